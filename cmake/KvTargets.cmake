@@ -1,0 +1,37 @@
+# kv_library(<name> DIR <dir> [DEPS ...])
+# A static library of every .cpp under <dir> (globbed, so new sources need no
+# CMake edit). With no sources yet it is an INTERFACE library, so dependants
+# can link it already.
+function(kv_library name)
+  cmake_parse_arguments(KV "" "DIR" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${KV_DIR}/*.cpp)
+  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${KV_DIR}/*.h)
+  foreach(ex ${KV_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "${ex}")
+    list(FILTER hdrs EXCLUDE REGEX "${ex}")
+  endforeach()
+  if(srcs)
+    add_library(${name} STATIC ${srcs} ${hdrs})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform)
+    target_link_libraries(${name} PUBLIC ${KV_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform)
+    target_link_libraries(${name} INTERFACE ${KV_DEPS})
+  endif()
+endfunction()
+
+# kv_tests(<name> DIR <dir> [DEPS ...]): one GoogleTest executable of every
+# .cpp under <dir>, registered with CTest.
+function(kv_tests name)
+  cmake_parse_arguments(KV "" "DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${KV_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${KV_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE KV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+endfunction()

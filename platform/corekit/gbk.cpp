@@ -1,0 +1,64 @@
+#include "corekit.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+// Converts with iconv; an unconvertible or invalid sequence is replaced and
+// skipped one byte (or one UTF-8 character) at a time, so bad input never fails.
+std::string Convert(const char *to, const char *from, const std::string &in,
+                    const std::string &replacement, bool fromUtf8) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == (iconv_t)-1)
+        return in;
+    std::string out;
+    out.reserve(in.size() * 2);
+    char *src = const_cast<char *>(in.data());
+    size_t srcLeft = in.size();
+    char buf[1024];
+    while (srcLeft > 0) {
+        char *dst = buf;
+        size_t dstLeft = sizeof buf;
+        size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buf, dst - buf);
+        if (r == (size_t)-1) {
+            if (errno == E2BIG)
+                continue;
+            // EILSEQ or EINVAL: replace and skip the bad unit.
+            out += replacement;
+            size_t skip = 1;
+            if (fromUtf8) {
+                unsigned char c = static_cast<unsigned char>(*src);
+                if (c >= 0xF0) skip = 4;
+                else if (c >= 0xE0) skip = 3;
+                else if (c >= 0xC0) skip = 2;
+                if (skip > srcLeft) skip = srcLeft;
+            }
+            src += skip;
+            srcLeft -= skip;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+bool IsAscii(const std::string &s) {
+    for (unsigned char c : s)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+} // namespace
+
+std::string GbkToUtf8(const std::string &gbk) {
+    if (IsAscii(gbk))
+        return gbk;
+    return Convert("UTF-8", "GBK", gbk, "\xEF\xBF\xBD", false);
+}
+
+std::string Utf8ToGbk(const std::string &utf8) {
+    if (IsAscii(utf8))
+        return utf8;
+    return Convert("GBK", "UTF-8", utf8, "?", true);
+}
