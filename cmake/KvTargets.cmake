@@ -24,8 +24,11 @@ endfunction()
 # kv_tests(<name> DIR <dir> [DEPS ...]): one GoogleTest executable of every
 # .cpp under <dir>, registered with CTest.
 function(kv_tests name)
-  cmake_parse_arguments(KV "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(KV "" "DIR" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${KV_DIR}/*.cpp)
+  foreach(ex ${KV_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "${ex}")
+  endforeach()
   if(NOT srcs)
     return()
   endif()

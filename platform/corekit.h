@@ -35,3 +35,7 @@ void tell_error1(int code, const char *format, ...);
 // Receiver of every message; the message window installs one, tests a recorder.
 using KvMessageSink = std::function<void(int code, const std::string &text)>;
 KvMessageSink SetMessageSink(KvMessageSink sink); // returns the previous sink
+
+// ---------------------------------------------------------------- more parts
+#include "corekit/dxf.h"
+#include "corekit/rtf.h"

@@ -1,0 +1,2 @@
+// corekit drawing model DXF and its pen CBase_SGT.
+#pragma once

@@ -1,0 +1,2 @@
+// corekit RTF writer CRTF.
+#pragma once

@@ -1,0 +1,2 @@
+// memberkit section design: PJ_BEAM_KV, PJ_COLUMN_*, CJsLieFen, GetZhuErJieWanJu.
+#pragma once
