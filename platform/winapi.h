@@ -1,0 +1,203 @@
+// winapi: the desktop facilities the program needs beyond Qt's widgets —
+// profile (INI) files, message boxes, file and folder dialogs, starting an
+// external program and waiting for it, opening a file with the desktop's
+// default application, and the per-user setting. No Qt Widgets here.
+//
+// Every question to the user goes through one responder hook. The program
+// installs the Qt dialogs at start-up (InstallQtResponders, library winapi_qt);
+// tests install a KvScriptedResponder, so no test ever waits for a person.
+// With no responder installed a question gets its cancel-like answer and a
+// line on stderr.
+//
+// All strings are UTF-8; profile files are GBK on disk.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------- profile files
+// `path` with a '/' is used as given; a bare name lies in the settings
+// directory KvWindowsDir(). The file name is matched without regard to case
+// when no file of exactly that name exists.
+//
+// Reading: sections and keys are matched without regard to ASCII case; the
+// first matching section and key win. The value is the text after the first
+// '=', trimmed, with one pair of enclosing quotes removed. A missing file,
+// section or key gives `def`. With bufSize > 0 the value is cut to at most
+// bufSize - 1 bytes in its GBK form (never inside a character).
+std::string KvGetProfileString(const std::string &section, const std::string &key,
+                               const std::string &def, const std::string &path,
+                               std::size_t bufSize = 0);
+// The leading decimal integer of the value (0 when it has none); `def` when
+// the key is missing.
+int KvGetProfileInt(const std::string &section, const std::string &key, int def,
+                    const std::string &path);
+// Sets one key. Only the key's line changes (or one line is added at the end
+// of its section, or the section is appended); every other byte of the file
+// stays as it was. The file is replaced through a temporary file, so a failed
+// write leaves the old file. Returns false when the file cannot be written or
+// when section/key/value hold a line break (or the key an '=', the section a
+// ']'), which would corrupt the file.
+bool KvWriteProfileString(const std::string &section, const std::string &key,
+                          const std::string &value, const std::string &path);
+
+// Directory of the bare-named profile files: $KV_WINDIR if set, else the
+// user's config directory + "KV/". Ends in '/'.
+std::string KvWindowsDir();
+
+// ---------------------------------------------------------------- questions
+// Message-box styles (combine one button set, one icon, one default button).
+constexpr unsigned MB_OK = 0x0;
+constexpr unsigned MB_OKCANCEL = 0x1;
+constexpr unsigned MB_ABORTRETRYIGNORE = 0x2;
+constexpr unsigned MB_YESNOCANCEL = 0x3;
+constexpr unsigned MB_YESNO = 0x4;
+constexpr unsigned MB_RETRYCANCEL = 0x5;
+constexpr unsigned MB_TYPEMASK = 0xF;
+constexpr unsigned MB_ICONHAND = 0x10;
+constexpr unsigned MB_ICONSTOP = MB_ICONHAND;
+constexpr unsigned MB_ICONERROR = MB_ICONHAND;
+constexpr unsigned MB_ICONQUESTION = 0x20;
+constexpr unsigned MB_ICONEXCLAMATION = 0x30;
+constexpr unsigned MB_ICONWARNING = MB_ICONEXCLAMATION;
+constexpr unsigned MB_ICONINFORMATION = 0x40;
+constexpr unsigned MB_ICONASTERISK = MB_ICONINFORMATION;
+constexpr unsigned MB_ICONMASK = 0xF0;
+constexpr unsigned MB_DEFBUTTON1 = 0x000;
+constexpr unsigned MB_DEFBUTTON2 = 0x100;
+constexpr unsigned MB_DEFBUTTON3 = 0x200;
+constexpr unsigned MB_DEFMASK = 0xF00;
+
+// Answers of message boxes and modal dialogs.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// File-dialog flags (the Qt dialogs always ask before overwriting on save).
+constexpr unsigned OFN_READONLY = 0x1;
+constexpr unsigned OFN_OVERWRITEPROMPT = 0x2;
+constexpr unsigned OFN_HIDEREADONLY = 0x4;
+constexpr unsigned OFN_SHOWHELP = 0x10;
+constexpr unsigned OFN_PATHMUSTEXIST = 0x800;
+constexpr unsigned OFN_FILEMUSTEXIST = 0x1000;
+
+struct KvQuestion {
+    enum Kind { MessageBox, FileOpen, FileSave, Folder };
+    Kind kind = MessageBox;
+    std::string text;    // message text; for dialogs the title
+    std::string caption; // message-box caption (empty: the program's name)
+    unsigned flags = 0;  // MB_* or OFN_* flags
+    // File dialogs: filter "描述(*.A)|*.A|所有文件(*.*)|*.*||" (pairs of
+    // description and ';'-separated patterns), default extension without the
+    // dot, initial file name (may be a pattern such as "*.LXL"), start folder.
+    std::string filter, defExt, initialName, initialDir;
+};
+
+struct KvAnswer {
+    int button = IDCANCEL; // message boxes: IDOK, IDYES, ...
+    std::string path;      // dialogs: the chosen path, empty when cancelled
+};
+
+using KvResponder = std::function<KvAnswer(const KvQuestion &)>;
+// Installs the responder; returns the previous one. An empty one uninstalls.
+KvResponder SetKvResponder(KvResponder responder);
+
+// The answer a box gets when nobody can answer it: Cancel where there is a
+// Cancel button, else No, else Abort, else OK.
+int KvCancelAnswer(unsigned flags);
+
+// Shows a message box; returns the button pressed (ID*).
+int KvMessageBox(const std::string &text, const std::string &caption = std::string(),
+                 unsigned flags = MB_OK);
+
+// Open (open = true) or save dialog; returns the chosen path or "" on cancel.
+// A save without an extension gets `defExt` appended (when given).
+std::string KvFileDialog(bool open, const std::string &filter,
+                         const std::string &defExt = std::string(),
+                         const std::string &initialName = std::string(),
+                         const std::string &initialDir = std::string(),
+                         unsigned flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
+                         const std::string &title = std::string());
+
+// Choose a directory; returns it ending in '/', or "" on cancel.
+std::string SelectPath(const std::string &title, const std::string &initialDir = std::string());
+
+// Splits an MFC-style filter into (description, patterns) pairs; patterns
+// are ';'-separated ("*.RTF" or "*.TXT;*.OUT").
+std::vector<std::pair<std::string, std::string>> KvParseFilter(const std::string &filter);
+
+// Test responder: answers questions from a queue and records every question.
+// Installs itself on construction and puts the previous responder (and shell
+// hook) back on destruction. An empty queue gives the cancel-like answer.
+class KvScriptedResponder {
+public:
+    KvScriptedResponder();
+    ~KvScriptedResponder();
+    KvScriptedResponder(const KvScriptedResponder &) = delete;
+    KvScriptedResponder &operator=(const KvScriptedResponder &) = delete;
+
+    void Answer(int button);                 // next message box gets `button`
+    void AnswerPath(const std::string &path); // next dialog gets `path` ("" = cancel)
+    std::size_t Pending() const { return answers_.size(); }
+
+    std::vector<KvQuestion> questions; // every question asked, in order
+    std::vector<std::string> opened;   // every KvShellOpen path, in order
+
+private:
+    KvAnswer Respond(const KvQuestion &q);
+    std::deque<KvAnswer> answers_;
+    KvResponder previous_;
+    std::function<bool(const std::string &)> previousShell_;
+};
+
+// ---------------------------------------------------------------- programs
+struct KvRunResult {
+    bool started = false; // false: the program could not be started
+    bool crashed = false; // ended by a signal
+    int exitCode = -1;    // valid when started && !crashed
+    std::string error;    // why it failed to start
+};
+
+// Starts `program` with `args` (each one argument, never through a shell) in
+// `workdir` (empty: the current directory) and waits until it exits. With the
+// Qt responders installed a modal wait window keeps the program painting
+// meanwhile. `maximised` is a wish the window manager decides on.
+KvRunResult KvRunAndWait(const std::string &program, const std::vector<std::string> &args,
+                         const std::string &workdir = std::string(), bool maximised = false);
+
+// Starts `program` and waits at most 20 s for it to start; it then runs on by
+// itself. Returns true when it started.
+bool KvRunAndWaitForReady(const std::string &program, const std::vector<std::string> &args,
+                          const std::string &workdir = std::string());
+
+// ---------------------------------------------------------------- shell
+// Opens `path` with the desktop's default application (a report in the word
+// processor, a drawing in the CAD program). Returns false on failure.
+bool KvShellOpen(const std::string &path);
+// Installs the handler of KvShellOpen; returns the previous one.
+std::function<bool(const std::string &)> SetShellOpenHook(std::function<bool(const std::string &)> hook);
+
+// ---------------------------------------------------------------- user setting
+// Read-only per-user value, from the settings file KvUserSettingsFile() (a
+// UTF-8 profile file the user edits). `key` is a registry-style path whose
+// last part names the value, e.g. "SOFTWARE\\Vornkai\\Struvo\\Hux\\Location"
+// ('\\' or '/'); the file holds it as
+//     [SOFTWARE\Vornkai\Struvo\Hux]
+//     Location=/opt/cad
+// A missing file or value gives "".
+std::string KvGetUserSetting(const std::string &key);
+// $KV_USER_SETTINGS if set, else the user's config directory + "KV/user.ini".
+std::string KvUserSettingsFile();
+
+// ---------------------------------------------------------------- Qt side
+// Defined in library winapi_qt: installs the responder that shows real
+// QMessageBox / QFileDialog, the shell hook (QDesktopServices) and the modal
+// wait window of KvRunAndWait. Call once after the QApplication exists.
+void InstallQtResponders();

@@ -1,0 +1,280 @@
+// Profile (INI) files: GBK on disk, read and written line by line so that a
+// write touches only the line of its key.
+#include "winapi.h"
+#include "winapi/internal.h"
+
+#include "corekit.h"
+
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string Trim(const std::string &s) {
+    size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b]))
+        ++b;
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+
+// Equality of two GBK strings ignoring ASCII case. The trail byte of a
+// double-byte character may look like an ASCII letter, so it is compared as is.
+bool GbkEqualNoCase(const std::string &a, const std::string &b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = a[i], y = b[i];
+        if (x >= 0x81 && i + 1 < a.size()) {
+            if (x != y || a[i + 1] != b[i + 1])
+                return false;
+            ++i;
+            continue;
+        }
+        if (std::tolower(x) != std::tolower(y))
+            return false;
+    }
+    return true;
+}
+
+// Longest prefix of a GBK string that fits in maxBytes without splitting a character.
+std::string CutGbk(const std::string &s, size_t maxBytes) {
+    size_t i = 0;
+    while (i < s.size()) {
+        size_t n = (static_cast<unsigned char>(s[i]) >= 0x81 && i + 1 < s.size()) ? 2 : 1;
+        if (i + n > maxBytes)
+            break;
+        i += n;
+    }
+    return s.substr(0, i);
+}
+
+struct Line {
+    std::string text; // without the line end
+    std::string end;  // "\r\n", "\n" or "" (last line without end)
+};
+
+std::vector<Line> SplitLines(const std::string &data) {
+    std::vector<Line> lines;
+    size_t pos = 0;
+    while (pos < data.size()) {
+        size_t nl = data.find('\n', pos);
+        size_t stop = nl == std::string::npos ? data.size() : nl;
+        size_t textEnd = (stop > pos && data[stop - 1] == '\r') ? stop - 1 : stop;
+        size_t next = nl == std::string::npos ? data.size() : nl + 1;
+        lines.push_back(Line{data.substr(pos, textEnd - pos), data.substr(textEnd, next - textEnd)});
+        pos = next;
+    }
+    return lines;
+}
+
+// Section name of a "[name]" line, or false.
+bool SectionOf(const std::string &text, std::string &name) {
+    std::string t = Trim(text);
+    if (t.empty() || t[0] != '[')
+        return false;
+    size_t close = t.find(']');
+    name = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    return true;
+}
+
+// Key and value of a "key=value" line, or false.
+bool KeyOf(const std::string &text, std::string &key, std::string &value) {
+    size_t eq = text.find('=');
+    if (eq == std::string::npos)
+        return false;
+    key = Trim(text.substr(0, eq));
+    value = Trim(text.substr(eq + 1));
+    return true;
+}
+
+bool ReadAll(const std::string &path, std::string &data) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    data = ss.str();
+    return true;
+}
+
+// Finds section/key (GBK) in the lines; returns the key's line index, or -1.
+// sectionLine / lastInSection tell where the section is (-1 when missing).
+long FindKey(const std::vector<Line> &lines, const std::string &section, const std::string &key,
+             long &sectionLine, long &lastInSection) {
+    sectionLine = lastInSection = -1;
+    bool inSection = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string name, k, v;
+        if (SectionOf(lines[i].text, name)) {
+            if (inSection)
+                break; // only the first matching section counts
+            if (GbkEqualNoCase(name, section)) {
+                inSection = true;
+                sectionLine = lastInSection = static_cast<long>(i);
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (!Trim(lines[i].text).empty())
+            lastInSection = static_cast<long>(i);
+        if (KeyOf(lines[i].text, k, v) && GbkEqualNoCase(k, key))
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+bool HasLineBreak(const std::string &s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+} // namespace
+
+std::string KvWindowsDir() {
+    const char *env = std::getenv("KV_WINDIR");
+    QString dir = env && *env ? QString::fromLocal8Bit(env)
+                              : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                                    QStringLiteral("/KV");
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir.toStdString();
+}
+
+std::string KvResolveProfilePath(const std::string &path) {
+    std::string full = path.find('/') == std::string::npos ? KvWindowsDir() + path : path;
+    std::error_code ec;
+    if (fs::exists(full, ec))
+        return full;
+    fs::path p(full);
+    fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    const std::string want = p.filename().string();
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string have = it->path().filename().string();
+        if (have.size() == want.size() &&
+            std::equal(have.begin(), have.end(), want.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            }))
+            return it->path().string();
+    }
+    return full;
+}
+
+// The raw value of section/key (both in the file's encoding), or false.
+static bool ReadValue(const std::string &file, const std::string &section, const std::string &key,
+               std::string &value) {
+    std::string data;
+    if (!ReadAll(file, data))
+        return false;
+    std::vector<Line> lines = SplitLines(data);
+    long sec, last;
+    long at = FindKey(lines, section, key, sec, last);
+    if (at < 0)
+        return false;
+    std::string k;
+    KeyOf(lines[at].text, k, value);
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+        value = value.substr(1, value.size() - 2);
+    return true;
+}
+
+std::string KvGetProfileString(const std::string &section, const std::string &key,
+                               const std::string &def, const std::string &path, std::size_t bufSize) {
+    std::string v;
+    if (!ReadValue(KvResolveProfilePath(path), Utf8ToGbk(section), Utf8ToGbk(key), v))
+        v = Utf8ToGbk(def);
+    if (bufSize > 0)
+        v = CutGbk(v, bufSize - 1);
+    return GbkToUtf8(v);
+}
+
+int KvGetProfileInt(const std::string &section, const std::string &key, int def,
+                    const std::string &path) {
+    // A marker default that no trimmed value can equal tells "missing" apart.
+    static const std::string missing("\n");
+    std::string v = KvGetProfileString(section, key, missing, path);
+    if (v == missing)
+        return def;
+    return static_cast<int>(std::strtol(v.c_str(), nullptr, 10));
+}
+
+bool KvWriteProfileString(const std::string &section, const std::string &key,
+                          const std::string &value, const std::string &path) {
+    if (section.empty() || key.empty() || HasLineBreak(section) || HasLineBreak(key) ||
+        HasLineBreak(value) || key.find('=') != std::string::npos ||
+        section.find(']') != std::string::npos || Trim(key) != key)
+        return false;
+    const std::string file = KvResolveProfilePath(path);
+    const std::string sec = Utf8ToGbk(section), k = Utf8ToGbk(key), v = Utf8ToGbk(value);
+
+    std::string data;
+    ReadAll(file, data); // a missing file starts empty
+    std::vector<Line> lines = SplitLines(data);
+    const std::string eol = data.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+
+    long secLine, last;
+    long at = FindKey(lines, sec, k, secLine, last);
+    if (at >= 0) {
+        lines[at].text = k + "=" + v;
+    } else if (secLine >= 0) {
+        if (lines[last].end.empty())
+            lines[last].end = eol;
+        lines.insert(lines.begin() + last + 1, Line{k + "=" + v, eol});
+    } else {
+        if (!lines.empty() && lines.back().end.empty())
+            lines.back().end = eol;
+        lines.push_back(Line{"[" + sec + "]", eol});
+        lines.push_back(Line{k + "=" + v, eol});
+    }
+
+    std::string out;
+    for (const Line &l : lines)
+        out += l.text + l.end;
+
+    std::error_code ec;
+    fs::path parent = fs::path(file).parent_path();
+    if (!parent.empty() && path.find('/') == std::string::npos)
+        fs::create_directories(parent, ec); // the settings directory may be new
+    QSaveFile f(QString::fromStdString(file));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size())) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+std::string KvUserSettingsFile() {
+    if (const char *env = std::getenv("KV_USER_SETTINGS"); env && *env)
+        return std::string(env);
+    return (QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            QStringLiteral("/KV/user.ini"))
+        .toStdString();
+}
+
+// The settings file is UTF-8 (the user edits it by hand); its section is the
+// registry-style key and its key the value's name.
+std::string KvGetUserSetting(const std::string &key) {
+    std::string k = key;
+    for (char &c : k)
+        if (c == '/')
+            c = '\\';
+    size_t split = k.find_last_of('\\');
+    if (split == std::string::npos)
+        return std::string();
+    std::string v;
+    if (!ReadValue(KvUserSettingsFile(), k.substr(0, split), k.substr(split + 1), v))
+        return std::string();
+    return v;
+}

@@ -1,0 +1,177 @@
+// The real dialogs behind winapi's hooks: message boxes, file and folder
+// dialogs, the desktop's default application, and the wait window shown
+// while an external program runs.
+#include "winapi.h"
+#include "winapi/internal.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Q(const std::string &s) { return QString::fromStdString(s); }
+
+QWidget *Parent() { return QApplication::activeWindow(); }
+
+QString Caption(const std::string &caption) {
+    if (!caption.empty())
+        return Q(caption);
+    QString name = QGuiApplication::applicationDisplayName();
+    return name.isEmpty() ? QCoreApplication::applicationName() : name;
+}
+
+int AskMessageBox(const KvQuestion &q) {
+    QMessageBox box(Parent());
+    box.setWindowTitle(Caption(q.caption));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(Q(q.text));
+    switch (q.flags & MB_ICONMASK) {
+    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct B { QMessageBox::StandardButton qt; int id; };
+    std::vector<B> buttons;
+    switch (q.flags & MB_TYPEMASK) {
+    case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MB_ABORTRETRYIGNORE:
+        buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+        break;
+    case MB_YESNOCANCEL:
+        buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
+    case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+    case MB_RETRYCANCEL: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    default: buttons = {{QMessageBox::Ok, IDOK}}; break;
+    }
+    QMessageBox::StandardButtons set;
+    for (const B &b : buttons)
+        set |= b.qt;
+    box.setStandardButtons(set);
+    size_t def = (q.flags & MB_DEFMASK) >> 8;
+    if (def < buttons.size())
+        box.setDefaultButton(buttons[def].qt);
+    // Escape answers like the close box: Cancel, else No for Yes/No, else the only button.
+    int cancelId = KvCancelAnswer(q.flags);
+    for (const B &b : buttons)
+        if (b.id == cancelId)
+            box.setEscapeButton(b.qt);
+    box.exec();
+    QAbstractButton *clicked = box.clickedButton();
+    for (const B &b : buttons)
+        if (clicked == box.button(b.qt))
+            return b.id;
+    return cancelId;
+}
+
+// MFC filter -> Qt name filters "描述 (*.A *.B)".
+QStringList NameFilters(const std::string &filter) {
+    QStringList out;
+    for (const auto &[desc, patterns] : KvParseFilter(filter)) {
+        QString p = Q(patterns);
+        p.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << Q(desc) + QStringLiteral(" (") + p + QLatin1Char(')');
+    }
+    return out;
+}
+
+std::string AskFile(const KvQuestion &q) {
+    QFileDialog dlg(Parent(), Q(q.text));
+    bool open = q.kind == KvQuestion::FileOpen;
+    dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dlg.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    QStringList filters = NameFilters(q.filter);
+    QString name = Q(q.initialName);
+    if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
+        // A typed pattern lists only its files: put it first as a filter.
+        filters.prepend(name + QStringLiteral(" (") + name + QLatin1Char(')'));
+        name.clear();
+    }
+    if (!filters.isEmpty())
+        dlg.setNameFilters(filters);
+    if (!q.initialDir.empty())
+        dlg.setDirectory(Q(q.initialDir));
+    if (!name.isEmpty())
+        dlg.selectFile(name);
+    if (!q.defExt.empty())
+        dlg.setDefaultSuffix(Q(q.defExt));
+    if (!open && !(q.flags & OFN_OVERWRITEPROMPT))
+        dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return std::string();
+    return dlg.selectedFiles().first().toStdString();
+}
+
+std::string AskFolder(const KvQuestion &q) {
+    return QFileDialog::getExistingDirectory(Parent(), Q(q.text), Q(q.initialDir)).toStdString();
+}
+
+KvAnswer Respond(const KvQuestion &q) {
+    KvAnswer a;
+    switch (q.kind) {
+    case KvQuestion::MessageBox: a.button = AskMessageBox(q); break;
+    case KvQuestion::FileOpen:
+    case KvQuestion::FileSave: a.path = AskFile(q); break;
+    case KvQuestion::Folder: a.path = AskFolder(q); break;
+    }
+    if (q.kind != KvQuestion::MessageBox)
+        a.button = a.path.empty() ? IDCANCEL : IDOK;
+    return a;
+}
+
+// Modal busy window: the program stays painted and the user cannot close it
+// while the external program runs.
+class WaitWindow : public QDialog {
+public:
+    explicit WaitWindow(const QString &program) : QDialog(Parent()) {
+        setWindowTitle(Caption(std::string()));
+        setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(QStringLiteral("正在运行 %1，请稍候……").arg(program), this));
+        auto *bar = new QProgressBar(this);
+        bar->setRange(0, 0);
+        layout->addWidget(bar);
+        setModal(true);
+    }
+    void reject() override {} // Esc does not end the wait
+
+protected:
+    void closeEvent(QCloseEvent *e) override { e->ignore(); }
+};
+
+void WaitWithWindow(QProcess &p, const std::string &program) {
+    if (p.state() == QProcess::NotRunning)
+        return;
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&p, &QProcess::errorOccurred, &loop, [&loop, &p] {
+        if (p.state() == QProcess::NotRunning)
+            loop.quit();
+    });
+    WaitWindow w(QFileInfo(Q(program)).fileName());
+    w.show();
+    loop.exec();
+}
+
+} // namespace
+
+void InstallQtResponders() {
+    SetKvResponder(Respond);
+    SetShellOpenHook([](const std::string &path) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
+    });
+    SetProcessWaiter(WaitWithWindow);
+}

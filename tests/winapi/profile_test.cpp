@@ -1,0 +1,136 @@
+// Profile files: values read as the desktop's profile reader reads them, and a write changes only its own line.
+#include "winapi.h"
+
+#include "corekit.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct ProfileTest : ::testing::Test {
+    QTemporaryDir tmp;
+    std::string Path(const std::string &name) { return tmp.path().toStdString() + "/" + name; }
+    void Write(const std::string &name, const std::string &bytes) {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string &name) {
+        std::ifstream in(Path(name), std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+};
+
+const std::string kSample = "; exchange file\r\n"
+                            "[LXLCC]\r\n"
+                            "Num=3\r\n"
+                            "  L1 = 6000 \r\n"
+                            "Name=\"  quoted \"\r\n"
+                            "\r\n"
+                            "[toolhub]\r\n"
+                            "KuoSan= Default \r\n"
+                            "Empty=\r\n"
+                            "; HeZaiLXL=commented\r\n";
+
+TEST_F(ProfileTest, ReadsLikeTheDesktopReader) {
+    Write("ExOut.ini", kSample);
+    const std::string p = Path("ExOut.ini");
+    struct Case { const char *section, *key, *expected; } cases[] = {
+        {"LXLCC", "Num", "3"},
+        {"lxlcc", "l1", "6000"},             // case-insensitive section and key, value trimmed
+        {"LXLCC", "Name", "  quoted "},      // enclosing quotes removed, inner blanks kept
+        {"TOOLHUB", "KUOSAN", "Default"},
+        {"toolhub", "Empty", ""},            // present but empty: not the default
+        {"toolhub", "HeZaiLXL", "dflt"},     // a comment line is no key
+        {"LXLCC", "KuoSan", "dflt"},         // key of another section
+        {"Missing", "Num", "dflt"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(KvGetProfileString(c.section, c.key, "dflt", p), c.expected) << c.section << "/" << c.key;
+    EXPECT_EQ(KvGetProfileInt("LXLCC", "L1", -5, p), 6000);
+    EXPECT_EQ(KvGetProfileInt("LXLCC", "Nope", -5, p), -5);
+    EXPECT_EQ(KvGetProfileInt("toolhub", "KuoSan", -5, p), 0); // not a number
+}
+
+TEST_F(ProfileTest, MissingFileGivesDefaults) {
+    EXPECT_EQ(KvGetProfileString("CurWorkSeting", "CurWorkPath", "", Path("none.ini")), "");
+    EXPECT_EQ(KvGetProfileInt("XBXTCC", "XBType", 2, Path("none.ini")), 2);
+}
+
+TEST_F(ProfileTest, WriteKeepsEveryOtherByte) {
+    Write("ExOut.ini", kSample);
+    const std::string p = Path("ExOut.ini");
+
+    ASSERT_TRUE(KvWriteProfileString("lxlcc", "L1", "5200", p)); // existing key
+    std::string expected = kSample;
+    expected.replace(expected.find("  L1 = 6000 "), 12, "L1=5200");
+    EXPECT_EQ(Read("ExOut.ini"), expected);
+
+    ASSERT_TRUE(KvWriteProfileString("LXLCC", "L2", "3000", p)); // new key: after the section's last line
+    expected.insert(expected.find("\r\n\r\n[toolhub]") + 2, "L2=3000\r\n");
+    EXPECT_EQ(Read("ExOut.ini"), expected);
+
+    ASSERT_TRUE(KvWriteProfileString("XBXTCC", "XBType", "2", p)); // new section at the end
+    expected += "[XBXTCC]\r\nXBType=2\r\n";
+    EXPECT_EQ(Read("ExOut.ini"), expected);
+    EXPECT_EQ(KvGetProfileInt("XBXTCC", "XBType", 0, p), 2);
+}
+
+TEST_F(ProfileTest, ChineseValuesAreGbkOnDisk) {
+    const std::string p = Path("KV.INI");
+    const std::string dir = "/home/工程/人防/";
+    ASSERT_TRUE(KvWriteProfileString("CurWorkSeting", "CurWorkPath", dir, p));
+    EXPECT_EQ(Read("KV.INI"), "[CurWorkSeting]\nCurWorkPath=" + Utf8ToGbk(dir) + "\n");
+    EXPECT_EQ(KvGetProfileString("CurWorkSeting", "CurWorkPath", "", p), dir);
+
+    // A GBK trail byte may be an ASCII letter: "丄" is 0x81 'A', "乤" is 0x81 'a'.
+    // They are different characters and must not match as if case-folded.
+    Write("g.ini", "[s]\n" + Utf8ToGbk("丄") + "=1\n");
+    EXPECT_EQ(KvGetProfileString("s", "丄", "", Path("g.ini")), "1");
+    EXPECT_EQ(KvGetProfileString("s", "乤", "none", Path("g.ini")), "none");
+
+    // Buffer limit counts GBK bytes and never splits a character.
+    Write("cut.ini", "[s]\nk=" + Utf8ToGbk("人防ab") + "\n");
+    EXPECT_EQ(KvGetProfileString("s", "k", "", Path("cut.ini"), 4), "人"); // 3 bytes room
+    EXPECT_EQ(KvGetProfileString("s", "k", "", Path("cut.ini"), 6), "人防a");
+}
+
+TEST_F(ProfileTest, RejectsWritesThatWouldCorruptTheFile) {
+    Write("a.ini", kSample);
+    const std::string p = Path("a.ini");
+    EXPECT_FALSE(KvWriteProfileString("LXLCC", "Num", "1\n[evil]\nx=1", p));
+    EXPECT_FALSE(KvWriteProfileString("LXLCC", "a=b", "1", p));
+    EXPECT_FALSE(KvWriteProfileString("LX]CC", "k", "1", p));
+    EXPECT_FALSE(KvWriteProfileString("LXLCC", "k", "1", Path("no/such/dir/a.ini")));
+    EXPECT_EQ(Read("a.ini"), kSample);
+}
+
+TEST_F(ProfileTest, NamesResolveWithoutCaseAndBareNamesGoToTheSettingsDirectory) {
+    Write("EXOUT.INI", "[A]\nk=upper\n");
+    EXPECT_EQ(KvGetProfileString("A", "k", "", Path("ExOut.ini")), "upper");
+    ASSERT_TRUE(KvWriteProfileString("A", "k", "x", Path("exout.ini")));
+    EXPECT_EQ(Read("EXOUT.INI"), "[A]\nk=x\n"); // the existing file was written
+
+    qputenv("KV_WINDIR", (tmp.path() + "/win").toLocal8Bit());
+    EXPECT_EQ(KvWindowsDir(), tmp.path().toStdString() + "/win/");
+    ASSERT_TRUE(KvWriteProfileString("CurWorkSeting", "CurWorkPath", "/w/", "KV_DJ.INI"));
+    EXPECT_EQ(Read("win/KV_DJ.INI"), "[CurWorkSeting]\nCurWorkPath=/w/\n");
+    EXPECT_EQ(KvGetProfileString("CurWorkSeting", "CurWorkPath", "", "kv_dj.ini"), "/w/");
+    qunsetenv("KV_WINDIR");
+}
+
+TEST_F(ProfileTest, UserSettingIsReadFromTheSettingsFile) {
+    Write("user.ini", "[SOFTWARE\\Vornkai\\Struvo\\Hux]\nLocation=/opt/cad 2,x/人防\n");
+    qputenv("KV_USER_SETTINGS", Path("user.ini").c_str());
+    EXPECT_EQ(KvGetUserSetting("SOFTWARE\\Vornkai\\Struvo\\Hux\\Location"), "/opt/cad 2,x/人防"); // UTF-8 as is
+    EXPECT_EQ(KvGetUserSetting("software/vornkai/struvo/hux/location"), "/opt/cad 2,x/人防");
+    EXPECT_EQ(KvGetUserSetting("SOFTWARE\\Vornkai\\Struvo\\Hux\\Other"), "");
+    qunsetenv("KV_USER_SETTINGS");
+}
+
+} // namespace
