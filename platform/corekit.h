@@ -36,6 +36,63 @@ void tell_error1(int code, const char *format, ...);
 using KvMessageSink = std::function<void(int code, const std::string &text)>;
 KvMessageSink SetMessageSink(KvMessageSink sink); // returns the previous sink
 
+// ---------------------------------------------------------------- files
+// The file layer. Paths use '/'; a '\' (from old files) is converted. The last
+// component of a path is matched against its directory without regard to case;
+// a new file is created with the name as given.
+//
+// KvFopen modes are those of fopen ("r", "rt", "w", "wt", "wb", "r+", "a", ...).
+// Text mode (no 'b'): the file is GBK on disk and UTF-8 in the stream; CR LF is
+// read as LF; lines are written with LF. Binary mode ('b'): bytes unchanged.
+// The stream is held in memory (seek and tell work as usual). Every mode that
+// writes goes to a temporary file beside the target, which replaces the target
+// only when fclose succeeds; a failed write or close leaves the old file intact
+// and makes fclose return EOF. A mode that cannot write (directory missing or
+// not writable, target a directory or read-only) fails already at the open.
+std::string KvNormalizePath(const std::string &path); // '\' -> '/'
+std::string KvResolvePath(const std::string &path);   // existing entry whatever its case
+FILE *KvFopen(const std::string &path, const char *mode);
+bool KvReadTextFile(const std::string &path, std::string &utf8);
+bool KvWriteTextFile(const std::string &path, const std::string &utf8); // atomic
+bool KvReadBinaryFile(const std::string &path, std::string &bytes);
+bool KvWriteBinaryFile(const std::string &path, const std::string &bytes); // atomic
+
+// A bare name (no '/') lies in G_strWorkPath; a path with '/' is used as given.
+// Both count a successful open in JS_OpenFileNum (the caller decrements it after
+// fclose). open_file reports a failure with tell_error 301 (which stops the run);
+// open_file_no_comment fails silently.
+FILE *open_file(const char *name, const char *mode);
+FILE *open_file_no_comment(const char *name, const char *mode);
+std::string KvWorkFilePath(const char *name); // the path open_file uses
+
+int if_file_exist(const char *path);          // 1 when the file exists (any case)
+int FileCompare(const char *path1, const char *path2); // nonzero when both exist and are equal byte for byte
+int MakeDirectory(const char *path);          // creates all missing levels; 1 when the directory exists afterwards
+int RemoveFile_InWorkPath(const char *name);  // deletes a bare name in G_strWorkPath; 1 when removed
+
+// ---------------------------------------------------------------- data lines
+// Reads the next line that is not a comment (first non-blank characters "//")
+// into buf and returns buf, or nullptr at the end of the file. The line keeps
+// one line end "\n" (CR LF is read as LF; a last line without one gets it). A
+// line longer than size - 2 bytes is cut there (at a UTF-8 character boundary)
+// and the rest of it is skipped; buf never overflows. Note that the buffer holds
+// UTF-8: a line of Chinese text takes up to 1.5 times its GBK length.
+char *fgets_skip_comment(char *buf, int size, FILE *fp);
+
+// Scans a comma-separated line. Each conversion of the format takes one field:
+// %d (int*), %ld (long*), %f (float*), %lf (double*), %s (char*: the whole
+// field up to the next comma or the line end, without the line end), %* (with
+// or without a letter: skips a field). Everything else in the format (commas,
+// blanks, "\n") is ignored. Scanning stops at the first field that is missing
+// or does not convert completely (numbers in the C locale, finite); the targets
+// of the fields not converted keep their values. Returns the number of fields
+// stored. %s copies at most its width ("%59s") or else kVsscanfStringMax bytes,
+// cut at a UTF-8 character boundary, plus the terminating zero.
+struct JSVsscanf {
+    static constexpr int kVsscanfStringMax = 99;
+    static int vsscanf(const char *line, const char *format, ...);
+};
+
 // ---------------------------------------------------------------- more parts
 #include "corekit/dxf.h"
 #include "corekit/rtf.h"

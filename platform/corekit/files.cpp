@@ -1,0 +1,407 @@
+// File layer: case-insensitive name resolution, GBK <-> UTF-8 text streams
+// held in memory, and replace-on-write through a temporary file beside the target.
+#include "corekit.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct OpenMode {
+    bool ok = false;
+    bool read = false, write = false;
+    bool mustExist = false, truncate = false, append = false;
+    bool binary = false;
+};
+
+OpenMode ParseMode(const char *mode) {
+    OpenMode m;
+    if (!mode || !*mode)
+        return m;
+    const bool plus = std::strchr(mode, '+') != nullptr;
+    m.binary = std::strchr(mode, 'b') != nullptr;
+    switch (mode[0]) {
+    case 'r': m.read = true; m.write = plus; m.mustExist = true; break;
+    case 'w': m.write = true; m.read = plus; m.truncate = true; break;
+    case 'a': m.write = true; m.read = plus; m.append = true; break;
+    default: return m;
+    }
+    m.ok = true;
+    return m;
+}
+
+bool ReadWholeFile(const std::string &path, std::string &out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return false;
+    }
+    out.clear();
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+// GBK text as stored on disk -> the UTF-8 text of the stream (CR LF -> LF).
+std::string DiskToText(const std::string &disk) {
+    std::string s = GbkToUtf8(disk);
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
+            continue;
+        out += s[i];
+    }
+    return out;
+}
+
+bool WriteAll(int fd, const std::string &data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A temporary file in the directory of target, created exclusively.
+int CreateTempBeside(const std::string &target, std::string &tmpPath) {
+    static unsigned counter = 0;
+    const size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmpPath = dir + "." + name + ".kvtmp" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+        int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// The stream behind a FILE* of KvFopen.
+struct MemFile {
+    std::string data;
+    size_t pos = 0;
+    OpenMode mode;
+    bool dirty = false;
+    std::string target;
+    std::string tmpPath;
+    int tmpFd = -1;
+    bool targetExisted = false;
+    mode_t targetMode = 0;
+
+    void DiscardTemp() {
+        if (tmpFd >= 0) {
+            ::close(tmpFd);
+            tmpFd = -1;
+            ::unlink(tmpPath.c_str());
+        }
+    }
+
+    // Writes the content to the temporary file and renames it over the target.
+    int Commit() {
+        const std::string out = mode.binary ? data : Utf8ToGbk(data);
+        bool ok = WriteAll(tmpFd, out);
+        if (ok && targetExisted)
+            ok = ::fchmod(tmpFd, targetMode & 07777) == 0;
+        if (ok)
+            ok = ::fsync(tmpFd) == 0;
+        int err = errno;
+        if (::close(tmpFd) != 0 && ok) {
+            ok = false;
+            err = errno;
+        }
+        tmpFd = -1;
+        if (ok && ::rename(tmpPath.c_str(), target.c_str()) != 0) {
+            ok = false;
+            err = errno;
+        }
+        if (!ok) {
+            ::unlink(tmpPath.c_str());
+            errno = err;
+            return -1;
+        }
+        return 0;
+    }
+};
+
+ssize_t MemRead(void *cookie, char *buf, size_t size) {
+    auto *f = static_cast<MemFile *>(cookie);
+    if (!f->mode.read) {
+        errno = EBADF;
+        return -1;
+    }
+    if (f->pos >= f->data.size())
+        return 0;
+    const size_t n = std::min(size, f->data.size() - f->pos);
+    std::memcpy(buf, f->data.data() + f->pos, n);
+    f->pos += n;
+    return static_cast<ssize_t>(n);
+}
+
+ssize_t MemWrite(void *cookie, const char *buf, size_t size) {
+    auto *f = static_cast<MemFile *>(cookie);
+    if (!f->mode.write) {
+        errno = EBADF;
+        return -1;
+    }
+    if (f->mode.append)
+        f->pos = f->data.size();
+    if (f->pos > f->data.size())
+        f->data.resize(f->pos, '\0');
+    const size_t overlap = std::min(size, f->data.size() - f->pos);
+    f->data.replace(f->pos, overlap, buf, size);
+    f->pos += size;
+    f->dirty = true;
+    return static_cast<ssize_t>(size);
+}
+
+int MemSeek(void *cookie, off64_t *offset, int whence) {
+    auto *f = static_cast<MemFile *>(cookie);
+    off64_t base = 0;
+    switch (whence) {
+    case SEEK_SET: base = 0; break;
+    case SEEK_CUR: base = static_cast<off64_t>(f->pos); break;
+    case SEEK_END: base = static_cast<off64_t>(f->data.size()); break;
+    default: errno = EINVAL; return -1;
+    }
+    const off64_t p = base + *offset;
+    if (p < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    f->pos = static_cast<size_t>(p);
+    *offset = p;
+    return 0;
+}
+
+int MemClose(void *cookie) {
+    auto *f = static_cast<MemFile *>(cookie);
+    int rc = 0;
+    if (f->mode.write && (f->mode.truncate || f->dirty))
+        rc = f->Commit();
+    else
+        f->DiscardTemp();
+    delete f;
+    return rc;
+}
+
+bool IsBareName(const char *name) { return std::strchr(name, '/') == nullptr && std::strchr(name, '\\') == nullptr; }
+
+FILE *OpenInWork(const char *name, const char *mode, bool report) {
+    if (!name || !*name || !mode) {
+        if (report)
+            tell_error1(301, "Can't open file %s", name ? name : "");
+        return nullptr;
+    }
+    FILE *fp = KvFopen(KvWorkFilePath(name), mode);
+    if (fp)
+        ++JS_OpenFileNum;
+    else if (report)
+        tell_error1(301, "Can't open file %s", KvWorkFilePath(name).c_str());
+    return fp;
+}
+
+} // namespace
+
+std::string KvNormalizePath(const std::string &path) {
+    std::string p = path;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    return p;
+}
+
+std::string KvResolvePath(const std::string &path) {
+    const std::string p = KvNormalizePath(path);
+    if (p.empty())
+        return p;
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) == 0)
+        return p;
+    const size_t slash = p.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return p;
+    DIR *d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return p;
+    std::string best;
+    while (const dirent *e = ::readdir(d)) {
+        if (::strcasecmp(e->d_name, name.c_str()) == 0 && (best.empty() || best > e->d_name))
+            best = e->d_name;
+    }
+    ::closedir(d);
+    return best.empty() ? p : dir + best;
+}
+
+FILE *KvFopen(const std::string &pathIn, const char *modeText) {
+    const OpenMode mode = ParseMode(modeText);
+    if (!mode.ok || pathIn.empty()) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    auto *f = new MemFile;
+    f->mode = mode;
+    f->target = KvResolvePath(pathIn);
+
+    struct stat st {};
+    f->targetExisted = ::stat(f->target.c_str(), &st) == 0;
+    if (f->targetExisted) {
+        if (S_ISDIR(st.st_mode)) {
+            delete f;
+            errno = EISDIR;
+            return nullptr;
+        }
+        f->targetMode = st.st_mode;
+    } else if (mode.mustExist) {
+        delete f;
+        errno = ENOENT;
+        return nullptr;
+    }
+    if (f->targetExisted && (mode.read || (mode.write && !mode.truncate))) {
+        std::string disk;
+        if (!ReadWholeFile(f->target, disk)) {
+            delete f;
+            return nullptr;
+        }
+        f->data = mode.binary ? std::move(disk) : DiskToText(disk);
+    }
+    if (mode.write) {
+        if (f->targetExisted && ::access(f->target.c_str(), W_OK) != 0) {
+            delete f;
+            errno = EACCES;
+            return nullptr;
+        }
+        f->tmpFd = CreateTempBeside(f->target, f->tmpPath);
+        if (f->tmpFd < 0) {
+            const int err = errno;
+            delete f;
+            errno = err;
+            return nullptr;
+        }
+    }
+    cookie_io_functions_t io{MemRead, MemWrite, MemSeek, MemClose};
+    // The stream mode only tells glibc which directions are allowed.
+    const char *streamMode = mode.read && mode.write ? "r+" : (mode.write ? "w" : "r");
+    FILE *fp = ::fopencookie(f, streamMode, io);
+    if (!fp) {
+        const int err = errno;
+        f->DiscardTemp();
+        delete f;
+        errno = err;
+    }
+    return fp;
+}
+
+bool KvReadBinaryFile(const std::string &path, std::string &bytes) {
+    return ReadWholeFile(KvResolvePath(path), bytes);
+}
+
+bool KvReadTextFile(const std::string &path, std::string &utf8) {
+    std::string disk;
+    if (!ReadWholeFile(KvResolvePath(path), disk))
+        return false;
+    utf8 = DiskToText(disk);
+    return true;
+}
+
+namespace {
+bool WriteWhole(const std::string &path, const std::string &content, const char *mode) {
+    FILE *fp = KvFopen(path, mode);
+    if (!fp)
+        return false;
+    // The stream is in memory: fwrite cannot fail short; the commit happens in fclose.
+    std::fwrite(content.data(), 1, content.size(), fp);
+    return std::fclose(fp) == 0;
+}
+} // namespace
+
+bool KvWriteTextFile(const std::string &path, const std::string &utf8) { return WriteWhole(path, utf8, "w"); }
+bool KvWriteBinaryFile(const std::string &path, const std::string &bytes) { return WriteWhole(path, bytes, "wb"); }
+
+std::string KvWorkFilePath(const char *name) {
+    if (!name)
+        return std::string();
+    if (!IsBareName(name))
+        return KvNormalizePath(name);
+    std::string dir = KvNormalizePath(G_strWorkPath);
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    return dir + name;
+}
+
+FILE *open_file(const char *name, const char *mode) { return OpenInWork(name, mode, true); }
+FILE *open_file_no_comment(const char *name, const char *mode) { return OpenInWork(name, mode, false); }
+
+int if_file_exist(const char *path) {
+    if (!path || !*path)
+        return 0;
+    struct stat st {};
+    return ::stat(KvResolvePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode) ? 1 : 0;
+}
+
+int FileCompare(const char *path1, const char *path2) {
+    if (!path1 || !path2)
+        return 0;
+    std::string a, b;
+    if (!KvReadBinaryFile(path1, a) || !KvReadBinaryFile(path2, b))
+        return 0;
+    return a == b ? 1 : 0;
+}
+
+int MakeDirectory(const char *pathIn) {
+    if (!pathIn || !*pathIn)
+        return 0;
+    std::string path = KvNormalizePath(pathIn);
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    struct stat st {};
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/')
+            continue;
+        const std::string part = path.substr(0, i);
+        if (::stat(part.c_str(), &st) == 0)
+            continue;
+        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+            return 0;
+    }
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
+}
+
+int RemoveFile_InWorkPath(const char *name) {
+    if (!name || !*name)
+        return 0;
+    const std::string path = KvResolvePath(KvWorkFilePath(name));
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return 0;
+    return ::unlink(path.c_str()) == 0 ? 1 : 0;
+}

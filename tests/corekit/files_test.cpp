@@ -1,0 +1,200 @@
+// The file layer must keep GBK on disk and UTF-8 inside, find names whatever their case, and never lose the old file on a failed save.
+#include "corekit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadRaw(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteRaw(const fs::path &p, const std::string &bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+}
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("kv_files_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        oldWork = G_strWorkPath;
+        G_strWorkPath = dir.string() + "/";
+    }
+    void TearDown() override {
+        G_strWorkPath = oldWork;
+        fs::remove_all(dir);
+    }
+    // No temporary file may be left behind.
+    int EntryCount() const { return static_cast<int>(std::distance(fs::directory_iterator(dir), {})); }
+    fs::path dir;
+    std::string oldWork;
+};
+
+} // namespace
+
+TEST_F(FilesTest, TextIsGbkOnDiskAndUtf8Inside) {
+    const std::string path = (dir / "a.txt").string();
+    FILE *fp = KvFopen(path, "wt");
+    ASSERT_NE(fp, nullptr);
+    std::fprintf(fp, "%s,%d\n", "文件类型", 7);
+    ASSERT_EQ(std::fclose(fp), 0);
+    // 文 CE C4, 件 BC FE, 类 C0 E0, 型 D0 CD in GBK.
+    EXPECT_EQ(ReadRaw(path), "\xCE\xC4\xBC\xFE\xC0\xE0\xD0\xCD,7\n");
+
+    fp = KvFopen(path, "rt");
+    ASSERT_NE(fp, nullptr);
+    char buf[64];
+    ASSERT_NE(std::fgets(buf, sizeof buf, fp), nullptr);
+    EXPECT_STREQ(buf, "文件类型,7\n");
+    std::fclose(fp);
+    EXPECT_EQ(EntryCount(), 1);
+}
+
+TEST_F(FilesTest, CrLfReadsAsLfInTextModeOnly) {
+    WriteRaw(dir / "crlf.txt", "a\r\nb\r\n");
+    std::string text;
+    ASSERT_TRUE(KvReadTextFile((dir / "crlf.txt").string(), text));
+    EXPECT_EQ(text, "a\nb\n");
+    std::string bytes;
+    ASSERT_TRUE(KvReadBinaryFile((dir / "crlf.txt").string(), bytes));
+    EXPECT_EQ(bytes, "a\r\nb\r\n");
+}
+
+TEST_F(FilesTest, BinaryModeKeepsBytes) {
+    const std::string bytes("\x00\xFF\xCE\r\n\x80", 6);
+    ASSERT_TRUE(KvWriteBinaryFile((dir / "Kavrell.PRJ").string(), bytes));
+    EXPECT_EQ(ReadRaw(dir / "Kavrell.PRJ"), bytes);
+    FILE *fp = KvFopen((dir / "kavrell.prj").string(), "rb");
+    ASSERT_NE(fp, nullptr);
+    char got[16];
+    EXPECT_EQ(std::fread(got, 1, sizeof got, fp), 6u);
+    std::fclose(fp);
+    EXPECT_EQ(std::string(got, 6), bytes);
+}
+
+TEST_F(FilesTest, NamesAreMatchedWithoutRegardToCase) {
+    WriteRaw(dir / "WLLG_StrLdA-1.DAT", "x\n");
+    EXPECT_EQ(KvResolvePath((dir / "wllg_strlda-1.dat").string()), (dir / "WLLG_StrLdA-1.DAT").string());
+    EXPECT_EQ(KvResolvePath(dir.string() + "\\WLLG_STRLDA-1.DAT"), (dir / "WLLG_StrLdA-1.DAT").string());
+    EXPECT_EQ(if_file_exist((dir / "WLLG_STRLDA-1.dat").string().c_str()), 1);
+
+    // Writing through another case replaces the existing file, creates no second one.
+    ASSERT_TRUE(KvWriteTextFile((dir / "WLLG_STRLDA-1.DAT").string(), "y\n"));
+    EXPECT_EQ(ReadRaw(dir / "WLLG_StrLdA-1.DAT"), "y\n");
+    EXPECT_EQ(EntryCount(), 1);
+
+    // A new file keeps the name as given.
+    ASSERT_TRUE(KvWriteTextFile((dir / "New.Dat").string(), ""));
+    EXPECT_TRUE(fs::exists(dir / "New.Dat"));
+    EXPECT_EQ(if_file_exist((dir / "missing.dat").string().c_str()), 0);
+}
+
+TEST_F(FilesTest, OpenFileCountsAndUsesWorkPath) {
+    JS_OpenFileNum = 0;
+    JS_ERROR_CODE = 0;
+    FILE *fp = open_file("Message.Box", "wt");
+    ASSERT_NE(fp, nullptr);
+    EXPECT_EQ(JS_OpenFileNum, 1);
+    std::fputs("计算完成\n", fp);
+    std::fclose(fp);
+    --JS_OpenFileNum;
+    EXPECT_TRUE(fs::exists(dir / "Message.Box"));
+
+    fp = open_file_no_comment("MESSAGE.BOX", "rt");
+    ASSERT_NE(fp, nullptr);
+    std::fclose(fp);
+    --JS_OpenFileNum;
+
+    std::vector<std::pair<int, std::string>> seen;
+    auto old = SetMessageSink([&](int c, const std::string &t) { seen.emplace_back(c, t); });
+    EXPECT_EQ(open_file_no_comment("none.dat", "rt"), nullptr);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(open_file("none.dat", "rt"), nullptr);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, 301);
+    EXPECT_EQ(JS_ERROR_CODE, 301);
+    EXPECT_EQ(JS_OpenFileNum, 0);
+    SetMessageSink(old);
+    JS_ERROR_CODE = 0;
+
+    EXPECT_EQ(RemoveFile_InWorkPath("message.box"), 1);
+    EXPECT_FALSE(fs::exists(dir / "Message.Box"));
+    EXPECT_EQ(RemoveFile_InWorkPath("message.box"), 0);
+}
+
+TEST_F(FilesTest, FailedSaveKeepsTheOldFile) {
+    const fs::path target = dir / "item.dat";
+    WriteRaw(target, "old\n");
+
+    // The file vanishes from under the stream before the close: fclose fails.
+    FILE *fp = KvFopen(target.string(), "wt");
+    ASSERT_NE(fp, nullptr);
+    std::fputs("new\n", fp);
+    for (auto &e : fs::directory_iterator(dir))
+        if (e.path() != target)
+            fs::remove(e.path());
+    EXPECT_EQ(std::fclose(fp), EOF);
+    EXPECT_EQ(ReadRaw(target), "old\n");
+
+    // Target is a directory; directory missing: the open fails at once.
+    fs::create_directory(dir / "sub.dat");
+    EXPECT_EQ(KvFopen((dir / "sub.dat").string(), "w"), nullptr);
+    EXPECT_FALSE(KvWriteTextFile((dir / "nodir" / "x.dat").string(), "x"));
+    EXPECT_EQ(ReadRaw(target), "old\n");
+    EXPECT_EQ(EntryCount(), 2);
+}
+
+TEST_F(FilesTest, UpdateAndAppendModesRewriteOnClose) {
+    const fs::path target = dir / "r.rtf";
+    WriteRaw(target, "{\\rtf1 abc}\n");
+    FILE *fp = KvFopen(target.string(), "r+");
+    ASSERT_NE(fp, nullptr);
+    ASSERT_EQ(std::fseek(fp, -2, SEEK_END), 0);
+    std::fputs("\n\ndef}\n", fp);
+    ASSERT_EQ(std::fclose(fp), 0);
+    EXPECT_EQ(ReadRaw(target), "{\\rtf1 abc\n\ndef}\n");
+
+    fp = KvFopen(target.string(), "a");
+    ASSERT_NE(fp, nullptr);
+    std::fputs("x", fp);
+    ASSERT_EQ(std::fclose(fp), 0);
+    EXPECT_EQ(ReadRaw(target), "{\\rtf1 abc\n\ndef}\nx");
+
+    // A header rewritten after the body, as a count line written last.
+    fp = KvFopen((dir / "YS.FB").string(), "wt");
+    std::fprintf(fp, "%08d\n", 0);
+    std::fprintf(fp, "1,1\n2,3\n");
+    std::rewind(fp);
+    std::fprintf(fp, "%08d\n", 2);
+    ASSERT_EQ(std::fclose(fp), 0);
+    EXPECT_EQ(ReadRaw(dir / "YS.FB"), "00000002\n1,1\n2,3\n");
+    EXPECT_EQ(EntryCount(), 2);
+}
+
+TEST_F(FilesTest, CompareAndMakeDirectory) {
+    WriteRaw(dir / "a", "same");
+    WriteRaw(dir / "b", "same");
+    WriteRaw(dir / "c", "samf");
+    EXPECT_NE(FileCompare((dir / "a").c_str(), (dir / "b").c_str()), 0);
+    EXPECT_EQ(FileCompare((dir / "a").c_str(), (dir / "c").c_str()), 0);
+    EXPECT_EQ(FileCompare((dir / "a").c_str(), (dir / "none").c_str()), 0);
+
+    const fs::path deep = dir / "x" / "y" / "z";
+    EXPECT_EQ(MakeDirectory((deep.string() + "/").c_str()), 1);
+    EXPECT_TRUE(fs::is_directory(deep));
+    EXPECT_EQ(MakeDirectory(deep.c_str()), 1);
+    EXPECT_EQ(MakeDirectory((dir / "a" / "q").c_str()), 0); // a is a file
+}
