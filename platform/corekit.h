@@ -93,6 +93,80 @@ struct JSVsscanf {
     static int vsscanf(const char *line, const char *format, ...);
 };
 
+// ---------------------------------------------------------------- record base
+// Base of every item record. A tagged record file is: the tag line, the
+// record's own value lines, then the common block written by SaveData(FILE*):
+//     ##Name,<item name>
+//     ##ChaXun,<label>,<DXF file name>,<RTF file name>     (one per result)
+//     ##End
+// Byte limits hold for the GBK form: item name kMaxNameBytes, label
+// kMaxLabelBytes, file names kMaxFileNameBytes; longer texts are cut at a
+// character boundary, commas in them become '_' (they would split the line),
+// line ends become blanks. At most kMaxResults results are kept.
+struct CJsResultItem {
+    std::string label; // what the result selector lists
+    std::string dxf;   // drawing file name (bare, in the work directory)
+    std::string rtf;   // report file name
+};
+
+class CJsBaseData {
+public:
+    static constexpr int kMaxResults = 50;
+    static constexpr int kMaxNameBytes = 200;
+    static constexpr int kMaxLabelBytes = 99;
+    static constexpr int kMaxFileNameBytes = 59;
+    static constexpr int kTagLineBytes = 290; // the tag is looked for in this much of line 1
+
+    CJsBaseData() = default;
+    virtual ~CJsBaseData() = default;
+
+    // The three record operations every item record overrides. The defaults
+    // read and write a file holding the common block only. LoadData and
+    // SaveData return nonzero on success; a failed save leaves the old file.
+    virtual int LoadData(const char *path);
+    virtual int SaveData(const char *path);
+    virtual int SetFileName(const std::string &base); // file base; records rebuild their results
+
+    // The common block at the current position of an open record file.
+    // LoadData(FILE*) reads "##" lines up to "##End" (or up to the first line
+    // that is not a "##" line, which is left unread); returns 1, or 0 for a null
+    // file or when no "##Name" line was found (then the name is unchanged).
+    int SaveData(FILE *fp);
+    int LoadData(FILE *fp);
+
+    // File base := the last component of path without its extension; then the
+    // virtual SetFileName with it. A bare base passes unchanged.
+    int SetFileName_(const std::string &path);
+
+    int GetResultCount() const { return m_nResultNum; }
+    std::string GetLabel(int i) const;
+    std::string GetDxfFileName(int i) const; // "" when i is out of range
+    std::string GetRtfFileName(int i) const;
+    void ClearResults() { m_nResultNum = 0; }
+    int AddResult(const std::string &label, const std::string &dxf, const std::string &rtf); // index, or -1 when full
+
+    // Tag line. SetBiaoShi writes tag and a line end. CheckBiaoShi reads the
+    // next line and returns 1 when it holds the tag. CheckMultiBiaoShi reads
+    // the next line and returns the 1-based index of the tag of "T1;T2;..."
+    // that it holds (the whole line equal to a tag first, else the longest tag
+    // found in it), 0 when none, -1 for a null file or no line; pass -1 as
+    // line (the line right after the open). Reporting a wrong tag ("文件类型不匹配 !")
+    // is the caller's.
+    static int SetBiaoShi(FILE *fp, const char *tag);
+    static int CheckBiaoShi(FILE *fp, const char *tag);
+    static int CheckMultiBiaoShi(FILE *fp, const char *tags, int line = -1);
+
+    std::string m_strName;     // display name of the item ("##Name")
+    std::string m_strFileName; // file base, e.g. "&KV_0001"
+
+protected:
+    int m_nResultNum = 0;
+    CJsResultItem m_Results[kMaxResults];
+};
+
+// Text cut to at most maxBytes in its GBK form, at a character boundary.
+std::string KvCutGbkBytes(const std::string &utf8, int maxBytes);
+
 // ---------------------------------------------------------------- more parts
 #include "corekit/dxf.h"
 #include "corekit/rtf.h"

@@ -1,0 +1,237 @@
+// Record base: the common block of a tagged record file, the result list and the tag line.
+#include "corekit.h"
+
+#include <cstring>
+
+namespace {
+
+// Bytes of one UTF-8 character starting with lead byte c.
+size_t Utf8CharLen(unsigned char c) {
+    if (c >= 0xF0) return 4;
+    if (c >= 0xE0) return 3;
+    if (c >= 0xC0) return 2;
+    return 1;
+}
+
+// A text for one field of a common-block line: no line ends, no commas (they
+// would split the line), cut to its GBK byte limit.
+std::string FieldText(const std::string &in, int maxBytes, bool commas) {
+    std::string s = in;
+    for (char &c : s) {
+        if (c == '\r' || c == '\n' || c == '\t')
+            c = ' ';
+        else if (c == ',' && !commas)
+            c = '_';
+    }
+    return KvCutGbkBytes(s, maxBytes);
+}
+
+// Reads one line (without its line end); false at the end of the file.
+// Keeps at most maxBytes of it, skips the rest.
+bool ReadRawLine(FILE *fp, std::string &line, size_t maxBytes = 4096) {
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = std::getc(fp)) != EOF) {
+        any = true;
+        if (c == '\n')
+            break;
+        if (line.size() < maxBytes)
+            line += static_cast<char>(c);
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return any;
+}
+
+bool StartsWith(const std::string &s, const char *prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
+
+const char kNameKey[] = "##Name";
+const char kResultKey[] = "##ChaXun";
+const char kEndKey[] = "##End";
+
+} // namespace
+
+std::string KvCutGbkBytes(const std::string &utf8, int maxBytes) {
+    size_t i = 0;
+    int bytes = 0;
+    while (i < utf8.size()) {
+        const size_t len = Utf8CharLen(static_cast<unsigned char>(utf8[i]));
+        const int gbk = len == 1 ? 1 : 2; // GBK holds every character it can represent in two bytes
+        if (bytes + gbk > maxBytes || i + len > utf8.size())
+            break;
+        bytes += gbk;
+        i += len;
+    }
+    return utf8.substr(0, i);
+}
+
+int CJsBaseData::LoadData(const char *path) {
+    if (!path)
+        return 0;
+    FILE *fp = KvFopen(path, "rt");
+    if (!fp)
+        return 0;
+    const int ok = LoadData(fp);
+    std::fclose(fp);
+    if (ok)
+        SetFileName_(path);
+    return ok;
+}
+
+int CJsBaseData::SaveData(const char *path) {
+    if (!path)
+        return 0;
+    FILE *fp = KvFopen(path, "wt");
+    if (!fp)
+        return 0;
+    SetFileName_(path);
+    SaveData(fp);
+    return std::fclose(fp) == 0 ? 1 : 0;
+}
+
+int CJsBaseData::SetFileName(const std::string &base) {
+    m_strFileName = base;
+    return 1;
+}
+
+int CJsBaseData::SaveData(FILE *fp) {
+    if (!fp)
+        return 0;
+    std::fprintf(fp, "%s,%s\n", kNameKey, FieldText(m_strName, kMaxNameBytes, true).c_str());
+    for (int i = 0; i < m_nResultNum; ++i) {
+        const CJsResultItem &r = m_Results[i];
+        std::fprintf(fp, "%s,%s,%s,%s\n", kResultKey, r.label.c_str(), r.dxf.c_str(), r.rtf.c_str());
+    }
+    std::fprintf(fp, "%s\n", kEndKey);
+    return 1;
+}
+
+int CJsBaseData::LoadData(FILE *fp) {
+    if (!fp)
+        return 0;
+    bool haveName = false;
+    std::string name;
+    int count = 0;
+    CJsResultItem results[kMaxResults];
+    std::string line;
+    for (;;) {
+        const long start = std::ftell(fp);
+        if (!ReadRawLine(fp, line))
+            break;
+        if (line.empty())
+            continue;
+        if (!StartsWith(line, "##")) {
+            // Not ours: the record's next line. Leave it to the caller.
+            if (start >= 0)
+                std::fseek(fp, start, SEEK_SET);
+            break;
+        }
+        if (StartsWith(line, kEndKey))
+            break;
+        if (StartsWith(line, kNameKey)) {
+            if (!haveName) {
+                name = line.size() > 7 ? line.substr(7) : std::string();
+                name = FieldText(name, kMaxNameBytes, true);
+                haveName = true;
+            }
+        } else if (StartsWith(line, kResultKey)) {
+            if (count >= kMaxResults)
+                continue;
+            char label[400] = "", dxf[400] = "", rtf[400] = "";
+            JSVsscanf::vsscanf(line.c_str(), "%*,%399s,%399s,%399s", label, dxf, rtf);
+            results[count].label = FieldText(label, kMaxLabelBytes, false);
+            results[count].dxf = FieldText(dxf, kMaxFileNameBytes, false);
+            results[count].rtf = FieldText(rtf, kMaxFileNameBytes, false);
+            ++count;
+        }
+    }
+    if (!haveName)
+        return 0;
+    m_strName = name;
+    m_nResultNum = count;
+    for (int i = 0; i < count; ++i)
+        m_Results[i] = results[i];
+    return 1;
+}
+
+int CJsBaseData::SetFileName_(const std::string &pathIn) {
+    std::string base = KvNormalizePath(pathIn);
+    const size_t slash = base.rfind('/');
+    if (slash != std::string::npos)
+        base.erase(0, slash + 1);
+    const size_t dot = base.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        base.erase(dot);
+    return SetFileName(base);
+}
+
+std::string CJsBaseData::GetLabel(int i) const {
+    return i >= 0 && i < m_nResultNum ? m_Results[i].label : std::string();
+}
+
+std::string CJsBaseData::GetDxfFileName(int i) const {
+    return i >= 0 && i < m_nResultNum ? m_Results[i].dxf : std::string();
+}
+
+std::string CJsBaseData::GetRtfFileName(int i) const {
+    return i >= 0 && i < m_nResultNum ? m_Results[i].rtf : std::string();
+}
+
+int CJsBaseData::AddResult(const std::string &label, const std::string &dxf, const std::string &rtf) {
+    if (m_nResultNum >= kMaxResults)
+        return -1;
+    CJsResultItem &r = m_Results[m_nResultNum];
+    r.label = FieldText(label, kMaxLabelBytes, false);
+    r.dxf = FieldText(dxf, kMaxFileNameBytes, false);
+    r.rtf = FieldText(rtf, kMaxFileNameBytes, false);
+    return m_nResultNum++;
+}
+
+int CJsBaseData::SetBiaoShi(FILE *fp, const char *tag) {
+    if (!fp || !tag)
+        return 0;
+    std::fprintf(fp, "%s\n", tag);
+    return 1;
+}
+
+int CJsBaseData::CheckBiaoShi(FILE *fp, const char *tag) {
+    if (!fp || !tag || !*tag)
+        return 0;
+    std::string line;
+    if (!ReadRawLine(fp, line, kTagLineBytes))
+        return 0;
+    return line.find(tag) != std::string::npos ? 1 : 0;
+}
+
+int CJsBaseData::CheckMultiBiaoShi(FILE *fp, const char *tags, int /*line*/) {
+    if (!fp || !tags)
+        return -1;
+    std::string line;
+    if (!ReadRawLine(fp, line, kTagLineBytes))
+        return -1;
+    std::string trimmed = line;
+    while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t'))
+        trimmed.pop_back();
+    int best = 0;
+    size_t bestLen = 0;
+    int index = 0;
+    const std::string list = tags;
+    for (size_t from = 0; from <= list.size();) {
+        size_t semi = list.find(';', from);
+        if (semi == std::string::npos)
+            semi = list.size();
+        const std::string tag = list.substr(from, semi - from);
+        ++index;
+        if (!tag.empty()) {
+            if (trimmed == tag)
+                return index;
+            if (line.find(tag) != std::string::npos && tag.size() > bestLen) {
+                best = index;
+                bestLen = tag.size();
+            }
+        }
+        from = semi + 1;
+    }
+    return best;
+}

@@ -1,0 +1,244 @@
+// The record base must write and read the common block of a tagged record file, keep its limits, and recognise tags.
+#include "corekit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A record as the modules write them: tag, one value line, common block, one trailing flag line.
+class WallRecord : public CJsBaseData {
+public:
+    int thickness = 250, grade = 25, flag = 0;
+    float factor = 1.0f;
+
+    int SetFileName(const std::string &base) override {
+        m_strFileName = base;
+        ClearResults();
+        AddResult("查询内容", base + "_QIANG.DXF", base + "_QIANG.RTF");
+        return 1;
+    }
+    int SaveData(const char *path) override {
+        FILE *fp = KvFopen(path, "wt");
+        if (!fp)
+            return 0;
+        SetBiaoShi(fp, "KV_LKQ_V30");
+        std::fprintf(fp, "%d,%d,%f\n", thickness, grade, factor);
+        SetFileName_(path);
+        CJsBaseData::SaveData(fp);
+        std::fprintf(fp, "%d\n", flag);
+        return std::fclose(fp) == 0;
+    }
+    int LoadData(const char *path) override {
+        FILE *fp = KvFopen(path, "rt");
+        if (!fp)
+            return 0;
+        if (CheckMultiBiaoShi(fp, "KV_LKQ_V20;KV_LKQ_V30", -1) <= 0) {
+            std::fclose(fp);
+            tell_error(0, "文件类型不匹配 !");
+            return 0;
+        }
+        char buf[290];
+        if (fgets_skip_comment(buf, 290, fp))
+            JSVsscanf::vsscanf(buf, "%d,%d,%f\n", &thickness, &grade, &factor);
+        CJsBaseData::LoadData(fp);
+        if (fgets_skip_comment(buf, 290, fp))
+            JSVsscanf::vsscanf(buf, "%d\n", &flag);
+        std::fclose(fp);
+        SetFileName_(path);
+        return 1;
+    }
+};
+
+class RecordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("kv_rec_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+} // namespace
+
+TEST_F(RecordTest, CommonBlockRoundTrip) {
+    WallRecord a;
+    a.m_strName = "外墙 WQ-2";
+    a.thickness = 400;
+    a.factor = 1.5f;
+    a.flag = 1;
+    const std::string path = (dir / "&KV_0012.dat").string();
+    ASSERT_EQ(a.SaveData(path.c_str()), 1);
+    EXPECT_EQ(a.m_strFileName, "&KV_0012");
+    EXPECT_EQ(a.GetDxfFileName(0), "&KV_0012_QIANG.DXF");
+
+    WallRecord b;
+    ASSERT_EQ(b.LoadData(path.c_str()), 1);
+    EXPECT_EQ(b.m_strName, "外墙 WQ-2");
+    EXPECT_EQ(b.thickness, 400);
+    EXPECT_FLOAT_EQ(b.factor, 1.5f);
+    EXPECT_EQ(b.flag, 1); // the line after the block is still read by the record
+    EXPECT_EQ(b.GetResultCount(), 1);
+    EXPECT_EQ(b.GetLabel(0), "查询内容");
+    EXPECT_EQ(b.GetRtfFileName(0), "&KV_0012_QIANG.RTF");
+    EXPECT_EQ(b.GetRtfFileName(1), "");
+
+    // Saving again gives the same bytes: an unchanged record compares equal.
+    const std::string again = (dir / "&KV_0012.tmp").string();
+    ASSERT_EQ(b.SaveData(again.c_str()), 1);
+    EXPECT_NE(FileCompare(path.c_str(), again.c_str()), 0);
+}
+
+TEST_F(RecordTest, ReadsHandWrittenGbkFixture) {
+    const fs::path src = fs::path(KV_TEST_DATA) / "corekit" / "record_lkq_v30.dat";
+    WallRecord r;
+    r.flag = 9;
+    ASSERT_EQ(r.LoadData(src.string().c_str()), 1);
+    EXPECT_EQ(r.thickness, 300);
+    EXPECT_EQ(r.grade, 30);
+    EXPECT_FLOAT_EQ(r.factor, 1.25f);
+    EXPECT_EQ(r.flag, 1);
+    EXPECT_EQ(r.m_strName, "临空墙 LKQ-1");
+    // SetFileName_ rebuilds the results from the file's base.
+    EXPECT_EQ(r.m_strFileName, "record_lkq_v30");
+    EXPECT_EQ(r.GetDxfFileName(0), "record_lkq_v30_QIANG.DXF");
+
+    // The base's own reader takes the stored results as written.
+    FILE *fp = KvFopen(src.string(), "rt");
+    ASSERT_NE(fp, nullptr);
+    char buf[290];
+    fgets_skip_comment(buf, 290, fp);
+    fgets_skip_comment(buf, 290, fp);
+    CJsBaseData base;
+    ASSERT_EQ(base.LoadData(fp), 1);
+    std::fclose(fp);
+    ASSERT_EQ(base.GetResultCount(), 2);
+    EXPECT_EQ(base.GetLabel(1), "配筋简图");
+    EXPECT_EQ(base.GetDxfFileName(1), "&KV_0007_PJ.DXF");
+    EXPECT_EQ(base.GetRtfFileName(0), "&KV_0007_QIANG.RTF");
+}
+
+TEST_F(RecordTest, WrongTagLeavesRecordUnchanged) {
+    const fs::path p = dir / "x.dat";
+    ASSERT_TRUE(KvWriteTextFile(p.string(), "KV_BEAM_V30\n500,40,2.0\n##Name,x\n##End\n"));
+    WallRecord r;
+    r.m_strName = "keep";
+    std::vector<std::string> seen;
+    auto old = SetMessageSink([&](int, const std::string &t) { seen.push_back(t); });
+    EXPECT_EQ(r.LoadData(p.string().c_str()), 0);
+    SetMessageSink(old);
+    EXPECT_EQ(r.thickness, 250);
+    EXPECT_EQ(r.m_strName, "keep");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "文件类型不匹配 !");
+}
+
+TEST(RecordLimits, SixtyResultsYieldFiftyAndFieldsAreCut) {
+    std::string text = "##Name,n\n";
+    for (int i = 0; i < 60; ++i)
+        text += "##ChaXun,r" + std::to_string(i) + ",a.dxf,a.rtf\n";
+    const std::string longLabel(120, 'L');
+    const std::string longName = std::string(70, 'N') + ".DXF";
+    text += "##End\nnext\n";
+    FILE *fp = std::tmpfile();
+    std::fputs(text.c_str(), fp);
+    std::rewind(fp);
+    CJsBaseData r;
+    ASSERT_EQ(r.LoadData(fp), 1);
+    EXPECT_EQ(r.GetResultCount(), 50);
+    EXPECT_EQ(r.GetLabel(49), "r49");
+    char buf[16];
+    ASSERT_NE(fgets_skip_comment(buf, sizeof buf, fp), nullptr);
+    EXPECT_STREQ(buf, "next\n");
+    std::fclose(fp);
+
+    r.ClearResults();
+    ASSERT_EQ(r.AddResult(longLabel, longName, "a,b.rtf"), 0);
+    EXPECT_EQ(r.GetLabel(0).size(), 99u);
+    EXPECT_EQ(r.GetDxfFileName(0).size(), 59u);
+    EXPECT_EQ(r.GetRtfFileName(0), "a_b.rtf");
+    // 50 Chinese characters are 100 GBK bytes: the label keeps 49 of them.
+    std::string zh;
+    for (int i = 0; i < 50; ++i)
+        zh += "配";
+    r.ClearResults();
+    r.AddResult(zh, "", "");
+    EXPECT_EQ(r.GetLabel(0).size(), 49u * 3u);
+    for (int i = 1; i < 60; ++i)
+        r.AddResult("x", "", "");
+    EXPECT_EQ(r.GetResultCount(), 50);
+    EXPECT_EQ(r.AddResult("x", "", ""), -1);
+}
+
+TEST(RecordLimits, BlockWithoutEndLeavesNextLineUnread) {
+    FILE *fp = std::tmpfile();
+    std::fputs("##Name,abc,def\n##ChaXun,l,d.dxf,r.rtf\n7,8\n", fp);
+    std::rewind(fp);
+    CJsBaseData r;
+    ASSERT_EQ(r.LoadData(fp), 1);
+    EXPECT_EQ(r.m_strName, "abc,def");
+    char buf[16];
+    ASSERT_NE(fgets_skip_comment(buf, sizeof buf, fp), nullptr);
+    EXPECT_STREQ(buf, "7,8\n");
+    std::fclose(fp);
+}
+
+TEST(Tags, CheckTable) {
+    struct Case {
+        const char *name;
+        const char *firstLine;
+        const char *tags;
+        int multi;  // CheckMultiBiaoShi
+        int single; // CheckBiaoShi with the first tag
+    } cases[] = {
+        {"older version", "KV_LKQ_V20\n", "KV_LKQ_V20;KV_LKQ_V30;KV_LKQ_V40", 1, 1},
+        {"newest version", "KV_LKQ_V40\r\n", "KV_LKQ_V20;KV_LKQ_V30;KV_LKQ_V40", 3, 0},
+        {"other module", "KV_LXL_V30\n", "KV_LKQ_V20;KV_LKQ_V30", 0, 0},
+        {"exact tag before a longer one", "KuoSan_V1\n", "KuoSan_V1;KuoSan_V10", 1, 1},
+        {"longer tag wins in a longer line", "KuoSan_V10 extra\n", "KuoSan_V1;KuoSan_V10", 2, 1},
+        {"tag inside the line", "## KV_WLLG_V30 ##\n", "KV_WLLG_V20;KV_WLLG_V30", 2, 0},
+        {"empty file", "", "KV_LKQ_V20", -1, 0},
+    };
+    for (const auto &c : cases) {
+        for (int single = 0; single < 2; ++single) {
+            FILE *fp = std::tmpfile();
+            std::fputs(c.firstLine, fp);
+            std::rewind(fp);
+            if (single) {
+                std::string first = c.tags;
+                first = first.substr(0, first.find(';'));
+                EXPECT_EQ(CJsBaseData::CheckBiaoShi(fp, first.c_str()), c.single) << c.name;
+            } else {
+                EXPECT_EQ(CJsBaseData::CheckMultiBiaoShi(fp, c.tags, -1), c.multi) << c.name;
+            }
+            std::fclose(fp);
+        }
+    }
+    EXPECT_EQ(CJsBaseData::CheckMultiBiaoShi(nullptr, "A", -1), -1);
+
+    FILE *fp = std::tmpfile();
+    CJsBaseData::SetBiaoShi(fp, "KV_JZL_V30");
+    std::rewind(fp);
+    EXPECT_EQ(CJsBaseData::CheckBiaoShi(fp, "KV_JZL_V30"), 1);
+    std::fclose(fp);
+}
+
+TEST(Tags, SetFileNameUnderscoreDerivesTheBase) {
+    struct Case { const char *path; const char *base; } cases[] = {
+        {"/w/&KV_0003.dat", "&KV_0003"},
+        {"C:\\old\\dir\\Wall.LKQ", "Wall"},
+        {"&KV_0004", "&KV_0004"},
+        {"/w/a.b.dat", "a.b"},
+    };
+    for (const auto &c : cases) {
+        CJsBaseData r;
+        r.SetFileName_(c.path);
+        EXPECT_EQ(r.m_strFileName, c.base) << c.path;
+    }
+}
