@@ -1,0 +1,306 @@
+#include "app/gongcheng.h"
+
+#include "app/xiangmutype.h"
+#include "corekit.h"
+#include "winapi.h"
+
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <set>
+#include <string_view>
+
+CGongCheng G_GongCheng;
+CGongChengXinXi G_GongChengXinXi;
+
+// ------------------------------------------------------------ project information
+CGongChengXinXi::CGongChengXinXi() { Assign(nullptr); }
+
+std::string CGongChengXinXi::FormatDate(long long t) {
+    const std::time_t tt = static_cast<std::time_t>(t);
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    int year = tm.tm_year % 100; // the system's two-digit year
+    year += year < 90 ? 2000 : 1900;
+    char time[16], buf[64];
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    std::snprintf(buf, sizeof buf, "%d年%d月%d日 %s", year, tm.tm_mon + 1, tm.tm_mday, time);
+    return buf;
+}
+
+void CGongChengXinXi::Assign(const CGongChengXinXi *other) {
+    if (other) {
+        m_strName = other->m_strName;
+        m_strNumber = other->m_strNumber;
+        m_strDate = other->m_strDate;
+        m_strPath = other->m_strPath;
+        return;
+    }
+    m_strName = "****工程人防计算";
+    m_strNumber = "980001";
+    m_strDate = FormatDate(static_cast<long long>(std::time(nullptr)));
+    m_strPath = "c:\\temp\\";
+}
+
+int CGongChengXinXi::WriteFile(const char *path) const {
+    if (!path || !*path)
+        return 0;
+    const std::string text =
+        m_strName + "\n" + m_strNumber + "\n" + m_strDate + "\n" + m_strPath + "\n";
+    return KvWriteTextFile(path, text) ? 1 : 0;
+}
+
+int CGongChengXinXi::ReadFile(const char *path) {
+    if (!path || !*path)
+        return 0;
+    std::string text;
+    if (!KvReadTextFile(path, text))
+        return 0;
+    std::string *fields[] = {&m_strName, &m_strNumber, &m_strDate, &m_strPath};
+    std::size_t pos = 0;
+    for (std::string *f : fields) {
+        if (pos >= text.size())
+            break;
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
+        *f = line;
+        pos = end + 1;
+    }
+    m_strPath = KvNormalizePath(m_strPath);
+    return 1;
+}
+
+// ------------------------------------------------------------ project
+namespace {
+void PutInt(std::string &out, std::int32_t v) {
+    const std::uint32_t u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+std::int32_t GetInt(const std::string &in, std::size_t at) {
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i)
+        u |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
+    return static_cast<std::int32_t>(u);
+}
+
+// A type name as the project file stores it: GBK, cut to 30 bytes without
+// splitting a character, zero-padded.
+std::string NameField(const std::string &utf8) {
+    std::string gbk = Utf8ToGbk(utf8);
+    std::size_t n = 0;
+    while (n < gbk.size()) {
+        const std::size_t step = (static_cast<unsigned char>(gbk[n]) >= 0x81) ? 2 : 1;
+        if (n + step > static_cast<std::size_t>(CGongCheng::kNameBytes))
+            break;
+        n += step;
+    }
+    gbk.resize(n);
+    gbk.resize(CGongCheng::kNameBytes, '\0');
+    return gbk;
+}
+
+std::string NameFromField(const std::string &bytes, std::size_t at) {
+    std::string gbk = bytes.substr(at, CGongCheng::kNameBytes);
+    const std::size_t z = gbk.find('\0');
+    if (z != std::string::npos)
+        gbk.resize(z);
+    return GbkToUtf8(gbk);
+}
+} // namespace
+
+CGongCheng::CGongCheng() { Clear(); }
+
+void CGongCheng::Clear() {
+    std::memset(m_nSelected, 0, sizeof m_nSelected);
+    std::memset(m_nCount, 0, sizeof m_nCount);
+    std::memset(m_nNumber, 0, sizeof m_nNumber);
+    for (std::string &s : m_strForeign)
+        s.clear();
+}
+
+int CGongCheng::NextFreeNumber() const {
+    static bool used[kMaxNumber + 1];
+    std::memset(used, 0, sizeof used);
+    for (int t = 0; t < kTypes; ++t)
+        for (int k = 0; k < kItemsPerType; ++k) {
+            const int n = m_nNumber[t][k];
+            if (n >= 1 && n <= kMaxNumber)
+                used[n] = true;
+        }
+    for (int n = 1; n <= kMaxNumber; ++n)
+        if (!used[n])
+            return n;
+    return 0;
+}
+
+int CGongCheng::AddItem(int type) {
+    if (type < 0 || type >= kTypes || m_nCount[type] >= kItemsPerType)
+        return 0;
+    const int n = NextFreeNumber();
+    if (n == 0)
+        return 0;
+    m_nNumber[type][m_nCount[type]] = n;
+    ++m_nCount[type];
+    return n;
+}
+
+int CGongCheng::DeleteItem(int type, int index) {
+    if (type < 0 || type >= kTypes || m_nCount[type] <= 0)
+        return 0;
+    const int count = m_nCount[type];
+    if (index < 0 || index >= count)
+        return 0;
+    for (int k = index; k + 1 < count; ++k)
+        m_nNumber[type][k] = m_nNumber[type][k + 1];
+    m_nNumber[type][count - 1] = 0;
+    --m_nCount[type];
+    return 1;
+}
+
+std::string CGongCheng::ToBytes() const {
+    std::string out;
+    out.reserve(kArraysEnd + 4 + kNameBytes * kTypes);
+    out.append(kHeader);
+    out.resize(kHeaderSize, '\0');
+    for (int t = 0; t < kTypes; ++t)
+        PutInt(out, m_nSelected[t]);
+    for (int t = 0; t < kTypes; ++t)
+        PutInt(out, m_nCount[t]);
+    for (int t = 0; t < kTypes; ++t)
+        for (int k = 0; k < kItemsPerType; ++k)
+            PutInt(out, m_nNumber[t][k]);
+    // The names of the table in force, then those of foreign types kept past it.
+    int n = G_nXiangMuType;
+    for (int t = G_nXiangMuType; t < kTypes; ++t)
+        if (!m_strForeign[t].empty())
+            n = t + 1;
+    PutInt(out, n);
+    for (int t = 0; t < n; ++t)
+        out += NameField(t < G_nXiangMuType ? G_XiangMuType[t].name : m_strForeign[t]);
+    return out;
+}
+
+std::string CGongCheng::FromBytes(const std::string &bytes) {
+    Clear();
+    if (bytes.size() < static_cast<std::size_t>(kArraysEnd))
+        return "文件长度不足";
+    const std::string_view head(bytes.data(), kHeaderSize);
+    if (head.find(kHeader) == std::string_view::npos && head.find(kHeaderV2) == std::string_view::npos)
+        return "文件头不对";
+
+    int sel[kTypes], cnt[kTypes], num[kTypes][kItemsPerType];
+    for (int t = 0; t < kTypes; ++t) {
+        sel[t] = GetInt(bytes, kHeaderSize + 4 * t);
+        cnt[t] = GetInt(bytes, kHeaderSize + 200 + 4 * t);
+        if (cnt[t] < 0 || cnt[t] > kItemsPerType)
+            return "第" + std::to_string(t + 1) + "类项目数" + std::to_string(cnt[t]) + "超出0~100";
+    }
+    std::set<int> seen;
+    for (int t = 0; t < kTypes; ++t)
+        for (int k = 0; k < kItemsPerType; ++k) {
+            const int v = GetInt(bytes, 450 + 4 * (kItemsPerType * t + k));
+            if (k >= cnt[t]) {
+                num[t][k] = 0; // past the list: not an item
+                continue;
+            }
+            if (v < 1 || v > kMaxNumber)
+                return "项目编号" + std::to_string(v) + "超出1~5000";
+            if (!seen.insert(v).second)
+                return "项目编号" + std::to_string(v) + "重复";
+            num[t][k] = v;
+        }
+
+    // Stored names, when present, map the stored types onto the table in force.
+    std::string names[kTypes];
+    int nNames = 0;
+    if (bytes.size() >= static_cast<std::size_t>(kArraysEnd) + 4) {
+        const int n = GetInt(bytes, kArraysEnd);
+        if (n > 0 && n <= kTypes &&
+            bytes.size() >= static_cast<std::size_t>(kArraysEnd + 4 + kNameBytes * n)) {
+            nNames = n;
+            for (int t = 0; t < n; ++t)
+                names[t] = NameFromField(bytes, kArraysEnd + 4 + kNameBytes * t);
+        }
+    }
+    int target[kTypes];
+    bool taken[kTypes] = {};
+    for (int t = 0; t < kTypes; ++t) {
+        target[t] = -1;
+        const bool content = sel[t] != 0 || cnt[t] > 0;
+        if (t < nNames && !names[t].empty()) {
+            const int j = FindXiangMuType(names[t]);
+            if (j >= 0 && !taken[j]) {
+                target[t] = j;
+                taken[j] = true;
+            }
+        } else if (content) {
+            target[t] = t; // no name stored: the position as it stands
+            if (taken[t])
+                return "项目类型重复";
+            taken[t] = true;
+        }
+    }
+    // Named types the table in force does not know: kept past the table.
+    int next = G_nXiangMuType;
+    for (int t = 0; t < kTypes; ++t) {
+        if (target[t] >= 0 || !(sel[t] != 0 || cnt[t] > 0))
+            continue;
+        while (next < kTypes && taken[next])
+            ++next;
+        if (next >= kTypes)
+            return "项目类型太多";
+        target[t] = next;
+        taken[next] = true;
+        m_strForeign[next] = names[t];
+    }
+    for (int t = 0; t < kTypes; ++t) {
+        const int j = target[t];
+        if (j < 0)
+            continue;
+        m_nSelected[j] = sel[t];
+        m_nCount[j] = cnt[t];
+        std::memcpy(m_nNumber[j], num[t], sizeof num[t]);
+    }
+    return {};
+}
+
+int CGongCheng::WritePrj() {
+    const std::string path = KvWorkFilePath(kFileName);
+    if (!KvWriteBinaryFile(path, ToBytes())) {
+        KvMessageBox("工程文件不能写入：" + path, std::string(), MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    return 1;
+}
+
+int CGongCheng::ReadPrj() {
+    Clear();
+    const std::string path = KvWorkFilePath(kFileName);
+    std::string bytes;
+    if (!KvReadBinaryFile(path, bytes))
+        return 0; // a new project
+    const std::string why = FromBytes(bytes);
+    if (why.empty())
+        return 1;
+    // Keep the refused file before the next save replaces it.
+    std::string backup;
+    for (int i = 1; i < 1000; ++i) {
+        const std::string name =
+            std::string(kFileName) + (i == 1 ? ".bad" : ".bad" + std::to_string(i));
+        if (!if_file_exist(KvWorkFilePath(name.c_str()).c_str())) {
+            backup = KvWorkFilePath(name.c_str());
+            break;
+        }
+    }
+    const bool kept = !backup.empty() && KvWriteBinaryFile(backup, bytes);
+    KvMessageBox("工程文件" + path + "有错（" + why + "），不能读入，本工程按空工程打开。" +
+                     (kept ? "\n原文件已另存为" + backup + "。" : std::string()),
+                 std::string(), MB_OK | MB_ICONWARNING);
+    return 0;
+}

@@ -1,0 +1,78 @@
+// The project (工程): one work directory with its project information
+// "GCXX.BOX" and its project file "Kavrell.PRJ" (item types chosen and the
+// numbered items of each type). No Qt here.
+#pragma once
+
+#include <string>
+
+// Project information: name, number, design date and work path.
+class CGongChengXinXi {
+public:
+    CGongChengXinXi(); // the defaults
+    std::string m_strName;
+    std::string m_strNumber;
+    std::string m_strDate;
+    std::string m_strPath;
+
+    // Copies another record; with null sets the defaults.
+    void Assign(const CGongChengXinXi *other);
+    // Writes the four lines (GBK on disk); 0 for a null path or a failed write.
+    int WriteFile(const char *path) const;
+    // Reads the four lines, each whole (blanks included); 0 for a null path or a
+    // missing file, the record then keeps its values. Lines missing at the end
+    // of a short file keep their values too. A '\' in the path line becomes '/'.
+    int ReadFile(const char *path);
+
+    // "%d年%d月%d日 %s" with the time hh:mm:ss, for the given moment (seconds
+    // since the epoch, local time).
+    static std::string FormatDate(long long t);
+};
+
+class CGongCheng {
+public:
+    static constexpr int kTypes = 50;
+    static constexpr int kItemsPerType = 100;
+    static constexpr int kMaxNumber = 5000;
+    static constexpr const char *kFileName = "Kavrell.PRJ";
+    static constexpr const char *kHeader = "Vornkai Kavrell Project v4.0";
+    static constexpr const char *kHeaderV2 = "Vornkai Kavrell Project v2.0";
+    static constexpr int kHeaderSize = 50;
+    static constexpr int kArraysEnd = 20450; // header + selected + count + number
+    static constexpr int kNameBytes = 30;
+
+    CGongCheng();
+
+    std::string m_strName, m_strNumber, m_strDate;
+    int m_nSelected[kTypes];
+    int m_nCount[kTypes];
+    int m_nNumber[kTypes][kItemsPerType];
+
+    // Smallest number 1..5000 that no entry holds; 0 when all are used.
+    int NextFreeNumber() const;
+    // Adds an item to a type: its number, or 0 (type full, no free number, bad type).
+    int AddItem(int type);
+    // Removes item `index` of a type, closing the gap; 0 when nothing was removed.
+    int DeleteItem(int type, int index);
+
+    // Writes "Kavrell.PRJ" in the work directory; 0 on failure (reported).
+    int WritePrj();
+    // Reads "Kavrell.PRJ" from the work directory. 0 when it is missing or is
+    // refused (reported; a refused file is kept under a backup name before
+    // anything can overwrite it). The arrays are zero on a 0 result.
+    int ReadPrj();
+
+    // The file's bytes for the item-type table in force (the byte layout of
+    // "Kavrell.PRJ"), and the reverse. Parse returns "" on success, else why
+    // the bytes were refused (the object is then cleared).
+    std::string ToBytes() const;
+    std::string FromBytes(const std::string &bytes);
+
+    // Names of the types kept in positions past the table in force: types that
+    // a project file holds but the table does not know (another variant's).
+    std::string m_strForeign[kTypes];
+
+    void Clear();
+};
+
+extern CGongCheng G_GongCheng;
+extern CGongChengXinXi G_GongChengXinXi;

@@ -1,0 +1,251 @@
+// The project files: "Kavrell.PRJ" byte layout, validation and type mapping, item numbering, and "GCXX.BOX".
+#include "app/gongcheng.h"
+#include "app/xiangmutype.h"
+#include "corekit.h"
+#include "winapi.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+// Little-endian int32 at a byte offset of a hand-built file.
+void Put32(std::string &b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// A project file laid out by hand: type 0 (顶板) selected with items 3 and 1,
+// type 2 (底板) selected with item 2, the 16 default type names appended.
+std::string HandMadePrj(const char *header = "Vornkai Kavrell Project v4.0", bool names = true) {
+    std::string b(names ? 20934 : 20450, '\0');
+    std::memcpy(&b[0], header, std::strlen(header));
+    Put32(b, 50 + 4 * 0, 1);  // selected[0]
+    Put32(b, 50 + 4 * 2, 1);  // selected[2]
+    Put32(b, 250 + 4 * 0, 2); // count[0]
+    Put32(b, 250 + 4 * 2, 1); // count[2]
+    Put32(b, 450 + 4 * (100 * 0 + 0), 3);
+    Put32(b, 450 + 4 * (100 * 0 + 1), 1);
+    Put32(b, 450 + 4 * (100 * 2 + 0), 2);
+    if (names) {
+        Put32(b, 20450, 16);
+        // GBK names, 30 bytes each: 顶板 外墙 底板 ... (the first three spelled out)
+        std::memcpy(&b[20454 + 0], "\xB6\xA5\xB0\xE5", 4);
+        std::memcpy(&b[20454 + 30], "\xCD\xE2\xC7\xBD", 4);
+        std::memcpy(&b[20454 + 60], "\xB5\xD7\xB0\xE5", 4);
+        for (int t = 3; t < 16; ++t) {
+            const std::string g = Utf8ToGbk(G_XiangMuType[t].name);
+            std::memcpy(&b[20454 + 30 * t], g.data(), g.size());
+        }
+    }
+    return b;
+}
+
+class ProjectFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        G_strWorkPath = dir_.path().toStdString() + "/";
+        SetXiangMuTypes(0);
+    }
+    void TearDown() override { SetXiangMuTypes(0); }
+    std::string Path(const char *name) const { return G_strWorkPath + name; }
+    QTemporaryDir dir_;
+    KvScriptedResponder responder_;
+};
+} // namespace
+
+TEST_F(ProjectFiles, HandMadeFileReadsAndWritesBackIdentically) {
+    const std::string fixture = HandMadePrj();
+    ASSERT_TRUE(KvWriteBinaryFile(Path("Kavrell.PRJ"), fixture));
+    CGongCheng p;
+    ASSERT_EQ(p.ReadPrj(), 1);
+    EXPECT_EQ(p.m_nSelected[0], 1);
+    EXPECT_EQ(p.m_nSelected[1], 0);
+    EXPECT_EQ(p.m_nCount[0], 2);
+    EXPECT_EQ(p.m_nNumber[0][0], 3);
+    EXPECT_EQ(p.m_nNumber[0][1], 1);
+    EXPECT_EQ(p.m_nNumber[2][0], 2);
+    ASSERT_EQ(p.WritePrj(), 1);
+    std::string back;
+    ASSERT_TRUE(KvReadBinaryFile(Path("Kavrell.PRJ"), back));
+    EXPECT_EQ(back.size(), 20934u); // 20454 + 30 * 16
+    EXPECT_TRUE(back == fixture);
+    EXPECT_TRUE(responder_.questions.empty());
+}
+
+TEST_F(ProjectFiles, VariantTableGivesShorterFile) {
+    SetXiangMuTypes(1);
+    CGongCheng p;
+    ASSERT_EQ(p.WritePrj(), 1);
+    std::string back;
+    ASSERT_TRUE(KvReadBinaryFile(Path("Kavrell.PRJ"), back));
+    EXPECT_EQ(back.size(), 20724u); // 20454 + 30 * 9
+}
+
+TEST_F(ProjectFiles, OldHeaderWithoutNamesIsAccepted) {
+    ASSERT_TRUE(KvWriteBinaryFile(Path("Kavrell.PRJ"), HandMadePrj("Vornkai Kavrell Project v2.0", false)));
+    CGongCheng p;
+    ASSERT_EQ(p.ReadPrj(), 1);
+    EXPECT_EQ(p.m_nCount[0], 2);
+    EXPECT_EQ(p.m_nNumber[2][0], 2);
+}
+
+TEST_F(ProjectFiles, BadFilesAreRefusedAndKept) {
+    struct Case {
+        const char *name;
+        std::size_t offset;
+        std::uint32_t value;
+    } cases[] = {
+        {"bad header", 0, 0x6B726F57},               // "Work" over "Vorn"
+        {"count 101", 250 + 4 * 5, 101},
+        {"negative count", 250 + 4 * 5, 0xFFFFFFFF},
+        {"number 5001", 450 + 4 * (100 * 0 + 1), 5001},
+        {"number 0 inside the list", 450 + 4 * (100 * 0 + 1), 0},
+        {"duplicate number", 450 + 4 * (100 * 2 + 0), 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bad = HandMadePrj();
+        Put32(bad, c.offset, c.value);
+        ASSERT_TRUE(KvWriteBinaryFile(Path("Kavrell.PRJ"), bad));
+        std::remove(Path("Kavrell.PRJ.bad").c_str());
+        const std::size_t asked = responder_.questions.size();
+        CGongCheng p;
+        p.AddItem(0); // something in memory that a refused read must clear
+        EXPECT_EQ(p.ReadPrj(), 0);
+        EXPECT_EQ(p.m_nCount[0], 0);
+        EXPECT_EQ(p.NextFreeNumber(), 1);
+        ASSERT_EQ(responder_.questions.size(), asked + 1); // one clear message
+        std::string kept;
+        ASSERT_TRUE(KvReadBinaryFile(Path("Kavrell.PRJ.bad"), kept));
+        EXPECT_TRUE(kept == bad);
+    }
+    // A missing file is a new project: no message.
+    std::remove(Path("Kavrell.PRJ").c_str());
+    const std::size_t asked = responder_.questions.size();
+    CGongCheng p;
+    EXPECT_EQ(p.ReadPrj(), 0);
+    EXPECT_EQ(responder_.questions.size(), asked);
+}
+
+TEST_F(ProjectFiles, TypesAreMappedByStoredNamesAcrossVariants) {
+    CGongCheng p;
+    // default table: 外墙 is type 1, 井字梁 type 8
+    p.m_nSelected[1] = p.m_nSelected[8] = 1;
+    EXPECT_EQ(p.AddItem(1), 1);
+    EXPECT_EQ(p.AddItem(8), 2);
+    ASSERT_EQ(p.WritePrj(), 1);
+
+    SetXiangMuTypes(1); // 外墙 is type 2 here; 井字梁 is not in this table
+    CGongCheng q;
+    ASSERT_EQ(q.ReadPrj(), 1);
+    EXPECT_EQ(q.m_nSelected[2], 1);
+    EXPECT_EQ(q.m_nNumber[2][0], 1);
+    EXPECT_EQ(q.m_nCount[1], 0);
+    EXPECT_EQ(q.AddItem(0), 3); // the foreign item's number stays taken
+    ASSERT_EQ(q.WritePrj(), 1);
+
+    SetXiangMuTypes(0);
+    CGongCheng r;
+    ASSERT_EQ(r.ReadPrj(), 1);
+    EXPECT_EQ(r.m_nNumber[1][0], 1);  // 外墙
+    EXPECT_EQ(r.m_nNumber[8][0], 2);  // 井字梁 came back
+    EXPECT_EQ(r.m_nNumber[0][0], 3);  // 顶板 added under the variant
+    EXPECT_EQ(r.m_nSelected[8], 1);
+}
+
+TEST(ProjectNumbering, SmallestFreeNumberAndLimits) {
+    CGongCheng p;
+    EXPECT_EQ(p.NextFreeNumber(), 1);
+    EXPECT_EQ(p.AddItem(0), 1);
+    EXPECT_EQ(p.AddItem(3), 2);
+    EXPECT_EQ(p.AddItem(5), 3);
+    EXPECT_EQ(p.DeleteItem(3, 0), 1);
+    EXPECT_EQ(p.AddItem(7), 2); // any type reuses the freed number
+    EXPECT_EQ(p.DeleteItem(3, 0), 0); // type 3 is empty now
+    EXPECT_EQ(p.DeleteItem(0, 5), 0); // index past the list
+    EXPECT_EQ(p.AddItem(-1), 0);
+    EXPECT_EQ(p.AddItem(50), 0);
+
+    // Deleting closes the gap in list order.
+    CGongCheng q;
+    for (int i = 0; i < 4; ++i)
+        q.AddItem(2);
+    q.DeleteItem(2, 1);
+    EXPECT_EQ(q.m_nCount[2], 3);
+    EXPECT_EQ(q.m_nNumber[2][0], 1);
+    EXPECT_EQ(q.m_nNumber[2][1], 3);
+    EXPECT_EQ(q.m_nNumber[2][2], 4);
+    EXPECT_EQ(q.m_nNumber[2][3], 0);
+
+    // A full type takes no more.
+    CGongCheng full;
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(full.AddItem(4), i + 1);
+    EXPECT_EQ(full.AddItem(4), 0);
+    EXPECT_EQ(full.m_nCount[4], 100);
+    EXPECT_EQ(full.AddItem(5), 101);
+
+    // All 5000 numbers in use: nothing is added anywhere.
+    CGongCheng all;
+    for (int t = 0; t < 50; ++t)
+        for (int i = 0; i < 100; ++i)
+            all.AddItem(t);
+    EXPECT_EQ(all.NextFreeNumber(), 0);
+    all.DeleteItem(49, 99);
+    EXPECT_EQ(all.NextFreeNumber(), 5000);
+    EXPECT_EQ(all.AddItem(49), 5000);
+    EXPECT_EQ(all.AddItem(49), 0);
+}
+
+TEST_F(ProjectFiles, ProjectInformationRoundTripKeepsBlanksAndChinese) {
+    CGongChengXinXi a;
+    a.m_strName = "某小区 地下车库 人防工程";
+    a.m_strNumber = "2026-015 A";
+    a.m_strDate = "2026年12月13日 10:49:28";
+    a.m_strPath = "/home/用户/工程 一/";
+    ASSERT_EQ(a.WriteFile(Path("GCXX.BOX").c_str()), 1);
+    std::string raw;
+    ASSERT_TRUE(KvReadBinaryFile(Path("GCXX.BOX"), raw));
+    EXPECT_EQ(raw.substr(0, 4), "\xC4\xB3\xD0\xA1"); // "某小" in GBK
+    CGongChengXinXi b;
+    ASSERT_EQ(b.ReadFile(Path("GCXX.BOX").c_str()), 1);
+    EXPECT_EQ(b.m_strName, a.m_strName);
+    EXPECT_EQ(b.m_strNumber, a.m_strNumber);
+    EXPECT_EQ(b.m_strDate, a.m_strDate);
+    EXPECT_EQ(b.m_strPath, a.m_strPath);
+
+    // Missing file or null path: the record keeps its values.
+    EXPECT_EQ(b.ReadFile(Path("NONE.BOX").c_str()), 0);
+    EXPECT_EQ(b.ReadFile(nullptr), 0);
+    EXPECT_EQ(b.WriteFile(nullptr), 0);
+    EXPECT_EQ(b.m_strName, a.m_strName);
+
+    // An old file with a Windows path and CR LF line ends.
+    ASSERT_TRUE(KvWriteBinaryFile(Path("OLD.BOX"), "\xB9\xA4\xB3\xCC\r\n980001\r\nd\r\nd:\\kv\\p1\\\r\n"));
+    ASSERT_EQ(b.ReadFile(Path("OLD.BOX").c_str()), 1);
+    EXPECT_EQ(b.m_strName, "工程");
+    EXPECT_EQ(b.m_strPath, "d:/kv/p1/");
+}
+
+TEST(ProjectInformation, DefaultsAndDateFormat) {
+    const char *oldTz = std::getenv("TZ");
+    const std::string keep = oldTz ? oldTz : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    // 2026-12-13 10:49:28 UTC
+    EXPECT_EQ(CGongChengXinXi::FormatDate(1797158968LL), "2026年12月13日 10:49:28");
+    EXPECT_EQ(CGongChengXinXi::FormatDate(946684800LL), "2000年1月1日 00:00:00");
+    if (oldTz)
+        setenv("TZ", keep.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    CGongChengXinXi d;
+    EXPECT_EQ(d.m_strName, "****工程人防计算");
+    EXPECT_EQ(d.m_strNumber, "980001");
+}
