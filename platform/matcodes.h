@@ -133,7 +133,7 @@ class CGangJin {
 class CGuiFanString {
   public:
     explicit CGuiFanString(int code = 0); // 0: the code year in force
-    int m_code;                          // code year
+    int m_code;                           // code year
 
     // Candidate diameters of a grade ("8", "10", ...); empty for an unknown grade.
     std::vector<std::string> GetDiameters(int grade) const;

@@ -30,8 +30,7 @@ const float kTinyArea = 0.0001f;
 
 } // namespace
 
-int CFunKV::MinRebarRatio(int concreteGrade, int steelGrade, int memberCase, float *out,
-                          int flag) {
+int CFunKV::MinRebarRatio(int concreteGrade, int steelGrade, int memberCase, float *out, int flag) {
     const int col = concreteGrade <= 39 ? 0 : concreteGrade <= 59 ? 1 : 2;
     const int row = memberCase == 0 ? (flag ? 1 : 0) : memberCase == 1 ? 2 : 3;
     float v = kMinRatio[row][col];
@@ -100,8 +99,7 @@ int CFunKV::SelectBars(unsigned grade, int dMin, int dMax, int dPref, float As, 
             best = candidate; // the earlier candidate wins ties
         }
     }
-    const bool takePreferred =
-        std::fabs(preferred.Area() - best.Area()) < kPreferredTolerance * As;
+    const bool takePreferred = std::fabs(preferred.Area() - best.Area()) < kPreferredTolerance * As;
     result = (takePreferred ? preferred : best).ToString(0);
     return 1;
 }

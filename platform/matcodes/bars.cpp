@@ -251,7 +251,9 @@ const char *CGuiFanString::GetGangJinName(int grade) const {
     return GF_GetGangJinSign(m_code, grade, 2);
 }
 
-const char *CGuiFanString::GetConName(int grade) const { return GF_GetConSign(m_code, grade); }
+const char *CGuiFanString::GetConName(int grade) const {
+    return GF_GetConSign(m_code, grade);
+}
 
 const char *CGuiFanString::GetGuiFanName(int style) const {
     return GF_GetGuiFanName(m_code, 1, style);

@@ -7,7 +7,9 @@
 
 namespace {
 
-int CodeInForce(int code) { return code == 0 ? G_guifan : code; }
+int CodeInForce(int code) {
+    return code == 0 ? G_guifan : code;
+}
 
 // ---------------------------------------------------------------- concrete
 // Design and characteristic strengths, N/mm².
@@ -19,23 +21,28 @@ struct ConRow {
 // GB50010-2002 tables 4.1.3, 4.1.4 and 4.1.5 (the 2010 edition keeps these
 // values in tables 4.1.3-1/-2, 4.1.4-1/-2 and 4.1.5).
 const ConRow kGB50010[] = {
-    {15, 10.0f, 1.27f, 7.2f, 0.91f, 0, 2.20e4f},   {20, 13.4f, 1.54f, 9.6f, 1.10f, 0, 2.55e4f},
-    {25, 16.7f, 1.78f, 11.9f, 1.27f, 0, 2.80e4f},  {30, 20.1f, 2.01f, 14.3f, 1.43f, 0, 3.00e4f},
-    {35, 23.4f, 2.20f, 16.7f, 1.57f, 0, 3.15e4f},  {40, 26.8f, 2.39f, 19.1f, 1.71f, 0, 3.25e4f},
-    {45, 29.6f, 2.51f, 21.1f, 1.80f, 0, 3.35e4f},  {50, 32.4f, 2.64f, 23.1f, 1.89f, 0, 3.45e4f},
-    {55, 35.5f, 2.74f, 25.3f, 1.96f, 0, 3.55e4f},  {60, 38.5f, 2.85f, 27.5f, 2.04f, 0, 3.60e4f},
-    {65, 41.5f, 2.93f, 29.7f, 2.09f, 0, 3.65e4f},  {70, 44.5f, 2.99f, 31.8f, 2.14f, 0, 3.70e4f},
-    {75, 47.4f, 3.05f, 33.8f, 2.18f, 0, 3.75e4f},  {80, 50.2f, 3.11f, 35.9f, 2.22f, 0, 3.80e4f},
+    {15, 10.0f, 1.27f, 7.2f, 0.91f, 0, 2.20e4f},  {20, 13.4f, 1.54f, 9.6f, 1.10f, 0, 2.55e4f},
+    {25, 16.7f, 1.78f, 11.9f, 1.27f, 0, 2.80e4f}, {30, 20.1f, 2.01f, 14.3f, 1.43f, 0, 3.00e4f},
+    {35, 23.4f, 2.20f, 16.7f, 1.57f, 0, 3.15e4f}, {40, 26.8f, 2.39f, 19.1f, 1.71f, 0, 3.25e4f},
+    {45, 29.6f, 2.51f, 21.1f, 1.80f, 0, 3.35e4f}, {50, 32.4f, 2.64f, 23.1f, 1.89f, 0, 3.45e4f},
+    {55, 35.5f, 2.74f, 25.3f, 1.96f, 0, 3.55e4f}, {60, 38.5f, 2.85f, 27.5f, 2.04f, 0, 3.60e4f},
+    {65, 41.5f, 2.93f, 29.7f, 2.09f, 0, 3.65e4f}, {70, 44.5f, 2.99f, 31.8f, 2.14f, 0, 3.70e4f},
+    {75, 47.4f, 3.05f, 33.8f, 2.18f, 0, 3.75e4f}, {80, 50.2f, 3.11f, 35.9f, 2.22f, 0, 3.80e4f},
 };
 
 // GBJ10-89 tables 2.1.3, 2.1.4 and 2.1.5 (SL/T191-96 gives the same values);
 // fcm is the flexural compressive design strength of those codes.
 const ConRow kGBJ10[] = {
-    {10, 6.7f, 0.90f, 5.0f, 0.65f, 5.5f, 1.75e4f},    {15, 10.0f, 1.20f, 7.5f, 0.90f, 8.5f, 2.20e4f},
-    {20, 13.5f, 1.50f, 10.0f, 1.10f, 11.0f, 2.55e4f}, {25, 17.0f, 1.75f, 12.5f, 1.30f, 13.5f, 2.80e4f},
-    {30, 20.0f, 2.00f, 15.0f, 1.50f, 16.5f, 3.00e4f}, {35, 23.5f, 2.25f, 17.5f, 1.65f, 19.0f, 3.15e4f},
-    {40, 27.0f, 2.45f, 19.5f, 1.80f, 21.5f, 3.25e4f}, {45, 29.5f, 2.60f, 21.5f, 1.90f, 23.5f, 3.35e4f},
-    {50, 32.0f, 2.75f, 23.5f, 2.00f, 26.0f, 3.45e4f}, {55, 34.0f, 2.85f, 25.0f, 2.10f, 27.5f, 3.55e4f},
+    {10, 6.7f, 0.90f, 5.0f, 0.65f, 5.5f, 1.75e4f},
+    {15, 10.0f, 1.20f, 7.5f, 0.90f, 8.5f, 2.20e4f},
+    {20, 13.5f, 1.50f, 10.0f, 1.10f, 11.0f, 2.55e4f},
+    {25, 17.0f, 1.75f, 12.5f, 1.30f, 13.5f, 2.80e4f},
+    {30, 20.0f, 2.00f, 15.0f, 1.50f, 16.5f, 3.00e4f},
+    {35, 23.5f, 2.25f, 17.5f, 1.65f, 19.0f, 3.15e4f},
+    {40, 27.0f, 2.45f, 19.5f, 1.80f, 21.5f, 3.25e4f},
+    {45, 29.5f, 2.60f, 21.5f, 1.90f, 23.5f, 3.35e4f},
+    {50, 32.0f, 2.75f, 23.5f, 2.00f, 26.0f, 3.45e4f},
+    {55, 34.0f, 2.85f, 25.0f, 2.10f, 27.5f, 3.55e4f},
     {60, 36.0f, 2.95f, 26.5f, 2.20f, 29.0f, 3.60e4f},
 };
 
@@ -49,11 +56,21 @@ const char *const kConSigns[] = {"C10", "C15", "C20", "C25", "C30", "C35", "C40"
 bool ConcreteRange(int code, int &lo, int &hi) {
     switch (code) {
     case 2002:
-    case 2010: lo = 15; hi = 80; return true;
-    case 2008: lo = 15; hi = 60; return true;
+    case 2010:
+        lo = 15;
+        hi = 80;
+        return true;
+    case 2008:
+        lo = 15;
+        hi = 60;
+        return true;
     case 89:
-    case 96: lo = 10; hi = 60; return true;
-    default: return false;
+    case 96:
+        lo = 10;
+        hi = 60;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -102,11 +119,21 @@ const ReinRow kRebar96[] = {
 const ReinRow *RebarTable(int code, int &n) {
     switch (code) {
     case 2002:
-    case 2008: n = static_cast<int>(std::size(kRebar2002)); return kRebar2002;
-    case 2010: n = static_cast<int>(std::size(kRebar2010)); return kRebar2010;
-    case 89: n = static_cast<int>(std::size(kRebar89)); return kRebar89;
-    case 96: n = static_cast<int>(std::size(kRebar96)); return kRebar96;
-    default: n = 0; return nullptr;
+    case 2008:
+        n = static_cast<int>(std::size(kRebar2002));
+        return kRebar2002;
+    case 2010:
+        n = static_cast<int>(std::size(kRebar2010));
+        return kRebar2010;
+    case 89:
+        n = static_cast<int>(std::size(kRebar89));
+        return kRebar89;
+    case 96:
+        n = static_cast<int>(std::size(kRebar96));
+        return kRebar96;
+    default:
+        n = 0;
+        return nullptr;
     }
 }
 
@@ -185,9 +212,13 @@ const char *GF_GetGangJinSign(int code, int grade, int style) {
     return r->sign;
 }
 
-const char *_GJ(int grade) { return GF_GetGangJinSign(G_guifan, grade, 2); }
+const char *_GJ(int grade) {
+    return GF_GetGangJinSign(G_guifan, grade, 2);
+}
 
-const char *_HNT(int grade) { return GF_GetConSign(G_guifan, grade); }
+const char *_HNT(int grade) {
+    return GF_GetConSign(G_guifan, grade);
+}
 
 int get_rc_property(int grade, Con_Prop *prop, int code) {
     code = CodeInForce(code);

@@ -11,7 +11,9 @@
 namespace {
 
 const double kPi = 3.14159265358979323846;
-double Bar(double d) { return kPi * d * d / 4.0; }
+double Bar(double d) {
+    return kPi * d * d / 4.0;
+}
 
 // Rows transcribed from the printed tables (N/mm²); table values carry 3-4 digits.
 struct ConCase {
@@ -148,8 +150,7 @@ TEST(Grades, RebarNumberingPerCodeYear) {
     } cases[] = {
         {2002, {"HPB235", "HRB335", "HRB400", "RRB400"}},
         {2008, {"HPB235", "HRB335", "HRB400", "RRB400"}},
-        {2010,
-         {"HPB300", "HRB335", "HRB400", "RRB400", "HRB500", "HRBF335", "HRBF400", "HRBF500"}},
+        {2010, {"HPB300", "HRB335", "HRB400", "RRB400", "HRB500", "HRBF335", "HRBF400", "HRBF500"}},
         {89, {"I级(HPB235)", "II级(HRB335)", "III级(HRB400)"}},
         {96, {"I级(HPB235)", "II级(HRB335)", "III级(HRB400)"}},
     };
@@ -246,8 +247,11 @@ TEST(GangJin, TextRoundTripsAndAreas) {
 TEST(GangJin, NormalisesLooseText) {
     struct Case {
         const char *in, *out;
-    } cases[] = {{"D20", "1D20"}, {" 4 D 20 ", "4D20"}, {"d10@100\n", "d10@100"},
-                 {"4D20 + 2D18", "4D20+2D18"}, {"1d8@150", "d8@150"}};
+    } cases[] = {{"D20", "1D20"},
+                 {" 4 D 20 ", "4D20"},
+                 {"d10@100\n", "d10@100"},
+                 {"4D20 + 2D18", "4D20+2D18"},
+                 {"1d8@150", "d8@150"}};
     for (auto c : cases) {
         CGangJin g;
         ASSERT_EQ(g.FromString(c.in), 1) << c.in;

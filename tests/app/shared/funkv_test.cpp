@@ -1,4 +1,5 @@
-// The shared engineering helpers: minimum ratios, bar selection for a required area, quadratic roots.
+// The shared engineering helpers: minimum ratios, bar selection for a required area, quadratic
+// roots.
 #include "app/shared/funkv.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST(QuadraticRoots, RealAndComplexCases) {
         int ok;
         float x1, x2;
     } cases[] = {
-        {1, -3, 2, 1, 2, 1},  {1, 0, 1, 0, 0, 0},  {1, 2, 1, 1, -1, -1},
+        {1, -3, 2, 1, 2, 1},  {1, 0, 1, 0, 0, 0}, {1, 2, 1, 1, -1, -1},
         {2, 0, -8, 1, 2, -2}, {0, 2, 1, 0, 0, 0}, // a = 0: no quadratic
     };
     for (auto c : cases) {
