@@ -1,0 +1,56 @@
+// Item data files of a project and the services modules call around their
+// records: save as the current item's data, ask before closing with unsaved
+// changes, the HPB235 -> HPB300 note, and the readers of an item's name and
+// result list.
+//
+// An item's data file is "<work dir><item base>.dat", item base "&KV_%04d".
+#pragma once
+
+#include "corekit.h"
+
+#include <string>
+#include <vector>
+
+// What the main frame holds about the current project item; the shell sets it.
+struct KvShellState {
+    bool projectMode = false; // project mode is on
+    std::string itemBase;     // base of the current item, "&KV_%04d" ("" before any)
+    std::string itemName;     // display name of the current item
+};
+extern KvShellState G_ShellState;
+
+// The text of the question AskSaveChanges shows.
+extern const char *const kAskSaveChangesText;
+
+// Path of the item data file of `base`: G_strWorkPath + base + ".dat".
+std::string ItemDataPath(const std::string &base);
+
+// Saves the record as the current item's data: SetFileName(item base), then
+// SaveData on the item data file. Nonzero on success; 0 when there is no
+// current item or the file cannot be written (the old file stays).
+int SaveItemData(CJsBaseData *record);
+
+// Before a module dialog closes: 1 lets it close, 0 keeps it open. Outside
+// project mode 1 at once. Else the record is saved to "<base>.tmp" and
+// compared with "<base>.dat"; when they differ (or .dat is missing) the user is
+// asked Yes/No/Cancel: Yes saves .dat (a failed save is reported and keeps the
+// dialog open), No closes, Cancel keeps it open. The tmp file is removed and
+// the record keeps its file base.
+int AskSaveChanges(CJsBaseData *record);
+
+// After a member record was read: when the data were saved under another code
+// year, the code in force is 2010 and the grade index is 1, tells the message
+// window that HPB235 now reads as HPB300. Changes no data.
+void NoteHpb300Upgrade(int savedYear, int grade);
+
+// Nonzero when the item data file of `base` exists in the work directory.
+int ItemDataExists(const std::string &base);
+
+// The display name ("##Name" line) of a record file; a bare name lies in the
+// work directory. "" when the file cannot be opened or has no such line.
+std::string ReadItemName(const char *name);
+
+// The "##ChaXun" results of a record file, at most CJsBaseData::kMaxResults,
+// label cut to 99 and file names to 59 bytes (GBK). Returns the count (0 when
+// the file cannot be opened).
+int ReadResultList(const char *name, std::vector<CJsResultItem> &results);
