@@ -1,0 +1,122 @@
+// Formula method for the equivalent static blast loads of a civil-air-defence
+// basement (GB50038-2005 chapter 4 and appendices): nuclear loads qe1 (roof),
+// qe3 (floor), qe2 (outer wall in soil), qe2' (outer wall above ground) and
+// conventional-weapon loads qce1, qce2, qce2'.
+//
+// Units: lengths m, pressures kPa (= kN/m2), times s, circular frequencies 1/s,
+// air content in %, soil density kg/m3, wave speeds m/s, charge kg TNT.
+// Grades: nuclear 0 核6B, 1 核6, 2 核5, 3 核4B, 4 核4; conventional 0 常6, 1 常5.
+#pragma once
+
+namespace kvloads {
+
+// x rounded to n decimals, halves away from zero.
+float RoundToDigits(float x, int n);
+
+// Member of a basement whose ground overpressure factor is looked up.
+enum class UpperMember { Roof = 0, Wall = 1 };
+
+// ΔPms with the upper building (GB50038-2005 4.5.x factors): dPm times the
+// factor of the grade when `upper` is set, dPm otherwise.
+float UpperBuildingOverpressure(UpperMember member, float dPm, int nuclearGrade, int upper);
+// Equivalent duration t2 (s) of the ground shock wave by nuclear grade.
+float GroundWaveDuration(int nuclearGrade);
+// Peak pressure of the soil compression wave at depth d (GB50038-2005 4.3.x).
+float SoilWavePressure(float dPms, float depth, int nuclearGrade, float gamma, float vo, float delta);
+// Cover-depth limit (m) of the reflection factor K by grade and short span L0.
+float KDepthLimit(int nuclearGrade, float L0);
+// K of unsaturated soil by depth, with the factor of the structure form
+// (0 flat roof, 1 multi-storey x1.05, 2 non-flat roof x0.9).
+float KByDepth(int nuclearGrade, int form, float depth);
+// Nuclear dynamic factor Kd (GB50038-2005 table 4.6.x) by allowable ductility
+// ratio [β], frequency ω and rise time tr; without rise time 2[β]/(2[β]-1).
+float NuclearDynamicFactor(float beta, float omega, float tr, bool withRise);
+// Conventional dynamic factor Kdc (GB50038-2005 appendix) from [β], ω, the rise
+// time tr (0 without rise) and the equivalent duration td.
+float ConventionalDynamicFactor(float beta, float omega, float tr, float td, bool withRise);
+
+// Default ΔPm (kPa) by nuclear grade: 30, 50, 100, 200, 300.
+float DefaultGroundOverpressure(int nuclearGrade);
+// Default TNT charge (kg) by conventional grade: 117.45, 272.7.
+float DefaultCharge(int conventionalGrade);
+
+} // namespace kvloads
+
+// Every input and result of the formula method. Plain data, never saved.
+class CDxsGongShiData {
+public:
+    CDxsGongShiData();
+
+    int projectClass = 0;   // 0 甲类, 1 乙类
+    int part = 0;           // 0 roof and floor, 1 outer wall
+    float cover = 2.5f;     // roof cover h (m)
+    float storyHeight = 6.0f;
+    float roofDepth = 1.2f; // h1, may be negative
+    float L0 = 4.5f;
+    int form = 0;           // 0 flat, 1 multi-storey, 2 non-flat
+    int saturated = 0;
+    int mainStructure = 0;
+    float airContent = 0.1f; // %
+    float gamma = 2.0f;
+    float vo = 200.0f;
+    float delta = 0.2f;
+    float xi = 0.3f;
+    float roofSoilDepth = 1.5f;
+    float wallSoilDepth = 2.5f;
+    float omegaRoof = 188.4f;
+    float omegaFloor = 188.4f;
+    float omegaWall = 188.4f;
+    float dPm = 30.0f;
+    int nuclearGrade = 0;
+    int roofUpperNuclear = 1;
+    int wallUpperNuclear = 1;
+    float dPmsRoof = 0, dPmsWall = 0, PhRoof = 0, PhWall = 0, Pc1 = 0, Pc3 = 0, Pc2 = 0, Pc2p = 0;
+    float K = 1.4f;
+    float etaFloor = 0.8f;
+    float betaRoof = 3.0f, betaFloor = 3.0f, betaWall = 2.0f, betaWallGround = 2.0f;
+    float trRoof = 0, trWall = 0;
+    float KdRoof = 1.2f, KdFloor = 1.2f, Kd2 = 1.2f, Kd2p = 1.2f;
+    float qe1 = 1.2f, qe3 = 1.2f, qe2 = 1.2f, qe2p = 1.2f;
+    int conventionalGrade = 0;
+    int roofUpperConventional = 1;
+    float charge = 117.45f;
+    float Rroof = 10.0f;
+    float Rwall = 10.0f;
+    float angle = 0.1f;
+    float dPcmRoof = 0, dPcmWall = 0, PchRoof = 0;
+    float etaConventional = 2.0f;
+    float Pc1c = 0, Pc2c = 0, Pc2pc = 0;
+    float KrRoof = 1.0f;
+    float KrWall = 1.5f;
+    float CeRoof = 1.0f;
+    float CeWall = 0.9f;
+    float CeWallGround = 0.95f;
+    float rho = 1800.0f;
+    float c = 300.0f;
+    float n = 2.7f;
+    float betaRoofC = 4.0f, betaWallC = 3.0f, betaWallGroundC = 3.0f;
+    float t0Roof = 0.001f;
+    float trRoofC = 0, tdRoofC = 0;
+    float t0Wall = 0.001f;
+    float trWallC = 0, tdWallC = 0;
+    float Kdc1 = 1.2f, Kdc2 = 1.2f, Kdc2p = 1.2f;
+    float qce1 = 1.2f, qce2 = 1.2f, qce2p = 1.2f;
+
+    // Non-positive inputs become 0.001; a negative cover or air content 0.
+    void ClampInputs();
+    void CalcNuclear();
+    void CalcConventional();
+    // Composite reflection factor K of the roof; reads mainStructure only.
+    float CalcK(float cover, float L0, int nuclearGrade, int form, int saturated, float dPm,
+                float airContentPercent) const;
+    // Natural frequency ω (1/s) of a slab lx × ly (m), thickness t (m), unit
+    // weight γ (kN/m3), from its edge codes (0 hinged, 1 fixed, 2 undetermined)
+    // and the fixity factor (0 hinged assumption .. 1 fixed assumption).
+    float CalcSlabOmega(float lx, float ly, float t, float gamma, int concreteGrade,
+                        const int edges[4], float fixity) const;
+
+private:
+    void SoilDepths();
+};
+
+extern CDxsGongShiData G_DxsGongShi;
