@@ -1,0 +1,113 @@
+// The *.LXL record file: exact layout of a fresh record, round trip, old tag, refusals.
+#include "beams/lxl_record.h"
+
+#include "winapi.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string TempDir() {
+    const fs::path d = fs::temp_directory_path() / ("kv_lxl_" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d.string() + "/";
+}
+std::string ReadAll(const std::string &p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+} // namespace
+
+TEST(LxlRecord, FreshRecordWritesTheDocumentedLayout) {
+    Box_LXL_STRUCT r;
+    const std::string path = TempDir() + "fresh.lxl";
+    ASSERT_EQ(r.SaveData(path.c_str()), 1);
+    std::string expected = "KV_LXL_V30\n5,1,1,1\n"
+                           "0,30,35,2,1,200,1.000000,1.000000,0,15.000000,0.800000,1\n";
+    for (int k = 0; k < 5; ++k)
+        expected += "6.000000,200,500,0,1\n";
+    const std::string text = ReadAll(path);
+    EXPECT_EQ(text.substr(0, expected.size()), expected);
+    EXPECT_NE(text.find(Utf8ToGbk("##ChaXun,查询内容,fresh_LXL.DXF,fresh_LXL.RTF")), std::string::npos);
+}
+
+TEST(LxlRecord, RoundTripKeepsSpansAndLoads) {
+    Box_LXL_STRUCT r;
+    r.spanCount = 3;
+    r.leftSupport = 2;
+    r.redistribution = 20.0f;
+    r.spans[1].length = 7.25f;
+    r.spans[1].loadCount = 2;
+    r.spans[1].loads[1] = LxlLoad{2, 2, 6, 4.5f, 9.0f, 1.0f, 2.5f};
+    r.m_strName = "二层连续梁";
+    const std::string path = TempDir() + "rt.lxl";
+    ASSERT_EQ(r.SaveData(path.c_str()), 1);
+
+    Box_LXL_STRUCT back;
+    ASSERT_EQ(back.LoadData(path.c_str()), 1);
+    EXPECT_EQ(back.spanCount, 3);
+    EXPECT_EQ(back.leftSupport, 2);
+    EXPECT_FLOAT_EQ(back.redistribution, 20.0f);
+    EXPECT_FLOAT_EQ(back.spans[1].length, 7.25f);
+    ASSERT_EQ(back.spans[1].loadCount, 2);
+    EXPECT_EQ(back.spans[1].loads[1].type, 6);
+    EXPECT_FLOAT_EQ(back.spans[1].loads[1].q2, 9.0f);
+    EXPECT_FLOAT_EQ(back.spans[1].loads[1].c, 2.5f);
+    EXPECT_EQ(back.m_strName, "二层连续梁");
+    EXPECT_EQ(back.GetDxfFileName(0), "rt_LXL.DXF");
+}
+
+TEST(LxlRecord, OldTagForcesMinimumXiCheckAndSavesAsCurrent) {
+    KvScriptedResponder responder;
+    Box_LXL_STRUCT r;
+    ASSERT_EQ(r.LoadData(KV_TEST_DATA "/beams/old_v20.lxl"), 1);
+    EXPECT_EQ(r.spanCount, 2);
+    EXPECT_EQ(r.leftSupport, 2);
+    EXPECT_EQ(r.concreteGrade, 25);
+    EXPECT_EQ(r.checkMinXi, 1); // 0 in the file, forced for the old version
+    EXPECT_FLOAT_EQ(r.redistribution, 10.0f);
+    EXPECT_EQ(r.spans[1].loadCount, 2);
+    EXPECT_EQ(r.spans[1].loads[1].type, 6);
+    EXPECT_EQ(r.m_strName, "旧连续梁");
+    EXPECT_TRUE(responder.questions.empty());
+
+    const std::string path = TempDir() + "upgraded.lxl";
+    ASSERT_EQ(r.SaveData(path.c_str()), 1);
+    EXPECT_EQ(ReadAll(path).rfind("KV_LXL_V30\n", 0), 0u);
+}
+
+TEST(LxlRecord, RefusedFilesLeaveTheRecordUnchanged) {
+    struct Case { const char *name; std::string body; } cases[] = {
+        {"other module's tag", "KV_LKQ_V40\n1,1,1,1\n"},
+        {"31 spans", "KV_LXL_V30\n31,1,1,1\n0,30,35,2,1,200,1,1,0,15,0.8,1\n"},
+        {"21 loads", "KV_LXL_V30\n1,1,1,1\n0,30,35,2,1,200,1,1,0,15,0.8,1\n6.0,200,500,21,1\n"},
+    };
+    for (const auto &c : cases) {
+        const std::string path = TempDir() + "bad.lxl";
+        std::ofstream(path, std::ios::binary) << c.body;
+        KvScriptedResponder responder;
+        Box_LXL_STRUCT r;
+        r.spanCount = 4;
+        EXPECT_EQ(r.LoadData(path.c_str()), 0) << c.name;
+        EXPECT_EQ(r.spanCount, 4) << c.name;
+        EXPECT_EQ(r.spans[0].loadCount, 0) << c.name;
+        ASSERT_EQ(responder.questions.size(), 1u) << c.name;
+    }
+}
+
+TEST(LxlRecord, WrongTagShowsTheMismatchMessage) {
+    const std::string path = TempDir() + "wrong.lxl";
+    std::ofstream(path, std::ios::binary) << "HYDRAULIC_TUNNEL_LINING_V10\n";
+    KvScriptedResponder responder;
+    Box_LXL_STRUCT r;
+    EXPECT_EQ(r.LoadData(path.c_str()), 0);
+    ASSERT_EQ(responder.questions.size(), 1u);
+    EXPECT_EQ(responder.questions[0].text, "文件类型不匹配 !");
+}
