@@ -167,6 +167,124 @@ protected:
 // Text cut to at most maxBytes in its GBK form, at a character boundary.
 std::string KvCutGbkBytes(const std::string &utf8, int maxBytes);
 
+// ---------------------------------------------------------------- report script items
+// A script item is a command between the two markers inside a plain-text
+// report; the report view expands it. The command is at most
+// kScriptCommandMaxBytes in its GBK form.
+inline constexpr const char *kScriptBegin = "%%%[VornkaiScript%%%";
+inline constexpr const char *kScriptEnd = "%%%VornkaiScript]%%%";
+inline constexpr int kScriptCommandMaxBytes = 999;
+inline constexpr int kScriptStyleFieldWidth = 21; // "%d,%f" of colour and height factor, blank-padded
+
+// Writes "\n" + begin marker + command + end marker + "\n"; the command is
+// formatted like printf (e.g. VornkaiScript(fp, "InsertDxf=%s", name)). A
+// command longer than the limit is cut at a character boundary.
+void VornkaiScript(FILE *fp, const char *format, ...);
+
+// Writes the text as coloured, scaled text: begin marker, "TextStyle=", the
+// 21-character style field (colour as a COLORREF 0x00BBGGRR in decimal, the
+// height factor), the text, end marker; nothing around it. So an item is
+// exactly 71 characters longer than its text. A text too long for one item is
+// written as several items of the same style.
+void VornkaiScript_Text(FILE *fp, const char *text, int color, float factor);
+
+// ---------------------------------------------------------------- numerics
+// Piecewise-linear interpolation through the n points (xs[i], ys[i]); xs
+// ascending or descending. Outside the range the end value is held (tables of
+// the codes are not extrapolated). n <= 0 or null arrays give 0; a segment of
+// zero width gives its first value.
+float liner_inter(const float *xs, const float *ys, int n, float x);
+double liner_inter(const double *xs, const double *ys, int n, double x);
+
+// Gauss-Jordan elimination with full pivoting. a: n x n row-major, replaced by
+// its inverse; b: n x m row-major right-hand sides, replaced by the solutions.
+// Returns 1; a singular matrix is reported with tell_error 101 and returns 0
+// with a and b unchanged.
+int gaussj(float *a, int n, float *b, int m);
+int gaussj(double *a, int n, double *b, int m);
+
+// c (n x l) = a (n x m) * b (m x l), all row-major; c may be a or b.
+void mut_matrix(const float *a, const float *b, float *c, int n, int m, int l);
+void mut_matrix(const double *a, const double *b, double *c, int n, int m, int l);
+
+// ---------------------------------------------------------------- plane geometry
+// Angles in radians. Arcs run counter-clockwise from their start angle a0 to
+// their end angle a1 (a span of 2*pi or more is the whole circle). tol is a
+// length: a point within tol of a segment's end or an arc's end counts as on it,
+// circles or a circle and a line closer than tol to touching meet in one point.
+// Intersections return the number of points (0, 1, 2) in px[], py[].
+float get_dist(float x1, float y1, float x2, float y2);
+float area_poli(const float *x, const float *y, int n);      // area of the closed polygon (>= 0)
+double area_poli(const double *x, const double *y, int n);
+float zhouchang_poli(const float *x, const float *y, int n); // perimeter of the closed polygon
+double zhouchang_poli(const double *x, const double *y, int n);
+// Intersection of the lines a1*y = k1*x + c1 and a2*y = k2*x + c2 (a = 1: y = k*x + c;
+// a = 0: the vertical line k*x + c = 0). Returns 1, or 0 for parallel lines.
+int line_func_inter(float a1, float k1, float c1, float a2, float k2, float c2, float *x, float *y);
+int line_func_inter(double a1, double k1, double c1, double a2, double k2, double c2, double *x, double *y);
+
+float JH_GetAngle(float x1, float y1, float x2, float y2); // direction of point 2 seen from point 1, [0, 2*pi)
+float JH_GetDist(float x1, float y1, float x2, float y2);
+float JH_Set2PI(float angle);                               // brought into [0, 2*pi)
+// Foot of the perpendicular from (px, py) on the line through points 1 and 2;
+// 0 when the two points coincide (the foot is then point 1).
+int JH_GetCuiZu_PointToLine(float px, float py, float x1, float y1, float x2, float y2, float *fx, float *fy);
+// Lines through (x1, y1)-(x2, y2) and (x3, y3)-(x4, y4), unbounded: 0 when parallel.
+int JH_GetInterPoint_Line(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                          float *px, float *py, float tol);
+// The same for the two segments: the point must lie on both.
+int JH_GetInterPoint_LineSection(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                                 float *px, float *py, float tol);
+// Two circles: the first point lies left of the line from centre 1 to centre 2.
+int JH_GetInterPoint_Circle_Circle(float cx1, float cy1, float r1, float cx2, float cy2, float r2, float px[2],
+                                   float py[2], float tol);
+// A circle and a segment: points in order from (x1, y1) to (x2, y2).
+int JH_GetInterPoint_Circle_LineSection(float cx, float cy, float r, float x1, float y1, float x2, float y2,
+                                        float px[2], float py[2], float tol);
+int JH_GetInterPoint_LineSection_Arc(float x1, float y1, float x2, float y2, float cx, float cy, float r, float a0,
+                                     float a1, float px[2], float py[2], float tol);
+int JH_GetInterPoint_Arc_Arc(float cx1, float cy1, float r1, float a10, float a11, float cx2, float cy2, float r2,
+                             float a20, float a21, float px[2], float py[2], float tol);
+
+// The underscore names are the same operations.
+inline float _JH_GetAngle(float x1, float y1, float x2, float y2) { return JH_GetAngle(x1, y1, x2, y2); }
+inline float _JH_GetDistance(float x1, float y1, float x2, float y2) { return JH_GetDist(x1, y1, x2, y2); }
+inline float _JH_Set2PI(float angle) { return JH_Set2PI(angle); }
+inline int _JH_GetInterPoint_LineSection(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                                         float y4, float *px, float *py, float tol) {
+    return JH_GetInterPoint_LineSection(x1, y1, x2, y2, x3, y3, x4, y4, px, py, tol);
+}
+inline int _JH_GetInterPoint_Circle_Circle(float cx1, float cy1, float r1, float cx2, float cy2, float r2,
+                                           float px[2], float py[2], float tol) {
+    return JH_GetInterPoint_Circle_Circle(cx1, cy1, r1, cx2, cy2, r2, px, py, tol);
+}
+inline int _JH_GetInterPoint_Circle_LineSection(float cx, float cy, float r, float x1, float y1, float x2, float y2,
+                                                float px[2], float py[2], float tol) {
+    return JH_GetInterPoint_Circle_LineSection(cx, cy, r, x1, y1, x2, y2, px, py, tol);
+}
+inline int _JH_GetInterPoint_LineSection_Arc(float x1, float y1, float x2, float y2, float cx, float cy, float r,
+                                             float a0, float a1, float px[2], float py[2], float tol) {
+    return JH_GetInterPoint_LineSection_Arc(x1, y1, x2, y2, cx, cy, r, a0, a1, px, py, tol);
+}
+inline int _JH_GetInterPoint_Arc_Arc(float cx1, float cy1, float r1, float a10, float a11, float cx2, float cy2,
+                                     float r2, float a20, float a21, float px[2], float py[2], float tol) {
+    return JH_GetInterPoint_Arc_Arc(cx1, cy1, r1, a10, a11, cx2, cy2, r2, a20, a21, px, py, tol);
+}
+
+// ---------------------------------------------------------------- shape fonts
+// The two SHX fonts of the drawing code (text and Chinese), kept as paths.
+class CShx {
+public:
+    void SetTxtFont(const std::string &dir, const std::string &name) { m_txtFont = dir + name; }
+    void SetHzFont(const std::string &dir, const std::string &name) { m_hzFont = dir + name; }
+    const std::string &TxtFont() const { return m_txtFont; }
+    const std::string &HzFont() const { return m_hzFont; }
+
+private:
+    std::string m_txtFont, m_hzFont;
+};
+extern CShx G_ShapeFont;
+
 // ---------------------------------------------------------------- more parts
 #include "corekit/dxf.h"
 #include "corekit/rtf.h"
