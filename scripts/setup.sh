@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(g++ cmake ninja-build ccache qt6-base-dev libgl-dev libeigen3-dev
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei)
+          libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei
+          python3-ezdxf)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

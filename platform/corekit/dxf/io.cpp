@@ -1,0 +1,771 @@
+// DXF files: R12 ASCII writer and a tolerant reader.
+#include "corekit.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// Reader limits: a damaged file must not make us allocate or loop without end.
+constexpr std::size_t kMaxVertices = 1000000;   // per polyline
+constexpr std::size_t kMaxEntities = 20000000;  // per drawing
+constexpr std::size_t kMaxTableEntries = 100000;
+
+// ---------------------------------------------------------------- writing
+class Out {
+public:
+    void Code(int code, const char *value) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%3d\r\n", code);
+        s_ += buf;
+        s_ += value;
+        s_ += "\r\n";
+    }
+    void Code(int code, const std::string &value) { Code(code, value.c_str()); }
+    void Int(int code, int v) { Code(code, std::to_string(v)); }
+    void Num(int code, double v) {
+        char buf[64];
+        // shortest text that reads back to the same float, in the C locale
+        auto r = std::to_chars(buf, buf + sizeof buf - 1, static_cast<float>(v));
+        *r.ptr = 0;
+        if (!std::strpbrk(buf, ".e")) // integral values keep one decimal ("0.0")
+            std::strcat(buf, ".0");
+        Code(code, buf);
+    }
+    const std::string &Text() const { return s_; }
+
+private:
+    std::string s_;
+};
+
+void WriteLayerRef(Out &o, const DXF &d, const DxfEntity &e) {
+    o.Code(8, d.Layers()[e.layer].name);
+    if (e.ltype > 0)
+        o.Code(6, d.LineTypes()[e.ltype].name);
+    if (e.color != 256)
+        o.Int(62, e.color);
+}
+
+void TableHead(Out &o, const char *name, std::size_t n) {
+    o.Code(0, "TABLE");
+    o.Code(2, name);
+    o.Int(70, static_cast<int>(n));
+}
+
+} // namespace
+
+std::string DXF::ToDxfText() const {
+    Out o;
+    CFRect ext;
+    const bool any = GetFRect(&ext) != 0;
+    const double w = any ? std::max(ext.Width(), 1.0f) : 420.0;
+    const double h = any ? std::max(ext.Height(), 1.0f) : 297.0;
+    const double cx = any ? (ext.left + ext.right) / 2.0 : 210.0;
+    const double cy = any ? (ext.top + ext.bottom) / 2.0 : 148.5;
+
+    o.Code(0, "SECTION");
+    o.Code(2, "HEADER");
+    o.Code(9, "$ACADVER");
+    o.Code(1, "AC1009");
+    o.Code(9, "$DWGCODEPAGE");
+    o.Code(3, "ANSI_936");
+    o.Code(9, "$INSBASE");
+    o.Num(10, 0);
+    o.Num(20, 0);
+    o.Num(30, 0);
+    o.Code(9, "$EXTMIN");
+    o.Num(10, any ? ext.left : 0);
+    o.Num(20, any ? ext.top : 0);
+    o.Num(30, 0);
+    o.Code(9, "$EXTMAX");
+    o.Num(10, any ? ext.right : 420);
+    o.Num(20, any ? ext.bottom : 297);
+    o.Num(30, 0);
+    o.Code(9, "$LIMMIN");
+    o.Num(10, any ? ext.left : 0);
+    o.Num(20, any ? ext.top : 0);
+    o.Code(9, "$LIMMAX");
+    o.Num(10, any ? ext.right : 420);
+    o.Num(20, any ? ext.bottom : 297);
+    o.Code(9, "$LTSCALE");
+    o.Num(40, 1);
+    o.Code(9, "$CLAYER");
+    o.Code(8, "0");
+    o.Code(9, "$TEXTSTYLE");
+    o.Code(7, "STANDARD");
+    o.Code(0, "ENDSEC");
+
+    o.Code(0, "SECTION");
+    o.Code(2, "TABLES");
+    TableHead(o, "VPORT", 1);
+    o.Code(0, "VPORT");
+    o.Code(2, "*ACTIVE");
+    o.Int(70, 0);
+    o.Num(10, 0);
+    o.Num(20, 0);
+    o.Num(11, 1);
+    o.Num(21, 1);
+    o.Num(12, cx);
+    o.Num(22, cy);
+    o.Num(13, 0);
+    o.Num(23, 0);
+    o.Num(14, 1);
+    o.Num(24, 1);
+    o.Num(15, 0);
+    o.Num(25, 0);
+    o.Num(16, 0);
+    o.Num(26, 0);
+    o.Num(36, 1);
+    o.Num(17, 0);
+    o.Num(27, 0);
+    o.Num(37, 0);
+    o.Num(40, h * 1.1);
+    o.Num(41, std::clamp(w / h, 0.1, 10.0));
+    o.Num(42, 50);
+    o.Num(43, 0);
+    o.Num(44, 0);
+    o.Num(50, 0);
+    o.Num(51, 0);
+    o.Int(71, 0);
+    o.Int(72, 100);
+    o.Int(73, 1);
+    o.Int(74, 3);
+    o.Int(75, 0);
+    o.Int(76, 0);
+    o.Int(77, 0);
+    o.Int(78, 0);
+    o.Code(0, "ENDTAB");
+
+    TableHead(o, "LTYPE", m_ltypes.size() - 1);
+    for (std::size_t i = 1; i < m_ltypes.size(); ++i) { // [0] BYLAYER is no table entry
+        const DxfLineType &lt = m_ltypes[i];
+        o.Code(0, "LTYPE");
+        o.Code(2, lt.name);
+        o.Int(70, 0);
+        o.Code(3, lt.description);
+        o.Int(72, 65);
+        o.Int(73, static_cast<int>(lt.pattern.size()));
+        double total = 0;
+        for (float p : lt.pattern)
+            total += std::fabs(p);
+        o.Num(40, total);
+        for (float p : lt.pattern)
+            o.Num(49, p);
+    }
+    o.Code(0, "ENDTAB");
+
+    TableHead(o, "LAYER", m_layers.size());
+    for (const DxfLayer &l : m_layers) {
+        o.Code(0, "LAYER");
+        o.Code(2, l.name);
+        o.Int(70, 0);
+        o.Int(62, l.color);
+        o.Code(6, m_ltypes[std::clamp<int>(l.ltype, 1, static_cast<int>(m_ltypes.size()) - 1)]
+                      .name);
+    }
+    o.Code(0, "ENDTAB");
+
+    TableHead(o, "STYLE", m_styles.size());
+    for (const DxfStyle &s : m_styles) {
+        o.Code(0, "STYLE");
+        o.Code(2, s.name);
+        o.Int(70, 0);
+        o.Num(40, s.height);
+        o.Num(41, s.widthFactor);
+        o.Num(50, 0);
+        o.Int(71, 0);
+        o.Num(42, 2.5);
+        o.Code(3, s.font);
+        o.Code(4, s.bigFont);
+    }
+    o.Code(0, "ENDTAB");
+
+    TableHead(o, "VIEW", 0);
+    o.Code(0, "ENDTAB");
+    TableHead(o, "UCS", 0);
+    o.Code(0, "ENDTAB");
+    TableHead(o, "APPID", 1);
+    o.Code(0, "APPID");
+    o.Code(2, "ACAD");
+    o.Int(70, 0);
+    o.Code(0, "ENDTAB");
+    o.Code(0, "ENDSEC");
+
+    o.Code(0, "SECTION");
+    o.Code(2, "BLOCKS");
+    o.Code(0, "ENDSEC");
+
+    o.Code(0, "SECTION");
+    o.Code(2, "ENTITIES");
+    for (const DxfEntity &e : m_ents) {
+        switch (e.kind) {
+        case DxfKind::Line:
+            o.Code(0, "LINE");
+            WriteLayerRef(o, *this, e);
+            o.Num(10, e.x1);
+            o.Num(20, e.y1);
+            o.Num(30, 0);
+            o.Num(11, e.x2);
+            o.Num(21, e.y2);
+            o.Num(31, 0);
+            break;
+        case DxfKind::Circle:
+        case DxfKind::Arc:
+            o.Code(0, e.kind == DxfKind::Arc ? "ARC" : "CIRCLE");
+            WriteLayerRef(o, *this, e);
+            o.Num(10, e.x1);
+            o.Num(20, e.y1);
+            o.Num(30, 0);
+            o.Num(40, e.r);
+            if (e.kind == DxfKind::Arc) {
+                o.Num(50, e.a0);
+                o.Num(51, e.a1);
+            }
+            break;
+        case DxfKind::Text:
+            o.Code(0, "TEXT");
+            WriteLayerRef(o, *this, e);
+            o.Num(10, e.x1);
+            o.Num(20, e.y1);
+            o.Num(30, 0);
+            o.Num(40, e.height);
+            o.Code(1, e.text);
+            if (e.angle != 0)
+                o.Num(50, e.angle);
+            if (e.wfactor != 1)
+                o.Num(41, e.wfactor);
+            o.Code(7, m_styles[e.style].name);
+            break;
+        case DxfKind::Polyline:
+            o.Code(0, "POLYLINE");
+            WriteLayerRef(o, *this, e);
+            o.Int(66, 1);
+            o.Num(10, 0);
+            o.Num(20, 0);
+            o.Num(30, 0);
+            o.Int(70, e.closed ? 1 : 0);
+            for (const DxfVertex &v : e.verts) {
+                o.Code(0, "VERTEX");
+                WriteLayerRef(o, *this, e);
+                o.Num(10, v.x);
+                o.Num(20, v.y);
+                o.Num(30, 0);
+                if (v.w0 != 0)
+                    o.Num(40, v.w0);
+                if (v.w1 != 0)
+                    o.Num(41, v.w1);
+                if (v.bulge != 0)
+                    o.Num(42, v.bulge);
+            }
+            o.Code(0, "SEQEND");
+            o.Code(8, m_layers[e.layer].name);
+            break;
+        }
+    }
+    o.Code(0, "ENDSEC");
+    o.Code(0, "EOF");
+    return o.Text();
+}
+
+namespace {
+bool WriteBytesReplacing(const std::string &path, const std::string &bytes) {
+    const std::string tmp = path + ".~tmp";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        if (!f)
+            return false;
+        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        f.flush();
+        if (!f) {
+            f.close();
+            std::remove(tmp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ReadBytes(const std::string &path, std::string &bytes) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        return false;
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    if (f.bad())
+        return false;
+    bytes = ss.str();
+    return true;
+}
+} // namespace
+
+int DXF::Write_MemDxf_To_File(const char *path, int) const {
+    if (!path || !*path)
+        return 0;
+    return WriteBytesReplacing(path, Utf8ToGbk(ToDxfText())) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- reading
+namespace {
+
+struct Pair {
+    int code = 0;
+    std::string value;
+    int line = 0; // line number of the code
+};
+
+class Reader {
+public:
+    explicit Reader(const std::string &text) : t_(text) {}
+
+    // Next code/value pair; false at the end or on a damaged pair (bad()).
+    bool Next(Pair &p) {
+        if (pos_ >= t_.size())
+            return false;
+        std::string codeLine = Line();
+        if (pos_ >= t_.size() && Trim(codeLine).empty())
+            return false;
+        p.line = line_;
+        const std::string c = Trim(codeLine);
+        int code = 0;
+        auto r = std::from_chars(c.data(), c.data() + c.size(), code);
+        if (c.empty() || r.ec != std::errc() || r.ptr != c.data() + c.size()) {
+            bad_ = true;
+            badLine_ = line_;
+            badText_ = codeLine;
+            return false;
+        }
+        if (pos_ >= t_.size()) { // a code without its value: truncated
+            bad_ = true;
+            badLine_ = line_;
+            badText_ = codeLine;
+            return false;
+        }
+        p.code = code;
+        p.value = Line();
+        if (code < 10 || (code >= 1000 && code <= 1009)) { // strings keep inner blanks
+            while (!p.value.empty() && p.value.back() == ' ')
+                p.value.pop_back();
+        }
+        return true;
+    }
+    bool bad() const { return bad_; }
+    int badLine() const { return badLine_; }
+    const std::string &badText() const { return badText_; }
+    void SetBad(int line, const std::string &text) {
+        bad_ = true;
+        badLine_ = line;
+        badText_ = text;
+    }
+
+    static std::string Trim(const std::string &s) {
+        std::size_t b = 0, e = s.size();
+        while (b < e && (s[b] == ' ' || s[b] == '\t'))
+            ++b;
+        while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
+            --e;
+        return s.substr(b, e - b);
+    }
+
+private:
+    std::string Line() {
+        const std::size_t end = t_.find('\n', pos_);
+        std::size_t stop = end == std::string::npos ? t_.size() : end;
+        std::string s = t_.substr(pos_, stop - pos_);
+        if (!s.empty() && s.back() == '\r')
+            s.pop_back();
+        pos_ = end == std::string::npos ? t_.size() : end + 1;
+        ++line_;
+        return s;
+    }
+    const std::string &t_;
+    std::size_t pos_ = 0;
+    int line_ = 0;
+    bool bad_ = false;
+    int badLine_ = 0;
+    std::string badText_;
+};
+
+bool ToNum(const std::string &s, float &v) {
+    const std::string t = Reader::Trim(s);
+    const char *b = t.data();
+    const char *e = t.data() + t.size();
+    if (b != e && *b == '+')
+        ++b;
+    float x = 0;
+    auto r = std::from_chars(b, e, x);
+    if (r.ec != std::errc() || r.ptr != e || !std::isfinite(x))
+        return false;
+    v = x;
+    return true;
+}
+
+bool ToInt(const std::string &s, int &v) {
+    const std::string t = Reader::Trim(s);
+    const char *b = t.data();
+    const char *e = t.data() + t.size();
+    if (b != e && *b == '+')
+        ++b;
+    long x = 0;
+    auto r = std::from_chars(b, e, x);
+    if (r.ec != std::errc() || r.ptr != e)
+        return false;
+    v = static_cast<int>(std::clamp<long>(x, -1000000000L, 1000000000L));
+    return true;
+}
+
+// "\U+XXXX" escapes of characters outside the code page, as UTF-8.
+std::string DecodeUnicodeEscapes(const std::string &s) {
+    if (s.find("\\U+") == std::string::npos && s.find("\\u+") == std::string::npos)
+        return s;
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        if (s[i] == '\\' && i + 7 <= s.size() && (s[i + 1] == 'U' || s[i + 1] == 'u') &&
+            s[i + 2] == '+') {
+            unsigned cp = 0;
+            auto r = std::from_chars(s.data() + i + 3, s.data() + i + 7, cp, 16);
+            if (r.ec == std::errc() && r.ptr == s.data() + i + 7 && cp > 0) {
+                if (cp < 0x80) {
+                    out += static_cast<char>(cp);
+                } else if (cp < 0x800) {
+                    out += static_cast<char>(0xC0 | (cp >> 6));
+                    out += static_cast<char>(0x80 | (cp & 0x3F));
+                } else {
+                    out += static_cast<char>(0xE0 | (cp >> 12));
+                    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                    out += static_cast<char>(0x80 | (cp & 0x3F));
+                }
+                i += 7;
+                continue;
+            }
+        }
+        out += s[i++];
+    }
+    return out;
+}
+
+// The properties every entity and table entry has, gathered from its pairs.
+struct Props {
+    std::string layer = "0", ltype, style, text, name, font, bigFont, desc;
+    int color = 256, flags = 0, hjust = 0, vjust = 0;
+    bool hasAlign = false;
+    float x[4] = {0, 0, 0, 0}, y[4] = {0, 0, 0, 0};
+    float r = 0, a0 = 0, a1 = 0, height = 0, angle = 0, wfactor = 1, bulge = 0;
+    float w0 = 0, w1 = 0, constWidth = 0;
+    bool hasW0 = false, hasW1 = false;
+    std::vector<float> pattern;
+    std::vector<DxfVertex> lw; // LWPOLYLINE vertices
+    bool bad = false;          // a numeric value that did not convert
+    bool isLw = false;         // LWPOLYLINE: 10/20/40/41/42 are per vertex
+};
+
+void TakePair(Props &p, const Pair &q) {
+    float f = 0;
+    int n = 0;
+    switch (q.code) {
+    case 1: p.text = q.value; break;
+    case 2: p.name = Reader::Trim(q.value); break;
+    case 3: p.font = q.value; p.desc = q.value; break;
+    case 4: p.bigFont = q.value; break;
+    case 6: p.ltype = Reader::Trim(q.value); break;
+    case 7: p.style = Reader::Trim(q.value); break;
+    case 8: p.layer = Reader::Trim(q.value); break;
+    case 10: case 11: case 12: case 13:
+        if (!ToNum(q.value, f)) { p.bad = true; break; }
+        p.x[q.code - 10] = f;
+        if (q.code == 11) p.hasAlign = true;
+        if (q.code == 10 && p.isLw && p.lw.size() <= kMaxVertices)
+            p.lw.push_back(DxfVertex{f, 0, p.constWidth, p.constWidth, 0});
+        break;
+    case 20: case 21: case 22: case 23:
+        if (!ToNum(q.value, f)) { p.bad = true; break; }
+        p.y[q.code - 20] = f;
+        if (q.code == 20 && !p.lw.empty()) p.lw.back().y = f;
+        break;
+    case 40:
+        if (!ToNum(q.value, f)) { p.bad = true; break; }
+        p.r = f; p.height = f; p.w0 = f; p.hasW0 = true;
+        if (!p.lw.empty()) p.lw.back().w0 = f;
+        break;
+    case 41:
+        if (!ToNum(q.value, f)) { p.bad = true; break; }
+        p.wfactor = f; p.w1 = f; p.hasW1 = true;
+        if (!p.lw.empty()) p.lw.back().w1 = f;
+        break;
+    case 42:
+        if (!ToNum(q.value, f)) { p.bad = true; break; }
+        p.bulge = f;
+        if (!p.lw.empty()) p.lw.back().bulge = f;
+        break;
+    case 43:
+        if (ToNum(q.value, f)) p.constWidth = f; else p.bad = true;
+        break;
+    case 49:
+        if (ToNum(q.value, f)) { if (p.pattern.size() < 64) p.pattern.push_back(f); } else p.bad = true;
+        break;
+    case 50:
+        if (ToNum(q.value, f)) { p.a0 = f; p.angle = f; } else p.bad = true;
+        break;
+    case 51:
+        if (ToNum(q.value, f)) p.a1 = f; else p.bad = true;
+        break;
+    case 62:
+        if (ToInt(q.value, n)) p.color = n; else p.bad = true;
+        break;
+    case 70:
+        if (ToInt(q.value, n)) p.flags = n; else p.bad = true;
+        break;
+    case 72:
+        if (ToInt(q.value, n)) p.hjust = n; else p.bad = true;
+        break;
+    case 73:
+        if (ToInt(q.value, n)) p.vjust = n; else p.bad = true;
+        break;
+    default: break;
+    }
+}
+
+int CleanColor(int c) {
+    if (c < 0) // a layer turned off keeps its colour, negated
+        c = -c;
+    return c > 256 ? 256 : c;
+}
+
+} // namespace
+
+int DXF::ReadDxfText(const std::string &utf8, const char *nameForMessages) {
+    New_MemDxf();
+    Reader rd(utf8);
+    Pair p;
+    std::string section;
+    bool ended = false;
+    int tableEntries = 0;
+
+    // Entity in progress: kind name and its pairs.
+    std::string kind;
+    Props props;
+    int kindLine = 0;
+    // Polyline in progress (POLYLINE ... VERTEX ... SEQEND).
+    bool inPolyline = false;
+    DxfEntity poly;
+    std::string damage;
+
+    auto finishPolyline = [&]() {
+        if (inPolyline && poly.verts.size() >= 2)
+            m_ents.push_back(poly);
+        inPolyline = false;
+        poly = DxfEntity{};
+    };
+
+    auto flush = [&]() {
+        if (kind.empty())
+            return;
+        Props &q = props;
+        const std::string k = kind;
+        kind.clear();
+        if (q.bad) {
+            if (damage.empty())
+                damage = "第" + std::to_string(kindLine) + "行起的实体 " + k + " 数值有误";
+            return;
+        }
+        if (section == "TABLES") {
+            if (++tableEntries > static_cast<int>(kMaxTableEntries))
+                return;
+            if (k == "LAYER" && !q.name.empty()) {
+                const int i = Add_Layer(q.name.c_str(), q.color >= 1 ? CleanColor(q.color) : 7,
+                                        q.ltype.empty() ? nullptr : q.ltype.c_str());
+                m_layers[i].color = std::clamp(CleanColor(q.color), 1, 255);
+            } else if (k == "LTYPE" && !q.name.empty() && FindLineType(q.name.c_str()) < 0) {
+                DxfLineType lt;
+                lt.name = q.name;
+                lt.description = q.desc;
+                lt.pattern = q.pattern;
+                if (lt.name != "BYLAYER" && lt.name != "BYBLOCK")
+                    m_ltypes.push_back(lt);
+            } else if (k == "STYLE" && !q.name.empty()) {
+                Add_STyle(q.name.c_str(), q.font.c_str(), q.bigFont.c_str(), q.height,
+                          q.hasW1 ? q.wfactor : 1.0f);
+            }
+            return;
+        }
+        if (section != "ENTITIES" && section != "BLOCKS")
+            return;
+        if (section == "BLOCKS")
+            return; // block definitions are not drawn by themselves
+        if (m_ents.size() >= kMaxEntities) {
+            if (damage.empty())
+                damage = "实体太多";
+            return;
+        }
+        DxfEntity e;
+        e.layer = LayerIndex(q.layer.empty() ? "0" : q.layer.c_str());
+        e.color = CleanColor(q.color);
+        e.ltype = q.ltype.empty() ? 0 : LineTypeIndex(q.ltype.c_str());
+        if (k == "VERTEX") {
+            if (!inPolyline)
+                return;
+            if (poly.verts.size() >= kMaxVertices) {
+                if (damage.empty())
+                    damage = "第" + std::to_string(kindLine) + "行: 多段线顶点太多";
+                return;
+            }
+            if (q.flags & 16) // spline frame control point
+                return;
+            DxfVertex v; // widths not given: the polyline's default widths
+            v.x = q.x[0];
+            v.y = q.y[0];
+            v.w0 = q.hasW0 ? std::max(0.0f, q.w0) : poly.x2;
+            v.w1 = q.hasW1 ? std::max(0.0f, q.w1) : poly.y2;
+            v.bulge = q.bulge;
+            poly.verts.push_back(v);
+            return;
+        }
+        if (k == "SEQEND") {
+            finishPolyline();
+            return;
+        }
+        if (inPolyline) // an entity without SEQEND closes the polyline
+            finishPolyline();
+        if (k == "LINE") {
+            e.kind = DxfKind::Line;
+            e.x1 = q.x[0];
+            e.y1 = q.y[0];
+            e.x2 = q.x[1];
+            e.y2 = q.y[1];
+            m_ents.push_back(e);
+        } else if (k == "CIRCLE" || k == "ARC") {
+            if (!(q.r > 0))
+                return;
+            e.kind = k == "ARC" ? DxfKind::Arc : DxfKind::Circle;
+            e.x1 = q.x[0];
+            e.y1 = q.y[0];
+            e.r = q.r;
+            e.a0 = q.a0;
+            e.a1 = q.a1;
+            m_ents.push_back(e);
+        } else if (k == "TEXT") {
+            if (!(q.height > 0) || q.text.empty())
+                return;
+            e.kind = DxfKind::Text;
+            e.style = StyleIndex(q.style.empty() ? "STANDARD" : q.style.c_str());
+            e.text = DecodeUnicodeEscapes(q.text);
+            e.height = q.height;
+            e.angle = q.angle;
+            e.wfactor = q.hasW1 && q.wfactor > 0 ? q.wfactor : m_styles[e.style].widthFactor;
+            e.x1 = q.x[0];
+            e.y1 = q.y[0];
+            // Justified text: the left end of the base line from the alignment point.
+            if ((q.hjust != 0 || q.vjust != 0) && q.hasAlign && q.hjust != 3 && q.hjust != 5) {
+                const float w = GetTextWidth(e.text.c_str(), e.height, e.wfactor, nullptr);
+                double ax = q.hjust == 1 || q.hjust == 4 ? -w / 2.0 : q.hjust == 2 ? -w : 0.0;
+                double ay = q.vjust == 1 ? 0.0 : q.vjust == 2 ? -e.height / 2.0
+                          : q.vjust == 3 ? -e.height : 0.0;
+                if (q.hjust == 4)
+                    ay = -e.height / 2.0;
+                const double a = e.angle * 3.14159265358979323846 / 180.0;
+                e.x1 = static_cast<float>(q.x[1] + ax * std::cos(a) - ay * std::sin(a));
+                e.y1 = static_cast<float>(q.y[1] + ax * std::sin(a) + ay * std::cos(a));
+            }
+            m_ents.push_back(e);
+        } else if (k == "POLYLINE") {
+            if (q.flags & (16 | 64)) // polygon meshes and polyface meshes are not ours
+                return;
+            inPolyline = true;
+            poly = e;
+            poly.kind = DxfKind::Polyline;
+            poly.closed = (q.flags & 1) != 0;
+            poly.x2 = q.hasW0 ? std::max(0.0f, q.w0) : 0; // default widths, kept until SEQEND
+            poly.y2 = q.hasW1 ? std::max(0.0f, q.w1) : 0;
+        } else if (k == "LWPOLYLINE") {
+            if (q.lw.size() < 2 || q.lw.size() > kMaxVertices)
+                return;
+            e.kind = DxfKind::Polyline;
+            e.closed = (q.flags & 1) != 0;
+            e.verts = q.lw;
+            m_ents.push_back(e);
+        }
+        // other entities (INSERT, SOLID, DIMENSION, ...) are skipped
+    };
+
+    while (rd.Next(p)) {
+        if (p.code == 0) {
+            flush();
+            const std::string v = Reader::Trim(p.value);
+            if (v == "SECTION") {
+                if (inPolyline)
+                    finishPolyline();
+                if (!rd.Next(p) || p.code != 2) {
+                    if (!rd.bad())
+                        rd.SetBad(p.line, p.value);
+                    break;
+                }
+                section = Reader::Trim(p.value);
+                continue;
+            }
+            if (v == "ENDSEC") {
+                if (inPolyline)
+                    finishPolyline();
+                section.clear();
+                continue;
+            }
+            if (v == "EOF") {
+                ended = true;
+                break;
+            }
+            if (v == "TABLE" || v == "ENDTAB" || v == "BLOCK" || v == "ENDBLK")
+                continue;
+            kind = v;
+            props = Props{};
+            props.isLw = v == "LWPOLYLINE";
+            kindLine = p.line;
+            continue;
+        }
+        if (!kind.empty())
+            TakePair(props, p);
+    }
+    flush();
+    if (inPolyline)
+        finishPolyline();
+
+    const char *name = nameForMessages ? nameForMessages : "";
+    if (rd.bad()) {
+        tell_error1(0, "DXF文件%s第%d行有误: %s", name, rd.badLine(), rd.badText().c_str());
+        return 0;
+    }
+    if (!damage.empty()) {
+        tell_error1(0, "DXF文件%s有误: %s", name, damage.c_str());
+        return 0;
+    }
+    if (!ended) {
+        tell_error1(0, "DXF文件%s不完整 (没有EOF)", name);
+        return 0;
+    }
+    return 1;
+}
+
+int DXF::Read_FileDxf_To_Mem(const char *path) {
+    New_MemDxf();
+    if (!path || !*path)
+        return 0;
+    std::string bytes;
+    if (!ReadBytes(path, bytes))
+        return 0; // missing or unreadable: an empty drawing, no message
+    // R2007 and later files are UTF-8; older ones are in their code page (ours: GBK).
+    bool utf8 = false;
+    const std::size_t v = bytes.find("$ACADVER");
+    if (v != std::string::npos) {
+        const std::size_t ac = bytes.find("AC10", v);
+        if (ac != std::string::npos && ac < v + 64 && ac + 6 <= bytes.size()) {
+            const int ver = std::atoi(bytes.substr(ac + 2, 4).c_str());
+            utf8 = ver >= 1021;
+        }
+    }
+    return ReadDxfText(utf8 ? bytes : GbkToUtf8(bytes), path);
+}

@@ -1,0 +1,330 @@
+// The DXF model keeps what is drawn through writing and reading files, measures it right, and survives damaged files.
+#include "corekit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string TempDir() {
+    const fs::path d = fs::temp_directory_path() / ("kv_dxf_test_" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d.string() + "/";
+}
+
+std::string ReadAll(const std::string &path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void WriteAll(const std::string &path, const std::string &bytes) {
+    std::ofstream f(path, std::ios::binary);
+    f << bytes;
+}
+
+// A drawing with one entity of every kind the writer knows.
+void DrawEveryKind(DXF &d) {
+    d.New_MemDxf();
+    d.Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
+    d.Write_Tables();
+    d.Write_Line(0, 0, 0, 100, 50, 0, 1, "WALL", "1", "DASHED");
+    const float xs[3] = {0, 200, 200}, ys[3] = {0, 0, 100};
+    const float w0[3] = {10, 0, 5}, w1[3] = {0, 20, 5}, bulge[3] = {0, 0.5f, 0};
+    d.Write_Pline(3, xs, ys, w0, w1, bulge, 1, "3", "BYLAYER", nullptr);
+    d.Write_Arc(50, 60, 0, 25, 30, 150, 0, "0", "2", nullptr);
+    d.Write_Circle(-40, -30, 0, 12.5f, 0, "0", "BYBLOCK", "CENTER");
+    d.Write_Text(10, 20, 0, 3.5f, 30, "计算简图 M=12.5", "HZ", "TEXT", "7", nullptr);
+}
+
+struct Captured {
+    std::vector<std::pair<int, std::string>> lines;
+    KvMessageSink previous;
+    Captured() {
+        previous = SetMessageSink([this](int c, const std::string &t) { lines.push_back({c, t}); });
+    }
+    ~Captured() { SetMessageSink(previous); }
+};
+
+} // namespace
+
+TEST(DxfModel, EveryEntityKindSurvivesTheFile) {
+    DXF d;
+    DrawEveryKind(d);
+    const std::string path = TempDir() + "every.dxf";
+    ASSERT_EQ(d.Write_MemDxf_To_File(path.c_str(), 1), 1);
+
+    DXF r;
+    r.Open_MemDxf();
+    ASSERT_EQ(r.Read_FileDxf_To_Mem(path.c_str()), 1);
+    ASSERT_EQ(r.EntityCount(), d.EntityCount());
+    for (int i = 0; i < d.EntityCount(); ++i) {
+        const DxfEntity &a = d.Entities()[i], &b = r.Entities()[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a.kind, b.kind);
+        EXPECT_EQ(a.color, b.color);
+        EXPECT_EQ(d.Layers()[a.layer].name, r.Layers()[b.layer].name);
+        EXPECT_EQ(d.LineTypes()[a.ltype].name, r.LineTypes()[b.ltype].name);
+        EXPECT_FLOAT_EQ(a.x1, b.x1);
+        EXPECT_FLOAT_EQ(a.y1, b.y1);
+        EXPECT_FLOAT_EQ(a.x2, b.x2);
+        EXPECT_FLOAT_EQ(a.y2, b.y2);
+        EXPECT_FLOAT_EQ(a.r, b.r);
+        EXPECT_FLOAT_EQ(a.a0, b.a0);
+        EXPECT_FLOAT_EQ(a.a1, b.a1);
+        EXPECT_FLOAT_EQ(a.height, b.height);
+        EXPECT_FLOAT_EQ(a.angle, b.angle);
+        EXPECT_FLOAT_EQ(a.wfactor, b.wfactor);
+        EXPECT_EQ(a.text, b.text);
+        EXPECT_EQ(a.closed, b.closed);
+        ASSERT_EQ(a.verts.size(), b.verts.size());
+        for (std::size_t k = 0; k < a.verts.size(); ++k) {
+            EXPECT_FLOAT_EQ(a.verts[k].x, b.verts[k].x);
+            EXPECT_FLOAT_EQ(a.verts[k].y, b.verts[k].y);
+            EXPECT_FLOAT_EQ(a.verts[k].w0, b.verts[k].w0);
+            EXPECT_FLOAT_EQ(a.verts[k].w1, b.verts[k].w1);
+            EXPECT_FLOAT_EQ(a.verts[k].bulge, b.verts[k].bulge);
+        }
+    }
+    // the layer table keeps the layer colours (a layer named "3" is green)
+    EXPECT_EQ(r.Layers()[r.FindLayer("3")].color, 3);
+    const int hz = r.FindStyle("HZ");
+    ASSERT_GE(hz, 0);
+    EXPECT_EQ(r.Styles()[hz].bigFont, "hztxt");
+    EXPECT_FLOAT_EQ(r.Styles()[hz].widthFactor, 0.75f);
+}
+
+TEST(DxfModel, FileIsR12InCodePage936) {
+    DXF d;
+    DrawEveryKind(d);
+    const std::string path = TempDir() + "gbk.dxf";
+    ASSERT_EQ(d.Write_MemDxf_To_File(path.c_str(), 1), 1);
+    const std::string bytes = ReadAll(path);
+    EXPECT_NE(bytes.find("AC1009"), std::string::npos);
+    EXPECT_NE(bytes.find("ANSI_936"), std::string::npos);
+    // 计 is C2 BC in GBK; the UTF-8 form E8 AE A1 must not be on disk
+    EXPECT_NE(bytes.find("\xBC\xC6\xCB\xE3"), std::string::npos); // 计算
+    EXPECT_EQ(bytes.find("\xE8\xAE\xA1"), std::string::npos);
+}
+
+TEST(DxfModel, StreamingFormWritesAtClose) {
+    const std::string path = TempDir() + "stream.dxf";
+    std::remove(path.c_str());
+    DXF d;
+    ASSERT_EQ(d.New(path.c_str()), 1);
+    d.Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
+    d.Write_Tables();
+    d.Begin_Entity();
+    d.Write_Line(0, 0, 0, 1, 1, 0, 1, "0", "BYLAYER", "BYLAYER");
+    d.Write_Text(0, 0, 0, 1, 0, "Nx(kN/m)", "STANDARD", "0", "BYLAYER", "BYLAYER");
+    d.End_Entity();
+    EXPECT_FALSE(fs::exists(path)); // nothing half-written before Close
+    ASSERT_EQ(d.Close(), 1);
+    DXF r;
+    ASSERT_EQ(r.Read_FileDxf_To_Mem(path.c_str()), 1);
+    EXPECT_EQ(r.EntityCount(), 2);
+
+    DXF bad; // a directory that does not exist: Close fails, no file appears
+    bad.New((TempDir() + "no/such/dir/x.dxf").c_str());
+    bad.Write_Line(0, 0, 0, 1, 1, 0, 1, nullptr, nullptr, nullptr);
+    EXPECT_EQ(bad.Close(), 0);
+}
+
+TEST(DxfModel, ExtentsCoverArcsCirclesAndTexts) {
+    struct Case {
+        const char *name;
+        std::function<void(DXF &)> draw;
+        CFRect expect;
+    };
+    const std::vector<Case> cases = {
+        {"line", [](DXF &d) { d.Write_Line(-5, 2, 0, 7, -3, 0, 0, 0, 0, 0); }, {-5, -3, 7, 2}},
+        // arc 0..90 about the origin: quarter circle, not the whole circle
+        {"quarter arc", [](DXF &d) { d.Write_Arc(0, 0, 0, 10, 0, 90, 0, 0, 0, 0); }, {0, 0, 10, 10}},
+        // arc 45..135 reaches the top quadrant point (0, 10)
+        {"arc over the top", [](DXF &d) { d.Write_Arc(0, 0, 0, 10, 45, 135, 0, 0, 0, 0); },
+         {-7.0710678f, 7.0710678f, 7.0710678f, 10}},
+        {"circle", [](DXF &d) { d.Write_Circle(1, 1, 0, 2, 0, 0, 0, 0); }, {-1, -1, 3, 3}},
+        // text "ab", height 10, width factor 1: 2 x 0.6 x 10 = 12 wide, 10 high
+        {"text", [](DXF &d) { d.Write_Text(0, 0, 0, 10, 0, "ab", "STANDARD", 0, 0, 0); }, {0, 0, 12, 10}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DXF d;
+        c.draw(d);
+        const CFRect r = d.GetFRect();
+        EXPECT_NEAR(r.left, c.expect.left, 1e-4);
+        EXPECT_NEAR(r.top, c.expect.top, 1e-4);
+        EXPECT_NEAR(r.right, c.expect.right, 1e-4);
+        EXPECT_NEAR(r.bottom, c.expect.bottom, 1e-4);
+    }
+    DXF empty;
+    CFRect r;
+    EXPECT_EQ(empty.GetFRect(&r), 0);
+    EXPECT_EQ(r.Width(), 0);
+}
+
+TEST(DxfModel, TextWidthCountsHalfAndFullWidthCharacters) {
+    DXF d;
+    d.Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
+    EXPECT_FLOAT_EQ(d.GetTextWidth("12.5", 10, 1, nullptr), 4 * 0.6f * 10);
+    EXPECT_FLOAT_EQ(d.GetTextWidth("弯矩", 10, 1, nullptr), 2 * 10.0f);
+    EXPECT_FLOAT_EQ(d.GetTextWidth("%%c20", 10, 1, nullptr), 3 * 0.6f * 10); // %%c is one symbol
+    // width factor 0 takes the style's 0.75
+    EXPECT_FLOAT_EQ(d.GetTextWidth("弯矩M", 10, 0, "HZ"), (2 + 0.6f) * 10 * 0.75f);
+    EXPECT_EQ(d.GetTextWidth("", 10, 1, nullptr), 0);
+    EXPECT_EQ(d.GetTextWidth(nullptr, 10, 1, nullptr), 0);
+}
+
+TEST(DxfModel, InsertTurnsMovesAndMirrors) {
+    DXF part;
+    part.Write_Line(0, 0, 0, 10, 0, 0, 0, "P", "1", nullptr);
+    part.Write_Arc(0, 0, 0, 5, 0, 90, 0, "P", "1", nullptr);
+    part.Write_Text(0, 0, 0, 2, 0, "A", "STANDARD", "P", "1", nullptr);
+
+    DXF sheet; // turned by 90 degrees and moved by (100, 50)
+    ASSERT_EQ(sheet.InsertDxf(&part, 100, 50, 90, 1, 1), 1);
+    ASSERT_EQ(sheet.EntityCount(), 3);
+    const DxfEntity &l = sheet.Entities()[0];
+    EXPECT_NEAR(l.x1, 100, 1e-4);
+    EXPECT_NEAR(l.y1, 50, 1e-4);
+    EXPECT_NEAR(l.x2, 100, 1e-4);
+    EXPECT_NEAR(l.y2, 60, 1e-4);
+    const DxfEntity &a = sheet.Entities()[1];
+    EXPECT_NEAR(a.a0, 90, 1e-4);
+    EXPECT_NEAR(a.a1, 180, 1e-4);
+    EXPECT_NEAR(sheet.Entities()[2].angle, 90, 1e-4);
+    EXPECT_GE(sheet.FindLayer("P"), 0); // the part's layer came along
+
+    // half-turn about the x axis mirrors y -> -y
+    float m[9];
+    form_euler_lamda(0, 3.1415927f, 0, m);
+    DXF mirrored;
+    mirrored.InsertDxf(&part, m, 0, 0);
+    const DxfEntity &ml = mirrored.Entities()[0];
+    EXPECT_NEAR(ml.x2, 10, 1e-4);
+    EXPECT_NEAR(ml.y2, 0, 1e-4);
+    const DxfEntity &ma = mirrored.Entities()[1]; // quarter 0..90 becomes -90..0
+    EXPECT_NEAR(ma.a0, -90, 1e-3);
+    EXPECT_NEAR(ma.a1, 0, 1e-3);
+    const DxfEntity &mt = mirrored.Entities()[2]; // still reads forwards, box now below y = 0
+    EXPECT_NEAR(mt.angle, 0, 1e-4);
+    EXPECT_NEAR(mt.y1, -2, 1e-4);
+    const CFRect r = mirrored.GetFRect();
+    EXPECT_NEAR(r.top, -5, 1e-4);
+    EXPECT_NEAR(r.bottom, 0, 1e-4);
+}
+
+TEST(DxfModel, DamagedFilesGiveAPartialDrawingAndAMessage) {
+    DXF good;
+    DrawEveryKind(good);
+    const std::string text = good.ToDxfText();
+    const std::string dir = TempDir();
+
+    struct Case {
+        const char *name;
+        std::string bytes;
+        bool expectMessage;
+    };
+    std::string wrongCode = text;
+    wrongCode.replace(wrongCode.find("  0\r\nARC"), 3, "abc");
+    std::string badNumber = text;
+    badNumber.replace(badNumber.find("\r\n 40\r\n25"), 8, "\r\n 40\r\nxx");
+    std::string hugeCounts = text;
+    hugeCounts.replace(hugeCounts.find(" 70\r\n1\r\n  0\r\nVPORT"), 8, " 70\r\n2147483647999\r\n");
+    const std::vector<Case> cases = {
+        {"truncated", text.substr(0, text.size() / 2 + 7), true},
+        {"wrong group code", wrongCode, true},
+        {"bad number", badNumber, true},
+        {"huge counts", hugeCounts, false},
+        {"empty", "", true},
+        {"binary junk", std::string("\x00\x01\xff\xfe  0\n", 8), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "bad.dxf";
+        WriteAll(path, c.bytes);
+        Captured cap;
+        DXF d;
+        d.Read_FileDxf_To_Mem(path.c_str());
+        EXPECT_LE(d.EntityCount(), good.EntityCount());
+        EXPECT_EQ(!cap.lines.empty(), c.expectMessage);
+    }
+    // the damage is named with its line
+    {
+        WriteAll(dir + "bad.dxf", wrongCode);
+        Captured cap;
+        DXF d;
+        EXPECT_EQ(d.Read_FileDxf_To_Mem((dir + "bad.dxf").c_str()), 0);
+        ASSERT_EQ(cap.lines.size(), 1u);
+        EXPECT_NE(cap.lines[0].second.find("abc"), std::string::npos);
+        EXPECT_EQ(d.EntityCount(), 2); // line and polyline before the damage
+    }
+    // a missing file: empty drawing, no message
+    Captured cap;
+    DXF d;
+    EXPECT_EQ(d.Read_FileDxf_To_Mem((dir + "missing.dxf").c_str()), 0);
+    EXPECT_EQ(d.EntityCount(), 0);
+    EXPECT_TRUE(cap.lines.empty());
+}
+
+TEST(DxfModel, ReadsJustifiedTextsAndLightPolylines) {
+    // hand-written: a centred text (72 = 1) and an LWPOLYLINE of another writer
+    const std::string text =
+        "0\nSECTION\n2\nENTITIES\n"
+        "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n10\n1\nab\n72\n1\n11\n100\n21\n50\n"
+        "0\nLWPOLYLINE\n8\n0\n90\n3\n70\n1\n43\n2\n10\n0\n20\n0\n10\n5\n20\n0\n42\n1\n10\n5\n20\n5\n"
+        "0\nENDSEC\n0\nEOF\n";
+    DXF d;
+    ASSERT_EQ(d.ReadDxfText(text), 1);
+    ASSERT_EQ(d.EntityCount(), 2);
+    const DxfEntity &t = d.Entities()[0];
+    EXPECT_FLOAT_EQ(t.x1, 100 - 6); // "ab" is 12 wide, centred on x = 100
+    EXPECT_FLOAT_EQ(t.y1, 50);
+    const DxfEntity &p = d.Entities()[1];
+    ASSERT_EQ(p.verts.size(), 3u);
+    EXPECT_TRUE(p.closed);
+    EXPECT_FLOAT_EQ(p.verts[1].bulge, 1);
+    EXPECT_FLOAT_EQ(p.verts[2].w0, 2);
+}
+
+TEST(DxfModel, ACadReaderAuditsOurFileClean) {
+    // the Debian package lives beside the system python, which may not be first on PATH
+    std::string python;
+    for (const char *p : {"python3", "/usr/bin/python3"}) {
+        if (std::system((std::string(p) + " -c 'import ezdxf' >/dev/null 2>&1").c_str()) == 0) {
+            python = p;
+            break;
+        }
+    }
+    if (python.empty())
+        GTEST_SKIP() << "python3 with ezdxf is not installed";
+    CBase_SGT pen;
+    pen.New_MemDxf();
+    pen.Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
+    pen.Write_Tables();
+    DrawEveryKind(pen);
+    pen.SetCurLayer("4");
+    pen.Draw_Dim_Points(0, -100, 6000, -100, "6000", 1, 1);
+    pen.Draw_PArc(0, 0, 500, 30, 150, 10, 40);
+    pen.Draw_Text_Along_Line(0, 0, 0, 3000, 7, 3, "弯矩 12.5", 300, 60);
+    const std::string path = TempDir() + "audit.dxf";
+    ASSERT_EQ(pen.Write_MemDxf_To_File(path.c_str(), 1), 1);
+    const std::string cmd =
+        python + " -c \"import sys, ezdxf\n"
+        "d = ezdxf.readfile(sys.argv[1])\n"
+        "a = d.audit()\n"
+        "n = len(d.modelspace())\n"
+        "t = [e.dxf.text for e in d.modelspace().query('TEXT')]\n"
+        "ok = len(a.errors) == 0 and n == " + std::to_string(pen.EntityCount()) +
+        " and '计算简图 M=12.5' in t\n"
+        "sys.exit(0 if ok else 1)\" '" + path + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
