@@ -49,6 +49,8 @@ KvMessageSink SetMessageSink(KvMessageSink sink); // returns the previous sink
 // only when fclose succeeds; a failed write or close leaves the old file intact
 // and makes fclose return EOF. A mode that cannot write (directory missing or
 // not writable, target a directory or read-only) fails already at the open.
+// A writing stream still open at exit is closed (saved) then. Writing through
+// a symbolic link replaces the file it points to.
 std::string KvNormalizePath(const std::string &path); // '\' -> '/'
 std::string KvResolvePath(const std::string &path);   // existing entry whatever its case
 FILE *KvFopen(const std::string &path, const char *mode);

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cstdlib>
 #include <dirent.h>
+#include <limits.h>
+#include <mutex>
+#include <set>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -111,6 +115,7 @@ struct MemFile {
     std::string data;
     size_t pos = 0;
     OpenMode mode;
+    FILE *stream = nullptr; // set for writing streams
     bool dirty = false;
     std::string target;
     std::string tmpPath;
@@ -203,8 +208,44 @@ int MemSeek(void *cookie, off64_t *offset, int whence) {
     return 0;
 }
 
+// Streams that write and are still open. At exit they are closed (and so
+// saved), as the C library would flush an ordinary file that was not closed.
+struct OpenWriters {
+    std::mutex lock;
+    std::set<FILE *> streams;
+};
+
+OpenWriters &Writers() {
+    static OpenWriters *w = new OpenWriters; // never destroyed: used from atexit
+    return *w;
+}
+
+void CloseWritersAtExit() {
+    std::set<FILE *> open;
+    {
+        std::lock_guard<std::mutex> g(Writers().lock);
+        open = Writers().streams;
+    }
+    for (FILE *fp : open)
+        std::fclose(fp);
+}
+
+void RegisterWriter(FILE *fp) {
+    static const bool registered = std::atexit(CloseWritersAtExit) == 0;
+    (void)registered;
+    std::lock_guard<std::mutex> g(Writers().lock);
+    Writers().streams.insert(fp);
+}
+
+void UnregisterWriter(FILE *fp) {
+    std::lock_guard<std::mutex> g(Writers().lock);
+    Writers().streams.erase(fp);
+}
+
 int MemClose(void *cookie) {
     auto *f = static_cast<MemFile *>(cookie);
+    if (f->stream)
+        UnregisterWriter(f->stream);
     int rc = 0;
     if (f->mode.write && (f->mode.truncate || f->dirty))
         rc = f->Commit();
@@ -271,6 +312,13 @@ FILE *KvFopen(const std::string &pathIn, const char *modeText) {
     auto *f = new MemFile;
     f->mode = mode;
     f->target = KvResolvePath(pathIn);
+    struct stat lst {};
+    if (mode.write && ::lstat(f->target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        // Replace the file the link points to, not the link.
+        char real[PATH_MAX];
+        if (::realpath(f->target.c_str(), real))
+            f->target = real;
+    }
 
     struct stat st {};
     f->targetExisted = ::stat(f->target.c_str(), &st) == 0;
@@ -317,6 +365,11 @@ FILE *KvFopen(const std::string &pathIn, const char *modeText) {
         f->DiscardTemp();
         delete f;
         errno = err;
+        return nullptr;
+    }
+    if (mode.write) {
+        f->stream = fp;
+        RegisterWriter(fp);
     }
     return fp;
 }

@@ -141,8 +141,8 @@ int CJsBaseData::LoadData(FILE *fp) {
             char label[400] = "", dxf[400] = "", rtf[400] = "";
             JSVsscanf::vsscanf(line.c_str(), "%*,%399s,%399s,%399s", label, dxf, rtf);
             results[count].label = FieldText(label, kMaxLabelBytes, false);
-            results[count].dxf = FieldText(dxf, kMaxFileNameBytes, false);
-            results[count].rtf = FieldText(rtf, kMaxFileNameBytes, false);
+            results[count].dxf = KvNormalizePath(FieldText(dxf, kMaxFileNameBytes, false));
+            results[count].rtf = KvNormalizePath(FieldText(rtf, kMaxFileNameBytes, false));
             ++count;
         }
     }

@@ -198,3 +198,25 @@ TEST_F(FilesTest, CompareAndMakeDirectory) {
     EXPECT_EQ(MakeDirectory(deep.c_str()), 1);
     EXPECT_EQ(MakeDirectory((dir / "a" / "q").c_str()), 0); // a is a file
 }
+
+TEST_F(FilesTest, StreamLeftOpenIsSavedAtExit) {
+    const fs::path target = dir / "left_open.txt";
+    EXPECT_EXIT(
+        {
+            FILE *fp = KvFopen(target.string(), "w");
+            std::fputs("钢筋\n", fp);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadRaw(target), "\xB8\xD6\xBD\xEE\n");
+    EXPECT_EQ(EntryCount(), 1);
+}
+
+TEST_F(FilesTest, WritingThroughALinkReplacesItsTarget) {
+    fs::create_directory(dir / "real");
+    WriteRaw(dir / "real" / "a.dat", "old\n");
+    fs::create_symlink(dir / "real" / "a.dat", dir / "link.dat");
+    ASSERT_TRUE(KvWriteTextFile((dir / "link.dat").string(), "new\n"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.dat"));
+    EXPECT_EQ(ReadRaw(dir / "real" / "a.dat"), "new\n");
+}
