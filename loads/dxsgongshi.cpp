@@ -3,7 +3,7 @@
 // (ΔPcm, t0 -> Pch -> Pc -> Kdc -> qce).
 #include "loads/dxsgongshi.h"
 
-#include "loads/interp.h"
+#include "corekit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,14 +80,14 @@ float SoilWavePressure(float dPms, float depth, int nuclearGrade, float gamma, f
 float KDepthLimit(int nuclearGrade, float L0)
 {
     if (ClampGrade(nuclearGrade, 4) <= 2)
-        return Interp(kLimL0Low, kLimHLow, 17, L0);
-    return Interp(kLimL0High, kLimHHigh, 17, L0);
+        return liner_inter(kLimL0Low, kLimHLow, 17, L0);
+    return liner_inter(kLimL0High, kLimHHigh, 17, L0);
 }
 
 float KByDepth(int nuclearGrade, int form, float depth)
 {
-    float k = ClampGrade(nuclearGrade, 4) <= 2 ? Interp(kKDepth, kKLow, 7, depth)
-                                               : Interp(kKDepth, kKHigh, 7, depth);
+    float k = ClampGrade(nuclearGrade, 4) <= 2 ? liner_inter(kKDepth, kKLow, 7, depth)
+                                               : liner_inter(kKDepth, kKHigh, 7, depth);
     if (form == 1)
         k *= 1.05f;
     else if (form == 2)
@@ -103,8 +103,8 @@ float NuclearDynamicFactor(float beta, float omega, float tr, bool withRise)
     const float x = omega * tr;
     float col[5];
     for (int j = 0; j < 5; ++j)
-        col[j] = Interp(kWtr, kKd[j], 13, x);
-    return Interp(kBetaHeads, col, 5, b);
+        col[j] = liner_inter(kWtr, kKd[j], 13, x);
+    return liner_inter(kBetaHeads, col, 5, b);
 }
 
 float ConventionalDynamicFactor(float beta, float omega, float tr, float td, bool withRise)
@@ -177,7 +177,7 @@ float CDxsGongShiData::CalcK(float h, float span, int grade, int frm, int sat, f
         if (e >= 16.0f * a + 0.0001f && e <= 20.0f * a - 0.0001f) {
             const float xs[2] = {16.0f * a, 20.0f * a};
             const float ys[2] = {kd, kTop};
-            return Interp(xs, ys, 2, e);
+            return liner_inter(xs, ys, 2, e);
         }
         return kd;
     };
@@ -280,4 +280,11 @@ void CDxsGongShiData::CalcConventional()
     qce1 = RoundToDigits(Kdc1 * Pc1c, 3);
     qce2 = RoundToDigits(Kdc2 * Pc2c, 3);
     qce2p = RoundToDigits(Kdc2p * Pc2pc, 3);
+}
+
+float kvloads::RoofReflectionFactorK(const CDxsGongShiData &rec, float cover, float L0, int nuclearGrade, int form,
+                                     int saturated, float airContentPercent)
+{
+    const float dPm = DefaultGroundOverpressure(nuclearGrade);
+    return RoundToDigits(rec.CalcK(cover, L0, nuclearGrade, form, saturated, dPm, airContentPercent), 3);
 }

@@ -120,3 +120,10 @@ private:
 };
 
 extern CDxsGongShiData G_DxsGongShi;
+
+namespace kvloads {
+// K for the reflection-factor dialog: CalcK of `rec` with the default ΔPm of
+// the grade, rounded to three decimals.
+float RoofReflectionFactorK(const CDxsGongShiData &rec, float cover, float L0, int nuclearGrade, int form,
+                            int saturated, float airContentPercent);
+} // namespace kvloads

@@ -3,7 +3,7 @@
 // daylight windows, anti-collapse covers, flat blast-door reactions).
 #include "loads/lookups.h"
 
-#include "loads/interp.h"
+#include "corekit.h"
 #include "loads/textfmt.h"
 
 #include <algorithm>
@@ -190,7 +190,7 @@ float GetConventionalLoad(EntranceWall wall, const EntranceInput &in)
     if (in.distance > 14.9999f)
         return y[2];
     static const float x[3] = {5, 10, 15};
-    return Interp(x, y, 3, in.distance);
+    return liner_inter(x, y, 3, in.distance);
 }
 
 float GetNuclearLoad(EntranceWall wall, const EntranceInput &in)
@@ -235,8 +235,8 @@ int GetDoorReactionFactors(float leafWidth, float leafHeight, int leaves, float 
     static const float kDoubleA[9] = {0.51f, 0.50f, 0.48f, 0.47f, 0.44f, 0.42f, 0.40f, 0.35f, 0.31f};
     static const float kDoubleB[9] = {0.65f, 0.60f, 0.54f, 0.49f, 0.44f, 0.40f, 0.36f, 0.30f, 0.25f};
     const bool dbl = leaves == 1;
-    *ga = Interp(kx, dbl ? kDoubleA : kSingleA, 9, x);
-    *gb = Interp(kx, dbl ? kDoubleB : kSingleB, 9, x);
+    *ga = liner_inter(kx, dbl ? kDoubleA : kSingleA, 9, x);
+    *gb = liner_inter(kx, dbl ? kDoubleB : kSingleB, 9, x);
     return 1;
 }
 

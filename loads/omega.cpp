@@ -3,7 +3,7 @@
 #include "loads/omega.h"
 
 #include "loads/dxsgongshi.h"
-#include "loads/interp.h"
+#include "corekit.h"
 #include "matcodes.h"
 
 #include <cmath>
@@ -53,8 +53,8 @@ float TwoWaySlabLambda(int supportCase, float r)
 {
     const int row = (supportCase < 1 || supportCase > 6) ? 0 : supportCase - 1;
     if (r <= 1.0f)
-        return Interp(kRatioLow, kLambdaLow[row], 8, r);
-    return Interp(kRatioHigh, kLambdaHigh[row], 7, r);
+        return liner_inter(kRatioLow, kLambdaLow[row], 8, r);
+    return liner_inter(kRatioHigh, kLambdaHigh[row], 7, r);
 }
 
 float CalcBeamOmega(float L, float gamma, float b, float h, int concreteGrade, int supportCase)

@@ -3,7 +3,7 @@
 // 4.4.6 under the 2010 design-code year.
 #include "loads/tables.h"
 
-#include "loads/interp.h"
+#include "corekit.h"
 #include "loads/lookups.h"
 #include "loads/textfmt.h"
 
@@ -321,8 +321,8 @@ int LookupQce2(WallTableInput &in, int guifan, float *lower, float *upper)
             const float xs[2] = {1.0f, 0.05f};
             const float ylo[2] = {e[0], e[2]};
             const float yhi[2] = {e[1], e[3]};
-            *lower = Interp(xs, ylo, 2, in.airContent);
-            *upper = Interp(xs, yhi, 2, in.airContent);
+            *lower = liner_inter(xs, ylo, 2, in.airContent);
+            *upper = liner_inter(xs, yhi, 2, in.airContent);
         }
         return 1;
     }

@@ -222,3 +222,14 @@ TEST(FormulaRecord, WallSoilDepthWithRoofAboveGround)
     d.CalcNuclear();
     EXPECT_EQ(d.wallSoilDepth, 0.0f);
 }
+
+TEST(FormulaRecord, ReflectionFactorOfTheDialogUsesTheGradeOverpressure)
+{
+    const CDxsGongShiData d;
+    EXPECT_FLOAT_EQ(RoofReflectionFactorK(d, 0.3f, 1.0f, 0, 0, 0, 0.1f), 1.135f);
+    // Saturated, 0.1 % air: 核6B's 30 kPa = 0.03 MPa exceeds 20α = 0.02.
+    EXPECT_FLOAT_EQ(RoofReflectionFactorK(d, 1.0f, 1.0f, 0, 0, 1, 0.1f), 2.0f);
+    EXPECT_FLOAT_EQ(RoofReflectionFactorK(d, 1.0f, 1.0f, 0, 2, 1, 0.1f), 1.8f);
+    // 5 % air: e = 0.03 < 16α = 0.8, the depth table holds.
+    EXPECT_FLOAT_EQ(RoofReflectionFactorK(d, 1.0f, 1.0f, 0, 0, 1, 5.0f), 1.45f);
+}
