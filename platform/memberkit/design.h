@@ -1,2 +1,301 @@
-// memberkit section design: PJ_BEAM_KV, PJ_COLUMN_*, CJsLieFen, GetZhuErJieWanJu.
+// memberkit section design: PJ_BEAM_KV, PJ_BEAM_I_KV, PJ_COLUMN, PJ_COLUMN_KV,
+// PJ_COLUMN_FDC, PJ_COLUMN_FDC_KV, PJ_COLUMN_DC_KV, CJsLieFen, GetZhuErJieWanJu.
+//
+// Design codes: GB50010-2002 (G_guifan 2002, 2008) or GB50010-2010 (2010);
+// GBJ10-89 (89) and SL/T191-96 (96) for bending, eccentric loading and crack
+// width. The *_KV objects design civil-defence members under blast load with the
+// dynamic strengths of GB50038-2005 4.2.3 (steel γd by grade; concrete 1.5 up
+// to C55, 1.4 above; ×0.9 when steam-cured), the rules of GB50038-2005 4.10 and
+// the minimum ratios of table 4.11.7.
+//
+// Units: forces N, moments N·mm, lengths mm, strengths N/mm², areas mm² for the
+// section passed (a strip 1000 mm wide gives mm²/m); stirrup results are areas
+// per unit length along the member (mm²/mm, all legs unless said).
+// Signs: a moment's sign only chooses the face; design uses |M|. The tension
+// face ("As") is the face pulled by the moment. Axial force N > 0 is tension,
+// N < 0 compression.
+// Column axes: Mx bends over the depth h (width b) together with the shear Vy;
+// My bends over the depth b (width h) together with the shear Vx.
+//
+// An over-reinforced or impossible section: if_CJCX() answers 1 and the message
+// is kept for Out_CJCX; the callers then take −1 for the areas. Bad input (sizes
+// ≤ 0, h0 ≤ 0, an unknown grade) is reported with tell_error 210, sets bFail and
+// leaves all results 0 (never NaN or infinity).
 #pragma once
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+// Section kinds and design-object kinds passed by the callers.
+enum BEAM_TYPE { BEAM_GENERAL = 0, BEAM_SHEAR_PLATE = 2 };
+// 0 blast-loaded beam or slab/wall strip; 1 door-frame wall root (corbel or
+// cantilever with a horizontal force); 2 slab/wall edge shear (whole edge width).
+enum BEAM_KV_TYPE { BEAM_KV_MEMBER = 0, BEAM_KV_DOORFRAME = 1, BEAM_KV_EDGESHEAR = 2 };
+// 0 column, frame member or shell strip; 1 lining section; 2 wall strip or column
+// with unsymmetric bars.
+enum COLUMN_KV_TYPE { COLUMN_KV_MEMBER = 0, COLUMN_KV_LINING = 1, COLUMN_KV_WALL = 2 };
+enum COLUMN_TYPE { COLUMN_RECT = 0, COLUMN_STRIP = 1 };
+
+// Design strengths and code constants of one design object (N/mm²).
+struct PjStrength {
+    int code = 2010;      // code year in force at initialisation
+    int con = 30;         // concrete grade
+    float fc = 0;         // compressive design strength used in the compression zone
+    float fcA = 0;        // axial compressive design strength (axial ratio, shear limit)
+    float ft = 0;         // tensile design strength
+    float ftk = 0;        // tensile characteristic strength (static)
+    float ft0 = 0, fy0 = 0; // static ft and fy (minimum ratios 45·ft/fy)
+    float fcu = 30;       // cube strength (the grade)
+    float Ec = 0;
+    float fy = 0;         // longitudinal bars, tension
+    float fy1 = 0;        // longitudinal bars, compression fy'
+    float fyv = 0;        // stirrups
+    float Es = 0;
+    float alpha1 = 1.0f;  // GB50010-2010 6.2.6
+    float beta1 = 0.8f;
+    float epscu = 0.0033f;
+    float xib = 0;        // relative balanced depth ξb
+    float gammaD = 1.0f;  // SL/T191-96 structural factor (1.2), else 1.0
+};
+
+// ---------------------------------------------------------------- beams and strips
+class PJ_BEAM_KV {
+  public:
+    PJ_BEAM_KV();
+    virtual ~PJ_BEAM_KV();
+
+    // Beam: as/as1 cover to the bar centroids (mm), h section depth (mm), L span
+    // (m, 0 = none), shearAdj the concrete reduction for shear (GB50038-2005 4.10,
+    // 0.8), kvType see BEAM_KV_TYPE. For kvType 0 and 2: f1 extra factor on the
+    // concrete shear term, i1 1 = dynamic strengths (KV members always), f2/f3
+    // mid-span and support section factors (kept for the callers), f4/f5 kept.
+    // For kvType 1 (door-frame wall): f1 inclined flag, i1 lever arm a of the
+    // vertical resultant (mm), f2 horizontal force per metre (N), f3 resultant
+    // per metre (N), f4 |z| (mm), f5 kept.
+    void Ini_Liang(int con, int rein, int stirrup, int reserved, int as, int as1, int beamType,
+                   float h, float L, float shearAdj, int steam, int kvType, float f1 = 1.0f,
+                   int i1 = 1, float f2 = 1.0f, float f3 = 1.0f, float f4 = 1.0f,
+                   float f5 = 1.0f);
+    // Slab or wall strip: as Ini_Liang without depth and span.
+    void Ini_QiangBan(int con, int rein, int stirrup, int reserved, int as, int as1,
+                      int beamType, float shearAdj, int steam, int kvType, float f1 = 1.0f,
+                      int i1 = 1, float f2 = 1.0f, float f3 = 1.0f, float f4 = 1.0f,
+                      float f5 = 1.0f);
+    // Minimum ratios for the next designs; a negative value keeps the setting.
+    // rmin tension bars, rmin1 compression-face bars, rsvmin stirrup ratio.
+    void Set_min_PJ(float rmin, float rmin1, float rsvmin);
+    // Forces of the next design: M (N·mm), V (N), T (N·mm), b and h (mm), section
+    // flag (1 mid-span, 0 support/end), ζ torsion ratio, λ shear span (0: uniform load).
+    virtual void set_value(float M, float V, float T, float b, float h, int flag, float zeta,
+                           float lambda);
+
+    virtual void Bent_DJ(); // singly reinforced bending: As; As1 = 0
+    virtual void Bent_SJ(); // doubly reinforced bending: As and the compression face As1
+    void Sheer();           // stirrups Av (mm²/mm)
+    void Sheer_Twist();     // shear with torsion: Asv, Avt (one leg), Ast
+
+    int if_CJCX() const { return bCJCX; }  // 1: over-reinforced / a limit exceeded
+    void Out_CJCX(FILE *fp) const;         // writes the note of the last design
+    int if_GZPJ() const { return bGZPJ; }  // 1: detailing (minimum) governs
+    void Out_GZPJ(FILE *fp) const;
+
+    // Named texts of the last design ("Wan.Ksai", "JianNiu.*"); "" when absent.
+    std::string GetText(const std::string &key) const;
+    std::map<std::string, std::string> Texts;
+
+    // Inputs kept (the callers read and copy them).
+    int iCon = 30, iRein = 2, iStirrup = 1, iReserved = 0, iAs = 35, iAs1 = 35;
+    int iBeamType = 0, iSteam = 0, iKvType = 0, iDynamic = 1, iA = 0;
+    float fH = 0, fSpan = 0, fShearAdj = 1.0f, fShearFac = 1.0f;
+    float fMidFactor = 1.0f, fSupFactor = 1.0f, fF4 = 1.0f, fF5 = 1.0f;
+    float fIncline = 0, fQh = 0, fQ = 0, fZ = 0; // door-frame wall root
+    int bJieDian = 0; // section at a continuous-beam support or frame joint (kept)
+    bool bPlate = false; // initialised by Ini_QiangBan
+
+    // Strengths after initialisation (N/mm²): ft, fc, fy, fyv, ftk as the design uses them.
+    PjStrength S;
+    float ft = 0, fc = 0, fy = 0, fyv = 0, ftk = 0;
+    float rou_min = 0, rou_min1 = 0, rou_sv_min = 0;
+
+    // Forces and sizes of the next design.
+    float M = 0, V = 0, T = 0, b = 0, h = 0, zeta = 1.2f, lambda = 0;
+    int iFlag = 0;
+
+    // Results.
+    float As = 0, As1 = 0;         // tension and compression face, mm²
+    float Ksai = 0;                // relative compression depth ξ of the last bending design
+    float Av = 0;                  // shear stirrups, mm²/mm
+    float Asv = 0, Avt = 0, Ast = 0; // with torsion: stirrups (all legs), one torsion leg, longitudinal
+    int bFail = 0;                 // the section failed outright (bad input or over the limits)
+    int bCJCX = 0, bGZPJ = 0;
+    int bNoBendLines = 0;          // bending areas not to be printed (no valid design)
+    int bCombined = 0;             // shear-torsion stirrups given as one value (torsion negligible)
+    int bMinBend = 0, bMinShear = 0; // minimum ratio governed bending / stirrups
+    int bOver = 0;                 // ξ > ξb
+    // Three messages of the last design: over-reinforcement, a further limit, a note.
+    int bMsg1 = 0, bMsg2 = 0, bMsg3 = 0;
+    std::string Msg1, Msg2, Msg3;
+
+  protected:
+    bool Init(int con, int rein, int stirrup, int steam);
+    bool CheckSizes(const char *what);
+    void ClearResults();
+    void BendRect(bool doubly, float bw, float hh, float bfc, float hfc, float bft, float hft);
+    void DoorFrame();
+    float Psi1() const;
+    bool bReady = false;
+};
+
+// I-section (a slab with a capital below it): set_value takes both flanges.
+// (bf, hf) is the flange on the tension face, (bf1, hf1) the flange on the compression face.
+class PJ_BEAM_I_KV : public PJ_BEAM_KV {
+  public:
+    using PJ_BEAM_KV::set_value;
+    void set_value(float M, float V, float T, float b, float h, float bf, float hf, float bf1,
+                   float hf1, int flag, float zeta, float lambda);
+    void Bent_DJ() override;
+    void Bent_SJ() override;
+    float bf = 0, hf = 0, bf1 = 0, hf1 = 0;
+};
+
+// ---------------------------------------------------------------- sections with axial force
+class PJ_COLUMN {
+  public:
+    PJ_COLUMN();
+    virtual ~PJ_COLUMN();
+
+    // Static design (no dynamic factors). i6 1 = add the accidental eccentricity ea;
+    // i7 1 for the bending initialisation, 0 for the shear one (kept); i8..i10 kept.
+    void Ini(int con, int rein, int stirrup, int seismic, int as, int i6 = 1, int i7 = 1,
+             int i8 = 0, int i9 = 0, int i10 = 0);
+    // Mx, My (N·mm), Vx, Vy (N), N (N, tension > 0), b, h, l0 (mm), section type,
+    // then kept integers (seismic use, reserved).
+    void set_value(float Mx, float Vx, float My, float Vy, float N, float b, float h, float l0,
+                   int type, int i1 = 0, int i2 = 2, int i3 = 0);
+
+    void ZhouYaBi();   // axial-load ratio N/(A·fc)
+    void PianLaYa();   // eccentric compression or tension, both directions
+    void LaYaJian_x(); // stirrups for Vx (depth b)
+    void LaYaJian_y(); // stirrups for Vy (depth h)
+    void LaYaJian_xy(float avx, float avy); // biaxial shear from the two uniaxial areas
+
+    int if_CJCX() const { return bCJCX; }
+    void Out_CJCX(FILE *fp) const;
+    void Out_Message(FILE *fp) const;
+    void Out_Message_KV(FILE *fp, int flag) const; // flag 1: X direction notes, 0: Y
+
+    // Settings.
+    int iCon = 30, iRein = 2, iStirrup = 1, iSeismic = 0, iAs = 35;
+    int iEa = 1, iBend = 1, iSteam = 0, iKvType = 0, iWall = 0;
+    int bSymmetric = 1;
+    bool bDynamic = false;
+    float fCompFactor = 1.0f; // reduction of fc in compression (GB50038-2005 4.10: 0.8)
+    float fFactor = 1.0f;     // last float argument of the KV initialisation (kept)
+    float fVcCoef = 0;        // preset concrete shear coefficient (0: 1.75/(λ+1))
+    PjStrength S;
+    float fcd = 0, ftd = 0, fy = 0, fyv = 0;
+    float rou_min = 0, rou_min1 = 0, rou_all_min = 0;
+
+    // Forces.
+    float Mx = 0, Vx = 0, My = 0, Vy = 0, N = 0, b = 0, h = 0, l0 = 0;
+    int iType = 0;
+
+    // Results.
+    float ZYB = 0;                // axial-load ratio
+    int bZYB = 0;                 // axial-load ratio above its limit
+    std::string ZYBMsg;
+    float As = 0, As1 = 0;        // X direction: tension face and opposite face (= Asx, Asx1)
+    float Asx = 0, Asx1 = 0, Asy = 0, Asy1 = 0;
+    float Ast = 0;                // whole section (axially loaded)
+    int bFullSection = 0;
+    float Avx = 0, Avy = 0;       // stirrups per unit length (mm²/mm)
+    int bShearFail = 0;
+    int bFail = 0, bCJCX = 0;
+    int bLargeX = 1, bLargeY = 1; // large eccentricity (or tension) per direction
+    std::string MsgX, MsgY, MsgShear, MsgCJCX;
+    float fVcX = 0, fVcY = 0;     // concrete (and axial) shear share of the last X / Y design, N
+
+  protected:
+    bool Init(int con, int rein, int stirrup, int steam);
+    bool CheckSizes();
+    void Design1(float Md, float bw, float hh, float &At, float &Ac, int &large,
+                 std::string &msg);
+    float Shear1(float Vd, float Md, float bw, float hh, float &Vc);
+    bool Strip() const;
+    bool bReady = false;
+};
+
+// Unsymmetric bars.
+class PJ_COLUMN_FDC : public PJ_COLUMN {
+  public:
+    PJ_COLUMN_FDC() { bSymmetric = 0; }
+};
+
+// Civil-defence sections (dynamic strengths, GB50038-2005).
+class PJ_COLUMN_KV : public PJ_COLUMN {
+  public:
+    PJ_COLUMN_KV() { bDynamic = true; }
+    // compFactor: reduction of fcd in compression (0.8); sym 1 symmetric bars;
+    // i9, i11 kept; bend 1 bending / 0 shear initialisation; kvType COLUMN_KV_TYPE.
+    void Ini(int con, int rein, int stirrup, int seismic, int as, float compFactor, int steam,
+             int sym, int i9, int bend, int i11, int kvType, float f13);
+};
+
+class PJ_COLUMN_FDC_KV : public PJ_COLUMN_KV {
+  public:
+    PJ_COLUMN_FDC_KV() { bSymmetric = 0; }
+    // wall 1: a wall strip (table 4.11.7 wall values), 0 a column.
+    void Ini(int con, int rein, int stirrup, int seismic, int as, float compFactor, int steam,
+             int wall, int kvType, float f10);
+};
+
+// Symmetric bars, wall-type initialisation.
+class PJ_COLUMN_DC_KV : public PJ_COLUMN_KV {
+  public:
+    PJ_COLUMN_DC_KV() { bSymmetric = 1; }
+    void Ini(int con, int rein, int stirrup, int seismic, int as, float compFactor, int steam,
+             int wall, int kvType, float f10);
+};
+
+// ---------------------------------------------------------------- crack width
+// Input record of CJsLieFen. Lengths mm, areas mm², strengths N/mm².
+struct LF_JieMian {
+    float b = 0, h = 0, l0 = 0; // width, depth, effective length (l0 ≤ 14h: ηs = 1)
+    float As = 0;               // tension bars
+    float as = 0, as1 = 0;      // cover to the tension / compression bar centroids
+    float c = 0;                // concrete cover of the tension bars
+    float deq = 0;              // equivalent diameter Σn·d²/Σn·d
+    float Es = 0, fy = 0;       // main bars: modulus and design strength (stress limit)
+    float ftk = 0;              // concrete tensile characteristic strength
+    float nu = 0;               // bar surface coefficient: 1.0 plain / 0.7 ribbed (SL/T191-96: 1.4 / 1.0)
+    int n = 1;                  // number of sections described (1)
+    float bf = 0, hf = 0;       // tension flange (0: none)
+    float bf1 = 0, hf1 = 0;     // compression flange (0: none)
+    float As1 = 0;              // compression bars (not used)
+};
+
+// Member kinds of CalLieFeng.
+enum { LF_AXIAL_TENSION = 1, LF_ECC_TENSION = 2, LF_BENDING = 3, LF_ECC_COMPRESSION = 4 };
+
+class CJsLieFen {
+  public:
+    virtual ~CJsLieFen() = default;
+    void set_value(int shortTerm); // 1 short-term (characteristic) combination, 0 long-term
+    // Nk (N, |Nk| used), Mk (N·mm, ≥ 0), kind (LF_*), section → wmax (mm); 0 on bad input.
+    float CalLieFeng(float Nk, float Mk, int kind, const LF_JieMian *sec);
+
+    int iShort = 1;
+    float wmax = 0, sigma_s = 0, psi = 0, rho_te = 0, deq = 0, alpha_cr = 0;
+    int bSigmaOver = 0; // steel stress above the bars' design strength
+    int bFail = 0;
+};
+
+// Second-order moment of GB50010-2010 6.2.3/6.2.4 (Cm·ηns): M the moment to amplify,
+// N axial force (|N|, N), M1, M2 end moments (N·mm, same sign = single curvature),
+// h0, h, l0 (mm), A (mm²), ea (mm), concrete grade. Returns the amplified moment
+// (N·mm, the sign of M); M unchanged when the member needs no amplification or the
+// input is bad (tell_error 210). Optional report and outputs Cm, ηns, ζc.
+float GetZhuErJieWanJu(float M, float N, float M1, float M2, float h0, float h, float l0,
+                       float A, float ea, int con, FILE *report = nullptr,
+                       float *Cm = nullptr, float *etans = nullptr, float *zetac = nullptr);

@@ -1,0 +1,360 @@
+// Sections under moment and axial force: eccentric compression and tension in
+// two directions, axial-load ratio, shear with axial force in one and two directions.
+#include "rules.h"
+
+#include "corekit.h"
+
+#include <algorithm>
+#include <cmath>
+
+using pjr::kTiny;
+
+namespace {
+
+// Moments below 1 N·mm are no moment (the callers round to this).
+constexpr float kNoMoment = 1.0f;
+
+std::string Fmt(const char *f, double a = 0, double b = 0, double c = 0) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, f, a, b, c);
+    return buf;
+}
+
+float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+} // namespace
+
+PJ_COLUMN::PJ_COLUMN() = default;
+PJ_COLUMN::~PJ_COLUMN() = default;
+
+bool PJ_COLUMN::Init(int con, int rein, int stirrup, int steam) {
+    iCon = con;
+    iRein = rein;
+    iStirrup = stirrup;
+    iSteam = steam;
+    std::string err;
+    bReady = pjr::LoadStrength(S, con, rein, stirrup, bDynamic, steam != 0, err);
+    if (!bReady) {
+        tell_error1(210, "柱配筋: %s", err.c_str());
+        bFail = 1;
+        fcd = ftd = fy = fyv = 0;
+        return false;
+    }
+    fcd = S.fcA;
+    ftd = S.ft;
+    fy = S.fy;
+    fyv = S.fyv;
+    rou_min = pjr::MinTensionCompMember(S, rein, bDynamic);
+    rou_min1 = pjr::MinOneSide(S);
+    rou_all_min = pjr::MinTotal(S, rein, bDynamic, iWall != 0);
+    return true;
+}
+
+void PJ_COLUMN::Ini(int con, int rein, int stirrup, int seismic, int as, int i6, int i7, int i8,
+                    int i9, int i10) {
+    iSeismic = seismic;
+    iAs = as;
+    iEa = i6;
+    iBend = i7;
+    (void)i8;
+    (void)i9;
+    (void)i10;
+    fCompFactor = 1.0f;
+    Init(con, rein, stirrup, 0);
+}
+
+void PJ_COLUMN_KV::Ini(int con, int rein, int stirrup, int seismic, int as, float compFactor,
+                       int steam, int sym, int i9, int bend, int i11, int kvType, float f13) {
+    iSeismic = seismic;
+    iAs = as;
+    fCompFactor = compFactor > 0 ? compFactor : 1.0f;
+    bSymmetric = sym;
+    iBend = bend;
+    iKvType = kvType;
+    fFactor = f13;
+    (void)i9;
+    (void)i11;
+    Init(con, rein, stirrup, steam);
+}
+
+void PJ_COLUMN_FDC_KV::Ini(int con, int rein, int stirrup, int seismic, int as, float compFactor,
+                           int steam, int wall, int kvType, float f10) {
+    iSeismic = seismic;
+    iAs = as;
+    fCompFactor = compFactor > 0 ? compFactor : 1.0f;
+    bSymmetric = 0;
+    iWall = wall;
+    iKvType = kvType;
+    fFactor = f10;
+    Init(con, rein, stirrup, steam);
+}
+
+void PJ_COLUMN_DC_KV::Ini(int con, int rein, int stirrup, int seismic, int as, float compFactor,
+                          int steam, int wall, int kvType, float f10) {
+    iSeismic = seismic;
+    iAs = as;
+    fCompFactor = compFactor > 0 ? compFactor : 1.0f;
+    bSymmetric = 1;
+    iWall = wall;
+    iKvType = kvType;
+    fFactor = f10;
+    Init(con, rein, stirrup, steam);
+}
+
+void PJ_COLUMN::set_value(float mx, float vx, float my, float vy, float n, float bb, float hh,
+                          float l, int type, int i1, int i2, int i3) {
+    Mx = mx;
+    Vx = vx;
+    My = my;
+    Vy = vy;
+    N = n;
+    b = bb;
+    h = hh;
+    l0 = l;
+    iType = type;
+    (void)i1;
+    (void)i2;
+    (void)i3;
+}
+
+bool PJ_COLUMN::Strip() const {
+    // A section three or more times as wide as deep is a wall or slab strip:
+    // bars on its two long faces only.
+    return iWall != 0 || b >= 3.0f * h;
+}
+
+bool PJ_COLUMN::CheckSizes() {
+    if (!bReady) {
+        tell_error(210, "柱配筋: 配筋对象未初始化或材料等级错误");
+    } else if (!(b > 0) || !(h > 0) || !(h - 2.0f * iAs > 0) || !(b - 2.0f * iAs > 0) ||
+               !std::isfinite(Mx) || !std::isfinite(My) || !std::isfinite(N) ||
+               !std::isfinite(Vx) || !std::isfinite(Vy)) {
+        tell_error1(210, "柱配筋: 截面尺寸或内力错误 (b=%.0f, h=%.0f, as=%d)", b, h, iAs);
+    } else {
+        return true;
+    }
+    bFail = bCJCX = 1;
+    MsgCJCX = "截面尺寸或数据错误, 无法配筋 !";
+    return false;
+}
+
+void PJ_COLUMN::ZhouYaBi() {
+    ZYB = 0;
+    bZYB = 0;
+    ZYBMsg.clear();
+    if (!bReady || !(b > 0) || !(h > 0) || !std::isfinite(N))
+        return;
+    if (N < 0)
+        ZYB = -N * S.gammaD / (S.fcA * b * h);
+    // Limits of frame columns with seismic grades 1-4 (GB50010-2010 11.4.16;
+    // GB50010-2002 11.4.16 0.7/0.8/0.9); otherwise the section's own capacity.
+    float lim = 1.0f;
+    static const float k2010[] = {1.0f, 0.65f, 0.75f, 0.85f, 0.90f};
+    static const float k2002[] = {1.0f, 0.70f, 0.80f, 0.90f, 1.0f};
+    if (iSeismic >= 1 && iSeismic <= 4)
+        lim = S.code == 2010 ? k2010[iSeismic] : k2002[iSeismic];
+    if (ZYB > lim) {
+        bZYB = 1;
+        ZYBMsg = Fmt("轴压比 %.3f > %.2f, 请加大截面 !", ZYB, lim);
+    }
+}
+
+void PJ_COLUMN::Design1(float Md, float bw, float hh, float &At, float &Ac, int &large,
+                        std::string &msg) {
+    pjr::EccInput in;
+    in.N = N;
+    in.M = Md;
+    in.b = bw;
+    in.h = hh;
+    in.as = in.as1 = static_cast<float>(iAs);
+    in.l0 = l0;
+    in.fc = S.fc * fCompFactor; // GB50038-2005 4.10: ×0.8 in compression
+    in.symmetric = bSymmetric != 0;
+    in.useEa = iEa != 0 || bDynamic;
+    in.minT = rou_min;
+    in.minC = rou_min1;
+    in.minTT = pjr::MinTension(S, iRein, bDynamic, false);
+    const pjr::EccResult r = pjr::EccDesign(S, in);
+    At = Finite(r.As);
+    Ac = Finite(r.As1);
+    large = r.large;
+    const char *kind = N > kTiny ? (r.large ? "大偏心受拉" : "小偏心受拉")
+                                 : (N < -kTiny ? (r.large ? "大偏心受压" : "小偏心受压") : "受弯");
+    msg = std::string(kind) + Fmt(", ξ=%.3f", r.xi);
+    if (r.over) {
+        bCJCX = 1;
+        bFail = 1;
+        MsgCJCX = "纵筋配筋率超过5%, 截面尺寸不足, 请加大截面 !";
+    }
+}
+
+void PJ_COLUMN::PianLaYa() {
+    bFail = bCJCX = 0;
+    bFullSection = 0;
+    As = As1 = Asx = Asx1 = Asy = Asy1 = Ast = 0;
+    MsgX.clear();
+    MsgY.clear();
+    MsgCJCX.clear();
+    if (!CheckSizes())
+        return;
+    const float A = b * h;
+    const bool strip = Strip();
+    if (std::fabs(Mx) < kNoMoment && std::fabs(My) < kNoMoment) {
+        // axially loaded section
+        bFullSection = 1;
+        if (N > kTiny) {
+            Ast = N * S.gammaD / S.fy; // all bars in tension
+            Ast = std::max(Ast, 2.0f * pjr::MinTension(S, iRein, bDynamic, false) * A);
+            MsgX = "轴心受拉";
+        } else {
+            // GB50010-2010 6.2.15: N ≤ 0.9φ(fc·A + fy'·As')
+            const float Nc = -N * S.gammaD;
+            const float phi = pjr::StabilityPhi(l0 / std::min(b, h));
+            Ast = (Nc / (0.9f * phi) - S.fcA * fCompFactor * A) / S.fy1;
+            Ast = std::max(Ast, rou_all_min * A);
+            MsgX = Fmt("轴心受压, φ=%.3f", phi);
+        }
+        if (Ast > 0.05f * A) {
+            bCJCX = bFail = 1;
+            MsgCJCX = "纵筋配筋率超过5%, 截面尺寸不足, 请加大截面 !";
+        }
+        Ast = Finite(Ast);
+        As = As1 = Asx = Asx1 = 0.5f * Ast;
+        return;
+    }
+    Design1(std::fabs(Mx) < kNoMoment ? 0.0f : Mx, b, h, Asx, Asx1, bLargeX, MsgX);
+    if (std::fabs(Mx) < kNoMoment) {
+        Asx = Asx1 = rou_min1 * A;
+        MsgX = "X向无弯矩";
+    }
+    if (!strip) {
+        if (std::fabs(My) >= kNoMoment)
+            Design1(My, h, b, Asy, Asy1, bLargeY, MsgY);
+        else
+            Asy = Asy1 = rou_min1 * A;
+    }
+    if (N < -kTiny) {
+        // all bars of a compression member (GB50010 8.5.1 / GB50038-2005 table 4.11.7)
+        const float total = bSymmetric ? 2 * (Asx + Asy) : Asx + Asx1 + Asy + Asy1;
+        const float need = rou_all_min * A;
+        if (total < need) {
+            const float d = need - total;
+            if (strip) {
+                Asx += d / 2;
+                Asx1 += d / 2;
+            } else if (bSymmetric) {
+                Asx += d / 4;
+                Asy += d / 4;
+            } else {
+                Asx += d / 4;
+                Asx1 += d / 4;
+                Asy += d / 4;
+                Asy1 += d / 4;
+            }
+        }
+    }
+    if (bSymmetric) {
+        Asx1 = Asx;
+        Asy1 = Asy;
+    }
+    As = Asx;
+    As1 = Asx1;
+}
+
+float PJ_COLUMN::Shear1(float Vd, float Md, float bw, float hh, float &Vc) {
+    Vc = 0;
+    const float h0 = hh - iAs;
+    const float ftS = S.ft * fCompFactor; // GB50038-2005 4.10: ×0.8 in shear
+    const float lim = pjr::ShearLimit(S, S.fcA * fCompFactor, bw, h0);
+    if (Vd > lim) {
+        bShearFail = bCJCX = 1;
+        MsgShear = Fmt("剪力V=%.1fkN > %.1fkN, 截面尺寸不足 !", Vd / 1000.0, lim / 1000.0);
+    }
+    float coef = fVcCoef;
+    if (!(coef > 0)) {
+        // GB50010-2010 6.3.12: 1.75/(λ + 1), λ = M/(V·h0) between 1 and 3
+        const float lam = Vd > kTiny ? std::clamp(Md / (Vd * h0), 1.0f, 3.0f) : 3.0f;
+        coef = 1.75f / (lam + 1.0f);
+    }
+    Vc = coef * ftS * bw * h0;
+    const float Nd = N * S.gammaD;
+    if (Nd < 0)
+        Vc += 0.07f * std::min(-Nd, 0.3f * S.fcA * b * h); // 6.3.12
+    else
+        Vc -= 0.2f * Nd; // 6.3.14
+    float av = Vd > Vc ? (Vd - std::max(Vc, 0.0f)) / (S.fyv * h0) : 0.0f;
+    if (Nd > 0 && Vd > kTiny)
+        av = std::max(av, 0.36f * ftS * bw / S.fyv); // 6.3.14: fyv·Asv/s·h0 ≥ 0.36ft·b·h0
+    return Finite(av);
+}
+
+void PJ_COLUMN::LaYaJian_x() {
+    bShearFail = bCJCX = 0;
+    MsgShear.clear();
+    Avx = 0;
+    if (!CheckSizes()) {
+        bShearFail = 1;
+        return;
+    }
+    Avx = Shear1(std::fabs(Vx) * S.gammaD, std::fabs(My) * S.gammaD, h, b, fVcX);
+}
+
+void PJ_COLUMN::LaYaJian_y() {
+    bShearFail = bCJCX = 0;
+    MsgShear.clear();
+    Avy = 0;
+    if (!CheckSizes()) {
+        bShearFail = 1;
+        return;
+    }
+    Avy = Shear1(std::fabs(Vy) * S.gammaD, std::fabs(Mx) * S.gammaD, b, h, fVcY);
+}
+
+void PJ_COLUMN::LaYaJian_xy(float avx, float avy) {
+    Avx = avx;
+    Avy = avy;
+    if (!bReady || !(b > 0) || !(h > 0))
+        return;
+    const float vx = std::fabs(Vx) * S.gammaD, vy = std::fabs(Vy) * S.gammaD;
+    if (vx <= kTiny || vy <= kTiny)
+        return;
+    // GB50010-2010 6.3.17 reduces to (Vx/Vux)² + (Vy/Vuy)² ≤ 1; both capacities
+    // are raised by one factor t where needed.
+    const float h0x = b - iAs, h0y = h - iAs;
+    const float vux = std::max(fVcX, 0.0f) + S.fyv * avx * h0x;
+    const float vuy = std::max(fVcY, 0.0f) + S.fyv * avy * h0y;
+    if (!(vux > 0) || !(vuy > 0))
+        return;
+    const float t = std::sqrt((vx / vux) * (vx / vux) + (vy / vuy) * (vy / vuy));
+    if (t > 1.0f) {
+        Avx = std::max(avx, (t * vux - std::max(fVcX, 0.0f)) / (S.fyv * h0x));
+        Avy = std::max(avy, (t * vuy - std::max(fVcY, 0.0f)) / (S.fyv * h0y));
+    }
+    Avx = Finite(Avx);
+    Avy = Finite(Avy);
+}
+
+void PJ_COLUMN::Out_CJCX(FILE *fp) const {
+    if (!fp || !bCJCX)
+        return;
+    if (!MsgCJCX.empty())
+        std::fprintf(fp, "      ------  %s\n", MsgCJCX.c_str());
+    if (bShearFail && !MsgShear.empty())
+        std::fprintf(fp, "      ------  %s\n", MsgShear.c_str());
+}
+
+void PJ_COLUMN::Out_Message(FILE *fp) const {
+    if (!fp)
+        return;
+    if (bZYB)
+        std::fprintf(fp, "      ------  %s\n", ZYBMsg.c_str());
+    Out_CJCX(fp);
+}
+
+void PJ_COLUMN::Out_Message_KV(FILE *fp, int flag) const {
+    if (!fp)
+        return;
+    const std::string &m = flag ? MsgX : MsgY;
+    if (!m.empty())
+        std::fprintf(fp, "      ------  %s向: %s\n", flag ? "X" : "Y", m.c_str());
+}

@@ -1,0 +1,60 @@
+// Design rules shared by the memberkit design objects (internal).
+#pragma once
+
+#include "memberkit/design.h"
+
+#include <string>
+
+namespace pjr {
+
+// Areas, forces and moments below this are zero (N, N·mm, mm²): far below any
+// member force, far above float round-off of the products used.
+constexpr float kTiny = 1e-6f;
+
+// True for the old codes (GBJ10-89, SL/T191-96).
+inline bool OldCode(int code) { return code == 89 || code == 96; }
+
+// Fills the design strengths; false (and a text) for an unknown grade.
+// dynamic: GB50038-2005 4.2.3 factors; steam: ×0.9 on the concrete factor.
+bool LoadStrength(PjStrength &s, int con, int rein, int stirrup, bool dynamic, bool steam,
+                  std::string &err);
+float GammaSteel(int code, int grade);     // GB50038-2005 table 4.2.3
+float GammaConcrete(int con, bool steam);  // GB50038-2005 table 4.2.3 and its note
+
+// Minimum ratios (fractions, not %).
+// Tension face of bending and tension members; kv adds GB50038-2005 table 4.11.7;
+// plate: slab-type member (GB50010-2010 8.5.1 note 2).
+float MinTension(const PjStrength &s, int rein, bool kv, bool plate);
+// Tension face of an eccentrically compressed member.
+float MinTensionCompMember(const PjStrength &s, int rein, bool kv);
+// One side of a compression member (compression face).
+float MinOneSide(const PjStrength &s);
+// All longitudinal bars of a compression member.
+float MinTotal(const PjStrength &s, int rein, bool kv, bool wall);
+// Upper limit of the tension ratio of a blast-loaded bending member
+// (GB50038-2005 table 4.11.8); static members 2.5 %.
+float MaxTension(const PjStrength &s, int rein, bool kv);
+
+float BetaC(float fcu);                           // GB50010-2010 6.3.1
+float ShearLimit(const PjStrength &s, float fc, float b, float h0); // 0.25βc·fc·b·h0 (hw/b ≤ 4) … 0.2 (≥ 6)
+float StabilityPhi(float l0_over_b);              // GB50010 table 6.2.15 (7.3.1 in 2002)
+
+// Eccentric design of a rectangle b×h under N (tension > 0) and M ≥ 0.
+struct EccInput {
+    float N = 0, M = 0, b = 0, h = 0, as = 0, as1 = 0, l0 = 0;
+    float fc = 0;      // compression-zone strength (with the 0.8 reduction where it applies)
+    bool symmetric = true;
+    bool useEa = true;
+    float minT = 0.002f, minC = 0.002f; // tension face (compression member), compression face
+    float minTT = 0.002f;               // tension face of a tension member
+};
+struct EccResult {
+    float As = 0, As1 = 0; // tension face, other face
+    int large = 1;         // large eccentricity (or large eccentric tension)
+    int over = 0;          // the section cannot carry the forces with bars ≤ 5 %
+    float xi = 0;
+    float eta = 1, ei = 0;
+};
+EccResult EccDesign(const PjStrength &s, const EccInput &in);
+
+} // namespace pjr
