@@ -95,6 +95,13 @@ struct JSVsscanf {
     static int vsscanf(const char *line, const char *format, ...);
 };
 
+// Reads the next unit of a blank-separated text (such as the span list
+// "6.0 5.2*2 3.0"): blanks and tabs before it are skipped, the unit runs to the
+// next blank or the end. Starts at *pos and leaves *pos behind the unit. Copies
+// at most unitSize - 1 bytes (a longer unit is cut, its rest skipped).
+// Returns 1 when a unit was read, 0 at the end of the text.
+int read_one_unit_from_string(const char *text, int *pos, char *unit, int unitSize);
+
 // ---------------------------------------------------------------- record base
 // Base of every item record. A tagged record file is: the tag line, the
 // record's own value lines, then the common block written by SaveData(FILE*):
@@ -226,6 +233,7 @@ int line_func_inter(float a1, float k1, float c1, float a2, float k2, float c2, 
 int line_func_inter(double a1, double k1, double c1, double a2, double k2, double c2, double *x, double *y);
 
 float JH_GetAngle(float x1, float y1, float x2, float y2); // direction of point 2 seen from point 1, [0, 2*pi)
+inline float get_line_angle(float x1, float y1, float x2, float y2) { return JH_GetAngle(x1, y1, x2, y2); }
 float JH_GetDist(float x1, float y1, float x2, float y2);
 float JH_Set2PI(float angle);                               // brought into [0, 2*pi)
 // Foot of the perpendicular from (px, py) on the line through points 1 and 2;

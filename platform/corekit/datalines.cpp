@@ -1,6 +1,7 @@
 // Data-file lines: the comment-skipping line reader and the comma-field scanner.
 #include "corekit.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -33,6 +34,7 @@ locale_t CLocale() {
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsUnitGap(char c) { return IsBlank(c) || c == '\r' || c == '\n'; }
 
 // Converts the whole field (blanks around allowed) or fails.
 template <class T, class F> bool ParseNumber(const std::string &field, T &out, F convert) {
@@ -186,4 +188,29 @@ int JSVsscanf::vsscanf(const char *line, const char *format, ...) {
     }
     va_end(ap);
     return stored;
+}
+
+int read_one_unit_from_string(const char *text, int *pos, char *unit, int unitSize) {
+    if (unit && unitSize > 0)
+        unit[0] = '\0';
+    if (!text || !pos || *pos < 0)
+        return 0;
+    const int len = static_cast<int>(std::strlen(text));
+    int i = std::min(*pos, len);
+    while (i < len && IsUnitGap(text[i]))
+        ++i;
+    if (i >= len) {
+        *pos = len;
+        return 0;
+    }
+    const int start = i;
+    while (i < len && !IsUnitGap(text[i]))
+        ++i;
+    if (unit && unitSize > 0) {
+        const size_t n = Utf8Cut(text + start, static_cast<size_t>(i - start), static_cast<size_t>(unitSize - 1));
+        std::memcpy(unit, text + start, n);
+        unit[n] = '\0';
+    }
+    *pos = i;
+    return i > start ? 1 : 0;
 }

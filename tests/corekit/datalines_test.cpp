@@ -118,3 +118,25 @@ TEST(FgetsSkipComment, ReaderTable) {
     for (const auto &c : cases)
         EXPECT_EQ(ReadLines(c.text, c.size), c.lines) << c.name;
 }
+
+TEST(ReadOneUnit, SpanListUnits) {
+    struct Case {
+        const char *name;
+        const char *text;
+        int size;
+        std::vector<std::string> units;
+    } cases[] = {
+        {"span list", "6.0 5.2*2 3.0", 32, {"6.0", "5.2*2", "3.0"}},
+        {"blanks, tabs and line end", "  6\t\t7 \n", 32, {"6", "7"}},
+        {"empty", "   ", 32, {}},
+        {"long unit cut, rest skipped", "123456789 5", 5, {"1234", "5"}},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> got;
+        char unit[64];
+        int pos = 0;
+        while (read_one_unit_from_string(c.text, &pos, unit, c.size))
+            got.emplace_back(unit);
+        EXPECT_EQ(got, c.units) << c.name;
+    }
+}
