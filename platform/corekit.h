@@ -129,7 +129,9 @@ public:
     CJsBaseData() = default;
     virtual ~CJsBaseData() = default;
 
-    // The three record operations every item record overrides. The defaults
+    // The three record operations every item record overrides (an override
+    // hides the FILE* forms: add `using CJsBaseData::LoadData;` and
+    // `using CJsBaseData::SaveData;`, or call them qualified). The defaults
     // read and write a file holding the common block only. LoadData and
     // SaveData return nonzero on success; a failed save leaves the old file.
     virtual int LoadData(const char *path);

@@ -95,12 +95,18 @@ bool WriteAll(int fd, const std::string &data) {
     return true;
 }
 
+// Bytes of the target's name kept in its temporary file's name (names are at
+// most 255 bytes; the temporary name adds a dot and about 30 bytes of suffix).
+constexpr size_t kTempNameKeep = 200;
+
 // A temporary file in the directory of target, created exclusively.
 int CreateTempBeside(const std::string &target, std::string &tmpPath) {
     static unsigned counter = 0;
     const size_t slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.size() > kTempNameKeep)
+        name.resize(kTempNameKeep); // the suffix must still fit the file system's name limit
     for (int attempt = 0; attempt < 100; ++attempt) {
         tmpPath = dir + "." + name + ".kvtmp" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
         int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

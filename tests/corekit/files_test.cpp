@@ -220,3 +220,11 @@ TEST_F(FilesTest, WritingThroughALinkReplacesItsTarget) {
     EXPECT_TRUE(fs::is_symlink(dir / "link.dat"));
     EXPECT_EQ(ReadRaw(dir / "real" / "a.dat"), "new\n");
 }
+
+TEST_F(FilesTest, LongNameStillSavesAtomically) {
+    const std::string name(250, 'n');
+    ASSERT_TRUE(KvWriteTextFile((dir / name).string(), "a\n"));
+    ASSERT_TRUE(KvWriteTextFile((dir / name).string(), "b\n"));
+    EXPECT_EQ(ReadRaw(dir / name), "b\n");
+    EXPECT_EQ(EntryCount(), 1);
+}
