@@ -59,7 +59,7 @@ bool KvWriteTextFile(const std::string &path, const std::string &utf8); // atomi
 bool KvReadBinaryFile(const std::string &path, std::string &bytes);
 bool KvWriteBinaryFile(const std::string &path, const std::string &bytes); // atomic
 
-// A bare name (no '/') lies in G_strWorkPath; a path with '/' is used as given.
+// A bare name (no '/' or '\') lies in G_strWorkPath; a path is used as given.
 // Both count a successful open in JS_OpenFileNum (the caller decrements it after
 // fclose). open_file reports a failure with tell_error 301 (which stops the run);
 // open_file_no_comment fails silently.
