@@ -1,0 +1,353 @@
+// The RTF writer must keep every character of a report (GBK escapes on disk), render marks, formulas, tables and pictures readably, and the reader must survive any input.
+#include "corekit.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadRaw(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteRaw(const fs::path &p, const std::string &bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+}
+
+class RtfTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("kv_rtf_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        oldWork = G_strWorkPath;
+        G_strWorkPath = dir.string() + "/";
+        oldRenderer = SetDxfPictureRenderer(nullptr);
+    }
+    void TearDown() override {
+        SetDxfPictureRenderer(oldRenderer);
+        G_strWorkPath = oldWork;
+        fs::remove_all(dir);
+    }
+    fs::path dir;
+    std::string oldWork;
+    KvDxfPictureRenderer oldRenderer;
+};
+
+// All runs of all paragraphs (tables excluded), in order.
+std::vector<RtfInline> Runs(const RtfDocument &d) {
+    std::vector<RtfInline> out;
+    for (const auto &b : d.blocks)
+        if (!b.isRow)
+            for (const auto &r : b.para.items)
+                out.push_back(r);
+    return out;
+}
+
+bool AllAscii(const std::string &s) {
+    for (unsigned char c : s)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- text files
+
+TEST_F(RtfTest, TextFileReachesTheRtfUnchangedAsGbkEscapes) {
+    const std::string text =
+        "  顶板计算书 {a}\\b\n"
+        "\tM=12.5kN.m ρ≤2.5%\n"
+        "%%%[VornkaiScript%%%InsertDxf=&KV_0001_板.DXF%%%VornkaiScript]%%%\n"
+        "\n"
+        "最后一行 mm^2~ q`v~";
+    WriteRaw(dir / "r.txt", Utf8ToGbk(text));
+    CRTF rtf;
+    ASSERT_EQ(rtf.Open((dir / "r.rtf").c_str()), 1);
+    ASSERT_EQ(rtf.TransInTextFile((dir / "r.txt").c_str()), 1);
+    ASSERT_EQ(rtf.Close(), 1);
+
+    std::string raw = ReadRaw(dir / "r.rtf");
+    EXPECT_TRUE(AllAscii(raw));
+    EXPECT_EQ(raw.rfind("{\\rtf1", 0), 0u);
+    EXPECT_NE(raw.find("\\ansicpg936"), std::string::npos);
+    EXPECT_NE(raw.find("\\fcharset134"), std::string::npos);
+    // 顶 is GBK B6 A5.
+    EXPECT_NE(raw.find("\\'b6\\'a5"), std::string::npos);
+
+    RtfDocument d = RtfParse(raw);
+    // Each line a paragraph; the last line without a line end is kept.
+    EXPECT_EQ(d.PlainText(), text + "\n");
+    for (const auto &r : Runs(d))
+        EXPECT_EQ(r.fmt.vertical, 0) << "marks of a text file are literal";
+}
+
+TEST_F(RtfTest, OpenFailsWhereNothingCanBeWrittenAndLeavesNoFile) {
+    CRTF rtf;
+    EXPECT_EQ(rtf.Open((dir / "no_such_dir" / "x.rtf").c_str()), 0);
+    EXPECT_EQ(rtf.Open(nullptr), 0);
+    EXPECT_FALSE(fs::exists(dir / "no_such_dir"));
+}
+
+TEST_F(RtfTest, DestructorWritesAnOpenDocument) {
+    {
+        CRTF rtf;
+        ASSERT_EQ(rtf.Open((dir / "p.txt").c_str()), 1);
+        rtf.InsertText("提示%d\n", 1);
+    }
+    EXPECT_EQ(RtfParse(ReadRaw(dir / "p.txt")).PlainText(), "提示1\n");
+}
+
+TEST_F(RtfTest, UnreadableSourceGivesZero) {
+    CRTF rtf;
+    EXPECT_EQ(rtf.TransInTextFile((dir / "missing.txt").c_str()), 0);
+}
+
+// ---------------------------------------------------------------- inline marks
+
+struct MarkCase {
+    const char *name;
+    std::string input;
+    // expected runs: text, colour (0xRRGGBB, -1 auto), vertical
+    std::vector<std::tuple<std::string, long, int>> runs;
+};
+
+TEST_F(RtfTest, InlineMarks) {
+    const std::vector<MarkCase> cases = {
+        {"plain", "抗剪截面不足", {{"抗剪截面不足", -1, 0}}},
+        {"red then normal", "a\x01" "06超筋\x01" "01b",
+         {{"a", -1, 0}, {"超筋", 0xFF0000, 0}, {"b", -1, 0}}},
+        {"colour lasts to end of call", "\x01" "02满足   ", {{"满足   ", 0x0000FF, 0}}},
+        {"superscript", "mm^2~/m", {{"mm", -1, 0}, {"2", -1, 1}, {"/m", -1, 0}}},
+        {"subscript", "ρ`s~(%)", {{"ρ", -1, 0}, {"s", -1, -1}, {"(%)", -1, 0}}},
+        {"open subscript ends at line end", "h`0\nx",
+         {{"h", -1, 0}, {"0", -1, -1}, {"x", -1, 0}}},
+        {"tilde without open mark is text", "~kv40~", {{"~kv40~", -1, 0}}},
+        {"lone 0x01 dropped", "a\x01z", {{"az", -1, 0}}},
+    };
+    for (const auto &c : cases) {
+        CRTF rtf;
+        rtf.InsertText("%s", c.input.c_str());
+        auto runs = Runs(RtfParse(rtf.GetRtf()));
+        ASSERT_EQ(runs.size(), c.runs.size()) << c.name;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].text, std::get<0>(c.runs[i])) << c.name << " run " << i;
+            long colour = runs[i].fmt.autoColor ? -1 : static_cast<long>(runs[i].fmt.rgb);
+            EXPECT_EQ(colour, std::get<1>(c.runs[i])) << c.name << " run " << i;
+            EXPECT_EQ(runs[i].fmt.vertical, std::get<2>(c.runs[i])) << c.name << " run " << i;
+        }
+    }
+}
+
+TEST_F(RtfTest, StyleMarginAndEnvironment) {
+    CRTF rtf;
+    rtf.Push_ENV();
+    rtf.SetCurTextStyle(0, 21, 1, 1, 0, 0);
+    rtf.InsertText("1 设计资料\n");
+    rtf.SetCurTextStyle(0, 21, 1, 0, 0, 0);
+    rtf.SetCurLeftMargin(55);
+    rtf.InsertText("2026-12-14\n");
+    rtf.Pop_ENV();
+    rtf.Pop_ENV(); // unmatched: nothing
+    rtf.InsertText("x\n");
+    RtfDocument d = RtfParse(rtf.GetRtf());
+    ASSERT_EQ(d.blocks.size(), 3u);
+    const auto &h = d.blocks[0].para.items.at(0);
+    EXPECT_TRUE(h.fmt.bold);
+    EXPECT_EQ(h.fmt.halfPoints, 21);
+    EXPECT_EQ(h.fmt.font, "宋体");
+    // 55 half-width characters of a 10.5 pt font: 55 * 5.25 pt = 5775 twips.
+    EXPECT_EQ(d.blocks[1].para.leftTwips, 5775);
+    EXPECT_FALSE(d.blocks[1].para.items.at(0).fmt.bold);
+    // Pop restored the default style and margin.
+    EXPECT_EQ(d.blocks[2].para.leftTwips, 0);
+    EXPECT_EQ(d.blocks[2].para.items.at(0).fmt.halfPoints, 20);
+}
+
+// ---------------------------------------------------------------- formulas
+
+TEST_F(RtfTest, FormulaNotation) {
+    struct Case {
+        const char *formula;
+        std::string plain;
+        std::string sub, sup; // all subscript and all superscript text, joined
+    };
+    const std::vector<Case> cases = {
+        {"q`v=q`i*sin(Greek(b))+q`e*l`2", "qv=qi·sin(β)+qe·l2", "vie2", ""},
+        {"M=q`i*sin(Greek(b))*l`1+q`e*mark(l,2,2)/2-q`h*h`h", "M=qi·sin(β)·l1+qe·l22/2-qh·hh", "i1e2hh", "2"},
+        {"(h+h`a)>=a*k(1+sqr(1+16/k))/4+50", "(h+ha)≥a·k(1+√(1+16/k))/4+50", "a", ""},
+        {"V<=0.25*Greek(b)`c*f`cd*b*h`0", "V≤0.25·βc·fcd·b·h0", "ccd0", ""},
+        {"Greek(r)`svmin=0.24*f`td/f`yd", "ρsvmin=0.24·ftd/fyd", "svmintdyd", ""},
+        {"mark(q,v,2", "mark(q,v,2", "", ""}, // unbalanced: left as text
+    };
+    for (const auto &c : cases) {
+        CRTF rtf;
+        rtf.InsertFormula(c.formula);
+        RtfDocument d = RtfParse(rtf.GetRtf());
+        EXPECT_EQ(d.PlainText(), c.plain + "\n") << c.formula;
+        std::string sub, sup;
+        for (const auto &r : Runs(d)) {
+            if (r.fmt.vertical < 0)
+                sub += r.text;
+            else if (r.fmt.vertical > 0)
+                sup += r.text;
+        }
+        EXPECT_EQ(sub, c.sub) << c.formula;
+        EXPECT_EQ(sup, c.sup) << c.formula;
+    }
+    CRTF rtf;
+    EXPECT_EQ(rtf.InsertFormula(nullptr), 0);
+}
+
+// ---------------------------------------------------------------- tables
+
+TEST_F(RtfTest, TableRowsCellsWidthsAndTitles) {
+    CRtfTableData t;
+    t.cells = {{"", "左", "右"}, {"M(kN.m)", "12.5", "\x01" "06超筋\x01" "01"}, {"V"}};
+    t.widths = {2, 1, 1};
+    CRTF rtf;
+    rtf.InsertText("表:\n");
+    ASSERT_EQ(rtf.InsertTable(&t, 4, 50, 1, 1, 1), 1);
+    rtf.InsertText("\n后文");
+    RtfDocument d = RtfParse(rtf.GetRtf());
+    std::vector<const RtfRow *> rows;
+    for (const auto &b : d.blocks)
+        if (b.isRow)
+            rows.push_back(&b.row);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const RtfRow *r : rows) {
+        ASSERT_EQ(r->cells.size(), 3u) << "short rows are padded";
+        EXPECT_TRUE(r->borders);
+        // indent 4 characters of 10 pt = 4 * 100 twips; widths 2:1:1 of half the text width.
+        const int left = 400, total = CRTF::TextWidthTwips() / 2;
+        EXPECT_EQ(r->leftTwips, left);
+        EXPECT_EQ(r->cells[0].rightTwips, left + total / 2);
+        EXPECT_EQ(r->cells[2].rightTwips, left + total);
+    }
+    EXPECT_TRUE(rows[0]->cells[1].paras.at(0).items.at(0).fmt.bold);
+    EXPECT_EQ(rows[0]->cells[1].paras.at(0).align, 1);
+    EXPECT_FALSE(rows[1]->cells[0].paras.at(0).items.at(0).fmt.bold);
+    const auto &red = rows[1]->cells[2].paras.at(0).items.at(0);
+    EXPECT_EQ(red.text, "超筋");
+    EXPECT_EQ(red.fmt.rgb, 0xFF0000u);
+    std::string plain = d.PlainText();
+    EXPECT_NE(plain.find("M(kN.m)\t12.5\t超筋\n"), std::string::npos);
+    EXPECT_NE(plain.find("\n后文\n"), std::string::npos);
+
+    CRtfTableData empty;
+    EXPECT_EQ(rtf.InsertTable(&empty, 0, 90, 0, 1, 1), 0);
+    EXPECT_EQ(rtf.InsertTable(nullptr, 0, 90, 0, 1, 1), 0);
+}
+
+// ---------------------------------------------------------------- pictures
+
+DXF OneLine() {
+    DXF d;
+    d.New_MemDxf();
+    d.Write_Line(0, 0, 0, 2000, 1000, 0, 0, nullptr, nullptr, nullptr);
+    return d;
+}
+
+TEST_F(RtfTest, DrawingsBecomePngPicturesInsideTheirBox) {
+    int calls = 0;
+    SetDxfPictureRenderer([&](const DXF &dxf, int maxW, int maxH, KvPicture &out) {
+        ++calls;
+        EXPECT_EQ(dxf.EntityCount(), 1);
+        CFRect r = dxf.GetFRect();
+        // fit the 2:1 drawing into the pixel box
+        double s = std::min(maxW / r.Width(), maxH / r.Height());
+        out.width = static_cast<int>(r.Width() * s);
+        out.height = static_cast<int>(r.Height() * s);
+        out.png = std::string("\x89PNG\r\n\x1a\n\x00\x01{}\\", 13);
+        return true;
+    });
+    ASSERT_EQ(OneLine().Write_MemDxf_To_File((dir / "a.dxf").c_str()), 1);
+    CRTF rtf;
+    rtf.InsertText("    ");
+    EXPECT_EQ(rtf.InsertDXF((dir / "a.dxf").c_str(), 100, 100), 1);
+    EXPECT_EQ(rtf.InsertDXF((dir / "missing.dxf").c_str(), 100, 100), 0);
+    RtfDocument d = RtfParse(rtf.GetRtf());
+    EXPECT_EQ(calls, 1);
+    std::vector<RtfInline> pics, notes;
+    for (const auto &r : Runs(d))
+        (r.isPicture ? pics : notes).push_back(r);
+    ASSERT_EQ(pics.size(), 1u);
+    EXPECT_EQ(pics[0].picture.pic.png, std::string("\x89PNG\r\n\x1a\n\x00\x01{}\\", 13));
+    // box 100 x 100 half-millimetres = 50 mm = 2835 twips; a 2:1 drawing fills its width.
+    EXPECT_NEAR(pics[0].picture.goalWidthTwips, 2835, 30);
+    EXPECT_NEAR(pics[0].picture.goalHeightTwips, 2835 / 2, 30);
+    EXPECT_GT(pics[0].picture.pic.width, 250); // readable: about 150 dpi
+    EXPECT_NE(d.PlainText().find("missing.dxf"), std::string::npos) << "a missing drawing leaves a note";
+}
+
+TEST_F(RtfTest, WithoutRendererADrawingLeavesANote) {
+    ASSERT_EQ(OneLine().Write_MemDxf_To_File((dir / "b.dxf").c_str()), 1);
+    CRTF rtf;
+    EXPECT_EQ(rtf.InsertDXF((dir / "b.dxf").c_str(), 100, 100), 0);
+    EXPECT_NE(RtfParse(rtf.GetRtf()).PlainText().find("b.dxf"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- independent reader
+
+TEST_F(RtfTest, UnrtfReadsTheChineseTextAndColours) {
+    if (std::system("command -v unrtf >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "unrtf is not installed";
+    CRtfTableData t;
+    t.cells = {{"内侧", "外侧"}, {"12", "13"}};
+    CRTF rtf;
+    ASSERT_EQ(rtf.Open((dir / "u.rtf").c_str()), 1);
+    rtf.InsertText("中文 abc\n\x01" "06红色\x01" "01 mm^2~\n");
+    rtf.InsertTable(&t, 0, 90, 1, 1, 1);
+    rtf.InsertFormula("f`d=Greek(g)`d*f");
+    ASSERT_EQ(rtf.Close(), 1);
+    std::string cmd = "cd '" + dir.string() + "' && unrtf --html --nopict u.rtf > u.html 2> u.err";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadRaw(dir / "u.err");
+    std::string html = ReadRaw(dir / "u.html");
+    EXPECT_NE(html.find("&#20013;&#25991; abc"), std::string::npos) << html; // 中文
+    EXPECT_NE(html.find("&#32418;&#33394;"), std::string::npos) << html;     // 红色
+    EXPECT_NE(html.find("#ff0000"), std::string::npos) << html;
+    EXPECT_NE(html.find("<sup>2</sup>"), std::string::npos) << html;
+    EXPECT_NE(html.find("&#20869;&#20391;"), std::string::npos) << html; // 内侧 in the table
+    EXPECT_NE(html.find("</html>"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- bad input
+
+TEST_F(RtfTest, GarbageNeverCrashesOrHangs) {
+    std::mt19937 rng(7);
+    const std::string alphabet = "{}\\'abcdefpartrowcellpictbin0123456789-; \n\x80\xff";
+    std::vector<std::string> inputs = {
+        "", "{", "}", "\\", "\\'", "\\'4", "{\\rtf1", "}}}}{{{", "\\bin999999999 x",
+        "{\\rtf1{\\pict\\pngblip 89504e", "{\\rtf1\\u-10179?\\u-8963?x}",
+        "{\\rtf1\\intbl a\\cell b", std::string(200000, '{') + "text" + std::string(10, '}'),
+        "{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4}",
+    };
+    for (int k = 0; k < 300; ++k) {
+        std::string s;
+        int n = static_cast<int>(rng() % 400);
+        for (int i = 0; i < n; ++i)
+            s += alphabet[rng() % alphabet.size()];
+        inputs.push_back("{\\rtf1 " + s);
+    }
+    for (const auto &in : inputs) {
+        RtfDocument d = RtfParse(in);
+        (void)d.PlainText();
+    }
+    EXPECT_EQ(RtfParse(inputs[12]).PlainText(), "text\n") << "deep nesting keeps its text";
+    EXPECT_EQ(RtfParse(inputs[13]).PlainText(), "中文\n");
+    EXPECT_EQ(RtfParse("{\\rtf1\\u-10179?\\u-8701?x}").PlainText(), "\xF0\x9F\x98\x83x\n");
+}
+
+} // namespace
