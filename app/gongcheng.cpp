@@ -147,6 +147,8 @@ int CGongCheng::AddItem(int type) {
         return 0;
     m_nNumber[type][m_nCount[type]] = n;
     ++m_nCount[type];
+    if (m_bAutoWrite)
+        WritePrj();
     return n;
 }
 
@@ -160,6 +162,8 @@ int CGongCheng::DeleteItem(int type, int index) {
         m_nNumber[type][k] = m_nNumber[type][k + 1];
     m_nNumber[type][count - 1] = 0;
     --m_nCount[type];
+    if (m_bAutoWrite)
+        WritePrj();
     return 1;
 }
 

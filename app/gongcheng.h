@@ -49,6 +49,10 @@ public:
 
     // Smallest number 1..5000 that no entry holds; 0 when all are used.
     int NextFreeNumber() const;
+    // With m_bAutoWrite set (an open project), every change of the item list
+    // is written to "Kavrell.PRJ" at once.
+    int m_bAutoWrite = 0;
+
     // Adds an item to a type: its number, or 0 (type full, no free number, bad type).
     int AddItem(int type);
     // Removes item `index` of a type, closing the gap; 0 when nothing was removed.

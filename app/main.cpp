@@ -1,10 +1,14 @@
+#include "app/kvapp.h"
+#include "winapi.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("Vorn人防"));
-    frame.showMaximized();
-    return app.exec();
+    InstallQtResponders();
+    if (!theApp.InitInstance())
+        return 0;
+    const int rc = app.exec();
+    theApp.ExitInstance();
+    return rc;
 }

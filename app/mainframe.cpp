@@ -1,0 +1,596 @@
+#include "app/mainframe.h"
+
+#include "app/childframes.h"
+#include "app/gongcheng.h"
+#include "app/kvids.h"
+#include "app/msgwnd.h"
+#include "app/projectdlgs.h"
+#include "app/xiangmutype.h"
+#include "corekit.h"
+#include "winapi.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+
+using namespace kvid;
+
+CMainFrame *G_pMainFrame = nullptr;
+std::string G_strPrevWorkPath;
+
+// ------------------------------------------------------------ command tables
+namespace {
+struct CalcRow {
+    int id;
+    const char *text;
+};
+// Calculation commands with the single-calculation window's menu texts.
+const CalcRow kCalcCommands[] = {
+    {ID_CALC_FORMULA_LOADS, "地下室公式"},   {ID_CALC_TABLE_LOADS, "地下室查表"},
+    {ID_CALC_DOORFRAME_LOAD, "门框墙"},      {ID_CALC_ANTICOLLAPSE_LOAD, "防倒塌"},
+    {ID_CALC_PARTITION_LOAD, "单元隔墙"},    {ID_CALC_EXPOSED_LOAD, "临空墙"},
+    {ID_CALC_DAYLIGHT_LOAD, "采光窗"},       {ID_CALC_ROOF_SLAB, "顶板"},
+    {ID_CALC_OUTER_WALL, "外墙"},            {ID_CALC_FLOOR_SLAB, "底板"},
+    {ID_CALC_EXPOSED_WALL, "临空墙"},        {ID_CALC_PARTITION_WALL, "单元隔墙"},
+    {ID_CALC_DOORFRAME_WALL, "门框墙"},      {ID_CALC_WINDOWWELL_WALL, "窗井墙"},
+    {ID_CALC_CONT_BEAM, "连续梁"},           {ID_CALC_CROSS_BEAMS, "井字梁"},
+    {ID_CALC_FLAT_SLAB, "无梁楼盖"},         {ID_CALC_RIGID_FRAME, "刚架"},
+    {ID_CALC_BEAM_SECTION, "梁配筋"},        {ID_CALC_COLUMN_SECTION, "柱配筋"},
+    {ID_REBAR_SELECTION, "选筋"},            {ID_CALC_LINING, "衬砌"},
+    {ID_CALC_WAVE_ELIM, "消波"},             {ID_CALC_INNER_WALL, "内墙"},
+    {ID_CALC_RECT_SHELL, "矩形球面扁壳"},    {ID_CALC_HEX_SHELL, "正六边形球面扁壳"},
+    {ID_CALC_CIRC_SHELL, "圆形球面扁壳"},
+};
+
+// Texts of the other commands (menus and tool tips).
+const CalcRow kOtherCommands[] = {
+    {ID_OPEN_PROJECT, "打开工程"},
+    {ID_SELECT_ITEMS, "选择计算项目"},
+    {ID_PROJECT_MODE, "返回主界面"},
+    {ID_REPORT_MODE, "生成编辑计算书"},
+    {ID_SINGLE_MODE, "单项计算"},
+    {ID_VARIANT_DJ, "单建式"},
+    {ID_VARIANT_CC, "成层式"},
+    {ID_VARIANT_KD, "坑地道"},
+    {ID_SHOW_MSGWND, "显示计算信息窗口"},
+    {ID_HELP_FINDER, "简要说明"},
+    {ID_APP_ABOUT, "版本信息"},
+    {ID_APP_EXIT, "退出"},
+    {ID_BB_MAKE, "生成计算书"},
+    {ID_BB_SHOW, "查看计算书"},
+    {ID_BB_WORD, "用Word打开计算书"},
+    {32778, "缩小"},
+    {32779, "放大"},
+    {32780, "全图"},
+    {32781, "平移"},
+    {32782, "窗口放大"},
+    {32783, "重画"},
+    {32784, "前一屏"},
+    {916, "增加项目"},
+    {920, "删除当前项目"},
+    {913, "当前项目计算"},
+    {925, "简图插入AutoCAD"},
+    {926, "计算书写入Word"},
+    {32808, "设置字符高度"},
+    {32773, "读入DXF文件"},
+    {32799, "显示简图存为DXF文件"},
+    {ID_EDIT_COPY, "显示图形拷贝到剪贴板上"},
+    {12792, "清除"},
+    {32771, "读入RTF文件"},
+    {32847, "保存RTF文件"},
+    {32848, "更名保存RTF文件"},
+    {32805, "保存文件为文本文件"},
+    {32804, "跳到指定行"},
+    {ID_FILE_PRINT, "打印"},
+    {ID_FILE_PRINT_PREVIEW, "打印预览"},
+    {ID_FILE_PRINT_SETUP, "打印设置"},
+    {ID_WINDOW_CASCADE, "层叠窗口"},
+    {ID_WINDOW_TILE_VERT, "平铺窗口"},
+    {ID_VIEW_STATUS_BAR, "状态栏"},
+};
+
+std::map<int, KvCommandHandler> &Registry() {
+    static std::map<int, KvCommandHandler> r;
+    return r;
+}
+
+QString CommandText(int id) {
+    for (const CalcRow &r : kCalcCommands)
+        if (r.id == id)
+            return QString::fromUtf8(r.text);
+    for (const CalcRow &r : kOtherCommands)
+        if (r.id == id)
+            return QString::fromUtf8(r.text);
+    return QString::number(id);
+}
+
+// A tool-bar picture of 40 x 26: a tinted plate with the command's first characters.
+QIcon MakeIcon(int id, const QString &text) {
+    QPixmap pm(40, 26);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor base = QColor::fromHsv((id * 37) % 360, 90, 230);
+    p.setBrush(base);
+    p.setPen(base.darker(160));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 37, 23), 4, 4);
+    QFont f = p.font();
+    f.setPixelSize(11);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QRect(0, 0, 40, 26), Qt::AlignCenter, text.left(2));
+    return QIcon(pm);
+}
+} // namespace
+
+void RegisterCalcCommand(int id, KvCommandHandler handler) { Registry()[id] = std::move(handler); }
+bool HasCalcCommand(int id) { return Registry().count(id) && Registry()[id]; }
+
+bool IsCalcCommand(int id) {
+    for (const CalcRow &r : kCalcCommands)
+        if (r.id == id)
+            return true;
+    return false;
+}
+
+std::string CalcCommandText(int id) {
+    for (const CalcRow &r : kCalcCommands)
+        if (r.id == id)
+            return r.text;
+    return {};
+}
+
+KvDocumentHooks &DocumentHooks() {
+    static KvDocumentHooks h;
+    return h;
+}
+
+// ------------------------------------------------------------ frame
+CMainFrame::CMainFrame(QWidget *parent) : QMainWindow(parent) {
+    G_pMainFrame = this;
+    setObjectName(QStringLiteral("CMainFrame"));
+    m_strFrameTitle = QStringLiteral("Vorn人防");
+    setWindowTitle(m_strFrameTitle);
+
+    m_pMdi = new QMdiArea(this);
+    setCentralWidget(m_pMdi);
+    connect(m_pMdi, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
+
+    m_handlers = {
+        {ID_OPEN_PROJECT, [this] { OnOpenProject(); }},
+        {ID_SELECT_ITEMS, [this] { OnSelectItems(); }},
+        {ID_PROJECT_MODE, [this] { OnProjectMode(); }},
+        {ID_REPORT_MODE, [this] { OnReportMode(); }},
+        {ID_SINGLE_MODE, [this] { OnSingleMode(); }},
+        {ID_VARIANT_DJ, [this] { OnVariantDJ(); }},
+        {ID_VARIANT_CC, [this] { OnVariantCC(); }},
+        {ID_VARIANT_KD, [this] { OnVariantKD(); }},
+        {ID_SHOW_MSGWND, [this] { OnShowMessageWindow(); }},
+        {ID_HELP_FINDER, [this] { OnHelp(); }},
+        {ID_APP_ABOUT, [this] { OnAbout(); }},
+        {ID_APP_EXIT, [this] { close(); }},
+        {ID_WINDOW_CASCADE, [this] { m_pMdi->cascadeSubWindows(); }},
+        {ID_WINDOW_TILE_VERT, [this] { m_pMdi->tileSubWindows(); }},
+        {ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); }},
+    };
+
+    m_pMsgWnd = new CKvMessageWnd(this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_pMsgWnd);
+    m_pMsgWnd->hide();
+
+    CreateBars();
+    CreateMenus();
+    ShowModeBars();
+    UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame() {
+    if (G_pMainFrame == this)
+        G_pMainFrame = nullptr;
+}
+
+QAction *CMainFrame::Action(int id) {
+    auto it = m_actions.find(id);
+    if (it != m_actions.end())
+        return it->second;
+    const QString text = CommandText(id);
+    auto *a = new QAction(text, this);
+    a->setData(id);
+    a->setToolTip(text);
+    a->setStatusTip(text);
+    connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    m_actions[id] = a;
+    return a;
+}
+
+QToolBar *CMainFrame::MakeBar(int resource, const QString &title, const std::initializer_list<int> &ids) {
+    auto *bar = new QToolBar(title, this);
+    bar->setObjectName(QStringLiteral("ToolBar%1").arg(resource));
+    bar->setIconSize(QSize(40, 26));
+    bar->setAllowedAreas(Qt::AllToolBarAreas);
+    for (int id : ids) {
+        if (id == 0) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction *a = Action(id);
+        if (a->icon().isNull())
+            a->setIcon(MakeIcon(id, a->text()));
+        bar->addAction(a);
+    }
+    return bar;
+}
+
+void CMainFrame::CreateBars() {
+    m_wndToolBar = MakeBar(IDR_MAINFRAME, QStringLiteral("主工具栏"),
+                           {ID_APP_EXIT, ID_SELECT_ITEMS, ID_REPORT_MODE, ID_SINGLE_MODE, 0, 32778,
+                            32779, 32781, 32780, 32783, 32782, 32784});
+    // The program variants: checked button = variant in force.
+    m_wndToolBar->addSeparator();
+    for (int id : {ID_VARIANT_DJ, ID_VARIANT_CC, ID_VARIANT_KD}) {
+        QAction *a = Action(id);
+        a->setCheckable(true);
+        a->setIcon(MakeIcon(id, a->text()));
+        m_wndToolBar->addAction(a);
+    }
+    m_wndReportBar = MakeBar(IDR_REPORTBAR, QStringLiteral("计算书"),
+                             {ID_PROJECT_MODE, ID_BB_MAKE, ID_BB_SHOW, ID_BB_WORD});
+    m_wndNeiLiBar = MakeBar(IDR_NEILIBAR, QStringLiteral("人防内力配筋计算"),
+                            {ID_PROJECT_MODE, 33111, 33112, 33113, 33114, 33115, 33116, 33117, 33118,
+                             33119, 33120, 33121, 32816, 32817, 32818, 0, 33122, 0, 33123, 0, 33124});
+    m_wndHeZaiBar = MakeBar(IDR_HEZAIBAR, QStringLiteral("人防荷载计算[GB50038-2005]"),
+                            {33100, 33101, 33102, 33103, 33104, 33105, 33106});
+    m_wndNeiLiBar->setWindowTitle(QStringLiteral("人防内力配筋计算"));
+    m_wndHeZaiBar->setWindowTitle(QStringLiteral("人防荷载计算[GB50038-2005]"));
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+    addToolBar(Qt::TopToolBarArea, m_wndReportBar);
+    addToolBar(Qt::TopToolBarArea, m_wndNeiLiBar);
+    addToolBar(Qt::TopToolBarArea, m_wndHeZaiBar);
+    // The load bar floats near the bottom right corner of the screen.
+    m_wndHeZaiBar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    if (const QScreen *s = QGuiApplication::primaryScreen()) {
+        const QRect g = s->geometry();
+        m_wndHeZaiBar->move(g.width() - 380, g.height() - 95);
+    }
+
+    statusBar()->showMessage(QStringLiteral("就绪"));
+    m_pane1 = new QLabel(this);
+    m_pane1->setMinimumWidth(80);
+    m_pane2 = new QLabel(this);
+    m_pane2->setMinimumWidth(120);
+    statusBar()->addPermanentWidget(m_pane1);
+    statusBar()->addPermanentWidget(m_pane2);
+}
+
+void CMainFrame::SetPaneText(int pane, const QString &text) {
+    if (pane == 0)
+        statusBar()->showMessage(text);
+    else if (pane == 1)
+        m_pane1->setText(text);
+    else if (pane == 2)
+        m_pane2->setText(text);
+}
+
+QString CMainFrame::PaneText(int pane) const {
+    if (pane == 1)
+        return m_pane1->text();
+    if (pane == 2)
+        return m_pane2->text();
+    return statusBar()->currentMessage();
+}
+
+void CMainFrame::CreateMenus() {
+    auto menu = [this](const char *title, const std::initializer_list<int> &ids) {
+        auto *m = new QMenu(QString::fromUtf8(title), this);
+        for (int id : ids) {
+            if (id == 0)
+                m->addSeparator();
+            else
+                m->addAction(Action(id));
+        }
+        return m;
+    };
+    auto bars = [this](QMenu *m) {
+        m->addAction(m_wndToolBar->toggleViewAction());
+        m->addAction(m_wndReportBar->toggleViewAction());
+        m->addAction(m_wndNeiLiBar->toggleViewAction());
+        m->addAction(m_wndHeZaiBar->toggleViewAction());
+        m->addAction(Action(ID_VIEW_STATUS_BAR));
+        return m;
+    };
+    QMenu *help = menu("帮助", {ID_APP_ABOUT, ID_HELP_FINDER});
+
+    // No document open (136).
+    m_menus[IDR_MAINFRAME] = {menu("文件(&F)", {ID_OPEN_PROJECT, 0, ID_APP_EXIT}),
+                              bars(new QMenu(QStringLiteral("显示控制(&D)"), this)), help};
+    // Item-type window (129).
+    QMenu *win = menu("窗口(&W)", {ID_WINDOW_CASCADE, ID_WINDOW_TILE_VERT, 0});
+    bars(win)->addAction(Action(ID_SHOW_MSGWND));
+    m_menus[IDR_ITEMWND] = {
+        menu("控制(&C)", {ID_OPEN_PROJECT, ID_SELECT_ITEMS, ID_REPORT_MODE, ID_SINGLE_MODE, 0,
+                        ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0, ID_APP_EXIT}),
+        menu("工程操作[&E]", {916, 920, 913, 0, 925, 926}),
+        menu("图形查询", {32779, 32778, 32781, 32780, 32783, 32782, 32784, 0, 32808, 32773, 32799,
+                      ID_EDIT_COPY, 12792}),
+        menu("文字编辑[&T]", {32771, 32847, 32848, 32805, 32804, 12792}),
+        win, help};
+    // Single-calculation window (137): every calculation command but 33125..33127.
+    m_menus[IDR_SINGLEWND] = {
+        menu("返回(&R)", {ID_PROJECT_MODE}),
+        menu("荷载计算", {33100, 33101, 0, 33102, 33103, 33104, 33105, 33106}),
+        menu("内力配筋计算", {33111, 33113, 33112, 33114, 33115, 33116, 33117, 0, 33118, 33119, 33120,
+                        33121, 0, 32816, 32817, 32818, 0, 33122, 33123, 0, 33124}),
+        win, help};
+    // Report window (138).
+    m_menus[IDR_REPORTWND] = {menu("返回(&R)", {ID_PROJECT_MODE}), menu("计算书", {ID_BB_MAKE, ID_BB_SHOW}),
+                              win, help};
+    SetMenuKind(IDR_MAINFRAME);
+}
+
+void CMainFrame::SetMenuKind(int kind) {
+    if (kind == m_nMenuKind)
+        return;
+    m_nMenuKind = kind;
+    menuBar()->clear();
+    for (QMenu *m : m_menus[kind])
+        menuBar()->addMenu(m);
+}
+
+void CMainFrame::UpdateCommandUI() {
+    for (int id : {ID_REPORT_MODE, ID_SINGLE_MODE, ID_SELECT_ITEMS})
+        Action(id)->setEnabled(m_bProjectOpen != 0);
+}
+
+bool CMainFrame::IsCommandEnabled(int id) const {
+    if (id == ID_REPORT_MODE || id == ID_SINGLE_MODE || id == ID_SELECT_ITEMS)
+        return m_bProjectOpen != 0;
+    return true;
+}
+
+bool CMainFrame::OnCommand(int id) {
+    if (!IsCommandEnabled(id))
+        return false;
+    auto h = m_handlers.find(id);
+    if (h != m_handlers.end()) {
+        h->second();
+        return true;
+    }
+    if (IsCalcCommand(id)) {
+        auto it = Registry().find(id);
+        if (it != Registry().end() && it->second)
+            it->second(*this);
+        else
+            KvMessageBox("“" + CalcCommandText(id) + "”计算功能暂不可用。", std::string(),
+                         MB_OK | MB_ICONINFORMATION);
+        return true;
+    }
+    auto *child = qobject_cast<CKvChildFrame *>(m_pMdi->activeSubWindow());
+    if (child && ViewFactories().command)
+        return ViewFactories().command(child, id);
+    return false;
+}
+
+void CMainFrame::OnSubWindowActivated(QMdiSubWindow *w) {
+    auto *child = qobject_cast<CKvChildFrame *>(w);
+    if (!child) {
+        if (m_pMdi->subWindowList().isEmpty())
+            SetMenuKind(IDR_MAINFRAME);
+        return;
+    }
+    SetMenuKind(child->Kind());
+    setWindowTitle(m_strFrameTitle + QStringLiteral(" - ") + child->windowTitle());
+    if (ViewFactories().activated)
+        ViewFactories().activated(child);
+}
+
+void CMainFrame::SetCurrentItem(const std::string &displayName, const std::string &itemBase, int newItem) {
+    m_strItemName = displayName;
+    m_strItemBase = itemBase;
+    m_bNewItem = newItem;
+}
+
+void CMainFrame::ShowModeBars() {
+    m_wndToolBar->setVisible(m_nMode == 0);
+    m_wndReportBar->setVisible(m_nMode == 1);
+    m_wndNeiLiBar->setVisible(m_nMode == 2);
+    m_wndHeZaiBar->setVisible(m_nMode == 0 || m_nMode == 2);
+}
+
+int CMainFrame::SaveProject() { return m_bProjectOpen ? G_GongCheng.WritePrj() : 1; }
+
+void CMainFrame::CloseAllDocuments() {
+    for (QMdiSubWindow *w : m_pMdi->subWindowList()) {
+        if (auto *child = qobject_cast<CKvChildFrame *>(w))
+            child->ForceClose();
+        else
+            w->close();
+    }
+    // Deleted on close: let the deletions happen before new windows come.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetMenuKind(IDR_MAINFRAME);
+}
+
+void CMainFrame::AddChild(CKvChildFrame *child, const QString &title) {
+    child->setWindowTitle(title);
+    m_pMdi->addSubWindow(child);
+    if (ViewFactories().created)
+        ViewFactories().created(child);
+    child->show();
+}
+
+// ------------------------------------------------------------ modes
+void CMainFrame::OnProjectMode() {
+    m_nMode = 0;
+    m_bProjectMode = 1;
+    ShowModeBars();
+    if (DocumentHooks().saveAllModified)
+        DocumentHooks().saveAllModified();
+    CloseAllDocuments();
+    for (int t = 0; t < G_nXiangMuType; ++t)
+        if (G_GongCheng.m_nSelected[t])
+            AddChild(new CSplitterFrame(t),
+                     QString::fromStdString(G_XiangMuType[t].name + VariantSuffix(G_nVariant)));
+    m_pMdi->cascadeSubWindows();
+}
+
+void CMainFrame::OnReportMode() {
+    m_nMode = 1;
+    m_bProjectMode = 0;
+    ShowModeBars();
+    if (DocumentHooks().saveAllModified)
+        DocumentHooks().saveAllModified();
+    CloseAllDocuments();
+    AddChild(new CBbFrame, QStringLiteral("计算书"));
+    m_pMdi->tileSubWindows();
+}
+
+void CMainFrame::OnSingleMode() {
+    m_nMode = 2;
+    m_bProjectMode = 0;
+    ShowModeBars();
+    if (DocumentHooks().saveAllModified)
+        DocumentHooks().saveAllModified();
+    CloseAllDocuments();
+    AddChild(new CSplitterFrame1, QStringLiteral("KV"));
+    m_pMdi->tileSubWindows();
+}
+
+// ------------------------------------------------------------ project
+void CMainFrame::OnOpenProject() {
+    if (!G_bFirstOpen && !G_bSwitchVariant) {
+        if (DocumentHooks().saveAllModified)
+            DocumentHooks().saveAllModified();
+        SaveProject();
+    }
+    G_bFirstOpen = 0;
+    // A variant switch has already kept the directory to go back to.
+    if (!G_bSwitchVariant)
+        G_strPrevWorkPath = G_strWorkPath;
+    G_GongChengXinXi.ReadFile((G_strWorkPath + "GCXX.BOX").c_str());
+
+    bool ok = AskWorkPath(this, &G_GongChengXinXi) != 0;
+    std::string dir;
+    if (ok) {
+        dir = KvNormalizePath(G_GongChengXinXi.m_strPath);
+        if (!dir.empty() && dir.back() != '/')
+            dir += '/';
+        if (dir.empty() || !MakeDirectory(dir.c_str())) {
+            KvMessageBox("工作目录“" + dir + "”不能建立，工程没有打开。", std::string(),
+                         MB_OK | MB_ICONERROR);
+            ok = false;
+        }
+    }
+    if (!ok) {
+        // Only a cancelled variant switch has a variant to give back.
+        if (G_bSwitchVariant) {
+            RestoreVariant();
+            G_nVariant = G_nPrevVariant;
+        }
+        G_strWorkPath = G_strPrevWorkPath;
+        return;
+    }
+    G_strWorkPath = dir;
+    G_GongChengXinXi.m_strPath = dir;
+    if (!G_GongChengXinXi.WriteFile((G_strWorkPath + "GCXX.BOX").c_str()))
+        KvMessageBox("工程信息文件“" + G_strWorkPath + "GCXX.BOX”不能写入。", std::string(),
+                     MB_OK | MB_ICONWARNING);
+    m_strFrameTitle = QString::fromStdString("Vorn人防(" + G_strWorkPath + ")");
+    setWindowTitle(m_strFrameTitle);
+    G_GongCheng.m_bAutoWrite = 0;
+    G_GongCheng.m_strName = G_GongChengXinXi.m_strName;
+    G_GongCheng.m_strNumber = G_GongChengXinXi.m_strNumber;
+    G_GongCheng.m_strDate = G_GongChengXinXi.m_strDate;
+    G_GongCheng.ReadPrj();
+    G_GongCheng.m_bAutoWrite = 1;
+    m_bProjectOpen = 1;
+    UpdateCommandUI();
+    OnSelectItems();
+}
+
+void CMainFrame::OnSelectItems() {
+    if (!m_bProjectOpen)
+        return;
+    CDlgNeiRong &dlg = DlgNeiRong();
+    for (int i = 0; i < CGongCheng::kTypes; ++i)
+        dlg.m_nFlags[i] = G_GongCheng.m_nSelected[i];
+    if (KvDoModal(&dlg) != IDOK)
+        return;
+    for (int i = 0; i < G_nXiangMuType; ++i)
+        G_GongCheng.m_nSelected[i] = dlg.m_nFlags[i];
+    SaveProject();
+    OnProjectMode();
+}
+
+// ------------------------------------------------------------ variants
+void CMainFrame::SwitchVariant(int v) {
+    const int ids[] = {ID_VARIANT_DJ, ID_VARIANT_CC, ID_VARIANT_KD};
+    if (v < 1 || v > 3)
+        return;
+    if (v == G_nVariant) {
+        Action(ids[v - 1])->setChecked(true);
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        Action(ids[i])->setChecked(i == v - 1);
+    G_bSwitchVariant = 1;
+    if (DocumentHooks().saveAllModified)
+        DocumentHooks().saveAllModified();
+    SaveProject(); // under the old table's names
+    SetXiangMuTypes(v);
+    G_nPrevVariant = G_nVariant;
+    G_strPrevWorkPath = G_strWorkPath;
+    G_nVariant = v;
+    std::string dir = KvNormalizePath(KvGetProfileString("CurWorkSeting", "CurWorkPath", "",
+                                                         VariantIniFile(v), 1024));
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    G_strWorkPath = dir;
+    OnOpenProject();
+    G_bSwitchVariant = 0;
+}
+
+void CMainFrame::RestoreVariant() {
+    const int ids[] = {ID_VARIANT_DJ, ID_VARIANT_CC, ID_VARIANT_KD};
+    for (int id : ids)
+        Action(id)->setChecked(false);
+    if (G_nPrevVariant >= 1 && G_nPrevVariant <= 3)
+        Action(ids[G_nPrevVariant - 1])->setChecked(true);
+    SetXiangMuTypes(G_nPrevVariant);
+}
+
+// ------------------------------------------------------------ other commands
+void CMainFrame::OnShowMessageWindow() { tell_error(0, " \n"); }
+
+void CMainFrame::OnHelp() {
+    const std::string path = G_strExePath + "kavrell.chm";
+    if (!if_file_exist(path.c_str())) {
+        KvMessageBox("帮助文件“" + path + "”不存在。", std::string(), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (!KvShellOpen(path))
+        KvMessageBox("帮助文件“" + path + "”不能打开。", std::string(), MB_OK | MB_ICONINFORMATION);
+}
+
+void CMainFrame::OnAbout() {
+    KvMessageBox("Vorn人防\n人防地下室结构计算", "版本信息", MB_OK | MB_ICONINFORMATION);
+}
+
+void CMainFrame::closeEvent(QCloseEvent *e) {
+    if (m_bProjectOpen) {
+        if (DocumentHooks().saveAllModified)
+            DocumentHooks().saveAllModified();
+        if (!KvWriteProfileString("CurWorkSeting", "CurWorkPath", G_strWorkPath, VariantIniFile(G_nVariant)))
+            KvMessageBox(std::string("工作路径不能写入“") + VariantIniFile(G_nVariant) + "”。", std::string(),
+                         MB_OK | MB_ICONWARNING);
+        SaveProject();
+    }
+    CloseAllDocuments();
+    QMainWindow::closeEvent(e);
+}

@@ -1,0 +1,370 @@
+// The shell: start-up without an INI file, opening a project, the three modes, program variants, command dispatch, closing.
+#include "app/childframes.h"
+#include "app/gongcheng.h"
+#include "app/kvapp.h"
+#include "app/kvids.h"
+#include "app/kvmodal.h"
+#include "app/mainframe.h"
+#include "app/msgwnd.h"
+#include "app/projectdlgs.h"
+#include "app/xiangmutype.h"
+#include "corekit.h"
+#include "winapi.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QToolButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+namespace {
+// What the scripted person does in the two project dialogs.
+struct Person {
+    bool confirmPath = true;
+    std::string path;              // typed into the path cell ("" keeps the offered one)
+    std::set<int> types = {0, 2};  // item types chosen
+    bool confirmTypes = true;
+    std::vector<std::string> offeredPaths; // path cell as each table opened
+    std::vector<QString> tableTitles;
+    std::vector<QStringList> offeredTypes;
+};
+
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root_.isValid());
+        winDir_ = root_.path().toStdString() + "/win/";
+        setenv("KV_WINDIR", winDir_.c_str(), 1);
+        MakeDirectory(winDir_.c_str());
+        G_strWorkPath.clear();
+        G_strExePath = root_.path().toStdString() + "/exe/";
+        G_nVariant = G_nPrevVariant = 0;
+        G_bSwitchVariant = 0;
+        G_bFirstOpen = 1;
+        SetXiangMuTypes(0);
+        G_GongCheng.m_bAutoWrite = 0;
+        G_GongCheng.Clear();
+        G_GongChengXinXi.Assign(nullptr);
+        script_ = std::make_unique<KvModalScript>([this](QDialog *d) { return Answer(d); });
+    }
+    void TearDown() override {
+        frame_.reset();
+        G_GongCheng.m_bAutoWrite = 0;
+        SetXiangMuTypes(0);
+        G_nVariant = 0;
+        unsetenv("KV_WINDIR");
+    }
+
+    int Answer(QDialog *d) {
+        if (auto *t = dynamic_cast<CTabKvAppCfg *>(d)) {
+            person_.offeredPaths.push_back(t->Value(1)->text().toStdString());
+            person_.tableTitles.push_back(t->windowTitle());
+            if (!person_.confirmPath)
+                return IDCANCEL;
+            if (!person_.path.empty()) {
+                const QString p = QString::fromStdString(person_.path);
+                t->Value(1)->setText(p);
+                emit t->Value(1)->textEdited(p);
+            }
+            return IDOK;
+        }
+        if (auto *n = dynamic_cast<CDlgNeiRong *>(d)) {
+            QStringList names;
+            for (int i = 0; i < n->List()->count(); ++i) {
+                names << n->List()->item(i)->text();
+                n->List()->item(i)->setSelected(person_.types.count(i) > 0);
+            }
+            person_.offeredTypes.push_back(names);
+            if (!person_.confirmTypes)
+                return IDCANCEL;
+            n->OkButton()->click();
+            return IDOK;
+        }
+        return IDCANCEL;
+    }
+
+    std::string Dir(const char *name) const { return root_.path().toStdString() + "/" + name + "/"; }
+    std::vector<CKvChildFrame *> Children() const {
+        std::vector<CKvChildFrame *> v;
+        for (QMdiSubWindow *w : frame_->MdiArea()->subWindowList())
+            v.push_back(qobject_cast<CKvChildFrame *>(w));
+        return v;
+    }
+    void OpenFrame() {
+        frame_ = std::make_unique<CMainFrame>();
+        frame_->show();
+    }
+    bool Shown(QToolBar *bar) const { return !bar->isHidden(); }
+
+    QTemporaryDir root_;
+    std::string winDir_;
+    Person person_;
+    KvScriptedResponder responder_;
+    std::unique_ptr<KvModalScript> script_;
+    std::unique_ptr<CMainFrame> frame_;
+};
+} // namespace
+
+TEST_F(Shell, FirstStartWithoutIniOffersEmptyPathAndWritesIniAtClose) {
+    person_.path = Dir("工程 一");
+    ASSERT_TRUE(theApp.InitInstance());
+    frame_.reset(theApp.m_pMainWnd);
+    theApp.m_pMainWnd = nullptr;
+
+    ASSERT_EQ(person_.offeredPaths.size(), 1u);
+    EXPECT_EQ(person_.offeredPaths[0], "");
+    EXPECT_EQ(person_.tableTitles[0], QStringLiteral("指定工作路径"));
+    EXPECT_EQ(G_strWorkPath, Dir("工程 一"));
+    EXPECT_EQ(frame_->m_bProjectOpen, 1);
+    EXPECT_TRUE(if_file_exist((G_strWorkPath + "GCXX.BOX").c_str()));
+    EXPECT_TRUE(if_file_exist((G_strWorkPath + "Kavrell.PRJ").c_str())); // written with the chosen types
+
+    // Two item windows: 顶板 and 底板, in table order.
+    const auto kids = Children();
+    ASSERT_EQ(kids.size(), 2u);
+    EXPECT_EQ(kids[0]->Kind(), kvid::IDR_ITEMWND);
+    EXPECT_EQ(kids[0]->windowTitle(), QStringLiteral("顶板"));
+    EXPECT_EQ(kids[1]->windowTitle(), QStringLiteral("底板"));
+    EXPECT_EQ(G_GongCheng.m_nSelected[2], 1);
+
+    EXPECT_FALSE(if_file_exist((winDir_ + "KV.INI").c_str()));
+    frame_->close();
+    EXPECT_EQ(KvGetProfileString("CurWorkSeting", "CurWorkPath", "", "KV.INI"), Dir("工程 一"));
+
+    // The next start reads it back and titles the frame with it.
+    G_strWorkPath.clear();
+    person_.path.clear();
+    frame_.reset();
+    ASSERT_TRUE(theApp.InitInstance());
+    frame_.reset(theApp.m_pMainWnd);
+    theApp.m_pMainWnd = nullptr;
+    EXPECT_EQ(person_.offeredPaths.back(), Dir("工程 一"));
+}
+
+TEST_F(Shell, OpenedProjectTitlesTheFrameWithItsDirectory) {
+    person_.path = Dir("t");
+    person_.confirmTypes = false; // no window takes the title over
+    OpenFrame();
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    EXPECT_EQ(frame_->windowTitle().toStdString(), "Vorn人防(" + Dir("t") + ")");
+    EXPECT_TRUE(Children().empty());
+}
+
+TEST_F(Shell, CancelledStartLeavesNoProjectAndWritesNothing) {
+    person_.confirmPath = false;
+    ASSERT_TRUE(theApp.InitInstance());
+    frame_.reset(theApp.m_pMainWnd);
+    theApp.m_pMainWnd = nullptr;
+    EXPECT_EQ(frame_->m_bProjectOpen, 0);
+    EXPECT_EQ(G_strWorkPath, "");
+    for (int id : {kvid::ID_REPORT_MODE, kvid::ID_SINGLE_MODE, kvid::ID_SELECT_ITEMS}) {
+        EXPECT_FALSE(frame_->Action(id)->isEnabled()) << id;
+        EXPECT_FALSE(frame_->OnCommand(id)) << id;
+    }
+    EXPECT_TRUE(frame_->Action(kvid::ID_PROJECT_MODE)->isEnabled());
+    EXPECT_EQ(frame_->MenuKind(), kvid::IDR_MAINFRAME);
+    frame_->close();
+    EXPECT_FALSE(if_file_exist((winDir_ + "KV.INI").c_str()));
+    EXPECT_TRUE(Children().empty());
+}
+
+TEST_F(Shell, ModesOpenTheirWindowKindsAndBars) {
+    person_.path = Dir("p");
+    OpenFrame();
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    ASSERT_EQ(frame_->m_bProjectOpen, 1);
+    struct Case {
+        int command;
+        int mode, projectMode;
+        std::vector<int> kinds;
+        bool mainBar, reportBar, neiliBar, loadBar;
+    } cases[] = {
+        {kvid::ID_REPORT_MODE, 1, 0, {kvid::IDR_REPORTWND}, false, true, false, false},
+        {kvid::ID_SINGLE_MODE, 2, 0, {kvid::IDR_SINGLEWND}, false, false, true, true},
+        {kvid::ID_PROJECT_MODE, 0, 1, {kvid::IDR_ITEMWND, kvid::IDR_ITEMWND}, true, false, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(frame_->OnCommand(c.command));
+        EXPECT_EQ(frame_->m_nMode, c.mode);
+        EXPECT_EQ(frame_->m_bProjectMode, c.projectMode);
+        std::vector<int> kinds;
+        for (CKvChildFrame *k : Children())
+            kinds.push_back(k ? k->Kind() : 0);
+        EXPECT_EQ(kinds, c.kinds);
+        EXPECT_EQ(Shown(frame_->MainBar()), c.mainBar);
+        EXPECT_EQ(Shown(frame_->ReportBar()), c.reportBar);
+        EXPECT_EQ(Shown(frame_->NeiLiBar()), c.neiliBar);
+        EXPECT_EQ(Shown(frame_->HeZaiBar()), c.loadBar);
+        EXPECT_EQ(frame_->MenuKind(), c.kinds[0]);
+    }
+    EXPECT_EQ(frame_->NeiLiBar()->windowTitle(), QStringLiteral("人防内力配筋计算"));
+    EXPECT_EQ(frame_->HeZaiBar()->windowTitle(), QStringLiteral("人防荷载计算[GB50038-2005]"));
+    EXPECT_TRUE(frame_->HeZaiBar()->isWindow()); // floating
+}
+
+TEST_F(Shell, SingleCalculationWindowStaysWhileItIsTheOnlyOne) {
+    person_.path = Dir("p");
+    OpenFrame();
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    frame_->OnCommand(kvid::ID_SINGLE_MODE);
+    ASSERT_EQ(Children().size(), 1u);
+    Children()[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Children().size(), 1u);
+}
+
+TEST_F(Shell, VariantSwitchSavesOldProjectAndCancelGivesBackTheVariant) {
+    // Variant 1 remembers another directory; its project holds an inner wall (内墙, type 3 there).
+    const std::string dirB = Dir("dj");
+    ASSERT_TRUE(KvWriteProfileString("CurWorkSeting", "CurWorkPath", dirB, "KV_DJ.INI"));
+    person_.path = Dir("a");
+    person_.types = {0};
+    OpenFrame();
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    ASSERT_EQ(G_strWorkPath, Dir("a"));
+    ASSERT_NE(G_GongCheng.AddItem(0), 0); // written at once
+    std::string prjA;
+    ASSERT_TRUE(KvReadBinaryFile(Dir("a") + "Kavrell.PRJ", prjA));
+    EXPECT_EQ(prjA.size(), 20934u);
+
+    // Switch to 单建式 and confirm its directory.
+    person_.path.clear();
+    person_.types = {3};
+    frame_->OnCommand(kvid::ID_VARIANT_DJ);
+    EXPECT_EQ(person_.offeredPaths.back(), dirB);
+    EXPECT_EQ(person_.tableTitles.back(), QStringLiteral("指定工作路径 [单建式]"));
+    EXPECT_EQ(person_.offeredTypes.back().size(), 9);
+    EXPECT_EQ(G_nVariant, 1);
+    EXPECT_EQ(G_nXiangMuType, 9);
+    EXPECT_EQ(G_strWorkPath, dirB);
+    EXPECT_TRUE(frame_->Action(kvid::ID_VARIANT_DJ)->isChecked());
+    ASSERT_EQ(Children().size(), 1u);
+    EXPECT_EQ(Children()[0]->windowTitle(), QStringLiteral("内墙 [单建式]"));
+    EXPECT_EQ(G_bSwitchVariant, 0);
+
+    // The same variant again: nothing but the checked button.
+    const std::size_t asked = person_.offeredPaths.size();
+    frame_->OnCommand(kvid::ID_VARIANT_DJ);
+    EXPECT_EQ(person_.offeredPaths.size(), asked);
+    EXPECT_TRUE(frame_->Action(kvid::ID_VARIANT_DJ)->isChecked());
+
+    // Switch to 坑地道 and cancel: 单建式, its table and directory come back.
+    person_.confirmPath = false;
+    frame_->OnCommand(kvid::ID_VARIANT_KD);
+    EXPECT_EQ(G_nVariant, 1);
+    EXPECT_EQ(G_nXiangMuType, 9);
+    EXPECT_EQ(G_strWorkPath, dirB);
+    EXPECT_TRUE(frame_->Action(kvid::ID_VARIANT_DJ)->isChecked());
+    EXPECT_FALSE(frame_->Action(kvid::ID_VARIANT_KD)->isChecked());
+    EXPECT_EQ(Children().size(), 1u); // the open project keeps its windows
+
+    // A plain open-project cancelled later keeps the variant in force.
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    EXPECT_EQ(G_nVariant, 1);
+    EXPECT_EQ(G_nXiangMuType, 9);
+
+    // Closing writes the variant's own INI file.
+    frame_->close();
+    EXPECT_EQ(KvGetProfileString("CurWorkSeting", "CurWorkPath", "", "KV_DJ.INI"), dirB);
+    EXPECT_EQ(KvGetProfileString("CurWorkSeting", "CurWorkPath", "", "KV.INI"), "");
+}
+
+TEST_F(Shell, CancelledVariantSwitchFromDefaultKeepsDefaultTable) {
+    person_.path = Dir("a");
+    OpenFrame();
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    person_.confirmPath = false;
+    frame_->OnCommand(kvid::ID_VARIANT_KD);
+    EXPECT_EQ(G_nVariant, 0);
+    EXPECT_EQ(G_nXiangMuType, 16);
+    EXPECT_EQ(G_strWorkPath, Dir("a"));
+    for (int id : {kvid::ID_VARIANT_DJ, kvid::ID_VARIANT_CC, kvid::ID_VARIANT_KD})
+        EXPECT_FALSE(frame_->Action(id)->isChecked());
+}
+
+TEST_F(Shell, CalculationCommandsDispatchByNumber) {
+    OpenFrame();
+    int called = 0;
+    RegisterCalcCommand(kvid::ID_CALC_ROOF_SLAB, [&](CMainFrame &f) {
+        ++called;
+        EXPECT_EQ(&f, frame_.get());
+    });
+    EXPECT_TRUE(frame_->OnCommand(kvid::ID_CALC_ROOF_SLAB));
+    EXPECT_EQ(called, 1);
+    RegisterCalcCommand(kvid::ID_CALC_ROOF_SLAB, nullptr);
+
+    // A command whose module is not there says so and goes on.
+    EXPECT_TRUE(frame_->OnCommand(kvid::ID_CALC_CONT_BEAM));
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    EXPECT_NE(responder_.questions[0].text.find("连续梁"), std::string::npos);
+    EXPECT_FALSE(frame_->OnCommand(4711)); // unknown number: nothing
+}
+
+TEST_F(Shell, MessageWindowAndHelp) {
+    OpenFrame();
+    CKvMessageWnd *w = frame_->MessageWindow();
+    EXPECT_TRUE(w->isHidden());
+    frame_->OnCommand(kvid::ID_SHOW_MSGWND);
+    EXPECT_FALSE(w->isHidden());
+    EXPECT_EQ(w->Text(), QString());
+    tell_error(201, "混凝土等级错误");
+    tell_error(0, "计算结束!\n");
+    EXPECT_EQ(w->Text(), QStringLiteral("混凝土等级错误\n计算结束!"));
+    tell_error(-1111, "");
+    EXPECT_EQ(w->Text(), QString());
+    JS_ERROR_CODE = 0;
+
+    // Help: a clear message without the file, the default application with it.
+    frame_->OnCommand(kvid::ID_HELP_FINDER);
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    EXPECT_NE(responder_.questions[0].text.find("kavrell.chm"), std::string::npos);
+    MakeDirectory(G_strExePath.c_str());
+    ASSERT_TRUE(KvWriteBinaryFile(G_strExePath + "kavrell.chm", "x"));
+    frame_->OnCommand(kvid::ID_HELP_FINDER);
+    ASSERT_EQ(responder_.opened.size(), 1u);
+    EXPECT_EQ(responder_.opened[0], G_strExePath + "kavrell.chm");
+}
+
+TEST_F(Shell, BrowseShowsThatDirectorysProject) {
+    CGongChengXinXi other;
+    other.m_strName = "另一 工程";
+    other.m_strNumber = "7";
+    other.m_strDate = "2025年1月2日 03:04:05";
+    other.m_strPath = "/somewhere/else/";
+    MakeDirectory(Dir("b").c_str());
+    ASSERT_EQ(other.WriteFile((Dir("b") + "GCXX.BOX").c_str()), 1);
+
+    CGongChengXinXi rec;
+    CTabKvAppCfg table;
+    table.m_pXinXi = &rec;
+    table.FillTable();
+    responder_.AnswerPath(Dir("b"));
+    table.BrowseButton()->click();
+    EXPECT_EQ(rec.m_strName, "另一 工程");
+    EXPECT_EQ(rec.m_strDate, "2025年1月2日 03:04:05");
+    EXPECT_EQ(rec.m_strPath, Dir("b")); // the chosen path, not the file's
+    EXPECT_EQ(table.Value(2)->text(), QStringLiteral("另一 工程"));
+    EXPECT_EQ(table.Value(1)->text().toStdString(), Dir("b"));
+    EXPECT_EQ(responder_.questions.back().text, "设置工作目录");
+}
+
+TEST_F(Shell, UncreatableWorkDirectoryIsReportedAndNothingOpens) {
+    ASSERT_TRUE(KvWriteBinaryFile(root_.path().toStdString() + "/file", "x"));
+    person_.path = root_.path().toStdString() + "/file/sub/";
+    OpenFrame();
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    EXPECT_EQ(frame_->m_bProjectOpen, 0);
+    EXPECT_EQ(G_strWorkPath, "");
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    EXPECT_NE(responder_.questions[0].text.find("不能建立"), std::string::npos);
+}
