@@ -1,0 +1,12 @@
+// Pictures of drawings for the RTF writer: the Qt renderer behind corekit's
+// picture hook (SetDxfPictureRenderer).
+#pragma once
+
+#include "corekit.h"
+
+// The drawing, white background, fitted into maxWidth x maxHeight pixels, as
+// PNG. False for an empty drawing or a failed encoding.
+bool RenderDxfPicture(const DXF &dxf, int maxWidth, int maxHeight, KvPicture &out);
+
+// Makes RenderDxfPicture corekit's picture renderer (once, at start-up).
+void InstallRtfPictureRenderer();

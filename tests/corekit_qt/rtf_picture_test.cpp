@@ -1,0 +1,72 @@
+// Drawings inserted into RTF through the Qt renderer must arrive as real PNG pictures of the drawing, inside their box.
+#include "corekit_qt/rtf_picture.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QGuiApplication &App() {
+    static int argc = 1;
+    static char name[] = "test_corekit_qt";
+    static char *argv[] = {name, nullptr};
+    static QGuiApplication *app =
+        QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
+    (void)app;
+    return *static_cast<QGuiApplication *>(QGuiApplication::instance());
+}
+
+TEST(RtfPicture, DrawingBecomesAPngThatFitsTheBoxAndShowsTheLines) {
+    App();
+    fs::path dir = fs::temp_directory_path() / "kv_rtf_picture";
+    fs::create_directories(dir);
+    DXF d;
+    d.New_MemDxf();
+    // 4 : 1 drawing: a thick frame line
+    d.Write_Line(0, 0, 0, 4000, 0, 0, 0, nullptr, "1", nullptr);
+    d.Write_Line(0, 1000, 0, 4000, 1000, 0, 0, nullptr, "1", nullptr);
+    ASSERT_EQ(d.Write_MemDxf_To_File((dir / "f.dxf").c_str()), 1);
+
+    KvDxfPictureRenderer old = SetDxfPictureRenderer(nullptr);
+    InstallRtfPictureRenderer();
+    CRTF rtf;
+    ASSERT_EQ(rtf.InsertDXF((dir / "f.dxf").c_str(), 200, 200), 1);
+    RtfDocument doc = RtfParse(rtf.GetRtf());
+    SetDxfPictureRenderer(old);
+
+    ASSERT_EQ(doc.blocks.size(), 1u);
+    const RtfInline &pic = doc.blocks[0].para.items.at(0);
+    ASSERT_TRUE(pic.isPicture);
+    QImage img = QImage::fromData(reinterpret_cast<const uchar *>(pic.picture.pic.png.data()),
+                                  static_cast<int>(pic.picture.pic.png.size()), "PNG");
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.width(), pic.picture.pic.width);
+    EXPECT_EQ(img.height(), pic.picture.pic.height);
+    // Box 200 half-mm = 100 mm at 150 dpi: about 590 pixels wide, a quarter as high.
+    EXPECT_LE(img.width(), 591);
+    EXPECT_GT(img.width(), 500);
+    EXPECT_NEAR(static_cast<double>(img.width()) / img.height(), 4.0, 1.0);
+    int dark = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 200)
+                ++dark;
+    EXPECT_GT(dark, img.width()) << "both lines are drawn";
+    EXPECT_LE(pic.picture.goalWidthTwips, 200 * 1440 / 50.8 + 1);
+    fs::remove_all(dir);
+}
+
+TEST(RtfPicture, EmptyDrawingGivesNoPicture) {
+    App();
+    DXF d;
+    d.New_MemDxf();
+    KvPicture p;
+    EXPECT_FALSE(RenderDxfPicture(d, 100, 100, p));
+}
+
+} // namespace
