@@ -137,20 +137,20 @@ std::vector<std::pair<std::string, std::string>> KvParseFilter(const std::string
 // Installs itself on construction and puts the previous responder (and shell
 // hook) back on destruction. An empty queue gives the cancel-like answer.
 class KvScriptedResponder {
-public:
+  public:
     KvScriptedResponder();
     ~KvScriptedResponder();
     KvScriptedResponder(const KvScriptedResponder &) = delete;
     KvScriptedResponder &operator=(const KvScriptedResponder &) = delete;
 
-    void Answer(int button);                 // next message box gets `button`
+    void Answer(int button);                  // next message box gets `button`
     void AnswerPath(const std::string &path); // next dialog gets `path` ("" = cancel)
     std::size_t Pending() const { return answers_.size(); }
 
     std::vector<KvQuestion> questions; // every question asked, in order
     std::vector<std::string> opened;   // every KvShellOpen path, in order
 
-private:
+  private:
     KvAnswer Respond(const KvQuestion &q);
     std::deque<KvAnswer> answers_;
     KvResponder previous_;
@@ -182,7 +182,8 @@ bool KvRunAndWaitForReady(const std::string &program, const std::vector<std::str
 // processor, a drawing in the CAD program). Returns false on failure.
 bool KvShellOpen(const std::string &path);
 // Installs the handler of KvShellOpen; returns the previous one.
-std::function<bool(const std::string &)> SetShellOpenHook(std::function<bool(const std::string &)> hook);
+std::function<bool(const std::string &)>
+SetShellOpenHook(std::function<bool(const std::string &)> hook);
 
 // ---------------------------------------------------------------- user setting
 // Read-only per-user value, from the settings file KvUserSettingsFile() (a

@@ -8,7 +8,8 @@
 
 KvShellState G_ShellState;
 
-const char *const kAskSaveChangesText = "    您当前的数据已经做了改动\n但未保存，您是否需要保存？\n";
+const char *const kAskSaveChangesText =
+    "    您当前的数据已经做了改动\n但未保存，您是否需要保存？\n";
 
 namespace {
 
@@ -37,7 +38,9 @@ bool ReadLine(FILE *fp, std::string &line) {
 }
 
 // Opens a record file for reading the way the shell does; count it back on close.
-FILE *OpenForReading(const char *name) { return name ? open_file_no_comment(name, "rt") : nullptr; }
+FILE *OpenForReading(const char *name) {
+    return name ? open_file_no_comment(name, "rt") : nullptr;
+}
 
 void Close(FILE *fp) {
     std::fclose(fp);
@@ -46,7 +49,9 @@ void Close(FILE *fp) {
 
 } // namespace
 
-std::string ItemDataPath(const std::string &base) { return G_strWorkPath + base + ".dat"; }
+std::string ItemDataPath(const std::string &base) {
+    return G_strWorkPath + base + ".dat";
+}
 
 int SaveItemData(CJsBaseData *record) {
     if (!record || G_ShellState.itemBase.empty())
@@ -63,7 +68,8 @@ int AskSaveChanges(CJsBaseData *record) {
     const std::string tmp = G_strWorkPath + base + ".tmp";
 
     const bool wroteTmp = record->SaveData(tmp.c_str()) != 0;
-    const bool changed = !wroteTmp || !if_file_exist(dat.c_str()) || !FileCompare(dat.c_str(), tmp.c_str());
+    const bool changed =
+        !wroteTmp || !if_file_exist(dat.c_str()) || !FileCompare(dat.c_str(), tmp.c_str());
     std::remove(KvResolvePath(tmp).c_str());
 
     int result = 1;
@@ -76,8 +82,11 @@ int AskSaveChanges(CJsBaseData *record) {
                 result = 0;
             }
             break;
-        case IDNO: break;
-        default: result = 0; break;
+        case IDNO:
+            break;
+        default:
+            result = 0;
+            break;
         }
     }
     if (record->m_strFileName != base)
@@ -92,7 +101,9 @@ void NoteHpb300Upgrade(int savedYear, int grade) {
     }
 }
 
-int ItemDataExists(const std::string &base) { return if_file_exist(ItemDataPath(base).c_str()); }
+int ItemDataExists(const std::string &base) {
+    return if_file_exist(ItemDataPath(base).c_str());
+}
 
 std::string ReadItemName(const char *name) {
     FILE *fp = OpenForReading(name);
@@ -122,7 +133,8 @@ int ReadResultList(const char *name, std::vector<CJsResultItem> &results) {
             continue;
         if (static_cast<int>(results.size()) >= CJsBaseData::kMaxResults)
             break;
-        char label[kLineBytes * 4 + 1] = "", dxf[kLineBytes * 4 + 1] = "", rtf[kLineBytes * 4 + 1] = "";
+        char label[kLineBytes * 4 + 1] = "", dxf[kLineBytes * 4 + 1] = "",
+                                    rtf[kLineBytes * 4 + 1] = "";
         JSVsscanf::vsscanf(line.c_str(), "%*,%1152s,%1152s,%1152s", label, dxf, rtf);
         CJsResultItem r;
         r.label = KvCutGbkBytes(label, CJsBaseData::kMaxLabelBytes);

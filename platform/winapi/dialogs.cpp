@@ -12,10 +12,14 @@ KvResponder &Responder() {
 
 const char *KindName(KvQuestion::Kind k) {
     switch (k) {
-    case KvQuestion::MessageBox: return "message box";
-    case KvQuestion::FileOpen: return "open dialog";
-    case KvQuestion::FileSave: return "save dialog";
-    case KvQuestion::Folder: return "folder dialog";
+    case KvQuestion::MessageBox:
+        return "message box";
+    case KvQuestion::FileOpen:
+        return "open dialog";
+    case KvQuestion::FileSave:
+        return "save dialog";
+    case KvQuestion::Folder:
+        return "folder dialog";
     }
     return "question";
 }
@@ -54,10 +58,14 @@ int KvCancelAnswer(unsigned flags) {
     switch (flags & MB_TYPEMASK) {
     case MB_OKCANCEL:
     case MB_YESNOCANCEL:
-    case MB_RETRYCANCEL: return IDCANCEL;
-    case MB_YESNO: return IDNO;
-    case MB_ABORTRETRYIGNORE: return IDABORT;
-    default: return IDOK;
+    case MB_RETRYCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+    default:
+        return IDOK;
     }
 }
 

@@ -18,7 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string Trim(const std::string &s) {
     size_t b = 0, e = s.size();
@@ -73,7 +75,8 @@ std::vector<Line> SplitLines(const std::string &data) {
         size_t stop = nl == std::string::npos ? data.size() : nl;
         size_t textEnd = (stop > pos && data[stop - 1] == '\r') ? stop - 1 : stop;
         size_t next = nl == std::string::npos ? data.size() : nl + 1;
-        lines.push_back(Line{data.substr(pos, textEnd - pos), data.substr(textEnd, next - textEnd)});
+        lines.push_back(
+            Line{data.substr(pos, textEnd - pos), data.substr(textEnd, next - textEnd)});
         pos = next;
     }
     return lines;
@@ -136,15 +139,18 @@ long FindKey(const std::vector<Line> &lines, const std::string &section, const s
     return -1;
 }
 
-bool HasLineBreak(const std::string &s) { return s.find_first_of("\r\n") != std::string::npos; }
+bool HasLineBreak(const std::string &s) {
+    return s.find_first_of("\r\n") != std::string::npos;
+}
 
 } // namespace
 
 std::string KvWindowsDir() {
     const char *env = std::getenv("KV_WINDIR");
-    QString dir = env && *env ? QString::fromLocal8Bit(env)
-                              : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                                    QStringLiteral("/KV");
+    QString dir = env && *env
+                      ? QString::fromLocal8Bit(env)
+                      : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                            QStringLiteral("/KV");
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     return dir.toStdString();
@@ -172,7 +178,7 @@ std::string KvResolveProfilePath(const std::string &path) {
 
 // The raw value of section/key (both in the file's encoding), or false.
 static bool ReadValue(const std::string &file, const std::string &section, const std::string &key,
-               std::string &value) {
+                      std::string &value) {
     std::string data;
     if (!ReadAll(file, data))
         return false;
@@ -189,7 +195,8 @@ static bool ReadValue(const std::string &file, const std::string &section, const
 }
 
 std::string KvGetProfileString(const std::string &section, const std::string &key,
-                               const std::string &def, const std::string &path, std::size_t bufSize) {
+                               const std::string &def, const std::string &path,
+                               std::size_t bufSize) {
     std::string v;
     if (!ReadValue(KvResolveProfilePath(path), Utf8ToGbk(section), Utf8ToGbk(key), v))
         v = Utf8ToGbk(def);

@@ -10,7 +10,8 @@ std::function<bool(const std::string &)> &ShellHook() {
 }
 } // namespace
 
-std::function<bool(const std::string &)> SetShellOpenHook(std::function<bool(const std::string &)> hook) {
+std::function<bool(const std::string &)>
+SetShellOpenHook(std::function<bool(const std::string &)> hook) {
     auto old = std::move(ShellHook());
     ShellHook() = std::move(hook);
     return old;
@@ -22,4 +23,3 @@ bool KvShellOpen(const std::string &path) {
     std::fprintf(stderr, "KV: no handler to open %s\n", path.c_str());
     return false;
 }
-

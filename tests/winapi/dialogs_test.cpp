@@ -1,4 +1,5 @@
-// Questions to the user go through the responder: scripted answers come back, every question is recorded, and nobody waits.
+// Questions to the user go through the responder: scripted answers come back, every question is
+// recorded, and nobody waits.
 #include "winapi.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,8 @@ TEST(Responder, ScriptedAnswersAndRecordedQuestions) {
     r.AnswerPath("/w/new");
 
     EXPECT_EQ(KvMessageBox("是否真要删除 A?", "", MB_YESNO | MB_ICONQUESTION), IDNO);
-    EXPECT_EQ(KvFileDialog(false, "连续梁数据(*.LXL)|*.LXL||", "LXL", "*.LXL", "/w/"), "/w/beam.LXL");
+    EXPECT_EQ(KvFileDialog(false, "连续梁数据(*.LXL)|*.LXL||", "LXL", "*.LXL", "/w/"),
+              "/w/beam.LXL");
     EXPECT_EQ(KvFileDialog(true, "连续梁数据(*.LXL)|*.LXL||"), ""); // cancelled
     EXPECT_EQ(SelectPath("设置工作目录"), "/w/new/");
     EXPECT_EQ(r.Pending(), 0u);
@@ -31,9 +33,16 @@ TEST(Responder, ScriptedAnswersAndRecordedQuestions) {
 }
 
 TEST(Responder, EmptyQueueAndNoResponderGiveTheCancelLikeAnswer) {
-    struct Case { unsigned flags; int expected; } cases[] = {
-        {MB_OK, IDOK},         {MB_OKCANCEL, IDCANCEL},      {MB_YESNOCANCEL, IDCANCEL},
-        {MB_YESNO, IDNO},      {MB_RETRYCANCEL, IDCANCEL},   {MB_ABORTRETRYIGNORE, IDABORT},
+    struct Case {
+        unsigned flags;
+        int expected;
+    } cases[] = {
+        {MB_OK, IDOK},
+        {MB_OKCANCEL, IDCANCEL},
+        {MB_YESNOCANCEL, IDCANCEL},
+        {MB_YESNO, IDNO},
+        {MB_RETRYCANCEL, IDCANCEL},
+        {MB_ABORTRETRYIGNORE, IDABORT},
         {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, IDNO},
     };
     {
@@ -65,8 +74,13 @@ TEST(Responder, NestedResponderRestoresThePrevious) {
 }
 
 TEST(Responder, SaveDialogAddsTheDefaultExtensionOnlyWhenMissing) {
-    struct Case { const char *typed, *expected; } cases[] = {
-        {"/w/a", "/w/a.OUT"}, {"/w/a.txt", "/w/a.txt"}, {"/w.d/a", "/w.d/a.OUT"}, {"/w/.hidden", "/w/.hidden.OUT"},
+    struct Case {
+        const char *typed, *expected;
+    } cases[] = {
+        {"/w/a", "/w/a.OUT"},
+        {"/w/a.txt", "/w/a.txt"},
+        {"/w.d/a", "/w.d/a.OUT"},
+        {"/w/.hidden", "/w/.hidden.OUT"},
     };
     KvScriptedResponder r;
     for (const Case &c : cases) {

@@ -38,9 +38,11 @@ TEST(RunAndWait, ArgumentsReachTheProgramWholeAndUnexpanded) {
     ASSERT_EQ(KvRunAndWait("/bin/mkdir", {dir}).exitCode, 0);
     // A work path with blanks, ';' and '$': one argument each, nothing run by a shell.
     const std::string tricky = "/home/a b;touch pwned $HOME `id`";
-    KvRunResult r = KvRunAndWait("/bin/sh", {"-c", "printf '%s\\n' \"$#\" \"$1\" \"$2\" > out.txt; pwd >> out.txt",
-                                             "sh", tricky, "8311"},
-                                 dir);
+    KvRunResult r =
+        KvRunAndWait("/bin/sh",
+                     {"-c", "printf '%s\\n' \"$#\" \"$1\" \"$2\" > out.txt; pwd >> out.txt", "sh",
+                      tricky, "8311"},
+                     dir);
     ASSERT_EQ(r.exitCode, 0);
     std::ifstream in(dir + "/out.txt");
     std::stringstream ss;

@@ -1,4 +1,5 @@
-// Profile files: values read as the desktop's profile reader reads them, and a write changes only its own line.
+// Profile files: values read as the desktop's profile reader reads them, and a write changes only
+// its own line.
 #include "winapi.h"
 
 #include "corekit.h"
@@ -40,18 +41,21 @@ const std::string kSample = "; exchange file\r\n"
 TEST_F(ProfileTest, ReadsLikeTheDesktopReader) {
     Write("ExOut.ini", kSample);
     const std::string p = Path("ExOut.ini");
-    struct Case { const char *section, *key, *expected; } cases[] = {
+    struct Case {
+        const char *section, *key, *expected;
+    } cases[] = {
         {"LXLCC", "Num", "3"},
-        {"lxlcc", "l1", "6000"},             // case-insensitive section and key, value trimmed
-        {"LXLCC", "Name", "  quoted "},      // enclosing quotes removed, inner blanks kept
+        {"lxlcc", "l1", "6000"},        // case-insensitive section and key, value trimmed
+        {"LXLCC", "Name", "  quoted "}, // enclosing quotes removed, inner blanks kept
         {"TOOLHUB", "KUOSAN", "Default"},
-        {"toolhub", "Empty", ""},            // present but empty: not the default
-        {"toolhub", "HeZaiLXL", "dflt"},     // a comment line is no key
-        {"LXLCC", "KuoSan", "dflt"},         // key of another section
+        {"toolhub", "Empty", ""},        // present but empty: not the default
+        {"toolhub", "HeZaiLXL", "dflt"}, // a comment line is no key
+        {"LXLCC", "KuoSan", "dflt"},     // key of another section
         {"Missing", "Num", "dflt"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(KvGetProfileString(c.section, c.key, "dflt", p), c.expected) << c.section << "/" << c.key;
+        EXPECT_EQ(KvGetProfileString(c.section, c.key, "dflt", p), c.expected)
+            << c.section << "/" << c.key;
     EXPECT_EQ(KvGetProfileInt("LXLCC", "L1", -5, p), 6000);
     EXPECT_EQ(KvGetProfileInt("LXLCC", "Nope", -5, p), -5);
     EXPECT_EQ(KvGetProfileInt("toolhub", "KuoSan", -5, p), 0); // not a number
@@ -71,7 +75,8 @@ TEST_F(ProfileTest, WriteKeepsEveryOtherByte) {
     expected.replace(expected.find("  L1 = 6000 "), 12, "L1=5200");
     EXPECT_EQ(Read("ExOut.ini"), expected);
 
-    ASSERT_TRUE(KvWriteProfileString("LXLCC", "L2", "3000", p)); // new key: after the section's last line
+    ASSERT_TRUE(
+        KvWriteProfileString("LXLCC", "L2", "3000", p)); // new key: after the section's last line
     expected.insert(expected.find("\r\n\r\n[toolhub]") + 2, "L2=3000\r\n");
     EXPECT_EQ(Read("ExOut.ini"), expected);
 
@@ -127,7 +132,8 @@ TEST_F(ProfileTest, NamesResolveWithoutCaseAndBareNamesGoToTheSettingsDirectory)
 TEST_F(ProfileTest, UserSettingIsReadFromTheSettingsFile) {
     Write("user.ini", "[SOFTWARE\\Vornkai\\Struvo\\Hux]\nLocation=/opt/cad 2,x/人防\n");
     qputenv("KV_USER_SETTINGS", Path("user.ini").c_str());
-    EXPECT_EQ(KvGetUserSetting("SOFTWARE\\Vornkai\\Struvo\\Hux\\Location"), "/opt/cad 2,x/人防"); // UTF-8 as is
+    EXPECT_EQ(KvGetUserSetting("SOFTWARE\\Vornkai\\Struvo\\Hux\\Location"),
+              "/opt/cad 2,x/人防"); // UTF-8 as is
     EXPECT_EQ(KvGetUserSetting("software/vornkai/struvo/hux/location"), "/opt/cad 2,x/人防");
     EXPECT_EQ(KvGetUserSetting("SOFTWARE\\Vornkai\\Struvo\\Hux\\Other"), "");
     qunsetenv("KV_USER_SETTINGS");

@@ -1,11 +1,15 @@
-// The Qt responders map buttons to answers, and the wait window keeps the program responsive while a program runs.
+// The Qt responders map buttons to answers, and the wait window keeps the program responsive while
+// a program runs.
 #include "winapi.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -26,17 +30,30 @@ struct QtResponders : ::testing::Test {
     void TearDown() override { SetKvResponder(nullptr); }
 };
 
-// Clicks the button with the given role text on the next message box shown.
-void ClickLater(QMessageBox::StandardButton which) {
-    QTimer::singleShot(50, [which] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        box->button(which)->click();
+// Runs `act` on the next modal window of type W once it is shown (polled, as
+// a dialog may take a moment to come up).
+template <class W, class F> void OnNextModal(F act) {
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto *w = qobject_cast<W *>(QApplication::activeModalWidget()); w && w->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(w);
+        }
     });
+    timer->start(20);
+}
+
+void ClickLater(QMessageBox::StandardButton which) {
+    OnNextModal<QMessageBox>([which](QMessageBox *box) { box->button(which)->click(); });
 }
 
 TEST_F(QtResponders, MessageBoxButtonsMapToAnswers) {
-    struct Case { unsigned flags; QMessageBox::StandardButton click; int expected; } cases[] = {
+    struct Case {
+        unsigned flags;
+        QMessageBox::StandardButton click;
+        int expected;
+    } cases[] = {
         {MB_YESNOCANCEL | MB_ICONQUESTION, QMessageBox::No, IDNO},
         {MB_YESNOCANCEL | MB_ICONQUESTION, QMessageBox::Cancel, IDCANCEL},
         {MB_YESNO, QMessageBox::Yes, IDYES},
@@ -47,6 +64,39 @@ TEST_F(QtResponders, MessageBoxButtonsMapToAnswers) {
         ClickLater(c.click);
         EXPECT_EQ(KvMessageBox("    您当前的数据已经做了改动\n", "KV", c.flags), c.expected);
     }
+}
+
+// On the next file dialog: records its filters, picks `name` and accepts.
+void PickLater(const QString &name, QStringList *filters) {
+    OnNextModal<QFileDialog>([name, filters](QFileDialog *dlg) {
+        *filters = dlg->nameFilters();
+        auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QDialog *base = dlg;
+        if (!edit) {
+            ADD_FAILURE() << "no file name field";
+            base->reject(); // never leave the test waiting
+            return;
+        }
+        edit->setText(name); // as typed by the user
+        base->accept();      // runs the file dialog's own accept
+    });
+}
+
+TEST_F(QtResponders, FileDialogsTakeTheFilterAndDefaultExtension) {
+    QTemporaryDir tmp;
+    const std::string dir = tmp.path().toStdString();
+    if (FILE *f = std::fopen((dir + "/beam.LXL").c_str(), "w"))
+        std::fclose(f);
+    QStringList filters;
+    PickLater(tmp.path() + "/beam.LXL", &filters);
+    EXPECT_EQ(KvFileDialog(true, "连续梁数据(*.LXL)|*.LXL||", "", "*.LXL", dir), dir + "/beam.LXL");
+    // The typed pattern lists only its files; then the caller's filter.
+    EXPECT_EQ(filters, (QStringList{"*.LXL (*.LXL)", "连续梁数据(*.LXL) (*.LXL)"}));
+
+    PickLater(tmp.path() + "/new", &filters);
+    EXPECT_EQ(KvFileDialog(false, "报表文件(*.OUT)|*.OUT|所有文件(*.*)|*.*||", "OUT", "", dir),
+              dir + "/new.OUT");
+    EXPECT_EQ(filters, (QStringList{"报表文件(*.OUT) (*.OUT)", "所有文件(*.*) (*.*)"}));
 }
 
 TEST_F(QtResponders, WaitWindowKeepsEventsFlowing) {

@@ -5,12 +5,12 @@
 #include "winapi/internal.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QCloseEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -20,9 +20,13 @@
 
 namespace {
 
-QString Q(const std::string &s) { return QString::fromStdString(s); }
+QString Q(const std::string &s) {
+    return QString::fromStdString(s);
+}
 
-QWidget *Parent() { return QApplication::activeWindow(); }
+QWidget *Parent() {
+    return QApplication::activeWindow();
+}
 
 QString Caption(const std::string &caption) {
     if (!caption.empty())
@@ -37,25 +41,48 @@ int AskMessageBox(const KvQuestion &q) {
     box.setTextFormat(Qt::PlainText);
     box.setText(Q(q.text));
     switch (q.flags & MB_ICONMASK) {
-    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case MB_ICONHAND:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONEXCLAMATION:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
     }
-    struct B { QMessageBox::StandardButton qt; int id; };
+    struct B {
+        QMessageBox::StandardButton qt;
+        int id;
+    };
     std::vector<B> buttons;
     switch (q.flags & MB_TYPEMASK) {
-    case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MB_OKCANCEL:
+        buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
     case MB_ABORTRETRYIGNORE:
-        buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+        buttons = {{QMessageBox::Abort, IDABORT},
+                   {QMessageBox::Retry, IDRETRY},
+                   {QMessageBox::Ignore, IDIGNORE}};
         break;
     case MB_YESNOCANCEL:
-        buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        buttons = {
+            {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
         break;
-    case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
-    case MB_RETRYCANCEL: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
-    default: buttons = {{QMessageBox::Ok, IDOK}}; break;
+    case MB_YESNO:
+        buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+        break;
+    case MB_RETRYCANCEL:
+        buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
+    default:
+        buttons = {{QMessageBox::Ok, IDOK}};
+        break;
     }
     QMessageBox::StandardButtons set;
     for (const B &b : buttons)
@@ -122,10 +149,16 @@ std::string AskFolder(const KvQuestion &q) {
 KvAnswer Respond(const KvQuestion &q) {
     KvAnswer a;
     switch (q.kind) {
-    case KvQuestion::MessageBox: a.button = AskMessageBox(q); break;
+    case KvQuestion::MessageBox:
+        a.button = AskMessageBox(q);
+        break;
     case KvQuestion::FileOpen:
-    case KvQuestion::FileSave: a.path = AskFile(q); break;
-    case KvQuestion::Folder: a.path = AskFolder(q); break;
+    case KvQuestion::FileSave:
+        a.path = AskFile(q);
+        break;
+    case KvQuestion::Folder:
+        a.path = AskFolder(q);
+        break;
     }
     if (q.kind != KvQuestion::MessageBox)
         a.button = a.path.empty() ? IDCANCEL : IDOK;
@@ -135,7 +168,7 @@ KvAnswer Respond(const KvQuestion &q) {
 // Modal busy window: the program stays painted and the user cannot close it
 // while the external program runs.
 class WaitWindow : public QDialog {
-public:
+  public:
     explicit WaitWindow(const QString &program) : QDialog(Parent()) {
         setWindowTitle(Caption(std::string()));
         setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
@@ -148,7 +181,7 @@ public:
     }
     void reject() override {} // Esc does not end the wait
 
-protected:
+  protected:
     void closeEvent(QCloseEvent *e) override { e->ignore(); }
 };
 

@@ -1,4 +1,5 @@
-// Item data files: the name and result readers, the save question on closing a module dialog, and the HPB300 note.
+// Item data files: the name and result readers, the save question on closing a module dialog, and
+// the HPB300 note.
 #include "app/shared/itemdata.h"
 
 #include "winapi.h"
@@ -47,7 +48,8 @@ struct ItemData : ::testing::Test {
     void SetUp() override {
         G_strWorkPath = tmp.path().toStdString() + "/";
         G_ShellState = KvShellState{true, "&KV_0003", "外墙"};
-        oldSink = SetMessageSink([this](int c, const std::string &t) { messages.emplace_back(c, t); });
+        oldSink =
+            SetMessageSink([this](int c, const std::string &t) { messages.emplace_back(c, t); });
     }
     void TearDown() override {
         SetMessageSink(oldSink);
@@ -68,10 +70,14 @@ struct ItemData : ::testing::Test {
 };
 
 TEST_F(ItemData, ReadsTheNameOfAHandWrittenFile) {
-    WriteGbk("&KV_0001.dat", "KV_LKQ_V40\r\n3.5,200\r\n##Name,一号临空墙\r\n##ChaXun,查询内容,a.DXF,a.RTF\r\n##End\r\n");
+    WriteGbk(
+        "&KV_0001.dat",
+        "KV_LKQ_V40\r\n3.5,200\r\n##Name,一号临空墙\r\n##ChaXun,查询内容,a.DXF,a.RTF\r\n##End\r\n");
     WriteGbk("&KV_0002.dat", "KV_LKQ_V40\n3.5,200\n##End\n");
     const int open = JS_OpenFileNum;
-    struct Case { const char *file, *expected; } cases[] = {
+    struct Case {
+        const char *file, *expected;
+    } cases[] = {
         {"&KV_0001.DAT", "一号临空墙"}, // listed as ".DAT", stored as ".dat"
         {"&KV_0002.DAT", ""},           // no ##Name line
         {"&KV_0009.DAT", ""},           // no file
@@ -84,7 +90,8 @@ TEST_F(ItemData, ReadsTheNameOfAHandWrittenFile) {
 TEST_F(ItemData, ResultListStopsAtFiftyAndCutsFields) {
     std::string text = "KV_LXL_V30\n##Name,梁\n";
     for (int i = 0; i < 60; ++i)
-        text += "##ChaXun,结果" + std::to_string(i) + ",r" + std::to_string(i) + ".DXF,r" + std::to_string(i) + ".RTF\n";
+        text += "##ChaXun,结果" + std::to_string(i) + ",r" + std::to_string(i) + ".DXF,r" +
+                std::to_string(i) + ".RTF\n";
     WriteGbk("&KV_0004.dat", text);
     std::vector<CJsResultItem> results;
     EXPECT_EQ(ReadResultList("&KV_0004.DAT", results), 50);
@@ -98,7 +105,8 @@ TEST_F(ItemData, ResultListStopsAtFiftyAndCutsFields) {
     std::string longLabel, longName(70, 'x');
     for (int i = 0; i < 60; ++i)
         longLabel += "墙";
-    WriteGbk("&KV_0005.dat", "##ChaXun," + longLabel + "," + longName + ",short.RTF\n##ChaXun,only\n");
+    WriteGbk("&KV_0005.dat",
+             "##ChaXun," + longLabel + "," + longName + ",short.RTF\n##ChaXun,only\n");
     EXPECT_EQ(ReadResultList("&KV_0005.DAT", results), 2);
     EXPECT_EQ(Utf8ToGbk(results[0].label).size(), 98u);
     EXPECT_EQ(results[0].dxf, std::string(59, 'x'));
@@ -193,8 +201,11 @@ TEST_F(ItemData, SaveItemDataBindsTheRecordToTheCurrentItem) {
 
 TEST_F(ItemData, Hpb300NoteOnlyWhenTheCodeYearChangedToTwentyTen) {
     const int oldGuifan = G_guifan;
-    struct Case { int guifan, saved, grade; bool note; } cases[] = {
-        {2010, 2002, 1, true}, {2010, 2010, 1, false}, {2010, 2002, 2, false},
+    struct Case {
+        int guifan, saved, grade;
+        bool note;
+    } cases[] = {
+        {2010, 2002, 1, true},  {2010, 2010, 1, false}, {2010, 2002, 2, false},
         {2002, 2010, 1, false}, {2008, 2002, 1, false},
     };
     for (const Case &c : cases) {
