@@ -119,7 +119,10 @@ void Band(Ctx &x, double ax, double ay, double bx, double by, double w0, double 
     const QPointF q[4] = {x.Pt(ax + nx * w0 / 2, ay + ny * w0 / 2), x.Pt(bx + nx * w1 / 2, by + ny * w1 / 2),
                           x.Pt(bx - nx * w1 / 2, by - ny * w1 / 2), x.Pt(ax - nx * w0 / 2, ay - ny * w0 / 2)};
     x.p.setBrush(x.color);
-    x.p.setPen(Qt::NoPen);
+    QPen edge(x.color); // a hairline edge closes the seams between adjacent bands
+    edge.setCosmetic(true);
+    edge.setWidthF(1.0);
+    x.p.setPen(edge);
     x.p.drawPolygon(q, 4);
     x.p.setPen(x.pen);
     x.p.setBrush(Qt::NoBrush);

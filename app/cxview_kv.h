@@ -1,0 +1,86 @@
+// The drawing view CCxView_KV: shows one DXF drawing (a calculation sketch, an
+// internal-force diagram, a reinforcement drawing) in the left pane of an item
+// window; zoom and pan, open and save DXF, copy to the clipboard as a picture,
+// text display ratio, and printing scaled to the page. G_pCxView names the view
+// that receives the drawings of the calculation modules.
+#pragma once
+
+#include "corekit_qt/dtview.h"
+
+#include <QImage>
+
+#include <memory>
+
+class QPrinter;
+
+class CCxView_KV : public CDtView, public CDrawTool {
+    Q_OBJECT
+public:
+    // Commands of the view.
+    static constexpr int ID_SHOW_ZOOMOUT = 32778;
+    static constexpr int ID_SHOW_ZOOMIN = 32779;
+    static constexpr int ID_SHOW_ALL = 32780;
+    static constexpr int ID_SHOW_MOVE = 32781;
+    static constexpr int ID_SHOW_RECT = 32782;
+    static constexpr int ID_SHOW_AGAIN = 32783;
+    static constexpr int ID_SHOW_PRE = 32784;
+    static constexpr int ID_SET_TEXT_RATIO = 32808; // "设置字符高度"
+    static constexpr int ID_OPEN_DXF = 32773;       // "读入DXF文件"
+    static constexpr int ID_SAVE_DXF = 32799;       // "显示简图存为DXF文件"
+    static constexpr int ID_EDIT_COPY = 57634;      // "显示图形拷贝到剪贴板上"
+    static constexpr int ID_CLEAR = 12792;          // "清除"
+    static constexpr int ID_FILE_PRINT = 57607;
+    static constexpr int ID_FILE_PRINT_PREVIEW = 57609;
+
+    explicit CCxView_KV(QWidget *parent = nullptr); // points G_pCxView at itself
+    ~CCxView_KV() override;                          // clears G_pCxView if it points here
+
+    // The model shown (owned by the view in the document's place); null when none.
+    DXF *GetDxf() const { return m_pDxf.get(); }
+    const DXF *GetShownDxf() const override { return m_pDxf.get(); }
+    int GetExtents(float min[2], float max[2]) override; // 0 without a model
+    int GetViewExtents(float min[2], float max[2]) override { return GetExtents(min, max); }
+
+    // Services for the modules and the report view.
+    void ShowDxfFile(const char *path); // a file that cannot be read shows an empty model
+    int CopyToClipboard();              // 1 when the picture was placed on the clipboard
+    void ClearDrawing();
+    void RunViewCommand(int id);        // 32778..32784; any other id does nothing
+    void ShowDxfModel(DXF *model);      // takes ownership (made with new)
+    void CenterOn(float x, float y);
+    // The picture CopyToClipboard places (white background) and its size;
+    // a null image without a model.
+    QImage Picture(DxfPictureExtents *ext = nullptr) const;
+
+    // Runs any command of the view by id; false when the id is not the view's.
+    bool OnCommand(int id);
+    void OnSetTextRatio();
+    void OnOpenDxf();
+    void OnSaveDxf();
+    void OnEditCopy() { CopyToClipboard(); }
+    void OnFilePrint();
+    void OnFilePrintPreview();
+
+    // Printing: the view's coordinate system is kept in G_ConCoor_bak and the
+    // scale grows by min(page height / client height, page width / client
+    // width) (a zero client side counts as 10); restored at the end.
+    void OnBeginPrinting(const QSize &client, const QSize &printable);
+    void OnEndPrinting();
+    void PrintTo(QPrinter *printer); // begin, one page, end
+
+    // Installs this view as the drawing pane of the item windows.
+    static void InstallFactory();
+
+protected:
+    void OnDraw(QPainter &painter) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void OnInitialUpdate();
+    std::unique_ptr<DXF> m_pDxf;
+    bool m_bCenterMark = false;
+    bool m_bInitialUpdate = false;
+    bool m_bPrinting = false;
+};
+
+extern CCxView_KV *G_pCxView;
