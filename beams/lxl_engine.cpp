@@ -424,16 +424,16 @@ bool CLxlJiSuan::NoRedistributionAt(int node) const {
     return (node == 1 && m_leftEnd == 2) || (node == m_n - 2 && m_rightEnd == 2);
 }
 
-void CLxlJiSuan::SpanSectionForces(int span, float x, float L, int loadCase, float Vi, float Mi,
+void CLxlJiSuan::SpanSectionForces(const SpanLoads &loads, float x, float L, float Vi, float Mi,
                                    float Mj, float &VLeft, float &MLeft, float &VRight,
                                    float &MRight) const {
     VLeft = VRight = Vi;
     MLeft = MRight = Mi;
     double V = Vi, M = Mi + x * (Mj - Mi) / L;
     double jumpV = 0, jumpM = 0;
-    for (int type : kSectionOrder) {
-        for (const auto &ld : m_loads[type - 1]) {
-            if (ld.span != span || ld.loadCase != loadCase) continue;
+    for (const auto &[type, ldp] : loads) {
+        {
+            const LoadEntry &ld = *ldp;
             switch (type) {
             case 6: {
                 const double A = -ld.v[0], B = -ld.v[1], a = ld.v[2], c = ld.v[3];
@@ -531,7 +531,13 @@ void CLxlJiSuan::ComputeStationForces() {
         ElementMatrix(e, ke);
         const int eq[6] = {m_codeW[i], m_codeT[i], m_codeTheta[i],
                            m_codeW[j], m_codeT[j], m_codeTheta[j]};
+        // Loads of this span by case, in the order the section forces sum them.
+        std::vector<SpanLoads> caseLoads(m_caseCount);
+        for (int type : kSectionOrder)
+            for (const auto &ld : m_loads[type - 1])
+                if (ld.span == span) caseLoads[ld.loadCase - 1].emplace_back(type, &ld);
         for (int cs = 0; cs < m_caseCount && JS_ERROR_CODE == 0; ++cs) {
+            const SpanLoads &here = caseLoads[cs];
             const bool dead = cs == 0;
             const double *u = &m_B[static_cast<size_t>(cs) * m_neq];
             double d[6], F[6];
@@ -540,15 +546,12 @@ void CLxlJiSuan::ComputeStationForces() {
                 F[r] = 0;
                 for (int c = 0; c < 6; ++c) F[r] += ke[r * 6 + c] * d[c];
             }
-            for (int t = 1; t <= 6; ++t) {
-                for (const auto &ld : m_loads[t - 1]) {
-                    if (ld.span != span || ld.loadCase != cs + 1) continue;
-                    if ((t == 1 || t == 2) && (ld.v[1] <= kAtPoint || ld.v[1] >= L - kAtPoint))
-                        continue; // joint load
-                    float f[6];
-                    ElementLoadVector(t, ld, L, f);
-                    for (int k = 0; k < 6; ++k) F[k] -= f[k];
-                }
+            for (const auto &[t, ldp] : here) {
+                if ((t == 1 || t == 2) && (ldp->v[1] <= kAtPoint || ldp->v[1] >= L - kAtPoint))
+                    continue; // joint load
+                float f[6];
+                ElementLoadVector(t, *ldp, L, f);
+                for (int k = 0; k < 6; ++k) F[k] -= f[k];
             }
             float Vi = static_cast<float>(F[0]), Mi = static_cast<float>(F[2]);
             float Vj = static_cast<float>(-F[3]), Mj = static_cast<float>(-F[5]);
@@ -562,7 +565,7 @@ void CLxlJiSuan::ComputeStationForces() {
             Accumulate(el[kElMRightMax], el[kElMRightMin], Mj, dead);
 
             float vl, ml, vr, mr;
-            SpanSectionForces(span, L / 2, L, cs + 1, Vi, Mi, Mj, vl, ml, vr, mr);
+            SpanSectionForces(here, L / 2, L, Vi, Mi, Mj, vl, ml, vr, mr);
             Accumulate(mid[0], mid[1], vl, dead);
             Accumulate(mid[2], mid[3], ml, dead);
             Accumulate(mid[4], mid[5], vr, dead);
@@ -576,8 +579,11 @@ void CLxlJiSuan::ComputeStationForces() {
                 } else if (std::fabs(xl - L) <= kAtPoint) {
                     vl = vr = Vj;
                     ml = mr = Mj;
+                } else if (here.empty()) {
+                    vl = vr = Vi;
+                    ml = mr = Mi + xl * (Mj - Mi) / L;
                 } else {
-                    SpanSectionForces(span, xl, L, cs + 1, Vi, Mi, Mj, vl, ml, vr, mr);
+                    SpanSectionForces(here, xl, L, Vi, Mi, Mj, vl, ml, vr, mr);
                 }
                 float *w = &stSide[static_cast<size_t>(s) * 8];
                 Accumulate(w[0], w[1], vl, dead);

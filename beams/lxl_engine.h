@@ -10,6 +10,7 @@
 
 #include "beams/lxl_record.h"
 
+#include <utility>
 #include <vector>
 
 // Result table columns, one row per span.
@@ -65,7 +66,8 @@ private:
     void CollectResults();
     void ElementMatrix(int e, float ke[36]) const;
     void ElementLoadVector(int type, const LoadEntry &ld, float L, float f[6]) const;
-    void SpanSectionForces(int span, float x, float L, int loadCase, float Vi, float Mi, float Mj,
+    using SpanLoads = std::vector<std::pair<int, const LoadEntry *>>; // (type, load)
+    void SpanSectionForces(const SpanLoads &loads, float x, float L, float Vi, float Mi, float Mj,
                            float &VLeft, float &MLeft, float &VRight, float &MRight) const;
     bool NoRedistributionAt(int node) const;
 
