@@ -275,6 +275,8 @@ std::string CGongCheng::FromBytes(const std::string &bytes) {
 }
 
 int CGongCheng::WritePrj() {
+    if (G_strWorkPath.empty())
+        return 0; // no work directory: never a file in the current directory
     const std::string path = KvWorkFilePath(kFileName);
     if (!KvWriteBinaryFile(path, ToBytes())) {
         KvMessageBox("工程文件不能写入：" + path, std::string(), MB_OK | MB_ICONERROR);
@@ -285,6 +287,8 @@ int CGongCheng::WritePrj() {
 
 int CGongCheng::ReadPrj() {
     Clear();
+    if (G_strWorkPath.empty())
+        return 0;
     const std::string path = KvWorkFilePath(kFileName);
     std::string bytes;
     if (!KvReadBinaryFile(path, bytes))

@@ -5,6 +5,7 @@
 #include "app/kvids.h"
 #include "app/msgwnd.h"
 #include "app/projectdlgs.h"
+#include "app/shared/itemdata.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
 #include "winapi.h"
@@ -185,6 +186,7 @@ CMainFrame::CMainFrame(QWidget *parent) : QMainWindow(parent) {
     addDockWidget(Qt::BottomDockWidgetArea, m_pMsgWnd);
     m_pMsgWnd->hide();
 
+    G_ShellState.projectMode = m_bProjectMode != 0;
     CreateBars();
     CreateMenus();
     ShowModeBars();
@@ -394,6 +396,18 @@ void CMainFrame::SetCurrentItem(const std::string &displayName, const std::strin
     m_strItemName = displayName;
     m_strItemBase = itemBase;
     m_bNewItem = newItem;
+    G_ShellState.itemName = displayName;
+    G_ShellState.itemBase = itemBase;
+}
+
+void CMainFrame::SetMode(int mode) {
+    m_nMode = mode;
+    m_bProjectMode = mode == 0 ? 1 : 0;
+    G_ShellState.projectMode = m_bProjectMode != 0;
+    ShowModeBars();
+    if (DocumentHooks().saveAllModified)
+        DocumentHooks().saveAllModified();
+    CloseAllDocuments();
 }
 
 void CMainFrame::ShowModeBars() {
@@ -427,12 +441,7 @@ void CMainFrame::AddChild(CKvChildFrame *child, const QString &title) {
 
 // ------------------------------------------------------------ modes
 void CMainFrame::OnProjectMode() {
-    m_nMode = 0;
-    m_bProjectMode = 1;
-    ShowModeBars();
-    if (DocumentHooks().saveAllModified)
-        DocumentHooks().saveAllModified();
-    CloseAllDocuments();
+    SetMode(0);
     for (int t = 0; t < G_nXiangMuType; ++t)
         if (G_GongCheng.m_nSelected[t])
             AddChild(new CSplitterFrame(t),
@@ -441,23 +450,13 @@ void CMainFrame::OnProjectMode() {
 }
 
 void CMainFrame::OnReportMode() {
-    m_nMode = 1;
-    m_bProjectMode = 0;
-    ShowModeBars();
-    if (DocumentHooks().saveAllModified)
-        DocumentHooks().saveAllModified();
-    CloseAllDocuments();
+    SetMode(1);
     AddChild(new CBbFrame, QStringLiteral("计算书"));
     m_pMdi->tileSubWindows();
 }
 
 void CMainFrame::OnSingleMode() {
-    m_nMode = 2;
-    m_bProjectMode = 0;
-    ShowModeBars();
-    if (DocumentHooks().saveAllModified)
-        DocumentHooks().saveAllModified();
-    CloseAllDocuments();
+    SetMode(2);
     AddChild(new CSplitterFrame1, QStringLiteral("KV"));
     m_pMdi->tileSubWindows();
 }

@@ -98,6 +98,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    void SetMode(int mode); // mode, project-mode flag, bars; closes every document
     void CreateBars();
     void CreateMenus();
     void SetMenuKind(int kind);

@@ -1,5 +1,7 @@
 #include "app/mypropsheet.h"
 
+#include "app/shared/itemdata.h"
+
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QShowEvent>
@@ -17,7 +19,9 @@ KvAskSaveHook SetSheetAskSaveHook(KvAskSaveHook hook) {
     return old;
 }
 
-int KvSheetAskSaveChanges(CJsBaseData *record) { return g_askSave ? g_askSave(record) : 1; }
+int KvSheetAskSaveChanges(CJsBaseData *record) {
+    return g_askSave ? g_askSave(record) : AskSaveChanges(record);
+}
 
 QEvent::Type KvSheetEvent::EventType() {
     static const QEvent::Type t = static_cast<QEvent::Type>(QEvent::registerEventType());

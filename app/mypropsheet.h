@@ -52,8 +52,8 @@ protected:
 };
 
 // The save-changes question that Cancel asks for a sheet with a record
-// (1 lets the sheet close, 0 keeps it open). The shell installs it at start-up;
-// without one the sheet closes.
+// (1 lets the sheet close, 0 keeps it open): AskSaveChanges of the item data
+// services unless a hook is installed (tests).
 using KvAskSaveHook = int (*)(CJsBaseData *record);
 KvAskSaveHook SetSheetAskSaveHook(KvAskSaveHook hook); // returns the previous one
 int KvSheetAskSaveChanges(CJsBaseData *record);

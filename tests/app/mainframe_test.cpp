@@ -7,6 +7,7 @@
 #include "app/mainframe.h"
 #include "app/msgwnd.h"
 #include "app/projectdlgs.h"
+#include "app/shared/itemdata.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
 #include "winapi.h"
@@ -197,6 +198,7 @@ TEST_F(Shell, ModesOpenTheirWindowKindsAndBars) {
         ASSERT_TRUE(frame_->OnCommand(c.command));
         EXPECT_EQ(frame_->m_nMode, c.mode);
         EXPECT_EQ(frame_->m_bProjectMode, c.projectMode);
+        EXPECT_EQ(G_ShellState.projectMode, c.projectMode == 1); // what AskSaveChanges looks at
         std::vector<int> kinds;
         for (CKvChildFrame *k : Children())
             kinds.push_back(k ? k->Kind() : 0);
