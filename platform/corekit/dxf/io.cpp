@@ -5,8 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -271,45 +269,11 @@ std::string DXF::ToDxfText() const {
     return o.Text();
 }
 
-namespace {
-bool WriteBytesReplacing(const std::string &path, const std::string &bytes) {
-    const std::string tmp = path + ".~tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f)
-            return false;
-        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        f.flush();
-        if (!f) {
-            f.close();
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
-}
-
-bool ReadBytes(const std::string &path, std::string &bytes) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
-        return false;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    if (f.bad())
-        return false;
-    bytes = ss.str();
-    return true;
-}
-} // namespace
 
 int DXF::Write_MemDxf_To_File(const char *path, int) const {
     if (!path || !*path)
         return 0;
-    return WriteBytesReplacing(path, Utf8ToGbk(ToDxfText())) ? 1 : 0;
+    return KvWriteBinaryFile(path, Utf8ToGbk(ToDxfText())) ? 1 : 0; // replaced whole or not at all
 }
 
 // ---------------------------------------------------------------- reading
@@ -755,7 +719,7 @@ int DXF::Read_FileDxf_To_Mem(const char *path) {
     if (!path || !*path)
         return 0;
     std::string bytes;
-    if (!ReadBytes(path, bytes))
+    if (!KvReadBinaryFile(path, bytes))
         return 0; // missing or unreadable: an empty drawing, no message
     // R2007 and later files are UTF-8; older ones are in their code page (ours: GBK).
     bool utf8 = false;
