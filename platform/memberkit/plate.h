@@ -102,3 +102,75 @@ int PlateGridMoments(const int edge[4], int loadKind, double lx, double ly, int 
 
 // Drops the cached plate solutions (tests measure cold calls with it).
 void PlateCacheClear();
+
+// ---------------------------------------------------------------- slab record
+// The roof / floor slab record (input, load derivation and results of one slab).
+// Its file (*.LB, *.DB and the item data file) is a tagged record file: the tag
+// "KV_BAN_V10", commented value lines, then the common block of CJsBaseData.
+// Units: lengths a, b in m; thickness, as and wall thickness in mm; loads kPa;
+// moments kN·m/m; areas mm²/m; edge shears kN.
+class BAN_JS_STRUCT : public CJsBaseData {
+  public:
+    static constexpr const char *kTag = "KV_BAN_V10";
+
+    BAN_JS_STRUCT();
+
+    // LoadData refuses a file without the tag ("文件类型不匹配 !" in a message box)
+    // or with a missing or malformed value line (reported with tell_error 6, file
+    // and line); the record is then unchanged and the result 0.
+    int LoadData(const char *path) override;
+    int SaveData(const char *path) override;
+    // Result 0: label "查询内容", drawing base + "_BAN.DXF", report base + "_BAN.RTF".
+    int SetFileName(const std::string &base) override;
+    using CJsBaseData::LoadData;
+    using CJsBaseData::SaveData;
+
+    // Input (the slab kind is set by the program, never read from a file).
+    int m_nKind = 0;  // 0 roof slab, 1 floor slab
+    int m_nBanNo = 1; // slab number
+    int m_nEdge[4] = {1, 1, 1,
+                      1}; // bottom, right, top, left: 0 hinged, 1 fixed, 2 elastic, −1 none
+    int m_nCorner[4] = {0, 0, 0, 0};    // corner values, passed through
+    int m_nCon = 30;                    // concrete grade
+    int m_nRein = 3;                    // rebar grade code
+    float m_fQ = 0;                     // design load q, kPa
+    float m_fA = 6.0f, m_fB = 6.0f;     // length a (bottom/top edges), width b, m
+    int m_nT = 300;                     // thickness, mm
+    float m_fBeta = 1.5f;               // support / mid-span moment ratio of the plastic method
+    int m_nSteam = 0;                   // steam curing or early-strength admixture
+    int m_nAs = 30;                     // face to bar centre, mm
+    float m_fKMid = 1.0f;               // mid-span amplification factor
+    float m_fKSup = 1.0f;               // support amplification factor
+    float m_fMEdgeIn[4] = {0, 0, 0, 0}; // entered edge moments, kN·m/m (report only)
+    int m_nLoadDerive = 0;              // write the load derivation into the report
+    float m_fTw = 300;                  // surrounding wall thickness, mm
+    float m_fFixity = 0.8f;             // fixity ratio of elastic edges, 0 … 1
+    int m_nMethod = 0;                  // 0 elastic, 1 plastic
+    float m_fShearFactor = 1.0f;        // used by the edge-shear check only
+
+    // Load derivation. Roof: q = 1.2(g1 + tf/1000·γf + γs·hs + g2) + qe.
+    float m_fSelfWeight = 7.5f; // roof slab self weight g1, kN/m²
+    float m_fFinishT = 50;      // finishing thickness tf, mm
+    float m_fFinishGamma = 20;  // finishing unit weight γf, kN/m³
+    float m_fOtherStatic = 0;   // other static load g2, kN/m²
+    float m_fQe = 0;            // equivalent static blast load qe, kN/m²
+    float m_fSoilGamma = 18;    // soil unit weight γs, kN/m³
+    float m_fSoilT = 0;         // soil thickness hs, m
+    float m_fRoofDesign = 0;    // roof design load (result), kN/m²
+    // Floor: q = W'/A + pw + qe − hs·γs − gb (W' ≠ 0), else pw + qe.
+    float m_fBuildingW = 0;     // superstructure total weight W, kN
+    float m_fFoundationA = 0;   // foundation area A, m²
+    float m_fBuoyancy = 0;      // ground-water buoyancy pw, kN/m²
+    float m_fBaseWeight = 7.5f; // base slab weight gb, kN/m²
+    float m_fFloorDesign = 0;   // floor design load (result), kN/m²
+    int m_nClass = 0;           // protection class 0 核6B级 … 4 核4级
+    int m_nBuildForm = 0;       // 0 砌体结构, 1 钢砼外墙结构, 2 其它结构
+
+    // Results, after factors and signs.
+    float m_fMx = 0, m_fMy = 0;       // mid-span moments, horizontal and vertical
+    float m_fMEdge[4] = {0, 0, 0, 0}; // support moments bottom, right, top, left
+    float m_fAs[6] = {0, 0, 0, 0,
+                      0, 0}; // tension face: Mx, My, bottom, right, top, left (−1 over-reinforced)
+    float m_fAs1[6] = {0, 0, 0, 0, 0, 0}; // compression face, same order
+    float m_fV[4] = {0, 0, 0, 0};         // edge shears bottom, right, top, left
+};
