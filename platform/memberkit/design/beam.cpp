@@ -454,13 +454,13 @@ void PJ_BEAM_KV::Sheer_Twist() {
     float avt = std::max(0.0f, (Td - 0.35f * bt * ftS * Wt) / (1.2f * std::sqrt(z) * S.fyv * Acor));
     float ast = z * S.fyv * avt * ucor / S.fy; // 6.4.4-2
     // minimum ratios, GB50010-2010 9.2.10 and 9.2.5
-    const float rsv = 0.28f * ftS / S.fyv;
+    const float rsv = 0.28f * S.ft / S.fyv; // minimum ratios on the unreduced strength
     if (asv + 2 * avt < rsv * b) {
         asv = rsv * b - 2 * avt;
         bMinShear = 1;
     }
     const float tv = Vd > kTiny ? std::min(2.0f, Td / (Vd * b)) : 2.0f;
-    const float rtl = 0.6f * std::sqrt(tv) * ftS / S.fy;
+    const float rtl = 0.6f * std::sqrt(tv) * S.ft / S.fy;
     if (ast < rtl * b * h)
         ast = rtl * b * h;
     Asv = Finite(asv);

@@ -1,0 +1,240 @@
+// Eccentric compression and tension, axial-load ratio and shear with axial force against hand calculations.
+#include "memberkit.h"
+#include "corekit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Year {
+    int old;
+    std::vector<int> codes;
+    KvMessageSink prev;
+    explicit Year(int y) : old(G_guifan) {
+        G_guifan = y;
+        prev = SetMessageSink([this](int c, const std::string &) { codes.push_back(c); });
+    }
+    ~Year() {
+        G_guifan = old;
+        SetMessageSink(prev);
+        JS_ERROR_CODE = 0;
+    }
+};
+
+// 400×600 column, as = 40 (h0 = 560, z = 520), C30, HRB400, HRB335 stirrups, fcd ×0.8.
+const double b = 400, h = 600, h0 = 560, z = 520, A = b * h;
+const double fcd = 1.5 * 14.3 * 0.8; // 17.16 (GB50038-2005 4.2.3 and 4.10)
+const double fyd = 1.2 * 360;        // 432
+const double xib = 0.8 / (1 + fyd / (2e5 * 0.0033));
+
+void IniSym(PJ_COLUMN_KV &c) { c.Ini(30, 3, 2, 0, 40, 0.8f, 0, 1, 1, 1, 0, COLUMN_KV_MEMBER, 1.0f); }
+void IniAsym(PJ_COLUMN_FDC_KV &c) { c.Ini(30, 3, 2, 0, 40, 0.8f, 0, 0, COLUMN_KV_WALL, 1.0f); }
+
+} // namespace
+
+TEST(MemberColumn, SymmetricLargeAndSmallEccentricity) {
+    Year y(2010);
+    struct Case {
+        const char *name;
+        double N, M; // compression N > 0 here, kN and kN·m
+        bool large;
+    } cases[] = {{"large", 1000, 400, true}, {"small", 4000, 100, false}};
+    for (const Case &c : cases) {
+        const double N = c.N * 1e3, M = c.M * 1e6;
+        const double ei = M / N + 20; // ea = max(20, h/30) = 20
+        const double e = ei + h / 2 - 40;
+        double As;
+        if (c.large) {
+            const double x = N / (fcd * b); // 145.7 ≤ ξb·h0 = 270.8
+            ASSERT_LE(x, xib * h0);
+            As = (N * e - fcd * b * x * (h0 - x / 2)) / (fyd * z); // 858.4
+        } else {
+            // GB50010-2010 6.2.17: ξ = (N − ξb·fc·b·h0)/((N·e − 0.43fc·b·h0²)/((β1 − ξb)(h0 − as')) + fc·b·h0) + ξb
+            const double xi = (N - xib * fcd * b * h0) /
+                                  ((N * e - 0.43 * fcd * b * h0 * h0) / ((0.8 - xib) * z) + fcd * b * h0) +
+                              xib; // 0.8637
+            As = (N * e - xi * (1 - 0.5 * xi) * fcd * b * h0 * h0) / (fyd * z); // 728.8
+        }
+        PJ_COLUMN_KV col;
+        IniSym(col);
+        col.set_value(static_cast<float>(M), 0, 0, 0, static_cast<float>(-N), 400, 600, 4000, 0, 0, 2, 0);
+        col.PianLaYa();
+        EXPECT_EQ(col.if_CJCX(), 0) << c.name;
+        EXPECT_EQ(col.bLargeX, c.large ? 1 : 0) << c.name;
+        EXPECT_NEAR(col.Asx, As, 0.5) << c.name;
+        EXPECT_FLOAT_EQ(col.Asx1, col.Asx);
+        EXPECT_NEAR(col.Asy, 0.002 * A, 1e-3) << "no My: one-side minimum";
+    }
+}
+
+TEST(MemberColumn, UnsymmetricLargeEccentricity) {
+    Year y(2010);
+    // As' from ξb is negative, so As' = 0.2 %·A = 480; then
+    // αs = (N·e − fy'·As'·z)/(fc·b·h0²), ξ = 1 − √(1 − 2αs), As = (fc·b·ξ·h0 + fy'·As' − N)/fy
+    const double N = 1e6, e = 420 + 260;
+    const double As1 = 0.002 * A;
+    const double as = (N * e - fyd * As1 * z) / (fcd * b * h0 * h0);
+    const double xi = 1 - std::sqrt(1 - 2 * as);
+    const double As = (fcd * b * xi * h0 + fyd * As1 - N) / fyd; // 973.6
+    PJ_COLUMN_FDC_KV col;
+    IniAsym(col);
+    col.set_value(400e6f, 0, 0, 0, -1e6f, 400, 600, 4000, 0, 0);
+    col.PianLaYa();
+    EXPECT_NEAR(col.Asx1, As1, 1e-3);
+    EXPECT_NEAR(col.Asx, As, 0.5);
+    EXPECT_NEAR(col.As, col.Asx, 1e-6);
+}
+
+TEST(MemberColumn, EccentricTension) {
+    Year y(2010);
+    // small eccentricity (e0 = 100 ≤ h/2 − as = 260): As = N·e'/(fy·z), e' = e0 + h/2 − as' = 360;
+    // As' = N·(h/2 − as − e0)/(fy·z) = 356.1, raised to the 0.25 % minimum (table 4.11.7)
+    PJ_COLUMN_KV sym;
+    IniSym(sym);
+    sym.set_value(50e6f, 0, 0, 0, 500e3f, 400, 600, 4000, 0, 0, 2, 0);
+    sym.PianLaYa();
+    EXPECT_NEAR(sym.Asx, 500e3 * 360 / (fyd * z), 0.5);
+    EXPECT_EQ(sym.bLargeX, 0);
+    PJ_COLUMN_FDC_KV asym;
+    IniAsym(asym);
+    asym.set_value(50e6f, 0, 0, 0, 500e3f, 400, 600, 4000, 0, 0);
+    asym.PianLaYa();
+    EXPECT_NEAR(asym.Asx, 500e3 * 360 / (fyd * z), 0.5);
+    EXPECT_NEAR(asym.Asx1, 0.0025 * A, 1e-3);
+    // large eccentric tension, symmetric bars: As = N·e'/(fy·z), e' = 1000 + 260
+    sym.set_value(200e6f, 0, 0, 0, 200e3f, 400, 600, 4000, 0, 0, 2, 0);
+    sym.PianLaYa();
+    EXPECT_EQ(sym.bLargeX, 1);
+    EXPECT_NEAR(sym.Asx, 200e3 * 1260 / (fyd * z), 0.5);
+}
+
+TEST(MemberColumn, AxialRatioAndAxiallyLoadedSection) {
+    Year y(2010);
+    PJ_COLUMN_KV col;
+    IniSym(col);
+    // N/(fcd·A) with the dynamic fcd = 21.45 (no 0.8): 2000e3/(21.45·240000) = 0.3885
+    col.set_value(0, 0, 0, 0, -2000e3f, 400, 600, 4000, 0, 0, 2, 0);
+    col.ZhouYaBi();
+    EXPECT_NEAR(col.ZYB, 2000e3 / (21.45 * A), 1e-5);
+    EXPECT_EQ(col.bZYB, 0);
+    // no moment: N ≤ 0.9φ(fc·A + fy'·As'), l0/b = 10 → φ = 0.98 (GB50010-2010 table 6.2.15)
+    col.set_value(0, 0, 0, 0, -6000e3f, 400, 600, 4000, 0, 0, 2, 0);
+    col.PianLaYa();
+    EXPECT_EQ(col.bFullSection, 1);
+    EXPECT_NEAR(col.Ast, (6000e3 / (0.9 * 0.98) - fcd * A) / fyd, 0.5);
+    EXPECT_NEAR(col.Asx + col.Asx1, col.Ast, 1e-2);
+    // a light load: all bars at the minimum, 0.6 % − 0.1 % for HRB400 (table 4.11.7) and
+    // GB50010-2010's 0.55 % for 400 MPa bars: 0.55 %
+    col.set_value(0, 0, 0, 0, -1000e3f, 400, 600, 4000, 0, 0, 2, 0);
+    col.PianLaYa();
+    EXPECT_NEAR(col.Ast, 0.0055 * A, 1e-2);
+    // a wall strip: 0.40 % (table 4.11.7, walls)
+    PJ_COLUMN_FDC_KV wall;
+    wall.Ini(30, 3, 1, 0, 20, 0.8f, 0, 1, COLUMN_KV_WALL, 1.0f);
+    wall.set_value(0, 0, 0, 0, -500e3f, 1000, 250, 3000, 0, 0);
+    wall.PianLaYa();
+    EXPECT_NEAR(wall.As + wall.As1, 0.004 * 1000 * 250, 1e-2);
+}
+
+TEST(MemberColumn, ShearWithAxialForce) {
+    Year y(2010);
+    // GB50010-2010 6.3.12: λ = M/(V·h0) = 400e6/(300e3·560) = 2.381;
+    // Vc = 1.75/(λ+1)·ft·b·h0 + 0.07N, ft = 2.145·0.8; Asv/s = (V − Vc)/(fyv·h0)
+    const double ft = 1.5 * 1.43 * 0.8, fyv = 1.35 * 300;
+    const double V = 300e3, N = 1e6;
+    const double lam = 400e6 / (V * h0);
+    const double Vc = 1.75 / (lam + 1) * ft * b * h0 + 0.07 * N;
+    PJ_COLUMN_KV col;
+    IniSym(col);
+    col.set_value(400e6f, 0, 0, static_cast<float>(V), static_cast<float>(-N), 400, 600, 4000, 0, 0, 2, 0);
+    col.LaYaJian_y();
+    EXPECT_EQ(col.bShearFail, 0);
+    EXPECT_NEAR(col.Avy, (V - Vc) / (fyv * h0), 1e-4);
+    // a preset concrete coefficient replaces 1.75/(λ+1)
+    PJ_COLUMN_KV lin;
+    lin.fVcCoef = 0.5f;
+    IniSym(lin);
+    lin.set_value(400e6f, 0, 0, static_cast<float>(V), static_cast<float>(-N), 400, 600, 600, 0, 0, 2, 0);
+    lin.LaYaJian_y();
+    EXPECT_NEAR(lin.Avy, (V - 0.5 * ft * b * h0 - 0.07 * N) / (fyv * h0), 1e-4);
+    // tension lowers the concrete share by 0.2N (6.3.14)
+    col.set_value(400e6f, 0, 0, static_cast<float>(V), 200e3f, 400, 600, 4000, 0, 0, 2, 0);
+    col.LaYaJian_y();
+    EXPECT_NEAR(col.Avy, (V - (1.75 / (lam + 1) * ft * b * h0 - 0.2 * 200e3)) / (fyv * h0), 1e-4);
+    // two directions: (Vx/Vux)² + (Vy/Vuy)² ≤ 1 after LaYaJian_xy (6.3.17)
+    col.set_value(400e6f, 250e3f, 300e6f, 250e3f, static_cast<float>(-N), 400, 600, 4000, 0, 0, 2, 0);
+    col.LaYaJian_x();
+    const float ax = col.Avx;
+    col.LaYaJian_y();
+    const float ay = col.Avy;
+    col.LaYaJian_xy(ax, ay);
+    EXPECT_GE(col.Avx, ax);
+    EXPECT_GE(col.Avy, ay);
+    const double vux = col.fVcX + fyv * col.Avx * (b - 40), vuy = col.fVcY + fyv * col.Avy * (h - 40);
+    EXPECT_LE(std::pow(250e3 / vux, 2) + std::pow(250e3 / vuy, 2), 1.0 + 1e-4);
+}
+
+TEST(MemberColumn, Gb50010Of2002MagnifiesTheEccentricity) {
+    // GB50010-2002 7.3.10: l0/h = 15 > 5: η = 1 + (l0/h)²·ζ1·ζ2·h0/(1400·ei) = 1.2143
+    // (ζ1 = ζ2 = 1); GB50010-2010 leaves η to the Cm·ηns moment before the design.
+    const double N = 1e6, ei = 420;
+    const double eta = 1 + 15.0 * 15.0 * h0 / (1400 * ei);
+    const double x = N / (fcd * b);
+    for (int year : {2002, 2010}) {
+        Year y(year);
+        const double e = (year == 2002 ? eta : 1.0) * ei + 260;
+        PJ_COLUMN_KV col;
+        IniSym(col);
+        col.set_value(400e6f, 0, 0, 0, -1e6f, 400, 600, 9000, 0, 0, 2, 0);
+        col.PianLaYa();
+        EXPECT_NEAR(col.Asx, (N * e - fcd * b * x * (h0 - x / 2)) / (fyd * z), 0.5) << year;
+    }
+}
+
+TEST(MemberColumn, MoreMomentNeverGivesLessSteel) {
+    // The tension face never gets less; under compression neither do all four faces
+    // together. (Under tension the far face may drop from the 0.25 % tension minimum
+    // to the 0.20 % compression minimum where large eccentricity begins.)
+    Year y(2010);
+    for (float N : {-3000e3f, -500e3f, 300e3f}) {
+        PJ_COLUMN_FDC_KV col;
+        IniAsym(col);
+        float lastAs = 0, lastAll = 0;
+        for (int i = 1; i <= 40; ++i) {
+            col.set_value(i * 20e6f, 0, 0, 0, N, 400, 600, 4000, 0, 0);
+            col.PianLaYa();
+            EXPECT_GE(col.Asx + 0.5f, lastAs) << "N=" << N << " M=" << i * 20;
+            lastAs = col.Asx;
+            if (N < 0) {
+                const float all = col.Asx + col.Asx1 + col.Asy + col.Asy1;
+                EXPECT_GE(all + 0.5f, lastAll) << "N=" << N << " M=" << i * 20;
+                lastAll = all;
+            }
+        }
+    }
+}
+
+TEST(MemberColumn, BadInputIsReportedWithoutNaN) {
+    Year y(2010);
+    PJ_COLUMN_KV col;
+    IniSym(col);
+    col.set_value(100e6f, 0, 0, 100e3f, -1e6f, 400, 60, 4000, 0, 0, 2, 0); // h − 2as < 0
+    col.PianLaYa();
+    col.LaYaJian_y();
+    EXPECT_EQ(col.if_CJCX(), 1);
+    EXPECT_EQ(col.bFail, 1);
+    EXPECT_TRUE(std::isfinite(col.As) && std::isfinite(col.Avy));
+    ASSERT_FALSE(y.codes.empty());
+    EXPECT_EQ(y.codes.front(), 210);
+    y.codes.clear();
+    PJ_COLUMN bad;
+    bad.Ini(30, 9, 1, 0, 40); // no grade 9
+    EXPECT_EQ(y.codes.size(), 1u);
+    bad.set_value(100e6f, 0, 0, 0, -1e6f, 400, 600, 4000, 0);
+    bad.PianLaYa();
+    EXPECT_EQ(bad.bFail, 1);
+}
