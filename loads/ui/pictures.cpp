@@ -1,0 +1,201 @@
+#include "loads/ui/pictures.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kvloads_ui {
+
+namespace {
+
+const QColor kSoil(200, 170, 120);
+const QColor kConcrete(190, 190, 190);
+const QColor kBlast(220, 40, 40);
+
+void Arrow(QPainter &p, QPointF from, QPointF to)
+{
+    p.save();
+    p.setPen(QPen(kBlast, 2));
+    p.drawLine(from, to);
+    QLineF l(to, from);
+    QLineF a = l;
+    a.setLength(8);
+    a.setAngle(l.angle() + 25);
+    QLineF b = l;
+    b.setLength(8);
+    b.setAngle(l.angle() - 25);
+    p.drawLine(a);
+    p.drawLine(b);
+    p.restore();
+}
+
+void Ground(QPainter &p, qreal y, qreal x0, qreal x1)
+{
+    p.save();
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(QPointF(x0, y), QPointF(x1, y));
+    for (qreal x = x0; x < x1; x += 10)
+        p.drawLine(QPointF(x, y), QPointF(x - 6, y + 6));
+    p.restore();
+}
+
+void Text(QPainter &p, qreal x, qreal y, const QString &s)
+{
+    p.save();
+    p.setPen(Qt::black);
+    p.drawText(QPointF(x, y), s);
+    p.restore();
+}
+
+void DrawWindowWell(QPainter &p, int form)
+{
+    Ground(p, 60, 10, 230);
+    p.fillRect(QRectF(120, 60, 100, 140), kSoil.lighter(130));
+    p.fillRect(QRectF(150, 40, 15, 160), kConcrete); // outer wall of the basement
+    p.setPen(Qt::black);
+    p.drawRect(QRectF(150, 40, 15, 160));
+    if (form == 2) {
+        p.fillRect(QRectF(150, 80, 15, 40), Qt::white); // window above ground
+        p.drawRect(QRectF(150, 80, 15, 40));
+        Arrow(p, QPointF(40, 100), QPointF(145, 100));
+        Text(p, 20, 30, QStringLiteral("窗孔"));
+        return;
+    }
+    p.fillRect(QRectF(60, 60, 90, 90), Qt::white); // the well
+    p.fillRect(QRectF(50, 60, 10, 100), kConcrete);
+    p.drawRect(QRectF(50, 60, 10, 100));
+    if (form == 0) {
+        p.fillRect(QRectF(140, 90, 10, 50), QColor(90, 90, 200)); // shield plate
+        p.fillRect(QRectF(60, 90, 80, 60), kSoil);                 // cover of soil
+        Arrow(p, QPointF(20, 120), QPointF(48, 120));
+        Text(p, 70, 85, QStringLiteral("挡窗板+覆土"));
+    } else {
+        p.fillRect(QRectF(50, 52, 100, 8), QColor(90, 90, 200)); // cover plate
+        p.fillRect(QRectF(50, 40, 100, 12), kSoil);
+        Arrow(p, QPointF(100, 10), QPointF(100, 38));
+        Text(p, 60, 110, QStringLiteral("盖板+覆土"));
+    }
+}
+
+void DrawPartitionWall(QPainter &p)
+{
+    p.fillRect(QRectF(20, 40, 200, 12), kConcrete);
+    p.fillRect(QRectF(20, 190, 200, 12), kConcrete);
+    p.fillRect(QRectF(112, 52, 16, 138), kConcrete);
+    p.setPen(Qt::black);
+    p.drawRect(QRectF(112, 52, 16, 138));
+    p.fillRect(QRectF(112, 130, 16, 60), Qt::white); // door opening
+    p.drawRect(QRectF(112, 130, 16, 60));
+    Text(p, 30, 120, QStringLiteral("单元A"));
+    Text(p, 160, 120, QStringLiteral("单元B"));
+    Arrow(p, QPointF(70, 90), QPointF(108, 90));
+}
+
+void DrawCollapseCover(QPainter &p)
+{
+    Ground(p, 150, 10, 230);
+    p.setPen(QPen(Qt::black, 2));
+    p.drawLine(QPointF(60, 150), QPointF(60, 70));
+    p.drawLine(QPointF(180, 150), QPointF(180, 70));
+    p.fillRect(QRectF(50, 62, 140, 8), kConcrete);
+    Arrow(p, QPointF(120, 20), QPointF(120, 58));
+    Arrow(p, QPointF(10, 100), QPointF(55, 100));
+    Text(p, 80, 190, QStringLiteral("防倒塌棚架"));
+}
+
+void DrawEntrance(QPainter &p, bool door, bool doubleLeaf)
+{
+    p.fillRect(QRectF(100, 20, 20, 190), kConcrete);
+    p.setPen(Qt::black);
+    p.drawRect(QRectF(100, 20, 20, 190));
+    Arrow(p, QPointF(20, 110), QPointF(95, 110));
+    if (door) {
+        p.fillRect(QRectF(100, 80, 20, 80), Qt::white);
+        p.drawRect(QRectF(100, 80, 20, 80));
+        p.setBrush(QColor(90, 90, 200));
+        if (doubleLeaf) {
+            p.drawRect(QRectF(121, 76, 8, 42));
+            p.drawRect(QRectF(121, 122, 8, 42));
+        } else {
+            p.drawRect(QRectF(121, 76, 8, 88));
+        }
+        p.setBrush(Qt::NoBrush);
+        Text(p, 140, 125, QStringLiteral("门扇"));
+        Text(p, 135, 60, QStringLiteral("门框墙"));
+    } else {
+        Text(p, 130, 110, QStringLiteral("临空墙"));
+    }
+    Text(p, 15, 100, QStringLiteral("出入口"));
+}
+
+void DrawBasement(QPainter &p, bool roofLoad, bool conventional)
+{
+    Ground(p, 40, 10, 230);
+    p.fillRect(QRectF(30, 40, 180, 30), kSoil);
+    p.fillRect(QRectF(30, 70, 180, 12), kConcrete);
+    p.fillRect(QRectF(30, 82, 12, 100), kConcrete);
+    p.fillRect(QRectF(198, 82, 12, 100), kConcrete);
+    p.fillRect(QRectF(30, 182, 180, 12), kConcrete);
+    p.setPen(Qt::black);
+    p.drawRect(QRectF(30, 70, 180, 124));
+    if (roofLoad) {
+        for (qreal x = 50; x < 200; x += 30)
+            Arrow(p, QPointF(x, 10), QPointF(x, 66));
+    } else {
+        for (qreal y = 95; y < 180; y += 25)
+            Arrow(p, QPointF(2, y), QPointF(27, y));
+    }
+    Text(p, 60, 140, conventional ? QStringLiteral("常规武器") : QStringLiteral("核武器"));
+}
+
+void DrawComputeButton(QPainter &p, bool selected)
+{
+    p.setBrush(selected ? QColor(255, 220, 120) : QColor(220, 230, 250));
+    p.setPen(QPen(QColor(60, 80, 140), 2));
+    p.drawRoundedRect(QRectF(2, 2, 116, 32), 6, 6);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(2, 2, 116, 32), Qt::AlignCenter, QStringLiteral("计    算"));
+}
+
+} // namespace
+
+QPixmap LoadsPicture(const QString &name)
+{
+    const bool button = name.startsWith(QStringLiteral("IDB_BITMAP_CBJS"));
+    QPixmap pm(button ? QSize(120, 36) : QSize(240, 220));
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (name == QLatin1String("IDB_BITMAP_CJQ"))
+        DrawWindowWell(p, 0);
+    else if (name == QLatin1String("IDB_BITMAP_CJQ1"))
+        DrawWindowWell(p, 1);
+    else if (name == QLatin1String("IDB_BITMAP_CJQ2"))
+        DrawWindowWell(p, 2);
+    else if (name == QLatin1String("IDB_BITMAP_DYGQ"))
+        DrawPartitionWall(p);
+    else if (name == QLatin1String("IDB_BITMAP_FDT"))
+        DrawCollapseCover(p);
+    else if (name == QLatin1String("IDB_BITMAP_LKQ"))
+        DrawEntrance(p, false, false);
+    else if (name == QLatin1String("IDB_BITMAP_MKQ"))
+        DrawEntrance(p, true, false);
+    else if (name == QLatin1String("IDB_BITMAP_MKQ1"))
+        DrawEntrance(p, true, true);
+    else if (name == QLatin1String("IDB_BITMAP_CBJS"))
+        DrawComputeButton(p, false);
+    else if (name == QLatin1String("IDB_BITMAP_CBJS_SEL"))
+        DrawComputeButton(p, true);
+    else if (name == QLatin1String("IDB_BITMAP_PC1"))
+        DrawBasement(p, true, false);
+    else if (name == QLatin1String("IDB_BITMAP_PC1_C"))
+        DrawBasement(p, true, true);
+    else if (name == QLatin1String("136"))
+        DrawBasement(p, false, false);
+    else {
+        p.setPen(Qt::gray);
+        p.drawRect(pm.rect().adjusted(0, 0, -1, -1));
+    }
+    return pm;
+}
+
+} // namespace kvloads_ui
