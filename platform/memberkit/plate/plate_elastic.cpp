@@ -40,6 +40,8 @@ constexpr int kCellsShort = 16;
 constexpr double kUniformRatioCap = 8.0;
 // Largest height/width of a plate whose triangular load varies along its long side.
 constexpr double kTriangularRatioMax = 20.0;
+// Relative slack of the reach test: a ratio of two floats typed as 1 and 20.
+constexpr double kRatioRounding = 1e-6;
 // Cached solutions kept before the cache is emptied.
 constexpr size_t kCacheMax = 512;
 
@@ -310,7 +312,7 @@ int BEM_PLT::Cal_Plate_Force_Use_Table(float a, float b, const int edge[4], cons
     const double s = std::min(a, b);
     double lx = a / s, ly = b / s;
     const int kind = LoadKind();
-    if (kind == 1 && ly > kTriangularRatioMax * (1 + 1e-9))
+    if (kind == 1 && ly > kTriangularRatioMax * (1 + kRatioRounding))
         return fail("板高与板宽之比超过20, 超出计算范围");
     // Along a direction in which the load does not vary, a long plate is cut to
     // the ratio at which its middle has become the one-way strip.
