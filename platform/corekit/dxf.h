@@ -294,8 +294,11 @@ public:
                        float size);
 
     // --- symbols
-    // Section cut mark: two thick strokes at the ends with the label beside them.
-    int Draw_Cut_Sym(float x1, float y1, float x2, float y2, const char *text);
+    // Break symbol (a line with a zigzag in its middle) from the pen position
+    // over `length` along x (negative: to the left); the pen position stays.
+    int Draw_Cut_Sym(float length);
+    int Draw_Cut_Sym(float x1, float y1, float x2, float y2); // between two points
+    // Section mark: thick strokes at both ends with the label beside each.
     int Draw_SectionLine(float x1, float y1, float x2, float y2, const char *text);
     // Bar label: a leader from (x, y) to (x + dx, y + dy) and the text there.
     int Draw_GangJin_BiaoZhu(float x, float y, float dx, float dy, const char *text);

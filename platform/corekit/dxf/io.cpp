@@ -16,10 +16,15 @@ constexpr std::size_t kMaxTableEntries = 100000;
 // ---------------------------------------------------------------- writing
 class Out {
 public:
+    void Reserve(std::size_t n) { s_.reserve(n); }
     void Code(int code, const char *value) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%3d\r\n", code);
-        s_ += buf;
+        char buf[16]; // the group code right-aligned in three places, as R12 writers do
+        auto r = std::to_chars(buf, buf + 8, code);
+        const std::size_t len = static_cast<std::size_t>(r.ptr - buf);
+        if (len < 3)
+            s_.append(3 - len, ' ');
+        s_.append(buf, len);
+        s_ += "\r\n";
         s_ += value;
         s_ += "\r\n";
     }
@@ -58,6 +63,7 @@ void TableHead(Out &o, const char *name, std::size_t n) {
 
 std::string DXF::ToDxfText() const {
     Out o;
+    o.Reserve(4096 + m_ents.size() * 120);
     CFRect ext;
     const bool any = GetFRect(&ext) != 0;
     const double w = any ? std::max(ext.Width(), 1.0f) : 420.0;

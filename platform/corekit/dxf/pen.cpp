@@ -312,7 +312,15 @@ int CBase_SGT::Draw_DimJiaoDu(float x, float y, float angle1, float angle2, cons
 }
 
 // ---------------------------------------------------------------- symbols
-int CBase_SGT::Draw_Cut_Sym(float x1, float y1, float x2, float y2, const char *text) {
+int CBase_SGT::Draw_Cut_Sym(float length) {
+    return Draw_BreakLine(m_curX, m_curY, m_curX + length, m_curY);
+}
+
+int CBase_SGT::Draw_Cut_Sym(float x1, float y1, float x2, float y2) {
+    return Draw_BreakLine(x1, y1, x2, y2);
+}
+
+int CBase_SGT::Draw_SectionLine(float x1, float y1, float x2, float y2, const char *text) {
     const double len = std::hypot(x2 - x1, y2 - y1);
     if (len < kTiny)
         return 0;
@@ -328,10 +336,6 @@ int CBase_SGT::Draw_Cut_Sym(float x1, float y1, float x2, float y2, const char *
         Draw_Text(static_cast<float>(x2 + nl.x * o), static_cast<float>(y2 + nl.y * o), m_fTextHeight, 0, text, "MC");
     }
     return 1;
-}
-
-int CBase_SGT::Draw_SectionLine(float x1, float y1, float x2, float y2, const char *text) {
-    return Draw_Cut_Sym(x1, y1, x2, y2, text);
 }
 
 int CBase_SGT::Draw_GangJin_BiaoZhu(float x, float y, float dx, float dy, const char *text) {

@@ -132,3 +132,17 @@ TEST(Pen, DimensionCarriesItsLabelAndTicks) {
             labels.push_back(e.text);
     EXPECT_EQ(labels, (std::vector<std::string>{"6000", "5000", "3000"}));
 }
+
+TEST(Pen, BreakSymbolFromThePenPositionLeavesItThere) {
+    CBase_SGT pen;
+    pen.MoveTo(-100, 50);
+    pen.Draw_Cut_Sym(100);
+    const DxfEntity &b = Last(pen);
+    ASSERT_EQ(b.kind, DxfKind::Polyline);
+    EXPECT_FLOAT_EQ(b.verts.front().x, -100);
+    EXPECT_FLOAT_EQ(b.verts.back().x, 0);
+    EXPECT_FLOAT_EQ(b.verts.back().y, 50);
+    pen.LineTo(-100, -200); // the wall's back face starts where the pen was
+    EXPECT_FLOAT_EQ(Last(pen).x1, -100);
+    EXPECT_FLOAT_EQ(Last(pen).y1, 50);
+}
