@@ -89,6 +89,32 @@ TEST(MemberColumn, UnsymmetricLargeEccentricity) {
     EXPECT_NEAR(col.As, col.Asx, 1e-6);
 }
 
+TEST(MemberColumn, DuctilityLimitOfLargeEccentricityUnderBlast) {
+    Year y(2010);
+    // N = 500 kN, M = 800 kN·m: e = 1600 + 20 + 260 = 1880; with x = ξb·h0
+    // As' = (N·e − fc·b·h0²·ξb(1 − ξb/2))/(fy'·z) = 671, As = (fc·b·ξb·h0 + fy'·As' − N)/fy = 3816;
+    // ρ = 1.70 % > 1.5 % and (ρ − ρ')·fy/fc = 0.35 > 0.5/[β] = 0.25 ([β] = 2, GB50038-2005 4.10)
+    const double N = 500e3, e = 1880;
+    const double As1 = (N * e - fcd * b * h0 * h0 * xib * (1 - 0.5 * xib)) / (fyd * z);
+    const double As = (fcd * b * xib * h0 + fyd * As1 - N) / fyd;
+    ASSERT_GT(As / (b * h0), 0.015);
+    ASSERT_GT((As - As1) / (b * h0) * fyd / fcd, 0.25);
+    PJ_COLUMN_FDC_KV col;
+    IniAsym(col);
+    col.set_value(800e6f, 0, 0, 0, -500e3f, 400, 600, 4000, 0, 0);
+    col.PianLaYa();
+    EXPECT_NEAR(col.Asx, As, 0.5);
+    EXPECT_NEAR(col.Asx1, As1, 0.5);
+    EXPECT_EQ(col.if_CJCX(), 1);
+    EXPECT_EQ(col.bFail, 0);
+    // the same section designed statically has no such limit
+    PJ_COLUMN_FDC st;
+    st.Ini(30, 3, 2, 0, 40);
+    st.set_value(800e6f, 0, 0, 0, -500e3f, 400, 600, 4000, 0);
+    st.PianLaYa();
+    EXPECT_EQ(st.if_CJCX(), 0);
+}
+
 TEST(MemberColumn, EccentricTension) {
     Year y(2010);
     // small eccentricity (e0 = 100 ≤ h/2 − as = 260): As = N·e'/(fy·z), e' = e0 + h/2 − as' = 360;

@@ -13,6 +13,10 @@ namespace {
 
 // Moments below 1 N·mm are no moment (the callers round to this).
 constexpr float kNoMoment = 1.0f;
+// GB50038-2005 4.10 compression-zone rule for large eccentricity: tension ratio
+// above 1.5 %, allowed ductility ratio [β] = 2.0 (table 4.6.2).
+constexpr float kDuctileRatio = 0.015f;
+constexpr float kDuctility = 2.0f;
 
 std::string Fmt(const char *f, double a = 0, double b = 0, double c = 0) {
     char buf[256];
@@ -185,6 +189,18 @@ void PJ_COLUMN::Design1(float Md, float bw, float hh, float &At, float &Ac, int 
         bCJCX = 1;
         bFail = 1;
         MsgCJCX = "纵筋配筋率超过5%, 截面尺寸不足, 请加大截面 !";
+    }
+    // GB50038-2005 4.10: a blast-loaded large-eccentricity compression member whose
+    // tension ratio exceeds 1.5 % keeps x/h0 = (ρ − ρ')·fy/(α1·fc) ≤ 0.5/[β], [β] = 2.0.
+    const float h0 = hh - iAs;
+    if (bDynamic && N < -kTiny && r.large && h0 > 0) {
+        const float rho = At / (bw * h0), rho1 = Ac / (bw * h0);
+        const float xr = (rho - rho1) * S.fy / (S.alpha1 * S.fc);
+        if (rho > kDuctileRatio && xr > 0.5f / kDuctility) {
+            bCJCX = 1;
+            MsgCJCX = Fmt("受拉钢筋配筋率%.2f%%>1.5%%, x/h0=%.3f > 0.5/[β]=0.25, 请加大受压钢筋或截面 !",
+                          100.0 * rho, xr);
+        }
     }
 }
 
