@@ -94,8 +94,8 @@ TEST(PlateElastic, SimplySupportedUniformMatchesNavierSeries) {
         ASSERT_EQ(r.ok, 1);
         double mx, my;
         Navier{c.a, c.b, c.nu, 0}.At(c.a / 2, c.b / 2, mx, my);
-        // 2·10⁻⁴ of the larger moment: the solver's extrapolated finite differences.
-        const double tol = 2e-4 * q * std::max(mx, my);
+        // 2·10⁻⁵ of the larger moment: the extrapolated finite differences reach ~10⁻⁶.
+        const double tol = 2e-5 * q * std::max(mx, my);
         EXPECT_NEAR(r.f.Mx, q * mx, tol);
         EXPECT_NEAR(r.f.My, q * my, tol);
         for (float m : r.f.M_edge)
