@@ -38,7 +38,7 @@ bool ReadLine(FILE *fp, const char *path, int &lineNo, const char *format, int f
     char buf[kLineBytes + 1];
     ++lineNo;
     if (!fgets_skip_comment(buf, sizeof buf, fp)) {
-        tell_error1(6, "板数据文件 %s: 第%d行数据缺失", path, lineNo);
+        tell_error1(6, "板数据文件 %s: 第%d个数据行缺失", path, lineNo);
         return false;
     }
     const int got = JSVsscanf::vsscanf(buf, format, targets...);
@@ -46,7 +46,7 @@ bool ReadLine(FILE *fp, const char *path, int &lineNo, const char *format, int f
         std::string raw(buf);
         while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r'))
             raw.pop_back();
-        tell_error1(6, "板数据文件 %s: 第%d行数据不对(应有%d项, 读到%d项): %s", path, lineNo,
+        tell_error1(6, "板数据文件 %s: 第%d个数据行不对(应有%d项, 读到%d项): %s", path, lineNo,
                     fields, got, raw.c_str());
         return false;
     }
