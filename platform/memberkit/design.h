@@ -83,7 +83,9 @@ class PJ_BEAM_KV {
                       int i1 = 1, float f2 = 1.0f, float f3 = 1.0f, float f4 = 1.0f,
                       float f5 = 1.0f);
     // Minimum ratios for the next designs; a negative value keeps the setting.
-    // rmin tension bars, rmin1 compression-face bars, rsvmin stirrup ratio.
+    // rmin tension bars (rou_min), rmin1 compression-face bars of Bent_SJ (rou_min1),
+    // rsvmin stirrup ratio Asv/(b·s) applied when stirrups are needed (rou_sv_min;
+    // 0.24ft/fyv for beams after initialisation, 0 for strips and after Set_min_PJ(…, 0)).
     void Set_min_PJ(float rmin, float rmin1, float rsvmin);
     // Forces of the next design: M (N·mm), V (N), T (N·mm), b and h (mm), section
     // flag (1 mid-span, 0 support/end), ζ torsion ratio, λ shear span (0: uniform load).
@@ -100,7 +102,10 @@ class PJ_BEAM_KV {
     int if_GZPJ() const { return bGZPJ; }  // 1: detailing (minimum) governs
     void Out_GZPJ(FILE *fp) const;
 
-    // Named texts of the last design ("Wan.Ksai", "JianNiu.*"); "" when absent.
+    // Named texts of the last design; "" when absent. "Wan.Ksai": ξ of the last bending
+    // design; after Sheer "JianNiu.RTF.JieMian" (section limit), "JianNiu.RTF.No_Av1",
+    // "JianNiu.RTF.No_Av2" (concrete share), "JianNiu.No_Av" ("1" when stirrups are
+    // needed) and "JianNiu.RTF.Av0" … "JianNiu.RTF.Av3" (stirrup calculation).
     std::string GetText(const std::string &key) const;
     std::map<std::string, std::string> Texts;
 
@@ -192,7 +197,10 @@ class PJ_COLUMN {
     bool bDynamic = false;
     float fCompFactor = 1.0f; // reduction of fc in compression (GB50038-2005 4.10: 0.8)
     float fFactor = 1.0f;     // last float argument of the KV initialisation (kept)
-    float fVcCoef = 0;        // preset concrete shear coefficient (0: 1.75/(λ+1))
+    // Preset concrete shear coefficient of LaYaJian_*: Vc = coef·ft·b·h0 ± axial term;
+    // 0 takes 1.75/(λ+1) with λ = M/(V·h0) between 1 and 3 (GB50010-2010 6.3.12);
+    // 0.5 is the wall value of GB50010-2010 6.3.21 at λ = 1.5. Ini does not change it.
+    float fVcCoef = 0;
     PjStrength S;
     float fcd = 0, ftd = 0, fy = 0, fyv = 0;
     float rou_min = 0, rou_min1 = 0, rou_all_min = 0;

@@ -221,6 +221,26 @@ TEST(MemberColumn, Gb50010Of2002MagnifiesTheEccentricity) {
     }
 }
 
+TEST(MemberColumn, OldCodesOf89And96) {
+    // A lining strip 1000×500, as = 50 (z = 400), C25, II级 bars (fy = 310), static design,
+    // N = 500 kN, M = 300 kN·m, l0 = h (η = 1), symmetric bars, x < 2as' in both cases:
+    //  SL/T191-96: forces ×γd = 1.2, no ea: e0 = 600, As = 1.2N·(e0 − h/2 + as')/(fy·z) = 1935.5
+    //  GBJ10-89:  e0 ≥ 0.3h0 so ea = 0, no γd:                 As = N·(e0 − h/2 + as')/(fy·z) = 1612.9
+    struct Case {
+        int year;
+        double gd;
+    } cases[] = {{96, 1.2}, {89, 1.0}};
+    for (const Case &c : cases) {
+        Year y(c.year);
+        PJ_COLUMN col;
+        col.Ini(25, 2, 1, 0, 50, 1, 1, 0, 0, 0);
+        col.set_value(300e6f, 0, 0, 0, -500e3f, 1000, 500, 500, 0, 0, 2, 0);
+        col.PianLaYa();
+        EXPECT_NEAR(col.As, c.gd * 500e3 * (600 - 250 + 50) / (310 * 400.0), 0.5) << c.year;
+        EXPECT_FLOAT_EQ(col.As1, col.As);
+    }
+}
+
 TEST(MemberColumn, MoreMomentNeverGivesLessSteel) {
     // The tension face never gets less; under compression neither do all four faces
     // together. (Under tension the far face may drop from the 0.25 % tension minimum
