@@ -110,7 +110,8 @@ float NuclearDynamicFactor(float beta, float omega, float tr, bool withRise)
 float ConventionalDynamicFactor(float beta, float omega, float tr, float td, bool withRise)
 {
     double xiR = 1.0;
-    if (withRise && beta > 0 && tr > 0) {
+    // ξr tends to 1 as ω·tr -> 0; a zero frequency must not give 0·∞.
+    if (withRise && beta > 0 && tr > 0 && omega > 0) {
         const double sb = std::sqrt(double(beta));
         const double wt = double(omega) * tr;
         xiR = 0.5 + (sb / wt) * std::sin(wt / (2.0 * sb));

@@ -175,6 +175,14 @@ TEST(FormulaRecord, ConventionalDynamicFactorClosedForm)
     // Rise factor ξ = 0.5 + √β/(ωtr)·sin(ωtr/(2√β)) tends to 1 for a short rise.
     EXPECT_NEAR(ConventionalDynamicFactor(3.0f, 100.0f, 1e-6f, 0.1f, true), expected, 1e-4);
     EXPECT_EQ(ConventionalDynamicFactor(0.5f, 100.0f, 0.0f, 0.1f, false), 0.0f);
+    // A frequency of 0 gives a finite factor (no load at all), never NaN.
+    EXPECT_EQ(ConventionalDynamicFactor(3.0f, 0.0f, 0.01f, 0.1f, true), 0.0f);
+    CDxsGongShiData d;
+    d.omegaRoof = d.omegaWall = 0;
+    d.CalcNuclear();
+    d.CalcConventional();
+    for (float q : {d.qe1, d.qe2, d.qce1, d.qce2, d.qce2p})
+        EXPECT_TRUE(std::isfinite(q));
 }
 
 TEST(FormulaRecord, SaturatedSoilSetsWaveSpeedRatioForTheNextRun)
