@@ -1,0 +1,308 @@
+// Lining section record and its file "HYDRAULIC_TUNNEL_LINING_V10".
+#include "lining/chenqidata.h"
+
+#include "lining/lining_io.h"
+
+#include "matcodes.h"
+
+#include <cstring>
+
+using lining_io::ReadLine;
+
+const char *const G_strLiningTypes[15] = {
+    "圆形",         "拱形",           "圆拱直墙形(无底板)", "圆拱直墙形",       "圆拱直墙形(底圆角)",
+    "圆拱直墙形(底拱)", "直墙三心圆拱形", "三心圆拱形(地铁)",   "马蹄形(平底)",     "马蹄形",
+    "马蹄形(开口)",  "高壁拱",         "渐变段",             "矩形",             "曲墙"};
+
+namespace {
+const char *const kMarkerSection = "TUNNEL_JMCS--截面参数";
+const char *const kMarkerThreeCentred = "TUNNEL_JMCS--三心圆弧1";
+const char *const kMarkerOld = "TUNNEL_JMCS--老版本的数据";
+constexpr float kMinVelocity = 0.00001f;
+constexpr float kG = 9.81f;
+constexpr float kTwoPi = 6.2831855f;
+constexpr int kBarTextBytes = 99; // a bar text holds 100 characters with its terminator
+} // namespace
+
+// ---------------------------------------------------------------- CDiZhenCanShu
+int CDiZhenCanShu::CalcSeismicStresses(float E, float G, float *s1, float *s2, float *s3) {
+    int ok = 1;
+    if (c1 < kMinVelocity)
+        c1 = kMinVelocity, ok = 0;
+    if (c2 < kMinVelocity)
+        c2 = kMinVelocity, ok = 0;
+    if (s1)
+        *s1 = k * kG * T * E / (kTwoPi * c1) * 1000;
+    if (s2)
+        *s2 = k * kG * T * G / (kTwoPi * c2) * 1000;
+    if (s3)
+        *s3 = E * r * k * kG / (c2 * c2) * 1000;
+    return ok;
+}
+
+int CDiZhenCanShu::LoadData(FILE *fp) {
+    char buf[lining_io::kLineBytes];
+    if (fp)
+        JSVsscanf::vsscanf(ReadLine(fp, buf), "%d,%f,%f,%f,%f,%f", &on, &r, &k, &T, &c1, &c2);
+    return 1;
+}
+
+int CDiZhenCanShu::SaveData(FILE *fp) const {
+    if (fp)
+        fprintf(fp, "%d,%f,%f,%f,%f,%f\n", on, r, k, T, c1, c2);
+    return 1;
+}
+
+// ---------------------------------------------------------------- CGongKuangXiShu
+int CGongKuangXiShu::LoadData(FILE *fp) {
+    char buf[lining_io::kLineBytes];
+    if (fp)
+        JSVsscanf::vsscanf(ReadLine(fp, buf), "%d,%f,%d,%f,%f,%f,%f", &codeIndex, &gamma0Ultimate,
+                           &combinations, &persistent, &transient, &accidental, &gamma0Service);
+    return 1;
+}
+
+int CGongKuangXiShu::SaveData(FILE *fp) const {
+    if (fp)
+        fprintf(fp, "%d,%f,%d,%f,%f,%f,%f\n", codeIndex, gamma0Ultimate, combinations, persistent,
+                transient, accidental, gamma0Service);
+    return 1;
+}
+
+// ---------------------------------------------------------------- CPeiJinCanShu
+int CPeiJinCanShu::LoadData(FILE *fp) {
+    if (!fp)
+        return 1;
+    innerBars = lining_io::ReadText(fp);
+    outerBars = lining_io::ReadText(fp);
+    char buf[lining_io::kLineBytes];
+    // The sixth and seventh values are separated by a blank (with or without a
+    // comma): every blank run becomes one comma before the fields are scanned.
+    std::string line = ReadLine(fp, buf), norm;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char ch = line[i];
+        if (ch == ' ' || ch == '\t') {
+            size_t j = i;
+            while (j < line.size() && (line[j] == ' ' || line[j] == '\t'))
+                ++j;
+            const bool commaBefore = !norm.empty() && norm.back() == ',';
+            const bool commaAfter = j < line.size() && line[j] == ',';
+            const bool atEnd = j >= line.size() || line[j] == '\n' || line[j] == '\r';
+            if (!norm.empty() && !commaBefore && !commaAfter && !atEnd)
+                norm += ',';
+            i = j - 1;
+        } else {
+            norm += ch;
+        }
+    }
+    JSVsscanf::vsscanf(norm.c_str(), "%d,%d,%d,%d,%d,%d,%f,%f,%f,%f,%f,%f,%d,%d", &stirrupOn,
+                       &crackOn, &symmetric, &concreteGrade, &mainGrade, &stirrupGrade,
+                       &stirrupSpacing, &rebarFactor, &as, &crackLimit, &cover, &further,
+                       &crackCombination, &seismicSetting);
+    return 1;
+}
+
+int CPeiJinCanShu::SaveData(FILE *fp) const {
+    if (!fp)
+        return 1;
+    fprintf(fp, "%s\n", KvCutGbkBytes(innerBars, kBarTextBytes).c_str());
+    fprintf(fp, "%s\n", KvCutGbkBytes(outerBars, kBarTextBytes).c_str());
+    fprintf(fp, "%d,%d,%d,%d,%d,%d %f,%f,%f,%f,%f,%f,%d,%d\n", stirrupOn, crackOn, symmetric,
+            concreteGrade, mainGrade, stirrupGrade, stirrupSpacing, rebarFactor, as, crackLimit,
+            cover, further, crackCombination, seismicSetting);
+    return 1;
+}
+
+int CPeiJinCanShu::WriteSummary(FILE *fp) const {
+    if (!fp)
+        return -1;
+    const float outer = symmetric ? maxAs : maxAs1;
+    const float sum = symmetric ? 2 * maxAs : maxAs + maxAs1;
+    fprintf(fp,
+            "衬砌内侧纵筋最大面积As = %.1fmm^2，外侧纵筋最大面积As1 = %.1fmm^2；\n纵筋面积总和As = "
+            "%.1fmm^2。\n",
+            maxAs, outer, sum);
+    if (stirrupOn)
+        fprintf(fp, "箍筋最大面积Av = %.1fmm^2。\n", maxAv);
+    fprintf(fp, "截面尺寸抗剪验算：");
+    if (sectionOk)
+        fprintf(fp, "  %7s\n", "满足。\n");
+    else
+        VornkaiScript_Text(fp, "   不满足。\n", 255, 1);
+    fprintf(fp, "注:此处纵筋即为受力筋。\n");
+    return 1;
+}
+
+int CPeiJinCanShu::WriteReport(FILE *fp, int codeIndex) const {
+    if (!fp)
+        return 0;
+    G_guifan = codeIndex == 1 ? 2002 : 96;
+    CGuiFanString gf(G_guifan);
+    fprintf(fp, "\n[ 配筋参数 ]\n\n");
+    fprintf(fp, "    对称配筋：          \t\t\t%s\n", symmetric ? "是" : "否");
+    fprintf(fp, "    混凝土等级：        \t\t\tC%d\n", concreteGrade);
+    Rein_Prop rp;
+    get_rein_property(mainGrade, &rp, G_guifan);
+    fprintf(fp, "    纵筋等级：          \t\t\t%s", gf.GetGangJinName(mainGrade));
+    fprintf(fp, "(fy=%3.fMPa,fyk=%3.fMPa)\n", rp.fy, rp.fyk);
+    fprintf(fp, "    箍筋计算：          \t\t\t%s\n", stirrupOn ? "计算" : "不计算");
+    if (stirrupOn) {
+        Rein_Prop sp;
+        get_rein_property(stirrupGrade, &sp, G_guifan);
+        fprintf(fp, "    箍筋等级：          \t\t\t%s", gf.GetGangJinName(stirrupGrade));
+        fprintf(fp, "(fy=%3.fMPa,fyk=%3.fMPa)\n", sp.fy, sp.fyk);
+        fprintf(fp, "    箍筋间距：          \t\t\t%.f(mm)\n", stirrupSpacing);
+    }
+    fprintf(fp, "    配筋计算as：        \t\t\t%.f(mm)\n", as);
+    fprintf(fp, "    配筋调整系数：      \t\t\t%.2f\n", rebarFactor);
+    fprintf(fp, "    裂缝计算：          \t\t\t%s\n", crackOn ? "计算" : "不计算");
+    if (crackOn) {
+        if (G_guifan == 96)
+            fprintf(fp, "    采用的荷载效应组合：\t\t\t%s\n",
+                    crackCombination ? "长期效应组合" : "短期效应组合");
+        fprintf(fp, "    最大裂缝宽度允许值：\t\t\t%.2f(mm)\n", crackLimit);
+        auto bars = [&](const std::string &text) {
+            CGangJin gj;
+            gj.FromString(text);
+            gj.grade = mainGrade;
+            return gj.ToString();
+        };
+        if (symmetric) {
+            fprintf(fp, "    单侧钢筋：          \t\t\t%s\n", bars(innerBars).c_str());
+        } else {
+            fprintf(fp, "    实配钢筋(内侧)：    \t\t\t%s\n", bars(innerBars).c_str());
+            fprintf(fp, "    实配钢筋(外侧)：    \t\t\t%s\n", bars(outerBars).c_str());
+        }
+        fprintf(fp, "    砼保护层厚度：      \t\t\t%.f(mm)\n", cover);
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------- CChenQiData
+CChenQiData::CChenQiData() {
+    for (int r = 0; r <= 7; ++r)
+        zuhe.rows[r].partial = 1.0f;
+    BindLinings();
+}
+
+CChenQiData::~CChenQiData() = default;
+
+CLining *CChenQiData::GetLining() {
+    switch (sectionType) {
+    case 0: return &yuanXing;
+    case 1: return &gongXing;
+    case 2: return &chengMenKaiKou;
+    case 3: return &chengMen;
+    case 4: return &chengMenYuanJiao;
+    case 5: return &fanGong;
+    case 6: return &sanDuan;
+    case 7: return &subWaySanDuan;
+    case 8: return &maTiPingDi;
+    case 9: return &maTi;
+    case 10: return &maTiKaiKou;
+    case 11: return &gaoBiGong;
+    case 12: return &jianBianDuan;
+    case 13: return &juXing;
+    case 14: return &qvQiang;
+    default: return nullptr;
+    }
+}
+
+void CChenQiData::BindLinings() {
+    CLining *all[15] = {&yuanXing,  &gongXing,     &chengMenKaiKou, &chengMen, &chengMenYuanJiao,
+                        &maTiPingDi, &maTi,        &maTiKaiKou,     &gaoBiGong, &jianBianDuan,
+                        &juXing,    &fanGong,      &sanDuan,        &subWaySanDuan, &qvQiang};
+    for (CLining *l : all)
+        l->owner = this;
+}
+
+int CChenQiData::SetFileName(const std::string &base) {
+    static const char *const labels[11] = {"计算简图", "变形图",     "轴力图",     "剪力图",
+                                           "弯矩图",   "切向位移图", "法向位移图", "转角位移图",
+                                           "抗力分布图", "配筋结果", "配筋施工图"};
+    m_strFileName = base;
+    ClearResults();
+    for (int n = 1; n <= 11; ++n) {
+        char dxf[300];
+        snprintf(dxf, sizeof dxf, "%s_CHENQI_jt_%02d.dxf", base.c_str(), n);
+        AddResult(labels[n - 1], dxf, base + ".RTF");
+    }
+    return 0;
+}
+
+int CChenQiData::LoadData(const char *path) {
+    FILE *fp = path ? KvFopen(path, "rt") : nullptr;
+    if (!fp)
+        return 0;
+    auto fail = [&]() {
+        fclose(fp);
+        return 0;
+    };
+    if (!CheckBiaoShi(fp, kLiningFileTag))
+        return fail();
+    char buf[lining_io::kLineBytes];
+    int revision = 0;
+    JSVsscanf::vsscanf(ReadLine(fp, buf), "%d,%d", &sectionType, &traceOn);
+    JSVsscanf::vsscanf(ReadLine(fp, buf), "%d,%d", &segmentsPerMember, &revision);
+    if (revision > 1)
+        seismic.LoadData(fp);
+    loads.LoadData(fp);
+    if (revision > 0) {
+        situation.LoadData(fp);
+        rebar.LoadData(fp);
+        zuhe.LoadData(fp);
+        if (!CheckBiaoShi(fp, kMarkerSection))
+            return fail();
+        fanGong.LoadData(fp);
+        ReadLine(fp, buf); // marker of the three-centred shapes, not checked
+        sanDuan.LoadData(fp);
+        subWaySanDuan.LoadData(fp);
+        ReadLine(fp, buf); // marker of the older shapes, not checked
+    } else {
+        tell_error(6, "读取老版本的数据");
+        if (loads.selfWeightOn == 0)
+            zuhe.rows[kLoadSelfWeight].compute = 0;
+        if (sectionType > 4)
+            sectionType += 3; // types 5..11 of the first revision are 8..14 now
+    }
+    CLining *older[11] = {&yuanXing, &gongXing, &chengMenKaiKou, &chengMen, &chengMenYuanJiao,
+                          &juXing,   &jianBianDuan, &maTiPingDi, &maTi,     &maTiKaiKou,
+                          &gaoBiGong};
+    for (CLining *l : older)
+        l->LoadData(fp);
+    if (revision > 2)
+        qvQiang.LoadData(fp);
+    CJsBaseData::LoadData(fp);
+    fclose(fp);
+    SetFileName_(path);
+    BindLinings();
+    return 1;
+}
+
+int CChenQiData::SaveData(const char *path) {
+    FILE *fp = path ? KvFopen(path, "wt") : nullptr;
+    if (!fp)
+        return 0;
+    SetBiaoShi(fp, kLiningFileTag);
+    fprintf(fp, "%d,%d\n", sectionType, traceOn);
+    fprintf(fp, "%d,%d\n", segmentsPerMember, kLiningFileRevision);
+    seismic.SaveData(fp);
+    loads.SaveData(fp);
+    situation.SaveData(fp);
+    rebar.SaveData(fp);
+    zuhe.SaveData(fp);
+    SetBiaoShi(fp, kMarkerSection);
+    fanGong.SaveData(fp);
+    SetBiaoShi(fp, kMarkerThreeCentred);
+    sanDuan.SaveData(fp);
+    subWaySanDuan.SaveData(fp);
+    SetBiaoShi(fp, kMarkerOld);
+    CLining *older[12] = {&yuanXing, &gongXing,     &chengMenKaiKou, &chengMen, &chengMenYuanJiao,
+                          &juXing,   &jianBianDuan, &maTiPingDi,     &maTi,     &maTiKaiKou,
+                          &gaoBiGong, &qvQiang};
+    for (CLining *l : older)
+        l->SaveData(fp);
+    SetFileName_(path);
+    CJsBaseData::SaveData(fp);
+    return fclose(fp) == 0 ? 1 : 0;
+}

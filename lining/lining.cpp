@@ -1,0 +1,157 @@
+// CLining base: defaults, parameter line, small answers, sketch and labels.
+#include "lining/lining.h"
+
+#include "lining/chenqidata.h"
+#include "lining/lining_io.h"
+
+#include <algorithm>
+#include <cmath>
+
+CLining::CLining() = default;
+
+int CLining::LoadData(FILE *fp) {
+    if (!fp)
+        return -1;
+    char buf[lining_io::kLineBytes];
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f,%f,%f,%f,%d,%f,%d,%f,%f",
+                       &diagramScaleN, &diagramScaleQ, &diagramScaleM, &diagramScaleU,
+                       &diagramScaleV, &diagramScaleW, &elasticModulus, &maxIterations,
+                       &diagramScaleResistance, &resistanceCheckLevel, &dispTolerance,
+                       &loadArrowScale);
+    if (maxIterations < 1)
+        maxIterations = 1;
+    return 0;
+}
+
+int CLining::SaveData(FILE *fp) {
+    if (!fp)
+        return -1;
+    fprintf(fp, "%f,%f,%f,%f,%f,%f,%f,%d,%f,%d,%f,%f\n", diagramScaleN, diagramScaleQ,
+            diagramScaleM, diagramScaleU, diagramScaleV, diagramScaleW, elasticModulus,
+            maxIterations, diagramScaleResistance, resistanceCheckLevel, dispTolerance,
+            loadArrowScale);
+    return 0;
+}
+
+int CLining::IsOpenOnSupports() { return 0; }
+int CLining::IsHalfModel() {
+    return !IsOpenOnSupports() || (IsGeometrySymmetric() && IsLoadSymmetric()) ? 1 : 0;
+}
+int CLining::IsGeometrySymmetric() { return 1; }
+int CLining::IsLoadSymmetric() {
+    if (!IsOpenOnSupports())
+        return 1;
+    const CHeZaiCanShu *p = GetLoadParams();
+    return p ? p->symmetric : 1;
+}
+int CLining::IsArchRoof() { return 1; }
+int CLining::IsRoofArchOnly() { return 0; }
+int CLining::IsQuarterModel() { return 0; }
+
+float CLining::GetSideHeight(int) {
+    CFRect r;
+    GetBoundRect(&r);
+    return r.Height();
+}
+
+float CLining::GetHalfWidth(int) {
+    CFRect r;
+    GetBoundRect(&r);
+    return r.Width() / 2;
+}
+
+int CLining::DrawResultDiagram(CBase_SGT *, int, int, const double *, int) { return 1; }
+int CLining::DrawDeformedShape(CBase_SGT *, int, const double *, int) { return 1; }
+int CLining::DrawSeismicDiagram(CBase_SGT *, int, int, int) { return 1; }
+
+CHeZaiCanShu *CLining::GetLoadParams() const { return owner ? &owner->loads : nullptr; }
+
+int CLining::SymmetricReinforcement() const { return owner ? owner->rebar.symmetric : 0; }
+
+void CLining::GetDiagramStyle(int kind, int *component, float *scale, int *flip) const {
+    int c = 0, f = 0;
+    float s = 0;
+    switch (kind) {
+    case 0: c = 0, s = diagramScaleN / 100, f = diagramFlipN; break;
+    case 1: c = 1, s = diagramScaleQ / 100, f = diagramFlipQ; break;
+    case 2: c = 2, s = diagramScaleM / 100, f = diagramFlipM; break;
+    case 3: c = 3, s = diagramScaleU, f = diagramFlipU; break;
+    case 4: c = 4, s = diagramScaleV, f = diagramFlipV; break;
+    case 5: c = 5, s = diagramScaleW / 20, f = diagramFlipW; break;
+    case 6: c = 4, s = diagramScaleResistance / 100, f = diagramFlipV; break; // resistance from V
+    default: return;
+    }
+    if (component)
+        *component = c;
+    if (scale)
+        *scale = s;
+    if (flip)
+        *flip = f;
+}
+
+int CLining::DrawCalcSketch(CBase_SGT *pen) {
+    rebarDrawingOn = 0;
+    if (!pen)
+        return -1;
+    CFRect r;
+    GetBoundRect(&r);
+    const float extent = std::max(r.Width(), r.Height());
+    if (extent > 0)
+        drawingScale = drawingSize / extent;
+    const CHeZaiCanShu *loads = GetLoadParams();
+    const float leftH = GetSideHeight(1), rightH = GetSideHeight(0);
+    if (loads)
+        loads->DrawRockPressures(pen, &r, drawingScale, textHeight, loadArrowScale / 100,
+                                 GetHalfWidth(1), IsOpenOnSupports(), leftH, rightH);
+    DrawGroutLoads(pen);
+    if (loads)
+        loads->DrawWaterHeads(pen, &r, std::min(r.Height() - rightH, r.Height() - leftH),
+                              drawingScale, textHeight);
+    if (sketchTitleOn == 1) {
+        const float h = 3 * textHeight;
+        pen->Push_ENV();
+        pen->SetCurColor("0");
+        pen->SetCurStyle("HZ");
+        pen->m_fWidthFactor = 0.7f;
+        pen->Draw_Text(drawingScale * (r.left + r.right) / 2, drawingScale * r.MinY() - 5 * h, h, 0,
+                       "计算简图", "BC");
+        pen->Pop_ENV();
+    }
+    return 0;
+}
+
+int CLining::DrawRebarLabels(CBase_SGT *pen, int orientation, float inner, float outer, float x,
+                             float y, float h, float angle) {
+    if (!pen)
+        return -1;
+    if (!rebarDrawingOn)
+        return 1;
+    if (orientation < 0 || orientation > 3)
+        orientation = 0;
+    const float X = drawingScale * x, Y = drawingScale * y;
+    static const float pos[4][4] = {{0, 0.2f, 0, -1.2f}, // inner dx, dy, outer dx, dy (× h)
+                                    {1.2f, 0, -0.2f, 0},
+                                    {0, -1.2f, 0, 0.2f},
+                                    {-0.2f, 0, 1.2f, 0}};
+    const float a = (orientation == 1 || orientation == 3) ? 90 - angle : 0;
+    char txt[32];
+    snprintf(txt, sizeof txt, "%.1f", inner);
+    pen->Draw_Text(X + pos[orientation][0] * h, Y + pos[orientation][1] * h, h, a, txt);
+    if (!SymmetricReinforcement()) {
+        snprintf(txt, sizeof txt, "%.1f", outer);
+        pen->Draw_Text(X + pos[orientation][2] * h, Y + pos[orientation][3] * h, h, a, txt);
+    }
+    return 0;
+}
+
+int CLining::DrawRebarResult(CBase_SGT *pen) {
+    if (!pen)
+        return -1;
+    rebarDrawingOn = 1;
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    pen->SetBiLiChi(10);
+    DrawOutline(pen);
+    pen->Pop_ENV();
+    return 0;
+}

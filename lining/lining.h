@@ -1,0 +1,250 @@
+// CLining: base of the lining section shapes, and the transfer-matrix engine
+// that the shapes run (coefficient matrices, Runge–Kutta segment transfer,
+// member load vectors, member runners, joint/boundary/support matrices and the
+// Gauss–Jordan solver). No Qt here.
+//
+// Units and signs (per metre of tunnel length):
+//   state vector Y = (N, Q, M, U, V, W): N axial force kN, Q shear kN, M moment
+//   kN·m, and U, V, W the tangential displacement, normal displacement and
+//   rotation multiplied by E' = 1000·E (E in MPa, E' in kPa); a shape divides
+//   U, V, W by E' to get metres and radians.
+//   dY/ds = A(s)·Y + p(s); p = (q_t, q_n, 0, 0, 0, 0), q_n positive towards
+//   the inside of the lining. V > 0 presses into the ground (springs act there).
+//   Member input: metres, radians, ground spring k in MN/m³, E in MPa.
+//   Segment: Y(end) = T·Y(start) + h·F.
+//   Model frame of the loads: x from the left edge of the bounding rectangle,
+//   y from the section's base level (the lowest point).
+#pragma once
+
+#include "lining/loads.h"
+
+#include "corekit.h"
+
+#include <cstdio>
+
+class CChenQiData;
+
+// ---------------------------------------------------------------- Runge–Kutta stages
+float RkStageOffset(int stage);     // stage point in the segment, fraction of h: 0, .5, .5, 1
+float RkStageWeight(int stage);     // 1/6, 1/3, 1/3, 1/6 (single precision)
+float RkStageMultiplier(int stage); // factor on the previous increment: -, .5, .5, 1
+int RkStageSpringFlag(int stage, int startFlag, int midFlag, int endFlag);
+float RkStageValue(int n, int i, int stage, float a, float b); // linear a..b at the stage point
+
+// Gauss–Jordan elimination with full pivoting on the n × n row-major matrix a
+// (replaced by its inverse) and the n × m right-hand sides b (replaced by the
+// solutions). An exactly zero pivot is taken as 1e-10 with a warning (code 0)
+// and the elimination goes on. A pivot tiny against the equilibrated matrix
+// (a mechanism: the structure can move without strain) is reported once with
+// tell_error 101. Returns 1 when solved, 0 when the system was singular or a
+// mechanism (the results are then meaningless) or the work arrays failed.
+int New_gaussj(double *a, int n, double *b, int m);
+
+// Pivot size, relative to the row and column scales of the matrix, below which
+// the system is taken as a mechanism. A rigid-body mode survives the chained
+// transfer matrices only through single-precision joint rotations (~4e-8), a
+// supported lining stays far above (its spring or support terms are O(1) after
+// equilibration).
+constexpr double kMechanismPivot = 1e-6;
+
+// ---------------------------------------------------------------- CLining
+class CLining {
+  public:
+    CLining();
+    virtual ~CLining() = default;
+
+    // ---- virtual operations, in slot order
+    virtual int LoadData(FILE *fp);          // base parameter line; 0, -1 for a null file
+    virtual int SaveData(FILE *fp);          // base parameter line; 0, -1 for a null file
+    virtual int ReportParams(FILE *fp) = 0;  // "[ 衬砌参数 ]" block
+    virtual int Calculate(FILE *report) = 0; // one analysis: 0 or the first engine error
+    virtual int DrawCalcSketch(CBase_SGT *pen);
+    virtual int DrawRebarLabels(CBase_SGT *pen, int orientation, float inner, float outer, float x,
+                                float y, float h, float angle);
+    virtual int DrawOutline(CBase_SGT *pen) = 0;
+    virtual int DrawRebarResult(CBase_SGT *pen);
+    virtual int DrawGroutLoads(CBase_SGT *pen) = 0;
+    virtual int DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes, int pass);
+    virtual int DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes, int pass);
+    virtual int IsOpenOnSupports();
+    virtual int IsHalfModel();
+    virtual int IsGeometrySymmetric();
+    virtual int IsLoadSymmetric();
+    virtual int IsArchRoof();
+    virtual int IsRoofArchOnly();
+    virtual int IsQuarterModel();
+    // Bounding rectangle of the lining in metres, in its model frame:
+    // left/right, MinY() (field `top`) the base, MaxY() (field `bottom`) the top.
+    virtual int GetBoundRect(CFRect *rect) = 0;
+    virtual float GetSideHeight(int side); // side 1 left, 0 right
+    virtual float GetHalfWidth(int side);
+    virtual int DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pass);
+
+    // ---- shared non-virtual services
+    CHeZaiCanShu *GetLoadParams() const;
+    float GetTextHeight() const { return textHeight; }
+    // Diagram kind 0 N, 1 Q, 2 M, 3 U, 4 V, 5 W, 6 rock resistance.
+    void GetDiagramStyle(int kind, int *component, float *scale, int *flip) const;
+
+    // ---- coefficient matrices A(s) at a stage point; 0, or -1 on bad arguments
+    int StraightMemberMatrix(int n, int i, int stage, float L, float t1, float t2, int springFlag,
+                             float k, double *A) const;
+    int ArcMemberMatrix(int n, int i, int stage, float R, float phi, float t1, float t2,
+                        int springFlag, float k, double *A) const;
+
+    // ---- stage increments K_c and segment transfer T = I + Σ w_c K_c
+    int StraightStageMatrix(int n, int i, int stage, float L, float t1, float t2, int springFlag,
+                            float k, const double *prevK, double *K) const;
+    int ArcStageMatrix(int n, int i, int stage, float R, float phi, float t1, float t2,
+                       int springFlag, float k, const double *prevK, double *K) const;
+    int StraightSegmentTransfer(int n, int i, float L, float t1, float t2, int startFlag,
+                                int midFlag, int endFlag, float k, double *T, FILE *trace) const;
+    int ArcSegmentTransfer(int n, int i, float R, float phi, float t1, float t2, int startFlag,
+                           int midFlag, int endFlag, float k, double *T, FILE *trace) const;
+
+    // ---- pressures and factors
+    float LateralRockPressure(float y, int side);
+    float VerticalRockPressure(float x, int top);
+    int GetSituationFactors(float *gamma0, float *psi, int kind) const;
+    static int GetCombinationFactor(float *factor, float *longTerm, const CHeZaiZuHe *table,
+                                    int kind, int row, int top);
+    int ApplyLoadFactors(float *vertical, float *lateral, float *selfWeight, float *grouting,
+                         float *innerWater, float *outerWater, int top, int crownGrouting) const;
+
+    // ---- load vectors q(s) at a stage point (out: 6 doubles)
+    int SlabLoadVector(int n, int i, int stage, float L, float t, double *out, int bottom, float y,
+                       float x0);
+    int WallLoadVector(int n, int i, int stage, float y0, float L, float t, double *out, int side);
+    int CrownArchLoadVector(int n, int i, int stage, float R, float t1, float t2, float phi,
+                            float y0, float x0, double *out, int direction);
+    int InvertArchLoadVector(int n, int i, int stage, float R, float t1, float t2, float phi,
+                             double *out);
+    int CornerArcLoadVector(int n, int i, int stage, float R, float t1, float t2, double *out,
+                            int direction, float y0);
+    int SideArchLoadVector(int n, int i, int stage, float R, float t1, float t2, float phi,
+                           float y0, double *out, int direction, float endAngle);
+    int SideCrownArchLoadVector(int n, int i, int stage, float R, float t1, float t2, float phi,
+                                float y0, float x0, double *out, int direction, float endAngle);
+
+    // ---- stage load increments k_c = q(s_c) + h·A(s_c)·(m·k_{c-1})
+    int SlabStageLoad(int n, int i, int stage, float L, float t, int springFlag, float k,
+                      const double *prev, double *out, int bottom, float y, float x0);
+    int WallStageLoad(int n, int i, int stage, float y0, float L, float t, int springFlag, float k,
+                      const double *prev, double *out, int side);
+    int CrownArchStageLoad(int n, int i, int stage, float R, float t1, float t2, float phi,
+                           float y0, float x0, int springFlag, float k, const double *prev,
+                           double *out, int direction);
+    int InvertArchStageLoad(int n, int i, int stage, float R, float t1, float t2, float phi,
+                            int springFlag, float k, const double *prev, double *out);
+    int CornerArcStageLoad(int n, int i, int stage, float R, float t1, float t2, int springFlag,
+                           float k, const double *prev, double *out, int direction, float y0);
+    int SideArchStageLoad(int n, int i, int stage, float R, float t1, float t2, float phi,
+                          float y0, int springFlag, float k, const double *prev, double *out,
+                          int direction, float endAngle);
+    int SideCrownArchStageLoad(int n, int i, int stage, float R, float t1, float t2, float phi,
+                               float y0, float x0, int springFlag, float k, const double *prev,
+                               double *out, int direction, float endAngle);
+
+    // ---- segment load vectors F = Σ w_c k_c (no factor h)
+    int SlabSegmentLoad(int n, int i, float L, float t, int startFlag, int midFlag, int endFlag,
+                        float k, double *F, int bottom, float y, float x0, FILE *trace);
+    int WallSegmentLoad(int n, int i, float y0, float L, float t, int startFlag, int midFlag,
+                        int endFlag, float k, double *F, int side, FILE *trace);
+    int CrownArchSegmentLoad(int n, int i, float R, float t1, float t2, float phi, float y0,
+                             float x0, int startFlag, int midFlag, int endFlag, float k, double *F,
+                             int direction, FILE *trace);
+    int InvertArchSegmentLoad(int n, int i, float R, float t1, float t2, float phi, int startFlag,
+                              int midFlag, int endFlag, float k, double *F, FILE *trace);
+    int CornerArcSegmentLoad(int n, int i, float R, float t1, float t2, int startFlag, int midFlag,
+                             int endFlag, float k, double *F, int direction, float y0, FILE *trace);
+    int SideArchSegmentLoad(int n, int i, float R, float t1, float t2, float phi, float y0,
+                            int startFlag, int midFlag, int endFlag, float k, double *F,
+                            int direction, float endAngle, FILE *trace);
+    int SideCrownArchSegmentLoad(int n, int i, float R, float t1, float t2, float phi, float y0,
+                                 float x0, int startFlag, int midFlag, int endFlag, float k,
+                                 double *F, int direction, float endAngle, FILE *trace);
+
+    // ---- member runners: T[i] (n × 36) and F[i] (n × 6) of every segment;
+    // node flags n + 1, midpoint flags n. 0, or the first segment error (-1).
+    int RunFloorSlab(int n, float L, float t, float k, const int *nodeFlags, const int *midFlags,
+                     double *T, double *F, int bottom, float y, float x0, FILE *trace);
+    int RunStraightMember(int n, float y0, float L, float t, float k, const int *nodeFlags,
+                          const int *midFlags, double *T, double *F, int side, FILE *trace);
+    int RunCrownArch(int n, float R, float t1, float t2, float phi, float y0, float x0, float k,
+                     const int *nodeFlags, const int *midFlags, double *T, double *F,
+                     int direction, FILE *trace);
+    int RunInvertArch(int n, float R, float t1, float t2, float phi, float k, const int *nodeFlags,
+                      const int *midFlags, double *T, double *F, FILE *trace);
+    int RunCornerArc(int n, float R, float t1, float t2, float k, const int *nodeFlags,
+                     const int *midFlags, double *T, double *F, int direction, float y0,
+                     FILE *trace);
+    int RunSideArch(int n, float R, float t1, float t2, float phi, float y0, float k,
+                    const int *nodeFlags, const int *midFlags, double *T, double *F, int direction,
+                    float endAngle, FILE *trace);
+    int RunSideCrownArch(int n, float R, float t1, float t2, float phi, float y0, float x0, float k,
+                         const int *nodeFlags, const int *midFlags, double *T, double *F,
+                         int direction, float endAngle, FILE *trace);
+
+    // ---- joints, boundaries, supports
+    static int RotationMatrix(double *out, float alpha);
+    // kind 0 symmetry cut (Q, U, W), 1 hinge (M, U, V), 2 fixed (U, V, W),
+    // 3 elastic support (N + k·t/E·U, M + k·I/E·W, V); out 3 × 6.
+    static int GetBoundaryMatrix(int kind, double *out, float k, float t, float I, float E,
+                                 int negate);
+    // support type 0 "铰支", 1 "固定支座", 2 "弹性支座" (k, width t, E).
+    static int GetSupportMatrix(int supportType, double *out, float k, float t, float E,
+                                int negate);
+    // out (rows × cols) = A (rows × inner) · B (inner × cols); out distinct from A, B.
+    static void MatrixProduct(double *out, const double *A, const double *B, int rows, int inner,
+                              int cols);
+
+    // ---- operations of the spring iteration, section design and result
+    // drawings that the shapes call; they are defined with those parts of the
+    // engine.
+    int CheckResistanceAssumption(int n, int members, const double *nodes, int *nodeFlags,
+                                  int *midFlags, int midCheck, FILE *trace);
+    float CheckNormalDisplacement(int n, int members, const double *nodes, const double *prevNodes,
+                                  FILE *trace);
+    int WriteCalcConclusion(int passes, int verdict, float difference, FILE *report);
+    int WriteResultTableHeader(FILE *report);
+    int WriteMemberResults(int n, const double *nodes, float spring, float tFirst, float tLast,
+                           FILE *report, int flag);
+    int WriteCrackNote(FILE *report);
+    int BuildResultDrawings(int n, const double *nodes);
+
+    // ---- fields (declared order)
+    int crackNoteFlag = 0;
+    CChenQiData *owner = nullptr;
+    float elasticModulus = 23000; // MPa
+    float extraDeadLoad = 0;      // plaster load added to the self weight, kN/m
+    int memberKind = 0;           // part whose results are written
+    int limitStateIndex = 0;      // 0 ultimate, 1 serviceability
+    int crackCase = 0;            // 0 design loads, 1 standard loads, 2 long-term combination
+    int sketchTitleOn = 0;
+    float seismicN = 0, seismicQ = 0, seismicM = 0;
+    int crownGroutFlag = 0;
+    int rebarDrawingOn = 0;
+    float drawingSize = 1000;
+    float drawingScale = 1;
+    float textHeight = 40;
+    float memberMaxRebarIn = 0, memberMaxRebarOut = 0; // mm²
+    float memberRebar[5][2] = {};                      // mm², per part (inner, outer)
+    int maxIterations = 10;
+    int resistanceCheckLevel = 1;
+    float dispTolerance = 0.01f;
+    float resistanceThreshold = 1e-7f; // m
+    float loadArrowScale = 1;
+    float diagramScaleN = 0.5f, diagramScaleQ = 0.5f, diagramScaleM = 0.5f;
+    float diagramScaleU = 1, diagramScaleV = 200, diagramScaleW = 1;
+    float diagramScaleResistance = 1;
+    int diagramFlipN = 0, diagramFlipQ = 0, diagramFlipM = 0;
+    int diagramFlipU = 0, diagramFlipV = 1, diagramFlipW = 0;
+
+  protected:
+    // Intensities shared by every member kind at one stage point.
+    struct PointLoads {
+        float V = 0, H = 0, pin = 0, pout = 0, g = 0, pg = 0;
+    };
+    void WaterAndWeight(float y, float t, PointLoads &p) const;
+    int SymmetricReinforcement() const;
+};

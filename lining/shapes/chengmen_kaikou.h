@@ -1,0 +1,6 @@
+// Lining shape CLining_ChengMenDongXingKaiKou ("圆拱直墙形(无底板)"): placeholder until its class is written.
+#pragma once
+
+#include "lining/placeholder.h"
+
+KV_LINING_PLACEHOLDER(CLining_ChengMenDongXingKaiKou, "圆拱直墙形(无底板)", 6)
