@@ -89,6 +89,32 @@ TEST(MemberColumn, UnsymmetricLargeEccentricity) {
     EXPECT_NEAR(col.As, col.Asx, 1e-6);
 }
 
+TEST(MemberColumn, UnsymmetricSmallEccentricity) {
+    Year y(2010);
+    // N = 4000 kN, M = 100 kN·m: ei = 25 + 20 ≤ 0.3h0, near bars at 0.25 %·A = 600.
+    // Moment about As' with σs = fy(ξ − β1)/(ξb − β1) (GB50010-2010 6.2.8) is a quadratic in x:
+    //   fc·b·x²/2 − (fc·b·as' + fy·As·z/(h0(ξb − β1)))·x + fy·As·z·β1/(ξb − β1) + N·e' = 0,
+    // e' = ei − h/2 + as' (negative: N lies between the layers); then
+    //   As' = (N·e − fc·b·x(h0 − x/2))/(fy'·z).
+    const double N = 4000e3, ei = 100e6 / N + 20, As = 0.0025 * A;
+    const double ep = ei - h / 2 + 40, e = ei + h / 2 - 40;
+    const double k = fyd * As * z / (xib - 0.8);
+    const double qa = fcd * b / 2, qb = -fcd * b * 40 - k / h0, qc = k * 0.8 + N * ep;
+    const double x = (-qb + std::sqrt(qb * qb - 4 * qa * qc)) / (2 * qa);
+    const double sg = fyd * (x / h0 - 0.8) / (xib - 0.8);
+    ASSERT_GT(x, xib * h0);
+    ASSERT_LT(std::fabs(sg), fyd);
+    const double As1 = (N * e - fcd * b * x * (h0 - x / 2)) / (fyd * z);
+    PJ_COLUMN_FDC_KV col;
+    IniAsym(col);
+    ASSERT_GT(As1, 0.002 * A);
+    col.set_value(100e6f, 0, 0, 0, -4000e3f, 400, 600, 4000, 0, 0);
+    col.PianLaYa();
+    EXPECT_EQ(col.bLargeX, 0);
+    EXPECT_NEAR(col.Asx, As, 1e-3);
+    EXPECT_NEAR(col.Asx1, As1, 1.0);
+}
+
 TEST(MemberColumn, DuctilityLimitOfLargeEccentricityUnderBlast) {
     Year y(2010);
     // N = 500 kN, M = 800 kN·m: e = 1600 + 20 + 260 = 1880; with x = ξb·h0

@@ -157,63 +157,71 @@ EccResult EccDesign(const PjStrength &s, const EccInput &in) {
             const float m = std::max(in.minT, in.minC) * A;
             r.As = std::max(As, m);
             r.As1 = r.As;
-        } else if (eta * ei > 0.3f * h0) {
-            // unsymmetric, large eccentricity: take x = ξb·h0 first (GB50010-2010 6.2.17)
-            r.large = 1;
-            float As1 = (Nc * e - a1fc * b * h0 * h0 * xib * (1 - 0.5f * xib)) / (s.fy1 * z);
-            float As;
-            if (As1 < in.minC * A) {
-                As1 = in.minC * A;
-                const float xi = XiFromAlphaS((Nc * e - s.fy1 * As1 * z) / (a1fc * b * h0 * h0));
-                const float x = std::max(xi, 0.0f) * h0;
-                r.xi = std::max(xi, 0.0f);
-                if (x < 2 * as1)
-                    As = Nc * ep / (s.fy * z);
-                else
-                    As = (a1fc * b * x + s.fy1 * As1 - Nc) / s.fy;
-            } else {
-                r.xi = xib;
-                As = (a1fc * b * xib * h0 + s.fy1 * As1 - Nc) / s.fy;
-            }
-            r.As = std::max(As, in.minT * A);
-            r.As1 = As1;
         } else {
-            // unsymmetric, small eccentricity: far bars at their minimum, ξ from
-            // the moment about As' with σs = fy(ξ − β1)/(ξb − β1) (GB50010-2010 6.2.8)
-            r.large = 0;
-            float As = in.minT * A;
-            if (Nc > in.fc * A) {
-                // the far face must not crush first (GB50010-2010 6.2.17, reverse failure)
-                const float e1 = h / 2 - as1 - (e0 - ea);
-                const float h01 = h - as1;
-                As = std::max(As, (Nc * e1 - a1fc * b * h * (h01 - h / 2)) / (s.fy1 * (h01 - as)));
-            }
-            auto sigma = [&](float xi) {
-                float sg = s.fy * (xi - s.beta1) / (xib - s.beta1);
-                return std::clamp(sg, -s.fy1, s.fy);
-            };
-            auto gfun = [&](float xi) {
-                const float x = std::min(xi * h0, h);
-                return a1fc * b * x * (x / 2 - as1) - sigma(xi) * As * z + Nc * ep;
-            };
-            float lo = xib, hi = std::max(2 * s.beta1 - xib, h / h0) + 0.5f;
-            float xi;
-            if (gfun(lo) >= 0)
-                xi = lo;
-            else if (gfun(hi) <= 0)
-                xi = hi;
-            else {
-                for (int i = 0; i < 60; ++i) {
-                    const float mid = 0.5f * (lo + hi);
-                    (gfun(mid) < 0 ? lo : hi) = mid;
+            bool solve = !(eta * ei > 0.3f * h0);
+            if (!solve) {
+                // unsymmetric, large eccentricity: take x = ξb·h0 first (GB50010-2010 6.2.17)
+                r.large = 1;
+                float As1 = (Nc * e - a1fc * b * h0 * h0 * xib * (1 - 0.5f * xib)) / (s.fy1 * z);
+                float As;
+                if (As1 < in.minC * A) {
+                    As1 = in.minC * A;
+                    const float xi =
+                        XiFromAlphaS((Nc * e - s.fy1 * As1 * z) / (a1fc * b * h0 * h0));
+                    const float x = std::max(xi, 0.0f) * h0;
+                    r.xi = std::max(xi, 0.0f);
+                    if (x < 2 * as1)
+                        As = Nc * ep / (s.fy * z);
+                    else
+                        As = (a1fc * b * x + s.fy1 * As1 - Nc) / s.fy;
+                } else {
+                    r.xi = xib;
+                    As = (a1fc * b * xib * h0 + s.fy1 * As1 - Nc) / s.fy;
                 }
-                xi = 0.5f * (lo + hi);
+                // As < 0: the compression zone must be deeper than assumed
+                solve = As < 0;
+                r.As = std::max(As, in.minT * A);
+                r.As1 = As1;
             }
-            r.xi = xi;
-            const float x = std::min(xi * h0, h);
-            const float As1 = (Nc * e - a1fc * b * x * (h0 - x / 2)) / (s.fy1 * z);
-            r.As = As;
-            r.As1 = std::max(As1, in.minC * A);
+            if (solve) {
+                // near bars at their minimum; ξ from the moment about As' with
+                // σs = fy(ξ − β1)/(ξb − β1) between −fy' and fy (GB50010-2010 6.2.8)
+                float As = in.minT * A;
+                if (Nc > in.fc * A) {
+                    // the far face must not crush first (GB50010-2010 6.2.17, reverse failure)
+                    const float e1 = h / 2 - as1 - (e0 - ea);
+                    const float h01 = h - as1;
+                    As = std::max(As, (Nc * e1 - a1fc * b * h * (h01 - h / 2)) / (s.fy1 * (h01 - as)));
+                }
+                auto sigma = [&](float xi) {
+                    const float sg = s.fy * (xi - s.beta1) / (xib - s.beta1);
+                    return std::clamp(sg, -s.fy1, s.fy);
+                };
+                // g rises with ξ: the concrete's moment grows and σs falls
+                auto gfun = [&](float xi) {
+                    const float x = std::min(xi * h0, h);
+                    return a1fc * b * x * (x / 2 - as1) - sigma(xi) * As * z + Nc * ep;
+                };
+                float lo = 0.0f, hi = std::max(2 * s.beta1 - xib, h / h0) + 0.5f;
+                float xi;
+                if (gfun(lo) >= 0)
+                    xi = lo;
+                else if (gfun(hi) <= 0)
+                    xi = hi;
+                else {
+                    for (int i = 0; i < 60; ++i) {
+                        const float mid = 0.5f * (lo + hi);
+                        (gfun(mid) < 0 ? lo : hi) = mid;
+                    }
+                    xi = 0.5f * (lo + hi);
+                }
+                r.large = xi <= xib ? 1 : 0;
+                r.xi = xi;
+                const float x = std::min(xi * h0, h);
+                const float As1 = (Nc * e - a1fc * b * x * (h0 - x / 2)) / (s.fy1 * z);
+                r.As = As;
+                r.As1 = std::max(As1, in.minC * A);
+            }
         }
     }
     r.As = Pos(r.As);
