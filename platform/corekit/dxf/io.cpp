@@ -549,9 +549,10 @@ int DXF::ReadDxfText(const std::string &utf8, const char *nameForMessages) {
             if (++tableEntries > static_cast<int>(kMaxTableEntries))
                 return;
             if (k == "LAYER" && !q.name.empty()) {
-                const int i = Add_Layer(q.name.c_str(), q.color >= 1 ? CleanColor(q.color) : 7,
+                const int c = CleanColor(q.color); // a layer without a colour is white
+                const int i = Add_Layer(q.name.c_str(), (c >= 1 && c <= 255) ? c : 7,
                                         q.ltype.empty() ? nullptr : q.ltype.c_str());
-                m_layers[i].color = std::clamp(CleanColor(q.color), 1, 255);
+                m_layers[i].color = (c >= 1 && c <= 255) ? c : 7;
             } else if (k == "LTYPE" && !q.name.empty() && FindLineType(q.name.c_str()) < 0) {
                 DxfLineType lt;
                 lt.name = q.name;

@@ -328,3 +328,22 @@ TEST(DxfModel, ACadReaderAuditsOurFileClean) {
         "sys.exit(0 if ok else 1)\" '" + path + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
+
+// Cut anywhere, the file reads without a crash and never yields more than was drawn.
+TEST(DxfModel, EveryTruncationReadsSafely) {
+    DXF good;
+    DrawEveryKind(good);
+    const std::string text = good.ToDxfText();
+    Captured quiet;
+    for (std::size_t n = 0; n < text.size(); n += 7) {
+        DXF d;
+        const int whole = d.ReadDxfText(text.substr(0, n));
+        if (n < text.rfind("EOF") + 3) { // cut before the end marker: reported as incomplete
+            EXPECT_EQ(whole, 0) << n;
+        }
+        EXPECT_LE(d.EntityCount(), good.EntityCount()) << n;
+    }
+    DXF d;
+    EXPECT_EQ(d.ReadDxfText(text), 1);
+    EXPECT_EQ(d.EntityCount(), good.EntityCount());
+}
