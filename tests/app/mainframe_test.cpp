@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -369,4 +370,27 @@ TEST_F(Shell, UncreatableWorkDirectoryIsReportedAndNothingOpens) {
     EXPECT_EQ(G_strWorkPath, "");
     ASSERT_EQ(responder_.questions.size(), 1u);
     EXPECT_NE(responder_.questions[0].text.find("不能建立"), std::string::npos);
+}
+
+TEST_F(Shell, ItemListChangesAreWrittenAtOnceAndFailuresReported) {
+    person_.path = Dir("w");
+    person_.types = {5};
+    OpenFrame();
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    ASSERT_EQ(frame_->m_bProjectOpen, 1);
+    ASSERT_EQ(G_GongCheng.AddItem(5), 1);
+    ASSERT_EQ(G_GongCheng.AddItem(5), 2);
+    ASSERT_EQ(G_GongCheng.DeleteItem(5, 0), 1);
+    CGongCheng onDisk;
+    ASSERT_EQ(onDisk.ReadPrj(), 1);
+    EXPECT_EQ(onDisk.m_nCount[5], 1);
+    EXPECT_EQ(onDisk.m_nNumber[5][0], 2);
+    EXPECT_EQ(onDisk.m_nSelected[5], 1);
+    EXPECT_TRUE(responder_.questions.empty());
+
+    // The work directory disappears: the next change says the file was not written.
+    QDir(QString::fromStdString(Dir("w"))).removeRecursively();
+    EXPECT_EQ(G_GongCheng.AddItem(5), 1);
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    EXPECT_NE(responder_.questions[0].text.find("Kavrell.PRJ"), std::string::npos);
 }
