@@ -23,14 +23,7 @@ class QRadioButton;
 class QToolButton;
 class QWidget;
 
-// Commands of the main frame.
-constexpr int ID_CALC_TABLE_LOADS = 33101;     // 地下室查表
-constexpr int ID_CALC_DOORFRAME_LOAD = 33102;  // 门框墙
-constexpr int ID_CALC_ANTICOLLAPSE_LOAD = 33103; // 防倒塌
-constexpr int ID_CALC_PARTITION_LOAD = 33104;  // 单元隔墙
-constexpr int ID_CALC_EXPOSED_LOAD = 33105;    // 临空墙
-constexpr int ID_CALC_DAYLIGHT_LOAD = 33106;   // 采光窗
-
+// Commands 33101..33106 of the main frame (ids in app/kvids.h) call these.
 void RunDlgTableSheet(QWidget *parent); // 33101
 void RunDlgMkq(QWidget *parent);        // 33102
 void RunDlgFdt(QWidget *parent);        // 33103

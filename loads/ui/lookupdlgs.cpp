@@ -319,6 +319,7 @@ CCjqDlg::CCjqDlg(CjqInput &state, QWidget *parent) : CLoadLookupDlg(parent), m(s
     auto *calc = new QPushButton(QStringLiteral(">"), m_grpNuclear);
     calc->setObjectName(QStringLiteral("3184"));
     calc->setAutoDefault(false);
+    calc->setMaximumWidth(32);
     ng->addWidget(MakeLabel(m_grpNuclear, 1332, QStringLiteral("防核武器抗力级别")), 0, 0);
     ng->addWidget(grade, 0, 1);
     ng->addWidget(upper, 1, 0, 1, 2);

@@ -140,6 +140,7 @@ CDxs_DB::CDxs_DB(RoofTableInput &state, QWidget *parent) : CLoadTablePage(parent
     auto *grade = Combo(m_grpNuclear, 1046, kGrades);
     auto *upper = Named(new QCheckBox(QStringLiteral("考虑上部建筑物影响"), m_grpNuclear), 1071);
     auto *noteN = Named(new QPushButton(QStringLiteral(">"), m_grpNuclear), 3185);
+    noteN->setMaximumWidth(32);
     auto *span = MakeNumberEdit(m_grpNuclear, 1013);
     ng->addWidget(Named(new QLabel(QStringLiteral("防核武器抗力级别"), m_grpNuclear), 3122), 0, 0);
     ng->addWidget(grade, 0, 1);
@@ -154,6 +155,7 @@ CDxs_DB::CDxs_DB(RoofTableInput &state, QWidget *parent) : CLoadTablePage(parent
     auto *conv = Combo(grpC, 1055, kConv);
     auto *upperC = Named(new QCheckBox(QStringLiteral("考虑上部建筑物影响"), grpC), 1078);
     auto *noteC = Named(new QPushButton(QStringLiteral(">"), grpC), 3186);
+    noteC->setMaximumWidth(32);
     cg->addWidget(new QLabel(QStringLiteral("防常规武器抗力级别"), grpC), 0, 0);
     cg->addWidget(conv, 0, 1);
     cg->addWidget(upperC, 1, 0);
@@ -333,6 +335,7 @@ CDxs_WQ::CDxs_WQ(WallTableInput &state, QWidget *parent) : CLoadTablePage(parent
     auto *grade = Combo(m_grpNuclear, 1046, kGrades);
     auto *upper = Named(new QCheckBox(QStringLiteral("考虑上部建筑物影响"), m_grpNuclear), 1071);
     auto *note = Named(new QPushButton(QStringLiteral(">"), m_grpNuclear), 3185);
+    note->setMaximumWidth(32);
     ng->addWidget(Named(new QLabel(QStringLiteral("防核武器抗力级别"), m_grpNuclear), 3122), 0, 0);
     ng->addWidget(grade, 0, 1);
     ng->addWidget(upper, 1, 0);
