@@ -179,6 +179,12 @@ TEST(MemberColumn, AxialRatioAndAxiallyLoadedSection) {
     EXPECT_EQ(col.bFullSection, 1);
     EXPECT_NEAR(col.Ast, (6000e3 / (0.9 * 0.98) - fcd * A) / fyd, 0.5);
     EXPECT_NEAR(col.Asx + col.Asx1, col.Ast, 1e-2);
+    // a slender column (l0/b = 20, φ = 0.75) under a small moment: the axial capacity
+    // 0.9φ(fc·A + fy'·As') governs all bars: (5000e3/(0.9·0.75) − 17.16·240000)/432 = 7613.4
+    col.set_value(50e6f, 0, 0, 0, -5000e3f, 400, 600, 8000, 0, 0, 2, 0);
+    col.PianLaYa();
+    EXPECT_EQ(col.bFullSection, 0);
+    EXPECT_NEAR(2 * (col.Asx + col.Asy), (5000e3 / (0.9 * 0.75) - fcd * A) / fyd, 1.0);
     // a light load: all bars at the minimum, 0.6 % − 0.1 % for HRB400 (table 4.11.7) and
     // GB50010-2010's 0.55 % for 400 MPa bars: 0.55 %
     col.set_value(0, 0, 0, 0, -1000e3f, 400, 600, 4000, 0, 0, 2, 0);

@@ -251,8 +251,15 @@ void PJ_COLUMN::PianLaYa() {
     }
     if (N < -kTiny) {
         // all bars of a compression member (GB50010 8.5.1 / GB50038-2005 table 4.11.7)
+        // and the axial capacity N ≤ 0.9φ(fc·A + fy'·As') about the weaker axis (6.2.15)
         const float total = bSymmetric ? 2 * (Asx + Asy) : Asx + Asx1 + Asy + Asy1;
-        const float need = rou_all_min * A;
+        const float phi = pjr::StabilityPhi(l0 / std::min(b, h));
+        const float axial = (-N * S.gammaD / (0.9f * phi) - S.fcA * fCompFactor * A) / S.fy1;
+        const float need = std::max(rou_all_min * A, axial);
+        if (axial > 0.05f * A) {
+            bCJCX = bFail = 1;
+            MsgCJCX = "轴心受压承载力不足, 截面尺寸不足, 请加大截面 !";
+        }
         if (total < need) {
             const float d = need - total;
             if (strip) {
