@@ -96,6 +96,7 @@ public:
     int Open(const char *path);
     // Writes the document; 1 on success. Without Open only ends the document.
     int Close();
+    void Discard(); // closes without writing
     int IsOpen() const { return m_open ? 1 : 0; }
     std::string GetRtf(); // the whole document so far, as it would be written
 

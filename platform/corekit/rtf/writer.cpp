@@ -293,6 +293,11 @@ int CRTF::Close() {
     return KvWriteBinaryFile(m_path, all) ? 1 : 0;
 }
 
+void CRTF::Discard() {
+    m_open = false;
+    m_closed = true;
+}
+
 std::uint32_t CRTF::MarkColor(int n) {
     static const std::uint32_t palette[] = {0x000000, 0x000000, 0x0000FF, 0x008000, 0x008080,
                                             0xC000C0, 0xFF0000, 0x808000, 0x808080, 0x000080,

@@ -1,0 +1,64 @@
+// CBbDoc_KV: the report document. Holds the report as a QTextDocument, reads
+// it from RTF (our reader) or from GBK text, and writes it as RTF (our writer).
+// Pictures keep their PNG bytes, so a saved report carries them unchanged.
+#pragma once
+
+#include "corekit.h"
+
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include <map>
+#include <string>
+
+class QTextDocument;
+class QTextCharFormat;
+
+// How the next OnOpenDocument reads its file: 1 RTF, 0 GBK text. Read and set
+// back to 1 by every load.
+extern int G_bLoadAsRtf;
+// The document's RTF switch when it stores (always 1: reports are saved as RTF).
+extern int G_bSaveAsRtf;
+
+class CBbDoc_KV : public QObject {
+    Q_OBJECT
+public:
+    explicit CBbDoc_KV(QObject *parent = nullptr);
+    ~CBbDoc_KV() override;
+
+    QTextDocument *Document() const { return m_pDoc; }
+
+    // Reads the file (as G_bLoadAsRtf says) into the document; false when it
+    // cannot be read (the document is unchanged). Resets G_bLoadAsRtf to 1.
+    bool OnOpenDocument(const std::string &path);
+    // Writes the document as RTF; false when the file cannot be written (the
+    // old file stays). Clears the modified flag on success.
+    bool OnSaveDocument(const std::string &path);
+
+    void SetPathName(const std::string &path) { m_strPathName = path; }
+    const std::string &GetPathName() const { return m_strPathName; }
+    bool IsModified() const;
+    void SetModifiedFlag(bool modified);
+
+    // Conversion between our RTF and a QTextDocument.
+    void LoadRtf(const std::string &rtf);
+    void LoadText(const std::string &utf8);
+    std::string SaveRtf() const;
+
+    // A picture added to the document's resources; returns its image name.
+    QString AddPicture(const KvPicture &pic);
+    const std::map<QString, std::string> &Pictures() const { return m_pictures; }
+
+    // Character format <-> RTF character format; a size of 0 is the default.
+    static QTextCharFormat ToQt(const CRtfCharFormat &f);
+    static CRtfCharFormat FromQt(const QTextCharFormat &f, double defaultPointSize);
+
+    static constexpr double kPxPerTwip = 96.0 / 1440.0; // document units: 96 per inch
+
+private:
+    QTextDocument *m_pDoc = nullptr;
+    std::string m_strPathName;
+    std::map<QString, std::string> m_pictures; // image name -> PNG bytes
+    int m_nextPicture = 1;
+};

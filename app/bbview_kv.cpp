@@ -1,0 +1,576 @@
+#include "app/bbview_kv.h"
+
+#include "app/dlg_goto.h"
+#include "app/kvmodal.h"
+#include "corekit_qt/dxfrender.h"
+#include "corekit_qt/rtf_picture.h"
+#include "winapi.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+CBbView_KV *G_pBbView = nullptr;
+
+KvBbViewHooks &BbViewHooks() {
+    static KvBbViewHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+constexpr int kMarkerLength = 20; // both script markers
+constexpr int kStyleFieldEnd = 31; // "TextStyle=" + the 21-character field
+
+QTextCharFormat InitCharFormat(const QString &face) {
+    QTextCharFormat f;
+    f.setFontFamilies({face.left(32)});
+    f.setFontPointSize(10.0); // 200 twips
+    f.setFontWeight(QFont::Normal);
+    f.setFontItalic(false);
+    f.setFontUnderline(false);
+    f.setFontStrikeOut(false);
+    f.setVerticalAlignment(QTextCharFormat::AlignNormal);
+    f.clearForeground(); // automatic colour
+    return f;
+}
+
+std::string Trim(const std::string &s) {
+    size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos)
+        return std::string();
+    size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+} // namespace
+
+CBbView_KV::CBbView_KV(QWidget *parent, CBbDoc_KV *doc) : QTextEdit(parent) {
+    m_pDocument = doc ? doc : new CBbDoc_KV(this);
+    setDocument(m_pDocument->Document());
+    setAcceptDrops(false); // no dropped files
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    m_charFormatProp = InitCharFormat(QStringLiteral("Times New Roman"));
+    m_charFormatFixed = InitCharFormat(QStringLiteral("Courier New"));
+    if (document()->isEmpty())
+        ApplyDefaultFormat(1);
+    G_pBbView = this;
+}
+
+CBbView_KV::~CBbView_KV() = default;
+
+// ---------------------------------------------------------------- files
+
+void CBbView_KV::OpenReportFile(const char *path) {
+    if (!path || !*path)
+        return;
+    FILE *fp = KvFopen(path, "rb");
+    if (!fp)
+        return;
+    char head[5] = {};
+    size_t n = std::fread(head, 1, 5, fp);
+    std::fclose(fp);
+    G_bLoadAsRtf = (n == 5 && std::memcmp(head, "{\\rtf", 5) == 0) ? 1 : 0;
+    if (!m_pDocument->OnOpenDocument(KvNormalizePath(path)))
+        return;
+    m_pDocument->SetPathName(KvNormalizePath(path));
+    QTextCursor c(document());
+    c.movePosition(QTextCursor::Start);
+    setTextCursor(c);
+}
+
+int CBbView_KV::SaveReportFile(const char *path) {
+    if (!path || !*path)
+        return 0;
+    m_pDocument->SetPathName(KvNormalizePath(path));
+    return m_pDocument->OnSaveDocument(KvNormalizePath(path)) ? 1 : 0;
+}
+
+void CBbView_KV::LoadTextFile(const char *name) {
+    if (!name)
+        return;
+    std::string text;
+    if (!KvReadTextFile(KvWorkFilePath(name), text))
+        return;
+    m_pDocument->LoadText(text);
+    QTextCursor c(document());
+    c.movePosition(QTextCursor::Start);
+    setTextCursor(c);
+}
+
+// ---------------------------------------------------------------- script items
+
+int CBbView_KV::FindScript(long &searchStart, std::string &command, long &start, long &end) {
+    QTextDocument *d = document();
+    QTextCursor a = d->find(QString::fromLatin1(kScriptBegin), static_cast<int>(searchStart),
+                            QTextDocument::FindCaseSensitively);
+    if (a.isNull())
+        return 0;
+    // The closing marker is looked for after the opening one.
+    QTextCursor b = d->find(QString::fromLatin1(kScriptEnd), a.selectionEnd(),
+                            QTextDocument::FindCaseSensitively);
+    if (b.isNull())
+        return 0;
+    start = a.selectionStart();
+    end = b.selectionEnd();
+    searchStart = start;
+    QTextCursor sel(d);
+    sel.setPosition(a.selectionEnd());
+    sel.setPosition(b.selectionStart(), QTextCursor::KeepAnchor);
+    QString cmd = sel.selectedText();
+    cmd.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    command = cmd.toStdString();
+    return 1;
+}
+
+bool CBbView_KV::DrawingPicture(const std::string &command, KvPicture &pic, int &goalW, int &goalH,
+                                std::string &note) {
+    std::string name = Trim(command.size() > 10 ? command.substr(10) : std::string());
+    const DXF *model = nullptr;
+    DXF loaded;
+    std::string key;
+    if (name.compare(0, 5, "*Cur*") == 0) {
+        if (BbViewHooks().currentDrawing)
+            model = BbViewHooks().currentDrawing();
+        if (!model || model->EntityCount() == 0) {
+            note = "[没有当前图形]";
+            return false;
+        }
+    } else {
+        std::string path = KvNormalizePath(G_strWorkPath + name);
+        if (BbViewHooks().showDxf)
+            BbViewHooks().showDxf(path);
+        key = KvResolvePath(path);
+        auto hit = m_pictureCache.find(key);
+        if (hit != m_pictureCache.end()) {
+            pic = hit->second;
+        } else {
+            if (name.empty() || !if_file_exist(path.c_str())) {
+                note = "[图形文件不存在: " + name + "]";
+                return false;
+            }
+            loaded.Open_MemDxf();
+            loaded.Read_FileDxf_To_Mem(path.c_str());
+            if (loaded.EntityCount() == 0) {
+                note = "[图形文件不能读取: " + name + "]";
+                return false;
+            }
+            model = &loaded;
+        }
+    }
+    if (model) {
+        // The picture's printed size: the drawing's suggested size (longer side
+        // about 160 mm), at the pictures' pixel density.
+        DxfPictureExtents ext = DxfPictureExtentsOf(model->GetFRect());
+        double wIn = std::max(0.2, ext.himetricX / 2540.0), hIn = std::max(0.2, ext.himetricY / 2540.0);
+        int maxW = std::min(kRtfPictureMaxPixels, static_cast<int>(wIn * kRtfPictureDpi));
+        int maxH = std::min(kRtfPictureMaxPixels, static_cast<int>(hIn * kRtfPictureDpi));
+        if (!RenderDxfPicture(*model, maxW, maxH, pic)) {
+            note = "[图形不能绘出: " + name + "]";
+            return false;
+        }
+        if (!key.empty())
+            m_pictureCache[key] = pic;
+    }
+    goalW = pic.width * 1440 / kRtfPictureDpi;
+    goalH = pic.height * 1440 / kRtfPictureDpi;
+    return true;
+}
+
+int CBbView_KV::RunScript(const std::string &command, long start, long end) {
+    // Commands are limited to 999 bytes in their GBK form: a longer one is left as text.
+    if (Utf8ToGbk(command).size() > static_cast<size_t>(kScriptCommandMaxBytes))
+        return 0;
+    QTextCursor c(document());
+    c.setPosition(static_cast<int>(start));
+    c.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
+    if (command.find("InsertDxf=") != std::string::npos) {
+        KvPicture pic;
+        int gw = 0, gh = 0;
+        std::string note;
+        if (DrawingPicture(command, pic, gw, gh, note)) {
+            QTextImageFormat img;
+            img.setName(m_pDocument->AddPicture(pic));
+            img.setWidth(std::lround(gw * CBbDoc_KV::kPxPerTwip));
+            img.setHeight(std::lround(gh * CBbDoc_KV::kPxPerTwip));
+            img.setProperty(QTextFormat::UserProperty + 1, gw);
+            img.setProperty(QTextFormat::UserProperty + 2, gh);
+            c.removeSelectedText();
+            c.insertImage(img);
+        } else {
+            c.insertText(QString::fromStdString(note));
+        }
+        return 1;
+    }
+    if (command.find("TextStyle=") != std::string::npos) {
+        if (command.size() < static_cast<size_t>(kStyleFieldEnd))
+            return 0;
+        int color = 0;
+        float factor = 1;
+        std::string field = command.substr(10, kScriptStyleFieldWidth);
+        if (std::sscanf(field.c_str(), "%d,%f", &color, &factor) != 2 || !std::isfinite(factor) ||
+            factor <= 0 || factor > 100)
+            return 0;
+        QString text = QString::fromStdString(command.substr(kStyleFieldEnd));
+        QTextCursor first(document());
+        first.setPosition(static_cast<int>(start));
+        first.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        QTextCharFormat fmt = first.charFormat();
+        c.insertText(text);
+        QTextCursor sel(document());
+        sel.setPosition(static_cast<int>(start));
+        sel.setPosition(static_cast<int>(start) + static_cast<int>(text.size()), QTextCursor::KeepAnchor);
+        double pt = fmt.fontPointSize() > 0 ? fmt.fontPointSize() : document()->defaultFont().pointSizeF();
+        if (pt <= 0)
+            pt = 10;
+        int twips = std::max(1, static_cast<int>(pt * 20 * factor)); // truncated to whole twips
+        fmt.setFontPointSize(twips / 20.0);
+        // COLORREF 0x00BBGGRR
+        fmt.setForeground(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+        fmt.setFontWeight(QFont::Normal);
+        fmt.setFontItalic(false);
+        fmt.setFontUnderline(false);
+        fmt.setFontStrikeOut(false);
+        sel.setCharFormat(fmt);
+        return 1;
+    }
+    return 0;
+}
+
+void CBbView_KV::ExpandScripts() {
+    m_pictureCache.clear();
+    QTextCursor block(document());
+    block.beginEditBlock();
+    long searchStart = 0;
+    const std::string begin = kScriptBegin;
+    for (int n = 0; n < kMaxScriptItems; ++n) {
+        std::string command;
+        long start = 0, end = 0;
+        if (!FindScript(searchStart, command, start, end))
+            break;
+        if (command.find(begin) != std::string::npos) {
+            // an opening marker without its closing one: left as text
+            searchStart = start + kMarkerLength;
+            continue;
+        }
+        if (!RunScript(command, start, end))
+            searchStart = end; // unknown command: left as text, the search goes on after it
+    }
+    block.endEditBlock();
+    m_pictureCache.clear();
+    QTextCursor c(document());
+    c.movePosition(QTextCursor::Start);
+    setTextCursor(c);
+}
+
+int CBbView_KV::InsertStyledText(const char *text, long start, long end, const QTextCharFormat &fmt) {
+    if (!text)
+        return 0;
+    QTextCursor c(document());
+    if (start < 0 && end < 0) {
+        c.movePosition(QTextCursor::End);
+    } else {
+        int n = document()->characterCount() - 1;
+        c.setPosition(std::clamp(static_cast<int>(start), 0, n));
+        c.setPosition(std::clamp(static_cast<int>(end), 0, n), QTextCursor::KeepAnchor);
+    }
+    int at = c.selectionStart();
+    QString t = QString::fromUtf8(text);
+    c.insertText(t);
+    QTextCursor sel(document());
+    sel.setPosition(at);
+    sel.setPosition(at + static_cast<int>(t.size()), QTextCursor::KeepAnchor);
+    QTextCursor first(document());
+    first.setPosition(at);
+    first.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    QTextCharFormat f = first.charFormat();
+    if (fmt.fontPointSize() > 0)
+        f.setFontPointSize(fmt.fontPointSize());
+    if (fmt.hasProperty(QTextFormat::ForegroundBrush))
+        f.setForeground(fmt.foreground());
+    else
+        f.clearForeground();
+    if (fmt.hasProperty(QTextFormat::FontFamilies))
+        f.setFontFamilies(fmt.fontFamilies().toStringList());
+    sel.setCharFormat(f);
+    return 1;
+}
+
+void CBbView_KV::CopyAllText() {
+    selectAll();
+    copy();
+}
+
+void CBbView_KV::ClearText() {
+    clear();
+    document()->setModified(false);
+}
+
+void CBbView_KV::PasteAtStart() {
+    QTextCursor c(document());
+    c.movePosition(QTextCursor::Start);
+    setTextCursor(c);
+    paste();
+}
+
+void CBbView_KV::ApplyDefaultFormat(int flag) {
+    QTextCharFormat f = flag ? m_charFormatFixed : m_charFormatProp;
+    f.setFontFamilies({QStringLiteral("宋体")});
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(10.0);
+    document()->setDefaultFont(font);
+    QTextCursor c(document());
+    c.select(QTextCursor::Document);
+    c.setCharFormat(f);
+    c.clearSelection();
+    c.movePosition(QTextCursor::Start);
+    setTextCursor(c);
+    setCurrentCharFormat(f);
+    document()->clearUndoRedoStacks();
+    document()->setModified(false);
+}
+
+// ---------------------------------------------------------------- commands
+
+bool CBbView_KV::OnCommand(int id) {
+    switch (id) {
+    case bbid::ID_OPEN_REPORT: OnOpenReport(); return true;
+    case bbid::ID_SAVE_REPORT: OnSaveReport(); return true;
+    case bbid::ID_SAVE_REPORT_AS: OnSaveReportAs(); return true;
+    case bbid::ID_SAVE_AS_TEXT: OnSaveAsText(); return true;
+    case bbid::ID_GOTO_LINE: OnGoToLine(); return true;
+    case bbid::ID_CLEAR: ClearText(); return true;
+    case bbid::ID_PRINT: OnFilePrint(false); return true;
+    case bbid::ID_PRINT_DIRECT: OnFilePrint(true); return true;
+    case bbid::ID_PRINT_PREVIEW: OnFilePrintPreview(); return true;
+    default: break;
+    }
+    if (id >= bbid::ID_VIEW_FIRST && id <= bbid::ID_VIEW_LAST) {
+        if (BbViewHooks().viewCommand)
+            BbViewHooks().viewCommand(id);
+        return true;
+    }
+    return false;
+}
+
+void CBbView_KV::OnOpenReport() {
+    std::string path = KvFileDialog(true, "RTF文件(*.RTF)|*.RTF|文本文件(*.TXT)|*.TXT|所有文件(*.*)|*.*||",
+                                    std::string(), std::string(), G_strWorkPath,
+                                    OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
+    if (path.empty())
+        return;
+    hide();
+    OpenReportFile(path.c_str());
+    show();
+}
+
+void CBbView_KV::OnSaveReport() {
+    if (m_pDocument->GetPathName().empty()) {
+        OnSaveReportAs();
+        return;
+    }
+    m_pDocument->OnSaveDocument(m_pDocument->GetPathName());
+}
+
+void CBbView_KV::OnSaveReportAs() {
+    // The name is used as typed: no extension is added.
+    std::string path = KvFileDialog(false, "RTF文件(*.RTF)|*.RTF||", std::string(), std::string(),
+                                    G_strWorkPath, OFN_OVERWRITEPROMPT);
+    if (path.empty())
+        return;
+    SaveReportFile(path.c_str());
+}
+
+void CBbView_KV::OnSaveAsText() {
+    std::string path = KvFileDialog(false, "文本文件(*.TXT)|*.TXT|所有文件(*.*)|*.*||", std::string(),
+                                    std::string(), G_strWorkPath, OFN_OVERWRITEPROMPT);
+    if (path.empty())
+        return;
+    FILE *fp = KvFopen(path, "w"); // GBK on disk
+    if (!fp)
+        return;
+    QString all = document()->toPlainText();
+    all.remove(QChar::ObjectReplacementCharacter); // pictures
+    if (!all.isEmpty() && !all.endsWith(QLatin1Char('\n')))
+        all += QLatin1Char('\n'); // the last line is written too
+    qsizetype at = 0;
+    while (at < all.size()) {
+        qsizetype len = std::min<qsizetype>(kTextPiece, all.size() - at);
+        if (at + len < all.size() && all.at(at + len - 1).isHighSurrogate())
+            --len; // keep a surrogate pair in one piece
+        std::string piece = all.mid(at, len).toStdString();
+        std::fwrite(piece.data(), 1, piece.size(), fp);
+        at += len;
+    }
+    std::fclose(fp);
+}
+
+int CBbView_KV::CaretLine() const { return textCursor().blockNumber(); }
+
+int CBbView_KV::FirstVisibleLine() const {
+    // the block at the top edge of the view (one pixel in, off the boundary)
+    int pos = document()->documentLayout()->hitTest(QPointF(0, verticalScrollBar()->value() + 1),
+                                                    Qt::FuzzyHit);
+    return document()->findBlock(std::max(0, pos)).blockNumber();
+}
+
+void CBbView_KV::ShowLinePosition() {
+    if (BbViewHooks().statusLine)
+        BbViewHooks().statusLine(QStringLiteral("Line: %1").arg(CaretLine() + 1));
+}
+
+void CBbView_KV::ScrollToLine(int n) {
+    QTextBlock b = document()->findBlockByNumber(std::max(0, n - 1));
+    if (!b.isValid())
+        b = document()->lastBlock();
+    QRectF r = document()->documentLayout()->blockBoundingRect(b);
+    // As far as the scroll bar allows.
+    verticalScrollBar()->setValue(static_cast<int>(r.top()));
+}
+
+void CBbView_KV::OnGoToLine() {
+    CDlgGoTo dlg(this);
+    dlg.m_nLine = 1;
+    if (KvDoModal(&dlg) == IDOK)
+        ScrollToLine(dlg.m_nLine);
+    ShowLinePosition();
+}
+
+// ---------------------------------------------------------------- printing
+
+void CBbView_KV::DrawMarginGuides(QPainter &p, int dpiX, int dpiY, int paperWidth, int paperHeight,
+                                  int margin) {
+    p.save();
+    QPen pen(p.pen().color());
+    pen.setWidth(0);
+    pen.setStyle(Qt::DotLine);
+    p.setPen(pen);
+    const int top = margin * dpiY / 1440, bottom = paperHeight - margin * dpiY / 1440;
+    const int left = margin * dpiX / 1440, right = paperWidth - margin * dpiX / 1440;
+    const int far = std::max({10000, paperWidth, paperHeight});
+    p.drawLine(0, top, far, top);
+    p.drawLine(0, bottom, far, bottom);
+    p.drawLine(left, 0, left, far);
+    p.drawLine(right, 0, right, far);
+    p.restore();
+}
+
+void CBbView_KV::PrintDocument(QPrinter *printer, bool guides) {
+    if (!printer)
+        return;
+    printer->setFullPage(true);
+    QPainter p(printer);
+    if (!p.isActive())
+        return;
+    const int dpiX = printer->logicalDpiX(), dpiY = printer->logicalDpiY();
+    const QRect paper = printer->pageLayout().fullRectPixels(printer->resolution());
+    const double mx = kMarginTwips * dpiX / 1440.0, my = kMarginTwips * dpiY / 1440.0;
+    const double sx = dpiX / 96.0, sy = dpiY / 96.0; // document units are 1/96 inch
+    const double pageW = std::max(1.0, (paper.width() - 2 * mx) / sx);
+    const double pageH = std::max(1.0, (paper.height() - 2 * my) / sy);
+    std::unique_ptr<QTextDocument> doc(document()->clone());
+    for (const auto &[name, png] : m_pDocument->Pictures()) {
+        QVariant v = document()->resource(QTextDocument::ImageResource, QUrl(name));
+        doc->addResource(QTextDocument::ImageResource, QUrl(name), v);
+    }
+    doc->setDocumentMargin(0);
+    doc->setPageSize(QSizeF(pageW, pageH));
+    const int pages = std::max(1, doc->pageCount());
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            printer->newPage();
+        p.save();
+        p.translate(mx, my);
+        p.scale(sx, sy);
+        QRectF view(0, i * pageH, pageW, pageH);
+        p.translate(0, -view.top());
+        p.setClipRect(view);
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.clip = view;
+        ctx.palette.setColor(QPalette::Text, Qt::black);
+        doc->documentLayout()->draw(&p, ctx);
+        p.restore();
+        if (guides)
+            DrawMarginGuides(p, dpiX, dpiY, paper.width(), paper.height());
+    }
+}
+
+void CBbView_KV::OnFilePrint(bool direct) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!direct) {
+        QPrintDialog dlg(&printer, this);
+        if (KvDoModal(&dlg) != IDOK)
+            return;
+    }
+    PrintDocument(&printer, false);
+}
+
+void CBbView_KV::OnFilePrintPreview() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dlg(&printer, this);
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter *p) { PrintDocument(p, true); });
+    KvDoModal(&dlg);
+    if (BbViewHooks().printPreviewEnded)
+        BbViewHooks().printPreviewEnded();
+}
+
+// ---------------------------------------------------------------- events
+
+void CBbView_KV::contextMenuEvent(QContextMenuEvent *e) {
+    QMenu menu(QStringLiteral("文字编辑[&T]"), this);
+    struct Item {
+        int id;
+        const char *text;
+    };
+    const Item items[] = {{bbid::ID_OPEN_REPORT, "读入RTF文件"},
+                          {bbid::ID_SAVE_REPORT, "保存RTF文件"},
+                          {bbid::ID_SAVE_REPORT_AS, "更名保存RTF文件"},
+                          {bbid::ID_SAVE_AS_TEXT, "保存文件为文本文件"},
+                          {0, nullptr},
+                          {bbid::ID_GOTO_LINE, "跳到指定行"},
+                          {bbid::ID_CLEAR, "清除"},
+                          {0, nullptr},
+                          {bbid::ID_PRINT, "打印..."},
+                          {bbid::ID_PRINT_PREVIEW, "打印预览"}};
+    for (const Item &it : items) {
+        if (!it.text) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction *a = menu.addAction(QString::fromUtf8(it.text));
+        const int id = it.id;
+        connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    }
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("复制"), this, &QTextEdit::copy);
+    menu.addAction(QStringLiteral("粘贴"), this, &QTextEdit::paste);
+    menu.addAction(QStringLiteral("全选"), this, &QTextEdit::selectAll);
+    menu.exec(e->globalPos());
+}
+
+void CBbView_KV::mousePressEvent(QMouseEvent *e) {
+    QTextEdit::mousePressEvent(e);
+    ShowLinePosition();
+}
+
+void CBbView_KV::keyPressEvent(QKeyEvent *e) {
+    QTextEdit::keyPressEvent(e);
+    ShowLinePosition();
+}
+
+void CBbView_KV::focusInEvent(QFocusEvent *e) { QTextEdit::focusInEvent(e); }

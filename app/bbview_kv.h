@@ -1,0 +1,108 @@
+// CBbView_KV: the report view. A rich-text view over the report document
+// CBbDoc_KV that opens reports (RTF or text), expands their script items
+// (drawings as pictures, styled text), saves them as RTF or as text, goes to a
+// line, prints and previews them.
+#pragma once
+
+#include "app/bbdoc_kv.h"
+
+#include <QTextCharFormat>
+#include <QTextEdit>
+
+#include <functional>
+#include <map>
+#include <string>
+
+class QPainter;
+class QPrinter;
+
+// Report-view command numbers.
+namespace bbid {
+constexpr int ID_OPEN_REPORT = 32771;    // 读入RTF文件
+constexpr int ID_SAVE_REPORT = 32847;    // 保存RTF文件
+constexpr int ID_SAVE_REPORT_AS = 32848; // 更名保存RTF文件
+constexpr int ID_SAVE_AS_TEXT = 32805;   // 保存文件为文本文件
+constexpr int ID_GOTO_LINE = 32804;      // 跳到指定行
+constexpr int ID_CLEAR = 12792;          // 清除
+constexpr int ID_PRINT = 57607;
+constexpr int ID_PRINT_DIRECT = 57608;
+constexpr int ID_PRINT_PREVIEW = 57609;
+constexpr int ID_VIEW_FIRST = 32778; // zoom and pan of the drawing view
+constexpr int ID_VIEW_LAST = 32784;
+} // namespace bbid
+
+// What the report view needs of the rest of the program; the shell installs
+// them. Each may be empty.
+struct KvBbViewHooks {
+    std::function<void(const std::string &path)> showDxf; // the drawing view shows the file
+    std::function<const DXF *()> currentDrawing;          // the drawing view's model, null when none
+    std::function<void(const QString &)> statusLine;      // pane 1 of the status bar
+    std::function<void(int id)> viewCommand;              // zoom/pan to the drawing view
+    std::function<void()> printPreviewEnded;              // the frame restores its bars
+};
+KvBbViewHooks &BbViewHooks();
+
+class CBbView_KV : public QTextEdit {
+    Q_OBJECT
+public:
+    // The view of `doc` (a new document of its own when null). Becomes G_pBbView.
+    explicit CBbView_KV(QWidget *parent = nullptr, CBbDoc_KV *doc = nullptr);
+    ~CBbView_KV() override;
+
+    CBbDoc_KV *GetDocument() const { return m_pDocument; }
+
+    // --- services of the calculation modules
+    void OpenReportFile(const char *path);
+    int SaveReportFile(const char *path);
+    void ExpandScripts();
+    int FindScript(long &searchStart, std::string &command, long &start, long &end);
+    // 1 when the item was replaced, 0 when it was left as it is.
+    int RunScript(const std::string &command, long start, long end);
+    int InsertStyledText(const char *text, long start, long end, const QTextCharFormat &fmt);
+    void CopyAllText();
+    void ClearText();
+    void PasteAtStart();
+    void LoadTextFile(const char *name);
+    void ApplyDefaultFormat(int flag);
+
+    // --- commands
+    bool OnCommand(int id);
+    void OnOpenReport();
+    void OnSaveReport();
+    void OnSaveReportAs();
+    void OnSaveAsText();
+    void OnGoToLine();
+    void OnFilePrint(bool direct = false);
+    void OnFilePrintPreview();
+    void ScrollToLine(int n);
+    int FirstVisibleLine() const;
+    int CaretLine() const; // 0-based
+    void ShowLinePosition();
+
+    // Lays the report out on the printer's pages (one-inch margins) and
+    // prints them; with guides the margins are drawn as dotted lines.
+    void PrintDocument(QPrinter *printer, bool guides);
+    // Dotted lines across the page at the four margins (twips), in device units.
+    static void DrawMarginGuides(QPainter &p, int dpiX, int dpiY, int paperWidth, int paperHeight,
+                                 int margin = kMarginTwips);
+
+    static constexpr int kMarginTwips = 1440;    // page margins: one inch
+    static constexpr int kMaxScriptItems = 10000; // items per expansion
+    static constexpr int kTextPiece = 30000;      // characters per piece when saving as text
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+
+private:
+    bool DrawingPicture(const std::string &command, KvPicture &pic, int &goalW, int &goalH,
+                        std::string &note);
+    CBbDoc_KV *m_pDocument = nullptr;
+    QTextCharFormat m_charFormatFixed; // "Courier New", 10 pt
+    QTextCharFormat m_charFormatProp;  // "Times New Roman", 10 pt
+    std::map<std::string, KvPicture> m_pictureCache; // drawings of one expansion
+};
+
+extern CBbView_KV *G_pBbView;

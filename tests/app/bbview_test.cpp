@@ -1,0 +1,404 @@
+// The report view must turn a text report with script items into RTF, expand every well-formed item (drawings, styled text) while leaving bad ones as text, and save, print and scroll the result without losing a character.
+#include "app/bbview_kv.h"
+#include "app/dlg_goto.h"
+#include "app/kvmodal.h"
+#include "app/report_convert.h"
+#include "corekit_qt/rtf_picture.h"
+#include "winapi.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadRaw(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteRaw(const fs::path &p, const std::string &bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+}
+
+const std::string kBegin = kScriptBegin;
+const std::string kEnd = kScriptEnd;
+
+std::string Item(const std::string &command) { return kBegin + command + kEnd; }
+
+std::string StyleItem(const std::string &text, int color, float factor) {
+    char field[64];
+    std::snprintf(field, sizeof field, "%d,%f", color, static_cast<double>(factor));
+    std::string f(field);
+    f.resize(21, ' ');
+    return Item("TextStyle=" + f + text);
+}
+
+class BbViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("kv_bbview_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        oldWork = G_strWorkPath;
+        G_strWorkPath = dir.string() + "/";
+        oldHooks = BbViewHooks();
+        BbViewHooks() = KvBbViewHooks();
+        InstallRtfPictureRenderer();
+        DXF d;
+        d.New_MemDxf();
+        d.Write_Line(0, 0, 0, 3000, 0, 0, 0, nullptr, "1", nullptr);
+        d.Write_Line(0, 0, 0, 0, 2000, 0, 0, nullptr, "1", nullptr);
+        d.Write_Text(100, 100, 0, 300, 0, "顶板", nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(d.Write_MemDxf_To_File((dir / "a.dxf").c_str()), 1);
+        view = std::make_unique<CBbView_KV>();
+        view->resize(600, 400);
+    }
+    void TearDown() override {
+        view.reset();
+        BbViewHooks() = oldHooks;
+        G_strWorkPath = oldWork;
+        fs::remove_all(dir);
+    }
+    // A GBK text report through conversion, opening and expansion.
+    void Expand(const std::string &utf8) {
+        WriteRaw(dir / "r.rtf", Utf8ToGbk(utf8));
+        ConvertTextReportToRtf((dir / "r.rtf").c_str());
+        view->OpenReportFile((dir / "r.rtf").c_str());
+        view->ExpandScripts();
+    }
+    QString Text() const { return view->document()->toPlainText(); }
+    int Pictures() const {
+        int n = 0;
+        for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    ++n;
+        return n;
+    }
+    QTextCharFormat FormatAt(int pos) const {
+        QTextCursor c(view->document());
+        c.setPosition(pos);
+        c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        return c.charFormat();
+    }
+    fs::path dir;
+    std::string oldWork;
+    KvBbViewHooks oldHooks;
+    std::unique_ptr<CBbView_KV> view;
+};
+
+// ---------------------------------------------------------------- expansion
+
+TEST_F(BbViewTest, ScriptItemExpansion) {
+    const std::string longName(1200, 'x');
+    struct Case {
+        const char *name;
+        std::string report;
+        QString expected;  // text after expansion; U+FFFC for a picture
+        int pictures;
+    };
+    const QString pic = QString(QChar::ObjectReplacementCharacter);
+    const std::vector<Case> cases = {
+        {"plain", "一、计算书\nM=12.5\n", "一、计算书\nM=12.5", 0},
+        {"styled", "前" + StyleItem("红色", 255, 1.5f) + "后\n", "前红色后", 0},
+        {"drawing", "图:\n" + Item("InsertDxf=a.dxf") + "\n完", "图:\n" + pic + "\n完", 1},
+        {"drawing name in any case", Item("InsertDxf=A.DXF"), pic, 1},
+        {"missing drawing", Item("InsertDxf=none.dxf") + "|", "[图形文件不存在: none.dxf]|", 0},
+        {"current drawing without a drawing view", Item("InsertDxf=*Cur*"), "[没有当前图形]", 0},
+        {"unknown command left, next expands",
+         Item("Foo=1") + StyleItem("好", 0, 1.0f), QString::fromStdString(Item("Foo=1")) + "好", 0},
+        {"stray closing marker", kEnd + "x" + StyleItem("好", 0, 1.0f),
+         QString::fromStdString(kEnd) + "x好", 0},
+        {"opening marker without its closing one, then an item",
+         kBegin + "InsertDxf=a.dxf\n" + StyleItem("好", 0, 1.0f),
+         QString::fromStdString(kBegin) + "InsertDxf=a.dxf\n好", 0},
+        {"last item unclosed", StyleItem("好", 0, 1.0f) + kBegin + "TextStyle=",
+         "好" + QString::fromStdString(kBegin) + "TextStyle=", 0},
+        {"oversized command left as text", Item("InsertDxf=" + longName),
+         QString::fromStdString(Item("InsertDxf=" + longName)), 0},
+        {"bad style field left as text", Item("TextStyle=abc"), QString::fromStdString(Item("TextStyle=abc")), 0},
+    };
+    for (const Case &c : cases) {
+        Expand(c.report);
+        EXPECT_EQ(Text(), c.expected) << c.name;
+        EXPECT_EQ(Pictures(), c.pictures) << c.name;
+        EXPECT_EQ(view->textCursor().position(), 0) << c.name;
+    }
+}
+
+TEST_F(BbViewTest, StyledTextTakesColourAndScaledHeightAndLosesBold) {
+    Expand("前" + StyleItem("红色", 255, 1.5f) + StyleItem("蓝", 0xFF0000, 1.0f) + "后\n");
+    // 10 pt text: 1.5 x 200 twips = 300 twips = 15 pt
+    QTextCharFormat red = FormatAt(1);
+    EXPECT_EQ(red.foreground().color(), QColor(255, 0, 0));
+    EXPECT_DOUBLE_EQ(red.fontPointSize(), 15.0);
+    EXPECT_FALSE(red.font().bold());
+    QTextCharFormat blue = FormatAt(3);
+    EXPECT_EQ(blue.foreground().color(), QColor(0, 0, 255)); // COLORREF 0x00BBGGRR
+    EXPECT_DOUBLE_EQ(blue.fontPointSize(), 10.0);
+    EXPECT_EQ(FormatAt(4).foreground().style(), Qt::NoBrush) << "the text after keeps its colour";
+}
+
+TEST_F(BbViewTest, ReportWrittenByTheScriptWritersExpands) {
+    FILE *fp = KvFopen((dir / "w.rtf").string(), "w");
+    ASSERT_NE(fp, nullptr);
+    std::fputs("标题\n", fp);
+    VornkaiScript(fp, "InsertDxf=%s", "a.dxf");
+    VornkaiScript_Text(fp, "注意：超筋", 255, 1.2f);
+    std::fputs("\n完\n", fp);
+    ASSERT_EQ(std::fclose(fp), 0);
+    ConvertTextReportToRtf((dir / "w.rtf").c_str());
+    view->OpenReportFile((dir / "w.rtf").c_str());
+    view->ExpandScripts();
+    EXPECT_EQ(Pictures(), 1);
+    EXPECT_FALSE(Text().contains(QStringLiteral("VornkaiScript")));
+    EXPECT_TRUE(Text().contains(QStringLiteral("注意：超筋")));
+}
+
+TEST_F(BbViewTest, CurrentDrawingComesFromTheDrawingView) {
+    DXF cur;
+    cur.New_MemDxf();
+    cur.Write_Circle(0, 0, 0, 500, 0, nullptr, "3", nullptr);
+    std::vector<std::string> shown;
+    BbViewHooks().currentDrawing = [&]() -> const DXF * { return &cur; };
+    BbViewHooks().showDxf = [&](const std::string &p) { shown.push_back(p); };
+    Expand(Item("InsertDxf=*Cur*") + Item("InsertDxf=a.dxf"));
+    EXPECT_EQ(Pictures(), 2);
+    ASSERT_EQ(shown.size(), 1u) << "only a named drawing is shown in the drawing view";
+    EXPECT_EQ(fs::path(shown[0]).filename(), "a.dxf");
+}
+
+// ---------------------------------------------------------------- conversion and opening
+
+TEST_F(BbViewTest, ConversionKeepsATextCopyAndWritesRtfInPlace) {
+    const std::string text = "顶板计算书\n" + Item("InsertDxf=a.dxf") + "\n";
+    WriteRaw(dir / "c.rtf", Utf8ToGbk(text));
+    ConvertTextReportToRtf((dir / "c.rtf").c_str());
+    EXPECT_EQ(ReadRaw(dir / "~kv40~.tmp"), Utf8ToGbk(text));
+    std::string rtf = ReadRaw(dir / "c.rtf");
+    EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u);
+    EXPECT_EQ(RtfParse(rtf).PlainText(), text);
+
+    ConvertTextReportToRtf((dir / "missing.rtf").c_str());
+    EXPECT_FALSE(fs::exists(dir / "missing.rtf"));
+}
+
+TEST_F(BbViewTest, OpenDecidesByTheFirstFiveBytesAndIgnoresMissingFiles) {
+    WriteRaw(dir / "t.txt", Utf8ToGbk("{\\rt 文本\n"));
+    view->OpenReportFile((dir / "t.txt").c_str());
+    EXPECT_EQ(Text(), QStringLiteral("{\\rt 文本\n"));
+    EXPECT_EQ(G_bLoadAsRtf, 1) << "reset by the load";
+    EXPECT_EQ(view->GetDocument()->GetPathName(), (dir / "t.txt").string());
+
+    WriteRaw(dir / "e.txt", "");
+    view->OpenReportFile((dir / "e.txt").c_str());
+    EXPECT_EQ(Text(), QString());
+
+    WriteRaw(dir / "g.rtf", "{\\rtf1 abc {\\b bold}{{{\\'zz \\pict 12 }}}\\u20013?");
+    view->OpenReportFile((dir / "g.rtf").c_str());
+    EXPECT_TRUE(Text().startsWith(QStringLiteral("abc bold"))) << Text().toStdString();
+
+    view->OpenReportFile((dir / "nothing.rtf").c_str());
+    EXPECT_EQ(view->GetDocument()->GetPathName(), (dir / "g.rtf").string());
+    EXPECT_TRUE(Text().startsWith(QStringLiteral("abc bold")));
+}
+
+// ---------------------------------------------------------------- saving
+
+TEST_F(BbViewTest, SavedReportReopensWithPicturesColoursAndText) {
+    CRtfTableData t;
+    t.cells = {{"", "内侧", "外侧"}, {"As", "1200", "\x01" "06超筋\x01" "01"}};
+    {
+        CRTF w;
+        ASSERT_EQ(w.Open((dir / "book.rtf").c_str()), 1);
+        w.SetCurTextStyle(0, 21, 1, 1, 0, 0);
+        w.InsertText("1 设计资料\n");
+        w.SetCurTextStyle(0, 21, 1, 0, 0, 0);
+        w.InsertTable(&t, 4, 50, 1, 1, 1);
+        w.InsertText("\n单位：ρ`s~(%%) mm^2~\n");
+        w.InsertText("%s\n", Item("InsertDxf=a.dxf").c_str());
+        ASSERT_EQ(w.Close(), 1);
+    }
+    view->OpenReportFile((dir / "book.rtf").c_str());
+    view->ExpandScripts();
+    ASSERT_EQ(Pictures(), 1);
+    const QString before = Text();
+    ASSERT_EQ(view->SaveReportFile((dir / "saved.rtf").c_str()), 1);
+    EXPECT_EQ(view->GetDocument()->GetPathName(), (dir / "saved.rtf").string());
+    std::string raw = ReadRaw(dir / "saved.rtf");
+    EXPECT_NE(raw.find("\\pngblip"), std::string::npos);
+
+    CBbView_KV other;
+    other.OpenReportFile((dir / "saved.rtf").c_str());
+    EXPECT_EQ(other.document()->toPlainText(), before);
+    int pics = 0, red = 0, sub = 0;
+    for (QTextBlock b = other.document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            QTextCharFormat f = it.fragment().charFormat();
+            pics += f.isImageFormat();
+            red += it.fragment().text() == QStringLiteral("超筋") && f.foreground().color() == QColor(255, 0, 0);
+            sub += f.verticalAlignment() == QTextCharFormat::AlignSubScript;
+        }
+    EXPECT_EQ(pics, 1);
+    EXPECT_EQ(red, 1);
+    EXPECT_EQ(sub, 1);
+    // Saved again unchanged: the same file.
+    ASSERT_EQ(other.SaveReportFile((dir / "again.rtf").c_str()), 1);
+    EXPECT_EQ(ReadRaw(dir / "again.rtf"), raw);
+
+    if (std::system("command -v unrtf >/dev/null 2>&1") == 0) {
+        std::string cmd = "cd '" + dir.string() + "' && unrtf --html --nopict saved.rtf > s.html 2>/dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::string html = ReadRaw(dir / "s.html");
+        EXPECT_NE(html.find("&#35774;&#35745;&#36164;&#26009;"), std::string::npos) << html; // 设计资料
+        EXPECT_NE(html.find("&#36229;&#31563;"), std::string::npos) << html;                  // 超筋
+    }
+}
+
+TEST_F(BbViewTest, SaveWithoutPathAsksForOneAndCancelWritesNothing) {
+    KvScriptedResponder r;
+    r.AnswerPath("");
+    view->OnCommand(bbid::ID_SAVE_REPORT);
+    ASSERT_EQ(r.questions.size(), 1u);
+    EXPECT_EQ(r.questions[0].kind, KvQuestion::FileSave);
+    int files = 0;
+    for (const auto &e : fs::directory_iterator(dir))
+        files += e.path().filename() != "a.dxf";
+    EXPECT_EQ(files, 0) << "cancel writes nothing";
+    r.AnswerPath((dir / "named").string());
+    view->OnCommand(bbid::ID_SAVE_REPORT);
+    EXPECT_TRUE(fs::exists(dir / "named")) << "the name is used as typed";
+}
+
+TEST_F(BbViewTest, SaveAsTextWritesEveryPieceAndTheLastLine) {
+    // 70000 characters, Chinese among them, the last line without a line end.
+    std::string text;
+    for (int i = 0; text.size() < 150000; ++i)
+        text += "第" + std::to_string(i) + "行 M=12.5kN.m\n";
+    text += "最后一行";
+    WriteRaw(dir / "big.txt", Utf8ToGbk(text));
+    view->OpenReportFile((dir / "big.txt").c_str());
+    ASSERT_GT(view->document()->characterCount(), 70000);
+    KvScriptedResponder r;
+    r.AnswerPath((dir / "out.txt").string());
+    view->OnCommand(bbid::ID_SAVE_AS_TEXT);
+    EXPECT_EQ(ReadRaw(dir / "out.txt"), Utf8ToGbk(text + "\n"));
+
+    r.AnswerPath("");
+    view->OnCommand(bbid::ID_SAVE_AS_TEXT); // cancel: nothing
+    EXPECT_EQ(r.Pending(), 0u);
+}
+
+// ---------------------------------------------------------------- go to line, status
+
+TEST_F(BbViewTest, GoToLineScrollsThatLineToTheTopWithoutMovingTheCaret) {
+    std::string text;
+    for (int i = 1; i <= 300; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    WriteRaw(dir / "l.txt", text);
+    view->OpenReportFile((dir / "l.txt").c_str());
+    view->show();
+    QApplication::processEvents();
+    std::vector<QString> status;
+    BbViewHooks().statusLine = [&](const QString &s) { status.push_back(s); };
+
+    KvModalScript script([](QDialog *d) {
+        auto *g = static_cast<CDlgGoTo *>(d);
+        EXPECT_EQ(g->Edit()->value(), 1) << "the dialog starts at 1";
+        g->Edit()->setValue(50);
+        g->accept();
+        return IDOK;
+    });
+    view->OnCommand(bbid::ID_GOTO_LINE);
+    QApplication::processEvents();
+    EXPECT_EQ(view->FirstVisibleLine(), 49);
+    EXPECT_EQ(view->textCursor().position(), 0);
+    ASSERT_FALSE(status.empty());
+    EXPECT_EQ(status.back(), QStringLiteral("Line: 1"));
+
+    view->ScrollToLine(100000);
+    EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+}
+
+// ---------------------------------------------------------------- printing
+
+TEST_F(BbViewTest, PrintsPagesAndDrawsMarginGuides) {
+    std::string text;
+    for (int i = 1; i <= 200; ++i)
+        text += "第" + std::to_string(i) + "行\n";
+    WriteRaw(dir / "p.txt", Utf8ToGbk(text));
+    view->OpenReportFile((dir / "p.txt").c_str());
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString((dir / "p.pdf").string()));
+    view->PrintDocument(&printer, true);
+    std::string pdf = ReadRaw(dir / "p.pdf");
+    ASSERT_EQ(pdf.rfind("%PDF", 0), 0u);
+    size_t pages = 0;
+    for (size_t at = pdf.find("/Type /Page\n"); at != std::string::npos; at = pdf.find("/Type /Page\n", at + 1))
+        ++pages;
+    EXPECT_GE(pages, 3u) << "200 lines of 10 pt need several A4 pages";
+
+    // One inch at 96 dpi on a 800 x 1100 page: lines at 96 and 800 - 96, 1100 - 96.
+    QImage img(800, 1100, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        CBbView_KV::DrawMarginGuides(p, 96, 96, 800, 1100);
+    }
+    auto darkOnRow = [&](int y) {
+        int n = 0;
+        for (int x = 0; x < img.width(); ++x)
+            n += qGray(img.pixel(x, y)) < 128;
+        return n;
+    };
+    auto darkOnColumn = [&](int x) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            n += qGray(img.pixel(x, y)) < 128;
+        return n;
+    };
+    // dotted: about a third of the pixels along each guide
+    EXPECT_GT(darkOnRow(96), 200);
+    EXPECT_GT(darkOnRow(1100 - 96), 200);
+    EXPECT_GT(darkOnColumn(96), 300);
+    EXPECT_GT(darkOnColumn(800 - 96), 300);
+    EXPECT_EQ(darkOnRow(500) + darkOnRow(501) + darkOnRow(502), 2) << "only the two vertical guides cross the middle";
+    EXPECT_EQ(darkOnColumn(400) + darkOnColumn(401) + darkOnColumn(402), 2) << "and the two horizontal ones";
+}
+
+TEST_F(BbViewTest, GoToDialogExchangesItsNumber) {
+    CDlgGoTo dlg;
+    dlg.m_nLine = 7;
+    KvModalScript script([](QDialog *d) {
+        auto *g = static_cast<CDlgGoTo *>(d);
+        EXPECT_EQ(g->Edit()->value(), 7);
+        g->Edit()->setValue(12);
+        g->accept();
+        return IDOK;
+    });
+    EXPECT_EQ(KvDoModal(&dlg), IDOK);
+    EXPECT_EQ(dlg.m_nLine, 12);
+    EXPECT_EQ(script.titles.at(0), QStringLiteral("指定行号"));
+}
+
+} // namespace
