@@ -228,5 +228,17 @@ void CCxView_KV::OnFilePrintPreview() {
 }
 
 void CCxView_KV::InstallFactory() {
-    ViewFactories().drawingView = [](QWidget *parent) -> QWidget * { return new CCxView_KV(parent); };
+    KvViewFactories &f = ViewFactories();
+    f.drawingView = [](QWidget *parent) -> QWidget * { return new CCxView_KV(parent); };
+    // The window's commands: the drawing view's own ones always; copy and
+    // printing only while the drawing view has the focus (else the report's).
+    f.command = [previous = f.command](CKvChildFrame *frame, int id) {
+        auto *view = frame ? qobject_cast<CCxView_KV *>(frame->DrawingView()) : nullptr;
+        if (view) {
+            const bool shared = id == ID_EDIT_COPY || id == ID_FILE_PRINT || id == ID_FILE_PRINT_PREVIEW;
+            if ((!shared || view->hasFocus()) && view->OnCommand(id))
+                return true;
+        }
+        return previous ? previous(frame, id) : false;
+    };
 }

@@ -68,7 +68,9 @@ public:
     void OnEndPrinting();
     void PrintTo(QPrinter *printer); // begin, one page, end
 
-    // Installs this view as the drawing pane of the item windows.
+    // Installs this view as the drawing pane of the item windows and routes the
+    // windows' commands of the view to it (chained before the hook in place;
+    // copy and printing go to it only while it has the focus).
     static void InstallFactory();
 
 protected:

@@ -1,4 +1,5 @@
 // The drawing view shows, copies, saves, scales its texts and prints drawings as the item windows and the report view need.
+#include "app/childframes.h"
 #include "app/cxview_kv.h"
 #include "app/kvmodal.h"
 #include "winapi.h"
@@ -169,4 +170,32 @@ TEST(CxView, PrintingScalesToThePageAndRestoresTheView) {
     EXPECT_EQ(view.m_Coor.scale, before.scale);
     EXPECT_EQ(view.m_Coor.ox, before.ox);
     EXPECT_GT(fs::file_size(TempPath("print.pdf")), 0u);
+}
+
+TEST(CxView, FactoryMakesTheDrawingPaneAndRoutesItsCommands) {
+    const KvViewFactories saved = ViewFactories();
+    ViewFactories() = KvViewFactories{};
+    int forwarded = 0;
+    ViewFactories().command = [&](CKvChildFrame *, int) {
+        ++forwarded;
+        return true;
+    };
+    CCxView_KV::InstallFactory();
+    {
+        CSplitterFrame1 frame;
+        auto *view = qobject_cast<CCxView_KV *>(frame.DrawingView());
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(G_pCxView, view);
+        view->resize(200, 200);
+        view->ShowDxfModel(Rect100x50());
+        const double s = view->m_Coor.scale;
+        EXPECT_TRUE(ViewFactories().command(&frame, CCxView_KV::ID_SHOW_ZOOMIN));
+        EXPECT_NEAR(view->m_Coor.scale, s * 1.5, 1e-9);
+        EXPECT_EQ(forwarded, 0);
+        ViewFactories().command(&frame, CCxView_KV::ID_EDIT_COPY); // no focus: the report's copy
+        EXPECT_EQ(forwarded, 1);
+        ViewFactories().command(&frame, 33111); // not a view command
+        EXPECT_EQ(forwarded, 2);
+    }
+    ViewFactories() = saved;
 }
