@@ -1,6 +1,7 @@
 #include "app/kvapp.h"
 
 #include "app/kvids.h"
+#include "app/kvmodules.h"
 #include "app/mainframe.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
@@ -10,7 +11,48 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 CKVApp theApp;
+
+namespace {
+struct ProcessObject {
+    int order;
+    std::function<void()> build, destroy;
+    bool built = false;
+};
+std::vector<ProcessObject> &ProcessObjects() {
+    static std::vector<ProcessObject> objects;
+    return objects;
+}
+} // namespace
+
+void KvRegisterProcessObject(int order, std::function<void()> build, std::function<void()> destroy) {
+    auto &v = ProcessObjects();
+    // Stable: objects of equal order keep the order of registration.
+    auto at = std::upper_bound(v.begin(), v.end(), order,
+                               [](int o, const ProcessObject &p) { return o < p.order; });
+    v.insert(at, ProcessObject{order, std::move(build), std::move(destroy)});
+}
+
+void KvBuildProcessObjects() {
+    for (ProcessObject &p : ProcessObjects())
+        if (!p.built) {
+            if (p.build)
+                p.build();
+            p.built = true;
+        }
+}
+
+void KvDestroyProcessObjects() {
+    auto &v = ProcessObjects();
+    for (auto it = v.rbegin(); it != v.rend(); ++it)
+        if (it->built) {
+            if (it->destroy)
+                it->destroy();
+            it->built = false;
+        }
+}
 
 std::vector<std::function<void()>> &CKVApp::StartupHooks() {
     static std::vector<std::function<void()>> hooks;
@@ -33,6 +75,7 @@ bool CKVApp::InitInstance() {
         dir += '/';
     G_strWorkPath = dir;
 
+    KvBuildProcessObjects();
     for (auto &hook : StartupHooks())
         if (hook)
             hook();
@@ -51,5 +94,6 @@ bool CKVApp::InitInstance() {
 int CKVApp::ExitInstance() {
     delete m_pMainWnd;
     m_pMainWnd = nullptr;
+    KvDestroyProcessObjects();
     return 0;
 }

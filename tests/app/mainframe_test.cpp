@@ -3,6 +3,7 @@
 #include "app/gongcheng.h"
 #include "app/kvapp.h"
 #include "app/kvids.h"
+#include "app/kvmodules.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
 #include "app/msgwnd.h"
@@ -393,4 +394,17 @@ TEST_F(Shell, ItemListChangesAreWrittenAtOnceAndFailuresReported) {
     EXPECT_EQ(G_GongCheng.AddItem(5), 1);
     ASSERT_EQ(responder_.questions.size(), 1u);
     EXPECT_NE(responder_.questions[0].text.find("Kavrell.PRJ"), std::string::npos);
+}
+
+TEST(ProcessObjects, BuiltInOrderDestroyedInReverse) {
+    static std::vector<int> log; // outlives the registrations
+    log.clear();
+    KvRegisterProcessObject(29, [&] { log.push_back(29); }, [&] { log.push_back(-29); });
+    KvRegisterProcessObject(13, [&] { log.push_back(13); }, [&] { log.push_back(-13); });
+    KvRegisterProcessObject(16, [&] { log.push_back(16); }, [&] { log.push_back(-16); });
+    KvBuildProcessObjects();
+    KvBuildProcessObjects(); // once only
+    KvDestroyProcessObjects();
+    KvDestroyProcessObjects();
+    EXPECT_EQ(log, (std::vector<int>{13, 16, 29, -29, -16, -13}));
 }
