@@ -316,3 +316,23 @@ TEST(MemberColumn, BadInputIsReportedWithoutNaN) {
     bad.PianLaYa();
     EXPECT_EQ(bad.bFail, 1);
 }
+
+TEST(MemberColumn, ReinitialisingForShearKeepsForcesAndBars) {
+    // A lining node designs the bars, initialises the object again for shear and then
+    // reads both the bars and the stirrups: Ini must keep forces and results.
+    Year y(2002);
+    PJ_COLUMN_KV col;
+    col.fVcCoef = 0.5f;
+    col.Ini(30, 2, 1, 0, 50, 0.8f, 0, 1, 1, 1, 0, COLUMN_KV_LINING, 0.0f);
+    col.set_value(200e6f, 0, 0, 600e3f, -800e3f, 1000, 500, 500, 0, 0, 2, 0);
+    col.PianLaYa();
+    const float As = col.As;
+    ASSERT_GT(As, 0.0f);
+    col.Ini(30, 2, 1, 0, 50, 0.8f, 0, 1, 1, 0, 0, COLUMN_KV_LINING, 0.0f);
+    col.LaYaJian_y();
+    EXPECT_FLOAT_EQ(col.As, As);
+    EXPECT_FLOAT_EQ(col.fVcCoef, 0.5f);
+    // Vc = 0.5·ft·b·h0 + 0.07N with ft = 1.43·1.5·0.8, h0 = 450
+    const double Vc = 0.5 * 1.43 * 1.5 * 0.8 * 1000 * 450 + 0.07 * 800e3;
+    EXPECT_NEAR(col.Avy, (600e3 - Vc) / (210 * 1.5 * 450), 1e-4); // HPB235 stirrups: 1.1139
+}
