@@ -30,6 +30,8 @@ void RunDlgFdt(QWidget *parent);        // 33103
 void RunDlgDygq(QWidget *parent);       // 33104
 void RunDlgLkq(QWidget *parent);        // 33105
 void RunDlgCjq(QWidget *parent);        // 33106
+// Installs the six commands above in the main frame's command registry.
+void RegisterLoadCommands();
 
 // The persistent inputs of the dialogs and pages (for tests and the frame).
 kvloads::CjqInput &CjqState();

@@ -2,6 +2,8 @@
 // wall, exposed wall, daylight window) and the reflection-factor dialog.
 #include "loads/ui/loads_ui.h"
 
+#include "app/kvids.h"
+#include "app/mainframe.h"
 #include "loads/ui/pictures.h"
 #include "winapi.h"
 
@@ -689,4 +691,15 @@ void RunDlgCjq(QWidget *parent)
 {
     CCjqDlg dlg(CjqState(), parent);
     KvDoModal(&dlg);
+}
+
+void RegisterLoadCommands()
+{
+    // The look-up dialogs and the sheet run without a parent, as the frame's other statics.
+    RegisterCalcCommand(kvid::ID_CALC_TABLE_LOADS, [](CMainFrame &) { RunDlgTableSheet(nullptr); });
+    RegisterCalcCommand(kvid::ID_CALC_DOORFRAME_LOAD, [](CMainFrame &) { RunDlgMkq(nullptr); });
+    RegisterCalcCommand(kvid::ID_CALC_ANTICOLLAPSE_LOAD, [](CMainFrame &) { RunDlgFdt(nullptr); });
+    RegisterCalcCommand(kvid::ID_CALC_PARTITION_LOAD, [](CMainFrame &) { RunDlgDygq(nullptr); });
+    RegisterCalcCommand(kvid::ID_CALC_EXPOSED_LOAD, [](CMainFrame &) { RunDlgLkq(nullptr); });
+    RegisterCalcCommand(kvid::ID_CALC_DAYLIGHT_LOAD, [](CMainFrame &) { RunDlgCjq(nullptr); });
 }

@@ -1,6 +1,8 @@
 // The load dialogs offscreen: an input change recomputes and the result pane shows the new text.
 #include "loads/ui/loads_ui.h"
 
+#include "app/kvids.h"
+#include "app/mainframe.h"
 #include "corekit.h"
 #include "loads/messagebox.h"
 #include "winapi.h"
@@ -292,4 +294,30 @@ TEST_F(LoadsUi, TableSheetHasThreePagesAndKeepsInputsBetweenRuns)
     RunDlgTableSheet(nullptr);
     EXPECT_EQ(runs, 2);
     EXPECT_FLOAT_EQ(RoofTableState().cover, 0.4f);
+}
+
+TEST_F(LoadsUi, CommandsReachTheirDialogs)
+{
+    RegisterLoadCommands();
+    for (int id = kvid::ID_CALC_TABLE_LOADS; id <= kvid::ID_CALC_DAYLIGHT_LOAD; ++id)
+        EXPECT_TRUE(HasCalcCommand(id)) << id;
+    for (int id = kvid::ID_CALC_TABLE_LOADS; id <= kvid::ID_CALC_DAYLIGHT_LOAD; ++id)
+        RegisterCalcCommand(id, nullptr);
+
+    KvModalScript script([](QDialog *d) {
+        if (d->windowTitle() == "室外开敞式防倒塌棚架")
+            d->findChild<QComboBox *>("1046")->setCurrentIndex(1);
+        return IDCANCEL;
+    });
+    for (auto run : {RunDlgMkq, RunDlgFdt, RunDlgDygq, RunDlgLkq, RunDlgCjq})
+        run(nullptr);
+    EXPECT_EQ(script.titles, std::vector<QString>({"门框墙", "室外开敞式防倒塌棚架", "单元隔墙", "临空墙", "采光窗 "}));
+    // The input persists: the grade chosen is there at the next opening.
+    EXPECT_EQ(FdtGradeState(), 1);
+    KvModalScript again([](QDialog *d) {
+        EXPECT_EQ(d->findChild<QComboBox *>("1046")->currentIndex(), 1);
+        return IDCANCEL;
+    });
+    RunDlgFdt(nullptr);
+    FdtGradeState() = 0;
 }
