@@ -1,6 +1,7 @@
 // The drawing view.
 #include "app/cxview_kv.h"
 
+#include "app/bbview_kv.h"
 #include "app/childframes.h"
 #include "app/dlg_textratio.h"
 #include "app/kvmodal.h"
@@ -230,15 +231,29 @@ void CCxView_KV::OnFilePrintPreview() {
 void CCxView_KV::InstallFactory() {
     KvViewFactories &f = ViewFactories();
     f.drawingView = [](QWidget *parent) -> QWidget * { return new CCxView_KV(parent); };
-    // The window's commands: the drawing view's own ones always; copy and
-    // printing only while the drawing view has the focus (else the report's).
+    // The window's commands: the drawing view's own ones always; copy, clear
+    // and printing only while the drawing view has the focus (else the report's).
     f.command = [previous = f.command](CKvChildFrame *frame, int id) {
         auto *view = frame ? qobject_cast<CCxView_KV *>(frame->DrawingView()) : nullptr;
         if (view) {
-            const bool shared = id == ID_EDIT_COPY || id == ID_FILE_PRINT || id == ID_FILE_PRINT_PREVIEW;
+            const bool shared = id == ID_EDIT_COPY || id == ID_FILE_PRINT ||
+                                id == ID_FILE_PRINT_PREVIEW || id == ID_CLEAR;
             if ((!shared || view->hasFocus()) && view->OnCommand(id))
                 return true;
         }
         return previous ? previous(frame, id) : false;
+    };
+}
+
+void CCxView_KV::InstallReportHooks() {
+    KvBbViewHooks &h = BbViewHooks();
+    h.showDxf = [](const std::string &path) {
+        if (G_pCxView)
+            G_pCxView->ShowDxfFile(path.c_str());
+    };
+    h.currentDrawing = []() -> const DXF * { return G_pCxView ? G_pCxView->GetDxf() : nullptr; };
+    h.viewCommand = [](int id) {
+        if (G_pCxView)
+            G_pCxView->RunViewCommand(id);
     };
 }

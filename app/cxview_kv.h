@@ -70,8 +70,11 @@ public:
 
     // Installs this view as the drawing pane of the item windows and routes the
     // windows' commands of the view to it (chained before the hook in place;
-    // copy and printing go to it only while it has the focus).
+    // copy, clear and printing go to it only while it has the focus).
     static void InstallFactory();
+    // Lets the report view show files in, take the drawing of, and send zoom
+    // commands to the view G_pCxView names.
+    static void InstallReportHooks();
 
 protected:
     void OnDraw(QPainter &painter) override;

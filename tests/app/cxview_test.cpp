@@ -1,4 +1,5 @@
 // The drawing view shows, copies, saves, scales its texts and prints drawings as the item windows and the report view need.
+#include "app/bbview_kv.h"
 #include "app/childframes.h"
 #include "app/cxview_kv.h"
 #include "app/kvmodal.h"
@@ -198,4 +199,21 @@ TEST(CxView, FactoryMakesTheDrawingPaneAndRoutesItsCommands) {
         EXPECT_EQ(forwarded, 2);
     }
     ViewFactories() = saved;
+}
+
+TEST(CxView, ReportHooksReachTheNamedView) {
+    const KvBbViewHooks saved = BbViewHooks();
+    CCxView_KV::InstallReportHooks();
+    CCxView_KV view;
+    view.resize(200, 200);
+    std::unique_ptr<DXF> d(Rect100x50());
+    const std::string path = TempPath("hook.dxf");
+    ASSERT_EQ(d->Write_MemDxf_To_File(path.c_str(), 1), 1);
+    BbViewHooks().showDxf(path);
+    ASSERT_EQ(BbViewHooks().currentDrawing(), view.GetDxf());
+    EXPECT_EQ(view.GetDxf()->EntityCount(), 2);
+    const double s = view.m_Coor.scale;
+    BbViewHooks().viewCommand(CCxView_KV::ID_SHOW_ZOOMOUT);
+    EXPECT_NEAR(view.m_Coor.scale, s / 1.5, 1e-9);
+    BbViewHooks() = saved;
 }
