@@ -24,7 +24,6 @@
 #pragma once
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 // Section kinds and design-object kinds passed by the callers.
@@ -107,7 +106,6 @@ class PJ_BEAM_KV {
     // "JianNiu.RTF.No_Av2" (concrete share), "JianNiu.No_Av" ("1" when stirrups are
     // needed) and "JianNiu.RTF.Av0" … "JianNiu.RTF.Av3" (stirrup calculation).
     std::string GetText(const std::string &key) const;
-    std::map<std::string, std::string> Texts;
 
     // Inputs kept (the callers read and copy them).
     int iCon = 30, iRein = 2, iStirrup = 1, iReserved = 0, iAs = 35, iAs1 = 35;
@@ -143,6 +141,12 @@ class PJ_BEAM_KV {
     std::string Msg1, Msg2, Msg3;
 
   protected:
+    // Values behind the named texts of the last shear design (texts built on request).
+    struct ShearNote {
+        int kind = 0; // 0 none, 1 slab (βh), 2 concentrated load (λ), 3 uniform load (ψ1), 4 torsion
+        float Vd = 0, Vc = 0, lim = 0, coef = 0, ft = 0, h0 = 0, k = 0, fyv = 0, bt = 0;
+        bool minGoverns = false;
+    } m_sh;
     bool Init(int con, int rein, int stirrup, int steam);
     bool CheckSizes(const char *what);
     void ClearResults();

@@ -165,7 +165,6 @@ void PJ_BEAM_KV::BendRect(bool doubly, float bw, float hh, float bfc, float hfc,
     As = As1 = Ksai = 0;
     bNoBendLines = 0;
     bMinBend = 0;
-    Texts["Wan.Ksai"].assign(1, '0');
     if (!CheckSizes(doubly ? "双筋抗弯" : "单筋抗弯")) {
         bNoBendLines = 1;
         return;
@@ -199,7 +198,6 @@ void PJ_BEAM_KV::BendRect(bool doubly, float bw, float hh, float bfc, float hfc,
             Msg1 = xi < 0 ? "截面受压区不足, 超筋 !"
                           : Fmt("相对受压区高度ξ=%.3f > ξb=%.3f, 超筋 !", xi, S.xib);
             Ksai = xi < 0 ? 1.0f : xi;
-            Texts["Wan.Ksai"] = Fmt("%.4f", Ksai);
             return;
         }
         As_ = (a1fc * width * xi * h0 + Cf) / S.fy;
@@ -242,7 +240,6 @@ void PJ_BEAM_KV::BendRect(bool doubly, float bw, float hh, float bfc, float hfc,
         }
     }
     Ksai = xi;
-    Texts["Wan.Ksai"] = Fmt("%.4f", xi);
     if (As_ < Amin) {
         As_ = Amin;
         bMinBend = bGZPJ = bMsg3 = 1;
@@ -298,12 +295,10 @@ void PJ_BEAM_KV::DoorFrame() {
             bOver = bCJCX = bFail = bMsg1 = 1;
             bNoBendLines = 1;
             Msg1 = Fmt("相对受压区高度ξ=%.3f > ξb=%.3f, 超筋 !", Ksai, S.xib);
-            Texts["Wan.Ksai"] = Fmt("%.4f", Ksai);
             return;
         }
         As_ = a1fc * b * xi * h0 / S.fy;
     }
-    Texts["Wan.Ksai"] = Fmt("%.4f", Ksai);
     const float Amin = rou_min * b * h;
     if (As_ < Amin) {
         As_ = Amin;
@@ -329,11 +324,7 @@ void PJ_BEAM_KV::Sheer() {
     ClearResults();
     Av = 0;
     bMinShear = 0;
-    for (const char *k : {"JianNiu.RTF.JieMian", "JianNiu.RTF.No_Av1", "JianNiu.RTF.No_Av2",
-                          "JianNiu.RTF.Av0", "JianNiu.RTF.Av1", "JianNiu.RTF.Av2",
-                          "JianNiu.RTF.Av3"})
-        Texts[k].clear();
-    Texts["JianNiu.No_Av"].assign(1, '0');
+    m_sh = ShearNote();
     if (!CheckSizes("抗剪"))
         return;
     const float h0 = h - iAs;
@@ -343,42 +334,44 @@ void PJ_BEAM_KV::Sheer() {
     const float ftS = S.ft * fShearAdj * fShearFac;
     const float fcS = S.fc * fShearAdj;
     const float lim = pjr::ShearLimit(S, fcS, b, h0);
-    Texts["JianNiu.RTF.JieMian"] =
-        Fmt(Vd <= lim ? "V = %.2f kN ≤ 0.25βc·fc·b·h0 = %.2f kN, 截面满足"
-                      : "V = %.2f kN > 0.25βc·fc·b·h0 = %.2f kN, 截面不满足",
-            Vd / 1000.0, lim / 1000.0);
     if (Vd > lim) {
         bCJCX = bFail = bMsg1 = 1;
         Msg1 = Fmt("剪力V=%.1fkN > %.1fkN, 截面尺寸不足, 请加大截面 !", Vd / 1000.0, lim / 1000.0);
     }
-    float Vc, k;
+    float Vc, k, coef;
+    int kind;
     float lam = lambda;
     if (iKvType == BEAM_KV_DOORFRAME && iA > 0)
         lam = iA / h0;
     if (bPlate || iBeamType == BEAM_SHEAR_PLATE) {
         // slabs without stirrups, GB50010-2010 6.5.1 / GB50010-2002 7.5.3
         const float hh0 = std::clamp(h0, 800.0f, 2000.0f);
-        const float betah = std::pow(800.0f / hh0, 0.25f);
-        Vc = 0.7f * betah * ftS * b * h0;
+        coef = std::pow(800.0f / hh0, 0.25f); // βh
+        Vc = 0.7f * coef * ftS * b * h0;
         k = (S.code == 2010) ? 1.0f : 1.25f;
-        Texts["JianNiu.RTF.No_Av1"] = Fmt("Vc = 0.7βh·ft·b·h0 = 0.7×%.3f×%.3f×%.0f×%.0f", betah,
-                                          ftS, b, h0) + Fmt(" = %.2f kN", Vc / 1000.0);
+        kind = 1;
     } else if (lam > 0) {
         // concentrated load, GB50010-2010 6.3.4: αcv = 1.75/(λ + 1), 1.5 ≤ λ ≤ 3
-        lam = std::clamp(lam, 1.5f, 3.0f);
-        Vc = 1.75f / (lam + 1.0f) * ftS * b * h0;
+        coef = std::clamp(lam, 1.5f, 3.0f); // λ
+        Vc = 1.75f / (coef + 1.0f) * ftS * b * h0;
         k = 1.0f;
-        Texts["JianNiu.RTF.No_Av1"] =
-            Fmt("Vc = 1.75/(λ+1)·ft·b·h0, λ=%.2f: Vc = %.2f kN", lam, Vc / 1000.0);
+        kind = 2;
     } else {
-        const float psi = Psi1();
-        Vc = 0.7f * psi * ftS * b * h0;
+        coef = Psi1();
+        Vc = 0.7f * coef * ftS * b * h0;
         k = (S.code == 2010) ? 1.0f : 1.25f; // GB50010-2002 7.5.4: 1.25 fyv
-        Texts["JianNiu.RTF.No_Av1"] =
-            Fmt("Vc = 0.7ψ1·ft·b·h0, ψ1=%.3f: Vc = %.2f kN", psi, Vc / 1000.0);
+        kind = 3;
     }
+    m_sh.kind = kind;
+    m_sh.Vd = Vd;
+    m_sh.Vc = Vc;
+    m_sh.lim = lim;
+    m_sh.coef = coef;
+    m_sh.ft = ftS;
+    m_sh.h0 = h0;
+    m_sh.k = k;
+    m_sh.fyv = S.fyv;
     if (Vd <= Vc) {
-        Texts["JianNiu.RTF.No_Av2"] = Fmt("V = %.2f kN ≤ Vc, 不需配抗剪钢筋", Vd / 1000.0);
         bMinShear = bGZPJ = 1;
         if (!bMsg3) {
             bMsg3 = 1;
@@ -386,18 +379,13 @@ void PJ_BEAM_KV::Sheer() {
         }
         return;
     }
-    Texts["JianNiu.RTF.No_Av2"] = Fmt("V = %.2f kN > Vc, 需配抗剪钢筋", Vd / 1000.0);
-    Texts["JianNiu.No_Av"].assign(1, '1');
     float av = (Vd - Vc) / (k * S.fyv * h0);
-    Texts["JianNiu.RTF.Av0"] = Fmt("fyv = %.1f N/mm2, h0 = %.0f mm", S.fyv, h0);
-    Texts["JianNiu.RTF.Av1"] = Fmt("Asv/s = (V - Vc)/(%.2f·fyv·h0)", k);
     if (rou_sv_min > 0 && av < rou_sv_min * b) {
         av = rou_sv_min * b;
         bMinShear = bGZPJ = 1;
-        Texts["JianNiu.RTF.Av2"] = Fmt("按最小配箍率 %.3f%%", 100.0 * rou_sv_min);
+        m_sh.minGoverns = true;
     }
     Av = Finite(av);
-    Texts["JianNiu.RTF.Av3"] = Fmt("Asv/s = %.4f (mm2/mm)", Av);
 }
 
 void PJ_BEAM_KV::Sheer_Twist() {
@@ -405,6 +393,7 @@ void PJ_BEAM_KV::Sheer_Twist() {
     Asv = Avt = Ast = 0;
     bCombined = 0;
     bMinShear = 0;
+    m_sh = ShearNote();
     if (!CheckSizes("剪扭"))
         return;
     const float h0 = h - iAs;
@@ -466,7 +455,8 @@ void PJ_BEAM_KV::Sheer_Twist() {
     Asv = Finite(asv);
     Avt = Finite(avt);
     Ast = Finite(ast);
-    Texts["JianNiu.RTF.Av3"] = Fmt("βt=%.3f, Asv/s=%.4f, Ast1/s=%.4f (mm2/mm)", bt, Asv, Avt);
+    m_sh.kind = 4;
+    m_sh.bt = bt;
 }
 
 void PJ_BEAM_KV::Out_CJCX(FILE *fp) const {
@@ -486,8 +476,45 @@ void PJ_BEAM_KV::Out_GZPJ(FILE *fp) const {
 }
 
 std::string PJ_BEAM_KV::GetText(const std::string &key) const {
-    const auto it = Texts.find(key);
-    return it == Texts.end() ? std::string() : it->second;
+    if (key == "Wan.Ksai")
+        return Fmt("%.4f", Ksai);
+    const ShearNote &n = m_sh;
+    if (n.kind == 4) {
+        if (key == "JianNiu.RTF.Av3")
+            return Fmt("βt=%.3f, Asv/s=%.4f, Ast1/s=%.4f (mm2/mm)", n.bt, Asv, Avt);
+        return std::string();
+    }
+    if (n.kind == 0)
+        return key == "JianNiu.No_Av" ? std::string(1, '0') : std::string();
+    const bool need = n.Vd > n.Vc;
+    if (key == "JianNiu.No_Av")
+        return std::string(1, need ? '1' : '0');
+    if (key == "JianNiu.RTF.JieMian")
+        return Fmt(n.Vd <= n.lim ? "V = %.2f kN ≤ 0.25βc·fc·b·h0 = %.2f kN, 截面满足"
+                                 : "V = %.2f kN > 0.25βc·fc·b·h0 = %.2f kN, 截面不满足",
+                   n.Vd / 1000.0, n.lim / 1000.0);
+    if (key == "JianNiu.RTF.No_Av1") {
+        if (n.kind == 1)
+            return Fmt("Vc = 0.7βh·ft·b·h0, βh=%.3f, ft=%.3f: Vc = %.2f kN", n.coef, n.ft,
+                       n.Vc / 1000.0);
+        if (n.kind == 2)
+            return Fmt("Vc = 1.75/(λ+1)·ft·b·h0, λ=%.2f: Vc = %.2f kN", n.coef, n.Vc / 1000.0);
+        return Fmt("Vc = 0.7ψ1·ft·b·h0, ψ1=%.3f: Vc = %.2f kN", n.coef, n.Vc / 1000.0);
+    }
+    if (key == "JianNiu.RTF.No_Av2")
+        return Fmt(need ? "V = %.2f kN > Vc, 需配抗剪钢筋" : "V = %.2f kN ≤ Vc, 不需配抗剪钢筋",
+                   n.Vd / 1000.0);
+    if (!need)
+        return std::string();
+    if (key == "JianNiu.RTF.Av0")
+        return Fmt("fyv = %.1f N/mm2, h0 = %.0f mm", n.fyv, n.h0);
+    if (key == "JianNiu.RTF.Av1")
+        return Fmt("Asv/s = (V - Vc)/(%.2f·fyv·h0)", n.k);
+    if (key == "JianNiu.RTF.Av2")
+        return n.minGoverns ? Fmt("按最小配箍率 %.3f%%", 100.0 * rou_sv_min) : std::string();
+    if (key == "JianNiu.RTF.Av3")
+        return Fmt("Asv/s = %.4f (mm2/mm)", Av);
+    return std::string();
 }
 
 // ---------------------------------------------------------------- I-section
