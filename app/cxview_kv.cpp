@@ -173,6 +173,8 @@ void CCxView_KV::OnDraw(QPainter &painter) {
         opt.background = m_bPrinting ? QColor(Qt::white) : m_Background;
         opt.fillBackground = false;
         opt.textRatio = G_RatioText;
+        if (m_bPrinting) // a hairline of a 1200 dpi printer is invisible: about 0.13 mm
+            opt.lineWidth = std::max(1.0, m_printDpi / 200.0);
         DxfDraw(painter, *m_pDxf, m_Coor, opt);
     }
     if (m_bCenterMark && !m_bPrinting) {
@@ -205,6 +207,7 @@ void CCxView_KV::PrintTo(QPrinter *printer) {
     const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
     OnBeginPrinting(size(), page.size());
     m_bPrinting = true;
+    m_printDpi = printer->resolution();
     QPainter painter;
     if (painter.begin(printer)) {
         OnDraw(painter);

@@ -86,6 +86,7 @@ private:
     bool m_bCenterMark = false;
     bool m_bInitialUpdate = false;
     bool m_bPrinting = false;
+    int m_printDpi = 0;
 };
 
 extern CCxView_KV *G_pCxView;

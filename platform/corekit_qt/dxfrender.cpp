@@ -91,6 +91,7 @@ struct Ctx {
     QPen pen;
     QColor color;
     Qt::PenStyle style = Qt::SolidLine;
+    QRectF view; // the device area in painter coordinates
 
     QPointF Pt(double x, double y) const {
         return QPointF((x - c.ox) * c.scale, (c.oy - y) * c.scale);
@@ -187,6 +188,10 @@ void DrawText(Ctx &x, const DxfEntity &e) {
     const double wDraw = x.dxf.GetTextWidth(e.text.c_str(), e.height * ratio, e.wfactor, nullptr);
     const double wPx = wDraw * x.c.scale;
     const QPointF at = x.Pt(e.x1, e.y1);
+    const double reach = wPx + hPx; // the text lies within this distance of its anchor
+    if (at.x() + reach < x.view.left() || at.x() - reach > x.view.right() ||
+        at.y() + reach < x.view.top() || at.y() - reach > x.view.bottom())
+        return; // wholly outside the device: shaping it would be wasted
     if (hPx < kMinTextPx) { // too small to read: a stroke where the text is
         const double a = e.angle * kDeg;
         x.p.drawLine(at, QPointF(at.x() + wPx * std::cos(a), at.y() - wPx * std::sin(a)));
@@ -240,7 +245,7 @@ void DxfDraw(QPainter &painter, const DXF &dxf, const CFCoor &coor, const DxfRen
         painter.fillRect(painter.window(), opt.background);
     painter.setRenderHint(QPainter::Antialiasing, opt.antialias);
     painter.setRenderHint(QPainter::TextAntialiasing, opt.antialias);
-    Ctx x{painter, dxf, coor, opt, QPen(), QColor(), Qt::SolidLine};
+    Ctx x{painter, dxf, coor, opt, QPen(), QColor(), Qt::SolidLine, QRectF(painter.window())};
     x.pen.setCosmetic(opt.lineWidth <= 0);
     x.pen.setWidthF(opt.lineWidth > 0 ? opt.lineWidth : 1.0);
     x.pen.setCapStyle(Qt::FlatCap);
