@@ -268,6 +268,17 @@ TEST(MemberBeam, DoorFrameRootAsCorbelAndAsCantilever) {
     const double as = 915e6 / (fcd * 1000 * h0 * h0);
     const double xi = 1 - std::sqrt(1 - 2 * as);
     EXPECT_NEAR(p.As, fcd * 1000 * xi * h0 / fyd, 1.0);
+    // ties: concentrated load at λ = a/h0 = 1.446 → 1.5, αcv = 1.75/2.5 = 0.7, no 0.8
+    // reduction (factor 1.0), no minimum (Set_min_PJ(−1, −1, 0)), HRB400 ties fyv = 432:
+    // Asv/s = (V − 0.7·ft·b·h0)/(fyv·h0) = (1120000 − 0.7·2.145·1000·565)/(432·565) = 1.1130
+    PJ_BEAM_KV t;
+    t.Ini_Liang(30, 3, 3, 0, 35, 35, 0, 600, 1.0f, 1.0f, 0, BEAM_KV_DOORFRAME, 0.0f, 817, 0, 1120e3f,
+                817, 1.0f);
+    t.set_value(915e6f, 1120e3f, 0, 1000, 600, 1, 1.2f, 0);
+    t.Set_min_PJ(-1.0f, -1.0f, 0.0f);
+    t.Sheer();
+    EXPECT_NEAR(t.Av, (1120e3 - 0.7 * 1.5 * 1.43 * 1000 * h0) / (fyd * h0), 1e-4);
+    EXPECT_EQ(t.bMinShear, 0);
     // a = 400 ≤ h0: corbel, As = Fv·a/(0.85·fy·h0) + 1.2·Fh/fy (GB50010-2010 9.3.11)
     PJ_BEAM_KV q;
     q.Ini_Liang(30, 3, 1, 0, 35, 35, 0, 600, 1.0f, 1.0f, 0, BEAM_KV_DOORFRAME, 1.0f, 400, 200e3f,
