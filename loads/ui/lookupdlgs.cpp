@@ -2,6 +2,7 @@
 // wall, exposed wall, daylight window) and the reflection-factor dialog.
 #include "loads/ui/loads_ui.h"
 
+#include "app/dlghelpers.h"
 #include "app/kvids.h"
 #include "app/mainframe.h"
 #include "loads/ui/pictures.h"
@@ -20,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 using namespace kvloads;
@@ -113,22 +113,15 @@ MkqInput &MkqState()
 
 void ShowLoadsHelpPicture(QWidget *parent, const char *bitmap, const char *title)
 {
-    CKvDialog dlg(parent);
-    dlg.setWindowTitle(QStringLiteral("帮助"));
-    auto *lay = new QVBoxLayout(&dlg);
-    auto *tabs = new QTabBar(&dlg);
-    tabs->addTab(QString::fromUtf8(title));
-    lay->addWidget(tabs);
-    auto *pic = new QPushButton(&dlg);
-    pic->setObjectName(QStringLiteral("1282"));
-    const QPixmap pm = LoadsPicture(QString::fromUtf8(bitmap));
-    pic->setIcon(QIcon(pm));
-    pic->setIconSize(pm.size());
-    pic->setFixedSize(pm.size() + QSize(4, 4));
-    pic->setFlat(true);
-    QObject::connect(pic, &QPushButton::clicked, &dlg, &QDialog::accept);
-    lay->addWidget(pic);
-    KvDoModal(&dlg);
+    static const bool registered = [] {
+        for (const char *name : {"IDB_BITMAP_PC1", "IDB_BITMAP_PC1_C"})
+            RegisterHelpPicture(name, [n = QString::fromUtf8(name)] { return LoadsPicture(n); });
+        return true;
+    }();
+    (void)registered;
+    CDlgHelp dlg(parent, bitmap);
+    dlg.SetTitle(title);
+    dlg.DoModal();
 }
 
 // ------------------------------------------------------------ CDlgCalK

@@ -1,6 +1,7 @@
 // The load dialogs offscreen: an input change recomputes and the result pane shows the new text.
 #include "loads/ui/loads_ui.h"
 
+#include "app/dlghelpers.h"
 #include "app/kvids.h"
 #include "app/mainframe.h"
 #include "corekit.h"
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -230,12 +232,19 @@ TEST_F(LoadsUi, RoofPageGradeRuleAndClassVisibility)
     EXPECT_EQ(Result(page.ResultPane()), "这种情况可不计影响.\n注意:   假定顶板为钢筋混凝土结构，允许延性比 = 4.0 ");
 
     // The compute button shows the conventional picture only for class 乙.
-    KvModalScript script([](QDialog *) { return IDOK; });
+    std::vector<QString> tabs;
+    KvModalScript script([&tabs](QDialog *d) {
+        if (auto *help = dynamic_cast<CDlgHelp *>(d))
+            tabs.push_back(help->Tabs()->tabText(0));
+        return IDOK;
+    });
     C<QPushButton>(&page, 1129)->click();
     ASSERT_EQ(script.titles.size(), 1u);
+    EXPECT_EQ(tabs, std::vector<QString>({"防常规武器顶板等效荷载"}));
     C<QRadioButton>(&page, 1295)->click();
     C<QPushButton>(&page, 1129)->click();
     EXPECT_EQ(script.titles.size(), 3u);
+    EXPECT_EQ(tabs.back(), "防核武器顶板等效荷载");
 
     C<QPushButton>(&page, 3186)->click();
     ASSERT_FALSE(asked_.empty());
