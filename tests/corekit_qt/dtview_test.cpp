@@ -1,7 +1,9 @@
 // The view base and the preview window zoom, fit and go back as the commands ask, and previews replace their placeholders.
 #include "corekit_qt/dtview.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -45,4 +47,45 @@ TEST(DtView, PreviewReplacesItsPlaceholder) {
     EXPECT_EQ(preview->parentWidget(), &dlg);
     EXPECT_TRUE(ph->isHidden());
     EXPECT_GE(lay->indexOf(preview), 0);
+}
+
+namespace {
+void Mouse(QWidget &w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), w.mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &e);
+}
+} // namespace
+
+TEST(DtView, WindowZoomShowsTheDraggedRectangleAndPanMovesByTheDrag) {
+    DXF d;
+    d.Write_Line(0, 0, 0, 400, 200, 0, 0, nullptr, nullptr, nullptr);
+    CDxfWnd w;
+    w.resize(400, 200);
+    w.SetDxf(&d);
+    w.All();
+    // drag a window over the left half of the widget
+    w.OnShowRect();
+    double ax, ay, bx, by;
+    w.m_Coor.ToWorld(0, 0, ax, ay);
+    w.m_Coor.ToWorld(200, 200, bx, by);
+    Mouse(w, QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton, Qt::LeftButton);
+    Mouse(w, QEvent::MouseMove, {200, 200}, Qt::NoButton, Qt::LeftButton);
+    Mouse(w, QEvent::MouseButtonRelease, {200, 200}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(w.CurrentMode(), CDtView::Mode::None); // one window per command
+    double cx, cy; // the window's middle is the dragged rectangle's middle
+    w.m_Coor.ToWorld(200, 100, cx, cy);
+    EXPECT_NEAR(cx, (ax + bx) / 2, 1e-6 * std::abs(ax - bx) + 1e-6);
+    EXPECT_NEAR(cy, (ay + by) / 2, 1e-6 * std::abs(ay - by) + 1e-6);
+
+    // pan: a drag of 100 pixels to the right moves the drawing with the mouse
+    w.OnShowMove();
+    const CFCoor before = w.m_Coor;
+    Mouse(w, QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
+    Mouse(w, QEvent::MouseMove, {200, 100}, Qt::NoButton, Qt::LeftButton);
+    Mouse(w, QEvent::MouseButtonRelease, {200, 100}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_NEAR(w.m_Coor.ox, before.ox - 100 / before.scale, 1e-9);
+    EXPECT_NEAR(w.m_Coor.oy, before.oy, 1e-9);
+    EXPECT_EQ(w.CurrentMode(), CDtView::Mode::Move); // panning goes on until ended
+    Mouse(w, QEvent::MouseButtonPress, {10, 10}, Qt::RightButton, Qt::RightButton);
+    EXPECT_EQ(w.CurrentMode(), CDtView::Mode::None);
 }
