@@ -1,0 +1,636 @@
+#include "beams/ui/dlg_lxl.h"
+
+#include "app/bbview_kv.h"
+#include "app/cxview_kv.h"
+#include "app/dlghelpers.h"
+#include "app/mainframe.h"
+#include "app/report_convert.h"
+#include "app/shared/itemdata.h"
+#include "beams/lxl_draw.h"
+#include "corekit.h"
+#include "corekit_qt/dtview.h"
+#include "matcodes.h"
+#include "winapi.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+constexpr int kSpanCount = 1021, kCurSpan = 1358, kLength = 1030, kWidth = 1047, kHeight = 1035;
+constexpr int kLoadCount = 1052, kCurLoad = 1057, kQ1 = 1099, kQ2 = 1102, kA = 1104, kC = 1107;
+constexpr int kAs = 1223, kBeta = 1202, kSupFactor = 1117, kSpanFactor = 1284;
+constexpr int kConFactor = 1372, kName = 3087;
+
+QString Num(float v) { return QString::number(v, 'g', 7); }
+
+// Pictures of the supports and load types, drawn in code.
+QPixmap SupportPicture(bool fixed, bool rightEnd) {
+    QPixmap pm(64, 40);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setPen(QPen(Qt::black, 2));
+    const int x = rightEnd ? 44 : 20;
+    p.drawLine(rightEnd ? 4 : 20, 12, rightEnd ? 44 : 60, 12);
+    if (fixed) {
+        p.drawLine(x, 2, x, 26);
+        for (int i = 0; i < 4; ++i) {
+            const int y = 4 + 6 * i;
+            if (rightEnd) p.drawLine(x, y, x + 6, y + 6);
+            else p.drawLine(x - 6, y + 6, x, y);
+        }
+    } else {
+        p.drawEllipse(QPoint(x, 16), 3, 3);
+        p.drawLine(x, 19, x, 26);
+        p.drawLine(x - 8, 28, x + 8, 28);
+    }
+    p.setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 7));
+    p.drawText(QRect(0, 28, 64, 12), Qt::AlignCenter,
+               fixed ? QStringLiteral("固定") : QStringLiteral("简支"));
+    return pm;
+}
+
+QPixmap LoadPicture(int type, int w = 64, int h = 40) {
+    QPixmap pm(w, h);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setPen(QPen(Qt::black, 1.5));
+    const int base = h - 8, top = 8, l = 4, r = w - 4;
+    p.drawLine(l, base, r, base);
+    switch (type) {
+    case 1: p.drawLine(w / 2, top, w / 2, base); p.drawLine(w / 2, base, w / 2 - 4, base - 6);
+            p.drawLine(w / 2, base, w / 2 + 4, base - 6); break;
+    case 2: p.drawArc(QRect(w / 2 - 10, base - 10, 20, 20), 0, 180 * 16);
+            p.drawLine(w / 2 + 10, base, w / 2 + 6, base - 5); break;
+    case 3: p.drawRect(l, top, r - l, base - top); break;
+    case 4: { QPolygon t; t << QPoint(l, base) << QPoint(w / 2, top) << QPoint(r, base); p.drawPolygon(t); break; }
+    case 5: { QPolygon t; t << QPoint(l, base) << QPoint(l + 12, top) << QPoint(r - 12, top) << QPoint(r, base);
+              p.drawPolygon(t); break; }
+    case 6: { QPolygon t; t << QPoint(l + 10, base) << QPoint(l + 10, top + 10) << QPoint(r - 10, top)
+                             << QPoint(r - 10, base); p.drawPolygon(t); break; }
+    }
+    return pm;
+}
+
+bool ReadInt(QLineEdit *e, int lo, int hi, int &out) {
+    bool ok = false;
+    const int v = e->text().trimmed().toInt(&ok);
+    if (!ok || v < lo || v > hi) {
+        KvMessageBox("请输入一个介于 " + std::to_string(lo) + " 和 " + std::to_string(hi) +
+                     " 之间的整数。", std::string(), MB_OK | MB_ICONEXCLAMATION);
+        e->setFocus();
+        e->selectAll();
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool ReadFloat(QLineEdit *e, double lo, double hi, float &out) {
+    bool ok = false;
+    const double v = e->text().trimmed().toDouble(&ok);
+    if (!ok || v < lo || v > hi) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "请输入一个介于 %g 和 %g 之间的数。", lo, hi);
+        KvMessageBox(buf, std::string(), MB_OK | MB_ICONEXCLAMATION);
+        e->setFocus();
+        e->selectAll();
+        return false;
+    }
+    out = static_cast<float>(v);
+    return true;
+}
+
+bool ReadFloat(QLineEdit *e, float &out) { return ReadFloat(e, -3.0e38, 3.0e38, out); }
+} // namespace
+
+CBOXLXLJS::CBOXLXLJS(QWidget *parent) : CKvDialog(parent) {
+    setWindowTitle(QStringLiteral("连续梁计算"));
+    auto *grid = new QGridLayout(this);
+
+    // Supports and spans.
+    auto *geo = new QGroupBox(QStringLiteral("跨度与截面"), this);
+    auto *g = new QGridLayout(geo);
+    m_left = new QComboBox(geo);
+    m_left->setObjectName(QStringLiteral("ctl1024"));
+    m_right = new QComboBox(geo);
+    m_right->setObjectName(QStringLiteral("ctl1014"));
+    m_left->setIconSize(QSize(64, 40));
+    m_right->setIconSize(QSize(64, 40));
+    m_left->addItem(QIcon(SupportPicture(false, false)), QStringLiteral("简支"));
+    m_left->addItem(QIcon(SupportPicture(true, false)), QStringLiteral("固定"));
+    m_right->addItem(QIcon(SupportPicture(false, true)), QStringLiteral("简支"));
+    m_right->addItem(QIcon(SupportPicture(true, true)), QStringLiteral("固定"));
+    int row = 0;
+    g->addWidget(new QLabel(QStringLiteral("左端支承"), geo), row, 0);
+    g->addWidget(m_left, row, 1);
+    g->addWidget(new QLabel(QStringLiteral("右端支承"), geo), row, 2);
+    g->addWidget(m_right, row++, 3);
+    const struct { int id; const char *label; } geoEdits[] = {
+        {kSpanCount, "总跨数"}, {kCurSpan, "当前跨号"}, {kLength, "跨长(m)"},
+        {kWidth, "梁宽(mm)"}, {kHeight, "梁高(mm)"}};
+    for (const auto &e : geoEdits) {
+        g->addWidget(new QLabel(QString::fromUtf8(e.label), geo), row, 0);
+        g->addWidget(AddEdit(e.id), row++, 1);
+    }
+    m_spanBar = new QScrollBar(Qt::Vertical, geo);
+    m_spanBar->setObjectName(QStringLiteral("ctl1200"));
+    m_spanBar->setRange(-1, 1);
+    g->addWidget(m_spanBar, 1, 2, 2, 1);
+    grid->addWidget(geo, 0, 0);
+
+    // Loads of the current span.
+    auto *ld = new QGroupBox(QStringLiteral("当前跨荷载"), this);
+    auto *l = new QGridLayout(ld);
+    row = 0;
+    l->addWidget(new QLabel(QStringLiteral("当前跨荷载数"), ld), row, 0);
+    l->addWidget(AddEdit(kLoadCount), row++, 1);
+    l->addWidget(new QLabel(QStringLiteral("当前荷载号"), ld), row, 0);
+    l->addWidget(AddEdit(kCurLoad), row++, 1);
+    m_loadBar = new QScrollBar(Qt::Vertical, ld);
+    m_loadBar->setObjectName(QStringLiteral("ctl1197"));
+    m_loadBar->setRange(-1, 1);
+    l->addWidget(m_loadBar, 0, 2, 2, 1);
+    m_type = new QComboBox(ld);
+    m_type->setObjectName(QStringLiteral("ctl1075"));
+    m_type->setIconSize(QSize(64, 40));
+    const char *types[6] = {"集中力", "集中力偶", "满跨均布", "三角形", "梯形", "局部线性"};
+    for (int t = 0; t < 6; ++t)
+        m_type->addItem(QIcon(LoadPicture(t + 1)), QString::fromUtf8(types[t]));
+    l->addWidget(m_type, row++, 0, 1, 2);
+    const int valueIds[4] = {kQ1, kQ2, kA, kC}, captionIds[4] = {1080, 1086, 1092, 1095};
+    for (int i = 0; i < 4; ++i) {
+        m_caption[i] = new QLabel(ld);
+        m_caption[i]->setObjectName(QStringLiteral("ctl%1").arg(captionIds[i]));
+        l->addWidget(m_caption[i], row, 0);
+        l->addWidget(AddEdit(valueIds[i]), row++, 1);
+    }
+    m_picture = new QLabel(ld);
+    m_picture->setObjectName(QStringLiteral("ctl1069"));
+    l->addWidget(m_picture, row++, 0, 1, 2);
+    l->addWidget(new QLabel(QStringLiteral("注意：荷载为设计值"), ld), row++, 0, 1, 2);
+    grid->addWidget(ld, 1, 0);
+
+    // Materials and design options.
+    auto *mat = new QGroupBox(QStringLiteral("配筋参数"), this);
+    auto *m = new QGridLayout(mat);
+    row = 0;
+    m_con = new QComboBox(mat);
+    m_con->setObjectName(QStringLiteral("ctl1176"));
+    m_rein = new QComboBox(mat);
+    m_rein->setObjectName(QStringLiteral("ctl1182"));
+    m_stirrup = new QComboBox(mat);
+    m_stirrup->setObjectName(QStringLiteral("ctl1248"));
+    m_spacing = new QComboBox(mat);
+    m_spacing->setObjectName(QStringLiteral("ctl1361"));
+    m_spacing->setEditable(true);
+    for (const char *s : {"70", "80", "100", "150", "200"})
+        m_spacing->addItem(QString::fromUtf8(s));
+    m_seismic = new QComboBox(mat);
+    m_seismic->setObjectName(QStringLiteral("ctl1111"));
+    m_seismic->setEditable(true);
+    for (const char *s : {"0", "1", "2", "3", "4"})
+        m_seismic->addItem(QString::fromUtf8(s));
+    m_seismic->hide();
+    const struct { const char *label; QWidget *w; } mats[] = {
+        {"砼强度等级", m_con}, {"纵筋级别", m_rein}, {"箍筋级别", m_stirrup},
+        {"配筋计算as(mm)", AddEdit(kAs)}, {"箍筋间距(mm)", m_spacing},
+        {"支座弯矩调幅幅度(%)", AddEdit(kBeta)}};
+    for (const auto &e : mats) {
+        m->addWidget(new QLabel(QString::fromUtf8(e.label), mat), row, 0);
+        m->addWidget(e.w, row++, 1);
+    }
+    m_minXi = new QCheckBox(QStringLiteral("最小相对受压区高度检查"), mat);
+    m_minXi->setObjectName(QStringLiteral("ctl1353"));
+    m_steam = new QCheckBox(QStringLiteral("蒸气养护或掺早强剂"), mat);
+    m_steam->setObjectName(QStringLiteral("ctl1352"));
+    m->addWidget(m_minXi, row++, 0, 1, 2);
+    m->addWidget(m_steam, row++, 0, 1, 2);
+    for (int id : {kSupFactor, kSpanFactor, kConFactor})
+        AddEdit(id)->hide(); // kept in the record, not offered
+    m->addWidget(new QLabel(QStringLiteral("说明"), mat), row, 0);
+    m->addWidget(AddEdit(kName), row++, 1);
+    grid->addWidget(mat, 0, 1);
+
+    // Preview.
+    auto *holder = new QWidget(this);
+    holder->setObjectName(QStringLiteral("ctl914"));
+    holder->setMinimumSize(420, 220);
+    grid->addWidget(holder, 1, 1);
+
+    // Buttons.
+    auto *buttons = new QHBoxLayout;
+    auto addButton = [&](int id, const char *text, void (CBOXLXLJS::*slot)()) {
+        auto *b = new QPushButton(QString::fromUtf8(text), this);
+        b->setObjectName(QStringLiteral("ctl%1").arg(id));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+        return b;
+    };
+    addButton(1359, " 计算", &CBOXLXLJS::OnCompute);
+    addButton(3086, "读数据", &CBOXLXLJS::OnLoadFile);
+    addButton(1377, "存数据", &CBOXLXLJS::OnSaveFile);
+    addButton(3089, "查简图", &CBOXLXLJS::OnShowDrawing);
+    addButton(3091, "查报表", &CBOXLXLJS::OnShowReport);
+    addButton(1, "返回", &CBOXLXLJS::OnOK);
+    addButton(2, "取消", &CBOXLXLJS::OnCancel);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+
+    // Events.
+    auto scroll = [](QScrollBar *bar, auto fn) {
+        QObject::connect(bar, &QScrollBar::actionTriggered, bar, [bar, fn](int action) {
+            if (action == QAbstractSlider::SliderSingleStepAdd) fn(1);
+            else if (action == QAbstractSlider::SliderSingleStepSub) fn(-1);
+            bar->blockSignals(true);
+            bar->setSliderPosition(0);
+            bar->blockSignals(false);
+        });
+    };
+    // A vertical scroll bar's "up" arrow is the previous span or load.
+    scroll(m_spanBar, [this](int d) { OnSpanScroll(d); });
+    scroll(m_loadBar, [this](int d) { OnLoadScroll(d); });
+    connect(Edit(kLoadCount), &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (!t.isEmpty()) OnLoadCountChanged();
+    });
+    connect(Edit(kLoadCount), &QLineEdit::editingFinished, this, &CBOXLXLJS::OnLoadCountChanged);
+    connect(Edit(kSpanCount), &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (!t.isEmpty()) OnSpanCountChanged();
+    });
+    connect(Edit(kSpanCount), &QLineEdit::editingFinished, this, &CBOXLXLJS::OnSpanCountChanged);
+    connect(m_type, QOverload<int>::of(&QComboBox::activated), this, [this](int) { OnLoadTypeChanged(); });
+    for (int id : {kA, kC})
+        connect(Edit(id), &QLineEdit::editingFinished, this, [this] {
+            if (ControlsToRecord() == 1) UpdateLoadControls();
+        });
+    for (int id : {kLength, kCurLoad, kQ1, kQ2})
+        connect(Edit(id), &QLineEdit::editingFinished, this, [this] { ControlsToRecord(); });
+    for (QComboBox *c : {m_left, m_right})
+        connect(c, QOverload<int>::of(&QComboBox::activated), this, [this](int) { ControlsToRecord(); });
+    for (QComboBox *c : {m_con, m_rein, m_stirrup})
+        connect(c, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+            if (ControlsToRecord() == 1) RecordToControls();
+        });
+    connect(Edit(kBeta), &QLineEdit::textChanged, this, [this](const QString &t) {
+        m_minXi->setVisible(t.trimmed().toDouble() > 0);
+    });
+}
+
+CBOXLXLJS::~CBOXLXLJS() = default;
+
+QLineEdit *CBOXLXLJS::AddEdit(int id) {
+    auto *e = new QLineEdit(this);
+    e->setObjectName(QStringLiteral("ctl%1").arg(id));
+    m_edits[id] = e;
+    return e;
+}
+
+QLineEdit *CBOXLXLJS::Edit(int id) const {
+    auto it = m_edits.find(id);
+    return it == m_edits.end() ? nullptr : it->second;
+}
+
+void CBOXLXLJS::OnInitDialog() {
+    m_bInited = 1;
+    if (!m_previewWnd)
+        CreateDxfWnd(this, m_previewWnd, 914);
+    FillConcreteCombo(G_guifan, m_con);
+    FillRebarCombo(G_guifan, m_rein, 0);
+    FillRebarCombo(G_guifan, m_stirrup, 3);
+    RecordToControls();
+    m_minXi->setVisible(m_pBox && m_pBox->redistribution > 0);
+    UpdateLoadControls();
+
+    const std::string code = GF_GetGuiFanName(2010, 1, 2);
+    std::string tip = "注意：\n    如果不调幅，请填0。";
+    if (G_guifan == 2010) {
+        tip = "根据" + code + "第5.4.3条：\n钢筋混凝土梁支座或节点边缘截面的负弯矩调幅幅度不宜大于25%。\n"
+              "弯矩调整后的梁端截面相对受压区高度不应超过0.35。\n" + tip;
+        m_rein->setToolTip(QString::fromStdString(
+            "注意：\n    根据" + code + "第4.2.1条第2款：\n梁、柱纵向受力普通钢筋应采用HRB400、HRB500、HRBF400、HRBF500\n钢筋。"));
+        m_minXi->setToolTip(QString::fromStdString(
+            "根据" + code + "第5.4.3条：\n弯矩调整后的梁端截面相对受压区高度不宜小于0.10。\n"
+            "注：取x=0.1h0，当调幅前的弯矩M<α1·fc·b·x·(h0-0.5x)时，不检查。"));
+    }
+    Edit(kBeta)->setToolTip(QString::fromStdString(tip));
+}
+
+void CBOXLXLJS::RecordToControls() {
+    if (!m_pBox) return;
+    Box_LXL_STRUCT &r = *m_pBox;
+    r.currentSpan = std::clamp(r.currentSpan, 1, std::max(1, std::min(r.spanCount, kLxlMaxSpans)));
+    const LxlSpan &sp = r.spans[r.currentSpan - 1];
+    const int curLoad = std::clamp(sp.currentLoad, 1, kLxlMaxLoads);
+    const LxlLoad &ld = sp.loads[curLoad - 1];
+    Edit(kName)->setText(QString::fromStdString(r.m_strName));
+    m_left->setCurrentIndex(r.leftSupport >= 1 && r.leftSupport <= 2 ? r.leftSupport - 1 : -1);
+    m_right->setCurrentIndex(r.rightSupport >= 1 && r.rightSupport <= 2 ? r.rightSupport - 1 : -1);
+    Edit(kSpanCount)->setText(QString::number(r.spanCount));
+    Edit(kCurSpan)->setText(QString::number(r.currentSpan));
+    Edit(kLength)->setText(Num(sp.length));
+    Edit(kWidth)->setText(QString::number(sp.width));
+    Edit(kHeight)->setText(QString::number(sp.height));
+    Edit(kLoadCount)->setText(QString::number(sp.loadCount));
+    Edit(kCurLoad)->setText(QString::number(curLoad));
+    Edit(kQ1)->setText(Num(ld.q1));
+    Edit(kQ2)->setText(Num(ld.q2));
+    Edit(kA)->setText(Num(ld.a));
+    Edit(kC)->setText(Num(ld.c));
+    m_type->setCurrentIndex(ld.type >= 1 && ld.type <= 6 ? ld.type - 1 : -1);
+    m_seismic->setEditText(QString::number(r.seismicGrade));
+    m_spacing->setEditText(QString::number(r.stirrupSpacing));
+    Edit(kAs)->setText(QString::number(r.as));
+    Edit(kSupFactor)->setText(Num(r.supportMomentFactor));
+    Edit(kSpanFactor)->setText(Num(r.spanMomentFactor));
+    Edit(kConFactor)->setText(Num(r.concreteFactor));
+    Edit(kBeta)->setText(Num(r.redistribution));
+    m_steam->setChecked(r.steamCured != 0);
+    m_minXi->setChecked(r.checkMinXi != 0);
+    SelectConcreteGrade(G_guifan, r.concreteGrade, m_con);
+    SelectRebarGrade(G_guifan, r.mainBarGrade, m_rein, 0);
+    SelectRebarGrade(G_guifan, r.stirrupGrade, m_stirrup, 3);
+}
+
+int CBOXLXLJS::ControlsToRecord() {
+    if (!m_bInited || !m_pBox)
+        return 1;
+    Box_LXL_STRUCT &r = *m_pBox;
+    int spanCount, curSpan, width, height, loadCount, curLoad, as;
+    float length, q1, q2, a, c, beta, supF, spanF, conF;
+    if (!ReadInt(Edit(kSpanCount), 1, kLxlMaxSpans, spanCount) ||
+        !ReadInt(Edit(kCurSpan), -2147483647, 2147483647, curSpan) ||
+        !ReadFloat(Edit(kLength), 0, 10000, length) ||
+        !ReadInt(Edit(kWidth), 0, 32765, width) || !ReadInt(Edit(kHeight), 0, 32765, height) ||
+        !ReadInt(Edit(kLoadCount), 0, kLxlMaxLoads, loadCount) ||
+        !ReadInt(Edit(kCurLoad), -2147483647, 2147483647, curLoad) ||
+        !ReadFloat(Edit(kQ1), q1) || !ReadFloat(Edit(kQ2), q2) ||
+        !ReadFloat(Edit(kA), 0, 100000, a) || !ReadFloat(Edit(kC), 0.00001, 100000, c) ||
+        !ReadInt(Edit(kAs), 0, 999, as) || !ReadFloat(Edit(kBeta), 0, 100, beta) ||
+        !ReadFloat(Edit(kSupFactor), 0.7, 1.2, supF) || !ReadFloat(Edit(kSpanFactor), 0.7, 1.5, spanF) ||
+        !ReadFloat(Edit(kConFactor), conF))
+        return 2;
+    r.m_strName = Edit(kName)->text().toStdString();
+    if (m_left->currentIndex() >= 0) r.leftSupport = m_left->currentIndex() + 1;
+    if (m_right->currentIndex() >= 0) r.rightSupport = m_right->currentIndex() + 1;
+    r.spanCount = spanCount;
+    // The typed current span and load must name an existing span and load slot.
+    r.currentSpan = std::clamp(curSpan, 1, kLxlMaxSpans);
+    LxlSpan &sp = r.spans[r.currentSpan - 1];
+    sp.length = length;
+    sp.width = width;
+    sp.height = height;
+    sp.loadCount = loadCount;
+    sp.currentLoad = std::clamp(curLoad, 1, kLxlMaxLoads);
+    LxlLoad &ld = sp.loads[sp.currentLoad - 1];
+    ld.q1 = q1;
+    ld.q2 = q2;
+    ld.a = a;
+    ld.c = c;
+    if (m_type->currentIndex() >= 0) ld.type = m_type->currentIndex() + 1;
+    std::sscanf(m_seismic->currentText().toStdString().c_str(), "%d", &r.seismicGrade);
+    std::sscanf(m_spacing->currentText().toStdString().c_str(), "%d", &r.stirrupSpacing);
+    r.as = as;
+    r.redistribution = beta;
+    r.supportMomentFactor = supF;
+    r.spanMomentFactor = spanF;
+    r.concreteFactor = conF;
+    r.steamCured = m_steam->isChecked() ? 1 : 0;
+    r.checkMinXi = m_minXi->isChecked() ? 1 : 0;
+    ReadGradeCombo(G_guifan, &r.concreteGrade, m_con, 0);
+    ReadGradeCombo(G_guifan, &r.mainBarGrade, m_rein, 1);
+    ReadGradeCombo(G_guifan, &r.stirrupGrade, m_stirrup, 1);
+    RefreshPreview();
+    return 1;
+}
+
+void CBOXLXLJS::UpdateLoadControls() {
+    for (int id : {kSupFactor, kSpanFactor, kConFactor})
+        Edit(id)->hide();
+    m_seismic->hide();
+    const bool any = Edit(kLoadCount)->text().trimmed().toInt() > 0;
+    for (int id : {kQ1, kQ2, kA, kC})
+        Edit(id)->setEnabled(any);
+    m_type->setEnabled(any);
+    m_loadBar->setEnabled(any);
+    struct Row { const char *c[4]; bool q2c; bool a; };
+    static const Row rows[6] = {
+        {{"P(kN)", "", "a(m)", ""}, false, true},
+        {{"M(kN.m)", "", "a(m)", ""}, false, true},
+        {{"q(kN/m)", "", "", ""}, false, false},
+        {{"q(kN/m)", "", "", ""}, false, false},
+        {{"q(kN/m)", "", "a(m)", ""}, false, true},
+        {{"q1(kN/m)", "q2(kN/m)", "a(m)", "c(m)"}, true, true},
+    };
+    const int sel = std::clamp(m_type->currentIndex(), 0, 5);
+    for (int i = 0; i < 4; ++i)
+        m_caption[i]->setText(QString::fromUtf8(rows[sel].c[i]));
+    Edit(kQ1)->show();
+    Edit(kQ2)->setVisible(rows[sel].q2c);
+    Edit(kC)->setVisible(rows[sel].q2c);
+    Edit(kA)->setVisible(rows[sel].a);
+    const QPixmap pm = LoadPicture(sel + 1, 160, 80);
+    m_picture->setPixmap(pm);
+    m_picture->setFixedSize(pm.size());
+    RefreshPreview();
+}
+
+void CBOXLXLJS::RefreshPreview() {
+    if (!m_pBox) return;
+    auto model = std::make_unique<CBase_SGT>();
+    model->New_MemDxf();
+    model->Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
+    model->Write_Tables();
+    DrawLxlSketch(m_pBox, model.get(), 0, 0, 1);
+    m_preview = std::move(model);
+    if (m_previewWnd) {
+        m_previewWnd->SetDxf(m_preview.get());
+        m_previewWnd->All();
+    }
+}
+
+int CBOXLXLJS::CheckLoadGeometry() {
+    Box_LXL_STRUCT &r = *m_pBox;
+    for (int s = 1; s <= std::min(r.spanCount, kLxlMaxSpans); ++s) {
+        const LxlSpan &sp = r.spans[s - 1];
+        const float L = sp.length;
+        for (int k = 1; k <= std::min(sp.loadCount, kLxlMaxLoads); ++k) {
+            const LxlLoad &ld = sp.loads[k - 1];
+            const char *fmt = nullptr;
+            if ((ld.type == 1 || ld.type == 2) && L < ld.a)
+                fmt = "第%d跨跨长与该跨%d号荷载的几何数据有矛盾!  a > 跨长 ,请仔细检查数据!";
+            else if (ld.type == 5 && ld.a >= L / 2)
+                fmt = "第%d跨跨长与该跨%d号荷载的几何数据有矛盾 !  a >= 跨长/2 ,请仔细检查数据!";
+            else if (ld.type == 5 && ld.a == 0)
+                fmt = "第%d跨 %d号荷载的几何数据与荷载类型不符合 !  a = 0 ,请仔细检查数据!";
+            else if (ld.type == 6 && L < ld.a + ld.c)
+                fmt = "第%d跨跨长与该跨%d号荷载的几何数据有矛盾!  a+c > 跨长 ,请仔细检查数据!";
+            if (fmt) {
+                char text[256];
+                std::snprintf(text, sizeof text, fmt, s, k);
+                KvMessageBox(text, "提示", MB_OK | MB_ICONINFORMATION);
+                r.currentSpan = s;
+                r.spans[s - 1].currentLoad = k;
+                RecordToControls();
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+void CBOXLXLJS::OnCompute() {
+    if (ControlsToRecord() == 2)
+        return;
+    if (!CheckLoadGeometry()) {
+        if (auto *b = findChild<QPushButton *>(QStringLiteral("ctl1359"))) b->setFocus();
+        UpdateLoadControls();
+        Edit(kLength)->selectAll();
+        return;
+    }
+    CBase_SGT model;
+    model.New_MemDxf();
+    model.Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
+    model.Write_Tables();
+    const std::string report = G_strWorkPath + m_pBox->GetRtfFileName(0);
+    if (FILE *fp = KvFopen(report, "wt")) {
+        CalcContinuousBeam(m_pBox, fp, &model);
+        std::fclose(fp);
+    } else {
+        CalcContinuousBeam(m_pBox, nullptr, &model);
+    }
+    const std::string dxf = G_strWorkPath + m_pBox->GetDxfFileName(0);
+    model.Write_MemDxf_To_File(dxf.c_str(), 1);
+    if (G_pCxView)
+        G_pCxView->ShowDxfFile(dxf.c_str());
+    ConvertTextReportToRtf(report.c_str());
+    if (G_pBbView) {
+        G_pBbView->OpenReportFile(report.c_str());
+        G_pBbView->ExpandScripts();
+    }
+    m_pBox->SaveData((G_strWorkPath + m_pBox->m_strFileName + ".dat").c_str());
+    accept();
+}
+
+void CBOXLXLJS::OnLoadFile() {
+    const std::string path = KvFileDialog(true, "连续梁数据(*.LXL)|*.LXL||", "LXL", "*.LXL",
+                                          G_strWorkPath, OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
+    if (path.empty() || !m_pBox->LoadData(path.c_str()))
+        return;
+    RecordToControls();
+    UpdateLoadControls();
+    setWindowTitle(QString::fromStdString(path));
+    SaveItemData(m_pBox);
+}
+
+void CBOXLXLJS::OnSaveFile() {
+    const std::string path = KvFileDialog(false, "连续梁数据(*.LXL)|*.LXL||", "LXL", "*.LXL",
+                                          G_strWorkPath, OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
+    if (path.empty() || ControlsToRecord() == 2)
+        return;
+    if (!m_pBox->SaveData(path.c_str()))
+        KvMessageBox("数据文件保存失败:\n" + path, std::string(), MB_OK | MB_ICONEXCLAMATION);
+    setWindowTitle(QString::fromStdString(path));
+}
+
+void CBOXLXLJS::OnShowDrawing() {
+    accept();
+    // The record has one result: its drawing goes to the drawing view.
+    if (G_pCxView && m_pBox->GetResultCount() > 0)
+        G_pCxView->ShowDxfFile((G_strWorkPath + m_pBox->GetDxfFileName(0)).c_str());
+}
+
+void CBOXLXLJS::OnShowReport() {
+    if (G_pBbView)
+        G_pBbView->OpenReportFile((G_strWorkPath + m_pBox->GetRtfFileName(0)).c_str());
+    accept();
+}
+
+void CBOXLXLJS::OnOK() {
+    if (ControlsToRecord() == 2)
+        return;
+    if (AskSaveChanges(m_pBox))
+        done(QDialog::Rejected);
+}
+
+void CBOXLXLJS::OnCancel() {
+    m_bInited = 0;
+    if (!m_pBox || AskSaveChanges(m_pBox))
+        done(QDialog::Rejected);
+    else
+        m_bInited = 1;
+}
+
+void CBOXLXLJS::OnSpanScroll(int delta) {
+    if (ControlsToRecord() == 2) return;
+    Box_LXL_STRUCT &r = *m_pBox;
+    if (delta < 0 && r.currentSpan > 1) --r.currentSpan;
+    if (delta > 0 && r.currentSpan < r.spanCount) ++r.currentSpan;
+    RecordToControls();
+    UpdateLoadControls();
+}
+
+void CBOXLXLJS::OnLoadScroll(int delta) {
+    if (ControlsToRecord() == 2) return;
+    LxlSpan &sp = m_pBox->spans[m_pBox->currentSpan - 1];
+    if (delta < 0 && sp.currentLoad > 1) --sp.currentLoad;
+    if (delta > 0 && sp.currentLoad < sp.loadCount) ++sp.currentLoad;
+    RecordToControls();
+    UpdateLoadControls();
+}
+
+void CBOXLXLJS::OnLoadCountChanged() {
+    if (ControlsToRecord() == 2) return;
+    LxlSpan &sp = m_pBox->spans[m_pBox->currentSpan - 1];
+    if (sp.loadCount < sp.currentLoad) {
+        sp.currentLoad = 1;
+        RecordToControls();
+    }
+    UpdateLoadControls();
+}
+
+void CBOXLXLJS::OnSpanCountChanged() {
+    if (ControlsToRecord() == 2) return;
+    if (m_pBox->spanCount < m_pBox->currentSpan) {
+        m_pBox->currentSpan = 1;
+        RecordToControls();
+        UpdateLoadControls();
+    }
+}
+
+void CBOXLXLJS::OnLoadTypeChanged() {
+    Edit(kQ1)->setText(QStringLiteral("20"));
+    Edit(kQ2)->setText(QStringLiteral("30"));
+    Edit(kA)->setText(QStringLiteral("0.5"));
+    Edit(kC)->setText(QStringLiteral("1"));
+    if (ControlsToRecord() == 1)
+        UpdateLoadControls();
+}
+
+void OnCalcContinuousBeam(CMainFrame &frame) {
+    CBOXLXLJS dlg(&frame);
+    Box_LXL_STRUCT &r = G_BoxLxl;
+    if (frame.m_bProjectMode) {
+        r.m_strName = frame.m_strItemName;
+        r.SetFileName(frame.m_strItemBase);
+        const std::string dat = ItemDataPath(frame.m_strItemBase);
+        if (frame.m_bNewItem)
+            r.SaveData(dat.c_str());
+        else
+            r.LoadData(dat.c_str());
+    }
+    dlg.m_pBox = &r;
+    KvDoModal(&dlg);
+}
+
+void RegisterBeamCommands() { RegisterCalcCommand(33118, OnCalcContinuousBeam); }

@@ -1,0 +1,74 @@
+// CBOXLXLJS: the continuous-beam dialog. One span and one load are shown at a
+// time; the record is edited in place; a live sketch previews the beam.
+#pragma once
+
+#include "app/kvmodal.h"
+#include "beams/lxl_record.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class CBase_SGT;
+class CDxfWnd;
+class CMainFrame;
+
+class CBOXLXLJS : public CKvDialog {
+    Q_OBJECT
+public:
+    explicit CBOXLXLJS(QWidget *parent = nullptr);
+    ~CBOXLXLJS() override;
+
+    Box_LXL_STRUCT *m_pBox = nullptr; // set by the command before the dialog runs
+
+    void RecordToControls();
+    int ControlsToRecord(); // 1 done (or not yet initialised), 2 a value out of range
+    void UpdateLoadControls();
+    void RefreshPreview();
+    int CheckLoadGeometry();
+
+    // Buttons and events (also driven by tests).
+    void OnCompute();
+    void OnLoadFile();
+    void OnSaveFile();
+    void OnShowDrawing();
+    void OnShowReport();
+    void OnOK();
+    void OnCancel();
+    void OnSpanScroll(int delta);
+    void OnLoadScroll(int delta);
+    void OnSpanCountChanged();
+    void OnLoadCountChanged();
+    void OnLoadTypeChanged();
+
+    QLineEdit *Edit(int id) const; // the edit of a control id
+    const CBase_SGT *PreviewModel() const { return m_preview.get(); }
+
+protected:
+    void OnInitDialog() override;
+    void reject() override { OnCancel(); }
+
+private:
+    QLineEdit *AddEdit(int id);
+    int m_bInited = 0;
+    QComboBox *m_left = nullptr, *m_right = nullptr, *m_type = nullptr;
+    QComboBox *m_con = nullptr, *m_rein = nullptr, *m_stirrup = nullptr;
+    QComboBox *m_spacing = nullptr, *m_seismic = nullptr;
+    QScrollBar *m_spanBar = nullptr, *m_loadBar = nullptr;
+    QCheckBox *m_minXi = nullptr, *m_steam = nullptr;
+    QLabel *m_caption[4] = {};
+    QLabel *m_picture = nullptr;
+    CDxfWnd *m_previewWnd = nullptr;
+    std::unique_ptr<CBase_SGT> m_preview;
+    std::map<int, QLineEdit *> m_edits;
+};
+
+// Handler of command 33118 (连续梁): binds G_BoxLxl to the current project item
+// and runs the dialog.
+void OnCalcContinuousBeam(CMainFrame &frame);
+// Installs the continuous-beam command in the main frame's dispatch.
+void RegisterBeamCommands();
