@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,17 @@ TEST(MemberBeam, OverReinforcedSingleAndDoublyReinforcedWithDuctilityLimit) {
     EXPECT_EQ(p.if_CJCX(), 1);
     EXPECT_EQ(p.bOver, 1);
     EXPECT_TRUE(std::isfinite(p.As));
+    {
+        // the note goes into the report
+        std::FILE *f = std::tmpfile();
+        ASSERT_NE(f, nullptr);
+        p.Out_CJCX(f);
+        std::rewind(f);
+        char buf[512] = {};
+        const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        EXPECT_NE(std::string(buf, n).find("超筋"), std::string::npos);
+    }
     // doubly with ξb: As = 2948 mm² is ρ = 2.56 % > 1.5 %, so GB50038-2005 4.10 limits
     // x/h0 to 0.5/[β] = 1/6 ([β] = 3 for bending): As' = (M − α1fcd·b·h0²·ξ(1 − ξ/2))/(fyd·z)
     const double xi = 1.0 / 6.0;

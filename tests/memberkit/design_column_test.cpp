@@ -173,6 +173,13 @@ TEST(MemberColumn, AxialRatioAndAxiallyLoadedSection) {
     col.ZhouYaBi();
     EXPECT_NEAR(col.ZYB, 2000e3 / (21.45 * A), 1e-5);
     EXPECT_EQ(col.bZYB, 0);
+    // seismic grade 2 limits a frame column to 0.75 (GB50010-2010 11.4.16): 0.80 is flagged
+    PJ_COLUMN_KV sc;
+    sc.Ini(30, 3, 2, 2, 40, 0.8f, 0, 1, 1, 1, 0, COLUMN_KV_MEMBER, 1.0f);
+    sc.set_value(0, 0, 0, 0, static_cast<float>(-0.80 * 21.45 * A), 400, 600, 4000, 0, 0, 2, 0);
+    sc.ZhouYaBi();
+    EXPECT_EQ(sc.bZYB, 1);
+    EXPECT_FALSE(sc.ZYBMsg.empty());
     // no moment: N ≤ 0.9φ(fc·A + fy'·As'), l0/b = 10 → φ = 0.98 (GB50010-2010 table 6.2.15)
     col.set_value(0, 0, 0, 0, -6000e3f, 400, 600, 4000, 0, 0, 2, 0);
     col.PianLaYa();
