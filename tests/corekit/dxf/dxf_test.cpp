@@ -347,3 +347,14 @@ TEST(DxfModel, EveryTruncationReadsSafely) {
     EXPECT_EQ(d.ReadDxfText(text), 1);
     EXPECT_EQ(d.EntityCount(), good.EntityCount());
 }
+
+TEST(DxfModel, WesternCodePageTextsAreReadByteForByte) {
+    const std::string path = TempDir() + "latin.dxf";
+    WriteAll(path, "0\nSECTION\n2\nHEADER\n9\n$DWGCODEPAGE\n3\nANSI_1252\n0\nENDSEC\n"
+                   "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n2\n1\n45\xB0\n"
+                   "0\nENDSEC\n0\nEOF\n");
+    DXF d;
+    ASSERT_EQ(d.Read_FileDxf_To_Mem(path.c_str()), 1);
+    ASSERT_EQ(d.EntityCount(), 1);
+    EXPECT_EQ(d.Entities()[0].text, "45\xC2\xB0"); // the degree sign
+}
