@@ -164,7 +164,7 @@ void CDxsGongShiData::SoilDepths()
 float CDxsGongShiData::CalcK(float h, float span, int grade, int frm, int sat, float dPmIn,
                              float airPercent) const
 {
-    // K with the saturated-soil rule (GB50038-2005 4.5.x note): a saturated soil
+    // K with the saturated-soil rule (GB50038-2005 chapter 4): a saturated soil
     // with little air reflects like water.
     auto withSaturation = [&](float d) -> float {
         const float kd = KByDepth(grade, frm, d);

@@ -16,19 +16,19 @@ float RoundToDigits(float x, int n);
 // Member of a basement whose ground overpressure factor is looked up.
 enum class UpperMember { Roof = 0, Wall = 1 };
 
-// ΔPms with the upper building (GB50038-2005 4.5.x factors): dPm times the
+// ΔPms with the upper building (GB50038-2005 factors): dPm times the
 // factor of the grade when `upper` is set, dPm otherwise.
 float UpperBuildingOverpressure(UpperMember member, float dPm, int nuclearGrade, int upper);
 // Equivalent duration t2 (s) of the ground shock wave by nuclear grade.
 float GroundWaveDuration(int nuclearGrade);
-// Peak pressure of the soil compression wave at depth d (GB50038-2005 4.3.x).
+// Peak pressure of the soil compression wave at depth d (GB50038-2005 chapter 4).
 float SoilWavePressure(float dPms, float depth, int nuclearGrade, float gamma, float vo, float delta);
 // Cover-depth limit (m) of the reflection factor K by grade and short span L0.
 float KDepthLimit(int nuclearGrade, float L0);
 // K of unsaturated soil by depth, with the factor of the structure form
 // (0 flat roof, 1 multi-storey x1.05, 2 non-flat roof x0.9).
 float KByDepth(int nuclearGrade, int form, float depth);
-// Nuclear dynamic factor Kd (GB50038-2005 table 4.6.x) by allowable ductility
+// Nuclear dynamic factor Kd (GB50038-2005 table) by allowable ductility
 // ratio [β], frequency ω and rise time tr; without rise time 2[β]/(2[β]-1).
 float NuclearDynamicFactor(float beta, float omega, float tr, bool withRise);
 // Conventional dynamic factor Kdc (GB50038-2005 appendix) from [β], ω, the rise

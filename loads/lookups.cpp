@@ -93,7 +93,7 @@ std::string DygqResultText(int pair, int upperBuilding)
         int n;
         Side s[2];
     };
-    // GB50038-2005 table 4.7.x: partition-wall and door-frame-wall loads (kN/m2).
+    // GB50038-2005: partition-wall and door-frame-wall loads (kN/m2).
     static const Entry kEntries[13] = {
         {1, {{0, 30, 30}}},
         {1, {{1, 50, 50}}},

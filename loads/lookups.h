@@ -59,7 +59,7 @@ int ConventionalEntranceOf(int entranceNuclear);
 float GetConventionalLoad(EntranceWall wall, const EntranceInput &in);
 // Nuclear load, or NOT_IN_CODE.
 float GetNuclearLoad(EntranceWall wall, const EntranceInput &in);
-// Reaction factors γa, γb of a flat blast door (GB50038-2005 table 4.8.x)
+// Reaction factors γa, γb of a flat blast door (GB50038-2005 tables)
 // by leaf width / height; 1 when found, else 0 with both set to NOT_IN_CODE.
 int GetDoorReactionFactors(float leafWidth, float leafHeight, int leaves, float *ga, float *gb);
 

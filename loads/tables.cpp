@@ -1,4 +1,4 @@
-// Table method of GB50038-2005 (tables 4.7.x for roof, floor and outer wall)
+// Table method of GB50038-2005 (equivalent-load tables of roof, floor and outer wall)
 // with the roof bands of DB 11-994 2013 4.3.6 and the wall depth limit of
 // 4.4.6 under the 2010 design-code year.
 #include "loads/tables.h"
