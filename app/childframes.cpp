@@ -20,6 +20,7 @@ QWidget *MakeViewPlaceholder(const char *name, QWidget *parent) {
     w->setObjectName(QString::fromLatin1(name));
     w->setFrameShape(QFrame::StyledPanel);
     w->setAutoFillBackground(true);
+    w->setMinimumSize(40, 30);
     return w;
 }
 

@@ -21,6 +21,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
+
 using namespace kvid;
 
 CMainFrame *G_pMainFrame = nullptr;
@@ -177,7 +179,7 @@ CMainFrame::CMainFrame(QWidget *parent) : QMainWindow(parent) {
         {ID_HELP_FINDER, [this] { OnHelp(); }},
         {ID_APP_ABOUT, [this] { OnAbout(); }},
         {ID_APP_EXIT, [this] { close(); }},
-        {ID_WINDOW_CASCADE, [this] { m_pMdi->cascadeSubWindows(); }},
+        {ID_WINDOW_CASCADE, [this] { CascadeWindows(); }},
         {ID_WINDOW_TILE_VERT, [this] { m_pMdi->tileSubWindows(); }},
         {ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); }},
     };
@@ -431,9 +433,26 @@ void CMainFrame::CloseAllDocuments() {
     SetMenuKind(IDR_MAINFRAME);
 }
 
+void CMainFrame::CascadeWindows() {
+    // Each window three quarters of the client area, one title bar further down.
+    const QSize area = m_pMdi->viewport()->size();
+    const QSize size(std::max(area.width() * 3 / 4, 400), std::max(area.height() * 3 / 4, 300));
+    int i = 0;
+    for (QMdiSubWindow *w : m_pMdi->subWindowList()) {
+        if (w->isMinimized() || w->isMaximized())
+            w->showNormal();
+        w->setGeometry(QRect(QPoint(i * 24, i * 24), size));
+        w->raise();
+        ++i;
+    }
+}
+
 void CMainFrame::AddChild(CKvChildFrame *child, const QString &title) {
     child->setWindowTitle(title);
     m_pMdi->addSubWindow(child);
+    // A document window starts at three quarters of the client area.
+    const QSize area = m_pMdi->viewport()->size();
+    child->resize(std::max(area.width() * 3 / 4, 400), std::max(area.height() * 3 / 4, 300));
     if (ViewFactories().created)
         ViewFactories().created(child);
     child->show();
@@ -446,7 +465,7 @@ void CMainFrame::OnProjectMode() {
         if (G_GongCheng.m_nSelected[t])
             AddChild(new CSplitterFrame(t),
                      QString::fromStdString(G_XiangMuType[t].name + VariantSuffix(G_nVariant)));
-    m_pMdi->cascadeSubWindows();
+    CascadeWindows();
 }
 
 void CMainFrame::OnReportMode() {

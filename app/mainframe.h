@@ -91,6 +91,7 @@ public:
     // Window kind whose menu is shown: 136 (no document), 129, 137 or 138.
     int MenuKind() const { return m_nMenuKind; }
 
+    void CascadeWindows();
     // Closes every document window (after the documents were asked to save).
     void CloseAllDocuments();
 

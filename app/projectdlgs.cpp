@@ -26,6 +26,9 @@ CTabKvAppCfg::CTabKvAppCfg(QWidget *parent) : CKvDialog(parent) {
     m_table->setColumnWidth(0, 80);
     m_table->setColumnWidth(1, 350);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setMinimumSize(80 + 350 + 4, 4 * m_table->verticalHeader()->defaultSectionSize() + 4);
     const char *labels[] = {"工作路径", "工程名称", "工程编号", "设计时间"};
     for (int r = 0; r < 4; ++r) {
         auto *item = new QTableWidgetItem(QString::fromUtf8(labels[r]));
