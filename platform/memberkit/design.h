@@ -115,6 +115,7 @@ class PJ_BEAM_KV {
     float fIncline = 0, fQh = 0, fQ = 0, fZ = 0; // door-frame wall root
     int bJieDian = 0; // section at a continuous-beam support or frame joint (kept)
     bool bPlate = false; // initialised by Ini_QiangBan
+    bool bKv = true;     // GB50038-2005 rules in force (i1 = 1 or a door-frame wall)
 
     // Strengths after initialisation (N/mm²): ft, fc, fy, fyv, ftk as the design uses them.
     PjStrength S;

@@ -111,6 +111,25 @@ TEST(MemberBeam, ZeroMomentGivesTheMinimumAreaOfTable4117) {
     }
 }
 
+TEST(MemberBeam, StaticStripMinimumDiffersBetween2002And2010) {
+    // A strip designed without the civil-defence rules (i1 = 0): static strengths and the
+    // GB50010 minimum. C30, HRB400: 45ft/fy = 45·1.43/360 = 0.179 %; GB50010-2002 9.5.1
+    // keeps 0.20 %, GB50010-2010 8.5.1 note 2 lets slabs with 400 MPa bars go to 0.15 %.
+    struct Case {
+        int year;
+        double ratio;
+    } cases[] = {{2002, 0.0020}, {2010, 0.45 * 1.43 / 360}};
+    for (const Case &c : cases) {
+        CodeYear cy(c.year);
+        PJ_BEAM_KV p;
+        p.Ini_QiangBan(30, 3, 1, 0, 25, 25, 0, 1.0f, 0, 0, 1.0f, 0, 1.0f, 1.0f, 1.0f, 1.0f);
+        EXPECT_NEAR(p.fc, 14.3, 1e-4);
+        p.set_value(0, 0, 0, 1000, 200, 1, 1.2f, 0);
+        p.Bent_DJ();
+        EXPECT_NEAR(p.As, c.ratio * 1000 * 200, 1e-2) << c.year;
+    }
+}
+
 TEST(MemberBeam, OverReinforcedSingleAndDoublyReinforcedWithDuctilityLimit) {
     CodeYear cy(2010);
     const double b = 250, h0 = 460, a1 = 40, z = h0 - a1;

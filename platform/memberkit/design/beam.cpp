@@ -43,8 +43,8 @@ bool PJ_BEAM_KV::Init(int con, int rein, int stirrup, int steam) {
     iStirrup = stirrup;
     iSteam = steam;
     std::string err;
-    bReady = pjr::LoadStrength(S, con, rein, stirrup, iDynamic != 0 || iKvType == BEAM_KV_DOORFRAME,
-                               steam != 0, err);
+    bKv = iDynamic != 0 || iKvType == BEAM_KV_DOORFRAME;
+    bReady = pjr::LoadStrength(S, con, rein, stirrup, bKv, steam != 0, err);
     if (!bReady) {
         tell_error1(210, "梁配筋: %s", err.c_str());
         bFail = 1;
@@ -56,7 +56,7 @@ bool PJ_BEAM_KV::Init(int con, int rein, int stirrup, int steam) {
     fy = S.fy;
     fyv = S.fyv;
     ftk = S.ftk;
-    rou_min = pjr::MinTension(S, rein, true, bPlate);
+    rou_min = pjr::MinTension(S, rein, bKv, bPlate);
     rou_min1 = pjr::MinOneSide(S);
     rou_sv_min = bPlate ? 0.0f : 0.24f * S.ft / S.fyv; // GB50010-2010 9.2.9
     return true;
@@ -101,7 +101,7 @@ void PJ_BEAM_KV::Ini_QiangBan(int con, int rein, int stirrup, int reserved, int 
               f1, i1, f2, f3, f4, f5);
     bPlate = true;
     if (bReady) {
-        rou_min = pjr::MinTension(S, rein, true, true);
+        rou_min = pjr::MinTension(S, rein, bKv, true);
         rou_sv_min = 0.0f;
     }
 }
@@ -201,7 +201,7 @@ void PJ_BEAM_KV::BendRect(bool doubly, float bw, float hh, float bfc, float hfc,
             return;
         }
         As_ = (a1fc * width * xi * h0 + Cf) / S.fy;
-        if (iKvType != BEAM_KV_DOORFRAME && As_ / (bw * h0) > kDuctileRatio &&
+        if (bKv && iKvType != BEAM_KV_DOORFRAME && As_ / (bw * h0) > kDuctileRatio &&
             xi > 0.5f / kDuctility) {
             bCJCX = bOver = bMsg2 = 1;
             Msg2 = Fmt("受拉钢筋配筋率%.2f%%>1.5%%, x/h0=%.3f > 0.5/[β]=%.3f, 请加受压钢筋或加大截面 !",
@@ -222,7 +222,7 @@ void PJ_BEAM_KV::BendRect(bool doubly, float bw, float hh, float bfc, float hfc,
             return true;
         };
         bool ok = design(S.xib);
-        if (ok && As_ / (bw * h0) > kDuctileRatio && xi > 0.5f / kDuctility) {
+        if (ok && bKv && As_ / (bw * h0) > kDuctileRatio && xi > 0.5f / kDuctility) {
             xi = XiFromAlphaS(Mw / (a1fc * width * h0 * h0));
             ok = design(std::min(S.xib, 0.5f / kDuctility)); // GB50038-2005 4.10
         }
@@ -232,7 +232,7 @@ void PJ_BEAM_KV::BendRect(bool doubly, float bw, float hh, float bfc, float hfc,
             Msg1 = "受压钢筋无法布置 (h0 ≤ as'), 请重新设计截面 !";
             return;
         }
-        const float rmax = pjr::MaxTension(S, iRein, true);
+        const float rmax = pjr::MaxTension(S, iRein, bKv);
         if (As_ / (bw * h0) > rmax) {
             bOver = bCJCX = bMsg1 = 1;
             Msg1 = Fmt("受拉钢筋配筋率%.2f%% > %.2f%%, 超筋, 请重新设计截面 !",
