@@ -321,3 +321,18 @@ TEST(AntiCollapseCover, ByGrade)
     EXPECT_EQ(FdtResultText(2), "水平等效静荷载标准值:  55.0 (kN/m2)\n垂直等效静荷载标准值:  50.0 (kN/m2)\n两者应按不同时作用计算\n");
     EXPECT_EQ(FdtResultText(3), "规范未规定 !\n");
 }
+
+TEST(NotInCode, RemainingBranches)
+{
+    EXPECT_EQ(DygqResultText(13, 0), "规范未规定 !\n");
+    EXPECT_EQ(DygqResultText(-1, 1), "规范未规定 !\n");
+    EntranceInput near;
+    near.distance = 4.0f;
+    near.nuclearGrade = 4; // kind 0 with 核4: both look-ups fail, both are listed
+    EXPECT_EQ(LkqResultText(near),
+              "这种情况下,常规武器爆炸作用查表,\n临空墙等效静荷载标准值:   规范未规定 !\n"
+              "这种情况下,核武器爆炸作用查表,\n临空墙等效静荷载标准值:   规范未规定 !\n");
+    EntranceInput badKind;
+    badKind.entranceNuclear = 7;
+    EXPECT_EQ(GetNuclearLoad(EntranceWall::Exposed, badKind), NOT_IN_CODE);
+}

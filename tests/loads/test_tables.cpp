@@ -298,3 +298,16 @@ TEST(WallTable, SaturatedNotesWritePercentSigns)
     EXPECT_NE(t.find("    2.含气量 <= 0.1%时取大值\n"), std::string::npos);
     EXPECT_EQ(t.find("%%"), std::string::npos);
 }
+
+TEST(WallTable, ClassYiOutsideTheConventionalTable)
+{
+    WallTableInput in;
+    in.projectClass = 1;
+    in.material = 0;
+    in.depth = 2.0f; // brick walls have no deep band
+    const std::string t = WallTableText(in, 2010);
+    EXPECT_EQ(t.rfind("这种情况土中外墙等效静荷载标准值qe2规范未规定,请用公式计算 !\n"
+                      "超出地面外墙等效静荷载标准值qce2'(kN/m2):  180.0\n",
+                      0),
+              0u);
+}
