@@ -42,10 +42,10 @@ int New_gaussj(double *a, int n, double *b, int m);
 
 // Pivot size, relative to the row and column scales of the matrix, below which
 // the system is taken as a mechanism. A rigid-body mode survives the chained
-// transfer matrices only through single-precision joint rotations (~4e-8), a
-// supported lining stays far above (its spring or support terms are O(1) after
-// equilibration).
-constexpr double kMechanismPivot = 1e-6;
+// transfer matrices only through the single-precision joint rotations (pivots
+// ~1e-7); a lining held by springs or supports keeps its pivots near 1 after
+// equilibration, even for very soft ground (k = 0.01 MN/m³).
+constexpr double kMechanismPivot = 1e-5;
 
 // ---------------------------------------------------------------- CLining
 class CLining {
