@@ -153,7 +153,10 @@ void DrawPolyline(Ctx &x, const DxfEntity &e) {
             const double cx = (a.x + b.x) / 2 + sgn * hgt * (-dy / chord);
             const double cy = (a.y + b.y) / 2 + sgn * hgt * (dx / chord);
             const double a0 = std::atan2(a.y - cy, a.x - cx);
-            const int k = std::max(2, static_cast<int>(std::ceil(std::fabs(sweep) / (10 * kDeg))));
+            // chords short enough that they stay within a quarter pixel of the arc
+            const double rpx = std::max(1.0, rad * x.c.scale);
+            const double step = std::min(10 * kDeg, 2.0 * std::acos(std::max(-1.0, 1.0 - 0.25 / rpx)));
+            const int k = std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / step)), 2, 512);
             for (int j = 0; j <= k; ++j) {
                 const double t = a0 + sweep * j / k;
                 pts.push_back({cx + rad * std::cos(t), cy + rad * std::sin(t)});
