@@ -344,7 +344,7 @@ void PJ_BEAM_KV::Sheer() {
     if (iKvType == BEAM_KV_DOORFRAME && iA > 0)
         lam = iA / h0;
     if (bPlate || iBeamType == BEAM_SHEAR_PLATE) {
-        // slabs without stirrups, GB50010-2010 6.5.1 / GB50010-2002 7.5.3
+        // slabs without stirrups, GB50010-2010 6.3.3 / GB50010-2002 7.5.3
         const float hh0 = std::clamp(h0, 800.0f, 2000.0f);
         coef = std::pow(800.0f / hh0, 0.25f); // βh
         Vc = 0.7f * coef * ftS * b * h0;

@@ -1,5 +1,5 @@
 // Maximum crack width of a rectangular (or flanged) section: GB50010-2010 7.1.2,
-// GB50010-2002 8.1.2, GBJ10-89 8.2.2 and SL/T191-96, by the code year in force.
+// GB50010-2002 8.1.2, GBJ10-89 and SL/T191-96, by the code year in force.
 #include "rules.h"
 
 #include "corekit.h"

@@ -92,14 +92,14 @@ EccResult EccDesign(const PjStrength &s, const EccInput &in) {
         float ea = 0.0f;
         if (in.useEa) {
             if (s.code == 89)
-                ea = e0 < 0.3f * h0 ? 0.12f * (0.3f * h0 - e0) : 0.0f; // GBJ10-89 4.1.15
+                ea = e0 < 0.3f * h0 ? 0.12f * (0.3f * h0 - e0) : 0.0f; // GBJ10-89
             else if (s.code != 96)
                 ea = std::max(20.0f, h / 30.0f); // GB50010-2010 6.2.5
         }
         const float ei = e0 + ea;
         float eta = 1.0f;
         // Moment magnification η of the older codes (GB50010-2002 7.3.10,
-        // GBJ10-89 4.1.16); GB50010-2010 takes it by Cm·ηns before the design.
+        // GBJ10-89); GB50010-2010 takes it by Cm·ηns before the design.
         if (s.code != 2010 && Nc > kTiny && in.l0 > 0 && ei > 0) {
             const float lh = in.l0 / h;
             const float lim = (s.code == 2002 || s.code == 2008) ? 5.0f : 8.0f;

@@ -78,7 +78,7 @@ bool LoadStrength(PjStrength &s, int con, int rein, int stirrup, bool dynamic, b
         s.beta1 = 0.8f - 0.06f * t;
         s.epscu = 0.0033f - (s.fcu - 50.0f) * 1e-5f;
     }
-    // Relative balanced depth, GB50010-2010 6.2.7 (GBJ10-89 4.1.4 alike):
+    // Relative balanced depth, GB50010-2010 6.2.7 (GBJ10-89 alike):
     // ξb = β1 / (1 + fy / (Es·εcu)).
     s.xib = s.beta1 / (1.0f + s.fy / (s.Es * s.epscu));
     // SL/T191-96: structural factor γd = 1.20 of reinforced concrete.
@@ -105,9 +105,9 @@ static float BarClass(const PjStrength &s, int rein) {
 float MinTension(const PjStrength &s, int rein, bool kv, bool plate) {
     float m;
     if (s.code == 89)
-        m = s.fcu <= 35.0f ? 0.0015f : 0.0020f; // GBJ10-89 8.4.x
+        m = s.fcu <= 35.0f ? 0.0015f : 0.0020f; // GBJ10-89
     else if (s.code == 96)
-        m = 0.0015f; // SL/T191-96 9.5.1, beams and slabs
+        m = 0.0015f; // SL/T191-96, beams and slabs
     else {
         // GB50010-2002 9.5.1 / GB50010-2010 8.5.1: max(0.20 %, 45 ft/fy).
         float base = 0.0020f;
