@@ -491,7 +491,8 @@ void CMainFrame::OnOpenProject() {
     // A variant switch has already kept the directory to go back to.
     if (!G_bSwitchVariant)
         G_strPrevWorkPath = G_strWorkPath;
-    G_GongChengXinXi.ReadFile((G_strWorkPath + "GCXX.BOX").c_str());
+    if (!G_strWorkPath.empty())
+        G_GongChengXinXi.ReadFile((G_strWorkPath + "GCXX.BOX").c_str());
 
     bool ok = AskWorkPath(this, &G_GongChengXinXi) != 0;
     std::string dir;
@@ -587,7 +588,7 @@ void CMainFrame::RestoreVariant() {
 void CMainFrame::OnShowMessageWindow() { tell_error(0, " \n"); }
 
 void CMainFrame::OnHelp() {
-    const std::string path = G_strExePath + "kavrell.chm";
+    const std::string path = KvResolvePath(G_strExePath + "kavrell.chm");
     if (!if_file_exist(path.c_str())) {
         KvMessageBox("帮助文件“" + path + "”不存在。", std::string(), MB_OK | MB_ICONINFORMATION);
         return;

@@ -164,7 +164,11 @@ TEST_F(Shell, OpenedProjectTitlesTheFrameWithItsDirectory) {
 
 TEST_F(Shell, CancelledStartLeavesNoProjectAndWritesNothing) {
     person_.confirmPath = false;
+    G_nVariant = 3; // whatever was in force before, the program starts in the default variant
+    SetXiangMuTypes(3);
     ASSERT_TRUE(theApp.InitInstance());
+    EXPECT_EQ(G_nVariant, 0);
+    EXPECT_EQ(G_nXiangMuType, 16);
     frame_.reset(theApp.m_pMainWnd);
     theApp.m_pMainWnd = nullptr;
     EXPECT_EQ(frame_->m_bProjectOpen, 0);
