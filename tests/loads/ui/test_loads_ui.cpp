@@ -330,3 +330,27 @@ TEST_F(LoadsUi, CommandsReachTheirDialogs)
     RunDlgFdt(nullptr);
     FdtGradeState() = 0;
 }
+
+TEST_F(LoadsUi, EmptyAndNonNumericEntries)
+{
+    RoofTableInput state;
+    CDxs_DB page(state);
+    // An emptied span clears the result; the compute button then fills it with
+    // "0", which lies outside the table.
+    C<QLineEdit>(&page, 1013)->setText("");
+    EXPECT_EQ(Result(page.ResultPane()), "");
+    EXPECT_EQ(state.span, 0.0f);
+    KvModalScript script([](QDialog *) { return IDOK; });
+    C<QPushButton>(&page, 1129)->click();
+    EXPECT_EQ(C<QLineEdit>(&page, 1013)->text(), "0");
+    EXPECT_EQ(Result(page.ResultPane()).rfind("这种情况规范未规定,请用公式计算 !\n", 0), 0u);
+
+    // A lone decimal point is no number: the standard prompt, the value held.
+    C<QLineEdit>(&page, 1013)->setText("6");
+    asked_.clear();
+    C<QLineEdit>(&page, 1029)->setText(".");
+    ASSERT_FALSE(asked_.empty());
+    EXPECT_EQ(asked_.front(), "请输入一个数字。");
+    EXPECT_FLOAT_EQ(state.cover, 1.2f);
+    EXPECT_EQ(Result(page.ResultPane()).rfind("顶板等效静荷载标准值 qe1:  45.0 (kN/m2)\n", 0), 0u);
+}
