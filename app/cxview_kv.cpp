@@ -229,6 +229,13 @@ void CCxView_KV::OnFilePrintPreview() {
     QPrintPreviewDialog dlg(&printer, this);
     connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) { PrintTo(p); });
     KvDoModal(&dlg);
+    if (PrintPreviewEndedHook())
+        PrintPreviewEndedHook()();
+}
+
+std::function<void()> &CCxView_KV::PrintPreviewEndedHook() {
+    static std::function<void()> hook;
+    return hook;
 }
 
 void CCxView_KV::InstallFactory() {

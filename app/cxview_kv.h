@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -72,6 +73,8 @@ public:
     // windows' commands of the view to it (chained before the hook in place;
     // copy, clear and printing go to it only while it has the focus).
     static void InstallFactory();
+    // Called when a print preview of the drawing ends (the frame restores its bars).
+    static std::function<void()> &PrintPreviewEndedHook();
     // Lets the report view show files in, take the drawing of, and send zoom
     // commands to the view G_pCxView names.
     static void InstallReportHooks();

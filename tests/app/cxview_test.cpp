@@ -217,3 +217,15 @@ TEST(CxView, ReportHooksReachTheNamedView) {
     EXPECT_NEAR(view.m_Coor.scale, s / 1.5, 1e-9);
     BbViewHooks() = saved;
 }
+
+TEST(CxView, PrintPreviewEndsWithTheFrameHook) {
+    CCxView_KV view;
+    view.ShowDxfModel(Rect100x50());
+    int ended = 0;
+    CCxView_KV::PrintPreviewEndedHook() = [&] { ++ended; };
+    KvModalScript script([](QDialog *) { return IDCANCEL; });
+    view.OnCommand(CCxView_KV::ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(script.titles.size(), 1u);
+    EXPECT_EQ(ended, 1);
+    CCxView_KV::PrintPreviewEndedHook() = nullptr;
+}
