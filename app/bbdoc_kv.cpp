@@ -95,10 +95,11 @@ CRtfCharFormat CBbDoc_KV::FromQt(const QTextCharFormat &q, double defaultPointSi
     return f;
 }
 
-QString CBbDoc_KV::AddPicture(const KvPicture &pic) {
+QString CBbDoc_KV::AddPicture(const KvPicture &pic, const QImage *decoded) {
     QString name = QStringLiteral("kvpic:%1").arg(m_nextPicture++);
-    QImage img = QImage::fromData(reinterpret_cast<const uchar *>(pic.png.data()),
-                                  static_cast<int>(pic.png.size()));
+    QImage img = decoded ? *decoded
+                         : QImage::fromData(reinterpret_cast<const uchar *>(pic.png.data()),
+                                            static_cast<int>(pic.png.size()));
     if (img.isNull()) { // unreadable picture data: a grey box keeps its place
         img = QImage(std::max(1, std::min(pic.width, 2000)), std::max(1, std::min(pic.height, 2000)),
                      QImage::Format_RGB32);

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+class QImage;
 class QTextDocument;
 class QTextCharFormat;
 
@@ -47,7 +48,8 @@ public:
     std::string SaveRtf() const;
 
     // A picture added to the document's resources; returns its image name.
-    QString AddPicture(const KvPicture &pic);
+    // `decoded` (optional) is the picture already as an image.
+    QString AddPicture(const KvPicture &pic, const QImage *decoded = nullptr);
     const std::map<QString, std::string> &Pictures() const { return m_pictures; }
 
     // Character format <-> RTF character format; a size of 0 is the default.

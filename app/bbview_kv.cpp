@@ -137,7 +137,7 @@ int CBbView_KV::FindScript(long &searchStart, std::string &command, long &start,
     return 1;
 }
 
-bool CBbView_KV::DrawingPicture(const std::string &command, KvPicture &pic, int &goalW, int &goalH,
+bool CBbView_KV::DrawingPicture(const std::string &command, Drawing &out, int &goalW, int &goalH,
                                 std::string &note) {
     std::string name = Trim(command.size() > 10 ? command.substr(10) : std::string());
     const DXF *model = nullptr;
@@ -157,7 +157,7 @@ bool CBbView_KV::DrawingPicture(const std::string &command, KvPicture &pic, int 
         key = KvResolvePath(path);
         auto hit = m_pictureCache.find(key);
         if (hit != m_pictureCache.end()) {
-            pic = hit->second;
+            out = hit->second;
         } else {
             if (name.empty() || !if_file_exist(path.c_str())) {
                 note = "[图形文件不存在: " + name + "]";
@@ -179,15 +179,16 @@ bool CBbView_KV::DrawingPicture(const std::string &command, KvPicture &pic, int 
         double wIn = std::max(0.2, ext.himetricX / 2540.0), hIn = std::max(0.2, ext.himetricY / 2540.0);
         int maxW = std::min(kRtfPictureMaxPixels, static_cast<int>(wIn * kRtfPictureDpi));
         int maxH = std::min(kRtfPictureMaxPixels, static_cast<int>(hIn * kRtfPictureDpi));
-        if (!RenderDxfPicture(*model, maxW, maxH, pic)) {
+        out.image = RenderDxfImage(*model, maxW, maxH);
+        if (!EncodePicturePng(out.image, out.pic)) {
             note = "[图形不能绘出: " + name + "]";
             return false;
         }
         if (!key.empty())
-            m_pictureCache[key] = pic;
+            m_pictureCache[key] = out;
     }
-    goalW = pic.width * 1440 / kRtfPictureDpi;
-    goalH = pic.height * 1440 / kRtfPictureDpi;
+    goalW = out.pic.width * 1440 / kRtfPictureDpi;
+    goalH = out.pic.height * 1440 / kRtfPictureDpi;
     return true;
 }
 
@@ -199,12 +200,12 @@ int CBbView_KV::RunScript(const std::string &command, long start, long end) {
     c.setPosition(static_cast<int>(start));
     c.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
     if (command.find("InsertDxf=") != std::string::npos) {
-        KvPicture pic;
+        Drawing drawing;
         int gw = 0, gh = 0;
         std::string note;
-        if (DrawingPicture(command, pic, gw, gh, note)) {
+        if (DrawingPicture(command, drawing, gw, gh, note)) {
             QTextImageFormat img;
-            img.setName(m_pDocument->AddPicture(pic));
+            img.setName(m_pDocument->AddPicture(drawing.pic, &drawing.image));
             img.setWidth(std::lround(gw * CBbDoc_KV::kPxPerTwip));
             img.setHeight(std::lround(gh * CBbDoc_KV::kPxPerTwip));
             img.setProperty(QTextFormat::UserProperty + 1, gw);

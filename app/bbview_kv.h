@@ -6,6 +6,7 @@
 
 #include "app/bbdoc_kv.h"
 
+#include <QImage>
 #include <QTextCharFormat>
 #include <QTextEdit>
 
@@ -97,12 +98,16 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
 
 private:
-    bool DrawingPicture(const std::string &command, KvPicture &pic, int &goalW, int &goalH,
+    struct Drawing {
+        KvPicture pic;
+        QImage image;
+    };
+    bool DrawingPicture(const std::string &command, Drawing &out, int &goalW, int &goalH,
                         std::string &note);
     CBbDoc_KV *m_pDocument = nullptr;
     QTextCharFormat m_charFormatFixed; // "Courier New", 10 pt
     QTextCharFormat m_charFormatProp;  // "Times New Roman", 10 pt
-    std::map<std::string, KvPicture> m_pictureCache; // drawings of one expansion
+    std::map<std::string, Drawing> m_pictureCache; // drawings of one expansion
 };
 
 extern CBbView_KV *G_pBbView;

@@ -5,13 +5,19 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QImageWriter>
 
 #include <algorithm>
 #include <cmath>
 
-bool RenderDxfPicture(const DXF &dxf, int maxWidth, int maxHeight, KvPicture &out) {
+namespace {
+// PNG quality: higher is faster, larger files (zlib level falls as it rises).
+constexpr int kPngQuality = 80;
+} // namespace
+
+QImage RenderDxfImage(const DXF &dxf, int maxWidth, int maxHeight) {
     if (dxf.EntityCount() == 0 || maxWidth <= 0 || maxHeight <= 0)
-        return false;
+        return QImage();
     // The image keeps the drawing's proportions (with the renderer's border),
     // so its longer side is chosen to fit the box.
     DxfPictureExtents ext = DxfPictureExtentsOf(dxf.GetFRect());
@@ -19,19 +25,30 @@ bool RenderDxfPicture(const DXF &dxf, int maxWidth, int maxHeight, KvPicture &ou
     double longSide = w >= h ? std::min<double>(maxWidth, maxHeight * w / h)
                              : std::min<double>(maxHeight, maxWidth * h / w);
     QImage img = DxfToImage(dxf, std::max(8, static_cast<int>(std::floor(longSide))));
+    if (!img.isNull() && (img.width() > maxWidth || img.height() > maxHeight))
+        img = img.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return img;
+}
+
+bool EncodePicturePng(const QImage &img, KvPicture &out) {
     if (img.isNull())
         return false;
-    if (img.width() > maxWidth || img.height() > maxHeight)
-        img = img.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
-    if (!img.save(&buf, "PNG"))
+    QImageWriter w(&buf, "png");
+    w.setQuality(kPngQuality);
+    // 24-bit colour: the picture has no transparency, and fewer bytes encode faster.
+    if (!w.write(img.format() == QImage::Format_RGB888 ? img : img.convertToFormat(QImage::Format_RGB888)))
         return false;
     out.png.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
     out.width = img.width();
     out.height = img.height();
     return true;
+}
+
+bool RenderDxfPicture(const DXF &dxf, int maxWidth, int maxHeight, KvPicture &out) {
+    return EncodePicturePng(RenderDxfImage(dxf, maxWidth, maxHeight), out);
 }
 
 void InstallRtfPictureRenderer() { SetDxfPictureRenderer(&RenderDxfPicture); }
