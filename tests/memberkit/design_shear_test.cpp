@@ -133,6 +133,15 @@ TEST(MemberShear, ShearWithTorsion) {
     EXPECT_NEAR(p.Asv, Asv, 1e-4);
     EXPECT_NEAR(p.Avt, Avt, 1e-4);
     EXPECT_NEAR(p.Ast, Ast, 0.1);
+    // concentrated load λ = 2 (GB50010-2010 6.4.8-5): βt = 1.5/(1 + 0.2(λ+1)·V·Wt/(T·b·h0)),
+    // Asv/s = (V − (1.5 − βt)·1.75/(λ+1)·ft·b·h0)/(fyv·h0)
+    {
+        const double btc = std::min(1.0, 1.5 / (1 + 0.2 * 3 * V * Wt / (T * b * h0))); // 1.1
+        p.set_value(0, static_cast<float>(V), static_cast<float>(T), 250, 500, 0, 1.2f, 2.0f);
+        p.Sheer_Twist();
+        EXPECT_NEAR(p.Asv, (V - (1.5 - btc) * 1.75 / 3 * ftd * b * h0) / (fyv * h0), 1e-4);
+        EXPECT_NEAR(p.Avt, (T - 0.35 * btc * ftd * Wt) / (1.2 * std::sqrt(zeta) * fyv * Acor), 1e-4);
+    }
     // torsion below 0.175·ft·Wt: shear alone, one combined stirrup value
     p.set_value(0, 200e3f, 1e6f, 250, 500, 0, 1.2f, 0);
     p.Sheer_Twist();

@@ -425,21 +425,28 @@ void PJ_BEAM_KV::Sheer_Twist() {
         return;
     }
     const float k = (S.code == 2010) ? 1.0f : 1.25f;
+    // Uniform load: αcv = 0.7, βt = 1.5/(1 + 0.5·V·Wt/(T·b·h0)) (6.4.8-2);
+    // concentrated load λ: αcv = 1.75/(λ + 1), βt = 1.5/(1 + 0.2(λ + 1)·V·Wt/(T·b·h0)) (6.4.8-5).
+    const bool conc = lambda > 0;
+    const float lam = conc ? std::clamp(lambda, 1.5f, 3.0f) : 0.0f;
+    const float acv = conc ? 1.75f / (lam + 1.0f) : 0.7f;
+    const float kb = conc ? 0.2f * (lam + 1.0f) : 0.5f;
+    const float kv = conc ? 1.0f : k;
     if (Td <= 0.175f * ftS * Wt) {
         // GB50010-2010 6.4.12: torsion negligible, shear alone
         bCombined = 1;
-        const float Vc = 0.7f * ftS * b * h0;
-        Asv = Vd > Vc ? (Vd - Vc) / (k * S.fyv * h0) : 0.0f;
+        const float Vc = acv * ftS * b * h0;
+        Asv = Vd > Vc ? (Vd - Vc) / (kv * S.fyv * h0) : 0.0f;
         return;
     }
-    const bool noShear = Vd <= 0.35f * ftS * b * h0; // GB50010-2010 6.4.12
+    const bool noShear = Vd <= 0.5f * acv * ftS * b * h0; // GB50010-2010 6.4.12
     float bt = 1.0f;
     if (!noShear)
-        bt = std::clamp(1.5f / (1.0f + 0.5f * Vd * Wt / (Td * b * h0)), 0.5f, 1.0f); // 6.4.8-2
+        bt = std::clamp(1.5f / (1.0f + kb * Vd * Wt / (Td * b * h0)), 0.5f, 1.0f);
     const float z = std::clamp(zeta, 0.6f, 1.7f);
     const float Acor = bcor * hcor, ucor = 2 * (bcor + hcor);
     float asv = noShear ? 0.0f
-                        : std::max(0.0f, (Vd - 0.7f * (1.5f - bt) * ftS * b * h0) / (k * S.fyv * h0));
+                        : std::max(0.0f, (Vd - acv * (1.5f - bt) * ftS * b * h0) / (kv * S.fyv * h0));
     float avt = std::max(0.0f, (Td - 0.35f * bt * ftS * Wt) / (1.2f * std::sqrt(z) * S.fyv * Acor));
     float ast = z * S.fyv * avt * ucor / S.fy; // 6.4.4-2
     // minimum ratios, GB50010-2010 9.2.10 and 9.2.5
