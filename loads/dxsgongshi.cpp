@@ -14,13 +14,19 @@ namespace kvloads {
 
 namespace {
 
-int ClampGrade(int g, int maxGrade) { return g < 0 ? 0 : (g > maxGrade ? maxGrade : g); }
+int ClampGrade(int g, int maxGrade) {
+    return g < 0 ? 0 : (g > maxGrade ? maxGrade : g);
+}
 
 // Points of the K depth-limit table: L0 (m) -> limit (m), grades 核6B..核5 and 核4B, 核4.
-const float kLimL0Low[17] = {1, 2, 2.5f, 3, 3.5f, 4, 4.5f, 5, 5.5f, 6, 6.5f, 7, 7.5f, 8, 8.5f, 9, 10};
-const float kLimHLow[17] = {1, 1, 1.2f, 1.5f, 1.7f, 2, 2.2f, 2.5f, 2.7f, 2.9f, 3, 3.2f, 3.4f, 3.6f, 3.8f, 4, 4};
-const float kLimL0High[17] = {2, 3, 3.5f, 4, 4.5f, 5, 5.5f, 6, 6.5f, 7, 7.5f, 8, 8.5f, 9, 9.5f, 10, 11};
-const float kLimHHigh[17] = {1, 1, 1.2f, 1.4f, 1.6f, 1.8f, 1.9f, 2.1f, 2.3f, 2.5f, 2.7f, 3, 3.2f, 3.5f, 3.7f, 4, 4};
+const float kLimL0Low[17] = {1, 2,    2.5f, 3,    3.5f, 4,    4.5f, 5, 5.5f,
+                             6, 6.5f, 7,    7.5f, 8,    8.5f, 9,    10};
+const float kLimHLow[17] = {1,    1, 1.2f, 1.5f, 1.7f, 2,    2.2f, 2.5f, 2.7f,
+                            2.9f, 3, 3.2f, 3.4f, 3.6f, 3.8f, 4,    4};
+const float kLimL0High[17] = {2, 3,    3.5f, 4,    4.5f, 5,    5.5f, 6, 6.5f,
+                              7, 7.5f, 8,    8.5f, 9,    9.5f, 10,   11};
+const float kLimHHigh[17] = {1,    1,    1.2f, 1.4f, 1.6f, 1.8f, 1.9f, 2.1f, 2.3f,
+                             2.5f, 2.7f, 3,    3.2f, 3.5f, 3.7f, 4,    4};
 
 // K of unsaturated soil by depth (m).
 const float kKDepth[7] = {1, 2, 3, 4, 5, 6, 7};
@@ -40,8 +46,7 @@ const float kKd[5][13] = {
 
 } // namespace
 
-float RoundToDigits(float x, int n)
-{
+float RoundToDigits(float x, int n) {
     const double b = std::pow(10.0, n);
     const double a = std::fabs(double(x) * b);
     double d = std::floor(a);
@@ -51,8 +56,7 @@ float RoundToDigits(float x, int n)
     return float(x < 0 ? -r : r);
 }
 
-float UpperBuildingOverpressure(UpperMember member, float dPm, int nuclearGrade, int upper)
-{
+float UpperBuildingOverpressure(UpperMember member, float dPm, int nuclearGrade, int upper) {
     if (!upper)
         return dPm;
     static const float roof[5] = {1.0f, 1.0f, 0.95f, 1.0f, 1.0f};
@@ -61,14 +65,13 @@ float UpperBuildingOverpressure(UpperMember member, float dPm, int nuclearGrade,
     return dPm * (member == UpperMember::Roof ? roof[g] : wall[g]);
 }
 
-float GroundWaveDuration(int nuclearGrade)
-{
+float GroundWaveDuration(int nuclearGrade) {
     static const float t2[5] = {1.26f, 1.04f, 0.78f, 0.52f, 0.38f};
     return t2[ClampGrade(nuclearGrade, 4)];
 }
 
-float SoilWavePressure(float dPms, float depth, int nuclearGrade, float gamma, float vo, float delta)
-{
+float SoilWavePressure(float dPms, float depth, int nuclearGrade, float gamma, float vo,
+                       float delta) {
     if (depth <= 1.5f)
         return dPms;
     const float g = gamma < 0.001f ? 0.001f : gamma;
@@ -77,15 +80,13 @@ float SoilWavePressure(float dPms, float depth, int nuclearGrade, float gamma, f
     return float(dPms * (1.0 - double(depth) / (double(t2) * vPeak) * (1.0 - delta)));
 }
 
-float KDepthLimit(int nuclearGrade, float L0)
-{
+float KDepthLimit(int nuclearGrade, float L0) {
     if (ClampGrade(nuclearGrade, 4) <= 2)
         return liner_inter(kLimL0Low, kLimHLow, 17, L0);
     return liner_inter(kLimL0High, kLimHHigh, 17, L0);
 }
 
-float KByDepth(int nuclearGrade, int form, float depth)
-{
+float KByDepth(int nuclearGrade, int form, float depth) {
     float k = ClampGrade(nuclearGrade, 4) <= 2 ? liner_inter(kKDepth, kKLow, 7, depth)
                                                : liner_inter(kKDepth, kKHigh, 7, depth);
     if (form == 1)
@@ -95,8 +96,7 @@ float KByDepth(int nuclearGrade, int form, float depth)
     return k;
 }
 
-float NuclearDynamicFactor(float beta, float omega, float tr, bool withRise)
-{
+float NuclearDynamicFactor(float beta, float omega, float tr, bool withRise) {
     const float b = std::clamp(beta, 1.0f, 3.0f);
     if (!withRise)
         return 2.0f * b / (2.0f * b - 1.0f);
@@ -107,8 +107,7 @@ float NuclearDynamicFactor(float beta, float omega, float tr, bool withRise)
     return liner_inter(kBetaHeads, col, 5, b);
 }
 
-float ConventionalDynamicFactor(float beta, float omega, float tr, float td, bool withRise)
-{
+float ConventionalDynamicFactor(float beta, float omega, float tr, float td, bool withRise) {
     double xiR = 1.0;
     // ξr tends to 1 as ω·tr -> 0; a zero frequency must not give 0·∞.
     if (withRise && beta > 0 && tr > 0 && omega > 0) {
@@ -123,13 +122,14 @@ float ConventionalDynamicFactor(float beta, float omega, float tr, float td, boo
     return float(xiR / ((2.0 / u) * std::sqrt(b2) + b2 / (2.0 * beta * (1.0 + 4.0 / u))));
 }
 
-float DefaultGroundOverpressure(int nuclearGrade)
-{
+float DefaultGroundOverpressure(int nuclearGrade) {
     static const float v[5] = {30, 50, 100, 200, 300};
     return v[ClampGrade(nuclearGrade, 4)];
 }
 
-float DefaultCharge(int conventionalGrade) { return conventionalGrade == 1 ? 272.7f : 117.45f; }
+float DefaultCharge(int conventionalGrade) {
+    return conventionalGrade == 1 ? 272.7f : 117.45f;
+}
 
 } // namespace kvloads
 
@@ -137,13 +137,13 @@ using namespace kvloads;
 
 CDxsGongShiData::CDxsGongShiData() = default;
 
-void CDxsGongShiData::ClampInputs()
-{
-    float *positive[] = {&gamma,     &vo,        &delta,     &storyHeight,  &L0,     &xi,
-                         &betaRoof,  &betaFloor, &betaWall,  &betaWallGround, &etaFloor, &Rroof,
-                         &Rwall,     &charge,    &etaConventional, &betaRoofC, &betaWallC,
-                         &betaWallGroundC, &KrRoof, &KrWall, &CeRoof, &CeWall, &CeWallGround,
-                         &rho,       &c,         &n};
+void CDxsGongShiData::ClampInputs() {
+    float *positive[] = {&gamma,     &vo,        &delta,           &storyHeight, &L0,
+                         &xi,        &betaRoof,  &betaFloor,       &betaWall,    &betaWallGround,
+                         &etaFloor,  &Rroof,     &Rwall,           &charge,      &etaConventional,
+                         &betaRoofC, &betaWallC, &betaWallGroundC, &KrRoof,      &KrWall,
+                         &CeRoof,    &CeWall,    &CeWallGround,    &rho,         &c,
+                         &n};
     for (float *p : positive)
         if (!(*p > 0.0f)) // also catches NaN
             *p = 0.001f;
@@ -153,17 +153,16 @@ void CDxsGongShiData::ClampInputs()
         airContent = 0.0f;
 }
 
-void CDxsGongShiData::SoilDepths()
-{
+void CDxsGongShiData::SoilDepths() {
     roofSoilDepth = cover;
-    wallSoilDepth = roofDepth < 0 ? (storyHeight + roofDepth) / 2.0f : 0.5f * storyHeight + roofDepth;
+    wallSoilDepth =
+        roofDepth < 0 ? (storyHeight + roofDepth) / 2.0f : 0.5f * storyHeight + roofDepth;
     if (wallSoilDepth < 0)
         wallSoilDepth = 0;
 }
 
 float CDxsGongShiData::CalcK(float h, float span, int grade, int frm, int sat, float dPmIn,
-                             float airPercent) const
-{
+                             float airPercent) const {
     // K with the saturated-soil rule (GB50038-2005 chapter 4): a saturated soil
     // with little air reflects like water.
     auto withSaturation = [&](float d) -> float {
@@ -194,8 +193,7 @@ float CDxsGongShiData::CalcK(float h, float span, int grade, int frm, int sat, f
     return float(1.0 + (double(h) - h0) / (double(hLim) - h0) * (double(kLim) - 1.0));
 }
 
-void CDxsGongShiData::CalcNuclear()
-{
+void CDxsGongShiData::CalcNuclear() {
     ClampInputs();
     dPmsRoof = UpperBuildingOverpressure(UpperMember::Roof, dPm, nuclearGrade, roofUpperNuclear);
     dPmsWall = UpperBuildingOverpressure(UpperMember::Wall, dPm, nuclearGrade, wallUpperNuclear);
@@ -221,8 +219,7 @@ void CDxsGongShiData::CalcNuclear()
     qe2p = RoundToDigits(Kd2p * Pc2p, 3);
 }
 
-void CDxsGongShiData::CalcConventional()
-{
+void CDxsGongShiData::CalcConventional() {
     ClampInputs();
     // Ground overpressure of a surface burst, GB50038-2005 appendix B (MPa).
     const double c3 = std::pow(double(charge), 0.333333);
@@ -235,7 +232,8 @@ void CDxsGongShiData::CalcConventional()
 
     SoilDepths();
     const double vPeak = double(vo) / gamma;
-    double pch = dPcmRoof * (1.0 - roofSoilDepth / (2.0 * etaConventional * vPeak * t0Roof) * (1.0 - delta));
+    double pch =
+        dPcmRoof * (1.0 - roofSoilDepth / (2.0 * etaConventional * vPeak * t0Roof) * (1.0 - delta));
     PchRoof = pch < 0 ? 0.0f : float(pch);
 
     // Roof: reflection and uniformity factors.
@@ -249,7 +247,8 @@ void CDxsGongShiData::CalcConventional()
     Pc1c = KrRoof * CeRoof * PchRoof;
 
     // Wall in soil: soil wave from the burst at distance Rroof.
-    const double P0 = 0.00682 * rho * c * std::pow(5.4 * Rroof / std::cbrt(7.4 * charge), -double(n));
+    const double P0 =
+        0.00682 * rho * c * std::pow(5.4 * Rroof / std::cbrt(7.4 * charge), -double(n));
     double r;
     if (roofDepth <= 0)
         r = Rroof;
@@ -283,9 +282,10 @@ void CDxsGongShiData::CalcConventional()
     qce2p = RoundToDigits(Kdc2p * Pc2pc, 3);
 }
 
-float kvloads::RoofReflectionFactorK(const CDxsGongShiData &rec, float cover, float L0, int nuclearGrade, int form,
-                                     int saturated, float airContentPercent)
-{
+float kvloads::RoofReflectionFactorK(const CDxsGongShiData &rec, float cover, float L0,
+                                     int nuclearGrade, int form, int saturated,
+                                     float airContentPercent) {
     const float dPm = DefaultGroundOverpressure(nuclearGrade);
-    return RoundToDigits(rec.CalcK(cover, L0, nuclearGrade, form, saturated, dPm, airContentPercent), 3);
+    return RoundToDigits(
+        rec.CalcK(cover, L0, nuclearGrade, form, saturated, dPm, airContentPercent), 3);
 }

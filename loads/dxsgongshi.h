@@ -22,7 +22,8 @@ float UpperBuildingOverpressure(UpperMember member, float dPm, int nuclearGrade,
 // Equivalent duration t2 (s) of the ground shock wave by nuclear grade.
 float GroundWaveDuration(int nuclearGrade);
 // Peak pressure of the soil compression wave at depth d (GB50038-2005 chapter 4).
-float SoilWavePressure(float dPms, float depth, int nuclearGrade, float gamma, float vo, float delta);
+float SoilWavePressure(float dPms, float depth, int nuclearGrade, float gamma, float vo,
+                       float delta);
 // Cover-depth limit (m) of the reflection factor K by grade and short span L0.
 float KDepthLimit(int nuclearGrade, float L0);
 // K of unsaturated soil by depth, with the factor of the structure form
@@ -44,16 +45,16 @@ float DefaultCharge(int conventionalGrade);
 
 // Every input and result of the formula method. Plain data, never saved.
 class CDxsGongShiData {
-public:
+  public:
     CDxsGongShiData();
 
-    int projectClass = 0;   // 0 甲类, 1 乙类
-    int part = 0;           // 0 roof and floor, 1 outer wall
-    float cover = 2.5f;     // roof cover h (m)
+    int projectClass = 0; // 0 甲类, 1 乙类
+    int part = 0;         // 0 roof and floor, 1 outer wall
+    float cover = 2.5f;   // roof cover h (m)
     float storyHeight = 6.0f;
     float roofDepth = 1.2f; // h1, may be negative
     float L0 = 4.5f;
-    int form = 0;           // 0 flat, 1 multi-storey, 2 non-flat
+    int form = 0; // 0 flat, 1 multi-storey, 2 non-flat
     int saturated = 0;
     int mainStructure = 0;
     float airContent = 0.1f; // %
@@ -115,7 +116,7 @@ public:
     float CalcSlabOmega(float lx, float ly, float t, float gamma, int concreteGrade,
                         const int edges[4], float fixity) const;
 
-private:
+  private:
     void SoilDepths();
 };
 
@@ -124,6 +125,6 @@ extern CDxsGongShiData G_DxsGongShi;
 namespace kvloads {
 // K for the reflection-factor dialog: CalcK of `rec` with the default ΔPm of
 // the grade, rounded to three decimals.
-float RoofReflectionFactorK(const CDxsGongShiData &rec, float cover, float L0, int nuclearGrade, int form,
-                            int saturated, float airContentPercent);
+float RoofReflectionFactorK(const CDxsGongShiData &rec, float cover, float L0, int nuclearGrade,
+                            int form, int saturated, float airContentPercent);
 } // namespace kvloads

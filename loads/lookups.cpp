@@ -18,8 +18,7 @@ const char *const kSideNames[6] = {"核6B级", "核6级", "核5级", "核4B级",
 
 // ---------------------------------------------------------------- daylight window
 
-float CjqCoverLoad(int nuclearGrade, int upperBuilding, float K)
-{
+float CjqCoverLoad(int nuclearGrade, int upperBuilding, float K) {
     static const float dPms[5] = {30, 50, 100, 200, 300};
     static const float upper[5] = {1.1f, 1.1f, 1.2f, 1.25f, 1.0f};
     const int g = std::clamp(nuclearGrade, 0, 4);
@@ -27,11 +26,14 @@ float CjqCoverLoad(int nuclearGrade, int upperBuilding, float K)
     return (dPms[g] * f) * (K * 1.2f);
 }
 
-bool CjqShowsNuclear(const CjqInput &in) { return in.projectClass == 0 && in.form == 1; }
-bool CjqShowsConventional(const CjqInput &in) { return in.form == 2; }
+bool CjqShowsNuclear(const CjqInput &in) {
+    return in.projectClass == 0 && in.form == 1;
+}
+bool CjqShowsConventional(const CjqInput &in) {
+    return in.form == 2;
+}
 
-std::string CjqResultText(const CjqInput &in)
-{
+std::string CjqResultText(const CjqInput &in) {
     std::string t;
     const bool jia = in.projectClass == 0;
     if (jia) {
@@ -81,10 +83,11 @@ std::string CjqResultText(const CjqInput &in)
 
 // ---------------------------------------------------------------- unit partition wall
 
-bool DygqShowsUpper(int pair) { return pair == 7 || pair == 9 || pair == 11; }
+bool DygqShowsUpper(int pair) {
+    return pair == 7 || pair == 9 || pair == 11;
+}
 
-std::string DygqResultText(int pair, int upperBuilding)
-{
+std::string DygqResultText(int pair, int upperBuilding) {
     struct Side {
         int name; // index into kSideNames
         float wall, door;
@@ -114,7 +117,8 @@ std::string DygqResultText(int pair, int upperBuilding)
     std::string t;
     if (pair <= 4) {
         t += FormatC("隔墙水平等效静荷载标准值:  %.1f (kN/m2)\n", double(kEntries[pair].s[0].wall));
-        t += FormatC("门框墙水平等效静荷载标准值:  %.1f (kN/m2)\n", double(kEntries[pair].s[0].door));
+        t += FormatC("门框墙水平等效静荷载标准值:  %.1f (kN/m2)\n",
+                     double(kEntries[pair].s[0].door));
         return t;
     }
     const Entry &e = kEntries[pair];
@@ -128,16 +132,17 @@ std::string DygqResultText(int pair, int upperBuilding)
             else
                 s.wall = 180, s.door = 320;
         }
-        t += FormatC("%s一侧: 隔墙水平等效静荷载标准值:  %.1f (kN/m2)\n", kSideNames[s.name], double(s.wall));
-        t += FormatC("%s一侧: 门框墙水平等效静荷载标准值:  %.1f (kN/m2)\n", kSideNames[s.name], double(s.door));
+        t += FormatC("%s一侧: 隔墙水平等效静荷载标准值:  %.1f (kN/m2)\n", kSideNames[s.name],
+                     double(s.wall));
+        t += FormatC("%s一侧: 门框墙水平等效静荷载标准值:  %.1f (kN/m2)\n", kSideNames[s.name],
+                     double(s.door));
     }
     return t;
 }
 
 // ---------------------------------------------------------------- anti-collapse cover
 
-std::string FdtResultText(int nuclearGrade)
-{
+std::string FdtResultText(int nuclearGrade) {
     static const float horiz[3] = {6, 15, 55};
     static const float vert[3] = {30, 50, 50};
     if (nuclearGrade < 0 || nuclearGrade > 2)
@@ -151,19 +156,25 @@ std::string FdtResultText(int nuclearGrade)
 
 // ---------------------------------------------------------------- entrance walls
 
-int ConventionalEntranceOf(int entranceNuclear)
-{
+int ConventionalEntranceOf(int entranceNuclear) {
     switch (entranceNuclear) {
-    case 0: case 1: return 0;
-    case 3: case 4: return 1;
-    case 5: case 6: return 2;
-    case 2: return 3;
-    default: return 0;
+    case 0:
+    case 1:
+        return 0;
+    case 3:
+    case 4:
+        return 1;
+    case 5:
+    case 6:
+        return 2;
+    case 2:
+        return 3;
+    default:
+        return 0;
     }
 }
 
-float GetConventionalLoad(EntranceWall wall, const EntranceInput &in)
-{
+float GetConventionalLoad(EntranceWall wall, const EntranceInput &in) {
     if (!(in.distance >= 4.99999f))
         return NOT_IN_CODE;
     // Values at L = 5, 10, 15 m by entrance kind and grade (常6, 常5).
@@ -193,8 +204,7 @@ float GetConventionalLoad(EntranceWall wall, const EntranceInput &in)
     return liner_inter(x, y, 3, in.distance);
 }
 
-float GetNuclearLoad(EntranceWall wall, const EntranceInput &in)
-{
+float GetNuclearLoad(EntranceWall wall, const EntranceInput &in) {
     const float N = NOT_IN_CODE;
     static const float kExposed[4][5] = {
         {65, 110, 210, N, N},
@@ -209,10 +219,12 @@ float GetNuclearLoad(EntranceWall wall, const EntranceInput &in)
         {120, 200, 480, 1200, 1800},
     };
     static const int kRow[7] = {0, 1, 1, 2, 3, 2, 3};
-    if (in.entranceNuclear < 0 || in.entranceNuclear > 6 || in.nuclearGrade < 0 || in.nuclearGrade > 4)
+    if (in.entranceNuclear < 0 || in.entranceNuclear > 6 || in.nuclearGrade < 0 ||
+        in.nuclearGrade > 4)
         return NOT_IN_CODE;
     const int row = kRow[in.entranceNuclear];
-    float v = wall == EntranceWall::Exposed ? kExposed[row][in.nuclearGrade] : kDoorFrame[row][in.nuclearGrade];
+    float v = wall == EntranceWall::Exposed ? kExposed[row][in.nuclearGrade]
+                                            : kDoorFrame[row][in.nuclearGrade];
     if (v < 0)
         return NOT_IN_CODE;
     // Outdoor stair entrance of two storeys or more: 0.9 of the table value.
@@ -221,8 +233,7 @@ float GetNuclearLoad(EntranceWall wall, const EntranceInput &in)
     return v;
 }
 
-int GetDoorReactionFactors(float leafWidth, float leafHeight, int leaves, float *ga, float *gb)
-{
+int GetDoorReactionFactors(float leafWidth, float leafHeight, int leaves, float *ga, float *gb) {
     float x = leafHeight != 0.0f ? leafWidth / leafHeight : -1.0f;
     if (!(x > 0.399999f && x < 1.500001f)) {
         *ga = NOT_IN_CODE;
@@ -230,18 +241,21 @@ int GetDoorReactionFactors(float leafWidth, float leafHeight, int leaves, float 
         return 0;
     }
     static const float kx[9] = {0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.25f, 1.5f};
-    static const float kSingleA[9] = {0.37f, 0.37f, 0.37f, 0.36f, 0.36f, 0.35f, 0.34f, 0.31f, 0.28f};
-    static const float kSingleB[9] = {0.48f, 0.47f, 0.44f, 0.42f, 0.39f, 0.36f, 0.34f, 0.29f, 0.24f};
-    static const float kDoubleA[9] = {0.51f, 0.50f, 0.48f, 0.47f, 0.44f, 0.42f, 0.40f, 0.35f, 0.31f};
-    static const float kDoubleB[9] = {0.65f, 0.60f, 0.54f, 0.49f, 0.44f, 0.40f, 0.36f, 0.30f, 0.25f};
+    static const float kSingleA[9] = {0.37f, 0.37f, 0.37f, 0.36f, 0.36f,
+                                      0.35f, 0.34f, 0.31f, 0.28f};
+    static const float kSingleB[9] = {0.48f, 0.47f, 0.44f, 0.42f, 0.39f,
+                                      0.36f, 0.34f, 0.29f, 0.24f};
+    static const float kDoubleA[9] = {0.51f, 0.50f, 0.48f, 0.47f, 0.44f,
+                                      0.42f, 0.40f, 0.35f, 0.31f};
+    static const float kDoubleB[9] = {0.65f, 0.60f, 0.54f, 0.49f, 0.44f,
+                                      0.40f, 0.36f, 0.30f, 0.25f};
     const bool dbl = leaves == 1;
     *ga = liner_inter(kx, dbl ? kDoubleA : kSingleA, 9, x);
     *gb = liner_inter(kx, dbl ? kDoubleB : kSingleB, 9, x);
     return 1;
 }
 
-std::string LkqResultText(EntranceInput &in)
-{
+std::string LkqResultText(EntranceInput &in) {
     if (in.projectClass == 0)
         in.entranceConventional = ConventionalEntranceOf(in.entranceNuclear);
     std::string t;
@@ -277,8 +291,7 @@ std::string LkqResultText(EntranceInput &in)
     return t;
 }
 
-std::string MkqResultText(MkqInput &in)
-{
+std::string MkqResultText(MkqInput &in) {
     if (in.projectClass == 0)
         in.entranceConventional = ConventionalEntranceOf(in.entranceNuclear);
     std::string t;
@@ -334,12 +347,12 @@ std::string MkqResultText(MkqInput &in)
         t += "\n*核武器爆炸:\n";
         t += block(n, qiaN, qibN);
     }
-    t += dbl ? "\n[注:门扇尺寸的计算：宽=a/2＋0.1m； 高=b＋0.2m]" : "\n[注:门扇尺寸的计算：宽=a＋0.2m；   高=b＋0.2m]";
+    t += dbl ? "\n[注:门扇尺寸的计算：宽=a/2＋0.1m； 高=b＋0.2m]"
+             : "\n[注:门扇尺寸的计算：宽=a＋0.2m；   高=b＋0.2m]";
     return t;
 }
 
-EntranceVisibility EntranceControls(const EntranceInput &in)
-{
+EntranceVisibility EntranceControls(const EntranceInput &in) {
     EntranceVisibility v{};
     if (in.projectClass == 1) {
         v.nuclear = false;

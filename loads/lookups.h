@@ -15,10 +15,10 @@ namespace kvloads {
 
 // ---------------------------------------------------------------- daylight window
 struct CjqInput {
-    int form = 0;              // 0 挡窗板加覆土, 1 盖板加覆土, 2 高出地面外墙开设窗孔
-    int nuclearGrade = 0;      // 0..3
+    int form = 0; // 0 挡窗板加覆土, 1 盖板加覆土, 2 高出地面外墙开设窗孔
+    int nuclearGrade = 0; // 0..3
     int upperBuilding = 0;
-    float K = 1.0f;            // composite reflection factor of the cover
+    float K = 1.0f; // composite reflection factor of the cover
     int conventionalGrade = 0;
     int projectClass = 0;
 };
@@ -47,9 +47,9 @@ struct EntranceInput {
     int nuclearGrade = 0;
     int conventionalGrade = 0;
     int projectClass = 0;
-    float distance = 5.0f;        // L to the outdoor entrance (m)
-    int channelWidth = 0;         // 0 " >3", 1 "<=3"
-    int sideDistance = 0;         // 0 "<=5", 1 " >5"
+    float distance = 5.0f; // L to the outdoor entrance (m)
+    int channelWidth = 0;  // 0 " >3", 1 "<=3"
+    int sideDistance = 0;  // 0 "<=5", 1 " >5"
     int stairTwoStoreys = 0;
 };
 
@@ -78,10 +78,10 @@ std::string MkqResultText(MkqInput &in);
 
 // Visibility rules shared by the two entrance-wall dialogs.
 struct EntranceVisibility {
-    bool nuclear;         // combo 1085, label 3122, group 3120, combo 1046
+    bool nuclear;          // combo 1085, label 3122, group 3120, combo 1046
     bool conventionalKind; // combo 1091
-    bool sideDistance;    // label 3181, combo 1061
-    bool stair;           // check 3211
+    bool sideDistance;     // label 3181, combo 1061
+    bool stair;            // check 3211
 };
 EntranceVisibility EntranceControls(const EntranceInput &in);
 

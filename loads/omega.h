@@ -18,7 +18,8 @@ float TwoWaySlabLambda(int supportCase, float r);
 // One-way member of span L with section b × h.
 float CalcBeamOmega(float L, float gamma, float b, float h, int concreteGrade, int supportCase);
 // Two-way slab a × b of thickness t.
-float CalcTwoWaySlabOmega(float a, float b, float t, float gamma, int concreteGrade, int supportCase);
+float CalcTwoWaySlabOmega(float a, float b, float t, float gamma, int concreteGrade,
+                          int supportCase);
 // Support case from edge codes (0 hinged, 1 fixed, 2 undetermined -> `assumed`).
 // kind 0: strip across x (edges 0, 2); 1: strip across y (edges 1, 3); 2: two-way
 // slab, negative when the two sides are to be exchanged.

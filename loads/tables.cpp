@@ -15,8 +15,7 @@ namespace kvloads {
 namespace {
 
 // Span band of L0: 3 <= L0 <= 4.5, 4.5 < L0 <= 6, 6 < L0 <= 7.5, 7.5 < L0 <= 9; -1 outside.
-int SpanBand(float L0)
-{
+int SpanBand(float L0) {
     if (!(L0 >= 3.0f) || L0 > 9.0f)
         return -1;
     if (L0 <= 4.5f)
@@ -123,10 +122,11 @@ const float kQce2Wet[2][2][4] = {
 
 // ---------------------------------------------------------------- roof
 
-bool RoofUpperAllowed(int nuclearGrade) { return nuclearGrade != 3 && nuclearGrade != 4; }
+bool RoofUpperAllowed(int nuclearGrade) {
+    return nuclearGrade != 3 && nuclearGrade != 4;
+}
 
-float LookupQe1(int nuclearGrade, float cover, float span, int upperBuilding, int guifan)
-{
+float LookupQe1(int nuclearGrade, float cover, float span, int upperBuilding, int guifan) {
     if (nuclearGrade < 0 || nuclearGrade > 4 || !std::isfinite(cover))
         return NOT_IN_CODE;
     const int k = int(2.0f * (cover - 0.00001f)); // toward zero
@@ -140,8 +140,7 @@ float LookupQe1(int nuclearGrade, float cover, float span, int upperBuilding, in
     return kQe1[nuclearGrade][k][band][upperBuilding ? 1 : 0];
 }
 
-int LookupQce1(int conventionalGrade, float cover, int upperBuilding, float *upper, float *lower)
-{
+int LookupQce1(int conventionalGrade, float cover, int upperBuilding, float *upper, float *lower) {
     *upper = NOT_IN_CODE;
     *lower = NOT_IN_CODE;
     int band = -1;
@@ -162,16 +161,17 @@ int LookupQce1(int conventionalGrade, float cover, int upperBuilding, float *upp
     static const float k6u[5][2] = {{40, 32}, {32, 24}, {24, 12}, {N, N}, {N, N}};
     static const float k5[5][2] = {{110, 90}, {90, 70}, {70, 50}, {50, 30}, {30, 15}};
     static const float k5u[5][2] = {{88, 72}, {72, 56}, {56, 40}, {40, 24}, {24, 12}};
-    const float(*t)[2] = conventionalGrade == 1 ? (upperBuilding ? k5u : k5) : (upperBuilding ? k6u : k6);
+    const float(*t)[2] =
+        conventionalGrade == 1 ? (upperBuilding ? k5u : k5) : (upperBuilding ? k6u : k6);
     *upper = t[band][0];
     *lower = t[band][1];
     return 1;
 }
 
-std::string RoofTableText(const RoofTableInput &in, int guifan)
-{
+std::string RoofTableText(const RoofTableInput &in, int guifan) {
     const bool jia = in.projectClass == 0;
-    const float qe1 = jia ? LookupQe1(in.nuclearGrade, in.cover, in.span, in.upperBuilding, guifan) : 0.0f;
+    const float qe1 =
+        jia ? LookupQe1(in.nuclearGrade, in.cover, in.span, in.upperBuilding, guifan) : 0.0f;
     float A = 0, B = 0;
     LookupQce1(in.conventionalGrade, in.cover, in.upperBuildingConv, &A, &B);
     std::string t;
@@ -183,7 +183,8 @@ std::string RoofTableText(const RoofTableInput &in, int guifan)
         const float upper = std::max(A, qe1);
         const float lower = std::max(B, qe1);
         if (std::fabs(upper - lower) > 0.001f)
-            t += FormatC("顶板等效静荷载标准值 qe1:  %.1f - %.1f (kN/m2)\n", double(lower), double(upper));
+            t += FormatC("顶板等效静荷载标准值 qe1:  %.1f - %.1f (kN/m2)\n", double(lower),
+                         double(upper));
         else
             t += FormatC("顶板等效静荷载标准值 qe1:  %.1f (kN/m2)\n", double(upper));
     }
@@ -211,8 +212,7 @@ std::string RoofTableText(const RoofTableInput &in, int guifan)
 
 // ---------------------------------------------------------------- floor
 
-int LookupQe3(int nuclearGrade, float cover, float span, float *v, float *lo, float *hi)
-{
+int LookupQe3(int nuclearGrade, float cover, float span, float *v, float *lo, float *hi) {
     *v = *lo = *hi = NOT_IN_CODE;
     if (nuclearGrade < 0 || nuclearGrade > 4 || !std::isfinite(cover))
         return 0;
@@ -243,8 +243,7 @@ int LookupQe3(int nuclearGrade, float cover, float span, float *v, float *lo, fl
     return 1;
 }
 
-std::string FloorTableText(const FloorTableInput &in)
-{
+std::string FloorTableText(const FloorTableInput &in) {
     float v, lo, hi;
     if (!LookupQe3(in.nuclearGrade, in.cover, in.span, &v, &lo, &hi))
         return "这种情况规范未规定,请用公式计算 !\n";
@@ -267,10 +266,11 @@ std::string FloorTableText(const FloorTableInput &in)
 
 // ---------------------------------------------------------------- outer wall
 
-bool WallUpperAllowed(int nuclearGrade) { return nuclearGrade != 4; }
+bool WallUpperAllowed(int nuclearGrade) {
+    return nuclearGrade != 4;
+}
 
-int LookupQe2(const WallTableInput &in, float *lower, float *upper)
-{
+int LookupQe2(const WallTableInput &in, float *lower, float *upper) {
     *lower = *upper = NOT_IN_CODE;
     const int g = in.nuclearGrade;
     if (g < 0 || g > 4 || in.soil < 0 || in.soil > 10)
@@ -295,8 +295,7 @@ int LookupQe2(const WallTableInput &in, float *lower, float *upper)
     return lo >= 0 ? 1 : 0;
 }
 
-int LookupQce2(WallTableInput &in, int guifan, float *lower, float *upper)
-{
+int LookupQce2(WallTableInput &in, int guifan, float *lower, float *upper) {
     *lower = *upper = NOT_IN_CODE;
     if (guifan == 2010 && in.depth > 3.0f)
         in.depth = 3.0f; // DB 11-994 2013 4.4.6: deeper walls as at 3 m
@@ -345,15 +344,16 @@ namespace {
 
 const char *kWallNoTable = "这种情况土中外墙等效静荷载标准值qe2规范未规定,请用公式计算 !\n";
 
-std::string ConventionalBlock(const WallTableInput &in, float lower, float upper)
-{
+std::string ConventionalBlock(const WallTableInput &in, float lower, float upper) {
     std::string t;
     if (upper < 0)
         t += kWallNoTable;
     else if (in.saturated)
-        t += FormatC("饱和土中外墙等效静荷载标准值qce2(kN/m2):  %.1f - %.1f\n", double(lower), double(upper));
+        t += FormatC("饱和土中外墙等效静荷载标准值qce2(kN/m2):  %.1f - %.1f\n", double(lower),
+                     double(upper));
     else
-        t += FormatC("非饱和土中外墙等效静荷载标准值qce2(kN/m2):  %.1f - %.1f\n", double(lower), double(upper));
+        t += FormatC("非饱和土中外墙等效静荷载标准值qce2(kN/m2):  %.1f - %.1f\n", double(lower),
+                     double(upper));
     t += in.conventionalGrade == 1 ? "超出地面外墙等效静荷载标准值qce2'(kN/m2):  400.0\n"
                                    : "超出地面外墙等效静荷载标准值qce2'(kN/m2):  180.0\n";
     if (in.saturated) {
@@ -373,15 +373,16 @@ std::string ConventionalBlock(const WallTableInput &in, float lower, float upper
     return t;
 }
 
-std::string NuclearBlock(const WallTableInput &in, float lower, float upper)
-{
+std::string NuclearBlock(const WallTableInput &in, float lower, float upper) {
     std::string t;
     if (upper < 0)
         t += kWallNoTable;
     else if (in.saturated)
-        t += FormatC("饱和土中外墙等效静荷载标准值qe2(kN/m2):  %.1f - %.1f\n", double(lower), double(upper));
+        t += FormatC("饱和土中外墙等效静荷载标准值qe2(kN/m2):  %.1f - %.1f\n", double(lower),
+                     double(upper));
     else
-        t += FormatC("非饱和土中外墙等效静荷载标准值qe2(kN/m2):  %.1f - %.1f\n", double(lower), double(upper));
+        t += FormatC("非饱和土中外墙等效静荷载标准值qe2(kN/m2):  %.1f - %.1f\n", double(lower),
+                     double(upper));
     if (in.nuclearGrade == 0)
         t += "超出地面外墙等效静荷载标准值qe2'(kN/m2):  80.0\n";
     else if (in.nuclearGrade == 1)
@@ -404,8 +405,7 @@ std::string NuclearBlock(const WallTableInput &in, float lower, float upper)
 
 } // namespace
 
-std::string WallTableText(WallTableInput &in, int guifan)
-{
+std::string WallTableText(WallTableInput &in, int guifan) {
     float cLo, cHi;
     LookupQce2(in, guifan, &cLo, &cHi);
     if (in.projectClass == 1)
@@ -416,11 +416,11 @@ std::string WallTableText(WallTableInput &in, int guifan)
     if (cLo < -2 || nLo < -2)
         t += kWallNoTable;
     else if (in.saturated)
-        t += FormatC("饱和土中外墙等效静荷载标准值qe2(kN/m2):  %.1f - %.1f\n", double(std::max(cLo, nLo)),
-                     double(std::max(cHi, nHi)));
+        t += FormatC("饱和土中外墙等效静荷载标准值qe2(kN/m2):  %.1f - %.1f\n",
+                     double(std::max(cLo, nLo)), double(std::max(cHi, nHi)));
     else
-        t += FormatC("非饱和土中外墙等效静荷载标准值qe2(kN/m2):  %.1f - %.1f\n", double(std::max(cLo, nLo)),
-                     double(std::max(cHi, nHi)));
+        t += FormatC("非饱和土中外墙等效静荷载标准值qe2(kN/m2):  %.1f - %.1f\n",
+                     double(std::max(cLo, nLo)), double(std::max(cHi, nHi)));
     t += in.conventionalGrade == 1 ? "超出地面外墙等效静荷载标准值qe2'(kN/m2):  400.0\n"
                                    : "超出地面外墙等效静荷载标准值qe2'(kN/m2):  180.0\n";
     t += "\n----------------------------------\n";
@@ -464,10 +464,12 @@ const char *const kWallNuclearUpperNote =
     " 2.  核6,6B级防空地下室，上部建筑为抗震设防的砌体结构\n"
     " 3.  核6,6B级防空地下室，上部建筑为框架结构\n";
 
-const char *const kRoofFloorCoverTip = "注意：\n      当顶板覆土厚大于1.5m时，根据\nDB 11-994 2013《平战结合人民防空\n工程设计规范》 4.3.6 查表计算。";
+const char *const kRoofFloorCoverTip = "注意：\n      当顶板覆土厚大于1.5m时，根据\nDB 11-994 "
+                                       "2013《平战结合人民防空\n工程设计规范》 4.3.6 查表计算。";
 
 const char *const kWallDepthTip =
     "注意：\n      根据DB 11-994 2013《平战结合人民防空工程设计规范》\n 4.4.6第4款 "
-    "当顶板埋置深度>3.0m或人防工程位于地下二层及\n以下时，土中外墙等效荷载标准值可近似按顶板埋置深度等于3\nm确定。";
+    "当顶板埋置深度>3."
+    "0m或人防工程位于地下二层及\n以下时，土中外墙等效荷载标准值可近似按顶板埋置深度等于3\nm确定。";
 
 } // namespace kvloads

@@ -47,8 +47,8 @@ std::string FloorTableText(const FloorTableInput &in);
 struct WallTableInput {
     int saturated = 0;
     int nuclearGrade = 0;
-    int soil = 0;      // 0 碎石土 .. 10 淤泥质土
-    int material = 1;  // 0 brick, 1 reinforced concrete
+    int soil = 0;            // 0 碎石土 .. 10 淤泥质土
+    int material = 1;        // 0 brick, 1 reinforced concrete
     float airContent = 0.1f; // %
     int upperBuilding = 0;
     int projectClass = 0;

@@ -8,8 +8,7 @@
 
 namespace kvloads {
 
-std::string FormatC(const char *format, ...)
-{
+std::string FormatC(const char *format, ...) {
     static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
     locale_t old = uselocale(cLocale);
     va_list ap;

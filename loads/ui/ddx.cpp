@@ -17,8 +17,7 @@
 
 namespace kvloads_ui {
 
-bool ParseFloatText(const QString &text, float *out)
-{
+bool ParseFloatText(const QString &text, float *out) {
     const std::string s = text.trimmed().toStdString();
     if (s.empty())
         return false;
@@ -35,29 +34,25 @@ bool ParseFloatText(const QString &text, float *out)
     return true;
 }
 
-void KvDdx::BindRadios(std::vector<QRadioButton *> group, int *v)
-{
+void KvDdx::BindRadios(std::vector<QRadioButton *> group, int *v) {
     Item it{Radios, {}, v, nullptr, false, 0, 0};
     for (auto *r : group)
         it.w.push_back(r);
     m_items.push_back(it);
 }
 
-void KvDdx::BindFloat(QLineEdit *e, float *v, bool ranged, float lo, float hi)
-{
+void KvDdx::BindFloat(QLineEdit *e, float *v, bool ranged, float lo, float hi) {
     m_items.push_back({Float, {(QWidget *)e}, nullptr, v, ranged, lo, hi});
 }
 
-float *KvDdx::MemberOf(QLineEdit *e) const
-{
+float *KvDdx::MemberOf(QLineEdit *e) const {
     for (const Item &it : m_items)
         if (it.kind == Float && it.w[0] == e)
             return it.fv;
     return nullptr;
 }
 
-bool KvDdx::UpdateData(bool save)
-{
+bool KvDdx::UpdateData(bool save) {
     if (!save)
         m_bUpdating = true;
     for (Item &it : m_items) {
@@ -101,14 +96,16 @@ bool KvDdx::UpdateData(bool save)
                 }
                 if (it.ranged && (v < it.lo || v > it.hi)) {
                     char buf[128];
-                    std::snprintf(buf, sizeof buf, "请输入一个在 %g 和 %g 之间的数字。", double(it.lo), double(it.hi));
+                    std::snprintf(buf, sizeof buf, "请输入一个在 %g 和 %g 之间的数字。",
+                                  double(it.lo), double(it.hi));
                     KvMessageBox(buf, std::string(), MB_OK | MB_ICONEXCLAMATION);
                     e->setFocus();
                     return false;
                 }
                 *it.fv = v;
             } else {
-                // Leave an edit alone when it already shows the value (no cursor jump while typing).
+                // Leave an edit alone when it already shows the value (no cursor jump while
+                // typing).
                 float shown = 0;
                 if (!ParseFloatText(e->text(), &shown) || shown != *it.fv)
                     e->setText(QString::number(double(*it.fv), 'g', 6));
@@ -121,8 +118,7 @@ bool KvDdx::UpdateData(bool save)
     return true;
 }
 
-void KvDdx::FillEmptyFields()
-{
+void KvDdx::FillEmptyFields() {
     m_bUpdating = true;
     for (Item &it : m_items) {
         if (it.kind != Float)
@@ -137,10 +133,11 @@ void KvDdx::FillEmptyFields()
     m_bUpdating = false;
 }
 
-bool WriteResultFile(const std::string &utf8) { return kvloads::WriteMessageBox(utf8); }
+bool WriteResultFile(const std::string &utf8) {
+    return kvloads::WriteMessageBox(utf8);
+}
 
-void ShowResultText(QPlainTextEdit *pane, bool lastWriteOk)
-{
+void ShowResultText(QPlainTextEdit *pane, bool lastWriteOk) {
     if (!pane)
         return;
     std::string text;
@@ -152,14 +149,12 @@ void ShowResultText(QPlainTextEdit *pane, bool lastWriteOk)
     pane->setPlainText(QString::fromStdString(text));
 }
 
-void ClearResult(QPlainTextEdit *pane)
-{
+void ClearResult(QPlainTextEdit *pane) {
     if (pane)
         pane->clear();
 }
 
-QPlainTextEdit *MakeResultPane(QWidget *parent)
-{
+QPlainTextEdit *MakeResultPane(QWidget *parent) {
     auto *pane = new QPlainTextEdit(parent);
     pane->setObjectName(QStringLiteral("3116"));
     pane->setReadOnly(true);
@@ -167,11 +162,11 @@ QPlainTextEdit *MakeResultPane(QWidget *parent)
     return pane;
 }
 
-QLineEdit *MakeNumberEdit(QWidget *parent, int id)
-{
+QLineEdit *MakeNumberEdit(QWidget *parent, int id) {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QString::number(id));
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), e));
+    e->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), e));
     e->setMaximumWidth(100);
     return e;
 }

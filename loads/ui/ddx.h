@@ -17,9 +17,13 @@ class QWidget;
 namespace kvloads_ui {
 
 class KvDdx {
-public:
-    void BindCombo(QComboBox *c, int *v) { m_items.push_back({Combo, {(QWidget *)c}, v, nullptr, false, 0, 0}); }
-    void BindCheck(QCheckBox *c, int *v) { m_items.push_back({Check, {(QWidget *)c}, v, nullptr, false, 0, 0}); }
+  public:
+    void BindCombo(QComboBox *c, int *v) {
+        m_items.push_back({Combo, {(QWidget *)c}, v, nullptr, false, 0, 0});
+    }
+    void BindCheck(QCheckBox *c, int *v) {
+        m_items.push_back({Check, {(QWidget *)c}, v, nullptr, false, 0, 0});
+    }
     void BindRadios(std::vector<QRadioButton *> group, int *v);
     // A numeric edit; `ranged` refuses entries outside lo..hi.
     void BindFloat(QLineEdit *e, float *v, bool ranged = false, float lo = 0, float hi = 0);
@@ -35,7 +39,7 @@ public:
     void FillEmptyFields();
     bool Updating() const { return m_bUpdating; }
 
-private:
+  private:
     enum Kind { Combo, Check, Radios, Float };
     struct Item {
         Kind kind;

@@ -49,7 +49,7 @@ void ShowLoadsHelpPicture(QWidget *parent, const char *bitmap, const char *title
 
 // ------------------------------------------------------------ reflection factor
 class CDlgCalK : public CKvDialog {
-public:
+  public:
     explicit CDlgCalK(QWidget *parent = nullptr);
 
     int m_bSaturated = 0;
@@ -64,11 +64,11 @@ public:
     int CheckFieldEmpty(int id);
     QWidget *Ctl(int id) const;
 
-protected:
+  protected:
     void OnInitDialog() override;
     void accept() override;
 
-private:
+  private:
     void OnSaturatedClicked();
     CDxsGongShiData m_data;
     kvloads_ui::KvDdx m_ddx;
@@ -77,7 +77,7 @@ private:
 
 // ------------------------------------------------------------ look-up dialog base
 class CLoadLookupDlg : public CKvDialog {
-public:
+  public:
     explicit CLoadLookupDlg(QWidget *parent = nullptr);
 
     // Reads the controls, writes "Message.Box".
@@ -94,7 +94,7 @@ public:
     QLabel *m_btnPicture = nullptr;
     QPlainTextEdit *m_edResult = nullptr;
 
-protected:
+  protected:
     void OnInitDialog() override;
     void SetPicture(const char *name);
     void WriteResult(const std::string &text);
@@ -106,7 +106,7 @@ protected:
 };
 
 class CCjqDlg : public CLoadLookupDlg {
-public:
+  public:
     CCjqDlg(kvloads::CjqInput &state, QWidget *parent = nullptr);
     void WriteResultText() override;
     void UpdateControls() override;
@@ -114,12 +114,12 @@ public:
     void OnCalcK();
     kvloads::CjqInput &m;
     // Test hook: answers the reflection-factor dialog instead of a person.
-private:
+  private:
     QGroupBox *m_grpNuclear = nullptr;
 };
 
 class CDygqdlg : public CLoadLookupDlg {
-public:
+  public:
     CDygqdlg(int &pair, int &upper, QWidget *parent = nullptr);
     void WriteResultText() override;
     void UpdateControls() override;
@@ -128,7 +128,7 @@ public:
 };
 
 class CFdtDlg : public CLoadLookupDlg {
-public:
+  public:
     CFdtDlg(int &grade, QWidget *parent = nullptr);
     void WriteResultText() override;
     int &m_nNuclearGrade;
@@ -136,24 +136,24 @@ public:
 
 // Controls common to the exposed-wall and door-frame-wall dialogs.
 class CEntranceDlg : public CLoadLookupDlg {
-public:
+  public:
     CEntranceDlg(kvloads::EntranceInput &state, QWidget *parent);
     void UpdateControls() override;
 
-protected:
+  protected:
     void Build(QWidget *extraTop);
     kvloads::EntranceInput &e;
     QGroupBox *m_grpNuclear = nullptr;
 };
 
 class CLkqDlg : public CEntranceDlg {
-public:
+  public:
     CLkqDlg(kvloads::EntranceInput &state, QWidget *parent = nullptr);
     void WriteResultText() override;
 };
 
 class CMkqDlg : public CEntranceDlg {
-public:
+  public:
     CMkqDlg(kvloads::MkqInput &state, QWidget *parent = nullptr);
     void WriteResultText() override;
     void OnLeafChanged();
@@ -162,7 +162,7 @@ public:
 
 // ------------------------------------------------------------ table sheet pages
 class CLoadTablePage : public CMyPropPage {
-public:
+  public:
     explicit CLoadTablePage(QWidget *parent = nullptr);
     virtual void WriteResultText() = 0;
     virtual void UpdateControls() {}
@@ -177,7 +177,7 @@ public:
     QPlainTextEdit *m_edResult = nullptr;
     QLineEdit *m_edCover = nullptr;
 
-protected:
+  protected:
     QWidget *MakeHeader(const char *caption);
     void MakeComputeButton();
     void SetTip(const char *text); // only under 2010
@@ -188,7 +188,7 @@ protected:
 };
 
 class CDxs_DB : public CLoadTablePage {
-public:
+  public:
     CDxs_DB(kvloads::RoofTableInput &state, QWidget *parent = nullptr);
     void WriteResultText() override;
     void UpdateControls() override;
@@ -198,19 +198,19 @@ public:
     void ShowConventionalUpperNote();
     kvloads::RoofTableInput &m;
 
-private:
+  private:
     QGroupBox *m_grpNuclear = nullptr;
 };
 
 class CDxs_DIB : public CLoadTablePage {
-public:
+  public:
     CDxs_DIB(kvloads::FloorTableInput &state, QWidget *parent = nullptr);
     void WriteResultText() override;
     kvloads::FloorTableInput &m;
 };
 
 class CDxs_WQ : public CLoadTablePage {
-public:
+  public:
     CDxs_WQ(kvloads::WallTableInput &state, QWidget *parent = nullptr);
     void WriteResultText() override;
     void UpdateControls() override;
@@ -218,6 +218,6 @@ public:
     void ShowNuclearUpperNote();
     kvloads::WallTableInput &m;
 
-private:
+  private:
     QGroupBox *m_grpNuclear = nullptr;
 };

@@ -28,43 +28,39 @@ using namespace kvloads_ui;
 
 namespace {
 
-QComboBox *MakeCombo(QWidget *parent, int id, const QStringList &items)
-{
+QComboBox *MakeCombo(QWidget *parent, int id, const QStringList &items) {
     auto *c = new QComboBox(parent);
     c->setObjectName(QString::number(id));
     c->addItems(items);
     return c;
 }
 
-QCheckBox *MakeCheck(QWidget *parent, int id, const QString &text)
-{
+QCheckBox *MakeCheck(QWidget *parent, int id, const QString &text) {
     auto *c = new QCheckBox(text, parent);
     c->setObjectName(QString::number(id));
     return c;
 }
 
-QRadioButton *MakeRadio(QWidget *parent, int id, const QString &text)
-{
+QRadioButton *MakeRadio(QWidget *parent, int id, const QString &text) {
     auto *r = new QRadioButton(text, parent);
     r->setObjectName(QString::number(id));
     return r;
 }
 
-QLabel *MakeLabel(QWidget *parent, int id, const QString &text)
-{
+QLabel *MakeLabel(QWidget *parent, int id, const QString &text) {
     auto *l = new QLabel(text, parent);
     if (id)
         l->setObjectName(QString::number(id));
     return l;
 }
 
-const QStringList kNuclearGrades5 = {QStringLiteral("核6B级"), QStringLiteral("核6级"), QStringLiteral("核5级"),
-                                     QStringLiteral("核4B级"), QStringLiteral("核4级")};
+const QStringList kNuclearGrades5 = {QStringLiteral("核6B级"), QStringLiteral("核6级"),
+                                     QStringLiteral("核5级"), QStringLiteral("核4B级"),
+                                     QStringLiteral("核4级")};
 const QStringList kConventionalGrades = {QStringLiteral("常6级"), QStringLiteral("常5级")};
 
 // A class radio pair 1295 "甲类" / 1116 "乙类" in a group box "工程类别".
-QGroupBox *MakeClassGroup(QWidget *parent, QRadioButton **jia, QRadioButton **yi)
-{
+QGroupBox *MakeClassGroup(QWidget *parent, QRadioButton **jia, QRadioButton **yi) {
     auto *g = new QGroupBox(QStringLiteral("工程类别"), parent);
     auto *l = new QHBoxLayout(g);
     *jia = MakeRadio(g, 1295, QStringLiteral("甲类"));
@@ -78,41 +74,34 @@ QGroupBox *MakeClassGroup(QWidget *parent, QRadioButton **jia, QRadioButton **yi
 
 // ------------------------------------------------------------ states
 
-CjqInput &CjqState()
-{
+CjqInput &CjqState() {
     static CjqInput s;
     return s;
 }
-int &DygqPairState()
-{
+int &DygqPairState() {
     static int s = 0;
     return s;
 }
-int &DygqUpperState()
-{
+int &DygqUpperState() {
     static int s = 0;
     return s;
 }
-int &FdtGradeState()
-{
+int &FdtGradeState() {
     static int s = 0;
     return s;
 }
-EntranceInput &LkqState()
-{
+EntranceInput &LkqState() {
     static EntranceInput s;
     return s;
 }
-MkqInput &MkqState()
-{
+MkqInput &MkqState() {
     static MkqInput s;
     return s;
 }
 
 // ------------------------------------------------------------ help picture
 
-void ShowLoadsHelpPicture(QWidget *parent, const char *bitmap, const char *title)
-{
+void ShowLoadsHelpPicture(QWidget *parent, const char *bitmap, const char *title) {
     static const bool registered = [] {
         for (const char *name : {"IDB_BITMAP_PC1", "IDB_BITMAP_PC1_C"})
             RegisterHelpPicture(name, [n = QString::fromUtf8(name)] { return LoadsPicture(n); });
@@ -126,12 +115,13 @@ void ShowLoadsHelpPicture(QWidget *parent, const char *bitmap, const char *title
 
 // ------------------------------------------------------------ CDlgCalK
 
-CDlgCalK::CDlgCalK(QWidget *parent) : CKvDialog(parent)
-{
+CDlgCalK::CDlgCalK(QWidget *parent) : CKvDialog(parent) {
     setWindowTitle(QStringLiteral("计算核爆顶板综合反射系数K"));
     auto *form = new QFormLayout;
     auto *grade = MakeCombo(this, 1046, kNuclearGrades5);
-    auto *kind = MakeCombo(this, 1085, {QStringLiteral("平顶结构"), QStringLiteral("多层结构"), QStringLiteral("非平顶结构")});
+    auto *kind = MakeCombo(
+        this, 1085,
+        {QStringLiteral("平顶结构"), QStringLiteral("多层结构"), QStringLiteral("非平顶结构")});
     auto *cover = MakeNumberEdit(this, 1029);
     auto *span = MakeNumberEdit(this, 1013);
     auto *sat = MakeCheck(this, 3204, QStringLiteral("饱和土"));
@@ -181,10 +171,11 @@ CDlgCalK::CDlgCalK(QWidget *parent) : CKvDialog(parent)
         });
 }
 
-QWidget *CDlgCalK::Ctl(int id) const { return findChild<QWidget *>(QString::number(id)); }
+QWidget *CDlgCalK::Ctl(int id) const {
+    return findChild<QWidget *>(QString::number(id));
+}
 
-void CDlgCalK::OnInitDialog()
-{
+void CDlgCalK::OnInitDialog() {
     m_ddx.UpdateData(false);
     const bool sat = m_bSaturated != 0;
     Ctl(1271)->setVisible(sat);
@@ -192,15 +183,14 @@ void CDlgCalK::OnInitDialog()
     ComputeK();
 }
 
-void CDlgCalK::ComputeK()
-{
+void CDlgCalK::ComputeK() {
     m_ddx.UpdateData(true);
-    m_fK = RoofReflectionFactorK(m_data, m_fCover, m_fL0, m_nGrade, m_nForm, m_bSaturated, m_fAirContent);
+    m_fK = RoofReflectionFactorK(m_data, m_fCover, m_fL0, m_nGrade, m_nForm, m_bSaturated,
+                                 m_fAirContent);
     m_edK->setText(QString::asprintf("%.3f", double(m_fK)));
 }
 
-int CDlgCalK::CheckFieldEmpty(int id)
-{
+int CDlgCalK::CheckFieldEmpty(int id) {
     auto *e = static_cast<QLineEdit *>(Ctl(id));
     if (!e || !e->text().trimmed().isEmpty())
         return 1;
@@ -210,8 +200,7 @@ int CDlgCalK::CheckFieldEmpty(int id)
     return 0;
 }
 
-void CDlgCalK::OnSaturatedClicked()
-{
+void CDlgCalK::OnSaturatedClicked() {
     m_ddx.UpdateData(true);
     const bool sat = m_bSaturated != 0;
     Ctl(1271)->setVisible(sat);
@@ -220,8 +209,7 @@ void CDlgCalK::OnSaturatedClicked()
     m_ddx.UpdateData(false);
 }
 
-void CDlgCalK::accept()
-{
+void CDlgCalK::accept() {
     if (!m_ddx.UpdateData(true))
         return;
     float k = 0;
@@ -233,40 +221,41 @@ void CDlgCalK::accept()
 
 // ------------------------------------------------------------ CLoadLookupDlg
 
-CLoadLookupDlg::CLoadLookupDlg(QWidget *parent) : CKvDialog(parent)
-{
+CLoadLookupDlg::CLoadLookupDlg(QWidget *parent) : CKvDialog(parent) {
     m_btnPicture = new QLabel(this);
     m_edResult = MakeResultPane(this);
 }
 
-QWidget *CLoadLookupDlg::Ctl(int id) const { return findChild<QWidget *>(QString::number(id)); }
+QWidget *CLoadLookupDlg::Ctl(int id) const {
+    return findChild<QWidget *>(QString::number(id));
+}
 
-void CLoadLookupDlg::OnInitDialog()
-{
+void CLoadLookupDlg::OnInitDialog() {
     UpdateControls();
     Compute();
 }
 
-void CLoadLookupDlg::SetPicture(const char *name)
-{
+void CLoadLookupDlg::SetPicture(const char *name) {
     m_strPicture = QString::fromUtf8(name);
     const QPixmap pm = LoadsPicture(m_strPicture);
     m_btnPicture->setPixmap(pm);
     m_btnPicture->setFixedSize(pm.size());
 }
 
-void CLoadLookupDlg::WriteResult(const std::string &text) { m_bWriteOk = WriteResultFile(text); }
+void CLoadLookupDlg::WriteResult(const std::string &text) {
+    m_bWriteOk = WriteResultFile(text);
+}
 
-void CLoadLookupDlg::Compute()
-{
+void CLoadLookupDlg::Compute() {
     WriteResultText();
     ShowResultText();
 }
 
-void CLoadLookupDlg::ShowResultText() { kvloads_ui::ShowResultText(m_edResult, m_bWriteOk); }
+void CLoadLookupDlg::ShowResultText() {
+    kvloads_ui::ShowResultText(m_edResult, m_bWriteOk);
+}
 
-int CLoadLookupDlg::CheckFieldNotEmpty(int id)
-{
+int CLoadLookupDlg::CheckFieldNotEmpty(int id) {
     auto *e = qobject_cast<QLineEdit *>(Ctl(id));
     if (!e || !e->text().trimmed().isEmpty())
         return 1;
@@ -276,8 +265,7 @@ int CLoadLookupDlg::CheckFieldNotEmpty(int id)
     return 0;
 }
 
-QWidget *CLoadLookupDlg::MakeButtons()
-{
+QWidget *CLoadLookupDlg::MakeButtons() {
     auto *w = new QWidget(this);
     auto *l = new QHBoxLayout(w);
     auto *look = new QPushButton(QStringLiteral("查   表"), w);
@@ -296,12 +284,12 @@ QWidget *CLoadLookupDlg::MakeButtons()
 
 // ------------------------------------------------------------ CCjqDlg
 
-CCjqDlg::CCjqDlg(CjqInput &state, QWidget *parent) : CLoadLookupDlg(parent), m(state)
-{
+CCjqDlg::CCjqDlg(CjqInput &state, QWidget *parent) : CLoadLookupDlg(parent), m(state) {
     setWindowTitle(QStringLiteral("采光窗 "));
     m_btnPicture->setObjectName(QStringLiteral("1142"));
     auto *form = MakeCombo(this, 1085,
-                           {QStringLiteral("战时采用挡窗板加覆土的防护方式"), QStringLiteral("战时采用盖板加覆土的防护方式"),
+                           {QStringLiteral("战时采用挡窗板加覆土的防护方式"),
+                            QStringLiteral("战时采用盖板加覆土的防护方式"),
                             QStringLiteral("高出地面外墙开设窗孔")});
     QRadioButton *jia, *yi;
     auto *cls = MakeClassGroup(this, &jia, &yi);
@@ -345,7 +333,8 @@ CCjqDlg::CCjqDlg(CjqInput &state, QWidget *parent) : CLoadLookupDlg(parent), m(s
     m_ddx.BindCombo(conv, &m.conventionalGrade);
     m_ddx.BindRadios({jia, yi}, &m.projectClass);
     m_ddx.UpdateData(false);
-    SetPicture(m.form == 1 ? "IDB_BITMAP_CJQ1" : (m.form == 2 ? "IDB_BITMAP_CJQ2" : "IDB_BITMAP_CJQ"));
+    SetPicture(m.form == 1 ? "IDB_BITMAP_CJQ1"
+                           : (m.form == 2 ? "IDB_BITMAP_CJQ2" : "IDB_BITMAP_CJQ"));
 
     auto guard = [this](auto fn) {
         return [this, fn] {
@@ -355,10 +344,13 @@ CCjqDlg::CCjqDlg(CjqInput &state, QWidget *parent) : CLoadLookupDlg(parent), m(s
     };
     connect(jia, &QRadioButton::clicked, this, guard([this] { UpdateControls(), Compute(); }));
     connect(yi, &QRadioButton::clicked, this, guard([this] { UpdateControls(), Compute(); }));
-    connect(conv, qOverload<int>(&QComboBox::currentIndexChanged), this, guard([this] { Compute(); }));
-    connect(grade, qOverload<int>(&QComboBox::currentIndexChanged), this, guard([this] { Compute(); }));
+    connect(conv, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            guard([this] { Compute(); }));
+    connect(grade, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            guard([this] { Compute(); }));
     connect(upper, &QCheckBox::clicked, this, guard([this] { Compute(); }));
-    connect(form, qOverload<int>(&QComboBox::currentIndexChanged), this, guard([this] { OnFormChanged(); }));
+    connect(form, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            guard([this] { OnFormChanged(); }));
     connect(k, &QLineEdit::textChanged, this, guard([this] {
                 if (CheckFieldNotEmpty(1004))
                     Compute();
@@ -366,14 +358,12 @@ CCjqDlg::CCjqDlg(CjqInput &state, QWidget *parent) : CLoadLookupDlg(parent), m(s
     connect(calc, &QPushButton::clicked, this, [this] { OnCalcK(); });
 }
 
-void CCjqDlg::WriteResultText()
-{
+void CCjqDlg::WriteResultText() {
     m_ddx.UpdateData(true);
     WriteResult(CjqResultText(m));
 }
 
-void CCjqDlg::UpdateControls()
-{
+void CCjqDlg::UpdateControls() {
     m_ddx.UpdateData(true);
     const bool nuclear = CjqShowsNuclear(m);
     for (int id : {1332, 1046, 3182, 1004, 1071, 3120, 3184})
@@ -384,8 +374,7 @@ void CCjqDlg::UpdateControls()
     m_ddx.UpdateData(false);
 }
 
-void CCjqDlg::OnFormChanged()
-{
+void CCjqDlg::OnFormChanged() {
     m_ddx.UpdateData(true);
     static const char *const names[3] = {"IDB_BITMAP_CJQ", "IDB_BITMAP_CJQ1", "IDB_BITMAP_CJQ2"};
     SetPicture(names[m.form >= 0 && m.form <= 2 ? m.form : 0]);
@@ -393,8 +382,7 @@ void CCjqDlg::OnFormChanged()
     Compute();
 }
 
-void CCjqDlg::OnCalcK()
-{
+void CCjqDlg::OnCalcK() {
     CDlgCalK dlg(this);
     dlg.m_nGrade = m.nuclearGrade;
     if (KvDoModal(&dlg) != IDOK)
@@ -407,19 +395,19 @@ void CCjqDlg::OnCalcK()
 // ------------------------------------------------------------ CDygqdlg
 
 CDygqdlg::CDygqdlg(int &pair, int &upper, QWidget *parent)
-    : CLoadLookupDlg(parent), m_nPair(pair), m_bUpperBuilding(upper)
-{
+    : CLoadLookupDlg(parent), m_nPair(pair), m_bUpperBuilding(upper) {
     setWindowTitle(QStringLiteral("单元隔墙"));
     m_btnPicture->setObjectName(QStringLiteral("1132"));
     auto *check = MakeCheck(this, 1071, QStringLiteral("考虑上部建筑物影响"));
-    auto *combo = MakeCombo(this, 1046,
-                            {QStringLiteral("核6B级 -- 核6B级"), QStringLiteral("核6级  -- 核6级"),
-                             QStringLiteral("核5级  -- 核5级"), QStringLiteral("核4B级 -- 核4B级"),
-                             QStringLiteral("核4级  -- 核4级"), QStringLiteral("核6B级 -- 核6级"),
-                             QStringLiteral("核6B级 -- 核5级"), QStringLiteral("核6B级 -- 普通地下室"),
-                             QStringLiteral("核6级  -- 核5级 "), QStringLiteral("核6级  -- 普通地下室"),
-                             QStringLiteral("核5级  -- 核4B级"), QStringLiteral("核5级  -- 普通地下室"),
-                             QStringLiteral("核4B级 -- 核4级")});
+    auto *combo =
+        MakeCombo(this, 1046,
+                  {QStringLiteral("核6B级 -- 核6B级"), QStringLiteral("核6级  -- 核6级"),
+                   QStringLiteral("核5级  -- 核5级"), QStringLiteral("核4B级 -- 核4B级"),
+                   QStringLiteral("核4级  -- 核4级"), QStringLiteral("核6B级 -- 核6级"),
+                   QStringLiteral("核6B级 -- 核5级"), QStringLiteral("核6B级 -- 普通地下室"),
+                   QStringLiteral("核6级  -- 核5级 "), QStringLiteral("核6级  -- 普通地下室"),
+                   QStringLiteral("核5级  -- 核4B级"), QStringLiteral("核5级  -- 普通地下室"),
+                   QStringLiteral("核4B级 -- 核4级")});
     auto *inputs = new QVBoxLayout;
     inputs->addWidget(new QLabel(QStringLiteral("隔墙两侧防核武器抗力级别"), this));
     inputs->addWidget(combo);
@@ -443,14 +431,12 @@ CDygqdlg::CDygqdlg(int &pair, int &upper, QWidget *parent)
     connect(check, &QCheckBox::clicked, this, [this] { UpdateControls(), Compute(); });
 }
 
-void CDygqdlg::WriteResultText()
-{
+void CDygqdlg::WriteResultText() {
     m_ddx.UpdateData(true);
     WriteResult(DygqResultText(m_nPair, m_bUpperBuilding));
 }
 
-void CDygqdlg::UpdateControls()
-{
+void CDygqdlg::UpdateControls() {
     m_ddx.UpdateData(true);
     Ctl(1071)->setVisible(DygqShowsUpper(m_nPair));
     m_ddx.UpdateData(false);
@@ -458,8 +444,7 @@ void CDygqdlg::UpdateControls()
 
 // ------------------------------------------------------------ CFdtDlg
 
-CFdtDlg::CFdtDlg(int &grade, QWidget *parent) : CLoadLookupDlg(parent), m_nNuclearGrade(grade)
-{
+CFdtDlg::CFdtDlg(int &grade, QWidget *parent) : CLoadLookupDlg(parent), m_nNuclearGrade(grade) {
     setWindowTitle(QStringLiteral("室外开敞式防倒塌棚架"));
     m_btnPicture->setObjectName(QStringLiteral("1122"));
     auto *combo = MakeCombo(this, 1046, kNuclearGrades5.mid(0, 3));
@@ -483,25 +468,27 @@ CFdtDlg::CFdtDlg(int &grade, QWidget *parent) : CLoadLookupDlg(parent), m_nNucle
     });
 }
 
-void CFdtDlg::WriteResultText()
-{
+void CFdtDlg::WriteResultText() {
     m_ddx.UpdateData(true);
     WriteResult(FdtResultText(m_nNuclearGrade));
 }
 
 // ------------------------------------------------------------ entrance walls
 
-CEntranceDlg::CEntranceDlg(EntranceInput &state, QWidget *parent) : CLoadLookupDlg(parent), e(state) {}
+CEntranceDlg::CEntranceDlg(EntranceInput &state, QWidget *parent)
+    : CLoadLookupDlg(parent), e(state) {}
 
-void CEntranceDlg::Build(QWidget *extraTop)
-{
-    const QStringList nuclearKinds = {
-        QStringLiteral("顶板荷载考虑上部建筑物影响的室内出入口"), QStringLiteral("顶板荷载不考虑上部建筑物影响的室内出入口"),
-        QStringLiteral("室外竖井,楼梯,穿廊出入口"),                QStringLiteral("室外直通出入口( 坡道< 30度)"),
-        QStringLiteral("室外直通出入口( 坡道>= 30度)"),            QStringLiteral("室外单向出入口( 坡道< 30度)"),
-        QStringLiteral("室外单向出入口( 坡道>= 30度)")};
+void CEntranceDlg::Build(QWidget *extraTop) {
+    const QStringList nuclearKinds = {QStringLiteral("顶板荷载考虑上部建筑物影响的室内出入口"),
+                                      QStringLiteral("顶板荷载不考虑上部建筑物影响的室内出入口"),
+                                      QStringLiteral("室外竖井,楼梯,穿廊出入口"),
+                                      QStringLiteral("室外直通出入口( 坡道< 30度)"),
+                                      QStringLiteral("室外直通出入口( 坡道>= 30度)"),
+                                      QStringLiteral("室外单向出入口( 坡道< 30度)"),
+                                      QStringLiteral("室外单向出入口( 坡道>= 30度)")};
     const QStringList convKinds = {QStringLiteral("室内出入口"), QStringLiteral("室外直通出入口"),
-                                   QStringLiteral("室外单向出入口"), QStringLiteral("室外竖井,楼梯,穿廊出入口")};
+                                   QStringLiteral("室外单向出入口"),
+                                   QStringLiteral("室外竖井,楼梯,穿廊出入口")};
     auto *kindN = MakeCombo(this, 1085, nuclearKinds);
     auto *kindC = MakeCombo(this, 1091, convKinds);
     QRadioButton *jia, *yi;
@@ -526,7 +513,8 @@ void CEntranceDlg::Build(QWidget *extraTop)
     cg->addWidget(dist, 1, 1);
     cg->addWidget(new QLabel(QStringLiteral("室外出入口通道净宽(m)"), grpC), 2, 0);
     cg->addWidget(width, 2, 1);
-    cg->addWidget(MakeLabel(grpC, 3181, QStringLiteral("室内出入口侧壁内侧至外墙外侧最小水平距离(m)")), 3, 0);
+    cg->addWidget(
+        MakeLabel(grpC, 3181, QStringLiteral("室内出入口侧壁内侧至外墙外侧最小水平距离(m)")), 3, 0);
     cg->addWidget(side, 3, 1);
 
     auto *inputs = new QVBoxLayout;
@@ -577,8 +565,7 @@ void CEntranceDlg::Build(QWidget *extraTop)
     });
 }
 
-void CEntranceDlg::UpdateControls()
-{
+void CEntranceDlg::UpdateControls() {
     m_ddx.UpdateData(true);
     const EntranceVisibility v = EntranceControls(e);
     for (int id : {1085, 3122, 3120, 1046})
@@ -590,8 +577,7 @@ void CEntranceDlg::UpdateControls()
     m_ddx.UpdateData(false);
 }
 
-CLkqDlg::CLkqDlg(EntranceInput &state, QWidget *parent) : CEntranceDlg(state, parent)
-{
+CLkqDlg::CLkqDlg(EntranceInput &state, QWidget *parent) : CEntranceDlg(state, parent) {
     setWindowTitle(QStringLiteral("临空墙"));
     m_btnPicture->setObjectName(QStringLiteral("1139"));
     Build(nullptr);
@@ -599,15 +585,13 @@ CLkqDlg::CLkqDlg(EntranceInput &state, QWidget *parent) : CEntranceDlg(state, pa
     SetPicture("IDB_BITMAP_LKQ");
 }
 
-void CLkqDlg::WriteResultText()
-{
+void CLkqDlg::WriteResultText() {
     m_ddx.FillEmptyFields();
     m_ddx.UpdateData(true);
     WriteResult(LkqResultText(e));
 }
 
-CMkqDlg::CMkqDlg(MkqInput &state, QWidget *parent) : CEntranceDlg(state, parent), m(state)
-{
+CMkqDlg::CMkqDlg(MkqInput &state, QWidget *parent) : CEntranceDlg(state, parent), m(state) {
     setWindowTitle(QStringLiteral("门框墙"));
     m_btnPicture->setObjectName(QStringLiteral("1119"));
     auto *door = new QWidget(this);
@@ -640,15 +624,13 @@ CMkqDlg::CMkqDlg(MkqInput &state, QWidget *parent) : CEntranceDlg(state, parent)
     connect(dbl, &QRadioButton::clicked, this, [this] { OnLeafChanged(); });
 }
 
-void CMkqDlg::WriteResultText()
-{
+void CMkqDlg::WriteResultText() {
     m_ddx.FillEmptyFields();
     m_ddx.UpdateData(true);
     WriteResult(MkqResultText(m));
 }
 
-void CMkqDlg::OnLeafChanged()
-{
+void CMkqDlg::OnLeafChanged() {
     m_ddx.UpdateData(true);
     SetPicture(m.leaves == 1 ? "IDB_BITMAP_MKQ1" : "IDB_BITMAP_MKQ");
     Compute();
@@ -656,38 +638,32 @@ void CMkqDlg::OnLeafChanged()
 
 // ------------------------------------------------------------ commands
 
-void RunDlgMkq(QWidget *parent)
-{
+void RunDlgMkq(QWidget *parent) {
     CMkqDlg dlg(MkqState(), parent);
     KvDoModal(&dlg);
 }
 
-void RunDlgFdt(QWidget *parent)
-{
+void RunDlgFdt(QWidget *parent) {
     CFdtDlg dlg(FdtGradeState(), parent);
     KvDoModal(&dlg);
 }
 
-void RunDlgDygq(QWidget *parent)
-{
+void RunDlgDygq(QWidget *parent) {
     CDygqdlg dlg(DygqPairState(), DygqUpperState(), parent);
     KvDoModal(&dlg);
 }
 
-void RunDlgLkq(QWidget *parent)
-{
+void RunDlgLkq(QWidget *parent) {
     CLkqDlg dlg(LkqState(), parent);
     KvDoModal(&dlg);
 }
 
-void RunDlgCjq(QWidget *parent)
-{
+void RunDlgCjq(QWidget *parent) {
     CCjqDlg dlg(CjqState(), parent);
     KvDoModal(&dlg);
 }
 
-void RegisterLoadCommands()
-{
+void RegisterLoadCommands() {
     // The look-up dialogs and the sheet run without a parent, as the frame's other statics.
     RegisterCalcCommand(kvid::ID_CALC_TABLE_LOADS, [](CMainFrame &) { RunDlgTableSheet(nullptr); });
     RegisterCalcCommand(kvid::ID_CALC_DOORFRAME_LOAD, [](CMainFrame &) { RunDlgMkq(nullptr); });

@@ -11,8 +11,7 @@ const QColor kSoil(200, 170, 120);
 const QColor kConcrete(190, 190, 190);
 const QColor kBlast(220, 40, 40);
 
-void Arrow(QPainter &p, QPointF from, QPointF to)
-{
+void Arrow(QPainter &p, QPointF from, QPointF to) {
     p.save();
     p.setPen(QPen(kBlast, 2));
     p.drawLine(from, to);
@@ -28,8 +27,7 @@ void Arrow(QPainter &p, QPointF from, QPointF to)
     p.restore();
 }
 
-void Ground(QPainter &p, qreal y, qreal x0, qreal x1)
-{
+void Ground(QPainter &p, qreal y, qreal x0, qreal x1) {
     p.save();
     p.setPen(QPen(Qt::black, 1));
     p.drawLine(QPointF(x0, y), QPointF(x1, y));
@@ -38,16 +36,14 @@ void Ground(QPainter &p, qreal y, qreal x0, qreal x1)
     p.restore();
 }
 
-void Text(QPainter &p, qreal x, qreal y, const QString &s)
-{
+void Text(QPainter &p, qreal x, qreal y, const QString &s) {
     p.save();
     p.setPen(Qt::black);
     p.drawText(QPointF(x, y), s);
     p.restore();
 }
 
-void DrawWindowWell(QPainter &p, int form)
-{
+void DrawWindowWell(QPainter &p, int form) {
     Ground(p, 60, 10, 230);
     p.fillRect(QRectF(120, 60, 100, 140), kSoil.lighter(130));
     p.fillRect(QRectF(150, 40, 15, 160), kConcrete); // outer wall of the basement
@@ -65,7 +61,7 @@ void DrawWindowWell(QPainter &p, int form)
     p.drawRect(QRectF(50, 60, 10, 100));
     if (form == 0) {
         p.fillRect(QRectF(140, 90, 10, 50), QColor(90, 90, 200)); // shield plate
-        p.fillRect(QRectF(60, 90, 80, 60), kSoil);                 // cover of soil
+        p.fillRect(QRectF(60, 90, 80, 60), kSoil);                // cover of soil
         Arrow(p, QPointF(20, 120), QPointF(48, 120));
         Text(p, 70, 85, QStringLiteral("挡窗板+覆土"));
     } else {
@@ -76,8 +72,7 @@ void DrawWindowWell(QPainter &p, int form)
     }
 }
 
-void DrawPartitionWall(QPainter &p)
-{
+void DrawPartitionWall(QPainter &p) {
     p.fillRect(QRectF(20, 40, 200, 12), kConcrete);
     p.fillRect(QRectF(20, 190, 200, 12), kConcrete);
     p.fillRect(QRectF(112, 52, 16, 138), kConcrete);
@@ -90,8 +85,7 @@ void DrawPartitionWall(QPainter &p)
     Arrow(p, QPointF(70, 90), QPointF(108, 90));
 }
 
-void DrawCollapseCover(QPainter &p)
-{
+void DrawCollapseCover(QPainter &p) {
     Ground(p, 150, 10, 230);
     p.setPen(QPen(Qt::black, 2));
     p.drawLine(QPointF(60, 150), QPointF(60, 70));
@@ -102,8 +96,7 @@ void DrawCollapseCover(QPainter &p)
     Text(p, 80, 190, QStringLiteral("防倒塌棚架"));
 }
 
-void DrawEntrance(QPainter &p, bool door, bool doubleLeaf)
-{
+void DrawEntrance(QPainter &p, bool door, bool doubleLeaf) {
     p.fillRect(QRectF(100, 20, 20, 190), kConcrete);
     p.setPen(Qt::black);
     p.drawRect(QRectF(100, 20, 20, 190));
@@ -127,8 +120,7 @@ void DrawEntrance(QPainter &p, bool door, bool doubleLeaf)
     Text(p, 15, 100, QStringLiteral("出入口"));
 }
 
-void DrawBasement(QPainter &p, bool roofLoad, bool conventional)
-{
+void DrawBasement(QPainter &p, bool roofLoad, bool conventional) {
     Ground(p, 40, 10, 230);
     p.fillRect(QRectF(30, 40, 180, 30), kSoil);
     p.fillRect(QRectF(30, 70, 180, 12), kConcrete);
@@ -147,8 +139,7 @@ void DrawBasement(QPainter &p, bool roofLoad, bool conventional)
     Text(p, 60, 140, conventional ? QStringLiteral("常规武器") : QStringLiteral("核武器"));
 }
 
-void DrawComputeButton(QPainter &p, bool selected)
-{
+void DrawComputeButton(QPainter &p, bool selected) {
     p.setBrush(selected ? QColor(255, 220, 120) : QColor(220, 230, 250));
     p.setPen(QPen(QColor(60, 80, 140), 2));
     p.drawRoundedRect(QRectF(2, 2, 116, 32), 6, 6);
@@ -158,8 +149,7 @@ void DrawComputeButton(QPainter &p, bool selected)
 
 } // namespace
 
-QPixmap LoadsPicture(const QString &name)
-{
+QPixmap LoadsPicture(const QString &name) {
     const bool button = name.startsWith(QStringLiteral("IDB_BITMAP_CBJS"));
     QPixmap pm(button ? QSize(120, 36) : QSize(240, 220));
     pm.fill(Qt::white);

@@ -22,65 +22,61 @@ using namespace kvloads_ui;
 
 namespace {
 
-QComboBox *Combo(QWidget *parent, int id, const QStringList &items)
-{
+QComboBox *Combo(QWidget *parent, int id, const QStringList &items) {
     auto *c = new QComboBox(parent);
     c->setObjectName(QString::number(id));
     c->addItems(items);
     return c;
 }
 
-template <class W> W *Named(W *w, int id)
-{
+template <class W> W *Named(W *w, int id) {
     w->setObjectName(QString::number(id));
     return w;
 }
 
-const QStringList kGrades = {QStringLiteral("核6B级"), QStringLiteral("核6级"), QStringLiteral("核5级"),
-                             QStringLiteral("核4B级"), QStringLiteral("核4级")};
+const QStringList kGrades = {QStringLiteral("核6B级"), QStringLiteral("核6级"),
+                             QStringLiteral("核5级"), QStringLiteral("核4B级"),
+                             QStringLiteral("核4级")};
 const QStringList kConv = {QStringLiteral("常6级"), QStringLiteral("常5级")};
 
 } // namespace
 
-RoofTableInput &RoofTableState()
-{
+RoofTableInput &RoofTableState() {
     static RoofTableInput s;
     return s;
 }
-FloorTableInput &FloorTableState()
-{
+FloorTableInput &FloorTableState() {
     static FloorTableInput s;
     return s;
 }
-WallTableInput &WallTableState()
-{
+WallTableInput &WallTableState() {
     static WallTableInput s;
     return s;
 }
 
 // ------------------------------------------------------------ common page
 
-CLoadTablePage::CLoadTablePage(QWidget *parent) : CMyPropPage(parent)
-{
+CLoadTablePage::CLoadTablePage(QWidget *parent) : CMyPropPage(parent) {
     m_edResult = MakeResultPane(this);
 }
 
-QWidget *CLoadTablePage::Ctl(int id) const { return findChild<QWidget *>(QString::number(id)); }
+QWidget *CLoadTablePage::Ctl(int id) const {
+    return findChild<QWidget *>(QString::number(id));
+}
 
-QWidget *CLoadTablePage::MakeHeader(const char *caption)
-{
+QWidget *CLoadTablePage::MakeHeader(const char *caption) {
     auto *w = new QWidget(this);
     auto *l = new QHBoxLayout(w);
     auto *pic = new QLabel(w);
-    pic->setPixmap(LoadsPicture(QStringLiteral("136")).scaled(120, 110, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    pic->setPixmap(LoadsPicture(QStringLiteral("136"))
+                       .scaled(120, 110, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     l->addWidget(pic);
     l->addWidget(new QLabel(QString::fromUtf8(caption), w));
     l->addStretch();
     return w;
 }
 
-void CLoadTablePage::MakeComputeButton()
-{
+void CLoadTablePage::MakeComputeButton() {
     m_btnPicture = new QPushButton(this);
     m_btnPicture->setObjectName(QStringLiteral("1129"));
     const QPixmap pm = LoadsPicture(QStringLiteral("IDB_BITMAP_CBJS"));
@@ -93,27 +89,29 @@ void CLoadTablePage::MakeComputeButton()
     m_btnPicture->setToolTip(QStringLiteral("计    算"));
 }
 
-void CLoadTablePage::SetTip(const char *text)
-{
+void CLoadTablePage::SetTip(const char *text) {
     if (G_guifan != 2010 || !m_edCover)
         return;
     m_strTip = QString::fromUtf8(text);
     m_edCover->setToolTip(m_strTip);
-    m_edCover->setStyleSheet(QStringLiteral("QToolTip { background-color: rgb(255,255,150); color: black; }"));
+    m_edCover->setStyleSheet(
+        QStringLiteral("QToolTip { background-color: rgb(255,255,150); color: black; }"));
 }
 
-void CLoadTablePage::WriteResult(const std::string &text) { m_bWriteOk = WriteResultFile(text); }
+void CLoadTablePage::WriteResult(const std::string &text) {
+    m_bWriteOk = WriteResultFile(text);
+}
 
-void CLoadTablePage::Compute()
-{
+void CLoadTablePage::Compute() {
     WriteResultText();
     ShowResultText();
 }
 
-void CLoadTablePage::ShowResultText() { kvloads_ui::ShowResultText(m_edResult, m_bWriteOk); }
+void CLoadTablePage::ShowResultText() {
+    kvloads_ui::ShowResultText(m_edResult, m_bWriteOk);
+}
 
-int CLoadTablePage::CheckFieldNotEmpty(int id)
-{
+int CLoadTablePage::CheckFieldNotEmpty(int id) {
     auto *e = qobject_cast<QLineEdit *>(Ctl(id));
     if (!e || !e->text().trimmed().isEmpty())
         return 1;
@@ -125,8 +123,7 @@ int CLoadTablePage::CheckFieldNotEmpty(int id)
 
 // ------------------------------------------------------------ roof
 
-CDxs_DB::CDxs_DB(RoofTableInput &state, QWidget *parent) : CLoadTablePage(parent), m(state)
-{
+CDxs_DB::CDxs_DB(RoofTableInput &state, QWidget *parent) : CLoadTablePage(parent), m(state) {
     MakeComputeButton();
     QRadioButton *jia = Named(new QRadioButton(QStringLiteral("甲类"), this), 1295);
     QRadioButton *yi = Named(new QRadioButton(QStringLiteral("乙类"), this), 1116);
@@ -146,7 +143,8 @@ CDxs_DB::CDxs_DB(RoofTableInput &state, QWidget *parent) : CLoadTablePage(parent
     ng->addWidget(grade, 0, 1);
     ng->addWidget(upper, 1, 0);
     ng->addWidget(noteN, 1, 1);
-    ng->addWidget(Named(new QLabel(QStringLiteral("顶板区格最大短边净跨L0(m)"), m_grpNuclear), 1292), 2, 0);
+    ng->addWidget(
+        Named(new QLabel(QStringLiteral("顶板区格最大短边净跨L0(m)"), m_grpNuclear), 1292), 2, 0);
     ng->addWidget(span, 2, 1);
     ng->addWidget(Named(new QLabel(QStringLiteral("(核武器)"), m_grpNuclear), 3200), 3, 0);
 
@@ -213,15 +211,13 @@ CDxs_DB::CDxs_DB(RoofTableInput &state, QWidget *parent) : CLoadTablePage(parent
     Compute();
 }
 
-void CDxs_DB::WriteResultText()
-{
+void CDxs_DB::WriteResultText() {
     m_ddx.FillEmptyFields();
     m_ddx.UpdateData(true);
     WriteResult(RoofTableText(m, G_guifan));
 }
 
-void CDxs_DB::UpdateControls()
-{
+void CDxs_DB::UpdateControls() {
     m_ddx.UpdateData(true);
     const bool nuclear = m.projectClass == 0;
     for (int id : {3120, 3200, 3122, 1292, 1013, 1046, 1071, 3185})
@@ -229,16 +225,14 @@ void CDxs_DB::UpdateControls()
     m_ddx.UpdateData(false);
 }
 
-void CDxs_DB::OnCompute()
-{
+void CDxs_DB::OnCompute() {
     Compute();
     ShowLoadsHelpPicture(this, "IDB_BITMAP_PC1_C", "防常规武器顶板等效荷载");
     if (m.projectClass == 0)
         ShowLoadsHelpPicture(this, "IDB_BITMAP_PC1", "防核武器顶板等效荷载");
 }
 
-void CDxs_DB::OnGradeChanged()
-{
+void CDxs_DB::OnGradeChanged() {
     m_ddx.UpdateData(true);
     const bool allowed = RoofUpperAllowed(m.nuclearGrade);
     if (!allowed)
@@ -248,13 +242,16 @@ void CDxs_DB::OnGradeChanged()
     Compute();
 }
 
-void CDxs_DB::ShowNuclearUpperNote() { KvMessageBox(kRoofNuclearUpperNote, std::string(), MB_OK); }
-void CDxs_DB::ShowConventionalUpperNote() { KvMessageBox(kRoofConventionalUpperNote, std::string(), MB_OK); }
+void CDxs_DB::ShowNuclearUpperNote() {
+    KvMessageBox(kRoofNuclearUpperNote, std::string(), MB_OK);
+}
+void CDxs_DB::ShowConventionalUpperNote() {
+    KvMessageBox(kRoofConventionalUpperNote, std::string(), MB_OK);
+}
 
 // ------------------------------------------------------------ floor
 
-CDxs_DIB::CDxs_DIB(FloorTableInput &state, QWidget *parent) : CLoadTablePage(parent), m(state)
-{
+CDxs_DIB::CDxs_DIB(FloorTableInput &state, QWidget *parent) : CLoadTablePage(parent), m(state) {
     MakeComputeButton();
     auto *grade = Combo(this, 1046, kGrades);
     m_edCover = MakeNumberEdit(this, 1029);
@@ -302,8 +299,7 @@ CDxs_DIB::CDxs_DIB(FloorTableInput &state, QWidget *parent) : CLoadTablePage(par
     Compute();
 }
 
-void CDxs_DIB::WriteResultText()
-{
+void CDxs_DIB::WriteResultText() {
     m_ddx.FillEmptyFields();
     m_ddx.UpdateData(true);
     WriteResult(FloorTableText(m));
@@ -311,8 +307,7 @@ void CDxs_DIB::WriteResultText()
 
 // ------------------------------------------------------------ outer wall
 
-CDxs_WQ::CDxs_WQ(WallTableInput &state, QWidget *parent) : CLoadTablePage(parent), m(state)
-{
+CDxs_WQ::CDxs_WQ(WallTableInput &state, QWidget *parent) : CLoadTablePage(parent), m(state) {
     MakeComputeButton();
     QRadioButton *jia = Named(new QRadioButton(QStringLiteral("甲类"), this), 1295);
     QRadioButton *yi = Named(new QRadioButton(QStringLiteral("乙类"), this), 1116);
@@ -321,11 +316,13 @@ CDxs_WQ::CDxs_WQ(WallTableInput &state, QWidget *parent) : CLoadTablePage(parent
     cl->addWidget(jia);
     cl->addWidget(yi);
     auto *sat = Named(new QCheckBox(QStringLiteral("饱和土"), this), 1079);
-    auto *soil = Combo(this, 1273,
-                       {QStringLiteral("碎石土"), QStringLiteral("砂土(粗砂中砂)"), QStringLiteral("砂土(细砂粉砂)"),
-                        QStringLiteral("粉土"), QStringLiteral("粘性土(坚硬，硬塑)"), QStringLiteral("粘性土(可塑)"),
-                        QStringLiteral("粘性土(软塑，流塑)"), QStringLiteral("老粘性土"), QStringLiteral("红粘土"),
-                        QStringLiteral("湿陷性黄土"), QStringLiteral("淤泥质土")});
+    auto *soil =
+        Combo(this, 1273,
+              {QStringLiteral("碎石土"), QStringLiteral("砂土(粗砂中砂)"),
+               QStringLiteral("砂土(细砂粉砂)"), QStringLiteral("粉土"),
+               QStringLiteral("粘性土(坚硬，硬塑)"), QStringLiteral("粘性土(可塑)"),
+               QStringLiteral("粘性土(软塑，流塑)"), QStringLiteral("老粘性土"),
+               QStringLiteral("红粘土"), QStringLiteral("湿陷性黄土"), QStringLiteral("淤泥质土")});
     auto *mat = Combo(this, 1278, {QStringLiteral("砖砌体"), QStringLiteral("钢筋混凝土")});
     auto *air = MakeNumberEdit(this, 1082);
     m_edCover = MakeNumberEdit(this, 1029);
@@ -405,14 +402,12 @@ CDxs_WQ::CDxs_WQ(WallTableInput &state, QWidget *parent) : CLoadTablePage(parent
     Compute();
 }
 
-void CDxs_WQ::WriteResultText()
-{
+void CDxs_WQ::WriteResultText() {
     m_ddx.UpdateData(true);
     WriteResult(WallTableText(m, G_guifan));
 }
 
-void CDxs_WQ::UpdateControls()
-{
+void CDxs_WQ::UpdateControls() {
     m_ddx.UpdateData(true);
     Ctl(1082)->setVisible(m.saturated != 0);
     Ctl(1271)->setVisible(m.saturated != 0);
@@ -422,8 +417,7 @@ void CDxs_WQ::UpdateControls()
     m_ddx.UpdateData(false);
 }
 
-void CDxs_WQ::OnGradeChanged()
-{
+void CDxs_WQ::OnGradeChanged() {
     m_ddx.UpdateData(true);
     const bool allowed = WallUpperAllowed(m.nuclearGrade);
     if (!allowed)
@@ -433,12 +427,13 @@ void CDxs_WQ::OnGradeChanged()
     Compute();
 }
 
-void CDxs_WQ::ShowNuclearUpperNote() { KvMessageBox(kWallNuclearUpperNote, std::string(), MB_OK); }
+void CDxs_WQ::ShowNuclearUpperNote() {
+    KvMessageBox(kWallNuclearUpperNote, std::string(), MB_OK);
+}
 
 // ------------------------------------------------------------ command 33101
 
-void RunDlgTableSheet(QWidget *parent)
-{
+void RunDlgTableSheet(QWidget *parent) {
     CMyPropSheet sheet(parent, nullptr);
     sheet.m_strTitle = "人防地下室荷载查表";
     // Page windows live for one run; their inputs persist in the states.
@@ -450,7 +445,8 @@ void RunDlgTableSheet(QWidget *parent)
     sheet.AddPage(wall, "外墙查表");
     KvDoModal(&sheet);
     // The sheet owns the pages once attached; delete any page it did not take.
-    for (QWidget *p : {static_cast<QWidget *>(roof), static_cast<QWidget *>(floor), static_cast<QWidget *>(wall)})
+    for (QWidget *p : {static_cast<QWidget *>(roof), static_cast<QWidget *>(floor),
+                       static_cast<QWidget *>(wall)})
         if (!p->parent())
             delete p;
 }

@@ -21,8 +21,7 @@ struct Expect {
 // Default record, values worked by hand from the code's formulas:
 // roof cover 2.5 m >= depth limit 2.2 m (L0 = 4.5 m) -> K = KByDepth(2.5) = 1.375;
 // Ph = ΔPms·(1 - d/(t2·vo/γ)·(1 - δ)) with t2 = 1.26 s (核6B).
-TEST(FormulaRecord, DefaultRecordGivesHandCalculatedLoads)
-{
+TEST(FormulaRecord, DefaultRecordGivesHandCalculatedLoads) {
     CDxsGongShiData d;
     d.CalcNuclear();
     d.CalcConventional();
@@ -61,22 +60,20 @@ TEST(FormulaRecord, DefaultRecordGivesHandCalculatedLoads)
         EXPECT_NEAR(q * 1000.0, std::round(q * 1000.0), 1e-2);
 }
 
-TEST(FormulaRecord, RoundToDigitsHalvesAwayFromZero)
-{
+TEST(FormulaRecord, RoundToDigitsHalvesAwayFromZero) {
     struct {
         float x;
         int n;
         float expected;
     } cases[] = {
-        {-1.25f, 1, -1.3f}, {1.24f, 1, 1.2f}, {2.5f, 0, 3.0f},     {-2.5f, 0, -3.0f},
+        {-1.25f, 1, -1.3f}, {1.24f, 1, 1.2f},     {2.5f, 0, 3.0f},      {-2.5f, 0, -3.0f},
         {0.0f, 3, 0.0f},    {42.625f, 2, 42.63f}, {1.2344f, 3, 1.234f}, {-0.0004f, 3, 0.0f},
     };
     for (auto &c : cases)
         EXPECT_FLOAT_EQ(RoundToDigits(c.x, c.n), c.expected) << c.x << " to " << c.n;
 }
 
-TEST(FormulaRecord, ShallowCoverTakesOverpressureAsSoilPressure)
-{
+TEST(FormulaRecord, ShallowCoverTakesOverpressureAsSoilPressure) {
     for (float cover : {0.0f, 0.8f, 1.5f}) {
         CDxsGongShiData d;
         d.cover = cover;
@@ -85,10 +82,10 @@ TEST(FormulaRecord, ShallowCoverTakesOverpressureAsSoilPressure)
     }
 }
 
-TEST(FormulaRecord, UpperBuildingFactorsByGrade)
-{
+TEST(FormulaRecord, UpperBuildingFactorsByGrade) {
     // grade, roof factor, wall factor (GB50038-2005 table of ΔPms/ΔPm)
-    const float cases[5][3] = {{0, 1.0f, 1.1f}, {1, 1.0f, 1.1f}, {2, 0.95f, 1.2f}, {3, 1.0f, 1.25f}, {4, 1.0f, 1.0f}};
+    const float cases[5][3] = {
+        {0, 1.0f, 1.1f}, {1, 1.0f, 1.1f}, {2, 0.95f, 1.2f}, {3, 1.0f, 1.25f}, {4, 1.0f, 1.0f}};
     for (auto &c : cases) {
         CDxsGongShiData d;
         d.nuclearGrade = int(c[0]);
@@ -103,8 +100,7 @@ TEST(FormulaRecord, UpperBuildingFactorsByGrade)
     }
 }
 
-TEST(FormulaRecord, AboveGroundWallLoadOnlyForTheTwoLowestGrades)
-{
+TEST(FormulaRecord, AboveGroundWallLoadOnlyForTheTwoLowestGrades) {
     for (int g = 0; g < 5; ++g) {
         CDxsGongShiData d;
         d.nuclearGrade = g;
@@ -120,8 +116,7 @@ TEST(FormulaRecord, AboveGroundWallLoadOnlyForTheTwoLowestGrades)
     }
 }
 
-TEST(FormulaRecord, ReflectionFactorRules)
-{
+TEST(FormulaRecord, ReflectionFactorRules) {
     CDxsGongShiData d; // main structure clear
     // Saturated soil, 0.1 % air, ΔPm 30 kPa: e = 0.03 MPa > 20α = 0.02 -> 2.0 / 1.8.
     EXPECT_FLOAT_EQ(d.CalcK(2.5f, 4.5f, 0, 0, 1, 30, 0.1f), 2.0f);
@@ -129,7 +124,8 @@ TEST(FormulaRecord, ReflectionFactorRules)
     EXPECT_FLOAT_EQ(d.CalcK(2.5f, 4.5f, 0, 2, 1, 30, 0.1f), 1.8f);
     // Between 16α and 20α: e = 0.03 with α = 0.0017 (16α = 0.0272, 20α = 0.034).
     const double kd = 1.4 - 0.5 * 0.05; // KByDepth(2.5)
-    EXPECT_NEAR(d.CalcK(2.5f, 4.5f, 0, 0, 1, 30, 0.17f), kd + (0.03 - 0.0272) / 0.0068 * (2.0 - kd), 1e-4);
+    EXPECT_NEAR(d.CalcK(2.5f, 4.5f, 0, 0, 1, 30, 0.17f), kd + (0.03 - 0.0272) / 0.0068 * (2.0 - kd),
+                1e-4);
     // Unsaturated, below the depth limit: line from (0, 1) to (2.2, KByDepth(2.2)).
     EXPECT_NEAR(d.CalcK(1.0f, 4.5f, 0, 0, 0, 30, 0.1f), 1.0 + 1.0 / 2.2 * (1.39 - 1.0), 1e-5);
     EXPECT_FLOAT_EQ(d.CalcK(0.0f, 4.5f, 0, 0, 0, 30, 0.1f), 1.0f);
@@ -149,15 +145,16 @@ TEST(FormulaRecord, ReflectionFactorRules)
     EXPECT_NEAR(m.CalcK(1.35f, 4.5f, 0, 0, 0, 30, 0.1f), 1.0 + 0.85 / 1.7 * 0.39, 1e-5);
 }
 
-TEST(FormulaRecord, NuclearDynamicFactorTable)
-{
+TEST(FormulaRecord, NuclearDynamicFactorTable) {
     // Column interpolation: [β] = 1.5 at ω·tr = 2.5 -> (1.4 + 1.28) / 2.
     EXPECT_NEAR(NuclearDynamicFactor(1.5f, 100.0f, 0.025f, true), 1.34, 1e-5);
     // Between columns: [β] = 2.5 at ω·tr = 0 -> (1.34 + 1.2) / 2.
     EXPECT_NEAR(NuclearDynamicFactor(2.5f, 100.0f, 0.0f, true), 1.27, 1e-5);
     // [β] outside 1..3 is limited.
-    EXPECT_FLOAT_EQ(NuclearDynamicFactor(5.0f, 100.0f, 0.03f, true), NuclearDynamicFactor(3.0f, 100.0f, 0.03f, true));
-    EXPECT_FLOAT_EQ(NuclearDynamicFactor(0.5f, 100.0f, 0.03f, true), NuclearDynamicFactor(1.0f, 100.0f, 0.03f, true));
+    EXPECT_FLOAT_EQ(NuclearDynamicFactor(5.0f, 100.0f, 0.03f, true),
+                    NuclearDynamicFactor(3.0f, 100.0f, 0.03f, true));
+    EXPECT_FLOAT_EQ(NuclearDynamicFactor(0.5f, 100.0f, 0.03f, true),
+                    NuclearDynamicFactor(1.0f, 100.0f, 0.03f, true));
     // Without rise time 2[β]/(2[β]-1).
     EXPECT_NEAR(NuclearDynamicFactor(2.0f, 0, 0, false), 4.0 / 3.0, 1e-6);
     EXPECT_NEAR(NuclearDynamicFactor(1.0f, 0, 0, false), 2.0, 1e-6);
@@ -166,11 +163,11 @@ TEST(FormulaRecord, NuclearDynamicFactorTable)
     EXPECT_FLOAT_EQ(NuclearDynamicFactor(1.0f, 100.0f, 0.5f, true), 1.1f);
 }
 
-TEST(FormulaRecord, ConventionalDynamicFactorClosedForm)
-{
+TEST(FormulaRecord, ConventionalDynamicFactorClosedForm) {
     // No rise: Kdc = 1 / [(2/u)√(2β-1) + (2β-1)/(2β(1+4/u))], u = ω·td.
     const double u = 10.0, b = 3.0;
-    const double expected = 1.0 / ((2 / u) * std::sqrt(2 * b - 1) + (2 * b - 1) / (2 * b * (1 + 4 / u)));
+    const double expected =
+        1.0 / ((2 / u) * std::sqrt(2 * b - 1) + (2 * b - 1) / (2 * b * (1 + 4 / u)));
     EXPECT_NEAR(ConventionalDynamicFactor(3.0f, 100.0f, 0.0f, 0.1f, false), expected, 1e-5);
     // Rise factor ξ = 0.5 + √β/(ωtr)·sin(ωtr/(2√β)) tends to 1 for a short rise.
     EXPECT_NEAR(ConventionalDynamicFactor(3.0f, 100.0f, 1e-6f, 0.1f, true), expected, 1e-4);
@@ -185,8 +182,7 @@ TEST(FormulaRecord, ConventionalDynamicFactorClosedForm)
         EXPECT_TRUE(std::isfinite(q));
 }
 
-TEST(FormulaRecord, SaturatedSoilSetsWaveSpeedRatioForTheNextRun)
-{
+TEST(FormulaRecord, SaturatedSoilSetsWaveSpeedRatioForTheNextRun) {
     CDxsGongShiData d;
     d.saturated = 1;
     d.CalcNuclear();
@@ -197,8 +193,7 @@ TEST(FormulaRecord, SaturatedSoilSetsWaveSpeedRatioForTheNextRun)
     EXPECT_NEAR(d.trRoof, 0.5 * 2.5 / 200 + 0.025, 1e-6);
 }
 
-TEST(FormulaRecord, ClampInputsReplacesNonPositiveValues)
-{
+TEST(FormulaRecord, ClampInputsReplacesNonPositiveValues) {
     CDxsGongShiData d;
     d.gamma = 0;
     d.vo = -5;
@@ -220,8 +215,7 @@ TEST(FormulaRecord, ClampInputsReplacesNonPositiveValues)
         EXPECT_TRUE(std::isfinite(q));
 }
 
-TEST(FormulaRecord, WallSoilDepthWithRoofAboveGround)
-{
+TEST(FormulaRecord, WallSoilDepthWithRoofAboveGround) {
     CDxsGongShiData d;
     d.roofDepth = -1.0f; // (6 - 1) / 2
     d.CalcNuclear();
@@ -231,8 +225,7 @@ TEST(FormulaRecord, WallSoilDepthWithRoofAboveGround)
     EXPECT_EQ(d.wallSoilDepth, 0.0f);
 }
 
-TEST(FormulaRecord, ReflectionFactorOfTheDialogUsesTheGradeOverpressure)
-{
+TEST(FormulaRecord, ReflectionFactorOfTheDialogUsesTheGradeOverpressure) {
     const CDxsGongShiData d;
     EXPECT_FLOAT_EQ(RoofReflectionFactorK(d, 0.3f, 1.0f, 0, 0, 0, 0.1f), 1.135f);
     // Saturated, 0.1 % air: 核6B's 30 kPa = 0.03 MPa exceeds 20α = 0.02.

@@ -4,9 +4,8 @@
 
 namespace {
 class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
+  public:
+    void SetUp() override {
         if (!QApplication::instance()) {
             static int argc = 1;
             static char name[] = "test_loads";

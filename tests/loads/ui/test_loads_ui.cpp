@@ -26,10 +26,10 @@ using namespace kvloads;
 namespace {
 
 class LoadsUi : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir_ = std::filesystem::temp_directory_path() / ("kv_loads_ui_" + std::to_string(::getpid()));
+  protected:
+    void SetUp() override {
+        dir_ =
+            std::filesystem::temp_directory_path() / ("kv_loads_ui_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         oldWork_ = G_strWorkPath;
         oldGuifan_ = G_guifan;
@@ -40,14 +40,15 @@ protected:
             return KvAnswer{IDOK, {}};
         });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetKvResponder(oldResponder_);
         G_strWorkPath = oldWork_;
         G_guifan = oldGuifan_;
         std::filesystem::remove_all(dir_);
     }
-    template <class T> static T *C(QWidget *dlg, int id) { return dlg->findChild<T *>(QString::number(id)); }
+    template <class T> static T *C(QWidget *dlg, int id) {
+        return dlg->findChild<T *>(QString::number(id));
+    }
     static std::string Result(QPlainTextEdit *pane) { return pane->toPlainText().toStdString(); }
 
     std::filesystem::path dir_;
@@ -59,22 +60,26 @@ protected:
 
 } // namespace
 
-TEST_F(LoadsUi, DoorFrameDialogRecomputesOnEveryChange)
-{
+TEST_F(LoadsUi, DoorFrameDialogRecomputesOnEveryChange) {
     MkqInput state;
     CMkqDlg dlg(state);
     dlg.BeginRun();
-    EXPECT_EQ(Result(dlg.ResultPane()).rfind("直接作用在门框墙等效静荷载标准值:  120.0 (kN/m2)\n", 0), 0u);
+    EXPECT_EQ(
+        Result(dlg.ResultPane()).rfind("直接作用在门框墙等效静荷载标准值:  120.0 (kN/m2)\n", 0),
+        0u);
     std::string onDisk;
     ASSERT_TRUE(ReadMessageBox(onDisk));
     EXPECT_EQ(onDisk, Result(dlg.ResultPane()));
 
     C<QLineEdit>(&dlg, 1353)->setText("4");
-    EXPECT_EQ(Result(dlg.ResultPane()), "这种情况下,常规武器爆炸作用查表,\n直接作用在门框墙等效静荷载标准值:   规范未规定 !\n");
+    EXPECT_EQ(
+        Result(dlg.ResultPane()),
+        "这种情况下,常规武器爆炸作用查表,\n直接作用在门框墙等效静荷载标准值:   规范未规定 !\n");
     C<QLineEdit>(&dlg, 1353)->setText("");
     EXPECT_EQ(Result(dlg.ResultPane()), "");
     EXPECT_EQ(state.distance, 0.0f);
-    // The look-up button meets the empty edit: it is filled with "0" (below 5 m: not in the tables).
+    // The look-up button meets the empty edit: it is filled with "0" (below 5 m: not in the
+    // tables).
     C<QPushButton>(&dlg, 1129)->click();
     EXPECT_EQ(C<QLineEdit>(&dlg, 1353)->text(), "0");
     EXPECT_NE(Result(dlg.ResultPane()).find("规范未规定"), std::string::npos);
@@ -89,8 +94,7 @@ TEST_F(LoadsUi, DoorFrameDialogRecomputesOnEveryChange)
     EXPECT_NE(Result(dlg.ResultPane()).find("宽=a/2＋0.1m"), std::string::npos);
 }
 
-TEST_F(LoadsUi, DoorFrameRefusesOutOfRangeEntriesAndKeepsTheValue)
-{
+TEST_F(LoadsUi, DoorFrameRefusesOutOfRangeEntriesAndKeepsTheValue) {
     MkqInput state;
     CMkqDlg dlg(state);
     dlg.BeginRun();
@@ -100,8 +104,7 @@ TEST_F(LoadsUi, DoorFrameRefusesOutOfRangeEntriesAndKeepsTheValue)
     EXPECT_FLOAT_EQ(state.doorWidth, 1.3f);
 }
 
-TEST_F(LoadsUi, ExposedWallClassYiShowsTheConventionalEntranceKinds)
-{
+TEST_F(LoadsUi, ExposedWallClassYiShowsTheConventionalEntranceKinds) {
     EntranceInput state;
     CLkqDlg dlg(state);
     dlg.BeginRun();
@@ -120,8 +123,7 @@ TEST_F(LoadsUi, ExposedWallClassYiShowsTheConventionalEntranceKinds)
     EXPECT_TRUE(C<QWidget>(&dlg, 3211)->isHidden());
 }
 
-TEST_F(LoadsUi, DaylightWindowFormsAndReflectionFactor)
-{
+TEST_F(LoadsUi, DaylightWindowFormsAndReflectionFactor) {
     CjqInput state;
     CCjqDlg dlg(state);
     dlg.BeginRun();
@@ -129,12 +131,14 @@ TEST_F(LoadsUi, DaylightWindowFormsAndReflectionFactor)
     C<QComboBox>(&dlg, 1085)->setCurrentIndex(2);
     EXPECT_EQ(dlg.PictureName(), "IDB_BITMAP_CJQ2");
     EXPECT_FALSE(C<QWidget>(&dlg, 1055)->isHidden());
-    EXPECT_NE(Result(dlg.ResultPane()).find("挡窗板的水平等效静荷载标准值:  180 kN/m2\n"), std::string::npos);
+    EXPECT_NE(Result(dlg.ResultPane()).find("挡窗板的水平等效静荷载标准值:  180 kN/m2\n"),
+              std::string::npos);
 
     C<QComboBox>(&dlg, 1085)->setCurrentIndex(1);
     EXPECT_FALSE(C<QWidget>(&dlg, 1004)->isHidden());
     EXPECT_TRUE(C<QWidget>(&dlg, 1055)->isHidden());
-    EXPECT_NE(Result(dlg.ResultPane()).find("  qe = 1.2 K △Pms  = 36.0 (kPa)\n"), std::string::npos);
+    EXPECT_NE(Result(dlg.ResultPane()).find("  qe = 1.2 K △Pms  = 36.0 (kPa)\n"),
+              std::string::npos);
 
     // ">" opens the K dialog; its defaults give 1.135 (qe = 30·1.135·1.2 = 40.86).
     KvModalScript script([](QDialog *d) {
@@ -157,8 +161,7 @@ TEST_F(LoadsUi, DaylightWindowFormsAndReflectionFactor)
     EXPECT_EQ(state.K, 0.0f);
 }
 
-TEST_F(LoadsUi, ReflectionFactorDialogSaturatedSoil)
-{
+TEST_F(LoadsUi, ReflectionFactorDialogSaturatedSoil) {
     CDlgCalK dlg;
     dlg.BeginRun();
     C<QLineEdit>(&dlg, 1029)->setText("1.0");
@@ -169,8 +172,7 @@ TEST_F(LoadsUi, ReflectionFactorDialogSaturatedSoil)
     EXPECT_EQ(C<QLineEdit>(&dlg, 1004)->text(), "1.800");
 }
 
-TEST_F(LoadsUi, PartitionWallUpperBuildingOnlyBesideOrdinaryBasements)
-{
+TEST_F(LoadsUi, PartitionWallUpperBuildingOnlyBesideOrdinaryBasements) {
     int pair = 0, upper = 0;
     CDygqdlg dlg(pair, upper);
     dlg.BeginRun();
@@ -185,8 +187,7 @@ TEST_F(LoadsUi, PartitionWallUpperBuildingOnlyBesideOrdinaryBasements)
     EXPECT_EQ(upper, 1);
 }
 
-TEST_F(LoadsUi, AntiCollapseCoverByGrade)
-{
+TEST_F(LoadsUi, AntiCollapseCoverByGrade) {
     int grade = 0;
     CFdtDlg dlg(grade);
     dlg.BeginRun();
@@ -194,8 +195,7 @@ TEST_F(LoadsUi, AntiCollapseCoverByGrade)
     EXPECT_EQ(Result(dlg.ResultPane()).rfind("水平等效静荷载标准值:  55.0 (kN/m2)\n", 0), 0u);
 }
 
-TEST_F(LoadsUi, UnwritableMessageFileIsReportedInsteadOfTheOldText)
-{
+TEST_F(LoadsUi, UnwritableMessageFileIsReportedInsteadOfTheOldText) {
     int grade = 0;
     CFdtDlg dlg(grade);
     dlg.BeginRun();
@@ -209,8 +209,7 @@ TEST_F(LoadsUi, UnwritableMessageFileIsReportedInsteadOfTheOldText)
     G_strWorkPath = good;
 }
 
-TEST_F(LoadsUi, RoofPageGradeRuleAndClassVisibility)
-{
+TEST_F(LoadsUi, RoofPageGradeRuleAndClassVisibility) {
     RoofTableInput state;
     CDxs_DB page(state);
     EXPECT_EQ(Result(page.ResultPane()).rfind("顶板等效静荷载标准值 qe1:  45.0 (kN/m2)\n", 0), 0u);
@@ -229,7 +228,8 @@ TEST_F(LoadsUi, RoofPageGradeRuleAndClassVisibility)
     EXPECT_TRUE(C<QWidget>(&page, 1013)->isHidden());
     EXPECT_TRUE(C<QWidget>(&page, 3185)->isHidden());
     C<QLineEdit>(&page, 1029)->setText("1.8");
-    EXPECT_EQ(Result(page.ResultPane()), "这种情况可不计影响.\n注意:   假定顶板为钢筋混凝土结构，允许延性比 = 4.0 ");
+    EXPECT_EQ(Result(page.ResultPane()),
+              "这种情况可不计影响.\n注意:   假定顶板为钢筋混凝土结构，允许延性比 = 4.0 ");
 
     // The compute button shows the conventional picture only for class 乙.
     std::vector<QString> tabs;
@@ -251,8 +251,7 @@ TEST_F(LoadsUi, RoofPageGradeRuleAndClassVisibility)
     EXPECT_EQ(asked_.back(), kRoofConventionalUpperNote);
 }
 
-TEST_F(LoadsUi, RoofPageWithoutTheLocalStandardHasNoTip)
-{
+TEST_F(LoadsUi, RoofPageWithoutTheLocalStandardHasNoTip) {
     G_guifan = 2002;
     RoofTableInput state;
     state.nuclearGrade = 1;
@@ -263,19 +262,21 @@ TEST_F(LoadsUi, RoofPageWithoutTheLocalStandardHasNoTip)
     EXPECT_EQ(Result(page.ResultPane()).rfind("这种情况规范未规定,请用公式计算 !\n", 0), 0u);
 }
 
-TEST_F(LoadsUi, FloorAndWallPages)
-{
+TEST_F(LoadsUi, FloorAndWallPages) {
     FloorTableInput floor;
     CDxs_DIB fp(floor);
     C<QComboBox>(&fp, 1046)->setCurrentIndex(2);
     C<QRadioButton>(&fp, 1106)->click();
-    EXPECT_EQ(Result(fp.ResultPane()).rfind("底板等效静荷载标准值qe3:  90.0 -- 115.0(kN/m2)\n", 0), 0u);
+    EXPECT_EQ(Result(fp.ResultPane()).rfind("底板等效静荷载标准值qe3:  90.0 -- 115.0(kN/m2)\n", 0),
+              0u);
 
     WallTableInput wall;
     CDxs_WQ wp(wall);
     EXPECT_TRUE(C<QWidget>(&wp, 1082)->isHidden());
     C<QLineEdit>(&wp, 1029)->setText("3.5");
-    EXPECT_NE(Result(wp.ResultPane()).find("非饱和土中外墙等效静荷载标准值qce2(kN/m2):  15.0 - 20.0\n"), std::string::npos);
+    EXPECT_NE(
+        Result(wp.ResultPane()).find("非饱和土中外墙等效静荷载标准值qce2(kN/m2):  15.0 - 20.0\n"),
+        std::string::npos);
     EXPECT_EQ(C<QLineEdit>(&wp, 1029)->text(), "3.5"); // the entry stays as typed
     C<QCheckBox>(&wp, 1079)->click();
     EXPECT_FALSE(C<QWidget>(&wp, 1082)->isHidden());
@@ -283,8 +284,7 @@ TEST_F(LoadsUi, FloorAndWallPages)
     EXPECT_FALSE(C<QCheckBox>(&wp, 1071)->isEnabled());
 }
 
-TEST_F(LoadsUi, TableSheetHasThreePagesAndKeepsInputsBetweenRuns)
-{
+TEST_F(LoadsUi, TableSheetHasThreePagesAndKeepsInputsBetweenRuns) {
     int runs = 0;
     KvModalScript script([&runs](QDialog *d) {
         auto *sheet = qobject_cast<CMyPropSheet *>(d);
@@ -305,8 +305,7 @@ TEST_F(LoadsUi, TableSheetHasThreePagesAndKeepsInputsBetweenRuns)
     EXPECT_FLOAT_EQ(RoofTableState().cover, 0.4f);
 }
 
-TEST_F(LoadsUi, CommandsReachTheirDialogs)
-{
+TEST_F(LoadsUi, CommandsReachTheirDialogs) {
     RegisterLoadCommands();
     for (int id = kvid::ID_CALC_TABLE_LOADS; id <= kvid::ID_CALC_DAYLIGHT_LOAD; ++id)
         EXPECT_TRUE(HasCalcCommand(id)) << id;
@@ -320,7 +319,8 @@ TEST_F(LoadsUi, CommandsReachTheirDialogs)
     });
     for (auto run : {RunDlgMkq, RunDlgFdt, RunDlgDygq, RunDlgLkq, RunDlgCjq})
         run(nullptr);
-    EXPECT_EQ(script.titles, std::vector<QString>({"门框墙", "室外开敞式防倒塌棚架", "单元隔墙", "临空墙", "采光窗 "}));
+    EXPECT_EQ(script.titles, std::vector<QString>({"门框墙", "室外开敞式防倒塌棚架", "单元隔墙",
+                                                   "临空墙", "采光窗 "}));
     // The input persists: the grade chosen is there at the next opening.
     EXPECT_EQ(FdtGradeState(), 1);
     KvModalScript again([](QDialog *d) {
@@ -331,8 +331,7 @@ TEST_F(LoadsUi, CommandsReachTheirDialogs)
     FdtGradeState() = 0;
 }
 
-TEST_F(LoadsUi, EmptyAndNonNumericEntries)
-{
+TEST_F(LoadsUi, EmptyAndNonNumericEntries) {
     RoofTableInput state;
     CDxs_DB page(state);
     // An emptied span clears the result; the compute button then fills it with
