@@ -218,6 +218,13 @@ TEST(MemberBeam, FlangedSectionWithCompressionFlange) {
     p.Bent_DJ();
     ASSERT_EQ(p.if_CJCX(), 0);
     EXPECT_NEAR(p.As, (fcd * b * xi2 * h0 + Cf) / fyd, 1.0);
+    // a slab over a capital (hogging): the slab is the tension flange; the minimum counts
+    // it (table 4.11.7 note 3): 0.25 %·(b·h + (bf − b)·hf) = 0.0025·(1200·650 + 1800·250)
+    PJ_BEAM_I_KV c;
+    c.Ini_QiangBan(30, 3, 1, 0, 30, 30, 0, 0.8f, 0, 0);
+    c.set_value(0, 0, 0, 1200, 650, 3000, 250, 1200, 1.0f, 0, 1.2f, 0);
+    c.Bent_DJ();
+    EXPECT_NEAR(c.As, 0.0025 * (1200 * 650 + 1800 * 250), 0.01);
 }
 
 TEST(MemberBeam, MoreMomentNeverGivesLessSteel) {
