@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTabBar>
 
 #include <algorithm>
@@ -52,7 +51,7 @@ constexpr int kPageX = 2, kPageY = 30;   // page's top-left in the tab control
 } // namespace
 
 CMyPropSheet::CMyPropSheet(QWidget *parent, CJsBaseData *record)
-    : QDialog(parent), m_pRecord(record) {
+    : CKvDialog(parent), m_pRecord(record) {
     setModal(true);
     m_tabArea = new QWidget(this);
     m_tabArea->setObjectName(QStringLiteral("tab911"));
@@ -88,11 +87,6 @@ bool CMyPropSheet::AddPage(QWidget *page, const char *title) {
     m_strLabels.append(t);
     m_strAltLabels.append(t);
     return true;
-}
-
-void CMyPropSheet::showEvent(QShowEvent *e) {
-    InitSheet();
-    QDialog::showEvent(e);
 }
 
 void CMyPropSheet::InitSheet() {

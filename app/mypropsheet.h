@@ -11,6 +11,8 @@
 // its sheet through SendSheetMessage(this, WM_KV_HIDESTEP, k).
 #pragma once
 
+#include "app/kvmodal.h"
+
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
@@ -62,7 +64,7 @@ int KvSheetAskSaveChanges(CJsBaseData *record);
 // page's ancestors). Returns the sheet's result; 0 without a sheet.
 int SendSheetMessage(QWidget *page, unsigned msg, std::intptr_t wParam);
 
-class CMyPropSheet : public QDialog {
+class CMyPropSheet : public CKvDialog {
     Q_OBJECT
 public:
     static constexpr int kMaxPages = 30;
@@ -99,8 +101,11 @@ public:
     int HiddenFlag() const { return m_bHidden; }
     int HiddenIndex() const { return m_nHidden; }
 
-    // Builds the tabs and attaches the pages (done once, on first show; may be
-    // called earlier by tests).
+    // Runs the sheet modally (KvDoModal): IDOK or IDCANCEL.
+    int DoModal() { return KvDoModal(this); }
+
+    // Builds the tabs and attaches the pages (done once, before the sheet is
+    // first shown; may be called earlier by tests).
     void InitSheet();
     void LayOut();
 
@@ -110,7 +115,7 @@ public slots:
     void OnSelChange(int index);
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    void OnInitDialog() override { InitSheet(); }
     void reject() override; // Esc and the close box act as Cancel
 
 private:

@@ -1,5 +1,7 @@
 // The tabbed sheet: layout from its pages, OK posting recompute to the page on top, hiding and restoring a step.
+#include "app/kvmodal.h"
 #include "app/mypropsheet.h"
+#include "winapi.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -97,10 +99,17 @@ TEST(MyPropSheet, OkOnPageWithoutHandlerDoesNothing) {
     QWidget plain;
     CMyPropSheet sheet;
     sheet.AddPage(&plain, "顶板查表");
-    sheet.InitSheet();
-    sheet.OkButton()->click();
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(sheet.result(), 0);
+    sheet.m_strTitle = "人防地下室荷载查表";
+    KvModalScript script([&](QDialog *) {
+        EXPECT_EQ(sheet.TabBar()->count(), 1); // built before anyone sees it
+        sheet.OkButton()->click();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(sheet.result(), 0); // still open
+        sheet.CancelButton()->click();
+        return sheet.result() == QDialog::Accepted ? IDOK : IDCANCEL;
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(script.titles.at(0), QStringLiteral("人防地下室荷载查表"));
 }
 
 TEST(MyPropSheet, CancelAsksAboutRecordAndMayStayOpen) {
