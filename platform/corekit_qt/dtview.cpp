@@ -82,6 +82,7 @@ void CDtView::OnShowAll() {
         r.bottom = mx[1];
         m_Coor = DxfFitCoor(r, width(), height(), 0.05);
         m_fitted = true;
+        m_lastFit = m_Coor;
     }
     update();
 }
@@ -177,7 +178,7 @@ void CDtView::mouseMoveEvent(QMouseEvent *e) {
     m_dragNow = e->pos();
     const bool panning = (e->buttons() & Qt::MiddleButton) || m_mode == Mode::Move;
     if (panning) {
-        const QPoint d = m_dragNow - m_dragStart;
+            const QPoint d = m_dragNow - m_dragStart;
         m_Coor = m_dragCoor;
         m_Coor.ox -= d.x() / m_Coor.scale;
         m_Coor.oy += d.y() / m_Coor.scale;
@@ -202,7 +203,7 @@ void CDtView::mouseReleaseEvent(QMouseEvent *e) {
             w.right = static_cast<float>(x1);
             w.bottom = static_cast<float>(y1);
             m_Coor = DxfFitCoor(w, width(), height(), 0.0);
-        }
+                }
         m_mode = Mode::None;
     }
     setCursor(m_mode == Mode::Move ? Qt::OpenHandCursor : Qt::CrossCursor);
@@ -226,9 +227,20 @@ void CDtView::keyPressEvent(QKeyEvent *e) {
 }
 
 void CDtView::resizeEvent(QResizeEvent *e) {
-    // keep the drawing point in the middle of the window in the middle
+    // A view still showing all fits again; a zoomed view keeps its middle point.
     const QSize old = e->oldSize();
-    if (m_fitted && old.isValid() && old.width() > 0 && old.height() > 0) {
+    float mn[2], mx[2];
+    const bool showingAll = m_fitted && m_Coor.ox == m_lastFit.ox && m_Coor.oy == m_lastFit.oy &&
+                            m_Coor.scale == m_lastFit.scale;
+    if (showingAll && GetViewExtents(mn, mx)) {
+        CFRect r;
+        r.left = mn[0];
+        r.top = mn[1];
+        r.right = mx[0];
+        r.bottom = mx[1];
+        m_Coor = DxfFitCoor(r, width(), height(), 0.05);
+        m_lastFit = m_Coor;
+    } else if (m_fitted && old.isValid() && old.width() > 0 && old.height() > 0) {
         double cx, cy;
         m_Coor.ToWorld(old.width() / 2.0, old.height() / 2.0, cx, cy);
         m_Coor.ox = cx - width() / 2.0 / m_Coor.scale;

@@ -72,7 +72,8 @@ private:
     QPoint m_dragStart, m_dragNow;
     CFCoor m_dragCoor;
     std::vector<CFCoor> m_history;
-    bool m_fitted = false; // shown all at least once (a resize keeps the middle)
+    bool m_fitted = false;     // shown all at least once (a resize keeps the middle)
+    CFCoor m_lastFit;          // the view of the last show-all (still shown: refit on resize)
 };
 
 // A preview window over a dialog control; shows a drawing it does not own, on

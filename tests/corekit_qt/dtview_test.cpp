@@ -89,3 +89,25 @@ TEST(DtView, WindowZoomShowsTheDraggedRectangleAndPanMovesByTheDrag) {
     Mouse(w, QEvent::MouseButtonPress, {10, 10}, Qt::RightButton, Qt::RightButton);
     EXPECT_EQ(w.CurrentMode(), CDtView::Mode::None);
 }
+
+TEST(DtView, ResizeRefitsAWholeViewAndKeepsAZoomedOnesMiddle) {
+    DXF d;
+    d.Write_Line(0, 0, 0, 1000, 500, 0, 0, nullptr, nullptr, nullptr);
+    CDxfWnd w;
+    w.resize(400, 200);
+    w.show(); // a hidden widget gets its resize events only when shown
+    w.SetDxf(&d);
+    w.All();
+    w.resize(800, 400); // still the whole drawing: fitted to the new size
+    EXPECT_NEAR(w.m_Coor.scale, 800 / (1000 * 1.1), 1e-9);
+    w.OnShowZoomIn();
+    const double s = w.m_Coor.scale;
+    double x0, y0;
+    w.m_Coor.ToWorld(400, 200, x0, y0);
+    w.resize(600, 300); // zoomed: scale kept, the middle point stays in the middle
+    double x1, y1;
+    w.m_Coor.ToWorld(300, 150, x1, y1);
+    EXPECT_NEAR(w.m_Coor.scale, s, 1e-12);
+    EXPECT_NEAR(x1, x0, 1e-6);
+    EXPECT_NEAR(y1, y0, 1e-6);
+}
