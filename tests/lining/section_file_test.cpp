@@ -1,0 +1,343 @@
+// The lining section record: defaults, its file in every revision, result names and the placeholder shapes.
+#include "lining_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+std::string Fixture(const char *name) { return std::string(KV_TEST_DATA) + "/lining/" + name; }
+
+struct SectionFile : ::testing::Test {
+    std::filesystem::path dir;
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("kv_lining_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string Path(const char *name) const { return (dir / name).string(); }
+};
+} // namespace
+
+TEST(SectionRecord, DefaultsAndShapeTable) {
+    CChenQiData d;
+    EXPECT_EQ(3, d.sectionType);
+    EXPECT_EQ(10, d.segmentsPerMember);
+    EXPECT_EQ(1, d.traceOn);
+    EXPECT_EQ(0, d.situationNumber);
+    EXPECT_EQ(nullptr, d.resultRecord);
+    // the section sets rows 0..7 to 1.0 over the combination table's 1.05 / 1.2
+    for (int r = 0; r <= 7; ++r)
+        EXPECT_FLOAT_EQ(1.0f, d.zuhe.rows[r].partial) << r;
+    EXPECT_FLOAT_EQ(1.2f, d.zuhe.rows[8].partial);
+    CHeZaiZuHe plain;
+    EXPECT_FLOAT_EQ(1.05f, plain.rows[3].partial);
+    EXPECT_FLOAT_EQ(1.2f, plain.rows[4].partial);
+    EXPECT_FLOAT_EQ(70.0f, d.loads.topMiddle);
+    EXPECT_FLOAT_EQ(6.0f, d.loads.innerHead);
+    EXPECT_FLOAT_EQ(0.4f, d.loads.beta);
+
+    struct Case {
+        int type;
+        const char *name;
+    } cases[] = {{0, "圆形"},       {1, "拱形"},          {2, "圆拱直墙形(无底板)"}, {3, "圆拱直墙形"},
+                 {4, "圆拱直墙形(底圆角)"}, {5, "圆拱直墙形(底拱)"}, {6, "直墙三心圆拱形"}, {7, "三心圆拱形(地铁)"},
+                 {8, "马蹄形(平底)"}, {9, "马蹄形"}, {10, "马蹄形(开口)"}, {11, "高壁拱"},
+                 {12, "渐变段"},      {13, "矩形"},         {14, "曲墙"}};
+    for (const Case &c : cases) {
+        d.sectionType = c.type;
+        EXPECT_STREQ(c.name, G_strLiningTypes[c.type]);
+        auto *l = dynamic_cast<CLiningPlaceholder *>(d.GetLining());
+        ASSERT_NE(nullptr, l) << c.type;
+        EXPECT_EQ(c.name, l->Name()) << c.type;
+        EXPECT_EQ(&d, l->owner);
+    }
+    d.sectionType = 15;
+    EXPECT_EQ(nullptr, d.GetLining());
+    d.sectionType = -1;
+    EXPECT_EQ(nullptr, d.GetLining());
+}
+
+TEST(SectionRecord, PlaceholderShapeRefusesToCalculate) {
+    CChenQiData d;
+    MessageLog log;
+    FILE *fp = tmpfile();
+    EXPECT_EQ(-1, d.GetLining()->Calculate(fp));
+    fclose(fp);
+    ASSERT_EQ(1, log.Count(201));
+    EXPECT_NE(std::string::npos, log.msgs[0].second.find("圆拱直墙形"));
+    JS_ERROR_CODE = 0;
+}
+
+TEST(SectionRecord, ResultNames) {
+    CChenQiData d;
+    d.SetFileName("&KV_0007");
+    ASSERT_EQ(11, d.GetResultCount());
+    EXPECT_EQ("计算简图", d.GetLabel(0));
+    EXPECT_EQ("&KV_0007_CHENQI_jt_01.dxf", d.GetDxfFileName(0));
+    EXPECT_EQ("配筋施工图", d.GetLabel(10));
+    EXPECT_EQ("&KV_0007_CHENQI_jt_11.dxf", d.GetDxfFileName(10));
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ("&KV_0007.RTF", d.GetRtfFileName(i));
+}
+
+TEST(SectionRecord, SeismicStresses) {
+    CDiZhenCanShu s;
+    float a = 0, b = 0, c = 0;
+    EXPECT_EQ(1, s.CalcSeismicStresses(30000, 12000, &a, &b, &c));
+    // k·g·T·E/(2π·c1)·1000 with k 0.1, T 0.2, c1 500
+    EXPECT_NEAR(a, 0.1 * 9.81 * 0.2 * 30000 / (2 * 3.14159265 * 500) * 1000, 0.05);
+    EXPECT_NEAR(b, 0.1 * 9.81 * 0.2 * 12000 / (2 * 3.14159265 * 500) * 1000, 0.05);
+    EXPECT_NEAR(c, 30000 * 3.0 * 0.1 * 9.81 / (500.0 * 500.0) * 1000, 0.05);
+    s.c2 = 0;
+    EXPECT_EQ(0, s.CalcSeismicStresses(30000, 12000, &a, &b, &c));
+    EXPECT_FLOAT_EQ(0.00001f, s.c2);
+}
+
+TEST_F(SectionFile, RoundTripKeepsEveryValue) {
+    CChenQiData a;
+    a.sectionType = 14;
+    a.traceOn = 0;
+    a.segmentsPerMember = 18;
+    a.seismic.on = 1, a.seismic.k = 0.2f, a.seismic.c2 = 650;
+    a.loads.symmetric = 0, a.loads.bottomRight = 13.5f, a.loads.lateralRightLower = 44.25f;
+    a.loads.topMiddle = 91, a.loads.outerHead = 7.5f, a.loads.roofGroutStart = 0.75f;
+    a.loads.selfWeightOn = 0, a.loads.crownGroutAngle = 75;
+    a.situation.codeIndex = 1, a.situation.gamma0Ultimate = 1.1f, a.situation.gamma0Service = 1.05f;
+    a.rebar.symmetric = 0, a.rebar.concreteGrade = 35, a.rebar.stirrupSpacing = 150;
+    a.rebar.rebarFactor = 1.15f, a.rebar.crackLimit = 0.25f, a.rebar.cover = 40, a.rebar.further = 2.5f;
+    a.rebar.crackCombination = 1, a.rebar.seismicSetting = 3;
+    a.rebar.innerBars = "5D22", a.rebar.outerBars = "4D20+2D18";
+    a.zuhe.psi = 0.95f, a.zuhe.settings[2] = 4, a.zuhe.rows[8].compute = 0;
+    a.zuhe.rows[5].partial = 1.4f, a.zuhe.rows[1].longTerm = 0.6f;
+    a.qvQiang.elasticModulus = 28000, a.qvQiang.maxIterations = 25, a.qvQiang.loadArrowScale = 2;
+    a.fanGong.diagramScaleV = 300;
+    a.m_strName = "隧洞衬砌 A";
+    const std::string path = Path("section.chq");
+    ASSERT_EQ(1, a.SaveData(path.c_str()));
+
+    std::string text;
+    ASSERT_TRUE(KvReadTextFile(path, text));
+    EXPECT_EQ(0u, text.find("HYDRAULIC_TUNNEL_LINING_V10\n14,0\n18,3\n"));
+    EXPECT_NE(std::string::npos, text.find("\n1,1,0,35,2,1 150.000000,1.150000,65.000000,0.250000,40.000000,"
+                                           "2.500000,1,3\n"));
+    EXPECT_NE(std::string::npos, text.find("\nTUNNEL_JMCS--截面参数\n"));
+
+    CChenQiData b;
+    ASSERT_EQ(1, b.LoadData(path.c_str()));
+    EXPECT_EQ(14, b.sectionType);
+    EXPECT_EQ(0, b.traceOn);
+    EXPECT_EQ(18, b.segmentsPerMember);
+    EXPECT_EQ(1, b.seismic.on);
+    EXPECT_FLOAT_EQ(0.2f, b.seismic.k);
+    EXPECT_FLOAT_EQ(650, b.seismic.c2);
+    EXPECT_EQ(0, b.loads.symmetric);
+    EXPECT_FLOAT_EQ(13.5f, b.loads.bottomRight);
+    EXPECT_FLOAT_EQ(44.25f, b.loads.lateralRightLower);
+    EXPECT_FLOAT_EQ(91, b.loads.topMiddle);
+    EXPECT_FLOAT_EQ(7.5f, b.loads.outerHead);
+    EXPECT_FLOAT_EQ(0.75f, b.loads.roofGroutStart);
+    EXPECT_EQ(0, b.loads.selfWeightOn);
+    EXPECT_FLOAT_EQ(75, b.loads.crownGroutAngle);
+    EXPECT_EQ(1, b.situation.codeIndex);
+    EXPECT_FLOAT_EQ(1.1f, b.situation.gamma0Ultimate);
+    EXPECT_FLOAT_EQ(1.05f, b.situation.gamma0Service);
+    EXPECT_EQ(0, b.rebar.symmetric);
+    EXPECT_EQ(35, b.rebar.concreteGrade);
+    EXPECT_FLOAT_EQ(150, b.rebar.stirrupSpacing);
+    EXPECT_FLOAT_EQ(1.15f, b.rebar.rebarFactor);
+    EXPECT_FLOAT_EQ(0.25f, b.rebar.crackLimit);
+    EXPECT_FLOAT_EQ(40, b.rebar.cover);
+    EXPECT_FLOAT_EQ(2.5f, b.rebar.further);
+    EXPECT_EQ(1, b.rebar.crackCombination);
+    EXPECT_EQ(3, b.rebar.seismicSetting);
+    EXPECT_EQ("5D22", b.rebar.innerBars);
+    EXPECT_EQ("4D20+2D18", b.rebar.outerBars);
+    EXPECT_FLOAT_EQ(0.95f, b.zuhe.psi);
+    EXPECT_EQ(4, b.zuhe.settings[2]);
+    EXPECT_EQ(0, b.zuhe.rows[8].compute);
+    EXPECT_FLOAT_EQ(1.4f, b.zuhe.rows[5].partial);
+    EXPECT_FLOAT_EQ(0.6f, b.zuhe.rows[1].longTerm);
+    EXPECT_FLOAT_EQ(28000, b.qvQiang.elasticModulus);
+    EXPECT_EQ(25, b.qvQiang.maxIterations);
+    EXPECT_FLOAT_EQ(2, b.qvQiang.loadArrowScale);
+    EXPECT_FLOAT_EQ(300, b.fanGong.diagramScaleV);
+    EXPECT_EQ("隧洞衬砌 A", b.m_strName);
+    EXPECT_EQ("section", b.m_strFileName);
+    EXPECT_EQ(&b, b.qvQiang.owner);
+
+    // written again under the same name, the file is the same byte for byte
+    std::filesystem::create_directories(dir / "again");
+    const std::string again = (dir / "again" / "section.chq").string();
+    ASSERT_EQ(1, b.SaveData(again.c_str()));
+    EXPECT_NE(0, FileCompare(path.c_str(), again.c_str()));
+}
+
+// The first revision has no seismic, situation, reinforcement or combination
+// lines, no markers and none of the three newer shapes.
+TEST_F(SectionFile, RevisionZeroIsUpgraded) {
+    CChenQiData d;
+    MessageLog log;
+    ASSERT_EQ(1, d.LoadData(Fixture("rev0.chq").c_str()));
+    EXPECT_EQ(1, log.Count(6));
+    EXPECT_EQ("读取老版本的数据", log.msgs.at(0).second);
+    EXPECT_EQ(8, d.sectionType); // type 5 of that revision is "马蹄形(平底)"
+    EXPECT_EQ(12, d.segmentsPerMember);
+    EXPECT_EQ(0, d.zuhe.rows[kLoadSelfWeight].compute); // self weight was off
+    EXPECT_EQ(1, d.zuhe.rows[kLoadTopRock].compute);
+    EXPECT_FLOAT_EQ(10, d.loads.bottomSide);
+    EXPECT_FLOAT_EQ(11, d.loads.bottomRight);
+    EXPECT_FLOAT_EQ(31, d.loads.lateralRightLower);
+    EXPECT_FLOAT_EQ(71, d.loads.topRight);
+    EXPECT_FLOAT_EQ(2, d.loads.outerHead);
+    EXPECT_FLOAT_EQ(12, d.loads.bottomMiddle);
+    EXPECT_FLOAT_EQ(75, d.loads.topMiddle);
+    EXPECT_FLOAT_EQ(25, d.loads.unitWeight);
+    EXPECT_EQ(0, d.seismic.on);
+    EXPECT_FLOAT_EQ(3.0f, d.seismic.r);
+    EXPECT_FLOAT_EQ(25000, d.yuanXing.elasticModulus);
+    EXPECT_EQ(7, d.gaoBiGong.maxIterations); // the last block is found where it belongs
+    EXPECT_FLOAT_EQ(23000, d.qvQiang.elasticModulus);
+    EXPECT_EQ("旧衬砌", d.m_strName);
+}
+
+TEST_F(SectionFile, RevisionOneWithBlankSeparatedReinforcementAndEightRows) {
+    CChenQiData d;
+    d.seismic.k = 0.33f;
+    ASSERT_EQ(1, d.LoadData(Fixture("rev1.chq").c_str()));
+    EXPECT_FLOAT_EQ(0.33f, d.seismic.k); // no seismic line before revision 2
+    EXPECT_EQ(16, d.segmentsPerMember);
+    EXPECT_EQ(1, d.situation.codeIndex);
+    EXPECT_FLOAT_EQ(1.05f, d.situation.gamma0Service);
+    EXPECT_EQ("5D22", d.rebar.innerBars);
+    EXPECT_EQ("4D20+2D18", d.rebar.outerBars);
+    // "…,1, 150.000000,…": a comma before the blank is accepted
+    EXPECT_EQ(1, d.rebar.stirrupGrade);
+    EXPECT_FLOAT_EQ(150, d.rebar.stirrupSpacing);
+    EXPECT_FLOAT_EQ(1.1f, d.rebar.rebarFactor);
+    EXPECT_FLOAT_EQ(60, d.rebar.as);
+    EXPECT_FLOAT_EQ(0.3f, d.rebar.crackLimit);
+    EXPECT_EQ(2, d.rebar.seismicSetting);
+    EXPECT_FLOAT_EQ(1.2f, d.zuhe.psi);
+    EXPECT_EQ(0, d.zuhe.rows[5].compute);
+    EXPECT_FLOAT_EQ(0.8f, d.zuhe.rows[1].longTerm);
+    // marker 0: eight rows, the seismic row keeps its default
+    EXPECT_EQ(8, d.zuhe.rows[8].kind);
+    EXPECT_EQ(1, d.zuhe.rows[8].compute);
+    EXPECT_FLOAT_EQ(1.2f, d.zuhe.rows[8].partial);
+    EXPECT_EQ(12, d.gaoBiGong.maxIterations);
+    EXPECT_EQ(10, d.qvQiang.maxIterations); // not read before revision 3
+    EXPECT_EQ("隧洞衬砌 1", d.m_strName);
+
+    // saved again: marker 1 and nine rows
+    const std::string path = Path("upgraded.chq");
+    ASSERT_EQ(1, d.SaveData(path.c_str()));
+    std::string text;
+    ASSERT_TRUE(KvReadTextFile(path, text));
+    EXPECT_NE(std::string::npos, text.find("荷载组合\n1.200000,0,0,0,0,1\n"));
+    EXPECT_NE(std::string::npos, text.find("\n8,1,1.200000,1.000000\nTUNNEL_JMCS--截面参数\n"));
+}
+
+TEST_F(SectionFile, WrongTagOrMissingMarkerIsRefused) {
+    CChenQiData d;
+    EXPECT_EQ(0, d.LoadData(Path("missing.chq").c_str()));
+    const std::string wrong = Path("wrong.chq");
+    ASSERT_TRUE(KvWriteTextFile(wrong, "KV_WLLG_V30\n3,1\n"));
+    EXPECT_EQ(0, d.LoadData(wrong.c_str()));
+    std::string text;
+    ASSERT_TRUE(KvReadTextFile(Fixture("rev1.chq"), text));
+    const size_t at = text.find("TUNNEL_JMCS--截面参数");
+    ASSERT_NE(std::string::npos, at);
+    text.replace(at, std::string("TUNNEL_JMCS--截面参数").size(), "SOMETHING ELSE");
+    const std::string nomarker = Path("nomarker.chq");
+    ASSERT_TRUE(KvWriteTextFile(nomarker, text));
+    EXPECT_EQ(0, d.LoadData(nomarker.c_str()));
+    EXPECT_EQ(16, d.segmentsPerMember); // what was read before the marker stays
+}
+
+// The base line of every shape block: twelve values, threshold and drawing
+// settings never stored, at least one iteration.
+TEST(LiningBaseLine, RoundTripAndIterationFloor) {
+    CChenQiData d;
+    TestLining a;
+    a.owner = &d;
+    a.diagramScaleN = 0.7f, a.diagramScaleW = 3, a.elasticModulus = 31000, a.maxIterations = 14;
+    a.diagramScaleResistance = 2, a.resistanceCheckLevel = 0, a.dispTolerance = 0.02f, a.loadArrowScale = 1.5f;
+    a.resistanceThreshold = 5e-6f, a.textHeight = 60, a.drawingSize = 800, a.diagramFlipN = 1;
+    FILE *fp = tmpfile();
+    ASSERT_EQ(0, a.SaveData(fp));
+    rewind(fp);
+    TestLining b;
+    ASSERT_EQ(0, b.LoadData(fp));
+    EXPECT_FLOAT_EQ(0.7f, b.diagramScaleN);
+    EXPECT_FLOAT_EQ(3, b.diagramScaleW);
+    EXPECT_FLOAT_EQ(31000, b.elasticModulus);
+    EXPECT_EQ(14, b.maxIterations);
+    EXPECT_FLOAT_EQ(2, b.diagramScaleResistance);
+    EXPECT_EQ(0, b.resistanceCheckLevel);
+    EXPECT_FLOAT_EQ(0.02f, b.dispTolerance);
+    EXPECT_FLOAT_EQ(1.5f, b.loadArrowScale);
+    EXPECT_FLOAT_EQ(1e-7f, b.resistanceThreshold);
+    EXPECT_FLOAT_EQ(40, b.textHeight);
+    EXPECT_FLOAT_EQ(1000, b.drawingSize);
+    EXPECT_EQ(0, b.diagramFlipN);
+    EXPECT_EQ(1, b.diagramFlipV);
+    fclose(fp);
+
+    struct Case {
+        const char *line;
+        int iterations;
+        float modulus;
+    } cases[] = {{"1,1,1,1,1,1,24000,0,1,1,0.01,1\n", 1, 24000},
+                 {"1,1,1,1,1,1,24000,-5,1,1,0.01,1\n", 1, 24000},
+                 {"1,1,1,1,1,1,26000\n", 10, 26000}, // short line: the rest unchanged
+                 {"\n", 10, 23000}};
+    for (const Case &c : cases) {
+        FILE *f = tmpfile();
+        fputs(c.line, f);
+        rewind(f);
+        TestLining l;
+        EXPECT_EQ(0, l.LoadData(f));
+        EXPECT_EQ(c.iterations, l.maxIterations) << c.line;
+        EXPECT_FLOAT_EQ(c.modulus, l.elasticModulus) << c.line;
+        fclose(f);
+    }
+    TestLining l;
+    EXPECT_EQ(-1, l.LoadData(nullptr));
+    EXPECT_EQ(-1, l.SaveData(nullptr));
+}
+
+TEST(SectionRecord, ReinforcementSummaryAndReport) {
+    CPeiJinCanShu p;
+    p.maxAs = 1200, p.maxAs1 = 800, p.maxAv = 95.5f;
+    FILE *fp = tmpfile();
+    EXPECT_EQ(1, p.WriteSummary(fp));
+    p.symmetric = 0, p.sectionOk = 0;
+    EXPECT_EQ(1, p.WriteSummary(fp));
+    EXPECT_EQ(1, p.WriteReport(fp, 1));
+    EXPECT_EQ(2002, G_guifan);
+    EXPECT_EQ(1, p.WriteReport(fp, 0));
+    EXPECT_EQ(96, G_guifan);
+    G_guifan = 2010;
+    fflush(fp);
+    const long size = ftell(fp);
+    rewind(fp);
+    std::string text(static_cast<size_t>(size), '\0');
+    text.resize(fread(&text[0], 1, text.size(), fp));
+    fclose(fp);
+    // symmetric: outer = As, sum = 2·As; unsymmetric: As1 and As + As1
+    EXPECT_NE(std::string::npos, text.find("外侧纵筋最大面积As1 = 1200.0mm^2；\n纵筋面积总和As = 2400.0mm^2。"));
+    EXPECT_NE(std::string::npos, text.find("外侧纵筋最大面积As1 = 800.0mm^2；\n纵筋面积总和As = 2000.0mm^2。"));
+    EXPECT_NE(std::string::npos, text.find("箍筋最大面积Av = 95.5mm^2。"));
+    EXPECT_NE(std::string::npos, text.find("截面尺寸抗剪验算：  满足。\n\n"));
+    EXPECT_NE(std::string::npos, text.find("不满足。"));
+    EXPECT_NE(std::string::npos, text.find("    混凝土等级：        \t\t\tC25\n"));
+    EXPECT_NE(std::string::npos, text.find("(fy=300MPa,fyk=335MPa)")); // HRB335 under GB50010-2002
+    EXPECT_NE(std::string::npos, text.find("    采用的荷载效应组合：\t\t\t短期效应组合\n")); // year 96 only once
+    EXPECT_EQ(text.find("采用的荷载效应组合"), text.rfind("采用的荷载效应组合"));
+    EXPECT_EQ(-1, p.WriteSummary(nullptr));
+}
