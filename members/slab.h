@@ -1,0 +1,108 @@
+// Roof and floor slabs: internal forces, reinforcement and punching of one
+// rectangular slab per metre of width, the load derivation of its design load,
+// the text report and the two-plan drawing. No Qt here.
+//
+// Units: a, b in m (a along the bottom and top edges, b along the right and
+// left edges); thickness t, as and wall thickness tw in mm; loads kPa (kN/m²);
+// moments kN·m/m; areas mm²/m; edge shears kN; punching forces kN.
+// Edge order everywhere: bottom, right, top, left.
+//
+// Signs of the stored moments: the load acts downward on a roof slab and upward
+// on a floor slab. A roof slab keeps positive mid-span moments (tension on the
+// bottom face) and negative support moments (tension on the top face); a floor
+// slab has the opposite signs. The reinforcement areas are those of the face in
+// tension: roof mid-span bars at the bottom ("下"), support bars at the top
+// ("上"); floor slab the other way round. An area of −1 marks an
+// over-reinforced section.
+#pragma once
+
+#include "memberkit.h"
+
+#include <cstdio>
+#include <string>
+
+// ---------------------------------------------------------------- calculation
+// Moments and reinforcement of the slab into the record, result lines into fp
+// (may be null). Sets JS_ERROR_CODE to 0 first and clears the record's results,
+// so a run that stops never leaves the previous run's values behind. Returns 1
+// when the run completed, 0 when it stopped on an error (JS_ERROR_CODE set).
+int ComputeSlab(BAN_JS_STRUCT &record, FILE *fp);
+
+// Runs ComputeSlab into "Message.Box" in the work directory. Returns 0 when the
+// file could not be opened, else 1; whether the calculation itself succeeded
+// is told by JS_ERROR_CODE (0 = success) and by *completed when given.
+int CalcSlab(BAN_JS_STRUCT &record, int *completed = nullptr);
+
+// Punching of the slab on its surrounding walls (GB50010-2010 6.5.1 with the
+// dynamic concrete strength). Writes the check; returns 1. A slab whose loaded
+// area (b − 2t − tw)(a − 2t − tw) is not positive gets no check (said so).
+int CheckSlabPunching(FILE *fp, const BAN_JS_STRUCT &record);
+
+// Section depth factor βh of the punching check (GB50010-2010 6.5.1):
+// 1.0 for h ≤ 800 mm, 0.9 for h ≥ 2000 mm, linear between.
+float PunchingDepthFactor(float thicknessMm);
+
+// The numbers of the punching check (lengths m, forces kN).
+struct SlabPunching {
+    bool applies = false; // loaded area > 0
+    float area = 0;       // (b − 2t − tw)(a − 2t − tw), m²
+    float Q = 0;          // q·area, kN
+    float h0 = 0;         // t − as, at least 0.001 m
+    float Um = 0;         // 2(b − tw − h0) + 2(a − tw − h0), m
+    float betaH = 1;
+    float ftd = 0;        // dynamic tensile strength 1.5·ft, MPa
+    float KL = 0;         // 0.7·βh·ftd·Um·h0, kN
+    bool ok = false;      // Q ≤ KL
+};
+SlabPunching SlabPunchingValues(const BAN_JS_STRUCT &record);
+
+// Edge shears of the slab from its tributary areas into record.m_fV, kN:
+// long edges q(s²/4 + s(l − s)/2), short edges q·s²/4 (s the shorter side).
+void SlabEdgeShears(BAN_JS_STRUCT &record);
+
+// Edge-shear check written as an RTF part beside the report
+// (work path + report name + "_tmp"). Returns 1, 0 when it could not run.
+int WriteSlabShearCheck(BAN_JS_STRUCT &record);
+
+// ---------------------------------------------------------------- loads
+// Roof (GB50038-2005 4.9.2, 4.9.3):
+//   q = 1.2·(g1 + tf/1000·γf + γs·hs + g2) + qe.
+float RoofSlabDesignLoad(const BAN_JS_STRUCT &record);
+
+// Part of the superstructure weight W that counts on a floor slab
+// (GB50038-2005 4.9.3) by protection class 0 核6B级 … 4 核4级 and building
+// form 0 砌体结构, 1 钢砼外墙结构, 2 其它结构. −1 for an index outside the lists.
+float SuperstructureWeightTaken(float W, int protectionClass, int buildingForm);
+
+// Floor (GB50038-2005 4.9.3): q = W'/A + pw + qe − hs·γs − gb when W' ≠ 0,
+// else q = pw + qe. Returns 1 and *q; 0 with the reason in *why when the class
+// or form is not in its list or W' ≠ 0 with a foundation area A ≤ 0.
+int FloorSlabDesignLoad(const BAN_JS_STRUCT &record, float *q, std::string *why);
+
+// Self weight of a concrete slab of thickness t (mm): t·25/1000 kN/m².
+inline float SlabSelfWeight(int thicknessMm) { return thicknessMm * 25.0f / 1000.0f; }
+
+// ---------------------------------------------------------------- report and drawing
+// Sets JS_ERROR_CODE to 0; with a file the report, with a pen the drawing. Returns 1.
+int WriteSlabResults(BAN_JS_STRUCT &record, FILE *fp, CBase_SGT *pen);
+int WriteSlabReport(BAN_JS_STRUCT &record, FILE *fp);
+int WriteSlabLoads(FILE *fp, const BAN_JS_STRUCT &record);
+
+// Drawing in mm, origin at the middle of the bottom edge; lx = 1000a, ly = 1000b.
+// Upper plan: outline, supports, dimensions, load and moments; lower plan
+// (ly + dimension distance lower): outline, supports and reinforcement areas.
+void DrawSlab(const BAN_JS_STRUCT &record, CBase_SGT &pen);
+void DrawSlabOutline(const BAN_JS_STRUCT &record, CBase_SGT &pen, float x, float y, int extras);
+void DrawEdgeSupport(CBase_SGT &pen, int edgeCode, float x1, float y1, float x2, float y2);
+void DrawSlabMoments(const BAN_JS_STRUCT &record, CBase_SGT &pen, float x, float y);
+void DrawSlabRebar(const BAN_JS_STRUCT &record, CBase_SGT &pen, float x, float y);
+// Support steps of an edge of the given length (mm): length/250, at least 2.
+int EdgeSupportSteps(float lengthMm);
+
+// Joins an RTF part (its body behind "{\rtf") to the end of an RTF report: the
+// report's last "}" (looked for in its last 10000 characters) is replaced by
+// "\n\n" + the part's body, whose own closing brace closes the report. The
+// report is replaced atomically; the part file is deleted after a join.
+// Returns 1 when joined; 0 when the part is missing (nothing to do), the report
+// is missing (the part stays), or either file is not RTF as expected (both stay).
+int AppendRtfPartFiles(const char *reportPath, const char *partPath);
