@@ -184,13 +184,13 @@ TEST(DxfModel, TextWidthCountsHalfAndFullWidthCharacters) {
 }
 
 TEST(DxfModel, InsertTurnsMovesAndMirrors) {
-    DXF part;
-    part.Write_Line(0, 0, 0, 10, 0, 0, 0, "P", "1", nullptr);
-    part.Write_Arc(0, 0, 0, 5, 0, 90, 0, "P", "1", nullptr);
-    part.Write_Text(0, 0, 0, 2, 0, "A", "STANDARD", "P", "1", nullptr);
+    DXF detail;
+    detail.Write_Line(0, 0, 0, 10, 0, 0, 0, "P", "1", nullptr);
+    detail.Write_Arc(0, 0, 0, 5, 0, 90, 0, "P", "1", nullptr);
+    detail.Write_Text(0, 0, 0, 2, 0, "A", "STANDARD", "P", "1", nullptr);
 
     DXF sheet; // turned by 90 degrees and moved by (100, 50)
-    ASSERT_EQ(sheet.InsertDxf(&part, 100, 50, 90, 1, 1), 1);
+    ASSERT_EQ(sheet.InsertDxf(&detail, 100, 50, 90, 1, 1), 1);
     ASSERT_EQ(sheet.EntityCount(), 3);
     const DxfEntity &l = sheet.Entities()[0];
     EXPECT_NEAR(l.x1, 100, 1e-4);
@@ -201,13 +201,13 @@ TEST(DxfModel, InsertTurnsMovesAndMirrors) {
     EXPECT_NEAR(a.a0, 90, 1e-4);
     EXPECT_NEAR(a.a1, 180, 1e-4);
     EXPECT_NEAR(sheet.Entities()[2].angle, 90, 1e-4);
-    EXPECT_GE(sheet.FindLayer("P"), 0); // the part's layer came along
+    EXPECT_GE(sheet.FindLayer("P"), 0); // the detail drawing's layer came along
 
     // half-turn about the x axis mirrors y -> -y
     float m[9];
     form_euler_lamda(0, 3.1415927f, 0, m);
     DXF mirrored;
-    mirrored.InsertDxf(&part, m, 0, 0);
+    mirrored.InsertDxf(&detail, m, 0, 0);
     const DxfEntity &ml = mirrored.Entities()[0];
     EXPECT_NEAR(ml.x2, 10, 1e-4);
     EXPECT_NEAR(ml.y2, 0, 1e-4);
