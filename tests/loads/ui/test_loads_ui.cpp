@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -352,4 +353,26 @@ TEST_F(LoadsUi, EmptyAndNonNumericEntries) {
     EXPECT_EQ(asked_.front(), "请输入一个数字。");
     EXPECT_FLOAT_EQ(state.cover, 1.2f);
     EXPECT_EQ(Result(page.ResultPane()).rfind("顶板等效静荷载标准值 qe1:  45.0 (kN/m2)\n", 0), 0u);
+}
+
+TEST_F(LoadsUi, TableSheetShownOkLeavesThePagesAsTheyAre) {
+    KvModalScript script([](QDialog *d) {
+        auto *sheet = qobject_cast<CMyPropSheet *>(d);
+        if (!sheet)
+            return IDCANCEL;
+        sheet->InitSheet();
+        auto *roof = dynamic_cast<CDxs_DB *>(sheet->Page(0));
+        EXPECT_NE(roof, nullptr);
+        if (!roof)
+            return IDCANCEL;
+        const QString before = roof->ResultPane()->toPlainText();
+        sheet->OkButton()->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(roof->ResultPane()->toPlainText(), before);
+        sheet->OnSelChange(2);
+        EXPECT_FALSE(sheet->Page(2)->isHidden());
+        return IDCANCEL;
+    });
+    RunDlgTableSheet(nullptr);
+    EXPECT_EQ(script.titles.size(), 1u);
 }
