@@ -1,10 +1,14 @@
 // Continuous beam: 30 spans with 20 loads each (half of them live), analysed
-// with envelopes and stations. Target: well under 50 ms.
-#include "beams/lxl_engine.h"
+// with envelopes and stations (target: well under 50 ms); the dialog's preview
+// of the same beam drawn and rendered to a 800-pixel image (target: 30 ms).
+#include "beams/lxl_draw.h"
+#include "corekit_qt/dxfrender.h"
+
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
-static void BM_ContinuousBeam30x20(benchmark::State &state) {
+static Box_LXL_STRUCT BigBeam() {
     Box_LXL_STRUCT r;
     r.spanCount = 30;
     for (int k = 0; k < 30; ++k) {
@@ -21,6 +25,11 @@ static void BM_ContinuousBeam30x20(benchmark::State &state) {
             ld.c = 1.0f;
         }
     }
+    return r;
+}
+
+static void BM_ContinuousBeam30x20(benchmark::State &state) {
+    Box_LXL_STRUCT r = BigBeam();
     for (auto _ : state) {
         CLxlJiSuan engine(&r);
         engine.Solve(&r);
@@ -28,4 +37,25 @@ static void BM_ContinuousBeam30x20(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ContinuousBeam30x20)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+static void BM_PreviewRedraw30x20(benchmark::State &state) {
+    Box_LXL_STRUCT r = BigBeam();
+    for (auto _ : state) {
+        CBase_SGT model;
+        model.New_MemDxf();
+        model.Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
+        model.Write_Tables();
+        DrawLxlSketch(&r, &model, 0, 0, 1);
+        QImage img = DxfToImage(model, 800, Qt::black);
+        benchmark::DoNotOptimize(img.bits());
+    }
+}
+BENCHMARK(BM_PreviewRedraw30x20)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
