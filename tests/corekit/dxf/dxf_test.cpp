@@ -295,15 +295,22 @@ TEST(DxfModel, ReadsJustifiedTextsAndLightPolylines) {
     EXPECT_FLOAT_EQ(p.verts[2].w0, 2);
 }
 
+namespace {
+// A python with the ezdxf package (the Debian one lives beside the system
+// python, which may not be first on PATH); empty when there is none.
+std::string PythonWithEzdxf() {
+    static const std::string found = [] {
+        for (const char *p : {"python3", "/usr/bin/python3"})
+            if (std::system((std::string(p) + " -c 'import ezdxf' >/dev/null 2>&1").c_str()) == 0)
+                return std::string(p);
+        return std::string();
+    }();
+    return found;
+}
+} // namespace
+
 TEST(DxfModel, ACadReaderAuditsOurFileClean) {
-    // the Debian package lives beside the system python, which may not be first on PATH
-    std::string python;
-    for (const char *p : {"python3", "/usr/bin/python3"}) {
-        if (std::system((std::string(p) + " -c 'import ezdxf' >/dev/null 2>&1").c_str()) == 0) {
-            python = p;
-            break;
-        }
-    }
+    const std::string python = PythonWithEzdxf();
     if (python.empty())
         GTEST_SKIP() << "python3 with ezdxf is not installed";
     CBase_SGT pen;
@@ -357,4 +364,48 @@ TEST(DxfModel, WesternCodePageTextsAreReadByteForByte) {
     ASSERT_EQ(d.Read_FileDxf_To_Mem(path.c_str()), 1);
     ASSERT_EQ(d.EntityCount(), 1);
     EXPECT_EQ(d.Entities()[0].text, "45\xC2\xB0"); // the degree sign
+}
+
+// Another writer's drawing (R2000, Western code page with \U+ escapes, light
+// polylines) reads into the same geometry.
+TEST(DxfModel, ReadsADrawingOfAnotherWriter) {
+    const std::string python = PythonWithEzdxf();
+    if (python.empty())
+        GTEST_SKIP() << "python3 with ezdxf is not installed";
+    const std::string path = TempDir() + "other.dxf";
+    const std::string cmd =
+        python + " -c \"import sys, ezdxf\n"
+        "d = ezdxf.new('R2000')\n"
+        "m = d.modelspace()\n"
+        "d.layers.add('WALL', color=3)\n"
+        "m.add_line((0, 0), (100, 50), dxfattribs={'layer': 'WALL'})\n"
+        "m.add_circle((10, 20), 5, dxfattribs={'color': 1})\n"
+        "m.add_arc((0, 0), 10, 30, 150)\n"
+        "m.add_text('计算简图', dxfattribs={'height': 3.5, 'insert': (1, 2), 'rotation': 30})\n"
+        "m.add_lwpolyline([(0, 0, 2, 2, 0), (10, 0, 2, 2, 1), (10, 10, 0, 0, 0)], format='xyseb', close=True)\n"
+        "d.saveas(sys.argv[1])\" '" + path + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    DXF d;
+    ASSERT_EQ(d.Read_FileDxf_To_Mem(path.c_str()), 1);
+    ASSERT_EQ(d.EntityCount(), 5);
+    const auto &e = d.Entities();
+    EXPECT_EQ(e[0].kind, DxfKind::Line);
+    EXPECT_FLOAT_EQ(e[0].x2, 100);
+    EXPECT_EQ(d.Layers()[e[0].layer].name, "WALL");
+    EXPECT_EQ(d.Layers()[e[0].layer].color, 3);
+    EXPECT_EQ(e[1].kind, DxfKind::Circle);
+    EXPECT_EQ(e[1].color, 1);
+    EXPECT_FLOAT_EQ(e[1].r, 5);
+    EXPECT_EQ(e[2].kind, DxfKind::Arc);
+    EXPECT_FLOAT_EQ(e[2].a0, 30);
+    EXPECT_FLOAT_EQ(e[2].a1, 150);
+    EXPECT_EQ(e[3].kind, DxfKind::Text);
+    EXPECT_EQ(e[3].text, "计算简图");
+    EXPECT_FLOAT_EQ(e[3].angle, 30);
+    EXPECT_FLOAT_EQ(e[3].x1, 1);
+    ASSERT_EQ(e[4].kind, DxfKind::Polyline);
+    ASSERT_EQ(e[4].verts.size(), 3u);
+    EXPECT_TRUE(e[4].closed);
+    EXPECT_FLOAT_EQ(e[4].verts[0].w0, 2);
+    EXPECT_FLOAT_EQ(e[4].verts[1].bulge, 1);
 }
