@@ -67,6 +67,9 @@ bool CKVApp::InitInstance() {
     G_bFirstOpen = 1;
     SetXiangMuTypes(0);
     G_strExePath = QCoreApplication::applicationDirPath().toStdString() + "/";
+    // Shape fonts of the drawings lie in the program directory.
+    G_ShapeFont.SetTxtFont(G_strExePath, "TXT.SHX");
+    G_ShapeFont.SetHzFont(G_strExePath, "HZTXT.SHX");
     G_HightText = 1.0f;
 
     std::string dir = KvNormalizePath(

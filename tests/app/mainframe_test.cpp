@@ -169,6 +169,7 @@ TEST_F(Shell, CancelledStartLeavesNoProjectAndWritesNothing) {
     ASSERT_TRUE(theApp.InitInstance());
     EXPECT_EQ(G_nVariant, 0);
     EXPECT_EQ(G_nXiangMuType, 16);
+    EXPECT_EQ(G_ShapeFont.HzFont(), G_strExePath + "HZTXT.SHX");
     frame_.reset(theApp.m_pMainWnd);
     theApp.m_pMainWnd = nullptr;
     EXPECT_EQ(frame_->m_bProjectOpen, 0);
