@@ -123,12 +123,20 @@ void CBbDoc_KV::LoadText(const std::string &utf8) {
 }
 
 void CBbDoc_KV::LoadRtf(const std::string &rtf) {
-    RtfDocument model = RtfParse(rtf);
     m_pDoc->clear();
     m_pictures.clear();
     QTextCursor c(m_pDoc);
+    InsertRtf(c, rtf, true);
+    m_pDoc->setModified(false);
+}
+
+void CBbDoc_KV::InsertRtf(QTextCursor &c, const std::string &rtf, bool formatFirstBlock) {
+    RtfDocument model = RtfParse(rtf);
     c.beginEditBlock();
-    bool fresh = true; // the cursor's block is empty and unused
+    // The first paragraph continues the cursor's block; after a table the
+    // block that follows it is used.
+    bool fresh = true;
+    bool keepFormat = !formatFirstBlock;
     auto insertItems = [&](QTextCursor &cur, const RtfParagraph &p) {
         for (const RtfInline &it : p.items) {
             if (it.isPicture) {
@@ -155,11 +163,12 @@ void CBbDoc_KV::LoadRtf(const std::string &rtf) {
             QTextBlockFormat bf;
             bf.setLeftMargin(Px(b.para.leftTwips));
             bf.setAlignment(AlignOf(b.para.align));
-            if (fresh)
-                c.setBlockFormat(bf);
-            else
+            if (!fresh)
                 c.insertBlock(bf, QTextCharFormat());
+            else if (!keepFormat)
+                c.setBlockFormat(bf);
             fresh = false;
+            keepFormat = false;
             insertItems(c, b.para);
             continue;
         }
@@ -207,16 +216,18 @@ void CBbDoc_KV::LoadRtf(const std::string &rtf) {
                 insertItems(cc, rc.paras[k]);
             }
         }
-        c.movePosition(QTextCursor::End);
+        c = table->lastCursorPosition();
+        c.movePosition(QTextCursor::NextBlock);
         fresh = true;
+        keepFormat = false;
     }
     c.endEditBlock();
-    m_pDoc->setModified(false);
 }
 
-std::string CBbDoc_KV::SaveRtf() const {
+std::string CBbDoc_KV::SaveRtf(const QTextDocument *doc) const {
+    const QTextDocument *d = doc ? doc : m_pDoc;
     CRTF w;
-    const double defPt = m_pDoc->defaultFont().pointSizeF() > 0 ? m_pDoc->defaultFont().pointSizeF()
+    const double defPt = d->defaultFont().pointSizeF() > 0 ? d->defaultFont().pointSizeF()
                                                                   : kDefaultPointSize;
     auto writeBlock = [&](const QTextBlock &block) {
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
@@ -228,7 +239,9 @@ std::string CBbDoc_KV::SaveRtf() const {
                 QTextImageFormat img = cf.toImageFormat();
                 KvPicture pic;
                 auto found = m_pictures.find(img.name());
-                QImage qi = m_pDoc->resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
+                QImage qi = d->resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
+                if (qi.isNull() && d != m_pDoc)
+                    qi = m_pDoc->resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
                 if (found != m_pictures.end()) {
                     pic.png = found->second;
                 } else if (!qi.isNull()) {
@@ -259,7 +272,7 @@ std::string CBbDoc_KV::SaveRtf() const {
             w.WriteRun(t.toStdString(), FromQt(cf, defPt));
         }
     };
-    QTextFrame *root = m_pDoc->rootFrame();
+    QTextFrame *root = d->rootFrame();
     for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
         if (QTextFrame *f = it.currentFrame()) {
             QTextTable *t = qobject_cast<QTextTable *>(f);

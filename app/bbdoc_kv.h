@@ -13,6 +13,7 @@
 #include <string>
 
 class QImage;
+class QTextCursor;
 class QTextDocument;
 class QTextCharFormat;
 
@@ -45,7 +46,12 @@ public:
     // Conversion between our RTF and a QTextDocument.
     void LoadRtf(const std::string &rtf);
     void LoadText(const std::string &utf8);
-    std::string SaveRtf() const;
+    // Inserts the RTF's content at the cursor (pictures join this document);
+    // formatFirstBlock: the cursor's block takes the first paragraph's format.
+    void InsertRtf(QTextCursor &c, const std::string &rtf, bool formatFirstBlock = false);
+    // This document, or `doc` (a part of it, e.g. a copied selection whose
+    // pictures are this document's), as RTF.
+    std::string SaveRtf(const QTextDocument *doc = nullptr) const;
 
     // A picture added to the document's resources; returns its image name.
     // `decoded` (optional) is the picture already as an image.

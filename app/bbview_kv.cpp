@@ -9,6 +9,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -17,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <algorithm>
 #include <cmath>
@@ -528,6 +530,58 @@ void CBbView_KV::OnFilePrintPreview() {
     KvDoModal(&dlg);
     if (BbViewHooks().printPreviewEnded)
         BbViewHooks().printPreviewEnded();
+}
+
+// ---------------------------------------------------------------- clipboard
+
+namespace {
+const QString kRtfMime = QStringLiteral("text/rtf");
+}
+
+QMimeData *CBbView_KV::createMimeDataFromSelection() const {
+    // The base class's data lists only its own formats: copied into plain data.
+    std::unique_ptr<QMimeData> base(QTextEdit::createMimeDataFromSelection());
+    auto *m = new QMimeData;
+    for (const QString &f : base->formats())
+        m->setData(f, base->data(f));
+    QTextDocument part;
+    part.setDefaultFont(document()->defaultFont());
+    QTextCursor(&part).insertFragment(textCursor().selection());
+    const std::string rtf = m_pDocument->SaveRtf(&part);
+    m->setData(kRtfMime, QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+    return m;
+}
+
+bool CBbView_KV::canInsertFromMimeData(const QMimeData *source) const {
+    return source && (source->hasFormat(kRtfMime) || source->hasImage() ||
+                      QTextEdit::canInsertFromMimeData(source));
+}
+
+void CBbView_KV::insertFromMimeData(const QMimeData *source) {
+    if (!source)
+        return;
+    if (source->hasFormat(kRtfMime)) {
+        const QByteArray bytes = source->data(kRtfMime);
+        QTextCursor c = textCursor();
+        c.removeSelectedText();
+        m_pDocument->InsertRtf(c, std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+        setTextCursor(c);
+        ensureCursorVisible();
+        return;
+    }
+    if (source->hasImage()) {
+        QImage img = qvariant_cast<QImage>(source->imageData());
+        KvPicture pic;
+        if (EncodePicturePng(img, pic)) {
+            QTextImageFormat f;
+            f.setName(m_pDocument->AddPicture(pic, &img));
+            f.setWidth(img.width());
+            f.setHeight(img.height());
+            textCursor().insertImage(f);
+        }
+        return;
+    }
+    QTextEdit::insertFromMimeData(source);
 }
 
 // ---------------------------------------------------------------- events

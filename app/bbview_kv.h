@@ -92,6 +92,11 @@ public:
     static constexpr int kTextPiece = 30000;      // characters per piece when saving as text
 
 protected:
+    // The clipboard carries the selection as RTF ("text/rtf", pictures
+    // included) besides the usual forms; pasting RTF or an image keeps them.
+    QMimeData *createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;

@@ -7,7 +7,9 @@
 #include "winapi.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
+#include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
@@ -306,6 +308,34 @@ TEST_F(BbViewTest, SaveAsTextWritesEveryPieceAndTheLastLine) {
     r.AnswerPath("");
     view->OnCommand(bbid::ID_SAVE_AS_TEXT); // cancel: nothing
     EXPECT_EQ(r.Pending(), 0u);
+}
+
+TEST_F(BbViewTest, CopiedReportPastesWithPicturesAndColoursIntoAnotherView) {
+    Expand("第一行\n" + Item("InsertDxf=a.dxf") + "\n" + StyleItem("红色", 255, 1.0f) + "\n");
+    ASSERT_EQ(Pictures(), 1);
+    const QString copied = Text();
+    CBbView_KV target;
+    target.GetDocument()->LoadText("尾");
+    view->CopyAllText();
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("text/rtf")));
+    target.PasteAtStart();
+    EXPECT_EQ(target.document()->toPlainText(), copied + "尾");
+    int pics = 0, red = 0;
+    for (QTextBlock b = target.document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            QTextCharFormat f = it.fragment().charFormat();
+            if (f.isImageFormat()) {
+                ++pics;
+                EXPECT_EQ(target.GetDocument()->Pictures().count(f.toImageFormat().name()), 1u)
+                    << "the picture belongs to the target document";
+            }
+            red += it.fragment().text() == QStringLiteral("红色") && f.foreground().color() == QColor(255, 0, 0);
+        }
+    EXPECT_EQ(pics, 1);
+    EXPECT_EQ(red, 1);
+    // and it is saved with the target
+    ASSERT_EQ(target.SaveReportFile((dir / "t.rtf").c_str()), 1);
+    EXPECT_NE(ReadRaw(dir / "t.rtf").find("\\pngblip"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- go to line, status
