@@ -257,8 +257,30 @@ void CDxfWnd::SetDxf(const DXF *dxf) {
     update();
 }
 
+void CDxfWnd::SetPicture(const QImage &picture) {
+    m_picture = picture;
+    update();
+}
+
+int CDxfWnd::GetViewExtents(float min[2], float max[2]) {
+    if (!m_picture.isNull()) {
+        min[0] = 0;
+        min[1] = 0;
+        max[0] = static_cast<float>(m_picture.width());
+        max[1] = static_cast<float>(m_picture.height());
+        return 1;
+    }
+    return CDtView::GetViewExtents(min, max);
+}
+
 void CDxfWnd::OnDraw(QPainter &painter) {
-    if (m_pDxf) {
+    if (!m_picture.isNull()) {
+        double x0, y0, x1, y1; // the picture's corners (0, height) and (width, 0)
+        m_Coor.ToScreen(0, m_picture.height(), x0, y0);
+        m_Coor.ToScreen(m_picture.width(), 0, x1, y1);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(x0, y0), QPointF(x1, y1)), m_picture);
+    } else if (m_pDxf) {
         DxfRenderOptions opt;
         opt.background = m_Background;
         opt.fillBackground = false;

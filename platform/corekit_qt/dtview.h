@@ -84,13 +84,19 @@ public:
     explicit CDxfWnd(QWidget *parent = nullptr, int mode = 5);
     void SetDxf(const DXF *dxf); // not owned; null shows nothing
     const DXF *GetShownDxf() const override { return m_pDxf; }
-    void All() { OnShowAll(); } // fit the whole drawing
+    void All() { OnShowAll(); } // fit the whole drawing (or picture)
+    // A picture shown instead of a drawing (e.g. a door sketch); one pixel of
+    // it is one drawing unit, y upward. A null image removes it.
+    void SetPicture(const QImage &picture);
+    const QImage &Picture() const { return m_picture; }
+    int GetViewExtents(float min[2], float max[2]) override;
 
 protected:
     void OnDraw(QPainter &painter) override;
 
 private:
     const DXF *m_pDxf = nullptr;
+    QImage m_picture;
     int m_nMode = 5;
 };
 

@@ -111,3 +111,18 @@ TEST(DtView, ResizeRefitsAWholeViewAndKeepsAZoomedOnesMiddle) {
     EXPECT_NEAR(x1, x0, 1e-6);
     EXPECT_NEAR(y1, y0, 1e-6);
 }
+
+TEST(DtView, PreviewShowsAPictureFittedOnItsBackground) {
+    QImage pic(100, 50, QImage::Format_RGB32);
+    pic.fill(Qt::black);
+    CDxfWnd w;
+    w.resize(300, 300);
+    w.m_Background = Qt::white;
+    w.SetPicture(pic);
+    w.All();
+    const QImage shot = w.grab().toImage();
+    // 100 x 50 fitted in 300 x 300 with 5 % margins: 272.7 x 136.4 about the middle
+    EXPECT_LT(qGray(shot.pixel(150, 150)), 50);  // the picture
+    EXPECT_GT(qGray(shot.pixel(150, 40)), 200);  // the background above it
+    EXPECT_GT(qGray(shot.pixel(150, 260)), 200); // and below it
+}
