@@ -338,6 +338,44 @@ TEST_F(BbViewTest, CopiedReportPastesWithPicturesAndColoursIntoAnotherView) {
     EXPECT_NE(ReadRaw(dir / "t.rtf").find("\\pngblip"), std::string::npos);
 }
 
+TEST_F(BbViewTest, StyledInsertionTextLoadsOpenDialogAndForwardedCommands) {
+    WriteRaw(dir / "part.txt", Utf8ToGbk("第一部分\n"));
+    view->LoadTextFile("PART.TXT"); // a bare name of the work directory, any case
+    EXPECT_EQ(Text(), QStringLiteral("第一部分\n"));
+    EXPECT_FALSE(view->document()->isModified());
+
+    QTextCharFormat big;
+    big.setFontPointSize(14);
+    big.setForeground(QColor(0, 0, 255));
+    ASSERT_EQ(view->InsertStyledText("目录", -1, -1, big), 1);
+    EXPECT_EQ(Text(), QStringLiteral("第一部分\n目录"));
+    QTextCharFormat f = FormatAt(5);
+    EXPECT_DOUBLE_EQ(f.fontPointSize(), 14.0);
+    EXPECT_EQ(f.foreground().color(), QColor(0, 0, 255));
+    ASSERT_EQ(view->InsertStyledText("封面", 0, 0, big), 1);
+    EXPECT_TRUE(Text().startsWith(QStringLiteral("封面第一部分")));
+
+    view->OnCommand(bbid::ID_CLEAR);
+    EXPECT_EQ(Text(), QString());
+    EXPECT_FALSE(view->document()->isModified());
+
+    KvScriptedResponder r;
+    WriteRaw(dir / "x.rtf", "{\\rtf1\\ansi\\ansicpg936 {\\f0 \\'d6\\'d0}\\par}");
+    r.AnswerPath((dir / "x.rtf").string());
+    view->OnCommand(bbid::ID_OPEN_REPORT);
+    ASSERT_EQ(r.questions.size(), 1u);
+    EXPECT_EQ(r.questions[0].kind, KvQuestion::FileOpen);
+    EXPECT_NE(r.questions[0].filter.find("RTF文件(*.RTF)"), std::string::npos);
+    EXPECT_EQ(Text(), QStringLiteral("中"));
+
+    std::vector<int> forwarded;
+    BbViewHooks().viewCommand = [&](int id) { forwarded.push_back(id); };
+    EXPECT_TRUE(view->OnCommand(32778));
+    EXPECT_TRUE(view->OnCommand(32784));
+    EXPECT_FALSE(view->OnCommand(32785));
+    EXPECT_EQ(forwarded, (std::vector<int>{32778, 32784}));
+}
+
 // ---------------------------------------------------------------- go to line, status
 
 TEST_F(BbViewTest, GoToLineScrollsThatLineToTheTopWithoutMovingTheCaret) {
