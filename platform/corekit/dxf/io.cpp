@@ -31,11 +31,15 @@ public:
     void Code(int code, const std::string &value) { Code(code, value.c_str()); }
     void Int(int code, int v) { Code(code, std::to_string(v)); }
     void Num(int code, double v) {
-        char buf[64];
-        // shortest text that reads back to the same float, in the C locale
-        auto r = std::to_chars(buf, buf + sizeof buf - 1, static_cast<float>(v));
+        char buf[80];
+        // shortest fixed-point text that reads back to the same float, in the
+        // C locale (no exponent: older CAD readers do not take one)
+        auto r = std::to_chars(buf, buf + sizeof buf - 4, static_cast<float>(v),
+                               std::chars_format::fixed);
+        if (r.ec != std::errc())
+            r.ptr = buf + std::snprintf(buf, 16, "0");
         *r.ptr = 0;
-        if (!std::strpbrk(buf, ".e")) // integral values keep one decimal ("0.0")
+        if (!std::strchr(buf, '.')) // integral values keep one decimal ("0.0")
             std::strcat(buf, ".0");
         Code(code, buf);
     }

@@ -409,3 +409,18 @@ TEST(DxfModel, ReadsADrawingOfAnotherWriter) {
     EXPECT_FLOAT_EQ(e[4].verts[0].w0, 2);
     EXPECT_FLOAT_EQ(e[4].verts[1].bulge, 1);
 }
+
+TEST(DxfModel, NumbersAreWrittenWithoutExponentAndReadBackExactly) {
+    DXF d;
+    d.Write_Line(1.0e6f, 1.0e-6f, 0, -123456.789f, 0.1f, 0, 0, nullptr, nullptr, nullptr);
+    const std::string text = d.ToDxfText();
+    EXPECT_EQ(text.find("e+"), std::string::npos);
+    EXPECT_EQ(text.find("e-"), std::string::npos);
+    DXF r;
+    ASSERT_EQ(r.ReadDxfText(text), 1);
+    const DxfEntity &e = r.Entities()[0];
+    EXPECT_EQ(e.x1, 1.0e6f);
+    EXPECT_EQ(e.y1, 1.0e-6f);
+    EXPECT_EQ(e.x2, -123456.789f);
+    EXPECT_EQ(e.y2, 0.1f);
+}
