@@ -73,8 +73,16 @@ int CGongKuangXiShu::SaveData(FILE *fp) const {
 int CPeiJinCanShu::LoadData(FILE *fp) {
     if (!fp)
         return 1;
-    innerBars = lining_io::ReadText(fp);
-    outerBars = lining_io::ReadText(fp);
+    // a bar text is one field of at most 99 bytes
+    auto barText = [&]() {
+        std::string t = lining_io::ReadText(fp);
+        const size_t comma = t.find(',');
+        if (comma != std::string::npos)
+            t.erase(comma);
+        return KvCutGbkBytes(t, kBarTextBytes);
+    };
+    innerBars = barText();
+    outerBars = barText();
     char buf[lining_io::kLineBytes];
     // The sixth and seventh values are separated by a blank (with or without a
     // comma): every blank run becomes one comma before the fields are scanned.
@@ -214,6 +222,13 @@ void CChenQiData::BindLinings() {
                         &juXing,    &fanGong,      &sanDuan,        &subWaySanDuan, &qvQiang};
     for (CLining *l : all)
         l->owner = this;
+}
+
+int CChenQiData::DrawCalcSketch(CBase_SGT *pen) {
+    BindLinings();
+    if (CLining *l = GetLining())
+        l->DrawCalcSketch(pen);
+    return 0;
 }
 
 int CChenQiData::SetFileName(const std::string &base) {

@@ -94,8 +94,9 @@ class CChenQiData : public CJsBaseData {
     int SaveData(const char *path) override; // 1 written; 0 when the file cannot be written
     int SetFileName(const std::string &base) override;
 
-    CLining *GetLining();
+    CLining *GetLining(); // the shape of sectionType; null outside 0..14
     void BindLinings();
+    int DrawCalcSketch(CBase_SGT *pen); // the current shape's sketch; 0
 
     int sectionType = 3;       // index of G_strLiningTypes
     int segmentsPerMember = 10;

@@ -6,6 +6,7 @@
 #include <Eigen/Dense>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -389,4 +390,84 @@ TEST(NewGaussj, BadlyScaledRegularSystemIsNoMechanism) {
     MessageLog log;
     EXPECT_EQ(1, New_gaussj(a, 3, b, 1));
     EXPECT_EQ(0, log.Count(101));
+}
+
+// Every arc runner, placed as a quarter of a ring of radius R cut on both
+// axes of symmetry, under vertical pressure p (top and bottom) and lateral
+// pressure q, reproduces the textbook ring: M = (p - q)R²/4·cos 2θ,
+// N = -R(p sin²θ + q cos²θ), θ from the crown.
+TEST_F(Engine, EveryArcRunnerReproducesTheQuarterRing) {
+    const float R = 3, t = 0.3f, p = 100, q = 40, hp = 1.5707964f;
+    lin.width = lin.height = 2 * R;
+    CHeZaiCanShu &l = sec.loads;
+    l.topSide = l.topMiddle = l.topRight = l.bottomSide = l.bottomMiddle = l.bottomRight = p;
+    l.lateralLeftUpper = l.lateralLeftLower = q;
+    const int n = 40;
+    using Runner = std::function<int(ChainMember &)>;
+    struct Case {
+        const char *name;
+        int sectionType;
+        double theta0, dtheta; // angle from the crown of node 0 and its step
+        Runner run;
+    };
+    const double h = kPi / 2 / n;
+    const Case cases[] = {
+        {"crown arch, crown to springing", 3, 0, h,
+         [&](ChainMember &m) {
+             return lin.RunCrownArch(n, R, t, t, hp, R, R, 0, m.nodeFlags.data(), m.midFlags.data(), m.T.data(),
+                                     m.F.data(), 0, nullptr);
+         }},
+        {"invert arch", 3, kPi, -h,
+         [&](ChainMember &m) {
+             return lin.RunInvertArch(n, R, t, t, hp, 0, m.nodeFlags.data(), m.midFlags.data(), m.T.data(),
+                                      m.F.data(), nullptr);
+         }},
+        {"bottom corner arc", 3, kPi, -h,
+         [&](ChainMember &m) {
+             return lin.RunCornerArc(n, R, t, t, 0, m.nodeFlags.data(), m.midFlags.data(), m.T.data(), m.F.data(),
+                                     1, 0, nullptr);
+         }},
+        {"top corner arc", 3, kPi / 2, -h,
+         [&](ChainMember &m) {
+             return lin.RunCornerArc(n, R, t, t, 0, m.nodeFlags.data(), m.midFlags.data(), m.T.data(), m.F.data(),
+                                     0, R, nullptr);
+         }},
+        {"side arch", 3, kPi, -h,
+         [&](ChainMember &m) {
+             return lin.RunSideArch(n, R, t, t, hp, 0, 0, m.nodeFlags.data(), m.midFlags.data(), m.T.data(),
+                                    m.F.data(), 1, hp, nullptr);
+         }},
+        {"side-crown arch", 3, kPi / 2, -h,
+         [&](ChainMember &m) {
+             return lin.RunSideCrownArch(n, R, t, t, hp, R, 0, 0, m.nodeFlags.data(), m.midFlags.data(),
+                                         m.T.data(), m.F.data(), 1, hp, nullptr);
+         }},
+        {"curved-wall side arch, lower quadrant", 14, kPi, -h,
+         [&](ChainMember &m) {
+             return lin.RunSideArch(n, R, t, t, hp, 0, 0, m.nodeFlags.data(), m.midFlags.data(), m.T.data(),
+                                    m.F.data(), 1, 3.1415927f, nullptr);
+         }},
+        {"curved-wall side arch, upper quadrant", 14, kPi / 2, -h,
+         [&](ChainMember &m) {
+             return lin.RunSideArch(n, R, t, t, hp, R, 0, m.nodeFlags.data(), m.midFlags.data(), m.T.data(),
+                                    m.F.data(), 1, hp, nullptr);
+         }},
+    };
+    double B[18];
+    CLining::GetBoundaryMatrix(0, B, 0, 0, 0, 0, 0);
+    const double M0 = (p - q) * R * R / 4;
+    for (const Case &c : cases) {
+        sec.sectionType = c.sectionType;
+        std::vector<ChainMember> chain{ChainMember(n, R * hp / n, 0)};
+        ASSERT_EQ(0, c.run(chain[0])) << c.name;
+        int ok = 0;
+        const std::vector<double> y = SolveChain(chain, B, nullptr, B, nullptr, &ok);
+        EXPECT_EQ(1, ok) << c.name;
+        for (int j = 0; j <= n; j += 5) {
+            const double th = c.theta0 + j * c.dtheta;
+            const double s2 = std::sin(th) * std::sin(th), c2 = std::cos(th) * std::cos(th);
+            EXPECT_NEAR(y[6 * j + M_], M0 * std::cos(2 * th), 1e-4 * M0) << c.name << ", node " << j;
+            EXPECT_NEAR(y[6 * j + N_], -R * (p * s2 + q * c2), 1e-4 * p * R) << c.name << ", node " << j;
+        }
+    }
 }
