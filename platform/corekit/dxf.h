@@ -144,7 +144,7 @@ public:
     int Write_Pline(int n, const float *xs, const float *ys, const float *w0, const float *w1,
                     const float *bulge, int closed, const char *layer, const char *color,
                     const char *ltype);
-    int AddEntity(const DxfEntity &e); // raw form (indices must be valid)
+    int AddEntity(const DxfEntity &e); // raw form; bad table indices become 0
 
     // --- files
     // Writes the drawing (tables always; `withTables` is kept for callers).

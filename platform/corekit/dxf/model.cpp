@@ -311,6 +311,13 @@ int DXF::Close() {
 // ---------------------------------------------------------------- entities
 int DXF::AddEntity(const DxfEntity &e) {
     m_ents.push_back(e);
+    DxfEntity &a = m_ents.back(); // table indices out of range fall back to the defaults
+    if (a.layer < 0 || a.layer >= static_cast<int>(m_layers.size()))
+        a.layer = 0;
+    if (a.ltype < 0 || a.ltype >= static_cast<int>(m_ltypes.size()))
+        a.ltype = 0;
+    if (a.style < 0 || a.style >= static_cast<int>(m_styles.size()))
+        a.style = 0;
     return static_cast<int>(m_ents.size()) - 1;
 }
 
