@@ -52,3 +52,8 @@ bool RenderDxfPicture(const DXF &dxf, int maxWidth, int maxHeight, KvPicture &ou
 }
 
 void InstallRtfPictureRenderer() { SetDxfPictureRenderer(&RenderDxfPicture); }
+
+namespace {
+// Every program that links the Qt renderer gets drawings in its RTF.
+[[maybe_unused]] const bool kInstalledAtStart = (InstallRtfPictureRenderer(), true);
+} // namespace

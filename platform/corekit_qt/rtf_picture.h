@@ -15,5 +15,6 @@ bool RenderDxfPicture(const DXF &dxf, int maxWidth, int maxHeight, KvPicture &ou
 QImage RenderDxfImage(const DXF &dxf, int maxWidth, int maxHeight);
 bool EncodePicturePng(const QImage &img, KvPicture &out);
 
-// Makes RenderDxfPicture corekit's picture renderer (once, at start-up).
+// Makes RenderDxfPicture corekit's picture renderer. Done at start-up of any
+// program that links this file (the report view does); callable again.
 void InstallRtfPictureRenderer();
