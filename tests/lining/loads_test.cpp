@@ -143,6 +143,10 @@ TEST_F(Loads, WallLoadVectorAndItsFactorRows) {
     EXPECT_NEAR(20 + 5, q[1], 1e-5);
     EXPECT_EQ(0, q[2] + q[3] + q[4] + q[5]);
     EXPECT_EQ(-1, lin.WallLoadVector(4, 4, 1, 0, 4, 0.5f, q, 1));
+    // external water: 10 kN/m³ · β · (head - y)
+    sec.loads.outerHead = 8, sec.loads.beta = 0.4f;
+    lin.WallLoadVector(4, 0, 1, 0, 4, 0.5f, q, 1);
+    EXPECT_NEAR(20 + 5 + 10 * 0.4 * 8, q[1], 1e-4);
 }
 
 TEST_F(Loads, RoofGroutingStartsAtItsDistance) {
@@ -312,6 +316,12 @@ TEST_F(Loads, RebarLabelsSketchScaleAndDiagramStyle) {
     EXPECT_FLOAT_EQ(1000.0f / 8, lin.drawingScale);
     EXPECT_EQ(0, lin.rebarDrawingOn);
     EXPECT_EQ(-1, lin.DrawCalcSketch(nullptr));
+    EXPECT_FALSE(HasText(pen, "计算简图"));
+    lin.sketchTitleOn = 1;
+    sec.loads.topSide = sec.loads.topMiddle = 70;
+    lin.DrawCalcSketch(&pen);
+    EXPECT_TRUE(HasText(pen, "计算简图"));
+    EXPECT_TRUE(HasText(pen, "70.0")); // the top pressure diagram
 
     struct Case {
         int kind, component, flip;
