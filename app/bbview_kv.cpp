@@ -73,7 +73,11 @@ CBbView_KV::CBbView_KV(QWidget *parent, CBbDoc_KV *doc) : QTextEdit(parent) {
     G_pBbView = this;
 }
 
-CBbView_KV::~CBbView_KV() = default;
+CBbView_KV::~CBbView_KV() {
+    // No dangling target for the next report: the frames re-point it on focus.
+    if (G_pBbView == this)
+        G_pBbView = nullptr;
+}
 
 // ---------------------------------------------------------------- files
 

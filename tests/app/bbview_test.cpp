@@ -454,6 +454,15 @@ TEST_F(BbViewTest, PrintsPagesAndDrawsMarginGuides) {
     EXPECT_EQ(darkOnColumn(400) + darkOnColumn(401) + darkOnColumn(402), 2) << "and the two horizontal ones";
 }
 
+TEST_F(BbViewTest, NewestViewReceivesReportsAndADestroyedOneIsForgotten) {
+    EXPECT_EQ(G_pBbView, view.get());
+    {
+        CBbView_KV second;
+        EXPECT_EQ(G_pBbView, &second);
+    }
+    EXPECT_EQ(G_pBbView, nullptr);
+}
+
 TEST_F(BbViewTest, GoToDialogExchangesItsNumber) {
     CDlgGoTo dlg;
     dlg.m_nLine = 7;
