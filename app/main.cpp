@@ -1,3 +1,4 @@
+#include "app/cxview_kv.h"
 #include "app/kvapp.h"
 #include "beams/ui/dlg_lxl.h"
 #include "loads/ui/loads_ui.h"
@@ -7,8 +8,11 @@
 
 #include <clocale>
 
-// The calculation modules install their command handlers.
+// The views take their places in the document windows; the calculation
+// modules install their command handlers.
 static void RegisterModules() {
+    CCxView_KV::InstallFactory();
+    CCxView_KV::InstallReportHooks();
     RegisterLoadCommands();
     RegisterBeamCommands();
 }
