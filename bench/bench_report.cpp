@@ -57,8 +57,12 @@ void BM_ConvertOpenExpand(benchmark::State &state) {
     fs::path dir = fs::temp_directory_path() / "kv_bench_report";
     fs::create_directories(dir);
     G_strWorkPath = dir.string() + "/";
-    for (int k = 0; k < 50; ++k)
-        WriteDrawing((dir / ("d" + std::to_string(k) + ".dxf")).string(), k);
+    for (int k = 0; k < 50; ++k) {
+        std::string name = std::to_string(k);
+        name.insert(0, 1, 'd');
+        name += ".dxf";
+        WriteDrawing((dir / name).string(), k);
+    }
     const std::string report = Utf8ToGbk(MakeReport());
     InstallRtfPictureRenderer();
     CBbView_KV view;
