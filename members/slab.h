@@ -21,6 +21,11 @@
 #include <cstdio>
 #include <string>
 
+// The two process-wide slab records: roof slab (kind 0, command 33111) and
+// floor slab (kind 1, command 33113).
+extern BAN_JS_STRUCT G_BanJs_LB;
+extern BAN_JS_STRUCT G_BanJs_DB;
+
 // ---------------------------------------------------------------- calculation
 // Moments and reinforcement of the slab into the record, result lines into fp
 // (may be null). Sets JS_ERROR_CODE to 0 first and clears the record's results,

@@ -136,6 +136,12 @@ int ComputeSlab(BAN_JS_STRUCT &r, FILE *fp) {
         }
     }
 
+    // A design that could not run (bad grade, t ≤ as) is a failed run, not an
+    // over-reinforced section: no areas are written or kept.
+    if (JS_ERROR_CODE != 0) {
+        ClearResults(r);
+        return 0;
+    }
     Out(fp, "\t钢筋级别 %s (配筋面积小于0表示超筋)\n", _GJ(r.m_nRein));
     if (r.m_nKind == 0 || r.m_nKind == 1) {
         const char *midFace = r.m_nKind == 0 ? "下" : "上";
@@ -151,9 +157,7 @@ int ComputeSlab(BAN_JS_STRUCT &r, FILE *fp) {
         r.m_fAs[i] = As[i];
         r.m_fAs1[i] = As1[i];
     }
-    // A design that could not run (bad grade, t ≤ as) is a failed run, not an
-    // over-reinforced section.
-    return JS_ERROR_CODE == 0 ? 1 : 0;
+    return 1;
 }
 
 int CalcSlab(BAN_JS_STRUCT &record, int *completed) {

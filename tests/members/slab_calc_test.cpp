@@ -278,7 +278,10 @@ TEST(SlabCalc, FailedRunClearsThePreviousResults) {
     // A thickness not larger than as cannot be designed: a failure, not "超筋".
     BAN_JS_STRUCT t = Slab(0);
     t.m_nT = 30;
-    EXPECT_EQ(ComputeSlab(t, nullptr), 0);
+    MemFile ft;
+    EXPECT_EQ(ComputeSlab(t, ft.fp), 0);
+    EXPECT_EQ(t.m_fAs[2], 0.0f);
+    EXPECT_EQ(ft.Text().find("配筋面积小于0表示超筋"), std::string::npos);
 }
 
 TEST(SlabCalc, CalcSlabWritesMessageBox) {

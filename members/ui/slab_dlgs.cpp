@@ -1,0 +1,848 @@
+// Slab dialog, its compute road and the slab load dialogs.
+#include "members/ui/slab_dlgs.h"
+
+#include "app/bbview_kv.h"
+#include "app/cxview_kv.h"
+#include "app/dlghelpers.h"
+#include "app/mainframe.h"
+#include "app/report_convert.h"
+#include "app/shared/itemdata.h"
+#include "loads/dxsgongshi.h"
+#include "winapi.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+// Resource ids of the slab dialog.
+enum : int {
+    IDC_MSGLIST = 1115, IDC_DESC = 3087, IDC_BANNO = 1362, IDC_CON = 1176, IDC_REIN = 1182,
+    IDC_A = 1068, IDC_B = 1077, IDC_Q = 1209, IDC_QLABEL = 3205, IDC_UPNOTE = 3206, IDC_T = 1103,
+    IDC_KMID = 1284, IDC_KSUP = 1192, IDC_AS = 1223, IDC_STEAM = 1352, IDC_MBOTTOM = 1357,
+    IDC_MRIGHT = 1143, IDC_MTOP = 1133, IDC_MLEFT = 1140, IDC_LOADDERIVE = 3107, IDC_TW = 1109,
+    IDC_ELASTIC = 1355, IDC_PLASTIC = 1110, IDC_FIXITY = 3220, IDC_FIXLABEL = 3217,
+    IDC_BETA = 1193, IDC_BETALABEL = 3238, IDC_EBOTTOM = 1024, IDC_ERIGHT = 1041, IDC_ETOP = 1056,
+    IDC_ELEFT = 1064, IDC_PLATE = 1195, IDC_COMPUTE = 1359, IDC_LOAD = 3086, IDC_SAVE = 1377,
+    IDC_SHOWDRAWING = 3089, IDC_SHOWREPORT = 3091, IDC_DERIVE = 3109, IDC_WALLCHECK = 3218,
+    IDC_REPORTBTN = 1330, IDC_OK = 1, IDC_CANCEL = 2
+};
+const int kEdgeIds[4] = {IDC_EBOTTOM, IDC_ERIGHT, IDC_ETOP, IDC_ELEFT};
+const int kMomentIds[4] = {IDC_MBOTTOM, IDC_MRIGHT, IDC_MTOP, IDC_MLEFT};
+
+void DefaultSendCommand(int id) {
+    if (G_pMainFrame)
+        G_pMainFrame->OnCommand(id);
+}
+
+void DefaultShowResults(CJsBaseData *record) {
+    if (!record || record->GetResultCount() == 0)
+        return;
+    if (G_pCxView)
+        G_pCxView->ShowDxfFile((G_strWorkPath + record->GetDxfFileName(0)).c_str());
+    if (G_pBbView)
+        G_pBbView->OpenReportFile((G_strWorkPath + record->GetRtfFileName(0)).c_str());
+}
+
+} // namespace
+
+KvSlabHooks &SlabHooks() {
+    static KvSlabHooks hooks{DefaultSendCommand, DefaultShowResults};
+    return hooks;
+}
+
+QPixmap SlabEdgePicture(int kind) {
+    QPixmap pm(48, 20);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setPen(QPen(Qt::black, 2));
+    p.drawLine(2, 6, 46, 6); // the slab edge
+    p.setPen(QPen(Qt::black, 1));
+    if (kind == 0) { // hinged: a dashed support line
+        for (int x = 4; x < 44; x += 8)
+            p.drawLine(x, 12, x + 4, 12);
+    } else if (kind == 1) { // fixed: hatch
+        for (int x = 4; x <= 44; x += 5)
+            p.drawLine(x, 7, x - 4, 16);
+    } else { // elastic: zigzag
+        QPoint pts[9];
+        for (int i = 0; i < 9; ++i)
+            pts[i] = QPoint(4 + i * 5, i % 2 ? 16 : 7);
+        p.drawPolyline(pts, 9);
+    }
+    return pm;
+}
+
+int AppendRtfPart(const char *reportPath, const char *partPath) {
+    if (!AppendRtfPartFiles(reportPath, partPath))
+        return 0;
+    if (G_pBbView) {
+        G_pBbView->OpenReportFile(reportPath);
+        G_pBbView->ExpandScripts();
+        G_pBbView->SaveReportFile(reportPath);
+    }
+    return 1;
+}
+
+// ------------------------------------------------------------ command
+
+int RunSlabCommand(int command, QWidget *parent, int newItem) {
+    if (command != ID_CALC_ROOF_SLAB_CMD && command != ID_CALC_FLOOR_SLAB_CMD)
+        return -1;
+    BAN_JS_STRUCT &rec = command == ID_CALC_ROOF_SLAB_CMD ? G_BanJs_LB : G_BanJs_DB;
+    rec.m_nKind = command == ID_CALC_ROOF_SLAB_CMD ? 0 : 1;
+    if (SlabHooks().showResults)
+        SlabHooks().showResults(nullptr); // hides the previous item's result choice
+    CBOXSXBJS dlg(parent);
+    if (G_ShellState.projectMode && !G_ShellState.itemBase.empty()) {
+        if (newItem < 0)
+            newItem = G_pMainFrame ? G_pMainFrame->m_bNewItem : 0;
+        rec.m_strName = G_ShellState.itemName;
+        rec.SetFileName(G_ShellState.itemBase);
+        const std::string dat = ItemDataPath(G_ShellState.itemBase);
+        if (newItem)
+            rec.SaveData(dat.c_str()); // the new item gets its data file at once
+        else
+            rec.LoadData(dat.c_str());
+    }
+    dlg.m_pRecord = &rec;
+    return KvDoModal(&dlg);
+}
+
+void RegisterSlabCommands() {
+    for (int id : {ID_CALC_ROOF_SLAB_CMD, ID_CALC_FLOOR_SLAB_CMD})
+        RegisterCalcCommand(id, [id](CMainFrame &f) { RunSlabCommand(id, &f, f.m_bNewItem); });
+}
+
+// ------------------------------------------------------------ slab dialog
+
+CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CKvDialog(parent) {
+    setWindowTitle(QStringLiteral("板计算"));
+    auto *top = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    top->addLayout(left, 3);
+    top->addLayout(right, 2);
+
+    auto *form = new QGridLayout;
+    left->addLayout(form);
+    int row = 0;
+    auto addEdit = [&](int id, const char *label, float *member, bool ranged, float lo, float hi,
+                       int labelId = 0) {
+        auto *l = new QLabel(QString::fromUtf8(label), this);
+        if (labelId)
+            Reg(l, labelId);
+        auto *e = new QLineEdit(this);
+        Reg(e, id);
+        form->addWidget(l, row, 0);
+        form->addWidget(e, row, 1);
+        ++row;
+        if (member)
+            m_ddx.BindFloat(e, member, ranged, lo, hi);
+        return e;
+    };
+    m_desc = new QLineEdit(this);
+    Reg(m_desc, IDC_DESC);
+    form->addWidget(new QLabel(QStringLiteral("说明"), this), row, 0);
+    form->addWidget(m_desc, row++, 1);
+    addEdit(IDC_BANNO, "板编号:", &m_fBanNo, true, -2147483647.0f, 2147483647.0f);
+    m_con = new QComboBox(this);
+    Reg(m_con, IDC_CON);
+    form->addWidget(new QLabel(QStringLiteral("砼强度等级:"), this), row, 0);
+    form->addWidget(m_con, row++, 1);
+    m_rein = new QComboBox(this);
+    Reg(m_rein, IDC_REIN);
+    form->addWidget(new QLabel(QStringLiteral("纵筋级别:"), this), row, 0);
+    form->addWidget(m_rein, row++, 1);
+    addEdit(IDC_A, "板长a(m):", &m_fA, true, 0.001f, 100.0f);
+    addEdit(IDC_B, "板宽b(m):", &m_fB, true, 0.001f, 100.0f);
+    addEdit(IDC_Q, "板面均布荷载设计值(kPa):", &m_fQ, true, 0.0f, 1e10f, IDC_QLABEL);
+    m_loadLabel = static_cast<QLabel *>(Ctl(IDC_QLABEL));
+    m_upNote = new QLabel(QStringLiteral("(荷载方向向上)"), this);
+    Reg(m_upNote, IDC_UPNOTE);
+    form->addWidget(m_upNote, row++, 1);
+    addEdit(IDC_T, "板厚t(mm):", &m_fT, false, 0, 0);
+    addEdit(IDC_KMID, "跨中计算放大系数:", &m_fKMid, true, 0.0f, 100.0f);
+    addEdit(IDC_KSUP, "支座计算放大系数:", &m_fKSup, true, 0.0f, 100.0f);
+    addEdit(IDC_AS, "配筋计算as(mm):", &m_fAs, true, 0.0f, 32767.0f);
+    addEdit(IDC_TW, "周边墙厚(mm):", &m_fTw, false, 0, 0, 3219);
+    auto *steam = new QCheckBox(QStringLiteral("蒸气养护或掺早强剂"), this);
+    Reg(steam, IDC_STEAM);
+    form->addWidget(steam, row++, 0, 1, 2);
+    m_ddx.BindCheck(steam, &m_nSteam);
+    auto *derive = new QCheckBox(QStringLiteral("将荷载导算过程写入计算书"), this);
+    Reg(derive, IDC_LOADDERIVE);
+    form->addWidget(derive, row++, 0, 1, 2);
+    m_ddx.BindCheck(derive, &m_nLoadDerive);
+
+    // Force method, fixity ratio, β.
+    auto *method = new QGroupBox(this);
+    auto *ml = new QGridLayout(method);
+    m_elastic = new QRadioButton(QStringLiteral("弹性内力"), method);
+    m_plastic = new QRadioButton(QStringLiteral("塑性内力"), method);
+    Reg(m_elastic, IDC_ELASTIC);
+    Reg(m_plastic, IDC_PLASTIC);
+    ml->addWidget(m_elastic, 0, 0);
+    ml->addWidget(m_plastic, 0, 1);
+    auto *fixLabel = new QLabel(QStringLiteral("弹性边界嵌固率:"), method);
+    Reg(fixLabel, IDC_FIXLABEL);
+    auto *fix = new QLineEdit(method);
+    Reg(fix, IDC_FIXITY);
+    m_ddx.BindFloat(fix, &m_fFixity, true, 0.0f, 1.0f);
+    ml->addWidget(fixLabel, 1, 0);
+    ml->addWidget(fix, 1, 1);
+    auto *betaLabel = new QLabel(QStringLiteral("系数β:"), method);
+    Reg(betaLabel, IDC_BETALABEL);
+    m_beta = new QLineEdit(method);
+    Reg(m_beta, IDC_BETA);
+    ml->addWidget(betaLabel, 2, 0);
+    ml->addWidget(m_beta, 2, 1);
+    left->addWidget(method);
+
+    // Edge conditions around the plate picture, and the hidden edge-moment edits.
+    auto *edges = new QGridLayout;
+    left->addLayout(edges);
+    for (int k = 0; k < 4; ++k) {
+        m_edge[k] = new QComboBox(this);
+        m_edge[k]->setIconSize(QSize(48, 20));
+        Reg(m_edge[k], kEdgeIds[k]);
+        auto *m = new QLineEdit(this);
+        Reg(m, kMomentIds[k]);
+        m_ddx.BindFloat(m, &m_fMEdgeIn[k], true, 0.0f, 10000.0f);
+        m->setToolTip(QStringLiteral("板边弯矩(kN.m/m)"));
+        m->hide();
+    }
+    m_plate = new CPlateButton(this);
+    Reg(m_plate, IDC_PLATE);
+    m_plate->setMinimumSize(120, 90);
+    edges->addWidget(m_edge[2], 0, 1);
+    edges->addWidget(m_edge[3], 1, 0);
+    edges->addWidget(m_plate, 1, 1);
+    edges->addWidget(m_edge[1], 1, 2);
+    edges->addWidget(m_edge[0], 2, 1);
+
+    m_list = new QListWidget(this);
+    Reg(m_list, IDC_MSGLIST);
+    m_list->setMinimumSize(360, 260);
+    right->addWidget(m_list);
+    auto *buttons = new QGridLayout;
+    right->addLayout(buttons);
+    auto button = [&](int id, const char *text, int r, int c) {
+        auto *b = new QPushButton(QString::fromUtf8(text), this);
+        b->setAutoDefault(false);
+        Reg(b, id);
+        buttons->addWidget(b, r, c);
+        return b;
+    };
+    auto *compute = button(IDC_COMPUTE, "计算", 0, 0);
+    auto *derivebtn = button(IDC_DERIVE, "导算荷载", 0, 1);
+    auto *load = button(IDC_LOAD, "读数据", 1, 0);
+    auto *save = button(IDC_SAVE, "存数据", 1, 1);
+    auto *sketch = button(IDC_SHOWDRAWING, "查简图", 2, 0);
+    auto *report = button(IDC_SHOWREPORT, "查报表", 2, 1);
+    button(IDC_REPORTBTN, "生成报表", 3, 0)->hide(); // no handler
+    auto *walls = button(IDC_WALLCHECK, "墙体验算>>", 3, 1);
+    auto *ok = button(IDC_OK, "返回", 4, 0);
+    auto *cancel = button(IDC_CANCEL, "取消", 4, 1);
+
+    connect(compute, &QPushButton::clicked, this, [this] { OnCompute(); });
+    connect(derivebtn, &QPushButton::clicked, this, [this] { OnDeriveLoads(); });
+    connect(load, &QPushButton::clicked, this, [this] { OnLoadFile(); });
+    connect(save, &QPushButton::clicked, this, [this] { OnSaveFile(); });
+    connect(sketch, &QPushButton::clicked, this, [this] { OnShowDrawing(); });
+    connect(report, &QPushButton::clicked, this, [this] { OnShowReport(); });
+    connect(walls, &QPushButton::clicked, this, [] {}); // the wall check is not offered
+    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+    connect(m_elastic, &QRadioButton::clicked, this, [this] { OnMethod(0); });
+    connect(m_plastic, &QRadioButton::clicked, this, [this] { OnMethod(1); });
+    for (int k = 0; k < 4; ++k)
+        connect(m_edge[k], QOverload<int>::of(&QComboBox::activated), this,
+                [this, k] { OnEdgeChanged(k); });
+    connect(m_con, QOverload<int>::of(&QComboBox::activated), this, [this] { OnGradeChanged(); });
+    connect(m_rein, QOverload<int>::of(&QComboBox::activated), this, [this] { OnGradeChanged(); });
+    for (int id : {IDC_A, IDC_B, IDC_T, IDC_Q, IDC_KMID, IDC_AS, IDC_KSUP})
+        connect(Edit(id), &QLineEdit::editingFinished, this, [this] {
+            if (!m_bLoading && isVisible())
+                ControlsToRecord();
+        });
+    connect(m_beta, &QLineEdit::editingFinished, this, [this] { OnBetaKillFocus(); });
+
+    fix->setToolTip(QStringLiteral("0≤输入值≤1\n输入0按简支计算内力\n输入1按固定计算内力\n"
+                                   "其它按简支和固定线性插值计算内力"));
+    m_beta->setToolTip(QStringLiteral("双向板支座弯矩与跨中弯矩的比值"));
+}
+
+void CBOXSXBJS::Reg(QWidget *w, int id) {
+    w->setObjectName(QString::number(id));
+    m_ctl[id] = w;
+}
+
+QWidget *CBOXSXBJS::Ctl(int id) const {
+    auto it = m_ctl.find(id);
+    return it == m_ctl.end() ? nullptr : it->second;
+}
+
+QLineEdit *CBOXSXBJS::Edit(int id) const { return qobject_cast<QLineEdit *>(Ctl(id)); }
+
+void CBOXSXBJS::OnInitDialog() {
+    if (!m_pRecord)
+        m_pRecord = &G_BanJs_LB;
+    m_nMethod = m_pRecord->m_nMethod;
+    for (int k = 0; k < 4; ++k)
+        m_nEdge[k] = m_pRecord->m_nEdge[k];
+    UpdateEdgeCombos();
+    FillConcreteCombo(G_guifan, m_con);
+    FillRebarCombo(G_guifan, m_rein, 1);
+    RecordToControls();
+    if (m_nKind == 1) {
+        setWindowTitle(QStringLiteral("底板计算"));
+        m_loadLabel->setText(QStringLiteral("板底均布荷载设计值(kPa):"));
+        m_upNote->show();
+    } else {
+        setWindowTitle(QStringLiteral("顶板计算"));
+        m_loadLabel->setText(QStringLiteral("板面均布荷载设计值(kPa):"));
+        m_upNote->hide();
+    }
+    Ctl(IDC_WALLCHECK)->hide();
+    RefreshMethodControls();
+}
+
+bool CBOXSXBJS::DdxSave() {
+    if (!m_ddx.UpdateData(true))
+        return false;
+    m_strDescription = m_desc->text().toStdString();
+    m_nMethod = m_plastic->isChecked() ? 1 : (m_elastic->isChecked() ? 0 : m_nMethod);
+    // β goes straight into the record.
+    float beta = 0;
+    if (!kvloads_ui::ParseFloatText(m_beta->text(), &beta)) {
+        KvMessageBox("请输入一个数字。", std::string(), MB_OK | MB_ICONEXCLAMATION);
+        m_beta->setFocus();
+        return false;
+    }
+    m_pRecord->m_fBeta = beta;
+    return true;
+}
+
+bool CBOXSXBJS::DdxLoad() {
+    m_bLoading = true;
+    m_ddx.UpdateData(false);
+    m_desc->setText(QString::fromStdString(m_strDescription));
+    m_elastic->setChecked(m_nMethod == 0);
+    m_plastic->setChecked(m_nMethod == 1);
+    m_beta->setText(QString::number(double(m_pRecord->m_fBeta), 'g', 6));
+    m_bLoading = false;
+    return true;
+}
+
+int CBOXSXBJS::ControlsToRecord() {
+    if (!m_pRecord)
+        return 0;
+    for (int k = 0; k < 4; ++k)
+        m_nEdge[k] = m_edge[k]->currentIndex();
+    if (!DdxSave())
+        return 0;
+    BAN_JS_STRUCT &r = *m_pRecord;
+    r.m_strName = m_strDescription;
+    r.m_nLoadDerive = m_nLoadDerive;
+    r.m_fTw = m_fTw;
+    for (int k = 0; k < 4; ++k) {
+        r.m_nEdge[k] = m_nEdge[k];
+        r.m_nCorner[k] = m_nCorner[k];
+    }
+    ReadGradeCombo(G_guifan, &r.m_nCon, m_con, 0);
+    r.m_fQ = m_fQ;
+    r.m_fA = m_fA;
+    r.m_fB = m_fB;
+    r.m_nT = static_cast<int>(m_fT); // truncated towards zero
+    r.m_nBanNo = static_cast<int>(m_fBanNo);
+    for (int k = 0; k < 4; ++k)
+        r.m_fMEdgeIn[k] = m_fMEdgeIn[k];
+    ReadGradeCombo(G_guifan, &r.m_nRein, m_rein, 1);
+    r.m_nAs = static_cast<int>(m_fAs);
+    r.m_fKMid = m_fKMid;
+    r.m_fKSup = m_fKSup;
+    r.m_nSteam = m_nSteam;
+    r.m_nMethod = m_nMethod;
+    r.m_fFixity = m_fFixity;
+    r.m_fShearFactor = m_fShearFactor;
+    return 1;
+}
+
+int CBOXSXBJS::RecordToControls() {
+    if (!m_pRecord)
+        return 1;
+    const BAN_JS_STRUCT &r = *m_pRecord;
+    m_nKind = r.m_nKind;
+    m_fTw = r.m_fTw;
+    m_strDescription = r.m_strName;
+    m_nLoadDerive = r.m_nLoadDerive;
+    for (int k = 0; k < 4; ++k) {
+        m_nEdge[k] = r.m_nEdge[k];
+        m_nCorner[k] = r.m_nCorner[k];
+    }
+    SelectConcreteGrade(G_guifan, r.m_nCon, m_con);
+    m_fQ = r.m_fQ;
+    m_fA = r.m_fA;
+    m_fB = r.m_fB;
+    m_fT = static_cast<float>(r.m_nT);
+    m_fBanNo = static_cast<float>(r.m_nBanNo);
+    for (int k = 0; k < 4; ++k)
+        m_fMEdgeIn[k] = r.m_fMEdgeIn[k];
+    SelectRebarGrade(G_guifan, r.m_nRein, m_rein, 1);
+    m_fAs = static_cast<float>(r.m_nAs);
+    m_fKMid = r.m_fKMid;
+    m_fKSup = r.m_fKSup;
+    m_nSteam = r.m_nSteam;
+    m_nMethod = r.m_nMethod;
+    m_fFixity = r.m_fFixity;
+    m_fShearFactor = r.m_fShearFactor < 0.0001f ? 1.0f : r.m_fShearFactor;
+    UpdateEdgeCombos();
+    for (int k = 0; k < 4; ++k)
+        m_edge[k]->setCurrentIndex(m_nEdge[k] < m_edge[k]->count() ? m_nEdge[k] : -1);
+    DdxLoad();
+    UpdatePlate();
+    RefreshMethodControls();
+    return 1;
+}
+
+void CBOXSXBJS::UpdatePlate() {
+    m_plate->SetEdges(m_nEdge, m_nCorner);
+    m_plate->update();
+}
+
+void CBOXSXBJS::UpdateEdgeCombos() {
+    QWidget *fix = Ctl(IDC_FIXITY), *fixLabel = Ctl(IDC_FIXLABEL);
+    if (m_nMethod == 1) {
+        fix->hide();
+        fixLabel->hide();
+        for (int k = 0; k < 4; ++k) {
+            QComboBox *c = m_edge[k];
+            if (c->count() == 0) {
+                c->addItem(QIcon(SlabEdgePicture(0)), QString());
+                c->addItem(QIcon(SlabEdgePicture(1)), QString());
+            } else if (c->count() == 3) {
+                if (c->currentIndex() == 2 || m_nEdge[k] == 2) {
+                    c->setCurrentIndex(1); // an elastic edge becomes fixed
+                    m_nEdge[k] = 1;
+                }
+                c->removeItem(2);
+            }
+        }
+    } else {
+        bool anyElastic = false;
+        for (int k = 0; k < 4; ++k)
+            anyElastic = anyElastic || m_nEdge[k] == 2;
+        fix->setVisible(anyElastic);
+        fixLabel->setVisible(anyElastic);
+        for (int k = 0; k < 4; ++k) {
+            QComboBox *c = m_edge[k];
+            if (c->count() == 0) {
+                for (int i = 0; i < 3; ++i)
+                    c->addItem(QIcon(SlabEdgePicture(i)), QString());
+            } else if (c->count() == 2) {
+                c->addItem(QIcon(SlabEdgePicture(2)), QString());
+            }
+        }
+    }
+}
+
+void CBOXSXBJS::RefreshMethodControls() {
+    for (int id : kMomentIds)
+        Ctl(id)->hide();
+    const bool plastic = m_nMethod == 1;
+    Ctl(IDC_BETA)->setEnabled(plastic);
+    Ctl(IDC_BETALABEL)->setEnabled(plastic);
+}
+
+void CBOXSXBJS::OnMethod(int method) {
+    m_nMethod = method;
+    UpdateEdgeCombos();
+    RefreshMethodControls();
+    UpdatePlate();
+}
+
+void CBOXSXBJS::OnEdgeChanged(int edge) {
+    ControlsToRecord();
+    m_nEdge[edge] = m_edge[edge]->currentIndex();
+    UpdatePlate();
+    Ctl(kMomentIds[edge])->hide();
+    UpdateEdgeCombos();
+}
+
+void CBOXSXBJS::OnGradeChanged() {
+    ControlsToRecord();
+    RecordToControls();
+}
+
+void CBOXSXBJS::OnBetaKillFocus() {
+    float beta = 0;
+    if (!kvloads_ui::ParseFloatText(m_beta->text(), &beta))
+        return;
+    if (beta < 1.0f)
+        beta = 1.0f;
+    else if (beta > 2.0f)
+        beta = 2.0f;
+    m_pRecord->m_fBeta = beta;
+    m_beta->setText(QString::number(double(beta), 'g', 6));
+}
+
+void CBOXSXBJS::RefillMessageList() {
+    m_list->clear();
+    std::string text;
+    if (!KvReadTextFile(KvWorkFilePath("Message.Box"), text))
+        return;
+    const QStringList lines = QString::fromStdString(text).split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i == lines.size() - 1 && lines[i].isEmpty())
+            break;
+        QString l = lines[i];
+        l.replace(QLatin1Char('\t'), QStringLiteral("    "));
+        m_list->addItem(l);
+    }
+}
+
+int CBOXSXBJS::OnCompute() {
+    if (!ControlsToRecord()) {
+        KvMessageBox("数据不对!", std::string(), MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    BAN_JS_STRUCT &r = *m_pRecord;
+    int completed = 0;
+    CalcSlab(r, &completed);
+    RefillMessageList();
+
+    const std::string rtfPath = G_strWorkPath + r.GetRtfFileName(0);
+    const std::string dxfPath = G_strWorkPath + r.GetDxfFileName(0);
+    const std::string datPath = G_strWorkPath + r.m_strFileName + ".dat";
+    if (!completed) {
+        // No results of this run: the old report and drawing of the item are
+        // removed, so they are never taken for this run's.
+        std::remove(KvResolvePath(rtfPath).c_str());
+        std::remove(KvResolvePath(dxfPath).c_str());
+        if (G_pCxView)
+            G_pCxView->ClearDrawing();
+        if (G_pBbView)
+            G_pBbView->ClearText();
+        m_list->addItem(QStringLiteral("计算出错, 没有计算结果 !"));
+        KvMessageBox("计算出错, 没有计算结果, 请检查数据 !", std::string(),
+                     MB_OK | MB_ICONEXCLAMATION);
+        r.SaveData(datPath.c_str()); // the input is kept
+        return 0;
+    }
+
+    CBase_SGT pen;
+    pen.New_MemDxf();
+    pen.Add_STyle("HZ", "txt", "hztxt", 0.0f, 0.75f);
+    pen.Write_Tables();
+    FILE *fp = KvFopen(rtfPath, "wt");
+    WriteSlabResults(r, fp, &pen);
+    bool reportOk = false;
+    if (fp)
+        reportOk = std::fclose(fp) == 0;
+    pen.Write_MemDxf_To_File(dxfPath.c_str(), 1);
+    if (G_pCxView)
+        G_pCxView->ShowDxfFile(dxfPath.c_str());
+    if (reportOk) {
+        ConvertTextReportToRtf(rtfPath.c_str());
+        if (G_pBbView) {
+            G_pBbView->OpenReportFile(rtfPath.c_str());
+            G_pBbView->ExpandScripts();
+        }
+        AppendRtfPart(rtfPath.c_str(), (rtfPath + "_tmp").c_str());
+    }
+    r.SaveData(datPath.c_str());
+    return 1;
+}
+
+void CBOXSXBJS::OnLoadFile() {
+    const bool floor = m_nKind == 1;
+    const std::string filter = floor ? "底板数据文件(*.DB)|*.DB||" : "顶板数据文件(*.LB)|*.LB||";
+    const std::string path = KvFileDialog(true, filter, floor ? "DB" : "LB", floor ? "*.DB" : "*.LB",
+                                          G_strWorkPath, OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
+    if (path.empty())
+        return;
+    if (!m_pRecord->LoadData(path.c_str()))
+        return;
+    RecordToControls();
+    UpdateEdgeCombos();
+    update();
+    setWindowTitle(QString::fromStdString(path));
+    SaveItemData(m_pRecord);
+}
+
+void CBOXSXBJS::OnSaveFile() {
+    const bool floor = m_nKind == 1;
+    const std::string filter = floor ? "底板数据文件(*.DB)|*.DB||" : "顶板数据文件(*.LB)|*.LB||";
+    const std::string path = KvFileDialog(false, filter, floor ? "DB" : "LB", floor ? "*.DB" : "*.LB",
+                                          G_strWorkPath, OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
+    if (path.empty())
+        return;
+    ControlsToRecord();
+    if (!m_pRecord->SaveData(path.c_str())) {
+        KvMessageBox("文件不能写入: " + path, std::string(), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    setWindowTitle(QString::fromStdString(path));
+}
+
+void CBOXSXBJS::OnDeriveLoads() {
+    ControlsToRecord();
+    if (m_nKind == 1) {
+        CDlgDiBanHZ dlg(this);
+        dlg.m_pRecord = m_pRecord;
+        KvDoModal(&dlg);
+    } else {
+        CDlgDingBanHz dlg(this);
+        dlg.m_pRecord = m_pRecord;
+        KvDoModal(&dlg);
+    }
+    RecordToControls();
+}
+
+void CBOXSXBJS::OnShowDrawing() {
+    if (!DdxSave())
+        return;
+    done(IDOK);
+    if (SlabHooks().showResults)
+        SlabHooks().showResults(m_pRecord);
+}
+
+void CBOXSXBJS::OnShowReport() {
+    if (G_pBbView && m_pRecord)
+        G_pBbView->OpenReportFile((G_strWorkPath + m_pRecord->GetRtfFileName(0)).c_str());
+}
+
+void CBOXSXBJS::OnOK() {
+    ControlsToRecord();
+    if (AskSaveChanges(m_pRecord))
+        done(IDCANCEL);
+}
+
+void CBOXSXBJS::OnCancel() {
+    if (ControlsToRecord() && AskSaveChanges(m_pRecord))
+        done(IDCANCEL);
+}
+
+float CBOXSXBJS::SlabNaturalFrequency() {
+    const BAN_JS_STRUCT &r = *m_pRecord;
+    return G_DxsGongShi.CalcSlabOmega(r.m_fA, r.m_fB, r.m_nT / 1000.0f, 25.0f, r.m_nCon, r.m_nEdge,
+                                      r.m_fFixity);
+}
+
+// ------------------------------------------------------------ load dialogs
+
+void CSlabLoadDlg::Reg(QWidget *w, int id) {
+    w->setObjectName(QString::number(id));
+    m_ctl[id] = w;
+}
+
+QWidget *CSlabLoadDlg::Ctl(int id) const {
+    auto it = m_ctl.find(id);
+    return it == m_ctl.end() ? nullptr : it->second;
+}
+
+QLineEdit *CSlabLoadDlg::AddEdit(QFormLayout *form, int id, const char *label, float *member,
+                                 bool ranged, float lo, float hi) {
+    auto *e = new QLineEdit(this);
+    Reg(e, id);
+    form->addRow(QString::fromUtf8(label), e);
+    m_ddx.BindFloat(e, member, ranged, lo, hi);
+    return e;
+}
+
+QWidget *CSlabLoadDlg::Buttons(int tableId) {
+    auto *box = new QWidget(this);
+    auto *l = new QHBoxLayout(box);
+    auto add = [&](int id, const char *text) {
+        auto *b = new QPushButton(QString::fromUtf8(text), box);
+        b->setAutoDefault(false);
+        Reg(b, id);
+        l->addWidget(b);
+        return b;
+    };
+    connect(add(1129, "计算"), &QPushButton::clicked, this, [this] { OnCalcLoad(); });
+    connect(add(1167, "公式"), &QPushButton::clicked, this, [] {
+        if (SlabHooks().sendCommand)
+            SlabHooks().sendCommand(33100);
+    });
+    connect(add(tableId, "查表"), &QPushButton::clicked, this, [] {
+        if (SlabHooks().sendCommand)
+            SlabHooks().sendCommand(33101);
+    });
+    connect(add(IDOK, "返回"), &QPushButton::clicked, this, [this] { done(IDOK); });
+    return box;
+}
+
+CDlgDingBanHz::CDlgDingBanHz(QWidget *parent) : CSlabLoadDlg(parent) {
+    setWindowTitle(QStringLiteral("顶板荷载"));
+    auto *v = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    v->addLayout(form);
+    AddEdit(form, 3106, "顶板自重标准值(kN/m2)", &m_fSelfWeight);
+    AddEdit(form, 3112, "顶板建筑做法厚度(mm)", &m_fFinishT);
+    AddEdit(form, 3117, "顶板建筑做法容重(kN/m3)", &m_fFinishGamma, true, 0.0f, 100.0f);
+    AddEdit(form, 3113, "其它静荷载标准值(kN/m2)", &m_fOther);
+    AddEdit(form, 3103, "人防顶板等效静荷载(kN/m2)", &m_fQe);
+    AddEdit(form, 3110, "覆土容重(kN/m3)", &m_fSoilGamma);
+    AddEdit(form, 3108, "板上覆土厚(m)", &m_fSoilT);
+    AddEdit(form, 3105, "顶板荷载设计值(kN/m2)", &m_fResult);
+    v->addWidget(Buttons(3115));
+}
+
+void CDlgDingBanHz::OnInitDialog() { RecordToControls(); }
+
+void CDlgDingBanHz::RecordToControls() {
+    if (!m_pRecord)
+        return;
+    const BAN_JS_STRUCT &r = *m_pRecord;
+    m_fFinishT = r.m_fFinishT;
+    m_fFinishGamma = r.m_fFinishGamma;
+    m_fOther = r.m_fOtherStatic;
+    m_fQe = r.m_fQe;
+    m_fSoilGamma = r.m_fSoilGamma;
+    m_fSoilT = r.m_fSoilT;
+    m_fResult = r.m_fRoofDesign;
+    m_fSelfWeight = SlabSelfWeight(r.m_nT); // follows the current thickness
+    m_ddx.UpdateData(false);
+}
+
+void CDlgDingBanHz::ControlsToRecord() {
+    m_ddx.UpdateData(true);
+    if (!m_pRecord)
+        return;
+    BAN_JS_STRUCT &r = *m_pRecord;
+    r.m_fSelfWeight = m_fSelfWeight;
+    r.m_fFinishT = m_fFinishT;
+    r.m_fFinishGamma = m_fFinishGamma;
+    r.m_fOtherStatic = m_fOther;
+    r.m_fQe = m_fQe;
+    r.m_fSoilGamma = m_fSoilGamma;
+    r.m_fSoilT = m_fSoilT;
+    r.m_fRoofDesign = m_fResult;
+}
+
+int CDlgDingBanHz::OnCalcLoad() {
+    if (!m_pRecord)
+        return 0;
+    ControlsToRecord();
+    m_fResult = RoofSlabDesignLoad(*m_pRecord);
+    m_ddx.UpdateData(false);
+    m_pRecord->m_fQ = m_fResult;
+    ControlsToRecord();
+    return 1;
+}
+
+CDlgDiBanHZ::CDlgDiBanHZ(QWidget *parent) : CSlabLoadDlg(parent) {
+    setWindowTitle(QStringLiteral("底板荷载计算"));
+    auto *v = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    v->addLayout(form);
+    auto *cls = new QComboBox(this);
+    Reg(cls, 1046);
+    for (const char *s : {"核6B级", "核6级", "核5级", "核4B级", "核4级"})
+        cls->addItem(QString::fromUtf8(s));
+    form->addRow(QStringLiteral("抗力级别"), cls);
+    m_ddx.BindCombo(cls, &m_nClass);
+    auto *bf = new QComboBox(this);
+    Reg(bf, 1085);
+    for (const char *s : {"砌体结构", "钢砼外墙结构", "其它结构"})
+        bf->addItem(QString::fromUtf8(s));
+    form->addRow(QStringLiteral("上部建筑形式"), bf);
+    m_ddx.BindCombo(bf, &m_nForm);
+    AddEdit(form, 3101, "上部建筑物总重(KN)", &m_fW);
+    AddEdit(form, 3102, "基础面积(m2)", &m_fArea);
+    AddEdit(form, 3103, "人防底板等效静荷载(kN/m2)", &m_fQe);
+    AddEdit(form, 3104, "地下水浮力(kN/m2)", &m_fBuoyancy);
+    AddEdit(form, 3106, "基础板重(kN/m2)", &m_fBase);
+    AddEdit(form, 3108, "板上覆土厚(m)", &m_fSoilT);
+    AddEdit(form, 3110, "覆土容重(kN/m3)", &m_fSoilGamma);
+    AddEdit(form, 3111, "底板荷载设计值(kN/m2)", &m_fResult);
+    auto *clause = new QPushButton(QStringLiteral(">"), this);
+    clause->setAutoDefault(false);
+    Reg(clause, 3210);
+    connect(clause, &QPushButton::clicked, this, [this] { ShowClause494(); });
+    form->addRow(QStringLiteral("规范4.9.4"), clause);
+    v->addWidget(Buttons(3114));
+}
+
+void CDlgDiBanHZ::OnInitDialog() { RecordToControls(); }
+
+void CDlgDiBanHZ::RecordToControls() {
+    if (!m_pRecord)
+        return;
+    const BAN_JS_STRUCT &r = *m_pRecord;
+    m_fW = r.m_fBuildingW;
+    m_fArea = r.m_fFoundationA;
+    m_fQe = r.m_fQe;
+    m_fBuoyancy = r.m_fBuoyancy;
+    m_fSoilT = r.m_fSoilT;
+    m_fSoilGamma = r.m_fSoilGamma;
+    m_fResult = r.m_fFloorDesign;
+    m_nClass = r.m_nClass >= 0 && r.m_nClass <= 4 ? r.m_nClass : 0;
+    m_nForm = r.m_nBuildForm >= 0 && r.m_nBuildForm <= 2 ? r.m_nBuildForm : 0;
+    m_fBase = SlabSelfWeight(r.m_nT); // follows the current thickness
+    m_ddx.UpdateData(false);
+}
+
+void CDlgDiBanHZ::ControlsToRecord() {
+    m_ddx.UpdateData(true);
+    if (!m_pRecord)
+        return;
+    BAN_JS_STRUCT &r = *m_pRecord;
+    r.m_fBuildingW = m_fW;
+    r.m_fFoundationA = m_fArea;
+    r.m_fQe = m_fQe;
+    r.m_fBuoyancy = m_fBuoyancy;
+    r.m_fBaseWeight = m_fBase;
+    r.m_fSoilT = m_fSoilT;
+    r.m_fSoilGamma = m_fSoilGamma;
+    r.m_fFloorDesign = m_fResult;
+    r.m_nClass = m_nClass;
+    r.m_nBuildForm = m_nForm;
+}
+
+int CDlgDiBanHZ::OnCalcLoad() {
+    if (!m_pRecord)
+        return 0;
+    ControlsToRecord();
+    float q = 0;
+    std::string why;
+    if (!FloorSlabDesignLoad(*m_pRecord, &q, &why)) {
+        // Refused (no foundation area for the weight, or an unknown class):
+        // the record's design load stays as it was.
+        KvMessageBox(why, std::string(), MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    m_fResult = q;
+    m_ddx.UpdateData(false);
+    m_pRecord->m_fQ = q;
+    ControlsToRecord();
+    return 1;
+}
+
+void CDlgDiBanHZ::ShowClause494() {
+    KvMessageBox("[规范4.9.4]\n\n"
+                 "    *当地下水位以下无桩基防空地下室基础采用箱基或\n"
+                 "筏基,且按规定的建筑物自重大于水的浮力,则地基反力\n"
+                 "按不计入浮力计算时,底板荷载组合中可不计入水压力;\n"
+                 "    *若地基反力按计入浮力计算时,底板荷载组合中应计\n"
+                 "入水压力.\n"
+                 "    *对地下水位以下带桩基的防空地下室,底板荷载组合\n"
+                 "中应计入水压力.\n",
+                 std::string(), MB_OK);
+}

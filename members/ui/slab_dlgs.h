@@ -1,0 +1,177 @@
+// Dialogs of the roof and floor slab: the slab dialog CBOXSXBJS (input,
+// compute road, slab files) and the two load-derivation dialogs. The dialogs
+// only move values between the controls and the record and call the slab
+// calculation of members/slab.h.
+#pragma once
+
+#include "app/kvmodal.h"
+#include "loads/ui/ddx.h"
+#include "members/slab.h"
+
+#include <QComboBox>
+#include <QPixmap>
+
+#include <functional>
+#include <map>
+#include <string>
+
+class CPlateButton;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+constexpr int ID_CALC_ROOF_SLAB_CMD = 33111;
+constexpr int ID_CALC_FLOOR_SLAB_CMD = 33113;
+
+// The handler of commands 33111 and 33113: binds the slab record to the current
+// project item (G_ShellState; newItem −1 takes the main frame's new-item flag,
+// 0 outside a frame), runs the slab dialog on it and returns its result
+// (IDOK / IDCANCEL); −1 for another command.
+int RunSlabCommand(int command, QWidget *parent, int newItem = -1);
+// Installs RunSlabCommand as the main frame's handler of 33111 and 33113.
+void RegisterSlabCommands();
+
+// What the slab dialogs need of the shell; each may be replaced (tests).
+struct KvSlabHooks {
+    // Sends a command to the main window (default: G_pMainFrame->OnCommand).
+    std::function<void(int id)> sendCommand;
+    // Offers the record's results (default: first drawing in the drawing view
+    // and its report in the report view).
+    std::function<void(CJsBaseData *record)> showResults;
+};
+KvSlabHooks &SlabHooks();
+
+// Edge pictures: 0 hinged, 1 fixed, 2 elastic.
+QPixmap SlabEdgePicture(int kind);
+
+// Joins the RTF part to the report (AppendRtfPartFiles), then reopens and
+// re-saves the report in the report view. Returns 1 when a part was joined.
+int AppendRtfPart(const char *reportPath, const char *partPath);
+
+// ------------------------------------------------------------ slab dialog
+class CBOXSXBJS : public CKvDialog {
+    Q_OBJECT
+  public:
+    explicit CBOXSXBJS(QWidget *parent = nullptr);
+
+    BAN_JS_STRUCT *m_pRecord = nullptr; // set by the command handler
+
+    virtual int ControlsToRecord(); // 1, or 0 when data exchange fails
+    virtual int RecordToControls(); // 1
+    void UpdateEdgeCombos();
+    void RefreshMethodControls();
+
+    // Returns 1 when the calculation completed and its report and drawing were
+    // written; 0 when the data were refused or the calculation failed.
+    int OnCompute();
+    void OnLoadFile();
+    void OnSaveFile();
+    void OnDeriveLoads();
+    void OnShowDrawing(); // "查简图"
+    void OnShowReport();  // "查报表"
+    void OnMethod(int method);
+    void OnEdgeChanged(int edge);
+    void OnGradeChanged();
+    void OnBetaKillFocus();
+    void OnOK();     // "返回"
+    void OnCancel(); // Cancel / Esc / close box
+    float SlabNaturalFrequency();
+
+    QWidget *Ctl(int id) const; // the control of a resource id, null when none
+    QListWidget *MessageList() const { return m_list; }
+
+    // Members mirrored by the controls.
+    std::string m_strDescription;
+    float m_fBanNo = 1, m_fA = 6, m_fB = 6, m_fQ = 0, m_fT = 300;
+    float m_fKMid = 1, m_fKSup = 1, m_fAs = 30;
+    float m_fMEdgeIn[4] = {0, 0, 0, 0};
+    int m_nSteam = 0, m_nLoadDerive = 0, m_nMethod = -1;
+    float m_fTw = 300, m_fFixity = 0.8f, m_fShearFactor = 1.0f;
+    int m_nEdge[4] = {1, 1, 1, 1};
+    int m_nCorner[4] = {0, 0, 0, 0};
+    int m_nKind = 0;
+
+  protected:
+    void OnInitDialog() override;
+    void accept() override { OnOK(); }
+    void reject() override { OnCancel(); }
+
+  private:
+    QLineEdit *Edit(int id) const;
+    void Reg(QWidget *w, int id);
+    void RefillMessageList();
+    void UpdatePlate();
+    bool DdxSave();
+    bool DdxLoad();
+
+    std::map<int, QWidget *> m_ctl;
+    kvloads_ui::KvDdx m_ddx;
+    QListWidget *m_list = nullptr;
+    QComboBox *m_edge[4] = {nullptr, nullptr, nullptr, nullptr};
+    QComboBox *m_con = nullptr;
+    QComboBox *m_rein = nullptr;
+    QLineEdit *m_desc = nullptr;
+    QLineEdit *m_beta = nullptr;
+    QRadioButton *m_elastic = nullptr;
+    QRadioButton *m_plastic = nullptr;
+    CPlateButton *m_plate = nullptr;
+    QLabel *m_loadLabel = nullptr;
+    QLabel *m_upNote = nullptr;
+    bool m_bLoading = false;
+};
+
+// ------------------------------------------------------------ load dialogs
+class CSlabLoadDlg : public CKvDialog {
+    Q_OBJECT
+  public:
+    explicit CSlabLoadDlg(QWidget *parent = nullptr) : CKvDialog(parent) {}
+    BAN_JS_STRUCT *m_pRecord = nullptr;
+    QWidget *Ctl(int id) const;
+    virtual void RecordToControls() = 0;
+    virtual void ControlsToRecord() = 0;
+    // "计算": 1 when the design load was computed and written into the record.
+    virtual int OnCalcLoad() = 0;
+
+  protected:
+    void Reg(QWidget *w, int id);
+    QLineEdit *AddEdit(class QFormLayout *form, int id, const char *label, float *member,
+                       bool ranged = false, float lo = 0, float hi = 0);
+    QWidget *Buttons(int tableId);
+    std::map<int, QWidget *> m_ctl;
+    kvloads_ui::KvDdx m_ddx;
+};
+
+// Roof load: q = 1.2(g1 + tf/1000·γf + γs·hs + g2) + qe.
+class CDlgDingBanHz : public CSlabLoadDlg {
+    Q_OBJECT
+  public:
+    explicit CDlgDingBanHz(QWidget *parent = nullptr);
+    void RecordToControls() override;
+    void ControlsToRecord() override;
+    int OnCalcLoad() override;
+    float m_fSelfWeight = 0, m_fFinishT = 0, m_fFinishGamma = 0, m_fOther = 0, m_fQe = 0;
+    float m_fSoilGamma = 0, m_fSoilT = 0, m_fResult = 0;
+
+  protected:
+    void OnInitDialog() override;
+};
+
+// Floor load by protection class and building form.
+class CDlgDiBanHZ : public CSlabLoadDlg {
+    Q_OBJECT
+  public:
+    explicit CDlgDiBanHZ(QWidget *parent = nullptr);
+    void RecordToControls() override;
+    void ControlsToRecord() override;
+    int OnCalcLoad() override;
+    void ShowClause494();
+    float m_fW = 0, m_fArea = 0, m_fQe = 0, m_fBuoyancy = 0, m_fBase = 0, m_fSoilT = 0;
+    float m_fSoilGamma = 0, m_fResult = 0;
+    int m_nClass = 0, m_nForm = 0;
+
+  protected:
+    void OnInitDialog() override;
+};
