@@ -7,7 +7,9 @@
 #include "winapi.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -318,6 +320,12 @@ int CBbView_KV::InsertStyledText(const char *text, long start, long end, const Q
 }
 
 void CBbView_KV::CopyAllText() {
+    if (document()->isEmpty()) {
+        // Nothing to copy: the clipboard is emptied, so that a paste that
+        // follows cannot bring back whatever it held before.
+        QGuiApplication::clipboard()->setMimeData(new QMimeData);
+        return;
+    }
     selectAll();
     copy();
 }

@@ -333,6 +333,12 @@ TEST_F(BbViewTest, CopiedReportPastesWithPicturesAndColoursIntoAnotherView) {
         }
     EXPECT_EQ(pics, 1);
     EXPECT_EQ(red, 1);
+    // Copying an empty report leaves nothing to paste.
+    CBbView_KV empty;
+    empty.CopyAllText();
+    CBbView_KV third;
+    third.PasteAtStart();
+    EXPECT_TRUE(third.document()->isEmpty());
     // and it is saved with the target
     ASSERT_EQ(target.SaveReportFile((dir / "t.rtf").c_str()), 1);
     EXPECT_NE(ReadRaw(dir / "t.rtf").find("\\pngblip"), std::string::npos);
