@@ -323,7 +323,7 @@ void CBbView_KV::CopyAllText() {
     if (document()->isEmpty()) {
         // Nothing to copy: the clipboard is emptied, so that a paste that
         // follows cannot bring back whatever it held before.
-        QGuiApplication::clipboard()->setMimeData(new QMimeData);
+        QGuiApplication::clipboard()->clear();
         return;
     }
     selectAll();
@@ -570,7 +570,7 @@ bool CBbView_KV::canInsertFromMimeData(const QMimeData *source) const {
 }
 
 void CBbView_KV::insertFromMimeData(const QMimeData *source) {
-    if (!source)
+    if (!source || source->formats().isEmpty())
         return;
     if (source->hasFormat(kRtfMime)) {
         const QByteArray bytes = source->data(kRtfMime);
