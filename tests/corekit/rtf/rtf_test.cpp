@@ -110,6 +110,15 @@ TEST_F(RtfTest, DestructorWritesAnOpenDocument) {
     EXPECT_EQ(RtfParse(ReadRaw(dir / "p.txt")).PlainText(), "提示1\n");
 }
 
+TEST_F(RtfTest, LongFormattedTextIsKeptWhole) {
+    std::string line;
+    for (int i = 0; i < 600; ++i)
+        line += "钢筋" + std::to_string(i);
+    CRTF rtf;
+    rtf.InsertText("%s|%d\n", line.c_str(), 42);
+    EXPECT_EQ(RtfParse(rtf.GetRtf()).PlainText(), line + "|42\n");
+}
+
 TEST_F(RtfTest, UnreadableSourceGivesZero) {
     CRTF rtf;
     EXPECT_EQ(rtf.TransInTextFile((dir / "missing.txt").c_str()), 0);
