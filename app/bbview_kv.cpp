@@ -21,6 +21,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <algorithm>
 #include <cmath>
@@ -418,8 +420,7 @@ void CBbView_KV::OnSaveAsText() {
     FILE *fp = KvFopen(path, "w"); // GBK on disk
     if (!fp)
         return;
-    QString all = document()->toPlainText();
-    all.remove(QChar::ObjectReplacementCharacter); // pictures
+    QString all = PlainText();
     if (!all.isEmpty() && !all.endsWith(QLatin1Char('\n')))
         all += QLatin1Char('\n'); // the last line is written too
     qsizetype at = 0;
@@ -432,6 +433,50 @@ void CBbView_KV::OnSaveAsText() {
         at += len;
     }
     std::fclose(fp);
+}
+
+QString CBbView_KV::PlainText() const {
+    QString out;
+    auto blockText = [](const QTextBlock &b) {
+        QString t = b.text();
+        t.remove(QChar::ObjectReplacementCharacter); // pictures
+        t.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        t.replace(QChar::Nbsp, QLatin1Char(' '));
+        return t;
+    };
+    QTextFrame *root = document()->rootFrame();
+    bool first = true;
+    for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
+        if (!first)
+            out += QLatin1Char('\n');
+        first = false;
+        if (QTextTable *t = qobject_cast<QTextTable *>(it.currentFrame())) {
+            for (int r = 0; r < t->rows(); ++r) {
+                if (r)
+                    out += QLatin1Char('\n');
+                for (int c = 0; c < t->columns(); ++c) {
+                    if (c)
+                        out += QLatin1Char('\t');
+                    QTextTableCell cell = t->cellAt(r, c);
+                    bool firstBlock = true;
+                    for (QTextFrame::iterator ci = cell.begin(); !ci.atEnd(); ++ci) {
+                        if (!ci.currentBlock().isValid())
+                            continue;
+                        if (!firstBlock)
+                            out += QLatin1Char(' ');
+                        firstBlock = false;
+                        out += blockText(ci.currentBlock());
+                    }
+                }
+            }
+            continue;
+        }
+        if (it.currentBlock().isValid())
+            out += blockText(it.currentBlock());
+        else
+            first = true; // a frame of another kind: nothing of its own
+    }
+    return out;
 }
 
 int CBbView_KV::CaretLine() const { return textCursor().blockNumber(); }

@@ -75,6 +75,9 @@ public:
     void OnGoToLine();
     void OnFilePrint(bool direct = false);
     void OnFilePrintPreview();
+    // The report as plain text: paragraphs by lines, table cells by tabs and
+    // rows by lines, pictures left out.
+    QString PlainText() const;
     void ScrollToLine(int n);
     int FirstVisibleLine() const;
     int CaretLine() const; // 0-based

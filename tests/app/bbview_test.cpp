@@ -263,6 +263,12 @@ TEST_F(BbViewTest, SavedReportReopensWithPicturesColoursAndText) {
     EXPECT_EQ(pics, 1);
     EXPECT_EQ(red, 1);
     EXPECT_EQ(sub, 1);
+    // As text: table cells by tabs, no picture.
+    KvScriptedResponder r;
+    r.AnswerPath((dir / "book.txt").string());
+    other.OnCommand(bbid::ID_SAVE_AS_TEXT);
+    EXPECT_EQ(GbkToUtf8(ReadRaw(dir / "book.txt")),
+              "1 设计资料\n\t内侧\t外侧\nAs\t1200\t超筋\n\n单位：ρs(%) mm2\n");
     // Saved again unchanged: the same file.
     ASSERT_EQ(other.SaveReportFile((dir / "again.rtf").c_str()), 1);
     EXPECT_EQ(ReadRaw(dir / "again.rtf"), raw);
