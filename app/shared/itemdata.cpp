@@ -54,7 +54,9 @@ std::string ItemDataPath(const std::string &base) {
 }
 
 int SaveItemData(CJsBaseData *record) {
-    if (!record || G_ShellState.itemBase.empty())
+    // Outside project mode the item base is the last project item's: a single
+    // calculation must not write over that item's data.
+    if (!record || !G_ShellState.projectMode || G_ShellState.itemBase.empty())
         return 0;
     record->SetFileName(G_ShellState.itemBase);
     return record->SaveData(ItemDataPath(G_ShellState.itemBase).c_str());

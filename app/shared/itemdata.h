@@ -26,8 +26,8 @@ extern const char *const kAskSaveChangesText;
 std::string ItemDataPath(const std::string &base);
 
 // Saves the record as the current item's data: SetFileName(item base), then
-// SaveData on the item data file. Nonzero on success; 0 when there is no
-// current item or the file cannot be written (the old file stays).
+// SaveData on the item data file. Nonzero on success; 0 outside project mode,
+// when there is no current item or the file cannot be written (the old file stays).
 int SaveItemData(CJsBaseData *record);
 
 // Before a module dialog closes: 1 lets it close, 0 keeps it open. Outside
