@@ -1,0 +1,108 @@
+// How the calculation commands of the main frame run their modules.
+//
+// Record dialogs (one dialog per run, the record given before it runs):
+//   pattern A — hide the result selector, build the dialog, bind the record to
+//               the current item (project mode), run the dialog;
+//   pattern B — as A, and outside project mode a dialog not cancelled offers
+//               the record's results (ShowResults).
+// Binding in project mode: the record's item name := the frame's display name,
+// SetFileName(item base), then SaveData to the item data file for a new item
+// (so it keeps a data file even when its dialog is closed at once), else
+// LoadData from it. Outside project mode a record whose file base is a project
+// item's (or empty) is given a base of its own, so that a single calculation
+// never writes over an item's data, report or drawings.
+//
+// External programs beside the program ("toolhub.ini" may name others):
+// ResolveToolPath, RunLoadProgramAndWait, the rebar-selection command and
+// the wave-elimination command.
+#pragma once
+
+#include "app/mainframe.h"
+#include "corekit.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// A record without results: the commands pass it to ShowResults to hide the
+// result selector before their dialog opens.
+extern CJsBaseData G_EmptyJsData;
+
+// File base of the single calculations of a command: "KV_Single_<id>".
+std::string KvSingleFileBase(int cmd);
+// True for a project item base ("&KV_" followed by the number).
+bool KvIsItemBase(const std::string &base);
+
+// Binds `record` to the current item as described above (cmd: the command,
+// for the single-calculation base).
+void KvBindRecordToItem(CMainFrame &frame, CJsBaseData &record, int cmd);
+
+enum class KvPattern { A, B };
+
+// Builds the module dialog (parent: the frame) and gives it the record.
+using KvDialogFactory = std::function<std::unique_ptr<QDialog>(CMainFrame &frame, CJsBaseData &record)>;
+
+// Runs a record dialog by pattern A or B; returns the dialog's answer (IDOK,
+// IDCANCEL...), IDCANCEL when no dialog could be built.
+int KvRunRecordCommand(CMainFrame &frame, int cmd, CJsBaseData &record, const KvDialogFactory &make,
+                       KvPattern pattern = KvPattern::A);
+
+// The same for a dialog class `Dlg(QWidget *parent)` with a record member
+// `Rec *Dlg::*member`:
+//     RegisterCalcCommand(33118, [](CMainFrame &f) {
+//         KvRunRecordDialog<CBOXLXLJS>(f, 33118, G_BoxLxl, &CBOXLXLJS::m_pBox);
+//     });
+template <class Dlg, class Rec>
+int KvRunRecordDialog(CMainFrame &frame, int cmd, Rec &record, Rec *Dlg::*member,
+                      KvPattern pattern = KvPattern::A) {
+    return KvRunRecordCommand(
+        frame, cmd, record,
+        [member](CMainFrame &f, CJsBaseData &r) -> std::unique_ptr<QDialog> {
+            auto dlg = std::make_unique<Dlg>(&f);
+            dlg.get()->*member = static_cast<Rec *>(&r);
+            return dlg;
+        },
+        pattern);
+}
+
+// A record dialog kept for the whole run of the program (the inner wall):
+// project mode binds the record but writes no data file for a new item before
+// the dialog; after every run the record is saved as the item's data, whatever
+// the dialog did. Outside project mode only the dialog runs. The caller has
+// given the dialog the record.
+int KvRunSaveAfterCommand(CMainFrame &frame, int cmd, CJsBaseData &record, QDialog *dlg);
+
+// ---------------------------------------------------------------- external programs
+// Full path of a feature's program or file: "toolhub.ini" in the program
+// directory, section "toolhub", `key`; a missing key or the value "default"
+// (any case, blanks around ignored) gives the program directory + `builtinName`,
+// any other value the program directory + that value.
+std::string ResolveToolPath(const std::string &key, const std::string &builtinName);
+
+// Resolves the key, starts the program (no arguments, current directory) and
+// waits until it ends: 1. When it cannot be started: tell_error 301
+// "荷载程序运行错误！" and 0.
+int RunLoadProgramAndWait(const std::string &builtinName, const std::string &key);
+
+// Command 33124: starts "barpick.exe" beside the program and waits until it
+// has started (at most 20 s); a failed start is not reported.
+void OnRebarSelection(CMainFrame &frame);
+
+// The wave-elimination module as the command sees it.
+struct KvWaveEliminationModule {
+    CJsBaseData *record = nullptr;
+    std::function<void()> writeCalcBook; // the calculation book (the record's "<base>.rtf")
+    std::function<void()> drawSketch;    // the plan sketch (the record's first drawing)
+};
+
+// Command 33126 (always reached through an item): binds the record, asks a new
+// item's title, runs the sizing program ("KuoSan", "dampsizer.exe") and, when
+// it could be started, saves the record as the item's data, writes the book
+// and the sketch and shows them. When it cannot be started: tell_error 301
+// "消波系统程序运行错误！" and nothing is saved.
+void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &module);
+
+// Installs the commands the shell itself carries out (rebar selection).
+void RegisterShellCommands();

@@ -1,0 +1,413 @@
+#include "app/itemwnd.h"
+
+#include "app/bbview_kv.h"
+#include "app/childframes.h"
+#include "app/cxview_kv.h"
+#include "app/gongcheng.h"
+#include "app/kvids.h"
+#include "app/mainframe.h"
+#include "app/shared/barename.h"
+#include "app/shared/itemdata.h"
+#include "app/xiangmutype.h"
+#include "winapi.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+constexpr std::size_t kMaxTempDir = 490; // the temporary directory is used up to this length
+
+std::string Format(const char *fmt, ...) {
+    char buf[512];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    return buf;
+}
+
+QPointer<CDlgSelChaXun> &SelectorPtr() {
+    static QPointer<CDlgSelChaXun> p;
+    return p;
+}
+
+void ShowDrawingOf(const std::string &name) {
+    const std::string path = KvBareWorkPath(name);
+    if (!path.empty() && G_pCxView)
+        G_pCxView->ShowDxfFile(path.c_str());
+}
+
+std::string ItemFileName(int number) { return Format("&KV_%04d.DAT", number); }
+} // namespace
+
+// ---------------------------------------------------------------- result selector
+
+CDlgSelChaXun::CDlgSelChaXun(QWidget *parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("选择查询内容"));
+    setModal(false);
+    setWindowFlag(Qt::Tool);
+    auto *lay = new QVBoxLayout(this);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("List3100"));
+    lay->addWidget(m_list);
+    auto *row = new QHBoxLayout;
+    auto *ok = new QPushButton(QStringLiteral("确定"), this);
+    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    lay->addLayout(row);
+    connect(ok, &QPushButton::clicked, this, &CDlgSelChaXun::OnOK);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::hide);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnDblClk(); });
+}
+
+void CDlgSelChaXun::Fill() {
+    m_list->clear();
+    m_nSel = -1;
+    if (!m_pRecord)
+        return;
+    for (int i = 0; i < m_pRecord->GetResultCount(); ++i)
+        m_list->addItem(QString::fromStdString(m_pRecord->GetLabel(i)));
+}
+
+void CDlgSelChaXun::ShowChosen() {
+    if (m_pRecord && m_nSel >= 0)
+        ShowDrawingOf(m_pRecord->GetDxfFileName(m_nSel));
+}
+
+void CDlgSelChaXun::OnOK() {
+    m_nSel = m_list->currentRow();
+    if (m_nSel < 0)
+        return;
+    ShowChosen();
+    hide();
+}
+
+void CDlgSelChaXun::OnDblClk() {
+    m_nSel = m_list->currentRow();
+    ShowChosen();
+}
+
+CDlgSelChaXun *SelChaXunDlg() { return SelectorPtr().data(); }
+
+int ShowResults(CJsBaseData *record) {
+    if (!record)
+        return 0;
+    CDlgSelChaXun *dlg = SelChaXunDlg();
+    if (dlg)
+        dlg->hide();
+    const int n = record->GetResultCount();
+    if (n <= 0)
+        return 0;
+    if (n == 1) {
+        ShowDrawingOf(record->GetDxfFileName(0));
+        return 1;
+    }
+    if (!dlg) {
+        dlg = new CDlgSelChaXun(G_pMainFrame);
+        SelectorPtr() = dlg;
+    }
+    dlg->m_pRecord = record;
+    dlg->Fill();
+    dlg->show();
+    return 1;
+}
+
+// ---------------------------------------------------------------- item bar
+
+CItemBar::CItemBar(CSplitterFrame *frame, int typeIndex) : QWidget(nullptr), m_nType(typeIndex), m_pFrame(frame) {
+    setObjectName(QStringLiteral("ItemBar148"));
+    auto *lay = new QHBoxLayout(this);
+    lay->setContentsMargins(4, 2, 4, 2);
+    lay->addWidget(new QLabel(QStringLiteral("项目:"), this));
+    m_items = new QComboBox(this);
+    m_items->setObjectName(QStringLiteral("Combo47647"));
+    m_items->setMinimumContentsLength(24);
+    lay->addWidget(m_items, 2);
+    lay->addWidget(new QLabel(QStringLiteral("结果:"), this));
+    m_resultsBox = new QComboBox(this);
+    m_resultsBox->setObjectName(QStringLiteral("Combo47646"));
+    m_resultsBox->setMinimumContentsLength(16);
+    lay->addWidget(m_resultsBox, 1);
+    struct B {
+        int id;
+        const char *text;
+    } const buttons[] = {{ID_COMPUTE, "计算"}, {ID_ADD, "新增"}, {ID_DELETE, "删除"},
+                         {ID_TO_CAD, "插入CAD"}, {ID_TO_WORD, "WORD"}};
+    for (const B &b : buttons) {
+        auto *btn = new QPushButton(QString::fromUtf8(b.text), this);
+        btn->setProperty("kvId", b.id);
+        const int id = b.id;
+        connect(btn, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+        lay->addWidget(btn);
+        m_buttons.push_back(btn);
+    }
+    connect(m_items, &QComboBox::activated, this, [this] { OnItemChanged(); });
+    connect(m_resultsBox, &QComboBox::activated, this, [this] { OnResultChanged(); });
+    FillItemCombos(0, 0);
+}
+
+QPushButton *CItemBar::Button(int id) const {
+    for (QPushButton *b : m_buttons)
+        if (b->property("kvId").toInt() == id)
+            return b;
+    return nullptr;
+}
+
+void CItemBar::PointViewsHere() {
+    if (!m_pFrame)
+        return;
+    if (auto *cx = qobject_cast<CCxView_KV *>(m_pFrame->DrawingView()))
+        G_pCxView = cx;
+    if (auto *bb = qobject_cast<CBbView_KV *>(m_pFrame->ReportView()))
+        G_pBbView = bb;
+}
+
+void CItemBar::ClearViews() {
+    if (G_pCxView)
+        G_pCxView->ClearDrawing();
+    if (G_pBbView)
+        G_pBbView->ClearText();
+}
+
+bool CItemBar::OnCommand(int id) {
+    PointViewsHere();
+    switch (id) {
+    case ID_COMPUTE: OnComputeItem(); return true;
+    case ID_ADD: OnAddItem(); return true;
+    case ID_DELETE: OnDeleteItem(); return true;
+    case ID_TO_CAD: OnInsertIntoCad(); return true;
+    case ID_TO_WORD: OnWriteToWord(); return true;
+    default: return false;
+    }
+}
+
+void CItemBar::FillItemCombos(int selectLast, int skipNames) {
+    m_results.clear();
+    const int remembered = std::max(0, m_items->currentIndex());
+    m_items->clear();
+    const bool validType = m_nType >= 0 && m_nType < CGongCheng::kTypes;
+    const int count = validType ? std::clamp(G_GongCheng.m_nCount[m_nType], 0, CGongCheng::kItemsPerType) : 0;
+    for (int i = 0; i < count; ++i) {
+        const int n = G_GongCheng.m_nNumber[m_nType][i];
+        const std::string file = ItemFileName(n);
+        const std::string name = skipNames ? std::string() : ReadItemName(file.c_str());
+        if (i == remembered)
+            ReadResultList(file.c_str(), m_results);
+        m_items->addItem(QString::fromStdString(Format("%02d  %s(&KV_%04d.DAT)", i + 1, name.c_str(), n)));
+    }
+    m_items->setCurrentIndex(remembered < count ? remembered : -1);
+    if (selectLast)
+        m_items->setCurrentIndex(count > 0 ? count - 1 : -1);
+
+    const int resultSel = std::max(0, m_resultsBox->currentIndex());
+    m_resultsBox->clear();
+    for (const CJsResultItem &r : m_results)
+        m_resultsBox->addItem(QString::fromStdString(r.label));
+    if (!m_results.empty())
+        m_resultsBox->setCurrentIndex(std::min(resultSel, static_cast<int>(m_results.size()) - 1));
+    SetItemTitle();
+}
+
+void CItemBar::SetItemTitle() {
+    if (!m_pFrame || m_nType < 0 || m_nType >= kMaxXiangMuType)
+        return;
+    m_pFrame->setWindowTitle(QString::fromStdString(G_XiangMuType[m_nType].name + VariantSuffix(G_nVariant)));
+}
+
+const CJsResultItem *CItemBar::SelectedResult() const {
+    const int i = std::clamp(m_nSelResult, 0, kShownResults - 1);
+    return i < static_cast<int>(m_results.size()) ? &m_results[i] : nullptr;
+}
+
+void CItemBar::ShowSelectedResult() {
+    if (const CJsResultItem *r = SelectedResult()) {
+        ShowDrawingOf(r->dxf);
+        const std::string rtf = KvBareWorkPath(r->rtf);
+        if (!rtf.empty() && G_pBbView)
+            G_pBbView->OpenReportFile(rtf.c_str());
+    }
+    SetItemTitle();
+}
+
+void CItemBar::OnResultChanged() {
+    PointViewsHere();
+    m_nSelResult = std::max(0, m_resultsBox->currentIndex());
+    ShowSelectedResult();
+}
+
+void CItemBar::OnItemChanged() {
+    PointViewsHere();
+    FillItemCombos(0, 0);
+    ShowSelectedResult();
+}
+
+void CItemBar::ComputeItem(int newItem) {
+    const int sel = m_items->currentIndex();
+    const int count = (m_nType >= 0 && m_nType < CGongCheng::kTypes) ? G_GongCheng.m_nCount[m_nType] : 0;
+    if (sel < 0 || sel >= count) {
+        KvMessageBox("请先点“增加”按钮增加一个项目，再点计算。", std::string(), MB_OK);
+        return;
+    }
+    CMainFrame *frame = G_pMainFrame;
+    if (!frame)
+        return;
+    const std::string base = Format("&KV_%04d", G_GongCheng.m_nNumber[m_nType][sel]);
+    frame->SetCurrentItem(Format("%s %d", G_XiangMuType[m_nType].name.c_str(), sel + 1), base, newItem);
+    frame->OnCommand(G_XiangMuType[m_nType].cmd);
+    // A new item whose module wrote no data file is not kept.
+    if (newItem == 1 && !ItemDataExists(base))
+        G_GongCheng.DeleteItem(m_nType, sel);
+    if (frame->m_bProjectMode)
+        tell_error1(-8899, "");
+}
+
+void CItemBar::OnAddItem() {
+    PointViewsHere();
+    ClearViews();
+    const int number = G_GongCheng.AddItem(m_nType);
+    if (!number)
+        return;
+    // A reused number may have left its data file behind: the new item starts
+    // without it, so nothing of the deleted item is taken for the new one.
+    const std::string base = Format("&KV_%04d", number);
+    while (ItemDataExists(base) && std::remove(KvResolvePath(ItemDataPath(base)).c_str()) == 0) {
+    }
+    FillItemCombos(1, 1);
+    ComputeItem(1);
+    FillItemCombos(1, 0);
+    SetItemTitle();
+}
+
+void CItemBar::OnDeleteItem() {
+    const int sel = m_items->currentIndex();
+    if (sel < 0)
+        return;
+    const std::string text = m_items->itemText(sel).toStdString();
+    if (KvMessageBox(Format("是否真要删除 %s?", text.c_str()), std::string(), MB_YESNO) != IDYES)
+        return;
+    PointViewsHere();
+    ClearViews();
+    G_GongCheng.DeleteItem(m_nType, sel);
+    FillItemCombos(0, 0);
+    SetItemTitle();
+}
+
+void CItemBar::OnComputeItem() {
+    PointViewsHere();
+    ClearViews();
+    ComputeItem(0);
+    FillItemCombos(0, 0);
+    SetItemTitle();
+}
+
+bool KvCopyFile(const std::string &from, const std::string &to) {
+    std::string bytes;
+    if (!KvReadBinaryFile(from, bytes))
+        return false;
+    return KvWriteBinaryFile(to, bytes);
+}
+
+void RunAutoCAD_InsertFile(const std::string &path) {
+    if (!if_file_exist(path.c_str()))
+        return;
+    const QFileInfo cad(QString::fromStdString(G_strHuxPath));
+    if (!G_strHuxPath.empty() && cad.isFile() && cad.isExecutable()) {
+        KvRunAndWaitForReady(G_strHuxPath, {path});
+        return;
+    }
+    KvShellOpen(path);
+}
+
+void CItemBar::OnInsertIntoCad() {
+    std::string temp = QDir::tempPath().toStdString();
+    if (temp.size() > kMaxTempDir)
+        return;
+    if (temp.empty() || temp.back() != '/')
+        temp += '/';
+    temp += "~tb50~.dxf";
+    const CJsResultItem *r = SelectedResult();
+    const std::string src = r ? KvBareWorkPath(r->dxf) : std::string();
+    if (src.empty() || src.size() > kMaxPath || !if_file_exist(src.c_str()))
+        return;
+    // The location of the CAD program: a per-user setting, only ever read.
+    G_strHuxPath = KvGetUserSetting("SOFTWARE\\Vornkai\\Struvo\\Hux\\Location");
+    if (G_strHuxPath.size() > kMaxPath)
+        G_strHuxPath.clear();
+    if (KvCopyFile(KvResolvePath(src), temp))
+        RunAutoCAD_InsertFile(temp);
+}
+
+void CItemBar::OnWriteToWord() {
+    const CJsResultItem *r = SelectedResult();
+    const std::string src = r ? KvBareWorkPath(r->rtf) : std::string();
+    if (src.empty() || src.size() > kMaxPath || !if_file_exist(src.c_str()))
+        return;
+    // The copy fails while the word processor holds the file: then
+    // "VnPrint20.doc", "VnPrint200.doc", ... up to nine more names.
+    std::string stem = G_strWorkPath + "VnPrint2", target;
+    bool written = false;
+    for (int k = 0; !written && k < 10; ++k, stem += '0') {
+        target = stem + ".doc";
+        written = KvCopyFile(KvResolvePath(src), target);
+    }
+    if (!written) {
+        // Nothing is opened that was not written just now.
+        KvMessageBox("打开了太多计算书,请另存或关闭部分计算书!", std::string(), MB_OK);
+        return;
+    }
+    KvShellOpen(target);
+}
+
+void OnOpenReportInWord() {
+    const std::string report = G_strWorkPath + "BaoBiao.rtf";
+    if (!if_file_exist(report.c_str()))
+        return;
+    const std::string target = G_strWorkPath + "BaoBiao.doc";
+    if (!KvCopyFile(KvResolvePath(report), target)) {
+        KvMessageBox("计算书已打开!", std::string(), MB_OK);
+        return;
+    }
+    KvShellOpen(target);
+}
+
+// ---------------------------------------------------------------- wiring
+
+namespace {
+CItemBar *BarOf(CKvChildFrame *frame) {
+    auto *sf = qobject_cast<CSplitterFrame *>(frame);
+    return sf ? qobject_cast<CItemBar *>(sf->ItemBar()) : nullptr;
+}
+} // namespace
+
+void InstallItemWindows() {
+    KvViewFactories &f = ViewFactories();
+    f.itemBar = [](CSplitterFrame *frame) -> QWidget * { return new CItemBar(frame, frame->TypeIndex()); };
+    f.activated = [previous = f.activated](CKvChildFrame *frame) {
+        if (previous)
+            previous(frame);
+        if (CItemBar *bar = BarOf(frame))
+            bar->PointViewsHere();
+    };
+    f.command = [previous = f.command](CKvChildFrame *frame, int id) {
+        if (id == kvid::ID_BB_WORD) {
+            OnOpenReportInWord();
+            return true;
+        }
+        if (CItemBar *bar = BarOf(frame))
+            if (bar->OnCommand(id))
+                return true;
+        return previous ? previous(frame, id) : false;
+    };
+}

@@ -1,0 +1,427 @@
+// Item-type windows add, delete and compute items through the command dispatch, bind module records as the handler patterns say, show results and export them, and use file names from data files only inside the work directory.
+#include "app/bbview_kv.h"
+#include "app/childframes.h"
+#include "app/cxview_kv.h"
+#include "app/dispatch.h"
+#include "app/gongcheng.h"
+#include "app/itemwnd.h"
+#include "app/kvids.h"
+#include "app/kvmodal.h"
+#include "app/mainframe.h"
+#include "app/shared/itemdata.h"
+#include "app/xiangmutype.h"
+#include "corekit.h"
+#include "winapi.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+// The test module's record: one value line after its tag; two results named
+// after the file base.
+class TestRecord : public CJsBaseData {
+public:
+    int value = 0;
+    int loads = 0, saves = 0;
+    int SetFileName(const std::string &base) override {
+        m_strFileName = base;
+        ClearResults();
+        AddResult("简图", base + ".dxf", base + ".rtf");
+        AddResult("内力图", base + "_1.dxf", base + ".rtf");
+        return 1;
+    }
+    int SaveData(const char *path) override {
+        ++saves;
+        FILE *fp = KvFopen(path, "wt");
+        if (!fp)
+            return 0;
+        std::fprintf(fp, "KV_TEST\n%d\n", value);
+        CJsBaseData::SaveData(fp);
+        return std::fclose(fp) == 0 ? 1 : 0;
+    }
+    int LoadData(const char *path) override {
+        ++loads;
+        FILE *fp = KvFopen(path, "rt");
+        if (!fp)
+            return 0;
+        char line[300] = "";
+        int ok = 0;
+        if (std::fgets(line, sizeof line, fp) && std::string(line) == "KV_TEST\n" &&
+            std::fscanf(fp, "%d\n", &value) == 1)
+            ok = CJsBaseData::LoadData(fp);
+        std::fclose(fp);
+        return ok;
+    }
+};
+
+class TestDlg : public QDialog {
+public:
+    explicit TestDlg(QWidget *parent) : QDialog(parent) {}
+    TestRecord *m_pRec = nullptr;
+};
+
+TestRecord g_rec;
+
+// What a dialog of the test module saw when it opened.
+struct Seen {
+    int runs = 0;
+    int newItem = -1;
+    std::string name, base;
+    bool dataExisted = false;
+    int value = 0;
+};
+
+// A drawing of two lines.
+void WriteDxf(const std::string &path) {
+    CBase_SGT d;
+    d.Write_Line(0, 0, 0, 100, 0, 0, 0, nullptr, nullptr, nullptr);
+    d.Write_Line(100, 0, 0, 100, 50, 0, 0, nullptr, nullptr, nullptr);
+    ASSERT_EQ(d.Write_MemDxf_To_File(path.c_str(), 1), 1);
+}
+
+class ItemWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root_.isValid());
+        const std::string root = root_.path().toStdString();
+        setenv("KV_WINDIR", (root + "/win/").c_str(), 1);
+        setenv("KV_USER_SETTINGS", (root + "/user.ini").c_str(), 1);
+        G_strWorkPath = root + "/work/";
+        G_strExePath = root + "/exe/";
+        MakeDirectory(G_strWorkPath.c_str());
+        MakeDirectory(G_strExePath.c_str());
+        SetXiangMuTypes(0);
+        G_nVariant = 0;
+        G_GongCheng.m_bAutoWrite = 0;
+        G_GongCheng.Clear();
+        g_rec = TestRecord();
+
+        saved_ = ViewFactories();
+        ViewFactories() = KvViewFactories{};
+        ViewFactories().reportView = [](QWidget *p) -> QWidget * { return new CBbView_KV(p); };
+        CCxView_KV::InstallFactory();
+        InstallItemWindows();
+
+        RegisterCalcCommand(kvid::ID_CALC_ROOF_SLAB, [](CMainFrame &f) {
+            KvRunRecordDialog<TestDlg>(f, kvid::ID_CALC_ROOF_SLAB, g_rec, &TestDlg::m_pRec);
+        });
+        script_ = std::make_unique<KvModalScript>([this](QDialog *d) -> int {
+            auto *t = dynamic_cast<TestDlg *>(d);
+            if (!t)
+                return IDCANCEL;
+            ++seen_.runs;
+            seen_.newItem = frame_->m_bNewItem;
+            seen_.name = t->m_pRec->m_strName;
+            seen_.base = t->m_pRec->m_strFileName;
+            seen_.dataExisted = ItemDataExists(seen_.base) != 0;
+            seen_.value = t->m_pRec->value;
+            return onDialog_ ? onDialog_(*t) : IDCANCEL;
+        });
+        frame_ = std::make_unique<CMainFrame>();
+        frame_->m_bProjectOpen = 1;
+        frame_->show();
+    }
+    void TearDown() override {
+        RegisterCalcCommand(kvid::ID_CALC_ROOF_SLAB, nullptr);
+        RegisterCalcCommand(kvid::ID_CALC_CROSS_BEAMS, nullptr);
+        frame_.reset();
+        ViewFactories() = saved_;
+        G_GongCheng.Clear();
+        unsetenv("KV_WINDIR");
+        unsetenv("KV_USER_SETTINGS");
+    }
+
+    void OpenTypes(std::initializer_list<int> types) {
+        for (int t : types)
+            G_GongCheng.m_nSelected[t] = 1;
+        frame_->OnProjectMode();
+    }
+    CKvChildFrame *Child(int k) const {
+        return qobject_cast<CKvChildFrame *>(frame_->MdiArea()->subWindowList().at(k));
+    }
+    CItemBar *Bar(int k) const {
+        auto *f = qobject_cast<CSplitterFrame *>(Child(k));
+        return f ? qobject_cast<CItemBar *>(f->ItemBar()) : nullptr;
+    }
+    static QStringList Texts(const QComboBox *c) {
+        QStringList l;
+        for (int i = 0; i < c->count(); ++i)
+            l << c->itemText(i);
+        return l;
+    }
+    // A module compute: the item's report and drawings in the work directory.
+    static int Compute(TestDlg &d) {
+        const std::string base = d.m_pRec->m_strFileName;
+        WriteDxf(G_strWorkPath + base + ".dxf");
+        WriteDxf(G_strWorkPath + base + "_1.dxf");
+        KvWriteTextFile(G_strWorkPath + base + ".rtf", "报告 " + base + "\n");
+        d.m_pRec->SaveData(ItemDataPath(base).c_str());
+        return IDOK;
+    }
+
+    QTemporaryDir root_;
+    KvViewFactories saved_;
+    KvScriptedResponder responder_;
+    std::unique_ptr<KvModalScript> script_;
+    std::unique_ptr<CMainFrame> frame_;
+    Seen seen_;
+    std::function<int(TestDlg &)> onDialog_;
+};
+
+TEST_F(ItemWindows, AddComputeAndDeleteItems) {
+    OpenTypes({0});
+    CItemBar *bar = Bar(0);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Items()->count(), 0);
+
+    // A new item's data file exists before its dialog opens, so closing at once keeps it.
+    g_rec.value = 5;
+    bar->OnCommand(CItemBar::ID_ADD);
+    EXPECT_EQ(seen_.runs, 1);
+    EXPECT_EQ(seen_.newItem, 1);
+    EXPECT_EQ(seen_.name, "顶板 1");
+    EXPECT_EQ(seen_.base, "&KV_0001");
+    EXPECT_TRUE(seen_.dataExisted);
+    EXPECT_EQ(G_GongCheng.m_nCount[0], 1);
+    EXPECT_EQ(Texts(bar->Items()), QStringList{QStringLiteral("01  顶板 1(&KV_0001.DAT)")});
+    EXPECT_EQ(bar->Items()->currentIndex(), 0);
+    EXPECT_EQ(Texts(bar->Results()), (QStringList{QStringLiteral("简图"), QStringLiteral("内力图")}));
+
+    g_rec.value = 9;
+    bar->OnCommand(CItemBar::ID_ADD);
+    EXPECT_EQ(seen_.name, "顶板 2");
+    EXPECT_EQ(bar->Items()->currentIndex(), 1);
+    EXPECT_EQ(bar->Items()->itemText(1), QStringLiteral("02  顶板 2(&KV_0002.DAT)"));
+
+    // Computing the first item loads its data file (value 5) as an old item.
+    bar->Items()->setCurrentIndex(0);
+    bar->OnCommand(CItemBar::ID_COMPUTE);
+    EXPECT_EQ(seen_.runs, 3);
+    EXPECT_EQ(seen_.newItem, 0);
+    EXPECT_EQ(seen_.base, "&KV_0001");
+    EXPECT_EQ(seen_.value, 5);
+
+    // Deleting asks, removes the item from the project and keeps its data file.
+    bar->Items()->setCurrentIndex(0);
+    responder_.Answer(IDYES);
+    bar->OnCommand(CItemBar::ID_DELETE);
+    ASSERT_FALSE(responder_.questions.empty());
+    EXPECT_EQ(responder_.questions.back().text, "是否真要删除 01  顶板 1(&KV_0001.DAT)?");
+    EXPECT_EQ(G_GongCheng.m_nCount[0], 1);
+    EXPECT_EQ(G_GongCheng.m_nNumber[0][0], 2);
+    EXPECT_TRUE(ItemDataExists("&KV_0001"));
+    // The display name follows the position in the list, not the number.
+    bar->Items()->setCurrentIndex(0);
+    bar->OnCommand(CItemBar::ID_COMPUTE);
+    EXPECT_EQ(frame_->m_strItemName, "顶板 1");
+    EXPECT_EQ(seen_.base, "&KV_0002");
+    EXPECT_EQ(seen_.value, 9);
+
+    // Answering No deletes nothing.
+    responder_.Answer(IDNO);
+    bar->OnCommand(CItemBar::ID_DELETE);
+    EXPECT_EQ(G_GongCheng.m_nCount[0], 1);
+}
+
+TEST_F(ItemWindows, NewItemWithoutDataFileIsRemovedAndStaleFileOfItsNumberGoes) {
+    OpenTypes({2}); // 底板: no module in this test
+    CItemBar *bar = Bar(0);
+    ASSERT_NE(bar, nullptr);
+    // A data file left behind by a deleted item of number 1.
+    ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "&KV_0001.DAT", "KV_TEST\n3\n##Name,旧项目\n##End\n"));
+    bar->OnCommand(CItemBar::ID_ADD);
+    EXPECT_EQ(G_GongCheng.m_nCount[2], 0);
+    EXPECT_FALSE(ItemDataExists("&KV_0001"));
+    EXPECT_EQ(bar->Items()->count(), 0);
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    EXPECT_NE(responder_.questions[0].text.find("底板"), std::string::npos);
+}
+
+TEST_F(ItemWindows, FullTypeAddsNothingAndComputeNeedsAnItem) {
+    OpenTypes({0});
+    CItemBar *bar = Bar(0);
+    bar->OnCommand(CItemBar::ID_COMPUTE);
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    EXPECT_EQ(responder_.questions[0].text, "请先点“增加”按钮增加一个项目，再点计算。");
+
+    G_GongCheng.m_nCount[0] = CGongCheng::kItemsPerType;
+    for (int i = 0; i < CGongCheng::kItemsPerType; ++i)
+        G_GongCheng.m_nNumber[0][i] = i + 1;
+    bar->OnCommand(CItemBar::ID_ADD);
+    EXPECT_EQ(seen_.runs, 0);
+    EXPECT_EQ(G_GongCheng.m_nCount[0], CGongCheng::kItemsPerType);
+    EXPECT_FALSE(ItemDataExists("&KV_0101"));
+}
+
+TEST_F(ItemWindows, ResultsAreShownAndExported) {
+    OpenTypes({0});
+    CItemBar *bar = Bar(0);
+    onDialog_ = Compute;
+    bar->OnCommand(CItemBar::ID_ADD);
+    ASSERT_EQ(bar->Results()->count(), 2);
+
+    bar->OnItemChanged();
+    ASSERT_NE(G_pCxView, nullptr);
+    EXPECT_EQ(G_pCxView, Child(0)->DrawingView());
+    ASSERT_NE(G_pCxView->GetDxf(), nullptr);
+    EXPECT_EQ(G_pCxView->GetDxf()->EntityCount(), 2);
+    EXPECT_TRUE(G_pBbView->toPlainText().contains(QStringLiteral("报告 &KV_0001")));
+
+    // The report goes to the word processor as a copy, opened after it was written.
+    bar->OnCommand(CItemBar::ID_TO_WORD);
+    ASSERT_EQ(responder_.opened.size(), 1u);
+    EXPECT_EQ(responder_.opened[0], G_strWorkPath + "VnPrint2.doc");
+    EXPECT_TRUE(FileCompare((G_strWorkPath + "VnPrint2.doc").c_str(), (G_strWorkPath + "&KV_0001.rtf").c_str()));
+
+    // When none of the ten names can be written, nothing is opened.
+    std::string stem = G_strWorkPath + "VnPrint2";
+    for (int k = 0; k < 10; ++k, stem += '0') {
+        std::remove((stem + ".doc").c_str());
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(stem + ".doc")));
+    }
+    bar->OnCommand(CItemBar::ID_TO_WORD);
+    EXPECT_EQ(responder_.opened.size(), 1u);
+    EXPECT_EQ(responder_.questions.back().text, "打开了太多计算书,请另存或关闭部分计算书!");
+
+    // The drawing goes to the CAD program as a copy in the temporary directory.
+    bar->OnCommand(CItemBar::ID_TO_CAD);
+    ASSERT_EQ(responder_.opened.size(), 2u);
+    const std::string temp = QDir::tempPath().toStdString() + "/~tb50~.dxf";
+    EXPECT_EQ(responder_.opened[1], temp);
+    EXPECT_TRUE(FileCompare(temp.c_str(), (G_strWorkPath + "&KV_0001.dxf").c_str()));
+}
+
+TEST_F(ItemWindows, FileNamesFromDataFilesStayInTheWorkDirectory) {
+    // Files one level above the work directory that a data file points at.
+    WriteDxf(root_.path().toStdString() + "/x.dxf");
+    KvWriteTextFile(root_.path().toStdString() + "/x.rtf", "外部文件\n");
+    ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "&KV_0001.DAT",
+                                "KV_TEST\n1\n##Name,顶板 1\n##ChaXun,简图,../x.dxf,../x.rtf\n##End\n"));
+    G_GongCheng.m_nCount[0] = 1;
+    G_GongCheng.m_nNumber[0][0] = 1;
+    OpenTypes({0});
+    CItemBar *bar = Bar(0);
+    ASSERT_EQ(bar->Results()->count(), 1);
+    bar->OnItemChanged();
+    EXPECT_EQ(G_pCxView->GetDxf(), nullptr);
+    EXPECT_FALSE(G_pBbView->toPlainText().contains(QStringLiteral("外部文件")));
+    bar->OnCommand(CItemBar::ID_TO_WORD);
+    bar->OnCommand(CItemBar::ID_TO_CAD);
+    EXPECT_TRUE(responder_.opened.empty());
+    EXPECT_FALSE(if_file_exist((G_strWorkPath + "VnPrint2.doc").c_str()));
+
+    // A record whose result list came from such a file shows nothing either.
+    TestRecord rec;
+    rec.AddResult("简图", "../x.dxf", "../x.rtf");
+    EXPECT_EQ(ShowResults(&rec), 1);
+    EXPECT_EQ(G_pCxView->GetDxf(), nullptr);
+}
+
+TEST_F(ItemWindows, FocusedItemWindowReceivesTheResults) {
+    OpenTypes({0, 2});
+    frame_->MdiArea()->setActiveSubWindow(Child(1));
+    EXPECT_EQ(G_pCxView, Child(1)->DrawingView());
+    EXPECT_EQ(G_pBbView, Child(1)->ReportView());
+    frame_->MdiArea()->setActiveSubWindow(Child(0));
+    EXPECT_EQ(G_pCxView, Child(0)->DrawingView());
+    EXPECT_EQ(G_pBbView, Child(0)->ReportView());
+    EXPECT_EQ(Child(1)->windowTitle(), QStringLiteral("底板"));
+}
+
+TEST_F(ItemWindows, SingleCalculationWorksUnderABaseOfItsOwn) {
+    OpenTypes({0});
+    onDialog_ = Compute;
+    Bar(0)->OnCommand(CItemBar::ID_ADD); // item &KV_0001 with its files
+    std::string itemData, itemReport;
+    ASSERT_TRUE(KvReadTextFile(ItemDataPath("&KV_0001"), itemData));
+    ASSERT_TRUE(KvReadTextFile(G_strWorkPath + "&KV_0001.rtf", itemReport));
+
+    frame_->OnSingleMode();
+    const int loads = g_rec.loads, saves = g_rec.saves;
+    onDialog_ = [](TestDlg &d) {
+        d.m_pRec->value = 77;
+        SaveItemData(d.m_pRec); // a module's read-data button
+        return Compute(d);
+    };
+    frame_->OnCommand(kvid::ID_CALC_ROOF_SLAB);
+    EXPECT_EQ(seen_.base, "KV_Single_33111");
+    EXPECT_EQ(g_rec.loads, loads); // nothing loaded from an item
+    std::string afterData, afterReport;
+    ASSERT_TRUE(KvReadTextFile(ItemDataPath("&KV_0001"), afterData));
+    ASSERT_TRUE(KvReadTextFile(G_strWorkPath + "&KV_0001.rtf", afterReport));
+    EXPECT_EQ(afterData, itemData);
+    EXPECT_EQ(afterReport, itemReport);
+    EXPECT_GT(g_rec.saves, saves); // the module saved, under its own base
+    EXPECT_TRUE(if_file_exist((G_strWorkPath + "KV_Single_33111.rtf").c_str()));
+}
+
+TEST_F(ItemWindows, PatternBOffersResultsOnlyWhenNotCancelled) {
+    RegisterCalcCommand(kvid::ID_CALC_CROSS_BEAMS, [](CMainFrame &f) {
+        KvRunRecordDialog<TestDlg>(f, kvid::ID_CALC_CROSS_BEAMS, g_rec, &TestDlg::m_pRec, KvPattern::B);
+    });
+    frame_->OnSingleMode();
+    onDialog_ = [](TestDlg &) { return IDCANCEL; };
+    frame_->OnCommand(kvid::ID_CALC_CROSS_BEAMS);
+    EXPECT_EQ(seen_.runs, 1);
+    EXPECT_TRUE(SelChaXunDlg() == nullptr || !SelChaXunDlg()->isVisible());
+
+    onDialog_ = Compute;
+    frame_->OnCommand(kvid::ID_CALC_CROSS_BEAMS);
+    CDlgSelChaXun *sel = SelChaXunDlg();
+    ASSERT_NE(sel, nullptr);
+    EXPECT_TRUE(sel->isVisible());
+    ASSERT_EQ(sel->List()->count(), 2);
+    EXPECT_EQ(sel->List()->item(1)->text(), QStringLiteral("内力图"));
+
+    // OK without a choice keeps the selector open; with one it shows the drawing and closes.
+    ASSERT_NE(G_pCxView, nullptr);
+    G_pCxView->ClearDrawing();
+    sel->List()->setCurrentRow(-1);
+    sel->OnOK();
+    EXPECT_TRUE(sel->isVisible());
+    EXPECT_EQ(G_pCxView->GetDxf(), nullptr);
+    sel->List()->setCurrentRow(1);
+    sel->OnOK();
+    EXPECT_FALSE(sel->isVisible());
+    ASSERT_NE(G_pCxView->GetDxf(), nullptr);
+    EXPECT_EQ(G_pCxView->GetDxf()->EntityCount(), 2);
+
+    // The next command hides the selector before its dialog opens.
+    sel->show();
+    onDialog_ = [](TestDlg &) { return IDCANCEL; };
+    frame_->OnCommand(kvid::ID_CALC_CROSS_BEAMS);
+    EXPECT_FALSE(sel->isVisible());
+}
+
+TEST_F(ItemWindows, SaveAfterPatternWritesTheDataFileWhenTheDialogCloses) {
+    RegisterCalcCommand(kvid::ID_CALC_ROOF_SLAB, [](CMainFrame &f) {
+        static TestDlg *dlg = new TestDlg(nullptr); // kept for the run of the program
+        dlg->m_pRec = &g_rec;
+        KvRunSaveAfterCommand(f, kvid::ID_CALC_ROOF_SLAB, g_rec, dlg);
+    });
+    OpenTypes({0});
+    g_rec.value = 4;
+    onDialog_ = [](TestDlg &d) {
+        d.m_pRec->value = 8;
+        return IDCANCEL;
+    };
+    Bar(0)->OnCommand(CItemBar::ID_ADD);
+    EXPECT_EQ(seen_.newItem, 1);
+    EXPECT_FALSE(seen_.dataExisted); // no data file before the dialog
+    EXPECT_EQ(G_GongCheng.m_nCount[0], 1); // written after it, so the item stays
+    TestRecord back;
+    ASSERT_TRUE(back.LoadData(ItemDataPath("&KV_0001").c_str()));
+    EXPECT_EQ(back.value, 8);
+    EXPECT_EQ(back.m_strName, "顶板 1");
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+// File names taken from data files are accepted only as bare names inside the work directory.
+#include "app/shared/barename.h"
+#include "corekit.h"
+
+#include <gtest/gtest.h>
+
+TEST(BareName, OnlyNamesWithoutADirectoryPartAreAccepted) {
+    struct Case {
+        const char *name;
+        bool bare;
+    } const cases[] = {
+        {"&KV_0001.dxf", true}, {"顶板 1.RTF", true},  {"a..b.dxf", true},
+        {"../x.dxf", false},    {"..\\x.dxf", false}, {"/etc/passwd", false},
+        {"sub/x.dxf", false},   {"C:x.dxf", false},   {"..", false},
+        {".", false},           {"", false},          {"x\n.dxf", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(KvIsBareFileName(c.name), c.bare) << c.name;
+}
+
+TEST(BareName, WorkPathIsGivenOnlyForABareName) {
+    const std::string old = G_strWorkPath;
+    G_strWorkPath = "/tmp/work/";
+    EXPECT_EQ(KvBareWorkPath("a.dxf"), "/tmp/work/a.dxf");
+    EXPECT_EQ(KvBareWorkPath("../x.dxf"), "");
+    G_strWorkPath = old;
+}
