@@ -101,6 +101,8 @@ int ComputeSlab(BAN_JS_STRUCT &r, FILE *fp) {
         M[0] = -M[0];
         M[1] = -M[1];
     }
+    for (float &m : M)
+        m += 0.0f; // −0 (a hinged edge negated) reads as 0
     if (JS_ERROR_CODE != 0)
         return 0;
 

@@ -12,10 +12,14 @@ using kvmembers::CNumericLocale;
 
 namespace {
 
+// A label; a value that rounds to zero is shown without a sign ("0.0", not "-0.0").
 std::string F(const char *format, float v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, format, v);
-    return buf;
+    std::string s = buf;
+    if (s[0] == '-' && s.find_first_of("123456789") == std::string::npos)
+        s.erase(0, 1);
+    return s;
 }
 
 } // namespace
@@ -120,7 +124,8 @@ void DrawSlabRebar(const BAN_JS_STRUCT &r, CBase_SGT &pen, float x, float y) {
     label(-lx / 2, ySup, lx / 2, ySup, 8, 6, r.m_fAs[3]);
     pen.SetCurColor("2");
     const float yMid = floor ? ly / 2 + 1.5f * h : ly / 2 - 1.5f * h;
-    label(-lx / 2, yMid, lx / 2, yMid, 10, 3, r.m_fAs[0]);
+    // Mid-span labels on the half lines, clear of the crossing of the two bars.
+    label(0, yMid, lx / 2, yMid, 10, 3, r.m_fAs[0]);
     // Vertical bars (along b): support areas of the bottom and top edges, As of My.
     pen.SetCurColor("1");
     pen.Draw_Pline(0, 0, 0, ly, 50, 50);
@@ -129,7 +134,7 @@ void DrawSlabRebar(const BAN_JS_STRUCT &r, CBase_SGT &pen, float x, float y) {
     label(xSup, 0, xSup, ly, 8, 6, r.m_fAs[4]);
     pen.SetCurColor("2");
     const float xMid = floor ? 0 : 1.5f * h;
-    label(xMid, 0, xMid, ly, 10, 3, r.m_fAs[1]);
+    label(xMid, ly / 2, xMid, ly, 10, 3, r.m_fAs[1]);
     pen.Pop_ENV();
 }
 

@@ -149,7 +149,7 @@ int WriteSlabReport(BAN_JS_STRUCT &r, FILE *fp) {
             if (r.m_nEdge[k] + 1 == 1)
                 Out(fp, "       %10.2f", r.m_fMEdgeIn[k]);
             else
-                Out(fp, "       %10s", "——");
+                Out(fp, "       %s", "      ——"); // %10s of the 4-byte GBK dash
         }
     }
     if (fp)

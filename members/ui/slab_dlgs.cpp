@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -108,7 +109,8 @@ int RunSlabCommand(int command, QWidget *parent, int newItem) {
     if (SlabHooks().showResults)
         SlabHooks().showResults(nullptr); // hides the previous item's result choice
     CBOXSXBJS dlg(parent);
-    if (G_ShellState.projectMode && !G_ShellState.itemBase.empty()) {
+    const bool projectMode = G_pMainFrame ? G_pMainFrame->m_bProjectMode != 0 : G_ShellState.projectMode;
+    if (projectMode && !G_ShellState.itemBase.empty()) {
         if (newItem < 0)
             newItem = G_pMainFrame ? G_pMainFrame->m_bNewItem : 0;
         rec.m_strName = G_ShellState.itemName;
@@ -118,6 +120,9 @@ int RunSlabCommand(int command, QWidget *parent, int newItem) {
             rec.SaveData(dat.c_str()); // the new item gets its data file at once
         else
             rec.LoadData(dat.c_str());
+    } else if (rec.m_strFileName.empty() || rec.m_strFileName.compare(0, 4, "&KV_") == 0) {
+        // A single calculation works under a name of its own, never over an item's files.
+        rec.SetFileName("KV_Single_" + std::to_string(command));
     }
     dlg.m_pRecord = &rec;
     return KvDoModal(&dlg);
@@ -285,6 +290,15 @@ CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CKvDialog(parent) {
     fix->setToolTip(QStringLiteral("0≤输入值≤1\n输入0按简支计算内力\n输入1按固定计算内力\n"
                                    "其它按简支和固定线性插值计算内力"));
     m_beta->setToolTip(QStringLiteral("双向板支座弯矩与跨中弯矩的比值"));
+}
+
+void CBOXSXBJS::keyPressEvent(QKeyEvent *e) {
+    // Enter moves to the next control instead of closing the dialog.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    CKvDialog::keyPressEvent(e);
 }
 
 void CBOXSXBJS::Reg(QWidget *w, int id) {
@@ -522,6 +536,10 @@ int CBOXSXBJS::OnCompute() {
         return 0;
     }
     BAN_JS_STRUCT &r = *m_pRecord;
+    if (r.m_strFileName.empty()) // a record never bound to an item or a single calculation
+        r.SetFileName(m_nKind == 1 ? "KV_Single_33113" : "KV_Single_33111");
+    else if (r.GetResultCount() == 0)
+        r.SetFileName(r.m_strFileName);
     int completed = 0;
     CalcSlab(r, &completed);
     RefillMessageList();

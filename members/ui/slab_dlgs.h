@@ -98,6 +98,7 @@ class CBOXSXBJS : public CKvDialog {
     void OnInitDialog() override;
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
+    void keyPressEvent(QKeyEvent *e) override;
 
   private:
     QLineEdit *Edit(int id) const;

@@ -9,7 +9,9 @@
 #include "tests/support/dxf_audit.h"
 #include "winapi.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -379,6 +381,47 @@ TEST_F(SlabUi, DeriveLoadsShowsTheNewDesignLoad) {
     EXPECT_EQ(script.titles[0], QStringLiteral("顶板荷载"));
     EXPECT_NEAR(r.m_fQ, RoofSlabDesignLoad(r), 1e-4);
     EXPECT_EQ(E(&dlg, 1209)->text().toFloat(), r.m_fQ);
+}
+
+TEST_F(SlabUi, SingleCalculationWorksUnderItsOwnName) {
+    G_ShellState.projectMode = false;
+    G_BanJs_DB = Roof();
+    G_BanJs_DB.SetFileName("&KV_0009"); // left from a project item
+    {
+        KvModalScript script([&](QDialog *d) {
+            auto *dlg = dynamic_cast<CBOXSXBJS *>(d);
+            dlg->BeginRun();
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("底板计算"));
+            dlg->OnCompute();
+            return IDCANCEL;
+        });
+        RunSlabCommand(33113, nullptr, 0);
+    }
+    EXPECT_EQ(G_BanJs_DB.m_nKind, 1);
+    EXPECT_EQ(G_BanJs_DB.m_strFileName, "KV_Single_33113");
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "KV_Single_33113.dat"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "KV_Single_33113_BAN.RTF"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "&KV_0009.dat"));
+    EXPECT_EQ(RunSlabCommand(33112, nullptr, 0), -1); // not a slab command
+}
+
+TEST_F(SlabUi, EnterMovesOnInsteadOfClosing) {
+    BAN_JS_STRUCT r = Roof();
+    CBOXSXBJS dlg;
+    Init(dlg, r);
+    dlg.show();
+    dlg.activateWindow();
+    E(&dlg, 1068)->setFocus();
+    QApplication::processEvents();
+    const bool focusWorks = E(&dlg, 1068)->hasFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(E(&dlg, 1068), &enter);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), 0);
+    if (focusWorks) {
+        EXPECT_FALSE(E(&dlg, 1068)->hasFocus()); // the focus went on
+    }
+    dlg.hide();
 }
 
 } // namespace
