@@ -332,6 +332,24 @@ TEST_F(RtfTest, UnrtfReadsTheChineseTextAndColours) {
     EXPECT_NE(html.find("</html>"), std::string::npos);
 }
 
+TEST_F(RtfTest, PartSplicedIntoAReportKeepsItsOwnTables) {
+    // A report part joined by replacing the report's closing brace with the
+    // part's body after its "{\\rtf1" (the version number too, else it would be
+    // text): the reader takes the part's font and colour tables for the text after them.
+    CRTF report;
+    report.InsertText("\x01" "02报告\n");
+    CRTF part;
+    part.InsertText("[ 抗剪验算 ]\n\x01" "06不满足\n");
+    std::string r = report.GetRtf(), p = part.GetRtf();
+    std::string joined = r.substr(0, r.rfind('}')) + "\n\n" + p.substr(p.find("{\\rtf1") + 6);
+    RtfDocument d = RtfParse(joined);
+    EXPECT_EQ(d.PlainText(), "报告\n[ 抗剪验算 ]\n不满足\n");
+    auto runs = Runs(d);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].fmt.rgb, 0x0000FFu);
+    EXPECT_EQ(runs[2].fmt.rgb, 0xFF0000u);
+}
+
 // ---------------------------------------------------------------- bad input
 
 TEST_F(RtfTest, GarbageNeverCrashesOrHangs) {
