@@ -3,7 +3,9 @@
 
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
+#include "app/dispatch.h"
 #include "app/dlghelpers.h"
+#include "app/itemwnd.h"
 #include "app/mainframe.h"
 #include "app/report_convert.h"
 #include "app/shared/itemdata.h"
@@ -50,14 +52,7 @@ void DefaultSendCommand(int id) {
         G_pMainFrame->OnCommand(id);
 }
 
-void DefaultShowResults(CJsBaseData *record) {
-    if (!record || record->GetResultCount() == 0)
-        return;
-    if (G_pCxView)
-        G_pCxView->ShowDxfFile((G_strWorkPath + record->GetDxfFileName(0)).c_str());
-    if (G_pBbView)
-        G_pBbView->OpenReportFile((G_strWorkPath + record->GetRtfFileName(0)).c_str());
-}
+void DefaultShowResults(CJsBaseData *record) { ShowResults(record ? record : &G_EmptyJsData); }
 
 } // namespace
 
@@ -106,13 +101,15 @@ int RunSlabCommand(int command, QWidget *parent, int newItem) {
         return -1;
     BAN_JS_STRUCT &rec = command == ID_CALC_ROOF_SLAB_CMD ? G_BanJs_LB : G_BanJs_DB;
     rec.m_nKind = command == ID_CALC_ROOF_SLAB_CMD ? 0 : 1;
+    if (G_pMainFrame) // the shell's pattern A: the same binding as every record dialog
+        return KvRunRecordDialog<CBOXSXBJS>(*G_pMainFrame, command, rec, &CBOXSXBJS::m_pRecord);
+    // Without a main frame (a dialog run on its own): the same binding from G_ShellState.
     if (SlabHooks().showResults)
         SlabHooks().showResults(nullptr); // hides the previous item's result choice
     CBOXSXBJS dlg(parent);
-    const bool projectMode = G_pMainFrame ? G_pMainFrame->m_bProjectMode != 0 : G_ShellState.projectMode;
-    if (projectMode && !G_ShellState.itemBase.empty()) {
+    if (G_ShellState.projectMode && !G_ShellState.itemBase.empty()) {
         if (newItem < 0)
-            newItem = G_pMainFrame ? G_pMainFrame->m_bNewItem : 0;
+            newItem = 0;
         rec.m_strName = G_ShellState.itemName;
         rec.SetFileName(G_ShellState.itemBase);
         const std::string dat = ItemDataPath(G_ShellState.itemBase);
@@ -130,7 +127,7 @@ int RunSlabCommand(int command, QWidget *parent, int newItem) {
 
 void RegisterSlabCommands() {
     for (int id : {ID_CALC_ROOF_SLAB_CMD, ID_CALC_FLOOR_SLAB_CMD})
-        RegisterCalcCommand(id, [id](CMainFrame &f) { RunSlabCommand(id, &f, f.m_bNewItem); });
+        RegisterCalcCommand(id, [id](CMainFrame &) { RunSlabCommand(id, nullptr); });
 }
 
 // ------------------------------------------------------------ slab dialog

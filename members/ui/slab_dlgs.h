@@ -26,11 +26,14 @@ class QRadioButton;
 constexpr int ID_CALC_ROOF_SLAB_CMD = 33111;
 constexpr int ID_CALC_FLOOR_SLAB_CMD = 33113;
 
-// The handler of commands 33111 and 33113: binds the slab record to the current
-// project item (G_ShellState; newItem −1 takes the main frame's new-item flag,
-// 0 outside a frame), runs the slab dialog on it and returns its result
-// (IDOK / IDCANCEL); −1 for another command.
-int RunSlabCommand(int command, QWidget *parent, int newItem = -1);
+// The handler of commands 33111 and 33113: sets the record's slab kind, binds
+// the slab record to the current project item, runs the slab dialog on it and
+// returns its result (IDOK / IDCANCEL); −1 for another command. With a main
+// frame it runs through the shell's record-dialog pattern A (the frame's
+// current item and new-item flag; `parent` and `newItem` are not used);
+// without one it binds from G_ShellState, a new item when newItem is 1.
+// Outside project mode the record works under "KV_Single_<command>".
+int RunSlabCommand(int command, QWidget *parent, int newItem = 0);
 // Installs RunSlabCommand as the main frame's handler of 33111 and 33113.
 void RegisterSlabCommands();
 

@@ -1,0 +1,186 @@
+// The whole road of a roof-slab item in project mode: added in its item window, computed, its data, report and drawing written and shown, and reopened with the same values.
+#include "members/ui/slab_dlgs.h"
+
+#include "app/bbview_kv.h"
+#include "app/childframes.h"
+#include "app/cxview_kv.h"
+#include "app/gongcheng.h"
+#include "app/itemwnd.h"
+#include "app/kvmodal.h"
+#include "app/mainframe.h"
+#include "app/shared/itemdata.h"
+#include "app/xiangmutype.h"
+#include "corekit.h"
+#include "tests/support/dxf_audit.h"
+#include "winapi.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace {
+
+class SlabRoad : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(root_.isValid());
+        const std::string root = root_.path().toStdString();
+        setenv("KV_WINDIR", (root + "/win/").c_str(), 1);
+        setenv("KV_USER_SETTINGS", (root + "/user.ini").c_str(), 1);
+        oldWork_ = G_strWorkPath;
+        G_strWorkPath = root + "/work/";
+        G_strExePath = root + "/exe/";
+        MakeDirectory(G_strWorkPath.c_str());
+        MakeDirectory(G_strExePath.c_str());
+        G_guifan = 2010;
+        SetXiangMuTypes(0);
+        G_nVariant = 0;
+        G_GongCheng.m_bAutoWrite = 0;
+        G_GongCheng.Clear();
+        G_BanJs_LB = BAN_JS_STRUCT();
+
+        saved_ = ViewFactories();
+        ViewFactories() = KvViewFactories{};
+        ViewFactories().reportView = [](QWidget *p) -> QWidget * { return new CBbView_KV(p); };
+        CCxView_KV::InstallFactory();
+        InstallItemWindows();
+        RegisterSlabCommands();
+        script_ = std::make_unique<KvModalScript>([this](QDialog *d) -> int {
+            auto *dlg = dynamic_cast<CBOXSXBJS *>(d);
+            if (!dlg || !onDialog_)
+                return IDCANCEL;
+            dlg->BeginRun();
+            return onDialog_(*dlg);
+        });
+        frame_ = std::make_unique<CMainFrame>();
+        frame_->m_bProjectOpen = 1;
+        frame_->show();
+        G_GongCheng.m_nSelected[0] = 1; // 顶板
+        frame_->OnProjectMode();
+    }
+    void TearDown() override {
+        script_.reset();
+        RegisterCalcCommand(33111, nullptr);
+        RegisterCalcCommand(33113, nullptr);
+        frame_.reset();
+        ViewFactories() = saved_;
+        G_GongCheng.Clear();
+        G_strWorkPath = oldWork_;
+        unsetenv("KV_WINDIR");
+        unsetenv("KV_USER_SETTINGS");
+    }
+    CItemBar *Bar() const {
+        auto *f = qobject_cast<CSplitterFrame *>(frame_->MdiArea()->subWindowList().at(0));
+        return f ? qobject_cast<CItemBar *>(f->ItemBar()) : nullptr;
+    }
+    static QLineEdit *E(QWidget *d, int id) { return d->findChild<QLineEdit *>(QString::number(id)); }
+    static QComboBox *Cb(QWidget *d, int id) { return d->findChild<QComboBox *>(QString::number(id)); }
+    static int Images(QTextDocument *doc) {
+        int n = 0;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    ++n;
+        return n;
+    }
+
+    QTemporaryDir root_;
+    std::string oldWork_;
+    KvViewFactories saved_;
+    KvScriptedResponder responder_;
+    std::unique_ptr<KvModalScript> script_;
+    std::unique_ptr<CMainFrame> frame_;
+    std::function<int(CBOXSXBJS &)> onDialog_;
+};
+
+TEST_F(SlabRoad, AddComputeShowAndReopen) {
+    CItemBar *bar = Bar();
+    ASSERT_NE(bar, nullptr);
+    int computed = -1;
+    std::string base;
+    onDialog_ = [&](CBOXSXBJS &dlg) {
+        base = dlg.m_pRecord->m_strFileName;
+        EXPECT_TRUE(ItemDataExists(base)); // written before the dialog opened
+        E(&dlg, 1068)->setText("5.4");
+        E(&dlg, 1077)->setText("4.2");
+        E(&dlg, 1209)->setText("135");
+        E(&dlg, 1103)->setText("350");
+        Cb(&dlg, 1024)->setCurrentIndex(0); // bottom hinged
+        computed = dlg.OnCompute();
+        dlg.OnOK();
+        return dlg.result();
+    };
+    bar->OnCommand(CItemBar::ID_ADD);
+    ASSERT_EQ(computed, 1);
+    EXPECT_EQ(base, "&KV_0001");
+    EXPECT_TRUE(responder_.questions.empty()) << responder_.questions.front().text;
+
+    const std::string rtf = G_strWorkPath + "&KV_0001_BAN.RTF";
+    const std::string dxf = G_strWorkPath + "&KV_0001_BAN.DXF";
+    EXPECT_TRUE(ItemDataExists("&KV_0001"));
+    ASSERT_TRUE(if_file_exist(rtf.c_str()));
+    ASSERT_TRUE(if_file_exist(dxf.c_str()));
+    EXPECT_EQ(ReadItemName(ItemDataPath("&KV_0001").c_str()), "顶板 1");
+    // The item window's views hold this run's drawing and the expanded report.
+    ASSERT_NE(G_pCxView, nullptr);
+    ASSERT_NE(G_pBbView, nullptr);
+    ASSERT_NE(G_pCxView->GetDxf(), nullptr);
+    EXPECT_GT(G_pCxView->GetDxf()->EntityCount(), 50);
+    EXPECT_EQ(Images(G_pBbView->document()), 1);
+    const std::string shown = G_pBbView->toPlainText().toStdString();
+    EXPECT_NE(shown.find("计算项目: 顶板 1"), std::string::npos);
+    EXPECT_NE(shown.find("冲切验算"), std::string::npos);
+    EXPECT_EQ(shown.find("VornkaiScript"), std::string::npos);
+    // The item's result is listed in its window.
+    ASSERT_GE(bar->Results()->count(), 1);
+    const std::string py = PythonWithEzdxf();
+    if (!py.empty()) {
+        EXPECT_TRUE(EzdxfAuditClean(py, dxf, "len(msp.query('TEXT')) > 10"));
+    }
+    const float mx = G_BanJs_LB.m_fMx, as0 = G_BanJs_LB.m_fAs[0];
+
+    // Reopening the item loads the same values into the dialog and the record.
+    G_BanJs_LB = BAN_JS_STRUCT();
+    onDialog_ = [&](CBOXSXBJS &dlg) {
+        EXPECT_EQ(E(&dlg, 1068)->text(), QStringLiteral("5.4"));
+        EXPECT_EQ(E(&dlg, 1077)->text(), QStringLiteral("4.2"));
+        EXPECT_EQ(E(&dlg, 1209)->text(), QStringLiteral("135"));
+        EXPECT_EQ(E(&dlg, 1103)->text(), QStringLiteral("350"));
+        EXPECT_EQ(Cb(&dlg, 1024)->currentIndex(), 0);
+        dlg.OnOK();
+        return dlg.result();
+    };
+    bar->Items()->setCurrentIndex(0);
+    bar->OnCommand(CItemBar::ID_COMPUTE);
+    EXPECT_TRUE(responder_.questions.empty());
+    EXPECT_FLOAT_EQ(G_BanJs_LB.m_fA, 5.4f);
+    EXPECT_EQ(G_BanJs_LB.m_nT, 350);
+    EXPECT_FLOAT_EQ(G_BanJs_LB.m_fMx, mx);
+    EXPECT_FLOAT_EQ(G_BanJs_LB.m_fAs[0], as0);
+
+    // A changed value is asked about when leaving with "返回".
+    onDialog_ = [&](CBOXSXBJS &dlg) {
+        E(&dlg, 1209)->setText("140");
+        responder_.Answer(IDYES);
+        dlg.OnOK();
+        return dlg.result();
+    };
+    bar->OnCommand(CItemBar::ID_COMPUTE);
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    EXPECT_EQ(responder_.questions[0].text, kAskSaveChangesText);
+    BAN_JS_STRUCT back;
+    ASSERT_EQ(back.LoadData(ItemDataPath("&KV_0001").c_str()), 1);
+    EXPECT_FLOAT_EQ(back.m_fQ, 140.0f);
+}
+
+} // namespace
