@@ -1,0 +1,107 @@
+#include "app/baobiao.h"
+
+#include "app/bbview_kv.h"
+#include "app/childframes.h"
+#include "app/gongcheng.h"
+#include "app/kvids.h"
+#include "app/shared/barename.h"
+#include "app/shared/itemdata.h"
+#include "app/xiangmutype.h"
+#include "winapi.h"
+
+#include <QTextCharFormat>
+
+#include <cstdio>
+
+const char *const CBbFrameReport::kHeadingText[kHeadings] = {
+    "\n1\t人防地下室顶板计算\n",
+    "\n2\t人防地下室外墙计算\n",
+    "\n3\t人防地下室底板计算\n",
+    "\n4\t人防地下室临空墙计算\n",
+    "\n5\t人防地下室防护单元隔墙计算\n",
+    "\n6\t人防地下室门框墙计算\n",
+    "\n7\t人防地下室窗井墙计算\n",
+    "\n8\t人防地下室连续梁计算\n",
+    "\n9\t人防地下室井字梁计算\n",
+    "\n10\t人防地下室无梁楼盖计算\n",
+    "\n11\t人防刚架计算\n",
+    "\n12\t人防矩形底球面扁壳计算\n",
+    "\n13\t人防正六边形底球面扁壳计算\n",
+    "\n14\t人防圆形底球面扁壳计算\n",
+    "\n15\t人防梁截面配筋计算\n",
+    "\n16\t人防柱截面配筋计算\n",
+    "", "", "", "",
+};
+
+void CBbFrameReport::ReadResultList(const char *bareName) {
+    m_nResultNum = ::ReadResultList(bareName, m_results);
+}
+
+int CBbFrameReport::OnMakeReport(CBbView_KV *view) {
+    const std::string path = G_strWorkPath + "BaoBiao.RTF";
+    if (if_file_exist(path.c_str())) {
+        char text[1200];
+        std::snprintf(text, sizeof text, "计算书文件 %s 已存在, 是否重新生成计算书 ?", path.c_str());
+        if (KvMessageBox(text, std::string(), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+            return 0;
+    }
+    if (!view)
+        return 0;
+    const std::string cover = G_strExePath + "FM.RTF";
+    if (if_file_exist(cover.c_str()))
+        view->OpenReportFile(cover.c_str());
+    else
+        view->ClearText(); // no cover: the report starts empty
+
+    QTextCharFormat heading;
+    heading.setFontPointSize(kHeadingPoints);
+    heading.setForeground(Qt::black);
+    for (int i = 0; i < G_nXiangMuType && i < kMaxXiangMuType; ++i) {
+        if (i < kHeadings && *kHeadingText[i])
+            view->InsertStyledText(kHeadingText[i], -1, -1, heading);
+        if (i >= CGongCheng::kTypes || G_GongCheng.m_nSelected[i] != 1)
+            continue;
+        const int count = std::min(G_GongCheng.m_nCount[i], CGongCheng::kItemsPerType);
+        for (int j = 0; j < count; ++j) {
+            char name[32];
+            std::snprintf(name, sizeof name, "&KV_%04d.DAT", G_GongCheng.m_nNumber[i][j]);
+            ReadResultList(name);
+            if (m_nResultNum < 1)
+                continue;
+            // Only a report inside the work directory belongs to the project.
+            const std::string rtf = KvBareWorkPath(m_results[0].rtf);
+            if (rtf.empty() || !if_file_exist(rtf.c_str()))
+                continue;
+            view->CopyAllText();
+            view->ClearText();
+            view->OpenReportFile(rtf.c_str());
+            view->PasteAtStart();
+        }
+    }
+    return view->SaveReportFile(path.c_str());
+}
+
+void CBbFrameReport::OnShowReport(CBbView_KV *view) {
+    const std::string path = G_strWorkPath + "BaoBiao.RTF";
+    if (view && if_file_exist(path.c_str()))
+        view->OpenReportFile(path.c_str());
+}
+
+void InstallProjectReport() {
+    KvViewFactories &f = ViewFactories();
+    f.command = [previous = f.command](CKvChildFrame *frame, int id) {
+        if (frame && frame->Kind() == kvid::IDR_REPORTWND &&
+            (id == kvid::ID_BB_MAKE || id == kvid::ID_BB_SHOW)) {
+            auto *view = qobject_cast<CBbView_KV *>(frame->ReportView());
+            if (view)
+                G_pBbView = view;
+            CBbFrameReport report;
+            if (id == kvid::ID_BB_MAKE)
+                report.OnMakeReport(view);
+            else
+                report.OnShowReport(view);
+            return true;
+        }
+        return previous ? previous(frame, id) : false;
+    };
+}

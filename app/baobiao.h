@@ -1,0 +1,33 @@
+// The whole-project report of report mode: "生成计算书" assembles
+// "BaoBiao.RTF" in the work directory from the cover "FM.RTF" beside the
+// program, a heading per item type of the table in force and each item's first
+// report; "查看计算书" shows it again. The report is put together in the report
+// view through the clipboard, so rich text and pictures reach it unchanged.
+#pragma once
+
+#include "corekit.h"
+
+#include <vector>
+
+class CBbView_KV;
+
+class CBbFrameReport {
+public:
+    static constexpr int kHeadings = 20;
+    static const char *const kHeadingText[kHeadings];
+    static constexpr double kHeadingPoints = 18.0; // 360 twips
+
+    // Command 32839. Returns 1 when the report was built and saved.
+    int OnMakeReport(CBbView_KV *view);
+    // Command 32840: nothing when there is no report yet.
+    void OnShowReport(CBbView_KV *view);
+    // The "##ChaXun" results of an item data file (bare name in the work directory).
+    void ReadResultList(const char *bareName);
+
+    int m_nResultNum = 0;
+    std::vector<CJsResultItem> m_results;
+};
+
+// Routes commands 32839 and 32840 of the report window to it (chained after
+// the hooks already in place).
+void InstallProjectReport();

@@ -1,0 +1,129 @@
+// The whole-project report puts the cover, a heading per item type and each item's first report in order, and asks before it replaces an existing one.
+#include "app/baobiao.h"
+#include "app/bbview_kv.h"
+#include "app/gongcheng.h"
+#include "app/xiangmutype.h"
+#include "corekit.h"
+#include "winapi.h"
+
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProjectReport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root_.isValid());
+        oldExe_ = G_strExePath;
+        oldWork_ = G_strWorkPath;
+        G_strExePath = root_.path().toStdString() + "/exe/";
+        G_strWorkPath = root_.path().toStdString() + "/work/";
+        MakeDirectory(G_strExePath.c_str());
+        MakeDirectory(G_strWorkPath.c_str());
+        SetXiangMuTypes(0);
+        G_GongCheng.m_bAutoWrite = 0;
+        G_GongCheng.Clear();
+    }
+    void TearDown() override {
+        G_GongCheng.Clear();
+        G_strExePath = oldExe_;
+        G_strWorkPath = oldWork_;
+    }
+    // An item of a type whose data file names `report` as its first result.
+    void Item(int type, int number, const std::string &report, const std::string &text) {
+        G_GongCheng.m_nSelected[type] = 1;
+        G_GongCheng.m_nNumber[type][G_GongCheng.m_nCount[type]++] = number;
+        char name[32];
+        std::snprintf(name, sizeof name, "&KV_%04d.DAT", number);
+        ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + name, "KV_TEST\n##Name,项目\n##ChaXun,计算书," +
+                                                              std::string("a.dxf,") + report +
+                                                              "\n##ChaXun,第二,b.dxf,other.rtf\n##End\n"));
+        ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + report, text + "\n"));
+    }
+    static qsizetype At(const QString &all, const char *text) { return all.indexOf(QString::fromUtf8(text)); }
+
+    QTemporaryDir root_;
+    std::string oldExe_, oldWork_;
+};
+
+TEST_F(ProjectReport, CoverHeadingsAndItemReportsInTableOrder) {
+    ASSERT_TRUE(KvWriteTextFile(G_strExePath + "FM.RTF", "{\\rtf1\\ansi\\ansicpg936 封面文字\\par}"));
+    Item(0, 1, "A.rtf", "顶板甲报告");
+    Item(0, 2, "B.rtf", "顶板乙报告");
+    Item(1, 3, "C.rtf", "外墙丙报告");
+    Item(2, 4, "../D.rtf", "底板外部报告"); // not in the work directory: left out
+    G_GongCheng.m_nSelected[3] = 0;        // not selected: heading only
+    CBbView_KV view;
+    KvScriptedResponder responder;
+    CBbFrameReport report;
+    ASSERT_EQ(report.OnMakeReport(&view), 1);
+    EXPECT_TRUE(responder.questions.empty());
+
+    const QString all = view.toPlainText();
+    const qsizetype cover = At(all, "封面文字"), h1 = At(all, "1\t人防地下室顶板计算"), a = At(all, "顶板甲报告"),
+                    b = At(all, "顶板乙报告"), h2 = At(all, "2\t人防地下室外墙计算"), c = At(all, "外墙丙报告"),
+                    h3 = At(all, "3\t人防地下室底板计算"), h16 = At(all, "16\t人防柱截面配筋计算");
+    EXPECT_EQ(cover, 0);
+    EXPECT_LT(cover, h1);
+    EXPECT_LT(h1, a);
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, h2);
+    EXPECT_LT(h2, c);
+    EXPECT_LT(c, h3);
+    EXPECT_LT(h3, h16);
+    EXPECT_EQ(At(all, "底板外部报告"), -1);
+
+    // Each heading is a paragraph of its own in 18-point black text.
+    const QTextBlock block = view.document()->findBlock(static_cast<int>(h2));
+    EXPECT_EQ(block.text(), QStringLiteral("2\t人防地下室外墙计算"));
+    const QTextCharFormat f = block.begin().fragment().charFormat();
+    EXPECT_DOUBLE_EQ(f.fontPointSize(), 18.0);
+    EXPECT_EQ(f.foreground().color(), QColor(Qt::black));
+
+    // Saved as "BaoBiao.RTF"; shown again by "查看计算书".
+    std::string saved;
+    ASSERT_TRUE(KvReadTextFile(G_strWorkPath + "BaoBiao.RTF", saved));
+    EXPECT_EQ(saved.compare(0, 5, "{\\rtf"), 0);
+    CBbView_KV other;
+    report.OnShowReport(&other);
+    EXPECT_TRUE(other.toPlainText().contains(QStringLiteral("外墙丙报告")));
+}
+
+TEST_F(ProjectReport, WithoutCoverOrItemsOnlyHeadingsAndAnswerNoKeepsTheOldReport) {
+    CBbView_KV view;
+    view.setPlainText(QStringLiteral("以前的内容"));
+    KvScriptedResponder responder;
+    CBbFrameReport report;
+    ASSERT_EQ(report.OnMakeReport(&view), 1);
+    const QString all = view.toPlainText();
+    EXPECT_EQ(At(all, "以前的内容"), -1);
+    int headings = 0;
+    for (const char *h : CBbFrameReport::kHeadingText)
+        if (*h && all.contains(QString::fromUtf8(h).trimmed()))
+            ++headings;
+    EXPECT_EQ(headings, 16);
+
+    std::string before;
+    ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + "BaoBiao.RTF", before));
+    view.setPlainText(QStringLiteral("视图内容"));
+    responder.Answer(IDNO);
+    EXPECT_EQ(report.OnMakeReport(&view), 0);
+    ASSERT_EQ(responder.questions.size(), 1u);
+    EXPECT_EQ(responder.questions[0].text,
+              "计算书文件 " + G_strWorkPath + "BaoBiao.RTF 已存在, 是否重新生成计算书 ?");
+    EXPECT_EQ(responder.questions[0].flags & MB_TYPEMASK, MB_YESNOCANCEL);
+    std::string after;
+    ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + "BaoBiao.RTF", after));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("视图内容"));
+
+    // "查看计算书" without a report does nothing.
+    std::remove((G_strWorkPath + "BaoBiao.RTF").c_str());
+    report.OnShowReport(&view);
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("视图内容"));
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+// External programs are found through "toolhub.ini", started and waited for, and the wave-elimination command saves and shows its item only after its sizing program ran.
+#include "app/bbview_kv.h"
+#include "app/cxview_kv.h"
+#include "app/dispatch.h"
+#include "app/dlghelpers.h"
+#include "app/kvmodal.h"
+#include "app/mainframe.h"
+#include "app/shared/itemdata.h"
+#include "corekit.h"
+#include "winapi.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class Tools : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root_.isValid());
+        const std::string root = root_.path().toStdString();
+        setenv("KV_WINDIR", (root + "/win/").c_str(), 1);
+        oldExe_ = G_strExePath;
+        oldWork_ = G_strWorkPath;
+        G_strExePath = root + "/exe/";
+        G_strWorkPath = root + "/work/";
+        MakeDirectory(G_strExePath.c_str());
+        MakeDirectory(G_strWorkPath.c_str());
+        oldSink_ = SetMessageSink([this](int c, const std::string &t) { messages_.emplace_back(c, t); });
+    }
+    void TearDown() override {
+        SetMessageSink(oldSink_);
+        G_strExePath = oldExe_;
+        G_strWorkPath = oldWork_;
+        unsetenv("KV_WINDIR");
+    }
+    void Toolhub(const std::string &text) { ASSERT_TRUE(KvWriteTextFile(G_strExePath + "toolhub.ini", text)); }
+    // A program that leaves a mark file in the work directory.
+    void Program(const std::string &relPath) {
+        const std::string path = G_strExePath + relPath;
+        MakeDirectory(path.substr(0, path.rfind('/')).c_str());
+        ASSERT_TRUE(KvWriteTextFile(path, "#!/bin/sh\necho ran > \"" + G_strWorkPath + "ran.txt\"\n"));
+        QFile::setPermissions(QString::fromStdString(path),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool Ran() const { return if_file_exist((G_strWorkPath + "ran.txt").c_str()) != 0; }
+
+    QTemporaryDir root_;
+    std::string oldExe_, oldWork_;
+    KvMessageSink oldSink_;
+    std::vector<std::pair<int, std::string>> messages_;
+};
+
+TEST_F(Tools, ResolveToolPathFollowsTheSettingsFile) {
+    struct Case {
+        const char *name;
+        const char *ini; // nullptr: no settings file
+        const char *expected;
+    } const cases[] = {
+        {"no file", nullptr, "spanload.exe"},
+        {"no key", "[toolhub]\nKuoSan=x.exe\n", "spanload.exe"},
+        {"default in capitals with blanks", "[toolhub]\nHeZaiLXL=  DEFAULT  \n", "spanload.exe"},
+        {"sub-folder", "[toolhub]\nHeZaiLXL=tools/other.exe\n", "tools/other.exe"},
+        {"old separators", "[toolhub]\nHeZaiLXL=tools\\other.exe\n", "tools/other.exe"},
+    };
+    for (const Case &c : cases) {
+        std::remove((G_strExePath + "toolhub.ini").c_str());
+        if (c.ini)
+            Toolhub(c.ini);
+        EXPECT_EQ(ResolveToolPath("HeZaiLXL", "spanload.exe"), G_strExePath + c.expected) << c.name;
+    }
+}
+
+TEST_F(Tools, LoadProgramRunsToItsEndOrReportsThatItCannotStart) {
+    Program("spanload.exe");
+    EXPECT_EQ(RunLoadProgramAndWait("spanload.exe", "HeZaiLXL"), 1);
+    EXPECT_TRUE(Ran()); // waited for: its file is there when the call returns
+    EXPECT_TRUE(messages_.empty());
+
+    Toolhub("[toolhub]\nHeZaiLXL=missing.exe\n");
+    EXPECT_EQ(RunLoadProgramAndWait("spanload.exe", "HeZaiLXL"), 0);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].first, 301);
+    EXPECT_EQ(messages_[0].second, "荷载程序运行错误！");
+}
+
+// The wave-elimination record as the command sees it.
+class KuoSan : public CJsBaseData {
+public:
+    int SetFileName(const std::string &base) override {
+        m_strFileName = base;
+        ClearResults();
+        AddResult("消波系统", base + "_XB.dxf", base + ".rtf");
+        return 1;
+    }
+};
+
+TEST_F(Tools, WaveEliminationSavesOnlyAfterItsProgramRan) {
+    KvScriptedResponder responder;
+    CMainFrame frame;
+    // The frame's message window takes the messages; the test takes them back.
+    const KvMessageSink windowSink =
+        SetMessageSink([this](int c, const std::string &t) { messages_.emplace_back(c, t); });
+    KuoSan rec;
+    int books = 0, sketches = 0;
+    KvWaveEliminationModule module{&rec, [&] {
+                                       ++books;
+                                       KvWriteTextFile(G_strWorkPath + rec.m_strFileName + ".rtf", "消波计算书\n");
+                                   },
+                                   [&] { ++sketches; }};
+    // A new item asks for its title first.
+    KvModalScript script([](QDialog *d) {
+        if (auto *t = dynamic_cast<CDlgBBT *>(d)) {
+            t->m_strBBT = "消波 主入口";
+            return IDOK;
+        }
+        return IDCANCEL;
+    });
+    frame.SetCurrentItem("消波 1", "&KV_0007", 1);
+
+    // The program cannot be started: the message, nothing saved.
+    KvCalcWaveElimination(frame, module);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], std::make_pair(301, std::string("消波系统程序运行错误！")));
+    EXPECT_FALSE(ItemDataExists("&KV_0007"));
+    EXPECT_EQ(books, 0);
+
+    Program("dampsizer.exe");
+    CBbView_KV report;
+    KvCalcWaveElimination(frame, module);
+    EXPECT_TRUE(Ran());
+    EXPECT_EQ(rec.m_strName, "消波 主入口");
+    EXPECT_EQ(frame.m_strItemName, "消波 主入口");
+    EXPECT_TRUE(ItemDataExists("&KV_0007"));
+    EXPECT_EQ(books, 1);
+    EXPECT_EQ(sketches, 1);
+    EXPECT_TRUE(report.toPlainText().contains(QStringLiteral("消波计算书")));
+
+    // An old item loads its data file instead of asking.
+    frame.SetCurrentItem("消波 1", "&KV_0007", 0);
+    rec.m_strName = "changed";
+    KvCalcWaveElimination(frame, module);
+    EXPECT_EQ(rec.m_strName, "消波 主入口");
+    EXPECT_EQ(script.titles.size(), 2u); // asked by the two runs of the new item only
+    SetMessageSink(windowSink);
+}
+
+} // namespace
