@@ -1,5 +1,7 @@
+#include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
 #include "app/kvapp.h"
+#include "app/mainframe.h"
 #include "beams/ui/dlg_lxl.h"
 #include "loads/ui/loads_ui.h"
 #include "winapi.h"
@@ -13,6 +15,14 @@
 static void RegisterModules() {
     CCxView_KV::InstallFactory();
     CCxView_KV::InstallReportHooks();
+    auto restoreBars = [] {
+        if (G_pMainFrame) G_pMainFrame->ShowModeBars();
+    };
+    CCxView_KV::PrintPreviewEndedHook() = restoreBars;
+    BbViewHooks().printPreviewEnded = restoreBars;
+    BbViewHooks().statusLine = [](const QString &text) {
+        if (G_pMainFrame) G_pMainFrame->SetPaneText(1, text);
+    };
     RegisterLoadCommands();
     RegisterBeamCommands();
 }
