@@ -1,5 +1,7 @@
 #include "app/bbview_kv.h"
 
+#include "app/shared/barename.h"
+
 #include "app/dlg_goto.h"
 #include "app/kvmodal.h"
 #include "corekit_qt/dxfrender.h"
@@ -161,6 +163,11 @@ bool CBbView_KV::DrawingPicture(const std::string &command, Drawing &out, int &g
             return false;
         }
     } else {
+        // A drawing of a report lies in the work directory: only a bare name is used.
+        if (!KvIsBareFileName(name)) {
+            note = "[图形文件不存在: " + name + "]";
+            return false;
+        }
         std::string path = KvNormalizePath(G_strWorkPath + name);
         if (BbViewHooks().showDxf)
             BbViewHooks().showDxf(path);

@@ -324,6 +324,12 @@ TEST_F(ItemWindows, FileNamesFromDataFilesStayInTheWorkDirectory) {
     rec.AddResult("简图", "../x.dxf", "../x.rtf");
     EXPECT_EQ(ShowResults(&rec), 1);
     EXPECT_EQ(G_pCxView->GetDxf(), nullptr);
+
+    // Nor does a report's drawing item.
+    G_pBbView->setPlainText(QString::fromStdString(std::string(kScriptBegin) + "InsertDxf=../x.dxf" + kScriptEnd));
+    G_pBbView->ExpandScripts();
+    EXPECT_EQ(G_pBbView->toPlainText(), QStringLiteral("[图形文件不存在: ../x.dxf]"));
+    EXPECT_EQ(G_pCxView->GetDxf(), nullptr);
 }
 
 TEST_F(ItemWindows, FocusedItemWindowReceivesTheResults) {
