@@ -60,6 +60,7 @@ void DrawEdgeSupport(CBase_SGT &pen, int code, float x1, float y1, float x2, flo
 }
 
 void DrawSlabOutline(const BAN_JS_STRUCT &r, CBase_SGT &pen, float x, float y, int extras) {
+    CNumericLocale cLocale;
     pen.Push_ENV();
     pen.SetOrigin(x, y);
     const float lx = 1000.0f * r.m_fA, ly = 1000.0f * r.m_fB;
@@ -89,6 +90,7 @@ void DrawSlabOutline(const BAN_JS_STRUCT &r, CBase_SGT &pen, float x, float y, i
 }
 
 void DrawSlabMoments(const BAN_JS_STRUCT &r, CBase_SGT &pen, float x, float y) {
+    CNumericLocale cLocale;
     pen.Push_ENV();
     pen.SetOrigin(x, y);
     pen.SetCurColor(pen.m_DefColor.c_str());
@@ -108,6 +110,7 @@ void DrawSlabMoments(const BAN_JS_STRUCT &r, CBase_SGT &pen, float x, float y) {
 }
 
 void DrawSlabRebar(const BAN_JS_STRUCT &r, CBase_SGT &pen, float x, float y) {
+    CNumericLocale cLocale;
     pen.Push_ENV();
     pen.SetOrigin(x, y);
     const float lx = 1000.0f * r.m_fA, ly = 1000.0f * r.m_fB;

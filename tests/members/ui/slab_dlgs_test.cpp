@@ -350,6 +350,11 @@ TEST_F(SlabUi, ReturnAsksCancelKeepsInvalidAndShowDrawingDoesNot) {
         dlg.OnCancel(); // an invalid value keeps the dialog open, no question
         EXPECT_EQ(person.questions.back().text, "请输入一个数字。");
         EXPECT_EQ(dlg.result(), 0);
+        person.Answer(IDOK);     // the data-exchange message
+        person.Answer(IDCANCEL); // the save question
+        dlg.OnOK();              // "返回" asks all the same
+        EXPECT_EQ(person.questions.back().text, kAskSaveChangesText);
+        EXPECT_EQ(dlg.result(), 0);
     }
     {
         CBOXSXBJS dlg;
