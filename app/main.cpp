@@ -1,5 +1,9 @@
+#include "app/baobiao.h"
 #include "app/bbview_kv.h"
+#include "app/childframes.h"
 #include "app/cxview_kv.h"
+#include "app/dispatch.h"
+#include "app/itemwnd.h"
 #include "app/kvapp.h"
 #include "app/mainframe.h"
 #include "beams/ui/dlg_lxl.h"
@@ -13,6 +17,7 @@
 // The views take their places in the document windows; the calculation
 // modules install their command handlers.
 static void RegisterModules() {
+    ViewFactories().reportView = [](QWidget *parent) -> QWidget * { return new CBbView_KV(parent); };
     CCxView_KV::InstallFactory();
     CCxView_KV::InstallReportHooks();
     auto restoreBars = [] {
@@ -23,6 +28,9 @@ static void RegisterModules() {
     BbViewHooks().statusLine = [](const QString &text) {
         if (G_pMainFrame) G_pMainFrame->SetPaneText(1, text);
     };
+    InstallItemWindows();
+    InstallProjectReport();
+    RegisterShellCommands();
     RegisterLoadCommands();
     RegisterBeamCommands();
 }
