@@ -83,6 +83,10 @@ class CBbFrame : public CKvChildFrame {
     Q_OBJECT
 public:
     explicit CBbFrame(QWidget *parent = nullptr);
+
+protected:
+    // The report window's close box does nothing; a mode switch closes it.
+    bool CanClose() const override { return false; }
 };
 
 // A placeholder that marks an empty view place.

@@ -2,10 +2,13 @@
 #include "app/baobiao.h"
 #include "app/bbview_kv.h"
 #include "app/gongcheng.h"
+#include "app/mainframe.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
 #include "winapi.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -127,3 +130,16 @@ TEST_F(ProjectReport, WithoutCoverOrItemsOnlyHeadingsAndAnswerNoKeepsTheOldRepor
 }
 
 } // namespace
+
+TEST(ReportWindow, CloseBoxDoesNothingButAModeSwitchClosesIt) {
+    G_GongCheng.Clear(); // no item types: project mode opens no window
+    CMainFrame frame;
+    frame.m_bProjectOpen = 1;
+    frame.OnReportMode();
+    ASSERT_EQ(frame.MdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow *w = frame.MdiArea()->subWindowList().at(0);
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 1);
+    frame.OnProjectMode();
+    EXPECT_TRUE(frame.MdiArea()->subWindowList().isEmpty());
+}
