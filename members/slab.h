@@ -55,9 +55,9 @@ struct SlabPunching {
     float h0 = 0;         // t − as, at least 0.001 m
     float Um = 0;         // 2(b − tw − h0) + 2(a − tw − h0), m
     float betaH = 1;
-    float ftd = 0;        // dynamic tensile strength 1.5·ft, MPa
-    float KL = 0;         // 0.7·βh·ftd·Um·h0, kN
-    bool ok = false;      // Q ≤ KL
+    float ftd = 0;   // dynamic tensile strength 1.5·ft, MPa
+    float KL = 0;    // 0.7·βh·ftd·Um·h0, kN
+    bool ok = false; // Q ≤ KL
 };
 SlabPunching SlabPunchingValues(const BAN_JS_STRUCT &record);
 
@@ -85,7 +85,9 @@ float SuperstructureWeightTaken(float W, int protectionClass, int buildingForm);
 int FloorSlabDesignLoad(const BAN_JS_STRUCT &record, float *q, std::string *why);
 
 // Self weight of a concrete slab of thickness t (mm): t·25/1000 kN/m².
-inline float SlabSelfWeight(int thicknessMm) { return thicknessMm * 25.0f / 1000.0f; }
+inline float SlabSelfWeight(int thicknessMm) {
+    return thicknessMm * 25.0f / 1000.0f;
+}
 
 // ---------------------------------------------------------------- report and drawing
 // Sets JS_ERROR_CODE to 0; with a file the report, with a pen the drawing. Returns 1.

@@ -127,8 +127,8 @@ int ComputeSlab(BAN_JS_STRUCT &r, FILE *fp) {
                      BEAM_KV_MEMBER, 1.0f, 1, 1.0f, 1.0f, 1.0f, 1.0f);
     float As[6], As1[6];
     for (int i = 0; i < 6; ++i) {
-        pj->set_value(M[i] * 1.0e6f, 0, 0, 1000.0f, static_cast<float>(r.m_nT), i < 2 ? 1 : 0,
-                      1.2f, 0);
+        pj->set_value(M[i] * 1.0e6f, 0, 0, 1000.0f, static_cast<float>(r.m_nT), i < 2 ? 1 : 0, 1.2f,
+                      0);
         pj->Bent_SJ();
         if (pj->if_CJCX()) {
             As[i] = As1[i] = -1.0f;
@@ -283,8 +283,8 @@ int WriteSlabShearCheck(BAN_JS_STRUCT &r) {
         rtf.InsertText("%s\n", pj->GetText("JianNiu.RTF.No_Av2").c_str());
         if (pj->GetText("JianNiu.No_Av") == "1") {
             rtf.InsertText("    配筋计算：\n");
-            for (const char *key : {"JianNiu.RTF.Av0", "JianNiu.RTF.Av1", "JianNiu.RTF.Av2",
-                                    "JianNiu.RTF.Av3"})
+            for (const char *key :
+                 {"JianNiu.RTF.Av0", "JianNiu.RTF.Av1", "JianNiu.RTF.Av2", "JianNiu.RTF.Av3"})
                 rtf.InsertText("%s\n", pj->GetText(key).c_str());
         }
     }

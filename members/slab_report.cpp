@@ -89,16 +89,18 @@ int WriteSlabLoads(FILE *fp, const BAN_JS_STRUCT &r) {
     } else if (r.m_nKind == 1) {
         Out(fp, "[ 底板荷载 ]\n");
         Out(fp, "\t根据规范4.9.3规定，底板荷载组合应包括：\n");
-        Out(fp, "\t底板核武器爆炸等效静荷载,上部建筑物自重，顶板传来静荷载，防空地下室墙体(柱)自重\n");
+        Out(fp,
+            "\t底板核武器爆炸等效静荷载,上部建筑物自重，顶板传来静荷载，防空地下室墙体(柱)自重\n");
         FloorClassLines(fp, r.m_nClass);
         float Wt = SuperstructureWeightTaken(r.m_fBuildingW, r.m_nClass, r.m_nBuildForm);
         if (Wt < 0)
             Wt = 0;
         Out(fp, "\t因此：\n");
         if (Wt != 0) {
-            Out(fp, "\t底板荷载 = 建筑物总重/基础面积 + 底板等效静荷载 + 地下水浮力 - 底板自重 - 覆土重 \n");
-            Out(fp, "\t= %.1f/%.1f + %.1f + %.1f - %.1f - %.3f*%.3f\n", Wt, r.m_fFoundationA, r.m_fQe,
-                r.m_fBuoyancy, r.m_fBaseWeight, r.m_fSoilGamma, r.m_fSoilT);
+            Out(fp, "\t底板荷载 = 建筑物总重/基础面积 + 底板等效静荷载 + 地下水浮力 - 底板自重 - "
+                    "覆土重 \n");
+            Out(fp, "\t= %.1f/%.1f + %.1f + %.1f - %.1f - %.3f*%.3f\n", Wt, r.m_fFoundationA,
+                r.m_fQe, r.m_fBuoyancy, r.m_fBaseWeight, r.m_fSoilGamma, r.m_fSoilT);
         } else {
             Out(fp, "\t底板荷载 = 底板等效静荷载 + 地下水浮力\n");
             Out(fp, "\t= %.1f + %.1f\n", r.m_fQe, r.m_fBuoyancy);

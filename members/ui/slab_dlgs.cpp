@@ -14,10 +14,10 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,15 +34,48 @@ namespace {
 
 // Resource ids of the slab dialog.
 enum : int {
-    IDC_MSGLIST = 1115, IDC_DESC = 3087, IDC_BANNO = 1362, IDC_CON = 1176, IDC_REIN = 1182,
-    IDC_A = 1068, IDC_B = 1077, IDC_Q = 1209, IDC_QLABEL = 3205, IDC_UPNOTE = 3206, IDC_T = 1103,
-    IDC_KMID = 1284, IDC_KSUP = 1192, IDC_AS = 1223, IDC_STEAM = 1352, IDC_MBOTTOM = 1357,
-    IDC_MRIGHT = 1143, IDC_MTOP = 1133, IDC_MLEFT = 1140, IDC_LOADDERIVE = 3107, IDC_TW = 1109,
-    IDC_ELASTIC = 1355, IDC_PLASTIC = 1110, IDC_FIXITY = 3220, IDC_FIXLABEL = 3217,
-    IDC_BETA = 1193, IDC_BETALABEL = 3238, IDC_EBOTTOM = 1024, IDC_ERIGHT = 1041, IDC_ETOP = 1056,
-    IDC_ELEFT = 1064, IDC_PLATE = 1195, IDC_COMPUTE = 1359, IDC_LOAD = 3086, IDC_SAVE = 1377,
-    IDC_SHOWDRAWING = 3089, IDC_SHOWREPORT = 3091, IDC_DERIVE = 3109, IDC_WALLCHECK = 3218,
-    IDC_REPORTBTN = 1330, IDC_OK = 1, IDC_CANCEL = 2
+    IDC_MSGLIST = 1115,
+    IDC_DESC = 3087,
+    IDC_BANNO = 1362,
+    IDC_CON = 1176,
+    IDC_REIN = 1182,
+    IDC_A = 1068,
+    IDC_B = 1077,
+    IDC_Q = 1209,
+    IDC_QLABEL = 3205,
+    IDC_UPNOTE = 3206,
+    IDC_T = 1103,
+    IDC_KMID = 1284,
+    IDC_KSUP = 1192,
+    IDC_AS = 1223,
+    IDC_STEAM = 1352,
+    IDC_MBOTTOM = 1357,
+    IDC_MRIGHT = 1143,
+    IDC_MTOP = 1133,
+    IDC_MLEFT = 1140,
+    IDC_LOADDERIVE = 3107,
+    IDC_TW = 1109,
+    IDC_ELASTIC = 1355,
+    IDC_PLASTIC = 1110,
+    IDC_FIXITY = 3220,
+    IDC_FIXLABEL = 3217,
+    IDC_BETA = 1193,
+    IDC_BETALABEL = 3238,
+    IDC_EBOTTOM = 1024,
+    IDC_ERIGHT = 1041,
+    IDC_ETOP = 1056,
+    IDC_ELEFT = 1064,
+    IDC_PLATE = 1195,
+    IDC_COMPUTE = 1359,
+    IDC_LOAD = 3086,
+    IDC_SAVE = 1377,
+    IDC_SHOWDRAWING = 3089,
+    IDC_SHOWREPORT = 3091,
+    IDC_DERIVE = 3109,
+    IDC_WALLCHECK = 3218,
+    IDC_REPORTBTN = 1330,
+    IDC_OK = 1,
+    IDC_CANCEL = 2
 };
 const int kEdgeIds[4] = {IDC_EBOTTOM, IDC_ERIGHT, IDC_ETOP, IDC_ELEFT};
 const int kMomentIds[4] = {IDC_MBOTTOM, IDC_MRIGHT, IDC_MTOP, IDC_MLEFT};
@@ -52,7 +85,9 @@ void DefaultSendCommand(int id) {
         G_pMainFrame->OnCommand(id);
 }
 
-void DefaultShowResults(CJsBaseData *record) { ShowResults(record ? record : &G_EmptyJsData); }
+void DefaultShowResults(CJsBaseData *record) {
+    ShowResults(record ? record : &G_EmptyJsData);
+}
 
 } // namespace
 
@@ -308,7 +343,9 @@ QWidget *CBOXSXBJS::Ctl(int id) const {
     return it == m_ctl.end() ? nullptr : it->second;
 }
 
-QLineEdit *CBOXSXBJS::Edit(int id) const { return qobject_cast<QLineEdit *>(Ctl(id)); }
+QLineEdit *CBOXSXBJS::Edit(int id) const {
+    return qobject_cast<QLineEdit *>(Ctl(id));
+}
 
 void CBOXSXBJS::OnInitDialog() {
     if (!m_pRecord)
@@ -587,8 +624,9 @@ int CBOXSXBJS::OnCompute() {
 void CBOXSXBJS::OnLoadFile() {
     const bool floor = m_nKind == 1;
     const std::string filter = floor ? "底板数据文件(*.DB)|*.DB||" : "顶板数据文件(*.LB)|*.LB||";
-    const std::string path = KvFileDialog(true, filter, floor ? "DB" : "LB", floor ? "*.DB" : "*.LB",
-                                          G_strWorkPath, OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
+    const std::string path =
+        KvFileDialog(true, filter, floor ? "DB" : "LB", floor ? "*.DB" : "*.LB", G_strWorkPath,
+                     OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
     if (path.empty())
         return;
     if (!m_pRecord->LoadData(path.c_str()))
@@ -603,8 +641,9 @@ void CBOXSXBJS::OnLoadFile() {
 void CBOXSXBJS::OnSaveFile() {
     const bool floor = m_nKind == 1;
     const std::string filter = floor ? "底板数据文件(*.DB)|*.DB||" : "顶板数据文件(*.LB)|*.LB||";
-    const std::string path = KvFileDialog(false, filter, floor ? "DB" : "LB", floor ? "*.DB" : "*.LB",
-                                          G_strWorkPath, OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
+    const std::string path =
+        KvFileDialog(false, filter, floor ? "DB" : "LB", floor ? "*.DB" : "*.LB", G_strWorkPath,
+                     OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
     if (path.empty())
         return;
     ControlsToRecord();
@@ -719,7 +758,9 @@ CDlgDingBanHz::CDlgDingBanHz(QWidget *parent) : CSlabLoadDlg(parent) {
     v->addWidget(Buttons(3115));
 }
 
-void CDlgDingBanHz::OnInitDialog() { RecordToControls(); }
+void CDlgDingBanHz::OnInitDialog() {
+    RecordToControls();
+}
 
 void CDlgDingBanHz::RecordToControls() {
     if (!m_pRecord)
@@ -795,7 +836,9 @@ CDlgDiBanHZ::CDlgDiBanHZ(QWidget *parent) : CSlabLoadDlg(parent) {
     v->addWidget(Buttons(3114));
 }
 
-void CDlgDiBanHZ::OnInitDialog() { RecordToControls(); }
+void CDlgDiBanHZ::OnInitDialog() {
+    RecordToControls();
+}
 
 void CDlgDiBanHZ::RecordToControls() {
     if (!m_pRecord)

@@ -1,4 +1,5 @@
-// Slab moments, reinforcement, punching and design loads against hand calculations and plate-theory series.
+// Slab moments, reinforcement, punching and design loads against hand calculations and plate-theory
+// series.
 #include "members/slab.h"
 
 #include "corekit.h"
@@ -122,13 +123,13 @@ TEST(SlabCalc, SquareFixedSlabMatchesTheClassicalTable) {
     for (int k = 0; k < 4; ++k)
         EXPECT_NEAR(r.m_fMEdge[k], -0.0513 * ql2, 0.01 * 0.0513 * ql2) << "edge " << k;
     // Reinforcement of each section by hand from the moment it was designed for.
-    const float M[6] = {r.m_fMx, r.m_fMy, r.m_fMEdge[0], r.m_fMEdge[1], r.m_fMEdge[2],
-                        r.m_fMEdge[3]};
+    const float M[6] = {r.m_fMx,       r.m_fMy,       r.m_fMEdge[0],
+                        r.m_fMEdge[1], r.m_fMEdge[2], r.m_fMEdge[3]};
     for (int i = 0; i < 6; ++i) {
         EXPECT_NEAR(r.m_fAs[i], HandAs(M[i], 300, 30), 0.002 * HandAs(M[i], 300, 30)) << i;
         EXPECT_NEAR(r.m_fAs1[i], 0.002 * 1000 * 300, 0.5) << i; // one face 0.20 %
     }
-    EXPECT_GT(r.m_fAs[2], 1500.0f); // supports: bending governs (about 1690)
+    EXPECT_GT(r.m_fAs[2], 1500.0f);        // supports: bending governs (about 1690)
     EXPECT_NEAR(r.m_fAs[0], 750.0f, 0.5f); // mid-span: the minimum ratio governs
     const std::string text = f.Text();
     EXPECT_NE(text.find("\t内力按弹性理论计算:\n"), std::string::npos);
@@ -178,8 +179,8 @@ TEST(SlabCalc, PlasticMethodFollowsTheYieldLineEquation) {
         ASSERT_EQ(ComputeSlab(r, f.fp), 1) << c.name;
         const double lx = std::min(c.a, c.b), ly = std::max(c.a, c.b);
         const double al = (lx / ly) * (lx / ly);
-        const double mShort =
-            100.0 * lx * lx * (3 * ly - lx) / 12 / ((2 + 2 * c.beta) * ly + al * (2 + 2 * c.beta) * lx);
+        const double mShort = 100.0 * lx * lx * (3 * ly - lx) / 12 /
+                              ((2 + 2 * c.beta) * ly + al * (2 + 2 * c.beta) * lx);
         const double mLong = al * mShort;
         const bool shortAlongX = c.a <= c.b;
         const double mx = shortAlongX ? mShort : mLong, my = shortAlongX ? mLong : mShort;
@@ -242,11 +243,15 @@ TEST(SlabCalc, ElasticEdgeInterpolatesBetweenHingedAndFixed) {
         e.m_nMethod = 1; // an elastic edge takes the elastic table whatever the method
         MemFile f;
         ASSERT_EQ(ComputeSlab(e, f.fp), 1);
-        const float got[6] = {e.m_fMx, e.m_fMy, e.m_fMEdge[0], e.m_fMEdge[1], e.m_fMEdge[2], e.m_fMEdge[3]};
-        const float h[6] = {hinged.m_fMx, hinged.m_fMy, hinged.m_fMEdge[0], hinged.m_fMEdge[1], hinged.m_fMEdge[2], hinged.m_fMEdge[3]};
-        const float x[6] = {fixed.m_fMx, fixed.m_fMy, fixed.m_fMEdge[0], fixed.m_fMEdge[1], fixed.m_fMEdge[2], fixed.m_fMEdge[3]};
+        const float got[6] = {e.m_fMx,       e.m_fMy,       e.m_fMEdge[0],
+                              e.m_fMEdge[1], e.m_fMEdge[2], e.m_fMEdge[3]};
+        const float h[6] = {hinged.m_fMx,       hinged.m_fMy,       hinged.m_fMEdge[0],
+                            hinged.m_fMEdge[1], hinged.m_fMEdge[2], hinged.m_fMEdge[3]};
+        const float x[6] = {fixed.m_fMx,       fixed.m_fMy,       fixed.m_fMEdge[0],
+                            fixed.m_fMEdge[1], fixed.m_fMEdge[2], fixed.m_fMEdge[3]};
         for (int i = 0; i < 6; ++i)
-            EXPECT_NEAR(got[i], h[i] + ratio * (x[i] - h[i]), 1e-3) << "ratio " << ratio << " i " << i;
+            EXPECT_NEAR(got[i], h[i] + ratio * (x[i] - h[i]), 1e-3)
+                << "ratio " << ratio << " i " << i;
         EXPECT_EQ(f.Text().find("理论计算"), std::string::npos); // no method line
     }
 }
@@ -285,7 +290,8 @@ TEST(SlabCalc, FailedRunClearsThePreviousResults) {
 }
 
 TEST(SlabCalc, CalcSlabWritesMessageBox) {
-    const auto dir = std::filesystem::temp_directory_path() / ("kv_slabs_calc_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kv_slabs_calc_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string oldWork = G_strWorkPath;
     G_strWorkPath = dir.string() + "/";
@@ -379,7 +385,7 @@ TEST(SlabEdgeShear, TributaryAreas) {
     r.m_fQ = 10.0f;
     SlabEdgeShears(r);
     EXPECT_NEAR(r.m_fV[0], 10.0 * (16.0 / 4 + 4.0 * 2.0 / 2), 1e-4); // trapezoid 8 m² → 80 kN
-    EXPECT_NEAR(r.m_fV[1], 10.0 * 4.0, 1e-4);                      // triangle 4 m²
+    EXPECT_NEAR(r.m_fV[1], 10.0 * 4.0, 1e-4);                        // triangle 4 m²
     EXPECT_EQ(r.m_fV[0], r.m_fV[2]);
     EXPECT_EQ(r.m_fV[1], r.m_fV[3]);
     // The four areas make up the whole slab.
@@ -406,9 +412,9 @@ TEST(SlabLoads, FloorDesignLoadByClassAndForm) {
         const char *name;
         int cls, form;
         double share;
-    } cases[] = {{"6B masonry", 0, 0, 1.0}, {"6 other", 1, 2, 1.0},       {"5 masonry", 2, 0, 0.5},
-                 {"5 rc walls", 2, 1, 1.0}, {"4B masonry", 3, 0, 0.0},    {"4B rc walls", 3, 1, 1.0},
-                 {"4B other", 3, 2, 0.5},   {"4 rc walls", 4, 1, 0.5},    {"4 other", 4, 2, 0.0}};
+    } cases[] = {{"6B masonry", 0, 0, 1.0}, {"6 other", 1, 2, 1.0},    {"5 masonry", 2, 0, 0.5},
+                 {"5 rc walls", 2, 1, 1.0}, {"4B masonry", 3, 0, 0.0}, {"4B rc walls", 3, 1, 1.0},
+                 {"4B other", 3, 2, 0.5},   {"4 rc walls", 4, 1, 0.5}, {"4 other", 4, 2, 0.0}};
     for (const Case &c : cases) {
         BAN_JS_STRUCT r;
         r.m_fBuildingW = 10000;

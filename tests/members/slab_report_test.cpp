@@ -1,4 +1,5 @@
-// The slab report states the inputs, loads and results it should, the drawing holds both plans, and RTF parts join the report.
+// The slab report states the inputs, loads and results it should, the drawing holds both plans, and
+// RTF parts join the report.
 #include "members/slab.h"
 
 #include "corekit.h"
@@ -39,12 +40,15 @@ BAN_JS_STRUCT Slab(int kind) {
     return r;
 }
 
-bool Has(const std::string &s, const std::string &what) { return s.find(what) != std::string::npos; }
+bool Has(const std::string &s, const std::string &what) {
+    return s.find(what) != std::string::npos;
+}
 
 class SlabFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("kv_slabs_rep_" + std::to_string(::getpid()));
+        dir_ =
+            std::filesystem::temp_directory_path() / ("kv_slabs_rep_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         old_ = G_strWorkPath;
         G_strWorkPath = dir_.string() + "/";
@@ -258,6 +262,37 @@ TEST_F(SlabFiles, AppendRtfPartJoinsAndRemovesThePart) {
     ASSERT_TRUE(KvWriteBinaryFile(rep, "{\\rtf1 " + std::string(20000, 'x')));
     EXPECT_EQ(AppendRtfPartFiles(rep.c_str(), part.c_str()), 0);
     EXPECT_TRUE(std::filesystem::exists(part));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SlabFiles, EdgeShearPartJoinsAReadableReport) {
+    BAN_JS_STRUCT r = Slab(0);
+    ASSERT_EQ(ComputeSlab(r, nullptr), 1);
+    ASSERT_EQ(WriteSlabShearCheck(r), 1);
+    const std::string rep = G_strWorkPath + r.GetRtfFileName(0);
+    const std::string part = rep + "_tmp";
+    ASSERT_TRUE(std::filesystem::exists(part));
+    {
+        CRTF book;
+        ASSERT_EQ(book.Open(rep.c_str()), 1);
+        book.InsertText("计算项目: 顶板 1\n");
+        ASSERT_EQ(book.Close(), 1);
+    }
+    ASSERT_EQ(AppendRtfPartFiles(rep.c_str(), part.c_str()), 1);
+    std::string joined;
+    ASSERT_TRUE(KvReadBinaryFile(rep, joined));
+    const std::string text = RtfParse(joined).PlainText();
+    EXPECT_NE(text.find("计算项目: 顶板 1"), std::string::npos);
+    EXPECT_NE(text.find("[ 抗剪验算 ]"), std::string::npos);
+    EXPECT_LT(text.find("计算项目"), text.find("[ 抗剪验算 ]"));
+    char shears[96];
+    std::snprintf(shears, sizeof shears, "板边剪力: 左右边V=%.2fkN, 上下边V=%.2fkN", r.m_fV[1],
+                  r.m_fV[0]);
+    EXPECT_NE(text.find(shears), std::string::npos);
+    EXPECT_EQ(text.find("宋体"), std::string::npos) << text; // no header text of the part
 }
 
 } // namespace

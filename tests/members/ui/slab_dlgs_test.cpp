@@ -1,4 +1,5 @@
-// The slab dialog and its load dialogs offscreen: controls follow the method and edges, loads reach the record, and a compute in project mode leaves its data, report and drawing.
+// The slab dialog and its load dialogs offscreen: controls follow the method and edges, loads reach
+// the record, and a compute in project mode leaves its data, report and drawing.
 #include "members/ui/slab_dlgs.h"
 
 #include "app/bbview_kv.h"
@@ -30,7 +31,8 @@ namespace {
 class SlabUi : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("kv_slabs_ui_" + std::to_string(::getpid()));
+        dir_ =
+            std::filesystem::temp_directory_path() / ("kv_slabs_ui_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         oldWork_ = G_strWorkPath;
         oldGuifan_ = G_guifan;
@@ -43,7 +45,9 @@ class SlabUi : public ::testing::Test {
             if (r)
                 ++shown_;
         };
-        sink_ = SetMessageSink([this](int code, const std::string &t) { msgs_.push_back({code, t}); });
+        sink_ = SetMessageSink([this](int code, const std::string &t) {
+            msgs_.push_back({code, t});
+        });
     }
     void TearDown() override {
         SetMessageSink(sink_);
@@ -53,8 +57,12 @@ class SlabUi : public ::testing::Test {
         G_guifan = oldGuifan_;
         std::filesystem::remove_all(dir_);
     }
-    static QLineEdit *E(QWidget *d, int id) { return d->findChild<QLineEdit *>(QString::number(id)); }
-    static QComboBox *Cb(QWidget *d, int id) { return d->findChild<QComboBox *>(QString::number(id)); }
+    static QLineEdit *E(QWidget *d, int id) {
+        return d->findChild<QLineEdit *>(QString::number(id));
+    }
+    static QComboBox *Cb(QWidget *d, int id) {
+        return d->findChild<QComboBox *>(QString::number(id));
+    }
     static QWidget *W(QWidget *d, int id) { return d->findChild<QWidget *>(QString::number(id)); }
     static void Click(QWidget *d, int id) {
         auto *b = d->findChild<QAbstractButton *>(QString::number(id));
@@ -98,7 +106,7 @@ TEST_F(SlabUi, PlasticMethodTurnsElasticEdgesFixed) {
     CBOXSXBJS dlg;
     Init(dlg, r);
     EXPECT_EQ(Cb(&dlg, 1041)->count(), 3);
-    EXPECT_FALSE(W(&dlg, 3220)->isHidden()); // one elastic edge: fixity shown
+    EXPECT_FALSE(W(&dlg, 3220)->isHidden());  // one elastic edge: fixity shown
     EXPECT_FALSE(W(&dlg, 1193)->isEnabled()); // β only for the plastic method
     Click(&dlg, 1110);                        // 塑性内力
     for (int id : {1024, 1041, 1056, 1064})
@@ -149,7 +157,8 @@ TEST_F(SlabUi, FloorSlabCaptionLabelAndFiles) {
     CBOXSXBJS dlg;
     Init(dlg, r);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("底板计算"));
-    EXPECT_EQ(static_cast<QLabel *>(W(&dlg, 3205))->text(), QStringLiteral("板底均布荷载设计值(kPa):"));
+    EXPECT_EQ(static_cast<QLabel *>(W(&dlg, 3205))->text(),
+              QStringLiteral("板底均布荷载设计值(kPa):"));
     EXPECT_FALSE(W(&dlg, 3206)->isHidden());
     EXPECT_TRUE(W(&dlg, 3218)->isHidden());
     KvScriptedResponder person;
@@ -326,7 +335,7 @@ TEST_F(SlabUi, FailedComputeRemovesTheOldReportAndDrawing) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "&KV_0003_BAN.RTF"));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "&KV_0003_BAN.DXF"));
     EXPECT_TRUE(std::filesystem::exists(dir_ / "&KV_0003.dat")); // the input is kept
-    EXPECT_EQ(r.m_fAs[0], 0.0f); // no stale reinforcement
+    EXPECT_EQ(r.m_fAs[0], 0.0f);                                 // no stale reinforcement
     EXPECT_EQ(ImageCount(bb.document()), 0);
 }
 

@@ -1,4 +1,5 @@
-// The whole road of a roof-slab item in project mode: added in its item window, computed, its data, report and drawing written and shown, and reopened with the same values.
+// The whole road of a roof-slab item in project mode: added in its item window, computed, its data,
+// report and drawing written and shown, and reopened with the same values.
 #include "members/ui/slab_dlgs.h"
 
 #include "app/bbview_kv.h"
@@ -83,8 +84,12 @@ class SlabRoad : public ::testing::Test {
         auto *f = qobject_cast<CSplitterFrame *>(frame_->MdiArea()->subWindowList().at(0));
         return f ? qobject_cast<CItemBar *>(f->ItemBar()) : nullptr;
     }
-    static QLineEdit *E(QWidget *d, int id) { return d->findChild<QLineEdit *>(QString::number(id)); }
-    static QComboBox *Cb(QWidget *d, int id) { return d->findChild<QComboBox *>(QString::number(id)); }
+    static QLineEdit *E(QWidget *d, int id) {
+        return d->findChild<QLineEdit *>(QString::number(id));
+    }
+    static QComboBox *Cb(QWidget *d, int id) {
+        return d->findChild<QComboBox *>(QString::number(id));
+    }
     static int Images(QTextDocument *doc) {
         int n = 0;
         for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
