@@ -1,4 +1,5 @@
 // Item-type windows add, delete and compute items through the command dispatch, bind module records as the handler patterns say, show results and export them, and use file names from data files only inside the work directory.
+#include "app/baobiao.h"
 #include "app/bbview_kv.h"
 #include "app/childframes.h"
 #include "app/cxview_kv.h"
@@ -19,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -110,6 +112,7 @@ protected:
         ViewFactories().reportView = [](QWidget *p) -> QWidget * { return new CBbView_KV(p); };
         CCxView_KV::InstallFactory();
         InstallItemWindows();
+        InstallProjectReport();
 
         RegisterCalcCommand(kvid::ID_CALC_ROOF_SLAB, [](CMainFrame &f) {
             KvRunRecordDialog<TestDlg>(f, kvid::ID_CALC_ROOF_SLAB, g_rec, &TestDlg::m_pRec);
@@ -136,6 +139,8 @@ protected:
         frame_.reset();
         ViewFactories() = saved_;
         G_GongCheng.Clear();
+        SetXiangMuTypes(0);
+        G_nVariant = 0;
         unsetenv("KV_WINDIR");
         unsetenv("KV_USER_SETTINGS");
     }
@@ -428,6 +433,41 @@ TEST_F(ItemWindows, SaveAfterPatternWritesTheDataFileWhenTheDialogCloses) {
     ASSERT_TRUE(back.LoadData(ItemDataPath("&KV_0001").c_str()));
     EXPECT_EQ(back.value, 8);
     EXPECT_EQ(back.m_strName, "顶板 1");
+}
+
+TEST_F(ItemWindows, FrameCommandsReachTheActiveWindow) {
+    G_nVariant = 1;
+    SetXiangMuTypes(1);
+    OpenTypes({0});
+    EXPECT_EQ(Child(0)->windowTitle(), QStringLiteral("顶板 [单建式]"));
+    frame_->MdiArea()->setActiveSubWindow(Child(0));
+    EXPECT_TRUE(frame_->OnCommand(CItemBar::ID_ADD)); // menu 工程操作: 增加项目
+    EXPECT_EQ(seen_.runs, 1);
+    EXPECT_EQ(seen_.name, "顶板 1");
+
+    // Report mode: 生成计算书 builds the project report in the report window.
+    frame_->OnReportMode();
+    frame_->MdiArea()->setActiveSubWindow(Child(0));
+    EXPECT_TRUE(frame_->OnCommand(kvid::ID_BB_MAKE));
+    EXPECT_TRUE(if_file_exist((G_strWorkPath + "BaoBiao.RTF").c_str()));
+    EXPECT_TRUE(qobject_cast<QTextEdit *>(Child(0)->ReportView())->toPlainText().contains(
+        QStringLiteral("人防地下室顶板计算")));
+
+    // The project report goes to the word processor as a copy.
+    EXPECT_TRUE(frame_->OnCommand(kvid::ID_BB_WORD));
+    ASSERT_EQ(responder_.opened.size(), 1u);
+    EXPECT_EQ(responder_.opened[0], G_strWorkPath + "BaoBiao.doc");
+    std::remove((G_strWorkPath + "BaoBiao.doc").c_str());
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(G_strWorkPath + "BaoBiao.doc")));
+    frame_->OnCommand(kvid::ID_BB_WORD);
+    EXPECT_EQ(responder_.opened.size(), 1u);
+    EXPECT_EQ(responder_.questions.back().text, "计算书已打开!");
+}
+
+TEST_F(ItemWindows, ProjectReportInWordNeedsABuiltReport) {
+    OnOpenReportInWord();
+    EXPECT_TRUE(responder_.opened.empty());
+    EXPECT_TRUE(responder_.questions.empty());
 }
 
 } // namespace
