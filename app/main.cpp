@@ -8,6 +8,7 @@
 #include "app/mainframe.h"
 #include "beams/ui/dlg_lxl.h"
 #include "loads/ui/loads_ui.h"
+#include "members/ui/slab_dlgs.h"
 #include "winapi.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ static void RegisterModules() {
     RegisterShellCommands();
     RegisterLoadCommands();
     RegisterBeamCommands();
+    RegisterSlabCommands();
 }
 
 int main(int argc, char **argv) {
