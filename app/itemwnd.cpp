@@ -279,9 +279,18 @@ void CItemBar::OnAddItem() {
     const int number = G_GongCheng.AddItem(m_nType);
     if (!number)
         return;
-    // A reused number may have left its data file behind: the new item starts
-    // without it, so nothing of the deleted item is taken for the new one.
+    // A reused number may have left the deleted item's data file behind, and
+    // the reports and drawings it lists: the new item starts without them, so
+    // nothing of the deleted item is shown or reported as the new one's.
     const std::string base = Format("&KV_%04d", number);
+    if (ItemDataExists(base)) {
+        std::vector<CJsResultItem> stale;
+        ReadResultList(ItemFileName(number).c_str(), stale);
+        for (const CJsResultItem &r : stale)
+            for (const std::string *name : {&r.dxf, &r.rtf})
+                if (KvIsBareFileName(*name))
+                    RemoveFile_InWorkPath(name->c_str());
+    }
     while (ItemDataExists(base) && std::remove(KvResolvePath(ItemDataPath(base)).c_str()) == 0) {
     }
     FillItemCombos(1, 1);

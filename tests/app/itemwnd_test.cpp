@@ -251,6 +251,20 @@ TEST_F(ItemWindows, NewItemWithoutDataFileIsRemovedAndStaleFileOfItsNumberGoes) 
     EXPECT_NE(responder_.questions[0].text.find("底板"), std::string::npos);
 }
 
+TEST_F(ItemWindows, ReusedNumberStartsWithoutTheDeletedItemsReport) {
+    OpenTypes({0});
+    CItemBar *bar = Bar(0);
+    // Left behind by a deleted item of number 1: its data file and its report.
+    ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "&KV_0001.DAT",
+                                "KV_TEST\n3\n##Name,旧项目\n##ChaXun,简图,&KV_0001.dxf,&KV_0001.rtf\n##End\n"));
+    ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "&KV_0001.rtf", "旧项目的计算书\n"));
+    bar->OnCommand(CItemBar::ID_ADD); // the dialog is closed at once: nothing computed
+    EXPECT_FALSE(if_file_exist((G_strWorkPath + "&KV_0001.rtf").c_str()));
+    bar->OnItemChanged();
+    EXPECT_FALSE(G_pBbView->toPlainText().contains(QStringLiteral("旧项目")));
+    EXPECT_EQ(bar->Items()->itemText(0), QStringLiteral("01  顶板 1(&KV_0001.DAT)"));
+}
+
 TEST_F(ItemWindows, FullTypeAddsNothingAndComputeNeedsAnItem) {
     OpenTypes({0});
     CItemBar *bar = Bar(0);
