@@ -30,7 +30,10 @@ const char *const CBbFrameReport::kHeadingText[kHeadings] = {
     "\n14\t人防圆形底球面扁壳计算\n",
     "\n15\t人防梁截面配筋计算\n",
     "\n16\t人防柱截面配筋计算\n",
-    "", "", "", "",
+    "",
+    "",
+    "",
+    "",
 };
 
 void CBbFrameReport::ReadResultList(const char *bareName) {
@@ -41,7 +44,8 @@ int CBbFrameReport::OnMakeReport(CBbView_KV *view) {
     const std::string path = G_strWorkPath + "BaoBiao.RTF";
     if (if_file_exist(path.c_str())) {
         char text[1200];
-        std::snprintf(text, sizeof text, "计算书文件 %s 已存在, 是否重新生成计算书 ?", path.c_str());
+        std::snprintf(text, sizeof text, "计算书文件 %s 已存在, 是否重新生成计算书 ?",
+                      path.c_str());
         if (KvMessageBox(text, std::string(), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
             return 0;
     }

@@ -12,7 +12,7 @@
 class CBbView_KV;
 
 class CBbFrameReport {
-public:
+  public:
     static constexpr int kHeadings = 20;
     static const char *const kHeadingText[kHeadings];
     static constexpr double kHeadingPoints = 18.0; // 360 twips

@@ -30,7 +30,8 @@ std::string Trim(const std::string &s) {
 bool EqualsNoCase(const std::string &a, const char *b) {
     std::size_t i = 0;
     for (; i < a.size() && b[i]; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return i == a.size() && !b[i];
 }
@@ -43,9 +44,13 @@ std::string ProgramDir() {
 }
 } // namespace
 
-std::string KvSingleFileBase(int cmd) { return "KV_Single_" + std::to_string(cmd); }
+std::string KvSingleFileBase(int cmd) {
+    return "KV_Single_" + std::to_string(cmd);
+}
 
-bool KvIsItemBase(const std::string &base) { return base.compare(0, 4, "&KV_") == 0; }
+bool KvIsItemBase(const std::string &base) {
+    return base.compare(0, 4, "&KV_") == 0;
+}
 
 void KvBindRecordToItem(CMainFrame &frame, CJsBaseData &record, int cmd) {
     if (!frame.m_bProjectMode) {
@@ -170,4 +175,6 @@ void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &mod
     }
 }
 
-void RegisterShellCommands() { RegisterCalcCommand(kvid::ID_REBAR_SELECTION, OnRebarSelection); }
+void RegisterShellCommands() {
+    RegisterCalcCommand(kvid::ID_REBAR_SELECTION, OnRebarSelection);
+}

@@ -42,7 +42,8 @@ void KvBindRecordToItem(CMainFrame &frame, CJsBaseData &record, int cmd);
 enum class KvPattern { A, B };
 
 // Builds the module dialog (parent: the frame) and gives it the record.
-using KvDialogFactory = std::function<std::unique_ptr<QDialog>(CMainFrame &frame, CJsBaseData &record)>;
+using KvDialogFactory =
+    std::function<std::unique_ptr<QDialog>(CMainFrame &frame, CJsBaseData &record)>;
 
 // Runs a record dialog by pattern A or B; returns the dialog's answer (IDOK,
 // IDCANCEL...), IDCANCEL when no dialog could be built.

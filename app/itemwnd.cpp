@@ -47,7 +47,9 @@ void ShowDrawingOf(const std::string &name) {
         G_pCxView->ShowDxfFile(path.c_str());
 }
 
-std::string ItemFileName(int number) { return Format("&KV_%04d.DAT", number); }
+std::string ItemFileName(int number) {
+    return Format("&KV_%04d.DAT", number);
+}
 } // namespace
 
 // ---------------------------------------------------------------- result selector
@@ -99,7 +101,9 @@ void CDlgSelChaXun::OnDblClk() {
     ShowChosen();
 }
 
-CDlgSelChaXun *SelChaXunDlg() { return SelectorPtr().data(); }
+CDlgSelChaXun *SelChaXunDlg() {
+    return SelectorPtr().data();
+}
 
 int ShowResults(CJsBaseData *record) {
     if (!record)
@@ -126,7 +130,8 @@ int ShowResults(CJsBaseData *record) {
 
 // ---------------------------------------------------------------- item bar
 
-CItemBar::CItemBar(CSplitterFrame *frame, int typeIndex) : QWidget(nullptr), m_nType(typeIndex), m_pFrame(frame) {
+CItemBar::CItemBar(CSplitterFrame *frame, int typeIndex)
+    : QWidget(nullptr), m_nType(typeIndex), m_pFrame(frame) {
     setObjectName(QStringLiteral("ItemBar148"));
     auto *lay = new QHBoxLayout(this);
     lay->setContentsMargins(4, 2, 4, 2);
@@ -143,8 +148,11 @@ CItemBar::CItemBar(CSplitterFrame *frame, int typeIndex) : QWidget(nullptr), m_n
     struct B {
         int id;
         const char *text;
-    } const buttons[] = {{ID_COMPUTE, "计算"}, {ID_ADD, "新增"}, {ID_DELETE, "删除"},
-                         {ID_TO_CAD, "插入CAD"}, {ID_TO_WORD, "WORD"}};
+    } const buttons[] = {{ID_COMPUTE, "计算"},
+                         {ID_ADD, "新增"},
+                         {ID_DELETE, "删除"},
+                         {ID_TO_CAD, "插入CAD"},
+                         {ID_TO_WORD, "WORD"}};
     for (const B &b : buttons) {
         auto *btn = new QPushButton(QString::fromUtf8(b.text), this);
         btn->setProperty("kvId", b.id);
@@ -184,12 +192,23 @@ void CItemBar::ClearViews() {
 bool CItemBar::OnCommand(int id) {
     PointViewsHere();
     switch (id) {
-    case ID_COMPUTE: OnComputeItem(); return true;
-    case ID_ADD: OnAddItem(); return true;
-    case ID_DELETE: OnDeleteItem(); return true;
-    case ID_TO_CAD: OnInsertIntoCad(); return true;
-    case ID_TO_WORD: OnWriteToWord(); return true;
-    default: return false;
+    case ID_COMPUTE:
+        OnComputeItem();
+        return true;
+    case ID_ADD:
+        OnAddItem();
+        return true;
+    case ID_DELETE:
+        OnDeleteItem();
+        return true;
+    case ID_TO_CAD:
+        OnInsertIntoCad();
+        return true;
+    case ID_TO_WORD:
+        OnWriteToWord();
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -198,14 +217,16 @@ void CItemBar::FillItemCombos(int selectLast, int skipNames) {
     const int remembered = std::max(0, m_items->currentIndex());
     m_items->clear();
     const bool validType = m_nType >= 0 && m_nType < CGongCheng::kTypes;
-    const int count = validType ? std::clamp(G_GongCheng.m_nCount[m_nType], 0, CGongCheng::kItemsPerType) : 0;
+    const int count =
+        validType ? std::clamp(G_GongCheng.m_nCount[m_nType], 0, CGongCheng::kItemsPerType) : 0;
     for (int i = 0; i < count; ++i) {
         const int n = G_GongCheng.m_nNumber[m_nType][i];
         const std::string file = ItemFileName(n);
         const std::string name = skipNames ? std::string() : ReadItemName(file.c_str());
         if (i == remembered)
             ReadResultList(file.c_str(), m_results);
-        m_items->addItem(QString::fromStdString(Format("%02d  %s(&KV_%04d.DAT)", i + 1, name.c_str(), n)));
+        m_items->addItem(
+            QString::fromStdString(Format("%02d  %s(&KV_%04d.DAT)", i + 1, name.c_str(), n)));
     }
     m_items->setCurrentIndex(remembered < count ? remembered : -1);
     if (selectLast)
@@ -223,7 +244,8 @@ void CItemBar::FillItemCombos(int selectLast, int skipNames) {
 void CItemBar::SetItemTitle() {
     if (!m_pFrame || m_nType < 0 || m_nType >= kMaxXiangMuType)
         return;
-    m_pFrame->setWindowTitle(QString::fromStdString(G_XiangMuType[m_nType].name + VariantSuffix(G_nVariant)));
+    m_pFrame->setWindowTitle(
+        QString::fromStdString(G_XiangMuType[m_nType].name + VariantSuffix(G_nVariant)));
 }
 
 const CJsResultItem *CItemBar::SelectedResult() const {
@@ -255,7 +277,8 @@ void CItemBar::OnItemChanged() {
 
 void CItemBar::ComputeItem(int newItem) {
     const int sel = m_items->currentIndex();
-    const int count = (m_nType >= 0 && m_nType < CGongCheng::kTypes) ? G_GongCheng.m_nCount[m_nType] : 0;
+    const int count =
+        (m_nType >= 0 && m_nType < CGongCheng::kTypes) ? G_GongCheng.m_nCount[m_nType] : 0;
     if (sel < 0 || sel >= count) {
         KvMessageBox("请先点“增加”按钮增加一个项目，再点计算。", std::string(), MB_OK);
         return;
@@ -264,7 +287,8 @@ void CItemBar::ComputeItem(int newItem) {
     if (!frame)
         return;
     const std::string base = Format("&KV_%04d", G_GongCheng.m_nNumber[m_nType][sel]);
-    frame->SetCurrentItem(Format("%s %d", G_XiangMuType[m_nType].name.c_str(), sel + 1), base, newItem);
+    frame->SetCurrentItem(Format("%s %d", G_XiangMuType[m_nType].name.c_str(), sel + 1), base,
+                          newItem);
     frame->OnCommand(G_XiangMuType[m_nType].cmd);
     // A new item whose module wrote no data file is not kept.
     if (newItem == 1 && !ItemDataExists(base))
@@ -402,7 +426,9 @@ CItemBar *BarOf(CKvChildFrame *frame) {
 
 void InstallItemWindows() {
     KvViewFactories &f = ViewFactories();
-    f.itemBar = [](CSplitterFrame *frame) -> QWidget * { return new CItemBar(frame, frame->TypeIndex()); };
+    f.itemBar = [](CSplitterFrame *frame) -> QWidget * {
+        return new CItemBar(frame, frame->TypeIndex());
+    };
     f.activated = [previous = f.activated](CKvChildFrame *frame) {
         if (previous)
             previous(frame);

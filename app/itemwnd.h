@@ -26,21 +26,21 @@ class CSplitterFrame;
 // ---------------------------------------------------------------- result selector
 class CDlgSelChaXun : public QDialog {
     Q_OBJECT
-public:
+  public:
     static constexpr int IDD = 211;
     static constexpr int IDC_LIST = 3100;
 
     explicit CDlgSelChaXun(QWidget *parent = nullptr);
 
-    int m_nSel = -1;                     // chosen list index (-1: none)
-    CJsBaseData *m_pRecord = nullptr;    // the record whose results are listed
+    int m_nSel = -1;                  // chosen list index (-1: none)
+    CJsBaseData *m_pRecord = nullptr; // the record whose results are listed
     QListWidget *List() const { return m_list; }
 
-    void Fill();                // the record's labels, in order
-    void OnOK();                // shows the chosen drawing and closes; nothing without a choice
-    void OnDblClk();            // shows the chosen drawing, stays open
+    void Fill();     // the record's labels, in order
+    void OnOK();     // shows the chosen drawing and closes; nothing without a choice
+    void OnDblClk(); // shows the chosen drawing, stays open
 
-private:
+  private:
     void ShowChosen();
     QListWidget *m_list = nullptr;
 };
@@ -56,7 +56,7 @@ int ShowResults(CJsBaseData *record);
 // ---------------------------------------------------------------- item bar
 class CItemBar : public QWidget {
     Q_OBJECT
-public:
+  public:
     // Control and command ids of dialog bar 148.
     static constexpr int IDD = 148;
     static constexpr int IDC_ITEMS = 47647;
@@ -71,9 +71,9 @@ public:
 
     CItemBar(CSplitterFrame *frame, int typeIndex);
 
-    int m_nType = 1;                       // position of the window's type in G_XiangMuType
-    std::vector<CJsResultItem> m_results;  // results of the selected item
-    int m_nSelResult = 0;                  // position chosen in the results combo
+    int m_nType = 1;                      // position of the window's type in G_XiangMuType
+    std::vector<CJsResultItem> m_results; // results of the selected item
+    int m_nSelResult = 0;                 // position chosen in the results combo
 
     QComboBox *Items() const { return m_items; }
     QComboBox *Results() const { return m_resultsBox; }
@@ -96,7 +96,7 @@ public:
     // Makes this window's panes the targets of all results.
     void PointViewsHere();
 
-private:
+  private:
     const CJsResultItem *SelectedResult() const;
     void ClearViews();
     QPointer<CSplitterFrame> m_pFrame;

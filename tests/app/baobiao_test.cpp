@@ -1,4 +1,5 @@
-// The whole-project report puts the cover, a heading per item type and each item's first report in order, and asks before it replaces an existing one.
+// The whole-project report puts the cover, a heading per item type and each item's first report in
+// order, and asks before it replaces an existing one.
 #include "app/baobiao.h"
 #include "app/bbview_kv.h"
 #include "app/gongcheng.h"
@@ -17,7 +18,7 @@
 namespace {
 
 class ProjectReport : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(root_.isValid());
         oldExe_ = G_strExePath;
@@ -41,24 +42,27 @@ protected:
         G_GongCheng.m_nNumber[type][G_GongCheng.m_nCount[type]++] = number;
         char name[32];
         std::snprintf(name, sizeof name, "&KV_%04d.DAT", number);
-        ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + name, "KV_TEST\n##Name,项目\n##ChaXun,计算书," +
-                                                              std::string("a.dxf,") + report +
-                                                              "\n##ChaXun,第二,b.dxf,other.rtf\n##End\n"));
+        ASSERT_TRUE(KvWriteTextFile(
+            G_strWorkPath + name, "KV_TEST\n##Name,项目\n##ChaXun,计算书," + std::string("a.dxf,") +
+                                      report + "\n##ChaXun,第二,b.dxf,other.rtf\n##End\n"));
         ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + report, text + "\n"));
     }
-    static qsizetype At(const QString &all, const char *text) { return all.indexOf(QString::fromUtf8(text)); }
+    static qsizetype At(const QString &all, const char *text) {
+        return all.indexOf(QString::fromUtf8(text));
+    }
 
     QTemporaryDir root_;
     std::string oldExe_, oldWork_;
 };
 
 TEST_F(ProjectReport, CoverHeadingsAndItemReportsInTableOrder) {
-    ASSERT_TRUE(KvWriteTextFile(G_strExePath + "FM.RTF", "{\\rtf1\\ansi\\ansicpg936 封面文字\\par}"));
+    ASSERT_TRUE(
+        KvWriteTextFile(G_strExePath + "FM.RTF", "{\\rtf1\\ansi\\ansicpg936 封面文字\\par}"));
     Item(0, 1, "A.rtf", "顶板甲报告");
     Item(0, 2, "B.rtf", "顶板乙报告");
     Item(1, 3, "C.rtf", "外墙丙报告");
     Item(2, 4, "../D.rtf", "底板外部报告"); // not in the work directory: left out
-    G_GongCheng.m_nSelected[3] = 0;        // not selected: heading only
+    G_GongCheng.m_nSelected[3] = 0;         // not selected: heading only
     CBbView_KV view;
     KvScriptedResponder responder;
     CBbFrameReport report;
@@ -66,8 +70,9 @@ TEST_F(ProjectReport, CoverHeadingsAndItemReportsInTableOrder) {
     EXPECT_TRUE(responder.questions.empty());
 
     const QString all = view.toPlainText();
-    const qsizetype cover = At(all, "封面文字"), h1 = At(all, "1\t人防地下室顶板计算"), a = At(all, "顶板甲报告"),
-                    b = At(all, "顶板乙报告"), h2 = At(all, "2\t人防地下室外墙计算"), c = At(all, "外墙丙报告"),
+    const qsizetype cover = At(all, "封面文字"), h1 = At(all, "1\t人防地下室顶板计算"),
+                    a = At(all, "顶板甲报告"), b = At(all, "顶板乙报告"),
+                    h2 = At(all, "2\t人防地下室外墙计算"), c = At(all, "外墙丙报告"),
                     h3 = At(all, "3\t人防地下室底板计算"), h16 = At(all, "16\t人防柱截面配筋计算");
     EXPECT_EQ(cover, 0);
     EXPECT_LT(cover, h1);

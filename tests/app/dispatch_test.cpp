@@ -1,4 +1,5 @@
-// External programs are found through "toolhub.ini", started and waited for, and the wave-elimination command saves and shows its item only after its sizing program ran.
+// External programs are found through "toolhub.ini", started and waited for, and the
+// wave-elimination command saves and shows its item only after its sizing program ran.
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
 #include "app/dispatch.h"
@@ -18,7 +19,7 @@
 namespace {
 
 class Tools : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(root_.isValid());
         const std::string root = root_.path().toStdString();
@@ -29,7 +30,8 @@ protected:
         G_strWorkPath = root + "/work/";
         MakeDirectory(G_strExePath.c_str());
         MakeDirectory(G_strWorkPath.c_str());
-        oldSink_ = SetMessageSink([this](int c, const std::string &t) { messages_.emplace_back(c, t); });
+        oldSink_ =
+            SetMessageSink([this](int c, const std::string &t) { messages_.emplace_back(c, t); });
     }
     void TearDown() override {
         SetMessageSink(oldSink_);
@@ -37,12 +39,15 @@ protected:
         G_strWorkPath = oldWork_;
         unsetenv("KV_WINDIR");
     }
-    void Toolhub(const std::string &text) { ASSERT_TRUE(KvWriteTextFile(G_strExePath + "toolhub.ini", text)); }
+    void Toolhub(const std::string &text) {
+        ASSERT_TRUE(KvWriteTextFile(G_strExePath + "toolhub.ini", text));
+    }
     // A program that leaves a mark file in the work directory.
     void Program(const std::string &relPath) {
         const std::string path = G_strExePath + relPath;
         MakeDirectory(path.substr(0, path.rfind('/')).c_str());
-        ASSERT_TRUE(KvWriteTextFile(path, "#!/bin/sh\necho ran > \"" + G_strWorkPath + "ran.txt\"\n"));
+        ASSERT_TRUE(
+            KvWriteTextFile(path, "#!/bin/sh\necho ran > \"" + G_strWorkPath + "ran.txt\"\n"));
         QFile::setPermissions(QString::fromStdString(path),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -89,7 +94,7 @@ TEST_F(Tools, LoadProgramRunsToItsEndOrReportsThatItCannotStart) {
 
 // The wave-elimination record as the command sees it.
 class KuoSan : public CJsBaseData {
-public:
+  public:
     int SetFileName(const std::string &base) override {
         m_strFileName = base;
         ClearResults();
@@ -106,9 +111,11 @@ TEST_F(Tools, WaveEliminationSavesOnlyAfterItsProgramRan) {
         SetMessageSink([this](int c, const std::string &t) { messages_.emplace_back(c, t); });
     KuoSan rec;
     int books = 0, sketches = 0;
-    KvWaveEliminationModule module{&rec, [&] {
+    KvWaveEliminationModule module{&rec,
+                                   [&] {
                                        ++books;
-                                       KvWriteTextFile(G_strWorkPath + rec.m_strFileName + ".rtf", "消波计算书\n");
+                                       KvWriteTextFile(G_strWorkPath + rec.m_strFileName + ".rtf",
+                                                       "消波计算书\n");
                                    },
                                    [&] { ++sketches; }};
     // A new item asks for its title first.

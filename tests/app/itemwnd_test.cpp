@@ -1,4 +1,6 @@
-// Item-type windows add, delete and compute items through the command dispatch, bind module records as the handler patterns say, show results and export them, and use file names from data files only inside the work directory.
+// Item-type windows add, delete and compute items through the command dispatch, bind module records
+// as the handler patterns say, show results and export them, and use file names from data files
+// only inside the work directory.
 #include "app/baobiao.h"
 #include "app/bbview_kv.h"
 #include "app/childframes.h"
@@ -31,7 +33,7 @@ namespace {
 // The test module's record: one value line after its tag; two results named
 // after the file base.
 class TestRecord : public CJsBaseData {
-public:
+  public:
     int value = 0;
     int loads = 0, saves = 0;
     int SetFileName(const std::string &base) override {
@@ -66,7 +68,7 @@ public:
 };
 
 class TestDlg : public QDialog {
-public:
+  public:
     explicit TestDlg(QWidget *parent) : QDialog(parent) {}
     TestRecord *m_pRec = nullptr;
 };
@@ -91,7 +93,7 @@ void WriteDxf(const std::string &path) {
 }
 
 class ItemWindows : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(root_.isValid());
         const std::string root = root_.path().toStdString();
@@ -199,7 +201,8 @@ TEST_F(ItemWindows, AddComputeAndDeleteItems) {
     EXPECT_EQ(G_GongCheng.m_nCount[0], 1);
     EXPECT_EQ(Texts(bar->Items()), QStringList{QStringLiteral("01  顶板 1(&KV_0001.DAT)")});
     EXPECT_EQ(bar->Items()->currentIndex(), 0);
-    EXPECT_EQ(Texts(bar->Results()), (QStringList{QStringLiteral("简图"), QStringLiteral("内力图")}));
+    EXPECT_EQ(Texts(bar->Results()),
+              (QStringList{QStringLiteral("简图"), QStringLiteral("内力图")}));
 
     g_rec.value = 9;
     bar->OnCommand(CItemBar::ID_ADD);
@@ -242,7 +245,8 @@ TEST_F(ItemWindows, NewItemWithoutDataFileIsRemovedAndStaleFileOfItsNumberGoes) 
     CItemBar *bar = Bar(0);
     ASSERT_NE(bar, nullptr);
     // A data file left behind by a deleted item of number 1.
-    ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "&KV_0001.DAT", "KV_TEST\n3\n##Name,旧项目\n##End\n"));
+    ASSERT_TRUE(
+        KvWriteTextFile(G_strWorkPath + "&KV_0001.DAT", "KV_TEST\n3\n##Name,旧项目\n##End\n"));
     bar->OnCommand(CItemBar::ID_ADD);
     EXPECT_EQ(G_GongCheng.m_nCount[2], 0);
     EXPECT_FALSE(ItemDataExists("&KV_0001"));
@@ -255,8 +259,9 @@ TEST_F(ItemWindows, ReusedNumberStartsWithoutTheDeletedItemsReport) {
     OpenTypes({0});
     CItemBar *bar = Bar(0);
     // Left behind by a deleted item of number 1: its data file and its report.
-    ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "&KV_0001.DAT",
-                                "KV_TEST\n3\n##Name,旧项目\n##ChaXun,简图,&KV_0001.dxf,&KV_0001.rtf\n##End\n"));
+    ASSERT_TRUE(KvWriteTextFile(
+        G_strWorkPath + "&KV_0001.DAT",
+        "KV_TEST\n3\n##Name,旧项目\n##ChaXun,简图,&KV_0001.dxf,&KV_0001.rtf\n##End\n"));
     ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "&KV_0001.rtf", "旧项目的计算书\n"));
     bar->OnCommand(CItemBar::ID_ADD); // the dialog is closed at once: nothing computed
     EXPECT_FALSE(if_file_exist((G_strWorkPath + "&KV_0001.rtf").c_str()));
@@ -299,7 +304,8 @@ TEST_F(ItemWindows, ResultsAreShownAndExported) {
     bar->OnCommand(CItemBar::ID_TO_WORD);
     ASSERT_EQ(responder_.opened.size(), 1u);
     EXPECT_EQ(responder_.opened[0], G_strWorkPath + "VnPrint2.doc");
-    EXPECT_TRUE(FileCompare((G_strWorkPath + "VnPrint2.doc").c_str(), (G_strWorkPath + "&KV_0001.rtf").c_str()));
+    EXPECT_TRUE(FileCompare((G_strWorkPath + "VnPrint2.doc").c_str(),
+                            (G_strWorkPath + "&KV_0001.rtf").c_str()));
 
     // When none of the ten names can be written, nothing is opened.
     std::string stem = G_strWorkPath + "VnPrint2";
@@ -323,8 +329,9 @@ TEST_F(ItemWindows, FileNamesFromDataFilesStayInTheWorkDirectory) {
     // Files one level above the work directory that a data file points at.
     WriteDxf(root_.path().toStdString() + "/x.dxf");
     KvWriteTextFile(root_.path().toStdString() + "/x.rtf", "外部文件\n");
-    ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "&KV_0001.DAT",
-                                "KV_TEST\n1\n##Name,顶板 1\n##ChaXun,简图,../x.dxf,../x.rtf\n##End\n"));
+    ASSERT_TRUE(
+        KvWriteTextFile(G_strWorkPath + "&KV_0001.DAT",
+                        "KV_TEST\n1\n##Name,顶板 1\n##ChaXun,简图,../x.dxf,../x.rtf\n##End\n"));
     G_GongCheng.m_nCount[0] = 1;
     G_GongCheng.m_nNumber[0][0] = 1;
     OpenTypes({0});
@@ -345,7 +352,8 @@ TEST_F(ItemWindows, FileNamesFromDataFilesStayInTheWorkDirectory) {
     EXPECT_EQ(G_pCxView->GetDxf(), nullptr);
 
     // Nor does a report's drawing item.
-    G_pBbView->setPlainText(QString::fromStdString(std::string(kScriptBegin) + "InsertDxf=../x.dxf" + kScriptEnd));
+    G_pBbView->setPlainText(
+        QString::fromStdString(std::string(kScriptBegin) + "InsertDxf=../x.dxf" + kScriptEnd));
     G_pBbView->ExpandScripts();
     EXPECT_EQ(G_pBbView->toPlainText(), QStringLiteral("[图形文件不存在: ../x.dxf]"));
     EXPECT_EQ(G_pCxView->GetDxf(), nullptr);
@@ -391,7 +399,8 @@ TEST_F(ItemWindows, SingleCalculationWorksUnderABaseOfItsOwn) {
 
 TEST_F(ItemWindows, PatternBOffersResultsOnlyWhenNotCancelled) {
     RegisterCalcCommand(kvid::ID_CALC_CROSS_BEAMS, [](CMainFrame &f) {
-        KvRunRecordDialog<TestDlg>(f, kvid::ID_CALC_CROSS_BEAMS, g_rec, &TestDlg::m_pRec, KvPattern::B);
+        KvRunRecordDialog<TestDlg>(f, kvid::ID_CALC_CROSS_BEAMS, g_rec, &TestDlg::m_pRec,
+                                   KvPattern::B);
     });
     frame_->OnSingleMode();
     onDialog_ = [](TestDlg &) { return IDCANCEL; };
@@ -441,7 +450,7 @@ TEST_F(ItemWindows, SaveAfterPatternWritesTheDataFileWhenTheDialogCloses) {
     };
     Bar(0)->OnCommand(CItemBar::ID_ADD);
     EXPECT_EQ(seen_.newItem, 1);
-    EXPECT_FALSE(seen_.dataExisted); // no data file before the dialog
+    EXPECT_FALSE(seen_.dataExisted);       // no data file before the dialog
     EXPECT_EQ(G_GongCheng.m_nCount[0], 1); // written after it, so the item stays
     TestRecord back;
     ASSERT_TRUE(back.LoadData(ItemDataPath("&KV_0001").c_str()));
@@ -464,8 +473,9 @@ TEST_F(ItemWindows, FrameCommandsReachTheActiveWindow) {
     frame_->MdiArea()->setActiveSubWindow(Child(0));
     EXPECT_TRUE(frame_->OnCommand(kvid::ID_BB_MAKE));
     EXPECT_TRUE(if_file_exist((G_strWorkPath + "BaoBiao.RTF").c_str()));
-    EXPECT_TRUE(qobject_cast<QTextEdit *>(Child(0)->ReportView())->toPlainText().contains(
-        QStringLiteral("人防地下室顶板计算")));
+    EXPECT_TRUE(qobject_cast<QTextEdit *>(Child(0)->ReportView())
+                    ->toPlainText()
+                    .contains(QStringLiteral("人防地下室顶板计算")));
 
     // The project report goes to the word processor as a copy.
     EXPECT_TRUE(frame_->OnCommand(kvid::ID_BB_WORD));

@@ -9,10 +9,9 @@ TEST(BareName, OnlyNamesWithoutADirectoryPartAreAccepted) {
         const char *name;
         bool bare;
     } const cases[] = {
-        {"&KV_0001.dxf", true}, {"顶板 1.RTF", true},  {"a..b.dxf", true},
-        {"../x.dxf", false},    {"..\\x.dxf", false}, {"/etc/passwd", false},
-        {"sub/x.dxf", false},   {"C:x.dxf", false},   {"..", false},
-        {".", false},           {"", false},          {"x\n.dxf", false},
+        {"&KV_0001.dxf", true}, {"顶板 1.RTF", true},   {"a..b.dxf", true},   {"../x.dxf", false},
+        {"..\\x.dxf", false},   {"/etc/passwd", false}, {"sub/x.dxf", false}, {"C:x.dxf", false},
+        {"..", false},          {".", false},           {"", false},          {"x\n.dxf", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(KvIsBareFileName(c.name), c.bare) << c.name;
