@@ -3,6 +3,7 @@
 
 #include "matcodes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -52,9 +53,8 @@ int CFunKV::SelectBars(unsigned grade, int dMin, int dMax, int dPref, float As, 
     for (const auto &s : texts.GetSpacings())
         spacings.push_back(static_cast<float>(std::atoi(s.c_str())));
 
-    // A negative requirement needs no steel, like zero.
-    if (As < 0)
-        As = 0;
+    // A negative area is the over-reinforced marker (-1) of the section design: no
+    // count or spacing provides it, so no arrangement is chosen and the text is empty.
     if (mode == 1 && As == 0)
         As = kTinyArea;
 
@@ -70,7 +70,7 @@ int CFunKV::SelectBars(unsigned grade, int dMin, int dMax, int dPref, float As, 
         const float a = kPi * d * d * 0.25f;
         allowLarger = false;
         if (mode == 0) {
-            candidate.count = static_cast<int>(std::ceil(As / a));
+            candidate.count = std::max(0, static_cast<int>(std::ceil(As / a)));
             candidate.diameter = static_cast<float>(d);
             candidate.spacing = 0;
         } else {

@@ -20,7 +20,8 @@ class CFunKV {
     // Bar arrangement for a required area As (mode 0: mm², a number of bars;
     // mode 1: mm²/m, bars at a spacing), in the bar notation of CGangJin.
     // Returns 0 (result untouched) for a grade outside 1..4 or another mode, else 1;
-    // the result is "" when no candidate diameter fits.
+    // the result is "" when no candidate diameter fits, also for a negative As
+    // (the over-reinforced marker of the section design).
     static int SelectBars(unsigned grade, int dMin, int dMax, int dPref, float As, int mode,
                           std::string &result);
 

@@ -73,6 +73,9 @@ TEST(SelectBars, HandCheckedArrangements) {
         // the 7-entry list ends at 20 mm
         {"grade 1 has no 22 mm", 1, 22, 40, 22, 1000, 0, ""},
         {"grade 3 has 22 mm", 3, 22, 22, 22, 1000, 0, "3D22"},
+        // -1 marks an over-reinforced section: no spacing or count provides it
+        {"over-reinforced per metre", 2, 10, 16, 12, -1, 1, ""},
+        {"over-reinforced count", 2, 10, 16, 12, -1000, 0, ""},
     };
     for (const auto &c : cases) {
         std::string text = "old";
