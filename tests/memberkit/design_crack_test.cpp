@@ -93,6 +93,28 @@ TEST(MemberCrack, HydraulicCodeOf96AndBadInput) {
     EXPECT_EQ(lf.CalLieFeng(0, 60e6f, LF_BENDING, nullptr), 0.0f);
 }
 
+TEST(MemberCrack, Gbj10Of89KeepsPsiAtLeast04) {
+    // GBJ10-89: w = α·ψ·ν·σs/Es·(2.7c + 0.1d/ρte), ψ = 1.1 − 0.65ftk/(ρte·σs) held to
+    // 0.4 ≤ ψ ≤ 1.0 (the 0.2 floor came with GB50010-2002). C30: ftk = 2.0; ρte → 0.01.
+    Year y(89);
+    LF_JieMian s = Strip();
+    s.ftk = 2.0f;
+    struct Case {
+        double M, psi;
+    } cases[] = {
+        {45e6, 0.4},  // σs = 172.6: raw ψ = 0.347 → 0.4
+        {30e6, 0.4},  // σs = 115.1: raw ψ < 0 → 0.4
+        {80e6, 1.1 - 0.65 * 2.0 / (0.01 * 80e6 / (0.87 * 265 * 1131))}, // 0.668, inside
+    };
+    for (const Case &c : cases) {
+        const double sg = c.M / (0.87 * 265 * 1131);
+        CJsLieFen lf;
+        const float w = lf.CalLieFeng(0, static_cast<float>(c.M), LF_BENDING, &s);
+        EXPECT_NEAR(lf.psi, c.psi, 1e-4) << c.M;
+        EXPECT_NEAR(w, 2.1 * c.psi * 0.7 * sg / 2e5 * (2.7 * 25 + 0.1 * 12 / 0.01), 1e-4) << c.M;
+    }
+}
+
 TEST(MemberSecondOrder, CmEtaNsOfGb50010Of2010) {
     // M1 = 80, M2 = 100 kN·m, N = 1000 kN, 400×600 (h0 = 560), l0 = 6 m, ea = 20, C30:
     // l0/i = 34.6 > 34 − 12·0.8 = 24.4, so 6.2.4 applies: Cm = 0.7 + 0.3·0.8 = 0.94,

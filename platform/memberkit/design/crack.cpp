@@ -77,7 +77,8 @@ float CJsLieFen::CalLieFeng(float Nk, float Mk, int kind, const LF_JieMian *sec)
     if (kind != LF_AXIAL_TENSION && s->bf > b && s->hf > 0)
         Ate += (s->bf - b) * s->hf;
     rho_te = std::max(0.01f, As / Ate);
-    psi = std::clamp(1.1f - 0.65f * s->ftk / (rho_te * sg), 0.2f, 1.0f);
+    // ψ ≥ 0.2 under GB50010; GBJ10-89 keeps ψ ≥ 0.4
+    psi = std::clamp(1.1f - 0.65f * s->ftk / (rho_te * sg), code == 89 ? 0.4f : 0.2f, 1.0f);
     if (code == 89) {
         // GBJ10-89: w = α·ψ·ν·σs/Es·(2.7c + 0.1d/ρte), ν 0.7 ribbed / 1.0 plain
         alpha_cr = kind == LF_AXIAL_TENSION ? 2.7f : (kind == LF_ECC_TENSION ? 2.4f : 2.1f);
