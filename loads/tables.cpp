@@ -129,9 +129,12 @@ bool RoofUpperAllowed(int nuclearGrade) {
 float LookupQe1(int nuclearGrade, float cover, float span, int upperBuilding, int guifan) {
     if (nuclearGrade < 0 || nuclearGrade > 4 || !std::isfinite(cover))
         return NOT_IN_CODE;
-    const int k = int(2.0f * (cover - 0.00001f)); // toward zero
-    if (k < 0 || k > 5)
+    // Band k = 2·(h - 0.00001) toward zero, 0..5; tested before the cast so that
+    // a huge cover cannot overflow the integer.
+    const float x = 2.0f * (cover - 0.00001f);
+    if (!(x > -1.0f && x < 6.0f))
         return NOT_IN_CODE;
+    const int k = int(x);
     const int band = SpanBand(span);
     if (band < 0)
         return NOT_IN_CODE;

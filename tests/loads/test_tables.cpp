@@ -25,6 +25,9 @@ TEST(RoofTable, NuclearBandsAndEdges) {
         {3, 1.8f, 6.0f, 0, 2010, N},     {3, 0.8f, 8.0f, 0, 2002, 265},
         {4, 1.0f, 4.0f, 1, 2002, 460},   {4, 1.4f, 7.0f, 0, 2002, 430},
         {1, 1.0f, 2.99f, 0, 2010, N},    {1, 1.0f, 9.01f, 0, 2010, N},
+        // Covers far outside the table (the band is taken before any integer cast).
+        {1, -0.6f, 6.0f, 0, 2010, N},    {1, 1e30f, 6.0f, 0, 2010, N},
+        {1, -1e30f, 6.0f, 0, 2010, N},
     };
     for (auto &c : cases)
         EXPECT_EQ(LookupQe1(c.grade, c.h, c.L0, c.upper, c.guifan), c.expected)
