@@ -100,6 +100,27 @@ int KvRunSaveAfterCommand(CMainFrame &frame, int cmd, CJsBaseData &record, QDial
     return answer;
 }
 
+int KvRunEditorRecordCommand(
+    CMainFrame &frame, int cmd, CJsBaseData &record, const KvDialogFactory &make,
+    const std::function<void(const std::string &itemDataPath)> &copyEditorFiles) {
+    if (!frame.m_bProjectMode)
+        return KvRunRecordCommand(frame, cmd, record, make, KvPattern::B);
+    ShowResults(&G_EmptyJsData);
+    std::unique_ptr<QDialog> dlg = make ? make(frame, record) : nullptr;
+    if (!dlg)
+        return IDCANCEL;
+    KvBindRecordToItem(frame, record, cmd);
+    const int answer = KvDoModal(dlg.get());
+    dlg.reset();
+    const std::string base = frame.m_strItemBase;
+    const std::string dat = ItemDataPath(base);
+    if (record.m_strFileName != base && copyEditorFiles)
+        copyEditorFiles(dat);
+    record.SetFileName(base);
+    record.SaveData(dat.c_str());
+    return answer;
+}
+
 // ---------------------------------------------------------------- external programs
 
 std::string ResolveToolPath(const std::string &key, const std::string &builtinName) {

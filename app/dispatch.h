@@ -75,6 +75,16 @@ int KvRunRecordDialog(CMainFrame &frame, int cmd, Rec &record, Rec *Dlg::*member
 // given the dialog the record.
 int KvRunSaveAfterCommand(CMainFrame &frame, int cmd, CJsBaseData &record, QDialog *dlg);
 
+// A record dialog that works with the layout editor's model files (the rigid
+// frame): outside project mode as pattern B; in project mode bound as pattern
+// A, and after the dialog, when the user saved the record under a name of his
+// own (its file base is no longer the item base), `copyEditorFiles` gets the
+// item data file to copy the editor's model files to the item's names; then
+// the record is named after the item again and saved as the item's data.
+int KvRunEditorRecordCommand(
+    CMainFrame &frame, int cmd, CJsBaseData &record, const KvDialogFactory &make,
+    const std::function<void(const std::string &itemDataPath)> &copyEditorFiles);
+
 // ---------------------------------------------------------------- external programs
 // Full path of a feature's program or file: "toolhub.ini" in the program
 // directory, section "toolhub", `key`; a missing key or the value "default"

@@ -494,4 +494,35 @@ TEST_F(ItemWindows, ProjectReportInWordNeedsABuiltReport) {
     EXPECT_TRUE(responder_.questions.empty());
 }
 
+TEST_F(ItemWindows, EditorRecordCopiesModelFilesWhenSavedUnderAnotherName) {
+    std::vector<std::string> copies;
+    RegisterCalcCommand(kvid::ID_CALC_ROOF_SLAB, [&copies](CMainFrame &f) {
+        KvRunEditorRecordCommand(
+            f, kvid::ID_CALC_ROOF_SLAB, g_rec,
+            [](CMainFrame &fr, CJsBaseData &r) -> std::unique_ptr<QDialog> {
+                auto d = std::make_unique<TestDlg>(&fr);
+                d->m_pRec = static_cast<TestRecord *>(&r);
+                return d;
+            },
+            [&copies](const std::string &dat) { copies.push_back(dat); });
+    });
+    OpenTypes({0});
+    onDialog_ = [](TestDlg &) { return IDCANCEL; };
+    Bar(0)->OnCommand(CItemBar::ID_ADD);
+    EXPECT_TRUE(copies.empty()); // still under the item's name: nothing to copy
+
+    onDialog_ = [](TestDlg &d) {
+        d.m_pRec->value = 12;
+        d.m_pRec->SetFileName("my_frame"); // saved by the user as my_frame
+        return IDOK;
+    };
+    Bar(0)->OnCommand(CItemBar::ID_COMPUTE);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0], ItemDataPath("&KV_0001"));
+    EXPECT_EQ(g_rec.m_strFileName, "&KV_0001");
+    TestRecord back;
+    ASSERT_TRUE(back.LoadData(ItemDataPath("&KV_0001").c_str()));
+    EXPECT_EQ(back.value, 12);
+}
+
 } // namespace
