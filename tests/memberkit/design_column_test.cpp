@@ -280,6 +280,27 @@ TEST(MemberColumn, OldCodesOf89And96) {
     }
 }
 
+TEST(MemberColumn, Gbj10Of89MagnifiesWithItsOwnZeta1) {
+    // GBJ10-89: η = 1 + (l0/h)²·ζ1·ζ2·h0/(1400·ei), ζ1 = 0.2 + 2.7·ei/h0 ≤ 1,
+    // ζ2 = 1.15 − 0.01·l0/h. Strip 1000×500, as = 50 (h0 = 450, z = 400), C25
+    // (fcm = 13.5), II级 (fy = 310), l0 = 15 m (l0/h = 30, ζ2 = 0.85), N = 2700 kN,
+    // e0 = 95 < 0.3h0: ea = 0.12·(135 − 95) = 4.8, ei = 99.8, ζ1 = 0.7988 (0.5fc·A/N
+    // would give 1). x = N/(fcm·b) = 200 ≤ ξb·h0 = 244.9 and ≥ 2as': symmetric large
+    // eccentricity, As = (N·e − fcm·b·x·(h0 − x/2))/(fy'·z), e = η·ei + h/2 − as.
+    Year y(89);
+    const double N = 2.7e6, ei = 95 + 0.12 * (135 - 95), hh0 = 450;
+    const double z1 = 0.2 + 2.7 * ei / hh0, z2 = 1.15 - 0.01 * 30;
+    const double eta = 1 + 30.0 * 30.0 * z1 * z2 * hh0 / (1400 * ei); // 2.96
+    const double x = N / (13.5 * 1000);
+    const double e = eta * ei + 250 - 50;
+    PJ_COLUMN col;
+    col.Ini(25, 2, 1, 0, 50, 1, 1, 0, 0, 0);
+    col.set_value(static_cast<float>(N * 95), 0, 0, 0, static_cast<float>(-N), 1000, 500, 15000,
+                  0, 0, 2, 0);
+    col.PianLaYa();
+    EXPECT_NEAR(col.As, (N * e - 13.5 * 1000 * x * (hh0 - x / 2)) / (310 * 400.0), 1.0);
+}
+
 TEST(MemberColumn, MoreMomentNeverGivesLessSteel) {
     // The tension face never gets less; under compression neither do all four faces
     // together. (Under tension the far face may drop from the 0.25 % tension minimum

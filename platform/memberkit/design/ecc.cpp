@@ -104,7 +104,9 @@ EccResult EccDesign(const PjStrength &s, const EccInput &in) {
             const float lh = in.l0 / h;
             const float lim = (s.code == 2002 || s.code == 2008) ? 5.0f : 8.0f;
             if (lh > lim) {
-                const float z1 = std::min(1.0f, 0.5f * in.fc * A / Nc);
+                // ζ1 = 0.5fc·A/N (GB50010-2002, SL/T191-96); GBJ10-89: 0.2 + 2.7ei/h0
+                const float z1 = std::min(1.0f, s.code == 89 ? 0.2f + 2.7f * ei / h0
+                                                             : 0.5f * in.fc * A / Nc);
                 const float z2 = lh < 15.0f ? 1.0f : std::min(1.0f, 1.15f - 0.01f * lh);
                 eta = 1.0f + lh * lh * z1 * z2 * h0 / (1400.0f * ei);
             }
