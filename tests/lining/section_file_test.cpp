@@ -341,3 +341,41 @@ TEST(SectionRecord, ReinforcementSummaryAndReport) {
     EXPECT_EQ(text.find("采用的荷载效应组合"), text.rfind("采用的荷载效应组合"));
     EXPECT_EQ(-1, p.WriteSummary(nullptr));
 }
+
+// A section with its defaults writes the section's own lines in the record
+// layout, up to the first marker, exactly as written out here by hand; the
+// shape blocks follow the marker in their fixed order.
+TEST_F(SectionFile, DefaultSectionWritesTheRecordLayout) {
+    const char *const head = "HYDRAULIC_TUNNEL_LINING_V10\n"
+                             "3,1\n"  // section type, trace flag
+                             "10,3\n" // segments per member, revision
+                             // seismic: flag, r, k, T, c1, c2
+                             "0,3.000000,0.100000,0.200000,500.000000,500.000000\n"
+                             "1\n" // loads: symmetric; bottom side/right, lateral ×4, top side/right
+                             "0.000000,0.000000,0.000000,0.000000,0.000000,0.000000,70.000000,70.000000\n"
+                             "6.000000,0.000000,0.400000\n"   // internal head, external head, β
+                             "1,0.000000,70.000000\n"         // self weight, bottom and top middle
+                             "0.000000,24.000000,20.000000,60.000000,0.000000\n" // grouting, γ, …
+                             // situation: code, γ0 ultimate, combinations, three factors, γ0 service
+                             "0,1.000000,1,1.000000,0.950000,0.850000,1.000000\n"
+                             "12d20\n12d20\n"
+                             "1,1,1,25,2,1 1000.000000,1.000000,65.000000,0.400000,50.000000,1.000000,0,0\n"
+                             "荷载组合\n"
+                             "1.000000,0,0,0,0,1\n"
+                             "0,1,1.000000,1.000000\n1,1,1.000000,1.000000\n2,1,1.000000,1.000000\n"
+                             "3,1,1.000000,1.000000\n4,1,1.000000,1.000000\n5,1,1.000000,1.000000\n"
+                             "6,1,1.000000,1.000000\n7,1,1.000000,1.000000\n8,1,1.200000,1.000000\n"
+                             "TUNNEL_JMCS--截面参数\n"
+                             "0.500000,0.500000,0.500000,1.000000,200.000000,1.000000,23000.000000,10,"
+                             "1.000000,1,0.010000,1.000000\n";
+    CChenQiData d;
+    const std::string path = Path("default.chq");
+    ASSERT_EQ(1, d.SaveData(path.c_str()));
+    std::string text;
+    ASSERT_TRUE(KvReadTextFile(path, text));
+    EXPECT_EQ(head, text.substr(0, std::string(head).size()));
+    const size_t m2 = text.find("\nTUNNEL_JMCS--三心圆弧1\n"), m3 = text.find("\nTUNNEL_JMCS--老版本的数据\n");
+    ASSERT_NE(std::string::npos, m2);
+    ASSERT_NE(std::string::npos, m3);
+    EXPECT_LT(m2, m3);
+}
