@@ -205,6 +205,26 @@ TEST(MemberColumn, AxialRatioAndAxiallyLoadedSection) {
     EXPECT_NEAR(wall.As + wall.As1, 0.004 * 1000 * 250, 1e-2);
 }
 
+TEST(MemberColumn, StaticMinimumOfAllBarsByCodeYearAndGrade) {
+    // All longitudinal bars of a compression member: GB50010-2002 9.5.1 0.6 %, 0.1 less
+    // for HRB400/RRB400; GB50010-2010 8.5.1 0.60 % (300/335 MPa), 0.55 % (400), 0.50 %
+    // (500); both 0.1 more from C60. A light axial load leaves all bars at the minimum.
+    struct Case {
+        int year, con, rein;
+        double rho;
+    } cases[] = {{2002, 30, 2, 0.0060}, {2002, 30, 3, 0.0050}, {2002, 30, 4, 0.0050},
+                 {2002, 60, 3, 0.0060}, {2010, 30, 2, 0.0060}, {2010, 30, 3, 0.0055},
+                 {2010, 30, 5, 0.0050}, {2010, 60, 3, 0.0065}};
+    for (const Case &c : cases) {
+        Year y(c.year);
+        PJ_COLUMN col;
+        col.Ini(c.con, c.rein, 1, 0, 40, 1, 1, 0, 0, 0);
+        col.set_value(0, 0, 0, 0, -500e3f, 400, 600, 4000, 0, 0, 2, 0);
+        col.PianLaYa();
+        EXPECT_NEAR(col.Ast, c.rho * A, 1e-2) << c.year << " C" << c.con << " grade " << c.rein;
+    }
+}
+
 TEST(MemberColumn, ShearWithAxialForce) {
     Year y(2010);
     // GB50010-2010 6.3.12: λ = M/(V·h0) = 400e6/(300e3·560) = 2.381;

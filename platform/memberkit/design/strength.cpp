@@ -141,7 +141,7 @@ float MinTotal(const PjStrength &s, int rein, bool kv, bool wall) {
     else if (s.code == 2010)
         m = cls >= 500.0f ? 0.0050f : (cls >= 400.0f ? 0.0055f : 0.0060f);
     else
-        m = 0.0060f;
+        m = cls >= 400.0f ? 0.0050f : 0.0060f; // GB50010-2002 9.5.1: HRB400/RRB400 0.1 less
     if (!OldCode(s.code) && s.fcu >= 60.0f)
         m += 0.0010f;
     if (kv) {
