@@ -175,9 +175,12 @@ int WriteLxlResults(Box_LXL_STRUCT *r, const CLxlJiSuan *engine, LxlDesignTable 
             char cell[64];
             for (int c = 0; c < 3; ++c) {
                 if (R[c] < 0) {
-                    std::snprintf(cell, sizeof cell, "%15s", "——");
-                    top += cell;
-                    bottom += cell;
+                    // "%15s" counts the GBK bytes written to disk, not the UTF-8 ones.
+                    const std::string dash = "——";
+                    const std::string padded =
+                        std::string(15 - Utf8ToGbk(dash).size(), ' ') + dash;
+                    top += padded;
+                    bottom += padded;
                 } else {
                     std::snprintf(cell, sizeof cell, "%15.0f", R[c]);
                     top += cell;

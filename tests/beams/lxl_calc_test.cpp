@@ -154,3 +154,29 @@ TEST(LxlDraw, DeadLoadsStackBelowLiveLoads) {
         EXPECT_FLOAT_EQ(d.LoadRowOffset(), expected[i]) << i;
     }
 }
+
+TEST(LxlCalc, FailedSectionDashesFillTheirColumnsOnDisk) {
+    // A 30 mm deep span has no effective depth: every section fails and prints "——".
+    // The report is GBK on disk, where each of the three columns is 15 bytes wide.
+    Box_LXL_STRUCT r = TwoSpans(0.0f);
+    r.spans[1].height = 30;
+    int result = 0;
+    Report(r, &result);
+    ASSERT_EQ(result, 1);
+    std::ifstream f(TempDir() + "lxl.txt", std::ios::binary);
+    std::string line;
+    int rows = 0;
+    for (const std::string label : {"上部纵筋(mm2):", "下部纵筋(mm2):"}) {
+        const std::string gbkLabel = Utf8ToGbk(label), dashes = Utf8ToGbk("——");
+        f.clear();
+        f.seekg(0);
+        while (std::getline(f, line)) {
+            if (line.rfind(gbkLabel, 0) != 0 || line.find(dashes) == std::string::npos)
+                continue;
+            ++rows;
+            EXPECT_EQ(line.size(), gbkLabel.size() + 45) << GbkToUtf8(line);
+            EXPECT_EQ(line.substr(gbkLabel.size(), 15), std::string(11, ' ') + dashes);
+        }
+    }
+    EXPECT_EQ(rows, 2);
+}
