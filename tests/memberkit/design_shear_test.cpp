@@ -75,6 +75,19 @@ TEST(MemberShear, SpanCorrectionAndConcentratedLoad) {
     EXPECT_NEAR(r.Av, (V - 1.75 / 3 * ftd * b * h0) / (fyv * h0), 1e-4);
 }
 
+TEST(MemberShear, StaticBeamHasNoSpanCorrection) {
+    // The span correction ψ1 belongs to blast-loaded beams (GB50038-2005 4.10); a beam
+    // without the civil-defence flag keeps GB50010-2010 6.3.4: Vc = 0.7·ft·b·h0 with the
+    // static ft = 1.43 and fyv = 300, whatever its span.
+    Year y(2010);
+    const double V = 200e3;
+    PJ_BEAM_KV p;
+    p.Ini_Liang(30, 3, 2, 0, 40, 40, 0, 500, 6.0f, 1.0f, 0, 0, 1.0f, 0, 1.0f, 1.0f, 1.0f, 1.0f);
+    p.set_value(0, static_cast<float>(V), 0, 250, 500, 0, 1.2f, 0);
+    p.Sheer();
+    EXPECT_NEAR(p.Av, (V - 0.7 * 1.43 * b * h0) / (300 * h0), 1e-4);
+}
+
 TEST(MemberShear, DetailingAndSectionLimit) {
     Year y(2010);
     PJ_BEAM_KV p;

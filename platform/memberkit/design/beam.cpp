@@ -152,7 +152,7 @@ bool PJ_BEAM_KV::CheckSizes(const char *what) {
 float PJ_BEAM_KV::Psi1() const {
     // GB50038-2005 4.10: uniformly loaded blast-resistant beams,
     // ψ1 = 1 − (l/h0 − 8)/15, 0.6 ≤ ψ1 ≤ 1.0.
-    if (bPlate || iKvType != BEAM_KV_MEMBER || lambda > 0 || !(fSpan > 0))
+    if (!bKv || bPlate || iKvType != BEAM_KV_MEMBER || lambda > 0 || !(fSpan > 0))
         return 1.0f;
     const float h0 = h - iAs;
     const float p = 1.0f - (fSpan * 1000.0f / h0 - 8.0f) / 15.0f;
