@@ -2,9 +2,11 @@
 #include "corekit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -12,6 +14,10 @@ namespace {
 constexpr std::size_t kMaxVertices = 1000000;   // per polyline
 constexpr std::size_t kMaxEntities = 20000000;  // per drawing
 constexpr std::size_t kMaxTableEntries = 100000;
+// Distinct layers, line types and text styles a file may bring in; real
+// drawings use a few hundred. Names are looked up through a hash index, so a
+// file naming a new layer on every entity cannot make reading quadratic.
+constexpr std::size_t kMaxNames = 4096;
 
 // ---------------------------------------------------------------- writing
 class Out {
@@ -531,6 +537,53 @@ int DXF::ReadDxfText(const std::string &utf8, const char *nameForMessages) {
     DxfEntity poly;
     std::string damage;
 
+    // Table indices by upper-case name as read. Every entry the reader makes is
+    // indexed here, so a name not found is new; past kMaxNames it gets -1.
+    std::unordered_map<std::string, int> layerIdx{{"0", 0}};
+    std::unordered_map<std::string, int> ltypeIdx{{"BYLAYER", 0}, {"BYBLOCK", 0}, {"CONTINUOUS", 1}};
+    std::unordered_map<std::string, int> styleIdx{{"STANDARD", 0}};
+    auto upper = [](std::string s) {
+        for (char &c : s)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    auto tooMany = [&]() {
+        if (damage.empty())
+            damage = "图层、线型或字型太多";
+        return -1;
+    };
+    auto layerOf = [&](const std::string &name) -> int {
+        const std::string &n = name.empty() ? std::string("0") : name;
+        const std::string key = upper(n);
+        if (auto it = layerIdx.find(key); it != layerIdx.end())
+            return it->second;
+        if (m_layers.size() >= kMaxNames)
+            return tooMany();
+        const int i = LayerIndex(n.c_str());
+        layerIdx.emplace(key, i);
+        return i;
+    };
+    auto ltypeOf = [&](const std::string &name) -> int {
+        const std::string key = upper(name);
+        if (auto it = ltypeIdx.find(key); it != ltypeIdx.end())
+            return it->second;
+        if (m_ltypes.size() >= kMaxNames)
+            return tooMany();
+        const int i = LineTypeIndex(name.c_str());
+        ltypeIdx.emplace(key, i);
+        return i;
+    };
+    auto styleOf = [&](const std::string &name) -> int {
+        const std::string key = upper(name);
+        if (auto it = styleIdx.find(key); it != styleIdx.end())
+            return it->second;
+        if (m_styles.size() >= kMaxNames)
+            return tooMany();
+        const int i = StyleIndex(name.c_str());
+        styleIdx.emplace(key, i);
+        return i;
+    };
+
     auto finishPolyline = [&]() {
         if (inPolyline && poly.verts.size() >= 2)
             m_ents.push_back(poly);
@@ -554,19 +607,46 @@ int DXF::ReadDxfText(const std::string &utf8, const char *nameForMessages) {
                 return;
             if (k == "LAYER" && !q.name.empty()) {
                 const int c = CleanColor(q.color); // a layer without a colour is white
-                const int i = Add_Layer(q.name.c_str(), (c >= 1 && c <= 255) ? c : 7,
-                                        q.ltype.empty() ? nullptr : q.ltype.c_str());
+                const int i = layerOf(q.name);
+                if (i < 0)
+                    return;
                 m_layers[i].color = (c >= 1 && c <= 255) ? c : 7;
-            } else if (k == "LTYPE" && !q.name.empty() && FindLineType(q.name.c_str()) < 0) {
+                const int lt = q.ltype.empty() ? 0 : ltypeOf(q.ltype);
+                if (lt >= 1)
+                    m_layers[i].ltype = lt;
+            } else if (k == "LTYPE" && !q.name.empty() && q.name != "BYLAYER" &&
+                       q.name != "BYBLOCK") {
+                const std::string key = upper(q.name);
+                if (ltypeIdx.count(key))
+                    return; // the first definition holds
+                if (m_ltypes.size() >= kMaxNames) {
+                    tooMany();
+                    return;
+                }
                 DxfLineType lt;
                 lt.name = q.name;
                 lt.description = q.desc;
                 lt.pattern = q.pattern;
-                if (lt.name != "BYLAYER" && lt.name != "BYBLOCK")
-                    m_ltypes.push_back(lt);
+                m_ltypes.push_back(lt);
+                ltypeIdx.emplace(key, static_cast<int>(m_ltypes.size()) - 1);
             } else if (k == "STYLE" && !q.name.empty()) {
-                Add_STyle(q.name.c_str(), q.font.c_str(), q.bigFont.c_str(), q.height,
-                          q.hasW1 ? q.wfactor : 1.0f);
+                const std::string key = upper(q.name);
+                auto it = styleIdx.find(key);
+                if (it == styleIdx.end() && m_styles.size() >= kMaxNames) {
+                    tooMany();
+                    return;
+                }
+                if (it == styleIdx.end()) {
+                    styleIdx.emplace(key, Add_STyle(q.name.c_str(), q.font.c_str(),
+                                                    q.bigFont.c_str(), q.height,
+                                                    q.hasW1 ? q.wfactor : 1.0f));
+                } else { // a later definition replaces the earlier one
+                    DxfStyle &s = m_styles[it->second];
+                    s.font = q.font.empty() ? "txt" : q.font;
+                    s.bigFont = q.bigFont;
+                    s.height = (std::isfinite(q.height) && q.height > 0) ? q.height : 0;
+                    s.widthFactor = (q.hasW1 && q.wfactor > 0) ? q.wfactor : 1.0f;
+                }
             }
             return;
         }
@@ -580,9 +660,9 @@ int DXF::ReadDxfText(const std::string &utf8, const char *nameForMessages) {
             return;
         }
         DxfEntity e;
-        e.layer = LayerIndex(q.layer.empty() ? "0" : q.layer.c_str());
+        e.layer = std::max(0, layerOf(q.layer));
         e.color = CleanColor(q.color);
-        e.ltype = q.ltype.empty() ? 0 : LineTypeIndex(q.ltype.c_str());
+        e.ltype = q.ltype.empty() ? 0 : std::max(0, ltypeOf(q.ltype));
         if (k == "VERTEX") {
             if (!inPolyline)
                 return;
@@ -629,7 +709,7 @@ int DXF::ReadDxfText(const std::string &utf8, const char *nameForMessages) {
             if (!(q.height > 0) || q.text.empty())
                 return;
             e.kind = DxfKind::Text;
-            e.style = StyleIndex(q.style.empty() ? "STANDARD" : q.style.c_str());
+            e.style = std::max(0, styleOf(q.style.empty() ? "STANDARD" : q.style));
             e.text = DecodeUnicodeEscapes(q.text);
             e.height = q.height;
             e.angle = q.angle;

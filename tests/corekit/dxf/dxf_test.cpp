@@ -275,6 +275,42 @@ TEST(DxfModel, DamagedFilesGiveAPartialDrawingAndAMessage) {
     EXPECT_TRUE(cap.lines.empty());
 }
 
+// A file naming a new layer, line type or style on every entity is read in
+// linear time: the tables stop growing at a bound, every entity is kept and the
+// excess is reported.
+TEST(DxfModel, FileWithEndlessNewTableNamesKeepsItsEntities) {
+    const int n = 6000;
+    struct Case {
+        const char *name;
+        const char *code; // group code naming the table entry
+        const char *entity;
+    };
+    const Case cases[] = {{"layers", "8", "LINE"}, {"line types", "6", "LINE"},
+                          {"text styles", "7", "TEXT"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string t = "0\nSECTION\n2\nENTITIES\n";
+        for (int i = 0; i < n; ++i)
+            t += std::string("0\n") + c.entity + "\n" + c.code + "\nN" + std::to_string(i) +
+                 "\n10\n0\n20\n0\n11\n1\n21\n1\n40\n1\n1\nx\n";
+        t += "0\nENDSEC\n0\nEOF\n";
+        Captured cap;
+        DXF d;
+        EXPECT_EQ(d.ReadDxfText(t, "many.dxf"), 0);
+        EXPECT_EQ(d.EntityCount(), n);
+        EXPECT_LT(d.Layers().size() + d.LineTypes().size() + d.Styles().size(), 4200u);
+        EXPECT_EQ(cap.lines.size(), 1u);
+        // the first names are kept as they were
+        const std::vector<DxfEntity> &e = d.Entities();
+        if (c.code[0] == '8')
+            EXPECT_EQ(d.Layers()[e[5].layer].name, "N5");
+        else if (c.code[0] == '6')
+            EXPECT_EQ(d.LineTypes()[e[5].ltype].name, "N5");
+        else
+            EXPECT_EQ(d.Styles()[e[5].style].name, "N5");
+    }
+}
+
 TEST(DxfModel, ReadsJustifiedTextsAndLightPolylines) {
     // hand-written: a centred text (72 = 1) and an LWPOLYLINE of another writer
     const std::string text =
