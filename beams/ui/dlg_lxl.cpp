@@ -2,6 +2,7 @@
 
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
+#include "app/dispatch.h"
 #include "app/dlghelpers.h"
 #include "app/mainframe.h"
 #include "app/report_convert.h"
@@ -618,19 +619,9 @@ void CBOXLXLJS::OnLoadTypeChanged() {
 }
 
 void OnCalcContinuousBeam(CMainFrame &frame) {
-    CBOXLXLJS dlg(&frame);
-    Box_LXL_STRUCT &r = G_BoxLxl;
-    if (frame.m_bProjectMode) {
-        r.m_strName = frame.m_strItemName;
-        r.SetFileName(frame.m_strItemBase);
-        const std::string dat = ItemDataPath(frame.m_strItemBase);
-        if (frame.m_bNewItem)
-            r.SaveData(dat.c_str());
-        else
-            r.LoadData(dat.c_str());
-    }
-    dlg.m_pBox = &r;
-    KvDoModal(&dlg);
+    // The shell's record-dialog road: the result selector hidden, the record bound to
+    // the current item (or, outside project mode, to a file base of its own).
+    KvRunRecordDialog<CBOXLXLJS>(frame, 33118, G_BoxLxl, &CBOXLXLJS::m_pBox);
 }
 
 void RegisterBeamCommands() { RegisterCalcCommand(33118, OnCalcContinuousBeam); }

@@ -1,6 +1,8 @@
 // The continuous-beam dialog offscreen: control rules, load checks and the compute road.
 #include "beams/ui/dlg_lxl.h"
 
+#include "app/kvmodal.h"
+#include "app/mainframe.h"
 #include "corekit.h"
 #include "winapi.h"
 
@@ -125,4 +127,36 @@ TEST_F(DialogFixture, ComputeWritesReportDrawingAndRecord) {
     ASSERT_EQ(back.LoadData((G_strWorkPath + "&KV_0003.dat").c_str()), 1);
     EXPECT_EQ(back.spanCount, 2);
     EXPECT_EQ(back.spans[1].loadCount, 1);
+}
+
+TEST(LxlCommand, SingleCalculationKeepsOffTheLastItemsFiles) {
+    // Outside project mode the command gives the record a file base of its own, so
+    // computing there never overwrites the data, report or drawing of a project item.
+    App();
+    const fs::path d = fs::temp_directory_path() / ("kv_lxlcmd_" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    setenv("KV_WINDIR", (d.string() + "/").c_str(), 1);
+    setenv("KV_USER_SETTINGS", (d.string() + "/user.ini").c_str(), 1);
+    G_strWorkPath = d.string() + "/";
+    G_BoxLxl.SetFileName("&KV_0003");
+    std::string seenBase;
+    int runs = 0;
+    {
+        KvModalScript script([&](QDialog *dlg) -> int {
+            auto *lxl = dynamic_cast<CBOXLXLJS *>(dlg);
+            if (lxl && lxl->m_pBox == &G_BoxLxl) {
+                ++runs;
+                seenBase = lxl->m_pBox->m_strFileName;
+            }
+            return IDCANCEL;
+        });
+        CMainFrame frame;
+        frame.m_bProjectMode = 0;
+        OnCalcContinuousBeam(frame);
+    }
+    unsetenv("KV_WINDIR");
+    unsetenv("KV_USER_SETTINGS");
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(seenBase, "KV_Single_33118");
+    EXPECT_EQ(G_BoxLxl.GetDxfFileName(0), "KV_Single_33118_LXL.DXF");
 }
