@@ -38,6 +38,8 @@ public:
     void Int(int code, int v) { Code(code, std::to_string(v)); }
     void Num(int code, double v) {
         char buf[80];
+        if (!std::isfinite(static_cast<float>(v))) // no "inf" in a file (extents of a huge drawing)
+            v = 0;
         // shortest fixed-point text that reads back to the same float, in the
         // C locale (no exponent: older CAD readers do not take one)
         auto r = std::to_chars(buf, buf + sizeof buf - 4, static_cast<float>(v),

@@ -275,6 +275,22 @@ TEST(DxfModel, DamagedFilesGiveAPartialDrawingAndAMessage) {
     EXPECT_TRUE(cap.lines.empty());
 }
 
+// A drawing whose extents overflow single precision still gives a file that reads back whole.
+TEST(DxfModel, HugeDrawingWritesOnlyFiniteNumbers) {
+    DXF d;
+    const std::string in = "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n10\n3e38\n20\n0\n40\n3e38\n"
+                           "0\nLINE\n10\n-3e38\n20\n0\n11\n0\n21\n1\n0\nENDSEC\n0\nEOF\n";
+    ASSERT_EQ(d.ReadDxfText(in, "huge.dxf"), 1);
+    const std::string out = d.ToDxfText();
+    EXPECT_EQ(out.find("inf"), std::string::npos);
+    EXPECT_EQ(out.find("nan"), std::string::npos);
+    Captured cap;
+    DXF back;
+    EXPECT_EQ(back.ReadDxfText(out, "huge.dxf"), 1);
+    EXPECT_EQ(back.EntityCount(), 2);
+    EXPECT_TRUE(cap.lines.empty());
+}
+
 // A file naming a new layer, line type or style on every entity is read in
 // linear time: the tables stop growing at a bound, every entity is kept and the
 // excess is reported.
