@@ -225,7 +225,11 @@ bool KvWriteProfileString(const std::string &section, const std::string &key,
     const std::string sec = Utf8ToGbk(section), k = Utf8ToGbk(key), v = Utf8ToGbk(value);
 
     std::string data;
-    ReadAll(file, data); // a missing file starts empty
+    std::error_code existsError;
+    // A missing file starts empty; one that exists but cannot be read is never
+    // overwritten with the single key.
+    if (!ReadAll(file, data) && fs::exists(file, existsError))
+        return false;
     std::vector<Line> lines = SplitLines(data);
     const std::string eol = data.find("\r\n") != std::string::npos ? "\r\n" : "\n";
 
