@@ -180,3 +180,34 @@ TEST(LxlCalc, FailedSectionDashesFillTheirColumnsOnDisk) {
     }
     EXPECT_EQ(rows, 2);
 }
+
+TEST(LxlCalc, RedistributedSupportXiCheck) {
+    // Two 6 m spans, 250×600, C30, β = 15 %: support moment 0.85·qL²/8. Hand values with
+    // the dynamic concrete strength fcd = 1.5 × 14.3 (GB50038-2005 table 4.2.3), h0 = 565:
+    // q = 40: M = 153.0, αs = M/(fcd·b·h0²) = 0.0894, ξ = 1 − √(1 − 2αs) = 0.094 < 0.10, and
+    //         M0.1 = fcd·b·0.1h0·0.95h0 = 162.6 < M/0.85 = 180.0, so the check applies;
+    // q = 30: M/0.85 = 135.0 < M0.1: not checked.
+    struct Case { const char *name; float q; int year; int minXi; bool warned; } cases[] = {
+        {"xi below 0.10", 40.0f, 2010, 1, true},
+        {"moment below the 0.1h0 moment", 30.0f, 2010, 1, false},
+        {"minimum check off", 40.0f, 2010, 0, false},
+        {"other code year", 40.0f, 2002, 1, false},
+    };
+    const int savedYear = G_guifan;
+    for (const auto &c : cases) {
+        G_guifan = c.year;
+        Box_LXL_STRUCT r = TwoSpans(15.0f);
+        r.checkMinXi = c.minXi;
+        for (int k = 0; k < 2; ++k) {
+            r.spans[k].loadCount = 1;
+            r.spans[k].loads[0].q1 = c.q;
+        }
+        int result = 0;
+        const std::string text = Report(r, &result);
+        ASSERT_EQ(result, 1) << c.name;
+        const bool warned = text.find("调幅后相对受压区高度: ξ=0.094 < 0.10") != std::string::npos;
+        EXPECT_EQ(warned, c.warned) << c.name;
+        EXPECT_EQ(text.find("本跨计算通过") == std::string::npos, c.warned) << c.name;
+    }
+    G_guifan = savedYear;
+}
