@@ -154,10 +154,12 @@ TEST(MemberBeam, OverReinforcedSingleAndDoublyReinforcedWithDuctilityLimit) {
         EXPECT_NE(std::string(buf, n).find("超筋"), std::string::npos);
     }
     // doubly with ξb: As = 2948 mm² is ρ = 2.56 % > 1.5 %, so GB50038-2005 4.10 limits
-    // x/h0 to 0.5/[β] = 1/6 ([β] = 3 for bending): As' = (M − α1fcd·b·h0²·ξ(1 − ξ/2))/(fyd·z)
-    const double xi = 1.0 / 6.0;
-    const double As1 = (M - fcd * b * h0 * h0 * xi * (1 - 0.5 * xi)) / (fyd * z); // 1524.7
-    const double As = (fcd * b * xi * h0 + fyd * As1) / fyd;                      // 2476.4
+    // the neutral-axis depth x/h0 = (ρ − ρ')fyd/(αc·fcd) to 0.5/[β] = 1/6 ([β] = 3 for
+    // bending, αc = 0.8 up to C50): the block depth ξ = 0.8/6 = 0.1333.
+    // As' = (M − α1fcd·b·h0²·ξ(1 − ξ/2))/(fyd·z)
+    const double xi = 0.8 / 6.0;
+    const double As1 = (M - fcd * b * h0 * h0 * xi * (1 - 0.5 * xi)) / (fyd * z); // 1805.4
+    const double As = (fcd * b * xi * h0 + fyd * As1) / fyd;                      // 2563.1
     p.Bent_SJ();
     EXPECT_EQ(p.if_CJCX(), 0);
     EXPECT_NEAR(p.As1, As1, 0.5);
@@ -175,6 +177,28 @@ TEST(MemberBeam, OverReinforcedSingleAndDoublyReinforcedWithDuctilityLimit) {
     q.Bent_SJ();
     const double As1c = (Mb - fcd * bb * h0b * h0b * xi * (1 - 0.5 * xi)) / (fyd * (h0b - 40));
     EXPECT_NEAR(q.As1, As1c, 0.5);
+}
+
+TEST(MemberBeam, DuctilityLimitCountsTheNeutralAxisDepth) {
+    // GB50038-2005 4.10: x/h0 = (ρ − ρ')fyd/(αc·fcd) ≤ 0.5/[β] with αc = β1. C80 (α1 = 0.94,
+    // β1 = 0.74, fcd = 1.4·35.9), HPB300 (fyd = 1.4·270): a singly reinforced design at
+    // ξ = 0.14 has ρ = ξ·α1fcd/fyd = 1.75 % > 1.5 % and x/h0 = ξ·α1/β1 = 0.178 > 1/6,
+    // although the block depth ξ itself is below 1/6: flagged.
+    CodeYear cy(2010);
+    const double a1fc = 0.94 * 1.4 * 35.9, fy300 = 1.4 * 270, xi = 0.14;
+    const double M = a1fc * 250 * 460.0 * 460.0 * xi * (1 - xi / 2);
+    PJ_BEAM_KV p;
+    IniBeam(p, 80, 1);
+    p.set_value(static_cast<float>(M), 0, 0, 250, 500, 0, 1.2f, 0);
+    p.Bent_DJ();
+    EXPECT_NEAR(p.As, a1fc * 250 * xi * 460 / fy300, 0.5);
+    EXPECT_EQ(p.if_CJCX(), 1);
+    EXPECT_EQ(p.bMsg2, 1);
+    // a lighter moment (ξ = 0.10, ρ = 1.25 %) is not limited
+    const double M2 = a1fc * 250 * 460.0 * 460.0 * 0.10 * (1 - 0.05);
+    p.set_value(static_cast<float>(M2), 0, 0, 250, 500, 0, 1.2f, 0);
+    p.Bent_DJ();
+    EXPECT_EQ(p.if_CJCX(), 0);
 }
 
 TEST(MemberBeam, SlabStripSignOfMomentOnlyChoosesTheFace) {

@@ -141,6 +141,27 @@ TEST(MemberColumn, DuctilityLimitOfLargeEccentricityUnderBlast) {
     EXPECT_EQ(st.if_CJCX(), 0);
 }
 
+TEST(MemberColumn, DuctilityLimitCountsTheNeutralAxisDepth) {
+    // N = 800 kN, M = 850 kN·m: the ξb design leaves (ρ − ρ')·fyd/fcd = 0.8ξb − N/(fcd·b·h0)
+    // = 0.220 (fcd = 21.45 without the 0.8) with ρ = 1.65 %; the neutral axis is 0.220/αc
+    // = 0.275 (αc = 0.8 up to C50) > 0.5/[β] = 0.25: flagged (GB50038-2005 4.10).
+    Year y(2010);
+    const double N = 800e3, e = 850e6 / N + 20 + 260;
+    const double As1 = (N * e - fcd * b * h0 * h0 * xib * (1 - 0.5 * xib)) / (fyd * z);
+    const double As = (fcd * b * xib * h0 + fyd * As1 - N) / fyd;
+    ASSERT_GT(As / (b * h0), 0.015);
+    const double xr = (As - As1) / (b * h0) * fyd / 21.45;
+    ASSERT_LT(xr, 0.25);
+    ASSERT_GT(xr / 0.8, 0.25);
+    PJ_COLUMN_FDC_KV col;
+    IniAsym(col);
+    col.set_value(850e6f, 0, 0, 0, -800e3f, 400, 600, 4000, 0, 0);
+    col.PianLaYa();
+    EXPECT_NEAR(col.Asx, As, 0.5);
+    EXPECT_EQ(col.if_CJCX(), 1);
+    EXPECT_EQ(col.bFail, 0);
+}
+
 TEST(MemberColumn, EccentricTension) {
     Year y(2010);
     // small eccentricity (e0 = 100 ≤ h/2 − as = 260): As = N·e'/(fy·z), e' = e0 + h/2 − as' = 360;

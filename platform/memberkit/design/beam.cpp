@@ -13,6 +13,8 @@ namespace {
 
 // GB50038-2005 4.10: a blast-loaded bending member whose tension ratio exceeds
 // 1.5 % keeps x/h0 ≤ 0.5/[β]; [β] = 3.0 for bending members (table 4.6.2).
+// x/h0 = (ρ − ρ')·fyd/(αc·fcd) with αc the β1 of the grade (0.8 up to C50), i.e. the
+// depth of the neutral axis: x/h0 = ξ·α1/β1 for the rectangular-block ξ.
 constexpr float kDuctileRatio = 0.015f;
 constexpr float kDuctility = 3.0f;
 
@@ -173,6 +175,7 @@ void PJ_BEAM_KV::BendRect(bool doubly, float bw, float hh, float bfc, float hfc,
     const float z = h0 - iAs1;
     const float a1fc = S.alpha1 * S.fc;
     const float Md = std::fabs(M) * S.gammaD;
+    const float xiDuct = 0.5f * S.beta1 / (S.alpha1 * kDuctility); // ξ at x/h0 = 0.5/[β]
     // Minimum areas: tension bars on the section less the compression flange
     // (GB50038-2005 table 4.11.7 note 3), compression face on the whole section.
     const float Amin = rou_min * (bw * hh + (bft > bw && hft > 0 ? (bft - bw) * hft : 0.0f));
@@ -202,10 +205,10 @@ void PJ_BEAM_KV::BendRect(bool doubly, float bw, float hh, float bfc, float hfc,
         }
         As_ = (a1fc * width * xi * h0 + Cf) / S.fy;
         if (bKv && iKvType != BEAM_KV_DOORFRAME && As_ / (bw * h0) > kDuctileRatio &&
-            xi > 0.5f / kDuctility) {
+            xi > xiDuct) {
             bCJCX = bOver = bMsg2 = 1;
             Msg2 = Fmt("受拉钢筋配筋率%.2f%%>1.5%%, x/h0=%.3f > 0.5/[β]=%.3f, 请加受压钢筋或加大截面 !",
-                       100.0 * As_ / (bw * h0), xi, 0.5 / kDuctility);
+                       100.0 * As_ / (bw * h0), xi * S.alpha1 / S.beta1, 0.5 / kDuctility);
         }
     } else {
         auto design = [&](float lim) {
@@ -222,9 +225,9 @@ void PJ_BEAM_KV::BendRect(bool doubly, float bw, float hh, float bfc, float hfc,
             return true;
         };
         bool ok = design(S.xib);
-        if (ok && bKv && As_ / (bw * h0) > kDuctileRatio && xi > 0.5f / kDuctility) {
+        if (ok && bKv && As_ / (bw * h0) > kDuctileRatio && xi > xiDuct) {
             xi = XiFromAlphaS(Mw / (a1fc * width * h0 * h0));
-            ok = design(std::min(S.xib, 0.5f / kDuctility)); // GB50038-2005 4.10
+            ok = design(std::min(S.xib, xiDuct)); // GB50038-2005 4.10
         }
         if (!ok) {
             bOver = bCJCX = bFail = bMsg1 = 1;

@@ -191,11 +191,12 @@ void PJ_COLUMN::Design1(float Md, float bw, float hh, float &At, float &Ac, int 
         MsgCJCX = "纵筋配筋率超过5%, 截面尺寸不足, 请加大截面 !";
     }
     // GB50038-2005 4.10: a blast-loaded large-eccentricity compression member whose
-    // tension ratio exceeds 1.5 % keeps x/h0 = (ρ − ρ')·fy/(α1·fc) ≤ 0.5/[β], [β] = 2.0.
+    // tension ratio exceeds 1.5 % keeps x/h0 = (ρ − ρ')·fy/(αc·fc) ≤ 0.5/[β], [β] = 2.0;
+    // αc is the β1 of the grade (0.8 up to C50): x is the depth of the neutral axis.
     const float h0 = hh - iAs;
     if (bDynamic && N < -kTiny && r.large && h0 > 0) {
         const float rho = At / (bw * h0), rho1 = Ac / (bw * h0);
-        const float xr = (rho - rho1) * S.fy / (S.alpha1 * S.fc);
+        const float xr = (rho - rho1) * S.fy / (S.beta1 * S.fc);
         if (rho > kDuctileRatio && xr > 0.5f / kDuctility) {
             bCJCX = 1;
             MsgCJCX = Fmt("受拉钢筋配筋率%.2f%%>1.5%%, x/h0=%.3f > 0.5/[β]=0.25, 请加大受压钢筋或截面 !",
