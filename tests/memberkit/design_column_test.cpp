@@ -342,6 +342,25 @@ TEST(MemberColumn, Gbj10Of89MagnifiesWithItsOwnZeta1) {
     EXPECT_NEAR(col.As, (N * e - 13.5 * 1000 * x * (hh0 - x / 2)) / (310 * 400.0), 1.0);
 }
 
+TEST(MemberColumn, OldCodesAxialCapacityHasNoFactor09) {
+    // GBJ10-89 / SL/T191-96: γd·N ≤ φ(fc·A + fy'·As') (the factor 0.9 came with
+    // GB50010-2002). 400×400, l0 = 4 m (l0/b = 10, φ = 0.98), C25 (fc = 12.5),
+    // II级 (fy' = 310), N = 3000 kN; γd = 1.2 under SL/T191-96, 1.0 under GBJ10-89.
+    struct Case {
+        int year;
+        double gd;
+    } cases[] = {{96, 1.2}, {89, 1.0}};
+    for (const Case &c : cases) {
+        Year y(c.year);
+        PJ_COLUMN col;
+        col.Ini(25, 2, 1, 0, 40, 1, 1, 0, 0, 0);
+        col.set_value(0, 0, 0, 0, -3000e3f, 400, 400, 4000, 0, 0, 2, 0);
+        col.PianLaYa();
+        EXPECT_EQ(col.bFullSection, 1);
+        EXPECT_NEAR(col.Ast, (c.gd * 3000e3 / 0.98 - 12.5 * 160000) / 310, 0.5) << c.year;
+    }
+}
+
 TEST(MemberColumn, MoreMomentNeverGivesLessSteel) {
     // The tension face never gets less; under compression neither do all four faces
     // together. (Under tension the far face may drop from the 0.25 % tension minimum

@@ -26,6 +26,10 @@ std::string Fmt(const char *f, double a = 0, double b = 0, double c = 0) {
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
+// Factor of the axial capacity 0.9φ(fc·A + fy'·As'): GB50010-2002 7.3.1 / GB50010-2010
+// 6.2.15; GBJ10-89 and SL/T191-96 have none.
+float AxialFactor(const PjStrength &s) { return pjr::OldCode(s.code) ? 1.0f : 0.9f; }
+
 } // namespace
 
 PJ_COLUMN::PJ_COLUMN() = default;
@@ -224,10 +228,10 @@ void PJ_COLUMN::PianLaYa() {
             Ast = std::max(Ast, 2.0f * pjr::MinTension(S, iRein, bDynamic, false) * A);
             MsgX = "轴心受拉";
         } else {
-            // GB50010-2010 6.2.15: N ≤ 0.9φ(fc·A + fy'·As')
+            // GB50010-2010 6.2.15: N ≤ 0.9φ(fc·A + fy'·As'); GBJ10-89 / SL/T191-96 without 0.9
             const float Nc = -N * S.gammaD;
             const float phi = pjr::StabilityPhi(l0 / std::min(b, h));
-            Ast = (Nc / (0.9f * phi) - S.fcA * fCompFactor * A) / S.fy1;
+            Ast = (Nc / (AxialFactor(S) * phi) - S.fcA * fCompFactor * A) / S.fy1;
             Ast = std::max(Ast, rou_all_min * A);
             MsgX = Fmt("轴心受压, φ=%.3f", phi);
         }
@@ -255,7 +259,8 @@ void PJ_COLUMN::PianLaYa() {
         // and the axial capacity N ≤ 0.9φ(fc·A + fy'·As') about the weaker axis (6.2.15)
         const float total = bSymmetric ? 2 * (Asx + Asy) : Asx + Asx1 + Asy + Asy1;
         const float phi = pjr::StabilityPhi(l0 / std::min(b, h));
-        const float axial = (-N * S.gammaD / (0.9f * phi) - S.fcA * fCompFactor * A) / S.fy1;
+        const float axial =
+            (-N * S.gammaD / (AxialFactor(S) * phi) - S.fcA * fCompFactor * A) / S.fy1;
         const float need = std::max(rou_all_min * A, axial);
         if (axial > 0.05f * A) {
             bCJCX = bFail = 1;
