@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -224,6 +226,168 @@ void ParseFormula(const std::string &f, int vertical, std::vector<Seg> &segs, in
     }
 }
 
+
+// Width of a UTF-8 text in half-width columns, as its GBK form counts it: a
+// Chinese character takes two, like its two bytes in a GBK text.
+int DisplayWidth(const std::string &utf8, size_t from, size_t to) {
+    int w = 0;
+    size_t i = from;
+    while (i < to) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            ++i;
+            ++w;
+            continue;
+        }
+        const std::string &e = EscapeNonAscii(NextCodePoint(utf8, i));
+        w += e.compare(0, 2, "\\u") == 0 ? 1 : static_cast<int>(e.size() / 4);
+    }
+    return w;
+}
+
+// vsnprintf of one conversion of a format into `out`.
+void AppendFormatted(std::string &out, const char *spec, ...) {
+    va_list ap;
+    va_start(ap, spec);
+    va_list ap2;
+    va_copy(ap2, ap);
+    char small[256];
+    int n = std::vsnprintf(small, sizeof small, spec, ap);
+    va_end(ap);
+    if (n >= static_cast<int>(sizeof small)) {
+        std::string big(static_cast<size_t>(n) + 1, '\0');
+        std::vsnprintf(big.data(), big.size(), spec, ap2);
+        out.append(big.data(), static_cast<size_t>(n));
+    } else if (n > 0) {
+        out.append(small, static_cast<size_t>(n));
+    }
+    va_end(ap2);
+}
+
+// printf for report texts: as vsnprintf, except that the width and precision
+// of "%s" count display columns (a Chinese character two), so that columns
+// padded with "%-12s" line up as they do in a GBK text.
+std::string FormatReportText(const char *format, va_list ap) {
+    std::string out;
+    const char *p = format;
+    while (*p) {
+        if (*p != '%') {
+            const char *q = std::strchr(p, '%');
+            if (!q)
+                q = p + std::strlen(p);
+            out.append(p, q);
+            p = q;
+            continue;
+        }
+        const char *start = p++;
+        if (*p == '%') {
+            out += '%';
+            ++p;
+            continue;
+        }
+        bool left = false;
+        while (*p && std::strchr("-+ #0", *p)) {
+            if (*p == '-')
+                left = true;
+            ++p;
+        }
+        int width = -1, prec = -1;
+        if (*p == '*') {
+            width = va_arg(ap, int);
+            if (width < 0) {
+                left = true;
+                width = -width;
+            }
+            ++p;
+        } else if (*p >= '0' && *p <= '9') {
+            width = 0;
+            while (*p >= '0' && *p <= '9')
+                width = std::min(width * 10 + (*p++ - '0'), 100000);
+        }
+        if (*p == '.') {
+            ++p;
+            prec = 0;
+            if (*p == '*') {
+                prec = va_arg(ap, int);
+                ++p;
+            } else {
+                while (*p >= '0' && *p <= '9')
+                    prec = std::min(prec * 10 + (*p++ - '0'), 100000);
+            }
+        }
+        std::string len;
+        while (*p && std::strchr("hlLqjzt", *p))
+            len += *p++;
+        const char conv = *p;
+        if (!conv)
+            break; // a format cut inside a conversion
+        ++p;
+        // the conversion with its width and precision as numbers
+        std::string spec(start, p);
+        if (spec.find('*') != std::string::npos) {
+            std::string flags(start + 1, start + 1 + std::strspn(start + 1, "-+ #0"));
+            if (left && flags.find('-') == std::string::npos)
+                flags += '-';
+            spec = "%" + flags + (width >= 0 ? std::to_string(width) : std::string()) +
+                   (prec >= 0 ? "." + std::to_string(prec) : std::string()) + len + conv;
+        }
+        switch (conv) {
+        case 's': {
+            const char *a = va_arg(ap, const char *);
+            std::string t = a ? a : "(null)";
+            size_t end = t.size();
+            if (prec >= 0) { // at most prec columns, never half a character
+                int w = 0;
+                size_t i = 0;
+                while (i < t.size()) {
+                    size_t j = i;
+                    NextCodePoint(t, j);
+                    int cw = DisplayWidth(t, i, j);
+                    if (w + cw > prec)
+                        break;
+                    w += cw;
+                    i = j;
+                }
+                end = i;
+            }
+            const int pad = std::max(0, width - DisplayWidth(t, 0, end));
+            if (!left)
+                out.append(static_cast<size_t>(pad), ' ');
+            out.append(t, 0, end);
+            if (left)
+                out.append(static_cast<size_t>(pad), ' ');
+            break;
+        }
+        case 'd': case 'i': case 'c':
+            if (len == "ll" || len == "q") AppendFormatted(out, spec.c_str(), va_arg(ap, long long));
+            else if (len == "l") AppendFormatted(out, spec.c_str(), va_arg(ap, long));
+            else if (len == "j") AppendFormatted(out, spec.c_str(), va_arg(ap, intmax_t));
+            else if (len == "z") AppendFormatted(out, spec.c_str(), va_arg(ap, size_t));
+            else if (len == "t") AppendFormatted(out, spec.c_str(), va_arg(ap, ptrdiff_t));
+            else AppendFormatted(out, spec.c_str(), va_arg(ap, int));
+            break;
+        case 'u': case 'o': case 'x': case 'X':
+            if (len == "ll" || len == "q") AppendFormatted(out, spec.c_str(), va_arg(ap, unsigned long long));
+            else if (len == "l") AppendFormatted(out, spec.c_str(), va_arg(ap, unsigned long));
+            else if (len == "j") AppendFormatted(out, spec.c_str(), va_arg(ap, uintmax_t));
+            else if (len == "z") AppendFormatted(out, spec.c_str(), va_arg(ap, size_t));
+            else if (len == "t") AppendFormatted(out, spec.c_str(), va_arg(ap, ptrdiff_t));
+            else AppendFormatted(out, spec.c_str(), va_arg(ap, unsigned));
+            break;
+        case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
+            if (len == "L") AppendFormatted(out, spec.c_str(), va_arg(ap, long double));
+            else AppendFormatted(out, spec.c_str(), va_arg(ap, double));
+            break;
+        case 'p':
+            AppendFormatted(out, spec.c_str(), va_arg(ap, void *));
+            break;
+        default: // %n and unknown conversions: written as they stand, no argument taken
+            out.append(start, p);
+            break;
+        }
+    }
+    return out;
+}
 } // namespace
 
 // ---------------------------------------------------------------- hooks, tables
@@ -478,24 +642,8 @@ int CRTF::InsertText(const char *format, ...) {
         return 0;
     va_list ap;
     va_start(ap, format);
-    va_list ap2;
-    va_copy(ap2, ap);
-    char small[1024];
-    int n = std::vsnprintf(small, sizeof small, format, ap);
+    std::string text = FormatReportText(format, ap);
     va_end(ap);
-    std::string text;
-    if (n < 0) {
-        va_end(ap2);
-        return 0;
-    }
-    if (n < static_cast<int>(sizeof small)) {
-        text.assign(small, n);
-    } else {
-        text.resize(n + 1);
-        std::vsnprintf(text.data(), text.size(), format, ap2);
-        text.resize(n);
-    }
-    va_end(ap2);
     AppendMarked(text, true);
     return 1;
 }

@@ -160,6 +160,37 @@ TEST_F(RtfTest, InlineMarks) {
     }
 }
 
+// Report columns padded with "%-12s" line up as in a GBK text: a Chinese
+// character fills two columns of the width, an ASCII one column.
+TEST_F(RtfTest, PaddedTextsCountChineseCharactersAsTwoColumns) {
+    struct Case {
+        const char *name;
+        std::string got, want;
+    };
+    auto fmt = [](auto... args) {
+        CRTF rtf;
+        rtf.InsertText(args...);
+        std::string t = RtfParse(rtf.GetRtf()).PlainText();
+        for (char &c : t)
+            if (static_cast<unsigned char>(c) == 0xA0) // never expected: padding is plain blanks
+                c = '?';
+        return t;
+    };
+    const Case cases[] = {
+        {"left", fmt("%-6s|", "左"), "左    |\n"},
+        {"right", fmt("%6s|", "左"), "    左|\n"},
+        {"heading row", fmt("%-4s%-10s%-10s|", " ", "轴向力", "N"), "    轴向力    N         |\n"},
+        {"wider than the width", fmt("%-2s|", "不满足"), "不满足|\n"},
+        {"precision never halves a character", fmt("%.3s|", "弯矩M"), "弯|\n"},
+        {"star width", fmt("%*s|%-*s|", 5, "左", 4, "ab"), "   左|ab  |\n"},
+        {"other conversions as printf",
+         fmt("%d %5.1f %ld %% %c %x %-3s %.3e", -7, 2.25, 123456789L, 'q', 255u, "a", 1234.5),
+         "-7   2.2 123456789 % q ff a   1.234e+03\n"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.got, c.want) << c.name;
+}
+
 TEST_F(RtfTest, StyleMarginAndEnvironment) {
     CRTF rtf;
     rtf.Push_ENV();
