@@ -259,7 +259,7 @@ bool CLxlJiSuan::BuildModel() {
 
     m_x.assign(m_n, 0.0f);
     for (int k = 0; k < s; ++k) {
-        if (r.spans[k].length <= 0.00001f) {
+        if (!(r.spans[k].length > 0.00001f)) { // also a length that is not a number
             tell_error(301, "梁跨长为零!");
             return false;
         }

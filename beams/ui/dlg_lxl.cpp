@@ -101,7 +101,7 @@ bool ReadInt(QLineEdit *e, int lo, int hi, int &out) {
 bool ReadFloat(QLineEdit *e, double lo, double hi, float &out) {
     bool ok = false;
     const double v = e->text().trimmed().toDouble(&ok);
-    if (!ok || v < lo || v > hi) {
+    if (!ok || !(v >= lo && v <= hi)) { // "nan" converts but lies in no range
         char buf[160];
         std::snprintf(buf, sizeof buf, "请输入一个介于 %g 和 %g 之间的数。", lo, hi);
         KvMessageBox(buf, std::string(), MB_OK | MB_ICONEXCLAMATION);

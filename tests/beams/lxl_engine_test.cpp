@@ -166,6 +166,8 @@ TEST(LxlEngine, RejectsInvalidModels) {
         {"one span free both ends", MakeBeam(1, L, kFree, kFree, {}), 301, "端支座形式有误!"},
         {"two spans free both ends", MakeBeam(2, L, kFree, kFree, {}), 301, "端支座形式有误!"},
         {"zero span", MakeBeam(2, 0, kSS, kSS, {}, 0, {6.0f, 0.0f}), 301, "梁跨长为零!"},
+        {"span length not a number", MakeBeam(2, 0, kSS, kSS, {}, 0, {6.0f, std::nanf("")}), 301,
+         "梁跨长为零!"},
     };
     for (auto &c : cases) {
         Recorder rec;

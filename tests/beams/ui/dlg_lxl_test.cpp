@@ -111,6 +111,18 @@ TEST_F(DialogFixture, OutOfRangeValueStopsTheExchange) {
     EXPECT_EQ(responder.questions.size(), 1u);
 }
 
+TEST_F(DialogFixture, NotANumberIsOutOfEveryRange) {
+    KvScriptedResponder responder;
+    for (int id : {1030, 1099, 1202}) {
+        dlg->RecordToControls();
+        E(id)->setText("nan");
+        EXPECT_EQ(dlg->ControlsToRecord(), 2) << id;
+    }
+    EXPECT_EQ(responder.questions.size(), 3u);
+    EXPECT_FLOAT_EQ(rec.spans[0].length, 6.0f);
+    EXPECT_FLOAT_EQ(rec.redistribution, 15.0f);
+}
+
 TEST_F(DialogFixture, ComputeWritesReportDrawingAndRecord) {
     KvScriptedResponder responder;
     rec.SetFileName("&KV_0003");
