@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kMaxDepth = 1000;          // deeper groups are counted, not kept
 constexpr size_t kMaxBinBytes = 64 << 20; // \binN larger than this is damage
+constexpr size_t kMaxCells = 64;          // cells of a row; the text of further ones joins the last
 
 enum class Dest { Normal, Skip, FontTbl, ColorTbl, Pict };
 
@@ -199,7 +200,13 @@ void Parser::EndCell() {
         m_cell.paras.push_back(std::move(m_para));
         m_para = RtfParagraph();
     }
-    m_cells.push_back(std::move(m_cell));
+    if (m_cells.size() >= kMaxCells) { // a damaged row of endless cells
+        auto &last = m_cells.back().paras;
+        last.insert(last.end(), std::make_move_iterator(m_cell.paras.begin()),
+                    std::make_move_iterator(m_cell.paras.end()));
+    } else {
+        m_cells.push_back(std::move(m_cell));
+    }
     m_cell = RtfCell();
 }
 

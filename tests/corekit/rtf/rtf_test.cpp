@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -406,6 +407,27 @@ TEST_F(RtfTest, GarbageNeverCrashesOrHangs) {
     EXPECT_EQ(RtfParse(inputs[12]).PlainText(), "text\n") << "deep nesting keeps its text";
     EXPECT_EQ(RtfParse(inputs[13]).PlainText(), "中文\n");
     EXPECT_EQ(RtfParse("{\\rtf1\\u-10179?\\u-8701?x}").PlainText(), "\xF0\x9F\x98\x83x\n");
+}
+
+// A damaged row of endless cells stays a row of a bounded number of cells
+// (the view builds a table column for each) and keeps all of its text.
+TEST_F(RtfTest, RowOfEndlessCellsIsBoundedAndKeepsItsText) {
+    std::string in = "{\\rtf1\\ansi\\trowd\\cellx1000\\cellx2000 ";
+    std::string want;
+    for (int i = 0; i < 5000; ++i) {
+        in += "\\intbl c" + std::to_string(i) + "\\cell ";
+        want += "c" + std::to_string(i);
+    }
+    in += "\\row}";
+    RtfDocument d = RtfParse(in);
+    ASSERT_EQ(d.blocks.size(), 1u);
+    ASSERT_TRUE(d.blocks[0].isRow);
+    EXPECT_LE(d.blocks[0].row.cells.size(), 64u);
+    std::string text = d.PlainText();
+    text.erase(std::remove_if(text.begin(), text.end(),
+                              [](char c) { return c == '\t' || c == ' ' || c == '\n'; }),
+               text.end());
+    EXPECT_EQ(text, want);
 }
 
 } // namespace
