@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -289,6 +290,15 @@ CBOXLXLJS::CBOXLXLJS(QWidget *parent) : CKvDialog(parent) {
 }
 
 CBOXLXLJS::~CBOXLXLJS() = default;
+
+void CBOXLXLJS::keyPressEvent(QKeyEvent *e) {
+    // Enter moves on to the next control, as the dialog's hidden default button does.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    CKvDialog::keyPressEvent(e);
+}
 
 QLineEdit *CBOXLXLJS::AddEdit(int id) {
     auto *e = new QLineEdit(this);

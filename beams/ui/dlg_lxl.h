@@ -8,6 +8,7 @@
 #include <memory>
 
 class QCheckBox;
+class QKeyEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -51,6 +52,7 @@ public:
 protected:
     void OnInitDialog() override;
     void reject() override { OnCancel(); }
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     QLineEdit *AddEdit(int id);

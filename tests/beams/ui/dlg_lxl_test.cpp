@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -121,6 +122,23 @@ TEST_F(DialogFixture, NotANumberIsOutOfEveryRange) {
     EXPECT_EQ(responder.questions.size(), 3u);
     EXPECT_FLOAT_EQ(rec.spans[0].length, 6.0f);
     EXPECT_FLOAT_EQ(rec.redistribution, 15.0f);
+}
+
+TEST_F(DialogFixture, EnterMovesOnInsteadOfClosing) {
+    dlg->show();
+    dlg->activateWindow();
+    E(1030)->setFocus();
+    QApplication::processEvents();
+    const bool focusWorks = E(1030)->hasFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(E(1030), &enter);
+    QApplication::processEvents();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->result(), 0);
+    if (focusWorks) {
+        EXPECT_FALSE(E(1030)->hasFocus()); // the focus went on
+    }
+    dlg->hide();
 }
 
 TEST_F(DialogFixture, ComputeWritesReportDrawingAndRecord) {
