@@ -19,6 +19,14 @@ constexpr double kDeg = kPi / 180.0;
 constexpr double kMinTextPx = 1.5;  // texts smaller than this are shown as a stroke
 constexpr double kBaseFontPx = 64;  // texts are shaped at this size and scaled
 
+// Truncates towards zero into 0..INT_MAX: the extents of a damaged drawing may
+// be infinite, and converting that (or NaN) to int is undefined.
+int TruncPixels(double v) {
+    if (!(v > 0))
+        return 0;
+    return v >= 2147483647.0 ? 2147483647 : static_cast<int>(v);
+}
+
 QColor AciTable(int i) {
     static const unsigned char base[10][3] = {
         {0, 0, 0},       {255, 0, 0},   {255, 255, 0}, {0, 255, 0},     {0, 255, 255},
@@ -313,10 +321,10 @@ DxfPictureExtents DxfPictureExtentsOf(const CFRect &m) {
     p.w = std::max(r.Width(), 0.00001f);
     p.h = std::max(r.Height(), 0.00001f);
     p.f = 2000.0f / (p.h < p.w ? p.w : p.h); // single precision, as the picture keeps it
-    p.extX = static_cast<int>(static_cast<double>(p.w) * static_cast<double>(p.f));
-    p.extY = static_cast<int>(static_cast<double>(p.h) * static_cast<double>(p.f));
-    p.himetricX = static_cast<int>(8.0 * static_cast<double>(p.w) * static_cast<double>(p.f));
-    p.himetricY = static_cast<int>(8.0 * static_cast<double>(p.h) * static_cast<double>(p.f));
+    p.extX = TruncPixels(static_cast<double>(p.w) * static_cast<double>(p.f));
+    p.extY = TruncPixels(static_cast<double>(p.h) * static_cast<double>(p.f));
+    p.himetricX = TruncPixels(8.0 * static_cast<double>(p.w) * static_cast<double>(p.f));
+    p.himetricY = TruncPixels(8.0 * static_cast<double>(p.h) * static_cast<double>(p.f));
     return p;
 }
 
@@ -344,8 +352,8 @@ QImage DxfToImage(const DXF &dxf, int longSide, const QColor &background, float 
     CFRect r;
     const bool any = dxf.GetFRect(&r) != 0;
     const double w = std::max<double>(r.Width(), 1e-5), h = std::max<double>(r.Height(), 1e-5);
-    const int iw = w >= h ? longSide : std::max(1, static_cast<int>(longSide * w / h));
-    const int ih = h > w ? longSide : std::max(1, static_cast<int>(longSide * h / w));
+    const int iw = w >= h ? longSide : std::clamp(TruncPixels(longSide * w / h), 1, longSide);
+    const int ih = h > w ? longSide : std::clamp(TruncPixels(longSide * h / w), 1, longSide);
     QImage img(any ? iw : longSide, any ? ih : longSide, QImage::Format_RGB32);
     img.fill(background);
     if (!any)

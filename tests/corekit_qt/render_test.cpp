@@ -47,6 +47,28 @@ TEST(DxfPicture, SinglePointStillGivesAPicture) {
     EXPECT_GT(p.extY, 0);
 }
 
+// A damaged drawing whose extents overflow to infinity still gives sizes in
+// range (never a negative picture size) and a small blank picture, no crash.
+TEST(DxfPicture, InfiniteExtentsGiveSizesInRange) {
+    const std::string in = "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n-3e38\n20\n0\n11\n3e38\n21\n"
+                           "3e38\n0\nCIRCLE\n10\n3e38\n20\n-3e38\n40\n3e38\n0\nENDSEC\n0\nEOF\n";
+    DXF d;
+    ASSERT_EQ(d.ReadDxfText(in, "huge.dxf"), 1);
+    const DxfPictureExtents p = DxfPictureExtentsOf(d.GetFRect());
+    for (int v : {p.extX, p.extY, p.himetricX, p.himetricY}) {
+        EXPECT_GE(v, 0);
+        EXPECT_LE(v, 16000);
+    }
+    const QImage pic = DxfToPicture(d);
+    EXPECT_LE(pic.width(), 2000);
+    EXPECT_LE(pic.height(), 2000);
+    const QImage img = DxfToImage(d, 300);
+    EXPECT_GE(img.width(), 1);
+    EXPECT_LE(img.width(), 300);
+    EXPECT_GE(img.height(), 1);
+    EXPECT_LE(img.height(), 300);
+}
+
 TEST(DxfRender, ImageIsDarkWhereALineWasDrawnAndWhiteElsewhere) {
     DXF d;
     d.Write_Line(0, 0, 0, 100, 0, 0, 0, "0", "7", nullptr);     // horizontal, through the middle
