@@ -331,6 +331,10 @@ std::string FormatReportText(const char *format, va_list ap) {
             spec = "%" + flags + (width >= 0 ? std::to_string(width) : std::string()) +
                    (prec >= 0 ? "." + std::to_string(prec) : std::string()) + len + conv;
         }
+        if (conv == 's' && len == "l") { // wide string: as printf writes it
+            AppendFormatted(out, spec.c_str(), va_arg(ap, const wchar_t *));
+            continue;
+        }
         switch (conv) {
         case 's': {
             const char *a = va_arg(ap, const char *);
@@ -358,7 +362,10 @@ std::string FormatReportText(const char *format, va_list ap) {
                 out.append(static_cast<size_t>(pad), ' ');
             break;
         }
-        case 'd': case 'i': case 'c':
+        case 'c': // char and wint_t both arrive as int
+            AppendFormatted(out, spec.c_str(), va_arg(ap, int));
+            break;
+        case 'd': case 'i':
             if (len == "ll" || len == "q") AppendFormatted(out, spec.c_str(), va_arg(ap, long long));
             else if (len == "l") AppendFormatted(out, spec.c_str(), va_arg(ap, long));
             else if (len == "j") AppendFormatted(out, spec.c_str(), va_arg(ap, intmax_t));
@@ -381,7 +388,13 @@ std::string FormatReportText(const char *format, va_list ap) {
         case 'p':
             AppendFormatted(out, spec.c_str(), va_arg(ap, void *));
             break;
-        default: // %n and unknown conversions: written as they stand, no argument taken
+        case '%':
+            out += '%';
+            break;
+        case 'n': // takes its pointer, stores nothing
+            (void)va_arg(ap, void *);
+            break;
+        default: // unknown conversions: written as they stand, no argument taken
             out.append(start, p);
             break;
         }

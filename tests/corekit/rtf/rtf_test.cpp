@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cwchar>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -187,6 +188,8 @@ TEST_F(RtfTest, PaddedTextsCountChineseCharactersAsTwoColumns) {
         {"other conversions as printf",
          fmt("%d %5.1f %ld %% %c %x %-3s %.3e", -7, 2.25, 123456789L, 'q', 255u, "a", 1234.5),
          "-7   2.2 123456789 % q ff a   1.234e+03\n"},
+        {"wide characters and strings", fmt("%c%lc|%ls|%lld", 'x', static_cast<wint_t>('y'), L"ab", 1LL << 40),
+         "xy|ab|1099511627776\n"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.got, c.want) << c.name;
@@ -415,8 +418,9 @@ TEST_F(RtfTest, RowOfEndlessCellsIsBoundedAndKeepsItsText) {
     std::string in = "{\\rtf1\\ansi\\trowd\\cellx1000\\cellx2000 ";
     std::string want;
     for (int i = 0; i < 5000; ++i) {
-        in += "\\intbl c" + std::to_string(i) + "\\cell ";
-        want += "c" + std::to_string(i);
+        const std::string n = std::to_string(i);
+        in.append("\\intbl c").append(n).append("\\cell ");
+        want.append("c").append(n);
     }
     in += "\\row}";
     RtfDocument d = RtfParse(in);
