@@ -12,6 +12,7 @@
 #include <QTextCharFormat>
 
 #include <cstdio>
+#include <cstring>
 
 const char *const CBbFrameReport::kHeadingText[kHeadings] = {
     "\n1\t人防地下室顶板计算\n",
@@ -35,6 +36,29 @@ const char *const CBbFrameReport::kHeadingText[kHeadings] = {
     "",
     "",
 };
+
+namespace {
+// Commands of the types the fixed headings name, in heading order.
+constexpr int kHeadingCmd[16] = {33111, 33112, 33113, 33114, 33115, 33116, 33117, 33118,
+                                 33119, 33120, 33121, 32816, 32817, 32818, 33122, 33123};
+} // namespace
+
+std::string CBbFrameReport::HeadingText(int i) {
+    if (i < 0 || i >= G_nXiangMuType || i >= kMaxXiangMuType)
+        return {};
+    const XiangMuType &type = G_XiangMuType[i];
+    std::string body;
+    for (int k = 0; k < 16 && body.empty(); ++k)
+        if (kHeadingCmd[k] == type.cmd) {
+            body = std::strchr(kHeadingText[k], '\t') + 1; // the text after the number
+            body.pop_back();                               // without its line end
+        }
+    if (body.empty())
+        body.append("人防").append(type.name).append("计算");
+    std::string text("\n");
+    text.append(std::to_string(i + 1)).append("\t").append(body).append("\n");
+    return text;
+}
 
 void CBbFrameReport::ReadResultList(const char *bareName) {
     m_nResultNum = ::ReadResultList(bareName, m_results);
@@ -61,8 +85,7 @@ int CBbFrameReport::OnMakeReport(CBbView_KV *view) {
     heading.setFontPointSize(kHeadingPoints);
     heading.setForeground(Qt::black);
     for (int i = 0; i < G_nXiangMuType && i < kMaxXiangMuType; ++i) {
-        if (i < kHeadings && *kHeadingText[i])
-            view->InsertStyledText(kHeadingText[i], -1, -1, heading);
+        view->InsertStyledText(HeadingText(i).c_str(), -1, -1, heading);
         if (i >= CGongCheng::kTypes || G_GongCheng.m_nSelected[i] != 1)
             continue;
         const int count = std::min(G_GongCheng.m_nCount[i], CGongCheng::kItemsPerType);

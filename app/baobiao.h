@@ -7,6 +7,7 @@
 
 #include "corekit.h"
 
+#include <string>
 #include <vector>
 
 class CBbView_KV;
@@ -16,6 +17,10 @@ class CBbFrameReport {
     static constexpr int kHeadings = 20;
     static const char *const kHeadingText[kHeadings];
     static constexpr double kHeadingPoints = 18.0; // 360 twips
+
+    // Heading of type i of the table in force: "\n<i+1>\t<text>\n", the text
+    // the fixed table gives the type's command, else "人防<name>计算".
+    static std::string HeadingText(int i);
 
     // Command 32839. Returns 1 when the report was built and saved.
     int OnMakeReport(CBbView_KV *view);

@@ -32,6 +32,7 @@ class ProjectReport : public ::testing::Test {
         G_GongCheng.Clear();
     }
     void TearDown() override {
+        SetXiangMuTypes(0);
         G_GongCheng.Clear();
         G_strExePath = oldExe_;
         G_strWorkPath = oldWork_;
@@ -132,6 +133,40 @@ TEST_F(ProjectReport, WithoutCoverOrItemsOnlyHeadingsAndAnswerNoKeepsTheOldRepor
     std::remove((G_strWorkPath + "BaoBiao.RTF").c_str());
     report.OnShowReport(&view);
     EXPECT_EQ(view.toPlainText(), QStringLiteral("视图内容"));
+}
+
+TEST_F(ProjectReport, HeadingsNameTheTypesOfTheVariantTableInForce) {
+    SetXiangMuTypes(1); // 顶板 底板 外墙 内墙 单元隔墙 临空墙 门框墙 连续梁 消波
+    Item(1, 1, "A.rtf", "底板甲报告");
+    CBbView_KV view;
+    KvScriptedResponder responder;
+    CBbFrameReport report;
+    ASSERT_EQ(report.OnMakeReport(&view), 1);
+    QString all = view.toPlainText();
+    const qsizetype h1 = At(all, "1\t人防地下室顶板计算"), h2 = At(all, "2\t人防地下室底板计算"),
+                    a = At(all, "底板甲报告"), h3 = At(all, "3\t人防地下室外墙计算"),
+                    h4 = At(all, "4\t人防内墙计算"), h5 = At(all, "5\t人防地下室防护单元隔墙计算"),
+                    h9 = At(all, "9\t人防消波计算");
+    EXPECT_NE(h1, -1);
+    EXPECT_LT(h1, h2);
+    EXPECT_LT(h2, a);
+    EXPECT_LT(a, h3);
+    EXPECT_LT(h3, h4);
+    EXPECT_LT(h4, h5);
+    EXPECT_LT(h5, h9);
+    EXPECT_EQ(At(all, "10\t"), -1); // nine types, nine headings
+    EXPECT_EQ(At(all, "井字梁"), -1);
+
+    SetXiangMuTypes(3); // 门框墙 衬砌 消波
+    G_GongCheng.Clear();
+    responder.Answer(IDYES);
+    ASSERT_EQ(report.OnMakeReport(&view), 1);
+    all = view.toPlainText();
+    EXPECT_NE(At(all, "1\t人防地下室门框墙计算"), -1);
+    EXPECT_NE(At(all, "2\t人防衬砌计算"), -1);
+    EXPECT_NE(At(all, "3\t人防消波计算"), -1);
+    EXPECT_EQ(At(all, "顶板"), -1);
+    EXPECT_EQ(At(all, "4\t"), -1);
 }
 
 } // namespace
