@@ -1,5 +1,6 @@
 #include "app/mainframe.h"
 
+#include "app/bbview_kv.h"
 #include "app/childframes.h"
 #include "app/gongcheng.h"
 #include "app/kvids.h"
@@ -376,8 +377,13 @@ bool CMainFrame::OnCommand(int id) {
         return true;
     }
     auto *child = qobject_cast<CKvChildFrame *>(m_pMdi->activeSubWindow());
-    if (child && ViewFactories().command)
-        return ViewFactories().command(child, id);
+    if (!child)
+        return false;
+    if (ViewFactories().command && ViewFactories().command(child, id))
+        return true;
+    // What no other part of the window took is the report view's (文字编辑, printing).
+    if (auto *report = qobject_cast<CBbView_KV *>(child->ReportView()))
+        return report->OnCommand(id);
     return false;
 }
 

@@ -488,6 +488,24 @@ TEST_F(ItemWindows, FrameCommandsReachTheActiveWindow) {
     EXPECT_EQ(responder_.questions.back().text, "计算书已打开!");
 }
 
+TEST_F(ItemWindows, ReportViewCommandsOfTheMenusReachTheReportView) {
+    OpenTypes({0});
+    frame_->MdiArea()->setActiveSubWindow(Child(0));
+    auto *report = qobject_cast<QTextEdit *>(Child(0)->ReportView());
+    ASSERT_NE(report, nullptr);
+    report->setPlainText(QStringLiteral("计算书内容"));
+    EXPECT_TRUE(frame_->OnCommand(12792)); // 文字编辑: 清除
+    EXPECT_TRUE(report->toPlainText().isEmpty());
+
+    frame_->OnReportMode();
+    frame_->MdiArea()->setActiveSubWindow(Child(0));
+    report = qobject_cast<QTextEdit *>(Child(0)->ReportView());
+    ASSERT_NE(report, nullptr);
+    report->setPlainText(QStringLiteral("计算书内容"));
+    EXPECT_TRUE(frame_->OnCommand(12792));
+    EXPECT_TRUE(report->toPlainText().isEmpty());
+}
+
 TEST_F(ItemWindows, ProjectReportInWordNeedsABuiltReport) {
     OnOpenReportInWord();
     EXPECT_TRUE(responder_.opened.empty());
