@@ -334,8 +334,10 @@ void CMainFrame::CreateMenus() {
                         33121, 0, 32816, 32817, 32818, 0, 33122, 33123, 0, 33124}),
         win, help};
     // Report window (138).
-    m_menus[IDR_REPORTWND] = {menu("返回(&R)", {ID_PROJECT_MODE}), menu("计算书", {ID_BB_MAKE, ID_BB_SHOW}),
-                              win, help};
+    m_menus[IDR_REPORTWND] = {
+        menu("控制", {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0, ID_PROJECT_MODE}),
+        menu("计算书", {ID_BB_MAKE, ID_BB_SHOW}),
+        menu("文字编辑", {32771, 32847, 32848, 32805, 32804, 12792}), help};
     SetMenuKind(IDR_MAINFRAME);
 }
 

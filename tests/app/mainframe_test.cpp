@@ -14,6 +14,8 @@
 #include "winapi.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QToolButton>
@@ -219,6 +221,30 @@ TEST_F(Shell, ModesOpenTheirWindowKindsAndBars) {
     EXPECT_EQ(frame_->NeiLiBar()->windowTitle(), QStringLiteral("人防内力配筋计算"));
     EXPECT_EQ(frame_->HeZaiBar()->windowTitle(), QStringLiteral("人防荷载计算[GB50038-2005]"));
     EXPECT_TRUE(frame_->HeZaiBar()->isWindow()); // floating
+}
+
+TEST_F(Shell, ReportWindowMenuCarriesPrintingReturnAndTheReportCommands) {
+    person_.path = Dir("p");
+    OpenFrame();
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    ASSERT_TRUE(frame_->OnCommand(kvid::ID_REPORT_MODE));
+    ASSERT_EQ(frame_->MenuKind(), kvid::IDR_REPORTWND);
+    std::vector<std::pair<QString, std::vector<int>>> menus;
+    for (QAction *m : frame_->menuBar()->actions()) {
+        std::vector<int> ids;
+        if (m->menu())
+            for (QAction *a : m->menu()->actions())
+                if (!a->isSeparator())
+                    ids.push_back(a->data().toInt());
+        menus.emplace_back(m->text(), ids);
+    }
+    ASSERT_GE(menus.size(), 4u);
+    EXPECT_EQ(menus[0].first, QStringLiteral("控制"));
+    EXPECT_EQ(menus[0].second, (std::vector<int>{57607, 57609, 57606, 33110}));
+    EXPECT_EQ(menus[1].first, QStringLiteral("计算书"));
+    EXPECT_EQ(menus[1].second, (std::vector<int>{32839, 32840}));
+    EXPECT_EQ(menus[2].first, QStringLiteral("文字编辑"));
+    EXPECT_EQ(menus[3].first, QStringLiteral("帮助"));
 }
 
 TEST_F(Shell, SingleCalculationWindowStaysWhileItIsTheOnlyOne) {
