@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -363,9 +364,24 @@ void RunAutoCAD_InsertFile(const std::string &path) {
     KvShellOpen(path);
 }
 
+namespace {
+// The user's own temporary directory: the per-user runtime directory (made
+// private by Qt when it has to create it). Never the shared temporary
+// directory, where another user could hold the fixed file name first.
+std::string UserTempDir() {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+              QStringLiteral("/KV");
+    if (dir.isEmpty() || !QDir().mkpath(dir))
+        return {};
+    return dir.toStdString();
+}
+} // namespace
+
 void CItemBar::OnInsertIntoCad() {
-    std::string temp = QDir::tempPath().toStdString();
-    if (temp.size() > kMaxTempDir)
+    std::string temp = UserTempDir();
+    if (temp.empty() || temp.size() > kMaxTempDir)
         return;
     if (temp.empty() || temp.back() != '/')
         temp += '/';

@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -317,10 +318,20 @@ TEST_F(ItemWindows, ResultsAreShownAndExported) {
     EXPECT_EQ(responder_.opened.size(), 1u);
     EXPECT_EQ(responder_.questions.back().text, "打开了太多计算书,请另存或关闭部分计算书!");
 
-    // The drawing goes to the CAD program as a copy in the temporary directory.
+    // The drawing goes to the CAD program as a copy in the user's own temporary
+    // directory (not the shared one, where another user could hold the name).
+    const QString run = root_.path() + QStringLiteral("/run");
+    ASSERT_TRUE(QDir().mkpath(run));
+    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray oldRun = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", run.toLocal8Bit());
     bar->OnCommand(CItemBar::ID_TO_CAD);
+    if (oldRun.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", oldRun);
     ASSERT_EQ(responder_.opened.size(), 2u);
-    const std::string temp = QDir::tempPath().toStdString() + "/~tb50~.dxf";
+    const std::string temp = run.toStdString() + "/~tb50~.dxf";
     EXPECT_EQ(responder_.opened[1], temp);
     EXPECT_TRUE(FileCompare(temp.c_str(), (G_strWorkPath + "&KV_0001.dxf").c_str()));
 }
