@@ -397,7 +397,9 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow *w) {
         return;
     }
     SetMenuKind(child->Kind());
-    setWindowTitle(m_strFrameTitle + QStringLiteral(" - ") + child->windowTitle());
+    // The application's title with the active document's; the project title
+    // "Vorn人防(<dir>)" stands only until a document window becomes active.
+    setWindowTitle(QStringLiteral("Vorn人防 - ") + child->windowTitle());
     if (ViewFactories().activated)
         ViewFactories().activated(child);
 }

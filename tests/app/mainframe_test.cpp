@@ -164,6 +164,15 @@ TEST_F(Shell, OpenedProjectTitlesTheFrameWithItsDirectory) {
     EXPECT_TRUE(Children().empty());
 }
 
+TEST_F(Shell, ActiveDocumentWindowReplacesTheProjectTitle) {
+    person_.path = Dir("t");
+    OpenFrame();
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    ASSERT_EQ(Children().size(), 2u);
+    frame_->MdiArea()->setActiveSubWindow(Children()[1]);
+    EXPECT_EQ(frame_->windowTitle(), QStringLiteral("Vorn人防 - 底板"));
+}
+
 TEST_F(Shell, CancelledStartLeavesNoProjectAndWritesNothing) {
     person_.confirmPath = false;
     G_nVariant = 3; // whatever was in force before, the program starts in the default variant
