@@ -150,7 +150,9 @@ int RunLoadProgramAndWait(const std::string &builtinName, const std::string &key
 
 void OnRebarSelection(CMainFrame &) {
     ShowResults(&G_EmptyJsData);
-    KvRunAndWaitForReady(KvResolvePath(ProgramDir() + "barpick.exe"), {});
+    const std::string program = KvResolvePath(ProgramDir() + "barpick.exe");
+    if (!KvRunAndWaitForReady(program, {}))
+        KvMessageBox("选筋程序不能运行:\n" + program, std::string(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &module) {

@@ -156,3 +156,16 @@ TEST_F(Tools, WaveEliminationSavesOnlyAfterItsProgramRan) {
 }
 
 } // namespace
+
+TEST_F(Tools, RebarSelectionSaysWhenItsProgramIsMissing) {
+    KvScriptedResponder responder;
+    CMainFrame frame;
+    OnRebarSelection(frame);
+    ASSERT_EQ(responder.questions.size(), 1u);
+    EXPECT_EQ(responder.questions[0].text.rfind("选筋程序不能运行:\n", 0), 0u);
+
+    Program("barpick.exe");
+    responder.questions.clear();
+    OnRebarSelection(frame);
+    EXPECT_TRUE(responder.questions.empty());
+}
