@@ -76,7 +76,8 @@ float RoofSlabDesignLoad(const BAN_JS_STRUCT &record);
 
 // Part of the superstructure weight W that counts on a floor slab
 // (GB50038-2005 4.9.3) by protection class 0 核6B级 … 4 核4级 and building
-// form 0 砌体结构, 1 钢砼外墙结构, 2 其它结构. −1 for an index outside the lists.
+// form 0 砌体结构, 1 钢砼外墙结构, 2 其它结构. NaN for an index outside the lists
+// (a negative W gives a negative W', so no number can mark them).
 float SuperstructureWeightTaken(float W, int protectionClass, int buildingForm);
 
 // Floor (GB50038-2005 4.9.3): q = W'/A + pw + qe − hs·γs − gb when W' ≠ 0,

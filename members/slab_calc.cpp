@@ -302,7 +302,7 @@ float RoofSlabDesignLoad(const BAN_JS_STRUCT &r) {
 
 float SuperstructureWeightTaken(float W, int cls, int form) {
     if (cls < 0 || cls > 4 || form < 0 || form > 2)
-        return -1.0f;
+        return std::nanf("");
     // GB50038-2005 4.9.3: share of the superstructure's self weight by
     // protection class (rows) and building form (砌体, 钢砼外墙, 其它).
     static const float kShare[5][3] = {
@@ -317,7 +317,7 @@ float SuperstructureWeightTaken(float W, int cls, int form) {
 
 int FloorSlabDesignLoad(const BAN_JS_STRUCT &r, float *q, std::string *why) {
     const float Wt = SuperstructureWeightTaken(r.m_fBuildingW, r.m_nClass, r.m_nBuildForm);
-    if (Wt < 0) {
+    if (std::isnan(Wt)) {
         if (why)
             *why = "抗力级别或上部建筑形式不对!";
         return 0;

@@ -4,6 +4,7 @@
 
 #include "matcodes.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -93,7 +94,7 @@ int WriteSlabLoads(FILE *fp, const BAN_JS_STRUCT &r) {
             "\t底板核武器爆炸等效静荷载,上部建筑物自重，顶板传来静荷载，防空地下室墙体(柱)自重\n");
         FloorClassLines(fp, r.m_nClass);
         float Wt = SuperstructureWeightTaken(r.m_fBuildingW, r.m_nClass, r.m_nBuildForm);
-        if (Wt < 0)
+        if (std::isnan(Wt)) // class or form outside the lists
             Wt = 0;
         Out(fp, "\t因此：\n");
         if (Wt != 0) {

@@ -433,6 +433,29 @@ TEST(SlabLoads, FloorDesignLoadByClassAndForm) {
     }
 }
 
+TEST(SlabLoads, NegativeBuildingWeightFollowsTheFormulaNotTheIndexCheck) {
+    // W = −2000 kN (class 核6级, full share) on 100 m²: q = −20 + 10 + 40 − 0 − 5 = 25,
+    // by the same formula as any W' ≠ 0; the class and form are valid.
+    BAN_JS_STRUCT r;
+    r.m_fBuildingW = -2000;
+    r.m_fFoundationA = 100;
+    r.m_fBuoyancy = 10;
+    r.m_fQe = 40;
+    r.m_fSoilT = 0;
+    r.m_fBaseWeight = 5;
+    r.m_nClass = 1;
+    r.m_nBuildForm = 0;
+    float q = 0;
+    std::string why;
+    ASSERT_EQ(FloorSlabDesignLoad(r, &q, &why), 1) << why;
+    EXPECT_NEAR(q, 25.0, 1e-4);
+    // W = −2 at half share gives W' = −1 exactly: still the formula.
+    r.m_fBuildingW = -2;
+    r.m_nClass = 2;
+    ASSERT_EQ(FloorSlabDesignLoad(r, &q, &why), 1) << why;
+    EXPECT_NEAR(q, -0.01 + 10 + 40 - 5, 1e-4);
+}
+
 TEST(SlabLoads, FloorLoadRefusesZeroAreaAndBadIndices) {
     BAN_JS_STRUCT r;
     r.m_fBuildingW = 5000;

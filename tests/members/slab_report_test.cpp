@@ -143,6 +143,12 @@ TEST(SlabReport, LoadDerivationOfRoofAndFloor) {
     t = Report(floor);
     EXPECT_TRUE(Has(t, "钢筋混凝土承重墙结构时，上部建筑物自重取标准值之半"));
     EXPECT_TRUE(Has(t, "\t= 4000.0/100.0"));
+    // A negative weight is shown in the formula the load was computed with.
+    floor.m_nClass = 1;
+    floor.m_fBuildingW = -2000;
+    t = Report(floor);
+    EXPECT_TRUE(Has(t, "\t= -2000.0/100.0 + 50.0 + 20.0"));
+    EXPECT_FALSE(Has(t, "\t底板荷载 = 底板等效静荷载 + 地下水浮力\n"));
 }
 
 TEST(SlabReport, FailedCalculationSaysSo) {
