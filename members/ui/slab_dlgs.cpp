@@ -78,6 +78,8 @@ enum : int {
     IDC_CANCEL = 2
 };
 const int kEdgeIds[4] = {IDC_EBOTTOM, IDC_ERIGHT, IDC_ETOP, IDC_ELEFT};
+// Largest float below 2^31: an integer field typed as a float stays castable to int.
+constexpr float kIntFieldLimit = 2147483520.0f;
 const int kMomentIds[4] = {IDC_MBOTTOM, IDC_MRIGHT, IDC_MTOP, IDC_MLEFT};
 
 void DefaultSendCommand(int id) {
@@ -196,7 +198,7 @@ CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CKvDialog(parent) {
     Reg(m_desc, IDC_DESC);
     form->addWidget(new QLabel(QStringLiteral("说明"), this), row, 0);
     form->addWidget(m_desc, row++, 1);
-    addEdit(IDC_BANNO, "板编号:", &m_fBanNo, true, -2147483647.0f, 2147483647.0f);
+    addEdit(IDC_BANNO, "板编号:", &m_fBanNo, true, -kIntFieldLimit, kIntFieldLimit);
     m_con = new QComboBox(this);
     Reg(m_con, IDC_CON);
     form->addWidget(new QLabel(QStringLiteral("砼强度等级:"), this), row, 0);
@@ -212,7 +214,7 @@ CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CKvDialog(parent) {
     m_upNote = new QLabel(QStringLiteral("(荷载方向向上)"), this);
     Reg(m_upNote, IDC_UPNOTE);
     form->addWidget(m_upNote, row++, 1);
-    addEdit(IDC_T, "板厚t(mm):", &m_fT, false, 0, 0);
+    addEdit(IDC_T, "板厚t(mm):", &m_fT, true, -kIntFieldLimit, kIntFieldLimit);
     addEdit(IDC_KMID, "跨中计算放大系数:", &m_fKMid, true, 0.0f, 100.0f);
     addEdit(IDC_KSUP, "支座计算放大系数:", &m_fKSup, true, 0.0f, 100.0f);
     addEdit(IDC_AS, "配筋计算as(mm):", &m_fAs, true, 0.0f, 32767.0f);

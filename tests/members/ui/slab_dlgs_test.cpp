@@ -149,6 +149,19 @@ TEST_F(SlabUi, BetaClampThicknessTruncationAndRangeRefusal) {
     ASSERT_FALSE(person.questions.empty());
     EXPECT_EQ(person.questions.back().text, "数据不对!");
     EXPECT_FALSE(std::filesystem::exists(dir_ / "Message.Box"));
+
+    // Integer fields typed beyond the int range (up to an infinite float) are refused,
+    // never cast into an undefined integer.
+    E(&dlg, 1068)->setText("6");
+    for (const char *big : {"3000000000", "1000000000000000000000000000000000000000000"}) {
+        E(&dlg, 1103)->setText(big);
+        EXPECT_EQ(dlg.ControlsToRecord(), 0) << big;
+        EXPECT_EQ(r.m_nT, 250) << big;
+        E(&dlg, 1103)->setText("250");
+        E(&dlg, 1362)->setText(big);
+        EXPECT_EQ(dlg.ControlsToRecord(), 0) << big;
+        E(&dlg, 1362)->setText("1");
+    }
 }
 
 TEST_F(SlabUi, FloorSlabCaptionLabelAndFiles) {
