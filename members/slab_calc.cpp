@@ -316,12 +316,12 @@ float SuperstructureWeightTaken(float W, int cls, int form) {
 }
 
 int FloorSlabDesignLoad(const BAN_JS_STRUCT &r, float *q, std::string *why) {
-    const float Wt = SuperstructureWeightTaken(r.m_fBuildingW, r.m_nClass, r.m_nBuildForm);
-    if (std::isnan(Wt)) {
+    if (r.m_nClass < 0 || r.m_nClass > 4 || r.m_nBuildForm < 0 || r.m_nBuildForm > 2) {
         if (why)
             *why = "抗力级别或上部建筑形式不对!";
         return 0;
     }
+    const float Wt = SuperstructureWeightTaken(r.m_fBuildingW, r.m_nClass, r.m_nBuildForm);
     float v;
     if (Wt != 0) {
         if (!(r.m_fFoundationA > 0)) {

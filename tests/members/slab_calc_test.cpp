@@ -454,6 +454,10 @@ TEST(SlabLoads, NegativeBuildingWeightFollowsTheFormulaNotTheIndexCheck) {
     r.m_nClass = 2;
     ASSERT_EQ(FloorSlabDesignLoad(r, &q, &why), 1) << why;
     EXPECT_NEAR(q, -0.01 + 10 + 40 - 5, 1e-4);
+    // A weight that is no number is refused as load data, not as a class or form.
+    r.m_fBuildingW = std::nanf("");
+    EXPECT_EQ(FloorSlabDesignLoad(r, &q, &why), 0);
+    EXPECT_EQ(why, "荷载数据不对!");
 }
 
 TEST(SlabLoads, FloorLoadRefusesZeroAreaAndBadIndices) {
