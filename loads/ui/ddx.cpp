@@ -30,7 +30,10 @@ bool ParseFloatText(const QString &text, float *out) {
     for (char ch : s)
         if (!(std::isdigit((unsigned char)ch) || ch == '.' || ch == '-' || ch == '+'))
             return false;
-    *out = float(v);
+    const float f = float(v);
+    if (!std::isfinite(f)) // beyond the float range
+        return false;
+    *out = f;
     return true;
 }
 

@@ -1,5 +1,6 @@
 // The load dialogs offscreen: an input change recomputes and the result pane shows the new text.
 #include "loads/ui/loads_ui.h"
+#include "loads/ui/ddx.h"
 
 #include "app/dlghelpers.h"
 #include "app/kvids.h"
@@ -375,4 +376,18 @@ TEST_F(LoadsUi, TableSheetShownOkLeavesThePagesAsTheyAre) {
     });
     RunDlgTableSheet(nullptr);
     EXPECT_EQ(script.titles.size(), 1u);
+}
+
+TEST(LoadsDdx, NumberTextsBeyondTheFloatRangeAreRefused) {
+    struct Case { const char *text; bool ok; } cases[] = {
+        {"12.5", true}, {"-3", true}, {"", false}, {"1e3", false}, {"nan", false},
+        {"400000000000000000000000000000000000000000", false}, // above FLT_MAX, finite as double
+    };
+    for (const auto &c : cases) {
+        float v = 7.0f;
+        EXPECT_EQ(kvloads_ui::ParseFloatText(QString::fromUtf8(c.text), &v), c.ok) << c.text;
+        if (!c.ok) {
+            EXPECT_EQ(v, 7.0f) << c.text;
+        }
+    }
 }
