@@ -205,6 +205,14 @@ TEST_F(SlabRecord, BadFilesLeaveTheRecordUnchanged) {
          }(),
          false},
         {"file cut short", okText.substr(0, okText.size() / 2), false},
+        {"side a of a thousand kilometres",
+         [&] {
+             std::string t = okText;
+             const size_t a = t.find("42.000000,") + 10;
+             t.replace(a, t.find(',', a) - a, "1000000.000000");
+             return t;
+         }(),
+         false},
         {"edge code 7",
          [&] {
              std::string t = okText;

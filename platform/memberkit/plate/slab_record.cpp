@@ -172,6 +172,14 @@ int BAN_JS_STRUCT::LoadData(const char *path) {
         tell_error1(6, "板数据文件 %s: 支承条件或内力方法不对", path);
         ok = false;
     }
+    // The slab dialog takes sides of 0.001 m to 100 m; a file beyond that (or not a
+    // number) would make the plan drawing run away.
+    constexpr float kMinSide = 0.001f, kMaxSide = 100.0f;
+    const auto sideOk = [&](float v) { return v >= kMinSide && v <= kMaxSide; };
+    if (ok && !(sideOk(r.m_fA) && sideOk(r.m_fB))) {
+        tell_error1(6, "板数据文件 %s: 板长a或板宽b不在0.001m到100m之间", path);
+        ok = false;
+    }
     if (ok)
         r.CJsBaseData::LoadData(fp); // a file without the common block keeps the name
     std::fclose(fp);
