@@ -21,16 +21,20 @@ function(kv_library name)
   endif()
 endfunction()
 
-# kv_tests(<name> DIR <dir> [DEPS ...]): one GoogleTest executable of every
-# .cpp under <dir>, registered with CTest.
+# kv_tests(<name> DIR <dir> [QT] [DEPS ...]): one GoogleTest executable of every
+# .cpp under <dir>, registered with CTest. QT adds the shared offscreen
+# QApplication for GUI tests.
 function(kv_tests name)
-  cmake_parse_arguments(KV "" "DIR" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(KV "QT" "DIR" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${KV_DIR}/*.cpp)
   foreach(ex ${KV_EXCLUDE})
     list(FILTER srcs EXCLUDE REGEX "${ex}")
   endforeach()
   if(NOT srcs)
     return()
+  endif()
+  if(KV_QT)
+    list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/qt_env.cpp)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${KV_DEPS} GTest::gtest GTest::gtest_main)

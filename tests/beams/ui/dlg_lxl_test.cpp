@@ -20,19 +20,10 @@
 namespace fs = std::filesystem;
 
 namespace {
-QApplication &App() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
-
 struct DialogFixture : ::testing::Test {
     Box_LXL_STRUCT rec;
     std::unique_ptr<CBOXLXLJS> dlg;
     void SetUp() override {
-        App();
         const fs::path d = fs::temp_directory_path() / ("kv_lxldlg_" + std::to_string(::getpid()));
         fs::create_directories(d);
         G_strWorkPath = d.string() + "/";
@@ -162,7 +153,6 @@ TEST_F(DialogFixture, ComputeWritesReportDrawingAndRecord) {
 TEST(LxlCommand, SingleCalculationKeepsOffTheLastItemsFiles) {
     // Outside project mode the command gives the record a file base of its own, so
     // computing there never overwrites the data, report or drawing of a project item.
-    App();
     const fs::path d = fs::temp_directory_path() / ("kv_lxlcmd_" + std::to_string(::getpid()));
     fs::create_directories(d);
     setenv("KV_WINDIR", (d.string() + "/").c_str(), 1);

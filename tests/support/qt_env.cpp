@@ -1,4 +1,4 @@
-// One QApplication for every GUI test of the shell, created before the tests run.
+// One QApplication (offscreen) for the GUI tests of a test program, created before the tests run.
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,16 +8,12 @@ public:
     void SetUp() override {
         if (!QApplication::instance()) {
             static int argc = 1;
-            static char name[] = "test_app";
+            static char name[] = "kv_test";
             static char *argv[] = {name, nullptr};
             qputenv("QT_QPA_PLATFORM", "offscreen");
-            app_ = new QApplication(argc, argv);
+            new QApplication(argc, argv);
         }
     }
-    void TearDown() override {}
-
-private:
-    QApplication *app_ = nullptr;
 };
 [[maybe_unused]] auto *const g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 } // namespace
