@@ -191,3 +191,17 @@ TEST(LxlEngine, MechanismPivotIsReported) {
     EXPECT_EQ(run.rec.lines.back().second.rfind("Error in freedom 2, U[2]=", 0), 0u)
         << run.rec.lines.back().second;
 }
+
+TEST(LxlEngine, LongBeamKeepsItsLastStation) {
+    // 80 m + 79.5 m: far from the origin a float step is coarser than the 0.01 mm
+    // tolerance; the last station must still carry the end shear.
+    for (float second : {79.5f, 79.99f, 80.0f}) {
+        BeamRun run(MakeBeam(2, 0, kSS, kSS, {{1, 1, 3, q, 0, 0, 0}, {2, 1, 3, q, 0, 0, 0}}, 0,
+                             {80.0f, second}));
+        ASSERT_EQ(JS_ERROR_CODE, 0);
+        const int n = run.engine.StationCount();
+        const float *last = run.engine.Station(n - 1);
+        EXPECT_NEAR(last[kStX], 80.0f + second, 0.011f) << second;
+        EXPECT_LT(last[kStVMin], -1.0f) << second; // the end reaction, not an untouched 0
+    }
+}
