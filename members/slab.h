@@ -21,6 +21,11 @@
 #include <cstdio>
 #include <string>
 
+namespace kvmembers {
+// fprintf that writes nothing when there is no file (a run without a report).
+void Out(FILE *fp, const char *format, ...);
+} // namespace kvmembers
+
 // The two process-wide slab records: roof slab (kind 0, command 33111) and
 // floor slab (kind 1, command 33113).
 extern BAN_JS_STRUCT G_BanJs_LB;

@@ -1,5 +1,4 @@
 // Slab internal forces, reinforcement, punching and edge shears.
-#include "members/c_numeric.h"
 #include "members/slab.h"
 
 #include "matcodes.h"
@@ -9,18 +8,9 @@
 #include <memory>
 #include <new>
 
-using kvmembers::CNumericLocale;
+using kvmembers::Out;
 
 namespace {
-
-void Out(FILE *fp, const char *format, ...) {
-    if (!fp)
-        return;
-    va_list ap;
-    va_start(ap, format);
-    std::vfprintf(fp, format, ap);
-    va_end(ap);
-}
 
 void ClearResults(BAN_JS_STRUCT &r) {
     r.m_fMx = r.m_fMy = 0;

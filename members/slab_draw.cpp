@@ -1,14 +1,12 @@
 // Two-plan drawing of a slab: supports, dimensions, load and moments above,
 // reinforcement areas below. Coordinates in mm, origin at the middle of the
 // bottom edge.
-#include "members/c_numeric.h"
 #include "members/slab.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-using kvmembers::CNumericLocale;
 
 namespace {
 

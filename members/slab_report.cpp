@@ -1,5 +1,4 @@
 // Slab calculation report, load derivation and joining of RTF parts.
-#include "members/c_numeric.h"
 #include "members/slab.h"
 
 #include "matcodes.h"
@@ -8,11 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-using kvmembers::CNumericLocale;
-
-namespace {
-
-void Out(FILE *fp, const char *format, ...) {
+void kvmembers::Out(FILE *fp, const char *format, ...) {
     if (!fp)
         return;
     va_list ap;
@@ -20,6 +15,10 @@ void Out(FILE *fp, const char *format, ...) {
     std::vfprintf(fp, format, ap);
     va_end(ap);
 }
+
+using kvmembers::Out;
+
+namespace {
 
 const char *EdgeWord(int code) {
     switch (code) {

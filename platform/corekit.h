@@ -297,6 +297,22 @@ private:
 };
 extern CShx G_ShapeFont;
 
+// ---------------------------------------------------------------- C locale
+// While alive, this thread formats and scans numbers in the C locale, whatever
+// the user's locale (the Qt application takes the user's LC_NUMERIC): record
+// files, reports and drawings always carry a decimal point.
+class CNumericLocale {
+public:
+    CNumericLocale();
+    ~CNumericLocale();
+    CNumericLocale(const CNumericLocale &) = delete;
+    CNumericLocale &operator=(const CNumericLocale &) = delete;
+
+private:
+    void *m_loc;
+    void *m_old;
+};
+
 // ---------------------------------------------------------------- more parts
 #include "corekit/dxf.h"
 #include "corekit/rtf.h"

@@ -2,31 +2,9 @@
 #include "memberkit/plate.h"
 #include "winapi.h"
 
-#include <clocale>
 #include <cstdio>
-#include <locale.h>
 
 namespace {
-
-// Numbers in the files are written in the C locale whatever the user's locale.
-class CNumericLocale {
-  public:
-    CNumericLocale()
-        : m_loc(newlocale(LC_NUMERIC_MASK, "C", locale_t(0))),
-          m_old(m_loc ? uselocale(m_loc) : locale_t(0)) {}
-    ~CNumericLocale() {
-        if (m_loc) {
-            uselocale(m_old);
-            freelocale(m_loc);
-        }
-    }
-    CNumericLocale(const CNumericLocale &) = delete;
-    CNumericLocale &operator=(const CNumericLocale &) = delete;
-
-  private:
-    locale_t m_loc;
-    locale_t m_old;
-};
 
 constexpr int kLineBytes = 290; // a value line of a record file
 
