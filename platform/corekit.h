@@ -90,6 +90,10 @@ char *fgets_skip_comment(char *buf, int size, FILE *fp);
 // of the fields not converted keep their values. Returns the number of fields
 // stored. %s copies at most its width ("%59s") or else kVsscanfStringMax bytes,
 // cut at a UTF-8 character boundary, plus the terminating zero.
+// Reads one whole line (without its line end; CR LF as LF), keeping at most
+// maxBytes of it and skipping the rest; false at the end of the file.
+bool KvReadRawLine(FILE *fp, std::string &line, size_t maxBytes = 4096);
+
 struct JSVsscanf {
     static constexpr int kVsscanfStringMax = 99;
     static int vsscanf(const char *line, const char *format, ...);

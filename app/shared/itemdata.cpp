@@ -21,18 +21,7 @@ static_assert(kLineBytes * 4 == 1152, "field widths in ReadResultList");
 // Reads one line (UTF-8, without its line end) cut to kLineBytes in GBK form;
 // false at the end of the file.
 bool ReadLine(FILE *fp, std::string &line) {
-    line.clear();
-    int c;
-    bool any = false;
-    while ((c = std::getc(fp)) != EOF) {
-        any = true;
-        if (c == '\n')
-            break;
-        if (line.size() < 4 * kLineBytes) // enough UTF-8 for any cut below
-            line += static_cast<char>(c);
-    }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
+    const bool any = KvReadRawLine(fp, line, 4 * kLineBytes); // enough UTF-8 for the cut
     line = KvCutGbkBytes(line, kLineBytes);
     return any;
 }

@@ -214,3 +214,19 @@ int read_one_unit_from_string(const char *text, int *pos, char *unit, int unitSi
     *pos = i;
     return i > start ? 1 : 0;
 }
+
+bool KvReadRawLine(FILE *fp, std::string &line, size_t maxBytes) {
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = std::getc(fp)) != EOF) {
+        any = true;
+        if (c == '\n')
+            break;
+        if (line.size() < maxBytes)
+            line += static_cast<char>(c);
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return any;
+}

@@ -26,24 +26,6 @@ std::string FieldText(const std::string &in, int maxBytes, bool commas) {
     return KvCutGbkBytes(s, maxBytes);
 }
 
-// Reads one line (without its line end); false at the end of the file.
-// Keeps at most maxBytes of it, skips the rest.
-bool ReadRawLine(FILE *fp, std::string &line, size_t maxBytes = 4096) {
-    line.clear();
-    int c;
-    bool any = false;
-    while ((c = std::getc(fp)) != EOF) {
-        any = true;
-        if (c == '\n')
-            break;
-        if (line.size() < maxBytes)
-            line += static_cast<char>(c);
-    }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return any;
-}
-
 bool StartsWith(const std::string &s, const char *prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
 
 const char kNameKey[] = "##Name";
@@ -117,7 +99,7 @@ int CJsBaseData::LoadData(FILE *fp) {
     std::string line;
     for (;;) {
         const long start = std::ftell(fp);
-        if (!ReadRawLine(fp, line))
+        if (!KvReadRawLine(fp, line))
             break;
         if (line.empty())
             continue;
@@ -199,7 +181,7 @@ int CJsBaseData::CheckBiaoShi(FILE *fp, const char *tag) {
     if (!fp || !tag || !*tag)
         return 0;
     std::string line;
-    if (!ReadRawLine(fp, line, kTagLineBytes))
+    if (!KvReadRawLine(fp, line, kTagLineBytes))
         return 0;
     return line.find(tag) != std::string::npos ? 1 : 0;
 }
@@ -208,7 +190,7 @@ int CJsBaseData::CheckMultiBiaoShi(FILE *fp, const char *tags, int /*line*/) {
     if (!fp || !tags)
         return -1;
     std::string line;
-    if (!ReadRawLine(fp, line, kTagLineBytes))
+    if (!KvReadRawLine(fp, line, kTagLineBytes))
         return -1;
     std::string trimmed = line;
     while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t'))
