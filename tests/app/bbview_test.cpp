@@ -5,6 +5,7 @@
 #include "app/report_convert.h"
 #include "corekit_qt/rtf_picture.h"
 #include "winapi.h"
+#include "../support/work_dir.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,18 +28,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadRaw(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteRaw(const fs::path &p, const std::string &bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
-}
 
 const std::string kBegin = kScriptBegin;
 const std::string kEnd = kScriptEnd;

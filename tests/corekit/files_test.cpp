@@ -1,5 +1,6 @@
 // The file layer must keep GBK on disk and UTF-8 inside, find names whatever their case, and never lose the old file on a failed save.
 #include "corekit.h"
+#include "../support/work_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,36 +12,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadRaw(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteRaw(const fs::path &p, const std::string &bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
-}
-
-class FilesTest : public ::testing::Test {
+class FilesTest : public KvWorkDirTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kv_files_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        oldWork = G_strWorkPath;
-        G_strWorkPath = dir.string() + "/";
-    }
-    void TearDown() override {
-        G_strWorkPath = oldWork;
-        fs::remove_all(dir);
-    }
+    FilesTest() : KvWorkDirTest("kv_files_") {}
     // No temporary file may be left behind.
     int EntryCount() const { return static_cast<int>(std::distance(fs::directory_iterator(dir), {})); }
-    fs::path dir;
-    std::string oldWork;
 };
 
 } // namespace

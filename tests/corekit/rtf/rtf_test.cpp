@@ -1,5 +1,6 @@
 // The RTF writer must keep every character of a report (GBK escapes on disk), render marks, formulas, tables and pictures readably, and the reader must survive any input.
 #include "corekit.h"
+#include "../../support/work_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,36 +17,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadRaw(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteRaw(const fs::path &p, const std::string &bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
-}
-
-class RtfTest : public ::testing::Test {
+class RtfTest : public KvWorkDirTest {
 protected:
+    RtfTest() : KvWorkDirTest("kv_rtf_") {}
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kv_rtf_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        oldWork = G_strWorkPath;
-        G_strWorkPath = dir.string() + "/";
+        KvWorkDirTest::SetUp();
         oldRenderer = SetDxfPictureRenderer(nullptr);
     }
     void TearDown() override {
         SetDxfPictureRenderer(oldRenderer);
-        G_strWorkPath = oldWork;
-        fs::remove_all(dir);
+        KvWorkDirTest::TearDown();
     }
-    fs::path dir;
-    std::string oldWork;
     KvDxfPictureRenderer oldRenderer;
 };
 
