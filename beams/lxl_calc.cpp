@@ -211,10 +211,8 @@ int CalcContinuousBeam(Box_LXL_STRUCT *record, FILE *report, CBase_SGT *model) {
     if (report) {
         WriteLxlConditions(record, &engine, &design, report);
         VornkaiScript(report, "InsertDxf=%s", record->GetDxfFileName(0).c_str());
-        WriteLxlResults(record, &engine, &design, report);
-    } else {
-        WriteLxlResults(record, &engine, &design, nullptr);
     }
+    WriteLxlResults(record, &engine, &design, report); // the design also feeds the sketch
     if (model)
         DrawLxlCalcSketch(record, &engine, &design, model);
     return 1;

@@ -514,12 +514,10 @@ void CBOXLXLJS::OnCompute() {
     model.Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
     model.Write_Tables();
     const std::string report = G_strWorkPath + m_pBox->GetRtfFileName(0);
-    if (FILE *fp = KvFopen(report, "wt")) {
-        CalcContinuousBeam(m_pBox, fp, &model);
+    FILE *fp = KvFopen(report, "wt");
+    CalcContinuousBeam(m_pBox, fp, &model);
+    if (fp)
         std::fclose(fp);
-    } else {
-        CalcContinuousBeam(m_pBox, nullptr, &model);
-    }
     const std::string dxf = G_strWorkPath + m_pBox->GetDxfFileName(0);
     model.Write_MemDxf_To_File(dxf.c_str(), 1);
     if (G_pCxView)
@@ -582,11 +580,15 @@ void CBOXLXLJS::OnCancel() {
         m_bInited = 1;
 }
 
+// Moves a 1-based position one step, staying within 1 … last.
+static void StepWithin(int &pos, int delta, int last) {
+    if (delta < 0 && pos > 1) --pos;
+    if (delta > 0 && pos < last) ++pos;
+}
+
 void CBOXLXLJS::OnSpanScroll(int delta) {
     if (ControlsToRecord() == 2) return;
-    Box_LXL_STRUCT &r = *m_pBox;
-    if (delta < 0 && r.currentSpan > 1) --r.currentSpan;
-    if (delta > 0 && r.currentSpan < r.spanCount) ++r.currentSpan;
+    StepWithin(m_pBox->currentSpan, delta, m_pBox->spanCount);
     RecordToControls();
     UpdateLoadControls();
 }
@@ -594,8 +596,7 @@ void CBOXLXLJS::OnSpanScroll(int delta) {
 void CBOXLXLJS::OnLoadScroll(int delta) {
     if (ControlsToRecord() == 2) return;
     LxlSpan &sp = m_pBox->spans[m_pBox->currentSpan - 1];
-    if (delta < 0 && sp.currentLoad > 1) --sp.currentLoad;
-    if (delta > 0 && sp.currentLoad < sp.loadCount) ++sp.currentLoad;
+    StepWithin(sp.currentLoad, delta, sp.loadCount);
     RecordToControls();
     UpdateLoadControls();
 }
