@@ -4,21 +4,15 @@
 #include "corekit.h"
 #include "winapi.h"
 #include "../support/dxf_audit.h"
+#include "../support/work_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 
-namespace fs = std::filesystem;
 
 namespace {
-std::string TempDir() {
-    const fs::path d = fs::temp_directory_path() / ("kv_lxlcalc_" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d.string() + "/";
-}
+std::string TempDir() { return KvTestTempDir("lxlcalc"); }
 
 Box_LXL_STRUCT TwoSpans(float beta) {
     Box_LXL_STRUCT r;

@@ -1,6 +1,8 @@
 // The continuous-beam engine against closed-form beam results (statics and the three-moment equation).
 #include "beams/lxl_engine.h"
 
+#include "../support/messages.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,15 +10,6 @@
 #include <vector>
 
 namespace {
-
-struct Recorder {
-    std::vector<std::pair<int, std::string>> lines;
-    KvMessageSink old;
-    Recorder() {
-        old = SetMessageSink([this](int c, const std::string &t) { lines.emplace_back(c, t); });
-    }
-    ~Recorder() { SetMessageSink(old); JS_ERROR_CODE = 0; }
-};
 
 struct LoadSpec { int span; int loadCase; int type; float q1, q2, a, c; };
 
@@ -48,7 +41,7 @@ Box_LXL_STRUCT MakeBeam(int spans, float L, int left, int right, std::vector<Loa
 }
 
 struct BeamRun {
-    Recorder rec;
+    KvMessageRecorder rec;
     Box_LXL_STRUCT beam;
     CLxlJiSuan engine;
     explicit BeamRun(Box_LXL_STRUCT b) : beam(b), engine(&beam) { engine.Solve(&beam); }
@@ -170,7 +163,7 @@ TEST(LxlEngine, RejectsInvalidModels) {
          "梁跨长为零!"},
     };
     for (auto &c : cases) {
-        Recorder rec;
+        KvMessageRecorder rec;
         CLxlJiSuan engine(&c.beam);
         engine.Solve(&c.beam);
         EXPECT_EQ(JS_ERROR_CODE, c.code) << c.name;

@@ -2,27 +2,15 @@
 #include "beams/lxl_record.h"
 
 #include "winapi.h"
+#include "../support/work_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 
-namespace fs = std::filesystem;
 
 namespace {
-std::string TempDir() {
-    const fs::path d = fs::temp_directory_path() / ("kv_lxl_" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d.string() + "/";
-}
-std::string ReadAll(const std::string &p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+std::string TempDir() { return KvTestTempDir("lxl"); }
 } // namespace
 
 TEST(LxlRecord, FreshRecordWritesTheDocumentedLayout) {
@@ -33,7 +21,7 @@ TEST(LxlRecord, FreshRecordWritesTheDocumentedLayout) {
                            "0,30,35,2,1,200,1.000000,1.000000,0,15.000000,0.800000,1\n";
     for (int k = 0; k < 5; ++k)
         expected += "6.000000,200,500,0,1\n";
-    const std::string text = ReadAll(path);
+    const std::string text = ReadRaw(path);
     EXPECT_EQ(text.substr(0, expected.size()), expected);
     EXPECT_NE(text.find(Utf8ToGbk("##ChaXun,查询内容,fresh_LXL.DXF,fresh_LXL.RTF")), std::string::npos);
 }
@@ -80,7 +68,7 @@ TEST(LxlRecord, OldTagForcesMinimumXiCheckAndSavesAsCurrent) {
 
     const std::string path = TempDir() + "upgraded.lxl";
     ASSERT_EQ(r.SaveData(path.c_str()), 1);
-    EXPECT_EQ(ReadAll(path).rfind("KV_LXL_V30\n", 0), 0u);
+    EXPECT_EQ(ReadRaw(path).rfind("KV_LXL_V30\n", 0), 0u);
 }
 
 TEST(LxlRecord, RefusedFilesLeaveTheRecordUnchanged) {

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 inline std::string ReadRaw(const std::filesystem::path &p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
@@ -21,6 +23,15 @@ inline std::string ReadRaw(const std::filesystem::path &p) {
 inline void WriteRaw(const std::filesystem::path &p, const std::string &bytes) {
     std::ofstream out(p, std::ios::binary);
     out << bytes;
+}
+
+// A directory of this test program under the system's temporary directory,
+// created when missing; returned with a trailing '/'.
+inline std::string KvTestTempDir(const std::string &tag) {
+    const std::filesystem::path d =
+        std::filesystem::temp_directory_path() / ("kv_" + tag + "_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(d);
+    return d.string() + "/";
 }
 
 class KvWorkDirTest : public ::testing::Test {
