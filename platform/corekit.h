@@ -6,6 +6,7 @@
 // only in the file layer of this library.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -24,6 +25,8 @@ extern int JS_OpenFileNum;        // files opened through open_file not yet clos
 // Invalid input bytes never fail: they become U+FFFD (to UTF-8) or '?' (to GBK).
 std::string GbkToUtf8(const std::string &gbk);
 std::string Utf8ToGbk(const std::string &utf8);
+// UTF-8 bytes of one code point.
+std::string KvUtf8Of(std::uint32_t cp);
 
 // ---------------------------------------------------------------- messages
 // Codes: 301 fatal, 201 data error / end notice, 210 member design, 101 singular

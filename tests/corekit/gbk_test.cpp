@@ -20,6 +20,15 @@ TEST(Gbk, InvalidBytesAreReplacedNotFatal) {
     EXPECT_NE(out.find('c'), std::string::npos);
 }
 
+TEST(Gbk, Utf8OfEncodesEveryLength) {
+    const struct {
+        std::uint32_t cp;
+        const char *utf8;
+    } cases[] = {{0x41, "A"}, {0xE9, "\xC3\xA9"}, {0x6587, "文"}, {0x1F600, "\xF0\x9F\x98\x80"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(KvUtf8Of(c.cp), c.utf8) << c.cp;
+}
+
 TEST(Messages, ErrorCodesSetJsErrorCode) {
     std::vector<std::pair<int, std::string>> seen;
     auto old = SetMessageSink([&](int c, const std::string &t) { seen.emplace_back(c, t); });

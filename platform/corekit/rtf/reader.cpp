@@ -34,35 +34,9 @@ struct FontDef {
 
 std::string Latin1ToUtf8(const std::string &s) {
     std::string o;
-    for (unsigned char c : s) {
-        if (c < 0x80) {
-            o += static_cast<char>(c);
-        } else {
-            o += static_cast<char>(0xC0 | (c >> 6));
-            o += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (unsigned char c : s)
+        o += KvUtf8Of(c);
     return o;
-}
-
-std::string Utf8Of(std::uint32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
 }
 
 int HexVal(char c) {
@@ -419,7 +393,7 @@ void Parser::Word(const std::string &w, bool hasParam, long param) {
                 cp = m_highSurrogate ? 0x10000 + ((m_highSurrogate - 0xD800) << 10) + (cp - 0xDC00) : 0xFFFD;
             }
             m_highSurrogate = 0;
-            AddText(Utf8Of(cp));
+            AddText(KvUtf8Of(cp));
         }
         m_ucSkip = m_st.uc;
         return;

@@ -44,26 +44,6 @@ std::uint32_t NextCodePoint(const std::string &s, size_t &i) {
     return cp;
 }
 
-std::string EncodeUtf8(std::uint32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
-}
-
 // RTF form of one non-ASCII character: its GBK bytes as \'hh, or \uN? when
 // GBK has no such character. Cached: a report uses a few thousand characters.
 const std::string &EscapeNonAscii(std::uint32_t cp) {
@@ -71,7 +51,7 @@ const std::string &EscapeNonAscii(std::uint32_t cp) {
     auto it = cache.find(cp);
     if (it != cache.end())
         return it->second;
-    std::string gbk = Utf8ToGbk(EncodeUtf8(cp));
+    std::string gbk = Utf8ToGbk(KvUtf8Of(cp));
     std::string out;
     if (gbk.empty() || gbk == "?" || static_cast<unsigned char>(gbk[0]) < 0x80) {
         int v = cp > 0xFFFF ? 0xFFFD : static_cast<int>(cp);
