@@ -59,6 +59,36 @@ void StageProduct(const double *A, double h, double m, const double *prev, doubl
     for (int e = 0; e < S * S; ++e)
         K[e] *= h;
 }
+
+// T = I + Σ w_c K_c over the four stages; stage(c, flag, prev, K) forms K_c.
+template <class Stage>
+int SumStageMatrices(int startFlag, int midFlag, int endFlag, double *T, Stage stage) {
+    if (!T)
+        return -1;
+    Identity(T);
+    double prev[S * S] = {}, K[S * S];
+    for (int c = 1; c <= 4; ++c) {
+        if (stage(c, RkStageSpringFlag(c, startFlag, midFlag, endFlag), c > 1 ? prev : nullptr, K) != 0)
+            return -1;
+        const double w = RkStageWeight(c);
+        for (int e = 0; e < S * S; ++e)
+            T[e] += w * K[e];
+        std::memcpy(prev, K, sizeof K);
+    }
+    return 0;
+}
+
+// Transfer matrix and load vector of each of the n segments of a member;
+// segment(i, startFlag, midFlag, endFlag, T_i, F_i) forms one.
+template <class Segment>
+int RunSegments(int n, const int *nf, const int *mf, double *T, double *F, Segment segment) {
+    if (n < 1 || !nf || !mf || !T || !F)
+        return n < 1 ? 0 : -1;
+    for (int i = 0; i < n; ++i)
+        if (segment(i, nf[i], mf[i], nf[i + 1], T + i * S * S, F + i * S))
+            return -1;
+    return 0;
+}
 } // namespace
 
 // ---------------------------------------------------------------- stage tables
@@ -132,39 +162,19 @@ int CLining::ArcStageMatrix(int n, int i, int stage, float R, float phi, float t
 
 int CLining::StraightSegmentTransfer(int n, int i, float L, float t1, float t2, int startFlag,
                                      int midFlag, int endFlag, float k, double *T, FILE *) const {
-    if (!T)
-        return -1;
-    Identity(T);
-    double prev[S * S] = {}, K[S * S];
-    for (int c = 1; c <= 4; ++c) {
-        if (StraightStageMatrix(n, i, c, L, t1, t2, RkStageSpringFlag(c, startFlag, midFlag, endFlag),
-                                k, c > 1 ? prev : nullptr, K) != 0)
-            return -1;
-        const double w = RkStageWeight(c);
-        for (int e = 0; e < S * S; ++e)
-            T[e] += w * K[e];
-        std::memcpy(prev, K, sizeof K);
-    }
-    return 0;
+    return SumStageMatrices(startFlag, midFlag, endFlag, T,
+                            [&](int c, int flag, const double *prev, double *K) {
+                                return StraightStageMatrix(n, i, c, L, t1, t2, flag, k, prev, K);
+                            });
 }
 
 int CLining::ArcSegmentTransfer(int n, int i, float R, float phi, float t1, float t2,
                                 int startFlag, int midFlag, int endFlag, float k, double *T,
                                 FILE *) const {
-    if (!T)
-        return -1;
-    Identity(T);
-    double prev[S * S] = {}, K[S * S];
-    for (int c = 1; c <= 4; ++c) {
-        if (ArcStageMatrix(n, i, c, R, phi, t1, t2, RkStageSpringFlag(c, startFlag, midFlag, endFlag),
-                           k, c > 1 ? prev : nullptr, K) != 0)
-            return -1;
-        const double w = RkStageWeight(c);
-        for (int e = 0; e < S * S; ++e)
-            T[e] += w * K[e];
-        std::memcpy(prev, K, sizeof K);
-    }
-    return 0;
+    return SumStageMatrices(startFlag, midFlag, endFlag, T,
+                            [&](int c, int flag, const double *prev, double *K) {
+                                return ArcStageMatrix(n, i, c, R, phi, t1, t2, flag, k, prev, K);
+                            });
 }
 
 // ---------------------------------------------------------------- member runners
@@ -172,105 +182,68 @@ int CLining::RunFloorSlab(int n, float L, float t, float k, const int *nf, const
                           double *F, int bottom, float y, float x0, FILE *trace) {
     if (trace)
         fprintf(trace, "计算底板部分：\n");
-    if (n < 1 || !nf || !mf || !T || !F)
-        return n < 1 ? 0 : -1;
-    for (int i = 0; i < n; ++i) {
-        if (StraightSegmentTransfer(n, i, L, t, t, nf[i], mf[i], nf[i + 1], k, T + i * S * S, trace))
-            return -1;
-        if (SlabSegmentLoad(n, i, L, t, nf[i], mf[i], nf[i + 1], k, F + i * S, bottom, y, x0, trace))
-            return -1;
-    }
-    return 0;
+    return RunSegments(n, nf, mf, T, F, [&](int i, int s, int m, int e, double *Ti, double *Fi) {
+        return StraightSegmentTransfer(n, i, L, t, t, s, m, e, k, Ti, trace) ||
+               SlabSegmentLoad(n, i, L, t, s, m, e, k, Fi, bottom, y, x0, trace);
+    });
 }
 
 int CLining::RunStraightMember(int n, float y0, float L, float t, float k, const int *nf,
                                const int *mf, double *T, double *F, int side, FILE *trace) {
     if (L < 0.001f)
         return -1;
-    if (n < 1 || !nf || !mf || !T || !F)
-        return n < 1 ? 0 : -1;
-    for (int i = 0; i < n; ++i) {
-        if (StraightSegmentTransfer(n, i, L, t, t, nf[i], mf[i], nf[i + 1], k, T + i * S * S, trace))
-            return -1;
-        if (WallSegmentLoad(n, i, y0, L, t, nf[i], mf[i], nf[i + 1], k, F + i * S, side, trace))
-            return -1;
-    }
-    return 0;
+    return RunSegments(n, nf, mf, T, F, [&](int i, int s, int m, int e, double *Ti, double *Fi) {
+        return StraightSegmentTransfer(n, i, L, t, t, s, m, e, k, Ti, trace) ||
+               WallSegmentLoad(n, i, y0, L, t, s, m, e, k, Fi, side, trace);
+    });
 }
 
 int CLining::RunCrownArch(int n, float R, float t1, float t2, float phi, float y0, float x0, float k,
                           const int *nf, const int *mf, double *T, double *F, int direction,
                           FILE *trace) {
-    if (n < 1 || !nf || !mf || !T || !F)
-        return n < 1 ? 0 : -1;
-    for (int i = 0; i < n; ++i) {
-        if (ArcSegmentTransfer(n, i, R, phi, t1, t2, nf[i], mf[i], nf[i + 1], k, T + i * S * S, trace))
-            return -1;
-        if (CrownArchSegmentLoad(n, i, R, t1, t2, phi, y0, x0, nf[i], mf[i], nf[i + 1], k, F + i * S,
-                                 direction, trace))
-            return -1;
-    }
-    return 0;
+    return RunSegments(n, nf, mf, T, F, [&](int i, int s, int m, int e, double *Ti, double *Fi) {
+        return ArcSegmentTransfer(n, i, R, phi, t1, t2, s, m, e, k, Ti, trace) ||
+               CrownArchSegmentLoad(n, i, R, t1, t2, phi, y0, x0, s, m, e, k, Fi, direction,
+                                    trace);
+    });
 }
 
 int CLining::RunInvertArch(int n, float R, float t1, float t2, float phi, float k, const int *nf,
                            const int *mf, double *T, double *F, FILE *trace) {
     if (trace)
         fprintf(trace, "计算底拱部分：\n");
-    if (n < 1 || !nf || !mf || !T || !F)
-        return n < 1 ? 0 : -1;
-    for (int i = 0; i < n; ++i) {
-        if (ArcSegmentTransfer(n, i, R, phi, t1, t2, nf[i], mf[i], nf[i + 1], k, T + i * S * S, trace))
-            return -1;
-        if (InvertArchSegmentLoad(n, i, R, t1, t2, phi, nf[i], mf[i], nf[i + 1], k, F + i * S, trace))
-            return -1;
-    }
-    return 0;
+    return RunSegments(n, nf, mf, T, F, [&](int i, int s, int m, int e, double *Ti, double *Fi) {
+        return ArcSegmentTransfer(n, i, R, phi, t1, t2, s, m, e, k, Ti, trace) ||
+               InvertArchSegmentLoad(n, i, R, t1, t2, phi, s, m, e, k, Fi, trace);
+    });
 }
 
 int CLining::RunCornerArc(int n, float R, float t1, float t2, float k, const int *nf, const int *mf,
                           double *T, double *F, int direction, float y0, FILE *trace) {
-    if (n < 1 || !nf || !mf || !T || !F)
-        return n < 1 ? 0 : -1;
-    for (int i = 0; i < n; ++i) {
-        if (ArcSegmentTransfer(n, i, R, kHalfPi, t1, t2, nf[i], mf[i], nf[i + 1], k, T + i * S * S,
-                               trace))
-            return -1;
-        if (CornerArcSegmentLoad(n, i, R, t1, t2, nf[i], mf[i], nf[i + 1], k, F + i * S, direction,
-                                 y0, trace))
-            return -1;
-    }
-    return 0;
+    return RunSegments(n, nf, mf, T, F, [&](int i, int s, int m, int e, double *Ti, double *Fi) {
+        return ArcSegmentTransfer(n, i, R, kHalfPi, t1, t2, s, m, e, k, Ti, trace) ||
+               CornerArcSegmentLoad(n, i, R, t1, t2, s, m, e, k, Fi, direction, y0, trace);
+    });
 }
 
 int CLining::RunSideArch(int n, float R, float t1, float t2, float phi, float y0, float k,
                          const int *nf, const int *mf, double *T, double *F, int direction,
                          float endAngle, FILE *trace) {
-    if (n < 1 || !nf || !mf || !T || !F)
-        return n < 1 ? 0 : -1;
-    for (int i = 0; i < n; ++i) {
-        if (ArcSegmentTransfer(n, i, R, phi, t1, t2, nf[i], mf[i], nf[i + 1], k, T + i * S * S, trace))
-            return -1;
-        if (SideArchSegmentLoad(n, i, R, t1, t2, phi, y0, nf[i], mf[i], nf[i + 1], k, F + i * S,
-                                direction, endAngle, trace))
-            return -1;
-    }
-    return 0;
+    return RunSegments(n, nf, mf, T, F, [&](int i, int s, int m, int e, double *Ti, double *Fi) {
+        return ArcSegmentTransfer(n, i, R, phi, t1, t2, s, m, e, k, Ti, trace) ||
+               SideArchSegmentLoad(n, i, R, t1, t2, phi, y0, s, m, e, k, Fi, direction,
+                                   endAngle, trace);
+    });
 }
 
 int CLining::RunSideCrownArch(int n, float R, float t1, float t2, float phi, float y0, float x0,
                               float k, const int *nf, const int *mf, double *T, double *F,
                               int direction, float endAngle, FILE *trace) {
-    if (n < 1 || !nf || !mf || !T || !F)
-        return n < 1 ? 0 : -1;
-    for (int i = 0; i < n; ++i) {
-        if (ArcSegmentTransfer(n, i, R, phi, t1, t2, nf[i], mf[i], nf[i + 1], k, T + i * S * S, trace))
-            return -1;
-        if (SideCrownArchSegmentLoad(n, i, R, t1, t2, phi, y0, x0, nf[i], mf[i], nf[i + 1], k,
-                                     F + i * S, direction, endAngle, trace))
-            return -1;
-    }
-    return 0;
+    return RunSegments(n, nf, mf, T, F, [&](int i, int s, int m, int e, double *Ti, double *Fi) {
+        return ArcSegmentTransfer(n, i, R, phi, t1, t2, s, m, e, k, Ti, trace) ||
+               SideCrownArchSegmentLoad(n, i, R, t1, t2, phi, y0, x0, s, m, e, k, Fi,
+                                        direction, endAngle, trace);
+    });
 }
 
 // ---------------------------------------------------------------- joints, boundaries
