@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 float G_RatioText = 1.0f;
 CFCoor G_ConCoor_bak;
@@ -125,6 +126,16 @@ bool BulgeArc(double x0, double y0, double x1, double y1, double b, double &cx, 
     return true;
 }
 
+// Index of the table row named name (any case), -1 when missing.
+template <class Row> int FindByName(const std::vector<Row> &rows, const char *name) {
+    if (!name)
+        return -1;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (SameName(rows[i].name, name))
+            return static_cast<int>(i);
+    return -1;
+}
+
 } // namespace
 
 void form_euler_lamda(float alpha, float beta, float gamma, float lamda[9]) {
@@ -157,32 +168,11 @@ void DXF::Open_MemDxf() { New_MemDxf(); }
 
 void DXF::ClearAllEntity() { m_ents.clear(); }
 
-int DXF::FindLayer(const char *name) const {
-    if (!name)
-        return -1;
-    for (std::size_t i = 0; i < m_layers.size(); ++i)
-        if (SameName(m_layers[i].name, name))
-            return static_cast<int>(i);
-    return -1;
-}
+int DXF::FindLayer(const char *name) const { return FindByName(m_layers, name); }
 
-int DXF::FindStyle(const char *name) const {
-    if (!name)
-        return -1;
-    for (std::size_t i = 0; i < m_styles.size(); ++i)
-        if (SameName(m_styles[i].name, name))
-            return static_cast<int>(i);
-    return -1;
-}
+int DXF::FindStyle(const char *name) const { return FindByName(m_styles, name); }
 
-int DXF::FindLineType(const char *name) const {
-    if (!name)
-        return -1;
-    for (std::size_t i = 0; i < m_ltypes.size(); ++i)
-        if (SameName(m_ltypes[i].name, name))
-            return static_cast<int>(i);
-    return -1;
-}
+int DXF::FindLineType(const char *name) const { return FindByName(m_ltypes, name); }
 
 int DXF::Add_Layer(const char *name, int color, const char *ltype) {
     const std::string n = CleanName(name, "0");
