@@ -19,6 +19,16 @@ constexpr double kZoomStep = 1.5;        // one zoom command
 constexpr double kWheelStep = 1.2;       // one wheel notch
 constexpr int kMinRect = 4;              // a smaller drag is a click, not a window
 constexpr std::size_t kMaxHistory = 50;  // previous views kept
+
+// The view showing the extents whole in a w x h window (a 5 % margin).
+CFCoor FitExtents(const float mn[2], const float mx[2], int w, int h) {
+    CFRect r;
+    r.left = mn[0];
+    r.top = mn[1];
+    r.right = mx[0];
+    r.bottom = mx[1];
+    return DxfFitCoor(r, w, h, 0.05);
+}
 } // namespace
 
 CDtView::CDtView(QWidget *parent) : QWidget(parent) {
@@ -75,12 +85,7 @@ void CDtView::OnShowAll() {
     float mn[2], mx[2];
     if (GetViewExtents(mn, mx)) {
         PushHistory();
-        CFRect r;
-        r.left = mn[0];
-        r.top = mn[1];
-        r.right = mx[0];
-        r.bottom = mx[1];
-        m_Coor = DxfFitCoor(r, width(), height(), 0.05);
+        m_Coor = FitExtents(mn, mx, width(), height());
         m_fitted = true;
         m_lastFit = m_Coor;
     }
@@ -233,12 +238,7 @@ void CDtView::resizeEvent(QResizeEvent *e) {
     const bool showingAll = m_fitted && m_Coor.ox == m_lastFit.ox && m_Coor.oy == m_lastFit.oy &&
                             m_Coor.scale == m_lastFit.scale;
     if (showingAll && GetViewExtents(mn, mx)) {
-        CFRect r;
-        r.left = mn[0];
-        r.top = mn[1];
-        r.right = mx[0];
-        r.bottom = mx[1];
-        m_Coor = DxfFitCoor(r, width(), height(), 0.05);
+        m_Coor = FitExtents(mn, mx, width(), height());
         m_lastFit = m_Coor;
     } else if (m_fitted && old.isValid() && old.width() > 0 && old.height() > 0) {
         double cx, cy;
