@@ -5,6 +5,7 @@
 #include "app/mainframe.h"
 #include "corekit.h"
 #include "winapi.h"
+#include "../../support/work_dir.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,18 +16,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
-namespace fs = std::filesystem;
 
 namespace {
 struct DialogFixture : ::testing::Test {
     Box_LXL_STRUCT rec;
     std::unique_ptr<CBOXLXLJS> dlg;
     void SetUp() override {
-        const fs::path d = fs::temp_directory_path() / ("kv_lxldlg_" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        G_strWorkPath = d.string() + "/";
+        G_strWorkPath = KvTestTempDir("lxldlg");
         dlg = std::make_unique<CBOXLXLJS>();
         dlg->m_pBox = &rec;
         dlg->BeginRun();
@@ -153,11 +150,10 @@ TEST_F(DialogFixture, ComputeWritesReportDrawingAndRecord) {
 TEST(LxlCommand, SingleCalculationKeepsOffTheLastItemsFiles) {
     // Outside project mode the command gives the record a file base of its own, so
     // computing there never overwrites the data, report or drawing of a project item.
-    const fs::path d = fs::temp_directory_path() / ("kv_lxlcmd_" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    setenv("KV_WINDIR", (d.string() + "/").c_str(), 1);
-    setenv("KV_USER_SETTINGS", (d.string() + "/user.ini").c_str(), 1);
-    G_strWorkPath = d.string() + "/";
+    const std::string d = KvTestTempDir("lxlcmd");
+    setenv("KV_WINDIR", d.c_str(), 1);
+    setenv("KV_USER_SETTINGS", (d + "user.ini").c_str(), 1);
+    G_strWorkPath = d;
     G_BoxLxl.SetFileName("&KV_0003");
     std::string seenBase;
     int runs = 0;
