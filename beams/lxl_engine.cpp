@@ -3,6 +3,7 @@
 #include "matcodes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 
@@ -315,8 +316,7 @@ void CLxlJiSuan::NumberFreedoms() {
 void CLxlJiSuan::ComputeProfile() {
     std::vector<int> height(m_neq + 1, 0);
     for (int e = 0; e < m_elementCount; ++e) {
-        const int eq[6] = {m_codeW[e], m_codeT[e], m_codeTheta[e],
-                           m_codeW[e + 1], m_codeT[e + 1], m_codeTheta[e + 1]};
+        const std::array<int, 6> eq = ElementEquations(e);
         for (int c : eq) {
             if (c <= 0) continue;
             int h = 1;
@@ -332,6 +332,11 @@ void CLxlJiSuan::ComputeProfile() {
         m_diag[c] = m_diag[c - 1] + h;
         m_top[c] = c - h + 1;
     }
+}
+
+std::array<int, 6> CLxlJiSuan::ElementEquations(int e) const {
+    return {m_codeW[e], m_codeT[e], m_codeTheta[e], m_codeW[e + 1], m_codeT[e + 1],
+            m_codeTheta[e + 1]};
 }
 
 void CLxlJiSuan::ElementMatrix(int e, float ke[36]) const {
@@ -352,9 +357,8 @@ void CLxlJiSuan::AssembleStiffness() {
         m_I[e] = static_cast<float>(b * h * h * h / 12.0);
         float ke[36];
         ElementMatrix(e, ke);
-        const int eq[6] = {m_codeW[e], m_codeT[e], m_codeTheta[e],
-                           m_codeW[e + 1], m_codeT[e + 1], m_codeTheta[e + 1]};
-        AddToSkyline(0, ke, 6, eq, m_K.data(), m_range, m_diag.data(), m_top.data());
+        const std::array<int, 6> eq = ElementEquations(e);
+        AddToSkyline(0, ke, 6, eq.data(), m_K.data(), m_range, m_diag.data(), m_top.data());
     }
 }
 
@@ -392,8 +396,7 @@ void CLxlJiSuan::BuildLoadVectors() {
             const float L = m_x[e + 1] - m_x[e];
             float f[6];
             ElementLoadVector(t, ld, L, f);
-            const int eq[6] = {m_codeW[e], m_codeT[e], m_codeTheta[e],
-                               m_codeW[e + 1], m_codeT[e + 1], m_codeTheta[e + 1]};
+            const std::array<int, 6> eq = ElementEquations(e);
             double *b = &m_B[static_cast<size_t>(ld.loadCase - 1) * m_neq];
             for (int k = 0; k < 6; ++k)
                 if (eq[k] > 0) b[eq[k] - 1] += f[k];
@@ -529,8 +532,7 @@ void CLxlJiSuan::ComputeStationForces() {
             ++sEnd;
         float ke[36];
         ElementMatrix(e, ke);
-        const int eq[6] = {m_codeW[i], m_codeT[i], m_codeTheta[i],
-                           m_codeW[j], m_codeT[j], m_codeTheta[j]};
+        const std::array<int, 6> eq = ElementEquations(e);
         // Loads of this span by case, in the order the section forces sum them.
         std::vector<SpanLoads> caseLoads(m_caseCount);
         for (int type : kSectionOrder)

@@ -10,6 +10,7 @@
 
 #include "beams/lxl_record.h"
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,8 @@ private:
     void ComputeStationForces();
     void CollectResults();
     void ElementMatrix(int e, float ke[36]) const;
+    // Equation numbers of element e's freedoms (w, torsion, θ of each end; −1 restrained).
+    std::array<int, 6> ElementEquations(int e) const;
     void ElementLoadVector(int type, const LoadEntry &ld, float L, float f[6]) const;
     using SpanLoads = std::vector<std::pair<int, const LoadEntry *>>; // (type, load)
     void SpanSectionForces(const SpanLoads &loads, float x, float L, float Vi, float Mi, float Mj,
