@@ -27,6 +27,8 @@ std::string GbkToUtf8(const std::string &gbk);
 std::string Utf8ToGbk(const std::string &utf8);
 // UTF-8 bytes of one code point.
 std::string KvUtf8Of(std::uint32_t cp);
+// UTF-8 of Latin-1 (code page 1252 read as ISO 8859-1) text.
+std::string KvLatin1ToUtf8(const std::string &latin1);
 
 // ---------------------------------------------------------------- messages
 // Codes: 301 fatal, 201 data error / end notice, 210 member design, 101 singular

@@ -82,3 +82,11 @@ std::string KvUtf8Of(std::uint32_t cp) {
     }
     return s;
 }
+
+std::string KvLatin1ToUtf8(const std::string &latin1) {
+    std::string u;
+    u.reserve(latin1.size() + latin1.size() / 8);
+    for (unsigned char c : latin1)
+        u += KvUtf8Of(c);
+    return u;
+}

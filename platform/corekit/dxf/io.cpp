@@ -832,18 +832,7 @@ int DXF::Read_FileDxf_To_Mem(const char *path) {
         if (ansi != std::string::npos && ansi < cp + 64)
             latin = bytes.compare(ansi, 9, "ANSI_1252") == 0;
     }
-    if (latin) {
-        std::string u;
-        u.reserve(bytes.size() + bytes.size() / 8);
-        for (unsigned char c : bytes) {
-            if (c < 0x80) {
-                u += static_cast<char>(c);
-            } else {
-                u += static_cast<char>(0xC0 | (c >> 6));
-                u += static_cast<char>(0x80 | (c & 0x3F));
-            }
-        }
-        return ReadDxfText(u, path);
-    }
+    if (latin)
+        return ReadDxfText(KvLatin1ToUtf8(bytes), path);
     return ReadDxfText(utf8 ? bytes : GbkToUtf8(bytes), path);
 }

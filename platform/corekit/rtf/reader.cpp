@@ -32,13 +32,6 @@ struct FontDef {
     int charset = 0;
 };
 
-std::string Latin1ToUtf8(const std::string &s) {
-    std::string o;
-    for (unsigned char c : s)
-        o += KvUtf8Of(c);
-    return o;
-}
-
 int HexVal(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -114,7 +107,7 @@ CRtfCharFormat Parser::Format() const {
     auto it = m_fonts.find(m_st.font < 0 ? m_deff : m_st.font);
     if (it != m_fonts.end()) {
         bool gbk = it->second.charset == 134 || m_codepage == 936;
-        f.font = gbk ? GbkToUtf8(it->second.nameBytes) : Latin1ToUtf8(it->second.nameBytes);
+        f.font = gbk ? GbkToUtf8(it->second.nameBytes) : KvLatin1ToUtf8(it->second.nameBytes);
     }
     f.halfPoints = m_st.fs;
     if (m_st.cf > 0 && m_st.cf < static_cast<int>(m_colors.size()) && m_colors[m_st.cf] >= 0) {
@@ -132,7 +125,7 @@ CRtfCharFormat Parser::Format() const {
 void Parser::FlushBytes() {
     if (m_bytes.empty())
         return;
-    std::string t = GbkFor(m_st.font) ? GbkToUtf8(m_bytes) : Latin1ToUtf8(m_bytes);
+    std::string t = GbkFor(m_st.font) ? GbkToUtf8(m_bytes) : KvLatin1ToUtf8(m_bytes);
     m_bytes.clear();
     AddText(t);
 }
