@@ -554,37 +554,25 @@ int DXF::ReadDxfText(const std::string &utf8, const char *nameForMessages) {
             damage = "图层、线型或字型太多";
         return -1;
     };
-    auto layerOf = [&](const std::string &name) -> int {
-        const std::string &n = name.empty() ? std::string("0") : name;
-        const std::string key = upper(n);
-        if (auto it = layerIdx.find(key); it != layerIdx.end())
-            return it->second;
-        if (m_layers.size() >= kMaxNames)
-            return tooMany();
-        const int i = LayerIndex(n.c_str());
-        layerIdx.emplace(key, i);
-        return i;
-    };
-    auto ltypeOf = [&](const std::string &name) -> int {
+    // Index of name in a table of `rows` entries: indexed before, else made by `make`.
+    auto indexOf = [&](std::unordered_map<std::string, int> &idx, std::size_t rows, const std::string &name,
+                       int (DXF::*make)(const char *)) -> int {
         const std::string key = upper(name);
-        if (auto it = ltypeIdx.find(key); it != ltypeIdx.end())
+        if (auto it = idx.find(key); it != idx.end())
             return it->second;
-        if (m_ltypes.size() >= kMaxNames)
+        if (rows >= kMaxNames)
             return tooMany();
-        const int i = LineTypeIndex(name.c_str());
-        ltypeIdx.emplace(key, i);
+        const int i = (this->*make)(name.c_str());
+        idx.emplace(key, i);
         return i;
     };
-    auto styleOf = [&](const std::string &name) -> int {
-        const std::string key = upper(name);
-        if (auto it = styleIdx.find(key); it != styleIdx.end())
-            return it->second;
-        if (m_styles.size() >= kMaxNames)
-            return tooMany();
-        const int i = StyleIndex(name.c_str());
-        styleIdx.emplace(key, i);
-        return i;
+    auto layerOf = [&](const std::string &name) {
+        return indexOf(layerIdx, m_layers.size(), name.empty() ? std::string("0") : name, &DXF::LayerIndex);
     };
+    auto ltypeOf = [&](const std::string &name) {
+        return indexOf(ltypeIdx, m_ltypes.size(), name, &DXF::LineTypeIndex);
+    };
+    auto styleOf = [&](const std::string &name) { return indexOf(styleIdx, m_styles.size(), name, &DXF::StyleIndex); };
 
     auto finishPolyline = [&]() {
         if (inPolyline && poly.verts.size() >= 2)
