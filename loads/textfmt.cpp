@@ -1,16 +1,15 @@
 #include "loads/textfmt.h"
 
-#include <clocale>
+#include "corekit.h"
+
 #include <cstdarg>
 #include <cstdio>
-#include <locale.h>
 #include <vector>
 
 namespace kvloads {
 
 std::string FormatC(const char *format, ...) {
-    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-    locale_t old = uselocale(cLocale);
+    CNumericLocale cLocale;
     va_list ap;
     va_start(ap, format);
     va_list ap2;
@@ -24,7 +23,6 @@ std::string FormatC(const char *format, ...) {
         out.assign(buf.data(), size_t(len));
     }
     va_end(ap2);
-    uselocale(old);
     return out;
 }
 
