@@ -55,6 +55,14 @@ float *KvDdx::MemberOf(QLineEdit *e) const {
     return nullptr;
 }
 
+bool KvDdx::ZeroIfEmpty(QLineEdit *e) const {
+    if (!e || !e->text().trimmed().isEmpty())
+        return false;
+    if (float *v = MemberOf(e))
+        *v = 0.0f;
+    return true;
+}
+
 bool KvDdx::UpdateData(bool save) {
     if (!save)
         m_bUpdating = true;
@@ -172,6 +180,25 @@ QLineEdit *MakeNumberEdit(QWidget *parent, int id) {
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), e));
     e->setMaximumWidth(100);
     return e;
+}
+
+QComboBox *MakeCombo(QWidget *parent, int id, const QStringList &items) {
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::number(id));
+    c->addItems(items);
+    return c;
+}
+
+const QStringList &NuclearGradeNames() {
+    static const QStringList names = {QStringLiteral("核6B级"), QStringLiteral("核6级"),
+                                      QStringLiteral("核5级"), QStringLiteral("核4B级"),
+                                      QStringLiteral("核4级")};
+    return names;
+}
+
+const QStringList &ConventionalGradeNames() {
+    static const QStringList names = {QStringLiteral("常6级"), QStringLiteral("常5级")};
+    return names;
 }
 
 } // namespace kvloads_ui

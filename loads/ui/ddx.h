@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ class KvDdx {
     bool UpdateData(bool save);
     // Members behind an edit.
     float *MemberOf(QLineEdit *e) const;
+    // True when the edit holds no text; its member then becomes 0.
+    bool ZeroIfEmpty(QLineEdit *e) const;
     // Every bound edit whose text is empty gets "0"; a value below 0.00001 in
     // magnitude becomes 0.
     void FillEmptyFields();
@@ -68,5 +71,10 @@ void ClearResult(QPlainTextEdit *pane);
 QPlainTextEdit *MakeResultPane(QWidget *parent);
 // Creates a numeric edit that takes digits and a decimal point.
 QLineEdit *MakeNumberEdit(QWidget *parent, int id);
+// Creates a combo box named by its control id, holding the items.
+QComboBox *MakeCombo(QWidget *parent, int id, const QStringList &items);
+// Items of the grade combos: nuclear 核6B..核4 and conventional 常6, 常5.
+const QStringList &NuclearGradeNames();
+const QStringList &ConventionalGradeNames();
 
 } // namespace kvloads_ui

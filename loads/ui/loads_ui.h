@@ -113,7 +113,7 @@ class CCjqDlg : public CLoadLookupDlg {
     void OnFormChanged();
     void OnCalcK();
     kvloads::CjqInput &m;
-    // Test hook: answers the reflection-factor dialog instead of a person.
+
   private:
     QGroupBox *m_grpNuclear = nullptr;
 };

@@ -28,13 +28,6 @@ using namespace kvloads_ui;
 
 namespace {
 
-QComboBox *MakeCombo(QWidget *parent, int id, const QStringList &items) {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::number(id));
-    c->addItems(items);
-    return c;
-}
-
 QCheckBox *MakeCheck(QWidget *parent, int id, const QString &text) {
     auto *c = new QCheckBox(text, parent);
     c->setObjectName(QString::number(id));
@@ -54,10 +47,6 @@ QLabel *MakeLabel(QWidget *parent, int id, const QString &text) {
     return l;
 }
 
-const QStringList kNuclearGrades5 = {QStringLiteral("核6B级"), QStringLiteral("核6级"),
-                                     QStringLiteral("核5级"), QStringLiteral("核4B级"),
-                                     QStringLiteral("核4级")};
-const QStringList kConventionalGrades = {QStringLiteral("常6级"), QStringLiteral("常5级")};
 
 // A class radio pair 1295 "甲类" / 1116 "乙类" in a group box "工程类别".
 QGroupBox *MakeClassGroup(QWidget *parent, QRadioButton **jia, QRadioButton **yi) {
@@ -118,7 +107,7 @@ void ShowLoadsHelpPicture(QWidget *parent, const char *bitmap, const char *title
 CDlgCalK::CDlgCalK(QWidget *parent) : CKvDialog(parent) {
     setWindowTitle(QStringLiteral("计算核爆顶板综合反射系数K"));
     auto *form = new QFormLayout;
-    auto *grade = MakeCombo(this, 1046, kNuclearGrades5);
+    auto *grade = MakeCombo(this, 1046, NuclearGradeNames());
     auto *kind = MakeCombo(
         this, 1085,
         {QStringLiteral("平顶结构"), QStringLiteral("多层结构"), QStringLiteral("非平顶结构")});
@@ -191,11 +180,8 @@ void CDlgCalK::ComputeK() {
 }
 
 int CDlgCalK::CheckFieldEmpty(int id) {
-    auto *e = static_cast<QLineEdit *>(Ctl(id));
-    if (!e || !e->text().trimmed().isEmpty())
+    if (!m_ddx.ZeroIfEmpty(qobject_cast<QLineEdit *>(Ctl(id))))
         return 1;
-    if (float *v = m_ddx.MemberOf(e))
-        *v = 0.0f;
     m_edK->setText(QStringLiteral("0"));
     return 0;
 }
@@ -256,11 +242,8 @@ void CLoadLookupDlg::ShowResultText() {
 }
 
 int CLoadLookupDlg::CheckFieldNotEmpty(int id) {
-    auto *e = qobject_cast<QLineEdit *>(Ctl(id));
-    if (!e || !e->text().trimmed().isEmpty())
+    if (!m_ddx.ZeroIfEmpty(qobject_cast<QLineEdit *>(Ctl(id))))
         return 1;
-    if (float *v = m_ddx.MemberOf(e))
-        *v = 0.0f;
     ClearResult(m_edResult);
     return 0;
 }
@@ -296,7 +279,7 @@ CCjqDlg::CCjqDlg(CjqInput &state, QWidget *parent) : CLoadLookupDlg(parent), m(s
     m_grpNuclear = new QGroupBox(QStringLiteral("防核武器"), this);
     m_grpNuclear->setObjectName(QStringLiteral("3120"));
     auto *ng = new QGridLayout(m_grpNuclear);
-    auto *grade = MakeCombo(m_grpNuclear, 1046, kNuclearGrades5.mid(0, 4));
+    auto *grade = MakeCombo(m_grpNuclear, 1046, NuclearGradeNames().mid(0, 4));
     auto *upper = MakeCheck(m_grpNuclear, 1071, QStringLiteral("考虑上部建筑物影响"));
     auto *k = MakeNumberEdit(m_grpNuclear, 1004);
     auto *calc = new QPushButton(QStringLiteral(">"), m_grpNuclear);
@@ -309,7 +292,7 @@ CCjqDlg::CCjqDlg(CjqInput &state, QWidget *parent) : CLoadLookupDlg(parent), m(s
     ng->addWidget(MakeLabel(m_grpNuclear, 3182, QStringLiteral("盖板综合反射系数K")), 2, 0);
     ng->addWidget(k, 2, 1);
     ng->addWidget(calc, 2, 2);
-    auto *conv = MakeCombo(this, 1055, kConventionalGrades);
+    auto *conv = MakeCombo(this, 1055, ConventionalGradeNames());
 
     auto *inputs = new QGridLayout;
     inputs->addWidget(new QLabel(QStringLiteral("采光窗井形式"), this), 0, 0);
@@ -447,7 +430,7 @@ void CDygqdlg::UpdateControls() {
 CFdtDlg::CFdtDlg(int &grade, QWidget *parent) : CLoadLookupDlg(parent), m_nNuclearGrade(grade) {
     setWindowTitle(QStringLiteral("室外开敞式防倒塌棚架"));
     m_btnPicture->setObjectName(QStringLiteral("1122"));
-    auto *combo = MakeCombo(this, 1046, kNuclearGrades5.mid(0, 3));
+    auto *combo = MakeCombo(this, 1046, NuclearGradeNames().mid(0, 3));
     auto *inputs = new QVBoxLayout;
     inputs->addWidget(new QLabel(QStringLiteral("防核武器抗力级别"), this));
     inputs->addWidget(combo);
@@ -496,14 +479,14 @@ void CEntranceDlg::Build(QWidget *extraTop) {
     m_grpNuclear = new QGroupBox(QStringLiteral("防核武器"), this);
     m_grpNuclear->setObjectName(QStringLiteral("3120"));
     auto *ng = new QGridLayout(m_grpNuclear);
-    auto *grade = MakeCombo(m_grpNuclear, 1046, kNuclearGrades5);
+    auto *grade = MakeCombo(m_grpNuclear, 1046, NuclearGradeNames());
     auto *stair = MakeCheck(m_grpNuclear, 3211, QStringLiteral("室外楼梯出入口大于等于2层"));
     ng->addWidget(MakeLabel(m_grpNuclear, 3122, QStringLiteral("防核武器抗力级别")), 0, 0);
     ng->addWidget(grade, 0, 1);
     ng->addWidget(stair, 1, 0, 1, 2);
     auto *grpC = new QGroupBox(QStringLiteral("防常规武器"), this);
     auto *cg = new QGridLayout(grpC);
-    auto *conv = MakeCombo(grpC, 1055, kConventionalGrades);
+    auto *conv = MakeCombo(grpC, 1055, ConventionalGradeNames());
     auto *dist = MakeNumberEdit(grpC, 1353);
     auto *width = MakeCombo(grpC, 1058, {QStringLiteral(" >3"), QStringLiteral("<=3")});
     auto *side = MakeCombo(grpC, 1061, {QStringLiteral("<=5"), QStringLiteral(" >5")});

@@ -22,22 +22,10 @@ using namespace kvloads_ui;
 
 namespace {
 
-QComboBox *Combo(QWidget *parent, int id, const QStringList &items) {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::number(id));
-    c->addItems(items);
-    return c;
-}
-
 template <class W> W *Named(W *w, int id) {
     w->setObjectName(QString::number(id));
     return w;
 }
-
-const QStringList kGrades = {QStringLiteral("核6B级"), QStringLiteral("核6级"),
-                             QStringLiteral("核5级"), QStringLiteral("核4B级"),
-                             QStringLiteral("核4级")};
-const QStringList kConv = {QStringLiteral("常6级"), QStringLiteral("常5级")};
 
 } // namespace
 
@@ -112,11 +100,8 @@ void CLoadTablePage::ShowResultText() {
 }
 
 int CLoadTablePage::CheckFieldNotEmpty(int id) {
-    auto *e = qobject_cast<QLineEdit *>(Ctl(id));
-    if (!e || !e->text().trimmed().isEmpty())
+    if (!m_ddx.ZeroIfEmpty(qobject_cast<QLineEdit *>(Ctl(id))))
         return 1;
-    if (float *v = m_ddx.MemberOf(e))
-        *v = 0.0f;
     ClearResult(m_edResult);
     return 0;
 }
@@ -134,7 +119,7 @@ CDxs_DB::CDxs_DB(RoofTableInput &state, QWidget *parent) : CLoadTablePage(parent
 
     m_grpNuclear = Named(new QGroupBox(QStringLiteral("防核武器"), this), 3120);
     auto *ng = new QGridLayout(m_grpNuclear);
-    auto *grade = Combo(m_grpNuclear, 1046, kGrades);
+    auto *grade = MakeCombo(m_grpNuclear, 1046, NuclearGradeNames());
     auto *upper = Named(new QCheckBox(QStringLiteral("考虑上部建筑物影响"), m_grpNuclear), 1071);
     auto *noteN = Named(new QPushButton(QStringLiteral(">"), m_grpNuclear), 3185);
     noteN->setMaximumWidth(32);
@@ -150,7 +135,7 @@ CDxs_DB::CDxs_DB(RoofTableInput &state, QWidget *parent) : CLoadTablePage(parent
 
     auto *grpC = new QGroupBox(QStringLiteral("防常规武器"), this);
     auto *cg = new QGridLayout(grpC);
-    auto *conv = Combo(grpC, 1055, kConv);
+    auto *conv = MakeCombo(grpC, 1055, ConventionalGradeNames());
     auto *upperC = Named(new QCheckBox(QStringLiteral("考虑上部建筑物影响"), grpC), 1078);
     auto *noteC = Named(new QPushButton(QStringLiteral(">"), grpC), 3186);
     noteC->setMaximumWidth(32);
@@ -253,7 +238,7 @@ void CDxs_DB::ShowConventionalUpperNote() {
 
 CDxs_DIB::CDxs_DIB(FloorTableInput &state, QWidget *parent) : CLoadTablePage(parent), m(state) {
     MakeComputeButton();
-    auto *grade = Combo(this, 1046, kGrades);
+    auto *grade = MakeCombo(this, 1046, NuclearGradeNames());
     m_edCover = MakeNumberEdit(this, 1029);
     auto *span = MakeNumberEdit(this, 1013);
     auto *above = Named(new QRadioButton(QStringLiteral("地下水位以上"), this), 1098);
@@ -317,19 +302,19 @@ CDxs_WQ::CDxs_WQ(WallTableInput &state, QWidget *parent) : CLoadTablePage(parent
     cl->addWidget(yi);
     auto *sat = Named(new QCheckBox(QStringLiteral("饱和土"), this), 1079);
     auto *soil =
-        Combo(this, 1273,
+        MakeCombo(this, 1273,
               {QStringLiteral("碎石土"), QStringLiteral("砂土(粗砂中砂)"),
                QStringLiteral("砂土(细砂粉砂)"), QStringLiteral("粉土"),
                QStringLiteral("粘性土(坚硬，硬塑)"), QStringLiteral("粘性土(可塑)"),
                QStringLiteral("粘性土(软塑，流塑)"), QStringLiteral("老粘性土"),
                QStringLiteral("红粘土"), QStringLiteral("湿陷性黄土"), QStringLiteral("淤泥质土")});
-    auto *mat = Combo(this, 1278, {QStringLiteral("砖砌体"), QStringLiteral("钢筋混凝土")});
+    auto *mat = MakeCombo(this, 1278, {QStringLiteral("砖砌体"), QStringLiteral("钢筋混凝土")});
     auto *air = MakeNumberEdit(this, 1082);
     m_edCover = MakeNumberEdit(this, 1029);
 
     m_grpNuclear = Named(new QGroupBox(QStringLiteral("防核武器"), this), 3120);
     auto *ng = new QGridLayout(m_grpNuclear);
-    auto *grade = Combo(m_grpNuclear, 1046, kGrades);
+    auto *grade = MakeCombo(m_grpNuclear, 1046, NuclearGradeNames());
     auto *upper = Named(new QCheckBox(QStringLiteral("考虑上部建筑物影响"), m_grpNuclear), 1071);
     auto *note = Named(new QPushButton(QStringLiteral(">"), m_grpNuclear), 3185);
     note->setMaximumWidth(32);
@@ -340,7 +325,7 @@ CDxs_WQ::CDxs_WQ(WallTableInput &state, QWidget *parent) : CLoadTablePage(parent
     ng->addWidget(Named(new QLabel(QStringLiteral("(核武器)"), m_grpNuclear), 3189), 2, 0);
     auto *grpC = new QGroupBox(QStringLiteral("防常规武器"), this);
     auto *cg = new QHBoxLayout(grpC);
-    auto *conv = Combo(grpC, 1055, kConv);
+    auto *conv = MakeCombo(grpC, 1055, ConventionalGradeNames());
     cg->addWidget(new QLabel(QStringLiteral("防常规武器抗力级别"), grpC));
     cg->addWidget(conv);
 
