@@ -8,6 +8,7 @@
 #include "corekit.h"
 #include "loads/messagebox.h"
 #include "winapi.h"
+#include "../../support/work_dir.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,22 +21,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <unistd.h>
-
 using namespace kvloads;
 
 namespace {
 
-class LoadsUi : public ::testing::Test {
+class LoadsUi : public KvWorkDirTest {
   protected:
+    LoadsUi() : KvWorkDirTest("kv_loads_ui_") {}
     void SetUp() override {
-        dir_ =
-            std::filesystem::temp_directory_path() / ("kv_loads_ui_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        oldWork_ = G_strWorkPath;
+        KvWorkDirTest::SetUp();
         oldGuifan_ = G_guifan;
-        G_strWorkPath = dir_.string() + "/";
         G_guifan = 2010;
         oldResponder_ = SetKvResponder([this](const KvQuestion &q) {
             asked_.push_back(q.text);
@@ -44,17 +39,14 @@ class LoadsUi : public ::testing::Test {
     }
     void TearDown() override {
         SetKvResponder(oldResponder_);
-        G_strWorkPath = oldWork_;
         G_guifan = oldGuifan_;
-        std::filesystem::remove_all(dir_);
+        KvWorkDirTest::TearDown();
     }
     template <class T> static T *C(QWidget *dlg, int id) {
         return dlg->findChild<T *>(QString::number(id));
     }
     static std::string Result(QPlainTextEdit *pane) { return pane->toPlainText().toStdString(); }
 
-    std::filesystem::path dir_;
-    std::string oldWork_;
     int oldGuifan_ = 2010;
     KvResponder oldResponder_;
     std::vector<std::string> asked_;
@@ -203,7 +195,7 @@ TEST_F(LoadsUi, UnwritableMessageFileIsReportedInsteadOfTheOldText) {
     dlg.BeginRun();
     EXPECT_NE(Result(dlg.ResultPane()).find("6.0"), std::string::npos);
     const std::string good = G_strWorkPath;
-    G_strWorkPath = (dir_ / "gone" / "away").string() + "/";
+    G_strWorkPath = (dir / "gone" / "away").string() + "/";
     C<QComboBox>(&dlg, 1046)->setCurrentIndex(1);
     const std::string t = Result(dlg.ResultPane());
     EXPECT_EQ(t.find("6.0 (kN/m2)"), std::string::npos);
