@@ -28,6 +28,27 @@ void Put(double *out, float qt, float qn) {
     out[0] = qt;
     out[1] = qn;
 }
+
+// Tangential and normal intensities of rock pressure V, H and weight g on an
+// arc, c and sn the cosine and sine of the point's angle from the crown (roof
+// arcs) or from the lowest point (floor arcs).
+struct ArcIntensity {
+    float qt, qn;
+};
+
+ArcIntensity RoofArc(float V, float H, float g, float c, float sn) {
+    const float Fv = V * c + g, Fh = H * sn;
+    return {sn * Fv - c * Fh, c * Fv + sn * Fh};
+}
+
+ArcIntensity FloorArc(float V, float H, float g, float c, float sn) {
+    const float Fv = V * c - g, Fh = H * sn;
+    return {c * Fh - sn * Fv, c * Fv + sn * Fh};
+}
+// Arc intensity plus the normal grouting and water pressures; qt negated when flip.
+template <class Loads> void PutArc(double *out, ArcIntensity q, bool flip, const Loads &p) {
+    Put(out, flip ? -q.qt : q.qt, q.qn + p.pg - p.pin + p.pout);
+}
 } // namespace
 
 // ---------------------------------------------------------------- pressures
@@ -205,10 +226,7 @@ int CLining::CrownArchLoadVector(int n, int i, int stage, float R, float t1, flo
     WaterAndWeight(y, RkStageValue(n, i, stage, t1, t2), p);
     p.pg = pc < l->crownGroutAngle * kPi / 180 + 0.01f ? l->crownGrout : 0.0f;
     ApplyLoadFactors(&p.V, &p.H, &p.g, &p.pg, &p.pin, &p.pout, 1, 1);
-    const float c = std::cos(pc), sn = std::sin(pc);
-    const float Fv = p.V * c + p.g, Fh = p.H * sn;
-    const float qt = sn * Fv - c * Fh;
-    Put(out, direction ? qt : -qt, c * Fv + sn * Fh + p.pg - p.pin + p.pout);
+    PutArc(out, RoofArc(p.V, p.H, p.g, std::cos(pc), std::sin(pc)), !direction, p);
     return 0;
 }
 
@@ -229,9 +247,7 @@ int CLining::InvertArchLoadVector(int n, int i, int stage, float R, float t1, fl
     WaterAndWeight(y, RkStageValue(n, i, stage, t1, t2), p);
     p.pg = l->otherGrout;
     ApplyLoadFactors(&p.V, &p.H, &p.g, &p.pg, &p.pin, &p.pout, 0, 0);
-    const float c = std::cos(pb), sn = std::sin(pb);
-    const float Fv = p.V * c - p.g, Fh = p.H * sn;
-    Put(out, c * Fh - sn * Fv, c * Fv + sn * Fh + p.pg - p.pin + p.pout);
+    PutArc(out, FloorArc(p.V, p.H, p.g, std::cos(pb), std::sin(pb)), false, p);
     return 0;
 }
 
@@ -260,13 +276,9 @@ int CLining::CornerArcLoadVector(int n, int i, int stage, float R, float t1, flo
     WaterAndWeight(y, RkStageValue(n, i, stage, t1, t2), p);
     p.pg = l->otherGrout;
     ApplyLoadFactors(&p.V, &p.H, &p.g, &p.pg, &p.pin, &p.pout, direction ? 0 : 1, 0);
-    if (direction) {
-        const float Fv = p.V * c - p.g, Fh = p.H * sn;
-        Put(out, c * Fh - sn * Fv, c * Fv + sn * Fh + p.pg - p.pin + p.pout);
-    } else {
-        const float Fv = p.V * sn + p.g, Fh = p.H * c;
-        Put(out, c * Fv - sn * Fh, c * Fh + sn * Fv + p.pg - p.pin + p.pout);
-    }
+    // The top corner's point lies π/2 − pq from the crown.
+    PutArc(out, direction ? FloorArc(p.V, p.H, p.g, c, sn) : RoofArc(p.V, p.H, p.g, sn, c), false,
+           p);
     return 0;
 }
 
@@ -321,18 +333,8 @@ int CLining::SideArchLoadVector(int n, int i, int stage, float R, float t1, floa
         p.pg = l->otherGrout;
         ApplyLoadFactors(nullptr, &p.H, &p.g, &p.pg, &p.pin, &p.pout, 0, 0);
         const float c = std::cos(J), sn = std::sin(J);
-        const float Fh = p.H * sn;
-        float qt, qn;
-        if (lower) {
-            const float Fv = V * c - p.g;
-            qt = c * Fh - sn * Fv;
-            qn = c * Fv + sn * Fh;
-        } else {
-            const float Fv = V * c + p.g;
-            qt = sn * Fv - c * Fh;
-            qn = c * Fv + sn * Fh;
-        }
-        Put(out, direction ? qt : -qt, qn + p.pg - p.pin + p.pout);
+        PutArc(out, lower ? FloorArc(V, p.H, p.g, c, sn) : RoofArc(V, p.H, p.g, c, sn), !direction,
+               p);
         return 0;
     }
     const float ps = direction ? (Psi - phi) + d : Psi - d; // from the downward vertical
@@ -345,10 +347,7 @@ int CLining::SideArchLoadVector(int n, int i, int stage, float R, float t1, floa
     WaterAndWeight(y, t, p);
     p.pg = l->otherGrout;
     ApplyLoadFactors(&p.V, &p.H, &p.g, &p.pg, &p.pin, &p.pout, 0, 0);
-    const float c = std::cos(ps), sn = std::sin(ps);
-    const float Fv = p.V * c - p.g, Fh = p.H * sn;
-    const float qt = c * Fh - sn * Fv;
-    Put(out, direction ? qt : -qt, c * Fv + sn * Fh + p.pg - p.pin + p.pout);
+    PutArc(out, FloorArc(p.V, p.H, p.g, std::cos(ps), std::sin(ps)), !direction, p);
     return 0;
 }
 
@@ -376,10 +375,7 @@ int CLining::SideCrownArchLoadVector(int n, int i, int stage, float R, float t1,
     else
         p.pg = l->otherGrout;
     ApplyLoadFactors(&p.V, &p.H, &p.g, &p.pg, &p.pin, &p.pout, 1, crownGroutFlag ? 1 : 0);
-    const float c = std::cos(pc), sn = std::sin(pc);
-    const float Fv = p.V * c + p.g, Fh = p.H * sn;
-    const float qt = sn * Fv - c * Fh;
-    Put(out, direction ? qt : -qt, c * Fv + sn * Fh + p.pg - p.pin + p.pout);
+    PutArc(out, RoofArc(p.V, p.H, p.g, std::cos(pc), std::sin(pc)), !direction, p);
     return 0;
 }
 
