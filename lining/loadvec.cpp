@@ -381,8 +381,9 @@ int CLining::SideCrownArchLoadVector(int n, int i, int stage, float R, float t1,
 
 // ---------------------------------------------------------------- stage and segment sums
 namespace {
-// out = q + h·A·(m·prev)
-void AddCoupling(const double *A, double h, double m, const double *prev, double *out) {
+// out = q + h·A·(m·prev), m the stage's multiplier (none at stage 1)
+void AddCoupling(const double *A, double h, int stage, const double *prev, double *out) {
+    const double m = RkStageMultiplier(stage);
     if (!prev || m == 0)
         return;
     for (int r = 0; r < S; ++r) {
@@ -418,7 +419,7 @@ int CLining::SlabStageLoad(int n, int i, int stage, float L, float t, int spring
     if (StraightMemberMatrix(n, i, stage, L, t, t, springFlag, k, A) ||
         SlabLoadVector(n, i, stage, L, t, out, bottom, y, x0))
         return -1;
-    AddCoupling(A, L / n, RkStageMultiplier(stage), stage > 1 ? prev : nullptr, out);
+    AddCoupling(A, L / n, stage, prev, out);
     return 0;
 }
 
@@ -428,7 +429,7 @@ int CLining::WallStageLoad(int n, int i, int stage, float y0, float L, float t, 
     if (StraightMemberMatrix(n, i, stage, L, t, t, springFlag, k, A) ||
         WallLoadVector(n, i, stage, y0, L, t, out, side))
         return -1;
-    AddCoupling(A, L / n, RkStageMultiplier(stage), stage > 1 ? prev : nullptr, out);
+    AddCoupling(A, L / n, stage, prev, out);
     return 0;
 }
 
@@ -436,20 +437,20 @@ int CLining::CrownArchStageLoad(int n, int i, int stage, float R, float t1, floa
                                 float y0, float x0, int springFlag, float k, const double *prev,
                                 double *out, int direction) {
     double A[S * S];
-    if (R * phi < kMinArcLength || ArcMemberMatrix(n, i, stage, R, phi, t1, t2, springFlag, k, A) ||
+    if (ArcMemberMatrix(n, i, stage, R, phi, t1, t2, springFlag, k, A) ||
         CrownArchLoadVector(n, i, stage, R, t1, t2, phi, y0, x0, out, direction))
         return -1;
-    AddCoupling(A, R * phi / n, RkStageMultiplier(stage), stage > 1 ? prev : nullptr, out);
+    AddCoupling(A, R * phi / n, stage, prev, out);
     return 0;
 }
 
 int CLining::InvertArchStageLoad(int n, int i, int stage, float R, float t1, float t2, float phi,
                                  int springFlag, float k, const double *prev, double *out) {
     double A[S * S];
-    if (R * phi < kMinArcLength || ArcMemberMatrix(n, i, stage, R, phi, t1, t2, springFlag, k, A) ||
+    if (ArcMemberMatrix(n, i, stage, R, phi, t1, t2, springFlag, k, A) ||
         InvertArchLoadVector(n, i, stage, R, t1, t2, phi, out))
         return -1;
-    AddCoupling(A, R * phi / n, RkStageMultiplier(stage), stage > 1 ? prev : nullptr, out);
+    AddCoupling(A, R * phi / n, stage, prev, out);
     return 0;
 }
 
@@ -457,11 +458,10 @@ int CLining::CornerArcStageLoad(int n, int i, int stage, float R, float t1, floa
                                 int springFlag, float k, const double *prev, double *out,
                                 int direction, float y0) {
     double A[S * S];
-    if (R * kHalfPi < kMinArcLength ||
-        ArcMemberMatrix(n, i, stage, R, kHalfPi, t1, t2, springFlag, k, A) ||
+    if (ArcMemberMatrix(n, i, stage, R, kHalfPi, t1, t2, springFlag, k, A) ||
         CornerArcLoadVector(n, i, stage, R, t1, t2, out, direction, y0))
         return -1;
-    AddCoupling(A, R * kHalfPi / n, RkStageMultiplier(stage), stage > 1 ? prev : nullptr, out);
+    AddCoupling(A, R * kHalfPi / n, stage, prev, out);
     return 0;
 }
 
@@ -469,10 +469,10 @@ int CLining::SideArchStageLoad(int n, int i, int stage, float R, float t1, float
                                float y0, int springFlag, float k, const double *prev, double *out,
                                int direction, float endAngle) {
     double A[S * S];
-    if (R * phi < kMinArcLength || ArcMemberMatrix(n, i, stage, R, phi, t1, t2, springFlag, k, A) ||
+    if (ArcMemberMatrix(n, i, stage, R, phi, t1, t2, springFlag, k, A) ||
         SideArchLoadVector(n, i, stage, R, t1, t2, phi, y0, out, direction, endAngle))
         return -1;
-    AddCoupling(A, R * phi / n, RkStageMultiplier(stage), stage > 1 ? prev : nullptr, out);
+    AddCoupling(A, R * phi / n, stage, prev, out);
     return 0;
 }
 
@@ -480,10 +480,10 @@ int CLining::SideCrownArchStageLoad(int n, int i, int stage, float R, float t1, 
                                     float y0, float x0, int springFlag, float k, const double *prev,
                                     double *out, int direction, float endAngle) {
     double A[S * S];
-    if (R * phi < kMinArcLength || ArcMemberMatrix(n, i, stage, R, phi, t1, t2, springFlag, k, A) ||
+    if (ArcMemberMatrix(n, i, stage, R, phi, t1, t2, springFlag, k, A) ||
         SideCrownArchLoadVector(n, i, stage, R, t1, t2, phi, y0, x0, out, direction, endAngle))
         return -1;
-    AddCoupling(A, R * phi / n, RkStageMultiplier(stage), stage > 1 ? prev : nullptr, out);
+    AddCoupling(A, R * phi / n, stage, prev, out);
     return 0;
 }
 
