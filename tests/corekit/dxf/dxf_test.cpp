@@ -1,35 +1,17 @@
 // The DXF model keeps what is drawn through writing and reading files, measures it right, and survives damaged files.
 #include "corekit.h"
+#include "tests/support/messages.h"
+#include "tests/support/work_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string TempDir() {
-    const fs::path d = fs::temp_directory_path() / ("kv_dxf_test_" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d.string() + "/";
-}
-
-std::string ReadAll(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-void WriteAll(const std::string &path, const std::string &bytes) {
-    std::ofstream f(path, std::ios::binary);
-    f << bytes;
-}
 
 // A drawing with one entity of every kind the writer knows.
 void DrawEveryKind(DXF &d) {
@@ -45,21 +27,12 @@ void DrawEveryKind(DXF &d) {
     d.Write_Text(10, 20, 0, 3.5f, 30, "计算简图 M=12.5", "HZ", "TEXT", "7", nullptr);
 }
 
-struct Captured {
-    std::vector<std::pair<int, std::string>> lines;
-    KvMessageSink previous;
-    Captured() {
-        previous = SetMessageSink([this](int c, const std::string &t) { lines.push_back({c, t}); });
-    }
-    ~Captured() { SetMessageSink(previous); }
-};
-
 } // namespace
 
 TEST(DxfModel, EveryEntityKindSurvivesTheFile) {
     DXF d;
     DrawEveryKind(d);
-    const std::string path = TempDir() + "every.dxf";
+    const std::string path = KvTestTempDir("dxf_test") + "every.dxf";
     ASSERT_EQ(d.Write_MemDxf_To_File(path.c_str(), 1), 1);
 
     DXF r;
@@ -105,9 +78,9 @@ TEST(DxfModel, EveryEntityKindSurvivesTheFile) {
 TEST(DxfModel, FileIsR12InCodePage936) {
     DXF d;
     DrawEveryKind(d);
-    const std::string path = TempDir() + "gbk.dxf";
+    const std::string path = KvTestTempDir("dxf_test") + "gbk.dxf";
     ASSERT_EQ(d.Write_MemDxf_To_File(path.c_str(), 1), 1);
-    const std::string bytes = ReadAll(path);
+    const std::string bytes = ReadRaw(path);
     EXPECT_NE(bytes.find("AC1009"), std::string::npos);
     EXPECT_NE(bytes.find("ANSI_936"), std::string::npos);
     // 计 is C2 BC in GBK; the UTF-8 form E8 AE A1 must not be on disk
@@ -116,7 +89,7 @@ TEST(DxfModel, FileIsR12InCodePage936) {
 }
 
 TEST(DxfModel, StreamingFormWritesAtClose) {
-    const std::string path = TempDir() + "stream.dxf";
+    const std::string path = KvTestTempDir("dxf_test") + "stream.dxf";
     std::remove(path.c_str());
     DXF d;
     ASSERT_EQ(d.New(path.c_str()), 1);
@@ -133,7 +106,7 @@ TEST(DxfModel, StreamingFormWritesAtClose) {
     EXPECT_EQ(r.EntityCount(), 2);
 
     DXF bad; // a directory that does not exist: Close fails, no file appears
-    bad.New((TempDir() + "no/such/dir/x.dxf").c_str());
+    bad.New((KvTestTempDir("dxf_test") + "no/such/dir/x.dxf").c_str());
     bad.Write_Line(0, 0, 0, 1, 1, 0, 1, nullptr, nullptr, nullptr);
     EXPECT_EQ(bad.Close(), 0);
 }
@@ -226,7 +199,7 @@ TEST(DxfModel, DamagedFilesGiveAPartialDrawingAndAMessage) {
     DXF good;
     DrawEveryKind(good);
     const std::string text = good.ToDxfText();
-    const std::string dir = TempDir();
+    const std::string dir = KvTestTempDir("dxf_test");
 
     struct Case {
         const char *name;
@@ -250,8 +223,8 @@ TEST(DxfModel, DamagedFilesGiveAPartialDrawingAndAMessage) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir + "bad.dxf";
-        WriteAll(path, c.bytes);
-        Captured cap;
+        WriteRaw(path, c.bytes);
+        KvMessageRecorder cap;
         DXF d;
         d.Read_FileDxf_To_Mem(path.c_str());
         EXPECT_LE(d.EntityCount(), good.EntityCount());
@@ -259,8 +232,8 @@ TEST(DxfModel, DamagedFilesGiveAPartialDrawingAndAMessage) {
     }
     // the damage is named with its line
     {
-        WriteAll(dir + "bad.dxf", wrongCode);
-        Captured cap;
+        WriteRaw(dir + "bad.dxf", wrongCode);
+        KvMessageRecorder cap;
         DXF d;
         EXPECT_EQ(d.Read_FileDxf_To_Mem((dir + "bad.dxf").c_str()), 0);
         ASSERT_EQ(cap.lines.size(), 1u);
@@ -268,7 +241,7 @@ TEST(DxfModel, DamagedFilesGiveAPartialDrawingAndAMessage) {
         EXPECT_EQ(d.EntityCount(), 2); // line and polyline before the damage
     }
     // a missing file: empty drawing, no message
-    Captured cap;
+    KvMessageRecorder cap;
     DXF d;
     EXPECT_EQ(d.Read_FileDxf_To_Mem((dir + "missing.dxf").c_str()), 0);
     EXPECT_EQ(d.EntityCount(), 0);
@@ -284,7 +257,7 @@ TEST(DxfModel, HugeDrawingWritesOnlyFiniteNumbers) {
     const std::string out = d.ToDxfText();
     EXPECT_EQ(out.find("inf"), std::string::npos);
     EXPECT_EQ(out.find("nan"), std::string::npos);
-    Captured cap;
+    KvMessageRecorder cap;
     DXF back;
     EXPECT_EQ(back.ReadDxfText(out, "huge.dxf"), 1);
     EXPECT_EQ(back.EntityCount(), 2);
@@ -310,7 +283,7 @@ TEST(DxfModel, FileWithEndlessNewTableNamesKeepsItsEntities) {
             t += std::string("0\n") + c.entity + "\n" + c.code + "\nN" + std::to_string(i) +
                  "\n10\n0\n20\n0\n11\n1\n21\n1\n40\n1\n1\nx\n";
         t += "0\nENDSEC\n0\nEOF\n";
-        Captured cap;
+        KvMessageRecorder cap;
         DXF d;
         EXPECT_EQ(d.ReadDxfText(t, "many.dxf"), 0);
         EXPECT_EQ(d.EntityCount(), n);
@@ -374,7 +347,7 @@ TEST(DxfModel, ACadReaderAuditsOurFileClean) {
     pen.Draw_Dim_Points(0, -100, 6000, -100, "6000", 1, 1);
     pen.Draw_PArc(0, 0, 500, 30, 150, 10, 40);
     pen.Draw_Text_Along_Line(0, 0, 0, 3000, 7, 3, "弯矩 12.5", 300, 60);
-    const std::string path = TempDir() + "audit.dxf";
+    const std::string path = KvTestTempDir("dxf_test") + "audit.dxf";
     ASSERT_EQ(pen.Write_MemDxf_To_File(path.c_str(), 1), 1);
     const std::string cmd =
         python + " -c \"import sys, ezdxf\n"
@@ -393,7 +366,7 @@ TEST(DxfModel, EveryTruncationReadsSafely) {
     DXF good;
     DrawEveryKind(good);
     const std::string text = good.ToDxfText();
-    Captured quiet;
+    KvMessageRecorder quiet;
     for (std::size_t n = 0; n < text.size(); n += 7) {
         DXF d;
         const int whole = d.ReadDxfText(text.substr(0, n));
@@ -408,8 +381,8 @@ TEST(DxfModel, EveryTruncationReadsSafely) {
 }
 
 TEST(DxfModel, WesternCodePageTextsAreReadByteForByte) {
-    const std::string path = TempDir() + "latin.dxf";
-    WriteAll(path, "0\nSECTION\n2\nHEADER\n9\n$DWGCODEPAGE\n3\nANSI_1252\n0\nENDSEC\n"
+    const std::string path = KvTestTempDir("dxf_test") + "latin.dxf";
+    WriteRaw(path, "0\nSECTION\n2\nHEADER\n9\n$DWGCODEPAGE\n3\nANSI_1252\n0\nENDSEC\n"
                    "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n2\n1\n45\xB0\n"
                    "0\nENDSEC\n0\nEOF\n");
     DXF d;
@@ -424,7 +397,7 @@ TEST(DxfModel, ReadsADrawingOfAnotherWriter) {
     const std::string python = PythonWithEzdxf();
     if (python.empty())
         GTEST_SKIP() << "python3 with ezdxf is not installed";
-    const std::string path = TempDir() + "other.dxf";
+    const std::string path = KvTestTempDir("dxf_test") + "other.dxf";
     const std::string cmd =
         python + " -c \"import sys, ezdxf\n"
         "d = ezdxf.new('R2000')\n"
