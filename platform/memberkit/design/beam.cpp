@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+using pjr::Finite;
+using pjr::Fmt;
 using pjr::kTiny;
+using pjr::XiFromAlphaS;
 
 namespace {
 
@@ -17,22 +20,6 @@ namespace {
 // depth of the neutral axis: x/h0 = ξ·α1/β1 for the rectangular-block ξ.
 constexpr float kDuctileRatio = 0.015f;
 constexpr float kDuctility = 3.0f;
-
-std::string Fmt(const char *f, double a = 0, double b = 0, double c = 0, double d = 0) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, f, a, b, c, d);
-    return buf;
-}
-
-float XiFromAlphaS(float as) {
-    if (as <= 0.0f)
-        return 0.0f;
-    if (as >= 0.5f)
-        return -1.0f;
-    return 1.0f - std::sqrt(1.0f - 2.0f * as);
-}
-
-float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 } // namespace
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+using pjr::Finite;
+using pjr::Fmt;
 using pjr::kTiny;
 
 namespace {
@@ -17,14 +19,6 @@ constexpr float kNoMoment = 1.0f;
 // above 1.5 %, allowed ductility ratio [β] = 2.0 (table 4.6.2).
 constexpr float kDuctileRatio = 0.015f;
 constexpr float kDuctility = 2.0f;
-
-std::string Fmt(const char *f, double a = 0, double b = 0, double c = 0) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, f, a, b, c);
-    return buf;
-}
-
-float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 // Factor of the axial capacity 0.9φ(fc·A + fy'·As'): GB50010-2002 7.3.1 / GB50010-2010
 // 6.2.15; GBJ10-89 and SL/T191-96 have none.

@@ -15,15 +15,6 @@ constexpr float kMaxTotalRatio = 0.05f;
 
 float Pos(float v) { return v > 0.0f ? v : 0.0f; }
 
-// ξ from αs of a rectangle, or −1 when the section cannot take the moment.
-float XiFromAlphaS(float as) {
-    if (as <= 0.0f)
-        return 0.0f;
-    if (as >= 0.5f)
-        return -1.0f;
-    return 1.0f - std::sqrt(1.0f - 2.0f * as);
-}
-
 } // namespace
 
 EccResult EccDesign(const PjStrength &s, const EccInput &in) {

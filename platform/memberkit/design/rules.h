@@ -3,6 +3,8 @@
 
 #include "memberkit/design.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace pjr {
@@ -10,6 +12,26 @@ namespace pjr {
 // Areas, forces and moments below this are zero (N, N·mm, mm²): far below any
 // member force, far above float round-off of the products used.
 constexpr float kTiny = 1e-6f;
+
+// A message text with up to four numbers.
+inline std::string Fmt(const char *f, double a = 0, double b = 0, double c = 0, double d = 0) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, f, a, b, c, d);
+    return buf;
+}
+
+// A result that is no number (a degenerate section) counts as 0.
+inline float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+// ξ = 1 − √(1 − 2αs) of a rectangle, or −1 when the section cannot take the
+// moment (αs ≥ 0.5).
+inline float XiFromAlphaS(float as) {
+    if (as <= 0.0f)
+        return 0.0f;
+    if (as >= 0.5f)
+        return -1.0f;
+    return 1.0f - std::sqrt(1.0f - 2.0f * as);
+}
 
 // True for the old codes (GBJ10-89, SL/T191-96).
 inline bool OldCode(int code) { return code == 89 || code == 96; }
