@@ -36,14 +36,7 @@ CCxView_KV::~CCxView_KV() {
 }
 
 int CCxView_KV::GetExtents(float min[2], float max[2]) {
-    if (!m_pDxf)
-        return 0;
-    const CFRect r = m_pDxf->GetFRect();
-    min[0] = r.left;
-    min[1] = r.top;
-    max[0] = r.right;
-    max[1] = r.bottom;
-    return 1;
+    return CDtView::GetViewExtents(min, max);
 }
 
 void CCxView_KV::ClearDrawing() {

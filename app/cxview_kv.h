@@ -40,7 +40,6 @@ public:
     DXF *GetDxf() const { return m_pDxf.get(); }
     const DXF *GetShownDxf() const override { return m_pDxf.get(); }
     int GetExtents(float min[2], float max[2]) override; // 0 without a model
-    int GetViewExtents(float min[2], float max[2]) override { return GetExtents(min, max); }
 
     // Services for the modules and the report view.
     void ShowDxfFile(const char *path); // a file that cannot be read shows an empty model
