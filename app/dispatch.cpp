@@ -11,6 +11,7 @@
 #include "winapi.h"
 
 #include <cctype>
+#include <optional>
 
 CJsBaseData G_EmptyJsData;
 
@@ -67,15 +68,23 @@ void KvBindRecordToItem(CMainFrame &frame, CJsBaseData &record, int cmd) {
         record.LoadData(dat.c_str());
 }
 
-int KvRunRecordCommand(CMainFrame &frame, int cmd, CJsBaseData &record, const KvDialogFactory &make,
-                       KvPattern pattern) {
+namespace {
+// Clears the shown results, makes the dialog, binds the record to the item and
+// runs the dialog (destroyed before returning); no value when none was made.
+std::optional<int> RunBoundDialog(CMainFrame &frame, int cmd, CJsBaseData &record,
+                                  const KvDialogFactory &make) {
     ShowResults(&G_EmptyJsData);
     std::unique_ptr<QDialog> dlg = make ? make(frame, record) : nullptr;
     if (!dlg)
-        return IDCANCEL;
+        return std::nullopt;
     KvBindRecordToItem(frame, record, cmd);
-    const int answer = KvDoModal(dlg.get());
-    dlg.reset();
+    return KvDoModal(dlg.get());
+}
+} // namespace
+
+int KvRunRecordCommand(CMainFrame &frame, int cmd, CJsBaseData &record, const KvDialogFactory &make,
+                       KvPattern pattern) {
+    const int answer = RunBoundDialog(frame, cmd, record, make).value_or(IDCANCEL);
     if (pattern == KvPattern::B && !frame.m_bProjectMode && answer != IDCANCEL)
         ShowResults(&record);
     return answer;
@@ -105,20 +114,16 @@ int KvRunEditorRecordCommand(
     const std::function<void(const std::string &itemDataPath)> &copyEditorFiles) {
     if (!frame.m_bProjectMode)
         return KvRunRecordCommand(frame, cmd, record, make, KvPattern::B);
-    ShowResults(&G_EmptyJsData);
-    std::unique_ptr<QDialog> dlg = make ? make(frame, record) : nullptr;
-    if (!dlg)
+    const std::optional<int> answer = RunBoundDialog(frame, cmd, record, make);
+    if (!answer)
         return IDCANCEL;
-    KvBindRecordToItem(frame, record, cmd);
-    const int answer = KvDoModal(dlg.get());
-    dlg.reset();
     const std::string base = frame.m_strItemBase;
     const std::string dat = ItemDataPath(base);
     if (record.m_strFileName != base && copyEditorFiles)
         copyEditorFiles(dat);
     record.SetFileName(base);
     record.SaveData(dat.c_str());
-    return answer;
+    return *answer;
 }
 
 // ---------------------------------------------------------------- external programs
