@@ -255,29 +255,42 @@ int GetDoorReactionFactors(float leafWidth, float leafHeight, int leaves, float 
     return 1;
 }
 
+namespace {
+
+// Conventional (x 0.9 for a channel wider than 3 m) and nuclear (class 甲 only)
+// loads of an entrance wall; each load the tables leave open adds its note to
+// t. Returns the number of such loads.
+int EntranceWallLoads(EntranceWall wall, const char *what, const EntranceInput &in,
+                      std::string &t, float *c, float *n) {
+    int failures = 0;
+    *c = GetConventionalLoad(wall, in);
+    if (*c < 0) {
+        t += "这种情况下,常规武器爆炸作用查表,\n";
+        t += std::string(what) + ":   规范未规定 !\n";
+        ++failures;
+    } else if (in.channelWidth == 0) {
+        *c *= 0.9f;
+    }
+    *n = 0.0f;
+    if (in.projectClass == 0) {
+        *n = GetNuclearLoad(wall, in);
+        if (*n < 0) {
+            t += "这种情况下,核武器爆炸作用查表,\n";
+            t += std::string(what) + ":   规范未规定 !\n";
+            ++failures;
+        }
+    }
+    return failures;
+}
+
+} // namespace
+
 std::string LkqResultText(EntranceInput &in) {
     if (in.projectClass == 0)
         in.entranceConventional = ConventionalEntranceOf(in.entranceNuclear);
     std::string t;
-    int failures = 0;
-    float c = GetConventionalLoad(EntranceWall::Exposed, in);
-    if (c < 0) {
-        t += "这种情况下,常规武器爆炸作用查表,\n";
-        t += "临空墙等效静荷载标准值:   规范未规定 !\n";
-        ++failures;
-    } else if (in.channelWidth == 0) {
-        c *= 0.9f;
-    }
-    float n = 0.0f;
-    if (in.projectClass == 0) {
-        n = GetNuclearLoad(EntranceWall::Exposed, in);
-        if (n < 0) {
-            t += "这种情况下,核武器爆炸作用查表,\n";
-            t += "临空墙等效静荷载标准值:   规范未规定 !\n";
-            ++failures;
-        }
-    }
-    if (failures)
+    float c = 0, n = 0;
+    if (EntranceWallLoads(EntranceWall::Exposed, "临空墙等效静荷载标准值", in, t, &c, &n))
         return t;
     t += FormatC("临空墙等效静荷载标准值:  %.1f (kN/m2)\n", double(std::max(c, n)));
     if (in.projectClass == 0) {
@@ -307,23 +320,9 @@ std::string MkqResultText(MkqInput &in) {
         t += "这种情况下,平板门反力系数查表, 规范未规定 !\n";
         ++failures;
     }
-    float c = GetConventionalLoad(EntranceWall::DoorFrame, in);
-    if (c < 0) {
-        t += "这种情况下,常规武器爆炸作用查表,\n";
-        t += "直接作用在门框墙等效静荷载标准值:   规范未规定 !\n";
-        ++failures;
-    } else if (in.channelWidth == 0) {
-        c *= 0.9f;
-    }
-    float n = 0.0f;
-    if (in.projectClass == 0) {
-        n = GetNuclearLoad(EntranceWall::DoorFrame, in);
-        if (n < 0) {
-            t += "这种情况下,核武器爆炸作用查表,\n";
-            t += "直接作用在门框墙等效静荷载标准值:   规范未规定 !\n";
-            ++failures;
-        }
-    }
+    float c = 0, n = 0;
+    failures += EntranceWallLoads(EntranceWall::DoorFrame, "直接作用在门框墙等效静荷载标准值", in, t,
+                                  &c, &n);
     if (failures)
         return t;
     // Line loads from the leaf along the frame (kN/m), both on the leaf width.
