@@ -30,10 +30,3 @@ class CLiningPlaceholder : public CLining {
     int m_ownLines;
     std::vector<std::string> m_lines; // as read, without line ends
 };
-
-// Declares a shape class as a placeholder until its own class is written.
-#define KV_LINING_PLACEHOLDER(Class, Name, Lines)                                                  \
-    class Class : public CLiningPlaceholder {                                                      \
-      public:                                                                                      \
-        Class() : CLiningPlaceholder(Name, Lines) {}                                               \
-    };

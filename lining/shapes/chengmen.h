@@ -3,4 +3,7 @@
 
 #include "lining/placeholder.h"
 
-KV_LINING_PLACEHOLDER(CLining_ChengMenDongXing, "圆拱直墙形", 3)
+class CLining_ChengMenDongXing : public CLiningPlaceholder {
+  public:
+    CLining_ChengMenDongXing() : CLiningPlaceholder("圆拱直墙形", 3) {}
+};

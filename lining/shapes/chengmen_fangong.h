@@ -3,4 +3,7 @@
 
 #include "lining/placeholder.h"
 
-KV_LINING_PLACEHOLDER(CLining_ChengMenDX_FanGong, "圆拱直墙形(底拱)", 3)
+class CLining_ChengMenDX_FanGong : public CLiningPlaceholder {
+  public:
+    CLining_ChengMenDX_FanGong() : CLiningPlaceholder("圆拱直墙形(底拱)", 3) {}
+};

@@ -3,4 +3,7 @@
 
 #include "lining/placeholder.h"
 
-KV_LINING_PLACEHOLDER(CLining_ChengMenDongXingKaiKou, "圆拱直墙形(无底板)", 6)
+class CLining_ChengMenDongXingKaiKou : public CLiningPlaceholder {
+  public:
+    CLining_ChengMenDongXingKaiKou() : CLiningPlaceholder("圆拱直墙形(无底板)", 6) {}
+};

@@ -3,4 +3,7 @@
 
 #include "lining/placeholder.h"
 
-KV_LINING_PLACEHOLDER(CLining_ChengMenDX_SanDuan, "直墙三心圆拱形", 3)
+class CLining_ChengMenDX_SanDuan : public CLiningPlaceholder {
+  public:
+    CLining_ChengMenDX_SanDuan() : CLiningPlaceholder("直墙三心圆拱形", 3) {}
+};

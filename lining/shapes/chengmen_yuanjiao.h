@@ -3,4 +3,7 @@
 
 #include "lining/placeholder.h"
 
-KV_LINING_PLACEHOLDER(CLining_ChengMenDongXingYuanJiao, "圆拱直墙形(底圆角)", 4)
+class CLining_ChengMenDongXingYuanJiao : public CLiningPlaceholder {
+  public:
+    CLining_ChengMenDongXingYuanJiao() : CLiningPlaceholder("圆拱直墙形(底圆角)", 4) {}
+};

@@ -3,4 +3,7 @@
 
 #include "lining/placeholder.h"
 
-KV_LINING_PLACEHOLDER(CLining_GaoBiGong, "高壁拱", 4)
+class CLining_GaoBiGong : public CLiningPlaceholder {
+  public:
+    CLining_GaoBiGong() : CLiningPlaceholder("高壁拱", 4) {}
+};

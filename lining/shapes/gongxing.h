@@ -3,4 +3,7 @@
 
 #include "lining/placeholder.h"
 
-KV_LINING_PLACEHOLDER(CLining_GongXing, "拱形", 4)
+class CLining_GongXing : public CLiningPlaceholder {
+  public:
+    CLining_GongXing() : CLiningPlaceholder("拱形", 4) {}
+};

@@ -3,4 +3,7 @@
 
 #include "lining/placeholder.h"
 
-KV_LINING_PLACEHOLDER(CLining_JianBianDuan, "渐变段", 5)
+class CLining_JianBianDuan : public CLiningPlaceholder {
+  public:
+    CLining_JianBianDuan() : CLiningPlaceholder("渐变段", 5) {}
+};

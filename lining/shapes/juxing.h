@@ -3,4 +3,7 @@
 
 #include "lining/placeholder.h"
 
-KV_LINING_PLACEHOLDER(CLining_JuXing, "矩形", 3)
+class CLining_JuXing : public CLiningPlaceholder {
+  public:
+    CLining_JuXing() : CLiningPlaceholder("矩形", 3) {}
+};

@@ -3,4 +3,7 @@
 
 #include "lining/placeholder.h"
 
-KV_LINING_PLACEHOLDER(CLining_MaTiXing, "马蹄形", 3)
+class CLining_MaTiXing : public CLiningPlaceholder {
+  public:
+    CLining_MaTiXing() : CLiningPlaceholder("马蹄形", 3) {}
+};

@@ -3,4 +3,7 @@
 
 #include "lining/placeholder.h"
 
-KV_LINING_PLACEHOLDER(CLining_MaTiXingKaiKou, "马蹄形(开口)", 4)
+class CLining_MaTiXingKaiKou : public CLiningPlaceholder {
+  public:
+    CLining_MaTiXingKaiKou() : CLiningPlaceholder("马蹄形(开口)", 4) {}
+};

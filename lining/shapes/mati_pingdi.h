@@ -3,4 +3,7 @@
 
 #include "lining/placeholder.h"
 
-KV_LINING_PLACEHOLDER(CLining_MaTiXingPingDi, "马蹄形(平底)", 4)
+class CLining_MaTiXingPingDi : public CLiningPlaceholder {
+  public:
+    CLining_MaTiXingPingDi() : CLiningPlaceholder("马蹄形(平底)", 4) {}
+};

@@ -3,4 +3,7 @@
 
 #include "lining/placeholder.h"
 
-KV_LINING_PLACEHOLDER(CLining_QvQiang, "曲墙", 3)
+class CLining_QvQiang : public CLiningPlaceholder {
+  public:
+    CLining_QvQiang() : CLiningPlaceholder("曲墙", 3) {}
+};

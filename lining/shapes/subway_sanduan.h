@@ -3,4 +3,7 @@
 
 #include "lining/placeholder.h"
 
-KV_LINING_PLACEHOLDER(CLining_SubWay_SanDuan, "三心圆拱形(地铁)", 3)
+class CLining_SubWay_SanDuan : public CLiningPlaceholder {
+  public:
+    CLining_SubWay_SanDuan() : CLiningPlaceholder("三心圆拱形(地铁)", 3) {}
+};

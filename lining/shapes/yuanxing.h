@@ -3,4 +3,7 @@
 
 #include "lining/placeholder.h"
 
-KV_LINING_PLACEHOLDER(CLining_YuanXing, "圆形", 2)
+class CLining_YuanXing : public CLiningPlaceholder {
+  public:
+    CLining_YuanXing() : CLiningPlaceholder("圆形", 2) {}
+};
