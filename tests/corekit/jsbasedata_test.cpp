@@ -1,5 +1,6 @@
 // The record base must write and read the common block of a tagged record file, keep its limits, and recognise tags.
 #include "corekit.h"
+#include "tests/support/work_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -53,16 +54,9 @@ public:
     }
 };
 
-class RecordTest : public ::testing::Test {
+class RecordTest : public KvWorkDirTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kv_rec_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    RecordTest() : KvWorkDirTest("kv_rec_") {}
 };
 
 } // namespace
