@@ -253,6 +253,11 @@ class PJ_COLUMN_KV : public PJ_COLUMN {
     // i9, i11 kept; bend 1 bending / 0 shear initialisation; kvType COLUMN_KV_TYPE.
     void Ini(int con, int rein, int stirrup, int seismic, int as, float compFactor, int steam,
              int sym, int i9, int bend, int i11, int kvType, float f13);
+
+  protected:
+    // The settings all civil-defence initialisations share, then the strengths.
+    void IniKv(int con, int rein, int stirrup, int seismic, int as, float compFactor, int steam,
+               int kvType, float factor);
 };
 
 class PJ_COLUMN_FDC_KV : public PJ_COLUMN_KV {

@@ -65,42 +65,37 @@ void PJ_COLUMN::Ini(int con, int rein, int stirrup, int seismic, int as, int i6,
     Init(con, rein, stirrup, 0);
 }
 
-void PJ_COLUMN_KV::Ini(int con, int rein, int stirrup, int seismic, int as, float compFactor,
-                       int steam, int sym, int i9, int bend, int i11, int kvType, float f13) {
+void PJ_COLUMN_KV::IniKv(int con, int rein, int stirrup, int seismic, int as, float compFactor,
+                         int steam, int kvType, float factor) {
     iSeismic = seismic;
     iAs = as;
     fCompFactor = compFactor > 0 ? compFactor : 1.0f;
+    iKvType = kvType;
+    fFactor = factor;
+    Init(con, rein, stirrup, steam);
+}
+
+void PJ_COLUMN_KV::Ini(int con, int rein, int stirrup, int seismic, int as, float compFactor,
+                       int steam, int sym, int i9, int bend, int i11, int kvType, float f13) {
     bSymmetric = sym;
     iBend = bend;
-    iKvType = kvType;
-    fFactor = f13;
     (void)i9;
     (void)i11;
-    Init(con, rein, stirrup, steam);
+    IniKv(con, rein, stirrup, seismic, as, compFactor, steam, kvType, f13);
 }
 
 void PJ_COLUMN_FDC_KV::Ini(int con, int rein, int stirrup, int seismic, int as, float compFactor,
                            int steam, int wall, int kvType, float f10) {
-    iSeismic = seismic;
-    iAs = as;
-    fCompFactor = compFactor > 0 ? compFactor : 1.0f;
     bSymmetric = 0;
     iWall = wall;
-    iKvType = kvType;
-    fFactor = f10;
-    Init(con, rein, stirrup, steam);
+    IniKv(con, rein, stirrup, seismic, as, compFactor, steam, kvType, f10);
 }
 
 void PJ_COLUMN_DC_KV::Ini(int con, int rein, int stirrup, int seismic, int as, float compFactor,
                           int steam, int wall, int kvType, float f10) {
-    iSeismic = seismic;
-    iAs = as;
-    fCompFactor = compFactor > 0 ? compFactor : 1.0f;
     bSymmetric = 1;
     iWall = wall;
-    iKvType = kvType;
-    fFactor = f10;
-    Init(con, rein, stirrup, steam);
+    IniKv(con, rein, stirrup, seismic, as, compFactor, steam, kvType, f10);
 }
 
 void PJ_COLUMN::set_value(float mx, float vx, float my, float vy, float n, float bb, float hh,
