@@ -16,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -100,6 +101,8 @@ class CLoadLookupDlg : public CKvDialog {
     void WriteResult(const std::string &text);
     // Standard buttons "查   表" (1129) and "返    回" (2).
     QWidget *MakeButtons();
+    // The picture left of the inputs, the result pane below, then the buttons.
+    void LayOut(QLayout *inputs);
     kvloads_ui::KvDdx m_ddx;
     bool m_bWriteOk = true;
     QString m_strPicture;

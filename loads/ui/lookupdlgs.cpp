@@ -248,6 +248,16 @@ int CLoadLookupDlg::CheckFieldNotEmpty(int id) {
     return 0;
 }
 
+void CLoadLookupDlg::LayOut(QLayout *inputs) {
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_btnPicture);
+    top->addLayout(inputs);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(top);
+    lay->addWidget(m_edResult);
+    lay->addWidget(MakeButtons());
+}
+
 QWidget *CLoadLookupDlg::MakeButtons() {
     auto *w = new QWidget(this);
     auto *l = new QHBoxLayout(w);
@@ -301,13 +311,7 @@ CCjqDlg::CCjqDlg(CjqInput &state, QWidget *parent) : CLoadLookupDlg(parent), m(s
     inputs->addWidget(m_grpNuclear, 2, 0, 1, 2);
     inputs->addWidget(MakeLabel(this, 3183, QStringLiteral("防常规武器抗力级别")), 3, 0);
     inputs->addWidget(conv, 3, 1);
-    auto *top = new QHBoxLayout;
-    top->addWidget(m_btnPicture);
-    top->addLayout(inputs);
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(top);
-    lay->addWidget(m_edResult);
-    lay->addWidget(MakeButtons());
+    LayOut(inputs);
 
     m_ddx.BindCombo(form, &m.form);
     m_ddx.BindCombo(grade, &m.nuclearGrade);
@@ -396,13 +400,7 @@ CDygqdlg::CDygqdlg(int &pair, int &upper, QWidget *parent)
     inputs->addWidget(combo);
     inputs->addWidget(check);
     inputs->addStretch();
-    auto *top = new QHBoxLayout;
-    top->addWidget(m_btnPicture);
-    top->addLayout(inputs);
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(top);
-    lay->addWidget(m_edResult);
-    lay->addWidget(MakeButtons());
+    LayOut(inputs);
     m_ddx.BindCheck(check, &m_bUpperBuilding);
     m_ddx.BindCombo(combo, &m_nPair);
     m_ddx.UpdateData(false);
@@ -435,13 +433,7 @@ CFdtDlg::CFdtDlg(int &grade, QWidget *parent) : CLoadLookupDlg(parent), m_nNucle
     inputs->addWidget(new QLabel(QStringLiteral("防核武器抗力级别"), this));
     inputs->addWidget(combo);
     inputs->addStretch();
-    auto *top = new QHBoxLayout;
-    top->addWidget(m_btnPicture);
-    top->addLayout(inputs);
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(top);
-    lay->addWidget(m_edResult);
-    lay->addWidget(MakeButtons());
+    LayOut(inputs);
     m_ddx.BindCombo(combo, &m_nNuclearGrade);
     m_ddx.UpdateData(false);
     SetPicture("IDB_BITMAP_FDT");
@@ -509,13 +501,7 @@ void CEntranceDlg::Build(QWidget *extraTop) {
     inputs->addWidget(cls);
     inputs->addWidget(m_grpNuclear);
     inputs->addWidget(grpC);
-    auto *top = new QHBoxLayout;
-    top->addWidget(m_btnPicture);
-    top->addLayout(inputs);
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(top);
-    lay->addWidget(m_edResult);
-    lay->addWidget(MakeButtons());
+    LayOut(inputs);
 
     m_ddx.BindCombo(kindN, &e.entranceNuclear);
     m_ddx.BindCombo(kindC, &e.entranceConventional);
