@@ -1,5 +1,6 @@
 // The file layer must keep GBK on disk and UTF-8 inside, find names whatever their case, and never lose the old file on a failed save.
 #include "corekit.h"
+#include "../support/messages.h"
 #include "../support/work_dir.h"
 
 #include <gtest/gtest.h>
@@ -94,17 +95,16 @@ TEST_F(FilesTest, OpenFileCountsAndUsesWorkPath) {
     std::fclose(fp);
     --JS_OpenFileNum;
 
-    std::vector<std::pair<int, std::string>> seen;
-    auto old = SetMessageSink([&](int c, const std::string &t) { seen.emplace_back(c, t); });
-    EXPECT_EQ(open_file_no_comment("none.dat", "rt"), nullptr);
-    EXPECT_TRUE(seen.empty());
-    EXPECT_EQ(open_file("none.dat", "rt"), nullptr);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].first, 301);
-    EXPECT_EQ(JS_ERROR_CODE, 301);
-    EXPECT_EQ(JS_OpenFileNum, 0);
-    SetMessageSink(old);
-    JS_ERROR_CODE = 0;
+    {
+        KvMessageRecorder rec; // clears JS_ERROR_CODE when done
+        EXPECT_EQ(open_file_no_comment("none.dat", "rt"), nullptr);
+        EXPECT_TRUE(rec.lines.empty());
+        EXPECT_EQ(open_file("none.dat", "rt"), nullptr);
+        ASSERT_EQ(rec.lines.size(), 1u);
+        EXPECT_EQ(rec.lines[0].first, 301);
+        EXPECT_EQ(JS_ERROR_CODE, 301);
+        EXPECT_EQ(JS_OpenFileNum, 0);
+    }
 
     EXPECT_EQ(RemoveFile_InWorkPath("message.box"), 1);
     EXPECT_FALSE(fs::exists(dir / "Message.Box"));

@@ -1,5 +1,6 @@
 // The record base must write and read the common block of a tagged record file, keep its limits, and recognise tags.
 #include "corekit.h"
+#include "tests/support/messages.h"
 #include "tests/support/work_dir.h"
 
 #include <gtest/gtest.h>
@@ -123,14 +124,12 @@ TEST_F(RecordTest, WrongTagLeavesRecordUnchanged) {
     ASSERT_TRUE(KvWriteTextFile(p.string(), "KV_BEAM_V30\n500,40,2.0\n##Name,x\n##End\n"));
     WallRecord r;
     r.m_strName = "keep";
-    std::vector<std::string> seen;
-    auto old = SetMessageSink([&](int, const std::string &t) { seen.push_back(t); });
+    KvMessageRecorder rec;
     EXPECT_EQ(r.LoadData(p.string().c_str()), 0);
-    SetMessageSink(old);
     EXPECT_EQ(r.thickness, 250);
     EXPECT_EQ(r.m_strName, "keep");
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0], "文件类型不匹配 !");
+    ASSERT_EQ(rec.lines.size(), 1u);
+    EXPECT_EQ(rec.lines[0].second, "文件类型不匹配 !");
 }
 
 TEST(RecordLimits, SixtyResultsYieldFiftyAndFieldsAreCut) {

@@ -1,5 +1,6 @@
 // Interpolation, Gauss-Jordan and geometry helpers checked against closed-form values.
 #include "corekit.h"
+#include "tests/support/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -67,19 +68,16 @@ TEST(Gaussj, SolvesAndInvertsKnownSystem) {
 }
 
 TEST(Gaussj, SingularMatrixIsReportedNotSolved) {
-    std::vector<int> codes;
-    auto old = SetMessageSink([&](int c, const std::string &) { codes.push_back(c); });
+    KvMessageRecorder rec;
     JS_ERROR_CODE = 0;
     float a[9] = {1, 2, 3, 2, 4, 6, 1, 0, 1}; // row 2 = 2 * row 1
     float b[3] = {1, 2, 3};
     EXPECT_EQ(gaussj(a, 3, b, 1), 0);
-    SetMessageSink(old);
-    ASSERT_EQ(codes.size(), 1u);
-    EXPECT_EQ(codes[0], 101);
+    ASSERT_EQ(rec.lines.size(), 1u);
+    EXPECT_EQ(rec.lines[0].first, 101);
     EXPECT_EQ(JS_ERROR_CODE, 101);
     EXPECT_EQ(a[4], 4.0f); // unchanged
     EXPECT_EQ(b[2], 3.0f);
-    JS_ERROR_CODE = 0;
 }
 
 TEST(MutMatrix, ProductOfRectangularMatrices) {
