@@ -195,8 +195,10 @@ CChenQiData::CChenQiData() {
 
 CChenQiData::~CChenQiData() = default;
 
-CLining *CChenQiData::GetLining() {
-    switch (sectionType) {
+CLining *CChenQiData::GetLining() { return GetLining(sectionType); }
+
+CLining *CChenQiData::GetLining(int type) {
+    switch (type) {
     case 0: return &yuanXing;
     case 1: return &gongXing;
     case 2: return &chengMenKaiKou;
@@ -217,11 +219,8 @@ CLining *CChenQiData::GetLining() {
 }
 
 void CChenQiData::BindLinings() {
-    CLining *all[15] = {&yuanXing,  &gongXing,     &chengMenKaiKou, &chengMen, &chengMenYuanJiao,
-                        &maTiPingDi, &maTi,        &maTiKaiKou,     &gaoBiGong, &jianBianDuan,
-                        &juXing,    &fanGong,      &sanDuan,        &subWaySanDuan, &qvQiang};
-    for (CLining *l : all)
-        l->owner = this;
+    for (int type = 0; type < 15; ++type)
+        GetLining(type)->owner = this;
 }
 
 int CChenQiData::DrawCalcSketch(CBase_SGT *pen) {

@@ -95,6 +95,7 @@ class CChenQiData : public CJsBaseData {
     int SetFileName(const std::string &base) override;
 
     CLining *GetLining(); // the shape of sectionType; null outside 0..14
+    CLining *GetLining(int type); // the shape of a section type; null outside 0..14
     void BindLinings();
     int DrawCalcSketch(CBase_SGT *pen); // the current shape's sketch; 0
 
