@@ -2,6 +2,8 @@
 #include "memberkit.h"
 #include "corekit.h"
 
+#include "../support/code_year.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,23 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Runs a test under one code year and records the messages sent.
-struct CodeYear {
-    int old;
-    std::vector<std::pair<int, std::string>> msgs;
-    KvMessageSink prev;
-    explicit CodeYear(int year) : old(G_guifan) {
-        G_guifan = year;
-        JS_ERROR_CODE = 0;
-        prev = SetMessageSink([this](int c, const std::string &t) { msgs.emplace_back(c, t); });
-    }
-    ~CodeYear() {
-        G_guifan = old;
-        SetMessageSink(prev);
-        JS_ERROR_CODE = 0;
-    }
-};
 
 // A beam 250×500, as = as' = 40, C30, HRB400 main bars, HRB335 stirrups, KV member.
 void IniBeam(PJ_BEAM_KV &p, int con = 30, int rein = 3, float span = 0.0f) {
@@ -54,7 +39,7 @@ TEST(MemberBeam, DynamicStrengthsFollowGb50038Table423) {
         {2002, 55, 4, 0, 25.3 * 1.5, 360 * 1.20},       // C55 still 1.5, RRB400
     };
     for (const Case &c : cases) {
-        CodeYear cy(c.year);
+        KvCodeYearMessages cy(c.year);
         PJ_BEAM_KV p;
         p.Ini_Liang(c.con, c.rein, c.rein, 0, 40, 40, 0, 500, 0, 0.8f, c.steam, 0);
         EXPECT_NEAR(p.fc, c.fc, 1e-3) << c.year << " C" << c.con;
@@ -63,7 +48,7 @@ TEST(MemberBeam, DynamicStrengthsFollowGb50038Table423) {
 }
 
 TEST(MemberBeam, SinglyReinforcedTableOfSections) {
-    CodeYear cy(2010);
+    KvCodeYearMessages cy(2010);
     // Hand calculation: αs = M/(α1·fcd·b·h0²), ξ = 1 − √(1 − 2αs), As = α1·fcd·b·ξ·h0/fyd,
     // at least 0.25 % of b·h (GB50038-2005 table 4.11.7, C30).
     struct Case {
@@ -93,7 +78,7 @@ TEST(MemberBeam, SinglyReinforcedTableOfSections) {
 }
 
 TEST(MemberBeam, ZeroMomentGivesTheMinimumAreaOfTable4117) {
-    CodeYear cy(2010);
+    KvCodeYearMessages cy(2010);
     // table 4.11.7: tension bars 0.25 % (C25-C35), 0.30 % (C40-C55), 0.35 % (C60-C80);
     // the static 45ft/fy stays below these (C45: 45·1.80/360 = 0.225 %).
     struct Case {
@@ -120,7 +105,7 @@ TEST(MemberBeam, StaticStripMinimumDiffersBetween2002And2010) {
         double ratio;
     } cases[] = {{2002, 0.0020}, {2010, 0.45 * 1.43 / 360}};
     for (const Case &c : cases) {
-        CodeYear cy(c.year);
+        KvCodeYearMessages cy(c.year);
         PJ_BEAM_KV p;
         p.Ini_QiangBan(30, 3, 1, 0, 25, 25, 0, 1.0f, 0, 0, 1.0f, 0, 1.0f, 1.0f, 1.0f, 1.0f);
         EXPECT_NEAR(p.fc, 14.3, 1e-4);
@@ -131,7 +116,7 @@ TEST(MemberBeam, StaticStripMinimumDiffersBetween2002And2010) {
 }
 
 TEST(MemberBeam, OverReinforcedSingleAndDoublyReinforcedWithDuctilityLimit) {
-    CodeYear cy(2010);
+    KvCodeYearMessages cy(2010);
     const double b = 250, h0 = 460, a1 = 40, z = h0 - a1;
     const double M = 450e6;
     // single: αs = 0.39658, ξ = 0.5452 > ξb = 0.4835 → over-reinforced
@@ -184,7 +169,7 @@ TEST(MemberBeam, DuctilityLimitCountsTheNeutralAxisDepth) {
     // β1 = 0.74, fcd = 1.4·35.9), HPB300 (fyd = 1.4·270): a singly reinforced design at
     // ξ = 0.14 has ρ = ξ·α1fcd/fyd = 1.75 % > 1.5 % and x/h0 = ξ·α1/β1 = 0.178 > 1/6,
     // although the block depth ξ itself is below 1/6: flagged.
-    CodeYear cy(2010);
+    KvCodeYearMessages cy(2010);
     const double a1fc = 0.94 * 1.4 * 35.9, fy300 = 1.4 * 270, xi = 0.14;
     const double M = a1fc * 250 * 460.0 * 460.0 * xi * (1 - xi / 2);
     PJ_BEAM_KV p;
@@ -202,7 +187,7 @@ TEST(MemberBeam, DuctilityLimitCountsTheNeutralAxisDepth) {
 }
 
 TEST(MemberBeam, SlabStripSignOfMomentOnlyChoosesTheFace) {
-    CodeYear cy(2010);
+    KvCodeYearMessages cy(2010);
     PJ_BEAM_KV p, q;
     for (PJ_BEAM_KV *o : {&p, &q})
         o->Ini_QiangBan(30, 3, 1, 0, 25, 25, 0, 1.0f, 0, 0, 1.0f, 1, 1.0f, 1.0f, 1.0f, 1.0f);
@@ -220,7 +205,7 @@ TEST(MemberBeam, SlabStripSignOfMomentOnlyChoosesTheFace) {
 }
 
 TEST(MemberBeam, FlangedSectionWithCompressionFlange) {
-    CodeYear cy(2010);
+    KvCodeYearMessages cy(2010);
     // web 300×800 with a compression flange 1200×120, h0 = 760; M = 1500 kN·m.
     const double b = 300, h0 = 760, bf1 = 1200, hf1 = 120, M = 1500e6;
     const double Mf = fcd * bf1 * hf1 * (h0 - hf1 / 2); // 2162 kN·m ≥ M: rectangle bf' wide
@@ -254,7 +239,7 @@ TEST(MemberBeam, FlangedSectionWithCompressionFlange) {
 TEST(MemberBeam, MoreMomentNeverGivesLessSteel) {
     // Tension bars alone may drop where the 1.5 % ductility limit starts to hold
     // (compression bars take over); the sum of both faces never drops.
-    CodeYear cy(2010);
+    KvCodeYearMessages cy(2010);
     PJ_BEAM_KV p;
     IniBeam(p);
     float last = 0, last1 = 0;
@@ -280,14 +265,14 @@ TEST(MemberBeam, MoreMomentNeverGivesLessSteel) {
 }
 
 TEST(MemberBeam, BadInputIsReportedWithoutNaN) {
-    CodeYear cy(2010);
+    KvCodeYearMessages cy(2010);
     PJ_BEAM_KV p;
     IniBeam(p);
     struct Case {
         float b, h;
     } cases[] = {{0, 500}, {250, -1}, {250, 30}}; // h0 = 30 − 40 ≤ 0
     for (const Case &c : cases) {
-        cy.msgs.clear();
+        cy.msgs.lines.clear();
         p.set_value(100e6f, 100e3f, 0, c.b, c.h, 0, 1.2f, 0);
         p.Bent_SJ();
         EXPECT_EQ(p.if_CJCX(), 1);
@@ -295,30 +280,30 @@ TEST(MemberBeam, BadInputIsReportedWithoutNaN) {
         EXPECT_TRUE(std::isfinite(p.As) && std::isfinite(p.As1));
         p.Sheer();
         EXPECT_TRUE(std::isfinite(p.Av));
-        ASSERT_FALSE(cy.msgs.empty());
-        EXPECT_EQ(cy.msgs.front().first, 210);
+        ASSERT_FALSE(cy.msgs.lines.empty());
+        EXPECT_EQ(cy.msgs.lines.front().first, 210);
     }
-    cy.msgs.clear();
+    cy.msgs.lines.clear();
     PJ_BEAM_KV q;
     q.Ini_Liang(33, 3, 2, 0, 40, 40, 0, 500, 0, 0.8f, 0, 0); // no C33
-    ASSERT_FALSE(cy.msgs.empty());
-    EXPECT_EQ(cy.msgs.front().first, 210);
+    ASSERT_FALSE(cy.msgs.lines.empty());
+    EXPECT_EQ(cy.msgs.lines.front().first, 210);
     EXPECT_EQ(JS_ERROR_CODE, 210);
     q.set_value(100e6f, 0, 0, 250, 500, 0, 1.2f, 0);
     q.Bent_DJ();
     EXPECT_EQ(q.bFail, 1);
     EXPECT_EQ(q.As, 0.0f);
     PJ_BEAM_KV r;
-    cy.msgs.clear();
+    cy.msgs.lines.clear();
     r.Ini_Liang(30, 5, 2, 0, 40, 40, 0, 500, 0, 0.8f, 0, 0);
-    EXPECT_TRUE(cy.msgs.empty()); // HRB500 exists in 2010
+    EXPECT_TRUE(cy.msgs.lines.empty()); // HRB500 exists in 2010
     G_guifan = 2002;
     r.Ini_Liang(30, 5, 2, 0, 40, 40, 0, 500, 0, 0.8f, 0, 0);
-    EXPECT_FALSE(cy.msgs.empty()); // not in 2002
+    EXPECT_FALSE(cy.msgs.lines.empty()); // not in 2002
 }
 
 TEST(MemberBeam, DoorFrameRootAsCorbelAndAsCantilever) {
-    CodeYear cy(2010);
+    KvCodeYearMessages cy(2010);
     // root 1000×600, as = 35 (h0 = 565), V = 1120 kN/m, a = 817 mm > h0: cantilever,
     // M = 915 kN·m/m, no horizontal force: rectangle bending.
     const double h0 = 565;

@@ -2,6 +2,8 @@
 #include "memberkit.h"
 #include "corekit.h"
 
+#include "../support/code_year.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,21 +11,6 @@
 #include <vector>
 
 namespace {
-
-struct Year {
-    int old;
-    std::vector<int> codes;
-    KvMessageSink prev;
-    explicit Year(int y) : old(G_guifan) {
-        G_guifan = y;
-        prev = SetMessageSink([this](int c, const std::string &) { codes.push_back(c); });
-    }
-    ~Year() {
-        G_guifan = old;
-        SetMessageSink(prev);
-        JS_ERROR_CODE = 0;
-    }
-};
 
 // 400×600 column, as = 40 (h0 = 560, z = 520), C30, HRB400, HRB335 stirrups, fcd ×0.8.
 const double b = 400, h = 600, h0 = 560, z = 520, A = b * h;
@@ -37,7 +24,7 @@ void IniAsym(PJ_COLUMN_FDC_KV &c) { c.Ini(30, 3, 2, 0, 40, 0.8f, 0, 0, COLUMN_KV
 } // namespace
 
 TEST(MemberColumn, SymmetricLargeAndSmallEccentricity) {
-    Year y(2010);
+    KvCodeYearMessages y(2010);
     struct Case {
         const char *name;
         double N, M; // compression N > 0 here, kN and kN·m
@@ -72,7 +59,7 @@ TEST(MemberColumn, SymmetricLargeAndSmallEccentricity) {
 }
 
 TEST(MemberColumn, UnsymmetricLargeEccentricity) {
-    Year y(2010);
+    KvCodeYearMessages y(2010);
     // As' from ξb is negative, so As' = 0.2 %·A = 480; then
     // αs = (N·e − fy'·As'·z)/(fc·b·h0²), ξ = 1 − √(1 − 2αs), As = (fc·b·ξ·h0 + fy'·As' − N)/fy
     const double N = 1e6, e = 420 + 260;
@@ -90,7 +77,7 @@ TEST(MemberColumn, UnsymmetricLargeEccentricity) {
 }
 
 TEST(MemberColumn, UnsymmetricSmallEccentricity) {
-    Year y(2010);
+    KvCodeYearMessages y(2010);
     // N = 4000 kN, M = 100 kN·m: ei = 25 + 20 ≤ 0.3h0, near bars at 0.25 %·A = 600.
     // Moment about As' with σs = fy(ξ − β1)/(ξb − β1) (GB50010-2010 6.2.8) is a quadratic in x:
     //   fc·b·x²/2 − (fc·b·as' + fy·As·z/(h0(ξb − β1)))·x + fy·As·z·β1/(ξb − β1) + N·e' = 0,
@@ -116,7 +103,7 @@ TEST(MemberColumn, UnsymmetricSmallEccentricity) {
 }
 
 TEST(MemberColumn, DuctilityLimitOfLargeEccentricityUnderBlast) {
-    Year y(2010);
+    KvCodeYearMessages y(2010);
     // N = 500 kN, M = 800 kN·m: e = 1600 + 20 + 260 = 1880; with x = ξb·h0
     // As' = (N·e − fc·b·h0²·ξb(1 − ξb/2))/(fy'·z) = 671, As = (fc·b·ξb·h0 + fy'·As' − N)/fy = 3816;
     // ρ = 1.70 % > 1.5 % and (ρ − ρ')·fy/fc = 0.35 > 0.5/[β] = 0.25 ([β] = 2, GB50038-2005 4.10)
@@ -145,7 +132,7 @@ TEST(MemberColumn, DuctilityLimitCountsTheNeutralAxisDepth) {
     // N = 800 kN, M = 850 kN·m: the ξb design leaves (ρ − ρ')·fyd/fcd = 0.8ξb − N/(fcd·b·h0)
     // = 0.220 (fcd = 21.45 without the 0.8) with ρ = 1.65 %; the neutral axis is 0.220/αc
     // = 0.275 (αc = 0.8 up to C50) > 0.5/[β] = 0.25: flagged (GB50038-2005 4.10).
-    Year y(2010);
+    KvCodeYearMessages y(2010);
     const double N = 800e3, e = 850e6 / N + 20 + 260;
     const double As1 = (N * e - fcd * b * h0 * h0 * xib * (1 - 0.5 * xib)) / (fyd * z);
     const double As = (fcd * b * xib * h0 + fyd * As1 - N) / fyd;
@@ -163,7 +150,7 @@ TEST(MemberColumn, DuctilityLimitCountsTheNeutralAxisDepth) {
 }
 
 TEST(MemberColumn, EccentricTension) {
-    Year y(2010);
+    KvCodeYearMessages y(2010);
     // small eccentricity (e0 = 100 ≤ h/2 − as = 260): As = N·e'/(fy·z), e' = e0 + h/2 − as' = 360;
     // As' = N·(h/2 − as − e0)/(fy·z) = 356.1, raised to the 0.25 % minimum (table 4.11.7)
     PJ_COLUMN_KV sym;
@@ -186,7 +173,7 @@ TEST(MemberColumn, EccentricTension) {
 }
 
 TEST(MemberColumn, AxialRatioAndAxiallyLoadedSection) {
-    Year y(2010);
+    KvCodeYearMessages y(2010);
     PJ_COLUMN_KV col;
     IniSym(col);
     // N/(fcd·A) with the dynamic fcd = 21.45 (no 0.8): 2000e3/(21.45·240000) = 0.3885
@@ -237,7 +224,7 @@ TEST(MemberColumn, StaticMinimumOfAllBarsByCodeYearAndGrade) {
                  {2002, 60, 3, 0.0060}, {2010, 30, 2, 0.0060}, {2010, 30, 3, 0.0055},
                  {2010, 30, 5, 0.0050}, {2010, 60, 3, 0.0065}};
     for (const Case &c : cases) {
-        Year y(c.year);
+        KvCodeYearMessages y(c.year);
         PJ_COLUMN col;
         col.Ini(c.con, c.rein, 1, 0, 40, 1, 1, 0, 0, 0);
         col.set_value(0, 0, 0, 0, -500e3f, 400, 600, 4000, 0, 0, 2, 0);
@@ -247,7 +234,7 @@ TEST(MemberColumn, StaticMinimumOfAllBarsByCodeYearAndGrade) {
 }
 
 TEST(MemberColumn, ShearWithAxialForce) {
-    Year y(2010);
+    KvCodeYearMessages y(2010);
     // GB50010-2010 6.3.12: λ = M/(V·h0) = 400e6/(300e3·560) = 2.381;
     // Vc = 1.75/(λ+1)·ft·b·h0 + 0.07N, ft = 2.145·0.8; Asv/s = (V − Vc)/(fyv·h0)
     const double ft = 1.5 * 1.43 * 0.8, fyv = 1.35 * 300;
@@ -291,7 +278,7 @@ TEST(MemberColumn, Gb50010Of2002MagnifiesTheEccentricity) {
     const double eta = 1 + 15.0 * 15.0 * h0 / (1400 * ei);
     const double x = N / (fcd * b);
     for (int year : {2002, 2010}) {
-        Year y(year);
+        KvCodeYearMessages y(year);
         const double e = (year == 2002 ? eta : 1.0) * ei + 260;
         PJ_COLUMN_KV col;
         IniSym(col);
@@ -311,7 +298,7 @@ TEST(MemberColumn, OldCodesOf89And96) {
         double gd;
     } cases[] = {{96, 1.2}, {89, 1.0}};
     for (const Case &c : cases) {
-        Year y(c.year);
+        KvCodeYearMessages y(c.year);
         PJ_COLUMN col;
         col.Ini(25, 2, 1, 0, 50, 1, 1, 0, 0, 0);
         col.set_value(300e6f, 0, 0, 0, -500e3f, 1000, 500, 500, 0, 0, 2, 0);
@@ -328,7 +315,7 @@ TEST(MemberColumn, Gbj10Of89MagnifiesWithItsOwnZeta1) {
     // e0 = 95 < 0.3h0: ea = 0.12·(135 − 95) = 4.8, ei = 99.8, ζ1 = 0.7988 (0.5fc·A/N
     // would give 1). x = N/(fcm·b) = 200 ≤ ξb·h0 = 244.9 and ≥ 2as': symmetric large
     // eccentricity, As = (N·e − fcm·b·x·(h0 − x/2))/(fy'·z), e = η·ei + h/2 − as.
-    Year y(89);
+    KvCodeYearMessages y(89);
     const double N = 2.7e6, ei = 95 + 0.12 * (135 - 95), hh0 = 450;
     const double z1 = 0.2 + 2.7 * ei / hh0, z2 = 1.15 - 0.01 * 30;
     const double eta = 1 + 30.0 * 30.0 * z1 * z2 * hh0 / (1400 * ei); // 2.96
@@ -351,7 +338,7 @@ TEST(MemberColumn, OldCodesAxialCapacityHasNoFactor09) {
         double gd;
     } cases[] = {{96, 1.2}, {89, 1.0}};
     for (const Case &c : cases) {
-        Year y(c.year);
+        KvCodeYearMessages y(c.year);
         PJ_COLUMN col;
         col.Ini(25, 2, 1, 0, 40, 1, 1, 0, 0, 0);
         col.set_value(0, 0, 0, 0, -3000e3f, 400, 400, 4000, 0, 0, 2, 0);
@@ -365,7 +352,7 @@ TEST(MemberColumn, MoreMomentNeverGivesLessSteel) {
     // The tension face never gets less; under compression neither do all four faces
     // together. (Under tension the far face may drop from the 0.25 % tension minimum
     // to the 0.20 % compression minimum where large eccentricity begins.)
-    Year y(2010);
+    KvCodeYearMessages y(2010);
     for (float N : {-3000e3f, -500e3f, 300e3f}) {
         PJ_COLUMN_FDC_KV col;
         IniAsym(col);
@@ -385,7 +372,7 @@ TEST(MemberColumn, MoreMomentNeverGivesLessSteel) {
 }
 
 TEST(MemberColumn, BadInputIsReportedWithoutNaN) {
-    Year y(2010);
+    KvCodeYearMessages y(2010);
     PJ_COLUMN_KV col;
     IniSym(col);
     col.set_value(100e6f, 0, 0, 100e3f, -1e6f, 400, 60, 4000, 0, 0, 2, 0); // h − 2as < 0
@@ -394,12 +381,12 @@ TEST(MemberColumn, BadInputIsReportedWithoutNaN) {
     EXPECT_EQ(col.if_CJCX(), 1);
     EXPECT_EQ(col.bFail, 1);
     EXPECT_TRUE(std::isfinite(col.As) && std::isfinite(col.Avy));
-    ASSERT_FALSE(y.codes.empty());
-    EXPECT_EQ(y.codes.front(), 210);
-    y.codes.clear();
+    ASSERT_FALSE(y.msgs.lines.empty());
+    EXPECT_EQ(y.msgs.lines.front().first, 210);
+    y.msgs.lines.clear();
     PJ_COLUMN bad;
     bad.Ini(30, 9, 1, 0, 40); // no grade 9
-    EXPECT_EQ(y.codes.size(), 1u);
+    EXPECT_EQ(y.msgs.lines.size(), 1u);
     bad.set_value(100e6f, 0, 0, 0, -1e6f, 400, 600, 4000, 0);
     bad.PianLaYa();
     EXPECT_EQ(bad.bFail, 1);
@@ -408,7 +395,7 @@ TEST(MemberColumn, BadInputIsReportedWithoutNaN) {
 TEST(MemberColumn, ReinitialisingForShearKeepsForcesAndBars) {
     // A lining node designs the bars, initialises the object again for shear and then
     // reads both the bars and the stirrups: Ini must keep forces and results.
-    Year y(2002);
+    KvCodeYearMessages y(2002);
     PJ_COLUMN_KV col;
     col.fVcCoef = 0.5f;
     col.Ini(30, 2, 1, 0, 50, 0.8f, 0, 1, 1, 1, 0, COLUMN_KV_LINING, 0.0f);

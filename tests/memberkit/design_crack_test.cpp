@@ -2,20 +2,13 @@
 #include "memberkit.h"
 #include "corekit.h"
 
+#include "../support/code_year.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-struct Year {
-    int old;
-    explicit Year(int y) : old(G_guifan) { G_guifan = y; }
-    ~Year() {
-        G_guifan = old;
-        JS_ERROR_CODE = 0;
-    }
-};
 
 // A 1000×300 strip with 1131 mm² of ribbed bars d12 (as = 35, cover 25), C30.
 LF_JieMian Strip() {
@@ -44,7 +37,7 @@ TEST(MemberCrack, BendingUnderGb50010Of2010And2002) {
     const double base = psi * sg / 2e5 * (1.9 * 25 + 0.08 * 12 / 0.01);
     const LF_JieMian s = Strip();
     for (auto [year, acr] : {std::pair{2010, 1.9}, std::pair{2002, 2.1}}) {
-        Year y(year);
+        KvCodeYear y(year);
         CJsLieFen lf;
         lf.set_value(1);
         const float w = lf.CalLieFeng(0, 60e6f, LF_BENDING, &s);
@@ -56,7 +49,7 @@ TEST(MemberCrack, BendingUnderGb50010Of2010And2002) {
 }
 
 TEST(MemberCrack, EccentricCompressionAndTension) {
-    Year y(2010);
+    KvCodeYear y(2010);
     const LF_JieMian s = Strip();
     CJsLieFen lf;
     // compression N = 200 kN, e0 = 300 mm (e0/h0 = 1.13 > 0.55), ηs = 1 (l0 = h):
@@ -77,7 +70,7 @@ TEST(MemberCrack, EccentricCompressionAndTension) {
 }
 
 TEST(MemberCrack, HydraulicCodeOf96AndBadInput) {
-    Year y(96);
+    KvCodeYear y(96);
     LF_JieMian s = Strip();
     s.nu = 1.0f; // SL/T191-96: 1.0 ribbed
     // w = α·ν·σs/Es·(3c + 0.1d/ρte), ρte = As/(2as·b) = 0.01616 → 0.03, α = 2.1
@@ -96,7 +89,7 @@ TEST(MemberCrack, HydraulicCodeOf96AndBadInput) {
 TEST(MemberCrack, Gbj10Of89KeepsPsiAtLeast04) {
     // GBJ10-89: w = α·ψ·ν·σs/Es·(2.7c + 0.1d/ρte), ψ = 1.1 − 0.65ftk/(ρte·σs) held to
     // 0.4 ≤ ψ ≤ 1.0 (the 0.2 floor came with GB50010-2002). C30: ftk = 2.0; ρte → 0.01.
-    Year y(89);
+    KvCodeYear y(89);
     LF_JieMian s = Strip();
     s.ftk = 2.0f;
     struct Case {

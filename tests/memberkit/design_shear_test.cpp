@@ -2,20 +2,13 @@
 #include "memberkit.h"
 #include "corekit.h"
 
+#include "../support/code_year.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-struct Year {
-    int old;
-    explicit Year(int y) : old(G_guifan) { G_guifan = y; }
-    ~Year() {
-        G_guifan = old;
-        JS_ERROR_CODE = 0;
-    }
-};
 
 // 250×500, as = 40 (h0 = 460), C30, HRB400 bars, HRB335 stirrups, shear reduction 0.8.
 void Ini(PJ_BEAM_KV &p, float span = 0.0f) {
@@ -40,7 +33,7 @@ TEST(MemberShear, StirrupsUnderGb50010Of2010And2002) {
         double k;
     } cases[] = {{2010, 1.0}, {2002, 1.25}};
     for (const Case &c : cases) {
-        Year y(c.year);
+        KvCodeYear y(c.year);
         PJ_BEAM_KV p;
         Ini(p);
         p.set_value(0, static_cast<float>(V), 0, 250, 500, 0, 1.2f, 0);
@@ -52,7 +45,7 @@ TEST(MemberShear, StirrupsUnderGb50010Of2010And2002) {
 }
 
 TEST(MemberShear, SpanCorrectionAndConcentratedLoad) {
-    Year y(2010);
+    KvCodeYear y(2010);
     const double V = 300e3;
     // GB50038-2005 4.10: ψ1 = 1 − (l/h0 − 8)/15 = 1 − (6000/460 − 8)/15 = 0.66377
     const double psi = 1 - (6000.0 / h0 - 8) / 15;
@@ -79,7 +72,7 @@ TEST(MemberShear, StaticBeamHasNoSpanCorrection) {
     // The span correction ψ1 belongs to blast-loaded beams (GB50038-2005 4.10); a beam
     // without the civil-defence flag keeps GB50010-2010 6.3.4: Vc = 0.7·ft·b·h0 with the
     // static ft = 1.43 and fyv = 300, whatever its span.
-    Year y(2010);
+    KvCodeYear y(2010);
     const double V = 200e3;
     PJ_BEAM_KV p;
     p.Ini_Liang(30, 3, 2, 0, 40, 40, 0, 500, 6.0f, 1.0f, 0, 0, 1.0f, 0, 1.0f, 1.0f, 1.0f, 1.0f);
@@ -89,7 +82,7 @@ TEST(MemberShear, StaticBeamHasNoSpanCorrection) {
 }
 
 TEST(MemberShear, DetailingAndSectionLimit) {
-    Year y(2010);
+    KvCodeYear y(2010);
     PJ_BEAM_KV p;
     Ini(p);
     p.set_value(0, 100e3f, 0, 250, 500, 0, 1.2f, 0); // below Vc = 138.1 kN
@@ -108,7 +101,7 @@ TEST(MemberShear, DetailingAndSectionLimit) {
 }
 
 TEST(MemberShear, SlabStripWithoutStirrups) {
-    Year y(2010);
+    KvCodeYear y(2010);
     // 1000 wide, 300 thick, as = 25: Vc = 0.7·βh·ft·b·h0, βh = 1 (h0 < 800), no 0.8 (factor 1.0)
     PJ_BEAM_KV p;
     p.Ini_QiangBan(30, 3, 1, 0, 25, 25, 2, 1.0f, 0, 2, 1.0f, 1, 1.0f, 1.0f, 1.0f, 1.0f);
@@ -123,7 +116,7 @@ TEST(MemberShear, SlabStripWithoutStirrups) {
 }
 
 TEST(MemberShear, ShearWithTorsion) {
-    Year y(2010);
+    KvCodeYear y(2010);
     // V = 100 kN, T = 15 kN·m, ζ = 1.2. Wt = b²(3h − b)/6 = 13020833 mm³;
     // core 190×440 (stirrups 30 mm in), Acor = 83600, ucor = 1260.
     const double V = 100e3, T = 15e6, zeta = 1.2;
@@ -174,7 +167,7 @@ TEST(MemberShear, ShearWithTorsion) {
 }
 
 TEST(MemberShear, MoreShearNeverGivesLessSteel) {
-    Year y(2010);
+    KvCodeYear y(2010);
     PJ_BEAM_KV p;
     Ini(p, 6.0f);
     float last = 0;
