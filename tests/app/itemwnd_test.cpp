@@ -14,6 +14,7 @@
 #include "app/shared/itemdata.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "tests/support/app_env.h"
 #include "winapi.h"
 
 #include <QComboBox>
@@ -96,25 +97,10 @@ void WriteDxf(const std::string &path) {
 class ItemWindows : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(root_.isValid());
-        const std::string root = root_.path().toStdString();
-        setenv("KV_WINDIR", (root + "/win/").c_str(), 1);
-        setenv("KV_USER_SETTINGS", (root + "/user.ini").c_str(), 1);
-        G_strWorkPath = root + "/work/";
-        G_strExePath = root + "/exe/";
-        MakeDirectory(G_strWorkPath.c_str());
-        MakeDirectory(G_strExePath.c_str());
-        SetXiangMuTypes(0);
-        G_nVariant = 0;
-        G_GongCheng.m_bAutoWrite = 0;
-        G_GongCheng.Clear();
+        env_.SetUp();
+        if (HasFatalFailure())
+            return;
         g_rec = TestRecord();
-
-        saved_ = ViewFactories();
-        ViewFactories() = KvViewFactories{};
-        ViewFactories().reportView = [](QWidget *p) -> QWidget * { return new CBbView_KV(p); };
-        CCxView_KV::InstallFactory();
-        InstallItemWindows();
         InstallProjectReport();
 
         RegisterCalcCommand(kvid::ID_CALC_ROOF_SLAB, [](CMainFrame &f) {
@@ -140,12 +126,7 @@ class ItemWindows : public ::testing::Test {
         RegisterCalcCommand(kvid::ID_CALC_ROOF_SLAB, nullptr);
         RegisterCalcCommand(kvid::ID_CALC_CROSS_BEAMS, nullptr);
         frame_.reset();
-        ViewFactories() = saved_;
-        G_GongCheng.Clear();
-        SetXiangMuTypes(0);
-        G_nVariant = 0;
-        unsetenv("KV_WINDIR");
-        unsetenv("KV_USER_SETTINGS");
+        env_.TearDown();
     }
 
     void OpenTypes(std::initializer_list<int> types) {
@@ -176,8 +157,7 @@ class ItemWindows : public ::testing::Test {
         return IDOK;
     }
 
-    QTemporaryDir root_;
-    KvViewFactories saved_;
+    KvAppTestEnv env_;
     KvScriptedResponder responder_;
     std::unique_ptr<KvModalScript> script_;
     std::unique_ptr<CMainFrame> frame_;
@@ -320,7 +300,7 @@ TEST_F(ItemWindows, ResultsAreShownAndExported) {
 
     // The drawing goes to the CAD program as a copy in the user's own temporary
     // directory (not the shared one, where another user could hold the name).
-    const QString run = root_.path() + QStringLiteral("/run");
+    const QString run = env_.root.path() + QStringLiteral("/run");
     ASSERT_TRUE(QDir().mkpath(run));
     QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray oldRun = qgetenv("XDG_RUNTIME_DIR");
@@ -338,8 +318,8 @@ TEST_F(ItemWindows, ResultsAreShownAndExported) {
 
 TEST_F(ItemWindows, FileNamesFromDataFilesStayInTheWorkDirectory) {
     // Files one level above the work directory that a data file points at.
-    WriteDxf(root_.path().toStdString() + "/x.dxf");
-    KvWriteTextFile(root_.path().toStdString() + "/x.rtf", "外部文件\n");
+    WriteDxf(env_.root.path().toStdString() + "/x.dxf");
+    KvWriteTextFile(env_.root.path().toStdString() + "/x.rtf", "外部文件\n");
     ASSERT_TRUE(
         KvWriteTextFile(G_strWorkPath + "&KV_0001.DAT",
                         "KV_TEST\n1\n##Name,顶板 1\n##ChaXun,简图,../x.dxf,../x.rtf\n##End\n"));

@@ -12,6 +12,7 @@
 #include "app/shared/itemdata.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "tests/support/app_env.h"
 #include "tests/support/dxf_audit.h"
 #include "winapi.h"
 
@@ -34,27 +35,11 @@ namespace {
 class SlabRoad : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(root_.isValid());
-        const std::string root = root_.path().toStdString();
-        setenv("KV_WINDIR", (root + "/win/").c_str(), 1);
-        setenv("KV_USER_SETTINGS", (root + "/user.ini").c_str(), 1);
-        oldWork_ = G_strWorkPath;
-        G_strWorkPath = root + "/work/";
-        G_strExePath = root + "/exe/";
-        MakeDirectory(G_strWorkPath.c_str());
-        MakeDirectory(G_strExePath.c_str());
+        env_.SetUp();
+        if (HasFatalFailure())
+            return;
         G_guifan = 2010;
-        SetXiangMuTypes(0);
-        G_nVariant = 0;
-        G_GongCheng.m_bAutoWrite = 0;
-        G_GongCheng.Clear();
         G_BanJs_LB = BAN_JS_STRUCT();
-
-        saved_ = ViewFactories();
-        ViewFactories() = KvViewFactories{};
-        ViewFactories().reportView = [](QWidget *p) -> QWidget * { return new CBbView_KV(p); };
-        CCxView_KV::InstallFactory();
-        InstallItemWindows();
         RegisterSlabCommands();
         script_ = std::make_unique<KvModalScript>([this](QDialog *d) -> int {
             auto *dlg = dynamic_cast<CBOXSXBJS *>(d);
@@ -74,11 +59,7 @@ class SlabRoad : public ::testing::Test {
         RegisterCalcCommand(33111, nullptr);
         RegisterCalcCommand(33113, nullptr);
         frame_.reset();
-        ViewFactories() = saved_;
-        G_GongCheng.Clear();
-        G_strWorkPath = oldWork_;
-        unsetenv("KV_WINDIR");
-        unsetenv("KV_USER_SETTINGS");
+        env_.TearDown();
     }
     CItemBar *Bar() const {
         auto *f = qobject_cast<CSplitterFrame *>(frame_->MdiArea()->subWindowList().at(0));
@@ -99,9 +80,7 @@ class SlabRoad : public ::testing::Test {
         return n;
     }
 
-    QTemporaryDir root_;
-    std::string oldWork_;
-    KvViewFactories saved_;
+    KvAppTestEnv env_;
     KvScriptedResponder responder_;
     std::unique_ptr<KvModalScript> script_;
     std::unique_ptr<CMainFrame> frame_;
