@@ -185,6 +185,9 @@ class CLoadTablePage : public CMyPropPage {
     void MakeComputeButton();
     void SetTip(const char *text); // only under 2010
     void WriteResult(const std::string &text);
+    // After a grade change: reads the controls, and where the grade allows no
+    // upper building clears that input and disables its box (1071); recomputes.
+    void GradeChanged(bool (*upperAllowed)(int), const int &nuclearGrade, int &upperBuilding);
     kvloads_ui::KvDdx m_ddx;
     bool m_bWriteOk = true;
     QString m_strTip;

@@ -106,6 +106,17 @@ int CLoadTablePage::CheckFieldNotEmpty(int id) {
     return 0;
 }
 
+void CLoadTablePage::GradeChanged(bool (*upperAllowed)(int), const int &nuclearGrade,
+                                  int &upperBuilding) {
+    m_ddx.UpdateData(true);
+    const bool allowed = upperAllowed(nuclearGrade);
+    if (!allowed)
+        upperBuilding = 0;
+    Ctl(1071)->setEnabled(allowed);
+    m_ddx.UpdateData(false);
+    Compute();
+}
+
 // ------------------------------------------------------------ roof
 
 CDxs_DB::CDxs_DB(RoofTableInput &state, QWidget *parent) : CLoadTablePage(parent), m(state) {
@@ -218,13 +229,7 @@ void CDxs_DB::OnCompute() {
 }
 
 void CDxs_DB::OnGradeChanged() {
-    m_ddx.UpdateData(true);
-    const bool allowed = RoofUpperAllowed(m.nuclearGrade);
-    if (!allowed)
-        m.upperBuilding = 0;
-    Ctl(1071)->setEnabled(allowed);
-    m_ddx.UpdateData(false);
-    Compute();
+    GradeChanged(RoofUpperAllowed, m.nuclearGrade, m.upperBuilding);
 }
 
 void CDxs_DB::ShowNuclearUpperNote() {
@@ -403,13 +408,7 @@ void CDxs_WQ::UpdateControls() {
 }
 
 void CDxs_WQ::OnGradeChanged() {
-    m_ddx.UpdateData(true);
-    const bool allowed = WallUpperAllowed(m.nuclearGrade);
-    if (!allowed)
-        m.upperBuilding = 0;
-    Ctl(1071)->setEnabled(allowed);
-    m_ddx.UpdateData(false);
-    Compute();
+    GradeChanged(WallUpperAllowed, m.nuclearGrade, m.upperBuilding);
 }
 
 void CDxs_WQ::ShowNuclearUpperNote() {
