@@ -3,6 +3,8 @@
 
 #include "corekit.h"
 
+#include "../support/code_year.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -127,20 +129,20 @@ TEST(MaterialProperty, UnknownGradeOrYearGivesZeroAndLeavesRecord) {
 }
 
 TEST(MaterialProperty, CodeZeroMeansYearInForce) {
-    const int saved = G_guifan;
     Con_Prop p;
     Rein_Prop r;
-    G_guifan = 89;
-    ASSERT_EQ(get_rc_property(30, &p), 1);
-    EXPECT_FLOAT_EQ(p.fc, 15.0f);
-    ASSERT_EQ(get_rein_property(1, &r), 1);
-    EXPECT_FLOAT_EQ(r.fy, 210);
-    G_guifan = 2010;
+    {
+        KvCodeYear y(89);
+        ASSERT_EQ(get_rc_property(30, &p), 1);
+        EXPECT_FLOAT_EQ(p.fc, 15.0f);
+        ASSERT_EQ(get_rein_property(1, &r), 1);
+        EXPECT_FLOAT_EQ(r.fy, 210);
+    }
+    KvCodeYear y(2010);
     ASSERT_EQ(get_rc_property(30, &p), 1);
     EXPECT_FLOAT_EQ(p.fc, 14.3f);
     ASSERT_EQ(get_rein_property(1, &r), 1);
     EXPECT_FLOAT_EQ(r.fy, 270);
-    G_guifan = saved;
 }
 
 TEST(Grades, RebarNumberingPerCodeYear) {
@@ -197,13 +199,13 @@ TEST(Grades, ConcreteListsPerCodeYear) {
 }
 
 TEST(Grades, ReportNamesFollowYearInForce) {
-    const int saved = G_guifan;
-    G_guifan = 2010;
-    EXPECT_STREQ(_GJ(1), "HPB300");
-    EXPECT_STREQ(_HNT(30), "C30");
-    G_guifan = 2002;
+    {
+        KvCodeYear y(2010);
+        EXPECT_STREQ(_GJ(1), "HPB300");
+        EXPECT_STREQ(_HNT(30), "C30");
+    }
+    KvCodeYear y(2002);
     EXPECT_STREQ(_GJ(1), "HPB235");
-    G_guifan = saved;
 }
 
 TEST(Grades, CodeYearsAndNames) {
