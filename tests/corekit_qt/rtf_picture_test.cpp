@@ -1,7 +1,6 @@
 // Drawings inserted into RTF through the Qt renderer must arrive as real PNG pictures of the drawing, inside their box.
 #include "corekit_qt/rtf_picture.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -11,18 +10,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QGuiApplication &App() {
-    static int argc = 1;
-    static char name[] = "test_corekit_qt";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app =
-        QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    (void)app;
-    return *static_cast<QGuiApplication *>(QGuiApplication::instance());
-}
-
 TEST(RtfPicture, DrawingBecomesAPngThatFitsTheBoxAndShowsTheLines) {
-    App();
     fs::path dir = fs::temp_directory_path() / "kv_rtf_picture";
     fs::create_directories(dir);
     DXF d;
@@ -62,7 +50,6 @@ TEST(RtfPicture, DrawingBecomesAPngThatFitsTheBoxAndShowsTheLines) {
 }
 
 TEST(RtfPicture, EmptyDrawingGivesNoPicture) {
-    App();
     DXF d;
     d.New_MemDxf();
     KvPicture p;
