@@ -56,6 +56,17 @@ struct LoadVectors : ::testing::Test {
 struct Expect {
     double qt, qn;
 };
+
+// run fills a vector of six (poisoned beforehand): q_t and q_n as the oracle, the rest zero.
+void ExpectIntensities(const char *name, const std::function<int(double *)> &run,
+                       const std::function<Expect()> &oracle) {
+    double q[6] = {9, 9, 9, 9, 9, 9};
+    ASSERT_EQ(0, run(q)) << name;
+    const Expect e = oracle();
+    EXPECT_NEAR(e.qt, q[0], 1e-4 * (1 + std::fabs(e.qt))) << name;
+    EXPECT_NEAR(e.qn, q[1], 1e-4 * (1 + std::fabs(e.qn))) << name;
+    EXPECT_EQ(0, q[2] + q[3] + q[4] + q[5]) << name;
+}
 } // namespace
 
 TEST_F(LoadVectors, SlabsWallsAndCrownArches) {
@@ -104,14 +115,8 @@ TEST_F(LoadVectors, SlabsWallsAndCrownArches) {
              return Expect{-(s * Fv - c * Fh), c * Fv + s * Fh + F(6) * 15 + Water(y)};
          }},
     };
-    for (const Case &c : cases) {
-        double q[6] = {9, 9, 9, 9, 9, 9};
-        ASSERT_EQ(0, c.run(q)) << c.name;
-        const Expect e = c.oracle();
-        EXPECT_NEAR(e.qt, q[0], 1e-4 * (1 + std::fabs(e.qt))) << c.name;
-        EXPECT_NEAR(e.qn, q[1], 1e-4 * (1 + std::fabs(e.qn))) << c.name;
-        EXPECT_EQ(0, q[2] + q[3] + q[4] + q[5]) << c.name;
-    }
+    for (const Case &c : cases)
+        ExpectIntensities(c.name, c.run, c.oracle);
 }
 
 TEST_F(LoadVectors, InvertCornerSideAndSideCrownArches) {
@@ -216,11 +221,6 @@ TEST_F(LoadVectors, InvertCornerSideAndSideCrownArches) {
         sec.sectionType = c.sectionType;
         lin.open = c.open;
         lin.crownGroutFlag = c.crownFlag;
-        double q[6] = {9, 9, 9, 9, 9, 9};
-        ASSERT_EQ(0, c.run(q)) << c.name;
-        const Expect e = c.oracle();
-        EXPECT_NEAR(e.qt, q[0], 1e-4 * (1 + std::fabs(e.qt))) << c.name;
-        EXPECT_NEAR(e.qn, q[1], 1e-4 * (1 + std::fabs(e.qn))) << c.name;
-        EXPECT_EQ(0, q[2] + q[3] + q[4] + q[5]) << c.name;
+        ExpectIntensities(c.name, c.run, c.oracle);
     }
 }
