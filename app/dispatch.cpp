@@ -173,8 +173,7 @@ void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &mod
         CDlgBBT dlg(&frame);
         dlg.m_strBBT = frame.m_strItemName;
         if (KvDoModal(&dlg) == IDOK) {
-            frame.m_strItemName = dlg.m_strBBT;
-            G_ShellState.itemName = dlg.m_strBBT;
+            frame.SetCurrentItem(dlg.m_strBBT, base, frame.m_bNewItem);
             record->m_strName = dlg.m_strBBT;
         }
     } else {
