@@ -4,6 +4,9 @@
 
 #include "corekit.h"
 #include "matcodes.h"
+#include "tests/support/mem_file.h"
+#include "tests/support/messages.h"
+#include "tests/support/work_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,43 +18,6 @@
 #include <vector>
 
 namespace {
-
-// Captures what a writer puts into a FILE* (UTF-8, as the program writes it).
-class MemFile {
-  public:
-    MemFile() : fp(open_memstream(&buf, &len)) {}
-    ~MemFile() {
-        if (fp)
-            std::fclose(fp);
-        std::free(buf);
-    }
-    std::string Text() {
-        std::fflush(fp);
-        return std::string(buf, len);
-    }
-    FILE *fp = nullptr;
-
-  private:
-    char *buf = nullptr;
-    size_t len = 0;
-};
-
-// Messages of tell_error during a test.
-class MessageLog {
-  public:
-    MessageLog() {
-        prev_ = SetMessageSink([this](int code, const std::string &t) {
-            codes.push_back(code);
-            texts.push_back(t);
-        });
-    }
-    ~MessageLog() { SetMessageSink(prev_); }
-    std::vector<int> codes;
-    std::vector<std::string> texts;
-
-  private:
-    KvMessageSink prev_;
-};
 
 // A roof slab 6 m × 6 m, 300 mm, C30, HRB400, as 30 mm, q 100 kPa, all edges fixed.
 BAN_JS_STRUCT Slab(int kind = 0) {
@@ -115,7 +81,7 @@ TEST(SlabCalc, SquareFixedSlabMatchesTheClassicalTable) {
     // Clamped square plate, ν = 0: centre 0.0176·ql², mid-edge −0.0513·ql²
     // (Timoshenko table 35); with ν = 0.2 the centre moment is 1.2 × 0.0176.
     BAN_JS_STRUCT r = Slab(0);
-    MemFile f;
+    KvMemFile f;
     ASSERT_EQ(ComputeSlab(r, f.fp), 1);
     const double ql2 = 100.0 * 36.0;
     EXPECT_NEAR(r.m_fMx, 1.2 * 0.0176 * ql2, 0.01 * 1.2 * 0.0176 * ql2);
@@ -175,7 +141,7 @@ TEST(SlabCalc, PlasticMethodFollowsTheYieldLineEquation) {
         r.m_fA = c.a;
         r.m_fB = c.b;
         r.m_fBeta = c.beta;
-        MemFile f;
+        KvMemFile f;
         ASSERT_EQ(ComputeSlab(r, f.fp), 1) << c.name;
         const double lx = std::min(c.a, c.b), ly = std::max(c.a, c.b);
         const double al = (lx / ly) * (lx / ly);
@@ -207,7 +173,7 @@ TEST(SlabCalc, FloorSlabHasTheOppositeSignsAndFaces) {
         roof.m_fA = floor.m_fA = 5.0f;
         roof.m_nEdge[1] = floor.m_nEdge[1] = 0;
         roof.m_nMethod = floor.m_nMethod = method;
-        MemFile fr, ff;
+        KvMemFile fr, ff;
         ASSERT_EQ(ComputeSlab(roof, fr.fp), 1);
         ASSERT_EQ(ComputeSlab(floor, ff.fp), 1);
         EXPECT_GT(roof.m_fMx, 0.0f);
@@ -241,7 +207,7 @@ TEST(SlabCalc, ElasticEdgeInterpolatesBetweenHingedAndFixed) {
         e.m_nEdge[2] = 2;
         e.m_fFixity = ratio;
         e.m_nMethod = 1; // an elastic edge takes the elastic table whatever the method
-        MemFile f;
+        KvMemFile f;
         ASSERT_EQ(ComputeSlab(e, f.fp), 1);
         const float got[6] = {e.m_fMx,       e.m_fMy,       e.m_fMEdge[0],
                               e.m_fMEdge[1], e.m_fMEdge[2], e.m_fMEdge[3]};
@@ -269,32 +235,32 @@ TEST(SlabCalc, FailedRunClearsThePreviousResults) {
     BAN_JS_STRUCT r = Slab(0);
     ASSERT_EQ(ComputeSlab(r, nullptr), 1);
     ASSERT_GT(r.m_fAs[2], 0.0f);
-    MessageLog log;
+    KvMessageRecorder log;
     r.m_nEdge[1] = -1; // no edge condition chosen
-    MemFile f;
+    KvMemFile f;
     EXPECT_EQ(ComputeSlab(r, f.fp), 0);
     EXPECT_NE(JS_ERROR_CODE, 0);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(r.m_fAs[i], 0.0f);
     EXPECT_EQ(r.m_fMx, 0.0f);
     EXPECT_EQ(f.Text().find("跨中弯矩"), std::string::npos);
-    EXPECT_FALSE(log.codes.empty());
+    EXPECT_FALSE(log.lines.empty());
 
     // A thickness not larger than as cannot be designed: a failure, not "超筋".
     BAN_JS_STRUCT t = Slab(0);
     t.m_nT = 30;
-    MemFile ft;
+    KvMemFile ft;
     EXPECT_EQ(ComputeSlab(t, ft.fp), 0);
     EXPECT_EQ(t.m_fAs[2], 0.0f);
     EXPECT_EQ(ft.Text().find("配筋面积小于0表示超筋"), std::string::npos);
 }
 
-TEST(SlabCalc, CalcSlabWritesMessageBox) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("kv_slabs_calc_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string oldWork = G_strWorkPath;
-    G_strWorkPath = dir.string() + "/";
+class SlabCalcFiles : public KvWorkDirTest {
+  protected:
+    SlabCalcFiles() : KvWorkDirTest("kv_slabs_calc_") {}
+};
+
+TEST_F(SlabCalcFiles, CalcSlabWritesMessageBox) {
     BAN_JS_STRUCT r = Slab(1);
     int completed = -1;
     const int files = JS_OpenFileNum;
@@ -305,8 +271,6 @@ TEST(SlabCalc, CalcSlabWritesMessageBox) {
     ASSERT_TRUE(KvReadTextFile(G_strWorkPath + "Message.Box", text));
     EXPECT_NE(text.find("跨中弯矩(kN.m/m)"), std::string::npos);
     EXPECT_NE(text.find("[注意:荷载作用在板底,方向向上]"), std::string::npos);
-    G_strWorkPath = oldWork;
-    std::filesystem::remove_all(dir);
 }
 
 TEST(SlabPunching, DepthFactor) {
@@ -338,7 +302,7 @@ TEST(SlabPunching, AtAboveAndBelowTheLimit) {
     } cases[] = {{"below", 0.999, true}, {"above", 1.001, false}};
     for (auto c : cases) {
         r.m_fQ = static_cast<float>(qLimit * c.factor);
-        MemFile f;
+        KvMemFile f;
         EXPECT_EQ(CheckSlabPunching(f.fp, r), 1);
         const std::string t = f.Text();
         EXPECT_EQ(t.find("冲切验算满足 !") != std::string::npos, c.ok) << c.name;
@@ -363,7 +327,7 @@ TEST(SlabPunching, ThinCoverAndInapplicableArea) {
     BAN_JS_STRUCT s = Slab(0);
     s.m_fA = 0.8f; // 0.8 − 0.6 − 0.3 < 0: no loaded area
     s.m_fQ = 1e4f;
-    MemFile f;
+    KvMemFile f;
     CheckSlabPunching(f.fp, s);
     const std::string t = f.Text();
     EXPECT_FALSE(SlabPunchingValues(s).applies);

@@ -4,6 +4,8 @@
 
 #include "corekit.h"
 #include "tests/support/dxf_audit.h"
+#include "tests/support/mem_file.h"
+#include "tests/support/work_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +18,9 @@
 namespace {
 
 std::string Report(BAN_JS_STRUCT &r) {
-    char *buf = nullptr;
-    size_t len = 0;
-    FILE *fp = open_memstream(&buf, &len);
-    WriteSlabReport(r, fp);
-    std::fclose(fp);
-    std::string s(buf, len);
-    std::free(buf);
-    return s;
+    KvMemFile f;
+    WriteSlabReport(r, f.fp);
+    return f.Text();
 }
 
 BAN_JS_STRUCT Slab(int kind) {
@@ -44,21 +41,9 @@ bool Has(const std::string &s, const std::string &what) {
     return s.find(what) != std::string::npos;
 }
 
-class SlabFiles : public ::testing::Test {
+class SlabFiles : public KvWorkDirTest {
   protected:
-    void SetUp() override {
-        dir_ =
-            std::filesystem::temp_directory_path() / ("kv_slabs_rep_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        old_ = G_strWorkPath;
-        G_strWorkPath = dir_.string() + "/";
-    }
-    void TearDown() override {
-        G_strWorkPath = old_;
-        std::filesystem::remove_all(dir_);
-    }
-    std::filesystem::path dir_;
-    std::string old_;
+    SlabFiles() : KvWorkDirTest("kv_slabs_rep_") {}
 };
 
 TEST(SlabReport, ConditionsResultsAndDrawingItem) {
