@@ -190,6 +190,8 @@ protected:
     int LayerIndex(const char *name);
     int LineTypeIndex(const char *name);
     int StyleIndex(const char *name);
+    // An entity of that kind on the named layer, colour and line type (made when new).
+    DxfEntity NewEntity(DxfKind kind, const char *layer, const char *color, const char *ltype);
 
     std::vector<DxfEntity> m_ents;
     std::vector<DxfLayer> m_layers;

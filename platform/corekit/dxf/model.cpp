@@ -239,6 +239,15 @@ int DXF::Add_STyle(const char *name, const char *font, const char *bigFont, floa
     return i;
 }
 
+DxfEntity DXF::NewEntity(DxfKind kind, const char *layer, const char *color, const char *ltype) {
+    DxfEntity e;
+    e.kind = kind;
+    e.layer = LayerIndex(layer);
+    e.color = ParseColor(color);
+    e.ltype = LineTypeIndex(ltype);
+    return e;
+}
+
 int DXF::LayerIndex(const char *name) { return Add_Layer(name ? name : "0"); }
 int DXF::LineTypeIndex(const char *name) { return Add_LineType(name); }
 
@@ -319,11 +328,7 @@ int DXF::Write_Line(float x1, float y1, float, float x2, float y2, float, float 
         const float xs[2] = {x1, x2}, ys[2] = {y1, y2}, w[2] = {width, width};
         return Write_Pline(2, xs, ys, w, w, nullptr, 0, layer, color, ltype);
     }
-    DxfEntity e;
-    e.kind = DxfKind::Line;
-    e.layer = LayerIndex(layer);
-    e.color = ParseColor(color);
-    e.ltype = LineTypeIndex(ltype);
+    DxfEntity e = NewEntity(DxfKind::Line, layer, color, ltype);
     e.x1 = x1;
     e.y1 = y1;
     e.x2 = x2;
@@ -335,11 +340,7 @@ int DXF::Write_Text(float x, float y, float, float height, float angle, const ch
                     const char *style, const char *layer, const char *color, const char *ltype) {
     if (!text || !*text || !Finite(x) || !Finite(y) || !Finite(height) || height <= 0)
         return -1;
-    DxfEntity e;
-    e.kind = DxfKind::Text;
-    e.layer = LayerIndex(layer);
-    e.color = ParseColor(color);
-    e.ltype = LineTypeIndex(ltype);
+    DxfEntity e = NewEntity(DxfKind::Text, layer, color, ltype);
     e.x1 = x;
     e.y1 = y;
     e.height = height;
@@ -374,11 +375,7 @@ int DXF::Write_Arc(float cx, float cy, float, float r, float startDeg, float end
         return Write_Pline(k + 1, xs.data(), ys.data(), w.data(), w.data(), b.data(), 0, layer,
                            color, ltype);
     }
-    DxfEntity e;
-    e.kind = DxfKind::Arc;
-    e.layer = LayerIndex(layer);
-    e.color = ParseColor(color);
-    e.ltype = LineTypeIndex(ltype);
+    DxfEntity e = NewEntity(DxfKind::Arc, layer, color, ltype);
     e.x1 = cx;
     e.y1 = cy;
     e.r = r;
@@ -396,11 +393,7 @@ int DXF::Write_Circle(float cx, float cy, float, float r, float width, const cha
                     b[2] = {1, 1};
         return Write_Pline(2, xs, ys, w, w, b, 1, layer, color, ltype);
     }
-    DxfEntity e;
-    e.kind = DxfKind::Circle;
-    e.layer = LayerIndex(layer);
-    e.color = ParseColor(color);
-    e.ltype = LineTypeIndex(ltype);
+    DxfEntity e = NewEntity(DxfKind::Circle, layer, color, ltype);
     e.x1 = cx;
     e.y1 = cy;
     e.r = r;
@@ -412,11 +405,7 @@ int DXF::Write_Pline(int n, const float *xs, const float *ys, const float *w0, c
                      const char *ltype) {
     if (n < 2 || !xs || !ys)
         return -1;
-    DxfEntity e;
-    e.kind = DxfKind::Polyline;
-    e.layer = LayerIndex(layer);
-    e.color = ParseColor(color);
-    e.ltype = LineTypeIndex(ltype);
+    DxfEntity e = NewEntity(DxfKind::Polyline, layer, color, ltype);
     e.closed = closed != 0;
     e.verts.reserve(n);
     for (int i = 0; i < n; ++i) {
