@@ -24,6 +24,13 @@ int Utf8Chars(const char *s) {
 }
 
 float Lerp(float a, float b, float f) { return a + (b - a) * f; }
+
+// Level mark: a triangle of height t standing on its tip at (x, y).
+void DrawLevelTriangle(CBase_SGT *pen, float x, float y, float t) {
+    const float xs[4] = {x, x - t, x + t, x};
+    const float ys[4] = {y, y + t, y + t, y};
+    pen->Draw_PLine(4, xs, ys);
+}
 } // namespace
 
 // ---------------------------------------------------------------- CHeZaiCanShu
@@ -250,9 +257,7 @@ int CHeZaiCanShu::DrawRockPressures(CBase_SGT *pen, const CFRect *bounds, float 
 namespace {
 // Level mark of the section's base: a small triangle on a line and the level.
 void DrawBaseLevel(CBase_SGT *pen, float x, float y, float t, float value) {
-    const float xs[4] = {x, x - t, x + t, x};
-    const float ys[4] = {y, y + t, y + t, y};
-    pen->Draw_PLine(4, xs, ys);
+    DrawLevelTriangle(pen, x, y, t);
     pen->Draw_Line(x - 2 * t, y, x + 2 * t, y);
     char txt[32];
     snprintf(txt, sizeof txt, std::fabs(value) < 0.0005f ? "±0.000" : "%.3f", value);
@@ -302,9 +307,7 @@ int DrawWaterLevelMark(CBase_SGT *pen, float x, float y, float t, const char *la
     const int chars = Utf8Chars(label);
     if (label && *label)
         pen->Draw_Text(x + 1.5f * t, y + 1.5f * t, 1.3f * t, 0, label);
-    const float xs[4] = {x, x - t, x + t, x};
-    const float ys[4] = {y, y + t, y + t, y};
-    pen->Draw_PLine(4, xs, ys);
+    DrawLevelTriangle(pen, x, y, t);
     pen->Draw_Line(x + t, y + t, x + t + t * chars, y + t);
     pen->Draw_Line(x - 1.5f * t, y, x + 1.5f * t + t * chars, y);
     pen->Draw_Line(x - t, y - 0.5f * t, x + t, y - 0.5f * t);
