@@ -38,10 +38,7 @@ bool EqualsNoCase(const std::string &a, const char *b) {
 }
 
 std::string ProgramDir() {
-    std::string dir = KvNormalizePath(G_strExePath);
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
-    return dir;
+    return KvDirPath(G_strExePath);
 }
 } // namespace
 

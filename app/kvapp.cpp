@@ -4,6 +4,7 @@
 #include "app/kvmodules.h"
 #include "app/mainframe.h"
 #include "app/xiangmutype.h"
+#include "app/shared/barename.h"
 #include "corekit.h"
 #include "winapi.h"
 
@@ -72,11 +73,8 @@ bool CKVApp::InitInstance() {
     G_ShapeFont.SetHzFont(G_strExePath, "HZTXT.SHX");
     G_HightText = 1.0f;
 
-    std::string dir = KvNormalizePath(
+    G_strWorkPath = KvDirPath(
         KvGetProfileString("CurWorkSeting", "CurWorkPath", "", VariantIniFile(G_nVariant), 520));
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
-    G_strWorkPath = dir;
 
     KvBuildProcessObjects();
     for (auto &hook : StartupHooks())

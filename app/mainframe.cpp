@@ -8,6 +8,7 @@
 #include "app/projectdlgs.h"
 #include "app/shared/itemdata.h"
 #include "app/xiangmutype.h"
+#include "app/shared/barename.h"
 #include "corekit.h"
 #include "winapi.h"
 
@@ -507,9 +508,7 @@ void CMainFrame::OnOpenProject() {
     bool ok = AskWorkPath(this, &G_GongChengXinXi) != 0;
     std::string dir;
     if (ok) {
-        dir = KvNormalizePath(G_GongChengXinXi.m_strPath);
-        if (!dir.empty() && dir.back() != '/')
-            dir += '/';
+        dir = KvDirPath(G_GongChengXinXi.m_strPath);
         if (dir.empty() || !MakeDirectory(dir.c_str())) {
             KvMessageBox("工作目录“" + dir + "”不能建立，工程没有打开。", std::string(),
                          MB_OK | MB_ICONERROR);
@@ -576,11 +575,8 @@ void CMainFrame::SwitchVariant(int v) {
     G_nPrevVariant = G_nVariant;
     G_strPrevWorkPath = G_strWorkPath;
     G_nVariant = v;
-    std::string dir = KvNormalizePath(KvGetProfileString("CurWorkSeting", "CurWorkPath", "",
-                                                         VariantIniFile(v), 1024));
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
-    G_strWorkPath = dir;
+    G_strWorkPath =
+        KvDirPath(KvGetProfileString("CurWorkSeting", "CurWorkPath", "", VariantIniFile(v), 1024));
     OnOpenProject();
     G_bSwitchVariant = 0;
 }

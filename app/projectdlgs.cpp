@@ -2,6 +2,7 @@
 
 #include "app/gongcheng.h"
 #include "app/xiangmutype.h"
+#include "app/shared/barename.h"
 #include "corekit.h"
 #include "winapi.h"
 
@@ -95,10 +96,7 @@ void CTabKvAppCfg::AfterDataChange(int row, int col) {
     if (!m_pXinXi || row != 1 || col != 2)
         return;
     const std::string path = m_pXinXi->m_strPath;
-    std::string dir = KvNormalizePath(path);
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
-    m_pXinXi->ReadFile((dir + "GCXX.BOX").c_str());
+    m_pXinXi->ReadFile((KvDirPath(path) + "GCXX.BOX").c_str());
     m_pXinXi->m_strPath = path;
 }
 

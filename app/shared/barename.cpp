@@ -14,3 +14,10 @@ bool KvIsBareFileName(const std::string &name) {
 std::string KvBareWorkPath(const std::string &name) {
     return KvIsBareFileName(name) ? G_strWorkPath + name : std::string();
 }
+
+std::string KvDirPath(const std::string &dir) {
+    std::string d = KvNormalizePath(dir);
+    if (!d.empty() && d.back() != '/')
+        d += '/';
+    return d;
+}

@@ -12,3 +12,6 @@ bool KvIsBareFileName(const std::string &name);
 
 // G_strWorkPath + name for a bare name; "" otherwise.
 std::string KvBareWorkPath(const std::string &name);
+
+// A directory path in the program's form: '\' -> '/', ending in '/'; "" stays "".
+std::string KvDirPath(const std::string &dir);

@@ -24,3 +24,9 @@ TEST(BareName, WorkPathIsGivenOnlyForABareName) {
     EXPECT_EQ(KvBareWorkPath("../x.dxf"), "");
     G_strWorkPath = old;
 }
+
+TEST(BareName, DirectoryPathsUseForwardSlashesAndEndInOne) {
+    EXPECT_EQ(KvDirPath("D:\\work\\gc1"), "D:/work/gc1/");
+    EXPECT_EQ(KvDirPath("/home/u/gc1/"), "/home/u/gc1/");
+    EXPECT_EQ(KvDirPath(""), "");
+}
