@@ -7,7 +7,9 @@
 #include "app/dlghelpers.h"
 #include "app/shared/itemdata.h"
 #include "corekit.h"
+#include "tests/support/code_year.h"
 #include "tests/support/dxf_audit.h"
+#include "tests/support/work_dir.h"
 #include "winapi.h"
 
 #include <QApplication>
@@ -28,34 +30,23 @@
 
 namespace {
 
-class SlabUi : public ::testing::Test {
+class SlabUi : public KvWorkDirTest {
   protected:
+    SlabUi() : KvWorkDirTest("kv_slabs_ui_") {}
     void SetUp() override {
-        dir_ =
-            std::filesystem::temp_directory_path() / ("kv_slabs_ui_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        oldWork_ = G_strWorkPath;
-        oldGuifan_ = G_guifan;
+        KvWorkDirTest::SetUp();
         oldShell_ = G_ShellState;
-        G_strWorkPath = dir_.string() + "/";
-        G_guifan = 2010;
         oldHooks_ = SlabHooks();
         SlabHooks().sendCommand = [this](int id) { sent_.push_back(id); };
         SlabHooks().showResults = [this](CJsBaseData *r) {
             if (r)
                 ++shown_;
         };
-        sink_ = SetMessageSink([this](int code, const std::string &t) {
-            msgs_.push_back({code, t});
-        });
     }
     void TearDown() override {
-        SetMessageSink(sink_);
         SlabHooks() = oldHooks_;
         G_ShellState = oldShell_;
-        G_strWorkPath = oldWork_;
-        G_guifan = oldGuifan_;
-        std::filesystem::remove_all(dir_);
+        KvWorkDirTest::TearDown();
     }
     static QLineEdit *E(QWidget *d, int id) {
         return d->findChild<QLineEdit *>(QString::number(id));
@@ -88,15 +79,12 @@ class SlabUi : public ::testing::Test {
         return r;
     }
 
-    std::filesystem::path dir_;
-    std::string oldWork_;
-    int oldGuifan_ = 2010;
+    KvCodeYear year_{2010};
+    KvMessageRecorder msgs_;
     KvShellState oldShell_;
     KvSlabHooks oldHooks_;
-    KvMessageSink sink_;
     std::vector<int> sent_;
     int shown_ = 0;
-    std::vector<std::pair<int, std::string>> msgs_;
 };
 
 TEST_F(SlabUi, PlasticMethodTurnsElasticEdgesFixed) {
@@ -148,7 +136,7 @@ TEST_F(SlabUi, BetaClampThicknessTruncationAndRangeRefusal) {
     EXPECT_EQ(dlg.OnCompute(), 0);
     ASSERT_FALSE(person.questions.empty());
     EXPECT_EQ(person.questions.back().text, "数据不对!");
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "Message.Box"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Message.Box"));
 
     // Integer fields typed beyond the int range (up to an infinite float) are refused,
     // never cast into an undefined integer.
@@ -276,7 +264,7 @@ TEST_F(SlabUi, ComputeRoadInProjectMode) {
             if (!dlg)
                 return IDCANCEL;
             dlg->BeginRun();
-            EXPECT_TRUE(std::filesystem::exists(dir_ / "&KV_0007.dat"));
+            EXPECT_TRUE(std::filesystem::exists(dir / "&KV_0007.dat"));
             E(dlg, 1068)->setText("5.4");
             E(dlg, 1209)->setText("120");
             Cb(dlg, 1056)->setCurrentIndex(0); // top edge hinged
@@ -338,16 +326,16 @@ TEST_F(SlabUi, FailedComputeRemovesTheOldReportAndDrawing) {
     CBOXSXBJS dlg;
     Init(dlg, r);
     ASSERT_EQ(dlg.OnCompute(), 1);
-    ASSERT_TRUE(std::filesystem::exists(dir_ / "&KV_0003_BAN.RTF"));
+    ASSERT_TRUE(std::filesystem::exists(dir / "&KV_0003_BAN.RTF"));
     ASSERT_GT(r.m_fAs[0], 0.0f);
     E(&dlg, 1103)->setText("20"); // thinner than as: no design possible
     KvScriptedResponder person;
     EXPECT_EQ(dlg.OnCompute(), 0);
     ASSERT_EQ(person.questions.size(), 1u);
     EXPECT_NE(person.questions[0].text.find("计算出错"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "&KV_0003_BAN.RTF"));
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "&KV_0003_BAN.DXF"));
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "&KV_0003.dat")); // the input is kept
+    EXPECT_FALSE(std::filesystem::exists(dir / "&KV_0003_BAN.RTF"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "&KV_0003_BAN.DXF"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "&KV_0003.dat")); // the input is kept
     EXPECT_EQ(r.m_fAs[0], 0.0f);                                 // no stale reinforcement
     EXPECT_EQ(ImageCount(bb.document()), 0);
 }
@@ -426,9 +414,9 @@ TEST_F(SlabUi, SingleCalculationWorksUnderItsOwnName) {
     }
     EXPECT_EQ(G_BanJs_DB.m_nKind, 1);
     EXPECT_EQ(G_BanJs_DB.m_strFileName, "KV_Single_33113");
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "KV_Single_33113.dat"));
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "KV_Single_33113_BAN.RTF"));
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "&KV_0009.dat"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "KV_Single_33113.dat"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "KV_Single_33113_BAN.RTF"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "&KV_0009.dat"));
     EXPECT_EQ(RunSlabCommand(33112, nullptr, 0), -1); // not a slab command
 }
 
