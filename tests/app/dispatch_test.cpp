@@ -8,6 +8,7 @@
 #include "app/mainframe.h"
 #include "app/shared/itemdata.h"
 #include "corekit.h"
+#include "tests/support/messages.h"
 #include "winapi.h"
 
 #include <QFile>
@@ -30,11 +31,8 @@ class Tools : public ::testing::Test {
         G_strWorkPath = root + "/work/";
         MakeDirectory(G_strExePath.c_str());
         MakeDirectory(G_strWorkPath.c_str());
-        oldSink_ =
-            SetMessageSink([this](int c, const std::string &t) { messages_.emplace_back(c, t); });
     }
     void TearDown() override {
-        SetMessageSink(oldSink_);
         G_strExePath = oldExe_;
         G_strWorkPath = oldWork_;
         unsetenv("KV_WINDIR");
@@ -55,8 +53,8 @@ class Tools : public ::testing::Test {
 
     QTemporaryDir root_;
     std::string oldExe_, oldWork_;
-    KvMessageSink oldSink_;
-    std::vector<std::pair<int, std::string>> messages_;
+    KvMessageRecorder recorder_;
+    std::vector<std::pair<int, std::string>> &messages_ = recorder_.lines;
 };
 
 TEST_F(Tools, ResolveToolPathFollowsTheSettingsFile) {

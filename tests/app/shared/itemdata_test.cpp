@@ -2,6 +2,7 @@
 // the HPB300 note.
 #include "app/shared/itemdata.h"
 
+#include "tests/support/messages.h"
 #include "winapi.h"
 
 #include <gtest/gtest.h>
@@ -42,17 +43,14 @@ struct ItemData : ::testing::Test {
     QTemporaryDir tmp;
     std::string oldWork = G_strWorkPath;
     KvShellState oldState = G_ShellState;
-    std::vector<std::pair<int, std::string>> messages;
-    KvMessageSink oldSink;
+    KvMessageRecorder recorder;
+    std::vector<std::pair<int, std::string>> &messages = recorder.lines;
 
     void SetUp() override {
         G_strWorkPath = tmp.path().toStdString() + "/";
         G_ShellState = KvShellState{true, "&KV_0003", "外墙"};
-        oldSink =
-            SetMessageSink([this](int c, const std::string &t) { messages.emplace_back(c, t); });
     }
     void TearDown() override {
-        SetMessageSink(oldSink);
         G_strWorkPath = oldWork;
         G_ShellState = oldState;
     }
