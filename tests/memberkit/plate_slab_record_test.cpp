@@ -1,5 +1,6 @@
 // The slab record reads a hand-written file, survives a round trip and refuses bad files unchanged.
 #include "memberkit/plate.h"
+#include "tests/support/work_dir.h"
 #include "winapi.h"
 
 #include <gtest/gtest.h>
@@ -34,14 +35,9 @@ class SlabRecord : public testing::Test {
     }
     std::string Path(const char *name) const { return (dir / name).string(); }
     void WriteBytes(const char *name, const std::string &bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
+        WriteRaw(Path(name), bytes);
     }
-    std::string ReadBytes(const std::string &path) const {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string ReadBytes(const std::string &path) const { return ReadRaw(path); }
 
     fs::path dir;
     std::string messages, boxes;
