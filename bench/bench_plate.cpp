@@ -12,27 +12,25 @@ void Quiet() {
     SetMessageSink([](int, const std::string &) {});
 }
 
-void BM_UniformWarm(benchmark::State &state) {
+// Repeated calls for one plate after a first call has solved and cached it.
+void WarmCalls(benchmark::State &state, BEM_PLT &plate, float a, float b, float q) {
     Quiet();
     Plate_force f;
     float c, m;
-    G_BemPlt.Cal_Plate_Force_Use_Table(4.2f, 6.3f, kEdges, kCorners, 80, 0.2f, f, c, m);
+    plate.Cal_Plate_Force_Use_Table(a, b, kEdges, kCorners, q, 0.2f, f, c, m);
     for (auto _ : state) {
-        G_BemPlt.Cal_Plate_Force_Use_Table(4.2f, 6.3f, kEdges, kCorners, 80, 0.2f, f, c, m);
+        plate.Cal_Plate_Force_Use_Table(a, b, kEdges, kCorners, q, 0.2f, f, c, m);
         benchmark::DoNotOptimize(f);
     }
+}
+
+void BM_UniformWarm(benchmark::State &state) {
+    WarmCalls(state, G_BemPlt, 4.2f, 6.3f, 80);
 }
 BENCHMARK(BM_UniformWarm)->Unit(benchmark::kMicrosecond);
 
 void BM_TriangularWarm(benchmark::State &state) {
-    Quiet();
-    Plate_force f;
-    float c, m;
-    G_TabPlt3.Cal_Plate_Force_Use_Table(6.0f, 3.6f, kEdges, kCorners, 60, 0.2f, f, c, m);
-    for (auto _ : state) {
-        G_TabPlt3.Cal_Plate_Force_Use_Table(6.0f, 3.6f, kEdges, kCorners, 60, 0.2f, f, c, m);
-        benchmark::DoNotOptimize(f);
-    }
+    WarmCalls(state, G_TabPlt3, 6.0f, 3.6f, 60);
 }
 BENCHMARK(BM_TriangularWarm)->Unit(benchmark::kMicrosecond);
 
