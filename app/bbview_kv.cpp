@@ -164,11 +164,11 @@ bool CBbView_KV::DrawingPicture(const std::string &command, Drawing &out, int &g
         }
     } else {
         // A drawing of a report lies in the work directory: only a bare name is used.
-        if (!KvIsBareFileName(name)) {
+        const std::string path = KvNormalizePath(KvBareWorkPath(name));
+        if (path.empty()) {
             note = "[图形文件不存在: " + name + "]";
             return false;
         }
-        std::string path = KvNormalizePath(G_strWorkPath + name);
         if (BbViewHooks().showDxf)
             BbViewHooks().showDxf(path);
         key = KvResolvePath(path);
@@ -176,7 +176,7 @@ bool CBbView_KV::DrawingPicture(const std::string &command, Drawing &out, int &g
         if (hit != m_pictureCache.end()) {
             out = hit->second;
         } else {
-            if (name.empty() || !if_file_exist(path.c_str())) {
+            if (!if_file_exist(path.c_str())) {
                 note = "[图形文件不存在: " + name + "]";
                 return false;
             }
