@@ -383,7 +383,7 @@ void CItemBar::OnInsertIntoCad() {
     std::string temp = UserTempDir();
     if (temp.empty() || temp.size() > kMaxTempDir)
         return;
-    if (temp.empty() || temp.back() != '/')
+    if (temp.back() != '/')
         temp += '/';
     temp += "~tb50~.dxf";
     const CJsResultItem *r = SelectedResult();
