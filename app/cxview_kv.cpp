@@ -45,19 +45,16 @@ void CCxView_KV::ClearDrawing() {
 }
 
 void CCxView_KV::ShowDxfFile(const char *path) {
-    ClearDrawing();
+    ClearDrawing(); // the old drawing goes before the new one is read
     auto model = std::make_unique<CBase_SGT>();
     model->Open_MemDxf();
     model->Read_FileDxf_To_Mem(path); // a missing file leaves the model empty
-    m_pDxf = std::move(model);
-    OnShowAll();
-    update();
+    ShowDxfModel(model.release());
 }
 
 void CCxView_KV::ShowDxfModel(DXF *model) {
     m_pDxf.reset(model);
-    OnShowAll();
-    update();
+    OnShowAll(); // repaints
 }
 
 void CCxView_KV::CenterOn(float x, float y) {
