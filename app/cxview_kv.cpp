@@ -102,10 +102,7 @@ QImage CCxView_KV::Picture(DxfPictureExtents *ext) const {
 }
 
 int CCxView_KV::CopyToClipboard() {
-    if (!m_pDxf)
-        return 0;
-    DxfPictureExtents ext;
-    const QImage img = Picture(&ext);
+    const QImage img = Picture(); // null without a model
     if (img.isNull())
         return 0;
     QClipboard *cb = QGuiApplication::clipboard();
@@ -145,8 +142,7 @@ void CCxView_KV::OnSaveDxf() {
 
 // ---------------------------------------------------------------- drawing
 void CCxView_KV::OnInitialUpdate() {
-    OnShowAll();
-    update();
+    OnShowAll(); // repaints
 }
 
 void CCxView_KV::showEvent(QShowEvent *e) {
