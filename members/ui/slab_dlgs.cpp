@@ -169,7 +169,7 @@ void RegisterSlabCommands() {
 
 // ------------------------------------------------------------ slab dialog
 
-CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CKvDialog(parent) {
+CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CSlabDlgBase(parent) {
     setWindowTitle(QStringLiteral("板计算"));
     auto *top = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
@@ -332,15 +332,15 @@ void CBOXSXBJS::keyPressEvent(QKeyEvent *e) {
         focusNextChild();
         return;
     }
-    CKvDialog::keyPressEvent(e);
+    CSlabDlgBase::keyPressEvent(e);
 }
 
-void CBOXSXBJS::Reg(QWidget *w, int id) {
+void CSlabDlgBase::Reg(QWidget *w, int id) {
     w->setObjectName(QString::number(id));
     m_ctl[id] = w;
 }
 
-QWidget *CBOXSXBJS::Ctl(int id) const {
+QWidget *CSlabDlgBase::Ctl(int id) const {
     auto it = m_ctl.find(id);
     return it == m_ctl.end() ? nullptr : it->second;
 }
@@ -701,16 +701,6 @@ float CBOXSXBJS::SlabNaturalFrequency() {
 }
 
 // ------------------------------------------------------------ load dialogs
-
-void CSlabLoadDlg::Reg(QWidget *w, int id) {
-    w->setObjectName(QString::number(id));
-    m_ctl[id] = w;
-}
-
-QWidget *CSlabLoadDlg::Ctl(int id) const {
-    auto it = m_ctl.find(id);
-    return it == m_ctl.end() ? nullptr : it->second;
-}
 
 QLineEdit *CSlabLoadDlg::AddEdit(QFormLayout *form, int id, const char *label, float *member,
                                  bool ranged, float lo, float hi) {

@@ -54,8 +54,20 @@ QPixmap SlabEdgePicture(int kind);
 // re-saves the report in the report view. Returns 1 when a part was joined.
 int AppendRtfPart(const char *reportPath, const char *partPath);
 
+// Controls found by their resource ids (object name = the id).
+class CSlabDlgBase : public CKvDialog {
+    Q_OBJECT
+  public:
+    explicit CSlabDlgBase(QWidget *parent = nullptr) : CKvDialog(parent) {}
+    QWidget *Ctl(int id) const; // the control of a resource id, null when none
+
+  protected:
+    void Reg(QWidget *w, int id);
+    std::map<int, QWidget *> m_ctl;
+};
+
 // ------------------------------------------------------------ slab dialog
-class CBOXSXBJS : public CKvDialog {
+class CBOXSXBJS : public CSlabDlgBase {
     Q_OBJECT
   public:
     explicit CBOXSXBJS(QWidget *parent = nullptr);
@@ -83,7 +95,6 @@ class CBOXSXBJS : public CKvDialog {
     void OnCancel(); // Cancel / Esc / close box
     float SlabNaturalFrequency();
 
-    QWidget *Ctl(int id) const; // the control of a resource id, null when none
     QListWidget *MessageList() const { return m_list; }
 
     // Members mirrored by the controls.
@@ -105,13 +116,11 @@ class CBOXSXBJS : public CKvDialog {
 
   private:
     QLineEdit *Edit(int id) const;
-    void Reg(QWidget *w, int id);
     void RefillMessageList();
     void UpdatePlate();
     bool DdxSave();
     bool DdxLoad();
 
-    std::map<int, QWidget *> m_ctl;
     kvloads_ui::KvDdx m_ddx;
     QListWidget *m_list = nullptr;
     QComboBox *m_edge[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -128,23 +137,20 @@ class CBOXSXBJS : public CKvDialog {
 };
 
 // ------------------------------------------------------------ load dialogs
-class CSlabLoadDlg : public CKvDialog {
+class CSlabLoadDlg : public CSlabDlgBase {
     Q_OBJECT
   public:
-    explicit CSlabLoadDlg(QWidget *parent = nullptr) : CKvDialog(parent) {}
+    explicit CSlabLoadDlg(QWidget *parent = nullptr) : CSlabDlgBase(parent) {}
     BAN_JS_STRUCT *m_pRecord = nullptr;
-    QWidget *Ctl(int id) const;
     virtual void RecordToControls() = 0;
     virtual void ControlsToRecord() = 0;
     // "计算": 1 when the design load was computed and written into the record.
     virtual int OnCalcLoad() = 0;
 
   protected:
-    void Reg(QWidget *w, int id);
     QLineEdit *AddEdit(class QFormLayout *form, int id, const char *label, float *member,
                        bool ranged = false, float lo = 0, float hi = 0);
     QWidget *Buttons(int tableId);
-    std::map<int, QWidget *> m_ctl;
     kvloads_ui::KvDdx m_ddx;
 };
 
