@@ -3,8 +3,8 @@
 #include "app/kvids.h"
 #include "app/kvmodules.h"
 #include "app/mainframe.h"
-#include "app/xiangmutype.h"
 #include "app/shared/barename.h"
+#include "app/xiangmutype.h"
 #include "corekit.h"
 #include "winapi.h"
 

@@ -6,9 +6,9 @@
 #include "app/kvids.h"
 #include "app/msgwnd.h"
 #include "app/projectdlgs.h"
+#include "app/shared/barename.h"
 #include "app/shared/itemdata.h"
 #include "app/xiangmutype.h"
-#include "app/shared/barename.h"
 #include "corekit.h"
 #include "winapi.h"
 

@@ -1,8 +1,8 @@
 #include "app/projectdlgs.h"
 
 #include "app/gongcheng.h"
-#include "app/xiangmutype.h"
 #include "app/shared/barename.h"
+#include "app/xiangmutype.h"
 #include "corekit.h"
 #include "winapi.h"
 
