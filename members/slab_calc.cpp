@@ -4,7 +4,6 @@
 #include "matcodes.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <memory>
 #include <new>
 
