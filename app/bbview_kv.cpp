@@ -3,6 +3,7 @@
 #include "app/shared/barename.h"
 
 #include "app/dlg_goto.h"
+#include "app/kvids.h"
 #include "app/kvmodal.h"
 #include "corekit_qt/dxfrender.h"
 #include "corekit_qt/rtf_picture.h"
@@ -383,7 +384,7 @@ bool CBbView_KV::OnCommand(int id) {
     case bbid::ID_PRINT_PREVIEW: OnFilePrintPreview(); return true;
     default: break;
     }
-    if (id >= bbid::ID_VIEW_FIRST && id <= bbid::ID_VIEW_LAST) {
+    if (id >= kvid::ID_CX_FIRST && id <= kvid::ID_CX_LAST) {
         if (BbViewHooks().viewCommand)
             BbViewHooks().viewCommand(id);
         return true;

@@ -28,8 +28,6 @@ constexpr int ID_CLEAR = 12792;          // 清除
 constexpr int ID_PRINT = 57607;
 constexpr int ID_PRINT_DIRECT = 57608;
 constexpr int ID_PRINT_PREVIEW = 57609;
-constexpr int ID_VIEW_FIRST = 32778; // zoom and pan of the drawing view
-constexpr int ID_VIEW_LAST = 32784;
 } // namespace bbid
 
 // What the report view needs of the rest of the program; the shell installs
