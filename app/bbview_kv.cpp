@@ -88,22 +88,26 @@ CBbView_KV::~CBbView_KV() {
 
 // ---------------------------------------------------------------- files
 
-void CBbView_KV::OpenReportFile(const char *path) {
+bool CBbView_KV::OpenReportFile(const char *path) {
+    m_nExpanded = 0;
     if (!path || !*path)
-        return;
+        return false;
     FILE *fp = KvFopen(path, "rb");
     if (!fp)
-        return;
+        return false;
     char head[5] = {};
     size_t n = std::fread(head, 1, 5, fp);
     std::fclose(fp);
     G_bLoadAsRtf = (n == 5 && std::memcmp(head, "{\\rtf", 5) == 0) ? 1 : 0;
     if (!m_pDocument->OnOpenDocument(KvNormalizePath(path)))
-        return;
+        return false;
     m_pDocument->SetPathName(KvNormalizePath(path));
+    if (!document()->find(QString::fromLatin1(kScriptBegin), 0, QTextDocument::FindCaseSensitively).isNull())
+        ExpandScripts(); // leaves the caret at 0
     QTextCursor c(document());
     c.movePosition(QTextCursor::Start);
     setTextCursor(c);
+    return true;
 }
 
 int CBbView_KV::SaveReportFile(const char *path) {
@@ -272,6 +276,7 @@ int CBbView_KV::RunScript(const std::string &command, long start, long end) {
 
 void CBbView_KV::ExpandScripts() {
     m_pictureCache.clear();
+    m_nExpanded = 0;
     QTextCursor block(document());
     block.beginEditBlock();
     long searchStart = 0;
@@ -286,7 +291,9 @@ void CBbView_KV::ExpandScripts() {
             searchStart = start + kMarkerLength;
             continue;
         }
-        if (!RunScript(command, start, end))
+        if (RunScript(command, start, end))
+            ++m_nExpanded;
+        else
             searchStart = end; // unknown command: left as text, the search goes on after it
     }
     block.endEditBlock();

@@ -51,9 +51,14 @@ public:
     CBbDoc_KV *GetDocument() const { return m_pDocument; }
 
     // --- services of the calculation modules
-    void OpenReportFile(const char *path);
+    // Loads the report (RTF or text); script items still in it (a report saved
+    // before its items were expanded) are expanded at once. False when the
+    // file cannot be read: the view is then unchanged.
+    bool OpenReportFile(const char *path);
     int SaveReportFile(const char *path);
     void ExpandScripts();
+    // Script items the last expansion replaced (also the one made on opening).
+    int ExpandedCount() const { return m_nExpanded; }
     int FindScript(long &searchStart, std::string &command, long &start, long &end);
     // 1 when the item was replaced, 0 when it was left as it is.
     int RunScript(const std::string &command, long start, long end);
@@ -114,6 +119,7 @@ private:
     QTextCharFormat m_charFormatFixed; // "Courier New", 10 pt
     QTextCharFormat m_charFormatProp;  // "Times New Roman", 10 pt
     std::map<std::string, Drawing> m_pictureCache; // drawings of one expansion
+    int m_nExpanded = 0;
 };
 
 extern CBbView_KV *G_pBbView;

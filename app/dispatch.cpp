@@ -6,6 +6,7 @@
 #include "app/itemwnd.h"
 #include "app/kvids.h"
 #include "app/kvmodal.h"
+#include "app/report_convert.h"
 #include "app/shared/barename.h"
 #include "app/shared/itemdata.h"
 #include "winapi.h"
@@ -190,7 +191,7 @@ void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &mod
     if (G_pBbView) {
         const std::string rtf = KvBareWorkPath(record->m_strFileName + ".rtf");
         if (!rtf.empty())
-            G_pBbView->OpenReportFile(rtf.c_str());
+            KvShowReport(rtf.c_str());
     }
     if (G_pCxView) {
         const std::string dxf = KvBareWorkPath(record->GetDxfFileName(0));

@@ -6,6 +6,7 @@
 #include "app/gongcheng.h"
 #include "app/kvids.h"
 #include "app/mainframe.h"
+#include "app/report_convert.h"
 #include "app/shared/barename.h"
 #include "app/shared/itemdata.h"
 #include "app/xiangmutype.h"
@@ -259,7 +260,7 @@ void CItemBar::ShowSelectedResult() {
         ShowDrawingOf(r->dxf);
         const std::string rtf = KvBareWorkPath(r->rtf);
         if (!rtf.empty() && G_pBbView)
-            G_pBbView->OpenReportFile(rtf.c_str());
+            KvShowReport(rtf.c_str());
     }
     SetItemTitle();
 }
@@ -403,6 +404,9 @@ void CItemBar::OnWriteToWord() {
     const std::string src = r ? KvBareWorkPath(r->rtf) : std::string();
     if (src.empty() || src.size() > kMaxPath || !if_file_exist(src.c_str()))
         return;
+    std::string bytes;
+    if (KvReadBinaryFile(KvResolvePath(src), bytes) && bytes.find(kScriptBegin) != std::string::npos)
+        KvShowReport(src.c_str()); // a report saved before it kept its drawings gets them first
     // The copy fails while the word processor holds the file: then
     // "VnPrint20.doc", "VnPrint200.doc", ... up to nine more names.
     std::string stem = G_strWorkPath + "VnPrint2", target;

@@ -1,6 +1,9 @@
 #include "app/report_convert.h"
 
+#include "app/bbview_kv.h"
 #include "corekit.h"
+
+#include <memory>
 
 void ConvertTextReportToRtf(const char *path) {
     if (!path || !*path)
@@ -17,4 +20,44 @@ void ConvertTextReportToRtf(const char *path) {
         return;
     }
     rtf.Close();
+}
+
+namespace {
+// The report view that does the work: G_pBbView, or for the time of the call
+// a view out of sight that never becomes the target of later reports.
+class ReportViewScope {
+  public:
+    ReportViewScope() : m_pView(G_pBbView) {
+        if (!m_pView) {
+            m_pHidden = std::make_unique<CBbView_KV>();
+            G_pBbView = nullptr;
+            m_pView = m_pHidden.get();
+        }
+    }
+    CBbView_KV *operator->() const { return m_pView; }
+
+  private:
+    CBbView_KV *m_pView;
+    std::unique_ptr<CBbView_KV> m_pHidden;
+};
+} // namespace
+
+int KvFinishReport(const char *path) {
+    if (!path || !*path)
+        return 0;
+    ConvertTextReportToRtf(path);
+    ReportViewScope view;
+    // Opening expands the script items.
+    if (!view->OpenReportFile(path))
+        return 0;
+    return view->SaveReportFile(path) ? 1 : 0;
+}
+
+int KvShowReport(const char *path) {
+    ReportViewScope view;
+    if (!view->OpenReportFile(path))
+        return 0;
+    if (view->ExpandedCount() > 0)
+        view->SaveReportFile(path); // the drawings are kept in the file from now on
+    return 1;
 }

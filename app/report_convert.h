@@ -1,4 +1,7 @@
-// Conversion of a plain-text report into RTF in place.
+// The report road of every calculation module: a plain-text report with
+// script items becomes an RTF report with its drawings embedded as pictures,
+// saved where it was written, so that every later look at it (the item
+// window, the whole-project report, the word-processor copy) has the drawings.
 #pragma once
 
 // The GBK text report at `path` becomes its RTF form (every character and line
@@ -6,3 +9,15 @@
 // the work directory. Nothing changes when the report cannot be read or the
 // RTF cannot be written.
 void ConvertTextReportToRtf(const char *path);
+
+// The road a module takes after writing its text report at `path`: convert to
+// RTF, expand the script items (drawings as pictures, styled text) and save
+// the expanded report back to `path`. The report view G_pBbView shows it;
+// without one the work is done in a view out of sight. Returns 1 when the
+// expanded report was saved, 0 when the report could not be read or written.
+int KvFinishReport(const char *path);
+
+// Shows the saved report at `path` in G_pBbView (out of sight without one). A
+// report that still holds script items (written before reports kept their
+// drawings) is expanded and saved back. Returns 1 when the report was read.
+int KvShowReport(const char *path);

@@ -522,11 +522,7 @@ void CBOXLXLJS::OnCompute() {
     model.Write_MemDxf_To_File(dxf.c_str(), 1);
     if (G_pCxView)
         G_pCxView->ShowDxfFile(dxf.c_str());
-    ConvertTextReportToRtf(report.c_str());
-    if (G_pBbView) {
-        G_pBbView->OpenReportFile(report.c_str());
-        G_pBbView->ExpandScripts();
-    }
+    KvFinishReport(report.c_str());
     m_pBox->SaveData((G_strWorkPath + m_pBox->m_strFileName + ".dat").c_str());
     accept();
 }

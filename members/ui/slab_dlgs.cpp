@@ -123,11 +123,8 @@ QPixmap SlabEdgePicture(int kind) {
 int AppendRtfPart(const char *reportPath, const char *partPath) {
     if (!AppendRtfPartFiles(reportPath, partPath))
         return 0;
-    if (G_pBbView) {
-        G_pBbView->OpenReportFile(reportPath);
-        G_pBbView->ExpandScripts();
+    if (G_pBbView && G_pBbView->OpenReportFile(reportPath))
         G_pBbView->SaveReportFile(reportPath);
-    }
     return 1;
 }
 
@@ -612,11 +609,7 @@ int CBOXSXBJS::OnCompute() {
     if (G_pCxView)
         G_pCxView->ShowDxfFile(dxfPath.c_str());
     if (reportOk) {
-        ConvertTextReportToRtf(rtfPath.c_str());
-        if (G_pBbView) {
-            G_pBbView->OpenReportFile(rtfPath.c_str());
-            G_pBbView->ExpandScripts();
-        }
+        KvFinishReport(rtfPath.c_str());
         AppendRtfPart(rtfPath.c_str(), (rtfPath + "_tmp").c_str());
     }
     r.SaveData(datPath.c_str());
@@ -680,7 +673,7 @@ void CBOXSXBJS::OnShowDrawing() {
 
 void CBOXSXBJS::OnShowReport() {
     if (G_pBbView && m_pRecord)
-        G_pBbView->OpenReportFile((G_strWorkPath + m_pRecord->GetRtfFileName(0)).c_str());
+        KvShowReport((G_strWorkPath + m_pRecord->GetRtfFileName(0)).c_str());
 }
 
 void CBOXSXBJS::OnOK() {

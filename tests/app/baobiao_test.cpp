@@ -4,6 +4,7 @@
 #include "app/bbview_kv.h"
 #include "app/gongcheng.h"
 #include "app/mainframe.h"
+#include "app/report_convert.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
 #include "winapi.h"
@@ -99,6 +100,37 @@ TEST_F(ProjectReport, CoverHeadingsAndItemReportsInTableOrder) {
     CBbView_KV other;
     report.OnShowReport(&other);
     EXPECT_TRUE(other.toPlainText().contains(QStringLiteral("外墙丙报告")));
+}
+
+// Two computed items: one report saved by the report road, one saved before reports kept their
+// drawings (script item still in it). The project report carries both drawings as pictures.
+TEST_F(ProjectReport, ReportsOfTwoItemsBringTheirPictures) {
+    DXF d;
+    d.New_MemDxf();
+    d.Write_Line(0, 0, 0, 3000, 0, 0, 0, nullptr, "1", nullptr);
+    d.Write_Line(0, 0, 0, 0, 2000, 0, 0, nullptr, "1", nullptr);
+    ASSERT_EQ(d.Write_MemDxf_To_File((G_strWorkPath + "a.dxf").c_str()), 1);
+    const std::string script = std::string(kScriptBegin) + "InsertDxf=a.dxf" + kScriptEnd;
+    Item(0, 1, "A.rtf", "顶板甲报告\n" + script);
+    Item(7, 2, "B.rtf", "连续梁乙报告\n" + script);
+    ASSERT_EQ(KvFinishReport((G_strWorkPath + "A.rtf").c_str()), 1);
+    ConvertTextReportToRtf((G_strWorkPath + "B.rtf").c_str());
+
+    CBbView_KV view;
+    KvScriptedResponder responder;
+    CBbFrameReport report;
+    ASSERT_EQ(report.OnMakeReport(&view), 1);
+    std::string saved;
+    ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + "BaoBiao.RTF", saved));
+    int pictures = 0;
+    for (std::size_t at = saved.find("\\pict"); at != std::string::npos; at = saved.find("\\pict", at + 1))
+        ++pictures;
+    EXPECT_EQ(pictures, 2);
+    EXPECT_EQ(saved.find("VornkaiScript"), std::string::npos);
+    const QString all = view.toPlainText();
+    EXPECT_LT(At(all, "1\t人防地下室顶板计算"), At(all, "顶板甲报告"));
+    EXPECT_LT(At(all, "顶板甲报告"), At(all, "8\t人防地下室连续梁计算"));
+    EXPECT_LT(At(all, "8\t人防地下室连续梁计算"), At(all, "连续梁乙报告"));
 }
 
 TEST_F(ProjectReport, WithoutCoverOrItemsOnlyHeadingsAndAnswerNoKeepsTheOldReport) {

@@ -271,6 +271,64 @@ TEST_F(BbViewTest, SavedReportReopensWithPicturesColoursAndText) {
     }
 }
 
+// The compute road saves the expanded report, so the file itself holds the drawing; a report
+// saved before that (script items still in it) is expanded when opened and mended on disk.
+TEST_F(BbViewTest, ReportRoadSavesThePicturesAndOldReportsAreMendedWhenShown) {
+    const std::string report = "一、简图\n" + Item("InsertDxf=a.dxf") + "\n二、结果 M=1.0\n";
+    struct Case {
+        const char *name;
+        bool withView; // G_pBbView present, or the road works out of sight
+    };
+    for (const Case &c : {Case{"in the report view", true}, Case{"without a report view", false}}) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CBbView_KV> hold;
+        if (!c.withView) {
+            hold = std::move(view);
+            G_pBbView = nullptr;
+        } else
+            G_pBbView = view.get();
+        CBbView_KV *const shown = G_pBbView;
+        WriteRaw(dir / "road.rtf", Utf8ToGbk(report));
+        ASSERT_EQ(KvFinishReport((dir / "road.rtf").c_str()), 1);
+        EXPECT_EQ(G_pBbView, shown); // a view out of sight never becomes the target
+        const std::string raw = ReadRaw(dir / "road.rtf");
+        EXPECT_EQ(raw.rfind("{\\rtf", 0), 0u);
+        EXPECT_NE(raw.find("\\pict"), std::string::npos);
+        EXPECT_EQ(raw.find("VornkaiScript"), std::string::npos);
+        if (c.withView) {
+            EXPECT_EQ(Pictures(), 1);
+            EXPECT_TRUE(Text().contains(QStringLiteral("二、结果 M=1.0")));
+        } else {
+            view = std::move(hold);
+        }
+    }
+
+    // A report written before: converted, never expanded.
+    WriteRaw(dir / "old.rtf", Utf8ToGbk(report));
+    ConvertTextReportToRtf((dir / "old.rtf").c_str());
+    ASSERT_NE(ReadRaw(dir / "old.rtf").find("VornkaiScript"), std::string::npos);
+    CBbView_KV other; // a plain open expands it in the view
+    ASSERT_TRUE(other.OpenReportFile((dir / "old.rtf").c_str()));
+    EXPECT_EQ(other.ExpandedCount(), 1);
+    EXPECT_FALSE(other.document()->toPlainText().contains(QStringLiteral("VornkaiScript")));
+    EXPECT_EQ(other.textCursor().position(), 0);
+    EXPECT_NE(ReadRaw(dir / "old.rtf").find("VornkaiScript"), std::string::npos); // not written
+    G_pBbView = view.get();
+    ASSERT_EQ(KvShowReport((dir / "old.rtf").c_str()), 1); // shown for an item: mended on disk
+    EXPECT_EQ(Pictures(), 1);
+    const std::string mended = ReadRaw(dir / "old.rtf");
+    EXPECT_NE(mended.find("\\pict"), std::string::npos);
+    EXPECT_EQ(mended.find("VornkaiScript"), std::string::npos);
+    // Shown again: nothing left to expand, the file stays as it is.
+    ASSERT_EQ(KvShowReport((dir / "old.rtf").c_str()), 1);
+    EXPECT_EQ(view->ExpandedCount(), 0);
+    EXPECT_EQ(ReadRaw(dir / "old.rtf"), mended);
+    // A missing report: nothing shown, nothing written.
+    EXPECT_EQ(KvShowReport((dir / "none.rtf").c_str()), 0);
+    EXPECT_EQ(KvFinishReport((dir / "none.rtf").c_str()), 0);
+    EXPECT_FALSE(fs::exists(dir / "none.rtf"));
+}
+
 TEST_F(BbViewTest, SaveWithoutPathAsksForOneAndCancelWritesNothing) {
     KvScriptedResponder r;
     r.AnswerPath("");

@@ -140,6 +140,9 @@ TEST_F(DialogFixture, ComputeWritesReportDrawingAndRecord) {
     std::string rtf;
     ASSERT_TRUE(KvReadTextFile(G_strWorkPath + "&KV_0003_LXL.RTF", rtf));
     EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u);
+    // Saved with its drawings as pictures, without a report view to show it in.
+    EXPECT_NE(rtf.find("\\pict"), std::string::npos);
+    EXPECT_EQ(rtf.find("VornkaiScript"), std::string::npos);
     EXPECT_TRUE(if_file_exist((G_strWorkPath + "&KV_0003_LXL.DXF").c_str()));
     Box_LXL_STRUCT back;
     ASSERT_EQ(back.LoadData((G_strWorkPath + "&KV_0003.dat").c_str()), 1);

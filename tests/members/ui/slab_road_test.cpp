@@ -125,6 +125,11 @@ TEST_F(SlabRoad, AddComputeShowAndReopen) {
     EXPECT_NE(shown.find("计算项目: 顶板 1"), std::string::npos);
     EXPECT_NE(shown.find("冲切验算"), std::string::npos);
     EXPECT_EQ(shown.find("VornkaiScript"), std::string::npos);
+    // The report on disk holds the drawing as a picture, not the script item that named it.
+    std::string raw;
+    ASSERT_TRUE(KvReadBinaryFile(rtf, raw));
+    EXPECT_NE(raw.find("\\pict"), std::string::npos);
+    EXPECT_EQ(raw.find("VornkaiScript"), std::string::npos);
     // The item's result is listed in its window.
     ASSERT_GE(bar->Results()->count(), 1);
     const std::string py = PythonWithEzdxf();
@@ -132,6 +137,14 @@ TEST_F(SlabRoad, AddComputeShowAndReopen) {
         EXPECT_TRUE(EzdxfAuditClean(py, dxf, "len(msp.query('TEXT')) > 10"));
     }
     const float mx = G_BanJs_LB.m_fMx, as0 = G_BanJs_LB.m_fAs[0];
+
+    // Back at the item later (a cleared view, as after a restart): the report comes from the
+    // file with its picture.
+    G_pBbView->ClearText();
+    bar->Items()->setCurrentIndex(0);
+    bar->OnItemChanged();
+    EXPECT_EQ(Images(G_pBbView->document()), 1);
+    EXPECT_FALSE(G_pBbView->toPlainText().contains(QStringLiteral("VornkaiScript")));
 
     // Reopening the item loads the same values into the dialog and the record.
     G_BanJs_LB = BAN_JS_STRUCT();
