@@ -1,17 +1,12 @@
 // Text-ratio dialog.
 #include "app/dlg_textratio.h"
 
-#include "winapi.h"
-
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 CDlgZFGD::CDlgZFGD(QWidget *parent) : CKvDialog(parent) {
     setWindowTitle(QStringLiteral("文字显示比例"));
@@ -27,25 +22,15 @@ CDlgZFGD::CDlgZFGD(QWidget *parent) : CKvDialog(parent) {
     ok->setDefault(true);
     connect(box, &QDialogButtonBox::accepted, this, &CDlgZFGD::accept);
     lay->addWidget(box);
+    m_ddx.BindFloat(m_pEdit, &m_fRatio, true, kMinRatio, kMaxRatio);
 }
 
 void CDlgZFGD::OnInitDialog() {
-    m_pEdit->setText(QString::number(m_fRatio, 'g', 6));
+    m_ddx.UpdateData(false);
     m_pEdit->selectAll();
 }
 
-bool CDlgZFGD::ControlsToValue() {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(m_pEdit->text().trimmed(), &ok);
-    if (!ok || !std::isfinite(v) || v < kMinRatio || v > kMaxRatio) {
-        KvMessageBox("请输入一个在 0.0001 和 100000 之间的数。", "", MB_OK | MB_ICONEXCLAMATION);
-        m_pEdit->setFocus();
-        m_pEdit->selectAll();
-        return false;
-    }
-    m_fRatio = static_cast<float>(v);
-    return true;
-}
+bool CDlgZFGD::ControlsToValue() { return m_ddx.UpdateData(true); }
 
 void CDlgZFGD::accept() {
     if (ControlsToValue())

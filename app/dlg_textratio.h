@@ -2,6 +2,7 @@
 // texts are shown (1.0 = true size).
 #pragma once
 
+#include "app/kvddx.h"
 #include "app/kvmodal.h"
 
 class QLineEdit;
@@ -30,4 +31,5 @@ protected:
 
 private:
     QLineEdit *m_pEdit = nullptr;
+    KvDdx m_ddx;
 };

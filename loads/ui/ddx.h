@@ -1,6 +1,8 @@
-// Data exchange between the controls of a load dialog and its input members,
-// and the result pane that shows "Message.Box".
+// The load dialogs' shared controls: the result pane that shows "Message.Box",
+// number edits and grade combos. Values go through KvDdx (app/kvddx.h).
 #pragma once
+
+#include "app/kvddx.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,47 +19,6 @@ class QWidget;
 
 namespace kvloads_ui {
 
-class KvDdx {
-  public:
-    void BindCombo(QComboBox *c, int *v) {
-        m_items.push_back({Combo, {(QWidget *)c}, v, nullptr, false, 0, 0});
-    }
-    void BindCheck(QCheckBox *c, int *v) {
-        m_items.push_back({Check, {(QWidget *)c}, v, nullptr, false, 0, 0});
-    }
-    void BindRadios(std::vector<QRadioButton *> group, int *v);
-    // A numeric edit; `ranged` refuses entries outside lo..hi.
-    void BindFloat(QLineEdit *e, float *v, bool ranged = false, float lo = 0, float hi = 0);
-
-    // Controls into the members (true) or members into the controls (false).
-    // Reading stops at the first edit that holds no valid number: its prompt
-    // is shown and the members keep their values; the result is then false.
-    bool UpdateData(bool save);
-    // Members behind an edit.
-    float *MemberOf(QLineEdit *e) const;
-    // True when the edit holds no text; its member then becomes 0.
-    bool ZeroIfEmpty(QLineEdit *e) const;
-    // Every bound edit whose text is empty gets "0"; a value below 0.00001 in
-    // magnitude becomes 0.
-    void FillEmptyFields();
-    bool Updating() const { return m_bUpdating; }
-
-  private:
-    enum Kind { Combo, Check, Radios, Float };
-    struct Item {
-        Kind kind;
-        std::vector<QWidget *> w;
-        int *iv;
-        float *fv;
-        bool ranged;
-        float lo, hi;
-    };
-    std::vector<Item> m_items;
-    bool m_bUpdating = false;
-};
-
-// Parses a number as the dialogs read it (C locale, surrounding blanks allowed).
-bool ParseFloatText(const QString &text, float *out);
 
 // Writes the text to "Message.Box"; false when it could not be written.
 bool WriteResultFile(const std::string &utf8);

@@ -72,7 +72,7 @@ class CDlgCalK : public CKvDialog {
   private:
     void OnSaturatedClicked();
     CDxsGongShiData m_data;
-    kvloads_ui::KvDdx m_ddx;
+    KvDdx m_ddx;
     QLineEdit *m_edK = nullptr;
 };
 
@@ -103,7 +103,7 @@ class CLoadLookupDlg : public CKvDialog {
     QWidget *MakeButtons();
     // The picture left of the inputs, the result pane below, then the buttons.
     void LayOut(QLayout *inputs);
-    kvloads_ui::KvDdx m_ddx;
+    KvDdx m_ddx;
     bool m_bWriteOk = true;
     QString m_strPicture;
 };
@@ -188,7 +188,7 @@ class CLoadTablePage : public CMyPropPage {
     // After a grade change: reads the controls, and where the grade allows no
     // upper building clears that input and disables its box (1071); recomputes.
     void GradeChanged(bool (*upperAllowed)(int), const int &nuclearGrade, int &upperBuilding);
-    kvloads_ui::KvDdx m_ddx;
+    KvDdx m_ddx;
     bool m_bWriteOk = true;
     QString m_strTip;
 };

@@ -376,9 +376,8 @@ bool CBOXSXBJS::DdxSave() {
     m_nMethod = m_plastic->isChecked() ? 1 : (m_elastic->isChecked() ? 0 : m_nMethod);
     // β goes straight into the record.
     float beta = 0;
-    if (!kvloads_ui::ParseFloatText(m_beta->text(), &beta)) {
-        KvMessageBox("请输入一个数字。", std::string(), MB_OK | MB_ICONEXCLAMATION);
-        m_beta->setFocus();
+    if (!ParseFloatText(m_beta->text(), &beta)) {
+        KvDdx::Refuse(m_beta, false, false, 0, 0);
         return false;
     }
     m_pRecord->m_fBeta = beta;
@@ -538,7 +537,7 @@ void CBOXSXBJS::OnGradeChanged() {
 
 void CBOXSXBJS::OnBetaKillFocus() {
     float beta = 0;
-    if (!kvloads_ui::ParseFloatText(m_beta->text(), &beta))
+    if (!ParseFloatText(m_beta->text(), &beta))
         return;
     if (beta < 1.0f)
         beta = 1.0f;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/kvmodal.h"
-#include "loads/ui/ddx.h"
+#include "app/kvddx.h"
 #include "members/slab.h"
 
 #include <QComboBox>
@@ -121,7 +121,7 @@ class CBOXSXBJS : public CSlabDlgBase {
     bool DdxSave();
     bool DdxLoad();
 
-    kvloads_ui::KvDdx m_ddx;
+    KvDdx m_ddx;
     QListWidget *m_list = nullptr;
     QComboBox *m_edge[4] = {nullptr, nullptr, nullptr, nullptr};
     QComboBox *m_con = nullptr;
@@ -151,7 +151,7 @@ class CSlabLoadDlg : public CSlabDlgBase {
     QLineEdit *AddEdit(class QFormLayout *form, int id, const char *label, float *member,
                        bool ranged = false, float lo = 0, float hi = 0);
     QWidget *Buttons(int tableId);
-    kvloads_ui::KvDdx m_ddx;
+    KvDdx m_ddx;
 };
 
 // Roof load: q = 1.2(g1 + tf/1000·γf + γs·hs + g2) + qe.

@@ -338,12 +338,12 @@ TEST_F(LoadsUi, EmptyAndNonNumericEntries) {
     EXPECT_EQ(C<QLineEdit>(&page, 1013)->text(), "0");
     EXPECT_EQ(Result(page.ResultPane()).rfind("这种情况规范未规定,请用公式计算 !\n", 0), 0u);
 
-    // A lone decimal point is no number: the standard prompt, the value held.
+    // A lone decimal point is no number: the field's range prompt, the value held.
     C<QLineEdit>(&page, 1013)->setText("6");
     asked_.clear();
     C<QLineEdit>(&page, 1029)->setText(".");
     ASSERT_FALSE(asked_.empty());
-    EXPECT_EQ(asked_.front(), "请输入一个数字。");
+    EXPECT_EQ(asked_.front(), "请输入一个在 0 和 1000 之间的数字。");
     EXPECT_FLOAT_EQ(state.cover, 1.2f);
     EXPECT_EQ(Result(page.ResultPane()).rfind("顶板等效静荷载标准值 qe1:  45.0 (kN/m2)\n", 0), 0u);
 }
@@ -368,18 +368,4 @@ TEST_F(LoadsUi, TableSheetShownOkLeavesThePagesAsTheyAre) {
     });
     RunDlgTableSheet(nullptr);
     EXPECT_EQ(script.titles.size(), 1u);
-}
-
-TEST(LoadsDdx, NumberTextsBeyondTheFloatRangeAreRefused) {
-    struct Case { const char *text; bool ok; } cases[] = {
-        {"12.5", true}, {"-3", true}, {"", false}, {"1e3", false}, {"nan", false},
-        {"400000000000000000000000000000000000000000", false}, // above FLT_MAX, finite as double
-    };
-    for (const auto &c : cases) {
-        float v = 7.0f;
-        EXPECT_EQ(kvloads_ui::ParseFloatText(QString::fromUtf8(c.text), &v), c.ok) << c.text;
-        if (!c.ok) {
-            EXPECT_EQ(v, 7.0f) << c.text;
-        }
-    }
 }

@@ -358,7 +358,7 @@ TEST_F(SlabUi, ReturnAsksCancelKeepsInvalidAndShowDrawingDoesNot) {
         EXPECT_EQ(dlg.result(), 0);
         E(&dlg, 1068)->setText("abc");
         dlg.OnCancel(); // an invalid value keeps the dialog open, no question
-        EXPECT_EQ(person.questions.back().text, "请输入一个数字。");
+        EXPECT_EQ(person.questions.back().text, "请输入一个在 0.001 和 100 之间的数字。");
         EXPECT_EQ(dlg.result(), 0);
         person.Answer(IDOK);     // the data-exchange message
         person.Answer(IDCANCEL); // the save question
