@@ -18,7 +18,8 @@ void FillPen(CPenSGT_Ex &pen, int n) {
     const float xs[3] = {0, 1500, 3000}, ys[3] = {0, 400, 0};
     for (int row = 0; pen.EntityCount() < n; ++row) {
         const float y = row * 3000.0f;
-        pen.Draw_LineNormalValue(6, 0, y, 6000, y, 11, vals, 50, 2, nullptr, false, true, nullptr, "4");
+        pen.Draw_LineNormalValue(6, 0, y, 6000, y, 11, vals, 50, 2, nullptr, false, true, nullptr,
+                                 "4");
         pen.Draw_ArcNormalValue(6, 9000, y, 1200, 20, 160, 11, vals, 40, 3, nullptr, false, false,
                                 nullptr, "4");
         const float bx[2] = {0, 6000}, by[2] = {y - 500, y - 500};
@@ -44,7 +45,8 @@ void BM_PenDrawAndWriteDxf5k(benchmark::State &state) {
 BENCHMARK(BM_PenDrawAndWriteDxf5k)->Unit(benchmark::kMillisecond);
 
 void BM_PenWriteDxf5k(benchmark::State &state) {
-    const std::string path = (std::filesystem::temp_directory_path() / "kv_bench_pen2.dxf").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "kv_bench_pen2.dxf").string();
     CPenSGT_Ex pen;
     FillPen(pen, 5000);
     for (auto _ : state)

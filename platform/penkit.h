@@ -27,19 +27,19 @@
 // The pen's numbered layers. Every number names a layer of the drawing with
 // its colour and line type; the modules also set layers by name directly.
 class CLayerManager {
-public:
+  public:
     enum ELAYER {
-        LYR_AXIS = 1,      // symmetry and axis lines
-        LYR_DIM = 2,       // dimensions, leaders of radii
-        LYR_TEXT = 3,      // notes and value labels
-        LYR_TITLE = 4,     // drawing names
-        LYR_HATCH = 5,     // hatching, ground lines
-        LYR_LOAD = 6,      // loads and value diagrams
-        LYR_SYMBOL = 7,    // supports, section marks, level marks, break lines
-        LYR_CONCRETE = 8,  // member outlines
-        LYR_HIDDEN = 9,    // hidden outlines
-        LYR_STEEL = 20,    // bars
-        LYR_STIRRUP = 21,  // stirrups
+        LYR_AXIS = 1,       // symmetry and axis lines
+        LYR_DIM = 2,        // dimensions, leaders of radii
+        LYR_TEXT = 3,       // notes and value labels
+        LYR_TITLE = 4,      // drawing names
+        LYR_HATCH = 5,      // hatching, ground lines
+        LYR_LOAD = 6,       // loads and value diagrams
+        LYR_SYMBOL = 7,     // supports, section marks, level marks, break lines
+        LYR_CONCRETE = 8,   // member outlines
+        LYR_HIDDEN = 9,     // hidden outlines
+        LYR_STEEL = 20,     // bars
+        LYR_STIRRUP = 21,   // stirrups
         LYR_STEELTEXT = 23, // bar labels and their leaders
         LYR_COUNT = 24
     };
@@ -55,7 +55,7 @@ public:
     // Sets layer `no` (0 <= no < LYR_COUNT); an empty or null name removes it.
     void SetLayer(int no, const char *name, int color, const char *ltype);
 
-private:
+  private:
     struct Entry {
         std::string name; // empty: no layer
         int color = 7;
@@ -72,7 +72,7 @@ extern TB_ENV G_TbEnv;
 
 // ---------------------------------------------------------------- CPenJT
 class CPenJT : public CBase_SGT {
-public:
+  public:
     CPenJT();
     ~CPenJT() override;
 
@@ -103,11 +103,11 @@ public:
     int EndAddExtDataTuSu(); // 0 without an open group
     const std::vector<CTuSu> &TuSus() const { return m_tusus; }
 
-    int m_nObjMode = 0;    // object mode: 1 while an element is being drawn
-    int m_nTuSuCount = 0;  // elements drawn so far
-    int m_nTuSuTag = 0;    // tag of the element being drawn
-    int m_nTuSuFlag2 = 0;  // second element flag
-    int m_nCurLine = 6;    // current line type (CPenSGT::ELINETYPE)
+    int m_nObjMode = 0;   // object mode: 1 while an element is being drawn
+    int m_nTuSuCount = 0; // elements drawn so far
+    int m_nTuSuTag = 0;   // tag of the element being drawn
+    int m_nTuSuFlag2 = 0; // second element flag
+    int m_nCurLine = 6;   // current line type (CPenSGT::ELINETYPE)
     // Line widths of the three bar kinds (thin, medium, thick), paper mm.
     float m_fSteelWidth[3] = {0.25f, 0.5f, 0.7f};
 
@@ -143,14 +143,14 @@ public:
     using DXF::InsertDxf;
     int InsertDxf(const DXF *src, float dx, float dy, const float *lamda);
 
-protected:
+  protected:
     struct JT_ENV {
         int curLine = 6;
         std::string steelColor = "BYLAYER";
     };
     std::string m_SteelColor = "BYLAYER";
 
-private:
+  private:
     std::vector<JT_ENV> m_jtStack;
     std::vector<int> m_groupStarts;
     std::vector<CTuSu> m_tusus;
@@ -158,7 +158,7 @@ private:
 
 // ---------------------------------------------------------------- CPenSGT
 class CPenSGT : public CPenJT {
-public:
+  public:
     // Line types: look and paper width of the lines.
     enum ELINETYPE {
         LT_DEFAULT = 0,      // the layer's line type, thin
@@ -277,8 +277,7 @@ public:
     // lineLen long. down: the mark stands below the point, tip up. just[1]
     // L/C/R: the text starts at the tip / is centred on it / ends at it.
     int Draw_LevelMark(float x, float y, float value, float lineLen, bool down, bool zeroSign,
-                       const char *just, const char *layer = nullptr,
-                       const char *color = nullptr);
+                       const char *just, const char *layer = nullptr, const char *color = nullptr);
 
     // --- steel (layers from the manager, colour the steel colour)
     // Bar polyline of bar kind `kind` (0..2: the three widths), bulges per
@@ -302,12 +301,12 @@ public:
                             const char *color = nullptr);
     // The same for a group of bars: one leader from each point to the elbow
     // at (xs[0] + dx, ys[0] + dy).
-    int Draw_LeaderSteelDim(int n, const float *xs, const float *ys, float dx, float dy,
-                            float run, float dirDeg, const char *text, const char *just,
-                            int number, bool dot, const char *text2, const char *layer = nullptr,
+    int Draw_LeaderSteelDim(int n, const float *xs, const float *ys, float dx, float dy, float run,
+                            float dirDeg, const char *text, const char *just, int number, bool dot,
+                            const char *text2, const char *layer = nullptr,
                             const char *color = nullptr);
 
-protected:
+  protected:
     void UseLayerOrKeep(const char *layer);
     void UseSteelLayer(int steelKind); // the manager's steel layer, else "0"
     // Bar polyline in the current layer and colour with the width of `kind`.
@@ -325,7 +324,7 @@ protected:
 // their tag (8 radius leader, 24 rebar arc, 28 rebar polyline, 37 value
 // diagrams and supports) and restore both.
 class CPenSGT_Ex : public CPenSGT {
-public:
+  public:
     CPenSGT_Ex();
     ~CPenSGT_Ex() override;
 
@@ -348,9 +347,8 @@ public:
     int Draw_RadiusLeader(int jog, float cx, float cy, float r, float angleDeg, const char *text,
                           float textFactor);
     // Distributed load along a polyline (values per vertex).
-    int Draw_PLineLoad(int n, const float *xs, const float *ys, const float *values,
-                       int labelMode, int side, const char *layer, const char *color,
-                       float textFactor);
+    int Draw_PLineLoad(int n, const float *xs, const float *ys, const float *values, int labelMode,
+                       int side, const char *layer, const char *color, float textFactor);
     // Value diagram normal to a member from point 1 to point 2 / to an arc
     // (degrees). Types: 1 axis drawn, labels at ends and extremes; 2 labels
     // everywhere; 3 as 2 on the other side; 4 as 3 with negated labels.
@@ -365,13 +363,13 @@ public:
     // Support: 0 hinge, 1 fixed, 2 elastic; 0 and a message for other types.
     int Draw_Support(float x, float y, unsigned type, const char *layer, const char *color);
 
-private:
+  private:
     int OpenElement(); // returns the saved object mode
     void StartGroup(int tag);
     void CloseElement(int savedMode);
     int ValueDiagram(bool arc, int lineType, float a, float b, float c, float d, float e, int n,
-                     const float *values, float scale, int type, const float *second,
-                     bool reverse, bool lineFlag, const char *layer, const char *color);
+                     const float *values, float scale, int type, const float *second, bool reverse,
+                     bool lineFlag, const char *layer, const char *color);
 };
 
 // ---------------------------------------------------------------- geometry
@@ -387,8 +385,8 @@ int GetLinePoint(float x1, float y1, float x2, float y2, float t, float *x, floa
 // is null or the points are collinear.
 int GetCircleBy3Points(const float xs[3], const float ys[3], float *r, float *cx, float *cy);
 // The same, and the angles from the centre to the first and the third point.
-int GetArcBy3Points(const float xs[3], const float ys[3], float *r, float *cx, float *cy,
-                    float *a0, float *a1);
+int GetArcBy3Points(const float xs[3], const float ys[3], float *r, float *cx, float *cy, float *a0,
+                    float *a1);
 // Smallest / largest value (absolute: of smallest / largest magnitude,
 // returned with its sign) and the index of its first occurrence (may be null).
 float GetArrayMin(int n, const float *values, int *index, int absolute);

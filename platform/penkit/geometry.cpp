@@ -53,8 +53,8 @@ int GetCircleBy3Points(const float xs[3], const float ys[3], float *r, float *cx
     return 1;
 }
 
-int GetArcBy3Points(const float xs[3], const float ys[3], float *r, float *cx, float *cy,
-                    float *a0, float *a1) {
+int GetArcBy3Points(const float xs[3], const float ys[3], float *r, float *cx, float *cy, float *a0,
+                    float *a1) {
     float R = 0, X = 0, Y = 0;
     if (!GetCircleBy3Points(xs, ys, &R, &X, &Y))
         return 0;

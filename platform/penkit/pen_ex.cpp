@@ -21,7 +21,9 @@ P Polar(P o, float r, double a) {
     GetPolarPoint(o.x, o.y, r, static_cast<float>(a), &p.x, &p.y);
     return p;
 }
-float DegOf(float rad) { return static_cast<float>(rad / kDeg); }
+float DegOf(float rad) {
+    return static_cast<float>(rad / kDeg);
+}
 } // namespace
 
 CPenSGT_Ex::CPenSGT_Ex() = default;
@@ -122,7 +124,7 @@ int CPenSGT_Ex::Draw_RebarPLine(int kind, int n, const float *xs, const float *y
             const float hx[2] = {h1.x, h2.x}, hy[2] = {h1.y, h2.y};
             Draw_PLineSteel(kind, 2, hx, hy, nullptr, 0, 0, 0, 2);
         };
-        hook(startEnd, 0, 1, 1);       // a = P0 -> P1: left is a + pi/2
+        hook(startEnd, 0, 1, 1);        // a = P0 -> P1: left is a + pi/2
         hook(endEnd, n - 1, n - 2, -1); // a = P(n-1) -> P(n-2): left is a - pi/2
     }
     CloseElement(saved);
@@ -193,7 +195,8 @@ int CPenSGT_Ex::Draw_PLineLoad(int n, const float *xs, const float *ys, const fl
         const P A = Polar(p0, values[i] * s, a), B = Polar(p1, values[i + 1] * s, a);
         CPenSGT::Draw_Line(LT_THIN, A.x, A.y, B.x, B.y, false, layer, color);
         // at least one interval, so a zero-length segment still has its ends
-        const int k = std::max(1, static_cast<int>(std::ceil(JH_GetDist(p0.x, p0.y, p1.x, p1.y) / u5)));
+        const int k =
+            std::max(1, static_cast<int>(std::ceil(JH_GetDist(p0.x, p0.y, p1.x, p1.y) / u5)));
         for (int j = 0; j <= k; ++j) {
             const float t = static_cast<float>(j) / k;
             P q, r;
@@ -210,8 +213,8 @@ int CPenSGT_Ex::Draw_PLineLoad(int n, const float *xs, const float *ys, const fl
                 continue;
             std::snprintf(buf, sizeof buf, "%.2f", first ? values[i] : values[n - 1]);
             const char *just = side ? (first ? "BL" : "TL") : (first ? "TL" : "BL");
-            CPenJT::Draw_Text(r.x, r.y, DegOf(JH_GetAngle(r.x, r.y, q.x, q.y)), buf,
-                              u * textFactor, just);
+            CPenJT::Draw_Text(r.x, r.y, DegOf(JH_GetAngle(r.x, r.y, q.x, q.y)), buf, u * textFactor,
+                              just);
         }
     }
     m_nObjMode = saved;
@@ -224,31 +227,31 @@ int CPenSGT_Ex::Draw_LineNormalValue(int lineType, float x1, float y1, float x2,
                                      const float *values, float scale, int type,
                                      const float *second, bool reverse, bool lineFlag,
                                      const char *layer, const char *color) {
-    return ValueDiagram(false, lineType, x1, y1, x2, y2, 0, n, values, scale, type, second,
-                        reverse, lineFlag, layer, color);
+    return ValueDiagram(false, lineType, x1, y1, x2, y2, 0, n, values, scale, type, second, reverse,
+                        lineFlag, layer, color);
 }
 
 int CPenSGT_Ex::Draw_ArcNormalValue(int lineType, float cx, float cy, float r, float a0, float a1,
                                     int n, const float *values, float scale, int type,
                                     const float *second, bool reverse, bool lineFlag,
                                     const char *layer, const char *color) {
-    return ValueDiagram(true, lineType, cx, cy, r, a0, a1, n, values, scale, type, second,
-                        reverse, lineFlag, layer, color);
+    return ValueDiagram(true, lineType, cx, cy, r, a0, a1, n, values, scale, type, second, reverse,
+                        lineFlag, layer, color);
 }
 
 // Line: (a, b) -> (c, d). Arc: centre (a, b), radius c, from d to e degrees.
 int CPenSGT_Ex::ValueDiagram(bool arc, int lineType, float a, float b, float c, float d, float e,
-                             int n, const float *values, float scale, int type,
-                             const float *second, bool reverse, bool lineFlag, const char *layer,
-                             const char *color) {
+                             int n, const float *values, float scale, int type, const float *second,
+                             bool reverse, bool lineFlag, const char *layer, const char *color) {
     if (n <= 0 || !values)
         return 0;
     Push_ENV();
     const int saved = m_nObjMode;
     m_nObjMode = 1;
     if (lineType < 0 || lineType >= LT_COUNT) {
-        tell_error1(0, arc ? "Draw_ArcNormalValue(),nType=%d,参数取值范围错误！"
-                           : "Draw_LineNormalValue(),nType=%d,参数取值范围错误！",
+        tell_error1(0,
+                    arc ? "Draw_ArcNormalValue(),nType=%d,参数取值范围错误！"
+                        : "Draw_LineNormalValue(),nType=%d,参数取值范围错误！",
                     lineType);
         m_nObjMode = saved;
         Pop_ENV();
@@ -286,7 +289,7 @@ int CPenSGT_Ex::ValueDiagram(bool arc, int lineType, float a, float b, float c, 
         const int k = reverse ? n - 1 - i : i;
         const float v = values[k];
         P base, tip;
-        double side; // direction from the base point to the tip (radians)
+        double side;  // direction from the base point to the tip (radians)
         double along; // the member's direction at the station
         if (!arc) {
             base = Polar({a, b}, i * step, ang);

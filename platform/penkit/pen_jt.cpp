@@ -106,9 +106,10 @@ int CPenJT::Draw_ForceSymbol(float x1, float y1, float x2, float y2, const char 
     const float h = textMm > 0 ? GetAbsLength(textMm) : m_fTextHeight;
     const double gap = 0.5 * h;
     // the text stands beyond the tail, away from the head
-    const char *just = std::fabs(uy) >= std::fabs(ux) ? (uy < 0 ? "BC" : "TC") : (ux > 0 ? "MR" : "ML");
-    return CBase_SGT::Draw_Text(static_cast<float>(x1 - ux * gap), static_cast<float>(y1 - uy * gap),
-                                h, 0, text, just);
+    const char *just =
+        std::fabs(uy) >= std::fabs(ux) ? (uy < 0 ? "BC" : "TC") : (ux > 0 ? "MR" : "ML");
+    return CBase_SGT::Draw_Text(static_cast<float>(x1 - ux * gap),
+                                static_cast<float>(y1 - uy * gap), h, 0, text, just);
 }
 
 int CPenJT::Draw_MomentSymbol(float cx, float cy, float r, float a0, float a1, int clockwise) {
@@ -119,7 +120,8 @@ int CPenJT::Draw_MomentSymbol(float cx, float cy, float r, float a0, float a1, i
     const double a = (clockwise ? a0 : a1) * kDeg;
     const double s = clockwise ? -1.0 : 1.0;
     const double tx = -std::sin(a) * s, ty = std::cos(a) * s;
-    const float ex = static_cast<float>(cx + r * std::cos(a)), ey = static_cast<float>(cy + r * std::sin(a));
+    const float ex = static_cast<float>(cx + r * std::cos(a)),
+                ey = static_cast<float>(cy + r * std::sin(a));
     const float hl = std::min(m_fDimArrow, r);
     return Draw_Pline(static_cast<float>(ex - tx * hl), static_cast<float>(ey - ty * hl), ex, ey,
                       hl * 0.6f, 0, 0);

@@ -18,11 +18,11 @@ struct LineTypeDef {
 };
 // Indexed by CPenSGT::ELINETYPE.
 constexpr LineTypeDef kLineTypes[CPenSGT::LT_COUNT] = {
-    {"BYLAYER", 0},     {"CENTER", 0},     {"CONTINUOUS", 0.5f}, {"CONTINUOUS", 0.35f},
-    {"DASHED", 0.5f},   {"DASHED", 0.35f}, {"CONTINUOUS", 0},    {"DASHED", 0},
-    {"CENTER", 0.5f},   {"PHANTOM", 0},    {"DOT", 0},           {"DOT", 0.5f},
-    {"CONTINUOUS", 0.7f}, {"CONTINUOUS", 0.35f}, {"CONTINUOUS", 0}, {"CONTINUOUS", 0},
-    {"CENTER", 0},      {"HIDDEN", 0.35f}, {"CONTINUOUS", 0},    {"CONTINUOUS", 0}};
+    {"BYLAYER", 0},       {"CENTER", 0},         {"CONTINUOUS", 0.5f}, {"CONTINUOUS", 0.35f},
+    {"DASHED", 0.5f},     {"DASHED", 0.35f},     {"CONTINUOUS", 0},    {"DASHED", 0},
+    {"CENTER", 0.5f},     {"PHANTOM", 0},        {"DOT", 0},           {"DOT", 0.5f},
+    {"CONTINUOUS", 0.7f}, {"CONTINUOUS", 0.35f}, {"CONTINUOUS", 0},    {"CONTINUOUS", 0},
+    {"CENTER", 0},        {"HIDDEN", 0.35f},     {"CONTINUOUS", 0},    {"CONTINUOUS", 0}};
 
 // Paper heights (mm) of the text types; index CPenSGT::ETEXTTYPE.
 constexpr float kTextMm[] = {0, 2.5f, 2.5f, 3.0f, 5.0f, 2.5f, 2.5f, 3.5f};
@@ -109,7 +109,8 @@ int CPenSGT::SetLayerEnv(int no, int color, int ltype) {
 
 void CPenSGT::UseSteelLayer(int steelKind) {
     std::string name;
-    SetCurLayer_Check(m_LayerMgr.GetSteelLyr(steelKind, &name, nullptr, nullptr) ? name.c_str() : "0");
+    SetCurLayer_Check(m_LayerMgr.GetSteelLyr(steelKind, &name, nullptr, nullptr) ? name.c_str()
+                                                                                 : "0");
 }
 
 // ---------------------------------------------------------------- typed lines
@@ -133,8 +134,8 @@ int CPenSGT::Draw_Arc(int type, float cx, float cy, float r, float a0, float a1,
     return res;
 }
 
-int CPenSGT::Draw_Circle(int type, float cx, float cy, float r, bool asPolyline,
-                         const char *layer, const char *color) {
+int CPenSGT::Draw_Circle(int type, float cx, float cy, float r, bool asPolyline, const char *layer,
+                         const char *color) {
     Push_ENV();
     int res = 0;
     if (SetCurDrawLineEnv(type, layer, color) >= 0)
@@ -169,8 +170,8 @@ int CPenSGT::Draw_Text(int textType, float x, float y, float angle, const char *
 }
 
 // ---------------------------------------------------------------- symbols
-int CPenSGT::Draw_HorizonLine(float x1, float y1, float x2, float y2, float size,
-                              const char *layer, const char *color) {
+int CPenSGT::Draw_HorizonLine(float x1, float y1, float x2, float y2, float size, const char *layer,
+                              const char *color) {
     const double len = std::hypot(x2 - x1, y2 - y1);
     if (len < kTiny || !(size > 0))
         return 0;
@@ -181,18 +182,19 @@ int CPenSGT::Draw_HorizonLine(float x1, float y1, float x2, float y2, float size
     const V right{d.y, -d.x};
     // strokes at 45 degrees on the right, one size apart
     const int k = std::max(1, static_cast<int>(std::floor(len / size)));
-    const double sx = (right.x - d.x) / std::sqrt(2.0) * size, sy = (right.y - d.y) / std::sqrt(2.0) * size;
+    const double sx = (right.x - d.x) / std::sqrt(2.0) * size,
+                 sy = (right.y - d.y) / std::sqrt(2.0) * size;
     for (int j = 0; j <= k; ++j) {
         const double px = x1 + d.x * len * j / k, py = y1 + d.y * len * j / k;
-        CBase_SGT::Draw_Line(static_cast<float>(px), static_cast<float>(py), static_cast<float>(px + sx),
-                             static_cast<float>(py + sy), 0);
+        CBase_SGT::Draw_Line(static_cast<float>(px), static_cast<float>(py),
+                             static_cast<float>(px + sx), static_cast<float>(py + sy), 0);
     }
     Pop_ENV();
     return 1;
 }
 
-int CPenSGT::Draw_AxisLine(float x, float y, float dx, float dy, const char *text,
-                           bool bubbleStart, bool bubbleEnd, const char *layer, const char *color) {
+int CPenSGT::Draw_AxisLine(float x, float y, float dx, float dy, const char *text, bool bubbleStart,
+                           bool bubbleEnd, const char *layer, const char *color) {
     if (std::hypot(dx, dy) < kTiny)
         return 0;
     Push_ENV();
@@ -203,7 +205,8 @@ int CPenSGT::Draw_AxisLine(float x, float y, float dx, float dy, const char *tex
         const V d = Unit(dx, dy);
         const float r = GetAbsLength(kBubbleMm);
         auto bubble = [&](double ex, double ey, double sgn) {
-            const float bx = static_cast<float>(ex + sgn * d.x * r), by = static_cast<float>(ey + sgn * d.y * r);
+            const float bx = static_cast<float>(ex + sgn * d.x * r),
+                        by = static_cast<float>(ey + sgn * d.y * r);
             CBase_SGT::Draw_Circle(bx, by, r, 0);
             CBase_SGT::Draw_Text(bx, by, GetAbsLength(kScaleTextMm), 0, text, "MC");
         };
@@ -228,7 +231,8 @@ int CPenSGT::Draw_DrawingName(float x, float y, const char *text, bool withScale
     const float w = GetTextWidth(text, h, 0.75f, "HZ");
     CBase_SGT::Draw_Text(x, y + u, h, 0, text, "BC");
     if (m_nJTState && style == 'R') {
-        Draw_Pline(x - w / 2, y, x + w / 2, y, GetAbsLength(kTitleLineMm), GetAbsLength(kTitleLineMm), 0);
+        Draw_Pline(x - w / 2, y, x + w / 2, y, GetAbsLength(kTitleLineMm),
+                   GetAbsLength(kTitleLineMm), 0);
         CBase_SGT::Draw_Line(x - w / 2, y - u, x + w / 2, y - u, 0);
     }
     if (withScale) {
@@ -257,14 +261,16 @@ int CPenSGT::Draw_SectionLine(float x1, float y1, float x2, float y2, const char
     const float th = GetAbsLength(kTitleMm);
     for (int e = 0; e < 2; ++e) {
         const double ex = e ? x2 : x1, ey = e ? y2 : y1, sg = e ? -1 : 1; // sg: inward
-        Draw_Pline(static_cast<float>(ex), static_cast<float>(ey), static_cast<float>(ex + sg * d.x * s),
-                   static_cast<float>(ey + sg * d.y * s), w, w, 0);
+        Draw_Pline(static_cast<float>(ex), static_cast<float>(ey),
+                   static_cast<float>(ex + sg * d.x * s), static_cast<float>(ey + sg * d.y * s), w,
+                   w, 0);
         Draw_Pline(static_cast<float>(ex), static_cast<float>(ey), static_cast<float>(ex + n.x * v),
                    static_cast<float>(ey + n.y * v), w, w, 0);
         if (text && *text) // the number beyond the view stroke's end
-            CBase_SGT::Draw_Text(static_cast<float>(ex + n.x * (v + 0.8 * th) - sg * d.x * 0.8 * th),
-                                 static_cast<float>(ey + n.y * (v + 0.8 * th) - sg * d.y * 0.8 * th),
-                                 th, 0, text, "MC");
+            CBase_SGT::Draw_Text(
+                static_cast<float>(ex + n.x * (v + 0.8 * th) - sg * d.x * 0.8 * th),
+                static_cast<float>(ey + n.y * (v + 0.8 * th) - sg * d.y * 0.8 * th), th, 0, text,
+                "MC");
     }
     if (joinLine) {
         SetCurLineType("CENTER");
@@ -309,18 +315,20 @@ int CPenSGT::Draw_ContinueDim(int mode, int n, const float *xs, const float *ys,
     for (int i = 0; i + 1 < n; ++i) {
         const char *label = (texts && texts[i]) ? texts[i] : nullptr;
         if (!label) {
-            std::snprintf(buf, sizeof buf, "%.0f", std::hypot(q[i + 1].x - q[i].x, q[i + 1].y - q[i].y));
+            std::snprintf(buf, sizeof buf, "%.0f",
+                          std::hypot(q[i + 1].x - q[i].x, q[i + 1].y - q[i].y));
             label = buf;
         }
-        Draw_Dim_Points(static_cast<float>(q[i].x), static_cast<float>(q[i].y), static_cast<float>(q[i + 1].x),
-                        static_cast<float>(q[i + 1].y), label, above, 0);
+        Draw_Dim_Points(static_cast<float>(q[i].x), static_cast<float>(q[i].y),
+                        static_cast<float>(q[i + 1].x), static_cast<float>(q[i + 1].y), label,
+                        above, 0);
     }
     Pop_ENV();
     return 1;
 }
 
-int CPenSGT::Draw_LevelMark(float x, float y, float value, float lineLen, bool down,
-                            bool zeroSign, const char *just, const char *layer, const char *color) {
+int CPenSGT::Draw_LevelMark(float x, float y, float value, float lineLen, bool down, bool zeroSign,
+                            const char *just, const char *layer, const char *color) {
     Push_ENV();
     UseLayerOrKeep(layer);
     SetCurColor(color);
@@ -328,7 +336,8 @@ int CPenSGT::Draw_LevelMark(float x, float y, float value, float lineLen, bool d
     const float h = GetAbsLength(kLevelMm), sg = down ? -1.0f : 1.0f;
     const float yl = y + sg * h; // the line under (or over) the text
     const float tri[3][2] = {{x, y}, {x - h, yl}, {x + h, yl}};
-    const float tx[3] = {tri[0][0], tri[1][0], tri[2][0]}, ty[3] = {tri[0][1], tri[1][1], tri[2][1]};
+    const float tx[3] = {tri[0][0], tri[1][0], tri[2][0]},
+                ty[3] = {tri[0][1], tri[1][1], tri[2][1]};
     CBase_SGT::Draw_PLine(3, tx, ty, 0, 1);
     char buf[32];
     if (zeroSign && std::fabs(value) < 0.0005f)
@@ -372,9 +381,8 @@ int CPenSGT::BarPolyline(int kind, int n, const float *xs, const float *ys, cons
     return 1;
 }
 
-int CPenSGT::Draw_PLineSteel(int kind, int n, const float *xs, const float *ys,
-                             const float *bulges, int startEnd, int endEnd, int closed,
-                             int steelKind) {
+int CPenSGT::Draw_PLineSteel(int kind, int n, const float *xs, const float *ys, const float *bulges,
+                             int startEnd, int endEnd, int closed, int steelKind) {
     Push_ENV();
     UseSteelLayer(steelKind);
     SetCurColor(m_SteelColor.c_str());
@@ -389,7 +397,9 @@ int CPenSGT::Draw_PLineBinder(int kind, int n, const float *xs, const float *ys,
     return BarPolyline(kind, n, xs, ys, bulges, startEnd, endEnd, closed);
 }
 
-int CPenSGT::Draw_DotSteel(float x, float y) { return Draw_DotSteels(1, &x, &y); }
+int CPenSGT::Draw_DotSteel(float x, float y) {
+    return Draw_DotSteels(1, &x, &y);
+}
 
 int CPenSGT::Draw_DotSteels(int n, const float *xs, const float *ys) {
     if (n < 1 || !xs || !ys)

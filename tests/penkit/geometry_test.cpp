@@ -15,7 +15,9 @@ struct CircleCase {
 };
 
 // Chord 2c with the middle point at sagitta s off it: R = (c^2 + s^2) / (2 s).
-double Sagitta(double c, double s) { return (c * c + s * s) / (2 * s); }
+double Sagitta(double c, double s) {
+    return (c * c + s * s) / (2 * s);
+}
 
 TEST(PenGeometry, CircleThroughThreePointsMatchesClosedForm) {
     // sagittas as stored in float, so the oracle sees the same points
@@ -31,14 +33,28 @@ TEST(PenGeometry, CircleThroughThreePointsMatchesClosedForm) {
          {static_cast<float>(-2000 + 500 * std::sin(10 * M_PI / 180)),
           static_cast<float>(-2000 + 500 * std::sin(100 * M_PI / 180)),
           static_cast<float>(-2000 + 500 * std::sin(250 * M_PI / 180))},
-         3000, -2000, 500},
+         3000,
+         -2000,
+         500},
         // nearly flat on a horizontal chord, where bisector slopes blow up
-        {"flat horizontal", {1000, 0, -1000}, {0, static_cast<float>(s1), 0}, 0, s1 - Sagitta(1000, s1),
+        {"flat horizontal",
+         {1000, 0, -1000},
+         {0, static_cast<float>(s1), 0},
+         0,
+         s1 - Sagitta(1000, s1),
          Sagitta(1000, s1)},
-        {"nearly collinear", {1000, 0, -1000}, {0, static_cast<float>(s2), 0}, 0, s2 - Sagitta(1000, s2),
+        {"nearly collinear",
+         {1000, 0, -1000},
+         {0, static_cast<float>(s2), 0},
+         0,
+         s2 - Sagitta(1000, s2),
          Sagitta(1000, s2)},
         // nearly flat on a vertical chord
-        {"flat vertical", {0, static_cast<float>(s1), 0}, {-1000, 0, 1000}, s1 - Sagitta(1000, s1), 0,
+        {"flat vertical",
+         {0, static_cast<float>(s1), 0},
+         {-1000, 0, 1000},
+         s1 - Sagitta(1000, s1),
+         0,
          Sagitta(1000, s1)},
     };
     for (const CircleCase &c : cases) {

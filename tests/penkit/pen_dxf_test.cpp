@@ -68,7 +68,8 @@ const std::vector<Op> &Ops() {
          }},
         {"dimensions_levels",
          [](CPenSGT_Ex &p) {
-             const float ys[6] = {-1300, -1000, 0, 4000, 4500, 4800}, xs[6] = {3400, 3400, 3400, 3400, 3400, 3400};
+             const float ys[6] = {-1300, -1000, 0, 4000, 4500, 4800},
+                         xs[6] = {3400, 3400, 3400, 3400, 3400, 3400};
              p.Draw_ContinueDim(0, 6, xs, ys, nullptr, 3900, 0, 90, "TC", nullptr, nullptr);
              const float hx[4] = {-3300, -3000, 3000, 3300}, hy[4] = {0, 0, 0, 0};
              p.Draw_ContinueDim(0, 4, hx, hy, nullptr, 0, -500, 0, "TC", "DIM", nullptr);
@@ -116,13 +117,14 @@ const std::vector<Op> &Ops() {
         {"value_diagrams",
          [](CPenSGT_Ex &p) {
              for (int type = 1; type <= 4; ++type)
-                 p.Draw_LineNormalValue(6, 0, type * 3000.0f, 4000, type * 3000.0f, 5, kVals, 100, type,
-                                        nullptr, type == 3, true, nullptr, "4");
-             p.Draw_LineNormalValue(6, 0, 0, 0, 4000, 5, kVals, 100, 3, kSecond, false, false, nullptr, "4");
-             p.Draw_ArcNormalValue(6, 0, -4750, 9250, 70, 110, 5, kVals, 100, 1, nullptr, false, true,
-                                   nullptr, "4");
-             p.Draw_ArcNormalValue(6, 0, -4750, 9250, 350, 10, 5, kVals, 100, 2, kSecond, true, false,
-                                   nullptr, "4");
+                 p.Draw_LineNormalValue(6, 0, type * 3000.0f, 4000, type * 3000.0f, 5, kVals, 100,
+                                        type, nullptr, type == 3, true, nullptr, "4");
+             p.Draw_LineNormalValue(6, 0, 0, 0, 4000, 5, kVals, 100, 3, kSecond, false, false,
+                                    nullptr, "4");
+             p.Draw_ArcNormalValue(6, 0, -4750, 9250, 70, 110, 5, kVals, 100, 1, nullptr, false,
+                                   true, nullptr, "4");
+             p.Draw_ArcNormalValue(6, 0, -4750, 9250, 350, 10, 5, kVals, 100, 2, kSecond, true,
+                                   false, nullptr, "4");
          }},
         {"supports",
          [](CPenSGT_Ex &p) {
@@ -145,7 +147,7 @@ const std::vector<Op> &Ops() {
 }
 
 class PenDxf : public KvWorkDirTest {
-protected:
+  protected:
     PenDxf() : KvWorkDirTest("kv_pen_dxf_") {}
 };
 

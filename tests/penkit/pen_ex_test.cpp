@@ -3,6 +3,7 @@
 #include "penkit.h"
 
 #include "../support/messages.h"
+#include "entities.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,6 @@ namespace {
 constexpr float kScale = 100; // 1:100, so one pen length u is 100 drawing units
 constexpr float u = kScale;
 
-std::vector<DxfEntity> Of(const DXF &d, DxfKind kind) {
-    std::vector<DxfEntity> out;
-    for (const DxfEntity &e : d.Entities())
-        if (e.kind == kind)
-            out.push_back(e);
-    return out;
-}
-
 std::vector<std::string> Texts(const DXF &d) {
     std::vector<std::string> out;
     for (const DxfEntity &e : Of(d, DxfKind::Text))
@@ -30,7 +23,9 @@ std::vector<std::string> Texts(const DXF &d) {
     return out;
 }
 
-const std::string &LayerOf(const DXF &d, const DxfEntity &e) { return d.Layers()[e.layer].name; }
+const std::string &LayerOf(const DXF &d, const DxfEntity &e) {
+    return d.Layers()[e.layer].name;
+}
 
 struct Pen : CPenSGT_Ex {
     Pen() { SetCurBiLi(kScale, false); }
@@ -151,8 +146,12 @@ TEST(PenEx, MemberDiagramTypeOneLabelsEndsAndExtremes) {
         bool reverse;
         std::vector<Label> labels; // text at the tip: x of the station, y = value * 10
     } cases[] = {
-        {"forward", false, {{"3.00", 0, 30}, {"-7.00", 1000, -70}, {"9.00", 3000, 90}, {"1.00", 4000, 10}}},
-        {"reverse", true, {{"1.00", 0, 10}, {"9.00", 1000, 90}, {"-7.00", 3000, -70}, {"3.00", 4000, 30}}},
+        {"forward",
+         false,
+         {{"3.00", 0, 30}, {"-7.00", 1000, -70}, {"9.00", 3000, 90}, {"1.00", 4000, 10}}},
+        {"reverse",
+         true,
+         {{"1.00", 0, 10}, {"9.00", 1000, 90}, {"-7.00", 3000, -70}, {"3.00", 4000, 30}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,8 +174,10 @@ TEST(PenEx, MemberDiagramTypeOneLabelsEndsAndExtremes) {
 TEST(PenEx, TypeFourDrawsAsTypeThreeWithNegatedLabels) {
     const float v[3] = {12.5f, 0, -4};
     Pen three, four;
-    three.Draw_LineNormalValue(6, 0, 0, 2000, 0, 3, v, 10, 3, nullptr, false, false, nullptr, nullptr);
-    four.Draw_LineNormalValue(6, 0, 0, 2000, 0, 3, v, 10, 4, nullptr, false, false, nullptr, nullptr);
+    three.Draw_LineNormalValue(6, 0, 0, 2000, 0, 3, v, 10, 3, nullptr, false, false, nullptr,
+                               nullptr);
+    four.Draw_LineNormalValue(6, 0, 0, 2000, 0, 3, v, 10, 4, nullptr, false, false, nullptr,
+                              nullptr);
     EXPECT_EQ(Texts(three), (std::vector<std::string>{"12.50", "0.00", "-4.00"}));
     EXPECT_EQ(Texts(four), (std::vector<std::string>{"-12.50", "0.00", "4.00"}));
     const auto l3 = Of(three, DxfKind::Line), l4 = Of(four, DxfKind::Line);
@@ -212,7 +213,8 @@ TEST(PenEx, ArcDiagramCrossingZeroDegreesSweepsTheShortWay) {
 TEST(PenEx, ArcDiagramTipPastTheCentreTurnsOver) {
     const float v[2] = {30, 30};
     Pen pen; // tip radius 100 - 300 = -200: 200 on the far side of the centre
-    pen.Draw_ArcNormalValue(6, 0, 0, 100, 0, 90, 2, v, 10, 2, nullptr, false, false, nullptr, nullptr);
+    pen.Draw_ArcNormalValue(6, 0, 0, 100, 0, 90, 2, v, 10, 2, nullptr, false, false, nullptr,
+                            nullptr);
     // the ordinates at 0 and 90 degrees end 200 beyond the centre
     std::vector<std::pair<float, float>> tips;
     for (const DxfEntity &e : Of(pen, DxfKind::Line))
@@ -242,14 +244,24 @@ TEST(PenEx, BadDiagramArgumentsDrawNothing) {
     KvMessageRecorder rec;
     Pen pen;
     pen.SetCurLayer("KEEP");
-    EXPECT_EQ(pen.Draw_LineNormalValue(6, 0, 0, 1, 0, 0, v, 1, 2, nullptr, false, false, nullptr, nullptr), 0);
-    EXPECT_EQ(pen.Draw_LineNormalValue(6, 0, 0, 1, 0, 2, nullptr, 1, 2, nullptr, false, false, nullptr, nullptr), 0);
+    EXPECT_EQ(pen.Draw_LineNormalValue(6, 0, 0, 1, 0, 0, v, 1, 2, nullptr, false, false, nullptr,
+                                       nullptr),
+              0);
+    EXPECT_EQ(pen.Draw_LineNormalValue(6, 0, 0, 1, 0, 2, nullptr, 1, 2, nullptr, false, false,
+                                       nullptr, nullptr),
+              0);
     EXPECT_TRUE(rec.lines.empty());
-    EXPECT_EQ(pen.Draw_LineNormalValue(20, 0, 0, 1, 0, 2, v, 1, 2, nullptr, false, false, "X", nullptr), 0);
-    EXPECT_EQ(pen.Draw_ArcNormalValue(25, 0, 0, 1, 0, 90, 2, v, 1, 2, nullptr, false, false, "X", nullptr), 0);
+    EXPECT_EQ(
+        pen.Draw_LineNormalValue(20, 0, 0, 1, 0, 2, v, 1, 2, nullptr, false, false, "X", nullptr),
+        0);
+    EXPECT_EQ(pen.Draw_ArcNormalValue(25, 0, 0, 1, 0, 90, 2, v, 1, 2, nullptr, false, false, "X",
+                                      nullptr),
+              0);
     ASSERT_EQ(rec.lines.size(), 2u);
-    EXPECT_EQ(rec.lines[0], std::make_pair(0, std::string("Draw_LineNormalValue(),nType=20,参数取值范围错误！")));
-    EXPECT_EQ(rec.lines[1], std::make_pair(0, std::string("Draw_ArcNormalValue(),nType=25,参数取值范围错误！")));
+    EXPECT_EQ(rec.lines[0],
+              std::make_pair(0, std::string("Draw_LineNormalValue(),nType=20,参数取值范围错误！")));
+    EXPECT_EQ(rec.lines[1],
+              std::make_pair(0, std::string("Draw_ArcNormalValue(),nType=25,参数取值范围错误！")));
     EXPECT_EQ(pen.EntityCount(), 0);
     EXPECT_EQ(pen.m_CurLayer, "KEEP");
     EXPECT_EQ(pen.m_nObjMode, 0);
@@ -263,7 +275,8 @@ TEST(PenEx, LoadDiagramArrowsEveryFivePenLengthsWithEndLabels) {
     ASSERT_EQ(pen.Draw_PLineLoad(2, xs, ys, q, 1, 0, nullptr, "3", 2.5f), 1);
     int heads = 0, topLine = 0;
     for (const DxfEntity &e : Of(pen, DxfKind::Polyline))
-        heads += e.verts.size() == 2 && e.verts[1].y == 0 && e.verts[0].y > 0; // head ends on the member
+        heads +=
+            e.verts.size() == 2 && e.verts[1].y == 0 && e.verts[0].y > 0; // head ends on the member
     for (const DxfEntity &e : Of(pen, DxfKind::Line))
         topLine += std::fabs(e.y1 - 8 * u) < 1e-3 && std::fabs(e.y2 - 8 * u) < 1e-3;
     EXPECT_EQ(heads, 11);
@@ -276,7 +289,8 @@ TEST(PenEx, LoadDiagramOfZeroValuesDrawsTheMembersOnly) {
     Pen pen; // the second segment has no length
     ASSERT_EQ(pen.Draw_PLineLoad(3, xs, ys, q, 0, 1, nullptr, nullptr, 2.5f), 1);
     for (const DxfEntity &e : pen.Entities()) {
-        EXPECT_TRUE(std::isfinite(e.x1) && std::isfinite(e.y1) && std::isfinite(e.x2) && std::isfinite(e.y2));
+        EXPECT_TRUE(std::isfinite(e.x1) && std::isfinite(e.y1) && std::isfinite(e.x2) &&
+                    std::isfinite(e.y2));
         EXPECT_EQ(e.kind, DxfKind::Line);
     }
 }

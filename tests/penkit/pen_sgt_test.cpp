@@ -2,6 +2,7 @@
 // layers, drawing names, chain dimensions, bar ends and insertion.
 #include "penkit.h"
 
+#include "entities.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,14 +10,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<DxfEntity> Of(const DXF &d, DxfKind kind) {
-    std::vector<DxfEntity> out;
-    for (const DxfEntity &e : d.Entities())
-        if (e.kind == kind)
-            out.push_back(e);
-    return out;
-}
 
 TEST(PenSGT, ScaleGivesPenLengthsAndRescalesSizes) {
     CPenSGT pen;

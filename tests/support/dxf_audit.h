@@ -34,17 +34,18 @@ inline bool EzdxfAuditClean(const std::string &python, const std::string &path,
 // `failed`, one a line.
 inline bool EzdxfAuditAllClean(const std::string &python, const std::vector<std::string> &paths,
                                std::string *failed) {
-    std::string cmd = python + " -c \"import sys, ezdxf\n"
-                               "bad = []\n"
-                               "for p in sys.argv[1:]:\n"
-                               "    try:\n"
-                               "        d = ezdxf.readfile(p)\n"
-                               "        ok = len(d.audit().errors) == 0 and len(d.modelspace()) > 0\n"
-                               "    except Exception:\n"
-                               "        ok = False\n"
-                               "    if not ok: bad.append(p)\n"
-                               "print('\\n'.join(bad))\n"
-                               "sys.exit(1 if bad else 0)\"";
+    std::string cmd = python +
+                      " -c \"import sys, ezdxf\n"
+                      "bad = []\n"
+                      "for p in sys.argv[1:]:\n"
+                      "    try:\n"
+                      "        d = ezdxf.readfile(p)\n"
+                      "        ok = len(d.audit().errors) == 0 and len(d.modelspace()) > 0\n"
+                      "    except Exception:\n"
+                      "        ok = False\n"
+                      "    if not ok: bad.append(p)\n"
+                      "print('\\n'.join(bad))\n"
+                      "sys.exit(1 if bad else 0)\"";
     for (const std::string &p : paths)
         cmd += " '" + p + "'";
     FILE *pipe = popen(cmd.c_str(), "r");
