@@ -1,7 +1,7 @@
 // CLining: base of the lining section shapes, and the transfer-matrix engine
 // that the shapes run (coefficient matrices, Runge–Kutta segment transfer,
-// member load vectors, member runners, joint/boundary/support matrices and the
-// Gauss–Jordan solver). No Qt here.
+// member load vectors, member runners, joint/boundary/support matrices, the
+// chain driver and the Gauss–Jordan solver). No Qt here.
 //
 // Units and signs (per metre of tunnel length):
 //   state vector Y = (N, Q, M, U, V, W): N axial force kN, Q shear kN, M moment
@@ -11,7 +11,8 @@
 //   dY/ds = A(s)·Y + p(s); p = (q_t, q_n, 0, 0, 0, 0), q_n positive towards
 //   the inside of the lining. V > 0 presses into the ground (springs act there).
 //   Member input: metres, radians, ground spring k in MN/m³, E in MPa.
-//   Segment: Y(end) = T·Y(start) + h·F.
+//   Segment: Y(end) = T·Y(start) + h·F; where a ground spring acts the segment
+//   is integrated in sub-steps of β·h ≤ 0.25, β = (k/4EI)^¼.
 //   Model frame of the loads: x from the left edge of the bounding rectangle,
 //   y from the section's base level (the lowest point).
 #pragma once
@@ -21,6 +22,8 @@
 #include "corekit.h"
 
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 class CChenQiData;
 
@@ -34,18 +37,57 @@ float RkStageValue(int n, int i, int stage, float a, float b); // linear a..b at
 // Gauss–Jordan elimination with full pivoting on the n × n row-major matrix a
 // (replaced by its inverse) and the n × m right-hand sides b (replaced by the
 // solutions). An exactly zero pivot is taken as 1e-10 with a warning (code 0)
-// and the elimination goes on. A pivot tiny against the equilibrated matrix
-// (a mechanism: the structure can move without strain) is reported once with
-// tell_error 101. Returns 1 when solved, 0 when the system was singular or a
-// mechanism (the results are then meaningless) or the work arrays failed.
+// and the elimination goes on. Returns 1 when solved, 0 when a pivot had to be
+// substituted or the work arrays failed. Whether a lining is a mechanism is
+// decided from its supports and springs (CLining::SolveChain), not here.
 int New_gaussj(double *a, int n, double *b, int m);
 
-// Pivot size, relative to the row and column scales of the matrix, below which
-// the system is taken as a mechanism. A rigid-body mode survives the chained
-// transfer matrices only through the single-precision joint rotations (pivots
-// ~1e-7); a lining held by springs or supports keeps its pivots near 1 after
-// equilibration, even for very soft ground (k = 0.01 MN/m³).
-constexpr double kMechanismPivot = 1e-5;
+// ---------------------------------------------------------------- chain
+// One member of the chain that a shape analyses, in chain order.
+struct LiningChainMember {
+    // The member runner: fills the n segment matrices (n × 36) and load terms
+    // (n × 6) from the member's node flags (n + 1) and midpoint flags (n);
+    // 0, or its error.
+    std::function<int(const int *nodeFlags, const int *midFlags, double *T, double *F)> run;
+    int n = 0;               // segments; the member has n + 1 nodes
+    float segmentLength = 0; // Δs, m: Y(end) = T·Y(start) + Δs·F
+    float jointAngle = 0;    // turn from the previous member's axes (CLining::RotationMatrix), rad; not used on the first
+    float radius = 0;        // centre-line radius of an arc member, m; 0 for a straight one
+    float spring = 0;        // ground spring k, MN/m³: an active flag holds the member only where k > 0
+};
+
+// Three conditions rows · Y = rhs on the state at one end of the chain.
+struct LiningChainEnd {
+    double rows[18] = {}; // 3 × 6, as CLining::GetBoundaryMatrix fills them
+    double rhs[3] = {};
+};
+
+// What a solve found besides the node states.
+struct LiningChainReport {
+    int freeModes = 0;          // rigid-body modes the end conditions and active springs leave free
+    double imbalanceForce = 0;  // kN: load the restraint of those modes carries, at the first node
+    double imbalanceMoment = 0; // kN·m
+    int mechanism = 0;          // 1: the free modes carry load; the pass's results are not valid
+    double residual = 0;        // largest relative residual of the end conditions and the segment equations
+    int converged = 1;          // 0: that residual is above tolerance
+};
+
+// A chain of members between two end conditions. One object serves every pass
+// of an analysis: its work arrays keep their size.
+struct LiningChain {
+    std::vector<LiningChainMember> members;
+    LiningChainEnd start, end;
+    int mechanismExpected = 0;     // 1 for a pass whose springs are all off by design: no warning
+    int displacementsInMetres = 1; // 1: node U, V, W divided by E' = 1000·E; 0: left × E'
+    LiningChainReport report;      // of the last solve
+
+    int NodeCount() const;    // Σ (n + 1)
+    int SegmentCount() const; // Σ n
+
+    // Work of the last solve: segment matrices and load terms in chain order,
+    // joint rotations, the band system and its right-hand side (the solution).
+    std::vector<double> T, F, joints, band, rhs;
+};
 
 // ---------------------------------------------------------------- CLining
 class CLining {
@@ -197,6 +239,19 @@ class CLining {
     // out (rows × cols) = A (rows × inner) · B (inner × cols); out distinct from A, B.
     static void MatrixProduct(double *out, const double *A, const double *B, int rows, int inner,
                               int cols);
+
+    // ---- the chain driver: runs the members' runners with the flags (node
+    // flags n + 1 and midpoint flags n per member, members consecutive), and
+    // solves all node states at once between the two end conditions, the
+    // joints turning the state by each member's joint angle. A rigid-body mode
+    // that the end conditions and the active springs leave free is restrained
+    // at the first node; when it carries load the pass is a mechanism (code
+    // 101 unless the chain expects it). A residual of the end conditions or of
+    // a segment's equilibrium above tolerance warns and marks the solve not
+    // converged. nodes: 6 per node, members consecutive, node 0 of a member
+    // being the last node of the one before in its own axes. 0, the first
+    // runner error, or -1 for bad arguments or a system without solution.
+    int SolveChain(LiningChain &chain, const int *nodeFlags, const int *midFlags, double *nodes);
 
     // ---- operations of the spring iteration, section design and result
     // drawings that the shapes call; they are defined with those parts of the

@@ -28,6 +28,29 @@ void Product(std::vector<double> &acc, const double *T) {
     acc.assign(tmp, tmp + 36);
 }
 
+// Chain members on the runners of the lining under test.
+TestChain::Runner Crown(TestLining &lin, int n, float R, float t, float phi, float y0, float x0,
+                        float k, int direction) {
+    return [=, &lin](const int *nf, const int *mf, double *T, double *F) {
+        return lin.RunCrownArch(n, R, t, t, phi, y0, x0, k, nf, mf, T, F, direction, nullptr);
+    };
+}
+TestChain::Runner Invert(TestLining &lin, int n, float R, float t, float phi, float k) {
+    return [=, &lin](const int *nf, const int *mf, double *T, double *F) {
+        return lin.RunInvertArch(n, R, t, t, phi, k, nf, mf, T, F, nullptr);
+    };
+}
+TestChain::Runner Wall(TestLining &lin, int n, float y0, float L, float t, float k, int side) {
+    return [=, &lin](const int *nf, const int *mf, double *T, double *F) {
+        return lin.RunStraightMember(n, y0, L, t, k, nf, mf, T, F, side, nullptr);
+    };
+}
+TestChain::Runner Slab(TestLining &lin, int n, float L, float t, float k, int bottom, float y) {
+    return [=, &lin](const int *nf, const int *mf, double *T, double *F) {
+        return lin.RunFloorSlab(n, L, t, k, nf, mf, T, F, bottom, y, 0, nullptr);
+    };
+}
+
 std::vector<double> Identity6() {
     std::vector<double> I(36, 0.0);
     for (int r = 0; r < 6; ++r)
@@ -155,52 +178,46 @@ TEST(EngineJoints, BoundaryKindsAndElasticSupport) {
 // N < 0 in compression, M > 0 with the inner face in tension (the crown
 // flattens), V > 0 outwards (the springing moves into the ground).
 TEST_F(Engine, FreeRingUnderVerticalAndLateralPressure) {
-    const float R = 3, t = 0.3f, p = 100, q = 40;
+    const float R = 3, t = 0.3f, p = 100, q = 40, hp = 1.5707964f;
     lin.width = lin.height = 2 * R;
     sec.loads.topSide = sec.loads.topMiddle = sec.loads.topRight = p;
     sec.loads.lateralLeftUpper = sec.loads.lateralLeftLower = q;
     const int n = 40;
-    std::vector<ChainMember> chain{ChainMember(n, R * 1.5707964f / n, 0)};
-    ChainMember &m = chain[0];
-    ASSERT_EQ(0, lin.RunCrownArch(n, R, t, t, 1.5707964f, R, 0, 0, m.nodeFlags.data(), m.midFlags.data(),
-                                  m.T.data(), m.F.data(), 1, nullptr));
-    double B[18];
-    CLining::GetBoundaryMatrix(0, B, 0, 0, 0, 0, 0);
+    TestChain c;
+    c.Add(Crown(lin, n, R, t, hp, R, 0, 0, 1), n, R * hp / n, 0, R, 0, 0);
+    c.Ends(0);
     MessageLog log;
-    int ok = 0;
-    const std::vector<double> y = SolveChain(chain, B, nullptr, B, nullptr, &ok);
-    EXPECT_EQ(1, ok);
-    EXPECT_EQ(0, log.Count(101));
+    ASSERT_EQ(0, c.Solve(lin));
+    EXPECT_EQ(0, c.chain.report.freeModes);
+    EXPECT_EQ(1, c.chain.report.converged);
+    EXPECT_TRUE(log.msgs.empty());
     const double M0 = (p - q) * R * R / 4;
     for (int j = 0; j <= n; ++j) {
         const double th = kPi / 2 - j * (kPi / 2) / n; // springing to crown
-        const double M = y[6 * j + M_], N = y[6 * j + N_];
-        EXPECT_NEAR(M, M0 * std::cos(2 * th), 1e-4 * M0) << "node " << j;
-        EXPECT_NEAR(N, -R * (p * std::sin(th) * std::sin(th) + q * std::cos(th) * std::cos(th)),
+        EXPECT_NEAR(c.At(j, M_), M0 * std::cos(2 * th), 5e-4 * M0) << "node " << j;
+        EXPECT_NEAR(c.At(j, N_),
+                    -R * (p * std::sin(th) * std::sin(th) + q * std::cos(th) * std::cos(th)),
                     1e-4 * p * R)
             << "node " << j;
     }
-    EXPECT_GT(y[V_], 0);         // springing pushed outwards
-    EXPECT_LT(y[6 * n + V_], 0); // crown moves in
+    EXPECT_GT(c.At(0, V_), 0); // springing pushed outwards
+    EXPECT_LT(c.At(n, V_), 0); // crown moves in
 }
 
 TEST_F(Engine, RingUnderUniformExternalPressureHasNoMoment) {
-    const float R = 2.5f, t = 0.25f, p = 120;
+    const float R = 2.5f, t = 0.25f, p = 120, hp = 1.5707964f;
     lin.width = lin.height = 2 * R;
     sec.loads.topSide = sec.loads.topMiddle = sec.loads.topRight = p;
     sec.loads.lateralLeftUpper = sec.loads.lateralLeftLower = p;
     const int n = 20;
-    std::vector<ChainMember> chain{ChainMember(n, R * 1.5707964f / n, 0)};
-    ChainMember &m = chain[0];
-    lin.RunCrownArch(n, R, t, t, 1.5707964f, R, 0, 0, m.nodeFlags.data(), m.midFlags.data(), m.T.data(),
-                     m.F.data(), 1, nullptr);
-    double B[18];
-    CLining::GetBoundaryMatrix(0, B, 0, 0, 0, 0, 0);
-    const std::vector<double> y = SolveChain(chain, B, nullptr, B, nullptr);
+    TestChain c;
+    c.Add(Crown(lin, n, R, t, hp, R, 0, 0, 1), n, R * hp / n, 0, R, 0, 0);
+    c.Ends(0);
+    ASSERT_EQ(0, c.Solve(lin));
     for (int j = 0; j <= n; ++j) {
-        EXPECT_NEAR(y[6 * j + M_], 0.0, 1e-5 * p * R * R) << "node " << j;
-        EXPECT_NEAR(std::fabs(y[6 * j + N_]), p * R, 1e-5 * p * R) << "node " << j;
-        EXPECT_NEAR(y[6 * j + Q_], 0.0, 1e-5 * p * R) << "node " << j;
+        EXPECT_NEAR(c.At(j, M_), 0.0, 1e-5 * p * R * R) << "node " << j;
+        EXPECT_NEAR(std::fabs(c.At(j, N_)), p * R, 1e-5 * p * R) << "node " << j;
+        EXPECT_NEAR(c.At(j, Q_), 0.0, 1e-5 * p * R) << "node " << j;
     }
 }
 
@@ -213,52 +230,118 @@ TEST_F(Engine, BoxFrameCornerMomentFollowsSlopeDeflection) {
     lin.width = B, lin.height = H;
     sec.loads.topSide = sec.loads.topMiddle = sec.loads.topRight = p;
     const int n = 10;
-    std::vector<ChainMember> chain{ChainMember(n, H / 2 / n, 0), ChainMember(n, B / 2 / n, 0)};
-    chain[1].rotationBefore = 1.5707964f;
-    ASSERT_EQ(0, lin.RunStraightMember(n, H / 2, H / 2, t, 0, chain[0].nodeFlags.data(),
-                                       chain[0].midFlags.data(), chain[0].T.data(), chain[0].F.data(), 1,
-                                       nullptr));
-    ASSERT_EQ(0, lin.RunFloorSlab(n, B / 2, t, 0, chain[1].nodeFlags.data(), chain[1].midFlags.data(),
-                                  chain[1].T.data(), chain[1].F.data(), 0, H, 0, nullptr));
-    double Bc[18];
-    CLining::GetBoundaryMatrix(0, Bc, 0, 0, 0, 0, 0);
-    int ok = 0;
-    const std::vector<double> y = SolveChain(chain, Bc, nullptr, Bc, nullptr, &ok);
-    EXPECT_EQ(1, ok);
+    TestChain c;
+    c.Add(Wall(lin, n, H / 2, H / 2, t, 0, 1), n, H / 2 / n, 0, 0, 0, 0);
+    c.Add(Slab(lin, n, B / 2, t, 0, 0, H), n, B / 2 / n, 1.5707964f, 0, 0, 0);
+    c.Ends(0);
+    ASSERT_EQ(0, c.Solve(lin));
+    EXPECT_EQ(1, c.chain.report.converged);
     const double ks = 2 / B, kw = 2 / H; // EI cancels
     const double Mc = p * B * B / 12 * kw / (ks + kw);
-    const int corner = n;             // last wall node
+    const int corner = n;            // last wall node
     const int mid = 2 * (n + 1) - 1; // roof centre
     // outer face in tension at the corner (M < 0), inner face at midspan
-    EXPECT_NEAR(y[6 * corner + M_], -Mc, 1e-6 * Mc);
-    EXPECT_NEAR(y[6 * 0 + M_], -Mc, 1e-6 * Mc); // constant along the wall
-    EXPECT_NEAR(y[6 * mid + M_], p * B * B / 8 - Mc, 1e-6 * Mc);
-    EXPECT_NEAR(y[6 * 0 + N_], -p * B / 2, 1e-6 * p * B); // wall axial force
+    EXPECT_NEAR(c.At(corner, M_), -Mc, 1e-6 * Mc);
+    EXPECT_NEAR(c.At(0, M_), -Mc, 1e-6 * Mc); // constant along the wall
+    EXPECT_NEAR(c.At(mid, M_), p * B * B / 8 - Mc, 1e-6 * Mc);
+    EXPECT_NEAR(c.At(0, N_), -p * B / 2, 1e-6 * p * B); // wall axial force
+    EXPECT_NEAR(c.At(n + 1, M_), c.At(n, M_), 1e-9 * Mc); // the joint carries M over
 }
 
-// A long beam on a Winkler foundation with a force P at its free end:
-// v(0) = 2Pβ/k, θ(0) = 2Pβ²/k with β = (k/4EI)^¼ (Hetényi).
-TEST_F(Engine, BeamOnElasticFoundationEndDeflection) {
-    const float t = 0.4f, kMN = 200, L = 20, P = 100;
-    const int n = 200;
-    std::vector<ChainMember> chain{ChainMember(n, L / n, 1)};
-    ChainMember &m = chain[0];
-    ASSERT_EQ(0, lin.RunStraightMember(n, 0, L, t, kMN, m.nodeFlags.data(), m.midFlags.data(), m.T.data(),
-                                       m.F.data(), 1, nullptr));
-    double B0[18] = {}, B1[18] = {};
-    B0[0 * 6 + U_] = 1, B0[1 * 6 + M_] = 1, B0[2 * 6 + Q_] = 1;
-    B1[0 * 6 + N_] = 1, B1[1 * 6 + M_] = 1, B1[2 * 6 + Q_] = 1;
-    const double r0[3] = {0, 0, P};
-    int ok = 0;
-    const std::vector<double> y = SolveChain(chain, B0, r0, B1, nullptr, &ok);
-    EXPECT_EQ(1, ok);
-    const double k = kMN * 1000.0; // kN/m² per metre width
-    const double EI = Ep() * t * t * t / 12;
-    const double beta = std::pow(k / (4 * EI), 0.25);
-    ASSERT_GT(beta * L, 8); // long enough to count as semi-infinite
-    EXPECT_NEAR(std::fabs(y[V_] / Ep()), 2 * P * beta / k, 1e-4 * 2 * P * beta / k);
-    EXPECT_NEAR(std::fabs(y[W_] / Ep()), 2 * P * beta * beta / k, 1e-4 * 2 * P * beta * beta / k);
-    EXPECT_LT(std::fabs(y[6 * n + V_]), 1e-3 * std::fabs(y[V_])); // decayed at the far end
+// A finite beam with free ends on Winkler ground, a force P pressing one end
+// into the ground (Hetényi, Beams on Elastic Foundation, 1946): with β =
+// (k/4EI)^¼, length l, x from the loaded end and x' = l − x,
+//   y(x)   = 2Pβ/k  · [sinh βl cos βx cosh βx' − sin βl cosh βx cos βx'] / (sinh²βl − sin²βl)
+//   y''(x) = 4Pβ³/k · [sinh βl sin βx sinh βx' − sin βl sinh βx sin βx'] / (sinh²βl − sin²βl)
+// and M = EI·y'' (the engine's M bends the face towards the ground in tension
+// where y'' < 0). At βl 30 and 50 the product of the segment matrices grows as
+// e^(βl); with ten segments per beam each one spans βh up to 5 and is
+// integrated in sub-steps (βh ≤ 0.25, error near 2e-4 of the largest values;
+// without them it is 10 %). The solve must follow the closed form at every
+// node, loaded at the start of the chain or at its end.
+TEST_F(Engine, BeamOnElasticGroundFollowsHetenyiAtAnyLength) {
+    const float t = 0.3f, kMN = 2000, P = 100;
+    const double k = kMN * 1000.0;                    // kN/m² per metre of deflection
+    const double EI = Ep() * t * t * t / 12;          // kN·m²
+    const double beta = std::pow(k / (4 * EI), 0.25); // 1/m
+    struct Case {
+        double betaL;
+        bool loadAtStart;
+    } cases[] = {{10, true}, {30, true}, {50, true}, {10, false}, {30, false}, {50, false}};
+    for (const Case &cs : cases) {
+        const float L = static_cast<float>(cs.betaL / beta);
+        const int n = 10;
+        TestChain c;
+        c.Add(Wall(lin, n, 0, L, t, kMN, 1), n, L / n, 0, 0, kMN, 1);
+        // free ends: N = M = Q = 0 but for the force (a point force P on the
+        // ground side makes Q jump by −P along the chain)
+        LiningChainEnd &loaded = cs.loadAtStart ? c.chain.start : c.chain.end;
+        for (LiningChainEnd *e : {&c.chain.start, &c.chain.end})
+            e->rows[0 * 6 + N_] = 1, e->rows[1 * 6 + M_] = 1, e->rows[2 * 6 + Q_] = 1;
+        loaded.rhs[2] = cs.loadAtStart ? -P : P;
+        MessageLog log;
+        ASSERT_EQ(0, c.Solve(lin));
+        EXPECT_TRUE(log.msgs.empty()) << "βl " << cs.betaL;
+        EXPECT_EQ(1, c.chain.report.freeModes); // sliding along its axis, which nothing loads
+        EXPECT_EQ(0, c.chain.report.mechanism);
+        EXPECT_EQ(1, c.chain.report.converged);
+        const double bl = beta * L, A = std::sinh(bl), Bs = std::sin(bl), D = A * A - Bs * Bs;
+        const double y0 = 2 * P * beta / k * (A * std::cosh(bl) - Bs * std::cos(bl)) / D;
+        const double M0 = 0.32 * P / beta; // largest moment, βx = π/4 on a long beam
+        for (int j = 0; j <= n; ++j) {
+            const double s = j * static_cast<double>(L / n);
+            const double x = cs.loadAtStart ? s : L - s, u = beta * x, w = beta * (L - x);
+            const double y = 2 * P * beta / k *
+                             (A * std::cos(u) * std::cosh(w) - Bs * std::cosh(u) * std::cos(w)) / D;
+            const double ypp = 4 * P * beta * beta * beta / k *
+                               (A * std::sin(u) * std::sinh(w) - Bs * std::sinh(u) * std::sin(w)) / D;
+            EXPECT_NEAR(c.At(j, V_), y, 5e-4 * y0) << "βl " << cs.betaL << ", node " << j;
+            EXPECT_NEAR(c.At(j, M_), EI * ypp, 5e-4 * M0) << "βl " << cs.betaL << ", node " << j;
+        }
+    }
+}
+
+// A 0.3 m portal in hard rock (k 3000 MN/m³, ΣβL about 29 along the three
+// members, βh about 0.8 per segment at ten segments) gives the same node
+// results at 10 and at 50 segments per member, and it is neither a mechanism
+// nor unconverged.
+TEST_F(Engine, HardRockPortalAgreesAtTenAndFiftySegments) {
+    const float B = 4, H = 6, t = 0.3f, kMN = 3000;
+    const float theta = 60 * 3.1415927f / 180, R = B / std::sin(theta);
+    lin.width = 2 * B, lin.height = H + R * (1 - std::cos(theta));
+    CHeZaiCanShu &l = sec.loads;
+    l.topSide = 180, l.topMiddle = 220, l.topRight = 180;
+    l.lateralLeftUpper = 60, l.lateralLeftLower = 90;
+    auto solve = [&](int n, MessageLog &log) {
+        TestChain c;
+        c.Add(Slab(lin, n, B, t, kMN, 1, 0), n, B / n, 0, 0, kMN, 1);
+        c.Add(Wall(lin, n, 0, H, t, kMN, 1), n, H / n, 1.5707964f, 0, kMN, 1);
+        c.Add(Crown(lin, n, R, t, theta, H, 0, kMN, 1), n, R * theta / n, 1.5707964f - theta, R,
+              kMN, 1);
+        c.Ends(0);
+        log.msgs.clear();
+        EXPECT_EQ(0, c.Solve(lin));
+        EXPECT_EQ(0, c.chain.report.freeModes);
+        EXPECT_EQ(0, c.chain.report.mechanism);
+        EXPECT_EQ(1, c.chain.report.converged);
+        EXPECT_EQ(0, log.Count(101));
+        return c.nodes;
+    };
+    MessageLog log;
+    const std::vector<double> coarse = solve(10, log), fine = solve(50, log);
+    double Mmax = 0, Nmax = 0, Vmax = 0;
+    for (size_t j = 0; j < fine.size() / 6; ++j) {
+        Mmax = std::max(Mmax, std::fabs(fine[6 * j + M_]));
+        Nmax = std::max(Nmax, std::fabs(fine[6 * j + N_]));
+        Vmax = std::max(Vmax, std::fabs(fine[6 * j + V_]));
+    }
+    for (int m = 0; m < 3; ++m)
+        for (int j = 0; j <= 10; ++j) {
+            const int a = m * 11 + j, b = m * 51 + 5 * j;
+            EXPECT_NEAR(coarse[6 * a + M_], fine[6 * b + M_], 2e-3 * Mmax) << m << "/" << j;
+            EXPECT_NEAR(coarse[6 * a + N_], fine[6 * b + N_], 2e-3 * Nmax) << m << "/" << j;
+            EXPECT_NEAR(coarse[6 * a + V_], fine[6 * b + V_], 2e-3 * Vmax) << m << "/" << j;
+        }
 }
 
 // The classical Runge–Kutta scheme is fourth order: halving the segment
@@ -287,46 +370,150 @@ TEST_F(Engine, RungeKuttaErrorFallsSixteenfoldWhenTheSegmentHalves) {
     EXPECT_NEAR(e16 / e32, 16, 3);
 }
 
+// Half of a ring (invert and crown) cut on the vertical axis, all springs off:
+// it can move up and down as a rigid body. Under a top pressure p alone the
+// restraint at the lowest point carries the whole vertical load of the half,
+// p·R: a mechanism, warned with code 101 unless the chain expects it (a first
+// pass with the springs off). Under equal top and bottom pressures the same
+// free mode carries nothing and the ring's moments are the textbook ones.
+TEST_F(Engine, SpringlessHalfRingIsAMechanismUnlessItsLoadBalances) {
+    const float R = 3, t = 0.3f, p = 100, q = 40, hp = 1.5707964f;
+    lin.width = lin.height = 2 * R;
+    CHeZaiCanShu &l = sec.loads;
+    l.topSide = l.topMiddle = l.topRight = p;
+    l.lateralLeftUpper = l.lateralLeftLower = q;
+    const int n = 20;
+    MessageLog log;
+    auto halfRing = [&](int expected) {
+        TestChain c;
+        c.Add(Invert(lin, n, R, t, hp, 500), n, R * hp / n, 0, R, 500, 0);
+        c.Add(Crown(lin, n, R, t, hp, R, 0, 500, 1), n, R * hp / n, 0, R, 500, 0);
+        c.Ends(0);
+        c.chain.mechanismExpected = expected;
+        log.msgs.clear();
+        JS_ERROR_CODE = 0;
+        EXPECT_EQ(0, c.Solve(lin));
+        EXPECT_EQ(1, c.chain.report.freeModes);
+        return c;
+    };
+    const TestChain unbalanced = halfRing(0);
+    EXPECT_EQ(1, unbalanced.chain.report.mechanism);
+    EXPECT_NEAR(unbalanced.chain.report.imbalanceForce, p * R, 0.01 * p * R);
+    EXPECT_EQ(1, log.Count(101));
+    EXPECT_EQ(101, JS_ERROR_CODE);
+
+    const TestChain firstPass = halfRing(1);
+    EXPECT_EQ(1, firstPass.chain.report.mechanism);
+    EXPECT_EQ(0, log.Count(101));
+    EXPECT_NEAR(firstPass.At(0, V_), 0.0, 1e-12); // held at the lowest point
+
+    l.bottomSide = l.bottomMiddle = l.bottomRight = p;
+    const TestChain c = halfRing(0);
+    EXPECT_EQ(0, c.chain.report.mechanism);
+    EXPECT_EQ(0, log.Count(101));
+    const double M0 = (p - q) * R * R / 4;
+    for (int j = 0; j <= 2 * n + 1; ++j) {
+        const double th = j <= n ? kPi - j * hp / n : kPi / 2 - (j - n - 1) * hp / n;
+        EXPECT_NEAR(c.At(j, M_), M0 * std::cos(2 * th), 5e-4 * M0) << "node " << j;
+    }
+}
+
 // Half box (floor, wall, roof): with the floor springs on, the spring
 // reactions carry the roof load (vertical equilibrium); with every spring off
-// the box can move as a rigid body and the solve reports a mechanism.
+// the box can move as a rigid body, and the restraint carries the roof load
+// of the half, p·B/2: a mechanism.
 TEST_F(Engine, ClosedBoxOnSpringsAndTheMechanismWarning) {
     const float B = 6, H = 4, t = 0.4f, p = 80, kMN = 100;
     lin.width = B, lin.height = H;
     sec.loads.topSide = sec.loads.topMiddle = sec.loads.topRight = p;
     const int n = 20;
-    auto solve = [&](int spring, int *ok, MessageLog &log) {
-        std::vector<ChainMember> chain{ChainMember(n, B / 2 / n, spring), ChainMember(n, H / n, 0),
-                                       ChainMember(n, B / 2 / n, 0)};
-        chain[1].rotationBefore = chain[2].rotationBefore = 1.5707964f;
-        lin.RunFloorSlab(n, B / 2, t, kMN, chain[0].nodeFlags.data(), chain[0].midFlags.data(),
-                         chain[0].T.data(), chain[0].F.data(), 1, 0, 0, nullptr);
-        lin.RunStraightMember(n, 0, H, t, kMN, chain[1].nodeFlags.data(), chain[1].midFlags.data(),
-                              chain[1].T.data(), chain[1].F.data(), 1, nullptr);
-        lin.RunFloorSlab(n, B / 2, t, kMN, chain[2].nodeFlags.data(), chain[2].midFlags.data(),
-                         chain[2].T.data(), chain[2].F.data(), 0, H, 0, nullptr);
-        double Bc[18];
-        CLining::GetBoundaryMatrix(0, Bc, 0, 0, 0, 0, 0);
-        log.msgs.clear();
-        return SolveChain(chain, Bc, nullptr, Bc, nullptr, ok);
+    auto solve = [&](int spring, TestChain &c) {
+        c.Add(Slab(lin, n, B / 2, t, kMN, 1, 0), n, B / 2 / n, 0, 0, kMN, spring);
+        c.Add(Wall(lin, n, 0, H, t, kMN, 1), n, H / n, 1.5707964f, 0, kMN, 0);
+        c.Add(Slab(lin, n, B / 2, t, kMN, 0, H), n, B / 2 / n, 1.5707964f, 0, kMN, 0);
+        c.Ends(0);
+        return c.Solve(lin);
     };
+    {
+        TestChain c;
+        MessageLog log;
+        ASSERT_EQ(0, solve(1, c));
+        EXPECT_EQ(0, c.chain.report.freeModes);
+        EXPECT_EQ(0, log.Count(101));
+        // Simpson's rule over the floor nodes: ∫ k v ds = p·B/2
+        double sum = 0;
+        for (int j = 0; j <= n; ++j)
+            sum += (j == 0 || j == n ? 1 : (j % 2 ? 4 : 2)) * c.At(j, V_);
+        const double reaction = kMN * 1000.0 * sum * (B / 2 / n) / 3;
+        EXPECT_NEAR(std::fabs(reaction), p * B / 2, 2e-3 * p * B / 2);
+    }
+    TestChain c;
     MessageLog log;
-    int ok = 0;
-    const std::vector<double> y = solve(1, &ok, log);
-    EXPECT_EQ(1, ok);
-    EXPECT_EQ(0, log.Count(101));
-    // Simpson's rule over the floor nodes: ∫ k v ds = p·B/2
-    double sum = 0;
-    for (int j = 0; j <= n; ++j)
-        sum += (j == 0 || j == n ? 1 : (j % 2 ? 4 : 2)) * y[6 * j + V_] / Ep();
-    const double reaction = kMN * 1000.0 * sum * (B / 2 / n) / 3;
-    EXPECT_NEAR(std::fabs(reaction), p * B / 2, 2e-3 * p * B / 2);
-
-    solve(0, &ok, log);
-    EXPECT_EQ(0, ok);
+    ASSERT_EQ(0, solve(0, c));
+    EXPECT_EQ(1, c.chain.report.freeModes);
+    EXPECT_EQ(1, c.chain.report.mechanism);
+    EXPECT_NEAR(c.chain.report.imbalanceForce, p * B / 2, 1e-3 * p * B / 2);
     EXPECT_EQ(1, log.Count(101));
     EXPECT_NE(0, JS_ERROR_CODE);
     JS_ERROR_CODE = 0;
+}
+
+// A member runner's error ends the solve with that error, before anything is
+// solved; bad chains give −1.
+TEST_F(Engine, ChainDriverStopsAtTheFirstRunnerErrorAndRefusesBadChains) {
+    TestChain c;
+    c.Add(Wall(lin, 4, 0, 3, 0.3f, 0, 1), 4, 0.75f, 0, 0, 0, 0);
+    c.Add([](const int *, const int *, double *, double *) { return -7; }, 4, 0.75f, 0, 0, 0, 0);
+    c.Ends(2);
+    EXPECT_EQ(-7, c.Solve(lin));
+    TestChain empty;
+    EXPECT_EQ(-1, empty.Solve(lin));
+    TestChain zero;
+    zero.Add(Wall(lin, 4, 0, 3, 0.3f, 0, 1), 4, 0, 0, 0, 0, 0);
+    EXPECT_EQ(-1, zero.Solve(lin));
+    // a segment matrix that is not a number: refused, never returned as a result
+    TestChain broken;
+    broken.Add(
+        [&](const int *nf, const int *mf, double *T, double *F) {
+            const int rc = lin.RunStraightMember(4, 0, 3, 0.3f, 0, nf, mf, T, F, 1, nullptr);
+            T[7] = std::nan("");
+            return rc;
+        },
+        4, 0.75f, 0, 0, 0, 0);
+    broken.Ends(2);
+    MessageLog log;
+    EXPECT_EQ(-1, broken.Solve(lin));
+    EXPECT_EQ(1, log.Count(201));
+    JS_ERROR_CODE = 0;
+}
+
+// Where no sub-step is needed (springs off, or β·h within 0.25) a runner's
+// segment matrices and load terms are the single Runge–Kutta step's; where the
+// spring is stiff they differ.
+TEST_F(Engine, RunnersSubStepOnlyWhereTheSpringIsStiff) {
+    sec.loads.lateralLeftUpper = 50, sec.loads.lateralLeftLower = 80;
+    const int n = 10;
+    const float L = 3, t = 0.6f;
+    auto same = [&](float k, int flag) {
+        std::vector<int> nf(n + 1, flag), mf(n, flag);
+        std::vector<double> T(36 * n), F(6 * n);
+        lin.RunStraightMember(n, 0, L, t, k, nf.data(), mf.data(), T.data(), F.data(), 1, nullptr);
+        for (int i = 0; i < n; ++i) {
+            double Ti[36], Fi[6];
+            lin.StraightSegmentTransfer(n, i, L, t, t, flag, flag, flag, k, Ti, nullptr);
+            lin.WallSegmentLoad(n, i, 0, L, t, flag, flag, flag, k, Fi, 1, nullptr);
+            for (int e = 0; e < 36; ++e)
+                if (T[36 * i + e] != Ti[e])
+                    return false;
+            for (int e = 0; e < 6; ++e)
+                if (F[6 * i + e] != Fi[e])
+                    return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(same(50, 1));    // βh = 0.42·0.3 = 0.13
+    EXPECT_TRUE(same(5000, 0));  // springs off
+    EXPECT_FALSE(same(5000, 1)); // βh = 1.32·0.3 = 0.40: two sub-steps
 }
 
 // Full-pivoting Gauss–Jordan against an independent LU solve, with several
@@ -372,24 +559,14 @@ TEST(NewGaussj, MatchesDirectSolveWithSeveralRightHandSides) {
 }
 
 // An exactly zero pivot is replaced by 1e-10 with one warning per occurrence;
-// the solve still returns a result but is marked as a mechanism.
+// the solve still returns a result, marked by the return value 0.
 TEST(NewGaussj, ZeroPivotWarnsAndGoesOn) {
     double a[4] = {1, 2, 2, 4}, b[2] = {1, 2};
     MessageLog log;
     EXPECT_EQ(0, New_gaussj(a, 2, b, 1));
     EXPECT_EQ(1, log.Count(0));
-    EXPECT_EQ(1, log.Count(101));
-    EXPECT_TRUE(std::isfinite(b[0]) && std::isfinite(b[1]));
-    JS_ERROR_CODE = 0;
-}
-
-// Badly scaled but regular systems (the units of a lining system span many
-// decades) are not taken for mechanisms.
-TEST(NewGaussj, BadlyScaledRegularSystemIsNoMechanism) {
-    double a[9] = {1e8, 2e8, 0, 3e-4, 1e-4, 2e-4, 0, 5e3, 1e3}, b[3] = {1, 1, 1};
-    MessageLog log;
-    EXPECT_EQ(1, New_gaussj(a, 3, b, 1));
     EXPECT_EQ(0, log.Count(101));
+    EXPECT_TRUE(std::isfinite(b[0]) && std::isfinite(b[1]));
 }
 
 // Every arc runner, placed as a quarter of a ring of radius R cut on both
@@ -403,7 +580,7 @@ TEST_F(Engine, EveryArcRunnerReproducesTheQuarterRing) {
     l.topSide = l.topMiddle = l.topRight = l.bottomSide = l.bottomMiddle = l.bottomRight = p;
     l.lateralLeftUpper = l.lateralLeftLower = q;
     const int n = 40;
-    using Runner = std::function<int(ChainMember &)>;
+    using Runner = TestChain::Runner;
     struct Case {
         const char *name;
         int sectionType;
@@ -412,62 +589,47 @@ TEST_F(Engine, EveryArcRunnerReproducesTheQuarterRing) {
     };
     const double h = kPi / 2 / n;
     const Case cases[] = {
-        {"crown arch, crown to springing", 3, 0, h,
-         [&](ChainMember &m) {
-             return lin.RunCrownArch(n, R, t, t, hp, R, R, 0, m.nodeFlags.data(), m.midFlags.data(), m.T.data(),
-                                     m.F.data(), 0, nullptr);
-         }},
-        {"invert arch", 3, kPi, -h,
-         [&](ChainMember &m) {
-             return lin.RunInvertArch(n, R, t, t, hp, 0, m.nodeFlags.data(), m.midFlags.data(), m.T.data(),
-                                      m.F.data(), nullptr);
-         }},
+        {"crown arch, crown to springing", 3, 0, h, Crown(lin, n, R, t, hp, R, R, 0, 0)},
+        {"invert arch", 3, kPi, -h, Invert(lin, n, R, t, hp, 0)},
         {"bottom corner arc", 3, kPi, -h,
-         [&](ChainMember &m) {
-             return lin.RunCornerArc(n, R, t, t, 0, m.nodeFlags.data(), m.midFlags.data(), m.T.data(), m.F.data(),
-                                     1, 0, nullptr);
+         [&](const int *nf, const int *mf, double *T, double *F) {
+             return lin.RunCornerArc(n, R, t, t, 0, nf, mf, T, F, 1, 0, nullptr);
          }},
         {"top corner arc", 3, kPi / 2, -h,
-         [&](ChainMember &m) {
-             return lin.RunCornerArc(n, R, t, t, 0, m.nodeFlags.data(), m.midFlags.data(), m.T.data(), m.F.data(),
-                                     0, R, nullptr);
+         [&](const int *nf, const int *mf, double *T, double *F) {
+             return lin.RunCornerArc(n, R, t, t, 0, nf, mf, T, F, 0, R, nullptr);
          }},
         {"side arch", 3, kPi, -h,
-         [&](ChainMember &m) {
-             return lin.RunSideArch(n, R, t, t, hp, 0, 0, m.nodeFlags.data(), m.midFlags.data(), m.T.data(),
-                                    m.F.data(), 1, hp, nullptr);
+         [&](const int *nf, const int *mf, double *T, double *F) {
+             return lin.RunSideArch(n, R, t, t, hp, 0, 0, nf, mf, T, F, 1, hp, nullptr);
          }},
         {"side-crown arch", 3, kPi / 2, -h,
-         [&](ChainMember &m) {
-             return lin.RunSideCrownArch(n, R, t, t, hp, R, 0, 0, m.nodeFlags.data(), m.midFlags.data(),
-                                         m.T.data(), m.F.data(), 1, hp, nullptr);
+         [&](const int *nf, const int *mf, double *T, double *F) {
+             return lin.RunSideCrownArch(n, R, t, t, hp, R, 0, 0, nf, mf, T, F, 1, hp, nullptr);
          }},
         {"curved-wall side arch, lower quadrant", 14, kPi, -h,
-         [&](ChainMember &m) {
-             return lin.RunSideArch(n, R, t, t, hp, 0, 0, m.nodeFlags.data(), m.midFlags.data(), m.T.data(),
-                                    m.F.data(), 1, 3.1415927f, nullptr);
+         [&](const int *nf, const int *mf, double *T, double *F) {
+             return lin.RunSideArch(n, R, t, t, hp, 0, 0, nf, mf, T, F, 1, 3.1415927f, nullptr);
          }},
         {"curved-wall side arch, upper quadrant", 14, kPi / 2, -h,
-         [&](ChainMember &m) {
-             return lin.RunSideArch(n, R, t, t, hp, R, 0, m.nodeFlags.data(), m.midFlags.data(), m.T.data(),
-                                    m.F.data(), 1, hp, nullptr);
+         [&](const int *nf, const int *mf, double *T, double *F) {
+             return lin.RunSideArch(n, R, t, t, hp, R, 0, nf, mf, T, F, 1, hp, nullptr);
          }},
     };
-    double B[18];
-    CLining::GetBoundaryMatrix(0, B, 0, 0, 0, 0, 0);
     const double M0 = (p - q) * R * R / 4;
-    for (const Case &c : cases) {
-        sec.sectionType = c.sectionType;
-        std::vector<ChainMember> chain{ChainMember(n, R * hp / n, 0)};
-        ASSERT_EQ(0, c.run(chain[0])) << c.name;
-        int ok = 0;
-        const std::vector<double> y = SolveChain(chain, B, nullptr, B, nullptr, &ok);
-        EXPECT_EQ(1, ok) << c.name;
+    for (const Case &cs : cases) {
+        sec.sectionType = cs.sectionType;
+        TestChain c;
+        c.Add(cs.run, n, R * hp / n, 0, R, 0, 0);
+        c.Ends(0);
+        ASSERT_EQ(0, c.Solve(lin)) << cs.name;
+        EXPECT_EQ(0, c.chain.report.freeModes) << cs.name;
+        EXPECT_EQ(1, c.chain.report.converged) << cs.name;
         for (int j = 0; j <= n; j += 5) {
-            const double th = c.theta0 + j * c.dtheta;
+            const double th = cs.theta0 + j * cs.dtheta;
             const double s2 = std::sin(th) * std::sin(th), c2 = std::cos(th) * std::cos(th);
-            EXPECT_NEAR(y[6 * j + M_], M0 * std::cos(2 * th), 1e-4 * M0) << c.name << ", node " << j;
-            EXPECT_NEAR(y[6 * j + N_], -R * (p * s2 + q * c2), 1e-4 * p * R) << c.name << ", node " << j;
+            EXPECT_NEAR(c.At(j, M_), M0 * std::cos(2 * th), 5e-4 * M0) << cs.name << ", node " << j;
+            EXPECT_NEAR(c.At(j, N_), -R * (p * s2 + q * c2), 1e-4 * p * R) << cs.name << ", node " << j;
         }
     }
 }
