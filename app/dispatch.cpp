@@ -60,9 +60,11 @@ void KvBindRecordToItem(CMainFrame &frame, CJsBaseData &record, int cmd) {
     record.m_strName = frame.m_strItemName;
     record.SetFileName(frame.m_strItemBase);
     const std::string dat = ItemDataPath(frame.m_strItemBase);
-    if (frame.m_bNewItem)
+    if (frame.m_bNewItem) {
         record.SaveData(dat.c_str());
-    else
+        G_ShellState.newItemData.clear();
+        KvReadBinaryFile(dat, G_ShellState.newItemData);
+    } else
         record.LoadData(dat.c_str());
 }
 

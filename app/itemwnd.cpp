@@ -52,6 +52,25 @@ void ShowDrawingOf(const std::string &name) {
 std::string ItemFileName(int number) {
     return Format("&KV_%04d.DAT", number);
 }
+
+// Whether a new item is to be kept after its first dialog: it has a data file,
+// and a result file of it exists or its data differ from what it was created with.
+bool NewItemKept(const std::string &base) {
+    if (!ItemDataExists(base))
+        return false;
+    std::vector<CJsResultItem> results;
+    ReadResultList(ItemDataPath(base).c_str(), results);
+    for (const CJsResultItem &r : results)
+        for (const std::string *name : {&r.rtf, &r.dxf}) {
+            const std::string path = KvBareWorkPath(*name);
+            if (!path.empty() && if_file_exist(path.c_str()))
+                return true;
+        }
+    if (G_ShellState.newItemData.empty())
+        return true; // the module wrote the data itself: nothing to compare with
+    std::string now;
+    return !KvReadBinaryFile(ItemDataPath(base), now) || now != G_ShellState.newItemData;
+}
 } // namespace
 
 // ---------------------------------------------------------------- result selector
@@ -221,18 +240,19 @@ void CItemBar::FillItemCombos(int selectLast, int skipNames) {
     const bool validType = m_nType >= 0 && m_nType < CGongCheng::kTypes;
     const int count =
         validType ? std::clamp(G_GongCheng.m_nCount[m_nType], 0, CGongCheng::kItemsPerType) : 0;
+    // The last item when asked for, else the one chosen before or, when that
+    // is gone (deleted), the last one.
+    const int chosen = count <= 0 ? -1 : selectLast ? count - 1 : std::min(remembered, count - 1);
     for (int i = 0; i < count; ++i) {
         const int n = G_GongCheng.m_nNumber[m_nType][i];
         const std::string file = ItemFileName(n);
         const std::string name = skipNames ? std::string() : ReadItemName(file.c_str());
-        if (i == remembered)
+        if (i == chosen)
             ReadResultList(file.c_str(), m_results);
         m_items->addItem(
             QString::fromStdString(Format("%02d  %s(&KV_%04d.DAT)", i + 1, name.c_str(), n)));
     }
-    m_items->setCurrentIndex(remembered < count ? remembered : -1);
-    if (selectLast)
-        m_items->setCurrentIndex(count > 0 ? count - 1 : -1);
+    m_items->setCurrentIndex(chosen);
 
     const int resultSel = std::max(0, m_resultsBox->currentIndex());
     m_resultsBox->clear();
@@ -292,9 +312,12 @@ void CItemBar::ComputeItem(int newItem) {
     frame->SetCurrentItem(Format("%s %d", G_XiangMuType[m_nType].name.c_str(), sel + 1), base,
                           newItem);
     frame->OnCommand(G_XiangMuType[m_nType].cmd);
-    // A new item whose module wrote no data file is not kept.
-    if (newItem == 1 && !ItemDataExists(base))
+    // A new item is kept only when its module left something of it: a result
+    // computed, or data saved beyond what the item got when it was created.
+    if (newItem == 1 && !NewItemKept(base)) {
+        std::remove(KvResolvePath(ItemDataPath(base)).c_str());
         G_GongCheng.DeleteItem(m_nType, sel);
+    }
     if (frame->m_bProjectMode)
         tell_error1(-8899, "");
 }
@@ -336,7 +359,7 @@ void CItemBar::OnDeleteItem() {
     ClearViews();
     G_GongCheng.DeleteItem(m_nType, sel);
     FillItemCombos(0, 0);
-    SetItemTitle();
+    ShowSelectedResult(); // the item now chosen, as when it is picked
 }
 
 void CItemBar::OnComputeItem() {

@@ -411,6 +411,7 @@ void CMainFrame::SetCurrentItem(const std::string &displayName, const std::strin
     m_bNewItem = newItem;
     G_ShellState.itemName = displayName;
     G_ShellState.itemBase = itemBase;
+    G_ShellState.newItemData.clear();
 }
 
 void CMainFrame::SetMode(int mode) {

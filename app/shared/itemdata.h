@@ -16,6 +16,10 @@ struct KvShellState {
     bool projectMode = false; // project mode is on
     std::string itemBase;     // base of the current item, "&KV_%04d" ("" before any)
     std::string itemName;     // display name of the current item
+    // The data file a new item got when its record was bound, before its
+    // dialog ran; "" when none was written. Left unchanged and without a
+    // computed result, the new item was cancelled.
+    std::string newItemData;
 };
 extern KvShellState G_ShellState;
 

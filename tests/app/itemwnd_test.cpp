@@ -157,6 +157,13 @@ class ItemWindows : public ::testing::Test {
         return IDOK;
     }
 
+    // Data changed and saved in the dialog ("返回" answered with Yes), nothing computed.
+    static int SaveChanged(TestDlg &d) {
+        d.m_pRec->value += 100;
+        d.m_pRec->SaveData(ItemDataPath(d.m_pRec->m_strFileName).c_str());
+        return IDCANCEL;
+    }
+
     KvAppTestEnv env_;
     KvScriptedResponder responder_;
     std::unique_ptr<KvModalScript> script_;
@@ -171,8 +178,9 @@ TEST_F(ItemWindows, AddComputeAndDeleteItems) {
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->Items()->count(), 0);
 
-    // A new item's data file exists before its dialog opens, so closing at once keeps it.
+    // A new item's data file exists before its dialog opens; computed, the item stays.
     g_rec.value = 5;
+    onDialog_ = Compute;
     bar->OnCommand(CItemBar::ID_ADD);
     EXPECT_EQ(seen_.runs, 1);
     EXPECT_EQ(seen_.newItem, 1);
@@ -184,13 +192,16 @@ TEST_F(ItemWindows, AddComputeAndDeleteItems) {
     EXPECT_EQ(bar->Items()->currentIndex(), 0);
     EXPECT_EQ(Texts(bar->Results()),
               (QStringList{QStringLiteral("简图"), QStringLiteral("内力图")}));
+    onDialog_ = nullptr;
 
     g_rec.value = 9;
+    onDialog_ = Compute;
     bar->OnCommand(CItemBar::ID_ADD);
     EXPECT_EQ(seen_.name, "顶板 2");
     EXPECT_EQ(bar->Items()->currentIndex(), 1);
     EXPECT_EQ(bar->Items()->itemText(1), QStringLiteral("02  顶板 2(&KV_0002.DAT)"));
 
+    onDialog_ = nullptr;
     // Computing the first item loads its data file (value 5) as an old item.
     bar->Items()->setCurrentIndex(0);
     bar->OnCommand(CItemBar::ID_COMPUTE);
@@ -221,6 +232,44 @@ TEST_F(ItemWindows, AddComputeAndDeleteItems) {
     EXPECT_EQ(G_GongCheng.m_nCount[0], 1);
 }
 
+// "新增" and then Esc: the new item goes with its data file; changed and saved in its dialog it
+// stays, as a computed one does. After "删除" of the last item the list shows one that remains.
+TEST_F(ItemWindows, CancelledNewItemIsGoneAndDeleteLeavesARemainingItemChosen) {
+    OpenTypes({0});
+    CItemBar *bar = Bar(0);
+    onDialog_ = Compute;
+    bar->OnCommand(CItemBar::ID_ADD); // &KV_0001, computed
+    onDialog_ = nullptr;              // Esc at once
+    bar->OnCommand(CItemBar::ID_ADD);
+    EXPECT_EQ(seen_.base, "&KV_0002");
+    EXPECT_EQ(G_GongCheng.m_nCount[0], 1);
+    EXPECT_FALSE(ItemDataExists("&KV_0002"));
+    EXPECT_EQ(Texts(bar->Items()), QStringList{QStringLiteral("01  顶板 1(&KV_0001.DAT)")});
+    EXPECT_EQ(bar->Items()->currentIndex(), 0);
+
+    onDialog_ = SaveChanged;
+    bar->OnCommand(CItemBar::ID_ADD);
+    EXPECT_EQ(seen_.base, "&KV_0002");
+    EXPECT_EQ(G_GongCheng.m_nCount[0], 2);
+    EXPECT_TRUE(ItemDataExists("&KV_0002"));
+    EXPECT_EQ(bar->Items()->currentIndex(), 1);
+
+    // Deleting the last item: the one before it is chosen and shown.
+    onDialog_ = nullptr;
+    responder_.Answer(IDYES);
+    bar->OnCommand(CItemBar::ID_DELETE);
+    EXPECT_EQ(G_GongCheng.m_nCount[0], 1);
+    EXPECT_EQ(bar->Items()->currentIndex(), 0);
+    EXPECT_EQ(bar->Items()->currentText(), QStringLiteral("01  顶板 1(&KV_0001.DAT)"));
+    EXPECT_EQ(bar->Results()->count(), 2);
+    EXPECT_TRUE(G_pBbView->toPlainText().contains(QStringLiteral("报告 &KV_0001")));
+    // Deleting the only one leaves an empty list.
+    responder_.Answer(IDYES);
+    bar->OnCommand(CItemBar::ID_DELETE);
+    EXPECT_EQ(bar->Items()->count(), 0);
+    EXPECT_EQ(bar->Items()->currentIndex(), -1);
+}
+
 TEST_F(ItemWindows, NewItemWithoutDataFileIsRemovedAndStaleFileOfItsNumberGoes) {
     OpenTypes({2}); // 底板: no module in this test
     CItemBar *bar = Bar(0);
@@ -244,7 +293,8 @@ TEST_F(ItemWindows, ReusedNumberStartsWithoutTheDeletedItemsReport) {
         G_strWorkPath + "&KV_0001.DAT",
         "KV_TEST\n3\n##Name,旧项目\n##ChaXun,简图,&KV_0001.dxf,&KV_0001.rtf\n##End\n"));
     ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "&KV_0001.rtf", "旧项目的计算书\n"));
-    bar->OnCommand(CItemBar::ID_ADD); // the dialog is closed at once: nothing computed
+    onDialog_ = SaveChanged; // data saved, nothing computed
+    bar->OnCommand(CItemBar::ID_ADD);
     EXPECT_FALSE(if_file_exist((G_strWorkPath + "&KV_0001.rtf").c_str()));
     bar->OnItemChanged();
     EXPECT_FALSE(G_pBbView->toPlainText().contains(QStringLiteral("旧项目")));
@@ -516,7 +566,7 @@ TEST_F(ItemWindows, EditorRecordCopiesModelFilesWhenSavedUnderAnotherName) {
             [&copies](const std::string &dat) { copies.push_back(dat); });
     });
     OpenTypes({0});
-    onDialog_ = [](TestDlg &) { return IDCANCEL; };
+    onDialog_ = SaveChanged;
     Bar(0)->OnCommand(CItemBar::ID_ADD);
     EXPECT_TRUE(copies.empty()); // still under the item's name: nothing to copy
 
