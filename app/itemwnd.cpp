@@ -377,18 +377,23 @@ bool KvCopyFile(const std::string &from, const std::string &to) {
     return KvWriteBinaryFile(to, bytes);
 }
 
-void RunAutoCAD_InsertFile(const std::string &path) {
+bool RunAutoCAD_InsertFile(const std::string &path) {
     if (!if_file_exist(path.c_str()))
-        return;
+        return false;
     const QFileInfo cad(QString::fromStdString(G_strHuxPath));
-    if (!G_strHuxPath.empty() && cad.isFile() && cad.isExecutable()) {
-        KvRunAndWaitForReady(G_strHuxPath, {path});
-        return;
-    }
-    KvShellOpen(path);
+    if (!G_strHuxPath.empty() && cad.isFile() && cad.isExecutable())
+        return KvRunAndWaitForReady(G_strHuxPath, {path});
+    return KvShellOpen(path);
 }
 
 namespace {
+// An export written to `path` that no application took: the user is told
+// where the file is, to open it himself.
+void TellNotOpened(const char *what, const std::string &path) {
+    KvMessageBox(std::string(what) + "已写入“" + path + "”，但没有能打开它的应用程序。",
+                 std::string(), MB_OK | MB_ICONINFORMATION);
+}
+
 // The user's own temporary directory: the per-user runtime directory (made
 // private by Qt when it has to create it). Never the shared temporary
 // directory, where another user could hold the fixed file name first.
@@ -418,8 +423,8 @@ void CItemBar::OnInsertIntoCad() {
     G_strHuxPath = KvGetUserSetting("SOFTWARE\\Vornkai\\Struvo\\Hux\\Location");
     if (G_strHuxPath.size() > kMaxPath)
         G_strHuxPath.clear();
-    if (KvCopyFile(KvResolvePath(src), temp))
-        RunAutoCAD_InsertFile(temp);
+    if (KvCopyFile(KvResolvePath(src), temp) && !RunAutoCAD_InsertFile(temp))
+        TellNotOpened("图形", temp);
 }
 
 void CItemBar::OnWriteToWord() {
@@ -443,7 +448,8 @@ void CItemBar::OnWriteToWord() {
         KvMessageBox("打开了太多计算书,请另存或关闭部分计算书!", std::string(), MB_OK);
         return;
     }
-    KvShellOpen(target);
+    if (!KvShellOpen(target))
+        TellNotOpened("计算书", target);
 }
 
 void OnOpenReportInWord() {
@@ -455,7 +461,8 @@ void OnOpenReportInWord() {
         KvMessageBox("计算书已打开!", std::string(), MB_OK);
         return;
     }
-    KvShellOpen(target);
+    if (!KvShellOpen(target))
+        TellNotOpened("计算书", target);
 }
 
 // ---------------------------------------------------------------- wiring

@@ -111,8 +111,8 @@ void OnOpenReportInWord();
 
 // Hands the drawing (a DXF file that exists) to the CAD program: the program
 // named by G_strHuxPath when that is an executable file, else the desktop's
-// default application for the file.
-void RunAutoCAD_InsertFile(const std::string &path);
+// default application for the file. False when no program took it.
+bool RunAutoCAD_InsertFile(const std::string &path);
 
 // Copies a file over another; false when it cannot be read or written.
 bool KvCopyFile(const std::string &from, const std::string &to);

@@ -366,6 +366,42 @@ TEST_F(ItemWindows, ResultsAreShownAndExported) {
     EXPECT_TRUE(FileCompare(temp.c_str(), (G_strWorkPath + "&KV_0001.dxf").c_str()));
 }
 
+// An export that no application opens says where the file was written.
+TEST_F(ItemWindows, ExportsSayWhenNoApplicationOpensTheFile) {
+    OpenTypes({0});
+    CItemBar *bar = Bar(0);
+    onDialog_ = Compute;
+    bar->OnCommand(CItemBar::ID_ADD);
+    ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "BaoBiao.rtf", "{\\rtf1 计算书}"));
+    std::vector<std::string> tried;
+    auto previous = SetShellOpenHook([&tried](const std::string &path) {
+        tried.push_back(path);
+        return false; // no application for the file type
+    });
+    const QString run = env_.root.path() + QStringLiteral("/run");
+    ASSERT_TRUE(QDir().mkpath(run));
+    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray oldRun = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", run.toLocal8Bit());
+    bar->OnCommand(CItemBar::ID_TO_WORD);
+    bar->OnCommand(CItemBar::ID_TO_CAD);
+    OnOpenReportInWord();
+    if (oldRun.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", oldRun);
+    SetShellOpenHook(std::move(previous));
+
+    const std::string doc = G_strWorkPath + "VnPrint2.doc", dxf = run.toStdString() + "/~tb50~.dxf",
+                      book = G_strWorkPath + "BaoBiao.doc";
+    EXPECT_EQ(tried, (std::vector<std::string>{doc, dxf, book}));
+    ASSERT_EQ(responder_.questions.size(), 3u);
+    EXPECT_EQ(responder_.questions[0].text, "计算书已写入“" + doc + "”，但没有能打开它的应用程序。");
+    EXPECT_EQ(responder_.questions[1].text, "图形已写入“" + dxf + "”，但没有能打开它的应用程序。");
+    EXPECT_EQ(responder_.questions[2].text, "计算书已写入“" + book + "”，但没有能打开它的应用程序。");
+    EXPECT_TRUE(if_file_exist(doc.c_str()));
+}
+
 TEST_F(ItemWindows, FileNamesFromDataFilesStayInTheWorkDirectory) {
     // Files one level above the work directory that a data file points at.
     WriteDxf(env_.root.path().toStdString() + "/x.dxf");

@@ -2,10 +2,13 @@
 // a program runs.
 #include "winapi.h"
 
+#include "corekit.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -115,6 +118,29 @@ TEST_F(QtResponders, WaitWindowKeepsEventsFlowing) {
     EXPECT_GE(ticks, 5);
     EXPECT_TRUE(sawModalWindow);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // closed after the run
+}
+
+// The desktop's opener is judged by its exit status: a stand-in "xdg-open" first on PATH exits
+// with 4 (no application for the file type), 0 (opened), or keeps running as an application
+// that runs in front would.
+TEST_F(QtResponders, ShellOpenFollowsTheOpenersExitStatus) {
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const std::string opener = bin.path().toStdString() + "/xdg-open";
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + oldPath);
+    struct Case {
+        const char *script;
+        bool opened;
+    };
+    for (const Case &c : {Case{"exit 4", false}, Case{"exit 3", false}, Case{"exit 0", true},
+                          Case{"sleep 5", true}}) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(KvWriteTextFile(opener, std::string("#!/bin/sh\n") + c.script + "\n"));
+        QFile::setPermissions(QString::fromStdString(opener), QFile::ReadOwner | QFile::ExeOwner);
+        EXPECT_EQ(KvShellOpen(bin.path().toStdString() + "/report.doc"), c.opened);
+    }
+    qputenv("PATH", oldPath);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -199,12 +200,40 @@ void WaitWithWindow(QProcess &p, const std::string &program) {
     loop.exec();
 }
 
+// How long the desktop's opener is given to say that it failed. Openers that
+// hand the file on (gio, kde-open) end at once with their status; one that
+// runs the application itself is still running then, which means it opened.
+constexpr int kOpenerVerdictMs = 3000;
+
+// Opens the file with the desktop's default application through "xdg-open"
+// and judges by its exit status (3: no tool, 4: no application for the file
+// type or the action failed). False when there is no opener or it failed.
+bool OpenWithDesktop(const std::string &path) {
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
+    // No parent: an application still open when KV quits is not taken down with it.
+    auto *p = new QProcess;
+    p->setProgram(opener);
+    p->setArguments({Q(path)});
+    p->setStandardInputFile(QProcess::nullDevice());
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+    p->start();
+    if (!p->waitForStarted()) {
+        p->deleteLater();
+        return false;
+    }
+    if (!p->waitForFinished(kOpenerVerdictMs))
+        return true; // still running: the application has the file; the process object goes when it ends
+    return p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+}
+
 } // namespace
 
 void InstallQtResponders() {
     SetKvResponder(Respond);
-    SetShellOpenHook([](const std::string &path) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
-    });
+    SetShellOpenHook(OpenWithDesktop);
     SetProcessWaiter(WaitWithWindow);
 }
