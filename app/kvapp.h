@@ -5,6 +5,12 @@
 #include <vector>
 
 class CMainFrame;
+class QTranslator;
+
+// Qt's own texts (standard buttons, file dialogs, print preview) in Chinese:
+// Qt's zh_CN translations are installed in the application. Returns the
+// translator, null when the translations are not on the machine.
+QTranslator *KvInstallQtTranslations();
 
 class CKVApp {
 public:

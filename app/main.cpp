@@ -41,6 +41,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     // Data files and reports write numbers in the C locale, whatever the user's.
     std::setlocale(LC_NUMERIC, "C");
+    KvInstallQtTranslations();
     InstallQtResponders();
     RegisterModules();
     if (!theApp.InitInstance())

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(g++ cmake ninja-build ccache qt6-base-dev libgl-dev libeigen3-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei
-          python3-ezdxf unrtf)
+          python3-ezdxf unrtf qt6-translations-l10n)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QTranslator>
 #include <QPushButton>
 #include <QToolButton>
 #include <QLineEdit>
@@ -434,6 +436,23 @@ TEST_F(Shell, ItemListChangesAreWrittenAtOnceAndFailuresReported) {
     EXPECT_EQ(G_GongCheng.AddItem(5), 1);
     ASSERT_EQ(responder_.questions.size(), 1u);
     EXPECT_NE(responder_.questions[0].text.find("Kavrell.PRJ"), std::string::npos);
+}
+
+// Qt's standard buttons speak Chinese once the translations are installed at start.
+TEST(QtTranslations, StandardButtonsInChinese) {
+    QTranslator *t = KvInstallQtTranslations();
+    ASSERT_NE(t, nullptr) << "Qt's zh_CN translations (qt6-translations-l10n) are missing";
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes |
+                         QDialogButtonBox::No);
+    auto text = [&box](QDialogButtonBox::StandardButton b) {
+        return box.button(b)->text().remove(QLatin1Char('&'));
+    };
+    EXPECT_TRUE(text(QDialogButtonBox::Ok).startsWith(QStringLiteral("确定")));
+    EXPECT_TRUE(text(QDialogButtonBox::Cancel).startsWith(QStringLiteral("取消")));
+    EXPECT_TRUE(text(QDialogButtonBox::Yes).startsWith(QStringLiteral("是")));
+    EXPECT_TRUE(text(QDialogButtonBox::No).startsWith(QStringLiteral("否")));
+    QCoreApplication::removeTranslator(t);
+    delete t;
 }
 
 TEST(ProcessObjects, BuiltInOrderDestroyedInReverse) {
