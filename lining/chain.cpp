@@ -296,13 +296,15 @@ bool SolveBandQR(Band &m) {
             vnorm2 += v[i] * v[i];
         if (vnorm2 > 0) {
             const double beta = 2 / vnorm2;
+            const int down = m.width - 1; // from (r, j) to (r + 1, j) in the band
             for (int j = c + 1; j <= std::min(n - 1, c + reach); ++j) {
+                double *col = &m.At(c, j);
                 double s = 0;
                 for (int i = 0; i < len; ++i)
-                    s += v[i] * m.At(c + i, j);
+                    s += v[i] * col[i * down];
                 s *= beta;
                 for (int i = 0; i < len; ++i)
-                    m.At(c + i, j) -= s * v[i];
+                    col[i * down] -= s * v[i];
             }
             double s = 0;
             for (int i = 0; i < len; ++i)
