@@ -207,7 +207,7 @@ class CPenSGT : public CPenJT {
     // --- environment
     // Line type, layer and colour of what follows; returns the type, or -1
     // for a type out of 0..19 (nothing changed).
-    int SetCurDrawLineEnv(int type, const char *layer, const char *color);
+    int SetCurDrawLineEnv(int type, const char *layer = nullptr, const char *color = nullptr);
     // Makes the layer current (created when new; characters a layer name
     // cannot hold become '_'; null or empty is "0"). Returns its table index.
     int SetCurLayer_Check(const char *layer);
@@ -234,25 +234,25 @@ class CPenSGT : public CPenJT {
     using CPenJT::Draw_SectionLine;
     using CPenJT::Draw_Text;
     int Draw_Line(int type, float x1, float y1, float x2, float y2, bool asPolyline,
-                  const char *layer, const char *color);
+                  const char *layer = nullptr, const char *color = nullptr);
     int Draw_Arc(int type, float cx, float cy, float r, float a0, float a1, bool asPolyline,
-                 const char *layer, const char *color);
-    int Draw_Circle(int type, float cx, float cy, float r, bool asPolyline, const char *layer,
-                    const char *color);
+                 const char *layer = nullptr, const char *color = nullptr);
+    int Draw_Circle(int type, float cx, float cy, float r, bool asPolyline,
+                    const char *layer = nullptr, const char *color = nullptr);
     int Draw_PLine(int type, int n, const float *xs, const float *ys, bool closed,
-                   const char *layer, const char *color);
+                   const char *layer = nullptr, const char *color = nullptr);
     int Draw_Text(int textType, float x, float y, float angle, const char *text, const char *just,
                   const char *layer = nullptr, const char *color = nullptr);
 
     // --- symbols
     // Ground line from point 1 to point 2, hatched with strokes of `size` on
     // the right of its direction.
-    int Draw_HorizonLine(float x1, float y1, float x2, float y2, float size, const char *layer,
-                         const char *color);
+    int Draw_HorizonLine(float x1, float y1, float x2, float y2, float size,
+                         const char *layer = nullptr, const char *color = nullptr);
     // Axis (thin dash-dot) from (x, y) to (x + dx, y + dy); a non-empty text
     // is written in a bubble at the start and/or the end.
     int Draw_AxisLine(float x, float y, float dx, float dy, const char *text, bool bubbleStart,
-                      bool bubbleEnd, const char *layer, const char *color);
+                      bool bubbleEnd, const char *layer = nullptr, const char *color = nullptr);
     // Drawing name centred at (x, y) (5 mm text, its base line 1 mm above y).
     // In the construction-drawing state with style 'R' (82) it is underlined
     // by a thick and a thin line; withScale adds "1:s" after it.
@@ -262,7 +262,7 @@ class CPenSGT : public CPenJT {
     // label beside each, on the left of the cut's direction (side 0) or on
     // its right (1); joinLine draws the cut itself as a thin dash-dot line.
     int Draw_SectionLine(float x1, float y1, float x2, float y2, const char *text, int side,
-                         int joinLine, const char *layer, const char *color);
+                         int joinLine, const char *layer = nullptr, const char *color = nullptr);
     int Draw_BreakLine(float x1, float y1, float x2, float y2);
     // Chain dimension of the n points projected onto the dimension line
     // through (lx, ly) at angleDeg: mode 0 with extension lines, 1 without.
@@ -271,7 +271,8 @@ class CPenSGT : public CPenJT {
     // horizontal line), 'B' on its right; just[1] 'C' centres them in the span.
     int Draw_ContinueDim(int mode, int n, const float *xs, const float *ys,
                          const char *const *texts, float lx, float ly, float angleDeg,
-                         const char *just, const char *layer, const char *color);
+                         const char *just, const char *layer = nullptr,
+                         const char *color = nullptr);
     // Level mark with its tip at (x, y): a triangle 3 mm high, a line under
     // the value ("%.3f"; "±0.000" for a zero value with zeroSign) at least
     // lineLen long. down: the mark stands below the point, tip up. just[1]
@@ -331,7 +332,8 @@ class CPenSGT_Ex : public CPenSGT {
     enum { TAG_RADIUS = 8, TAG_REBARARC = 24, TAG_REBARPLINE = 28, TAG_DIAGRAM = 37 };
 
     // Three strokes under a water-level mark at (x, y); returns 1.
-    int Draw_WaterLine(float x, float y, int downward, const char *layer, const char *color);
+    int Draw_WaterLine(float x, float y, int downward, const char *layer = nullptr,
+                       const char *color = nullptr);
     // Rebar arc (degrees); bar kind 0, 1, other: steel kinds 0, 2, 999 and the
     // thin, medium, thick bar width.
     int Draw_RebarArc(float cx, float cy, float r, float a0, float a1, int barKind);
@@ -359,9 +361,10 @@ class CPenSGT_Ex : public CPenSGT {
                             const float *values, float scale, int type, const float *second,
                             bool reverse, bool lineFlag, const char *layer, const char *color);
     int Draw_Arc3P(int lineType, const float xs[3], const float ys[3], bool asPolyline,
-                   const char *layer, const char *color);
+                   const char *layer = nullptr, const char *color = nullptr);
     // Support: 0 hinge, 1 fixed, 2 elastic; 0 and a message for other types.
-    int Draw_Support(float x, float y, unsigned type, const char *layer, const char *color);
+    int Draw_Support(float x, float y, unsigned type, const char *layer = nullptr,
+                     const char *color = nullptr);
 
   private:
     int OpenElement(); // returns the saved object mode
