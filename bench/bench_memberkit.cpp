@@ -32,7 +32,7 @@ static void BM_LiningNodeWithCrack(benchmark::State &state) {
     s.Es = 2.0e5f;
     s.fy = 300;
     s.ftk = 2.01f;
-    s.nu = 0.7f;
+    s.barKind = LF_BAR_RIBBED;
     float m = 200e6f;
     for (auto _ : state) {
         PJ_COLUMN_KV col;

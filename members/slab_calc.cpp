@@ -186,9 +186,9 @@ float PunchingDepthFactor(float t) {
 SlabPunching SlabPunchingValues(const BAN_JS_STRUCT &r) {
     SlabPunching p;
     const float t = r.m_nT / 1000.0f, tw = r.m_fTw / 1000.0f;
-    Con_Prop c;
-    if (get_rc_property(r.m_nCon, &c))
-        p.ftd = 1.5f * c.ft; // GB50038-2005 4.2.3 dynamic factor of concrete
+    PjStrength st; // GB50038-2005 4.2.3 dynamic strength (grade, steam curing)
+    if (GetKvStrength(st, r.m_nCon, r.m_nRein, 0, r.m_nSteam))
+        p.ftd = st.ft;
     p.area = (r.m_fB - 2 * t - tw) * (r.m_fA - 2 * t - tw);
     p.applies = (r.m_fB - 2 * t - tw) > 0 && (r.m_fA - 2 * t - tw) > 0;
     p.Q = r.m_fQ * p.area;

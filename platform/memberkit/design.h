@@ -18,7 +18,9 @@
 // My bends over the depth b (width h) together with the shear Vx.
 //
 // An over-reinforced or impossible section: if_CJCX() answers 1 and the message
-// is kept for Out_CJCX; the callers then take −1 for the areas. Bad input (sizes
+// is kept for Out_CJCX; the callers then take −1 for the areas. Over-reinforced
+// means ξ above its limit or, under blast, the GB50038-2005 4.10 ductility rule;
+// the maximum ratios of GB50038-2005 table 4.11.8 only warn (bWarn). Bad input (sizes
 // ≤ 0, h0 ≤ 0, an unknown grade) is reported with tell_error 210, sets bFail and
 // leaves all results 0 (never NaN or infinity).
 #pragma once
@@ -34,6 +36,8 @@ enum BEAM_KV_TYPE { BEAM_KV_MEMBER = 0, BEAM_KV_DOORFRAME = 1, BEAM_KV_EDGESHEAR
 // 0 column, frame member or shell strip; 1 lining section; 2 wall strip or column
 // with unsymmetric bars.
 enum COLUMN_KV_TYPE { COLUMN_KV_MEMBER = 0, COLUMN_KV_LINING = 1, COLUMN_KV_WALL = 2 };
+// Section type of PJ_COLUMN::set_value: a strip has bars on its two long faces only
+// and is designed in X alone (as are wall-flagged sections and lining sections).
 enum COLUMN_TYPE { COLUMN_RECT = 0, COLUMN_STRIP = 1 };
 
 // Design strengths and code constants of one design object (N/mm²).
@@ -41,7 +45,8 @@ struct PjStrength {
     int code = 2010;      // code year in force at initialisation
     int con = 30;         // concrete grade
     float fc = 0;         // compressive design strength used in the compression zone
-    float fcA = 0;        // axial compressive design strength (axial ratio, shear limit)
+    float fcA = 0;        // axial compressive design strength (axial capacity, shear limit)
+    float fc0 = 0;        // static axial compressive design strength (axial-load ratio)
     float ft = 0;         // tensile design strength
     float ftk = 0;        // tensile characteristic strength (static)
     float ft0 = 0, fy0 = 0; // static ft and fy (minimum ratios 45·ft/fy)
@@ -49,7 +54,8 @@ struct PjStrength {
     float Ec = 0;
     float fy = 0;         // longitudinal bars, tension
     float fy1 = 0;        // longitudinal bars, compression fy'
-    float fyv = 0;        // stirrups
+    float fyT = 0;        // longitudinal bars of axially / small-eccentrically tensioned members
+    float fyv = 0;        // stirrups (shear, torsion), ≤ 360 before the dynamic factor
     float Es = 0;
     float alpha1 = 1.0f;  // GB50010-2010 6.2.6
     float beta1 = 0.8f;
@@ -65,8 +71,8 @@ class PJ_BEAM_KV {
     virtual ~PJ_BEAM_KV();
 
     // Beam: as/as1 cover to the bar centroids (mm), h section depth (mm), L span
-    // (m, 0 = none), shearAdj the concrete reduction for shear (GB50038-2005 4.10,
-    // 0.8), kvType see BEAM_KV_TYPE. For kvType 0 and 2: f1 extra factor on the
+    // (m, 0 = none), shearAdj the concrete shear-strength adjustment factor
+    // (砼抗剪强度调整系数, on ft and the section limit in shear), kvType see BEAM_KV_TYPE. For kvType 0 and 2: f1 extra factor on the
     // concrete shear term, i1 1 = dynamic strengths (KV members always), f2/f3
     // mid-span and support section factors (kept for the callers), f4/f5 kept.
     // For kvType 1 (door-frame wall): f1 inclined flag, i1 lever arm a of the
@@ -140,6 +146,10 @@ class PJ_BEAM_KV {
     // Three messages of the last design: over-reinforcement, a further limit, a note.
     int bMsg1 = 0, bMsg2 = 0, bMsg3 = 0;
     std::string Msg1, Msg2, Msg3;
+    // Advisory limit passed (GB50038-2005 table 4.11.8 maximum ratio): a warning
+    // text, not a failure; if_CJCX is not set by it. Out_CJCX writes it too.
+    int bWarn = 0;
+    std::string MsgWarn;
 
   protected:
     // Values behind the named texts of the last shear design (texts built on request).
@@ -200,7 +210,10 @@ class PJ_COLUMN {
     int iEa = 1, iBend = 1, iSteam = 0, iKvType = 0, iWall = 0;
     int bSymmetric = 1;
     bool bDynamic = false;
-    float fCompFactor = 1.0f; // reduction of fc in compression (GB50038-2005 4.10: 0.8)
+    // Reduction of the axial compressive dynamic strength in normal-section checks of
+    // compressed walls and columns (GB50038-2005 4.10.3: 0.8); not in shear, tension
+    // or the axial-load ratio.
+    float fCompFactor = 1.0f;
     float fFactor = 1.0f;     // last float argument of the KV initialisation (kept)
     // Preset concrete shear coefficient of LaYaJian_*: Vc = coef·ft·b·h0 ± axial term;
     // 0 takes 1.75/(λ+1) with λ = M/(V·h0) between 1 and 3 (GB50010-2010 6.3.12);
@@ -232,8 +245,11 @@ class PJ_COLUMN {
   protected:
     bool Init(int con, int rein, int stirrup, int steam);
     bool CheckSizes();
+    // ecc: distance of N from the near bars, η·ei + h/2 − as (mm).
     void Design1(float Md, float bw, float hh, float &At, float &Ac, int &large,
-                 std::string &msg);
+                 std::string &msg, float &ecc);
+    void Biaxial(float ex, float ey); // biaxial compression check, raises the bars
+    float CompFc() const;             // compression factor of the normal section
     float Shear1(float Vd, float Md, float bw, float hh, float &Vc);
     bool Strip() const;
     bool bReady = false;
@@ -249,7 +265,7 @@ class PJ_COLUMN_FDC : public PJ_COLUMN {
 class PJ_COLUMN_KV : public PJ_COLUMN {
   public:
     PJ_COLUMN_KV() { bDynamic = true; }
-    // compFactor: reduction of fcd in compression (0.8); sym 1 symmetric bars;
+    // compFactor: see fCompFactor (0.8); sym 1 symmetric bars;
     // i9, i11 kept; bend 1 bending / 0 shear initialisation; kvType COLUMN_KV_TYPE.
     void Ini(int con, int rein, int stirrup, int seismic, int as, float compFactor, int steam,
              int sym, int i9, int bend, int i11, int kvType, float f13);
@@ -286,12 +302,15 @@ struct LF_JieMian {
     float deq = 0;              // equivalent diameter Σn·d²/Σn·d
     float Es = 0, fy = 0;       // main bars: modulus and design strength (stress limit)
     float ftk = 0;              // concrete tensile characteristic strength
-    float nu = 0;               // bar surface coefficient: 1.0 plain / 0.7 ribbed (SL/T191-96: 1.4 / 1.0)
+    int barKind = 0;            // LF_BAR_RIBBED or LF_BAR_PLAIN (the code's coefficient follows)
     int n = 1;                  // number of sections described (1)
     float bf = 0, hf = 0;       // tension flange (0: none)
     float bf1 = 0, hf1 = 0;     // compression flange (0: none)
     float As1 = 0;              // compression bars (not used)
 };
+
+// Surface of the tension bars: the bond coefficient of each code year follows from it.
+enum { LF_BAR_RIBBED = 0, LF_BAR_PLAIN = 1 };
 
 // Member kinds of CalLieFeng.
 enum { LF_AXIAL_TENSION = 1, LF_ECC_TENSION = 2, LF_BENDING = 3, LF_ECC_COMPRESSION = 4 };
@@ -308,6 +327,12 @@ class CJsLieFen {
     int bSigmaOver = 0; // steel stress above the bars' design strength
     int bFail = 0;
 };
+
+// Dynamic design strengths of GB50038-2005 4.2.3 (fd = γd·f; concrete 1.5 up to
+// C55, 1.4 above, ×0.9 when steam-cured) under the code year in force, as the
+// civil-defence design objects take them. false (s cleared) for an unknown grade;
+// stirrup 0 takes the main bars' grade.
+bool GetKvStrength(PjStrength &s, int con, int rein, int stirrup, int steam);
 
 // Second-order moment of GB50010-2010 6.2.3/6.2.4 (Cm·ηns): M the moment to amplify,
 // N axial force (|N|, N), M1, M2 end moments (N·mm, same sign = single curvature),

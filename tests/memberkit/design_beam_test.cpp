@@ -236,20 +236,52 @@ TEST(MemberBeam, FlangedSectionWithCompressionFlange) {
     EXPECT_NEAR(c.As, 0.0025 * (1200 * 650 + 1800 * 250), 0.01);
 }
 
+TEST(MemberBeam, DuctilityLimitHoldsTheTensionBarsAtOnePointFivePercent) {
+    // GB50038-2005 4.10: the rule x/h0 ≤ 0.5/[β] binds only above ρ = 1.5 %. Just past
+    // the singly design that reaches 1.5 % (M ≈ 291 kN·m on 250×500) the tension bars
+    // stay at As = 0.015·b·h0 = 1725 and compression bars shorten the zone:
+    //   α1fcd·b·x(as' − x/2) = M − fyd·As·z, root x > as';  As' = (fyd·As − α1fcd·b·x)/fyd.
+    // M = 310 kN·m: x = 40 + √(40² + 2·2.984e6/5362.5) = 92.09 (ξ = 0.200 > 1/7.5),
+    // As' = 581.9. (The step straight to x/h0 = 0.5/[β] made As fall 1718 → 1637.)
+    KvCodeYearMessages cy(2010);
+    const double b = 250, h0 = 460, z = 420, M = 310e6;
+    const double At = 0.015 * b * h0;
+    const double R = M - fyd * At * z;
+    const double x = 40 + std::sqrt(40.0 * 40.0 - 2 * R / (fcd * b));
+    PJ_BEAM_KV p;
+    IniBeam(p);
+    p.set_value(static_cast<float>(M), 0, 0, 250, 500, 0, 1.2f, 0);
+    p.Bent_SJ();
+    EXPECT_EQ(p.if_CJCX(), 0);
+    EXPECT_NEAR(p.As, At, 0.5);
+    EXPECT_NEAR(p.As1, (fyd * At - fcd * b * x) / fyd, 0.5);
+    EXPECT_NEAR(p.Ksai, x / h0, 1e-4);
+}
+
 TEST(MemberBeam, MoreMomentNeverGivesLessSteel) {
-    // Tension bars alone may drop where the 1.5 % ductility limit starts to hold
-    // (compression bars take over); the sum of both faces never drops.
+    // Each face grows with M and without a jump, and every design meets the ductility
+    // rule (ρ ≤ 1.5 % or x/h0 ≤ 0.5/[β], GB50038-2005 4.10). Step 0.5 kN·m: the
+    // steepest continuous slope (As' where the compression zone nears as') stays
+    // below 110 mm² per kN·m.
     KvCodeYearMessages cy(2010);
     PJ_BEAM_KV p;
     IniBeam(p);
     float last = 0, last1 = 0;
-    for (int i = 0; i <= 45; ++i) {
-        p.set_value(i * 10e6f, 0, 0, 250, 500, 0, 1.2f, 0);
+    const double xiDuct = 0.8 / 6.0;
+    for (int i = 0; i <= 900; ++i) {
+        const float M = i * 0.5e6f;
+        p.set_value(M, 0, 0, 250, 500, 0, 1.2f, 0);
         p.Bent_SJ();
         ASSERT_EQ(p.if_CJCX(), 0) << i;
-        EXPECT_GE(p.As + p.As1 + 1e-3f, last) << "M=" << i * 10;
-        EXPECT_GE(p.As1 + 1e-3f, last1) << "M=" << i * 10;
-        last = p.As + p.As1;
+        EXPECT_GE(p.As + 1e-3f, last) << "M=" << M / 1e6;
+        EXPECT_GE(p.As1 + 1e-3f, last1) << "M=" << M / 1e6;
+        if (i > 0) {
+            EXPECT_LT(p.As - last, 60.0f) << "M=" << M / 1e6;
+            EXPECT_LT(p.As1 - last1, 60.0f) << "M=" << M / 1e6;
+        }
+        EXPECT_TRUE(p.As / (250 * 460.0) <= 0.015 + 1e-6 || p.Ksai <= xiDuct + 1e-5)
+            << "M=" << M / 1e6;
+        last = p.As;
         last1 = p.As1;
     }
     // singly reinforced up to over-reinforcement: As grows with M
@@ -261,6 +293,60 @@ TEST(MemberBeam, MoreMomentNeverGivesLessSteel) {
             break;
         EXPECT_GE(p.As + 1e-3f, lastDJ) << "M=" << i * 10;
         lastDJ = p.As;
+    }
+}
+
+TEST(MemberBeam, MaximumRatioOnlyWarnsAndStaticBeamsHaveNone) {
+    // GB50010 limits over-reinforcement by ξ ≤ ξb alone (2.5 % belongs to the seismic
+    // 11.3.7); GB50038-2005 table 4.11.8's maxima are advisory ("宜"): a warning text,
+    // no failure. 250×500, h0 = 460, z = 420, doubly reinforced:
+    //  static C30/HRB400 (fc 14.3, fy 360, ξb = 0.8/(1 + 360/660) = 0.5176), M = 400:
+    //    As' = (M − fc·b·h0²·ξb(1 − ξb/2))/(fy·z) = 725, As = (fc·b·ξb·h0 + fy·As')/fy = 3091, ρ = 2.69 %;
+    //  blast C30/HRB400 at x/h0 = 0.5/[β] (ξ = 0.8/6), M = 550: As' = 2253, As = 3014,
+    //    ρ = 2.62 % > 2.4 % (table 4.11.8, ribbed bars, C30): warned.
+    KvCodeYearMessages cy(2010);
+    struct Case {
+        const char *name;
+        int dyn;
+        double M, fc, fy, xi;
+        int warn;
+    } cases[] = {{"static", 0, 400e6, 14.3, 360, 0.8 / (1 + 360 / 660.0), 0},
+                 {"blast", 1, 550e6, fcd, fyd, 0.8 / 6.0, 1}};
+    for (const Case &c : cases) {
+        const double As1 = (c.M - c.fc * 250 * 460.0 * 460 * c.xi * (1 - c.xi / 2)) / (c.fy * 420);
+        const double As = (c.fc * 250 * c.xi * 460 + c.fy * As1) / c.fy;
+        PJ_BEAM_KV p;
+        p.Ini_Liang(30, 3, 2, 0, 40, 40, 0, 500, 0, 0.8f, 0, 0, 1.0f, c.dyn);
+        p.set_value(static_cast<float>(c.M), 0, 0, 250, 500, 0, 1.2f, 0);
+        p.Bent_SJ();
+        EXPECT_EQ(p.if_CJCX(), 0) << c.name;
+        EXPECT_EQ(p.bFail, 0) << c.name;
+        EXPECT_NEAR(p.As1, As1, 0.5) << c.name;
+        EXPECT_NEAR(p.As, As, 0.5) << c.name;
+        EXPECT_EQ(p.bWarn, c.warn) << c.name;
+        EXPECT_EQ(p.MsgWarn.empty(), c.warn == 0) << c.name;
+    }
+}
+
+TEST(MemberBeam, HydraulicCodeOf96LimitsXTo085XiB) {
+    // SL/T191-96: x ≤ 0.85ξb·h0 in bending. Static strip, C25 (fcm 13.5), II级 (fy 310),
+    // γd = 1.2: ξb = 0.8/(1 + 310/660) = 0.5444, 0.85ξb = 0.4627. A moment at ξ = 0.50
+    // (between the two limits) is over-reinforced; at ξ = 0.45 it is designed.
+    KvCodeYearMessages cy(96);
+    struct Case {
+        double xi;
+        int over;
+    } cases[] = {{0.50, 1}, {0.45, 0}};
+    for (const Case &c : cases) {
+        const double Md = 13.5 * 1000 * 265.0 * 265 * c.xi * (1 - c.xi / 2);
+        PJ_BEAM_KV p;
+        p.Ini_QiangBan(25, 2, 1, 0, 35, 35, 0, 1.0f, 0, 0, 1.0f, 0);
+        p.set_value(static_cast<float>(Md / 1.2), 0, 0, 1000, 300, 1, 1.2f, 0);
+        p.Bent_DJ();
+        EXPECT_EQ(p.if_CJCX(), c.over) << c.xi;
+        if (!c.over) {
+            EXPECT_NEAR(p.As, 13.5 * 1000 * c.xi * 265 / 310, 1.0);
+        }
     }
 }
 
@@ -300,6 +386,19 @@ TEST(MemberBeam, BadInputIsReportedWithoutNaN) {
     G_guifan = 2002;
     r.Ini_Liang(30, 5, 2, 0, 40, 40, 0, 500, 0, 0.8f, 0, 0);
     EXPECT_FALSE(cy.msgs.lines.empty()); // not in 2002
+    // an unknown stirrup grade fails too (no silent fall-back to the main bars)
+    G_guifan = 2010;
+    cy.msgs.lines.clear();
+    JS_ERROR_CODE = 0;
+    PJ_BEAM_KV s;
+    s.Ini_Liang(30, 3, 9, 0, 40, 40, 0, 500, 0, 0.8f, 0, 0);
+    ASSERT_FALSE(cy.msgs.lines.empty());
+    EXPECT_EQ(cy.msgs.lines.front().first, 210);
+    EXPECT_EQ(s.bFail, 1);
+    s.set_value(0, 300e3f, 0, 250, 500, 0, 1.2f, 0);
+    s.Sheer();
+    EXPECT_EQ(s.bFail, 1);
+    EXPECT_EQ(s.Av, 0.0f);
 }
 
 TEST(MemberBeam, DoorFrameRootAsCorbelAndAsCantilever) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,79 @@ TEST(MemberColumn, SymmetricLargeAndSmallEccentricity) {
         EXPECT_FLOAT_EQ(col.Asx1, col.Asx);
         EXPECT_NEAR(col.Asy, 0.002 * A, 1e-3) << "no My: one-side minimum";
     }
+}
+
+TEST(MemberColumn, SymmetricBarsWithUnequalFyAndFy1) {
+    // HRB500 (GB50010-2010: fy = 435, fy' = 410), static, 400×600, N = 1000 kN,
+    // M = 400 kN·m: e = 400 + 20 + 260 = 680. x comes from the full equilibrium of 6.2.17,
+    //   N = fc·b·x + fy'·As − fy·As,  N·e = fc·b·x(h0 − x/2) + fy'·As·z,
+    // solved here by iteration (x = N/(fc·b) alone would give As = 973 instead of 929).
+    KvCodeYear y(2010);
+    const double N = 1e6, e = 680, fc = 14.3;
+    double As = 0, x = 0;
+    for (int i = 0; i < 100; ++i) {
+        x = (N + (435 - 410) * As) / (fc * b);
+        As = (N * e - fc * b * x * (h0 - x / 2)) / (410 * z);
+    }
+    ASSERT_LT(x, 0.482 * h0); // large eccentricity (ξb of HRB500 0.482)
+    PJ_COLUMN col;
+    col.Ini(30, 5, 1, 0, 40, 1, 1, 0, 0, 0);
+    col.set_value(400e6f, 0, 0, 0, -1e6f, 400, 600, 4000, 0, 0, 2, 0);
+    col.PianLaYa();
+    EXPECT_EQ(col.bLargeX, 1);
+    EXPECT_NEAR(col.Asx, As, 0.5);
+    EXPECT_FLOAT_EQ(col.Asx1, col.Asx);
+}
+
+TEST(MemberColumn, BiaxialCompressionMeetsTheReciprocalFormula) {
+    // GB50010-2010 6.2.21: N ≤ 1/(1/Nux + 1/Nuy − 1/Nu0), Nu0 = fc·A + fy'·ΣAs.
+    // N = 600 kN, Mx = 300, My = 150 kN·m on the blast column (fcd 17.16, fyd 432):
+    //  X: e = 500 + 20 + 260 = 780, x = N/(fc·400) = 87.4, As = (N·e − fc·400·x(h0 − x/2))/(fy·z) = 704.6;
+    //  Y: depth 400 (h0 360, z 320), e = 250 + 20 + 160 = 430, x = 58.3 < 2as': the minimum 600.
+    // With these bars Nu = 357 kN < N: both directions are raised by one factor until N = Nu.
+    // Symmetric bars, large eccentricity: N·e = fc·b·x(h0 − x/2) + fy·As·z with N = fc·b·x
+    // gives x = (h0 − e) + √((e − h0)² + 2fy·As·z/(fc·b)); x < 2as': N = fy·As·z/(e − z).
+    KvCodeYear y(2010);
+    const double N = 600e3;
+    auto cap = [](double As, double bw, double hh, double e) {
+        const double d0 = hh - 40, zz = d0 - 40;
+        const double x = (d0 - e) + std::sqrt((e - d0) * (e - d0) + 2 * fyd * As * zz / (fcd * bw));
+        EXPECT_LE(x, xib * d0);
+        return x < 80 ? fyd * As * zz / (e - zz) : fcd * bw * x;
+    };
+    const double xu = N / (fcd * b);
+    const double Asu = (N * 780 - fcd * b * xu * (h0 - xu / 2)) / (fyd * z);
+    PJ_COLUMN_KV col;
+    IniSym(col);
+    col.set_value(300e6f, 0, 150e6f, 0, static_cast<float>(-N), 400, 600, 4000, 0, 0, 2, 0);
+    col.PianLaYa();
+    EXPECT_EQ(col.if_CJCX(), 0);
+    const double nux = cap(col.Asx, 400, 600, 780), nuy = cap(col.Asy, 600, 400, 430);
+    const double nu0 = fcd * A + fyd * 2 * (col.Asx + col.Asy);
+    EXPECT_NEAR(1 / (1 / nux + 1 / nuy - 1 / nu0), N, 0.002 * N);
+    EXPECT_NEAR(col.Asx / col.Asy, Asu / (0.0025 * A), 1e-3);
+    EXPECT_GT(col.Asy, 0.0025 * A * 1.5);
+}
+
+TEST(MemberColumn, WideSectionDesignsBothDirections) {
+    // A 1200×400 column (b = 1200 along X) is no wall strip unless the caller says so:
+    // My = 900 kN·m bends it over its 1200 depth (h0 = 1160, z = 1120, width 400).
+    // Static C30/HRB400, N = 1000 kN: ea = 1200/30 = 40, e = 900 + 40 + 560 = 1500;
+    // x = N/(fc·400) = 174.8 (large eccentricity); As = (N·e − fc·400·x(h0 − x/2))/(fy·z).
+    KvCodeYear y(2010);
+    const double N = 1e6, fc = 14.3, x = N / (fc * 400);
+    const double As = (N * 1500 - fc * 400 * x * (1160 - x / 2)) / (360 * 1120.0);
+    PJ_COLUMN col;
+    col.Ini(30, 3, 1, 0, 40, 1, 1, 0, 0, 0);
+    col.set_value(0, 0, 900e6f, 0, -1e6f, 1200, 400, 4000, 0, 0, 2, 0);
+    col.PianLaYa();
+    EXPECT_NEAR(col.Asy, As, 0.5);
+    EXPECT_EQ(col.bLargeY, 1);
+    // the caller asks for a strip: X alone, with a note that My is not designed
+    col.set_value(0, 0, 900e6f, 0, -1e6f, 1200, 400, 4000, COLUMN_STRIP, 0, 2, 0);
+    col.PianLaYa();
+    EXPECT_EQ(col.Asy, 0.0f);
+    EXPECT_FALSE(col.MsgY.empty());
 }
 
 TEST(MemberColumn, UnsymmetricLargeEccentricity) {
@@ -172,20 +246,53 @@ TEST(MemberColumn, EccentricTension) {
     EXPECT_NEAR(sym.Asx, 200e3 * 1260 / (fyd * z), 0.5);
 }
 
+TEST(MemberColumn, TensionBarsOfTensionMembersUnderGb50010Of2002) {
+    // GB50010-2002 table 4.2.3-1 note 1 (GBJ10-89 alike): axially and small-eccentrically
+    // tensioned members take fy ≤ 300; blast: γd·300. GB50010-2010 has no such limit.
+    // 400×600, as = 40 (z = 520); axial N = 600 kN: Ast = N/fy;
+    // small eccentricity M = 50 kN·m, N = 500 kN: As = N·(e0 + h/2 − as')/(fy·z) = N·360/(fy·520).
+    struct Case {
+        int year, rein, dyn;
+        double fy;
+    } cases[] = {{2002, 3, 0, 300}, {2002, 3, 1, 1.2 * 300}, {2010, 3, 0, 360}, {89, 2, 0, 300}};
+    for (const Case &c : cases) {
+        KvCodeYear y(c.year);
+        std::unique_ptr<PJ_COLUMN> col;
+        if (c.dyn) {
+            auto k = std::make_unique<PJ_COLUMN_KV>();
+            IniSym(*k);
+            col = std::move(k);
+        } else {
+            col = std::make_unique<PJ_COLUMN>();
+            col->Ini(30, c.rein, 1, 0, 40, 1, 1, 0, 0, 0);
+        }
+        col->set_value(0, 0, 0, 0, 600e3f, 400, 600, 4000, 0, 0, 2, 0);
+        col->PianLaYa();
+        EXPECT_NEAR(col->Ast, 600e3 / c.fy, 0.5) << c.year << " dyn " << c.dyn;
+        col->set_value(50e6f, 0, 0, 0, 500e3f, 400, 600, 4000, 0, 0, 2, 0);
+        col->PianLaYa();
+        EXPECT_EQ(col->bLargeX, 0);
+        EXPECT_NEAR(col->Asx, 500e3 * 360 / (c.fy * 520), 0.5) << c.year << " dyn " << c.dyn;
+    }
+}
+
 TEST(MemberColumn, AxialRatioAndAxiallyLoadedSection) {
     KvCodeYearMessages y(2010);
     PJ_COLUMN_KV col;
     IniSym(col);
-    // N/(fcd·A) with the dynamic fcd = 21.45 (no 0.8): 2000e3/(21.45·240000) = 0.3885
+    // The axial-load ratio N/(fc·A) is taken on the static fc = 14.3, as the seismic
+    // limits assume, also for a blast-loaded column: 2000e3/(14.3·240000) = 0.5828
     col.set_value(0, 0, 0, 0, -2000e3f, 400, 600, 4000, 0, 0, 2, 0);
     col.ZhouYaBi();
-    EXPECT_NEAR(col.ZYB, 2000e3 / (21.45 * A), 1e-5);
+    EXPECT_NEAR(col.ZYB, 2000e3 / (14.3 * A), 1e-5);
     EXPECT_EQ(col.bZYB, 0);
-    // seismic grade 2 limits a frame column to 0.75 (GB50010-2010 11.4.16): 0.80 is flagged
+    // seismic grade 2 limits a frame column to 0.75 (GB50010-2010 11.4.16):
+    // N = 0.70·21.45·A is 0.70 on the dynamic fcd but 1.05 on the static fc: flagged
     PJ_COLUMN_KV sc;
     sc.Ini(30, 3, 2, 2, 40, 0.8f, 0, 1, 1, 1, 0, COLUMN_KV_MEMBER, 1.0f);
-    sc.set_value(0, 0, 0, 0, static_cast<float>(-0.80 * 21.45 * A), 400, 600, 4000, 0, 0, 2, 0);
+    sc.set_value(0, 0, 0, 0, static_cast<float>(-0.70 * 21.45 * A), 400, 600, 4000, 0, 0, 2, 0);
     sc.ZhouYaBi();
+    EXPECT_NEAR(sc.ZYB, 0.70 * 1.5, 1e-5);
     EXPECT_EQ(sc.bZYB, 1);
     EXPECT_FALSE(sc.ZYBMsg.empty());
     // no moment: N ≤ 0.9φ(fc·A + fy'·As'), l0/b = 10 → φ = 0.98 (GB50010-2010 table 6.2.15)
@@ -235,10 +342,12 @@ TEST(MemberColumn, StaticMinimumOfAllBarsByCodeYearAndGrade) {
 
 TEST(MemberColumn, ShearWithAxialForce) {
     KvCodeYearMessages y(2010);
-    // GB50010-2010 6.3.12: λ = M/(V·h0) = 400e6/(300e3·560) = 2.381;
-    // Vc = 1.75/(λ+1)·ft·b·h0 + 0.07N, ft = 2.145·0.8; Asv/s = (V − Vc)/(fyv·h0)
-    const double ft = 1.5 * 1.43 * 0.8, fyv = 1.35 * 300;
-    const double V = 300e3, N = 1e6;
+    // GB50010-2010 6.3.12: λ = M/(V·h0) = 400e6/(600e3·560) = 1.190;
+    // Vc = 1.75/(λ+1)·ft·b·h0 + 0.07N, ft = 1.5·1.43 = 2.145 (the column's compression
+    // factor 0.8 of GB50038-2005 4.10.3 is for normal sections, not shear);
+    // Asv/s = (V − Vc)/(fyv·h0)
+    const double ft = 1.5 * 1.43, fyv = 1.35 * 300;
+    const double V = 600e3, N = 1e6;
     const double lam = 400e6 / (V * h0);
     const double Vc = 1.75 / (lam + 1) * ft * b * h0 + 0.07 * N;
     PJ_COLUMN_KV col;
@@ -390,6 +499,16 @@ TEST(MemberColumn, BadInputIsReportedWithoutNaN) {
     bad.set_value(100e6f, 0, 0, 0, -1e6f, 400, 600, 4000, 0);
     bad.PianLaYa();
     EXPECT_EQ(bad.bFail, 1);
+    // nor a stirrup grade 9: reported, no fall-back to the main bars
+    y.msgs.lines.clear();
+    PJ_COLUMN_KV sb;
+    sb.Ini(30, 3, 9, 0, 40, 0.8f, 0, 1, 1, 1, 0, COLUMN_KV_MEMBER, 1.0f);
+    ASSERT_EQ(y.msgs.lines.size(), 1u);
+    EXPECT_EQ(y.msgs.lines.front().first, 210);
+    sb.set_value(0, 0, 0, 100e3f, -1e6f, 400, 600, 4000, 0, 0, 2, 0);
+    sb.LaYaJian_y();
+    EXPECT_EQ(sb.Avy, 0.0f);
+    EXPECT_EQ(sb.bShearFail, 1);
 }
 
 TEST(MemberColumn, ReinitialisingForShearKeepsForcesAndBars) {
@@ -407,7 +526,7 @@ TEST(MemberColumn, ReinitialisingForShearKeepsForcesAndBars) {
     col.LaYaJian_y();
     EXPECT_FLOAT_EQ(col.As, As);
     EXPECT_FLOAT_EQ(col.fVcCoef, 0.5f);
-    // Vc = 0.5·ft·b·h0 + 0.07N with ft = 1.43·1.5·0.8, h0 = 450
-    const double Vc = 0.5 * 1.43 * 1.5 * 0.8 * 1000 * 450 + 0.07 * 800e3;
-    EXPECT_NEAR(col.Avy, (600e3 - Vc) / (210 * 1.5 * 450), 1e-4); // HPB235 stirrups: 1.1139
+    // Vc = 0.5·ft·b·h0 + 0.07N with ft = 1.43·1.5 (no compression factor in shear), h0 = 450
+    const double Vc = 0.5 * 1.43 * 1.5 * 1000 * 450 + 0.07 * 800e3;
+    EXPECT_NEAR(col.Avy, (600e3 - Vc) / (210 * 1.5 * 450), 1e-4); // HPB235 stirrups: 0.4330
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,7 +23,7 @@ LF_JieMian Strip() {
     s.Es = 2.0e5f;
     s.fy = 360;
     s.ftk = 2.01f;
-    s.nu = 0.7f; // ribbed
+    s.barKind = LF_BAR_RIBBED;
     return s;
 }
 
@@ -72,7 +73,6 @@ TEST(MemberCrack, EccentricCompressionAndTension) {
 TEST(MemberCrack, HydraulicCodeOf96AndBadInput) {
     KvCodeYear y(96);
     LF_JieMian s = Strip();
-    s.nu = 1.0f; // SL/T191-96: 1.0 ribbed
     // w = α·ν·σs/Es·(3c + 0.1d/ρte), ρte = As/(2as·b) = 0.01616 → 0.03, α = 2.1
     const double sg = 60e6 / (0.87 * 265 * 1131);
     CJsLieFen lf;
@@ -84,6 +84,45 @@ TEST(MemberCrack, HydraulicCodeOf96AndBadInput) {
     EXPECT_EQ(lf.bFail, 1);
     EXPECT_EQ(JS_ERROR_CODE, 210);
     EXPECT_EQ(lf.CalLieFeng(0, 60e6f, LF_BENDING, nullptr), 0.0f);
+}
+
+TEST(MemberCrack, BarKindGivesEachCodeItsOwnBondCoefficient) {
+    // The caller names the bar kind; each code year has its own coefficient:
+    //  GB50010-2010/2002 7.1.2: deq = Σn·d²/Σn·ν·d, ν 1.0 ribbed / 0.7 plain, so
+    //    plain d12 counts as 12/0.7 = 17.14 in w = αcr·ψ·σs/Es·(1.9c + 0.08deq/ρte);
+    //  GBJ10-89: w = α·ψ·ν·σs/Es·(2.7c + 0.1d/ρte), ν 0.7 ribbed / 1.0 plain;
+    //  SL/T191-96: w = α·ν·σs/Es·(3c + 0.1d/ρte), ν 1.0 ribbed / 1.4 plain, ρte ≥ 0.03.
+    // Bending Mk = 60 kN·m on the strip: σs = 230.1, ρte → 0.01, ψ = 0.5322 (ftk 2.01).
+    const double sg = 60e6 / (0.87 * 265 * 1131);
+    const double psi = 1.1 - 0.65 * 2.01 / (0.01 * sg);
+    const double psi89 = std::max(0.4, psi);
+    struct Case {
+        int year, kind;
+        double w;
+    } cases[] = {
+        {2010, LF_BAR_RIBBED, 1.9 * psi * sg / 2e5 * (1.9 * 25 + 0.08 * 12 / 0.01)},
+        {2010, LF_BAR_PLAIN, 1.9 * psi * sg / 2e5 * (1.9 * 25 + 0.08 * (12 / 0.7) / 0.01)},
+        {2002, LF_BAR_PLAIN, 2.1 * psi * sg / 2e5 * (1.9 * 25 + 0.08 * (12 / 0.7) / 0.01)},
+        {89, LF_BAR_RIBBED, 2.1 * psi89 * 0.7 * sg / 2e5 * (2.7 * 25 + 0.1 * 12 / 0.01)},
+        {89, LF_BAR_PLAIN, 2.1 * psi89 * 1.0 * sg / 2e5 * (2.7 * 25 + 0.1 * 12 / 0.01)},
+        {96, LF_BAR_RIBBED, 2.1 * 1.0 * sg / 2e5 * (3 * 25 + 0.1 * 12 / 0.03)},
+        {96, LF_BAR_PLAIN, 2.1 * 1.4 * sg / 2e5 * (3 * 25 + 0.1 * 12 / 0.03)},
+    };
+    for (const Case &c : cases) {
+        KvCodeYear y(c.year);
+        LF_JieMian s = Strip();
+        s.barKind = c.kind;
+        CJsLieFen lf;
+        EXPECT_NEAR(lf.CalLieFeng(0, 60e6f, LF_BENDING, &s), c.w, 1e-4)
+            << c.year << (c.kind == LF_BAR_PLAIN ? " plain" : " ribbed");
+    }
+    // anything else is bad input
+    KvCodeYear y(2010);
+    LF_JieMian s = Strip();
+    s.barKind = 7;
+    CJsLieFen lf;
+    EXPECT_EQ(lf.CalLieFeng(0, 60e6f, LF_BENDING, &s), 0.0f);
+    EXPECT_EQ(lf.bFail, 1);
 }
 
 TEST(MemberCrack, Gbj10Of89KeepsPsiAtLeast04) {

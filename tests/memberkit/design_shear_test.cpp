@@ -166,6 +166,27 @@ TEST(MemberShear, ShearWithTorsion) {
     EXPECT_EQ(p.Avt, 0.0f);
 }
 
+TEST(MemberShear, StirrupStrengthAtMost360BeforeTheDynamicFactor) {
+    // GB50010-2010 4.2.3: stirrups in shear at most 360 N/mm², so HRB500/HRBF500 (435)
+    // count as 360; blast: γd·360 = 1.10·360 = 396 (not 1.10·435 = 478.5). HRB400
+    // stirrups keep 1.2·360 = 432. Asv/s = (V − 0.7·ft·b·h0)/(fyv·h0).
+    KvCodeYear y(2010);
+    const double V = 300e3;
+    struct Case {
+        int stirrup, dyn;
+        double ft, fyv;
+    } cases[] = {{5, 1, ftd, 1.10 * 360}, {8, 1, ftd, 1.10 * 360}, {5, 0, 1.43 * 0.8, 360},
+                 {3, 1, ftd, 1.2 * 360}};
+    for (const Case &c : cases) {
+        PJ_BEAM_KV p;
+        p.Ini_Liang(30, 3, c.stirrup, 0, 40, 40, 0, 500, 0, 0.8f, 0, 0, 1.0f, c.dyn);
+        p.set_value(0, static_cast<float>(V), 0, 250, 500, 0, 1.2f, 0);
+        p.Sheer();
+        EXPECT_NEAR(p.fyv, c.fyv, 1e-3) << c.stirrup << " dyn " << c.dyn;
+        EXPECT_NEAR(p.Av, (V - 0.7 * c.ft * b * h0) / (c.fyv * h0), 1e-4) << c.stirrup;
+    }
+}
+
 TEST(MemberShear, MoreShearNeverGivesLessSteel) {
     KvCodeYear y(2010);
     PJ_BEAM_KV p;

@@ -319,6 +319,24 @@ TEST(SlabPunching, AtAboveAndBelowTheLimit) {
     EXPECT_EQ(pe.ok, pe.Q <= pe.KL);
 }
 
+TEST(SlabPunching, DynamicTensileStrengthByGradeAndCuring) {
+    // ftd = γd·ft of GB50038-2005 table 4.2.3: γd 1.5 up to C55, 1.4 above, ×0.9 for
+    // steam-cured concrete (its note). KL = 0.7·βh·ftd·Um·h0 with the 6 m slab above.
+    struct {
+        int con, steam;
+        double ftd;
+    } cases[] = {{30, 0, 1.5 * 1.43}, {30, 1, 1.5 * 0.9 * 1.43}, {60, 0, 1.4 * 2.04},
+                 {60, 1, 1.4 * 0.9 * 2.04}};
+    for (auto c : cases) {
+        BAN_JS_STRUCT r = Slab(0);
+        r.m_nCon = c.con;
+        r.m_nSteam = c.steam;
+        const SlabPunching p = SlabPunchingValues(r);
+        EXPECT_NEAR(p.ftd, c.ftd, 1e-5) << "C" << c.con << " steam " << c.steam;
+        EXPECT_NEAR(p.KL, 0.7 * c.ftd * 21.72 * 0.27 * 1000.0, 1e-4 * p.KL);
+    }
+}
+
 TEST(SlabPunching, ThinCoverAndInapplicableArea) {
     BAN_JS_STRUCT r = Slab(0);
     r.m_nT = 30; // not larger than as

@@ -118,10 +118,11 @@ void PJ_BEAM_KV::set_value(float m, float v, float t, float bb, float hh, int fl
 
 void PJ_BEAM_KV::ClearResults() {
     bFail = bCJCX = bGZPJ = bOver = 0;
-    bMsg1 = bMsg2 = bMsg3 = 0;
+    bMsg1 = bMsg2 = bMsg3 = bWarn = 0;
     Msg1.clear();
     Msg2.clear();
     Msg3.clear();
+    MsgWarn.clear();
 }
 
 bool PJ_BEAM_KV::CheckSizes(const char *what) {
@@ -163,6 +164,7 @@ void PJ_BEAM_KV::BendRect(bool doubly, float bw, float hh, float bfc, float hfc,
     const float a1fc = S.alpha1 * S.fc;
     const float Md = std::fabs(M) * S.gammaD;
     const float xiDuct = 0.5f * S.beta1 / (S.alpha1 * kDuctility); // ξ at x/h0 = 0.5/[β]
+    const float xibM = pjr::XibFlexure(S);
     // Minimum areas: tension bars on the section less the compression flange
     // (GB50038-2005 table 4.11.7 note 3), compression face on the whole section.
     const float Amin = rou_min * (bw * hh + (bft > bw && hft > 0 ? (bft - bw) * hft : 0.0f));
@@ -182,11 +184,11 @@ void PJ_BEAM_KV::BendRect(bool doubly, float bw, float hh, float bfc, float hfc,
     if (Md < kTiny) {
         xi = 0;
     } else if (!doubly) {
-        if (xi < 0 || xi > S.xib) {
+        if (xi < 0 || xi > xibM) {
             bOver = bCJCX = bFail = bMsg1 = 1;
             bNoBendLines = 1;
             Msg1 = xi < 0 ? "截面受压区不足, 超筋 !"
-                          : Fmt("相对受压区高度ξ=%.3f > ξb=%.3f, 超筋 !", xi, S.xib);
+                          : Fmt("相对受压区高度ξ=%.3f > %.3f, 超筋 !", xi, xibM);
             Ksai = xi < 0 ? 1.0f : xi;
             return;
         }
@@ -211,10 +213,26 @@ void PJ_BEAM_KV::BendRect(bool doubly, float bw, float hh, float bfc, float hfc,
             As_ = (a1fc * width * lim * h0 + Cf + S.fy1 * As1_) / S.fy;
             return true;
         };
-        bool ok = design(S.xib);
+        bool ok = design(xibM);
         if (ok && bKv && As_ / (bw * h0) > kDuctileRatio && xi > xiDuct) {
-            xi = XiFromAlphaS(Mw / (a1fc * width * h0 * h0));
-            ok = design(std::min(S.xib, xiDuct)); // GB50038-2005 4.10
+            // GB50038-2005 4.10: above 1.5 % the compression zone keeps x/h0 ≤ 0.5/[β].
+            // First the tension bars stay at 1.5 % and compression bars make the zone
+            // shallower; from x/h0 = 0.5/[β] on the zone stays there and both faces grow.
+            // The two designs meet there, so the bars follow M without a jump.
+            // With As = 1.5 %: α1fc·w·x(as' − x/2) = Mw − (fy·As − Cf)·z, root x > as'.
+            const float At = kDuctileRatio * bw * h0;
+            const float a1 = static_cast<float>(iAs1);
+            const float R = Mw - (S.fy * At - Cf) * z;
+            const float disc = a1 * a1 - 2.0f * R / (a1fc * width);
+            const float x = disc >= 0 ? a1 + std::sqrt(disc) : -1.0f;
+            if (x >= xiDuct * h0 && x <= xibM * h0 && z > 0) {
+                xi = x / h0;
+                As_ = At;
+                As1_ = std::max(0.0f, (S.fy * At - Cf - a1fc * width * x) / S.fy1);
+            } else {
+                xi = XiFromAlphaS(Mw / (a1fc * width * h0 * h0));
+                ok = design(std::min(xibM, xiDuct));
+            }
         }
         if (!ok) {
             bOver = bCJCX = bFail = bMsg1 = 1;
@@ -222,11 +240,13 @@ void PJ_BEAM_KV::BendRect(bool doubly, float bw, float hh, float bfc, float hfc,
             Msg1 = "受压钢筋无法布置 (h0 ≤ as'), 请重新设计截面 !";
             return;
         }
-        const float rmax = pjr::MaxTension(S, iRein, bKv);
+    }
+    if (bKv && iKvType != BEAM_KV_DOORFRAME) {
+        const float rmax = pjr::MaxTension(S, iRein);
         if (As_ / (bw * h0) > rmax) {
-            bOver = bCJCX = bMsg1 = 1;
-            Msg1 = Fmt("受拉钢筋配筋率%.2f%% > %.2f%%, 超筋, 请重新设计截面 !",
-                       100.0 * As_ / (bw * h0), 100.0 * rmax);
+            bWarn = 1;
+            MsgWarn = Fmt("受拉钢筋配筋率%.2f%% > %.2f%%, 宜加大截面 !", 100.0 * As_ / (bw * h0),
+                          100.0 * rmax);
         }
     }
     Ksai = xi;
@@ -281,10 +301,11 @@ void PJ_BEAM_KV::DoorFrame() {
         const float a1fc = S.alpha1 * S.fc;
         const float xi = XiFromAlphaS(Md / (a1fc * b * h0 * h0));
         Ksai = xi < 0 ? 1.0f : xi;
-        if (xi < 0 || xi > S.xib) {
+        const float xibM = pjr::XibFlexure(S);
+        if (xi < 0 || xi > xibM) {
             bOver = bCJCX = bFail = bMsg1 = 1;
             bNoBendLines = 1;
-            Msg1 = Fmt("相对受压区高度ξ=%.3f > ξb=%.3f, 超筋 !", Ksai, S.xib);
+            Msg1 = Fmt("相对受压区高度ξ=%.3f > %.3f, 超筋 !", Ksai, xibM);
             return;
         }
         As_ = a1fc * b * xi * h0 / S.fy;
@@ -319,8 +340,8 @@ void PJ_BEAM_KV::Sheer() {
         return;
     const float h0 = h - iAs;
     const float Vd = std::fabs(V) * S.gammaD;
-    // GB50038-2005 4.10: the concrete's dynamic strength ×0.8 (the shearAdj
-    // argument) in the shear of beams and columns.
+    // The caller's concrete shear-strength adjustment factor (shearAdj) and the
+    // extra factor on the concrete term (f1).
     const float ftS = S.ft * fShearAdj * fShearFac;
     const float fcS = S.fc * fShearAdj;
     const float lim = pjr::ShearLimit(S, fcS, b, h0);
@@ -465,6 +486,8 @@ void PJ_BEAM_KV::Out_CJCX(FILE *fp) const {
         std::fprintf(fp, "      ------  %s\n", Msg2.c_str());
     if (!bMsg1 && !bMsg2 && bCJCX)
         std::fprintf(fp, "      ------  超限 !\n");
+    if (bWarn)
+        std::fprintf(fp, "      ------  %s\n", MsgWarn.c_str());
 }
 
 void PJ_BEAM_KV::Out_GZPJ(FILE *fp) const {

@@ -115,9 +115,17 @@ void PJ_COLUMN::set_value(float mx, float vx, float my, float vy, float n, float
 }
 
 bool PJ_COLUMN::Strip() const {
-    // A section three or more times as wide as deep is a wall or slab strip:
-    // bars on its two long faces only.
-    return iWall != 0 || b >= 3.0f * h;
+    // A wall or lining strip (bars on its two long faces only) is what the caller
+    // asks for: the wall flag, the lining kind or the strip section type. The
+    // shape alone never makes one.
+    return iWall != 0 || iKvType == COLUMN_KV_LINING || iType == COLUMN_STRIP;
+}
+
+float PJ_COLUMN::CompFc() const {
+    // GB50038-2005 4.10.3: in normal-section checks of compressed walls and columns
+    // the axial compressive dynamic strength is reduced (0.8 from the callers);
+    // not in tension, bending alone or shear.
+    return N < -kTiny ? fCompFactor : 1.0f;
 }
 
 bool PJ_COLUMN::CheckSizes() {
@@ -141,11 +149,13 @@ void PJ_COLUMN::ZhouYaBi() {
     ZYBMsg.clear();
     if (!bReady || !(b > 0) || !(h > 0) || !std::isfinite(N))
         return;
+    // On the static fc, as the seismic limits assume (also under blast load).
     if (N < 0)
-        ZYB = -N * S.gammaD / (S.fcA * b * h);
+        ZYB = -N * S.gammaD / (S.fc0 * b * h);
     // Limits of frame columns with seismic grades 1-4 (GB50010-2010 11.4.16;
-    // GB50010-2002 11.4.16 0.7/0.8/0.9); otherwise the section's own capacity.
-    float lim = 1.0f;
+    // GB50010-2002 11.4.16 0.7/0.8/0.9); otherwise the concrete's own capacity,
+    // N ≤ fc·A with the (dynamic) design strength.
+    float lim = S.fcA / S.fc0;
     static const float k2010[] = {1.0f, 0.65f, 0.75f, 0.85f, 0.90f};
     static const float k2002[] = {1.0f, 0.70f, 0.80f, 0.90f, 1.0f};
     if (iSeismic >= 1 && iSeismic <= 4)
@@ -157,7 +167,7 @@ void PJ_COLUMN::ZhouYaBi() {
 }
 
 void PJ_COLUMN::Design1(float Md, float bw, float hh, float &At, float &Ac, int &large,
-                        std::string &msg) {
+                        std::string &msg, float &ecc) {
     pjr::EccInput in;
     in.N = N;
     in.M = Md;
@@ -165,7 +175,7 @@ void PJ_COLUMN::Design1(float Md, float bw, float hh, float &At, float &Ac, int 
     in.h = hh;
     in.as = in.as1 = static_cast<float>(iAs);
     in.l0 = l0;
-    in.fc = S.fc * fCompFactor; // GB50038-2005 4.10: ×0.8 in compression
+    in.fc = S.fc * CompFc();
     in.symmetric = bSymmetric != 0;
     in.useEa = iEa != 0 || bDynamic;
     in.minT = rou_min;
@@ -175,6 +185,7 @@ void PJ_COLUMN::Design1(float Md, float bw, float hh, float &At, float &Ac, int 
     At = Finite(r.As);
     Ac = Finite(r.As1);
     large = r.large;
+    ecc = r.eta * r.ei + hh / 2 - iAs;
     const char *kind = N > kTiny ? (r.large ? "大偏心受拉" : "小偏心受拉")
                                  : (N < -kTiny ? (r.large ? "大偏心受压" : "小偏心受压") : "受弯");
     msg = std::string(kind) + Fmt(", ξ=%.3f", r.xi);
@@ -213,14 +224,14 @@ void PJ_COLUMN::PianLaYa() {
         // axially loaded section
         bFullSection = 1;
         if (N > kTiny) {
-            Ast = N * S.gammaD / S.fy; // all bars in tension
+            Ast = N * S.gammaD / S.fyT; // all bars in tension
             Ast = std::max(Ast, 2.0f * pjr::MinTension(S, iRein, bDynamic, false) * A);
             MsgX = "轴心受拉";
         } else {
             // GB50010-2010 6.2.15: N ≤ 0.9φ(fc·A + fy'·As'); GBJ10-89 / SL/T191-96 without 0.9
             const float Nc = -N * S.gammaD;
             const float phi = pjr::StabilityPhi(l0 / std::min(b, h));
-            Ast = (Nc / (AxialFactor(S) * phi) - S.fcA * fCompFactor * A) / S.fy1;
+            Ast = (Nc / (AxialFactor(S) * phi) - S.fcA * CompFc() * A) / S.fy1;
             Ast = std::max(Ast, rou_all_min * A);
             MsgX = Fmt("轴心受压, φ=%.3f", phi);
         }
@@ -232,24 +243,30 @@ void PJ_COLUMN::PianLaYa() {
         As = As1 = Asx = Asx1 = 0.5f * Ast;
         return;
     }
-    Design1(std::fabs(Mx) < kNoMoment ? 0.0f : Mx, b, h, Asx, Asx1, bLargeX, MsgX);
+    float ex = 0, ey = 0;
+    Design1(std::fabs(Mx) < kNoMoment ? 0.0f : Mx, b, h, Asx, Asx1, bLargeX, MsgX, ex);
     if (std::fabs(Mx) < kNoMoment) {
         Asx = Asx1 = rou_min1 * A;
         MsgX = "X向无弯矩";
     }
     if (!strip) {
         if (std::fabs(My) >= kNoMoment)
-            Design1(My, h, b, Asy, Asy1, bLargeY, MsgY);
+            Design1(My, h, b, Asy, Asy1, bLargeY, MsgY, ey);
         else
             Asy = Asy1 = rou_min1 * A;
+    } else if (std::fabs(My) >= kNoMoment) {
+        MsgY = "墙条带, Y向弯矩不计";
     }
+    if (!strip && N < -kTiny && std::fabs(Mx) >= kNoMoment && std::fabs(My) >= kNoMoment &&
+        !bFail)
+        Biaxial(ex, ey);
     if (N < -kTiny) {
         // all bars of a compression member (GB50010 8.5.1 / GB50038-2005 table 4.11.7)
         // and the axial capacity N ≤ 0.9φ(fc·A + fy'·As') about the weaker axis (6.2.15)
         const float total = bSymmetric ? 2 * (Asx + Asy) : Asx + Asx1 + Asy + Asy1;
         const float phi = pjr::StabilityPhi(l0 / std::min(b, h));
         const float axial =
-            (-N * S.gammaD / (AxialFactor(S) * phi) - S.fcA * fCompFactor * A) / S.fy1;
+            (-N * S.gammaD / (AxialFactor(S) * phi) - S.fcA * CompFc() * A) / S.fy1;
         const float need = std::max(rou_all_min * A, axial);
         if (axial > 0.05f * A) {
             bCJCX = bFail = 1;
@@ -279,11 +296,53 @@ void PJ_COLUMN::PianLaYa() {
     As1 = Asx1;
 }
 
+void PJ_COLUMN::Biaxial(float ex, float ey) {
+    // GB50010-2010 6.2.21 (GB50010-2002 7.3.14): 1/Nu = 1/Nux + 1/Nuy − 1/Nu0, Nu0 =
+    // fc·A + fy'·ΣAs without φ and 0.9; Nux, Nuy from the bars of the faces normal to
+    // each bending direction (the side bars left out: on the safe side). Where
+    // N > Nu all four faces are raised by one factor.
+    const float Nd = -N * S.gammaD;
+    const float A = b * h;
+    const float fcz = S.fc * CompFc(), fcA = S.fcA * CompFc();
+    const float as = static_cast<float>(iAs);
+    auto nu = [&](float k) {
+        const float ax = k * Asx, ax1 = k * (bSymmetric ? Asx : Asx1);
+        const float ay = k * Asy, ay1 = k * (bSymmetric ? Asy : Asy1);
+        const float nu0 = fcA * A + S.fy1 * (ax + ax1 + ay + ay1);
+        const float nux = std::min(nu0, pjr::EccCapacity(S, fcz, b, h, as, as, ax, ax1, ex));
+        const float nuy = std::min(nu0, pjr::EccCapacity(S, fcz, h, b, as, as, ay, ay1, ey));
+        if (!(nux > 0) || !(nuy > 0))
+            return 0.0f;
+        const float inv = 1.0f / nux + 1.0f / nuy - 1.0f / nu0;
+        return inv > 0 ? 1.0f / inv : nu0;
+    };
+    if (nu(1.0f) >= Nd)
+        return;
+    const float total = bSymmetric ? 2 * (Asx + Asy) : Asx + Asx1 + Asy + Asy1;
+    const float kmax = total > 0 ? pjr::kMaxTotalRatio * A / total : 1.0f;
+    if (!(kmax > 1.0f) || nu(kmax) < Nd) {
+        bCJCX = bFail = 1;
+        MsgCJCX = "双向偏心受压承载力不足, 截面尺寸不足, 请加大截面 !";
+        return;
+    }
+    float lo = 1.0f, hi = kmax;
+    for (int i = 0; i < 40; ++i) {
+        const float mid = 0.5f * (lo + hi);
+        (nu(mid) < Nd ? lo : hi) = mid;
+    }
+    Asx *= hi;
+    Asx1 *= hi;
+    Asy *= hi;
+    Asy1 *= hi;
+    MsgX += Fmt(", 双向偏心受压验算: 纵筋×%.3f", hi);
+}
+
 float PJ_COLUMN::Shear1(float Vd, float Md, float bw, float hh, float &Vc) {
     Vc = 0;
     const float h0 = hh - iAs;
-    const float ftS = S.ft * fCompFactor; // GB50038-2005 4.10: ×0.8 in shear
-    const float lim = pjr::ShearLimit(S, S.fcA * fCompFactor, bw, h0);
+    // Dynamic strengths without the compression factor (it belongs to normal sections).
+    const float ftS = S.ft;
+    const float lim = pjr::ShearLimit(S, S.fcA, bw, h0);
     if (Vd > lim) {
         bShearFail = bCJCX = 1;
         MsgShear = Fmt("剪力V=%.1fkN > %.1fkN, 截面尺寸不足 !", Vd / 1000.0, lim / 1000.0);

@@ -17,7 +17,8 @@ float CJsLieFen::CalLieFeng(float Nk, float Mk, int kind, const LF_JieMian *sec)
     const LF_JieMian *s = sec;
     if (!s || !(s->b > 0) || !(s->h > 0) || !(s->As > 0) || !(s->h - s->as > 0) ||
         !(s->Es > 0) || !(s->deq > 0) || !std::isfinite(Nk) || !std::isfinite(Mk) ||
-        kind < LF_AXIAL_TENSION || kind > LF_ECC_COMPRESSION) {
+        kind < LF_AXIAL_TENSION || kind > LF_ECC_COMPRESSION ||
+        (s->barKind != LF_BAR_RIBBED && s->barKind != LF_BAR_PLAIN)) {
         tell_error(210, "裂缝计算: 截面、钢筋或内力数据错误");
         bFail = 1;
         return 0;
@@ -62,14 +63,15 @@ float CJsLieFen::CalLieFeng(float Nk, float Mk, int kind, const LF_JieMian *sec)
         return 0;
     sigma_s = sg;
     bSigmaOver = s->fy > 0 && sg > s->fy;
-    const float nu = s->nu > 0 ? s->nu : 0.0f;
+    const bool plain = s->barKind == LF_BAR_PLAIN;
     if (code == 96) {
-        // SL/T191-96: w = α·ν·σs/Es·(3c + 0.1d/ρte), ρte = As/(2as·b) ≥ 0.03
+        // SL/T191-96: w = α·ν·σs/Es·(3c + 0.1d/ρte), ρte = As/(2as·b) ≥ 0.03,
+        // ν 1.0 ribbed / 1.4 plain
         alpha_cr = kind == LF_AXIAL_TENSION ? 2.7f : (kind == LF_ECC_TENSION ? 2.4f : 2.1f);
         rho_te = std::max(0.03f, As / (2.0f * s->as * b));
         deq = s->deq;
         psi = 1.0f;
-        wmax = alpha_cr * (nu > 0 ? nu : 1.0f) * sg / s->Es * (3.0f * s->c + 0.1f * deq / rho_te);
+        wmax = alpha_cr * (plain ? 1.4f : 1.0f) * sg / s->Es * (3.0f * s->c + 0.1f * deq / rho_te);
         return wmax;
     }
     // ρte = As/Ate, Ate = 0.5bh + (bf − b)hf (bh for axial tension), ≥ 0.01
@@ -83,13 +85,12 @@ float CJsLieFen::CalLieFeng(float Nk, float Mk, int kind, const LF_JieMian *sec)
         // GBJ10-89: w = α·ψ·ν·σs/Es·(2.7c + 0.1d/ρte), ν 0.7 ribbed / 1.0 plain
         alpha_cr = kind == LF_AXIAL_TENSION ? 2.7f : (kind == LF_ECC_TENSION ? 2.4f : 2.1f);
         deq = s->deq;
-        wmax = alpha_cr * psi * (nu > 0 ? nu : 0.7f) * sg / s->Es *
+        wmax = alpha_cr * psi * (plain ? 1.0f : 0.7f) * sg / s->Es *
                (2.7f * s->c + 0.1f * deq / rho_te);
         return wmax;
     }
-    // GB50010: deq = Σn·d²/Σn·ν·d with ν 0.7 plain / 1.0 ribbed; the record's
-    // surface coefficient (1.0 plain / 0.7 ribbed) converts as 0.7/ν.
-    deq = s->deq * (nu > 0 ? nu / 0.7f : 1.0f);
+    // GB50010: deq = Σn·d²/Σn·ν·d with ν 0.7 plain / 1.0 ribbed.
+    deq = plain ? s->deq / 0.7f : s->deq;
     if (code == 2010)
         alpha_cr = kind == LF_AXIAL_TENSION ? 2.7f : (kind == LF_ECC_TENSION ? 2.4f : 1.9f);
     else

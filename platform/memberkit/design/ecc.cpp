@@ -10,9 +10,6 @@ namespace pjr {
 
 namespace {
 
-// Upper limit of all longitudinal bars, GB50010-2010 9.3.1: 5 %.
-constexpr float kMaxTotalRatio = 0.05f;
-
 float Pos(float v) { return v > 0.0f ? v : 0.0f; }
 
 } // namespace
@@ -39,10 +36,11 @@ EccResult EccDesign(const PjStrength &s, const EccInput &in) {
         const float ep = e0 + h / 2 - as1; // N to the far bars As'
         if (e0 <= h / 2 - as) {
             // small eccentric tension: both layers in tension, GB50010-2010 6.2.23-1/-2
+            // (bars at fyT: GB50010-2002 table 4.2.3-1 note 1)
             const float e = h / 2 - as - e0;
             r.large = 0;
-            r.As = N * ep / (s.fy * z);
-            r.As1 = in.symmetric ? r.As : N * e / (s.fy * z);
+            r.As = N * ep / (s.fyT * z);
+            r.As1 = in.symmetric ? r.As : N * e / (s.fyT * z);
             r.As = std::max(r.As, in.minTT * A);
             r.As1 = std::max(r.As1, in.minTT * A);
         } else {
@@ -113,20 +111,30 @@ EccResult EccDesign(const PjStrength &s, const EccInput &in) {
                 r.As = M / (s.fy * z);
             } else {
                 const float xi = XiFromAlphaS(M / (a1fc * b * h0 * h0));
-                if (xi >= 0 && xi <= xib) {
+                const float xibM = XibFlexure(s);
+                if (xi >= 0 && xi <= xibM) {
                     r.As = a1fc * b * xi * h0 / s.fy;
                     r.xi = xi;
                 } else {
-                    const float As1 = (M - a1fc * b * h0 * h0 * xib * (1 - 0.5f * xib)) / (s.fy1 * z);
+                    const float As1 =
+                        (M - a1fc * b * h0 * h0 * xibM * (1 - 0.5f * xibM)) / (s.fy1 * z);
                     r.As1 = Pos(As1);
-                    r.As = (a1fc * b * xib * h0 + s.fy1 * r.As1) / s.fy;
-                    r.xi = xib;
+                    r.As = (a1fc * b * xibM * h0 + s.fy1 * r.As1) / s.fy;
+                    r.xi = xibM;
                 }
             }
             r.As = std::max(r.As, in.minT * A);
             r.As1 = in.symmetric ? r.As : std::max(r.As1, in.minC * A);
         } else if (in.symmetric) {
-            const float x = Nc / (a1fc * b);
+            // x from the full equilibrium of GB50010-2010 6.2.17, As = As':
+            // N = α1fc·b·x − (fy − fy')·As with As from the moment about As gives
+            // (d/2)·x² − (1 + d·h0)·x + N(1 + d·e)/(α1fc·b) = 0, d = (fy − fy')/(fy'·z);
+            // the smaller root (x = N/(α1fc·b) when fy = fy').
+            const float d = (s.fy - s.fy1) / (s.fy1 * z);
+            const float c = Nc * (1 + d * e) / (a1fc * b);
+            const float B = 1 + d * h0;
+            const float disc = B * B - 2 * d * c;
+            const float x = disc >= 0 ? 2 * c / (B + std::sqrt(disc)) : h;
             float As;
             if (x <= xib * h0) {
                 r.large = 1;
@@ -226,6 +234,37 @@ EccResult EccDesign(const PjStrength &s, const EccInput &in) {
     if ((r.As + r.As1) > kMaxTotalRatio * A)
         r.over = 1;
     return r;
+}
+
+float EccCapacity(const PjStrength &s, float fc, float b, float h, float as, float as1,
+                  float As, float As1, float e) {
+    const float h0 = h - as, z = h0 - as1;
+    const float a1fc = s.alpha1 * fc;
+    if (!(b > 0) || !(h0 > 0) || !(z > 0) || !(a1fc > 0))
+        return 0.0f;
+    // σs of GB50010-2010 6.2.8 between −fy' and fy
+    auto sigma = [&](float x) {
+        return std::clamp(s.fy * (x / h0 - s.beta1) / (s.xib - s.beta1), -s.fy1, s.fy);
+    };
+    auto force = [&](float x) { return a1fc * b * x + s.fy1 * As1 - sigma(x) * As; };
+    // moment about As of the section forces less N·e: negative below the root
+    auto g = [&](float x) { return force(x) * e - a1fc * b * x * (h0 - x / 2) - s.fy1 * As1 * z; };
+    float lo = 0.0f, hi = h, x;
+    if (g(lo) >= 0)
+        x = lo;
+    else if (g(hi) <= 0)
+        x = hi;
+    else {
+        for (int i = 0; i < 60; ++i) {
+            const float mid = 0.5f * (lo + hi);
+            (g(mid) < 0 ? lo : hi) = mid;
+        }
+        x = 0.5f * (lo + hi);
+    }
+    // compression zone shallower than 2as': moment about As', GB50010-2010 6.2.14
+    if (x < 2 * as1 && e - z > 0)
+        return s.fy * As * z / (e - z);
+    return std::max(0.0f, force(x));
 }
 
 } // namespace pjr

@@ -12,6 +12,8 @@ namespace pjr {
 // Areas, forces and moments below this are zero (N, N·mm, mm²): far below any
 // member force, far above float round-off of the products used.
 constexpr float kTiny = 1e-6f;
+// Upper limit of all longitudinal bars, GB50010-2010 9.3.1: 5 %.
+constexpr float kMaxTotalRatio = 0.05f;
 
 // A message text with up to four numbers.
 inline std::string Fmt(const char *f, double a = 0, double b = 0, double c = 0, double d = 0) {
@@ -36,6 +38,10 @@ inline float XiFromAlphaS(float as) {
 // True for the old codes (GBJ10-89, SL/T191-96).
 inline bool OldCode(int code) { return code == 89 || code == 96; }
 
+// Limit of the relative compression depth of a bending member: ξb, and 0.85ξb
+// under SL/T191-96 (its x ≤ 0.85ξb·h0).
+inline float XibFlexure(const PjStrength &s) { return s.code == 96 ? 0.85f * s.xib : s.xib; }
+
 // Fills the design strengths; false (and a text) for an unknown grade.
 // dynamic: GB50038-2005 4.2.3 factors; steam: ×0.9 on the concrete factor.
 bool LoadStrength(PjStrength &s, int con, int rein, int stirrup, bool dynamic, bool steam,
@@ -53,9 +59,10 @@ float MinTensionCompMember(const PjStrength &s, int rein, bool kv);
 float MinOneSide(const PjStrength &s);
 // All longitudinal bars of a compression member.
 float MinTotal(const PjStrength &s, int rein, bool kv, bool wall);
-// Upper limit of the tension ratio of a blast-loaded bending member
-// (GB50038-2005 table 4.11.8); static members 2.5 %.
-float MaxTension(const PjStrength &s, int rein, bool kv);
+// Advisory upper limit of the tension ratio of a blast-loaded bending member
+// (GB50038-2005 table 4.11.8, "宜"). Static members have none outside the seismic
+// clause GB50010-2010 11.3.7.
+float MaxTension(const PjStrength &s, int rein);
 
 float BetaC(float fcu);                           // GB50010-2010 6.3.1
 float ShearLimit(const PjStrength &s, float fc, float b, float h0); // 0.25βc·fc·b·h0 (hw/b ≤ 4) … 0.2 (≥ 6)
@@ -78,5 +85,10 @@ struct EccResult {
     float eta = 1, ei = 0;
 };
 EccResult EccDesign(const PjStrength &s, const EccInput &in);
+// Compressive capacity (N) of a rectangle b×h with bars As (near face, cover as)
+// and As1 (far face, cover as1) when N acts at e from the near bars (e = η·ei + h/2 − as):
+// GB50010-2010 6.2.17 with σs of 6.2.8 and 6.2.14 for x < 2as'. fc: compression zone.
+float EccCapacity(const PjStrength &s, float fc, float b, float h, float as, float as1,
+                  float As, float As1, float e);
 
 } // namespace pjr

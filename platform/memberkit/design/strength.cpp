@@ -9,6 +9,11 @@
 
 namespace pjr {
 
+namespace {
+constexpr float kMaxFyv = 360.0f;        // GB50010-2010 4.2.3, stirrups
+constexpr float kMaxFyTension = 300.0f;  // GB50010-2002 table 4.2.3-1 note 1
+} // namespace
+
 float GammaSteel(int code, int grade) {
     Rein_Prop r;
     if (!get_rein_property(grade, &r, code))
@@ -50,8 +55,12 @@ bool LoadStrength(PjStrength &s, int con, int rein, int stirrup, bool dynamic, b
         err = "纵筋级别错误: " + std::to_string(rein);
         return false;
     }
-    if (stirrup <= 0 || !get_rein_property(stirrup, &rv, s.code))
+    if (stirrup <= 0)
         rv = r; // no stirrup grade given: the main bars' grade
+    else if (!get_rein_property(stirrup, &rv, s.code)) {
+        err = "箍筋级别错误: " + std::to_string(stirrup);
+        return false;
+    }
     const bool old = OldCode(s.code);
     // GBJ10-89 / SL/T191-96 take the flexural compressive strength fcm in the
     // compression zone of bending and eccentric members.
@@ -60,6 +69,7 @@ bool LoadStrength(PjStrength &s, int con, int rein, int stirrup, bool dynamic, b
     const float gc = dynamic ? GammaConcrete(con, steam) : 1.0f;
     s.fc = fc * gc;
     s.fcA = c.fc * gc;
+    s.fc0 = c.fc;
     s.ft = ft * gc;
     s.ftk = c.ftk;
     s.ft0 = c.ft;
@@ -69,7 +79,13 @@ bool LoadStrength(PjStrength &s, int con, int rein, int stirrup, bool dynamic, b
     const float gv = dynamic ? GammaSteel(s.code, stirrup > 0 ? stirrup : rein) : 1.0f;
     s.fy = r.fy * gs;
     s.fy1 = r.fy_ * gs;
-    s.fyv = rv.fy * gv;
+    // GB50010-2002 table 4.2.3-1 note 1 (GBJ10-89 alike): bars of axially and
+    // small-eccentrically tensioned members at most 300 N/mm²; GB50010-2010 has no
+    // such limit. The dynamic strength is γd times the limited static one.
+    s.fyT = (s.code == 2010 || s.code == 96 ? r.fy : std::min(r.fy, kMaxFyTension)) * gs;
+    // GB50010-2010 4.2.3: stirrups in shear, torsion and punching at most
+    // 360 N/mm²; the dynamic strength is γd times the limited value.
+    s.fyv = std::min(rv.fy, kMaxFyv) * gv;
     s.Es = r.Es;
     if (!old && s.fcu > 50.0f) {
         // GB50010-2010 6.2.6 / GB50010-2002 7.1.3: linear between C50 and C80.
@@ -155,11 +171,9 @@ float MinTotal(const PjStrength &s, int rein, bool kv, bool wall) {
     return m;
 }
 
-float MaxTension(const PjStrength &s, int rein, bool kv) {
-    if (!kv)
-        return 0.025f;
-    // GB50038-2005 table 4.11.8 (%): HPB bars 2.2 (C25) / 2.5 (C30 and above);
-    // ribbed bars 2.0 / 2.4.
+float MaxTension(const PjStrength &s, int rein) {
+    // GB50038-2005 table 4.11.8 (%), advisory: HPB bars 2.2 (C25) / 2.5 (C30 and
+    // above); ribbed bars 2.0 / 2.4.
     const bool plain = BarClass(s, rein) <= 310.0f;
     const bool low = s.fcu < 30.0f;
     if (plain)
@@ -203,3 +217,11 @@ float StabilityPhi(float r) {
 }
 
 } // namespace pjr
+
+bool GetKvStrength(PjStrength &s, int con, int rein, int stirrup, int steam) {
+    std::string err;
+    if (pjr::LoadStrength(s, con, rein, stirrup, true, steam != 0, err))
+        return true;
+    s = PjStrength();
+    return false;
+}
