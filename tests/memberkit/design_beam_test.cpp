@@ -326,6 +326,14 @@ TEST(MemberBeam, MaximumRatioOnlyWarnsAndStaticBeamsHaveNone) {
         EXPECT_EQ(p.bWarn, c.warn) << c.name;
         EXPECT_EQ(p.MsgWarn.empty(), c.warn == 0) << c.name;
     }
+    // more bars than 5 % of the section (as the column objects) is no design:
+    // 900 kN·m static gives As + As' = 10430 mm² > 0.05·250·500 = 6250
+    PJ_BEAM_KV q;
+    q.Ini_Liang(30, 3, 2, 0, 40, 40, 0, 500, 0, 0.8f, 0, 0, 1.0f, 0);
+    q.set_value(900e6f, 0, 0, 250, 500, 0, 1.2f, 0);
+    q.Bent_SJ();
+    EXPECT_EQ(q.if_CJCX(), 1);
+    EXPECT_TRUE(std::isfinite(q.As));
 }
 
 TEST(MemberBeam, HydraulicCodeOf96LimitsXTo085XiB) {

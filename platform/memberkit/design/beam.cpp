@@ -241,7 +241,14 @@ void PJ_BEAM_KV::BendRect(bool doubly, float bw, float hh, float bfc, float hfc,
             return;
         }
     }
-    if (bKv && iKvType != BEAM_KV_DOORFRAME) {
+    if (As_ + As1_ > pjr::kMaxTotalRatio * bw * hh) {
+        // more bars than a section can hold (the 5 % of the column objects):
+        // no design, whatever the ratio limits say
+        bOver = bCJCX = bFail = bMsg1 = 1;
+        bNoBendLines = 1;
+        Msg1 = Fmt("纵筋配筋率%.2f%%超过5%%, 截面尺寸不足, 请加大截面 !",
+                   100.0 * (As_ + As1_) / (bw * hh));
+    } else if (bKv && iKvType != BEAM_KV_DOORFRAME) {
         const float rmax = pjr::MaxTension(S, iRein);
         if (As_ / (bw * h0) > rmax) {
             bWarn = 1;
