@@ -325,16 +325,13 @@ void PJ_COLUMN::Biaxial(float ex, float ey) {
         MsgCJCX = "双向偏心受压承载力不足, 截面尺寸不足, 请加大截面 !";
         return;
     }
-    float lo = 1.0f, hi = kmax;
-    for (int i = 0; i < 40; ++i) {
-        const float mid = 0.5f * (lo + hi);
-        (nu(mid) < Nd ? lo : hi) = mid;
-    }
-    Asx *= hi;
-    Asx1 *= hi;
-    Asy *= hi;
-    Asy1 *= hi;
-    MsgX += Fmt(", 双向偏心受压验算: 纵筋×%.3f", hi);
+    // the capacity rises with the factor; a hair above the root keeps N ≤ Nu
+    const float k = pjr::RisingRoot([&](float t) { return nu(t) - Nd; }, 1.0f, kmax) * 1.0001f;
+    Asx *= k;
+    Asx1 *= k;
+    Asy *= k;
+    Asy1 *= k;
+    MsgX += Fmt(", 双向偏心受压验算: 纵筋×%.3f", k);
 }
 
 float PJ_COLUMN::Shear1(float Vd, float Md, float bw, float hh, float &Vc) {

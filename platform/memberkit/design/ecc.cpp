@@ -194,28 +194,13 @@ EccResult EccDesign(const PjStrength &s, const EccInput &in) {
                     const float h01 = h - as1;
                     As = std::max(As, (Nc * e1 - a1fc * b * h * (h01 - h / 2)) / (s.fy1 * (h01 - as)));
                 }
-                auto sigma = [&](float xi) {
-                    const float sg = s.fy * (xi - s.beta1) / (xib - s.beta1);
-                    return std::clamp(sg, -s.fy1, s.fy);
-                };
                 // g rises with ξ: the concrete's moment grows and σs falls
                 auto gfun = [&](float xi) {
                     const float x = std::min(xi * h0, h);
-                    return a1fc * b * x * (x / 2 - as1) - sigma(xi) * As * z + Nc * ep;
+                    return a1fc * b * x * (x / 2 - as1) - SigmaS(s, xi) * As * z + Nc * ep;
                 };
-                float lo = 0.0f, hi = std::max(2 * s.beta1 - xib, h / h0) + 0.5f;
-                float xi;
-                if (gfun(lo) >= 0)
-                    xi = lo;
-                else if (gfun(hi) <= 0)
-                    xi = hi;
-                else {
-                    for (int i = 0; i < 60; ++i) {
-                        const float mid = 0.5f * (lo + hi);
-                        (gfun(mid) < 0 ? lo : hi) = mid;
-                    }
-                    xi = 0.5f * (lo + hi);
-                }
+                const float xi =
+                    RisingRoot(gfun, 0.0f, std::max(2 * s.beta1 - xib, h / h0) + 0.5f);
                 r.large = xi <= xib ? 1 : 0;
                 r.xi = xi;
                 const float x = std::min(xi * h0, h);
@@ -242,25 +227,10 @@ float EccCapacity(const PjStrength &s, float fc, float b, float h, float as, flo
     const float a1fc = s.alpha1 * fc;
     if (!(b > 0) || !(h0 > 0) || !(z > 0) || !(a1fc > 0))
         return 0.0f;
-    // σs of GB50010-2010 6.2.8 between −fy' and fy
-    auto sigma = [&](float x) {
-        return std::clamp(s.fy * (x / h0 - s.beta1) / (s.xib - s.beta1), -s.fy1, s.fy);
-    };
-    auto force = [&](float x) { return a1fc * b * x + s.fy1 * As1 - sigma(x) * As; };
-    // moment about As of the section forces less N·e: negative below the root
+    auto force = [&](float x) { return a1fc * b * x + s.fy1 * As1 - SigmaS(s, x / h0) * As; };
+    // N·e less the moment about As of the section forces: negative below the root
     auto g = [&](float x) { return force(x) * e - a1fc * b * x * (h0 - x / 2) - s.fy1 * As1 * z; };
-    float lo = 0.0f, hi = h, x;
-    if (g(lo) >= 0)
-        x = lo;
-    else if (g(hi) <= 0)
-        x = hi;
-    else {
-        for (int i = 0; i < 60; ++i) {
-            const float mid = 0.5f * (lo + hi);
-            (g(mid) < 0 ? lo : hi) = mid;
-        }
-        x = 0.5f * (lo + hi);
-    }
+    const float x = RisingRoot(g, 0.0f, h);
     // compression zone shallower than 2as': moment about As', GB50010-2010 6.2.14
     if (x < 2 * as1 && e - z > 0)
         return s.fy * As * z / (e - z);

@@ -3,6 +3,7 @@
 
 #include "memberkit/design.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -33,6 +34,26 @@ inline float XiFromAlphaS(float as) {
     if (as >= 0.5f)
         return -1.0f;
     return 1.0f - std::sqrt(1.0f - 2.0f * as);
+}
+
+// Root of g, which rises through zero on [lo, hi], by bisection (60 halvings reach
+// float resolution); lo when g(lo) ≥ 0, hi when g(hi) ≤ 0.
+template <class G> float RisingRoot(G g, float lo, float hi) {
+    if (g(lo) >= 0)
+        return lo;
+    if (g(hi) <= 0)
+        return hi;
+    for (int i = 0; i < 60; ++i) {
+        const float mid = 0.5f * (lo + hi);
+        (g(mid) < 0 ? lo : hi) = mid;
+    }
+    return 0.5f * (lo + hi);
+}
+
+// Stress of the bars nearer the tension face at relative depth ξ, GB50010-2010 6.2.8:
+// σs = fy(ξ − β1)/(ξb − β1) between −fy' and fy.
+inline float SigmaS(const PjStrength &s, float xi) {
+    return std::clamp(s.fy * (xi - s.beta1) / (s.xib - s.beta1), -s.fy1, s.fy);
 }
 
 // True for the old codes (GBJ10-89, SL/T191-96).
