@@ -42,8 +42,7 @@ const char *const kMechanismText =
     "请检查支座及围岩弹抗条件。";
 const char *const kResidualText =
     "警告：衬砌计算的边界条件及平衡残差为%.2e，超过允许值%.0e，计算未收敛，结果不可靠！";
-const char *const kSingularText =
-    "衬砌计算的方程组奇异(边界条件或构件尺寸有误)，无法求解！";
+const char *const kSingularText = "衬砌计算的方程组奇异(边界条件或构件尺寸有误)，无法求解！";
 
 struct Pose {
     double x, y, psi; // position (m) and heading of the member axis (rad)
@@ -66,7 +65,8 @@ void ChainPoses(const std::vector<LiningChainMember> &members, std::vector<Pose>
             if (c == 0)
                 return {x + s * std::cos(psi), y + s * std::sin(psi), psi};
             const double p = psi - c * s;
-            return {x + (std::sin(psi) - std::sin(p)) / c, y + (std::cos(p) - std::cos(psi)) / c, p};
+            return {x + (std::sin(psi) - std::sin(p)) / c, y + (std::cos(p) - std::cos(psi)) / c,
+                    p};
         };
         for (int j = 0; j <= mb.n; ++j) {
             nodes.push_back(at(j * h));
@@ -104,7 +104,8 @@ void SymmetricEigen3(double a[3][3], double w[3], double v[3][3]) {
             if (a[p][q] == 0)
                 continue;
             const double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
-            const double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
+            const double t =
+                (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
             const double c = 1 / std::sqrt(t * t + 1), s = t * c;
             for (int k = 0; k < 3; ++k) {
                 const double akp = a[k][p], akq = a[k][q];
@@ -155,8 +156,10 @@ int FreeModes(const LiningChain &chain, const int *nodeFlags, const int *midFlag
     };
     auto endRows = [&](const LiningChainEnd &end, const Pose &p) {
         for (int r = 0; r < 3; ++r) {
-            double coef[3] = {end.rows[r * S + U_], end.rows[r * S + V_], end.rows[r * S + W_] / size};
-            const double mx = std::max({std::fabs(coef[0]), std::fabs(coef[1]), std::fabs(coef[2])});
+            double coef[3] = {end.rows[r * S + U_], end.rows[r * S + V_],
+                              end.rows[r * S + W_] / size};
+            const double mx =
+                std::max({std::fabs(coef[0]), std::fabs(coef[1]), std::fabs(coef[2])});
             if (!(mx > 0))
                 continue; // a condition on forces only holds no rigid motion
             for (double &c : coef)
@@ -387,7 +390,8 @@ int CLining::SolveChain(LiningChain &chain, const int *nodeFlags, const int *mid
     int node = 0, seg = 0;
     for (size_t k = 0; k < chain.members.size(); ++k) {
         const LiningChainMember &m = chain.members[k];
-        double *T = &chain.T[static_cast<size_t>(S) * S * seg], *F = &chain.F[static_cast<size_t>(S) * seg];
+        double *T = &chain.T[static_cast<size_t>(S) * S * seg],
+               *F = &chain.F[static_cast<size_t>(S) * seg];
         const int rc = m.run(nodeFlags + node, midFlags + seg, T, F);
         if (rc != 0)
             return rc;

@@ -240,7 +240,8 @@ int RunStraight(const CLining &lin, int n, float L, float t, float k, const int 
                 double *T, double *F, FILE *trace, Load load) {
     return RunSegments(n, L, SpringSubSteps(L, n, k, t, lin.elasticModulus), nf, mf, T, F,
                        [&](int nn, int i, int s, int m, int e, double *Ti, double *Fi) {
-                           return lin.StraightSegmentTransfer(nn, i, L, t, t, s, m, e, k, Ti, trace) ||
+                           return lin.StraightSegmentTransfer(nn, i, L, t, t, s, m, e, k, Ti,
+                                                              trace) ||
                                   load(nn, i, s, m, e, Fi);
                        });
 }
@@ -265,7 +266,8 @@ int CLining::RunFloorSlab(int n, float L, float t, float k, const int *nf, const
         fprintf(trace, "计算底板部分：\n");
     return RunStraight(*this, n, L, t, k, nf, mf, T, F, trace,
                        [&](int nn, int i, int s, int m, int e, double *Fi) {
-                           return SlabSegmentLoad(nn, i, L, t, s, m, e, k, Fi, bottom, y, x0, trace);
+                           return SlabSegmentLoad(nn, i, L, t, s, m, e, k, Fi, bottom, y, x0,
+                                                  trace);
                        });
 }
 
@@ -279,9 +281,9 @@ int CLining::RunStraightMember(int n, float y0, float L, float t, float k, const
                        });
 }
 
-int CLining::RunCrownArch(int n, float R, float t1, float t2, float phi, float y0, float x0, float k,
-                          const int *nf, const int *mf, double *T, double *F, int direction,
-                          FILE *trace) {
+int CLining::RunCrownArch(int n, float R, float t1, float t2, float phi, float y0, float x0,
+                          float k, const int *nf, const int *mf, double *T, double *F,
+                          int direction, FILE *trace) {
     return RunArc(*this, n, R, phi, t1, t2, k, nf, mf, T, F, trace,
                   [&](int nn, int i, int s, int m, int e, double *Fi) {
                       return CrownArchSegmentLoad(nn, i, R, t1, t2, phi, y0, x0, s, m, e, k, Fi,

@@ -43,7 +43,8 @@ float RkStageValue(int n, int i, int stage, float a, float b); // linear a..b at
 int New_gaussj(double *a, int n, double *b, int m);
 
 // ---------------------------------------------------------------- chain
-// One member of the chain that a shape analyses, in chain order.
+// One member of the chain that a shape analyses, in chain order (the first
+// member's joint angle is not used).
 struct LiningChainMember {
     // The member runner: fills the n segment matrices (n × 36) and load terms
     // (n × 6) from the member's node flags (n + 1) and midpoint flags (n);
@@ -51,9 +52,9 @@ struct LiningChainMember {
     std::function<int(const int *nodeFlags, const int *midFlags, double *T, double *F)> run;
     int n = 0;               // segments; the member has n + 1 nodes
     float segmentLength = 0; // Δs, m: Y(end) = T·Y(start) + Δs·F
-    float jointAngle = 0;    // turn from the previous member's axes (CLining::RotationMatrix), rad; not used on the first
+    float jointAngle = 0;    // rad, turn from the previous member's axes (RotationMatrix)
     float radius = 0;        // centre-line radius of an arc member, m; 0 for a straight one
-    float spring = 0;        // ground spring k, MN/m³: an active flag holds the member only where k > 0
+    float spring = 0;        // ground spring k, MN/m³; an active flag holds only where k > 0
 };
 
 // Three conditions rows · Y = rhs on the state at one end of the chain.
@@ -68,7 +69,7 @@ struct LiningChainReport {
     double imbalanceForce = 0;  // kN: load the restraint of those modes carries, at the first node
     double imbalanceMoment = 0; // kN·m
     int mechanism = 0;          // 1: the free modes carry load; the pass's results are not valid
-    double residual = 0;        // largest relative residual of the end conditions and the segment equations
+    double residual = 0;        // largest relative residual of the end and segment equations
     int converged = 1;          // 0: that residual is above tolerance
 };
 

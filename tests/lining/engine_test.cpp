@@ -294,7 +294,8 @@ TEST_F(Engine, BeamOnElasticGroundFollowsHetenyiAtAnyLength) {
             const double y = 2 * P * beta / k *
                              (A * std::cos(u) * std::cosh(w) - Bs * std::cosh(u) * std::cos(w)) / D;
             const double ypp = 4 * P * beta * beta * beta / k *
-                               (A * std::sin(u) * std::sinh(w) - Bs * std::sinh(u) * std::sin(w)) / D;
+                               (A * std::sin(u) * std::sinh(w) - Bs * std::sinh(u) * std::sin(w)) /
+                               D;
             EXPECT_NEAR(c.At(j, V_), y, 5e-4 * y0) << "βl " << cs.betaL << ", node " << j;
             EXPECT_NEAR(c.At(j, M_), EI * ypp, 5e-4 * M0) << "βl " << cs.betaL << ", node " << j;
         }
@@ -629,7 +630,8 @@ TEST_F(Engine, EveryArcRunnerReproducesTheQuarterRing) {
             const double th = cs.theta0 + j * cs.dtheta;
             const double s2 = std::sin(th) * std::sin(th), c2 = std::cos(th) * std::cos(th);
             EXPECT_NEAR(c.At(j, M_), M0 * std::cos(2 * th), 5e-4 * M0) << cs.name << ", node " << j;
-            EXPECT_NEAR(c.At(j, N_), -R * (p * s2 + q * c2), 1e-4 * p * R) << cs.name << ", node " << j;
+            EXPECT_NEAR(c.At(j, N_), -R * (p * s2 + q * c2), 1e-4 * p * R)
+                << cs.name << ", node " << j;
         }
     }
 }
