@@ -248,6 +248,36 @@ TEST_F(Engine, BoxFrameCornerMomentFollowsSlopeDeflection) {
     EXPECT_NEAR(c.At(n + 1, M_), c.At(n, M_), 1e-9 * Mc); // the joint carries M over
 }
 
+// A wall between two supports of GetSupportMatrix under a uniform lateral
+// pressure q: hinged at both ends M = qL²/8 at midspan and 0 at the ends;
+// fixed at both ends qL²/24 at midspan and qL²/12 of the other sign at the
+// ends (beam tables).
+TEST_F(Engine, WallBetweenSupportsFollowsTheBeamTables) {
+    const float L = 5, t = 0.4f, q = 60;
+    lin.height = L;
+    sec.loads.lateralLeftUpper = sec.loads.lateralLeftLower = q;
+    const int n = 10;
+    struct Case {
+        int support;
+        double midspan, ends; // × qL²
+    } cases[] = {{0, 1.0 / 8, 0}, {1, 1.0 / 24, -1.0 / 12}};
+    const double qL2 = q * L * L;
+    for (const Case &cs : cases) {
+        TestChain c;
+        c.Add(Wall(lin, n, 0, L, t, 0, 1), n, L / n, 0, 0, 0, 0);
+        CLining::GetSupportMatrix(cs.support, c.chain.start.rows, 0, t, lin.elasticModulus, 1);
+        CLining::GetSupportMatrix(cs.support, c.chain.end.rows, 0, t, lin.elasticModulus, 0);
+        ASSERT_EQ(0, c.Solve(lin));
+        EXPECT_EQ(0, c.chain.report.freeModes);
+        EXPECT_EQ(1, c.chain.report.converged);
+        const double sign = c.At(n / 2, M_) > 0 ? 1 : -1; // the face in tension is the engine's
+        EXPECT_NEAR(sign * c.At(n / 2, M_), cs.midspan * qL2, 1e-6 * qL2) << cs.support;
+        EXPECT_NEAR(sign * c.At(0, M_), cs.ends * qL2, 1e-6 * qL2) << cs.support;
+        EXPECT_NEAR(sign * c.At(n, M_), cs.ends * qL2, 1e-6 * qL2) << cs.support;
+        EXPECT_NEAR(std::fabs(c.At(0, Q_)), q * L / 2, 1e-6 * q * L) << cs.support;
+    }
+}
+
 // A finite beam with free ends on Winkler ground, a force P pressing one end
 // into the ground (Hetényi, Beams on Elastic Foundation, 1946): with β =
 // (k/4EI)^¼, length l, x from the loaded end and x' = l − x,
