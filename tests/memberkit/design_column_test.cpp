@@ -244,6 +244,19 @@ TEST(MemberColumn, EccentricTension) {
     sym.PianLaYa();
     EXPECT_EQ(sym.bLargeX, 1);
     EXPECT_NEAR(sym.Asx, 200e3 * 1260 / (fyd * z), 0.5);
+    // large eccentric tension, unsymmetric bars: the compression zone takes the full
+    // fcd = 21.45 (the 0.8 of GB50038-2005 4.10.3 belongs to compressed members).
+    // N = 200 kN, M = 1000 kN·m: e = 5000 − 300 + 40 = 4740; As' from ξb < 0, so
+    // As' = 0.2 %·A = 480; αs = (N·e − fy'·As'·z)/(fcd·b·h0²) = 0.31226, ξ = 0.38724
+    // (x = 216.9 ≥ 2as'); As = (N + fcd·b·x + fy'·As')/fy = 5251
+    const double fcT = 1.5 * 14.3, As1T = 0.002 * A;
+    const double asT = (200e3 * 4740 - fyd * As1T * z) / (fcT * b * h0 * h0);
+    const double xT = (1 - std::sqrt(1 - 2 * asT)) * h0;
+    asym.set_value(1000e6f, 0, 0, 0, 200e3f, 400, 600, 4000, 0, 0);
+    asym.PianLaYa();
+    EXPECT_EQ(asym.bLargeX, 1);
+    EXPECT_NEAR(asym.Asx1, As1T, 1e-3);
+    EXPECT_NEAR(asym.Asx, (200e3 + fcT * b * xT + fyd * As1T) / fyd, 0.5);
 }
 
 TEST(MemberColumn, TensionBarsOfTensionMembersUnderGb50010Of2002) {
