@@ -63,7 +63,8 @@ QString FloatText(float v) {
     return t;
 }
 
-bool Hidden(const QWidget *w) { return !w->isVisibleTo(w->window()); }
+// A control the user can neither see nor change.
+bool OutOfReach(const QWidget *w) { return !w->isVisibleTo(w->window()) || !w->isEnabled(); }
 } // namespace
 
 bool ParseFloatText(const QString &text, float *out) {
@@ -236,7 +237,7 @@ bool KvDdx::UpdateData(bool save) {
             ok = false;
         if (ok)
             continue;
-        if (Hidden(e)) { // nobody can correct it: its member keeps its value
+        if (OutOfReach(e)) { // nobody can correct it: its member keeps its value
             keep[k] = true;
             continue;
         }

@@ -5,8 +5,8 @@
 // and range-checked first; the first one that fails gets its message (with the
 // range, for a ranged field), the focus and its text selected, and no member
 // changes. Empty text, NaN, infinities and exponents are never numbers here.
-// A control the user cannot see (hidden) is never refused: when its text does
-// not read, its member keeps its value.
+// A control the user cannot see or change (hidden or disabled) is never refused:
+// when its text does not read, its member keeps its value.
 #pragma once
 
 #include <QString>

@@ -5,7 +5,9 @@
 #include "memberkit.h"
 #include "winapi.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -199,11 +201,56 @@ int WriteLxlResults(Box_LXL_STRUCT *r, const CLxlJiSuan *engine, LxlDesignTable 
     return 1;
 }
 
+int CheckLxlLoadGeometry(const Box_LXL_STRUCT *record, int *span, int *load,
+                         std::string *message) {
+    const int spans = std::clamp(record->spanCount, 0, kLxlMaxSpans);
+    for (int s = 1; s <= spans; ++s) {
+        const LxlSpan &sp = record->spans[s - 1];
+        const float L = sp.length;
+        for (int k = 1; k <= std::clamp(sp.loadCount, 0, kLxlMaxLoads); ++k) {
+            const LxlLoad &ld = sp.loads[k - 1];
+            const bool positioned = ld.type == 1 || ld.type == 2 || ld.type == 5 || ld.type == 6;
+            const char *fmt = nullptr;
+            if (positioned && !(ld.a >= 0)) // also a position that is not a number
+                fmt = "第%d跨 %d号荷载的几何数据有误 !  a < 0 ,请仔细检查数据!";
+            else if (ld.type == 6 && !(ld.c > 0))
+                fmt = "第%d跨 %d号荷载的几何数据有误 !  c <= 0 ,请仔细检查数据!";
+            else if ((ld.type == 1 || ld.type == 2) && ld.a > L + kLxlEndTolerance)
+                fmt = "第%d跨跨长与该跨%d号荷载的几何数据有矛盾!  a > 跨长 ,请仔细检查数据!";
+            else if (ld.type == 5 && ld.a >= L / 2)
+                fmt = "第%d跨跨长与该跨%d号荷载的几何数据有矛盾 !  a >= 跨长/2 ,请仔细检查数据!";
+            else if (ld.type == 5 && ld.a == 0)
+                fmt = "第%d跨 %d号荷载的几何数据与荷载类型不符合 !  a = 0 ,请仔细检查数据!";
+            else if (ld.type == 6 && ld.a + ld.c > L + kLxlEndTolerance)
+                fmt = "第%d跨跨长与该跨%d号荷载的几何数据有矛盾!  a+c > 跨长 ,请仔细检查数据!";
+            if (!fmt)
+                continue;
+            char text[256];
+            std::snprintf(text, sizeof text, fmt, s, k);
+            if (span) *span = s;
+            if (load) *load = k;
+            if (message) *message = text;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+float LxlRedistributionLimit(int codeYear) {
+    // GB50010-2010 5.4.3: the hogging moment at a beam support is reduced by at most 25 %.
+    return codeYear == 2010 ? 25.0f : 0.0f;
+}
+
 int CalcContinuousBeam(Box_LXL_STRUCT *record, FILE *report, CBase_SGT *model) {
     LxlDesignTable design;
     JS_ERROR_CODE = 0;
     if (!CheckTotalLength(record))
         return 0;
+    std::string why;
+    if (!CheckLxlLoadGeometry(record, nullptr, nullptr, &why)) {
+        KvMessageBox(why, "提示", MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
     CLxlJiSuan engine(record);
     engine.Solve(record);
     if (JS_ERROR_CODE != 0)

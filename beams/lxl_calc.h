@@ -5,6 +5,7 @@
 #include "beams/lxl_engine.h"
 
 #include <cstdio>
+#include <string>
 
 class CBase_SGT;
 
@@ -21,6 +22,15 @@ struct LxlDesignTable {
 // report and model may be null.
 int CalcContinuousBeam(Box_LXL_STRUCT *record, FILE *report, CBase_SGT *model);
 int CheckTotalLength(const Box_LXL_STRUCT *record);
+// The first load (in span and load order) whose position or length does not fit
+// its span: 0 with its 1-based span and load and the message naming them (any
+// pointer may be null); 1 when every load fits. A force or couple at a = L is at
+// the end and fits.
+int CheckLxlLoadGeometry(const Box_LXL_STRUCT *record, int *span, int *load,
+                         std::string *message);
+// The largest support-moment redistribution (%) the design code of the year cites
+// (25 under 2010); 0 when it cites none.
+float LxlRedistributionLimit(int codeYear);
 void WriteLxlConditions(const Box_LXL_STRUCT *record, const CLxlJiSuan *engine,
                         const LxlDesignTable *design, FILE *report);
 int WriteLxlResults(Box_LXL_STRUCT *record, const CLxlJiSuan *engine, LxlDesignTable *design,

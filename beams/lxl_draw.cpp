@@ -14,6 +14,9 @@ constexpr float kRowHeight = 1400;    // height of one load row in the sketch
 constexpr float kMinScaleBase = 0.00001f;
 constexpr float kLabelMin = 0.1f;     // end labels only above this magnitude
 constexpr float kLabelStep = 0.001f;  // an extreme must differ this much from a neighbour
+// Bar texts keep this many text heights clear of an interior support on each side,
+// so that the two spans' values there read apart.
+constexpr float kSupportTextClear = 0.5f;
 
 int SpanCount(const Box_LXL_STRUCT *r) { return std::clamp(r->spanCount, 0, kLxlMaxSpans); }
 
@@ -242,7 +245,9 @@ void CLxlDrawer::DrawBarTexts(float x, float y, const LxlDesignTable *design) {
         int places[3] = {1, 4, 8};
         if (k == 0 && L < 3) places[0] = -3;
         if (k == n - 1 && L < 3) places[2] = 10;
-        const float x1 = x + SpanStart(m_rec, k), x2 = x1 + 1000.0f * L;
+        float x1 = x + SpanStart(m_rec, k), x2 = x1 + 1000.0f * L;
+        if (k > 0) x1 += kSupportTextClear * t;
+        if (k + 1 < n) x2 -= kSupportTextClear * t;
         const float *R = design->row[k];
         const float offsets[3] = {100, -(g + 100 + t), -100 - 2 * (g + t)};
         for (int row = 0; row < 3; ++row)

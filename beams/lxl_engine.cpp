@@ -117,7 +117,7 @@ void cal_load_beam(float f[6], float L, float q1, float q2, float aa, float bb) 
 
 void cal_eload_beam(float f[6], float L, float P, float M, float /*T*/, float a) {
     std::fill(f, f + 6, 0.0f);
-    if (a > L) {
+    if (a > L || a < 0) {
         tell_error(201, "Load error in cal_eload_beam");
         a = L / 2;
     }
@@ -233,7 +233,7 @@ CLxlJiSuan::CLxlJiSuan(Box_LXL_STRUCT *record) : m_record(record) {
 }
 
 void CLxlJiSuan::FreeAll() {
-    m_x.clear(); m_J.clear(); m_I.clear(); m_element.clear();
+    m_x.clear(); m_L.clear(); m_J.clear(); m_I.clear(); m_element.clear();
     for (auto &t : m_loads) t.clear();
     m_codeW.clear(); m_codeT.clear(); m_codeTheta.clear();
     m_diag.clear(); m_top.clear(); m_K.clear(); m_D.clear(); m_B.clear();
@@ -259,11 +259,13 @@ bool CLxlJiSuan::BuildModel() {
     }
 
     m_x.assign(m_n, 0.0f);
+    m_L.assign(s, 0.0f);
     for (int k = 0; k < s; ++k) {
         if (!(r.spans[k].length > 0.00001f)) { // also a length that is not a number
             tell_error(301, "梁跨长为零!");
             return false;
         }
+        m_L[k] = r.spans[k].length;
         m_x[k + 1] = m_x[k] + r.spans[k].length;
     }
     m_totalLength = m_x[s];
@@ -290,11 +292,20 @@ bool CLxlJiSuan::BuildModel() {
             LoadEntry e;
             e.span = k + 1;
             e.live = ld.loadCase - 1;
+            // A position typed at the span's end may lie a rounding beyond it: it is the end.
+            auto toEnd = [L = sp.length](float a) {
+                return a > L && a <= L + kLxlEndTolerance ? L : a;
+            };
             switch (ld.type) {
-            case 1: case 2: e.v[0] = ld.q1; e.v[1] = ld.a; break;
+            case 1: case 2: e.v[0] = ld.q1; e.v[1] = toEnd(ld.a); break;
             case 3: case 4: e.v[0] = ld.q1; break;
             case 5: e.v[0] = ld.q1; e.v[1] = ld.a; break;
-            case 6: e.v[0] = ld.q1; e.v[1] = ld.q2; e.v[2] = ld.a; e.v[3] = ld.c; break;
+            case 6: {
+                const float end = toEnd(ld.a + ld.c);
+                e.v[0] = ld.q1; e.v[1] = ld.q2; e.v[2] = ld.a;
+                e.v[3] = end < ld.a + ld.c ? end - ld.a : ld.c;
+                break;
+            }
             }
             m_loads[ld.type - 1].push_back(e);
         }
@@ -340,7 +351,7 @@ std::array<int, 6> CLxlJiSuan::ElementEquations(int e) const {
 }
 
 void CLxlJiSuan::ElementMatrix(int e, float ke[36]) const {
-    const float xs[2] = {m_x[e], m_x[e + 1]};
+    const float xs[2] = {0.0f, m_L[e]};
     const float ys[2] = {0.0f, 0.0f};
     stiff_beam_local(ke, xs, ys, m_J[e], m_I[e], m_E, m_nu);
 }
@@ -393,7 +404,7 @@ void CLxlJiSuan::BuildLoadVectors() {
     for (int t = 1; t <= 6; ++t) {
         for (const auto &ld : m_loads[t - 1]) {
             const int e = ld.span - 1;
-            const float L = m_x[e + 1] - m_x[e];
+            const float L = m_L[e];
             float f[6];
             ElementLoadVector(t, ld, L, f);
             const std::array<int, 6> eq = ElementEquations(e);
@@ -522,14 +533,19 @@ void CLxlJiSuan::ComputeStationForces() {
     int sFirst = 0;
     for (int e = 0; e < m_elementCount && JS_ERROR_CODE == 0; ++e) {
         const int span = e + 1, i = e, j = e + 1;
-        const float L = m_x[j] - m_x[i];
+        const float L = m_L[e];
         float *el = &m_element[e * kLxlElementWidth];
         float mid[8] = {0, 0, 0, 0, 0, 0, 0, 0}; // left V±, M±, right V±, M±
+        auto stationX = [&](int s) { return m_station[s * kLxlStationWidth + kStX]; };
         // Stations of this element.
         int sEnd = sFirst;
-        while (sEnd < m_stationCount &&
-               m_station[sEnd * kLxlStationWidth + kStX] <= m_x[j] + kAtPoint)
+        while (sEnd < m_stationCount && stationX(sEnd) <= m_x[j] + kAtPoint)
             ++sEnd;
+        // The station at the left support, scanned with the previous span: its right
+        // side belongs to this span (the shear jumps there).
+        const int sNode =
+            (e > 0 && sFirst > 0 && std::fabs(stationX(sFirst - 1) - m_x[i]) <= kAtPoint)
+                ? sFirst - 1 : -1;
         float ke[36];
         ElementMatrix(e, ke);
         const std::array<int, 6> eq = ElementEquations(e);
@@ -558,8 +574,14 @@ void CLxlJiSuan::ComputeStationForces() {
             float Vi = static_cast<float>(F[0]), Mi = static_cast<float>(F[2]);
             float Vj = static_cast<float>(-F[3]), Mj = static_cast<float>(-F[5]);
             const float keep = 1.0f - beta / 100.0f;
+            const float MiElastic = Mi, MjElastic = Mj;
             if (Mi < 0 && !NoRedistributionAt(i)) Mi *= keep;
             if (Mj < 0 && !NoRedistributionAt(j)) Mj *= keep;
+            // Statics of the span with its redistributed end moments: V = dM/dx
+            // changes by (ΔMj − ΔMi)/L along the whole span.
+            const float dV = ((Mj - MjElastic) - (Mi - MiElastic)) / L;
+            Vi += dV;
+            Vj += dV;
 
             Accumulate(el[kElVLeftMax], el[kElVLeftMin], Vi, dead);
             Accumulate(el[kElMLeftMax], el[kElMLeftMin], Mi, dead);
@@ -573,21 +595,28 @@ void CLxlJiSuan::ComputeStationForces() {
             Accumulate(mid[4], mid[5], vr, dead);
             Accumulate(mid[6], mid[7], mr, dead);
 
+            if (sNode >= 0) {
+                float *w = &stSide[static_cast<size_t>(sNode) * 8];
+                Accumulate(w[4], w[5], Vi, dead);
+                Accumulate(w[6], w[7], Mi, dead);
+            }
             for (int s = sFirst; s < sEnd && JS_ERROR_CODE == 0; ++s) {
-                const float xl = m_station[s * kLxlStationWidth + kStX] - m_x[i];
+                const float xl = stationX(s) - m_x[i];
+                float *w = &stSide[static_cast<size_t>(s) * 8];
                 if (std::fabs(xl) <= kAtPoint) {
                     vl = vr = Vi;
                     ml = mr = Mi;
-                } else if (std::fabs(xl - L) <= kAtPoint) {
-                    vl = vr = Vj;
-                    ml = mr = Mj;
+                } else if (std::fabs(stationX(s) - m_x[j]) <= kAtPoint) {
+                    // The right support: the left side here; the next span gives the right side.
+                    Accumulate(w[0], w[1], Vj, dead);
+                    Accumulate(w[2], w[3], Mj, dead);
+                    continue;
                 } else if (here.empty()) {
                     vl = vr = Vi;
                     ml = mr = Mi + xl * (Mj - Mi) / L;
                 } else {
                     SpanSectionForces(here, xl, L, Vi, Mi, Mj, vl, ml, vr, mr);
                 }
-                float *w = &stSide[static_cast<size_t>(s) * 8];
                 Accumulate(w[0], w[1], vl, dead);
                 Accumulate(w[2], w[3], ml, dead);
                 Accumulate(w[4], w[5], vr, dead);

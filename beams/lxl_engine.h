@@ -31,6 +31,10 @@ enum LxlElementColumn {
     kElMLeftMax = 10, kElMLeftMin = 11, kElMRightMax = 12, kElMRightMin = 13,
 };
 constexpr int kLxlElementWidth = 22;
+// A force or couple (or the end of a partial load) typed beyond its span's typed
+// length by at most this is at the span's end (m): positions and lengths are
+// typed to the millimetre, and their float forms may differ by a rounding.
+constexpr float kLxlEndTolerance = 0.0005f;
 constexpr int kLxlStationWidth = 8;
 constexpr int kLxlResultWidth = 9;
 
@@ -80,6 +84,7 @@ private:
     int m_n = 0, m_elementCount = 0;
     float m_totalLength = 0;
     std::vector<float> m_x, m_J, m_I, m_element;
+    std::vector<float> m_L; // typed span lengths (m): the element length of loads and stiffness
     std::vector<LoadEntry> m_loads[6];
     std::vector<int> m_codeW, m_codeT, m_codeTheta;
     int m_neq = 0;

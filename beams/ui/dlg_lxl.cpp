@@ -37,6 +37,10 @@ constexpr int kConFactor = 1372, kName = 3087;
 
 QString Num(float v) { return QString::number(v, 'g', 7); }
 
+// Values outside these stop the exchange (m, mm, %).
+constexpr float kMaxLength = 10000, kMaxPosition = 100000, kMinPartLength = 0.00001f;
+constexpr int kMaxSection = 32765, kMaxAs = 999;
+
 // Pictures of the supports and load types, drawn in code.
 QPixmap SupportPicture(bool fixed, bool rightEnd) {
     QPixmap pm(64, 40);
@@ -85,36 +89,6 @@ QPixmap LoadPicture(int type, int w = 64, int h = 40) {
     return pm;
 }
 
-bool ReadInt(QLineEdit *e, int lo, int hi, int &out) {
-    bool ok = false;
-    const int v = e->text().trimmed().toInt(&ok);
-    if (!ok || v < lo || v > hi) {
-        KvMessageBox("请输入一个介于 " + std::to_string(lo) + " 和 " + std::to_string(hi) +
-                     " 之间的整数。", std::string(), MB_OK | MB_ICONEXCLAMATION);
-        e->setFocus();
-        e->selectAll();
-        return false;
-    }
-    out = v;
-    return true;
-}
-
-bool ReadFloat(QLineEdit *e, double lo, double hi, float &out) {
-    bool ok = false;
-    const double v = e->text().trimmed().toDouble(&ok);
-    if (!ok || !(v >= lo && v <= hi)) { // "nan" converts but lies in no range
-        char buf[160];
-        std::snprintf(buf, sizeof buf, "请输入一个介于 %g 和 %g 之间的数。", lo, hi);
-        KvMessageBox(buf, std::string(), MB_OK | MB_ICONEXCLAMATION);
-        e->setFocus();
-        e->selectAll();
-        return false;
-    }
-    out = static_cast<float>(v);
-    return true;
-}
-
-bool ReadFloat(QLineEdit *e, float &out) { return ReadFloat(e, -3.0e38, 3.0e38, out); }
 } // namespace
 
 CBOXLXLJS::CBOXLXLJS(QWidget *parent) : CKvDialog(parent) {
@@ -271,12 +245,16 @@ CBOXLXLJS::CBOXLXLJS(QWidget *parent) : CKvDialog(parent) {
         if (!t.isEmpty()) OnSpanCountChanged();
     });
     connect(Edit(kSpanCount), &QLineEdit::editingFinished, this, &CBOXLXLJS::OnSpanCountChanged);
-    connect(m_type, QOverload<int>::of(&QComboBox::activated), this, [this](int) { OnLoadTypeChanged(); });
+    // Only a real change of the type resets the load (picking the shown type again keeps it).
+    connect(m_type, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int) {
+        if (!m_ddx.Updating()) OnLoadTypeChanged();
+    });
     for (int id : {kA, kC})
         connect(Edit(id), &QLineEdit::editingFinished, this, [this] {
             if (ControlsToRecord() == 1) UpdateLoadControls();
         });
-    for (int id : {kLength, kCurLoad, kQ1, kQ2})
+    // A typed span or load number goes to that span or load.
+    for (int id : {kLength, kCurSpan, kCurLoad, kQ1, kQ2})
         connect(Edit(id), &QLineEdit::editingFinished, this, [this] { ControlsToRecord(); });
     for (QComboBox *c : {m_left, m_right})
         connect(c, QOverload<int>::of(&QComboBox::activated), this, [this](int) { ControlsToRecord(); });
@@ -285,8 +263,30 @@ CBOXLXLJS::CBOXLXLJS(QWidget *parent) : CKvDialog(parent) {
             if (ControlsToRecord() == 1) RecordToControls();
         });
     connect(Edit(kBeta), &QLineEdit::textChanged, this, [this](const QString &t) {
-        m_minXi->setVisible(t.trimmed().toDouble() > 0);
+        float beta = 0;
+        m_minXi->setVisible(ParseFloatText(t, &beta) && beta > 0);
     });
+
+    m_ddx.BindText(Edit(kName), &m_strName);
+    m_ddx.BindCombo(m_left, &m_nLeft);
+    m_ddx.BindCombo(m_right, &m_nRight);
+    m_ddx.BindInt(Edit(kSpanCount), &m_nSpanCount, true, 1, kLxlMaxSpans);
+    m_ddx.BindInt(Edit(kCurSpan), &m_nCurSpan);
+    m_ddx.BindFloat(Edit(kLength), &m_fLength, true, 0, kMaxLength);
+    m_ddx.BindInt(Edit(kWidth), &m_nWidth, true, 0, kMaxSection);
+    m_ddx.BindInt(Edit(kHeight), &m_nHeight, true, 0, kMaxSection);
+    m_ddx.BindInt(Edit(kLoadCount), &m_nLoadCount, true, 0, kLxlMaxLoads);
+    m_ddx.BindInt(Edit(kCurLoad), &m_nCurLoad);
+    m_ddx.BindCombo(m_type, &m_nType);
+    m_ddx.BindFloat(Edit(kQ1), &m_fQ1);
+    m_ddx.BindFloat(Edit(kQ2), &m_fQ2);
+    m_ddx.BindFloat(Edit(kA), &m_fA, true, 0, kMaxPosition);
+    m_ddx.BindFloat(Edit(kC), &m_fC, true, kMinPartLength, kMaxPosition);
+    m_ddx.BindInt(m_spacing->lineEdit(), &m_nSpacing);
+    m_ddx.BindInt(Edit(kAs), &m_nAs, true, 0, kMaxAs);
+    m_ddx.BindFloat(Edit(kBeta), &m_fBeta, true, 0, 100);
+    m_ddx.BindCheck(m_minXi, &m_nMinXi);
+    m_ddx.BindCheck(m_steam, &m_nSteam);
 }
 
 CBOXLXLJS::~CBOXLXLJS() = default;
@@ -341,33 +341,37 @@ void CBOXLXLJS::RecordToControls() {
     if (!m_pBox) return;
     Box_LXL_STRUCT &r = *m_pBox;
     r.currentSpan = std::clamp(r.currentSpan, 1, std::max(1, std::min(r.spanCount, kLxlMaxSpans)));
-    const LxlSpan &sp = r.spans[r.currentSpan - 1];
-    const int curLoad = std::clamp(sp.currentLoad, 1, kLxlMaxLoads);
-    const LxlLoad &ld = sp.loads[curLoad - 1];
-    Edit(kName)->setText(QString::fromStdString(r.m_strName));
-    m_left->setCurrentIndex(r.leftSupport >= 1 && r.leftSupport <= 2 ? r.leftSupport - 1 : -1);
-    m_right->setCurrentIndex(r.rightSupport >= 1 && r.rightSupport <= 2 ? r.rightSupport - 1 : -1);
-    Edit(kSpanCount)->setText(QString::number(r.spanCount));
-    Edit(kCurSpan)->setText(QString::number(r.currentSpan));
-    Edit(kLength)->setText(Num(sp.length));
-    Edit(kWidth)->setText(QString::number(sp.width));
-    Edit(kHeight)->setText(QString::number(sp.height));
-    Edit(kLoadCount)->setText(QString::number(sp.loadCount));
-    Edit(kCurLoad)->setText(QString::number(curLoad));
-    Edit(kQ1)->setText(Num(ld.q1));
-    Edit(kQ2)->setText(Num(ld.q2));
-    Edit(kA)->setText(Num(ld.a));
-    Edit(kC)->setText(Num(ld.c));
-    m_type->setCurrentIndex(ld.type >= 1 && ld.type <= 6 ? ld.type - 1 : -1);
+    LxlSpan &sp = r.spans[r.currentSpan - 1];
+    sp.currentLoad = std::clamp(sp.currentLoad, 1, kLxlMaxLoads);
+    const LxlLoad &ld = sp.loads[sp.currentLoad - 1];
+    m_nShownSpan = r.currentSpan;
+    m_nShownLoad = sp.currentLoad;
+    m_strName = r.m_strName;
+    m_nLeft = r.leftSupport >= 1 && r.leftSupport <= 2 ? r.leftSupport - 1 : -1;
+    m_nRight = r.rightSupport >= 1 && r.rightSupport <= 2 ? r.rightSupport - 1 : -1;
+    m_nSpanCount = r.spanCount;
+    m_nCurSpan = r.currentSpan;
+    m_fLength = sp.length;
+    m_nWidth = sp.width;
+    m_nHeight = sp.height;
+    m_nLoadCount = sp.loadCount;
+    m_nCurLoad = sp.currentLoad;
+    m_fQ1 = ld.q1;
+    m_fQ2 = ld.q2;
+    m_fA = ld.a;
+    m_fC = ld.c;
+    m_nType = ld.type >= 1 && ld.type <= 6 ? ld.type - 1 : -1;
+    m_nSpacing = r.stirrupSpacing;
+    m_nAs = r.as;
+    m_fBeta = r.redistribution;
+    m_nSteam = r.steamCured != 0;
+    m_nMinXi = r.checkMinXi != 0;
+    m_ddx.UpdateData(false);
+    // Kept in the record, not offered: shown only, never read back.
     m_seismic->setEditText(QString::number(r.seismicGrade));
-    m_spacing->setEditText(QString::number(r.stirrupSpacing));
-    Edit(kAs)->setText(QString::number(r.as));
     Edit(kSupFactor)->setText(Num(r.supportMomentFactor));
     Edit(kSpanFactor)->setText(Num(r.spanMomentFactor));
     Edit(kConFactor)->setText(Num(r.concreteFactor));
-    Edit(kBeta)->setText(Num(r.redistribution));
-    m_steam->setChecked(r.steamCured != 0);
-    m_minXi->setChecked(r.checkMinXi != 0);
     SelectConcreteGrade(G_guifan, r.concreteGrade, m_con);
     SelectRebarGrade(G_guifan, r.mainBarGrade, m_rein, 0);
     SelectRebarGrade(G_guifan, r.stirrupGrade, m_stirrup, 3);
@@ -376,53 +380,58 @@ void CBOXLXLJS::RecordToControls() {
 int CBOXLXLJS::ControlsToRecord() {
     if (!m_bInited || !m_pBox)
         return 1;
-    Box_LXL_STRUCT &r = *m_pBox;
-    int spanCount, curSpan, width, height, loadCount, curLoad, as;
-    float length, q1, q2, a, c, beta, supF, spanF, conF;
-    if (!ReadInt(Edit(kSpanCount), 1, kLxlMaxSpans, spanCount) ||
-        !ReadInt(Edit(kCurSpan), -2147483647, 2147483647, curSpan) ||
-        !ReadFloat(Edit(kLength), 0, 10000, length) ||
-        !ReadInt(Edit(kWidth), 0, 32765, width) || !ReadInt(Edit(kHeight), 0, 32765, height) ||
-        !ReadInt(Edit(kLoadCount), 0, kLxlMaxLoads, loadCount) ||
-        !ReadInt(Edit(kCurLoad), -2147483647, 2147483647, curLoad) ||
-        !ReadFloat(Edit(kQ1), q1) || !ReadFloat(Edit(kQ2), q2) ||
-        !ReadFloat(Edit(kA), 0, 100000, a) || !ReadFloat(Edit(kC), 0.00001, 100000, c) ||
-        !ReadInt(Edit(kAs), 0, 999, as) || !ReadFloat(Edit(kBeta), 0, 100, beta) ||
-        !ReadFloat(Edit(kSupFactor), 0.7, 1.2, supF) || !ReadFloat(Edit(kSpanFactor), 0.7, 1.5, spanF) ||
-        !ReadFloat(Edit(kConFactor), conF))
+    if (!m_ddx.UpdateData(true))
         return 2;
-    r.m_strName = Edit(kName)->text().toStdString();
-    if (m_left->currentIndex() >= 0) r.leftSupport = m_left->currentIndex() + 1;
-    if (m_right->currentIndex() >= 0) r.rightSupport = m_right->currentIndex() + 1;
-    r.spanCount = spanCount;
-    // The typed current span and load must name an existing span and load slot.
-    r.currentSpan = std::clamp(curSpan, 1, kLxlMaxSpans);
-    LxlSpan &sp = r.spans[r.currentSpan - 1];
-    sp.length = length;
-    sp.width = width;
-    sp.height = height;
-    sp.loadCount = loadCount;
-    sp.currentLoad = std::clamp(curLoad, 1, kLxlMaxLoads);
-    LxlLoad &ld = sp.loads[sp.currentLoad - 1];
-    ld.q1 = q1;
-    ld.q2 = q2;
-    ld.a = a;
-    ld.c = c;
-    if (m_type->currentIndex() >= 0) ld.type = m_type->currentIndex() + 1;
-    std::sscanf(m_seismic->currentText().toStdString().c_str(), "%d", &r.seismicGrade);
-    std::sscanf(m_spacing->currentText().toStdString().c_str(), "%d", &r.stirrupSpacing);
-    r.as = as;
-    r.redistribution = beta;
-    r.supportMomentFactor = supF;
-    r.spanMomentFactor = spanF;
-    r.concreteFactor = conF;
-    r.steamCured = m_steam->isChecked() ? 1 : 0;
-    r.checkMinXi = m_minXi->isChecked() ? 1 : 0;
+    // A span or load number typed anew must name an existing span or load.
+    const bool toSpan = m_nCurSpan != m_nShownSpan;
+    const bool toLoad = !toSpan && m_nCurLoad != m_nShownLoad;
+    if (toSpan && (m_nCurSpan < 1 || m_nCurSpan > m_nSpanCount)) {
+        KvDdx::Refuse(Edit(kCurSpan), true, true, 1, m_nSpanCount);
+        return 2;
+    }
+    const int lastLoad = std::max(1, m_nLoadCount);
+    if (toLoad && (m_nCurLoad < 1 || m_nCurLoad > lastLoad)) {
+        KvDdx::Refuse(Edit(kCurLoad), true, true, 1, lastLoad);
+        return 2;
+    }
+
+    // The values go to the span and load shown, never to the one typed.
+    Box_LXL_STRUCT &r = *m_pBox;
+    r.m_strName = m_strName;
+    if (m_nLeft >= 0) r.leftSupport = m_nLeft + 1;
+    if (m_nRight >= 0) r.rightSupport = m_nRight + 1;
+    r.spanCount = m_nSpanCount;
+    LxlSpan &sp = r.spans[m_nShownSpan - 1];
+    sp.length = m_fLength;
+    sp.width = m_nWidth;
+    sp.height = m_nHeight;
+    sp.loadCount = m_nLoadCount;
+    LxlLoad &ld = sp.loads[m_nShownLoad - 1];
+    ld.q1 = m_fQ1;
+    ld.q2 = m_fQ2;
+    ld.a = m_fA;
+    ld.c = m_fC;
+    if (m_nType >= 0) ld.type = m_nType + 1;
+    r.stirrupSpacing = m_nSpacing;
+    r.as = m_nAs;
+    r.redistribution = m_fBeta;
+    r.steamCured = m_nSteam;
+    r.checkMinXi = m_nMinXi;
     ReadGradeCombo(G_guifan, &r.concreteGrade, m_con, 0);
     ReadGradeCombo(G_guifan, &r.mainBarGrade, m_rein, 1);
     ReadGradeCombo(G_guifan, &r.stirrupGrade, m_stirrup, 1);
-    RefreshPreview();
+    r.currentSpan = toSpan ? m_nCurSpan : m_nShownSpan;
+    sp.currentLoad = toLoad ? m_nCurLoad : m_nShownLoad;
+    if (toSpan || toLoad)
+        Navigate();
+    else
+        RefreshPreview();
     return 1;
+}
+
+void CBOXLXLJS::Navigate() {
+    RecordToControls();
+    UpdateLoadControls();
 }
 
 void CBOXLXLJS::UpdateLoadControls() {
@@ -471,33 +480,15 @@ void CBOXLXLJS::RefreshPreview() {
 }
 
 int CBOXLXLJS::CheckLoadGeometry() {
-    Box_LXL_STRUCT &r = *m_pBox;
-    for (int s = 1; s <= std::min(r.spanCount, kLxlMaxSpans); ++s) {
-        const LxlSpan &sp = r.spans[s - 1];
-        const float L = sp.length;
-        for (int k = 1; k <= std::min(sp.loadCount, kLxlMaxLoads); ++k) {
-            const LxlLoad &ld = sp.loads[k - 1];
-            const char *fmt = nullptr;
-            if ((ld.type == 1 || ld.type == 2) && L < ld.a)
-                fmt = "第%d跨跨长与该跨%d号荷载的几何数据有矛盾!  a > 跨长 ,请仔细检查数据!";
-            else if (ld.type == 5 && ld.a >= L / 2)
-                fmt = "第%d跨跨长与该跨%d号荷载的几何数据有矛盾 !  a >= 跨长/2 ,请仔细检查数据!";
-            else if (ld.type == 5 && ld.a == 0)
-                fmt = "第%d跨 %d号荷载的几何数据与荷载类型不符合 !  a = 0 ,请仔细检查数据!";
-            else if (ld.type == 6 && L < ld.a + ld.c)
-                fmt = "第%d跨跨长与该跨%d号荷载的几何数据有矛盾!  a+c > 跨长 ,请仔细检查数据!";
-            if (fmt) {
-                char text[256];
-                std::snprintf(text, sizeof text, fmt, s, k);
-                KvMessageBox(text, "提示", MB_OK | MB_ICONINFORMATION);
-                r.currentSpan = s;
-                r.spans[s - 1].currentLoad = k;
-                RecordToControls();
-                return 0;
-            }
-        }
-    }
-    return 1;
+    int span = 0, load = 0;
+    std::string why;
+    if (CheckLxlLoadGeometry(m_pBox, &span, &load, &why))
+        return 1;
+    KvMessageBox(why, "提示", MB_OK | MB_ICONINFORMATION);
+    m_pBox->currentSpan = span;
+    m_pBox->spans[span - 1].currentLoad = load;
+    RecordToControls();
+    return 0;
 }
 
 void CBOXLXLJS::OnCompute() {
@@ -508,6 +499,20 @@ void CBOXLXLJS::OnCompute() {
         UpdateLoadControls();
         Edit(kLength)->selectAll();
         return;
+    }
+    // A redistribution beyond the code's limit is the engineer's choice, made knowingly.
+    const float limit = LxlRedistributionLimit(G_guifan);
+    if (limit > 0 && m_pBox->redistribution > limit) {
+        char text[512];
+        std::snprintf(text, sizeof text,
+                      "支座弯矩调幅幅度 %g%% 大于%s第5.4.3条的限值 %g%%。\n是否仍按此调幅计算?",
+                      double(m_pBox->redistribution), GF_GetGuiFanName(2010, 1, 2),
+                      double(limit));
+        if (KvMessageBox(text, "提示", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            Edit(kBeta)->setFocus();
+            Edit(kBeta)->selectAll();
+            return;
+        }
     }
     CBase_SGT model;
     model.New_MemDxf();
@@ -582,19 +587,21 @@ static void StepWithin(int &pos, int delta, int last) {
     if (delta > 0 && pos < last) ++pos;
 }
 
+// A scroll after a typed span or load number: the typed number was the move.
 void CBOXLXLJS::OnSpanScroll(int delta) {
-    if (ControlsToRecord() == 2) return;
+    const int shown = m_nShownSpan;
+    if (ControlsToRecord() == 2 || m_pBox->currentSpan != shown) return;
     StepWithin(m_pBox->currentSpan, delta, m_pBox->spanCount);
-    RecordToControls();
-    UpdateLoadControls();
+    Navigate();
 }
 
 void CBOXLXLJS::OnLoadScroll(int delta) {
+    const int span = m_nShownSpan, shown = m_nShownLoad;
     if (ControlsToRecord() == 2) return;
     LxlSpan &sp = m_pBox->spans[m_pBox->currentSpan - 1];
+    if (m_pBox->currentSpan != span || sp.currentLoad != shown) return;
     StepWithin(sp.currentLoad, delta, sp.loadCount);
-    RecordToControls();
-    UpdateLoadControls();
+    Navigate();
 }
 
 void CBOXLXLJS::OnLoadCountChanged() {
@@ -617,6 +624,9 @@ void CBOXLXLJS::OnSpanCountChanged() {
 }
 
 void CBOXLXLJS::OnLoadTypeChanged() {
+    if (!m_pBox || m_type->currentIndex() < 0 ||
+        m_pBox->spans[m_nShownSpan - 1].loads[m_nShownLoad - 1].type == m_type->currentIndex() + 1)
+        return; // the shown load has this type already
     Edit(kQ1)->setText(QStringLiteral("20"));
     Edit(kQ2)->setText(QStringLiteral("30"));
     Edit(kA)->setText(QStringLiteral("0.5"));

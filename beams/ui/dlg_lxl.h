@@ -2,6 +2,7 @@
 // time; the record is edited in place; a live sketch previews the beam.
 #pragma once
 
+#include "app/kvddx.h"
 #include "app/kvmodal.h"
 #include "beams/lxl_record.h"
 
@@ -27,7 +28,9 @@ public:
     Box_LXL_STRUCT *m_pBox = nullptr; // set by the command before the dialog runs
 
     void RecordToControls();
-    int ControlsToRecord(); // 1 done (or not yet initialised), 2 a value out of range
+    // 1 done (or not yet initialised), 2 a value refused. The values go to the span
+    // and load the controls show; a span or load number typed anew then selects it.
+    int ControlsToRecord();
     void UpdateLoadControls();
     void RefreshPreview();
     int CheckLoadGeometry();
@@ -56,7 +59,17 @@ protected:
 
 private:
     QLineEdit *AddEdit(int id);
+    void Navigate(); // shows the record's current span and load
     int m_bInited = 0;
+    // Exchange members: the values of the shown span and load.
+    std::string m_strName;
+    int m_nLeft = -1, m_nRight = -1, m_nType = -1;
+    int m_nSpanCount = 0, m_nCurSpan = 1, m_nWidth = 0, m_nHeight = 0;
+    int m_nLoadCount = 0, m_nCurLoad = 1, m_nAs = 0, m_nSpacing = 0;
+    float m_fLength = 0, m_fQ1 = 0, m_fQ2 = 0, m_fA = 0, m_fC = 0, m_fBeta = 0;
+    int m_nSteam = 0, m_nMinXi = 0;
+    int m_nShownSpan = 1, m_nShownLoad = 1; // 1-based span and load the controls show
+    KvDdx m_ddx;
     QComboBox *m_left = nullptr, *m_right = nullptr, *m_type = nullptr;
     QComboBox *m_con = nullptr, *m_rein = nullptr, *m_stirrup = nullptr;
     QComboBox *m_spacing = nullptr, *m_seismic = nullptr;

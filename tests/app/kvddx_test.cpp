@@ -134,18 +134,23 @@ TEST(KvDdx, TheRangeFollowsSetRange) {
     EXPECT_EQ(f.nCount, 3);
 }
 
-// A hidden edit cannot be corrected by the user: its unreadable text keeps the
-// member and never blocks the exchange of the others.
-TEST(KvDdx, AHiddenEditNeverBlocks) {
-    Form f;
-    f.length->setText("0");
-    f.length->hide();
-    f.count->setText("7");
-    KvScriptedResponder person;
-    EXPECT_TRUE(f.ddx.UpdateData(true));
-    EXPECT_TRUE(person.questions.empty());
-    EXPECT_EQ(f.nCount, 7);
-    EXPECT_EQ(f.fLength, 6.0f);
+// A hidden or disabled edit cannot be corrected by the user: its unreadable text
+// keeps the member and never blocks the exchange of the others.
+TEST(KvDdx, AnEditOutOfReachNeverBlocks) {
+    for (bool hide : {true, false}) {
+        Form f;
+        f.length->setText("0");
+        if (hide)
+            f.length->hide();
+        else
+            f.length->setEnabled(false);
+        f.count->setText("7");
+        KvScriptedResponder person;
+        EXPECT_TRUE(f.ddx.UpdateData(true)) << hide;
+        EXPECT_TRUE(person.questions.empty()) << hide;
+        EXPECT_EQ(f.nCount, 7);
+        EXPECT_EQ(f.fLength, 6.0f);
+    }
 }
 
 TEST(KvDdx, LargeAndSmallRealsAreShownWithoutExponent) {

@@ -4,11 +4,16 @@
 #include "corekit.h"
 #include "winapi.h"
 #include "../support/dxf_audit.h"
+#include "../support/messages.h"
 #include "../support/work_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <fstream>
+#include <map>
 
 
 namespace {
@@ -204,4 +209,149 @@ TEST(LxlCalc, RedistributedSupportXiCheck) {
         EXPECT_EQ(text.find("本跨计算通过") == std::string::npos, c.warned) << c.name;
     }
     G_guifan = savedYear;
+}
+
+namespace {
+// Three spans of `l` m, 250×600, a dead uniform load q on each.
+Box_LXL_STRUCT ThreeSpans(float l, float q, float beta) {
+    Box_LXL_STRUCT r;
+    r.spanCount = 3;
+    r.redistribution = beta;
+    for (int k = 0; k < 3; ++k) {
+        r.spans[k].length = l;
+        r.spans[k].width = 250;
+        r.spans[k].height = 600;
+        r.spans[k].loadCount = 1;
+        r.spans[k].loads[0] = LxlLoad{1, 1, 3, q, 0, 0, 0};
+    }
+    return r;
+}
+} // namespace
+
+// Hand calculation: three 6 m spans, q = 10 kN/m dead, β = 15 %: M_B = −0.1qL²·0.85
+// = −30.6 kN·m; end span V_A = 30 − 5.1 = 24.9, midspan 24.9 − 30 = −5.1, V_B = −35.1 kN.
+TEST(LxlCalc, ReportShearsAreTheStaticsOfTheRedistributedMoments) {
+    Box_LXL_STRUCT r = ThreeSpans(6.0f, 10.0f, 15.0f);
+    int result = 0;
+    const std::string text = Report(r, &result);
+    ASSERT_EQ(result, 1);
+    EXPECT_NE(text.find("弯矩(-)(kN.m):          -0.00          -0.00         -30.60\n"),
+              std::string::npos) << text;
+    EXPECT_NE(text.find("剪    力(kN):            24.90          -5.10         -35.10\n"),
+              std::string::npos) << text;
+}
+
+// Three spans of 5.1 m: a force at a = L of the third span used to stop the run with
+// "Load error in cal_eload_beam" (the span measured as 15.3 − 10.2 in floats).
+TEST(LxlCalc, ALoadAtTheEndOfTheThirdOfThreeSpansComputes) {
+    for (int type : {1, 2}) {
+        SCOPED_TRACE(type);
+        Box_LXL_STRUCT r = ThreeSpans(5.1f, 20.0f, 15.0f);
+        r.spans[2].loadCount = 2;
+        r.spans[2].loads[1] = LxlLoad{2, 1, type, 50.0f, 0, 5.1f, 0};
+        KvScriptedResponder responder;
+        KvMessageRecorder messages;
+        int result = 0;
+        const std::string text = Report(r, &result);
+        EXPECT_EQ(result, 1);
+        EXPECT_TRUE(responder.questions.empty());
+        EXPECT_TRUE(messages.lines.empty());
+        EXPECT_NE(text.find("跨号:   3"), std::string::npos);
+    }
+}
+
+// Positions read from a file are checked when the calculation starts: the message
+// names the span and the load, nothing is computed or written.
+TEST(LxlCalc, LoadsOutsideTheirSpanAreRefusedNamingSpanAndLoad) {
+    struct Case { const char *name; int span, load; LxlLoad ld; const char *text; } cases[] = {
+        {"negative force position", 2, 1, LxlLoad{1, 1, 1, 50.0f, 0, -0.5f, 0},
+         "第2跨 1号荷载的几何数据有误 !  a < 0 ,请仔细检查数据!"},
+        {"negative couple position", 3, 2, LxlLoad{2, 2, 2, 10.0f, 0, -0.01f, 0},
+         "第3跨 2号荷载的几何数据有误 !  a < 0 ,请仔细检查数据!"},
+        {"negative ramp", 1, 2, LxlLoad{2, 1, 5, 10.0f, 0, -1.0f, 0},
+         "第1跨 2号荷载的几何数据有误 !  a < 0 ,请仔细检查数据!"},
+        {"partial load of no length", 1, 2, LxlLoad{2, 1, 6, 10.0f, 10.0f, 1.0f, 0.0f},
+         "第1跨 2号荷载的几何数据有误 !  c <= 0 ,请仔细检查数据!"},
+        {"partial load of negative length", 2, 2, LxlLoad{2, 1, 6, 10.0f, 10.0f, 3.0f, -1.0f},
+         "第2跨 2号荷载的几何数据有误 !  c <= 0 ,请仔细检查数据!"},
+        {"force beyond the span", 3, 2, LxlLoad{2, 1, 1, 50.0f, 0, 5.11f, 0},
+         "第3跨跨长与该跨2号荷载的几何数据有矛盾!  a > 跨长 ,请仔细检查数据!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Box_LXL_STRUCT r = ThreeSpans(5.1f, 20.0f, 15.0f);
+        LxlSpan &sp = r.spans[c.span - 1];
+        sp.loadCount = std::max(sp.loadCount, c.load);
+        sp.loads[c.load - 1] = c.ld;
+        int span = 0, load = 0;
+        std::string why;
+        EXPECT_EQ(CheckLxlLoadGeometry(&r, &span, &load, &why), 0);
+        EXPECT_EQ(span, c.span);
+        EXPECT_EQ(load, c.load);
+        EXPECT_EQ(why, c.text);
+        KvScriptedResponder responder;
+        int result = 0;
+        EXPECT_EQ(Report(r, &result), "");
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(responder.questions.size(), 1u);
+        EXPECT_EQ(responder.questions[0].text, c.text);
+    }
+}
+
+namespace {
+struct Sketch {
+    Box_LXL_STRUCT r;
+    CBase_SGT pen;
+    explicit Sketch(Box_LXL_STRUCT rec) : r(rec) {
+        pen.New_MemDxf();
+        pen.Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
+        int result = 0;
+        Report(r, &result, &pen);
+        EXPECT_EQ(result, 1);
+    }
+    // Texts whose base line lies between y0 and y1.
+    std::vector<const DxfEntity *> Texts(float y0, float y1) const {
+        std::vector<const DxfEntity *> out;
+        for (const auto &e : pen.Entities())
+            if (e.kind == DxfKind::Text && e.y1 > y0 && e.y1 < y1) out.push_back(&e);
+        return out;
+    }
+};
+} // namespace
+
+// At the interior support (x = 6000 mm) the left span's right value and the right
+// span's left value of each bar row read apart: a clear gap of a text height.
+TEST(LxlDraw, BarAreasAtAnInteriorSupportReadApart) {
+    Sketch s(TwoSpans(15.0f));
+    std::map<float, std::vector<const DxfEntity *>> rows; // bar rows below y = −17000
+    for (const DxfEntity *e : s.Texts(-21000, -17000))
+        if (e->x1 >= 0 && !e->text.empty() && (std::isdigit((unsigned char)e->text[0]) || e->text[0] == '-'))
+            rows[e->y1].push_back(e); // the values, not the row title or the drawing's name
+    ASSERT_EQ(rows.size(), 3u);
+    for (auto &[y, texts] : rows) {
+        SCOPED_TRACE(y);
+        const DxfEntity *left = nullptr, *right = nullptr;
+        for (const DxfEntity *e : texts) {
+            const float w = s.pen.GetTextWidth(e->text.c_str(), e->height, e->wfactor);
+            if (e->x1 + w <= 6000.0f + 1 && (!left || e->x1 > left->x1)) left = e;
+            if (e->x1 >= 6000.0f - 1 && (!right || e->x1 < right->x1)) right = e;
+        }
+        ASSERT_TRUE(left && right);
+        const float leftEnd = left->x1 + s.pen.GetTextWidth(left->text.c_str(), left->height,
+                                                             left->wfactor);
+        EXPECT_GE(right->x1 - leftEnd, 0.9f * left->height)
+            << left->text << " | " << right->text;
+    }
+}
+
+// The shear diagram labels the support value the report prints (middle span of three
+// 6 m spans, q = 10, β = 15: 30.0 kN), not the value 0.01 m inside the span (29.9).
+TEST(LxlDraw, ShearLabelsShowTheSupportValue) {
+    Sketch s(ThreeSpans(6.0f, 10.0f, 15.0f));
+    bool atSupport = false;
+    for (const DxfEntity *e : s.Texts(-13000, -9000)) {
+        EXPECT_NE(e->text, "29.9");
+        atSupport |= e->text == "30.0" && std::fabs(e->x1 - 6000.0f) < 1.0f;
+    }
+    EXPECT_TRUE(atSupport);
 }

@@ -99,18 +99,108 @@ TEST(LxlEngine, PointLoadAtStationCoversBothSidesOfTheJump) {
     EXPECT_NEAR(st[kStVMin], -P / 2, 1e-3);
 }
 
-TEST(LxlEngine, TwoEqualSpansRedistributesSupportMomentOnly) {
-    // Interior support: −qL²/8; redistribution keeps (1 − β/100) of it.
+TEST(LxlEngine, TwoEqualSpansRedistributeSupportMomentAndShears) {
+    // Interior support: −qL²/8; redistribution keeps (1 − β/100) of it, and the
+    // shears follow from statics: V = ±qL/2 + M_B/L.
     for (float beta : {0.0f, 15.0f}) {
         BeamRun run(MakeBeam(2, L, kSS, kSS, {{1, 1, 3, q, 0, 0, 0}, {2, 1, 3, q, 0, 0, 0}}, beta));
         ASSERT_EQ(JS_ERROR_CODE, 0);
         const double mB = -q * L * L / 8 * (1 - beta / 100);
         EXPECT_NEAR(run.R(1)[kLxlMRightMin], mB, 1e-3);
         EXPECT_NEAR(run.R(2)[kLxlMLeftMin], mB, 1e-3);
-        // Shear at the support is not changed by redistribution: 5qL/8.
-        EXPECT_NEAR(run.R(1)[kLxlVRight], -5 * q * L / 8, 1e-3);
-        EXPECT_NEAR(run.R(2)[kLxlVLeft], 5 * q * L / 8, 1e-3);
+        EXPECT_NEAR(run.R(1)[kLxlVLeft], q * L / 2 + mB / L, 1e-3);
+        EXPECT_NEAR(run.R(1)[kLxlVRight], -q * L / 2 + mB / L, 1e-3);
+        EXPECT_NEAR(run.R(2)[kLxlVLeft], q * L / 2 - mB / L, 1e-3);
+        EXPECT_NEAR(run.R(2)[kLxlVRight], -q * L / 2 - mB / L, 1e-3);
     }
+}
+
+// Hand calculation: three spans of 6 m, dead q = 10 kN/m, β = 15 %. Elastic
+// support moments −0.1qL² = −36 become −30.6 kN·m; end span: V_A = qL/2 + M_B/L
+// = 30 − 5.1 = 24.9 kN, V_B = −30 − 5.1 = −35.1 kN; middle span ±30 kN. The
+// reactions 24.9 + 65.1 + 65.1 + 24.9 carry the 180 kN of load.
+TEST(LxlEngine, ThreeSpanShearsAreTheStaticsOfTheRedistributedMoments) {
+    BeamRun run(MakeBeam(3, L, kSS, kSS,
+                         {{1, 1, 3, q, 0, 0, 0}, {2, 1, 3, q, 0, 0, 0}, {3, 1, 3, q, 0, 0, 0}}, 15.0f));
+    ASSERT_EQ(JS_ERROR_CODE, 0);
+    EXPECT_NEAR(run.R(1)[kLxlMRightMin], -30.6, 2e-3);
+    EXPECT_NEAR(run.R(1)[kLxlVLeft], 24.9, 1e-3);
+    EXPECT_NEAR(run.R(1)[kLxlVRight], -35.1, 1e-3);
+    EXPECT_NEAR(run.R(2)[kLxlVLeft], 30.0, 1e-3);
+    EXPECT_NEAR(run.R(2)[kLxlVRight], -30.0, 1e-3);
+    EXPECT_NEAR(run.R(3)[kLxlVLeft], 35.1, 1e-3);
+    EXPECT_NEAR(run.R(3)[kLxlVRight], -24.9, 1e-3);
+    // The shear envelope follows: 0.01 m into the first span V = 24.9 − q·0.01.
+    EXPECT_NEAR(run.engine.Station(1)[kStVMax], 24.8, 1e-3);
+    // Midspan of the end span: V = 24.9 − q·3.
+    EXPECT_NEAR(run.R(1)[kLxlVMid], -5.1, 1e-3);
+}
+
+// Unequal spans and mixed loads: in every span the end shears balance the span's
+// load and its redistributed end moments (V_i = R0 + (M_j − M_i)/L, V_j = V_i − W).
+TEST(LxlEngine, EndShearsBalanceTheRedistributedEndMomentsInEverySpan) {
+    const float P = 60.0f;
+    BeamRun run(MakeBeam(3, 0, kSS, kFixed,
+                         {{1, 1, 3, q, 0, 0, 0}, {2, 1, 1, P, 0, 2.0f, 0}, {3, 1, 3, 12.0f, 0, 0, 0}},
+                         20.0f, {4.0f, 6.0f, 5.0f}));
+    ASSERT_EQ(JS_ERROR_CODE, 0);
+    struct Span { int n; double L, R0, W; } spans[] = {
+        {1, 4.0, q * 4.0 / 2, q * 4.0},           // uniform: qL/2
+        {2, 6.0, P * (6.0 - 2.0) / 6.0, P},       // point load: P(L − a)/L
+        {3, 5.0, 12.0 * 5.0 / 2, 12.0 * 5.0},
+    };
+    for (const Span &s : spans) {
+        SCOPED_TRACE(s.n);
+        const float *r = run.R(s.n);
+        const double mi = r[kLxlMLeftMin], mj = r[kLxlMRightMin]; // dead only: one value each
+        const double vi = s.R0 + (mj - mi) / s.L;
+        EXPECT_NEAR(r[kLxlVLeft], vi, 2e-3);
+        EXPECT_NEAR(r[kLxlVRight], vi - s.W, 2e-3);
+    }
+    EXPECT_LT(run.R(1)[kLxlMRightMin], -1.0f); // the moments are really there
+    EXPECT_LT(run.R(3)[kLxlMRightMin], -1.0f);
+}
+
+// Three spans of 5.1 m: the float sum 10.2 + 5.1 is not 5.1 from 10.2; a force or a
+// couple typed at a = L still is at the end: a joint load, carried straight by the
+// support, that changes no moment or shear of the beam.
+TEST(LxlEngine, ALoadAtTheEndOfTheThirdSpanIsAJointLoad) {
+    const float l = 5.1f;
+    auto base = [&] { return std::vector<LoadSpec>{{1, 1, 3, q, 0, 0, 0}, {2, 1, 3, q, 0, 0, 0},
+                                                   {3, 1, 3, q, 0, 0, 0}}; };
+    BeamRun plain(MakeBeam(3, l, kSS, kSS, base()));
+    ASSERT_EQ(JS_ERROR_CODE, 0);
+    struct Case { const char *name; int span; int type; float a; } cases[] = {
+        {"force at the end of span 3", 3, 1, l},
+        {"force a rounding beyond the end of span 3", 3, 1, l + 0.0004f},
+        {"force at the end of span 2", 2, 1, l},
+        {"couple at the end of span 3", 3, 2, l},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<LoadSpec> loads = base();
+        loads.push_back({c.span, 1, c.type, 50.0f, 0, c.a, 0});
+        BeamRun run(MakeBeam(3, l, kSS, kSS, loads));
+        ASSERT_EQ(JS_ERROR_CODE, 0);
+        EXPECT_TRUE(run.rec.lines.empty());
+        if (c.type == 2)
+            continue; // a couple over a pinned end support does bend the beam
+        for (int s = 1; s <= 3; ++s)
+            for (int col : {kLxlMLeftMin, kLxlMRightMin, kLxlMSpanMax, kLxlVLeft, kLxlVRight})
+                EXPECT_NEAR(run.R(s)[col], plain.R(s)[col], 1e-3) << s << " " << col;
+    }
+}
+
+TEST(LxlEngine, ACoupleAtTheEndSupportGivesItsEndMoment) {
+    // A couple M typed at a = L on a single pinned span: the simple-beam moment
+    // −M x/L for x < a reaches −M at the end; the shear is −M/L throughout.
+    const float M = 20.0f, l = 5.1f;
+    BeamRun run(MakeBeam(1, l, kSS, kSS, {{1, 1, 2, M, 0, l, 0}}));
+    ASSERT_EQ(JS_ERROR_CODE, 0);
+    EXPECT_TRUE(run.rec.lines.empty());
+    EXPECT_NEAR(run.R(1)[kLxlMRightMin], -M, 1e-3);
+    EXPECT_NEAR(run.R(1)[kLxlVLeft], -M / l, 1e-3);
+    EXPECT_NEAR(run.R(1)[kLxlVRight], -M / l, 1e-3);
 }
 
 TEST(LxlEngine, ThreeEqualSpansDeadAndPatternLiveLoads) {

@@ -5,6 +5,7 @@
 #include "app/mainframe.h"
 #include "corekit.h"
 #include "winapi.h"
+#include "../../support/code_year.h"
 #include "../../support/work_dir.h"
 
 #include <QApplication>
@@ -30,6 +31,14 @@ struct DialogFixture : ::testing::Test {
     }
     QLineEdit *E(int id) { return dlg->Edit(id); }
     template <class T> T *C(int id) { return dlg->findChild<T *>(QStringLiteral("ctl%1").arg(id)); }
+    // Types the text into the edit: the exchange is refused with this message.
+    void ExpectRefused(int id, const char *text, const std::string &message) {
+        KvScriptedResponder responder;
+        E(id)->setText(QString::fromUtf8(text));
+        EXPECT_EQ(dlg->ControlsToRecord(), 2);
+        ASSERT_EQ(responder.questions.size(), 1u);
+        EXPECT_EQ(responder.questions[0].text, message);
+    }
 };
 } // namespace
 
@@ -93,15 +102,15 @@ TEST_F(DialogFixture, ZeroRedistributionHidesMinimumXiCheck) {
 }
 
 TEST_F(DialogFixture, OutOfRangeValueStopsTheExchange) {
-    KvScriptedResponder responder;
-    E(1021)->setText("31");
-    EXPECT_EQ(dlg->ControlsToRecord(), 2);
+    ExpectRefused(1021, "31", "请输入一个在 1 和 30 之间的整数。");
     EXPECT_EQ(rec.spanCount, 5);
-    EXPECT_EQ(responder.questions.size(), 1u);
 }
 
 TEST_F(DialogFixture, NotANumberIsOutOfEveryRange) {
     KvScriptedResponder responder;
+    rec.spans[0].loadCount = 1; // the load values can be typed
+    dlg->RecordToControls();
+    dlg->UpdateLoadControls();
     for (int id : {1030, 1099, 1202}) {
         dlg->RecordToControls();
         E(id)->setText("nan");
@@ -148,6 +157,120 @@ TEST_F(DialogFixture, ComputeWritesReportDrawingAndRecord) {
     ASSERT_EQ(back.LoadData((G_strWorkPath + "&KV_0003.dat").c_str()), 1);
     EXPECT_EQ(back.spanCount, 2);
     EXPECT_EQ(back.spans[1].loadCount, 1);
+}
+
+// Picking the type the load already has (the list's "activated" without a change)
+// keeps the load; only a real change of type resets its values.
+TEST_F(DialogFixture, RepickingTheShownLoadTypeKeepsTheLoad) {
+    rec.spans[0].loadCount = 1;
+    rec.spans[0].loads[0] = LxlLoad{1, 1, 3, 55.0f, 30.0f, 0.5f, 1.0f};
+    dlg->RecordToControls();
+    dlg->UpdateLoadControls();
+    auto *type = C<QComboBox>(1075);
+    ASSERT_EQ(type->currentIndex(), 2);
+    emit type->activated(2); // what the list sends when the user picks the shown item
+    type->setCurrentIndex(2);
+    EXPECT_EQ(dlg->ControlsToRecord(), 1);
+    EXPECT_FLOAT_EQ(rec.spans[0].loads[0].q1, 55.0f);
+    EXPECT_EQ(E(1099)->text(), "55");
+    type->setCurrentIndex(0); // a real change
+    EXPECT_EQ(rec.spans[0].loads[0].type, 1);
+    EXPECT_FLOAT_EQ(rec.spans[0].loads[0].q1, 20.0f);
+}
+
+// A typed span number goes to that span; the values shown go to the span shown,
+// and the scroll after the typing moves on from the typed span.
+TEST_F(DialogFixture, TypingASpanNumberGoesToItWithoutCopying) {
+    const float lengths[5] = {6.0f, 5.0f, 4.5f, 7.0f, 3.0f};
+    for (int k = 0; k < 5; ++k)
+        rec.spans[k].length = lengths[k];
+    dlg->RecordToControls();
+    E(1030)->setText("6.5"); // span 1 edited, then span 3 typed
+    E(1358)->setText("3");
+    emit E(1358)->editingFinished();
+    EXPECT_EQ(rec.currentSpan, 3);
+    EXPECT_EQ(E(1030)->text(), "4.5");
+    EXPECT_FLOAT_EQ(rec.spans[0].length, 6.5f);
+    EXPECT_FLOAT_EQ(rec.spans[2].length, 4.5f);
+    dlg->OnSpanScroll(1);
+    EXPECT_EQ(rec.currentSpan, 4);
+    EXPECT_EQ(E(1030)->text(), "7");
+    for (int k = 1; k < 5; ++k)
+        EXPECT_FLOAT_EQ(rec.spans[k].length, lengths[k]) << k + 1;
+
+    // Typed and then scrolled at once: the typed span is the move.
+    E(1358)->setText("2");
+    dlg->OnSpanScroll(1);
+    EXPECT_EQ(rec.currentSpan, 2);
+    EXPECT_EQ(E(1030)->text(), "5");
+    EXPECT_FLOAT_EQ(rec.spans[3].length, 7.0f);
+
+    // A span that does not exist is refused with the range; nothing moves.
+    ExpectRefused(1358, "9", "请输入一个在 1 和 5 之间的整数。");
+    EXPECT_EQ(rec.currentSpan, 2);
+}
+
+TEST_F(DialogFixture, TypingALoadNumberGoesToItWithoutCopying) {
+    LxlSpan &sp = rec.spans[0];
+    sp.loadCount = 3;
+    for (int i = 0; i < 3; ++i)
+        sp.loads[i] = LxlLoad{i + 1, 1, 3, 10.0f * (i + 1), 0, 0, 0};
+    dlg->RecordToControls();
+    E(1057)->setText("3");
+    emit E(1057)->editingFinished();
+    EXPECT_EQ(sp.currentLoad, 3);
+    EXPECT_EQ(E(1099)->text(), "30");
+    EXPECT_FLOAT_EQ(sp.loads[0].q1, 10.0f);
+    EXPECT_FLOAT_EQ(sp.loads[2].q1, 30.0f);
+    ExpectRefused(1057, "4", "请输入一个在 1 和 3 之间的整数。");
+    EXPECT_EQ(sp.currentLoad, 3);
+}
+
+// A negative position (as a *.LXL file can carry) stops the compute with the span
+// and load named, and shows that load.
+TEST_F(DialogFixture, NegativePositionIsRefusedNamingSpanAndLoad) {
+    rec.SetFileName("&KV_0004");
+    rec.spans[2].loadCount = 2;
+    rec.spans[2].loads[1] = LxlLoad{2, 1, 1, 50.0f, 0, -0.5f, 0};
+    dlg->RecordToControls();
+    KvScriptedResponder responder;
+    dlg->OnCompute();
+    ASSERT_EQ(responder.questions.size(), 1u);
+    EXPECT_EQ(responder.questions[0].text, "第3跨 2号荷载的几何数据有误 !  a < 0 ,请仔细检查数据!");
+    EXPECT_EQ(dlg->result(), 0);
+    EXPECT_EQ(E(1358)->text(), "3");
+    EXPECT_EQ(E(1057)->text(), "2");
+    EXPECT_FALSE(if_file_exist((G_strWorkPath + "&KV_0004_LXL.RTF").c_str()));
+}
+
+// Under the 2010 code a redistribution above its 25 % asks before the run; 25 % does not.
+TEST_F(DialogFixture, RedistributionAboveTheCodeLimitAsksFirst) {
+    KvCodeYear year(2010);
+    rec.SetFileName("&KV_0005");
+    rec.spanCount = 2;
+    rec.spans[0].loadCount = rec.spans[1].loadCount = 1;
+    dlg->RecordToControls();
+    const std::string rtf = G_strWorkPath + "&KV_0005_LXL.RTF";
+    {
+        KvScriptedResponder responder;
+        responder.Answer(IDNO);
+        E(1202)->setText("30");
+        dlg->OnCompute();
+        ASSERT_EQ(responder.questions.size(), 1u);
+        EXPECT_NE(responder.questions[0].text.find("支座弯矩调幅幅度 30% 大于"), std::string::npos)
+            << responder.questions[0].text;
+        EXPECT_NE(responder.questions[0].text.find("限值 25%"), std::string::npos);
+        EXPECT_EQ(dlg->result(), 0);
+        EXPECT_FALSE(if_file_exist(rtf.c_str()));
+    }
+    {
+        KvScriptedResponder responder;
+        E(1202)->setText("25");
+        dlg->OnCompute();
+        EXPECT_TRUE(responder.questions.empty());
+        EXPECT_EQ(dlg->result(), QDialog::Accepted);
+        EXPECT_TRUE(if_file_exist(rtf.c_str()));
+    }
 }
 
 TEST(LxlCommand, SingleCalculationKeepsOffTheLastItemsFiles) {
