@@ -76,10 +76,13 @@ int CBbFrameReport::OnMakeReport(CBbView_KV *view) {
     if (!view)
         return 0;
     const std::string cover = G_strExePath + "FM.RTF";
-    if (if_file_exist(cover.c_str()))
+    if (if_file_exist(cover.c_str())) {
         view->OpenReportFile(cover.c_str());
-    else
-        view->ClearText(); // no cover: the report starts empty
+    } else {
+        view->ClearText(); // no cover: the report starts with the first heading
+        KvMessageBox("封面文件“" + cover + "”不存在，计算书没有封面。", std::string(),
+                     MB_OK | MB_ICONINFORMATION);
+    }
 
     QTextCharFormat heading;
     heading.setFontPointSize(kHeadingPoints);

@@ -138,7 +138,18 @@ TEST_F(ProjectReport, WithoutCoverOrItemsOnlyHeadingsAndAnswerNoKeepsTheOldRepor
     view.setPlainText(QStringLiteral("以前的内容"));
     KvScriptedResponder responder;
     CBbFrameReport report;
+    Item(0, 1, "A.rtf", "顶板甲报告");
+    Item(1, 2, "B.rtf", "外墙乙报告");
     ASSERT_EQ(report.OnMakeReport(&view), 1);
+    // The missing cover is told once, not for every type or item.
+    ASSERT_EQ(responder.questions.size(), 1u);
+    EXPECT_EQ(responder.questions[0].text,
+              "封面文件“" + G_strExePath + "FM.RTF”不存在，计算书没有封面。");
+    responder.questions.clear();
+    G_GongCheng.Clear();
+    responder.Answer(IDYES);
+    ASSERT_EQ(report.OnMakeReport(&view), 1);
+    responder.questions.clear();
     const QString all = view.toPlainText();
     EXPECT_EQ(At(all, "以前的内容"), -1);
     int headings = 0;
