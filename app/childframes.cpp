@@ -1,5 +1,6 @@
 #include "app/childframes.h"
 
+#include "app/kvicons.h"
 #include "app/kvids.h"
 
 #include <QAction>
@@ -26,6 +27,10 @@ QWidget *MakeViewPlaceholder(const char *name, QWidget *parent) {
 
 CKvChildFrame::CKvChildFrame(int kind, QWidget *parent) : QMdiSubWindow(parent), m_nKind(kind) {
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(KvWindowIcon(kind));
+    // Smaller than its bars and panes want: arranged windows share the
+    // client area, and what does not fit is cut off rather than pushed out.
+    setMinimumSize(kMinWidth, kMinHeight);
 }
 
 void CKvChildFrame::ForceClose() {

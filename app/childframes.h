@@ -32,6 +32,7 @@ class CKvChildFrame : public QMdiSubWindow {
     Q_OBJECT
 public:
     CKvChildFrame(int kind, QWidget *parent = nullptr);
+    static constexpr int kMinWidth = 240, kMinHeight = 160;
     int Kind() const { return m_nKind; }
     QWidget *DrawingView() const { return m_pDrawing; }
     QWidget *ReportView() const { return m_pReport; }

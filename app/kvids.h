@@ -29,6 +29,8 @@ constexpr int ID_VIEW_STATUS_BAR = 59393;
 constexpr int ID_WINDOW_CASCADE = 57650;
 constexpr int ID_WINDOW_TILE_HORZ = 57651;
 constexpr int ID_WINDOW_TILE_VERT = 57652;
+constexpr int ID_WINDOW_NEXT = 33190; // Ctrl+F6, Ctrl+Tab
+constexpr int ID_WINDOW_PREV = 33191; // Ctrl+Shift+F6, Ctrl+Shift+Tab
 
 // Commands of the main frame.
 constexpr int ID_OPEN_PROJECT = 32789;

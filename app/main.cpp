@@ -4,6 +4,7 @@
 #include "app/cxview_kv.h"
 #include "app/dispatch.h"
 #include "app/itemwnd.h"
+#include "app/kvicons.h"
 #include "app/kvapp.h"
 #include "app/mainframe.h"
 #include "beams/ui/dlg_lxl.h"
@@ -42,6 +43,7 @@ int main(int argc, char **argv) {
     // Data files and reports write numbers in the C locale, whatever the user's.
     std::setlocale(LC_NUMERIC, "C");
     KvInstallQtTranslations();
+    QApplication::setWindowIcon(KvAppIcon());
     InstallQtResponders();
     RegisterModules();
     if (!theApp.InitInstance())

@@ -3,6 +3,7 @@
 #include "app/bbview_kv.h"
 #include "app/childframes.h"
 #include "app/gongcheng.h"
+#include "app/kvicons.h"
 #include "app/kvids.h"
 #include "app/msgwnd.h"
 #include "app/projectdlgs.h"
@@ -10,20 +11,23 @@
 #include "app/shared/itemdata.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "matcodes.h"
 #include "winapi.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QKeySequence>
 #include <QPainter>
-#include <QScreen>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace kvid;
 
@@ -98,6 +102,8 @@ const CalcRow kOtherCommands[] = {
     {ID_FILE_PRINT_SETUP, "打印设置"},
     {ID_WINDOW_CASCADE, "层叠窗口"},
     {ID_WINDOW_TILE_VERT, "平铺窗口"},
+    {ID_WINDOW_NEXT, "下一窗口"},
+    {ID_WINDOW_PREV, "上一窗口"},
     {ID_VIEW_STATUS_BAR, "状态栏"},
 };
 
@@ -161,7 +167,8 @@ KvDocumentHooks &DocumentHooks() {
 CMainFrame::CMainFrame(QWidget *parent) : QMainWindow(parent) {
     G_pMainFrame = this;
     setObjectName(QStringLiteral("CMainFrame"));
-    m_strFrameTitle = QStringLiteral("Vorn人防");
+    setWindowIcon(KvAppIcon());
+    m_strFrameTitle = QString::fromUtf8(kAppTitle);
     setWindowTitle(m_strFrameTitle);
 
     m_pMdi = new QMdiArea(this);
@@ -182,7 +189,9 @@ CMainFrame::CMainFrame(QWidget *parent) : QMainWindow(parent) {
         {ID_APP_ABOUT, [this] { OnAbout(); }},
         {ID_APP_EXIT, [this] { close(); }},
         {ID_WINDOW_CASCADE, [this] { CascadeWindows(); }},
-        {ID_WINDOW_TILE_VERT, [this] { m_pMdi->tileSubWindows(); }},
+        {ID_WINDOW_TILE_VERT, [this] { TileWindows(); }},
+        {ID_WINDOW_NEXT, [this] { m_pMdi->activateNextSubWindow(); }},
+        {ID_WINDOW_PREV, [this] { m_pMdi->activatePreviousSubWindow(); }},
         {ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); }},
     };
 
@@ -193,6 +202,12 @@ CMainFrame::CMainFrame(QWidget *parent) : QMainWindow(parent) {
     G_ShellState.projectMode = m_bProjectMode != 0;
     CreateBars();
     CreateMenus();
+    // Window cycling works whatever menu is shown.
+    Action(ID_WINDOW_NEXT)->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_Tab)});
+    Action(ID_WINDOW_PREV)->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+    addAction(Action(ID_WINDOW_NEXT));
+    addAction(Action(ID_WINDOW_PREV));
     ShowModeBars();
     UpdateCommandUI();
 }
@@ -258,13 +273,9 @@ void CMainFrame::CreateBars() {
     addToolBar(Qt::TopToolBarArea, m_wndToolBar);
     addToolBar(Qt::TopToolBarArea, m_wndReportBar);
     addToolBar(Qt::TopToolBarArea, m_wndNeiLiBar);
+    // The load bar is docked like the others: it can be moved and floated,
+    // and never lies over the report.
     addToolBar(Qt::TopToolBarArea, m_wndHeZaiBar);
-    // The load bar floats near the bottom right corner of the screen.
-    m_wndHeZaiBar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-    if (const QScreen *s = QGuiApplication::primaryScreen()) {
-        const QRect g = s->geometry();
-        m_wndHeZaiBar->move(g.width() - 380, g.height() - 95);
-    }
 
     statusBar()->showMessage(QStringLiteral("就绪"));
     m_pane1 = new QLabel(this);
@@ -317,8 +328,9 @@ void CMainFrame::CreateMenus() {
     m_menus[IDR_MAINFRAME] = {menu("文件(&F)", {ID_OPEN_PROJECT, 0, ID_APP_EXIT}),
                               bars(new QMenu(QStringLiteral("显示控制(&D)"), this)), help};
     // Item-type window (129).
-    QMenu *win = menu("窗口(&W)", {ID_WINDOW_CASCADE, ID_WINDOW_TILE_VERT, 0});
+    QMenu *win = menu("窗口(&W)", {ID_WINDOW_CASCADE, ID_WINDOW_TILE_VERT, ID_WINDOW_NEXT, ID_WINDOW_PREV, 0});
     bars(win)->addAction(Action(ID_SHOW_MSGWND));
+    connect(win, &QMenu::aboutToShow, this, [this, win] { FillWindowList(win); });
     m_menus[IDR_ITEMWND] = {
         menu("控制(&C)", {ID_OPEN_PROJECT, ID_SELECT_ITEMS, ID_REPORT_MODE, ID_SINGLE_MODE, 0,
                         ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0, ID_APP_EXIT}),
@@ -398,11 +410,94 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow *w) {
         return;
     }
     SetMenuKind(child->Kind());
-    // The application's title with the active document's; the project title
-    // "Vorn人防(<dir>)" stands only until a document window becomes active.
-    setWindowTitle(QStringLiteral("Vorn人防 - ") + child->windowTitle());
+    UpdateFrameTitle();
     if (ViewFactories().activated)
         ViewFactories().activated(child);
+}
+
+void CMainFrame::UpdateFrameTitle() {
+    QMdiSubWindow *w = m_pMdi->activeSubWindow();
+    if (!w)
+        return; // the project title, or the last one, stands
+    // A maximized window's title is shown in brackets (as the window system
+    // does for it), never a second time beside it.
+    const QString app = QString::fromUtf8(kAppTitle), doc = w->windowTitle();
+    const QString want = w->isMaximized() ? app + QStringLiteral(" - [") + doc + QLatin1Char(']')
+                                          : app + QStringLiteral(" - ") + doc;
+    if (windowTitle() == want)
+        return;
+    m_bSettingTitle = true;
+    setWindowTitle(want);
+    m_bSettingTitle = false;
+}
+
+void CMainFrame::changeEvent(QEvent *e) {
+    QMainWindow::changeEvent(e);
+    // Qt titles the frame "<title> - [<document>]" when a window is
+    // maximized, whatever the title held already.
+    if (e->type() == QEvent::WindowTitleChange && !m_bSettingTitle && m_pMdi) {
+        QMdiSubWindow *w = m_pMdi->activeSubWindow();
+        if (w && w->isMaximized())
+            UpdateFrameTitle();
+    }
+}
+
+void CMainFrame::FillWindowList(QMenu *menu) {
+    for (QAction *a : m_windowList) {
+        menu->removeAction(a);
+        delete a;
+    }
+    m_windowList.clear();
+    const QList<QMdiSubWindow *> windows = m_pMdi->subWindowList();
+    if (!windows.isEmpty())
+        m_windowList.push_back(menu->addSeparator());
+    int n = 0;
+    for (QMdiSubWindow *w : windows) {
+        ++n;
+        const QString text = n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(w->windowTitle())
+                                    : QStringLiteral("%1 %2").arg(n).arg(w->windowTitle());
+        QAction *a = menu->addAction(text);
+        a->setCheckable(true);
+        a->setChecked(w == m_pMdi->activeSubWindow());
+        QPointer<QMdiSubWindow> target(w);
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (target)
+                m_pMdi->setActiveSubWindow(target);
+        });
+        m_windowList.push_back(a);
+    }
+}
+
+void CMainFrame::TileWindows() {
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *w : m_pMdi->subWindowList())
+        if (!w->isMinimized())
+            windows << w;
+    const int n = static_cast<int>(windows.size());
+    if (n == 0)
+        return;
+    // Side by side up to three, then a grid as square as the count allows;
+    // the windows of a short last row share its width.
+    const int cols = n <= 3 ? n : static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    const int rows = (n + cols - 1) / cols;
+    const QRect area = m_pMdi->viewport()->rect();
+    const int h = std::max(1, area.height() / rows);
+    for (int i = 0; i < n; ++i) {
+        const int row = i / cols;
+        const int inRow = row == rows - 1 ? n - row * cols : cols;
+        const int w = std::max(1, area.width() / inRow);
+        QMdiSubWindow *win = windows[i];
+        if (win->isMaximized())
+            win->showNormal();
+        QRect cell(area.left() + (i % cols) * w, area.top() + row * h, w, h);
+        // A window that cannot be as small as its cell stays inside the area.
+        cell.setSize(cell.size().expandedTo(win->minimumSize()).boundedTo(area.size()));
+        if (cell.right() > area.right())
+            cell.moveRight(area.right());
+        if (cell.bottom() > area.bottom())
+            cell.moveBottom(area.bottom());
+        win->setGeometry(cell);
+    }
 }
 
 void CMainFrame::SetCurrentItem(const std::string &displayName, const std::string &itemBase, int newItem) {
@@ -462,6 +557,8 @@ void CMainFrame::CascadeWindows() {
 void CMainFrame::AddChild(CKvChildFrame *child, const QString &title) {
     child->setWindowTitle(title);
     m_pMdi->addSubWindow(child);
+    connect(child, &QMdiSubWindow::windowStateChanged, this, [this] { UpdateFrameTitle(); });
+    connect(child, &QWidget::windowTitleChanged, this, [this] { UpdateFrameTitle(); });
     // A document window starts at three quarters of the client area.
     const QSize area = m_pMdi->viewport()->size();
     child->resize(std::max(area.width() * 3 / 4, 400), std::max(area.height() * 3 / 4, 300));
@@ -483,13 +580,13 @@ void CMainFrame::OnProjectMode() {
 void CMainFrame::OnReportMode() {
     SetMode(1);
     AddChild(new CBbFrame, QStringLiteral("计算书"));
-    m_pMdi->tileSubWindows();
+    TileWindows();
 }
 
 void CMainFrame::OnSingleMode() {
     SetMode(2);
     AddChild(new CSplitterFrame1, QStringLiteral("KV"));
-    m_pMdi->tileSubWindows();
+    TileWindows();
 }
 
 // ------------------------------------------------------------ project
@@ -605,7 +702,13 @@ void CMainFrame::OnHelp() {
 }
 
 void CMainFrame::OnAbout() {
-    KvMessageBox("Vorn人防\n人防地下室结构计算", "版本信息", MB_OK | MB_ICONINFORMATION);
+    std::string text = std::string(kAppTitle) + "  版本 " + kVersion + "\n人防地下室结构计算\n\n遵循的设计规范:\n" +
+                       "  《人民防空地下室设计规范》(GB50038-2005)\n";
+    std::vector<int> codes;
+    GF_GetGuiFanList(codes);
+    for (int code : codes)
+        text += std::string("  ") + GF_GetGuiFanName(code) + (code == G_guifan ? "  (当前)" : "") + "\n";
+    KvMessageBox(text, "版本信息", MB_OK | MB_ICONINFORMATION);
 }
 
 void CMainFrame::closeEvent(QCloseEvent *e) {

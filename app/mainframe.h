@@ -92,11 +92,23 @@ public:
     int MenuKind() const { return m_nMenuKind; }
 
     void CascadeWindows();
+    // "平铺窗口": the windows side by side in a grid that fills the client
+    // area; no window reaches beyond it, and the frame keeps its size.
+    void TileWindows();
+    // The frame's title: the application's with the active document's
+    // ("Vorn人防 - 顶板"; "Vorn人防 - [顶板]" while that window is maximized);
+    // the project title stands while no document window is active.
+    void UpdateFrameTitle();
+    // The "窗口" menu's list of open windows, rebuilt each time it opens.
+    void FillWindowList(QMenu *menu);
+    static constexpr const char *kAppTitle = "Vorn人防";
+    static constexpr const char *kVersion = "1.0";
     // Closes every document window (after the documents were asked to save).
     void CloseAllDocuments();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     void SetMode(int mode); // mode, project-mode flag, bars; closes every document
@@ -121,6 +133,8 @@ private:
     std::map<int, std::vector<QMenu *>> m_menus; // menus of each window kind
     int m_nMenuKind = 0;
     QString m_strFrameTitle;
+    std::vector<QAction *> m_windowList; // entries of the "窗口" menu's window list
+    bool m_bSettingTitle = false;
 };
 
 extern CMainFrame *G_pMainFrame;

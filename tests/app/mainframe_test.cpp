@@ -14,6 +14,8 @@
 #include "winapi.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QMenu>
 #include <QMenuBar>
 #include <QCoreApplication>
@@ -231,7 +233,106 @@ TEST_F(Shell, ModesOpenTheirWindowKindsAndBars) {
     }
     EXPECT_EQ(frame_->NeiLiBar()->windowTitle(), QStringLiteral("人防内力配筋计算"));
     EXPECT_EQ(frame_->HeZaiBar()->windowTitle(), QStringLiteral("人防荷载计算[GB50038-2005]"));
-    EXPECT_TRUE(frame_->HeZaiBar()->isWindow()); // floating
+    // The load bar is docked as the others are, movable and floatable, not a window of its own.
+    EXPECT_FALSE(frame_->HeZaiBar()->isWindow());
+    EXPECT_EQ(frame_->toolBarArea(frame_->HeZaiBar()), Qt::TopToolBarArea);
+    EXPECT_TRUE(frame_->HeZaiBar()->isMovable());
+    EXPECT_TRUE(frame_->HeZaiBar()->isFloatable());
+}
+
+// "窗口" lists the open windows and activates the one chosen; Ctrl+F6 and Ctrl+Tab go to the
+// next one, also from inside a report; the frame names a maximized window once.
+TEST_F(Shell, WindowMenuListsAndCyclesTheWindowsAndTitleNamesTheDocumentOnce) {
+    person_.path = Dir("w");
+    OpenFrame();
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    ASSERT_EQ(Children().size(), 2u);
+    QMdiArea *mdi = frame_->MdiArea();
+    mdi->setActiveSubWindow(Children()[0]);
+    QMenu *win = nullptr;
+    for (QAction *a : frame_->menuBar()->actions())
+        if (a->menu() && a->text().startsWith(QStringLiteral("窗口")))
+            win = a->menu();
+    ASSERT_NE(win, nullptr);
+    emit win->aboutToShow();
+    QStringList texts;
+    QList<QAction *> entries;
+    for (QAction *a : win->actions())
+        if (a->isCheckable() && a->text().startsWith(QLatin1Char('&'))) {
+            texts << a->text();
+            entries << a;
+        }
+    ASSERT_EQ(texts, (QStringList{QStringLiteral("&1 顶板"), QStringLiteral("&2 底板")}));
+    EXPECT_TRUE(entries[0]->isChecked());
+    EXPECT_FALSE(entries[1]->isChecked());
+    entries[1]->trigger();
+    EXPECT_EQ(mdi->activeSubWindow(), Children()[1]);
+    emit win->aboutToShow(); // rebuilt, not appended to
+    int listed = 0;
+    for (QAction *a : win->actions())
+        listed += a->isCheckable() && a->text().startsWith(QLatin1Char('&'));
+    EXPECT_EQ(listed, 2);
+
+    frame_->activateWindow();
+    QApplication::setActiveWindow(frame_.get());
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    };
+    for (const Key &k : {Key{Qt::Key_F6, Qt::ControlModifier}, Key{Qt::Key_Tab, Qt::ControlModifier}}) {
+        CKvChildFrame *before = qobject_cast<CKvChildFrame *>(mdi->activeSubWindow());
+        ASSERT_NE(before, nullptr);
+        before->ReportView()->setFocus();
+        QTest::keyClick(before->ReportView(), k.key, k.mods);
+        EXPECT_NE(mdi->activeSubWindow(), before) << k.key;
+    }
+
+    CKvChildFrame *bottom = Children()[1];
+    mdi->setActiveSubWindow(bottom);
+    EXPECT_EQ(frame_->windowTitle(), QStringLiteral("Vorn人防 - 底板"));
+    bottom->showMaximized();
+    EXPECT_EQ(frame_->windowTitle(), QStringLiteral("Vorn人防 - [底板]"));
+    bottom->showNormal();
+    EXPECT_EQ(frame_->windowTitle(), QStringLiteral("Vorn人防 - 底板"));
+}
+
+// "平铺窗口" with more windows than fit at their natural size: every window inside the client
+// area, the frame as large as before.
+TEST_F(Shell, TiledWindowsStayInsideTheClientArea) {
+    person_.path = Dir("tile");
+    person_.types = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    OpenFrame();
+    frame_->resize(800, 600);
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    ASSERT_EQ(Children().size(), 10u);
+    Children()[3]->showMaximized();
+    const QSize before = frame_->size();
+    ASSERT_TRUE(frame_->OnCommand(kvid::ID_WINDOW_TILE_VERT));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame_->size(), before);
+    const QRect area = frame_->MdiArea()->viewport()->rect();
+    for (CKvChildFrame *c : Children()) {
+        EXPECT_FALSE(c->isMaximized());
+        EXPECT_TRUE(area.contains(c->geometry())) << c->windowTitle().toStdString();
+    }
+}
+
+// Pictures of our own for the program and its windows; "版本信息" names the version and codes.
+TEST_F(Shell, IconsAndAboutBox) {
+    person_.path = Dir("a");
+    OpenFrame();
+    EXPECT_FALSE(frame_->windowIcon().isNull());
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    ASSERT_FALSE(Children().empty());
+    EXPECT_FALSE(Children()[0]->windowIcon().isNull());
+    EXPECT_NE(Children()[0]->windowIcon().cacheKey(), frame_->windowIcon().cacheKey());
+    responder_.questions.clear();
+    ASSERT_TRUE(frame_->OnCommand(kvid::ID_APP_ABOUT));
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    const std::string &about = responder_.questions[0].text;
+    EXPECT_EQ(responder_.questions[0].caption, "版本信息");
+    for (const char *part : {"版本 1.0", "GB50038-2005", "GB50010-2010"})
+        EXPECT_NE(about.find(part), std::string::npos) << part;
 }
 
 TEST_F(Shell, ReportWindowMenuCarriesPrintingReturnAndTheReportCommands) {
