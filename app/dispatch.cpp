@@ -11,37 +11,11 @@
 #include "app/shared/itemdata.h"
 #include "winapi.h"
 
-#include <cctype>
+#include <cstdio>
 #include <optional>
 
 CJsBaseData G_EmptyJsData;
 
-namespace {
-constexpr std::size_t kToolPathChars = 260; // profile value read at most this long
-constexpr std::size_t kMaxToolPath = 259;   // a resolved path is cut to this many characters
-
-std::string Trim(const std::string &s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    return s.substr(b, e - b);
-}
-
-bool EqualsNoCase(const std::string &a, const char *b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i]; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return i == a.size() && !b[i];
-}
-
-std::string ProgramDir() {
-    return KvDirPath(G_strExePath);
-}
-} // namespace
 
 std::string KvSingleFileBase(int cmd) {
     return "KV_Single_" + std::to_string(cmd);
@@ -128,34 +102,9 @@ int KvRunEditorRecordCommand(
 
 // ---------------------------------------------------------------- external programs
 
-std::string ResolveToolPath(const std::string &key, const std::string &builtinName) {
-    const std::string dir = ProgramDir();
-    const std::string defaultPath = dir + builtinName;
-    std::string value =
-        Trim(KvGetProfileString("toolhub", key, defaultPath, dir + "toolhub.ini", kToolPathChars));
-    std::string path;
-    if (value.empty() || value == defaultPath || EqualsNoCase(value, "default"))
-        path = defaultPath;
-    else
-        path = dir + KvNormalizePath(value);
-    if (path.size() > kMaxToolPath)
-        path.resize(kMaxToolPath);
-    return path;
-}
-
-int RunLoadProgramAndWait(const std::string &builtinName, const std::string &key) {
-    const std::string path = ResolveToolPath(key, builtinName);
-    const KvRunResult r = KvRunAndWait(KvResolvePath(path), {});
-    if (!r.started) {
-        tell_error(301, "荷载程序运行错误！");
-        return 0;
-    }
-    return 1;
-}
-
 void OnRebarSelection(CMainFrame &) {
     ShowResults(&G_EmptyJsData);
-    const std::string program = KvResolvePath(ProgramDir() + "barpick.exe");
+    const std::string program = KvResolvePath(KvDirPath(G_strExePath) + "barpick.exe");
     if (!KvRunAndWaitForReady(program, {}))
         KvMessageBox("选筋程序不能运行:\n" + program, std::string(), MB_OK | MB_ICONEXCLAMATION);
 }
@@ -179,17 +128,20 @@ void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &mod
     } else {
         record->LoadData(dat.c_str());
     }
-    const std::string program = ResolveToolPath("KuoSan", "dampsizer.exe");
-    if (!KvRunAndWait(KvResolvePath(program), {}).started) {
-        tell_error(301, "消波系统程序运行错误！");
+    // A book or sizes left by an earlier run must not pass for this run's.
+    std::remove(KvResolvePath(ResolveToolOutputPath("KSJSS", "XBJSS.txt")).c_str());
+    const int sized = RunExchangeProgram("dampsizer.exe", "KuoSan", {"XBXTCC"},
+                                         "消波系统程序运行错误！");
+    if (sized < 0)
         return;
-    }
     record->SetFileName(base);
     record->SaveData(dat.c_str());
-    if (module.writeCalcBook)
-        module.writeCalcBook();
-    if (module.drawSketch)
-        module.drawSketch();
+    if (sized > 0) {
+        if (module.writeCalcBook)
+            module.writeCalcBook();
+        if (module.drawSketch)
+            module.drawSketch();
+    }
     if (G_pBbView) {
         const std::string rtf = KvBareWorkPath(record->m_strFileName + ".rtf");
         if (!rtf.empty())

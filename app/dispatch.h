@@ -18,6 +18,7 @@
 #pragma once
 
 #include "app/mainframe.h"
+#include "app/shared/toolpath.h"
 #include "corekit.h"
 
 #include <QDialog>
@@ -86,17 +87,6 @@ int KvRunEditorRecordCommand(
     const std::function<void(const std::string &itemDataPath)> &copyEditorFiles);
 
 // ---------------------------------------------------------------- external programs
-// Full path of a feature's program or file: "toolhub.ini" in the program
-// directory, section "toolhub", `key`; a missing key or the value "default"
-// (any case, blanks around ignored) gives the program directory + `builtinName`,
-// any other value the program directory + that value.
-std::string ResolveToolPath(const std::string &key, const std::string &builtinName);
-
-// Resolves the key, starts the program (no arguments, current directory) and
-// waits until it ends: 1. When it cannot be started: tell_error 301
-// "荷载程序运行错误！" and 0.
-int RunLoadProgramAndWait(const std::string &builtinName, const std::string &key);
-
 // Command 33124: starts "barpick.exe" beside the program and waits until it
 // has started (at most 20 s); a failed start is not reported.
 void OnRebarSelection(CMainFrame &frame);
@@ -109,10 +99,13 @@ struct KvWaveEliminationModule {
 };
 
 // Command 33126 (always reached through an item): binds the record, asks a new
-// item's title, runs the sizing program ("KuoSan", "dampsizer.exe") and, when
-// it could be started, saves the record as the item's data, writes the book
-// and the sketch and shows them. When it cannot be started: tell_error 301
-// "消波系统程序运行错误！" and nothing is saved.
+// item's title, runs the sizing program ("KuoSan", "dampsizer.exe") through
+// RunExchangeProgram — [XBXTCC] and the sizing book ("KSJSS") are removed
+// before it starts — and, when it could be started, saves the record as the
+// item's data; when it left sizes it writes the book and the sketch; then it
+// shows the item's report and drawing. A cancelled run keeps the item's book
+// and sketch. When it cannot be started: tell_error 301 "消波系统程序运行错误！"
+// and nothing is saved.
 void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &module);
 
 // Installs the commands the shell itself carries out (rebar selection).

@@ -77,6 +77,14 @@ int FileCompare(const char *path1, const char *path2); // nonzero when both exis
 int MakeDirectory(const char *path);          // creates all missing levels; 1 when the directory exists afterwards
 int RemoveFile_InWorkPath(const char *name);  // deletes a bare name in G_strWorkPath; 1 when removed
 
+// Per-user settings directory: $KV_WINDIR if set, else $XDG_CONFIG_HOME/KV/
+// ($HOME/.config/KV/ when XDG_CONFIG_HOME is not an absolute path). Ends in '/'.
+std::string KvSettingsDir();
+// "ExOut.ini", through which the main program and its companion programs
+// exchange values: in KvSettingsDir(), so that a read-only installation works.
+// The directory is created when missing.
+std::string KvExchangeFilePath();
+
 // ---------------------------------------------------------------- data lines
 // Reads the next line that is not a comment (first non-blank characters "//")
 // into buf and returns buf, or nullptr at the end of the file. The line keeps

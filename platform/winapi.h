@@ -44,8 +44,16 @@ int KvGetProfileInt(const std::string &section, const std::string &key, int def,
 bool KvWriteProfileString(const std::string &section, const std::string &key,
                           const std::string &value, const std::string &path);
 
-// Directory of the bare-named profile files: $KV_WINDIR if set, else the
-// user's config directory + "KV/". Ends in '/'.
+// Keys of a section in file order (comment lines ";" skipped); empty when the
+// file or the section is missing.
+std::vector<std::string> KvGetProfileSectionKeys(const std::string &section,
+                                                 const std::string &path);
+// Removes a section with all its keys (the first one of that name); every
+// other byte stays. True when the section is gone afterwards (also when it
+// never was there).
+bool KvDeleteProfileSection(const std::string &section, const std::string &path);
+
+// Directory of the bare-named profile files: corekit's KvSettingsDir().
 std::string KvWindowsDir();
 
 // ---------------------------------------------------------------- questions

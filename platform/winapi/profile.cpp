@@ -82,6 +82,21 @@ std::vector<Line> SplitLines(const std::string &data) {
     return lines;
 }
 
+// Replaces the file with the lines, through a temporary file.
+bool WriteLines(const std::string &file, const std::vector<Line> &lines) {
+    std::string out;
+    for (const Line &l : lines)
+        out += l.text + l.end;
+    QSaveFile f(QString::fromStdString(file));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size())) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
 // Section name of a "[name]" line, or false.
 bool SectionOf(const std::string &text, std::string &name) {
     std::string t = Trim(text);
@@ -146,14 +161,7 @@ bool HasLineBreak(const std::string &s) {
 } // namespace
 
 std::string KvWindowsDir() {
-    const char *env = std::getenv("KV_WINDIR");
-    QString dir = env && *env
-                      ? QString::fromLocal8Bit(env)
-                      : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                            QStringLiteral("/KV");
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir.toStdString();
+    return KvSettingsDir();
 }
 
 std::string KvResolveProfilePath(const std::string &path) {
@@ -248,22 +256,61 @@ bool KvWriteProfileString(const std::string &section, const std::string &key,
         lines.push_back(Line{k + "=" + v, eol});
     }
 
-    std::string out;
-    for (const Line &l : lines)
-        out += l.text + l.end;
-
     std::error_code ec;
     fs::path parent = fs::path(file).parent_path();
     if (!parent.empty() && path.find('/') == std::string::npos)
         fs::create_directories(parent, ec); // the settings directory may be new
-    QSaveFile f(QString::fromStdString(file));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size())) {
-        f.cancelWriting();
-        return false;
+    return WriteLines(file, lines);
+}
+
+namespace {
+// Lines [begin, end) of the first section named `section` (GBK); false when missing.
+bool SectionRange(const std::vector<Line> &lines, const std::string &section, size_t &begin,
+                  size_t &end) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string name;
+        if (!SectionOf(lines[i].text, name) || !GbkEqualNoCase(name, section))
+            continue;
+        begin = i;
+        end = i + 1;
+        while (end < lines.size() && !SectionOf(lines[end].text, name))
+            ++end;
+        return true;
     }
-    return f.commit();
+    return false;
+}
+} // namespace
+
+std::vector<std::string> KvGetProfileSectionKeys(const std::string &section,
+                                                 const std::string &path) {
+    std::vector<std::string> keys;
+    std::string data;
+    if (!ReadAll(KvResolveProfilePath(path), data))
+        return keys;
+    const std::vector<Line> lines = SplitLines(data);
+    size_t b = 0, e = 0;
+    if (!SectionRange(lines, Utf8ToGbk(section), b, e))
+        return keys;
+    for (size_t i = b + 1; i < e; ++i) {
+        std::string k, v;
+        const std::string t = Trim(lines[i].text);
+        if (t.compare(0, 1, ";") != 0 && KeyOf(lines[i].text, k, v) && !k.empty())
+            keys.push_back(GbkToUtf8(k));
+    }
+    return keys;
+}
+
+bool KvDeleteProfileSection(const std::string &section, const std::string &path) {
+    const std::string file = KvResolveProfilePath(path);
+    std::string data;
+    if (!ReadAll(file, data))
+        return !fs::exists(file);
+    std::vector<Line> lines = SplitLines(data);
+    size_t b = 0, e = 0;
+    if (!SectionRange(lines, Utf8ToGbk(section), b, e))
+        return true;
+    lines.erase(lines.begin() + static_cast<long>(b), lines.begin() + static_cast<long>(e));
+    return WriteLines(file, lines);
 }
 
 std::string KvUserSettingsFile() {

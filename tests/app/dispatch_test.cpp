@@ -9,10 +9,10 @@
 #include "app/shared/itemdata.h"
 #include "corekit.h"
 #include "tests/support/messages.h"
+#include "tests/support/tool_dirs.h"
 #include "winapi.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,38 +21,26 @@ namespace {
 
 class Tools : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(root_.isValid());
-        const std::string root = root_.path().toStdString();
-        setenv("KV_WINDIR", (root + "/win/").c_str(), 1);
-        oldExe_ = G_strExePath;
-        oldWork_ = G_strWorkPath;
-        G_strExePath = root + "/exe/";
-        G_strWorkPath = root + "/work/";
-        MakeDirectory(G_strExePath.c_str());
-        MakeDirectory(G_strWorkPath.c_str());
-    }
-    void TearDown() override {
-        G_strExePath = oldExe_;
-        G_strWorkPath = oldWork_;
-        unsetenv("KV_WINDIR");
-    }
+    void SetUp() override { dirs_.SetUp(); }
+    void TearDown() override { dirs_.TearDown(); }
     void Toolhub(const std::string &text) {
         ASSERT_TRUE(KvWriteTextFile(G_strExePath + "toolhub.ini", text));
     }
-    // A program that leaves a mark file in the work directory.
-    void Program(const std::string &relPath) {
+    // A program that leaves a mark file in the work directory (and, with
+    // `answer`, that section in the exchange file).
+    void Program(const std::string &relPath, const std::string &answer = std::string()) {
         const std::string path = G_strExePath + relPath;
         MakeDirectory(path.substr(0, path.rfind('/')).c_str());
-        ASSERT_TRUE(
-            KvWriteTextFile(path, "#!/bin/sh\necho ran > \"" + G_strWorkPath + "ran.txt\"\n"));
+        std::string script = "#!/bin/sh\necho ran > \"" + G_strWorkPath + "ran.txt\"\n";
+        if (!answer.empty())
+            script += "printf '" + answer + "' >> \"" + KvExchangeFilePath() + "\"\n";
+        ASSERT_TRUE(KvWriteTextFile(path, script));
         QFile::setPermissions(QString::fromStdString(path),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     bool Ran() const { return if_file_exist((G_strWorkPath + "ran.txt").c_str()) != 0; }
 
-    QTemporaryDir root_;
-    std::string oldExe_, oldWork_;
+    KvToolDirs dirs_;
     KvMessageRecorder recorder_;
     std::vector<std::pair<int, std::string>> &messages_ = recorder_.lines;
 };
@@ -79,12 +67,15 @@ TEST_F(Tools, ResolveToolPathFollowsTheSettingsFile) {
 
 TEST_F(Tools, LoadProgramRunsToItsEndOrReportsThatItCannotStart) {
     Program("spanload.exe");
-    EXPECT_EQ(RunLoadProgramAndWait("spanload.exe", "HeZaiLXL"), 1);
+    int status = -5;
+    EXPECT_EQ(RunLoadProgramAndWait("spanload.exe", "HeZaiLXL", &status), 1);
     EXPECT_TRUE(Ran()); // waited for: its file is there when the call returns
+    EXPECT_EQ(status, 0);
     EXPECT_TRUE(messages_.empty());
 
     Toolhub("[toolhub]\nHeZaiLXL=missing.exe\n");
-    EXPECT_EQ(RunLoadProgramAndWait("spanload.exe", "HeZaiLXL"), 0);
+    EXPECT_EQ(RunLoadProgramAndWait("spanload.exe", "HeZaiLXL", &status), 0);
+    EXPECT_EQ(status, -1);
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].first, 301);
     EXPECT_EQ(messages_[0].second, "荷载程序运行错误！");
@@ -133,7 +124,7 @@ TEST_F(Tools, WaveEliminationSavesOnlyAfterItsProgramRan) {
     EXPECT_FALSE(ItemDataExists("&KV_0007"));
     EXPECT_EQ(books, 0);
 
-    Program("dampsizer.exe");
+    Program("dampsizer.exe", "[XBXTCC]\\nXBType=1\\n");
     CBbView_KV report;
     KvCalcWaveElimination(frame, module);
     EXPECT_TRUE(Ran());

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -203,4 +205,36 @@ TEST_F(FilesTest, LongNameStillSavesAtomically) {
     ASSERT_TRUE(KvWriteTextFile((dir / name).string(), "b\n"));
     EXPECT_EQ(ReadRaw(dir / name), "b\n");
     EXPECT_EQ(EntryCount(), 1);
+}
+
+// The settings directory follows KV_WINDIR, then XDG_CONFIG_HOME (absolute only),
+// then HOME; the exchange file lies in it, which is created when missing.
+TEST(SettingsDir, EnvironmentDecidesAndTheExchangeFileLiesThere) {
+    const auto keep = [](const char *name) {
+        const char *v = std::getenv(name);
+        return std::make_pair(std::string(name), v ? std::optional<std::string>(v) : std::nullopt);
+    };
+    const auto saved = {keep("KV_WINDIR"), keep("XDG_CONFIG_HOME"), keep("HOME")};
+    struct Case {
+        const char *name, *windir, *xdg, *home, *expected;
+    } const cases[] = {
+        {"KV_WINDIR wins", "/w/kv", "/x", "/h", "/w/kv/"},
+        {"XDG_CONFIG_HOME", nullptr, "/x", "/h", "/x/KV/"},
+        {"relative XDG ignored", nullptr, "rel", "/h", "/h/.config/KV/"},
+        {"HOME", nullptr, nullptr, "/h", "/h/.config/KV/"},
+    };
+    for (const Case &c : cases) {
+        for (auto [name, value] : {std::make_pair("KV_WINDIR", c.windir),
+                                   std::make_pair("XDG_CONFIG_HOME", c.xdg),
+                                   std::make_pair("HOME", c.home)})
+            value ? setenv(name, value, 1) : unsetenv(name);
+        EXPECT_EQ(KvSettingsDir(), c.expected) << c.name;
+    }
+    const std::string dir = KvTestTempDir("settings") + "new/";
+    setenv("KV_WINDIR", dir.c_str(), 1);
+    EXPECT_EQ(KvExchangeFilePath(), dir + "ExOut.ini");
+    EXPECT_TRUE(std::filesystem::is_directory(dir));
+    std::filesystem::remove_all(KvTestTempDir("settings"));
+    for (const auto &[name, value] : saved)
+        value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -103,6 +104,24 @@ TEST_F(ProfileTest, ChineseValuesAreGbkOnDisk) {
     Write("cut.ini", "[s]\nk=" + Utf8ToGbk("人防ab") + "\n");
     EXPECT_EQ(KvGetProfileString("s", "k", "", Path("cut.ini"), 4), "人"); // 3 bytes room
     EXPECT_EQ(KvGetProfileString("s", "k", "", Path("cut.ini"), 6), "人防a");
+}
+
+TEST_F(ProfileTest, SectionKeysAndDeletionTouchOnlyThatSection) {
+    Write("ExOut.ini", kSample);
+    const std::string p = Path("ExOut.ini");
+    EXPECT_EQ(KvGetProfileSectionKeys("lxlcc", p), (std::vector<std::string>{"Num", "L1", "Name"}));
+    // A comment line is no key.
+    EXPECT_EQ(KvGetProfileSectionKeys("toolhub", p), (std::vector<std::string>{"KuoSan", "Empty"}));
+    EXPECT_TRUE(KvGetProfileSectionKeys("XBXTCC", p).empty());
+
+    ASSERT_TRUE(KvDeleteProfileSection("LXLCC", p)); // its blank line goes with it
+    std::string expected = kSample;
+    expected.erase(expected.find("[LXLCC]"), expected.find("[toolhub]") - expected.find("[LXLCC]"));
+    EXPECT_EQ(Read("ExOut.ini"), expected);
+    EXPECT_TRUE(KvDeleteProfileSection("LXLCC", p)); // already gone
+    EXPECT_EQ(Read("ExOut.ini"), expected);
+    EXPECT_TRUE(KvDeleteProfileSection("A", Path("none.ini")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("none.ini"))));
 }
 
 TEST_F(ProfileTest, RejectsWritesThatWouldCorruptTheFile) {

@@ -1,0 +1,7 @@
+// The wave-elimination sizing program (dampsizer.exe).
+#include "companions/dampsizer/dampsizer_form.h"
+
+int main(int argc, char **argv) {
+    return KvCompanionMain(argc, argv, "dampsizer",
+                           [] { return std::make_unique<CDampSizerForm>(); });
+}

@@ -1,0 +1,27 @@
+#include "companions/loadtool/liningloads.h"
+
+#include "corekit.h"
+#include "winapi.h"
+
+bool ReadLiningSection(std::vector<KvLiningSectionValue> &values, std::string &why) {
+    values = {{"L", "净宽 L", "mm", ""},      {"H", "直墙高 H", "mm", ""},
+              {"f", "拱矢高 f", "mm", ""},     {"r", "拱内半径 r", "mm", ""},
+              {"Hg", "拱厚 Hg", "mm", ""},     {"Hs", "墙厚 Hs", "mm", ""},
+              {"E", "混凝土弹性模量 E", "", ""}};
+    const std::string path = KvExchangeFilePath();
+    if (KvGetProfileSectionKeys("CQCC", path).empty()) {
+        why = "没有衬砌截面数据: " + path + " 中缺少 [CQCC]。\n请从衬砌的\"荷载计算>>\"按钮启动本程序。";
+        return false;
+    }
+    for (KvLiningSectionValue &v : values)
+        v.text = KvGetProfileString("CQCC", v.key, "", path);
+    return true;
+}
+
+bool WriteLiningLoads(const KvLiningLoads &l) {
+    const auto F = [](double v) { return KvFormatNumber("%f", v); };
+    return KvWriteExchangeSection(
+               "CQCWHZ", {{"q1", F(l.cq1)}, {"q2", F(l.cq2)}, {"q3", F(l.cq3)}, {"k", F(l.ck)}}) &&
+           KvWriteExchangeSection(
+               "CQHWHZ", {{"q1", F(l.nq1)}, {"q2", F(l.nq2)}, {"q3", F(l.nq3)}, {"k", F(l.nk)}});
+}
