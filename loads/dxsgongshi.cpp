@@ -198,8 +198,10 @@ void CDxsGongShiData::CalcNuclear() {
     dPmsRoof = UpperBuildingOverpressure(UpperMember::Roof, dPm, nuclearGrade, roofUpperNuclear);
     dPmsWall = UpperBuildingOverpressure(UpperMember::Wall, dPm, nuclearGrade, wallUpperNuclear);
     SoilDepths();
-    PhRoof = SoilWavePressure(dPmsRoof, roofSoilDepth, nuclearGrade, gamma, vo, delta);
-    PhWall = SoilWavePressure(dPmsWall, wallSoilDepth, nuclearGrade, gamma, vo, delta);
+    // A deep member under a short wave would get a pulling soil pressure from
+    // the attenuation formula: no pressure reaches it (as Pch below).
+    PhRoof = std::max(0.0f, SoilWavePressure(dPmsRoof, roofSoilDepth, nuclearGrade, gamma, vo, delta));
+    PhWall = std::max(0.0f, SoilWavePressure(dPmsWall, wallSoilDepth, nuclearGrade, gamma, vo, delta));
     K = CalcK(cover, L0, nuclearGrade, form, saturated, dPm, airContent);
     Pc1 = K * PhRoof;
     Pc2 = xi * PhWall;

@@ -8,6 +8,8 @@
 // Grades: nuclear 0 核6B, 1 核6, 2 核5, 3 核4B, 4 核4; conventional 0 常6, 1 常5.
 #pragma once
 
+#include <string>
+
 namespace kvloads {
 
 // x rounded to n decimals, halves away from zero.
@@ -116,6 +118,15 @@ class CDxsGongShiData {
     float CalcSlabOmega(float lx, float ly, float t, float gamma, int concreteGrade,
                         const int edges[4], float fixity) const;
 
+    // The text reports of the last run of both chains (UTF-8, LF line ends):
+    // roof and floor, outer wall, and the one of the current part.
+    std::string ReportRoofFloorText() const;
+    std::string ReportWallText() const;
+    std::string ReportText() const;
+    // Writes ReportText to `path`, GBK with CR LF line ends; false when the
+    // file could not be written (an older file is then left as it was).
+    bool WriteReport(const std::string &path) const;
+
   private:
     void SoilDepths();
 };
@@ -123,6 +134,41 @@ class CDxsGongShiData {
 extern CDxsGongShiData G_DxsGongShi;
 
 namespace kvloads {
+
+// The report file for a chosen name: an extension after the last path
+// separator is replaced by ".OUT", a name without one gets ".OUT" appended.
+std::string ReportPathFor(const std::string &chosen);
+
+// Governing equivalent static loads (kPa) of the results page: 甲类 the larger
+// of the nuclear and conventional load of each member (the floor: qe3), 乙类
+// the conventional loads alone (floor 0).
+struct GoverningLoads {
+    float roof = 0, floor = 0, wall = 0, wallGround = 0;
+};
+GoverningLoads Governing(const CDxsGongShiData &rec);
+
+// The member whose natural frequency the frequency step computes.
+struct DxsMemberInput {
+    int type = 1;              // 0 beam, 1 slab
+    float a = 6.0f;            // slab sides (m)
+    float b = 6.0f;
+    float thickness = 250.0f;  // slab thickness (mm)
+    int beamWidth = 250;       // mm
+    int beamHeight = 600;      // mm
+    float span = 6.0f;         // beam span (m)
+    float gamma = 25.0f;       // unit weight (kN/m3)
+    std::string gradeText = "30";
+    int grade = 30;            // concrete C-number
+    int slabCase = 1;          // selection index: support case - 1
+    int beamCase = 4;
+    int mode = 1;              // 0 typed by hand, 1 computed
+};
+// Non-positive sizes become 0.001 (beam width and height 1 mm).
+void ClampMember(DxsMemberInput &m);
+// ω (1/s) of the member; false, with *omega untouched, for a slab whose one
+// side is more than twice the other (a one-way slab is computed as a beam).
+bool MemberOmega(const DxsMemberInput &m, float *omega);
+
 // K for the reflection-factor dialog: CalcK of `rec` with the default ΔPm of
 // the grade, rounded to three decimals.
 float RoofReflectionFactorK(const CDxsGongShiData &rec, float cover, float L0, int nuclearGrade,

@@ -24,14 +24,15 @@ class QRadioButton;
 class QToolButton;
 class QWidget;
 
-// Commands 33101..33106 of the main frame (ids in app/kvids.h) call these.
+// Commands 33101..33106 of the main frame (ids in app/kvids.h) call these;
+// 33100 (the formula sheet) is RunDlgFormulaSheet of loads/ui/dxssheet.h.
 void RunDlgTableSheet(QWidget *parent); // 33101
 void RunDlgMkq(QWidget *parent);        // 33102
 void RunDlgFdt(QWidget *parent);        // 33103
 void RunDlgDygq(QWidget *parent);       // 33104
 void RunDlgLkq(QWidget *parent);        // 33105
 void RunDlgCjq(QWidget *parent);        // 33106
-// Installs the six commands above in the main frame's command registry.
+// Installs the seven commands (33100..33106) in the main frame's command registry.
 void RegisterLoadCommands();
 
 // The persistent inputs of the dialogs and pages (for tests and the frame).

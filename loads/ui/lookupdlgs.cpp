@@ -5,6 +5,7 @@
 #include "app/dlghelpers.h"
 #include "app/kvids.h"
 #include "app/mainframe.h"
+#include "loads/ui/dxssheet.h"
 #include "loads/ui/pictures.h"
 #include "winapi.h"
 
@@ -634,6 +635,7 @@ void RunDlgCjq(QWidget *parent) {
 
 void RegisterLoadCommands() {
     // The look-up dialogs and the sheet run without a parent, as the frame's other statics.
+    RegisterCalcCommand(kvid::ID_CALC_FORMULA_LOADS, [](CMainFrame &) { RunDlgFormulaSheet(nullptr); });
     RegisterCalcCommand(kvid::ID_CALC_TABLE_LOADS, [](CMainFrame &) { RunDlgTableSheet(nullptr); });
     RegisterCalcCommand(kvid::ID_CALC_DOORFRAME_LOAD, [](CMainFrame &) { RunDlgMkq(nullptr); });
     RegisterCalcCommand(kvid::ID_CALC_ANTICOLLAPSE_LOAD, [](CMainFrame &) { RunDlgFdt(nullptr); });

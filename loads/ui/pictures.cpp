@@ -147,7 +147,88 @@ void DrawComputeButton(QPainter &p, bool selected) {
     p.drawText(QRectF(2, 2, 116, 32), Qt::AlignCenter, QStringLiteral("计    算"));
 }
 
+// The basement section of the formula sheet's first page with the sizes the
+// user enters: cover and short span for the roof, h and h1 for the outer wall.
+void DrawSample(QPainter &p, bool wall) {
+    DrawBasement(p, !wall, false);
+    p.setPen(Qt::blue);
+    if (wall) {
+        p.drawLine(QPointF(222, 70), QPointF(222, 194));
+        Text(p, 224, 135, QStringLiteral("h"));
+        p.drawLine(QPointF(216, 40), QPointF(216, 70));
+        Text(p, 218, 58, QStringLiteral("h1"));
+    } else {
+        p.drawLine(QPointF(214, 40), QPointF(214, 70));
+        Text(p, 216, 60, QStringLiteral("h"));
+        p.drawLine(QPointF(42, 205), QPointF(198, 205));
+        Text(p, 110, 218, QStringLiteral("L0"));
+    }
+}
+
+// Hatch of a fixed support below the point (x, y), or a hinge triangle.
+void Support(QPainter &p, qreal x, qreal y, bool fixed) {
+    p.setPen(QPen(Qt::black, 1));
+    if (fixed) {
+        p.drawLine(QPointF(x, y - 8), QPointF(x, y + 8));
+        for (qreal t = y - 8; t < y + 8; t += 4)
+            p.drawLine(QPointF(x, t), QPointF(x + (x < 60 ? -4 : 4), t + 4));
+    } else {
+        const QPointF tri[3] = {QPointF(x, y), QPointF(x - 5, y + 8), QPointF(x + 5, y + 8)};
+        p.drawPolygon(tri, 3);
+    }
+}
+
 } // namespace
+
+QPixmap SupportCasePicture(bool slab, int supportCase) {
+    QPixmap pm(120, 42);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    if (slab) {
+        // Edges: bottom and top of length a, left and right of length b; a thick
+        // edge is fixed, a thin one simply supported.
+        static const bool fixedEdge[6][4] = {// bottom, right, top, left
+                                             {false, false, false, false}, {true, true, true, true},
+                                             {false, true, false, true},   {true, false, false, true},
+                                             {false, true, true, true},    {true, false, false, false}};
+        const int k = (supportCase >= 1 && supportCase <= 6) ? supportCase - 1 : 0;
+        const QRectF r(30, 5, 60, 32);
+        const QLineF edges[4] = {QLineF(r.bottomLeft(), r.bottomRight()),
+                                 QLineF(r.bottomRight(), r.topRight()),
+                                 QLineF(r.topRight(), r.topLeft()), QLineF(r.topLeft(), r.bottomLeft())};
+        for (int e = 0; e < 4; ++e) {
+            p.setPen(QPen(Qt::black, fixedEdge[k][e] ? 4 : 1));
+            p.drawLine(edges[e]);
+        }
+        p.setPen(Qt::black);
+        p.drawText(QRectF(r), Qt::AlignCenter, QString::number(k + 1));
+        return pm;
+    }
+    // Beams: spans and the end fixity of each case (1 cantilever .. 10 three spans).
+    static const int spans[10] = {1, 1, 1, 1, 2, 2, 2, 3, 3, 3};
+    static const bool leftFixed[10] = {true, false, true, true, false, true, true, false, true, true};
+    static const bool rightFixed[10] = {false, false, false, true, false, false, true, false, false, true};
+    const int k = (supportCase >= 1 && supportCase <= 10) ? supportCase - 1 : 0;
+    const qreal x0 = 10, x1 = 110, y = 18;
+    p.setPen(QPen(Qt::black, 2));
+    p.drawLine(QPointF(x0, y), QPointF(x1, y));
+    const int n = spans[k];
+    for (int i = 0; i <= n; ++i) {
+        const qreal x = x0 + (x1 - x0) * i / n;
+        if (i == 0)
+            Support(p, x, y, leftFixed[k]);
+        else if (i == n && k == 0)
+            continue; // free end of the cantilever
+        else if (i == n)
+            Support(p, x, y, rightFixed[k]);
+        else
+            Support(p, x, y, false);
+    }
+    p.drawText(QPointF(2, 40), QString::number(k + 1));
+    return pm;
+}
 
 QPixmap LoadsPicture(const QString &name) {
     const bool button = name.startsWith(QStringLiteral("IDB_BITMAP_CBJS"));
@@ -179,6 +260,10 @@ QPixmap LoadsPicture(const QString &name) {
         DrawBasement(p, true, false);
     else if (name == QLatin1String("IDB_BITMAP_PC1_C"))
         DrawBasement(p, true, true);
+    else if (name == QLatin1String("IDB_BITMAP_SAMPLE"))
+        DrawSample(p, false);
+    else if (name == QLatin1String("IDB_BITMAP_SAMPLE1"))
+        DrawSample(p, true);
     else if (name == QLatin1String("136"))
         DrawBasement(p, false, false);
     else {
