@@ -73,15 +73,6 @@ void Message(const char *text) { KvMessageBox(text, std::string(), MB_OK); }
 // Index of the stale-frequency flag of the part shown (roof and floor / wall).
 int StaleIndex(const CDxsGongShiData &d) { return d.part == 1 ? 1 : 0; }
 
-const char *const kUpperNote =
-    " 1. 上部建筑层数不少于2层\n"
-    "    其底层外墙为钢筋混凝土或砌体承重墙\n"
-    "    且任何一面外墙墙面开孔面积不大于该墙面面积的50%\n"
-    " 2. 上部为单层建筑\n"
-    "    其外墙为钢筋混凝土或砌体承重墙\n"
-    "    且任何一面外墙墙面开孔面积不大于该墙面面积的50%\n"
-    "    且屋顶为钢筋混凝土结构\n";
-
 } // namespace
 
 // ============================================================ page base
@@ -336,25 +327,13 @@ CDxsDlg::CDxsDlg(CDxsGongShiData *rec, DxsBasicState &state, QWidget *parent)
     for (int id : {1298, 1302})
         connect(static_cast<QPushButton *>(Ctl(id)), &QPushButton::clicked, this,
                 [] { Message("选择\"输入\"时,采用输入值;\n否则采用软件默认值."); });
-    connect(static_cast<QPushButton *>(Ctl(1287)), &QPushButton::clicked, this, [] {
-        Message((std::string("计算结构顶板核爆动荷载时，对核5级、核6级和核6B级防空地下室，当符合\n"
-                             "下列条件之一时可考虑上部建筑对地面空气冲击波超压作用的影响:\n\n") +
-                 kUpperNote)
-                    .c_str());
-    });
-    connect(static_cast<QPushButton *>(Ctl(1293)), &QPushButton::clicked, this, [] {
-        Message((std::string("计算结构顶板常规武器爆炸动荷载，当符合下列条件之一时\n"
-                             "可考虑上部建筑物对地面爆炸空气冲击波超压作用的影响:\n\n") +
-                 kUpperNote)
-                    .c_str());
-    });
-    connect(static_cast<QPushButton *>(Ctl(1169)), &QPushButton::clicked, this, [] {
-        Message("计算土中外墙核爆动荷载时，当符合下列条件之一时\n"
-                "应考虑上部建筑对地面空气冲击波超压值的影响:\n\n"
-                " 1.  核4B,5,6,6B级防空地下室，上部建筑外墙为钢筋混凝土承重墙\n"
-                " 2.  核6,6B级防空地下室，上部建筑为抗震设防的砌体结构\n"
-                " 3.  核6,6B级防空地下室，上部建筑为框架结构\n");
-    });
+    // The upper-building notes are those of the load table sheet.
+    connect(static_cast<QPushButton *>(Ctl(1287)), &QPushButton::clicked, this,
+            [] { Message(kRoofNuclearUpperNote); });
+    connect(static_cast<QPushButton *>(Ctl(1293)), &QPushButton::clicked, this,
+            [] { Message(kRoofConventionalUpperNote); });
+    connect(static_cast<QPushButton *>(Ctl(1169)), &QPushButton::clicked, this,
+            [] { Message(kWallNuclearUpperNote); });
 
     // The window opens with the kept "输入" choices: an edit without it shows the default.
     LoadFromRecord();
@@ -528,9 +507,19 @@ void CDxsDlg::OnInputToggled(int box) {
     m_ddx.UpdateData(false);
 }
 
+// ============================================================ step pages
+
+void CDxsStepPage::RunChains() {
+    m_pData->CalcNuclear();
+    const float gamma = m_pData->gamma;
+    m_pData->CalcConventional(); // writes only conventional results (and γ)
+    m = *m_pData;
+    m.gamma = gamma;
+}
+
 // ============================================================ 第一步 △Pcm
 
-CDxsPage1::CDxsPage1(CDxsGongShiData *rec, QWidget *parent) : CDxsPageBase(rec, parent) {
+CDxsPage1::CDxsPage1(CDxsGongShiData *rec, QWidget *parent) : CDxsStepPage(rec, parent) {
     auto *nuc = Named(new QGroupBox(QStringLiteral("防核武器 △Pms"), this), QStringLiteral("G_NUC"));
     auto *ng = new QGridLayout(nuc);
     ng->addWidget(Label(L(921), "防核武器抗力级别"), 0, 0);
@@ -561,11 +550,7 @@ void CDxsPage1::LoadFromRecord() {
     const int g = std::clamp(m_pData->nuclearGrade, 0, 4);
     static_cast<QLineEdit *>(Ctl(921))->setText(NuclearGradeNames()[g]);
     static_cast<QLineEdit *>(Ctl(1000))->setText(ConventionalGradeNames()[m_pData->conventionalGrade == 1 ? 1 : 0]);
-    m_pData->CalcNuclear();
-    m = *m_pData;
-    m_pData->CalcConventional();
-    m.dPcmRoof = m_pData->dPcmRoof;
-    m.dPcmWall = m_pData->dPcmWall;
+    RunChains();
     m_show.UpdateData(false);
 }
 
@@ -579,7 +564,7 @@ void CDxsPage1::OnSetActive() {
 
 // ============================================================ 第二步 Pch
 
-CDxsPage2::CDxsPage2(CDxsGongShiData *rec, QWidget *parent) : CDxsPageBase(rec, parent) {
+CDxsPage2::CDxsPage2(CDxsGongShiData *rec, QWidget *parent) : CDxsStepPage(rec, parent) {
     auto *nuc = Named(new QGroupBox(QStringLiteral("防核武器 Ph"), this), QStringLiteral("G_NUC"));
     auto *ng = new QGridLayout(nuc);
     Row(ng, 0, 0, 1151, "结构顶板△Pms", "(kPa)", &m.dPmsRoof, false);
@@ -628,12 +613,7 @@ CDxsPage2::CDxsPage2(CDxsGongShiData *rec, QWidget *parent) : CDxsPageBase(rec, 
 void CDxsPage2::LoadFromRecord() {
     if (!m_pData)
         return;
-    m_pData->CalcNuclear();
-    m = *m_pData;
-    m_pData->CalcConventional();
-    m.dPcmRoof = m_pData->dPcmRoof;
-    m.PchRoof = m_pData->PchRoof;
-    m.etaConventional = m_pData->etaConventional;
+    RunChains();
     m_ddx.UpdateData(false);
     m_show.UpdateData(false);
 }
@@ -649,11 +629,6 @@ void CDxsPage2::StoreToRecord() {
     m_pData->CalcConventional();
 }
 
-void CDxsPage2::StoreAndRefresh() {
-    StoreToRecord();
-    LoadFromRecord();
-}
-
 void CDxsPage2::OnSetActive() {
     LoadFromRecord();
     const bool wall = m.part == 1, yi = m.projectClass == 1;
@@ -665,11 +640,10 @@ void CDxsPage2::OnSetActive() {
     ShowNamed({"N_NONE"}, yi && wall);
 }
 
-void CDxsPage2::OnKillActive() { StoreToRecord(); }
 
 // ============================================================ 第三步 Pci
 
-CDxsPage3::CDxsPage3(CDxsGongShiData *rec, QWidget *parent) : CDxsPageBase(rec, parent) {
+CDxsPage3::CDxsPage3(CDxsGongShiData *rec, QWidget *parent) : CDxsStepPage(rec, parent) {
     constexpr float kNoLimit = 1.0e9f; // ρ, c and n only need to be non-negative
     auto *nuc = Named(new QGroupBox(QStringLiteral("防核武器 Pci"), this), QStringLiteral("G_NUC"));
     auto *ng = new QGridLayout(nuc);
@@ -738,15 +712,7 @@ CDxsPage3::CDxsPage3(CDxsGongShiData *rec, QWidget *parent) : CDxsPageBase(rec, 
 void CDxsPage3::LoadFromRecord() {
     if (!m_pData)
         return;
-    m_pData->CalcNuclear();
-    m = *m_pData;
-    m_pData->CalcConventional();
-    const CDxsGongShiData &r = *m_pData;
-    m.PchRoof = r.PchRoof;
-    m.Pc1c = r.Pc1c, m.Pc2c = r.Pc2c, m.Pc2pc = r.Pc2pc;
-    m.KrRoof = r.KrRoof, m.KrWall = r.KrWall;
-    m.CeRoof = r.CeRoof, m.CeWall = r.CeWall, m.CeWallGround = r.CeWallGround;
-    m.rho = r.rho, m.c = r.c, m.n = r.n;
+    RunChains();
     m_ddx.UpdateData(false);
     m_show.UpdateData(false);
 }
@@ -764,11 +730,6 @@ void CDxsPage3::StoreToRecord() {
     r.CalcConventional(); // sets the roof's Kr and Ce again from the cover
 }
 
-void CDxsPage3::StoreAndRefresh() {
-    StoreToRecord();
-    LoadFromRecord();
-}
-
 void CDxsPage3::OnSetActive() {
     LoadFromRecord();
     const bool wall = m.part == 1;
@@ -783,7 +744,6 @@ void CDxsPage3::OnSetActive() {
     ShowNamed({"N1235"}, noAboveGround);
 }
 
-void CDxsPage3::OnKillActive() { StoreToRecord(); }
 
 // ============================================================ 第四步 ω
 
@@ -1020,7 +980,7 @@ void CDxsPage4::OnShowWindow(bool show) {
 
 // ============================================================ 第五步 Kd
 
-CDxsPage5::CDxsPage5(CDxsGongShiData *rec, QWidget *parent) : CDxsPageBase(rec, parent) {
+CDxsPage5::CDxsPage5(CDxsGongShiData *rec, QWidget *parent) : CDxsStepPage(rec, parent) {
     auto *fg = new QGridLayout;
     Row(fg, 0, 0, 1245, "顶板ω", "(1/s)", &m.omegaRoof, false);
     Row(fg, 1, 0, 1156, "底板ω", "(1/s)", &m.omegaFloor, false);
@@ -1085,12 +1045,7 @@ CDxsPage5::CDxsPage5(CDxsGongShiData *rec, QWidget *parent) : CDxsPageBase(rec, 
 void CDxsPage5::LoadFromRecord() {
     if (!m_pData)
         return;
-    m_pData->CalcNuclear();
-    m = *m_pData;
-    m_pData->CalcConventional();
-    const CDxsGongShiData &r = *m_pData;
-    m.betaRoofC = r.betaRoofC, m.betaWallC = r.betaWallC, m.betaWallGroundC = r.betaWallGroundC;
-    m.Kdc1 = r.Kdc1, m.Kdc2 = r.Kdc2, m.Kdc2p = r.Kdc2p;
+    RunChains();
     m_ddx.UpdateData(false);
     m_show.UpdateData(false);
     ShowStaleNote(m_note);
@@ -1106,11 +1061,6 @@ void CDxsPage5::StoreToRecord() {
     r.CalcConventional();
 }
 
-void CDxsPage5::StoreAndRefresh() {
-    StoreToRecord();
-    LoadFromRecord();
-}
-
 void CDxsPage5::UpdateLayout() {
     const bool wall = m.part == 1;
     Show({1246, 1204, 1249, 1215, 1257, 1207, 3170, 1218, 3171}, wall);
@@ -1123,11 +1073,10 @@ void CDxsPage5::OnSetActive() {
     UpdateLayout();
 }
 
-void CDxsPage5::OnKillActive() { StoreToRecord(); }
 
 // ============================================================ 第六步 qei
 
-CDxsPage6::CDxsPage6(CDxsGongShiData *rec, QWidget *parent) : CDxsPageBase(rec, parent) {
+CDxsPage6::CDxsPage6(CDxsGongShiData *rec, QWidget *parent) : CDxsStepPage(rec, parent) {
     auto shown = [this](QGridLayout *gl, int r, int c, int id, float *v) {
         auto *e = Named(new QLineEdit(this), id);
         e->setMaximumWidth(96);
@@ -1202,9 +1151,7 @@ CDxsPage6::CDxsPage6(CDxsGongShiData *rec, QWidget *parent) : CDxsPageBase(rec, 
 void CDxsPage6::LoadFromRecord() {
     if (!m_pData)
         return;
-    m_pData->CalcNuclear();
-    m_pData->CalcConventional();
-    m = *m_pData;
+    RunChains();
     g = Governing(m);
     m_show.UpdateData(false);
     ShowStaleNote(m_note);

@@ -116,45 +116,54 @@ class CDxsDlg : public CDxsPageBase {
 };
 
 // ------------------------------------------------------------ step pages
-class CDxsPage1 : public CDxsPageBase {
+// A step page shows the record after both chains have run; one with inputs
+// stores them when it is left, when an input loses focus and on the sheet's OK.
+class CDxsStepPage : public CDxsPageBase {
+    Q_OBJECT
+  public:
+    using CDxsPageBase::CDxsPageBase;
+    virtual void LoadFromRecord() = 0;
+    virtual void StoreToRecord() {}
+    void StoreAndRefresh() {
+        StoreToRecord();
+        LoadFromRecord();
+    }
+    void OnRecompute() override { StoreAndRefresh(); }
+    void OnKillActive() override { StoreToRecord(); }
+
+    CDxsGongShiData m; // the page's copy of the values it shows
+
+  protected:
+    void OnFieldLeft(QLineEdit *) override { StoreAndRefresh(); }
+    // Runs both chains; m gets the results, with the γ the nuclear run used
+    // (saturated soil sets γ for the next run).
+    void RunChains();
+};
+
+class CDxsPage1 : public CDxsStepPage {
     Q_OBJECT
   public:
     explicit CDxsPage1(CDxsGongShiData *rec, QWidget *parent = nullptr);
     void OnSetActive() override;
-    void LoadFromRecord();
-    CDxsGongShiData m;
+    void LoadFromRecord() override;
 };
 
-class CDxsPage2 : public CDxsPageBase {
+class CDxsPage2 : public CDxsStepPage {
     Q_OBJECT
   public:
     explicit CDxsPage2(CDxsGongShiData *rec, QWidget *parent = nullptr);
     void OnSetActive() override;
-    void OnKillActive() override;
-    void OnRecompute() override { StoreAndRefresh(); }
-    void LoadFromRecord();
-    void StoreToRecord();
-    void StoreAndRefresh();
-    CDxsGongShiData m;
-
-  protected:
-    void OnFieldLeft(QLineEdit *) override { StoreAndRefresh(); }
+    void LoadFromRecord() override;
+    void StoreToRecord() override;
 };
 
-class CDxsPage3 : public CDxsPageBase {
+class CDxsPage3 : public CDxsStepPage {
     Q_OBJECT
   public:
     explicit CDxsPage3(CDxsGongShiData *rec, QWidget *parent = nullptr);
     void OnSetActive() override;
-    void OnKillActive() override;
-    void OnRecompute() override { StoreAndRefresh(); }
-    void LoadFromRecord();
-    void StoreToRecord();
-    void StoreAndRefresh();
-    CDxsGongShiData m;
-
-  protected:
-    void OnFieldLeft(QLineEdit *) override { StoreAndRefresh(); }
+    void LoadFromRecord() override;
+    void StoreToRecord() override;
 };
 
 class CDxsPage4 : public CDxsPageBase {
@@ -196,36 +205,28 @@ class CDxsPage4 : public CDxsPageBase {
     QLabel *m_note = nullptr;
 };
 
-class CDxsPage5 : public CDxsPageBase {
+class CDxsPage5 : public CDxsStepPage {
     Q_OBJECT
   public:
     explicit CDxsPage5(CDxsGongShiData *rec, QWidget *parent = nullptr);
     void OnSetActive() override;
-    void OnKillActive() override;
-    void OnRecompute() override { StoreAndRefresh(); }
-    void LoadFromRecord();
-    void StoreToRecord();
-    void StoreAndRefresh();
+    void LoadFromRecord() override;
+    void StoreToRecord() override;
     void UpdateLayout();
-    CDxsGongShiData m;
-
-  protected:
-    void OnFieldLeft(QLineEdit *) override { StoreAndRefresh(); }
 
   private:
     QLabel *m_note = nullptr;
 };
 
-class CDxsPage6 : public CDxsPageBase {
+class CDxsPage6 : public CDxsStepPage {
     Q_OBJECT
   public:
     explicit CDxsPage6(CDxsGongShiData *rec, QWidget *parent = nullptr);
     void OnSetActive() override;
-    void LoadFromRecord();
+    void LoadFromRecord() override;
     void UpdateLayout();
     // Button 1213 "输出报表": chooses the file, writes the report, opens it.
     void OnOutputReport();
-    CDxsGongShiData m;
     kvloads::GoverningLoads g;
 
   private:
