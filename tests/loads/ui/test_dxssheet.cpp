@@ -104,6 +104,14 @@ TEST_F(FormulaSheet, CommandOpensTheSheetAndTheDefaultsGiveTheHandValues) {
         Leave(eta);
         // Pc3 = η·Pc1, shown at once.
         EXPECT_NEAR(Text(s, 3, 1234).toDouble(), 0.7 * 40.5952, 2e-3);
+        // 确认 asks the page on top to store and compute; the sheet stays open.
+        eta->setText("0.75");
+        s.OkButton()->click();
+        QCoreApplication::processEvents();
+        EXPECT_FLOAT_EQ(G_DxsGongShi.etaFloor, 0.75f);
+        EXPECT_NEAR(Text(s, 3, 1234).toDouble(), 0.75 * 40.5952, 2e-3);
+        EXPECT_TRUE(s.isVisible());
+        eta->setText("0.7");
     });
     EXPECT_FLOAT_EQ(G_DxsGongShi.etaFloor, 0.7f);
     EXPECT_TRUE(answers.questions.empty());
