@@ -200,8 +200,10 @@ void CDxsGongShiData::CalcNuclear() {
     SoilDepths();
     // A deep member under a short wave would get a pulling soil pressure from
     // the attenuation formula: no pressure reaches it (as Pch below).
-    PhRoof = std::max(0.0f, SoilWavePressure(dPmsRoof, roofSoilDepth, nuclearGrade, gamma, vo, delta));
-    PhWall = std::max(0.0f, SoilWavePressure(dPmsWall, wallSoilDepth, nuclearGrade, gamma, vo, delta));
+    PhRoof =
+        std::max(0.0f, SoilWavePressure(dPmsRoof, roofSoilDepth, nuclearGrade, gamma, vo, delta));
+    PhWall =
+        std::max(0.0f, SoilWavePressure(dPmsWall, wallSoilDepth, nuclearGrade, gamma, vo, delta));
     K = CalcK(cover, L0, nuclearGrade, form, saturated, dPm, airContent);
     Pc1 = K * PhRoof;
     Pc2 = xi * PhWall;

@@ -149,19 +149,19 @@ GoverningLoads Governing(const CDxsGongShiData &rec);
 
 // The member whose natural frequency the frequency step computes.
 struct DxsMemberInput {
-    int type = 1;              // 0 beam, 1 slab
-    float a = 6.0f;            // slab sides (m)
+    int type = 1;   // 0 beam, 1 slab
+    float a = 6.0f; // slab sides (m)
     float b = 6.0f;
-    float thickness = 250.0f;  // slab thickness (mm)
-    int beamWidth = 250;       // mm
-    int beamHeight = 600;      // mm
-    float span = 6.0f;         // beam span (m)
-    float gamma = 25.0f;       // unit weight (kN/m3)
+    float thickness = 250.0f; // slab thickness (mm)
+    int beamWidth = 250;      // mm
+    int beamHeight = 600;     // mm
+    float span = 6.0f;        // beam span (m)
+    float gamma = 25.0f;      // unit weight (kN/m3)
     std::string gradeText = "30";
-    int grade = 30;            // concrete C-number
-    int slabCase = 1;          // selection index: support case - 1
+    int grade = 30;   // concrete C-number
+    int slabCase = 1; // selection index: support case - 1
     int beamCase = 4;
-    int mode = 1;              // 0 typed by hand, 1 computed
+    int mode = 1; // 0 typed by hand, 1 computed
 };
 // Non-positive sizes become 0.001 (beam width and height 1 mm).
 void ClampMember(DxsMemberInput &m);

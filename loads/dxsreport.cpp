@@ -33,10 +33,13 @@ std::string NuclearGradeLine(const CDxsGongShiData &d) {
 }
 
 std::string ConventionalGradeLine(const CDxsGongShiData &d) {
-    return d.conventionalGrade == 1 ? "  防常规武器抗力级别:  常5\n" : "  防常规武器抗力级别:  常6\n";
+    return d.conventionalGrade == 1 ? "  防常规武器抗力级别:  常5\n"
+                                    : "  防常规武器抗力级别:  常6\n";
 }
 
-bool LowGrade(const CDxsGongShiData &d) { return d.nuclearGrade == 0 || d.nuclearGrade == 1; }
+bool LowGrade(const CDxsGongShiData &d) {
+    return d.nuclearGrade == 0 || d.nuclearGrade == 1;
+}
 
 } // namespace
 
@@ -280,8 +283,8 @@ bool MemberOmega(const DxsMemberInput &m, float *omega) {
     if (m.type == 1) {
         if (m.a > 2.0f * m.b || m.b > 2.0f * m.a)
             return false;
-        *omega = CalcTwoWaySlabOmega(m.a, m.b, m.thickness / 1000.0f, m.gamma, m.grade,
-                                     m.slabCase + 1);
+        *omega =
+            CalcTwoWaySlabOmega(m.a, m.b, m.thickness / 1000.0f, m.gamma, m.grade, m.slabCase + 1);
         return true;
     }
     *omega = CalcBeamOmega(m.span, m.gamma, m.beamWidth / 1000.0f, m.beamHeight / 1000.0f, m.grade,

@@ -42,10 +42,16 @@ template <class W> W *Named(W *w, const QString &name) {
     w->setObjectName(name);
     return w;
 }
-template <class W> W *Named(W *w, int id) { return Named(w, QString::number(id)); }
+template <class W> W *Named(W *w, int id) {
+    return Named(w, QString::number(id));
+}
 
-QString L(int id) { return QStringLiteral("L") + QString::number(id); }
-QString U(int id) { return QStringLiteral("U") + QString::number(id); }
+QString L(int id) {
+    return QStringLiteral("L") + QString::number(id);
+}
+QString U(int id) {
+    return QStringLiteral("U") + QString::number(id);
+}
 
 const char *const kTitleBase = "防空地下室等效荷载公式计算";
 
@@ -68,10 +74,14 @@ void HelpPicture(QWidget *parent, const char *name, const char *title) {
     dlg.DoModal();
 }
 
-void Message(const char *text) { KvMessageBox(text, std::string(), MB_OK); }
+void Message(const char *text) {
+    KvMessageBox(text, std::string(), MB_OK);
+}
 
 // Index of the stale-frequency flag of the part shown (roof and floor / wall).
-int StaleIndex(const CDxsGongShiData &d) { return d.part == 1 ? 1 : 0; }
+int StaleIndex(const CDxsGongShiData &d) {
+    return d.part == 1 ? 1 : 0;
+}
 
 } // namespace
 
@@ -80,9 +90,13 @@ int StaleIndex(const CDxsGongShiData &d) { return d.part == 1 ? 1 : 0; }
 CDxsPageBase::CDxsPageBase(CDxsGongShiData *rec, QWidget *parent)
     : CMyPropPage(parent), m_pData(rec) {}
 
-QWidget *CDxsPageBase::Ctl(int id) const { return Ctl(QString::number(id)); }
+QWidget *CDxsPageBase::Ctl(int id) const {
+    return Ctl(QString::number(id));
+}
 
-QWidget *CDxsPageBase::Ctl(const QString &name) const { return findChild<QWidget *>(name); }
+QWidget *CDxsPageBase::Ctl(const QString &name) const {
+    return findChild<QWidget *>(name);
+}
 
 void CDxsPageBase::OnShowWindow(bool show) {
     if (show)
@@ -251,9 +265,9 @@ CDxsDlg::CDxsDlg(CDxsGongShiData *rec, DxsBasicState &state, QWidget *parent)
     Row(geo, 1, 0, 1013, "短跨净跨L0", "m", &m.L0, true);
     Row(geo, 2, 0, 924, "h", "m", &m.storyHeight, true);
     Row(geo, 3, 0, 1367, "h1", "m", &m.roofDepth, true);
-    auto *form = MakeCombo(this, 1085,
-                           {QStringLiteral("平顶结构"), QStringLiteral("多层结构"),
-                            QStringLiteral("非平顶结构")});
+    auto *form = MakeCombo(
+        this, 1085,
+        {QStringLiteral("平顶结构"), QStringLiteral("多层结构"), QStringLiteral("非平顶结构")});
     geo->addWidget(Label(L(1085), "结构形式"), 4, 0);
     geo->addWidget(form, 4, 1, 1, 2);
     auto *sat = Named(new QCheckBox(QStringLiteral("饱和土"), this), 1079);
@@ -337,8 +351,8 @@ CDxsDlg::CDxsDlg(CDxsGongShiData *rec, DxsBasicState &state, QWidget *parent)
 
     // The window opens with the kept "输入" choices: an edit without it shows the default.
     LoadFromRecord();
-    for (auto [box, edit] : {std::pair{st.inputDPm, 917}, std::pair{st.inputCharge, 3118},
-                             std::pair{st.inputR, 3119}})
+    for (auto [box, edit] :
+         {std::pair{st.inputDPm, 917}, std::pair{st.inputCharge, 3118}, std::pair{st.inputR, 3119}})
         Ctl(edit)->setVisible(box != 0);
     ApplyPressureDefault();
     ApplyChargeDefault();
@@ -348,8 +362,9 @@ CDxsDlg::CDxsDlg(CDxsGongShiData *rec, DxsBasicState &state, QWidget *parent)
 }
 
 std::string CDxsDlg::StepsText() const {
-    return m.projectClass == 1 && m.part == 1 ? "按以下顺序，填入所需参数: \n 基本信息 ->第一步 ...    第五步\n"
-                                              : "按以下顺序，填入所需参数: \n 基本信息 ->第一步 ...    第六步\n";
+    return m.projectClass == 1 && m.part == 1
+               ? "按以下顺序，填入所需参数: \n 基本信息 ->第一步 ...    第五步\n"
+               : "按以下顺序，填入所需参数: \n 基本信息 ->第一步 ...    第六步\n";
 }
 
 void CDxsDlg::ApplyPressureDefault() {
@@ -410,7 +425,8 @@ void CDxsDlg::UpdateControls() {
     Ctl(1082)->setVisible(m.saturated != 0);
     Ctl(L(1082))->setVisible(m.saturated != 0);
 
-    m_strPicture = wall ? QStringLiteral("IDB_BITMAP_SAMPLE1") : QStringLiteral("IDB_BITMAP_SAMPLE");
+    m_strPicture =
+        wall ? QStringLiteral("IDB_BITMAP_SAMPLE1") : QStringLiteral("IDB_BITMAP_SAMPLE");
     const QPixmap pm = LoadsPicture(m_strPicture);
     m_btnSample->setIcon(QIcon(pm));
     m_btnSample->setIconSize(pm.size());
@@ -448,7 +464,9 @@ void CDxsDlg::OnSetActive() {
         emit HideStep(2);
 }
 
-void CDxsDlg::OnKillActive() { StoreToRecord(); }
+void CDxsDlg::OnKillActive() {
+    StoreToRecord();
+}
 
 void CDxsDlg::OnClassOrPart(bool restore) {
     StoreToRecord();
@@ -520,7 +538,8 @@ void CDxsStepPage::RunChains() {
 // ============================================================ 第一步 △Pcm
 
 CDxsPage1::CDxsPage1(CDxsGongShiData *rec, QWidget *parent) : CDxsStepPage(rec, parent) {
-    auto *nuc = Named(new QGroupBox(QStringLiteral("防核武器 △Pms"), this), QStringLiteral("G_NUC"));
+    auto *nuc =
+        Named(new QGroupBox(QStringLiteral("防核武器 △Pms"), this), QStringLiteral("G_NUC"));
     auto *ng = new QGridLayout(nuc);
     ng->addWidget(Label(L(921), "防核武器抗力级别"), 0, 0);
     auto *gradeN = Named(new QLineEdit(nuc), 921);
@@ -549,7 +568,8 @@ void CDxsPage1::LoadFromRecord() {
         return;
     const int g = std::clamp(m_pData->nuclearGrade, 0, 4);
     static_cast<QLineEdit *>(Ctl(921))->setText(NuclearGradeNames()[g]);
-    static_cast<QLineEdit *>(Ctl(1000))->setText(ConventionalGradeNames()[m_pData->conventionalGrade == 1 ? 1 : 0]);
+    static_cast<QLineEdit *>(Ctl(1000))->setText(
+        ConventionalGradeNames()[m_pData->conventionalGrade == 1 ? 1 : 0]);
     RunChains();
     m_show.UpdateData(false);
 }
@@ -581,7 +601,8 @@ CDxsPage2::CDxsPage2(CDxsGongShiData *rec, QWidget *parent) : CDxsStepPage(rec, 
     Row(sg, 4, 0, 1189, "应变恢复比δ", nullptr, &m.delta, true);
     sg->addWidget(Button(1208, ">"), 2, 3);
 
-    auto *conv = Named(new QGroupBox(QStringLiteral("防常规武器 Pch"), this), QStringLiteral("G_CONV"));
+    auto *conv =
+        Named(new QGroupBox(QStringLiteral("防常规武器 Pch"), this), QStringLiteral("G_CONV"));
     auto *cg = new QGridLayout(conv);
     Row(cg, 0, 0, 1158, "结构顶板△Pcm", "(kPa)", &m.dPcmRoof, false);
     Row(cg, 1, 0, 1214, "结构顶板Pch", "(kPa)", &m.PchRoof, false);
@@ -640,7 +661,6 @@ void CDxsPage2::OnSetActive() {
     ShowNamed({"N_NONE"}, yi && wall);
 }
 
-
 // ============================================================ 第三步 Pci
 
 CDxsPage3::CDxsPage3(CDxsGongShiData *rec, QWidget *parent) : CDxsStepPage(rec, parent) {
@@ -660,7 +680,8 @@ CDxsPage3::CDxsPage3(CDxsGongShiData *rec, QWidget *parent) : CDxsStepPage(rec, 
     Row(ng, 8, 0, 1235, "地面外墙Pc2'", "(kPa)", &m.Pc2p, false);
     ng->addWidget(Label(QStringLiteral("N1235"), "不计算"), 8, 1);
 
-    auto *conv = Named(new QGroupBox(QStringLiteral("防常规武器 Pci"), this), QStringLiteral("G_CONV"));
+    auto *conv =
+        Named(new QGroupBox(QStringLiteral("防常规武器 Pci"), this), QStringLiteral("G_CONV"));
     auto *cg = new QGridLayout(conv);
     Row(cg, 0, 0, 1214, "结构顶板Pch", "(kPa)", &m.PchRoof, false);
     Row(cg, 1, 0, 1009, "顶板综合反射系数Kr", nullptr, &m.KrRoof, false);
@@ -744,7 +765,6 @@ void CDxsPage3::OnSetActive() {
     ShowNamed({"N1235"}, noAboveGround);
 }
 
-
 // ============================================================ 第四步 ω
 
 CDxsPage4::CDxsPage4(CDxsGongShiData *rec, DxsSheetState &state, QWidget *parent)
@@ -766,8 +786,8 @@ CDxsPage4::CDxsPage4(CDxsGongShiData *rec, DxsSheetState &state, QWidget *parent
     Row(g, 0, 0, 1241, "板 a ", "(m)", &mem.a, true);
     Row(g, 1, 0, 1196, "板 b ", "(m)", &mem.b, true);
     Row(g, 2, 0, 1242, "板厚", "(mm)", &mem.thickness, true);
-    for (auto [row, id, label, member] :
-         {std::tuple{0, 1239, "梁宽", &mem.beamWidth}, std::tuple{1, 1186, "梁高", &mem.beamHeight}}) {
+    for (auto [row, id, label, member] : {std::tuple{0, 1239, "梁宽", &mem.beamWidth},
+                                          std::tuple{1, 1186, "梁高", &mem.beamHeight}}) {
         auto *e = Named(new QLineEdit(this), id);
         e->setMaximumWidth(96);
         g->addWidget(Label(L(id), label), row, 0);
@@ -821,9 +841,12 @@ CDxsPage4::CDxsPage4(CDxsGongShiData *rec, DxsSheetState &state, QWidget *parent
     m_ddx.BindCombo(m_cbSlab, &mem.slabCase);
     m_ddx.BindCombo(m_cbBeam, &mem.beamCase);
 
-    connect(static_cast<QPushButton *>(Ctl(1243)), &QPushButton::clicked, this, [this] { CalcRoofOmega(); });
-    connect(static_cast<QPushButton *>(Ctl(1206)), &QPushButton::clicked, this, [this] { CalcWallOmega(); });
-    connect(static_cast<QPushButton *>(Ctl(1210)), &QPushButton::clicked, this, [this] { CalcFloorOmega(); });
+    connect(static_cast<QPushButton *>(Ctl(1243)), &QPushButton::clicked, this,
+            [this] { CalcRoofOmega(); });
+    connect(static_cast<QPushButton *>(Ctl(1206)), &QPushButton::clicked, this,
+            [this] { CalcWallOmega(); });
+    connect(static_cast<QPushButton *>(Ctl(1210)), &QPushButton::clicked, this,
+            [this] { CalcFloorOmega(); });
     connect(beam, &QRadioButton::clicked, this, [this] { Recompute(); });
     connect(slab, &QRadioButton::clicked, this, [this] { Recompute(); });
     for (QComboBox *c : {m_cbGrade, m_cbSlab, m_cbBeam})
@@ -920,9 +943,15 @@ void CDxsPage4::CalcOmega(int which) {
     ShowStaleNote(m_note);
 }
 
-void CDxsPage4::CalcRoofOmega() { CalcOmega(0); }
-void CDxsPage4::CalcFloorOmega() { CalcOmega(1); }
-void CDxsPage4::CalcWallOmega() { CalcOmega(2); }
+void CDxsPage4::CalcRoofOmega() {
+    CalcOmega(0);
+}
+void CDxsPage4::CalcFloorOmega() {
+    CalcOmega(1);
+}
+void CDxsPage4::CalcWallOmega() {
+    CalcOmega(2);
+}
 
 void CDxsPage4::Recompute() {
     if (mem.mode == 0) {
@@ -987,26 +1016,28 @@ CDxsPage5::CDxsPage5(CDxsGongShiData *rec, QWidget *parent) : CDxsStepPage(rec, 
     Row(fg, 2, 0, 1246, "外墙ω", "(1/s)", &m.omegaWall, false);
 
     // Rows: member label, ratio edit (or none), factor.
-    auto rows = [this](QGridLayout *g, std::initializer_list<std::tuple<const char *, int, float *, int, float *>> list) {
-        int r = 1;
-        for (auto [label, betaId, beta, kdId, kd] : list) {
-            g->addWidget(Label(L(kdId), label), r, 0);
-            if (betaId) {
-                auto *e = Named(new QLineEdit(this), betaId);
-                e->setMaximumWidth(96);
-                g->addWidget(e, r, 1);
-                m_ddx.BindFloat(e, beta);
-                e->installEventFilter(this);
+    auto rows =
+        [this](QGridLayout *g,
+               std::initializer_list<std::tuple<const char *, int, float *, int, float *>> list) {
+            int r = 1;
+            for (auto [label, betaId, beta, kdId, kd] : list) {
+                g->addWidget(Label(L(kdId), label), r, 0);
+                if (betaId) {
+                    auto *e = Named(new QLineEdit(this), betaId);
+                    e->setMaximumWidth(96);
+                    g->addWidget(e, r, 1);
+                    m_ddx.BindFloat(e, beta);
+                    e->installEventFilter(this);
+                }
+                auto *k = Named(new QLineEdit(this), kdId);
+                k->setMaximumWidth(96);
+                k->setEnabled(false);
+                k->setReadOnly(true);
+                m_show.BindFloat(k, kd);
+                g->addWidget(k, r, 2);
+                ++r;
             }
-            auto *k = Named(new QLineEdit(this), kdId);
-            k->setMaximumWidth(96);
-            k->setEnabled(false);
-            k->setReadOnly(true);
-            m_show.BindFloat(k, kd);
-            g->addWidget(k, r, 2);
-            ++r;
-        }
-    };
+        };
     auto *nuc = Named(new QGroupBox(QStringLiteral("防核武器"), this), QStringLiteral("G_NUC"));
     auto *ng = new QGridLayout(nuc);
     ng->addWidget(Label(QStringLiteral("H_BETA"), "允许延性比[β]"), 0, 1);
@@ -1025,7 +1056,9 @@ CDxsPage5::CDxsPage5(CDxsGongShiData *rec, QWidget *parent) : CDxsStepPage(rec, 
               {"土中外墙", 1207, &m.betaWallC, 3170, &m.Kdc2},
               {"地面外墙", 1218, &m.betaWallGroundC, 3171, &m.Kdc2p}});
 
-    m_note = Label(QStringLiteral("N_STALE"), "单向板请按梁计算 !  自振圆频率未按当前构件更新，下列动力系数不是当前构件的结果");
+    m_note =
+        Label(QStringLiteral("N_STALE"),
+              "单向板请按梁计算 !  自振圆频率未按当前构件更新，下列动力系数不是当前构件的结果");
     m_note->setStyleSheet(QStringLiteral("color: red"));
     m_note->setWordWrap(true);
     auto *lay = new QVBoxLayout(this);
@@ -1073,7 +1106,6 @@ void CDxsPage5::OnSetActive() {
     UpdateLayout();
 }
 
-
 // ============================================================ 第六步 qei
 
 CDxsPage6::CDxsPage6(CDxsGongShiData *rec, QWidget *parent) : CDxsStepPage(rec, parent) {
@@ -1096,10 +1128,11 @@ CDxsPage6::CDxsPage6(CDxsGongShiData *rec, QWidget *parent) : CDxsStepPage(rec, 
         int kd, pc, q, gov;
         float *vkd, *vpc, *vq, *vgov;
     };
-    const NRow nrows[] = {{"顶板", 1247, 1224, 1259, 1266, &m.KdRoof, &m.Pc1, &m.qe1, &g.roof},
-                          {"底板", 1252, 1234, 1174, 1178, &m.KdFloor, &m.Pc3, &m.qe3, &g.floor},
-                          {"土中外墙", 1249, 1230, 1262, 1267, &m.Kd2, &m.Pc2, &m.qe2, &g.wall},
-                          {"地面外墙", 1257, 1235, 1184, 1191, &m.Kd2p, &m.Pc2p, &m.qe2p, &g.wallGround}};
+    const NRow nrows[] = {
+        {"顶板", 1247, 1224, 1259, 1266, &m.KdRoof, &m.Pc1, &m.qe1, &g.roof},
+        {"底板", 1252, 1234, 1174, 1178, &m.KdFloor, &m.Pc3, &m.qe3, &g.floor},
+        {"土中外墙", 1249, 1230, 1262, 1267, &m.Kd2, &m.Pc2, &m.qe2, &g.wall},
+        {"地面外墙", 1257, 1235, 1184, 1191, &m.Kd2p, &m.Pc2p, &m.qe2p, &g.wallGround}};
     int r = 1;
     for (const NRow &n : nrows) {
         ng->addWidget(Label(L(n.kd), n.label), r, 0);
@@ -1134,7 +1167,8 @@ CDxsPage6::CDxsPage6(CDxsGongShiData *rec, QWidget *parent) : CDxsStepPage(rec, 
         ++r;
     }
 
-    m_note = Label(QStringLiteral("N_STALE"), "单向板请按梁计算 !  自振圆频率未按当前构件更新，下列荷载不是当前构件的结果");
+    m_note = Label(QStringLiteral("N_STALE"),
+                   "单向板请按梁计算 !  自振圆频率未按当前构件更新，下列荷载不是当前构件的结果");
     m_note->setStyleSheet(QStringLiteral("color: red"));
     m_note->setWordWrap(true);
     auto *out = Button(1213, "输出报表");
@@ -1213,7 +1247,7 @@ void RunDlgFormulaSheet(QWidget *parent) {
     pages.push_back(std::make_unique<CDxsPage5>(rec));
     pages.push_back(std::make_unique<CDxsPage6>(rec));
     static const char *const titles[7] = {"基本信息", "第一步 △Pcm", "第二步 Pch", "第三步 Pci",
-                                          "第四步 ω", "第五步 Kd", "第六步 qei"};
+                                          "第四步 ω", "第五步 Kd",   "第六步 qei"};
 
     CMyPropSheet sheet(parent, nullptr);
     sheet.m_strTitle = kTitleBase;
@@ -1224,8 +1258,8 @@ void RunDlgFormulaSheet(QWidget *parent) {
         QObject::connect(pages[i].get(), &CDxsPageBase::RestoreStep, &sheet,
                          [&sheet] { sheet.OnRestoreStep(); });
     }
-    sheet.m_strAltLabels = {QStringLiteral("基本信息"), QStringLiteral("第一步 △Pcm"),
+    sheet.m_strAltLabels = {QStringLiteral("基本信息"),   QStringLiteral("第一步 △Pcm"),
                             QStringLiteral("第二步 Pci"), QStringLiteral("第三步 ω"),
-                            QStringLiteral("第四步 Kd"), QStringLiteral("第五步 qei")};
+                            QStringLiteral("第四步 Kd"),  QStringLiteral("第五步 qei")};
     KvDoModal(&sheet);
 }

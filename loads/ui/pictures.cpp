@@ -189,15 +189,15 @@ QPixmap SupportCasePicture(bool slab, int supportCase) {
     if (slab) {
         // Edges: bottom and top of length a, left and right of length b; a thick
         // edge is fixed, a thin one simply supported.
-        static const bool fixedEdge[6][4] = {// bottom, right, top, left
-                                             {false, false, false, false}, {true, true, true, true},
-                                             {false, true, false, true},   {true, false, false, true},
-                                             {false, true, true, true},    {true, false, false, false}};
+        static const bool fixedEdge[6][4] = {
+            // bottom, right, top, left
+            {false, false, false, false}, {true, true, true, true},  {false, true, false, true},
+            {true, false, false, true},   {false, true, true, true}, {true, false, false, false}};
         const int k = (supportCase >= 1 && supportCase <= 6) ? supportCase - 1 : 0;
         const QRectF r(30, 5, 60, 32);
-        const QLineF edges[4] = {QLineF(r.bottomLeft(), r.bottomRight()),
-                                 QLineF(r.bottomRight(), r.topRight()),
-                                 QLineF(r.topRight(), r.topLeft()), QLineF(r.topLeft(), r.bottomLeft())};
+        const QLineF edges[4] = {
+            QLineF(r.bottomLeft(), r.bottomRight()), QLineF(r.bottomRight(), r.topRight()),
+            QLineF(r.topRight(), r.topLeft()), QLineF(r.topLeft(), r.bottomLeft())};
         for (int e = 0; e < 4; ++e) {
             p.setPen(QPen(Qt::black, fixedEdge[k][e] ? 4 : 1));
             p.drawLine(edges[e]);
@@ -208,8 +208,10 @@ QPixmap SupportCasePicture(bool slab, int supportCase) {
     }
     // Beams: spans and the end fixity of each case (1 cantilever .. 10 three spans).
     static const int spans[10] = {1, 1, 1, 1, 2, 2, 2, 3, 3, 3};
-    static const bool leftFixed[10] = {true, false, true, true, false, true, true, false, true, true};
-    static const bool rightFixed[10] = {false, false, false, true, false, false, true, false, false, true};
+    static const bool leftFixed[10] = {true, false, true,  true, false,
+                                       true, true,  false, true, true};
+    static const bool rightFixed[10] = {false, false, false, true,  false,
+                                        false, true,  false, false, true};
     const int k = (supportCase >= 1 && supportCase <= 10) ? supportCase - 1 : 0;
     const qreal x0 = 10, x1 = 110, y = 18;
     p.setPen(QPen(Qt::black, 2));

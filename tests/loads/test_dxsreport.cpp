@@ -61,16 +61,25 @@ TEST_F(FormulaReport, LinesFollowClassPartAndGrade) {
         std::vector<std::string> present, absent;
     };
     const Case cases[] = {
-        {"乙类 roof", 1, 0, 0,
+        {"乙类 roof",
+         1,
+         0,
+         0,
          {"  乙类防空地下室: 按防常规武器爆炸计算\n", "\n(6)动力系数 Kdc计算\n",
           "\n(7)等效均布静荷载标准值qce计算\n", "  顶板△Pcm = "},
          {"防核武器抗力级别", "防核武器爆炸", "顶板Ph", "qe1"}},
-        {"乙类 wall", 1, 1, 0,
+        {"乙类 wall",
+         1,
+         1,
+         0,
          {"\n(1)基本信息\n", "\n(2)空气冲击波超压计算\n", "\n(3)结构上的爆炸动载最大值 Pc 计算\n",
           "\n(4)构件自振圆频率计算\n", "\n(5)动力系数 Kdc 计算\n",
           "\n(6)等效均布静荷载标准值qce计算\n", "  地面外墙等效均布静荷载标准值qce2' = "},
          {"土中压缩波的最大压力计算", "防核武器爆炸", "外墙Ph"}},
-        {"甲类 wall 核5", 0, 1, 2,
+        {"甲类 wall 核5",
+         0,
+         1,
+         2,
          {"  防核武器抗力级别:  核5\n", "\n(7)等效均布静荷载标准值qe计算\n",
           "  地面外墙Pc2' = ", "  地面外墙等效均布静荷载标准值qce2' = "},
          {"地面外墙Pc2' = 0.00", "qe2' = "}},
@@ -90,10 +99,8 @@ TEST_F(FormulaReport, LinesFollowClassPartAndGrade) {
 
 TEST_F(FormulaReport, ReportFileNameAndUnwritableFile) {
     const std::pair<const char *, const char *> names[] = {
-        {"/w/load.txt", "/w/load.OUT"},
-        {"/w/load.dat", "/w/load.OUT"},
-        {"/w/load", "/w/load.OUT"},
-        {"/w/v1.2/load", "/w/v1.2/load.OUT"},
+        {"/w/load.txt", "/w/load.OUT"}, {"/w/load.dat", "/w/load.OUT"},
+        {"/w/load", "/w/load.OUT"},     {"/w/v1.2/load", "/w/v1.2/load.OUT"},
         {"/w/a.b.c", "/w/a.OUT"},
     };
     for (auto [chosen, path] : names)

@@ -3,10 +3,10 @@
 #include "loads/ui/dxssheet.h"
 #include "loads/ui/loads_ui.h"
 
+#include "../../support/work_dir.h"
 #include "app/kvids.h"
 #include "app/mainframe.h"
 #include "winapi.h"
-#include "../../support/work_dir.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,7 +92,7 @@ TEST_F(FormulaSheet, CommandOpensTheSheetAndTheDefaultsGiveTheHandValues) {
         EXPECT_EQ(s.windowTitle(), "防空地下室等效荷载公式计算 (甲类,顶底板)");
         for (int tab = 1; tab <= 6; ++tab)
             Select(s, tab);
-        const std::pair<int, float> shown[] = {{1259, 42.625f}, {1174, 32.476f}, {1262, 10.725f},
+        const std::pair<int, float> shown[] = {{1259, 42.625f}, {1174, 32.476f},  {1262, 10.725f},
                                                {1264, 46.114f}, {1188, 151.634f}, {1261, 0.0f},
                                                {1266, 42.625f}};
         for (auto [id, v] : shown)
@@ -121,20 +121,25 @@ TEST_F(FormulaSheet, ShowHideRulesByClassPartAndGrade) {
     struct Case {
         const char *name;
         int cls, part, grade;
-        int tabs;             // tabs present
-        const char *title;    // sheet title
-        bool nuclearVisible;  // step one's nuclear group
-        bool roofOnStep1;     // 结构顶板△Pcm
-        bool noneNoteStep2;   // "(这种情况不需要计算)"
+        int tabs;              // tabs present
+        const char *title;     // sheet title
+        bool nuclearVisible;   // step one's nuclear group
+        bool roofOnStep1;      // 结构顶板△Pcm
+        bool noneNoteStep2;    // "(这种情况不需要计算)"
         bool notComputedStep3; // "不计算" for Pc2'
-        bool governingStep6;  // the governing column
+        bool governingStep6;   // the governing column
     };
     const Case cases[] = {
-        {"甲类 roof", 0, 0, 0, 7, "防空地下室等效荷载公式计算 (甲类,顶底板)", true, true, false, false, true},
-        {"甲类 wall 核6", 0, 1, 1, 7, "防空地下室等效荷载公式计算 (甲类,外墙)", true, false, false, false, true},
-        {"甲类 wall 核5", 0, 1, 2, 7, "防空地下室等效荷载公式计算 (甲类,外墙)", true, false, false, true, true},
-        {"乙类 roof", 1, 0, 0, 7, "防空地下室等效荷载公式计算 (乙类,顶板)", false, true, false, false, false},
-        {"乙类 wall", 1, 1, 4, 6, "防空地下室等效荷载公式计算 (乙类,外墙)", false, false, true, false, false},
+        {"甲类 roof", 0, 0, 0, 7, "防空地下室等效荷载公式计算 (甲类,顶底板)", true, true, false,
+         false, true},
+        {"甲类 wall 核6", 0, 1, 1, 7, "防空地下室等效荷载公式计算 (甲类,外墙)", true, false, false,
+         false, true},
+        {"甲类 wall 核5", 0, 1, 2, 7, "防空地下室等效荷载公式计算 (甲类,外墙)", true, false, false,
+         true, true},
+        {"乙类 roof", 1, 0, 0, 7, "防空地下室等效荷载公式计算 (乙类,顶板)", false, true, false,
+         false, false},
+        {"乙类 wall", 1, 1, 4, 6, "防空地下室等效荷载公式计算 (乙类,外墙)", false, false, true,
+         false, false},
     };
     for (const Case &c : cases) {
         G_DxsGongShi = CDxsGongShiData();
@@ -186,7 +191,8 @@ TEST_F(FormulaSheet, ClassAndPartClicksHideAndRestoreTheSecondStep) {
         EXPECT_EQ(s.TabBar()->tabText(2), "第二步 Pch");
     });
     ASSERT_EQ(answers.questions.size(), 1u);
-    EXPECT_EQ(answers.questions[0].text, "按以下顺序，填入所需参数: \n 基本信息 ->第一步 ...    第五步\n");
+    EXPECT_EQ(answers.questions[0].text,
+              "按以下顺序，填入所需参数: \n 基本信息 ->第一步 ...    第五步\n");
 }
 
 TEST_F(FormulaSheet, BasicPageDefaultsAndGradeRules) {
