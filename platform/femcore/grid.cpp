@@ -1,0 +1,474 @@
+// Grid solver: model reader, stiffness assembly, LDLᵀ solve, member forces.
+#include "femcore.h"
+
+#include "corekit.h"
+#include "matcodes.h"
+
+#include <Eigen/Sparse>
+#include <Eigen/SparseCholesky>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int kMaxNodes = 2000000;
+constexpr int kMaxBeams = 4000000;
+constexpr int kMaxCases = 100;
+constexpr long kMaxLoads = 20000000;
+// m: a load may reach this far past the beam end (positions are written to 0.01 m,
+// coordinates to 0.001 m)
+constexpr double kPosTol = 0.01;
+constexpr double kMinLength = 1e-6;     // m: shorter beams join coincident nodes
+constexpr double kMaxAbsValue = 1e12;   // any coordinate, size or load beyond is no model
+// A pivot this small against the largest diagonal term means the grid moves
+// without straining (a mechanism); rounding stays far below it.
+constexpr double kSingularPivot = 1e-11;
+constexpr const char *kForceMagic = "KVFORCE1";
+constexpr int kStoredFields = 18; // fields 0..17 of the record are stored
+
+struct Node { double x, y; };
+struct Beam { int fe, left, right; double b, h; }; // nodes 0-based, sizes m
+struct NodeLoad { int node; double p; };
+struct BeamLoad { int beam; double q1, q2, a, b; }; // beam 0-based index among beams
+struct LoadCase { std::vector<NodeLoad> nodes; std::vector<BeamLoad> beams; };
+
+struct GridModel {
+    bool ready = false;
+    int grade = 0;
+    std::vector<Node> nodes;
+    std::vector<Beam> beams;
+    std::vector<LoadCase> cases;
+    std::vector<std::array<bool, 3>> fixed;
+};
+GridModel g_model; // kept between main_date and main_yxy, as the library's own state
+
+struct LineReader {
+    FILE *fp;
+    std::string name;
+    int lineNo = 0;
+    std::string line;
+    bool Next() {
+        while (KvReadRawLine(fp, line, 1024)) {
+            ++lineNo;
+            size_t a = line.find_first_not_of(" \t\r");
+            if (a == std::string::npos) continue; // blank lines carry nothing
+            line = line.substr(a);
+            return true;
+        }
+        line.clear();
+        return false;
+    }
+    bool Fail(const char *what) {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "有限元数据文件 %s 第%d行有误: %s\n%s", name.c_str(), lineNo,
+                      what, line.c_str());
+        tell_error(301, buf);
+        return false;
+    }
+    bool Header(const char *tag) { return Next() && line.rfind(tag, 0) == 0; }
+};
+
+bool Finite(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxAbsValue; }
+
+bool ReadModel(const char *file, GridModel &m) {
+    FILE *fp = KvFopen(KvWorkFilePath(file), "rt");
+    if (!fp) {
+        tell_error1(301, "打不开有限元数据文件 %s !", file);
+        return false;
+    }
+    LineReader r{fp, file, 0, {}};
+    auto fail = [&](const char *what) { r.Fail(what); std::fclose(fp); return false; };
+
+    if (!r.Next() || r.line.rfind("##", 0) != 0) return fail("缺少文件头");
+    if (!r.Header("##  结点")) return fail("缺少结点段");
+    int n = 0;
+    if (!r.Next() || JSVsscanf::vsscanf(r.line.c_str(), "%d", &n) != 1 || n < 1 || n > kMaxNodes)
+        return fail("结点数");
+    m.nodes.resize(n);
+    for (int i = 0; i < n; ++i) {
+        int id = 0;
+        float x = 0, y = 0;
+        if (!r.Next() || JSVsscanf::vsscanf(r.line.c_str(), "%d,%f,%f", &id, &x, &y) != 3 ||
+            id != i + 1 || !Finite(x) || !Finite(y))
+            return fail("结点数据");
+        m.nodes[i] = {x, y};
+    }
+    if (!r.Header("##  梁")) return fail("缺少梁段");
+    int nb = 0;
+    if (!r.Next() || JSVsscanf::vsscanf(r.line.c_str(), "%d,%d", &nb, &m.grade) != 2 || nb < 0 ||
+        nb > kMaxBeams)
+        return fail("梁数");
+    m.beams.resize(nb);
+    for (int i = 0; i < nb; ++i) {
+        int fe = 0, pos = 0, kind = 0, l = 0, rr = 0, b = 0, h = 0;
+        if (!r.Next() ||
+            JSVsscanf::vsscanf(r.line.c_str(), "%d,%d,%d,%d,%d,%d,%d", &fe, &pos, &kind, &l, &rr, &b, &h) != 7 ||
+            fe != i + 1 || l < 1 || l > n || rr < 1 || rr > n || l == rr || b <= 0 || h <= 0 ||
+            b > 100000 || h > 100000)
+            return fail("梁数据");
+        const Node &a = m.nodes[l - 1], &c = m.nodes[rr - 1];
+        if (std::hypot(c.x - a.x, c.y - a.y) < kMinLength) return fail("梁长为零");
+        m.beams[i] = {fe, l - 1, rr - 1, b / 1000.0, h / 1000.0};
+    }
+    if (!r.Header("##  板") || !r.Next()) return fail("缺少板段");
+    if (!r.Header("##  支撑") || !r.Next()) return fail("缺少支撑段");
+    if (!r.Header("##  荷载")) return fail("缺少荷载段");
+    int nc = 0;
+    if (!r.Next() || JSVsscanf::vsscanf(r.line.c_str(), "%d", &nc) != 1 || nc < 1 || nc > kMaxCases)
+        return fail("荷载工况数");
+    m.cases.assign(nc, {});
+    for (int c = 0; c < nc; ++c) {
+        long nn = 0, nbl = 0, zero = 0;
+        if (!r.Next() || JSVsscanf::vsscanf(r.line.c_str(), "%ld,%ld,%ld", &nn, &nbl, &zero) != 3 ||
+            nn < 0 || nbl < 0 || nn > kMaxLoads || nbl > kMaxLoads)
+            return fail("荷载数");
+        for (long k = 0; k < nn; ++k) {
+            long no = 0;
+            int node = 0;
+            float p = 0;
+            if (!r.Next() || JSVsscanf::vsscanf(r.line.c_str(), "%ld,%d,%f", &no, &node, &p) != 3 ||
+                node < 1 || node > n || !Finite(p))
+                return fail("结点荷载");
+            m.cases[c].nodes.push_back({node - 1, p});
+        }
+        for (long k = 0; k < nbl; ++k) {
+            long no = 0;
+            int fe = 0, kind = 0;
+            float q1 = 0, q2 = 0, a = 0, b = 0;
+            if (!r.Next() ||
+                JSVsscanf::vsscanf(r.line.c_str(), "%ld,%d,%d,%f,%f,%f,%f", &no, &fe, &kind, &q1, &q2, &a, &b) != 7 ||
+                fe < 1 || fe > nb || kind != 1 || !Finite(q1) || !Finite(q2))
+                return fail("梁上荷载");
+            const Beam &bm = m.beams[fe - 1];
+            const double L = std::hypot(m.nodes[bm.right].x - m.nodes[bm.left].x,
+                                        m.nodes[bm.right].y - m.nodes[bm.left].y);
+            if (!(a >= -kPosTol && b <= L + kPosTol && a <= b)) return fail("荷载位置超出梁长");
+            m.cases[c].beams.push_back({fe - 1, q1, q2, std::max(0.0, double(a)), std::min(L, double(b))});
+        }
+    }
+    std::fclose(fp);
+    return true;
+}
+
+bool ReadSupports(GridModel &m) {
+    FILE *fp = KvFopen(KvWorkFilePath("YS.FB"), "rt");
+    if (!fp) {
+        tell_error(301, "打不开有限元支座文件 YS.FB !");
+        return false;
+    }
+    LineReader r{fp, "YS.FB", 0, {}};
+    auto fail = [&](const char *what) { r.Fail(what); std::fclose(fp); return false; };
+    int count = 0;
+    if (!r.Next() || JSVsscanf::vsscanf(r.line.c_str(), "%d", &count) != 1 || count < 0 ||
+        count > 3 * static_cast<long>(m.nodes.size()))
+        return fail("约束数");
+    m.fixed.assign(m.nodes.size(), {false, false, false});
+    for (int k = 0; k < count; ++k) {
+        int node = -1, f = 0;
+        if (!r.Next() || JSVsscanf::vsscanf(r.line.c_str(), "%d,%d", &node, &f) != 2 || node < 0 ||
+            node >= static_cast<int>(m.nodes.size()) || f < 1 || f > 3)
+            return fail("约束数据");
+        m.fixed[node][f - 1] = true;
+    }
+    std::fclose(fp);
+    return true;
+}
+
+// Element geometry and stiffness in its own axes: [w1, θ1, φ1, w2, θ2, φ2],
+// w deflection (down), θ slope along the beam, φ slope across it (the twist).
+struct Element {
+    double L, cx, cy, EI, GJ;
+    double k[6][6];
+};
+
+double TorsionConstant(double b, double h) {
+    // Saint-Venant constant of a solid rectangle (Roark): β·t³·w, t the thinner side.
+    const double t = std::min(b, h), w = std::max(b, h), r = t / w;
+    return (1.0 / 3.0 - 0.21 * r * (1.0 - r * r * r * r / 12.0)) * t * t * t * w;
+}
+
+Element MakeElement(const GridModel &m, const Beam &bm, double E) {
+    Element e{};
+    const Node &a = m.nodes[bm.left], &c = m.nodes[bm.right];
+    e.L = std::hypot(c.x - a.x, c.y - a.y);
+    e.cx = (c.x - a.x) / e.L;
+    e.cy = (c.y - a.y) / e.L;
+    e.EI = E * bm.b * bm.h * bm.h * bm.h / 12.0;
+    e.GJ = 0.4 * E * TorsionConstant(bm.b, bm.h); // G = 0.4 Ec (GB50010 4.1.5)
+    const double L = e.L, L2 = L * L, L3 = L2 * L, B = e.EI;
+    const int bi[4] = {0, 1, 3, 4};
+    const double kb[4][4] = {{12 * B / L3, 6 * B / L2, -12 * B / L3, 6 * B / L2},
+                             {6 * B / L2, 4 * B / L, -6 * B / L2, 2 * B / L},
+                             {-12 * B / L3, -6 * B / L2, 12 * B / L3, -6 * B / L2},
+                             {6 * B / L2, 2 * B / L, -6 * B / L2, 4 * B / L}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) e.k[bi[i]][bi[j]] = kb[i][j];
+    e.k[2][2] = e.k[5][5] = e.GJ / L;
+    e.k[2][5] = e.k[5][2] = -e.GJ / L;
+    return e;
+}
+
+// Global node freedoms [w, ∂w/∂x, ∂w/∂y] to the element's: T (6 × 6, block per node).
+void Transform(const Element &e, double T[6][6]) {
+    std::memset(T, 0, sizeof(double) * 36);
+    for (int n = 0; n < 2; ++n) {
+        const int o = 3 * n;
+        T[o][o] = 1;
+        T[o + 1][o + 1] = e.cx, T[o + 1][o + 2] = e.cy;
+        T[o + 2][o + 1] = -e.cy, T[o + 2][o + 2] = e.cx;
+    }
+}
+
+// Linear load q(s) from (a, q1) to (b, q2) on [0, L]: equivalent end loads
+// (Hermite shape functions, 3-point Gauss: exact for the quartic integrand).
+void EquivalentLoads(const BeamLoad &ld, double L, double f[6]) {
+    static const double gx[3] = {-0.7745966692414834, 0.0, 0.7745966692414834};
+    static const double gw[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
+    const double len = ld.b - ld.a;
+    if (len <= 0) return;
+    for (int i = 0; i < 3; ++i) {
+        const double s = ld.a + (gx[i] + 1) / 2 * len, q = ld.q1 + (ld.q2 - ld.q1) * (s - ld.a) / len;
+        const double w = gw[i] * len / 2 * q, x = s / L;
+        f[0] += w * (1 - 3 * x * x + 2 * x * x * x);
+        f[1] += w * L * (x - 2 * x * x + x * x * x);
+        f[3] += w * (3 * x * x - 2 * x * x * x);
+        f[4] += w * L * (-x * x + x * x * x);
+    }
+}
+
+// ∫₀ˣ q(s) ds and ∫₀ˣ q(s)(x − s) ds of one linear load (2-point Gauss: exact
+// for the quadratic integrand).
+void LoadIntegrals(const BeamLoad &ld, double x, double *force, double *moment) {
+    *force = *moment = 0;
+    const double a = ld.a, b = std::min(ld.b, x), len = ld.b - ld.a;
+    if (b <= a || len <= 0) return;
+    static const double g = 0.5773502691896257;
+    for (double t : {-g, g}) {
+        const double s = a + (t + 1) / 2 * (b - a), q = ld.q1 + (ld.q2 - ld.q1) * (s - a) / len;
+        *force += q * (b - a) / 2;
+        *moment += q * (x - s) * (b - a) / 2;
+    }
+}
+} // namespace
+
+int FB_DATE::main_date(const char *file, int, int) {
+    RemoveFile_InWorkPath("FORCE.FB"); // never read an earlier run's forces
+    g_model = GridModel();
+    GridModel m;
+    if (!ReadModel(file ? file : "YXY_JS.DAT", m) || !ReadSupports(m))
+        return 0;
+    m.ready = true;
+    g_model = std::move(m);
+    return 1;
+}
+
+int YXY::main_yxy(int, double, int, int) {
+    RemoveFile_InWorkPath("FORCE.FB");
+    GridModel &m = g_model;
+    if (!m.ready) {
+        tell_error(301, "有限元模型未准备好 !");
+        return 0;
+    }
+    Con_Prop cp;
+    if (!get_rc_property(m.grade, &cp) || cp.Ec <= 0) {
+        tell_error(301, "混凝土标号错误");
+        return 0;
+    }
+    const double E = cp.Ec * 1000.0; // kN/m²
+    const int nn = static_cast<int>(m.nodes.size());
+    std::vector<int> eq(3 * nn, -1);
+    int neq = 0;
+    for (int i = 0; i < nn; ++i)
+        for (int f = 0; f < 3; ++f)
+            if (!m.fixed[i][f]) eq[3 * i + f] = neq++;
+    const int nb = static_cast<int>(m.beams.size());
+    std::vector<Element> el(nb);
+    std::vector<Eigen::Triplet<double>> trip;
+    trip.reserve(static_cast<size_t>(nb) * 36);
+    for (int e = 0; e < nb; ++e) {
+        el[e] = MakeElement(m, m.beams[e], E);
+        double T[6][6], KT[6][6], Kg[6][6];
+        Transform(el[e], T);
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j) {
+                double s = 0;
+                for (int k = 0; k < 6; ++k) s += el[e].k[i][k] * T[k][j];
+                KT[i][j] = s;
+            }
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j) {
+                double s = 0;
+                for (int k = 0; k < 6; ++k) s += T[k][i] * KT[k][j];
+                Kg[i][j] = s;
+            }
+        const int dof[6] = {3 * m.beams[e].left, 3 * m.beams[e].left + 1, 3 * m.beams[e].left + 2,
+                            3 * m.beams[e].right, 3 * m.beams[e].right + 1, 3 * m.beams[e].right + 2};
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j)
+                if (eq[dof[i]] >= 0 && eq[dof[j]] >= 0 && Kg[i][j] != 0)
+                    trip.emplace_back(eq[dof[i]], eq[dof[j]], Kg[i][j]);
+    }
+    const int nc = static_cast<int>(m.cases.size());
+    Eigen::MatrixXd U = Eigen::MatrixXd::Zero(neq, nc);
+    // Equivalent loads per element and case, kept for the member forces.
+    std::vector<std::vector<const BeamLoad *>> onBeam(static_cast<size_t>(nb) * nc);
+    if (neq > 0) {
+        Eigen::SparseMatrix<double> K(neq, neq);
+        K.setFromTriplets(trip.begin(), trip.end());
+        trip.clear();
+        trip.shrink_to_fit();
+        Eigen::MatrixXd F = Eigen::MatrixXd::Zero(neq, nc);
+        for (int c = 0; c < nc; ++c) {
+            for (const NodeLoad &p : m.cases[c].nodes)
+                if (eq[3 * p.node] >= 0) F(eq[3 * p.node], c) += p.p;
+            for (const BeamLoad &ld : m.cases[c].beams) {
+                const Element &e = el[ld.beam];
+                double fl[6] = {0, 0, 0, 0, 0, 0}, T[6][6];
+                EquivalentLoads(ld, e.L, fl);
+                Transform(e, T);
+                const Beam &bm = m.beams[ld.beam];
+                const int dof[6] = {3 * bm.left, 3 * bm.left + 1, 3 * bm.left + 2,
+                                    3 * bm.right, 3 * bm.right + 1, 3 * bm.right + 2};
+                for (int j = 0; j < 6; ++j) {
+                    double s = 0;
+                    for (int i = 0; i < 6; ++i) s += T[i][j] * fl[i];
+                    if (eq[dof[j]] >= 0) F(eq[dof[j]], c) += s;
+                }
+            }
+        }
+        Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt(K);
+        double maxDiag = 0;
+        for (int i = 0; i < neq; ++i) maxDiag = std::max(maxDiag, std::fabs(K.coeff(i, i)));
+        bool singular = ldlt.info() != Eigen::Success;
+        if (!singular) {
+            const Eigen::VectorXd D = ldlt.vectorD();
+            for (int i = 0; i < neq && !singular; ++i)
+                singular = !(D[i] > kSingularPivot * maxDiag);
+        }
+        if (singular) {
+            tell_error(301, "井字梁结构为可变体系(机构), 刚度矩阵奇异, 不能计算 !");
+            return 0;
+        }
+        U = ldlt.solve(F);
+    }
+    for (int c = 0; c < nc; ++c)
+        for (const BeamLoad &ld : m.cases[c].beams) onBeam[static_cast<size_t>(ld.beam) * nc + c].push_back(&ld);
+
+    // FORCE.FB: magic, case and beam counts (int32), then per case and beam the
+    // record's first kStoredFields values (float32).
+    std::string out(kForceMagic);
+    auto putInt = [&](std::int32_t v) { out.append(reinterpret_cast<const char *>(&v), 4); };
+    putInt(nc);
+    putInt(nb);
+    out.reserve(out.size() + static_cast<size_t>(nc) * nb * kStoredFields * 4);
+    for (int c = 0; c < nc; ++c)
+        for (int e = 0; e < nb; ++e) {
+            const Element &E1 = el[e];
+            const Beam &bm = m.beams[e];
+            double ug[6], ul[6], T[6][6], f[6] = {0, 0, 0, 0, 0, 0};
+            const int dof[6] = {3 * bm.left, 3 * bm.left + 1, 3 * bm.left + 2,
+                                3 * bm.right, 3 * bm.right + 1, 3 * bm.right + 2};
+            for (int i = 0; i < 6; ++i) ug[i] = eq[dof[i]] >= 0 ? U(eq[dof[i]], c) : 0.0;
+            Transform(E1, T);
+            for (int i = 0; i < 6; ++i) {
+                ul[i] = 0;
+                for (int j = 0; j < 6; ++j) ul[i] += T[i][j] * ug[j];
+            }
+            const auto &loads = onBeam[static_cast<size_t>(e) * nc + c];
+            for (const BeamLoad *ld : loads) EquivalentLoads(*ld, E1.L, f);
+            double R[6]; // end actions of the nodes on the element, element axes
+            for (int i = 0; i < 6; ++i) {
+                R[i] = -f[i];
+                for (int j = 0; j < 6; ++j) R[i] += E1.k[i][j] * ul[j];
+            }
+            // Statics of the part left of x: sagging moment and shear.
+            auto at = [&](double x, double *M, double *V) {
+                double qf = 0, qm = 0;
+                for (const BeamLoad *ld : loads) {
+                    double a, b;
+                    LoadIntegrals(*ld, x, &a, &b);
+                    qf += a, qm += b;
+                }
+                *M = -R[0] * x + R[1] - qm;
+                *V = -R[0] - qf;
+            };
+            double M0, V0, Mm, Vm, ML, VL;
+            at(0, &M0, &V0);
+            at(E1.L / 2, &Mm, &Vm);
+            at(E1.L, &ML, &VL);
+            const double Tq = -R[2];
+            float rec[kStoredFields] = {};
+            rec[kFrFeNumber] = float(bm.fe);
+            rec[kFrLeftNode] = float(bm.left + 1);
+            rec[kFrRightNode] = float(bm.right + 1);
+            rec[kFrLength] = float(E1.L);
+            rec[kFrMLeft] = float(M0), rec[kFrMMid] = float(Mm), rec[kFrMRight] = float(ML);
+            rec[kFrVLeft] = float(V0), rec[kFrVMid] = float(Vm), rec[kFrVRight] = float(-VL);
+            rec[kFrTLeft] = float(Tq), rec[kFrTMid] = float(Tq), rec[kFrTRight] = float(-Tq);
+            rec[kFrWLeft] = float(ul[0] * 1000.0), rec[kFrWRight] = float(ul[3] * 1000.0);
+            out.append(reinterpret_cast<const char *>(rec), sizeof rec);
+        }
+    if (!KvWriteBinaryFile(KvWorkFilePath("FORCE.FB"), out)) {
+        tell_error(301, "有限元内力文件 FORCE.FB 不能写入 !");
+        return 0;
+    }
+    return 1;
+}
+
+force_file::force_file(const char *name) {
+    if (!KvReadBinaryFile(KvWorkFilePath(name ? name : "FORCE.FB"), m_bytes)) return;
+    const size_t head = std::strlen(kForceMagic) + 8;
+    if (m_bytes.size() < head || m_bytes.compare(0, std::strlen(kForceMagic), kForceMagic) != 0) return;
+    std::int32_t c = 0, b = 0;
+    std::memcpy(&c, m_bytes.data() + head - 8, 4);
+    std::memcpy(&b, m_bytes.data() + head - 4, 4);
+    if (c < 1 || c > kMaxCases || b < 0 || b > kMaxBeams) return;
+    if (m_bytes.size() != head + static_cast<size_t>(c) * b * kStoredFields * 4) return;
+    m_cases = c;
+    m_beams = b;
+    m_ok = true;
+}
+
+int force_file::read_beam(int loadCase) {
+    free_beam();
+    if (!m_ok || loadCase < 0 || loadCase >= m_cases) return 0;
+    const size_t head = std::strlen(kForceMagic) + 8;
+    const char *p = m_bytes.data() + head + static_cast<size_t>(loadCase) * m_beams * kStoredFields * 4;
+    m_rec.assign(static_cast<size_t>(m_beams) * kForceRecordSize, 0.0f);
+    for (int e = 0; e < m_beams; ++e) {
+        float *r = &m_rec[static_cast<size_t>(e) * kForceRecordSize];
+        std::memcpy(r, p + static_cast<size_t>(e) * kStoredFields * 4, kStoredFields * 4);
+        for (int i = 0; i < kStoredFields; ++i)
+            if (!std::isfinite(r[i]) || std::fabs(r[i]) > kMaxAbsValue) { free_beam(); return 0; }
+        if (r[kFrFeNumber] != float(e + 1)) { free_beam(); return 0; }
+    }
+    m_loaded = loadCase;
+    return 1;
+}
+
+const float *force_file::beam(int fe) const {
+    if (m_loaded < 0 || fe < 1 || fe > m_beams) return nullptr;
+    return &m_rec[static_cast<size_t>(fe - 1) * kForceRecordSize];
+}
+
+void force_file::free_beam() {
+    m_rec.clear();
+    m_rec.shrink_to_fit();
+    m_loaded = -1;
+}
+
+int RemoveFemTempFiles() {
+    static const char *const kNames[] = {
+        "YXY_JS.DAT", "YS.FB",     "STRUC_LD.FB", "SOIL.FB",   "NET_PRE.FB", "INDEX_P.FB",
+        "NET_DAT.FB", "FREEDOM.FB", "STIFF1.FB",  "LOAD_V.FB", "LOAD_VB.FB", "DIAG_STF.FB",
+        "DEFOR.FB",   "W_LIANG.FB", "W_BAN.FB",   "FORCE.FB",  "PIN.FB",     "ZHU_PIN.FB",
+        "DEFOR.SEE",  "disp.out",  "pin.out",     "~BakFile.GangJia"};
+    for (const char *n : kNames) RemoveFile_InWorkPath(n); // bare names: the work directory only
+    return 1;
+}
