@@ -1,0 +1,60 @@
+// Cross-beam grid: the solver on a 30 × 30-span grid with 10 segments per span
+// (target: under 2 s on one core), and a whole 6 × 6-span item — solve, design,
+// report and three drawings (target: under 200 ms).
+#include "beams/jzl_calc.h"
+#include "femcore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+static std::string BenchWorkDir() {
+    const auto d = std::filesystem::temp_directory_path() / ("kv_bench_jzl_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(d);
+    return d.string() + "/";
+}
+
+static void BM_GridSolve30x30x10(benchmark::State &state) {
+    G_strWorkPath = BenchWorkDir();
+    SetMessageSink([](int, const std::string &) {});
+    JZL_BOX_STRUCT_KV r;
+    r.spansX = "6*30";
+    r.spansY = "6*30";
+    r.sX = r.sY = 9; // 10 segments per span
+    r.gamma = 25;
+    CJzlJiSuan c;
+    c.BuildGrid(&r);
+    c.NumberAndSupport();
+    c.WriteYxyJsDat();
+    c.WriteSupportFile();
+    for (auto _ : state) {
+        FB_DATE date;
+        YXY yxy;
+        if (!date.main_date("YXY_JS.DAT", 1, 0) || !yxy.main_yxy(0, 1000000.0, 6000, 2))
+            state.SkipWithError("solve failed");
+    }
+    state.counters["nodes"] = c.m_nodeCount;
+    RemoveFemTempFiles();
+    std::filesystem::remove_all(G_strWorkPath);
+}
+BENCHMARK(BM_GridSolve30x30x10)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+static void BM_CrossBeamItem6x6(benchmark::State &state) {
+    G_strWorkPath = BenchWorkDir();
+    SetMessageSink([](int, const std::string &) {});
+    JZL_BOX_STRUCT_KV r;
+    r.spansX = "6*6";
+    r.spansY = "6*6";
+    r.gamma = 25;
+    for (int s = 0; s < 4; ++s) r.edgeBeam[s] = 1;
+    r.SetFileName("B6");
+    for (auto _ : state)
+        if (!CalcCrossBeams(&r)) state.SkipWithError("item failed");
+    std::filesystem::remove_all(G_strWorkPath);
+}
+BENCHMARK(BM_CrossBeamItem6x6)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
