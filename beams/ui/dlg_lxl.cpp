@@ -8,6 +8,7 @@
 #include "app/report_convert.h"
 #include "app/shared/itemdata.h"
 #include "beams/lxl_draw.h"
+#include "beams/ui/dlg_jzl.h"
 #include "corekit.h"
 #include "corekit_qt/dtview.h"
 #include "matcodes.h"
@@ -641,4 +642,7 @@ void OnCalcContinuousBeam(CMainFrame &frame) {
     KvRunRecordDialog<CBOXLXLJS>(frame, 33118, G_BoxLxl, &CBOXLXLJS::m_pBox);
 }
 
-void RegisterBeamCommands() { RegisterCalcCommand(33118, OnCalcContinuousBeam); }
+void RegisterBeamCommands() {
+    RegisterCalcCommand(33118, OnCalcContinuousBeam);
+    RegisterCalcCommand(33119, OnCalcCrossBeams);
+}

@@ -1,0 +1,111 @@
+// The cross-beam dialog offscreen: preview, refusals, the compute road and the command.
+#include "beams/ui/dlg_jzl.h"
+#include "beams/ui/dlg_lxl.h"
+
+#include "app/kvmodal.h"
+#include "app/mainframe.h"
+#include "corekit.h"
+#include "winapi.h"
+#include "../../support/code_year.h"
+#include "../../support/work_dir.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct JzlDialog : ::testing::Test {
+    JZL_BOX_STRUCT_KV rec;
+    std::unique_ptr<CJZL_JXDlg> dlg;
+    void SetUp() override {
+        G_strWorkPath = KvTestTempDir("jzldlg");
+        dlg = std::make_unique<CJZL_JXDlg>();
+        dlg->m_pBox = &rec;
+        dlg->BeginRun();
+    }
+    size_t PreviewEntities() { return dlg->PreviewModel() ? size_t(dlg->PreviewModel()->EntityCount()) : 0; }
+};
+} // namespace
+
+TEST_F(JzlDialog, PreviewFollowsTheEdgeBeams) {
+    KvMessageRecorder rec_;
+    const size_t before = PreviewEntities();
+    EXPECT_GT(before, 0u);
+    dlg->Check(1006)->click(); // bottom edge beam
+    EXPECT_EQ(rec.edgeBeam[0], 1);
+    EXPECT_GT(PreviewEntities(), before);
+    // A bad span list leaves the preview empty, the message in the message window.
+    dlg->Edit(1371)->setText("6*");
+    EXPECT_EQ(dlg->ControlsToRecord(), 1);
+    EXPECT_EQ(PreviewEntities(), 0u);
+    ASSERT_FALSE(rec_.lines.empty());
+    EXPECT_EQ(rec_.lines.back().second, "跨长输入有误 !");
+}
+
+TEST_F(JzlDialog, OutOfRangeSizeIsRefusedAndNothingStored) {
+    KvScriptedResponder responder;
+    dlg->Edit(1146)->setText("3001");
+    dlg->Edit(1155)->setText("9");
+    EXPECT_EQ(dlg->ControlsToRecord(), 2);
+    ASSERT_EQ(responder.questions.size(), 1u);
+    EXPECT_FLOAT_EQ(rec.q1, 6.0f);
+    EXPECT_FLOAT_EQ(rec.mainXb, 200.0f);
+}
+
+TEST_F(JzlDialog, ComputeWritesTheResultsSavesTheItemAndCloses) {
+    KvCodeYear year(2010);
+    KvMessageRecorder msgs;
+    KvScriptedResponder responder;
+    rec.SetFileName("&KV_0007");
+    dlg->RecordToControls();
+    dlg->Edit(1155)->setText("12");
+    dlg->OnCompute();
+    EXPECT_FLOAT_EQ(rec.q1, 12.0f);
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_TRUE(if_file_exist((G_strWorkPath + "&KV_0007JT_JZL.DXF").c_str()));
+    std::string rtf;
+    ASSERT_TRUE(KvReadTextFile(G_strWorkPath + "&KV_0007_JZL.RTF", rtf));
+    EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u); // converted and expanded
+    EXPECT_TRUE(if_file_exist((G_strWorkPath + "&KV_0007.dat").c_str()));
+    EXPECT_EQ(JS_ERROR_CODE, 0);
+}
+
+TEST_F(JzlDialog, ComputeWithAFaultySpanListStillSavesTheItem) {
+    KvMessageRecorder msgs;
+    KvScriptedResponder responder;
+    rec.SetFileName("&KV_0008");
+    dlg->RecordToControls();
+    dlg->Edit(1002)->setText("abc");
+    dlg->OnCompute();
+    EXPECT_FALSE(if_file_exist((G_strWorkPath + "&KV_0008_JZL.RTF").c_str()));
+    JZL_BOX_STRUCT_KV back;
+    ASSERT_EQ(back.LoadData((G_strWorkPath + "&KV_0008.dat").c_str()), 1);
+    EXPECT_EQ(back.spansY, "abc");
+}
+
+TEST(JzlCommand, TheCommandOpensTheDialogOnTheRecord) {
+    const std::string d = KvTestTempDir("jzlcmd");
+    G_JzlBox.SetFileName("&KV_0003");
+    setenv("KV_WINDIR", d.c_str(), 1);
+    setenv("KV_USER_SETTINGS", (d + "user.ini").c_str(), 1);
+    G_strWorkPath = d;
+    int runs = 0;
+    std::string base;
+    {
+        KvModalScript script([&](QDialog *dlg) -> int {
+            auto *j = dynamic_cast<CJZL_JXDlg *>(dlg);
+            if (j && j->m_pBox == &G_JzlBox) ++runs, base = j->m_pBox->m_strFileName;
+            return IDCANCEL;
+        });
+        RegisterBeamCommands();
+        CMainFrame frame;
+        frame.m_bProjectMode = 0;
+        EXPECT_TRUE(frame.OnCommand(33119));
+    }
+    unsetenv("KV_WINDIR");
+    unsetenv("KV_USER_SETTINGS");
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(base, "KV_Single_33119");
+}
