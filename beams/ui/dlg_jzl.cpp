@@ -4,6 +4,7 @@
 #include "app/cxview_kv.h"
 #include "app/dispatch.h"
 #include "app/dlghelpers.h"
+#include "app/itemwnd.h"
 #include "app/mainframe.h"
 #include "app/report_convert.h"
 #include "app/shared/itemdata.h"
@@ -364,9 +365,8 @@ void CJZL_JXDlg::OnSaveFile() {
 }
 
 void CJZL_JXDlg::OnShowDrawing() {
-    accept();
-    if (G_pCxView && m_pBox->GetResultCount() > 0)
-        G_pCxView->ShowDxfFile((G_strWorkPath + m_pBox->GetDxfFileName(0)).c_str());
+    accept(); // without the save question
+    ShowResults(m_pBox); // the selector of the three drawings
 }
 
 void CJZL_JXDlg::OnShowReport() {
