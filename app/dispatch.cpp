@@ -109,6 +109,9 @@ void OnRebarSelection(CMainFrame &) {
         KvMessageBox("选筋程序不能运行:\n" + program, std::string(), MB_OK | MB_ICONEXCLAMATION);
 }
 
+const char *const kKvWaveNothingSized =
+    "消波系统程序没有给出尺寸 (已取消或尺寸未被接受), 本项目的数据、计算书和简图没有改变。";
+
 void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &module) {
     ShowResults(&G_EmptyJsData);
     CJsBaseData *record = module.record;
@@ -134,9 +137,11 @@ void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &mod
                                          "消波系统程序运行错误！");
     if (sized < 0)
         return;
-    record->SetFileName(base);
-    record->SaveData(dat.c_str());
-    if (sized > 0) {
+    if (sized == 0)
+        KvMessageBox(kKvWaveNothingSized, std::string(), MB_OK | MB_ICONINFORMATION);
+    else if (!module.takeSizes || module.takeSizes()) {
+        record->SetFileName(base);
+        record->SaveData(dat.c_str());
         if (module.writeCalcBook)
             module.writeCalcBook();
         if (module.drawSketch)

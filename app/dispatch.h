@@ -96,17 +96,23 @@ struct KvWaveEliminationModule {
     CJsBaseData *record = nullptr;
     std::function<void()> writeCalcBook; // the calculation book (the record's "<base>.rtf")
     std::function<void()> drawSketch;    // the plan sketch (the record's first drawing)
+    // Takes the sizes the program left into the record; false when they are
+    // refused (the module has said why) and the record is unchanged.
+    std::function<bool()> takeSizes;
 };
 
 // Command 33126 (always reached through an item): binds the record, asks a new
 // item's title, runs the sizing program ("KuoSan", "dampsizer.exe") through
 // RunExchangeProgram — [XBXTCC] and the sizing book ("KSJSS") are removed
-// before it starts — and, when it could be started, saves the record as the
-// item's data; when it left sizes it writes the book and the sketch; then it
-// shows the item's report and drawing. A cancelled run keeps the item's book
-// and sketch. When it cannot be started: tell_error 301 "消波系统程序运行错误！"
-// and nothing is saved.
+// before it starts. When it left sizes, the record takes them, is saved as
+// the item's data and writes the book and the sketch; then the item's report
+// and drawing are shown. A run that left nothing, or sizes the record refuses,
+// changes nothing of the item (a new item gets no data file, so the item
+// window drops it); the first is told with kKvWaveNothingSized. When the
+// program cannot be started: tell_error 301 "消波系统程序运行错误！" and
+// nothing is saved.
 void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &module);
+extern const char *const kKvWaveNothingSized;
 
 // Installs the commands the shell itself carries out (rebar selection).
 void RegisterShellCommands();

@@ -8,6 +8,7 @@
 #include "app/kvapp.h"
 #include "app/mainframe.h"
 #include "beams/ui/dlg_lxl.h"
+#include "loads/ui/kuosan_cmd.h"
 #include "loads/ui/loads_ui.h"
 #include "members/ui/slab_dlgs.h"
 #include "winapi.h"
@@ -34,6 +35,7 @@ static void RegisterModules() {
     InstallProjectReport();
     RegisterShellCommands();
     RegisterLoadCommands();
+    RegisterWaveEliminationCommand();
     RegisterBeamCommands();
     RegisterSlabCommands();
 }

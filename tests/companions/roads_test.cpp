@@ -8,6 +8,8 @@
 #include "app/mainframe.h"
 #include "app/shared/itemdata.h"
 #include "companions/common/exchange.h"
+#include "loads/kuosan.h"
+#include "loads/ui/kuosan_cmd.h"
 #include "tests/companions/companion_fixture.h"
 #include "tests/support/messages.h"
 
@@ -15,64 +17,78 @@
 
 namespace {
 
-// The wave-elimination record as the command sees it: its sketch reads the
-// sizes from [XBXTCC], keeping its own where the section has none.
-class KuoSan : public CJsBaseData {
-public:
-    int SetFileName(const std::string &base) override {
-        m_strFileName = base;
-        ClearResults();
-        AddResult("简图", base + "_KuoSan_jt_01.dxf", base + ".RTF");
-        return 1;
-    }
-    int LoadData(const char *) override { return 0; }
-    int SaveData(const char *path) override {
-        KvWriteTextFile(path, "KuoSan_V10\n" + std::to_string(width1) + "\n");
-        return 0;
-    }
-    double width1 = 2000;
+// The item's data file, book and sketch as they lie in the work directory.
+struct ItemFiles {
+    std::string data, book, sketch;
+    bool operator==(const ItemFiles &) const = default;
 };
+ItemFiles Files(const CKuoSanData &rec) {
+    ItemFiles f;
+    KvReadBinaryFile(ItemDataPath("&KV_0003"), f.data);
+    KvReadBinaryFile(KvResolvePath(G_strWorkPath + "&KV_0003.rtf"), f.book);
+    KvReadBinaryFile(G_strWorkPath + rec.GetDxfFileName(0), f.sketch);
+    return f;
+}
 
-TEST_F(CompanionTest, WaveEliminationCommandTakesTheSizesOnlyFromARunThatWasNotCancelled) {
+TEST_F(CompanionTest, WaveEliminationCommandTakesTheSizesOnlyFromARunThatLeftThem) {
     InstallCompanion("dampsizer");
     KvScriptedResponder responder;
     KvMessageRecorder recorder;
     CMainFrame frame;
     const KvMessageSink windowSink = SetMessageSink(
         [&](int c, const std::string &t) { recorder.lines.emplace_back(c, t); });
-    KuoSan rec;
-    int books = 0;
-    const std::string bookPath = ResolveToolOutputPath("KSJSS", "XBJSS.txt");
-    KvWaveEliminationModule module{
-        &rec,
-        [&] {
-            ++books;
-            std::string book;
-            EXPECT_TRUE(KvReadTextFile(bookPath, book));
-            EXPECT_NE(book.find("第3.4.7条"), std::string::npos);
-        },
-        [&] {
-            double w = 0;
-            if (KvReadExchangeNumber("XBXTCC", "Width1", w))
-                rec.width1 = w;
-        }};
+    CBbView_KV report;
+    CKuoSanData rec;
+    const KvWaveEliminationModule module = KuoSanModule(rec);
     frame.SetCurrentItem("消波 1", "&KV_0003", 0);
 
-    // A finished run: the sizes reach the sketch, the book is written.
+    // A finished run: the sizes are in the item's data file, the book is the
+    // item's report, the sketch is drawn from them.
     setenv("KV_COMPANION_VALUES", Values("Width1=2600\nLength2=2000\n").c_str(), 1);
     KvCalcWaveElimination(frame, module);
-    EXPECT_EQ(books, 1);
-    EXPECT_DOUBLE_EQ(rec.width1, 2600);
-    EXPECT_TRUE(ItemDataExists("&KV_0003"));
+    EXPECT_TRUE(responder.questions.empty());
+    EXPECT_FLOAT_EQ(rec.Width1, 2600);
+    CKuoSanData saved;
+    ASSERT_EQ(saved.LoadData(ItemDataPath("&KV_0003").c_str()), 1);
+    EXPECT_FLOAT_EQ(saved.Width1, 2600);
+    EXPECT_FLOAT_EQ(saved.Length2, 2000);
+    const ItemFiles first = Files(rec);
+    EXPECT_NE(RtfParse(first.book).PlainText().find("第3.4.7条"), std::string::npos);
+    EXPECT_TRUE(report.toPlainText().contains(QStringLiteral("第3.4.7条")));
+    DXF sketch;
+    ASSERT_EQ(sketch.ReadDxfText(GbkToUtf8(first.sketch)), 1);
+    // XE = 1800 + 2000 + 800 + 2000 = 6600; section 1-1's base course ends at
+    // D - 100 + (W1 + 1200) with D = XE + 4000.
+    EXPECT_NEAR(sketch.GetFRect().right, 10600 - 100 + 2600 + 1200, 1);
 
-    // A cancelled run after an earlier run's sizes and book: neither is taken.
+    // A cancelled run after an earlier run's sizes and book: neither is taken,
+    // the item is left as it was, and the user is told.
     KvWriteProfileString("XBXTCC", "Width1", "9999", Exchange());
     setenv("KV_COMPANION_VALUES", Values("Width1=3100\nAction=cancel\n").c_str(), 1);
     KvCalcWaveElimination(frame, module);
-    EXPECT_EQ(books, 1);
-    EXPECT_DOUBLE_EQ(rec.width1, 2600);
+    EXPECT_FLOAT_EQ(rec.Width1, 2600);
     EXPECT_TRUE(KvGetProfileSectionKeys("XBXTCC", Exchange()).empty());
-    EXPECT_FALSE(std::filesystem::exists(bookPath));
+    EXPECT_TRUE(Files(rec) == first);
+    ASSERT_EQ(responder.questions.size(), 1u);
+    EXPECT_EQ(responder.questions[0].text, kKvWaveNothingSized);
+
+    // Sizes the sketch cannot be drawn from (h0 = 900 - 1000): refused by name,
+    // the item unchanged.
+    responder.questions.clear();
+    setenv("KV_COMPANION_VALUES", Values("Height1=900\n").c_str(), 1);
+    KvCalcWaveElimination(frame, module);
+    EXPECT_FLOAT_EQ(rec.Height1, 2800);
+    EXPECT_TRUE(Files(rec) == first);
+    ASSERT_EQ(responder.questions.size(), 1u);
+    EXPECT_NE(responder.questions[0].text.find("Height1"), std::string::npos);
+
+    // A new item whose program left nothing gets no data file.
+    responder.questions.clear();
+    KvModalScript script([](QDialog *) { return IDOK; });
+    frame.SetCurrentItem("消波 2", "&KV_0004", 1);
+    setenv("KV_COMPANION_VALUES", Values("Action=cancel\n").c_str(), 1);
+    KvCalcWaveElimination(frame, module);
+    EXPECT_FALSE(ItemDataExists("&KV_0004"));
     EXPECT_TRUE(recorder.lines.empty());
     SetMessageSink(windowSink);
 }
