@@ -52,6 +52,13 @@ TEST_F(CompanionTest, WaveEliminationCommandTakesTheSizesOnlyFromARunThatLeftThe
     ASSERT_EQ(saved.LoadData(ItemDataPath("&KV_0003").c_str()), 1);
     EXPECT_FLOAT_EQ(saved.Width1, 2600);
     EXPECT_FLOAT_EQ(saved.Length2, 2000);
+    // The item window lists the item's result from its data file.
+    std::vector<CJsResultItem> results;
+    ReadResultList(ItemDataPath("&KV_0003").c_str(), results);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].label, "简图");
+    EXPECT_EQ(results[0].dxf, "&KV_0003_KuoSan_jt_01.dxf");
+    EXPECT_EQ(results[0].rtf, "&KV_0003.RTF");
     const ItemFiles first = Files(rec);
     EXPECT_NE(RtfParse(first.book).PlainText().find("第3.4.7条"), std::string::npos);
     EXPECT_TRUE(report.toPlainText().contains(QStringLiteral("第3.4.7条")));
