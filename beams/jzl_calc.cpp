@@ -199,7 +199,8 @@ int CJzlJiSuan::WriteYxyJsDat() {
         WriteLoadBlock(block, f[0], f[1], &nodeLoads, &beamLoads);
         if (JS_ERROR_CODE != 0) break;
         std::snprintf(buf, sizeof buf, "%08ld,%08ld,%08ld\n", nodeLoads, beamLoads, 0L);
-        out += buf + block;
+        out += buf;
+        out += block;
     }
     out += "##  土层信息\n0\n";
     std::fputs(out.c_str(), fp);
@@ -524,7 +525,7 @@ int CJzlJiSuan::WriteDiagrams() {
             pen.SetCurLayer("3");
             for (const JzlBeam &b : m_beams) {
                 if (b.notModelled) continue;
-                label(b, 7, 3, "(" + std::to_string(b.fe) + ")", 0.2f * t);
+                label(b, 7, 3, Fmt("(%.0f)", b.fe), 0.2f * t);
                 char bh[64];
                 std::snprintf(bh, sizeof bh, "%.0f*%.0f", b.b, b.h);
                 label(b, 8, 3, bh, -1.2f * t);

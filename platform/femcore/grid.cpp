@@ -48,17 +48,28 @@ struct GridModel {
 };
 GridModel g_model; // kept between main_date and main_yxy, as the library's own state
 
+// Lines of a text file read whole (one GBK conversion, no per-character stream calls).
 struct LineReader {
-    FILE *fp;
+    std::string text;
     std::string name;
+    size_t pos = 0;
     int lineNo = 0;
     std::string line;
+    bool Open(const std::string &path, const char *shownName) {
+        name = shownName;
+        return KvReadTextFile(path, text);
+    }
     bool Next() {
-        while (KvReadRawLine(fp, line, 1024)) {
+        while (pos < text.size()) {
+            size_t end = text.find('\n', pos);
+            if (end == std::string::npos) end = text.size();
             ++lineNo;
-            size_t a = line.find_first_not_of(" \t\r");
-            if (a == std::string::npos) continue; // blank lines carry nothing
-            line = line.substr(a);
+            size_t a = text.find_first_not_of(" \t\r", pos);
+            size_t e = end;
+            while (e > pos && (text[e - 1] == '\r' || text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+            pos = end + 1;
+            if (a == std::string::npos || a >= e) continue; // blank lines carry nothing
+            line.assign(text, a, std::min<size_t>(e - a, 1024));
             return true;
         }
         line.clear();
@@ -77,13 +88,12 @@ struct LineReader {
 bool Finite(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxAbsValue; }
 
 bool ReadModel(const char *file, GridModel &m) {
-    FILE *fp = KvFopen(KvWorkFilePath(file), "rt");
-    if (!fp) {
+    LineReader r;
+    if (!r.Open(KvWorkFilePath(file), file)) {
         tell_error1(301, "打不开有限元数据文件 %s !", file);
         return false;
     }
-    LineReader r{fp, file, 0, {}};
-    auto fail = [&](const char *what) { r.Fail(what); std::fclose(fp); return false; };
+    auto fail = [&](const char *what) { return r.Fail(what); };
 
     if (!r.Next() || r.line.rfind("##", 0) != 0) return fail("缺少文件头");
     if (!r.Header("##  结点")) return fail("缺少结点段");
@@ -152,18 +162,16 @@ bool ReadModel(const char *file, GridModel &m) {
             m.cases[c].beams.push_back({fe - 1, q1, q2, std::max(0.0, double(a)), std::min(L, double(b))});
         }
     }
-    std::fclose(fp);
     return true;
 }
 
 bool ReadSupports(GridModel &m) {
-    FILE *fp = KvFopen(KvWorkFilePath("YS.FB"), "rt");
-    if (!fp) {
+    LineReader r;
+    if (!r.Open(KvWorkFilePath("YS.FB"), "YS.FB")) {
         tell_error(301, "打不开有限元支座文件 YS.FB !");
         return false;
     }
-    LineReader r{fp, "YS.FB", 0, {}};
-    auto fail = [&](const char *what) { r.Fail(what); std::fclose(fp); return false; };
+    auto fail = [&](const char *what) { return r.Fail(what); };
     int count = 0;
     if (!r.Next() || JSVsscanf::vsscanf(r.line.c_str(), "%d", &count) != 1 || count < 0 ||
         count > 3 * static_cast<long>(m.nodes.size()))
@@ -176,7 +184,6 @@ bool ReadSupports(GridModel &m) {
             return fail("约束数据");
         m.fixed[node][f - 1] = true;
     }
-    std::fclose(fp);
     return true;
 }
 
