@@ -104,7 +104,10 @@ class CChenQiData : public CJsBaseData {
     int traceOn = 1;
     FILE *traceFile = nullptr; // open while a traced calculation runs
 
-    // Drawing models of one section calculation; null otherwise (not owned here).
+    // Drawing models of one section calculation; null otherwise (not owned
+    // here): the sketch (drawing 1), the reinforcement result (drawing 10),
+    // the deformed shape (drawing 2) and the diagrams of N, Q, M, U, V, W and
+    // rock resistance (drawings 3..9).
     CBase_SGT *sketchModel = nullptr;
     CBase_SGT *rebarModel = nullptr;
     CBase_SGT *drawModels[8] = {};

@@ -26,6 +26,11 @@
 #include <vector>
 
 class CChenQiData;
+class CChenQiResult;
+class CGangJin;
+class CJsLieFen;
+class PJ_COLUMN;
+struct LF_JieMian;
 
 // ---------------------------------------------------------------- Runge–Kutta stages
 float RkStageOffset(int stage);     // stage point in the segment, fraction of h: 0, .5, .5, 1
@@ -89,6 +94,20 @@ struct LiningChain {
     // joint rotations, the band system and its right-hand side (the solution).
     std::vector<double> T, F, joints, band, rhs;
 };
+
+// Outcome of the ground-spring iteration of one analysis.
+struct LiningIteration {
+    int passes = 0;        // complete passes; the node states are those of the last one
+    int verdict = 0;       // 1: the last complete pass kept its spring pattern
+    float difference = 0;  // largest change of V against the pass before (m)
+    int failedPass = 0;    // 1-based pass that gave no valid result; 0 none
+    int failure = 0;       // 0 none, 1 member runner error, 2 mechanism, 3 residual too large
+    int error = 0;         // the runner's error (failure 1), else 0
+};
+
+// Σ n·d² / Σ n·d over the bar groups (mm): 0, or -1 with 0.00001 when there
+// are no bars.
+int EquivalentBarDiameter(float *out, const CGangJin &bars);
 
 // ---------------------------------------------------------------- CLining
 class CLining {
@@ -267,6 +286,35 @@ class CLining {
                            FILE *report, int flag);
     int WriteCrackNote(FILE *report);
     int BuildResultDrawings(int n, const double *nodes);
+    // One node line without its design columns (U, V in mm, W in degrees,
+    // resistance in kPa); stores the values in the module's result object.
+    int WriteNodeResult(int index, double *node, float resistance, FILE *report);
+
+    // ---- the spring iteration over a chain whose members all have the same
+    // segment count: passes until the spring pattern holds or maxIterations.
+    // The flags start at 1, the node states at 0. A pass that the chain driver
+    // reports as a mechanism or as not converged, or whose runner fails, is
+    // not taken: its forces set no spring pattern, and the node states stay
+    // those of the last complete pass. Returns the runner's error or 0.
+    int IterateSprings(LiningChain &chain, std::vector<int> &nodeFlags, std::vector<int> &midFlags,
+                       std::vector<double> &nodes, LiningIteration &it);
+    // The output after the iteration as the owner's situation asks: verdict
+    // (with the failed pass named), the member tables through writeMembers,
+    // for a section on its own the crack note and the drawings; the verdict
+    // and pass count go to the module's result object. A first pass without a
+    // result gives no tables and no drawings.
+    int WriteIterationOutput(const LiningIteration &it, int n, const double *nodes, FILE *report,
+                             const std::function<void()> &writeMembers);
+    // The module's result object while a section of its calculation runs.
+    CChenQiResult *ModuleResult() const;
+
+    // ---- section design of one node (design kind: bars and ties; crack
+    // kinds: crack width). t m, N, Q kN, M, M2 kN·m. 1.
+    int DesignNodeSection(int index, float t, float N, float Q, float M, float M2, FILE *report);
+    int WriteNodeDesign(int index, float t, float N, float Q, float M, float M2, PJ_COLUMN *col,
+                        FILE *report);
+    int WriteCrackCheck(float t, float N, float M, CJsLieFen *crack, FILE *report);
+    int SetupCrackSection(float t, LF_JieMian *rec, int positiveMoment);
 
     // ---- fields (declared order)
     int crackNoteFlag = 0;

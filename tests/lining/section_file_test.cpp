@@ -51,10 +51,14 @@ TEST(SectionRecord, DefaultsAndShapeTable) {
     for (const Case &c : cases) {
         d.sectionType = c.type;
         EXPECT_STREQ(c.name, G_strLiningTypes[c.type]);
-        auto *l = dynamic_cast<CLiningPlaceholder *>(d.GetLining());
+        CLining *lin = d.GetLining();
+        ASSERT_NE(nullptr, lin) << c.type;
+        EXPECT_EQ(&d, lin->owner);
+        if (c.type == 3 || c.type == 5)
+            continue; // shapes already built
+        auto *l = dynamic_cast<CLiningPlaceholder *>(lin);
         ASSERT_NE(nullptr, l) << c.type;
         EXPECT_EQ(c.name, l->Name()) << c.type;
-        EXPECT_EQ(&d, l->owner);
     }
     d.sectionType = 15;
     EXPECT_EQ(nullptr, d.GetLining());
@@ -64,12 +68,13 @@ TEST(SectionRecord, DefaultsAndShapeTable) {
 
 TEST(SectionRecord, PlaceholderShapeRefusesToCalculate) {
     CChenQiData d;
+    d.sectionType = 4;
     MessageLog log;
     FILE *fp = tmpfile();
     EXPECT_EQ(-1, d.GetLining()->Calculate(fp));
     fclose(fp);
     ASSERT_EQ(1, log.Count(201));
-    EXPECT_NE(std::string::npos, log.msgs[0].second.find("圆拱直墙形"));
+    EXPECT_NE(std::string::npos, log.msgs[0].second.find("圆拱直墙形(底圆角)"));
     JS_ERROR_CODE = 0;
 }
 

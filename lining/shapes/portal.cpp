@@ -1,0 +1,337 @@
+// Portal-arch lining shapes: on a flat floor slab (type 3) and on an inverted
+// arch (type 5). Both are analysed on their left half as a chain from the
+// bottom centre (a symmetry cut) over the wall to the crown (a symmetry cut).
+#include "lining/chenqidata.h"
+#include "lining/lining_io.h"
+#include "lining/shapes/chengmen.h"
+#include "lining/shapes/chengmen_fangong.h"
+
+#include "corekit.h"
+
+#include <cmath>
+
+namespace {
+constexpr float kPi = 3.1415927f;
+constexpr float kHalfPi = 1.5707964f;
+
+float Radians(float deg) { return deg * kPi / 180; }
+
+// One member of a portal chain and the slice of the flags it runs on.
+LiningChainMember Member(int n, float length, float joint, float radius, float spring,
+                         std::function<int(const int *, const int *, double *, double *)> run) {
+    LiningChainMember m;
+    m.run = std::move(run);
+    m.n = n;
+    m.segmentLength = length / n;
+    m.jointAngle = joint;
+    m.radius = radius;
+    m.spring = spring;
+    return m;
+}
+
+void SymmetryEnds(LiningChain &chain) {
+    CLining::GetBoundaryMatrix(0, chain.start.rows, 50000, 1, 1, 1, 1);
+    CLining::GetBoundaryMatrix(0, chain.end.rows, 50000, 1, 1, 1, 1);
+}
+
+struct MemberTable {
+    const char *heading;
+    int kind; // result line: 2 floor or invert, 1 wall, 0 crown
+    float spring, tFirst, tLast;
+};
+
+// Runs the iteration over the chain and writes the output; the members'
+// tables follow `table` in chain order.
+int RunPortal(CLining &lin, LiningChain &chain, int n, const MemberTable *table, int members,
+              FILE *report) {
+    std::vector<int> nodeFlags, midFlags;
+    std::vector<double> nodes;
+    LiningIteration it;
+    const int rc = lin.IterateSprings(chain, nodeFlags, midFlags, nodes, it);
+    lin.WriteIterationOutput(it, n, nodes.data(), report, [&]() {
+        lin.WriteResultTableHeader(report);
+        for (int k = 0; k < members; ++k) {
+            if (report)
+                fprintf(report, table[k].heading, n);
+            lin.memberKind = table[k].kind;
+            lin.WriteMemberResults(n, nodes.data() + 6 * k * (n + 1), table[k].spring,
+                                   table[k].tFirst, table[k].tLast, report, 0);
+            lin.memberRebar[k][0] = lin.memberMaxRebarIn;
+            lin.memberRebar[k][1] = lin.memberMaxRebarOut;
+        }
+    });
+    return rc;
+}
+
+void Rect(CFRect *r, float halfWidth, float height) {
+    if (!r)
+        return;
+    r->left = -halfWidth;
+    r->right = halfWidth;
+    r->top = 0;
+    r->bottom = height;
+}
+} // namespace
+
+// ---------------------------------------------------------------- type 3
+float CLining_ChengMenDongXing::CrownRadius() const {
+    return floorHalfWidth / std::sin(Radians(crownHalfAngle));
+}
+
+float CLining_ChengMenDongXing::TotalHeight() const {
+    return wallHeight + CrownRadius() * (1 - std::cos(Radians(crownHalfAngle)));
+}
+
+void CLining_ChengMenDongXing::ArchCentre(float *x, float *y) const {
+    if (!x || !y)
+        return;
+    *x = 0;
+    *y = wallHeight - CrownRadius() * std::cos(Radians(crownHalfAngle));
+}
+
+int CLining_ChengMenDongXing::LoadData(FILE *fp) {
+    if (!fp)
+        return -1;
+    CLining::LoadData(fp);
+    char buf[lining_io::kLineBytes];
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &floorHalfWidth, &floorThickness,
+                       &floorSpring);
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &wallHeight, &wallThickness,
+                       &wallSpring);
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &crownHalfAngle,
+                       &crownSpringingThickness, &crownThickness, &crownSpring);
+    return 0;
+}
+
+int CLining_ChengMenDongXing::SaveData(FILE *fp) {
+    if (!fp)
+        return -1;
+    CLining::SaveData(fp);
+    fprintf(fp, "%f,%f,%f\n", floorHalfWidth, floorThickness, floorSpring);
+    fprintf(fp, "%f,%f,%f\n", wallHeight, wallThickness, wallSpring);
+    fprintf(fp, "%f,%f,%f,%f\n", crownHalfAngle, crownSpringingThickness, crownThickness,
+            crownSpring);
+    return 0;
+}
+
+int CLining_ChengMenDongXing::ReportParams(FILE *fp) {
+    if (!fp)
+        return -1;
+    fprintf(fp, "\n[ 衬砌参数 ]\n\n");
+    fprintf(fp, "    底板半宽：          \t\t%10.3f(m)\n", floorHalfWidth);
+    fprintf(fp, "    底板厚度：          \t\t%10.3f(m)\n", floorThickness);
+    fprintf(fp, "    侧墙高度：          \t\t%10.3f(m)\n", wallHeight);
+    fprintf(fp, "    侧墙厚度：          \t\t%10.3f(m)\n", wallThickness);
+    fprintf(fp, "    顶拱半中心角：      \t\t%10.3f(度)\n", crownHalfAngle);
+    fprintf(fp, "    顶拱拱脚厚度：      \t\t%10.3f(m)\n", crownSpringingThickness);
+    fprintf(fp, "    顶拱拱顶厚度：      \t\t%10.3f(m)\n", crownThickness);
+    fprintf(fp, "    底板围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", floorSpring);
+    fprintf(fp, "    侧墙围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", wallSpring);
+    fprintf(fp, "    顶拱围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", crownSpring);
+    fprintf(fp, "    衬砌的弹性模量：    \t\t%10.3f(MPa)\n", elasticModulus);
+    return 0;
+}
+
+int CLining_ChengMenDongXing::Calculate(FILE *report) {
+    if (!report)
+        return -1;
+    const int n = owner ? owner->segmentsPerMember : 0;
+    if (n < 1)
+        return -1;
+    const float B = floorHalfWidth, H = wallHeight, theta = Radians(crownHalfAngle);
+    const float R = CrownRadius();
+    LiningChain chain;
+    chain.members.push_back(Member(n, B, 0, 0, floorSpring, [=](const int *nf, const int *mf,
+                                                                 double *T, double *F) {
+        return RunFloorSlab(n, B, floorThickness, floorSpring, nf, mf, T, F, 1, 0, 0, nullptr);
+    }));
+    chain.members.push_back(Member(n, H, kHalfPi, 0, wallSpring, [=](const int *nf, const int *mf,
+                                                                      double *T, double *F) {
+        return RunStraightMember(n, 0, H, wallThickness, wallSpring, nf, mf, T, F, 1, nullptr);
+    }));
+    chain.members.push_back(Member(n, R * theta, kHalfPi - theta, R, crownSpring,
+                                   [=](const int *nf, const int *mf, double *T, double *F) {
+                                       return RunCrownArch(n, R, crownSpringingThickness,
+                                                           crownThickness, theta, H, 0,
+                                                           crownSpring, nf, mf, T, F, 1, nullptr);
+                                   }));
+    SymmetryEnds(chain);
+    const MemberTable table[3] = {
+        {"\n底板(从中心向左等分%d段):\n\n", 2, floorSpring, floorThickness, floorThickness},
+        {"\n侧墙(从底向上等分%d段):\n\n", 1, wallSpring, wallThickness, wallThickness},
+        {"\n顶拱(从拱脚向拱顶等分%d段):\n\n", 0, crownSpring, crownSpringingThickness,
+         crownThickness}};
+    return RunPortal(*this, chain, n, table, 3, report);
+}
+
+int CLining_ChengMenDongXing::GetBoundRect(CFRect *rect) {
+    Rect(rect, floorHalfWidth, TotalHeight());
+    return 0;
+}
+
+int CLining_ChengMenDongXing::DrawOutline(CBase_SGT *pen) {
+    if (!pen)
+        return -1;
+    const float s = drawingScale, B = floorHalfWidth, H = wallHeight, R = CrownRadius();
+    const float th = crownHalfAngle;
+    float cx, cy;
+    ArchCentre(&cx, &cy);
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    pen->SetCurColor("8");
+    pen->Draw_Line(-B * s, 0, B * s, 0);
+    pen->Draw_Line(-B * s, 0, -B * s, H * s);
+    pen->Draw_Line(B * s, 0, B * s, H * s);
+    pen->Draw_Arc(cx * s, cy * s, R * s, 90 - th, 90 + th);
+    pen->SetCurColor("7");
+    const float tf = floorThickness / 2, tw = wallThickness / 2;
+    pen->Draw_Line(-(B + tw) * s, -tf * s, (B + tw) * s, -tf * s);
+    pen->Draw_Line(-(B - tw) * s, tf * s, (B - tw) * s, tf * s);
+    pen->Pop_ENV();
+    DrawRebarLabels(pen, 0, memberRebar[0][0], memberRebar[0][1], 0, 0, 30, 0);
+    DrawRebarLabels(pen, 1, memberRebar[1][0], memberRebar[1][1], -B, (H + floorThickness) / 2, 30,
+                    0);
+    DrawRebarLabels(pen, 2, memberRebar[2][0], memberRebar[2][1], 0, cy + R, 30, 0);
+    DrawRebarLabels(pen, 3, memberRebar[1][0], memberRebar[1][1], B, (H + floorThickness) / 2, 30,
+                    0);
+    return 0;
+}
+
+int CLining_ChengMenDongXing::DrawGroutLoads(CBase_SGT *) { return 0; }
+
+// ---------------------------------------------------------------- type 5
+float CLining_ChengMenDX_FanGong::ArcRadius(int which) const {
+    const float a = Radians(which == 0 ? invertHalfAngle : crownHalfAngle);
+    return a < 0.00001f ? 1e20f : invertHalfWidth / std::sin(a);
+}
+
+float CLining_ChengMenDX_FanGong::InvertRise() const {
+    const float a = Radians(invertHalfAngle);
+    return a < 0.00001f ? 0.0f : ArcRadius(0) * (1 - std::cos(a));
+}
+
+void CLining_ChengMenDX_FanGong::ArcCentre(float *x, float *y, int which) const {
+    if (!x || !y)
+        return;
+    *x = 0;
+    *y = which == 0 ? ArcRadius(0)
+                    : InvertRise() + wallHeight - ArcRadius(1) * std::cos(Radians(crownHalfAngle));
+}
+
+float CLining_ChengMenDX_FanGong::TotalHeight() const {
+    const float th = Radians(crownHalfAngle);
+    const float crownRise = th < 0.00001f ? 0.0f : ArcRadius(1) * (1 - std::cos(th));
+    return crownRise + wallHeight + InvertRise();
+}
+
+int CLining_ChengMenDX_FanGong::LoadData(FILE *fp) {
+    if (!fp)
+        return -1;
+    CLining::LoadData(fp);
+    char buf[lining_io::kLineBytes];
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &invertHalfWidth,
+                       &invertHalfAngle, &invertThickness, &invertSpring);
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &wallHeight, &wallThickness,
+                       &wallSpring);
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &crownHalfAngle,
+                       &crownSpringingThickness, &crownThickness, &crownSpring);
+    return 0;
+}
+
+int CLining_ChengMenDX_FanGong::SaveData(FILE *fp) {
+    if (!fp)
+        return -1;
+    CLining::SaveData(fp);
+    fprintf(fp, "%f,%f,%f,%f\n", invertHalfWidth, invertHalfAngle, invertThickness, invertSpring);
+    fprintf(fp, "%f,%f,%f\n", wallHeight, wallThickness, wallSpring);
+    fprintf(fp, "%f,%f,%f,%f\n", crownHalfAngle, crownSpringingThickness, crownThickness,
+            crownSpring);
+    return 0;
+}
+
+int CLining_ChengMenDX_FanGong::ReportParams(FILE *fp) {
+    if (!fp)
+        return -1;
+    fprintf(fp, "\n[ 衬砌参数 ]\n\n");
+    fprintf(fp, "    底拱半宽：          \t\t%10.3f(m)\n", invertHalfWidth);
+    fprintf(fp, "    底拱半中心角：      \t\t%10.3f(度)\n", invertHalfAngle);
+    fprintf(fp, "    底拱厚度：          \t\t%10.3f(m)\n", invertThickness);
+    fprintf(fp, "    侧墙高度：          \t\t%10.3f(m)\n", wallHeight);
+    fprintf(fp, "    侧墙厚度：          \t\t%10.3f(m)\n", wallThickness);
+    fprintf(fp, "    顶拱半中心角：      \t\t%10.3f(度)\n", crownHalfAngle);
+    fprintf(fp, "    顶拱拱脚厚度：      \t\t%10.3f(m)\n", crownSpringingThickness);
+    fprintf(fp, "    顶拱拱顶厚度：      \t\t%10.3f(m)\n", crownThickness);
+    fprintf(fp, "    底拱围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", invertSpring);
+    fprintf(fp, "    侧墙围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", wallSpring);
+    fprintf(fp, "    顶拱围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", crownSpring);
+    fprintf(fp, "    衬砌的弹性模量：    \t\t%10.3f(MPa)\n", elasticModulus);
+    return 0;
+}
+
+int CLining_ChengMenDX_FanGong::Calculate(FILE *report) {
+    if (!report)
+        return -1;
+    const int n = owner ? owner->segmentsPerMember : 0;
+    if (n < 1)
+        return -1;
+    const float H = wallHeight, alpha = Radians(invertHalfAngle), theta = Radians(crownHalfAngle);
+    const float Ri = ArcRadius(0), Rc = ArcRadius(1), f = InvertRise();
+    LiningChain chain;
+    chain.members.push_back(Member(n, Ri * alpha, 0, Ri, invertSpring,
+                                   [=](const int *nf, const int *mf, double *T, double *F) {
+                                       return RunInvertArch(n, Ri, invertThickness,
+                                                            invertThickness, alpha, invertSpring,
+                                                            nf, mf, T, F, nullptr);
+                                   }));
+    chain.members.push_back(Member(n, H, kHalfPi - alpha, 0, wallSpring,
+                                   [=](const int *nf, const int *mf, double *T, double *F) {
+                                       return RunStraightMember(n, f, H, wallThickness, wallSpring,
+                                                                nf, mf, T, F, 1, nullptr);
+                                   }));
+    chain.members.push_back(Member(n, Rc * theta, kHalfPi - theta, Rc, crownSpring,
+                                   [=](const int *nf, const int *mf, double *T, double *F) {
+                                       return RunCrownArch(n, Rc, crownSpringingThickness,
+                                                           crownThickness, theta, H + f, 0,
+                                                           crownSpring, nf, mf, T, F, 1, nullptr);
+                                   }));
+    SymmetryEnds(chain);
+    const MemberTable table[3] = {
+        {"\n底拱(从中心向左等分%d段):\n\n", 2, invertSpring, invertThickness, invertThickness},
+        {"\n侧墙(从底向上等分%d段):\n\n", 1, wallSpring, wallThickness, wallThickness},
+        {"\n顶拱(从拱脚向拱顶等分%d段):\n\n", 0, crownSpring, crownSpringingThickness,
+         crownThickness}};
+    return RunPortal(*this, chain, n, table, 3, report);
+}
+
+int CLining_ChengMenDX_FanGong::GetBoundRect(CFRect *rect) {
+    Rect(rect, invertHalfWidth, TotalHeight());
+    return 0;
+}
+
+int CLining_ChengMenDX_FanGong::DrawOutline(CBase_SGT *pen) {
+    if (!pen)
+        return -1;
+    const float s = drawingScale, B = invertHalfWidth, H = wallHeight, f = InvertRise();
+    const float Ri = ArcRadius(0), Rc = ArcRadius(1);
+    float cx, cy;
+    ArcCentre(&cx, &cy, 1);
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    pen->SetCurColor("8");
+    if (Ri < 1e6f)
+        pen->Draw_Arc(0, Ri * s, Ri * s, 270 - invertHalfAngle, 270 + invertHalfAngle);
+    else
+        pen->Draw_Line(-B * s, 0, B * s, 0);
+    pen->Draw_Line(-B * s, f * s, -B * s, (f + H) * s);
+    pen->Draw_Line(B * s, f * s, B * s, (f + H) * s);
+    if (Rc < 1e6f)
+        pen->Draw_Arc(cx * s, cy * s, Rc * s, 90 - crownHalfAngle, 90 + crownHalfAngle);
+    pen->Pop_ENV();
+    DrawRebarLabels(pen, 0, memberRebar[0][0], memberRebar[0][1], 0, 0, 30, 0);
+    DrawRebarLabels(pen, 1, memberRebar[1][0], memberRebar[1][1], -B, f + H / 2, 30, 0);
+    DrawRebarLabels(pen, 2, memberRebar[2][0], memberRebar[2][1], 0, TotalHeight(), 30, 0);
+    DrawRebarLabels(pen, 3, memberRebar[1][0], memberRebar[1][1], B, f + H / 2, 30, 0);
+    return 0;
+}
+
+int CLining_ChengMenDX_FanGong::DrawGroutLoads(CBase_SGT *) { return 0; }

@@ -1,0 +1,236 @@
+// Lining module input and result objects: defaults, geometry of the section
+// kinds against hand calculations, the geometry check, the data and result
+// files and the "ExOut.ini" exchange.
+#include "lining/chenqidata0.h"
+#include "lining/chenqiresult.h"
+#include "lining_fixture.h"
+
+#include "winapi.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+std::string TempPath(const char *name) {
+    return (std::filesystem::temp_directory_path() / name).string();
+}
+} // namespace
+
+TEST(ModuleInput, Defaults) {
+    CChenQiData0 d;
+    EXPECT_EQ(0, d.sectionKind);
+    EXPECT_FLOAT_EQ(6000, d.L);
+    EXPECT_FLOAT_EQ(4000, d.Ro);
+    EXPECT_EQ(0, d.rows[0][6].on); // no equivalent static loads in the ordinary situation
+    EXPECT_EQ(1, d.rows[1][6].on);
+    EXPECT_EQ(10, d.segments);
+    EXPECT_EQ("计算配筋简图", d.drawingNames[9]);
+    EXPECT_FLOAT_EQ(1, d.drawOption[2]);
+    EXPECT_FLOAT_EQ(100, d.drawOption[5]);
+}
+
+TEST(ModuleInput, KeyPointsOfTheStraightWallArch) {
+    CChenQiData0 d; // kind 0: L 6000, H 5000, f 2000, tc 300, tw 400, Ro 4000
+    float xT, yT, xB, yB;
+    ASSERT_EQ(1, d.GetKeyPoints(0, &xT, &yT, &xB, &yB));
+    EXPECT_FLOAT_EQ(-3000, xT);
+    EXPECT_FLOAT_EQ(5000, yT);
+    // centre line: midpoint of the inner corner (-3000, 5000) and the outer circle
+    // (centre y 7300 - 4000 = 3300, R 4000) on x = -3400: y = 3300 + sqrt(4000² - 3400²)
+    ASSERT_EQ(1, d.GetKeyPoints(1, &xT, &yT, &xB, &yB));
+    EXPECT_NEAR(-3200, xT, 0.01);
+    EXPECT_NEAR((5000 + 3300 + std::sqrt(4000.0 * 4000 - 3400.0 * 3400)) / 2, yT, 0.05);
+    EXPECT_NEAR(-3200, xB, 0.01);
+    EXPECT_NEAR(0, yB, 0.01);
+    EXPECT_EQ(0, d.GetKeyPoints(3, &xT, &yT, &xB, &yB));
+    EXPECT_EQ(1, d.CheckGeometry());
+}
+
+TEST(ModuleInput, CurvedWallWithStraightSides) {
+    CChenQiData0 d;
+    d.sectionKind = 3;
+    d.fs = 0; // straight sides: the crown and invert arcs meet the wall line
+    float xT, yT, xB, yB;
+    ASSERT_EQ(1, d.GetKeyPoints(1, &xT, &yT, &xB, &yB));
+    // inner crown through (±3000, 5000), (0, 7000): R 3250, centre y 3750; centre line R 3400
+    EXPECT_NEAR(-3150, xT, 0.01);
+    EXPECT_NEAR(3750 + std::sqrt(3400.0 * 3400 - 3150.0 * 3150), yT, 0.05);
+    // inner invert through (±3000, 0), (0, -500): R 9250, centre y 8750; centre line R 9450
+    EXPECT_NEAR(-3150, xB, 0.01);
+    EXPECT_NEAR(8750 - std::sqrt(9450.0 * 9450 - 3150.0 * 3150), yB, 0.05);
+    EXPECT_EQ(0, d.GetArc(1, 1, nullptr, nullptr, nullptr)); // no side arch
+    float r, cx, cy;
+    ASSERT_EQ(1, d.GetArc(0, 2, &r, &cx, &cy));
+    EXPECT_NEAR(9250, r, 0.5);
+    EXPECT_NEAR(0, cx, 0.01);
+}
+
+TEST(ModuleInput, GeometryFailuresAreReported) {
+    struct Case {
+        int kind;
+        float Ro, L;
+        int code;
+        const char *text;
+    } cases[] = {
+        {0, 3000, 6000, -1, "顶拱与侧边无交点"}, // outer circle cannot reach x = -3400
+        {0, 4000, 6000, 1, nullptr},
+    };
+    for (const Case &c : cases) {
+        CChenQiData0 d;
+        d.sectionKind = c.kind, d.Ro = c.Ro, d.L = c.L;
+        MessageLog log;
+        EXPECT_EQ(c.code, d.CheckGeometry()) << c.Ro;
+        if (c.text) {
+            ASSERT_EQ(1, log.Count(301));
+            EXPECT_NE(std::string::npos, log.msgs[0].second.find(c.text));
+        } else {
+            EXPECT_EQ(0, log.Count(301));
+        }
+        JS_ERROR_CODE = 0;
+    }
+}
+
+TEST(ModuleInput, CrownThicknessFromSpringingToTop) {
+    CChenQiData0 d;
+    float top = 0, springing = 0;
+    ASSERT_EQ(1, d.GetThickness(d.segments, 0, &top));
+    EXPECT_NEAR(300, top, 0.05);
+    ASSERT_EQ(1, d.GetThickness(0, 0, &springing));
+    EXPECT_GT(springing, 300); // the inner circle (R 3250) is flatter than the outer (R 4000)
+    float t = 0;
+    EXPECT_EQ(1, d.GetThickness(3, 1, &t));
+    EXPECT_FLOAT_EQ(400, t);
+    EXPECT_EQ(0, d.GetThickness(0, 2, &t)); // kind 0 has no floor
+    EXPECT_EQ(0, d.GetThickness(d.segments + 1, 0, &t));
+}
+
+TEST(ModuleInput, DataFileRoundTrip) {
+    CChenQiData0 a;
+    a.sectionKind = 2, a.L = 7200, a.fi = 650, a.E = 30000, a.topNuclear = 123.5f;
+    a.rows[2][9].on = 0, a.rows[2][9].factor = 1.35f, a.situationOn[1] = 0;
+    a.segments = 16, a.tieSpacing[2] = 200, a.drawScale[4] = 75, a.dynConventional = 1.3f;
+    const std::string p = TempPath("l29_chenqi0.dat");
+    ASSERT_EQ(1, a.SaveData(p.c_str()));
+    CChenQiData0 b;
+    ASSERT_EQ(1, b.LoadData(p.c_str()));
+    EXPECT_EQ(2, b.sectionKind);
+    EXPECT_FLOAT_EQ(7200, b.L);
+    EXPECT_FLOAT_EQ(650, b.fi);
+    EXPECT_FLOAT_EQ(30000, b.E);
+    EXPECT_FLOAT_EQ(123.5f, b.topNuclear);
+    EXPECT_EQ(0, b.rows[2][9].on);
+    EXPECT_FLOAT_EQ(1.35f, b.rows[2][9].factor);
+    EXPECT_EQ(0, b.situationOn[1]);
+    EXPECT_EQ(16, b.segments);
+    EXPECT_EQ(200, b.tieSpacing[2]);
+    EXPECT_FLOAT_EQ(75, b.drawScale[4]);
+    EXPECT_FLOAT_EQ(1.3f, b.dynConventional);
+    // another file type is refused and changes nothing
+    {
+        std::ofstream(p) << "OTHER_TAG\n1,2\n";
+    }
+    CChenQiData0 c;
+    EXPECT_EQ(0, c.LoadData(p.c_str()));
+    EXPECT_FLOAT_EQ(6000, c.L);
+    std::filesystem::remove(p);
+}
+
+TEST(ModuleInput, OutOfRangeCountsAreClamped) {
+    const std::string p = TempPath("l29_chenqi0_range.dat");
+    CChenQiData0 a;
+    a.SaveData(p.c_str());
+    std::string text;
+    {
+        std::ifstream in(p);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // the controls line starts with γ0 then the segment count
+    const size_t pos = text.find("1.000000,10,10,");
+    ASSERT_NE(std::string::npos, pos);
+    text.replace(pos, 15, "1.000000,100000,-5,");
+    std::ofstream(p) << text;
+    CChenQiData0 b;
+    ASSERT_EQ(1, b.LoadData(p.c_str()));
+    EXPECT_EQ(100, b.segments);
+    EXPECT_EQ(1, b.maxIterations);
+    std::filesystem::remove(p);
+}
+
+TEST(ModuleInput, ExOutExchange) {
+    const std::string p = TempPath("l29_ExOut.ini");
+    std::filesystem::remove(p);
+    CChenQiData0 d;
+    EXPECT_EQ(0, d.ExchangeExOut(p, 0)); // no file: nothing read
+    ASSERT_EQ(1, d.ExchangeExOut(p, 1));
+    EXPECT_EQ("6000", KvGetProfileString("CQCC", "L", "", p));
+    EXPECT_EQ("3250", KvGetProfileString("CQCC", "r", "", p)); // inner crown radius
+    EXPECT_EQ("400", KvGetProfileString("CQCC", "Hs", "", p));
+    EXPECT_EQ("23000.0", KvGetProfileString("CQCC", "E", "", p));
+    KvWriteProfileString("CQHWHZ", "q1", "88.5", p);
+    KvWriteProfileString("CQHWHZ", "k", "1.2", p);
+    KvWriteProfileString("CQCWHZ", "q2", "not a number", p);
+    ASSERT_EQ(1, d.ExchangeExOut(p, 0));
+    EXPECT_FLOAT_EQ(88.5f, d.topNuclear);
+    EXPECT_FLOAT_EQ(1.2f, d.dynNuclear);
+    EXPECT_FLOAT_EQ(70, d.lateralNuclear);      // key missing: kept
+    EXPECT_FLOAT_EQ(50, d.lateralConventional); // not a number: kept
+    EXPECT_EQ(0, d.ExchangeExOut(p, 2));
+    std::filesystem::remove(p);
+}
+
+TEST(ModuleResult, LinesAndFileRoundTrip) {
+    CChenQiData0 in;
+    in.sectionKind = 3;
+    in.segments = 4;
+    CChenQiResult a;
+    a.input = &in;
+    a.ResetLines();
+    ASSERT_EQ(3, static_cast<int>(a.lines.size()));
+    EXPECT_EQ("顶拱(从拱脚到拱顶等分4段)", a.lines[0].name);
+    EXPECT_EQ("侧拱(从底向上等分4段)", a.lines[1].name);
+    EXPECT_EQ("仰拱(从中心向左等分4段)", a.lines[2].name);
+    EXPECT_EQ(5, a.lines[0].PointCount());
+    EXPECT_EQ(nullptr, a.At(0, 0, 0, 5));
+    EXPECT_EQ(nullptr, a.At(3, 0, 0, 0));
+    EXPECT_EQ(nullptr, a.At(0, 0, 3, 0));
+    *a.At(1, 2, 2, 3) = -12.5f;
+    *a.At(2, 8, 1, 0) = 1234.5f;
+    a.lines[1].areaIn = 800, a.lines[1].areaTie = 55;
+    a.lines[1].bars[0] = "D16@150";
+    a.lines[1].ctrlPoint[0] = 3, a.lines[1].ctrlSituation[0] = 2, a.lines[1].ratioOk[3] = 0;
+    a.passes[1] = 4, a.converged[1] = 0;
+    const std::string p = TempPath("l29_chenqi.res");
+    ASSERT_EQ(1, a.SaveData(p.c_str()));
+    CChenQiResult b;
+    ASSERT_EQ(1, b.LoadData(p.c_str()));
+    ASSERT_EQ(3, static_cast<int>(b.lines.size()));
+    EXPECT_EQ(a.lines[1].name, b.lines[1].name);
+    EXPECT_FLOAT_EQ(-12.5f, *b.At(1, 2, 2, 3));
+    EXPECT_FLOAT_EQ(1234.5f, *b.At(2, 8, 1, 0));
+    EXPECT_FLOAT_EQ(800, b.lines[1].areaIn);
+    EXPECT_FLOAT_EQ(0, b.lines[1].areaTie); // not stored
+    EXPECT_EQ("D16@150", b.lines[1].bars[0]);
+    EXPECT_EQ("d8@200", b.lines[1].bars[2]);
+    EXPECT_EQ(3, b.lines[1].ctrlPoint[0]);
+    EXPECT_EQ(2, b.lines[1].ctrlSituation[0]);
+    EXPECT_EQ(0, b.lines[1].ratioOk[3]);
+    EXPECT_EQ(0, b.passes[1]); // not stored
+    EXPECT_EQ(1, b.converged[1]);
+
+    // a line count below 1 leaves the object reset without lines
+    {
+        std::ofstream(p) << "ChenQi_V10\n0\n";
+    }
+    EXPECT_EQ(1, b.LoadData(p.c_str()));
+    EXPECT_TRUE(b.lines.empty());
+    // a point count beyond the segment limit is refused
+    {
+        std::ofstream(p) << "ChenQi_V10\n1\nname\n100000\n";
+    }
+    EXPECT_EQ(0, b.LoadData(p.c_str()));
+    EXPECT_TRUE(b.lines.empty());
+    std::filesystem::remove(p);
+}

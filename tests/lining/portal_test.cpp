@@ -1,0 +1,257 @@
+// Portal-arch shapes and the ground-spring iteration: closed forms of
+// semicircular arches through the chain driver, a hard-rock portal through the
+// whole iteration, the spring pattern of the default section, and the passes
+// that give no valid result.
+#include "lining/chenqidata0.h"
+#include "lining/chenqiresult.h"
+#include "lining_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+enum { N_ = 0, Q_ = 1, M_ = 2, U_ = 3, V_ = 4, W_ = 5 };
+
+std::string ReadAll(FILE *fp) {
+    std::string s;
+    rewind(fp);
+    char buf[4096];
+    size_t k;
+    while ((k = fread(buf, 1, sizeof buf, fp)) > 0)
+        s.append(buf, k);
+    return s;
+}
+
+// A section with only a top pressure p on the crown (horizontal projection).
+void TopLoadOnly(CChenQiData &sec, float p) {
+    ClearLoads(sec);
+    sec.loads.topSide = sec.loads.topMiddle = sec.loads.topRight = p;
+}
+
+struct RunOut {
+    std::string report;
+    int rc = 0;
+};
+RunOut Calculate(CChenQiData &sec) {
+    FILE *fp = tmpfile();
+    RunOut r;
+    r.rc = sec.GetLining()->Calculate(fp);
+    r.report = ReadAll(fp);
+    fclose(fp);
+    return r;
+}
+} // namespace
+
+// A semicircular arch of radius R under a load w per horizontal length over the
+// whole span, bending deformation only (t/R = 1/100: the axial shortening
+// changes the moments by t²/12R², 1e-5):
+// - two hinges: thrust H = 4wR/(3π), crown moment wR²/2 − HR;
+// - fixed feet: with φ from the crown, x = R sin φ, y = R(1 − cos φ),
+//   M = Mc + H·y − w·x²/2; ∫M ds = 0 and ∫M·y ds = 0 give
+//     Mc·π/2 + H·R(π/2 − 1) = wR²·π/8
+//     Mc·(π/2 − 1) + H·R(3π/4 − 2) = wR²·(π/4 − 1/3)/2.
+// The half arch runs from the left springing (hinge or fixed) to the crown
+// (symmetry cut).
+TEST(PortalClosedForm, SemicircularArchUnderVerticalLoad) {
+    const float R = 5, t = 0.05f, w = 40;
+    const int n = 40;
+    CChenQiData sec;
+    TestLining lin;
+    lin.owner = &sec;
+    lin.width = 2 * R, lin.height = R;
+    TopLoadOnly(sec, w);
+    // fixed arch: Mc = m·wR², H = h·wR
+    const double a11 = kPi / 2, a12 = kPi / 2 - 1, b1 = kPi / 8;
+    const double a21 = kPi / 2 - 1, a22 = 3 * kPi / 4 - 2, b2 = (kPi / 4 - 1.0 / 3) / 2;
+    const double det = a11 * a22 - a12 * a21;
+    const double m = (b1 * a22 - a12 * b2) / det, h = (a11 * b2 - a21 * b1) / det;
+    const double wR2 = w * R * R;
+    struct Case {
+        int boundary; // 1 hinge, 2 fixed
+        double crown, springing, thrust;
+    } cases[] = {
+        {1, wR2 * (0.5 - 4 / (3 * kPi)), 0, 4 * w * R / (3 * kPi)},
+        {2, m * wR2, (m + h - 0.5) * wR2, h * w * R},
+    };
+    for (const Case &c : cases) {
+        TestChain tc;
+        tc.Add(
+            [&lin, n, R, t](const int *nf, const int *mf, double *T, double *F) {
+                return lin.RunCrownArch(n, R, t, t, 1.5707964f, 0, 0, 0, nf, mf, T, F, 1, nullptr);
+            },
+            n, R * 1.5707964f / n, 0, R, 0, 0);
+        CLining::GetBoundaryMatrix(c.boundary, tc.chain.start.rows, 50000, 1, 1, 1, 1);
+        CLining::GetBoundaryMatrix(0, tc.chain.end.rows, 50000, 1, 1, 1, 1);
+        ASSERT_EQ(0, tc.Solve(lin));
+        EXPECT_EQ(0, tc.chain.report.mechanism);
+        EXPECT_EQ(1, tc.chain.report.converged);
+        const double tol = 2e-3 * wR2;
+        EXPECT_NEAR(tc.At(n, M_), c.crown, tol) << c.boundary;
+        EXPECT_NEAR(tc.At(0, M_), c.springing, tol) << c.boundary;
+        EXPECT_NEAR(-tc.At(n, N_), c.thrust, 2e-3 * w * R) << c.boundary; // compression at the crown
+        // at the springing the section is vertical: N carries the half load wR
+        EXPECT_NEAR(-tc.At(0, N_), w * R, 2e-3 * w * R) << c.boundary;
+    }
+}
+
+// A 0.3 m portal in hard rock (k 3000 MN/m³ everywhere) under a top pressure
+// through the shape's whole iteration: it ends with a pattern that holds, every
+// flag agrees with its node's normal displacement, the crown (pressed inwards)
+// carries no rock resistance, and ten and forty segments agree.
+TEST(Portal, HardRockSectionThroughTheWholeIteration) {
+    auto run = [](int n, CChenQiResult &res, CChenQiData0 &in) {
+        CChenQiData sec;
+        sec.traceOn = 0;
+        TopLoadOnly(sec, 150);
+        CLining_ChengMenDongXing &p = sec.chengMen;
+        p.floorThickness = p.wallThickness = p.crownSpringingThickness = p.crownThickness = 0.3f;
+        p.floorSpring = p.wallSpring = p.crownSpring = 3000;
+        sec.segmentsPerMember = n;
+        in.segments = n;
+        in.sectionKind = 1;
+        res.input = &in;
+        res.ResetLines();
+        sec.resultRecord = &res;
+        sec.situationNumber = 1;
+        return Calculate(sec);
+    };
+    CChenQiData0 in10, in40;
+    CChenQiResult r10, r40;
+    const RunOut a = run(10, r10, in10);
+    ASSERT_EQ(0, a.rc);
+    EXPECT_EQ(1, r10.converged[0]);
+    EXPECT_GE(r10.passes[0], 2); // the crown lifts off after the first pass
+    EXPECT_NE(std::string::npos, a.report.find("达到各点设定抗力条件和法向位移一致"));
+    // flags of the last pass: resistance only where V > 0
+    for (int line = 0; line < 3; ++line)
+        for (int i = 0; i <= 10; ++i) {
+            const float v = *r10.At(line, 4, 0, i), res = *r10.At(line, 6, 0, i);
+            if (v <= 0)
+                EXPECT_EQ(0, res) << line << " " << i;
+            else // k·v in kPa: 3000 MN/m³ × v mm = 3000·v kPa
+                EXPECT_NEAR(res, 3000 * v, 1e-3 * 3000 * std::fabs(v) + 1e-3) << line << " " << i;
+        }
+    EXPECT_LE(*r10.At(0, 4, 0, 10), 0); // crown top moves inwards
+    ASSERT_EQ(0, run(40, r40, in40).rc);
+    EXPECT_EQ(1, r40.converged[0]);
+    double mmax = 0;
+    for (int i = 0; i <= 10; ++i)
+        mmax = std::max(mmax, double(std::fabs(*r10.At(2, 2, 0, i))));
+    for (int line = 0; line < 3; ++line)
+        for (int i = 0; i <= 10; i += 5)
+            EXPECT_NEAR(*r10.At(line, 2, 0, i), *r40.At(line, 2, 0, 4 * i), 0.03 * mmax)
+                << line << " " << i;
+}
+
+// The default section of the shape (B 3 m, H 6 m, θ 60°, t 0.6 m, k 500) under
+// the section's default loads: the pattern changes after the first pass and
+// holds within the limit; a limit of one pass reports one pass and the failure
+// verdict.
+TEST(Portal, DefaultSpringPatternConverges) {
+    CChenQiData sec;
+    sec.traceOn = 0;
+    const RunOut a = Calculate(sec);
+    ASSERT_EQ(0, a.rc);
+    EXPECT_NE(std::string::npos, a.report.find("达到各点设定抗力条件和法向位移一致"));
+    EXPECT_NE(std::string::npos, a.report.find("底板(从中心向左等分10段)"));
+    EXPECT_NE(std::string::npos, a.report.find("顶拱(从拱脚向拱顶等分10段)"));
+    sec.chengMen.maxIterations = 1;
+    const RunOut b = Calculate(sec);
+    EXPECT_NE(std::string::npos, b.report.find("经过1次迭代,未达到"));
+}
+
+// Geometry of the shapes' defaults.
+TEST(Portal, DefaultGeometry) {
+    CLining_ChengMenDongXing p;
+    EXPECT_NEAR(3.4641, p.CrownRadius(), 1e-4);
+    EXPECT_NEAR(7.7321, p.TotalHeight(), 1e-4);
+    float x = 1, y = 0;
+    p.ArchCentre(&x, &y);
+    EXPECT_NEAR(4.2679, y, 1e-4);
+    CLining_ChengMenDX_FanGong q;
+    EXPECT_NEAR(17.276, q.ArcRadius(0), 1e-3);
+    EXPECT_NEAR(0.2625, q.InvertRise(), 1e-4);
+    EXPECT_NEAR(7.9946, q.TotalHeight(), 1e-3);
+    q.invertHalfAngle = 0;
+    EXPECT_FLOAT_EQ(1e20f, q.ArcRadius(0));
+    EXPECT_FLOAT_EQ(0, q.InvertRise());
+}
+
+// A floor pushed up by the bottom pressure with springs under the floor only:
+// the first pass finds every floor node lifting off, so the next pattern has
+// no spring at all and that pass is a mechanism. Its forces are not used: the
+// report names the failed pass and gives the tables of the first pass with the
+// failure verdict, and the result object holds one pass, not converged.
+TEST(Portal, MechanismPassIsReportedAndNotTaken) {
+    CChenQiData sec;
+    sec.traceOn = 0;
+    ClearLoads(sec);
+    sec.loads.bottomSide = sec.loads.bottomMiddle = sec.loads.bottomRight = 50;
+    CLining_ChengMenDongXing &p = sec.chengMen;
+    p.wallSpring = p.crownSpring = 0;
+    CChenQiData0 in;
+    in.sectionKind = 1;
+    CChenQiResult res;
+    res.input = &in;
+    res.ResetLines();
+    sec.resultRecord = &res;
+    sec.situationNumber = 2;
+    MessageLog log;
+    const RunOut r = Calculate(sec);
+    JS_ERROR_CODE = 0;
+    EXPECT_EQ(0, r.rc);
+    EXPECT_NE(std::string::npos, r.report.find("第2次计算抗力分布使结构成为机构"));
+    EXPECT_NE(std::string::npos, r.report.find("经过1次迭代,未达到"));
+    EXPECT_NE(std::string::npos, r.report.find("底板(从中心向左等分10段)"));
+    EXPECT_EQ(1, res.passes[1]);
+    EXPECT_EQ(0, res.converged[1]);
+}
+
+// A runner error in the first pass (wall height 0) gives no tables and says
+// so; the situation is marked with no pass and not converged.
+TEST(Portal, RunnerErrorInTheFirstPassGivesNoTables) {
+    CChenQiData sec;
+    sec.traceOn = 0;
+    sec.chengMen.wallHeight = 0;
+    CChenQiData0 in;
+    in.sectionKind = 1;
+    CChenQiResult res;
+    res.input = &in;
+    res.ResetLines();
+    res.passes[2] = 7;
+    sec.resultRecord = &res;
+    sec.situationNumber = 3;
+    const RunOut r = Calculate(sec);
+    EXPECT_EQ(-1, r.rc);
+    EXPECT_NE(std::string::npos, r.report.find("第1次计算构件计算出错"));
+    EXPECT_NE(std::string::npos, r.report.find("没有完成的计算"));
+    EXPECT_EQ(std::string::npos, r.report.find("轴向力"));
+    EXPECT_EQ(0, res.passes[2]);
+    EXPECT_EQ(0, res.converged[2]);
+}
+
+// The verdict of situation number s goes to index s − 1; a number outside
+// 1..3 writes nowhere in the result object.
+TEST(Portal, VerdictIndexIsBoundsChecked) {
+    CChenQiData0 in;
+    in.sectionKind = 2;
+    for (int number : {1, 3, 4}) {
+        CChenQiData sec;
+        sec.traceOn = 0;
+        sec.sectionType = 5;
+        CChenQiResult res;
+        res.input = &in;
+        res.ResetLines();
+        sec.resultRecord = &res;
+        sec.situationNumber = number;
+        MessageLog log;
+        Calculate(sec);
+        JS_ERROR_CODE = 0;
+        for (int s = 0; s < 3; ++s)
+            EXPECT_EQ(s == number - 1 ? 1 : 0, res.passes[s] > 0) << number << " " << s;
+    }
+}
