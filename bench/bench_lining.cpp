@@ -1,11 +1,21 @@
 // Lining engine through its chain driver, on a half portal section (floor on
-// ground springs, wall, crown arch).
+// ground springs, wall, crown arch); the lining module's calculation.
 // - three members of 100 segments: runners, band solve, node recovery and
 //   checks in one SolveChain; target under 2 ms;
 // - the default section (ten segments a member, k 500 MN/m³) through ten
 //   passes of the spring iteration, the flags set from the normal
-//   displacement after each pass; target under 20 ms.
+//   displacement after each pass; target under 20 ms;
+// - the same section through the shapes' spring iteration (IterateSprings:
+//   passes until the pattern holds); target under 20 ms;
+// - the module's default input on a floor slab, all three load situations:
+//   sections, iteration, node design, section reports and bar choice; target
+//   under 200 ms.
 #include "lining/chenqidata.h"
+#include "lining/chenqidata0.h"
+#include "lining/chenqijisuan.h"
+#include "lining/chenqiresult.h"
+
+#include <filesystem>
 
 #include <benchmark/benchmark.h>
 
@@ -94,5 +104,45 @@ static void BM_LiningDefaultSectionTenPasses(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_LiningDefaultSectionTenPasses)->Unit(benchmark::kMillisecond);
+
+static void BM_LiningSpringIteration(benchmark::State &state) {
+    CChenQiData sec; // default loads
+    BenchLining lin;
+    lin.owner = &sec;
+    sec.traceOn = 0;
+    LiningChain chain = PortalChain(lin, 10, 0.6f, 500, 60);
+    std::vector<int> nf, mf;
+    std::vector<double> nodes;
+    LiningIteration it;
+    const KvMessageSink old = SetMessageSink([](int, const std::string &) {});
+    for (auto _ : state) {
+        lin.IterateSprings(chain, nf, mf, nodes, it);
+        benchmark::DoNotOptimize(nodes.data());
+    }
+    SetMessageSink(old);
+    state.counters["passes"] = it.passes;
+}
+BENCHMARK(BM_LiningSpringIteration)->Unit(benchmark::kMillisecond);
+
+static void BM_LiningModuleDefaultAllSituations(benchmark::State &state) {
+    const std::string oldPath = G_strWorkPath;
+    const auto dir = std::filesystem::temp_directory_path() / "kv_bench_lining";
+    std::filesystem::create_directories(dir);
+    G_strWorkPath = dir.string() + "/";
+    CChenQiData0 in;
+    in.sectionKind = 1;
+    CChenQiResult res;
+    res.input = &in;
+    CChenQiJiSuan calc;
+    calc.data = &in;
+    calc.result = &res;
+    const KvMessageSink old = SetMessageSink([](int, const std::string &) {});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(calc.Calculate());
+    SetMessageSink(old);
+    G_strWorkPath = oldPath;
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LiningModuleDefaultAllSituations)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -99,6 +99,15 @@ class CChenQiData : public CJsBaseData {
     void BindLinings();
     int DrawCalcSketch(CBase_SGT *pen); // the current shape's sketch; 0
 
+    // Section calculation with its text report: head, design pass, bar
+    // summary, crack pass when asked; the drawings of a section computed on
+    // its own. The design-code year is the caller's again afterwards. 1.
+    int WriteCalcReport(FILE *fp);
+    int WriteReportHeader(FILE *fp);
+    // Runs the lining's analysis `count` times in calculation kind `kind`
+    // (0 design, 1 crack, 2 long-term) under its caption. 1, 0 without lining.
+    int RunLimitStates(FILE *fp, FILE *trace, CLining *lin, int count, int kind);
+
     int sectionType = 3;       // index of G_strLiningTypes
     int segmentsPerMember = 10;
     int traceOn = 1;

@@ -13,7 +13,10 @@ class CLining_ChengMenDX_FanGong : public CLining {
     int SaveData(FILE *fp) override;
     int ReportParams(FILE *fp) override;
     int Calculate(FILE *report) override;
+    int DrawCalcSketch(CBase_SGT *pen) override;
     int DrawOutline(CBase_SGT *pen) override;
+    int DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes, int pass) override;
+    int DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes, int pass) override;
     int DrawGroutLoads(CBase_SGT *pen) override;
     int GetBoundRect(CFRect *rect) override;
 

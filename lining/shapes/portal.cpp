@@ -8,7 +8,9 @@
 
 #include "corekit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr float kPi = 3.1415927f;
@@ -61,6 +63,147 @@ int RunPortal(CLining &lin, LiningChain &chain, int n, const MemberTable *table,
         }
     });
     return rc;
+}
+
+// Centre-line position of a node of the analysed left half, its direction of
+// travel along the chain and its outward normal (towards the rock), metres.
+struct NodeGeom {
+    float x, y, tx, ty, nx, ny;
+};
+
+// The three members of a portal half: member 0 floor or invert, 1 wall, 2 crown.
+struct PortalGeom {
+    std::vector<NodeGeom> nodes; // 3 (n + 1), chain order
+    float springs[3];
+};
+
+const char *LabelFormat(int kind) { return kind <= 2 ? "%.1f" : "%.3f"; }
+
+// Value of a diagram kind at a node (pass 0 negates Q and W).
+double DiagramValue(int kind, const double *node, float spring, int pass) {
+    switch (kind) {
+    case 0: return node[0];
+    case 1: return pass ? node[1] : -node[1];
+    case 2: return node[2];
+    case 3: return node[3] * 1000;
+    case 4: return node[4] * 1000;
+    case 5: return (pass ? 1 : -1) * node[5] * 57.2957763671875;
+    case 6: return node[4] > 0 ? spring * node[4] * 1000 : 0.0; // kPa
+    default: return 0;
+    }
+}
+
+void DrawCentreline(CBase_SGT *pen, const PortalGeom &g, float s, float width) {
+    const int count = static_cast<int>(g.nodes.size());
+    std::vector<float> xs(count), ys(count);
+    for (int side : {1, -1}) {
+        for (int i = 0; i < count; ++i)
+            xs[i] = side * g.nodes[i].x * s, ys[i] = g.nodes[i].y * s;
+        pen->Draw_PLine(count, xs.data(), ys.data(), width);
+    }
+}
+
+// Result diagram of one kind normal to the members, moved inwards by
+// value × scale (outwards with the side flag); pass 0 mirrors the figure.
+int DrawPortalDiagram(CLining &lin, CBase_SGT *pen, const PortalGeom &g, int kind, int n,
+                      const double *nodes, int pass) {
+    if (!pen || !nodes || n < 1)
+        return -1;
+    const float s = lin.drawingScale, th = lin.GetTextHeight();
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    pen->SetCurColor("7");
+    DrawCentreline(pen, g, s, 0.2f * th);
+    pen->SetCurColor("3");
+    float scale = 1;
+    int flip = 0;
+    lin.GetDiagramStyle(kind, nullptr, &scale, &flip);
+    const float dir = flip ? 1.0f : -1.0f; // inwards unless flipped
+    const float mx = pass ? 1.0f : -1.0f;
+    for (int m = 0; m < 3; ++m) {
+        std::vector<float> xs, ys;
+        for (int i = 0; i <= n; ++i) {
+            const int k = m * (n + 1) + i;
+            const NodeGeom &q = g.nodes[k];
+            const double v = DiagramValue(kind, nodes + 6 * k, g.springs[m], pass);
+            const float d = static_cast<float>(v) * scale * dir;
+            const float x = mx * (q.x + q.nx * d) * s, y = (q.y + q.ny * d) * s;
+            if (i == 0) {
+                xs.push_back(mx * q.x * s);
+                ys.push_back(q.y * s);
+            }
+            xs.push_back(x);
+            ys.push_back(y);
+            if (i == 0 || i == n) {
+                char txt[32];
+                snprintf(txt, sizeof txt, LabelFormat(kind), v);
+                pen->Draw_Text(x + th, y + th, th, 0, txt);
+            }
+        }
+        const NodeGeom &e = g.nodes[m * (n + 1) + n];
+        xs.push_back(mx * e.x * s);
+        ys.push_back(e.y * s);
+        pen->Draw_PLine(static_cast<int>(xs.size()), xs.data(), ys.data());
+    }
+    pen->Pop_ENV();
+    return 0;
+}
+
+// Deformed shape: every node moved by U along the chain and V along the
+// outward normal, times the V diagram scale.
+int DrawPortalDeformed(CLining &lin, CBase_SGT *pen, const PortalGeom &g, int n,
+                       const double *nodes, int pass) {
+    if (!pen || !nodes || n <= 0)
+        return -1;
+    const float s = lin.drawingScale, th = lin.GetTextHeight();
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    pen->SetCurColor("7");
+    DrawCentreline(pen, g, s, 0.2f * th);
+    pen->SetCurColor("3");
+    float scale = 1;
+    lin.GetDiagramStyle(4, nullptr, &scale, nullptr);
+    const float mx = pass ? 1.0f : -1.0f;
+    const int count = static_cast<int>(g.nodes.size());
+    std::vector<float> xs(count), ys(count);
+    for (int k = 0; k < count; ++k) {
+        const NodeGeom &q = g.nodes[k];
+        const double *node = nodes + 6 * k;
+        const float u = static_cast<float>(node[3]) * scale, v = static_cast<float>(node[4]) * scale;
+        xs[k] = mx * (q.x + q.tx * u + q.nx * v) * s;
+        ys[k] = (q.y + q.ty * u + q.ny * v) * s;
+        const int i = k % (n + 1);
+        if (i == 0 || i == n) {
+            char txt[64];
+            snprintf(txt, sizeof txt, "(%.2f, %.2f)", node[3] * 1000, node[4] * 1000);
+            pen->Draw_Text(xs[k] - 3 * th, ys[k] - 2 * th, th, 0, txt);
+        }
+    }
+    pen->Draw_PLine(count, xs.data(), ys.data());
+    pen->Pop_ENV();
+    return 0;
+}
+
+// Sketch: the base sketch (loads, supports, title), the outline and the two
+// main dimensions.
+int DrawPortalSketch(CLining &lin, CBase_SGT *pen, float halfWidth, float bottom, float top) {
+    if (!pen)
+        return -1;
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    pen->SetBiLiChi(10);
+    lin.CLining::DrawCalcSketch(pen);
+    lin.DrawOutline(pen);
+    const float s = lin.drawingScale, th = lin.GetTextHeight();
+    pen->SetCurColor("4");
+    char txt[32];
+    snprintf(txt, sizeof txt, "%.3f", halfWidth);
+    pen->Draw_Dim_Points(-halfWidth * s, -5 * th, 0, -5 * th, txt, 1, 1);
+    snprintf(txt, sizeof txt, "%.3f", top - bottom);
+    const float x0 = -halfWidth * s - 5 * th;
+    pen->Draw_Dim_Points(x0, top * s, x0, bottom * s, txt, 0, 1);
+    pen->Pop_ENV();
+    return 0;
 }
 
 void Rect(CFRect *r, float halfWidth, float height) {
@@ -141,16 +284,16 @@ int CLining_ChengMenDongXing::Calculate(FILE *report) {
     const float B = floorHalfWidth, H = wallHeight, theta = Radians(crownHalfAngle);
     const float R = CrownRadius();
     LiningChain chain;
-    chain.members.push_back(Member(n, B, 0, 0, floorSpring, [=](const int *nf, const int *mf,
+    chain.members.push_back(Member(n, B, 0, 0, floorSpring, [=, this](const int *nf, const int *mf,
                                                                  double *T, double *F) {
         return RunFloorSlab(n, B, floorThickness, floorSpring, nf, mf, T, F, 1, 0, 0, nullptr);
     }));
-    chain.members.push_back(Member(n, H, kHalfPi, 0, wallSpring, [=](const int *nf, const int *mf,
+    chain.members.push_back(Member(n, H, kHalfPi, 0, wallSpring, [=, this](const int *nf, const int *mf,
                                                                       double *T, double *F) {
         return RunStraightMember(n, 0, H, wallThickness, wallSpring, nf, mf, T, F, 1, nullptr);
     }));
     chain.members.push_back(Member(n, R * theta, kHalfPi - theta, R, crownSpring,
-                                   [=](const int *nf, const int *mf, double *T, double *F) {
+                                   [=, this](const int *nf, const int *mf, double *T, double *F) {
                                        return RunCrownArch(n, R, crownSpringingThickness,
                                                            crownThickness, theta, H, 0,
                                                            crownSpring, nf, mf, T, F, 1, nullptr);
@@ -194,10 +337,45 @@ int CLining_ChengMenDongXing::DrawOutline(CBase_SGT *pen) {
     DrawRebarLabels(pen, 2, memberRebar[2][0], memberRebar[2][1], 0, cy + R, 30, 0);
     DrawRebarLabels(pen, 3, memberRebar[1][0], memberRebar[1][1], B, (H + floorThickness) / 2, 30,
                     0);
-    return 0;
+    return 1;
 }
 
 int CLining_ChengMenDongXing::DrawGroutLoads(CBase_SGT *) { return 0; }
+
+namespace {
+PortalGeom Geometry(const CLining_ChengMenDongXing &p, int n) {
+    PortalGeom g;
+    const float B = p.floorHalfWidth, H = p.wallHeight, R = p.CrownRadius();
+    const float th = Radians(p.crownHalfAngle);
+    float cx, cy;
+    p.ArchCentre(&cx, &cy);
+    for (int i = 0; i <= n; ++i)
+        g.nodes.push_back({-i * B / n, 0, -1, 0, 0, -1});
+    for (int i = 0; i <= n; ++i)
+        g.nodes.push_back({-B, i * H / n, 0, 1, -1, 0});
+    for (int i = 0; i <= n; ++i) {
+        const float phi = th - i * th / n;
+        g.nodes.push_back({-R * std::sin(phi), cy + R * std::cos(phi), std::cos(phi),
+                           std::sin(phi), -std::sin(phi), std::cos(phi)});
+    }
+    g.springs[0] = p.floorSpring, g.springs[1] = p.wallSpring, g.springs[2] = p.crownSpring;
+    return g;
+}
+} // namespace
+
+int CLining_ChengMenDongXing::DrawCalcSketch(CBase_SGT *pen) {
+    return DrawPortalSketch(*this, pen, floorHalfWidth, 0, TotalHeight());
+}
+
+int CLining_ChengMenDongXing::DrawResultDiagram(CBase_SGT *pen, int kind, int n,
+                                                const double *nodes, int pass) {
+    return DrawPortalDiagram(*this, pen, Geometry(*this, std::max(n, 1)), kind, n, nodes, pass);
+}
+
+int CLining_ChengMenDongXing::DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes,
+                                                int pass) {
+    return DrawPortalDeformed(*this, pen, Geometry(*this, std::max(n, 1)), n, nodes, pass);
+}
 
 // ---------------------------------------------------------------- type 5
 float CLining_ChengMenDX_FanGong::ArcRadius(int which) const {
@@ -278,18 +456,18 @@ int CLining_ChengMenDX_FanGong::Calculate(FILE *report) {
     const float Ri = ArcRadius(0), Rc = ArcRadius(1), f = InvertRise();
     LiningChain chain;
     chain.members.push_back(Member(n, Ri * alpha, 0, Ri, invertSpring,
-                                   [=](const int *nf, const int *mf, double *T, double *F) {
+                                   [=, this](const int *nf, const int *mf, double *T, double *F) {
                                        return RunInvertArch(n, Ri, invertThickness,
                                                             invertThickness, alpha, invertSpring,
                                                             nf, mf, T, F, nullptr);
                                    }));
     chain.members.push_back(Member(n, H, kHalfPi - alpha, 0, wallSpring,
-                                   [=](const int *nf, const int *mf, double *T, double *F) {
+                                   [=, this](const int *nf, const int *mf, double *T, double *F) {
                                        return RunStraightMember(n, f, H, wallThickness, wallSpring,
                                                                 nf, mf, T, F, 1, nullptr);
                                    }));
     chain.members.push_back(Member(n, Rc * theta, kHalfPi - theta, Rc, crownSpring,
-                                   [=](const int *nf, const int *mf, double *T, double *F) {
+                                   [=, this](const int *nf, const int *mf, double *T, double *F) {
                                        return RunCrownArch(n, Rc, crownSpringingThickness,
                                                            crownThickness, theta, H + f, 0,
                                                            crownSpring, nf, mf, T, F, 1, nullptr);
@@ -331,7 +509,49 @@ int CLining_ChengMenDX_FanGong::DrawOutline(CBase_SGT *pen) {
     DrawRebarLabels(pen, 1, memberRebar[1][0], memberRebar[1][1], -B, f + H / 2, 30, 0);
     DrawRebarLabels(pen, 2, memberRebar[2][0], memberRebar[2][1], 0, TotalHeight(), 30, 0);
     DrawRebarLabels(pen, 3, memberRebar[1][0], memberRebar[1][1], B, f + H / 2, 30, 0);
-    return 0;
+    return 1;
 }
 
 int CLining_ChengMenDX_FanGong::DrawGroutLoads(CBase_SGT *) { return 0; }
+
+namespace {
+PortalGeom Geometry(const CLining_ChengMenDX_FanGong &p, int n) {
+    PortalGeom g;
+    const float B = p.invertHalfWidth, H = p.wallHeight, f = p.InvertRise();
+    const float Ri = p.ArcRadius(0), Rc = p.ArcRadius(1);
+    const float al = Radians(p.invertHalfAngle), th = Radians(p.crownHalfAngle);
+    float cx, cy;
+    p.ArcCentre(&cx, &cy, 1);
+    for (int i = 0; i <= n; ++i) {
+        const float psi = i * al / n;
+        if (Ri < 1e6f)
+            g.nodes.push_back({-Ri * std::sin(psi), Ri - Ri * std::cos(psi), -std::cos(psi),
+                               std::sin(psi), -std::sin(psi), -std::cos(psi)});
+        else
+            g.nodes.push_back({-i * B / n, 0, -1, 0, 0, -1});
+    }
+    for (int i = 0; i <= n; ++i)
+        g.nodes.push_back({-B, f + i * H / n, 0, 1, -1, 0});
+    for (int i = 0; i <= n; ++i) {
+        const float phi = th - i * th / n;
+        g.nodes.push_back({-Rc * std::sin(phi), cy + Rc * std::cos(phi), std::cos(phi),
+                           std::sin(phi), -std::sin(phi), std::cos(phi)});
+    }
+    g.springs[0] = p.invertSpring, g.springs[1] = p.wallSpring, g.springs[2] = p.crownSpring;
+    return g;
+}
+} // namespace
+
+int CLining_ChengMenDX_FanGong::DrawCalcSketch(CBase_SGT *pen) {
+    return DrawPortalSketch(*this, pen, invertHalfWidth, 0, TotalHeight());
+}
+
+int CLining_ChengMenDX_FanGong::DrawResultDiagram(CBase_SGT *pen, int kind, int n,
+                                                  const double *nodes, int pass) {
+    return DrawPortalDiagram(*this, pen, Geometry(*this, std::max(n, 1)), kind, n, nodes, pass);
+}
+
+int CLining_ChengMenDX_FanGong::DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes,
+                                                  int pass) {
+    return DrawPortalDeformed(*this, pen, Geometry(*this, std::max(n, 1)), n, nodes, pass);
+}

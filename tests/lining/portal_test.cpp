@@ -6,10 +6,13 @@
 #include "lining/chenqiresult.h"
 #include "lining_fixture.h"
 
+#include "../support/dxf_audit.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -254,4 +257,36 @@ TEST(Portal, VerdictIndexIsBoundsChecked) {
         for (int s = 0; s < 3; ++s)
             EXPECT_EQ(s == number - 1 ? 1 : 0, res.passes[s] > 0) << number << " " << s;
     }
+}
+
+// A section computed on its own writes its sketch, deformed shape and result
+// diagrams; an independent reader audits every drawing clean.
+TEST(Portal, SectionOnItsOwnWritesCleanDrawings) {
+    const std::string python = PythonWithEzdxf();
+    if (python.empty())
+        GTEST_SKIP() << "no python3 with ezdxf";
+    const std::string old = G_strWorkPath;
+    const auto dir = std::filesystem::temp_directory_path() / "l29_portal_dxf";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    G_strWorkPath = dir.string() + "/";
+    for (int type : {3, 5}) {
+        CChenQiData sec;
+        sec.traceOn = 0;
+        sec.sectionType = type;
+        sec.SetFileName("&KV_0001");
+        sec.rebar.crackOn = 0;
+        FILE *fp = tmpfile();
+        EXPECT_EQ(1, sec.WriteCalcReport(fp));
+        const std::string report = ReadAll(fp);
+        fclose(fp);
+        EXPECT_NE(std::string::npos, report.find("[ 配筋结果 ]"));
+        std::vector<std::string> files;
+        for (int d = 1; d <= 9; ++d)
+            files.push_back(G_strWorkPath + sec.GetDxfFileName(d - 1));
+        std::string failed;
+        EXPECT_TRUE(EzdxfAuditAllClean(python, files, &failed)) << type << ": " << failed;
+    }
+    G_strWorkPath = old;
+    std::filesystem::remove_all(dir);
 }

@@ -1,0 +1,193 @@
+// The lining module's calculation: input check, one section per selected
+// load situation, section reports and scratch files, results and bar choice.
+#include "lining/chenqidata0.h"
+#include "lining/chenqijisuan.h"
+#include "lining/chenqiresult.h"
+#include "lining_fixture.h"
+
+#include "../support/code_year.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct ModuleCalc : ::testing::Test {
+    CChenQiData0 in;
+    CChenQiResult res;
+    CChenQiJiSuan calc;
+    std::string oldWork;
+    fs::path dir;
+    void SetUp() override {
+        oldWork = G_strWorkPath;
+        dir = fs::temp_directory_path() / "l29_module_calc";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        G_strWorkPath = dir.string() + "/";
+        in.sectionKind = 1; // straight walls on a floor slab
+        calc.data = &in;
+        calc.result = &res;
+        res.input = &in;
+    }
+    void TearDown() override {
+        G_strWorkPath = oldWork;
+        fs::remove_all(dir);
+        JS_ERROR_CODE = 0;
+    }
+    std::string Read(const char *name) const {
+        std::string text;
+        KvReadTextFile((dir / name).string(), text); // GBK on disk
+        return text;
+    }
+};
+
+int Count(const std::string &s, const std::string &what) {
+    int n = 0;
+    for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1))
+        ++n;
+    return n;
+}
+} // namespace
+
+// The default input with a floor slab, all three situations: three section
+// reports, three scratch sections, results on every line and bars chosen.
+TEST_F(ModuleCalc, DefaultSectionAllSituations) {
+    MessageLog log;
+    ASSERT_EQ(1, calc.Calculate());
+    const std::string report = Read("ChenQiTemp.txt");
+    EXPECT_EQ(3, Count(report, "[ 计算结果 ]"));
+    EXPECT_EQ(3, Count(report, "[ 配筋结果 ]"));
+    EXPECT_EQ(3, Count(report, "底板(从中心向左等分10段)"));
+    EXPECT_EQ(3, Count(report, "计算结论:经过"));
+    EXPECT_NE(std::string::npos, report.find("圆拱直墙形"));
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_TRUE(fs::exists(dir / ("CheQiDataTemp" + std::to_string(s) + ".CHQ"))) << s;
+        EXPECT_GE(res.passes[s], 1) << s;
+    }
+    ASSERT_EQ(3, static_cast<int>(res.lines.size()));
+    for (int g = 0; g < 3; ++g) {
+        const auto &l = res.lines[g];
+        EXPECT_FALSE(l.bars[0].empty()) << g;
+        EXPECT_EQ(l.bars[0], l.bars[1]) << g; // symmetric reinforcement
+        EXPECT_EQ("D16@200", l.bars[3]);
+        EXPECT_GE(l.ctrlSituation[1], 0);
+        // the nuclear situation carries the larger loads: its moments are larger
+        double m0 = 0, m1 = 0;
+        for (int i = 0; i <= in.segments; ++i) {
+            m0 = std::max(m0, double(std::fabs(*res.At(g, 2, 0, i))));
+            m1 = std::max(m1, double(std::fabs(*res.At(g, 2, 1, i))));
+        }
+        EXPECT_GT(m1, m0) << g;
+    }
+    EXPECT_EQ(1, log.Count(1) >= 1);
+}
+
+// Only the conventional situation: one section with situation number 3, the
+// conventional equivalent loads and E × 1.2; only its scratch file.
+TEST_F(ModuleCalc, OnlyConventionalSituation) {
+    in.situationOn[0] = in.situationOn[1] = 0;
+    ASSERT_EQ(1, calc.Calculate());
+    EXPECT_FALSE(fs::exists(dir / "CheQiDataTemp0.CHQ"));
+    EXPECT_FALSE(fs::exists(dir / "CheQiDataTemp1.CHQ"));
+    ASSERT_TRUE(fs::exists(dir / "CheQiDataTemp2.CHQ"));
+    CChenQiData sec;
+    ASSERT_EQ(1, sec.LoadData((dir / "CheQiDataTemp2.CHQ").string().c_str()));
+    EXPECT_EQ(3, sec.sectionType);
+    EXPECT_FLOAT_EQ(23000 * 1.2f, sec.chengMen.elasticModulus);
+    // top: rock 40 + backfill 12 + conventional 50, all factors 1
+    EXPECT_FLOAT_EQ(102, sec.loads.topMiddle);
+    EXPECT_FLOAT_EQ(90, sec.loads.lateralLeftUpper);
+    EXPECT_EQ(0, res.passes[0]);
+    EXPECT_GE(res.passes[2], 1);
+}
+
+// Loads of each situation from the combination rows: the ordinary situation
+// never adds the equivalent static loads, even with their rows on.
+TEST_F(ModuleCalc, SituationLoadsFromTheCombinationRows) {
+    CChenQiData sec;
+    in.rows[0][6].on = 1;
+    in.rows[1][0].factor = 1.2f;
+    in.rows[1][6].factor = 0.5f;
+    in.rows[1][4].on = 0;
+    struct Case {
+        int situation;
+        float top, bottom;
+        int selfWeight;
+    } cases[] = {{0, 40 + 12, 40, 1}, {1, 1.2f * 40 + 12 + 0.5f * 70, 40 + 70, 0}, {2, 40 + 12 + 50, 40 + 50, 1}};
+    for (const Case &c : cases) {
+        ASSERT_EQ(1, calc.BuildSection(&in, &sec, c.situation));
+        EXPECT_FLOAT_EQ(c.top, sec.loads.topSide) << c.situation;
+        EXPECT_FLOAT_EQ(c.bottom, sec.loads.bottomMiddle) << c.situation;
+        EXPECT_EQ(c.selfWeight, sec.zuhe.rows[kLoadSelfWeight].compute) << c.situation;
+        EXPECT_EQ(c.situation + 1, sec.situationNumber);
+        EXPECT_EQ(c.situation > 0 ? 1 : 0, sec.isBlastSituation);
+    }
+    in.sectionKind = 4;
+    EXPECT_EQ(0, calc.BuildSection(&in, &sec, 0));
+}
+
+// Geometry of the section built from the input: the centre line of a straight
+// wall arch on a floor (hand values of the input's key points) and an invert.
+TEST_F(ModuleCalc, SectionGeometryFromTheInput) {
+    CChenQiData sec;
+    ASSERT_EQ(1, calc.BuildSection(&in, &sec, 0));
+    const CLining_ChengMenDongXing &p = sec.chengMen;
+    EXPECT_FLOAT_EQ(3.2f, p.floorHalfWidth); // (0.4 + 6) / 2
+    EXPECT_FLOAT_EQ(0.4f, p.floorThickness);
+    // wall top on the centre line (5000 + 3300 + sqrt(4000² − 3400²)) / 2 mm, its
+    // foot on the floor's centre line 200 mm below y = 0
+    EXPECT_NEAR((5000 + 3300 + std::sqrt(4000.0 * 4000 - 3400.0 * 3400)) / 2000 + 0.2,
+                p.wallHeight, 1e-4);
+    EXPECT_GT(p.crownHalfAngle, 40);
+    EXPECT_LT(p.crownHalfAngle, 70);
+    in.sectionKind = 2;
+    ASSERT_EQ(1, calc.BuildSection(&in, &sec, 0));
+    EXPECT_EQ(5, sec.sectionType);
+    EXPECT_GT(sec.fanGong.invertHalfAngle, 5) << sec.fanGong.invertHalfAngle;
+    EXPECT_LT(sec.fanGong.invertHalfAngle, 30);
+}
+
+// The design-code year of the caller is in force after the calculation.
+TEST_F(ModuleCalc, CodeYearIsRestored) {
+    KvCodeYear year(2010);
+    ASSERT_EQ(1, calc.Calculate());
+    EXPECT_EQ(2010, G_guifan);
+}
+
+TEST_F(ModuleCalc, InputCheck) {
+    in.situationOn[0] = in.situationOn[1] = in.situationOn[2] = 0;
+    MessageLog log;
+    EXPECT_EQ(0, calc.Calculate());
+    ASSERT_EQ(1, log.Count(301));
+    EXPECT_NE(std::string::npos, log.msgs[0].second.find("至少选择一种荷载组合"));
+    EXPECT_FALSE(fs::exists(dir / "ChenQiTemp.txt"));
+}
+
+// Bar choice over a hand-made result: equal largest areas at two points go to
+// the point with the larger |M|; a ratio of exactly 2.5 % keeps its flag.
+TEST_F(ModuleCalc, ControllingPointAndRatio) {
+    in.segments = 4;
+    in.symmetric = 0;
+    res.ResetLines();
+    auto &l = res.lines[1]; // wall: t = 400 mm, 2.5 % = 10000 mm²/m
+    for (int s = 0; s < 3; ++s)
+        for (int i = 0; i < 5; ++i)
+            l.values[8][s][i] = l.values[7][s][i] = 100;
+    l.values[8][1][1] = 10000, l.values[2][1][1] = 50;
+    l.values[8][1][3] = 10000, l.values[2][1][3] = -80;
+    l.values[7][2][2] = 10000.5f, l.values[2][2][2] = 1;
+    l.values[7][0][4] = 10000.5f, l.values[2][0][4] = 5; // equal values: larger |M| wins
+    ASSERT_EQ(1, calc.CollectResults());
+    EXPECT_FLOAT_EQ(10000, l.areaOut);
+    EXPECT_EQ(3, l.ctrlPoint[1]);
+    EXPECT_EQ(1, l.ctrlSituation[1]);
+    EXPECT_EQ(1, l.ratioOk[1]);
+    EXPECT_EQ(4, l.ctrlPoint[0]);
+    EXPECT_EQ(0, l.ctrlSituation[0]);
+    EXPECT_EQ(0, l.ratioOk[0]);
+    EXPECT_FALSE(l.bars[1].empty());
+}
