@@ -263,6 +263,12 @@ int CChenQiJiSuan::BuildSection(const CChenQiData0 *in, CChenQiData *sec, int s)
     ts /= 1000;
     const float wallH = (yT - yB) / 1000;
     const float crownHalf = HalfAngle(in, 0, xT, yT, 90);
+    // the wall and crown of the two portal shapes
+    auto wallAndCrown = [&](auto &p) {
+        p.wallHeight = wallH, p.wallThickness = tw, p.wallSpring = in->wallSpring;
+        p.crownHalfAngle = crownHalf, p.crownSpringingThickness = ts, p.crownThickness = tc;
+        p.crownSpring = in->crownSpring;
+    };
     switch (in->sectionKind) {
     case 1: {
         sec->sectionType = 3;
@@ -270,9 +276,7 @@ int CChenQiJiSuan::BuildSection(const CChenQiData0 *in, CChenQiData *sec, int s)
         p.floorHalfWidth = (tw + L) / 2;
         p.floorThickness = tb;
         p.floorSpring = in->invertSpring;
-        p.wallHeight = wallH, p.wallThickness = tw, p.wallSpring = in->wallSpring;
-        p.crownHalfAngle = crownHalf, p.crownSpringingThickness = ts, p.crownThickness = tc;
-        p.crownSpring = in->crownSpring;
+        wallAndCrown(p);
         break;
     }
     case 2: {
@@ -282,9 +286,7 @@ int CChenQiJiSuan::BuildSection(const CChenQiData0 *in, CChenQiData *sec, int s)
         p.invertHalfAngle = HalfAngle(in, 2, -xB, yB, 270);
         p.invertThickness = tb;
         p.invertSpring = in->invertSpring;
-        p.wallHeight = wallH, p.wallThickness = tw, p.wallSpring = in->wallSpring;
-        p.crownHalfAngle = crownHalf, p.crownSpringingThickness = ts, p.crownThickness = tc;
-        p.crownSpring = in->crownSpring;
+        wallAndCrown(p);
         break;
     }
     case 0:

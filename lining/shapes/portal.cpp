@@ -206,6 +206,46 @@ int DrawPortalSketch(CLining &lin, CBase_SGT *pen, float halfWidth, float bottom
     return 0;
 }
 
+// Wall nodes from its foot (−B, yFoot) up by H, then the crown half of
+// radius R and half angle θ (rad) about (0, yc) from the springing to the top.
+void AddWallAndCrown(PortalGeom &g, int n, float B, float yFoot, float H, float R, float yc,
+                     float th) {
+    for (int i = 0; i <= n; ++i)
+        g.nodes.push_back({-B, yFoot + i * H / n, 0, 1, -1, 0});
+    for (int i = 0; i <= n; ++i) {
+        const float phi = th - i * th / n;
+        g.nodes.push_back({-R * std::sin(phi), yc + R * std::cos(phi), std::cos(phi),
+                           std::sin(phi), -std::sin(phi), std::cos(phi)});
+    }
+}
+
+// The wall and crown lines of a portal's parameter file, after its bottom line.
+void ReadWallAndCrown(FILE *fp, float &H, float &tw, float &kw, float &th, float &ts, float &tc,
+                      float &kc) {
+    char buf[lining_io::kLineBytes];
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &H, &tw, &kw);
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &th, &ts, &tc, &kc);
+}
+void WriteWallAndCrown(FILE *fp, float H, float tw, float kw, float th, float ts, float tc,
+                       float kc) {
+    fprintf(fp, "%f,%f,%f\n", H, tw, kw);
+    fprintf(fp, "%f,%f,%f,%f\n", th, ts, tc, kc);
+}
+
+// Report lines of the wall and crown sizes, and of their springs with the modulus.
+void ReportWallAndCrown(FILE *fp, float H, float tw, float th, float ts, float tc) {
+    fprintf(fp, "    侧墙高度：          \t\t%10.3f(m)\n", H);
+    fprintf(fp, "    侧墙厚度：          \t\t%10.3f(m)\n", tw);
+    fprintf(fp, "    顶拱半中心角：      \t\t%10.3f(度)\n", th);
+    fprintf(fp, "    顶拱拱脚厚度：      \t\t%10.3f(m)\n", ts);
+    fprintf(fp, "    顶拱拱顶厚度：      \t\t%10.3f(m)\n", tc);
+}
+void ReportWallAndCrownSprings(FILE *fp, float kw, float kc, float E) {
+    fprintf(fp, "    侧墙围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", kw);
+    fprintf(fp, "    顶拱围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", kc);
+    fprintf(fp, "    衬砌的弹性模量：    \t\t%10.3f(MPa)\n", E);
+}
+
 void Rect(CFRect *r, float halfWidth, float height) {
     if (!r)
         return;
@@ -239,10 +279,8 @@ int CLining_ChengMenDongXing::LoadData(FILE *fp) {
     char buf[lining_io::kLineBytes];
     JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &floorHalfWidth, &floorThickness,
                        &floorSpring);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &wallHeight, &wallThickness,
-                       &wallSpring);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &crownHalfAngle,
-                       &crownSpringingThickness, &crownThickness, &crownSpring);
+    ReadWallAndCrown(fp, wallHeight, wallThickness, wallSpring, crownHalfAngle,
+                     crownSpringingThickness, crownThickness, crownSpring);
     return 0;
 }
 
@@ -251,9 +289,8 @@ int CLining_ChengMenDongXing::SaveData(FILE *fp) {
         return -1;
     CLining::SaveData(fp);
     fprintf(fp, "%f,%f,%f\n", floorHalfWidth, floorThickness, floorSpring);
-    fprintf(fp, "%f,%f,%f\n", wallHeight, wallThickness, wallSpring);
-    fprintf(fp, "%f,%f,%f,%f\n", crownHalfAngle, crownSpringingThickness, crownThickness,
-            crownSpring);
+    WriteWallAndCrown(fp, wallHeight, wallThickness, wallSpring, crownHalfAngle,
+                      crownSpringingThickness, crownThickness, crownSpring);
     return 0;
 }
 
@@ -263,15 +300,10 @@ int CLining_ChengMenDongXing::ReportParams(FILE *fp) {
     fprintf(fp, "\n[ 衬砌参数 ]\n\n");
     fprintf(fp, "    底板半宽：          \t\t%10.3f(m)\n", floorHalfWidth);
     fprintf(fp, "    底板厚度：          \t\t%10.3f(m)\n", floorThickness);
-    fprintf(fp, "    侧墙高度：          \t\t%10.3f(m)\n", wallHeight);
-    fprintf(fp, "    侧墙厚度：          \t\t%10.3f(m)\n", wallThickness);
-    fprintf(fp, "    顶拱半中心角：      \t\t%10.3f(度)\n", crownHalfAngle);
-    fprintf(fp, "    顶拱拱脚厚度：      \t\t%10.3f(m)\n", crownSpringingThickness);
-    fprintf(fp, "    顶拱拱顶厚度：      \t\t%10.3f(m)\n", crownThickness);
+    ReportWallAndCrown(fp, wallHeight, wallThickness, crownHalfAngle, crownSpringingThickness,
+                       crownThickness);
     fprintf(fp, "    底板围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", floorSpring);
-    fprintf(fp, "    侧墙围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", wallSpring);
-    fprintf(fp, "    顶拱围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", crownSpring);
-    fprintf(fp, "    衬砌的弹性模量：    \t\t%10.3f(MPa)\n", elasticModulus);
+    ReportWallAndCrownSprings(fp, wallSpring, crownSpring, elasticModulus);
     return 0;
 }
 
@@ -351,13 +383,7 @@ PortalGeom Geometry(const CLining_ChengMenDongXing &p, int n) {
     p.ArchCentre(&cx, &cy);
     for (int i = 0; i <= n; ++i)
         g.nodes.push_back({-i * B / n, 0, -1, 0, 0, -1});
-    for (int i = 0; i <= n; ++i)
-        g.nodes.push_back({-B, i * H / n, 0, 1, -1, 0});
-    for (int i = 0; i <= n; ++i) {
-        const float phi = th - i * th / n;
-        g.nodes.push_back({-R * std::sin(phi), cy + R * std::cos(phi), std::cos(phi),
-                           std::sin(phi), -std::sin(phi), std::cos(phi)});
-    }
+    AddWallAndCrown(g, n, B, 0, H, R, cy, th);
     g.springs[0] = p.floorSpring, g.springs[1] = p.wallSpring, g.springs[2] = p.crownSpring;
     return g;
 }
@@ -409,10 +435,8 @@ int CLining_ChengMenDX_FanGong::LoadData(FILE *fp) {
     char buf[lining_io::kLineBytes];
     JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &invertHalfWidth,
                        &invertHalfAngle, &invertThickness, &invertSpring);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &wallHeight, &wallThickness,
-                       &wallSpring);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &crownHalfAngle,
-                       &crownSpringingThickness, &crownThickness, &crownSpring);
+    ReadWallAndCrown(fp, wallHeight, wallThickness, wallSpring, crownHalfAngle,
+                     crownSpringingThickness, crownThickness, crownSpring);
     return 0;
 }
 
@@ -421,9 +445,8 @@ int CLining_ChengMenDX_FanGong::SaveData(FILE *fp) {
         return -1;
     CLining::SaveData(fp);
     fprintf(fp, "%f,%f,%f,%f\n", invertHalfWidth, invertHalfAngle, invertThickness, invertSpring);
-    fprintf(fp, "%f,%f,%f\n", wallHeight, wallThickness, wallSpring);
-    fprintf(fp, "%f,%f,%f,%f\n", crownHalfAngle, crownSpringingThickness, crownThickness,
-            crownSpring);
+    WriteWallAndCrown(fp, wallHeight, wallThickness, wallSpring, crownHalfAngle,
+                      crownSpringingThickness, crownThickness, crownSpring);
     return 0;
 }
 
@@ -434,15 +457,10 @@ int CLining_ChengMenDX_FanGong::ReportParams(FILE *fp) {
     fprintf(fp, "    底拱半宽：          \t\t%10.3f(m)\n", invertHalfWidth);
     fprintf(fp, "    底拱半中心角：      \t\t%10.3f(度)\n", invertHalfAngle);
     fprintf(fp, "    底拱厚度：          \t\t%10.3f(m)\n", invertThickness);
-    fprintf(fp, "    侧墙高度：          \t\t%10.3f(m)\n", wallHeight);
-    fprintf(fp, "    侧墙厚度：          \t\t%10.3f(m)\n", wallThickness);
-    fprintf(fp, "    顶拱半中心角：      \t\t%10.3f(度)\n", crownHalfAngle);
-    fprintf(fp, "    顶拱拱脚厚度：      \t\t%10.3f(m)\n", crownSpringingThickness);
-    fprintf(fp, "    顶拱拱顶厚度：      \t\t%10.3f(m)\n", crownThickness);
+    ReportWallAndCrown(fp, wallHeight, wallThickness, crownHalfAngle, crownSpringingThickness,
+                       crownThickness);
     fprintf(fp, "    底拱围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", invertSpring);
-    fprintf(fp, "    侧墙围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", wallSpring);
-    fprintf(fp, "    顶拱围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", crownSpring);
-    fprintf(fp, "    衬砌的弹性模量：    \t\t%10.3f(MPa)\n", elasticModulus);
+    ReportWallAndCrownSprings(fp, wallSpring, crownSpring, elasticModulus);
     return 0;
 }
 
@@ -530,13 +548,7 @@ PortalGeom Geometry(const CLining_ChengMenDX_FanGong &p, int n) {
         else
             g.nodes.push_back({-i * B / n, 0, -1, 0, 0, -1});
     }
-    for (int i = 0; i <= n; ++i)
-        g.nodes.push_back({-B, f + i * H / n, 0, 1, -1, 0});
-    for (int i = 0; i <= n; ++i) {
-        const float phi = th - i * th / n;
-        g.nodes.push_back({-Rc * std::sin(phi), cy + Rc * std::cos(phi), std::cos(phi),
-                           std::sin(phi), -std::sin(phi), std::cos(phi)});
-    }
+    AddWallAndCrown(g, n, B, f, H, Rc, cy, th);
     g.springs[0] = p.invertSpring, g.springs[1] = p.wallSpring, g.springs[2] = p.crownSpring;
     return g;
 }
