@@ -228,8 +228,16 @@ int CChenQiJiSuan::Calculate() {
     if (CollectResults() != 1)
         return 0;
     tell_error1(1, "\n计算结束！\n");
+    if (itemRecord && !itemRecord->GetDxfFileName(10).empty()) {
+        CBase_SGT model;
+        model.New_MemDxf();
+        if (DrawRebar(&model, 0, 0) > 0)
+            model.Write_MemDxf_To_File((G_strWorkPath + itemRecord->GetDxfFileName(10)).c_str());
+    }
     return 1;
 }
+
+int CChenQiJiSuan::DrawRebar(CBase_SGT *, int, int) { return 0; }
 
 int CChenQiJiSuan::RunSituations() {
     auto sec = std::make_unique<CChenQiData>();

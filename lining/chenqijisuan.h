@@ -4,6 +4,7 @@
 // the result object and chooses the bars. No Qt here.
 #pragma once
 
+class CBase_SGT;
 class CChenQiData;
 class CChenQiData0;
 class CChenQiResult;
@@ -23,7 +24,13 @@ class CChenQiJiSuan {
     // missing object or a section kind outside 0..3.
     int BuildSection(const CChenQiData0 *in, CChenQiData *sec, int situation);
     int CollectResults();
+    // The reinforcement drawing into the target model; > 0 when drawn. The
+    // base draws nothing (the module's drawings add it).
+    virtual int DrawRebar(CBase_SGT *target, int, int);
 
     CChenQiData0 *data = nullptr;     // not owned
     CChenQiResult *result = nullptr;  // not owned
+    // The lining item record whose drawing 11 ("配筋施工图") names the
+    // reinforcement drawing's file; none: no file is written. Not owned.
+    CChenQiData *itemRecord = nullptr;
 };

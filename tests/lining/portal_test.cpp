@@ -290,3 +290,23 @@ TEST(Portal, SectionOnItsOwnWritesCleanDrawings) {
     G_strWorkPath = old;
     std::filesystem::remove_all(dir);
 }
+
+// The shapes' parameter lines travel in the section file.
+TEST(Portal, SectionFileKeepsTheShapeParameters) {
+    const auto p = std::filesystem::temp_directory_path() / "l29_portal.CHQ";
+    CChenQiData a;
+    a.chengMen.floorHalfWidth = 3.3f, a.chengMen.crownSpringingThickness = 0.55f;
+    a.chengMen.crownSpring = 800, a.chengMen.maxIterations = 7;
+    a.fanGong.invertHalfAngle = 12.5f, a.fanGong.wallSpring = 650, a.fanGong.crownThickness = 0.45f;
+    ASSERT_EQ(1, a.SaveData(p.string().c_str()));
+    CChenQiData b;
+    ASSERT_EQ(1, b.LoadData(p.string().c_str()));
+    EXPECT_FLOAT_EQ(3.3f, b.chengMen.floorHalfWidth);
+    EXPECT_FLOAT_EQ(0.55f, b.chengMen.crownSpringingThickness);
+    EXPECT_FLOAT_EQ(800, b.chengMen.crownSpring);
+    EXPECT_EQ(7, b.chengMen.maxIterations);
+    EXPECT_FLOAT_EQ(12.5f, b.fanGong.invertHalfAngle);
+    EXPECT_FLOAT_EQ(650, b.fanGong.wallSpring);
+    EXPECT_FLOAT_EQ(0.45f, b.fanGong.crownThickness);
+    std::filesystem::remove(p);
+}
