@@ -246,6 +246,38 @@ void ReportWallAndCrownSprings(FILE *fp, float kw, float kc, float E) {
     fprintf(fp, "    衬砌的弹性模量：    \t\t%10.3f(MPa)\n", E);
 }
 
+// Faces of the walls and of the crown arch on both sides (drawing units =
+// metres × s). The walls (half axis width B, thickness tw) stand on the inner
+// and outer foot levels and end where they meet the crown faces; the crown
+// (centre (0, yc), radius R, half angle θ rad) changes its thickness linearly
+// from ts at the springing to tc at the top.
+void DrawWallAndCrownFaces(CBase_SGT *pen, float s, float B, float tw, float yInner,
+                           float yOuter, float yc, float R, float th, float ts, float tc) {
+    constexpr int kSteps = 50;
+    for (int face : {-1, 1}) { // inner, outer
+        const float x = B + face * tw / 2, r0 = R + face * ts / 2;
+        // where the wall face meets the crown face (the springing's thickness)
+        const float a = r0 > 0 && x < r0 ? std::min(std::asin(x / r0), th + 0.5f) : th;
+        const float yTop = yc + r0 * std::cos(a);
+        const float yFoot = face < 0 ? yInner : yOuter;
+        std::vector<float> xs, ys;
+        for (int k = 0; k <= kSteps; ++k) {
+            const float phi = a - k * a / kSteps;
+            const float t = ts + (tc - ts) * (th > 0 ? 1 - std::min(phi, th) / th : 1.0f);
+            const float r = R + face * t / 2;
+            xs.push_back(-r * std::sin(phi) * s);
+            ys.push_back((yc + r * std::cos(phi)) * s);
+        }
+        for (int side : {1, -1}) {
+            std::vector<float> mx(xs.size());
+            for (size_t i = 0; i < xs.size(); ++i)
+                mx[i] = side * xs[i];
+            pen->Draw_PLine(static_cast<int>(mx.size()), mx.data(), ys.data());
+            pen->Draw_Line(-side * x * s, yFoot * s, -side * x * s, yTop * s);
+        }
+    }
+}
+
 void Rect(CFRect *r, float halfWidth, float height) {
     if (!r)
         return;
@@ -362,6 +394,8 @@ int CLining_ChengMenDongXing::DrawOutline(CBase_SGT *pen) {
     const float tf = floorThickness / 2, tw = wallThickness / 2;
     pen->Draw_Line(-(B + tw) * s, -tf * s, (B + tw) * s, -tf * s);
     pen->Draw_Line(-(B - tw) * s, tf * s, (B - tw) * s, tf * s);
+    DrawWallAndCrownFaces(pen, s, B, wallThickness, tf, -tf, cy, R, Radians(th),
+                          crownSpringingThickness, crownThickness);
     pen->Pop_ENV();
     DrawRebarLabels(pen, 0, memberRebar[0][0], memberRebar[0][1], 0, 0, 30, 0);
     DrawRebarLabels(pen, 1, memberRebar[1][0], memberRebar[1][1], -B, (H + floorThickness) / 2, 30,
@@ -522,6 +556,27 @@ int CLining_ChengMenDX_FanGong::DrawOutline(CBase_SGT *pen) {
     pen->Draw_Line(B * s, f * s, B * s, (f + H) * s);
     if (Rc < 1e6f)
         pen->Draw_Arc(cx * s, cy * s, Rc * s, 90 - crownHalfAngle, 90 + crownHalfAngle);
+    // invert faces between the wall faces, then the walls and the crown
+    pen->SetCurColor("7");
+    const float tw = wallThickness, tb = invertThickness;
+    float yFoot[2] = {f + tb / 2, f - tb / 2};
+    for (int k = 0; k < 2; ++k) {
+        const float face = k ? 1.0f : -1.0f, x = B + face * tw / 2;
+        if (Ri < 1e6f) {
+            const float r = Ri + face * tb / 2;
+            if (x < r) {
+                const float a = std::asin(x / r) * 180 / kPi;
+                pen->Draw_Arc(0, Ri * s, r * s, 270 - a, 270 + a);
+                yFoot[k] = Ri - std::sqrt(r * r - x * x);
+            }
+        } else {
+            pen->Draw_Line(-x * s, -face * tb / 2 * s, x * s, -face * tb / 2 * s);
+            yFoot[k] = -face * tb / 2;
+        }
+    }
+    if (Rc < 1e6f)
+        DrawWallAndCrownFaces(pen, s, B, tw, yFoot[0], yFoot[1], cy, Rc, Radians(crownHalfAngle),
+                              crownSpringingThickness, crownThickness);
     pen->Pop_ENV();
     DrawRebarLabels(pen, 0, memberRebar[0][0], memberRebar[0][1], 0, 0, 30, 0);
     DrawRebarLabels(pen, 1, memberRebar[1][0], memberRebar[1][1], -B, f + H / 2, 30, 0);
