@@ -1,0 +1,143 @@
+// Item records of the walls, door-frame walls and member sections, each a
+// tagged record file: the tag, the value lines, then the common block of
+// CJsBaseData. One file serves as the item data file ("&KV_nnnn.dat") and as
+// the user's own data file (*.WQ, *.LKQ, *.GQ, *.NQ, *.MKQ, *.CJQ, *.BEM, *.ZHU).
+//
+// Reading: a file without an accepted tag is refused with "文件类型不匹配 !"; the
+// values are read into a copy and range-checked (enumerations, grades, sizes,
+// numbers); a value out of range is reported with its file and line (tell_error 6)
+// and the record stays as it was. A short line keeps the values it does not hold.
+// Writing always gives the newest tag and every line.
+//
+// Units: lengths mm unless said; a and b of the wall in m; loads kN/m, kPa;
+// moments kN·m(/m); forces kN; areas mm²/m for walls.
+#pragma once
+
+#include "corekit.h"
+
+#include <string>
+
+// Door-frame wall (kind 0) and window-well wall (kind 1). Tag "KV_MKQ_V30".
+class MKQ_JS_STRUCT : public CJsBaseData {
+  public:
+    static constexpr const char *kTags = "KV_MKQ_V20;KV_MKQ_V30";
+    MKQ_JS_STRUCT();
+    int LoadData(const char *path) override;
+    int SaveData(const char *path) override;
+    // "查询内容", base + "_MKCJ.DXF", base + "_MKCJ.RTF".
+    int SetFileName(const std::string &base) override;
+    using CJsBaseData::LoadData;
+    using CJsBaseData::SaveData;
+
+    int m_nKind = 0; // not in the file
+    int m_nType = 1; // section type 1 or 2
+    int m_nHaunch = 200, m_nH = 600, m_nL = 900, m_nL1 = 800, m_nL2 = 600;
+    float m_fQe = 150.0f;  // uniform load qe, kN/m²
+    float m_fQi = 1000.0f; // line load qi, kN/m
+    float m_fLa = 2.2f;    // door opening side, m
+    float m_fShearAdj = 0.8f;
+    int m_nSteam = 0, m_nCon = 30, m_nAs = 20, m_nRein = 2, m_nReserved = 1;
+    int m_nStirrup = 1, m_nStirrupS = 200, m_nReport = 1, m_nCrack = 0;
+};
+
+// Outer (kind 0), exposed (1), unit partition (2) and inner (3) walls.
+// Tag "KV_LKQ_V40"; a V30 file gets β = 2.0, a V20 file β = 2.0 and no p-δ.
+class QIANG_JS_STRUCT : public CJsBaseData {
+  public:
+    static constexpr const char *kTags = "KV_LKQ_V20;KV_LKQ_V30;KV_LKQ_V40";
+    QIANG_JS_STRUCT();
+    int LoadData(const char *path) override;
+    int SaveData(const char *path) override;
+    // "查询内容", base + "_QIANG.DXF", base + "_QIANG.RTF".
+    int SetFileName(const std::string &base) override;
+    using CJsBaseData::LoadData;
+    using CJsBaseData::SaveData;
+    // Sets every result to 0 and marks them invalid.
+    void ClearWallResults();
+
+    int m_nKind = 0;                 // not in the file
+    int m_nEdge[4] = {0, 0, 0, 0};   // bottom, right, top, left: 0 hinged, 1 fixed, 2 elastic
+    int m_nCorner[4] = {0, 0, 0, 0}; // corner flags (passed through)
+    int m_nCon = 30;
+    float m_fS = 2000.0f; // vertical distributed load, kN/m (compression positive)
+    float m_fQ = 30.0f;   // uniform face load, kPa
+    float m_fA = 6.0f;    // wall width a, m
+    float m_fB = 3.0f;    // wall height b, m
+    int m_nT = 300;       // thickness, mm
+    float m_fP = 0.0f;    // triangular face load (at the bottom), kPa
+    int m_nSteam = 0, m_nAs = 15, m_nRein = 2;
+    float m_fKMid = 1.0f, m_fKSup = 1.0f;
+    int m_nMethod = 0;   // 0 elastic, 1 plastic
+    int m_nReserved = 0;
+    float m_fFixity = 0.8f;
+    int m_nOneWay = 0;   // 1: vertical one-way strip
+    float m_fShearFactor = 1.0f;
+    int m_nPDelta = 0;
+    float m_fBeta = 2.0f;
+
+    // Results of the last run (not in the file).
+    int m_bResults = 0;      // 1 after a run that completed
+    float m_fMa = 0, m_fMb = 0; // mid-span: horizontal, vertical (kN·m/m)
+    float m_fMEdge[4] = {0, 0, 0, 0}; // bottom, right, top, left
+    // Horizontal bars: left, middle, right; vertical bars: top, middle, bottom.
+    // [i][0] loaded face, [i][1] other face; −1 over-reinforced.
+    float m_fAsH[3][2] = {{0, 0}, {0, 0}, {0, 0}};
+    float m_fAsV[3][2] = {{0, 0}, {0, 0}, {0, 0}};
+    float m_fV[4] = {0, 0, 0, 0}; // edge shears of the shear check
+};
+
+// Beam section. Tag "KV_LIANG_V30".
+class BEAM_JS_STRUCT : public CJsBaseData {
+  public:
+    static constexpr const char *kTags = "KV_LIANG_V20;KV_LIANG_V30";
+    BEAM_JS_STRUCT();
+    int LoadData(const char *path) override;
+    int SaveData(const char *path) override;
+    // "查询内容", base + "_BEM.DXF", base + "_BEM.RTF".
+    int SetFileName(const std::string &base) override;
+    using CJsBaseData::LoadData;
+    using CJsBaseData::SaveData;
+
+    int m_nKind = 0;
+    int m_nType = 1; // 1 矩形截面, 2 T形截面, 3 工字形截面
+    int m_nB = 200, m_nH = 500, m_nBf = 400, m_nHf = 80, m_nBf1 = 400, m_nHf1 = 80;
+    int m_nCon = 30, m_nAs = 35;
+    int m_nRein = 3, m_nStirrup = 1, m_nStirrupS = 200;
+    int m_nMode = 2; // 1 单筋, 2 双筋
+    float m_fM = 50.0f, m_fV = 100.0f, m_fT = 0.0f;
+    int m_nReserved = 0;
+    float m_fZeta = 1.2f;
+    float m_fSpan = 6.0f, m_fShearAdj = 0.8f;
+    int m_nSteam = 0, m_nJoint = 0, m_nReport = 1;
+};
+
+// Column section. Tag "KV_ZHU_V30"; a V20 file has no fourth line.
+class ZHU_PJ_STRUCT : public CJsBaseData {
+  public:
+    static constexpr const char *kTags = "KV_ZHU_V20;KV_ZHU_V30";
+    ZHU_PJ_STRUCT();
+    int LoadData(const char *path) override;
+    int SaveData(const char *path) override;
+    // "查询内容", base + "_ZHU.DXF", base + "_ZHU.RTF".
+    int SetFileName(const std::string &base) override;
+    using CJsBaseData::LoadData;
+    using CJsBaseData::SaveData;
+
+    int m_nKind = 0;
+    int m_nType = 1; // 1 矩形截面, 2 工字形截面, 3 圆形截面
+    int m_nB = 500, m_nH = 500, m_nBf = 800, m_nHf = 300, m_nBf1 = 800, m_nHf1 = 300, m_nD = 500;
+    float m_fL0 = 3.0f; // m
+    int m_nCon = 30, m_nAs = 35, m_nRein = 3;
+    int m_nMode = 1; // 1 对称, 2 非对称
+    int m_nStirrup = 1, m_nStirrupS = 200;
+    float m_fMx = 50.0f, m_fMy = 50.0f, m_fVx = 100.0f, m_fVy = 100.0f, m_fN = 1000.0f;
+    int m_nSeismic = 0, m_nSteam = 0, m_nReport = 1;
+    int m_nPDelta = 0;
+    float m_fMx1 = -150.0f, m_fMx2 = -150.0f, m_fMy1 = -150.0f, m_fMy2 = -150.0f;
+};
+
+// The process-wide records of the commands.
+extern MKQ_JS_STRUCT G_MkqJs_MKQ, G_MkqJs_CJQ;
+extern QIANG_JS_STRUCT G_QiangJs_WQ, G_QiangJs_LKQ, G_QiangJs_GQ, G_QiangJs_NQ;
+extern BEAM_JS_STRUCT G_BeamJs;
+extern ZHU_PJ_STRUCT G_ZhuPj;
