@@ -24,6 +24,12 @@
 namespace kvmembers {
 // fprintf that writes nothing when there is no file (a run without a report).
 void Out(FILE *fp, const char *format, ...);
+// A drawing label of one number; a value that rounds to zero is shown without
+// a sign ("0.0", not "-0.0").
+std::string Label(const char *format, float v);
+// Name of an edge code in the reports' support line, 13 blanks before it:
+// 0 自由, 1 简支, 2 固定, 3 弹性.
+const char *EdgeWord(int code);
 } // namespace kvmembers
 
 // The two process-wide slab records: roof slab (kind 0, command 33111) and

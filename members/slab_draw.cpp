@@ -8,10 +8,7 @@
 #include <cstdio>
 
 
-namespace {
-
-// A label; a value that rounds to zero is shown without a sign ("0.0", not "-0.0").
-std::string F(const char *format, float v) {
+std::string kvmembers::Label(const char *format, float v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, format, v);
     std::string s = buf;
@@ -20,7 +17,7 @@ std::string F(const char *format, float v) {
     return s;
 }
 
-} // namespace
+using kvmembers::Label;
 
 int EdgeSupportSteps(float lengthMm) {
     const int n = static_cast<int>(lengthMm / 250.0f);
@@ -74,13 +71,13 @@ void DrawSlabOutline(const BAN_JS_STRUCT &r, CBase_SGT &pen, float x, float y, i
         pen.m_fDimTextHeight /= 2;
         const float d = pen.m_fDimDist;
         const float xd = -lx / 2 - d - 1.5f * pen.m_fSizeUnit;
-        pen.Draw_Dim_Points(xd, 0, xd, ly, F("%.0f", ly).c_str(), 1, 0);
-        pen.Draw_Dim_Points(-lx / 2, -d, lx / 2, -d, F("%.0f", lx).c_str(), 1, 1);
+        pen.Draw_Dim_Points(xd, 0, xd, ly, Label("%.0f", ly).c_str(), 1, 0);
+        pen.Draw_Dim_Points(-lx / 2, -d, lx / 2, -d, Label("%.0f", lx).c_str(), 1, 1);
         pen.SetCurColor("1");
         // Load diagram beside the plan: the load line, its value and nine arrows.
         const float xl = 0.6f * lx + 400;
         pen.Draw_Line(xl, 0, xl, ly);
-        pen.Draw_Text(0.6f * lx + 750, 0.4f * ly, 300, 90, F("%.1f", r.m_fQ).c_str());
+        pen.Draw_Text(0.6f * lx + 750, 0.4f * ly, 300, 90, Label("%.1f", r.m_fQ).c_str());
         for (int i = 0; i <= 8; ++i)
             pen.DrawLineArrow(xl, ly * i / 8, 0.6f * lx, ly * i / 8);
     }
@@ -99,11 +96,11 @@ void DrawSlabMoments(const BAN_JS_STRUCT &r, CBase_SGT &pen, float x, float y) {
                             {-lx / 2, ly, -lx / 2, 0}};
     for (int k = 0; k < 4; ++k)
         pen.Draw_Text_Along_Line(ex[k][0], ex[k][1], ex[k][2], ex[k][3], 7, 3,
-                                 F("%.1f", r.m_fMEdge[k]).c_str(), 300, 60);
+                                 Label("%.1f", r.m_fMEdge[k]).c_str(), 300, 60);
     pen.Draw_Pline(-0.1f * lx, ly / 2, 0.1f * lx, ly / 2, 80, 80);
-    pen.Draw_Text(0.1f * lx, ly / 2, 300, 0, F("%.1f", r.m_fMx).c_str());
+    pen.Draw_Text(0.1f * lx, ly / 2, 300, 0, Label("%.1f", r.m_fMx).c_str());
     pen.Draw_Pline(0, 0.4f * ly, 0, 0.6f * ly, 80, 80);
-    pen.Draw_Text(0, 0.6f * ly, 300, 0, F("%.1f", r.m_fMy).c_str());
+    pen.Draw_Text(0, 0.6f * ly, 300, 0, Label("%.1f", r.m_fMy).c_str());
     pen.Pop_ENV();
 }
 
@@ -115,7 +112,7 @@ void DrawSlabRebar(const BAN_JS_STRUCT &r, CBase_SGT &pen, float x, float y) {
     const float h = pen.m_fTextHeight, gap = h / 5;
     const bool floor = r.m_nKind == 1;
     auto label = [&](float x1, float y1, float x2, float y2, int mode, int place, float area) {
-        pen.Draw_Text_Along_Line(x1, y1, x2, y2, mode, place, F("%.0f", area).c_str(), h, gap);
+        pen.Draw_Text_Along_Line(x1, y1, x2, y2, mode, place, Label("%.0f", area).c_str(), h, gap);
     };
     // Horizontal bars (along a): support areas of the left and right edges, As of Mx.
     pen.SetCurColor("1");

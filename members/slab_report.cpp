@@ -16,11 +16,7 @@ void kvmembers::Out(FILE *fp, const char *format, ...) {
     va_end(ap);
 }
 
-using kvmembers::Out;
-
-namespace {
-
-const char *EdgeWord(int code) {
+const char *kvmembers::EdgeWord(int code) {
     switch (code) {
     case 0:
         return "             自由";
@@ -34,6 +30,12 @@ const char *EdgeWord(int code) {
         return "             ——";
     }
 }
+
+using kvmembers::Out;
+using kvmembers::EdgeWord;
+
+namespace {
+
 
 // The lines of the floor-load rule of each protection class; they state the
 // shares SuperstructureWeightTaken uses.
