@@ -11,6 +11,7 @@
 #include "loads/ui/kuosan_cmd.h"
 #include "loads/ui/loads_ui.h"
 #include "members/ui/slab_dlgs.h"
+#include "members/ui/wall_dlgs.h"
 #include "winapi.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ static void RegisterModules() {
     RegisterWaveEliminationCommand();
     RegisterBeamCommands();
     RegisterSlabCommands();
+    RegisterWallCommands();
 }
 
 int main(int argc, char **argv) {

@@ -141,22 +141,26 @@ int RunSlabCommand(int command, QWidget *parent, int newItem) {
     if (SlabHooks().showResults)
         SlabHooks().showResults(nullptr); // hides the previous item's result choice
     CBOXSXBJS dlg(parent);
+    BindMemberRecord(rec, command, newItem);
+    dlg.m_pRecord = &rec;
+    return KvDoModal(&dlg);
+}
+
+void BindMemberRecord(CJsBaseData &rec, int command, int newItem, bool saveNew) {
     if (G_ShellState.projectMode && !G_ShellState.itemBase.empty()) {
-        if (newItem < 0)
-            newItem = 0;
         rec.m_strName = G_ShellState.itemName;
         rec.SetFileName(G_ShellState.itemBase);
         const std::string dat = ItemDataPath(G_ShellState.itemBase);
-        if (newItem)
-            rec.SaveData(dat.c_str()); // the new item gets its data file at once
-        else
+        if (newItem > 0) {
+            if (saveNew)
+                rec.SaveData(dat.c_str()); // the new item gets its data file at once
+        } else {
             rec.LoadData(dat.c_str());
-    } else if (rec.m_strFileName.empty() || rec.m_strFileName.compare(0, 4, "&KV_") == 0) {
+        }
+    } else if (rec.m_strFileName.empty() || KvIsItemBase(rec.m_strFileName)) {
         // A single calculation works under a name of its own, never over an item's files.
-        rec.SetFileName("KV_Single_" + std::to_string(command));
+        rec.SetFileName(KvSingleFileBase(command));
     }
-    dlg.m_pRecord = &rec;
-    return KvDoModal(&dlg);
 }
 
 void RegisterSlabCommands() {
@@ -324,12 +328,15 @@ CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CSlabDlgBase(parent) {
 }
 
 void CBOXSXBJS::keyPressEvent(QKeyEvent *e) {
-    // Enter moves to the next control instead of closing the dialog.
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    CSlabDlgBase::keyPressEvent(e);
+    if (!EnterMovesOn(e))
+        CSlabDlgBase::keyPressEvent(e);
+}
+
+bool CSlabDlgBase::EnterMovesOn(QKeyEvent *e) {
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+        return false;
+    focusNextChild();
+    return true;
 }
 
 void CSlabDlgBase::Reg(QWidget *w, int id) {
@@ -548,7 +555,11 @@ void CBOXSXBJS::OnBetaKillFocus() {
 }
 
 void CBOXSXBJS::RefillMessageList() {
-    m_list->clear();
+    FillListFromMessageBox(m_list);
+}
+
+void FillListFromMessageBox(QListWidget *list) {
+    list->clear();
     std::string text;
     if (!KvReadTextFile(KvWorkFilePath("Message.Box"), text))
         return;
@@ -558,8 +569,30 @@ void CBOXSXBJS::RefillMessageList() {
             break;
         QString l = lines[i];
         l.replace(QLatin1Char('\t'), QStringLiteral("    "));
-        m_list->addItem(l);
+        list->addItem(l);
     }
+}
+
+int WriteMemberResults(const CJsBaseData &r, const std::function<void(FILE *, CBase_SGT *)> &write) {
+    const std::string rtfPath = G_strWorkPath + r.GetRtfFileName(0);
+    const std::string dxfPath = G_strWorkPath + r.GetDxfFileName(0);
+    CBase_SGT pen;
+    pen.New_MemDxf();
+    pen.Add_STyle("HZ", "txt", "hztxt", 0.0f, 0.75f);
+    pen.Write_Tables();
+    FILE *fp = KvFopen(rtfPath, "wt");
+    write(fp, &pen);
+    bool reportOk = false;
+    if (fp)
+        reportOk = std::fclose(fp) == 0;
+    pen.Write_MemDxf_To_File(dxfPath.c_str(), 1);
+    if (G_pCxView)
+        G_pCxView->ShowDxfFile(dxfPath.c_str());
+    if (!reportOk)
+        return 0;
+    KvFinishReport(rtfPath.c_str());
+    AppendRtfPart(rtfPath.c_str(), (rtfPath + "_tmp").c_str());
+    return 1;
 }
 
 int CBOXSXBJS::OnCompute() {
@@ -595,22 +628,7 @@ int CBOXSXBJS::OnCompute() {
         return 0;
     }
 
-    CBase_SGT pen;
-    pen.New_MemDxf();
-    pen.Add_STyle("HZ", "txt", "hztxt", 0.0f, 0.75f);
-    pen.Write_Tables();
-    FILE *fp = KvFopen(rtfPath, "wt");
-    WriteSlabResults(r, fp, &pen);
-    bool reportOk = false;
-    if (fp)
-        reportOk = std::fclose(fp) == 0;
-    pen.Write_MemDxf_To_File(dxfPath.c_str(), 1);
-    if (G_pCxView)
-        G_pCxView->ShowDxfFile(dxfPath.c_str());
-    if (reportOk) {
-        KvFinishReport(rtfPath.c_str());
-        AppendRtfPart(rtfPath.c_str(), (rtfPath + "_tmp").c_str());
-    }
+    WriteMemberResults(r, [&r](FILE *fp, CBase_SGT *pen) { WriteSlabResults(r, fp, pen); });
     r.SaveData(datPath.c_str());
     return 1;
 }

@@ -34,6 +34,12 @@ constexpr int ID_CALC_FLOOR_SLAB_CMD = 33113;
 // without one it binds from G_ShellState, a new item when newItem is 1.
 // Outside project mode the record works under "KV_Single_<command>".
 int RunSlabCommand(int command, QWidget *parent, int newItem = 0);
+// The binding of a member record when no main frame runs the command, from
+// G_ShellState: in project mode the item name, SetFileName(item base), then for
+// a new item (newItem 1) SaveData to the item data file unless `saveNew` is
+// false, else LoadData from it; outside project mode a record without a base
+// or with an item's gets "KV_Single_<command>".
+void BindMemberRecord(CJsBaseData &rec, int command, int newItem, bool saveNew = true);
 // Installs RunSlabCommand as the main frame's handler of 33111 and 33113.
 void RegisterSlabCommands();
 
@@ -54,6 +60,17 @@ QPixmap SlabEdgePicture(int kind);
 // re-saves the report in the report view. Returns 1 when a part was joined.
 int AppendRtfPart(const char *reportPath, const char *partPath);
 
+// Refills the list from "Message.Box" in the work directory (tabs as blanks).
+void FillListFromMessageBox(QListWidget *list);
+
+// The result road of a member dialog: a pen over a new in-memory drawing (text
+// style "HZ"), `write` with the record's report file (null when it cannot be
+// created) and the pen, the drawing saved under the record's first DXF name and
+// shown in the drawing view, the report finished (RTF with its drawings) and
+// an RTF part beside it joined. Returns 1 when the report was written.
+int WriteMemberResults(const CJsBaseData &r,
+                       const std::function<void(FILE *, CBase_SGT *)> &write);
+
 // Controls found by their resource ids (object name = the id).
 class CSlabDlgBase : public CKvDialog {
     Q_OBJECT
@@ -63,6 +80,9 @@ class CSlabDlgBase : public CKvDialog {
 
   protected:
     void Reg(QWidget *w, int id);
+    // Enter moves the focus to the next control instead of closing the dialog:
+    // true when the key was taken.
+    bool EnterMovesOn(QKeyEvent *e);
     std::map<int, QWidget *> m_ctl;
 };
 

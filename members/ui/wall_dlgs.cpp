@@ -1,0 +1,838 @@
+// Wall and inner-wall dialogs, their compute road and the wall commands.
+#include "members/ui/wall_dlgs.h"
+
+#include "app/bbview_kv.h"
+#include "app/cxview_kv.h"
+#include "app/dispatch.h"
+#include "app/dlghelpers.h"
+#include "app/mainframe.h"
+#include "app/report_convert.h"
+#include "app/shared/itemdata.h"
+#include "loads/dxsgongshi.h"
+#include "winapi.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+enum : int {
+    IDC_MSGLIST = 1115,
+    IDC_DESC = 3087,
+    IDC_CON = 1176,
+    IDC_REIN = 1182,
+    IDC_A = 1068,
+    IDC_ALABEL = 3226,
+    IDC_B = 1077,
+    IDC_S = 1240,
+    IDC_SLABEL = 1346,
+    IDC_T = 924,
+    IDC_Q = 1209,
+    IDC_P = 1211,
+    IDC_PLABEL = 3233,
+    IDC_KMID = 1284,
+    IDC_KSUP = 1192,
+    IDC_AS = 1223,
+    IDC_STEAM = 1352,
+    IDC_ELASTIC = 1355,
+    IDC_PLASTIC = 1110,
+    IDC_ONEWAY = 3223,
+    IDC_TWOWAY = 3077,
+    IDC_FIXITY = 3220,
+    IDC_FIXLABEL = 3217,
+    IDC_BETA = 1193,
+    IDC_BETALABEL = 3238,
+    IDC_PDELTA = 1353,
+    IDC_EBOTTOM = 1024,
+    IDC_ERIGHT = 1041,
+    IDC_ETOP = 1056,
+    IDC_ELEFT = 1064,
+    IDC_CORNERLABEL1 = 1348,
+    IDC_CORNERLABEL2 = 1350,
+    IDC_PLATE = 1195,
+    IDC_COMPUTE = 1359,
+    IDC_RULES = 1162,
+    IDC_LOAD = 3086,
+    IDC_SAVE = 1377,
+    IDC_SHOWDRAWING = 3089,
+    IDC_SHOWREPORT = 3091,
+    IDC_ROOFCHECK = 3224,
+    IDC_FLOORCHECK = 3225,
+    IDC_REPORTBTN = 1330,
+    IDC_OK = 1,
+    IDC_CANCEL = 2
+};
+const int kEdgeIds[4] = {IDC_EBOTTOM, IDC_ERIGHT, IDC_ETOP, IDC_ELEFT};
+const int kCornerIds[4] = {1294, 1297, 1376, 1305};
+
+struct WallFiles {
+    const char *filter, *ext, *initial;
+};
+WallFiles FilesOf(int kind) {
+    switch (kind) {
+    case 1:
+        return {"临空墙数据文件(*.LKQ)|*.LKQ||", "LKQ", "*.LKQ"};
+    case 2:
+        return {"单元隔墙数据文件(*.GQ)|*.GQ||", "GQ", "*.GQ"};
+    case 3:
+        return {"内墙数据文件(*.NQ)|*.NQ||", "NQ", "*.NQ"};
+    default:
+        return {"外墙数据文件(*.WQ)|*.WQ||", "WQ", "*.WQ"};
+    }
+}
+
+int CommandOfKind(int kind) {
+    static const int kCmd[4] = {ID_CALC_OUTER_WALL_CMD, ID_CALC_EXPOSED_WALL_CMD,
+                                ID_CALC_PARTITION_WALL_CMD, ID_CALC_INNER_WALL_CMD};
+    return kind >= 0 && kind < 4 ? kCmd[kind] : ID_CALC_OUTER_WALL_CMD;
+}
+
+// A record never bound (or a single calculation's): a base of its own.
+void EnsureFileBase(QIANG_JS_STRUCT &r) {
+    if (r.m_strFileName.empty() || r.m_strFileName == "NONAME")
+        r.SetFileName(KvSingleFileBase(CommandOfKind(r.m_nKind)));
+}
+
+// The end of a failed run: said in the list and in a message box.
+void TellFailed(QListWidget *list) {
+    list->addItem(QStringLiteral("计算出错, 没有计算结果 !"));
+    KvMessageBox("计算出错, 没有计算结果, 请检查数据 !", std::string(),
+                 MB_OK | MB_ICONEXCLAMATION);
+}
+
+QPushButton *AddButton(QWidget *owner, QGridLayout *grid, int id, const char *text, int r, int c,
+                       std::function<void(QWidget *, int)> reg) {
+    auto *b = new QPushButton(QString::fromUtf8(text), owner);
+    b->setAutoDefault(false);
+    reg(b, id);
+    grid->addWidget(b, r, c);
+    return b;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ commands
+
+QIANG_JS_STRUCT *WallRecordOf(int command) {
+    switch (command) {
+    case ID_CALC_OUTER_WALL_CMD:
+        return &G_QiangJs_WQ;
+    case ID_CALC_EXPOSED_WALL_CMD:
+        return &G_QiangJs_LKQ;
+    case ID_CALC_PARTITION_WALL_CMD:
+        return &G_QiangJs_GQ;
+    case ID_CALC_INNER_WALL_CMD:
+        return &G_QiangJs_NQ;
+    default:
+        return nullptr;
+    }
+}
+
+int RunWallCommand(int command, QWidget *parent, int newItem) {
+    QIANG_JS_STRUCT *rec = WallRecordOf(command);
+    if (!rec)
+        return -1;
+    const bool inner = command == ID_CALC_INNER_WALL_CMD;
+    rec->m_nKind = inner ? 3
+                         : (command == ID_CALC_OUTER_WALL_CMD
+                                ? 0
+                                : (command == ID_CALC_EXPOSED_WALL_CMD ? 1 : 2));
+    if (G_pMainFrame) {
+        if (!inner)
+            return KvRunRecordDialog<CBOXQJMJS>(*G_pMainFrame, command, *rec,
+                                                &CBOXQJMJS::m_pRecord);
+        CBOXNQJS &dlg = InnerWallDialog();
+        dlg.m_pRecord = rec;
+        return KvRunSaveAfterCommand(*G_pMainFrame, command, *rec, &dlg);
+    }
+    // Without a main frame (a dialog run on its own): the binding from G_ShellState.
+    if (SlabHooks().showResults)
+        SlabHooks().showResults(nullptr);
+    BindMemberRecord(*rec, command, newItem, !inner);
+    if (!inner) {
+        CBOXQJMJS dlg(parent);
+        dlg.m_pRecord = rec;
+        return KvDoModal(&dlg);
+    }
+    CBOXNQJS &dlg = InnerWallDialog();
+    dlg.m_pRecord = rec;
+    const int answer = KvDoModal(&dlg);
+    if (G_ShellState.projectMode && !G_ShellState.itemBase.empty()) {
+        // The inner wall's item keeps what the dialog left, whatever it did.
+        rec->SetFileName(G_ShellState.itemBase);
+        rec->SaveData(ItemDataPath(G_ShellState.itemBase).c_str());
+    }
+    return answer;
+}
+
+void RegisterWallCommands() {
+    for (int id : {ID_CALC_OUTER_WALL_CMD, ID_CALC_EXPOSED_WALL_CMD, ID_CALC_PARTITION_WALL_CMD,
+                   ID_CALC_INNER_WALL_CMD})
+        RegisterCalcCommand(id, [id](CMainFrame &) { RunWallCommand(id, nullptr); });
+}
+
+// ------------------------------------------------------------ wall dialog
+
+CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CSlabDlgBase(parent) {
+    setWindowTitle(QStringLiteral("墙截面计算"));
+    auto reg = [this](QWidget *w, int id) { Reg(w, id); };
+    auto *top = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    top->addLayout(left, 3);
+    top->addLayout(right, 2);
+
+    auto *form = new QGridLayout;
+    left->addLayout(form);
+    int row = 0;
+    auto addEdit = [&](int id, const char *label, int labelId = 0) {
+        auto *l = new QLabel(QString::fromUtf8(label), this);
+        if (labelId)
+            Reg(l, labelId);
+        auto *e = new QLineEdit(this);
+        Reg(e, id);
+        form->addWidget(l, row, 0);
+        form->addWidget(e, row, 1);
+        ++row;
+        return e;
+    };
+    auto *desc = addEdit(IDC_DESC, "说明");
+    m_ddx.BindText(desc, &m_strDescription);
+    m_con = new QComboBox(this);
+    Reg(m_con, IDC_CON);
+    form->addWidget(new QLabel(QStringLiteral("砼强度等级:"), this), row, 0);
+    form->addWidget(m_con, row++, 1);
+    m_rein = new QComboBox(this);
+    Reg(m_rein, IDC_REIN);
+    form->addWidget(new QLabel(QStringLiteral("纵筋级别:"), this), row, 0);
+    form->addWidget(m_rein, row++, 1);
+    m_ddx.BindFloat(addEdit(IDC_A, "墙宽a(m):", IDC_ALABEL), &m_fA, true, 1e-8f, 99.0f);
+    m_ddx.BindFloat(addEdit(IDC_B, "墙高b(m):"), &m_fB, true, 1e-8f, 100.0f);
+    m_ddx.BindFloat(addEdit(IDC_S, "竖向均布荷载设计值(kN/m):", IDC_SLABEL), &m_fS, true, 0.0f,
+                    1e8f);
+    m_ddx.BindInt(addEdit(IDC_T, "墙厚t(mm):"), &m_nT, true, 0, 32767);
+    m_ddx.BindFloat(addEdit(IDC_Q, "墙面均布荷载设计值(kPa):"), &m_fQ, true, 0.0f, 1e8f);
+    m_ddx.BindFloat(addEdit(IDC_P, "墙面三角形荷载设计值(kPa):", IDC_PLABEL), &m_fP);
+    m_ddx.BindFloat(addEdit(IDC_KMID, "跨中计算放大系数:"), &m_fKMid, true, 0.0f, 100.0f);
+    m_ddx.BindFloat(addEdit(IDC_KSUP, "支座计算放大系数:"), &m_fKSup, true, 0.0f, 100.0f);
+    m_ddx.BindInt(addEdit(IDC_AS, "配筋计算as (mm):"), &m_nAs, true, 0, 32767);
+    auto *steam = new QCheckBox(QStringLiteral("蒸气养护或掺早强剂"), this);
+    Reg(steam, IDC_STEAM);
+    form->addWidget(steam, row++, 0, 1, 2);
+    m_ddx.BindCheck(steam, &m_nSteam);
+    auto *pdelta = new QCheckBox(QStringLiteral("p -δ效应"), this);
+    Reg(pdelta, IDC_PDELTA);
+    form->addWidget(pdelta, row++, 0, 1, 2);
+    m_ddx.BindCheck(pdelta, &m_nPDelta);
+
+    auto *method = new QGroupBox(this);
+    auto *ml = new QGridLayout(method);
+    auto *elastic = new QRadioButton(QStringLiteral("弹性内力"), method);
+    auto *plastic = new QRadioButton(QStringLiteral("塑性内力"), method);
+    Reg(elastic, IDC_ELASTIC);
+    Reg(plastic, IDC_PLASTIC);
+    ml->addWidget(elastic, 0, 0);
+    ml->addWidget(plastic, 0, 1);
+    m_ddx.BindRadios({elastic, plastic}, &m_nMethod);
+    auto *span = new QGroupBox(this);
+    auto *sl = new QHBoxLayout(span);
+    auto *oneWay = new QRadioButton(QStringLiteral("竖向单向板"), span);
+    auto *twoWay = new QRadioButton(QStringLiteral("双向板"), span);
+    Reg(oneWay, IDC_ONEWAY);
+    Reg(twoWay, IDC_TWOWAY);
+    sl->addWidget(oneWay);
+    sl->addWidget(twoWay);
+    m_ddx.BindRadios({oneWay, twoWay}, &m_nSpanMode);
+    ml->addWidget(span, 1, 0, 1, 2);
+    auto *fixLabel = new QLabel(QStringLiteral("弹性边界嵌固率:"), method);
+    Reg(fixLabel, IDC_FIXLABEL);
+    auto *fix = new QLineEdit(method);
+    Reg(fix, IDC_FIXITY);
+    m_ddx.BindFloat(fix, &m_fFixity, true, 0.0f, 1.0f);
+    ml->addWidget(fixLabel, 2, 0);
+    ml->addWidget(fix, 2, 1);
+    auto *betaLabel = new QLabel(QStringLiteral("系数β:"), method);
+    Reg(betaLabel, IDC_BETALABEL);
+    m_beta = new QLineEdit(method);
+    Reg(m_beta, IDC_BETA);
+    ml->addWidget(betaLabel, 3, 0);
+    ml->addWidget(m_beta, 3, 1);
+    left->addWidget(method);
+
+    auto *edges = new QGridLayout;
+    left->addLayout(edges);
+    for (int k = 0; k < 4; ++k) {
+        m_edge[k] = new QComboBox(this);
+        m_edge[k]->setIconSize(QSize(48, 20));
+        Reg(m_edge[k], kEdgeIds[k]);
+        auto *corner = new QCheckBox(QStringLiteral("角柱"), this);
+        Reg(corner, kCornerIds[k]);
+        m_ddx.BindCheck(corner, &m_nCorner[k]);
+        edges->addWidget(corner, k < 2 ? 0 : 2, k % 2 == 0 ? 0 : 2);
+    }
+    for (int id : {IDC_CORNERLABEL1, IDC_CORNERLABEL2})
+        Reg(new QLabel(QStringLiteral("角柱"), this), id);
+    m_plate = new CPlateButton(this);
+    Reg(m_plate, IDC_PLATE);
+    m_plate->setMinimumSize(120, 90);
+    edges->addWidget(m_edge[2], 0, 1);
+    edges->addWidget(m_edge[3], 1, 0);
+    edges->addWidget(m_plate, 1, 1);
+    edges->addWidget(m_edge[1], 1, 2);
+    edges->addWidget(m_edge[0], 2, 1);
+
+    m_list = new QListWidget(this);
+    Reg(m_list, IDC_MSGLIST);
+    m_list->setMinimumSize(360, 260);
+    right->addWidget(m_list);
+    auto *buttons = new QGridLayout;
+    right->addLayout(buttons);
+    auto *compute = AddButton(this, buttons, IDC_COMPUTE, "计算", 0, 0, reg);
+    auto *rules = AddButton(this, buttons, IDC_RULES, "规范", 0, 1, reg);
+    auto *load = AddButton(this, buttons, IDC_LOAD, "读数据", 1, 0, reg);
+    auto *save = AddButton(this, buttons, IDC_SAVE, "存数据", 1, 1, reg);
+    auto *sketch = AddButton(this, buttons, IDC_SHOWDRAWING, "查简图", 2, 0, reg);
+    auto *report = AddButton(this, buttons, IDC_SHOWREPORT, "查报表", 2, 1, reg);
+    AddButton(this, buttons, IDC_ROOFCHECK, "顶板验算>>", 3, 0, reg)->hide();
+    AddButton(this, buttons, IDC_FLOORCHECK, "底板验算>>", 3, 1, reg)->hide();
+    AddButton(this, buttons, IDC_REPORTBTN, "生成报表", 4, 0, reg)->hide();
+    auto *ok = AddButton(this, buttons, IDC_OK, "返回", 5, 0, reg);
+    auto *cancel = AddButton(this, buttons, IDC_CANCEL, "取消", 5, 1, reg);
+
+    m_rules = new QMenu(this);
+    m_rules->setTitle(QStringLiteral("公式法/查表法"));
+    connect(m_rules->addAction(QStringLiteral("地下室公式")), &QAction::triggered, this, [] {
+        if (SlabHooks().sendCommand)
+            SlabHooks().sendCommand(33100);
+    });
+    connect(m_rules->addAction(QStringLiteral("地下室查表")), &QAction::triggered, this, [] {
+        if (SlabHooks().sendCommand)
+            SlabHooks().sendCommand(33101);
+    });
+
+    connect(compute, &QPushButton::clicked, this, [this] { OnCompute(); });
+    connect(rules, &QPushButton::clicked, this, [this] { OnRules(); });
+    connect(load, &QPushButton::clicked, this, [this] { OnLoadFile(); });
+    connect(save, &QPushButton::clicked, this, [this] { OnSaveFile(); });
+    connect(sketch, &QPushButton::clicked, this, [this] { OnShowDrawing(); });
+    connect(report, &QPushButton::clicked, this, [this] { OnShowReport(); });
+    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+    connect(elastic, &QRadioButton::clicked, this, [this] { OnMethod(0); });
+    connect(plastic, &QRadioButton::clicked, this, [this] { OnMethod(1); });
+    connect(oneWay, &QRadioButton::clicked, this, [this] { OnSpanMode(0); });
+    connect(twoWay, &QRadioButton::clicked, this, [this] { OnSpanMode(1); });
+    for (int k = 0; k < 4; ++k) {
+        connect(m_edge[k], QOverload<int>::of(&QComboBox::activated), this,
+                [this] { OnEdgeChanged(); });
+        connect(static_cast<QCheckBox *>(Ctl(kCornerIds[k])), &QCheckBox::clicked, this, [this] {
+            ControlsToRecord();
+            UpdatePlate();
+        });
+    }
+    connect(m_con, QOverload<int>::of(&QComboBox::activated), this, [this] { OnGradeChanged(); });
+    connect(m_rein, QOverload<int>::of(&QComboBox::activated), this, [this] { OnGradeChanged(); });
+    for (int id : {IDC_A, IDC_B, IDC_S, IDC_T, IDC_Q, IDC_KMID, IDC_AS, IDC_KSUP})
+        connect(static_cast<QLineEdit *>(Ctl(id)), &QLineEdit::editingFinished, this, [this] {
+            if (!m_ddx.Updating() && isVisible())
+                ControlsToRecord();
+        });
+    connect(m_beta, &QLineEdit::editingFinished, this, [this] { OnBetaKillFocus(); });
+}
+
+void CBOXQJMJS::keyPressEvent(QKeyEvent *e) {
+    if (!EnterMovesOn(e))
+        CSlabDlgBase::keyPressEvent(e);
+}
+
+void CBOXQJMJS::OnInitDialog() {
+    if (!m_pRecord)
+        m_pRecord = &G_QiangJs_WQ;
+    for (int id : {kCornerIds[0], kCornerIds[1], kCornerIds[2], kCornerIds[3],
+                   int(IDC_CORNERLABEL1), int(IDC_CORNERLABEL2)})
+        Ctl(id)->hide();
+    m_nMethod = m_pRecord->m_nMethod;
+    for (int k = 0; k < 4; ++k)
+        m_nEdge[k] = m_pRecord->m_nEdge[k];
+    UpdateEdgeCombos();
+    FillConcreteCombo(G_guifan, m_con);
+    FillRebarCombo(G_guifan, m_rein, 1);
+    RecordToControls();
+    static const char *const kCaption[4] = {"外墙", "临空墙", "单元隔墙"};
+    setWindowTitle(QString::fromUtf8(m_nKind >= 0 && m_nKind <= 2 ? kCaption[m_nKind] : "墙计算"));
+    m_nSavedSide[0] = m_nEdge[1];
+    m_nSavedSide[1] = m_nEdge[3];
+    if (m_nSpanMode == 0) {
+        m_nEdge[1] = m_nEdge[3] = 0;
+        m_edge[1]->setCurrentIndex(0);
+        m_edge[3]->setCurrentIndex(0);
+    }
+    ShowSpanControls();
+    Ctl(IDC_PDELTA)->setToolTip(
+        G_guifan == 2010 ? QStringLiteral("是否考虑竖向压力在挠曲杆件中产生的二阶效应；\n"
+                                          "如果考虑，程序计算时将调整弯矩值。")
+                         : QString());
+    Ctl(IDC_FIXITY)->setToolTip(QStringLiteral("0≤输入值≤1\n输入0按简支计算内力\n"
+                                               "输入1按固定计算内力\n其它按简支和固定线性插值计算内力"));
+    m_beta->setToolTip(QStringLiteral("双向板支座弯矩与跨中弯矩的比值"));
+}
+
+void CBOXQJMJS::ShowSpanControls() {
+    const bool two = m_nSpanMode != 0;
+    for (int id : {IDC_ERIGHT, IDC_ELEFT, IDC_A, IDC_ALABEL})
+        Ctl(id)->setVisible(two);
+}
+
+int CBOXQJMJS::ControlsToRecord() {
+    if (!m_pRecord)
+        return 0;
+    for (int k = 0; k < 4; ++k)
+        m_nEdge[k] = m_edge[k]->currentIndex();
+    if (!m_ddx.UpdateData(true))
+        return 0;
+    QIANG_JS_STRUCT &r = *m_pRecord;
+    // The description as typed now, so that the report and the saved name show it.
+    r.m_strName = m_strDescription;
+    for (int k = 0; k < 4; ++k) {
+        r.m_nEdge[k] = m_nEdge[k];
+        r.m_nCorner[k] = m_nCorner[k];
+    }
+    ReadGradeCombo(G_guifan, &r.m_nCon, m_con, 0);
+    ReadGradeCombo(G_guifan, &r.m_nRein, m_rein, 1);
+    r.m_fS = m_fS;
+    r.m_fQ = m_fQ;
+    r.m_fP = m_fP;
+    r.m_fA = m_fA;
+    r.m_fB = m_fB;
+    r.m_nT = m_nT;
+    r.m_nSteam = m_nSteam;
+    r.m_nAs = m_nAs;
+    r.m_fKMid = m_fKMid;
+    r.m_fKSup = m_fKSup;
+    r.m_nMethod = m_nMethod;
+    r.m_fFixity = m_fFixity;
+    r.m_nOneWay = m_nSpanMode == 0 ? 1 : 0;
+    r.m_fShearFactor = m_fShearFactor;
+    r.m_nPDelta = m_nPDelta;
+    return 1;
+}
+
+int CBOXQJMJS::RecordToControls() {
+    if (!m_pRecord)
+        return 1;
+    const QIANG_JS_STRUCT &r = *m_pRecord;
+    m_nKind = r.m_nKind;
+    m_strDescription = r.m_strName;
+    for (int k = 0; k < 4; ++k) {
+        m_nEdge[k] = r.m_nEdge[k];
+        m_nCorner[k] = r.m_nCorner[k];
+    }
+    SelectConcreteGrade(G_guifan, r.m_nCon, m_con);
+    m_fS = r.m_fS;
+    m_fQ = r.m_fQ;
+    m_fP = r.m_fP;
+    m_fA = r.m_fA;
+    m_fB = r.m_fB;
+    m_nT = r.m_nT;
+    SelectRebarGrade(G_guifan, r.m_nRein, m_rein, 1);
+    m_nAs = r.m_nAs;
+    m_fKMid = r.m_fKMid;
+    m_fKSup = r.m_fKSup;
+    m_nSteam = r.m_nSteam;
+    m_nMethod = r.m_nMethod;
+    m_fFixity = r.m_fFixity;
+    m_nSpanMode = r.m_nOneWay ? 0 : 1;
+    m_fShearFactor = r.m_fShearFactor < 0.0001f ? 1.0f : r.m_fShearFactor;
+    m_nPDelta = r.m_nPDelta;
+    UpdateEdgeCombos();
+    for (int k = 0; k < 4; ++k)
+        m_edge[k]->setCurrentIndex(m_nEdge[k] < m_edge[k]->count() ? m_nEdge[k] : -1);
+    m_ddx.UpdateData(false);
+    m_beta->setText(QString::number(double(r.m_fBeta), 'g', 6));
+    UpdatePlate();
+    return 1;
+}
+
+void CBOXQJMJS::UpdatePlate() {
+    m_plate->SetEdges(m_nEdge, m_nCorner);
+    m_plate->update();
+}
+
+void CBOXQJMJS::UpdateEdgeCombos() {
+    QWidget *fix = Ctl(IDC_FIXITY), *fixLabel = Ctl(IDC_FIXLABEL);
+    if (m_nMethod == 1) {
+        fix->hide();
+        fixLabel->hide();
+        for (int k = 0; k < 4; ++k) {
+            QComboBox *c = m_edge[k];
+            if (c->count() == 0) {
+                c->addItem(QIcon(SlabEdgePicture(0)), QString());
+                c->addItem(QIcon(SlabEdgePicture(1)), QString());
+            } else if (c->count() == 3) {
+                if (c->currentIndex() == 2 || m_nEdge[k] == 2) {
+                    c->setCurrentIndex(1); // an elastic edge becomes fixed
+                    m_nEdge[k] = 1;
+                }
+                c->removeItem(2);
+            }
+        }
+    } else {
+        bool anyElastic = false;
+        for (int k = 0; k < 4; ++k)
+            anyElastic = anyElastic || m_nEdge[k] == 2;
+        fix->setVisible(anyElastic);
+        fixLabel->setVisible(anyElastic);
+        for (int k = 0; k < 4; ++k) {
+            QComboBox *c = m_edge[k];
+            if (c->count() == 0) {
+                for (int i = 0; i < 3; ++i)
+                    c->addItem(QIcon(SlabEdgePicture(i)), QString());
+            } else if (c->count() == 2) {
+                c->addItem(QIcon(SlabEdgePicture(2)), QString());
+            }
+        }
+    }
+    const bool plastic = m_nMethod == 1;
+    m_beta->setEnabled(plastic);
+    Ctl(IDC_BETALABEL)->setEnabled(plastic);
+}
+
+void CBOXQJMJS::OnMethod(int method) {
+    m_nMethod = method;
+    UpdateEdgeCombos();
+    UpdatePlate();
+}
+
+void CBOXQJMJS::OnSpanMode(int mode) {
+    if (mode == 0) {
+        m_nSpanMode = 0;
+        m_nSavedSide[0] = m_edge[1]->currentIndex();
+        m_nSavedSide[1] = m_edge[3]->currentIndex();
+        m_nEdge[1] = m_nEdge[3] = 0;
+    } else {
+        m_nSpanMode = 1;
+        m_nEdge[1] = m_nSavedSide[0];
+        m_nEdge[3] = m_nSavedSide[1];
+    }
+    m_edge[1]->setCurrentIndex(m_nEdge[1] < m_edge[1]->count() ? m_nEdge[1] : -1);
+    m_edge[3]->setCurrentIndex(m_nEdge[3] < m_edge[3]->count() ? m_nEdge[3] : -1);
+    ShowSpanControls();
+    ControlsToRecord();
+    UpdatePlate();
+    UpdateEdgeCombos();
+}
+
+void CBOXQJMJS::OnEdgeChanged() {
+    ControlsToRecord();
+    for (int k = 0; k < 4; ++k)
+        m_nEdge[k] = m_edge[k]->currentIndex();
+    UpdatePlate();
+    UpdateEdgeCombos();
+}
+
+void CBOXQJMJS::OnGradeChanged() {
+    ControlsToRecord();
+    RecordToControls();
+}
+
+void CBOXQJMJS::OnBetaKillFocus() {
+    float beta = 0;
+    if (!ParseFloatText(m_beta->text(), &beta))
+        return;
+    beta = std::min(2.0f, std::max(1.0f, beta));
+    m_pRecord->m_fBeta = beta;
+    m_beta->setText(QString::number(double(beta), 'g', 6));
+}
+
+void CBOXQJMJS::RefillMessageList() {
+    FillListFromMessageBox(m_list);
+}
+
+int CBOXQJMJS::OnCompute() {
+    if (!ControlsToRecord()) {
+        KvMessageBox("数据不对!", std::string(), MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    OnBetaKillFocus();
+    QIANG_JS_STRUCT &r = *m_pRecord;
+    EnsureFileBase(r);
+    // A vertical one-way wall is computed as a plate five times as wide as high.
+    const float a = r.m_fA;
+    if (r.m_nOneWay)
+        r.m_fA = 5.0f * r.m_fB;
+    int completed = 0;
+    CalcWall(r, &completed);
+    RefillMessageList();
+    WriteMemberResults(r, [&r](FILE *fp, CBase_SGT *pen) { WriteWallResults(r, fp, pen); });
+    completed = completed && r.m_bResults;
+    r.m_fA = a;
+    r.SaveData((G_strWorkPath + r.m_strFileName + ".dat").c_str());
+    if (!completed)
+        TellFailed(m_list);
+    return completed ? 1 : 0;
+}
+
+void CBOXQJMJS::OnLoadFile() {
+    const WallFiles f = FilesOf(m_nKind);
+    const std::string path = KvFileDialog(true, f.filter, f.ext, f.initial, G_strWorkPath,
+                                          OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
+    if (path.empty() || !m_pRecord->LoadData(path.c_str()))
+        return;
+    RecordToControls();
+    m_nSavedSide[0] = m_nEdge[1];
+    m_nSavedSide[1] = m_nEdge[3];
+    if (m_nSpanMode == 0) {
+        m_nEdge[1] = m_nEdge[3] = 0;
+        m_edge[1]->setCurrentIndex(0);
+        m_edge[3]->setCurrentIndex(0);
+    }
+    ShowSpanControls();
+    UpdateEdgeCombos();
+    UpdatePlate();
+    setWindowTitle(QString::fromStdString(path));
+    SaveItemData(m_pRecord);
+}
+
+void CBOXQJMJS::OnSaveFile() {
+    const WallFiles f = FilesOf(m_nKind);
+    const std::string path = KvFileDialog(false, f.filter, f.ext, f.initial, G_strWorkPath,
+                                          OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
+    if (path.empty())
+        return;
+    ControlsToRecord();
+    if (!m_pRecord->SaveData(path.c_str()))
+        return;
+    setWindowTitle(QString::fromStdString(path));
+}
+
+void CBOXQJMJS::OnShowDrawing() {
+    done(IDOK);
+    if (SlabHooks().showResults)
+        SlabHooks().showResults(m_pRecord);
+}
+
+void CBOXQJMJS::OnShowReport() {
+    if (m_pRecord)
+        KvShowReport((G_strWorkPath + m_pRecord->GetRtfFileName(0)).c_str());
+}
+
+void CBOXQJMJS::OnRules() {
+    if (m_nKind == 0) {
+        QWidget *b = Ctl(IDC_RULES);
+        m_rules->popup(b->mapToGlobal(QPoint(0, b->height())));
+    } else if (SlabHooks().sendCommand) {
+        SlabHooks().sendCommand(m_nKind == 1 ? 33105 : 33104);
+    }
+}
+
+void CBOXQJMJS::OnOK() {
+    ControlsToRecord();
+    if (AskSaveChanges(m_pRecord))
+        done(IDCANCEL);
+}
+
+void CBOXQJMJS::OnCancel() {
+    if (ControlsToRecord() && AskSaveChanges(m_pRecord))
+        done(IDCANCEL);
+}
+
+float CBOXQJMJS::WallNaturalFrequency() {
+    const QIANG_JS_STRUCT &r = *m_pRecord;
+    return G_DxsGongShi.CalcSlabOmega(r.m_fA, r.m_fB, r.m_nT / 1000.0f, 25.0f, r.m_nCon, r.m_nEdge,
+                                      r.m_fFixity);
+}
+
+// ------------------------------------------------------------ inner wall dialog
+
+CBOXNQJS &InnerWallDialog() {
+    static CBOXNQJS *dlg = new CBOXNQJS(nullptr); // kept until exit
+    return *dlg;
+}
+
+CBOXNQJS::CBOXNQJS(QWidget *parent) : CSlabDlgBase(parent) {
+    setWindowTitle(QStringLiteral("内墙计算"));
+    auto reg = [this](QWidget *w, int id) { Reg(w, id); };
+    auto *top = new QHBoxLayout(this);
+    auto *form = new QGridLayout;
+    top->addLayout(form, 3);
+    int row = 0;
+    auto addEdit = [&](int id, const char *label, int labelId = 0) {
+        auto *l = new QLabel(QString::fromUtf8(label), this);
+        if (labelId)
+            Reg(l, labelId);
+        auto *e = new QLineEdit(this);
+        Reg(e, id);
+        form->addWidget(l, row, 0);
+        form->addWidget(e, row, 1);
+        ++row;
+        return e;
+    };
+    m_ddx.BindText(addEdit(IDC_DESC, "说明"), &m_strDescription);
+    m_con = new QComboBox(this);
+    Reg(m_con, IDC_CON);
+    form->addWidget(new QLabel(QStringLiteral("砼强度等级:"), this), row, 0);
+    form->addWidget(m_con, row++, 1);
+    m_rein = new QComboBox(this);
+    Reg(m_rein, IDC_REIN);
+    form->addWidget(new QLabel(QStringLiteral("纵筋级别:"), this), row, 0);
+    form->addWidget(m_rein, row++, 1);
+    m_ddx.BindFloat(addEdit(IDC_B, "墙计算高度  b(m):"), &m_fB, true, 1e-8f, 100.0f);
+    m_ddx.BindFloat(addEdit(IDC_S, "竖向均布荷载设计值(kN/m]:", IDC_SLABEL), &m_fS, true, 0.0f,
+                    1e8f);
+    m_ddx.BindInt(addEdit(IDC_T, "墙厚  t(mm):"), &m_nT, true, 0, 32767);
+    m_ddx.BindInt(addEdit(IDC_AS, "配筋计算as (mm):"), &m_nAs, true, 0, 32767);
+    auto *steam = new QCheckBox(QStringLiteral("蒸气养护或掺早强剂"), this);
+    Reg(steam, IDC_STEAM);
+    form->addWidget(steam, row++, 0, 1, 2);
+    m_ddx.BindCheck(steam, &m_nSteam);
+
+    auto *right = new QVBoxLayout;
+    top->addLayout(right, 2);
+    m_list = new QListWidget(this);
+    Reg(m_list, IDC_MSGLIST);
+    m_list->setMinimumSize(320, 200);
+    right->addWidget(m_list);
+    auto *buttons = new QGridLayout;
+    right->addLayout(buttons);
+    auto *compute = AddButton(this, buttons, IDC_COMPUTE, "计算", 0, 0, reg);
+    AddButton(this, buttons, IDC_RULES, "规范", 0, 1, reg); // nothing to look up
+    auto *load = AddButton(this, buttons, IDC_LOAD, "读数据", 1, 0, reg);
+    auto *save = AddButton(this, buttons, IDC_SAVE, "存数据", 1, 1, reg);
+    auto *sketch = AddButton(this, buttons, IDC_SHOWDRAWING, "查简图", 2, 0, reg);
+    auto *report = AddButton(this, buttons, IDC_SHOWREPORT, "查报表", 2, 1, reg);
+    auto *ok = AddButton(this, buttons, IDC_OK, "返回", 3, 0, reg);
+    auto *cancel = AddButton(this, buttons, IDC_CANCEL, "取消", 3, 1, reg);
+    connect(compute, &QPushButton::clicked, this, [this] { OnCompute(); });
+    connect(load, &QPushButton::clicked, this, [this] { OnLoadFile(); });
+    connect(save, &QPushButton::clicked, this, [this] { OnSaveFile(); });
+    connect(sketch, &QPushButton::clicked, this, [this] { OnShowDrawing(); });
+    connect(report, &QPushButton::clicked, this, [this] { OnShowReport(); });
+    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+    for (int id : {IDC_B, IDC_S, IDC_T, IDC_AS})
+        connect(static_cast<QLineEdit *>(Ctl(id)), &QLineEdit::editingFinished, this, [this] {
+            if (!m_ddx.Updating() && isVisible())
+                ControlsToRecord();
+        });
+}
+
+void CBOXNQJS::keyPressEvent(QKeyEvent *e) {
+    if (!EnterMovesOn(e))
+        CSlabDlgBase::keyPressEvent(e);
+}
+
+void CBOXNQJS::OnInitDialog() {
+    if (!m_pRecord)
+        m_pRecord = &G_QiangJs_NQ;
+    // The grade lists of the code year in force.
+    FillConcreteCombo(G_guifan, m_con);
+    FillRebarCombo(G_guifan, m_rein, 1);
+    RecordToControls();
+    setWindowTitle(QStringLiteral("内墙计算"));
+}
+
+int CBOXNQJS::ControlsToRecord() {
+    if (!m_pRecord || !m_ddx.UpdateData(true))
+        return 0;
+    QIANG_JS_STRUCT &r = *m_pRecord;
+    r.m_strName = m_strDescription;
+    ReadGradeCombo(G_guifan, &r.m_nCon, m_con, 0);
+    ReadGradeCombo(G_guifan, &r.m_nRein, m_rein, 1);
+    r.m_fS = m_fS;
+    r.m_fB = m_fB;
+    r.m_nT = m_nT;
+    r.m_nAs = m_nAs;
+    r.m_nSteam = m_nSteam;
+    return 1;
+}
+
+int CBOXNQJS::RecordToControls() {
+    if (!m_pRecord)
+        return 1;
+    const QIANG_JS_STRUCT &r = *m_pRecord;
+    m_strDescription = r.m_strName;
+    SelectConcreteGrade(G_guifan, r.m_nCon, m_con);
+    SelectRebarGrade(G_guifan, r.m_nRein, m_rein, 1);
+    m_fS = r.m_fS;
+    m_fB = r.m_fB;
+    m_nT = r.m_nT;
+    m_nAs = r.m_nAs;
+    m_nSteam = r.m_nSteam;
+    m_ddx.UpdateData(false);
+    return 1;
+}
+
+int CBOXNQJS::OnCompute() {
+    if (!ControlsToRecord()) {
+        KvMessageBox("数据不对!", std::string(), MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    QIANG_JS_STRUCT &r = *m_pRecord;
+    r.m_nOneWay = 1;
+    r.m_nKind = 3;
+    r.m_fA = 99.0f;
+    r.m_fQ = 0;
+    r.m_fP = 0;
+    EnsureFileBase(r);
+    int completed = 0;
+    CalcWall(r, &completed);
+    FillListFromMessageBox(m_list);
+    WriteMemberResults(r, [&r](FILE *fp, CBase_SGT *pen) { WriteWallResults(r, fp, pen); });
+    r.m_fA = r.m_fB; // as drawn: a one-way wall is square
+    completed = completed && r.m_bResults;
+    if (!completed)
+        TellFailed(m_list);
+    return completed ? 1 : 0;
+}
+
+void CBOXNQJS::OnLoadFile() {
+    const WallFiles f = FilesOf(3);
+    const std::string path = KvFileDialog(true, f.filter, f.ext, f.initial, G_strWorkPath,
+                                          OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
+    if (path.empty() || !m_pRecord->LoadData(path.c_str()))
+        return;
+    RecordToControls();
+    setWindowTitle(QString::fromStdString(path));
+}
+
+void CBOXNQJS::OnSaveFile() {
+    const WallFiles f = FilesOf(3);
+    const std::string path = KvFileDialog(false, f.filter, f.ext, f.initial, G_strWorkPath,
+                                          OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
+    if (path.empty())
+        return;
+    ControlsToRecord();
+    if (m_pRecord->SaveData(path.c_str()))
+        setWindowTitle(QString::fromStdString(path));
+}
+
+void CBOXNQJS::OnShowDrawing() {
+    done(IDOK);
+    if (SlabHooks().showResults)
+        SlabHooks().showResults(m_pRecord);
+}
+
+void CBOXNQJS::OnShowReport() {
+    if (m_pRecord)
+        KvShowReport((G_strWorkPath + m_pRecord->GetRtfFileName(0)).c_str());
+}
+
+void CBOXNQJS::OnOK() {
+    ControlsToRecord();
+    done(IDCANCEL);
+}
+
+void CBOXNQJS::OnCancel() {
+    if (ControlsToRecord())
+        done(IDCANCEL);
+}

@@ -1,0 +1,277 @@
+// The wall and inner-wall dialogs offscreen: the compute road in project mode
+// (item data, RTF report with its drawing, DXF), span mode and method switches,
+// a failed run, the look-up button and a single calculation.
+#include "members/ui/wall_dlgs.h"
+
+#include "app/bbview_kv.h"
+#include "app/cxview_kv.h"
+#include "app/shared/itemdata.h"
+#include "corekit.h"
+#include "tests/support/code_year.h"
+#include "tests/support/dxf_audit.h"
+#include "tests/support/messages.h"
+#include "tests/support/work_dir.h"
+#include "winapi.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class WallUi : public KvWorkDirTest {
+  protected:
+    WallUi() : KvWorkDirTest("kv_walls_ui_") {}
+    void SetUp() override {
+        KvWorkDirTest::SetUp();
+        oldShell_ = G_ShellState;
+        oldHooks_ = SlabHooks();
+        SlabHooks().sendCommand = [this](int id) { sent_.push_back(id); };
+        SlabHooks().showResults = [](CJsBaseData *) {};
+    }
+    void TearDown() override {
+        SlabHooks() = oldHooks_;
+        G_ShellState = oldShell_;
+        KvWorkDirTest::TearDown();
+    }
+    static QLineEdit *E(QWidget *d, int id) {
+        return d->findChild<QLineEdit *>(QString::number(id));
+    }
+    static QComboBox *Cb(QWidget *d, int id) {
+        return d->findChild<QComboBox *>(QString::number(id));
+    }
+    static QWidget *W(QWidget *d, int id) { return d->findChild<QWidget *>(QString::number(id)); }
+    static void Click(QWidget *d, int id) {
+        auto *b = d->findChild<QAbstractButton *>(QString::number(id));
+        ASSERT_NE(b, nullptr) << id;
+        b->click();
+    }
+    static QIANG_JS_STRUCT Outer() {
+        QIANG_JS_STRUCT r;
+        r.m_fA = 6;
+        r.m_fB = 3.5f;
+        r.m_nT = 300;
+        r.m_nAs = 40;
+        r.m_fQ = 80;
+        r.m_fP = 20;
+        r.m_fS = 300;
+        r.m_nCon = 30;
+        r.m_nRein = 3;
+        r.m_nEdge[0] = 1;
+        r.m_nEdge[1] = 1;
+        r.m_nEdge[2] = 0;
+        r.m_nEdge[3] = 1;
+        return r;
+    }
+    static int ImageCount(QTextDocument *doc) {
+        int n = 0;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    ++n;
+        return n;
+    }
+
+    KvCodeYear year_{2010};
+    KvMessageRecorder msgs_;
+    KvShellState oldShell_;
+    KvSlabHooks oldHooks_;
+    std::vector<int> sent_;
+};
+
+} // namespace
+
+TEST_F(WallUi, OuterWallComputeRoadInProjectMode) {
+    CCxView_KV cx;
+    CBbView_KV bb;
+    G_ShellState.projectMode = true;
+    G_ShellState.itemBase = "&KV_0005";
+    G_ShellState.itemName = "外墙 1";
+    G_QiangJs_WQ = Outer();
+    int computed = -1;
+    KvScriptedResponder person;
+    {
+        KvModalScript script([&](QDialog *d) {
+            auto *dlg = dynamic_cast<CBOXQJMJS *>(d);
+            if (!dlg)
+                return IDCANCEL;
+            dlg->BeginRun();
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("外墙"));
+            EXPECT_TRUE(std::filesystem::exists(dir / "&KV_0005.dat")); // a new item's data
+            E(dlg, 3087)->setText("外墙 W-1");                        // read before it is copied
+            E(dlg, 1209)->setText("90");
+            computed = dlg->OnCompute();
+            EXPECT_GT(dlg->MessageList()->count(), 10);
+            dlg->OnOK();
+            return dlg->result();
+        });
+        EXPECT_EQ(RunWallCommand(33112, nullptr, 1), IDCANCEL);
+    }
+    EXPECT_EQ(computed, 1);
+    EXPECT_TRUE(person.questions.empty());
+    const std::string dat = G_strWorkPath + "&KV_0005.dat";
+    const std::string rtf = G_strWorkPath + "&KV_0005_QIANG.RTF";
+    const std::string dxf = G_strWorkPath + "&KV_0005_QIANG.DXF";
+    EXPECT_EQ(ReadItemName(dat.c_str()), "外墙 W-1");
+    std::string rtfText;
+    ASSERT_TRUE(KvReadBinaryFile(rtf, rtfText));
+    EXPECT_EQ(rtfText.rfind("{\\rtf", 0), 0u);
+    EXPECT_EQ(ImageCount(bb.document()), 1); // the drawing item expanded
+    const std::string shown = bb.toPlainText().toStdString();
+    EXPECT_NE(shown.find("计算项目: 外墙 W-1"), std::string::npos);
+    EXPECT_NE(shown.find("墙面三角形荷载"), std::string::npos);
+    EXPECT_NE(shown.find("中截面"), std::string::npos);
+    ASSERT_NE(cx.GetDxf(), nullptr);
+    EXPECT_GT(cx.GetDxf()->EntityCount(), 40);
+    EXPECT_FLOAT_EQ(G_QiangJs_WQ.m_fQ, 90.0f);
+    EXPECT_EQ(G_QiangJs_WQ.m_bResults, 1);
+    const std::string py = PythonWithEzdxf();
+    if (!py.empty())
+        EXPECT_TRUE(EzdxfAuditClean(py, dxf, "len(msp) > 40"));
+}
+
+TEST_F(WallUi, SpanModeMethodAndBeta) {
+    QIANG_JS_STRUCT r = Outer();
+    r.m_nEdge[1] = 2; // right elastic
+    r.m_nKind = 1;
+    CBOXQJMJS dlg;
+    dlg.m_pRecord = &r;
+    dlg.BeginRun();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("临空墙"));
+    EXPECT_FALSE(W(&dlg, 3220)->isHidden());
+    Click(&dlg, 3223); // 竖向单向板
+    EXPECT_TRUE(W(&dlg, 1041)->isHidden());
+    EXPECT_TRUE(W(&dlg, 1068)->isHidden());
+    EXPECT_EQ(r.m_nOneWay, 1);
+    EXPECT_EQ(r.m_nEdge[1], 0);
+    Click(&dlg, 3077); // 双向板: the sides chosen before come back
+    EXPECT_EQ(Cb(&dlg, 1041)->currentIndex(), 2);
+    EXPECT_EQ(Cb(&dlg, 1064)->currentIndex(), 1);
+    ASSERT_EQ(dlg.ControlsToRecord(), 1);
+    EXPECT_EQ(r.m_nEdge[1], 2);
+    Click(&dlg, 1110); // 塑性内力: elastic becomes fixed, β enabled
+    EXPECT_EQ(Cb(&dlg, 1041)->count(), 2);
+    EXPECT_EQ(Cb(&dlg, 1041)->currentIndex(), 1);
+    EXPECT_TRUE(W(&dlg, 1193)->isEnabled());
+    for (auto [typed, kept] : {std::pair{"0.5", 1.0f}, std::pair{"3", 2.0f}}) {
+        E(&dlg, 1193)->setText(typed);
+        dlg.OnBetaKillFocus();
+        EXPECT_FLOAT_EQ(r.m_fBeta, kept);
+    }
+    // A one-way wall computed with a = 6.5 keeps 6.5.
+    r.SetFileName("&KV_0009");
+    Click(&dlg, 3223);
+    E(&dlg, 1068)->setText("6.5");
+    ASSERT_EQ(dlg.ControlsToRecord(), 1);
+    EXPECT_EQ(dlg.OnCompute(), 1);
+    EXPECT_FLOAT_EQ(r.m_fA, 6.5f);
+    QIANG_JS_STRUCT saved;
+    ASSERT_EQ(saved.LoadData((dir / "&KV_0009.dat").string().c_str()), 1);
+    EXPECT_FLOAT_EQ(saved.m_fA, 6.5f);
+    Click(&dlg, 1162); // 规范 of an exposed wall: its look-up
+    EXPECT_EQ(sent_, std::vector<int>{33105});
+}
+
+TEST_F(WallUi, OuterWallRulesOfferFormulaAndTable) {
+    QIANG_JS_STRUCT r = Outer();
+    CBOXQJMJS dlg;
+    dlg.m_pRecord = &r;
+    dlg.BeginRun();
+    ASSERT_EQ(dlg.RulesMenu()->actions().size(), 2);
+    dlg.RulesMenu()->actions()[1]->trigger();
+    EXPECT_EQ(sent_, std::vector<int>{33101});
+}
+
+TEST_F(WallUi, FailedComputeSaysSoInReportAndDrawing) {
+    CCxView_KV cx;
+    CBbView_KV bb;
+    QIANG_JS_STRUCT r = Outer();
+    r.SetFileName("&KV_0003");
+    CBOXQJMJS dlg;
+    dlg.m_pRecord = &r;
+    dlg.BeginRun();
+    ASSERT_EQ(dlg.OnCompute(), 1);
+    ASSERT_GT(r.m_fAsV[1][1], 0.0f);
+    E(&dlg, 924)->setText("60"); // thinner than both covers: no design
+    KvScriptedResponder person;
+    EXPECT_EQ(dlg.OnCompute(), 0);
+    ASSERT_EQ(person.questions.size(), 1u);
+    EXPECT_NE(person.questions[0].text.find("计算出错"), std::string::npos);
+    EXPECT_EQ(r.m_bResults, 0);
+    EXPECT_EQ(r.m_fAsV[1][1], 0.0f);
+    EXPECT_NE(bb.toPlainText().toStdString().find("计算出错, 没有计算结果"), std::string::npos);
+    std::string dxfText;
+    ASSERT_TRUE(KvReadBinaryFile((dir / "&KV_0003_QIANG.DXF").string(), dxfText));
+    EXPECT_NE(dxfText.find(Utf8ToGbk("计算未通过")), std::string::npos);
+}
+
+TEST_F(WallUi, InnerWallRoadInProjectMode) {
+    CCxView_KV cx;
+    CBbView_KV bb;
+    G_ShellState.projectMode = true;
+    G_ShellState.itemBase = "&KV_0011";
+    G_ShellState.itemName = "内墙 1";
+    G_QiangJs_NQ = QIANG_JS_STRUCT();
+    G_QiangJs_NQ.m_fS = 600;
+    int computed = -1;
+    {
+        KvModalScript script([&](QDialog *d) {
+            auto *dlg = dynamic_cast<CBOXNQJS *>(d);
+            if (!dlg)
+                return IDCANCEL;
+            dlg->BeginRun();
+            EXPECT_FALSE(std::filesystem::exists(dir / "&KV_0011.dat")); // none before
+            auto *rein = Cb(dlg, 1182);
+            EXPECT_NE(rein->itemText(0).toStdString().find("HPB300"), std::string::npos);
+            for (int i = 0; i < rein->count(); ++i)
+                if (rein->itemText(i).endsWith(QStringLiteral("HRB400")))
+                    rein->setCurrentIndex(i);
+            E(dlg, 3087)->setText("内墙 N-2");
+            computed = dlg->OnCompute();
+            dlg->OnOK();
+            return IDCANCEL;
+        });
+        RunWallCommand(33127, nullptr, 1);
+    }
+    EXPECT_EQ(computed, 1);
+    EXPECT_EQ(G_QiangJs_NQ.m_nRein, 3);
+    EXPECT_EQ(G_QiangJs_NQ.m_nKind, 3);
+    const std::string dat = G_strWorkPath + "&KV_0011.dat";
+    EXPECT_EQ(ReadItemName(dat.c_str()), "内墙 N-2"); // saved after the dialog
+    std::string rtfText;
+    ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + "&KV_0011_QIANG.RTF", rtfText));
+    EXPECT_EQ(rtfText.rfind("{\\rtf", 0), 0u);
+    EXPECT_EQ(ImageCount(bb.document()), 1);
+    EXPECT_NE(bb.toPlainText().toStdString().find("每侧配筋"), std::string::npos);
+}
+
+TEST_F(WallUi, SingleCalculationWorksUnderItsOwnName) {
+    CCxView_KV cx;
+    CBbView_KV bb;
+    G_ShellState.projectMode = false;
+    G_QiangJs_GQ = Outer();
+    G_QiangJs_GQ.SetFileName("&KV_0002"); // left from a project item
+    {
+        KvModalScript script([&](QDialog *d) {
+            auto *dlg = dynamic_cast<CBOXQJMJS *>(d);
+            dlg->BeginRun();
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("单元隔墙"));
+            EXPECT_EQ(dlg->OnCompute(), 1);
+            return IDCANCEL;
+        });
+        RunWallCommand(33115, nullptr, 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "KV_Single_33115_QIANG.RTF"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "KV_Single_33115_QIANG.DXF"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "&KV_0002_QIANG.RTF"));
+    EXPECT_EQ(RunWallCommand(33111, nullptr, 0), -1);
+}
