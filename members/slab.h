@@ -19,6 +19,7 @@
 #include "memberkit.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace kvmembers {
@@ -27,6 +28,10 @@ void Out(FILE *fp, const char *format, ...);
 // A drawing label of one number; a value that rounds to zero is shown without
 // a sign ("0.0", not "-0.0").
 std::string Label(const char *format, float v);
+// Runs a calculation into "Message.Box" in the work directory (sets
+// JS_ERROR_CODE to 0 first). Returns 0 when the file could not be opened, else
+// 1; *completed (when given) receives the calculation's own result.
+int RunIntoMessageBox(const std::function<int(FILE *)> &compute, int *completed);
 // Name of an edge code in the reports' support line, 13 blanks before it:
 // 0 自由, 1 简支, 2 固定, 3 弹性.
 const char *EdgeWord(int code);

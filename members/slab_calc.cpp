@@ -152,6 +152,11 @@ int ComputeSlab(BAN_JS_STRUCT &r, FILE *fp) {
 }
 
 int CalcSlab(BAN_JS_STRUCT &record, int *completed) {
+    return kvmembers::RunIntoMessageBox([&record](FILE *fp) { return ComputeSlab(record, fp); },
+                                        completed);
+}
+
+int kvmembers::RunIntoMessageBox(const std::function<int(FILE *)> &compute, int *completed) {
     if (completed)
         *completed = 0;
     JS_ERROR_CODE = 0;
@@ -165,7 +170,7 @@ int CalcSlab(BAN_JS_STRUCT &record, int *completed) {
             JS_ERROR_CODE = 301;
         return 0;
     }
-    const int ok = ComputeSlab(record, fp);
+    const int ok = compute(fp);
     if (completed)
         *completed = ok;
     if (std::fclose(fp) != 0 && ok)

@@ -262,25 +262,9 @@ int ComputeWall(QIANG_JS_STRUCT &r, FILE *fp) {
 }
 
 int CalcWall(QIANG_JS_STRUCT &record, int *completed) {
-    if (completed)
-        *completed = 0;
-    JS_ERROR_CODE = 0;
-    FILE *fp = open_file("Message.Box", "wt");
-    if (JS_ERROR_CODE != 0 || !fp) {
-        if (fp) {
-            std::fclose(fp);
-            --JS_OpenFileNum;
-        }
-        if (JS_ERROR_CODE == 0)
-            JS_ERROR_CODE = 301;
+    const int opened = kvmembers::RunIntoMessageBox(
+        [&record](FILE *fp) { return ComputeWall(record, fp); }, completed);
+    if (!opened)
         record.ClearWallResults();
-        return 0;
-    }
-    const int ok = ComputeWall(record, fp);
-    if (completed)
-        *completed = ok;
-    if (std::fclose(fp) != 0 && ok)
-        tell_error(0, "Message.Box 写入失败");
-    --JS_OpenFileNum;
-    return 1;
+    return opened;
 }

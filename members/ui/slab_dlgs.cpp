@@ -479,19 +479,23 @@ void CBOXSXBJS::UpdatePlate() {
 }
 
 void CBOXSXBJS::UpdateEdgeCombos() {
-    QWidget *fix = Ctl(IDC_FIXITY), *fixLabel = Ctl(IDC_FIXLABEL);
-    if (m_nMethod == 1) {
+    UpdateEdgePictures(m_edge, m_nEdge, m_nMethod, Ctl(IDC_FIXITY), Ctl(IDC_FIXLABEL));
+}
+
+void UpdateEdgePictures(QComboBox *const edge[4], int edges[4], int method, QWidget *fix,
+                        QWidget *fixLabel) {
+    if (method == 1) {
         fix->hide();
         fixLabel->hide();
         for (int k = 0; k < 4; ++k) {
-            QComboBox *c = m_edge[k];
+            QComboBox *c = edge[k];
             if (c->count() == 0) {
                 c->addItem(QIcon(SlabEdgePicture(0)), QString());
                 c->addItem(QIcon(SlabEdgePicture(1)), QString());
             } else if (c->count() == 3) {
-                if (c->currentIndex() == 2 || m_nEdge[k] == 2) {
+                if (c->currentIndex() == 2 || edges[k] == 2) {
                     c->setCurrentIndex(1); // an elastic edge becomes fixed
-                    m_nEdge[k] = 1;
+                    edges[k] = 1;
                 }
                 c->removeItem(2);
             }
@@ -499,11 +503,11 @@ void CBOXSXBJS::UpdateEdgeCombos() {
     } else {
         bool anyElastic = false;
         for (int k = 0; k < 4; ++k)
-            anyElastic = anyElastic || m_nEdge[k] == 2;
+            anyElastic = anyElastic || edges[k] == 2;
         fix->setVisible(anyElastic);
         fixLabel->setVisible(anyElastic);
         for (int k = 0; k < 4; ++k) {
-            QComboBox *c = m_edge[k];
+            QComboBox *c = edge[k];
             if (c->count() == 0) {
                 for (int i = 0; i < 3; ++i)
                     c->addItem(QIcon(SlabEdgePicture(i)), QString());

@@ -56,6 +56,13 @@ KvSlabHooks &SlabHooks();
 // Edge pictures: 0 hinged, 1 fixed, 2 elastic.
 QPixmap SlabEdgePicture(int kind);
 
+// The edge combos of a plate for its force method: the plastic method offers
+// hinged and fixed (an elastic edge becomes fixed, in `edges` too) and hides
+// the fixity ratio; the elastic method offers all three and shows the fixity
+// ratio while an edge is elastic.
+void UpdateEdgePictures(QComboBox *const edge[4], int edges[4], int method, QWidget *fix,
+                        QWidget *fixLabel);
+
 // Joins the RTF part to the report (AppendRtfPartFiles), then reopens and
 // re-saves the report in the report view. Returns 1 when a part was joined.
 int AppendRtfPart(const char *reportPath, const char *partPath);

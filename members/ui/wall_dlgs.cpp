@@ -103,13 +103,6 @@ void EnsureFileBase(QIANG_JS_STRUCT &r) {
         r.SetFileName(KvSingleFileBase(CommandOfKind(r.m_nKind)));
 }
 
-// The end of a failed run: said in the list and in a message box.
-void TellFailed(QListWidget *list) {
-    list->addItem(QStringLiteral("计算出错, 没有计算结果 !"));
-    KvMessageBox("计算出错, 没有计算结果, 请检查数据 !", std::string(),
-                 MB_OK | MB_ICONEXCLAMATION);
-}
-
 QPushButton *AddButton(QWidget *owner, QGridLayout *grid, int id, const char *text, int r, int c,
                        std::function<void(QWidget *, int)> reg) {
     auto *b = new QPushButton(QString::fromUtf8(text), owner);
@@ -149,7 +142,7 @@ int RunWallCommand(int command, QWidget *parent, int newItem) {
                                 : (command == ID_CALC_EXPOSED_WALL_CMD ? 1 : 2));
     if (G_pMainFrame) {
         if (!inner)
-            return KvRunRecordDialog<CBOXQJMJS>(*G_pMainFrame, command, *rec,
+            return KvRunRecordDialog<CBOXQJMJS, QIANG_JS_STRUCT>(*G_pMainFrame, command, *rec,
                                                 &CBOXQJMJS::m_pRecord);
         CBOXNQJS &dlg = InnerWallDialog();
         dlg.m_pRecord = rec;
@@ -181,9 +174,56 @@ void RegisterWallCommands() {
         RegisterCalcCommand(id, [id](CMainFrame &) { RunWallCommand(id, nullptr); });
 }
 
+// ------------------------------------------------------------ both dialogs
+
+std::string CWallDlgBase::ChooseFile(bool open, int kind) const {
+    const WallFiles f = FilesOf(kind);
+    return KvFileDialog(open, f.filter, f.ext, f.initial, G_strWorkPath,
+                        OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
+}
+
+void CWallDlgBase::OnSaveFile() {
+    const std::string path = ChooseFile(false, FileKind());
+    if (path.empty())
+        return;
+    ControlsToRecord();
+    if (m_pRecord->SaveData(path.c_str()))
+        setWindowTitle(QString::fromStdString(path));
+}
+
+void CWallDlgBase::OnShowDrawing() {
+    done(IDOK);
+    if (SlabHooks().showResults)
+        SlabHooks().showResults(m_pRecord);
+}
+
+void CWallDlgBase::OnShowReport() {
+    if (m_pRecord)
+        KvShowReport((G_strWorkPath + m_pRecord->GetRtfFileName(0)).c_str());
+}
+
+void CWallDlgBase::keyPressEvent(QKeyEvent *e) {
+    if (!EnterMovesOn(e))
+        CSlabDlgBase::keyPressEvent(e);
+}
+
+int CWallDlgBase::RunWall() {
+    QIANG_JS_STRUCT &r = *m_pRecord;
+    int completed = 0;
+    CalcWall(r, &completed);
+    FillListFromMessageBox(m_list);
+    WriteMemberResults(r, [&r](FILE *fp, CBase_SGT *pen) { WriteWallResults(r, fp, pen); });
+    if (completed && r.m_bResults)
+        return 1;
+    m_list->addItem(QStringLiteral("计算出错, 没有计算结果 !"));
+    KvMessageBox("计算出错, 没有计算结果, 请检查数据 !", std::string(),
+                 MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+}
+
 // ------------------------------------------------------------ wall dialog
 
-CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CSlabDlgBase(parent) {
+CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CWallDlgBase(parent) {
     setWindowTitle(QStringLiteral("墙截面计算"));
     auto reg = [this](QWidget *w, int id) { Reg(w, id); };
     auto *top = new QHBoxLayout(this);
@@ -350,11 +390,6 @@ CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CSlabDlgBase(parent) {
     connect(m_beta, &QLineEdit::editingFinished, this, [this] { OnBetaKillFocus(); });
 }
 
-void CBOXQJMJS::keyPressEvent(QKeyEvent *e) {
-    if (!EnterMovesOn(e))
-        CSlabDlgBase::keyPressEvent(e);
-}
-
 void CBOXQJMJS::OnInitDialog() {
     if (!m_pRecord)
         m_pRecord = &G_QiangJs_WQ;
@@ -469,39 +504,7 @@ void CBOXQJMJS::UpdatePlate() {
 }
 
 void CBOXQJMJS::UpdateEdgeCombos() {
-    QWidget *fix = Ctl(IDC_FIXITY), *fixLabel = Ctl(IDC_FIXLABEL);
-    if (m_nMethod == 1) {
-        fix->hide();
-        fixLabel->hide();
-        for (int k = 0; k < 4; ++k) {
-            QComboBox *c = m_edge[k];
-            if (c->count() == 0) {
-                c->addItem(QIcon(SlabEdgePicture(0)), QString());
-                c->addItem(QIcon(SlabEdgePicture(1)), QString());
-            } else if (c->count() == 3) {
-                if (c->currentIndex() == 2 || m_nEdge[k] == 2) {
-                    c->setCurrentIndex(1); // an elastic edge becomes fixed
-                    m_nEdge[k] = 1;
-                }
-                c->removeItem(2);
-            }
-        }
-    } else {
-        bool anyElastic = false;
-        for (int k = 0; k < 4; ++k)
-            anyElastic = anyElastic || m_nEdge[k] == 2;
-        fix->setVisible(anyElastic);
-        fixLabel->setVisible(anyElastic);
-        for (int k = 0; k < 4; ++k) {
-            QComboBox *c = m_edge[k];
-            if (c->count() == 0) {
-                for (int i = 0; i < 3; ++i)
-                    c->addItem(QIcon(SlabEdgePicture(i)), QString());
-            } else if (c->count() == 2) {
-                c->addItem(QIcon(SlabEdgePicture(2)), QString());
-            }
-        }
-    }
+    UpdateEdgePictures(m_edge, m_nEdge, m_nMethod, Ctl(IDC_FIXITY), Ctl(IDC_FIXLABEL));
     const bool plastic = m_nMethod == 1;
     m_beta->setEnabled(plastic);
     Ctl(IDC_BETALABEL)->setEnabled(plastic);
@@ -554,10 +557,6 @@ void CBOXQJMJS::OnBetaKillFocus() {
     m_beta->setText(QString::number(double(beta), 'g', 6));
 }
 
-void CBOXQJMJS::RefillMessageList() {
-    FillListFromMessageBox(m_list);
-}
-
 int CBOXQJMJS::OnCompute() {
     if (!ControlsToRecord()) {
         KvMessageBox("数据不对!", std::string(), MB_OK | MB_ICONEXCLAMATION);
@@ -570,22 +569,14 @@ int CBOXQJMJS::OnCompute() {
     const float a = r.m_fA;
     if (r.m_nOneWay)
         r.m_fA = 5.0f * r.m_fB;
-    int completed = 0;
-    CalcWall(r, &completed);
-    RefillMessageList();
-    WriteMemberResults(r, [&r](FILE *fp, CBase_SGT *pen) { WriteWallResults(r, fp, pen); });
-    completed = completed && r.m_bResults;
+    const int completed = RunWall();
     r.m_fA = a;
     r.SaveData((G_strWorkPath + r.m_strFileName + ".dat").c_str());
-    if (!completed)
-        TellFailed(m_list);
-    return completed ? 1 : 0;
+    return completed;
 }
 
 void CBOXQJMJS::OnLoadFile() {
-    const WallFiles f = FilesOf(m_nKind);
-    const std::string path = KvFileDialog(true, f.filter, f.ext, f.initial, G_strWorkPath,
-                                          OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
+    const std::string path = ChooseFile(true, m_nKind);
     if (path.empty() || !m_pRecord->LoadData(path.c_str()))
         return;
     RecordToControls();
@@ -601,29 +592,6 @@ void CBOXQJMJS::OnLoadFile() {
     UpdatePlate();
     setWindowTitle(QString::fromStdString(path));
     SaveItemData(m_pRecord);
-}
-
-void CBOXQJMJS::OnSaveFile() {
-    const WallFiles f = FilesOf(m_nKind);
-    const std::string path = KvFileDialog(false, f.filter, f.ext, f.initial, G_strWorkPath,
-                                          OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
-    if (path.empty())
-        return;
-    ControlsToRecord();
-    if (!m_pRecord->SaveData(path.c_str()))
-        return;
-    setWindowTitle(QString::fromStdString(path));
-}
-
-void CBOXQJMJS::OnShowDrawing() {
-    done(IDOK);
-    if (SlabHooks().showResults)
-        SlabHooks().showResults(m_pRecord);
-}
-
-void CBOXQJMJS::OnShowReport() {
-    if (m_pRecord)
-        KvShowReport((G_strWorkPath + m_pRecord->GetRtfFileName(0)).c_str());
 }
 
 void CBOXQJMJS::OnRules() {
@@ -659,7 +627,7 @@ CBOXNQJS &InnerWallDialog() {
     return *dlg;
 }
 
-CBOXNQJS::CBOXNQJS(QWidget *parent) : CSlabDlgBase(parent) {
+CBOXNQJS::CBOXNQJS(QWidget *parent) : CWallDlgBase(parent) {
     setWindowTitle(QStringLiteral("内墙计算"));
     auto reg = [this](QWidget *w, int id) { Reg(w, id); };
     auto *top = new QHBoxLayout(this);
@@ -726,11 +694,6 @@ CBOXNQJS::CBOXNQJS(QWidget *parent) : CSlabDlgBase(parent) {
         });
 }
 
-void CBOXNQJS::keyPressEvent(QKeyEvent *e) {
-    if (!EnterMovesOn(e))
-        CSlabDlgBase::keyPressEvent(e);
-}
-
 void CBOXNQJS::OnInitDialog() {
     if (!m_pRecord)
         m_pRecord = &G_QiangJs_NQ;
@@ -784,47 +747,17 @@ int CBOXNQJS::OnCompute() {
     r.m_fQ = 0;
     r.m_fP = 0;
     EnsureFileBase(r);
-    int completed = 0;
-    CalcWall(r, &completed);
-    FillListFromMessageBox(m_list);
-    WriteMemberResults(r, [&r](FILE *fp, CBase_SGT *pen) { WriteWallResults(r, fp, pen); });
+    const int completed = RunWall();
     r.m_fA = r.m_fB; // as drawn: a one-way wall is square
-    completed = completed && r.m_bResults;
-    if (!completed)
-        TellFailed(m_list);
-    return completed ? 1 : 0;
+    return completed;
 }
 
 void CBOXNQJS::OnLoadFile() {
-    const WallFiles f = FilesOf(3);
-    const std::string path = KvFileDialog(true, f.filter, f.ext, f.initial, G_strWorkPath,
-                                          OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
+    const std::string path = ChooseFile(true, 3);
     if (path.empty() || !m_pRecord->LoadData(path.c_str()))
         return;
     RecordToControls();
     setWindowTitle(QString::fromStdString(path));
-}
-
-void CBOXNQJS::OnSaveFile() {
-    const WallFiles f = FilesOf(3);
-    const std::string path = KvFileDialog(false, f.filter, f.ext, f.initial, G_strWorkPath,
-                                          OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
-    if (path.empty())
-        return;
-    ControlsToRecord();
-    if (m_pRecord->SaveData(path.c_str()))
-        setWindowTitle(QString::fromStdString(path));
-}
-
-void CBOXNQJS::OnShowDrawing() {
-    done(IDOK);
-    if (SlabHooks().showResults)
-        SlabHooks().showResults(m_pRecord);
-}
-
-void CBOXNQJS::OnShowReport() {
-    if (m_pRecord)
-        KvShowReport((G_strWorkPath + m_pRecord->GetRtfFileName(0)).c_str());
 }
 
 void CBOXNQJS::OnOK() {

@@ -24,25 +24,51 @@ void RegisterWallCommands();
 // The record of a wall command (null for another command).
 QIANG_JS_STRUCT *WallRecordOf(int command);
 
+// What both wall dialogs share: the record, the message list, the data files
+// of the wall kind, the result buttons and the calculation road.
+class CWallDlgBase : public CSlabDlgBase {
+    Q_OBJECT
+  public:
+    explicit CWallDlgBase(QWidget *parent = nullptr) : CSlabDlgBase(parent) {}
+
+    QIANG_JS_STRUCT *m_pRecord = nullptr; // set by the command handler
+
+    virtual int ControlsToRecord() = 0; // 1, or 0 when data exchange fails
+    virtual int RecordToControls() = 0; // 1
+    void OnSaveFile();
+    void OnShowDrawing(); // "查简图"
+    void OnShowReport();  // "查报表"
+    QListWidget *MessageList() const { return m_list; }
+
+  protected:
+    // *.WQ, *.LKQ, *.GQ or *.NQ: the file chosen, "" when cancelled.
+    std::string ChooseFile(bool open, int kind) const;
+    // CalcWall, the list refilled, report and drawing written; 1 when the run
+    // completed, else the failure told in the list and a message box.
+    int RunWall();
+    void keyPressEvent(QKeyEvent *e) override;
+    virtual int FileKind() const = 0;
+
+    KvDdx m_ddx;
+    QListWidget *m_list = nullptr;
+    QComboBox *m_con = nullptr;
+    QComboBox *m_rein = nullptr;
+};
+
 // ------------------------------------------------------------ wall dialog
-class CBOXQJMJS : public CSlabDlgBase {
+class CBOXQJMJS : public CWallDlgBase {
     Q_OBJECT
   public:
     explicit CBOXQJMJS(QWidget *parent = nullptr);
 
-    QIANG_JS_STRUCT *m_pRecord = nullptr; // set by the command handler
-
-    virtual int ControlsToRecord(); // 1, or 0 when data exchange fails
-    virtual int RecordToControls(); // 1
+    int ControlsToRecord() override;
+    int RecordToControls() override;
     void UpdateEdgeCombos();
 
     // 1 when the calculation completed; 0 when the data were refused or the
     // calculation failed (the report and drawing then say so).
     int OnCompute();
     void OnLoadFile();
-    void OnSaveFile();
-    void OnShowDrawing();
-    void OnShowReport();
     void OnRules(); // "规范": the load look-up of the wall kind
     void OnMethod(int method);
     void OnSpanMode(int mode); // 0 竖向单向板, 1 双向板
@@ -53,7 +79,6 @@ class CBOXQJMJS : public CSlabDlgBase {
     void OnCancel();
     float WallNaturalFrequency();
 
-    QListWidget *MessageList() const { return m_list; }
     QMenu *RulesMenu() const { return m_rules; }
 
     std::string m_strDescription;
@@ -69,42 +94,30 @@ class CBOXQJMJS : public CSlabDlgBase {
     void OnInitDialog() override;
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
-    void keyPressEvent(QKeyEvent *e) override;
+    int FileKind() const override { return m_nKind; }
 
   private:
     void ShowSpanControls();
     void UpdatePlate();
-    void RefillMessageList();
 
-    KvDdx m_ddx;
-    QListWidget *m_list = nullptr;
     QComboBox *m_edge[4] = {nullptr, nullptr, nullptr, nullptr};
-    QComboBox *m_con = nullptr;
-    QComboBox *m_rein = nullptr;
     QLineEdit *m_beta = nullptr;
     CPlateButton *m_plate = nullptr;
     QMenu *m_rules = nullptr;
 };
 
 // ------------------------------------------------------------ inner wall dialog
-class CBOXNQJS : public CSlabDlgBase {
+class CBOXNQJS : public CWallDlgBase {
     Q_OBJECT
   public:
     explicit CBOXNQJS(QWidget *parent = nullptr);
 
-    QIANG_JS_STRUCT *m_pRecord = nullptr;
-
-    virtual int ControlsToRecord();
-    virtual int RecordToControls();
+    int ControlsToRecord() override;
+    int RecordToControls() override;
     int OnCompute();
     void OnLoadFile();
-    void OnSaveFile();
-    void OnShowDrawing();
-    void OnShowReport();
     void OnOK();
     void OnCancel();
-
-    QListWidget *MessageList() const { return m_list; }
 
     std::string m_strDescription;
     float m_fB = 3, m_fS = 0;
@@ -114,13 +127,7 @@ class CBOXNQJS : public CSlabDlgBase {
     void OnInitDialog() override;
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
-    void keyPressEvent(QKeyEvent *e) override;
-
-  private:
-    KvDdx m_ddx;
-    QListWidget *m_list = nullptr;
-    QComboBox *m_con = nullptr;
-    QComboBox *m_rein = nullptr;
+    int FileKind() const override { return 3; }
 };
 
 // The process-wide inner-wall dialog (its input stays while the program runs).
