@@ -183,14 +183,7 @@ CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CSlabDlgBase(parent) {
     int row = 0;
     auto addEdit = [&](int id, const char *label, float *member, bool ranged, float lo, float hi,
                        int labelId = 0) {
-        auto *l = new QLabel(QString::fromUtf8(label), this);
-        if (labelId)
-            Reg(l, labelId);
-        auto *e = new QLineEdit(this);
-        Reg(e, id);
-        form->addWidget(l, row, 0);
-        form->addWidget(e, row, 1);
-        ++row;
+        auto *e = AddRowEdit(form, row, id, label, labelId);
         if (member)
             m_ddx.BindFloat(e, member, ranged, lo, hi);
         return e;
@@ -238,19 +231,7 @@ CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CSlabDlgBase(parent) {
     Reg(m_plastic, IDC_PLASTIC);
     ml->addWidget(m_elastic, 0, 0);
     ml->addWidget(m_plastic, 0, 1);
-    auto *fixLabel = new QLabel(QStringLiteral("弹性边界嵌固率:"), method);
-    Reg(fixLabel, IDC_FIXLABEL);
-    auto *fix = new QLineEdit(method);
-    Reg(fix, IDC_FIXITY);
-    m_ddx.BindFloat(fix, &m_fFixity, true, 0.0f, 1.0f);
-    ml->addWidget(fixLabel, 1, 0);
-    ml->addWidget(fix, 1, 1);
-    auto *betaLabel = new QLabel(QStringLiteral("系数β:"), method);
-    Reg(betaLabel, IDC_BETALABEL);
-    m_beta = new QLineEdit(method);
-    Reg(m_beta, IDC_BETA);
-    ml->addWidget(betaLabel, 2, 0);
-    ml->addWidget(m_beta, 2, 1);
+    m_beta = AddFixityAndBeta(ml, method, 1, m_ddx, &m_fFixity);
     left->addWidget(method);
 
     // Edge conditions around the plate picture, and the hidden edge-moment edits.
@@ -322,14 +303,45 @@ CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CSlabDlgBase(parent) {
         });
     connect(m_beta, &QLineEdit::editingFinished, this, [this] { OnBetaKillFocus(); });
 
-    fix->setToolTip(QStringLiteral("0≤输入值≤1\n输入0按简支计算内力\n输入1按固定计算内力\n"
-                                   "其它按简支和固定线性插值计算内力"));
-    m_beta->setToolTip(QStringLiteral("双向板支座弯矩与跨中弯矩的比值"));
 }
 
 void CBOXSXBJS::keyPressEvent(QKeyEvent *e) {
     if (!EnterMovesOn(e))
         CSlabDlgBase::keyPressEvent(e);
+}
+
+QLineEdit *CSlabDlgBase::AddRowEdit(QGridLayout *form, int &row, int id, const char *label,
+                                    int labelId) {
+    auto *l = new QLabel(QString::fromUtf8(label), this);
+    if (labelId)
+        Reg(l, labelId);
+    auto *e = new QLineEdit(this);
+    Reg(e, id);
+    form->addWidget(l, row, 0);
+    form->addWidget(e, row, 1);
+    ++row;
+    return e;
+}
+
+QLineEdit *CSlabDlgBase::AddFixityAndBeta(QGridLayout *grid, QWidget *owner, int row, KvDdx &ddx,
+                                          float *fixity) {
+    auto *fixLabel = new QLabel(QStringLiteral("弹性边界嵌固率:"), owner);
+    Reg(fixLabel, IDC_FIXLABEL);
+    auto *fix = new QLineEdit(owner);
+    Reg(fix, IDC_FIXITY);
+    ddx.BindFloat(fix, fixity, true, 0.0f, 1.0f);
+    grid->addWidget(fixLabel, row, 0);
+    grid->addWidget(fix, row, 1);
+    auto *betaLabel = new QLabel(QStringLiteral("系数β:"), owner);
+    Reg(betaLabel, IDC_BETALABEL);
+    auto *beta = new QLineEdit(owner);
+    Reg(beta, IDC_BETA);
+    grid->addWidget(betaLabel, row + 1, 0);
+    grid->addWidget(beta, row + 1, 1);
+    fix->setToolTip(QStringLiteral("0≤输入值≤1\n输入0按简支计算内力\n输入1按固定计算内力\n"
+                                   "其它按简支和固定线性插值计算内力"));
+    beta->setToolTip(QStringLiteral("双向板支座弯矩与跨中弯矩的比值"));
+    return beta;
 }
 
 bool CSlabDlgBase::EnterMovesOn(QKeyEvent *e) {

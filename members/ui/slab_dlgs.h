@@ -17,6 +17,7 @@
 
 class CPlateButton;
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -90,6 +91,13 @@ class CSlabDlgBase : public CKvDialog {
     // Enter moves the focus to the next control instead of closing the dialog:
     // true when the key was taken.
     bool EnterMovesOn(QKeyEvent *e);
+    // A label and an edit in the next row of a two-column grid.
+    QLineEdit *AddRowEdit(QGridLayout *form, int &row, int id, const char *label,
+                          int labelId = 0);
+    // The fixity ratio (3217/3220, bound 0 … 1) in `row` and β (3238/1193) in the
+    // row below; returns the β edit.
+    QLineEdit *AddFixityAndBeta(QGridLayout *grid, QWidget *owner, int row, KvDdx &ddx,
+                                float *fixity);
     std::map<int, QWidget *> m_ctl;
 };
 

@@ -236,15 +236,7 @@ CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CWallDlgBase(parent) {
     left->addLayout(form);
     int row = 0;
     auto addEdit = [&](int id, const char *label, int labelId = 0) {
-        auto *l = new QLabel(QString::fromUtf8(label), this);
-        if (labelId)
-            Reg(l, labelId);
-        auto *e = new QLineEdit(this);
-        Reg(e, id);
-        form->addWidget(l, row, 0);
-        form->addWidget(e, row, 1);
-        ++row;
-        return e;
+        return AddRowEdit(form, row, id, label, labelId);
     };
     auto *desc = addEdit(IDC_DESC, "说明");
     m_ddx.BindText(desc, &m_strDescription);
@@ -294,19 +286,7 @@ CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CWallDlgBase(parent) {
     sl->addWidget(twoWay);
     m_ddx.BindRadios({oneWay, twoWay}, &m_nSpanMode);
     ml->addWidget(span, 1, 0, 1, 2);
-    auto *fixLabel = new QLabel(QStringLiteral("弹性边界嵌固率:"), method);
-    Reg(fixLabel, IDC_FIXLABEL);
-    auto *fix = new QLineEdit(method);
-    Reg(fix, IDC_FIXITY);
-    m_ddx.BindFloat(fix, &m_fFixity, true, 0.0f, 1.0f);
-    ml->addWidget(fixLabel, 2, 0);
-    ml->addWidget(fix, 2, 1);
-    auto *betaLabel = new QLabel(QStringLiteral("系数β:"), method);
-    Reg(betaLabel, IDC_BETALABEL);
-    m_beta = new QLineEdit(method);
-    Reg(m_beta, IDC_BETA);
-    ml->addWidget(betaLabel, 3, 0);
-    ml->addWidget(m_beta, 3, 1);
+    m_beta = AddFixityAndBeta(ml, method, 2, m_ddx, &m_fFixity);
     left->addWidget(method);
 
     auto *edges = new QGridLayout;
@@ -417,9 +397,6 @@ void CBOXQJMJS::OnInitDialog() {
         G_guifan == 2010 ? QStringLiteral("是否考虑竖向压力在挠曲杆件中产生的二阶效应；\n"
                                           "如果考虑，程序计算时将调整弯矩值。")
                          : QString());
-    Ctl(IDC_FIXITY)->setToolTip(QStringLiteral("0≤输入值≤1\n输入0按简支计算内力\n"
-                                               "输入1按固定计算内力\n其它按简支和固定线性插值计算内力"));
-    m_beta->setToolTip(QStringLiteral("双向板支座弯矩与跨中弯矩的比值"));
 }
 
 void CBOXQJMJS::ShowSpanControls() {
@@ -635,15 +612,7 @@ CBOXNQJS::CBOXNQJS(QWidget *parent) : CWallDlgBase(parent) {
     top->addLayout(form, 3);
     int row = 0;
     auto addEdit = [&](int id, const char *label, int labelId = 0) {
-        auto *l = new QLabel(QString::fromUtf8(label), this);
-        if (labelId)
-            Reg(l, labelId);
-        auto *e = new QLineEdit(this);
-        Reg(e, id);
-        form->addWidget(l, row, 0);
-        form->addWidget(e, row, 1);
-        ++row;
-        return e;
+        return AddRowEdit(form, row, id, label, labelId);
     };
     m_ddx.BindText(addEdit(IDC_DESC, "说明"), &m_strDescription);
     m_con = new QComboBox(this);
