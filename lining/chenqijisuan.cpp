@@ -146,8 +146,10 @@ int CChenQiData::WriteCalcReport(FILE *fp) {
         return 0;
     tell_error(-1111, "");
     FILE *trace = nullptr;
-    if (traceOn && !GetRtfFileName(10).empty()) {
-        trace = KvFopen(G_strWorkPath + GetRtfFileName(10), "w+");
+    // The trace goes beside the report, never over it (every result of the
+    // record names the same report file).
+    if (traceOn && !m_strFileName.empty()) {
+        trace = KvFopen(G_strWorkPath + m_strFileName + "_trace.txt", "w+");
         if (trace) {
             fprintf(trace, "[ 中间结果输出抗力假设验证的情况 ]\n\n");
             fprintf(trace, "    程序对每个单元的抗力-位移进行验证,当抗力验证要求选择“低”时,仅对每个单元的起点进行验证;");

@@ -184,9 +184,13 @@ int DrawPortalDeformed(CLining &lin, CBase_SGT *pen, const PortalGeom &g, int n,
     return 0;
 }
 
-// Sketch: the base sketch (loads, supports, title), the outline and the two
-// main dimensions.
-int DrawPortalSketch(CLining &lin, CBase_SGT *pen, float halfWidth, float bottom, float top) {
+// Sketch: the base sketch (loads, supports, title), the outline and the
+// dimensions: half width, bottom thickness, wall height and thickness, crown
+// radius, half angle and top thickness (metres; drawing units = m × scale).
+struct SketchSizes {
+    float B, yFoot, H, tBottom, tw, yc, R, thetaDeg, tTop;
+};
+int DrawPortalSketch(CLining &lin, CBase_SGT *pen, const SketchSizes &z) {
     if (!pen)
         return -1;
     pen->Push_ENV();
@@ -197,11 +201,25 @@ int DrawPortalSketch(CLining &lin, CBase_SGT *pen, float halfWidth, float bottom
     const float s = lin.drawingScale, th = lin.GetTextHeight();
     pen->SetCurColor("4");
     char txt[32];
-    snprintf(txt, sizeof txt, "%.3f", halfWidth);
-    pen->Draw_Dim_Points(-halfWidth * s, -5 * th, 0, -5 * th, txt, 1, 1);
-    snprintf(txt, sizeof txt, "%.3f", top - bottom);
-    const float x0 = -halfWidth * s - 5 * th;
-    pen->Draw_Dim_Points(x0, top * s, x0, bottom * s, txt, 0, 1);
+    auto dim = [&](float x1, float y1, float x2, float y2, float value, int side) {
+        snprintf(txt, sizeof txt, "%.3f", value);
+        pen->Draw_Dim_Points(x1 * s, y1 * s, x2 * s, y2 * s, txt, side, 1);
+    };
+    const float off = 5 * th / s;
+    dim(-z.B, -off, 0, -off, z.B, 1);
+    dim(0, z.tBottom / 2, 0, -z.tBottom / 2, z.tBottom, 1); // at the lowest point
+    dim(-z.B - off, z.yFoot + z.H, -z.B - off, z.yFoot, z.H, 0);
+    dim(-z.B - z.tw / 2, z.yFoot + z.H / 2, -z.B + z.tw / 2, z.yFoot + z.H / 2, z.tw, 0);
+    if (z.R < 1e6f) {
+        const float a = (90 + z.thetaDeg / 2) * kPi / 180;
+        snprintf(txt, sizeof txt, "R=%.3f", z.R);
+        pen->Draw_Text_Along_Line(0, z.yc * s, z.R * std::cos(a) * s, (z.yc + z.R * std::sin(a)) * s,
+                                  0, 3, txt, th, th / 3);
+        pen->Draw_Line(0, z.yc * s, z.R * std::cos(a) * s, (z.yc + z.R * std::sin(a)) * s);
+        snprintf(txt, sizeof txt, "%.1f", z.thetaDeg);
+        pen->Draw_DimJiaoDu(0, z.yc * s, 90, 90 + z.thetaDeg, txt, th / 2);
+        dim(0, z.yc + z.R + z.tTop / 2, 0, z.yc + z.R - z.tTop / 2, z.tTop, 0);
+    }
     pen->Pop_ENV();
     return 0;
 }
@@ -424,7 +442,11 @@ PortalGeom Geometry(const CLining_ChengMenDongXing &p, int n) {
 } // namespace
 
 int CLining_ChengMenDongXing::DrawCalcSketch(CBase_SGT *pen) {
-    return DrawPortalSketch(*this, pen, floorHalfWidth, 0, TotalHeight());
+    float cx, cy;
+    ArchCentre(&cx, &cy);
+    return DrawPortalSketch(*this, pen,
+                            {floorHalfWidth, 0, wallHeight, floorThickness, wallThickness, cy,
+                             CrownRadius(), crownHalfAngle, crownThickness});
 }
 
 int CLining_ChengMenDongXing::DrawResultDiagram(CBase_SGT *pen, int kind, int n,
@@ -610,7 +632,11 @@ PortalGeom Geometry(const CLining_ChengMenDX_FanGong &p, int n) {
 } // namespace
 
 int CLining_ChengMenDX_FanGong::DrawCalcSketch(CBase_SGT *pen) {
-    return DrawPortalSketch(*this, pen, invertHalfWidth, 0, TotalHeight());
+    float cx, cy;
+    ArcCentre(&cx, &cy, 1);
+    return DrawPortalSketch(*this, pen,
+                            {invertHalfWidth, InvertRise(), wallHeight, invertThickness,
+                             wallThickness, cy, ArcRadius(1), crownHalfAngle, crownThickness});
 }
 
 int CLining_ChengMenDX_FanGong::DrawResultDiagram(CBase_SGT *pen, int kind, int n,
