@@ -310,3 +310,27 @@ TEST(Portal, SectionFileKeepsTheShapeParameters) {
     EXPECT_FLOAT_EQ(0.45f, b.fanGong.crownThickness);
     std::filesystem::remove(p);
 }
+
+// A traced section writes the resistance checks of every pass into its own
+// trace file beside the report, never into the report's file.
+TEST(Portal, TraceFileBesideTheReport) {
+    const std::string old = G_strWorkPath;
+    const auto dir = std::filesystem::temp_directory_path() / "l29_portal_trace";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    G_strWorkPath = dir.string() + "/";
+    CChenQiData sec;
+    sec.traceOn = 1;
+    sec.situationNumber = 1; // no drawings
+    sec.SetFileName("&KV_0002");
+    FILE *fp = tmpfile();
+    sec.WriteCalcReport(fp);
+    fclose(fp);
+    std::string trace;
+    ASSERT_TRUE(KvReadTextFile(G_strWorkPath + "&KV_0002_trace.txt", trace));
+    EXPECT_NE(std::string::npos, trace.find("[ 抗力假设验证 ]"));
+    EXPECT_NE(std::string::npos, trace.find("第2次试算"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "&KV_0002.RTF"));
+    G_strWorkPath = old;
+    std::filesystem::remove_all(dir);
+}
