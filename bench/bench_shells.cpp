@@ -15,6 +15,16 @@ static void BM_RectShellItem(benchmark::State &state) {
 }
 BENCHMARK(BM_RectShellItem)->Unit(benchmark::kMillisecond);
 
+static void BM_HexShellItem(benchmark::State &state) {
+    SetMessageSink([](int, const std::string &) {});
+    CTotalData d;
+    for (auto _ : state) {
+        d.Calculate();
+        benchmark::DoNotOptimize(d.V);
+    }
+}
+BENCHMARK(BM_HexShellItem)->Unit(benchmark::kMillisecond);
+
 static void BM_CircShellItem(benchmark::State &state) {
     SetMessageSink([](int, const std::string &) {});
     CTotalData2 d;

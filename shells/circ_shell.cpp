@@ -146,14 +146,12 @@ void CTotalData2::CalcStation(int k) {
 
 void CTotalData2::DesignShellStrip(float &top, float &bottom, float Mm, float Nn, float t,
                                    float width, int layoutFlag) {
-    ShellDesignSettings s{concreteGrade, shellBarGrade,           as,
-                          steam,         layoutFlag == 0 ? 1 : 0, designFactor};
+    const ShellDesignSettings s = DesignSettings(*this, shellBarGrade, layoutFlag);
     DesignShellSection(s, Mm, Nn, width * 1000.0f, t * 1000.0f, top, bottom);
 }
 
 int CTotalData2::CheckStations() {
-    ShellDesignSettings s{concreteGrade, beamBarGrade,        as,
-                          steam,         layout == 0 ? 1 : 0, designFactor};
+    const ShellDesignSettings s = DesignSettings(*this, beamBarGrade, layout);
     float fyDummy = 0;
     ShellStrengths(s, ftd, fcd, fyDummy);
     tell_error1(-1111, "");
@@ -186,8 +184,7 @@ int CTotalData2::CheckStations() {
 void CTotalData2::CalcRingBeam() {
     T = -a * N[10];
     Mr = -a * (M[10] - (eAlpha / 1000.0f) * N[10]);
-    ShellDesignSettings s{concreteGrade, beamBarGrade,        as,
-                          steam,         layout == 0 ? 1 : 0, designFactor};
+    const ShellDesignSettings s = DesignSettings(*this, beamBarGrade, layout);
     DesignShellSection(s, Mr, std::fabs(T), float(bw), float(hb), ringAsTop, ringAsBottom);
 }
 

@@ -93,8 +93,7 @@ float CTotalData1::ThicknessAt(float x, float y) const {
 }
 
 void CTotalData1::InitStrengths() {
-    ShellDesignSettings s{concreteGrade, beamBarGrade,        as,
-                          steam,         layout == 0 ? 1 : 0, designFactor};
+    const ShellDesignSettings s = DesignSettings(*this, beamBarGrade, layout);
     ShellStrengths(s, ftd, fcd, fy);
 }
 
@@ -130,8 +129,7 @@ void CTotalData1::CalcPoints() {
 
 void CTotalData1::DesignShellStrip(float &top, float &bottom, float M, float N, float h,
                                    float width) {
-    ShellDesignSettings s{concreteGrade, shellBarGrade,       as,
-                          steam,         layout == 0 ? 1 : 0, designFactor};
+    const ShellDesignSettings s = DesignSettings(*this, shellBarGrade, layout);
     DesignShellSection(s, M, N, width * 1000.0f, h * 1000.0f, top, bottom);
 }
 
@@ -180,8 +178,7 @@ void CTotalData1::CalcEdgeRises() {
 
 void CTotalData1::CalcEdgeMembers() {
     CalcEdgeRises();
-    ShellDesignSettings s{concreteGrade, beamBarGrade,        as,
-                          steam,         layout == 0 ? 1 : 0, designFactor};
+    const ShellDesignSettings s = DesignSettings(*this, beamBarGrade, layout);
     // One edge: stations from the middle towards the corner at distances u_k,
     // segment forces F_k from the membrane shear, section depth under the arch.
     auto edge = [&](int first, int count, float half, float rise, float du, auto shearAt,

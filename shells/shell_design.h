@@ -9,6 +9,11 @@ struct ShellDesignSettings {
     float factor = 0.8f;
 };
 
+// The settings of a record for the bars of one grade and a layout flag (0 symmetric).
+inline ShellDesignSettings DesignSettings(const ShellInput &in, int bars, int layoutFlag) {
+    return {in.concreteGrade, bars, in.as, in.steam, layoutFlag == 0 ? 1 : 0, in.designFactor};
+}
+
 // Design strengths of the civil-defence section (N/mm²): ftd, fcd, fy.
 void ShellStrengths(const ShellDesignSettings &s, float &ftd, float &fcd, float &fy);
 

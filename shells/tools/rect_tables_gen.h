@@ -21,7 +21,7 @@
 //
 #pragma once
 
-#include <Eigen/Sparse>
+#include "shallow_shell_solve.h"
 
 #include <cmath>
 #include <cstdio>
@@ -69,35 +69,20 @@ inline Solution SolveFd(double beta, double R, double D) {
     const int n = s.n;
     auto id = [&](int i, int j) { return (i + s.nx - 1) + (j + s.ny - 1) * NX; };
     std::vector<Eigen::Triplet<double>> T;
-    Eigen::VectorXd rhs = Eigen::VectorXd::Zero(4 * n);
-    auto lap = [&](int row, int field, int i, int j, double f) {
-        T.emplace_back(row, field * n + id(i, j), -4 * f / (h * h));
-        const int di[4] = {1, -1, 0, 0}, dj[4] = {0, 0, 1, -1};
-        for (int k = 0; k < 4; ++k) {
-            const int ii = i + di[k], jj = j + dj[k];
-            if (std::abs(ii) < s.nx && std::abs(jj) < s.ny)
-                T.emplace_back(row, field * n + id(ii, jj), f / (h * h));
-        }
-    };
     for (int j = -s.ny + 1; j < s.ny; ++j)
         for (int i = -s.nx + 1; i < s.nx; ++i) {
             const int p = id(i, j);
-            lap(p, 0, i, j, 1);
-            T.emplace_back(p, n + p, -1);
-            lap(n + p, 2, i, j, 1);
-            T.emplace_back(n + p, 3 * n + p, -1);
-            lap(2 * n + p, 1, i, j, D); // D∇²(∇²w) + ∇²φ/R = −q
-            T.emplace_back(2 * n + p, 3 * n + p, 1 / R);
-            rhs[2 * n + p] = -1;
-            lap(3 * n + p, 3, i, j, 1); // ∇²(∇²φ)/(E·t) − ∇²w/R = 0
-            T.emplace_back(3 * n + p, n + p, -1 / R);
+            T.emplace_back(p, p, -4 / (h * h));
+            const int di[4] = {1, -1, 0, 0}, dj[4] = {0, 0, 1, -1};
+            for (int k = 0; k < 4; ++k) {
+                const int ii = i + di[k], jj = j + dj[k];
+                if (std::abs(ii) < s.nx && std::abs(jj) < s.ny)
+                    T.emplace_back(p, id(ii, jj), 1 / (h * h));
+            }
         }
-    Eigen::SparseMatrix<double> A(4 * n, 4 * n);
-    A.setFromTriplets(T.begin(), T.end());
-    Eigen::SparseLU<Eigen::SparseMatrix<double>> lu;
-    lu.compute(A);
-    Eigen::VectorXd sol = lu.solve(rhs);
-    s.x.assign(sol.data(), sol.data() + sol.size());
+    Eigen::SparseMatrix<double> L(n, n);
+    L.setFromTriplets(T.begin(), T.end());
+    s.x = shell_tables_gen::SolveShallowShell(L, D, R);
     return s;
 }
 
@@ -126,12 +111,6 @@ inline double EdgeShear(double along, double across, double u, double D, double 
     return sum;
 }
 
-inline double Truncate(double v, int decimals) {
-    const double scale = std::pow(10.0, decimals);
-    const double t = std::trunc(v * scale * (1 + 1e-12)) / scale;
-    return t == 0 ? 0.0 : t;
-}
-
 inline std::string TablesSource() {
     const double D = 1 / (12 * (1 - kNu * kNu));
     std::string out;
@@ -141,7 +120,8 @@ inline std::string TablesSource() {
     out +=
         "// Shallow spherical shell, rectangular plan, diaphragm edges, uniform load, nu = 1/6;\n";
     out += "// columns: deflection, Nx, Ny, S, Mx, My, Mxy, Qx, Qy (see shells/shell.h).\n";
-    out += "#include \"shells/rect_tables.h\"\n\nconst float G_RectShellTables[] = {\n";
+    out += "// clang-format off\n#include \"shells/rect_tables.h\"\n\nconst float "
+           "G_RectShellTables[] = {\n";
     for (int i = 0; i < 4; ++i)
         for (int k = 0; k < 5; ++k) {
             const double beta = kPlanRatios[i], ratio = kRiseRatios[k];
@@ -181,15 +161,15 @@ inline std::string TablesSource() {
                     out += "    ";
                     for (int m = 0; m < 9; ++m) {
                         const int dec = m == 0 ? 4 : 2;
-                        std::snprintf(buf, sizeof buf, "%.*ff,%s", dec, Truncate(c[m], dec),
-                                      m < 8 ? " " : "");
+                        std::snprintf(buf, sizeof buf, "%.*ff,%s", dec,
+                                      shell_tables_gen::Truncate(c[m], dec), m < 8 ? " " : "");
                         out += buf;
                     }
                     std::snprintf(buf, sizeof buf, " // %d\n", r * 6 + col + 1);
                     out += buf;
                 }
         }
-    out += "};\n";
+    out += "};\n// clang-format on\n";
     return out;
 }
 
