@@ -39,7 +39,8 @@ protected:
     explicit KvWorkDirTest(const char *prefix) : prefix_(prefix) {}
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              (prefix_ + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              (prefix_ + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+               std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         oldWork = G_strWorkPath;
