@@ -109,6 +109,9 @@ class CTotalData1 : public CShellRecordBase {
     int SetFileName(const std::string &base) override;
 
     int Calculate();
+    // The calculation report (text with script items) at the work directory's
+    // first RTF name; nothing is written when the file cannot be created.
+    void WriteReport();
     // steps
     void CalcSphereRadius();
     int CheckApplicable();
