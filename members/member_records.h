@@ -109,6 +109,15 @@ class BEAM_JS_STRUCT : public CJsBaseData {
     float m_fZeta = 1.2f;
     float m_fSpan = 6.0f, m_fShearAdj = 0.8f;
     int m_nSteam = 0, m_nJoint = 0, m_nReport = 1;
+
+    // Results of the last design (not saved): tension and compression bars and
+    // the stirrups of one spacing, all legs (mm²); −1 where the design failed.
+    float m_fAsRes = 0, m_fAs1Res = 0, m_fStirrupRes = 0;
+    int m_bResults = 0; // 1 after a run that completed
+    void ClearBeamResults() {
+        m_fAsRes = m_fAs1Res = m_fStirrupRes = 0;
+        m_bResults = 0;
+    }
 };
 
 // Column section. Tag "KV_ZHU_V30"; a V20 file has no fourth line.
