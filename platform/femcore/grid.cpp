@@ -2,6 +2,7 @@
 #include "femcore.h"
 
 #include "corekit.h"
+#include "corekit/text_lines.h"
 #include "matcodes.h"
 
 #include <Eigen/Sparse>
@@ -49,32 +50,7 @@ struct GridModel {
 GridModel g_model; // kept between main_date and main_yxy, as the library's own state
 
 // Lines of a text file read whole (one GBK conversion, no per-character stream calls).
-struct LineReader {
-    std::string text;
-    std::string name;
-    size_t pos = 0;
-    int lineNo = 0;
-    std::string line;
-    bool Open(const std::string &path, const char *shownName) {
-        name = shownName;
-        return KvReadTextFile(path, text);
-    }
-    bool Next() {
-        while (pos < text.size()) {
-            size_t end = text.find('\n', pos);
-            if (end == std::string::npos) end = text.size();
-            ++lineNo;
-            size_t a = text.find_first_not_of(" \t\r", pos);
-            size_t e = end;
-            while (e > pos && (text[e - 1] == '\r' || text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
-            pos = end + 1;
-            if (a == std::string::npos || a >= e) continue; // blank lines carry nothing
-            line.assign(text, a, std::min<size_t>(e - a, 1024));
-            return true;
-        }
-        line.clear();
-        return false;
-    }
+struct LineReader : KvTextLines {
     bool Fail(const char *what) {
         char buf[512];
         std::snprintf(buf, sizeof buf, "有限元数据文件 %s 第%d行有误: %s\n%s", name.c_str(), lineNo,

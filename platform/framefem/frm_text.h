@@ -1,6 +1,9 @@
 // Line reading and number fields shared by the frame model and solver files.
 #pragma once
 
+#include "corekit.h"
+#include "corekit/text_lines.h"
+
 #include <cmath>
 #include <string>
 
@@ -10,12 +13,9 @@ constexpr double kMaxAbs = 1e9; // any coordinate, size or load beyond is no mod
 
 inline bool Finite(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxAbs; }
 
-// Lines of a text file read whole; blank and "//" lines skipped, ends trimmed.
-struct Lines {
-    std::string text, name, line;
-    size_t pos = 0;
-    int lineNo = 0;
-    bool Next();
+// Lines of a model file; Fail names the file, the line number and the raw line.
+struct Lines : KvTextLines {
+    Lines() { skipComments = true; }
     bool Fail(const char *what) const; // tell_error(301, file, line number, raw line); false
 };
 

@@ -13,24 +13,6 @@
 
 namespace frm {
 
-bool Lines::Next() {
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        ++lineNo;
-        size_t a = text.find_first_not_of(" \t\r", pos);
-        size_t e = end;
-        while (e > pos && (text[e - 1] == '\r' || text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
-        pos = end + 1;
-        if (a == std::string::npos || a >= e) continue;
-        if (text.compare(a, 2, "//") == 0) continue;
-        line.assign(text, a, std::min<size_t>(e - a, 1024));
-        return true;
-    }
-    line.clear();
-    return false;
-}
-
 bool Lines::Fail(const char *what) const {
     char buf[1400];
     std::snprintf(buf, sizeof buf, "框架数据文件 %s 第%d行有误: %s\n%s", name.c_str(), lineNo, what,

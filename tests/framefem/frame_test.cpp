@@ -42,14 +42,16 @@ protected:
     static void Uniform(FrmMember &m, double q, double L) { m.loads.push_back({8, 1, {0, q, 0, L, q}}); }
 
     // Writes, forms, prepares and solves; the records of load case 0.
-    std::vector<std::vector<float>> Solve() {
-        EXPECT_EQ(model.Write_All(), 1);
+    // Writes the model, forms the solver input and prepares it.
+    bool Prepare() {
         CForm_YXY_Dat_Frm former;
         former.m_name = "T";
-        EXPECT_EQ(former.Prepare_Data(), 1);
-        EXPECT_EQ(former.Form_YXY_JS_DAT_File(), 1);
         FB_DATE_Frm date;
-        EXPECT_EQ(date.main_date("yxy_js.dat"), 1);
+        return model.Write_All() && former.Prepare_Data() && former.Form_YXY_JS_DAT_File() &&
+               date.main_date("yxy_js.dat");
+    }
+    std::vector<std::vector<float>> Solve() {
+        EXPECT_TRUE(Prepare());
         YXY_Frm yxy;
         EXPECT_EQ(yxy.main_yxy(), 1);
         force_file_Frm f("FORCE.FB");
@@ -261,14 +263,7 @@ TEST_F(Frame, MechanismAndUnloadedModel) {
     Support(1, 1); // a hinge alone lets the column turn
     model.nodeLoads.push_back({2, 1, 10, 0, 0});
     KvMessageRecorder log;
-    ASSERT_EQ(model.Write_All(), 1);
-    CForm_YXY_Dat_Frm former;
-    former.m_name = "T";
-    ASSERT_EQ(former.Prepare_Data(), 1);
-    ASSERT_EQ(former.Form_YXY_JS_DAT_File(), 1);
-    FB_DATE_Frm date;
-    ASSERT_EQ(date.main_date("YXY_JS.DAT"), 1);
-    JS_ERROR_CODE = 0;
+    ASSERT_TRUE(Prepare());
     YXY_Frm yxy;
     EXPECT_EQ(yxy.main_yxy(), 0);
     EXPECT_EQ(JS_ERROR_CODE, 301);
@@ -278,10 +273,7 @@ TEST_F(Frame, MechanismAndUnloadedModel) {
     model.supports[0].code = 3;
     model.nodeLoads.clear();
     JS_ERROR_CODE = 0;
-    ASSERT_EQ(model.Write_All(), 1);
-    ASSERT_EQ(former.Prepare_Data(), 1);
-    ASSERT_EQ(former.Form_YXY_JS_DAT_File(), 1);
-    ASSERT_EQ(date.main_date("YXY_JS.DAT"), 1);
+    ASSERT_TRUE(Prepare());
     ASSERT_EQ(yxy.main_yxy(), 1);
     force_file_Frm f("FORCE.FB");
     ASSERT_TRUE(f.ok());
