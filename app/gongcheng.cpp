@@ -204,6 +204,8 @@ std::string CGongCheng::FromBytes(const std::string &bytes) {
         cnt[t] = GetInt(bytes, kHeaderSize + 200 + 4 * t);
         if (cnt[t] < 0 || cnt[t] > kItemsPerType)
             return "第" + std::to_string(t + 1) + "类项目数" + std::to_string(cnt[t]) + "超出0~100";
+        if (sel[t] < 0 || sel[t] > 1)
+            return "第" + std::to_string(t + 1) + "类项目选择标志" + std::to_string(sel[t]) + "超出0~1";
     }
     std::set<int> seen;
     for (int t = 0; t < kTypes; ++t)

@@ -213,6 +213,9 @@ CMainFrame::CMainFrame(QWidget *parent) : QMainWindow(parent) {
 }
 
 CMainFrame::~CMainFrame() {
+    // ~QWidget hides the MDI children, which activates the next one: its handler
+    // must not run on a frame that is half destroyed.
+    disconnect(m_pMdi, nullptr, this, nullptr);
     if (G_pMainFrame == this)
         G_pMainFrame = nullptr;
 }

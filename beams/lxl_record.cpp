@@ -9,11 +9,9 @@
 Box_LXL_STRUCT G_BoxLxl;
 
 namespace {
+constexpr int kLxlMaxGradeAsCNumber = 1000; // a larger concrete "grade" is a modulus (kN/m²)
 constexpr const char *kTagV30 = "KV_LXL_V30";
 constexpr const char *kAcceptedTags = "KV_LXL_V20;KV_LXL_V30";
-constexpr int kLineBytes = 290;
-
-bool ReadLine(char *buf, FILE *fp) { return fgets_skip_comment(buf, kLineBytes, fp) != nullptr; }
 } // namespace
 
 Box_LXL_STRUCT::Box_LXL_STRUCT() {
@@ -45,46 +43,42 @@ int Box_LXL_STRUCT::LoadData(const char *path) {
 
     // Read into a copy: a refused file leaves the record as it was.
     Box_LXL_STRUCT r(*this);
-    char buf[kLineBytes + 1];
-    auto refuse = [&](const std::string &why) {
-        fclose(fp);
-        KvMessageBox(why + "\n" + path);
-        return 0;
-    };
-
-    if (ReadLine(buf, fp))
-        JSVsscanf::vsscanf(buf, "%d,%d,%d,%d", &r.spanCount, &r.leftSupport, &r.rightSupport,
-                           &r.currentSpan);
-    if (r.spanCount > kLxlMaxSpans)
-        return refuse("连续梁跨数超过30跨, 文件不能读入 !");
-    if (r.spanCount < 0)
-        r.spanCount = 0;
-    if (ReadLine(buf, fp))
-        JSVsscanf::vsscanf(buf, "%d,%d,%d,%d,%d,%d,%f,%f,%d,%f,%f,%d", &r.seismicGrade,
-                           &r.concreteGrade, &r.as, &r.mainBarGrade, &r.stirrupGrade,
-                           &r.stirrupSpacing, &r.supportMomentFactor, &r.spanMomentFactor,
-                           &r.steamCured, &r.redistribution, &r.concreteFactor, &r.checkMinXi);
+    CJsRecordReader rd(fp, path);
+    rd.Scan("%d,%d,%d,%d", &r.spanCount, &r.leftSupport, &r.rightSupport, &r.currentSpan);
+    rd.Range("跨数", r.spanCount, 1, kLxlMaxSpans);
+    rd.Range("左端支座", r.leftSupport, 0, 2);
+    rd.Range("右端支座", r.rightSupport, 0, 2);
+    rd.Range("当前跨", r.currentSpan, 1, kLxlMaxSpans);
+    rd.Scan("%d,%d,%d,%d,%d,%d,%f,%f,%d,%f,%f,%d", &r.seismicGrade, &r.concreteGrade, &r.as,
+            &r.mainBarGrade, &r.stirrupGrade, &r.stirrupSpacing, &r.supportMomentFactor,
+            &r.spanMomentFactor, &r.steamCured, &r.redistribution, &r.concreteFactor,
+            &r.checkMinXi);
+    rd.Range("抗震等级", r.seismicGrade, 0, 4);
+    if (r.concreteGrade <= kLxlMaxGradeAsCNumber) // above it the value is a modulus (kN/m²)
+        rd.ConcreteGrade("砼强度等级", r.concreteGrade);
+    rd.RebarGrade("纵筋级别", r.mainBarGrade);
+    rd.RebarGrade("箍筋级别", r.stirrupGrade);
+    rd.Range("蒸气养护", r.steamCured, 0, 1);
     if (version == 1)
         r.checkMinXi = 1;
+    rd.Range("最小相对受压区高度检查", r.checkMinXi, 0, 1);
 
-    for (int k = 0; k < r.spanCount; ++k) {
+    for (int k = 0; rd.Ok() && k < r.spanCount; ++k) {
         LxlSpan &sp = r.spans[k];
-        if (ReadLine(buf, fp))
-            JSVsscanf::vsscanf(buf, "%f,%d,%d,%d,%d", &sp.length, &sp.width, &sp.height,
-                               &sp.loadCount, &sp.currentLoad);
-        if (sp.loadCount > kLxlMaxLoads) {
-            char why[128];
-            std::snprintf(why, sizeof why, "连续梁第%d跨荷载数超过20个, 文件不能读入 !", k + 1);
-            return refuse(why);
-        }
-        if (sp.loadCount < 0)
-            sp.loadCount = 0;
-        for (int i = 0; i < sp.loadCount; ++i) {
+        rd.Scan("%f,%d,%d,%d,%d", &sp.length, &sp.width, &sp.height, &sp.loadCount,
+                &sp.currentLoad);
+        rd.Range("荷载数", sp.loadCount, 0, kLxlMaxLoads);
+        rd.Range("当前荷载", sp.currentLoad, 1, kLxlMaxLoads);
+        for (int i = 0; rd.Ok() && i < sp.loadCount; ++i) {
             LxlLoad &ld = sp.loads[i];
-            if (ReadLine(buf, fp))
-                JSVsscanf::vsscanf(buf, "%d,%d,%f,%f,%f,%f", &ld.loadCase, &ld.type, &ld.q1,
-                                   &ld.q2, &ld.a, &ld.c);
+            rd.Scan("%d,%d,%f,%f,%f,%f", &ld.loadCase, &ld.type, &ld.q1, &ld.q2, &ld.a, &ld.c);
+            rd.Range("荷载类别", ld.loadCase, 1, 2);
+            rd.Range("荷载类型", ld.type, 1, 6);
         }
+    }
+    if (!rd.Ok()) {
+        fclose(fp);
+        return rd.Refuse();
     }
     r.CJsBaseData::LoadData(fp);
     fclose(fp);
@@ -99,7 +93,7 @@ int Box_LXL_STRUCT::LoadData(const char *path) {
 int Box_LXL_STRUCT::SaveData(const char *path) {
     FILE *fp = KvFopen(path, "wt");
     if (!fp)
-        return 0;
+        return ReportSaveFailure(path);
     const int spanCount = std::clamp(this->spanCount, 0, kLxlMaxSpans);
     SetBiaoShi(fp, kTagV30);
     std::fprintf(fp, "%d,%d,%d,%d\n", spanCount, leftSupport, rightSupport, currentSpan);
@@ -119,5 +113,5 @@ int Box_LXL_STRUCT::SaveData(const char *path) {
     }
     SetFileName_(path);
     CJsBaseData::SaveData(fp);
-    return fclose(fp) == 0 ? 1 : 0;
+    return fclose(fp) == 0 ? 1 : ReportSaveFailure(path);
 }

@@ -6,6 +6,7 @@
 #include "matcodes.h"
 
 #include <cstring>
+#include <memory>
 
 using lining_io::ReadLine;
 
@@ -22,6 +23,7 @@ constexpr float kMinVelocity = 0.00001f;
 constexpr float kG = 9.81f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr int kBarTextBytes = 99; // a bar text holds 100 characters with its terminator
+constexpr int kMaxSegmentsPerMember = 1000; // calculation segments of one member
 } // namespace
 
 // ---------------------------------------------------------------- CDiZhenCanShu
@@ -245,6 +247,14 @@ int CChenQiData::SetFileName(const std::string &base) {
 }
 
 int CChenQiData::LoadData(const char *path) {
+    // The section cannot be copied: a scratch section reads and checks the file
+    // first, so that a refused file leaves this one as it was.
+    if (!std::make_unique<CChenQiData>()->ReadFile(path, true))
+        return 0;
+    return ReadFile(path, false);
+}
+
+int CChenQiData::ReadFile(const char *path, bool probe) {
     FILE *fp = path ? KvFopen(path, "rt") : nullptr;
     if (!fp)
         return 0;
@@ -254,30 +264,66 @@ int CChenQiData::LoadData(const char *path) {
     };
     if (!CheckBiaoShi(fp, kLiningFileTag))
         return fail();
-    char buf[lining_io::kLineBytes];
+    CJsRecordReader rd(fp, path);
     int revision = 0;
-    JSVsscanf::vsscanf(ReadLine(fp, buf), "%d,%d", &sectionType, &traceOn);
-    JSVsscanf::vsscanf(ReadLine(fp, buf), "%d,%d", &segmentsPerMember, &revision);
-    if (revision > 1)
+    rd.Scan("%d,%d", &sectionType, &traceOn);
+    const int firstLine = rd.Line();
+    rd.Scan("%d,%d", &segmentsPerMember, &revision);
+    {
+        // The first line's values, checked against the revision of the second.
+        CJsRecordReader typeLine(nullptr, path, firstLine);
+        typeLine.Range("截面类型", sectionType, 0, revision > 0 ? 14 : 11);
+        typeLine.Range("跟踪计算", traceOn, 0, 1);
+        if (!typeLine.Ok()) {
+            fclose(fp);
+            return probe ? typeLine.Refuse() : 0;
+        }
+    }
+    rd.Range("计算分段数", segmentsPerMember, 1, kMaxSegmentsPerMember);
+    rd.Range("文件版本", revision, 0, kLiningFileRevision);
+    if (revision > 1) {
         seismic.LoadData(fp);
+        rd.SyncLine();
+        rd.Range("地震作用", seismic.on, 0, 1);
+    }
     loads.LoadData(fp);
     if (revision > 0) {
         situation.LoadData(fp);
+        rd.SyncLine();
+        rd.Range("规范", situation.codeIndex, 0, 1);
         rebar.LoadData(fp);
+        rd.SyncLine();
+        rd.ConcreteGrade("砼强度等级", rebar.concreteGrade);
+        rd.RebarGrade("纵筋级别", rebar.mainGrade);
+        rd.RebarGrade("箍筋级别", rebar.stirrupGrade);
+        rd.Range("裂缝荷载效应组合", rebar.crackCombination, 0, 1);
         zuhe.LoadData(fp);
+        rd.SyncLine();
+        for (int n = 0; n < CHeZaiZuHe::kRows - 1; ++n)
+            rd.Range("荷载组合的荷载种类", zuhe.rows[n].kind, 0, kLoadKindCount - 1);
+        if (!rd.Ok()) {
+            fclose(fp);
+            return probe ? rd.Refuse() : 0;
+        }
         if (!CheckBiaoShi(fp, kMarkerSection))
             return fail();
         fanGong.LoadData(fp);
+        char buf[lining_io::kLineBytes];
         ReadLine(fp, buf); // marker of the three-centred shapes, not checked
         sanDuan.LoadData(fp);
         subWaySanDuan.LoadData(fp);
         ReadLine(fp, buf); // marker of the older shapes, not checked
     } else {
-        tell_error(6, "读取老版本的数据");
+        if (!probe)
+            tell_error(6, "读取老版本的数据");
         if (loads.selfWeightOn == 0)
             zuhe.rows[kLoadSelfWeight].compute = 0;
         if (sectionType > 4)
             sectionType += 3; // types 5..11 of the first revision are 8..14 now
+    }
+    if (!rd.Ok()) {
+        fclose(fp);
+        return probe ? rd.Refuse() : 0;
     }
     CLining *older[11] = {&yuanXing, &gongXing, &chengMenKaiKou, &chengMen, &chengMenYuanJiao,
                           &juXing,   &jianBianDuan, &maTiPingDi, &maTi,     &maTiKaiKou,
@@ -296,7 +342,7 @@ int CChenQiData::LoadData(const char *path) {
 int CChenQiData::SaveData(const char *path) {
     FILE *fp = path ? KvFopen(path, "wt") : nullptr;
     if (!fp)
-        return 0;
+        return ReportSaveFailure(path);
     SetBiaoShi(fp, kLiningFileTag);
     fprintf(fp, "%d,%d\n", sectionType, traceOn);
     fprintf(fp, "%d,%d\n", segmentsPerMember, kLiningFileRevision);
@@ -318,5 +364,5 @@ int CChenQiData::SaveData(const char *path) {
         l->SaveData(fp);
     SetFileName_(path);
     CJsBaseData::SaveData(fp);
-    return fclose(fp) == 0 ? 1 : 0;
+    return fclose(fp) == 0 ? 1 : ReportSaveFailure(path);
 }

@@ -90,7 +90,9 @@ class CChenQiData : public CJsBaseData {
 
     using CJsBaseData::LoadData;
     using CJsBaseData::SaveData;
-    int LoadData(const char *path) override; // 1 read; 0 not opened, wrong tag or marker
+    // 1 read; 0 not opened, wrong tag or marker, or a value out of range (then
+    // the section is unchanged).
+    int LoadData(const char *path) override;
     int SaveData(const char *path) override; // 1 written; 0 when the file cannot be written
     int SetFileName(const std::string &base) override;
 
@@ -147,4 +149,7 @@ class CChenQiData : public CJsBaseData {
     int situationNumber = 0;  // 0 on its own; 1..3 load situation + 1
     int isBlastSituation = 0; // 1 for the nuclear and conventional situations
     CChenQiResult *resultRecord = nullptr; // not owned
+
+  private:
+    int ReadFile(const char *path, bool probe); // probe: a scratch read that reports a refusal
 };

@@ -93,6 +93,9 @@ std::string KvExchangeFilePath();
 // and the rest of it is skipped; buf never overflows. Note that the buffer holds
 // UTF-8: a line of Chinese text takes up to 1.5 times its GBK length.
 char *fgets_skip_comment(char *buf, int size, FILE *fp);
+// The same, adding to *lineNo the number of lines of the file it went through
+// (comment lines included), so that a reader can say on which line it is.
+char *fgets_skip_comment(char *buf, int size, FILE *fp, int *lineNo);
 
 // Scans a comma-separated line. Each conversion of the format takes one field:
 // %d (int*), %ld (long*), %f (float*), %lf (double*), %s (char*: the whole
@@ -162,6 +165,10 @@ public:
     int SaveData(FILE *fp);
     int LoadData(FILE *fp);
 
+    // Every record's SaveData(path) that fails says so with the file name
+    // (tell_error 6) through this; returns 0.
+    static int ReportSaveFailure(const char *path);
+
     // File base := the last component of path without its extension; then the
     // virtual SetFileName with it. A bare base passes unchanged.
     int SetFileName_(const std::string &path);
@@ -190,6 +197,73 @@ public:
 protected:
     int m_nResultNum = 0;
     CJsResultItem m_Results[kMaxResults];
+};
+
+// Reading the value lines of a record file. Every record reader reads through
+// one of these and range-checks each enumeration and count where it reads it:
+// the first value out of range (or a line that is not there) is kept as the
+// failure, with the file, the line number and the value, and every later check
+// fails too. A record reads into a copy and takes it only when Ok(); otherwise
+// it returns Refuse(), which reports the failure (tell_error 6) and gives 0,
+// so a refused file leaves the record as it was.
+class CJsRecordReader {
+public:
+    static constexpr int kLineBytes = 290 * 3 / 2 + 2; // a 290-byte GBK line as UTF-8
+
+    // linesRead: lines of the file already read (1 after the tag line).
+    CJsRecordReader(FILE *fp, const std::string &path, int linesRead = 1);
+
+    // The next value line (comments skipped, line end kept), "" at the end of
+    // the file; Line() is then its number.
+    const char *Next();
+    // After lines were read past the reader (a part record reading its own
+    // lines): Line() := the number of the last line read, from the position.
+    void SyncLine();
+    // Next() scanned with JSVsscanf; returns the number of fields stored.
+    template <typename... T> int Scan(const char *format, T *...targets) {
+        return JSVsscanf::vsscanf(Next(), format, targets...);
+    }
+    // Next() must hold `fields` fields of the format; a missing or short line
+    // is a failure.
+    template <typename... T> bool ScanAll(int fields, const char *format, T *...targets) {
+        const char *line = Next();
+        if (!m_error.empty())
+            return false;
+        if (JSVsscanf::vsscanf(line, format, targets...) == fields)
+            return true;
+        Fail(*line ? "数据行不完整" : "数据行缺失", line);
+        return false;
+    }
+
+    // lo <= value <= hi, else a failure naming `what` and the value.
+    bool Range(const char *what, int value, int lo, int hi);
+    bool Range(const char *what, float value, float lo, float hi); // NaN fails
+    // Grade codes of every record: rebar grade numbers 1..kMaxRebarGrade (the
+    // 2010 code has the most), concrete grades as C-numbers.
+    static constexpr int kMaxRebarGrade = 8;
+    static constexpr int kMinConcreteGrade = 10, kMaxConcreteGrade = 100;
+    bool RebarGrade(const char *what, int grade) { return Range(what, grade, 1, kMaxRebarGrade); }
+    bool ConcreteGrade(const char *what, int grade) {
+        return Range(what, grade, kMinConcreteGrade, kMaxConcreteGrade);
+    }
+    // Fails with `what` and the raw text of the current line.
+    void Fail(const char *what, const std::string &raw = std::string());
+
+    bool Ok() const { return m_error.empty(); }
+    const std::string &Error() const { return m_error; }
+    int Line() const { return m_line; }
+    FILE *File() const { return m_fp; }
+    int Refuse() const; // reports Error() with tell_error 6; returns 0
+
+private:
+    bool Within(bool inRange, const char *what, const std::string &value, const std::string &lo,
+                const std::string &hi);
+
+    FILE *m_fp;
+    std::string m_path;
+    int m_line;
+    char m_buf[kLineBytes];
+    std::string m_error;
 };
 
 // Text cut to at most maxBytes in its GBK form, at a character boundary.

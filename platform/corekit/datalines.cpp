@@ -66,7 +66,9 @@ bool ParseDouble(const std::string &f, double &v) {
 
 } // namespace
 
-char *fgets_skip_comment(char *buf, int size, FILE *fp) {
+char *fgets_skip_comment(char *buf, int size, FILE *fp) { return fgets_skip_comment(buf, size, fp, nullptr); }
+
+char *fgets_skip_comment(char *buf, int size, FILE *fp, int *lineNo) {
     if (!buf || size <= 0 || !fp)
         return nullptr;
     const size_t keep = size >= 2 ? static_cast<size_t>(size - 2) : 0;
@@ -83,6 +85,8 @@ char *fgets_skip_comment(char *buf, int size, FILE *fp) {
         }
         if (!any)
             return nullptr;
+        if (lineNo)
+            ++*lineNo;
         if (!line.empty() && line.back() == '\r' && (c == '\n' || c == EOF))
             line.pop_back();
         if (IsCommentLine(line))

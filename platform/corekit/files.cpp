@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,6 +100,31 @@ bool WriteAll(int fd, const std::string &data) {
 // most 255 bytes; the temporary name adds a dot and about 30 bytes of suffix).
 constexpr size_t kTempNameKeep = 200;
 
+// Removes the temporary files of earlier saves of the same target that were
+// killed before they could finish: ".<name>.kvtmp<pid>_<n>" whose process is gone.
+void RemoveStaleTemps(const std::string &dir, const std::string &prefix) {
+    DIR *d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return;
+    while (const dirent *e = ::readdir(d)) {
+        const char *n = e->d_name;
+        if (std::strncmp(n, prefix.c_str(), prefix.size()) != 0)
+            continue;
+        char *end = nullptr;
+        errno = 0;
+        const long pid = std::strtol(n + prefix.size(), &end, 10);
+        if (errno || end == n + prefix.size() || *end != '_' || pid <= 0 || pid > INT_MAX)
+            continue;
+        const char *digits = end + 1;
+        if (!*digits || std::strspn(digits, "0123456789") != std::strlen(digits))
+            continue;
+        if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue; // a save still running, in this process or another one
+        ::unlink((dir + n).c_str());
+    }
+    ::closedir(d);
+}
+
 // A temporary file in the directory of target, created exclusively.
 int CreateTempBeside(const std::string &target, std::string &tmpPath) {
     static unsigned counter = 0;
@@ -107,6 +133,7 @@ int CreateTempBeside(const std::string &target, std::string &tmpPath) {
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     if (name.size() > kTempNameKeep)
         name.resize(kTempNameKeep); // the suffix must still fit the file system's name limit
+    RemoveStaleTemps(dir, "." + name + ".kvtmp");
     for (int attempt = 0; attempt < 100; ++attempt) {
         tmpPath = dir + "." + name + ".kvtmp" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
         int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

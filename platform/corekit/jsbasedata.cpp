@@ -66,10 +66,15 @@ int CJsBaseData::SaveData(const char *path) {
         return 0;
     FILE *fp = KvFopen(path, "wt");
     if (!fp)
-        return 0;
+        return ReportSaveFailure(path);
     SetFileName_(path);
     SaveData(fp);
-    return std::fclose(fp) == 0 ? 1 : 0;
+    return std::fclose(fp) == 0 ? 1 : ReportSaveFailure(path);
+}
+
+int CJsBaseData::ReportSaveFailure(const char *path) {
+    tell_error1(6, "数据文件 %s 不能写入, 数据没有保存 !", path ? path : "");
+    return 0;
 }
 
 int CJsBaseData::SetFileName(const std::string &base) {
@@ -216,4 +221,72 @@ int CJsBaseData::CheckMultiBiaoShi(FILE *fp, const char *tags, int /*line*/) {
         from = semi + 1;
     }
     return best;
+}
+
+// ---------------------------------------------------------------- record reader
+CJsRecordReader::CJsRecordReader(FILE *fp, const std::string &path, int linesRead)
+    : m_fp(fp), m_path(path), m_line(linesRead) {
+    m_buf[0] = '\0';
+}
+
+const char *CJsRecordReader::Next() {
+    if (!m_fp || !fgets_skip_comment(m_buf, sizeof m_buf, m_fp, &m_line))
+        m_buf[0] = '\0';
+    return m_buf;
+}
+
+void CJsRecordReader::SyncLine() {
+    if (!m_fp)
+        return;
+    const long pos = std::ftell(m_fp);
+    if (pos < 0 || std::fseek(m_fp, 0, SEEK_SET) != 0)
+        return;
+    int lines = 0, c = 0, last = '\n';
+    for (long i = 0; i < pos && (c = std::getc(m_fp)) != EOF; ++i, last = c)
+        if (c == '\n')
+            ++lines;
+    m_line = last == '\n' ? lines : lines + 1;
+    std::fseek(m_fp, pos, SEEK_SET);
+}
+
+namespace {
+std::string Number(float v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+} // namespace
+
+bool CJsRecordReader::Range(const char *what, int value, int lo, int hi) {
+    return Within(value >= lo && value <= hi, what, std::to_string(value), std::to_string(lo),
+                  std::to_string(hi));
+}
+
+bool CJsRecordReader::Range(const char *what, float value, float lo, float hi) {
+    return Within(value >= lo && value <= hi, what, Number(value), Number(lo), Number(hi));
+}
+
+bool CJsRecordReader::Within(bool inRange, const char *what, const std::string &value,
+                             const std::string &lo, const std::string &hi) {
+    if (!m_error.empty())
+        return false;
+    if (!inRange)
+        Fail((std::string(what) + " " + value + " 不在" + lo + "到" + hi + "之间").c_str());
+    return inRange;
+}
+
+void CJsRecordReader::Fail(const char *what, const std::string &raw) {
+    if (!m_error.empty())
+        return;
+    std::string line = raw;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    char head[120];
+    std::snprintf(head, sizeof head, " 第%d行: ", m_line);
+    m_error = "数据文件 " + m_path + head + what + (line.empty() ? "" : ": " + line) + ", 文件不能读入 !";
+}
+
+int CJsRecordReader::Refuse() const {
+    tell_error(6, m_error.empty() ? ("数据文件 " + m_path + " 不能读入 !").c_str() : m_error.c_str());
+    return 0;
 }

@@ -5,9 +5,9 @@
 
 #include "corekit.h"
 
-#include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -64,37 +64,32 @@ std::string CutGbk(const std::string &s, size_t maxBytes) {
 
 struct Line {
     std::string text; // without the line end
-    std::string end;  // "\r\n", "\n" or "" (last line without end)
+    std::string end;  // "\r\n", "\n", "\r" or "" (last line without end)
 };
 
+// CR, LF and CR LF all end a line.
 std::vector<Line> SplitLines(const std::string &data) {
     std::vector<Line> lines;
     size_t pos = 0;
     while (pos < data.size()) {
-        size_t nl = data.find('\n', pos);
-        size_t stop = nl == std::string::npos ? data.size() : nl;
-        size_t textEnd = (stop > pos && data[stop - 1] == '\r') ? stop - 1 : stop;
-        size_t next = nl == std::string::npos ? data.size() : nl + 1;
-        lines.push_back(
-            Line{data.substr(pos, textEnd - pos), data.substr(textEnd, next - textEnd)});
+        const size_t stop = std::min(data.find_first_of("\r\n", pos), data.size());
+        size_t next = stop;
+        if (next < data.size())
+            next += data.compare(next, 2, "\r\n") == 0 ? 2 : 1;
+        lines.push_back(Line{data.substr(pos, stop - pos), data.substr(stop, next - stop)});
         pos = next;
     }
     return lines;
 }
 
-// Replaces the file with the lines, through a temporary file.
+// Replaces the file with the lines. corekit writes a temporary file, syncs it
+// and renames it over the old one only when every byte reached the disk: a
+// full disk leaves the old file.
 bool WriteLines(const std::string &file, const std::vector<Line> &lines) {
     std::string out;
     for (const Line &l : lines)
         out += l.text + l.end;
-    QSaveFile f(QString::fromStdString(file));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size())) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return KvWriteBinaryFile(file, out);
 }
 
 // Section name of a "[name]" line, or false.

@@ -106,6 +106,8 @@ TEST_F(ProjectFiles, BadFilesAreRefusedAndKept) {
         {"number 5001", 450 + 4 * (100 * 0 + 1), 5001},
         {"number 0 inside the list", 450 + 4 * (100 * 0 + 1), 0},
         {"duplicate number", 450 + 4 * (100 * 2 + 0), 3},
+        {"selection flag 7", 50 + 4 * 2, 7},
+        {"selection flag INT_MIN", 50 + 4 * 0, 0x80000000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,10 +2,12 @@
 #include "beams/lxl_record.h"
 
 #include "winapi.h"
+#include "../support/messages.h"
 #include "../support/work_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 
@@ -71,23 +73,63 @@ TEST(LxlRecord, OldTagForcesMinimumXiCheckAndSavesAsCurrent) {
     EXPECT_EQ(ReadRaw(path).rfind("KV_LXL_V30\n", 0), 0u);
 }
 
-TEST(LxlRecord, RefusedFilesLeaveTheRecordUnchanged) {
-    struct Case { const char *name; std::string body; } cases[] = {
-        {"other module's tag", "KV_LKQ_V40\n1,1,1,1\n"},
-        {"31 spans", "KV_LXL_V30\n31,1,1,1\n0,30,35,2,1,200,1,1,0,15,0.8,1\n"},
-        {"21 loads", "KV_LXL_V30\n1,1,1,1\n0,30,35,2,1,200,1,1,0,15,0.8,1\n6.0,200,500,21,1\n"},
+// Every enumeration and count is range-checked where it is read: a value out
+// of range refuses the file, names file, line and value, and changes nothing.
+TEST(LxlRecord, ValueOutOfRangeRefusesTheFileAndLeavesTheRecordUnchanged) {
+    const std::string head = "KV_LXL_V30\n1,1,1,1\n0,30,35,2,1,200,1,1,0,15,0.8,1\n";
+    struct Case { const char *name; std::string body; int line; const char *value; } cases[] = {
+        {"31 spans", "KV_LXL_V30\n31,1,1,1\n", 2, "31"},
+        {"no span", "KV_LXL_V30\n0,1,1,1\n", 2, "0"},
+        {"support kind 3", "KV_LXL_V30\n// spans, supports\n1,3,1,1\n", 3, "3"},
+        {"current span 0", "KV_LXL_V30\n1,1,1,0\n", 2, "0"},
+        {"rebar grade 9", "KV_LXL_V30\n1,1,1,1\n0,30,35,9,1,200,1,1,0,15,0.8,1\n", 3, "9"},
+        {"concrete grade 500", "KV_LXL_V30\n1,1,1,1\n0,500,35,2,1,200,1,1,0,15,0.8,1\n", 3, "500"},
+        {"21 loads", head + "6.0,200,500,21,1\n", 4, "21"},
+        {"negative loads", head + "6.0,200,500,-1,1\n", 4, "-1"},
+        {"load case INT_MIN", head + "6.0,200,500,1,1\n-2147483648,3,20,30,0.5,1\n", 5, "-2147483648"},
+        {"load type 7", head + "6.0,200,500,1,1\n1,7,20,30,0.5,1\n", 5, "7"},
     };
     for (const auto &c : cases) {
         const std::string path = TempDir() + "bad.lxl";
         std::ofstream(path, std::ios::binary) << c.body;
         KvScriptedResponder responder;
+        KvMessageRecorder messages;
         Box_LXL_STRUCT r;
         r.spanCount = 4;
+        r.spans[0].loads[0].loadCase = 2;
         EXPECT_EQ(r.LoadData(path.c_str()), 0) << c.name;
         EXPECT_EQ(r.spanCount, 4) << c.name;
         EXPECT_EQ(r.spans[0].loadCount, 0) << c.name;
-        ASSERT_EQ(responder.questions.size(), 1u) << c.name;
+        EXPECT_EQ(r.spans[0].loads[0].loadCase, 2) << c.name;
+        EXPECT_EQ(r.leftSupport, 1) << c.name;
+        ASSERT_EQ(messages.lines.size(), 1u) << c.name;
+        const std::string &m = messages.lines[0].second;
+        const std::string line = "第" + std::to_string(c.line) + "行";
+        for (const std::string &part : {path, line, std::string(" ") + c.value + " "})
+            EXPECT_NE(m.find(part), std::string::npos) << c.name << ": " << part << " in " << m;
     }
+}
+
+// The checks refuse nothing the dialog can produce: the edge values read back.
+TEST(LxlRecord, ValuesOurWriterProducesAllReadBack) {
+    Box_LXL_STRUCT r;
+    r.spanCount = 2;
+    r.leftSupport = 0;
+    r.rightSupport = 2;
+    r.concreteGrade = 30000000; // a modulus in kN/m²
+    r.mainBarGrade = 8;
+    r.spans[1].loadCount = 20;
+    for (int i = 0; i < 20; ++i) {
+        r.spans[1].loads[i].loadCase = 1 + i % 2;
+        r.spans[1].loads[i].type = 1 + i % 6;
+    }
+    const std::string path = TempDir() + "edge.lxl";
+    ASSERT_EQ(r.SaveData(path.c_str()), 1);
+    Box_LXL_STRUCT back;
+    ASSERT_EQ(back.LoadData(path.c_str()), 1);
+    EXPECT_EQ(back.concreteGrade, 30000000);
+    EXPECT_EQ(back.spans[1].loadCount, 20);
+    EXPECT_EQ(back.spans[1].loads[19].type, 2);
 }
 
 TEST(LxlRecord, WrongTagShowsTheMismatchMessage) {
@@ -98,4 +140,14 @@ TEST(LxlRecord, WrongTagShowsTheMismatchMessage) {
     EXPECT_EQ(r.LoadData(path.c_str()), 0);
     ASSERT_EQ(responder.questions.size(), 1u);
     EXPECT_EQ(responder.questions[0].text, "文件类型不匹配 !");
+}
+
+TEST(LxlRecord, FailedSaveIsReportedWithTheFileName) {
+    const std::string path = TempDir() + "dir.lxl";
+    std::filesystem::create_directories(path); // a directory where the file should go
+    KvMessageRecorder messages;
+    Box_LXL_STRUCT r;
+    EXPECT_EQ(r.SaveData(path.c_str()), 0);
+    ASSERT_EQ(messages.lines.size(), 1u);
+    EXPECT_NE(messages.lines[0].second.find(path), std::string::npos);
 }

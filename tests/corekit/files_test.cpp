@@ -10,6 +10,10 @@
 #include <optional>
 #include <fstream>
 #include <sstream>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -237,4 +241,32 @@ TEST(SettingsDir, EnvironmentDecidesAndTheExchangeFileLiesThere) {
     std::filesystem::remove_all(KvTestTempDir("settings"));
     for (const auto &[name, value] : saved)
         value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+}
+
+// A save killed mid-way leaves its temporary file; the next save of the same
+// target removes it when its process is gone, and leaves everything else.
+TEST_F(FilesTest, NextSaveRemovesStaleTemporaryFilesOfItsTarget) {
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0); // reaped: no such process any more
+    const std::string dead = std::to_string(gone), alive = std::to_string(getppid());
+    const std::vector<std::string> stale = {".A.LB.kvtmp" + dead + "_1", ".A.LB.kvtmp" + dead + "_17"};
+    const std::vector<std::string> kept = {
+        ".A.LB.kvtmp" + alive + "_1", // a save of a process still running
+        ".B.LB.kvtmp" + dead + "_1",  // another target's
+        ".A.LB.kvtmp" + dead + "_x",  // not one of ours
+        ".A.LB.kvtmp" + dead,
+    };
+    for (const auto &n : stale)
+        WriteRaw(dir / n, "half");
+    for (const auto &n : kept)
+        WriteRaw(dir / n, "half");
+    ASSERT_TRUE(KvWriteTextFile((dir / "A.LB").string(), "new\n"));
+    for (const auto &n : stale)
+        EXPECT_FALSE(fs::exists(dir / n)) << n;
+    for (const auto &n : kept)
+        EXPECT_TRUE(fs::exists(dir / n)) << n;
+    EXPECT_EQ(ReadRaw(dir / "A.LB"), "new\n");
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -234,4 +235,79 @@ TEST(Tags, SetFileNameUnderscoreDerivesTheBase) {
         r.SetFileName_(c.path);
         EXPECT_EQ(r.m_strFileName, c.base) << c.path;
     }
+}
+
+// The record reader counts every line of the file (tag and comments too), and
+// the first value out of range refuses the file naming file, line and value.
+TEST(RecordReader, FirstValueOutOfRangeNamesFileLineAndValue) {
+    FILE *fp = std::tmpfile();
+    std::fputs("TAG\n// comment\n3,1\n  // another\n// and one more\n-2147483648,7\n", fp);
+    std::rewind(fp);
+    CJsBaseData::CheckBiaoShi(fp, "TAG");
+    CJsRecordReader rd(fp, "/w/beam.lxl");
+    int a = 0, b = 0;
+    EXPECT_EQ(rd.Scan("%d,%d", &a, &b), 2);
+    EXPECT_EQ(rd.Line(), 3);
+    EXPECT_TRUE(rd.Range("count", a, 1, 30));
+    EXPECT_EQ(rd.Scan("%d,%d", &a, &b), 2);
+    EXPECT_EQ(rd.Line(), 6);
+    EXPECT_FALSE(rd.Range("load case", a, 1, 2));
+    EXPECT_FALSE(rd.Range("type", b, 1, 6)); // later checks fail as well, the first failure stays
+    EXPECT_FALSE(rd.Ok());
+    for (const char *part : {"/w/beam.lxl", "第6行", "load case", "-2147483648"})
+        EXPECT_NE(rd.Error().find(part), std::string::npos) << part << " in " << rd.Error();
+    KvMessageRecorder messages;
+    EXPECT_EQ(rd.Refuse(), 0);
+    ASSERT_EQ(messages.lines.size(), 1u);
+    EXPECT_EQ(messages.lines[0], (std::pair<int, std::string>{6, rd.Error()}));
+    std::fclose(fp);
+}
+
+TEST(RecordReader, MissingOrShortLinesAndNonNumbersFail) {
+    struct Case { const char *body; const char *why; } cases[] = {
+        {"1,2\n", "数据行缺失"},    // the second line is missing
+        {"1,2\n3\n", "数据行不完整"}, // short of a field
+        {"1,2\nnan,4\n", "数据行不完整"},
+    };
+    for (const auto &c : cases) {
+        FILE *fp = std::tmpfile();
+        std::fputs(c.body, fp);
+        std::rewind(fp);
+        CJsRecordReader rd(fp, "x.rec", 0);
+        int a = 0, b = 0;
+        EXPECT_TRUE(rd.ScanAll(2, "%d,%d", &a, &b)) << c.body;
+        EXPECT_FALSE(rd.ScanAll(2, "%d,%d", &a, &b)) << c.body;
+        EXPECT_NE(rd.Error().find(c.why), std::string::npos) << rd.Error();
+        float f = 0;
+        EXPECT_FALSE(rd.Range("f", f, 0.0f, 1.0f)) << "a failed reader fails every check";
+        std::fclose(fp);
+    }
+    CJsRecordReader rd(nullptr, "x.rec");
+    EXPECT_FALSE(rd.Range("nan", std::nanf(""), -1.0f, 1.0f));
+}
+
+TEST(RecordReader, SyncLineCountsLinesReadPastTheReader) {
+    FILE *fp = std::tmpfile();
+    std::fputs("TAG\n1\n2\n3", fp);
+    std::rewind(fp);
+    CJsRecordReader rd(fp, "x.rec", 0);
+    char buf[64];
+    for (int i = 0; i < 3; ++i)
+        fgets_skip_comment(buf, sizeof buf, fp);
+    rd.SyncLine();
+    EXPECT_EQ(rd.Line(), 3);
+    fgets_skip_comment(buf, sizeof buf, fp); // the last line has no line end
+    rd.SyncLine();
+    EXPECT_EQ(rd.Line(), 4);
+    std::fclose(fp);
+}
+
+TEST(RecordReader, FailedSaveIsReportedWithTheFileName) {
+    const fs::path dir = fs::path(KvTestTempDir("jsbase")) / "item.dat";
+    fs::create_directories(dir); // a directory where the file should go
+    KvMessageRecorder messages;
+    CJsBaseData r;
+    EXPECT_EQ(r.SaveData(dir.string().c_str()), 0);
+    ASSERT_EQ(messages.lines.size(), 1u);
+    EXPECT_NE(messages.lines[0].second.find(dir.string()), std::string::npos);
 }

@@ -1,5 +1,6 @@
 // The lining section record: defaults, its file in every revision, result names and the placeholder shapes.
 #include "lining_fixture.h"
+#include "../support/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -261,7 +262,7 @@ TEST_F(SectionFile, WrongTagOrMissingMarkerIsRefused) {
     const std::string nomarker = Path("nomarker.chq");
     ASSERT_TRUE(KvWriteTextFile(nomarker, text));
     EXPECT_EQ(0, d.LoadData(nomarker.c_str()));
-    EXPECT_EQ(16, d.segmentsPerMember); // what was read before the marker stays
+    EXPECT_EQ(10, d.segmentsPerMember); // a refused file changes nothing
 }
 
 // The base line of every shape block: twelve values, threshold and drawing
@@ -383,4 +384,59 @@ TEST_F(SectionFile, DefaultSectionWritesTheRecordLayout) {
     ASSERT_NE(std::string::npos, m2);
     ASSERT_NE(std::string::npos, m3);
     EXPECT_LT(m2, m3);
+}
+
+// Section type, segment count, code, grades and combination rows are
+// range-checked: a value out of range refuses the file (naming file, line and
+// value) and leaves the section as it was.
+TEST_F(SectionFile, ValueOutOfRangeRefusesTheFileAndChangesNothing) {
+    CChenQiData good;
+    good.segmentsPerMember = 16;
+    const std::string okPath = Path("ok.chq");
+    ASSERT_EQ(1, good.SaveData(okPath.c_str()));
+    std::string okText;
+    ASSERT_TRUE(KvReadTextFile(okPath, okText));
+    // Replaces the first field of line `line` (1-based) by `value`.
+    auto withField = [&](int line, const std::string &value) {
+        size_t at = 0;
+        for (int i = 1; i < line; ++i)
+            at = okText.find('\n', at) + 1;
+        std::string t = okText;
+        t.replace(at, t.find_first_of(",\n", at) - at, value);
+        return t;
+    };
+    struct Case { const char *name; int line; const char *value; } cases[] = {
+        {"section type 15", 2, "15"},
+        {"section type INT_MIN", 2, "-2147483648"},
+        {"no segments", 3, "0"},
+        {"code index 2", 5 + 5, "2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("bad.chq");
+        ASSERT_TRUE(KvWriteTextFile(path, withField(c.line, c.value)));
+        KvMessageRecorder messages;
+        CChenQiData d;
+        d.sectionType = 5;
+        EXPECT_EQ(0, d.LoadData(path.c_str()));
+        EXPECT_EQ(5, d.sectionType);
+        EXPECT_EQ(10, d.segmentsPerMember);
+        ASSERT_EQ(1u, messages.lines.size());
+        const std::string &m = messages.lines[0].second;
+        for (const std::string &part : {path, "第" + std::to_string(c.line) + "行", " " + std::string(c.value) + " "})
+            EXPECT_NE(std::string::npos, m.find(part)) << part << " in " << m;
+    }
+    CChenQiData d;
+    ASSERT_EQ(1, d.LoadData(okPath.c_str()));
+    EXPECT_EQ(16, d.segmentsPerMember);
+}
+
+TEST_F(SectionFile, FailedSaveIsReportedWithTheFileName) {
+    const std::string path = Path("dir.chq");
+    std::filesystem::create_directory(path);
+    KvMessageRecorder messages;
+    CChenQiData d;
+    EXPECT_EQ(0, d.SaveData(path.c_str()));
+    ASSERT_EQ(1u, messages.lines.size());
+    EXPECT_NE(std::string::npos, messages.lines[0].second.find(path));
 }

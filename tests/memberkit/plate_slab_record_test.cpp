@@ -216,6 +216,21 @@ TEST_F(SlabRecord, BadFilesLeaveTheRecordUnchanged) {
              return t;
          }(),
          false},
+        {"rebar grade 0",
+         [&] {
+             std::string t = okText;
+             t.replace(t.find("\n30,3,") + 4, 1, "0");
+             return t;
+         }(),
+         false},
+        {"protection class INT_MIN",
+         [&] {
+             std::string t = okText;
+             const size_t line = t.find('\n', t.find(Utf8ToGbk("// 底板荷载"))) + 1;
+             t.replace(line, 1, "-2147483648");
+             return t;
+         }(),
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,6 +250,7 @@ TEST_F(SlabRecord, BadFilesLeaveTheRecordUnchanged) {
         } else {
             EXPECT_TRUE(boxes.empty());
             EXPECT_NE(messages.find("bad.DB"), std::string::npos) << messages;
+            EXPECT_NE(messages.find("行"), std::string::npos) << messages; // names the line
         }
     }
     BAN_JS_STRUCT r;

@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <fstream>
 #include <sstream>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -159,3 +163,41 @@ TEST_F(ProfileTest, UserSettingIsReadFromTheSettingsFile) {
 }
 
 } // namespace
+
+// CR, LF and CR LF all end a line: a new section never joins a last line that
+// ends in a lone CR, and keys on CR-only lines are found.
+TEST_F(ProfileTest, LoneCarriageReturnEndsALine) {
+    struct Case { const char *name, *before; } cases[] = {
+        {"lone CR at the end", "[A]\r\nx=1\r"},
+        {"CR-only file", "[A]\rx=1\r"},
+        {"no line end", "[A]\nx=1"},
+    };
+    for (const auto &c : cases) {
+        Write("kv.ini", c.before);
+        ASSERT_TRUE(KvWriteProfileString("B", "y", "2", Path("kv.ini"))) << c.name;
+        EXPECT_EQ(KvGetProfileString("A", "x", "?", Path("kv.ini")), "1") << c.name;
+        EXPECT_EQ(KvGetProfileString("B", "y", "?", Path("kv.ini")), "2") << c.name;
+        ASSERT_TRUE(KvWriteProfileString("A", "x", "3", Path("kv.ini"))) << c.name;
+        EXPECT_EQ(KvGetProfileString("A", "x", "?", Path("kv.ini")), "3") << c.name;
+        EXPECT_EQ(KvGetProfileString("B", "y", "?", Path("kv.ini")), "2") << c.name;
+    }
+}
+
+// A write that cannot reach the disk (here: past the file-size limit, as on a
+// full disk) reports failure and leaves the old file whole.
+TEST_F(ProfileTest, FailedWriteLeavesTheOldFile) {
+    const std::string before = "[A]\nx=1\n";
+    Write("kv.ini", before);
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool wrote = KvWriteProfileString("A", "long", std::string(100, 'v'), Path("kv.ini"));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(Read("kv.ini"), before);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
+}

@@ -11,6 +11,12 @@ namespace {
 
 constexpr int kMaxDepth = 1000;          // deeper groups are counted, not kept
 constexpr size_t kMaxBinBytes = 64 << 20; // \binN larger than this is damage
+// Picture sizes beyond these are damage; within them every size times the
+// twips per pixel (15 at 96 dpi) still fits an int.
+constexpr int kMaxPicturePixels = 20000;
+constexpr int kMaxPictureTwips = kMaxPicturePixels * 15;
+
+int PictureSize(long param, int max) { return static_cast<int>(std::clamp(param, 0L, static_cast<long>(max))); }
 constexpr size_t kMaxCells = 64;          // cells of a row; the text of further ones joins the last
 
 enum class Dest { Normal, Skip, FontTbl, ColorTbl, Pict };
@@ -354,10 +360,10 @@ void Parser::Word(const std::string &w, bool hasParam, long param) {
         if (w == "pngblip" || w == "jpegblip") m_pictPng = true;
         else if (w == "wmetafile" || w == "emfblip" || w == "macpict" || w == "dibitmap" || w == "wbitmap")
             m_pictPng = false;
-        else if (w == "picw") m_picw = static_cast<int>(param);
-        else if (w == "pich") m_pich = static_cast<int>(param);
-        else if (w == "picwgoal") m_picwg = static_cast<int>(param);
-        else if (w == "pichgoal") m_pichg = static_cast<int>(param);
+        else if (w == "picw") m_picw = PictureSize(param, kMaxPicturePixels);
+        else if (w == "pich") m_pich = PictureSize(param, kMaxPicturePixels);
+        else if (w == "picwgoal") m_picwg = PictureSize(param, kMaxPictureTwips);
+        else if (w == "pichgoal") m_pichg = PictureSize(param, kMaxPictureTwips);
         else if (w == "bin" && hasParam && param > 0) {
             size_t n = std::min(static_cast<size_t>(param), m_in.size() - m_pos);
             if (n <= kMaxBinBytes)

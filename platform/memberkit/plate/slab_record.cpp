@@ -5,39 +5,9 @@
 #include <cstdio>
 
 namespace {
-
-constexpr int kLineBytes = 290; // a value line of a record file
-
-// Reads the next value line and scans it; false (after a message naming the file,
-// the value line and its text) when the line is missing or short of fields.
-template <typename... T>
-bool ReadLine(FILE *fp, const char *path, int &lineNo, const char *format, int fields,
-              T *...targets) {
-    char buf[kLineBytes + 1];
-    ++lineNo;
-    if (!fgets_skip_comment(buf, sizeof buf, fp)) {
-        tell_error1(6, "板数据文件 %s: 第%d个数据行缺失", path, lineNo);
-        return false;
-    }
-    const int got = JSVsscanf::vsscanf(buf, format, targets...);
-    if (got != fields) {
-        std::string raw(buf);
-        while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r'))
-            raw.pop_back();
-        tell_error1(6, "板数据文件 %s: 第%d个数据行不对(应有%d项, 读到%d项): %s", path, lineNo,
-                    fields, got, raw.c_str());
-        return false;
-    }
-    return true;
-}
-
-bool ValidEdges(const int *edge) {
-    for (int k = 0; k < 4; ++k)
-        if (edge[k] < -1 || edge[k] > 2)
-            return false;
-    return true;
-}
-
+// The slab dialog takes sides of 0.001 m to 100 m; a file beyond that (or not a
+// number) would make the plan drawing run away.
+constexpr float kMinSide = 0.001f, kMaxSide = 100.0f;
 } // namespace
 
 BAN_JS_STRUCT::BAN_JS_STRUCT() {
@@ -56,10 +26,8 @@ int BAN_JS_STRUCT::SaveData(const char *path) {
     if (!path)
         return 0;
     FILE *fp = KvFopen(path, "wt");
-    if (!fp) {
-        tell_error1(6, "板数据文件 %s 无法写入", path);
-        return 0;
-    }
+    if (!fp)
+        return ReportSaveFailure(path);
     {
         CNumericLocale c;
         SetBiaoShi(fp, kTag);
@@ -100,10 +68,8 @@ int BAN_JS_STRUCT::SaveData(const char *path) {
         SetFileName_(path);
         CJsBaseData::SaveData(fp);
     }
-    if (std::fclose(fp) != 0) {
-        tell_error1(6, "板数据文件 %s 写入失败", path);
-        return 0;
-    }
+    if (std::fclose(fp) != 0)
+        return ReportSaveFailure(path);
     return 1;
 }
 
@@ -122,47 +88,44 @@ int BAN_JS_STRUCT::LoadData(const char *path) {
     }
     // Everything is read into a copy; the record changes only when all of it is good.
     BAN_JS_STRUCT r(*this);
-    int n = 0;
-    bool ok =
-        ReadLine(fp, path, n, "%d,%d,%d,%d,%d,%d,%d,%d,%d", 9, &r.m_nEdge[0], &r.m_nEdge[1],
-                 &r.m_nEdge[2], &r.m_nEdge[3], &r.m_nCorner[0], &r.m_nCorner[1], &r.m_nCorner[2],
-                 &r.m_nCorner[3], &r.m_nBanNo) &&
-        ReadLine(fp, path, n, "%d,%d,%d,%d,%d,%d,%d", 7, &r.m_nCon, &r.m_nRein, &r.m_nT, &r.m_nAs,
-                 &r.m_nSteam, &r.m_nMethod, &r.m_nLoadDerive) &&
-        ReadLine(fp, path, n, "%f,%f,%f,%f,%f,%f,%f,%f,%f", 9, &r.m_fQ, &r.m_fA, &r.m_fB,
-                 &r.m_fBeta, &r.m_fKMid, &r.m_fKSup, &r.m_fFixity, &r.m_fTw, &r.m_fShearFactor) &&
-        ReadLine(fp, path, n, "%f,%f,%f,%f", 4, &r.m_fMEdgeIn[0], &r.m_fMEdgeIn[1],
-                 &r.m_fMEdgeIn[2], &r.m_fMEdgeIn[3]) &&
-        ReadLine(fp, path, n, "%f,%f,%f,%f,%f,%f,%f,%f", 8, &r.m_fSelfWeight, &r.m_fFinishT,
-                 &r.m_fFinishGamma, &r.m_fOtherStatic, &r.m_fQe, &r.m_fSoilGamma, &r.m_fSoilT,
-                 &r.m_fRoofDesign) &&
-        ReadLine(fp, path, n, "%d,%d,%f,%f,%f,%f,%f", 7, &r.m_nClass, &r.m_nBuildForm,
-                 &r.m_fBuildingW, &r.m_fFoundationA, &r.m_fBuoyancy, &r.m_fBaseWeight,
-                 &r.m_fFloorDesign) &&
-        ReadLine(fp, path, n, "%f,%f,%f,%f,%f,%f", 6, &r.m_fMx, &r.m_fMy, &r.m_fMEdge[0],
-                 &r.m_fMEdge[1], &r.m_fMEdge[2], &r.m_fMEdge[3]) &&
-        ReadLine(fp, path, n, "%f,%f,%f,%f,%f,%f", 6, &r.m_fAs[0], &r.m_fAs[1], &r.m_fAs[2],
-                 &r.m_fAs[3], &r.m_fAs[4], &r.m_fAs[5]) &&
-        ReadLine(fp, path, n, "%f,%f,%f,%f,%f,%f", 6, &r.m_fAs1[0], &r.m_fAs1[1], &r.m_fAs1[2],
-                 &r.m_fAs1[3], &r.m_fAs1[4], &r.m_fAs1[5]) &&
-        ReadLine(fp, path, n, "%f,%f,%f,%f", 4, &r.m_fV[0], &r.m_fV[1], &r.m_fV[2], &r.m_fV[3]);
-    if (ok && (!ValidEdges(r.m_nEdge) || (r.m_nMethod != 0 && r.m_nMethod != 1))) {
-        tell_error1(6, "板数据文件 %s: 支承条件或内力方法不对", path);
-        ok = false;
+    CJsRecordReader rd(fp, path);
+    rd.ScanAll(9, "%d,%d,%d,%d,%d,%d,%d,%d,%d", &r.m_nEdge[0], &r.m_nEdge[1], &r.m_nEdge[2],
+               &r.m_nEdge[3], &r.m_nCorner[0], &r.m_nCorner[1], &r.m_nCorner[2], &r.m_nCorner[3],
+               &r.m_nBanNo);
+    for (int k = 0; k < 4; ++k)
+        rd.Range("支承条件", r.m_nEdge[k], -1, 2);
+    rd.ScanAll(7, "%d,%d,%d,%d,%d,%d,%d", &r.m_nCon, &r.m_nRein, &r.m_nT, &r.m_nAs, &r.m_nSteam,
+               &r.m_nMethod, &r.m_nLoadDerive);
+    rd.ConcreteGrade("砼强度等级", r.m_nCon);
+    rd.RebarGrade("纵筋级别", r.m_nRein);
+    rd.Range("蒸气养护", r.m_nSteam, 0, 1);
+    rd.Range("内力方法", r.m_nMethod, 0, 1);
+    rd.Range("荷载导算", r.m_nLoadDerive, 0, 1);
+    rd.ScanAll(9, "%f,%f,%f,%f,%f,%f,%f,%f,%f", &r.m_fQ, &r.m_fA, &r.m_fB, &r.m_fBeta, &r.m_fKMid,
+               &r.m_fKSup, &r.m_fFixity, &r.m_fTw, &r.m_fShearFactor);
+    rd.Range("板长a(m)", r.m_fA, kMinSide, kMaxSide);
+    rd.Range("板宽b(m)", r.m_fB, kMinSide, kMaxSide);
+    rd.ScanAll(4, "%f,%f,%f,%f", &r.m_fMEdgeIn[0], &r.m_fMEdgeIn[1], &r.m_fMEdgeIn[2],
+               &r.m_fMEdgeIn[3]);
+    rd.ScanAll(8, "%f,%f,%f,%f,%f,%f,%f,%f", &r.m_fSelfWeight, &r.m_fFinishT, &r.m_fFinishGamma,
+               &r.m_fOtherStatic, &r.m_fQe, &r.m_fSoilGamma, &r.m_fSoilT, &r.m_fRoofDesign);
+    rd.ScanAll(7, "%d,%d,%f,%f,%f,%f,%f", &r.m_nClass, &r.m_nBuildForm, &r.m_fBuildingW,
+               &r.m_fFoundationA, &r.m_fBuoyancy, &r.m_fBaseWeight, &r.m_fFloorDesign);
+    rd.Range("抗力级别", r.m_nClass, 0, 4);
+    rd.Range("建筑形式", r.m_nBuildForm, 0, 2);
+    rd.ScanAll(6, "%f,%f,%f,%f,%f,%f", &r.m_fMx, &r.m_fMy, &r.m_fMEdge[0], &r.m_fMEdge[1],
+               &r.m_fMEdge[2], &r.m_fMEdge[3]);
+    rd.ScanAll(6, "%f,%f,%f,%f,%f,%f", &r.m_fAs[0], &r.m_fAs[1], &r.m_fAs[2], &r.m_fAs[3],
+               &r.m_fAs[4], &r.m_fAs[5]);
+    rd.ScanAll(6, "%f,%f,%f,%f,%f,%f", &r.m_fAs1[0], &r.m_fAs1[1], &r.m_fAs1[2], &r.m_fAs1[3],
+               &r.m_fAs1[4], &r.m_fAs1[5]);
+    rd.ScanAll(4, "%f,%f,%f,%f", &r.m_fV[0], &r.m_fV[1], &r.m_fV[2], &r.m_fV[3]);
+    if (!rd.Ok()) {
+        std::fclose(fp);
+        return rd.Refuse();
     }
-    // The slab dialog takes sides of 0.001 m to 100 m; a file beyond that (or not a
-    // number) would make the plan drawing run away.
-    constexpr float kMinSide = 0.001f, kMaxSide = 100.0f;
-    const auto sideOk = [&](float v) { return v >= kMinSide && v <= kMaxSide; };
-    if (ok && !(sideOk(r.m_fA) && sideOk(r.m_fB))) {
-        tell_error1(6, "板数据文件 %s: 板长a或板宽b不在0.001m到100m之间", path);
-        ok = false;
-    }
-    if (ok)
-        r.CJsBaseData::LoadData(fp); // a file without the common block keeps the name
+    r.CJsBaseData::LoadData(fp); // a file without the common block keeps the name
     std::fclose(fp);
-    if (!ok)
-        return 0;
     r.m_nKind = m_nKind; // the slab kind belongs to the program, not the file
     *this = r;
     SetFileName_(path);

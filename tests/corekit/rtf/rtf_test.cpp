@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <chrono>
 #include <cwchar>
@@ -417,3 +419,23 @@ TEST_F(RtfTest, RowOfEndlessCellsIsBoundedAndKeepsItsText) {
 }
 
 } // namespace
+
+// Picture sizes of a damaged file are clamped: the view multiplies pixels by 15
+// twips, which must still fit an int; a negative size counts as none.
+TEST_F(RtfTest, HugePictureSizesAreClamped) {
+    const RtfDocument d = RtfParse("{\\rtf1{\\pict\\pngblip\\picw2147483647\\pich-5"
+                                   "\\picwgoal99999999999\\pichgoal-2147483648 89504e47}}");
+    ASSERT_EQ(d.blocks.size(), 1u);
+    ASSERT_EQ(d.blocks[0].para.items.size(), 1u);
+    const RtfPictureItem &p = d.blocks[0].para.items[0].picture;
+    EXPECT_GT(p.pic.width, 0);
+    EXPECT_LE(p.pic.width, INT_MAX / 15);
+    EXPECT_EQ(p.pic.height, 0);
+    EXPECT_GT(p.goalWidthTwips, 0);
+    EXPECT_EQ(p.goalHeightTwips, 0);
+    // Sizes our writer produces pass unchanged.
+    const RtfDocument ok = RtfParse("{\\rtf1{\\pict\\pngblip\\picw1200\\pich800\\picwgoal11520\\pichgoal7680 89504e47}}");
+    const RtfPictureItem &q = ok.blocks.at(0).para.items.at(0).picture;
+    EXPECT_EQ(std::make_pair(q.pic.width, q.pic.height), std::make_pair(1200, 800));
+    EXPECT_EQ(std::make_pair(q.goalWidthTwips, q.goalHeightTwips), std::make_pair(11520, 7680));
+}
