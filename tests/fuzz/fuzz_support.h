@@ -1,0 +1,82 @@
+// Shared set-up of the fuzz targets: a scratch work directory of this process,
+// silent messages, message boxes answered with their cancel button, and the
+// property check that stops the run when a property does not hold.
+#pragma once
+
+#include "corekit.h"
+#include "winapi.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+// A property that does not hold is a finding, as a crash is.
+#define KV_FUZZ_CHECK(cond)                                                                        \
+    do {                                                                                           \
+        if (!(cond)) {                                                                             \
+            std::fprintf(stderr, "%s:%d: property broken: %s\n", __FILE__, __LINE__, #cond);       \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (0)
+
+// Once per process: the scratch directory becomes the work directory.
+inline const std::string &KvFuzzDir() {
+    static const std::string dir = [] {
+        const std::filesystem::path d =
+            std::filesystem::temp_directory_path() / ("kv_fuzz_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                            ("kv_fuzz_" + std::to_string(::getpid())),
+                                        ec);
+        });
+        G_strWorkPath = d.string() + "/";
+        SetMessageSink([](int, const std::string &) {});
+        SetKvResponder([](const KvQuestion &q) {
+            KvAnswer a;
+            a.button = KvCancelAnswer(q.flags);
+            return a;
+        });
+        return G_strWorkPath;
+    }();
+    return dir;
+}
+
+inline std::string KvFuzzPath(const char *name) { return KvFuzzDir() + name; }
+
+// The input as the file `name` in the scratch directory; returns its path.
+inline std::string KvFuzzWrite(const char *name, const std::uint8_t *data, std::size_t size) {
+    const std::string path = KvFuzzPath(name);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
+    return path;
+}
+
+inline std::string KvFuzzRead(const std::string &path) {
+    std::string bytes;
+    KvReadBinaryFile(path, bytes);
+    return bytes;
+}
+
+// A record file that loads must save, load again and save the same bytes.
+template <typename Record> void KvFuzzRecordRoundTrip(const std::uint8_t *data, std::size_t size) {
+    const std::string in = KvFuzzWrite("in.rec", data, size);
+    auto first = std::make_unique<Record>();
+    if (!first->LoadData(in.c_str()))
+        return;
+    const std::string once = KvFuzzPath("once.rec"), twice = KvFuzzPath("twice.rec");
+    KV_FUZZ_CHECK(first->SaveData(once.c_str()) == 1);
+    auto second = std::make_unique<Record>();
+    KV_FUZZ_CHECK(second->LoadData(once.c_str()) == 1);
+    KV_FUZZ_CHECK(second->SaveData(twice.c_str()) == 1);
+    KV_FUZZ_CHECK(KvFuzzRead(once) == KvFuzzRead(twice));
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
