@@ -64,17 +64,17 @@ void WriteLxlConditions(const Box_LXL_STRUCT *r, const CLxlJiSuan * /*engine*/,
     if (JS_ERROR_CODE != 0 || !fp)
         return;
     std::fputs(kDashes, fp);
-    std::fprintf(fp, "计算项目: %s\n", r->m_strName.c_str());
+    KvFprintf(fp, "计算项目: %s\n", r->m_strName.c_str());
     std::fputs(kDashes, fp);
     std::fputs("[ 计算条件 ]\n", fp);
-    std::fprintf(fp, "    砼强度等级:    %s      配筋计算as(mm):   %3d\n", _HNT(r->concreteGrade),
+    KvFprintf(fp, "    砼强度等级:    %s      配筋计算as(mm):   %3d\n", _HNT(r->concreteGrade),
                  r->as);
-    std::fprintf(fp, "    纵筋级别:      %s\n", _GJ(r->mainBarGrade));
-    std::fprintf(fp, "    箍筋级别:      %s\n", _GJ(r->stirrupGrade));
-    std::fprintf(fp, "    箍筋间距:      %6d (mm)\n", r->stirrupSpacing);
-    std::fprintf(fp, "    支座弯矩调幅幅度: %.3f %%\n", r->redistribution);
+    KvFprintf(fp, "    纵筋级别:      %s\n", _GJ(r->mainBarGrade));
+    KvFprintf(fp, "    箍筋级别:      %s\n", _GJ(r->stirrupGrade));
+    KvFprintf(fp, "    箍筋间距:      %6d (mm)\n", r->stirrupSpacing);
+    KvFprintf(fp, "    支座弯矩调幅幅度: %.3f %%\n", r->redistribution);
     if (r->redistribution > 0)
-        std::fprintf(fp, "    %s最小相对受压区高度\n", r->checkMinXi ? "检查" : "不检查");
+        KvFprintf(fp, "    %s最小相对受压区高度\n", r->checkMinXi ? "检查" : "不检查");
     static const char *left[3] = {"    左支座自由", "    左支座简支", "    左支座固定"};
     static const char *right[3] = {"       右支座自由\n", "       右支座简支\n", "    右支座固定\n"};
     const int l = (r->leftSupport >= 0 && r->leftSupport <= 2) ? r->leftSupport : 1;
@@ -83,7 +83,7 @@ void WriteLxlConditions(const Box_LXL_STRUCT *r, const CLxlJiSuan * /*engine*/,
     std::fputs(right[rr], fp);
     std::fputs("    跨号     跨长     截面宽度(mm)   截面高度(mm)\n", fp);
     for (int k = 0; k < std::min(r->spanCount, kLxlMaxSpans); ++k)
-        std::fprintf(fp, "     %d      %.3f          %d               %d\n", k + 1,
+        KvFprintf(fp, "     %d      %.3f          %d               %d\n", k + 1,
                      r->spans[k].length, r->spans[k].width, r->spans[k].height);
 }
 
@@ -102,13 +102,13 @@ int WriteLxlResults(Box_LXL_STRUCT *r, const CLxlJiSuan *engine, LxlDesignTable 
         const float h = static_cast<float>(r->spans[k].height);
         int ok = 1;
         if (fp) {
-            std::fprintf(fp, "\n跨号:   %d\n", k + 1);
+            KvFprintf(fp, "\n跨号:   %d\n", k + 1);
             std::fputs("                            左             中             右\n", fp);
-            std::fprintf(fp, "弯矩(-)(kN.m):%15.2f%15.2f%15.2f\n", -std::fabs(e[kLxlMLeftMin]),
+            KvFprintf(fp, "弯矩(-)(kN.m):%15.2f%15.2f%15.2f\n", -std::fabs(e[kLxlMLeftMin]),
                          -std::fabs(e[kLxlMSpanMin]), -std::fabs(e[kLxlMRightMin]));
-            std::fprintf(fp, "弯矩(+)(kN.m):%15.2f%15.2f%15.2f\n", std::fabs(e[kLxlMLeftMax]),
+            KvFprintf(fp, "弯矩(+)(kN.m):%15.2f%15.2f%15.2f\n", std::fabs(e[kLxlMLeftMax]),
                          std::fabs(e[kLxlMSpanMax]), std::fabs(e[kLxlMRightMax]));
-            std::fprintf(fp, "剪    力(kN):%17.2f%15.2f%15.2f\n", e[kLxlVLeft], e[kLxlVMid],
+            KvFprintf(fp, "剪    力(kN):%17.2f%15.2f%15.2f\n", e[kLxlVLeft], e[kLxlVMid],
                          e[kLxlVRight]);
         }
         auto pj = std::make_unique<PJ_BEAM_KV>();
@@ -164,17 +164,15 @@ int WriteLxlResults(Box_LXL_STRUCT *r, const CLxlJiSuan *engine, LxlDesignTable 
                     ok = 0;
                     if (out) {
                         std::fputs(s.label, out);
-                        char text[128];
-                        std::snprintf(text, sizeof text, "调幅后相对受压区高度: ξ=%.3f %s\n", xi,
-                                      tooHigh ? "> 0.35" : "< 0.10");
-                        VornkaiScript_Text(out, text, kRed, 1.0f);
+                        const std::string text = KvFormat("调幅后相对受压区高度: ξ=%.3f %s\n", xi,
+                                                          tooHigh ? "> 0.35" : "< 0.10");
+                        VornkaiScript_Text(out, text.c_str(), kRed, 1.0f);
                     }
                 }
             }
         }
         if (out) {
             std::string top, bottom;
-            char cell[64];
             for (int c = 0; c < 3; ++c) {
                 if (R[c] < 0) {
                     // "%15s" counts the GBK bytes written to disk, not the UTF-8 ones.
@@ -184,13 +182,11 @@ int WriteLxlResults(Box_LXL_STRUCT *r, const CLxlJiSuan *engine, LxlDesignTable 
                     top += padded;
                     bottom += padded;
                 } else {
-                    std::snprintf(cell, sizeof cell, "%15.0f", R[c]);
-                    top += cell;
-                    std::snprintf(cell, sizeof cell, "%15.0f", R[c + 3]);
-                    bottom += cell;
+                    top += KvFormat("%15.0f", R[c]);
+                    bottom += KvFormat("%15.0f", R[c + 3]);
                 }
             }
-            std::fprintf(out, "\n上部纵筋(mm2):%s\n下部纵筋(mm2):%s\n抗剪箍筋(mm2):%15.0f%15.0f%15.0f\n",
+            KvFprintf(out, "\n上部纵筋(mm2):%s\n下部纵筋(mm2):%s\n抗剪箍筋(mm2):%15.0f%15.0f%15.0f\n",
                          top.c_str(), bottom.c_str(), R[6], R[7], R[8]);
             if (ok)
                 VornkaiScript_Text(out, "\n本跨计算通过\n", kBlue, 1.0f);

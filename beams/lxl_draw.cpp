@@ -26,11 +26,7 @@ float SpanStart(const Box_LXL_STRUCT *r, int span) {
     return 1000.0f * s;
 }
 
-std::string Fmt(const char *f, double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, f, v);
-    return buf;
-}
+std::string Fmt(const char *f, double v) { return KvFormat(f, v); }
 } // namespace
 
 void CLxlDrawer::DrawSimpleSupport(float x, float y) {

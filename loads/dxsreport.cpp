@@ -5,12 +5,9 @@
 
 #include "corekit.h"
 #include "loads/omega.h"
-#include "loads/textfmt.h"
 
 #include <algorithm>
 #include <cstdio>
-
-using kvloads::FormatC;
 
 namespace {
 
@@ -52,10 +49,10 @@ std::string CDxsGongShiData::ReportRoofFloorText() const {
     if (jia)
         s += NuclearGradeLine(*this);
     s += ConventionalGradeLine(*this);
-    s += FormatC("  常规武器等效TNT装药量:  %.3f(kg)\n", double(charge));
-    s += FormatC("  常规武器爆心至作用点距离:  %.1f(m)\n", double(Rroof));
-    s += FormatC("  覆盖土厚   %.3f(m)\n", double(cover));
-    s += FormatC("  短跨净跨 L0 = %.3f(m)\n", double(L0));
+    s += KvFormat("  常规武器等效TNT装药量:  %.3f(kg)\n", double(charge));
+    s += KvFormat("  常规武器爆心至作用点距离:  %.1f(m)\n", double(Rroof));
+    s += KvFormat("  覆盖土厚   %.3f(m)\n", double(cover));
+    s += KvFormat("  短跨净跨 L0 = %.3f(m)\n", double(L0));
     s += form == 1 ? "  结构形式:    双层结构\n"
                    : (form == 2 ? "  结构形式:    非平顶结构\n" : "  结构形式:    普通结构\n");
     if (jia) {
@@ -72,69 +69,69 @@ std::string CDxsGongShiData::ReportRoofFloorText() const {
         s += "  顶板不考虑上部建筑物的影响\n";
     if (mainStructure == 1)
         s += "  是主体结构\n";
-    s += saturated ? FormatC("  是饱和土, 含气量 %.2f(%%)\n", double(airContent))
+    s += saturated ? KvFormat("  是饱和土, 含气量 %.2f(%%)\n", double(airContent))
                    : std::string("  不是饱和土\n");
 
     s += "\n(2)空气冲击波超压计算\n";
     if (jia) {
         s += "防核武器爆炸 △Pms:\n";
-        s += FormatC("  顶板△Pms = %.2f(kPa)\n", double(dPmsRoof));
+        s += KvFormat("  顶板△Pms = %.2f(kPa)\n", double(dPmsRoof));
         s += "防常规武器爆炸 △Pcm:\n";
     }
-    s += FormatC("  顶板△Pcm = %.2f(kPa)\n", double(dPcmRoof));
+    s += KvFormat("  顶板△Pcm = %.2f(kPa)\n", double(dPcmRoof));
 
     s += "\n(3)土中压缩波的最大压力计算\n";
-    s += FormatC("  波速比 : %.2f\n", double(gamma));
-    s += FormatC("  起始压力波速:   %.2f(m/s)\n", double(vo));
-    s += FormatC("  应变恢复比 : %.2f\n", double(delta));
-    s += FormatC("  顶板计算时土的计算深度 :    %.3f(m)\n", double(roofSoilDepth));
+    s += KvFormat("  波速比 : %.2f\n", double(gamma));
+    s += KvFormat("  起始压力波速:   %.2f(m/s)\n", double(vo));
+    s += KvFormat("  应变恢复比 : %.2f\n", double(delta));
+    s += KvFormat("  顶板计算时土的计算深度 :    %.3f(m)\n", double(roofSoilDepth));
     if (jia) {
         s += "防核武器爆炸 Ph:\n";
-        s += FormatC("  核武器爆炸升压时间 %.3f(s)\n", double(trRoof));
-        s += FormatC("  顶板Ph = %.2f (kPa)\n", double(PhRoof));
+        s += KvFormat("  核武器爆炸升压时间 %.3f(s)\n", double(trRoof));
+        s += KvFormat("  顶板Ph = %.2f (kPa)\n", double(PhRoof));
         s += "防常规武器爆炸 Pch:\n";
     }
-    s += FormatC("  常规武器爆炸等效作用时间 %.3f(s)\n", double(t0Roof));
-    s += FormatC("  顶板Pch = %.2f (kPa)\n", double(PchRoof));
+    s += KvFormat("  常规武器爆炸等效作用时间 %.3f(s)\n", double(t0Roof));
+    s += KvFormat("  顶板Pch = %.2f (kPa)\n", double(PchRoof));
 
     s += "\n(4)结构上的爆炸动荷载最大值 Pc 计算\n";
     if (jia) {
         s += "防核武器爆炸:\n";
-        s += FormatC("  结构顶板核爆动载综合反应系数K  = %.2f \n", double(K));
-        s += FormatC("  底压系数 : %.2f\n", double(etaFloor));
-        s += FormatC("  顶板Pc1 = %.2f(kPa)\n", double(Pc1));
-        s += FormatC("  底板Pc3 = %.2f(kPa)\n", double(Pc3));
+        s += KvFormat("  结构顶板核爆动载综合反应系数K  = %.2f \n", double(K));
+        s += KvFormat("  底压系数 : %.2f\n", double(etaFloor));
+        s += KvFormat("  顶板Pc1 = %.2f(kPa)\n", double(Pc1));
+        s += KvFormat("  底板Pc3 = %.2f(kPa)\n", double(Pc3));
         s += "防常规武器爆炸:\n";
     }
-    s += FormatC("  顶板荷载均布化系数Ce  = %.1f \n", double(CeRoof));
-    s += FormatC("  顶板综合反射系数Kr  = %.1f \n", double(KrRoof));
-    s += FormatC("  顶板Pc1 = %.2f(kPa)\n", double(Pc1c));
+    s += KvFormat("  顶板荷载均布化系数Ce  = %.1f \n", double(CeRoof));
+    s += KvFormat("  顶板综合反射系数Kr  = %.1f \n", double(KrRoof));
+    s += KvFormat("  顶板Pc1 = %.2f(kPa)\n", double(Pc1c));
 
     s += "\n(5)构件自振圆频率计算\n";
-    s += FormatC("  顶板自振圆频率 %.3f(1/s)\n", double(omegaRoof));
+    s += KvFormat("  顶板自振圆频率 %.3f(1/s)\n", double(omegaRoof));
 
     s += jia ? "\n(6)动力系数 Kd计算\n" : "\n(6)动力系数 Kdc计算\n";
     if (jia) {
         s += "防核武器爆炸:\n";
-        s += FormatC("  顶板允许延性比 %.3f\n", double(betaRoof));
-        s += FormatC("  底板允许延性比 %.3f\n", double(betaFloor));
-        s += FormatC("  顶板动力系数 Kd = %.3f\n", double(KdRoof));
-        s += FormatC("  底板动力系数 Kd = %.3f\n", double(KdFloor));
+        s += KvFormat("  顶板允许延性比 %.3f\n", double(betaRoof));
+        s += KvFormat("  底板允许延性比 %.3f\n", double(betaFloor));
+        s += KvFormat("  顶板动力系数 Kd = %.3f\n", double(KdRoof));
+        s += KvFormat("  底板动力系数 Kd = %.3f\n", double(KdFloor));
         s += "防常规武器爆炸:\n";
     }
-    s += FormatC("  顶板允许延性比 %.3f\n", double(betaRoofC));
-    s += FormatC("  升压时间 tr = %.4f(s)\n", double(trRoofC));
-    s += FormatC("  等效作用时间 td = %.4f(s)\n", double(tdRoofC));
-    s += FormatC("  顶板动力系数 Kdc1 = %.3f\n", double(Kdc1));
+    s += KvFormat("  顶板允许延性比 %.3f\n", double(betaRoofC));
+    s += KvFormat("  升压时间 tr = %.4f(s)\n", double(trRoofC));
+    s += KvFormat("  等效作用时间 td = %.4f(s)\n", double(tdRoofC));
+    s += KvFormat("  顶板动力系数 Kdc1 = %.3f\n", double(Kdc1));
 
     s += jia ? "\n(7)等效均布静荷载标准值qe计算\n" : "\n(7)等效均布静荷载标准值qce计算\n";
     if (jia) {
         s += "防核武器爆炸:\n";
-        s += FormatC("  顶板等效均布静荷载标准值qe1 = %.3f(kPa)\n", double(qe1));
-        s += FormatC("  底板等效均布静荷载标准值qe3 = %.3f(kPa)\n", double(qe3));
+        s += KvFormat("  顶板等效均布静荷载标准值qe1 = %.3f(kPa)\n", double(qe1));
+        s += KvFormat("  底板等效均布静荷载标准值qe3 = %.3f(kPa)\n", double(qe3));
         s += "防常规武器爆炸:\n";
     }
-    s += FormatC("  顶板等效均布静荷载标准值qce1 = %.3f(kPa)\n", double(qce1));
+    s += KvFormat("  顶板等效均布静荷载标准值qce1 = %.3f(kPa)\n", double(qce1));
     return s;
 }
 
@@ -143,14 +140,14 @@ std::string CDxsGongShiData::ReportWallText() const {
     const int k = jia ? 4 : 3; // the soil-wave section is printed for 甲类 only
     std::string s = "[人防地下室外墙等效均布静荷载标准值计算]\n";
     s += kBanner;
-    s += FormatC("\n(%d)基本信息\n", 1);
+    s += KvFormat("\n(%d)基本信息\n", 1);
     s += ClassLine(*this);
     if (jia)
         s += NuclearGradeLine(*this);
     s += ConventionalGradeLine(*this);
-    s += FormatC("  地下室层高 h = \t   %.3f(m)\n", double(storyHeight));
-    s += FormatC("  地下室顶板埋深 h1 = \t   %.3f(m)\n", double(roofDepth));
-    s += saturated ? FormatC("  是饱和土, 含气量 %.2f (%%)\n", double(airContent))
+    s += KvFormat("  地下室层高 h = \t   %.3f(m)\n", double(storyHeight));
+    s += KvFormat("  地下室顶板埋深 h1 = \t   %.3f(m)\n", double(roofDepth));
+    s += saturated ? KvFormat("  是饱和土, 含气量 %.2f (%%)\n", double(airContent))
                    : std::string("  不是饱和土\n");
     if (jia) {
         s += "防核武器爆炸:\n";
@@ -160,69 +157,69 @@ std::string CDxsGongShiData::ReportWallText() const {
             s += "  外墙不考虑上部建筑物的影响\n";
     }
 
-    s += FormatC("\n(%d)空气冲击波超压计算\n", 2);
+    s += KvFormat("\n(%d)空气冲击波超压计算\n", 2);
     if (jia) {
         s += "防核武器爆炸 △Pms:\n";
-        s += FormatC("  外墙△Pms = %.2f(kPa)\n", double(dPmsWall));
+        s += KvFormat("  外墙△Pms = %.2f(kPa)\n", double(dPmsWall));
         s += "防常规武器爆炸 △Pcm:\n";
     }
-    s += FormatC("  外墙△Pcm = %.2f(kPa)\n", double(dPcmWall));
+    s += KvFormat("  外墙△Pcm = %.2f(kPa)\n", double(dPcmWall));
 
     if (jia) {
-        s += FormatC("\n(%d)土中压缩波的最大压力计算\n", 3);
-        s += FormatC("  波速比 : %.2f\n", double(gamma));
-        s += FormatC("  起始压力波速:   %.2f(m/s)\n", double(vo));
-        s += FormatC("  应变恢复比 : %.2f\n", double(delta));
-        s += FormatC("  外墙计算深度 :    %.3f (m)\n", double(wallSoilDepth));
+        s += KvFormat("\n(%d)土中压缩波的最大压力计算\n", 3);
+        s += KvFormat("  波速比 : %.2f\n", double(gamma));
+        s += KvFormat("  起始压力波速:   %.2f(m/s)\n", double(vo));
+        s += KvFormat("  应变恢复比 : %.2f\n", double(delta));
+        s += KvFormat("  外墙计算深度 :    %.3f (m)\n", double(wallSoilDepth));
         s += "防核武器爆炸 Ph:\n";
-        s += FormatC("  核武器爆炸升压时间 %.3f(s)\n", double(trWall));
-        s += FormatC("  外墙Ph = %.2f (kPa)\n", double(PhWall));
+        s += KvFormat("  核武器爆炸升压时间 %.3f(s)\n", double(trWall));
+        s += KvFormat("  外墙Ph = %.2f (kPa)\n", double(PhWall));
     }
 
-    s += FormatC("\n(%d)结构上的爆炸动载最大值 Pc 计算\n", k);
-    s += FormatC("  侧压系数 : %.2f\n", double(xi));
+    s += KvFormat("\n(%d)结构上的爆炸动载最大值 Pc 计算\n", k);
+    s += KvFormat("  侧压系数 : %.2f\n", double(xi));
     if (jia) {
         s += "防核武器爆炸:\n";
-        s += FormatC("  土中外墙Pc2 = %.2f(kPa)\n", double(Pc2));
+        s += KvFormat("  土中外墙Pc2 = %.2f(kPa)\n", double(Pc2));
         if (LowGrade(*this))
-            s += FormatC("  地面外墙Pc2' = %.2f(kPa)\n", double(Pc2p));
+            s += KvFormat("  地面外墙Pc2' = %.2f(kPa)\n", double(Pc2p));
         s += "防常规武器爆炸:\n";
     }
-    s += FormatC("  土中外墙Pc2 = %.2f(kPa)\n", double(Pc2c));
-    s += FormatC("  地面外墙Pc2' = %.2f(kPa)\n", double(Pc2pc));
+    s += KvFormat("  土中外墙Pc2 = %.2f(kPa)\n", double(Pc2c));
+    s += KvFormat("  地面外墙Pc2' = %.2f(kPa)\n", double(Pc2pc));
 
-    s += FormatC("\n(%d)构件自振圆频率计算\n", k + 1);
-    s += FormatC("  外墙自振圆频率 %.3f(1/s)\n", double(omegaWall));
+    s += KvFormat("\n(%d)构件自振圆频率计算\n", k + 1);
+    s += KvFormat("  外墙自振圆频率 %.3f(1/s)\n", double(omegaWall));
 
-    s += FormatC(jia ? "\n(%d)动力系数 Kd 计算\n" : "\n(%d)动力系数 Kdc 计算\n", k + 2);
+    s += KvFormat(jia ? "\n(%d)动力系数 Kd 计算\n" : "\n(%d)动力系数 Kdc 计算\n", k + 2);
     if (jia) {
         s += "防核武器爆炸:\n";
-        s += FormatC("  土中外墙允许延性比 %.3f\n", double(betaWall));
-        s += FormatC("  地面外墙允许延性比 %.3f\n", double(betaWallGround));
-        s += FormatC("  土中外墙动力系数 Kd2 = %.3f\n", double(Kd2));
-        s += FormatC("  地面外墙动力系数 Kd2' = %.3f\n", double(Kd2p));
+        s += KvFormat("  土中外墙允许延性比 %.3f\n", double(betaWall));
+        s += KvFormat("  地面外墙允许延性比 %.3f\n", double(betaWallGround));
+        s += KvFormat("  土中外墙动力系数 Kd2 = %.3f\n", double(Kd2));
+        s += KvFormat("  地面外墙动力系数 Kd2' = %.3f\n", double(Kd2p));
         s += "防常规武器爆炸:\n";
     }
-    s += FormatC("  土中外墙允许延性比 %.3f\n", double(betaWallC));
-    s += FormatC("  土中压缩波的升压时间 tr = %.4f(s)\n", double(trWallC));
-    s += FormatC("  土中压缩波按等冲量简化的等效作用时间 td = %.4f(s)\n", double(tdWallC));
-    s += FormatC("  土的地震波波速 c = %.3f(m/s)\n", double(c));
-    s += FormatC("  地面外墙允许延性比 %.3f\n", double(betaWallGroundC));
-    s += FormatC("  按等冲量简化的无升压时间三角形等效作用时间 t0 = %.4f(s)\n", double(t0Wall));
-    s += FormatC("  土中外墙动力系数 Kdc2 = %.3f\n", double(Kdc2));
-    s += FormatC("  地面外墙动力系数 Kdc2' = %.3f\n", double(Kdc2p));
+    s += KvFormat("  土中外墙允许延性比 %.3f\n", double(betaWallC));
+    s += KvFormat("  土中压缩波的升压时间 tr = %.4f(s)\n", double(trWallC));
+    s += KvFormat("  土中压缩波按等冲量简化的等效作用时间 td = %.4f(s)\n", double(tdWallC));
+    s += KvFormat("  土的地震波波速 c = %.3f(m/s)\n", double(c));
+    s += KvFormat("  地面外墙允许延性比 %.3f\n", double(betaWallGroundC));
+    s += KvFormat("  按等冲量简化的无升压时间三角形等效作用时间 t0 = %.4f(s)\n", double(t0Wall));
+    s += KvFormat("  土中外墙动力系数 Kdc2 = %.3f\n", double(Kdc2));
+    s += KvFormat("  地面外墙动力系数 Kdc2' = %.3f\n", double(Kdc2p));
 
-    s += FormatC(jia ? "\n(%d)等效均布静荷载标准值qe计算\n" : "\n(%d)等效均布静荷载标准值qce计算\n",
+    s += KvFormat(jia ? "\n(%d)等效均布静荷载标准值qe计算\n" : "\n(%d)等效均布静荷载标准值qce计算\n",
                  k + 3);
     if (jia) {
         s += "防核武器爆炸:\n";
-        s += FormatC("  土中外墙等效均布静荷载标准值qe2 = %.3f(kPa)\n", double(qe2));
+        s += KvFormat("  土中外墙等效均布静荷载标准值qe2 = %.3f(kPa)\n", double(qe2));
         if (LowGrade(*this))
-            s += FormatC("  地面外墙等效均布静荷载标准值qe2' = %.3f(kPa)\n", double(qe2p));
+            s += KvFormat("  地面外墙等效均布静荷载标准值qe2' = %.3f(kPa)\n", double(qe2p));
         s += "防常规武器爆炸:\n";
     }
-    s += FormatC("  土中外墙等效均布静荷载标准值qce2 = %.3f(kPa)\n", double(qce2));
-    s += FormatC("  地面外墙等效均布静荷载标准值qce2' = %.3f(kPa)\n", double(qce2p));
+    s += KvFormat("  土中外墙等效均布静荷载标准值qce2 = %.3f(kPa)\n", double(qce2));
+    s += KvFormat("  地面外墙等效均布静荷载标准值qce2' = %.3f(kPa)\n", double(qce2p));
     return s;
 }
 

@@ -4,7 +4,6 @@
 #include "loads/lookups.h"
 
 #include "corekit.h"
-#include "loads/textfmt.h"
 
 #include <algorithm>
 
@@ -74,7 +73,7 @@ std::string CjqResultText(const CjqInput &in) {
             t += "采光井外墙的水平等效静荷载标准值:";
             t += "  按土中外墙计算\n";
             t += "盖板的垂直等效静荷载标准值:\n";
-            t += FormatC("  qe = 1.2 K △Pms  = %.1f (kPa)\n",
+            t += KvFormat("  qe = 1.2 K △Pms  = %.1f (kPa)\n",
                          double(CjqCoverLoad(in.nuclearGrade, in.upperBuilding, in.K)));
         }
     }
@@ -116,8 +115,8 @@ std::string DygqResultText(int pair, int upperBuilding) {
         return "规范未规定 !\n";
     std::string t;
     if (pair <= 4) {
-        t += FormatC("隔墙水平等效静荷载标准值:  %.1f (kN/m2)\n", double(kEntries[pair].s[0].wall));
-        t += FormatC("门框墙水平等效静荷载标准值:  %.1f (kN/m2)\n",
+        t += KvFormat("隔墙水平等效静荷载标准值:  %.1f (kN/m2)\n", double(kEntries[pair].s[0].wall));
+        t += KvFormat("门框墙水平等效静荷载标准值:  %.1f (kN/m2)\n",
                      double(kEntries[pair].s[0].door));
         return t;
     }
@@ -132,9 +131,9 @@ std::string DygqResultText(int pair, int upperBuilding) {
             else
                 s.wall = 180, s.door = 320;
         }
-        t += FormatC("%s一侧: 隔墙水平等效静荷载标准值:  %.1f (kN/m2)\n", kSideNames[s.name],
+        t += KvFormat("%s一侧: 隔墙水平等效静荷载标准值:  %.1f (kN/m2)\n", kSideNames[s.name],
                      double(s.wall));
-        t += FormatC("%s一侧: 门框墙水平等效静荷载标准值:  %.1f (kN/m2)\n", kSideNames[s.name],
+        t += KvFormat("%s一侧: 门框墙水平等效静荷载标准值:  %.1f (kN/m2)\n", kSideNames[s.name],
                      double(s.door));
     }
     return t;
@@ -148,8 +147,8 @@ std::string FdtResultText(int nuclearGrade) {
     if (nuclearGrade < 0 || nuclearGrade > 2)
         return "规范未规定 !\n";
     std::string t;
-    t += FormatC("水平等效静荷载标准值:  %.1f (kN/m2)\n", double(horiz[nuclearGrade]));
-    t += FormatC("垂直等效静荷载标准值:  %.1f (kN/m2)\n", double(vert[nuclearGrade]));
+    t += KvFormat("水平等效静荷载标准值:  %.1f (kN/m2)\n", double(horiz[nuclearGrade]));
+    t += KvFormat("垂直等效静荷载标准值:  %.1f (kN/m2)\n", double(vert[nuclearGrade]));
     t += "两者应按不同时作用计算\n";
     return t;
 }
@@ -292,14 +291,14 @@ std::string LkqResultText(EntranceInput &in) {
     float c = 0, n = 0;
     if (EntranceWallLoads(EntranceWall::Exposed, "临空墙等效静荷载标准值", in, t, &c, &n))
         return t;
-    t += FormatC("临空墙等效静荷载标准值:  %.1f (kN/m2)\n", double(std::max(c, n)));
+    t += KvFormat("临空墙等效静荷载标准值:  %.1f (kN/m2)\n", double(std::max(c, n)));
     if (in.projectClass == 0) {
         t += "\n----------------------------------\n";
         t += "以下为常规武器和核武器分别查表计算值：\n";
         t += "*常规武器爆炸:\n";
-        t += FormatC("  临空墙等效静荷载标准值:  %.1f (kN/m2)\n", double(c));
+        t += KvFormat("  临空墙等效静荷载标准值:  %.1f (kN/m2)\n", double(c));
         t += "\n*核武器爆炸:\n";
-        t += FormatC("  临空墙等效静荷载标准值:  %.1f (kN/m2)\n", double(n));
+        t += KvFormat("  临空墙等效静荷载标准值:  %.1f (kN/m2)\n", double(n));
     }
     return t;
 }
@@ -330,10 +329,10 @@ std::string MkqResultText(MkqInput &in) {
     const float qiaN = n * ga * w, qibN = n * gb * w;
     auto block = [&](float direct, float qia, float qib) {
         std::string b;
-        b += FormatC("直接作用在门框墙等效静荷载标准值:  %.1f (kN/m2)\n", double(direct));
+        b += KvFormat("直接作用在门框墙等效静荷载标准值:  %.1f (kN/m2)\n", double(direct));
         b += "由门扇传来的等效静荷载标准值:\n";
-        b += FormatC("      qia = %.1f (kN/m)\n", double(qia));
-        b += FormatC("      qib = %.1f (kN/m)\n", double(qib));
+        b += KvFormat("      qia = %.1f (kN/m)\n", double(qia));
+        b += KvFormat("      qib = %.1f (kN/m)\n", double(qib));
         return b;
     };
     t += block(std::max(c, n), std::max(qiaC, qiaN), std::max(qibC, qibN));

@@ -5,7 +5,6 @@
 
 #include "corekit.h"
 #include "loads/lookups.h"
-#include "loads/textfmt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,10 +185,10 @@ std::string RoofTableText(const RoofTableInput &in, int guifan) {
         const float upper = std::max(A, qe1);
         const float lower = std::max(B, qe1);
         if (std::fabs(upper - lower) > 0.001f)
-            t += FormatC("顶板等效静荷载标准值 qe1:  %.1f - %.1f (kN/m2)\n", double(lower),
+            t += KvFormat("顶板等效静荷载标准值 qe1:  %.1f - %.1f (kN/m2)\n", double(lower),
                          double(upper));
         else
-            t += FormatC("顶板等效静荷载标准值 qe1:  %.1f (kN/m2)\n", double(upper));
+            t += KvFormat("顶板等效静荷载标准值 qe1:  %.1f (kN/m2)\n", double(upper));
     }
     if (!jia) {
         t += "注意:   假定顶板为钢筋混凝土结构，允许延性比 = 4.0 ";
@@ -203,13 +202,13 @@ std::string RoofTableText(const RoofTableInput &in, int guifan) {
     if (A < -1)
         t += "这种情况可不计影响\n";
     else
-        t += FormatC("顶板等效静荷载标准值 qce1:  %.1f - %.1f (kN/m2)\n", double(B), double(A));
+        t += KvFormat("顶板等效静荷载标准值 qce1:  %.1f - %.1f (kN/m2)\n", double(B), double(A));
     t += "\n*核武器爆炸：\n";
     t += "注意:   假定顶板为钢筋混凝土结构，允许延性比 = 3.0    \n";
     if (qe1 < -1)
         t += "这种情况规范未规定,请用公式计算 !";
     else
-        t += FormatC("顶板等效静荷载标准值 qe1:  %.1f (kN/m2)", double(qe1));
+        t += KvFormat("顶板等效静荷载标准值 qe1:  %.1f (kN/m2)", double(qe1));
     return t;
 }
 
@@ -253,9 +252,9 @@ std::string FloorTableText(const FloorTableInput &in) {
     const bool below = in.waterLevel == 1;
     std::string t;
     if (below)
-        t += FormatC("底板等效静荷载标准值qe3:  %.1f -- %.1f(kN/m2)\n", double(lo), double(hi));
+        t += KvFormat("底板等效静荷载标准值qe3:  %.1f -- %.1f(kN/m2)\n", double(lo), double(hi));
     else
-        t += FormatC("底板等效静荷载标准值qe3:  %.1f (kN/m2)\n", double(v));
+        t += KvFormat("底板等效静荷载标准值qe3:  %.1f (kN/m2)\n", double(v));
     if (in.nuclearGrade == 2) {
         t += "\n注意:\n";
         t += "    **.核5级防空地下室底板的等效静荷载标准值\n";
@@ -352,10 +351,10 @@ std::string ConventionalBlock(const WallTableInput &in, float lower, float upper
     if (upper < 0)
         t += kWallNoTable;
     else if (in.saturated)
-        t += FormatC("饱和土中外墙等效静荷载标准值qce2(kN/m2):  %.1f - %.1f\n", double(lower),
+        t += KvFormat("饱和土中外墙等效静荷载标准值qce2(kN/m2):  %.1f - %.1f\n", double(lower),
                      double(upper));
     else
-        t += FormatC("非饱和土中外墙等效静荷载标准值qce2(kN/m2):  %.1f - %.1f\n", double(lower),
+        t += KvFormat("非饱和土中外墙等效静荷载标准值qce2(kN/m2):  %.1f - %.1f\n", double(lower),
                      double(upper));
     t += in.conventionalGrade == 1 ? "超出地面外墙等效静荷载标准值qce2'(kN/m2):  400.0\n"
                                    : "超出地面外墙等效静荷载标准值qce2'(kN/m2):  180.0\n";
@@ -381,10 +380,10 @@ std::string NuclearBlock(const WallTableInput &in, float lower, float upper) {
     if (upper < 0)
         t += kWallNoTable;
     else if (in.saturated)
-        t += FormatC("饱和土中外墙等效静荷载标准值qe2(kN/m2):  %.1f - %.1f\n", double(lower),
+        t += KvFormat("饱和土中外墙等效静荷载标准值qe2(kN/m2):  %.1f - %.1f\n", double(lower),
                      double(upper));
     else
-        t += FormatC("非饱和土中外墙等效静荷载标准值qe2(kN/m2):  %.1f - %.1f\n", double(lower),
+        t += KvFormat("非饱和土中外墙等效静荷载标准值qe2(kN/m2):  %.1f - %.1f\n", double(lower),
                      double(upper));
     if (in.nuclearGrade == 0)
         t += "超出地面外墙等效静荷载标准值qe2'(kN/m2):  80.0\n";
@@ -419,10 +418,10 @@ std::string WallTableText(WallTableInput &in, int guifan) {
     if (cLo < -2 || nLo < -2)
         t += kWallNoTable;
     else if (in.saturated)
-        t += FormatC("饱和土中外墙等效静荷载标准值qe2(kN/m2):  %.1f - %.1f\n",
+        t += KvFormat("饱和土中外墙等效静荷载标准值qe2(kN/m2):  %.1f - %.1f\n",
                      double(std::max(cLo, nLo)), double(std::max(cHi, nHi)));
     else
-        t += FormatC("非饱和土中外墙等效静荷载标准值qe2(kN/m2):  %.1f - %.1f\n",
+        t += KvFormat("非饱和土中外墙等效静荷载标准值qe2(kN/m2):  %.1f - %.1f\n",
                      double(std::max(cLo, nLo)), double(std::max(cHi, nHi)));
     t += in.conventionalGrade == 1 ? "超出地面外墙等效静荷载标准值qe2'(kN/m2):  400.0\n"
                                    : "超出地面外墙等效静荷载标准值qe2'(kN/m2):  180.0\n";

@@ -9,9 +9,7 @@
 
 
 std::string kvmembers::Label(const char *format, float v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, v);
-    std::string s = buf;
+    std::string s = KvFormat(format, static_cast<double>(v));
     if (s[0] == '-' && s.find_first_of("123456789") == std::string::npos)
         s.erase(0, 1);
     return s;

@@ -12,8 +12,9 @@ void kvmembers::Out(FILE *fp, const char *format, ...) {
         return;
     va_list ap;
     va_start(ap, format);
-    std::vfprintf(fp, format, ap);
+    const std::string text = KvVFormat(format, ap);
     va_end(ap);
+    std::fputs(text.c_str(), fp);
 }
 
 const char *kvmembers::EdgeWord(int code) {

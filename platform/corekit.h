@@ -6,6 +6,7 @@
 // only in the file layer of this library.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -29,6 +30,27 @@ std::string Utf8ToGbk(const std::string &utf8);
 std::string KvUtf8Of(std::uint32_t cp);
 // UTF-8 of Latin-1 (code page 1252 read as ISO 8859-1) text.
 std::string KvLatin1ToUtf8(const std::string &latin1);
+
+// ---------------------------------------------------------------- result texts
+// printf for every result text (reports, messages, drawing labels). Numbers
+// (%f %e %g) are rounded on their decimal text, exact halves away from zero as
+// engineers read tables: 65.25 at "%.1f" is "65.3" (the C library's "65.2"),
+// -0.125 at "%.2f" is "-0.13", 2.5 at "%.0f" is "3". The decimal text of a
+// value is the shortest one that reads back as the same number: as a float
+// when the value is exactly one (the calculations mostly work in float; 0.15f
+// reads "0.15", so "%.1f" gives "0.2"), else as a double (0.15 reads "0.15"
+// although its binary value lies just below; 0.1 + 0.2 reads
+// "0.30000000000000004"); places beyond that text are zeros, never the binary
+// value's noise. A value that rounds to zero keeps its sign, as with
+// printf ("-0.0"). "%s" pads and cuts by display columns as the GBK form counts
+// them (a Chinese character two). Other conversions as printf, always with a
+// decimal point whatever the user's locale.
+std::string KvFormat(const char *format, ...) __attribute__((format(printf, 1, 2)));
+std::string KvVFormat(const char *format, va_list ap);
+// KvFormat written to a file; the number of bytes written, -1 on failure.
+int KvFprintf(FILE *fp, const char *format, ...) __attribute__((format(printf, 2, 3)));
+// Display columns of a text as its GBK form counts them.
+int KvTextColumns(const std::string &utf8);
 
 // ---------------------------------------------------------------- messages
 // Codes: 301 fatal, 201 data error / end notice, 210 member design, 101 singular

@@ -5,6 +5,7 @@
 #include "app/dlghelpers.h"
 #include "app/kvids.h"
 #include "app/mainframe.h"
+#include "corekit.h"
 #include "loads/ui/dxssheet.h"
 #include "loads/ui/pictures.h"
 #include "winapi.h"
@@ -177,7 +178,7 @@ void CDlgCalK::ComputeK() {
     m_ddx.UpdateData(true);
     m_fK = RoofReflectionFactorK(m_data, m_fCover, m_fL0, m_nGrade, m_nForm, m_bSaturated,
                                  m_fAirContent);
-    m_edK->setText(QString::asprintf("%.3f", double(m_fK)));
+    m_edK->setText(QString::fromStdString(KvFormat("%.3f", double(m_fK))));
 }
 
 int CDlgCalK::CheckFieldEmpty(int id) {

@@ -3,20 +3,8 @@
 
 #include <cstdarg>
 #include <cstring>
-#include <vector>
 
 namespace {
-
-std::string VFormat(const char *format, va_list ap) {
-    va_list ap2;
-    va_copy(ap2, ap);
-    const int n = std::vsnprintf(nullptr, 0, format, ap);
-    std::vector<char> buf(n > 0 ? n + 1 : 1, '\0');
-    if (n > 0)
-        std::vsnprintf(buf.data(), buf.size(), format, ap2);
-    va_end(ap2);
-    return std::string(buf.data());
-}
 
 // The style field: "%d,%f" padded with blanks to its width; fewer digits of the
 // factor when a large value would not fit.
@@ -37,7 +25,7 @@ void VornkaiScript(FILE *fp, const char *format, ...) {
         return;
     va_list ap;
     va_start(ap, format);
-    const std::string command = KvCutGbkBytes(VFormat(format, ap), kScriptCommandMaxBytes);
+    const std::string command = KvCutGbkBytes(KvVFormat(format, ap), kScriptCommandMaxBytes);
     va_end(ap);
     std::fprintf(fp, "\n%s%s%s\n", kScriptBegin, command.c_str(), kScriptEnd);
 }

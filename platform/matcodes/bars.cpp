@@ -47,12 +47,7 @@ bool GroupEmpty(int mode, int n, float d, float s) {
 
 // A length in mm as text: whole numbers without decimals ("20"), else one decimal ("6.5").
 std::string Mm(float v) {
-    char buf[32];
-    if (std::fabs(v - std::round(v)) < 0.05f)
-        std::snprintf(buf, sizeof buf, "%.0f", v);
-    else
-        std::snprintf(buf, sizeof buf, "%.1f", v);
-    return buf;
+    return KvFormat(std::fabs(v - std::round(v)) < 0.05f ? "%.0f" : "%.1f", static_cast<double>(v));
 }
 
 std::string GroupText(int mode, int n, float d, float s, const char *letter) {

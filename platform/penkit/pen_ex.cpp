@@ -211,7 +211,7 @@ int CPenSGT_Ex::Draw_PLineLoad(int n, const float *xs, const float *ys, const fl
             const bool first = j == 0, last = i == n - 2 && j == k;
             if (!first && !last)
                 continue;
-            std::snprintf(buf, sizeof buf, "%.2f", first ? values[i] : values[n - 1]);
+            std::snprintf(buf, sizeof buf, "%s", KvFormat("%.2f", first ? values[i] : values[n - 1]).c_str());
             const char *just = side ? (first ? "BL" : "TL") : (first ? "TL" : "BL");
             CPenJT::Draw_Text(r.x, r.y, DegOf(JH_GetAngle(r.x, r.y, q.x, q.y)), buf, u * textFactor,
                               just);
@@ -342,7 +342,7 @@ int CPenSGT_Ex::ValueDiagram(bool arc, int lineType, float a, float b, float c, 
             float shown = negLabels ? -v : v;
             if (shown == 0)
                 shown = 0; // no "-0.00"
-            std::snprintf(buf, sizeof buf, "%.2f", shown);
+            std::snprintf(buf, sizeof buf, "%s", KvFormat("%.2f", shown).c_str());
             CPenJT::Draw_Text(tip.x, tip.y, rot, buf, T, just);
         }
     }

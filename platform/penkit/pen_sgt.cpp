@@ -315,8 +315,8 @@ int CPenSGT::Draw_ContinueDim(int mode, int n, const float *xs, const float *ys,
     for (int i = 0; i + 1 < n; ++i) {
         const char *label = (texts && texts[i]) ? texts[i] : nullptr;
         if (!label) {
-            std::snprintf(buf, sizeof buf, "%.0f",
-                          std::hypot(q[i + 1].x - q[i].x, q[i + 1].y - q[i].y));
+            std::snprintf(buf, sizeof buf, "%s",
+                          KvFormat("%.0f", std::hypot(q[i + 1].x - q[i].x, q[i + 1].y - q[i].y)).c_str());
             label = buf;
         }
         Draw_Dim_Points(static_cast<float>(q[i].x), static_cast<float>(q[i].y),
@@ -343,7 +343,7 @@ int CPenSGT::Draw_LevelMark(float x, float y, float value, float lineLen, bool d
     if (zeroSign && std::fabs(value) < 0.0005f)
         std::snprintf(buf, sizeof buf, "±0.000");
     else
-        std::snprintf(buf, sizeof buf, "%.3f", value);
+        std::snprintf(buf, sizeof buf, "%s", KvFormat("%.3f", value).c_str());
     const float w = GetTextWidth(buf, h, 0.75f, "HZ");
     const char hj = (just && just[0] && just[1]) ? just[1] : 'L';
     const float t0 = hj == 'C' ? x - w / 2 : hj == 'R' ? x - w : x;

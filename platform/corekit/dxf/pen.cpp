@@ -277,13 +277,12 @@ int CBase_SGT::Draw_Dim_Points(int n, const float *pos, float at, int flag0, int
                                int flag2) {
     if (n < 2 || !pos)
         return 0;
-    char buf[64];
     for (int i = 0; i + 1 < n; ++i) {
-        std::snprintf(buf, sizeof buf, "%.0f", std::fabs(pos[i + 1] - pos[i]));
+        const std::string text = KvFormat("%.0f", std::fabs(pos[i + 1] - pos[i]));
         if (flag0)
-            Draw_Dim_Points(at, pos[i], at, pos[i + 1], buf, flag1, flag2);
+            Draw_Dim_Points(at, pos[i], at, pos[i + 1], text.c_str(), flag1, flag2);
         else
-            Draw_Dim_Points(pos[i], at, pos[i + 1], at, buf, flag1, flag2);
+            Draw_Dim_Points(pos[i], at, pos[i + 1], at, text.c_str(), flag1, flag2);
     }
     return 1;
 }

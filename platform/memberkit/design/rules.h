@@ -1,6 +1,7 @@
 // Design rules shared by the memberkit design objects (internal).
 #pragma once
 
+#include "corekit.h"
 #include "memberkit/design.h"
 
 #include <algorithm>
@@ -18,9 +19,7 @@ constexpr float kMaxTotalRatio = 0.05f;
 
 // A message text with up to four numbers.
 inline std::string Fmt(const char *f, double a = 0, double b = 0, double c = 0, double d = 0) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, f, a, b, c, d);
-    return buf;
+    return KvFormat(f, a, b, c, d);
 }
 
 // A result that is no number (a degenerate section) counts as 0.

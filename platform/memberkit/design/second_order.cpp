@@ -37,7 +37,7 @@ float GetZhuErJieWanJu(float M, float N, float M1, float M2, float h0, float h, 
     // 6.2.3: no second-order effect when M1/M2 ≤ 0.9, n ≤ 0.9 and l0/i ≤ 34 − 12·M1/M2
     if (ratio <= 0.9f && axial <= 0.9f && l0 / i <= 34.0f - 12.0f * ratio) {
         if (report)
-            std::fprintf(report, "    M1/M2=%.3f, N/(fcA)=%.3f, l0/i=%.1f ≤ %.1f, 不考虑二阶效应\n",
+            KvFprintf(report, "    M1/M2=%.3f, N/(fcA)=%.3f, l0/i=%.1f ≤ %.1f, 不考虑二阶效应\n",
                          ratio, axial, l0 / i, 34.0f - 12.0f * ratio);
         return M;
     }
@@ -57,7 +57,7 @@ float GetZhuErJieWanJu(float M, float N, float M1, float M2, float h0, float h, 
     if (zetac)
         *zetac = zc;
     if (report)
-        std::fprintf(report, "    Cm=%.3f, ζc=%.3f, ηns=%.3f, Cm·ηns=%.3f\n", cm, zc, eta, k);
+        KvFprintf(report, "    Cm=%.3f, ζc=%.3f, ηns=%.3f, Cm·ηns=%.3f\n", cm, zc, eta, k);
     const float r = M * k;
     return std::isfinite(r) ? r : M;
 }

@@ -171,7 +171,7 @@ TEST_F(RtfTest, PaddedTextsCountChineseCharactersAsTwoColumns) {
         {"star width", fmt("%*s|%-*s|", 5, "左", 4, "ab"), "   左|ab  |\n"},
         {"other conversions as printf",
          fmt("%d %5.1f %ld %% %c %x %-3s %.3e", -7, 2.25, 123456789L, 'q', 255u, "a", 1234.5),
-         "-7   2.2 123456789 % q ff a   1.234e+03\n"},
+         "-7   2.3 123456789 % q ff a   1.235e+03\n"}, // halves away from zero
         {"wide characters and strings", fmt("%c%lc|%ls|%lld", 'x', static_cast<wint_t>('y'), L"ab", 1LL << 40),
          "xy|ab|1099511627776\n"},
     };
