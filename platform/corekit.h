@@ -429,3 +429,4 @@ private:
 // ---------------------------------------------------------------- more parts
 #include "corekit/dxf.h"
 #include "corekit/rtf.h"
+#include "corekit/table.h"

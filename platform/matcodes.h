@@ -18,6 +18,8 @@
 // Names and signs are UTF-8 texts of static storage.
 #pragma once
 
+#include "corekit/table.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -143,4 +145,29 @@ class CGuiFanString {
     const char *GetGangJinName(int grade) const; // rebar grade designation
     const char *GetConName(int grade) const;     // concrete grade sign
     const char *GetGuiFanName(int style = 2) const;
+};
+
+// ---------------------------------------------------------------- code-aware grid
+// A grid table (corekit CEasyTableWnd) with cells for material grades, bar
+// diameters and bar texts. The lists are those of the design-code year in force
+// (G_guifan) when the table is filled; a table is rebuilt (UpdateTable) after a
+// change of the grade that a diameter cell depends on.
+class CGuiFanEasyTableWnd : public CEasyTableWnd {
+public:
+    // Concrete grade: the stored value is the C-number (30 for C30).
+    CETCell *Add_HunNingTu_JieBie(int row, int col, int *grade);
+    // Longitudinal-bar grade: the stored value is the grade number (1..n).
+    // The two further arguments are accepted for the callers' form and do not
+    // change the list.
+    CETCell *Add_ZongJin_JiBie(int row, int col, int *grade, int reserved1 = 0, int reserved2 = 0);
+    // Stirrup and tie grade: the grade number.
+    CETCell *Add_GuJin_JieBie(int row, int col, int *grade);
+    // Bar diameter (mm) among the candidate diameters of the rebar grade.
+    CETCell *Add_GangJin_ZhiJin(int row, int col, int *diameter, int grade);
+    // Bar text in the notation of CGangJin (bars at a spacing, "D20@100");
+    // kind 1 longitudinal and distribution bars, 2 ties. Only a text that reads
+    // as bars with a positive diameter and spacing is taken; it is stored in
+    // the notation's own form. The last argument is accepted for the callers' form.
+    CETCell *Add_GangJin_String(int row, int col, char *text, int size, int kind, int grade, int reserved = 1);
+    CETCell *Add_GangJin_String(int row, int col, std::string *text, int kind, int grade, int reserved = 1);
 };

@@ -1,6 +1,8 @@
 // Drawing-view base and preview window.
 #include "corekit_qt/dtview.h"
 
+#include "corekit_qt/controls.h"
+
 #include <QBoxLayout>
 #include <QContextMenuEvent>
 #include <QGridLayout>
@@ -8,7 +10,6 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -293,30 +294,13 @@ void CDxfWnd::OnDraw(QPainter &painter) {
 CDxfWnd *CreateDxfWnd(QWidget *placeholder, int mode) {
     if (!placeholder)
         return nullptr;
-    QWidget *parent = placeholder->parentWidget();
-    auto *wnd = new CDxfWnd(parent, mode);
-    wnd->setGeometry(placeholder->geometry());
-    wnd->setSizePolicy(placeholder->sizePolicy());
-    wnd->setMinimumSize(placeholder->minimumSize());
-    if (parent && parent->layout()) {
-        QLayoutItem *old = parent->layout()->replaceWidget(placeholder, wnd, Qt::FindDirectChildrenOnly);
-        delete old;
-    }
-    placeholder->hide();
-    wnd->show();
+    auto *wnd = new CDxfWnd(placeholder->parentWidget(), mode);
+    KvReplacePlaceholder(placeholder, wnd);
     return wnd;
 }
 
 int CreateDxfWnd(QWidget *dialog, CDxfWnd *&preview, int id, int mode) {
-    preview = nullptr;
-    if (!dialog)
-        return 0;
-    const QRegularExpression re(QStringLiteral("^\\D*%1$").arg(id));
-    for (QWidget *w : dialog->findChildren<QWidget *>()) {
-        if (re.match(w->objectName()).hasMatch()) {
-            preview = CreateDxfWnd(w, mode);
-            return preview ? 1 : 0;
-        }
-    }
-    return 0;
+    QWidget *placeholder = KvFindControl(dialog, id);
+    preview = placeholder ? CreateDxfWnd(placeholder, mode) : nullptr;
+    return preview ? 1 : 0;
 }
