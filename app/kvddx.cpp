@@ -1,5 +1,6 @@
 #include "app/kvddx.h"
 
+#include "corekit.h"
 #include "winapi.h"
 
 #include <QCheckBox>
@@ -7,48 +8,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
-// Only a sign, digits and (for reals) one point: no locale, no exponent surprises.
-bool PlainNumberText(const std::string &s, bool allowPoint) {
-    if (s.empty())
-        return false;
-    size_t i = (s[0] == '+' || s[0] == '-') ? 1 : 0;
-    bool digit = false, point = false;
-    for (; i < s.size(); ++i) {
-        const unsigned char ch = static_cast<unsigned char>(s[i]);
-        if (std::isdigit(ch))
-            digit = true;
-        else if (ch == '.' && allowPoint && !point)
-            point = true;
-        else
-            return false;
-    }
-    return digit;
-}
-
-// A limit as an engineer reads it: 0.00001, 100000, 0.7 (no exponent, no trailing zeros).
-std::string FormatLimit(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6f", v);
-    std::string s = buf;
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0')
-            s.pop_back();
-        if (!s.empty() && s.back() == '.')
-            s.pop_back();
-    }
-    if (s == "-0")
-        s = "0";
-    return s;
-}
-
 // A float as an edit shows it: seven significant digits, never an exponent
 // (which the reader refuses).
 QString FloatText(float v) {
@@ -67,34 +30,12 @@ QString FloatText(float v) {
 bool OutOfReach(const QWidget *w) { return !w->isVisibleTo(w->window()) || !w->isEnabled(); }
 } // namespace
 
-bool ParseFloatText(const QString &text, float *out) {
-    const std::string s = text.trimmed().toStdString();
-    if (!PlainNumberText(s, true))
-        return false;
-    const double v = std::strtod(s.c_str(), nullptr);
-    const float f = static_cast<float>(v);
-    if (!std::isfinite(v) || !std::isfinite(f)) // beyond the float range
-        return false;
-    *out = f;
-    return true;
-}
+// The number rule and the range message are corekit's, shared with the grid tables.
+bool ParseFloatText(const QString &text, float *out) { return KvParseFloatText(text.toStdString(), out); }
 
-bool ParseIntText(const QString &text, int *out) {
-    const std::string s = text.trimmed().toStdString();
-    if (!PlainNumberText(s, false))
-        return false;
-    errno = 0;
-    const long long v = std::strtoll(s.c_str(), nullptr, 10);
-    if (errno == ERANGE || v < INT_MIN || v > INT_MAX)
-        return false;
-    *out = static_cast<int>(v);
-    return true;
-}
+bool ParseIntText(const QString &text, int *out) { return KvParseIntText(text.toStdString(), out); }
 
-std::string KvDdxRangeMessage(bool integer, double lo, double hi) {
-    return "请输入一个在 " + FormatLimit(lo) + " 和 " + FormatLimit(hi) + " 之间的" +
-           (integer ? "整数。" : "数字。");
-}
+std::string KvDdxRangeMessage(bool integer, double lo, double hi) { return KvRangeMessage(lo, hi, integer); }
 
 void KvDdx::Refuse(QLineEdit *e, bool integer, bool ranged, double lo, double hi) {
     const std::string text = ranged ? KvDdxRangeMessage(integer, lo, hi)

@@ -62,15 +62,23 @@ std::string FormatFloat(const std::string &format, float v) {
     return buf;
 }
 
-// A limit as the message shows it: no trailing zeros, no exponent for the
-// sizes the tables use (1000000 stays 1000000).
+// A limit as an engineer reads it: 0.00001, 100000, 0.7 (no exponent, no
+// trailing zeros).
 std::string LimitText(double v) {
-    CNumericLocale c;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.7g", v);
-    if (std::strchr(buf, 'e'))
-        std::snprintf(buf, sizeof buf, "%.0f", v);
-    return buf;
+    const locale_t old = uselocale(CLocale());
+    std::snprintf(buf, sizeof buf, "%.6f", v);
+    uselocale(old);
+    std::string s = buf;
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0')
+            s.pop_back();
+        if (!s.empty() && s.back() == '.')
+            s.pop_back();
+    }
+    if (s == "-0")
+        s = "0";
+    return s;
 }
 
 } // namespace
@@ -93,9 +101,10 @@ bool KvParseNumberText(const std::string &text, double *out) {
     }
     if (digits == 0 || points > 1)
         return false;
-    CNumericLocale c;
     char *end = nullptr;
+    const locale_t old = uselocale(CLocale());
     const double v = std::strtod(s.c_str(), &end);
+    uselocale(old);
     if (end != s.c_str() + s.size() || !std::isfinite(v))
         return false;
     *out = v;
@@ -129,12 +138,8 @@ bool KvParseIntText(const std::string &text, int *out) {
     return true;
 }
 
-std::string KvRangeMessage(double lo, double hi) {
-    return "请输入一个在 " + LimitText(lo) + " 和 " + LimitText(hi) + " 之间的数字。";
-}
-
-std::string KvIntRangeMessage(int lo, int hi) {
-    return "请输入一个在 " + std::to_string(lo) + " 和 " + std::to_string(hi) + " 之间的整数。";
+std::string KvRangeMessage(double lo, double hi, bool integer) {
+    return "请输入一个在 " + LimitText(lo) + " 和 " + LimitText(hi) + " 之间的" + (integer ? "整数。" : "数字。");
 }
 
 // ---------------------------------------------------------------- CETCell
@@ -313,8 +318,9 @@ int CTableWnd::EditCell(int row, int col, const std::string &input, std::string 
     case CETCell::Float: {
         double d = 0;
         float v = 0;
+        // As the dialogs do: a ranged cell answers any refusal with its range.
         if (!KvParseNumberText(input, &d) || !KvParseFloatText(input, &v))
-            return refuse(kKvNotNumberMessage);
+            return refuse(cell->limited ? KvRangeMessage(cell->lo, cell->hi) : kKvNotNumberMessage);
         // In range as typed or as stored (a float limit such as 0.01f lies below 0.01).
         const bool inRange = (d >= cell->lo && d <= cell->hi) ||
                              (v >= float(cell->lo) && v <= float(cell->hi));
@@ -336,10 +342,10 @@ int CTableWnd::EditCell(int row, int col, const std::string &input, std::string 
                 return refuse("请从列表中选择一项。");
             v = size_t(found) < cell->choiceValues.size() ? cell->choiceValues[size_t(found)] : found;
         } else if (!KvParseIntText(input, &v)) {
-            return refuse(kKvNotIntegerMessage);
+            return refuse(cell->limited ? KvRangeMessage(cell->lo, cell->hi, true) : kKvNotIntegerMessage);
         }
         if (cell->limited && (double(v) < cell->lo || double(v) > cell->hi))
-            return refuse(KvIntRangeMessage(int(std::ceil(cell->lo)), int(std::floor(cell->hi))));
+            return refuse(KvRangeMessage(cell->lo, cell->hi, true));
         if (cell->pInt)
             *cell->pInt = v;
         break;

@@ -11,6 +11,8 @@
 // value: text that is not a number, NaN and infinity, a value outside the
 // cell's limits, an integer that is not in the cell's choice list, empty text
 // and text with line breaks or commas (record files split their lines at commas).
+// The refusal texts are those of the dialogs (app KvDdx): a cell with limits
+// answers with its range, one without with "请输入一个数字。" / "请输入一个整数。".
 #pragma once
 
 #include "corekit/rtf.h"
@@ -45,9 +47,9 @@ inline constexpr KvColor kKvNoColor = 0xFFFFFFFFu; // the grid's default
 bool KvParseNumberText(const std::string &text, double *out);
 bool KvParseFloatText(const std::string &text, float *out);
 bool KvParseIntText(const std::string &text, int *out);
-// The refusal texts of an out-of-range entry ("请输入一个在 1 和 100 之间的数字。").
-std::string KvRangeMessage(double lo, double hi);
-std::string KvIntRangeMessage(int lo, int hi);
+// The refusal text of an entry outside lo..hi ("请输入一个在 1 和 100 之间的数字。",
+// "…之间的整数。"); limits are written without exponent or trailing zeros.
+std::string KvRangeMessage(double lo, double hi, bool integer = false);
 inline constexpr const char *kKvNotNumberMessage = "请输入一个数字。";
 inline constexpr const char *kKvNotIntegerMessage = "请输入一个整数。";
 

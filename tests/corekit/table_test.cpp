@@ -72,29 +72,38 @@ struct Fixture : ::testing::Test {
 };
 
 TEST_F(Fixture, RefusedFloatEntriesKeepTheOldValueAndSayWhy) {
+    // A cell with limits names them whatever was wrong with the entry.
+    const char *range = "请输入一个在 1 和 1000000 之间的数字。";
     struct Case {
-        const char *name, *text, *why;
+        const char *name, *text;
     } cases[] = {
-        {"below the range", "0", "请输入一个在 1 和 1000000 之间的数字。"},
-        {"above the range", "1000000.5", "请输入一个在 1 和 1000000 之间的数字。"},
-        {"letters", "abc", "请输入一个数字。"},
-        {"number then letters", "12abc", "请输入一个数字。"},
-        {"empty", "", "请输入一个数字。"},
-        {"blanks", "   ", "请输入一个数字。"},
-        {"nan", "nan", "请输入一个数字。"},
-        {"infinity", "inf", "请输入一个数字。"},
-        {"exponent", "1e3", "请输入一个数字。"},
-        {"beyond float", "100000000000000000000000000000000000000000000000", "请输入一个数字。"},
-        {"two points", "1.2.3", "请输入一个数字。"},
-        {"comma decimal", "12,5", "请输入一个数字。"},
+        {"below the range", "0"},
+        {"above the range", "1000000.5"},
+        {"letters", "abc"},
+        {"number then letters", "12abc"},
+        {"empty", ""},
+        {"blanks", "   "},
+        {"nan", "nan"},
+        {"infinity", "inf"},
+        {"exponent", "1e3"},
+        {"beyond float", "100000000000000000000000000000000000000000000000"},
+        {"two points", "1.2.3"},
+        {"comma decimal", "12,5"},
     };
     for (const Case &c : cases) {
         std::string why;
         EXPECT_EQ(t.EditCell(1, 2, c.text, &why), 0) << c.name;
-        EXPECT_EQ(why, c.why) << c.name;
+        EXPECT_EQ(why, range) << c.name;
         EXPECT_EQ(rec.width, 6000.0f) << c.name;
     }
     EXPECT_TRUE(sent.empty()); // a refused entry sends nothing
+    // Without limits the message asks for a number.
+    float free = 3;
+    CEasyTableWnd plain;
+    plain.AddFloat(1, 1, &free);
+    std::string why;
+    EXPECT_EQ(plain.EditCell(1, 1, "x", &why), 0);
+    EXPECT_EQ(why, "请输入一个数字。");
 }
 
 TEST_F(Fixture, AcceptedFloatIsWrittenThenCorrectedThenReported) {
@@ -113,7 +122,7 @@ TEST_F(Fixture, IntegerAndChoiceCells) {
     EXPECT_EQ(t.EditCell(4, 2, "101", &why), 0);
     EXPECT_EQ(why, "请输入一个在 2 和 100 之间的整数。");
     EXPECT_EQ(t.EditCell(4, 2, "12.5", &why), 0);
-    EXPECT_EQ(why, "请输入一个整数。");
+    EXPECT_EQ(why, "请输入一个在 2 和 100 之间的整数。");
     EXPECT_EQ(t.EditCell(4, 2, "99999999999999", &why), 0);
     EXPECT_EQ(rec.segments, 10);
     EXPECT_EQ(t.EditCell(4, 2, "20"), 1);

@@ -88,9 +88,9 @@ TEST_F(Fixture, OutOfRangeAndNonNumericInputAreRefusedWithTheRange) {
         const char *typed, *message;
     } cases[] = {{"0", "请输入一个在 1 和 1000000 之间的数字。"},
                  {"2000000", "请输入一个在 1 和 1000000 之间的数字。"},
-                 {"abc", "请输入一个数字。"},
-                 {"", "请输入一个数字。"},
-                 {"inf", "请输入一个数字。"}};
+                 {"abc", "请输入一个在 1 和 1000000 之间的数字。"},
+                 {"", "请输入一个在 1 和 1000000 之间的数字。"},
+                 {"inf", "请输入一个在 1 和 1000000 之间的数字。"}};
     for (const Case &c : cases) {
         responder.questions.clear();
         EXPECT_FALSE(ctrl->EnterText(1, 2, c.typed)) << c.typed;
