@@ -430,3 +430,4 @@ private:
 #include "corekit/dxf.h"
 #include "corekit/rtf.h"
 #include "corekit/table.h"
+#include "corekit/module.h"

@@ -1,0 +1,166 @@
+// dlgkit: the dialog base of calculation modules CDlgBase, the module host
+// dialog CDlgJiSuan, the tab control CEnTabCtrl and the calculation-book
+// helpers (dlgkit/book.h, which has no Qt and is what calculations include).
+//
+// A module brings three dialogs on CDlgBase — the input dialog (pages, preview,
+// prompt pane), the reinforcement-modification dialog and the drawing-options
+// dialog — and its data, calculation and result objects (corekit module frame).
+// The host creates the dialogs (CreateDlg, then InitDlg), loads the module's
+// data file, and runs the compute road on the user's command:
+//   save the data file; delete the old result files; clear the prompt;
+//   Calculate; on success AfterCalculate, save the result file, draw and write
+//   every result drawing, write the calculation book, WriteResultTable, load
+//   the prompt, AfterJisuan.
+// Its result menu shows drawing n of the data object's list beside the options
+// dialog; the reinforcement view shows the modification dialog, and leaving it
+// after the bars changed sets barsModified and rewrites results, drawings, book
+// and prompt.
+// Nothing here runs an external program: the pages do, through winapi's
+// KvRunAndWait, whose wait window keeps the interface painting.
+#pragma once
+
+#include "corekit.h"
+#include "corekit_qt/controls.h"
+#include "dlgkit/book.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class CDxfWnd;
+class QAction;
+class QMenu;
+class QStackedWidget;
+class QTabBar;
+class QTextEdit;
+
+// ---------------------------------------------------------------- CDlgBase
+class CDlgBase : public QDialog, public CKvMsgTarget {
+    Q_OBJECT
+public:
+    // templateId: the dialog's resource number (kept as its object name).
+    explicit CDlgBase(int templateId = 0, QWidget *parent = nullptr);
+    ~CDlgBase() override;
+
+    virtual int CreateDlg();     // builds the dialog's controls as a child window; 1
+    virtual int InitDlg();       // after creation: previews, pages, tables; 1
+    virtual void RefreshDlg() {} // brings every view up to date with the module data
+    virtual void UpdateDlg() { RefreshDlg(); } // the same operation under its other name
+    virtual int CmdMenuItem(int /*id*/) { return 0; }
+    virtual int IsHaveMenuItem(int /*id*/) { return 0; }
+    virtual CJsDataBase *GetDataObj() { return nullptr; }
+    virtual CJsResultBase *GetResultObj() { return nullptr; }
+    virtual CJiSuanBase *GetCalcObj() { return nullptr; }
+    virtual int LoadPrompt(int /*clear*/) { return 0; }
+    virtual int AfterJisuan() { return 1; }
+
+    std::intptr_t OnKvMessage(unsigned, std::intptr_t, std::intptr_t) override { return 0; }
+    int TemplateId() const { return m_nTemplate; }
+    // Sends a message to the window that holds this dialog (the host).
+    std::intptr_t SendToParent(unsigned msg, std::intptr_t wParam = 0, std::intptr_t lParam = 0);
+
+protected:
+    // Enter does nothing in a module dialog; Escape calls OnEscape (nothing).
+    void keyPressEvent(QKeyEvent *e) override;
+    virtual void OnEscape() {}
+
+private:
+    int m_nTemplate = 0;
+};
+
+// Loads a prompt text (our RTF, or GBK text) from the work directory into a
+// rich edit, replacing its content; a bare name lies in the work directory.
+// Returns 1 when the file was read; 0 leaves the edit empty.
+int LoadTextToRichEdit(QTextEdit *edit, const char *name);
+
+// ---------------------------------------------------------------- CEnTabCtrl
+// A tab bar over an area of pages. Pages added with AddPage are children of
+// the control, fill its page area and are shown one at a time; selChange is
+// emitted after the pages were switched.
+class CEnTabCtrl : public QWidget {
+    Q_OBJECT
+public:
+    explicit CEnTabCtrl(QWidget *parent = nullptr);
+    int InsertItem(int index, const QString &text); // a tab only; returns its index
+    int AddPage(QWidget *page, const QString &text); // tab and page; returns the index
+    int GetItemCount() const;
+    int GetCurSel() const;
+    void SetCurSel(int index); // shows that page; emits selChange when it changed
+    void SetMinTabWidth(int pixels);
+    QWidget *GetPage(int index) const;
+    QRect PageRect() const; // the page area in the control's coordinates
+    QTabBar *TabBar() const { return m_bar; }
+
+signals:
+    void selChange(int index);
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void ShowCurrent();
+    QTabBar *m_bar = nullptr;
+    std::vector<QWidget *> m_pages; // by tab; null for a tab without a page
+};
+
+// ---------------------------------------------------------------- CDlgJiSuan
+class CDlgJiSuan : public QDialog, public CKvMsgTarget {
+    Q_OBJECT
+public:
+    explicit CDlgJiSuan(QWidget *parent = nullptr);
+    ~CDlgJiSuan() override;
+
+    // The module's three dialogs, set before the host runs (any may be null
+    // but the input dialog). The host does not own them.
+    CDlgBase *m_pDlgInput = nullptr;  // pages, preview, prompt pane
+    CDlgBase *m_pDlgModify = nullptr; // reinforcement modification
+    CDlgBase *m_pDlgOption = nullptr; // options of the result drawing shown
+
+    // Creates and sets up the dialogs (once); DoModal does it too. 0 when
+    // there is no input dialog or it gives no data or calculation object.
+    int SetupModule();
+    // Runs the host; IDOK after "确定" (the data file is saved), IDCANCEL
+    // when the user cancels or closes it.
+    int DoModal();
+
+    // The host's commands, as its buttons and menu run them.
+    int OnJisuan();            // compute road; 1 when the calculation completed
+    int ShowResult(int n);     // result drawing n with the options dialog; 0 when not computed or n is bad
+    int ShowModify();          // the modification view; 0 when not computed or no dialog
+    void ShowInput();          // back to the input dialog
+    int OpenBook();            // the calculation book with the desktop's application
+    bool IsComputed() const { return m_bComputed; }
+    int ShownView() const;     // 0 input, 1 result drawing, 2 modification
+    const CBase_SGT *ShownDrawing() const { return m_pDrawing.get(); }
+    QMenu *ResultMenu() const { return m_pResultMenu; }
+
+    // 0x1610 from the options dialog redraws the drawing shown (and its file).
+    std::intptr_t OnKvMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) override;
+
+    void accept() override; // "确定": saves the data file
+    void reject() override; // "取消" or closing: saves nothing
+
+private:
+    int DrawResult(int n, bool writeFile);
+    int WriteResults(); // result file, drawings, book, prompt
+    void LeaveModify(); // bars changed in the modification view: barsModified and WriteResults
+    void UpdateActions();
+    std::string ResultSnapshot(); // the result object as its file holds it
+
+    CJsDataBase *m_pData = nullptr;
+    CJsResultBase *m_pResult = nullptr;
+    CJiSuanBase *m_pCalc = nullptr;
+    bool m_bSetUp = false;
+    bool m_bComputed = false;
+    bool m_bModifyShown = false;
+    std::string m_resultBefore;
+    QStackedWidget *m_pStack = nullptr;
+    QWidget *m_pResultView = nullptr;
+    CDxfWnd *m_pPreview = nullptr;
+    std::unique_ptr<CBase_SGT> m_pDrawing;
+    QMenu *m_pResultMenu = nullptr;
+    QAction *m_pActInput = nullptr, *m_pActJisuan = nullptr, *m_pActResult = nullptr,
+            *m_pActModify = nullptr, *m_pActBook = nullptr;
+};

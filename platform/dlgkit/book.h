@@ -1,0 +1,27 @@
+// dlgkit calculation-book helpers: the two text styles of a book, the project
+// information block and the divider line. No Qt here, so calculations can write
+// their books without a window.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class CRTF;
+
+// Project information printed at the head of every calculation book.
+struct KvProjectInfo {
+    std::string name;   // 工程名称
+    std::string number; // 工程编号
+    std::string date;   // 设计时间
+};
+// The program installs where the project information comes from (the open
+// project); without a source the block is printed with empty fields.
+using KvProjectInfoSource = std::function<KvProjectInfo()>;
+KvProjectInfoSource SetProjectInfoSource(KvProjectInfoSource source); // returns the previous one
+
+// Style 0: the book's body text; 1: its bold label style.
+void SetTextStyleJss(CRTF *book, int style);
+// The project information block: "工程名称：", "工程编号：", "设计时间：" lines.
+void WriteGCXX(CRTF *book);
+// A divider line across the page.
+void WriteDivLine(CRTF *book);

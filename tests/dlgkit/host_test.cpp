@@ -1,0 +1,376 @@
+// The module host runs a small module (a simply supported beam under a unit
+// load) through creation, compute, results, bar modification and prompt, and
+// a failed run leaves no earlier results behind.
+#include "dlgkit.h"
+
+#include "corekit_qt/tablewnd.h"
+#include "matcodes.h"
+#include "tests/support/messages.h"
+#include "tests/support/work_dir.h"
+#include "winapi.h"
+
+#include <QMenu>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+// ---- the module: data, result, calculation
+struct BeamData : CJsDataBase {
+    float span = 6;      // m
+    float scale = 100;   // scale of the result drawings
+    BeamData() {
+        moduleName = "BEAM";
+        moduleTitle = "简支梁计算";
+        SetDrawingTitles({"计算简图", "弯矩图"});
+    }
+    int LoadData(const char *path) override {
+        FILE *fp = KvFopen(path, "rt");
+        if (!fp)
+            return 0;
+        char buf[290];
+        int ok = CheckBiaoShi(fp, "Beam_V10", 1) && fgets_skip_comment(buf, sizeof buf, fp) &&
+                 JSVsscanf::vsscanf(buf, "%f,%f", &span, &scale) == 2;
+        std::fclose(fp);
+        return ok;
+    }
+    int SaveData(const char *path) override {
+        FILE *fp = KvFopen(path, "wt");
+        if (!fp)
+            return 0;
+        SetBiaoShi(fp, "Beam_V10", 1);
+        std::fprintf(fp, "%f,%f\n", span, scale);
+        return std::fclose(fp) == 0;
+    }
+};
+
+struct BeamResult : CJsResultBase {
+    float moment = 0;          // kN·m
+    char bars[100] = "D10@100";
+    int LoadData(const char *path) override {
+        FILE *fp = KvFopen(path, "rt");
+        if (!fp)
+            return 0;
+        char buf[290];
+        int ok = CheckBiaoShi(fp, "Beam_V10") && fgets_skip_comment(buf, sizeof buf, fp) &&
+                 JSVsscanf::vsscanf(buf, "%f,%s", &moment, bars) == 2;
+        std::fclose(fp);
+        return ok;
+    }
+    int SaveData(const char *path) override {
+        FILE *fp = KvFopen(path, "wt");
+        if (!fp)
+            return 0;
+        SetBiaoShi(fp, "Beam_V10");
+        std::fprintf(fp, "%f,%s\n", moment, bars);
+        return std::fclose(fp) == 0;
+    }
+};
+
+struct BeamCalc : CJiSuanBase {
+    int calcs = 0;
+    BeamData *d() { return static_cast<BeamData *>(data); }
+    BeamResult *r() { return static_cast<BeamResult *>(result); }
+    int CheckData() override {
+        if (!(d()->span > 0)) {
+            tell_error(301, "跨度必须大于0！");
+            return 0;
+        }
+        return 1;
+    }
+    int Calculate() override {
+        ++calcs;
+        if (CheckData() != 1)
+            return 0;
+        r()->moment = d()->span * d()->span / 8; // M = qL²/8 with q = 1 kN/m
+        return 1;
+    }
+    int DrawResults(int n, CBase_SGT *target, int) override {
+        target->SetBiLiChi(d()->scale);
+        char t[64];
+        std::snprintf(t, sizeof t, "%s M=%.3f", d()->drawingTitles[size_t(n)].c_str(), r()->moment);
+        target->Draw_Text(0, 0, 350, 0, t);
+        return 1;
+    }
+    int WriteCalcBook(int, CRTF *book) override {
+        book->InsertText("%s 简支梁计算\n", d()->itemName.c_str());
+        SetTextStyleJss(book, 0);
+        WriteGCXX(book);
+        WriteDivLine(book);
+        book->InsertText("M=%.3f kN.m, 钢筋 %s\n", r()->moment, r()->bars);
+        return 1;
+    }
+    int WriteResultTable() override {
+        CRTF prompt;
+        prompt.Open((G_strWorkPath + "Prompt.txt").c_str());
+        prompt.InsertText("\x01" "06M=%.3f\x01" "01 %s\n", r()->moment, r()->bars);
+        return prompt.Close();
+    }
+};
+
+// ---- the dialogs
+class SpanTable : public CEasyTableWnd {
+public:
+    BeamData *d = nullptr;
+    int FillTable() override {
+        ClearEasyTable();
+        IniEasyTable(1, LieWid2LiePos({120, 80}));
+        AddReact(KV_REACT_SEND, WM_KV_DATA_CHANGED);
+        AddText(1, 1, "跨度(m)");
+        AddFloat(1, 2, &d->span, "%.2f")->SetLimit(0.1, 100);
+        return 1;
+    }
+};
+
+class InputDlg : public CDlgBase {
+public:
+    BeamData *data = nullptr;
+    BeamCalc *calc = nullptr;
+    SpanTable table;
+    CTableCtrl *ctrl = nullptr;
+    QTextEdit *prompt = nullptr;
+    int creates = 0, inits = 0, afters = 0;
+    InputDlg() : CDlgBase(2225) {}
+    int CreateDlg() override {
+        ++creates;
+        auto *lay = new QVBoxLayout(this);
+        auto *holder = new QWidget(this);
+        holder->setObjectName("2004");
+        lay->addWidget(holder);
+        prompt = new QTextEdit(this);
+        prompt->setReadOnly(true);
+        lay->addWidget(prompt);
+        return 1;
+    }
+    int InitDlg() override {
+        ++inits;
+        table.d = data;
+        ctrl = CreateEasyTable(this, table, 2004, 1);
+        table.UpdateTable();
+        return 1;
+    }
+    void RefreshDlg() override { table.UpdateTable(); }
+    CJsDataBase *GetDataObj() override { return data; }
+    CJsResultBase *GetResultObj() override { return calc ? calc->result : nullptr; }
+    CJiSuanBase *GetCalcObj() override { return calc; }
+    int LoadPrompt(int clear) override {
+        prompt->setReadOnly(false);
+        if (clear)
+            prompt->clear();
+        else
+            LoadTextToRichEdit(prompt, "Prompt.txt");
+        prompt->setReadOnly(true);
+        return 1;
+    }
+    int AfterJisuan() override { return ++afters; }
+};
+
+class ScaleTable : public CEasyTableWnd {
+public:
+    BeamData *d = nullptr;
+    int FillTable() override {
+        ClearEasyTable();
+        IniEasyTable(10, {10, 100, 200});
+        AddReact(KV_REACT_SEND, WM_KV_DATA_CHANGED);
+        AddText(1, 1, "简图比例");
+        AddFloat(1, 2, &d->scale, "%.0f")->SetLimit(10, 1000000);
+        return 1;
+    }
+};
+
+// The options dialog passes its table's redraw message on to the host.
+class OptionDlg : public CDlgBase {
+public:
+    BeamData *data = nullptr;
+    ScaleTable table;
+    CTableCtrl *ctrl = nullptr;
+    int InitDlg() override {
+        table.d = data;
+        ctrl = new CTableCtrl(&table, this);
+        table.UpdateTable();
+        return 1;
+    }
+    std::intptr_t OnKvMessage(unsigned msg, std::intptr_t, std::intptr_t) override {
+        if (msg == WM_KV_DATA_CHANGED)
+            SendToParent(msg);
+        return 0;
+    }
+};
+
+class BarTable : public CGuiFanEasyTableWnd {
+public:
+    BeamResult *r = nullptr;
+    int FillTable() override {
+        ClearEasyTable();
+        IniEasyTable(10, LieWid2LiePos({70, 80}));
+        AddText(1, 1, "纵筋");
+        Add_GangJin_String(1, 2, r->bars, sizeof r->bars, 1, 2, 1);
+        return 1;
+    }
+};
+
+class ModifyDlg : public CDlgBase {
+public:
+    BeamResult *result = nullptr;
+    BarTable table;
+    CTableCtrl *ctrl = nullptr;
+    int updates = 0;
+    int InitDlg() override {
+        table.r = result;
+        ctrl = new CTableCtrl(&table, this);
+        table.UpdateTable();
+        return 1;
+    }
+    void RefreshDlg() override {
+        ++updates;
+        table.UpdateTable();
+    }
+};
+
+class HostTest : public KvWorkDirTest {
+protected:
+    HostTest() : KvWorkDirTest("dlgkit_host") {}
+    void SetUp() override {
+        KvWorkDirTest::SetUp();
+        old = SetProjectInfoSource([] { return KvProjectInfo{"人防工程甲", "RF-01", "2026年12月14日"}; });
+        data.fileBase = "&KV_0003_BEAM";
+        data.itemName = "L1";
+        calc.data = &data;
+        calc.result = &result;
+        input.data = &data;
+        input.calc = &calc;
+        option.data = &data;
+        modify.result = &result;
+        host.m_pDlgInput = &input;
+        host.m_pDlgOption = &option;
+        host.m_pDlgModify = &modify;
+    }
+    void TearDown() override {
+        SetProjectInfoSource(old);
+        KvWorkDirTest::TearDown();
+    }
+    static bool Exists(const std::string &name) { return if_file_exist(KvWorkFilePath(name.c_str()).c_str()); }
+    static std::string Book(const std::string &name) {
+        std::string rtf;
+        KvReadBinaryFile(KvWorkFilePath(name.c_str()), rtf);
+        return RtfParse(rtf).PlainText();
+    }
+
+    KvProjectInfoSource old;
+    BeamData data;
+    BeamResult result;
+    BeamCalc calc;
+    InputDlg input;
+    OptionDlg option;
+    ModifyDlg modify;
+    KvScriptedResponder responder;
+    KvMessageRecorder msgs;
+    CDlgJiSuan host; // declared last: goes first and gives the dialogs back
+};
+
+TEST_F(HostTest, CreateComputeResultsAndPrompt) {
+    ASSERT_EQ(host.SetupModule(), 1);
+    ASSERT_EQ(host.SetupModule(), 1); // once only
+    EXPECT_EQ(input.creates, 1);
+    EXPECT_EQ(input.inits, 1);
+    EXPECT_EQ(host.windowTitle(), QStringLiteral("简支梁计算"));
+    EXPECT_FALSE(host.IsComputed());
+    EXPECT_EQ(host.ShowResult(0), 0); // nothing to show before a run
+
+    // The user enters the span in the page's table and computes.
+    ASSERT_TRUE(input.ctrl->EnterText(1, 2, "9"));
+    ASSERT_EQ(host.OnJisuan(), 1);
+    EXPECT_FLOAT_EQ(result.moment, 10.125f); // 1 × 9² / 8
+    EXPECT_TRUE(host.IsComputed());
+    EXPECT_EQ(input.afters, 1);
+    for (const std::string &f : {data.GetDataFileName(), data.GetResFileName(), data.GetJtFileName(0),
+                                 data.GetJtFileName(1), data.GetJssFileName(0)})
+        EXPECT_TRUE(Exists(f)) << f;
+    EXPECT_EQ(data.GetJtFileName(1), "&KV_0003_BEAM_jt_02.dxf");
+
+    // The prompt pane shows the result table the calculation wrote.
+    EXPECT_NE(input.prompt->toPlainText().indexOf("M=10.125 D10@100"), -1) << input.prompt->toPlainText().toStdString();
+    EXPECT_TRUE(input.prompt->isReadOnly());
+
+    // The book starts with the project block.
+    const std::string book = Book(data.GetJssFileName(0));
+    EXPECT_NE(book.find("工程名称：人防工程甲"), std::string::npos) << book;
+    EXPECT_NE(book.find("M=10.125"), std::string::npos);
+
+    // Results: the drawing of the menu entry, redrawn when its options change.
+    ASSERT_EQ(host.ResultMenu()->actions().size(), 2);
+    host.ResultMenu()->actions()[1]->trigger();
+    EXPECT_EQ(host.ShownView(), 1);
+    EXPECT_EQ(data.currentDrawing, 1);
+    ASSERT_NE(host.ShownDrawing(), nullptr);
+    EXPECT_FLOAT_EQ(host.ShownDrawing()->m_fBiLiChi, 100.0f);
+    ASSERT_TRUE(option.ctrl->EnterText(1, 2, "50"));
+    EXPECT_FLOAT_EQ(host.ShownDrawing()->m_fBiLiChi, 50.0f);
+}
+
+TEST_F(HostTest, ModifiedBarsRewriteTheBookAndMarkTheData) {
+    ASSERT_EQ(host.SetupModule(), 1);
+    ASSERT_EQ(host.OnJisuan(), 1);
+    ASSERT_EQ(host.ShowModify(), 1);
+    EXPECT_EQ(host.ShownView(), 2);
+    EXPECT_EQ(data.barsModified, 0);
+    ASSERT_TRUE(modify.ctrl->EnterText(1, 2, "D20@150"));
+    host.ShowInput();
+    EXPECT_EQ(data.barsModified, 1);
+    EXPECT_NE(Book(data.GetJssFileName(0)).find("D20@150"), std::string::npos);
+    EXPECT_NE(input.prompt->toPlainText().indexOf("D20@150"), -1);
+    // Looking again without a change rewrites nothing new and keeps the mark.
+    ASSERT_EQ(host.ShowModify(), 1);
+    host.ShowInput();
+    EXPECT_EQ(data.barsModified, 1);
+}
+
+TEST_F(HostTest, AFailedRunLeavesNoEarlierResults) {
+    ASSERT_EQ(host.SetupModule(), 1);
+    ASSERT_EQ(host.OnJisuan(), 1);
+    ASSERT_TRUE(Exists(data.GetJtFileName(0)));
+    data.span = 0; // as an old data file might hold it
+    EXPECT_EQ(host.OnJisuan(), 0);
+    EXPECT_FALSE(host.IsComputed());
+    EXPECT_FALSE(Exists(data.GetJtFileName(0)));
+    EXPECT_FALSE(Exists(data.GetJssFileName(0)));
+    EXPECT_FALSE(Exists(data.GetResFileName()));
+    EXPECT_TRUE(input.prompt->toPlainText().isEmpty());
+    EXPECT_EQ(host.ShowResult(0), 0);
+    ASSERT_FALSE(msgs.lines.empty());
+    EXPECT_EQ(msgs.lines.back(), std::make_pair(301, std::string("跨度必须大于0！")));
+}
+
+TEST_F(HostTest, OkSavesTheDataAndANewHostReadsItBack) {
+    data.span = 7.5f;
+    QTimer::singleShot(0, &host, [this] { host.accept(); });
+    EXPECT_EQ(host.DoModal(), IDOK);
+    ASSERT_TRUE(Exists(data.GetDataFileName()));
+
+    BeamData again;
+    again.fileBase = data.fileBase;
+    EXPECT_EQ(again.LoadData_Ex(), 1);
+    EXPECT_FLOAT_EQ(again.span, 7.5f);
+}
+
+TEST_F(HostTest, CancelGivesIdCancelAndSavesNothing) {
+    QTimer::singleShot(0, &host, [this] { host.reject(); });
+    EXPECT_EQ(host.DoModal(), IDCANCEL);
+    EXPECT_FALSE(Exists(data.GetDataFileName()));
+}
+
+TEST(HostWithoutModule, RefusesToRun) {
+    CDlgJiSuan host;
+    EXPECT_EQ(host.SetupModule(), 0);
+    EXPECT_EQ(host.DoModal(), IDCANCEL);
+    EXPECT_EQ(host.OnJisuan(), 0);
+}
+
+} // namespace
