@@ -3,6 +3,7 @@
 #include "app/childframes.h"
 #include "app/cxview_kv.h"
 #include "app/dispatch.h"
+#include "app/gongcheng.h"
 #include "app/itemwnd.h"
 #include "app/kvicons.h"
 #include "app/kvapp.h"
@@ -12,6 +13,7 @@
 #include "loads/ui/loads_ui.h"
 #include "members/ui/slab_dlgs.h"
 #include "members/ui/wall_dlgs.h"
+#include "dlgkit/book.h"
 #include "winapi.h"
 
 #include <QApplication>
@@ -40,6 +42,11 @@ static void RegisterModules() {
     RegisterBeamCommands();
     RegisterSlabCommands();
     RegisterWallCommands();
+    // Calculation books print the open project's information block.
+    SetProjectInfoSource([] {
+        return KvProjectInfo{G_GongChengXinXi.m_strName, G_GongChengXinXi.m_strNumber,
+                             G_GongChengXinXi.m_strDate};
+    });
 }
 
 int main(int argc, char **argv) {
