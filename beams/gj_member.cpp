@@ -203,6 +203,7 @@ int ReadFrameStructure(std::vector<CGangJiaGanJian> &members) {
         CGangJiaGanJian &m = members[i];
         m.arc = int(v[0]) - 1, m.material = int(v[1]) - 1, m.grade = int(v[10]);
         m.xc = v[8] * 1000, m.yc = v[9] * 1000;
+        m.sectionData[0] = int(v[2]), m.sectionData[1] = int(v[3]);
         m.H = v[4], m.B = v[5];
         m.x1 = v[11] * 1000, m.y1 = v[12] * 1000, m.x2 = v[13] * 1000, m.y2 = v[14] * 1000;
         m.label = i + 1;

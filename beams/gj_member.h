@@ -16,6 +16,7 @@ class CGangJiaGanJian {
 public:
     float textScale = 0.2f;
     float dispScale = 1.0f, momentScale = 1.0f, shearScale = 1.0f, axialScale = 1.0f;
+    int sectionData[2] = {0, 0}; // the model's member kind and group, as prepared
     float H = 300, B = 500;    // steel: H = A (10² mm²), B = I (10⁴ mm⁴)
     int number = 0;
     int startNode = 0, endNode = 0;
