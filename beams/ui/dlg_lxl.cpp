@@ -9,6 +9,7 @@
 #include "app/shared/itemdata.h"
 #include "beams/lxl_draw.h"
 #include "beams/ui/dlg_jzl.h"
+#include "beams/ui/dlg_wllg.h"
 #include "corekit.h"
 #include "corekit_qt/dtview.h"
 #include "matcodes.h"
@@ -645,4 +646,5 @@ void OnCalcContinuousBeam(CMainFrame &frame) {
 void RegisterBeamCommands() {
     RegisterCalcCommand(33118, OnCalcContinuousBeam);
     RegisterCalcCommand(33119, OnCalcCrossBeams);
+    RegisterCalcCommand(33120, OnFlatSlab);
 }

@@ -1,0 +1,186 @@
+// The flat-slab sheet offscreen: the pages' enable rules and stores, the
+// punching tab against the punching check, the compute road and command 33120.
+#include "beams/ui/dlg_wllg.h"
+#include "beams/ui/dlg_lxl.h"
+
+#include "app/kvmodal.h"
+#include "app/mainframe.h"
+#include "app/mypropsheet.h"
+#include "corekit.h"
+#include "winapi.h"
+#include "../../support/messages.h"
+#include "../../support/work_dir.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+struct WllgPages : KvWorkDirTest {
+    WllgPages() : KvWorkDirTest("kv_wllgdlg_") {}
+    CWuLeiLouGai_NeiLi rec;
+    KvMessageRecorder msgs;
+    template <typename P> std::unique_ptr<P> Page() {
+        auto p = std::make_unique<P>();
+        p->m_pRecord = &rec;
+        p->show();
+        return p;
+    }
+    std::unique_ptr<CWllgChongQie> Punching() {
+        auto p = std::make_unique<CWllgChongQie>();
+        p->m_pRecord = &rec;
+        p->m_pData = &rec.punching;
+        p->show();
+        return p;
+    }
+};
+} // namespace
+
+TEST_F(WllgPages, MiddleStripFollowsTheColumnStrip) {
+    auto cs = Page<CWllgCs>();
+    cs->Edit(1126)->setText("0.6");
+    cs->OnFactorChanged();
+    EXPECT_EQ(cs->Edit(1141)->text(), QStringLiteral("0.4"));
+    cs->hide();
+    EXPECT_FLOAT_EQ(rec.colStrip[0], 0.6f);
+    EXPECT_FLOAT_EQ(rec.midStrip[0], 0.4f);
+    // a redistribution of 30 % is taken; 101 % is refused and nothing stored
+    KvScriptedResponder responder;
+    cs->show();
+    cs->Edit(1121)->setText("30");
+    EXPECT_TRUE(cs->SaveToRecord());
+    EXPECT_FLOAT_EQ(rec.redistribution, 30);
+    cs->Edit(1121)->setText("101");
+    cs->Edit(1138)->setText("40");
+    EXPECT_FALSE(cs->SaveToRecord());
+    EXPECT_EQ(rec.as, 35);
+    EXPECT_EQ(responder.questions.size(), 1u);
+}
+
+TEST_F(WllgPages, StoreyChoiceEnablesTheUpperStorey) {
+    auto xz = Page<CWllgXz>();
+    EXPECT_FALSE(xz->Edit(1290)->isEnabled());
+    xz->Radio(1281)->click();
+    EXPECT_TRUE(xz->Edit(1290)->isEnabled());
+    EXPECT_EQ(rec.storey, 1);
+    auto hz = Page<CWllgHz>();
+    for (int id : {1120, 1123, 1125, 1374, 1180, 1183}) EXPECT_TRUE(hz->Edit(id)->isEnabled()) << id;
+    xz->Radio(1283)->click();
+    hz->hide();
+    hz->show();
+    for (int id : {1120, 1123, 1125, 1374, 1180, 1183}) EXPECT_FALSE(hz->Edit(id)->isEnabled()) << id;
+    EXPECT_GT(xz->PreviewModel()->EntityCount(), 0);
+    // a round column takes its diameter, not its width and depth
+    xz->Check(1297)->click();
+    EXPECT_FALSE(xz->Edit(1279)->isEnabled());
+    EXPECT_TRUE(xz->Edit(1309)->isEnabled());
+    EXPECT_EQ(rec.roundCol[1], 1);
+    EXPECT_EQ(rec.punching.squareCol, 0); // the middle column goes to the punching check
+}
+
+TEST_F(WllgPages, CapitalOptionsFollowThePunchingTab) {
+    rec.capitalInStrip = 1;
+    auto cq = Punching();
+    // upturned capital: the drop-panel option shows, its button once ticked
+    cq->Radio(3088)->click();
+    EXPECT_TRUE(cq->Check(3214)->isVisibleTo(cq.get()));
+    EXPECT_EQ(rec.capitalInStrip, 0);
+    cq->Check(3214)->click();
+    EXPECT_TRUE(cq->Button(3215)->isVisibleTo(cq.get()));
+    cq->Radio(3090)->click();
+    EXPECT_FALSE(cq->Check(3214)->isVisibleTo(cq.get()));
+    EXPECT_FALSE(cq->Button(3215)->isVisibleTo(cq.get()));
+    // no capital: the edge option hides, the strip option is disabled and stored as 0
+    cq->Radio(3085)->click();
+    EXPECT_EQ(rec.punching.hasCap, 0);
+    auto xz = Page<CWllgXz>();
+    EXPECT_FALSE(xz->Combo(3196)->isVisibleTo(xz.get()));
+    auto cs = Page<CWllgCs>();
+    EXPECT_FALSE(cs->Check(3207)->isEnabled());
+    EXPECT_FALSE(cs->Check(3207)->isChecked());
+    cs->hide();
+    EXPECT_EQ(rec.capitalInStrip, 0);
+}
+
+TEST_F(WllgPages, PunchingTabListsTheCheck) {
+    rec.punching.variant = 1;
+    rec.PreparePunchingData();
+    CChongQieData copy = rec.punching;
+    auto cq = Punching();
+    ASSERT_TRUE(cq->Button(1170)->isEnabled());
+    cq->Button(1170)->click();
+    // the same check run on the record's data lists the same lines
+    copy.CheckPunching();
+    std::string text;
+    ASSERT_TRUE(KvReadTextFile(KvWorkFilePath("Message.Box"), text));
+    int lines = 0;
+    for (char c : text) lines += c == '\n';
+    ASSERT_GT(lines, 3);
+    ASSERT_EQ(cq->List()->count(), lines + (text.back() == '\n' ? 0 : 1));
+    EXPECT_EQ(cq->List()->item(0)->text().toStdString(), text.substr(0, text.find('\n')) + " ");
+    // a last line without its line end is listed as well
+    WriteRaw(dir / "Message.Box", "first\nlast");
+    cq->ListMessageBox();
+    ASSERT_EQ(cq->List()->count(), 2);
+    EXPECT_EQ(cq->List()->item(1)->text(), QStringLiteral("last "));
+    // one span: nothing to check between two columns
+    rec.spanList = "6";
+    cq->UpdateControls();
+    EXPECT_FALSE(cq->Button(1170)->isEnabled());
+    EXPECT_EQ(cq->List()->count(), 0);
+}
+
+TEST_F(WllgPages, ComputeWritesTheItemAndSavesIt) {
+    KvScriptedResponder responder;
+    rec.SetFileName("&KV_0009");
+    rec.civilDefence = 1, rec.punching.variant = 1;
+    auto xz = Page<CWllgXz>();
+    xz->Edit(1371)->setText("6 7.5");
+    xz->OnCompute();
+    EXPECT_EQ(rec.spanList, "6 7.5");
+    std::string rtf;
+    ASSERT_TRUE(KvReadTextFile(G_strWorkPath + "&KV_0009_WLLG.RTF", rtf));
+    EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u);
+    for (const char *s : {"_JT", "_M", "_M1", "_M2", "_ALL", "_CQ"})
+        EXPECT_TRUE(if_file_exist((G_strWorkPath + "&KV_0009" + s + "_WLLG.DXF").c_str())) << s;
+    CWuLeiLouGai_NeiLi back;
+    ASSERT_EQ(back.LoadData((G_strWorkPath + "&KV_0009.dat").c_str()), 1);
+    EXPECT_EQ(back.spanList, "6 7.5");
+    // save under a name typed without an extension: written exactly so
+    responder.AnswerPath((dir / "plain").string());
+    xz->OnSaveData();
+    EXPECT_TRUE(std::filesystem::exists(dir / "plain"));
+}
+
+TEST(WllgCommand, TheCommandOpensTheSheetOnTheRecord) {
+    const std::string d = KvTestTempDir("wllgcmd");
+    G_WuLeiLouGai.SetFileName("&KV_0003");
+    setenv("KV_WINDIR", d.c_str(), 1);
+    setenv("KV_USER_SETTINGS", (d + "user.ini").c_str(), 1);
+    G_strWorkPath = d;
+    QStringList tabs;
+    {
+        KvModalScript script([&](QDialog *dlg) -> int {
+            if (auto *s = qobject_cast<CMyPropSheet *>(dlg))
+                for (int i = 0; i < s->PageCount(); ++i) tabs << s->m_strLabels.value(i);
+            return IDCANCEL;
+        });
+        RegisterBeamCommands();
+        CMainFrame frame;
+        frame.m_bProjectMode = 0;
+        EXPECT_TRUE(frame.OnCommand(33120));
+    }
+    unsetenv("KV_WINDIR");
+    unsetenv("KV_USER_SETTINGS");
+    EXPECT_EQ(tabs, (QStringList{"几何参数", "板带荷载", "计算参数", "冲切验算"}));
+    EXPECT_EQ(G_WuLeiLouGai.civilDefence, 1);
+    EXPECT_EQ(G_WuLeiLouGai.punching.variant, 1);
+    EXPECT_EQ(G_WuLeiLouGai.m_strFileName, "KV_Single_33120");
+}
