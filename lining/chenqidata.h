@@ -16,6 +16,7 @@
 class CChenQiResult; // the lining module's result object
 
 extern const char *const G_strLiningTypes[15];
+
 inline constexpr const char *kLiningFileTag = "HYDRAULIC_TUNNEL_LINING_V10";
 inline constexpr int kLiningFileRevision = 3;
 
@@ -153,3 +154,6 @@ class CChenQiData : public CJsBaseData {
   private:
     int ReadFile(const char *path, bool probe); // probe: a scratch read that reports a refusal
 };
+
+// The lining section record of the lining command (its item data file).
+extern CChenQiData G_ChenQiData;

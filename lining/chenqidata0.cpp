@@ -70,8 +70,12 @@ CChenQiData0::CChenQiData0() {
                                                  "法向位移图",   "转角位移图", "抗力分布图",
                                                  "计算配筋简图"};
     static const float options[kDrawings] = {100, 100, 1, 1, 1, 100, 100, 100, 100, 100};
+    moduleName = "CHENQI";
+    moduleTitle = "衬砌计算及绘图设计";
+    modifyTitle = "衬砌配筋修改";
+    SetDrawingTitles(std::vector<std::string>(names, names + kDrawings));
+    frameFlags[0] = 1;
     for (int i = 0; i < kDrawings; ++i) {
-        drawingNames[i] = names[i];
         drawScale[i] = 100;
         drawOption[i] = options[i];
     }
@@ -84,7 +88,7 @@ int CChenQiData0::LoadData(const char *path) {
     FILE *fp = path ? KvFopen(path, "rt") : nullptr;
     if (!fp)
         return 0;
-    if (!CJsBaseData::CheckBiaoShi(fp, kChenQiDataTag)) {
+    if (!CheckBiaoShi(fp, kChenQiDataTag, 1)) {
         fclose(fp);
         return 0;
     }
@@ -108,7 +112,7 @@ int CChenQiData0::LoadData(const char *path) {
                        &gamma0, &segments, &maxIterations, &resistanceLevel, &symmetric,
                        &concreteGrade, &mainGrade, &tieGrade, &rebarFactor, &as, &steamCuring,
                        &mainDia[0], &mainDia[1], &mainDia[2], &tieDia[0], &tieDia[1], &tieDia[2],
-                       &tieSpacing[0], &tieSpacing[1], &tieSpacing[2], &frameFlag);
+                       &tieSpacing[0], &tieSpacing[1], &tieSpacing[2], &frameFlags[0]);
     for (int i = 0; i < kDrawings; ++i)
         JSVsscanf::vsscanf(line(), "%f,%f", &drawScale[i], &drawOption[i]);
     JSVsscanf::vsscanf(line(), "%f,%f", &dynNuclear, &dynConventional);
@@ -121,11 +125,11 @@ int CChenQiData0::LoadData(const char *path) {
     return 1;
 }
 
-int CChenQiData0::SaveData(const char *path) const {
+int CChenQiData0::SaveData(const char *path) {
     FILE *fp = path ? KvFopen(path, "wt") : nullptr;
     if (!fp)
         return 0;
-    CJsBaseData::SetBiaoShi(fp, kChenQiDataTag);
+    SetBiaoShi(fp, kChenQiDataTag, 1);
     fprintf(fp, "%d,%f,%f,%f,%f,%f,%f,%f,%f,%f\n", sectionKind, L, H, f, fi, fs, tc, tb, tw, Ro);
     fprintf(fp, "%d,%f,%f,%f,%f\n", supportType, crownSpring, invertSpring, wallSpring, E);
     fprintf(fp, "%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f\n", topRock, bottomRock,
@@ -139,7 +143,7 @@ int CChenQiData0::SaveData(const char *path) const {
     fprintf(fp, "%f,%d,%d,%d,%d,%d,%d,%d,%f,%f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d\n", gamma0,
             segments, maxIterations, resistanceLevel, symmetric, concreteGrade, mainGrade, tieGrade,
             rebarFactor, as, steamCuring, mainDia[0], mainDia[1], mainDia[2], tieDia[0], tieDia[1],
-            tieDia[2], tieSpacing[0], tieSpacing[1], tieSpacing[2], frameFlag);
+            tieDia[2], tieSpacing[0], tieSpacing[1], tieSpacing[2], frameFlags[0]);
     for (int i = 0; i < kDrawings; ++i)
         fprintf(fp, "%f,%f\n", drawScale[i], drawOption[i]);
     fprintf(fp, "%f,%f\n", dynNuclear, dynConventional);

@@ -10,24 +10,42 @@
 // 1 centre line, 2 outer. Only the left half is computed.
 #pragma once
 
+#include "corekit/module.h"
+
 #include <string>
+#include <vector>
 
 inline constexpr const char *kChenQiDataTag = "ChenQi_V10";
 
 // Load situations: 0 ordinary, 1 nuclear blast, 2 conventional weapon.
 extern const char *const G_strLoadSituations[3]; // "平时组合", "核爆组合", "常武组合"
 
-class CChenQiData0 {
+class CBase_SGT;
+class CPenSGT_Ex;
+class CRTF;
+
+class CChenQiData0 : public CJsDataBase {
   public:
     static constexpr int kRows = 11;     // combination rows of a situation
     static constexpr int kDrawings = 10; // the module's drawing list
 
     CChenQiData0();
-    virtual ~CChenQiData0() = default;
+    ~CChenQiData0() override = default;
 
     // Data file. 1 read / written; 0 not (file missing, of another type).
-    int LoadData(const char *path);
-    int SaveData(const char *path) const;
+    int LoadData(const char *path) override;
+    int SaveData(const char *path) override;
+    // The size-and-load sketch (drawing 0) into the target model: the section
+    // drawing's result, 0 for a section kind outside 0..3.
+    int DrawSketch(CBase_SGT *target) override;
+    // Loads of the sketch around the section the pen holds; 1.
+    int DrawSketchLoads(CPenSGT_Ex *pen, int drawLoadsFlag) const;
+    // The input chapter of the calculation book; 1.
+    int WriteInputReport(CRTF *book);
+    // The section drawing of the input's kind on the pen (drawing kinds: 0
+    // dimensioned sketch, 1 reinforcement, 2 centre line under a diagram).
+    int DrawSection(CPenSGT_Ex *pen, int drawingKind, const char *title,
+                    const std::vector<std::string> *bars) const;
 
     // Key points of a face: where the crown meets the wall or side arch (top)
     // and where the invert or floor meets it (bottom). 1; 0 for a face above 2
@@ -48,12 +66,9 @@ class CChenQiData0 {
     // "ExOut.ini": mode 1 writes the section sizes, mode 0 imports the loads.
     int ExchangeExOut(const std::string &path, int mode);
 
-    // Frame-side texts, set by the lining command before each run.
-    std::string moduleName = "CHENQI";
-    std::string title;    // item display name
-    std::string fileBase; // item base + "_CHENQI"
-    std::string drawingNames[kDrawings];
-    int frameFlag = 1; // stored in the data file
+    // The frame's texts (moduleName "CHENQI", itemName the item's display
+    // name, fileBase the item base + "_CHENQI") are set by the lining command
+    // before each run; frameFlags[0] is stored in the data file.
 
     // ---- section
     int sectionKind = 0; // 0 直墙拱(无底板), 1 直墙拱(有底板), 2 直墙拱(有仰拱), 3 曲墙拱
@@ -108,7 +123,6 @@ class CChenQiData0 {
     float drawOption[kDrawings];
     float dynNuclear = 1.0f, dynConventional = 1.0f; // stored and exchanged only
     float rebarDrawingScale = 50;                    // not stored
-    int barsModified = 0;                            // set by nothing in the module
 
   private:
     struct Circle {

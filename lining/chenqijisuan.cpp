@@ -206,13 +206,22 @@ int CChenQiData::WriteCalcReport(FILE *fp) {
 }
 
 // ---------------------------------------------------------------- module calculation
+CChenQiData G_ChenQiData;
+CChenQiData0 G_ChenQiData0;
+CChenQiResult G_ChenQiResult;
+CChenQiJiSuan G_ChenQiJiSuan;
+
+CChenQiData0 *CChenQiJiSuan::Input() const { return dynamic_cast<CChenQiData0 *>(data); }
+
+CChenQiResult *CChenQiJiSuan::Result() const { return dynamic_cast<CChenQiResult *>(result); }
+
 int CChenQiJiSuan::CheckData() {
-    if (!data)
+    if (!Input())
         return 0;
-    const int rc = data->CheckGeometry();
+    const int rc = Input()->CheckGeometry();
     if (rc == 0)
         return 0;
-    if (!data->situationOn[0] && !data->situationOn[1] && !data->situationOn[2]) {
+    if (!Input()->situationOn[0] && !Input()->situationOn[1] && !Input()->situationOn[2]) {
         tell_error1(301, "注意：\n    计算数据错误，至少选择一种荷载组合进行计算！");
         return 0;
     }
@@ -221,10 +230,10 @@ int CChenQiJiSuan::CheckData() {
 
 int CChenQiJiSuan::Calculate() {
     CodeYearGuard year;
-    if (!data || !result || CheckData() != 1)
+    if (!Input() || !Result() || CheckData() != 1)
         return 0;
-    result->input = data;
-    result->ResetLines();
+    Result()->input = Input();
+    Result()->ResetLines();
     if (RunSituations() != 1)
         return 0;
     if (CollectResults() != 1)
@@ -239,18 +248,16 @@ int CChenQiJiSuan::Calculate() {
     return 1;
 }
 
-int CChenQiJiSuan::DrawRebar(CBase_SGT *, int, int) { return 0; }
-
 int CChenQiJiSuan::RunSituations() {
     auto sec = std::make_unique<CChenQiData>();
     FILE *fp = KvFopen(G_strWorkPath + "ChenQiTemp.txt", "w");
     if (!fp)
         return 0;
-    sec->m_strName = data->title;
+    sec->m_strName = Input()->itemName;
     for (int s = 0; s < 3; ++s) {
-        if (!data->situationOn[s])
+        if (!Input()->situationOn[s])
             continue;
-        BuildSection(data, sec.get(), s);
+        BuildSection(Input(), sec.get(), s);
         sec->WriteCalcReport(fp);
         char name[64];
         snprintf(name, sizeof name, "CheQiDataTemp%d.CHQ", s);
@@ -316,7 +323,7 @@ int CChenQiJiSuan::BuildSection(const CChenQiData0 *in, CChenQiData *sec, int s)
     sec->traceOn = 0;
     sec->situationNumber = s + 1;
     sec->isBlastSituation = s > 0 ? 1 : 0;
-    sec->resultRecord = result;
+    sec->resultRecord = Result();
     sec->seismic.on = 0;
     sec->situation.codeIndex = 1;
     sec->situation.gamma0Ultimate = in->gamma0;
@@ -374,13 +381,13 @@ int CChenQiJiSuan::BuildSection(const CChenQiData0 *in, CChenQiData *sec, int s)
 }
 
 int CChenQiJiSuan::CollectResults() {
-    if (!data || !result)
+    if (!Input() || !Result())
         return 0;
-    const CChenQiData0 &in = *data;
+    const CChenQiData0 &in = *Input();
     const int selected[3] = {in.situationOn[0], in.situationOn[1], in.situationOn[2]};
-    const int lines = std::min(3, static_cast<int>(result->lines.size()));
+    const int lines = std::min(3, static_cast<int>(Result()->lines.size()));
     for (int g = 0; g < lines; ++g) {
-        CChenQiResult::_ChenQiLineRes &line = result->lines[g];
+        CChenQiResult::_ChenQiLineRes &line = Result()->lines[g];
         float t = 0;
         in.GetThickness(0, g, &t);
         if (g == 0) {
@@ -431,12 +438,12 @@ int CChenQiJiSuan::CollectResults() {
                 for (int side = 0; side < 2; ++side) {
                     CGangJin a, b;
                     a.grade = b.grade = in.mainGrade;
-                    a.FromString(result->lines[0].bars[side]);
-                    b.FromString(result->lines[1].bars[side]);
+                    a.FromString(Result()->lines[0].bars[side]);
+                    b.FromString(Result()->lines[1].bars[side]);
                     if (a.Area() > b.Area())
-                        result->lines[1].bars[side] = result->lines[0].bars[side];
+                        Result()->lines[1].bars[side] = Result()->lines[0].bars[side];
                     else
-                        result->lines[0].bars[side] = result->lines[1].bars[side];
+                        Result()->lines[0].bars[side] = Result()->lines[1].bars[side];
                 }
         }
     }

@@ -50,11 +50,11 @@ float *CChenQiResult::At(int line, int quantity, int situation, int point) {
     return point < static_cast<int>(v.size()) ? &v[point] : nullptr;
 }
 
-int CChenQiResult::SaveData(const char *path) const {
+int CChenQiResult::SaveData(const char *path) {
     FILE *fp = path ? KvFopen(path, "wt") : nullptr;
     if (!fp)
         return 0;
-    CJsBaseData::SetBiaoShi(fp, kChenQiResultTag);
+    SetBiaoShi(fp, kChenQiResultTag);
     fprintf(fp, "%d\n", static_cast<int>(lines.size()));
     for (const _ChenQiLineRes &l : lines) {
         const int n = l.PointCount();
@@ -82,7 +82,7 @@ int CChenQiResult::LoadData(const char *path) {
     FILE *fp = path ? KvFopen(path, "rt") : nullptr;
     if (!fp)
         return 0;
-    if (!CJsBaseData::CheckBiaoShi(fp, kChenQiResultTag)) {
+    if (!CheckBiaoShi(fp, kChenQiResultTag)) {
         fclose(fp);
         return 0;
     }

@@ -4,6 +4,8 @@
 // controlling situation and point — and its result file "ChenQi_V10".
 #pragma once
 
+#include "corekit/module.h"
+
 #include <string>
 #include <vector>
 
@@ -11,7 +13,7 @@ class CChenQiData0;
 
 inline constexpr const char *kChenQiResultTag = "ChenQi_V10";
 
-class CChenQiResult {
+class CChenQiResult : public CJsResultBase {
   public:
     // Quantities of a point: 0 N (kN/m), 1 Q (kN/m), 2 M (kN·m/m), 3 U (mm),
     // 4 V (mm), 5 θ (degrees), 6 ground resistance (kPa), 7 As0 inner, 8 As1
@@ -32,12 +34,12 @@ class CChenQiResult {
         int PointCount() const { return static_cast<int>(values[0][0].size()); }
     };
 
-    virtual ~CChenQiResult() = default;
+    ~CChenQiResult() override = default;
 
     void Reset();      // no lines, counts 0, flags 1
     void ResetLines(); // three zeroed lines named for the input's kind and segments
-    int SaveData(const char *path) const; // 1 written, 0 not
-    int LoadData(const char *path);       // 1 read, 0 missing, wrong tag or out of range
+    int SaveData(const char *path) override; // 1 written, 0 not
+    int LoadData(const char *path) override; // 1 read, 0 missing, wrong tag or out of range
 
     // Value slot of a quantity at a point of a line for a situation; null
     // when any index is out of range.

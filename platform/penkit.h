@@ -366,6 +366,27 @@ class CPenSGT_Ex : public CPenSGT {
     int Draw_Support(float x, float y, unsigned type, const char *layer = nullptr,
                      const char *color = nullptr);
 
+    // The lining's simplified sections (mm; origin in the middle of the floor
+    // line, y up). Drawing kinds: 0 outline with centre line, supports,
+    // dimensions and radii; 1 the same with bars, ties and bar labels; 2 the
+    // centre line under a result diagram; 3 kind 0 without the centre line.
+    // Bar texts: four per member row (0 crown, 1 walls or side arches, 2
+    // bottom): inner, outer, ties, distribution; may be null.
+    // Straight walls: fi < 0 no bottom (supports of supportType 0 hinge, 1
+    // fixed, 2 elastic), 0..0.001 a floor slab, above an invert of inner rise
+    // fi; Ro < 0 derives the outer crown radius from the inner. 1 drawn, -1
+    // drawn but the outer crown is inconsistent, 0 a circle cannot be formed.
+    int Draw_ZhiQiangGong(float L, float H, float f, float fi, float Ro, float tc, float tw,
+                          float tb, int supportType, int drawingKind, const char *title,
+                          const std::vector<std::string> *bars, const char *layer = nullptr,
+                          const char *color = nullptr);
+    // Curved walls: crown, side arches (rise fs) and invert; crown and side
+    // arches share tc. 1 drawn, 0 a circle cannot be formed. The bars of the
+    // reinforcement drawing are not drawn for this section.
+    int Draw_QvQiangGong(float L, float H, float f, float fs, float fi, float tc, float tb,
+                         int drawingKind, const char *title, const std::vector<std::string> *bars,
+                         const char *layer = nullptr, int unused = 0);
+
   private:
     int OpenElement(); // returns the saved object mode
     void StartGroup(int tag);

@@ -27,7 +27,7 @@ TEST(ModuleInput, Defaults) {
     EXPECT_EQ(0, d.rows[0][6].on); // no equivalent static loads in the ordinary situation
     EXPECT_EQ(1, d.rows[1][6].on);
     EXPECT_EQ(10, d.segments);
-    EXPECT_EQ("计算配筋简图", d.drawingNames[9]);
+    EXPECT_EQ("计算配筋简图", d.drawingTitles[9]);
     EXPECT_FLOAT_EQ(1, d.drawOption[2]);
     EXPECT_FLOAT_EQ(100, d.drawOption[5]);
 }

@@ -1,0 +1,615 @@
+// The two simplified lining sections on the pen: the straight-wall arch (on
+// supports, on a floor slab or on an invert) and the curved-wall arch, as a
+// dimensioned sketch, a reinforcement drawing or the centre line under a
+// result diagram. Millimetres; origin in the middle of the floor line.
+#include "matcodes.h"
+#include "penkit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+constexpr float kPiF = 3.1415927f;
+constexpr float kTol = 0.001f; // mm: below it a rise counts as none
+constexpr double kRad = 180.0 / 3.1415927;
+
+struct Pt {
+    float x = 0, y = 0;
+};
+
+// A bar or face line: a circle, a horizontal line y = v or a vertical x = v.
+struct BarLine {
+    enum Kind { kCircle, kHorizontal, kVertical } kind = kHorizontal;
+    float cx = 0, cy = 0, r = 0, v = 0;
+    static BarLine Circle(float cx, float cy, float r) { return {kCircle, cx, cy, r, 0}; }
+    static BarLine Hor(float y) { return {kHorizontal, 0, 0, 0, y}; }
+    static BarLine Ver(float x) { return {kVertical, 0, 0, 0, x}; }
+};
+
+// Intersections of a line with a circle.
+int LineCircle(const BarLine &l, const BarLine &c, Pt out[2]) {
+    const bool vert = l.kind == BarLine::kVertical;
+    const float d = vert ? l.v - c.cx : l.v - c.cy;
+    const float disc = c.r * c.r - d * d;
+    if (disc < 0)
+        return 0;
+    const float h = std::sqrt(disc);
+    if (vert) {
+        out[0] = {l.v, c.cy + h};
+        out[1] = {l.v, c.cy - h};
+    } else {
+        out[0] = {c.cx + h, l.v};
+        out[1] = {c.cx - h, l.v};
+    }
+    return 2;
+}
+
+// The intersection of two lines nearer to `near`; false when they do not meet.
+bool Meet(const BarLine &a, const BarLine &b, Pt near, Pt &p) {
+    Pt pts[2];
+    int n = 0;
+    if (a.kind == BarLine::kCircle && b.kind == BarLine::kCircle) {
+        float px[2], py[2];
+        n = JH_GetInterPoint_Circle_Circle(a.cx, a.cy, a.r, b.cx, b.cy, b.r, px, py, kTol);
+        for (int i = 0; i < n && i < 2; ++i)
+            pts[i] = {px[i], py[i]};
+    } else if (a.kind == BarLine::kCircle) {
+        n = LineCircle(b, a, pts);
+    } else if (b.kind == BarLine::kCircle) {
+        n = LineCircle(a, b, pts);
+    } else if (a.kind != b.kind) {
+        const BarLine &h = a.kind == BarLine::kHorizontal ? a : b;
+        const BarLine &v = a.kind == BarLine::kVertical ? a : b;
+        pts[0] = {v.v, h.v};
+        n = 1;
+    }
+    if (n <= 0)
+        return false;
+    n = std::min(n, 2);
+    int k = 0;
+    if (n > 1 && JH_GetDist(pts[1].x, pts[1].y, near.x, near.y) <
+                     JH_GetDist(pts[0].x, pts[0].y, near.x, near.y))
+        k = 1;
+    p = pts[k];
+    return true;
+}
+
+// A point on a bar line at the direction of `dir` (circle: seen from its
+// centre) or, for a straight line, at the coordinate `at` along it.
+Pt OnLine(const BarLine &l, float angle, float at) {
+    switch (l.kind) {
+    case BarLine::kCircle:
+        return {l.cx + l.r * std::cos(angle), l.cy + l.r * std::sin(angle)};
+    case BarLine::kHorizontal:
+        return {at, l.v};
+    default:
+        return {l.v, at};
+    }
+}
+
+Pt Mirror(Pt p) { return {-p.x, p.y}; }
+
+// "R=<r>" on a radius leader in the direction dirRad; the leader is jogged when
+// the centre lies outside the clear space (|x| > L/2, y < 0 or y > H + f).
+void RadiusLabel(CPenSGT_Ex &pen, float L, float H, float f, float cx, float cy, float r,
+                 float dirRad) {
+    char text[64];
+    snprintf(text, sizeof text, "R=%.0f", r);
+    const int jog = cx < -L / 2 || cx > L / 2 || cy < 0 || cy > H + f ? 1 : 0;
+    pen.Draw_RadiusLeader(jog, cx, cy, r, static_cast<float>(dirRad * kRad), text, 2.5f);
+}
+
+std::string NormalBars(const std::string &text, int kind) {
+    CGangJin g;
+    g.kind = kind;
+    if (!g.FromString(text))
+        return text;
+    return g.ToString(1);
+}
+} // namespace
+
+// ---------------------------------------------------------------- straight walls
+int CPenSGT_Ex::Draw_ZhiQiangGong(float L, float H, float f, float fi, float Ro, float tc, float tw,
+                                  float tb, int supportType, int drawingKind, const char *title,
+                                  const std::vector<std::string> *bars, const char *layer,
+                                  const char *color) {
+    const int bottom = fi < 0 ? 0 : fi <= kTol ? 1 : 2; // none, slab, invert
+    bool centreLine = true;
+    if (drawingKind == 3) {
+        drawingKind = 0;
+        centreLine = false;
+    }
+    const float u = GetAbsLength(1);
+    const bool crownArc = f >= kTol;
+    float r0 = 0, c0x = 0, c0y = 0, ri = 0, cix = 0, ciy = 0;
+    if (crownArc) {
+        const float xs[3] = {L / 2, 0, -L / 2}, ys[3] = {H, H + f, H};
+        if (!GetCircleBy3Points(xs, ys, &r0, &c0x, &c0y))
+            return 0;
+    }
+    if (bottom == 2) {
+        const float xs[3] = {L / 2, 0, -L / 2}, ys[3] = {0, -fi, 0};
+        if (!GetCircleBy3Points(xs, ys, &ri, &cix, &ciy))
+            return 0;
+    }
+    bool derived = false;
+    if (Ro < 0 && crownArc) {
+        Ro = r0 + tc;
+        derived = true;
+    }
+    const float ocy = H + f + tc - Ro; // outer crown centre (0, ocy)
+    const float yLow = -fi - tb;       // lowest level of the wall lines searched
+    int rc = 1;
+
+    // Key points of the left side per face: wall top and foot.
+    Pt top[3], foot[3];
+    bool topMeets[3] = {true, true, true}, footMeets[3] = {true, true, true};
+    top[0] = {-L / 2, H};
+    foot[0] = {-L / 2, 0};
+    if (Ro > 0) {
+        Pt p;
+        const BarLine wall = BarLine::Ver(-L / 2 - tw);
+        if (Meet(wall, BarLine::Circle(0, ocy, Ro), top[0], p) && p.y <= H + f + tc + kTol &&
+            p.y >= yLow - kTol)
+            top[2] = p;
+        else
+            top[2] = {-L / 2 - tw, H + f + tc}, topMeets[2] = false;
+    } else {
+        top[2] = {-L / 2 - tw, H + f + tc};
+    }
+    if (topMeets[2])
+        top[1] = {(top[0].x + top[2].x) / 2, (top[0].y + top[2].y) / 2};
+    else
+        top[1] = {-L / 2 - tw / 2, H + f + tc}, topMeets[1] = false;
+    for (int m = 1; m <= 2; ++m) {
+        if (bottom == 2) {
+            Pt p;
+            if (Meet(BarLine::Ver(-L / 2 - m * tw / 2), BarLine::Circle(cix, ciy, ri + m * tb / 2),
+                     foot[0], p) &&
+                p.y <= H + f + tc + kTol && p.y >= yLow - kTol)
+                foot[m] = p;
+            else
+                foot[m] = {-L / 2 - m * tw / 2, -fi - tb}, footMeets[m] = false;
+        } else {
+            foot[m] = {-L / 2 - m * tw / 2, bottom == 0 ? 0.0f : -m * tb / 2};
+        }
+    }
+    if (top[2].y < (bottom == 0 ? 0.0f : -fi - tb))
+        rc = -1;
+    if (drawingKind != 2 && Ro > 0 && topMeets[2]) {
+        // the outer crown must stay clear of the inner one
+        const float oa0 = JH_GetAngle(0, ocy, -top[2].x, top[2].y);
+        const float oa1 = JH_GetAngle(0, ocy, top[2].x, top[2].y);
+        float px[2], py[2];
+        if (crownArc) {
+            const float ia0 = JH_GetAngle(c0x, c0y, L / 2, H), ia1 = JH_GetAngle(c0x, c0y, -L / 2, H);
+            if (!derived &&
+                JH_GetInterPoint_Arc_Arc(0, ocy, Ro, oa0, oa1, c0x, c0y, r0, ia0, ia1, px, py, kTol) > 0)
+                rc = -1;
+        } else if (JH_GetInterPoint_LineSection_Arc(-L / 2, H, L / 2, H, 0, ocy, Ro, oa0, oa1, px,
+                                                    py, kTol) > 0) {
+            rc = -1;
+        }
+    }
+    Push_ENV();
+
+    // Outline.
+    for (int m = 0; m <= 2; ++m) {
+        if (m == 1 ? !centreLine : drawingKind == 2)
+            continue;
+        const int type = m == 1 ? LT_THIN : drawingKind == 0 ? LT_THICK : LT_THIN;
+        const char *col = m == 1 ? (drawingKind == 2 ? color : "8") : color;
+        const Pt lt = top[m], rt = Mirror(top[m]), lf = foot[m], rf = Mirror(foot[m]);
+        // crown
+        const bool flat = (m == 0 && !crownArc) || (m > 0 && Ro <= 0);
+        if (flat) {
+            CPenSGT::Draw_Line(type, rt.x, rt.y, lt.x, lt.y, false, layer, col);
+        } else if (!topMeets[m]) {
+            if (m == 0)
+                CPenSGT::Draw_Circle(type, c0x, c0y, r0, false, layer, col);
+            else
+                CPenSGT::Draw_Circle(type, 0, ocy, m == 2 ? Ro : Ro - tc / 2, false, layer, col);
+        } else {
+            const float xs[3] = {rt.x, 0, lt.x}, ys[3] = {rt.y, H + f + m * tc / 2, lt.y};
+            Draw_Arc3P(type, xs, ys, false, layer, col);
+        }
+        // bottom
+        if (bottom == 2) {
+            if (!footMeets[m]) {
+                CPenSGT::Draw_Circle(type, 0, ri - fi, ri + m * tb / 2, false, layer, col);
+            } else {
+                const float xs[3] = {lf.x, 0, rf.x}, ys[3] = {lf.y, -fi - m * tb / 2, rf.y};
+                Draw_Arc3P(type, xs, ys, false, layer, col);
+            }
+        } else if (bottom == 1) {
+            CPenSGT::Draw_Line(type, lf.x, lf.y, rf.x, rf.y, false, layer, col);
+        } else if (drawingKind != 2 && m > 0) {
+            CPenSGT::Draw_Line(type, lf.x, lf.y, -L / 2, 0, false, layer, col);
+            CPenSGT::Draw_Line(type, rf.x, rf.y, L / 2, 0, false, layer, col);
+        }
+        // walls
+        CPenSGT::Draw_Line(type, lt.x, lt.y, lf.x, lf.y, false, layer, col);
+        CPenSGT::Draw_Line(type, rt.x, rt.y, rf.x, rf.y, false, layer, col);
+    }
+    if (bottom == 0) {
+        if (drawingKind == 0 || drawingKind == 2) {
+            Draw_Support(-(L / 2 + tw / 2), 0, static_cast<unsigned>(std::clamp(supportType, 0, 2)),
+                         layer, color);
+            Draw_Support(L / 2 + tw / 2, 0, static_cast<unsigned>(std::clamp(supportType, 0, 2)),
+                         layer, color);
+        }
+        if (drawingKind == 0 || drawingKind == 1) {
+            const float s = std::min(H / 5, 100.0f);
+            const float xs[4] = {-L / 2, L / 2, L / 2, -L / 2}, ys[4] = {2 * s, 2 * s, 3 * s, 3 * s};
+            CPenSGT::Draw_PLine(LT_THIN, 4, xs, ys, true, layer, color);
+        }
+    }
+    const float y0 = bottom == 0 ? -2 * u : bottom == 1 ? -tb - 2 * u : -fi - tb - 2 * u;
+    Draw_AxisLine(0, y0, 0, H + f + tc - y0 + 4 * u, "", false, false, nullptr, nullptr);
+    if (title) {
+        const float yt = bottom != 0                                  ? (bottom == 1 ? -tb : -fi - tb)
+                         : (supportType == 1 || drawingKind == 1) ? -2 * u
+                                                                  : -8 * u;
+        SetJTState(1);
+        Draw_DrawingName(0, yt - 22 * u, title, false, 82, layer, layer);
+        SetJTState(0);
+    }
+    if (drawingKind == 2) {
+        Pop_ENV();
+        return rc;
+    }
+
+    // Dimension chains.
+    {
+        const float x = L / 2 + tw + u;
+        const float xs[6] = {x, x, x, x, x, x};
+        float ys[6] = {-fi - tb, -fi, 0, H, H + f, H + f + tc};
+        if (bottom == 0)
+            ys[0] = ys[1] = 0;
+        else if (bottom == 1)
+            ys[0] = -tb, ys[1] = 0;
+        Draw_ContinueDim(0, 6, xs, ys, nullptr, L / 2 + tw + 6 * u, 0, 90, "TC", layer, layer);
+        float yd = -fi - tb - 5 * u;
+        if (bottom == 1)
+            yd = -tb - 5 * u;
+        else if (bottom == 0)
+            yd = (supportType == 0 || supportType == 2) && drawingKind != 1 ? -8 * u : -2 * u;
+        const float hx[4] = {-L / 2 - tw, -L / 2, L / 2, L / 2 + tw}, hy[4] = {yd, yd, yd, yd};
+        Draw_ContinueDim(0, 4, hx, hy, nullptr, 0, yd - 5 * u, 0, "TC", layer, layer);
+    }
+    // Radius labels.
+    if (crownArc) {
+        float a = JH_GetAngle(c0x, c0y, L / 2, H);
+        if (a > 3.1415827f)
+            a = 0;
+        RadiusLabel(*this, L, H, f, c0x, c0y, r0, a + (kPiF / 2 - a) / 2);
+    }
+    if (bottom == 2) {
+        const float a = JH_GetAngle(cix, ciy, L / 2, 0);
+        RadiusLabel(*this, L, H, f, cix, ciy, ri, a - (a - 4.712389f) / 4);
+    }
+    if (Ro > 0 && !derived) {
+        float a = JH_GetAngle(0, ocy, -top[2].x, top[2].y);
+        if (a > 3.1415827f)
+            a = 0;
+        RadiusLabel(*this, L, H, f, 0, ocy, Ro, a + (kPiF / 2 - a) / 4);
+    }
+    if (drawingKind != 1) {
+        Pop_ENV();
+        return rc;
+    }
+
+    // Reinforcement: bar lines at the cover c inside the faces.
+    const float c = std::max(std::min({tc, tw, tb}) / 5, 40.0f);
+    const BarLine crownIn = crownArc ? BarLine::Circle(c0x, c0y, r0 + c) : BarLine::Hor(H + f + c);
+    const BarLine crownOut = Ro > 0 ? BarLine::Circle(0, ocy, Ro - c) : BarLine::Hor(H + f + tc - c);
+    const BarLine wallIn = BarLine::Ver(-L / 2 - c), wallOut = BarLine::Ver(-L / 2 - tw + c);
+    const BarLine botIn = bottom == 2 ? BarLine::Circle(cix, ciy, ri + c) : BarLine::Hor(-fi - c);
+    const BarLine botOut =
+        bottom == 2 ? BarLine::Circle(cix, ciy, ri + tb - c) : BarLine::Hor(-fi - tb + c);
+    const Pt cornerTop = top[0], cornerFoot = foot[0];
+    const float dw = std::min(2 * tw / 3, tw - 2 * c), dc = std::min(2 * tc / 3, tc - 2 * c),
+                db = std::min(2 * tb / 3, tb - 2 * c);
+    const BarLine anchorWall = BarLine::Ver(-L / 2 - dw);
+    const BarLine anchorCrown = Ro > 0 ? BarLine::Circle(0, ocy, Ro - 2 * c) : BarLine::Hor(H + f + dc);
+    const BarLine anchorBot = bottom == 2 ? BarLine::Circle(cix, ciy, ri + db) : BarLine::Hor(-fi - db);
+    auto meetOr = [&](const BarLine &a, const BarLine &b, Pt near, Pt fallback) {
+        Pt p;
+        return Meet(a, b, near, p) ? p : fallback;
+    };
+    Pt innerCorner, innerFootCorner;
+    innerCorner = meetOr(crownIn, wallIn, cornerTop, {-L / 2 - c, H + c});
+    innerFootCorner = meetOr(botIn, wallIn, cornerFoot, {-L / 2 - c, -c});
+    const Pt outerTop = meetOr(crownOut, wallOut, cornerTop, {-L / 2 - tw + c, H + f + tc - c});
+    const Pt crownInEnd = meetOr(crownIn, anchorWall, top[1], innerCorner);
+    const Pt wallInTop = meetOr(wallIn, anchorCrown, top[1], innerCorner);
+    Pt outerFoot, botInEnd, wallInFoot;
+    if (bottom == 0) {
+        outerFoot = {-L / 2 - tw + c, 1 - tb + c};
+        wallInFoot = {-L / 2 - c, 1 - db};
+        botInEnd = wallInFoot;
+    } else {
+        outerFoot = meetOr(botOut, wallOut, cornerFoot, {-L / 2 - tw + c, -fi - tb + c});
+        botInEnd = meetOr(botIn, anchorWall, foot[1], innerFootCorner);
+        wallInFoot = meetOr(wallIn, anchorBot, foot[1], innerFootCorner);
+    }
+    auto straight = [&](Pt a, Pt b) {
+        const float xs[2] = {a.x, b.x}, ys[2] = {a.y, b.y};
+        Draw_PLineSteel(2, 2, xs, ys, nullptr, 0, 0, 0, 2);
+    };
+    auto member = [&](bool arc, Pt leftEnd, Pt mid, bool crown) {
+        const Pt rightEnd = Mirror(leftEnd);
+        if (!arc) {
+            straight(leftEnd, rightEnd);
+            return;
+        }
+        // counter-clockwise: crown right → apex → left, bottom left → low → right
+        const float xs[3] = {crown ? rightEnd.x : leftEnd.x, mid.x, crown ? leftEnd.x : rightEnd.x};
+        const float ys[3] = {crown ? rightEnd.y : leftEnd.y, mid.y, crown ? leftEnd.y : rightEnd.y};
+        Draw_RebarArc3P(xs, ys, 2);
+    };
+    member(crownArc, crownInEnd, {0, H + f + c}, true);
+    member(Ro > 0 || crownArc, outerTop, {0, H + f + tc - c}, true);
+    if (bottom != 0) {
+        member(bottom == 2, botInEnd, {0, -fi - c}, false);
+        member(bottom == 2, outerFoot, {0, -fi - tb + c}, false);
+    }
+    straight(wallInTop, wallInFoot);
+    straight(Mirror(wallInTop), Mirror(wallInFoot));
+    straight(outerTop, outerFoot);
+    straight(Mirror(outerTop), Mirror(outerFoot));
+
+    // Ties and distribution bars at three stations of each member's left half.
+    struct Station {
+        Pt in, out;
+    };
+    auto tieOuter = [&](Pt in, bool crown, float angleIn) -> Pt {
+        if (crown && Ro > 0)
+            return OnLine(crownOut, JH_GetAngle(0, ocy, in.x, in.y), 0);
+        const BarLine &o = crown ? crownOut : botOut;
+        if (o.kind == BarLine::kCircle)
+            return OnLine(o, angleIn, 0);
+        return {in.x, o.v};
+    };
+    Station st[3][3]; // member (0 crown, 1 wall, 2 bottom), station
+    for (int k = 0; k < 3; ++k) {
+        // crown
+        if (crownArc) {
+            const float a0 = JH_GetAngle(c0x, c0y, 0, H + f + tc / 2);
+            float aT = JH_GetAngle(c0x, c0y, top[1].x, top[1].y);
+            const float a = a0 + (aT - a0) * k / 3;
+            st[0][k].in = OnLine(crownIn, a, 0);
+            st[0][k].out = tieOuter(st[0][k].in, true, a);
+        } else {
+            st[0][k].in = OnLine(crownIn, 0, -L * k / 6);
+            st[0][k].out = tieOuter(st[0][k].in, true, 0);
+        }
+        // wall
+        const float yw = H * (3 - k) / 4;
+        st[1][k].in = OnLine(wallIn, 0, yw);
+        st[1][k].out = OnLine(wallOut, 0, yw);
+        // bottom
+        if (bottom == 2) {
+            const float a0 = JH_GetAngle(cix, ciy, 0, -fi - tb / 2);
+            const float aF = JH_GetAngle(cix, ciy, foot[1].x, foot[1].y);
+            const float a = a0 + (aF - a0) * k / 3;
+            st[2][k].in = OnLine(botIn, a, 0);
+            st[2][k].out = OnLine(botOut, a, 0);
+        } else {
+            st[2][k].in = OnLine(botIn, 0, -L * k / 6);
+            st[2][k].out = {st[2][k].in.x, botOut.v};
+        }
+    }
+    Pt dots[3][3][2];
+    for (int g = 0; g < 3; ++g) {
+        if (g == 2 && bottom == 0)
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            const Pt a = st[g][k].in, b = st[g][k].out;
+            const float xs[2] = {a.x, b.x}, ys[2] = {a.y, b.y};
+            const int code = g == 0 ? -2 : 2;
+            Draw_RebarPLine(1, 2, xs, ys, nullptr, code, code);
+            const float len = JH_GetDist(a.x, a.y, b.x, b.y);
+            if (len <= 0)
+                continue;
+            const float dx = (b.x - a.x) / len, dy = (b.y - a.y) / len; // across the member
+            const float tx = -dy, ty = dx;                              // along it
+            dots[g][k][0] = {a.x + 0.5f * u * (dx + tx), a.y + 0.5f * u * (dy + ty)};
+            dots[g][k][1] = {b.x + 0.5f * u * (-dx + tx), b.y + 0.5f * u * (-dy + ty)};
+            const float px[2] = {dots[g][k][0].x, dots[g][k][1].x};
+            const float py[2] = {dots[g][k][0].y, dots[g][k][1].y};
+            Draw_DotSteels(2, px, py);
+        }
+    }
+
+    // Bar labels of the members whose four texts are given.
+    const int nBars = bars ? static_cast<int>(bars->size()) : 0;
+    const float run = 10 * u;
+    for (int g = 0; g < 3; ++g) {
+        const int row = g == 2 ? 2 : g; // rows: 0 crown, 1 walls, 2 bottom
+        if (row * 4 + 4 > nBars || (g == 2 && bottom == 0))
+            continue;
+        const std::string inner = NormalBars((*bars)[row * 4 + 0], 1);
+        const std::string outer = NormalBars((*bars)[row * 4 + 1], 1);
+        const std::string ties = NormalBars((*bars)[row * 4 + 2], 2);
+        const std::string dist = NormalBars((*bars)[row * 4 + 3], 1);
+        const float t = g == 0 ? tc : g == 1 ? tw : tb;
+        const Pt a = st[g][0].in, b = st[g][0].out;
+        const Pt mid0 = {(a.x + b.x) / 2, (a.y + b.y) / 2};
+        const float off = 2 * u + t / 2;
+        const float dpx[2] = {dots[g][0][0].x, dots[g][0][1].x};
+        const float dpy[2] = {dots[g][0][0].y, dots[g][0][1].y};
+        // main bars start on their bar halfway between stations 1 and 2 and
+        // reach 3u beyond the member's face
+        auto mainLabel = [&](int side, const std::string &text, float dir) {
+            const Pt p1 = side == 0 ? st[g][1].in : st[g][1].out;
+            const Pt p2 = side == 0 ? st[g][2].in : st[g][2].out;
+            const Pt p = {(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
+            const Pt q = side == 0 ? st[g][1].out : st[g][1].in; // across, away from the face
+            const float len = JH_GetDist(p1.x, p1.y, q.x, q.y);
+            if (len <= 0)
+                return;
+            const float ex = (p1.x - q.x) / len, ey = (p1.y - q.y) / len; // towards the face
+            Draw_LeaderSteelDim(p.x, p.y, ex * (c + 3 * u), ey * (c + 3 * u), run, dir,
+                                text.c_str(), "TC", -1, false, "");
+        };
+        if (g == 1) {
+            Draw_LeaderSteelDim(2, dpx, dpy, off, 0, run, 0, dist.c_str(), "TC", -1, false, "");
+            const Pt w = {(st[1][1].in.x + st[1][1].out.x) / 2, st[1][1].in.y};
+            Draw_LeaderSteelDim(w.x, w.y, off, -2 * u, run, 0, ties.c_str(), "TC", -1, false, "");
+            mainLabel(0, inner, 0);
+            mainLabel(1, outer, 180);
+        } else {
+            Draw_LeaderSteelDim(mid0.x, mid0.y, -off, off, run, 180, ties.c_str(), "TC", -1, false,
+                                "");
+            Draw_LeaderSteelDim(2, dpx, dpy, -off, g == 0 ? -off : off, run, 180, dist.c_str(),
+                                "TC", -1, false, "");
+            mainLabel(0, inner, g == 0 ? 0 : 180);
+            mainLabel(1, outer, 180);
+        }
+    }
+    Pop_ENV();
+    return rc;
+}
+
+// ---------------------------------------------------------------- curved walls
+int CPenSGT_Ex::Draw_QvQiangGong(float L, float H, float f, float fs, float fi, float tc, float tb,
+                                 int drawingKind, const char *title,
+                                 const std::vector<std::string> * /*bars*/, const char *layer,
+                                 int /*unused*/) {
+    bool centreLine = true;
+    if (drawingKind == 3) {
+        drawingKind = 0;
+        centreLine = false;
+    }
+    const float u = GetAbsLength(1);
+    const bool crownArc = f >= kTol, sideArc = fs >= kTol, invertArc = fi >= kTol;
+    float r0 = 0, c0x = 0, c0y = 0, r2 = 0, c2x = 0, c2y = 0, ri = 0, cix = 0, ciy = 0;
+    if (crownArc) {
+        const float xs[3] = {L / 2, 0, -L / 2}, ys[3] = {H, H + f, H};
+        if (!GetCircleBy3Points(xs, ys, &r0, &c0x, &c0y))
+            return 0;
+    }
+    if (invertArc) {
+        const float xs[3] = {L / 2, 0, -L / 2}, ys[3] = {0, -fi, 0};
+        if (!GetCircleBy3Points(xs, ys, &ri, &cix, &ciy))
+            return 0;
+    }
+    if (sideArc) {
+        const float xs[3] = {-L / 2, -L / 2 - fs, -L / 2}, ys[3] = {H, H / 2, 0};
+        if (!GetCircleBy3Points(xs, ys, &r2, &c2x, &c2y))
+            return 0;
+        c2y = H / 2;
+    }
+    // Face lines of the left side per face m (0 inner, 1 centre, 2 outer).
+    auto crownLine = [&](int m) {
+        return crownArc ? BarLine::Circle(c0x, c0y, r0 + m * tc / 2) : BarLine::Hor(H + f + m * tc / 2);
+    };
+    auto invertLine = [&](int m) {
+        return invertArc ? BarLine::Circle(cix, ciy, ri + m * tb / 2) : BarLine::Hor(-fi - m * tb / 2);
+    };
+    auto sideLine = [&](int m) {
+        return sideArc ? BarLine::Circle(c2x, c2y, r2 + m * tc / 2) : BarLine::Ver(-L / 2 - fs - m * tc / 2);
+    };
+    Pt top[3], foot[3];
+    bool topMeets[3] = {true, true, true}, footMeets[3] = {true, true, true};
+    top[0] = {-L / 2, H};
+    foot[0] = {-L / 2, 0};
+    for (int m = 1; m <= 2; ++m) {
+        Pt p;
+        if (Meet(crownLine(m), sideLine(m), top[0], p))
+            top[m] = p;
+        else
+            top[m] = {-L / 2 - fs - m * tc / 2, H + f + m * tc / 2}, topMeets[m] = false;
+        if (Meet(invertLine(m), sideLine(m), foot[0], p))
+            foot[m] = p;
+        else
+            foot[m] = {-L / 2 - fs - m * tc / 2, -fi - m * tb / 2}, footMeets[m] = false;
+    }
+    Push_ENV();
+    for (int m = 0; m <= 2; ++m) {
+        if (m == 1 ? !centreLine : drawingKind == 2)
+            continue;
+        const int type = m == 1 ? LT_THIN : drawingKind == 0 ? LT_THICK : LT_THIN;
+        const char *col = m == 1 ? (drawingKind == 2 ? nullptr : "8") : nullptr;
+        const Pt lt = top[m], rt = Mirror(top[m]), lf = foot[m], rf = Mirror(foot[m]);
+        if (!crownArc) {
+            CPenSGT::Draw_Line(type, rt.x, rt.y, lt.x, lt.y, false, layer, col);
+        } else if (!topMeets[m]) {
+            CPenSGT::Draw_Circle(type, c0x, c0y, r0 + m * tc / 2, false, layer, col);
+        } else {
+            const float xs[3] = {rt.x, 0, lt.x}, ys[3] = {rt.y, H + f + m * tc / 2, lt.y};
+            Draw_Arc3P(type, xs, ys, false, layer, col);
+        }
+        if (!invertArc) {
+            CPenSGT::Draw_Line(type, lf.x, lf.y, rf.x, rf.y, false, layer, col);
+        } else if (!footMeets[m]) {
+            CPenSGT::Draw_Circle(type, cix, ciy, ri + m * tb / 2, false, layer, col);
+        } else {
+            const float xs[3] = {lf.x, 0, rf.x}, ys[3] = {lf.y, -fi - m * tb / 2, rf.y};
+            Draw_Arc3P(type, xs, ys, false, layer, col);
+        }
+        for (int side = 0; side < 2; ++side) {
+            const Pt a = side == 0 ? lt : rt, b = side == 0 ? lf : rf;
+            if (!sideArc) {
+                CPenSGT::Draw_Line(type, a.x, a.y, b.x, b.y, false, layer, col);
+            } else if (!topMeets[m] || !footMeets[m]) {
+                CPenSGT::Draw_Circle(type, side == 0 ? c2x : -c2x, c2y, r2 + m * tc / 2, false, layer,
+                                     col);
+            } else {
+                const float xm = side == 0 ? -L / 2 - fs - m * tc / 2 : L / 2 + fs + m * tc / 2;
+                // counter-clockwise: the left arc from top to foot, the right from foot to top
+                const float xs[3] = {side == 0 ? a.x : b.x, xm, side == 0 ? b.x : a.x};
+                const float ys[3] = {side == 0 ? a.y : b.y, H / 2, side == 0 ? b.y : a.y};
+                Draw_Arc3P(type, xs, ys, false, layer, col);
+            }
+        }
+    }
+    if (drawingKind == 0 || drawingKind == 1) {
+        const float xs[4] = {-L / 2, L / 2, L / 2, -L / 2}, ys[4] = {0, 0, H, H};
+        CPenSGT::Draw_PLine(LT_DASHED, 4, xs, ys, true, layer, nullptr);
+    }
+    Draw_AxisLine(0, -fi - tb - 2 * u, 0, H + f + tc + fi + tb + 8 * u, "", false, false, nullptr,
+                  nullptr);
+    if (title) {
+        SetJTState(1);
+        Draw_DrawingName(0, -fi - tb - 22 * u, title, false, 82, layer, layer);
+        SetJTState(0);
+    }
+    if (drawingKind == 2) {
+        Pop_ENV();
+        return 1;
+    }
+    {
+        const float x = L / 2 + fs + tc + u;
+        const float xs[6] = {x, x, x, x, x, x};
+        const float ys[6] = {-fi - tb, -fi, 0, H, H + f, H + f + tc};
+        Draw_ContinueDim(0, 6, xs, ys, nullptr, L / 2 + fs + tc + 6 * u, 0, 90, "TC", layer, layer);
+        const float y = -fi - tb - 5 * u;
+        const float hx[6] = {-L / 2 - fs - tc, -L / 2 - fs, -L / 2, L / 2, L / 2 + fs, L / 2 + fs + tc};
+        const float hy[6] = {y, y, y, y, y, y};
+        Draw_ContinueDim(0, 6, hx, hy, nullptr, 0, -fi - tb - 10 * u, 0, "TC", layer, layer);
+    }
+    if (crownArc) {
+        float a = JH_GetAngle(c0x, c0y, L / 2, H);
+        if (a > 3.1415927f)
+            a = 0;
+        RadiusLabel(*this, L, H, f, c0x, c0y, r0, a + (kPiF / 2 - a) / 4);
+    }
+    if (invertArc) {
+        float a = JH_GetAngle(cix, ciy, L / 2, 0);
+        if (a < kPiF / 2)
+            a = 6.2831855f;
+        RadiusLabel(*this, L, H, f, cix, ciy, ri, a - (a - 4.712389f) / 4);
+    }
+    if (sideArc) {
+        float a = JH_GetAngle(-c2x, c2y, L / 2, H);
+        if (a > kPiF)
+            a -= 2 * kPiF; // the wall top seen from the right arc's centre lies just above it
+        RadiusLabel(*this, L, H, f, -c2x, c2y, r2, a / 2);
+    }
+    Pop_ENV();
+    return 1;
+}
