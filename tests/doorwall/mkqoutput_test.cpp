@@ -1,0 +1,222 @@
+// Door-frame wall book, prompt text, drawings and tables: their content for the
+// cases that change what they show.
+#include "doorwall/mkqjisuan.h"
+#include "doorwall/mkqtables.h"
+
+#include "../support/code_year.h"
+#include "../support/dxf_audit.h"
+#include "../support/messages.h"
+#include "../support/work_dir.h"
+
+#include "corekit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class MkqOutput : public KvWorkDirTest {
+protected:
+    MkqOutput() : KvWorkDirTest("kv_mkqout_") {}
+    void SetUp() override {
+        KvWorkDirTest::SetUp();
+        calc.data = &data;
+        calc.result = &result;
+        data.fileBase = "&KV_0001_MKQ";
+        data.itemName = "门框墙一";
+    }
+    // Runs the module's road: calculation, drawings, book, prompt.
+    std::string Run() {
+        EXPECT_EQ(calc.Calculate(), 1);
+        for (int n = 0; n < 9; ++n) {
+            CBase_SGT model;
+            KvNewModuleDrawing(model);
+            EXPECT_EQ(calc.DrawResults(n, &model, 0), 1) << n;
+            model.Write_MemDxf_To_File(KvWorkFilePath(data.GetJtFileName(n).c_str()).c_str(), 1);
+        }
+        CRTF book;
+        book.Open(KvWorkFilePath(data.GetJssFileName(0).c_str()).c_str());
+        calc.WriteCalcBook(0, &book);
+        const std::string text = RtfParse(book.GetRtf()).PlainText();
+        book.Close();
+        calc.WriteResultTable();
+        return text;
+    }
+    std::string Prompt() {
+        std::string rtf;
+        KvReadTextFile(G_strWorkPath + "Prompt.txt", rtf);
+        return RtfParse(rtf).PlainText();
+    }
+    static int Count(const std::string &text, const std::string &part) {
+        int n = 0;
+        for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1))
+            ++n;
+        return n;
+    }
+    KvCodeYear year{2010};
+    KvMessageRecorder rec;
+    CMkqData data;
+    CMkqResult result;
+    CMkqJiSuan calc;
+};
+
+} // namespace
+
+TEST_F(MkqOutput, DefaultBookHasCantileversOnly) {
+    const std::string book = Run();
+    EXPECT_NE(book.find("门框墙一 门框墙计算"), std::string::npos);
+    EXPECT_NE(book.find("悬臂梁截面验算"), std::string::npos);
+    EXPECT_EQ(book.find("牛腿"), std::string::npos);
+    EXPECT_EQ(book.find("q(kN/m)"), std::string::npos);
+    EXPECT_NE(book.find("(1) 当 C/h0>1 时，按悬臂梁截面验算"), std::string::npos);
+    EXPECT_GE(Count(book, "悬臂"), 8); // method row and calculation row, four sides each
+    EXPECT_NE(book.find("915000.0"), std::string::npos); // M in N.mm/mm
+    EXPECT_NE(book.find("1120.000"), std::string::npos);
+    EXPECT_NE(book.find("1.446"), std::string::npos); // C/h0
+    const std::string prompt = Prompt();
+    EXPECT_EQ(prompt.find("注意"), std::string::npos);
+    EXPECT_NE(prompt.find("915/1120"), std::string::npos);
+    EXPECT_NE(prompt.find("单位：M(kN.mm/mm)"), std::string::npos);
+}
+
+TEST_F(MkqOutput, ArchDoorBookNumbersCorbelThenCantilever) {
+    data.doorType = 1;
+    for (int s : {0, 1}) {
+        data.sides[s].bevelDx = data.sides[s].bevelDy = 100;
+        data.sides[s].pointLoadPos = 850;
+    }
+    const std::string book = Run();
+    ASSERT_GE(result.sideResults[0].method, 1);
+    ASSERT_EQ(result.sideResults[2].method, 0);
+    EXPECT_NE(book.find("(1) 当 左、右截面或者上、下截面C/h0≤1 时，按牛腿根部垂直截面高度验算"),
+              std::string::npos);
+    EXPECT_NE(book.find("(2) 当 上、下截面C/h0>1 时，按悬臂梁截面验算"), std::string::npos);
+    EXPECT_NE(book.find("q(kN/m)"), std::string::npos);
+    EXPECT_NE(book.find("---"), std::string::npos);
+}
+
+TEST_F(MkqOutput, OverReinforcedSideIsMarkedInBookAndPrompt) {
+    data.sides[1].thickness = 150;
+    data.sides[1].pointLoad = 3000;
+    const std::string book = Run();
+    ASSERT_EQ(result.sideResults[1].bendState, 0);
+    EXPECT_NE(book.find("(超筋)"), std::string::npos);
+    EXPECT_NE(book.find("注意：存在截面超筋情况！"), std::string::npos);
+    const std::string prompt = Prompt();
+    EXPECT_NE(prompt.find("注意："), std::string::npos);
+    EXPECT_NE(prompt.find("右截面：超筋！"), std::string::npos);
+}
+
+TEST_F(MkqOutput, DrawingsPassAnIndependentAudit) {
+    Run();
+    CBase_SGT none;
+    KvNewModuleDrawing(none);
+    EXPECT_EQ(calc.DrawResults(9, &none, 0), 0);
+    EXPECT_TRUE(none.Entities().empty());
+    CBase_SGT rebar;
+    KvNewModuleDrawing(rebar);
+    EXPECT_EQ(calc.DrawRebar(&rebar, 0, 0), 1);
+    rebar.Write_MemDxf_To_File((G_strWorkPath + "rebar.dxf").c_str(), 1);
+    const std::string py = PythonWithEzdxf();
+    if (py.empty())
+        GTEST_SKIP() << "python3-ezdxf is not installed";
+    std::vector<std::string> files{G_strWorkPath + "rebar.dxf"};
+    for (int n = 0; n < 9; ++n)
+        files.push_back(KvWorkFilePath(data.GetJtFileName(n).c_str()));
+    std::string failed;
+    EXPECT_TRUE(EzdxfAuditAllClean(py, files, &failed)) << failed;
+}
+
+TEST_F(MkqOutput, SketchWithoutLoadsShowsOnlyTheSection) {
+    CBase_SGT with, without;
+    KvNewModuleDrawing(with);
+    KvNewModuleDrawing(without);
+    data.currentSide = 2;
+    ASSERT_EQ(data.DrawSketch(&with), 1);
+    data.drawLoads = 0;
+    ASSERT_EQ(data.DrawSketch(&without), 1);
+    EXPECT_GT(with.Entities().size(), without.Entities().size());
+    bool title = false;
+    for (const DxfEntity &e : without.Entities())
+        title = title || e.text.find("尺寸荷载简图(上)") != std::string::npos;
+    EXPECT_TRUE(title);
+}
+
+// ---------------------------------------------------------------- tables
+
+TEST_F(MkqOutput, DoorTypeSetsTheBevels) {
+    struct Case {
+        float width, bevel;
+    };
+    // min(min(L, h)/5, L - L2): 600/5 = 120 against 900 - L2
+    for (const Case c : {Case{800, 100}, Case{300, 120}}) {
+        CMkqData d;
+        for (MkqSide &s : d.sides)
+            s.uniformLoadWidth = c.width;
+        CTabDoor t;
+        t.data = &d;
+        t.FillTable();
+        ASSERT_EQ(t.EditCell(1, 2, "拱形门"), 1);
+        EXPECT_FLOAT_EQ(d.sides[0].bevelDx, c.bevel);
+        EXPECT_FLOAT_EQ(d.sides[1].bevelDy, c.bevel);
+        EXPECT_FLOAT_EQ(d.sides[2].pointLoad, 0);
+        ASSERT_EQ(t.EditCell(1, 2, "平板门"), 1);
+        for (const MkqSide &s : d.sides)
+            EXPECT_FLOAT_EQ(s.bevelDx + s.bevelDy, 0);
+        CTabMkqSize size;
+        size.data = &d;
+        size.FillTable();
+        EXPECT_EQ(size.GetCell(6, 2)->state, 0); // bevel cells locked on a flat door
+    }
+}
+
+TEST_F(MkqOutput, SizeAndLoadTablesLimitsAndHighlight) {
+    data.doorType = 1;
+    data.sides[0].bevelDy = 100;
+    data.currentSide = 3;
+    CTabMkqSize size;
+    size.data = &data;
+    size.FillTable();
+    std::string why;
+    EXPECT_EQ(size.EditCell(3, 2, "90", &why), 0);
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(size.EditCell(3, 2, "100"), 1);
+    EXPECT_EQ(size.GetCell(2, 5)->bkColor, KvRGB(180, 255, 180));
+    EXPECT_EQ(size.GetCell(2, 2)->bkColor, KvRGB(255, 255, 255));
+    CTabHeZaiIfo loads;
+    loads.data = &data;
+    loads.FillTable();
+    EXPECT_EQ(loads.GetCell(2, 5)->state, 0); // arch door: 下 leaf cells locked
+    EXPECT_EQ(loads.GetCell(5, 5)->bkColor, KvRGB(180, 255, 180));
+    EXPECT_EQ(loads.GetRowNum(), 6);
+}
+
+TEST_F(MkqOutput, ImportCheckTableBlocksBadValues) {
+    CMkqData scratch;
+    scratch.sides[1].pointLoadPos = 900; // not below the length
+    CTabGetHeZai t;
+    t.data = &scratch;
+    t.reference = &data;
+    t.FillTable();
+    EXPECT_EQ(t.GetRowNum(), 6); // flat door: no bevel rows
+    EXPECT_EQ(t.valid, 0);
+    EXPECT_EQ(t.GetCell(2, 3)->tip, "注意：\n    0 < 集中荷载作用位置 < 悬挑长度！");
+    EXPECT_EQ(t.GetCell(2, 3)->textColor, KvRGB(255, 0, 0));
+    ASSERT_EQ(t.EditCell(2, 3, "850"), 1);
+    t.FillTable();
+    EXPECT_EQ(t.valid, 1);
+}
+
+TEST_F(MkqOutput, BarTableWarnsWhenBarsAreShort) {
+    Run();
+    result.sideResults[0].barMain = "D12@300"; // 377 mm²/m, far below As
+    CTabModPj_MKQ t;
+    t.data = &data;
+    t.result = &result;
+    t.FillTable();
+    EXPECT_EQ(t.GetCell(2, 2)->textColor, KvRGB(255, 0, 255));
+    EXPECT_NE(t.GetCell(2, 2)->tip.find("< 计算配筋面积"), std::string::npos);
+    EXPECT_EQ(t.GetRowNum(), 8);
+}
