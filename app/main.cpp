@@ -12,6 +12,7 @@
 #include "loads/ui/kuosan_cmd.h"
 #include "loads/ui/loads_ui.h"
 #include "members/ui/slab_dlgs.h"
+#include "members/ui/doorframe_dlg.h"
 #include "members/ui/wall_dlgs.h"
 #include "dlgkit/book.h"
 #include "winapi.h"
@@ -42,6 +43,7 @@ static void RegisterModules() {
     RegisterBeamCommands();
     RegisterSlabCommands();
     RegisterWallCommands();
+    RegisterDoorFrameWallCommands();
     // Calculation books print the open project's information block.
     SetProjectInfoSource([] {
         return KvProjectInfo{G_GongChengXinXi.m_strName, G_GongChengXinXi.m_strNumber,

@@ -135,15 +135,7 @@ int RunSlabCommand(int command, QWidget *parent, int newItem) {
         return -1;
     BAN_JS_STRUCT &rec = command == ID_CALC_ROOF_SLAB_CMD ? G_BanJs_LB : G_BanJs_DB;
     rec.m_nKind = command == ID_CALC_ROOF_SLAB_CMD ? 0 : 1;
-    if (G_pMainFrame) // the shell's pattern A: the same binding as every record dialog
-        return KvRunRecordDialog<CBOXSXBJS>(*G_pMainFrame, command, rec, &CBOXSXBJS::m_pRecord);
-    // Without a main frame (a dialog run on its own): the same binding from G_ShellState.
-    if (SlabHooks().showResults)
-        SlabHooks().showResults(nullptr); // hides the previous item's result choice
-    CBOXSXBJS dlg(parent);
-    BindMemberRecord(rec, command, newItem);
-    dlg.m_pRecord = &rec;
-    return KvDoModal(&dlg);
+    return RunMemberCommand<CBOXSXBJS>(command, rec, parent, newItem, &CBOXSXBJS::m_pRecord);
 }
 
 void BindMemberRecord(CJsBaseData &rec, int command, int newItem, bool saveNew) {
@@ -161,6 +153,11 @@ void BindMemberRecord(CJsBaseData &rec, int command, int newItem, bool saveNew) 
         // A single calculation works under a name of its own, never over an item's files.
         rec.SetFileName(KvSingleFileBase(command));
     }
+}
+
+void EnsureMemberFileBase(CJsBaseData &rec, int command) {
+    if (rec.m_strFileName.empty() || rec.m_strFileName == "NONAME")
+        rec.SetFileName(KvSingleFileBase(command));
 }
 
 void RegisterSlabCommands() {
@@ -193,14 +190,8 @@ CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CSlabDlgBase(parent) {
     form->addWidget(new QLabel(QStringLiteral("说明"), this), row, 0);
     form->addWidget(m_desc, row++, 1);
     addEdit(IDC_BANNO, "板编号:", &m_fBanNo, true, -kIntFieldLimit, kIntFieldLimit);
-    m_con = new QComboBox(this);
-    Reg(m_con, IDC_CON);
-    form->addWidget(new QLabel(QStringLiteral("砼强度等级:"), this), row, 0);
-    form->addWidget(m_con, row++, 1);
-    m_rein = new QComboBox(this);
-    Reg(m_rein, IDC_REIN);
-    form->addWidget(new QLabel(QStringLiteral("纵筋级别:"), this), row, 0);
-    form->addWidget(m_rein, row++, 1);
+    m_con = AddRowCombo(form, row, IDC_CON, "砼强度等级:");
+    m_rein = AddRowCombo(form, row, IDC_REIN, "纵筋级别:");
     addEdit(IDC_A, "板长a(m):", &m_fA, true, 0.001f, 100.0f);
     addEdit(IDC_B, "板宽b(m):", &m_fB, true, 0.001f, 100.0f);
     addEdit(IDC_Q, "板面均布荷载设计值(kPa):", &m_fQ, true, 0.0f, 1e10f, IDC_QLABEL);
@@ -263,11 +254,7 @@ CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CSlabDlgBase(parent) {
     auto *buttons = new QGridLayout;
     right->addLayout(buttons);
     auto button = [&](int id, const char *text, int r, int c) {
-        auto *b = new QPushButton(QString::fromUtf8(text), this);
-        b->setAutoDefault(false);
-        Reg(b, id);
-        buttons->addWidget(b, r, c);
-        return b;
+        return AddGridButton(buttons, id, text, r, c);
     };
     auto *compute = button(IDC_COMPUTE, "计算", 0, 0);
     auto *derivebtn = button(IDC_DERIVE, "导算荷载", 0, 1);
@@ -321,6 +308,23 @@ QLineEdit *CSlabDlgBase::AddRowEdit(QGridLayout *form, int &row, int id, const c
     form->addWidget(e, row, 1);
     ++row;
     return e;
+}
+
+QComboBox *CSlabDlgBase::AddRowCombo(QGridLayout *form, int &row, int id, const char *label) {
+    auto *c = new QComboBox(this);
+    Reg(c, id);
+    form->addWidget(new QLabel(QString::fromUtf8(label), this), row, 0);
+    form->addWidget(c, row++, 1);
+    return c;
+}
+
+QPushButton *CSlabDlgBase::AddGridButton(QGridLayout *grid, int id, const char *text, int r,
+                                         int c) {
+    auto *b = new QPushButton(QString::fromUtf8(text), this);
+    b->setAutoDefault(false);
+    Reg(b, id);
+    grid->addWidget(b, r, c);
+    return b;
 }
 
 QLineEdit *CSlabDlgBase::AddFixityAndBeta(QGridLayout *grid, QWidget *owner, int row, KvDdx &ddx,

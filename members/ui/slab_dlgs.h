@@ -4,8 +4,10 @@
 // calculation of members/slab.h.
 #pragma once
 
-#include "app/kvmodal.h"
+#include "app/dispatch.h"
 #include "app/kvddx.h"
+#include "app/kvmodal.h"
+#include "app/mainframe.h"
 #include "members/slab.h"
 
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
 
 class CPlateButton;
 class QCheckBox;
@@ -43,6 +46,9 @@ int RunSlabCommand(int command, QWidget *parent, int newItem = 0);
 void BindMemberRecord(CJsBaseData &rec, int command, int newItem, bool saveNew = true);
 // Installs RunSlabCommand as the main frame's handler of 33111 and 33113.
 void RegisterSlabCommands();
+// A record never bound (or a single calculation's) gets the base of the
+// command's single calculation before it writes files.
+void EnsureMemberFileBase(CJsBaseData &rec, int command);
 
 // What the slab dialogs need of the shell; each may be replaced (tests).
 struct KvSlabHooks {
@@ -53,6 +59,22 @@ struct KvSlabHooks {
     std::function<void(CJsBaseData *record)> showResults;
 };
 KvSlabHooks &SlabHooks();
+
+// The handler of a member command whose dialog takes the record through
+// `member`: with a main frame the shell's pattern A; without one the binding
+// from G_ShellState (BindMemberRecord) and the dialog on it.
+template <class Dlg, class Rec>
+int RunMemberCommand(int command, Rec &rec, QWidget *parent, int newItem,
+                     std::type_identity_t<Rec *Dlg::*> member) {
+    if (G_pMainFrame)
+        return KvRunRecordDialog<Dlg, Rec>(*G_pMainFrame, command, rec, member);
+    if (SlabHooks().showResults)
+        SlabHooks().showResults(nullptr); // hides the previous item's result choice
+    BindMemberRecord(rec, command, newItem);
+    Dlg dlg(parent);
+    dlg.*member = &rec;
+    return KvDoModal(&dlg);
+}
 
 // Edge pictures: 0 hinged, 1 fixed, 2 elastic.
 QPixmap SlabEdgePicture(int kind);
@@ -94,6 +116,10 @@ class CSlabDlgBase : public CKvDialog {
     // A label and an edit in the next row of a two-column grid.
     QLineEdit *AddRowEdit(QGridLayout *form, int &row, int id, const char *label,
                           int labelId = 0);
+    // A label and a combo in the next row of a two-column grid.
+    QComboBox *AddRowCombo(QGridLayout *form, int &row, int id, const char *label);
+    // A push button (not a default button) at (r, c) of a grid.
+    QPushButton *AddGridButton(QGridLayout *grid, int id, const char *text, int r, int c);
     // The fixity ratio (3217/3220, bound 0 … 1) in `row` and β (3238/1193) in the
     // row below; returns the β edit.
     QLineEdit *AddFixityAndBeta(QGridLayout *grid, QWidget *owner, int row, KvDdx &ddx,

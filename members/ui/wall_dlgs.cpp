@@ -97,20 +97,7 @@ int CommandOfKind(int kind) {
     return kind >= 0 && kind < 4 ? kCmd[kind] : ID_CALC_OUTER_WALL_CMD;
 }
 
-// A record never bound (or a single calculation's): a base of its own.
-void EnsureFileBase(QIANG_JS_STRUCT &r) {
-    if (r.m_strFileName.empty() || r.m_strFileName == "NONAME")
-        r.SetFileName(KvSingleFileBase(CommandOfKind(r.m_nKind)));
-}
-
-QPushButton *AddButton(QWidget *owner, QGridLayout *grid, int id, const char *text, int r, int c,
-                       std::function<void(QWidget *, int)> reg) {
-    auto *b = new QPushButton(QString::fromUtf8(text), owner);
-    b->setAutoDefault(false);
-    reg(b, id);
-    grid->addWidget(b, r, c);
-    return b;
-}
+void EnsureFileBase(QIANG_JS_STRUCT &r) { EnsureMemberFileBase(r, CommandOfKind(r.m_nKind)); }
 
 } // namespace
 
@@ -140,10 +127,9 @@ int RunWallCommand(int command, QWidget *parent, int newItem) {
                          : (command == ID_CALC_OUTER_WALL_CMD
                                 ? 0
                                 : (command == ID_CALC_EXPOSED_WALL_CMD ? 1 : 2));
+    if (!inner)
+        return RunMemberCommand<CBOXQJMJS>(command, *rec, parent, newItem, &CBOXQJMJS::m_pRecord);
     if (G_pMainFrame) {
-        if (!inner)
-            return KvRunRecordDialog<CBOXQJMJS, QIANG_JS_STRUCT>(*G_pMainFrame, command, *rec,
-                                                &CBOXQJMJS::m_pRecord);
         CBOXNQJS &dlg = InnerWallDialog();
         dlg.m_pRecord = rec;
         return KvRunSaveAfterCommand(*G_pMainFrame, command, *rec, &dlg);
@@ -151,12 +137,7 @@ int RunWallCommand(int command, QWidget *parent, int newItem) {
     // Without a main frame (a dialog run on its own): the binding from G_ShellState.
     if (SlabHooks().showResults)
         SlabHooks().showResults(nullptr);
-    BindMemberRecord(*rec, command, newItem, !inner);
-    if (!inner) {
-        CBOXQJMJS dlg(parent);
-        dlg.m_pRecord = rec;
-        return KvDoModal(&dlg);
-    }
+    BindMemberRecord(*rec, command, newItem, false);
     CBOXNQJS &dlg = InnerWallDialog();
     dlg.m_pRecord = rec;
     const int answer = KvDoModal(&dlg);
@@ -225,7 +206,6 @@ int CWallDlgBase::RunWall() {
 
 CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CWallDlgBase(parent) {
     setWindowTitle(QStringLiteral("墙截面计算"));
-    auto reg = [this](QWidget *w, int id) { Reg(w, id); };
     auto *top = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
     auto *right = new QVBoxLayout;
@@ -240,14 +220,8 @@ CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CWallDlgBase(parent) {
     };
     auto *desc = addEdit(IDC_DESC, "说明");
     m_ddx.BindText(desc, &m_strDescription);
-    m_con = new QComboBox(this);
-    Reg(m_con, IDC_CON);
-    form->addWidget(new QLabel(QStringLiteral("砼强度等级:"), this), row, 0);
-    form->addWidget(m_con, row++, 1);
-    m_rein = new QComboBox(this);
-    Reg(m_rein, IDC_REIN);
-    form->addWidget(new QLabel(QStringLiteral("纵筋级别:"), this), row, 0);
-    form->addWidget(m_rein, row++, 1);
+    m_con = AddRowCombo(form, row, IDC_CON, "砼强度等级:");
+    m_rein = AddRowCombo(form, row, IDC_REIN, "纵筋级别:");
     m_ddx.BindFloat(addEdit(IDC_A, "墙宽a(m):", IDC_ALABEL), &m_fA, true, 1e-8f, 99.0f);
     m_ddx.BindFloat(addEdit(IDC_B, "墙高b(m):"), &m_fB, true, 1e-8f, 100.0f);
     m_ddx.BindFloat(addEdit(IDC_S, "竖向均布荷载设计值(kN/m):", IDC_SLABEL), &m_fS, true, 0.0f,
@@ -317,17 +291,17 @@ CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CWallDlgBase(parent) {
     right->addWidget(m_list);
     auto *buttons = new QGridLayout;
     right->addLayout(buttons);
-    auto *compute = AddButton(this, buttons, IDC_COMPUTE, "计算", 0, 0, reg);
-    auto *rules = AddButton(this, buttons, IDC_RULES, "规范", 0, 1, reg);
-    auto *load = AddButton(this, buttons, IDC_LOAD, "读数据", 1, 0, reg);
-    auto *save = AddButton(this, buttons, IDC_SAVE, "存数据", 1, 1, reg);
-    auto *sketch = AddButton(this, buttons, IDC_SHOWDRAWING, "查简图", 2, 0, reg);
-    auto *report = AddButton(this, buttons, IDC_SHOWREPORT, "查报表", 2, 1, reg);
-    AddButton(this, buttons, IDC_ROOFCHECK, "顶板验算>>", 3, 0, reg)->hide();
-    AddButton(this, buttons, IDC_FLOORCHECK, "底板验算>>", 3, 1, reg)->hide();
-    AddButton(this, buttons, IDC_REPORTBTN, "生成报表", 4, 0, reg)->hide();
-    auto *ok = AddButton(this, buttons, IDC_OK, "返回", 5, 0, reg);
-    auto *cancel = AddButton(this, buttons, IDC_CANCEL, "取消", 5, 1, reg);
+    auto *compute = AddGridButton(buttons, IDC_COMPUTE, "计算", 0, 0);
+    auto *rules = AddGridButton(buttons, IDC_RULES, "规范", 0, 1);
+    auto *load = AddGridButton(buttons, IDC_LOAD, "读数据", 1, 0);
+    auto *save = AddGridButton(buttons, IDC_SAVE, "存数据", 1, 1);
+    auto *sketch = AddGridButton(buttons, IDC_SHOWDRAWING, "查简图", 2, 0);
+    auto *report = AddGridButton(buttons, IDC_SHOWREPORT, "查报表", 2, 1);
+    AddGridButton(buttons, IDC_ROOFCHECK, "顶板验算>>", 3, 0)->hide();
+    AddGridButton(buttons, IDC_FLOORCHECK, "底板验算>>", 3, 1)->hide();
+    AddGridButton(buttons, IDC_REPORTBTN, "生成报表", 4, 0)->hide();
+    auto *ok = AddGridButton(buttons, IDC_OK, "返回", 5, 0);
+    auto *cancel = AddGridButton(buttons, IDC_CANCEL, "取消", 5, 1);
 
     m_rules = new QMenu(this);
     m_rules->setTitle(QStringLiteral("公式法/查表法"));
@@ -606,7 +580,6 @@ CBOXNQJS &InnerWallDialog() {
 
 CBOXNQJS::CBOXNQJS(QWidget *parent) : CWallDlgBase(parent) {
     setWindowTitle(QStringLiteral("内墙计算"));
-    auto reg = [this](QWidget *w, int id) { Reg(w, id); };
     auto *top = new QHBoxLayout(this);
     auto *form = new QGridLayout;
     top->addLayout(form, 3);
@@ -615,14 +588,8 @@ CBOXNQJS::CBOXNQJS(QWidget *parent) : CWallDlgBase(parent) {
         return AddRowEdit(form, row, id, label, labelId);
     };
     m_ddx.BindText(addEdit(IDC_DESC, "说明"), &m_strDescription);
-    m_con = new QComboBox(this);
-    Reg(m_con, IDC_CON);
-    form->addWidget(new QLabel(QStringLiteral("砼强度等级:"), this), row, 0);
-    form->addWidget(m_con, row++, 1);
-    m_rein = new QComboBox(this);
-    Reg(m_rein, IDC_REIN);
-    form->addWidget(new QLabel(QStringLiteral("纵筋级别:"), this), row, 0);
-    form->addWidget(m_rein, row++, 1);
+    m_con = AddRowCombo(form, row, IDC_CON, "砼强度等级:");
+    m_rein = AddRowCombo(form, row, IDC_REIN, "纵筋级别:");
     m_ddx.BindFloat(addEdit(IDC_B, "墙计算高度  b(m):"), &m_fB, true, 1e-8f, 100.0f);
     m_ddx.BindFloat(addEdit(IDC_S, "竖向均布荷载设计值(kN/m]:", IDC_SLABEL), &m_fS, true, 0.0f,
                     1e8f);
@@ -641,14 +608,14 @@ CBOXNQJS::CBOXNQJS(QWidget *parent) : CWallDlgBase(parent) {
     right->addWidget(m_list);
     auto *buttons = new QGridLayout;
     right->addLayout(buttons);
-    auto *compute = AddButton(this, buttons, IDC_COMPUTE, "计算", 0, 0, reg);
-    AddButton(this, buttons, IDC_RULES, "规范", 0, 1, reg); // nothing to look up
-    auto *load = AddButton(this, buttons, IDC_LOAD, "读数据", 1, 0, reg);
-    auto *save = AddButton(this, buttons, IDC_SAVE, "存数据", 1, 1, reg);
-    auto *sketch = AddButton(this, buttons, IDC_SHOWDRAWING, "查简图", 2, 0, reg);
-    auto *report = AddButton(this, buttons, IDC_SHOWREPORT, "查报表", 2, 1, reg);
-    auto *ok = AddButton(this, buttons, IDC_OK, "返回", 3, 0, reg);
-    auto *cancel = AddButton(this, buttons, IDC_CANCEL, "取消", 3, 1, reg);
+    auto *compute = AddGridButton(buttons, IDC_COMPUTE, "计算", 0, 0);
+    AddGridButton(buttons, IDC_RULES, "规范", 0, 1); // nothing to look up
+    auto *load = AddGridButton(buttons, IDC_LOAD, "读数据", 1, 0);
+    auto *save = AddGridButton(buttons, IDC_SAVE, "存数据", 1, 1);
+    auto *sketch = AddGridButton(buttons, IDC_SHOWDRAWING, "查简图", 2, 0);
+    auto *report = AddGridButton(buttons, IDC_SHOWREPORT, "查报表", 2, 1);
+    auto *ok = AddGridButton(buttons, IDC_OK, "返回", 3, 0);
+    auto *cancel = AddGridButton(buttons, IDC_CANCEL, "取消", 3, 1);
     connect(compute, &QPushButton::clicked, this, [this] { OnCompute(); });
     connect(load, &QPushButton::clicked, this, [this] { OnLoadFile(); });
     connect(save, &QPushButton::clicked, this, [this] { OnSaveFile(); });

@@ -1,0 +1,494 @@
+// Door-frame and window-well wall dialog, its compute road and its commands.
+#include "members/ui/doorframe_dlg.h"
+
+#include "app/dlghelpers.h"
+#include "app/mainframe.h"
+#include "app/report_convert.h"
+#include "app/shared/itemdata.h"
+#include "winapi.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+enum : int {
+    IDC_PANE = 1115,
+    IDC_DESC = 3087,
+    IDC_A = 1068,
+    IDC_ALABEL = 3234,
+    IDC_H = 924,
+    IDC_L = 1353,
+    IDC_L1 = 1233,
+    IDC_L2 = 1238,
+    IDC_QE = 1127,
+    IDC_QI = 1265,
+    IDC_LA = 1269,
+    IDC_LALABEL = 3230,
+    IDC_SHEARADJ = 1148,
+    IDC_SHEARLABEL = 1354,
+    IDC_STEAM = 1352,
+    IDC_CRACK = 3212,
+    IDC_CON = 1176,
+    IDC_REIN = 1182,
+    IDC_STIRRUP = 1248,
+    IDC_SPACING = 1361,
+    IDC_AS = 1223,
+    IDC_REPORT = 1275,
+    IDC_SCROLL = 1338,
+    IDC_SCROLLLABEL = 3231,
+    IDC_PICTURE = 1195,
+    IDC_COMPUTE = 1359,
+    IDC_RULES = 1162,
+    IDC_LOAD = 3086,
+    IDC_SAVE = 1377,
+    IDC_SHOWDRAWING = 3089,
+    IDC_SHOWREPORT = 3091,
+    IDC_REPORTBTN = 1334,
+    IDC_OK = 1,
+    IDC_CANCEL = 2
+};
+
+// Stirrup spacings a user can pick (the list is editable).
+const char *const kSpacings[] = {"100", "150", "200", "250", "300"};
+// Largest stirrup spacing typed (mm): the record's own limit of a size.
+constexpr int kMaxSpacing = 100000;
+
+struct MkqFiles {
+    const char *filter, *ext, *initial;
+};
+MkqFiles FilesOf(int kind) {
+    if (kind == 1)
+        return {"窗井墙数据文件(*.CJQ)|*.CJQ||", "CJQ", "*.CJQ"};
+    return {"门框墙数据文件(*.MKQ)|*.MKQ||", "MKQ", "*.MKQ"};
+}
+
+int CommandOfKind(int kind) {
+    return kind == 1 ? ID_CALC_WINDOWWELL_WALL_CMD : ID_CALC_DOORFRAME_WALL_CMD;
+}
+
+bool AskCantilever(const std::string &text) {
+    return KvMessageBox(text, std::string(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ commands
+
+int RunDoorFrameWallCommand(int command, QWidget *parent, int newItem) {
+    if (command != ID_CALC_DOORFRAME_WALL_CMD && command != ID_CALC_WINDOWWELL_WALL_CMD)
+        return -1;
+    MKQ_JS_STRUCT &rec = command == ID_CALC_DOORFRAME_WALL_CMD ? G_MkqJs_MKQ : G_MkqJs_CJQ;
+    rec.m_nKind = command == ID_CALC_DOORFRAME_WALL_CMD ? 0 : 1;
+    return RunMemberCommand<CBOXMKQJS>(command, rec, parent, newItem, &CBOXMKQJS::m_pRecord);
+}
+
+void RegisterDoorFrameWallCommands() {
+    for (int id : {ID_CALC_DOORFRAME_WALL_CMD, ID_CALC_WINDOWWELL_WALL_CMD})
+        RegisterCalcCommand(id, [id](CMainFrame &) { RunDoorFrameWallCommand(id, nullptr); });
+}
+
+// ------------------------------------------------------------ pictures and messages
+
+QPixmap DoorFrameSectionPicture(int typeIndex) {
+    QPixmap pm(160, 110);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 2));
+    // The wall on the left, the cantilever to the right; a haunch at the root for type 2.
+    p.drawLine(20, 8, 20, 102);
+    p.drawLine(8, 8, 8, 102);
+    const int top = 40, tip = 140, depth = 22, haunch = typeIndex == 1 ? 20 : 0;
+    p.drawLine(20, top, tip, top);
+    p.drawLine(tip, top, tip, top + depth);
+    p.drawLine(tip, top + depth, 20, top + depth + haunch);
+    p.setPen(QPen(Qt::red, 1));
+    for (int x = 24; x <= 96; x += 12)
+        p.drawLine(x, top - 14, x, top - 2); // qe
+    p.drawLine(124, top - 24, 124, top - 2); // qi
+    p.setPen(Qt::black);
+    p.drawText(QRect(20, 80, 140, 20), Qt::AlignCenter,
+               typeIndex == 1 ? QStringLiteral("加腋截面") : QStringLiteral("等厚截面"));
+    return pm;
+}
+
+int ShowMessageBoxText(QTextEdit *edit) {
+    edit->clear();
+    std::string text;
+    if (!KvReadTextFile(KvWorkFilePath("Message.Box"), text))
+        return 0;
+    // Coloured items: begin marker, "TextStyle=", the 21-character style field
+    // (COLORREF 0x00BBGGRR, height factor), the text, end marker.
+    static const std::string kStyle = "TextStyle=";
+    const std::string begin = kScriptBegin, end = kScriptEnd;
+    QTextCursor c(edit->document());
+    QTextCharFormat plain;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t b = text.find(begin + kStyle, at);
+        const size_t e = b == std::string::npos ? b : text.find(end, b);
+        const size_t body = b + begin.size() + kStyle.size() + kScriptStyleFieldWidth;
+        if (b == std::string::npos || e == std::string::npos || body > e) {
+            c.insertText(QString::fromStdString(text.substr(at)), plain);
+            break;
+        }
+        c.insertText(QString::fromStdString(text.substr(at, b - at)), plain);
+        int color = 0;
+        std::sscanf(text.substr(b + begin.size() + kStyle.size(), kScriptStyleFieldWidth).c_str(),
+                    "%d", &color);
+        QTextCharFormat coloured;
+        coloured.setForeground(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+        c.insertText(QString::fromStdString(text.substr(body, e - body)), coloured);
+        at = e + end.size();
+    }
+    edit->moveCursor(QTextCursor::Start);
+    return 1;
+}
+
+// ------------------------------------------------------------ dialog
+
+CBOXMKQJS::CBOXMKQJS(QWidget *parent) : CSlabDlgBase(parent) {
+    setWindowTitle(QStringLiteral("门框墙截面计算"));
+    auto *top = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    top->addLayout(left, 3);
+    top->addLayout(right, 2);
+
+    auto *form = new QGridLayout;
+    left->addLayout(form);
+    int row = 0;
+    auto addEdit = [&](int id, const char *label, int labelId = 0) {
+        return AddRowEdit(form, row, id, label, labelId);
+    };
+    m_ddx.BindText(addEdit(IDC_DESC, "说明"), &m_strDescription);
+    m_ddx.BindInt(addEdit(IDC_A, "a(mm)", IDC_ALABEL), &m_nA);
+    m_ddx.BindInt(addEdit(IDC_H, "h(mm)"), &m_nH);
+    m_ddx.BindInt(addEdit(IDC_L, "L(mm)"), &m_nL);
+    m_ddx.BindInt(addEdit(IDC_L1, "L1(mm)"), &m_nL1);
+    m_ddx.BindInt(addEdit(IDC_L2, "L2(mm)"), &m_nL2);
+    m_ddx.BindFloat(addEdit(IDC_QE, "qe(kN/m2)"), &m_fQe);
+    m_ddx.BindFloat(addEdit(IDC_QI, "qi(kN/m)"), &m_fQi);
+    m_ddx.BindFloat(addEdit(IDC_LA, "门洞边长La(m)", IDC_LALABEL), &m_fLa);
+    m_ddx.BindFloat(addEdit(IDC_SHEARADJ, "砼抗剪强度调整系数", IDC_SHEARLABEL), &m_fShearAdj);
+    auto *steam = new QCheckBox(QStringLiteral("蒸气养护或掺早强剂"), this);
+    Reg(steam, IDC_STEAM);
+    form->addWidget(steam, row++, 0, 1, 2);
+    m_ddx.BindCheck(steam, &m_nSteam);
+    auto *crack = new QCheckBox(QStringLiteral("抗裂验算(c/h0 ≤1时，按牛腿验算抗裂)"), this);
+    Reg(crack, IDC_CRACK);
+    form->addWidget(crack, row++, 0, 1, 2);
+    m_ddx.BindCheck(crack, &m_nCrack);
+    m_con = AddRowCombo(form, row, IDC_CON, "砼强度等级");
+    m_rein = AddRowCombo(form, row, IDC_REIN, "纵筋级别");
+    m_stirrup = AddRowCombo(form, row, IDC_STIRRUP, "箍筋级别");
+    m_spacing = AddRowCombo(form, row, IDC_SPACING, "箍筋间距(mm)");
+    m_spacing->setEditable(true);
+    for (const char *s : kSpacings)
+        m_spacing->addItem(QString::fromUtf8(s));
+    m_ddx.BindInt(addEdit(IDC_AS, "配筋计算as(mm)"), &m_nAs, true, 0, 999);
+    auto *report = AddRowCombo(form, row, IDC_REPORT, "报表级别");
+    for (const char *s : {"简单", "一般", "详细"})
+        report->addItem(QString::fromUtf8(s));
+    m_ddx.BindCombo(report, &m_nReport);
+
+    auto *typeRow = new QHBoxLayout;
+    left->addLayout(typeRow);
+    auto *scrollLabel = new QLabel(QStringLiteral("改截面形式←"), this);
+    Reg(scrollLabel, IDC_SCROLLLABEL);
+    m_scroll = new QScrollBar(Qt::Horizontal, this);
+    Reg(m_scroll, IDC_SCROLL);
+    m_scroll->setRange(0, 1);
+    m_scroll->setPageStep(1);
+    m_scroll->setFixedWidth(60);
+    m_picture = new QPushButton(this);
+    Reg(m_picture, IDC_PICTURE);
+    m_picture->setFlat(true);
+    m_picture->setAutoDefault(false);
+    typeRow->addWidget(scrollLabel);
+    typeRow->addWidget(m_scroll);
+    typeRow->addWidget(m_picture);
+    typeRow->addStretch();
+
+    m_pane = new QTextEdit(this);
+    Reg(m_pane, IDC_PANE);
+    m_pane->setReadOnly(true);
+    m_pane->setMinimumSize(360, 260);
+    right->addWidget(m_pane);
+    auto *buttons = new QGridLayout;
+    right->addLayout(buttons);
+    auto *compute = AddGridButton(buttons, IDC_COMPUTE, "计算", 0, 0);
+    auto *rules = AddGridButton(buttons, IDC_RULES, "规范荷载规定", 0, 1);
+    auto *load = AddGridButton(buttons, IDC_LOAD, "读数据", 1, 0);
+    auto *save = AddGridButton(buttons, IDC_SAVE, "存数据", 1, 1);
+    auto *sketch = AddGridButton(buttons, IDC_SHOWDRAWING, "查简图", 2, 0);
+    auto *showReport = AddGridButton(buttons, IDC_SHOWREPORT, "查报表", 2, 1);
+    AddGridButton(buttons, IDC_REPORTBTN, "生成报表", 3, 0)->hide(); // no handler
+    auto *ok = AddGridButton(buttons, IDC_OK, "返回", 4, 0);
+    auto *cancel = AddGridButton(buttons, IDC_CANCEL, "取消", 4, 1);
+
+    connect(compute, &QPushButton::clicked, this, [this] { OnCompute(); });
+    connect(rules, &QPushButton::clicked, this, [this] { OnRules(); });
+    connect(load, &QPushButton::clicked, this, [this] { OnLoadFile(); });
+    connect(save, &QPushButton::clicked, this, [this] { OnSaveFile(); });
+    connect(sketch, &QPushButton::clicked, this, [this] { OnShowDrawing(); });
+    connect(showReport, &QPushButton::clicked, this, [this] { OnShowReport(); });
+    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+    for (QComboBox *c : {m_con, m_rein, m_stirrup})
+        connect(c, QOverload<int>::of(&QComboBox::activated), this, [this] { OnGradeChanged(); });
+    connect(static_cast<QLineEdit *>(Ctl(IDC_L)), &QLineEdit::editingFinished, this, [this] {
+        if (!m_ddx.Updating() && isVisible())
+            DeriveLoadPositions();
+    });
+    connect(m_scroll, &QScrollBar::actionTriggered, this, [this](int action) {
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepSub:
+        case QAbstractSlider::SliderPageStepSub:
+            OnScrollStep(-1);
+            break;
+        case QAbstractSlider::SliderSingleStepAdd:
+        case QAbstractSlider::SliderPageStepAdd:
+            OnScrollStep(1);
+            break;
+        case QAbstractSlider::SliderMove:
+            OnScrollThumb(m_scroll->sliderPosition());
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void CBOXMKQJS::keyPressEvent(QKeyEvent *e) {
+    if (!EnterMovesOn(e))
+        CSlabDlgBase::keyPressEvent(e);
+}
+
+void CBOXMKQJS::OnInitDialog() {
+    if (!m_pRecord)
+        m_pRecord = &G_MkqJs_MKQ;
+    FillConcreteCombo(G_guifan, m_con);
+    FillRebarCombo(G_guifan, m_rein, 1);
+    FillRebarCombo(G_guifan, m_stirrup, 3);
+    RecordToControls();
+    setWindowTitle(m_nKind == 0   ? QStringLiteral("门框墙计算")
+                   : m_nKind == 1 ? QStringLiteral("窗井墙计算")
+                                  : QStringLiteral("门框墙 窗井墙计算"));
+    UpdateSectionPicture();
+    DeriveLoadPositions();
+    m_scroll->setSliderPosition(m_nTypeIndex);
+}
+
+int CBOXMKQJS::ControlsToRecord() {
+    if (!m_pRecord || !m_ddx.UpdateData(true))
+        return 0;
+    // The stirrup spacing is typed into an editable list: a whole number of mm.
+    int spacing = 0;
+    if (!ParseIntText(m_spacing->currentText(), &spacing) || spacing < 1 ||
+        spacing > kMaxSpacing) {
+        KvMessageBox(KvDdxRangeMessage(true, 1, kMaxSpacing), std::string(),
+                     MB_OK | MB_ICONEXCLAMATION);
+        m_spacing->setFocus();
+        return 0;
+    }
+    m_strSpacing = m_spacing->currentText().trimmed().toStdString();
+    MKQ_JS_STRUCT &r = *m_pRecord;
+    r.m_strName = m_strDescription;
+    r.m_nType = m_nTypeIndex + 1;
+    r.m_nL = m_nL;
+    r.m_nH = m_nH;
+    r.m_nHaunch = m_nA;
+    r.m_nL1 = m_nL1;
+    r.m_nL2 = m_nL2;
+    r.m_fQi = m_fQi;
+    r.m_fQe = m_fQe;
+    r.m_nSteam = m_nSteam;
+    r.m_fShearAdj = m_fShearAdj;
+    r.m_fLa = m_fLa;
+    r.m_nCrack = m_nCrack;
+    ReadGradeCombo(G_guifan, &r.m_nCon, m_con, 0);
+    ReadGradeCombo(G_guifan, &r.m_nRein, m_rein, 1);
+    ReadGradeCombo(G_guifan, &r.m_nStirrup, m_stirrup, 1);
+    r.m_nAs = m_nAs;
+    r.m_nStirrupS = spacing;
+    r.m_nReport = m_nReport;
+    return 1;
+}
+
+int CBOXMKQJS::RecordToControls() {
+    if (!m_pRecord)
+        return 1;
+    const MKQ_JS_STRUCT &r = *m_pRecord;
+    m_nKind = r.m_nKind;
+    m_strDescription = r.m_strName;
+    m_nTypeIndex = r.m_nType == 2 ? 1 : 0;
+    m_nL = r.m_nL;
+    m_nH = r.m_nH;
+    m_nA = r.m_nHaunch;
+    m_nL1 = r.m_nL1;
+    m_nL2 = r.m_nL2;
+    m_fQi = r.m_fQi;
+    m_fQe = r.m_fQe;
+    m_nSteam = r.m_nSteam;
+    m_fShearAdj = r.m_fShearAdj;
+    m_fLa = r.m_fLa;
+    m_nCrack = r.m_nCrack;
+    SelectConcreteGrade(G_guifan, r.m_nCon, m_con);
+    SelectRebarGrade(G_guifan, r.m_nRein, m_rein, 1);
+    SelectRebarGrade(G_guifan, r.m_nStirrup, m_stirrup, 3);
+    m_nAs = r.m_nAs;
+    m_strSpacing = std::to_string(r.m_nStirrupS);
+    m_spacing->setCurrentText(QString::fromStdString(m_strSpacing));
+    m_nReport = r.m_nReport;
+    m_ddx.UpdateData(false);
+    return 1;
+}
+
+void CBOXMKQJS::UpdateSectionPicture() {
+    Ctl(IDC_SHEARADJ)->hide();
+    Ctl(IDC_SHEARLABEL)->hide();
+    Ctl(IDC_L1)->setEnabled(false);
+    Ctl(IDC_L2)->setEnabled(false);
+    Ctl(IDC_A)->setEnabled(m_nTypeIndex == 1);
+    const QPixmap pm = DoorFrameSectionPicture(m_nTypeIndex);
+    m_picture->setIcon(QIcon(pm));
+    m_picture->setIconSize(pm.size());
+    m_picture->setFixedSize(pm.size() + QSize(8, 8));
+    m_picture->update();
+}
+
+void CBOXMKQJS::DeriveLoadPositions() {
+    if (!m_ddx.UpdateData(true))
+        return;
+    // qi acts 33.3 mm inside the tip, qe ends 100 mm inside it.
+    m_nL1 = static_cast<int>(m_nL - 33.333332);
+    m_nL2 = static_cast<int>(m_nL - 100.0);
+    m_ddx.UpdateData(false);
+}
+
+void CBOXMKQJS::OnScrollStep(int direction) {
+    if (!ControlsToRecord()) {
+        // A field that does not read: the type stays.
+        Ctl(IDC_COMPUTE)->setFocus();
+        m_scroll->setSliderPosition(m_nTypeIndex);
+        UpdateSectionPicture();
+        return;
+    }
+    MKQ_JS_STRUCT &r = *m_pRecord;
+    if (direction < 0 && r.m_nType > 1)
+        --r.m_nType;
+    else if (direction > 0 && r.m_nType < 2)
+        ++r.m_nType;
+    RecordToControls();
+    UpdateSectionPicture();
+    m_scroll->setSliderPosition(direction < 0 ? 0 : 1);
+}
+
+void CBOXMKQJS::OnScrollThumb(int position) {
+    m_pRecord->m_nType = position + 1;
+    RecordToControls();
+    UpdateSectionPicture();
+}
+
+void CBOXMKQJS::SetSectionType1() {
+    m_nTypeIndex = 0;
+    m_picture->setDown(true);
+    Ctl(IDC_L)->setEnabled(true);
+    Ctl(IDC_H)->setEnabled(true);
+    Ctl(IDC_A)->setEnabled(false);
+}
+
+void CBOXMKQJS::SetSectionType2() {
+    m_nTypeIndex = 1;
+    m_picture->setDown(false);
+    Ctl(IDC_L)->setEnabled(false);
+    Ctl(IDC_H)->setEnabled(false);
+    Ctl(IDC_A)->setEnabled(true);
+}
+
+void CBOXMKQJS::OnGradeChanged() {
+    ControlsToRecord();
+    RecordToControls();
+}
+
+int CBOXMKQJS::OnCompute() {
+    if (!ControlsToRecord()) {
+        KvMessageBox("数据不对!", std::string(), MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    MKQ_JS_STRUCT &r = *m_pRecord;
+    EnsureMemberFileBase(r, CommandOfKind(r.m_nKind));
+    int completed = 0;
+    CalcDoorFrameWall(r, AskCantilever, &completed);
+    ShowMessageBoxText(m_pane);
+    WriteMemberResults(r, [&r](FILE *fp, CBase_SGT *pen) { WriteDoorFrameWallResults(r, fp, pen); });
+    r.SaveData((G_strWorkPath + r.m_strFileName + ".dat").c_str());
+    if (completed)
+        return 1;
+    m_pane->append(QStringLiteral("计算出错, 没有计算结果 !"));
+    KvMessageBox("计算出错, 没有计算结果, 请检查数据 !", std::string(),
+                 MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+}
+
+void CBOXMKQJS::OnLoadFile() {
+    const MkqFiles f = FilesOf(m_nKind);
+    const std::string path = KvFileDialog(true, f.filter, f.ext, f.initial, G_strWorkPath,
+                                          OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
+    if (path.empty() || !m_pRecord->LoadData(path.c_str()))
+        return;
+    RecordToControls();
+    UpdateSectionPicture();
+    setWindowTitle(QString::fromStdString(path));
+    SaveItemData(m_pRecord);
+}
+
+void CBOXMKQJS::OnSaveFile() {
+    const MkqFiles f = FilesOf(m_nKind);
+    const std::string path = KvFileDialog(false, f.filter, f.ext, f.initial, G_strWorkPath,
+                                          OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
+    if (path.empty())
+        return;
+    ControlsToRecord();
+    if (m_pRecord->SaveData(path.c_str()))
+        setWindowTitle(QString::fromStdString(path));
+}
+
+void CBOXMKQJS::OnRules() {
+    if (SlabHooks().sendCommand)
+        SlabHooks().sendCommand(m_nKind == 1 ? 33106 : 33102);
+}
+
+void CBOXMKQJS::OnShowDrawing() {
+    done(IDOK);
+    if (SlabHooks().showResults)
+        SlabHooks().showResults(m_pRecord);
+}
+
+void CBOXMKQJS::OnShowReport() {
+    if (m_pRecord)
+        KvShowReport((G_strWorkPath + m_pRecord->GetRtfFileName(0)).c_str());
+}
+
+void CBOXMKQJS::OnOK() {
+    if (ControlsToRecord() && AskSaveChanges(m_pRecord))
+        done(IDOK);
+}
+
+void CBOXMKQJS::OnCancel() {
+    if (ControlsToRecord() && AskSaveChanges(m_pRecord))
+        done(IDCANCEL);
+}

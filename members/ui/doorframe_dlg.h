@@ -1,0 +1,85 @@
+// The door-frame and window-well wall dialog CBOXMKQJS (commands 33116 and
+// 33117): it moves values between the controls and the record and runs the
+// cantilever calculation of members/doorframe_wall.h.
+#pragma once
+
+#include "members/doorframe_wall.h"
+#include "members/ui/slab_dlgs.h"
+
+#include <QPixmap>
+
+class QScrollBar;
+class QTextEdit;
+
+constexpr int ID_CALC_DOORFRAME_WALL_CMD = 33116;
+constexpr int ID_CALC_WINDOWWELL_WALL_CMD = 33117;
+
+// The handler of 33116 and 33117: the record of the command (kind 0 or 1),
+// bound to the current item, and the dialog on it; −1 for another command.
+// Without a main frame the binding comes from G_ShellState.
+int RunDoorFrameWallCommand(int command, QWidget *parent, int newItem = 0);
+void RegisterDoorFrameWallCommands();
+
+// The pictures of the two section types: 0 constant depth, 1 with a haunch.
+QPixmap DoorFrameSectionPicture(int typeIndex);
+
+// Shows "Message.Box" of the work directory in the edit; the coloured text
+// items of the calculation are shown in their colour. Returns 1 when read.
+int ShowMessageBoxText(QTextEdit *edit);
+
+class CBOXMKQJS : public CSlabDlgBase {
+    Q_OBJECT
+  public:
+    explicit CBOXMKQJS(QWidget *parent = nullptr);
+
+    MKQ_JS_STRUCT *m_pRecord = nullptr; // set by the command handler
+
+    int ControlsToRecord(); // 1, or 0 when data exchange fails
+    int RecordToControls(); // 1
+    void UpdateSectionPicture();
+    void DeriveLoadPositions(); // L1 = L − 33.333332, L2 = L − 100 (truncated)
+
+    // 1 when the calculation completed; 0 when the data were refused or the
+    // design failed (the report and the pane say so).
+    int OnCompute();
+    void OnLoadFile();
+    void OnSaveFile();
+    void OnRules();       // "规范荷载规定": the load look-up of the kind
+    void OnShowDrawing(); // "查简图"
+    void OnShowReport();  // "查报表"
+    // The scroll bar: line or page steps (-1 up, +1 down) and the thumb.
+    void OnScrollStep(int direction);
+    void OnScrollThumb(int position);
+    void OnGradeChanged();
+    void OnOK();
+    void OnCancel();
+    // Section type index 0 or 1 with its controls (offered, called by no control).
+    void SetSectionType1();
+    void SetSectionType2();
+
+    QTextEdit *MessagePane() const { return m_pane; }
+    QScrollBar *TypeScroll() const { return m_scroll; }
+
+    std::string m_strDescription;
+    int m_nA = 0, m_nH = 0, m_nL = 0, m_nL1 = 0, m_nL2 = 0;
+    float m_fQe = 0, m_fQi = 0, m_fLa = 0, m_fShearAdj = 0;
+    int m_nSteam = 0, m_nCrack = 0, m_nAs = 20, m_nReport = 1, m_nTypeIndex = 0;
+    std::string m_strSpacing = "200";
+    int m_nKind = 0;
+
+  protected:
+    void OnInitDialog() override;
+    void accept() override { OnOK(); }
+    void reject() override { OnCancel(); }
+    void keyPressEvent(QKeyEvent *e) override;
+
+  private:
+    KvDdx m_ddx;
+    QTextEdit *m_pane = nullptr;
+    QComboBox *m_con = nullptr;
+    QComboBox *m_rein = nullptr;
+    QComboBox *m_stirrup = nullptr;
+    QComboBox *m_spacing = nullptr;
+    QScrollBar *m_scroll = nullptr;
+    QPushButton *m_picture = nullptr;
+};

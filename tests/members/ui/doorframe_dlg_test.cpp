@@ -1,0 +1,231 @@
+// The door-frame and window-well wall dialog offscreen: the compute road in project
+// mode (item data, RTF report with its sketch, DXF audited), the derived load
+// positions, the section type scroll, the cantilever question, the window-well
+// variant and a single calculation.
+#include "members/ui/doorframe_dlg.h"
+
+#include "app/bbview_kv.h"
+#include "app/cxview_kv.h"
+#include "app/shared/itemdata.h"
+#include "corekit.h"
+#include "tests/support/code_year.h"
+#include "tests/support/dxf_audit.h"
+#include "tests/support/messages.h"
+#include "tests/support/work_dir.h"
+#include "winapi.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class DoorFrameUi : public KvWorkDirTest {
+  protected:
+    DoorFrameUi() : KvWorkDirTest("kv_mkq_ui_") {}
+    void SetUp() override {
+        KvWorkDirTest::SetUp();
+        oldShell_ = G_ShellState;
+        oldHooks_ = SlabHooks();
+        SlabHooks().sendCommand = [this](int id) { sent_.push_back(id); };
+        SlabHooks().showResults = [](CJsBaseData *) {};
+    }
+    void TearDown() override {
+        SlabHooks() = oldHooks_;
+        G_ShellState = oldShell_;
+        KvWorkDirTest::TearDown();
+    }
+    static QLineEdit *E(QWidget *d, int id) {
+        return d->findChild<QLineEdit *>(QString::number(id));
+    }
+    static QWidget *W(QWidget *d, int id) { return d->findChild<QWidget *>(QString::number(id)); }
+    static MKQ_JS_STRUCT Record(int kind) {
+        MKQ_JS_STRUCT r;
+        r.m_nKind = kind;
+        r.m_nRein = 3;
+        r.m_nStirrup = 1;
+        r.m_fLa = 2.2f;
+        return r;
+    }
+    static int ImageCount(QTextDocument *doc) {
+        int n = 0;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    ++n;
+        return n;
+    }
+
+    KvCodeYear year_{2010};
+    KvMessageRecorder msgs_;
+    KvShellState oldShell_;
+    KvSlabHooks oldHooks_;
+    std::vector<int> sent_;
+};
+
+} // namespace
+
+TEST_F(DoorFrameUi, ComputeRoadInProjectMode) {
+    CCxView_KV cx;
+    CBbView_KV bb;
+    G_ShellState.projectMode = true;
+    G_ShellState.itemBase = "&KV_0006";
+    G_ShellState.itemName = "门框墙 1";
+    G_MkqJs_MKQ = Record(0);
+    int computed = -1;
+    {
+        KvModalScript script([&](QDialog *d) {
+            auto *dlg = dynamic_cast<CBOXMKQJS *>(d);
+            if (!dlg)
+                return IDCANCEL;
+            dlg->BeginRun();
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("门框墙计算"));
+            EXPECT_TRUE(std::filesystem::exists(dir / "&KV_0006.dat")); // a new item's data
+            EXPECT_TRUE(W(dlg, 1148)->isHidden());                   // shear factor
+            EXPECT_FALSE(W(dlg, 1233)->isEnabled());                 // L1, L2 follow L
+            E(dlg, 3087)->setText("门框墙 M-1");
+            E(dlg, 1353)->setText("900");
+            dlg->DeriveLoadPositions();
+            EXPECT_EQ(E(dlg, 1233)->text(), QStringLiteral("866"));
+            EXPECT_EQ(E(dlg, 1238)->text(), QStringLiteral("800"));
+            E(dlg, 1127)->setText("150");
+            E(dlg, 1265)->setText("1000");
+            computed = dlg->OnCompute();
+            const QString pane = dlg->MessagePane()->toPlainText();
+            EXPECT_TRUE(pane.contains(QStringLiteral("M = 914.000"))) << pane.toStdString();
+            EXPECT_FALSE(pane.contains(QStringLiteral("VornkaiScript")));
+            dlg->OnOK();
+            return dlg->result();
+        });
+        EXPECT_EQ(RunDoorFrameWallCommand(33116, nullptr, 1), IDOK);
+    }
+    EXPECT_EQ(computed, 1);
+    const std::string dat = G_strWorkPath + "&KV_0006.dat";
+    EXPECT_EQ(ReadItemName(dat.c_str()), "门框墙 M-1");
+    MKQ_JS_STRUCT saved;
+    ASSERT_EQ(saved.LoadData(dat.c_str()), 1);
+    EXPECT_EQ(saved.m_nL1, 866);
+    EXPECT_FLOAT_EQ(saved.m_fQe, 150.0f);
+    std::string rtfText;
+    ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + "&KV_0006_MKCJ.RTF", rtfText));
+    EXPECT_EQ(rtfText.rfind("{\\rtf", 0), 0u);
+    EXPECT_EQ(ImageCount(bb.document()), 1); // the sketch item expanded
+    const std::string shown = bb.toPlainText().toStdString();
+    EXPECT_NE(shown.find("计算项目: 门框墙 M-1"), std::string::npos);
+    EXPECT_NE(shown.find("抗弯受拉筋"), std::string::npos);
+    ASSERT_NE(cx.GetDxf(), nullptr);
+    const std::string py = PythonWithEzdxf();
+    if (!py.empty()) {
+        EXPECT_TRUE(EzdxfAuditClean(py, G_strWorkPath + "&KV_0006_MKCJ.DXF", "len(msp) > 15"));
+    }
+}
+
+// Line steps of the scroll bar change the type and the picture; a field that does not
+// read keeps the type.
+TEST_F(DoorFrameUi, SectionTypeScroll) {
+    MKQ_JS_STRUCT r = Record(0);
+    CBOXMKQJS dlg;
+    dlg.m_pRecord = &r;
+    dlg.BeginRun();
+    EXPECT_FALSE(W(&dlg, 1068)->isEnabled()); // type 1: a disabled
+    dlg.OnScrollStep(1);
+    EXPECT_EQ(r.m_nType, 2);
+    EXPECT_TRUE(W(&dlg, 1068)->isEnabled());
+    EXPECT_EQ(dlg.TypeScroll()->sliderPosition(), 1);
+    dlg.OnScrollStep(1); // stays at 2
+    EXPECT_EQ(r.m_nType, 2);
+    E(&dlg, 1223)->setText("1200"); // as above 999
+    KvScriptedResponder person;
+    dlg.OnScrollStep(-1);
+    EXPECT_EQ(r.m_nType, 2);
+    EXPECT_FALSE(person.questions.empty());
+    E(&dlg, 1223)->setText("20");
+    dlg.OnScrollThumb(0);
+    EXPECT_EQ(r.m_nType, 1);
+    EXPECT_FALSE(W(&dlg, 1068)->isEnabled());
+}
+
+// La = 1.5 m with L = 900 mm asks; No leaves the pane empty and the report ends after
+// its heading; Yes designs.
+TEST_F(DoorFrameUi, CantileverQuestionAnsweredByTheUser) {
+    CCxView_KV cx;
+    CBbView_KV bb;
+    MKQ_JS_STRUCT r = Record(0);
+    r.m_fLa = 1.5f;
+    r.SetFileName("&KV_0002");
+    CBOXMKQJS dlg;
+    dlg.m_pRecord = &r;
+    dlg.BeginRun();
+    {
+        KvScriptedResponder person;
+        person.Answer(IDNO);
+        EXPECT_EQ(dlg.OnCompute(), 1);
+        ASSERT_EQ(person.questions.size(), 1u);
+        EXPECT_NE(person.questions[0].text.find("是否按悬臂构件计算"), std::string::npos);
+        EXPECT_TRUE(dlg.MessagePane()->toPlainText().isEmpty());
+        const std::string shown = bb.toPlainText().toStdString();
+        EXPECT_NE(shown.find("[ 计算结果 ]"), std::string::npos);
+        EXPECT_EQ(shown.find("弯矩"), std::string::npos);
+    }
+    KvScriptedResponder person;
+    person.Answer(IDYES);
+    EXPECT_EQ(dlg.OnCompute(), 1);
+    EXPECT_EQ(person.questions.size(), 1u); // asked once, in the message pass
+    EXPECT_NE(bb.toPlainText().toStdString().find("抗弯受拉筋"), std::string::npos);
+}
+
+TEST_F(DoorFrameUi, WindowWellWallSingleCalculation) {
+    CCxView_KV cx;
+    CBbView_KV bb;
+    G_ShellState.projectMode = false;
+    G_MkqJs_CJQ = Record(0);
+    G_MkqJs_CJQ.SetFileName("&KV_0003"); // left from a project item
+    {
+        KvModalScript script([&](QDialog *d) {
+            auto *dlg = dynamic_cast<CBOXMKQJS *>(d);
+            dlg->BeginRun();
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("窗井墙计算"));
+            dlg->OnRules();
+            KvScriptedResponder person;
+            person.AnswerPath("");
+            dlg->OnLoadFile();
+            EXPECT_NE(person.questions.at(0).filter.find("*.CJQ"), std::string::npos);
+            EXPECT_EQ(dlg->OnCompute(), 1);
+            return IDCANCEL;
+        });
+        RunDoorFrameWallCommand(33117, nullptr, 0);
+    }
+    EXPECT_EQ(sent_, std::vector<int>{33106}); // the daylight-window look-up
+    EXPECT_EQ(G_MkqJs_CJQ.m_nKind, 1);
+    EXPECT_TRUE(std::filesystem::exists(dir / "KV_Single_33117_MKCJ.RTF"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "KV_Single_33117_MKCJ.DXF"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "&KV_0003_MKCJ.RTF"));
+    EXPECT_EQ(RunDoorFrameWallCommand(33111, nullptr, 0), -1);
+}
+
+// A failed design says so in the pane and a message; the input is still saved.
+TEST_F(DoorFrameUi, FailedComputeSaysSo) {
+    CCxView_KV cx;
+    CBbView_KV bb;
+    MKQ_JS_STRUCT r = Record(0);
+    r.SetFileName("&KV_0008");
+    CBOXMKQJS dlg;
+    dlg.m_pRecord = &r;
+    dlg.BeginRun();
+    E(&dlg, 924)->setText("10"); // thinner than the cover: no design
+    KvScriptedResponder person;
+    EXPECT_EQ(dlg.OnCompute(), 0);
+    ASSERT_EQ(person.questions.size(), 1u);
+    EXPECT_NE(person.questions[0].text.find("计算出错"), std::string::npos);
+    EXPECT_TRUE(dlg.MessagePane()->toPlainText().contains(QStringLiteral("计算出错")));
+    EXPECT_NE(bb.toPlainText().toStdString().find("计算出错, 没有计算结果"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir / "&KV_0008.dat"));
+}
