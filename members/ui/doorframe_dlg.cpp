@@ -65,15 +65,6 @@ const char *const kSpacings[] = {"100", "150", "200", "250", "300"};
 // Largest stirrup spacing typed (mm): the record's own limit of a size.
 constexpr int kMaxSpacing = 100000;
 
-struct MkqFiles {
-    const char *filter, *ext, *initial;
-};
-MkqFiles FilesOf(int kind) {
-    if (kind == 1)
-        return {"窗井墙数据文件(*.CJQ)|*.CJQ||", "CJQ", "*.CJQ"};
-    return {"门框墙数据文件(*.MKQ)|*.MKQ||", "MKQ", "*.MKQ"};
-}
-
 int CommandOfKind(int kind) {
     return kind == 1 ? ID_CALC_WINDOWWELL_WALL_CMD : ID_CALC_DOORFRAME_WALL_CMD;
 }
@@ -159,37 +150,24 @@ int ShowMessageBoxText(QTextEdit *edit) {
 
 // ------------------------------------------------------------ dialog
 
-CBOXMKQJS::CBOXMKQJS(QWidget *parent) : CSlabDlgBase(parent) {
+CBOXMKQJS::CBOXMKQJS(QWidget *parent) : CMemberDlgBase(parent) {
     setWindowTitle(QStringLiteral("门框墙截面计算"));
-    auto *top = new QHBoxLayout(this);
-    auto *left = new QVBoxLayout;
-    auto *right = new QVBoxLayout;
-    top->addLayout(left, 3);
-    top->addLayout(right, 2);
-
-    auto *form = new QGridLayout;
-    left->addLayout(form);
+    QVBoxLayout *left = nullptr, *right = nullptr;
+    QGridLayout *form = AddColumns(&left, &right);
     int row = 0;
-    auto addEdit = [&](int id, const char *label, int labelId = 0) {
-        return AddRowEdit(form, row, id, label, labelId);
-    };
-    m_ddx.BindText(addEdit(IDC_DESC, "说明"), &m_strDescription);
-    m_ddx.BindInt(addEdit(IDC_A, "a(mm)", IDC_ALABEL), &m_nA);
-    m_ddx.BindInt(addEdit(IDC_H, "h(mm)"), &m_nH);
-    m_ddx.BindInt(addEdit(IDC_L, "L(mm)"), &m_nL);
-    m_ddx.BindInt(addEdit(IDC_L1, "L1(mm)"), &m_nL1);
-    m_ddx.BindInt(addEdit(IDC_L2, "L2(mm)"), &m_nL2);
-    m_ddx.BindFloat(addEdit(IDC_QE, "qe(kN/m2)"), &m_fQe);
-    m_ddx.BindFloat(addEdit(IDC_QI, "qi(kN/m)"), &m_fQi);
-    m_ddx.BindFloat(addEdit(IDC_LA, "门洞边长La(m)", IDC_LALABEL), &m_fLa);
-    m_ddx.BindFloat(addEdit(IDC_SHEARADJ, "砼抗剪强度调整系数", IDC_SHEARLABEL), &m_fShearAdj);
-    auto *steam = new QCheckBox(QStringLiteral("蒸气养护或掺早强剂"), this);
-    Reg(steam, IDC_STEAM);
-    form->addWidget(steam, row++, 0, 1, 2);
+    m_ddx.BindText(AddRowEdit(form, row, IDC_DESC, "说明"), &m_strDescription);
+    m_ddx.BindInt(AddRowEdit(form, row, IDC_A, "a(mm)", IDC_ALABEL), &m_nA);
+    m_ddx.BindInt(AddRowEdit(form, row, IDC_H, "h(mm)"), &m_nH);
+    m_ddx.BindInt(AddRowEdit(form, row, IDC_L, "L(mm)"), &m_nL);
+    m_ddx.BindInt(AddRowEdit(form, row, IDC_L1, "L1(mm)"), &m_nL1);
+    m_ddx.BindInt(AddRowEdit(form, row, IDC_L2, "L2(mm)"), &m_nL2);
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_QE, "qe(kN/m2)"), &m_fQe);
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_QI, "qi(kN/m)"), &m_fQi);
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_LA, "门洞边长La(m)", IDC_LALABEL), &m_fLa);
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_SHEARADJ, "砼抗剪强度调整系数", IDC_SHEARLABEL), &m_fShearAdj);
+    auto *steam = AddRowCheck(form, row, IDC_STEAM, "蒸气养护或掺早强剂");
     m_ddx.BindCheck(steam, &m_nSteam);
-    auto *crack = new QCheckBox(QStringLiteral("抗裂验算(c/h0 ≤1时，按牛腿验算抗裂)"), this);
-    Reg(crack, IDC_CRACK);
-    form->addWidget(crack, row++, 0, 1, 2);
+    auto *crack = AddRowCheck(form, row, IDC_CRACK, "抗裂验算(c/h0 ≤1时，按牛腿验算抗裂)");
     m_ddx.BindCheck(crack, &m_nCrack);
     m_con = AddRowCombo(form, row, IDC_CON, "砼强度等级");
     m_rein = AddRowCombo(form, row, IDC_REIN, "纵筋级别");
@@ -198,7 +176,7 @@ CBOXMKQJS::CBOXMKQJS(QWidget *parent) : CSlabDlgBase(parent) {
     m_spacing->setEditable(true);
     for (const char *s : kSpacings)
         m_spacing->addItem(QString::fromUtf8(s));
-    m_ddx.BindInt(addEdit(IDC_AS, "配筋计算as(mm)"), &m_nAs, true, 0, 999);
+    m_ddx.BindInt(AddRowEdit(form, row, IDC_AS, "配筋计算as(mm)"), &m_nAs, true, 0, 999);
     auto *report = AddRowCombo(form, row, IDC_REPORT, "报表级别");
     for (const char *s : {"简单", "一般", "详细"})
         report->addItem(QString::fromUtf8(s));
@@ -227,26 +205,12 @@ CBOXMKQJS::CBOXMKQJS(QWidget *parent) : CSlabDlgBase(parent) {
     m_pane->setReadOnly(true);
     m_pane->setMinimumSize(360, 260);
     right->addWidget(m_pane);
-    auto *buttons = new QGridLayout;
-    right->addLayout(buttons);
-    auto *compute = AddGridButton(buttons, IDC_COMPUTE, "计算", 0, 0);
-    auto *rules = AddGridButton(buttons, IDC_RULES, "规范荷载规定", 0, 1);
-    auto *load = AddGridButton(buttons, IDC_LOAD, "读数据", 1, 0);
-    auto *save = AddGridButton(buttons, IDC_SAVE, "存数据", 1, 1);
-    auto *sketch = AddGridButton(buttons, IDC_SHOWDRAWING, "查简图", 2, 0);
-    auto *showReport = AddGridButton(buttons, IDC_SHOWREPORT, "查报表", 2, 1);
+    QGridLayout *buttons = AddDataButtons(right, IDC_RULES, "规范荷载规定");
     AddGridButton(buttons, IDC_REPORTBTN, "生成报表", 3, 0)->hide(); // no handler
-    auto *ok = AddGridButton(buttons, IDC_OK, "返回", 4, 0);
-    auto *cancel = AddGridButton(buttons, IDC_CANCEL, "取消", 4, 1);
+    AddCloseButtons(buttons, 4);
 
-    connect(compute, &QPushButton::clicked, this, [this] { OnCompute(); });
-    connect(rules, &QPushButton::clicked, this, [this] { OnRules(); });
-    connect(load, &QPushButton::clicked, this, [this] { OnLoadFile(); });
-    connect(save, &QPushButton::clicked, this, [this] { OnSaveFile(); });
-    connect(sketch, &QPushButton::clicked, this, [this] { OnShowDrawing(); });
-    connect(showReport, &QPushButton::clicked, this, [this] { OnShowReport(); });
-    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+    connect(static_cast<QPushButton *>(Ctl(IDC_RULES)), &QPushButton::clicked, this,
+            [this] { OnRules(); });
     for (QComboBox *c : {m_con, m_rein, m_stirrup})
         connect(c, QOverload<int>::of(&QComboBox::activated), this, [this] { OnGradeChanged(); });
     connect(static_cast<QLineEdit *>(Ctl(IDC_L)), &QLineEdit::editingFinished, this, [this] {
@@ -272,9 +236,10 @@ CBOXMKQJS::CBOXMKQJS(QWidget *parent) : CSlabDlgBase(parent) {
     });
 }
 
-void CBOXMKQJS::keyPressEvent(QKeyEvent *e) {
-    if (!EnterMovesOn(e))
-        CSlabDlgBase::keyPressEvent(e);
+CMemberDlgBase::DataFiles CBOXMKQJS::Files() const {
+    if (m_nKind == 1)
+        return {"窗井墙数据文件(*.CJQ)|*.CJQ||", "CJQ", "*.CJQ"};
+    return {"门框墙数据文件(*.MKQ)|*.MKQ||", "MKQ", "*.MKQ"};
 }
 
 void CBOXMKQJS::OnInitDialog() {
@@ -438,49 +403,20 @@ int CBOXMKQJS::OnCompute() {
     r.SaveData((G_strWorkPath + r.m_strFileName + ".dat").c_str());
     if (completed)
         return 1;
-    m_pane->append(QStringLiteral("计算出错, 没有计算结果 !"));
-    KvMessageBox("计算出错, 没有计算结果, 请检查数据 !", std::string(),
-                 MB_OK | MB_ICONEXCLAMATION);
-    return 0;
+    m_pane->append(QString::fromUtf8(kFailedRunLine));
+    return TellFailedRun();
 }
 
 void CBOXMKQJS::OnLoadFile() {
-    const MkqFiles f = FilesOf(m_nKind);
-    const std::string path = KvFileDialog(true, f.filter, f.ext, f.initial, G_strWorkPath,
-                                          OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
-    if (path.empty() || !m_pRecord->LoadData(path.c_str()))
+    if (!LoadChosenFile())
         return;
-    RecordToControls();
     UpdateSectionPicture();
-    setWindowTitle(QString::fromStdString(path));
     SaveItemData(m_pRecord);
-}
-
-void CBOXMKQJS::OnSaveFile() {
-    const MkqFiles f = FilesOf(m_nKind);
-    const std::string path = KvFileDialog(false, f.filter, f.ext, f.initial, G_strWorkPath,
-                                          OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
-    if (path.empty())
-        return;
-    ControlsToRecord();
-    if (m_pRecord->SaveData(path.c_str()))
-        setWindowTitle(QString::fromStdString(path));
 }
 
 void CBOXMKQJS::OnRules() {
     if (SlabHooks().sendCommand)
         SlabHooks().sendCommand(m_nKind == 1 ? 33106 : 33102);
-}
-
-void CBOXMKQJS::OnShowDrawing() {
-    done(IDOK);
-    if (SlabHooks().showResults)
-        SlabHooks().showResults(m_pRecord);
-}
-
-void CBOXMKQJS::OnShowReport() {
-    if (m_pRecord)
-        KvShowReport((G_strWorkPath + m_pRecord->GetRtfFileName(0)).c_str());
 }
 
 void CBOXMKQJS::OnOK() {

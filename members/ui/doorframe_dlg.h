@@ -27,32 +27,29 @@ QPixmap DoorFrameSectionPicture(int typeIndex);
 // items of the calculation are shown in their colour. Returns 1 when read.
 int ShowMessageBoxText(QTextEdit *edit);
 
-class CBOXMKQJS : public CSlabDlgBase {
+class CBOXMKQJS : public CMemberDlgBase {
     Q_OBJECT
   public:
     explicit CBOXMKQJS(QWidget *parent = nullptr);
 
     MKQ_JS_STRUCT *m_pRecord = nullptr; // set by the command handler
 
-    int ControlsToRecord(); // 1, or 0 when data exchange fails
-    int RecordToControls(); // 1
+    int ControlsToRecord() override;
+    int RecordToControls() override;
     void UpdateSectionPicture();
     void DeriveLoadPositions(); // L1 = L − 33.333332, L2 = L − 100 (truncated)
 
     // 1 when the calculation completed; 0 when the data were refused or the
     // design failed (the report and the pane say so).
-    int OnCompute();
-    void OnLoadFile();
-    void OnSaveFile();
-    void OnRules();       // "规范荷载规定": the load look-up of the kind
-    void OnShowDrawing(); // "查简图"
-    void OnShowReport();  // "查报表"
+    int OnCompute() override;
+    void OnLoadFile() override;
+    void OnRules(); // "规范荷载规定": the load look-up of the kind
     // The scroll bar: line or page steps (-1 up, +1 down) and the thumb.
     void OnScrollStep(int direction);
     void OnScrollThumb(int position);
     void OnGradeChanged();
-    void OnOK();
-    void OnCancel();
+    void OnOK() override;
+    void OnCancel() override;
     // Section type index 0 or 1 with its controls (offered, called by no control).
     void SetSectionType1();
     void SetSectionType2();
@@ -71,7 +68,8 @@ class CBOXMKQJS : public CSlabDlgBase {
     void OnInitDialog() override;
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
-    void keyPressEvent(QKeyEvent *e) override;
+    CJsBaseData *Record() const override { return m_pRecord; }
+    DataFiles Files() const override;
 
   private:
     KvDdx m_ddx;

@@ -169,14 +169,8 @@ void RegisterSlabCommands() {
 
 CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CSlabDlgBase(parent) {
     setWindowTitle(QStringLiteral("板计算"));
-    auto *top = new QHBoxLayout(this);
-    auto *left = new QVBoxLayout;
-    auto *right = new QVBoxLayout;
-    top->addLayout(left, 3);
-    top->addLayout(right, 2);
-
-    auto *form = new QGridLayout;
-    left->addLayout(form);
+    QVBoxLayout *left = nullptr, *right = nullptr;
+    QGridLayout *form = AddColumns(&left, &right);
     int row = 0;
     auto addEdit = [&](int id, const char *label, float *member, bool ranged, float lo, float hi,
                        int labelId = 0) {
@@ -204,13 +198,9 @@ CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CSlabDlgBase(parent) {
     addEdit(IDC_KSUP, "支座计算放大系数:", &m_fKSup, true, 0.0f, 100.0f);
     addEdit(IDC_AS, "配筋计算as(mm):", &m_fAs, true, 0.0f, 32767.0f);
     addEdit(IDC_TW, "周边墙厚(mm):", &m_fTw, false, 0, 0, 3219);
-    auto *steam = new QCheckBox(QStringLiteral("蒸气养护或掺早强剂"), this);
-    Reg(steam, IDC_STEAM);
-    form->addWidget(steam, row++, 0, 1, 2);
+    auto *steam = AddRowCheck(form, row, IDC_STEAM, "蒸气养护或掺早强剂");
     m_ddx.BindCheck(steam, &m_nSteam);
-    auto *derive = new QCheckBox(QStringLiteral("将荷载导算过程写入计算书"), this);
-    Reg(derive, IDC_LOADDERIVE);
-    form->addWidget(derive, row++, 0, 1, 2);
+    auto *derive = AddRowCheck(form, row, IDC_LOADDERIVE, "将荷载导算过程写入计算书");
     m_ddx.BindCheck(derive, &m_nLoadDerive);
 
     // Force method, fixity ratio, β.
@@ -251,31 +241,14 @@ CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CSlabDlgBase(parent) {
     Reg(m_list, IDC_MSGLIST);
     m_list->setMinimumSize(360, 260);
     right->addWidget(m_list);
-    auto *buttons = new QGridLayout;
-    right->addLayout(buttons);
-    auto button = [&](int id, const char *text, int r, int c) {
-        return AddGridButton(buttons, id, text, r, c);
-    };
-    auto *compute = button(IDC_COMPUTE, "计算", 0, 0);
-    auto *derivebtn = button(IDC_DERIVE, "导算荷载", 0, 1);
-    auto *load = button(IDC_LOAD, "读数据", 1, 0);
-    auto *save = button(IDC_SAVE, "存数据", 1, 1);
-    auto *sketch = button(IDC_SHOWDRAWING, "查简图", 2, 0);
-    auto *report = button(IDC_SHOWREPORT, "查报表", 2, 1);
-    button(IDC_REPORTBTN, "生成报表", 3, 0)->hide(); // no handler
-    auto *walls = button(IDC_WALLCHECK, "墙体验算>>", 3, 1);
-    auto *ok = button(IDC_OK, "返回", 4, 0);
-    auto *cancel = button(IDC_CANCEL, "取消", 4, 1);
+    QGridLayout *buttons = AddDataButtons(right, IDC_DERIVE, "导算荷载");
+    AddGridButton(buttons, IDC_REPORTBTN, "生成报表", 3, 0)->hide(); // no handler
+    auto *walls = AddGridButton(buttons, IDC_WALLCHECK, "墙体验算>>", 3, 1);
+    AddCloseButtons(buttons, 4);
 
-    connect(compute, &QPushButton::clicked, this, [this] { OnCompute(); });
-    connect(derivebtn, &QPushButton::clicked, this, [this] { OnDeriveLoads(); });
-    connect(load, &QPushButton::clicked, this, [this] { OnLoadFile(); });
-    connect(save, &QPushButton::clicked, this, [this] { OnSaveFile(); });
-    connect(sketch, &QPushButton::clicked, this, [this] { OnShowDrawing(); });
-    connect(report, &QPushButton::clicked, this, [this] { OnShowReport(); });
+    connect(static_cast<QPushButton *>(Ctl(IDC_DERIVE)), &QPushButton::clicked, this,
+            [this] { OnDeriveLoads(); });
     connect(walls, &QPushButton::clicked, this, [] {}); // the wall check is not offered
-    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(m_elastic, &QRadioButton::clicked, this, [this] { OnMethod(0); });
     connect(m_plastic, &QRadioButton::clicked, this, [this] { OnMethod(1); });
     for (int k = 0; k < 4; ++k)
@@ -310,6 +283,13 @@ QLineEdit *CSlabDlgBase::AddRowEdit(QGridLayout *form, int &row, int id, const c
     return e;
 }
 
+QCheckBox *CSlabDlgBase::AddRowCheck(QGridLayout *form, int &row, int id, const char *text) {
+    auto *c = new QCheckBox(QString::fromUtf8(text), this);
+    Reg(c, id);
+    form->addWidget(c, row++, 0, 1, 2);
+    return c;
+}
+
 QComboBox *CSlabDlgBase::AddRowCombo(QGridLayout *form, int &row, int id, const char *label) {
     auto *c = new QComboBox(this);
     Reg(c, id);
@@ -325,6 +305,88 @@ QPushButton *CSlabDlgBase::AddGridButton(QGridLayout *grid, int id, const char *
     Reg(b, id);
     grid->addWidget(b, r, c);
     return b;
+}
+
+QGridLayout *CSlabDlgBase::AddColumns(QVBoxLayout **left, QVBoxLayout **right) {
+    auto *top = new QHBoxLayout(this);
+    *left = new QVBoxLayout;
+    *right = new QVBoxLayout;
+    top->addLayout(*left, 3);
+    top->addLayout(*right, 2);
+    auto *form = new QGridLayout;
+    (*left)->addLayout(form);
+    return form;
+}
+
+QGridLayout *CSlabDlgBase::AddDataButtons(QVBoxLayout *column, int secondId, const char *second) {
+    auto *grid = new QGridLayout;
+    column->addLayout(grid);
+    auto wire = [&](int id, const char *text, int r, int c, void (CSlabDlgBase::*f)()) {
+        connect(AddGridButton(grid, id, text, r, c), &QPushButton::clicked, this,
+                [this, f] { (this->*f)(); });
+    };
+    connect(AddGridButton(grid, 1359, "计算", 0, 0), &QPushButton::clicked, this,
+            [this] { OnCompute(); });
+    AddGridButton(grid, secondId, second, 0, 1);
+    wire(3086, "读数据", 1, 0, &CSlabDlgBase::OnLoadFile);
+    wire(1377, "存数据", 1, 1, &CSlabDlgBase::OnSaveFile);
+    wire(3089, "查简图", 2, 0, &CSlabDlgBase::OnShowDrawing);
+    wire(3091, "查报表", 2, 1, &CSlabDlgBase::OnShowReport);
+    return grid;
+}
+
+void CSlabDlgBase::AddCloseButtons(QGridLayout *grid, int row) {
+    connect(AddGridButton(grid, 1, "返回", row, 0), &QPushButton::clicked, this,
+            [this] { OnOK(); });
+    connect(AddGridButton(grid, 2, "取消", row, 1), &QPushButton::clicked, this,
+            [this] { OnCancel(); });
+}
+
+std::string CMemberDlgBase::ChooseFile(bool open) const {
+    const DataFiles f = Files();
+    return KvFileDialog(open, f.filter, f.ext, f.initial, G_strWorkPath,
+                        OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
+}
+
+bool CMemberDlgBase::LoadChosenFile() {
+    const std::string path = ChooseFile(true);
+    if (path.empty() || !Record()->LoadData(path.c_str()))
+        return false;
+    RecordToControls();
+    setWindowTitle(QString::fromStdString(path));
+    return true;
+}
+
+const char *const kFailedRunLine = "计算出错, 没有计算结果 !";
+
+int TellFailedRun() {
+    KvMessageBox("计算出错, 没有计算结果, 请检查数据 !", std::string(), MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+}
+
+void CMemberDlgBase::OnSaveFile() {
+    const std::string path = ChooseFile(false);
+    if (path.empty())
+        return;
+    ControlsToRecord();
+    if (Record()->SaveData(path.c_str()))
+        setWindowTitle(QString::fromStdString(path));
+}
+
+void CMemberDlgBase::OnShowDrawing() {
+    done(IDOK);
+    if (SlabHooks().showResults)
+        SlabHooks().showResults(Record());
+}
+
+void CMemberDlgBase::OnShowReport() {
+    if (Record())
+        KvShowReport((G_strWorkPath + Record()->GetRtfFileName(0)).c_str());
+}
+
+void CMemberDlgBase::keyPressEvent(QKeyEvent *e) {
+    if (!EnterMovesOn(e))
+        CSlabDlgBase::keyPressEvent(e);
 }
 
 QLineEdit *CSlabDlgBase::AddFixityAndBeta(QGridLayout *grid, QWidget *owner, int row, KvDdx &ddx,
@@ -641,11 +703,9 @@ int CBOXSXBJS::OnCompute() {
             G_pCxView->ClearDrawing();
         if (G_pBbView)
             G_pBbView->ClearText();
-        m_list->addItem(QStringLiteral("计算出错, 没有计算结果 !"));
-        KvMessageBox("计算出错, 没有计算结果, 请检查数据 !", std::string(),
-                     MB_OK | MB_ICONEXCLAMATION);
+        m_list->addItem(QString::fromUtf8(kFailedRunLine));
         r.SaveData(datPath.c_str()); // the input is kept
-        return 0;
+        return TellFailedRun();
     }
 
     WriteMemberResults(r, [&r](FILE *fp, CBase_SGT *pen) { WriteSlabResults(r, fp, pen); });

@@ -26,6 +26,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 constexpr int ID_CALC_ROOF_SLAB_CMD = 33111;
 constexpr int ID_CALC_FLOOR_SLAB_CMD = 33113;
@@ -90,6 +91,11 @@ void UpdateEdgePictures(QComboBox *const edge[4], int edges[4], int method, QWid
 // re-saves the report in the report view. Returns 1 when a part was joined.
 int AppendRtfPart(const char *reportPath, const char *partPath);
 
+// What a member dialog says when its calculation failed: the line for its
+// message pane and the message box (shown by TellFailedRun, which returns 0).
+extern const char *const kFailedRunLine;
+int TellFailedRun();
+
 // Refills the list from "Message.Box" in the work directory (tabs as blanks).
 void FillListFromMessageBox(QListWidget *list);
 
@@ -108,6 +114,15 @@ class CSlabDlgBase : public CKvDialog {
     explicit CSlabDlgBase(QWidget *parent = nullptr) : CKvDialog(parent) {}
     QWidget *Ctl(int id) const; // the control of a resource id, null when none
 
+    // The handlers of the buttons AddDataButtons and AddCloseButtons make.
+    virtual int OnCompute() { return 0; }
+    virtual void OnLoadFile() {}
+    virtual void OnSaveFile() {}
+    virtual void OnShowDrawing() {}
+    virtual void OnShowReport() {}
+    virtual void OnOK() {}
+    virtual void OnCancel() {}
+
   protected:
     void Reg(QWidget *w, int id);
     // Enter moves the focus to the next control instead of closing the dialog:
@@ -116,15 +131,52 @@ class CSlabDlgBase : public CKvDialog {
     // A label and an edit in the next row of a two-column grid.
     QLineEdit *AddRowEdit(QGridLayout *form, int &row, int id, const char *label,
                           int labelId = 0);
+    // A check box over both columns of the next row of a two-column grid.
+    QCheckBox *AddRowCheck(QGridLayout *form, int &row, int id, const char *text);
     // A label and a combo in the next row of a two-column grid.
     QComboBox *AddRowCombo(QGridLayout *form, int &row, int id, const char *label);
     // A push button (not a default button) at (r, c) of a grid.
     QPushButton *AddGridButton(QGridLayout *grid, int id, const char *text, int r, int c);
+    // The two columns of a member dialog: the inputs on the left (its form grid
+    // returned, the column in *left) and the results on the right (*right).
+    QGridLayout *AddColumns(QVBoxLayout **left, QVBoxLayout **right);
+    // The button grid under `column`: 计算 (1359) and `second` in row 0, 读数据
+    // (3086) and 存数据 (1377) in row 1, 查简图 (3089) and 查报表 (3091) in row 2,
+    // each but `second` wired to its handler above.
+    QGridLayout *AddDataButtons(QVBoxLayout *column, int secondId, const char *second);
+    // 返回 (1) and 取消 (2) in `row`, wired to OnOK and OnCancel.
+    void AddCloseButtons(QGridLayout *grid, int row);
     // The fixity ratio (3217/3220, bound 0 … 1) in `row` and β (3238/1193) in the
     // row below; returns the β edit.
     QLineEdit *AddFixityAndBeta(QGridLayout *grid, QWidget *owner, int row, KvDdx &ddx,
                                 float *fixity);
     std::map<int, QWidget *> m_ctl;
+};
+
+// What the wall and door-frame wall dialogs share: the record and its data
+// files, the result buttons and Enter moving on.
+class CMemberDlgBase : public CSlabDlgBase {
+    Q_OBJECT
+  public:
+    explicit CMemberDlgBase(QWidget *parent = nullptr) : CSlabDlgBase(parent) {}
+    virtual int ControlsToRecord() = 0; // 1, or 0 when data exchange fails
+    virtual int RecordToControls() = 0; // 1
+    void OnSaveFile() override;
+    void OnShowDrawing() override; // "查简图": closes and offers the results
+    void OnShowReport() override;  // "查报表"
+
+  protected:
+    struct DataFiles {
+        const char *filter, *ext, *initial;
+    };
+    virtual CJsBaseData *Record() const = 0;
+    virtual DataFiles Files() const = 0;
+    // The user's data file of the record's kind: the path, "" when cancelled.
+    std::string ChooseFile(bool open) const;
+    // "读数据": the chosen file into the record and the controls, its path as the
+    // caption. False when cancelled or the file was refused (nothing changes).
+    bool LoadChosenFile();
+    void keyPressEvent(QKeyEvent *e) override;
 };
 
 // ------------------------------------------------------------ slab dialog
@@ -142,18 +194,18 @@ class CBOXSXBJS : public CSlabDlgBase {
 
     // Returns 1 when the calculation completed and its report and drawing were
     // written; 0 when the data were refused or the calculation failed.
-    int OnCompute();
-    void OnLoadFile();
-    void OnSaveFile();
+    int OnCompute() override;
+    void OnLoadFile() override;
+    void OnSaveFile() override;
     void OnDeriveLoads();
-    void OnShowDrawing(); // "查简图"
-    void OnShowReport();  // "查报表"
+    void OnShowDrawing() override; // "查简图"
+    void OnShowReport() override;  // "查报表"
     void OnMethod(int method);
     void OnEdgeChanged(int edge);
     void OnGradeChanged();
     void OnBetaKillFocus();
-    void OnOK();     // "返回"
-    void OnCancel(); // Cancel / Esc / close box
+    void OnOK() override;     // "返回"
+    void OnCancel() override; // Cancel / Esc / close box
     float SlabNaturalFrequency();
 
     QListWidget *MessageList() const { return m_list; }

@@ -157,35 +157,9 @@ void RegisterWallCommands() {
 
 // ------------------------------------------------------------ both dialogs
 
-std::string CWallDlgBase::ChooseFile(bool open, int kind) const {
-    const WallFiles f = FilesOf(kind);
-    return KvFileDialog(open, f.filter, f.ext, f.initial, G_strWorkPath,
-                        OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
-}
-
-void CWallDlgBase::OnSaveFile() {
-    const std::string path = ChooseFile(false, FileKind());
-    if (path.empty())
-        return;
-    ControlsToRecord();
-    if (m_pRecord->SaveData(path.c_str()))
-        setWindowTitle(QString::fromStdString(path));
-}
-
-void CWallDlgBase::OnShowDrawing() {
-    done(IDOK);
-    if (SlabHooks().showResults)
-        SlabHooks().showResults(m_pRecord);
-}
-
-void CWallDlgBase::OnShowReport() {
-    if (m_pRecord)
-        KvShowReport((G_strWorkPath + m_pRecord->GetRtfFileName(0)).c_str());
-}
-
-void CWallDlgBase::keyPressEvent(QKeyEvent *e) {
-    if (!EnterMovesOn(e))
-        CSlabDlgBase::keyPressEvent(e);
+CMemberDlgBase::DataFiles CWallDlgBase::Files() const {
+    const WallFiles f = FilesOf(FileKind());
+    return {f.filter, f.ext, f.initial};
 }
 
 int CWallDlgBase::RunWall() {
@@ -196,49 +170,34 @@ int CWallDlgBase::RunWall() {
     WriteMemberResults(r, [&r](FILE *fp, CBase_SGT *pen) { WriteWallResults(r, fp, pen); });
     if (completed && r.m_bResults)
         return 1;
-    m_list->addItem(QStringLiteral("计算出错, 没有计算结果 !"));
-    KvMessageBox("计算出错, 没有计算结果, 请检查数据 !", std::string(),
-                 MB_OK | MB_ICONEXCLAMATION);
-    return 0;
+    m_list->addItem(QString::fromUtf8(kFailedRunLine));
+    return TellFailedRun();
 }
 
 // ------------------------------------------------------------ wall dialog
 
 CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CWallDlgBase(parent) {
     setWindowTitle(QStringLiteral("墙截面计算"));
-    auto *top = new QHBoxLayout(this);
-    auto *left = new QVBoxLayout;
-    auto *right = new QVBoxLayout;
-    top->addLayout(left, 3);
-    top->addLayout(right, 2);
-
-    auto *form = new QGridLayout;
-    left->addLayout(form);
+    QVBoxLayout *left = nullptr, *right = nullptr;
+    QGridLayout *form = AddColumns(&left, &right);
     int row = 0;
-    auto addEdit = [&](int id, const char *label, int labelId = 0) {
-        return AddRowEdit(form, row, id, label, labelId);
-    };
-    auto *desc = addEdit(IDC_DESC, "说明");
+    auto *desc = AddRowEdit(form, row, IDC_DESC, "说明");
     m_ddx.BindText(desc, &m_strDescription);
     m_con = AddRowCombo(form, row, IDC_CON, "砼强度等级:");
     m_rein = AddRowCombo(form, row, IDC_REIN, "纵筋级别:");
-    m_ddx.BindFloat(addEdit(IDC_A, "墙宽a(m):", IDC_ALABEL), &m_fA, true, 1e-8f, 99.0f);
-    m_ddx.BindFloat(addEdit(IDC_B, "墙高b(m):"), &m_fB, true, 1e-8f, 100.0f);
-    m_ddx.BindFloat(addEdit(IDC_S, "竖向均布荷载设计值(kN/m):", IDC_SLABEL), &m_fS, true, 0.0f,
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_A, "墙宽a(m):", IDC_ALABEL), &m_fA, true, 1e-8f, 99.0f);
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_B, "墙高b(m):"), &m_fB, true, 1e-8f, 100.0f);
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_S, "竖向均布荷载设计值(kN/m):", IDC_SLABEL), &m_fS, true, 0.0f,
                     1e8f);
-    m_ddx.BindInt(addEdit(IDC_T, "墙厚t(mm):"), &m_nT, true, 0, 32767);
-    m_ddx.BindFloat(addEdit(IDC_Q, "墙面均布荷载设计值(kPa):"), &m_fQ, true, 0.0f, 1e8f);
-    m_ddx.BindFloat(addEdit(IDC_P, "墙面三角形荷载设计值(kPa):", IDC_PLABEL), &m_fP);
-    m_ddx.BindFloat(addEdit(IDC_KMID, "跨中计算放大系数:"), &m_fKMid, true, 0.0f, 100.0f);
-    m_ddx.BindFloat(addEdit(IDC_KSUP, "支座计算放大系数:"), &m_fKSup, true, 0.0f, 100.0f);
-    m_ddx.BindInt(addEdit(IDC_AS, "配筋计算as (mm):"), &m_nAs, true, 0, 32767);
-    auto *steam = new QCheckBox(QStringLiteral("蒸气养护或掺早强剂"), this);
-    Reg(steam, IDC_STEAM);
-    form->addWidget(steam, row++, 0, 1, 2);
+    m_ddx.BindInt(AddRowEdit(form, row, IDC_T, "墙厚t(mm):"), &m_nT, true, 0, 32767);
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_Q, "墙面均布荷载设计值(kPa):"), &m_fQ, true, 0.0f, 1e8f);
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_P, "墙面三角形荷载设计值(kPa):", IDC_PLABEL), &m_fP);
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_KMID, "跨中计算放大系数:"), &m_fKMid, true, 0.0f, 100.0f);
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_KSUP, "支座计算放大系数:"), &m_fKSup, true, 0.0f, 100.0f);
+    m_ddx.BindInt(AddRowEdit(form, row, IDC_AS, "配筋计算as (mm):"), &m_nAs, true, 0, 32767);
+    auto *steam = AddRowCheck(form, row, IDC_STEAM, "蒸气养护或掺早强剂");
     m_ddx.BindCheck(steam, &m_nSteam);
-    auto *pdelta = new QCheckBox(QStringLiteral("p -δ效应"), this);
-    Reg(pdelta, IDC_PDELTA);
-    form->addWidget(pdelta, row++, 0, 1, 2);
+    auto *pdelta = AddRowCheck(form, row, IDC_PDELTA, "p -δ效应");
     m_ddx.BindCheck(pdelta, &m_nPDelta);
 
     auto *method = new QGroupBox(this);
@@ -289,19 +248,11 @@ CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CWallDlgBase(parent) {
     Reg(m_list, IDC_MSGLIST);
     m_list->setMinimumSize(360, 260);
     right->addWidget(m_list);
-    auto *buttons = new QGridLayout;
-    right->addLayout(buttons);
-    auto *compute = AddGridButton(buttons, IDC_COMPUTE, "计算", 0, 0);
-    auto *rules = AddGridButton(buttons, IDC_RULES, "规范", 0, 1);
-    auto *load = AddGridButton(buttons, IDC_LOAD, "读数据", 1, 0);
-    auto *save = AddGridButton(buttons, IDC_SAVE, "存数据", 1, 1);
-    auto *sketch = AddGridButton(buttons, IDC_SHOWDRAWING, "查简图", 2, 0);
-    auto *report = AddGridButton(buttons, IDC_SHOWREPORT, "查报表", 2, 1);
+    QGridLayout *buttons = AddDataButtons(right, IDC_RULES, "规范");
     AddGridButton(buttons, IDC_ROOFCHECK, "顶板验算>>", 3, 0)->hide();
     AddGridButton(buttons, IDC_FLOORCHECK, "底板验算>>", 3, 1)->hide();
     AddGridButton(buttons, IDC_REPORTBTN, "生成报表", 4, 0)->hide();
-    auto *ok = AddGridButton(buttons, IDC_OK, "返回", 5, 0);
-    auto *cancel = AddGridButton(buttons, IDC_CANCEL, "取消", 5, 1);
+    AddCloseButtons(buttons, 5);
 
     m_rules = new QMenu(this);
     m_rules->setTitle(QStringLiteral("公式法/查表法"));
@@ -314,14 +265,8 @@ CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CWallDlgBase(parent) {
             SlabHooks().sendCommand(33101);
     });
 
-    connect(compute, &QPushButton::clicked, this, [this] { OnCompute(); });
-    connect(rules, &QPushButton::clicked, this, [this] { OnRules(); });
-    connect(load, &QPushButton::clicked, this, [this] { OnLoadFile(); });
-    connect(save, &QPushButton::clicked, this, [this] { OnSaveFile(); });
-    connect(sketch, &QPushButton::clicked, this, [this] { OnShowDrawing(); });
-    connect(report, &QPushButton::clicked, this, [this] { OnShowReport(); });
-    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+    connect(static_cast<QPushButton *>(Ctl(IDC_RULES)), &QPushButton::clicked, this,
+            [this] { OnRules(); });
     connect(elastic, &QRadioButton::clicked, this, [this] { OnMethod(0); });
     connect(plastic, &QRadioButton::clicked, this, [this] { OnMethod(1); });
     connect(oneWay, &QRadioButton::clicked, this, [this] { OnSpanMode(0); });
@@ -527,10 +472,8 @@ int CBOXQJMJS::OnCompute() {
 }
 
 void CBOXQJMJS::OnLoadFile() {
-    const std::string path = ChooseFile(true, m_nKind);
-    if (path.empty() || !m_pRecord->LoadData(path.c_str()))
+    if (!LoadChosenFile())
         return;
-    RecordToControls();
     m_nSavedSide[0] = m_nEdge[1];
     m_nSavedSide[1] = m_nEdge[3];
     if (m_nSpanMode == 0) {
@@ -541,7 +484,6 @@ void CBOXQJMJS::OnLoadFile() {
     ShowSpanControls();
     UpdateEdgeCombos();
     UpdatePlate();
-    setWindowTitle(QString::fromStdString(path));
     SaveItemData(m_pRecord);
 }
 
@@ -580,49 +522,26 @@ CBOXNQJS &InnerWallDialog() {
 
 CBOXNQJS::CBOXNQJS(QWidget *parent) : CWallDlgBase(parent) {
     setWindowTitle(QStringLiteral("内墙计算"));
-    auto *top = new QHBoxLayout(this);
-    auto *form = new QGridLayout;
-    top->addLayout(form, 3);
+    QVBoxLayout *left = nullptr, *right = nullptr;
+    QGridLayout *form = AddColumns(&left, &right);
     int row = 0;
-    auto addEdit = [&](int id, const char *label, int labelId = 0) {
-        return AddRowEdit(form, row, id, label, labelId);
-    };
-    m_ddx.BindText(addEdit(IDC_DESC, "说明"), &m_strDescription);
+    m_ddx.BindText(AddRowEdit(form, row, IDC_DESC, "说明"), &m_strDescription);
     m_con = AddRowCombo(form, row, IDC_CON, "砼强度等级:");
     m_rein = AddRowCombo(form, row, IDC_REIN, "纵筋级别:");
-    m_ddx.BindFloat(addEdit(IDC_B, "墙计算高度  b(m):"), &m_fB, true, 1e-8f, 100.0f);
-    m_ddx.BindFloat(addEdit(IDC_S, "竖向均布荷载设计值(kN/m]:", IDC_SLABEL), &m_fS, true, 0.0f,
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_B, "墙计算高度  b(m):"), &m_fB, true, 1e-8f, 100.0f);
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_S, "竖向均布荷载设计值(kN/m]:", IDC_SLABEL), &m_fS, true, 0.0f,
                     1e8f);
-    m_ddx.BindInt(addEdit(IDC_T, "墙厚  t(mm):"), &m_nT, true, 0, 32767);
-    m_ddx.BindInt(addEdit(IDC_AS, "配筋计算as (mm):"), &m_nAs, true, 0, 32767);
-    auto *steam = new QCheckBox(QStringLiteral("蒸气养护或掺早强剂"), this);
-    Reg(steam, IDC_STEAM);
-    form->addWidget(steam, row++, 0, 1, 2);
+    m_ddx.BindInt(AddRowEdit(form, row, IDC_T, "墙厚  t(mm):"), &m_nT, true, 0, 32767);
+    m_ddx.BindInt(AddRowEdit(form, row, IDC_AS, "配筋计算as (mm):"), &m_nAs, true, 0, 32767);
+    auto *steam = AddRowCheck(form, row, IDC_STEAM, "蒸气养护或掺早强剂");
     m_ddx.BindCheck(steam, &m_nSteam);
 
-    auto *right = new QVBoxLayout;
-    top->addLayout(right, 2);
     m_list = new QListWidget(this);
     Reg(m_list, IDC_MSGLIST);
     m_list->setMinimumSize(320, 200);
     right->addWidget(m_list);
-    auto *buttons = new QGridLayout;
-    right->addLayout(buttons);
-    auto *compute = AddGridButton(buttons, IDC_COMPUTE, "计算", 0, 0);
-    AddGridButton(buttons, IDC_RULES, "规范", 0, 1); // nothing to look up
-    auto *load = AddGridButton(buttons, IDC_LOAD, "读数据", 1, 0);
-    auto *save = AddGridButton(buttons, IDC_SAVE, "存数据", 1, 1);
-    auto *sketch = AddGridButton(buttons, IDC_SHOWDRAWING, "查简图", 2, 0);
-    auto *report = AddGridButton(buttons, IDC_SHOWREPORT, "查报表", 2, 1);
-    auto *ok = AddGridButton(buttons, IDC_OK, "返回", 3, 0);
-    auto *cancel = AddGridButton(buttons, IDC_CANCEL, "取消", 3, 1);
-    connect(compute, &QPushButton::clicked, this, [this] { OnCompute(); });
-    connect(load, &QPushButton::clicked, this, [this] { OnLoadFile(); });
-    connect(save, &QPushButton::clicked, this, [this] { OnSaveFile(); });
-    connect(sketch, &QPushButton::clicked, this, [this] { OnShowDrawing(); });
-    connect(report, &QPushButton::clicked, this, [this] { OnShowReport(); });
-    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+    QGridLayout *buttons = AddDataButtons(right, IDC_RULES, "规范"); // nothing to look up
+    AddCloseButtons(buttons, 3);
     for (int id : {IDC_B, IDC_S, IDC_T, IDC_AS})
         connect(static_cast<QLineEdit *>(Ctl(id)), &QLineEdit::editingFinished, this, [this] {
             if (!m_ddx.Updating() && isVisible())
@@ -688,13 +607,7 @@ int CBOXNQJS::OnCompute() {
     return completed;
 }
 
-void CBOXNQJS::OnLoadFile() {
-    const std::string path = ChooseFile(true, 3);
-    if (path.empty() || !m_pRecord->LoadData(path.c_str()))
-        return;
-    RecordToControls();
-    setWindowTitle(QString::fromStdString(path));
-}
+void CBOXNQJS::OnLoadFile() { LoadChosenFile(); }
 
 void CBOXNQJS::OnOK() {
     ControlsToRecord();

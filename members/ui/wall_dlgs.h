@@ -26,27 +26,21 @@ QIANG_JS_STRUCT *WallRecordOf(int command);
 
 // What both wall dialogs share: the record, the message list, the data files
 // of the wall kind, the result buttons and the calculation road.
-class CWallDlgBase : public CSlabDlgBase {
+class CWallDlgBase : public CMemberDlgBase {
     Q_OBJECT
   public:
-    explicit CWallDlgBase(QWidget *parent = nullptr) : CSlabDlgBase(parent) {}
+    explicit CWallDlgBase(QWidget *parent = nullptr) : CMemberDlgBase(parent) {}
 
     QIANG_JS_STRUCT *m_pRecord = nullptr; // set by the command handler
 
-    virtual int ControlsToRecord() = 0; // 1, or 0 when data exchange fails
-    virtual int RecordToControls() = 0; // 1
-    void OnSaveFile();
-    void OnShowDrawing(); // "查简图"
-    void OnShowReport();  // "查报表"
     QListWidget *MessageList() const { return m_list; }
 
   protected:
-    // *.WQ, *.LKQ, *.GQ or *.NQ: the file chosen, "" when cancelled.
-    std::string ChooseFile(bool open, int kind) const;
     // CalcWall, the list refilled, report and drawing written; 1 when the run
     // completed, else the failure told in the list and a message box.
     int RunWall();
-    void keyPressEvent(QKeyEvent *e) override;
+    CJsBaseData *Record() const override { return m_pRecord; }
+    DataFiles Files() const override;
     virtual int FileKind() const = 0;
 
     KvDdx m_ddx;
@@ -67,16 +61,16 @@ class CBOXQJMJS : public CWallDlgBase {
 
     // 1 when the calculation completed; 0 when the data were refused or the
     // calculation failed (the report and drawing then say so).
-    int OnCompute();
-    void OnLoadFile();
+    int OnCompute() override;
+    void OnLoadFile() override;
     void OnRules(); // "规范": the load look-up of the wall kind
     void OnMethod(int method);
     void OnSpanMode(int mode); // 0 竖向单向板, 1 双向板
     void OnEdgeChanged();
     void OnGradeChanged();
     void OnBetaKillFocus();
-    void OnOK();
-    void OnCancel();
+    void OnOK() override;
+    void OnCancel() override;
     float WallNaturalFrequency();
 
     QMenu *RulesMenu() const { return m_rules; }
@@ -114,10 +108,10 @@ class CBOXNQJS : public CWallDlgBase {
 
     int ControlsToRecord() override;
     int RecordToControls() override;
-    int OnCompute();
-    void OnLoadFile();
-    void OnOK();
-    void OnCancel();
+    int OnCompute() override;
+    void OnLoadFile() override;
+    void OnOK() override;
+    void OnCancel() override;
 
     std::string m_strDescription;
     float m_fB = 3, m_fS = 0;

@@ -9,6 +9,7 @@
 #include "app/shared/itemdata.h"
 #include "corekit.h"
 #include "tests/support/code_year.h"
+#include "tests/members/ui/member_ui.h"
 #include "tests/support/dxf_audit.h"
 #include "tests/support/messages.h"
 #include "tests/support/work_dir.h"
@@ -26,27 +27,13 @@
 
 #include <filesystem>
 
+using namespace kvui;
+
 namespace {
 
-class DoorFrameUi : public KvWorkDirTest {
+class DoorFrameUi : public MemberUiTest {
   protected:
-    DoorFrameUi() : KvWorkDirTest("kv_mkq_ui_") {}
-    void SetUp() override {
-        KvWorkDirTest::SetUp();
-        oldShell_ = G_ShellState;
-        oldHooks_ = SlabHooks();
-        SlabHooks().sendCommand = [this](int id) { sent_.push_back(id); };
-        SlabHooks().showResults = [](CJsBaseData *) {};
-    }
-    void TearDown() override {
-        SlabHooks() = oldHooks_;
-        G_ShellState = oldShell_;
-        KvWorkDirTest::TearDown();
-    }
-    static QLineEdit *E(QWidget *d, int id) {
-        return d->findChild<QLineEdit *>(QString::number(id));
-    }
-    static QWidget *W(QWidget *d, int id) { return d->findChild<QWidget *>(QString::number(id)); }
+    DoorFrameUi() : MemberUiTest("kv_mkq_ui_") {}
     static MKQ_JS_STRUCT Record(int kind) {
         MKQ_JS_STRUCT r;
         r.m_nKind = kind;
@@ -55,20 +42,6 @@ class DoorFrameUi : public KvWorkDirTest {
         r.m_fLa = 2.2f;
         return r;
     }
-    static int ImageCount(QTextDocument *doc) {
-        int n = 0;
-        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-            for (auto it = b.begin(); !it.atEnd(); ++it)
-                if (it.fragment().charFormat().isImageFormat())
-                    ++n;
-        return n;
-    }
-
-    KvCodeYear year_{2010};
-    KvMessageRecorder msgs_;
-    KvShellState oldShell_;
-    KvSlabHooks oldHooks_;
-    std::vector<int> sent_;
 };
 
 } // namespace

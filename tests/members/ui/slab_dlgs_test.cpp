@@ -8,6 +8,7 @@
 #include "app/shared/itemdata.h"
 #include "corekit.h"
 #include "tests/support/code_year.h"
+#include "tests/members/ui/member_ui.h"
 #include "tests/support/dxf_audit.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
@@ -28,38 +29,13 @@
 #include <filesystem>
 #include <unistd.h>
 
+using namespace kvui;
+
 namespace {
 
-class SlabUi : public KvWorkDirTest {
+class SlabUi : public MemberUiTest {
   protected:
-    SlabUi() : KvWorkDirTest("kv_slabs_ui_") {}
-    void SetUp() override {
-        KvWorkDirTest::SetUp();
-        oldShell_ = G_ShellState;
-        oldHooks_ = SlabHooks();
-        SlabHooks().sendCommand = [this](int id) { sent_.push_back(id); };
-        SlabHooks().showResults = [this](CJsBaseData *r) {
-            if (r)
-                ++shown_;
-        };
-    }
-    void TearDown() override {
-        SlabHooks() = oldHooks_;
-        G_ShellState = oldShell_;
-        KvWorkDirTest::TearDown();
-    }
-    static QLineEdit *E(QWidget *d, int id) {
-        return d->findChild<QLineEdit *>(QString::number(id));
-    }
-    static QComboBox *Cb(QWidget *d, int id) {
-        return d->findChild<QComboBox *>(QString::number(id));
-    }
-    static QWidget *W(QWidget *d, int id) { return d->findChild<QWidget *>(QString::number(id)); }
-    static void Click(QWidget *d, int id) {
-        auto *b = d->findChild<QAbstractButton *>(QString::number(id));
-        ASSERT_NE(b, nullptr) << id;
-        b->click();
-    }
+    SlabUi() : MemberUiTest("kv_slabs_ui_") {}
     // A dialog on a record, initialised as a modal run initialises it.
     static void Init(CBOXSXBJS &dlg, BAN_JS_STRUCT &r) {
         dlg.m_pRecord = &r;
@@ -79,12 +55,6 @@ class SlabUi : public KvWorkDirTest {
         return r;
     }
 
-    KvCodeYear year_{2010};
-    KvMessageRecorder msgs_;
-    KvShellState oldShell_;
-    KvSlabHooks oldHooks_;
-    std::vector<int> sent_;
-    int shown_ = 0;
 };
 
 TEST_F(SlabUi, PlasticMethodTurnsElasticEdgesFixed) {
@@ -233,15 +203,6 @@ TEST_F(SlabUi, FloorLoadDialogRefusesZeroArea) {
     EXPECT_EQ(r.m_nClass, 3);
     Click(&dlg, 3114);
     EXPECT_EQ(sent_, std::vector<int>{33101});
-}
-
-int ImageCount(QTextDocument *doc) {
-    int n = 0;
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it)
-            if (it.fragment().charFormat().isImageFormat())
-                ++n;
-    return n;
 }
 
 TEST_F(SlabUi, ComputeRoadInProjectMode) {

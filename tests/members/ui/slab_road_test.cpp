@@ -12,6 +12,7 @@
 #include "app/shared/itemdata.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "tests/members/ui/member_ui.h"
 #include "tests/support/app_env.h"
 #include "tests/support/dxf_audit.h"
 #include "winapi.h"
@@ -29,6 +30,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+
+using namespace kvui;
 
 namespace {
 
@@ -64,20 +67,6 @@ class SlabRoad : public ::testing::Test {
     CItemBar *Bar() const {
         auto *f = qobject_cast<CSplitterFrame *>(frame_->MdiArea()->subWindowList().at(0));
         return f ? qobject_cast<CItemBar *>(f->ItemBar()) : nullptr;
-    }
-    static QLineEdit *E(QWidget *d, int id) {
-        return d->findChild<QLineEdit *>(QString::number(id));
-    }
-    static QComboBox *Cb(QWidget *d, int id) {
-        return d->findChild<QComboBox *>(QString::number(id));
-    }
-    static int Images(QTextDocument *doc) {
-        int n = 0;
-        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-            for (auto it = b.begin(); !it.atEnd(); ++it)
-                if (it.fragment().charFormat().isImageFormat())
-                    ++n;
-        return n;
     }
 
     KvAppTestEnv env_;
@@ -120,7 +109,7 @@ TEST_F(SlabRoad, AddComputeShowAndReopen) {
     ASSERT_NE(G_pBbView, nullptr);
     ASSERT_NE(G_pCxView->GetDxf(), nullptr);
     EXPECT_GT(G_pCxView->GetDxf()->EntityCount(), 50);
-    EXPECT_EQ(Images(G_pBbView->document()), 1);
+    EXPECT_EQ(ImageCount(G_pBbView->document()), 1);
     const std::string shown = G_pBbView->toPlainText().toStdString();
     EXPECT_NE(shown.find("计算项目: 顶板 1"), std::string::npos);
     EXPECT_NE(shown.find("冲切验算"), std::string::npos);
@@ -143,7 +132,7 @@ TEST_F(SlabRoad, AddComputeShowAndReopen) {
     G_pBbView->ClearText();
     bar->Items()->setCurrentIndex(0);
     bar->OnItemChanged();
-    EXPECT_EQ(Images(G_pBbView->document()), 1);
+    EXPECT_EQ(ImageCount(G_pBbView->document()), 1);
     EXPECT_FALSE(G_pBbView->toPlainText().contains(QStringLiteral("VornkaiScript")));
 
     // Reopening the item loads the same values into the dialog and the record.

@@ -8,6 +8,7 @@
 #include "app/shared/itemdata.h"
 #include "corekit.h"
 #include "tests/support/code_year.h"
+#include "tests/members/ui/member_ui.h"
 #include "tests/support/dxf_audit.h"
 #include "tests/support/messages.h"
 #include "tests/support/work_dir.h"
@@ -26,35 +27,13 @@
 
 #include <filesystem>
 
+using namespace kvui;
+
 namespace {
 
-class WallUi : public KvWorkDirTest {
+class WallUi : public MemberUiTest {
   protected:
-    WallUi() : KvWorkDirTest("kv_walls_ui_") {}
-    void SetUp() override {
-        KvWorkDirTest::SetUp();
-        oldShell_ = G_ShellState;
-        oldHooks_ = SlabHooks();
-        SlabHooks().sendCommand = [this](int id) { sent_.push_back(id); };
-        SlabHooks().showResults = [](CJsBaseData *) {};
-    }
-    void TearDown() override {
-        SlabHooks() = oldHooks_;
-        G_ShellState = oldShell_;
-        KvWorkDirTest::TearDown();
-    }
-    static QLineEdit *E(QWidget *d, int id) {
-        return d->findChild<QLineEdit *>(QString::number(id));
-    }
-    static QComboBox *Cb(QWidget *d, int id) {
-        return d->findChild<QComboBox *>(QString::number(id));
-    }
-    static QWidget *W(QWidget *d, int id) { return d->findChild<QWidget *>(QString::number(id)); }
-    static void Click(QWidget *d, int id) {
-        auto *b = d->findChild<QAbstractButton *>(QString::number(id));
-        ASSERT_NE(b, nullptr) << id;
-        b->click();
-    }
+    WallUi() : MemberUiTest("kv_walls_ui_") {}
     static QIANG_JS_STRUCT Outer() {
         QIANG_JS_STRUCT r;
         r.m_fA = 6;
@@ -72,20 +51,6 @@ class WallUi : public KvWorkDirTest {
         r.m_nEdge[3] = 1;
         return r;
     }
-    static int ImageCount(QTextDocument *doc) {
-        int n = 0;
-        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-            for (auto it = b.begin(); !it.atEnd(); ++it)
-                if (it.fragment().charFormat().isImageFormat())
-                    ++n;
-        return n;
-    }
-
-    KvCodeYear year_{2010};
-    KvMessageRecorder msgs_;
-    KvShellState oldShell_;
-    KvSlabHooks oldHooks_;
-    std::vector<int> sent_;
 };
 
 } // namespace
@@ -135,8 +100,9 @@ TEST_F(WallUi, OuterWallComputeRoadInProjectMode) {
     EXPECT_FLOAT_EQ(G_QiangJs_WQ.m_fQ, 90.0f);
     EXPECT_EQ(G_QiangJs_WQ.m_bResults, 1);
     const std::string py = PythonWithEzdxf();
-    if (!py.empty())
+    if (!py.empty()) {
         EXPECT_TRUE(EzdxfAuditClean(py, dxf, "len(msp) > 40"));
+    }
 }
 
 TEST_F(WallUi, SpanModeMethodAndBeta) {
