@@ -92,7 +92,7 @@ int CTabMkqSize::FillTable() {
     IniEasyTable(10, LieWid2LiePos(report ? std::vector<int>{200, 100, 100, 100, 100}
                                           : std::vector<int>{130, 60, 60, 60, 60}));
     AddReact(KV_REACT_SEND, WM_KV_DATA_CHANGED);
-    AddReact(KV_REACT_SEND, WM_KV_TABLE_CHANGED);
+    AddReact(KV_REACT_SEND, WM_KV_TABLE_CHANGED, 0, reinterpret_cast<std::intptr_t>(this));
     if (!data)
         return 1;
     SideHeader(*this);
@@ -134,7 +134,7 @@ int CTabHeZaiIfo::FillTable() {
     IniEasyTable(9, LieWid2LiePos(IsReportLayout() ? std::vector<int>{200, 100, 100, 100, 100}
                                                    : std::vector<int>{130, 60, 60, 60, 60}));
     AddReact(KV_REACT_SEND, WM_KV_DATA_CHANGED);
-    AddReact(KV_REACT_SEND, WM_KV_TABLE_CHANGED);
+    AddReact(KV_REACT_SEND, WM_KV_TABLE_CHANGED, 0, reinterpret_cast<std::intptr_t>(this));
     if (!data)
         return 1;
     SideHeader(*this);
