@@ -42,6 +42,11 @@ void Place(CBase_SGT *target, const CPenSGT *piece, float x, float y) {
     target->InsertDxf(piece, x, y, 0, 1, 1);
 }
 
+// Drawing units here are model millimetres, so the gap between the two
+// pictures of a sketch is a paper distance: 10 mm below the upper picture's
+// title and 20 mm more.
+float SketchGap(float b, const CPenJT *pen) { return b - 10 * pen->GetAbsLength(1) - 20 * pen->GetAbsLength(1); }
+
 void Title(CPenSGT *pen, float x, float y, const std::string &title) {
     pen->SetJTState(1);
     pen->Draw_DrawingName(x, y, title.c_str(), true, 82);
@@ -177,7 +182,7 @@ int CMkqData::DrawSideLoads(int side, CPenSGT *pen, float *outX, float *outY, in
             pen->Draw_ForceSymbol(x, 7 * u, x, 0, "", u, u / 3, 2);
         }
         if (labelMode)
-            pen->Draw_Text(5, L2 / 2, 8 * u, 0, KvFormat("%.0fkN/m2", m.uniformLoad).c_str(), "BC");
+            pen->Draw_Text(5, L2 / 2, 9.5f * u, 0, KvFormat("%.0fkN/m2", m.uniformLoad).c_str(), "BC");
         pen->Draw_Line(6, 0, 7 * u, L2, 7 * u, false, nullptr, "0");
         const float dx[2] = {0, L2}, dy[2] = {0, 0};
         pen->Draw_ContinueDim(0, 2, dx, dy, nullptr, 0, 6 * u, 0, "TC");
@@ -221,7 +226,7 @@ int CMkqJiSuan::DrawCalcSketch(int side, CBase_SGT *target, float scale) {
     if (ok)
         Place(target, loads.get(), 0, 0);
     auto elev = NewPen(scale);
-    const float y0 = (b - 10 * elev->GetAbsLength(1)) * 100 / scale - 2000;
+    const float y0 = SketchGap(b, elev.get());
     ok = ok && d->DrawSideElevation(side, elev.get(), &x, &y,
                                     KvFormat("计算简图(%s)", G_strMkqSides[side]).c_str());
     if (ok)
@@ -249,7 +254,7 @@ int CMkqJiSuan::DrawRebarSketch(int side, CBase_SGT *target, float scale) {
     ok = ok && DrawSideRebar(side, areas.get(), 1);
     if (ok)
         Place(target, areas.get(), 0, 0);
-    const float y0 = (b - 10 * elev->GetAbsLength(1)) * 100 / scale - 2000;
+    const float y0 = SketchGap(b, elev.get());
     auto sec = NewPen(scale);
     ok = ok && d->DrawSideSection(side, sec.get(), &x, &y, 6,
                                   KvFormat("配筋图(%s)", G_strMkqSides[side]).c_str(), 1);
@@ -366,52 +371,116 @@ int CMkqJiSuan::DrawRebarDrawing(CPenSGT *pen, int flag) {
     CPenJT *jt = pen;
     const float u = pen->GetAbsLength(1);
     const Geo gL = GeoOf(*d, 0), gR = GeoOf(*d, 1), gU = GeoOf(*d, 2), gD = GeoOf(*d, 3);
-    const float k = 100 / scale;
-    const float x22 = (25 * u + gL.L + d->doorWidth + gR.L + gR.t) * k + 2666.67f;
-    const float yOff = (gU.L + d->doorHeight + gD.L) * k * 0.5f;
+    // Section 1-1 across the opening (左 and 右), section 2-2 to its right (上, 下).
+    const float x22 = 25 * u + gL.L + d->doorWidth + gR.L + gR.t + 26.67f * u;
+    const float yOff = (gU.L + d->doorHeight + gD.L) * 0.5f;
     struct Placement {
-        float x, y, a, b, c;
+        float x, y, a, b;
     };
-    const Placement place[4] = {{0, 0, 0, 0, 0},
-                                {(gL.L + d->doorWidth + gR.L) * k, 0, static_cast<float>(M_PI), 0, 0},
-                                {x22, yOff, -static_cast<float>(M_PI) / 2, static_cast<float>(M_PI), 0},
-                                {x22, -yOff, -static_cast<float>(M_PI) / 2, 0, 0}};
+    const float pi = 3.1415927f;
+    // 右 mirrored about the vertical and 下 turned up, so that in each section
+    // both sides show their door-side face on the same side of the wall
+    const Placement place[4] = {{0, 0, 0, 0},
+                                {gL.L + d->doorWidth + gR.L, 0, pi, pi},
+                                {x22, yOff, -pi / 2, pi},
+                                {x22, -yOff, pi / 2, 0}};
+    auto bar = [](const std::string &text) {
+        CGangJin gj;
+        gj.mode = 1;
+        return gj.FromString(text) ? gj.ToString(0) : text;
+    };
     for (int s = 0; s < 4; ++s) {
         auto piece = NewPen(scale);
         float x, y;
-        if (!d->DrawSideSection(s, piece.get(), &x, &y, 6, "", 0) || !DrawSideRebar(s, piece.get(), 2))
+        if (!d->DrawSideSection(s, piece.get(), &x, &y, 6, "", 0) || !DrawSideRebar(s, piece.get(), 3))
             return 0;
-        float lamda[9];
-        form_euler_lamda(place[s].a, place[s].b, place[s].c, lamda);
-        jt->InsertDxf(piece.get(), place[s].x, place[s].y, s == 0 ? nullptr : lamda);
+        float m[9];
+        form_euler_lamda(place[s].a, place[s].b, 0, m);
+        const Placement &pl = place[s];
+        jt->InsertDxf(piece.get(), pl.x, pl.y, s == 0 ? nullptr : m);
+        // a point of the side's own frame in the drawing
+        auto at = [&](float lx, float ly, float *ox, float *oy) {
+            if (s == 0) {
+                *ox = lx, *oy = ly;
+                return;
+            }
+            *ox = m[0] * lx + m[1] * ly + pl.x;
+            *oy = m[3] * lx + m[4] * ly + pl.y;
+        };
         const Geo g = GeoOf(*d, s);
+        const MkqSideResult &r = Result()->sideResults[s];
+        // bar texts, written upright beside the placed side
+        const std::string texts[5] = {bar(r.barMain), bar(r.barDistV),
+                                      KvFormat("%s*%.0f", bar(r.barTieH).c_str(), r.tieSpacingH),
+                                      bar(r.barDistH),
+                                      KvFormat("%s*%.0f", bar(r.barTieV).c_str(), r.tieSpacingV)};
+        const float anchors[5][2] = {{g.L / 2, -d->cover},
+                                     {std::min(200.0f, g.L / 2), -g.h / 2},
+                                     {std::min(200.0f, g.L / 2), -g.h / 2},
+                                     {std::min(400.0f, g.L * 0.75f), -g.h / 2},
+                                     {std::min(400.0f, g.L * 0.75f), -g.h / 2}};
+        const float dir = s == 1 ? 0.0f : 180.0f;
+        float top = -1e30f; // highest point of the placed side
+        const float corners[4][2] = {{-g.t, 10 * u}, {g.L, 0}, {0, -g.hs}, {-g.t, -g.hs - 10 * u}};
+        for (const auto &c : corners) {
+            float cx, cy;
+            at(c[0], c[1], &cx, &cy);
+            top = std::max(top, cy);
+        }
+        for (int k = 0; k < 5; ++k) {
+            float ax, ay;
+            at(anchors[k][0], anchors[k][1], &ax, &ay);
+            pen->Draw_LeaderSteelDim(ax, ay, 0, top + (6 + 5 * k) * u - ay, 15 * u, dir,
+                                     texts[k].c_str(), "TC", -1, false, "");
+        }
+        // depths of the side at its root, and the bevel of an arch door
+        std::vector<float> lx{0, 0}, ly{0, -g.hs};
+        if (g.ha > kSmall)
+            lx = {0, 0, 0}, ly = {0, -g.h, -g.hs};
+        auto chain = [&](const std::vector<float> &px, const std::vector<float> &py, float lineX,
+                         float lineY, float localDeg) {
+            std::vector<float> tx(px.size()), ty(px.size());
+            for (size_t i = 0; i < px.size(); ++i)
+                at(px[i], py[i], &tx[i], &ty[i]);
+            float ox, oy, ex, ey;
+            at(lineX, lineY, &ox, &oy);
+            const float rad = localDeg * pi / 180;
+            at(lineX + std::cos(rad), lineY + std::sin(rad), &ex, &ey);
+            const float deg = std::atan2(ey - oy, ex - ox) * 180 / pi;
+            pen->Draw_ContinueDim(0, static_cast<int>(tx.size()), tx.data(), ty.data(), nullptr, ox,
+                                  oy, deg, "TC");
+        };
+        chain(lx, ly, -g.t - 8 * u, 0, 90);
+        if (d->IsArch() && g.dy > kSmall)
+            chain({g.L, g.L}, {0, -g.dy}, g.L + 4 * u, 0, 90);
+        if (d->IsArch() && g.dx > kSmall)
+            chain({g.L - g.dx, g.L}, {0, 0}, 0, 2.5f * u, 0);
         if (s == 1) {
-            const float mid = (gL.L + d->doorWidth / 2) * k;
+            const float mid = gL.L + d->doorWidth / 2;
             const float deeper = std::max(gL.hs, gR.hs);
             pen->Draw_SectionLine(mid, 10 * u, mid, -deeper - 10 * u, "2", 0, 0);
-            const float cx[6] = {-gL.t, 0, gL.L, gL.L + d->doorWidth, gL.L + d->doorWidth + gR.L,
-                                 gL.L + d->doorWidth + gR.L + gR.t};
-            float hx[6], hy[6];
-            for (int i = 0; i < 6; ++i)
-                hx[i] = cx[i] * k, hy[i] = -deeper;
+            float hx[6] = {-gL.t, 0, gL.L, gL.L + d->doorWidth, gL.L + d->doorWidth + gR.L,
+                           gL.L + d->doorWidth + gR.L + gR.t};
+            float hy[6];
+            for (float &v : hy)
+                v = -deeper;
             pen->Draw_ContinueDim(0, 6, hx, hy, nullptr, 0, -deeper - 15 * u, 0, "TC");
             const std::string title =
                 flag == 1 ? std::string("1-1") : KvFormat("%s 1-1", d->drawingCaption.c_str());
-            Title(pen, hx[2] + d->doorWidth * k / 2, -deeper - 30 * u, title);
+            Title(pen, mid, -deeper - 30 * u, title);
         }
         if (s == 3) {
             const float deeper = std::max(gU.hs, gD.hs);
-            const float cy[6] = {yOff + gU.t, yOff, yOff - gU.L, -yOff + gD.L, -yOff, -yOff - gD.t};
-            float vx[6], vy[6];
-            for (int i = 0; i < 6; ++i)
-                vx[i] = x22, vy[i] = cy[i];
+            float vy[6] = {yOff + gU.t, yOff, yOff - gU.L, -yOff + gD.L, -yOff, -yOff - gD.t};
+            float vx[6];
+            for (float &v : vx)
+                v = x22;
             pen->Draw_ContinueDim(0, 6, vx, vy, nullptr, x22 + deeper + 15 * u, 0, 90, "TC");
             pen->Draw_SectionLine(x22 - 10 * u, 0, x22 + deeper + 10 * u, 0, "1", 0, 0);
             const std::string title =
                 flag == 1 ? std::string("2-2") : KvFormat("%s 2-2", d->drawingCaption.c_str());
-            Title(pen, x22, -yOff - gD.t - 30 * u, title);
+            Title(pen, x22 + deeper / 2, -yOff - gD.t - 30 * u, title);
         }
-        (void)g;
     }
     return 1;
 }

@@ -220,3 +220,41 @@ TEST_F(MkqOutput, BarTableWarnsWhenBarsAreShort) {
     EXPECT_NE(t.GetCell(2, 2)->tip.find("< 计算配筋面积"), std::string::npos);
     EXPECT_EQ(t.GetRowNum(), 8);
 }
+
+// In each section across the opening both sides show their door-side face on
+// the same side: in 1-1 the faces lie on y = 0 with the walls below, in 2-2 on
+// one vertical line with the walls to its right.
+TEST_F(MkqOutput, SectionsAcrossTheOpeningShowBothFacesAlike) {
+    Run();
+    CBase_SGT all;
+    KvNewModuleDrawing(all);
+    ASSERT_EQ(calc.DrawResults(8, &all, 0), 1);
+    std::vector<const DxfEntity *> outlines;
+    for (const DxfEntity &e : all.Entities())
+        if (e.kind == DxfKind::Polyline && e.verts.size() == 5)
+            outlines.push_back(&e);
+    ASSERT_EQ(outlines.size(), 4u);
+    auto range = [](const DxfEntity &e, float *x0, float *x1, float *y0, float *y1) {
+        *x0 = *y0 = 1e30f, *x1 = *y1 = -1e30f;
+        for (const DxfVertex &v : e.verts) {
+            *x0 = std::min(*x0, v.x), *x1 = std::max(*x1, v.x);
+            *y0 = std::min(*y0, v.y), *y1 = std::max(*y1, v.y);
+        }
+    };
+    float x0, x1, y0, y1;
+    range(*outlines[0], &x0, &x1, &y0, &y1); // 左: 0..900, face at y = 0
+    EXPECT_NEAR(x0, 0, 1e-2);
+    EXPECT_NEAR(y1, 0, 1e-2);
+    EXPECT_NEAR(y0, -600, 1e-2);
+    range(*outlines[1], &x0, &x1, &y0, &y1); // 右: from the opening's edge 2700 to 3600
+    EXPECT_NEAR(x0, 900 + 1800, 1e-2);
+    EXPECT_NEAR(x1, 900 + 1800 + 900, 1e-2);
+    EXPECT_NEAR(y1, 0, 1e-2);
+    EXPECT_NEAR(y0, -600, 1e-2);
+    float ux0, ux1, uy0, uy1, dx0, dx1, dy0, dy1;
+    range(*outlines[2], &ux0, &ux1, &uy0, &uy1);
+    range(*outlines[3], &dx0, &dx1, &dy0, &dy1);
+    EXPECT_NEAR(ux0, dx0, 1e-2); // 上 and 下 faces on one line
+    EXPECT_NEAR(ux1 - ux0, 600, 1e-2);
+    EXPECT_NEAR(uy0 - dy1, 2100, 1e-1); // the tips 2100 (door height) apart
+}
