@@ -328,8 +328,21 @@ int CChenQiData::ReadFile(const char *path, bool probe) {
     CLining *older[11] = {&yuanXing, &gongXing, &chengMenKaiKou, &chengMen, &chengMenYuanJiao,
                           &juXing,   &jianBianDuan, &maTiPingDi, &maTi,     &maTiKaiKou,
                           &gaoBiGong};
-    for (CLining *l : older)
+    for (CLining *l : older) {
+        rd.SyncLine();
+        const int before = rd.Line();
         l->LoadData(fp);
+        if (auto *open = dynamic_cast<CLiningOpen *>(l)) {
+            // support types are an enumeration: out of 0..2 the file is refused
+            CJsRecordReader at(nullptr, path, before + 1 + open->SupportLine());
+            at.Range("支座类型", open->supportTypeLeft, 0, 2);
+            at.Range("支座类型", open->supportTypeRight, 0, 2);
+            if (!at.Ok()) {
+                fclose(fp);
+                return probe ? at.Refuse() : 0;
+            }
+        }
+    }
     if (revision > 2)
         qvQiang.LoadData(fp);
     CJsBaseData::LoadData(fp);

@@ -1,9 +1,38 @@
-// Lining shape CLining_GongXing ("拱形"): placeholder until its class is written.
+// Lining shape CLining_GongXing ("拱形", type 1): a single circular arch whose
+// springings stand on supports; thickness linear from each springing to the
+// crown; per-side angle, springing thickness, support and rock spring when the
+// section is not symmetric.
 #pragma once
 
-#include "lining/placeholder.h"
+#include "lining/shapes/open.h"
 
-class CLining_GongXing : public CLiningPlaceholder {
+class CLining_GongXing : public CLiningOpen {
   public:
-    CLining_GongXing() : CLiningPlaceholder("拱形", 4) {}
+    int LoadData(FILE *fp) override;
+    int SaveData(FILE *fp) override;
+    int ReportParams(FILE *fp) override;
+    int IsRoofArchOnly() override { return 1; }
+    int GetBoundRect(CFRect *rect) override;
+    float GetSideHeight(int side) override;
+    float GetHalfWidth(int side) override;
+
+    void GetArchCentre(float *x, float *y) const; // either pointer may be null
+    float Rise(int side) const;                    // R (1 − cos α) of a side (1 left)
+    int SupportLine() const override { return 3; }
+    float RightAngle() const { return symmetric ? angleLeft : angleRight; }
+
+    float radius = 5.0f;              // m, centre line
+    float angleLeft = 60;             // degrees from the crown to the left springing
+    float springThicknessLeft = 0.9f; // m
+    float crownThickness = 0.6f;
+    float rockSpringLeft = 500; // MN/m³
+    float angleRight = 60;
+    float springThicknessRight = 0.9f;
+    float rockSpringRight = 500;
+
+  protected:
+    int CheckGeometry() override;
+    void BuildMembers(int n, int whole, std::vector<OpenMember> &out) override;
+    float FootThickness(int side) const override;
+    void DrawDimensions(CBase_SGT *pen) override;
 };

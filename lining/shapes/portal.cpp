@@ -5,6 +5,7 @@
 #include "lining/lining_io.h"
 #include "lining/shapes/chengmen.h"
 #include "lining/shapes/chengmen_fangong.h"
+#include "lining/shapes/figure.h"
 
 #include "corekit.h"
 
@@ -65,125 +66,6 @@ int RunPortal(CLining &lin, LiningChain &chain, int n, const MemberTable *table,
     return rc;
 }
 
-// Centre-line position of a node of the analysed left half, its direction of
-// travel along the chain and its outward normal (towards the rock), metres.
-struct NodeGeom {
-    float x, y, tx, ty, nx, ny;
-};
-
-// The three members of a portal half: member 0 floor or invert, 1 wall, 2 crown.
-struct PortalGeom {
-    std::vector<NodeGeom> nodes; // 3 (n + 1), chain order
-    float springs[3];
-};
-
-const char *LabelFormat(int kind) { return kind <= 2 ? "%.1f" : "%.3f"; }
-
-// Value of a diagram kind at a node (pass 0 negates Q and W).
-double DiagramValue(int kind, const double *node, float spring, int pass) {
-    switch (kind) {
-    case 0: return node[0];
-    case 1: return pass ? node[1] : -node[1];
-    case 2: return node[2];
-    case 3: return node[3] * 1000;
-    case 4: return node[4] * 1000;
-    case 5: return (pass ? 1 : -1) * node[5] * 57.2957763671875;
-    case 6: return node[4] > 0 ? spring * node[4] * 1000 : 0.0; // kPa
-    default: return 0;
-    }
-}
-
-void DrawCentreline(CBase_SGT *pen, const PortalGeom &g, float s, float width) {
-    const int count = static_cast<int>(g.nodes.size());
-    std::vector<float> xs(count), ys(count);
-    for (int side : {1, -1}) {
-        for (int i = 0; i < count; ++i)
-            xs[i] = side * g.nodes[i].x * s, ys[i] = g.nodes[i].y * s;
-        pen->Draw_PLine(count, xs.data(), ys.data(), width);
-    }
-}
-
-// Result diagram of one kind normal to the members, moved inwards by
-// value × scale (outwards with the side flag); pass 0 mirrors the figure.
-int DrawPortalDiagram(CLining &lin, CBase_SGT *pen, const PortalGeom &g, int kind, int n,
-                      const double *nodes, int pass) {
-    if (!pen || !nodes || n < 1)
-        return -1;
-    const float s = lin.drawingScale, th = lin.GetTextHeight();
-    pen->Push_ENV();
-    pen->SetCurStyle("HZ");
-    pen->SetCurColor("7");
-    DrawCentreline(pen, g, s, 0.2f * th);
-    pen->SetCurColor("3");
-    float scale = 1;
-    int flip = 0;
-    lin.GetDiagramStyle(kind, nullptr, &scale, &flip);
-    const float dir = flip ? 1.0f : -1.0f; // inwards unless flipped
-    const float mx = pass ? 1.0f : -1.0f;
-    for (int m = 0; m < 3; ++m) {
-        std::vector<float> xs, ys;
-        for (int i = 0; i <= n; ++i) {
-            const int k = m * (n + 1) + i;
-            const NodeGeom &q = g.nodes[k];
-            const double v = DiagramValue(kind, nodes + 6 * k, g.springs[m], pass);
-            const float d = static_cast<float>(v) * scale * dir;
-            const float x = mx * (q.x + q.nx * d) * s, y = (q.y + q.ny * d) * s;
-            if (i == 0) {
-                xs.push_back(mx * q.x * s);
-                ys.push_back(q.y * s);
-            }
-            xs.push_back(x);
-            ys.push_back(y);
-            if (i == 0 || i == n) {
-                char txt[32];
-                snprintf(txt, sizeof txt, LabelFormat(kind), v);
-                pen->Draw_Text(x + th, y + th, th, 0, txt);
-            }
-        }
-        const NodeGeom &e = g.nodes[m * (n + 1) + n];
-        xs.push_back(mx * e.x * s);
-        ys.push_back(e.y * s);
-        pen->Draw_PLine(static_cast<int>(xs.size()), xs.data(), ys.data());
-    }
-    pen->Pop_ENV();
-    return 0;
-}
-
-// Deformed shape: every node moved by U along the chain and V along the
-// outward normal, times the V diagram scale.
-int DrawPortalDeformed(CLining &lin, CBase_SGT *pen, const PortalGeom &g, int n,
-                       const double *nodes, int pass) {
-    if (!pen || !nodes || n <= 0)
-        return -1;
-    const float s = lin.drawingScale, th = lin.GetTextHeight();
-    pen->Push_ENV();
-    pen->SetCurStyle("HZ");
-    pen->SetCurColor("7");
-    DrawCentreline(pen, g, s, 0.2f * th);
-    pen->SetCurColor("3");
-    float scale = 1;
-    lin.GetDiagramStyle(4, nullptr, &scale, nullptr);
-    const float mx = pass ? 1.0f : -1.0f;
-    const int count = static_cast<int>(g.nodes.size());
-    std::vector<float> xs(count), ys(count);
-    for (int k = 0; k < count; ++k) {
-        const NodeGeom &q = g.nodes[k];
-        const double *node = nodes + 6 * k;
-        const float u = static_cast<float>(node[3]) * scale, v = static_cast<float>(node[4]) * scale;
-        xs[k] = mx * (q.x + q.tx * u + q.nx * v) * s;
-        ys[k] = (q.y + q.ty * u + q.ny * v) * s;
-        const int i = k % (n + 1);
-        if (i == 0 || i == n) {
-            char txt[64];
-            snprintf(txt, sizeof txt, "(%.2f, %.2f)", node[3] * 1000, node[4] * 1000);
-            pen->Draw_Text(xs[k] - 3 * th, ys[k] - 2 * th, th, 0, txt);
-        }
-    }
-    pen->Draw_PLine(count, xs.data(), ys.data());
-    pen->Pop_ENV();
-    return 0;
-}
-
 // Sketch: the base sketch (loads, supports, title), the outline and the
 // dimensions: half width, bottom thickness, wall height and thickness, crown
 // radius, half angle and top thickness (metres; drawing units = m × scale).
@@ -224,17 +106,24 @@ int DrawPortalSketch(CLining &lin, CBase_SGT *pen, const SketchSizes &z) {
     return 0;
 }
 
-// Wall nodes from its foot (−B, yFoot) up by H, then the crown half of
-// radius R and half angle θ (rad) about (0, yc) from the springing to the top.
-void AddWallAndCrown(PortalGeom &g, int n, float B, float yFoot, float H, float R, float yc,
-                     float th) {
-    for (int i = 0; i <= n; ++i)
-        g.nodes.push_back({-B, yFoot + i * H / n, 0, 1, -1, 0});
-    for (int i = 0; i <= n; ++i) {
-        const float phi = th - i * th / n;
-        g.nodes.push_back({-R * std::sin(phi), yc + R * std::cos(phi), std::cos(phi),
-                           std::sin(phi), -std::sin(phi), std::cos(phi)});
+// A portal's figure: the bottom member, then the wall from its foot (−B,
+// yFoot) up by H and the crown half of radius R and half angle θ (rad) about
+// (0, yc) from the springing to the top; springs of the three members.
+ChainFigure PortalFigure(int n, std::function<NodeGeom(float)> bottom, float B, float yFoot,
+                         float H, float R, float yc, float th, const float springs[3]) {
+    ChainFigure fig;
+    const float half = kHalfPi;
+    std::function<NodeGeom(float)> parts[3] = {std::move(bottom),
+                                               LineFigure(-B, yFoot, -B, yFoot + H, -1, 0),
+                                               ArcFigure(0, yc, R, half + th, half)};
+    for (int m = 0; m < 3; ++m) {
+        FigureMember f;
+        f.at = parts[m];
+        f.spring = springs[m];
+        f.firstNode = m * (n + 1);
+        fig.members.push_back(f);
     }
+    return fig;
 }
 
 // The wall and crown lines of a portal's parameter file, after its bottom line.
@@ -427,17 +316,13 @@ int CLining_ChengMenDongXing::DrawOutline(CBase_SGT *pen) {
 int CLining_ChengMenDongXing::DrawGroutLoads(CBase_SGT *) { return 0; }
 
 namespace {
-PortalGeom Geometry(const CLining_ChengMenDongXing &p, int n) {
-    PortalGeom g;
-    const float B = p.floorHalfWidth, H = p.wallHeight, R = p.CrownRadius();
-    const float th = Radians(p.crownHalfAngle);
+ChainFigure Geometry(const CLining_ChengMenDongXing &p, int n) {
     float cx, cy;
     p.ArchCentre(&cx, &cy);
-    for (int i = 0; i <= n; ++i)
-        g.nodes.push_back({-i * B / n, 0, -1, 0, 0, -1});
-    AddWallAndCrown(g, n, B, 0, H, R, cy, th);
-    g.springs[0] = p.floorSpring, g.springs[1] = p.wallSpring, g.springs[2] = p.crownSpring;
-    return g;
+    const float springs[3] = {p.floorSpring, p.wallSpring, p.crownSpring};
+    const float B = p.floorHalfWidth;
+    return PortalFigure(n, LineFigure(0, 0, -B, 0, 0, -1), B, 0, p.wallHeight, p.CrownRadius(), cy,
+                        Radians(p.crownHalfAngle), springs);
 }
 } // namespace
 
@@ -451,12 +336,12 @@ int CLining_ChengMenDongXing::DrawCalcSketch(CBase_SGT *pen) {
 
 int CLining_ChengMenDongXing::DrawResultDiagram(CBase_SGT *pen, int kind, int n,
                                                 const double *nodes, int pass) {
-    return DrawPortalDiagram(*this, pen, Geometry(*this, std::max(n, 1)), kind, n, nodes, pass);
+    return DrawFigureDiagram(*this, pen, Geometry(*this, std::max(n, 1)), kind, n, nodes, pass);
 }
 
 int CLining_ChengMenDongXing::DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes,
                                                 int pass) {
-    return DrawPortalDeformed(*this, pen, Geometry(*this, std::max(n, 1)), n, nodes, pass);
+    return DrawFigureDeformed(*this, pen, Geometry(*this, std::max(n, 1)), n, nodes, pass);
 }
 
 // ---------------------------------------------------------------- type 5
@@ -610,24 +495,15 @@ int CLining_ChengMenDX_FanGong::DrawOutline(CBase_SGT *pen) {
 int CLining_ChengMenDX_FanGong::DrawGroutLoads(CBase_SGT *) { return 0; }
 
 namespace {
-PortalGeom Geometry(const CLining_ChengMenDX_FanGong &p, int n) {
-    PortalGeom g;
-    const float B = p.invertHalfWidth, H = p.wallHeight, f = p.InvertRise();
-    const float Ri = p.ArcRadius(0), Rc = p.ArcRadius(1);
-    const float al = Radians(p.invertHalfAngle), th = Radians(p.crownHalfAngle);
+ChainFigure Geometry(const CLining_ChengMenDX_FanGong &p, int n) {
     float cx, cy;
     p.ArcCentre(&cx, &cy, 1);
-    for (int i = 0; i <= n; ++i) {
-        const float psi = i * al / n;
-        if (Ri < 1e6f)
-            g.nodes.push_back({-Ri * std::sin(psi), Ri - Ri * std::cos(psi), -std::cos(psi),
-                               std::sin(psi), -std::sin(psi), -std::cos(psi)});
-        else
-            g.nodes.push_back({-i * B / n, 0, -1, 0, 0, -1});
-    }
-    AddWallAndCrown(g, n, B, f, H, Rc, cy, th);
-    g.springs[0] = p.invertSpring, g.springs[1] = p.wallSpring, g.springs[2] = p.crownSpring;
-    return g;
+    const float springs[3] = {p.invertSpring, p.wallSpring, p.crownSpring};
+    const float B = p.invertHalfWidth, Ri = p.ArcRadius(0), al = Radians(p.invertHalfAngle);
+    auto invert = Ri < 1e6f ? ArcFigure(0, Ri, Ri, 3 * kHalfPi, 3 * kHalfPi - al)
+                            : LineFigure(0, 0, -B, 0, 0, -1);
+    return PortalFigure(n, invert, B, p.InvertRise(), p.wallHeight, p.ArcRadius(1), cy,
+                        Radians(p.crownHalfAngle), springs);
 }
 } // namespace
 
@@ -641,10 +517,10 @@ int CLining_ChengMenDX_FanGong::DrawCalcSketch(CBase_SGT *pen) {
 
 int CLining_ChengMenDX_FanGong::DrawResultDiagram(CBase_SGT *pen, int kind, int n,
                                                   const double *nodes, int pass) {
-    return DrawPortalDiagram(*this, pen, Geometry(*this, std::max(n, 1)), kind, n, nodes, pass);
+    return DrawFigureDiagram(*this, pen, Geometry(*this, std::max(n, 1)), kind, n, nodes, pass);
 }
 
 int CLining_ChengMenDX_FanGong::DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes,
                                                   int pass) {
-    return DrawPortalDeformed(*this, pen, Geometry(*this, std::max(n, 1)), n, nodes, pass);
+    return DrawFigureDeformed(*this, pen, Geometry(*this, std::max(n, 1)), n, nodes, pass);
 }

@@ -42,6 +42,24 @@ inline void ClearLoads(CChenQiData &sec) {
     l.unitWeight = 0;
 }
 
+// A section with only a top pressure p (on the horizontal projection).
+inline void TopLoadOnly(CChenQiData &sec, float p) {
+    ClearLoads(sec);
+    sec.loads.topSide = sec.loads.topMiddle = sec.loads.topRight = p;
+}
+
+// What was written to a report file.
+inline std::string ReadAll(FILE *fp) {
+    fflush(fp);
+    std::string s;
+    rewind(fp);
+    char buf[4096];
+    size_t k;
+    while ((k = fread(buf, 1, sizeof buf, fp)) > 0)
+        s.append(buf, k);
+    return s;
+}
+
 // A chain under test with its spring flags and node states (n + 1 per
 // member, members consecutive, U, V, W in metres and radians).
 struct TestChain {

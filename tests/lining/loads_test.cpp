@@ -19,15 +19,6 @@ struct Loads : ::testing::Test {
     }
 };
 
-std::string ReadAll(FILE *fp) {
-    fflush(fp);
-    const long size = ftell(fp);
-    rewind(fp);
-    std::string text(static_cast<size_t>(size), '\0');
-    text.resize(fread(&text[0], 1, text.size(), fp));
-    return text;
-}
-
 bool HasText(const CBase_SGT &pen, const std::string &t) {
     for (const DxfEntity &e : pen.Entities())
         if (e.kind == DxfKind::Text && e.text == t)

@@ -14,16 +14,6 @@
 #include <string>
 
 namespace {
-std::string ReadAll(FILE *fp) {
-    std::string s;
-    rewind(fp);
-    char buf[4096];
-    size_t k;
-    while ((k = fread(buf, 1, sizeof buf, fp)) > 0)
-        s.append(buf, k);
-    return s;
-}
-
 struct NodeDesign : ::testing::Test {
     CChenQiData sec;
     TestLining lin;

@@ -19,22 +19,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 enum { N_ = 0, Q_ = 1, M_ = 2, U_ = 3, V_ = 4, W_ = 5 };
 
-std::string ReadAll(FILE *fp) {
-    std::string s;
-    rewind(fp);
-    char buf[4096];
-    size_t k;
-    while ((k = fread(buf, 1, sizeof buf, fp)) > 0)
-        s.append(buf, k);
-    return s;
-}
-
-// A section with only a top pressure p on the crown (horizontal projection).
-void TopLoadOnly(CChenQiData &sec, float p) {
-    ClearLoads(sec);
-    sec.loads.topSide = sec.loads.topMiddle = sec.loads.topRight = p;
-}
-
 struct RunOut {
     std::string report;
     int rc = 0;

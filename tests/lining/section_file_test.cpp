@@ -55,7 +55,7 @@ TEST(SectionRecord, DefaultsAndShapeTable) {
         CLining *lin = d.GetLining();
         ASSERT_NE(nullptr, lin) << c.type;
         EXPECT_EQ(&d, lin->owner);
-        if (c.type == 3 || c.type == 5)
+        if (c.type == 1 || c.type == 3 || c.type == 5)
             continue; // shapes already built
         auto *l = dynamic_cast<CLiningPlaceholder *>(lin);
         ASSERT_NE(nullptr, l) << c.type;

@@ -1,0 +1,217 @@
+// Drawings of a lining's chain figure.
+#include "lining/shapes/figure.h"
+
+#include "app/kvstrings.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+constexpr int kFaceSteps = 24; // polyline steps of a member's faces and centre line
+
+const char *LabelFormat(int kind) { return kind <= 2 ? "%.1f" : "%.3f"; }
+
+// Passes drawn from a member's own nodes: 1 with the left half, 0 with the right
+// half of a whole model, or (mirrored figure) both, pass 0 as the mirror.
+bool DrawnOnPass(const ChainFigure &fig, const FigureMember &m, int pass) {
+    return fig.mirrored ? m.side == 1 : m.side == (pass ? 1 : 0);
+}
+// The centre line under a result drawing, then the drawing's colour.
+void BeginResultDrawing(CBase_SGT *pen, const ChainFigure &fig, float s, float th) {
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    pen->SetCurColor("7");
+    DrawFigureCentreline(pen, fig, s, 0.2f * th);
+    pen->SetCurColor("3");
+}
+} // namespace
+
+std::function<NodeGeom(float)> ArcFigure(float cx, float cy, float r, float a0, float a1) {
+    return [=](float u) {
+        const float a = a0 + (a1 - a0) * u, c = std::cos(a), s = std::sin(a);
+        const float dir = a1 >= a0 ? 1.0f : -1.0f;
+        return NodeGeom{cx + r * c, cy + r * s, -dir * s, dir * c, c, s};
+    };
+}
+
+std::function<NodeGeom(float)> LineFigure(float x0, float y0, float x1, float y1, float nx,
+                                          float ny) {
+    const float L = std::hypot(x1 - x0, y1 - y0);
+    const float tx = L > 0 ? (x1 - x0) / L : 0, ty = L > 0 ? (y1 - y0) / L : 0;
+    return [=](float u) { return NodeGeom{x0 + (x1 - x0) * u, y0 + (y1 - y0) * u, tx, ty, nx, ny}; };
+}
+
+double FigureDiagramValue(int kind, const double *node, float spring, int negate) {
+    const double sign = negate ? -1.0 : 1.0;
+    switch (kind) {
+    case 0: return node[0];
+    case 1: return sign * node[1];
+    case 2: return node[2];
+    case 3: return node[3] * 1000;
+    case 4: return node[4] * 1000;
+    case 5: return sign * node[5] * 57.2957763671875;
+    case 6: return node[4] > 0 ? spring * node[4] * 1000 : 0.0; // kPa
+    default: return 0;
+    }
+}
+
+void DrawFigureCentreline(CBase_SGT *pen, const ChainFigure &fig, float s, float width) {
+    float xs[kFaceSteps + 1], ys[kFaceSteps + 1];
+    for (const FigureMember &m : fig.members)
+        for (int mirror = 0; mirror <= (fig.mirrored ? 1 : 0); ++mirror) {
+            const float mx = mirror ? -1.0f : 1.0f;
+            for (int k = 0; k <= kFaceSteps; ++k) {
+                const NodeGeom q = m.at(float(k) / kFaceSteps);
+                xs[k] = mx * q.x * s, ys[k] = q.y * s;
+            }
+            pen->Draw_PLine(kFaceSteps + 1, xs, ys, width);
+        }
+}
+
+void DrawFigureFaces(CBase_SGT *pen, const ChainFigure &fig, float s) {
+    float xs[kFaceSteps + 1], ys[kFaceSteps + 1];
+    for (const FigureMember &m : fig.members)
+        for (int mirror = 0; mirror <= (fig.mirrored ? 1 : 0); ++mirror)
+            for (float face : {-0.5f, 0.5f}) {
+                const float mx = mirror ? -1.0f : 1.0f;
+                for (int k = 0; k <= kFaceSteps; ++k) {
+                    const float u = float(k) / kFaceSteps;
+                    const NodeGeom q = m.at(u);
+                    const float d = face * (m.tFirst + u * (m.tLast - m.tFirst));
+                    xs[k] = mx * (q.x + q.nx * d) * s, ys[k] = (q.y + q.ny * d) * s;
+                }
+                pen->Draw_PLine(kFaceSteps + 1, xs, ys);
+            }
+}
+
+int DrawFigureDiagram(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int kind, int n,
+                      const double *nodes, int pass) {
+    if (!pen || !nodes || n < 1)
+        return -1;
+    const float s = lin.drawingScale, th = lin.GetTextHeight();
+    BeginResultDrawing(pen, fig, s, th);
+    float scale = 1;
+    int flip = 0;
+    lin.GetDiagramStyle(kind, nullptr, &scale, &flip);
+    const float dir = flip ? 1.0f : -1.0f; // inwards unless flipped
+    const int mirror = fig.mirrored && !pass;
+    const float mx = mirror ? -1.0f : 1.0f;
+    for (const FigureMember &m : fig.members) {
+        if (!DrawnOnPass(fig, m, pass))
+            continue;
+        std::vector<float> xs, ys;
+        for (int i = 0; i <= n; ++i) {
+            const NodeGeom q = m.at(float(i) / n);
+            const double v = FigureDiagramValue(kind, nodes + 6 * (m.firstNode + i), m.spring, mirror);
+            const float d = static_cast<float>(v) * scale * dir;
+            const float x = mx * (q.x + q.nx * d) * s, y = (q.y + q.ny * d) * s;
+            if (i == 0)
+                xs.push_back(mx * q.x * s), ys.push_back(q.y * s);
+            xs.push_back(x), ys.push_back(y);
+            if (i == 0 || i == n) {
+                char txt[32];
+                snprintf(txt, sizeof txt, LabelFormat(kind), v);
+                pen->Draw_Text(x + th, y + th, th, 0, txt);
+            }
+        }
+        const NodeGeom e = m.at(1);
+        xs.push_back(mx * e.x * s), ys.push_back(e.y * s);
+        pen->Draw_PLine(static_cast<int>(xs.size()), xs.data(), ys.data());
+    }
+    pen->Pop_ENV();
+    return 0;
+}
+
+int DrawFigureDeformed(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int n,
+                       const double *nodes, int pass) {
+    if (!pen || !nodes || n < 1)
+        return -1;
+    const float s = lin.drawingScale, th = lin.GetTextHeight();
+    BeginResultDrawing(pen, fig, s, th);
+    float scale = 1;
+    lin.GetDiagramStyle(4, nullptr, &scale, nullptr);
+    const float mx = fig.mirrored && !pass ? -1.0f : 1.0f;
+    for (const FigureMember &m : fig.members) {
+        if (!DrawnOnPass(fig, m, pass))
+            continue;
+        std::vector<float> xs(n + 1), ys(n + 1);
+        for (int i = 0; i <= n; ++i) {
+            const NodeGeom q = m.at(float(i) / n);
+            const double *node = nodes + 6 * (m.firstNode + i);
+            const float u = static_cast<float>(node[3]) * scale,
+                        v = static_cast<float>(node[4]) * scale;
+            xs[i] = mx * (q.x + q.tx * u + q.nx * v) * s;
+            ys[i] = (q.y + q.ty * u + q.ny * v) * s;
+            if (i == 0 || i == n) {
+                char txt[64];
+                snprintf(txt, sizeof txt, "(%.2f, %.2f)", node[3] * 1000, node[4] * 1000);
+                pen->Draw_Text(xs[i] - 3 * th, ys[i] - 2 * th, th, 0, txt);
+            }
+        }
+        pen->Draw_PLine(n + 1, xs.data(), ys.data());
+    }
+    pen->Pop_ENV();
+    return 0;
+}
+
+const char *SupportTypeName(int type) {
+    return type >= 0 && type <= 2 ? G_strSupportTypes[type] : "?";
+}
+
+void DrawSupportMark(CBase_SGT *pen, int type, float x, float y, float tx, float ty, float t,
+                     float s, float size) {
+    if (!pen)
+        return;
+    // across the foot: from the inner to the outer face, and away from the member
+    const float ax = -ty, ay = tx, bx = -tx, by = -ty;
+    const float X = x * s, Y = y * s, h = 0.5f * t * s + size;
+    switch (type) {
+    case 0: { // hinge: a triangle under the foot and its base line
+        const float d = 1.5f * size;
+        pen->Draw_Line(X, Y, X + bx * d + ax * d, Y + by * d + ay * d);
+        pen->Draw_Line(X, Y, X + bx * d - ax * d, Y + by * d - ay * d);
+        pen->Draw_Line(X + bx * d + ax * h, Y + by * d + ay * h, X + bx * d - ax * h,
+                       Y + by * d - ay * h);
+        break;
+    }
+    case 1: { // fixed: a base line across the foot with hatching
+        pen->Draw_Line(X + ax * h, Y + ay * h, X - ax * h, Y - ay * h);
+        for (int k = -2; k <= 2; ++k) {
+            const float cx = X + ax * h * k / 2.5f, cy = Y + ay * h * k / 2.5f;
+            pen->Draw_Line(cx, cy, cx + (bx + ax) * size * 0.7f, cy + (by + ay) * size * 0.7f);
+        }
+        break;
+    }
+    default: { // elastic: a spring zigzag under the foot and its base line
+        const float d = 2 * size;
+        float px = X, py = Y;
+        for (int k = 1; k <= 6; ++k) {
+            const float side = k == 6 ? 0.0f : (k % 2 ? 0.4f : -0.4f) * size;
+            const float nx = X + bx * d * k / 6 + ax * side, ny = Y + by * d * k / 6 + ay * side;
+            pen->Draw_Line(px, py, nx, ny);
+            px = nx, py = ny;
+        }
+        pen->Draw_Line(X + bx * d + ax * h, Y + by * d + ay * h, X + bx * d - ax * h,
+                       Y + by * d - ay * h);
+        break;
+    }
+    }
+}
+
+void DrawFigureDimension(CBase_SGT *pen, float s, float x1, float y1, float x2, float y2,
+                         float value, int side) {
+    char txt[32];
+    snprintf(txt, sizeof txt, "%.3f", value);
+    pen->Draw_Dim_Points(x1 * s, y1 * s, x2 * s, y2 * s, txt, side, 1);
+}
+
+void DrawFigureRadius(CBase_SGT *pen, float s, float th, float cx, float cy, float r,
+                      float angleDeg) {
+    const float a = angleDeg * 3.1415927f / 180;
+    const float x2 = (cx + r * std::cos(a)) * s, y2 = (cy + r * std::sin(a)) * s;
+    char txt[32];
+    snprintf(txt, sizeof txt, "R=%.3f", r);
+    pen->Draw_Line(cx * s, cy * s, x2, y2);
+    pen->DrawLineArrow(cx * s, cy * s, x2, y2);
+    pen->Draw_Text_Along_Line(cx * s, cy * s, x2, y2, 0, 3, txt, th, th / 3);
+}

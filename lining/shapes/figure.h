@@ -1,0 +1,68 @@
+// The figure of a lining's analysed chain: every member's centre line as a
+// function of its run, and the drawings made from it (centre line, faces,
+// result diagrams, deformed shape, support marks). Internal to the shapes.
+#pragma once
+
+#include "lining/lining.h"
+
+#include <functional>
+#include <vector>
+
+// A point of a member's centre line (metres, model frame), its direction of
+// travel along the chain and its outward normal (towards the rock).
+struct NodeGeom {
+    float x, y, tx, ty, nx, ny;
+};
+
+struct FigureMember {
+    std::function<NodeGeom(float u)> at; // u from 0 (first node) to 1 (last node)
+    float spring = 0;                    // rock spring, MN/m³ (resistance diagram)
+    float tFirst = 0, tLast = 0;         // thickness at the first and last node, m
+    int side = 1;                        // 1 left half (pass 1), 0 right half (pass 0)
+    int firstNode = 0;                   // index of its first node in the node states
+};
+
+struct ChainFigure {
+    std::vector<FigureMember> members;
+    // 1: the nodes hold the left half only; pass 0 draws its mirror about the
+    // vertical axis with Q and W reversed in sign.
+    int mirrored = 1;
+};
+
+// Centre line of a circular arc about (cx, cy) of radius r, the polar angle
+// running from a0 to a1 (radians); the outward normal points away from the centre.
+std::function<NodeGeom(float)> ArcFigure(float cx, float cy, float r, float a0, float a1);
+// Centre line of a straight member from (x0, y0) to (x1, y1) with outward normal (nx, ny).
+std::function<NodeGeom(float)> LineFigure(float x0, float y0, float x1, float y1, float nx,
+                                          float ny);
+
+// Diagram value of a kind at a node: N, Q, M in kN and kN·m, U, V in mm, W in
+// degrees, rock resistance k·V in kPa (0 where V < 0); Q and W negated on a
+// mirrored pass.
+double FigureDiagramValue(int kind, const double *node, float spring, int negate);
+
+// Centre line of both halves (a polyline per member; `width` its width).
+void DrawFigureCentreline(CBase_SGT *pen, const ChainFigure &fig, float scale, float width);
+// Inner and outer faces, ±t/2 off the centre line along the normal.
+void DrawFigureFaces(CBase_SGT *pen, const ChainFigure &fig, float scale);
+// Result diagram of a kind (0 N … 6 rock resistance) normal to the members,
+// inwards by value × diagram scale (outwards with the kind's side flag), with
+// the values at each member's ends. −1 for a null pen or nodes or n < 1.
+int DrawFigureDiagram(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int kind, int n,
+                      const double *nodes, int pass);
+// Deformed centre line: U along the direction of travel and V along the
+// outward normal, times the V diagram scale; (U, V) in mm at member ends.
+int DrawFigureDeformed(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int n,
+                       const double *nodes, int pass);
+// "铰支", "固定支座", "弹性支座" for the support types 0..2; "?" otherwise.
+const char *SupportTypeName(int type);
+// A support of type 0 hinge, 1 fixed, 2 elastic under the foot (x, y) of a
+// member of thickness t whose direction of travel from the foot is (tx, ty).
+void DrawSupportMark(CBase_SGT *pen, int type, float x, float y, float tx, float ty, float t,
+                     float scale, float size);
+// A dimension line between two points (metres) with "%.3f" of the value.
+void DrawFigureDimension(CBase_SGT *pen, float scale, float x1, float y1, float x2, float y2,
+                         float value, int side);
+// A radius drawn from the centre (metres) at an angle (degrees) with "R=%.3f".
+void DrawFigureRadius(CBase_SGT *pen, float scale, float textHeight, float cx, float cy, float r,
+                      float angleDeg);

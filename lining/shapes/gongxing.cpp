@@ -1,0 +1,161 @@
+// Lining shape type 1: the arch on two supports.
+#include "lining/shapes/gongxing.h"
+
+#include "lining/lining_io.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr float kPi = 3.1415927f;
+float Radians(float deg) { return deg * kPi / 180; }
+} // namespace
+
+float CLining_GongXing::Rise(int side) const {
+    return radius * (1 - std::cos(Radians(side ? angleLeft : RightAngle())));
+}
+
+void CLining_GongXing::GetArchCentre(float *x, float *y) const {
+    if (x)
+        *x = 0;
+    if (y) {
+        const float a = !symmetric && angleRight >= angleLeft ? angleRight : angleLeft;
+        *y = -radius * std::cos(Radians(a));
+    }
+}
+
+int CLining_GongXing::GetBoundRect(CFRect *rect) {
+    if (!rect)
+        return -1;
+    rect->left = -radius * std::sin(Radians(angleLeft));
+    rect->right = radius * std::sin(Radians(RightAngle()));
+    rect->top = 0; // the base
+    rect->bottom = std::max(Rise(1), Rise(0));
+    return 0;
+}
+
+float CLining_GongXing::GetSideHeight(int side) { return Rise(side || symmetric ? 1 : 0); }
+
+float CLining_GongXing::GetHalfWidth(int side) {
+    if (symmetric)
+        return CLining::GetHalfWidth(side);
+    return radius * std::sin(Radians(side ? angleLeft : angleRight));
+}
+
+float CLining_GongXing::FootThickness(int side) const {
+    return side || symmetric ? springThicknessLeft : springThicknessRight;
+}
+
+int CLining_GongXing::LoadData(FILE *fp) {
+    if (!fp)
+        return -1;
+    CLining::LoadData(fp);
+    char buf[lining_io::kLineBytes];
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &radius, &angleLeft, &angleRight);
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &springThicknessLeft,
+                       &springThicknessRight, &crownThickness);
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%d,%d,%d,%f,%f", &symmetric, &supportTypeLeft,
+                       &supportTypeRight, &supportSpringLeft, &supportSpringRight);
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f", &rockSpringLeft, &rockSpringRight);
+    return 0;
+}
+
+int CLining_GongXing::SaveData(FILE *fp) {
+    if (!fp)
+        return -1;
+    CLining::SaveData(fp);
+    fprintf(fp, "%f,%f,%f\n", radius, angleLeft, angleRight);
+    fprintf(fp, "%f,%f,%f\n", springThicknessLeft, springThicknessRight, crownThickness);
+    fprintf(fp, "%d,%d,%d,%f,%f\n", symmetric, supportTypeLeft, supportTypeRight,
+            supportSpringLeft, supportSpringRight);
+    fprintf(fp, "%f,%f\n", rockSpringLeft, rockSpringRight);
+    return 0;
+}
+
+int CLining_GongXing::ReportParams(FILE *fp) {
+    if (!fp)
+        return -1;
+    fprintf(fp, "\n[ 衬砌参数 ]\n\n");
+    fprintf(fp, "    拱半径：            \t\t%10.3f(m)\n", radius);
+    if (symmetric) {
+        fprintf(fp, "    半拱角：            \t\t%10.3f(度)\n", angleLeft);
+        fprintf(fp, "    拱脚厚度：          \t\t%10.3f(m)\n", springThicknessLeft);
+        fprintf(fp, "    拱顶厚度：          \t\t%10.3f(m)\n", crownThickness);
+        ReportSupport(fp, "    支座类型：          \t\t\t%s\n",
+                      "    支座弹性抗力系数：  \t\t%10.3f(MN/m3)\n", supportTypeLeft,
+                      supportSpringLeft);
+        fprintf(fp, "    围岩弹性抗力系数：  \t\t%10.3f(MN/m3)\n", rockSpringLeft);
+    } else {
+        fprintf(fp, "    左侧拱角：          \t\t%10.3f(度)\n", angleLeft);
+        fprintf(fp, "    拱顶厚度：          \t\t%10.3f(m)\n", crownThickness);
+        fprintf(fp, "    左侧拱脚厚度：      \t\t%10.3f(m)\n", springThicknessLeft);
+        ReportSupport(fp, "    左侧支座类型：      \t\t\t%s\n",
+                      "    左侧支座弹抗系数：  \t\t%10.3f(MN/m3)\n", supportTypeLeft,
+                      supportSpringLeft);
+        fprintf(fp, "    左侧围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", rockSpringLeft);
+        fprintf(fp, "    右侧拱角：          \t\t%10.3f(度)\n", angleRight);
+        fprintf(fp, "    右侧拱脚厚度：      \t\t%10.3f(m)\n", springThicknessRight);
+        ReportSupport(fp, "    右侧支座类型：      \t\t\t%s\n",
+                      "    右侧支座弹抗系数：  \t\t%10.3f(MN/m3)\n", supportTypeRight,
+                      supportSpringRight);
+        fprintf(fp, "    右侧围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", rockSpringRight);
+    }
+    fprintf(fp, "    衬砌的弹性模量：    \t\t%10.3f(MPa)\n", elasticModulus);
+    return 0;
+}
+
+int CLining_GongXing::CheckGeometry() {
+    if (CheckPositive("拱半径", radius) || CheckAngle("拱角", angleLeft) ||
+        CheckPositive("拱脚厚度", springThicknessLeft) || CheckPositive("拱顶厚度", crownThickness))
+        return -1;
+    if (!symmetric &&
+        (CheckAngle("右侧拱角", angleRight) || CheckPositive("右侧拱脚厚度", springThicknessRight)))
+        return -1;
+    return 0;
+}
+
+// Left arch from its springing up to the crown; in the whole model the right
+// arch from the crown down to its springing. Elevations from the lower springing.
+void CLining_GongXing::BuildMembers(int n, int whole, std::vector<OpenMember> &out) {
+    const float R = radius, aL = Radians(angleLeft), aR = Radians(RightAngle());
+    const float tR = FootThickness(0), kR = symmetric ? rockSpringLeft : rockSpringRight;
+    float cx, cy;
+    GetArchCentre(&cx, &cy);
+    const float yL = cy + R * std::cos(aL), yR = cy + R * std::cos(aR);
+    const float half = kPi / 2;
+    out.push_back(Arm(n, R * aL, 0, R, rockSpringLeft, springThicknessLeft, crownThickness, 1,
+                      whole ? "\n左拱(从拱脚向拱顶等分%d段):\n\n"
+                            : "\n----对称只计算左拱,从拱脚向拱顶等分%d段\n\n",
+                      0,
+                      [=, this](const int *nf, const int *mf, double *T, double *F) {
+                          return RunCrownArch(n, R, springThicknessLeft, crownThickness, aL, yL,
+                                              0, rockSpringLeft, nf, mf, T, F, 1, nullptr);
+                      },
+                      ArcFigure(cx, cy, R, half + aL, half)));
+    if (!whole)
+        return;
+    const float tc = crownThickness, x0 = R * std::sin(aL);
+    out.push_back(Arm(n, R * aR, 0, R, kR, tc, tR, 0, "\n右拱(从拱顶向拱脚等分%d段):\n\n", 0,
+                      [=, this](const int *nf, const int *mf, double *T, double *F) {
+                          return RunCrownArch(n, R, tc, tR, aR, yR, x0, kR, nf, mf, T, F, 0,
+                                              nullptr);
+                      },
+                      ArcFigure(cx, cy, R, half, half - aR)));
+}
+
+void CLining_GongXing::DrawDimensions(CBase_SGT *pen) {
+    float cx, cy;
+    GetArchCentre(&cx, &cy);
+    const float s = drawingScale, th = textHeight;
+    DrawFigureRadius(pen, s, th, cx, cy, radius, 90 + angleLeft / 2);
+    char txt[32];
+    snprintf(txt, sizeof txt, "%.1f", angleLeft);
+    pen->Draw_DimJiaoDu(cx * s, cy * s, 90, 90 + angleLeft, txt, th / 2);
+    const float top = cy + radius;
+    DrawFigureDimension(pen, s, cx, top + crownThickness / 2, cx, top - crownThickness / 2,
+                        crownThickness, 0);
+    if (!symmetric) {
+        snprintf(txt, sizeof txt, "%.1f", angleRight);
+        pen->Draw_DimJiaoDu(cx * s, cy * s, 90 - angleRight, 90, txt, th / 2);
+    }
+}

@@ -1,0 +1,246 @@
+// The procedure of the lining shapes open on two supports.
+#include "lining/shapes/open.h"
+
+#include "lining/chenqidata.h"
+#include "lining/chenqiresult.h"
+
+#include "corekit.h"
+
+#include <algorithm>
+#include <cmath>
+
+int CLiningOpen::SupportType(int side) const {
+    return side || symmetric ? supportTypeLeft : supportTypeRight;
+}
+
+float CLiningOpen::SupportSpring(int side) const {
+    return side || symmetric ? supportSpringLeft : supportSpringRight;
+}
+
+int CLiningOpen::GetSideSupportMatrix(double *rows, int side) {
+    if (!rows)
+        return -1;
+    side = side ? 1 : 0;
+    return GetSupportMatrix(SupportType(side), rows, SupportSpring(side), FootThickness(side),
+                            elasticModulus, side);
+}
+
+OpenMember CLiningOpen::Arm(int n, float length, float joint, float radius, float spring,
+                             float t1, float t2, int side, const char *heading, int kind,
+                             Runner run, std::function<NodeGeom(float)> at) {
+    OpenMember m;
+    m.link.run = std::move(run);
+    m.link.n = n;
+    m.link.segmentLength = length / n;
+    m.link.jointAngle = joint;
+    m.link.radius = radius;
+    m.link.spring = spring;
+    m.heading = heading;
+    m.kind = kind;
+    m.figure.at = std::move(at);
+    m.figure.spring = spring;
+    m.figure.tFirst = t1;
+    m.figure.tLast = t2;
+    m.figure.side = side;
+    return m;
+}
+
+std::vector<OpenMember> CLiningOpen::Members(int n, int whole) {
+    std::vector<OpenMember> out;
+    BuildMembers(n, whole, out);
+    for (size_t k = 0; k < out.size(); ++k) {
+        out[k].link.n = n;
+        out[k].figure.firstNode = static_cast<int>(k) * (n + 1);
+    }
+    return out;
+}
+
+ChainFigure CLiningOpen::Figure(int n, int whole) {
+    ChainFigure fig;
+    fig.mirrored = whole ? 0 : 1;
+    for (OpenMember &m : Members(n, whole))
+        fig.members.push_back(m.figure);
+    return fig;
+}
+
+int CLiningOpen::Refuse(const char *what, float value) {
+    tell_error1(201, "衬砌参数“%s”的值%g不合理，不能计算！", what, value);
+    return -1;
+}
+
+int CLiningOpen::CheckPositive(const char *what, float value) {
+    return value > 0.00001f ? 0 : Refuse(what, value);
+}
+
+int CLiningOpen::CheckAngle(const char *what, float degrees) {
+    return degrees > 0.00001f && degrees < 180 - 0.00001f ? 0 : Refuse(what, degrees);
+}
+
+void CLiningOpen::ReportSupport(FILE *fp, const char *typeLine, const char *springLine, int type,
+                                float spring) {
+    fprintf(fp, typeLine, SupportTypeName(type));
+    if (type == 2)
+        fprintf(fp, springLine, spring);
+}
+
+// ---------------------------------------------------------------- analysis
+int CLiningOpen::Calculate(FILE *report) {
+    if (!report)
+        return -1;
+    const int n = owner ? owner->segmentsPerMember : 0;
+    if (n < 1)
+        return -1;
+    for (int side : {1, 0}) {
+        const int type = SupportType(side);
+        if (type < 0 || type > 2) {
+            tell_error1(201, "%s支座类型%d不在0～2(铰支、固定支座、弹性支座)之内，不能计算！",
+                        side ? "左" : "右", type);
+            return -1;
+        }
+    }
+    if (CheckGeometry() != 0)
+        return -1;
+    const int whole = IsHalfModel() ? 0 : 1;
+    std::vector<OpenMember> members = Members(n, whole);
+    LiningChain chain;
+    for (const OpenMember &m : members)
+        chain.members.push_back(m.link);
+    GetSideSupportMatrix(chain.start.rows, 1);
+    if (whole)
+        GetSideSupportMatrix(chain.end.rows, 0);
+    else
+        GetBoundaryMatrix(0, chain.end.rows, 50000, 1, 1, 1, 1); // symmetry cut at the crown
+    std::vector<int> nodeFlags, midFlags;
+    std::vector<double> nodes;
+    LiningIteration it;
+    const int rc = IterateSprings(chain, nodeFlags, midFlags, nodes, it);
+    WriteIterationOutput(it, n, nodes.data(), report,
+                         [&]() { WriteMemberReport(n, whole, members, nodes.data(), report); });
+    return rc;
+}
+
+void CLiningOpen::WriteMemberReport(int n, int whole, std::vector<OpenMember> &members,
+                                    const double *nodes, FILE *report) {
+    WriteResultTableHeader(report);
+    for (size_t k = 0; k < members.size(); ++k) {
+        const OpenMember &m = members[k];
+        fprintf(report, m.heading, n);
+        if (m.kind >= 0)
+            memberKind = m.kind;
+        WriteMemberResults(n, nodes + 6 * m.figure.firstNode, m.figure.spring, m.figure.tFirst,
+                           m.figure.tLast, report, 0);
+        if (k < 5) {
+            memberRebar[k][0] = memberMaxRebarIn;
+            memberRebar[k][1] = memberMaxRebarOut;
+        }
+    }
+    if (!whole) {
+        WriteSupportBlock(report, nodes, "\n支座反力\n", "支座位移\n");
+        if (StoresSupportValues())
+            StoreSupportValues(nodes);
+        return;
+    }
+    const int last = static_cast<int>(members.size()) * (n + 1) - 1;
+    WriteSupportBlock(report, nodes, "\n左支座反力\n", "左支座位移\n");
+    WriteSupportBlock(report, nodes + 6 * last, "\n右支座反力\n", "右支座位移\n");
+}
+
+void CLiningOpen::WriteSupportBlock(FILE *report, const double *node, const char *reaction,
+                                    const char *displacement) {
+    fprintf(report, "%s", reaction);
+    fprintf(report, "    轴力：%10.1f(kN)\n", node[0]);
+    fprintf(report, "    剪力：%10.1f(kN)\n", node[1]);
+    fprintf(report, "    弯矩：%10.1f(kN.m)\n", node[2]);
+    fprintf(report, "%s", displacement);
+    fprintf(report, "    轴向：%10.3f(mm)\n", node[3] * 1000);
+    fprintf(report, "    切向：%10.3f(mm)\n", node[4] * 1000);
+    fprintf(report, "    转角：%10.3f(度)\n", node[5] * 180 / 3.1415927);
+}
+
+// The support line of the module's result object takes, as the first value
+// of its arrays of the situation, N, Q, M, V, U (mm) and W (degrees).
+void CLiningOpen::StoreSupportValues(const double *node) {
+    CChenQiResult *res = ModuleResult();
+    if (!res)
+        return;
+    int s = owner->situationNumber - 1;
+    if (s < 0 || s > 2)
+        s = 0;
+    constexpr int kSupportLine = 2;
+    bool fits = static_cast<int>(res->lines.size()) > kSupportLine;
+    for (int q = 0; fits && q < 6; ++q)
+        fits = !res->lines[kSupportLine].values[q][s].empty();
+    if (!fits) {
+        tell_error1(301, "衬砌结果中没有支座的位置，支座反力和位移未能存入计算结果！");
+        return;
+    }
+    const float values[6] = {float(node[0]),        float(node[1]),        float(node[2]),
+                             float(node[4] * 1000), float(node[3] * 1000), float(node[5] * 180 / 3.1415927)};
+    for (int q = 0; q < 6; ++q)
+        res->lines[kSupportLine].values[q][s][0] = values[q];
+}
+
+// ---------------------------------------------------------------- drawings
+int CLiningOpen::DrawCalcSketch(CBase_SGT *pen) {
+    if (!pen)
+        return -1;
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    pen->SetBiLiChi(10);
+    CLining::DrawCalcSketch(pen);
+    DrawOutline(pen);
+    pen->SetCurColor("4");
+    DrawDimensions(pen);
+    pen->Pop_ENV();
+    return 0;
+}
+
+int CLiningOpen::DrawOutline(CBase_SGT *pen) {
+    if (!pen)
+        return -1;
+    const int n = std::max(1, owner ? owner->segmentsPerMember : 10);
+    const int whole = IsHalfModel() ? 0 : 1;
+    const ChainFigure fig = Figure(n, whole);
+    if (fig.members.empty())
+        return 0;
+    const float s = drawingScale, th = textHeight;
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    pen->SetBiLiChi(10);
+    pen->SetCurColor("8");
+    DrawFigureCentreline(pen, fig, s, 0);
+    pen->SetCurColor("7");
+    DrawFigureFaces(pen, fig, s);
+    const FigureMember &first = fig.members.front(), &last = fig.members.back();
+    const NodeGeom a = first.at(0);
+    DrawSupportMark(pen, SupportType(1), a.x, a.y, a.tx, a.ty, first.tFirst, s, th / 2);
+    if (whole) {
+        const NodeGeom b = last.at(1);
+        DrawSupportMark(pen, SupportType(0), b.x, b.y, -b.tx, -b.ty, last.tLast, s, th / 2);
+    } else {
+        DrawSupportMark(pen, SupportType(1), -a.x, a.y, -a.tx, a.ty, first.tFirst, s, th / 2);
+    }
+    pen->Pop_ENV();
+    // reinforcement labels at the middle of each member (each half's own pair)
+    for (size_t k = 0; k < fig.members.size() && k < 5; ++k) {
+        const NodeGeom q = fig.members[k].at(0.5f);
+        const int left = fig.members[k].side;
+        DrawRebarLabels(pen, left ? 1 : 3, memberRebar[k][0], memberRebar[k][1], q.x, q.y, th, 0);
+        if (!whole)
+            DrawRebarLabels(pen, 3, memberRebar[k][0], memberRebar[k][1], -q.x, q.y, th, 0);
+    }
+    return 0;
+}
+
+int CLiningOpen::DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes,
+                                   int pass) {
+    if (!pen || !nodes || n < 1)
+        return -1;
+    return DrawFigureDiagram(*this, pen, Figure(n, IsHalfModel() ? 0 : 1), kind, n, nodes, pass);
+}
+
+int CLiningOpen::DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes, int pass) {
+    if (!pen || !nodes || n < 1)
+        return -1;
+    return DrawFigureDeformed(*this, pen, Figure(n, IsHalfModel() ? 0 : 1), n, nodes, pass);
+}

@@ -1,0 +1,462 @@
+// Lining shapes open on two supports: closed forms of the semicircular arch
+// (two-hinged and fixed, with axial shortening), the elastic support law, the
+// half model against the whole model, statics of the support reactions,
+// default geometry, refusals, parameter lines and the section on its own.
+#include "lining/chenqidata0.h"
+#include "lining/chenqiresult.h"
+#include "lining_fixture.h"
+
+#include "../support/dxf_audit.h"
+#include "../support/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+enum { N_ = 0, Q_ = 1, M_ = 2, U_ = 3, V_ = 4, W_ = 5 };
+
+// A shape whose result diagrams keep the node states of the run (the section
+// on its own draws them once the tables are written).
+template <class Shape> struct Captured : Shape {
+    std::vector<double> nodes;
+    int DrawResultDiagram(CBase_SGT *, int kind, int n, const double *nd, int pass) override {
+        if (kind == 0 && pass == 1) {
+            const int members = static_cast<int>(this->Members(n, this->IsHalfModel() ? 0 : 1).size());
+            nodes.assign(nd, nd + 6 * members * (n + 1));
+        }
+        return 0;
+    }
+    double At(int node, int c) const { return nodes[6 * node + c]; }
+};
+
+struct RunOut {
+    int rc = 0;
+    std::string report;
+};
+template <class Shape> RunOut Calculate(CChenQiData &sec, Captured<Shape> &shape) {
+    static CBase_SGT model;
+    shape.owner = &sec;
+    sec.drawModels[1] = &model;
+    FILE *fp = tmpfile();
+    RunOut r;
+    r.rc = shape.Calculate(fp);
+    r.report = ReadAll(fp);
+    fclose(fp);
+    sec.drawModels[1] = nullptr;
+    return r;
+}
+
+// Simpson's rule over [a, b] with m (even) intervals.
+template <class F> double Simpson(F f, double a, double b, int m = 2000) {
+    const double h = (b - a) / m;
+    double s = f(a) + f(b);
+    for (int i = 1; i < m; ++i)
+        s += f(a + i * h) * (i % 2 ? 4 : 2);
+    return s * h / 3;
+}
+} // namespace
+
+// A semicircular arch of radius R and thickness t under w per horizontal
+// length over the whole span. The half arch is cut at the crown (moment M0,
+// thrust H); with φ from the crown, x = R sin φ, y = R(1 − cos φ):
+//   M = M0 + H·y − w·x²/2,   N = −(H cos φ + w·x·sin φ).
+// Castigliano on U = ∫M²/2EI ds + ∫N²/2EA ds (A = t, I = t³/12):
+// - fixed springings: ∂U/∂M0 = 0 and ∂U/∂H = 0;
+// - hinged springings: M(π/2) = 0 ties M0 = wR²/2 − H·R, then ∂U/∂H = 0.
+// Dropping the N term gives the classical values (hinged H = 4wR/3π); the thick
+// arch (t/R = 0.3) is chosen so that axial shortening moves H by more than the
+// tolerance. Vertical statics: N at the springing carries wR.
+TEST(OpenShapes, SemicircularArchTwoHingedAndFixed) {
+    const double R = 5, t = 1.5, w = 100;
+    const double I = t * t * t / 12, A = t;
+    const int n = 40;
+    auto integral = [&](auto f) { return Simpson([&](double p) { return f(p) * R; }, 0, kPi / 2); };
+    auto y = [&](double p) { return R * (1 - std::cos(p)); };
+    auto m0 = [&](double p) { return -w * std::pow(R * std::sin(p), 2) / 2; }; // load moment
+    auto n0 = [&](double p) { return -w * R * std::sin(p) * std::sin(p); };    // load axial force
+    struct Closed {
+        double H, M0;
+    };
+    auto fixed = [&](bool axial) {
+        // [∫1/EI, ∫y/EI; ∫y/EI, ∫y²/EI + ∫cos²/EA] (M0, H) = −(∫m0/EI, ∫m0·y/EI − ∫n0·cos/EA)
+        const double ea = axial ? 1 / A : 0;
+        const double a11 = integral([&](double) { return 1 / I; });
+        const double a12 = integral([&](double p) { return y(p) / I; });
+        const double a22 = integral([&](double p) {
+            return y(p) * y(p) / I + ea * std::cos(p) * std::cos(p);
+        });
+        const double b1 = -integral([&](double p) { return m0(p) / I; });
+        const double b2 = -integral([&](double p) {
+            return m0(p) * y(p) / I - ea * n0(p) * std::cos(p);
+        });
+        const double det = a11 * a22 - a12 * a12;
+        return Closed{(a11 * b2 - a12 * b1) / det, (b1 * a22 - a12 * b2) / det};
+    };
+    auto hinged = [&](bool axial) {
+        // M = wR²/2 + m0 + H·(y − R)
+        const double ea = axial ? 1 / A : 0;
+        const double a = integral([&](double p) {
+            return (y(p) - R) * (y(p) - R) / I + ea * std::cos(p) * std::cos(p);
+        });
+        const double b = -integral([&](double p) {
+            return (w * R * R / 2 + m0(p)) * (y(p) - R) / I - ea * n0(p) * std::cos(p);
+        });
+        const double H = b / a;
+        return Closed{H, w * R * R / 2 - H * R};
+    };
+    EXPECT_NEAR(4 * w * R / (3 * kPi), hinged(false).H, 1e-6 * w * R); // the classical value
+    for (int type : {0, 1}) {
+        const Closed c = type == 0 ? hinged(true) : fixed(true);
+        const Closed thin = type == 0 ? hinged(false) : fixed(false);
+        CChenQiData sec;
+        sec.traceOn = 0;
+        sec.segmentsPerMember = n;
+        TopLoadOnly(sec, float(w));
+        Captured<CLining_GongXing> arch;
+        arch.radius = float(R), arch.angleLeft = 90;
+        arch.springThicknessLeft = arch.crownThickness = float(t);
+        arch.rockSpringLeft = 0;
+        arch.supportTypeLeft = type;
+        const RunOut r = Calculate(sec, arch);
+        ASSERT_EQ(0, r.rc) << r.report;
+        ASSERT_EQ(size_t(6 * (n + 1)), arch.nodes.size());
+        const double tolH = 1e-3 * w * R, tolM = 2e-3 * w * R * R;
+        ASSERT_GT(std::fabs(c.H - thin.H), 3 * tolH) << type; // shortening is seen
+        EXPECT_NEAR(c.H, -arch.At(n, N_), tolH) << type;
+        EXPECT_NEAR(c.M0, arch.At(n, M_), tolM) << type;
+        const double springing = c.M0 + c.H * R - w * R * R / 2;
+        EXPECT_NEAR(type == 0 ? 0 : springing, arch.At(0, M_), tolM) << type;
+        EXPECT_NEAR(w * R, -arch.At(0, N_), 1e-3 * w * R) << type;
+        EXPECT_NEAR(c.H, arch.At(0, Q_), tolH) << type; // horizontal reaction
+        // the support block reports the support node
+        char line[64];
+        snprintf(line, sizeof line, "    轴力：%10.1f(kN)\n", arch.At(0, N_));
+        EXPECT_NE(std::string::npos, r.report.find(std::string("\n支座反力\n") + line)) << r.report;
+    }
+}
+
+// An elastic support holds its foot against rotation with k·I per radian and
+// along the member with k·t per metre (k in MN/m³ → kN/m³ × 1000); a very
+// stiff one acts as a fixed support.
+TEST(OpenShapes, ElasticSupportLaw) {
+    auto run = [](int type, float k) {
+        CChenQiData sec;
+        sec.traceOn = 0;
+        TopLoadOnly(sec, 100);
+        Captured<CLining_GongXing> arch;
+        arch.rockSpringLeft = 0;
+        arch.supportTypeLeft = type;
+        arch.supportSpringLeft = k;
+        EXPECT_EQ(0, Calculate(sec, arch).rc);
+        return arch.nodes;
+    };
+    const float t = 0.9f, k = 500;
+    const std::vector<double> e = run(2, k);
+    ASSERT_FALSE(e.empty());
+    const double I = t * t * t / 12.0;
+    EXPECT_NEAR(std::fabs(e[M_]), k * 1000 * I * std::fabs(e[W_]), 1e-6 * std::fabs(e[M_]) + 1e-9);
+    EXPECT_NEAR(std::fabs(e[N_]), k * 1000 * t * std::fabs(e[U_]), 1e-6 * std::fabs(e[N_]) + 1e-9);
+    EXPECT_NEAR(0, e[V_], 1e-12);
+    EXPECT_GT(std::fabs(e[W_]), 0);
+    const std::vector<double> stiff = run(2, 1e8f), fixed = run(1, 0);
+    for (int c : {N_, Q_, M_})
+        EXPECT_NEAR(fixed[c], stiff[c], 1e-3 * std::fabs(fixed[c]) + 1e-3) << c;
+}
+
+namespace {
+// Vertical and horizontal reactions on the structure at its two supports:
+// at the chain start −(N·t + Q·n), at the chain end +(N·t + Q·n), with t the
+// direction of travel and n the outward normal (the axes of N and Q).
+struct Reactions {
+    double xL = 0, yL = 0, xR = 0, yR = 0;
+};
+template <class Shape> Reactions SupportReactions(Captured<Shape> &s, int n) {
+    const int whole = s.IsHalfModel() ? 0 : 1;
+    const std::vector<OpenMember> m = s.Members(n, whole);
+    Reactions r;
+    const NodeGeom a = m.front().figure.at(0);
+    r.xL = -(s.At(0, N_) * a.tx + s.At(0, Q_) * a.nx);
+    r.yL = -(s.At(0, N_) * a.ty + s.At(0, Q_) * a.ny);
+    if (whole) {
+        const int last = static_cast<int>(m.size()) * (n + 1) - 1;
+        const NodeGeom b = m.back().figure.at(1);
+        r.xR = s.At(last, N_) * b.tx + s.At(last, Q_) * b.nx;
+        r.yR = s.At(last, N_) * b.ty + s.At(last, Q_) * b.ny;
+    }
+    return r;
+}
+
+// Loads of the section read as not symmetric although their values are: the
+// open shapes then run the whole model.
+void WholeModelLoads(CChenQiData &sec) {
+    CHeZaiCanShu &l = sec.loads;
+    l.symmetric = 0;
+    l.lateralRightUpper = l.lateralLeftUpper, l.lateralRightLower = l.lateralLeftLower;
+    l.topRight = l.topSide, l.bottomRight = l.bottomSide;
+}
+
+// The half model of a symmetric section against the whole model of the same
+// section under the same (symmetric) loads: the left half agrees node by node,
+// the right half is its mirror (N, M, V equal; Q, U, W reversed), and the
+// spring iteration takes the same number of passes.
+template <class Shape> void HalfAgainstWhole(const char *name) {
+    SCOPED_TRACE(name);
+    CChenQiData a, b;
+    a.traceOn = b.traceOn = 0;
+    WholeModelLoads(b);
+    Captured<Shape> half, whole;
+    const RunOut ra = Calculate(a, half), rb = Calculate(b, whole);
+    ASSERT_EQ(0, ra.rc);
+    ASSERT_EQ(0, rb.rc);
+    ASSERT_TRUE(half.IsHalfModel());
+    ASSERT_FALSE(whole.IsHalfModel());
+    const int count = static_cast<int>(half.nodes.size() / 6);
+    ASSERT_EQ(2 * count, static_cast<int>(whole.nodes.size() / 6));
+    double big[6] = {};
+    for (int j = 0; j < count; ++j)
+        for (int c = 0; c < 6; ++c)
+            big[c] = std::max(big[c], std::fabs(half.At(j, c)));
+    for (int j = 0; j < count; ++j)
+        for (int c = 0; c < 6; ++c) {
+            // the right half is integrated in the other direction: the
+            // segment integration's own error (about 1e-5) differs
+            const double tol = 2e-4 * big[c] + 1e-12;
+            EXPECT_NEAR(half.At(j, c), whole.At(j, c), tol) << "node " << j << " c " << c;
+            const double sign = c == Q_ || c == U_ || c == W_ ? -1 : 1;
+            EXPECT_NEAR(half.At(j, c), sign * whole.At(2 * count - 1 - j, c), tol)
+                << "mirror of node " << j << " c " << c;
+        }
+    const auto verdict = [](const std::string &r) { return r.substr(0, r.find("次")); };
+    EXPECT_EQ(verdict(ra.report), verdict(rb.report));
+    EXPECT_NE(std::string::npos, rb.report.find("\n右支座反力\n"));
+}
+} // namespace
+
+TEST(OpenShapes, HalfModelAgainstWholeModel) { HalfAgainstWhole<CLining_GongXing>("type 1"); }
+
+// Under a uniform top pressure p every support carries p times its half of
+// the loaded width (statics), in the half model and in the whole model; an
+// unsymmetric arch (angles 50° and 80°, a hinge and a fixed support) carries
+// the whole load on both supports with no net horizontal force. No rock
+// springs: they would carry a share of the load.
+TEST(OpenShapes, VerticalReactionsCarryTheLoad) {
+    const float p = 120;
+    {
+        CChenQiData sec;
+        sec.traceOn = 0;
+        TopLoadOnly(sec, p);
+        Captured<CLining_GongXing> s;
+        s.rockSpringLeft = 0;
+        ASSERT_EQ(0, Calculate(sec, s).rc);
+        const double half = s.radius * std::sin(60 * kPi / 180);
+        EXPECT_NEAR(p * half, SupportReactions(s, 10).yL, 1e-3 * p * half);
+        WholeModelLoads(sec);
+        ASSERT_EQ(0, Calculate(sec, s).rc);
+        const Reactions r = SupportReactions(s, 10);
+        EXPECT_NEAR(p * half, r.yL, 1e-3 * p * half);
+        EXPECT_NEAR(p * half, r.yR, 1e-3 * p * half);
+    }
+    CChenQiData sec;
+    sec.traceOn = 0;
+    TopLoadOnly(sec, p);
+    Captured<CLining_GongXing> s;
+    s.symmetric = 0;
+    s.rockSpringLeft = s.rockSpringRight = 0;
+    s.angleLeft = 50, s.angleRight = 80;
+    s.supportTypeLeft = 0, s.supportTypeRight = 1;
+    const RunOut r = Calculate(sec, s);
+    ASSERT_EQ(0, r.rc);
+    const Reactions q = SupportReactions(s, 10);
+    const double width = s.radius * (std::sin(50 * kPi / 180) + std::sin(80 * kPi / 180));
+    EXPECT_NEAR(p * width, q.yL + q.yR, 1e-3 * p * width);
+    EXPECT_NEAR(0, q.xL + q.xR, 1e-3 * p * width);
+    EXPECT_NEAR(0, s.At(0, M_), 1e-6); // the hinge
+    EXPECT_GT(std::fabs(s.At(2 * 11 - 1, M_)), 1);  // the fixed support holds a moment
+    EXPECT_NE(std::string::npos, r.report.find("\n左支座反力\n"));
+    EXPECT_NE(std::string::npos, r.report.find("\n右拱(从拱顶向拱脚等分10段):\n\n"));
+}
+
+// Default geometry of the arch: R 5 m, 60° each side.
+TEST(OpenShapes, ArchDefaultGeometry) {
+    CLining_GongXing a;
+    CFRect r;
+    a.GetBoundRect(&r);
+    EXPECT_NEAR(-4.3301, r.left, 1e-4);
+    EXPECT_NEAR(4.3301, r.right, 1e-4);
+    EXPECT_NEAR(0, r.top, 1e-6);
+    EXPECT_NEAR(2.5, r.bottom, 1e-5); // the rise R(1 − cos 60°)
+    float x = 1, y = 0;
+    a.GetArchCentre(&x, &y);
+    EXPECT_EQ(0, x);
+    EXPECT_NEAR(-2.5, y, 1e-5);
+    EXPECT_EQ(0, a.resistanceCheckLevel);
+    EXPECT_EQ(1, a.IsOpenOnSupports());
+    EXPECT_EQ(1, a.IsRoofArchOnly());
+    // the right springing of an unsymmetric arch with the larger angle is the lower one
+    a.symmetric = 0, a.angleRight = 90;
+    a.GetArchCentre(&x, &y);
+    EXPECT_NEAR(0, y, 1e-5);
+    EXPECT_NEAR(5, a.GetSideHeight(0), 1e-5);
+    EXPECT_NEAR(2.5, a.GetSideHeight(1), 1e-5);
+}
+
+// Degenerate geometry is refused before anything is computed or written: −1
+// and a message (code 201) naming the value. A support type outside 0..2 set
+// in memory is refused the same way.
+TEST(OpenShapes, DegenerateArchIsRefused) {
+    struct Case {
+        void (*set)(CLining_GongXing &);
+        const char *value;
+    } cases[] = {
+        {[](CLining_GongXing &a) { a.angleLeft = 0; }, "拱角”的值0"},
+        {[](CLining_GongXing &a) { a.angleLeft = 180; }, "拱角”的值180"},
+        {[](CLining_GongXing &a) { a.radius = -2; }, "拱半径”的值-2"},
+        {[](CLining_GongXing &a) { a.crownThickness = 0; }, "拱顶厚度”的值0"},
+        {[](CLining_GongXing &a) { a.symmetric = 0, a.angleRight = 0; }, "右侧拱角”的值0"},
+        {[](CLining_GongXing &a) { a.supportTypeLeft = 3; }, "左支座类型3"},
+        {[](CLining_GongXing &a) { a.symmetric = 0, a.supportTypeRight = -1; }, "右支座类型-1"},
+    };
+    for (const Case &c : cases) {
+        CChenQiData sec;
+        sec.traceOn = 0;
+        Captured<CLining_GongXing> a;
+        c.set(a);
+        MessageLog log;
+        const RunOut r = Calculate(sec, a);
+        JS_ERROR_CODE = 0;
+        EXPECT_EQ(-1, r.rc) << c.value;
+        EXPECT_TRUE(r.report.empty()) << c.value;
+        ASSERT_EQ(1, log.Count(201)) << c.value;
+        for (auto &m : log.msgs) {
+            if (m.first == 201) {
+                EXPECT_NE(std::string::npos, m.second.find(c.value)) << m.second;
+            }
+        }
+        EXPECT_EQ(0, log.Count(1)) << c.value; // no pass was started
+    }
+}
+
+// The arch's four parameter lines travel in the section file; a support type
+// outside 0..2 in the file refuses the file (naming the line and the value)
+// and leaves the section as it was.
+TEST(OpenShapes, ArchParameterLinesAndSupportTypeRange) {
+    const auto p = std::filesystem::temp_directory_path() /
+                   ("o31_arch_" + std::to_string(getpid()) + ".CHQ");
+    CChenQiData a;
+    CLining_GongXing &g = a.gongXing;
+    g.radius = 6.5f, g.angleLeft = 70, g.angleRight = 55, g.springThicknessLeft = 0.8f;
+    g.springThicknessRight = 0.7f, g.crownThickness = 0.5f, g.symmetric = 0;
+    g.supportTypeLeft = 2, g.supportTypeRight = 1, g.supportSpringLeft = 800;
+    g.supportSpringRight = 900, g.rockSpringLeft = 300, g.rockSpringRight = 400;
+    ASSERT_EQ(1, a.SaveData(p.string().c_str()));
+    CChenQiData b;
+    ASSERT_EQ(1, b.LoadData(p.string().c_str()));
+    const CLining_GongXing &h = b.gongXing;
+    EXPECT_FLOAT_EQ(6.5f, h.radius);
+    EXPECT_FLOAT_EQ(55, h.angleRight);
+    EXPECT_FLOAT_EQ(0.7f, h.springThicknessRight);
+    EXPECT_FLOAT_EQ(0.5f, h.crownThickness);
+    EXPECT_EQ(0, h.symmetric);
+    EXPECT_EQ(2, h.supportTypeLeft);
+    EXPECT_EQ(1, h.supportTypeRight);
+    EXPECT_FLOAT_EQ(900, h.supportSpringRight);
+    EXPECT_FLOAT_EQ(400, h.rockSpringRight);
+    // the support line "0,2,1,800,900" with a type of 3
+    std::string text;
+    ASSERT_TRUE(KvReadTextFile(p.string(), text));
+    const std::string line = "0,2,1,800.000000,900.000000\n";
+    const size_t at = text.find(line);
+    ASSERT_NE(std::string::npos, at);
+    const int lineNo = 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
+    text.replace(at, line.size(), "0,2,3,800.000000,900.000000\n");
+    ASSERT_TRUE(KvWriteTextFile(p.string(), text));
+    CChenQiData c;
+    c.gongXing.radius = 4.25f;
+    KvMessageRecorder messages;
+    EXPECT_EQ(0, c.LoadData(p.string().c_str()));
+    EXPECT_FLOAT_EQ(4.25f, c.gongXing.radius);
+    EXPECT_EQ(0, c.gongXing.supportTypeRight);
+    ASSERT_EQ(1u, messages.lines.size());
+    const std::string &m = messages.lines[0].second;
+    for (const std::string &part : {std::string("支座类型"), "第" + std::to_string(lineNo) + "行", std::string(" 3 ")})
+        EXPECT_NE(std::string::npos, m.find(part)) << part << " in " << m;
+    std::filesystem::remove(p);
+}
+
+// The parameter report: the symmetric block names one support and its spring
+// only for an elastic support; the unsymmetric block gives both sides.
+TEST(OpenShapes, ArchParameterReport) {
+    auto report = [](CLining &l) {
+        FILE *fp = tmpfile();
+        l.ReportParams(fp);
+        const std::string s = ReadAll(fp);
+        fclose(fp);
+        return s;
+    };
+    CLining_GongXing a;
+    std::string s = report(a);
+    EXPECT_NE(std::string::npos, s.find("    半拱角：            \t\t    60.000(度)\n"));
+    EXPECT_NE(std::string::npos, s.find("    支座类型：          \t\t\t铰支\n"));
+    EXPECT_EQ(std::string::npos, s.find("支座弹性抗力系数"));
+    a.supportTypeLeft = 2;
+    EXPECT_NE(std::string::npos, report(a).find("    支座弹性抗力系数：  \t\t   500.000(MN/m3)\n"));
+    a.symmetric = 0, a.supportTypeLeft = 1, a.supportTypeRight = 2, a.supportSpringRight = 700;
+    s = report(a);
+    EXPECT_NE(std::string::npos, s.find("    左侧支座类型：      \t\t\t固定支座\n"));
+    EXPECT_NE(std::string::npos, s.find("    右侧支座类型：      \t\t\t弹性支座\n"));
+    EXPECT_EQ(std::string::npos, s.find("左侧支座弹抗系数"));
+    EXPECT_NE(std::string::npos, s.find("    右侧支座弹抗系数：  \t\t   700.000(MN/m3)\n"));
+    EXPECT_NE(std::string::npos, s.find("    衬砌的弹性模量：    \t\t 23000.000(MPa)\n"));
+    EXPECT_EQ(-1, a.ReportParams(nullptr));
+}
+
+// A section of an open type computed on its own: its calculation report holds
+// the shape's tables and the support block, and every drawing passes an
+// independent reader's audit.
+TEST(OpenShapes, SectionOnItsOwnWritesReportAndCleanDrawings) {
+    const std::string python = PythonWithEzdxf();
+    const std::string old = G_strWorkPath;
+    const auto dir = std::filesystem::temp_directory_path() / ("o31_open_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    G_strWorkPath = dir.string() + "/";
+    struct Case {
+        int type;
+        const char *table;
+    } cases[] = {{1, "----对称只计算左拱,从拱脚向拱顶等分10段"}};
+    for (const Case &c : cases) {
+        for (int symmetricLoads : {1, 0}) {
+            CChenQiData sec;
+            sec.traceOn = 0;
+            sec.sectionType = c.type;
+            sec.SetFileName("&KV_0001");
+            sec.rebar.crackOn = 0;
+            if (!symmetricLoads)
+                WholeModelLoads(sec);
+            FILE *fp = tmpfile();
+            EXPECT_EQ(1, sec.WriteCalcReport(fp));
+            const std::string report = ReadAll(fp);
+            fclose(fp);
+            EXPECT_NE(std::string::npos, report.find("[ 配筋结果 ]")) << c.type;
+            EXPECT_NE(std::string::npos, report.find(symmetricLoads ? "\n支座反力\n" : "\n右支座反力\n"))
+                << c.type;
+            if (symmetricLoads) {
+                EXPECT_NE(std::string::npos, report.find(c.table)) << c.type;
+            }
+            if (python.empty())
+                continue;
+            std::vector<std::string> files;
+            for (int d = 1; d <= 9; ++d)
+                files.push_back(G_strWorkPath + sec.GetDxfFileName(d - 1));
+            std::string failed;
+            EXPECT_TRUE(EzdxfAuditAllClean(python, files, &failed)) << c.type << ": " << failed;
+        }
+    }
+    G_strWorkPath = old;
+    std::filesystem::remove_all(dir);
+}
