@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 enum { N_ = 0, Q_ = 1, M_ = 2, U_ = 3, V_ = 4, W_ = 5 };
@@ -250,7 +252,7 @@ TEST(Portal, SectionOnItsOwnWritesCleanDrawings) {
     if (python.empty())
         GTEST_SKIP() << "no python3 with ezdxf";
     const std::string old = G_strWorkPath;
-    const auto dir = std::filesystem::temp_directory_path() / "l29_portal_dxf";
+    const auto dir = std::filesystem::temp_directory_path() / ("l29_portal_dxf_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     G_strWorkPath = dir.string() + "/";
@@ -277,7 +279,7 @@ TEST(Portal, SectionOnItsOwnWritesCleanDrawings) {
 
 // The shapes' parameter lines travel in the section file.
 TEST(Portal, SectionFileKeepsTheShapeParameters) {
-    const auto p = std::filesystem::temp_directory_path() / "l29_portal.CHQ";
+    const auto p = std::filesystem::temp_directory_path() / ("l29_portal_" + std::to_string(getpid()) + ".CHQ");
     CChenQiData a;
     a.chengMen.floorHalfWidth = 3.3f, a.chengMen.crownSpringingThickness = 0.55f;
     a.chengMen.crownSpring = 800, a.chengMen.maxIterations = 7;
@@ -299,7 +301,7 @@ TEST(Portal, SectionFileKeepsTheShapeParameters) {
 // trace file beside the report, never into the report's file.
 TEST(Portal, TraceFileBesideTheReport) {
     const std::string old = G_strWorkPath;
-    const auto dir = std::filesystem::temp_directory_path() / "l29_portal_trace";
+    const auto dir = std::filesystem::temp_directory_path() / ("l29_portal_trace_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     G_strWorkPath = dir.string() + "/";
