@@ -1,6 +1,5 @@
 #include "beams/wllg_calc.h"
 
-#include "beams/span_list.h"
 #include "corekit.h"
 #include "femcore.h"
 #include "matcodes.h"
@@ -324,8 +323,7 @@ void CWllgJiSuan::WriteReport() {
     KvFprintf(fp, "支座弯矩调幅幅度:  %.2f %%\n", 100 * m_beta);
     KvFprintf(fp, "柱上板带分配系数:  边支座   %.2f  跨中   %.2f    内支座  %.2f\n", m_col[0], m_col[1], m_col[2]);
     KvFprintf(fp, "跨中板带分配系数:  边支座   %.2f  跨中   %.2f    内支座  %.2f\n", m_mid[0], m_mid[1], m_mid[2]);
-    int spans = 0;
-    { std::unique_ptr<float[]> L(ParseSpanList(rec.spanList.c_str(), &spans)); }
+    const int spans = int(rec.m_spans.size()); // as the frame was built from the span list
     const bool hasCap = rec.punching.hasCap != 0, caps = rec.capitalInStrip != 0;
     if (hasCap) {
         std::fputs(rec.edgeCapitals ? "考虑边柱柱帽对计算跨度的影响.\n" : "不考虑边柱柱帽对计算跨度的影响.\n", fp);

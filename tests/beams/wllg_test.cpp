@@ -315,3 +315,15 @@ TEST_F(FlatSlab, FailedRunKeepsNoOldFilesAndStaysFailed) {
     EXPECT_FALSE(std::filesystem::exists(dir / "T_M_WLLG.DXF"));
     EXPECT_NE(JS_ERROR_CODE, 0);
 }
+
+TEST_F(FlatSlab, FailedDesignStepFailsTheRunAndTheReportSaysSo) {
+    KvMessageRecorder rec;
+    auto r = Portal();
+    r->thickness = 30; // thinner than the 35 mm cover: no section to design
+    EXPECT_EQ(CalcFlatSlab(r.get()), 0);
+    EXPECT_NE(JS_ERROR_CODE, 0);
+    EXPECT_NE(Text("T_WLLG.RTF").find("计算失败: 配筋计算出错"), std::string::npos);
+    bool failed = false;
+    for (auto &[code, text] : rec.lines) failed |= text == "计算失败 ！";
+    EXPECT_TRUE(failed);
+}

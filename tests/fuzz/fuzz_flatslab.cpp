@@ -1,9 +1,9 @@
 // Flat-slab record (*.WLB): a file that loads saves, loads again and saves the
-// same bytes. Both saves carry one file name (in two folders), since the
-// record names its results after the file.
+// same bytes (both saves carry one file name, in two folders, since the
+// record names its results after the file); then the item is calculated.
 #include "fuzz_support.h"
 
-#include "beams/wllg_record.h"
+#include "beams/wllg_calc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string in = KvFuzzWrite("in.WLB", data, size);
@@ -18,5 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     KV_FUZZ_CHECK(second->LoadData((a + "x.WLB").c_str()) == 1);
     KV_FUZZ_CHECK(second->SaveData((b + "x.WLB").c_str()) == 1);
     KV_FUZZ_CHECK(KvFuzzRead(a + "x.WLB") == KvFuzzRead(b + "x.WLB"));
+    first->SetFileName("x");
+    CalcFlatSlab(first.get());
+    JS_ERROR_CODE = 0;
     return 0;
 }

@@ -130,6 +130,11 @@ TEST_F(WllgPages, PunchingTabListsTheCheck) {
     cq->ListMessageBox();
     ASSERT_EQ(cq->List()->count(), 2);
     EXPECT_EQ(cq->List()->item(1)->text(), QStringLiteral("last "));
+    // the hidden report button writes "<name>.OUT", with no blank after the extension
+    KvScriptedResponder responder;
+    responder.AnswerPath((dir / "cq.txt").string());
+    cq->OnWriteReport();
+    EXPECT_TRUE(std::filesystem::exists(dir / "cq.OUT"));
     // one span: nothing to check between two columns
     rec.spanList = "6";
     cq->UpdateControls();
