@@ -80,6 +80,9 @@ SlabPunching SlabPunchingValues(const BAN_JS_STRUCT &record);
 // Edge shears of the slab from its tributary areas into record.m_fV, kN:
 // long edges q(s²/4 + s(l − s)/2), short edges q·s²/4 (s the shorter side).
 void SlabEdgeShears(BAN_JS_STRUCT &record);
+// The same spread over each edge's length (a for bottom and top, b for right
+// and left): the vertical force per metre on the walls under the slab, kN/m.
+void SlabEdgeShearsPerMetre(const BAN_JS_STRUCT &record, float out[4]);
 
 // Edge-shear check written as an RTF part beside the report
 // (work path + report name + "_tmp"). Returns 1, 0 when it could not run.

@@ -246,6 +246,15 @@ void SlabEdgeShears(BAN_JS_STRUCT &r) {
     r.m_fV[1] = r.m_fV[3] = vRightLeft;
 }
 
+void SlabEdgeShearsPerMetre(const BAN_JS_STRUCT &record, float out[4]) {
+    BAN_JS_STRUCT r(record);
+    SlabEdgeShears(r);
+    for (int k = 0; k < 4; ++k) {
+        const float length = k % 2 == 0 ? r.m_fA : r.m_fB;
+        out[k] = length > 0 ? r.m_fV[k] / length : 0.0f;
+    }
+}
+
 int WriteSlabShearCheck(BAN_JS_STRUCT &r) {
     CNumericLocale cLocale;
     SlabEdgeShears(r);

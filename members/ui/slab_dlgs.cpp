@@ -9,6 +9,7 @@
 #include "app/mainframe.h"
 #include "app/report_convert.h"
 #include "app/shared/itemdata.h"
+#include "members/ui/strip_check_dlg.h"
 #include "loads/dxsgongshi.h"
 #include "winapi.h"
 
@@ -248,7 +249,7 @@ CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CSlabDlgBase(parent) {
 
     connect(static_cast<QPushButton *>(Ctl(IDC_DERIVE)), &QPushButton::clicked, this,
             [this] { OnDeriveLoads(); });
-    connect(walls, &QPushButton::clicked, this, [] {}); // the wall check is not offered
+    connect(walls, &QPushButton::clicked, this, [this] { OnCheckWalls(); });
     connect(m_elastic, &QRadioButton::clicked, this, [this] { OnMethod(0); });
     connect(m_plastic, &QRadioButton::clicked, this, [this] { OnMethod(1); });
     for (int k = 0; k < 4; ++k)
@@ -450,7 +451,6 @@ void CBOXSXBJS::OnInitDialog() {
         m_loadLabel->setText(QStringLiteral("板面均布荷载设计值(kPa):"));
         m_upNote->hide();
     }
-    Ctl(IDC_WALLCHECK)->hide();
     RefreshMethodControls();
 }
 
@@ -782,6 +782,21 @@ void CBOXSXBJS::OnOK() {
 void CBOXSXBJS::OnCancel() {
     if (ControlsToRecord() && AskSaveChanges(m_pRecord))
         done(IDCANCEL);
+}
+
+int CBOXSXBJS::OnCheckWalls() {
+    // The walls under the slab: its support moments and its load on each wall.
+    CDlgQY &dlg = SlabCheckDialog();
+    const BAN_JS_STRUCT &r = *m_pRecord;
+    dlg.m_nMode = CDlgQY::kWall;
+    dlg.m_nSteam = r.m_nSteam;
+    float forces[4];
+    SlabEdgeShearsPerMetre(r, forces);
+    for (int k = 0; k < 4; ++k) {
+        dlg.m_fMoments[k] = std::fabs(r.m_fMEdge[k]);
+        dlg.m_fForces[k] = std::fabs(forces[k]);
+    }
+    return KvDoModal(&dlg);
 }
 
 float CBOXSXBJS::SlabNaturalFrequency() {

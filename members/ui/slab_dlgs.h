@@ -198,6 +198,9 @@ class CBOXSXBJS : public CSlabDlgBase {
     void OnLoadFile() override;
     void OnSaveFile() override;
     void OnDeriveLoads();
+    // "墙体验算>>": the slab's support moments and edge loads into the check
+    // dialog of the walls under it, which then runs.
+    int OnCheckWalls();
     void OnShowDrawing() override; // "查简图"
     void OnShowReport() override;  // "查报表"
     void OnMethod(int method);

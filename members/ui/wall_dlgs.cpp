@@ -8,6 +8,7 @@
 #include "app/mainframe.h"
 #include "app/report_convert.h"
 #include "app/shared/itemdata.h"
+#include "members/ui/strip_check_dlg.h"
 #include "loads/dxsgongshi.h"
 #include "winapi.h"
 
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -249,8 +252,10 @@ CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CWallDlgBase(parent) {
     m_list->setMinimumSize(360, 260);
     right->addWidget(m_list);
     QGridLayout *buttons = AddDataButtons(right, IDC_RULES, "规范");
-    AddGridButton(buttons, IDC_ROOFCHECK, "顶板验算>>", 3, 0)->hide();
-    AddGridButton(buttons, IDC_FLOORCHECK, "底板验算>>", 3, 1)->hide();
+    auto *roof = AddGridButton(buttons, IDC_ROOFCHECK, "顶板验算>>", 3, 0);
+    auto *floor = AddGridButton(buttons, IDC_FLOORCHECK, "底板验算>>", 3, 1);
+    connect(roof, &QPushButton::clicked, this, [this] { OnCheckSlab(CDlgQY::kRoof); });
+    connect(floor, &QPushButton::clicked, this, [this] { OnCheckSlab(CDlgQY::kFloor); });
     AddGridButton(buttons, IDC_REPORTBTN, "生成报表", 4, 0)->hide();
     AddCloseButtons(buttons, 5);
 
@@ -505,6 +510,19 @@ void CBOXQJMJS::OnOK() {
 void CBOXQJMJS::OnCancel() {
     if (ControlsToRecord() && AskSaveChanges(m_pRecord))
         done(IDCANCEL);
+}
+
+int CBOXQJMJS::OnCheckSlab(int mode) {
+    // The slab at the wall's top (roof) or bottom (floor): the wall's edge
+    // moments, half of them for an exposed or partition wall.
+    CDlgQY &dlg = WallCheckDialog();
+    const QIANG_JS_STRUCT &r = *m_pRecord;
+    dlg.m_nMode = mode;
+    dlg.m_nSteam = r.m_nSteam;
+    const float share = r.m_nKind == 1 || r.m_nKind == 2 ? 0.5f : 1.0f;
+    for (int k = 0; k < 4; ++k)
+        dlg.m_fMoments[k] = std::fabs(r.m_fMEdge[k]) * share;
+    return KvDoModal(&dlg);
 }
 
 float CBOXQJMJS::WallNaturalFrequency() {

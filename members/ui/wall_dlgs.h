@@ -69,6 +69,9 @@ class CBOXQJMJS : public CWallDlgBase {
     void OnEdgeChanged();
     void OnGradeChanged();
     void OnBetaKillFocus();
+    // "顶板验算>>" / "底板验算>>" (mode CDlgQY::kRoof / kFloor): the wall's edge
+    // moments into the check dialog of the slab, which then runs.
+    int OnCheckSlab(int mode);
     void OnOK() override;
     void OnCancel() override;
     float WallNaturalFrequency();

@@ -131,7 +131,7 @@ TEST_F(SlabUi, FloorSlabCaptionLabelAndFiles) {
     EXPECT_EQ(static_cast<QLabel *>(W(&dlg, 3205))->text(),
               QStringLiteral("板底均布荷载设计值(kPa):"));
     EXPECT_FALSE(W(&dlg, 3206)->isHidden());
-    EXPECT_TRUE(W(&dlg, 3218)->isHidden());
+    EXPECT_FALSE(W(&dlg, 3218)->isHidden()); // the walls' check is offered
     KvScriptedResponder person;
     person.AnswerPath("");
     dlg.OnLoadFile();
