@@ -537,6 +537,7 @@ int CalcFlatSlab(CWuLeiLouGai_NeiLi *rec, const std::function<void(const CWllgJi
     }
     RemoveFemTempFiles();
     if (!rec->BuildEquivalentFrame()) return 0;
+    rec->PreparePunchingData(); // the check and its report always take the strip as it stands
     CForm_YXY_Dat_Frm former;
     former.m_name = "WLLG";
     for (int k = 0; k < kFrmCases; ++k) former.m_factor[k] = k == 0 ? 1.0 : 0.0;

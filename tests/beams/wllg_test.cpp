@@ -293,7 +293,8 @@ TEST_F(FlatSlab, DefaultItemWritesReportAndDrawings) {
     ASSERT_EQ(CalcFlatSlab(&r), 1);
     const std::string rpt = Text("D_WLLG.RTF");
     for (const char *s : {"[ 冲切验算信息 ]", "考虑中柱柱帽对计算跨度的影响.", "柱帽边缘处(每延米)", "跨号:    3",
-                          "InsertDxf=D_CQ_WLLG.DXF", "计算跨度(考虑柱帽影响):  5467(mm)"})
+                          "InsertDxf=D_CQ_WLLG.DXF", "计算跨度(考虑柱帽影响):  5467(mm)",
+                          "板面荷载(kN/m^2):     66.000" /* 60 × 1.1: spans 6 and 8 differ */})
         EXPECT_NE(rpt.find(s), std::string::npos) << s;
     std::vector<std::string> files;
     for (int k = 0; k < 6; ++k) files.push_back(KvWorkFilePath(r.GetDxfFileName(k).c_str()));
