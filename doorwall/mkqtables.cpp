@@ -306,7 +306,7 @@ int CTabCSXX_MKQ::FillTable() {
 // ---------------------------------------------------------------- bar modification
 int CTabModPj_MKQ::FillTable() {
     ClearEasyTable();
-    IniEasyTable(10, LieWid2LiePos({70, 50, 50, 50, 55}));
+    IniEasyTable(10, LieWid2LiePos({70, 64, 64, 64, 64})); // wide enough for "D28@140"
     AddReact(KV_REACT_SEND, WM_KV_DATA_CHANGED);
     AddReact(KV_REACT_SEND, WM_KV_TABLE_CHANGED);
     if (!data || !result)
