@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -201,4 +202,25 @@ TEST_F(DoorFrameUi, FailedComputeSaysSo) {
     EXPECT_TRUE(dlg.MessagePane()->toPlainText().contains(QStringLiteral("计算出错")));
     EXPECT_NE(bb.toPlainText().toStdString().find("计算出错, 没有计算结果"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(dir / "&KV_0008.dat"));
+}
+
+// The calculation's red lines show in red in the pane, without their script markers.
+TEST_F(DoorFrameUi, RedLinesOfTheCalculationInThePane) {
+    CCxView_KV cx;
+    CBbView_KV bb;
+    MKQ_JS_STRUCT r = Record(0);
+    r.m_fQi = 5000; // over-reinforced
+    r.SetFileName("&KV_0009");
+    CBOXMKQJS dlg;
+    dlg.m_pRecord = &r;
+    dlg.BeginRun();
+    EXPECT_EQ(dlg.OnCompute(), 1);
+    QTextDocument *doc = dlg.MessagePane()->document();
+    const QString text = doc->toPlainText();
+    EXPECT_FALSE(text.contains(QStringLiteral("VornkaiScript")));
+    const int at = text.indexOf(QStringLiteral("相对受压区高度ξ > ξb"));
+    ASSERT_GE(at, 0) << text.toStdString();
+    QTextCursor c(doc);
+    c.setPosition(at + 1);
+    EXPECT_EQ(c.charFormat().foreground().color(), QColor(255, 0, 0));
 }
