@@ -14,6 +14,7 @@
 #include "members/ui/slab_dlgs.h"
 #include "members/ui/doorframe_dlg.h"
 #include "members/ui/wall_dlgs.h"
+#include "shells/ui/shell_dlgs.h"
 #include "dlgkit/book.h"
 #include "winapi.h"
 
@@ -44,6 +45,7 @@ static void RegisterModules() {
     RegisterSlabCommands();
     RegisterWallCommands();
     RegisterDoorFrameWallCommands();
+    RegisterShellModuleCommands();
     // Calculation books print the open project's information block.
     SetProjectInfoSource([] {
         return KvProjectInfo{G_GongChengXinXi.m_strName, G_GongChengXinXi.m_strNumber,

@@ -42,6 +42,13 @@ struct KelvinValues {
 bool KelvinAt(double x, KelvinValues &v);
 
 // ---------------------------------------------------------------- records
+// Input limits of the records and dialogs: sizes beyond these are typing
+// errors, not shells.
+inline constexpr float kShellMaxPlan = 200.0f;  // m
+inline constexpr int kShellMaxThickness = 5000; // mm
+inline constexpr int kShellMaxBeam = 10000;     // mm
+inline constexpr float kShellMaxLoad = 1.0e5f;  // kPa
+
 // Fields common to the three records (dialog labels in the comments).
 struct ShellInput {
     std::string shellNo = "BQ1"; // 扁壳编号
@@ -165,6 +172,9 @@ class CTotalData : public CShellRecordBase {
     int SetFileName(const std::string &base) override;
 
     int Calculate();
+    // The calculation report at the work directory's first RTF name; nothing
+    // is written when the file cannot be created.
+    void WriteReport();
     void CalcSphereRadius();
     void CalcEdgeMidRise();
     int CheckApplicable();
@@ -204,6 +214,9 @@ class CTotalData2 : public CShellRecordBase {
     std::string support = "弹性";    // 简支, 嵌固 or 弹性
 
     int Calculate();
+    // The calculation report at the work directory's first RTF name; nothing
+    // is written when the file cannot be created.
+    void WriteReport();
     void CalcSphereRadius();
     int CheckApplicable();
     int SolveHinged();

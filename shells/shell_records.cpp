@@ -25,11 +25,10 @@ const char *OldTag(int kind) {
                        : CTotalData2::kOldTag;
 }
 
-// Sizes beyond these are typing errors, not shells.
-constexpr float kMaxPlan = 200.0f;  // m
-constexpr int kMaxThickness = 5000; // mm
-constexpr int kMaxBeam = 10000;     // mm
-constexpr float kMaxLoad = 1.0e5f;  // kPa
+constexpr float kMaxPlan = kShellMaxPlan;
+constexpr int kMaxThickness = kShellMaxThickness;
+constexpr int kMaxBeam = kShellMaxBeam;
+constexpr float kMaxLoad = kShellMaxLoad;
 
 bool In(float v, float lo, float hi) {
     return std::isfinite(v) && v >= lo && v <= hi;

@@ -5,19 +5,13 @@
 #include "../support/messages.h"
 #include "../support/work_dir.h"
 #include "box_recorder.h"
+#include "report_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-int Count(const std::string &text, const std::string &what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
 
 class RectReport : public KvWorkDirTest {
   protected:
@@ -50,7 +44,7 @@ TEST_F(RectReport, DefaultRecordChaptersAndKeyValues) {
           "[ 壳体的内力与配筋 ]\n", "[ 边梁的内力与配筋 ]\n", "[ 扁壳结果校核 ]\n"})
         EXPECT_NE(t.find(line), std::string::npos) << line;
     // moments are sagging-positive, in both chapters that print moments
-    EXPECT_EQ(Count(t, "注: 弯矩为正表示下侧受拉, 反之表示上侧受拉\n"), 2);
+    EXPECT_EQ(CountOf(t, "注: 弯矩为正表示下侧受拉, 反之表示上侧受拉\n"), 2);
     EXPECT_EQ(t.find("弯矩为负"), std::string::npos);
     // 36 points on the square plan; the crown is point 31:
     // Nx = −24.16·198.2·36·0.001/0.2 = −861.93, Mx = 0.12·198.2·36·0.001 = 0.856
@@ -62,7 +56,7 @@ TEST_F(RectReport, DefaultRecordChaptersAndKeyValues) {
     EXPECT_EQ(t.find("  Nx: -861.9kN/m\n  Ny: -861.9kN/m\n", crown), crown + crownLine.size());
     EXPECT_NE(t.find("  Mx: 0.9kN.m/m\n", crown), std::string::npos);
     // twelve result drawings and the edge-member drawing, bare file names
-    EXPECT_EQ(Count(t, "InsertDxf="), 13);
+    EXPECT_EQ(CountOf(t, "InsertDxf="), 13);
     EXPECT_NE(t.find("\n%%%[VornkaiScript%%%InsertDxf=NONAME_Nx_BQ1.DXF%%%VornkaiScript]%%%\n"),
               std::string::npos);
     EXPECT_NE(t.find("InsertDxf=NONAME_As_BQ1.DXF"), std::string::npos);
@@ -73,7 +67,7 @@ TEST_F(RectReport, DefaultRecordChaptersAndKeyValues) {
     EXPECT_NE(t.find("E点截面高度:  ", edgeB), std::string::npos);
     EXPECT_EQ(t.find("F点拉力:  ", edgeB), std::string::npos);
     // P = (6/2)·(6/2)/2·198.2 = 891.9 kN for each edge
-    EXPECT_EQ(Count(t, "竖向荷载总和:  891.900kN\n"), 2);
+    EXPECT_EQ(CountOf(t, "竖向荷载总和:  891.900kN\n"), 2);
     EXPECT_NE(t.find("相对误差%:  "), std::string::npos);
     EXPECT_EQ(t.substr(t.size() - 1), " ");
 }
@@ -106,7 +100,7 @@ TEST_F(RectReport, FindingsAreRedLinesOfTheirPoint) {
     for (const Case &c : cases)
         d.points[c.point].checkFlag = c.flag;
     const std::string t = Report(d, false);
-    EXPECT_EQ(Count(t, "TextStyle="), 5);
+    EXPECT_EQ(CountOf(t, "TextStyle="), 5);
     for (const Case &c : cases) {
         const size_t at = t.find("  点号: " + std::to_string(c.point + 1) + "\n");
         const size_t next = t.find("  点号: " + std::to_string(c.point + 2) + "\n");

@@ -91,7 +91,7 @@ TEST_F(DoorFrameUi, ComputeRoadInProjectMode) {
     std::string rtfText;
     ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + "&KV_0006_MKCJ.RTF", rtfText));
     EXPECT_EQ(rtfText.rfind("{\\rtf", 0), 0u);
-    EXPECT_EQ(ImageCount(bb.document()), 1); // the sketch item expanded
+    EXPECT_EQ(KvDocImages(bb.document()), 1); // the sketch item expanded
     const std::string shown = bb.toPlainText().toStdString();
     EXPECT_NE(shown.find("计算项目: 门框墙 M-1"), std::string::npos);
     EXPECT_NE(shown.find("抗弯受拉筋"), std::string::npos);

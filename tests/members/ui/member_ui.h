@@ -1,11 +1,12 @@
 // Test helpers of the member dialogs: controls found by their resource ids,
-// the pictures of a report, and a fixture with a work directory of its own,
+// and a fixture with a work directory of its own,
 // the shell hooks recorded and the 2010 code year.
 #pragma once
 
 #include "members/ui/slab_dlgs.h"
 #include "app/shared/itemdata.h"
 #include "tests/support/code_year.h"
+#include "tests/support/doc_images.h"
 #include "tests/support/messages.h"
 #include "tests/support/work_dir.h"
 
@@ -29,16 +30,6 @@ inline void Click(QWidget *d, int id) {
     ASSERT_NE(b, nullptr) << id;
     b->click();
 }
-// Pictures embedded in a report document.
-inline int ImageCount(QTextDocument *doc) {
-    int n = 0;
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it)
-            if (it.fragment().charFormat().isImageFormat())
-                ++n;
-    return n;
-}
-
 } // namespace kvui
 
 class MemberUiTest : public KvWorkDirTest {

@@ -247,7 +247,7 @@ TEST_F(SlabUi, ComputeRoadInProjectMode) {
     std::string rtfText;
     ASSERT_TRUE(KvReadBinaryFile(rtf, rtfText));
     EXPECT_EQ(rtfText.rfind("{\\rtf", 0), 0u);
-    EXPECT_EQ(ImageCount(bb.document()), 1); // the drawing item expanded
+    EXPECT_EQ(KvDocImages(bb.document()), 1); // the drawing item expanded
     EXPECT_NE(bb.toPlainText().toStdString().find("冲切验算"), std::string::npos);
     ASSERT_NE(cx.GetDxf(), nullptr);
     EXPECT_GT(cx.GetDxf()->EntityCount(), 50);
@@ -298,7 +298,7 @@ TEST_F(SlabUi, FailedComputeRemovesTheOldReportAndDrawing) {
     EXPECT_FALSE(std::filesystem::exists(dir / "&KV_0003_BAN.DXF"));
     EXPECT_TRUE(std::filesystem::exists(dir / "&KV_0003.dat")); // the input is kept
     EXPECT_EQ(r.m_fAs[0], 0.0f);                                 // no stale reinforcement
-    EXPECT_EQ(ImageCount(bb.document()), 0);
+    EXPECT_EQ(KvDocImages(bb.document()), 0);
 }
 
 TEST_F(SlabUi, ReturnAsksCancelKeepsInvalidAndShowDrawingDoesNot) {

@@ -15,6 +15,7 @@
 #include "tests/members/ui/member_ui.h"
 #include "tests/support/app_env.h"
 #include "tests/support/dxf_audit.h"
+#include "tests/support/item_road.h"
 #include "winapi.h"
 
 #include <QComboBox>
@@ -35,45 +36,21 @@ using namespace kvui;
 
 namespace {
 
-class SlabRoad : public ::testing::Test {
+class SlabRoad : public KvItemRoadTest<CBOXSXBJS> {
   protected:
     void SetUp() override {
-        env_.SetUp();
-        if (HasFatalFailure())
-            return;
-        G_guifan = 2010;
         G_BanJs_LB = BAN_JS_STRUCT();
         RegisterSlabCommands();
-        script_ = std::make_unique<KvModalScript>([this](QDialog *d) -> int {
-            auto *dlg = dynamic_cast<CBOXSXBJS *>(d);
-            if (!dlg || !onDialog_)
-                return IDCANCEL;
-            dlg->BeginRun();
-            return onDialog_(*dlg);
-        });
-        frame_ = std::make_unique<CMainFrame>();
-        frame_->m_bProjectOpen = 1;
-        frame_->show();
+        if (!StartFrame())
+            return;
         G_GongCheng.m_nSelected[0] = 1; // 顶板
         frame_->OnProjectMode();
     }
     void TearDown() override {
-        script_.reset();
         RegisterCalcCommand(33111, nullptr);
         RegisterCalcCommand(33113, nullptr);
-        frame_.reset();
-        env_.TearDown();
+        KvItemRoadTest::TearDown();
     }
-    CItemBar *Bar() const {
-        auto *f = qobject_cast<CSplitterFrame *>(frame_->MdiArea()->subWindowList().at(0));
-        return f ? qobject_cast<CItemBar *>(f->ItemBar()) : nullptr;
-    }
-
-    KvAppTestEnv env_;
-    KvScriptedResponder responder_;
-    std::unique_ptr<KvModalScript> script_;
-    std::unique_ptr<CMainFrame> frame_;
-    std::function<int(CBOXSXBJS &)> onDialog_;
 };
 
 TEST_F(SlabRoad, AddComputeShowAndReopen) {
@@ -109,7 +86,7 @@ TEST_F(SlabRoad, AddComputeShowAndReopen) {
     ASSERT_NE(G_pBbView, nullptr);
     ASSERT_NE(G_pCxView->GetDxf(), nullptr);
     EXPECT_GT(G_pCxView->GetDxf()->EntityCount(), 50);
-    EXPECT_EQ(ImageCount(G_pBbView->document()), 1);
+    EXPECT_EQ(KvDocImages(G_pBbView->document()), 1);
     const std::string shown = G_pBbView->toPlainText().toStdString();
     EXPECT_NE(shown.find("计算项目: 顶板 1"), std::string::npos);
     EXPECT_NE(shown.find("冲切验算"), std::string::npos);
@@ -132,7 +109,7 @@ TEST_F(SlabRoad, AddComputeShowAndReopen) {
     G_pBbView->ClearText();
     bar->Items()->setCurrentIndex(0);
     bar->OnItemChanged();
-    EXPECT_EQ(ImageCount(G_pBbView->document()), 1);
+    EXPECT_EQ(KvDocImages(G_pBbView->document()), 1);
     EXPECT_FALSE(G_pBbView->toPlainText().contains(QStringLiteral("VornkaiScript")));
 
     // Reopening the item loads the same values into the dialog and the record.

@@ -90,7 +90,7 @@ TEST_F(WallUi, OuterWallComputeRoadInProjectMode) {
     std::string rtfText;
     ASSERT_TRUE(KvReadBinaryFile(rtf, rtfText));
     EXPECT_EQ(rtfText.rfind("{\\rtf", 0), 0u);
-    EXPECT_EQ(ImageCount(bb.document()), 1); // the drawing item expanded
+    EXPECT_EQ(KvDocImages(bb.document()), 1); // the drawing item expanded
     const std::string shown = bb.toPlainText().toStdString();
     EXPECT_NE(shown.find("计算项目: 外墙 W-1"), std::string::npos);
     EXPECT_NE(shown.find("墙面三角形荷载"), std::string::npos);
@@ -216,7 +216,7 @@ TEST_F(WallUi, InnerWallRoadInProjectMode) {
     std::string rtfText;
     ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + "&KV_0011_QIANG.RTF", rtfText));
     EXPECT_EQ(rtfText.rfind("{\\rtf", 0), 0u);
-    EXPECT_EQ(ImageCount(bb.document()), 1);
+    EXPECT_EQ(KvDocImages(bb.document()), 1);
     EXPECT_NE(bb.toPlainText().toStdString().find("每侧配筋"), std::string::npos);
 }
 
