@@ -178,7 +178,10 @@ int CTabCaiLiaoInfo_MKQ::FillTable() {
     AddText(3, 1, "箍筋级别");
     Add_GuJin_JieBie(3, 2, &data->stirrupGrade);
     AddText(4, 1, "配筋调整系数");
+    // a factor the data file could not hold again (or 0, which would choose
+    // no bars) is refused here
     AddFloat(4, 2, &data->rebarFactor, "%.2f")
+        ->SetLimit(0.01, 100)
         ->SetTiShi("选筋面积 = 计算配筋面积 * 配筋调整系数")
         ->SetSelectList("0.5, 0.6, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.5");
     AddText(5, 1, "蒸气养护或掺早强剂");
@@ -296,7 +299,7 @@ int CTabCSXX_MKQ::FillTable() {
     const int n = std::clamp(data->currentDrawing, 0, 8);
     AddText(1, 1, "简图比例");
     AddFloat(1, 2, &data->drawingScales[n + 1], "%.0f")
-        ->SetLimit(0, kBig)
+        ->SetLimit(1, kBig) // a drawing at scale 0 has no size
         ->SetTiShi("常用比例：")
         ->SetSelectList("10,20,30,50,100,200,300,500");
     SetRowNum(1);

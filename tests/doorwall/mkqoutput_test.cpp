@@ -258,3 +258,23 @@ TEST_F(MkqOutput, SectionsAcrossTheOpeningShowBothFacesAlike) {
     EXPECT_NEAR(ux1 - ux0, 600, 1e-2);
     EXPECT_NEAR(uy0 - dy1, 2100, 1e-1); // the tips 2100 (door height) apart
 }
+
+// Cells refuse what the data file would refuse when read again.
+TEST_F(MkqOutput, CellsRefuseWhatTheFileCannotHold) {
+    CTabCaiLiaoInfo_MKQ materials;
+    materials.data = &data;
+    materials.FillTable();
+    EXPECT_EQ(materials.EditCell(4, 2, "0"), 0);
+    EXPECT_EQ(materials.EditCell(4, 2, "1.2"), 1);
+    CTabCSXX_MKQ scale;
+    scale.data = &data;
+    data.currentDrawing = 3;
+    scale.FillTable();
+    EXPECT_EQ(scale.EditCell(1, 2, "0"), 0);
+    EXPECT_EQ(scale.EditCell(1, 2, "100"), 1);
+    EXPECT_FLOAT_EQ(data.drawingScales[4], 100);
+    ASSERT_EQ(data.SaveData((G_strWorkPath + "t.mkq").c_str()), 1);
+    CMkqData again;
+    ASSERT_EQ(again.LoadData((G_strWorkPath + "t.mkq").c_str()), 1);
+    EXPECT_FLOAT_EQ(again.rebarFactor, 1.2f);
+}
