@@ -306,9 +306,18 @@ int CChenQiJiSuan::BuildSection(const CChenQiData0 *in, CChenQiData *sec, int s)
         wallAndCrown(p);
         break;
     }
-    case 0:
-        sec->sectionType = 2; // the open portal on two supports
+    case 0: {
+        sec->sectionType = 2; // the open portal on two wall-foot supports
+        CLining_ChengMenDongXingKaiKou &p = sec->chengMenKaiKou;
+        p.symmetric = 1;
+        p.halfSpan = (tw + L) / 2;
+        p.wallHeightLeft = wallH, p.wallThicknessLeft = tw, p.wallSpringLeft = in->wallSpring;
+        p.crownAngleLeft = crownHalf, p.crownSpringingThicknessLeft = ts, p.crownThickness = tc;
+        p.crownSpringLeft = in->crownSpring;
+        p.supportTypeLeft = in->supportType;
+        p.supportSpringLeft = in->invertSpring;
         break;
+    }
     default:
         sec->sectionType = 14; // the curved-wall lining
         break;

@@ -1,9 +1,46 @@
-// Lining shape CLining_ChengMenDongXingKaiKou ("圆拱直墙形(无底板)"): placeholder until its class is written.
+// Lining shape CLining_ChengMenDongXingKaiKou ("圆拱直墙形(无底板)", type 2):
+// two straight side walls standing on supports and a circular crown arch on
+// their tops, no floor; per-side wall, crown half and support data when the
+// section is not symmetric (one crown radius and crown thickness).
 #pragma once
 
-#include "lining/placeholder.h"
+#include "lining/shapes/open.h"
 
-class CLining_ChengMenDongXingKaiKou : public CLiningPlaceholder {
+class CLining_ChengMenDongXingKaiKou : public CLiningOpen {
   public:
-    CLining_ChengMenDongXingKaiKou() : CLiningPlaceholder("圆拱直墙形(无底板)", 6) {}
+    int LoadData(FILE *fp) override;
+    int SaveData(FILE *fp) override;
+    int ReportParams(FILE *fp) override;
+    int GetBoundRect(CFRect *rect) override;
+    float GetSideHeight(int side) override;
+    float GetHalfWidth(int side) override;
+    int SupportLine() const override { return 6; }
+
+    float GetCrownRadius() const;                 // halfSpan / sin αL
+    void GetCrownCentre(float *x, float *y) const; // a null x skips x
+    float GetRightWallTop() const;                 // elevation of the right wall's top
+    float TotalHeight(int side) const;             // wall height + crown rise of a side (1 left)
+    float FootElevation(int side) const;           // the wall foot above the lower foot
+
+    float halfSpan = 3.0f; // m, left wall axis to the crown's vertical
+    float wallHeightLeft = 6.0f;
+    float wallThicknessLeft = 0.6f;
+    float wallSpringLeft = 500; // MN/m³
+    float wallHeightRight = 6.0f;
+    float wallThicknessRight = 0.6f;
+    float wallSpringRight = 500;
+    float crownAngleLeft = 60; // degrees
+    float crownSpringingThicknessLeft = 0.6f;
+    float crownThickness = 0.6f;
+    float crownSpringLeft = 500;
+    float crownAngleRight = 60;
+    float crownSpringingThicknessRight = 0.6f;
+    float crownSpringRight = 500;
+
+  protected:
+    int CheckGeometry() override;
+    void BuildMembers(int n, int whole, std::vector<OpenMember> &out) override;
+    float FootThickness(int side) const override;
+    void DrawDimensions(CBase_SGT *pen) override;
+    int StoresSupportValues() const override { return 1; }
 };

@@ -1,4 +1,4 @@
-// Drawings of a lining's chain figure.
+// Checks of the shapes' dimensions and the drawings of a lining's chain figure.
 #include "lining/shapes/figure.h"
 
 #include "app/kvstrings.h"
@@ -25,6 +25,19 @@ void BeginResultDrawing(CBase_SGT *pen, const ChainFigure &fig, float s, float t
     pen->SetCurColor("3");
 }
 } // namespace
+
+int RefuseShapeValue(const char *what, float value) {
+    tell_error1(201, "衬砌参数“%s”的值%g不合理，不能计算！", what, value);
+    return -1;
+}
+
+int CheckPositive(const char *what, float value) {
+    return value > 0.00001f ? 0 : RefuseShapeValue(what, value);
+}
+
+int CheckAngle(const char *what, float degrees) {
+    return degrees > 0.00001f && degrees < 180 - 0.00001f ? 0 : RefuseShapeValue(what, degrees);
+}
 
 std::function<NodeGeom(float)> ArcFigure(float cx, float cy, float r, float a0, float a1) {
     return [=](float u) {

@@ -1,6 +1,7 @@
-// The figure of a lining's analysed chain: every member's centre line as a
-// function of its run, and the drawings made from it (centre line, faces,
-// result diagrams, deformed shape, support marks). Internal to the shapes.
+// Shared by the lining shapes: the checks of their dimensions, and the figure
+// of a lining's analysed chain (every member's centre line as a function of
+// its run) with the drawings made from it (centre line, faces, result
+// diagrams, deformed shape, support marks).
 #pragma once
 
 #include "lining/lining.h"
@@ -28,6 +29,12 @@ struct ChainFigure {
     // vertical axis with Q and W reversed in sign.
     int mirrored = 1;
 };
+
+// Checks of a shape's dimensions before an analysis: 0, or −1 after
+// "衬砌参数“what”的值…不合理" (code 201) naming the value.
+int RefuseShapeValue(const char *what, float value);
+int CheckPositive(const char *what, float value);
+int CheckAngle(const char *what, float degrees); // 0 < a < 180
 
 // Centre line of a circular arc about (cx, cy) of radius r, the polar angle
 // running from a0 to a1 (radians); the outward normal points away from the centre.

@@ -63,19 +63,6 @@ ChainFigure CLiningOpen::Figure(int n, int whole) {
     return fig;
 }
 
-int CLiningOpen::Refuse(const char *what, float value) {
-    tell_error1(201, "衬砌参数“%s”的值%g不合理，不能计算！", what, value);
-    return -1;
-}
-
-int CLiningOpen::CheckPositive(const char *what, float value) {
-    return value > 0.00001f ? 0 : Refuse(what, value);
-}
-
-int CLiningOpen::CheckAngle(const char *what, float degrees) {
-    return degrees > 0.00001f && degrees < 180 - 0.00001f ? 0 : Refuse(what, degrees);
-}
-
 void CLiningOpen::ReportSupport(FILE *fp, const char *typeLine, const char *springLine, int type,
                                 float spring) {
     fprintf(fp, typeLine, SupportTypeName(type));
@@ -145,8 +132,11 @@ void CLiningOpen::WriteMemberReport(int n, int whole, std::vector<OpenMember> &m
     WriteSupportBlock(report, nodes + 6 * last, "\n右支座反力\n", "右支座位移\n");
 }
 
-void CLiningOpen::WriteSupportBlock(FILE *report, const double *node, const char *reaction,
+void CLiningOpen::WriteSupportBlock(FILE *report, const double *state, const char *reaction,
                                     const char *displacement) {
+    double node[6];
+    for (int c = 0; c < 6; ++c) // no "-0.0" for a value that is nil
+        node[c] = std::fabs(state[c]) < 1e-9 ? 0.0 : state[c];
     fprintf(report, "%s", reaction);
     fprintf(report, "    轴力：%10.1f(kN)\n", node[0]);
     fprintf(report, "    剪力：%10.1f(kN)\n", node[1]);

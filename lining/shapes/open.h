@@ -69,10 +69,6 @@ class CLiningOpen : public CLining {
     static OpenMember Arm(int n, float length, float joint, float radius, float spring, float t1,
                           float t2, int side, const char *heading, int kind, Runner run,
                           std::function<NodeGeom(float)> at);
-    // −1 after "衬砌参数“what”的值…不合理" (code 201).
-    static int Refuse(const char *what, float value);
-    static int CheckPositive(const char *what, float value);
-    static int CheckAngle(const char *what, float degrees); // 0 < a < 180
     // Report lines of a support: type name, and the spring for an elastic one.
     static void ReportSupport(FILE *fp, const char *typeLine, const char *springLine, int type,
                               float spring);

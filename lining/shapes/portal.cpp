@@ -1,10 +1,12 @@
-// Portal-arch lining shapes: on a flat floor slab (type 3) and on an inverted
-// arch (type 5). Both are analysed on their left half as a chain from the
-// bottom centre (a symmetry cut) over the wall to the crown (a symmetry cut).
+// Portal-arch lining shapes: on a flat floor slab (type 3), with rounded
+// corners between floor and walls (type 4) and on an inverted arch (type 5).
+// Each is analysed on its left half as a chain from the bottom centre (a
+// symmetry cut) over the wall to the crown (a symmetry cut).
 #include "lining/chenqidata.h"
 #include "lining/lining_io.h"
 #include "lining/shapes/chengmen.h"
 #include "lining/shapes/chengmen_fangong.h"
+#include "lining/shapes/chengmen_yuanjiao.h"
 #include "lining/shapes/figure.h"
 
 #include "corekit.h"
@@ -70,7 +72,7 @@ int RunPortal(CLining &lin, LiningChain &chain, int n, const MemberTable *table,
 // dimensions: half width, bottom thickness, wall height and thickness, crown
 // radius, half angle and top thickness (metres; drawing units = m × scale).
 struct SketchSizes {
-    float B, yFoot, H, tBottom, tw, yc, R, thetaDeg, tTop;
+    float B, wallX, yFoot, H, tBottom, tw, yc, R, thetaDeg, tTop;
 };
 int DrawPortalSketch(CLining &lin, CBase_SGT *pen, const SketchSizes &z) {
     if (!pen)
@@ -90,14 +92,10 @@ int DrawPortalSketch(CLining &lin, CBase_SGT *pen, const SketchSizes &z) {
     const float off = 5 * th / s;
     dim(-z.B, -off, 0, -off, z.B, 1);
     dim(0, z.tBottom / 2, 0, -z.tBottom / 2, z.tBottom, 1); // at the lowest point
-    dim(-z.B - off, z.yFoot + z.H, -z.B - off, z.yFoot, z.H, 0);
-    dim(-z.B - z.tw / 2, z.yFoot + z.H / 2, -z.B + z.tw / 2, z.yFoot + z.H / 2, z.tw, 0);
+    dim(-z.wallX - off, z.yFoot + z.H, -z.wallX - off, z.yFoot, z.H, 0);
+    dim(-z.wallX - z.tw / 2, z.yFoot + z.H / 2, -z.wallX + z.tw / 2, z.yFoot + z.H / 2, z.tw, 0);
     if (z.R < 1e6f) {
-        const float a = (90 + z.thetaDeg / 2) * kPi / 180;
-        snprintf(txt, sizeof txt, "R=%.3f", z.R);
-        pen->Draw_Text_Along_Line(0, z.yc * s, z.R * std::cos(a) * s, (z.yc + z.R * std::sin(a)) * s,
-                                  0, 3, txt, th, th / 3);
-        pen->Draw_Line(0, z.yc * s, z.R * std::cos(a) * s, (z.yc + z.R * std::sin(a)) * s);
+        DrawFigureRadius(pen, s, th, 0, z.yc, z.R, 90 + z.thetaDeg / 2);
         snprintf(txt, sizeof txt, "%.1f", z.thetaDeg);
         pen->Draw_DimJiaoDu(0, z.yc * s, 90, 90 + z.thetaDeg, txt, th / 2);
         dim(0, z.yc + z.R + z.tTop / 2, 0, z.yc + z.R - z.tTop / 2, z.tTop, 0);
@@ -106,24 +104,29 @@ int DrawPortalSketch(CLining &lin, CBase_SGT *pen, const SketchSizes &z) {
     return 0;
 }
 
-// A portal's figure: the bottom member, then the wall from its foot (−B,
-// yFoot) up by H and the crown half of radius R and half angle θ (rad) about
-// (0, yc) from the springing to the top; springs of the three members.
-ChainFigure PortalFigure(int n, std::function<NodeGeom(float)> bottom, float B, float yFoot,
-                         float H, float R, float yc, float th, const float springs[3]) {
+// A portal's figure: its members' centre lines in chain order (the analysed
+// left half) and their springs.
+ChainFigure PortalFigure(int n, std::initializer_list<std::function<NodeGeom(float)>> parts,
+                         std::initializer_list<float> springs) {
     ChainFigure fig;
-    const float half = kHalfPi;
-    std::function<NodeGeom(float)> parts[3] = {std::move(bottom),
-                                               LineFigure(-B, yFoot, -B, yFoot + H, -1, 0),
-                                               ArcFigure(0, yc, R, half + th, half)};
-    for (int m = 0; m < 3; ++m) {
+    auto k = springs.begin();
+    for (const auto &part : parts) {
         FigureMember f;
-        f.at = parts[m];
-        f.spring = springs[m];
-        f.firstNode = m * (n + 1);
+        f.at = part;
+        f.spring = k != springs.end() ? *k++ : 0;
+        f.firstNode = static_cast<int>(fig.members.size()) * (n + 1);
         fig.members.push_back(f);
     }
     return fig;
+}
+
+// The wall from its foot (−x, yFoot) up by H; the crown half of radius R and
+// half angle θ (rad) about (0, yc) from the springing to the top.
+std::function<NodeGeom(float)> WallFigure(float x, float yFoot, float H) {
+    return LineFigure(-x, yFoot, -x, yFoot + H, -1, 0);
+}
+std::function<NodeGeom(float)> CrownFigure(float R, float yc, float th) {
+    return ArcFigure(0, yc, R, kHalfPi + th, kHalfPi);
 }
 
 // The wall and crown lines of a portal's parameter file, after its bottom line.
@@ -319,10 +322,11 @@ namespace {
 ChainFigure Geometry(const CLining_ChengMenDongXing &p, int n) {
     float cx, cy;
     p.ArchCentre(&cx, &cy);
-    const float springs[3] = {p.floorSpring, p.wallSpring, p.crownSpring};
     const float B = p.floorHalfWidth;
-    return PortalFigure(n, LineFigure(0, 0, -B, 0, 0, -1), B, 0, p.wallHeight, p.CrownRadius(), cy,
-                        Radians(p.crownHalfAngle), springs);
+    return PortalFigure(n,
+                        {LineFigure(0, 0, -B, 0, 0, -1), WallFigure(B, 0, p.wallHeight),
+                         CrownFigure(p.CrownRadius(), cy, Radians(p.crownHalfAngle))},
+                        {p.floorSpring, p.wallSpring, p.crownSpring});
 }
 } // namespace
 
@@ -330,7 +334,7 @@ int CLining_ChengMenDongXing::DrawCalcSketch(CBase_SGT *pen) {
     float cx, cy;
     ArchCentre(&cx, &cy);
     return DrawPortalSketch(*this, pen,
-                            {floorHalfWidth, 0, wallHeight, floorThickness, wallThickness, cy,
+                            {floorHalfWidth, floorHalfWidth, 0, wallHeight, floorThickness, wallThickness, cy,
                              CrownRadius(), crownHalfAngle, crownThickness});
 }
 
@@ -498,12 +502,13 @@ namespace {
 ChainFigure Geometry(const CLining_ChengMenDX_FanGong &p, int n) {
     float cx, cy;
     p.ArcCentre(&cx, &cy, 1);
-    const float springs[3] = {p.invertSpring, p.wallSpring, p.crownSpring};
     const float B = p.invertHalfWidth, Ri = p.ArcRadius(0), al = Radians(p.invertHalfAngle);
     auto invert = Ri < 1e6f ? ArcFigure(0, Ri, Ri, 3 * kHalfPi, 3 * kHalfPi - al)
                             : LineFigure(0, 0, -B, 0, 0, -1);
-    return PortalFigure(n, invert, B, p.InvertRise(), p.wallHeight, p.ArcRadius(1), cy,
-                        Radians(p.crownHalfAngle), springs);
+    return PortalFigure(n,
+                        {invert, WallFigure(B, p.InvertRise(), p.wallHeight),
+                         CrownFigure(p.ArcRadius(1), cy, Radians(p.crownHalfAngle))},
+                        {p.invertSpring, p.wallSpring, p.crownSpring});
 }
 } // namespace
 
@@ -511,7 +516,7 @@ int CLining_ChengMenDX_FanGong::DrawCalcSketch(CBase_SGT *pen) {
     float cx, cy;
     ArcCentre(&cx, &cy, 1);
     return DrawPortalSketch(*this, pen,
-                            {invertHalfWidth, InvertRise(), wallHeight, invertThickness,
+                            {invertHalfWidth, invertHalfWidth, InvertRise(), wallHeight, invertThickness,
                              wallThickness, cy, ArcRadius(1), crownHalfAngle, crownThickness});
 }
 
@@ -522,5 +527,188 @@ int CLining_ChengMenDX_FanGong::DrawResultDiagram(CBase_SGT *pen, int kind, int 
 
 int CLining_ChengMenDX_FanGong::DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes,
                                                   int pass) {
+    return DrawFigureDeformed(*this, pen, Geometry(*this, std::max(n, 1)), n, nodes, pass);
+}
+
+// ---------------------------------------------------------------- type 4
+using YuanJiao = CLining_ChengMenDongXingYuanJiao;
+
+float YuanJiao::CrownRadius() const {
+    return (floorHalfWidth + cornerRadius) / std::sin(Radians(crownHalfAngle));
+}
+
+float YuanJiao::TotalHeight() const {
+    return cornerRadius + wallHeight + CrownRadius() * (1 - std::cos(Radians(crownHalfAngle)));
+}
+
+void YuanJiao::ArchCentre(float *x, float *y) const {
+    if (!x || !y)
+        return;
+    *x = 0;
+    *y = wallHeight + cornerRadius - CrownRadius() * std::cos(Radians(crownHalfAngle));
+}
+
+int YuanJiao::LoadData(FILE *fp) {
+    if (!fp)
+        return -1;
+    CLining::LoadData(fp);
+    char buf[lining_io::kLineBytes];
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &floorHalfWidth, &floorThickness,
+                       &floorSpring);
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f", &cornerRadius, &cornerSpring);
+    ReadWallAndCrown(fp, wallHeight, wallThickness, wallSpring, crownHalfAngle,
+                     crownSpringingThickness, crownThickness, crownSpring);
+    return 0;
+}
+
+int YuanJiao::SaveData(FILE *fp) {
+    if (!fp)
+        return -1;
+    CLining::SaveData(fp);
+    fprintf(fp, "%f,%f,%f\n", floorHalfWidth, floorThickness, floorSpring);
+    fprintf(fp, "%f,%f\n", cornerRadius, cornerSpring);
+    WriteWallAndCrown(fp, wallHeight, wallThickness, wallSpring, crownHalfAngle,
+                      crownSpringingThickness, crownThickness, crownSpring);
+    return 0;
+}
+
+int YuanJiao::ReportParams(FILE *fp) {
+    if (!fp)
+        return -1;
+    fprintf(fp, "\n[ 衬砌参数 ]\n\n");
+    fprintf(fp, "    底板半宽：          \t\t%10.3f(m)\n", floorHalfWidth);
+    fprintf(fp, "    底板厚度：          \t\t%10.3f(m)\n", floorThickness);
+    fprintf(fp, "    圆角半径：          \t\t%10.3f(m)\n", cornerRadius);
+    ReportWallAndCrown(fp, wallHeight, wallThickness, crownHalfAngle, crownSpringingThickness,
+                       crownThickness);
+    fprintf(fp, "    底板围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", floorSpring);
+    fprintf(fp, "    圆角围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", cornerSpring);
+    ReportWallAndCrownSprings(fp, wallSpring, crownSpring, elasticModulus);
+    return 0;
+}
+
+// Floor from the centre, the corner arc up to the wall (tangent to both: no
+// turn at its ends), the wall, the crown half; symmetry cuts at both ends.
+int YuanJiao::Calculate(FILE *report) {
+    if (!report)
+        return -1;
+    const int n = owner ? owner->segmentsPerMember : 0;
+    if (n < 1)
+        return -1;
+    if (CheckPositive("底板半宽", floorHalfWidth) || CheckPositive("圆角半径", cornerRadius) ||
+        CheckAngle("顶拱半中心角", crownHalfAngle) || CheckPositive("底板厚度", floorThickness) ||
+        CheckPositive("侧墙厚度", wallThickness) ||
+        CheckPositive("顶拱拱脚厚度", crownSpringingThickness) ||
+        CheckPositive("顶拱拱顶厚度", crownThickness))
+        return -1;
+    const float B = floorHalfWidth, r = cornerRadius, H = wallHeight;
+    const float theta = Radians(crownHalfAngle), R = CrownRadius();
+    const float tf = floorThickness, tw = wallThickness;
+    LiningChain chain;
+    chain.members.push_back(Member(n, B, 0, 0, floorSpring,
+                                   [=, this](const int *nf, const int *mf, double *T, double *F) {
+                                       return RunFloorSlab(n, B, tf, floorSpring, nf, mf, T, F, 1,
+                                                           0, r, nullptr);
+                                   }));
+    chain.members.push_back(Member(n, r * kPi * 0.5f, 0, r, cornerSpring,
+                                   [=, this](const int *nf, const int *mf, double *T, double *F) {
+                                       return RunCornerArc(n, r, tf, tw, cornerSpring, nf, mf, T, F,
+                                                           1, 0, nullptr);
+                                   }));
+    chain.members.push_back(Member(n, H, 0, 0, wallSpring,
+                                   [=, this](const int *nf, const int *mf, double *T, double *F) {
+                                       return RunStraightMember(n, r, H, tw, wallSpring, nf, mf, T,
+                                                                F, 1, nullptr);
+                                   }));
+    chain.members.push_back(Member(n, R * theta, kHalfPi - theta, R, crownSpring,
+                                   [=, this](const int *nf, const int *mf, double *T, double *F) {
+                                       return RunCrownArch(n, R, crownSpringingThickness,
+                                                           crownThickness, theta, H + r, 0,
+                                                           crownSpring, nf, mf, T, F, 1, nullptr);
+                                   }));
+    SymmetryEnds(chain);
+    const MemberTable table[4] = {
+        {"\n底板(从中心向左等分%d段):\n\n", 2, floorSpring, tf, tf},
+        {"\n圆角(从下向上等分%d段):\n\n", 1, cornerSpring, tf, tw},
+        {"\n侧墙(从下向上等分%d段):\n\n", 1, wallSpring, tw, tw},
+        {"\n顶拱(从拱脚向拱顶等分%d段):\n\n", 0, crownSpring, crownSpringingThickness,
+         crownThickness}};
+    return RunPortal(*this, chain, n, table, 4, report);
+}
+
+int YuanJiao::GetBoundRect(CFRect *rect) {
+    Rect(rect, floorHalfWidth + cornerRadius, TotalHeight());
+    return 0;
+}
+
+int YuanJiao::DrawGroutLoads(CBase_SGT *) { return 0; }
+
+namespace {
+ChainFigure Geometry(const YuanJiao &p, int n) {
+    float cx, cy;
+    p.ArchCentre(&cx, &cy);
+    const float B = p.floorHalfWidth, r = p.cornerRadius;
+    ChainFigure fig = PortalFigure(
+        n,
+        {LineFigure(0, 0, -B, 0, 0, -1), ArcFigure(-B, r, r, 3 * kHalfPi, kPi),
+         WallFigure(B + r, r, p.wallHeight), CrownFigure(p.CrownRadius(), cy, Radians(p.crownHalfAngle))},
+        {p.floorSpring, p.cornerSpring, p.wallSpring, p.crownSpring});
+    const float t[5] = {p.floorThickness, p.floorThickness, p.wallThickness, p.wallThickness,
+                        p.crownThickness};
+    for (int m = 0; m < 4; ++m)
+        fig.members[m].tFirst = t[m], fig.members[m].tLast = t[m + 1];
+    fig.members[3].tFirst = p.crownSpringingThickness;
+    return fig;
+}
+} // namespace
+
+int YuanJiao::DrawOutline(CBase_SGT *pen) {
+    if (!pen)
+        return -1;
+    const ChainFigure fig = Geometry(*this, 10);
+    const float s = drawingScale, B = floorHalfWidth, r = cornerRadius, H = wallHeight;
+    float cx, cy;
+    ArchCentre(&cx, &cy);
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    pen->SetBiLiChi(10);
+    pen->SetCurColor("8");
+    DrawFigureCentreline(pen, fig, s, 0);
+    pen->SetCurColor("7");
+    DrawFigureFaces(pen, fig, s);
+    pen->Pop_ENV();
+    const float yw = (H + floorThickness) / 2;
+    DrawRebarLabels(pen, 0, memberRebar[0][0], memberRebar[0][1], 0, 0, 30, 0);
+    DrawRebarLabels(pen, 0, memberRebar[1][0], memberRebar[1][1], -B - r / 2, 0.14f * r, textHeight,
+                    -45);
+    DrawRebarLabels(pen, 1, memberRebar[2][0], memberRebar[2][1], -B - r, yw, 30, 0);
+    DrawRebarLabels(pen, 2, memberRebar[3][0], memberRebar[3][1], 0, cy + CrownRadius(), 30, 0);
+    DrawRebarLabels(pen, 3, memberRebar[2][0], memberRebar[2][1], B + r, yw, 30, 0);
+    DrawRebarLabels(pen, 0, memberRebar[1][0], memberRebar[1][1], B + r / 2, 0.14f * r, textHeight,
+                    45);
+    return 0;
+}
+
+int YuanJiao::DrawCalcSketch(CBase_SGT *pen) {
+    float cx, cy;
+    ArchCentre(&cx, &cy);
+    const float B = floorHalfWidth, r = cornerRadius;
+    const int rc = DrawPortalSketch(*this, pen,
+                                    {B, B + r, r, wallHeight, floorThickness, wallThickness, cy,
+                                     CrownRadius(), crownHalfAngle, crownThickness});
+    if (rc == 0) {
+        pen->Push_ENV();
+        pen->SetCurColor("4");
+        DrawFigureRadius(pen, drawingScale, textHeight, -B, r, r, 225);
+        pen->Pop_ENV();
+    }
+    return rc;
+}
+
+int YuanJiao::DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes, int pass) {
+    return DrawFigureDiagram(*this, pen, Geometry(*this, std::max(n, 1)), kind, n, nodes, pass);
+}
+
+int YuanJiao::DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes, int pass) {
     return DrawFigureDeformed(*this, pen, Geometry(*this, std::max(n, 1)), n, nodes, pass);
 }

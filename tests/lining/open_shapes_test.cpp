@@ -3,6 +3,7 @@
 // half model against the whole model, statics of the support reactions,
 // default geometry, refusals, parameter lines and the section on its own.
 #include "lining/chenqidata0.h"
+#include "lining/chenqijisuan.h"
 #include "lining/chenqiresult.h"
 #include "lining_fixture.h"
 
@@ -417,9 +418,10 @@ TEST(OpenShapes, ArchParameterReport) {
     EXPECT_EQ(-1, a.ReportParams(nullptr));
 }
 
-// A section of an open type computed on its own: its calculation report holds
-// the shape's tables and the support block, and every drawing passes an
-// independent reader's audit.
+// A section of each shape computed on its own (the only road to types 1, 4,
+// 10 and 11): its calculation report holds the shape's tables and, for an
+// open shape, the support blocks of the half or the whole model; every drawing
+// passes an independent reader's audit.
 TEST(OpenShapes, SectionOnItsOwnWritesReportAndCleanDrawings) {
     const std::string python = PythonWithEzdxf();
     const std::string old = G_strWorkPath;
@@ -430,13 +432,21 @@ TEST(OpenShapes, SectionOnItsOwnWritesReportAndCleanDrawings) {
     struct Case {
         int type;
         const char *table;
-    } cases[] = {{1, "----对称只计算左拱,从拱脚向拱顶等分10段"}};
+        int open;
+    } cases[] = {{1, "----对称只计算左拱,从拱脚向拱顶等分10段", 1},
+                 {2, "\n侧墙(从底向上等分10段):\n\n", 1},
+                 {4, "\n圆角(从下向上等分10段):\n\n", 0},
+                 {10, "\n侧拱(从拱脚到拱顶等分10段)\n", 1},
+                 {11, "\n侧拱(从下向上等分10段):\n\n", 1}};
+    std::vector<std::string> files; // audited together: one reader start
     for (const Case &c : cases) {
         for (int symmetricLoads : {1, 0}) {
+            if (!c.open && !symmetricLoads)
+                continue;
             CChenQiData sec;
             sec.traceOn = 0;
             sec.sectionType = c.type;
-            sec.SetFileName("&KV_0001");
+            sec.SetFileName("&KV_" + std::to_string(c.type) + "_" + std::to_string(symmetricLoads));
             sec.rebar.crackOn = 0;
             if (!symmetricLoads)
                 WholeModelLoads(sec);
@@ -445,20 +455,308 @@ TEST(OpenShapes, SectionOnItsOwnWritesReportAndCleanDrawings) {
             const std::string report = ReadAll(fp);
             fclose(fp);
             EXPECT_NE(std::string::npos, report.find("[ 配筋结果 ]")) << c.type;
-            EXPECT_NE(std::string::npos, report.find(symmetricLoads ? "\n支座反力\n" : "\n右支座反力\n"))
-                << c.type;
+            if (c.open) {
+                EXPECT_NE(std::string::npos,
+                          report.find(symmetricLoads ? "\n支座反力\n" : "\n右支座反力\n"))
+                    << c.type;
+            }
             if (symmetricLoads) {
                 EXPECT_NE(std::string::npos, report.find(c.table)) << c.type;
             }
-            if (python.empty())
-                continue;
-            std::vector<std::string> files;
             for (int d = 1; d <= 9; ++d)
                 files.push_back(G_strWorkPath + sec.GetDxfFileName(d - 1));
-            std::string failed;
-            EXPECT_TRUE(EzdxfAuditAllClean(python, files, &failed)) << c.type << ": " << failed;
         }
+    }
+    std::string failed;
+    if (!python.empty()) {
+        EXPECT_TRUE(EzdxfAuditAllClean(python, files, &failed)) << failed;
     }
     G_strWorkPath = old;
     std::filesystem::remove_all(dir);
+}
+
+
+namespace {
+void NoRockSprings(CLining_ChengMenDongXingKaiKou &s) {
+    s.wallSpringLeft = s.wallSpringRight = s.crownSpringLeft = s.crownSpringRight = 0;
+}
+void NoRockSprings(CLiningSideCrown &s) {
+    s.sideSpringLeft = s.sideSpringRight = s.crownSpringLeft = s.crownSpringRight = 0;
+}
+
+// Under a top pressure p alone and without rock springs, the half model's
+// support and each support of the whole model carry p times the half width
+// that the pressure acts on (on the horizontal projection of the members
+// loaded from above).
+template <class Shape> void ReactionsCarryHalfTheLoad(const char *name, double halfWidth) {
+    SCOPED_TRACE(name);
+    const float p = 120;
+    CChenQiData sec;
+    sec.traceOn = 0;
+    TopLoadOnly(sec, p);
+    Captured<Shape> s;
+    NoRockSprings(s);
+    ASSERT_EQ(0, Calculate(sec, s).rc);
+    const double load = p * halfWidth, tol = 2e-3 * load;
+    EXPECT_NEAR(load, SupportReactions(s, 10).yL, tol);
+    WholeModelLoads(sec);
+    ASSERT_EQ(0, Calculate(sec, s).rc);
+    const Reactions r = SupportReactions(s, 10);
+    EXPECT_NEAR(load, r.yL, tol);
+    EXPECT_NEAR(load, r.yR, tol);
+    EXPECT_NEAR(0, r.xL + r.xR, tol);
+}
+} // namespace
+
+TEST(OpenShapes, EveryOpenShapeCarriesItsLoadOnTheSupports) {
+    CLining_ChengMenDongXingKaiKou k;
+    CLining_GaoBiGong g;
+    CLining_MaTiXingKaiKou m;
+    ReactionsCarryHalfTheLoad<CLining_ChengMenDongXingKaiKou>("type 2", k.halfSpan);
+    ReactionsCarryHalfTheLoad<CLining_GaoBiGong>("type 11", g.HalfSpan());
+    // the side arches of the open horseshoe face downwards: the top pressure
+    // loads the crown only
+    ReactionsCarryHalfTheLoad<CLining_MaTiXingKaiKou>("type 10", m.CrownHalfChord());
+}
+
+TEST(OpenShapes, HalfModelAgainstWholeModelOfEveryShape) {
+    HalfAgainstWhole<CLining_ChengMenDongXingKaiKou>("type 2");
+    HalfAgainstWhole<CLining_GaoBiGong>("type 11");
+    HalfAgainstWhole<CLining_MaTiXingKaiKou>("type 10");
+}
+
+// An unsymmetric portal without floor (the right side 1.5 m lower overall, a
+// hinge at the left, a fixed foot at the right) carries the top pressure on
+// the crown's projection on its two supports with no net horizontal force;
+// its right foot stands hL − hR above the left one.
+TEST(OpenShapes, UnsymmetricPortalWithoutFloor) {
+    const float p = 80;
+    CChenQiData sec;
+    sec.traceOn = 0;
+    TopLoadOnly(sec, p);
+    Captured<CLining_ChengMenDongXingKaiKou> s;
+    NoRockSprings(s);
+    s.symmetric = 0;
+    s.wallHeightRight = 4.5f, s.crownAngleRight = 60;
+    s.supportTypeLeft = 0, s.supportTypeRight = 1;
+    EXPECT_NEAR(1.5f, s.FootElevation(0), 1e-5);
+    EXPECT_NEAR(0, s.FootElevation(1), 1e-6);
+    const RunOut r = Calculate(sec, s);
+    ASSERT_EQ(0, r.rc);
+    const Reactions q = SupportReactions(s, 10);
+    const double width = 2 * s.halfSpan;
+    EXPECT_NEAR(p * width, q.yL + q.yR, 2e-3 * p * width);
+    EXPECT_NEAR(0, q.xL + q.xR, 2e-3 * p * width);
+    EXPECT_NEAR(0, s.At(0, M_), 1e-6);
+    for (const char *h : {"\n侧墙(左)(从底向上等分10段):\n\n", "\n顶拱(左)(从拱脚向拱顶等分10段):\n\n",
+                          "\n顶拱(右)(从拱顶向拱脚等分10段):\n\n", "\n侧墙(右)(从顶向下等分10段):\n\n",
+                          "\n左支座反力\n", "右支座位移\n"})
+        EXPECT_NE(std::string::npos, r.report.find(h)) << h;
+}
+
+// A wall of zero height makes the wall runner fail: −1 and no tables.
+TEST(OpenShapes, PortalWithoutFloorWithoutWallHeightFails) {
+    CChenQiData sec;
+    sec.traceOn = 0;
+    Captured<CLining_ChengMenDongXingKaiKou> s;
+    s.wallHeightLeft = 0;
+    const RunOut r = Calculate(sec, s);
+    EXPECT_EQ(-1, r.rc);
+    EXPECT_NE(std::string::npos, r.report.find("没有完成的计算"));
+}
+
+// The lining module builds the portal without floor from its input (kind 0):
+// symmetric, half model, support type and spring from the input; a
+// situation's run stores the verdict, the pass count and the support values
+// (N, Q, M, V, U in mm, W in degrees) of the support line. A result object
+// without a support line keeps its place: the values are not stored, message
+// 301, nothing breaks.
+TEST(OpenShapes, ModulePortalWithoutFloorStoresItsSupport) {
+    CChenQiData0 in;
+    in.sectionKind = 0;
+    in.supportType = 1;
+    in.invertSpring = 650;
+    CChenQiResult res;
+    res.input = &in;
+    res.ResetLines();
+    CChenQiJiSuan calc;
+    calc.data = &in;
+    calc.result = &res;
+    CChenQiData sec;
+    ASSERT_EQ(1, calc.BuildSection(&in, &sec, 1));
+    EXPECT_EQ(2, sec.sectionType);
+    const CLining_ChengMenDongXingKaiKou &k = sec.chengMenKaiKou;
+    EXPECT_EQ(1, k.symmetric);
+    EXPECT_EQ(1, k.supportTypeLeft);
+    EXPECT_FLOAT_EQ(650, k.supportSpringLeft);
+    EXPECT_FLOAT_EQ((in.tw + in.L) / 2000, k.halfSpan);
+    EXPECT_FLOAT_EQ(in.tc / 1000, k.crownThickness);
+    Captured<CLining_ChengMenDongXingKaiKou> s;
+    static_cast<CLining_ChengMenDongXingKaiKou &>(s) = k;
+    // the same section on its own gives the node states (drawn only then)
+    sec.situationNumber = 0;
+    ASSERT_EQ(0, Calculate(sec, s).rc);
+    ASSERT_FALSE(s.nodes.empty());
+    sec.situationNumber = 2;
+    const RunOut r = Calculate(sec, s);
+    ASSERT_EQ(0, r.rc);
+    ASSERT_TRUE(s.IsHalfModel());
+    EXPECT_GE(res.passes[1], 1);
+    EXPECT_EQ(std::string::npos, r.report.find("\n左支座反力\n"));
+    const auto &line = res.lines[2].values;
+    EXPECT_FLOAT_EQ(float(s.At(0, N_)), line[0][1][0]);
+    EXPECT_FLOAT_EQ(float(s.At(0, Q_)), line[1][1][0]);
+    EXPECT_FLOAT_EQ(float(s.At(0, M_)), line[2][1][0]);
+    EXPECT_FLOAT_EQ(float(s.At(0, V_) * 1000), line[3][1][0]);
+    EXPECT_FLOAT_EQ(float(s.At(0, U_) * 1000), line[4][1][0]);
+    EXPECT_NEAR(s.At(0, W_) * 180 / kPi, line[5][1][0], 1e-6);
+    res.lines.resize(2);
+    MessageLog log;
+    EXPECT_EQ(0, Calculate(sec, s).rc);
+    JS_ERROR_CODE = 0;
+    EXPECT_EQ(1, log.Count(301));
+}
+
+// Default geometry from the shapes' tables.
+TEST(OpenShapes, DefaultGeometryOfTheShapes) {
+    CFRect r;
+    CLining_ChengMenDongXingKaiKou k; // r 3/sin 60°, total height 6 + r/2
+    EXPECT_NEAR(3.4641, k.GetCrownRadius(), 1e-4);
+    EXPECT_NEAR(7.7321, k.TotalHeight(1), 1e-4);
+    k.GetBoundRect(&r);
+    EXPECT_NEAR(-3, r.left, 1e-6);
+    EXPECT_NEAR(7.7321, r.bottom, 1e-4);
+    float x = 1, y = 0;
+    k.GetCrownCentre(&x, &y);
+    EXPECT_NEAR(4.2679, y, 1e-4);
+    CLining_GaoBiGong g; // W 4, H 5 sin 60° + 3 (1 − cos 30°), smooth joints
+    g.GetBoundRect(&r);
+    EXPECT_NEAR(-4, r.left, 1e-5);
+    EXPECT_NEAR(4, r.right, 1e-5);
+    EXPECT_NEAR(4.7321, r.bottom, 1e-4);
+    EXPECT_NEAR(0, g.Members(10, 1)[1].link.jointAngle, 1e-6);
+    g.GetCentre(&x, &y, 1);
+    EXPECT_NEAR(1, x, 1e-5); // −W + R1
+    EXPECT_EQ(0, y);
+    CLining_MaTiXingKaiKou m; // R1 15, α 15°, R2 3, β 60°
+    EXPECT_NEAR(3.8823, m.SideArchRise(), 1e-4);
+    EXPECT_NEAR(5.3823, m.TotalHeight(), 1e-4);
+    m.GetBoundRect(&r);
+    EXPECT_NEAR(-2.5981, r.left, 1e-4);
+    EXPECT_NEAR(2.5981, r.right, 1e-4);
+    EXPECT_NEAR(-2.0870, m.SupportX(), 1e-3); // inside the springings
+    EXPECT_NEAR(30 * kPi / 180, m.Members(10, 0)[1].link.jointAngle, 1e-6);
+    const NodeGeom foot = m.Members(10, 0)[0].figure.at(0);
+    EXPECT_NEAR(m.SupportX(), foot.x, 1e-4);
+    EXPECT_NEAR(0, foot.y, 1e-4);
+    CLining_ChengMenDongXingYuanJiao c; // r 0.5: R 3.5/sin 60°, springings (±3.5, 6.5)
+    EXPECT_NEAR(4.0415, c.CrownRadius(), 1e-4);
+    c.ArchCentre(&x, &y);
+    EXPECT_NEAR(4.4793, y, 1e-4);
+    c.GetBoundRect(&r);
+    EXPECT_NEAR(-3.5, r.left, 1e-6);
+    EXPECT_NEAR(6.5 + 4.0415 / 2, r.bottom, 1e-4);
+}
+
+// Degenerate dimensions of every shape are refused before anything is
+// computed or written (−1, one code-201 message naming the value).
+TEST(OpenShapes, DegenerateShapesAreRefused) {
+    struct Case {
+        int type;
+        void (*set)(CChenQiData &);
+        const char *value;
+    } cases[] = {
+        {2, [](CChenQiData &d) { d.chengMenKaiKou.crownAngleLeft = 180; }, "顶拱中心角”的值180"},
+        {2, [](CChenQiData &d) { d.chengMenKaiKou.halfSpan = 0; }, "半跨宽”的值0"},
+        {2, [](CChenQiData &d) { d.chengMenKaiKou.symmetric = 0, d.chengMenKaiKou.wallThicknessRight = -0.3f; },
+         "右侧墙厚度”的值-0.3"},
+        {4, [](CChenQiData &d) { d.chengMenYuanJiao.crownHalfAngle = 0; }, "顶拱半中心角”的值0"},
+        {4, [](CChenQiData &d) { d.chengMenYuanJiao.cornerRadius = 0; }, "圆角半径”的值0"},
+        {10, [](CChenQiData &d) { d.maTiKaiKou.crownHalfAngle = 0; }, "顶拱半中心角”的值0"},
+        {10, [](CChenQiData &d) { d.maTiKaiKou.sideRadius = -1; }, "侧拱半径”的值-1"},
+        {11, [](CChenQiData &d) { d.gaoBiGong.sideAngle = 120, d.gaoBiGong.crownHalfAngle = 60; },
+         "侧拱角度与顶拱半中心角之和”的值180"},
+        {11, [](CChenQiData &d) { d.gaoBiGong.springingThickness = 0; }, "顶拱拱脚厚度”的值0"},
+    };
+    for (const Case &c : cases) {
+        CChenQiData sec;
+        sec.traceOn = 0;
+        sec.sectionType = c.type;
+        c.set(sec);
+        MessageLog log;
+        FILE *fp = tmpfile();
+        EXPECT_EQ(-1, sec.GetLining()->Calculate(fp)) << c.value;
+        EXPECT_TRUE(ReadAll(fp).empty()) << c.value;
+        fclose(fp);
+        JS_ERROR_CODE = 0;
+        ASSERT_EQ(1, log.Count(201)) << c.value;
+        EXPECT_EQ(0, log.Count(1)) << c.value;
+        for (auto &m : log.msgs) {
+            if (m.first == 201) {
+                EXPECT_NE(std::string::npos, m.second.find(c.value)) << m.second;
+            }
+        }
+    }
+}
+
+// The parameter lines of the four other shapes travel in the section file.
+TEST(OpenShapes, ParameterLinesOfTheOtherShapes) {
+    const auto p = std::filesystem::temp_directory_path() /
+                   ("o31_shapes_" + std::to_string(getpid()) + ".CHQ");
+    CChenQiData a;
+    CLining_ChengMenDongXingKaiKou &k = a.chengMenKaiKou;
+    k.symmetric = 0, k.halfSpan = 3.3f, k.wallHeightRight = 5.5f, k.crownSpringRight = 444;
+    k.supportTypeLeft = 2, k.supportTypeRight = 1, k.supportSpringRight = 777;
+    CLining_ChengMenDongXingYuanJiao &c = a.chengMenYuanJiao;
+    c.cornerRadius = 0.75f, c.cornerSpring = 321, c.crownSpring = 654;
+    a.gaoBiGong.symmetric = 0, a.gaoBiGong.sideAngle = 55, a.gaoBiGong.crownSpringRight = 111;
+    a.gaoBiGong.supportTypeRight = 2, a.gaoBiGong.crownThickness = 0.45f;
+    a.maTiKaiKou.sideRadius = 12, a.maTiKaiKou.springingThickness = 0.55f;
+    a.maTiKaiKou.supportSpringLeft = 222;
+    ASSERT_EQ(1, a.SaveData(p.string().c_str()));
+    CChenQiData b;
+    ASSERT_EQ(1, b.LoadData(p.string().c_str()));
+    const CLining_ChengMenDongXingKaiKou &kb = b.chengMenKaiKou;
+    EXPECT_EQ(0, kb.symmetric);
+    EXPECT_FLOAT_EQ(3.3f, kb.halfSpan);
+    EXPECT_FLOAT_EQ(5.5f, kb.wallHeightRight);
+    EXPECT_FLOAT_EQ(444, kb.crownSpringRight);
+    EXPECT_EQ(2, kb.supportTypeLeft);
+    EXPECT_EQ(1, kb.supportTypeRight);
+    EXPECT_FLOAT_EQ(777, kb.supportSpringRight);
+    EXPECT_FLOAT_EQ(0.75f, b.chengMenYuanJiao.cornerRadius);
+    EXPECT_FLOAT_EQ(321, b.chengMenYuanJiao.cornerSpring);
+    EXPECT_FLOAT_EQ(654, b.chengMenYuanJiao.crownSpring);
+    EXPECT_EQ(0, b.gaoBiGong.symmetric);
+    EXPECT_FLOAT_EQ(55, b.gaoBiGong.sideAngle);
+    EXPECT_FLOAT_EQ(111, b.gaoBiGong.crownSpringRight);
+    EXPECT_EQ(2, b.gaoBiGong.supportTypeRight);
+    EXPECT_FLOAT_EQ(0.45f, b.gaoBiGong.crownThickness);
+    EXPECT_FLOAT_EQ(12, b.maTiKaiKou.sideRadius);
+    EXPECT_FLOAT_EQ(0.55f, b.maTiKaiKou.springingThickness);
+    EXPECT_FLOAT_EQ(222, b.maTiKaiKou.supportSpringLeft);
+    std::filesystem::remove(p);
+}
+
+// The high-wall arch writes its thickness labels without a colon, the open
+// horseshoe with one; the unsymmetric block names both supports.
+TEST(OpenShapes, SideCrownParameterReports) {
+    auto report = [](CLining &l) {
+        FILE *fp = tmpfile();
+        l.ReportParams(fp);
+        const std::string s = ReadAll(fp);
+        fclose(fp);
+        return s;
+    };
+    CLining_GaoBiGong g;
+    std::string s = report(g);
+    EXPECT_NE(std::string::npos, s.find("    侧拱拱脚厚度        \t\t     0.600(m)\n"));
+    EXPECT_NE(std::string::npos, s.find("    支座类型：          \t\t铰支\n"));
+    CLining_MaTiXingKaiKou m;
+    m.symmetric = 0, m.supportTypeRight = 2, m.supportSpringRight = 650;
+    s = report(m);
+    EXPECT_NE(std::string::npos, s.find("    侧拱拱脚厚度：      \t\t     0.600(m)\n"));
+    EXPECT_NE(std::string::npos, s.find("    右支座围岩弹抗系数：\t\t   650.000(MN/m3)\n"));
+    EXPECT_EQ(std::string::npos, s.find("    左支座围岩弹抗系数"));
+    EXPECT_NE(std::string::npos, s.find("    右顶拱围岩弹抗系数：\t\t   500.000(MN/m3)\n"));
 }

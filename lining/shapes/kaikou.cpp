@@ -1,0 +1,215 @@
+// Lining shape type 2: the portal arch without floor, on two wall-foot supports.
+#include "lining/shapes/chengmen_kaikou.h"
+
+#include "lining/lining_io.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr float kPi = 3.1415927f;
+constexpr float kHalfPi = 1.5707964f;
+float Radians(float deg) { return deg * kPi / 180; }
+} // namespace
+
+using Kaikou = CLining_ChengMenDongXingKaiKou;
+
+float Kaikou::GetCrownRadius() const { return halfSpan / std::sin(Radians(crownAngleLeft)); }
+
+float Kaikou::TotalHeight(int side) const {
+    const float a = Radians(side || symmetric ? crownAngleLeft : crownAngleRight);
+    const float H = side || symmetric ? wallHeightLeft : wallHeightRight;
+    return H + GetCrownRadius() * (1 - std::cos(a));
+}
+
+float Kaikou::FootElevation(int side) const {
+    return std::max(0.0f, TotalHeight(side ? 0 : 1) - TotalHeight(side ? 1 : 0));
+}
+
+void Kaikou::GetCrownCentre(float *x, float *y) const {
+    if (x)
+        *x = 0;
+    if (y)
+        *y = FootElevation(1) + wallHeightLeft - GetCrownRadius() * std::cos(Radians(crownAngleLeft));
+}
+
+float Kaikou::GetRightWallTop() const {
+    return std::max(TotalHeight(1), TotalHeight(0)) -
+           GetCrownRadius() * (1 - std::cos(Radians(crownAngleRight)));
+}
+
+int Kaikou::GetBoundRect(CFRect *rect) {
+    if (!rect)
+        return -1;
+    rect->left = -halfSpan;
+    rect->right = symmetric ? halfSpan : GetCrownRadius() * std::sin(Radians(crownAngleRight));
+    rect->top = 0;
+    rect->bottom = std::max(TotalHeight(1), TotalHeight(0));
+    return 0;
+}
+
+float Kaikou::GetSideHeight(int side) { return TotalHeight(side || symmetric ? 1 : 0); }
+
+float Kaikou::GetHalfWidth(int side) {
+    if (symmetric)
+        return CLining::GetHalfWidth(side);
+    return GetCrownRadius() * std::sin(Radians(side ? crownAngleLeft : crownAngleRight));
+}
+
+float Kaikou::FootThickness(int side) const {
+    return side || symmetric ? wallThicknessLeft : wallThicknessRight;
+}
+
+int Kaikou::LoadData(FILE *fp) {
+    if (!fp)
+        return -1;
+    CLining::LoadData(fp);
+    char buf[lining_io::kLineBytes];
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%d", &symmetric);
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &halfSpan, &wallHeightLeft,
+                       &wallThicknessLeft, &wallSpringLeft);
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &wallHeightRight,
+                       &wallThicknessRight, &wallSpringRight);
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &crownAngleLeft,
+                       &crownSpringingThicknessLeft, &crownThickness, &crownSpringLeft);
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &crownAngleRight,
+                       &crownSpringingThicknessRight, &crownSpringRight);
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%d,%d,%f,%f", &supportTypeLeft,
+                       &supportTypeRight, &supportSpringLeft, &supportSpringRight);
+    return 0;
+}
+
+int Kaikou::SaveData(FILE *fp) {
+    if (!fp)
+        return -1;
+    CLining::SaveData(fp);
+    fprintf(fp, "%d\n", symmetric);
+    fprintf(fp, "%f,%f,%f,%f\n", halfSpan, wallHeightLeft, wallThicknessLeft, wallSpringLeft);
+    fprintf(fp, "%f,%f,%f\n", wallHeightRight, wallThicknessRight, wallSpringRight);
+    fprintf(fp, "%f,%f,%f,%f\n", crownAngleLeft, crownSpringingThicknessLeft, crownThickness,
+            crownSpringLeft);
+    fprintf(fp, "%f,%f,%f\n", crownAngleRight, crownSpringingThicknessRight, crownSpringRight);
+    fprintf(fp, "%d,%d,%f,%f\n", supportTypeLeft, supportTypeRight, supportSpringLeft,
+            supportSpringRight);
+    return 0;
+}
+
+int Kaikou::ReportParams(FILE *fp) {
+    if (!fp)
+        return -1;
+    fprintf(fp, "\n[ 衬砌参数 ]\n\n");
+    if (symmetric) {
+        fprintf(fp, "    半跨宽：            \t\t%10.3f(m)\n", halfSpan);
+        fprintf(fp, "    侧墙高度：          \t\t%10.3f(m)\n", wallHeightLeft);
+        fprintf(fp, "    侧墙厚度：          \t\t%10.3f(m)\n", wallThicknessLeft);
+        fprintf(fp, "    顶拱半中心角：      \t\t%10.3f(度)\n", crownAngleLeft);
+        fprintf(fp, "    顶拱拱脚厚度：      \t\t%10.3f(m)\n", crownSpringingThicknessLeft);
+        fprintf(fp, "    顶拱拱顶厚度：      \t\t%10.3f(m)\n", crownThickness);
+        ReportSupport(fp, "    支座类型：          \t\t\t%s\n",
+                      "    支座弹抗系数：        \t\t%10.3f(MN/m3)\n", supportTypeLeft,
+                      supportSpringLeft);
+        fprintf(fp, "    侧墙围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", wallSpringLeft);
+        fprintf(fp, "    顶拱围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", crownSpringLeft);
+        fprintf(fp, "    衬砌的弹性模量：    \t\t%10.3f(MPa)\n", elasticModulus);
+        return 0;
+    }
+    fprintf(fp, "    左半跨宽：            \t\t%10.3f(m)\n", halfSpan);
+    fprintf(fp, "    左侧墙高度：          \t\t%10.3f(m)\n", wallHeightLeft);
+    fprintf(fp, "    左侧墙厚度：          \t\t%10.3f(m)\n", wallThicknessLeft);
+    fprintf(fp, "    左顶拱中心角：        \t\t%10.3f(度)\n", crownAngleLeft);
+    fprintf(fp, "    左顶拱拱脚厚度：      \t\t%10.3f(m)\n", crownSpringingThicknessLeft);
+    fprintf(fp, "    顶拱拱顶厚度：        \t\t%10.3f(m)\n", crownThickness);
+    fprintf(fp, "    右侧墙高度：          \t\t%10.3f(m)\n", wallHeightRight);
+    fprintf(fp, "    右侧墙厚度：          \t\t%10.3f(m)\n", wallThicknessRight);
+    fprintf(fp, "    右顶拱中心角：        \t\t%10.3f(度)\n", crownAngleRight);
+    fprintf(fp, "    右顶拱拱脚厚度：      \t\t%10.3f(m)\n", crownSpringingThicknessRight);
+    ReportSupport(fp, "    左支座类型：          \t\t\t%s\n",
+                  "    左支座弹抗系数：      \t\t%10.3f(MN/m3)\n", supportTypeLeft, supportSpringLeft);
+    ReportSupport(fp, "    右支座类型：          \t\t\t%s\n",
+                  "    右支座弹抗系数：      \t\t%10.3f(MN/m3)\n", supportTypeRight,
+                  supportSpringRight);
+    fprintf(fp, "    左侧墙围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", wallSpringLeft);
+    fprintf(fp, "    左顶拱围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", crownSpringLeft);
+    fprintf(fp, "    右侧墙围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", wallSpringRight);
+    fprintf(fp, "    右顶拱围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", crownSpringRight);
+    fprintf(fp, "    衬砌的弹性模量：      \t\t%10.3f(MPa)\n", elasticModulus);
+    return 0;
+}
+
+// The wall heights are the runner's to refuse (below 0.001 m).
+int Kaikou::CheckGeometry() {
+    if (CheckPositive("半跨宽", halfSpan) || CheckAngle("顶拱中心角", crownAngleLeft) ||
+        CheckPositive("侧墙厚度", wallThicknessLeft) ||
+        CheckPositive("顶拱拱脚厚度", crownSpringingThicknessLeft) ||
+        CheckPositive("顶拱拱顶厚度", crownThickness))
+        return -1;
+    if (!symmetric && (CheckAngle("右顶拱中心角", crownAngleRight) ||
+                       CheckPositive("右侧墙厚度", wallThicknessRight) ||
+                       CheckPositive("右顶拱拱脚厚度", crownSpringingThicknessRight)))
+        return -1;
+    return 0;
+}
+
+// Left wall up from its foot, left crown half up to the apex; in the whole
+// model the right crown half down from the apex and the right wall down to
+// its foot. Elevations from the lower foot.
+void Kaikou::BuildMembers(int n, int whole, std::vector<OpenMember> &out) {
+    const float r = GetCrownRadius(), aL = Radians(crownAngleLeft);
+    const float bL = FootElevation(1), HL = wallHeightLeft, twL = wallThicknessLeft;
+    float cx, cy;
+    GetCrownCentre(&cx, &cy);
+    out.push_back(Arm(n, HL, 0, 0, wallSpringLeft, twL, twL, 1,
+                      whole ? "\n侧墙(左)(从底向上等分%d段):\n\n" : "\n侧墙(从底向上等分%d段):\n\n", 1,
+                      [=, this](const int *nf, const int *mf, double *T, double *F) {
+                          return RunStraightMember(n, bL, HL, twL, wallSpringLeft, nf, mf, T, F, 1,
+                                                   nullptr);
+                      },
+                      LineFigure(-halfSpan, bL, -halfSpan, bL + HL, -1, 0)));
+    const float tsL = crownSpringingThicknessLeft, tc = crownThickness;
+    out.push_back(Arm(n, r * aL, kHalfPi - aL, r, crownSpringLeft, tsL, tc, 1,
+                      whole ? "\n顶拱(左)(从拱脚向拱顶等分%d段):\n\n"
+                            : "\n顶拱(从拱脚向拱顶等分%d段):\n\n",
+                      0,
+                      [=, this](const int *nf, const int *mf, double *T, double *F) {
+                          return RunCrownArch(n, r, tsL, tc, aL, HL + bL, 0, crownSpringLeft, nf,
+                                              mf, T, F, 1, nullptr);
+                      },
+                      ArcFigure(cx, cy, r, kHalfPi + aL, kHalfPi)));
+    if (!whole)
+        return;
+    const int sym = symmetric;
+    const float aR = Radians(sym ? crownAngleLeft : crownAngleRight);
+    const float HR = sym ? wallHeightLeft : wallHeightRight, bR = FootElevation(0);
+    const float twR = FootThickness(0), tsR = sym ? tsL : crownSpringingThicknessRight;
+    const float kcR = sym ? crownSpringLeft : crownSpringRight;
+    const float kwR = sym ? wallSpringLeft : wallSpringRight;
+    const float xR = r * std::sin(aR), x0 = halfSpan;
+    out.push_back(Arm(n, r * aR, 0, r, kcR, tc, tsR, 0, "\n顶拱(右)(从拱顶向拱脚等分%d段):\n\n", 0,
+                      [=, this](const int *nf, const int *mf, double *T, double *F) {
+                          return RunCrownArch(n, r, tc, tsR, aR, HR + bR, x0, kcR, nf, mf, T, F, 0,
+                                              nullptr);
+                      },
+                      ArcFigure(cx, cy, r, kHalfPi, kHalfPi - aR)));
+    out.push_back(Arm(n, HR, kHalfPi - aR, 0, kwR, twR, twR, 0,
+                      "\n侧墙(右)(从顶向下等分%d段):\n\n", 1,
+                      [=, this](const int *nf, const int *mf, double *T, double *F) {
+                          return RunStraightMember(n, bR, HR, twR, kwR, nf, mf, T, F, 0, nullptr);
+                      },
+                      LineFigure(xR, bR + HR, xR, bR, 1, 0)));
+}
+
+void Kaikou::DrawDimensions(CBase_SGT *pen) {
+    float cx, cy;
+    GetCrownCentre(&cx, &cy);
+    const float s = drawingScale, th = textHeight, r = GetCrownRadius();
+    const float bL = FootElevation(1), x = -halfSpan - 5 * th / s;
+    DrawFigureDimension(pen, s, x, bL + wallHeightLeft, x, bL, wallHeightLeft, 0);
+    const float tw = wallThicknessLeft, ym = bL + wallHeightLeft / 2;
+    DrawFigureDimension(pen, s, -halfSpan - tw / 2, ym, -halfSpan + tw / 2, ym, tw, 0);
+    DrawFigureRadius(pen, s, th, cx, cy, r, 90 + crownAngleLeft / 2);
+    char txt[32];
+    snprintf(txt, sizeof txt, "%.1f", crownAngleLeft);
+    pen->Draw_DimJiaoDu(cx * s, cy * s, 90, 90 + crownAngleLeft, txt, th / 2);
+    DrawFigureDimension(pen, s, cx, cy + r + crownThickness / 2, cx, cy + r - crownThickness / 2,
+                        crownThickness, 1);
+}

@@ -1,0 +1,84 @@
+// Lining shape type 10: the open horseshoe.
+#include "lining/shapes/mati_kaikou.h"
+
+#include <cmath>
+
+namespace {
+constexpr float kPi = 3.1415927f;
+constexpr float kHalfPi = 1.5707964f;
+float Radians(float deg) { return deg * kPi / 180; }
+} // namespace
+
+void CLining_MaTiXingKaiKou::GetCentre(float *x, float *y, int sideArch) const {
+    if (!x || !y)
+        return;
+    if (sideArch) {
+        *x = sideRadius - CrownHalfChord();
+        *y = SideArchRise();
+    } else {
+        *x = 0;
+        *y = SideArchRise() - crownRadius * std::cos(Radians(crownHalfAngle));
+    }
+}
+
+float CLining_MaTiXingKaiKou::SupportX() const {
+    return sideRadius * (1 - std::cos(Radians(sideAngle))) - CrownHalfChord();
+}
+
+int CLining_MaTiXingKaiKou::GetBoundRect(CFRect *rect) {
+    if (!rect)
+        return -1;
+    rect->left = -CrownHalfChord();
+    rect->right = CrownHalfChord();
+    rect->top = 0;
+    rect->bottom = TotalHeight();
+    return 0;
+}
+
+float CLining_MaTiXingKaiKou::JointAngle() const {
+    return kHalfPi - crownHalfAngle * kPi / 180;
+}
+
+// Positions from the left springing, the left edge of the bounding rectangle.
+float CLining_MaTiXingKaiKou::CrownStart(int left) const { return left ? 0 : CrownHalfChord(); }
+
+const char *CLining_MaTiXingKaiKou::CrownHeading(int whole, int left) const {
+    if (!whole)
+        return "\n顶拱(从拱脚到拱顶等分%d段):\n\n";
+    return left ? "\n顶拱(左)(从拱脚到拱顶等分%d段):\n\n" : "\n顶拱(右)(从拱顶到拱脚等分%d段):\n\n";
+}
+
+OpenMember CLining_MaTiXingKaiKou::SideArch(int n, int left, int whole) {
+    const float R1 = sideRadius, a = Radians(sideAngle), tf = sideFootThickness;
+    const float ts = springingThickness, k = SideSpring(left);
+    float cx, cy;
+    GetCentre(&cx, &cy, 1);
+    if (left)
+        return Arm(n, R1 * a, 0, R1, k, tf, ts, 1,
+                   whole ? "\n侧拱(左)(从拱脚到拱顶等分%d段)\n" : "\n侧拱(从拱脚到拱顶等分%d段)\n", -1,
+                   [=, this](const int *nf, const int *mf, double *T, double *F) {
+                       return RunSideArch(n, R1, tf, ts, a, 0, k, nf, mf, T, F, 1, kHalfPi,
+                                          nullptr);
+                   },
+                   ArcFigure(cx, cy, R1, kPi + a, kPi));
+    return Arm(n, R1 * a, 0, R1, k, ts, tf, 0, "\n侧拱(右)(从拱顶到拱脚等分%d段):\n\n", -1,
+               [=, this](const int *nf, const int *mf, double *T, double *F) {
+                   return RunSideArch(n, R1, ts, tf, a, 0, k, nf, mf, T, F, 0, kHalfPi, nullptr);
+               },
+               ArcFigure(-cx, cy, R1, 0, -a));
+}
+
+void CLining_MaTiXingKaiKou::DrawDimensions(CBase_SGT *pen) {
+    float sx, sy, cx, cy;
+    GetCentre(&sx, &sy, 1);
+    GetCentre(&cx, &cy, 0);
+    const float s = drawingScale, th = textHeight;
+    DrawFigureRadius(pen, s, th, cx, cy, crownRadius, 90 + crownHalfAngle / 2);
+    char txt[32];
+    snprintf(txt, sizeof txt, "%.1f", crownHalfAngle);
+    pen->Draw_DimJiaoDu(cx * s, cy * s, 90, 90 + crownHalfAngle, txt, th / 2);
+    const float H = TotalHeight(), t = crownThickness;
+    DrawFigureDimension(pen, s, 0, H - t / 2, 0, H + t / 2, t, 0);
+    snprintf(txt, sizeof txt, "R1=%.3f  %.1f", sideRadius, sideAngle);
+    pen->Draw_Text((SupportX() + sideFootThickness) * s, SideArchRise() / 2 * s, th, 0, txt);
+}

@@ -1,0 +1,125 @@
+// The side-arch-and-crown open shapes: parameters, report, members.
+#include "lining/shapes/sidecrown.h"
+
+#include "lining/lining_io.h"
+
+#include <cmath>
+
+namespace {
+constexpr float kPi = 3.1415927f;
+constexpr float kHalfPi = 1.5707964f;
+float Radians(float deg) { return deg * kPi / 180; }
+} // namespace
+
+float CLiningSideCrown::SideArchRise() const { return sideRadius * std::sin(Radians(sideAngle)); }
+float CLiningSideCrown::CrownRise() const {
+    return crownRadius * (1 - std::cos(Radians(crownHalfAngle)));
+}
+float CLiningSideCrown::CrownHalfChord() const {
+    return crownRadius * std::sin(Radians(crownHalfAngle));
+}
+float CLiningSideCrown::TotalHeight() const { return SideArchRise() + CrownRise(); }
+
+int CLiningSideCrown::LoadData(FILE *fp) {
+    if (!fp)
+        return -1;
+    CLining::LoadData(fp);
+    char buf[lining_io::kLineBytes];
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%d,%d,%d,%f,%f", &symmetric, &supportTypeLeft,
+                       &supportTypeRight, &supportSpringLeft, &supportSpringRight);
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &sideRadius, &sideAngle,
+                       &sideSpringLeft, &sideSpringRight);
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &crownRadius, &crownHalfAngle,
+                       &crownSpringLeft, &crownSpringRight);
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &sideFootThickness,
+                       &springingThickness, &crownThickness);
+    return 0;
+}
+
+int CLiningSideCrown::SaveData(FILE *fp) {
+    if (!fp)
+        return -1;
+    CLining::SaveData(fp);
+    fprintf(fp, "%d,%d,%d,%f,%f\n", symmetric, supportTypeLeft, supportTypeRight,
+            supportSpringLeft, supportSpringRight);
+    fprintf(fp, "%f,%f,%f,%f\n", sideRadius, sideAngle, sideSpringLeft, sideSpringRight);
+    fprintf(fp, "%f,%f,%f,%f\n", crownRadius, crownHalfAngle, crownSpringLeft, crownSpringRight);
+    fprintf(fp, "%f,%f,%f\n", sideFootThickness, springingThickness, crownThickness);
+    return 0;
+}
+
+int CLiningSideCrown::ReportParams(FILE *fp) {
+    if (!fp)
+        return -1;
+    const bool colon = ThicknessLabelsWithColon() != 0;
+    fprintf(fp, "\n[ 衬砌参数 ]\n\n");
+    fprintf(fp, "    侧拱半径：          \t\t%10.3f(m)\n", sideRadius);
+    fprintf(fp, "    侧拱角度：          \t\t%10.3f(度)\n", sideAngle);
+    fprintf(fp, "    顶拱半径：          \t\t%10.3f(m)\n", crownRadius);
+    fprintf(fp, "    顶拱半中心角：      \t\t%10.3f(度)\n", crownHalfAngle);
+    fprintf(fp, colon ? "    侧拱拱脚厚度：      \t\t%10.3f(m)\n" : "    侧拱拱脚厚度        \t\t%10.3f(m)\n",
+            sideFootThickness);
+    fprintf(fp, colon ? "    顶拱拱脚厚度：      \t\t%10.3f(m)\n" : "    顶拱拱脚厚度        \t\t%10.3f(m)\n",
+            springingThickness);
+    fprintf(fp, colon ? "    顶拱拱顶厚度：      \t\t%10.3f(m)\n" : "    顶拱拱顶厚度        \t\t%10.3f(m)\n",
+            crownThickness);
+    if (symmetric) {
+        ReportSupport(fp, "    支座类型：          \t\t%s\n",
+                      "    支座围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", supportTypeLeft,
+                      supportSpringLeft);
+        fprintf(fp, "    侧拱围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", sideSpringLeft);
+        fprintf(fp, "    顶拱围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", crownSpringLeft);
+    } else {
+        ReportSupport(fp, "    左支座类型：        \t\t%s\n",
+                      "    左支座围岩弹抗系数：\t\t%10.3f(MN/m3)\n", supportTypeLeft,
+                      supportSpringLeft);
+        ReportSupport(fp, "    右支座类型：        \t\t%s\n",
+                      "    右支座围岩弹抗系数：\t\t%10.3f(MN/m3)\n", supportTypeRight,
+                      supportSpringRight);
+        fprintf(fp, "    左侧拱围岩弹抗系数：\t\t%10.3f(MN/m3)\n", sideSpringLeft);
+        fprintf(fp, "    左顶拱围岩弹抗系数：\t\t%10.3f(MN/m3)\n", crownSpringLeft);
+        fprintf(fp, "    右侧拱围岩弹抗系数：\t\t%10.3f(MN/m3)\n", sideSpringRight);
+        fprintf(fp, "    右顶拱围岩弹抗系数：\t\t%10.3f(MN/m3)\n", crownSpringRight);
+    }
+    fprintf(fp, "    衬砌的弹性模量：    \t\t%10.3f(MPa)\n", elasticModulus);
+    return 0;
+}
+
+int CLiningSideCrown::CheckGeometry() {
+    return CheckPositive("侧拱半径", sideRadius) || CheckAngle("侧拱角度", sideAngle) ||
+                   CheckPositive("顶拱半径", crownRadius) ||
+                   CheckAngle("顶拱半中心角", crownHalfAngle) ||
+                   CheckPositive("侧拱拱脚厚度", sideFootThickness) ||
+                   CheckPositive("顶拱拱脚厚度", springingThickness) ||
+                   CheckPositive("顶拱拱顶厚度", crownThickness)
+               ? -1
+               : 0;
+}
+
+// Left side arch, left crown half to the apex; in the whole model the right
+// crown half down from the apex and the right side arch down to its support.
+void CLiningSideCrown::BuildMembers(int n, int whole, std::vector<OpenMember> &out) {
+    const float R2 = crownRadius, b = Radians(crownHalfAngle), gamma = JointAngle();
+    const float h1 = SideArchRise(), ts = springingThickness, tc = crownThickness;
+    float cx, cy;
+    GetCentre(&cx, &cy, 0);
+    out.push_back(SideArch(n, 1, whole));
+    const float kL = CrownSpring(1), x0 = CrownStart(1);
+    out.push_back(Arm(n, R2 * b, gamma, R2, kL, ts, tc, 1, CrownHeading(whole, 1), -1,
+                      [=, this](const int *nf, const int *mf, double *T, double *F) {
+                          return RunCrownArch(n, R2, ts, tc, b, h1, x0, kL, nf, mf, T, F, 1,
+                                              nullptr);
+                      },
+                      ArcFigure(cx, cy, R2, kHalfPi + b, kHalfPi)));
+    if (!whole)
+        return;
+    const float kR = CrownSpring(0), x1 = CrownStart(0);
+    out.push_back(Arm(n, R2 * b, 0, R2, kR, tc, ts, 0, CrownHeading(whole, 0), -1,
+                      [=, this](const int *nf, const int *mf, double *T, double *F) {
+                          return RunCrownArch(n, R2, tc, ts, b, h1, x1, kR, nf, mf, T, F, 0,
+                                              nullptr);
+                      },
+                      ArcFigure(cx, cy, R2, kHalfPi, kHalfPi - b)));
+    out.push_back(SideArch(n, 0, whole));
+    out.back().link.jointAngle = gamma;
+}
