@@ -257,6 +257,94 @@ TEST_F(ShellDrawings, CircleTwelveDrawingsOnTheMeridian) {
     ExpectAuditClean(d);
 }
 
+// Entity counts of every drawing, worked out from the layouts: the square
+// rectangle has 36 points (grid 6 + 6 lines; key 16 lines and the texts "a",
+// "b"), the hexagon 15 (grid 9 lines; key 14 lines and "a"), the circle 13
+// stations (one ordinate per non-zero value).
+TEST_F(ShellDrawings, EveryDrawingHasItsEntities) {
+    struct Count {
+        int result, texts, lines;
+    };
+    CTotalData1 rect;
+    ASSERT_EQ(rect.Calculate(), 1);
+    CRectShellDrawer(rect).DrawAll();
+    const int values = 36 + 36 + 1 + 2, grid = 12 + 16;
+    const Count rectCounts[] = {
+        {0, values, grid},
+        {1, values, grid},
+        {2, values, grid},
+        {3, values, grid},
+        {4, values, grid},
+        {5, values, grid},
+        {6, values, grid},
+        {7, values, grid},
+        {8, values, grid},
+        {9, values + 36, grid + 36},     // Nmax: an angle and a direction per point
+        {10, values + 36, grid + 36},    // Nmin
+        {11, 36 + 72 + 1 + 6 + 2, grid}, // As: two texts per point, six least bars
+        // edge members: outline 4, 20 ticks on edge a and 20 on edge b; five
+        // texts per mark of each edge and four labels
+        {12, 5 * 10 + 5 * 10 + 4, 4 + 20 + 20},
+    };
+    for (const Count &c : rectCounts) {
+        Drawing d(Path(rect, c.result));
+        EXPECT_EQ(d.Count(DxfKind::Text), c.texts) << "rect " << c.result;
+        EXPECT_EQ(d.Count(DxfKind::Line), c.lines) << "rect " << c.result;
+    }
+    CTotalData hex;
+    ASSERT_EQ(hex.Calculate(), 1);
+    CHexShellDrawer(hex).DrawAll();
+    const int hv = 15 + 15 + 1 + 1, hg = 9 + 14;
+    const Count hexCounts[] = {
+        {0, hv, hg},
+        {1, hv, hg},
+        {2, hv, hg},
+        {3, hv, hg},
+        {4, hv, hg},
+        {5, hv, hg},
+        {6, hv, hg},
+        {7, hv + 15, hg + 15},
+        {8, hv + 15, hg + 15},
+        {9, 15 + 30 + 1 + 6 + 1, hg},
+        // edge beam: the line and ten ticks; three texts per tick, ten letters, two labels
+        {10, 30 + 10 + 2, 1 + 10},
+    };
+    for (const Count &c : hexCounts) {
+        Drawing d(Path(hex, c.result));
+        EXPECT_EQ(d.Count(DxfKind::Text), c.texts) << "hex " << c.result;
+        EXPECT_EQ(d.Count(DxfKind::Line), c.lines) << "hex " << c.result;
+    }
+    CTotalData2 circ;
+    ASSERT_EQ(circ.Calculate(), 1);
+    CCirShellDrawer(circ).DrawAll();
+    const auto nonZero = [](const float *v) {
+        int n = 0;
+        for (int k = 0; k < CTotalData2::kStations; ++k)
+            n += v[k] != 0;
+        return n;
+    };
+    const Count circCounts[] = {
+        {0, 14, nonZero(circ.N)},
+        {1, 14, nonZero(circ.H)},
+        {2, 14, nonZero(circ.M)},
+        {3, 14, nonZero(circ.Q)},
+        {4, 14, nonZero(circ.w)},
+        {5, 14, nonZero(circ.v)},
+        {6, 14, nonZero(circ.phi)},
+        {7, 9, 0},
+        {8, 14, 0},
+        {9, 27, 2 * nonZero(circ.asMerTop)},
+        {10, 27, 2 * nonZero(circ.asHoopTop)},
+        {11, 15, 0},
+    };
+    for (const Count &c : circCounts) {
+        Drawing d(Path(circ, c.result));
+        EXPECT_EQ(d.Count(DxfKind::Text), c.texts) << "circle " << c.result;
+        EXPECT_EQ(d.Count(DxfKind::Line), c.lines) << "circle " << c.result;
+        EXPECT_EQ(d.Count(DxfKind::Arc), c.result == 7 || c.result == 11 ? 0 : 1);
+    }
+}
+
 TEST_F(ShellDrawings, CircleAllZeroDiagramDrawsNoOrdinate) {
     CTotalData2 d;
     ASSERT_EQ(d.Calculate(), 1);
