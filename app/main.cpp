@@ -9,6 +9,7 @@
 #include "app/kvapp.h"
 #include "app/mainframe.h"
 #include "beams/ui/dlg_lxl.h"
+#include "lining/ui/chenqi_dlgs.h"
 #include "loads/ui/kuosan_cmd.h"
 #include "loads/ui/loads_ui.h"
 #include "members/ui/slab_dlgs.h"
@@ -46,6 +47,7 @@ static void RegisterModules() {
     RegisterWallCommands();
     RegisterDoorFrameWallCommands();
     RegisterShellModuleCommands();
+    RegisterLiningCommands();
     // Calculation books print the open project's information block.
     SetProjectInfoSource([] {
         return KvProjectInfo{G_GongChengXinXi.m_strName, G_GongChengXinXi.m_strNumber,

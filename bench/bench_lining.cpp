@@ -14,6 +14,7 @@
 #include "lining/chenqidata0.h"
 #include "lining/chenqijisuan.h"
 #include "lining/chenqiresult.h"
+#include "corekit.h"
 
 #include <filesystem>
 
@@ -144,5 +145,37 @@ static void BM_LiningModuleDefaultAllSituations(benchmark::State &state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_LiningModuleDefaultAllSituations)->Unit(benchmark::kMillisecond);
+
+// The ten module drawings of a computed default section (all situations)
+// redrawn, as the host does after a change of the bars; target under 100 ms.
+static void BM_LiningRedrawResultDrawings(benchmark::State &state) {
+    const std::string oldPath = G_strWorkPath;
+    const auto dir = std::filesystem::temp_directory_path() / "kv_bench_lining_draw";
+    std::filesystem::create_directories(dir);
+    G_strWorkPath = dir.string() + "/";
+    CChenQiData0 in;
+    in.sectionKind = 1;
+    CChenQiResult res;
+    res.input = &in;
+    CChenQiJiSuan calc;
+    calc.data = &in;
+    calc.result = &res;
+    const KvMessageSink old = SetMessageSink([](int, const std::string &) {});
+    calc.Calculate();
+    for (auto _ : state) {
+        for (int t = 0; t < CChenQiData0::kDrawings; ++t) {
+            CBase_SGT model;
+            KvNewModuleDrawing(model);
+            benchmark::DoNotOptimize(calc.DrawResults(t, &model, 0));
+        }
+        CBase_SGT rebar;
+        KvNewModuleDrawing(rebar);
+        benchmark::DoNotOptimize(calc.DrawRebar(&rebar, 0, 0));
+    }
+    SetMessageSink(old);
+    G_strWorkPath = oldPath;
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LiningRedrawResultDrawings)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

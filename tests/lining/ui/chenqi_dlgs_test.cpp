@@ -1,0 +1,264 @@
+// The lining dialogs offscreen: pages and sketch following the section kind,
+// the tangent-rise buttons, the load program with a fixture program and a
+// hand-made "ExOut.ini", and command 33125 through the module host in project
+// mode and as a single calculation.
+#include "lining/ui/chenqi_dlgs.h"
+
+#include "app/kvmodal.h"
+#include "app/mainframe.h"
+#include "app/shared/itemdata.h"
+#include "corekit.h"
+#include "corekit_qt/tablewnd.h"
+#include "lining/chenqidata.h"
+#include "lining/chenqidata0.h"
+#include "lining/chenqijisuan.h"
+#include "lining/chenqiresult.h"
+#include "winapi.h"
+
+#include "../../support/messages.h"
+#include "../../support/tool_dirs.h"
+#include "../../support/work_dir.h"
+
+#include <QCheckBox>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+struct LiningDialogs : ::testing::Test {
+    KvToolDirs dirs;
+    CChenQiData0 in;
+    CChenQiResult res;
+    CChenQiJiSuan calc;
+    void SetUp() override {
+        dirs.SetUp();
+        in.fileBase = "&KV_0002_CHENQI";
+        in.itemName = "衬砌 1";
+        calc.data = &in;
+        calc.result = &res;
+        res.input = &in;
+    }
+    void TearDown() override {
+        dirs.TearDown();
+        JS_ERROR_CODE = 0;
+    }
+    static bool Has(const CTableWnd &t, const std::string &label) {
+        for (int r = 1; r <= t.GetRowNum(); ++r)
+            if (t.GetText(r, 1) == label)
+                return true;
+        return false;
+    }
+    // A load program of the test: writes the two answer sections and exits 0.
+    void InstallLoadProgram(const std::string &answer) {
+        const std::string path = G_strExePath + "loadtool.exe";
+        ASSERT_TRUE(KvWriteBinaryFile(path, "#!/bin/sh\ncat >> '" + KvExchangeFilePath() +
+                                                "' <<'EOF'\n" + answer + "EOF\nexit 0\n"));
+        ::chmod(path.c_str(), 0755);
+    }
+};
+
+const char kAnswer[] = "[CQCWHZ]\nq1=55\nq2=30\nq3=45.5\nk=1.2\n"
+                       "[CQHWHZ]\nq1=120\nq2=80\nq3=100\nk=1.5\n";
+} // namespace
+
+TEST_F(LiningDialogs, PagesAndSketchFollowTheSectionKind) {
+    CDlgChenQi dlg;
+    dlg.data = &in;
+    dlg.calc = &calc;
+    ASSERT_EQ(1, dlg.CreateDlg());
+    ASSERT_EQ(1, dlg.InitDlg());
+    EXPECT_EQ(4, dlg.m_pTab->GetItemCount());
+    ASSERT_TRUE(dlg.m_pModel);
+    EXPECT_GT(dlg.m_pModel->Entities().size(), 0u);
+    EXPECT_FALSE(Has(dlg.m_page1.m_tabSect, "侧墙拱内矢高(mm)"));
+
+    // the kind chosen on page 1 rebuilds page 1 at once and redraws the sketch
+    const int draws = dlg.sketchDraws;
+    ASSERT_TRUE(dlg.m_page1.m_pSect->EnterText(1, 2, QStringLiteral("曲墙拱")));
+    EXPECT_EQ(3, in.sectionKind);
+    EXPECT_TRUE(Has(dlg.m_page1.m_tabSect, "侧墙拱内矢高(mm)"));
+    EXPECT_FALSE(Has(dlg.m_page1.m_tabSect, "侧墙底支座类型"));
+    EXPECT_GT(dlg.sketchDraws, draws);
+
+    // another tab: that page is refreshed and the sketch redrawn
+    const int before = dlg.sketchDraws;
+    dlg.m_pTab->SetCurSel(2);
+    EXPECT_GT(dlg.sketchDraws, before);
+
+    // deselecting the nuclear situation on page 3 locks its combination column
+    dlg.m_page3.m_pSit[1]->click();
+    EXPECT_EQ(0, in.situationOn[1]);
+    EXPECT_EQ(0, dlg.m_page3.m_tabZuHe.GetCell(1, 5)->state);
+
+    // the prompt pane: cleared, read-only
+    EXPECT_EQ(1, dlg.LoadPrompt(1));
+    EXPECT_TRUE(dlg.m_pPrompt->toPlainText().isEmpty());
+    EXPECT_TRUE(dlg.m_pPrompt->isReadOnly());
+}
+
+// Curved walls, L 6000, H 5000, fs 500: the crown rise tangent to the side arch
+// comes from the input's own geometry; the edit box moves to the next row.
+TEST_F(LiningDialogs, TangentRiseButton) {
+    in.sectionKind = 3;
+    CDlgChenQi dlg;
+    dlg.data = &in;
+    dlg.calc = &calc;
+    dlg.CreateDlg();
+    dlg.InitDlg();
+    float expect = 0;
+    ASSERT_EQ(1, in.CalcTangentRise(0, &expect));
+    CTabChenQiSect &t = dlg.m_page1.m_tabSect;
+    t.SelectCell(4, 2);
+    EXPECT_EQ(1, t.PressButton(4, 2));
+    EXPECT_FLOAT_EQ(expect, in.f);
+    EXPECT_EQ(5, t.GetCurRow());
+}
+
+TEST_F(LiningDialogs, LoadProgramImportAndCancel) {
+    KvMessageRecorder msgs;
+    CDlg_CS_ChenQi2 page;
+    page.data = &in;
+    page.Create();
+    const float topNuclear = in.topNuclear;
+
+    // no program: the message, no import dialog, the loads as they were
+    int asked = 0;
+    {
+        KvModalScript script([&](QDialog *) {
+            ++asked;
+            return IDOK;
+        });
+        page.OnLoadProgram();
+    }
+    EXPECT_EQ(0, asked);
+    ASSERT_EQ(1u, msgs.lines.size());
+    EXPECT_EQ(std::make_pair(301, std::string("荷载程序运行错误！")), msgs.lines[0]);
+    EXPECT_EQ(topNuclear, in.topNuclear);
+    // the section went to the program all the same
+    EXPECT_EQ("6000", KvGetProfileString("CQCC", "L", "", KvExchangeFilePath()));
+
+    // the program answers; Cancel keeps the loads
+    InstallLoadProgram(kAnswer);
+    {
+        KvModalScript script([&](QDialog *) { return IDCANCEL; });
+        page.OnLoadProgram();
+    }
+    EXPECT_EQ(topNuclear, in.topNuclear);
+    // OK takes the eight values
+    {
+        KvModalScript script([&](QDialog *d) {
+            d->accept();
+            return IDOK;
+        });
+        page.OnLoadProgram();
+    }
+    EXPECT_FLOAT_EQ(120, in.topNuclear);
+    EXPECT_FLOAT_EQ(80, in.lateralNuclear);
+    EXPECT_FLOAT_EQ(100, in.bottomNuclear);
+    EXPECT_FLOAT_EQ(1.5f, in.dynNuclear);
+    EXPECT_FLOAT_EQ(55, in.topConventional);
+    EXPECT_FLOAT_EQ(30, in.lateralConventional);
+    EXPECT_FLOAT_EQ(45.5f, in.bottomConventional);
+    EXPECT_FLOAT_EQ(1.2f, in.dynConventional);
+}
+
+// A hand-made exchange file with one key missing and one that is no number:
+// those keep the import dialog's own defaults (nuclear 70, conventional 50).
+TEST_F(LiningDialogs, ImportDialogReadsAHandMadeExchangeFile) {
+    ASSERT_TRUE(KvWriteTextFile(KvExchangeFilePath(),
+                                "[CQHWHZ]\nq1=150.5\nq2=abc\nk=2\n[CQCWHZ]\nq3=60\n"));
+    in.topNuclear = in.lateralNuclear = 1;
+    CDlgGetHeZai dlg;
+    dlg.target = &in;
+    {
+        KvModalScript script([&](QDialog *d) {
+            EXPECT_EQ("150.500", static_cast<CDlgGetHeZai *>(d)->m_tab.GetText(1, 2));
+            d->accept();
+            return IDOK;
+        });
+        EXPECT_EQ(IDOK, KvDoModal(&dlg));
+    }
+    EXPECT_FLOAT_EQ(150.5f, in.topNuclear);
+    EXPECT_FLOAT_EQ(70, in.lateralNuclear);
+    EXPECT_FLOAT_EQ(2, in.dynNuclear);
+    EXPECT_FLOAT_EQ(60, in.bottomConventional);
+    EXPECT_FLOAT_EQ(50, in.topConventional);
+}
+
+// ---------------------------------------------------------------- command 33125
+namespace {
+struct LiningCommand : LiningDialogs {
+    void SetUp() override {
+        LiningDialogs::SetUp();
+        setenv("KV_USER_SETTINGS", (dirs.Root() + "user.ini").c_str(), 1);
+        RegisterLiningCommands();
+        G_ChenQiData0.sectionKind = 1;
+        G_ChenQiData0.situationOn[0] = G_ChenQiData0.situationOn[2] = 0;
+    }
+    void TearDown() override {
+        unsetenv("KV_USER_SETTINGS");
+        LiningDialogs::TearDown();
+    }
+    static bool Exists(const std::string &name) {
+        return if_file_exist((G_strWorkPath + name).c_str()) != 0;
+    }
+    // Runs the command; in the host the user picks the section kind, computes
+    // once and closes it with OK.
+    int Run(CMainFrame &frame, int *computed, int kind = 1) {
+        KvModalScript script([&](QDialog *d) {
+            if (auto *host = qobject_cast<CDlgJiSuan *>(d)) {
+                G_ChenQiData0.sectionKind = kind;
+                *computed = host->OnJisuan();
+                host->accept();
+                return IDOK;
+            }
+            return IDCANCEL; // the title dialog of a new item keeps its name
+        });
+        return frame.OnCommand(33125) ? 1 : 0;
+    }
+};
+} // namespace
+
+TEST_F(LiningCommand, ProjectItemComputesAndSaves) {
+    CMainFrame frame;
+    frame.m_bProjectMode = 1;
+    frame.SetCurrentItem("衬砌 1", "&KV_0005", 0);
+    int computed = -1;
+    ASSERT_EQ(1, Run(frame, &computed));
+    EXPECT_EQ(1, computed);
+    EXPECT_EQ("&KV_0005_CHENQI", G_ChenQiData0.fileBase);
+    EXPECT_EQ("衬砌 1", G_ChenQiData0.itemName);
+    for (const char *f : {"&KV_0005_CHENQI.JSD", "&KV_0005_CHENQI.JSR", "&KV_0005_CHENQI.rtf",
+                          "&KV_0005_CHENQI_jt_01.dxf", "&KV_0005_CHENQI_jt_10.dxf", "&KV_0005.rtf",
+                          "&KV_0005_CHENQI_jt_11.dxf", "&KV_0005.dat", "Prompt.txt"})
+        EXPECT_TRUE(Exists(f)) << f;
+    std::string rtf;
+    ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + "&KV_0005.rtf", rtf));
+    EXPECT_NE(std::string::npos, RtfParse(rtf).PlainText().find("衬砌 1 衬砌计算"));
+    // the item data file holds the section record
+    CChenQiData back;
+    EXPECT_EQ(1, back.LoadData((G_strWorkPath + "&KV_0005.dat").c_str()));
+}
+
+TEST_F(LiningCommand, SingleCalculationAndAKindWithoutItsShape) {
+    CMainFrame frame;
+    frame.m_bProjectMode = 0;
+    KvMessageRecorder msgs; // after the frame, whose message window takes the messages
+    G_ChenQiData.SetFileName("");
+    int computed = -1;
+    ASSERT_EQ(1, Run(frame, &computed));
+    EXPECT_EQ(1, computed);
+    EXPECT_EQ("KV_Single_33125_CHENQI", G_ChenQiData0.fileBase);
+    EXPECT_TRUE(Exists("KV_Single_33125_CHENQI.rtf"));
+
+    ASSERT_EQ(1, Run(frame, &computed, 0));
+    EXPECT_EQ(0, computed);
+    bool said = false;
+    for (const auto &[code, text] : msgs.lines)
+        said |= code == 301 && text.find("“直墙拱(无底板)”暂不能计算") != std::string::npos;
+    EXPECT_TRUE(said) << (msgs.lines.empty() ? std::string() : msgs.lines.back().second);
+    EXPECT_FALSE(Exists("KV_Single_33125_CHENQI.rtf")); // the old run's book went with the new run
+}
