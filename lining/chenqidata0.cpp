@@ -92,6 +92,36 @@ int CChenQiData0::LoadData(const char *path) {
         fclose(fp);
         return 0;
     }
+    // First the enumerations and counts: a file with one out of range is
+    // refused as a whole and the input keeps its values.
+    {
+        CJsRecordReader rd(fp, path);
+        int kind = 0, support = 0, segs = 0, iters = 0, level = 0, sym = 0, concrete = 0,
+            main = 0, tie = 0;
+        float x[9], g0 = 0;
+        if (rd.ScanAll(10, "%d,%f,%f,%f,%f,%f,%f,%f,%f,%f", &kind, &x[0], &x[1], &x[2], &x[3],
+                       &x[4], &x[5], &x[6], &x[7], &x[8]))
+            rd.Range("衬砌断面类型", kind, 0, 3);
+        if (rd.ScanAll(5, "%d,%f,%f,%f,%f", &support, &x[0], &x[1], &x[2], &x[3]))
+            rd.Range("侧墙底支座类型", support, 0, 2);
+        for (int k = 0; k < kRows + 2; ++k) // loads, combination rows, situations
+            rd.Next();
+        if (rd.ScanAll(8, "%f,%d,%d,%d,%d,%d,%d,%d", &g0, &segs, &iters, &level, &sym, &concrete,
+                       &main, &tie)) {
+            rd.Range("计算分段数", segs, 2, 100);
+            rd.Range("计算迭代次数", iters, 1, 100);
+            rd.Range("抗力验证要求", level, 0, 1);
+            rd.ConcreteGrade("混凝土强度等级", concrete);
+            rd.RebarGrade("纵筋级别", main);
+            rd.RebarGrade("拉筋级别", tie);
+        }
+        if (!rd.Ok()) {
+            fclose(fp);
+            return rd.Refuse();
+        }
+    }
+    rewind(fp);
+    CheckBiaoShi(fp, kChenQiDataTag, 1);
     char buf[lining_io::kLineBytes];
     auto line = [&]() { return lining_io::ReadLine(fp, buf); };
     JSVsscanf::vsscanf(line(), "%d,%f,%f,%f,%f,%f,%f,%f,%f,%f", &sectionKind, &L, &H, &f, &fi, &fs,
@@ -117,11 +147,6 @@ int CChenQiData0::LoadData(const char *path) {
         JSVsscanf::vsscanf(line(), "%f,%f", &drawScale[i], &drawOption[i]);
     JSVsscanf::vsscanf(line(), "%f,%f", &dynNuclear, &dynConventional);
     fclose(fp);
-    // Values the calculation sizes its arrays and loops by are kept in range.
-    if (sectionKind < 0 || sectionKind > 3)
-        sectionKind = 0;
-    segments = std::clamp(segments, 2, 100);
-    maxIterations = std::clamp(maxIterations, 1, 100);
     return 1;
 }
 

@@ -7,6 +7,8 @@
 
 #include "winapi.h"
 
+#include "../support/messages.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -138,7 +140,9 @@ TEST(ModuleInput, DataFileRoundTrip) {
     std::filesystem::remove(p);
 }
 
-TEST(ModuleInput, OutOfRangeCountsAreClamped) {
+// A value out of range in the section line or the controls line refuses the
+// whole file (message code 6): the input keeps what it had.
+TEST(ModuleInput, OutOfRangeValuesRefuseTheFile) {
     const std::string p = TempPath("l29_chenqi0_range.dat");
     CChenQiData0 a;
     a.SaveData(p.c_str());
@@ -147,15 +151,32 @@ TEST(ModuleInput, OutOfRangeCountsAreClamped) {
         std::ifstream in(p);
         text.assign(std::istreambuf_iterator<char>(in), {});
     }
-    // the controls line starts with γ0 then the segment count
-    const size_t pos = text.find("1.000000,10,10,");
-    ASSERT_NE(std::string::npos, pos);
-    text.replace(pos, 15, "1.000000,100000,-5,");
-    std::ofstream(p) << text;
-    CChenQiData0 b;
-    ASSERT_EQ(1, b.LoadData(p.c_str()));
-    EXPECT_EQ(100, b.segments);
-    EXPECT_EQ(1, b.maxIterations);
+    struct Case {
+        const char *what, *from, *to;
+    } cases[] = {
+        {"segments", "1.000000,10,10,", "1.000000,100000,10,"},
+        {"iterations", "1.000000,10,10,", "1.000000,10,-5,"},
+        {"section kind", "0,6000.000000,", "7,6000.000000,"},
+        {"support type", "\n0,500.000000,", "\n3,500.000000,"},
+        {"main bar grade", ",1,30,2,1,", ",1,30,9,1,"},
+        {"resistance level", ",10,10,1,1,", ",10,10,2,1,"},
+    };
+    for (const Case &c : cases) {
+        std::string t = text;
+        const std::string from = c.from, to = c.to;
+        const size_t pos = t.find(from);
+        ASSERT_NE(std::string::npos, pos) << c.what;
+        t.replace(pos, from.size(), to);
+        std::ofstream(p) << t;
+        KvMessageRecorder msgs;
+        CChenQiData0 b;
+        b.L = 1234;
+        EXPECT_EQ(0, b.LoadData(p.c_str())) << c.what;
+        EXPECT_FLOAT_EQ(1234, b.L) << c.what;
+        EXPECT_EQ(10, b.segments) << c.what;
+        ASSERT_FALSE(msgs.lines.empty()) << c.what;
+        EXPECT_EQ(6, msgs.lines[0].first) << c.what;
+    }
     std::filesystem::remove(p);
 }
 
