@@ -125,56 +125,55 @@ static void BM_LiningSpringIteration(benchmark::State &state) {
 }
 BENCHMARK(BM_LiningSpringIteration)->Unit(benchmark::kMillisecond);
 
-static void BM_LiningModuleDefaultAllSituations(benchmark::State &state) {
-    const std::string oldPath = G_strWorkPath;
-    const auto dir = std::filesystem::temp_directory_path() / "kv_bench_lining";
-    std::filesystem::create_directories(dir);
-    G_strWorkPath = dir.string() + "/";
+// The default section on a floor slab as the module computes it, in a scratch
+// work directory, with the messages silenced.
+struct BenchModule {
+    explicit BenchModule(const char *tag)
+        : oldPath(G_strWorkPath), dir(std::filesystem::temp_directory_path() / tag),
+          old(SetMessageSink([](int, const std::string &) {})) {
+        std::filesystem::create_directories(dir);
+        G_strWorkPath = dir.string() + "/";
+        in.sectionKind = 1;
+        res.input = &in;
+        calc.data = &in;
+        calc.result = &res;
+    }
+    ~BenchModule() {
+        SetMessageSink(old);
+        G_strWorkPath = oldPath;
+        std::filesystem::remove_all(dir);
+    }
+    std::string oldPath;
+    std::filesystem::path dir;
+    KvMessageSink old;
     CChenQiData0 in;
-    in.sectionKind = 1;
     CChenQiResult res;
-    res.input = &in;
     CChenQiJiSuan calc;
-    calc.data = &in;
-    calc.result = &res;
-    const KvMessageSink old = SetMessageSink([](int, const std::string &) {});
+};
+
+static void BM_LiningModuleDefaultAllSituations(benchmark::State &state) {
+    BenchModule m("kv_bench_lining");
     for (auto _ : state)
-        benchmark::DoNotOptimize(calc.Calculate());
-    SetMessageSink(old);
-    G_strWorkPath = oldPath;
-    std::filesystem::remove_all(dir);
+        benchmark::DoNotOptimize(m.calc.Calculate());
 }
 BENCHMARK(BM_LiningModuleDefaultAllSituations)->Unit(benchmark::kMillisecond);
 
-// The ten module drawings of a computed default section (all situations)
-// redrawn, as the host does after a change of the bars; target under 100 ms.
+// The ten module drawings of a computed default section (all situations) and
+// the reinforcement drawing redrawn, as the host does after a change of the
+// bars; target under 100 ms.
 static void BM_LiningRedrawResultDrawings(benchmark::State &state) {
-    const std::string oldPath = G_strWorkPath;
-    const auto dir = std::filesystem::temp_directory_path() / "kv_bench_lining_draw";
-    std::filesystem::create_directories(dir);
-    G_strWorkPath = dir.string() + "/";
-    CChenQiData0 in;
-    in.sectionKind = 1;
-    CChenQiResult res;
-    res.input = &in;
-    CChenQiJiSuan calc;
-    calc.data = &in;
-    calc.result = &res;
-    const KvMessageSink old = SetMessageSink([](int, const std::string &) {});
-    calc.Calculate();
+    BenchModule m("kv_bench_lining_draw");
+    m.calc.Calculate();
     for (auto _ : state) {
         for (int t = 0; t < CChenQiData0::kDrawings; ++t) {
             CBase_SGT model;
             KvNewModuleDrawing(model);
-            benchmark::DoNotOptimize(calc.DrawResults(t, &model, 0));
+            benchmark::DoNotOptimize(m.calc.DrawResults(t, &model, 0));
         }
         CBase_SGT rebar;
         KvNewModuleDrawing(rebar);
-        benchmark::DoNotOptimize(calc.DrawRebar(&rebar, 0, 0));
+        benchmark::DoNotOptimize(m.calc.DrawRebar(&rebar, 0, 0));
     }
-    SetMessageSink(old);
-    G_strWorkPath = oldPath;
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_LiningRedrawResultDrawings)->Unit(benchmark::kMillisecond);
 

@@ -2,24 +2,15 @@
 // their tables and the preview of the size-and-load sketch; target under 300 ms.
 #include "lining/chenqidata0.h"
 #include "lining/chenqijisuan.h"
-#include "lining/chenqiresult.h"
 #include "lining/ui/chenqi_dlgs.h"
-
-#include <QApplication>
-#include <benchmark/benchmark.h>
+#include "qt_bench_main.h"
 
 static void BM_LiningInputDialogOpens(benchmark::State &state) {
-    CChenQiData0 in;
-    in.sectionKind = 1;
-    CChenQiResult res;
-    res.input = &in;
-    CChenQiJiSuan calc;
-    calc.data = &in;
-    calc.result = &res;
+    G_ChenQiData0.sectionKind = 1;
     for (auto _ : state) {
         CDlgChenQi dlg;
-        dlg.data = &in;
-        dlg.calc = &calc;
+        dlg.data = &G_ChenQiData0;
+        dlg.calc = &G_ChenQiJiSuan;
         dlg.resize(1000, 700);
         dlg.CreateDlg();
         dlg.InitDlg();
@@ -30,12 +21,4 @@ static void BM_LiningInputDialogOpens(benchmark::State &state) {
 }
 BENCHMARK(BM_LiningInputDialogOpens)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+KV_QT_BENCHMARK_MAIN()

@@ -3,6 +3,8 @@
 #include "corekit_qt/tablewnd.h"
 #include "matcodes.h"
 
+#include "qt_bench_main.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -84,12 +86,4 @@ BENCHMARK(BM_Table200Repaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+KV_QT_BENCHMARK_MAIN()

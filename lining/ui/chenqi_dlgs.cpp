@@ -189,8 +189,12 @@ int CDlg_CS_ChenQi4::Create() {
     return 1;
 }
 
-// ---------------------------------------------------------------- input dialog
-CDlgChenQi::CDlgChenQi(QWidget *parent) : CDlgBase(2225, parent) {}
+// ---------------------------------------------------------------- module dialogs
+CJsDataBase *CDlgChenQiBase::GetDataObj() { return data; }
+CJsResultBase *CDlgChenQiBase::GetResultObj() { return calc ? calc->result : nullptr; }
+CJiSuanBase *CDlgChenQiBase::GetCalcObj() { return calc; }
+
+CDlgChenQi::CDlgChenQi(QWidget *parent) : CDlgChenQiBase(2225, parent) {}
 
 CDlgChenQi::~CDlgChenQi() {
     if (m_pPreview)
@@ -264,9 +268,6 @@ void CDlgChenQi::OnTabChange(int index) {
     RedrawSketch();
 }
 
-CJsDataBase *CDlgChenQi::GetDataObj() { return data; }
-CJsResultBase *CDlgChenQi::GetResultObj() { return calc ? calc->result : nullptr; }
-CJiSuanBase *CDlgChenQi::GetCalcObj() { return calc; }
 
 std::intptr_t CDlgChenQi::OnKvMessage(unsigned msg, std::intptr_t, std::intptr_t) {
     if (msg == WM_KV_TABLE_CHANGED) {
@@ -343,7 +344,7 @@ QIcon RebarPicture() {
 }
 } // namespace
 
-CDlgChenQiModify::CDlgChenQiModify(QWidget *parent) : CDlgBase(2228, parent) {}
+CDlgChenQiModify::CDlgChenQiModify(QWidget *parent) : CDlgChenQiBase(2228, parent) {}
 
 CDlgChenQiModify::~CDlgChenQiModify() {
     if (m_pPreview)
@@ -385,9 +386,6 @@ void CDlgChenQiModify::RefreshDlg() {
     RedrawRebar();
 }
 
-CJsDataBase *CDlgChenQiModify::GetDataObj() { return data; }
-CJsResultBase *CDlgChenQiModify::GetResultObj() { return calc ? calc->result : nullptr; }
-CJiSuanBase *CDlgChenQiModify::GetCalcObj() { return calc; }
 
 std::intptr_t CDlgChenQiModify::OnKvMessage(unsigned msg, std::intptr_t, std::intptr_t) {
     if (msg == WM_KV_TABLE_CHANGED)
@@ -417,7 +415,7 @@ void CDlgChenQiModify::LoadPicture() {
 }
 
 // ---------------------------------------------------------------- drawing options
-CDlgChenQiCS::CDlgChenQiCS(QWidget *parent) : CDlgBase(2229, parent) {}
+CDlgChenQiCS::CDlgChenQiCS(QWidget *parent) : CDlgChenQiBase(2229, parent) {}
 
 int CDlgChenQiCS::CreateDlg() {
     auto *lay = new QVBoxLayout(this);
@@ -437,9 +435,6 @@ int CDlgChenQiCS::InitDlg() {
 // The host shows another drawing: the options are those of the drawing shown.
 void CDlgChenQiCS::RefreshDlg() { m_tab.UpdateTable(); }
 
-CJsDataBase *CDlgChenQiCS::GetDataObj() { return data; }
-CJsResultBase *CDlgChenQiCS::GetResultObj() { return calc ? calc->result : nullptr; }
-CJiSuanBase *CDlgChenQiCS::GetCalcObj() { return calc; }
 
 std::intptr_t CDlgChenQiCS::OnKvMessage(unsigned msg, std::intptr_t, std::intptr_t) {
     if (msg == WM_KV_DATA_CHANGED)

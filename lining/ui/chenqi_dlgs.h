@@ -116,8 +116,21 @@ class CDlg_CS_ChenQi4 : public CDlg_CS_ChenQiPage {
     }
 };
 
-// ---------------------------------------------------------------- input dialog
-class CDlgChenQi : public CDlgBase {
+// ---------------------------------------------------------------- module dialogs
+// The three module dialogs hold the input and the calculation object; the
+// result object is the one the calculation object holds.
+class CDlgChenQiBase : public CDlgBase {
+    Q_OBJECT
+  public:
+    using CDlgBase::CDlgBase;
+    CJsDataBase *GetDataObj() override;
+    CJsResultBase *GetResultObj() override;
+    CJiSuanBase *GetCalcObj() override;
+    CChenQiData0 *data = nullptr;
+    CChenQiJiSuan *calc = nullptr;
+};
+
+class CDlgChenQi : public CDlgChenQiBase {
     Q_OBJECT
   public:
     explicit CDlgChenQi(QWidget *parent = nullptr);
@@ -125,9 +138,6 @@ class CDlgChenQi : public CDlgBase {
     int CreateDlg() override;
     int InitDlg() override;
     void RefreshDlg() override;
-    CJsDataBase *GetDataObj() override;
-    CJsResultBase *GetResultObj() override;
-    CJiSuanBase *GetCalcObj() override;
     int LoadPrompt(int clear) override;
     int AfterJisuan() override;
     std::intptr_t OnKvMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) override;
@@ -137,8 +147,6 @@ class CDlgChenQi : public CDlgBase {
     void OnTabChange(int index);
     CDlg_CS_ChenQiPage *Page(int i) const;
 
-    CChenQiData0 *data = nullptr;
-    CChenQiJiSuan *calc = nullptr;
     CEnTabCtrl *m_pTab = nullptr; // 2003
     CDxfWnd *m_pPreview = nullptr; // 2000
     QTextEdit *m_pPrompt = nullptr; // 2001
@@ -154,7 +162,7 @@ class CDlgChenQi : public CDlgBase {
 };
 
 // ---------------------------------------------------------------- modification
-class CDlgChenQiModify : public CDlgBase {
+class CDlgChenQiModify : public CDlgChenQiBase {
     Q_OBJECT
   public:
     explicit CDlgChenQiModify(QWidget *parent = nullptr);
@@ -162,15 +170,10 @@ class CDlgChenQiModify : public CDlgBase {
     int CreateDlg() override;
     int InitDlg() override;
     void RefreshDlg() override;
-    CJsDataBase *GetDataObj() override;
-    CJsResultBase *GetResultObj() override;
-    CJiSuanBase *GetCalcObj() override;
     std::intptr_t OnKvMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) override;
     void RedrawRebar();
     void LoadPicture();
 
-    CChenQiData0 *data = nullptr;
-    CChenQiJiSuan *calc = nullptr;
     CTabModPj m_tab;
     CTableCtrl *m_pTable = nullptr;
     CDxfWnd *m_pPreview = nullptr;
@@ -179,20 +182,15 @@ class CDlgChenQiModify : public CDlgBase {
 };
 
 // ---------------------------------------------------------------- drawing options
-class CDlgChenQiCS : public CDlgBase {
+class CDlgChenQiCS : public CDlgChenQiBase {
     Q_OBJECT
   public:
     explicit CDlgChenQiCS(QWidget *parent = nullptr);
     int CreateDlg() override;
     int InitDlg() override;
     void RefreshDlg() override;
-    CJsDataBase *GetDataObj() override;
-    CJsResultBase *GetResultObj() override;
-    CJiSuanBase *GetCalcObj() override;
     std::intptr_t OnKvMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) override;
 
-    CChenQiData0 *data = nullptr;
-    CChenQiJiSuan *calc = nullptr;
     CTabCSXX m_tab;
     CTableCtrl *m_pTable = nullptr;
 };
