@@ -237,6 +237,14 @@ int CChenQiJiSuan::CheckData() {
 
 int CChenQiJiSuan::Calculate() {
     CodeYearGuard year;
+    // The item's report and reinforcement drawing of an earlier run never pass
+    // for this run's (the frame removes the module's own files).
+    if (itemRecord && !itemRecord->m_strFileName.empty()) {
+        RemoveFile_InWorkPath((itemRecord->m_strFileName + ".rtf").c_str());
+        const std::string rebar = itemRecord->GetDxfFileName(10);
+        if (!rebar.empty())
+            RemoveFile_InWorkPath(rebar.c_str());
+    }
     if (!Input() || !Result() || CheckData() != 1)
         return 0;
     Result()->input = Input();

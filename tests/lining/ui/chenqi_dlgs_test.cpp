@@ -4,6 +4,7 @@
 // mode and as a single calculation.
 #include "lining/ui/chenqi_dlgs.h"
 
+#include "app/dlghelpers.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
 #include "app/shared/itemdata.h"
@@ -20,6 +21,8 @@
 #include "../../support/work_dir.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -206,9 +209,14 @@ struct LiningCommand : LiningDialogs {
         return if_file_exist((G_strWorkPath + name).c_str()) != 0;
     }
     // Runs the command; in the host the user picks the section kind, computes
-    // once and closes it with OK.
-    int Run(CMainFrame &frame, int *computed, int kind = 1) {
+    // once and closes it with OK; a new item's title dialog gets `title`.
+    int Run(CMainFrame &frame, int *computed, int kind = 1, const char *title = nullptr) {
         KvModalScript script([&](QDialog *d) {
+            if (auto *t = qobject_cast<CDlgBBT *>(d); t && title) {
+                t->Edit()->setText(QString::fromUtf8(title));
+                t->OkButton()->click();
+                return IDOK;
+            }
             if (auto *host = qobject_cast<CDlgJiSuan *>(d)) {
                 G_ChenQiData0.sectionKind = kind;
                 *computed = host->OnJisuan();
@@ -243,6 +251,20 @@ TEST_F(LiningCommand, ProjectItemComputesAndSaves) {
     EXPECT_EQ(1, back.LoadData((G_strWorkPath + "&KV_0005.dat").c_str()));
 }
 
+TEST_F(LiningCommand, NewItemTakesItsTitleFirst) {
+    CMainFrame frame;
+    frame.m_bProjectMode = 1;
+    frame.SetCurrentItem("衬砌 2", "&KV_0006", 1);
+    int computed = -1;
+    ASSERT_EQ(1, Run(frame, &computed, 1, "二号洞口衬砌"));
+    EXPECT_EQ("二号洞口衬砌", G_ChenQiData0.itemName);
+    EXPECT_EQ("二号洞口衬砌", G_ChenQiData.m_strName);
+    EXPECT_TRUE(Exists("&KV_0006.dat"));
+    std::string rtf;
+    ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + "&KV_0006.rtf", rtf));
+    EXPECT_NE(std::string::npos, RtfParse(rtf).PlainText().find("二号洞口衬砌 衬砌计算"));
+}
+
 TEST_F(LiningCommand, SingleCalculationAndAKindWithoutItsShape) {
     CMainFrame frame;
     frame.m_bProjectMode = 0;
@@ -253,6 +275,8 @@ TEST_F(LiningCommand, SingleCalculationAndAKindWithoutItsShape) {
     EXPECT_EQ(1, computed);
     EXPECT_EQ("KV_Single_33125_CHENQI", G_ChenQiData0.fileBase);
     EXPECT_TRUE(Exists("KV_Single_33125_CHENQI.rtf"));
+    EXPECT_TRUE(Exists("KV_Single_33125.rtf"));
+    EXPECT_TRUE(Exists("KV_Single_33125_CHENQI_jt_11.dxf"));
 
     ASSERT_EQ(1, Run(frame, &computed, 0));
     EXPECT_EQ(0, computed);
@@ -260,5 +284,8 @@ TEST_F(LiningCommand, SingleCalculationAndAKindWithoutItsShape) {
     for (const auto &[code, text] : msgs.lines)
         said |= code == 301 && text.find("“直墙拱(无底板)”暂不能计算") != std::string::npos;
     EXPECT_TRUE(said) << (msgs.lines.empty() ? std::string() : msgs.lines.back().second);
-    EXPECT_FALSE(Exists("KV_Single_33125_CHENQI.rtf")); // the old run's book went with the new run
+    // the old run's book, item report and reinforcement drawing went with the new run
+    for (const char *f : {"KV_Single_33125_CHENQI.rtf", "KV_Single_33125.rtf",
+                          "KV_Single_33125_CHENQI_jt_11.dxf", "KV_Single_33125_CHENQI_jt_01.dxf"})
+        EXPECT_FALSE(Exists(f)) << f;
 }
