@@ -271,8 +271,6 @@ CShellDlg::CShellDlg(int kind, QWidget *parent) : CKvDialog(parent), m_nKind(kin
         buttons->addWidget(btn);
     }
     fields->addLayout(buttons, row++, 0, 1, 4);
-
-    (void)steam;
 }
 
 CParsedEdit *CShellDlg::AddEdit(int id) {

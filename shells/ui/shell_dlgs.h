@@ -14,9 +14,6 @@
 
 class CMainFrame;
 class QComboBox;
-class QCheckBox;
-class QLabel;
-class QRadioButton;
 
 // An edit that refuses characters a number of the field cannot hold. Mask
 // bits: 1 digits with the blank, "*" and "."; 2 letters; 4 every other
@@ -81,8 +78,6 @@ class CShellDlg : public CKvDialog {
     int m_nKind;
     std::string m_strName; // 说明
     int m_nSupport = -1;   // circle: index in 简支, 嵌固, 弹性
-    ShellInput m_in;       // exchange copy of the record's input
-    int m_eAlpha = 0, m_e1Alpha = 0;
     KvDdx m_ddx;
     QLineEdit *m_name = nullptr;
     QComboBox *m_shellNo = nullptr, *m_con = nullptr, *m_shellBar = nullptr, *m_beamBar = nullptr,
