@@ -218,11 +218,9 @@ CChenQiResult *CChenQiJiSuan::Result() const { return dynamic_cast<CChenQiResult
 int CChenQiJiSuan::CheckData() {
     if (!Input())
         return 0;
-    const int kind = Input()->sectionKind;
-    if (kind == 0 || kind == 3) {
-        // their lining shapes (types 2 and 14) do not calculate yet
-        tell_error1(301, "注意：\n    衬砌断面类型“%s”暂不能计算，请选择“直墙拱(有底板)”或“直墙拱(有仰拱)”。",
-                    kind == 0 ? "直墙拱(无底板)" : "曲墙拱");
+    if (Input()->sectionKind == 3) {
+        // its lining shape (type 14) does not calculate yet
+        tell_error1(301, "注意：\n    衬砌断面类型“%s”暂不能计算，请选择其它衬砌断面类型。", "曲墙拱");
         return 0;
     }
     const int rc = Input()->CheckGeometry();

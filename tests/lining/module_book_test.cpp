@@ -288,6 +288,31 @@ TEST_F(LiningModule, BookChaptersConvergedAndFailed) {
     EXPECT_EQ(std::string::npos, prompt.find("单位：")); // no result table
 }
 
+// Walls on supports: the third line is the supports, printed as one row per
+// situation without a bar table; the drawings and tables leave it out.
+TEST_F(LiningModule, WallsOnSupportsPrintTheSupportRows) {
+    in.sectionKind = 0;
+    in.situationOn[0] = in.situationOn[2] = 0;
+    ASSERT_EQ(1, calc.Calculate());
+    const std::string text = Book();
+    EXPECT_NE(std::string::npos, text.find("(3)支座"));
+    EXPECT_NE(std::string::npos, text.find("常武组合："));
+    CTabOutRes o;
+    o.data = &in;
+    o.result = &res;
+    o.UpdateTable();
+    EXPECT_EQ(6, o.GetRowNum());
+    for (int t = 0; t < CChenQiData0::kDrawings; ++t) {
+        CBase_SGT m;
+        KvNewModuleDrawing(m);
+        calc.DrawResults(t, &m, 0);
+        EXPECT_GT(m.Entities().size(), 0u) << t;
+    }
+    CBase_SGT rebar;
+    KvNewModuleDrawing(rebar);
+    EXPECT_EQ(1, calc.DrawRebar(&rebar, 0, 0));
+}
+
 TEST_F(LiningModule, OverReinforcedLineClearsTheDesign) {
     in.situationOn[0] = in.situationOn[2] = 0;
     ASSERT_EQ(1, calc.Calculate());

@@ -278,11 +278,11 @@ TEST_F(LiningCommand, SingleCalculationAndAKindWithoutItsShape) {
     EXPECT_TRUE(Exists("KV_Single_33125.rtf"));
     EXPECT_TRUE(Exists("KV_Single_33125_CHENQI_jt_11.dxf"));
 
-    ASSERT_EQ(1, Run(frame, &computed, 0));
+    ASSERT_EQ(1, Run(frame, &computed, 3));
     EXPECT_EQ(0, computed);
     bool said = false;
     for (const auto &[code, text] : msgs.lines)
-        said |= code == 301 && text.find("“直墙拱(无底板)”暂不能计算") != std::string::npos;
+        said |= code == 301 && text.find("“曲墙拱”暂不能计算") != std::string::npos;
     EXPECT_TRUE(said) << (msgs.lines.empty() ? std::string() : msgs.lines.back().second);
     // the old run's book, item report and reinforcement drawing went with the new run
     for (const char *f : {"KV_Single_33125_CHENQI.rtf", "KV_Single_33125.rtf",
