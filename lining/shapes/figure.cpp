@@ -39,6 +39,18 @@ int CheckAngle(const char *what, float degrees) {
     return degrees > 0.00001f && degrees < 180 - 0.00001f ? 0 : RefuseShapeValue(what, degrees);
 }
 
+LiningChainMember ChainLink(int n, float length, float joint, float radius, float spring,
+                            std::function<int(const int *, const int *, double *, double *)> run) {
+    LiningChainMember m;
+    m.run = std::move(run);
+    m.n = n;
+    m.segmentLength = length / n;
+    m.jointAngle = joint;
+    m.radius = radius;
+    m.spring = spring;
+    return m;
+}
+
 std::function<NodeGeom(float)> ArcFigure(float cx, float cy, float r, float a0, float a1) {
     return [=](float u) {
         const float a = a0 + (a1 - a0) * u, c = std::cos(a), s = std::sin(a);

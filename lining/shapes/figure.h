@@ -36,6 +36,11 @@ int RefuseShapeValue(const char *what, float value);
 int CheckPositive(const char *what, float value);
 int CheckAngle(const char *what, float degrees); // 0 < a < 180
 
+// A chain member of n segments over `length`, turned by `joint` from the one
+// before (rad); radius 0 for a straight member.
+LiningChainMember ChainLink(int n, float length, float joint, float radius, float spring,
+                            std::function<int(const int *, const int *, double *, double *)> run);
+
 // Centre line of a circular arc about (cx, cy) of radius r, the polar angle
 // running from a0 to a1 (radians); the outward normal points away from the centre.
 std::function<NodeGeom(float)> ArcFigure(float cx, float cy, float r, float a0, float a1);

@@ -29,12 +29,7 @@ OpenMember CLiningOpen::Arm(int n, float length, float joint, float radius, floa
                              float t1, float t2, int side, const char *heading, int kind,
                              Runner run, std::function<NodeGeom(float)> at) {
     OpenMember m;
-    m.link.run = std::move(run);
-    m.link.n = n;
-    m.link.segmentLength = length / n;
-    m.link.jointAngle = joint;
-    m.link.radius = radius;
-    m.link.spring = spring;
+    m.link = ChainLink(n, length, joint, radius, spring, std::move(run));
     m.heading = heading;
     m.kind = kind;
     m.figure.at = std::move(at);

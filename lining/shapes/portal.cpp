@@ -1,13 +1,15 @@
 // Portal-arch lining shapes: on a flat floor slab (type 3), with rounded
-// corners between floor and walls (type 4) and on an inverted arch (type 5).
-// Each is analysed on its left half as a chain from the bottom centre (a
-// symmetry cut) over the wall to the crown (a symmetry cut).
+// corners between floor and walls (type 4) and on an inverted arch (type 5),
+// on their family base: the wall and crown, the parameter lines and report,
+// the analysis and the result drawings are the base's; each shape adds its
+// bottom part and its outline and sketch.
+#include "lining/shapes/portal.h"
+
 #include "lining/chenqidata.h"
 #include "lining/lining_io.h"
 #include "lining/shapes/chengmen.h"
 #include "lining/shapes/chengmen_fangong.h"
 #include "lining/shapes/chengmen_yuanjiao.h"
-#include "lining/shapes/figure.h"
 
 #include "corekit.h"
 
@@ -21,51 +23,18 @@ constexpr float kHalfPi = 1.5707964f;
 
 float Radians(float deg) { return deg * kPi / 180; }
 
-// One member of a portal chain and the slice of the flags it runs on.
-LiningChainMember Member(int n, float length, float joint, float radius, float spring,
-                         std::function<int(const int *, const int *, double *, double *)> run) {
-    LiningChainMember m;
-    m.run = std::move(run);
-    m.n = n;
-    m.segmentLength = length / n;
-    m.jointAngle = joint;
-    m.radius = radius;
-    m.spring = spring;
-    return m;
-}
-
-void SymmetryEnds(LiningChain &chain) {
-    CLining::GetBoundaryMatrix(0, chain.start.rows, 50000, 1, 1, 1, 1);
-    CLining::GetBoundaryMatrix(0, chain.end.rows, 50000, 1, 1, 1, 1);
-}
-
-struct MemberTable {
-    const char *heading;
-    int kind; // result line: 2 floor or invert, 1 wall, 0 crown
-    float spring, tFirst, tLast;
-};
-
-// Runs the iteration over the chain and writes the output; the members'
-// tables follow `table` in chain order.
-int RunPortal(CLining &lin, LiningChain &chain, int n, const MemberTable *table, int members,
-              FILE *report) {
-    std::vector<int> nodeFlags, midFlags;
-    std::vector<double> nodes;
-    LiningIteration it;
-    const int rc = lin.IterateSprings(chain, nodeFlags, midFlags, nodes, it);
-    lin.WriteIterationOutput(it, n, nodes.data(), report, [&]() {
-        lin.WriteResultTableHeader(report);
-        for (int k = 0; k < members; ++k) {
-            if (report)
-                fprintf(report, table[k].heading, n);
-            lin.memberKind = table[k].kind;
-            lin.WriteMemberResults(n, nodes.data() + 6 * k * (n + 1), table[k].spring,
-                                   table[k].tFirst, table[k].tLast, report, 0);
-            lin.memberRebar[k][0] = lin.memberMaxRebarIn;
-            lin.memberRebar[k][1] = lin.memberMaxRebarOut;
-        }
-    });
-    return rc;
+// The figure of the analysed half: the parts' centre lines, springs and thicknesses.
+ChainFigure PortalFigure(const std::vector<CLiningPortal::Part> &parts, int n) {
+    ChainFigure fig;
+    for (const CLiningPortal::Part &p : parts) {
+        FigureMember f;
+        f.at = p.at;
+        f.spring = p.spring;
+        f.tFirst = p.tFirst, f.tLast = p.tLast;
+        f.firstNode = static_cast<int>(fig.members.size()) * (n + 1);
+        fig.members.push_back(f);
+    }
+    return fig;
 }
 
 // Sketch: the base sketch (loads, supports, title), the outline and the
@@ -104,58 +73,6 @@ int DrawPortalSketch(CLining &lin, CBase_SGT *pen, const SketchSizes &z) {
     return 0;
 }
 
-// A portal's figure: its members' centre lines in chain order (the analysed
-// left half) and their springs.
-ChainFigure PortalFigure(int n, std::initializer_list<std::function<NodeGeom(float)>> parts,
-                         std::initializer_list<float> springs) {
-    ChainFigure fig;
-    auto k = springs.begin();
-    for (const auto &part : parts) {
-        FigureMember f;
-        f.at = part;
-        f.spring = k != springs.end() ? *k++ : 0;
-        f.firstNode = static_cast<int>(fig.members.size()) * (n + 1);
-        fig.members.push_back(f);
-    }
-    return fig;
-}
-
-// The wall from its foot (−x, yFoot) up by H; the crown half of radius R and
-// half angle θ (rad) about (0, yc) from the springing to the top.
-std::function<NodeGeom(float)> WallFigure(float x, float yFoot, float H) {
-    return LineFigure(-x, yFoot, -x, yFoot + H, -1, 0);
-}
-std::function<NodeGeom(float)> CrownFigure(float R, float yc, float th) {
-    return ArcFigure(0, yc, R, kHalfPi + th, kHalfPi);
-}
-
-// The wall and crown lines of a portal's parameter file, after its bottom line.
-void ReadWallAndCrown(FILE *fp, float &H, float &tw, float &kw, float &th, float &ts, float &tc,
-                      float &kc) {
-    char buf[lining_io::kLineBytes];
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &H, &tw, &kw);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &th, &ts, &tc, &kc);
-}
-void WriteWallAndCrown(FILE *fp, float H, float tw, float kw, float th, float ts, float tc,
-                       float kc) {
-    fprintf(fp, "%f,%f,%f\n", H, tw, kw);
-    fprintf(fp, "%f,%f,%f,%f\n", th, ts, tc, kc);
-}
-
-// Report lines of the wall and crown sizes, and of their springs with the modulus.
-void ReportWallAndCrown(FILE *fp, float H, float tw, float th, float ts, float tc) {
-    fprintf(fp, "    侧墙高度：          \t\t%10.3f(m)\n", H);
-    fprintf(fp, "    侧墙厚度：          \t\t%10.3f(m)\n", tw);
-    fprintf(fp, "    顶拱半中心角：      \t\t%10.3f(度)\n", th);
-    fprintf(fp, "    顶拱拱脚厚度：      \t\t%10.3f(m)\n", ts);
-    fprintf(fp, "    顶拱拱顶厚度：      \t\t%10.3f(m)\n", tc);
-}
-void ReportWallAndCrownSprings(FILE *fp, float kw, float kc, float E) {
-    fprintf(fp, "    侧墙围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", kw);
-    fprintf(fp, "    顶拱围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", kc);
-    fprintf(fp, "    衬砌的弹性模量：    \t\t%10.3f(MPa)\n", E);
-}
-
 // Faces of the walls and of the crown arch on both sides (drawing units =
 // metres × s). The walls (half axis width B, thickness tw) stand on the inner
 // and outer foot levels and end where they meet the crown faces; the crown
@@ -187,103 +104,205 @@ void DrawWallAndCrownFaces(CBase_SGT *pen, float s, float B, float tw, float yIn
         }
     }
 }
-
-void Rect(CFRect *r, float halfWidth, float height) {
-    if (!r)
-        return;
-    r->left = -halfWidth;
-    r->right = halfWidth;
-    r->top = 0;
-    r->bottom = height;
-}
 } // namespace
+
+// ---------------------------------------------------------------- family base
+CLiningPortal::Part CLiningPortal::MakePart(
+    int n, float length, float joint, float radius, float spring, float t1, float t2,
+    const char *heading, int kind, std::function<int(const int *, const int *, double *, double *)> run,
+    std::function<NodeGeom(float)> at) {
+    Part p;
+    p.link = ChainLink(n, length, joint, radius, spring, std::move(run));
+    p.heading = heading;
+    p.kind = kind;
+    p.spring = spring;
+    p.tFirst = t1, p.tLast = t2;
+    p.at = std::move(at);
+    return p;
+}
+
+float CLiningPortal::TotalHeight() const {
+    const float th = Radians(crownHalfAngle);
+    const float rise = th < 0.00001f ? 0.0f : CrownRadius() * (1 - std::cos(th));
+    return WallFoot() + wallHeight + rise;
+}
+
+void CLiningPortal::ArchCentre(float *x, float *y) const {
+    if (!x || !y)
+        return;
+    *x = 0;
+    *y = WallFoot() + wallHeight - CrownRadius() * std::cos(Radians(crownHalfAngle));
+}
+
+int CLiningPortal::GetBoundRect(CFRect *rect) {
+    if (!rect)
+        return -1;
+    rect->left = -WallX();
+    rect->right = WallX();
+    rect->top = 0;
+    rect->bottom = TotalHeight();
+    return 0;
+}
+
+int CLiningPortal::LoadData(FILE *fp) {
+    if (!fp)
+        return -1;
+    CLining::LoadData(fp);
+    ReadBottom(fp);
+    char buf[lining_io::kLineBytes];
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &wallHeight, &wallThickness,
+                       &wallSpring);
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &crownHalfAngle,
+                       &crownSpringingThickness, &crownThickness, &crownSpring);
+    return 0;
+}
+
+int CLiningPortal::SaveData(FILE *fp) {
+    if (!fp)
+        return -1;
+    CLining::SaveData(fp);
+    WriteBottom(fp);
+    fprintf(fp, "%f,%f,%f\n", wallHeight, wallThickness, wallSpring);
+    fprintf(fp, "%f,%f,%f,%f\n", crownHalfAngle, crownSpringingThickness, crownThickness,
+            crownSpring);
+    return 0;
+}
+
+// Sizes of the bottom, wall and crown, then the springs and the modulus.
+int CLiningPortal::ReportParams(FILE *fp) {
+    if (!fp)
+        return -1;
+    fprintf(fp, "\n[ 衬砌参数 ]\n\n");
+    ReportBottomSizes(fp);
+    fprintf(fp, "    侧墙高度：          \t\t%10.3f(m)\n", wallHeight);
+    fprintf(fp, "    侧墙厚度：          \t\t%10.3f(m)\n", wallThickness);
+    fprintf(fp, "    顶拱半中心角：      \t\t%10.3f(度)\n", crownHalfAngle);
+    fprintf(fp, "    顶拱拱脚厚度：      \t\t%10.3f(m)\n", crownSpringingThickness);
+    fprintf(fp, "    顶拱拱顶厚度：      \t\t%10.3f(m)\n", crownThickness);
+    ReportBottomSprings(fp);
+    fprintf(fp, "    侧墙围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", wallSpring);
+    fprintf(fp, "    顶拱围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", crownSpring);
+    fprintf(fp, "    衬砌的弹性模量：    \t\t%10.3f(MPa)\n", elasticModulus);
+    return 0;
+}
+
+std::vector<CLiningPortal::Part> CLiningPortal::Parts(int n) {
+    std::vector<Part> out;
+    BottomParts(n, out);
+    const float H = wallHeight, y0 = WallFoot(), x = WallX(), tw = wallThickness;
+    const float theta = Radians(crownHalfAngle), R = CrownRadius();
+    float cx, cy;
+    ArchCentre(&cx, &cy);
+    out.push_back(MakePart(n, H, WallJoint(), 0, wallSpring, tw, tw, WallHeading(), 1,
+                           [=, this](const int *nf, const int *mf, double *T, double *F) {
+                               return RunStraightMember(n, y0, H, tw, wallSpring, nf, mf, T, F, 1,
+                                                        nullptr);
+                           },
+                           LineFigure(-x, y0, -x, y0 + H, -1, 0)));
+    const float ts = crownSpringingThickness, tc = crownThickness;
+    out.push_back(MakePart(n, R * theta, kHalfPi - theta, R, crownSpring, ts, tc,
+                           "\n顶拱(从拱脚向拱顶等分%d段):\n\n", 0,
+                           [=, this](const int *nf, const int *mf, double *T, double *F) {
+                               return RunCrownArch(n, R, ts, tc, theta, y0 + H, 0, crownSpring, nf,
+                                                   mf, T, F, 1, nullptr);
+                           },
+                           ArcFigure(cx, cy, R, kHalfPi + theta, kHalfPi)));
+    return out;
+}
+
+// The wall heights are the wall runner's to refuse (below 0.001 m).
+int CLiningPortal::Calculate(FILE *report) {
+    if (!report)
+        return -1;
+    const int n = owner ? owner->segmentsPerMember : 0;
+    if (n < 1)
+        return -1;
+    if (CheckBottom() || CheckAngle("顶拱半中心角", crownHalfAngle) ||
+        CheckPositive("侧墙厚度", wallThickness) ||
+        CheckPositive("顶拱拱脚厚度", crownSpringingThickness) ||
+        CheckPositive("顶拱拱顶厚度", crownThickness))
+        return -1;
+    const std::vector<Part> parts = Parts(n);
+    LiningChain chain;
+    for (const Part &p : parts)
+        chain.members.push_back(p.link);
+    GetBoundaryMatrix(0, chain.start.rows, 50000, 1, 1, 1, 1);
+    GetBoundaryMatrix(0, chain.end.rows, 50000, 1, 1, 1, 1);
+    std::vector<int> nodeFlags, midFlags;
+    std::vector<double> nodes;
+    LiningIteration it;
+    const int rc = IterateSprings(chain, nodeFlags, midFlags, nodes, it);
+    WriteIterationOutput(it, n, nodes.data(), report, [&]() {
+        WriteResultTableHeader(report);
+        for (size_t k = 0; k < parts.size(); ++k) {
+            const Part &p = parts[k];
+            fprintf(report, p.heading, n);
+            memberKind = p.kind;
+            WriteMemberResults(n, nodes.data() + 6 * k * (n + 1), p.spring, p.tFirst, p.tLast,
+                               report, 0);
+            if (k < 5) {
+                memberRebar[k][0] = memberMaxRebarIn;
+                memberRebar[k][1] = memberMaxRebarOut;
+            }
+        }
+    });
+    return rc;
+}
+
+int CLiningPortal::DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes,
+                                     int pass) {
+    if (!pen || !nodes || n < 1)
+        return -1;
+    return DrawFigureDiagram(*this, pen, PortalFigure(Parts(n), n), kind, n, nodes, pass);
+}
+
+int CLiningPortal::DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes, int pass) {
+    if (!pen || !nodes || n < 1)
+        return -1;
+    return DrawFigureDeformed(*this, pen, PortalFigure(Parts(n), n), n, nodes, pass);
+}
 
 // ---------------------------------------------------------------- type 3
 float CLining_ChengMenDongXing::CrownRadius() const {
     return floorHalfWidth / std::sin(Radians(crownHalfAngle));
 }
 
-float CLining_ChengMenDongXing::TotalHeight() const {
-    return wallHeight + CrownRadius() * (1 - std::cos(Radians(crownHalfAngle)));
-}
+float CLining_ChengMenDongXing::WallJoint() const { return kHalfPi; }
 
-void CLining_ChengMenDongXing::ArchCentre(float *x, float *y) const {
-    if (!x || !y)
-        return;
-    *x = 0;
-    *y = wallHeight - CrownRadius() * std::cos(Radians(crownHalfAngle));
-}
-
-int CLining_ChengMenDongXing::LoadData(FILE *fp) {
-    if (!fp)
-        return -1;
-    CLining::LoadData(fp);
+void CLining_ChengMenDongXing::ReadBottom(FILE *fp) {
     char buf[lining_io::kLineBytes];
     JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &floorHalfWidth, &floorThickness,
                        &floorSpring);
-    ReadWallAndCrown(fp, wallHeight, wallThickness, wallSpring, crownHalfAngle,
-                     crownSpringingThickness, crownThickness, crownSpring);
-    return 0;
 }
 
-int CLining_ChengMenDongXing::SaveData(FILE *fp) {
-    if (!fp)
-        return -1;
-    CLining::SaveData(fp);
+void CLining_ChengMenDongXing::WriteBottom(FILE *fp) {
     fprintf(fp, "%f,%f,%f\n", floorHalfWidth, floorThickness, floorSpring);
-    WriteWallAndCrown(fp, wallHeight, wallThickness, wallSpring, crownHalfAngle,
-                      crownSpringingThickness, crownThickness, crownSpring);
-    return 0;
 }
 
-int CLining_ChengMenDongXing::ReportParams(FILE *fp) {
-    if (!fp)
-        return -1;
-    fprintf(fp, "\n[ 衬砌参数 ]\n\n");
+void CLining_ChengMenDongXing::ReportBottomSizes(FILE *fp) {
     fprintf(fp, "    底板半宽：          \t\t%10.3f(m)\n", floorHalfWidth);
     fprintf(fp, "    底板厚度：          \t\t%10.3f(m)\n", floorThickness);
-    ReportWallAndCrown(fp, wallHeight, wallThickness, crownHalfAngle, crownSpringingThickness,
-                       crownThickness);
+}
+
+void CLining_ChengMenDongXing::ReportBottomSprings(FILE *fp) {
     fprintf(fp, "    底板围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", floorSpring);
-    ReportWallAndCrownSprings(fp, wallSpring, crownSpring, elasticModulus);
-    return 0;
 }
 
-int CLining_ChengMenDongXing::Calculate(FILE *report) {
-    if (!report)
-        return -1;
-    const int n = owner ? owner->segmentsPerMember : 0;
-    if (n < 1)
-        return -1;
-    const float B = floorHalfWidth, H = wallHeight, theta = Radians(crownHalfAngle);
-    const float R = CrownRadius();
-    LiningChain chain;
-    chain.members.push_back(Member(n, B, 0, 0, floorSpring, [=, this](const int *nf, const int *mf,
-                                                                 double *T, double *F) {
-        return RunFloorSlab(n, B, floorThickness, floorSpring, nf, mf, T, F, 1, 0, 0, nullptr);
-    }));
-    chain.members.push_back(Member(n, H, kHalfPi, 0, wallSpring, [=, this](const int *nf, const int *mf,
-                                                                      double *T, double *F) {
-        return RunStraightMember(n, 0, H, wallThickness, wallSpring, nf, mf, T, F, 1, nullptr);
-    }));
-    chain.members.push_back(Member(n, R * theta, kHalfPi - theta, R, crownSpring,
-                                   [=, this](const int *nf, const int *mf, double *T, double *F) {
-                                       return RunCrownArch(n, R, crownSpringingThickness,
-                                                           crownThickness, theta, H, 0,
-                                                           crownSpring, nf, mf, T, F, 1, nullptr);
-                                   }));
-    SymmetryEnds(chain);
-    const MemberTable table[3] = {
-        {"\n底板(从中心向左等分%d段):\n\n", 2, floorSpring, floorThickness, floorThickness},
-        {"\n侧墙(从底向上等分%d段):\n\n", 1, wallSpring, wallThickness, wallThickness},
-        {"\n顶拱(从拱脚向拱顶等分%d段):\n\n", 0, crownSpring, crownSpringingThickness,
-         crownThickness}};
-    return RunPortal(*this, chain, n, table, 3, report);
+int CLining_ChengMenDongXing::CheckBottom() {
+    return CheckPositive("底板半宽", floorHalfWidth) || CheckPositive("底板厚度", floorThickness)
+               ? -1
+               : 0;
 }
 
-int CLining_ChengMenDongXing::GetBoundRect(CFRect *rect) {
-    Rect(rect, floorHalfWidth, TotalHeight());
-    return 0;
+// The floor from the centre to the left wall axis.
+void CLining_ChengMenDongXing::BottomParts(int n, std::vector<Part> &out) {
+    const float B = floorHalfWidth, tf = floorThickness;
+    out.push_back(MakePart(n, B, 0, 0, floorSpring, tf, tf, "\n底板(从中心向左等分%d段):\n\n", 2,
+                           [=, this](const int *nf, const int *mf, double *T, double *F) {
+                               return RunFloorSlab(n, B, tf, floorSpring, nf, mf, T, F, 1, 0, 0,
+                                                   nullptr);
+                           },
+                           LineFigure(0, 0, -B, 0, 0, -1)));
 }
 
 int CLining_ChengMenDongXing::DrawOutline(CBase_SGT *pen) {
@@ -316,36 +335,12 @@ int CLining_ChengMenDongXing::DrawOutline(CBase_SGT *pen) {
     return 1;
 }
 
-int CLining_ChengMenDongXing::DrawGroutLoads(CBase_SGT *) { return 0; }
-
-namespace {
-ChainFigure Geometry(const CLining_ChengMenDongXing &p, int n) {
-    float cx, cy;
-    p.ArchCentre(&cx, &cy);
-    const float B = p.floorHalfWidth;
-    return PortalFigure(n,
-                        {LineFigure(0, 0, -B, 0, 0, -1), WallFigure(B, 0, p.wallHeight),
-                         CrownFigure(p.CrownRadius(), cy, Radians(p.crownHalfAngle))},
-                        {p.floorSpring, p.wallSpring, p.crownSpring});
-}
-} // namespace
-
 int CLining_ChengMenDongXing::DrawCalcSketch(CBase_SGT *pen) {
     float cx, cy;
     ArchCentre(&cx, &cy);
     return DrawPortalSketch(*this, pen,
                             {floorHalfWidth, floorHalfWidth, 0, wallHeight, floorThickness, wallThickness, cy,
                              CrownRadius(), crownHalfAngle, crownThickness});
-}
-
-int CLining_ChengMenDongXing::DrawResultDiagram(CBase_SGT *pen, int kind, int n,
-                                                const double *nodes, int pass) {
-    return DrawFigureDiagram(*this, pen, Geometry(*this, std::max(n, 1)), kind, n, nodes, pass);
-}
-
-int CLining_ChengMenDongXing::DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes,
-                                                int pass) {
-    return DrawFigureDeformed(*this, pen, Geometry(*this, std::max(n, 1)), n, nodes, pass);
 }
 
 // ---------------------------------------------------------------- type 5
@@ -367,86 +362,50 @@ void CLining_ChengMenDX_FanGong::ArcCentre(float *x, float *y, int which) const 
                     : InvertRise() + wallHeight - ArcRadius(1) * std::cos(Radians(crownHalfAngle));
 }
 
-float CLining_ChengMenDX_FanGong::TotalHeight() const {
-    const float th = Radians(crownHalfAngle);
-    const float crownRise = th < 0.00001f ? 0.0f : ArcRadius(1) * (1 - std::cos(th));
-    return crownRise + wallHeight + InvertRise();
+float CLining_ChengMenDX_FanGong::WallJoint() const {
+    return kHalfPi - Radians(invertHalfAngle);
 }
 
-int CLining_ChengMenDX_FanGong::LoadData(FILE *fp) {
-    if (!fp)
-        return -1;
-    CLining::LoadData(fp);
+void CLining_ChengMenDX_FanGong::ReadBottom(FILE *fp) {
     char buf[lining_io::kLineBytes];
     JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &invertHalfWidth,
                        &invertHalfAngle, &invertThickness, &invertSpring);
-    ReadWallAndCrown(fp, wallHeight, wallThickness, wallSpring, crownHalfAngle,
-                     crownSpringingThickness, crownThickness, crownSpring);
-    return 0;
 }
 
-int CLining_ChengMenDX_FanGong::SaveData(FILE *fp) {
-    if (!fp)
-        return -1;
-    CLining::SaveData(fp);
+void CLining_ChengMenDX_FanGong::WriteBottom(FILE *fp) {
     fprintf(fp, "%f,%f,%f,%f\n", invertHalfWidth, invertHalfAngle, invertThickness, invertSpring);
-    WriteWallAndCrown(fp, wallHeight, wallThickness, wallSpring, crownHalfAngle,
-                      crownSpringingThickness, crownThickness, crownSpring);
-    return 0;
 }
 
-int CLining_ChengMenDX_FanGong::ReportParams(FILE *fp) {
-    if (!fp)
-        return -1;
-    fprintf(fp, "\n[ 衬砌参数 ]\n\n");
+void CLining_ChengMenDX_FanGong::ReportBottomSizes(FILE *fp) {
     fprintf(fp, "    底拱半宽：          \t\t%10.3f(m)\n", invertHalfWidth);
     fprintf(fp, "    底拱半中心角：      \t\t%10.3f(度)\n", invertHalfAngle);
     fprintf(fp, "    底拱厚度：          \t\t%10.3f(m)\n", invertThickness);
-    ReportWallAndCrown(fp, wallHeight, wallThickness, crownHalfAngle, crownSpringingThickness,
-                       crownThickness);
+}
+
+void CLining_ChengMenDX_FanGong::ReportBottomSprings(FILE *fp) {
     fprintf(fp, "    底拱围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", invertSpring);
-    ReportWallAndCrownSprings(fp, wallSpring, crownSpring, elasticModulus);
-    return 0;
 }
 
-int CLining_ChengMenDX_FanGong::Calculate(FILE *report) {
-    if (!report)
-        return -1;
-    const int n = owner ? owner->segmentsPerMember : 0;
-    if (n < 1)
-        return -1;
-    const float H = wallHeight, alpha = Radians(invertHalfAngle), theta = Radians(crownHalfAngle);
-    const float Ri = ArcRadius(0), Rc = ArcRadius(1), f = InvertRise();
-    LiningChain chain;
-    chain.members.push_back(Member(n, Ri * alpha, 0, Ri, invertSpring,
-                                   [=, this](const int *nf, const int *mf, double *T, double *F) {
-                                       return RunInvertArch(n, Ri, invertThickness,
-                                                            invertThickness, alpha, invertSpring,
-                                                            nf, mf, T, F, nullptr);
-                                   }));
-    chain.members.push_back(Member(n, H, kHalfPi - alpha, 0, wallSpring,
-                                   [=, this](const int *nf, const int *mf, double *T, double *F) {
-                                       return RunStraightMember(n, f, H, wallThickness, wallSpring,
-                                                                nf, mf, T, F, 1, nullptr);
-                                   }));
-    chain.members.push_back(Member(n, Rc * theta, kHalfPi - theta, Rc, crownSpring,
-                                   [=, this](const int *nf, const int *mf, double *T, double *F) {
-                                       return RunCrownArch(n, Rc, crownSpringingThickness,
-                                                           crownThickness, theta, H + f, 0,
-                                                           crownSpring, nf, mf, T, F, 1, nullptr);
-                                   }));
-    SymmetryEnds(chain);
-    const MemberTable table[3] = {
-        {"\n底拱(从中心向左等分%d段):\n\n", 2, invertSpring, invertThickness, invertThickness},
-        {"\n侧墙(从底向上等分%d段):\n\n", 1, wallSpring, wallThickness, wallThickness},
-        {"\n顶拱(从拱脚向拱顶等分%d段):\n\n", 0, crownSpring, crownSpringingThickness,
-         crownThickness}};
-    return RunPortal(*this, chain, n, table, 3, report);
+int CLining_ChengMenDX_FanGong::CheckBottom() {
+    return CheckPositive("底拱半宽", invertHalfWidth) || CheckAngle("底拱半中心角", invertHalfAngle) ||
+                   CheckPositive("底拱厚度", invertThickness)
+               ? -1
+               : 0;
 }
 
-int CLining_ChengMenDX_FanGong::GetBoundRect(CFRect *rect) {
-    Rect(rect, invertHalfWidth, TotalHeight());
-    return 0;
+// The invert from its lowest point to the left wall.
+void CLining_ChengMenDX_FanGong::BottomParts(int n, std::vector<Part> &out) {
+    const float B = invertHalfWidth, Ri = ArcRadius(0), alpha = Radians(invertHalfAngle);
+    const float ti = invertThickness;
+    auto at = Ri < 1e6f ? ArcFigure(0, Ri, Ri, 3 * kHalfPi, 3 * kHalfPi - alpha)
+                        : LineFigure(0, 0, -B, 0, 0, -1);
+    out.push_back(MakePart(n, Ri * alpha, 0, Ri, invertSpring, ti, ti,
+                           "\n底拱(从中心向左等分%d段):\n\n", 2,
+                           [=, this](const int *nf, const int *mf, double *T, double *F) {
+                               return RunInvertArch(n, Ri, ti, ti, alpha, invertSpring, nf, mf, T,
+                                                    F, nullptr);
+                           },
+                           at));
 }
 
 int CLining_ChengMenDX_FanGong::DrawOutline(CBase_SGT *pen) {
@@ -496,38 +455,12 @@ int CLining_ChengMenDX_FanGong::DrawOutline(CBase_SGT *pen) {
     return 1;
 }
 
-int CLining_ChengMenDX_FanGong::DrawGroutLoads(CBase_SGT *) { return 0; }
-
-namespace {
-ChainFigure Geometry(const CLining_ChengMenDX_FanGong &p, int n) {
-    float cx, cy;
-    p.ArcCentre(&cx, &cy, 1);
-    const float B = p.invertHalfWidth, Ri = p.ArcRadius(0), al = Radians(p.invertHalfAngle);
-    auto invert = Ri < 1e6f ? ArcFigure(0, Ri, Ri, 3 * kHalfPi, 3 * kHalfPi - al)
-                            : LineFigure(0, 0, -B, 0, 0, -1);
-    return PortalFigure(n,
-                        {invert, WallFigure(B, p.InvertRise(), p.wallHeight),
-                         CrownFigure(p.ArcRadius(1), cy, Radians(p.crownHalfAngle))},
-                        {p.invertSpring, p.wallSpring, p.crownSpring});
-}
-} // namespace
-
 int CLining_ChengMenDX_FanGong::DrawCalcSketch(CBase_SGT *pen) {
     float cx, cy;
     ArcCentre(&cx, &cy, 1);
     return DrawPortalSketch(*this, pen,
                             {invertHalfWidth, invertHalfWidth, InvertRise(), wallHeight, invertThickness,
                              wallThickness, cy, ArcRadius(1), crownHalfAngle, crownThickness});
-}
-
-int CLining_ChengMenDX_FanGong::DrawResultDiagram(CBase_SGT *pen, int kind, int n,
-                                                  const double *nodes, int pass) {
-    return DrawFigureDiagram(*this, pen, Geometry(*this, std::max(n, 1)), kind, n, nodes, pass);
-}
-
-int CLining_ChengMenDX_FanGong::DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes,
-                                                  int pass) {
-    return DrawFigureDeformed(*this, pen, Geometry(*this, std::max(n, 1)), n, nodes, pass);
 }
 
 // ---------------------------------------------------------------- type 4
@@ -537,135 +470,59 @@ float YuanJiao::CrownRadius() const {
     return (floorHalfWidth + cornerRadius) / std::sin(Radians(crownHalfAngle));
 }
 
-float YuanJiao::TotalHeight() const {
-    return cornerRadius + wallHeight + CrownRadius() * (1 - std::cos(Radians(crownHalfAngle)));
-}
-
-void YuanJiao::ArchCentre(float *x, float *y) const {
-    if (!x || !y)
-        return;
-    *x = 0;
-    *y = wallHeight + cornerRadius - CrownRadius() * std::cos(Radians(crownHalfAngle));
-}
-
-int YuanJiao::LoadData(FILE *fp) {
-    if (!fp)
-        return -1;
-    CLining::LoadData(fp);
+void YuanJiao::ReadBottom(FILE *fp) {
     char buf[lining_io::kLineBytes];
     JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &floorHalfWidth, &floorThickness,
                        &floorSpring);
     JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f", &cornerRadius, &cornerSpring);
-    ReadWallAndCrown(fp, wallHeight, wallThickness, wallSpring, crownHalfAngle,
-                     crownSpringingThickness, crownThickness, crownSpring);
-    return 0;
 }
 
-int YuanJiao::SaveData(FILE *fp) {
-    if (!fp)
-        return -1;
-    CLining::SaveData(fp);
+void YuanJiao::WriteBottom(FILE *fp) {
     fprintf(fp, "%f,%f,%f\n", floorHalfWidth, floorThickness, floorSpring);
     fprintf(fp, "%f,%f\n", cornerRadius, cornerSpring);
-    WriteWallAndCrown(fp, wallHeight, wallThickness, wallSpring, crownHalfAngle,
-                      crownSpringingThickness, crownThickness, crownSpring);
-    return 0;
 }
 
-int YuanJiao::ReportParams(FILE *fp) {
-    if (!fp)
-        return -1;
-    fprintf(fp, "\n[ 衬砌参数 ]\n\n");
+void YuanJiao::ReportBottomSizes(FILE *fp) {
     fprintf(fp, "    底板半宽：          \t\t%10.3f(m)\n", floorHalfWidth);
     fprintf(fp, "    底板厚度：          \t\t%10.3f(m)\n", floorThickness);
     fprintf(fp, "    圆角半径：          \t\t%10.3f(m)\n", cornerRadius);
-    ReportWallAndCrown(fp, wallHeight, wallThickness, crownHalfAngle, crownSpringingThickness,
-                       crownThickness);
+}
+
+void YuanJiao::ReportBottomSprings(FILE *fp) {
     fprintf(fp, "    底板围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", floorSpring);
     fprintf(fp, "    圆角围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", cornerSpring);
-    ReportWallAndCrownSprings(fp, wallSpring, crownSpring, elasticModulus);
-    return 0;
 }
 
-// Floor from the centre, the corner arc up to the wall (tangent to both: no
-// turn at its ends), the wall, the crown half; symmetry cuts at both ends.
-int YuanJiao::Calculate(FILE *report) {
-    if (!report)
-        return -1;
-    const int n = owner ? owner->segmentsPerMember : 0;
-    if (n < 1)
-        return -1;
-    if (CheckPositive("底板半宽", floorHalfWidth) || CheckPositive("圆角半径", cornerRadius) ||
-        CheckAngle("顶拱半中心角", crownHalfAngle) || CheckPositive("底板厚度", floorThickness) ||
-        CheckPositive("侧墙厚度", wallThickness) ||
-        CheckPositive("顶拱拱脚厚度", crownSpringingThickness) ||
-        CheckPositive("顶拱拱顶厚度", crownThickness))
-        return -1;
-    const float B = floorHalfWidth, r = cornerRadius, H = wallHeight;
-    const float theta = Radians(crownHalfAngle), R = CrownRadius();
-    const float tf = floorThickness, tw = wallThickness;
-    LiningChain chain;
-    chain.members.push_back(Member(n, B, 0, 0, floorSpring,
-                                   [=, this](const int *nf, const int *mf, double *T, double *F) {
-                                       return RunFloorSlab(n, B, tf, floorSpring, nf, mf, T, F, 1,
-                                                           0, r, nullptr);
-                                   }));
-    chain.members.push_back(Member(n, r * kPi * 0.5f, 0, r, cornerSpring,
-                                   [=, this](const int *nf, const int *mf, double *T, double *F) {
-                                       return RunCornerArc(n, r, tf, tw, cornerSpring, nf, mf, T, F,
-                                                           1, 0, nullptr);
-                                   }));
-    chain.members.push_back(Member(n, H, 0, 0, wallSpring,
-                                   [=, this](const int *nf, const int *mf, double *T, double *F) {
-                                       return RunStraightMember(n, r, H, tw, wallSpring, nf, mf, T,
-                                                                F, 1, nullptr);
-                                   }));
-    chain.members.push_back(Member(n, R * theta, kHalfPi - theta, R, crownSpring,
-                                   [=, this](const int *nf, const int *mf, double *T, double *F) {
-                                       return RunCrownArch(n, R, crownSpringingThickness,
-                                                           crownThickness, theta, H + r, 0,
-                                                           crownSpring, nf, mf, T, F, 1, nullptr);
-                                   }));
-    SymmetryEnds(chain);
-    const MemberTable table[4] = {
-        {"\n底板(从中心向左等分%d段):\n\n", 2, floorSpring, tf, tf},
-        {"\n圆角(从下向上等分%d段):\n\n", 1, cornerSpring, tf, tw},
-        {"\n侧墙(从下向上等分%d段):\n\n", 1, wallSpring, tw, tw},
-        {"\n顶拱(从拱脚向拱顶等分%d段):\n\n", 0, crownSpring, crownSpringingThickness,
-         crownThickness}};
-    return RunPortal(*this, chain, n, table, 4, report);
+int YuanJiao::CheckBottom() {
+    return CheckPositive("底板半宽", floorHalfWidth) || CheckPositive("圆角半径", cornerRadius) ||
+                   CheckPositive("底板厚度", floorThickness)
+               ? -1
+               : 0;
 }
 
-int YuanJiao::GetBoundRect(CFRect *rect) {
-    Rect(rect, floorHalfWidth + cornerRadius, TotalHeight());
-    return 0;
+// The floor from the centre, then the corner arc up to the wall, tangent to
+// both (no turn at its ends).
+void YuanJiao::BottomParts(int n, std::vector<Part> &out) {
+    const float B = floorHalfWidth, r = cornerRadius, tf = floorThickness, tw = wallThickness;
+    out.push_back(MakePart(n, B, 0, 0, floorSpring, tf, tf, "\n底板(从中心向左等分%d段):\n\n", 2,
+                           [=, this](const int *nf, const int *mf, double *T, double *F) {
+                               return RunFloorSlab(n, B, tf, floorSpring, nf, mf, T, F, 1, 0, r,
+                                                   nullptr);
+                           },
+                           LineFigure(0, 0, -B, 0, 0, -1)));
+    out.push_back(MakePart(n, r * kPi * 0.5f, 0, r, cornerSpring, tf, tw,
+                           "\n圆角(从下向上等分%d段):\n\n", 1,
+                           [=, this](const int *nf, const int *mf, double *T, double *F) {
+                               return RunCornerArc(n, r, tf, tw, cornerSpring, nf, mf, T, F, 1, 0,
+                                                   nullptr);
+                           },
+                           ArcFigure(-B, r, r, 3 * kHalfPi, kPi)));
 }
-
-int YuanJiao::DrawGroutLoads(CBase_SGT *) { return 0; }
-
-namespace {
-ChainFigure Geometry(const YuanJiao &p, int n) {
-    float cx, cy;
-    p.ArchCentre(&cx, &cy);
-    const float B = p.floorHalfWidth, r = p.cornerRadius;
-    ChainFigure fig = PortalFigure(
-        n,
-        {LineFigure(0, 0, -B, 0, 0, -1), ArcFigure(-B, r, r, 3 * kHalfPi, kPi),
-         WallFigure(B + r, r, p.wallHeight), CrownFigure(p.CrownRadius(), cy, Radians(p.crownHalfAngle))},
-        {p.floorSpring, p.cornerSpring, p.wallSpring, p.crownSpring});
-    const float t[5] = {p.floorThickness, p.floorThickness, p.wallThickness, p.wallThickness,
-                        p.crownThickness};
-    for (int m = 0; m < 4; ++m)
-        fig.members[m].tFirst = t[m], fig.members[m].tLast = t[m + 1];
-    fig.members[3].tFirst = p.crownSpringingThickness;
-    return fig;
-}
-} // namespace
 
 int YuanJiao::DrawOutline(CBase_SGT *pen) {
     if (!pen)
         return -1;
-    const ChainFigure fig = Geometry(*this, 10);
+    const ChainFigure fig = PortalFigure(Parts(10), 10);
     const float s = drawingScale, B = floorHalfWidth, r = cornerRadius, H = wallHeight;
     float cx, cy;
     ArchCentre(&cx, &cy);
@@ -703,12 +560,4 @@ int YuanJiao::DrawCalcSketch(CBase_SGT *pen) {
         pen->Pop_ENV();
     }
     return rc;
-}
-
-int YuanJiao::DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes, int pass) {
-    return DrawFigureDiagram(*this, pen, Geometry(*this, std::max(n, 1)), kind, n, nodes, pass);
-}
-
-int YuanJiao::DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes, int pass) {
-    return DrawFigureDeformed(*this, pen, Geometry(*this, std::max(n, 1)), n, nodes, pass);
 }

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 
 #include <unistd.h>
 
@@ -29,7 +30,11 @@ template <class Shape> struct Captured : Shape {
     std::vector<double> nodes;
     int DrawResultDiagram(CBase_SGT *, int kind, int n, const double *nd, int pass) override {
         if (kind == 0 && pass == 1) {
-            const int members = static_cast<int>(this->Members(n, this->IsHalfModel() ? 0 : 1).size());
+            int members;
+            if constexpr (std::is_base_of_v<CLiningOpen, Shape>)
+                members = static_cast<int>(this->Members(n, this->IsHalfModel() ? 0 : 1).size());
+            else
+                members = static_cast<int>(this->Parts(n).size());
             nodes.assign(nd, nd + 6 * members * (n + 1));
         }
         return 0;
@@ -759,4 +764,37 @@ TEST(OpenShapes, SideCrownParameterReports) {
     EXPECT_NE(std::string::npos, s.find("    右支座围岩弹抗系数：\t\t   650.000(MN/m3)\n"));
     EXPECT_EQ(std::string::npos, s.find("    左支座围岩弹抗系数"));
     EXPECT_NE(std::string::npos, s.find("    右顶拱围岩弹抗系数：\t\t   500.000(MN/m3)\n"));
+}
+
+// The portal with rounded corners on rock springs under the floor and the
+// corners only, under a top pressure p: by statics of the half section the
+// springs push up p·(B + r), the load on the crown's horizontal projection
+// (resistance k·V along the inward normal, summed over the floor and the
+// corner arc by the trapezoidal rule).
+TEST(OpenShapes, RoundedPortalSpringsCarryTheTopLoad) {
+    const int n = 40;
+    const float p = 150;
+    CChenQiData sec;
+    sec.traceOn = 0;
+    sec.segmentsPerMember = n;
+    TopLoadOnly(sec, p);
+    Captured<CLining_ChengMenDongXingYuanJiao> s;
+    s.wallSpring = s.crownSpring = 0;
+    s.floorSpring = s.cornerSpring = 2000;
+    const RunOut r = Calculate(sec, s);
+    ASSERT_EQ(0, r.rc);
+    ASSERT_NE(std::string::npos, r.report.find("达到各点设定抗力条件和法向位移一致"));
+    const std::vector<CLiningPortal::Part> parts = s.Parts(n);
+    double up = 0;
+    for (int m = 0; m < 2; ++m) {
+        const double h = parts[m].link.segmentLength, k = parts[m].spring * 1000.0;
+        for (int i = 0; i <= n; ++i) {
+            const double v = s.At(m * (n + 1) + i, V_);
+            const NodeGeom q = parts[m].at(float(i) / n);
+            const double w = (i == 0 || i == n) ? 0.5 : 1.0;
+            up += w * h * (v > 0 ? -k * v * q.ny : 0.0);
+        }
+    }
+    const double load = p * (s.floorHalfWidth + s.cornerRadius);
+    EXPECT_NEAR(load, up, 0.01 * load);
 }
