@@ -188,8 +188,10 @@ int CChenQiJiSuan::DrawResultDiagrams(int t, int s, CPenSGT_Ex *pen, float magni
                                              "4");
                 }
             } else {
-                straight(xB, yB, xT, yT, false, typeA);
-                straight(-xT, yT, -xB, yB, true, typeB);
+                // left wall top → foot, right wall foot → top: a positive value of
+                // diagram type 2 lies inside the section on both, as on the arcs
+                straight(xT, yT, xB, yB, true, typeB);
+                straight(-xB, yB, -xT, yT, false, typeA);
             }
         } else {
             const float yc = kind == 1 ? -in->tb / 2 : -in->fi - in->tb / 2;
@@ -197,8 +199,9 @@ int CChenQiJiSuan::DrawResultDiagrams(int t, int s, CPenSGT_Ex *pen, float magni
                 const float xs[3] = {xB, 0, -xB}, ys[3] = {yB, yc, yB};
                 arc(xs, ys, false);
             } else {
-                straight(0, yc, xB, yB, false, typeA);
-                straight(-xB, yB, 0, yc, true, typeB);
+                // both halves drawn left to right (positive inside, above)
+                straight(xB, yB, 0, yc, true, typeB);
+                straight(0, yc, -xB, yB, false, typeA);
             }
         }
     }

@@ -448,6 +448,35 @@ TEST_F(LiningModule, DiagramsStackPerSituationAndSurviveANewSegmentCount) {
     }
 }
 
+// Compatibility: crown, walls and floor share their joints, so the deformed
+// shape is one closed chain — every end of a deformed segment meets another.
+TEST_F(LiningModule, DeformedShapeIsClosedAtTheJoints) {
+    in.situationOn[0] = in.situationOn[2] = 0;
+    ASSERT_EQ(1, calc.Calculate());
+    CBase_SGT m;
+    KvNewModuleDrawing(m);
+    calc.DrawResults(1, &m, 0);
+    std::vector<std::pair<float, float>> ends;
+    for (const DxfEntity &e : m.Entities())
+        if (e.color == 4 && e.kind == DxfKind::Polyline && e.verts.size() >= 2) {
+            ends.emplace_back(e.verts.front().x, e.verts.front().y);
+            ends.emplace_back(e.verts.back().x, e.verts.back().y);
+        } else if (e.color == 4 && e.kind == DxfKind::Line) {
+            ends.emplace_back(e.x1, e.y1);
+            ends.emplace_back(e.x2, e.y2);
+        }
+    ASSERT_GT(ends.size(), 40u);
+    int loose = 0;
+    for (size_t i = 0; i < ends.size(); ++i) {
+        int met = 0;
+        for (size_t j = 0; j < ends.size(); ++j)
+            if (j != i && std::hypot(ends[i].first - ends[j].first, ends[i].second - ends[j].second) < 1)
+                ++met;
+        loose += met == 0;
+    }
+    EXPECT_EQ(0, loose);
+}
+
 TEST_F(LiningModule, EveryDrawingPassesTheAudit) {
     const std::string python = PythonWithEzdxf();
     if (python.empty())
