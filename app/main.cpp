@@ -12,6 +12,7 @@
 #include "lining/ui/chenqi_dlgs.h"
 #include "loads/ui/kuosan_cmd.h"
 #include "loads/ui/loads_ui.h"
+#include "members/ui/section_dlgs.h"
 #include "members/ui/slab_dlgs.h"
 #include "members/ui/doorframe_dlg.h"
 #include "members/ui/wall_dlgs.h"
@@ -48,6 +49,7 @@ static void RegisterModules() {
     RegisterDoorFrameWallCommands();
     RegisterShellModuleCommands();
     RegisterLiningCommands();
+    RegisterSectionCommands();
     // Calculation books print the open project's information block.
     SetProjectInfoSource([] {
         return KvProjectInfo{G_GongChengXinXi.m_strName, G_GongChengXinXi.m_strNumber,

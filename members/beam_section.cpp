@@ -1,5 +1,6 @@
 // Beam section: design through the blast-loaded beam object and its report.
 #include "members/beam_section.h"
+#include "members/section_sketch.h"
 #include "members/slab.h"
 
 #include "corekit.h"
@@ -124,20 +125,45 @@ int CalcBeamSection(BEAM_JS_STRUCT &record, int *completed) {
     return opened;
 }
 
-int WriteBeamResults(BEAM_JS_STRUCT &record, FILE *fp) {
+int WriteBeamResults(BEAM_JS_STRUCT &record, FILE *fp, CBase_SGT *pen) {
     JS_ERROR_CODE = 0;
     if (fp)
         WriteBeamReport(record, fp);
+    if (pen)
+        DrawBeamSection(record, *pen);
     return 1;
+}
+
+void DrawBeamSection(const BEAM_JS_STRUCT &r, CBase_SGT &pen) {
+    SectionSketch sk;
+    sk.type = r.m_nType == 2 ? SectionSketch::kT : (r.m_nType == 3 ? SectionSketch::kI
+                                                                    : SectionSketch::kRect);
+    sk.SetSizes(r.m_nH, r.m_nB, r.m_nHf, r.m_nBf, r.m_nHf1, r.m_nBf1);
+    if (r.m_bResults) {
+        sk.As = r.m_fAsRes;
+        sk.As1 = r.m_fAs1Res;
+        sk.stirrups = r.m_fStirrupRes;
+    }
+    sk.Draw(pen, 0, 0, false);
+}
+
+void WriteSectionReportHead(FILE *fp, const std::string &name) {
+    Out(fp, "-------------------------------------------------------------------\n");
+    Out(fp, "计算项目: %s\n", name.c_str());
+    Out(fp, "-------------------------------------------------------------------\n");
+    Out(fp, "[ 计算条件 ]\n");
+}
+
+void WriteSectionMaterials(FILE *fp, int con, int as, int rein, int stirrup, int spacing) {
+    Out(fp, "    砼强度等级:    %s      配筋计算 as (mm):   %3d\n", _HNT(con), as);
+    Out(fp, "    纵筋级别:      %s      箍筋级别:         %s     箍筋间距(mm):    %4d\n",
+        _GJ(rein), _GJ(stirrup), spacing);
 }
 
 int WriteBeamReport(BEAM_JS_STRUCT &r, FILE *fp) {
     CNumericLocale cLocale;
     if (r.m_nReport == 1 || r.m_nReport == 2) {
-        Out(fp, "-------------------------------------------------------------------\n");
-        Out(fp, "计算项目: %s\n", r.m_strName.c_str());
-        Out(fp, "-------------------------------------------------------------------\n");
-        Out(fp, "[ 计算条件 ]\n");
+        WriteSectionReportHead(fp, r.m_strName);
         const char *word = SectionWord(r.m_nType);
         if (!word) {
             tell_error(201, "截面型式有错!");
@@ -150,9 +176,7 @@ int WriteBeamReport(BEAM_JS_STRUCT &r, FILE *fp) {
                 Out(fp, "    翼缘bf'宽(mm):  %5d      翼缘hf'高(mm):  %5d\n", r.m_nBf1, r.m_nHf1);
         }
         Out(fp, "    梁跨度  %.3f (m)\n", r.m_fSpan);
-        Out(fp, "    砼强度等级:    %s      配筋计算 as (mm):   %3d\n", _HNT(r.m_nCon), r.m_nAs);
-        Out(fp, "    纵筋级别:      %s      箍筋级别:         %s     箍筋间距(mm):    %4d\n",
-            _GJ(r.m_nRein), _GJ(r.m_nStirrup), r.m_nStirrupS);
+        WriteSectionMaterials(fp, r.m_nCon, r.m_nAs, r.m_nRein, r.m_nStirrup, r.m_nStirrupS);
         Out(fp, "    弯矩(kN.m):  %8.2f      剪力(kN):    %8.2f     扭矩(kN.m):  %8.2f\n", r.m_fM,
             r.m_fV, r.m_fT);
         Out(fp, "    抗扭计算ζ:      %6.2f\n", r.m_fZeta);

@@ -10,6 +10,7 @@
 #include "members/member_records.h"
 
 #include <cstdio>
+#include <string>
 
 // Bars and stirrups into the record, result lines into fp (may be null). Sets
 // JS_ERROR_CODE to 0 and clears the record's results first. A section that
@@ -23,9 +24,16 @@ int ComputeBeamSection(BEAM_JS_STRUCT &record, FILE *fp);
 // the calculation completed.
 int CalcBeamSection(BEAM_JS_STRUCT &record, int *completed = nullptr);
 
-// Sets JS_ERROR_CODE to 0; the report when a file is given. Returns 1.
-int WriteBeamResults(BEAM_JS_STRUCT &record, FILE *fp);
+// Sets JS_ERROR_CODE to 0; the report when a file is given, the drawing when a
+// pen is given. Returns 1.
+int WriteBeamResults(BEAM_JS_STRUCT &record, FILE *fp, CBase_SGT *pen = nullptr);
 // Conditions (report levels 1 and 2), the drawing's script item, the results
 // heading and the calculation's lines. Returns 1; a run that stopped ends with
 // a line saying so.
 int WriteBeamReport(BEAM_JS_STRUCT &record, FILE *fp);
+// Report pieces of both section designs: the item's heading up to "[ 计算条件 ]",
+// and the grades, cover and stirrup spacing.
+void WriteSectionReportHead(FILE *fp, const std::string &name);
+void WriteSectionMaterials(FILE *fp, int con, int as, int rein, int stirrup, int spacing);
+// The section with its bars and stirrups at the origin.
+void DrawBeamSection(const BEAM_JS_STRUCT &record, CBase_SGT &pen);

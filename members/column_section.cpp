@@ -1,12 +1,44 @@
-// Column section: the pieces shared by the design and its report.
+// Column section: design through the blast-loaded column objects and its report.
 #include "members/column_section.h"
+#include "members/beam_section.h"
+#include "members/section_sketch.h"
 #include "members/slab.h"
 
+#include "corekit.h"
 #include "memberkit.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 using kvmembers::Out;
+
+namespace {
+
+// Moments below 1 N·mm are no moment.
+constexpr float kNoMoment = 1.0f;
+// Shears (N) and axial forces (kN) of this size count as none in the biaxial
+// shear check.
+constexpr float kNoForce = 1e-4f;
+// GB50038-2005 4.10.3: axial compressive dynamic strength of columns ×0.8 in
+// normal-section checks.
+constexpr float kCompFactor = 0.8f;
+
+void Note(FILE *fp, const std::string &text) {
+    if (!text.empty())
+        Out(fp, "      ------  %s\n", text.c_str());
+}
+
+const char *SectionWord(int type) {
+    switch (type) {
+    case 1: return "矩形截面";
+    case 2: return "工字形截面";
+    case 3: return "圆形截面";
+    default: return nullptr;
+    }
+}
+
+} // namespace
 
 float ColumnAccidentalEccentricity(int depthMm) {
     return std::max(20.0f, static_cast<float>(depthMm) / 30.0f);
@@ -38,4 +70,211 @@ int ColumnSectionDesignable(const ZHU_PJ_STRUCT &r, std::string *why) {
     if (why)
         *why = reason ? reason : "";
     return reason ? 0 : 1;
+}
+
+int ComputeColumnSection(ZHU_PJ_STRUCT &r, FILE *fp) {
+    JS_ERROR_CODE = 0;
+    r.ClearColumnResults();
+    std::string why;
+    if (!ColumnSectionDesignable(r, &why)) {
+        Note(fp, why);
+        tell_error(201, why.c_str());
+        return 0;
+    }
+    const float l0 = static_cast<float>(static_cast<int>(r.m_fL0 * 1000.0f));
+    float Mx = r.m_fMx * 1e6f, My = r.m_fMy * 1e6f;
+    const float Vx = std::fabs(r.m_fVx) * 1e3f, Vy = std::fabs(r.m_fVy) * 1e3f;
+    const float N = -1e3f * r.m_fN; // memberkit: tension > 0
+    if (G_guifan == 2010 && r.m_nPDelta)
+        ColumnSecondOrderMoments(r, Mx, My, fp);
+    if (JS_ERROR_CODE != 0)
+        return 0;
+    if (std::fabs(Mx) < kNoMoment)
+        Mx = 0;
+    if (std::fabs(My) < kNoMoment)
+        My = 0;
+
+    const bool symmetric = r.m_nMode != 2;
+    std::unique_ptr<PJ_COLUMN_KV> col;
+    if (symmetric) {
+        col = std::make_unique<PJ_COLUMN_KV>();
+        col->Ini(r.m_nCon, r.m_nRein, r.m_nStirrup, 0, r.m_nAs, kCompFactor, r.m_nSteam, 1, 1, 1,
+                 0, COLUMN_KV_MEMBER, 1.0f);
+    } else {
+        auto fdc = std::make_unique<PJ_COLUMN_FDC_KV>();
+        fdc->Ini(r.m_nCon, r.m_nRein, r.m_nStirrup, 0, r.m_nAs, kCompFactor, r.m_nSteam, 0,
+                 COLUMN_KV_WALL, 1.0f);
+        col = std::move(fdc);
+    }
+    if (col->bFail) {
+        if (JS_ERROR_CODE == 0)
+            JS_ERROR_CODE = 210;
+        return 0;
+    }
+    const float b = static_cast<float>(r.m_nB), h = static_cast<float>(r.m_nH);
+    auto setValue = [&] { col->set_value(Mx, Vx, My, Vy, N, b, h, l0, COLUMN_RECT, 0, 2, 0); };
+
+    setValue();
+    if (r.m_fN > 0) {
+        col->ZhouYaBi();
+        Out(fp, "    轴压比:         N/(A*fc)=    %.4f\n", col->ZYB);
+        col->Out_Message(fp);
+    }
+
+    setValue();
+    col->PianLaYa();
+    if (JS_ERROR_CODE != 0)
+        return 0; // sizes the object refused (said through tell_error)
+    const bool full = col->bFullSection != 0;
+    if (symmetric) {
+        if (full) {
+            Out(fp, "    全截面纵筋:        Ast  =    %.0f(mm^2)\n", col->Ast);
+        } else {
+            Out(fp, "    X向单侧纵筋:       Asx  =    %.0f(mm^2)\n", col->Asx);
+            Out(fp, "    Y向单侧纵筋:       Asy  =    %.0f(mm^2)\n", col->Asy);
+            col->Out_Message_KV(fp, 1);
+        }
+    } else if (full) {
+        Out(fp, "    全截面纵筋:        Ast  =    %.0f(mm^2)\n", col->Ast);
+    } else {
+        Out(fp, "    X向单侧纵筋: 受拉边Asx  =    %.0f(mm^2)    受压边Asx1 = %.0f(mm^2)\n",
+            col->Asx, col->Asx1);
+        col->Out_Message_KV(fp, 1);
+        Out(fp, "    Y向单侧纵筋: 受拉边Asy  =    %.0f(mm^2)    受压边Asy1 = %.0f(mm^2)\n",
+            col->Asy, col->Asy1);
+        col->Out_Message_KV(fp, 0);
+    }
+    col->Out_CJCX(fp);
+    const bool barsFailed = col->bFail != 0;
+    float Asx = col->Asx, Asx1 = symmetric ? col->Asx : col->Asx1;
+    float Asy = col->Asy, Asy1 = symmetric ? col->Asy : col->Asy1;
+    if (barsFailed)
+        Asx = Asx1 = Asy = Asy1 = -1.0f;
+
+    const float s = static_cast<float>(r.m_nStirrupS);
+    setValue();
+    col->LaYaJian_x();
+    const bool failX = col->bShearFail != 0;
+    const float avx = col->Avx;
+    if (!full)
+        Out(fp, "    X向箍筋:           Avx  =    %.0f(mm^2)\n", avx * s);
+    if (failX)
+        Note(fp, col->MsgShear);
+    setValue();
+    col->LaYaJian_y();
+    const bool failY = col->bShearFail != 0;
+    const float avy = col->Avy;
+    if (full)
+        Out(fp, "    箍   筋:           Av   =    %.0f(mm^2)\n", std::max(avx, avy) * s);
+    else
+        Out(fp, "    Y向箍筋:           Avy  =    %.0f(mm^2)\n", avy * s);
+    if (failY)
+        Note(fp, col->MsgShear);
+    if (JS_ERROR_CODE != 0)
+        return 0;
+
+    float Avx = failX ? -1.0f : avx * s, Avy = failY ? -1.0f : avy * s;
+    if (Vx > kNoForce && Vy > kNoForce && r.m_fN > -kNoForce && !failX && !failY) {
+        setValue();
+        col->LaYaJian_xy(avx, avy); // with the concrete shares of both designs above
+        Out(fp, "    双向受剪X向箍筋:    Avx  =    %.0f(mm^2)\n", col->Avx * s);
+        Out(fp, "    双向受剪Y向箍筋:    Avy  =    %.0f(mm^2)\n", col->Avy * s);
+        Avx = col->Avx * s;
+        Avy = col->Avy * s;
+    }
+    r.m_fAsxRes = Asx;
+    r.m_fAsx1Res = Asx1;
+    r.m_fAsyRes = Asy;
+    r.m_fAsy1Res = Asy1;
+    r.m_fAvxRes = Avx;
+    r.m_fAvyRes = Avy;
+    r.m_bResults = 1;
+    return 1;
+}
+
+int CalcColumnSection(ZHU_PJ_STRUCT &record) {
+    int completed = 0;
+    const int opened = kvmembers::RunIntoMessageBox(
+        [&record](FILE *fp) { return ComputeColumnSection(record, fp); }, &completed);
+    if (!opened)
+        record.ClearColumnResults();
+    return opened && completed && JS_ERROR_CODE == 0 ? 1 : 0;
+}
+
+int WriteColumnResults(ZHU_PJ_STRUCT &record, FILE *fp, CBase_SGT *pen) {
+    JS_ERROR_CODE = 0;
+    if (fp)
+        WriteColumnReport(record, fp);
+    if (pen)
+        DrawColumnSection(record, *pen);
+    return 1;
+}
+
+int WriteColumnReport(ZHU_PJ_STRUCT &r, FILE *fp) {
+    CNumericLocale cLocale;
+    if (r.m_nReport == 1 || r.m_nReport == 2) {
+        WriteSectionReportHead(fp, r.m_strName);
+        const char *word = SectionWord(r.m_nType);
+        if (!word) {
+            tell_error(201, "截面型式有错!");
+        } else {
+            Out(fp, "    截面型式:  %10s\n", word);
+            if (r.m_nType == 3) {
+                Out(fp, "    截面直径(mm):   %5d      柱计算长度(m):    %7.2f\n", r.m_nD,
+                    r.m_fL0);
+            } else {
+                Out(fp, "    截面宽度(mm):   %5d      截面高度(mm):   %5d      柱计算长度(m):   %7.2f\n",
+                    r.m_nB, r.m_nH, r.m_fL0);
+            }
+            if (r.m_nType == 2) {
+                Out(fp, "    翼缘bf宽(mm):   %5d      翼缘hf高(mm):   %5d\n", r.m_nBf, r.m_nHf);
+                Out(fp, "    翼缘bf'宽(mm):  %5d      翼缘hf'高(mm):  %5d\n", r.m_nBf1, r.m_nHf1);
+            }
+        }
+        WriteSectionMaterials(fp, r.m_nCon, r.m_nAs, r.m_nRein, r.m_nStirrup, r.m_nStirrupS);
+        Out(fp, "    弯矩Mx(kN.m):%8.2f      弯矩My(kN.m):%8.2f     轴力N(kN):   %8.2f\n", r.m_fMx,
+            r.m_fMy, r.m_fN);
+        Out(fp, "    剪力Vx(kN):  %8.2f      剪力Vy(kN):  %8.2f\n", r.m_fVx, r.m_fVy);
+        if (G_guifan == 2010 && r.m_nPDelta) {
+            Out(fp, "    考虑p --δ效应\n");
+            Out(fp, "    弯矩Mx1(kN.m):%8.2f      弯矩Mx2(kN.m):%8.2f\n", r.m_fMx1, r.m_fMx2);
+            Out(fp, "    弯矩My1(kN.m):%8.2f      弯矩My2(kN.m):%8.2f\n", r.m_fMy1, r.m_fMy2);
+        }
+        if (r.m_nMode == 1)
+            Out(fp, "    配筋方式:      %6s\n", "对称");
+        else if (r.m_nMode == 2)
+            Out(fp, "    配筋方式:      %6s\n", "非对称");
+        else
+            tell_error(201, "配筋方式有错!");
+        Out(fp, r.m_nSteam ? "    考虑蒸气养护或掺早强剂\n" : "    不虑蒸气养护或掺早强剂\n");
+    }
+    if (fp)
+        VornkaiScript(fp, "InsertDxf=%s", r.GetDxfFileName(0).c_str());
+    Out(fp, "[ 计算结果 ]\n");
+    if (!ComputeColumnSection(r, fp))
+        Out(fp, "\n\t计算出错, 没有计算结果 !\n");
+    return 1;
+}
+
+void DrawColumnSection(const ZHU_PJ_STRUCT &r, CBase_SGT &pen) {
+    SectionSketch sk;
+    sk.type = r.m_nType == 2 ? SectionSketch::kI : (r.m_nType == 3 ? SectionSketch::kCircle
+                                                                    : SectionSketch::kRect);
+    sk.SetSizes(r.m_nH, r.m_nB, r.m_nHf, r.m_nBf, r.m_nHf1, r.m_nBf1);
+    sk.D = static_cast<float>(r.m_nD);
+    if (r.m_bResults) {
+        sk.Asx = r.m_fAsxRes;
+        sk.Asx1 = r.m_fAsx1Res;
+        sk.Asy = r.m_fAsyRes;
+        sk.Asy1 = r.m_fAsy1Res;
+        sk.Avx = r.m_fAvxRes;
+        sk.Avy = r.m_fAvyRes;
+    }
+    CFRect ext;
+    float x0 = 0, y0 = 0;
+    if (pen.GetFRect(&ext)) {
+        x0 = 0.5f * (ext.left + ext.right);
+        y0 = ext.bottom;
+    }
+    sk.Draw(pen, x0, y0, true);
 }

@@ -143,6 +143,17 @@ class ZHU_PJ_STRUCT : public CJsBaseData {
     int m_nSeismic = 0, m_nSteam = 0, m_nReport = 1;
     int m_nPDelta = 0;
     float m_fMx1 = -150.0f, m_fMx2 = -150.0f, m_fMy1 = -150.0f, m_fMy2 = -150.0f;
+
+    // Results of the last design (not saved), mm²: bars of the X faces (tension
+    // side, other side), of the Y faces, and the stirrups of one spacing for Vx
+    // and Vy (all legs); −1 where the design failed.
+    float m_fAsxRes = 0, m_fAsx1Res = 0, m_fAsyRes = 0, m_fAsy1Res = 0;
+    float m_fAvxRes = 0, m_fAvyRes = 0;
+    int m_bResults = 0; // 1 after a run that completed
+    void ClearColumnResults() {
+        m_fAsxRes = m_fAsx1Res = m_fAsyRes = m_fAsy1Res = m_fAvxRes = m_fAvyRes = 0;
+        m_bResults = 0;
+    }
 };
 
 // The process-wide records of the commands.

@@ -65,18 +65,21 @@ inline std::string KvFuzzRead(const std::string &path) {
     return bytes;
 }
 
-// A record file that loads must save, load again and save the same bytes.
+// A record file that loads must save, load again and save the same bytes. Both
+// saves go to one name: a record that names its result files after the file it
+// is saved to writes those names too.
 template <typename Record> void KvFuzzRecordRoundTrip(const std::uint8_t *data, std::size_t size) {
     const std::string in = KvFuzzWrite("in.rec", data, size);
     auto first = std::make_unique<Record>();
     if (!first->LoadData(in.c_str()))
         return;
-    const std::string once = KvFuzzPath("once.rec"), twice = KvFuzzPath("twice.rec");
-    KV_FUZZ_CHECK(first->SaveData(once.c_str()) == 1);
+    const std::string out = KvFuzzPath("out.rec");
+    KV_FUZZ_CHECK(first->SaveData(out.c_str()) == 1);
+    const std::string once = KvFuzzRead(out);
     auto second = std::make_unique<Record>();
-    KV_FUZZ_CHECK(second->LoadData(once.c_str()) == 1);
-    KV_FUZZ_CHECK(second->SaveData(twice.c_str()) == 1);
-    KV_FUZZ_CHECK(KvFuzzRead(once) == KvFuzzRead(twice));
+    KV_FUZZ_CHECK(second->LoadData(out.c_str()) == 1);
+    KV_FUZZ_CHECK(second->SaveData(out.c_str()) == 1);
+    KV_FUZZ_CHECK(KvFuzzRead(out) == once);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);

@@ -1,0 +1,79 @@
+// One column section item: design in both directions with the second-order
+// moments and biaxial shear, text report and drawing written to files; target
+// under 30 ms. The beam section item beside it.
+#include "members/beam_section.h"
+#include "members/column_section.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+void Setup() {
+    SetMessageSink([](int, const std::string &) {});
+    const auto dir = std::filesystem::temp_directory_path() / "kv_bench_section";
+    std::filesystem::create_directories(dir);
+    G_strWorkPath = dir.string() + "/";
+    G_guifan = 2010;
+}
+
+template <class Rec, class Calc, class Write> void RunItem(Rec &r, Calc calc, Write write) {
+    calc(r);
+    CBase_SGT pen;
+    pen.New_MemDxf();
+    pen.Add_STyle("HZ", "txt", "hztxt", 0.0f, 0.75f);
+    pen.Write_Tables();
+    FILE *fp = std::fopen((G_strWorkPath + r.GetRtfFileName(0)).c_str(), "wt");
+    write(r, fp, &pen);
+    if (fp)
+        std::fclose(fp);
+    pen.Write_MemDxf_To_File((G_strWorkPath + r.GetDxfFileName(0)).c_str(), 1);
+}
+
+void BM_ColumnSectionItem(benchmark::State &state) {
+    Setup();
+    ZHU_PJ_STRUCT r;
+    r.m_nB = 400;
+    r.m_nH = 600;
+    r.m_nAs = 40;
+    r.m_fL0 = 6.0f;
+    r.m_fMx = 250;
+    r.m_fMy = 120;
+    r.m_fN = 1800;
+    r.m_fVx = 300;
+    r.m_fVy = 280;
+    r.m_nPDelta = 1;
+    r.m_fMx1 = r.m_fMx2 = 250;
+    r.m_fMy1 = 100;
+    r.m_fMy2 = -120;
+    r.m_nReport = 2;
+    r.SetFileName("BENCH");
+    for (auto _ : state) {
+        RunItem(r, [](ZHU_PJ_STRUCT &x) { CalcColumnSection(x); }, WriteColumnResults);
+        benchmark::DoNotOptimize(r.m_fAsxRes);
+    }
+}
+BENCHMARK(BM_ColumnSectionItem)->Unit(benchmark::kMillisecond);
+
+void BM_BeamSectionItem(benchmark::State &state) {
+    Setup();
+    BEAM_JS_STRUCT r;
+    r.m_nType = 2;
+    r.m_fM = 180;
+    r.m_fV = 150;
+    r.m_fT = 12;
+    r.m_nReport = 2;
+    r.SetFileName("BENCH");
+    for (auto _ : state) {
+        RunItem(r, [](BEAM_JS_STRUCT &x) { CalcBeamSection(x); },
+                [](BEAM_JS_STRUCT &x, FILE *fp, CBase_SGT *pen) { WriteBeamResults(x, fp, pen); });
+        benchmark::DoNotOptimize(r.m_fAsRes);
+    }
+}
+BENCHMARK(BM_BeamSectionItem)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
