@@ -23,6 +23,8 @@ constexpr float kNoForce = 1e-4f;
 // GB50038-2005 4.10.3: axial compressive dynamic strength of columns ×0.8 in
 // normal-section checks.
 constexpr float kCompFactor = 0.8f;
+// The result line of a failed design, in place of its areas.
+constexpr const char *kNoBars = "截面尺寸不足, 没有配筋结果 !";
 
 void Note(FILE *fp, const std::string &text) {
     if (!text.empty())
@@ -126,16 +128,19 @@ int ComputeColumnSection(ZHU_PJ_STRUCT &r, FILE *fp) {
     if (JS_ERROR_CODE != 0)
         return 0; // sizes the object refused (said through tell_error)
     const bool full = col->bFullSection != 0;
-    if (symmetric) {
-        if (full) {
-            Out(fp, "    全截面纵筋:        Ast  =    %.0f(mm^2)\n", col->Ast);
-        } else {
-            Out(fp, "    X向单侧纵筋:       Asx  =    %.0f(mm^2)\n", col->Asx);
-            Out(fp, "    Y向单侧纵筋:       Asy  =    %.0f(mm^2)\n", col->Asy);
-            col->Out_Message_KV(fp, 1);
-        }
+    const bool barsFailed = col->bFail != 0;
+    if (barsFailed) {
+        // no area of a failed design is printed: the notes say why
+        Out(fp, "    纵   筋:           %s\n", kNoBars);
+        col->Out_Message_KV(fp, 1);
+        if (!symmetric)
+            col->Out_Message_KV(fp, 0);
     } else if (full) {
         Out(fp, "    全截面纵筋:        Ast  =    %.0f(mm^2)\n", col->Ast);
+    } else if (symmetric) {
+        Out(fp, "    X向单侧纵筋:       Asx  =    %.0f(mm^2)\n", col->Asx);
+        Out(fp, "    Y向单侧纵筋:       Asy  =    %.0f(mm^2)\n", col->Asy);
+        col->Out_Message_KV(fp, 1);
     } else {
         Out(fp, "    X向单侧纵筋: 受拉边Asx  =    %.0f(mm^2)    受压边Asx1 = %.0f(mm^2)\n",
             col->Asx, col->Asx1);
@@ -145,7 +150,6 @@ int ComputeColumnSection(ZHU_PJ_STRUCT &r, FILE *fp) {
         col->Out_Message_KV(fp, 0);
     }
     col->Out_CJCX(fp);
-    const bool barsFailed = col->bFail != 0;
     float Asx = col->Asx, Asx1 = symmetric ? col->Asx : col->Asx1;
     float Asy = col->Asy, Asy1 = symmetric ? col->Asy : col->Asy1;
     if (barsFailed)
@@ -156,7 +160,9 @@ int ComputeColumnSection(ZHU_PJ_STRUCT &r, FILE *fp) {
     col->LaYaJian_x();
     const bool failX = col->bShearFail != 0;
     const float avx = col->Avx;
-    if (!full)
+    if (failX)
+        Out(fp, "    X向箍筋:           %s\n", kNoBars);
+    else if (!full)
         Out(fp, "    X向箍筋:           Avx  =    %.0f(mm^2)\n", avx * s);
     if (failX)
         Note(fp, col->MsgShear);
@@ -164,9 +170,11 @@ int ComputeColumnSection(ZHU_PJ_STRUCT &r, FILE *fp) {
     col->LaYaJian_y();
     const bool failY = col->bShearFail != 0;
     const float avy = col->Avy;
-    if (full)
+    if (failY)
+        Out(fp, "    Y向箍筋:           %s\n", kNoBars);
+    else if (full && !failX)
         Out(fp, "    箍   筋:           Av   =    %.0f(mm^2)\n", std::max(avx, avy) * s);
-    else
+    else if (!full)
         Out(fp, "    Y向箍筋:           Avy  =    %.0f(mm^2)\n", avy * s);
     if (failY)
         Note(fp, col->MsgShear);

@@ -261,6 +261,9 @@ TEST(ColumnSection, FailuresLeaveNoStaleBars) {
         EXPECT_EQ(r.m_fAsxRes, -1.0f);
         EXPECT_EQ(r.m_fAsyRes, -1.0f);
         EXPECT_NE(out.Text().find("截面尺寸不足"), std::string::npos) << out.Text();
+        EXPECT_NE(out.Text().find("纵   筋:           截面尺寸不足, 没有配筋结果 !"),
+                  std::string::npos);
+        EXPECT_EQ(out.Text().find("单侧纵筋"), std::string::npos) << out.Text();
     }
     {
         SCOPED_TRACE("shear beyond 0.25·fc·b·h0: that direction's stirrups failed");
@@ -270,6 +273,8 @@ TEST(ColumnSection, FailuresLeaveNoStaleBars) {
         EXPECT_EQ(r.m_fAvyRes, -1.0f);
         EXPECT_GT(r.m_fAvxRes, -0.5f);
         EXPECT_EQ(out.Text().find("双向受剪"), std::string::npos);
+        EXPECT_EQ(out.Text().find("Avy  ="), std::string::npos) << out.Text();
+        EXPECT_NE(out.Text().find("Y向箍筋:           截面尺寸不足"), std::string::npos);
     }
     {
         SCOPED_TRACE("unknown grade: the run stops with no results");
