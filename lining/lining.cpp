@@ -144,6 +144,38 @@ int CLining::DrawRebarLabels(CBase_SGT *pen, int orientation, float inner, float
     return 0;
 }
 
+int CLining::DrawCrownGroutArrows(CBase_SGT *pen, float cx, float cy, float rFace, float left,
+                                  float right, int textFlag) {
+    const CHeZaiCanShu *loads = GetLoadParams();
+    if (!pen || !loads || loads->crownGrout < 0.001f || loads->crownGroutAngle < 0.01f)
+        return 0;
+    const float p = loads->crownGrout, a = loads->crownGroutAngle, s = drawingScale;
+    const float tail = rFace + loadArrowScale * p / 100;
+    const float a0 = (90 - std::min(a, left)) * 3.1415927f / 180;
+    const float a1 = (90 + std::min(a, right)) * 3.1415927f / 180;
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    pen->SetCurColor("3");
+    pen->SetBiLiChi(10);
+    pen->Draw_Arc(cx * s, cy * s, tail * s, a0 * 180 / 3.1415927f, a1 * 180 / 3.1415927f);
+    auto arrow = [&](float t) {
+        const float c = std::cos(t), d = std::sin(t);
+        pen->DrawLineArrow((cx + tail * c) * s, (cy + tail * d) * s, (cx + rFace * c) * s,
+                           (cy + rFace * d) * s);
+    };
+    for (float t = a0; t < a1; t += 0.31415927f)
+        arrow(t);
+    arrow(a1);
+    if (textFlag) {
+        char txt[32];
+        snprintf(txt, sizeof txt, "%.1f", p);
+        pen->Draw_Text(cx * s - 2 * textHeight, (cy + tail) * s - 1.5f * textHeight, textHeight, 0,
+                       txt);
+    }
+    pen->Pop_ENV();
+    return 0;
+}
+
 int CLining::DrawRebarResult(CBase_SGT *pen) {
     if (!pen)
         return -1;

@@ -147,6 +147,13 @@ class CLining {
     float GetTextHeight() const { return textHeight; }
     // Diagram kind 0 N, 1 Q, 2 M, 3 U, 4 V, 5 W, 6 rock resistance.
     void GetDiagramStyle(int kind, int *component, float *scale, int *flip) const;
+    // Crown grouting pressure p over its angle a: a tail arc loadArrowScale·p/100
+    // outside the outer face (centre (cx, cy), radius rFace, metres) from
+    // 90° − min(a, left) to 90° + min(a, right), arrows onto the face every
+    // 18° and at the end, and with textFlag "%.1f" of p. Nothing without a
+    // pen or load record, for p < 0.001 or a < 0.01. 0.
+    int DrawCrownGroutArrows(CBase_SGT *pen, float cx, float cy, float rFace, float left,
+                             float right, int textFlag);
 
     // ---- coefficient matrices A(s) at a stage point; 0, or -1 on bad arguments
     int StraightMemberMatrix(int n, int i, int stage, float L, float t1, float t2, int springFlag,

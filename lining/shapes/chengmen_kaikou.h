@@ -12,6 +12,7 @@ class CLining_ChengMenDongXingKaiKou : public CLiningOpen {
     int SaveData(FILE *fp) override;
     int ReportParams(FILE *fp) override;
     int GetBoundRect(CFRect *rect) override;
+    int DrawGroutLoads(CBase_SGT *pen) override; // crown grouting along the outer face
     float GetSideHeight(int side) override;
     float GetHalfWidth(int side) override;
     int SupportLine() const override { return 6; }

@@ -143,6 +143,13 @@ void CLining_GongXing::BuildMembers(int n, int whole, std::vector<OpenMember> &o
                       ArcFigure(cx, cy, R, half, half - aR)));
 }
 
+int CLining_GongXing::DrawGroutLoads(CBase_SGT *pen) {
+    float cx, cy;
+    GetArchCentre(&cx, &cy);
+    return DrawCrownGroutArrows(pen, cx, cy, radius + springThicknessLeft / 2, angleLeft,
+                                RightAngle(), 1);
+}
+
 void CLining_GongXing::DrawDimensions(CBase_SGT *pen) {
     float cx, cy;
     GetArchCentre(&cx, &cy);

@@ -12,6 +12,7 @@ class CLining_GongXing : public CLiningOpen {
     int SaveData(FILE *fp) override;
     int ReportParams(FILE *fp) override;
     int IsRoofArchOnly() override { return 1; }
+    int DrawGroutLoads(CBase_SGT *pen) override; // crown grouting along the outer face
     int GetBoundRect(CFRect *rect) override;
     float GetSideHeight(int side) override;
     float GetHalfWidth(int side) override;

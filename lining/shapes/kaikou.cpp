@@ -198,6 +198,13 @@ void Kaikou::BuildMembers(int n, int whole, std::vector<OpenMember> &out) {
                       LineFigure(xR, bR + HR, xR, bR, 1, 0)));
 }
 
+int Kaikou::DrawGroutLoads(CBase_SGT *pen) {
+    float cx, cy;
+    GetCrownCentre(&cx, &cy);
+    return DrawCrownGroutArrows(pen, cx, cy, GetCrownRadius() + crownThickness / 2, crownAngleLeft,
+                                symmetric ? crownAngleLeft : crownAngleRight, 1);
+}
+
 void Kaikou::DrawDimensions(CBase_SGT *pen) {
     float cx, cy;
     GetCrownCentre(&cx, &cy);

@@ -28,7 +28,6 @@ class CLiningOpen : public CLining {
     int DrawOutline(CBase_SGT *pen) override;
     int DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes, int pass) override;
     int DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes, int pass) override;
-    int DrawGroutLoads(CBase_SGT *) override { return 0; }
     int IsOpenOnSupports() override { return 1; }
     int IsGeometrySymmetric() override { return symmetric ? 1 : 0; }
 

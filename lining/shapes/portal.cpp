@@ -249,6 +249,13 @@ int CLiningPortal::Calculate(FILE *report) {
     return rc;
 }
 
+int CLiningPortal::DrawGroutLoads(CBase_SGT *pen) {
+    float cx, cy;
+    ArchCentre(&cx, &cy);
+    return DrawCrownGroutArrows(pen, cx, cy, CrownRadius() + crownThickness / 2, crownHalfAngle,
+                                crownHalfAngle, 1);
+}
+
 int CLiningPortal::DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes,
                                      int pass) {
     if (!pen || !nodes || n < 1)

@@ -18,7 +18,7 @@ class CLiningPortal : public CLining {
     int Calculate(FILE *report) override;
     int DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes, int pass) override;
     int DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes, int pass) override;
-    int DrawGroutLoads(CBase_SGT *) override { return 0; }
+    int DrawGroutLoads(CBase_SGT *pen) override; // crown grouting along the outer face
     int GetBoundRect(CFRect *rect) override; // ∓ the wall axis, 0 to the top
 
     virtual float CrownRadius() const = 0;

@@ -85,6 +85,13 @@ int CLiningSideCrown::ReportParams(FILE *fp) {
     return 0;
 }
 
+int CLiningSideCrown::DrawGroutLoads(CBase_SGT *pen) {
+    float cx, cy;
+    GetCentre(&cx, &cy, 0);
+    return DrawCrownGroutArrows(pen, cx, cy, crownRadius + crownThickness / 2, crownHalfAngle,
+                                crownHalfAngle, 1);
+}
+
 int CLiningSideCrown::CheckGeometry() {
     return CheckPositive("侧拱半径", sideRadius) || CheckAngle("侧拱角度", sideAngle) ||
                    CheckPositive("顶拱半径", crownRadius) ||

@@ -12,6 +12,7 @@ class CLiningSideCrown : public CLiningOpen {
     int SaveData(FILE *fp) override;
     int ReportParams(FILE *fp) override;
     int SupportLine() const override { return 1; }
+    int DrawGroutLoads(CBase_SGT *pen) override; // crown grouting along the outer face
 
     // Centre of the left side arch (sideArch ≠ 0) or of the crown; nothing
     // when either pointer is null.

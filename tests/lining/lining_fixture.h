@@ -60,6 +60,14 @@ inline std::string ReadAll(FILE *fp) {
     return s;
 }
 
+// A text entity of that content in the drawing.
+inline bool HasText(const CBase_SGT &pen, const std::string &t) {
+    for (const DxfEntity &e : pen.Entities())
+        if (e.kind == DxfKind::Text && e.text == t)
+            return true;
+    return false;
+}
+
 // A chain under test with its spring flags and node states (n + 1 per
 // member, members consecutive, U, V, W in metres and radians).
 struct TestChain {

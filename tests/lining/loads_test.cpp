@@ -19,12 +19,6 @@ struct Loads : ::testing::Test {
     }
 };
 
-bool HasText(const CBase_SGT &pen, const std::string &t) {
-    for (const DxfEntity &e : pen.Entities())
-        if (e.kind == DxfKind::Text && e.text == t)
-            return true;
-    return false;
-}
 } // namespace
 
 TEST_F(Loads, LateralPressureRangeAndGradient) {

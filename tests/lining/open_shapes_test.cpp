@@ -798,3 +798,24 @@ TEST(OpenShapes, RoundedPortalSpringsCarryTheTopLoad) {
     const double load = p * (s.floorHalfWidth + s.cornerRadius);
     EXPECT_NEAR(load, up, 0.01 * load);
 }
+
+// The calculation sketch of every arch-roofed shape shows the crown grouting
+// pressure with its arrows onto the crown's outer face; without grouting it
+// shows none.
+TEST(OpenShapes, SketchesShowTheCrownGrouting) {
+    for (int type : {1, 2, 3, 4, 5, 10, 11}) {
+        CChenQiData sec;
+        ClearLoads(sec);
+        sec.sectionType = type;
+        CBase_SGT bare;
+        bare.New_MemDxf();
+        sec.GetLining()->DrawCalcSketch(&bare);
+        EXPECT_FALSE(HasText(bare, "125.0")) << type;
+        sec.loads.crownGrout = 125, sec.loads.crownGroutAngle = 40;
+        CBase_SGT pen;
+        pen.New_MemDxf();
+        sec.GetLining()->DrawCalcSketch(&pen);
+        EXPECT_TRUE(HasText(pen, "125.0")) << type;
+        EXPECT_GT(pen.EntityCount(), bare.EntityCount() + 4) << type; // tail arc and arrows
+    }
+}
