@@ -1,0 +1,120 @@
+#include "beams/gj_record.h"
+
+#include "app/shared/itemdata.h"
+#include "winapi.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+GJ_JS_STRUCT G_GjJs;
+
+const char *const kGjModelEndings[kGjModelFiles] = {"_JGVIEWDH.DAT", "_JGVIEWJH.DAT", "_StrLdB-1.DAT",
+                                                    "_StrLdA-1.DAT", "_SYS_INF.PRO"};
+
+namespace {
+constexpr const char *kTagV30 = "VU_ZU_V30";
+constexpr const char *kAcceptedTags = "VU_ZU_V20;VU_ZU_V30";
+constexpr int kMaxSpacing = 10000;  // mm: no stirrup spacing is wider
+constexpr float kMaxCover = 1000.0f; // mm
+constexpr float kMaxFactor = 100.0f; // moment and drawing factors
+constexpr int kRequiredFields = 9;   // grades, factors, spacing and drawing scales
+constexpr float kV20Cover = 35.0f;   // mm: version 20 had no cover field
+} // namespace
+
+GJ_JS_STRUCT::GJ_JS_STRUCT() {
+    SetFileName("NONAME");
+    m_strName = "刚架计算 GJ1";
+}
+
+int GJ_JS_STRUCT::SetFileName(const std::string &name) {
+    m_strFileName = name;
+    ClearResults();
+    const char *labels[7] = {"计算简图", "位移图", "弯矩图", "剪力图", "轴力图", "配筋图", "所有图"};
+    const char *suffix[7] = {"_JT", "_D", "_M", "_V", "_N", "_PJ", "_ALL"};
+    const std::string rtf = name + "_GJ.RTF";
+    for (int k = 0; k < 7; ++k)
+        AddResult(labels[k], name + suffix[k] + "_GJ.DXF", rtf);
+    return 1;
+}
+
+int GJ_JS_STRUCT::LoadData(const char *path) {
+    if (!path) return 0;
+    FILE *fp = KvFopen(path, "rt");
+    if (!fp) return 0;
+    const int version = CheckMultiBiaoShi(fp, kAcceptedTags, -1); // 1: V20, 2: V30
+    if (version <= 0) {
+        std::fclose(fp);
+        KvMessageBox("文件类型不匹配 !");
+        return 0;
+    }
+    CNumericLocale c;
+    // Read into a copy: a refused file leaves the record as it was.
+    auto r = std::make_unique<GJ_JS_STRUCT>(*this);
+    CJsRecordReader rd(fp, path);
+    // Old files may end the line before the p-δ flag and the cover; those two then
+    // keep their values (version 20 sets them below).
+    const int fields = rd.Scan("%d,%d,%f,%f,%d,%d,%d,%f,%f,%d,%f", &r->concreteGrade, &r->steam, &r->midFactor,
+                               &r->endFactor, &r->rebarGrade, &r->stirrupGrade, &r->stirrupSpacing,
+                               &r->textScale, &r->diagramScale, &r->pDelta, &r->as);
+    if (rd.Ok() && fields < kRequiredFields) rd.Fail("数据行不完整");
+    if (version == 1) {
+        r->pDelta = 0;
+        r->as = kV20Cover;
+    }
+    rd.ConcreteGrade("砼强度等级", r->concreteGrade);
+    rd.Range("蒸气养护", r->steam, 0, 1);
+    rd.Range("跨中弯矩调整系数", r->midFactor, 0.0f, kMaxFactor);
+    rd.Range("支座弯矩调整系数", r->endFactor, 0.0f, kMaxFactor);
+    rd.RebarGrade("纵筋级别", r->rebarGrade);
+    rd.RebarGrade("箍筋级别", r->stirrupGrade);
+    rd.Range("箍筋间距", r->stirrupSpacing, 1, kMaxSpacing);
+    rd.Range("字符比例", r->textScale, 0.01f, kMaxFactor);
+    rd.Range("图形比例", r->diagramScale, 0.01f, kMaxFactor);
+    rd.Range("p --δ效应", r->pDelta, 0, 1);
+    rd.Range("配筋计算as", r->as, 0.0f, kMaxCover);
+    if (!rd.Ok()) {
+        std::fclose(fp);
+        return rd.Refuse();
+    }
+    r->CJsBaseData::LoadData(fp);
+    std::fclose(fp);
+    *this = *r;
+    SetFileName_(path);
+    if (rebarGrade == 1 || stirrupGrade == 1)
+        NoteHpb300Upgrade(version == 1 ? 2002 : 2010, 1);
+    return 1;
+}
+
+int GJ_JS_STRUCT::SaveData(const char *path) {
+    if (!path) return 0;
+    FILE *fp = KvFopen(path, "wt");
+    if (!fp) return ReportSaveFailure(path);
+    {
+        CNumericLocale c;
+        SetBiaoShi(fp, kTagV30);
+        std::fprintf(fp, "%d,%d,%f,%f,%d,%d,%d,%f,%f,%d,%f\n", concreteGrade, steam, midFactor, endFactor,
+                     rebarGrade, stirrupGrade, stirrupSpacing, textScale, diagramScale, pDelta, as);
+        SetFileName_(path);
+        CJsBaseData::SaveData(fp);
+    }
+    return std::fclose(fp) == 0 ? 1 : ReportSaveFailure(path);
+}
+
+int GJ_JS_STRUCT::CopyEditorFiles(const char *path) {
+    const std::string oldName = m_strFileName + ModelSuffix();
+    SetFileName_(path);
+    const std::string newName = m_strFileName + ModelSuffix();
+    for (const char *ending : kGjModelEndings)
+        CopyFileBytes((G_strWorkPath + oldName + ending).c_str(), (G_strWorkPath + newName + ending).c_str());
+    return 1;
+}
+
+bool CopyFileBytes(const char *source, const char *destination) {
+    const std::string from = KvResolvePath(source), to = KvResolvePath(destination);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(from, ec)) return false;
+    if (std::filesystem::equivalent(from, to, ec)) return false; // copying onto itself would empty it
+    std::string bytes;
+    return KvReadBinaryFile(from, bytes) && KvWriteBinaryFile(to, bytes);
+}
