@@ -234,3 +234,12 @@ int ReadFrameForces(std::vector<CGangJiaGanJian> &members) {
     f.free_beam();
     return 1;
 }
+
+void TakePreparedMember(CGangJiaGanJian &m, const CForm_YXY_Dat_Frm &former, std::size_t i) {
+    const auto &f = former.m_members[i];
+    m.number = int(f[0]);
+    m.hidden = int(f[5]);
+    const int s = int(f[1]) - 1, e = int(f[2]) - 1, nn = int(former.m_nodes.size());
+    m.startNode = s >= 0 && s < nn ? int(former.m_nodes[s][0]) : 0;
+    m.endNode = e >= 0 && e < nn ? int(former.m_nodes[e][0]) : 0;
+}

@@ -8,9 +8,11 @@
 // reinforcement mm².
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 class CBase_SGT;
+class CForm_YXY_Dat_Frm;
 
 class CGangJiaGanJian {
 public:
@@ -63,3 +65,5 @@ int ReadFrameStructure(std::vector<CGangJiaGanJian> &members);
 // Fills the station values of load case 0 from "FORCE.FB"; 1, or 0 after a
 // 301 message (file missing, no load case stored, case not read).
 int ReadFrameForces(std::vector<CGangJiaGanJian> &members);
+// Number, hidden flag and end node numbers of member i of the prepared model.
+void TakePreparedMember(CGangJiaGanJian &m, const CForm_YXY_Dat_Frm &former, std::size_t i);

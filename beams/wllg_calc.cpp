@@ -547,12 +547,7 @@ int CalcFlatSlab(CWuLeiLouGai_NeiLi *rec, const std::function<void(const CWllgJi
         calc.m_rec = rec;
         for (size_t i = 0; i < calc.m_members.size() && i < former.m_members.size(); ++i) {
             CWllgGanJian &m = calc.m_members[i];
-            const auto &f = former.m_members[i];
-            m.number = int(f[0]);
-            m.hidden = int(f[5]);
-            const int s = int(f[1]) - 1, e = int(f[2]) - 1, nn = int(former.m_nodes.size());
-            m.startNode = s >= 0 && s < nn ? int(former.m_nodes[s][0]) : 0;
-            m.endNode = e >= 0 && e < nn ? int(former.m_nodes[e][0]) : 0;
+            TakePreparedMember(m, former, i);
             m.capFlag = rec->capitalInStrip;
         }
         calc.m_concrete = rec->concreteGrade;
