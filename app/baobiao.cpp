@@ -39,8 +39,13 @@ const char *const CBbFrameReport::kHeadingText[kHeadings] = {
 
 namespace {
 // Commands of the types the fixed headings name, in heading order.
-constexpr int kHeadingCmd[16] = {33111, 33112, 33113, 33114, 33115, 33116, 33117, 33118,
-                                 33119, 33120, 33121, 32816, 32817, 32818, 33122, 33123};
+constexpr int kHeadingCmd[16] = {
+    kvid::ID_CALC_ROOF_SLAB,       kvid::ID_CALC_OUTER_WALL,     kvid::ID_CALC_FLOOR_SLAB,
+    kvid::ID_CALC_EXPOSED_WALL,    kvid::ID_CALC_PARTITION_WALL, kvid::ID_CALC_DOORFRAME_WALL,
+    kvid::ID_CALC_WINDOWWELL_WALL, kvid::ID_CALC_CONT_BEAM,      kvid::ID_CALC_CROSS_BEAMS,
+    kvid::ID_CALC_FLAT_SLAB,       kvid::ID_CALC_RIGID_FRAME,    kvid::ID_CALC_RECT_SHELL,
+    kvid::ID_CALC_HEX_SHELL,       kvid::ID_CALC_CIRC_SHELL,     kvid::ID_CALC_BEAM_SECTION,
+    kvid::ID_CALC_COLUMN_SECTION};
 } // namespace
 
 std::string CBbFrameReport::HeadingText(int i) {

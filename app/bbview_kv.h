@@ -4,6 +4,8 @@
 // line, prints and previews them.
 #pragma once
 
+#include "app/kvids.h"
+
 #include "app/bbdoc_kv.h"
 
 #include <QImage>
@@ -19,15 +21,15 @@ class QPrinter;
 
 // Report-view command numbers.
 namespace bbid {
-constexpr int ID_OPEN_REPORT = 32771;    // 读入RTF文件
-constexpr int ID_SAVE_REPORT = 32847;    // 保存RTF文件
-constexpr int ID_SAVE_REPORT_AS = 32848; // 更名保存RTF文件
-constexpr int ID_SAVE_AS_TEXT = 32805;   // 保存文件为文本文件
-constexpr int ID_GOTO_LINE = 32804;      // 跳到指定行
-constexpr int ID_CLEAR = 12792;          // 清除
-constexpr int ID_PRINT = 57607;
-constexpr int ID_PRINT_DIRECT = 57608;
-constexpr int ID_PRINT_PREVIEW = 57609;
+constexpr int ID_OPEN_REPORT = kvid::ID_OPEN_REPORT;
+constexpr int ID_SAVE_REPORT = kvid::ID_SAVE_REPORT;
+constexpr int ID_SAVE_REPORT_AS = kvid::ID_SAVE_REPORT_AS;
+constexpr int ID_SAVE_AS_TEXT = kvid::ID_SAVE_AS_TEXT;
+constexpr int ID_GOTO_LINE = kvid::ID_GOTO_LINE;
+constexpr int ID_CLEAR = kvid::ID_CLEAR;
+constexpr int ID_PRINT = kvid::ID_FILE_PRINT;
+constexpr int ID_PRINT_DIRECT = kvid::ID_FILE_PRINT_DIRECT;
+constexpr int ID_PRINT_PREVIEW = kvid::ID_FILE_PRINT_PREVIEW;
 } // namespace bbid
 
 // What the report view needs of the rest of the program; the shell installs

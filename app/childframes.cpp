@@ -93,9 +93,17 @@ CSplitterFrame1::CSplitterFrame1(QWidget *parent) : CKvChildFrame(kvid::IDR_SING
         int id;
         const char *text;
     } const buttons[] = {
-        {32779, "放大"}, {32778, "缩小"}, {32781, "平移"}, {32780, "全图"},
-        {32783, "重画"}, {32782, "窗口放大"}, {32784, "前一屏"}, {0, nullptr},
-        {0, nullptr}, {kvid::ID_EDIT_COPY, "复制"}, {kvid::ID_EDIT_PASTE, "粘贴"},
+        {kvid::ID_SHOW_ZOOMIN, "放大"},
+        {kvid::ID_SHOW_ZOOMOUT, "缩小"},
+        {kvid::ID_SHOW_MOVE, "平移"},
+        {kvid::ID_SHOW_ALL, "全图"},
+        {kvid::ID_SHOW_AGAIN, "重画"},
+        {kvid::ID_SHOW_RECT, "窗口放大"},
+        {kvid::ID_SHOW_PRE, "前一屏"},
+        {0, nullptr},
+        {0, nullptr},
+        {kvid::ID_EDIT_COPY, "复制"},
+        {kvid::ID_EDIT_PASTE, "粘贴"},
     };
     for (const B &b : buttons) {
         if (!b.id) {

@@ -5,6 +5,8 @@
 // that receives the drawings of the calculation modules.
 #pragma once
 
+#include "app/kvids.h"
+
 #include "corekit_qt/dtview.h"
 
 #include <QImage>
@@ -18,20 +20,20 @@ class CCxView_KV : public CDtView, public CDrawTool {
     Q_OBJECT
 public:
     // Commands of the view.
-    static constexpr int ID_SHOW_ZOOMOUT = 32778;
-    static constexpr int ID_SHOW_ZOOMIN = 32779;
-    static constexpr int ID_SHOW_ALL = 32780;
-    static constexpr int ID_SHOW_MOVE = 32781;
-    static constexpr int ID_SHOW_RECT = 32782;
-    static constexpr int ID_SHOW_AGAIN = 32783;
-    static constexpr int ID_SHOW_PRE = 32784;
-    static constexpr int ID_SET_TEXT_RATIO = 32808; // "设置字符高度"
-    static constexpr int ID_OPEN_DXF = 32773;       // "读入DXF文件"
-    static constexpr int ID_SAVE_DXF = 32799;       // "显示简图存为DXF文件"
-    static constexpr int ID_EDIT_COPY = 57634;      // "显示图形拷贝到剪贴板上"
-    static constexpr int ID_CLEAR = 12792;          // "清除"
-    static constexpr int ID_FILE_PRINT = 57607;
-    static constexpr int ID_FILE_PRINT_PREVIEW = 57609;
+    static constexpr int ID_SHOW_ZOOMOUT = kvid::ID_SHOW_ZOOMOUT;
+    static constexpr int ID_SHOW_ZOOMIN = kvid::ID_SHOW_ZOOMIN;
+    static constexpr int ID_SHOW_ALL = kvid::ID_SHOW_ALL;
+    static constexpr int ID_SHOW_MOVE = kvid::ID_SHOW_MOVE;
+    static constexpr int ID_SHOW_RECT = kvid::ID_SHOW_RECT;
+    static constexpr int ID_SHOW_AGAIN = kvid::ID_SHOW_AGAIN;
+    static constexpr int ID_SHOW_PRE = kvid::ID_SHOW_PRE;
+    static constexpr int ID_SET_TEXT_RATIO = kvid::ID_SET_TEXT_RATIO;
+    static constexpr int ID_OPEN_DXF = kvid::ID_OPEN_DXF;
+    static constexpr int ID_SAVE_DXF = kvid::ID_SAVE_DXF;
+    static constexpr int ID_EDIT_COPY = kvid::ID_EDIT_COPY; // "显示图形拷贝到剪贴板上"
+    static constexpr int ID_CLEAR = kvid::ID_CLEAR;
+    static constexpr int ID_FILE_PRINT = kvid::ID_FILE_PRINT;
+    static constexpr int ID_FILE_PRINT_PREVIEW = kvid::ID_FILE_PRINT_PREVIEW;
 
     explicit CCxView_KV(QWidget *parent = nullptr); // points G_pCxView at itself
     ~CCxView_KV() override;                          // clears G_pCxView if it points here

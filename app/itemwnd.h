@@ -9,6 +9,8 @@
 // work directory.
 #pragma once
 
+#include "app/kvids.h"
+
 #include "corekit.h"
 
 #include <QDialog>
@@ -61,11 +63,11 @@ class CItemBar : public QWidget {
     static constexpr int IDD = 148;
     static constexpr int IDC_ITEMS = 47647;
     static constexpr int IDC_RESULTS = 47646;
-    static constexpr int ID_COMPUTE = 913;
-    static constexpr int ID_ADD = 916;
-    static constexpr int ID_DELETE = 920;
-    static constexpr int ID_TO_CAD = 925;
-    static constexpr int ID_TO_WORD = 926;
+    static constexpr int ID_COMPUTE = kvid::ID_ITEM_COMPUTE;
+    static constexpr int ID_ADD = kvid::ID_ITEM_ADD;
+    static constexpr int ID_DELETE = kvid::ID_ITEM_DELETE;
+    static constexpr int ID_TO_CAD = kvid::ID_ITEM_TO_CAD;
+    static constexpr int ID_TO_WORD = kvid::ID_ITEM_TO_WORD;
     static constexpr int kShownResults = 30; // results reachable by the item bar: 0..29
     static constexpr std::size_t kMaxPath = 512;
 

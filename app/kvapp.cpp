@@ -88,8 +88,7 @@ bool CKVApp::InitInstance() {
     G_ShapeFont.SetHzFont(G_strExePath, "HZTXT.SHX");
     G_HightText = 1.0f;
 
-    G_strWorkPath = KvDirPath(
-        KvGetProfileString("CurWorkSeting", "CurWorkPath", "", VariantIniFile(G_nVariant), 520));
+    G_strWorkPath = ReadCurWorkPath(G_nVariant);
 
     KvBuildProcessObjects();
     for (auto &hook : StartupHooks())

@@ -43,9 +43,37 @@ constexpr int ID_VARIANT_CC = 32862;
 constexpr int ID_VARIANT_KD = 32863;
 constexpr int ID_SHOW_MSGWND = 32851;
 
-// Drawing view (zoom and pan).
-constexpr int ID_CX_FIRST = 32778;
-constexpr int ID_CX_LAST = 32784;
+// Drawing view: zoom and pan (ID_CX_FIRST..ID_CX_LAST), then its other commands.
+constexpr int ID_SHOW_ZOOMOUT = 32778; // 缩小
+constexpr int ID_SHOW_ZOOMIN = 32779;  // 放大
+constexpr int ID_SHOW_ALL = 32780;     // 全图
+constexpr int ID_SHOW_MOVE = 32781;    // 平移
+constexpr int ID_SHOW_RECT = 32782;    // 窗口放大
+constexpr int ID_SHOW_AGAIN = 32783;   // 重画
+constexpr int ID_SHOW_PRE = 32784;     // 前一屏
+constexpr int ID_CX_FIRST = ID_SHOW_ZOOMOUT;
+constexpr int ID_CX_LAST = ID_SHOW_PRE;
+constexpr int ID_SET_TEXT_RATIO = 32808; // 设置字符高度
+constexpr int ID_OPEN_DXF = 32773;       // 读入DXF文件
+constexpr int ID_SAVE_DXF = 32799;       // 显示简图存为DXF文件
+
+// Report view.
+constexpr int ID_OPEN_REPORT = 32771;    // 读入RTF文件
+constexpr int ID_SAVE_REPORT = 32847;    // 保存RTF文件
+constexpr int ID_SAVE_REPORT_AS = 32848; // 更名保存RTF文件
+constexpr int ID_SAVE_AS_TEXT = 32805;   // 保存文件为文本文件
+constexpr int ID_GOTO_LINE = 32804;      // 跳到指定行
+constexpr int ID_FILE_PRINT_DIRECT = 57608;
+
+// Both views: clears the drawing or the text.
+constexpr int ID_CLEAR = 12792; // 清除
+
+// Item bar of an item-type window.
+constexpr int ID_ITEM_COMPUTE = 913; // 当前项目计算
+constexpr int ID_ITEM_ADD = 916;     // 增加项目
+constexpr int ID_ITEM_DELETE = 920;  // 删除当前项目
+constexpr int ID_ITEM_TO_CAD = 925;  // 简图插入AutoCAD
+constexpr int ID_ITEM_TO_WORD = 926; // 计算书写入Word
 
 // Project report.
 constexpr int ID_BB_MAKE = 32839;   // 生成计算书

@@ -75,28 +75,28 @@ const CalcRow kOtherCommands[] = {
     {ID_BB_MAKE, "生成计算书"},
     {ID_BB_SHOW, "查看计算书"},
     {ID_BB_WORD, "用Word打开计算书"},
-    {32778, "缩小"},
-    {32779, "放大"},
-    {32780, "全图"},
-    {32781, "平移"},
-    {32782, "窗口放大"},
-    {32783, "重画"},
-    {32784, "前一屏"},
-    {916, "增加项目"},
-    {920, "删除当前项目"},
-    {913, "当前项目计算"},
-    {925, "简图插入AutoCAD"},
-    {926, "计算书写入Word"},
-    {32808, "设置字符高度"},
-    {32773, "读入DXF文件"},
-    {32799, "显示简图存为DXF文件"},
+    {ID_SHOW_ZOOMOUT, "缩小"},
+    {ID_SHOW_ZOOMIN, "放大"},
+    {ID_SHOW_ALL, "全图"},
+    {ID_SHOW_MOVE, "平移"},
+    {ID_SHOW_RECT, "窗口放大"},
+    {ID_SHOW_AGAIN, "重画"},
+    {ID_SHOW_PRE, "前一屏"},
+    {ID_ITEM_ADD, "增加项目"},
+    {ID_ITEM_DELETE, "删除当前项目"},
+    {ID_ITEM_COMPUTE, "当前项目计算"},
+    {ID_ITEM_TO_CAD, "简图插入AutoCAD"},
+    {ID_ITEM_TO_WORD, "计算书写入Word"},
+    {ID_SET_TEXT_RATIO, "设置字符高度"},
+    {ID_OPEN_DXF, "读入DXF文件"},
+    {ID_SAVE_DXF, "显示简图存为DXF文件"},
     {ID_EDIT_COPY, "显示图形拷贝到剪贴板上"},
-    {12792, "清除"},
-    {32771, "读入RTF文件"},
-    {32847, "保存RTF文件"},
-    {32848, "更名保存RTF文件"},
-    {32805, "保存文件为文本文件"},
-    {32804, "跳到指定行"},
+    {ID_CLEAR, "清除"},
+    {ID_OPEN_REPORT, "读入RTF文件"},
+    {ID_SAVE_REPORT, "保存RTF文件"},
+    {ID_SAVE_REPORT_AS, "更名保存RTF文件"},
+    {ID_SAVE_AS_TEXT, "保存文件为文本文件"},
+    {ID_GOTO_LINE, "跳到指定行"},
     {ID_FILE_PRINT, "打印"},
     {ID_FILE_PRINT_PREVIEW, "打印预览"},
     {ID_FILE_PRINT_SETUP, "打印设置"},
@@ -199,7 +199,9 @@ CMainFrame::CMainFrame(QWidget *parent) : QMainWindow(parent) {
     addDockWidget(Qt::BottomDockWidgetArea, m_pMsgWnd);
     m_pMsgWnd->hide();
 
-    G_ShellState.projectMode = m_bProjectMode != 0;
+    // A new frame starts in project mode with no current item.
+    G_ShellState = KvShellState{};
+    m_bProjectMode = 1;
     CreateBars();
     CreateMenus();
     // Window cycling works whatever menu is shown.
@@ -254,8 +256,9 @@ QToolBar *CMainFrame::MakeBar(int resource, const QString &title, const std::ini
 
 void CMainFrame::CreateBars() {
     m_wndToolBar = MakeBar(IDR_MAINFRAME, QStringLiteral("主工具栏"),
-                           {ID_APP_EXIT, ID_SELECT_ITEMS, ID_REPORT_MODE, ID_SINGLE_MODE, 0, 32778,
-                            32779, 32781, 32780, 32783, 32782, 32784});
+                           {ID_APP_EXIT, ID_SELECT_ITEMS, ID_REPORT_MODE, ID_SINGLE_MODE, 0,
+                            ID_SHOW_ZOOMOUT, ID_SHOW_ZOOMIN, ID_SHOW_MOVE, ID_SHOW_ALL,
+                            ID_SHOW_AGAIN, ID_SHOW_RECT, ID_SHOW_PRE});
     // The program variants: checked button = variant in force.
     m_wndToolBar->addSeparator();
     for (int id : {ID_VARIANT_DJ, ID_VARIANT_CC, ID_VARIANT_KD}) {
@@ -267,10 +270,21 @@ void CMainFrame::CreateBars() {
     m_wndReportBar = MakeBar(IDR_REPORTBAR, QStringLiteral("计算书"),
                              {ID_PROJECT_MODE, ID_BB_MAKE, ID_BB_SHOW, ID_BB_WORD});
     m_wndNeiLiBar = MakeBar(IDR_NEILIBAR, QStringLiteral("人防内力配筋计算"),
-                            {ID_PROJECT_MODE, 33111, 33112, 33113, 33114, 33115, 33116, 33117, 33118,
-                             33119, 33120, 33121, 32816, 32817, 32818, 0, 33122, 0, 33123, 0, 33124});
+                            {ID_PROJECT_MODE,        ID_CALC_ROOF_SLAB,
+                             ID_CALC_OUTER_WALL,     ID_CALC_FLOOR_SLAB,
+                             ID_CALC_EXPOSED_WALL,   ID_CALC_PARTITION_WALL,
+                             ID_CALC_DOORFRAME_WALL, ID_CALC_WINDOWWELL_WALL,
+                             ID_CALC_CONT_BEAM,      ID_CALC_CROSS_BEAMS,
+                             ID_CALC_FLAT_SLAB,      ID_CALC_RIGID_FRAME,
+                             ID_CALC_RECT_SHELL,     ID_CALC_HEX_SHELL,
+                             ID_CALC_CIRC_SHELL,     0,
+                             ID_CALC_BEAM_SECTION,   0,
+                             ID_CALC_COLUMN_SECTION, 0,
+                             ID_REBAR_SELECTION});
     m_wndHeZaiBar = MakeBar(IDR_HEZAIBAR, QStringLiteral("人防荷载计算[GB50038-2005]"),
-                            {33100, 33101, 33102, 33103, 33104, 33105, 33106});
+                            {ID_CALC_FORMULA_LOADS, ID_CALC_TABLE_LOADS, ID_CALC_DOORFRAME_LOAD,
+                             ID_CALC_ANTICOLLAPSE_LOAD, ID_CALC_PARTITION_LOAD,
+                             ID_CALC_EXPOSED_LOAD, ID_CALC_DAYLIGHT_LOAD});
     m_wndNeiLiBar->setWindowTitle(QStringLiteral("人防内力配筋计算"));
     m_wndHeZaiBar->setWindowTitle(QStringLiteral("人防荷载计算[GB50038-2005]"));
     addToolBar(Qt::TopToolBarArea, m_wndToolBar);
@@ -335,25 +349,53 @@ void CMainFrame::CreateMenus() {
     bars(win)->addAction(Action(ID_SHOW_MSGWND));
     connect(win, &QMenu::aboutToShow, this, [this, win] { FillWindowList(win); });
     m_menus[IDR_ITEMWND] = {
-        menu("控制(&C)", {ID_OPEN_PROJECT, ID_SELECT_ITEMS, ID_REPORT_MODE, ID_SINGLE_MODE, 0,
-                        ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0, ID_APP_EXIT}),
-        menu("工程操作[&E]", {916, 920, 913, 0, 925, 926}),
-        menu("图形查询", {32779, 32778, 32781, 32780, 32783, 32782, 32784, 0, 32808, 32773, 32799,
-                      ID_EDIT_COPY, 12792}),
-        menu("文字编辑[&T]", {32771, 32847, 32848, 32805, 32804, 12792}),
-        win, help};
+        menu("控制(&C)",
+             {ID_OPEN_PROJECT, ID_SELECT_ITEMS, ID_REPORT_MODE, ID_SINGLE_MODE, 0, ID_FILE_PRINT,
+              ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0, ID_APP_EXIT}),
+        menu("工程操作[&E]",
+             {ID_ITEM_ADD, ID_ITEM_DELETE, ID_ITEM_COMPUTE, 0, ID_ITEM_TO_CAD, ID_ITEM_TO_WORD}),
+        menu("图形查询", {ID_SHOW_ZOOMIN, ID_SHOW_ZOOMOUT, ID_SHOW_MOVE, ID_SHOW_ALL, ID_SHOW_AGAIN,
+                          ID_SHOW_RECT, ID_SHOW_PRE, 0, ID_SET_TEXT_RATIO, ID_OPEN_DXF, ID_SAVE_DXF,
+                          ID_EDIT_COPY, ID_CLEAR}),
+        menu("文字编辑[&T]", {ID_OPEN_REPORT, ID_SAVE_REPORT, ID_SAVE_REPORT_AS, ID_SAVE_AS_TEXT,
+                              ID_GOTO_LINE, ID_CLEAR}),
+        win,
+        help};
     // Single-calculation window (137): every calculation command but 33125..33127.
     m_menus[IDR_SINGLEWND] = {
         menu("返回(&R)", {ID_PROJECT_MODE}),
-        menu("荷载计算", {33100, 33101, 0, 33102, 33103, 33104, 33105, 33106}),
-        menu("内力配筋计算", {33111, 33113, 33112, 33114, 33115, 33116, 33117, 0, 33118, 33119, 33120,
-                        33121, 0, 32816, 32817, 32818, 0, 33122, 33123, 0, 33124}),
+        menu("荷载计算", {ID_CALC_FORMULA_LOADS, ID_CALC_TABLE_LOADS, 0, ID_CALC_DOORFRAME_LOAD,
+                          ID_CALC_ANTICOLLAPSE_LOAD, ID_CALC_PARTITION_LOAD, ID_CALC_EXPOSED_LOAD,
+                          ID_CALC_DAYLIGHT_LOAD}),
+        menu("内力配筋计算", {ID_CALC_ROOF_SLAB,
+                              ID_CALC_FLOOR_SLAB,
+                              ID_CALC_OUTER_WALL,
+                              ID_CALC_EXPOSED_WALL,
+                              ID_CALC_PARTITION_WALL,
+                              ID_CALC_DOORFRAME_WALL,
+                              ID_CALC_WINDOWWELL_WALL,
+                              0,
+                              ID_CALC_CONT_BEAM,
+                              ID_CALC_CROSS_BEAMS,
+                              ID_CALC_FLAT_SLAB,
+                              ID_CALC_RIGID_FRAME,
+                              0,
+                              ID_CALC_RECT_SHELL,
+                              ID_CALC_HEX_SHELL,
+                              ID_CALC_CIRC_SHELL,
+                              0,
+                              ID_CALC_BEAM_SECTION,
+                              ID_CALC_COLUMN_SECTION,
+                              0,
+                              ID_REBAR_SELECTION}),
         win, help};
     // Report window (138).
-    m_menus[IDR_REPORTWND] = {
-        menu("控制", {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0, ID_PROJECT_MODE}),
-        menu("计算书", {ID_BB_MAKE, ID_BB_SHOW}),
-        menu("文字编辑", {32771, 32847, 32848, 32805, 32804, 12792}), help};
+    m_menus[IDR_REPORTWND] = {menu("控制", {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
+                                            ID_FILE_PRINT_SETUP, 0, ID_PROJECT_MODE}),
+                              menu("计算书", {ID_BB_MAKE, ID_BB_SHOW}),
+                              menu("文字编辑", {ID_OPEN_REPORT, ID_SAVE_REPORT, ID_SAVE_REPORT_AS,
+                                                ID_SAVE_AS_TEXT, ID_GOTO_LINE, ID_CLEAR}),
+                              help};
     SetMenuKind(IDR_MAINFRAME);
 }
 
@@ -507,15 +549,12 @@ void CMainFrame::SetCurrentItem(const std::string &displayName, const std::strin
     m_strItemName = displayName;
     m_strItemBase = itemBase;
     m_bNewItem = newItem;
-    G_ShellState.itemName = displayName;
-    G_ShellState.itemBase = itemBase;
     G_ShellState.newItemData.clear();
 }
 
 void CMainFrame::SetMode(int mode) {
     m_nMode = mode;
     m_bProjectMode = mode == 0 ? 1 : 0;
-    G_ShellState.projectMode = m_bProjectMode != 0;
     ShowModeBars();
     if (DocumentHooks().saveAllModified)
         DocumentHooks().saveAllModified();
@@ -676,8 +715,7 @@ void CMainFrame::SwitchVariant(int v) {
     G_nPrevVariant = G_nVariant;
     G_strPrevWorkPath = G_strWorkPath;
     G_nVariant = v;
-    G_strWorkPath =
-        KvDirPath(KvGetProfileString("CurWorkSeting", "CurWorkPath", "", VariantIniFile(v), 1024));
+    G_strWorkPath = ReadCurWorkPath(v);
     OnOpenProject();
     G_bSwitchVariant = 0;
 }
@@ -718,7 +756,7 @@ void CMainFrame::closeEvent(QCloseEvent *e) {
     if (m_bProjectOpen) {
         if (DocumentHooks().saveAllModified)
             DocumentHooks().saveAllModified();
-        if (!KvWriteProfileString("CurWorkSeting", "CurWorkPath", G_strWorkPath, VariantIniFile(G_nVariant)))
+        if (!WriteCurWorkPath(G_nVariant, G_strWorkPath))
             KvMessageBox(std::string("工作路径不能写入“") + VariantIniFile(G_nVariant) + "”。", std::string(),
                          MB_OK | MB_ICONWARNING);
         SaveProject();

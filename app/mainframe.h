@@ -5,6 +5,8 @@
 // hand an item to a calculation command. Commands are dispatched by number.
 #pragma once
 
+#include "app/shared/itemdata.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -70,14 +72,15 @@ public:
 
     // State.
     int m_bProjectOpen = 0; // 1 once a project has been opened
-    int m_bProjectMode = 1; // 1 in project mode, 0 in report and single-calculation modes
+    int &m_bProjectMode = G_ShellState.projectMode; // 1 in project mode, 0 in report and single calculation
     int m_nMode = 0;        // 0 project, 1 report, 2 single calculation
 
     // The current item, set by an item window before it sends a calculation command.
     void SetCurrentItem(const std::string &displayName, const std::string &itemBase, int newItem);
-    std::string m_strItemName; // "%s %d": type name, position in the type's list from 1
-    std::string m_strItemBase; // "&KV_%04d"
-    int m_bNewItem = 0;
+    // Names for G_ShellState's fields: the current item is held there only.
+    std::string &m_strItemName = G_ShellState.itemName; // "%s %d": type name, position in its list from 1
+    std::string &m_strItemBase = G_ShellState.itemBase; // "&KV_%04d"
+    int &m_bNewItem = G_ShellState.newItem;
 
     QMdiArea *MdiArea() const { return m_pMdi; }
     CKvMessageWnd *MessageWindow() const { return m_pMsgWnd; }

@@ -1,4 +1,7 @@
 #include "app/xiangmutype.h"
+#include "app/kvids.h"
+#include "app/shared/barename.h"
+#include "winapi.h"
 
 XiangMuType G_XiangMuType[kMaxXiangMuType];
 int G_nXiangMuType = 0;
@@ -18,19 +21,33 @@ struct TypeRow {
 };
 
 const TypeRow kDefault[] = {
-    {"顶板", 33111},           {"外墙", 33112},     {"底板", 33113},
-    {"临空墙", 33114},         {"单元隔墙", 33115}, {"门框墙", 33116},
-    {"窗井墙", 33117},         {"连续梁", 33118},   {"井字梁", 33119},
-    {"无梁楼盖", 33120},       {"刚架", 33121},     {"矩形底球面扁壳", 32816},
-    {"正六边形底球面扁壳", 32817}, {"圆形底球面扁壳", 32818}, {"梁截面配筋", 33122},
-    {"柱截面配筋", 33123},
+    {"顶板", kvid::ID_CALC_ROOF_SLAB},
+    {"外墙", kvid::ID_CALC_OUTER_WALL},
+    {"底板", kvid::ID_CALC_FLOOR_SLAB},
+    {"临空墙", kvid::ID_CALC_EXPOSED_WALL},
+    {"单元隔墙", kvid::ID_CALC_PARTITION_WALL},
+    {"门框墙", kvid::ID_CALC_DOORFRAME_WALL},
+    {"窗井墙", kvid::ID_CALC_WINDOWWELL_WALL},
+    {"连续梁", kvid::ID_CALC_CONT_BEAM},
+    {"井字梁", kvid::ID_CALC_CROSS_BEAMS},
+    {"无梁楼盖", kvid::ID_CALC_FLAT_SLAB},
+    {"刚架", kvid::ID_CALC_RIGID_FRAME},
+    {"矩形底球面扁壳", kvid::ID_CALC_RECT_SHELL},
+    {"正六边形底球面扁壳", kvid::ID_CALC_HEX_SHELL},
+    {"圆形底球面扁壳", kvid::ID_CALC_CIRC_SHELL},
+    {"梁截面配筋", kvid::ID_CALC_BEAM_SECTION},
+    {"柱截面配筋", kvid::ID_CALC_COLUMN_SECTION},
 };
 const TypeRow kVariant12[] = {
-    {"顶板", 33111},   {"底板", 33113},   {"外墙", 33112},
-    {"内墙", 33127},   {"单元隔墙", 33115}, {"临空墙", 33114},
-    {"门框墙", 33116}, {"连续梁", 33118}, {"消波", 33126},
+    {"顶板", kvid::ID_CALC_ROOF_SLAB},          {"底板", kvid::ID_CALC_FLOOR_SLAB},
+    {"外墙", kvid::ID_CALC_OUTER_WALL},         {"内墙", kvid::ID_CALC_INNER_WALL},
+    {"单元隔墙", kvid::ID_CALC_PARTITION_WALL}, {"临空墙", kvid::ID_CALC_EXPOSED_WALL},
+    {"门框墙", kvid::ID_CALC_DOORFRAME_WALL},   {"连续梁", kvid::ID_CALC_CONT_BEAM},
+    {"消波", kvid::ID_CALC_WAVE_ELIM},
 };
-const TypeRow kVariant3[] = {{"门框墙", 33116}, {"衬砌", 33125}, {"消波", 33126}};
+const TypeRow kVariant3[] = {{"门框墙", kvid::ID_CALC_DOORFRAME_WALL},
+                             {"衬砌", kvid::ID_CALC_LINING},
+                             {"消波", kvid::ID_CALC_WAVE_ELIM}};
 
 template <std::size_t N> void Put(const TypeRow (&rows)[N]) {
     for (int i = 0; i < kMaxXiangMuType; ++i)
@@ -57,6 +74,14 @@ void SetXiangMuTypes(int v) {
         Put(kDefault);
         break;
     }
+}
+
+std::string ReadCurWorkPath(int v) {
+    return KvDirPath(KvGetProfileString("CurWorkSeting", "CurWorkPath", "", VariantIniFile(v), 1024));
+}
+
+bool WriteCurWorkPath(int v, const std::string &dir) {
+    return KvWriteProfileString("CurWorkSeting", "CurWorkPath", dir, VariantIniFile(v));
 }
 
 const char *VariantIniFile(int v) {

@@ -33,6 +33,11 @@ void SetXiangMuTypes(int v);
 // INI file of a variant ("KV.INI", "KV_DJ.INI", "KV_CC.INI", "KV_KD.INI") and
 // its name ("" for variant 0).
 const char *VariantIniFile(int v);
+// The work directory last used with variant v ("CurWorkPath" in section
+// "CurWorkSeting" of its INI file), '/'-separated and ending in '/'; "" when none.
+std::string ReadCurWorkPath(int v);
+// Stores dir as variant v's work directory; false when the file cannot be written.
+bool WriteCurWorkPath(int v, const std::string &dir);
 std::string VariantName(int v);
 // " [name]" for variants 1..3, "" for variant 0: the suffix of window titles.
 std::string VariantSuffix(int v);

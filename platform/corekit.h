@@ -86,7 +86,13 @@ bool KvWriteTextFile(const std::string &path, const std::string &utf8); // atomi
 bool KvReadBinaryFile(const std::string &path, std::string &bytes);
 bool KvWriteBinaryFile(const std::string &path, const std::string &bytes); // atomic
 
-// A bare name (no '/' or '\') lies in G_strWorkPath; a path is used as given.
+// A bare file name: not empty, neither "." nor "..", without '/', '\', ':' or
+// control characters. The one rule for names: the file layer puts a bare name
+// in G_strWorkPath, and a name read from a file must be bare (nothing read
+// from a file can point the program at a file elsewhere).
+bool KvIsBareFileName(const std::string &name);
+
+// A bare name lies in G_strWorkPath; a path is used as given.
 // Both count a successful open in JS_OpenFileNum (the caller decrements it after
 // fclose). open_file reports a failure with tell_error 301 (which stops the run);
 // open_file_no_comment fails silently.

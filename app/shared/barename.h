@@ -4,11 +4,9 @@
 // the program read, copy or show a file elsewhere.
 #pragma once
 
-#include <string>
+#include "corekit.h" // KvIsBareFileName, the rule itself
 
-// True for a non-empty name without '/', '\', ':' or control characters that
-// is neither "." nor "..".
-bool KvIsBareFileName(const std::string &name);
+#include <string>
 
 // G_strWorkPath + name for a bare name; "" otherwise.
 std::string KvBareWorkPath(const std::string &name);

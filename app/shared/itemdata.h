@@ -11,15 +11,18 @@
 #include <string>
 #include <vector>
 
-// What the main frame holds about the current project item; the shell sets it.
+// The mode and the current project item. This is the only copy: the main
+// frame's m_bProjectMode, m_strItemBase, m_strItemName and m_bNewItem are
+// names for these fields, so a dialog run without a frame sees what the frame set.
 struct KvShellState {
-    bool projectMode = false; // project mode is on
-    std::string itemBase;     // base of the current item, "&KV_%04d" ("" before any)
-    std::string itemName;     // display name of the current item
+    int projectMode = 0;  // 1 in project mode
+    std::string itemBase; // base of the current item, "&KV_%04d" ("" before any)
+    std::string itemName; // display name of the current item
     // The data file a new item got when its record was bound, before its
     // dialog ran; "" when none was written. Left unchanged and without a
     // computed result, the new item was cancelled.
     std::string newItemData;
+    int newItem = 0; // 1 while the current item has just been added
 };
 extern KvShellState G_ShellState;
 

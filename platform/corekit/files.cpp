@@ -288,8 +288,6 @@ int MemClose(void *cookie) {
     return rc;
 }
 
-bool IsBareName(const char *name) { return std::strchr(name, '/') == nullptr && std::strchr(name, '\\') == nullptr; }
-
 FILE *OpenInWork(const char *name, const char *mode, bool report) {
     if (!name || !*name || !mode) {
         if (report)
@@ -305,6 +303,15 @@ FILE *OpenInWork(const char *name, const char *mode, bool report) {
 }
 
 } // namespace
+
+bool KvIsBareFileName(const std::string &name) {
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (unsigned char c : name)
+        if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
 
 std::string KvNormalizePath(const std::string &path) {
     std::string p = path;
@@ -436,7 +443,7 @@ bool KvWriteBinaryFile(const std::string &path, const std::string &bytes) { retu
 std::string KvWorkFilePath(const char *name) {
     if (!name)
         return std::string();
-    if (!IsBareName(name))
+    if (!KvIsBareFileName(name))
         return KvNormalizePath(name);
     std::string dir = KvNormalizePath(G_strWorkPath);
     if (!dir.empty() && dir.back() != '/')

@@ -220,7 +220,7 @@ TEST_F(Shell, ModesOpenTheirWindowKindsAndBars) {
         ASSERT_TRUE(frame_->OnCommand(c.command));
         EXPECT_EQ(frame_->m_nMode, c.mode);
         EXPECT_EQ(frame_->m_bProjectMode, c.projectMode);
-        EXPECT_EQ(G_ShellState.projectMode, c.projectMode == 1); // what AskSaveChanges looks at
+        EXPECT_EQ(G_ShellState.projectMode, c.projectMode); // what AskSaveChanges looks at
         std::vector<int> kinds;
         for (CKvChildFrame *k : Children())
             kinds.push_back(k ? k->Kind() : 0);
@@ -455,6 +455,20 @@ TEST_F(Shell, CalculationCommandsDispatchByNumber) {
     ASSERT_EQ(responder_.questions.size(), 1u);
     EXPECT_NE(responder_.questions[0].text.find("连续梁"), std::string::npos);
     EXPECT_FALSE(frame_->OnCommand(4711)); // unknown number: nothing
+}
+
+// A dialog run without the frame reads G_ShellState; it must see what the
+// frame set, and what a dialog sets must reach the frame.
+TEST_F(Shell, FrameAndShellStateHoldOneCurrentItem) {
+    OpenFrame();
+    EXPECT_EQ(G_ShellState.projectMode, 1);
+    EXPECT_EQ(G_ShellState.itemBase, "");
+    frame_->SetCurrentItem("顶板 2", "&KV_0002", 1);
+    EXPECT_EQ(G_ShellState.itemName, "顶板 2");
+    EXPECT_EQ(G_ShellState.itemBase, "&KV_0002");
+    EXPECT_EQ(G_ShellState.newItem, 1);
+    G_ShellState.itemName = "顶板 二";
+    EXPECT_EQ(frame_->m_strItemName, "顶板 二");
 }
 
 TEST_F(Shell, MessageWindowAndHelp) {

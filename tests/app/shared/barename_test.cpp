@@ -25,6 +25,21 @@ TEST(BareName, WorkPathIsGivenOnlyForABareName) {
     G_strWorkPath = old;
 }
 
+// The file layer and the shell use one rule: a name the shell refuses is
+// never put in the work directory by the file layer, and a name it takes
+// lands there.
+TEST(BareName, FileLayerPutsExactlyTheBareNamesInTheWorkDirectory) {
+    const std::string old = G_strWorkPath;
+    G_strWorkPath = "/tmp/work/";
+    for (const char *name : {"a.dxf", "顶板 1.RTF", "..", ".", "C:x.dxf", "sub\\x.dxf", "x\t.dxf"}) {
+        const std::string path = KvWorkFilePath(name);
+        const bool inWork = path.rfind("/tmp/work/", 0) == 0;
+        EXPECT_EQ(inWork, KvIsBareFileName(name)) << name << " -> " << path;
+        EXPECT_EQ(KvBareWorkPath(name), KvIsBareFileName(name) ? path : std::string()) << name;
+    }
+    G_strWorkPath = old;
+}
+
 TEST(BareName, DirectoryPathsUseForwardSlashesAndEndInOne) {
     EXPECT_EQ(KvDirPath("D:\\work\\gc1"), "D:/work/gc1/");
     EXPECT_EQ(KvDirPath("/home/u/gc1/"), "/home/u/gc1/");
