@@ -246,7 +246,7 @@ TEST(Portal, VerdictIndexIsBoundsChecked) {
 }
 
 // A section computed on its own writes its sketch, deformed shape and result
-// diagrams; an independent reader audits every drawing clean.
+// diagrams; an independent reader audits every drawing clean (the ring too).
 TEST(Portal, SectionOnItsOwnWritesCleanDrawings) {
     const std::string python = PythonWithEzdxf();
     if (python.empty())
@@ -256,7 +256,7 @@ TEST(Portal, SectionOnItsOwnWritesCleanDrawings) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     G_strWorkPath = dir.string() + "/";
-    for (int type : {3, 5}) {
+    for (int type : {0, 3, 5}) {
         CChenQiData sec;
         sec.traceOn = 0;
         sec.sectionType = type;

@@ -55,7 +55,7 @@ TEST(SectionRecord, DefaultsAndShapeTable) {
         CLining *lin = d.GetLining();
         ASSERT_NE(nullptr, lin) << c.type;
         EXPECT_EQ(&d, lin->owner);
-        if ((c.type >= 1 && c.type <= 5) || c.type == 10 || c.type == 11)
+        if (c.type <= 5 || c.type == 10 || c.type == 11)
             continue; // shapes already built
         auto *l = dynamic_cast<CLiningPlaceholder *>(lin);
         ASSERT_NE(nullptr, l) << c.type;
@@ -69,13 +69,13 @@ TEST(SectionRecord, DefaultsAndShapeTable) {
 
 TEST(SectionRecord, PlaceholderShapeRefusesToCalculate) {
     CChenQiData d;
-    d.sectionType = 0;
+    d.sectionType = 6;
     MessageLog log;
     FILE *fp = tmpfile();
     EXPECT_EQ(-1, d.GetLining()->Calculate(fp));
     fclose(fp);
     ASSERT_EQ(1, log.Count(201));
-    EXPECT_NE(std::string::npos, log.msgs[0].second.find("圆形"));
+    EXPECT_NE(std::string::npos, log.msgs[0].second.find("直墙三心圆拱形"));
     JS_ERROR_CODE = 0;
 }
 

@@ -1,0 +1,200 @@
+// Circular lining (type 0): parameter lines, report, half and quarter
+// analysis on the chain driver, outline, sketch and result drawings.
+#include "lining/shapes/yuanxing.h"
+
+#include "lining/chenqidata.h"
+#include "lining/lining_io.h"
+#include "lining/shapes/figure.h"
+
+#include "corekit.h"
+
+#include <cmath>
+
+namespace {
+constexpr float kPi = 3.1415927f;
+constexpr float kHalfPi = 1.5707964f;
+
+// The analysed left half: invert from the lowest point (polar angle 270°) to
+// the end of the horizontal diameter (180°), crown from there to the top (90°).
+ChainFigure RingFigure(float R, float t, float k, int n) {
+    ChainFigure fig;
+    FigureMember inv, crown;
+    inv.at = ArcFigure(0, R, R, 3 * kHalfPi, kPi);
+    crown.at = ArcFigure(0, R, R, kPi, kHalfPi);
+    inv.spring = crown.spring = k;
+    inv.tFirst = inv.tLast = crown.tFirst = crown.tLast = t;
+    crown.firstNode = n + 1;
+    fig.members = {inv, crown};
+    return fig;
+}
+// Saves the pen's state and sets the style and scale of the ring's drawings.
+void BeginDrawing(CBase_SGT *pen) {
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    pen->SetBiLiChi(10);
+}
+} // namespace
+
+int CLining_YuanXing::LoadData(FILE *fp) {
+    if (!fp)
+        return -1;
+    CLining::LoadData(fp);
+    char buf[lining_io::kLineBytes];
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f", &ringRadius, &ringThickness);
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f", &ringSpring);
+    return 0;
+}
+
+int CLining_YuanXing::SaveData(FILE *fp) {
+    if (!fp)
+        return -1;
+    CLining::SaveData(fp);
+    fprintf(fp, "%f,%f\n", ringRadius, ringThickness);
+    fprintf(fp, "%f\n", ringSpring);
+    return 0;
+}
+
+int CLining_YuanXing::ReportParams(FILE *fp) {
+    if (!fp)
+        return -1;
+    fprintf(fp, "\n[ 衬砌参数 ]\n\n");
+    fprintf(fp, "    半径：              \t\t%10.3f(m)\n", ringRadius);
+    fprintf(fp, "    衬砌厚度：          \t\t%10.3f(m)\n", ringThickness);
+    fprintf(fp, "    围岩弹抗系数：      \t\t%10.3f(MN/m3)\n", ringSpring);
+    fprintf(fp, "    衬砌的弹性模量：    \t\t%10.3f(MPa)\n", elasticModulus);
+    return 0;
+}
+
+int CLining_YuanXing::GetBoundRect(CFRect *rect) {
+    if (!rect)
+        return -1;
+    rect->left = -ringRadius;
+    rect->right = ringRadius;
+    rect->top = 0;
+    rect->bottom = 2 * ringRadius;
+    return 0;
+}
+
+int CLining_YuanXing::IsQuarterModel() {
+    const CHeZaiCanShu *p = GetLoadParams();
+    return p && p->IsDoublySymmetric(1, 90.0f) ? 1 : 0;
+}
+
+int CLining_YuanXing::Analyse(int n, int quarter, std::vector<double> &nodes,
+                              LiningIteration &it) {
+    if (n < 1)
+        return -1;
+    const float R = ringRadius, t = ringThickness, k = ringSpring;
+    LiningChain chain;
+    chain.members.push_back(ChainLink(n, R * kHalfPi, 0, R, k,
+                                      [=, this](const int *nf, const int *mf, double *T, double *F) {
+                                          return RunInvertArch(n, R, t, t, kHalfPi, k, nf, mf, T,
+                                                               F, nullptr);
+                                      }));
+    if (!quarter)
+        chain.members.push_back(
+            ChainLink(n, R * kHalfPi, 0, R, k,
+                      [=, this](const int *nf, const int *mf, double *T, double *F) {
+                          return RunCrownArch(n, R, t, t, kHalfPi, R, 0, k, nf, mf, T, F, 1,
+                                              nullptr);
+                      }));
+    GetBoundaryMatrix(0, chain.start.rows, 50000, 1, 1, 1, 1);
+    GetBoundaryMatrix(0, chain.end.rows, 50000, 1, 1, 1, 1);
+    std::vector<int> nodeFlags, midFlags;
+    const int rc = IterateSprings(chain, nodeFlags, midFlags, nodes, it);
+    if (!nodes.empty())
+        nodes[1] = 0; // the cut at the lowest point carries no shear
+    if (quarter) {
+        nodes.resize(12 * (n + 1));
+        for (int m = 0; m <= n; ++m) {
+            const double *src = &nodes[6 * (n - m)];
+            double *dst = &nodes[6 * (n + 1 + m)];
+            static const double sign[6] = {1, -1, 1, -1, 1, -1};
+            for (int c = 0; c < 6; ++c)
+                dst[c] = sign[c] * src[c];
+        }
+    }
+    return rc;
+}
+
+int CLining_YuanXing::Calculate(FILE *report) {
+    if (!report)
+        return -1;
+    const int quarter = IsQuarterModel();
+    if (quarter)
+        fprintf(report, "\n提示:结构和荷载双轴对称,取1/4结构计算!\n");
+    const int n = owner ? owner->segmentsPerMember : 0;
+    if (n < 1)
+        return -1;
+    if (CheckPositive("半径", ringRadius) || CheckPositive("衬砌厚度", ringThickness))
+        return -1;
+    std::vector<double> nodes;
+    LiningIteration it;
+    const int rc = Analyse(n, quarter, nodes, it);
+    const float t = ringThickness;
+    WriteIterationOutput(it, n, nodes.data(), report, [&]() {
+        WriteResultTableHeader(report);
+        memberKind = 0;
+        fprintf(report, "\n底拱(从拱底向左等分%d段):\n", n);
+        fprintf(report, "    (底拱是指从底部到水平直径最大处的一段圆弧。)\n\n");
+        WriteMemberResults(n, nodes.data(), ringSpring, t, t, report, 0);
+        memberRebar[0][0] = memberMaxRebarIn;
+        memberRebar[0][1] = memberMaxRebarOut;
+        fprintf(report, "\n顶拱(从拱脚向拱顶等分%d段):\n\n", n);
+        WriteMemberResults(n, nodes.data() + 6 * (n + 1), ringSpring, t, t, report, 0);
+        memberRebar[1][0] = memberMaxRebarIn;
+        memberRebar[1][1] = memberMaxRebarOut;
+    });
+    return rc;
+}
+
+int CLining_YuanXing::DrawOutline(CBase_SGT *pen) {
+    if (!pen)
+        return -1;
+    const float s = drawingScale, R = ringRadius, t = ringThickness, th = GetTextHeight();
+    BeginDrawing(pen);
+    // centre line, then the two faces
+    for (float off : {0.0f, t / 2, -t / 2}) {
+        pen->SetCurColor(off == 0 ? "8" : "7");
+        pen->Draw_Circle(0, R * s, (R + off) * s, 1);
+    }
+    const float c = std::cos(0.7853982f) * R, sn = std::sin(0.7853982f) * R;
+    DrawRebarLabels(pen, 1, memberRebar[0][0], memberRebar[0][1], -c, R - sn, th, -45);
+    DrawRebarLabels(pen, 1, memberRebar[1][0], memberRebar[1][1], -c, R + sn, th, 45);
+    DrawRebarLabels(pen, 3, memberRebar[1][0], memberRebar[1][1], c, R + sn, th, -45);
+    DrawRebarLabels(pen, 3, memberRebar[0][0], memberRebar[0][1], c, R - sn, th, 45);
+    pen->Pop_ENV();
+    return 0;
+}
+
+// Base sketch, the outline, the radius at 45° and the thickness across the
+// ring at 225°.
+int CLining_YuanXing::DrawCalcSketch(CBase_SGT *pen) {
+    if (!pen)
+        return -1;
+    const float s = drawingScale, R = ringRadius, t = ringThickness, th = GetTextHeight();
+    BeginDrawing(pen);
+    CLining::DrawCalcSketch(pen);
+    DrawOutline(pen);
+    pen->SetCurColor("4");
+    DrawFigureRadius(pen, s, th, 0, R, R, 45);
+    const float a = 0.70710678f, ri = R - t / 2, ro = R + t / 2;
+    DrawFigureDimension(pen, s, -ri * a, R - ri * a, -ro * a, R - ro * a, t, 0);
+    pen->Pop_ENV();
+    return 0;
+}
+
+int CLining_YuanXing::DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes,
+                                        int pass) {
+    if (!pen || !nodes || n < 1)
+        return -1;
+    return DrawFigureDiagram(*this, pen, RingFigure(ringRadius, ringThickness, ringSpring, n),
+                             kind, n, nodes, pass);
+}
+
+int CLining_YuanXing::DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes, int pass) {
+    if (!pen || !nodes || n < 1)
+        return -1;
+    return DrawFigureDeformed(*this, pen, RingFigure(ringRadius, ringThickness, ringSpring, n), n,
+                              nodes, pass);
+}
