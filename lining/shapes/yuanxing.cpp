@@ -167,6 +167,10 @@ int CLining_YuanXing::DrawOutline(CBase_SGT *pen) {
     return 0;
 }
 
+int CLining_YuanXing::DrawGroutLoads(CBase_SGT *pen) {
+    return DrawCrownGroutArrows(pen, 0, ringRadius, ringRadius + ringThickness / 2, 90, 90, 1);
+}
+
 // Base sketch, the outline, the radius at 45° and the thickness across the
 // ring at 225°.
 int CLining_YuanXing::DrawCalcSketch(CBase_SGT *pen) {

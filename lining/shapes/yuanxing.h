@@ -18,7 +18,7 @@ class CLining_YuanXing : public CLining {
     int Calculate(FILE *report) override;
     int DrawCalcSketch(CBase_SGT *pen) override;
     int DrawOutline(CBase_SGT *pen) override;
-    int DrawGroutLoads(CBase_SGT *) override { return 0; }
+    int DrawGroutLoads(CBase_SGT *pen) override; // crown grouting on the upper half
     int DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes, int pass) override;
     int DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes, int pass) override;
     int IsQuarterModel() override; // loads symmetric about both axes

@@ -167,3 +167,21 @@ TEST(Ring, ParameterLinesReportAndRefusals) {
     ASSERT_EQ(1, log.Count(201));
     EXPECT_NE(std::string::npos, log.msgs.back().second.find("衬砌厚度"));
 }
+
+// The sketch shows the crown grouting with its arrows onto the outer face;
+// without grouting it shows none.
+TEST(Ring, SketchShowsTheCrownGrouting) {
+    CChenQiData sec;
+    ClearLoads(sec);
+    sec.sectionType = 0;
+    CBase_SGT bare;
+    bare.New_MemDxf();
+    ASSERT_EQ(0, sec.GetLining()->DrawCalcSketch(&bare));
+    EXPECT_FALSE(HasText(bare, "125.0"));
+    sec.loads.crownGrout = 125, sec.loads.crownGroutAngle = 40;
+    CBase_SGT pen;
+    pen.New_MemDxf();
+    sec.GetLining()->DrawCalcSketch(&pen);
+    EXPECT_TRUE(HasText(pen, "125.0"));
+    EXPECT_GT(pen.EntityCount(), bare.EntityCount() + 4); // tail arc and arrows
+}
