@@ -41,18 +41,19 @@ int Box_LXL_STRUCT::LoadData(const char *path) {
         return 0;
     }
 
-    // Read into a copy: a refused file leaves the record as it was.
+    // Read into a copy: a refused file leaves the record as it was. A line
+    // missing, cut short or holding a value that is no number refuses the file.
     Box_LXL_STRUCT r(*this);
     CJsRecordReader rd(fp, path);
-    rd.Scan("%d,%d,%d,%d", &r.spanCount, &r.leftSupport, &r.rightSupport, &r.currentSpan);
+    rd.ScanAll(4, "%d,%d,%d,%d", &r.spanCount, &r.leftSupport, &r.rightSupport, &r.currentSpan);
     rd.Range("跨数", r.spanCount, 1, kLxlMaxSpans);
     rd.Range("左端支座", r.leftSupport, 0, 2);
     rd.Range("右端支座", r.rightSupport, 0, 2);
     rd.Range("当前跨", r.currentSpan, 1, kLxlMaxSpans);
-    rd.Scan("%d,%d,%d,%d,%d,%d,%f,%f,%d,%f,%f,%d", &r.seismicGrade, &r.concreteGrade, &r.as,
-            &r.mainBarGrade, &r.stirrupGrade, &r.stirrupSpacing, &r.supportMomentFactor,
-            &r.spanMomentFactor, &r.steamCured, &r.redistribution, &r.concreteFactor,
-            &r.checkMinXi);
+    rd.ScanAll(12, "%d,%d,%d,%d,%d,%d,%f,%f,%d,%f,%f,%d", &r.seismicGrade, &r.concreteGrade,
+               &r.as, &r.mainBarGrade, &r.stirrupGrade, &r.stirrupSpacing, &r.supportMomentFactor,
+               &r.spanMomentFactor, &r.steamCured, &r.redistribution, &r.concreteFactor,
+               &r.checkMinXi);
     rd.Range("抗震等级", r.seismicGrade, 0, 4);
     if (r.concreteGrade <= kLxlMaxGradeAsCNumber) // above it the value is a modulus (kN/m²)
         rd.ConcreteGrade("砼强度等级", r.concreteGrade);
@@ -65,13 +66,13 @@ int Box_LXL_STRUCT::LoadData(const char *path) {
 
     for (int k = 0; rd.Ok() && k < r.spanCount; ++k) {
         LxlSpan &sp = r.spans[k];
-        rd.Scan("%f,%d,%d,%d,%d", &sp.length, &sp.width, &sp.height, &sp.loadCount,
-                &sp.currentLoad);
+        rd.ScanAll(5, "%f,%d,%d,%d,%d", &sp.length, &sp.width, &sp.height, &sp.loadCount,
+                   &sp.currentLoad);
         rd.Range("荷载数", sp.loadCount, 0, kLxlMaxLoads);
         rd.Range("当前荷载", sp.currentLoad, 1, kLxlMaxLoads);
         for (int i = 0; rd.Ok() && i < sp.loadCount; ++i) {
             LxlLoad &ld = sp.loads[i];
-            rd.Scan("%d,%d,%f,%f,%f,%f", &ld.loadCase, &ld.type, &ld.q1, &ld.q2, &ld.a, &ld.c);
+            rd.ScanAll(6, "%d,%d,%f,%f,%f,%f", &ld.loadCase, &ld.type, &ld.q1, &ld.q2, &ld.a, &ld.c);
             rd.Range("荷载类别", ld.loadCase, 1, 2);
             rd.Range("荷载类型", ld.type, 1, 6);
         }

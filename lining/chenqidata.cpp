@@ -5,6 +5,7 @@
 
 #include "matcodes.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -345,6 +346,13 @@ int CChenQiData::ReadFile(const char *path, bool probe) {
     }
     if (revision > 2)
         qvQiang.LoadData(fp);
+    if (std::feof(fp)) {
+        // The file ended inside the value lines: a cut file would load defaults.
+        rd.SyncLine();
+        rd.Fail("文件不完整");
+        fclose(fp);
+        return probe ? rd.Refuse() : 0;
+    }
     CJsBaseData::LoadData(fp);
     fclose(fp);
     SetFileName_(path);

@@ -122,8 +122,11 @@ int ReadResultList(const char *name, std::vector<CJsResultItem> &results) {
     while (ReadLine(fp, line)) {
         if (line.find("##ChaXun") == std::string::npos)
             continue;
-        if (static_cast<int>(results.size()) >= CJsBaseData::kMaxResults)
+        if (static_cast<int>(results.size()) >= CJsBaseData::kMaxResults) {
+            tell_error1(6, "数据文件 %s 的查询内容多于%d项, 只列出前%d项 !", name,
+                        CJsBaseData::kMaxResults, CJsBaseData::kMaxResults);
             break;
+        }
         char label[kLineBytes * 4 + 1] = "", dxf[kLineBytes * 4 + 1] = "",
                                     rtf[kLineBytes * 4 + 1] = "";
         JSVsscanf::vsscanf(line.c_str(), "%*,%1152s,%1152s,%1152s", label, dxf, rtf);

@@ -58,6 +58,7 @@ int ItemDataExists(const std::string &base);
 std::string ReadItemName(const char *name);
 
 // The "##ChaXun" results of a record file, at most CJsBaseData::kMaxResults,
-// label cut to 99 and file names to 59 bytes (GBK). Returns the count (0 when
-// the file cannot be opened).
+// label cut to 99 and file names to 59 bytes (GBK); results beyond those are
+// told (tell_error 6, naming the file). Returns the count (0 when the file
+// cannot be opened).
 int ReadResultList(const char *name, std::vector<CJsResultItem> &results);

@@ -230,8 +230,10 @@ CJsRecordReader::CJsRecordReader(FILE *fp, const std::string &path, int linesRea
 }
 
 const char *CJsRecordReader::Next() {
-    if (!m_fp || !fgets_skip_comment(m_buf, sizeof m_buf, m_fp, &m_line))
+    if (!m_fp || !fgets_skip_comment(m_buf, sizeof m_buf, m_fp, &m_line)) {
         m_buf[0] = '\0';
+        ++m_line; // the line that is missing
+    }
     return m_buf;
 }
 

@@ -42,15 +42,11 @@ std::string StyleItem(const std::string &text, int color, float factor) {
     return Item("TextStyle=" + f + text);
 }
 
-class BbViewTest : public ::testing::Test {
+class BbViewTest : public KvWorkDirTest {
 protected:
+    BbViewTest() : KvWorkDirTest("kv_bbview_") {}
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kv_bbview_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        oldWork = G_strWorkPath;
-        G_strWorkPath = dir.string() + "/";
+        KvWorkDirTest::SetUp();
         oldHooks = BbViewHooks();
         BbViewHooks() = KvBbViewHooks();
         InstallRtfPictureRenderer();
@@ -66,8 +62,7 @@ protected:
     void TearDown() override {
         view.reset();
         BbViewHooks() = oldHooks;
-        G_strWorkPath = oldWork;
-        fs::remove_all(dir);
+        KvWorkDirTest::TearDown();
     }
     // A GBK text report through conversion, opening and expansion.
     void Expand(const std::string &utf8) {
@@ -91,8 +86,6 @@ protected:
         c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
         return c.charFormat();
     }
-    fs::path dir;
-    std::string oldWork;
     KvBbViewHooks oldHooks;
     std::unique_ptr<CBbView_KV> view;
 };

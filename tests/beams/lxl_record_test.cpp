@@ -75,7 +75,9 @@ TEST(LxlRecord, OldTagForcesMinimumXiCheckAndSavesAsCurrent) {
 
 // Every enumeration and count is range-checked where it is read: a value out
 // of range refuses the file, names file, line and value, and changes nothing.
-TEST(LxlRecord, ValueOutOfRangeRefusesTheFileAndLeavesTheRecordUnchanged) {
+// So does a value line that is missing, cut short or holds no number (nan, inf,
+// a float beyond its range): the record's defaults never stand in for it.
+TEST(LxlRecord, ValueOutOfRangeOrBrokenLineRefusesTheFileAndLeavesTheRecordUnchanged) {
     const std::string head = "KV_LXL_V30\n1,1,1,1\n0,30,35,2,1,200,1,1,0,15,0.8,1\n";
     struct Case { const char *name; std::string body; int line; const char *value; } cases[] = {
         {"31 spans", "KV_LXL_V30\n31,1,1,1\n", 2, "31"},
@@ -88,6 +90,15 @@ TEST(LxlRecord, ValueOutOfRangeRefusesTheFileAndLeavesTheRecordUnchanged) {
         {"negative loads", head + "6.0,200,500,-1,1\n", 4, "-1"},
         {"load case INT_MIN", head + "6.0,200,500,1,1\n-2147483648,3,20,30,0.5,1\n", 5, "-2147483648"},
         {"load type 7", head + "6.0,200,500,1,1\n1,7,20,30,0.5,1\n", 5, "7"},
+        {"no value lines", "KV_LXL_V30\n", 2, ""},
+        {"lines ended by CR alone", "KV_LXL_V20\r1,0,2,1\r0,30,35,2,1,200,1,1,0,15,0.8,1\r", 2, ""},
+        {"parameter line cut", "KV_LXL_V30\n3,1,1,1\n0,30,35,2", 3, "0,30,35,2"},
+        {"second span missing", "KV_LXL_V30\n2,1,1,1\n0,30,35,2,1,200,1,1,0,15,0.8,1\n6,200,500,0,1\n", 5, ""},
+        {"span length nan", head + "nan,200,500,0,1\n", 4, "nan,200"},
+        {"span length inf", head + "inf,200,500,0,1\n", 4, "inf,200"},
+        {"width 1e39", head + "6.0,1e39,500,0,1\n", 4, "6.0,1e39"},
+        {"load beyond float", head + "6.0,200,500,1,1\n1,3,1e39,30,0.5,1\n", 5, "1,3,1e39"},
+        {"load line missing", head + "6.0,200,500,2,1\n1,3,20,30,0.5,1\n", 6, ""},
     };
     for (const auto &c : cases) {
         const std::string path = TempDir() + "bad.lxl";
@@ -105,7 +116,7 @@ TEST(LxlRecord, ValueOutOfRangeRefusesTheFileAndLeavesTheRecordUnchanged) {
         ASSERT_EQ(messages.lines.size(), 1u) << c.name;
         const std::string &m = messages.lines[0].second;
         const std::string line = "第" + std::to_string(c.line) + "行";
-        for (const std::string &part : {path, line, std::string(" ") + c.value + " "})
+        for (const std::string &part : {path, line, std::string(" ") + c.value})
             EXPECT_NE(m.find(part), std::string::npos) << c.name << ": " << part << " in " << m;
     }
 }

@@ -1,6 +1,8 @@
 // Drawings inserted into RTF through the Qt renderer must arrive as real PNG pictures of the drawing, inside their box.
 #include "corekit_qt/rtf_picture.h"
 
+#include "../support/work_dir.h"
+
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -11,8 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(RtfPicture, DrawingBecomesAPngThatFitsTheBoxAndShowsTheLines) {
-    fs::path dir = fs::temp_directory_path() / "kv_rtf_picture";
-    fs::create_directories(dir);
+    const fs::path dir = KvTestTempDir("rtf_picture");
     DXF d;
     d.New_MemDxf();
     // 4 : 1 drawing: a thick frame line

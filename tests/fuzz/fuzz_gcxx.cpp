@@ -1,4 +1,6 @@
-// Project information "GCXX.BOX": what is read writes back and reads the same.
+// Project information "GCXX.BOX": what is read writes back, reads the same and
+// writes the same bytes again. (Bytes that are no GBK read as U+FFFD and are
+// written as '?', so the property holds from the first write on.)
 #include "fuzz_support.h"
 
 #include "app/gongcheng.h"
@@ -8,11 +10,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CGongChengXinXi first;
     if (!first.ReadFile(in.c_str()))
         return 0;
-    const std::string out = KvFuzzPath("again.BOX");
-    KV_FUZZ_CHECK(first.WriteFile(out.c_str()) == 1);
-    CGongChengXinXi second;
-    KV_FUZZ_CHECK(second.ReadFile(out.c_str()) == 1);
-    KV_FUZZ_CHECK(second.m_strName == first.m_strName && second.m_strNumber == first.m_strNumber &&
-                  second.m_strDate == first.m_strDate && second.m_strPath == first.m_strPath);
+    const std::string once = KvFuzzPath("once.BOX"), twice = KvFuzzPath("twice.BOX");
+    KV_FUZZ_CHECK(first.WriteFile(once.c_str()) == 1);
+    CGongChengXinXi second, third;
+    KV_FUZZ_CHECK(second.ReadFile(once.c_str()) == 1);
+    KV_FUZZ_CHECK(second.WriteFile(twice.c_str()) == 1);
+    KV_FUZZ_CHECK(KvFuzzRead(once) == KvFuzzRead(twice));
+    KV_FUZZ_CHECK(third.ReadFile(twice.c_str()) == 1);
+    KV_FUZZ_CHECK(third.m_strName == second.m_strName && third.m_strNumber == second.m_strNumber &&
+                  third.m_strDate == second.m_strDate && third.m_strPath == second.m_strPath);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -80,6 +81,23 @@ template <typename Record> void KvFuzzRecordRoundTrip(const std::uint8_t *data, 
     KV_FUZZ_CHECK(second->LoadData(out.c_str()) == 1);
     KV_FUZZ_CHECK(second->SaveData(out.c_str()) == 1);
     KV_FUZZ_CHECK(KvFuzzRead(out) == once);
+}
+
+// An input that stands for several files: parts separated by lines "%%", each
+// written to the next of `names` (missing parts become empty files).
+inline void KvFuzzWriteParts(const std::uint8_t *data, std::size_t size,
+                             std::initializer_list<const char *> names) {
+    const std::string all(reinterpret_cast<const char *>(data), size);
+    std::size_t pos = 0;
+    for (const char *name : names) {
+        std::string part;
+        if (pos < all.size()) {
+            const std::size_t end = all.find("\n%%\n", pos);
+            part = all.substr(pos, end == std::string::npos ? std::string::npos : end + 1 - pos);
+            pos = end == std::string::npos ? all.size() : end + 4;
+        }
+        KvFuzzWrite(name, reinterpret_cast<const std::uint8_t *>(part.data()), part.size());
+    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);

@@ -431,6 +431,41 @@ TEST_F(SectionFile, ValueOutOfRangeRefusesTheFileAndChangesNothing) {
     EXPECT_EQ(16, d.segmentsPerMember);
 }
 
+// A file cut anywhere in its value lines is refused, naming the file, and the
+// section keeps its values; our own files, with or without the common block, load.
+TEST_F(SectionFile, CutFileIsRefusedAndChangesNothing) {
+    CChenQiData good;
+    const std::string okPath = Path("ok.chq");
+    ASSERT_EQ(1, good.SaveData(okPath.c_str()));
+    std::string okText;
+    ASSERT_TRUE(KvReadTextFile(okPath, okText));
+    std::string rev0;
+    ASSERT_TRUE(KvReadTextFile(Fixture("rev0.chq"), rev0));
+    const std::string values = okText.substr(0, okText.find("##Name"));
+    struct Case { const char *name; std::string text; int loads; } cases[] = {
+        {"revision 0 after the loads' first line", "HYDRAULIC_TUNNEL_LINING_V10\n11,1\n10,0\n1\n", 0},
+        {"revision 0 inside the older shapes", rev0.substr(0, rev0.find("5.300000")), 0},
+        {"current revision inside the last shape", values.substr(0, values.size() - 30), 0},
+        {"current revision without the common block", values, 1},
+        {"revision 0 fixture", rev0, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("cut.chq");
+        ASSERT_TRUE(KvWriteTextFile(path, c.text));
+        KvMessageRecorder messages;
+        CChenQiData d;
+        d.segmentsPerMember = 7;
+        EXPECT_EQ(c.loads, d.LoadData(path.c_str()));
+        if (c.loads)
+            continue;
+        EXPECT_EQ(7, d.segmentsPerMember);
+        ASSERT_EQ(1u, messages.lines.size());
+        EXPECT_NE(std::string::npos, messages.lines[0].second.find(path + " 第"));
+        EXPECT_NE(std::string::npos, messages.lines[0].second.find("文件不完整"));
+    }
+}
+
 TEST_F(SectionFile, FailedSaveIsReportedWithTheFileName) {
     const std::string path = Path("dir.chq");
     std::filesystem::create_directory(path);

@@ -92,7 +92,11 @@ TEST_F(ItemData, ResultListStopsAtFiftyAndCutsFields) {
                 std::to_string(i) + ".RTF\n";
     WriteGbk("&KV_0004.dat", text);
     std::vector<CJsResultItem> results;
+    KvMessageRecorder rec;
     EXPECT_EQ(ReadResultList("&KV_0004.DAT", results), 50);
+    // The results left out are told, with the file.
+    ASSERT_EQ(rec.lines.size(), 1u);
+    EXPECT_EQ(rec.lines[0].second, "数据文件 &KV_0004.DAT 的查询内容多于50项, 只列出前50项 !");
     ASSERT_EQ(results.size(), 50u);
     EXPECT_EQ(results[0].label, "结果0");
     EXPECT_EQ(results[49].dxf, "r49.DXF");
