@@ -10,10 +10,6 @@
 JZL_BOX_STRUCT_KV G_JzlBox;
 
 namespace {
-constexpr int kLineBytes = 290;
-
-bool NextLine(char *buf, FILE *fp) { return fgets_skip_comment(buf, kLineBytes, fp) != nullptr; }
-
 // A span-list line without its line end, kept within the record's bytes.
 std::string SpanText(const char *line) {
     std::string s(line);
@@ -45,39 +41,42 @@ int JZL_BOX_STRUCT_KV::LoadData(const char *path) {
         KvMessageBox("文件类型不匹配 !");
         return 0;
     }
-    // Read into a copy, then range-check: a refused file leaves the record as it was.
+    // Read into a copy and range-check where read: a refused file leaves the
+    // record as it was. Values a short line does not hold keep theirs.
     JZL_BOX_STRUCT_KV r(*this);
-    char buf[kLineBytes + 1];
-    if (NextLine(buf, fp)) r.spansX = SpanText(buf);
-    if (NextLine(buf, fp)) JSVsscanf::vsscanf(buf, "%f,%f", &r.mainXb, &r.mainXh);
-    if (NextLine(buf, fp)) r.spansY = SpanText(buf);
-    if (NextLine(buf, fp)) JSVsscanf::vsscanf(buf, "%f,%f", &r.mainYb, &r.mainYh);
-    if (NextLine(buf, fp))
-        JSVsscanf::vsscanf(buf, "%d,%d,%d,%d,%d,%d", &r.concreteGrade, &r.as, &r.mainBarGrade,
-                           &r.barDiameter, &r.stirrupGrade, &r.stirrupSpacing);
-    if (NextLine(buf, fp))
-        JSVsscanf::vsscanf(buf, "%f,%f,%f,%f,%f,%f,%f,%d", &r.q1, &r.q2, &r.gamma, &r.single1,
-                           &r.single2, &r.quasi1, &r.quasi2, &r.mode);
-    for (int k = 0; k < 4; ++k)
-        if (NextLine(buf, fp))
-            JSVsscanf::vsscanf(buf, "%d,%d,%f,%f", &r.edgeBeam[k], &r.support[k], &r.edgeB[k],
-                               &r.edgeH[k]);
-    if (NextLine(buf, fp))
-        JSVsscanf::vsscanf(buf, "%d,%d,%d,%d,%d,%d,%f,%f,%f,%d", &r.sX, &r.sY, &r.secXb, &r.secYb,
-                           &r.secXh, &r.secYh, &r.concreteFactor, &r.redistMain,
-                           &r.redistSecondary, &r.steamCured);
+    CJsRecordReader rd(fp, path);
+    auto spanText = [&](std::string &to) {
+        if (const char *line = rd.Next(); *line)
+            to = SpanText(line);
+    };
+    spanText(r.spansX);
+    rd.Scan("%f,%f", &r.mainXb, &r.mainXh);
+    spanText(r.spansY);
+    rd.Scan("%f,%f", &r.mainYb, &r.mainYh);
+    rd.Scan("%d,%d,%d,%d,%d,%d", &r.concreteGrade, &r.as, &r.mainBarGrade, &r.barDiameter,
+            &r.stirrupGrade, &r.stirrupSpacing);
+    rd.ConcreteGrade("砼强度等级", r.concreteGrade);
+    rd.Range("as(mm)", r.as, 0, 32767);
+    rd.RebarGrade("纵筋级别", r.mainBarGrade);
+    rd.RebarGrade("箍筋级别", r.stirrupGrade);
+    rd.Range("箍筋间距(mm)", r.stirrupSpacing, 1, 32767);
+    rd.Scan("%f,%f,%f,%f,%f,%f,%f,%d", &r.q1, &r.q2, &r.gamma, &r.single1, &r.single2, &r.quasi1,
+            &r.quasi2, &r.mode);
+    rd.Range("荷载传递方式", r.mode, 0, 2);
+    for (int k = 0; k < 4; ++k) {
+        rd.Scan("%d,%d,%f,%f", &r.edgeBeam[k], &r.support[k], &r.edgeB[k], &r.edgeH[k]);
+        rd.Range("支承条件", r.support[k], 0, 2);
+    }
+    rd.Scan("%d,%d,%d,%d,%d,%d,%f,%f,%f,%d", &r.sX, &r.sY, &r.secXb, &r.secYb, &r.secXh, &r.secYh,
+            &r.concreteFactor, &r.redistMain, &r.redistSecondary, &r.steamCured);
+    rd.Range("x向次梁数", r.sX, 0, kJzlMaxSecondary);
+    rd.Range("y向次梁数", r.sY, 0, kJzlMaxSecondary);
+    if (!rd.Ok()) {
+        fclose(fp);
+        return rd.Refuse();
+    }
     r.CJsBaseData::LoadData(fp);
     fclose(fp);
-
-    // Values the grid cannot take are refused, naming the file.
-    bool ok = r.mode >= 0 && r.mode <= 2 && r.sX >= 0 && r.sX <= kJzlMaxSecondary && r.sY >= 0 &&
-              r.sY <= kJzlMaxSecondary && r.stirrupSpacing > 0 && r.as >= 0;
-    for (int k = 0; k < 4; ++k)
-        ok = ok && r.support[k] >= 0 && r.support[k] <= 2;
-    if (!ok) {
-        KvMessageBox(std::string("井字梁数据文件中有超出范围的数值, 文件不能读入 !\n") + path);
-        return 0;
-    }
     for (int k = 0; k < 4; ++k)
         r.edgeBeam[k] = r.edgeBeam[k] != 0 ? 1 : 0;
     r.steamCured = r.steamCured != 0 ? 1 : 0;
@@ -91,7 +90,7 @@ int JZL_BOX_STRUCT_KV::LoadData(const char *path) {
 int JZL_BOX_STRUCT_KV::SaveData(const char *path) {
     FILE *fp = KvFopen(path, "wt");
     if (!fp)
-        return 0;
+        return ReportSaveFailure(path);
     SetBiaoShi(fp, "KV_JZL_V30");
     std::fprintf(fp, "%s\n", KvCutGbkBytes(spansX, kJzlSpanTextBytes).c_str());
     std::fprintf(fp, "%f,%f\n", mainXb, mainXh);
@@ -107,5 +106,5 @@ int JZL_BOX_STRUCT_KV::SaveData(const char *path) {
                  concreteFactor, redistMain, redistSecondary, steamCured);
     SetFileName_(path);
     CJsBaseData::SaveData(fp);
-    return fclose(fp) == 0 ? 1 : 0;
+    return fclose(fp) == 0 ? 1 : ReportSaveFailure(path);
 }

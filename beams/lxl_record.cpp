@@ -50,10 +50,16 @@ int Box_LXL_STRUCT::LoadData(const char *path) {
     rd.Range("左端支座", r.leftSupport, 0, 2);
     rd.Range("右端支座", r.rightSupport, 0, 2);
     rd.Range("当前跨", r.currentSpan, 1, kLxlMaxSpans);
-    rd.ScanAll(12, "%d,%d,%d,%d,%d,%d,%f,%f,%d,%f,%f,%d", &r.seismicGrade, &r.concreteGrade,
-               &r.as, &r.mainBarGrade, &r.stirrupGrade, &r.stirrupSpacing, &r.supportMomentFactor,
-               &r.spanMomentFactor, &r.steamCured, &r.redistribution, &r.concreteFactor,
-               &r.checkMinXi);
+    if (version == 1) // an older parameter line may end before the minimum-ξ check (forced below)
+        rd.ScanAll(11, "%d,%d,%d,%d,%d,%d,%f,%f,%d,%f,%f", &r.seismicGrade, &r.concreteGrade,
+                   &r.as, &r.mainBarGrade, &r.stirrupGrade, &r.stirrupSpacing,
+                   &r.supportMomentFactor, &r.spanMomentFactor, &r.steamCured, &r.redistribution,
+                   &r.concreteFactor);
+    else
+        rd.ScanAll(12, "%d,%d,%d,%d,%d,%d,%f,%f,%d,%f,%f,%d", &r.seismicGrade, &r.concreteGrade,
+                   &r.as, &r.mainBarGrade, &r.stirrupGrade, &r.stirrupSpacing,
+                   &r.supportMomentFactor, &r.spanMomentFactor, &r.steamCured, &r.redistribution,
+                   &r.concreteFactor, &r.checkMinXi);
     rd.Range("抗震等级", r.seismicGrade, 0, 4);
     if (r.concreteGrade <= kLxlMaxGradeAsCNumber) // above it the value is a modulus (kN/m²)
         rd.ConcreteGrade("砼强度等级", r.concreteGrade);

@@ -174,11 +174,11 @@ int CKuoSanData::LoadData(const char *path) {
 int CKuoSanData::SaveData(const char *path) {
     FILE *fp = path ? KvFopen(path, "wt") : nullptr;
     if (!fp)
-        return 0;
+        return ReportSaveFailure(path);
     SetBiaoShi(fp, kTag);
     std::fprintf(fp, kLine2, XBType, Width1, Height1, Length1, Width2, Height2, Hg2, Length2);
     CJsBaseData::SaveData(fp);
-    return std::fclose(fp) == 0 ? 1 : 0;
+    return std::fclose(fp) == 0 ? 1 : ReportSaveFailure(path);
 }
 
 // ---------------------------------------------------------------- sizes

@@ -17,54 +17,6 @@ namespace {
 // Sizes in mm up to 100 m; spans and heights in m up to 100 m.
 constexpr int kMaxMm = 100000;
 
-// Reads the value lines of a record file and range-checks what it reads: the
-// first value out of range is kept as the failure with the file and the line;
-// every later check fails too. Refuse() reports it (tell_error 6) and gives 0.
-class RecordLineReader {
-  public:
-    RecordLineReader(FILE *fp, const std::string &path) : m_fp(fp), m_path(path) {}
-    template <typename... T> int Scan(const char *format, T *...targets) {
-        ++m_line;
-        if (!fgets_skip_comment(m_buf, sizeof m_buf, m_fp))
-            m_buf[0] = '\0';
-        return JSVsscanf::vsscanf(m_buf, format, targets...);
-    }
-    bool Range(const char *what, int v, int lo, int hi) {
-        return Check(v >= lo && v <= hi, what, std::to_string(v));
-    }
-    bool Range(const char *what, float v, float lo, float hi) {
-        return Check(v >= lo && v <= hi, what, std::to_string(v));
-    }
-    bool RebarGrade(const char *what, int g) { return Range(what, g, 1, 8); }
-    bool ConcreteGrade(const char *what, int g) { return Range(what, g, 10, 100); }
-    bool Ok() const { return m_error.empty(); }
-    int Refuse() const {
-        tell_error(6, m_error.c_str());
-        return 0;
-    }
-
-  private:
-    bool Check(bool ok, const char *what, const std::string &value) {
-        if (!m_error.empty())
-            return false;
-        if (!ok)
-            m_error = "数据文件 " + m_path + " 第" + std::to_string(m_line) + "行: " + what + " " +
-                      value + " 超出范围, 文件不能读入 !";
-        return ok;
-    }
-    FILE *m_fp;
-    std::string m_path;
-    int m_line = 1;
-    char m_buf[440];
-    std::string m_error;
-};
-
-// A save that failed says so with the file name.
-int SaveFailed(const char *path) {
-    tell_error1(6, "数据文件 %s 不能写入, 数据没有保存 !", path);
-    return 0;
-}
-
 // Opens a record file and checks its tag: the 1-based version, 0 when the file
 // cannot be opened (silent) or holds another type ("文件类型不匹配 !").
 int OpenTagged(const char *path, const char *tags, FILE *&fp) {
@@ -82,7 +34,7 @@ int OpenTagged(const char *path, const char *tags, FILE *&fp) {
 }
 
 // Range check that also refuses NaN and infinities.
-bool Finite(RecordLineReader &rd, const char *what, float v) {
+bool Finite(CJsRecordReader &rd, const char *what, float v) {
     return rd.Range(what, v, -1e30f, 1e30f);
 }
 
@@ -93,7 +45,7 @@ int SaveTagged(Rec &r, const char *path, const char *tag, Lines lines) {
         return 0;
     FILE *fp = KvFopen(path, "wt");
     if (!fp)
-        return SaveFailed(path);
+        return CJsBaseData::ReportSaveFailure(path);
     {
         CNumericLocale c;
         CJsBaseData::SetBiaoShi(fp, tag);
@@ -102,12 +54,12 @@ int SaveTagged(Rec &r, const char *path, const char *tag, Lines lines) {
         r.CJsBaseData::SaveData(fp);
     }
     if (std::fclose(fp) != 0)
-        return SaveFailed(path);
+        return CJsBaseData::ReportSaveFailure(path);
     return 1;
 }
 
 // The end of every reader: refuse, or take the copy with its common block.
-template <class Rec> int Finish(Rec &self, Rec &copy, RecordLineReader &rd, FILE *fp, const char *path) {
+template <class Rec> int Finish(Rec &self, Rec &copy, CJsRecordReader &rd, FILE *fp, const char *path) {
     if (!rd.Ok()) {
         std::fclose(fp);
         return rd.Refuse();
@@ -149,7 +101,7 @@ int MKQ_JS_STRUCT::LoadData(const char *path) {
         return 0;
     CNumericLocale c;
     MKQ_JS_STRUCT r(*this);
-    RecordLineReader rd(fp, path);
+    CJsRecordReader rd(fp, path);
     rd.Scan("%d,%d,%d,%d,%d,%d,%f,%f,%f\n", &r.m_nType, &r.m_nHaunch, &r.m_nH, &r.m_nL, &r.m_nL1,
             &r.m_nL2, &r.m_fQe, &r.m_fQi, &r.m_fLa);
     rd.Range("截面类型", r.m_nType, 1, 2);
@@ -214,7 +166,7 @@ int QIANG_JS_STRUCT::LoadData(const char *path) {
         return 0;
     CNumericLocale c;
     QIANG_JS_STRUCT r(*this);
-    RecordLineReader rd(fp, path);
+    CJsRecordReader rd(fp, path);
     rd.Scan("%d,%d,%d,%d,%d,%d,%d,%d\n", &r.m_nEdge[0], &r.m_nEdge[1], &r.m_nEdge[2],
             &r.m_nEdge[3], &r.m_nCorner[0], &r.m_nCorner[1], &r.m_nCorner[2], &r.m_nCorner[3]);
     for (int k = 0; k < 4; ++k) {
@@ -282,7 +234,7 @@ int BEAM_JS_STRUCT::LoadData(const char *path) {
         return 0;
     CNumericLocale c;
     BEAM_JS_STRUCT r(*this);
-    RecordLineReader rd(fp, path);
+    CJsRecordReader rd(fp, path);
     rd.Scan("%d,%d,%d,%d,%d,%d,%d,%d,%d\n", &r.m_nType, &r.m_nB, &r.m_nH, &r.m_nBf, &r.m_nHf,
             &r.m_nBf1, &r.m_nHf1, &r.m_nCon, &r.m_nAs);
     rd.Range("截面类型", r.m_nType, 1, 3);
@@ -343,7 +295,7 @@ int ZHU_PJ_STRUCT::LoadData(const char *path) {
         return 0;
     CNumericLocale c;
     ZHU_PJ_STRUCT r(*this);
-    RecordLineReader rd(fp, path);
+    CJsRecordReader rd(fp, path);
     rd.Scan("%d,%d,%d,%d,%d,%d,%d,%d,%f\n", &r.m_nType, &r.m_nB, &r.m_nH, &r.m_nBf, &r.m_nHf,
             &r.m_nBf1, &r.m_nHf1, &r.m_nD, &r.m_fL0);
     rd.Range("截面类型", r.m_nType, 1, 3);

@@ -154,7 +154,7 @@ int CShellRecordBase::LoadShell(const char *path, int kind) {
 int CShellRecordBase::SaveShell(const char *path, int kind) {
     FILE *fp = path ? KvFopen(path, "wt") : nullptr;
     if (!fp)
-        return 0;
+        return ReportSaveFailure(path);
     SetBiaoShi(fp, Tag(kind));
     if (kind == 1)
         std::fprintf(fp, "%f,%f,%d,%d,%f,%f,%d,%d\n", a, b, t1, t2, r0, f, bw, hb);
@@ -170,7 +170,7 @@ int CShellRecordBase::SaveShell(const char *path, int kind) {
     WriteExtra(fp);
     SetFileName_(path);
     CJsBaseData::SaveData(fp);
-    return fclose(fp) == 0 ? 1 : 0;
+    return fclose(fp) == 0 ? 1 : ReportSaveFailure(path);
 }
 
 void CShellRecordBase::BuildResults(const std::string &base, int kind) {

@@ -2,6 +2,7 @@
 #include "beams/jzl_record.h"
 
 #include "winapi.h"
+#include "../support/messages.h"
 #include "../support/work_dir.h"
 
 #include <gtest/gtest.h>
@@ -66,29 +67,46 @@ TEST(JzlRecord, RoundTripKeepsEveryField) {
     EXPECT_EQ(b.GetDxfFileName(2), "rtPJ_JZL.DXF");
 }
 
+// A wrong tag is told in a box; a value out of range refuses the file with a
+// message naming file, line and value. Either way the record keeps its values.
 TEST(JzlRecord, RefusedFilesLeaveTheRecordUnchanged) {
-    struct Case { const char *name; std::string body; const char *message; } cases[] = {
-        {"other tag", "KV_LXL_V30\n", "文件类型不匹配 !"},
-        {"mode 3", "KV_JZL_V30\n6\n200,500\n6\n200,500\n20,35,2,18,2,150\n6,0,0,1,1,1,0.5,3\n", nullptr},
+    const std::string head = "KV_JZL_V30\n6\n200,500\n6\n200,500\n";
+    const std::string loads = "6,0,0,1,1,1,0.5,0\n";
+    struct Case { const char *name; std::string body; int line; const char *value; } cases[] = {
+        {"other tag", "KV_LXL_V30\n", 0, nullptr},
+        {"concrete grade 5", head + "5,35,2,18,2,150\n", 6, "5"},
+        {"rebar grade 9", head + "20,35,9,18,2,150\n", 6, "9"},
+        {"stirrup grade 0", head + "20,35,2,18,0,150\n", 6, "0"},
+        {"stirrup spacing 0", head + "20,35,2,18,2,0\n", 6, "0"},
+        {"mode 3", head + "20,35,2,18,2,150\n6,0,0,1,1,1,0.5,3\n", 7, "3"},
+        {"support 5", head + "20,35,2,18,2,150\n" + loads + "0,5,250,600\n", 8, "5"},
         {"11 secondary beams",
-         "KV_JZL_V30\n6\n200,500\n6\n200,500\n20,35,2,18,2,150\n6,0,0,1,1,1,0.5,0\n"
-         "0,1,250,600\n0,1,250,600\n0,1,250,600\n0,1,250,600\n11,0,200,200,400,400,0.8,15,15,0\n",
-         nullptr},
-        {"support 5",
-         "KV_JZL_V30\n6\n200,500\n6\n200,500\n20,35,2,18,2,150\n6,0,0,1,1,1,0.5,0\n0,5,250,600\n", nullptr},
+         head + "20,35,2,18,2,150\n" + loads + "0,1,250,600\n0,1,250,600\n0,1,250,600\n"
+                "// the last edge\n0,1,250,600\n11,0,200,200,400,400,0.8,15,15,0\n",
+         13, "11"},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         const std::string path = TempDir() + "bad.jzl";
         std::ofstream(path, std::ios::binary) << c.body;
         KvScriptedResponder responder;
+        KvMessageRecorder messages;
         JZL_BOX_STRUCT_KV r;
         r.spansX = "9*2";
-        EXPECT_EQ(r.LoadData(path.c_str()), 0) << c.name;
-        EXPECT_EQ(r.spansX, "9*2") << c.name;
-        ASSERT_EQ(responder.questions.size(), 1u) << c.name;
-        if (c.message) {
-            EXPECT_EQ(responder.questions[0].text, c.message) << c.name;
+        r.concreteGrade = 40;
+        EXPECT_EQ(r.LoadData(path.c_str()), 0);
+        EXPECT_EQ(r.spansX, "9*2");
+        EXPECT_EQ(r.concreteGrade, 40);
+        if (!c.value) {
+            ASSERT_EQ(responder.questions.size(), 1u);
+            EXPECT_EQ(responder.questions[0].text, "文件类型不匹配 !");
+            continue;
         }
+        ASSERT_EQ(messages.lines.size(), 1u);
+        const std::string &m = messages.lines[0].second;
+        for (const std::string &part :
+             {path, "第" + std::to_string(c.line) + "行", std::string(" ") + c.value + " "})
+            EXPECT_NE(m.find(part), std::string::npos) << part << " in " << m;
     }
 }
 

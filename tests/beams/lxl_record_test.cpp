@@ -71,6 +71,17 @@ TEST(LxlRecord, OldTagForcesMinimumXiCheckAndSavesAsCurrent) {
     const std::string path = TempDir() + "upgraded.lxl";
     ASSERT_EQ(r.SaveData(path.c_str()), 1);
     EXPECT_EQ(ReadRaw(path).rfind("KV_LXL_V30\n", 0), 0u);
+
+    // An older parameter line without the minimum-ξ check loads too.
+    const std::string eleven = TempDir() + "eleven.lxl";
+    std::ofstream(eleven, std::ios::binary) << "KV_LXL_V20\n1,1,1,1\n0,25,40,1,1,150,1,1,0,10,0.8\n"
+                                               "4.5,250,450,0,1\n";
+    Box_LXL_STRUCT e;
+    e.checkMinXi = 0;
+    ASSERT_EQ(e.LoadData(eleven.c_str()), 1);
+    EXPECT_EQ(e.concreteGrade, 25);
+    EXPECT_FLOAT_EQ(e.concreteFactor, 0.8f);
+    EXPECT_EQ(e.checkMinXi, 1);
 }
 
 // Every enumeration and count is range-checked where it is read: a value out
