@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +26,7 @@ struct ModuleCalc : ::testing::Test {
     fs::path dir;
     void SetUp() override {
         oldWork = G_strWorkPath;
-        dir = fs::temp_directory_path() / "l29_module_calc";
+        dir = fs::temp_directory_path() / ("l29_module_calc_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         G_strWorkPath = dir.string() + "/";

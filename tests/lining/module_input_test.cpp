@@ -6,6 +6,7 @@
 #include "lining_fixture.h"
 
 #include "winapi.h"
+#include "../support/work_dir.h"
 
 #include "../support/messages.h"
 
@@ -16,9 +17,7 @@
 #include <fstream>
 
 namespace {
-std::string TempPath(const char *name) {
-    return (std::filesystem::temp_directory_path() / name).string();
-}
+std::string TempPath(const char *name) { return KvTestTempDir("lining_input") + name; }
 } // namespace
 
 TEST(ModuleInput, Defaults) {
