@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the tests once more with AddressSanitizer and UndefinedBehaviorSanitizer
+# in a build tree of their own (ccache, Ninja) and runs them. Any sanitizer
+# report fails the run; the only suppressions are leaks inside fontconfig
+# (scripts/lsan.supp).
+#   scripts/sanitize.sh [all]       build dir: $KV_SANITIZE_DIR, default build-asan
+# By default the calculation, file-reader and fuzz-replay tests run; "all" runs
+# the whole suite. CMAKE_BUILD_PARALLEL_LEVEL limits the build jobs, KV_TEST_JOBS
+# the tests run at once.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR="${KV_SANITIZE_DIR:-build-asan}"
+SCOPE="${1:-}"
+
+scripts/setup.sh build >/dev/null # the packages; build/ itself is test.sh's
+
+FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+    -DCMAKE_CXX_FLAGS="$FLAGS" -DCMAKE_EXE_LINKER_FLAGS="$FLAGS" >/dev/null
+fi
+
+# Calculation and reader tests: the libraries without windows, and the replay of
+# every fuzz target that needs no window library (those of the application's
+# own files need kvapp and run with "all").
+TESTS=(test_corekit test_matcodes test_memberkit test_framefem test_femcore test_penkit
+       test_kvshared test_lining test_shells test_doorwall)
+if [ "$SCOPE" = all ]; then
+  cmake --build "$BUILD_DIR"
+  FILTER=()
+else
+  mapfile -t FUZZ < <(grep -E '^kv_fuzz_target\(fuzz_' tests/fuzz/CMakeLists.txt |
+                      grep -vE 'kvapp|_ui' | sed 's/^kv_fuzz_target(\(fuzz_[a-z0-9_]*\).*/\1/')
+  targets=("${TESTS[@]}" "${FUZZ[@]}")
+  cmake --build "$BUILD_DIR" --target "${targets[@]}"
+  FILTER=(-R "^($(IFS='|'; echo "${targets[*]}"))\$")
+fi
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${KV_TEST_JOBS:-$(nproc)}" "${FILTER[@]}"
