@@ -3,6 +3,7 @@
 
 #include "app/kvstrings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -93,20 +94,60 @@ void DrawFigureCentreline(CBase_SGT *pen, const ChainFigure &fig, float s, float
         }
 }
 
-void DrawFigureFaces(CBase_SGT *pen, const ChainFigure &fig, float s) {
-    float xs[kFaceSteps + 1], ys[kFaceSteps + 1];
-    for (const FigureMember &m : fig.members)
-        for (int mirror = 0; mirror <= (fig.mirrored ? 1 : 0); ++mirror)
-            for (float face : {-0.5f, 0.5f}) {
-                const float mx = mirror ? -1.0f : 1.0f;
-                for (int k = 0; k <= kFaceSteps; ++k) {
-                    const float u = float(k) / kFaceSteps;
-                    const NodeGeom q = m.at(u);
-                    const float d = face * (m.tFirst + u * (m.tLast - m.tFirst));
-                    xs[k] = mx * (q.x + q.nx * d) * s, ys[k] = (q.y + q.ny * d) * s;
-                }
-                pen->Draw_PLine(kFaceSteps + 1, xs, ys);
+std::vector<std::vector<FacePoint>> FigureFaces(const ChainFigure &fig) {
+    const size_t m = fig.members.size();
+    std::vector<std::vector<FacePoint>> faces(2 * m);
+    for (size_t i = 0; i < m; ++i) {
+        const FigureMember &mb = fig.members[i];
+        for (int f = 0; f < 2; ++f) {
+            const float face = f ? 0.5f : -0.5f;
+            for (int k = 0; k <= kFaceSteps; ++k) {
+                const float u = float(k) / kFaceSteps;
+                const NodeGeom q = mb.at(u);
+                const float d = face * (mb.tFirst + u * (mb.tLast - mb.tFirst));
+                faces[2 * i + f].push_back({q.x + q.nx * d, q.y + q.ny * d});
             }
+        }
+    }
+    // Where a member starts at the end of the one before it and turns, each
+    // face of the two runs on to the meeting point of their end tangents; a
+    // face that overshoots it (the inside of the turn) is cut back there.
+    for (size_t i = 1; i < m; ++i) {
+        const FigureMember &a = fig.members[i - 1], &b = fig.members[i];
+        const NodeGeom qa = a.at(1), qb = b.at(0);
+        const float cross = qa.tx * qb.ty - qa.ty * qb.tx;
+        if (std::hypot(qa.x - qb.x, qa.y - qb.y) > 1e-4f || std::fabs(cross) < 1e-3f)
+            continue;
+        for (int f = 0; f < 2; ++f) {
+            std::vector<FacePoint> &fa = faces[2 * (i - 1) + f], &fb = faces[2 * i + f];
+            const FacePoint pa = fa.back(), pb = fb.front();
+            const float lam = ((pb.x - pa.x) * qb.ty - (pb.y - pa.y) * qb.tx) / cross;
+            const FacePoint x{pa.x + lam * qa.tx, pa.y + lam * qa.ty};
+            const float reach = 4 * std::max({a.tLast, b.tFirst, 0.01f});
+            if (std::hypot(x.x - pa.x, x.y - pa.y) > reach || std::hypot(x.x - pb.x, x.y - pb.y) > reach)
+                continue; // nearly parallel: leave the faces as they are
+            while (fa.size() > 2 && (fa[fa.size() - 2].x - x.x) * qa.tx + (fa[fa.size() - 2].y - x.y) * qa.ty >= 0)
+                fa.pop_back();
+            fa.back() = x;
+            while (fb.size() > 2 && (fb[1].x - x.x) * qb.tx + (fb[1].y - x.y) * qb.ty <= 0)
+                fb.erase(fb.begin());
+            fb.front() = x;
+        }
+    }
+    return faces;
+}
+
+void DrawFigureFaces(CBase_SGT *pen, const ChainFigure &fig, float s) {
+    const std::vector<std::vector<FacePoint>> faces = FigureFaces(fig);
+    std::vector<float> xs, ys;
+    for (const std::vector<FacePoint> &f : faces)
+        for (int mirror = 0; mirror <= (fig.mirrored ? 1 : 0); ++mirror) {
+            const float mx = mirror ? -1.0f : 1.0f;
+            xs.clear(), ys.clear();
+            for (const FacePoint &p : f)
+                xs.push_back(mx * p.x * s), ys.push_back(p.y * s);
+            pen->Draw_PLine(static_cast<int>(xs.size()), xs.data(), ys.data());
+        }
 }
 
 int DrawFigureDiagram(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int kind, int n,

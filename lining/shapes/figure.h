@@ -55,7 +55,14 @@ double FigureDiagramValue(int kind, const double *node, float spring, int negate
 
 // Centre line of both halves (a polyline per member; `width` its width).
 void DrawFigureCentreline(CBase_SGT *pen, const ChainFigure &fig, float scale, float width);
-// Inner and outer faces, ±t/2 off the centre line along the normal.
+// Inner and outer faces, ±t/2 off the centre line along the normal, in
+// metres: two per member in member order (−t/2 first); where members meet at
+// an angle the faces of both end at one point.
+struct FacePoint {
+    float x, y;
+};
+std::vector<std::vector<FacePoint>> FigureFaces(const ChainFigure &fig);
+// The faces drawn (and mirrored with the figure).
 void DrawFigureFaces(CBase_SGT *pen, const ChainFigure &fig, float scale);
 // Result diagram of a kind (0 N … 6 rock resistance) normal to the members,
 // inwards by value × diagram scale (outwards with the kind's side flag), with

@@ -819,3 +819,47 @@ TEST(OpenShapes, SketchesShowTheCrownGrouting) {
         EXPECT_GT(pen.EntityCount(), bare.EntityCount() + 4) << type; // tail arc and arrows
     }
 }
+
+// Where members meet at an angle their faces end at one point: the corner of
+// the offset lines (hand values below); a member that runs on tangentially
+// keeps its faces as they are.
+TEST(OpenShapes, FacesMeetAtAnAngledJoint) {
+    struct Case {
+        const char *what;
+        ChainFigure fig;
+        float x0, y0, x1, y1; // expected joint points of face −t/2 and +t/2
+    };
+    auto line = [](float x0, float y0, float x1, float y1, float nx, float ny, float t1, float t2) {
+        FigureMember m;
+        m.at = LineFigure(x0, y0, x1, y1, nx, ny);
+        m.tFirst = t1, m.tLast = t2;
+        return m;
+    };
+    std::vector<Case> cases(3);
+    // floor to the left (t 0.4, normal down), then a wall up (t 0.6, normal left):
+    // −t/2 faces y = 0.2 and x = −1.7, +t/2 faces y = −0.2 and x = −2.3
+    cases[0] = {"square corner", {}, -1.7f, 0.2f, -2.3f, -0.2f};
+    cases[0].fig.members = {line(0, 0, -2, 0, 0, -1, 0.4f, 0.4f), line(-2, 0, -2, 3, -1, 0, 0.6f, 0.6f)};
+    // a wall up (t 0.5, normal left), then a roof leaning in at 45° (t 0.5):
+    // roof normal (−1, 1)/√2; −t/2 faces x = −1.75 and the roof face through
+    // (−2, 2) + 0.25·(1, −1)/√2; they meet at y = 2 − 0.25·(√2 − 1)
+    cases[1] = {"45 degree knee", {}, -1.75f, 2 - 0.25f * (std::sqrt(2.0f) - 1), -2.25f,
+                2 + 0.25f * (std::sqrt(2.0f) - 1)};
+    const float r2 = std::sqrt(0.5f);
+    cases[1].fig.members = {line(-2, 0, -2, 2, -1, 0, 0.5f, 0.5f),
+                            line(-2, 2, -1, 3, -r2, r2, 0.5f, 0.5f)};
+    // straight on (no turn): the faces stay at the joint's offset points
+    cases[2] = {"straight on", {}, 2, 0.3f, 2, -0.3f};
+    cases[2].fig.members = {line(0, 0, 2, 0, 0, -1, 0.6f, 0.6f), line(2, 0, 4, 0, 0, -1, 0.6f, 0.6f)};
+    for (const Case &c : cases) {
+        const auto faces = FigureFaces(c.fig);
+        ASSERT_EQ(4u, faces.size()) << c.what;
+        const float ex[2] = {c.x0, c.x1}, ey[2] = {c.y0, c.y1};
+        for (int f = 0; f < 2; ++f) {
+            EXPECT_NEAR(ex[f], faces[f].back().x, 1e-4) << c.what << " face " << f;
+            EXPECT_NEAR(ey[f], faces[f].back().y, 1e-4) << c.what << " face " << f;
+            EXPECT_NEAR(ex[f], faces[2 + f].front().x, 1e-4) << c.what << " face " << f;
+            EXPECT_NEAR(ey[f], faces[2 + f].front().y, 1e-4) << c.what << " face " << f;
+        }
+    }
+}
