@@ -144,35 +144,57 @@ int CLining::DrawRebarLabels(CBase_SGT *pen, int orientation, float inner, float
     return 0;
 }
 
-int CLining::DrawCrownGroutArrows(CBase_SGT *pen, float cx, float cy, float rFace, float left,
-                                  float right, int textFlag) {
-    const CHeZaiCanShu *loads = GetLoadParams();
-    if (!pen || !loads || loads->crownGrout < 0.001f || loads->crownGroutAngle < 0.01f)
-        return 0;
-    const float p = loads->crownGrout, a = loads->crownGroutAngle, s = drawingScale;
-    const float tail = rFace + loadArrowScale * p / 100;
-    const float a0 = (90 - std::min(a, left)) * 3.1415927f / 180;
-    const float a1 = (90 + std::min(a, right)) * 3.1415927f / 180;
+namespace {
+// Grouting pressure p as arrows from a tail arc loadArrowScale·p/100 outside
+// the face (centre (cx, cy), radius rFace, metres) onto it, between a0 and a1
+// degrees, every 18° and at the end; the label at the tail's crossing of the
+// vertical through the centre (above the top, below the bottom).
+void DrawFaceArrows(CBase_SGT *pen, float p, float arrowScale, float s, float th, float cx,
+                    float cy, float rFace, float a0Deg, float a1Deg, int textFlag, int below) {
+    constexpr float kRad = 3.1415927f / 180;
+    const float tail = rFace + arrowScale * p / 100;
     pen->Push_ENV();
     pen->SetCurStyle("HZ");
     pen->SetCurColor("3");
     pen->SetBiLiChi(10);
-    pen->Draw_Arc(cx * s, cy * s, tail * s, a0 * 180 / 3.1415927f, a1 * 180 / 3.1415927f);
+    pen->Draw_Arc(cx * s, cy * s, tail * s, a0Deg, a1Deg);
     auto arrow = [&](float t) {
         const float c = std::cos(t), d = std::sin(t);
         pen->DrawLineArrow((cx + tail * c) * s, (cy + tail * d) * s, (cx + rFace * c) * s,
                            (cy + rFace * d) * s);
     };
+    const float a0 = a0Deg * kRad, a1 = a1Deg * kRad;
     for (float t = a0; t < a1; t += 0.31415927f)
         arrow(t);
     arrow(a1);
     if (textFlag) {
         char txt[32];
         snprintf(txt, sizeof txt, "%.1f", p);
-        pen->Draw_Text(cx * s - 2 * textHeight, (cy + tail) * s - 1.5f * textHeight, textHeight, 0,
-                       txt);
+        const float y = below ? (cy - tail) * s : (cy + tail) * s;
+        pen->Draw_Text(cx * s - 2 * th, y - 1.5f * th, th, 0, txt);
     }
     pen->Pop_ENV();
+}
+} // namespace
+
+int CLining::DrawCrownGroutArrows(CBase_SGT *pen, float cx, float cy, float rFace, float left,
+                                  float right, int textFlag) {
+    const CHeZaiCanShu *loads = GetLoadParams();
+    if (!pen || !loads || loads->crownGrout < 0.001f || loads->crownGroutAngle < 0.01f)
+        return 0;
+    const float a = loads->crownGroutAngle;
+    DrawFaceArrows(pen, loads->crownGrout, loadArrowScale, drawingScale, textHeight, cx, cy, rFace,
+                   90 - std::min(a, left), 90 + std::min(a, right), textFlag, 0);
+    return 0;
+}
+
+int CLining::DrawInvertGroutArrows(CBase_SGT *pen, float cx, float cy, float rFace, float left,
+                                   float right, int textFlag) {
+    const CHeZaiCanShu *loads = GetLoadParams();
+    if (!pen || !loads || loads->otherGrout < 0.001f)
+        return 0;
+    DrawFaceArrows(pen, loads->otherGrout, loadArrowScale, drawingScale, textHeight, cx, cy, rFace,
+                   270 - std::min(90.0f, left), 270 + std::min(90.0f, right), textFlag, 1);
     return 0;
 }
 

@@ -154,6 +154,11 @@ class CLining {
     // pen or load record, for p < 0.001 or a < 0.01. 0.
     int DrawCrownGroutArrows(CBase_SGT *pen, float cx, float cy, float rFace, float left,
                              float right, int textFlag);
+    // The other parts' grouting pressure on a bottom arc: the same from
+    // 270° − min(a, left) to 270° + min(a, right) with a = 90°, the label
+    // under the tail. 0.
+    int DrawInvertGroutArrows(CBase_SGT *pen, float cx, float cy, float rFace, float left,
+                              float right, int textFlag);
 
     // ---- coefficient matrices A(s) at a stage point; 0, or -1 on bad arguments
     int StraightMemberMatrix(int n, int i, int stage, float L, float t1, float t2, int springFlag,

@@ -7,6 +7,8 @@
 
 class CLining_ChengMenDongXing : public CLiningPortal {
   public:
+    float WallFoot() const override { return 0; }
+    float WallX() const override { return floorHalfWidth; }
     int DrawCalcSketch(CBase_SGT *pen) override;
     int DrawOutline(CBase_SGT *pen) override;
     float CrownRadius() const override; // B / sin θ
@@ -23,6 +25,8 @@ class CLining_ChengMenDongXing : public CLiningPortal {
     int CheckBottom() override;
     void BottomParts(int n, std::vector<Part> &out) override;
     float WallJoint() const override;
-    float WallFoot() const override { return 0; }
-    float WallX() const override { return floorHalfWidth; }
+    float DrawBottomGrout(CBase_SGT *pen, float p, float d, float step) override;
+    void DrawBottomSeismic(CBase_SGT *pen, int kind, int n, int pass, float sign,
+                           float f) override;
+    float BottomThickness() const override { return floorThickness; }
 };

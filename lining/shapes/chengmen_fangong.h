@@ -7,6 +7,8 @@
 
 class CLining_ChengMenDX_FanGong : public CLiningPortal {
   public:
+    float WallFoot() const override { return InvertRise(); }
+    float WallX() const override { return invertHalfWidth; }
     ~CLining_ChengMenDX_FanGong() override = default;
 
     int DrawCalcSketch(CBase_SGT *pen) override;
@@ -33,6 +35,8 @@ class CLining_ChengMenDX_FanGong : public CLiningPortal {
     int CheckBottom() override;
     void BottomParts(int n, std::vector<Part> &out) override;
     float WallJoint() const override;
-    float WallFoot() const override { return InvertRise(); }
-    float WallX() const override { return invertHalfWidth; }
+    float DrawBottomGrout(CBase_SGT *pen, float p, float d, float step) override;
+    void DrawBottomSeismic(CBase_SGT *pen, int kind, int n, int pass, float sign,
+                           float f) override;
+    float BottomThickness() const override { return invertThickness; }
 };

@@ -7,6 +7,8 @@
 
 class CLining_ChengMenDongXingYuanJiao : public CLiningPortal {
   public:
+    float WallFoot() const override { return cornerRadius; }
+    float WallX() const override { return floorHalfWidth + cornerRadius; }
     int DrawCalcSketch(CBase_SGT *pen) override;
     int DrawOutline(CBase_SGT *pen) override;
     float CrownRadius() const override; // (B + r) / sin θ
@@ -25,7 +27,9 @@ class CLining_ChengMenDongXingYuanJiao : public CLiningPortal {
     int CheckBottom() override;
     void BottomParts(int n, std::vector<Part> &out) override;
     float WallJoint() const override { return 0; } // the corner arc is tangent to the wall
-    float WallFoot() const override { return cornerRadius; }
-    float WallX() const override { return floorHalfWidth + cornerRadius; }
+    float DrawBottomGrout(CBase_SGT *pen, float p, float d, float step) override;
+    void DrawBottomSeismic(CBase_SGT *pen, int kind, int n, int pass, float sign,
+                           float f) override;
+    float BottomThickness() const override { return floorThickness; }
     const char *WallHeading() const override { return "\n侧墙(从下向上等分%d段):\n\n"; }
 };

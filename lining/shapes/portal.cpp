@@ -41,7 +41,7 @@ ChainFigure PortalFigure(const std::vector<CLiningPortal::Part> &parts, int n) {
 // dimensions: half width, bottom thickness, wall height and thickness, crown
 // radius, half angle and top thickness (metres; drawing units = m × scale).
 struct SketchSizes {
-    float B, wallX, yFoot, H, tBottom, tw, yc, R, thetaDeg, tTop;
+    float B, wallX, yFoot, H, tBottom, tw, yc, R, thetaDeg, tTop, tSpring;
 };
 int DrawPortalSketch(CLining &lin, CBase_SGT *pen, const SketchSizes &z) {
     if (!pen)
@@ -65,6 +65,10 @@ int DrawPortalSketch(CLining &lin, CBase_SGT *pen, const SketchSizes &z) {
     dim(-z.wallX - z.tw / 2, z.yFoot + z.H / 2, -z.wallX + z.tw / 2, z.yFoot + z.H / 2, z.tw, 0);
     if (z.R < 1e6f) {
         DrawFigureRadius(pen, s, th, 0, z.yc, z.R, 90 + z.thetaDeg / 2);
+        // across the arch on the left springing radius, outer face to inner
+        const float a = z.thetaDeg * kPi / 180, ux = -std::sin(a), uy = std::cos(a);
+        const float ro = z.R + z.tSpring / 2, ri = z.R - z.tSpring / 2;
+        dim(ro * ux, z.yc + ro * uy, ri * ux, z.yc + ri * uy, z.tSpring, 0);
         snprintf(txt, sizeof txt, "%.1f", z.thetaDeg);
         pen->Draw_DimJiaoDu(0, z.yc * s, 90, 90 + z.thetaDeg, txt, th / 2);
         dim(0, z.yc + z.R + z.tTop / 2, 0, z.yc + z.R - z.tTop / 2, z.tTop, 0);
@@ -252,9 +256,119 @@ int CLiningPortal::Calculate(FILE *report) {
 int CLiningPortal::DrawGroutLoads(CBase_SGT *pen) {
     float cx, cy;
     ArchCentre(&cx, &cy);
-    return DrawCrownGroutArrows(pen, cx, cy, CrownRadius() + crownThickness / 2, crownHalfAngle,
-                                crownHalfAngle, 1);
+    DrawCrownGroutArrows(pen, cx, cy, CrownRadius() + crownThickness / 2, crownHalfAngle,
+                         crownHalfAngle, 1);
+    const CHeZaiCanShu *loads = GetLoadParams();
+    if (!pen || !loads || loads->otherGrout < 0.001f)
+        return 0;
+    const float p = loads->otherGrout, d = loadArrowScale * p / 100;
+    const float step = 3 * textHeight / drawingScale;
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    pen->SetCurColor("3");
+    const float y0 = DrawBottomGrout(pen, p, d, step), y1 = WallFoot() + wallHeight;
+    const float x = WallX() + wallThickness / 2;
+    DrawFaceArrowRow(pen, x, y0, x, y1, 1, 0, d, step);
+    DrawFaceArrowRow(pen, -x, y0, -x, y1, -1, 0, d, step);
+    pen->Pop_ENV();
+    return 0;
 }
+
+void CLiningPortal::DrawFaceArrowRow(CBase_SGT *pen, float x1, float y1, float x2, float y2,
+                                     float nx, float ny, float d, float step) const {
+    const float s = drawingScale, L = std::hypot(x2 - x1, y2 - y1);
+    if (L <= 0 || step <= 0)
+        return;
+    const float ux = (x2 - x1) / L, uy = (y2 - y1) / L;
+    pen->Draw_Line((x1 + nx * d) * s, (y1 + ny * d) * s, (x2 + nx * d) * s, (y2 + ny * d) * s);
+    auto arrow = [&](float t) {
+        const float x = x1 + ux * t, y = y1 + uy * t;
+        pen->DrawLineArrow((x + nx * d) * s, (y + ny * d) * s, x * s, y * s);
+    };
+    for (float t = 0; t < L; t += step)
+        arrow(t);
+    arrow(L);
+}
+
+namespace {
+// The floor's grouting line under y = −t/2 from −half to +half with its label.
+void DrawFloorGrout(const CLiningPortal &lin, CBase_SGT *pen, float p, float d, float step,
+                    float half, float t) {
+    lin.DrawFaceArrowRow(pen, -half, -t / 2, half, -t / 2, 0, -1, d, step);
+    char txt[32];
+    snprintf(txt, sizeof txt, "%.1f", p);
+    const float th = lin.GetTextHeight();
+    pen->Draw_Text(-2 * th, (-t / 2 - d) * lin.drawingScale + 1.5f * th, th, 0, txt);
+}
+} // namespace
+
+float CLiningPortal::SeismicValue(int kind, float h) const {
+    return kind == 0 ? seismicN * h : kind == 1 ? seismicQ * h : seismicM * h * h / 4;
+}
+
+// Seismic effect of the last member designed: the floor, wall and crown of
+// the pass at c·h (c·h²/4 for M) normal to the members, scaled so that the
+// thickest section reaches the diagram scale × the half width.
+int CLiningPortal::DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pass) {
+    if (!pen || n < 1)
+        return 1;
+    const float hmax = std::max({BottomThickness(), wallThickness, crownSpringingThickness,
+                                 crownThickness});
+    const float scale = kind == 0 ? diagramScaleN : kind == 1 ? diagramScaleQ : diagramScaleM;
+    float f = 1;
+    // no seismic value (no seismic action) keeps the factor 1: nothing to normalise
+    if (hmax > 0.0001f && std::fabs(SeismicValue(kind, hmax)) > 1e-12f)
+        f = WallX() * scale / SeismicValue(kind, hmax);
+    const float sign = pass ? -1.0f : 1.0f, s = drawingScale, th = textHeight;
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    if (pass) {
+        pen->SetCurColor("7");
+        DrawFigureCentreline(pen, PortalFigure(Parts(n), n), s, 0.2f * th);
+    }
+    pen->SetCurColor("3");
+    DrawBottomSeismic(pen, kind, n, pass, sign, f);
+    char txt[32];
+    // wall: a constant value outwards from the axis
+    const float X = sign * WallX(), y0 = WallFoot(), H = wallHeight;
+    const float v = SeismicValue(kind, wallThickness), x1 = X + sign * v * f;
+    const float wx[4] = {X * s, x1 * s, x1 * s, X * s};
+    const float wy[4] = {y0 * s, y0 * s, (y0 + H) * s, (y0 + H) * s};
+    pen->Draw_PLine(4, wx, wy);
+    snprintf(txt, sizeof txt, "%.2f", v);
+    pen->Draw_Text(x1 * s - th, (y0 + H / 2) * s, th, 90, txt);
+    // crown from the springing to the top
+    float cx, cy;
+    ArchCentre(&cx, &cy);
+    const float R = CrownRadius(), a = crownHalfAngle * kPi / 180;
+    std::vector<float> xs{X * s}, ys{(y0 + H) * s};
+    for (int i = 0; i <= n; ++i) {
+        const float h = crownSpringingThickness + i * (crownThickness - crownSpringingThickness) / n;
+        const float vi = SeismicValue(kind, h), r = R + vi * f, phi = a - i * a / n;
+        xs.push_back(sign * r * std::sin(phi) * s);
+        ys.push_back((cy + r * std::cos(phi)) * s);
+        if (i == 0 || (i == n && pass)) {
+            snprintf(txt, sizeof txt, "%.2f", vi);
+            pen->Draw_Text(xs.back(), ys.back() + th, th, 0, txt);
+        }
+    }
+    pen->Draw_PLine(static_cast<int>(xs.size()), xs.data(), ys.data());
+    pen->Pop_ENV();
+    return 1;
+}
+
+namespace {
+// A flat bottom's seismic diagram: down from the wall axis foot (x, 0) by
+// v·f and back to the centre, with its label under the middle.
+void DrawFlatBottomSeismic(const CLiningPortal &lin, CBase_SGT *pen, float v, float x, float f) {
+    const float s = lin.drawingScale, th = lin.GetTextHeight();
+    const float xs[3] = {0, x * s, x * s}, ys[3] = {-v * f * s, -v * f * s, 0};
+    pen->Draw_PLine(3, xs, ys);
+    char txt[32];
+    snprintf(txt, sizeof txt, "%.2f", v);
+    pen->Draw_Text(0, -v * f * s - 2 * th, th, 0, txt);
+}
+} // namespace
 
 int CLiningPortal::DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes,
                                      int pass) {
@@ -342,12 +456,22 @@ int CLining_ChengMenDongXing::DrawOutline(CBase_SGT *pen) {
     return 1;
 }
 
+float CLining_ChengMenDongXing::DrawBottomGrout(CBase_SGT *pen, float p, float d, float step) {
+    DrawFloorGrout(*this, pen, p, d, step, floorHalfWidth + wallThickness / 2, floorThickness);
+    return -floorThickness / 2;
+}
+
+void CLining_ChengMenDongXing::DrawBottomSeismic(CBase_SGT *pen, int kind, int, int, float sign,
+                                                 float f) {
+    DrawFlatBottomSeismic(*this, pen, SeismicValue(kind, floorThickness), sign * floorHalfWidth, f);
+}
+
 int CLining_ChengMenDongXing::DrawCalcSketch(CBase_SGT *pen) {
     float cx, cy;
     ArchCentre(&cx, &cy);
     return DrawPortalSketch(*this, pen,
                             {floorHalfWidth, floorHalfWidth, 0, wallHeight, floorThickness, wallThickness, cy,
-                             CrownRadius(), crownHalfAngle, crownThickness});
+                             CrownRadius(), crownHalfAngle, crownThickness, crownSpringingThickness});
 }
 
 // ---------------------------------------------------------------- type 5
@@ -462,12 +586,50 @@ int CLining_ChengMenDX_FanGong::DrawOutline(CBase_SGT *pen) {
     return 1;
 }
 
+// Along the invert (a flat one as a floor), from wall to wall.
+float CLining_ChengMenDX_FanGong::DrawBottomGrout(CBase_SGT *pen, float p, float d, float step) {
+    const float Ri = ArcRadius(0);
+    if (Ri > 1e6f) {
+        DrawFloorGrout(*this, pen, p, d, step, invertHalfWidth, invertThickness);
+    } else {
+        DrawInvertGroutArrows(pen, 0, Ri, Ri + invertThickness / 2, invertHalfAngle,
+                              invertHalfAngle, 1);
+    }
+    return WallFoot();
+}
+
+// Along the invert from its lowest point to the wall foot (a flat one as a floor).
+void CLining_ChengMenDX_FanGong::DrawBottomSeismic(CBase_SGT *pen, int kind, int n, int pass,
+                                                   float sign, float f) {
+    const float v = SeismicValue(kind, invertThickness), Ri = ArcRadius(0), s = drawingScale;
+    if (Ri > 1e6f) {
+        DrawFlatBottomSeismic(*this, pen, v, sign * invertHalfWidth, f);
+        return;
+    }
+    const float r = Ri + v * f, a = invertHalfAngle * kPi / 180;
+    std::vector<float> xs, ys;
+    for (int i = 0; i <= n; ++i) {
+        const float psi = i * a / n;
+        xs.push_back(sign * r * std::sin(psi) * s);
+        ys.push_back((Ri - r * std::cos(psi)) * s);
+    }
+    xs.push_back(sign * invertHalfWidth * s);
+    ys.push_back(WallFoot() * s);
+    pen->Draw_PLine(static_cast<int>(xs.size()), xs.data(), ys.data());
+    if (pass) {
+        char txt[32];
+        snprintf(txt, sizeof txt, "%.2f", v);
+        pen->Draw_Text(xs[0], ys[0] + textHeight, textHeight, 0, txt);
+    }
+}
+
 int CLining_ChengMenDX_FanGong::DrawCalcSketch(CBase_SGT *pen) {
     float cx, cy;
     ArcCentre(&cx, &cy, 1);
     return DrawPortalSketch(*this, pen,
                             {invertHalfWidth, invertHalfWidth, InvertRise(), wallHeight, invertThickness,
-                             wallThickness, cy, ArcRadius(1), crownHalfAngle, crownThickness});
+                             wallThickness, cy, ArcRadius(1), crownHalfAngle, crownThickness,
+                             crownSpringingThickness});
 }
 
 // ---------------------------------------------------------------- type 4
@@ -553,13 +715,47 @@ int YuanJiao::DrawOutline(CBase_SGT *pen) {
     return 0;
 }
 
+// The flat floor, then radial arrows onto both corners' outer faces.
+float YuanJiao::DrawBottomGrout(CBase_SGT *pen, float p, float d, float step) {
+    const float B = floorHalfWidth, r = cornerRadius, s = drawingScale;
+    DrawFloorGrout(*this, pen, p, d, step, B, floorThickness);
+    const float face = r + floorThickness / 2, tail = face + d;
+    for (int side : {1, -1}) {
+        const float cx = side * B, a0 = side > 0 ? 270.0f : 180.0f;
+        pen->Draw_Arc(cx * s, r * s, tail * s, a0, a0 + 90);
+        for (int k = 0; k < 6; ++k) {
+            const float t = a0 * 3.1415927f / 180 + k * 0.31415927f;
+            const float c = std::cos(t), e = std::sin(t);
+            pen->DrawLineArrow((cx + tail * c) * s, (r + tail * e) * s, (cx + face * c) * s,
+                               (r + face * e) * s);
+        }
+    }
+    return r;
+}
+
+// The floor, then the corner from the floor's thickness to the wall's.
+void YuanJiao::DrawBottomSeismic(CBase_SGT *pen, int kind, int n, int, float sign, float f) {
+    const float B = floorHalfWidth, r = cornerRadius, s = drawingScale;
+    DrawFlatBottomSeismic(*this, pen, SeismicValue(kind, floorThickness), sign * B, f);
+    std::vector<float> xs{sign * B * s}, ys{0};
+    for (int i = 0; i <= n; ++i) {
+        const float h = floorThickness + i * (wallThickness - floorThickness) / n;
+        const float rad = r + SeismicValue(kind, h) * f, psi = i * kHalfPi / n;
+        xs.push_back((sign * B + sign * rad * std::sin(psi)) * s);
+        ys.push_back((r - rad * std::cos(psi)) * s);
+    }
+    xs.push_back(sign * (B + r) * s);
+    ys.push_back(r * s);
+    pen->Draw_PLine(static_cast<int>(xs.size()), xs.data(), ys.data());
+}
+
 int YuanJiao::DrawCalcSketch(CBase_SGT *pen) {
     float cx, cy;
     ArchCentre(&cx, &cy);
     const float B = floorHalfWidth, r = cornerRadius;
     const int rc = DrawPortalSketch(*this, pen,
                                     {B, B + r, r, wallHeight, floorThickness, wallThickness, cy,
-                                     CrownRadius(), crownHalfAngle, crownThickness});
+                                     CrownRadius(), crownHalfAngle, crownThickness, crownSpringingThickness});
     if (rc == 0) {
         pen->Push_ENV();
         pen->SetCurColor("4");

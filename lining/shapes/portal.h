@@ -19,11 +19,18 @@ class CLiningPortal : public CLining {
     int DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes, int pass) override;
     int DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes, int pass) override;
     int DrawGroutLoads(CBase_SGT *pen) override; // crown grouting along the outer face
+    int DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pass) override;
     int GetBoundRect(CFRect *rect) override; // ∓ the wall axis, 0 to the top
 
+    // Arrows of length d onto a straight face from (x1, y1) to (x2, y2) from
+    // its outer side (nx, ny), every step and at the end (metres).
+    void DrawFaceArrowRow(CBase_SGT *pen, float x1, float y1, float x2, float y2, float nx,
+                          float ny, float d, float step) const;
     virtual float CrownRadius() const = 0;
     float TotalHeight() const; // the top above the lowest point
     void ArchCentre(float *x, float *y) const; // the crown's centre; nothing for a null pointer
+    virtual float WallFoot() const = 0;  // the wall foot above the lowest point
+    virtual float WallX() const = 0;     // the wall axis off the vertical axis
 
     // A member of the chain with its table and its centre line.
     struct Part {
@@ -51,9 +58,17 @@ class CLiningPortal : public CLining {
     virtual int CheckBottom() = 0; // 0, or −1 after a code-201 message
     virtual void BottomParts(int n, std::vector<Part> &out) = 0;
     virtual float WallJoint() const = 0; // turn from the bottom into the wall, rad
-    virtual float WallFoot() const = 0;  // the wall foot above the lowest point
-    virtual float WallX() const = 0;     // the wall axis off the vertical axis
     virtual const char *WallHeading() const { return "\n侧墙(从底向上等分%d段):\n\n"; }
+    // The other parts' grouting p under the bottom (arrow length d, spacing
+    // step, metres; pen pushed, colour set); gives where the walls' arrows start.
+    virtual float DrawBottomGrout(CBase_SGT *pen, float p, float d, float step) = 0;
+    // The seismic value of a kind at a section of thickness h: c·h (N, Q), c·h²/4 (M).
+    float SeismicValue(int kind, float h) const;
+    // The bottom's seismic diagram of the pass (sign −1 left, +1 right; factor
+    // f on the values), ending at the wall foot.
+    virtual void DrawBottomSeismic(CBase_SGT *pen, int kind, int n, int pass, float sign,
+                                   float f) = 0;
+    virtual float BottomThickness() const = 0;
     static Part MakePart(int n, float length, float joint, float radius, float spring, float t1,
                          float t2, const char *heading, int kind,
                          std::function<int(const int *, const int *, double *, double *)> run,

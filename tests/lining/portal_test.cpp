@@ -4,6 +4,10 @@
 // that give no valid result.
 #include "lining/chenqidata0.h"
 #include "lining/chenqiresult.h"
+#include "lining/shapes/chengmen.h"
+#include "lining/shapes/chengmen_fangong.h"
+#include "lining/shapes/chengmen_yuanjiao.h"
+#include "lining/shapes/portal.h"
 #include "lining_fixture.h"
 
 #include "../support/dxf_audit.h"
@@ -256,7 +260,7 @@ TEST(Portal, SectionOnItsOwnWritesCleanDrawings) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     G_strWorkPath = dir.string() + "/";
-    for (int type : {0, 3, 5}) {
+    for (int type : {0, 3, 4, 5}) {
         CChenQiData sec;
         sec.traceOn = 0;
         sec.sectionType = type;
@@ -270,6 +274,24 @@ TEST(Portal, SectionOnItsOwnWritesCleanDrawings) {
         std::vector<std::string> files;
         for (int d = 1; d <= 9; ++d)
             files.push_back(G_strWorkPath + sec.GetDxfFileName(d - 1));
+        // the sketch with every grouting pressure and the seismic diagrams
+        sec.loads.otherGrout = 35, sec.loads.crownGrout = 20, sec.loads.crownGroutAngle = 45;
+        CLining *lin = sec.GetLining();
+        lin->seismicN = 10, lin->seismicQ = 5, lin->seismicM = 20;
+        CBase_SGT sketch;
+        sketch.New_MemDxf();
+        lin->DrawCalcSketch(&sketch);
+        files.push_back(G_strWorkPath + "grout_" + std::to_string(type) + ".dxf");
+        ASSERT_LE(0, sketch.Write_MemDxf_To_File(files.back().c_str()));
+        for (int kind = 0; kind < 3; ++kind) {
+            CBase_SGT dia;
+            dia.New_MemDxf();
+            lin->DrawSeismicDiagram(&dia, kind, 10, 1);
+            lin->DrawSeismicDiagram(&dia, kind, 10, 0);
+            files.push_back(G_strWorkPath + "seismic_" + std::to_string(type) + "_" +
+                            std::to_string(kind) + ".dxf");
+            ASSERT_LE(0, dia.Write_MemDxf_To_File(files.back().c_str()));
+        }
         std::string failed;
         EXPECT_TRUE(EzdxfAuditAllClean(python, files, &failed)) << type << ": " << failed;
     }
@@ -319,4 +341,110 @@ TEST(Portal, TraceFileBesideTheReport) {
     EXPECT_FALSE(std::filesystem::exists(dir / "&KV_0002.RTF"));
     G_strWorkPath = old;
     std::filesystem::remove_all(dir);
+}
+
+// The sketches of the portal shapes show the other parts' grouting under the
+// bottom and onto both walls' outer faces, and dimension the crown's
+// springing thickness across the arch on the left springing radius.
+TEST(Portal, SketchShowsOtherGroutingAndSpringingThickness) {
+    for (int type : {3, 4, 5}) {
+        CChenQiData sec;
+        ClearLoads(sec);
+        sec.sectionType = type;
+        auto *lin = dynamic_cast<CLiningPortal *>(sec.GetLining());
+        ASSERT_NE(nullptr, lin) << type;
+        lin->crownSpringingThickness = 0.745f;
+        CBase_SGT bare;
+        bare.New_MemDxf();
+        EXPECT_EQ(0, lin->DrawCalcSketch(&bare));
+        EXPECT_FALSE(HasText(bare, "35.0")) << type;
+
+        // the springing thickness's text lies beside the left springing radius
+        const float s = lin->drawingScale, th = lin->GetTextHeight();
+        float cx, cy;
+        lin->ArchCentre(&cx, &cy);
+        const float a = lin->crownHalfAngle * static_cast<float>(kPi) / 180;
+        const float mx = -lin->CrownRadius() * std::sin(a) * s;
+        const float my = (cy + lin->CrownRadius() * std::cos(a)) * s;
+        bool found = false;
+        for (const DxfEntity &e : bare.Entities())
+            if (e.kind == DxfKind::Text && e.text == "0.745")
+                found = found || std::hypot(e.x1 - mx, e.y1 - my) < 6 * th;
+        EXPECT_TRUE(found) << type;
+
+        sec.loads.otherGrout = 35;
+        CBase_SGT pen;
+        pen.New_MemDxf();
+        lin->DrawCalcSketch(&pen);
+        EXPECT_TRUE(HasText(pen, "35.0")) << type;
+        // arrows end on the walls' outer faces x = ±(axis + t/2), spaced 3 text heights
+        const float xo = (lin->WallX() + lin->wallThickness / 2) * s;
+        int left = 0, right = 0;
+        for (const DxfEntity &e : pen.Entities())
+            if (e.kind == DxfKind::Line && std::fabs(e.y1 - e.y2) < 0.01f) {
+                if (std::fabs(e.x2 - xo) < 0.01f && e.x1 > e.x2)
+                    ++right;
+                if (std::fabs(e.x2 + xo) < 0.01f && e.x1 < e.x2)
+                    ++left;
+            }
+        const int rows = static_cast<int>(std::ceil(lin->wallHeight * s / (3 * th)));
+        EXPECT_GE(right, rows) << type;
+        EXPECT_EQ(left, right) << type;
+    }
+}
+
+// Seismic effect diagrams: c·h for N and Q, c·h²/4 for M at each section's
+// thickness, the thickest section drawn at the diagram scale × the half width
+// outside the centre line; the right half mirrors the left.
+TEST(Portal, SeismicDiagramShowsTheThicknessLaw) {
+    struct Case {
+        int type, kind;
+        float c;
+        const char *floor, *wall, *springing, *top; // hand values of c·h or c·h²/4
+    };
+    // thicknesses: bottom 0.5, wall 0.6, springing 0.8, top 0.7
+    const Case cases[] = {
+        {3, 0, 50, "25.00", "30.00", "40.00", "35.00"},
+        {4, 1, 20, "10.00", "12.00", "16.00", "14.00"},
+        {5, 2, 100, "6.25", "9.00", "16.00", "12.25"}, // 100·h²/4
+    };
+    for (const Case &c : cases) {
+        CChenQiData sec;
+        sec.sectionType = c.type;
+        auto *lin = dynamic_cast<CLiningPortal *>(sec.GetLining());
+        ASSERT_NE(nullptr, lin);
+        if (auto *t3 = dynamic_cast<CLining_ChengMenDongXing *>(lin))
+            t3->floorThickness = 0.5f;
+        if (auto *t4 = dynamic_cast<CLining_ChengMenDongXingYuanJiao *>(lin))
+            t4->floorThickness = 0.5f;
+        if (auto *t5 = dynamic_cast<CLining_ChengMenDX_FanGong *>(lin))
+            t5->invertThickness = 0.5f;
+        lin->wallThickness = 0.6f, lin->crownSpringingThickness = 0.8f, lin->crownThickness = 0.7f;
+        (c.kind == 0 ? lin->seismicN : c.kind == 1 ? lin->seismicQ : lin->seismicM) = c.c;
+        CBase_SGT pen;
+        pen.New_MemDxf();
+        EXPECT_EQ(-1, lin->DrawCalcSketch(nullptr));
+        lin->DrawCalcSketch(&pen); // sets the drawing scale
+        CBase_SGT dia;
+        dia.New_MemDxf();
+        EXPECT_EQ(1, lin->DrawSeismicDiagram(&dia, c.kind, 8, 1));
+        EXPECT_EQ(1, lin->DrawSeismicDiagram(&dia, c.kind, 8, 0));
+        for (const char *t : {c.floor, c.wall, c.springing, c.top})
+            EXPECT_TRUE(HasText(dia, t)) << c.type << " " << t;
+        // the springing sections: radius R + B·scale on the springing radii, both sides
+        const float s = lin->drawingScale, a = lin->crownHalfAngle * static_cast<float>(kPi) / 180;
+        const float scale = c.kind == 0 ? lin->diagramScaleN : c.kind == 1 ? lin->diagramScaleQ
+                                                                           : lin->diagramScaleM;
+        const float r = lin->CrownRadius() + lin->WallX() * scale;
+        float cx, cy;
+        lin->ArchCentre(&cx, &cy);
+        for (float side : {-1.0f, 1.0f}) {
+            const float px = side * r * std::sin(a) * s, py = (cy + r * std::cos(a)) * s;
+            bool hit = false;
+            for (const DxfEntity &e : dia.Entities())
+                for (const DxfVertex &v : e.verts)
+                    hit = hit || std::hypot(v.x - px, v.y - py) < 0.05f;
+            EXPECT_TRUE(hit) << c.type << " side " << side;
+        }
+    }
 }
