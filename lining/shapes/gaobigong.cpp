@@ -100,4 +100,9 @@ void CLining_GaoBiGong::DrawDimensions(CBase_SGT *pen) {
     const float H = TotalHeight(), W = HalfSpan(), t = crownThickness, tf = sideFootThickness;
     DrawFigureDimension(pen, s, 0, H - t / 2, 0, H + t / 2, t, 0);
     DrawFigureDimension(pen, s, -W - tf / 2, 0, -W + tf / 2, 0, tf, 1);
+    // the springing thickness across the side arch's top on its radius
+    const float a = (180 - sideAngle) * 3.1415927f / 180, ts = springingThickness;
+    const float ro = sideRadius + ts / 2, ri = sideRadius - ts / 2;
+    DrawFigureDimension(pen, s, sx + ro * std::cos(a), sy + ro * std::sin(a), sx + ri * std::cos(a),
+                        sy + ri * std::sin(a), ts, 1);
 }

@@ -161,8 +161,16 @@ void CLining_GongXing::DrawDimensions(CBase_SGT *pen) {
     const float top = cy + radius;
     DrawFigureDimension(pen, s, cx, top + crownThickness / 2, cx, top - crownThickness / 2,
                         crownThickness, 0);
+    // the springing thicknesses across the arch on the springing radii, inner to outer
+    auto springing = [&](float side, float deg, float t) {
+        const float a = Radians(deg), ux = side * std::sin(a), uy = std::cos(a);
+        const float ri = radius - t / 2, ro = radius + t / 2;
+        DrawFigureDimension(pen, s, cx + ri * ux, cy + ri * uy, cx + ro * ux, cy + ro * uy, t, 0);
+    };
+    springing(-1, angleLeft, springThicknessLeft);
     if (!symmetric) {
         snprintf(txt, sizeof txt, "%.1f", angleRight);
         pen->Draw_DimJiaoDu(cx * s, cy * s, 90 - angleRight, 90, txt, th / 2);
+        springing(1, angleRight, springThicknessRight);
     }
 }

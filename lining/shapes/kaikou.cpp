@@ -217,6 +217,22 @@ void Kaikou::DrawDimensions(CBase_SGT *pen) {
     char txt[32];
     snprintf(txt, sizeof txt, "%.1f", crownAngleLeft);
     pen->Draw_DimJiaoDu(cx * s, cy * s, 90, 90 + crownAngleLeft, txt, th / 2);
+    // the crown's springing thickness at a wall top, outer face to inner
+    auto springing = [&](float side, float deg, float t, int flag) {
+        const float a = Radians(deg), ux = side * std::sin(a), uy = std::cos(a);
+        const float ro = r + t / 2, ri = r - t / 2;
+        DrawFigureDimension(pen, s, cx + ro * ux, cy + ro * uy, cx + ri * ux, cy + ri * uy, t, flag);
+    };
+    springing(-1, crownAngleLeft, crownSpringingThicknessLeft, 1);
     DrawFigureDimension(pen, s, cx, cy + r + crownThickness / 2, cx, cy + r - crownThickness / 2,
-                        crownThickness, 1);
+                        crownThickness, symmetric ? 1 : 0);
+    if (symmetric)
+        return;
+    snprintf(txt, sizeof txt, "%.1f", crownAngleRight);
+    pen->Draw_DimJiaoDu(cx * s, cy * s, 90 - crownAngleRight, 90, txt, th / 2);
+    springing(1, crownAngleRight, crownSpringingThicknessRight, 0);
+    const float xR = r * std::sin(Radians(crownAngleRight)), yT = GetRightWallTop();
+    const float HR = wallHeightRight, twR = wallThicknessRight, xd = xR + 5 * th / s;
+    DrawFigureDimension(pen, s, xd, yT - HR, xd, yT, HR, 0);
+    DrawFigureDimension(pen, s, xR - twR / 2, yT - HR / 2, xR + twR / 2, yT - HR / 2, twR, 0);
 }

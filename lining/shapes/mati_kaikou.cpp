@@ -79,6 +79,16 @@ void CLining_MaTiXingKaiKou::DrawDimensions(CBase_SGT *pen) {
     pen->Draw_DimJiaoDu(cx * s, cy * s, 90, 90 + crownHalfAngle, txt, th / 2);
     const float H = TotalHeight(), t = crownThickness;
     DrawFigureDimension(pen, s, 0, H - t / 2, 0, H + t / 2, t, 0);
-    snprintf(txt, sizeof txt, "R1=%.3f  %.1f", sideRadius, sideAngle);
-    pen->Draw_Text((SupportX() + sideFootThickness) * s, SideArchRise() / 2 * s, th, 0, txt);
+    // the side arch: its radius and angle, the foot thickness across the
+    // support on its radius, the springing thickness on the crown's radius
+    DrawFigureRadius(pen, s, th, sx, sy, sideRadius, 180 + sideAngle / 2);
+    snprintf(txt, sizeof txt, "%.1f", sideAngle);
+    pen->Draw_DimJiaoDu(sx * s, sy * s, 180, 180 + sideAngle, txt, th / 2);
+    auto across = [&](float x0, float y0, float R, float deg, float t, float from) {
+        const float a = deg * 3.1415927f / 180, c = std::cos(a), e = std::sin(a);
+        const float r1 = R + from * t / 2, r2 = R - from * t / 2;
+        DrawFigureDimension(pen, s, x0 + r1 * c, y0 + r1 * e, x0 + r2 * c, y0 + r2 * e, t, 0);
+    };
+    across(sx, sy, sideRadius, 180 + sideAngle, sideFootThickness, 1);         // outer to inner
+    across(cx, cy, crownRadius, 90 + crownHalfAngle, springingThickness, -1); // inner to outer
 }

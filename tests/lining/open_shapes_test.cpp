@@ -5,6 +5,10 @@
 #include "lining/chenqidata0.h"
 #include "lining/chenqijisuan.h"
 #include "lining/chenqiresult.h"
+#include "lining/shapes/chengmen_kaikou.h"
+#include "lining/shapes/gaobigong.h"
+#include "lining/shapes/gongxing.h"
+#include "lining/shapes/mati_kaikou.h"
 #include "lining_fixture.h"
 
 #include "../support/dxf_audit.h"
@@ -15,6 +19,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -861,5 +867,71 @@ TEST(OpenShapes, FacesMeetAtAnAngledJoint) {
             EXPECT_NEAR(ex[f], faces[2 + f].front().x, 1e-4) << c.what << " face " << f;
             EXPECT_NEAR(ey[f], faces[2 + f].front().y, 1e-4) << c.what << " face " << f;
         }
+    }
+}
+
+// The sketches dimension the thicknesses where the members meet: the
+// springing of the arch and of the crown, the side arch's foot; an
+// unsymmetric section also its right springing, wall height and thickness.
+TEST(OpenShapes, SketchesDimensionTheSpringingThicknesses) {
+    struct Case {
+        const char *what;
+        std::function<std::unique_ptr<CLining>()> make;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {"arch",
+         [] {
+             auto a = std::make_unique<CLining_GongXing>();
+             a->springThicknessLeft = 0.935f;
+             return a;
+         },
+         {"0.935"}},
+        {"unsymmetric arch",
+         [] {
+             auto a = std::make_unique<CLining_GongXing>();
+             a->symmetric = 0, a->springThicknessLeft = 0.935f, a->springThicknessRight = 0.815f;
+             a->angleRight = 50;
+             return a;
+         },
+         {"0.935", "0.815", "50.0"}},
+        {"portal without floor",
+         [] {
+             auto a = std::make_unique<CLining_ChengMenDongXingKaiKou>();
+             a->crownSpringingThicknessLeft = 0.735f;
+             return a;
+         },
+         {"0.735"}},
+        {"unsymmetric portal without floor",
+         [] {
+             auto a = std::make_unique<CLining_ChengMenDongXingKaiKou>();
+             a->symmetric = 0, a->crownSpringingThicknessLeft = 0.735f;
+             a->crownSpringingThicknessRight = 0.715f, a->wallHeightRight = 5.25f;
+             a->wallThicknessRight = 0.655f;
+             return a;
+         },
+         {"0.735", "0.715", "5.250", "0.655"}},
+        {"high-wall arch",
+         [] {
+             auto a = std::make_unique<CLining_GaoBiGong>();
+             a->springingThickness = 0.745f;
+             return a;
+         },
+         {"0.745"}},
+        {"open horseshoe",
+         [] {
+             auto a = std::make_unique<CLining_MaTiXingKaiKou>();
+             a->springingThickness = 0.745f, a->sideFootThickness = 0.665f;
+             return a;
+         },
+         {"0.745", "0.665", "R=15.000", "15.0"}},
+    };
+    for (const Case &c : cases) {
+        const std::unique_ptr<CLining> lin = c.make();
+        CBase_SGT pen;
+        pen.New_MemDxf();
+        EXPECT_EQ(0, lin->DrawCalcSketch(&pen)) << c.what;
+        for (const std::string &t : c.texts)
+            EXPECT_TRUE(HasText(pen, t)) << c.what << ": " << t;
     }
 }
