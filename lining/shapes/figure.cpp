@@ -281,3 +281,19 @@ void DrawFigureRadius(CBase_SGT *pen, float s, float th, float cx, float cy, flo
     pen->DrawLineArrow(cx * s, cy * s, x2, y2);
     pen->Draw_Text_Along_Line(cx * s, cy * s, x2, y2, 0, 3, txt, th, th / 3);
 }
+
+void DrawFigureArrowRow(CBase_SGT *pen, float s, float x1, float y1, float x2, float y2, float nx,
+                        float ny, float d, float step) {
+    const float L = std::hypot(x2 - x1, y2 - y1);
+    if (L <= 0 || step <= 0)
+        return;
+    const float ux = (x2 - x1) / L, uy = (y2 - y1) / L;
+    pen->Draw_Line((x1 + nx * d) * s, (y1 + ny * d) * s, (x2 + nx * d) * s, (y2 + ny * d) * s);
+    auto arrow = [&](float t) {
+        const float x = x1 + ux * t, y = y1 + uy * t;
+        pen->DrawLineArrow((x + nx * d) * s, (y + ny * d) * s, x * s, y * s);
+    };
+    for (float t = 0; t < L; t += step)
+        arrow(t);
+    arrow(L);
+}

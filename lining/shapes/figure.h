@@ -82,6 +82,11 @@ void DrawSupportMark(CBase_SGT *pen, int type, float x, float y, float tx, float
 // A dimension line between two points (metres) with "%.3f" of the value.
 void DrawFigureDimension(CBase_SGT *pen, float scale, float x1, float y1, float x2, float y2,
                          float value, int side);
+// Arrows of length d onto a straight face from (x1, y1) to (x2, y2) from its
+// outer side (nx, ny) with the line of their tails, every step and at the end
+// (metres).
+void DrawFigureArrowRow(CBase_SGT *pen, float scale, float x1, float y1, float x2, float y2,
+                        float nx, float ny, float d, float step);
 // A radius drawn from the centre (metres) at an angle (degrees) with "R=%.3f".
 void DrawFigureRadius(CBase_SGT *pen, float scale, float textHeight, float cx, float cy, float r,
                       float angleDeg);

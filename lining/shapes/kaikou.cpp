@@ -201,8 +201,30 @@ void Kaikou::BuildMembers(int n, int whole, std::vector<OpenMember> &out) {
 int Kaikou::DrawGroutLoads(CBase_SGT *pen) {
     float cx, cy;
     GetCrownCentre(&cx, &cy);
-    return DrawCrownGroutArrows(pen, cx, cy, GetCrownRadius() + crownThickness / 2, crownAngleLeft,
-                                symmetric ? crownAngleLeft : crownAngleRight, 1);
+    DrawCrownGroutArrows(pen, cx, cy, GetCrownRadius() + crownThickness / 2, crownAngleLeft,
+                         symmetric ? crownAngleLeft : crownAngleRight, 1);
+    // the other parts' grouting onto both walls' outer faces, its value beside the left one
+    const CHeZaiCanShu *loads = GetLoadParams();
+    if (!pen || !loads || loads->otherGrout < 0.001f)
+        return 0;
+    const float p = loads->otherGrout, d = loadArrowScale * p / 100, s = drawingScale;
+    const float step = 3 * textHeight / s;
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    pen->SetCurColor("3");
+    pen->SetBiLiChi(10);
+    const float bL = FootElevation(1), xL = -halfSpan - wallThicknessLeft / 2;
+    DrawFigureArrowRow(pen, s, xL, bL, xL, bL + wallHeightLeft, -1, 0, d, step);
+    char txt[32];
+    snprintf(txt, sizeof txt, "%.1f", p);
+    pen->Draw_Text((xL - d) * s + textHeight, (bL + wallHeightLeft / 2) * s, textHeight, 0, txt);
+    const float axis = symmetric ? halfSpan : GetCrownRadius() * std::sin(Radians(crownAngleRight));
+    const float top = symmetric ? wallHeightLeft : GetRightWallTop();
+    const float H = symmetric ? wallHeightLeft : wallHeightRight;
+    const float xR = axis + (symmetric ? wallThicknessLeft : wallThicknessRight) / 2;
+    DrawFigureArrowRow(pen, s, xR, top - H, xR, top, 1, 0, d, step);
+    pen->Pop_ENV();
+    return 0;
 }
 
 void Kaikou::DrawDimensions(CBase_SGT *pen) {

@@ -268,33 +268,17 @@ int CLiningPortal::DrawGroutLoads(CBase_SGT *pen) {
     pen->SetCurColor("3");
     const float y0 = DrawBottomGrout(pen, p, d, step), y1 = WallFoot() + wallHeight;
     const float x = WallX() + wallThickness / 2;
-    DrawFaceArrowRow(pen, x, y0, x, y1, 1, 0, d, step);
-    DrawFaceArrowRow(pen, -x, y0, -x, y1, -1, 0, d, step);
+    DrawFigureArrowRow(pen, drawingScale, x, y0, x, y1, 1, 0, d, step);
+    DrawFigureArrowRow(pen, drawingScale, -x, y0, -x, y1, -1, 0, d, step);
     pen->Pop_ENV();
     return 0;
-}
-
-void CLiningPortal::DrawFaceArrowRow(CBase_SGT *pen, float x1, float y1, float x2, float y2,
-                                     float nx, float ny, float d, float step) const {
-    const float s = drawingScale, L = std::hypot(x2 - x1, y2 - y1);
-    if (L <= 0 || step <= 0)
-        return;
-    const float ux = (x2 - x1) / L, uy = (y2 - y1) / L;
-    pen->Draw_Line((x1 + nx * d) * s, (y1 + ny * d) * s, (x2 + nx * d) * s, (y2 + ny * d) * s);
-    auto arrow = [&](float t) {
-        const float x = x1 + ux * t, y = y1 + uy * t;
-        pen->DrawLineArrow((x + nx * d) * s, (y + ny * d) * s, x * s, y * s);
-    };
-    for (float t = 0; t < L; t += step)
-        arrow(t);
-    arrow(L);
 }
 
 namespace {
 // The floor's grouting line under y = −t/2 from −half to +half with its label.
 void DrawFloorGrout(const CLiningPortal &lin, CBase_SGT *pen, float p, float d, float step,
                     float half, float t) {
-    lin.DrawFaceArrowRow(pen, -half, -t / 2, half, -t / 2, 0, -1, d, step);
+    DrawFigureArrowRow(pen, lin.drawingScale, -half, -t / 2, half, -t / 2, 0, -1, d, step);
     char txt[32];
     snprintf(txt, sizeof txt, "%.1f", p);
     const float th = lin.GetTextHeight();

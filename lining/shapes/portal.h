@@ -22,10 +22,6 @@ class CLiningPortal : public CLining {
     int DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pass) override;
     int GetBoundRect(CFRect *rect) override; // ∓ the wall axis, 0 to the top
 
-    // Arrows of length d onto a straight face from (x1, y1) to (x2, y2) from
-    // its outer side (nx, ny), every step and at the end (metres).
-    void DrawFaceArrowRow(CBase_SGT *pen, float x1, float y1, float x2, float y2, float nx,
-                          float ny, float d, float step) const;
     virtual float CrownRadius() const = 0;
     float TotalHeight() const; // the top above the lowest point
     void ArchCentre(float *x, float *y) const; // the crown's centre; nothing for a null pointer

@@ -935,3 +935,35 @@ TEST(OpenShapes, SketchesDimensionTheSpringingThicknesses) {
             EXPECT_TRUE(HasText(pen, t)) << c.what << ": " << t;
     }
 }
+
+// The portal without floor shows the other parts' grouting on both walls:
+// arrows onto the outer faces, at the foot, every 3 text heights and at the top.
+TEST(OpenShapes, PortalWithoutFloorShowsTheWallGrouting) {
+    for (int sym : {1, 0}) {
+        CChenQiData sec;
+        ClearLoads(sec);
+        sec.sectionType = 2;
+        auto *lin = dynamic_cast<CLining_ChengMenDongXingKaiKou *>(sec.GetLining());
+        ASSERT_NE(nullptr, lin);
+        lin->symmetric = sym, lin->wallHeightRight = 5, lin->wallThicknessRight = 0.8f;
+        sec.loads.otherGrout = 45;
+        CBase_SGT pen;
+        pen.New_MemDxf();
+        lin->DrawCalcSketch(&pen);
+        EXPECT_TRUE(HasText(pen, "45.0")) << sym;
+        const float s = lin->drawingScale, th = lin->GetTextHeight();
+        const float xl = -(lin->halfSpan + lin->wallThicknessLeft / 2) * s;
+        const float xr = sym ? -xl
+                             : (lin->GetCrownRadius() * std::sin(lin->crownAngleRight * 3.1415927f / 180) +
+                                0.4f) * s;
+        int left = 0, right = 0;
+        for (const DxfEntity &e : pen.Entities())
+            if (e.kind == DxfKind::Line && std::fabs(e.y1 - e.y2) < 0.01f) {
+                left += std::fabs(e.x2 - xl) < 0.01f && e.x1 < e.x2;
+                right += std::fabs(e.x2 - xr) < 0.01f && e.x1 > e.x2;
+            }
+        const float HR = sym ? lin->wallHeightLeft : 5;
+        EXPECT_EQ(static_cast<int>(std::ceil(lin->wallHeightLeft * s / (3 * th))) + 1, left) << sym;
+        EXPECT_EQ(static_cast<int>(std::ceil(HR * s / (3 * th))) + 1, right) << sym;
+    }
+}
