@@ -217,7 +217,10 @@ CMainFrame::CMainFrame(QWidget *parent) : QMainWindow(parent) {
 CMainFrame::~CMainFrame() {
     // ~QWidget hides the MDI children, which activates the next one: its handler
     // must not run on a frame that is half destroyed.
+    // So must the handlers of the children's state and title changes.
     disconnect(m_pMdi, nullptr, this, nullptr);
+    for (QMdiSubWindow *w : m_pMdi->subWindowList())
+        disconnect(w, nullptr, this, nullptr);
     if (G_pMainFrame == this)
         G_pMainFrame = nullptr;
 }
