@@ -3,6 +3,7 @@
 
 #include "corekit.h"
 #include "framefem.h"
+#include "memberkit.h"
 
 #include <cmath>
 #include <cstdio>
@@ -70,12 +71,13 @@ void CGangJiaGanJian::DrawLabel(CBase_SGT *pen, float dx, float dy) const {
 }
 
 void CGangJiaGanJian::ValueRow(CBase_SGT *pen, float dx, float dy, const float v[3], const char *fmt, float offset,
-                               bool skipMiddle) const {
+                               bool skipMiddle, const int *fail) const {
     const int place[3] = {1, arc ? 4 : 3, arc ? 7 : 5};
     char buf[40];
     for (int i = 0; i < 3; ++i) {
         if (skipMiddle && i == 1) continue;
-        std::snprintf(buf, sizeof buf, fmt, v[i]);
+        if (fail && fail[i]) std::snprintf(buf, sizeof buf, "——");
+        else std::snprintf(buf, sizeof buf, fmt, v[i]);
         AlongMember(*this, pen, dx, dy, 8, place[i], buf, offset * textScale);
     }
 }
@@ -93,9 +95,9 @@ void CGangJiaGanJian::DrawAxialForces(CBase_SGT *pen, float dx, float dy) const 
     ValueRow(pen, dx, dy, v, "%.1f", kRowOffset[0]);
 }
 void CGangJiaGanJian::DrawRebar(CBase_SGT *pen, float dx, float dy) const {
-    ValueRow(pen, dx, dy, upper, "%.0f", kRowOffset[0]);
-    ValueRow(pen, dx, dy, lower, "%.0f", kRowOffset[1]);
-    ValueRow(pen, dx, dy, stirrup, "%.0f", kRowOffset[2], true);
+    ValueRow(pen, dx, dy, upper, "%.0f", kRowOffset[0], false, barFail);
+    ValueRow(pen, dx, dy, lower, "%.0f", kRowOffset[1], false, barFail);
+    ValueRow(pen, dx, dy, stirrup, "%.0f", kRowOffset[2], true, stirrupFail);
 }
 void CGangJiaGanJian::DrawDisplacements(CBase_SGT *pen, float dx, float dy) const {
     const float a[3] = {ux[0], ux[4], ux[8]}, b[3] = {uy[0], uy[4], uy[8]};
@@ -187,6 +189,38 @@ void CGangJiaGanJian::DrawDeflection(CBase_SGT *pen, float dx, float dy) const {
     }
     for (int i = 0; i < 8; ++i) pen->Draw_Line(qx[i] + dx, qy[i] + dy, qx[i + 1] + dx, qy[i + 1] + dy);
 }
+
+void CGangJiaGanJian::DesignSections(FILE *fp, PJ_COLUMN *col, float spacing, float supFactor, float midFactor) {
+    static const char *const kHead[3] = {"**左截面:", "**中截面:", "**右截面:"};
+    const float f = factor1 * factor2, L = GetLength();
+    auto note = [&](int s) {
+        if (fp && col->if_CJCX() == 1) {
+            KvFprintf(fp, "%s\n", kHead[s]);
+            col->Out_CJCX(fp);
+        }
+    };
+    for (int s = 0; s < 3; ++s) {
+        const int st = 4 * s;
+        const float Md = M[st] * 1e6f * f * (s == 1 ? midFactor : supFactor); // N·mm
+        const float Vd = V[st] * 1000 * f, Nd = N[st] * 1000 * f;           // N
+        // memberkit pairs Mx (depth h) with the shear Vy: both act in the frame's plane.
+        col->set_value(Md, 0, 0, Vd, Nd, B, H, L, COLUMN_RECT, 0, 2, 0);
+        col->ZhouYaBi();
+        col->PianLaYa();
+        upper[s] = lower[s] = col->As;
+        leftSide[s] = rightSide[s] = col->Asy;
+        barFail[s] = col->bFail;
+        note(s);
+        col->set_value(Md, 0, 0, Vd, Nd, B, H, L, COLUMN_RECT, 0, 2, 0);
+        col->ZhouYaBi();
+        col->LaYaJian_y();
+        stirrup[s] = col->Avy * spacing;
+        stirrupFail[s] = col->bShearFail;
+        note(s);
+    }
+}
+
+std::string FrameBarText(float area, int fail) { return fail ? KvFormat("%9s", "——") : KvFormat("%9.1f", area); }
 
 int ReadFrameStructure(std::vector<CGangJiaGanJian> &members) {
     members.clear();

@@ -8,11 +8,15 @@
 // reinforcement mm².
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 class CBase_SGT;
 class CForm_YXY_Dat_Frm;
+class PJ_COLUMN;
 
 class CGangJiaGanJian {
 public:
@@ -32,6 +36,7 @@ public:
     float M[9] = {}, V[9] = {}, N[9] = {};
     float upper[3] = {}, lower[3] = {}, leftSide[3] = {}, rightSide[3] = {}, stirrup[3] = {};
     float ux[9] = {}, uy[9] = {};
+    int barFail[3] = {}, stirrupFail[3] = {}; // the section could not be designed (areas meaningless)
     int label = -1;
     float factor1 = 1.0f, factor2 = 1.0f;
 
@@ -48,6 +53,12 @@ public:
     void DrawAxialGlyph(CBase_SGT *pen, float dx, float dy) const;
     void DrawDeflection(CBase_SGT *pen, float dx, float dy) const;
 
+    // Designs the left, middle and right section (stations 0, 4, 8) with col,
+    // initialised by the caller: bars under M and N in the member's plane over
+    // the depth H, stirrups within one spacing (mm). memberkit's notes go to
+    // report under the section's heading.
+    void DesignSections(FILE *report, PJ_COLUMN *col, float spacing, float supFactor, float midFactor);
+
     // Start angle and sweep of an arc member (radians; sweep in [0, 2π)).
     void ArcAngles(float *a0, float *sweep, float *radius) const;
     // Point at fraction f of the member (chord or arc).
@@ -55,9 +66,24 @@ public:
 
 private:
     void ValueRow(CBase_SGT *pen, float dx, float dy, const float v[3], const char *fmt, float offset,
-                  bool skipMiddle = false) const;
+                  bool skipMiddle = false, const int *fail = nullptr) const;
     void Curve(CBase_SGT *pen, float dx, float dy, const float *w, float k) const;
 };
+
+// Largest and smallest x and y over the end points of the members (arc
+// bulges not included); m non-empty.
+template <class Member>
+void FrameExtents(const std::vector<Member> &ms, float *xmax, float *xmin, float *ymax, float *ymin) {
+    *xmax = *xmin = ms[0].x1, *ymax = *ymin = ms[0].y1;
+    for (const CGangJiaGanJian &m : ms) {
+        *xmax = std::max({*xmax, m.x1, m.x2}), *xmin = std::min({*xmin, m.x1, m.x2});
+        *ymax = std::max({*ymax, m.y1, m.y2}), *ymin = std::min({*ymin, m.y1, m.y2});
+    }
+}
+
+// "%9.1f" of a reinforcement area, or "——" right-aligned when the section
+// could not be designed (report lines of the frame modules).
+std::string FrameBarText(float area, int fail);
 
 // Fills the member array from "STRUC_LD.FB" (geometry, section, material);
 // 1, or 0 after tell_error(301, "读入梁信息时发生错误").

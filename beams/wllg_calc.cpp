@@ -61,8 +61,6 @@ void Title(CBase_SGT *pen, float x, float y, float c, const char *text, const ch
     pen->Pop_ENV();
 }
 
-// "%9.1f", or "——" right-aligned when the design failed.
-std::string Bar(float v, int fail) { return fail ? KvFormat("%9s", "——") : KvFormat("%9.1f", v); }
 } // namespace
 
 // ---------------------------------------------------------------- member
@@ -343,7 +341,7 @@ void CWllgJiSuan::WriteReport() {
     const char *head = "                        %9s        %9s        %9s\n";
     auto bars = [&](const char *label, const float *v, const int *fail) {
         std::string line = label;
-        for (int s = 0; s < 3; ++s) line += (s ? "        " : "") + Bar(v[s], fail[s]);
+        for (int s = 0; s < 3; ++s) line += (s ? "        " : "") + FrameBarText(v[s], fail[s]);
         std::fputs((line + "\n").c_str(), fp);
     };
     for (int g = 1;; ++g) {
@@ -371,10 +369,10 @@ void CWllgJiSuan::WriteReport() {
         if (caps) {
             std::fputs("        柱帽边缘处(每延米):   左柱帽边          右柱帽边\n", fp);
             KvFprintf(fp, "            弯矩(kN.m/m):  %9.3f        %9.3f\n", m.colCapM[0] * r, m.colCapM[1] * r);
-            std::fputs(("        上部纵筋(mm2/m):  " + Bar(m.capTop[0], m.capFail[0]) + "        " +
-                        Bar(m.capTop[1], m.capFail[1]) + "\n").c_str(), fp);
-            std::fputs(("        下部纵筋(mm2/m):  " + Bar(m.capBottom[0], m.capFail[0]) + "        " +
-                        Bar(m.capBottom[1], m.capFail[1]) + "\n").c_str(), fp);
+            std::fputs(("        上部纵筋(mm2/m):  " + FrameBarText(m.capTop[0], m.capFail[0]) + "        " +
+                        FrameBarText(m.capTop[1], m.capFail[1]) + "\n").c_str(), fp);
+            std::fputs(("        下部纵筋(mm2/m):  " + FrameBarText(m.capBottom[0], m.capFail[0]) + "        " +
+                        FrameBarText(m.capBottom[1], m.capFail[1]) + "\n").c_str(), fp);
         }
         strip("     跨中板带(每延米):\n", m.midM, 0, m.midTop, m.midBottom, m.midFail);
     }
@@ -390,11 +388,7 @@ void CWllgJiSuan::WriteReport() {
 
 void CWllgJiSuan::Extents() {
     if (m_members.empty()) return;
-    m_xmax = m_xmin = m_members[0].x1, m_ymax = m_ymin = m_members[0].y1;
-    for (const CWllgGanJian &m : m_members) {
-        m_xmax = std::max({m_xmax, m.x1, m.x2}), m_xmin = std::min({m_xmin, m.x1, m.x2});
-        m_ymax = std::max({m_ymax, m.y1, m.y2}), m_ymin = std::min({m_ymin, m.y1, m.y2});
-    }
+    FrameExtents(m_members, &m_xmax, &m_xmin, &m_ymax, &m_ymin);
     m_width = m_xmax - m_xmin;
     m_height = std::max(m_ymax - m_ymin, kMinHeight);
 }
