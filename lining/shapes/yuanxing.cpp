@@ -5,6 +5,7 @@
 #include "lining/chenqidata.h"
 #include "lining/lining_io.h"
 #include "lining/shapes/figure.h"
+#include "lining/shapes/closed.h"
 
 #include "corekit.h"
 
@@ -76,8 +77,7 @@ int CLining_YuanXing::GetBoundRect(CFRect *rect) {
 }
 
 int CLining_YuanXing::IsQuarterModel() {
-    const CHeZaiCanShu *p = GetLoadParams();
-    return p && p->IsDoublySymmetric(1, 90.0f) ? 1 : 0;
+    return QuarterLoadsAllowed(*this, 1, 90.0f);
 }
 
 int CLining_YuanXing::Analyse(int n, int quarter, std::vector<double> &nodes,
@@ -104,16 +104,8 @@ int CLining_YuanXing::Analyse(int n, int quarter, std::vector<double> &nodes,
     const int rc = IterateSprings(chain, nodeFlags, midFlags, nodes, it);
     if (!nodes.empty())
         nodes[1] = 0; // the cut at the lowest point carries no shear
-    if (quarter) {
-        nodes.resize(12 * (n + 1));
-        for (int m = 0; m <= n; ++m) {
-            const double *src = &nodes[6 * (n - m)];
-            double *dst = &nodes[6 * (n + 1 + m)];
-            static const double sign[6] = {1, -1, 1, -1, 1, -1};
-            for (int c = 0; c < 6; ++c)
-                dst[c] = sign[c] * src[c];
-        }
-    }
+    if (quarter)
+        MirrorQuarterNodes(n, 1, nodes); // the crown from the invert
     return rc;
 }
 
@@ -122,7 +114,7 @@ int CLining_YuanXing::Calculate(FILE *report) {
         return -1;
     const int quarter = IsQuarterModel();
     if (quarter)
-        fprintf(report, "\n提示:结构和荷载双轴对称,取1/4结构计算!\n");
+        fprintf(report, "%s", kQuarterNotice);
     const int n = owner ? owner->segmentsPerMember : 0;
     if (n < 1)
         return -1;

@@ -48,6 +48,20 @@ inline void TopLoadOnly(CChenQiData &sec, float p) {
     sec.loads.topSide = sec.loads.topMiddle = sec.loads.topRight = p;
 }
 
+// Rock pressure pv on top and at the bottom and ph on both sides, nothing
+// else; the crown grouting angle 90° and the roof grouting start 0 leave the
+// loads symmetric about both axes.
+inline void SymmetricRockLoads(CChenQiData &sec, float pv, float ph) {
+    ClearLoads(sec);
+    CHeZaiCanShu &l = sec.loads;
+    l.topSide = l.topMiddle = l.topRight = pv;
+    l.bottomSide = l.bottomMiddle = l.bottomRight = pv;
+    l.lateralLeftUpper = l.lateralLeftLower = l.lateralRightUpper = l.lateralRightLower = ph;
+    l.selfWeightOn = 0;
+    l.crownGroutAngle = 90;
+    l.roofGroutStart = 0;
+}
+
 // What was written to a report file.
 inline std::string ReadAll(FILE *fp) {
     fflush(fp);

@@ -13,18 +13,6 @@
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 enum { N_ = 0, Q_ = 1, M_ = 2, U_ = 3, V_ = 4, W_ = 5 };
-
-// Vertical pressure pv on the horizontal projection at top and bottom and a
-// lateral pressure ph on both sides, nothing else.
-void RingLoads(CChenQiData &sec, float pv, float ph) {
-    ClearLoads(sec);
-    CHeZaiCanShu &l = sec.loads;
-    l.topSide = l.topMiddle = l.topRight = pv;
-    l.bottomSide = l.bottomMiddle = l.bottomRight = pv;
-    l.lateralLeftUpper = l.lateralLeftLower = l.lateralRightUpper = l.lateralRightLower = ph;
-    l.selfWeightOn = 0;
-    l.crownGroutAngle = 90;
-}
 } // namespace
 
 // A thin ring (t/R = 1/100) without ground springs under pv on the horizontal
@@ -44,7 +32,7 @@ TEST(RingClosedForm, FreeRingUnderUnequalPressure) {
         for (int quarter : {0, 1}) {
             CChenQiData sec;
             sec.traceOn = 0;
-            RingLoads(sec, c.pv, c.ph);
+            SymmetricRockLoads(sec, c.pv, c.ph);
             CLining_YuanXing &ring = sec.yuanXing;
             ring.ringRadius = R, ring.ringThickness = t, ring.ringSpring = 0;
             std::vector<double> nodes;
@@ -76,7 +64,7 @@ TEST(Ring, QuarterEqualsHalfNodeByNode) {
     const int n = 20;
     CChenQiData sec;
     sec.traceOn = 0;
-    RingLoads(sec, 150, 60);
+    SymmetricRockLoads(sec, 150, 60);
     CLining_YuanXing &ring = sec.yuanXing;
     ring.ringThickness = 0.4f, ring.ringSpring = 300;
     std::vector<double> half, quarter;
@@ -101,7 +89,7 @@ TEST(Ring, QuarterModelChoiceAndReport) {
     CChenQiData sec;
     sec.traceOn = 0;
     sec.sectionType = 0;
-    RingLoads(sec, 100, 60);
+    SymmetricRockLoads(sec, 100, 60);
     CLining_YuanXing &ring = sec.yuanXing;
     EXPECT_EQ(1, ring.IsQuarterModel());
     FILE *fp = tmpfile();
@@ -121,7 +109,7 @@ TEST(Ring, QuarterModelChoiceAndReport) {
         {"grout angle", [](CHeZaiCanShu &l) { l.crownGroutAngle = 60; }},
     };
     for (const Break &b : breaks) {
-        RingLoads(sec, 100, 60);
+        SymmetricRockLoads(sec, 100, 60);
         b.apply(sec.loads);
         EXPECT_EQ(0, ring.IsQuarterModel()) << b.what;
         fp = tmpfile();

@@ -55,7 +55,7 @@ TEST(SectionRecord, DefaultsAndShapeTable) {
         CLining *lin = d.GetLining();
         ASSERT_NE(nullptr, lin) << c.type;
         EXPECT_EQ(&d, lin->owner);
-        if (c.type <= 5 || c.type == 10 || c.type == 11)
+        if (c.type <= 5 || c.type == 10 || c.type == 11 || c.type == 13)
             continue; // shapes already built
         auto *l = dynamic_cast<CLiningPlaceholder *>(lin);
         ASSERT_NE(nullptr, l) << c.type;

@@ -1,0 +1,122 @@
+// Quarter model of doubly symmetric closed sections, flat-roof grouting and
+// seismic diagrams.
+#include "lining/shapes/closed.h"
+
+#include "lining/chenqidata.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+const char *const kQuarterNotice = "\n提示:结构和荷载双轴对称,取1/4结构计算!\n";
+
+namespace {
+constexpr float kFactorTol = 0.00001f; // the tolerance of the symmetry tests
+// Factor of a unit load of the row pair (vertical rock pressure or grouting)
+// on the top (1) or on the other parts (0).
+float FactorOf(const CLining &lin, int grouting, int top) {
+    float v = 1;
+    if (grouting)
+        lin.ApplyLoadFactors(nullptr, nullptr, nullptr, &v, nullptr, nullptr, 0, top);
+    else
+        lin.ApplyLoadFactors(&v, nullptr, nullptr, nullptr, nullptr, nullptr, top, 0);
+    return v;
+}
+} // namespace
+
+int QuarterLoadsAllowed(const CLining &lin, int archRoof, float angle) {
+    const CHeZaiCanShu *p = lin.GetLoadParams();
+    if (!p || !p->IsDoublySymmetric(archRoof, angle))
+        return 0;
+    for (int grouting : {0, 1})
+        if (std::fabs(FactorOf(lin, grouting, 1) - FactorOf(lin, grouting, 0)) > kFactorTol)
+            return 0;
+    return 1;
+}
+
+void MirrorQuarterNodes(int n, int members, std::vector<double> &nodes) {
+    const size_t per = 6 * static_cast<size_t>(n + 1);
+    nodes.resize(2 * members * per);
+    static const double sign[6] = {1, -1, 1, -1, 1, -1};
+    for (int j = 0; j < members; ++j) {
+        const double *src = &nodes[(members - 1 - j) * per];
+        double *dst = &nodes[(members + j) * per];
+        for (int i = 0; i <= n; ++i)
+            for (int c = 0; c < 6; ++c)
+                dst[6 * i + c] = sign[c] * src[6 * (n - i) + c];
+    }
+}
+
+void MirrorQuarterFigure(ChainFigure &fig, float yAxis, int n) {
+    const int members = static_cast<int>(fig.members.size());
+    for (int j = 0; j < members; ++j) {
+        FigureMember m = fig.members[members - 1 - j];
+        const auto at = m.at;
+        m.at = [at, yAxis](float u) {
+            const NodeGeom q = at(1 - u);
+            return NodeGeom{q.x, 2 * yAxis - q.y, -q.tx, q.ty, q.nx, -q.ny};
+        };
+        std::swap(m.tFirst, m.tLast);
+        m.firstNode = (members + j) * (n + 1);
+        fig.members.push_back(m);
+    }
+}
+
+void DrawRoofSlabGrout(CLining &lin, CBase_SGT *pen, float yFace, float half, float wallX) {
+    const CHeZaiCanShu *l = lin.GetLoadParams();
+    if (!pen || !l || l->crownGrout < 0.001f)
+        return;
+    const float x = std::min(half, wallX - l->roofGroutStart); // grouted from −x to x
+    if (x <= 0)
+        return;
+    const float d = lin.loadArrowScale * l->crownGrout / 100;
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    pen->SetCurColor("3");
+    pen->SetBiLiChi(10);
+    DrawFigureArrowRow(pen, lin.drawingScale, -x, yFace, x, yFace, 0, 1, d,
+                       3 * lin.textHeight / lin.drawingScale);
+    pen->Pop_ENV();
+}
+
+int DrawFigureSeismic(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int kind, int n,
+                      int pass, float tmax, float width) {
+    if (!pen || n < 1)
+        return 1;
+    const float c = kind == 0 ? lin.seismicN : kind == 1 ? lin.seismicQ : lin.seismicM;
+    auto value = [&](float t) { return kind == 2 ? c * t * t / 4 : c * t; };
+    const float scale = kind == 0   ? lin.diagramScaleN
+                        : kind == 1 ? lin.diagramScaleQ
+                                    : lin.diagramScaleM;
+    float r = 1;
+    if (tmax > 0.0001f && std::fabs(value(tmax)) > 1e-12f)
+        r = width * scale / value(tmax);
+    const float s = lin.drawingScale, h = lin.textHeight, mx = pass ? 1.0f : -1.0f;
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    if (pass) {
+        pen->SetCurColor("7");
+        DrawFigureCentreline(pen, fig, s, 0.2f * h);
+    }
+    pen->SetCurColor("3");
+    char txt[32];
+    for (const FigureMember &m : fig.members) {
+        std::vector<float> xs, ys;
+        const NodeGeom q0 = m.at(0), q1 = m.at(1);
+        xs.push_back(mx * q0.x * s), ys.push_back(q0.y * s);
+        for (int i = 0; i <= n; ++i) {
+            const float u = float(i) / n, v = value(m.tFirst + u * (m.tLast - m.tFirst));
+            const NodeGeom q = m.at(u);
+            xs.push_back(mx * (q.x + q.nx * v * r) * s), ys.push_back((q.y + q.ny * v * r) * s);
+            if (i == 0 || i == n) {
+                snprintf(txt, sizeof txt, "%.2f", v);
+                pen->Draw_Text(xs.back(), ys.back() + h, h, 0, txt);
+            }
+        }
+        xs.push_back(mx * q1.x * s), ys.push_back(q1.y * s);
+        pen->Draw_PLine(static_cast<int>(xs.size()), xs.data(), ys.data());
+    }
+    pen->Pop_ENV();
+    return 1;
+}

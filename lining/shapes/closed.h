@@ -1,0 +1,48 @@
+// Shared by the closed sections (the ring, the rectangular box, the rounded
+// box): the quarter model of a section symmetric about both axes (the test on
+// the loads, the mirror of the quarter's node states and figure about the
+// horizontal axis), the grouting of a flat roof slab and the seismic diagram.
+#pragma once
+
+#include "lining/shapes/figure.h"
+
+#include <vector>
+
+// Written first into the report of a quarter-model run.
+extern const char *const kQuarterNotice;
+
+// Loads symmetric about both axes (CHeZaiCanShu::IsDoublySymmetric in the arch
+// or flat-roof form) and factored alike above and below: the rock pressure on
+// top and at the bottom, and the crown or roof grouting and the other parts'
+// grouting, take the same combination factors. 1 or 0; 0 without loads.
+int QuarterLoadsAllowed(const CLining &lin, int archRoof, float angle);
+
+// Node states of the quarter's `members` chain members (n + 1 nodes each,
+// from the cut on the vertical axis to the cut on the horizontal one) are
+// completed to the half model's chain: mirrored member j is quarter member
+// members − 1 − j read backwards, node i the mirror of node n − i. Seen along
+// the direction of travel the mirror keeps N, M and V and reverses Q, U and W.
+void MirrorQuarterNodes(int n, int members, std::vector<double> &nodes);
+
+// The quarter's figure completed in the same way: mirrored about y = yAxis
+// (metres) and run backwards, the outward normals mirrored, thicknesses
+// swapped end for end; node indices follow MirrorQuarterNodes.
+void MirrorQuarterFigure(ChainFigure &fig, float yAxis, int n);
+
+// The roof-slab grouting pressure p on a flat roof slab whose outer face lies
+// at yFace and which runs from −half to half (metres): the grouting starts c
+// (the grouting start distance) inside the side-wall axes at ∓wallX, so a
+// tail line loadArrowScale·p/100 above the face over the slab's part from
+// c − wallX to wallX − c and arrows down onto it every 3 text heights and at
+// its end. Nothing without a pen or load record, for p < 0.001 or when no
+// part of the slab is grouted.
+void DrawRoofSlabGrout(CLining &lin, CBase_SGT *pen, float yFace, float half, float wallX);
+
+// Seismic effect of the last member designed, c·t for N and Q and c·t²/4 for
+// M (c the seismic intensity of the kind, t the thickness along each member),
+// drawn outside the centre line of every member of the pass's half, scaled so
+// that the largest thickness tmax reaches the kind's diagram scale × `width`
+// (metres); without seismic values (c = 0) the factor stays 1. The centre line
+// under it in the left pass. 1.
+int DrawFigureSeismic(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int kind, int n,
+                      int pass, float tmax, float width);
