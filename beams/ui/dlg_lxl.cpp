@@ -8,6 +8,7 @@
 #include "app/report_convert.h"
 #include "app/shared/itemdata.h"
 #include "beams/lxl_draw.h"
+#include "beams/ui/dlg_gj.h"
 #include "beams/ui/dlg_jzl.h"
 #include "beams/ui/dlg_wllg.h"
 #include "corekit.h"
@@ -647,4 +648,5 @@ void RegisterBeamCommands() {
     RegisterCalcCommand(33118, OnCalcContinuousBeam);
     RegisterCalcCommand(33119, OnCalcCrossBeams);
     RegisterCalcCommand(33120, OnFlatSlab);
+    RegisterCalcCommand(33121, OnRigidFrame);
 }

@@ -1,0 +1,65 @@
+// CDlgGangJia: the rigid-frame (刚架) dialog. Design parameters of the record,
+// the layout editor for the frame model, the computation and its results.
+#pragma once
+
+#include "app/kvddx.h"
+#include "app/kvmodal.h"
+#include "beams/gj_record.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class CMainFrame;
+
+class CDlgGangJia : public CKvDialog {
+    Q_OBJECT
+public:
+    explicit CDlgGangJia(QWidget *parent = nullptr);
+    ~CDlgGangJia() override;
+
+    GJ_JS_STRUCT *m_pRecord = nullptr; // set by the command before the dialog runs
+
+    // Controls into the record; 1, or 2 when a value was refused (the values
+    // taken so far are kept).
+    int ReadControls();
+    int FillControls();
+
+    void OnModel();
+    void OnCompute();
+    void OnLoadData();
+    void OnSaveData();
+    void OnShowSketch();
+    void OnShowReport();
+    void OnGradeChanged();
+    void OnOK();
+    void OnCancel();
+
+    QLineEdit *Edit(int id) const;
+    QComboBox *Combo(int id) const;
+    QCheckBox *Check(int id) const;
+    QPushButton *Button(int id) const;
+
+protected:
+    void OnInitDialog() override;
+    void reject() override { OnCancel(); }
+
+private:
+    template <class W> W *Add(W *w, int id);
+    std::string m_strTitle;
+    int m_steam = 0, m_pDelta = 0, m_spacing = 0;
+    float m_diagram = 0, m_text = 0, m_mid = 0, m_sup = 0, m_as = 0;
+    KvDdx m_ddx;
+    std::map<int, QWidget *> m_controls;
+};
+
+// The layout editor's command line: mode, the work path with every blank
+// written as '|', the file base.
+std::vector<std::string> LoadpadArguments(const std::string &workPath, const std::string &fileBase);
+
+// Handler of command 33121 (刚架).
+void OnRigidFrame(CMainFrame &frame);

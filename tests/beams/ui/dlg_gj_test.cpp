@@ -1,0 +1,212 @@
+// The rigid-frame dialog offscreen: the editor's command line and start, the
+// controls reaching the record (also on "返回"), the compute road and command 33121.
+#include "beams/ui/dlg_gj.h"
+#include "beams/ui/dlg_lxl.h"
+
+#include "app/kvmodal.h"
+#include "app/mainframe.h"
+#include "corekit.h"
+#include "framefem.h"
+#include "matcodes.h"
+#include "winapi.h"
+#include "../../support/code_year.h"
+#include "../../support/messages.h"
+#include "../../support/tool_dirs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+struct GjDialog : ::testing::Test {
+    KvToolDirs dirs;
+    GJ_JS_STRUCT rec;
+    std::unique_ptr<CDlgGangJia> dlg;
+    void SetUp() override {
+        dirs.SetUp();
+        rec.civilDefence = 1;
+        rec.SetFileName("F");
+        dlg = std::make_unique<CDlgGangJia>();
+        dlg->m_pRecord = &rec;
+        dlg->BeginRun();
+    }
+    void TearDown() override { dirs.TearDown(); }
+    // A stand-in editor that writes its arguments, one a line, beside itself.
+    void FakeLoadpad() {
+        const std::string p = G_strExePath + "Loadpad";
+        std::ofstream(p) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n";
+        std::filesystem::permissions(p, std::filesystem::perms::owner_all);
+    }
+    // Portal 6 m × 4 m with fixed feet and 60 kN/m on the beam, in the editor's format.
+    static void WritePortal(const std::string &model) {
+        CJsBzData_Frm m(model + "_StrLdA-1.DAT");
+        m.nodes = {{1, 1001, 0, 0}, {2, 1002, 6, 0}, {3, 1003, 0, 4}, {4, 1004, 6, 4}};
+        m.lines = {{1, 2001, 0, 1, 3, 0, 0}, {2, 2002, 0, 2, 4, 0, 0}, {3, 2003, 0, 3, 4, 0, 0}};
+        for (int i = 1; i <= 3; ++i) {
+            FrmMember b;
+            b.no = i, b.ident = 1000 + i, b.line = i, b.group = i;
+            if (i == 3) b.loads.push_back({8, 1, {0, 60, 0, 6, 60}});
+            m.members.push_back(b);
+        }
+        m.supports = {{1, 3001, 1, 1, 0, 3, 1.0}, {2, 3002, 2, 1, 0, 3, 1.0}};
+        ASSERT_EQ(m.Write_All(), 1);
+    }
+};
+} // namespace
+
+TEST(GjLoadpad, CommandLineWritesBlanksAsBars) {
+    struct Case {
+        const char *path, *base, *expected;
+    } cases[] = {
+        {"/home/u/my work/项目 1/", "&KV_0003", "/home/u/my|work/项目|1/"},
+        {"/w/", "GJ frame", "/w/"}, // the item name is passed as it is
+    };
+    for (const Case &c : cases) {
+        const auto args = LoadpadArguments(c.path, c.base);
+        ASSERT_EQ(args.size(), 3u);
+        EXPECT_EQ(args[0], "8311");
+        EXPECT_EQ(args[1], c.expected);
+        EXPECT_EQ(args[2], c.base);
+    }
+}
+
+TEST_F(GjDialog, ModelStartsTheEditorWithItsCommandLine) {
+    KvScriptedResponder responder;
+    G_strWorkPath = dirs.Root() + "my work/";
+    MakeDirectory(G_strWorkPath.c_str());
+    FakeLoadpad();
+    dlg->OnModel();
+    std::ifstream in(G_strExePath + "Loadpad.args");
+    std::stringstream got;
+    got << in.rdbuf();
+    EXPECT_EQ(got.str(), "8311\n" + dirs.Root() + "my|work/\nF\n");
+    EXPECT_TRUE(responder.questions.empty());
+}
+
+TEST_F(GjDialog, MissingEditorIsTold) {
+    KvScriptedResponder responder;
+    dlg->OnModel();
+    ASSERT_EQ(responder.questions.size(), 1u);
+    EXPECT_NE(responder.questions[0].text.find("刚架建模程序不能运行"), std::string::npos);
+    EXPECT_NE(responder.questions[0].text.find(G_strExePath + "Loadpad"), std::string::npos);
+}
+
+// "返回" right after editing keeps what was edited, grades included.
+TEST_F(GjDialog, BackKeepsEditedValues) {
+    KvCodeYear year(2010);
+    dlg->FillControls();
+    dlg->Edit(3081)->setText("1.25");
+    dlg->Edit(3235)->setText("40");
+    dlg->Check(1353)->setChecked(true);
+    QComboBox *rein = dlg->Combo(1032);
+    rein->setCurrentIndex(rein->findText(QString::fromUtf8(GF_GetGangJinSign(2010, 5))));
+    dlg->Combo(1172)->setEditText("150");
+    dlg->OnOK();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_FLOAT_EQ(rec.midFactor, 1.25f);
+    EXPECT_FLOAT_EQ(rec.as, 40.0f);
+    EXPECT_EQ(rec.pDelta, 1);
+    EXPECT_EQ(rec.rebarGrade, 5);
+    EXPECT_EQ(rec.stirrupSpacing, 150);
+}
+
+TEST_F(GjDialog, RefusedValueKeepsTheDialogOpenAndTheRecord) {
+    KvScriptedResponder responder;
+    dlg->Edit(3096)->setText("0"); // the diagram factor must lie in 0.01 … 100
+    dlg->Edit(3081)->setText("1.5");
+    dlg->OnOK();
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+    EXPECT_FLOAT_EQ(rec.diagramScale, 1.0f);
+    EXPECT_FLOAT_EQ(rec.midFactor, 1.0f);
+    EXPECT_FALSE(responder.questions.empty());
+}
+
+// A grade change reads every control into the record, then shows the record.
+TEST_F(GjDialog, GradeChangeReadsAllControls) {
+    KvCodeYear year(2010);
+    dlg->FillControls();
+    dlg->Edit(3083)->setText("0.85");
+    dlg->Edit(3087)->setText("框架 A");
+    QComboBox *con = dlg->Combo(1176);
+    con->setCurrentIndex(con->findText("C40"));
+    emit con->activated(con->currentIndex());
+    EXPECT_EQ(rec.concreteGrade, 40);
+    EXPECT_FLOAT_EQ(rec.endFactor, 0.85f);
+    EXPECT_EQ(rec.m_strName, "框架 A");
+}
+
+TEST(GjDialogTips, TipsOnlyUnder2010) {
+    for (int code : {2010, 2002}) {
+        KvCodeYear year(code);
+        GJ_JS_STRUCT r;
+        CDlgGangJia d;
+        d.m_pRecord = &r;
+        d.BeginRun();
+        EXPECT_EQ(d.Combo(1032)->toolTip().contains(QStringLiteral("第4.2.1条第2款")), code == 2010) << code;
+        EXPECT_EQ(d.Check(1353)->toolTip().isEmpty(), code != 2010) << code;
+    }
+}
+
+TEST_F(GjDialog, ComputeWritesResultsSavesTheRecordAndCloses) {
+    KvCodeYear year(2010);
+    KvMessageRecorder msgs;
+    KvScriptedResponder responder;
+    WritePortal(rec.ModelName());
+    dlg->Edit(3083)->setText("0.9");
+    dlg->OnCompute();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_FLOAT_EQ(rec.endFactor, 0.9f);
+    for (int k = 0; k < 7; ++k) EXPECT_TRUE(if_file_exist((G_strWorkPath + rec.GetDxfFileName(k)).c_str())) << k;
+    std::string rtf;
+    ASSERT_TRUE(KvReadTextFile(G_strWorkPath + rec.GetRtfFileName(0), rtf));
+    EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u); // converted and expanded
+    GJ_JS_STRUCT back;
+    ASSERT_EQ(back.LoadData((G_strWorkPath + "F.dat").c_str()), 1);
+    EXPECT_FLOAT_EQ(back.endFactor, 0.9f);
+    bool ok = false;
+    for (auto &[code, text] : msgs.lines) ok |= text == "计算成功 !";
+    EXPECT_TRUE(ok);
+}
+
+// Command 33121 outside project mode: the dialog runs on G_GjJs as a
+// civil-defence frame with both report insertions, under a base of its own;
+// computing there writes the item's report.
+TEST(GjCommand, TheCommandRunsTheDialogOnTheRecord) {
+    KvToolDirs dirs;
+    dirs.SetUp();
+    setenv("KV_USER_SETTINGS", (dirs.Root() + "user.ini").c_str(), 1);
+    G_GjJs.civilDefence = 0, G_GjJs.insertDiagrams = 0, G_GjJs.insertSketch = 0;
+    G_GjJs.SetFileName("&KV_0003");
+    int runs = 0;
+    std::string base;
+    {
+        KvScriptedResponder responder;
+        KvMessageRecorder msgs;
+        KvModalScript script([&](QDialog *dlg) -> int {
+            auto *g = dynamic_cast<CDlgGangJia *>(dlg);
+            if (!g || g->m_pRecord != &G_GjJs) return IDCANCEL;
+            ++runs, base = G_GjJs.m_strFileName;
+            EXPECT_EQ(G_GjJs.civilDefence, 1);
+            EXPECT_EQ(G_GjJs.insertDiagrams, 1);
+            EXPECT_EQ(G_GjJs.insertSketch, 1);
+            GjDialog::WritePortal(G_GjJs.ModelName());
+            g->OnCompute();
+            return IDCANCEL;
+        });
+        RegisterBeamCommands();
+        CMainFrame frame;
+        frame.m_bProjectMode = 0;
+        EXPECT_TRUE(frame.OnCommand(33121));
+    }
+    unsetenv("KV_USER_SETTINGS");
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(base, "KV_Single_33121");
+    EXPECT_TRUE(if_file_exist((G_strWorkPath + "KV_Single_33121_GJ.RTF").c_str()));
+    dirs.TearDown();
+}
