@@ -8,6 +8,7 @@
 
 namespace {
 struct Pt { double x, y; };
+constexpr int kMaxOrdinates = 200; // ordinates of one distributed load at most
 
 // Point at distance s along a member and its right-hand normal.
 void AlongMember(const CJsBzData_Frm &m, const FrmLine &l, double s, Pt *p, Pt *n) {
@@ -60,7 +61,9 @@ void CJianTu_StrLd_Frm::Draw_HeZai(const CJsBzData_Frm *model, CBase_SGT *pen, d
             if (ld.type == 8) {
                 if (std::fabs(ld.v[1]) < 1e-5 && std::fabs(ld.v[4]) < 1e-5) continue;
                 const double a = ld.v[2], b = ld.v[3];
-                const int steps = std::max(1, int(2 * (b - a)));
+                // one ordinate every 1.5 symbol sizes, in whatever unit the model is drawn
+                const double gap = 1.5 * c;
+                const int steps = gap > 0 ? std::clamp(int(std::lround((b - a) / gap)), 1, kMaxOrdinates) : 1;
                 Pt prev{}, p{}, n{};
                 for (int i = 0; i <= steps; ++i) {
                     const double s = a + (b - a) * i / steps;

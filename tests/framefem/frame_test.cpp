@@ -307,3 +307,28 @@ INSTANTIATE_TEST_SUITE_P(
                  "[MEMBERS],1\n1,1,1,1,1,30,1,300,300,1,1,0,0,2\n8,1,0,1,0,1,1\n"}),
     [](const auto &i) { return std::string(i.param.name); });
 } // namespace
+
+// The load diagram of the computing sketch has as many ordinates whether the
+// model is drawn in metres or in millimetres (symbol size scaled alike).
+TEST(FrameSketch, LoadOrdinatesDoNotDependOnTheDrawingUnit) {
+    size_t lines[2] = {0, 0};
+    for (int u = 0; u < 2; ++u) {
+        const double k = u ? 1000.0 : 1.0;
+        CJsBzData_Frm m("S_StrLdA-1.DAT");
+        m.nodes = {{1, 1001, 0, 0}, {2, 1002, 6 * k, 0}};
+        m.lines = {{1, 2001, 0, 1, 2, 0, 0}};
+        FrmMember b;
+        b.no = 1, b.line = 1;
+        b.loads.push_back({8, 1, {0, 20, 0, 6 * k, 20}});
+        m.members.push_back(b);
+        CJianTu_StrLd_Frm sketch;
+        sketch.m_textScale = 0.2 * k;
+        sketch.m_loadScale = 0.01 * k;
+        CBase_SGT pen;
+        pen.New_MemDxf();
+        sketch.Draw_HeZai(&m, &pen, 0, 0);
+        lines[u] = size_t(pen.EntityCount());
+    }
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_EQ(lines[0], 2u * 21 - 1); // 6 m / (1.5 × 0.2 m) = 20 gaps: 21 ordinates and 20 chords
+}
