@@ -233,6 +233,14 @@ int CChenQiData::DrawCalcSketch(CBase_SGT *pen) {
     return 0;
 }
 
+int CChenQiData::CheckSectionInput() {
+    if (sectionType == 6)
+        return sanDuan.CheckInput();
+    if (sectionType == 7)
+        return subWaySanDuan.CheckInput();
+    return 0;
+}
+
 int CChenQiData::SetFileName(const std::string &base) {
     static const char *const labels[11] = {"计算简图", "变形图",     "轴力图",     "剪力图",
                                            "弯矩图",   "切向位移图", "法向位移图", "转角位移图",

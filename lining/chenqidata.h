@@ -101,6 +101,9 @@ class CChenQiData : public CJsBaseData {
     CLining *GetLining(int type); // the shape of a section type; null outside 0..14
     void BindLinings();
     int DrawCalcSketch(CBase_SGT *pen); // the current shape's sketch; 0
+    // The geometry check of the three-centred shapes (types 6 and 7): 0 when
+    // usable (and for every other type), −1 after the shape's message.
+    int CheckSectionInput();
 
     // Section calculation with its text report: head, design pass, bar
     // summary, crack pass when asked; the drawings of a section computed on

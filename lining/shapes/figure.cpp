@@ -271,15 +271,18 @@ void DrawFigureDimension(CBase_SGT *pen, float s, float x1, float y1, float x2, 
     pen->Draw_Dim_Points(x1 * s, y1 * s, x2 * s, y2 * s, txt, side, 1);
 }
 
-void DrawFigureRadius(CBase_SGT *pen, float s, float th, float cx, float cy, float r,
-                      float angleDeg) {
-    const float a = angleDeg * 3.1415927f / 180;
-    const float x2 = (cx + r * std::cos(a)) * s, y2 = (cy + r * std::sin(a)) * s;
+FacePoint DrawFigureRadius(CBase_SGT *pen, float s, float th, float cx, float cy, float r,
+                           float angleDeg, float longest) {
+    const float a = angleDeg * 3.1415927f / 180, c = std::cos(a), e = std::sin(a);
+    const float x2 = (cx + r * c) * s, y2 = (cy + r * e) * s;
+    if (longest > 0 && r > longest)
+        cx += (r - longest) * c, cy += (r - longest) * e;
     char txt[32];
     snprintf(txt, sizeof txt, "R=%.3f", r);
     pen->Draw_Line(cx * s, cy * s, x2, y2);
     pen->DrawLineArrow(cx * s, cy * s, x2, y2);
     pen->Draw_Text_Along_Line(cx * s, cy * s, x2, y2, 0, 3, txt, th, th / 3);
+    return {cx, cy};
 }
 
 void DrawFigureArrowRow(CBase_SGT *pen, float s, float x1, float y1, float x2, float y2, float nx,

@@ -88,5 +88,7 @@ void DrawFigureDimension(CBase_SGT *pen, float scale, float x1, float y1, float 
 void DrawFigureArrowRow(CBase_SGT *pen, float scale, float x1, float y1, float x2, float y2,
                         float nx, float ny, float d, float step);
 // A radius drawn from the centre (metres) at an angle (degrees) with "R=%.3f".
-void DrawFigureRadius(CBase_SGT *pen, float scale, float textHeight, float cx, float cy, float r,
-                      float angleDeg);
+// With longest > 0 a longer radius is drawn only over its last `longest`
+// (its centre lies far off the drawing). Gives where the line starts.
+FacePoint DrawFigureRadius(CBase_SGT *pen, float scale, float textHeight, float cx, float cy,
+                           float r, float angleDeg, float longest = 0);
