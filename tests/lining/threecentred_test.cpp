@@ -160,6 +160,42 @@ TEST(ThreeCentredClosedForm, EqualRadiiCarryTheRingForces) {
     }
 }
 
+// The same ring on springs k under a uniform outward pressure p (negative
+// rock pressures) expands without bending, every spring in contact: the hoop
+// tension N and the radial displacement w follow from N = (p − k·w)R and
+// w = N·R/(E·t):  N = pR/(1 + kR²/(E·t)),  w = pR²/(E·t + kR²),  M = 0.
+// (E·t and kR² are of one size here, so the springs' share is tested.)
+TEST(ThreeCentredClosedForm, EqualRadiiExpandOnTheirSprings) {
+    const float R = 5, t = 0.3f, H = 0.002f, k = 500, p = 80;
+    const double Et = 23000e3 * t, kR2 = k * 1000.0 * R * R;
+    const double nExp = p * R / (1 + kR2 / Et), wExp = p * R * R / (Et + kR2);
+    const int n = 16;
+    for (int type : {6, 7}) {
+        CChenQiData sec;
+        sec.traceOn = 0;
+        SymmetricRockLoads(sec, -p, -p);
+        CLiningThreeCentred *lin = type == 6 ? static_cast<CLiningThreeCentred *>(&sec.sanDuan)
+                                             : &sec.subWaySanDuan;
+        lin->invertRadius = lin->crownRadius = lin->bottomHalfWidth = R;
+        lin->wallHeight = H;
+        lin->invertThickness = lin->wallThickness = lin->crownThickness = t;
+        lin->invertSpring = lin->wallSpring = lin->crownSpring = k;
+        sec.sanDuan.bottomRise = R, sec.sanDuan.topRise = R;
+        sec.sanDuan.sideCrownSpringingThickness = t;
+        std::vector<double> nodes;
+        LiningIteration it;
+        ASSERT_EQ(0, lin->Analyse(n, nodes, it)) << type;
+        ASSERT_EQ(0, it.failedPass) << type;
+        EXPECT_EQ(1, it.verdict) << type;
+        for (size_t i = 0; i < nodes.size() / 6; ++i) {
+            const double *y = &nodes[6 * i];
+            EXPECT_NEAR(nExp, std::fabs(y[N_]), 0.01 * nExp) << type << " " << i;
+            EXPECT_NEAR(wExp, y[V_], 0.01 * wExp) << type << " " << i;
+            EXPECT_NEAR(0, y[M_], 0.001 * nExp * t) << type << " " << i;
+        }
+    }
+}
+
 // Data that give no usable section are refused before any analysis, with
 // one code-201 message; the section's input check gives the same answer for
 // its type and 0 for any other.
