@@ -176,7 +176,10 @@ void CDlgGangJia::OnGradeChanged() {
 
 void CDlgGangJia::OnModel() {
     if (!m_pRecord) return;
-    const std::string program = KvResolvePath(KvDirPath(G_strExePath) + "Loadpad");
+    // The editor beside the program, "Loadpad.exe" as it is built, else "Loadpad".
+    const std::string dir = KvDirPath(G_strExePath);
+    std::string program = KvResolvePath(dir + "Loadpad.exe");
+    if (!if_file_exist(program.c_str())) program = KvResolvePath(dir + "Loadpad");
     // The wait window keeps the dialog painting until the editor ends.
     const KvRunResult r = KvRunAndWait(program, LoadpadArguments(G_strWorkPath, m_pRecord->m_strFileName),
                                        std::string(), true);

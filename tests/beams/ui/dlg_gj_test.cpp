@@ -38,8 +38,8 @@ struct GjDialog : ::testing::Test {
     }
     void TearDown() override { dirs.TearDown(); }
     // A stand-in editor that writes its arguments, one a line, beside itself.
-    void FakeLoadpad() {
-        const std::string p = G_strExePath + "Loadpad";
+    void FakeLoadpad(const std::string &name) {
+        const std::string p = G_strExePath + name;
         std::ofstream(p) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n";
         std::filesystem::permissions(p, std::filesystem::perms::owner_all);
     }
@@ -80,12 +80,15 @@ TEST_F(GjDialog, ModelStartsTheEditorWithItsCommandLine) {
     KvScriptedResponder responder;
     G_strWorkPath = dirs.Root() + "my work/";
     MakeDirectory(G_strWorkPath.c_str());
-    FakeLoadpad();
-    dlg->OnModel();
-    std::ifstream in(G_strExePath + "Loadpad.args");
-    std::stringstream got;
-    got << in.rdbuf();
-    EXPECT_EQ(got.str(), "8311\n" + dirs.Root() + "my|work/\nF\n");
+    for (const char *name : {"Loadpad", "Loadpad.exe"}) { // as built here, and without the ending
+        SCOPED_TRACE(name);
+        FakeLoadpad(name);
+        dlg->OnModel();
+        std::ifstream in(G_strExePath + name + ".args");
+        std::stringstream got;
+        got << in.rdbuf();
+        EXPECT_EQ(got.str(), "8311\n" + dirs.Root() + "my|work/\nF\n");
+    }
     EXPECT_TRUE(responder.questions.empty());
 }
 
