@@ -1,6 +1,7 @@
 // femcore: the grid (grillage) solver. A linear-elastic stiffness-method
-// solver of plane grids of beams loaded normal to their plane, on Eigen's
-// sparse LDLᵀ. Beam elements bend in the vertical plane and twist about their
+// solver of plane grids of beams loaded normal to their plane, on a
+// supernodal sparse Cholesky factorisation (CHOLMOD, nested-dissection
+// order). Beam elements bend in the vertical plane and twist about their
 // axis; each is rotated in plan to its own direction.
 //
 // Files in the work directory (bare names, matched without regard to case):

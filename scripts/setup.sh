@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(g++ cmake ninja-build ccache qt6-base-dev libgl-dev libeigen3-dev
+          libsuitesparse-dev libopenblas0-serial
           libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei
           python3-ezdxf unrtf qt6-translations-l10n)
 

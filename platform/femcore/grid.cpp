@@ -1,4 +1,4 @@
-// Grid solver: model reader, stiffness assembly, LDLᵀ solve, member forces.
+// Grid solver: model reader, stiffness assembly, supernodal Cholesky solve, member forces.
 #include "femcore.h"
 
 #include "corekit.h"
@@ -6,7 +6,9 @@
 #include "matcodes.h"
 
 #include <Eigen/Sparse>
-#include <Eigen/SparseCholesky>
+
+#include <cholmod.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -238,6 +240,119 @@ void LoadIntegrals(const BeamLoad &ld, double x, double *force, double *moment) 
         *moment += q * (x - s) * (b - a) / 2;
     }
 }
+
+// CHOLMOD's OpenMP loops are small (one supernode's copies); a team of
+// threads spinning between them on a busy machine costs far more than it
+// saves, so they run on the calling thread.
+void SerialOpenMp() {
+    using SetLevels = void (*)(int);
+    if (auto f = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) f(0);
+}
+
+// Fill-reducing order of the equations: nested dissection of the node graph
+// (a grid node's three freedoms stay together), expanded to the equations.
+bool NodeOrdering(const GridModel &m, const std::vector<int> &eq, cholmod_common &cc, std::vector<int> &perm) {
+    const int nn = static_cast<int>(m.nodes.size());
+    std::vector<Eigen::Triplet<double, int>> t;
+    t.reserve(m.beams.size());
+    for (const Beam &b : m.beams) t.emplace_back(std::min(b.left, b.right), std::max(b.left, b.right), 1.0);
+    Eigen::SparseMatrix<double, Eigen::ColMajor, int> G(nn, nn);
+    G.setFromTriplets(t.begin(), t.end());
+    cholmod_sparse g{};
+    g.nrow = g.ncol = static_cast<size_t>(nn);
+    g.nzmax = static_cast<size_t>(G.nonZeros());
+    g.p = G.outerIndexPtr();
+    g.i = G.innerIndexPtr();
+    g.stype = 1;
+    g.itype = CHOLMOD_INT;
+    g.xtype = CHOLMOD_PATTERN;
+    g.dtype = CHOLMOD_DOUBLE;
+    g.sorted = 1;
+    g.packed = 1;
+    std::vector<int> order(nn), cParent(nn), cMember(nn);
+    if (cholmod_nested_dissection(&g, nullptr, 0, order.data(), cParent.data(), cMember.data(), &cc) < 0)
+        return false;
+    perm.clear();
+    for (int k = 0; k < nn; ++k)
+        for (int f = 0; f < 3; ++f)
+            if (eq[3 * order[k] + f] >= 0) perm.push_back(eq[3 * order[k] + f]);
+    return true;
+}
+
+enum class SolveResult { Ok, Singular, Failed };
+
+// Solves K U = F, K symmetric positive definite given by its upper triangle,
+// by a supernodal Cholesky factorisation (dense kernels per supernode).
+// Singular: a pivot Dᵢ = Lᵢᵢ² not above kSingularPivot times the largest
+// diagonal term. Failed: out of memory.
+SolveResult SolveSupernodal(const Eigen::SparseMatrix<double, Eigen::ColMajor, int> &K, const GridModel &m,
+                            const std::vector<int> &eq, const Eigen::MatrixXd &F, Eigen::MatrixXd &U) {
+    const int n = static_cast<int>(K.rows());
+    double maxDiag = 0;
+    for (int j = 0; j < n; ++j) maxDiag = std::max(maxDiag, std::fabs(K.coeff(j, j)));
+    SerialOpenMp();
+    cholmod_common cc;
+    cholmod_start(&cc);
+    cc.print = 0;
+    cc.supernodal = CHOLMOD_SUPERNODAL;
+    cc.quick_return_if_not_posdef = 1;
+    cholmod_sparse A{};
+    A.nrow = A.ncol = static_cast<size_t>(n);
+    A.nzmax = static_cast<size_t>(K.nonZeros());
+    A.p = const_cast<int *>(K.outerIndexPtr());
+    A.i = const_cast<int *>(K.innerIndexPtr());
+    A.x = const_cast<double *>(K.valuePtr());
+    A.stype = 1; // upper triangle stored
+    A.itype = CHOLMOD_INT;
+    A.xtype = CHOLMOD_REAL;
+    A.dtype = CHOLMOD_DOUBLE;
+    A.sorted = 1;
+    A.packed = 1;
+    SolveResult result = SolveResult::Failed;
+    cholmod_factor *L = nullptr;
+    std::vector<int> perm;
+    if (NodeOrdering(m, eq, cc, perm) && static_cast<int>(perm.size()) == n) {
+        cc.nmethods = 1;
+        cc.method[0].ordering = CHOLMOD_GIVEN;
+        L = cholmod_analyze_p(&A, perm.data(), nullptr, 0, &cc);
+    }
+    if (L && cholmod_factorize(&A, L, &cc)) {
+        if (cc.status == CHOLMOD_NOT_POSDEF || L->minor < L->n) {
+            result = SolveResult::Singular;
+        } else if (cc.status == CHOLMOD_OK && L->is_super) {
+            result = SolveResult::Ok;
+            const int *super = static_cast<const int *>(L->super), *pi = static_cast<const int *>(L->pi),
+                      *px = static_cast<const int *>(L->px);
+            const double *x = static_cast<const double *>(L->x);
+            for (size_t s = 0; s < L->nsuper && result == SolveResult::Ok; ++s) {
+                const int ncol = super[s + 1] - super[s], nrow = pi[s + 1] - pi[s];
+                for (int j = 0; j < ncol; ++j) {
+                    const double d = x[px[s] + static_cast<size_t>(j) * nrow + j];
+                    if (!(d * d > kSingularPivot * maxDiag)) {
+                        result = SolveResult::Singular;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    if (result == SolveResult::Ok) {
+        cholmod_dense B{};
+        B.nrow = B.d = static_cast<size_t>(n);
+        B.ncol = static_cast<size_t>(F.cols());
+        B.nzmax = B.nrow * B.ncol;
+        B.x = const_cast<double *>(F.data());
+        B.xtype = CHOLMOD_REAL;
+        B.dtype = CHOLMOD_DOUBLE;
+        cholmod_dense *X = cholmod_solve(CHOLMOD_A, L, &B, &cc);
+        if (X) U = Eigen::Map<const Eigen::MatrixXd>(static_cast<const double *>(X->x), n, F.cols());
+        else result = SolveResult::Failed;
+        cholmod_free_dense(&X, &cc);
+    }
+    cholmod_free_factor(&L, &cc);
+    cholmod_finish(&cc);
+    return result;
+}
 } // namespace
 
 int FB_DATE::main_date(const char *file, int, int) {
@@ -294,7 +409,7 @@ int YXY::main_yxy(int, double, int, int) {
                             3 * m.beams[e].right, 3 * m.beams[e].right + 1, 3 * m.beams[e].right + 2};
         for (int i = 0; i < 6; ++i)
             for (int j = 0; j < 6; ++j)
-                if (eq[dof[i]] >= 0 && eq[dof[j]] >= 0 && Kg[i][j] != 0)
+                if (eq[dof[i]] >= 0 && eq[dof[i]] <= eq[dof[j]] && Kg[i][j] != 0) // upper triangle
                     trip.emplace_back(eq[dof[i]], eq[dof[j]], Kg[i][j]);
     }
     const int nc = static_cast<int>(m.cases.size());
@@ -302,7 +417,7 @@ int YXY::main_yxy(int, double, int, int) {
     // Equivalent loads per element and case, kept for the member forces.
     std::vector<std::vector<const BeamLoad *>> onBeam(static_cast<size_t>(nb) * nc);
     if (neq > 0) {
-        Eigen::SparseMatrix<double> K(neq, neq);
+        Eigen::SparseMatrix<double, Eigen::ColMajor, int> K(neq, neq);
         K.setFromTriplets(trip.begin(), trip.end());
         trip.clear();
         trip.shrink_to_fit();
@@ -325,20 +440,15 @@ int YXY::main_yxy(int, double, int, int) {
                 }
             }
         }
-        Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt(K);
-        double maxDiag = 0;
-        for (int i = 0; i < neq; ++i) maxDiag = std::max(maxDiag, std::fabs(K.coeff(i, i)));
-        bool singular = ldlt.info() != Eigen::Success;
-        if (!singular) {
-            const Eigen::VectorXd D = ldlt.vectorD();
-            for (int i = 0; i < neq && !singular; ++i)
-                singular = !(D[i] > kSingularPivot * maxDiag);
-        }
-        if (singular) {
+        const SolveResult solved = SolveSupernodal(K, m, eq, F, U);
+        if (solved == SolveResult::Singular) {
             tell_error(301, "井字梁结构为可变体系(机构), 刚度矩阵奇异, 不能计算 !");
             return 0;
         }
-        U = ldlt.solve(F);
+        if (solved == SolveResult::Failed) {
+            tell_error(301, "有限元方程求解失败(内存不足) !");
+            return 0;
+        }
     }
     for (int c = 0; c < nc; ++c)
         for (const BeamLoad &ld : m.cases[c].beams) onBeam[static_cast<size_t>(ld.beam) * nc + c].push_back(&ld);
