@@ -17,19 +17,37 @@
 
 #include <string>
 
-// Door-frame wall (kind 0) and window-well wall (kind 1). Tag "KV_MKQ_V30".
-class MKQ_JS_STRUCT : public CJsBaseData {
+// What the four records share: the file (the tag, the record's value lines,
+// the common block), reading into a copy that replaces the record only when
+// every line read and checked, and the result files "查询内容" with
+// base + kSuffix + ".DXF" / ".RTF". Rec supplies kTags (the tags read, 1-based
+// version in that order), kTag (the tag written), kSuffix, ReadLines(rd, version)
+// on the copy, WriteLines(fp) and HasHpbBars() (grade-1 bars, for the note on
+// the HPB235 → HPB300 upgrade of an older file).
+template <class Rec> class CMemberRecord : public CJsBaseData {
   public:
-    static constexpr const char *kTags = "KV_MKQ_V20;KV_MKQ_V30";
-    MKQ_JS_STRUCT();
     int LoadData(const char *path) override;
     int SaveData(const char *path) override;
-    // "查询内容", base + "_MKCJ.DXF", base + "_MKCJ.RTF".
     int SetFileName(const std::string &base) override;
     using CJsBaseData::LoadData;
     using CJsBaseData::SaveData;
 
-    int m_nKind = 0; // not in the file
+    int m_nKind = 0; // not in the file: the program's, kept by a load
+
+  protected:
+    CMemberRecord() { SetFileName("NONAME"); }
+};
+
+// Door-frame wall (kind 0) and window-well wall (kind 1). Tag "KV_MKQ_V30".
+class MKQ_JS_STRUCT : public CMemberRecord<MKQ_JS_STRUCT> {
+  public:
+    static constexpr const char *kTags = "KV_MKQ_V20;KV_MKQ_V30";
+    static constexpr const char *kTag = "KV_MKQ_V30";
+    static constexpr const char *kSuffix = "_MKCJ";
+    void ReadLines(CJsRecordReader &rd, int version);
+    void WriteLines(FILE *fp) const;
+    bool HasHpbBars() const { return m_nRein == 1 || m_nStirrup == 1; }
+
     int m_nType = 1; // section type 1 or 2
     int m_nHaunch = 200, m_nH = 600, m_nL = 900, m_nL1 = 800, m_nL2 = 600;
     float m_fQe = 150.0f;  // uniform load qe, kN/m²
@@ -42,20 +60,17 @@ class MKQ_JS_STRUCT : public CJsBaseData {
 
 // Outer (kind 0), exposed (1), unit partition (2) and inner (3) walls.
 // Tag "KV_LKQ_V40"; a V30 file gets β = 2.0, a V20 file β = 2.0 and no p-δ.
-class QIANG_JS_STRUCT : public CJsBaseData {
+class QIANG_JS_STRUCT : public CMemberRecord<QIANG_JS_STRUCT> {
   public:
     static constexpr const char *kTags = "KV_LKQ_V20;KV_LKQ_V30;KV_LKQ_V40";
-    QIANG_JS_STRUCT();
-    int LoadData(const char *path) override;
-    int SaveData(const char *path) override;
-    // "查询内容", base + "_QIANG.DXF", base + "_QIANG.RTF".
-    int SetFileName(const std::string &base) override;
-    using CJsBaseData::LoadData;
-    using CJsBaseData::SaveData;
+    static constexpr const char *kTag = "KV_LKQ_V40";
+    static constexpr const char *kSuffix = "_QIANG";
+    void ReadLines(CJsRecordReader &rd, int version);
+    void WriteLines(FILE *fp) const;
+    bool HasHpbBars() const { return m_nRein == 1; }
     // Sets every result to 0 and marks them invalid.
     void ClearWallResults();
 
-    int m_nKind = 0;                 // not in the file
     int m_nEdge[4] = {0, 0, 0, 0};   // bottom, right, top, left: 0 hinged, 1 fixed, 2 elastic
     int m_nCorner[4] = {0, 0, 0, 0}; // corner flags (passed through)
     int m_nCon = 30;
@@ -87,18 +102,15 @@ class QIANG_JS_STRUCT : public CJsBaseData {
 };
 
 // Beam section. Tag "KV_LIANG_V30".
-class BEAM_JS_STRUCT : public CJsBaseData {
+class BEAM_JS_STRUCT : public CMemberRecord<BEAM_JS_STRUCT> {
   public:
     static constexpr const char *kTags = "KV_LIANG_V20;KV_LIANG_V30";
-    BEAM_JS_STRUCT();
-    int LoadData(const char *path) override;
-    int SaveData(const char *path) override;
-    // "查询内容", base + "_BEM.DXF", base + "_BEM.RTF".
-    int SetFileName(const std::string &base) override;
-    using CJsBaseData::LoadData;
-    using CJsBaseData::SaveData;
+    static constexpr const char *kTag = "KV_LIANG_V30";
+    static constexpr const char *kSuffix = "_BEM";
+    void ReadLines(CJsRecordReader &rd, int version);
+    void WriteLines(FILE *fp) const;
+    bool HasHpbBars() const { return m_nRein == 1 || m_nStirrup == 1; }
 
-    int m_nKind = 0;
     int m_nType = 1; // 1 矩形截面, 2 T形截面, 3 工字形截面
     int m_nB = 200, m_nH = 500, m_nBf = 400, m_nHf = 80, m_nBf1 = 400, m_nHf1 = 80;
     int m_nCon = 30, m_nAs = 35;
@@ -121,18 +133,15 @@ class BEAM_JS_STRUCT : public CJsBaseData {
 };
 
 // Column section. Tag "KV_ZHU_V30"; a V20 file has no fourth line.
-class ZHU_PJ_STRUCT : public CJsBaseData {
+class ZHU_PJ_STRUCT : public CMemberRecord<ZHU_PJ_STRUCT> {
   public:
     static constexpr const char *kTags = "KV_ZHU_V20;KV_ZHU_V30";
-    ZHU_PJ_STRUCT();
-    int LoadData(const char *path) override;
-    int SaveData(const char *path) override;
-    // "查询内容", base + "_ZHU.DXF", base + "_ZHU.RTF".
-    int SetFileName(const std::string &base) override;
-    using CJsBaseData::LoadData;
-    using CJsBaseData::SaveData;
+    static constexpr const char *kTag = "KV_ZHU_V30";
+    static constexpr const char *kSuffix = "_ZHU";
+    void ReadLines(CJsRecordReader &rd, int version);
+    void WriteLines(FILE *fp) const;
+    bool HasHpbBars() const { return m_nRein == 1 || m_nStirrup == 1; }
 
-    int m_nKind = 0;
     int m_nType = 1; // 1 矩形截面, 2 工字形截面, 3 圆形截面
     int m_nB = 500, m_nH = 500, m_nBf = 800, m_nHf = 300, m_nBf1 = 800, m_nHf1 = 300, m_nD = 500;
     float m_fL0 = 3.0f; // m
@@ -155,6 +164,11 @@ class ZHU_PJ_STRUCT : public CJsBaseData {
         m_bResults = 0;
     }
 };
+
+extern template class CMemberRecord<MKQ_JS_STRUCT>;
+extern template class CMemberRecord<QIANG_JS_STRUCT>;
+extern template class CMemberRecord<BEAM_JS_STRUCT>;
+extern template class CMemberRecord<ZHU_PJ_STRUCT>;
 
 // The process-wide records of the commands.
 extern MKQ_JS_STRUCT G_MkqJs_MKQ, G_MkqJs_CJQ;
