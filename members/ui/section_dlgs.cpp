@@ -233,6 +233,64 @@ void CSectionDlgBase::OnLoadFile() {
     SaveItemData(Record());
 }
 
+void CSectionDlgBase::OnInitDialog() {
+    FillConcreteCombo(G_guifan, m_con);
+    FillRebarCombo(G_guifan, m_rein, RebarKind());
+    FillRebarCombo(G_guifan, m_stirrup, 3);
+    RecordToControls();
+    UpdateSectionType();
+    SetTips();
+}
+
+void CSectionDlgBase::OnCancel() {
+    if (ControlsToRecord() && AskSaveChanges(Record()))
+        done(IDCANCEL);
+}
+
+template <class Rec> void CSectionDlgBase::CommonToControls(const Rec &r) {
+    m_strDescription = r.m_strName;
+    m_nB = r.m_nB;
+    m_nH = r.m_nH;
+    m_nBf = r.m_nBf;
+    m_nHf = r.m_nHf;
+    m_nBf1 = r.m_nBf1;
+    m_nHf1 = r.m_nHf1;
+    SelectConcreteGrade(G_guifan, r.m_nCon, m_con);
+    m_nAs = r.m_nAs;
+    SelectRebarGrade(G_guifan, r.m_nRein, m_rein, RebarKind());
+    SelectRebarGrade(G_guifan, r.m_nStirrup, m_stirrup, 3);
+    m_report->setCurrentIndex(r.m_nReport >= 0 && r.m_nReport <= 2 ? r.m_nReport : -1);
+    m_spacing->setEditText(QString::number(r.m_nStirrupS));
+    m_nMode = r.m_nMode - 1;
+    m_nSteam = r.m_nSteam;
+}
+
+template <class Rec> bool CSectionDlgBase::CommonToRecord(Rec &r) {
+    if (!m_ddx.UpdateData(true))
+        return false;
+    int s = 0;
+    if (!ReadSpacing(&s)) {
+        KvDdx::Refuse(m_spacing->lineEdit(), true, false, 0, 0);
+        return false;
+    }
+    r.m_strName = m_strDescription;
+    r.m_nB = m_nB;
+    r.m_nH = m_nH;
+    r.m_nBf = m_nBf;
+    r.m_nHf = m_nHf;
+    r.m_nBf1 = m_nBf1;
+    r.m_nHf1 = m_nHf1;
+    r.m_nReport = m_report->currentIndex();
+    ReadGradeCombo(G_guifan, &r.m_nCon, m_con, 0);
+    r.m_nAs = m_nAs;
+    ReadGradeCombo(G_guifan, &r.m_nRein, m_rein, 1);
+    ReadGradeCombo(G_guifan, &r.m_nStirrup, m_stirrup, 1);
+    r.m_nStirrupS = s;
+    r.m_nMode = m_nMode + 1;
+    r.m_nSteam = m_nSteam;
+    return true;
+}
+
 void CSectionDlgBase::OnGradeChanged() {
     ControlsToRecord();
     RecordToControls();
@@ -299,70 +357,32 @@ CBOXLJMJS::CBOXLJMJS(QWidget *parent) : CSectionDlgBase(parent) {
 void CBOXLJMJS::OnInitDialog() {
     if (!m_pRecord)
         m_pRecord = &G_BeamJs;
-    FillConcreteCombo(G_guifan, m_con);
-    FillRebarCombo(G_guifan, m_rein, 0);
-    FillRebarCombo(G_guifan, m_stirrup, 3);
-    RecordToControls();
-    UpdateSectionType();
-    SetTips();
+    CSectionDlgBase::OnInitDialog();
 }
 
 int CBOXLJMJS::RecordToControls() {
     if (!m_pRecord)
         return 1;
     const BEAM_JS_STRUCT &r = *m_pRecord;
-    m_strDescription = r.m_strName;
+    CommonToControls(r);
     m_nJoint = r.m_nJoint;
-    m_nB = r.m_nB;
-    m_nH = r.m_nH;
-    m_nBf = r.m_nBf;
-    m_nHf = r.m_nHf;
-    m_nBf1 = r.m_nBf1;
-    m_nHf1 = r.m_nHf1;
-    SelectConcreteGrade(G_guifan, r.m_nCon, m_con);
-    m_nAs = r.m_nAs;
-    SelectRebarGrade(G_guifan, r.m_nRein, m_rein, 0);
-    SelectRebarGrade(G_guifan, r.m_nStirrup, m_stirrup, 3);
-    m_report->setCurrentIndex(r.m_nReport >= 0 && r.m_nReport <= 2 ? r.m_nReport : -1);
-    m_spacing->setEditText(QString::number(r.m_nStirrupS));
-    m_nMode = r.m_nMode - 1;
     m_fM = r.m_fM;
     m_fV = r.m_fV;
     m_fT = r.m_fT;
     m_fZeta = r.m_fZeta;
     m_fSpan = r.m_fSpan;
     m_fShearAdj = r.m_fShearAdj;
-    m_nSteam = r.m_nSteam;
     m_ddx.UpdateData(false);
     m_type->setCurrentIndex(r.m_nType >= 1 && r.m_nType <= 3 ? r.m_nType - 1 : -1);
     return 1;
 }
 
 int CBOXLJMJS::ControlsToRecord() {
-    if (!m_pRecord || !m_ddx.UpdateData(true))
+    if (!m_pRecord || !CommonToRecord(*m_pRecord))
         return 0;
-    int s = 0;
-    if (!ReadSpacing(&s)) {
-        KvDdx::Refuse(m_spacing->lineEdit(), true, false, 0, 0);
-        return 0;
-    }
     BEAM_JS_STRUCT &r = *m_pRecord;
-    r.m_strName = m_strDescription;
     r.m_nJoint = m_nJoint;
     r.m_nType = m_type->currentIndex() + 1;
-    r.m_nB = m_nB;
-    r.m_nH = m_nH;
-    r.m_nBf = m_nBf;
-    r.m_nHf = m_nHf;
-    r.m_nBf1 = m_nBf1;
-    r.m_nHf1 = m_nHf1;
-    r.m_nReport = m_report->currentIndex();
-    ReadGradeCombo(G_guifan, &r.m_nCon, m_con, 0);
-    r.m_nAs = m_nAs;
-    ReadGradeCombo(G_guifan, &r.m_nRein, m_rein, 1);
-    ReadGradeCombo(G_guifan, &r.m_nStirrup, m_stirrup, 1);
-    r.m_nStirrupS = s;
-    r.m_nMode = m_nMode + 1;
     r.m_fM = m_fM;
     r.m_fV = m_fV;
     r.m_fT = m_fT;
@@ -370,7 +390,6 @@ int CBOXLJMJS::ControlsToRecord() {
     r.m_fZeta = m_fZeta;
     r.m_fSpan = m_fSpan;
     r.m_fShearAdj = m_fShearAdj;
-    r.m_nSteam = m_nSteam;
     return 1;
 }
 
@@ -404,11 +423,6 @@ int CBOXLJMJS::OnCompute() {
 void CBOXLJMJS::OnOK() {
     ControlsToRecord();
     if (AskSaveChanges(m_pRecord))
-        done(IDCANCEL);
-}
-
-void CBOXLJMJS::OnCancel() {
-    if (ControlsToRecord() && AskSaveChanges(m_pRecord))
         done(IDCANCEL);
 }
 
@@ -466,12 +480,7 @@ CBOXZJMJS::CBOXZJMJS(QWidget *parent) : CSectionDlgBase(parent) {
 void CBOXZJMJS::OnInitDialog() {
     if (!m_pRecord)
         m_pRecord = &G_ZhuPj;
-    FillConcreteCombo(G_guifan, m_con);
-    FillRebarCombo(G_guifan, m_rein, 2);
-    FillRebarCombo(G_guifan, m_stirrup, 3);
-    RecordToControls();
-    UpdateSectionType();
-    SetTips();
+    CSectionDlgBase::OnInitDialog();
     Ctl(IDC_PDELTA)->setToolTip(G_guifan == 2010 ? QString::fromUtf8(kPDeltaTip) : QString());
 }
 
@@ -479,29 +488,15 @@ int CBOXZJMJS::RecordToControls() {
     if (!m_pRecord)
         return 1;
     const ZHU_PJ_STRUCT &r = *m_pRecord;
-    m_strDescription = r.m_strName;
-    m_nB = r.m_nB;
-    m_nH = r.m_nH;
+    CommonToControls(r);
     m_nD = r.m_nD;
-    m_nBf = r.m_nBf;
-    m_nHf = r.m_nHf;
-    m_nBf1 = r.m_nBf1;
-    m_nHf1 = r.m_nHf1;
     m_fL0 = r.m_fL0;
-    SelectConcreteGrade(G_guifan, r.m_nCon, m_con);
-    m_nAs = r.m_nAs;
-    SelectRebarGrade(G_guifan, r.m_nRein, m_rein, 2);
-    SelectRebarGrade(G_guifan, r.m_nStirrup, m_stirrup, 3);
-    m_spacing->setEditText(QString::number(r.m_nStirrupS));
-    m_nMode = r.m_nMode - 1;
     m_fMx = r.m_fMx;
     m_fMy = r.m_fMy;
     m_fVx = r.m_fVx;
     m_fVy = r.m_fVy;
     m_fN = r.m_fN;
     m_nSeismic = r.m_nSeismic;
-    m_nSteam = r.m_nSteam;
-    m_report->setCurrentIndex(r.m_nReport >= 0 && r.m_nReport <= 2 ? r.m_nReport : -1);
     m_nPDelta = r.m_nPDelta;
     m_fMx1 = r.m_fMx1;
     m_fMx2 = r.m_fMx2;
@@ -514,37 +509,17 @@ int CBOXZJMJS::RecordToControls() {
 }
 
 int CBOXZJMJS::ControlsToRecord() {
-    if (!m_pRecord || !m_ddx.UpdateData(true))
+    if (!m_pRecord || !CommonToRecord(*m_pRecord))
         return 0;
-    int s = 0;
-    if (!ReadSpacing(&s)) {
-        KvDdx::Refuse(m_spacing->lineEdit(), true, false, 0, 0);
-        return 0;
-    }
     ZHU_PJ_STRUCT &r = *m_pRecord;
-    r.m_strName = m_strDescription;
-    r.m_nB = m_nB;
-    r.m_nH = m_nH;
     r.m_nD = m_nD;
-    r.m_nBf = m_nBf;
-    r.m_nHf = m_nHf;
-    r.m_nBf1 = m_nBf1;
-    r.m_nHf1 = m_nHf1;
     r.m_fL0 = m_fL0;
-    ReadGradeCombo(G_guifan, &r.m_nCon, m_con, 0);
-    r.m_nAs = m_nAs;
-    ReadGradeCombo(G_guifan, &r.m_nRein, m_rein, 1);
-    ReadGradeCombo(G_guifan, &r.m_nStirrup, m_stirrup, 1);
-    r.m_nStirrupS = s;
-    r.m_nMode = m_nMode + 1;
     r.m_fMx = m_fMx;
     r.m_fMy = m_fMy;
     r.m_fVx = m_fVx;
     r.m_fVy = m_fVy;
     r.m_fN = m_fN;
     r.m_nSeismic = m_nSeismic;
-    r.m_nSteam = m_nSteam;
-    r.m_nReport = m_report->currentIndex();
     r.m_nPDelta = m_nPDelta;
     r.m_fMx1 = m_fMx1;
     r.m_fMx2 = m_fMx2;
@@ -599,8 +574,3 @@ int CBOXZJMJS::OnCompute() {
 }
 
 void CBOXZJMJS::OnOK() { OnCancel(); }
-
-void CBOXZJMJS::OnCancel() {
-    if (ControlsToRecord() && AskSaveChanges(m_pRecord))
-        done(IDCANCEL);
-}

@@ -38,8 +38,9 @@ class CSectionPicture : public QPushButton {
     int m_nShape = 0;
 };
 
-// What both section dialogs share: the grade, spacing and report-level combos,
-// the message list and the compute road.
+// What both section dialogs share: the sizes, the grade, spacing and
+// report-level combos, the reinforcement mode, the message list and the
+// compute road.
 class CSectionDlgBase : public CMemberDlgBase {
     Q_OBJECT
   public:
@@ -53,11 +54,28 @@ class CSectionDlgBase : public CMemberDlgBase {
     int OnCompute() override = 0;
     void OnLoadFile() override;
     void OnGradeChanged();
+    // Closes (as cancelled) once the controls read and the changes were saved
+    // or dropped.
+    void OnCancel() override;
     QListWidget *MessageList() const { return m_list; }
     CSectionPicture *PictureButton() const { return m_picture; }
 
+    int m_nB = 0, m_nH = 0, m_nBf = 0, m_nHf = 0, m_nBf1 = 0, m_nHf1 = 0, m_nAs = 0;
+    int m_nMode = 0;
+
   protected:
     virtual int Command() const = 0;
+    // The kind of FillRebarCombo / SelectRebarGrade of the main bars.
+    virtual int RebarKind() const = 0;
+    // The grade combos filled, the record shown, the section type and tips set
+    // (the record must be bound first).
+    void OnInitDialog() override;
+    // The values both section records hold, from the record into the members
+    // and combos (shown by the next UpdateData(false)).
+    template <class Rec> void CommonToControls(const Rec &r);
+    // Reads every control; false (nothing changed, the refusal shown) when one
+    // holds no valid value. Then the shared values into the record.
+    template <class Rec> bool CommonToRecord(Rec &r);
     // Grade combos, spacing combo and report-level combo in the form.
     void AddGradeRows(QGridLayout *form, int &row, const QStringList &spacings, int reportId);
     // The radio pair of the reinforcement mode (1258, 1260) bound to *mode.
@@ -96,10 +114,8 @@ class CBOXLJMJS : public CSectionDlgBase {
     CJsBaseData *Record() const override { return m_pRecord; }
     int OnCompute() override;
     void OnOK() override;
-    void OnCancel() override;
 
-    int m_nB = 0, m_nH = 0, m_nBf = 0, m_nHf = 0, m_nBf1 = 0, m_nHf1 = 0, m_nAs = 0;
-    int m_nMode = 0, m_nJoint = 0;
+    int m_nJoint = 0;
     float m_fM = 0, m_fV = 0, m_fT = 0, m_fZeta = 1.2f, m_fSpan = 0, m_fShearAdj = 0.8f;
 
   protected:
@@ -108,6 +124,7 @@ class CBOXLJMJS : public CSectionDlgBase {
     void reject() override { OnCancel(); }
     DataFiles Files() const override { return {"梁截面数据文件(*.BEM)|*.BEM||", "BEM", "*.BEM"}; }
     int Command() const override { return ID_CALC_BEAM_SECTION_CMD; }
+    int RebarKind() const override { return 0; }
 
   private:
     QComboBox *m_type = nullptr;
@@ -129,10 +146,8 @@ class CBOXZJMJS : public CSectionDlgBase {
     void OnTypeScroll(int step);
     void OnPDelta();
     void OnOK() override;
-    void OnCancel() override;
 
-    int m_nB = 0, m_nH = 0, m_nD = 0, m_nBf = 0, m_nHf = 0, m_nBf1 = 0, m_nHf1 = 0, m_nAs = 0;
-    int m_nMode = 0, m_nPDelta = 0, m_nSeismic = 0;
+    int m_nD = 0, m_nPDelta = 0, m_nSeismic = 0;
     float m_fL0 = 0, m_fMx = 0, m_fMy = 0, m_fN = 0, m_fVx = 0, m_fVy = 0;
     float m_fMx1 = 0, m_fMx2 = 0, m_fMy1 = 0, m_fMy2 = 0;
 
@@ -142,6 +157,7 @@ class CBOXZJMJS : public CSectionDlgBase {
     void reject() override { OnCancel(); }
     DataFiles Files() const override { return {"柱截面数据文件(*.ZHU)|*.ZHU||", "ZHU", "*.ZHU"}; }
     int Command() const override { return ID_CALC_COLUMN_SECTION_CMD; }
+    int RebarKind() const override { return 2; }
 
   private:
     QScrollBar *m_scroll = nullptr;
