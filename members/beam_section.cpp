@@ -126,12 +126,7 @@ int CalcBeamSection(BEAM_JS_STRUCT &record, int *completed) {
 }
 
 int WriteBeamResults(BEAM_JS_STRUCT &record, FILE *fp, CBase_SGT *pen) {
-    JS_ERROR_CODE = 0;
-    if (fp)
-        WriteBeamReport(record, fp);
-    if (pen)
-        DrawBeamSection(record, *pen);
-    return 1;
+    return kvmembers::WriteReportAndDrawing(record, fp, pen, WriteBeamReport, DrawBeamSection);
 }
 
 void DrawBeamSection(const BEAM_JS_STRUCT &r, CBase_SGT &pen) {
@@ -147,11 +142,26 @@ void DrawBeamSection(const BEAM_JS_STRUCT &r, CBase_SGT &pen) {
     sk.Draw(pen, 0, 0, false);
 }
 
-void WriteSectionReportHead(FILE *fp, const std::string &name) {
+bool WriteSectionReportHead(FILE *fp, const std::string &name, const char *word) {
     Out(fp, "-------------------------------------------------------------------\n");
     Out(fp, "计算项目: %s\n", name.c_str());
     Out(fp, "-------------------------------------------------------------------\n");
     Out(fp, "[ 计算条件 ]\n");
+    if (!word) {
+        tell_error(201, "截面型式有错!");
+        return false;
+    }
+    Out(fp, "    截面型式:  %10s\n", word);
+    return true;
+}
+
+void WriteSectionReportResults(FILE *fp, const CJsBaseData &r,
+                               const std::function<int(FILE *)> &compute) {
+    if (fp)
+        VornkaiScript(fp, "InsertDxf=%s", r.GetDxfFileName(0).c_str());
+    Out(fp, "[ 计算结果 ]\n");
+    if (!compute(fp))
+        Out(fp, "\n\t计算出错, 没有计算结果 !\n");
 }
 
 void WriteSectionMaterials(FILE *fp, int con, int as, int rein, int stirrup, int spacing) {
@@ -163,12 +173,7 @@ void WriteSectionMaterials(FILE *fp, int con, int as, int rein, int stirrup, int
 int WriteBeamReport(BEAM_JS_STRUCT &r, FILE *fp) {
     CNumericLocale cLocale;
     if (r.m_nReport == 1 || r.m_nReport == 2) {
-        WriteSectionReportHead(fp, r.m_strName);
-        const char *word = SectionWord(r.m_nType);
-        if (!word) {
-            tell_error(201, "截面型式有错!");
-        } else {
-            Out(fp, "    截面型式:  %10s\n", word);
+        if (WriteSectionReportHead(fp, r.m_strName, SectionWord(r.m_nType))) {
             Out(fp, "    截面宽度(mm):   %5d      截面高度(mm):   %5d\n", r.m_nB, r.m_nH);
             if (r.m_nType == 3)
                 Out(fp, "    翼缘bf宽(mm):   %5d      翼缘hf高(mm):   %5d\n", r.m_nBf, r.m_nHf);
@@ -184,10 +189,6 @@ int WriteBeamReport(BEAM_JS_STRUCT &r, FILE *fp) {
         if (r.m_nJoint)
             Out(fp, "    位置：连续梁支座或框架节点\n");
     }
-    if (fp)
-        VornkaiScript(fp, "InsertDxf=%s", r.GetDxfFileName(0).c_str());
-    Out(fp, "[ 计算结果 ]\n");
-    if (!ComputeBeamSection(r, fp))
-        Out(fp, "\n\t计算出错, 没有计算结果 !\n");
+    WriteSectionReportResults(fp, r, [&r](FILE *f) { return ComputeBeamSection(r, f); });
     return 1;
 }

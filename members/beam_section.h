@@ -10,6 +10,7 @@
 #include "members/member_records.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 // Bars and stirrups into the record, result lines into fp (may be null). Sets
@@ -31,9 +32,15 @@ int WriteBeamResults(BEAM_JS_STRUCT &record, FILE *fp, CBase_SGT *pen = nullptr)
 // heading and the calculation's lines. Returns 1; a run that stopped ends with
 // a line saying so.
 int WriteBeamReport(BEAM_JS_STRUCT &record, FILE *fp);
-// Report pieces of both section designs: the item's heading up to "[ 计算条件 ]",
-// and the grades, cover and stirrup spacing.
-void WriteSectionReportHead(FILE *fp, const std::string &name);
+// Report pieces of both section designs. The item's heading up to "[ 计算条件 ]"
+// and the line of the section type `word`; a null word (a type out of range)
+// is told instead (tell_error 201) and false returned.
+bool WriteSectionReportHead(FILE *fp, const std::string &name, const char *word);
+// The grades, cover and stirrup spacing.
 void WriteSectionMaterials(FILE *fp, int con, int as, int rein, int stirrup, int spacing);
+// The drawing's script item, the results heading and the lines of `compute`;
+// a run that stopped (compute returned 0) ends with a line saying so.
+void WriteSectionReportResults(FILE *fp, const CJsBaseData &record,
+                               const std::function<int(FILE *)> &compute);
 // The section with its bars and stirrups at the origin.
 void DrawBeamSection(const BEAM_JS_STRUCT &record, CBase_SGT &pen);

@@ -210,23 +210,13 @@ int CalcColumnSection(ZHU_PJ_STRUCT &record) {
 }
 
 int WriteColumnResults(ZHU_PJ_STRUCT &record, FILE *fp, CBase_SGT *pen) {
-    JS_ERROR_CODE = 0;
-    if (fp)
-        WriteColumnReport(record, fp);
-    if (pen)
-        DrawColumnSection(record, *pen);
-    return 1;
+    return kvmembers::WriteReportAndDrawing(record, fp, pen, WriteColumnReport, DrawColumnSection);
 }
 
 int WriteColumnReport(ZHU_PJ_STRUCT &r, FILE *fp) {
     CNumericLocale cLocale;
     if (r.m_nReport == 1 || r.m_nReport == 2) {
-        WriteSectionReportHead(fp, r.m_strName);
-        const char *word = SectionWord(r.m_nType);
-        if (!word) {
-            tell_error(201, "截面型式有错!");
-        } else {
-            Out(fp, "    截面型式:  %10s\n", word);
+        if (WriteSectionReportHead(fp, r.m_strName, SectionWord(r.m_nType))) {
             if (r.m_nType == 3) {
                 Out(fp, "    截面直径(mm):   %5d      柱计算长度(m):    %7.2f\n", r.m_nD,
                     r.m_fL0);
@@ -256,11 +246,7 @@ int WriteColumnReport(ZHU_PJ_STRUCT &r, FILE *fp) {
             tell_error(201, "配筋方式有错!");
         Out(fp, r.m_nSteam ? "    考虑蒸气养护或掺早强剂\n" : "    不虑蒸气养护或掺早强剂\n");
     }
-    if (fp)
-        VornkaiScript(fp, "InsertDxf=%s", r.GetDxfFileName(0).c_str());
-    Out(fp, "[ 计算结果 ]\n");
-    if (!ComputeColumnSection(r, fp))
-        Out(fp, "\n\t计算出错, 没有计算结果 !\n");
+    WriteSectionReportResults(fp, r, [&r](FILE *f) { return ComputeColumnSection(r, f); });
     return 1;
 }
 

@@ -169,12 +169,7 @@ int CalcDoorFrameWall(const MKQ_JS_STRUCT &record, const CantileverQuestion &ask
 
 int WriteDoorFrameWallResults(const MKQ_JS_STRUCT &record, FILE *fp, CBase_SGT *pen) {
     G_CantileverAsked = 1;
-    JS_ERROR_CODE = 0;
-    if (fp)
-        WriteDoorFrameWallReport(record, fp);
-    if (pen)
-        DrawDoorFrameWall(record, *pen);
-    return 1;
+    return kvmembers::WriteReportAndDrawing(record, fp, pen, WriteDoorFrameWallReport, DrawDoorFrameWall);
 }
 
 int WriteDoorFrameWallReport(const MKQ_JS_STRUCT &r, FILE *fp) {

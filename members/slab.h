@@ -32,6 +32,18 @@ std::string Label(const char *format, float v);
 // JS_ERROR_CODE to 0 first). Returns 0 when the file could not be opened, else
 // 1; *completed (when given) receives the calculation's own result.
 int RunIntoMessageBox(const std::function<int(FILE *)> &compute, int *completed);
+// The result files of a member's run: JS_ERROR_CODE to 0, then the report
+// (report(record, fp)) when a file is given and the drawing (draw(record, *pen))
+// when a pen is given. Returns 1.
+template <class Rec, class Report, class Draw>
+int WriteReportAndDrawing(Rec &record, FILE *fp, CBase_SGT *pen, Report report, Draw draw) {
+    JS_ERROR_CODE = 0;
+    if (fp)
+        report(record, fp);
+    if (pen)
+        draw(record, *pen);
+    return 1;
+}
 // Name of an edge code in the reports' support line, 13 blanks before it:
 // 0 自由, 1 简支, 2 固定, 3 弹性.
 const char *EdgeWord(int code);

@@ -70,12 +70,7 @@ void FloorClassLines(FILE *fp, int cls) {
 } // namespace
 
 int WriteSlabResults(BAN_JS_STRUCT &record, FILE *fp, CBase_SGT *pen) {
-    JS_ERROR_CODE = 0;
-    if (fp)
-        WriteSlabReport(record, fp);
-    if (pen)
-        DrawSlab(record, *pen);
-    return 1;
+    return kvmembers::WriteReportAndDrawing(record, fp, pen, WriteSlabReport, DrawSlab);
 }
 
 int WriteSlabLoads(FILE *fp, const BAN_JS_STRUCT &r) {

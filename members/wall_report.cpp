@@ -21,12 +21,7 @@ float DrawWidth(const QIANG_JS_STRUCT &r) {
 } // namespace
 
 int WriteWallResults(QIANG_JS_STRUCT &record, FILE *fp, CBase_SGT *pen) {
-    JS_ERROR_CODE = 0;
-    if (fp)
-        WriteWallReport(record, fp);
-    if (pen)
-        DrawWall(record, *pen);
-    return 1;
+    return kvmembers::WriteReportAndDrawing(record, fp, pen, WriteWallReport, DrawWall);
 }
 
 int WriteWallReport(QIANG_JS_STRUCT &r, FILE *fp) {
