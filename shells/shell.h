@@ -81,13 +81,15 @@ class CShellRecordBase : public CJsBaseData, public ShellInput {
     int LoadShell(const char *path, int kind);
     int SaveShell(const char *path, int kind);
     void BuildResults(const std::string &base, int kind);
-    // The circle's third value line (eα, e1α, support) lives in the derived record.
-    virtual void ReadExtra(const char *) {}
+    // The circle's third value line (eα, e1α, support) lives in the derived
+    // record: read and range-checked, written.
+    virtual void ReadExtra(CJsRecordReader &) {}
     virtual void WriteExtra(FILE *) const {}
-    virtual bool CheckExtra(std::string &) const { return true; }
     virtual void CopyFrom(const CShellRecordBase &) = 0;
     virtual CShellRecordBase *Blank() const = 0;
-    bool CheckInput(std::string &why) const;
+    // Range checks of the first and second value lines just read.
+    void CheckGeometry(CJsRecordReader &rd) const;
+    void CheckMaterials(CJsRecordReader &rd) const;
     // A refused calculation: the message box, computed := 0; returns 0.
     int Refuse(const char *box);
 };
@@ -244,9 +246,8 @@ class CTotalData2 : public CShellRecordBase {
     float ftd = 0, fcd = 0;
 
   protected:
-    void ReadExtra(const char *line) override;
+    void ReadExtra(CJsRecordReader &rd) override;
     void WriteExtra(FILE *fp) const override;
-    bool CheckExtra(std::string &why) const override;
     void CopyFrom(const CShellRecordBase &o) override {
         *this = static_cast<const CTotalData2 &>(o);
     }

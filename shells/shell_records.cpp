@@ -14,8 +14,6 @@ CTotalData2 G_TotalData2;
 
 namespace {
 
-constexpr int kLineBytes = 290 * 3 / 2 + 2; // a 290-byte GBK line held as UTF-8
-
 const char *Tag(int kind) {
     return kind == 1 ? CTotalData1::kTag : kind == 2 ? CTotalData::kTag : CTotalData2::kTag;
 }
@@ -30,40 +28,30 @@ constexpr int kMaxThickness = kShellMaxThickness;
 constexpr int kMaxBeam = kShellMaxBeam;
 constexpr float kMaxLoad = kShellMaxLoad;
 
-bool In(float v, float lo, float hi) {
-    return std::isfinite(v) && v >= lo && v <= hi;
-}
-
 } // namespace
 
-bool CShellRecordBase::CheckInput(std::string &why) const {
-    struct {
-        const char *what;
-        bool ok;
-    } checks[] = {
-        {"a", In(a, 1e-3f, kMaxPlan)},
-        {"b", In(b, 1e-3f, kMaxPlan)},
-        {"壳顶厚度", t1 > 0 && t1 <= kMaxThickness},
-        {"壳底厚度", t2 > 0 && t2 <= kMaxThickness},
-        {"壳顶厚度不变区半径", In(r0, 0.0f, kMaxPlan)},
-        {"矢高", In(f, 1e-3f, kMaxPlan)},
-        {"梁宽度", bw > 0 && bw <= kMaxBeam},
-        {"梁高度", hb > 0 && hb <= kMaxBeam},
-        {"荷载", In(q, 0.0f, kMaxLoad)},
-        {"混凝土强度等级", concreteGrade >= 10 && concreteGrade <= 100},
-        {"壳体钢筋级别", shellBarGrade >= 1 && shellBarGrade <= 8},
-        {"纵筋级别", beamBarGrade >= 1 && beamBarGrade <= 8},
-        {"as", as >= 0 && as < kMaxThickness},
-        {"设计系数", In(designFactor, 0.0f, 2.0f)},
-        {"蒸气养护", steam == 0 || steam == 1},
-        {"配筋方式", layout == 0 || layout == 1},
-    };
-    for (const auto &c : checks)
-        if (!c.ok) {
-            why = c.what;
-            return false;
-        }
-    return CheckExtra(why);
+// The plan, thickness and beam sizes of the first value line.
+void CShellRecordBase::CheckGeometry(CJsRecordReader &rd) const {
+    rd.Range("a", a, 1e-3f, kMaxPlan);
+    rd.Range("b", b, 1e-3f, kMaxPlan);
+    rd.Range("壳顶厚度", t1, 1, kMaxThickness);
+    rd.Range("壳底厚度", t2, 1, kMaxThickness);
+    rd.Range("壳顶厚度不变区半径", r0, 0.0f, kMaxPlan);
+    rd.Range("矢高", f, 1e-3f, kMaxPlan);
+    rd.Range("梁宽度", bw, 1, kMaxBeam);
+    rd.Range("梁高度", hb, 1, kMaxBeam);
+}
+
+// The load and materials of the second value line.
+void CShellRecordBase::CheckMaterials(CJsRecordReader &rd) const {
+    rd.Range("荷载", q, 0.0f, kMaxLoad);
+    rd.ConcreteGrade("混凝土强度等级", concreteGrade);
+    rd.RebarGrade("壳体钢筋级别", shellBarGrade);
+    rd.RebarGrade("纵筋级别", beamBarGrade);
+    rd.Range("as", as, 0, kMaxThickness - 1);
+    rd.Range("设计系数", designFactor, 0.0f, 2.0f);
+    rd.Range("蒸气养护", steam, 0, 1);
+    rd.Range("配筋方式", layout, 0, 1);
 }
 
 int CShellRecordBase::Refuse(const char *box) {
@@ -89,57 +77,35 @@ int CShellRecordBase::LoadShell(const char *path, int kind) {
         return 0;
     }
     std::unique_ptr<CShellRecordBase> r(Blank());
-    char buf[kLineBytes];
-    int dataLine = 0; // value lines read (comments not counted)
-    std::string lines[3];
-    auto next = [&]() -> const char * {
-        const char *s = fgets_skip_comment(buf, sizeof buf, fp);
-        lines[dataLine++] = s ? s : "";
-        return lines[dataLine - 1].c_str();
-    };
-    // Says where the file is wrong (file, value line, raw text); the record stays as it was.
-    auto refuse = [&](const char *what, const char *raw) {
-        fclose(fp);
-        std::string text = raw;
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-            text.pop_back();
-        tell_error1(6, "文件 %s 第%d个数据行: %s 有误 (%s), 文件不能读入 !", path, dataLine, what,
-                    text.c_str());
-        return 0;
-    };
-    const char *g = next();
-    const int ng = kind == 1 ? JSVsscanf::vsscanf(g, "%f,%f,%d,%d,%f,%f,%d,%d", &r->a, &r->b,
-                                                  &r->t1, &r->t2, &r->r0, &r->f, &r->bw, &r->hb)
-                             : JSVsscanf::vsscanf(g, "%f,%d,%d,%f,%f,%d,%d", &r->a, &r->t1, &r->t2,
-                                                  &r->r0, &r->f, &r->bw, &r->hb);
-    if (ng != (kind == 1 ? 8 : 7))
-        return refuse("几何数据行不完整", g);
-    const char *m = next();
+    CJsRecordReader rd(fp, path);
+    if (kind == 1 ? rd.ScanAll(8, "%f,%f,%d,%d,%f,%f,%d,%d", &r->a, &r->b, &r->t1, &r->t2, &r->r0,
+                               &r->f, &r->bw, &r->hb)
+                  : rd.ScanAll(7, "%f,%d,%d,%f,%f,%d,%d", &r->a, &r->t1, &r->t2, &r->r0, &r->f,
+                               &r->bw, &r->hb))
+        r->CheckGeometry(rd);
     float factor2 = r->designFactor;
-    const int nm =
-        kind == 1
-            ? JSVsscanf::vsscanf(m, "%f,%d,%d,%d,%d,%d,%d,%f,%d,%f,%d", &r->q, &r->concreteGrade,
-                                 &r->shellBarGrade, &r->reserved1, &r->reserved2, &r->beamBarGrade,
-                                 &r->as, &r->designFactor, &r->steam, &factor2, &r->layout)
-            : JSVsscanf::vsscanf(m, "%f,%d,%d,%d,%d,%d,%d,%f,%d,%d", &r->q, &r->concreteGrade,
-                                 &r->shellBarGrade, &r->reserved1, &r->reserved2, &r->beamBarGrade,
-                                 &r->as, &r->designFactor, &r->steam, &r->layout);
-    if (nm != (kind == 1 ? 11 : 10))
-        return refuse("材料数据行不完整", m);
-    if (kind == 1)
-        r->designFactor = factor2; // the 10th value is the one kept
-    if (version == 20)
-        r->layout = 0;
-    if (kind == 3)
-        r->ReadExtra(next());
-    std::string why;
-    if (!r->CheckInput(why)) {
-        // name the line that holds the value
-        const bool onExtra = why == "支座条件" || why == "轴心距";
-        const bool onGeometry = why == "a" || why == "b" || why.find("厚度") != std::string::npos ||
-                                why == "矢高" || why.find("梁") == 0;
-        dataLine = onExtra ? 3 : onGeometry ? 1 : 2;
-        return refuse(why.c_str(), lines[dataLine - 1].c_str());
+    const bool materials =
+        rd.Ok() &&
+        (kind == 1 ? rd.ScanAll(11, "%f,%d,%d,%d,%d,%d,%d,%f,%d,%f,%d", &r->q, &r->concreteGrade,
+                                &r->shellBarGrade, &r->reserved1, &r->reserved2,
+                                &r->beamBarGrade, &r->as, &r->designFactor, &r->steam, &factor2,
+                                &r->layout)
+                   : rd.ScanAll(10, "%f,%d,%d,%d,%d,%d,%d,%f,%d,%d", &r->q, &r->concreteGrade,
+                                &r->shellBarGrade, &r->reserved1, &r->reserved2,
+                                &r->beamBarGrade, &r->as, &r->designFactor, &r->steam,
+                                &r->layout));
+    if (materials) {
+        if (kind == 1)
+            r->designFactor = factor2; // the 10th value is the one kept
+        if (version == 20)
+            r->layout = 0;
+        r->CheckMaterials(rd);
+        if (rd.Ok())
+            r->ReadExtra(rd);
+    }
+    if (!rd.Ok()) {
+        fclose(fp);
+        return rd.Refuse();
     }
     r->CJsBaseData::LoadData(fp);
     fclose(fp);
@@ -246,23 +212,16 @@ int CTotalData2::SetFileName(const std::string &base) {
     return 1;
 }
 
-void CTotalData2::ReadExtra(const char *line) {
+void CTotalData2::ReadExtra(CJsRecordReader &rd) {
     char word[JSVsscanf::kVsscanfStringMax + 1] = "";
-    support.clear(); // a missing line leaves no support: refused by the check
-    if (JSVsscanf::vsscanf(line, "%d,%d,%s", &eAlpha, &e1Alpha, word) == 3)
-        support = word;
+    if (!rd.ScanAll(3, "%d,%d,%s", &eAlpha, &e1Alpha, word))
+        return;
+    support = word;
+    rd.Range("轴心距eα", eAlpha, 0, kMaxBeam);
+    rd.Range("轴心距e1α", e1Alpha, 0, kMaxBeam);
+    if (support != "简支" && support != "嵌固" && support != "弹性")
+        rd.Fail(("支座条件 " + support + " 不是简支、嵌固或弹性").c_str());
 }
 void CTotalData2::WriteExtra(FILE *fp) const {
     std::fprintf(fp, "%d,%d,%s\n", eAlpha, e1Alpha, support.c_str());
-}
-bool CTotalData2::CheckExtra(std::string &why) const {
-    if (eAlpha < 0 || eAlpha > kMaxBeam || e1Alpha < 0 || e1Alpha > kMaxBeam) {
-        why = "轴心距";
-        return false;
-    }
-    if (support != "简支" && support != "嵌固" && support != "弹性") {
-        why = "支座条件";
-        return false;
-    }
-    return true;
 }

@@ -127,6 +127,18 @@ TEST_F(ShellRecords, ForeignAndOutOfRangeFilesLeaveTheRecord) {
         ASSERT_FALSE(msgs.lines.empty()) << text;
         EXPECT_NE(msgs.lines.back().second.find("B.BQ2"), std::string::npos) << text;
     }
+    {
+        // the refusal names the line as it stands in the file (comments count) and the value
+        KvMessageRecorder msgs;
+        WriteRaw(dir / "L.BQ2", "KV_SIXBQ_V30\n// plan\n5,250,500,4,1.5,350,540\n// materials\n"
+                                "200,7,2,10,125,3,35,0.8,0,1\n");
+        CTotalData h;
+        EXPECT_EQ(h.LoadData(Path("L.BQ2").c_str()), 0);
+        ASSERT_FALSE(msgs.lines.empty());
+        const std::string &text = msgs.lines.back().second;
+        EXPECT_NE(text.find("L.BQ2 第5行"), std::string::npos) << text;
+        EXPECT_NE(text.find("混凝土强度等级 7"), std::string::npos) << text;
+    }
     KvMessageRecorder msgs;
     WriteRaw(dir / "S.BQ3", Utf8ToGbk("KV_CIRCLEBQ_V30\n5,250,400,4,1.2,500,1500\n250,30,1,10,125,"
                                       "3,35,0.8,0,0\n475,705,铰接\n"));
