@@ -151,19 +151,16 @@ int CKuoSanData::LoadData(const char *path) {
     }
     // Read into a copy: a refused file leaves the record as it was.
     CKuoSanData r(*this);
-    char buf[CJsBaseData::kTagLineBytes * 2];
-    if (!fgets_skip_comment(buf, sizeof buf, fp) ||
-        JSVsscanf::vsscanf(buf, kLine2, &r.XBType, &r.Width1, &r.Height1, &r.Length1, &r.Width2,
-                           &r.Height2, &r.Hg2, &r.Length2) != 8) {
-        std::fclose(fp);
-        tell_error1(6, "消波数据文件 %s 第2行不完整, 文件没有读入 !", path);
-        return 0;
+    CJsRecordReader rd(fp, path);
+    if (rd.ScanAll(8, kLine2, &r.XBType, &r.Width1, &r.Height1, &r.Length1, &r.Width2,
+                   &r.Height2, &r.Hg2, &r.Length2)) {
+        const std::string bad = r.CheckSizes();
+        if (!bad.empty())
+            rd.Fail(bad.c_str());
     }
-    const std::string bad = r.CheckSizes();
-    if (!bad.empty()) {
+    if (!rd.Ok()) {
         std::fclose(fp);
-        tell_error1(6, "消波数据文件 %s 第2行: %s, 文件没有读入 !", path, bad.c_str());
-        return 0;
+        return rd.Refuse();
     }
     r.CJsBaseData::LoadData(fp);
     std::fclose(fp);

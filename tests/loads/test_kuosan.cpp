@@ -297,6 +297,18 @@ TEST_F(KuoSan, ItemDataFileReadsBackItsSizesAndRefusesBadOnes) {
         EXPECT_EQ(r.XBType, 2);
         EXPECT_FLOAT_EQ(r.Height1, 2800);
     }
+    {
+        // the refusal names the file and the line as it stands there (a comment counts)
+        KvMessageRecorder msgs;
+        ASSERT_TRUE(KvWriteTextFile(path, "KuoSan_V10\n// sizes\n7,2400,3000,2500,1800,2900,5500,1200\n"));
+        CKuoSanData r;
+        EXPECT_EQ(r.LoadData(path.c_str()), 0);
+        ASSERT_FALSE(msgs.lines.empty());
+        EXPECT_EQ(msgs.lines.back().first, 6);
+        EXPECT_NE(msgs.lines.back().second.find("&KV_0001.dat 第3行"), std::string::npos)
+            << msgs.lines.back().second;
+        EXPECT_NE(msgs.lines.back().second.find("XBType = 7"), std::string::npos);
+    }
     CKuoSanData r;
     EXPECT_EQ(r.LoadData((G_strWorkPath + "none.dat").c_str()), 0);
     EXPECT_EQ(r.SaveData((G_strWorkPath + "no/such/dir/x.dat").c_str()), 0);
