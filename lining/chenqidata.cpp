@@ -43,10 +43,9 @@ int CDiZhenCanShu::CalcSeismicStresses(float E, float G, float *s1, float *s2, f
     return ok;
 }
 
-int CDiZhenCanShu::LoadData(FILE *fp) {
-    char buf[lining_io::kLineBytes];
-    if (fp)
-        JSVsscanf::vsscanf(ReadLine(fp, buf), "%d,%f,%f,%f,%f,%f", &on, &r, &k, &T, &c1, &c2);
+int CDiZhenCanShu::LoadData(CJsRecordReader &rd) {
+    rd.Scan("%d,%f,%f,%f,%f,%f", &on, &r, &k, &T, &c1, &c2);
+    rd.Range("地震作用", on, 0, 1);
     return 1;
 }
 
@@ -57,11 +56,10 @@ int CDiZhenCanShu::SaveData(FILE *fp) const {
 }
 
 // ---------------------------------------------------------------- CGongKuangXiShu
-int CGongKuangXiShu::LoadData(FILE *fp) {
-    char buf[lining_io::kLineBytes];
-    if (fp)
-        JSVsscanf::vsscanf(ReadLine(fp, buf), "%d,%f,%d,%f,%f,%f,%f", &codeIndex, &gamma0Ultimate,
-                           &combinations, &persistent, &transient, &accidental, &gamma0Service);
+int CGongKuangXiShu::LoadData(CJsRecordReader &rd) {
+    rd.Scan("%d,%f,%d,%f,%f,%f,%f", &codeIndex, &gamma0Ultimate, &combinations, &persistent,
+            &transient, &accidental, &gamma0Service);
+    rd.Range("规范", codeIndex, 0, 1);
     return 1;
 }
 
@@ -73,12 +71,10 @@ int CGongKuangXiShu::SaveData(FILE *fp) const {
 }
 
 // ---------------------------------------------------------------- CPeiJinCanShu
-int CPeiJinCanShu::LoadData(FILE *fp) {
-    if (!fp)
-        return 1;
+int CPeiJinCanShu::LoadData(CJsRecordReader &rd) {
     // a bar text is one field of at most 99 bytes
     auto barText = [&]() {
-        std::string t = lining_io::ReadText(fp);
+        std::string t = lining_io::Text(rd.Next());
         const size_t comma = t.find(',');
         if (comma != std::string::npos)
             t.erase(comma);
@@ -86,10 +82,9 @@ int CPeiJinCanShu::LoadData(FILE *fp) {
     };
     innerBars = barText();
     outerBars = barText();
-    char buf[lining_io::kLineBytes];
     // The sixth and seventh values are separated by a blank (with or without a
     // comma): every blank run becomes one comma before the fields are scanned.
-    std::string line = ReadLine(fp, buf), norm;
+    std::string line = rd.Next(), norm;
     for (size_t i = 0; i < line.size(); ++i) {
         const char ch = line[i];
         if (ch == ' ' || ch == '\t') {
@@ -110,6 +105,10 @@ int CPeiJinCanShu::LoadData(FILE *fp) {
                        &crackOn, &symmetric, &concreteGrade, &mainGrade, &stirrupGrade,
                        &stirrupSpacing, &rebarFactor, &as, &crackLimit, &cover, &further,
                        &crackCombination, &seismicSetting);
+    rd.ConcreteGrade("砼强度等级", concreteGrade);
+    rd.RebarGrade("纵筋级别", mainGrade);
+    rd.RebarGrade("箍筋级别", stirrupGrade);
+    rd.Range("裂缝荷载效应组合", crackCombination, 0, 1);
     return 1;
 }
 
@@ -290,26 +289,13 @@ int CChenQiData::ReadFile(const char *path, bool probe) {
     }
     rd.Range("计算分段数", segmentsPerMember, 1, kMaxSegmentsPerMember);
     rd.Range("文件版本", revision, 0, kLiningFileRevision);
-    if (revision > 1) {
-        seismic.LoadData(fp);
-        rd.SyncLine();
-        rd.Range("地震作用", seismic.on, 0, 1);
-    }
-    loads.LoadData(fp);
+    if (revision > 1)
+        seismic.LoadData(rd);
+    loads.LoadData(rd);
     if (revision > 0) {
-        situation.LoadData(fp);
-        rd.SyncLine();
-        rd.Range("规范", situation.codeIndex, 0, 1);
-        rebar.LoadData(fp);
-        rd.SyncLine();
-        rd.ConcreteGrade("砼强度等级", rebar.concreteGrade);
-        rd.RebarGrade("纵筋级别", rebar.mainGrade);
-        rd.RebarGrade("箍筋级别", rebar.stirrupGrade);
-        rd.Range("裂缝荷载效应组合", rebar.crackCombination, 0, 1);
-        zuhe.LoadData(fp);
-        rd.SyncLine();
-        for (int n = 0; n < CHeZaiZuHe::kRows - 1; ++n)
-            rd.Range("荷载组合的荷载种类", zuhe.rows[n].kind, 0, kLoadKindCount - 1);
+        situation.LoadData(rd);
+        rebar.LoadData(rd);
+        zuhe.LoadData(rd);
         if (!rd.Ok()) {
             fclose(fp);
             return probe ? rd.Refuse() : 0;

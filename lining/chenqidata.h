@@ -34,7 +34,8 @@ class CDiZhenCanShu {
     // k·g·T·G/(2π·c2), E·r·k·g/c2². A velocity below 0.00001 is raised to it
     // in the record and the result is 0; else 1.
     int CalcSeismicStresses(float E, float G, float *s1, float *s2, float *s3);
-    int LoadData(FILE *fp); // 1
+    // Its line of the section file, the flag range-checked. 1.
+    int LoadData(CJsRecordReader &rd);
     int SaveData(FILE *fp) const;
 };
 
@@ -49,7 +50,8 @@ class CGongKuangXiShu {
     float transient = 0.95f;
     float accidental = 0.85f;
 
-    int LoadData(FILE *fp); // 1
+    // Its line of the section file, the code index range-checked. 1.
+    int LoadData(CJsRecordReader &rd);
     int SaveData(FILE *fp) const;
 };
 
@@ -76,7 +78,9 @@ class CPeiJinCanShu {
     int sectionOk = 1;                      // shear-section verdict
 
     void ResetMaxima() { maxAs = maxAs1 = maxAv = 0; }
-    int LoadData(FILE *fp); // 1
+    // Its three lines of the section file, grades and the crack combination
+    // range-checked. 1.
+    int LoadData(CJsRecordReader &rd);
     int SaveData(FILE *fp) const;
     int WriteSummary(FILE *fp) const;              // 1, -1 for a null file
     int WriteReport(FILE *fp, int codeIndex) const; // 1, 0 for a null file

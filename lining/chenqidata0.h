@@ -125,6 +125,9 @@ class CChenQiData0 : public CJsDataBase {
     float rebarDrawingScale = 50;                    // not stored
 
   private:
+    // The data file into this input; a value out of range or a cut line is
+    // told (tell_error 6) when `tell`, and 0 returned.
+    int ReadFile(const char *path, bool tell);
     struct Circle {
         bool exists = false; // the part is an arc on this face
         float r = 0, cx = 0, cy = 0;

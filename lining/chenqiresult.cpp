@@ -6,6 +6,8 @@
 
 #include "corekit.h"
 
+#include <algorithm>
+
 void CChenQiResult::Reset() {
     lines.clear();
     for (int s = 0; s < kSituations; ++s)
@@ -86,50 +88,38 @@ int CChenQiResult::LoadData(const char *path) {
         fclose(fp);
         return 0;
     }
-    Reset();
-    char buf[lining_io::kLineBytes];
+    // Read into a copy: a refused file leaves the results as they were.
+    CJsRecordReader rd(fp, path);
     int count = 0;
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%d", &count);
-    if (count > kLines) { // more lines than the module ever writes: not our file
-        fclose(fp);
-        return 0;
-    }
-    if (count < 1) {
-        fclose(fp);
-        return 1;
-    }
-    lines.resize(count);
-    for (_ChenQiLineRes &l : lines) {
-        l.name = lining_io::ReadText(fp);
+    rd.Scan("%d", &count); // none (or a missing line): no results
+    std::vector<_ChenQiLineRes> read;
+    if (rd.Range("结果线数", std::max(count, 0), 0, kLines))
+        read.resize(std::max(count, 0));
+    for (_ChenQiLineRes &l : read) {
+        l.name = lining_io::Text(rd.Next());
         int n = 0;
-        JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%d", &n);
-        if (n < 1 || n > kMaxPoints) {
-            Reset();
-            fclose(fp);
-            return 0;
-        }
+        rd.Scan("%d", &n);
+        if (!rd.Range("结果点数", n, 1, kMaxPoints))
+            break;
         for (auto &q : l.values)
             for (auto &s : q)
                 s.assign(n, 0.0f);
         for (int s = 0; s < kSituations; ++s)
             for (int i = 0; i < n; ++i) {
                 float v[kQuantities] = {};
-                JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f,%f,%f,%f,%f,%f,%f",
-                                   &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8],
-                                   &v[9]);
+                rd.Scan("%f,%f,%f,%f,%f,%f,%f,%f,%f,%f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
+                        &v[6], &v[7], &v[8], &v[9]);
                 for (int q = 0; q < kQuantities; ++q)
                     l.values[q][s][i] = v[q];
             }
         char b[4][JSVsscanf::kVsscanfStringMax + 1] = {};
-        JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%s,%s,%s,%s", &l.areaIn, &l.areaOut,
-                           b[0], b[1], b[2], b[3]);
+        rd.Scan("%f,%f,%s,%s,%s,%s", &l.areaIn, &l.areaOut, b[0], b[1], b[2], b[3]);
         for (int k = 0; k < 4; ++k)
             l.bars[k] = b[k];
-        JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d",
-                           &l.ctrlPoint[0], &l.ctrlPoint[1], &l.ctrlPoint[2], &l.ctrlPoint[3],
-                           &l.ctrlSituation[0], &l.ctrlSituation[1], &l.ctrlSituation[2],
-                           &l.ctrlSituation[3], &l.ratioOk[0], &l.ratioOk[1], &l.ratioOk[2],
-                           &l.ratioOk[3]);
+        rd.Scan("%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &l.ctrlPoint[0], &l.ctrlPoint[1],
+                &l.ctrlPoint[2], &l.ctrlPoint[3], &l.ctrlSituation[0], &l.ctrlSituation[1],
+                &l.ctrlSituation[2], &l.ctrlSituation[3], &l.ratioOk[0], &l.ratioOk[1],
+                &l.ratioOk[2], &l.ratioOk[3]);
         for (int k = 0; k < 4; ++k) { // a point or situation out of range names none
             if (l.ctrlPoint[k] < -1 || l.ctrlPoint[k] >= n)
                 l.ctrlPoint[k] = -1;
@@ -138,5 +128,9 @@ int CChenQiResult::LoadData(const char *path) {
         }
     }
     fclose(fp);
+    if (!rd.Ok())
+        return rd.Refuse();
+    Reset();
+    lines = std::move(read);
     return 1;
 }

@@ -19,13 +19,18 @@ inline const char *ReadLine(FILE *fp, char *buf) {
     return buf;
 }
 
-// The line without its line end.
-inline std::string ReadText(FILE *fp) {
-    char buf[kLineBytes];
-    std::string s = ReadLine(fp, buf);
+// A line without its line end.
+inline std::string Text(const char *line) {
+    std::string s = line;
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
         s.pop_back();
     return s;
+}
+
+// The next line without its line end.
+inline std::string ReadText(FILE *fp) {
+    char buf[kLineBytes];
+    return Text(ReadLine(fp, buf));
 }
 
 // Text padded on the left to `width` bytes of its GBK form (as printf's "%Ns"

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 
-using lining_io::ReadLine;
 
 namespace {
 constexpr float kSymTol = 0.00001f;  // equality of two load values
@@ -50,18 +49,14 @@ void CHeZaiCanShu::SetDefaults() {
     unitWeight = 24;
 }
 
-int CHeZaiCanShu::LoadData(FILE *fp) {
-    if (!fp)
-        return -1;
-    char buf[lining_io::kLineBytes];
-    JSVsscanf::vsscanf(ReadLine(fp, buf), "%d", &symmetric);
-    JSVsscanf::vsscanf(ReadLine(fp, buf), "%f,%f,%f,%f,%f,%f,%f,%f", &bottomSide, &bottomRight,
-                       &lateralLeftUpper, &lateralLeftLower, &lateralRightUpper, &lateralRightLower,
-                       &topSide, &topRight);
-    JSVsscanf::vsscanf(ReadLine(fp, buf), "%f,%f,%f", &innerHead, &outerHead, &beta);
-    JSVsscanf::vsscanf(ReadLine(fp, buf), "%d,%f,%f", &selfWeightOn, &bottomMiddle, &topMiddle);
-    JSVsscanf::vsscanf(ReadLine(fp, buf), "%f,%f,%f,%f,%f", &otherGrout, &unitWeight, &crownGrout,
-                       &crownGroutAngle, &roofGroutStart);
+int CHeZaiCanShu::LoadData(CJsRecordReader &rd) {
+    rd.Scan("%d", &symmetric);
+    rd.Scan("%f,%f,%f,%f,%f,%f,%f,%f", &bottomSide, &bottomRight, &lateralLeftUpper,
+            &lateralLeftLower, &lateralRightUpper, &lateralRightLower, &topSide, &topRight);
+    rd.Scan("%f,%f,%f", &innerHead, &outerHead, &beta);
+    rd.Scan("%d,%f,%f", &selfWeightOn, &bottomMiddle, &topMiddle);
+    rd.Scan("%f,%f,%f,%f,%f", &otherGrout, &unitWeight, &crownGrout, &crownGroutAngle,
+            &roofGroutStart);
     return 0;
 }
 
@@ -333,20 +328,19 @@ CHeZaiZuHe::CHeZaiZuHe() {
     }
 }
 
-int CHeZaiZuHe::LoadData(FILE *fp) {
-    if (!fp)
-        return -1;
-    char buf[lining_io::kLineBytes];
+int CHeZaiZuHe::LoadData(CJsRecordReader &rd) {
     char text[JSVsscanf::kVsscanfStringMax + 1] = "";
-    if (JSVsscanf::vsscanf(ReadLine(fp, buf), "%s", text) == 1)
+    if (rd.Scan("%s", text) == 1)
         name = text;
     int marker = 0;
-    JSVsscanf::vsscanf(ReadLine(fp, buf), "%f,%d,%d,%d,%d,%d", &psi, &settings[0], &settings[1],
-                       &settings[2], &settings[3], &marker);
+    rd.Scan("%f,%d,%d,%d,%d,%d", &psi, &settings[0], &settings[1], &settings[2], &settings[3],
+            &marker);
     const int count = marker == 1 ? 9 : 8; // older tables end before the seismic row
-    for (int n = 0; n < count; ++n)
-        JSVsscanf::vsscanf(ReadLine(fp, buf), "%d,%d,%f,%f", &rows[n].kind, &rows[n].compute,
-                           &rows[n].partial, &rows[n].longTerm);
+    for (int n = 0; n < count; ++n) {
+        rd.Scan("%d,%d,%f,%f", &rows[n].kind, &rows[n].compute, &rows[n].partial,
+                &rows[n].longTerm);
+        rd.Range("荷载组合的荷载种类", rows[n].kind, 0, kLoadKindCount - 1);
+    }
     return 1;
 }
 

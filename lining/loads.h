@@ -11,6 +11,7 @@
 #include <string>
 
 class CBase_SGT;
+class CJsRecordReader;
 struct CFRect;
 
 // Load parameters. Field order is the order of the record.
@@ -40,8 +41,8 @@ class CHeZaiCanShu {
     int selfWeightOn;        // 1: self weight acts
     float unitWeight;        // lining unit weight, kN/m³
 
-    // Five lines of the lining section file. 0, or -1 for a null file.
-    int LoadData(FILE *fp);
+    // Five lines of the lining section file. 0.
+    int LoadData(CJsRecordReader &rd);
     int SaveData(FILE *fp) const;
 
     // "[ 荷载参数 ]" block of the section report. 0, or -1 for a null file.
@@ -105,7 +106,9 @@ class CHeZaiZuHe {
     float psi = 1.0f;               // situation factor
     _ZuHeRow rows[kRows];
 
-    int LoadData(FILE *fp); // 1
+    // Its lines of the lining section file, the load kinds of the rows
+    // range-checked. 1.
+    int LoadData(CJsRecordReader &rd);
     int SaveData(FILE *fp) const; // 1
     int WriteReport(FILE *fp, int unused, int seismic) const; // 1, or -1 for a null file
 };

@@ -238,7 +238,9 @@ TEST(LoadCombination, ReportAndEightRowTables) {
     fputs("8,0,9.0,9.0\n", fp); // not a row of this table
     rewind(fp);
     CHeZaiZuHe t;
-    EXPECT_EQ(1, t.LoadData(fp));
+    CJsRecordReader rd(fp, "zuhe", 0);
+    EXPECT_EQ(1, t.LoadData(rd));
+    EXPECT_TRUE(rd.Ok()) << rd.Error();
     fclose(fp);
     EXPECT_FLOAT_EQ(1.5f, t.rows[7].partial);
     EXPECT_EQ(1, t.rows[8].compute);
