@@ -18,7 +18,8 @@
 //                      1 arc), start node, end node, arc centre xc, yc (m)
 //   [SUPPORTS],n       then n lines:  number, identifier, node, group, 0, code,
 //                      factor; code 1 hinge (x, y fixed), 2 roller (y fixed),
-//                      3 fixed (x, y and rotation), 4 sliding clamp (x and rotation)
+//                      3 fixed (x, y and rotation), 4 sliding clamp (x and rotation),
+//                      5 spring of stiffness factor (kN/m) along angle (degrees from x)
 //   [MEMBERS],n        then n member lines, each followed by its load lines:
 //                      number, identifier, line, group, kind, concrete grade,
 //                      seven section values s0…s6, load count;
@@ -65,7 +66,12 @@
 
 struct FrmNode { int no = 0, ident = 0; double x = 0, y = 0; };
 struct FrmLine { int no = 0, ident = 0, arc = 0, start = 0, end = 0; double xc = 0, yc = 0; };
-struct FrmSupport { int no = 0, ident = 0, node = 0, group = 0, angle = 0, code = 3; double factor = 1.0; };
+struct FrmSupport {
+    int no = 0, ident = 0, node = 0, group = 0;
+    double angle = 0; // degrees, of a spring
+    int code = 3;
+    double factor = 1.0;
+};
 struct FrmLoad { int type = 8, lc = 1; double v[5] = {0, 0, 0, 0, 0}; };
 struct FrmMember {
     int no = 0, ident = 0, line = 0, group = 0, kind = 1, grade = 30;

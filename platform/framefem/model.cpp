@@ -91,7 +91,7 @@ int CJsBzData_Frm::Write_All() const {
         t += Join({double(l.no), double(l.ident), double(l.arc), double(l.start), double(l.end), l.xc, l.yc});
     t += "[SUPPORTS]," + std::to_string(supports.size()) + "\n";
     for (const FrmSupport &s : supports)
-        t += Join({double(s.no), double(s.ident), double(s.node), double(s.group), double(s.angle),
+        t += Join({double(s.no), double(s.ident), double(s.node), double(s.group), s.angle,
                    double(s.code), s.factor});
     t += "[MEMBERS]," + std::to_string(members.size()) + "\n";
     for (const FrmMember &m : members) {
@@ -148,9 +148,9 @@ int CJsBzData_Frm::Read_All() {
     if (!r.Next() || !frm::Tagged(r.line, "[SUPPORTS]", kMaxItems, &n)) return fail("缺少支座段");
     for (int i = 0; i < n; ++i) {
         if (!r.Next() || !frm::Fields(r.line, v, 7) || !frm::IntIn(v[2], 1, 1 << 30) ||
-            !nodeNo.count(int(v[2])) || !frm::IntIn(v[5], 1, 4))
+            !nodeNo.count(int(v[2])) || !frm::IntIn(v[5], 1, 5) || (v[5] == 5 && !(v[6] > 0)))
             return fail("支座数据");
-        supports.push_back({int(v[0]), int(v[1]), int(v[2]), int(v[3]), int(v[4]), int(v[5]), v[6]});
+        supports.push_back({int(v[0]), int(v[1]), int(v[2]), int(v[3]), v[4], int(v[5]), v[6]});
     }
     if (!r.Next() || !frm::Tagged(r.line, "[MEMBERS]", kMaxItems, &n)) return fail("缺少杆件段");
     for (int i = 0; i < n; ++i) {
@@ -257,7 +257,9 @@ int CForm_YXY_Dat_Frm::Form_YXY_JS_DAT_File() {
         loads += m.loads.size();
     }
     t += "[SUPPORTS]," + std::to_string(m_model.supports.size()) + "\n";
-    for (const FrmSupport &s : m_model.supports) t += Join({double(pos[s.node]), double(s.code)});
+    for (const FrmSupport &s : m_model.supports)
+        t += s.code == 5 ? Join({double(pos[s.node]), 5.0, s.factor, s.angle})
+                         : Join({double(pos[s.node]), double(s.code)});
     t += "[LOADS]," + std::to_string(loads) + "\n";
     for (size_t i = 0; i < m_model.members.size(); ++i)
         for (const FrmLoad &l : m_model.members[i].loads)

@@ -42,6 +42,16 @@ void CJianTu_StrLd_Frm::Draw_YueShu(const CJsBzData_Frm *model, CBase_SGT *pen, 
                 const float x0 = float(x - 1.5 * c + i * c);
                 pen->Draw_Line(x0, y, float(x0 + 0.6 * c), float(y - 0.8 * c));
             }
+        } else if (s.code == 5) { // spring: zigzag from the node along its direction, then a base
+            const double a = s.angle * 3.14159265358979323846 / 180, ux = -std::cos(a), uy = -std::sin(a);
+            double px = x, py = y;
+            for (int i = 1; i <= 6; ++i) {
+                const double side = i == 6 ? 0 : (i % 2 ? 0.5 : -0.5) * c;
+                const double qx = x + ux * 0.5 * c * i - uy * side, qy = y + uy * 0.5 * c * i + ux * side;
+                pen->Draw_Line(float(px), float(py), float(qx), float(qy));
+                px = qx, py = qy;
+            }
+            pen->Draw_Line(float(px + uy * c), float(py - ux * c), float(px - uy * c), float(py + ux * c));
         } else { // hinge (and roller: a second base line)
             pen->Draw_Line(x, y, float(x - c), float(y - 1.5 * c));
             pen->Draw_Line(x, y, float(x + c), float(y - 1.5 * c));

@@ -40,6 +40,8 @@ struct Model {
     std::vector<double> x, y;
     std::vector<Member> members;
     std::vector<std::pair<int, int>> supports; // node index, code
+    struct Spring { int node; double k, angle; }; // kN/m along angle (degrees from x)
+    std::vector<Spring> springs;
     std::vector<Load> loads;
     std::vector<NodeLoad> nodeLoads;
 };
@@ -101,8 +103,16 @@ bool ReadInput(const char *file, Model &m) {
     }
     if (!r.Next() || !frm::Tagged(r.line, "[SUPPORTS]", kMaxNodes, &n)) return fail("支座数");
     for (int i = 0; i < n; ++i) {
-        if (!r.Next() || !frm::Fields(r.line, v, 2) || !frm::IntIn(v[0], 1, nn) || !frm::IntIn(v[1], 1, 4))
+        // an elastic support (code 5) adds its stiffness (kN/m) and direction (degrees)
+        if (!r.Next() || !(frm::Fields(r.line, v, 2) || frm::Fields(r.line, v, 4)) || !frm::IntIn(v[0], 1, nn) ||
+            !frm::IntIn(v[1], 1, 5))
             return fail("支座数据");
+        if (v[1] == 5) {
+            if (!frm::Fields(r.line, v, 4) || !(v[2] > 0)) return fail("弹性支座数据");
+            m.springs.push_back({int(v[0]) - 1, v[2], v[3]});
+        } else if (!frm::Fields(r.line, v, 2)) {
+            return fail("支座数据");
+        }
         m.supports.push_back({int(v[0]) - 1, int(v[1])});
     }
     if (!r.Next() || !frm::Tagged(r.line, "[LOADS]", kMaxLoads, &n)) return fail("荷载数");
@@ -311,6 +321,7 @@ int YXY_Frm::main_yxy() {
     std::vector<char> fixed(ndof, 0);
     for (const auto &s : m.supports) {
         const int o = 3 * s.first;
+        if (s.second == 5) continue; // a spring, assembled below
         if (s.second == 1 || s.second == 3 || s.second == 4) fixed[o] = 1;
         if (s.second <= 3) fixed[o + 1] = 1;
         if (s.second >= 3) fixed[o + 2] = 1;
@@ -347,6 +358,15 @@ int YXY_Frm::main_yxy() {
             for (int j = 0; j < 6; ++j)
                 if (eq[dof[i]] >= eq[dof[j]] && eq[dof[j]] >= 0 && K[i][j] != 0) // lower triangle
                     trip.emplace_back(eq[dof[i]], eq[dof[j]], K[i][j]);
+    }
+    for (const Model::Spring &sp : m.springs) {
+        const double c = std::cos(sp.angle * kPi / 180), s = std::sin(sp.angle * kPi / 180);
+        const double k[2][2] = {{sp.k * c * c, sp.k * c * s}, {sp.k * c * s, sp.k * s * s}};
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) {
+                const int di = eq[3 * sp.node + i], dj = eq[3 * sp.node + j];
+                if (di >= dj && dj >= 0 && k[i][j] != 0) trip.emplace_back(di, dj, k[i][j]);
+            }
     }
     // Cases: 0 the combination, then 1..n as given; none without any load.
     int ncase = 0;

@@ -1,0 +1,29 @@
+// The second program: the plane-frame layout editor started by the main
+// program as "Loadpad <mode> <work path, blanks as '|'> <item name>".
+#include "app.h"
+
+#include "winapi.h"
+
+#include <QApplication>
+
+#include <clocale>
+#include <string>
+
+int main(int argc, char **argv) {
+    QApplication qapp(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    InstallQtResponders();
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    COskwApp &app = TheApp();
+    if (!app.InitInstance(commandLine, QCoreApplication::applicationDirPath().toStdString())) {
+        app.ExitInstance();
+        return 1;
+    }
+    const int rc = QApplication::exec();
+    app.ExitInstance();
+    return rc;
+}

@@ -1,0 +1,98 @@
+// layoutkit's editor window: the host program sets TheLayoutHost() and calls
+// InitLayoutkit(), which registers the editor's document template; opening a
+// document gives the editor view of the item named in the host.
+#pragma once
+
+#include "layoutkit.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QLineEdit;
+class QMainWindow;
+class QMenu;
+
+// A window message between the host and the editor: 0x0A10 from the host's
+// status bar to the active view (wParam = pane index), 0x0B77 to the host's
+// frame (close the program).
+class LayoutMessageEvent : public QEvent {
+public:
+    LayoutMessageEvent(int message, long long wParam = 0, long long lParam = 0)
+        : QEvent(TypeId()), message(message), wParam(wParam), lParam(lParam) {}
+    static QEvent::Type TypeId();
+    int message;
+    long long wParam, lParam;
+};
+constexpr int kMsgStatusPane = 0x0A10;
+constexpr int kMsgCloseProgram = 0x0B77;
+
+// What the editor reads of the host program (set once before InitLayoutkit).
+struct LayoutHost {
+    std::string programDir, itemName, workPath; // item name with the mode's suffix
+    int mode = 1;
+    QMainWindow *frame = nullptr;
+    // Number fields that check each keystroke (input types 2…8 of the host's
+    // validating edit); a plain line edit when unset.
+    std::function<QLineEdit *(int inputType, QWidget *parent)> makeEdit;
+    // The host's menus and strings by resource number (command numbers in QAction::data()).
+    std::function<std::vector<QMenu *>(int menuId, QWidget *parent)> loadMenu;
+    std::function<std::string(int stringId)> loadString;
+};
+LayoutHost &TheLayoutHost();
+
+// A document template: opens a new document and returns its view (parentless;
+// the host puts it into its MDI area).
+using LayoutDocTemplate = std::function<QWidget *()>;
+std::vector<LayoutDocTemplate> &LayoutDocTemplates();
+
+// Registers the editor's template. Unattended: with KV_LAYOUT_MODEL set, the
+// first document writes the five files from that model text and posts the
+// close message to the frame (exit code 0), or reports on stderr and ends the
+// program with code 2.
+void InitLayoutkit();
+
+// Forms of the editor's commands ask through this hook when it is set (tests):
+// values holds the fields' texts in order and is changed in place; false = cancel.
+using LayoutFormHook = std::function<bool(const std::string &title, std::vector<std::string> &values)>;
+LayoutFormHook SetLayoutFormHook(LayoutFormHook hook);
+
+// The editor view of one item.
+class CLayoutView : public QWidget {
+    Q_OBJECT
+public:
+    explicit CLayoutView(QWidget *parent = nullptr);
+    LayoutModel model;
+    LayoutView view;
+    int selectedNode = 0, selectedMember = 0;
+    bool showLoads = true;
+    bool modified = false;
+
+    bool Save();                 // the five files; false after a message
+    bool RunCommand(int id);     // false when the editor has no such command
+    void FitAll();
+    QPointF ToScreen(double x, double y) const;
+    void SelectAt(const QPointF &p); // nearest node, else member, within a few pixels
+    std::string LastError() const { return m_error; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void wheelEvent(QWheelEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void closeEvent(QCloseEvent *) override;
+    bool event(QEvent *) override;
+
+private:
+    bool AskMember(bool arc);
+    bool EditMember();
+    bool AskLoad(int id);
+    bool AskNodeLoad();
+    bool AskSupport(int type);
+    void Status(const std::string &text);
+    bool m_fitted = false;
+    std::string m_error;
+};

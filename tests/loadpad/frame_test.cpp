@@ -1,0 +1,150 @@
+// The editor's host window: floating-bar columns, status-pane clicks reaching
+// the active view, full screen and back, the close message, and the help index.
+#include "loadpad/app.h"
+#include "loadpad/mainframe.h"
+
+#include "layoutkit_qt.h"
+#include "tests/support/work_dir.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records the window messages it is sent.
+class RecordingView : public QWidget {
+public:
+    std::vector<std::pair<int, long long>> got;
+
+protected:
+    bool event(QEvent *e) override {
+        if (e->type() == LayoutMessageEvent::TypeId()) {
+            auto *m = static_cast<LayoutMessageEvent *>(e);
+            got.emplace_back(m->message, m->wParam);
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
+struct Columns {
+    unsigned n;
+    int buttons;
+    std::vector<int> wrapped; // indices wrapped after
+    QSize size;
+};
+
+TEST(FloatBar, ColumnsWrapButtonsAndSizeTheFloatingBar) {
+    // width 30·n, height 28 per row with (buttons + n/2)/n rows (integer division)
+    for (const Columns &c : {Columns{3, 5, {2}, {90, 56}}, Columns{2, 5, {1, 3}, {60, 84}},
+                             Columns{3, 7, {2, 5}, {90, 56}}, Columns{0, 2, {0, 1}, {30, 56}}}) {
+        CFloatBar bar;
+        EXPECT_EQ(bar.GetColumns(), 2u);
+        for (int i = 0; i < c.buttons; ++i) bar.addAction(QString::number(i));
+        bar.SetColumns(c.n);
+        EXPECT_EQ(bar.GetColumns(), std::max(c.n, 1u));
+        for (int i = 0; i < c.buttons; ++i)
+            EXPECT_EQ(bar.IsWrapped(i), std::count(c.wrapped.begin(), c.wrapped.end(), i) == 1)
+                << "n=" << c.n << " button " << i;
+        EXPECT_EQ(bar.FloatSize(), c.size) << "n=" << c.n;
+    }
+}
+
+class Frame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(frame.Create());
+        frame.SetEditorStatusPanes();
+        frame.show();
+        QApplication::processEvents();
+    }
+    CMainFrame frame;
+};
+
+TEST_F(Frame, BarsStartHiddenWithTheirButtons) {
+    EXPECT_FALSE(frame.GeneralBar()->isVisible());
+    EXPECT_FALSE(frame.PositionBar()->isVisible());
+    EXPECT_FALSE(frame.ScreenBar()->isVisible());
+    EXPECT_EQ(frame.GeneralBar()->actions().size(), 26);
+    EXPECT_EQ(frame.PositionBar()->actions().size(), 5);
+    EXPECT_EQ(frame.ScreenBar()->actions().size(), 1);
+    EXPECT_EQ(frame.GeneralBar()->actions()[0]->toolTip(), QStringLiteral("返回"));
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("结构荷载布置"));
+}
+
+TEST_F(Frame, PaneClickGoesToTheActiveViewOnlyInsideAPane) {
+    CSpecialStatusBar *bar = frame.StatusBar();
+    ASSERT_EQ(bar->PaneCount(), 3);
+    EXPECT_EQ(bar->Pane(1)->width(), 80);
+    EXPECT_EQ(bar->Pane(2)->width(), 120);
+    // no document open: nothing is posted
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->PaneRect(2).center());
+    QApplication::processEvents();
+    auto *view = new RecordingView;
+    frame.MdiArea()->addSubWindow(view)->show();
+    frame.MdiArea()->setActiveSubWindow(frame.MdiArea()->subWindowList().front());
+    QApplication::processEvents();
+    for (int pane : {2, 0, 1}) QTest::mouseClick(bar, Qt::LeftButton, {}, bar->PaneRect(pane).center());
+    QApplication::processEvents();
+    const std::vector<std::pair<int, long long>> want = {{0x0A10, 2}, {0x0A10, 0}, {0x0A10, 1}};
+    EXPECT_EQ(view->got, want);
+}
+
+TEST_F(Frame, FullScreenTwiceReturnsToTheScreen) {
+    // the frame covers the screen (the platform may add its window frame)
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const QRect start = frame.geometry();
+    EXPECT_LE(std::abs(start.width() - screen.width()), 4);
+    frame.OnCommand(477);
+    EXPECT_TRUE(frame.IsFullScreen());
+    EXPECT_LT(frame.geometry().top(), start.top());
+    EXPECT_GT(frame.geometry().height(), start.height());
+    frame.OnCommand(477);
+    EXPECT_FALSE(frame.IsFullScreen());
+    EXPECT_EQ(frame.geometry(), QRect(QPoint(0, 0), screen));
+}
+
+TEST_F(Frame, CloseMessageClosesTheFrame) {
+    ASSERT_TRUE(frame.isVisible());
+    QCoreApplication::postEvent(&frame, new LayoutMessageEvent(kMsgCloseProgram));
+    for (int i = 0; i < 5 && frame.isVisible(); ++i) QApplication::processEvents();
+    EXPECT_FALSE(frame.isVisible());
+}
+
+struct Index {
+    const char *name;
+    std::string text;
+    std::string help;
+};
+
+class HelpIndex : public KvWorkDirTest, public ::testing::WithParamInterface<Index> {
+protected:
+    HelpIndex() : KvWorkDirTest("lp_help_") {}
+};
+
+TEST_P(HelpIndex, FindsTheNameAfterTheKeyLine) {
+    WriteRaw(dir / "KV.idx", GetParam().text);
+    EXPECT_EQ(FindHelpName((dir / "KV.idx").string()), GetParam().help);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HelpIndex,
+    ::testing::Values(Index{"KeyThenName", "** OTHER\nx.chm\n** LOADPAD\nlayout.chm\n", "layout.chm"},
+                      Index{"CrLfLines", "** LOADPAD\r\nlayout.chm\r\n", "layout.chm"},
+                      Index{"FirstMatchWins", "** LOADPAD\na.chm\n** LOADPAD\nb.chm\n", "a.chm"},
+                      Index{"KeyIsLastLine", "** OTHER\nx.chm\n** LOADPAD\n", ""},
+                      Index{"ShortNameLine", "** LOADPAD\nab\n", ""},
+                      Index{"KeyIsCaseSensitive", "** Loadpad\nlayout.chm\n", ""},
+                      Index{"NoKey", "LOADPAD\nlayout.chm\n", ""},
+                      Index{"NameWithPathRefused", "** LOADPAD\n../../etc/passwd\n", ""}),
+    [](const auto &i) { return std::string(i.param.name); });
+
+TEST(HelpIndexFile, MissingIndexGivesNoHelp) { EXPECT_EQ(FindHelpName("/nonexistent/KV.idx"), ""); }
+
+} // namespace
