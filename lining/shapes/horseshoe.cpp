@@ -1,0 +1,289 @@
+// The procedure of the closed horseshoe family: the half-model driver, the
+// member tables and the drawings made from the chain's figure.
+#include "lining/shapes/horseshoe.h"
+
+#include "lining/chenqidata.h"
+
+#include "corekit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr float kHalfPi = 1.5707964f;
+constexpr float kDeg = 57.2957763671875f; // degrees per radian
+
+void BeginDrawing(CBase_SGT *pen) {
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    pen->SetBiLiChi(10);
+}
+} // namespace
+
+// ---------------------------------------------------------------- members
+CLiningHorseshoe::Member CLiningHorseshoe::MakeMember(int n, float length, float joint,
+                                                      float radius, float spring, float tFirst,
+                                                      float tLast, const char *heading, int kind,
+                                                      Runner run,
+                                                      std::function<NodeGeom(float)> at) {
+    Member m;
+    m.link = ChainLink(n, length, joint, radius, spring, std::move(run));
+    m.heading = heading;
+    m.kind = kind;
+    m.figure.at = std::move(at);
+    m.figure.spring = spring;
+    m.figure.tFirst = tFirst;
+    m.figure.tLast = tLast;
+    return m;
+}
+
+CLiningHorseshoe::Member CLiningHorseshoe::InvertMember(int n, float R, float a, float t,
+                                                        float k, const char *heading, int kind) {
+    return MakeMember(n, R * a, 0, R, k, t, t, heading, kind,
+                      [=, this](const int *nf, const int *mf, double *T, double *F) {
+                          return RunInvertArch(n, R, t, t, a, k, nf, mf, T, F, nullptr);
+                      },
+                      ArcFigure(0, R, R, 3 * kHalfPi, 3 * kHalfPi - a));
+}
+
+CLiningHorseshoe::Member CLiningHorseshoe::SideArcMember(int n, float phi, float tFoot,
+                                                         float tTop, float k, float yFoot,
+                                                         float endAngle, float joint,
+                                                         const char *heading, int kind) {
+    const Arc a = SideArc();
+    const float R = a.r;
+    return MakeMember(n, R * phi, joint, R, k, tFoot, tTop, heading, kind,
+                      [=, this](const int *nf, const int *mf, double *T, double *F) {
+                          return RunSideArch(n, R, tFoot, tTop, phi, yFoot, k, nf, mf, T, F, 1,
+                                             endAngle, nullptr);
+                      },
+                      ArcFigure(a.cx, a.cy, R, a.first, a.last));
+}
+
+CLiningHorseshoe::Member CLiningHorseshoe::CrownArcMember(int n, float half, float tSpring,
+                                                          float tApex, float k, float ySpring,
+                                                          float joint, const char *heading,
+                                                          int kind) {
+    const Arc a = CrownArc();
+    const float R = a.r;
+    return MakeMember(n, R * half, joint, R, k, tSpring, tApex, heading, kind,
+                      [=, this](const int *nf, const int *mf, double *T, double *F) {
+                          return RunCrownArch(n, R, tSpring, tApex, half, ySpring, 0, k, nf, mf,
+                                              T, F, 1, nullptr);
+                      },
+                      ArcFigure(a.cx, a.cy, R, a.first, a.last));
+}
+
+std::vector<CLiningHorseshoe::Member> CLiningHorseshoe::Members(int n) {
+    std::vector<Member> out{BottomMember(n), SideMember(n), CrownMember(n)};
+    for (size_t k = 0; k < out.size(); ++k)
+        out[k].figure.firstNode = static_cast<int>(k) * (n + 1);
+    return out;
+}
+
+ChainFigure CLiningHorseshoe::Figure(int n) {
+    ChainFigure fig;
+    for (const Member &m : Members(n))
+        fig.members.push_back(m.figure);
+    return fig;
+}
+
+int CLiningHorseshoe::GetBoundRect(CFRect *rect) {
+    if (!rect)
+        return -1;
+    rect->left = -HalfWidth();
+    rect->right = HalfWidth();
+    rect->top = 0;
+    rect->bottom = TotalHeight();
+    return 0;
+}
+
+// ---------------------------------------------------------------- analysis
+int CLiningHorseshoe::Analyse(int n, std::vector<double> &nodes, LiningIteration &it) {
+    if (n < 1)
+        return -1;
+    LiningChain chain;
+    for (const Member &m : Members(n))
+        chain.members.push_back(m.link);
+    GetBoundaryMatrix(0, chain.start.rows, 50000, 1, 1, 1, 1); // symmetry cut at the bottom
+    GetBoundaryMatrix(0, chain.end.rows, 50000, 1, 1, 1, 1);   // and at the apex
+    std::vector<int> nodeFlags, midFlags;
+    return IterateSprings(chain, nodeFlags, midFlags, nodes, it);
+}
+
+int CLiningHorseshoe::Calculate(FILE *report) {
+    if (!report)
+        return -1;
+    const int n = owner ? owner->segmentsPerMember : 0;
+    if (n < 1)
+        return -1;
+    if (CheckGeometry() != 0)
+        return -1;
+    std::vector<double> nodes;
+    LiningIteration it;
+    const int rc = Analyse(n, nodes, it);
+    const std::vector<Member> members = Members(n);
+    WriteIterationOutput(it, n, nodes.data(), report, [&]() {
+        WriteResultTableHeader(report);
+        for (size_t k = 0; k < members.size(); ++k) {
+            const Member &m = members[k];
+            fprintf(report, m.heading, n);
+            if (m.kind >= 0)
+                memberKind = m.kind;
+            WriteMemberResults(n, nodes.data() + 6 * m.figure.firstNode, m.figure.spring,
+                               m.figure.tFirst, m.figure.tLast, report, 0);
+            memberRebar[k][0] = memberMaxRebarIn;
+            memberRebar[k][1] = memberMaxRebarOut;
+        }
+    });
+    return rc;
+}
+
+// ---------------------------------------------------------------- drawings
+int CLiningHorseshoe::DrawCalcSketch(CBase_SGT *pen) {
+    if (!pen)
+        return -1;
+    BeginDrawing(pen);
+    CLining::DrawCalcSketch(pen);
+    DrawOutline(pen);
+    pen->SetCurColor("4");
+    DrawDimensions(pen);
+    pen->Pop_ENV();
+    return 0;
+}
+
+// Centre line, inner and outer faces, and the reinforcement labels: the
+// bottom under its middle, the side arcs at their middle across the member,
+// the crown over the apex.
+int CLiningHorseshoe::DrawOutline(CBase_SGT *pen) {
+    if (!pen)
+        return -1;
+    const int n = std::max(1, owner ? owner->segmentsPerMember : 10);
+    const ChainFigure fig = Figure(n);
+    const float s = drawingScale, th = textHeight;
+    BeginDrawing(pen);
+    pen->SetCurColor("8");
+    DrawFigureCentreline(pen, fig, s, 0);
+    pen->SetCurColor("7");
+    DrawFigureFaces(pen, fig, s);
+    pen->Pop_ENV();
+    DrawRebarLabels(pen, 0, memberRebar[0][0], memberRebar[0][1], 0, 0, 30, 0);
+    const Arc a = SideArc();
+    const float mid = (a.first + a.last) / 2, tilt = mid * kDeg - 180;
+    const float x = a.cx + a.r * std::cos(mid), y = a.cy + a.r * std::sin(mid);
+    DrawRebarLabels(pen, 1, memberRebar[1][0], memberRebar[1][1], x, y, th, tilt);
+    DrawRebarLabels(pen, 2, memberRebar[2][0], memberRebar[2][1], 0, TotalHeight(), 30, 0);
+    DrawRebarLabels(pen, 3, memberRebar[1][0], memberRebar[1][1], -x, y, th, -tilt);
+    return 0;
+}
+
+void CLiningHorseshoe::DrawInvertGrout(CBase_SGT *pen, float R, float aDeg, float t) {
+    DrawInvertGroutArrows(pen, 0, R, R + t / 2, aDeg, aDeg, 1);
+}
+
+int CLiningHorseshoe::DrawGroutLoads(CBase_SGT *pen) {
+    const Arc c = CrownArc();
+    const int n = std::max(1, owner ? owner->segmentsPerMember : 10);
+    const std::vector<Member> members = Members(n);
+    const float half = std::fabs(c.first - c.last) * kDeg;
+    DrawCrownGroutArrows(pen, c.cx, c.cy, c.r + members[2].figure.tLast / 2, half, half, 1);
+    const CHeZaiCanShu *loads = GetLoadParams();
+    if (!pen || !loads || loads->otherGrout < 0.001f)
+        return 0;
+    const float p = loads->otherGrout, d = loadArrowScale * p / 100;
+    pen->Push_ENV();
+    DrawBottomGrout(pen, p, d);
+    pen->Pop_ENV();
+    // the side arcs from their foot up to the horizontal through their centre
+    // (polar angles measured from the downward vertical for the arrow helper)
+    const Arc a = SideArc();
+    const float foot = a.first * kDeg, top = std::max(a.last * kDeg, 180.0f);
+    if (foot > top) {
+        const float r = a.r + members[1].figure.tFirst / 2;
+        DrawInvertGroutArrows(pen, a.cx, a.cy, r, 270 - top, foot - 270, 0);
+        DrawInvertGroutArrows(pen, -a.cx, a.cy, r, foot - 270, 270 - top, 0);
+    }
+    return 0;
+}
+
+int CLiningHorseshoe::DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes,
+                                        int pass) {
+    if (!pen || !nodes || n < 1)
+        return -1;
+    return DrawFigureDiagram(*this, pen, Figure(n), kind, n, nodes, pass);
+}
+
+int CLiningHorseshoe::DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes, int pass) {
+    if (!pen || !nodes || n < 1)
+        return -1;
+    return DrawFigureDeformed(*this, pen, Figure(n), n, nodes, pass);
+}
+
+float CLiningHorseshoe::SeismicValue(int kind, float h) const {
+    return kind == 0 ? seismicN * h : kind == 1 ? seismicQ * h : seismicM * h * h / 4;
+}
+
+float CLiningHorseshoe::SeismicMaxThickness() const {
+    const int n = std::max(1, owner ? owner->segmentsPerMember : 10);
+    float t = 0;
+    for (const Member &m : const_cast<CLiningHorseshoe *>(this)->Members(n))
+        t = std::max({t, m.figure.tFirst, m.figure.tLast});
+    return t;
+}
+
+// Seismic effect c·h (c·h²/4 for M) of the last member designed, outwards
+// from every member's centre line; scaled so that the thickest section
+// reaches the diagram scale × the bottom's half width. Labels: the bottom's
+// middle and the apex on pass 1, the side arc's middle node and the
+// springing on both passes.
+int CLiningHorseshoe::DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pass) {
+    if (!pen || n < 1)
+        return 1;
+    const ChainFigure fig = Figure(n);
+    const float tmax = SeismicMaxThickness();
+    const float scale = kind == 0 ? diagramScaleN : kind == 1 ? diagramScaleQ : diagramScaleM;
+    const float c = std::fabs(fig.members[0].at(1).x);
+    float f = 1;
+    // no seismic value (no seismic action) keeps the factor 1: nothing to normalise
+    if (tmax > 0.0001f && std::fabs(SeismicValue(kind, tmax)) > 1e-12f)
+        f = c * scale / SeismicValue(kind, tmax);
+    const float mx = pass ? 1.0f : -1.0f, s = drawingScale, th = textHeight;
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    if (pass) {
+        pen->SetCurColor("7");
+        DrawFigureCentreline(pen, fig, s, 0.2f * th);
+    }
+    pen->SetCurColor("3");
+    const int last = static_cast<int>(fig.members.size()) - 1;
+    for (int k = 0; k <= last; ++k) {
+        const FigureMember &m = fig.members[k];
+        std::vector<float> xs, ys;
+        if (k > 0) {
+            const NodeGeom q = m.at(0);
+            xs.push_back(mx * q.x * s), ys.push_back(q.y * s);
+        }
+        for (int i = 0; i <= n; ++i) {
+            const float u = float(i) / n;
+            const NodeGeom q = m.at(u);
+            const float v = SeismicValue(kind, m.tFirst + u * (m.tLast - m.tFirst)), d = v * f;
+            const float x = mx * (q.x + q.nx * d) * s, y = (q.y + q.ny * d) * s;
+            xs.push_back(x), ys.push_back(y);
+            const bool label = k == 0 ? i == 0 && pass
+                               : k == last ? i == 0 || (i == n && pass)
+                                           : i == n / 2;
+            if (label) {
+                char txt[32];
+                snprintf(txt, sizeof txt, "%.2f", v);
+                pen->Draw_Text(x, y + th, th, 0, txt);
+            }
+        }
+        if (k < last) {
+            const NodeGeom q = m.at(1);
+            xs.push_back(mx * q.x * s), ys.push_back(q.y * s);
+        }
+        pen->Draw_PLine(static_cast<int>(xs.size()), xs.data(), ys.data());
+    }
+    pen->Pop_ENV();
+    return 1;
+}
