@@ -2,6 +2,7 @@
 // controls reaching the record (also on "返回"), the compute road and command 33121.
 #include "beams/ui/dlg_gj.h"
 #include "beams/ui/dlg_lxl.h"
+#include "beams/gj_calc.h"
 
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
@@ -19,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -213,3 +216,47 @@ TEST(GjCommand, TheCommandRunsTheDialogOnTheRecord) {
     EXPECT_TRUE(if_file_exist((G_strWorkPath + "KV_Single_33121_GJ.RTF").c_str()));
     dirs.TearDown();
 }
+
+#ifdef KV_PROGRAM_DIR
+// The whole road: "刚架建模" runs the built editor unattended on a model text
+// (a fixed-foot portal, 6 m × 4 m, equal 400 × 400 sections, 50 kN across at
+// the beam), the editor leaves its model files, the computation reports the portal
+// formula of the lateral load: foot Ph/2·(3k+1)/(6k+1), corner Ph/2·3k/(6k+1),
+// k = (I/L)/(I/h) = h/L.
+TEST_F(GjDialog, PortalModelledInTheEditorAndComputed) {
+    KvMessageRecorder msgs;
+    KvScriptedResponder responder;
+    G_strExePath = std::string(KV_PROGRAM_DIR) + "/";
+    G_strWorkPath = dirs.Root() + "my work/";
+    MakeDirectory(G_strWorkPath.c_str());
+    const std::string text = dirs.Root() + "portal.txt";
+    ASSERT_TRUE(KvWriteTextFile(text, "LAYOUT,1\n"
+                                      "NODE,1,0,0\nNODE,2,6,0\nNODE,3,0,4\nNODE,4,6,4\n"
+                                      "MEMBER,1,1,3,1,30,400,400,0,0,0\n"
+                                      "MEMBER,2,2,4,1,30,400,400,0,0,0\n"
+                                      "MEMBER,3,3,4,1,30,400,400,0,0,0\n"
+                                      "SUPPORT,1,FIXED\nSUPPORT,2,FIXED\n"
+                                      "NODELOAD,3,1,50,0,0\n"
+                                      "END\n"));
+    setenv("KV_LAYOUT_MODEL", text.c_str(), 1);
+    dlg->OnModel();
+    unsetenv("KV_LAYOUT_MODEL");
+    ASSERT_TRUE(responder.questions.empty()) << responder.questions[0].text;
+    ASSERT_TRUE(if_file_exist((G_strWorkPath + rec.ModelName() + "_StrLdA-1.DAT").c_str()));
+    ASSERT_TRUE(CalcRigidFrame(&rec));
+    std::string rpt;
+    ASSERT_TRUE(KvReadTextFile(G_strWorkPath + rec.GetRtfFileName(0), rpt));
+    const double P = 50, h = 4, k = h / 6.0;
+    const double foot = P * h / 2 * (3 * k + 1) / (6 * k + 1), corner = P * h / 2 * 3 * k / (6 * k + 1);
+    // the column's moment row follows its heading
+    const size_t at = rpt.find("构件号:   1 ");
+    ASSERT_NE(at, std::string::npos);
+    const size_t row = rpt.find("弯矩   (kN.m):", at);
+    ASSERT_NE(row, std::string::npos);
+    double m0 = 0, m4 = 0, m8 = 0;
+    ASSERT_EQ(std::sscanf(rpt.c_str() + row + std::string("弯矩   (kN.m):").size(), "%lf %lf %lf", &m0, &m4, &m8), 3);
+    // 1 %: the formula neglects the axial shortening the solver includes.
+    EXPECT_NEAR(std::fabs(m0), foot, 0.01 * foot);
+    EXPECT_NEAR(std::fabs(m8), corner, 0.01 * corner);
+}
+#endif
