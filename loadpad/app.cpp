@@ -10,6 +10,7 @@
 #include "resources.h"
 #include "winapi.h"
 
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -92,6 +93,9 @@ bool COskwApp::BindLayoutLibrary(CMainFrame *frame) {
     h.frame = frame;
     h.loadMenu = [](int id, QWidget *parent) { return loadpad::BuildMenu(id, parent); };
     h.loadString = [](int id) { return loadpad::LoadString(id); };
+    h.setPaneText = [frame](int pane, const std::string &text) {
+        if (QLabel *l = frame->StatusBar()->Pane(pane)) l->setText(QString::fromStdString(text));
+    };
     InitLayoutkit();
     if (LayoutDocTemplates().empty()) return false; // no template: end as the other refusals do
     QWidget *view = LayoutDocTemplates().front()();

@@ -79,12 +79,25 @@ struct LayoutModel {
     bool SetSupport(const LayoutSupport &s, std::string *why); // one support a node
     bool AddLoad(const LayoutLoad &l, std::string *why);
     bool AddNodeLoad(const LayoutNodeLoad &l, std::string *why);
+    // The node at (x, y) (within 1 mm), made when missing; 0 when it cannot be made.
+    int NodeAt(double x, double y, std::string *why);
+    // An orthogonal frame from (x0, y0): columns between the levels at every
+    // x, beams between the columns at every level above the first. Existing
+    // nodes and members on the grid are kept. False (model unchanged) on failure.
+    bool AddGrid(double x0, double y0, const std::vector<double> &xs, const std::vector<double> &ys,
+                 const LayoutMember &column, const LayoutMember &beam, std::string *why);
     void RemoveNode(int no);   // with its members, supports and loads
     void RemoveMember(int no); // with its loads
     void RemoveSupport(int node);
     void RemoveLoads(int member, int lc);     // lc 0: every case
     void RemoveNodeLoads(int node, int lc);   // lc 0: every case
 };
+
+// Spacings "6*3 4.5" (a value, or a value '*' a count; blanks between) as
+// {6, 6, 6, 4.5}; false when an item is not such, a value is not above 0 or
+// there are more than kLayoutMaxSpacings.
+constexpr int kLayoutMaxSpacings = 200;
+bool ExpandSpacingList(const std::string &text, std::vector<double> &out);
 
 // Reads model text; false with *error naming the source, the line number and the raw line.
 bool ReadLayoutText(const std::string &utf8, const std::string &sourceName, LayoutModel &model,

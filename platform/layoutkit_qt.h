@@ -41,6 +41,7 @@ struct LayoutHost {
     // The host's menus and strings by resource number (command numbers in QAction::data()).
     std::function<std::vector<QMenu *>(int menuId, QWidget *parent)> loadMenu;
     std::function<std::string(int stringId)> loadString;
+    std::function<void(int pane, const std::string &text)> setPaneText; // status panes 1, 2
 };
 LayoutHost &TheLayoutHost();
 
@@ -74,9 +75,13 @@ public:
     bool Save();                 // the five files; false after a message
     bool RunCommand(int id);     // false when the editor has no such command
     void FitAll();
+    void ShowCase(int lc); // the load case shown and edited (1…10)
     QPointF ToScreen(double x, double y) const;
     void SelectAt(const QPointF &p); // nearest node, else member, within a few pixels
     std::string LastError() const { return m_error; }
+
+signals:
+    void caseShown(int lc);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -88,6 +93,7 @@ protected:
 
 private:
     bool AskMember(bool arc);
+    bool AskGrid();
     bool EditMember();
     bool AskLoad(int id);
     bool AskNodeLoad();

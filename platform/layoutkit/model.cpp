@@ -231,6 +231,59 @@ bool LayoutModel::AddNodeLoad(const LayoutNodeLoad &l, std::string *why) {
     return true;
 }
 
+int LayoutModel::NodeAt(double x, double y, std::string *why) {
+    for (const LayoutNode &n : nodes)
+        if (std::hypot(n.x - x, n.y - y) < kMinLength) return n.no;
+    const LayoutNode n{NextNodeNo(), x, y};
+    return AddNode(n, why) ? n.no : 0;
+}
+
+bool LayoutModel::AddGrid(double x0, double y0, const std::vector<double> &xs, const std::vector<double> &ys,
+                          const LayoutMember &column, const LayoutMember &beam, std::string *why) {
+    if (ys.empty()) return *why = "竖向间距不能为空", false;
+    LayoutModel t = *this;
+    std::vector<double> X{x0}, Y{y0};
+    for (double d : xs) X.push_back(X.back() + d);
+    for (double d : ys) Y.push_back(Y.back() + d);
+    auto member = [&](const LayoutMember &like, double xa, double ya, double xb, double yb) {
+        const int a = t.NodeAt(xa, ya, why), b = a ? t.NodeAt(xb, yb, why) : 0;
+        if (!b) return false;
+        for (const LayoutMember &o : t.members)
+            if (!o.arc && ((o.start == a && o.end == b) || (o.start == b && o.end == a))) return true;
+        LayoutMember m = like;
+        m.no = t.NextMemberNo(), m.start = a, m.end = b, m.arc = false;
+        return t.AddMember(m, why);
+    };
+    for (double x : X)
+        for (size_t k = 0; k + 1 < Y.size(); ++k)
+            if (!member(column, x, Y[k], x, Y[k + 1])) return false;
+    for (size_t k = 1; k < Y.size(); ++k)
+        for (size_t i = 0; i + 1 < X.size(); ++i)
+            if (!member(beam, X[i], Y[k], X[i + 1], Y[k])) return false;
+    *this = std::move(t);
+    return true;
+}
+
+bool ExpandSpacingList(const std::string &text, std::vector<double> &out) {
+    std::vector<double> v;
+    size_t p = 0;
+    while ((p = text.find_first_not_of(" \t", p)) != std::string::npos) {
+        const size_t e = std::min(text.find_first_of(" \t", p), text.size());
+        const std::string item = text.substr(p, e - p);
+        p = e;
+        const size_t star = item.find('*');
+        double value = 0, count = 1;
+        if (!ToNumber(item.substr(0, star), &value) || !(value > 0) || value > kMaxCoord) return false;
+        if (star != std::string::npos && star + 1 < item.size() &&
+            (!ToNumber(item.substr(star + 1), &count) || !IsInt(count, 1, kLayoutMaxSpacings)))
+            return false;
+        if (v.size() + size_t(count) > size_t(kLayoutMaxSpacings)) return false;
+        v.insert(v.end(), size_t(count), value);
+    }
+    out = std::move(v);
+    return true;
+}
+
 void LayoutModel::RemoveNode(int no) {
     std::vector<int> gone;
     for (const LayoutMember &m : members)

@@ -146,3 +146,66 @@ TEST_F(Spring, CantileverOnASpringTakesItsShareOfTheLoad) {
 }
 
 } // namespace
+
+namespace {
+
+struct Spacings {
+    const char *name;
+    std::string text;
+    bool ok;
+    std::vector<double> values;
+};
+
+class SpacingList : public ::testing::TestWithParam<Spacings> {};
+
+TEST_P(SpacingList, ExpandsCounts) {
+    std::vector<double> v = {99};
+    EXPECT_EQ(ExpandSpacingList(GetParam().text, v), GetParam().ok);
+    EXPECT_EQ(v, GetParam().ok ? GetParam().values : std::vector<double>{99});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SpacingList,
+    ::testing::Values(Spacings{"CountAndSingle", "6.6*3 4.5", true, {6.6, 6.6, 6.6, 4.5}},
+                      Spacings{"CountStillToCome", " 6* ", true, {6}},
+                      Spacings{"Empty", "", true, {}},
+                      Spacings{"Zero", "0 6", false, {}},
+                      Spacings{"CountZero", "6*0", false, {}},
+                      Spacings{"CountNotWhole", "6*1.5", false, {}},
+                      Spacings{"TooMany", "1*150 1*51", false, {}},
+                      Spacings{"Word", "6 a", false, {}}),
+    [](const auto &i) { return std::string(i.param.name); });
+
+TEST(Grid, TwoBaysTwoStoreysAndAgainAddsNothing) {
+    LayoutModel m;
+    std::string why;
+    LayoutMember column, beam;
+    column.B = column.H = 400, beam.B = 300, beam.H = 600;
+    ASSERT_TRUE(m.AddGrid(1, 0, {6, 4.5}, {4, 3.3}, column, beam, &why)) << why;
+    EXPECT_EQ(m.nodes.size(), 9u);
+    EXPECT_EQ(m.members.size(), 6u + 4u); // three column lines of two storeys, two bays on two levels
+    int columns = 0;
+    for (const LayoutMember &b : m.members) {
+        const LayoutNode *s = m.FindNode(b.start), *e = m.FindNode(b.end);
+        if (s->x == e->x) {
+            ++columns;
+            EXPECT_EQ(b.H, 400);
+        } else {
+            EXPECT_EQ(b.H, 600);
+            EXPECT_NE(s->y, 0.0);
+        }
+    }
+    EXPECT_EQ(columns, 6);
+    ASSERT_NE(m.FindNode(9), nullptr);
+    EXPECT_DOUBLE_EQ(m.FindNode(9)->x, 11.5);
+    EXPECT_DOUBLE_EQ(m.FindNode(9)->y, 7.3);
+    ASSERT_TRUE(m.AddGrid(1, 0, {6, 4.5}, {4, 3.3}, column, beam, &why)) << why;
+    EXPECT_EQ(m.nodes.size(), 9u);
+    EXPECT_EQ(m.members.size(), 10u);
+    const LayoutModel before = m;
+    beam.H = -1;
+    EXPECT_FALSE(m.AddGrid(0, 20, {6}, {4}, column, beam, &why));
+    EXPECT_EQ(WriteLayoutText(m), WriteLayoutText(before)); // unchanged after a refusal
+}
+
+} // namespace

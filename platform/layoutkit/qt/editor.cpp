@@ -19,6 +19,7 @@
 #include <QPainterPath>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -45,8 +46,9 @@ enum Cmd {
     kCmdTrapezoid = 487, kCmdPartial = 489, kCmdPoint = 456, kCmdMoment = 457, kCmdNodeForce = 481,
     kCmdLoadDelete = 36024, kCmdElastic = 459, kCmdRoller = 460, kCmdFixed = 485, kCmdHinged = 486,
     kCmdSupportDelete = 36020, kCmdNodeNumbers = 33203, kCmdMemberNumbers = 33205, kCmdShowLoads = 463,
-    kCmdFitAll = 57612, kCmdRedraw = 57613, kCmdZoomIn = 57608, kCmdZoomOut = 57610,
+    kCmdFitAll = 57612, kCmdRedraw = 57613, kCmdZoomIn = 57608, kCmdZoomOut = 57610, kCmdGrid = 32816,
 };
+constexpr int kCaseSelector = 912; // the load-case selector's panel
 constexpr int kEditorMenu = 410;
 
 struct Field {
@@ -196,6 +198,24 @@ void AttachMenus(CLayoutView *view) {
         }
         bar->addMenu(menu);
     }
+    // the editor's bars: the host's general and screen bars, and the load-case selector
+    for (QToolBar *t : h.frame->findChildren<QToolBar *>())
+        if (t->objectName() == "479" || t->objectName() == "478") t->show();
+    auto *cases = new QToolBar(QStringLiteral("当前荷载工况号"), h.frame);
+    cases->setObjectName(QString::number(kCaseSelector));
+    cases->addWidget(new QLabel(QStringLiteral("当前荷载工况号:"), cases));
+    auto *combo = new QComboBox(cases);
+    for (int i = 1; i <= kLayoutCases; ++i) combo->addItem(QString::number(i));
+    cases->addWidget(combo);
+    h.frame->addToolBar(Qt::TopToolBarArea, cases);
+    QObject::connect(combo, &QComboBox::currentIndexChanged, view, [view](int i) { view->ShowCase(i + 1); });
+    QObject::connect(view, &CLayoutView::caseShown, combo, [combo](int lc) {
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(lc - 1);
+    });
+    QObject::connect(view, &QObject::destroyed, cases, &QObject::deleteLater);
+    view->ShowCase(view->view.lc);
+    if (h.setPaneText) h.setPaneText(2, "显示荷载");
 }
 
 // Unattended run: the five files from the model text named in the environment.
@@ -469,8 +489,8 @@ bool CLayoutView::event(QEvent *e) {
         auto *m = static_cast<LayoutMessageEvent *>(e);
         if (m->message == kMsgStatusPane) {
             // pane 1 steps the load case shown, pane 2 switches the loads on and off
-            if (m->wParam == 1) view.lc = view.lc % kLayoutCases + 1, Status("当前荷载工况号: " + std::to_string(view.lc));
-            if (m->wParam == 2) showLoads = !showLoads;
+            if (m->wParam == 1) ShowCase(view.lc % kLayoutCases + 1);
+            if (m->wParam == 2) RunCommand(kCmdShowLoads);
             update();
         }
         return true;
@@ -487,14 +507,6 @@ bool ParseAll(const std::vector<Field> &f, size_t from, size_t to, double *out) 
     for (size_t i = from; i < to; ++i)
         if (!Number(f[i].value, &out[i - from])) return Tell("“" + f[i].label + "”不是数值"), false;
     return true;
-}
-
-// Node at (x, y), made when missing; 0 when it cannot be made.
-int NodeAt(LayoutModel &m, double x, double y, std::string *why) {
-    for (const LayoutNode &n : m.nodes)
-        if (std::hypot(n.x - x, n.y - y) < 1e-3) return n.no;
-    LayoutNode n{m.NextNodeNo(), x, y};
-    return m.AddNode(n, why) ? n.no : 0;
 }
 
 void SectionFields(std::vector<Field> &f, const LayoutMember &b) {
@@ -533,12 +545,45 @@ bool CLayoutView::AskMember(bool arc) {
     LayoutModel trial = model;
     std::string why;
     b.no = trial.NextMemberNo();
-    b.start = NodeAt(trial, v[0], v[1], &why);
-    b.end = b.start ? NodeAt(trial, v[2], v[3], &why) : 0;
+    b.start = trial.NodeAt(v[0], v[1], &why);
+    b.end = b.start ? trial.NodeAt(v[2], v[3], &why) : 0;
     if (arc) b.arc = true, b.xc = v[4], b.yc = v[5];
     if (!b.start || !b.end || !trial.AddMember(b, &why)) return Tell(why), false;
     model = std::move(trial);
     return true;
+}
+
+bool CLayoutView::AskGrid() {
+    std::vector<Field> f = {{"x 向间距(m)  ( 输入方法：间距(*个数)  间距(*个数) .. ..)", 2, "6", {}},
+                            {"y 向层高(m)", 2, "3.6", {}},
+                            {"起点 x(m)", 6, "0", {}},
+                            {"起点 y(m)", 6, "0", {}},
+                            {"混凝土强度等级", 4, "30", {}},
+                            {"柱 宽 B(mm)", 4, "400", {}},
+                            {"柱 高 H(mm)", 4, "400", {}},
+                            {"梁 宽 B(mm)", 4, "300", {}},
+                            {"梁 高 H(mm)", 4, "600", {}}};
+    if (!AskForm(this, "纵横网格", f)) return false;
+    std::vector<double> xs, ys;
+    if (!ExpandSpacingList(f[0].value, xs) || !ExpandSpacingList(f[1].value, ys))
+        return Tell("间距应为: 间距(*个数)  间距(*个数) .. .."), false;
+    double v[7];
+    if (!ParseAll(f, 2, 9, v)) return false;
+    LayoutMember column, beam;
+    column.grade = beam.grade = int(v[2]);
+    column.B = v[3], column.H = v[4], beam.B = v[5], beam.H = v[6];
+    std::string why;
+    if (!model.AddGrid(v[0], v[1], xs, ys, column, beam, &why)) return Tell(why), false;
+    FitAll();
+    return true;
+}
+
+void CLayoutView::ShowCase(int lc) {
+    view.lc = std::clamp(lc, 1, kLayoutCases);
+    const LayoutHost &h = TheLayoutHost();
+    if (h.setPaneText) h.setPaneText(1, "工况 " + std::to_string(view.lc));
+    emit caseShown(view.lc);
+    update();
 }
 
 bool CLayoutView::EditMember() {
@@ -608,6 +653,7 @@ bool CLayoutView::RunCommand(int id) {
         if (!Save()) return Tell(m_error), true;
         if (QMainWindow *f = TheLayoutHost().frame) QCoreApplication::postEvent(f, new LayoutMessageEvent(kMsgCloseProgram));
         return true;
+    case kCmdGrid: changed = AskGrid(); break;
     case kCmdLine: changed = AskMember(false); break;
     case kCmdArc: changed = AskMember(true); break;
     case kCmdMemberEdit:
@@ -637,7 +683,10 @@ bool CLayoutView::RunCommand(int id) {
         break;
     case kCmdNodeNumbers: view.nodeNumbers = !view.nodeNumbers; break;
     case kCmdMemberNumbers: view.memberNumbers = !view.memberNumbers; break;
-    case kCmdShowLoads: showLoads = !showLoads; break;
+    case kCmdShowLoads:
+        showLoads = !showLoads;
+        if (TheLayoutHost().setPaneText) TheLayoutHost().setPaneText(2, showLoads ? "显示荷载" : "不显示荷载");
+        break;
     case kCmdFitAll: FitAll(); break;
     case kCmdRedraw: break;
     case kCmdZoomIn: view.scale *= 1.25; break;
