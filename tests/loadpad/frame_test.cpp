@@ -5,6 +5,7 @@
 
 #include "layoutkit_qt.h"
 #include "tests/support/work_dir.h"
+#include "winapi.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -146,5 +147,32 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &i) { return std::string(i.param.name); });
 
 TEST(HelpIndexFile, MissingIndexGivesNoHelp) { EXPECT_EQ(FindHelpName("/nonexistent/KV.idx"), ""); }
+
+} // namespace
+
+namespace {
+
+class Help : public KvWorkDirTest {
+protected:
+    Help() : KvWorkDirTest("lp_help_open_") {}
+};
+
+TEST_F(Help, EachModeOpensTheFileItsIndexNames) {
+    std::filesystem::create_directories(dir / "Help");
+    WriteRaw(dir / "KV.idx", "** LOADPAD\nframe.htm\n");
+    WriteRaw(dir / "Help" / "GJHELP.idx", "** LOADPAD\ngj.htm\n");
+    for (const char *f : {"frame.htm", "Help/gj.htm"}) WriteRaw(dir / f, "<html></html>");
+    KvScriptedResponder script;
+    COskwApp app;
+    app.m_strProgramDir = dir.string() + "/";
+    for (int mode : {1, 0, 2}) {
+        app.m_nMode = mode;
+        app.OnHelp();
+    }
+    // mode 2 has no index here: no help and no message
+    const std::vector<std::string> want = {(dir / "frame.htm").string(), (dir / "Help" / "gj.htm").string()};
+    EXPECT_EQ(script.opened, want);
+    EXPECT_TRUE(script.questions.empty());
+}
 
 } // namespace
