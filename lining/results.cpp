@@ -546,25 +546,3 @@ int CLining::WriteIterationOutput(const LiningIteration &it, int n, const double
     }
     return 0;
 }
-
-int CLining::BuildResultDrawings(int n, const double *nodes) {
-    if (!owner || !nodes || n < 1)
-        return 0;
-    if (owner->sketchModel) {
-        sketchTitleOn = 0;
-        DrawCalcSketch(owner->sketchModel);
-        sketchTitleOn = 1;
-    }
-    if (CBase_SGT *m = owner->drawModels[0]) {
-        DrawDeformedShape(m, n, nodes, 1);
-        DrawDeformedShape(m, n, nodes, 0);
-    }
-    for (int kind = 0; kind <= 6; ++kind)
-        if (CBase_SGT *m = owner->drawModels[kind + 1]) {
-            DrawResultDiagram(m, kind, n, nodes, 1);
-            DrawResultDiagram(m, kind, n, nodes, 0);
-        }
-    if (owner->rebarModel)
-        DrawRebarResult(owner->rebarModel);
-    return 0;
-}

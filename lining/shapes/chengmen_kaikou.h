@@ -43,5 +43,7 @@ class CLining_ChengMenDongXingKaiKou : public CLiningOpen {
     void BuildMembers(int n, int whole, std::vector<OpenMember> &out) override;
     float FootThickness(int side) const override;
     void DrawDimensions(CBase_SGT *pen) override;
+    void DrawMemberRebarLabels(CBase_SGT *pen, const ChainFigure &fig) override;
+    float SeismicReach() override { return halfSpan; }
     int StoresSupportValues() const override { return 1; }
 };

@@ -169,7 +169,9 @@ int DrawFigureDiagram(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int 
         for (int i = 0; i <= n; ++i) {
             const NodeGeom q = m.at(float(i) / n);
             const double v = FigureDiagramValue(kind, nodes + 6 * (m.firstNode + i), m.spring, mirror);
-            const float d = static_cast<float>(v) * scale * dir;
+            // U and V are labelled in mm but drawn in metres times their scale
+            const double drawn = kind == 3 || kind == 4 ? v / 1000 : v;
+            const float d = static_cast<float>(drawn) * scale * dir;
             const float x = mx * (q.x + q.nx * d) * s, y = (q.y + q.ny * d) * s;
             if (i == 0)
                 xs.push_back(mx * q.x * s), ys.push_back(q.y * s);
@@ -299,4 +301,96 @@ void DrawFigureArrowRow(CBase_SGT *pen, float s, float x1, float y1, float x2, f
     for (float t = 0; t < L; t += step)
         arrow(t);
     arrow(L);
+}
+
+float SeismicEffect(const CLining &lin, int kind, float h) {
+    return kind == 0 ? lin.seismicN * h : kind == 1 ? lin.seismicQ * h : lin.seismicM * h * h / 4;
+}
+
+void DrawOpenFigureSeismic(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int kind, int n,
+                       int pass, float reach) {
+    if (!pen || n < 1 || fig.members.empty())
+        return;
+    float tmax = 0;
+    for (const FigureMember &m : fig.members)
+        tmax = std::max({tmax, m.tFirst, m.tLast});
+    const float scale = kind == 0 ? lin.diagramScaleN : kind == 1 ? lin.diagramScaleQ : lin.diagramScaleM;
+    const float vmax = SeismicEffect(lin, kind, tmax);
+    // no seismic value (no seismic action): nothing to normalise
+    const float f = tmax > 0.0001f && std::fabs(vmax) > 1e-12f ? reach * scale / vmax : 1.0f;
+    const float s = lin.drawingScale, th = lin.GetTextHeight();
+    // the side's members from the support to the apex
+    std::vector<const FigureMember *> walk;
+    for (const FigureMember &m : fig.members)
+        if (fig.mirrored ? m.side == 1 : m.side == (pass ? 1 : 0))
+            walk.push_back(&m);
+    const bool reversed = !fig.mirrored && !pass; // the right side runs from the apex down
+    if (reversed)
+        std::reverse(walk.begin(), walk.end());
+    const float mx = fig.mirrored && !pass ? -1.0f : 1.0f;
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    if (pass) {
+        pen->SetCurColor("7");
+        DrawFigureCentreline(pen, fig, s, 0.2f * th);
+    }
+    pen->SetCurColor("3");
+    char txt[32];
+    bool afterArc = false;
+    for (size_t j = 0; j < walk.size(); ++j) {
+        const FigureMember &m = *walk[j];
+        const bool crown = j + 1 == walk.size();
+        const bool straight = std::fabs(m.at(0).nx - m.at(1).nx) < 1e-4f &&
+                              std::fabs(m.at(0).ny - m.at(1).ny) < 1e-4f;
+        auto uOf = [&](int i) { return reversed ? 1 - float(i) / n : float(i) / n; };
+        std::vector<float> xs, ys;
+        const NodeGeom a = m.at(uOf(0));
+        xs.push_back(mx * a.x * s), ys.push_back(a.y * s);
+        for (int i = 0; i <= n; ++i) {
+            const float u = uOf(i), t = m.tFirst + u * (m.tLast - m.tFirst);
+            const NodeGeom q = m.at(u);
+            const float v = SeismicEffect(lin, kind, t);
+            const float x = mx * (q.x + q.nx * v * f) * s, y = (q.y + q.ny * v * f) * s;
+            xs.push_back(x), ys.push_back(y);
+            snprintf(txt, sizeof txt, "%.2f", v);
+            if (straight) {
+                if (i == n / 2)
+                    pen->Draw_Text(x - th, y, th, 90, txt);
+            } else if (crown ? (i == 0 && !afterArc) || (i == n && pass) : i == 0 || i == n) {
+                pen->Draw_Text(x, q.ny < 0 && !crown ? y - th : y + th, th, 0, txt);
+            }
+        }
+        if (!crown) {
+            const NodeGeom e = m.at(uOf(n));
+            xs.push_back(mx * e.x * s), ys.push_back(e.y * s);
+        }
+        pen->Draw_PLine(static_cast<int>(xs.size()), xs.data(), ys.data());
+        afterArc = !straight;
+    }
+    pen->Pop_ENV();
+}
+
+FacePoint DrawFigureFaceArrows(CBase_SGT *pen, float s, const FigureMember &m, int mirror, float d,
+                               int count) {
+    const float mx = mirror ? -1.0f : 1.0f;
+    // a point d outside the outer face at u
+    auto outside = [&](float u, float off) {
+        const float t = m.tFirst + u * (m.tLast - m.tFirst);
+        const NodeGeom q = m.at(u);
+        return FacePoint{mx * (q.x + q.nx * (t / 2 + off)), q.y + q.ny * (t / 2 + off)};
+    };
+    if (!pen)
+        return outside(0.5f, d);
+    count = std::max(1, count);
+    for (int k = 0; k <= count; ++k) {
+        const FacePoint a = outside(float(k) / count, d), b = outside(float(k) / count, 0);
+        pen->DrawLineArrow(a.x * s, a.y * s, b.x * s, b.y * s);
+    }
+    float xs[kFaceSteps + 1], ys[kFaceSteps + 1];
+    for (int k = 0; k <= kFaceSteps; ++k) {
+        const FacePoint a = outside(float(k) / kFaceSteps, d);
+        xs[k] = a.x * s, ys[k] = a.y * s;
+    }
+    pen->Draw_PLine(kFaceSteps + 1, xs, ys);
+    return outside(0.5f, d);
 }

@@ -92,3 +92,20 @@ void DrawFigureArrowRow(CBase_SGT *pen, float scale, float x1, float y1, float x
 // (its centre lies far off the drawing). Gives where the line starts.
 FacePoint DrawFigureRadius(CBase_SGT *pen, float scale, float textHeight, float cx, float cy,
                            float r, float angleDeg, float longest = 0);
+// Seismic effect at a section of thickness h from the lining's intensities of
+// the last member designed: c·h for N (kind 0) and Q (1), c·h²/4 for M (2).
+float SeismicEffect(const CLining &lin, int kind, float h);
+// Seismic diagram of one side of an open figure (pass 1 the left side, pass 0
+// the right one, or the left mirrored), walked from the support to the apex:
+// each member's value c·h(u) outward off its centre line, the members before
+// the crown returning to their end, the crown open at the apex. The value at
+// the thickest section reaches the kind's diagram scale × `reach` (metres);
+// without seismic value the factor stays 1. "%.2f" labels: a straight member
+// along its middle, an arc at its ends, the apex on pass 1 only.
+void DrawOpenFigureSeismic(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int kind, int n,
+                           int pass, float reach);
+// Grouting arrows of length d (metres) onto the outer face of a member
+// (mirrored in x when asked): `count` + 1 arrows evenly along it from a tail
+// line d outside the face. Gives the tail's middle point (metres).
+FacePoint DrawFigureFaceArrows(CBase_SGT *pen, float scale, const FigureMember &m, int mirror,
+                               float d, int count);

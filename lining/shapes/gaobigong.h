@@ -21,4 +21,6 @@ class CLining_GaoBiGong : public CLiningSideCrown {
     const char *CrownHeading(int whole, int left) const override;
     int ThicknessLabelsWithColon() const override { return 0; }
     void DrawDimensions(CBase_SGT *pen) override;
+    int SideGroutArrows() const override { return 5; }
+    float SideLabelPlace() const override { return 1.0f / 3; }
 };

@@ -150,6 +150,35 @@ int CLining_GongXing::DrawGroutLoads(CBase_SGT *pen) {
                                 RightAngle(), 1);
 }
 
+namespace {
+// The thickness across the arch on the radius at `deg` from the vertical
+// (side −1 left, +1 right), inner face to outer.
+void SpringingThickness(CBase_SGT *pen, float s, float cx, float cy, float R, float side, float deg,
+                        float t) {
+    const float a = Radians(deg), ux = side * std::sin(a), uy = std::cos(a);
+    const float ri = R - t / 2, ro = R + t / 2;
+    DrawFigureDimension(pen, s, cx + ri * ux, cy + ri * uy, cx + ro * ux, cy + ro * uy, t, 0);
+}
+} // namespace
+
+int CLining_GongXing::DrawOutline(CBase_SGT *pen) {
+    if (CLiningOpen::DrawOutline(pen) < 0)
+        return -1;
+    float cx, cy;
+    GetArchCentre(&cx, &cy);
+    const float s = drawingScale, top = cy + radius;
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    pen->SetBiLiChi(10);
+    pen->SetCurColor("4");
+    SpringingThickness(pen, s, cx, cy, radius, -1, angleLeft, springThicknessLeft);
+    DrawFigureDimension(pen, s, cx, top - crownThickness / 2, cx, top + crownThickness / 2,
+                        crownThickness, 0);
+    pen->Pop_ENV();
+    return 0;
+}
+
+// The outline carries the left springing and the crown thicknesses.
 void CLining_GongXing::DrawDimensions(CBase_SGT *pen) {
     float cx, cy;
     GetArchCentre(&cx, &cy);
@@ -158,19 +187,25 @@ void CLining_GongXing::DrawDimensions(CBase_SGT *pen) {
     char txt[32];
     snprintf(txt, sizeof txt, "%.1f", angleLeft);
     pen->Draw_DimJiaoDu(cx * s, cy * s, 90, 90 + angleLeft, txt, th / 2);
-    const float top = cy + radius;
-    DrawFigureDimension(pen, s, cx, top + crownThickness / 2, cx, top - crownThickness / 2,
-                        crownThickness, 0);
-    // the springing thicknesses across the arch on the springing radii, inner to outer
-    auto springing = [&](float side, float deg, float t) {
-        const float a = Radians(deg), ux = side * std::sin(a), uy = std::cos(a);
-        const float ri = radius - t / 2, ro = radius + t / 2;
-        DrawFigureDimension(pen, s, cx + ri * ux, cy + ri * uy, cx + ro * ux, cy + ro * uy, t, 0);
-    };
-    springing(-1, angleLeft, springThicknessLeft);
     if (!symmetric) {
         snprintf(txt, sizeof txt, "%.1f", angleRight);
         pen->Draw_DimJiaoDu(cx * s, cy * s, 90 - angleRight, 90, txt, th / 2);
-        springing(1, angleRight, springThicknessRight);
+        SpringingThickness(pen, s, cx, cy, radius, 1, angleRight, springThicknessRight);
     }
+}
+
+// Each arch's pair halfway between its springing and the crown, turned with
+// the arch; the right arch shows its own pair when the whole arch was run.
+void CLining_GongXing::DrawMemberRebarLabels(CBase_SGT *pen, const ChainFigure &fig) {
+    if (fig.members.empty())
+        return;
+    const float th = textHeight, aR = RightAngle();
+    const NodeGeom l = fig.members[0].at(0.5f);
+    DrawRebarLabels(pen, 1, memberRebar[0][0], memberRebar[0][1], l.x, l.y, th, angleLeft / 2);
+    float cx, cy;
+    GetArchCentre(&cx, &cy);
+    const float phi = Radians(aR / 2);
+    const int k = fig.members.size() > 1 ? 1 : 0;
+    DrawRebarLabels(pen, 3, memberRebar[k][0], memberRebar[k][1], cx + radius * std::sin(phi),
+                    cy + radius * std::cos(phi), th, -aR / 2);
 }

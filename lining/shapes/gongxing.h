@@ -13,6 +13,8 @@ class CLining_GongXing : public CLiningOpen {
     int ReportParams(FILE *fp) override;
     int IsRoofArchOnly() override { return 1; }
     int DrawGroutLoads(CBase_SGT *pen) override; // crown grouting along the outer face
+    // The open-shape outline with the left springing and crown thicknesses.
+    int DrawOutline(CBase_SGT *pen) override;
     int GetBoundRect(CFRect *rect) override;
     float GetSideHeight(int side) override;
     float GetHalfWidth(int side) override;
@@ -36,4 +38,5 @@ class CLining_GongXing : public CLiningOpen {
     void BuildMembers(int n, int whole, std::vector<OpenMember> &out) override;
     float FootThickness(int side) const override;
     void DrawDimensions(CBase_SGT *pen) override;
+    void DrawMemberRebarLabels(CBase_SGT *pen, const ChainFigure &fig) override;
 };

@@ -258,3 +258,27 @@ void Kaikou::DrawDimensions(CBase_SGT *pen) {
     DrawFigureDimension(pen, s, xd, yT - HR, xd, yT, HR, 0);
     DrawFigureDimension(pen, s, xR - twR / 2, yT - HR / 2, xR + twR / 2, yT - HR / 2, twR, 0);
 }
+
+// The walls' pairs at their mid-heights, the crown halves' halfway up each
+// half, turned with the arch; the right side shows its own pairs when the
+// whole section was run, the left ones mirrored otherwise.
+void Kaikou::DrawMemberRebarLabels(CBase_SGT *pen, const ChainFigure &fig) {
+    const bool whole = fig.members.size() >= 4;
+    const float th = textHeight, r = GetCrownRadius();
+    float cx, cy;
+    GetCrownCentre(&cx, &cy);
+    const float bL = FootElevation(1), aL = crownAngleLeft;
+    const float aR = symmetric ? crownAngleLeft : crownAngleRight;
+    DrawRebarLabels(pen, 1, memberRebar[0][0], memberRebar[0][1], -halfSpan, bL + wallHeightLeft / 2,
+                    30, 0);
+    const float pl = Radians(aL / 2), pr = Radians(aR / 2);
+    DrawRebarLabels(pen, 2, memberRebar[1][0], memberRebar[1][1], cx - r * std::sin(pl),
+                    cy + r * std::cos(pl), th, aL / 2);
+    const int crownR = whole ? 2 : 1, wallR = whole ? 3 : 0;
+    DrawRebarLabels(pen, 3, memberRebar[crownR][0], memberRebar[crownR][1], cx + r * std::sin(pr),
+                    cy + r * std::cos(pr), th, aR / 2 + 90);
+    const float xR = symmetric ? halfSpan : r * std::sin(Radians(crownAngleRight));
+    const float yT = symmetric ? wallHeightLeft : GetRightWallTop();
+    const float HR = symmetric ? wallHeightLeft : wallHeightRight;
+    DrawRebarLabels(pen, 3, memberRebar[wallR][0], memberRebar[wallR][1], xR, yT - HR / 2, 30, 0);
+}

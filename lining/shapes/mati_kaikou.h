@@ -22,4 +22,6 @@ class CLining_MaTiXingKaiKou : public CLiningSideCrown {
     const char *CrownHeading(int whole, int left) const override;
     int ThicknessLabelsWithColon() const override { return 1; }
     void DrawDimensions(CBase_SGT *pen) override;
+    int SideGroutArrows() const override { return 10; }
+    float SideLabelPlace() const override { return 0.5f; }
 };

@@ -206,7 +206,14 @@ int CLiningOpen::DrawOutline(CBase_SGT *pen) {
         DrawSupportMark(pen, SupportType(1), -a.x, a.y, -a.tx, a.ty, first.tFirst, s, th / 2);
     }
     pen->Pop_ENV();
-    // reinforcement labels at the middle of each member (each half's own pair)
+    DrawMemberRebarLabels(pen, fig);
+    return 0;
+}
+
+// Each member's pair at its middle (each half's own pair).
+void CLiningOpen::DrawMemberRebarLabels(CBase_SGT *pen, const ChainFigure &fig) {
+    const int whole = fig.mirrored ? 0 : 1;
+    const float th = textHeight;
     for (size_t k = 0; k < fig.members.size() && k < 5; ++k) {
         const NodeGeom q = fig.members[k].at(0.5f);
         const int left = fig.members[k].side;
@@ -214,7 +221,19 @@ int CLiningOpen::DrawOutline(CBase_SGT *pen) {
         if (!whole)
             DrawRebarLabels(pen, 3, memberRebar[k][0], memberRebar[k][1], -q.x, q.y, th, 0);
     }
-    return 0;
+}
+
+float CLiningOpen::SeismicReach() {
+    CFRect r;
+    GetBoundRect(&r);
+    return std::max(-r.left, r.right);
+}
+
+int CLiningOpen::DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pass) {
+    if (!pen || n < 1)
+        return 1;
+    DrawOpenFigureSeismic(*this, pen, Figure(n, IsHalfModel() ? 0 : 1), kind, n, pass, SeismicReach());
+    return 1;
 }
 
 int CLiningOpen::DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes,

@@ -28,6 +28,9 @@ class CLiningOpen : public CLining {
     int DrawOutline(CBase_SGT *pen) override;
     int DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes, int pass) override;
     int DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes, int pass) override;
+    // Seismic effect along the side of the pass (1 left, 0 right) from its
+    // support to the apex, normalised on SeismicReach(). 1.
+    int DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pass) override;
     int IsOpenOnSupports() override { return 1; }
     int IsGeometrySymmetric() override { return symmetric ? 1 : 0; }
 
@@ -58,6 +61,12 @@ class CLiningOpen : public CLining {
     virtual float FootThickness(int side) const = 0;
     // Dimensions of the calculation sketch after the outline.
     virtual void DrawDimensions(CBase_SGT *) {}
+    // The reinforcement labels of the outline (shown in the reinforcement
+    // drawing only): by default each member's pair at its middle.
+    virtual void DrawMemberRebarLabels(CBase_SGT *pen, const ChainFigure &fig);
+    // Length (m) that the seismic value of the thickest section reaches at
+    // diagram scale 1: the larger half width of the bounding rectangle.
+    virtual float SeismicReach();
     // 1: the half model stores its support values in the module's result
     // object (the portal arch without floor).
     virtual int StoresSupportValues() const { return 0; }

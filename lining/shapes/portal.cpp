@@ -286,9 +286,7 @@ void DrawFloorGrout(const CLiningPortal &lin, CBase_SGT *pen, float p, float d, 
 }
 } // namespace
 
-float CLiningPortal::SeismicValue(int kind, float h) const {
-    return kind == 0 ? seismicN * h : kind == 1 ? seismicQ * h : seismicM * h * h / 4;
-}
+float CLiningPortal::SeismicValue(int kind, float h) const { return SeismicEffect(*this, kind, h); }
 
 // Seismic effect of the last member designed: the floor, wall and crown of
 // the pass at c·h (c·h²/4 for M) normal to the members, scaled so that the

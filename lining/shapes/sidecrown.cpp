@@ -3,6 +3,9 @@
 
 #include "lining/lining_io.h"
 
+#include "lining/chenqidata.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -88,8 +91,49 @@ int CLiningSideCrown::ReportParams(FILE *fp) {
 int CLiningSideCrown::DrawGroutLoads(CBase_SGT *pen) {
     float cx, cy;
     GetCentre(&cx, &cy, 0);
-    return DrawCrownGroutArrows(pen, cx, cy, crownRadius + crownThickness / 2, crownHalfAngle,
-                                crownHalfAngle, 1);
+    DrawCrownGroutArrows(pen, cx, cy, crownRadius + crownThickness / 2, crownHalfAngle,
+                         crownHalfAngle, 1);
+    const CHeZaiCanShu *loads = GetLoadParams();
+    if (!pen || !loads || loads->otherGrout < 0.001f)
+        return 0;
+    const float p = loads->otherGrout, d = loadArrowScale * p / 100, s = drawingScale;
+    const int n = std::max(1, owner ? owner->segmentsPerMember : 10);
+    const std::vector<OpenMember> m = Members(n, IsHalfModel() ? 0 : 1);
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    pen->SetCurColor("3");
+    pen->SetBiLiChi(10);
+    const FacePoint tail = DrawFigureFaceArrows(pen, s, m.front().figure, 0, d, SideGroutArrows());
+    if (m.size() > 2)
+        DrawFigureFaceArrows(pen, s, m.back().figure, 0, d, SideGroutArrows());
+    else
+        DrawFigureFaceArrows(pen, s, m.front().figure, 1, d, SideGroutArrows());
+    char txt[32];
+    snprintf(txt, sizeof txt, "%.1f", p);
+    pen->Draw_Text(tail.x * s - 3 * textHeight, tail.y * s, textHeight, 0, txt);
+    pen->Pop_ENV();
+    return 0;
+}
+
+// The side arches' pairs on their centre lines, turned with them; the crown's
+// at the apex (the larger areas of its two halves in the whole model); the
+// right side arch its own pair when the whole section was run.
+void CLiningSideCrown::DrawMemberRebarLabels(CBase_SGT *pen, const ChainFigure &fig) {
+    if (fig.members.size() < 2)
+        return;
+    const bool whole = fig.members.size() >= 4;
+    const float th = textHeight, u = SideLabelPlace();
+    const NodeGeom q = fig.members[0].at(u);
+    // the arch's turn at the label from the vertical, degrees
+    const float turn = std::fabs(std::atan2(q.tx, q.ty)) * 180 / kPi;
+    const float tilt = std::min(turn, 180 - turn);
+    DrawRebarLabels(pen, 1, memberRebar[0][0], memberRebar[0][1], q.x, q.y, th, tilt);
+    float in = memberRebar[1][0], out = memberRebar[1][1];
+    if (whole)
+        in = std::max(in, memberRebar[2][0]), out = std::max(out, memberRebar[2][1]);
+    DrawRebarLabels(pen, 2, in, out, 0, TotalHeight(), 30, 0);
+    const int k = whole ? 3 : 0;
+    DrawRebarLabels(pen, 3, memberRebar[k][0], memberRebar[k][1], -q.x, q.y, th, -tilt);
 }
 
 int CLiningSideCrown::CheckGeometry() {

@@ -12,7 +12,9 @@ class CLiningSideCrown : public CLiningOpen {
     int SaveData(FILE *fp) override;
     int ReportParams(FILE *fp) override;
     int SupportLine() const override { return 1; }
-    int DrawGroutLoads(CBase_SGT *pen) override; // crown grouting along the outer face
+    // Crown grouting along the crown's outer face; the other parts' grouting
+    // onto both side arches' outer faces.
+    int DrawGroutLoads(CBase_SGT *pen) override;
 
     // Centre of the left side arch (sideArch ≠ 0) or of the crown; nothing
     // when either pointer is null.
@@ -44,6 +46,10 @@ class CLiningSideCrown : public CLiningOpen {
     virtual float CrownStart(int left) const = 0;   // runner's start position of a crown half
     virtual const char *CrownHeading(int whole, int left) const = 0;
     virtual int ThicknessLabelsWithColon() const = 0;
+    virtual int SideGroutArrows() const = 0; // arrows along a side arch, less one
+    // Where a side arch's pair stands, as a fraction of the arch from its support.
+    virtual float SideLabelPlace() const = 0;
+    void DrawMemberRebarLabels(CBase_SGT *pen, const ChainFigure &fig) override;
     float SideSpring(int left) const { return left || symmetric ? sideSpringLeft : sideSpringRight; }
     float CrownSpring(int left) const {
         return left || symmetric ? crownSpringLeft : crownSpringRight;

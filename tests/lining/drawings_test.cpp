@@ -1,0 +1,343 @@
+// Result drawings of a lining section computed on its own: titled result
+// sheets, the seismic sheet beside the combined drawing, and the seismic
+// diagrams, grouting arrows, thickness dimensions and reinforcement labels of
+// the shapes open on two supports.
+#include "lining/shapes/chengmen_kaikou.h"
+#include "lining/shapes/gaobigong.h"
+#include "lining/shapes/gongxing.h"
+#include "lining/shapes/mati_kaikou.h"
+#include "lining_fixture.h"
+
+#include "../support/dxf_audit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+// A work directory of this process for the section's files.
+struct WorkDir {
+    std::string old = G_strWorkPath;
+    std::filesystem::path dir;
+    explicit WorkDir(const char *name) {
+        dir = std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        G_strWorkPath = dir.string() + "/";
+    }
+    ~WorkDir() {
+        G_strWorkPath = old;
+        std::filesystem::remove_all(dir);
+    }
+};
+
+std::vector<const DxfEntity *> Texts(const DXF &d, const std::string &t) {
+    std::vector<const DxfEntity *> out;
+    for (const DxfEntity &e : d.Entities())
+        if (e.kind == DxfKind::Text && e.text == t)
+            out.push_back(&e);
+    return out;
+}
+
+// A text whose number is within tol of v.
+bool HasNumber(const DXF &d, double v, double tol) {
+    for (const DxfEntity &e : d.Entities()) {
+        if (e.kind != DxfKind::Text)
+            continue;
+        char *end = nullptr;
+        const double x = std::strtod(e.text.c_str(), &end);
+        if (end != e.text.c_str() && *end == 0 && std::fabs(x - v) <= tol)
+            return true;
+    }
+    return false;
+}
+
+// A polyline or line vertex at (x, y) (drawing units).
+bool HasVertex(const DXF &d, float x, float y, float tol) {
+    for (const DxfEntity &e : d.Entities()) {
+        if (e.kind == DxfKind::Polyline) {
+            for (const DxfVertex &v : e.verts)
+                if (std::fabs(v.x - x) < tol && std::fabs(v.y - y) < tol)
+                    return true;
+        } else if (e.kind == DxfKind::Line) {
+            if ((std::fabs(e.x1 - x) < tol && std::fabs(e.y1 - y) < tol) ||
+                (std::fabs(e.x2 - x) < tol && std::fabs(e.y2 - y) < tol))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Computes the section on its own as the given type under a file base; the report.
+std::string ComputeOnItsOwn(CChenQiData &sec, int type, const std::string &base) {
+    sec.traceOn = 0;
+    sec.sectionType = type;
+    sec.SetFileName(base);
+    FILE *fp = tmpfile();
+    EXPECT_EQ(1, sec.WriteCalcReport(fp)) << type;
+    const std::string report = ReadAll(fp);
+    fclose(fp);
+    return report;
+}
+
+// The section's lining of a type with its drawing scale set by a sketch.
+CLining *Scaled(CChenQiData &sec, int type) {
+    sec.sectionType = type;
+    CBase_SGT sketch;
+    sketch.New_MemDxf();
+    sec.GetLining()->DrawCalcSketch(&sketch);
+    return sec.GetLining();
+}
+
+// Seismic action with every factor 1 (importance, situation, partial).
+void SeismicOn(CChenQiData &sec) {
+    sec.seismic.on = 1;
+    sec.situation.codeIndex = 1;
+    sec.situation.gamma0Ultimate = 1;
+    sec.zuhe.rows[kLoadSeismic].compute = 1;
+    sec.zuhe.rows[kLoadSeismic].partial = 1;
+}
+} // namespace
+
+// A section with seismic action writes, beside its combined result sheet in
+// the first listed drawing, the sheet of the seismic N, Q and M diagrams with
+// their titles, units and heading. The labels are the seismic effects of the
+// wall (t = 0.6 m) from the seismic record by hand: k 0.1, g 9.81, T 0.2 s,
+// c1 = c2 = 500 m/s, r 3 m, E 23000 MPa, ν 0.2 (concrete), G = E/2(1 + ν):
+//   N = k·g·T·E/(2π·c1)·t,  Q = k·g·T·G/(2π·c2)·t,  M = E·r·k·g/c2²·t²/4
+// (kPa: MPa × 1000). No crack pass runs with seismic action.
+TEST(LiningSheets, SeismicSheetBesideTheCombinedDrawing) {
+    WorkDir wd("ld_seismic_sheet");
+    CChenQiData sec;
+    SeismicOn(sec);
+    const std::string report = ComputeOnItsOwn(sec, 3, "&KV_0001");
+    EXPECT_EQ(std::string::npos, report.find("[ 裂缝计算 ]"));
+    ASSERT_EQ("计算简图", sec.GetLabel(0));
+    const std::string first = G_strWorkPath + sec.GetDxfFileName(0);
+    ASSERT_TRUE(std::filesystem::exists(first));
+    DXF d;
+    ASSERT_EQ(1, d.Read_FileDxf_To_Mem(first.c_str()));
+    const auto heading = Texts(d, "地震作用效应结果图");
+    const auto sheet = Texts(d, "设计荷载计算(不含地震作用)结果图");
+    ASSERT_EQ(1u, heading.size());
+    ASSERT_EQ(1u, sheet.size()); // one calculation: no crack pass
+    EXPECT_GT(heading[0]->x1, sheet[0]->x1 + d.GetTextWidth(sheet[0]->text.c_str(), sheet[0]->height,
+                                                            sheet[0]->wfactor));
+    for (const char *t : {"轴力图(设计值,地震作用)", "剪力图(设计值,地震作用)",
+                          "弯矩图(设计值,地震作用)", "轴力图(设计值,不含地震作用)", "单位:kN.m"})
+        EXPECT_FALSE(Texts(d, t).empty()) << t;
+    const double E = 23000, G = E / 2.4, t = 0.6, kgT = 0.1 * 9.81 * 0.2;
+    const double N = kgT * E / (2 * kPi * 500) * 1000 * t;
+    const double Q = kgT * G / (2 * kPi * 500) * 1000 * t;
+    const double M = E * 3 * 0.1 * 9.81 / (500.0 * 500) * 1000 * t * t / 4;
+    EXPECT_TRUE(HasNumber(d, N, 0.02)) << N;
+    EXPECT_TRUE(HasNumber(d, Q, 0.02)) << Q;
+    EXPECT_TRUE(HasNumber(d, M, 0.02)) << M;
+    // the axial-force drawing carries its own title and unit
+    DXF n;
+    ASSERT_EQ(1, n.Read_FileDxf_To_Mem((G_strWorkPath + sec.GetDxfFileName(2)).c_str()));
+    EXPECT_EQ(1u, Texts(n, "轴力图(设计值,不含地震作用)").size());
+    EXPECT_EQ(1u, Texts(n, "单位:kN").size());
+    const std::string python = PythonWithEzdxf();
+    if (python.empty())
+        GTEST_SKIP() << "no python3 with ezdxf";
+    std::string failed;
+    EXPECT_TRUE(EzdxfAuditAllClean(python, {first, G_strWorkPath + sec.GetDxfFileName(2)}, &failed))
+        << failed;
+}
+
+// Without seismic action the crack calculation draws its diagrams under the
+// design ones (standard values), not over them; no seismic sheet.
+TEST(LiningSheets, CrackCalculationStandsBelowTheDesignOne) {
+    WorkDir wd("ld_crack_sheet");
+    CChenQiData sec;
+    sec.rebar.crackOn = 1;
+    ComputeOnItsOwn(sec, 3, "&KV_0002");
+    DXF m, first;
+    ASSERT_EQ(1, m.Read_FileDxf_To_Mem((G_strWorkPath + sec.GetDxfFileName(4)).c_str()));
+    const auto design = Texts(m, "弯矩图(设计值)"), crack = Texts(m, "弯矩图(标准值)");
+    ASSERT_EQ(1u, design.size());
+    ASSERT_EQ(1u, crack.size());
+    EXPECT_LT(crack[0]->y1, design[0]->y1 - 1000); // a section height (1000 units) lower
+    ASSERT_EQ(1, first.Read_FileDxf_To_Mem((G_strWorkPath + sec.GetDxfFileName(0)).c_str()));
+    EXPECT_EQ(1u, Texts(first, "设计荷载计算结果图").size());
+    EXPECT_EQ(1u, Texts(first, "标准荷载计算结果图").size());
+    EXPECT_TRUE(Texts(first, "地震作用效应结果图").empty());
+}
+
+// Seismic diagrams of the open shapes, symmetric defaults: the value c·t of
+// the section drawn outward off the centre line, scaled so that the thickest
+// section reaches the diagram scale (0.5) × the shape's reach: the arch
+// R·sin α, the portal without floor its half span, the high-wall arch its
+// half span W, the open horseshoe the crown's half chord R2·sin β. At the
+// apex (thickness tc, thickest tmax) the offset is 0.5·reach·(tc/tmax) for N
+// and 0.5·reach·(tc/tmax)² for M; labels "%.2f" of c·t at both ends.
+TEST(LiningSheets, OpenShapesSeismicDiagrams) {
+    struct Case {
+        int type;
+        double reach, apexY, tc, tmax, tFoot;
+    };
+    CLining_GongXing arch;
+    CLining_ChengMenDongXingKaiKou portal;
+    CLining_GaoBiGong high;
+    CLining_MaTiXingKaiKou horse;
+    const double a60 = 60 * kPi / 180;
+    const double rPortal = 3 / std::sin(a60);
+    const Case cases[] = {
+        {1, 5 * std::sin(a60), 5 * (1 - std::cos(a60)), 0.6, 0.9, 0.9},
+        {2, 3, 6 + rPortal * (1 - std::cos(a60)), 0.6, 0.6, 0.6},
+        {11, high.HalfSpan(), high.TotalHeight(), 0.6, 0.6, 0.6},
+        {10, horse.crownRadius * std::sin(horse.crownHalfAngle * kPi / 180), horse.TotalHeight(), 0.6,
+         0.6, 0.6},
+    };
+    for (const Case &c : cases) {
+        for (int kind : {0, 2}) {
+            CChenQiData sec;
+            CLining *lin = Scaled(sec, c.type);
+            lin->seismicN = 40, lin->seismicM = 300;
+            CBase_SGT pen;
+            pen.New_MemDxf();
+            EXPECT_EQ(1, lin->DrawSeismicDiagram(&pen, kind, 10, 1));
+            EXPECT_EQ(1, lin->DrawSeismicDiagram(&pen, kind, 10, 0));
+            const double ratio = kind == 0 ? c.tc / c.tmax : (c.tc / c.tmax) * (c.tc / c.tmax);
+            const float s = lin->drawingScale;
+            EXPECT_TRUE(HasVertex(pen, 0, float((c.apexY + 0.5 * c.reach * ratio) * s), 0.5f))
+                << c.type << " " << kind;
+            auto value = [&](double t) { return kind == 0 ? 40 * t : 300 * t * t / 4; };
+            EXPECT_TRUE(HasNumber(pen, value(c.tc), 0.006)) << c.type << " " << kind;
+            EXPECT_TRUE(HasNumber(pen, value(c.tFoot), 0.006)) << c.type << " " << kind;
+        }
+    }
+    // the portal's walls: the wall value outward from each axis, foot to top
+    CChenQiData sec;
+    CLining *lin = Scaled(sec, 2);
+    CBase_SGT pen;
+    pen.New_MemDxf();
+    lin->seismicN = 40;
+    lin->DrawSeismicDiagram(&pen, 0, 10, 1);
+    lin->DrawSeismicDiagram(&pen, 0, 10, 0);
+    const float s = lin->drawingScale, x = float((3 + 0.5 * 3) * s);
+    for (float side : {-1.0f, 1.0f}) {
+        EXPECT_TRUE(HasVertex(pen, side * x, 0, 0.5f)) << side;
+        EXPECT_TRUE(HasVertex(pen, side * x, 6 * s, 0.5f)) << side;
+    }
+}
+
+// The other parts' grouting reaches the high-wall arch and the open horseshoe
+// along both side arches: arrows ending on the side arch's outer face
+// (radius R1 + t/2 about its centre), six and eleven on each side.
+TEST(LiningSheets, SideArchesCarryTheOtherGrouting) {
+    struct Case {
+        int type, arrows;
+    } cases[] = {{11, 6}, {10, 11}};
+    for (const Case &c : cases) {
+        CChenQiData sec;
+        ClearLoads(sec);
+        sec.sectionType = c.type;
+        sec.loads.otherGrout = 30;
+        auto *lin = dynamic_cast<CLiningSideCrown *>(sec.GetLining());
+        ASSERT_NE(nullptr, lin);
+        CBase_SGT pen;
+        pen.New_MemDxf();
+        lin->DrawCalcSketch(&pen);
+        EXPECT_TRUE(HasText(pen, "30.0")) << c.type;
+        float cx, cy;
+        lin->GetCentre(&cx, &cy, 1);
+        const float s = lin->drawingScale, face = (lin->sideRadius + lin->sideFootThickness / 2) * s;
+        const float tail = face + 0.3f * s; // loadArrowScale 1: 30 kPa → 0.3 m
+        int left = 0, right = 0;
+        for (const DxfEntity &e : pen.Entities()) {
+            if (e.kind != DxfKind::Line)
+                continue;
+            for (float side : {1.0f, -1.0f}) {
+                const float X = side * cx * s, Y = cy * s;
+                if (std::fabs(std::hypot(e.x2 - X, e.y2 - Y) - face) < 0.5f &&
+                    std::fabs(std::hypot(e.x1 - X, e.y1 - Y) - tail) < 0.5f)
+                    (side > 0 ? left : right) += 1;
+            }
+        }
+        EXPECT_EQ(c.arrows, left) << c.type;
+        EXPECT_EQ(c.arrows, right) << c.type;
+    }
+}
+
+// The arch's outline carries its left springing and crown thicknesses, so the
+// reinforcement drawing shows them; its bar labels stand halfway up each arch
+// (centre line at φ = α/2), the inner area 1.2 text heights right of it, the
+// text turned to 90° − α/2 on the left and 90° + α/2 on the right.
+TEST(LiningSheets, ArchReinforcementDrawing) {
+    CChenQiData sec;
+    sec.sectionType = 1;
+    auto *arch = dynamic_cast<CLining_GongXing *>(sec.GetLining());
+    ASSERT_NE(nullptr, arch);
+    CBase_SGT sketch, pen;
+    sketch.New_MemDxf(), pen.New_MemDxf();
+    arch->DrawCalcSketch(&sketch);
+    arch->memberRebar[0][0] = 1234.5f, arch->memberRebar[0][1] = 987.6f;
+    arch->DrawRebarResult(&pen);
+    EXPECT_TRUE(HasText(pen, "0.900")); // springing
+    EXPECT_TRUE(HasText(pen, "0.600")); // crown
+    const auto inner = Texts(pen, "1234.5");
+    ASSERT_EQ(2u, inner.size()); // both arches (symmetric: the left pair)
+    const float s = arch->drawingScale, th = arch->GetTextHeight();
+    const double phi = 30 * kPi / 180, R = 5, cy = -R * std::cos(60 * kPi / 180);
+    const double xl = -R * std::sin(phi) * s, y = (cy + R * std::cos(phi)) * s;
+    bool left = false, right = false;
+    for (const DxfEntity *e : inner) {
+        left |= std::fabs(e->x1 - (xl + 1.2 * th)) < 0.5 && std::fabs(e->y1 - y) < 0.5 &&
+                std::fabs(e->angle - 60) < 0.01;
+        right |= std::fabs(e->x1 - (-xl - 0.2 * th)) < 0.5 && std::fabs(e->y1 - y) < 0.5 &&
+                 std::fabs(e->angle - 120) < 0.01;
+    }
+    EXPECT_TRUE(left);
+    EXPECT_TRUE(right);
+    // the sketch keeps the dimensions once
+    EXPECT_EQ(1u, Texts(sketch, "0.900").size());
+}
+
+// Every open shape computed on its own with seismic action writes its
+// combined drawing with the seismic sheet, and an independent reader audits
+// it clean.
+TEST(LiningSheets, OpenShapesSeismicSheetsPassTheAudit) {
+    WorkDir wd("ld_open_seismic");
+    std::vector<std::string> files;
+    for (int type : {1, 2, 10, 11}) {
+        CChenQiData sec;
+        SeismicOn(sec);
+        ComputeOnItsOwn(sec, type, "&KV_00" + std::to_string(10 + type));
+        files.push_back(G_strWorkPath + sec.GetDxfFileName(0));
+        DXF d;
+        ASSERT_EQ(1, d.Read_FileDxf_To_Mem(files.back().c_str())) << type;
+        EXPECT_EQ(1u, Texts(d, "弯矩图(设计值,地震作用)").size()) << type;
+    }
+    const std::string python = PythonWithEzdxf();
+    if (python.empty())
+        GTEST_SKIP() << "no python3 with ezdxf";
+    std::string failed;
+    EXPECT_TRUE(EzdxfAuditAllClean(python, files, &failed)) << failed;
+}
+
+// The displacement diagrams are labelled in mm and drawn in metres times
+// their scale: a floor centre moving 1 mm outward (V, scale 200, drawn on the
+// rock side) stands 0.2 m under the floor, labelled "1.000".
+TEST(LiningSheets, DisplacementDiagramIsDrawnInMetres) {
+    CChenQiData sec;
+    CLining *lin = Scaled(sec, 3);
+    CBase_SGT pen;
+    pen.New_MemDxf();
+    const int n = 4;
+    std::vector<double> nodes(6 * 3 * (n + 1), 0.0);
+    nodes[4] = 0.001; // V of the floor centre, m
+    ASSERT_EQ(0, lin->DrawResultDiagram(&pen, 4, n, nodes.data(), 1));
+    EXPECT_TRUE(HasVertex(pen, 0, -0.2f * lin->drawingScale, 0.5f));
+    EXPECT_TRUE(HasText(pen, "1.000"));
+}
