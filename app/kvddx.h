@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -82,3 +83,22 @@ bool ParseIntText(const QString &text, int *out);
 // The message shown for a value outside lo..hi ("请输入一个在 lo 和 hi 之间的整数。"
 // or "…之间的数字。"); limits are written without exponent or trailing zeros.
 std::string KvDdxRangeMessage(bool integer, double lo, double hi);
+
+// One list of (dialog member, record field) pairs serves both directions of a
+// dialog's exchange with its record, so that no field is copied one way only:
+// toDialog copies record → members, else members → record. Members of another
+// type convert (a record's integer shown in a real-number edit is truncated
+// towards zero on its way back); arrays go element by element.
+struct KvFieldSync {
+    bool toDialog;
+    template <class M, class F> void operator()(M &member, F &field) const {
+        if (toDialog)
+            member = static_cast<M>(field);
+        else
+            field = static_cast<F>(member);
+    }
+    template <class M, class F, std::size_t N> void operator()(M (&member)[N], F (&field)[N]) const {
+        for (std::size_t i = 0; i < N; ++i)
+            (*this)(member[i], field[i]);
+    }
+};

@@ -271,26 +271,31 @@ int CBOXMKQJS::ControlsToRecord() {
     }
     m_strSpacing = m_spacing->currentText().trimmed().toStdString();
     MKQ_JS_STRUCT &r = *m_pRecord;
-    r.m_strName = m_strDescription;
+    SyncFields({false});
     r.m_nType = m_nTypeIndex + 1;
-    r.m_nL = m_nL;
-    r.m_nH = m_nH;
-    r.m_nHaunch = m_nA;
-    r.m_nL1 = m_nL1;
-    r.m_nL2 = m_nL2;
-    r.m_fQi = m_fQi;
-    r.m_fQe = m_fQe;
-    r.m_nSteam = m_nSteam;
-    r.m_fShearAdj = m_fShearAdj;
-    r.m_fLa = m_fLa;
-    r.m_nCrack = m_nCrack;
     ReadGradeCombo(G_guifan, &r.m_nCon, m_con, 0);
     ReadGradeCombo(G_guifan, &r.m_nRein, m_rein, 1);
     ReadGradeCombo(G_guifan, &r.m_nStirrup, m_stirrup, 1);
-    r.m_nAs = m_nAs;
     r.m_nStirrupS = spacing;
-    r.m_nReport = m_nReport;
     return 1;
+}
+
+void CBOXMKQJS::SyncFields(KvFieldSync s) {
+    MKQ_JS_STRUCT &r = *m_pRecord;
+    s(m_strDescription, r.m_strName);
+    s(m_nL, r.m_nL);
+    s(m_nH, r.m_nH);
+    s(m_nA, r.m_nHaunch);
+    s(m_nL1, r.m_nL1);
+    s(m_nL2, r.m_nL2);
+    s(m_fQi, r.m_fQi);
+    s(m_fQe, r.m_fQe);
+    s(m_nSteam, r.m_nSteam);
+    s(m_fShearAdj, r.m_fShearAdj);
+    s(m_fLa, r.m_fLa);
+    s(m_nCrack, r.m_nCrack);
+    s(m_nAs, r.m_nAs);
+    s(m_nReport, r.m_nReport);
 }
 
 int CBOXMKQJS::RecordToControls() {
@@ -298,23 +303,11 @@ int CBOXMKQJS::RecordToControls() {
         return 1;
     const MKQ_JS_STRUCT &r = *m_pRecord;
     m_nKind = r.m_nKind;
-    m_strDescription = r.m_strName;
+    SyncFields({true});
     m_nTypeIndex = r.m_nType == 2 ? 1 : 0;
-    m_nL = r.m_nL;
-    m_nH = r.m_nH;
-    m_nA = r.m_nHaunch;
-    m_nL1 = r.m_nL1;
-    m_nL2 = r.m_nL2;
-    m_fQi = r.m_fQi;
-    m_fQe = r.m_fQe;
-    m_nSteam = r.m_nSteam;
-    m_fShearAdj = r.m_fShearAdj;
-    m_fLa = r.m_fLa;
-    m_nCrack = r.m_nCrack;
     SelectConcreteGrade(G_guifan, r.m_nCon, m_con);
     SelectRebarGrade(G_guifan, r.m_nRein, m_rein, 1);
     SelectRebarGrade(G_guifan, r.m_nStirrup, m_stirrup, 3);
-    m_nAs = r.m_nAs;
     m_strSpacing = std::to_string(r.m_nStirrupS);
     m_spacing->setCurrentText(QString::fromStdString(m_strSpacing));
     m_nReport = r.m_nReport;

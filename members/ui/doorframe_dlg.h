@@ -72,6 +72,7 @@ class CBOXMKQJS : public CMemberDlgBase {
     DataFiles Files() const override;
 
   private:
+    void SyncFields(KvFieldSync s);
     KvDdx m_ddx;
     QTextEdit *m_pane = nullptr;
     QComboBox *m_con = nullptr;

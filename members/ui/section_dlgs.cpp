@@ -247,22 +247,26 @@ void CSectionDlgBase::OnCancel() {
         done(IDCANCEL);
 }
 
-template <class Rec> void CSectionDlgBase::CommonToControls(const Rec &r) {
-    m_strDescription = r.m_strName;
-    m_nB = r.m_nB;
-    m_nH = r.m_nH;
-    m_nBf = r.m_nBf;
-    m_nHf = r.m_nHf;
-    m_nBf1 = r.m_nBf1;
-    m_nHf1 = r.m_nHf1;
+template <class Rec> void CSectionDlgBase::SyncCommon(Rec &r, KvFieldSync s) {
+    s(m_strDescription, r.m_strName);
+    s(m_nB, r.m_nB);
+    s(m_nH, r.m_nH);
+    s(m_nBf, r.m_nBf);
+    s(m_nHf, r.m_nHf);
+    s(m_nBf1, r.m_nBf1);
+    s(m_nHf1, r.m_nHf1);
+    s(m_nAs, r.m_nAs);
+    s(m_nSteam, r.m_nSteam);
+}
+
+template <class Rec> void CSectionDlgBase::CommonToControls(Rec &r) {
+    SyncCommon(r, {true});
     SelectConcreteGrade(G_guifan, r.m_nCon, m_con);
-    m_nAs = r.m_nAs;
     SelectRebarGrade(G_guifan, r.m_nRein, m_rein, RebarKind());
     SelectRebarGrade(G_guifan, r.m_nStirrup, m_stirrup, 3);
     m_report->setCurrentIndex(r.m_nReport >= 0 && r.m_nReport <= 2 ? r.m_nReport : -1);
     m_spacing->setEditText(QString::number(r.m_nStirrupS));
     m_nMode = r.m_nMode - 1;
-    m_nSteam = r.m_nSteam;
 }
 
 template <class Rec> bool CSectionDlgBase::CommonToRecord(Rec &r) {
@@ -273,21 +277,13 @@ template <class Rec> bool CSectionDlgBase::CommonToRecord(Rec &r) {
         KvDdx::Refuse(m_spacing->lineEdit(), true, false, 0, 0);
         return false;
     }
-    r.m_strName = m_strDescription;
-    r.m_nB = m_nB;
-    r.m_nH = m_nH;
-    r.m_nBf = m_nBf;
-    r.m_nHf = m_nHf;
-    r.m_nBf1 = m_nBf1;
-    r.m_nHf1 = m_nHf1;
+    SyncCommon(r, {false});
     r.m_nReport = m_report->currentIndex();
     ReadGradeCombo(G_guifan, &r.m_nCon, m_con, 0);
-    r.m_nAs = m_nAs;
     ReadGradeCombo(G_guifan, &r.m_nRein, m_rein, 1);
     ReadGradeCombo(G_guifan, &r.m_nStirrup, m_stirrup, 1);
     r.m_nStirrupS = s;
     r.m_nMode = m_nMode + 1;
-    r.m_nSteam = m_nSteam;
     return true;
 }
 
@@ -363,15 +359,9 @@ void CBOXLJMJS::OnInitDialog() {
 int CBOXLJMJS::RecordToControls() {
     if (!m_pRecord)
         return 1;
-    const BEAM_JS_STRUCT &r = *m_pRecord;
+    BEAM_JS_STRUCT &r = *m_pRecord;
     CommonToControls(r);
-    m_nJoint = r.m_nJoint;
-    m_fM = r.m_fM;
-    m_fV = r.m_fV;
-    m_fT = r.m_fT;
-    m_fZeta = r.m_fZeta;
-    m_fSpan = r.m_fSpan;
-    m_fShearAdj = r.m_fShearAdj;
+    SyncFields({true});
     m_ddx.UpdateData(false);
     m_type->setCurrentIndex(r.m_nType >= 1 && r.m_nType <= 3 ? r.m_nType - 1 : -1);
     return 1;
@@ -380,17 +370,21 @@ int CBOXLJMJS::RecordToControls() {
 int CBOXLJMJS::ControlsToRecord() {
     if (!m_pRecord || !CommonToRecord(*m_pRecord))
         return 0;
-    BEAM_JS_STRUCT &r = *m_pRecord;
-    r.m_nJoint = m_nJoint;
-    r.m_nType = m_type->currentIndex() + 1;
-    r.m_fM = m_fM;
-    r.m_fV = m_fV;
-    r.m_fT = m_fT;
-    r.m_nReserved = 0;
-    r.m_fZeta = m_fZeta;
-    r.m_fSpan = m_fSpan;
-    r.m_fShearAdj = m_fShearAdj;
+    SyncFields({false});
+    m_pRecord->m_nType = m_type->currentIndex() + 1;
+    m_pRecord->m_nReserved = 0;
     return 1;
+}
+
+void CBOXLJMJS::SyncFields(KvFieldSync s) {
+    BEAM_JS_STRUCT &r = *m_pRecord;
+    s(m_nJoint, r.m_nJoint);
+    s(m_fM, r.m_fM);
+    s(m_fV, r.m_fV);
+    s(m_fT, r.m_fT);
+    s(m_fZeta, r.m_fZeta);
+    s(m_fSpan, r.m_fSpan);
+    s(m_fShearAdj, r.m_fShearAdj);
 }
 
 void CBOXLJMJS::UpdateSectionType() {
@@ -487,21 +481,8 @@ void CBOXZJMJS::OnInitDialog() {
 int CBOXZJMJS::RecordToControls() {
     if (!m_pRecord)
         return 1;
-    const ZHU_PJ_STRUCT &r = *m_pRecord;
-    CommonToControls(r);
-    m_nD = r.m_nD;
-    m_fL0 = r.m_fL0;
-    m_fMx = r.m_fMx;
-    m_fMy = r.m_fMy;
-    m_fVx = r.m_fVx;
-    m_fVy = r.m_fVy;
-    m_fN = r.m_fN;
-    m_nSeismic = r.m_nSeismic;
-    m_nPDelta = r.m_nPDelta;
-    m_fMx1 = r.m_fMx1;
-    m_fMx2 = r.m_fMx2;
-    m_fMy1 = r.m_fMy1;
-    m_fMy2 = r.m_fMy2;
+    CommonToControls(*m_pRecord);
+    SyncFields({true});
     for (int id : {IDC_MX1, IDC_MX2, IDC_MY1, IDC_MY2})
         Ctl(id)->setEnabled(m_nPDelta != 0);
     m_ddx.UpdateData(false);
@@ -511,21 +492,25 @@ int CBOXZJMJS::RecordToControls() {
 int CBOXZJMJS::ControlsToRecord() {
     if (!m_pRecord || !CommonToRecord(*m_pRecord))
         return 0;
-    ZHU_PJ_STRUCT &r = *m_pRecord;
-    r.m_nD = m_nD;
-    r.m_fL0 = m_fL0;
-    r.m_fMx = m_fMx;
-    r.m_fMy = m_fMy;
-    r.m_fVx = m_fVx;
-    r.m_fVy = m_fVy;
-    r.m_fN = m_fN;
-    r.m_nSeismic = m_nSeismic;
-    r.m_nPDelta = m_nPDelta;
-    r.m_fMx1 = m_fMx1;
-    r.m_fMx2 = m_fMx2;
-    r.m_fMy1 = m_fMy1;
-    r.m_fMy2 = m_fMy2;
+    SyncFields({false});
     return 1;
+}
+
+void CBOXZJMJS::SyncFields(KvFieldSync s) {
+    ZHU_PJ_STRUCT &r = *m_pRecord;
+    s(m_nD, r.m_nD);
+    s(m_fL0, r.m_fL0);
+    s(m_fMx, r.m_fMx);
+    s(m_fMy, r.m_fMy);
+    s(m_fVx, r.m_fVx);
+    s(m_fVy, r.m_fVy);
+    s(m_fN, r.m_fN);
+    s(m_nSeismic, r.m_nSeismic);
+    s(m_nPDelta, r.m_nPDelta);
+    s(m_fMx1, r.m_fMx1);
+    s(m_fMx2, r.m_fMx2);
+    s(m_fMy1, r.m_fMy1);
+    s(m_fMy2, r.m_fMy2);
 }
 
 void CBOXZJMJS::UpdateSectionType() {

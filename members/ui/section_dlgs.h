@@ -72,10 +72,11 @@ class CSectionDlgBase : public CMemberDlgBase {
     void OnInitDialog() override;
     // The values both section records hold, from the record into the members
     // and combos (shown by the next UpdateData(false)).
-    template <class Rec> void CommonToControls(const Rec &r);
+    template <class Rec> void CommonToControls(Rec &r);
     // Reads every control; false (nothing changed, the refusal shown) when one
     // holds no valid value. Then the shared values into the record.
     template <class Rec> bool CommonToRecord(Rec &r);
+    template <class Rec> void SyncCommon(Rec &r, KvFieldSync s);
     // Grade combos, spacing combo and report-level combo in the form.
     void AddGradeRows(QGridLayout *form, int &row, const QStringList &spacings, int reportId);
     // The radio pair of the reinforcement mode (1258, 1260) bound to *mode.
@@ -127,6 +128,7 @@ class CBOXLJMJS : public CSectionDlgBase {
     int RebarKind() const override { return 0; }
 
   private:
+    void SyncFields(KvFieldSync s);
     QComboBox *m_type = nullptr;
 };
 
@@ -160,6 +162,7 @@ class CBOXZJMJS : public CSectionDlgBase {
     int RebarKind() const override { return 2; }
 
   private:
+    void SyncFields(KvFieldSync s);
     QScrollBar *m_scroll = nullptr;
     QComboBox *m_seismic = nullptr;
 };

@@ -488,30 +488,23 @@ int CBOXSXBJS::ControlsToRecord() {
     if (!DdxSave())
         return 0;
     BAN_JS_STRUCT &r = *m_pRecord;
-    r.m_strName = m_strDescription;
-    r.m_nLoadDerive = m_nLoadDerive;
-    r.m_fTw = m_fTw;
-    for (int k = 0; k < 4; ++k) {
-        r.m_nEdge[k] = m_nEdge[k];
-        r.m_nCorner[k] = m_nCorner[k];
-    }
+    SyncFields({false});
     ReadGradeCombo(G_guifan, &r.m_nCon, m_con, 0);
-    r.m_fQ = m_fQ;
-    r.m_fA = m_fA;
-    r.m_fB = m_fB;
-    r.m_nT = static_cast<int>(m_fT); // truncated towards zero
-    r.m_nBanNo = static_cast<int>(m_fBanNo);
-    for (int k = 0; k < 4; ++k)
-        r.m_fMEdgeIn[k] = m_fMEdgeIn[k];
     ReadGradeCombo(G_guifan, &r.m_nRein, m_rein, 1);
-    r.m_nAs = static_cast<int>(m_fAs);
-    r.m_fKMid = m_fKMid;
-    r.m_fKSup = m_fKSup;
-    r.m_nSteam = m_nSteam;
-    r.m_nMethod = m_nMethod;
-    r.m_fFixity = m_fFixity;
     r.m_fShearFactor = m_fShearFactor;
     return 1;
+}
+
+// Sizes, numbers and as are reals in the edits and integers in the record.
+void CBOXSXBJS::SyncFields(KvFieldSync s) {
+    BAN_JS_STRUCT &r = *m_pRecord;
+    SyncPlateFields(*this, r, s);
+    s(m_nLoadDerive, r.m_nLoadDerive);
+    s(m_fTw, r.m_fTw);
+    s(m_fT, r.m_nT);
+    s(m_fBanNo, r.m_nBanNo);
+    s(m_fMEdgeIn, r.m_fMEdgeIn);
+    s(m_fAs, r.m_nAs);
 }
 
 int CBOXSXBJS::RecordToControls() {
@@ -519,28 +512,9 @@ int CBOXSXBJS::RecordToControls() {
         return 1;
     const BAN_JS_STRUCT &r = *m_pRecord;
     m_nKind = r.m_nKind;
-    m_fTw = r.m_fTw;
-    m_strDescription = r.m_strName;
-    m_nLoadDerive = r.m_nLoadDerive;
-    for (int k = 0; k < 4; ++k) {
-        m_nEdge[k] = r.m_nEdge[k];
-        m_nCorner[k] = r.m_nCorner[k];
-    }
+    SyncFields({true});
     SelectConcreteGrade(G_guifan, r.m_nCon, m_con);
-    m_fQ = r.m_fQ;
-    m_fA = r.m_fA;
-    m_fB = r.m_fB;
-    m_fT = static_cast<float>(r.m_nT);
-    m_fBanNo = static_cast<float>(r.m_nBanNo);
-    for (int k = 0; k < 4; ++k)
-        m_fMEdgeIn[k] = r.m_fMEdgeIn[k];
     SelectRebarGrade(G_guifan, r.m_nRein, m_rein, 1);
-    m_fAs = static_cast<float>(r.m_nAs);
-    m_fKMid = r.m_fKMid;
-    m_fKSup = r.m_fKSup;
-    m_nSteam = r.m_nSteam;
-    m_nMethod = r.m_nMethod;
-    m_fFixity = r.m_fFixity;
     m_fShearFactor = r.m_fShearFactor < 0.0001f ? 1.0f : r.m_fShearFactor;
     UpdateEdgeCombos();
     for (int k = 0; k < 4; ++k)

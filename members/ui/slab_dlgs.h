@@ -179,6 +179,21 @@ class CMemberDlgBase : public CSlabDlgBase {
     void keyPressEvent(QKeyEvent *e) override;
 };
 
+// The fields the slab and wall dialogs share with their records.
+template <class Dlg, class Rec> void SyncPlateFields(Dlg &d, Rec &r, KvFieldSync s) {
+    s(d.m_strDescription, r.m_strName);
+    s(d.m_nEdge, r.m_nEdge);
+    s(d.m_nCorner, r.m_nCorner);
+    s(d.m_fQ, r.m_fQ);
+    s(d.m_fA, r.m_fA);
+    s(d.m_fB, r.m_fB);
+    s(d.m_fKMid, r.m_fKMid);
+    s(d.m_fKSup, r.m_fKSup);
+    s(d.m_nSteam, r.m_nSteam);
+    s(d.m_nMethod, r.m_nMethod);
+    s(d.m_fFixity, r.m_fFixity);
+}
+
 // ------------------------------------------------------------ slab dialog
 class CBOXSXBJS : public CSlabDlgBase {
     Q_OBJECT
@@ -231,6 +246,7 @@ class CBOXSXBJS : public CSlabDlgBase {
     void keyPressEvent(QKeyEvent *e) override;
 
   private:
+    void SyncFields(KvFieldSync s);
     QLineEdit *Edit(int id) const;
     void RefillMessageList();
     void UpdatePlate();

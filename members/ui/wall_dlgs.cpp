@@ -338,29 +338,22 @@ int CBOXQJMJS::ControlsToRecord() {
         return 0;
     QIANG_JS_STRUCT &r = *m_pRecord;
     // The description as typed now, so that the report and the saved name show it.
-    r.m_strName = m_strDescription;
-    for (int k = 0; k < 4; ++k) {
-        r.m_nEdge[k] = m_nEdge[k];
-        r.m_nCorner[k] = m_nCorner[k];
-    }
+    SyncFields({false});
     ReadGradeCombo(G_guifan, &r.m_nCon, m_con, 0);
     ReadGradeCombo(G_guifan, &r.m_nRein, m_rein, 1);
-    r.m_fS = m_fS;
-    r.m_fQ = m_fQ;
-    r.m_fP = m_fP;
-    r.m_fA = m_fA;
-    r.m_fB = m_fB;
-    r.m_nT = m_nT;
-    r.m_nSteam = m_nSteam;
-    r.m_nAs = m_nAs;
-    r.m_fKMid = m_fKMid;
-    r.m_fKSup = m_fKSup;
-    r.m_nMethod = m_nMethod;
-    r.m_fFixity = m_fFixity;
     r.m_nOneWay = m_nSpanMode == 0 ? 1 : 0;
     r.m_fShearFactor = m_fShearFactor;
-    r.m_nPDelta = m_nPDelta;
     return 1;
+}
+
+void CBOXQJMJS::SyncFields(KvFieldSync s) {
+    QIANG_JS_STRUCT &r = *m_pRecord;
+    SyncPlateFields(*this, r, s);
+    s(m_fS, r.m_fS);
+    s(m_fP, r.m_fP);
+    s(m_nT, r.m_nT);
+    s(m_nAs, r.m_nAs);
+    s(m_nPDelta, r.m_nPDelta);
 }
 
 int CBOXQJMJS::RecordToControls() {
@@ -368,28 +361,11 @@ int CBOXQJMJS::RecordToControls() {
         return 1;
     const QIANG_JS_STRUCT &r = *m_pRecord;
     m_nKind = r.m_nKind;
-    m_strDescription = r.m_strName;
-    for (int k = 0; k < 4; ++k) {
-        m_nEdge[k] = r.m_nEdge[k];
-        m_nCorner[k] = r.m_nCorner[k];
-    }
+    SyncFields({true});
     SelectConcreteGrade(G_guifan, r.m_nCon, m_con);
-    m_fS = r.m_fS;
-    m_fQ = r.m_fQ;
-    m_fP = r.m_fP;
-    m_fA = r.m_fA;
-    m_fB = r.m_fB;
-    m_nT = r.m_nT;
     SelectRebarGrade(G_guifan, r.m_nRein, m_rein, 1);
-    m_nAs = r.m_nAs;
-    m_fKMid = r.m_fKMid;
-    m_fKSup = r.m_fKSup;
-    m_nSteam = r.m_nSteam;
-    m_nMethod = r.m_nMethod;
-    m_fFixity = r.m_fFixity;
     m_nSpanMode = r.m_nOneWay ? 0 : 1;
     m_fShearFactor = r.m_fShearFactor < 0.0001f ? 1.0f : r.m_fShearFactor;
-    m_nPDelta = r.m_nPDelta;
     UpdateEdgeCombos();
     for (int k = 0; k < 4; ++k)
         m_edge[k]->setCurrentIndex(m_nEdge[k] < m_edge[k]->count() ? m_nEdge[k] : -1);
@@ -581,29 +557,29 @@ int CBOXNQJS::ControlsToRecord() {
     if (!m_pRecord || !m_ddx.UpdateData(true))
         return 0;
     QIANG_JS_STRUCT &r = *m_pRecord;
-    r.m_strName = m_strDescription;
+    SyncFields({false});
     ReadGradeCombo(G_guifan, &r.m_nCon, m_con, 0);
     ReadGradeCombo(G_guifan, &r.m_nRein, m_rein, 1);
-    r.m_fS = m_fS;
-    r.m_fB = m_fB;
-    r.m_nT = m_nT;
-    r.m_nAs = m_nAs;
-    r.m_nSteam = m_nSteam;
     return 1;
+}
+
+void CBOXNQJS::SyncFields(KvFieldSync s) {
+    QIANG_JS_STRUCT &r = *m_pRecord;
+    s(m_strDescription, r.m_strName);
+    s(m_fS, r.m_fS);
+    s(m_fB, r.m_fB);
+    s(m_nT, r.m_nT);
+    s(m_nAs, r.m_nAs);
+    s(m_nSteam, r.m_nSteam);
 }
 
 int CBOXNQJS::RecordToControls() {
     if (!m_pRecord)
         return 1;
     const QIANG_JS_STRUCT &r = *m_pRecord;
-    m_strDescription = r.m_strName;
+    SyncFields({true});
     SelectConcreteGrade(G_guifan, r.m_nCon, m_con);
     SelectRebarGrade(G_guifan, r.m_nRein, m_rein, 1);
-    m_fS = r.m_fS;
-    m_fB = r.m_fB;
-    m_nT = r.m_nT;
-    m_nAs = r.m_nAs;
-    m_nSteam = r.m_nSteam;
     m_ddx.UpdateData(false);
     return 1;
 }

@@ -94,6 +94,7 @@ class CBOXQJMJS : public CWallDlgBase {
     int FileKind() const override { return m_nKind; }
 
   private:
+    void SyncFields(KvFieldSync s);
     void ShowSpanControls();
     void UpdatePlate();
 
@@ -125,6 +126,9 @@ class CBOXNQJS : public CWallDlgBase {
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
     int FileKind() const override { return 3; }
+
+  private:
+    void SyncFields(KvFieldSync s);
 };
 
 // The process-wide inner-wall dialog (its input stays while the program runs).

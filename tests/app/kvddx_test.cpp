@@ -164,3 +164,33 @@ TEST(KvDdx, LargeAndSmallRealsAreShownWithoutExponent) {
         EXPECT_NEAR(back, v, 1e-6f * std::max(1.0f, v));
     }
 }
+
+TEST(KvFieldSync, OneListServesBothDirections) {
+    struct Record {
+        int t = 250;
+        float q[2] = {1.5f, 2.5f};
+        std::string name = "墙";
+    } r;
+    float t = 0;
+    float q[2] = {0, 0};
+    std::string name;
+    auto list = [&](KvFieldSync s) {
+        s(t, r.t);
+        s(q, r.q);
+        s(name, r.name);
+    };
+    list({true});
+    EXPECT_EQ(t, 250.0f);
+    EXPECT_EQ(q[1], 2.5f);
+    EXPECT_EQ(name, "墙");
+    t = 299.9f; // an integer field takes the edit's value truncated towards zero
+    q[0] = -4;
+    name = "外墙";
+    list({false});
+    EXPECT_EQ(r.t, 299);
+    EXPECT_EQ(r.q[0], -4.0f);
+    EXPECT_EQ(r.name, "外墙");
+    t = -0.5f;
+    list({false});
+    EXPECT_EQ(r.t, 0);
+}
