@@ -171,12 +171,7 @@ int CTabCaiLiaoInfo_MKQ::FillTable() {
                                                    : std::vector<int>{120, 80}));
     if (!data)
         return 1;
-    AddText(1, 1, "混凝土强度等级");
-    Add_HunNingTu_JieBie(1, 2, &data->concreteGrade);
-    AddText(2, 1, "纵筋级别");
-    Add_ZongJin_JiBie(2, 2, &data->mainBarGrade, 0, 0);
-    AddText(3, 1, "箍筋级别");
-    Add_GuJin_JieBie(3, 2, &data->stirrupGrade);
+    AddGradeRows(1, &data->concreteGrade, &data->mainBarGrade, "箍筋级别", &data->stirrupGrade);
     AddText(4, 1, "配筋调整系数");
     // a factor the data file could not hold again (or 0, which would choose
     // no bars) is refused here
@@ -200,22 +195,15 @@ int CTabXuanJin_MKQ::FillTable() {
     if (!data)
         return 1;
     MkqInput &d = *data;
-    AddText(1, 1, "纵筋直径范围(mm)");
-    Add_GangJin_ZhiJin(1, 2, &d.mainDiaMin, d.mainBarGrade)->SetLimit(0, d.mainDiaBest);
-    Add_GangJin_ZhiJin(1, 3, &d.mainDiaMax, d.mainBarGrade)->SetLimit(d.mainDiaBest, 100);
-    Add_GangJin_ZhiJin(1, 4, &d.mainDiaBest, d.mainBarGrade)->SetLimit(d.mainDiaMin, d.mainDiaMax);
-    AddText(2, 1, "箍筋直径范围(mm)");
-    Add_GangJin_ZhiJin(2, 2, &d.stirrupDiaMin, d.stirrupGrade)->SetLimit(0, d.stirrupDiaBest);
-    Add_GangJin_ZhiJin(2, 3, &d.stirrupDiaMax, d.stirrupGrade)->SetLimit(d.stirrupDiaBest, 100);
-    Add_GangJin_ZhiJin(2, 4, &d.stirrupDiaBest, d.stirrupGrade)
-        ->SetLimit(d.stirrupDiaMin, d.stirrupDiaMax);
+    AddBarRangeRow(1, "纵筋直径范围(mm)", &d.mainDiaMin, &d.mainDiaMax, &d.mainDiaBest, 100, true,
+                   d.mainBarGrade);
+    AddBarRangeRow(2, "箍筋直径范围(mm)", &d.stirrupDiaMin, &d.stirrupDiaMax, &d.stirrupDiaBest,
+                   100, true, d.stirrupGrade);
     float shortest = d.sides[0].length;
     for (const MkqSide &s : d.sides)
         shortest = std::min(shortest, s.length);
-    AddText(3, 1, "箍筋间距范围(mm)");
-    AddInt(3, 2, &d.stirrupSpacingMin)->SetLimit(0, d.stirrupSpacingBest);
-    AddInt(3, 3, &d.stirrupSpacingMax)->SetLimit(d.stirrupSpacingBest, shortest);
-    AddInt(3, 4, &d.stirrupSpacingBest)->SetLimit(d.stirrupSpacingMin, d.stirrupSpacingMax);
+    AddBarRangeRow(3, "箍筋间距范围(mm)", &d.stirrupSpacingMin, &d.stirrupSpacingMax,
+                   &d.stirrupSpacingBest, shortest, false, 0);
     SetRowNum(3);
     return 1;
 }

@@ -253,12 +253,7 @@ int CTabCaiLiaoInfo::FillTable() {
     if (!data)
         return 1;
     CChenQiData0 &d = *data;
-    AddText(1, 1, "混凝土强度等级");
-    Add_HunNingTu_JieBie(1, 2, &d.concreteGrade);
-    AddText(2, 1, "纵筋级别");
-    Add_ZongJin_JiBie(2, 2, &d.mainGrade, 0, 0);
-    AddText(3, 1, "拉筋级别");
-    Add_GuJin_JieBie(3, 2, &d.tieGrade);
+    AddGradeRows(1, &d.concreteGrade, &d.mainGrade, "拉筋级别", &d.tieGrade);
     AddText(4, 1, "as(mm)");
     AddFloat(4, 2, &d.as, "%.0f")
         ->SetSelectList("15,20,25,30,35,40,50,60,70,80,90,200,               ")
@@ -306,21 +301,13 @@ int CTabXuanJin::FillTable() {
     if (!data)
         return 1;
     CChenQiData0 &d = *data;
-    auto ranged = [&](int row, int v[3], double top, bool diameters, int grade) {
-        // minimum 0..preferred, maximum preferred..top, preferred minimum..maximum
-        const double lo[3] = {0, double(v[2]), double(v[0])};
-        const double hi[3] = {double(v[2]), top, double(v[1])};
-        for (int i = 0; i < 3; ++i) {
-            CETCell *c = diameters ? Add_GangJin_ZhiJin(row, 2 + i, &v[i], grade) : AddInt(row, 2 + i, &v[i]);
-            c->SetLimit(lo[i], hi[i]);
-        }
+    // each range is {minimum, maximum, preferred}
+    auto ranged = [&](int row, const char *label, int v[3], double top, bool diameters, int grade) {
+        AddBarRangeRow(row, label, &v[0], &v[1], &v[2], top, diameters, grade);
     };
-    AddText(1, 1, "纵筋直径范围(mm)");
-    ranged(1, d.mainDia, 100, true, d.mainGrade);
-    AddText(2, 1, "拉筋直径范围(mm)");
-    ranged(2, d.tieDia, 100, true, d.tieGrade);
-    AddText(3, 1, "拉筋间距范围(mm)");
-    ranged(3, d.tieSpacing, 100000, false, 0);
+    ranged(1, "纵筋直径范围(mm)", d.mainDia, 100, true, d.mainGrade);
+    ranged(2, "拉筋直径范围(mm)", d.tieDia, 100, true, d.tieGrade);
+    ranged(3, "拉筋间距范围(mm)", d.tieSpacing, 100000, false, 0);
     SetRowNum(3);
     return 1;
 }

@@ -170,4 +170,16 @@ public:
     // the notation's own form. The last argument is accepted for the callers' form.
     CETCell *Add_GangJin_String(int row, int col, char *text, int size, int kind, int grade, int reserved = 1);
     CETCell *Add_GangJin_String(int row, int col, std::string *text, int kind, int grade, int reserved = 1);
+
+    // Rows row .. row + 2 of a materials table: concrete grade, longitudinal-bar
+    // grade and the grade of the second bars (stirrups or ties, named by
+    // `secondLabel`), labels in column 1 and cells in column 2.
+    void AddGradeRows(int row, int *concrete, int *mainGrade, const char *secondLabel,
+                      int *secondGrade);
+    // A row of a bar-range table: the label in column 1, then the minimum
+    // (0 … preferred), the maximum (preferred … top) and the preferred value
+    // (minimum … maximum) in columns 2..4; diameters of `grade` when
+    // `diameters`, else plain integers (spacings, mm).
+    void AddBarRangeRow(int row, const char *label, int *min, int *max, int *best, double top,
+                        bool diameters, int grade);
 };

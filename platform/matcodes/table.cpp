@@ -83,3 +83,26 @@ CETCell *CGuiFanEasyTableWnd::Add_GangJin_String(int row, int col, std::string *
         c->check = BarCheck(kind, grade);
     return c;
 }
+
+void CGuiFanEasyTableWnd::AddGradeRows(int row, int *concrete, int *mainGrade,
+                                       const char *secondLabel, int *secondGrade) {
+    AddText(row, 1, "混凝土强度等级");
+    Add_HunNingTu_JieBie(row, 2, concrete);
+    AddText(row + 1, 1, "纵筋级别");
+    Add_ZongJin_JiBie(row + 1, 2, mainGrade, 0, 0);
+    AddText(row + 2, 1, secondLabel);
+    Add_GuJin_JieBie(row + 2, 2, secondGrade);
+}
+
+void CGuiFanEasyTableWnd::AddBarRangeRow(int row, const char *label, int *min, int *max,
+                                         int *best, double top, bool diameters, int grade) {
+    AddText(row, 1, label);
+    int *value[3] = {min, max, best};
+    const double lo[3] = {0, double(*best), double(*min)};
+    const double hi[3] = {double(*best), top, double(*max)};
+    for (int i = 0; i < 3; ++i) {
+        CETCell *c = diameters ? Add_GangJin_ZhiJin(row, 2 + i, value[i], grade)
+                               : AddInt(row, 2 + i, value[i]);
+        c->SetLimit(lo[i], hi[i]);
+    }
+}

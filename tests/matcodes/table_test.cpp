@@ -114,3 +114,43 @@ TEST_F(Fixture, BarTextsMustGiveAPositiveArea) {
 }
 
 } // namespace
+
+namespace {
+// Bar ranges {minimum, maximum, preferred}: each bound by the other two.
+class RangeTable : public CGuiFanEasyTableWnd {
+public:
+    int dia[3] = {12, 32, 14}, spacing[3] = {70, 300, 150};
+    int FillTable() override {
+        ClearEasyTable();
+        IniEasyTable(2, LieWid2LiePos({120, 60, 60, 60}));
+        AddBarRangeRow(1, "纵筋直径范围(mm)", &dia[0], &dia[1], &dia[2], 100, true, 3);
+        AddBarRangeRow(2, "箍筋间距范围(mm)", &spacing[0], &spacing[1], &spacing[2], 900, false, 0);
+        return 1;
+    }
+};
+
+TEST(BarRangeRows, EachValueIsBoundByTheOthers) {
+    KvCodeYear year(2010);
+    RangeTable t;
+    t.UpdateTable();
+    EXPECT_EQ(t.GetText(1, 1), "纵筋直径范围(mm)");
+    struct Case {
+        int row, col;
+        double lo, hi;
+        bool choices; // a diameter list
+    } cases[] = {
+        {1, 2, 0, 14, true}, {1, 3, 14, 100, true}, {1, 4, 12, 32, true},
+        {2, 2, 0, 150, false}, {2, 3, 150, 900, false}, {2, 4, 70, 300, false},
+    };
+    for (const Case &c : cases) {
+        const CETCell *cell = t.GetCell(c.row, c.col);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->lo, c.lo) << c.row << "," << c.col;
+        EXPECT_EQ(cell->hi, c.hi) << c.row << "," << c.col;
+        EXPECT_EQ(!cell->choiceTexts.empty(), c.choices) << c.row << "," << c.col;
+    }
+    std::string why;
+    EXPECT_EQ(t.EditCell(2, 2, "200", &why), 0); // a minimum above the preferred spacing
+    EXPECT_EQ(t.spacing[0], 70);
+}
+} // namespace
