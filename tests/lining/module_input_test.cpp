@@ -246,11 +246,18 @@ TEST(ModuleResult, LinesAndFileRoundTrip) {
     }
     EXPECT_EQ(1, b.LoadData(p.c_str()));
     EXPECT_TRUE(b.lines.empty());
-    // a point count beyond the segment limit is refused
+    // a point count beyond the segment limit is refused with its line; the results stay
+    ASSERT_EQ(1, a.SaveData(p.c_str()));
+    ASSERT_EQ(1, b.LoadData(p.c_str()));
     {
         std::ofstream(p) << "ChenQi_V10\n1\nname\n100000\n";
     }
+    KvMessageRecorder msgs;
     EXPECT_EQ(0, b.LoadData(p.c_str()));
-    EXPECT_TRUE(b.lines.empty());
+    EXPECT_EQ(3, static_cast<int>(b.lines.size()));
+    ASSERT_FALSE(msgs.lines.empty());
+    EXPECT_EQ(6, msgs.lines.back().first);
+    EXPECT_NE(std::string::npos, msgs.lines.back().second.find("第4行")) << msgs.lines.back().second;
+    EXPECT_NE(std::string::npos, msgs.lines.back().second.find("100000"));
     std::filesystem::remove(p);
 }
