@@ -74,6 +74,7 @@ public:
 
     bool Save();                 // the five files; false after a message
     bool RunCommand(int id);     // false when the editor has no such command
+    static bool Handles(int id); // whether RunCommand knows the command
     void FitAll();
     void ShowCase(int lc); // the load case shown and edited (1…10)
     QPointF ToScreen(double x, double y) const;

@@ -25,7 +25,7 @@ fi
 # every fuzz target that needs no window library (those of the application's
 # own files need kvapp and run with "all").
 TESTS=(test_corekit test_matcodes test_memberkit test_framefem test_femcore test_penkit
-       test_kvshared test_lining test_shells test_doorwall)
+       test_kvshared test_lining test_shells test_doorwall test_layoutkit)
 if [ "$SCOPE" = all ]; then
   cmake --build "$BUILD_DIR"
   FILTER=()

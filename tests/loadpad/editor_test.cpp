@@ -12,6 +12,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenuBar>
+
+#include <map>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,6 +89,16 @@ TEST_F(Editor, PaneClicksSwitchTheLoadCaseAndTheLoads) {
     EXPECT_EQ(bar->Pane(1)->text(), QStringLiteral("工况 2"));
     QCoreApplication::sendEvent(view, &pane2);
     EXPECT_FALSE(view->showLoads);
+}
+
+TEST_F(Editor, MenuOffersOnlyTheCommandsTheEditorHas) {
+    std::map<int, bool> enabled;
+    for (QAction *a : TheApp().Frame()->menuBar()->findChildren<QAction *>())
+        if (a->data().toInt() > 0) enabled[a->data().toInt()] = a->isEnabled();
+    for (int id : {57603, 33126, 32816, 32818, 32867, 458, 487, 489, 456, 457, 481, 459, 460, 485, 486})
+        EXPECT_TRUE(enabled.count(id) && enabled[id]) << id;
+    for (int id : {57607, 32817, 32844, 36027}) // print, arc grid, move, DXF import
+        EXPECT_TRUE(enabled.count(id) && !enabled[id]) << id;
 }
 
 TEST_F(Editor, ReturnSavesAndClosesTheProgram) {

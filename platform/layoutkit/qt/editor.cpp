@@ -23,6 +23,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <charconv>
@@ -188,13 +189,26 @@ void AttachMenus(CLayoutView *view) {
             const int id = a->data().toInt();
             if (id == 0) continue;
             if (id == 477 || id == 57664 || id == 57666 || id == 57668) continue; // the host's own
+            a->setEnabled(CLayoutView::Handles(id));
             QObject::connect(a, &QAction::triggered, view, [view, id] { view->RunCommand(id); });
         }
-        if (menu->title() == QStringLiteral("荷载")) {
-            QAction *moment = menu->addAction(QString::fromStdString(h.loadString ? h.loadString(kCmdMoment) : ""));
-            moment->setText(QStringLiteral("构件集中弯距"));
-            moment->setData(kCmdMoment);
-            QObject::connect(moment, &QAction::triggered, view, [view] { view->RunCommand(kCmdMoment); });
+        // commands of the editor that the menu lacks join the popup they belong to
+        const struct { const char *popup, *text; int id; } extras[] = {
+            {"荷载", "构件集中弯距", kCmdMoment}, {"边界条件", "铰支承", kCmdHinged}};
+        for (const auto &x : extras) {
+            if (menu->title() != QString::fromUtf8(x.popup)) continue;
+            bool there = false;
+            for (QAction *a : menu->actions()) there = there || a->data().toInt() == x.id;
+            if (there) continue;
+            QAction *a = new QAction(QString::fromUtf8(x.text), menu);
+            const QList<QAction *> acts = menu->actions();
+            // before the separator that leads to the delete command
+            QAction *before = acts.size() >= 2 && acts[acts.size() - 2]->isSeparator() ? acts[acts.size() - 2] : nullptr;
+            menu->insertAction(before, a);
+            a->setData(x.id);
+            if (h.loadString) a->setStatusTip(QString::fromStdString(h.loadString(x.id)).section('\n', 0, 0));
+            const int id = x.id;
+            QObject::connect(a, &QAction::triggered, view, [view, id] { view->RunCommand(id); });
         }
         bar->addMenu(menu);
     }
@@ -643,7 +657,18 @@ bool CLayoutView::AskSupport(int type) {
     return true;
 }
 
+bool CLayoutView::Handles(int id) {
+    static const std::set<int> ids = {
+        kCmdSave,        kCmdReturn,       kCmdLine,      kCmdArc,           kCmdMemberEdit,   kCmdMemberProps,
+        kCmdMemberDelete, kCmdNodeDelete,  kCmdUniform,   kCmdTrapezoid,     kCmdPartial,      kCmdPoint,
+        kCmdMoment,      kCmdNodeForce,    kCmdLoadDelete, kCmdElastic,      kCmdRoller,       kCmdFixed,
+        kCmdHinged,      kCmdSupportDelete, kCmdNodeNumbers, kCmdMemberNumbers, kCmdShowLoads, kCmdFitAll,
+        kCmdRedraw,      kCmdZoomIn,       kCmdZoomOut,   kCmdGrid};
+    return ids.count(id) != 0;
+}
+
 bool CLayoutView::RunCommand(int id) {
+    if (!Handles(id)) return false;
     bool changed = false;
     switch (id) {
     case kCmdSave:
