@@ -103,43 +103,42 @@ int CChenQiData0::ReadFile(const char *path, bool tell) {
     }
     // A file with a cut line or an enumeration or count out of range is
     // refused as a whole.
-    CChenQiData0 &r = *this;
     CJsRecordReader rd(fp, path);
-    if (rd.ScanAll(10, "%d,%f,%f,%f,%f,%f,%f,%f,%f,%f", &r.sectionKind, &r.L, &r.H, &r.f, &r.fi,
-                   &r.fs, &r.tc, &r.tb, &r.tw, &r.Ro))
-        rd.Range("衬砌断面类型", r.sectionKind, 0, 3);
-    if (rd.ScanAll(5, "%d,%f,%f,%f,%f", &r.supportType, &r.crownSpring, &r.invertSpring,
-                   &r.wallSpring, &r.E))
-        rd.Range("侧墙底支座类型", r.supportType, 0, 2);
-    rd.Scan("%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f", &r.topRock, &r.bottomRock,
-            &r.lateralRock, &r.topNuclear, &r.bottomNuclear, &r.lateralNuclear,
-            &r.topConventional, &r.bottomConventional, &r.lateralConventional, &r.spare[0],
-            &r.spare[1], &r.spare[2], &r.unitWeight, &r.plasterLoad, &r.backfillLoad,
-            &r.waterHead, &r.waterReduction);
+    if (rd.ScanAll(10, "%d,%f,%f,%f,%f,%f,%f,%f,%f,%f", &sectionKind, &L, &H, &f, &fi,
+                   &fs, &tc, &tb, &tw, &Ro))
+        rd.Range("衬砌断面类型", sectionKind, 0, 3);
+    if (rd.ScanAll(5, "%d,%f,%f,%f,%f", &supportType, &crownSpring, &invertSpring,
+                   &wallSpring, &E))
+        rd.Range("侧墙底支座类型", supportType, 0, 2);
+    rd.Scan("%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f", &topRock, &bottomRock,
+            &lateralRock, &topNuclear, &bottomNuclear, &lateralNuclear,
+            &topConventional, &bottomConventional, &lateralConventional, &spare[0],
+            &spare[1], &spare[2], &unitWeight, &plasterLoad, &backfillLoad,
+            &waterHead, &waterReduction);
     for (int k = 0; k < kRows; ++k)
-        rd.Scan("%d,%f,%d,%f,%d,%f", &r.rows[0][k].on, &r.rows[0][k].factor, &r.rows[1][k].on,
-                &r.rows[1][k].factor, &r.rows[2][k].on, &r.rows[2][k].factor);
-    rd.Scan("%d,%d,%d,%d", &r.situationOn[0], &r.situationOn[1], &r.situationOn[2], &r.drawLoads);
+        rd.Scan("%d,%f,%d,%f,%d,%f", &rows[0][k].on, &rows[0][k].factor, &rows[1][k].on,
+                &rows[1][k].factor, &rows[2][k].on, &rows[2][k].factor);
+    rd.Scan("%d,%d,%d,%d", &situationOn[0], &situationOn[1], &situationOn[2], &drawLoads);
     // the calculation controls and materials (the first eight values) must be whole
     const int controls = rd.Scan(
-        "%f,%d,%d,%d,%d,%d,%d,%d,%f,%f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &r.gamma0, &r.segments,
-        &r.maxIterations, &r.resistanceLevel, &r.symmetric, &r.concreteGrade, &r.mainGrade,
-        &r.tieGrade, &r.rebarFactor, &r.as, &r.steamCuring, &r.mainDia[0], &r.mainDia[1],
-        &r.mainDia[2], &r.tieDia[0], &r.tieDia[1], &r.tieDia[2], &r.tieSpacing[0],
-        &r.tieSpacing[1], &r.tieSpacing[2], &r.frameFlags[0]);
+        "%f,%d,%d,%d,%d,%d,%d,%d,%f,%f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &gamma0, &segments,
+        &maxIterations, &resistanceLevel, &symmetric, &concreteGrade, &mainGrade,
+        &tieGrade, &rebarFactor, &as, &steamCuring, &mainDia[0], &mainDia[1],
+        &mainDia[2], &tieDia[0], &tieDia[1], &tieDia[2], &tieSpacing[0],
+        &tieSpacing[1], &tieSpacing[2], &frameFlags[0]);
     if (controls < 8) {
         rd.Fail("数据行不完整");
     } else {
-        rd.Range("计算分段数", r.segments, 2, 100);
-        rd.Range("计算迭代次数", r.maxIterations, 1, 100);
-        rd.Range("抗力验证要求", r.resistanceLevel, 0, 1);
-        rd.ConcreteGrade("混凝土强度等级", r.concreteGrade);
-        rd.RebarGrade("纵筋级别", r.mainGrade);
-        rd.RebarGrade("拉筋级别", r.tieGrade);
+        rd.Range("计算分段数", segments, 2, 100);
+        rd.Range("计算迭代次数", maxIterations, 1, 100);
+        rd.Range("抗力验证要求", resistanceLevel, 0, 1);
+        rd.ConcreteGrade("混凝土强度等级", concreteGrade);
+        rd.RebarGrade("纵筋级别", mainGrade);
+        rd.RebarGrade("拉筋级别", tieGrade);
     }
     for (int i = 0; i < kDrawings; ++i)
-        rd.Scan("%f,%f", &r.drawScale[i], &r.drawOption[i]);
-    rd.Scan("%f,%f", &r.dynNuclear, &r.dynConventional);
+        rd.Scan("%f,%f", &drawScale[i], &drawOption[i]);
+    rd.Scan("%f,%f", &dynNuclear, &dynConventional);
     fclose(fp);
     if (!rd.Ok())
         return tell ? rd.Refuse() : 0;
