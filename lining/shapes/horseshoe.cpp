@@ -3,6 +3,7 @@
 #include "lining/shapes/horseshoe.h"
 
 #include "lining/chenqidata.h"
+#include "lining/lining_io.h"
 
 #include "corekit.h"
 
@@ -287,3 +288,68 @@ int CLiningHorseshoe::DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pa
     pen->Pop_ENV();
     return 1;
 }
+
+// ---------------------------------------------------------------- on an invert arc
+int CLiningInvertHorseshoe::LoadData(FILE *fp) {
+    if (!fp)
+        return -1;
+    CLining::LoadData(fp);
+    char buf[lining_io::kLineBytes];
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &invertRadius,
+                       &invertHalfAngle, &invertThickness, &invertSpring);
+    ReadSideLine(lining_io::ReadLine(fp, buf));
+    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &crownHalfAngle,
+                       &crownThickness, &crownSpring);
+    return 0;
+}
+
+int CLiningInvertHorseshoe::SaveData(FILE *fp) {
+    if (!fp)
+        return -1;
+    CLining::SaveData(fp);
+    fprintf(fp, "%f,%f,%f,%f\n", invertRadius, invertHalfAngle, invertThickness, invertSpring);
+    WriteSideLine(fp);
+    fprintf(fp, "%f,%f,%f\n", crownHalfAngle, crownThickness, crownSpring);
+    return 0;
+}
+
+// Sizes, then the springs and the modulus.
+int CLiningInvertHorseshoe::ReportParams(FILE *fp) {
+    if (!fp)
+        return -1;
+    fprintf(fp, "\n[ 衬砌参数 ]\n\n");
+    fprintf(fp, "    底拱半径：          \t\t%10.3f(m)\n", invertRadius);
+    fprintf(fp, "    底拱半中心角：      \t\t%10.3f(度)\n", invertHalfAngle);
+    fprintf(fp, "    底拱厚度：          \t\t%10.3f(m)\n", invertThickness);
+    fprintf(fp, "    侧拱半径：          \t\t%10.3f(m)\n", sideRadius);
+    ReportSideShape(fp);
+    fprintf(fp, "    侧拱厚度：          \t\t%10.3f(m)\n", sideThickness);
+    fprintf(fp, "    顶拱半中心角：      \t\t%10.3f(度)\n", crownHalfAngle);
+    fprintf(fp, "    顶拱拱顶厚度：      \t\t%10.3f(m)\n", crownThickness);
+    fprintf(fp, "    底拱围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", invertSpring);
+    fprintf(fp, "    侧拱围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", sideSpring);
+    fprintf(fp, "    顶拱围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", crownSpring);
+    fprintf(fp, "    衬砌的弹性模量：    \t\t%10.3f(MPa)\n", elasticModulus);
+    return 0;
+}
+
+int CLiningInvertHorseshoe::CheckInvertAndCrown() {
+    return CheckPositive("底拱半径", invertRadius) || CheckAngle("底拱半中心角", invertHalfAngle) ||
+                   CheckPositive("底拱厚度", invertThickness) ||
+                   CheckPositive("侧拱半径", sideRadius) ||
+                   CheckPositive("侧拱厚度", sideThickness) ||
+                   CheckAngle("顶拱半中心角", crownHalfAngle) ||
+                   CheckPositive("顶拱拱顶厚度", crownThickness)
+               ? -1
+               : 0;
+}
+
+CLiningHorseshoe::Member CLiningInvertHorseshoe::BottomMember(int n) {
+    return InvertMember(n, invertRadius, invertHalfAngle * 3.1415927f / 180, invertThickness,
+                        invertSpring, "\n底拱(从中心向左等分%d段):\n\n", BottomKind());
+}
+
+void CLiningInvertHorseshoe::DrawBottomGrout(CBase_SGT *pen, float, float) {
+    DrawInvertGrout(pen, invertRadius, invertHalfAngle, invertThickness);
+}
+

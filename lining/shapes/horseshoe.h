@@ -100,3 +100,37 @@ class CLiningHorseshoe : public CLining {
     // The seismic value of a kind at a section of thickness h: c·h (N, Q), c·h²/4 (M).
     float SeismicValue(int kind, float h) const;
 };
+
+// The family's shapes on an invert arc (the horseshoe and the curved-wall
+// lining): the invert, side and crown values they share, their parameter
+// lines (base line; invert; the side arc's line; crown) and report, the
+// invert member and its grouting. A shape adds its side arc's own values.
+class CLiningInvertHorseshoe : public CLiningHorseshoe {
+  public:
+    int LoadData(FILE *fp) override;
+    int SaveData(FILE *fp) override;
+    int ReportParams(FILE *fp) override;
+
+    float invertRadius = 9.0f;     // m, R1
+    float invertHalfAngle = 15.0f; // degrees, α1
+    float invertThickness = 0.6f;  // m, t1
+    float invertSpring = 500;      // MN/m³
+    float sideRadius = 9.0f;       // R2
+    float sideThickness = 0.6f;    // t2, also the crown's at the springing
+    float sideSpring = 500;
+    float crownHalfAngle = 60.0f; // α3
+    float crownThickness = 0.6f;  // t3 at the apex
+    float crownSpring = 500;
+
+  protected:
+    virtual void ReadSideLine(const char *line) = 0; // the side arc's parameter line
+    virtual void WriteSideLine(FILE *fp) = 0;        // with its line end
+    virtual void ReportSideShape(FILE *fp) = 0;      // report lines after the side radius
+    // The values shared by the shapes that make no section: 0, or −1 after
+    // the message naming the value.
+    int CheckInvertAndCrown();
+    Member BottomMember(int n) override; // "底拱", memberKind BottomKind()
+    virtual int BottomKind() const = 0;
+    void DrawBottomGrout(CBase_SGT *pen, float p, float d) override;
+};
+

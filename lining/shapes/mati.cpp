@@ -2,7 +2,6 @@
 #include "lining/shapes/mati.h"
 
 #include "lining/chenqidata.h"
-#include "lining/lining_io.h"
 
 #include "corekit.h"
 
@@ -15,47 +14,16 @@ constexpr float kHalfPi = 1.5707964f;
 float Radians(float deg) { return deg * kPi / 180; }
 } // namespace
 
-int CLining_MaTiXing::LoadData(FILE *fp) {
-    if (!fp)
-        return -1;
-    CLining::LoadData(fp);
-    char buf[lining_io::kLineBytes];
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &invertRadius,
-                       &invertHalfAngle, &invertThickness, &invertSpring);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &sideRadius, &sideAngle,
-                       &sideThickness, &sideSpring);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &crownHalfAngle,
-                       &crownThickness, &crownSpring);
-    return 0;
+void CLining_MaTiXing::ReadSideLine(const char *line) {
+    JSVsscanf::vsscanf(line, "%f,%f,%f,%f", &sideRadius, &sideAngle, &sideThickness, &sideSpring);
 }
 
-int CLining_MaTiXing::SaveData(FILE *fp) {
-    if (!fp)
-        return -1;
-    CLining::SaveData(fp);
-    fprintf(fp, "%f,%f,%f,%f\n", invertRadius, invertHalfAngle, invertThickness, invertSpring);
+void CLining_MaTiXing::WriteSideLine(FILE *fp) {
     fprintf(fp, "%f,%f,%f,%f\n", sideRadius, sideAngle, sideThickness, sideSpring);
-    fprintf(fp, "%f,%f,%f\n", crownHalfAngle, crownThickness, crownSpring);
-    return 0;
 }
 
-int CLining_MaTiXing::ReportParams(FILE *fp) {
-    if (!fp)
-        return -1;
-    fprintf(fp, "\n[ 衬砌参数 ]\n\n");
-    fprintf(fp, "    底拱半径：          \t\t%10.3f(m)\n", invertRadius);
-    fprintf(fp, "    底拱半中心角：      \t\t%10.3f(度)\n", invertHalfAngle);
-    fprintf(fp, "    底拱厚度：          \t\t%10.3f(m)\n", invertThickness);
-    fprintf(fp, "    侧拱半径：          \t\t%10.3f(m)\n", sideRadius);
+void CLining_MaTiXing::ReportSideShape(FILE *fp) {
     fprintf(fp, "    侧拱角度：          \t\t%10.3f(度)\n", sideAngle);
-    fprintf(fp, "    侧拱厚度：          \t\t%10.3f(m)\n", sideThickness);
-    fprintf(fp, "    顶拱半中心角：      \t\t%10.3f(度)\n", crownHalfAngle);
-    fprintf(fp, "    顶拱拱顶厚度：      \t\t%10.3f(m)\n", crownThickness);
-    fprintf(fp, "    底拱围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", invertSpring);
-    fprintf(fp, "    侧拱围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", sideSpring);
-    fprintf(fp, "    顶拱围岩弹抗系数：  \t\t%10.3f(MN/m3)\n", crownSpring);
-    fprintf(fp, "    衬砌的弹性模量：    \t\t%10.3f(MPa)\n", elasticModulus);
-    return 0;
 }
 
 void CLining_MaTiXing::GetKeyPoints(float *invertX, float *invertY, float *sideX, float *sideY,
@@ -122,19 +90,7 @@ CLiningHorseshoe::Arc CLining_MaTiXing::CrownArc() const {
 }
 
 int CLining_MaTiXing::CheckGeometry() {
-    return CheckPositive("底拱半径", invertRadius) || CheckAngle("底拱半中心角", invertHalfAngle) ||
-                   CheckPositive("底拱厚度", invertThickness) ||
-                   CheckPositive("侧拱半径", sideRadius) || CheckAngle("侧拱角度", sideAngle) ||
-                   CheckPositive("侧拱厚度", sideThickness) ||
-                   CheckAngle("顶拱半中心角", crownHalfAngle) ||
-                   CheckPositive("顶拱拱顶厚度", crownThickness)
-               ? -1
-               : 0;
-}
-
-CLiningHorseshoe::Member CLining_MaTiXing::BottomMember(int n) {
-    return InvertMember(n, invertRadius, Radians(invertHalfAngle), invertThickness, invertSpring,
-                        "\n底拱(从中心向左等分%d段):\n\n", -1);
+    return CheckInvertAndCrown() || CheckAngle("侧拱角度", sideAngle) ? -1 : 0;
 }
 
 // From the invert's end (elevation d) up to the springing; the runner's end
@@ -152,10 +108,6 @@ CLiningHorseshoe::Member CLining_MaTiXing::CrownMember(int n) {
     const float joint = kHalfPi - crownHalfAngle * kPi / 180;
     return CrownArcMember(n, Radians(crownHalfAngle), sideThickness, crownThickness, crownSpring,
                           SpringingHeight(), joint, "\n顶拱(从拱脚向拱顶等分%d段):\n\n", -1);
-}
-
-void CLining_MaTiXing::DrawBottomGrout(CBase_SGT *pen, float, float) {
-    DrawInvertGrout(pen, invertRadius, invertHalfAngle, invertThickness);
 }
 
 // The three radii and angles, the invert's thickness under the lowest point,

@@ -8,12 +8,8 @@
 
 #include "lining/shapes/horseshoe.h"
 
-class CLining_MaTiXing : public CLiningHorseshoe {
+class CLining_MaTiXing : public CLiningInvertHorseshoe {
   public:
-    int LoadData(FILE *fp) override;
-    int SaveData(FILE *fp) override;
-    int ReportParams(FILE *fp) override;
-
     // Key points of the centre line (metres, origin at the lowest point):
     // invert centre; left side-arc centre; crown centre; c, d the invert's end
     // (−c, d); e, f the side arc's run and rise; W the half width at the
@@ -30,23 +26,15 @@ class CLining_MaTiXing : public CLiningHorseshoe {
     float HalfWidth() const override;   // W
     float TotalHeight() const override; // d + f + h
 
-    float invertRadius = 9.0f;     // m, R1
-    float invertHalfAngle = 15.0f; // degrees, α1
-    float invertThickness = 0.6f;  // m, t1
-    float invertSpring = 500;      // MN/m³
-    float sideRadius = 9.0f;       // R2
-    float sideAngle = 30.0f;       // α2
-    float sideThickness = 0.6f;    // t2, also the crown's at the springing
-    float sideSpring = 500;
-    float crownHalfAngle = 60.0f; // α3
-    float crownThickness = 0.6f;  // t3 at the apex
-    float crownSpring = 500;
+    float sideAngle = 30.0f; // degrees, α2, subtended by each side arc
 
   protected:
     int CheckGeometry() override;
-    Member BottomMember(int n) override;
     Member SideMember(int n) override;
     Member CrownMember(int n) override;
-    void DrawBottomGrout(CBase_SGT *pen, float p, float d) override;
+    int BottomKind() const override { return -1; } // every table with the kind as it is
+    void ReadSideLine(const char *line) override;  // R2, α2, t2, k2
+    void WriteSideLine(FILE *fp) override;
+    void ReportSideShape(FILE *fp) override;
     void DrawDimensions(CBase_SGT *pen) override;
 };

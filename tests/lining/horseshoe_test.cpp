@@ -3,6 +3,7 @@
 // circular lining on springs, the equilibrium of a free kinked half, the
 // parameter lines, report and refusals, and a section run on its own.
 #include "lining_fixture.h"
+#include "ring_closed_form.h"
 
 #include <gtest/gtest.h>
 
@@ -89,22 +90,8 @@ TEST(Horseshoe, CircleMatchesTheRingClosedForm) {
         LiningIteration it;
         ASSERT_EQ(0, m.Analyse(n, nodes, it));
         ASSERT_EQ(0, it.failedPass) << it.failure;
-        ASSERT_EQ(18u * (n + 1), nodes.size());
-        const double amp = (cs.pv - cs.ph) * R * R / 4;
-        const double mTop = nodes[6 * (3 * n + 2) + M_];
-        EXPECT_NEAR(std::fabs(amp), std::fabs(mTop), 0.01 * std::fabs(amp) + 0.05);
         const double first[3] = {180, 90 + (90 - a1), 90}, span[3] = {a1, 90 - a1, 90};
-        for (int member = 0; member < 3; ++member)
-            for (int i = 0; i <= n; ++i) {
-                const double th = (first[member] - i * span[member] / n) * kPi / 180;
-                const double *y = &nodes[6 * (member * (n + 1) + i)];
-                const double nExp = R * (cs.ph * std::cos(th) * std::cos(th) +
-                                         cs.pv * std::sin(th) * std::sin(th));
-                EXPECT_NEAR(nExp, std::fabs(y[N_]), 0.01 * nExp) << member << " " << i;
-                const double mExp =
-                    (amp < 0 ? -1 : 1) * (mTop < 0 ? -1 : 1) * amp * std::cos(2 * th);
-                EXPECT_NEAR(mExp, y[M_], 0.01 * std::fabs(amp) + 0.05) << member << " " << i;
-            }
+        ExpectRingClosedForm(nodes, n, 3, first, span, R, cs.pv, cs.ph);
     }
 }
 
