@@ -398,3 +398,36 @@ TEST_F(GjCalc, GeneralReportAndLowFrameTitle) {
                                 "any(e.dxf.text == '计算简图' and abs(e.dxf.insert.y + 1375) < 0.5 "
                                 "for e in msp.query('TEXT'))"));
 }
+
+// The civil-defence frame designs every member in the record's concrete; a
+// general frame keeps the grade each member has in the model (C30 here).
+TEST_F(GjCalc, ConcreteGradeOfTheMembers) {
+    for (int civil : {1, 0}) {
+        SCOPED_TRACE(civil);
+        GJ_JS_STRUCT rec;
+        rec.civilDefence = civil, rec.concreteGrade = 40;
+        rec.SetFileName("K");
+        WriteModel(rec.ModelName(), {{0, 0}, {6, 0}}, {{1, 2, 300, 600, 1}}, {{1, 3}, {2, 3}}, {}, {{0, 50}});
+        int grade = 0;
+        ASSERT_TRUE(CalcRigidFrame(&rec, [&](const CGangJiaJiSuan &c) { grade = c.m_members.at(0).grade; }));
+        EXPECT_EQ(grade, civil ? 40 : 30);
+    }
+}
+
+// Diagram scales: a is half the mean chord; the moment scale is (2a/3)/|M|max
+// times the diagram factor, or a/40 whatever the factor when every moment is
+// below 0.1 kN·m.
+TEST_F(GjCalc, DiagramMomentScaleAndItsFallback) {
+    // no solver input in the work directory: the analysis starts empty
+    for (float mmax : {10.0f, 0.05f})
+        for (float factor : {1.0f, 3.0f}) {
+            CGangJiaJiSuan calc;
+            calc.m_diagramFactor = factor;
+            calc.m_members.assign(2, CGangJiaGanJian());
+            calc.m_members[0].x2 = 4000, calc.m_members[1].x2 = 8000; // chords 4 m and 8 m: a = 3000
+            calc.m_members[1].M[3] = -mmax;
+            calc.SetDiagramScales();
+            const float expect = mmax < 0.1f ? 3000.0f / 40 : 2 * 3000.0f / 3 / mmax * factor;
+            for (const CGangJiaGanJian &m : calc.m_members) EXPECT_FLOAT_EQ(m.momentScale, expect) << mmax << factor;
+        }
+}
