@@ -38,6 +38,28 @@ float HalfAngle(const CChenQiData0 *in, int part, float x, float y, float offset
     return JH_GetAngle(cx, cy, x, y) * 180 / kPi - offset;
 }
 
+// Centre-line arc (mm) of a part of the curved-wall section (0 crown, 1 side
+// arch, 2 invert); a part that forms no arc is taken as a very flat one: the
+// invert and the crown through their ends under 0.05°, the side arch of
+// radius |yT − yB| / sin 0.1° (its centre is not used).
+void CurvedWallArc(const CChenQiData0 *in, int part, float xT, float yT, float xB, float yB,
+                   float *r, float *cx, float *cy) {
+    if (in->GetArc(1, part, r, cx, cy))
+        return;
+    const float flat = (part == 1 ? 0.1f : 0.05f) * kPi / 180;
+    *cx = 0;
+    if (part == 2) {
+        *r = std::fabs(xB) / std::sin(flat);
+        *cy = *r - in->fi - in->tb / 2;
+    } else if (part == 0) {
+        *r = std::fabs(xT) / std::sin(flat);
+        *cy = in->tc / 2 + in->f + in->H - *r;
+    } else {
+        *r = std::fabs(yT - yB) / std::sin(flat);
+        *cy = (yT + yB) / 2;
+    }
+}
+
 // The controlling value of one quantity of a result line over the selected
 // situations: largest value, ties within 0.001 broken by the strictly larger
 // |tie| quantity (first occurrence kept).
@@ -218,11 +240,6 @@ CChenQiResult *CChenQiJiSuan::Result() const { return dynamic_cast<CChenQiResult
 int CChenQiJiSuan::CheckData() {
     if (!Input())
         return 0;
-    if (Input()->sectionKind == 3) {
-        // its lining shape (type 14) does not calculate yet
-        tell_error1(301, "注意：\n    衬砌断面类型“%s”暂不能计算，请选择其它衬砌断面类型。", "曲墙拱");
-        return 0;
-    }
     const int rc = Input()->CheckGeometry();
     if (rc == 0)
         return 0;
@@ -331,9 +348,27 @@ int CChenQiJiSuan::BuildSection(const CChenQiData0 *in, CChenQiData *sec, int s)
         p.supportSpringLeft = in->invertSpring;
         break;
     }
-    default:
+    default: {
         sec->sectionType = 14; // the curved-wall lining
+        CLining_QvQiang &p = sec->qvQiang;
+        float r, cx, cy;
+        CurvedWallArc(in, 2, xT, yT, xB, yB, &r, &cx, &cy);
+        p.invertRadius = r / 1000;
+        p.invertHalfAngle = JH_GetAngle(cx, cy, -xB, yB) * 180 / kPi - 270;
+        p.invertThickness = tb;
+        p.invertSpring = in->invertSpring;
+        CurvedWallArc(in, 1, xT, yT, xB, yB, &r, &cx, &cy);
+        p.sideRadius = r / 1000;
+        p.sideCentreToInvertFoot = in->H / 2000 - yB / 1000;
+        p.sideCentreToCrownFoot = yT / 1000 - in->H / 2000;
+        p.sideThickness = tc;
+        p.sideSpring = in->wallSpring;
+        CurvedWallArc(in, 0, xT, yT, xB, yB, &r, &cx, &cy);
+        p.crownHalfAngle = JH_GetAngle(cx, cy, xT, yT) * 180 / kPi - 90;
+        p.crownThickness = tc;
+        p.crownSpring = in->crownSpring;
         break;
+    }
     }
     sec->BindLinings();
     CLining *lin = sec->GetLining();

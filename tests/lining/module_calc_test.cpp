@@ -193,3 +193,45 @@ TEST_F(ModuleCalc, ControllingPointAndRatio) {
     EXPECT_EQ(0, l.ratioOk[0]);
     EXPECT_FALSE(l.bars[1].empty());
 }
+
+// The curved-wall kind computes as the curved-wall lining: its values come
+// from the input's centre-line arcs, so the section built reproduces the
+// input's invert ends and the wall's height between them.
+TEST_F(ModuleCalc, CurvedWallSectionFromTheInput) {
+    in.sectionKind = 3;
+    CChenQiData sec;
+    ASSERT_EQ(1, calc.BuildSection(&in, &sec, 0));
+    EXPECT_EQ(14, sec.sectionType);
+    const CLining_QvQiang &q = sec.qvQiang;
+    float xT, yT, xB, yB;
+    ASSERT_EQ(1, in.GetKeyPoints(1, &xT, &yT, &xB, &yB));
+    // the invert arc through (±xB, yB) and the lowest point (0, −fi − tb/2)
+    const double a = std::atan2(std::fabs(xB), q.invertRadius * 1000 - (yB + 500 + 200));
+    EXPECT_NEAR(q.invertRadius * std::sin(a), std::fabs(xB) / 1000, 1e-3);
+    EXPECT_NEAR(a * 180 / 3.14159265358979, q.invertHalfAngle, 0.01);
+    EXPECT_NEAR((yT - yB) / 1000, q.sideCentreToInvertFoot + q.sideCentreToCrownFoot, 1e-5);
+    EXPECT_NEAR(2.5 - yB / 1000, q.sideCentreToInvertFoot, 1e-5); // H/2 − yB
+    EXPECT_FLOAT_EQ(0.3f, q.sideThickness);
+    EXPECT_FLOAT_EQ(0.3f, q.crownThickness);
+    EXPECT_FLOAT_EQ(0.4f, q.invertThickness);
+    EXPECT_FLOAT_EQ(in.wallSpring, q.sideSpring);
+    EXPECT_GT(q.crownHalfAngle, 30);
+    EXPECT_LT(q.crownHalfAngle, 90);
+
+    MessageLog log;
+    ASSERT_EQ(1, calc.Calculate());
+    const std::string report = Read("ChenQiTemp.txt");
+    EXPECT_EQ(3, Count(report, "曲墙"));
+    EXPECT_EQ(3, Count(report, "侧拱(从下向上等分10段)"));
+    EXPECT_EQ(3, Count(report, "计算结论:经过"));
+    ASSERT_EQ(3, static_cast<int>(res.lines.size()));
+    for (int s = 0; s < 3; ++s)
+        EXPECT_GE(res.passes[s], 1) << s;
+    for (int g = 0; g < 3; ++g) { // crown, side arch, invert: axial forces stored
+        double nMax = 0;
+        for (int i = 0; i <= in.segments; ++i)
+            nMax = std::max(nMax, double(std::fabs(*res.At(g, 0, 1, i))));
+        EXPECT_GT(nMax, 1) << g;
+        EXPECT_FALSE(res.lines[g].bars[0].empty()) << g;
+    }
+}

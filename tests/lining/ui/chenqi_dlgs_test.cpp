@@ -27,6 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <functional>
+
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -219,6 +223,8 @@ struct LiningCommand : LiningDialogs {
             }
             if (auto *host = qobject_cast<CDlgJiSuan *>(d)) {
                 G_ChenQiData0.sectionKind = kind;
+                if (edit)
+                    edit(G_ChenQiData0);
                 *computed = host->OnJisuan();
                 host->accept();
                 return IDOK;
@@ -227,6 +233,7 @@ struct LiningCommand : LiningDialogs {
         });
         return frame.OnCommand(33125) ? 1 : 0;
     }
+    std::function<void(CChenQiData0 &)> edit; // of the input in the dialog, before computing
 };
 } // namespace
 
@@ -265,7 +272,7 @@ TEST_F(LiningCommand, NewItemTakesItsTitleFirst) {
     EXPECT_NE(std::string::npos, RtfParse(rtf).PlainText().find("二号洞口衬砌 衬砌计算"));
 }
 
-TEST_F(LiningCommand, SingleCalculationAndAKindWithoutItsShape) {
+TEST_F(LiningCommand, SingleCalculationCurvedWallsAndAFailedRun) {
     CMainFrame frame;
     frame.m_bProjectMode = 0;
     KvMessageRecorder msgs; // after the frame, whose message window takes the messages
@@ -278,11 +285,20 @@ TEST_F(LiningCommand, SingleCalculationAndAKindWithoutItsShape) {
     EXPECT_TRUE(Exists("KV_Single_33125.rtf"));
     EXPECT_TRUE(Exists("KV_Single_33125_CHENQI_jt_11.dxf"));
 
+    // curved walls compute as well
     ASSERT_EQ(1, Run(frame, &computed, 3));
+    EXPECT_EQ(1, computed);
+    EXPECT_TRUE(Exists("KV_Single_33125_CHENQI.rtf"));
+    EXPECT_TRUE(Exists("KV_Single_33125_CHENQI_jt_11.dxf"));
+
+    // a run the input check refuses
+    edit = [](CChenQiData0 &in) { in.situationOn[0] = in.situationOn[1] = in.situationOn[2] = 0; };
+    ASSERT_EQ(1, Run(frame, &computed, 3));
+    edit = nullptr;
     EXPECT_EQ(0, computed);
     bool said = false;
     for (const auto &[code, text] : msgs.lines)
-        said |= code == 301 && text.find("“曲墙拱”暂不能计算") != std::string::npos;
+        said |= code == 301 && text.find("至少选择一种荷载组合") != std::string::npos;
     EXPECT_TRUE(said) << (msgs.lines.empty() ? std::string() : msgs.lines.back().second);
     // the old run's book, item report and reinforcement drawing went with the new run
     for (const char *f : {"KV_Single_33125_CHENQI.rtf", "KV_Single_33125.rtf",
