@@ -217,6 +217,19 @@ TEST_F(ModuleCalc, CurvedWallSectionFromTheInput) {
     EXPECT_FLOAT_EQ(in.wallSpring, q.sideSpring);
     EXPECT_GT(q.crownHalfAngle, 30);
     EXPECT_LT(q.crownHalfAngle, 90);
+    // the shape's own geometry meets the input's: springing at |xT|, apex at
+    // H + f + tc/2 above the invert's lowest point −fi − tb/2, the wall's
+    // centre at the input side arch's (L/2 + fs + tc/2 − r, H/2)
+    CLining_QvQiang copy = q;
+    float X = 0, sx = 0, sy = 0;
+    ASSERT_EQ(0, copy.GetKeyPoints(nullptr, nullptr, &sx, &sy, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr, &X, nullptr, nullptr));
+    EXPECT_NEAR(std::fabs(xT) / 1000, X, 1e-3);
+    EXPECT_NEAR((5000 + 2000 + 150 + 500 + 200) / 1000.0, copy.TotalHeight(), 1e-3);
+    float r, cx, cy;
+    ASSERT_EQ(1, in.GetArc(1, 1, &r, &cx, &cy));
+    EXPECT_NEAR(-cx / 1000, sx, 1e-3);
+    EXPECT_NEAR((2500 + 700) / 1000.0, sy, 1e-3);
 
     MessageLog log;
     ASSERT_EQ(1, calc.Calculate());
