@@ -1,11 +1,13 @@
 #include "beams/jzl_calc.h"
 
 #include "beams/span_list.h"
+#include "corekit/scratch_file.h"
 #include "femcore.h"
 #include "matcodes.h"
 #include "memberkit.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -28,6 +30,35 @@ std::string Fmt(const char *f, double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, f, v);
     return buf;
+}
+
+// Appends an int as "%d" (width 8 with zeros: "%08d").
+void PutInt(std::string &out, long v, int zeroWidth = 0) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    const int n = static_cast<int>(r.ptr - buf);
+    if (v >= 0 && n < zeroWidth) out.append(static_cast<size_t>(zeroWidth - n), '0');
+    out.append(buf, r.ptr);
+}
+
+// Appends v as "%.2f" (decimals 2) or "%.3f" (decimals 3) would. A float
+// times 10³ is exact in a double (24 + 10 bits), so rounding that product to
+// the nearest integer, ties to even, is printf's rounding of the exact value.
+void PutFixed(std::string &out, float v, int decimals) {
+    const double scale = decimals == 2 ? 100.0 : 1000.0;
+    const double t = double(v) * scale;
+    if (!(std::fabs(t) < 1e15)) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, double(v));
+        out += buf;
+        return;
+    }
+    const long long r = std::llrint(std::fabs(t));
+    if (std::signbit(v)) out += '-';
+    const long long div = decimals == 2 ? 100 : 1000;
+    PutInt(out, static_cast<long>(r / div));
+    out += '.';
+    PutInt(out, static_cast<long>(r % div), decimals);
 }
 
 // "%15s" of a text, counting its GBK bytes as the file holds them.
@@ -172,45 +203,70 @@ int CJzlJiSuan::UnsupportedLoadedSide() const {
 }
 
 int CJzlJiSuan::WriteYxyJsDat() {
-    FILE *fp = open_file("YXY_JS.DAT", "wt");
-    if (!fp) return 0;
-    std::string out = "##  有限元计算数据文件    Ver. 1.0\n##  结点\n";
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "%d\n", m_nodeCount);
-    out += buf;
-    for (const JzlNode &n : m_nodes) {
-        std::snprintf(buf, sizeof buf, "%d,%.3f,%.3f,1\n", n.index + 1, n.x, n.y);
-        out += buf;
+    // Straight to disk through one buffer; only the section titles are not ASCII.
+    KvScratchWriter file("YXY_JS.DAT");
+    if (!file.ok()) {
+        tell_error(301, "有限元数据文件 YXY_JS.DAT 不能写入 !");
+        return 0;
     }
-    std::snprintf(buf, sizeof buf, "##  梁\n%d,%d\n", m_modelled, m_con);
-    out += buf;
+    std::string &out = file.text();
+    out += Utf8ToGbk("##  有限元计算数据文件    Ver. 1.0\n##  结点\n");
+    PutInt(out, m_nodeCount);
+    out += '\n';
+    for (const JzlNode &n : m_nodes) {
+        PutInt(out, n.index + 1);
+        out += ',';
+        PutFixed(out, n.x, 3);
+        out += ',';
+        PutFixed(out, n.y, 3);
+        out += ",1\n";
+        file.Spill();
+    }
+    out += Utf8ToGbk("##  梁\n");
+    PutInt(out, m_modelled);
+    out += ',';
+    PutInt(out, m_con);
+    out += '\n';
     for (int i = 0; i < m_beamCount; ++i) {
         const JzlBeam &b = m_beams[i];
         if (b.notModelled) continue;
-        std::snprintf(buf, sizeof buf, "%d,%d,%d,%d,%d,%d,%d,%.3f,%d,%.3f,%.3f,0,0,0\n", b.fe, i + 1, 1,
-                      b.left, b.right, int(b.b), int(b.h), 0.0, 0, 0.0, 0.0);
-        out += buf;
+        for (long v : {long(b.fe), long(i + 1), 1L, long(b.left), long(b.right), long(int(b.b))}) {
+            PutInt(out, v);
+            out += ',';
+        }
+        PutInt(out, int(b.h));
+        out += ",0.000,0,0.000,0.000,0,0,0\n";
+        file.Spill();
     }
-    out += "##  板\n0,0\n##  支撑\n0,0\n##  荷载\n3\n";
+    out += Utf8ToGbk("##  板\n0,0\n##  支撑\n0,0\n##  荷载\n3\n");
     const float factors[3][2] = {{1, 0}, {0, 1}, {1, 1}};
     for (const auto &f : factors) {
-        std::string block;
+        // The counts head the block: written as zeros, filled in after it.
+        const long long countsAt = file.Tell();
+        out += "00000000,00000000,00000000\n";
         long nodeLoads = 0, beamLoads = 0;
-        WriteLoadBlock(block, f[0], f[1], &nodeLoads, &beamLoads);
+        WriteLoadBlock(file, f[0], f[1], &nodeLoads, &beamLoads);
         if (JS_ERROR_CODE != 0) break;
-        std::snprintf(buf, sizeof buf, "%08ld,%08ld,%08ld\n", nodeLoads, beamLoads, 0L);
-        out += buf;
-        out += block;
+        if (nodeLoads > 99999999 || beamLoads > 99999999) {
+            tell_error(301, "井字梁荷载数过多 !");
+            return 0;
+        }
+        std::string counts;
+        PutInt(counts, nodeLoads, 8);
+        counts += ',';
+        PutInt(counts, beamLoads, 8);
+        file.Patch(countsAt, counts);
     }
-    out += "##  土层信息\n0\n";
-    std::fputs(out.c_str(), fp);
-    std::fclose(fp);
-    --JS_OpenFileNum;
+    out += Utf8ToGbk("##  土层信息\n0\n");
+    if (!file.Close()) {
+        tell_error(301, "有限元数据文件 YXY_JS.DAT 不能写入 !");
+        return 0;
+    }
     return JS_ERROR_CODE == 0;
 }
 
-void CJzlJiSuan::WriteLoadBlock(std::string &out, float f1, float f2, long *nodeLoads, long *beamLoads) {
-    char buf[256];
+void CJzlJiSuan::WriteLoadBlock(KvScratchWriter &file, float f1, float f2, long *nodeLoads, long *beamLoads) {
+    std::string &out = file.text();
     // Concentrated mode: a quarter of each panel's load on each corner.
     for (int which = 0; which < 2; ++which) {
         const float f = which == 0 ? f1 : f2;
@@ -220,14 +276,27 @@ void CJzlJiSuan::WriteLoadBlock(std::string &out, float f1, float f2, long *node
             if (p.mode != 2 || std::fabs(q) < kLoadMin) continue;
             const float P = q * area_poli(p.cx, p.cy, 4) / 4 * f;
             for (int k = 0; k < 4; ++k) {
-                std::snprintf(buf, sizeof buf, "%ld,%d,%.2f,%.2f,%.2f\n", ++*nodeLoads, p.node[k], P, 0.0, 0.0);
-                out += buf;
+                PutInt(out, ++*nodeLoads);
+                out += ',';
+                PutInt(out, p.node[k]);
+                out += ',';
+                PutFixed(out, P, 2);
+                out += ",0.00,0.00\n";
+                file.Spill();
             }
         }
     }
     auto beamLine = [&](int fe, float qa, float qb, float a, float b) {
-        std::snprintf(buf, sizeof buf, "%ld,%d,%d,%.2f,%.2f,%.2f,%.2f\n", ++*beamLoads, fe, 1, qa, qb, a, b);
-        out += buf;
+        PutInt(out, ++*beamLoads);
+        out += ',';
+        PutInt(out, fe);
+        out += ",1";
+        for (float v : {qa, qb, a, b}) {
+            out += ',';
+            PutFixed(out, v, 2);
+        }
+        out += '\n';
+        file.Spill();
     };
     // Self-weight, ×1.2 as a permanent load.
     if (std::fabs(m_gamma) >= kLoadMin && std::fabs(f1) >= kLoadFactorMin)
@@ -255,26 +324,30 @@ void CJzlJiSuan::WriteLoadBlock(std::string &out, float f1, float f2, long *node
                     tell_error(201, "导荷载时发现板边段的长度为零 !");
                     return;
                 }
-                std::vector<float> xs, ys;
+                // The edge's load shape: a polyline (xs, ys) of n points along the edge.
+                float xs[4], ys[4];
+                int n = 0;
+                auto point = [&](float x, float y) { xs[n] = x, ys[n] = y, ++n; };
                 if (p.mode == 1) {
-                    xs = {0, L}, ys = {q * A / P, q * A / P};
+                    point(0, q * A / P), point(L, q * A / P);
                 } else if (L <= Ln) {
-                    xs = {0, L / 2, L}, ys = {0, q * L / 2, 0};
+                    point(0, 0), point(L / 2, q * L / 2), point(L, 0);
                 } else if (std::fabs(Ln / 2 - (L - Ln / 2)) < kTriangleTol) {
-                    xs = {0, Ln / 2, L}, ys = {0, q * Ln / 2, 0};
+                    point(0, 0), point(Ln / 2, q * Ln / 2), point(L, 0);
                 } else {
-                    xs = {0, Ln / 2, L - Ln / 2, L}, ys = {0, q * Ln / 2, q * Ln / 2, 0};
+                    point(0, 0), point(Ln / 2, q * Ln / 2), point(L - Ln / 2, q * Ln / 2), point(L, 0);
                 }
                 const JzlBeam &bm = m_beams[std::abs(p.edge[k]) - 1];
                 if (bm.notModelled) continue; // carried by the side's support
-                std::vector<float> cut = {0};
-                for (size_t i = 1; i + 1 < xs.size(); ++i)
-                    if (xs[i] > kBreakClear && xs[i] < L - kBreakClear) cut.push_back(xs[i]);
-                cut.push_back(L);
-                for (size_t i = 0; i + 1 < cut.size(); ++i) {
+                float cut[4] = {0};
+                int nCut = 1;
+                for (int i = 1; i + 1 < n; ++i)
+                    if (xs[i] > kBreakClear && xs[i] < L - kBreakClear) cut[nCut++] = xs[i];
+                cut[nCut++] = L;
+                for (int i = 0; i + 1 < nCut; ++i) {
                     const float a = cut[i], b = cut[i + 1];
-                    const float qa = liner_inter(xs.data(), ys.data(), int(xs.size()), a);
-                    const float qb = liner_inter(xs.data(), ys.data(), int(xs.size()), b);
+                    const float qa = liner_inter(xs, ys, n, a);
+                    const float qb = liner_inter(xs, ys, n, b);
                     // The beam runs against the walk: positions from its own left node.
                     if (p.edge[k] > 0) beamLine(bm.fe, qa, qb, a, b);
                     else beamLine(bm.fe, qb, qa, L - b, L - a);
@@ -285,22 +358,31 @@ void CJzlJiSuan::WriteLoadBlock(std::string &out, float f1, float f2, long *node
 }
 
 int CJzlJiSuan::WriteSupportFile() {
-    FILE *fp = open_file("YS.FB", "wt");
-    if (!fp) return 0;
-    std::string body;
+    KvScratchWriter file("YS.FB");
+    if (!file.ok()) {
+        tell_error(301, "有限元支座文件 YS.FB 不能写入 !");
+        return 0;
+    }
+    std::string &body = file.text();
+    body += "00000000\n"; // the count, filled in at the end
     int lines = 0;
-    char buf[64];
     for (const JzlNode &n : m_nodes) {
         const int count = n.support == 1 ? 1 : n.support == 2 ? 3 : 0;
         for (int f = 1; f <= count; ++f, ++lines) {
-            std::snprintf(buf, sizeof buf, "%d,%d\n", n.index, f);
-            body += buf;
+            PutInt(body, n.index);
+            body += ',';
+            PutInt(body, f);
+            body += '\n';
+            file.Spill();
         }
     }
-    std::fprintf(fp, "%08d\n", lines);
-    std::fputs(body.c_str(), fp);
-    std::fclose(fp);
-    --JS_OpenFileNum;
+    std::string count;
+    PutInt(count, lines, 8);
+    file.Patch(0, count);
+    if (!file.Close()) {
+        tell_error(301, "有限元支座文件 YS.FB 不能写入 !");
+        return 0;
+    }
     return 1;
 }
 

@@ -14,6 +14,7 @@
 
 class CBase_SGT;
 class PJ_BEAM_KV;
+class KvScratchWriter;
 
 struct JzlNode {
     float x = 0, y = 0;
@@ -90,7 +91,7 @@ public:
     float m_textHeight = 0.2f, m_extX = 12.0f, m_extY = 12.0f;
 
 private:
-    void WriteLoadBlock(std::string &out, float f1, float f2, long *nodeLoads, long *beamLoads);
+    void WriteLoadBlock(KvScratchWriter &file, float f1, float f2, long *nodeLoads, long *beamLoads);
     void DrawBeams(CBase_SGT *pen);
     void DrawSupports(CBase_SGT *pen);
     std::vector<float> m_lenX, m_lenY; // segment lengths, m

@@ -1,6 +1,9 @@
 // Cross-beam grid: the solver on a 30 × 30-span grid with 10 segments per span
-// (target: under 2 s on one core), and a whole 6 × 6-span item — solve, design,
-// report and three drawings (target: under 200 ms).
+// (90 601 nodes, about 2.7·10⁵ unknowns) — each iteration writes the model
+// ("YXY_JS.DAT", "YS.FB"), reads it, assembles, factorises, solves the three
+// load cases and writes the member forces ("FORCE.FB"); target: under 2 s on
+// one core. And a whole 6 × 6-span item — solve, design, report and three
+// drawings (target: under 200 ms).
 #include "beams/jzl_calc.h"
 #include "femcore.h"
 
@@ -28,12 +31,11 @@ static void BM_GridSolve30x30x10(benchmark::State &state) {
     CJzlJiSuan c;
     c.BuildGrid(&r);
     c.NumberAndSupport();
-    c.WriteYxyJsDat();
-    c.WriteSupportFile();
     for (auto _ : state) {
         FB_DATE date;
         YXY yxy;
-        if (!date.main_date("YXY_JS.DAT", 1, 0) || !yxy.main_yxy(0, 1000000.0, 6000, 2))
+        if (!c.WriteYxyJsDat() || !c.WriteSupportFile() || !date.main_date("YXY_JS.DAT", 1, 0) ||
+            !yxy.main_yxy(0, 1000000.0, 6000, 2))
             state.SkipWithError("solve failed");
     }
     state.counters["nodes"] = c.m_nodeCount;

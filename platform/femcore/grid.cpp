@@ -2,20 +2,29 @@
 #include "femcore.h"
 
 #include "corekit.h"
-#include "corekit/text_lines.h"
+#include "corekit/scratch_file.h"
 #include "matcodes.h"
 
 #include <Eigen/Sparse>
 
 #include <cholmod.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,87 +60,234 @@ struct GridModel {
 };
 GridModel g_model; // kept between main_date and main_yxy, as the library's own state
 
-// Lines of a text file read whole (one GBK conversion, no per-character stream calls).
-struct LineReader : KvTextLines {
-    bool Fail(const char *what) {
+// Lines of a solver file, read in chunks as the bytes on disk (GBK). Numbers
+// are ASCII and no GBK trail byte is a comma or a line end, so only a section
+// title (compared in GBK) and a line shown in a message need converting.
+// Next() gives the next line that is not blank, trimmed at both ends; the
+// line stays valid until the next call.
+struct LineReader {
+    static constexpr size_t kChunk = 1 << 20;
+    std::string name;
+    long long size = 0; // of the file
+    const char *line = nullptr, *lineEnd = nullptr;
+    int lineNo = 0;
+
+    LineReader() = default;
+    LineReader(const LineReader &) = delete;
+    LineReader &operator=(const LineReader &) = delete;
+    ~LineReader() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    bool Open(const char *file) {
+        name = file;
+        const std::string path = KvResolvePath(KvWorkFilePath(file));
+        m_fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+        size = st.st_size;
+        m_cap = kChunk;
+        m_buf.reset(new char[m_cap]);
+        return true;
+    }
+    bool Next() {
+        for (;;) {
+            const char *p = m_buf.get() + m_pos, *end = m_buf.get() + m_len;
+            const char *e = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            if (!e && !m_eof) {
+                Fill();
+                continue;
+            }
+            if (!e) {
+                if (p == end) {
+                    line = lineEnd = end;
+                    return false;
+                }
+                e = end;
+            }
+            ++lineNo;
+            m_pos = static_cast<size_t>(e - m_buf.get()) + (e < end ? 1 : 0);
+            const char *a = p, *b = e;
+            while (a < b && IsBlankByte(*a)) ++a;
+            while (b > a && IsBlankByte(b[-1])) --b;
+            if (a < b) {
+                line = a, lineEnd = b;
+                return true;
+            }
+        }
+    }
+    bool Header(const std::string &gbkTitle) {
+        return Next() && static_cast<size_t>(lineEnd - line) >= gbkTitle.size() &&
+               std::memcmp(line, gbkTitle.data(), gbkTitle.size()) == 0;
+    }
+    bool Fail(const char *what) const {
+        const std::string shown = GbkToUtf8(std::string(line, std::min<size_t>(lineEnd - line, 1024)));
         char buf[512];
-        std::snprintf(buf, sizeof buf, "有限元数据文件 %s 第%d行有误: %s\n%s", name.c_str(), lineNo,
-                      what, line.c_str());
+        std::snprintf(buf, sizeof buf, "有限元数据文件 %s 第%d行有误: %s\n%s", name.c_str(), lineNo, what,
+                      shown.c_str());
         tell_error(301, buf);
         return false;
     }
-    bool Header(const char *tag) { return Next() && line.rfind(tag, 0) == 0; }
+    // Comma-separated fields of the current line into the targets in order
+    // (blanks around a field allowed, the whole field must convert; further
+    // fields are not read).
+    template <class... T> bool Scan(T &...targets) const {
+        const char *c = line;
+        bool more = true;
+        return (Field(c, more, targets) && ...);
+    }
+
+private:
+    int m_fd = -1;
+    std::unique_ptr<char[]> m_buf;
+    size_t m_cap = 0, m_pos = 0, m_len = 0; // unread bytes: [m_pos, m_len)
+    bool m_eof = false;
+
+    // Keeps the unread bytes (moved to the front) and reads more after them.
+    void Fill() {
+        std::memmove(m_buf.get(), m_buf.get() + m_pos, m_len - m_pos);
+        m_len -= m_pos, m_pos = 0;
+        if (m_len == m_cap) { // one line longer than the buffer
+            std::unique_ptr<char[]> bigger(new char[m_cap * 2]);
+            std::memcpy(bigger.get(), m_buf.get(), m_len);
+            m_buf = std::move(bigger);
+            m_cap *= 2;
+        }
+        for (;;) {
+            const ssize_t n = ::read(m_fd, m_buf.get() + m_len, m_cap - m_len);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) m_eof = true; // a read error ends the file: what follows is missing
+            else m_len += static_cast<size_t>(n);
+            return;
+        }
+    }
+    static bool IsBlankByte(char ch) { return ch == ' ' || ch == '\t' || ch == '\r'; }
+    // The next field [a, b), blanks removed.
+    bool NextField(const char *&c, bool &more, const char *&a, const char *&b) const {
+        if (!more) return false;
+        const char *comma = static_cast<const char *>(std::memchr(c, ',', static_cast<size_t>(lineEnd - c)));
+        a = c, b = comma ? comma : lineEnd;
+        if (comma) c = comma + 1;
+        else more = false;
+        while (a < b && (*a == ' ' || *a == '\t')) ++a;
+        while (b > a && (b[-1] == ' ' || b[-1] == '\t')) --b;
+        return a < b;
+    }
+    bool Field(const char *&c, bool &more, long &v) const {
+        const char *a, *b;
+        if (!NextField(c, more, a, b)) return false;
+        if (*a == '+' && ++a < b && *a == '-') return false;
+        const auto r = std::from_chars(a, b, v);
+        return r.ec == std::errc() && r.ptr == b;
+    }
+    bool Field(const char *&c, bool &more, int &v) const {
+        long l = 0;
+        if (!Field(c, more, l) || l < INT32_MIN || l > INT32_MAX) return false;
+        v = static_cast<int>(l);
+        return true;
+    }
+    // A number as strtod reads it, then as a float.
+    bool Field(const char *&c, bool &more, float &v) const {
+        const char *a, *b;
+        if (!NextField(c, more, a, b)) return false;
+        double d = 0;
+        if (!FastDecimal(a, b, d)) {
+            if (*a == '+' && ++a < b && *a == '-') return false;
+            const auto r = std::from_chars(a, b, d);
+            if (r.ec != std::errc() || r.ptr != b) return false;
+        }
+        if (!std::isfinite(d) || std::fabs(d) > 3.4028234663852886e38) return false;
+        v = static_cast<float>(d);
+        return true;
+    }
+    // [-]digits[.digits] with at most 15 significant digits and 22 decimals:
+    // integer mantissa and power of ten are exact, so one division rounds
+    // correctly, as strtod does.
+    static bool FastDecimal(const char *a, const char *b, double &d) {
+        static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const bool neg = *a == '-';
+        if (neg) ++a;
+        long long m = 0;
+        int digits = 0, decimals = 0;
+        bool point = false;
+        for (; a < b; ++a) {
+            if (*a == '.' && !point) {
+                point = true;
+                continue;
+            }
+            if (*a < '0' || *a > '9' || ++digits > 15) return false;
+            m = m * 10 + (*a - '0');
+            decimals += point;
+        }
+        if (digits == 0) return false;
+        d = double(m) / kPow10[decimals];
+        if (neg) d = -d;
+        return true;
+    }
 };
 
 bool Finite(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxAbsValue; }
 
 bool ReadModel(const char *file, GridModel &m) {
     LineReader r;
-    if (!r.Open(KvWorkFilePath(file), file)) {
+    if (!r.Open(file)) {
         tell_error1(301, "打不开有限元数据文件 %s !", file);
         return false;
     }
     auto fail = [&](const char *what) { return r.Fail(what); };
 
-    if (!r.Next() || r.line.rfind("##", 0) != 0) return fail("缺少文件头");
-    if (!r.Header("##  结点")) return fail("缺少结点段");
+    if (!r.Next() || r.lineEnd - r.line < 2 || r.line[0] != '#' || r.line[1] != '#') return fail("缺少文件头");
+    if (!r.Header(Utf8ToGbk("##  结点"))) return fail("缺少结点段");
     int n = 0;
-    if (!r.Next() || JSVsscanf::vsscanf(r.line.c_str(), "%d", &n) != 1 || n < 1 || n > kMaxNodes)
-        return fail("结点数");
+    if (!r.Next() || !r.Scan(n) || n < 1 || n > kMaxNodes) return fail("结点数");
     m.nodes.resize(n);
     for (int i = 0; i < n; ++i) {
         int id = 0;
         float x = 0, y = 0;
-        if (!r.Next() || JSVsscanf::vsscanf(r.line.c_str(), "%d,%f,%f", &id, &x, &y) != 3 ||
-            id != i + 1 || !Finite(x) || !Finite(y))
-            return fail("结点数据");
+        if (!r.Next() || !r.Scan(id, x, y) || id != i + 1 || !Finite(x) || !Finite(y)) return fail("结点数据");
         m.nodes[i] = {x, y};
     }
-    if (!r.Header("##  梁")) return fail("缺少梁段");
+    if (!r.Header(Utf8ToGbk("##  梁"))) return fail("缺少梁段");
     int nb = 0;
-    if (!r.Next() || JSVsscanf::vsscanf(r.line.c_str(), "%d,%d", &nb, &m.grade) != 2 || nb < 0 ||
-        nb > kMaxBeams)
-        return fail("梁数");
+    if (!r.Next() || !r.Scan(nb, m.grade) || nb < 0 || nb > kMaxBeams) return fail("梁数");
     m.beams.resize(nb);
     for (int i = 0; i < nb; ++i) {
         int fe = 0, pos = 0, kind = 0, l = 0, rr = 0, b = 0, h = 0;
-        if (!r.Next() ||
-            JSVsscanf::vsscanf(r.line.c_str(), "%d,%d,%d,%d,%d,%d,%d", &fe, &pos, &kind, &l, &rr, &b, &h) != 7 ||
-            fe != i + 1 || l < 1 || l > n || rr < 1 || rr > n || l == rr || b <= 0 || h <= 0 ||
-            b > 100000 || h > 100000)
+        if (!r.Next() || !r.Scan(fe, pos, kind, l, rr, b, h) || fe != i + 1 || l < 1 || l > n || rr < 1 ||
+            rr > n || l == rr || b <= 0 || h <= 0 || b > 100000 || h > 100000)
             return fail("梁数据");
         const Node &a = m.nodes[l - 1], &c = m.nodes[rr - 1];
         if (std::hypot(c.x - a.x, c.y - a.y) < kMinLength) return fail("梁长为零");
         m.beams[i] = {fe, l - 1, rr - 1, b / 1000.0, h / 1000.0};
     }
-    if (!r.Header("##  板") || !r.Next()) return fail("缺少板段");
-    if (!r.Header("##  支撑") || !r.Next()) return fail("缺少支撑段");
-    if (!r.Header("##  荷载")) return fail("缺少荷载段");
+    if (!r.Header(Utf8ToGbk("##  板")) || !r.Next()) return fail("缺少板段");
+    if (!r.Header(Utf8ToGbk("##  支撑")) || !r.Next()) return fail("缺少支撑段");
+    if (!r.Header(Utf8ToGbk("##  荷载"))) return fail("缺少荷载段");
     int nc = 0;
-    if (!r.Next() || JSVsscanf::vsscanf(r.line.c_str(), "%d", &nc) != 1 || nc < 1 || nc > kMaxCases)
-        return fail("荷载工况数");
+    if (!r.Next() || !r.Scan(nc) || nc < 1 || nc > kMaxCases) return fail("荷载工况数");
     m.cases.assign(nc, {});
+    // A load line takes at least 10 bytes: no count read can reserve more
+    // than the file holds.
+    const size_t maxLines = static_cast<size_t>(r.size / 10 + 1);
     for (int c = 0; c < nc; ++c) {
         long nn = 0, nbl = 0, zero = 0;
-        if (!r.Next() || JSVsscanf::vsscanf(r.line.c_str(), "%ld,%ld,%ld", &nn, &nbl, &zero) != 3 ||
-            nn < 0 || nbl < 0 || nn > kMaxLoads || nbl > kMaxLoads)
+        if (!r.Next() || !r.Scan(nn, nbl, zero) || nn < 0 || nbl < 0 || nn > kMaxLoads || nbl > kMaxLoads)
             return fail("荷载数");
+        m.cases[c].nodes.reserve(std::min<size_t>(nn, maxLines));
+        m.cases[c].beams.reserve(std::min<size_t>(nbl, maxLines));
         for (long k = 0; k < nn; ++k) {
             long no = 0;
             int node = 0;
             float p = 0;
-            if (!r.Next() || JSVsscanf::vsscanf(r.line.c_str(), "%ld,%d,%f", &no, &node, &p) != 3 ||
-                node < 1 || node > n || !Finite(p))
-                return fail("结点荷载");
+            if (!r.Next() || !r.Scan(no, node, p) || node < 1 || node > n || !Finite(p)) return fail("结点荷载");
             m.cases[c].nodes.push_back({node - 1, p});
         }
         for (long k = 0; k < nbl; ++k) {
             long no = 0;
             int fe = 0, kind = 0;
             float q1 = 0, q2 = 0, a = 0, b = 0;
-            if (!r.Next() ||
-                JSVsscanf::vsscanf(r.line.c_str(), "%ld,%d,%d,%f,%f,%f,%f", &no, &fe, &kind, &q1, &q2, &a, &b) != 7 ||
-                fe < 1 || fe > nb || kind != 1 || !Finite(q1) || !Finite(q2))
+            if (!r.Next() || !r.Scan(no, fe, kind, q1, q2, a, b) || fe < 1 || fe > nb || kind != 1 || !Finite(q1) ||
+                !Finite(q2))
                 return fail("梁上荷载");
             const Beam &bm = m.beams[fe - 1];
             const double L = std::hypot(m.nodes[bm.right].x - m.nodes[bm.left].x,
@@ -145,20 +301,18 @@ bool ReadModel(const char *file, GridModel &m) {
 
 bool ReadSupports(GridModel &m) {
     LineReader r;
-    if (!r.Open(KvWorkFilePath("YS.FB"), "YS.FB")) {
+    if (!r.Open("YS.FB")) {
         tell_error(301, "打不开有限元支座文件 YS.FB !");
         return false;
     }
     auto fail = [&](const char *what) { return r.Fail(what); };
     int count = 0;
-    if (!r.Next() || JSVsscanf::vsscanf(r.line.c_str(), "%d", &count) != 1 || count < 0 ||
-        count > 3 * static_cast<long>(m.nodes.size()))
+    if (!r.Next() || !r.Scan(count) || count < 0 || count > 3 * static_cast<long>(m.nodes.size()))
         return fail("约束数");
     m.fixed.assign(m.nodes.size(), {false, false, false});
     for (int k = 0; k < count; ++k) {
         int node = -1, f = 0;
-        if (!r.Next() || JSVsscanf::vsscanf(r.line.c_str(), "%d,%d", &node, &f) != 2 || node < 0 ||
-            node >= static_cast<int>(m.nodes.size()) || f < 1 || f > 3)
+        if (!r.Next() || !r.Scan(node, f) || node < 0 || node >= static_cast<int>(m.nodes.size()) || f < 1 || f > 3)
             return fail("约束数据");
         m.fixed[node][f - 1] = true;
     }
@@ -241,6 +395,32 @@ void LoadIntegrals(const BeamLoad &ld, double x, double *force, double *moment) 
     }
 }
 
+// Large blocks of the factorisation ask for huge pages: the factor runs to
+// hundreds of megabytes, and faulting it in page by page costs more than the
+// arithmetic.
+void AdviseHugePages(void *p, size_t n) {
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    if (!p || n < 4 * kHuge) return;
+    const uintptr_t a = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t e = (reinterpret_cast<uintptr_t>(p) + n) & ~(kHuge - 1);
+    if (e > a) ::madvise(reinterpret_cast<void *>(a), e - a, MADV_HUGEPAGE);
+}
+void *HugeMalloc(size_t n) {
+    void *p = std::malloc(n);
+    AdviseHugePages(p, n);
+    return p;
+}
+void *HugeCalloc(size_t n, size_t size) {
+    void *p = std::calloc(n, size);
+    AdviseHugePages(p, n * size);
+    return p;
+}
+void *HugeRealloc(void *p, size_t n) {
+    void *q = std::realloc(p, n);
+    AdviseHugePages(q, n);
+    return q;
+}
+
 // CHOLMOD's OpenMP loops are small (one supernode's copies); a team of
 // threads spinning between them on a busy machine costs far more than it
 // saves, so they run on the calling thread.
@@ -291,6 +471,9 @@ SolveResult SolveSupernodal(const Eigen::SparseMatrix<double, Eigen::ColMajor, i
     double maxDiag = 0;
     for (int j = 0; j < n; ++j) maxDiag = std::max(maxDiag, std::fabs(K.coeff(j, j)));
     SerialOpenMp();
+    SuiteSparse_config.malloc_func = HugeMalloc;
+    SuiteSparse_config.calloc_func = HugeCalloc;
+    SuiteSparse_config.realloc_func = HugeRealloc;
     cholmod_common cc;
     cholmod_start(&cc);
     cc.print = 0;
@@ -415,7 +598,6 @@ int YXY::main_yxy(int, double, int, int) {
     const int nc = static_cast<int>(m.cases.size());
     Eigen::MatrixXd U = Eigen::MatrixXd::Zero(neq, nc);
     // Equivalent loads per element and case, kept for the member forces.
-    std::vector<std::vector<const BeamLoad *>> onBeam(static_cast<size_t>(nb) * nc);
     if (neq > 0) {
         Eigen::SparseMatrix<double, Eigen::ColMajor, int> K(neq, neq);
         K.setFromTriplets(trip.begin(), trip.end());
@@ -450,16 +632,26 @@ int YXY::main_yxy(int, double, int, int) {
             return 0;
         }
     }
+    // The line loads of beam e in case c: onBeam[first[e·nc + c] .. first[e·nc + c + 1]).
+    std::vector<size_t> first(static_cast<size_t>(nb) * nc + 1, 0);
     for (int c = 0; c < nc; ++c)
-        for (const BeamLoad &ld : m.cases[c].beams) onBeam[static_cast<size_t>(ld.beam) * nc + c].push_back(&ld);
+        for (const BeamLoad &ld : m.cases[c].beams) ++first[static_cast<size_t>(ld.beam) * nc + c + 1];
+    for (size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
+    std::vector<const BeamLoad *> onBeam(first.back());
+    {
+        std::vector<size_t> next(first.begin(), first.end() - 1);
+        for (int c = 0; c < nc; ++c)
+            for (const BeamLoad &ld : m.cases[c].beams) onBeam[next[static_cast<size_t>(ld.beam) * nc + c]++] = &ld;
+    }
 
     // FORCE.FB: magic, case and beam counts (int32), then per case and beam the
     // record's first kStoredFields values (float32).
-    std::string out(kForceMagic);
+    KvScratchWriter file("FORCE.FB");
+    std::string &out = file.text();
+    out += kForceMagic;
     auto putInt = [&](std::int32_t v) { out.append(reinterpret_cast<const char *>(&v), 4); };
     putInt(nc);
     putInt(nb);
-    out.reserve(out.size() + static_cast<size_t>(nc) * nb * kStoredFields * 4);
     for (int c = 0; c < nc; ++c)
         for (int e = 0; e < nb; ++e) {
             const Element &E1 = el[e];
@@ -473,8 +665,9 @@ int YXY::main_yxy(int, double, int, int) {
                 ul[i] = 0;
                 for (int j = 0; j < 6; ++j) ul[i] += T[i][j] * ug[j];
             }
-            const auto &loads = onBeam[static_cast<size_t>(e) * nc + c];
-            for (const BeamLoad *ld : loads) EquivalentLoads(*ld, E1.L, f);
+            const size_t k = static_cast<size_t>(e) * nc + c;
+            const BeamLoad *const *loads = onBeam.data() + first[k], *const *loadsEnd = onBeam.data() + first[k + 1];
+            for (auto ld = loads; ld != loadsEnd; ++ld) EquivalentLoads(**ld, E1.L, f);
             double R[6]; // end actions of the nodes on the element, element axes
             for (int i = 0; i < 6; ++i) {
                 R[i] = -f[i];
@@ -483,9 +676,9 @@ int YXY::main_yxy(int, double, int, int) {
             // Statics of the part left of x: sagging moment and shear.
             auto at = [&](double x, double *M, double *V) {
                 double qf = 0, qm = 0;
-                for (const BeamLoad *ld : loads) {
+                for (auto ld = loads; ld != loadsEnd; ++ld) {
                     double a, b;
-                    LoadIntegrals(*ld, x, &a, &b);
+                    LoadIntegrals(**ld, x, &a, &b);
                     qf += a, qm += b;
                 }
                 *M = -R[0] * x + R[1] - qm;
@@ -506,8 +699,10 @@ int YXY::main_yxy(int, double, int, int) {
             rec[kFrTLeft] = float(Tq), rec[kFrTMid] = float(Tq), rec[kFrTRight] = float(-Tq);
             rec[kFrWLeft] = float(ul[0] * 1000.0), rec[kFrWRight] = float(ul[3] * 1000.0);
             out.append(reinterpret_cast<const char *>(rec), sizeof rec);
+            file.Spill();
         }
-    if (!KvWriteBinaryFile(KvWorkFilePath("FORCE.FB"), out)) {
+    if (!file.Close()) {
+        RemoveFile_InWorkPath("FORCE.FB");
         tell_error(301, "有限元内力文件 FORCE.FB 不能写入 !");
         return 0;
     }

@@ -130,6 +130,41 @@ TEST_F(JzlCalc, SolverInputOfOnePanelByteForByte) {
     EXPECT_EQ(Work("YXY_JS.DAT"), expected);
 }
 
+// Golden copies written by the earlier snprintf writer: the solver files stay
+// the same bytes on disk (GBK titles, rounding, signs, zero pads) for each
+// load mode, sides without edge beam, negative loads and secondary beams.
+TEST_F(JzlCalc, SolverFilesMatchTheirGoldenCopies) {
+    struct Case {
+        const char *name, *spansX, *spansY;
+        int sX, sY, mode;
+        float q1, q2, gamma;
+        int edgeBeam[4], support[4];
+    } cases[] = {
+        {"two_way", "3 4.5", "2.25 2.7", 0, 0, 0, 12.5f, -7.3f, 25, {1, 1, 0, 0}, {1, 2, 1, 2}},
+        {"perimeter", "5", "4", 2, 1, 1, 8, 3, 25, {1, 1, 1, 1}, {1, 1, 1, 1}},
+        {"concentrated", "4*2", "6", 0, 0, 2, 10, 2.5f, 0, {1, 0, 1, 1}, {0, 1, 0, 0}},
+    };
+    for (const Case &k : cases) {
+        JZL_BOX_STRUCT_KV r;
+        r.spansX = k.spansX, r.spansY = k.spansY;
+        r.sX = k.sX, r.sY = k.sY, r.mode = k.mode;
+        r.q1 = k.q1, r.q2 = k.q2, r.gamma = k.gamma;
+        for (int s = 0; s < 4; ++s) r.edgeBeam[s] = k.edgeBeam[s], r.support[s] = k.support[s];
+        CJzlJiSuan c;
+        ASSERT_EQ(c.BuildGrid(&r), 1) << k.name;
+        ASSERT_EQ(c.NumberAndSupport(), 1) << k.name;
+        ASSERT_EQ(c.WriteYxyJsDat(), 1) << k.name;
+        ASSERT_EQ(c.WriteSupportFile(), 1) << k.name;
+        for (const char *file : {"YXY_JS.DAT", "YS.FB"}) {
+            std::string written, golden;
+            ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + file, written));
+            const std::string path = std::string(KV_GOLDEN_DIR) + "jzl_" + k.name + "_" + file;
+            ASSERT_TRUE(KvReadBinaryFile(path, golden)) << path;
+            EXPECT_TRUE(written == golden) << k.name << " " << file;
+        }
+    }
+}
+
 TEST_F(JzlCalc, ConcentratedModeLoadsTheCornersAndSelfWeightOnlyWithLoadOne) {
     JZL_BOX_STRUCT_KV r = OnePanel();
     r.mode = 2;

@@ -255,3 +255,25 @@ TEST_F(Grid, ScratchFilesGoOnlyFromTheWorkDirectory) {
     EXPECT_FALSE(if_file_exist((G_strWorkPath + "YS.FB").c_str()));
     EXPECT_TRUE(if_file_exist(outside.c_str()));
 }
+
+TEST_F(Grid, ModelFileOfSeveralMegabytes) {
+    KvMessageRecorder rec;
+    // 6 m simply supported beam in 200 elements, each loaded by 400 lines of
+    // 0.03 kN/m (12 kN/m in all): 80 000 load lines, read in several chunks.
+    // Midspan qL²/8 = 54 kN·m, end shear qL/2 = 36 kN.
+    const int n = 200;
+    nodes.clear();
+    beams.clear();
+    for (int i = 0; i <= n; ++i) nodes.push_back({6.0 * i / n, 0});
+    for (int i = 1; i <= n; ++i) beams.push_back({i, i + 1, 300, 600});
+    cases = {{}};
+    for (int e = 1; e <= n; ++e)
+        for (int k = 0; k < 400; ++k) cases[0].push_back({false, e, 0.03, 0.03, 0, 0.03});
+    fixed = {{0, 1}, {0, 3}, {n, 1}, {n, 3}};
+    ASSERT_TRUE(Run());
+    force_file f("FORCE.FB");
+    ASSERT_EQ(f.read_beam(0), 1);
+    EXPECT_NEAR(f.beam(n / 2)[kFrMRight], 54.0, 0.05);
+    EXPECT_NEAR(f.beam(1)[kFrVLeft], 36.0, 0.05);
+    EXPECT_NEAR(f.beam(n)[kFrVRight], 36.0, 0.05);
+}

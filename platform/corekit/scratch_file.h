@@ -1,0 +1,36 @@
+// Large scratch files of the solvers, written straight to disk through a
+// small buffer: no copy of the whole content in memory and no sync, as they
+// are rewritten on every run. The path is resolved as open_file does (a bare
+// name in the work directory, an existing file matched without regard to case).
+#pragma once
+
+#include <string>
+
+class KvScratchWriter {
+public:
+    explicit KvScratchWriter(const char *name);
+    ~KvScratchWriter();
+    KvScratchWriter(const KvScratchWriter &) = delete;
+    KvScratchWriter &operator=(const KvScratchWriter &) = delete;
+
+    bool ok() const { return m_ok; }
+    // Append to text(), then call Spill() now and then: the buffer goes to
+    // the file once it holds a chunk.
+    std::string &text() { return m_buf; }
+    void Spill() {
+        if (m_buf.size() >= kChunk) Flush();
+    }
+    long long Tell() const { return m_written + static_cast<long long>(m_buf.size()); }
+    // Overwrites bytes already appended at offset at (the same length).
+    void Patch(long long at, const std::string &bytes);
+    // Writes the rest and closes; true when every byte reached the file.
+    bool Close();
+
+private:
+    static constexpr size_t kChunk = 1 << 20;
+    void Flush();
+    int m_fd = -1;
+    bool m_ok = false;
+    long long m_written = 0;
+    std::string m_buf;
+};

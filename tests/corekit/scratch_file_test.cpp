@@ -1,0 +1,57 @@
+// Scratch files: written through the buffer in chunks, counts patched in
+// afterwards (in the buffer or already on disk), names resolved like open_file.
+#include "corekit/scratch_file.h"
+
+#include "corekit.h"
+#include "../support/work_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+class ScratchFile : public KvWorkDirTest {
+protected:
+    ScratchFile() : KvWorkDirTest("kv_scratch_") {}
+};
+} // namespace
+
+TEST_F(ScratchFile, ChunksAndPatchesGiveTheExactBytes) {
+    std::string expected = "00000000\n";
+    KvScratchWriter w("BIG.DAT");
+    ASSERT_TRUE(w.ok());
+    w.text() += "00000000\n";
+    for (int i = 0; i < 300000; ++i) { // about 3 MB: several chunks reach the disk
+        const std::string line = std::to_string(i) + ",1.25\n";
+        w.text() += line;
+        expected += line;
+        w.Spill();
+    }
+    const long long tail = w.Tell();
+    w.text() += "0000\n";
+    expected += "0000\n";
+    EXPECT_EQ(w.Tell(), static_cast<long long>(expected.size()));
+    w.Patch(tail, "0042");     // still in the buffer
+    w.Patch(0, "00300000");    // long since on disk
+    expected.replace(tail, 4, "0042");
+    expected.replace(0, 8, "00300000");
+    ASSERT_TRUE(w.Close());
+    EXPECT_TRUE(ReadRaw(G_strWorkPath + "BIG.DAT") == expected);
+}
+
+TEST_F(ScratchFile, ExistingFileIsFoundWhateverItsCaseAndEmptied) {
+    WriteRaw(G_strWorkPath + "yxy_js.dat", "old content that is longer");
+    KvScratchWriter w("YXY_JS.DAT");
+    w.text() += "new";
+    ASSERT_TRUE(w.Close());
+    EXPECT_EQ(ReadRaw(G_strWorkPath + "yxy_js.dat"), "new");
+    EXPECT_FALSE(std::filesystem::exists(G_strWorkPath + "YXY_JS.DAT"));
+}
+
+TEST_F(ScratchFile, UnwritablePlaceFails) {
+    KvScratchWriter w((G_strWorkPath + "missing/dir/F.DAT").c_str());
+    EXPECT_FALSE(w.ok());
+    w.text() += "x";
+    EXPECT_FALSE(w.Close());
+}
