@@ -245,7 +245,10 @@ void CJZL_JXDlg::keyPressEvent(QKeyEvent *e) {
 
 void CJZL_JXDlg::OnInitDialog() {
     m_bInited = 1;
-    if (!m_previewWnd) CreateDxfWnd(this, m_previewWnd, 914, 5);
+    if (!m_previewWnd) {
+        CreateDxfWnd(this, m_previewWnd, 914, 5);
+        if (m_previewWnd) m_previewWnd->installEventFilter(this); // a click reads the controls
+    }
     FillConcreteCombo(G_guifan, Combo(kCon));
     FillRebarCombo(G_guifan, Combo(kRein), 0);
     FillRebarCombo(G_guifan, Combo(kStirrup), 3);
@@ -317,6 +320,11 @@ int CJZL_JXDlg::ControlsToRecord() {
     ReadGradeCombo(G_guifan, &r.stirrupGrade, Combo(kStirrup), 1);
     RefreshPreview();
     return 1;
+}
+
+bool CJZL_JXDlg::eventFilter(QObject *watched, QEvent *e) {
+    if (watched == m_previewWnd && e->type() == QEvent::MouseButtonPress) ControlsToRecord();
+    return CKvDialog::eventFilter(watched, e);
 }
 
 void CJZL_JXDlg::RefreshPreview() {

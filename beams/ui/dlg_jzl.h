@@ -47,6 +47,7 @@ protected:
     void OnInitDialog() override;
     void reject() override { OnCancel(); }
     void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     QLineEdit *AddEdit(int id);

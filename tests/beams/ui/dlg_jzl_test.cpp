@@ -5,13 +5,16 @@
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
 #include "corekit.h"
+#include "corekit_qt/dtview.h"
 #include "winapi.h"
 #include "../../support/code_year.h"
 #include "../../support/work_dir.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,19 @@ TEST_F(JzlDialog, PreviewFollowsTheEdgeBeams) {
     EXPECT_EQ(PreviewEntities(), 0u);
     ASSERT_FALSE(rec_.lines.empty());
     EXPECT_EQ(rec_.lines.back().second, "跨长输入有误 !");
+}
+
+TEST_F(JzlDialog, ClickOnThePreviewReadsTheControls) {
+    const size_t before = PreviewEntities();
+    dlg->Edit(1371)->setText("6*3"); // typed, not yet read (the edit keeps the focus)
+    EXPECT_EQ(rec.spansX, "6.0 5.2*2 3.0");
+    auto *view = dlg->findChild<CDxfWnd *>();
+    ASSERT_NE(view, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), view->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    EXPECT_EQ(rec.spansX, "6*3");
+    EXPECT_NE(PreviewEntities(), before); // three spans drawn instead of four
 }
 
 TEST_F(JzlDialog, OutOfRangeSizeIsRefusedAndNothingStored) {
