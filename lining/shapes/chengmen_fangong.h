@@ -35,7 +35,7 @@ class CLining_ChengMenDX_FanGong : public CLiningPortal {
     int CheckBottom() override;
     void BottomParts(int n, std::vector<Part> &out) override;
     float WallJoint() const override;
-    float DrawBottomGrout(CBase_SGT *pen, float p, float d, float step) override;
+    float DrawBottomGrout(CBase_SGT *pen, float p, float d) override;
     void DrawBottomSeismic(CBase_SGT *pen, int kind, int n, int pass, float sign,
                            float f) override;
     float BottomThickness() const override { return invertThickness; }

@@ -27,7 +27,7 @@ class CLining_ChengMenDongXingYuanJiao : public CLiningPortal {
     int CheckBottom() override;
     void BottomParts(int n, std::vector<Part> &out) override;
     float WallJoint() const override { return 0; } // the corner arc is tangent to the wall
-    float DrawBottomGrout(CBase_SGT *pen, float p, float d, float step) override;
+    float DrawBottomGrout(CBase_SGT *pen, float p, float d) override;
     void DrawBottomSeismic(CBase_SGT *pen, int kind, int n, int pass, float sign,
                            float f) override;
     float BottomThickness() const override { return floorThickness; }

@@ -303,6 +303,20 @@ void DrawFigureArrowRow(CBase_SGT *pen, float s, float x1, float y1, float x2, f
     arrow(L);
 }
 
+void DrawFigureFloorGrout(const CLining &lin, CBase_SGT *pen, float p, float d, float half, float t) {
+    if (!pen)
+        return;
+    const float s = lin.drawingScale, th = lin.GetTextHeight();
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    pen->SetCurColor("3");
+    DrawFigureArrowRow(pen, s, -half, -t / 2, half, -t / 2, 0, -1, d, 3 * th / s);
+    char txt[32];
+    snprintf(txt, sizeof txt, "%.1f", p);
+    pen->Draw_Text(-2 * th, (-t / 2 - d) * s + 1.5f * th, th, 0, txt);
+    pen->Pop_ENV();
+}
+
 float SeismicEffect(const CLining &lin, int kind, float h) {
     return kind == 0 ? lin.seismicN * h : kind == 1 ? lin.seismicQ * h : lin.seismicM * h * h / 4;
 }

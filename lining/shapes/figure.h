@@ -92,6 +92,10 @@ void DrawFigureArrowRow(CBase_SGT *pen, float scale, float x1, float y1, float x
 // (its centre lies far off the drawing). Gives where the line starts.
 FacePoint DrawFigureRadius(CBase_SGT *pen, float scale, float textHeight, float cx, float cy,
                            float r, float angleDeg, float longest = 0);
+// The other parts' grouting p under a flat floor of thickness t (metres) from
+// −half to half: arrows of length d onto its bottom face every 3 text heights
+// and at the end, the value "%.1f" over the tail line left of the middle.
+void DrawFigureFloorGrout(const CLining &lin, CBase_SGT *pen, float p, float d, float half, float t);
 // Seismic effect at a section of thickness h from the lining's intensities of
 // the last member designed: c·h for N (kind 0) and Q (1), c·h²/4 for M (2).
 float SeismicEffect(const CLining &lin, int kind, float h);

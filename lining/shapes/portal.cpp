@@ -266,25 +266,13 @@ int CLiningPortal::DrawGroutLoads(CBase_SGT *pen) {
     pen->Push_ENV();
     pen->SetCurStyle("HZ");
     pen->SetCurColor("3");
-    const float y0 = DrawBottomGrout(pen, p, d, step), y1 = WallFoot() + wallHeight;
+    const float y0 = DrawBottomGrout(pen, p, d), y1 = WallFoot() + wallHeight;
     const float x = WallX() + wallThickness / 2;
     DrawFigureArrowRow(pen, drawingScale, x, y0, x, y1, 1, 0, d, step);
     DrawFigureArrowRow(pen, drawingScale, -x, y0, -x, y1, -1, 0, d, step);
     pen->Pop_ENV();
     return 0;
 }
-
-namespace {
-// The floor's grouting line under y = −t/2 from −half to +half with its label.
-void DrawFloorGrout(const CLiningPortal &lin, CBase_SGT *pen, float p, float d, float step,
-                    float half, float t) {
-    DrawFigureArrowRow(pen, lin.drawingScale, -half, -t / 2, half, -t / 2, 0, -1, d, step);
-    char txt[32];
-    snprintf(txt, sizeof txt, "%.1f", p);
-    const float th = lin.GetTextHeight();
-    pen->Draw_Text(-2 * th, (-t / 2 - d) * lin.drawingScale + 1.5f * th, th, 0, txt);
-}
-} // namespace
 
 float CLiningPortal::SeismicValue(int kind, float h) const { return SeismicEffect(*this, kind, h); }
 
@@ -438,8 +426,8 @@ int CLining_ChengMenDongXing::DrawOutline(CBase_SGT *pen) {
     return 1;
 }
 
-float CLining_ChengMenDongXing::DrawBottomGrout(CBase_SGT *pen, float p, float d, float step) {
-    DrawFloorGrout(*this, pen, p, d, step, floorHalfWidth + wallThickness / 2, floorThickness);
+float CLining_ChengMenDongXing::DrawBottomGrout(CBase_SGT *pen, float p, float d) {
+    DrawFigureFloorGrout(*this, pen, p, d, floorHalfWidth + wallThickness / 2, floorThickness);
     return -floorThickness / 2;
 }
 
@@ -569,10 +557,10 @@ int CLining_ChengMenDX_FanGong::DrawOutline(CBase_SGT *pen) {
 }
 
 // Along the invert (a flat one as a floor), from wall to wall.
-float CLining_ChengMenDX_FanGong::DrawBottomGrout(CBase_SGT *pen, float p, float d, float step) {
+float CLining_ChengMenDX_FanGong::DrawBottomGrout(CBase_SGT *pen, float p, float d) {
     const float Ri = ArcRadius(0);
     if (Ri > 1e6f) {
-        DrawFloorGrout(*this, pen, p, d, step, invertHalfWidth, invertThickness);
+        DrawFigureFloorGrout(*this, pen, p, d, invertHalfWidth, invertThickness);
     } else {
         DrawInvertGroutArrows(pen, 0, Ri, Ri + invertThickness / 2, invertHalfAngle,
                               invertHalfAngle, 1);
@@ -698,9 +686,9 @@ int YuanJiao::DrawOutline(CBase_SGT *pen) {
 }
 
 // The flat floor, then radial arrows onto both corners' outer faces.
-float YuanJiao::DrawBottomGrout(CBase_SGT *pen, float p, float d, float step) {
+float YuanJiao::DrawBottomGrout(CBase_SGT *pen, float p, float d) {
     const float B = floorHalfWidth, r = cornerRadius, s = drawingScale;
-    DrawFloorGrout(*this, pen, p, d, step, B, floorThickness);
+    DrawFigureFloorGrout(*this, pen, p, d, B, floorThickness);
     const float face = r + floorThickness / 2, tail = face + d;
     for (int side : {1, -1}) {
         const float cx = side * B, a0 = side > 0 ? 270.0f : 180.0f;

@@ -55,9 +55,9 @@ class CLiningPortal : public CLining {
     virtual void BottomParts(int n, std::vector<Part> &out) = 0;
     virtual float WallJoint() const = 0; // turn from the bottom into the wall, rad
     virtual const char *WallHeading() const { return "\n侧墙(从底向上等分%d段):\n\n"; }
-    // The other parts' grouting p under the bottom (arrow length d, spacing
-    // step, metres; pen pushed, colour set); gives where the walls' arrows start.
-    virtual float DrawBottomGrout(CBase_SGT *pen, float p, float d, float step) = 0;
+    // The other parts' grouting p under the bottom (arrow length d, metres;
+    // pen pushed, colour set); gives where the walls' arrows start.
+    virtual float DrawBottomGrout(CBase_SGT *pen, float p, float d) = 0;
     // The seismic value of a kind at a section of thickness h: c·h (N, Q), c·h²/4 (M).
     float SeismicValue(int kind, float h) const;
     // The bottom's seismic diagram of the pass (sign −1 left, +1 right; factor

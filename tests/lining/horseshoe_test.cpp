@@ -155,12 +155,8 @@ TEST(Horseshoe, FreeKinkedHalfIsInEquilibrium) {
         LiningIteration it;
         ASSERT_EQ(0, m.Analyse(n, nodes, it));
         ASSERT_EQ(0, it.failedPass) << it.failure;
-        const double H = m.TotalHeight();
-        const double *bottom = &nodes[0], *apex = &nodes[6 * (3 * n + 2)];
-        const double tol = 0.002 * (cs.pv + cs.ph) * H * H + 0.01;
-        EXPECT_NEAR(-cs.ph * H, bottom[N_] + apex[N_], tol / H) << cs.pv;
-        EXPECT_NEAR(cs.ph * H * H / 2 + apex[N_] * H, apex[M_] - bottom[M_], tol) << cs.pv;
-        EXPECT_NEAR(0, apex[Q_], 1e-6 * (cs.pv + cs.ph) * H + 1e-9);
+        ExpectFreeHalfInEquilibrium(&nodes[0], &nodes[6 * (3 * n + 2)], m.TotalHeight(), cs.pv,
+                                    cs.ph);
     }
 }
 
@@ -207,14 +203,7 @@ TEST(Horseshoe, ParameterLinesReportAndRefusals) {
         sec.traceOn = 0;
         sec.sectionType = 9;
         x.apply(sec.maTi);
-        MessageLog log;
-        fp = tmpfile();
-        EXPECT_EQ(-1, sec.GetLining()->Calculate(fp));
-        EXPECT_TRUE(ReadAll(fp).empty()) << x.named;
-        fclose(fp);
-        JS_ERROR_CODE = 0;
-        ASSERT_EQ(1, log.Count(201)) << x.named;
-        EXPECT_NE(std::string::npos, log.msgs.back().second.find(x.named)) << log.msgs.back().second;
+        ExpectRefusedNaming(sec, x.named);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "lining/chenqidata.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -126,3 +128,30 @@ struct MessageLog {
         return n;
     }
 };
+
+// The section's current shape refuses to calculate before anything is
+// written: −1, an empty report and one code-201 message that holds `named`.
+inline void ExpectRefusedNaming(CChenQiData &sec, const std::string &named) {
+    MessageLog log;
+    FILE *fp = tmpfile();
+    EXPECT_EQ(-1, sec.GetLining()->Calculate(fp)) << named;
+    EXPECT_TRUE(ReadAll(fp).empty()) << named;
+    fclose(fp);
+    JS_ERROR_CODE = 0;
+    ASSERT_EQ(1, log.Count(201)) << named;
+    EXPECT_NE(std::string::npos, log.msgs.back().second.find(named)) << log.msgs.back().second;
+}
+
+// A free closed section's left half between the symmetry cuts at its lowest
+// point on the axis and at the apex, H above it, under pv from above and
+// below (balanced on one horizontal projection) and ph from the sides: the
+// two horizontal cut forces carry ph·H and the moments about the lowest
+// point balance (N negative in compression):
+//   N0 + NA = −ph·H,   MA − M0 = ph·H²/2 + NA·H,   QA = 0.
+inline void ExpectFreeHalfInEquilibrium(const double *bottom, const double *apex, double H,
+                                        double pv, double ph) {
+    const double tol = 0.002 * (pv + ph) * H * H + 0.01;
+    EXPECT_NEAR(-ph * H, bottom[0] + apex[0], tol / H) << pv;
+    EXPECT_NEAR(ph * H * H / 2 + apex[0] * H, apex[2] - bottom[2], tol) << pv;
+    EXPECT_NEAR(0, apex[1], 1e-6 * (pv + ph) * H + 1e-9);
+}
