@@ -228,6 +228,8 @@ private:
 
 bool Finite(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxAbsValue; }
 
+void AdviseHugePages(void *p, size_t n);
+
 bool ReadModel(const char *file, GridModel &m) {
     LineReader r;
     if (!r.Open(file)) {
@@ -251,6 +253,7 @@ bool ReadModel(const char *file, GridModel &m) {
     int nb = 0;
     if (!r.Next() || !r.Scan(nb, m.grade) || nb < 0 || nb > kMaxBeams) return fail("梁数");
     m.beams.resize(nb);
+    std::vector<double> length(nb);
     for (int i = 0; i < nb; ++i) {
         int fe = 0, pos = 0, kind = 0, l = 0, rr = 0, b = 0, h = 0;
         if (!r.Next() || !r.Scan(fe, pos, kind, l, rr, b, h) || fe != i + 1 || l < 1 || l > n || rr < 1 ||
@@ -259,6 +262,7 @@ bool ReadModel(const char *file, GridModel &m) {
         const Node &a = m.nodes[l - 1], &c = m.nodes[rr - 1];
         if (std::hypot(c.x - a.x, c.y - a.y) < kMinLength) return fail("梁长为零");
         m.beams[i] = {fe, l - 1, rr - 1, b / 1000.0, h / 1000.0};
+        length[i] = std::hypot(c.x - a.x, c.y - a.y);
     }
     if (!r.Header(Utf8ToGbk("##  板")) || !r.Next()) return fail("缺少板段");
     if (!r.Header(Utf8ToGbk("##  支撑")) || !r.Next()) return fail("缺少支撑段");
@@ -275,6 +279,7 @@ bool ReadModel(const char *file, GridModel &m) {
             return fail("荷载数");
         m.cases[c].nodes.reserve(std::min<size_t>(nn, maxLines));
         m.cases[c].beams.reserve(std::min<size_t>(nbl, maxLines));
+        AdviseHugePages(m.cases[c].beams.data(), m.cases[c].beams.capacity() * sizeof(BeamLoad));
         for (long k = 0; k < nn; ++k) {
             long no = 0;
             int node = 0;
@@ -289,9 +294,7 @@ bool ReadModel(const char *file, GridModel &m) {
             if (!r.Next() || !r.Scan(no, fe, kind, q1, q2, a, b) || fe < 1 || fe > nb || kind != 1 || !Finite(q1) ||
                 !Finite(q2))
                 return fail("梁上荷载");
-            const Beam &bm = m.beams[fe - 1];
-            const double L = std::hypot(m.nodes[bm.right].x - m.nodes[bm.left].x,
-                                        m.nodes[bm.right].y - m.nodes[bm.left].y);
+            const double L = length[fe - 1];
             if (!(a >= -kPosTol && b <= L + kPosTol && a <= b)) return fail("荷载位置超出梁长");
             m.cases[c].beams.push_back({fe - 1, q1, q2, std::max(0.0, double(a)), std::min(L, double(b))});
         }
@@ -571,7 +574,8 @@ int YXY::main_yxy(int, double, int, int) {
     const int nb = static_cast<int>(m.beams.size());
     std::vector<Element> el(nb);
     std::vector<Eigen::Triplet<double>> trip;
-    trip.reserve(static_cast<size_t>(nb) * 36);
+    trip.reserve(static_cast<size_t>(nb) * 21); // the upper triangle of 6 × 6
+    AdviseHugePages(trip.data(), trip.capacity() * sizeof(trip[0]));
     for (int e = 0; e < nb; ++e) {
         el[e] = MakeElement(m, m.beams[e], E);
         double T[6][6], KT[6][6], Kg[6][6];
