@@ -381,8 +381,7 @@ class CPenSGT_Ex : public CPenSGT {
                           const std::vector<std::string> *bars, const char *layer = nullptr,
                           const char *color = nullptr);
     // Curved walls: crown, side arches (rise fs) and invert; crown and side
-    // arches share tc. 1 drawn, 0 a circle cannot be formed. The bars of the
-    // reinforcement drawing are not drawn for this section.
+    // arches share tc. 1 drawn, 0 a circle cannot be formed.
     int Draw_QvQiangGong(float L, float H, float f, float fs, float fi, float tc, float tb,
                          int drawingKind, const char *title, const std::vector<std::string> *bars,
                          const char *layer = nullptr, int unused = 0);

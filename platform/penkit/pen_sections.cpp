@@ -76,6 +76,12 @@ bool Meet(const BarLine &a, const BarLine &b, Pt near, Pt &p) {
     return true;
 }
 
+// The intersection nearer to `near`, else the fallback.
+Pt MeetOr(const BarLine &a, const BarLine &b, Pt near, Pt fallback) {
+    Pt p;
+    return Meet(a, b, near, p) ? p : fallback;
+}
+
 // A point on a bar line at the direction of `dir` (circle: seen from its
 // centre) or, for a straight line, at the coordinate `at` along it.
 Pt OnLine(const BarLine &l, float angle, float at) {
@@ -107,6 +113,135 @@ std::string NormalBars(const std::string &text, int kind) {
     if (!g.FromString(text))
         return text;
     return g.ToString(1);
+}
+
+struct Station {
+    Pt in, out;
+};
+
+// The bars of a simplified section: the left ends of the member bars (the
+// right half mirrored), the middle points of arched bars and the tie stations
+// of the left half per member (0 crown, 1 wall or side arch, 2 bottom).
+struct SectionBars {
+    float c = 0, tc = 0, tw = 0, tb = 0;
+    bool bottom = true;
+    bool crownInArc = false, crownOutArc = false, botArc = false, wallArc = false;
+    Pt crownIn, crownOut, botIn, botOut;
+    Pt crownInMid, crownOutMid, botInMid, botOutMid;
+    Pt wallInTop, wallInFoot, wallOutTop, wallOutFoot, wallInMid, wallOutMid;
+    Station st[3][3];
+};
+
+// Main bars, ties, distribution dots and the labels of the members whose four
+// texts are given.
+void DrawSectionBars(CPenSGT_Ex &pen, const SectionBars &s, const std::vector<std::string> *bars) {
+    const float u = pen.GetAbsLength(1);
+    const float c = s.c, tc = s.tc, tw = s.tw, tb = s.tb;
+    const Station (&st)[3][3] = s.st;
+    auto straight = [&](Pt a, Pt b) {
+        const float xs[2] = {a.x, b.x}, ys[2] = {a.y, b.y};
+        pen.Draw_PLineSteel(2, 2, xs, ys, nullptr, 0, 0, 0, 2);
+    };
+    auto member = [&](bool arc, Pt leftEnd, Pt mid, bool crown) {
+        const Pt rightEnd = Mirror(leftEnd);
+        if (!arc) {
+            straight(leftEnd, rightEnd);
+            return;
+        }
+        // counter-clockwise: crown right → apex → left, bottom left → low → right
+        const float xs[3] = {crown ? rightEnd.x : leftEnd.x, mid.x, crown ? leftEnd.x : rightEnd.x};
+        const float ys[3] = {crown ? rightEnd.y : leftEnd.y, mid.y, crown ? leftEnd.y : rightEnd.y};
+        pen.Draw_RebarArc3P(xs, ys, 2);
+    };
+    // counter-clockwise: the left wall top → middle → foot, the right one foot → top
+    auto wall = [&](Pt top, Pt mid, Pt foot) {
+        if (!s.wallArc) {
+            straight(top, foot);
+            straight(Mirror(top), Mirror(foot));
+            return;
+        }
+        const float xs[3] = {top.x, mid.x, foot.x}, ys[3] = {top.y, mid.y, foot.y};
+        pen.Draw_RebarArc3P(xs, ys, 2);
+        const float rx[3] = {-foot.x, -mid.x, -top.x}, ry[3] = {foot.y, mid.y, top.y};
+        pen.Draw_RebarArc3P(rx, ry, 2);
+    };
+    member(s.crownInArc, s.crownIn, s.crownInMid, true);
+    member(s.crownOutArc, s.crownOut, s.crownOutMid, true);
+    if (s.bottom) {
+        member(s.botArc, s.botIn, s.botInMid, false);
+        member(s.botArc, s.botOut, s.botOutMid, false);
+    }
+    wall(s.wallInTop, s.wallInMid, s.wallInFoot);
+    wall(s.wallOutTop, s.wallOutMid, s.wallOutFoot);
+
+    Pt dots[3][3][2] = {};
+    for (int g = 0; g < 3; ++g) {
+        if (g == 2 && !s.bottom)
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            const Pt a = st[g][k].in, b = st[g][k].out;
+            const float xs[2] = {a.x, b.x}, ys[2] = {a.y, b.y};
+            const int code = g == 0 ? -2 : 2;
+            pen.Draw_RebarPLine(1, 2, xs, ys, nullptr, code, code);
+            const float len = JH_GetDist(a.x, a.y, b.x, b.y);
+            if (len <= 0)
+                continue;
+            const float dx = (b.x - a.x) / len, dy = (b.y - a.y) / len; // across the member
+            const float tx = -dy, ty = dx;                              // along it
+            dots[g][k][0] = {a.x + 0.5f * u * (dx + tx), a.y + 0.5f * u * (dy + ty)};
+            dots[g][k][1] = {b.x + 0.5f * u * (-dx + tx), b.y + 0.5f * u * (-dy + ty)};
+            const float px[2] = {dots[g][k][0].x, dots[g][k][1].x};
+            const float py[2] = {dots[g][k][0].y, dots[g][k][1].y};
+            pen.Draw_DotSteels(2, px, py);
+        }
+    }
+
+    // Bar labels of the members whose four texts are given.
+    const int nBars = bars ? static_cast<int>(bars->size()) : 0;
+    const float run = 10 * u;
+    for (int g = 0; g < 3; ++g) {
+        const int row = g == 2 ? 2 : g; // rows: 0 crown, 1 walls, 2 bottom
+        if (row * 4 + 4 > nBars || (g == 2 && !s.bottom))
+            continue;
+        const std::string inner = NormalBars((*bars)[row * 4 + 0], 1);
+        const std::string outer = NormalBars((*bars)[row * 4 + 1], 1);
+        const std::string ties = NormalBars((*bars)[row * 4 + 2], 2);
+        const std::string dist = NormalBars((*bars)[row * 4 + 3], 1);
+        const float t = g == 0 ? tc : g == 1 ? tw : tb;
+        const Pt a = st[g][0].in, b = st[g][0].out;
+        const Pt mid0 = {(a.x + b.x) / 2, (a.y + b.y) / 2};
+        const float off = 2 * u + t / 2;
+        const float dpx[2] = {dots[g][0][0].x, dots[g][0][1].x};
+        const float dpy[2] = {dots[g][0][0].y, dots[g][0][1].y};
+        // main bars start on their bar halfway between stations 1 and 2 and
+        // reach 3u beyond the member's face
+        auto mainLabel = [&](int side, const std::string &text, float dir) {
+            const Pt p1 = side == 0 ? st[g][1].in : st[g][1].out;
+            const Pt p2 = side == 0 ? st[g][2].in : st[g][2].out;
+            const Pt p = {(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
+            const Pt q = side == 0 ? st[g][1].out : st[g][1].in; // across, away from the face
+            const float len = JH_GetDist(p1.x, p1.y, q.x, q.y);
+            if (len <= 0)
+                return;
+            const float ex = (p1.x - q.x) / len, ey = (p1.y - q.y) / len; // towards the face
+            pen.Draw_LeaderSteelDim(p.x, p.y, ex * (c + 3 * u), ey * (c + 3 * u), run, dir,
+                                text.c_str(), "TC", -1, false, "");
+        };
+        if (g == 1) {
+            pen.Draw_LeaderSteelDim(2, dpx, dpy, off, 0, run, 0, dist.c_str(), "TC", -1, false, "");
+            const Pt w = {(st[1][1].in.x + st[1][1].out.x) / 2, st[1][1].in.y};
+            pen.Draw_LeaderSteelDim(w.x, w.y, off, -2 * u, run, 0, ties.c_str(), "TC", -1, false, "");
+            mainLabel(0, inner, 0);
+            mainLabel(1, outer, 180);
+        } else {
+            pen.Draw_LeaderSteelDim(mid0.x, mid0.y, -off, off, run, 180, ties.c_str(), "TC", -1, false,
+                                "");
+            pen.Draw_LeaderSteelDim(2, dpx, dpy, -off, g == 0 ? -off : off, run, 180, dist.c_str(),
+                                "TC", -1, false, "");
+            mainLabel(0, inner, g == 0 ? 0 : 180);
+            mainLabel(1, outer, 180);
+        }
+    }
 }
 } // namespace
 
@@ -315,56 +450,23 @@ int CPenSGT_Ex::Draw_ZhiQiangGong(float L, float H, float f, float fi, float Ro,
     const BarLine anchorWall = BarLine::Ver(-L / 2 - dw);
     const BarLine anchorCrown = Ro > 0 ? BarLine::Circle(0, ocy, Ro - 2 * c) : BarLine::Hor(H + f + dc);
     const BarLine anchorBot = bottom == 2 ? BarLine::Circle(cix, ciy, ri + db) : BarLine::Hor(-fi - db);
-    auto meetOr = [&](const BarLine &a, const BarLine &b, Pt near, Pt fallback) {
-        Pt p;
-        return Meet(a, b, near, p) ? p : fallback;
-    };
     Pt innerCorner, innerFootCorner;
-    innerCorner = meetOr(crownIn, wallIn, cornerTop, {-L / 2 - c, H + c});
-    innerFootCorner = meetOr(botIn, wallIn, cornerFoot, {-L / 2 - c, -c});
-    const Pt outerTop = meetOr(crownOut, wallOut, cornerTop, {-L / 2 - tw + c, H + f + tc - c});
-    const Pt crownInEnd = meetOr(crownIn, anchorWall, top[1], innerCorner);
-    const Pt wallInTop = meetOr(wallIn, anchorCrown, top[1], innerCorner);
+    innerCorner = MeetOr(crownIn, wallIn, cornerTop, {-L / 2 - c, H + c});
+    innerFootCorner = MeetOr(botIn, wallIn, cornerFoot, {-L / 2 - c, -c});
+    const Pt outerTop = MeetOr(crownOut, wallOut, cornerTop, {-L / 2 - tw + c, H + f + tc - c});
+    const Pt crownInEnd = MeetOr(crownIn, anchorWall, top[1], innerCorner);
+    const Pt wallInTop = MeetOr(wallIn, anchorCrown, top[1], innerCorner);
     Pt outerFoot, botInEnd, wallInFoot;
     if (bottom == 0) {
         outerFoot = {-L / 2 - tw + c, 1 - tb + c};
         wallInFoot = {-L / 2 - c, 1 - db};
         botInEnd = wallInFoot;
     } else {
-        outerFoot = meetOr(botOut, wallOut, cornerFoot, {-L / 2 - tw + c, -fi - tb + c});
-        botInEnd = meetOr(botIn, anchorWall, foot[1], innerFootCorner);
-        wallInFoot = meetOr(wallIn, anchorBot, foot[1], innerFootCorner);
+        outerFoot = MeetOr(botOut, wallOut, cornerFoot, {-L / 2 - tw + c, -fi - tb + c});
+        botInEnd = MeetOr(botIn, anchorWall, foot[1], innerFootCorner);
+        wallInFoot = MeetOr(wallIn, anchorBot, foot[1], innerFootCorner);
     }
-    auto straight = [&](Pt a, Pt b) {
-        const float xs[2] = {a.x, b.x}, ys[2] = {a.y, b.y};
-        Draw_PLineSteel(2, 2, xs, ys, nullptr, 0, 0, 0, 2);
-    };
-    auto member = [&](bool arc, Pt leftEnd, Pt mid, bool crown) {
-        const Pt rightEnd = Mirror(leftEnd);
-        if (!arc) {
-            straight(leftEnd, rightEnd);
-            return;
-        }
-        // counter-clockwise: crown right → apex → left, bottom left → low → right
-        const float xs[3] = {crown ? rightEnd.x : leftEnd.x, mid.x, crown ? leftEnd.x : rightEnd.x};
-        const float ys[3] = {crown ? rightEnd.y : leftEnd.y, mid.y, crown ? leftEnd.y : rightEnd.y};
-        Draw_RebarArc3P(xs, ys, 2);
-    };
-    member(crownArc, crownInEnd, {0, H + f + c}, true);
-    member(Ro > 0 || crownArc, outerTop, {0, H + f + tc - c}, true);
-    if (bottom != 0) {
-        member(bottom == 2, botInEnd, {0, -fi - c}, false);
-        member(bottom == 2, outerFoot, {0, -fi - tb + c}, false);
-    }
-    straight(wallInTop, wallInFoot);
-    straight(Mirror(wallInTop), Mirror(wallInFoot));
-    straight(outerTop, outerFoot);
-    straight(Mirror(outerTop), Mirror(outerFoot));
-
     // Ties and distribution bars at three stations of each member's left half.
-    struct Station {
-        Pt in, out;
-    };
     auto tieOuter = [&](Pt in, bool crown, float angleIn) -> Pt {
         if (crown && Ro > 0)
             return OnLine(crownOut, JH_GetAngle(0, ocy, in.x, in.y), 0);
@@ -373,7 +475,8 @@ int CPenSGT_Ex::Draw_ZhiQiangGong(float L, float H, float f, float fi, float Ro,
             return OnLine(o, angleIn, 0);
         return {in.x, o.v};
     };
-    Station st[3][3]; // member (0 crown, 1 wall, 2 bottom), station
+    SectionBars s;
+    Station (&st)[3][3] = s.st;
     for (int k = 0; k < 3; ++k) {
         // crown
         if (crownArc) {
@@ -402,74 +505,15 @@ int CPenSGT_Ex::Draw_ZhiQiangGong(float L, float H, float f, float fi, float Ro,
             st[2][k].out = {st[2][k].in.x, botOut.v};
         }
     }
-    Pt dots[3][3][2];
-    for (int g = 0; g < 3; ++g) {
-        if (g == 2 && bottom == 0)
-            continue;
-        for (int k = 0; k < 3; ++k) {
-            const Pt a = st[g][k].in, b = st[g][k].out;
-            const float xs[2] = {a.x, b.x}, ys[2] = {a.y, b.y};
-            const int code = g == 0 ? -2 : 2;
-            Draw_RebarPLine(1, 2, xs, ys, nullptr, code, code);
-            const float len = JH_GetDist(a.x, a.y, b.x, b.y);
-            if (len <= 0)
-                continue;
-            const float dx = (b.x - a.x) / len, dy = (b.y - a.y) / len; // across the member
-            const float tx = -dy, ty = dx;                              // along it
-            dots[g][k][0] = {a.x + 0.5f * u * (dx + tx), a.y + 0.5f * u * (dy + ty)};
-            dots[g][k][1] = {b.x + 0.5f * u * (-dx + tx), b.y + 0.5f * u * (-dy + ty)};
-            const float px[2] = {dots[g][k][0].x, dots[g][k][1].x};
-            const float py[2] = {dots[g][k][0].y, dots[g][k][1].y};
-            Draw_DotSteels(2, px, py);
-        }
-    }
-
-    // Bar labels of the members whose four texts are given.
-    const int nBars = bars ? static_cast<int>(bars->size()) : 0;
-    const float run = 10 * u;
-    for (int g = 0; g < 3; ++g) {
-        const int row = g == 2 ? 2 : g; // rows: 0 crown, 1 walls, 2 bottom
-        if (row * 4 + 4 > nBars || (g == 2 && bottom == 0))
-            continue;
-        const std::string inner = NormalBars((*bars)[row * 4 + 0], 1);
-        const std::string outer = NormalBars((*bars)[row * 4 + 1], 1);
-        const std::string ties = NormalBars((*bars)[row * 4 + 2], 2);
-        const std::string dist = NormalBars((*bars)[row * 4 + 3], 1);
-        const float t = g == 0 ? tc : g == 1 ? tw : tb;
-        const Pt a = st[g][0].in, b = st[g][0].out;
-        const Pt mid0 = {(a.x + b.x) / 2, (a.y + b.y) / 2};
-        const float off = 2 * u + t / 2;
-        const float dpx[2] = {dots[g][0][0].x, dots[g][0][1].x};
-        const float dpy[2] = {dots[g][0][0].y, dots[g][0][1].y};
-        // main bars start on their bar halfway between stations 1 and 2 and
-        // reach 3u beyond the member's face
-        auto mainLabel = [&](int side, const std::string &text, float dir) {
-            const Pt p1 = side == 0 ? st[g][1].in : st[g][1].out;
-            const Pt p2 = side == 0 ? st[g][2].in : st[g][2].out;
-            const Pt p = {(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
-            const Pt q = side == 0 ? st[g][1].out : st[g][1].in; // across, away from the face
-            const float len = JH_GetDist(p1.x, p1.y, q.x, q.y);
-            if (len <= 0)
-                return;
-            const float ex = (p1.x - q.x) / len, ey = (p1.y - q.y) / len; // towards the face
-            Draw_LeaderSteelDim(p.x, p.y, ex * (c + 3 * u), ey * (c + 3 * u), run, dir,
-                                text.c_str(), "TC", -1, false, "");
-        };
-        if (g == 1) {
-            Draw_LeaderSteelDim(2, dpx, dpy, off, 0, run, 0, dist.c_str(), "TC", -1, false, "");
-            const Pt w = {(st[1][1].in.x + st[1][1].out.x) / 2, st[1][1].in.y};
-            Draw_LeaderSteelDim(w.x, w.y, off, -2 * u, run, 0, ties.c_str(), "TC", -1, false, "");
-            mainLabel(0, inner, 0);
-            mainLabel(1, outer, 180);
-        } else {
-            Draw_LeaderSteelDim(mid0.x, mid0.y, -off, off, run, 180, ties.c_str(), "TC", -1, false,
-                                "");
-            Draw_LeaderSteelDim(2, dpx, dpy, -off, g == 0 ? -off : off, run, 180, dist.c_str(),
-                                "TC", -1, false, "");
-            mainLabel(0, inner, g == 0 ? 0 : 180);
-            mainLabel(1, outer, 180);
-        }
-    }
+    s.c = c, s.tc = tc, s.tw = tw, s.tb = tb;
+    s.bottom = bottom != 0;
+    s.crownInArc = crownArc, s.crownOutArc = Ro > 0 || crownArc, s.botArc = bottom == 2;
+    s.crownIn = crownInEnd, s.crownOut = outerTop, s.botIn = botInEnd, s.botOut = outerFoot;
+    s.crownInMid = {0, H + f + c}, s.crownOutMid = {0, H + f + tc - c};
+    s.botInMid = {0, -fi - c}, s.botOutMid = {0, -fi - tb + c};
+    s.wallInTop = wallInTop, s.wallInFoot = wallInFoot, s.wallOutTop = outerTop,
+    s.wallOutFoot = outerFoot;
+    DrawSectionBars(*this, s, bars);
     Pop_ENV();
     return rc;
 }
@@ -477,7 +521,7 @@ int CPenSGT_Ex::Draw_ZhiQiangGong(float L, float H, float f, float fi, float Ro,
 // ---------------------------------------------------------------- curved walls
 int CPenSGT_Ex::Draw_QvQiangGong(float L, float H, float f, float fs, float fi, float tc, float tb,
                                  int drawingKind, const char *title,
-                                 const std::vector<std::string> * /*bars*/, const char *layer,
+                                 const std::vector<std::string> *bars, const char *layer,
                                  int /*unused*/) {
     bool centreLine = true;
     if (drawingKind == 3) {
@@ -610,6 +654,88 @@ int CPenSGT_Ex::Draw_QvQiangGong(float L, float H, float f, float fs, float fi, 
             a -= 2 * kPiF; // the wall top seen from the right arc's centre lies just above it
         RadiusLabel(*this, L, H, f, -c2x, c2y, r2, a / 2);
     }
+    if (drawingKind != 1) {
+        Pop_ENV();
+        return 1;
+    }
+
+    // Reinforcement: every bar line concentric with its face at the cover c.
+    const float c = std::min(std::min(tc, tb) / 5, 40.0f);
+    const float dc = std::min(2 * tc / 3, tc - 2 * c), db = std::min(2 * tb / 3, tb - 2 * c);
+    auto crownAt = [&](float d) {
+        return crownArc ? BarLine::Circle(c0x, c0y, r0 + d) : BarLine::Hor(H + f + d);
+    };
+    auto invertAt = [&](float d) {
+        return invertArc ? BarLine::Circle(cix, ciy, ri + d) : BarLine::Hor(-fi - d);
+    };
+    auto sideAt = [&](float d) {
+        return sideArc ? BarLine::Circle(c2x, c2y, r2 + d) : BarLine::Ver(-L / 2 - fs - d);
+    };
+    const BarLine crownIn = crownAt(c), crownOut = crownAt(tc - c);
+    const BarLine botIn = invertAt(c), botOut = invertAt(tb - c);
+    const BarLine wallIn = sideAt(c), wallOut = sideAt(tc - c);
+    const Pt innerTop = MeetOr(crownIn, wallIn, top[0], {-L / 2 - fs - c, H + f + c});
+    const Pt innerFoot = MeetOr(botIn, wallIn, foot[0], {-L / 2 - fs - c, -fi - c});
+    const Pt outerTop = MeetOr(crownOut, wallOut, top[0], {-L / 2 - fs - tc + c, H + f + tc - c});
+    const Pt outerFoot = MeetOr(botOut, wallOut, foot[0], {-L / 2 - fs - tc + c, -fi - tb + c});
+    // Anchorage of an inner bar into the adjoining member; dropped when it
+    // spans less than 3 degrees at the centre of the arched crown or invert.
+    auto anchor = [&](const BarLine &bar, const BarLine &depth, Pt near, Pt corner, bool arc,
+                      float ccx, float ccy) {
+        Pt p;
+        if (!Meet(bar, depth, near, p))
+            return corner;
+        if (arc) {
+            float da = std::fabs(JH_GetAngle(ccx, ccy, p.x, p.y) - JH_GetAngle(ccx, ccy, corner.x, corner.y));
+            da = std::min(da, 2 * kPiF - da);
+            if (da < kPiF / 60)
+                return corner;
+        }
+        return p;
+    };
+    const Pt crownInEnd = anchor(crownIn, sideAt(dc), top[1], innerTop, crownArc, c0x, c0y);
+    const Pt wallInTop = anchor(wallIn, crownAt(dc), top[1], innerTop, crownArc, c0x, c0y);
+    const Pt botInEnd = anchor(botIn, sideAt(dc), foot[1], innerFoot, invertArc, cix, ciy);
+    const Pt wallInFoot = anchor(wallIn, invertAt(db), foot[1], innerFoot, invertArc, cix, ciy);
+
+    SectionBars s;
+    s.c = c, s.tc = tc, s.tw = tc, s.tb = tb;
+    s.crownInArc = s.crownOutArc = crownArc, s.botArc = invertArc, s.wallArc = sideArc;
+    s.crownIn = crownInEnd, s.crownOut = outerTop, s.botIn = botInEnd, s.botOut = outerFoot;
+    s.crownInMid = {0, H + f + c}, s.crownOutMid = {0, H + f + tc - c};
+    s.botInMid = {0, -fi - c}, s.botOutMid = {0, -fi - tb + c};
+    s.wallInTop = wallInTop, s.wallInFoot = wallInFoot, s.wallOutTop = outerTop,
+    s.wallOutFoot = outerFoot;
+    s.wallInMid = {-L / 2 - fs - c, H / 2}, s.wallOutMid = {-L / 2 - fs - tc + c, H / 2};
+    // Tie stations: crown and invert from the apex resp. the lowest point one and
+    // two thirds of the way to the centre-line corner; side arches about their
+    // mid-height direction, half the angle to the wall top apart.
+    const float aSide = sideArc ? JH_GetAngle(c2x, c2y, -L / 2 - fs, H / 2) : 0;
+    const float dSide = sideArc ? (JH_GetAngle(c2x, c2y, top[1].x, top[1].y) - aSide) / 2 : 0;
+    for (int k = 0; k < 3; ++k) {
+        if (crownArc) {
+            const float a0 = JH_GetAngle(c0x, c0y, 0, H + f + tc / 2);
+            const float a = a0 + (JH_GetAngle(c0x, c0y, top[1].x, top[1].y) - a0) * k / 3;
+            s.st[0][k] = {OnLine(crownIn, a, 0), OnLine(crownOut, a, 0)};
+        } else {
+            s.st[0][k] = {OnLine(crownIn, 0, -L * k / 6), OnLine(crownOut, 0, -L * k / 6)};
+        }
+        if (sideArc) {
+            const float a = aSide + dSide * (1 - k);
+            s.st[1][k] = {OnLine(wallIn, a, 0), OnLine(wallOut, a, 0)};
+        } else {
+            const float yw = H * (3 - k) / 4;
+            s.st[1][k] = {OnLine(wallIn, 0, yw), OnLine(wallOut, 0, yw)};
+        }
+        if (invertArc) {
+            const float a0 = JH_GetAngle(cix, ciy, 0, -fi - tb / 2);
+            const float a = a0 + (JH_GetAngle(cix, ciy, foot[1].x, foot[1].y) - a0) * k / 3;
+            s.st[2][k] = {OnLine(botIn, a, 0), OnLine(botOut, a, 0)};
+        } else {
+            s.st[2][k] = {OnLine(botIn, 0, -L * k / 6), OnLine(botOut, 0, -L * k / 6)};
+        }
+    }
+    DrawSectionBars(*this, s, bars);
     Pop_ENV();
     return 1;
 }
