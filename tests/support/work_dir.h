@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -25,11 +26,44 @@ inline void WriteRaw(const std::filesystem::path &p, const std::string &bytes) {
     out << bytes;
 }
 
+namespace kv_test_detail {
+// Counts the tests started in this program (repeats included), so a test's
+// temporary directory is a new, empty one each time the test runs.
+inline int g_testSerial = 0;
+inline std::set<std::string> g_tempDirs;
+
+// A directory name part from a test's name: parameterised names hold '/'.
+inline std::string NamePart(std::string s) {
+    for (char &c : s)
+        if (c == '/' || c == ' ') c = '_';
+    return s;
+}
+
+class TempDirListener : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override { ++g_testSerial; }
+    void OnTestProgramEnd(const ::testing::UnitTest &) override {
+        std::error_code ec;
+        for (const std::string &d : g_tempDirs)
+            std::filesystem::remove_all(d, ec);
+        g_tempDirs.clear();
+    }
+};
+
+inline const bool g_listenerAdded =
+    (::testing::UnitTest::GetInstance()->listeners().Append(new TempDirListener), true);
+} // namespace kv_test_detail
+
 // A directory of this test program under the system's temporary directory,
-// created when missing; returned with a trailing '/'.
+// empty when the running test first asks for it (every run of a test gets its
+// own, so repeats and other tests never see its files) and the same for the
+// rest of that test; all are removed when the program ends. Returned with a
+// trailing '/'.
 inline std::string KvTestTempDir(const std::string &tag) {
     const std::filesystem::path d =
-        std::filesystem::temp_directory_path() / ("kv_" + tag + "_" + std::to_string(::getpid()));
+        std::filesystem::temp_directory_path() /
+        ("kv_" + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(kv_test_detail::g_testSerial));
+    if (kv_test_detail::g_tempDirs.insert(d.string()).second)
+        std::filesystem::remove_all(d); // left by an earlier program of the same process id
     std::filesystem::create_directories(d);
     return d.string() + "/";
 }
@@ -38,8 +72,9 @@ class KvWorkDirTest : public ::testing::Test {
 protected:
     explicit KvWorkDirTest(const char *prefix) : prefix_(prefix) {}
     void SetUp() override {
+        const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = std::filesystem::temp_directory_path() /
-              (prefix_ + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+              (prefix_ + kv_test_detail::NamePart(std::string(t->test_suite_name()) + "." + t->name()) + "_" +
                std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
