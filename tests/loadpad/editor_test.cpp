@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QTest>
 
 #include <map>
 #include <gtest/gtest.h>
@@ -105,7 +106,7 @@ TEST_F(Editor, ReturnSavesAndClosesTheProgram) {
     CMainFrame *frame = TheApp().Frame();
     ASSERT_TRUE(frame->isVisible());
     view->RunCommand(33126); // 返回
-    for (int i = 0; i < 10 && frame->isVisible(); ++i) QApplication::processEvents();
+    QTest::qWaitFor([frame] { return !frame->isVisible(); }, 10000); // the close comes through queued events
     EXPECT_FALSE(frame->isVisible());
     EXPECT_TRUE(std::filesystem::exists(dir / "P_KV_StrLdA-1.DAT"));
     EXPECT_TRUE(std::filesystem::exists(dir / "P_KV_SYS_INF.PRO"));

@@ -114,7 +114,7 @@ TEST_F(Frame, FullScreenTwiceReturnsToTheScreen) {
 TEST_F(Frame, CloseMessageClosesTheFrame) {
     ASSERT_TRUE(frame.isVisible());
     QCoreApplication::postEvent(&frame, new LayoutMessageEvent(kMsgCloseProgram));
-    for (int i = 0; i < 5 && frame.isVisible(); ++i) QApplication::processEvents();
+    QTest::qWaitFor([this] { return !frame.isVisible(); }, 10000);
     EXPECT_FALSE(frame.isVisible());
 }
 
