@@ -11,6 +11,30 @@
 
 const char *const kQuarterNotice = "\n提示:结构和荷载双轴对称,取1/4结构计算!\n";
 
+int CLiningClosed::DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes,
+                                     int pass) {
+    if (!pen || !nodes || n < 1)
+        return -1;
+    return DrawFigureDiagram(*this, pen, Figure(n, m_quarterRun), kind, n, nodes, pass);
+}
+
+int CLiningClosed::DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes, int pass) {
+    if (!pen || !nodes || n < 1)
+        return -1;
+    return DrawFigureDeformed(*this, pen, Figure(n, m_quarterRun), n, nodes, pass);
+}
+
+int CLiningClosed::StartRun(FILE *report, int *quarter) {
+    *quarter = 0;
+    if (!report)
+        return -1;
+    *quarter = IsQuarterModel();
+    if (*quarter)
+        fprintf(report, "%s", kQuarterNotice);
+    const int n = owner ? owner->segmentsPerMember : 0;
+    return n < 1 ? -1 : n;
+}
+
 namespace {
 constexpr float kFactorTol = 0.00001f; // the tolerance of the symmetry tests
 // Factor of a unit load of the row pair (vertical rock pressure or grouting)

@@ -11,6 +11,23 @@
 // Written first into the report of a quarter-model run.
 extern const char *const kQuarterNotice;
 
+// A closed section whose result drawings are drawn from the figure of its
+// last run (the half model's, or the quarter's completed by its mirror).
+class CLiningClosed : public CLining {
+  public:
+    int DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes, int pass) override;
+    int DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes, int pass) override;
+    // The centre lines of the analysed chain, as the run leaves the nodes.
+    virtual ChainFigure Figure(int n, int quarter) = 0;
+
+  protected:
+    // The start of a run: whether it is the quarter model (the notice into
+    // the report when it is); the owner's segment count, or −1 for a null
+    // report or a count below 1.
+    int StartRun(FILE *report, int *quarter);
+    int m_quarterRun = 0; // the last run was the quarter model's (node layout)
+};
+
 // Loads symmetric about both axes (CHeZaiCanShu::IsDoublySymmetric in the arch
 // or flat-roof form) and factored alike above and below: the rock pressure on
 // top and at the bottom, and the crown or roof grouting and the other parts'

@@ -226,6 +226,10 @@ const char *SupportTypeName(int type) {
     return type >= 0 && type <= 2 ? G_strSupportTypes[type] : "?";
 }
 
+const char *TransitionTypeName(int type) {
+    return type >= 0 && type <= 2 ? G_strJianBianTypes[type] : "?";
+}
+
 void DrawSupportMark(CBase_SGT *pen, int type, float x, float y, float tx, float ty, float t,
                      float s, float size) {
     if (!pen)

@@ -75,6 +75,8 @@ int DrawFigureDeformed(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int
                        const double *nodes, int pass);
 // "铰支", "固定支座", "弹性支座" for the support types 0..2; "?" otherwise.
 const char *SupportTypeName(int type);
+// "标准", "立轴长圆", "横轴长圆" for the transition section's sub-types 0..2; "?" otherwise.
+const char *TransitionTypeName(int type);
 // A support of type 0 hinge, 1 fixed, 2 elastic under the foot (x, y) of a
 // member of thickness t whose direction of travel from the foot is (tx, ty).
 void DrawSupportMark(CBase_SGT *pen, int type, float x, float y, float tx, float ty, float t,

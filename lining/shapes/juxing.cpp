@@ -118,7 +118,7 @@ int CLining_JuXing::Analyse(int n, int quarter, std::vector<double> &nodes, Lini
     return rc;
 }
 
-ChainFigure CLining_JuXing::Figure(int n, int quarter) const {
+ChainFigure CLining_JuXing::Figure(int n, int quarter) {
     const float B = floorHalfWidth, H = wallHeight;
     ChainFigure fig;
     FigureMember floor, wall, roof;
@@ -144,12 +144,8 @@ ChainFigure CLining_JuXing::Figure(int n, int quarter) const {
 
 // Wall heights below 0.001 m are the wall runner's to refuse.
 int CLining_JuXing::Calculate(FILE *report) {
-    if (!report)
-        return -1;
-    const int quarter = IsQuarterModel();
-    if (quarter)
-        fprintf(report, "%s", kQuarterNotice);
-    const int n = owner ? owner->segmentsPerMember : 0;
+    int quarter = 0;
+    const int n = StartRun(report, &quarter);
     if (n < 1)
         return -1;
     if (CheckPositive("底板半宽", floorHalfWidth) || CheckPositive("侧墙高度", wallHeight) ||
@@ -190,10 +186,11 @@ int CLining_JuXing::Calculate(FILE *report) {
 int CLining_JuXing::DrawCalcSketch(CBase_SGT *pen) {
     if (!pen)
         return -1;
-    const float s = drawingScale, h = textHeight, B = floorHalfWidth, H = wallHeight;
+    const float h = textHeight, B = floorHalfWidth, H = wallHeight;
     const float tf = floorThickness, tw = wallThickness, tr = roofThickness;
     BeginDrawing(pen);
-    CLining::DrawCalcSketch(pen);
+    CLining::DrawCalcSketch(pen); // sets the drawing scale
+    const float s = drawingScale;
     DrawOutline(pen);
     pen->SetCurColor("4");
     char txt[32];
@@ -253,19 +250,6 @@ int CLining_JuXing::DrawGroutLoads(CBase_SGT *pen) {
         DrawFigureArrowRow(pen, s, side * x, -tf / 2, side * x, H + tr / 2, side, 0, d, step);
     pen->Pop_ENV();
     return 0;
-}
-
-int CLining_JuXing::DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes,
-                                      int pass) {
-    if (!pen || !nodes || n < 1)
-        return -1;
-    return DrawFigureDiagram(*this, pen, Figure(n, m_quarterRun), kind, n, nodes, pass);
-}
-
-int CLining_JuXing::DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes, int pass) {
-    if (!pen || !nodes || n < 1)
-        return -1;
-    return DrawFigureDeformed(*this, pen, Figure(n, m_quarterRun), n, nodes, pass);
 }
 
 // Seismic effect on the floor, wall and roof, scaled to the half width.

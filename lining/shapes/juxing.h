@@ -7,12 +7,11 @@
 // with the upper quarter its mirror image.
 #pragma once
 
-#include "lining/lining.h"
-#include "lining/shapes/figure.h"
+#include "lining/shapes/closed.h"
 
 #include <vector>
 
-class CLining_JuXing : public CLining {
+class CLining_JuXing : public CLiningClosed {
   public:
     int LoadData(FILE *fp) override;
     int SaveData(FILE *fp) override;
@@ -21,8 +20,6 @@ class CLining_JuXing : public CLining {
     int DrawCalcSketch(CBase_SGT *pen) override;
     int DrawOutline(CBase_SGT *pen) override;
     int DrawGroutLoads(CBase_SGT *pen) override;
-    int DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes, int pass) override;
-    int DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes, int pass) override;
     int DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pass) override;
     int IsArchRoof() override { return 0; }
     int IsQuarterModel() override;
@@ -35,8 +32,7 @@ class CLining_JuXing : public CLining {
     // The result drawings follow the layout of the last run. Returns the
     // runner's error or 0; −1 for n < 1.
     int Analyse(int n, int quarter, std::vector<double> &nodes, LiningIteration &it);
-    // The centre lines of the analysed chain, as Analyse leaves the nodes.
-    ChainFigure Figure(int n, int quarter) const;
+    ChainFigure Figure(int n, int quarter) override;
 
     float floorHalfWidth = 3.0f; // B, m: the vertical axis to the wall centre line
     float floorThickness = 0.6f; // m
@@ -46,7 +42,4 @@ class CLining_JuXing : public CLining {
     float wallSpring = 500;
     float roofThickness = 0.6f;
     float roofSpring = 500;
-
-  private:
-    int m_quarterRun = 0; // the last run was the quarter model's (node layout)
 };

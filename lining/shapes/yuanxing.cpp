@@ -4,8 +4,8 @@
 
 #include "lining/chenqidata.h"
 #include "lining/lining_io.h"
-#include "lining/shapes/figure.h"
 #include "lining/shapes/closed.h"
+#include "lining/shapes/figure.h"
 
 #include "corekit.h"
 
@@ -80,24 +80,20 @@ int CLining_YuanXing::IsQuarterModel() {
     return QuarterLoadsAllowed(*this, 1, 90.0f);
 }
 
-int CLining_YuanXing::Analyse(int n, int quarter, std::vector<double> &nodes,
-                              LiningIteration &it) {
+int CLining_YuanXing::Analyse(int n, int quarter, std::vector<double> &nodes, LiningIteration &it) {
     if (n < 1)
         return -1;
     const float R = ringRadius, t = ringThickness, k = ringSpring;
     LiningChain chain;
-    chain.members.push_back(ChainLink(n, R * kHalfPi, 0, R, k,
-                                      [=, this](const int *nf, const int *mf, double *T, double *F) {
-                                          return RunInvertArch(n, R, t, t, kHalfPi, k, nf, mf, T,
-                                                               F, nullptr);
-                                      }));
+    chain.members.push_back(ChainLink(
+        n, R * kHalfPi, 0, R, k, [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunInvertArch(n, R, t, t, kHalfPi, k, nf, mf, T, F, nullptr);
+        }));
     if (!quarter)
-        chain.members.push_back(
-            ChainLink(n, R * kHalfPi, 0, R, k,
-                      [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunCrownArch(n, R, t, t, kHalfPi, R, 0, k, nf, mf, T, F, 1,
-                                              nullptr);
-                      }));
+        chain.members.push_back(ChainLink(
+            n, R * kHalfPi, 0, R, k, [=, this](const int *nf, const int *mf, double *T, double *F) {
+                return RunCrownArch(n, R, t, t, kHalfPi, R, 0, k, nf, mf, T, F, 1, nullptr);
+            }));
     GetBoundaryMatrix(0, chain.start.rows, 50000, 1, 1, 1, 1);
     GetBoundaryMatrix(0, chain.end.rows, 50000, 1, 1, 1, 1);
     std::vector<int> nodeFlags, midFlags;
@@ -110,12 +106,8 @@ int CLining_YuanXing::Analyse(int n, int quarter, std::vector<double> &nodes,
 }
 
 int CLining_YuanXing::Calculate(FILE *report) {
-    if (!report)
-        return -1;
-    const int quarter = IsQuarterModel();
-    if (quarter)
-        fprintf(report, "%s", kQuarterNotice);
-    const int n = owner ? owner->segmentsPerMember : 0;
+    int quarter = 0;
+    const int n = StartRun(report, &quarter);
     if (n < 1)
         return -1;
     if (CheckPositive("半径", ringRadius) || CheckPositive("衬砌厚度", ringThickness))
@@ -168,9 +160,10 @@ int CLining_YuanXing::DrawGroutLoads(CBase_SGT *pen) {
 int CLining_YuanXing::DrawCalcSketch(CBase_SGT *pen) {
     if (!pen)
         return -1;
-    const float s = drawingScale, R = ringRadius, t = ringThickness, th = GetTextHeight();
+    const float R = ringRadius, t = ringThickness, th = GetTextHeight();
     BeginDrawing(pen);
-    CLining::DrawCalcSketch(pen);
+    CLining::DrawCalcSketch(pen); // sets the drawing scale
+    const float s = drawingScale;
     DrawOutline(pen);
     pen->SetCurColor("4");
     DrawFigureRadius(pen, s, th, 0, R, R, 45);
@@ -180,17 +173,6 @@ int CLining_YuanXing::DrawCalcSketch(CBase_SGT *pen) {
     return 0;
 }
 
-int CLining_YuanXing::DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes,
-                                        int pass) {
-    if (!pen || !nodes || n < 1)
-        return -1;
-    return DrawFigureDiagram(*this, pen, RingFigure(ringRadius, ringThickness, ringSpring, n),
-                             kind, n, nodes, pass);
-}
-
-int CLining_YuanXing::DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes, int pass) {
-    if (!pen || !nodes || n < 1)
-        return -1;
-    return DrawFigureDeformed(*this, pen, RingFigure(ringRadius, ringThickness, ringSpring, n), n,
-                              nodes, pass);
+ChainFigure CLining_YuanXing::Figure(int n, int) {
+    return RingFigure(ringRadius, ringThickness, ringSpring, n);
 }

@@ -6,11 +6,11 @@
 // quarter model) and the crown taken as its mirror image.
 #pragma once
 
-#include "lining/lining.h"
+#include "lining/shapes/closed.h"
 
 #include <vector>
 
-class CLining_YuanXing : public CLining {
+class CLining_YuanXing : public CLiningClosed {
   public:
     int LoadData(FILE *fp) override;
     int SaveData(FILE *fp) override;
@@ -19,10 +19,8 @@ class CLining_YuanXing : public CLining {
     int DrawCalcSketch(CBase_SGT *pen) override;
     int DrawOutline(CBase_SGT *pen) override;
     int DrawGroutLoads(CBase_SGT *pen) override; // crown grouting on the upper half
-    int DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes, int pass) override;
-    int DrawDeformedShape(CBase_SGT *pen, int n, const double *nodes, int pass) override;
-    int IsQuarterModel() override; // loads symmetric about both axes
-    int GetBoundRect(CFRect *rect) override; // −R..R, 0..2R
+    int IsQuarterModel() override;               // loads symmetric about both axes
+    int GetBoundRect(CFRect *rect) override;     // −R..R, 0..2R
 
     // The spring iteration of the half (quarter 0) or quarter model with n
     // segments per member; nodes: invert n + 1, then crown n + 1 (U, V, W in
@@ -30,6 +28,8 @@ class CLining_YuanXing : public CLining {
     // invert node n − m: N, M, V kept, Q, U, W reversed (they follow the
     // direction of travel). Returns the runner's error or 0; −1 for n < 1.
     int Analyse(int n, int quarter, std::vector<double> &nodes, LiningIteration &it);
+    // Invert and crown of the left half (the nodes always hold both).
+    ChainFigure Figure(int n, int quarter) override;
 
     float ringRadius = 5.0f;    // m, centre line
     float ringThickness = 1.0f; // m

@@ -334,13 +334,7 @@ TEST(Box, Refusals) {
         sec.traceOn = 0;
         sec.sectionType = 13;
         c.apply(sec.juXing);
-        MessageLog log;
-        FILE *fp = tmpfile();
-        EXPECT_EQ(-1, sec.GetLining()->Calculate(fp)) << c.what;
-        fclose(fp);
-        JS_ERROR_CODE = 0;
-        ASSERT_EQ(1, log.Count(201)) << c.what;
-        EXPECT_NE(std::string::npos, log.msgs.back().second.find(c.what)) << c.what;
+        ExpectRefusedNaming(sec, c.what);
     }
     CChenQiData sec;
     sec.traceOn = 0;
@@ -353,4 +347,28 @@ TEST(Box, Refusals) {
     fclose(fp);
     JS_ERROR_CODE = 0;
     EXPECT_NE(std::string::npos, rep.find("第1次计算构件计算出错"));
+}
+
+// A sketch drawn by a fresh section is the one drawn again: the dimensions
+// take the drawing scale that the sketch itself sets (the ring and the
+// transition section too).
+TEST(Box, SketchDimensionsUseTheSketchScale) {
+    for (int type : {0, 12, 13}) {
+        CChenQiData sec;
+        sec.sectionType = type;
+        CLining *lin = sec.GetLining();
+        ASSERT_FLOAT_EQ(1, lin->drawingScale);
+        CBase_SGT first, again;
+        first.New_MemDxf();
+        again.New_MemDxf();
+        ASSERT_EQ(0, lin->DrawCalcSketch(&first));
+        ASSERT_GT(lin->drawingScale, 10);
+        ASSERT_EQ(0, lin->DrawCalcSketch(&again));
+        ASSERT_EQ(first.EntityCount(), again.EntityCount()) << type;
+        for (int i = 0; i < first.EntityCount(); ++i) {
+            const DxfEntity &a = first.Entities()[i], &b = again.Entities()[i];
+            EXPECT_NEAR(a.x1, b.x1, 1e-3) << type << " entity " << i << " " << a.text;
+            EXPECT_NEAR(a.y1, b.y1, 1e-3) << type << " entity " << i << " " << a.text;
+        }
+    }
 }

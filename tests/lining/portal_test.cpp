@@ -260,7 +260,7 @@ TEST(Portal, SectionOnItsOwnWritesCleanDrawings) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     G_strWorkPath = dir.string() + "/";
-    for (int type : {0, 3, 4, 5, 6, 7, 9, 13, 14}) {
+    for (int type : {0, 3, 4, 5, 6, 7, 9, 12, 13, 14}) {
         CChenQiData sec;
         sec.traceOn = 0;
         sec.sectionType = type;
