@@ -137,6 +137,12 @@ std::vector<std::vector<FacePoint>> FigureFaces(const ChainFigure &fig) {
     return faces;
 }
 
+void BeginLiningDrawing(CBase_SGT *pen) {
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    pen->SetBiLiChi(10);
+}
+
 void DrawFigureFaces(CBase_SGT *pen, const ChainFigure &fig, float s) {
     const std::vector<std::vector<FacePoint>> faces = FigureFaces(fig);
     std::vector<float> xs, ys;

@@ -53,6 +53,10 @@ std::function<NodeGeom(float)> LineFigure(float x0, float y0, float x1, float y1
 // mirrored pass.
 double FigureDiagramValue(int kind, const double *node, float spring, int negate);
 
+// Saves the pen's state and sets the style and scale of a lining drawing
+// (restored by the caller's Pop_ENV).
+void BeginLiningDrawing(CBase_SGT *pen);
+
 // Centre line of both halves (a polyline per member; `width` its width).
 void DrawFigureCentreline(CBase_SGT *pen, const ChainFigure &fig, float scale, float width);
 // Inner and outer faces, ±t/2 off the centre line along the normal, in

@@ -167,9 +167,7 @@ int CLining_GongXing::DrawOutline(CBase_SGT *pen) {
     float cx, cy;
     GetArchCentre(&cx, &cy);
     const float s = drawingScale, top = cy + radius;
-    pen->Push_ENV();
-    pen->SetCurStyle("HZ");
-    pen->SetBiLiChi(10);
+    BeginLiningDrawing(pen);
     pen->SetCurColor("4");
     SpringingThickness(pen, s, cx, cy, radius, -1, angleLeft, springThicknessLeft);
     DrawFigureDimension(pen, s, cx, top - crownThickness / 2, cx, top + crownThickness / 2,

@@ -14,11 +14,6 @@ namespace {
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kDeg = 57.2957763671875f; // degrees per radian
 
-void BeginDrawing(CBase_SGT *pen) {
-    pen->Push_ENV();
-    pen->SetCurStyle("HZ");
-    pen->SetBiLiChi(10);
-}
 } // namespace
 
 // ---------------------------------------------------------------- members
@@ -144,7 +139,7 @@ int CLiningHorseshoe::Calculate(FILE *report) {
 int CLiningHorseshoe::DrawCalcSketch(CBase_SGT *pen) {
     if (!pen)
         return -1;
-    BeginDrawing(pen);
+    BeginLiningDrawing(pen);
     CLining::DrawCalcSketch(pen);
     DrawOutline(pen);
     pen->SetCurColor("4");
@@ -162,7 +157,7 @@ int CLiningHorseshoe::DrawOutline(CBase_SGT *pen) {
     const int n = std::max(1, owner ? owner->segmentsPerMember : 10);
     const ChainFigure fig = Figure(n);
     const float s = drawingScale, th = textHeight;
-    BeginDrawing(pen);
+    BeginLiningDrawing(pen);
     pen->SetCurColor("8");
     DrawFigureCentreline(pen, fig, s, 0);
     pen->SetCurColor("7");

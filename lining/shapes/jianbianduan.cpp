@@ -18,11 +18,6 @@ constexpr float kHalfPi = 1.5707964f;
 constexpr float kSymTol = 0.00001f;       // dimensions taken as equal
 constexpr float kArrowStep = 0.31415927f; // rad between grouting arrows on an arc
 
-void BeginDrawing(CBase_SGT *pen) {
-    pen->Push_ENV();
-    pen->SetCurStyle("HZ");
-    pen->SetBiLiChi(10);
-}
 // Arrows of length d radially onto an arc face of radius rFace about (cx, cy)
 // from a0 to a1 (radians) with their tail arc, every kArrowStep and at a1.
 void DrawArcArrows(CBase_SGT *pen, float s, float cx, float cy, float rFace, float d, float a0,
@@ -288,7 +283,7 @@ int CLining_JianBianDuan::DrawCalcSketch(CBase_SGT *pen) {
     const float h = textHeight, B = floorHalfWidth, H = wallHeight;
     const float R = filletRadius, b = CornerX(), Yc = UpperY();
     const float tf = floorThickness, tw = wallThickness, tr = roofThickness;
-    BeginDrawing(pen);
+    BeginLiningDrawing(pen);
     CLining::DrawCalcSketch(pen); // sets the drawing scale
     const float s = drawingScale;
     DrawOutline(pen);
@@ -325,7 +320,7 @@ int CLining_JianBianDuan::DrawOutline(CBase_SGT *pen) {
     const float s = drawingScale, h = textHeight, H = wallHeight, R = filletRadius;
     const float b = CornerX(), Yc = UpperY();
     const float k45 = R * static_cast<float>(std::sin(0.7853981852531433));
-    BeginDrawing(pen);
+    BeginLiningDrawing(pen);
     pen->SetCurColor("8");
     DrawFigureCentreline(pen, fig, s, 0);
     pen->SetCurColor("7");

@@ -15,11 +15,6 @@ namespace {
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kSymTol = 0.00001f; // dimensions taken as equal
 
-void BeginDrawing(CBase_SGT *pen) {
-    pen->Push_ENV();
-    pen->SetCurStyle("HZ");
-    pen->SetBiLiChi(10);
-}
 // A closed rectangle from (x0, y0) to (x1, y1), metres × scale s.
 void DrawBox(CBase_SGT *pen, float s, float x0, float y0, float x1, float y1) {
     const float xs[4] = {x0 * s, x0 * s, x1 * s, x1 * s}, ys[4] = {y0 * s, y1 * s, y1 * s, y0 * s};
@@ -188,7 +183,7 @@ int CLining_JuXing::DrawCalcSketch(CBase_SGT *pen) {
         return -1;
     const float h = textHeight, B = floorHalfWidth, H = wallHeight;
     const float tf = floorThickness, tw = wallThickness, tr = roofThickness;
-    BeginDrawing(pen);
+    BeginLiningDrawing(pen);
     CLining::DrawCalcSketch(pen); // sets the drawing scale
     const float s = drawingScale;
     DrawOutline(pen);
@@ -211,7 +206,7 @@ int CLining_JuXing::DrawOutline(CBase_SGT *pen) {
         return -1;
     const float s = drawingScale, B = floorHalfWidth, H = wallHeight;
     const float tf = floorThickness / 2, tw = wallThickness / 2, tr = roofThickness / 2;
-    BeginDrawing(pen);
+    BeginLiningDrawing(pen);
     pen->SetCurColor("8");
     DrawBox(pen, s, -B, 0, B, H);
     pen->SetCurColor("7");

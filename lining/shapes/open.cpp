@@ -169,9 +169,7 @@ void CLiningOpen::StoreSupportValues(const double *node) {
 int CLiningOpen::DrawCalcSketch(CBase_SGT *pen) {
     if (!pen)
         return -1;
-    pen->Push_ENV();
-    pen->SetCurStyle("HZ");
-    pen->SetBiLiChi(10);
+    BeginLiningDrawing(pen);
     CLining::DrawCalcSketch(pen);
     DrawOutline(pen);
     pen->SetCurColor("4");
@@ -189,9 +187,7 @@ int CLiningOpen::DrawOutline(CBase_SGT *pen) {
     if (fig.members.empty())
         return 0;
     const float s = drawingScale, th = textHeight;
-    pen->Push_ENV();
-    pen->SetCurStyle("HZ");
-    pen->SetBiLiChi(10);
+    BeginLiningDrawing(pen);
     pen->SetCurColor("8");
     DrawFigureCentreline(pen, fig, s, 0);
     pen->SetCurColor("7");

@@ -46,9 +46,7 @@ struct SketchSizes {
 int DrawPortalSketch(CLining &lin, CBase_SGT *pen, const SketchSizes &z) {
     if (!pen)
         return -1;
-    pen->Push_ENV();
-    pen->SetCurStyle("HZ");
-    pen->SetBiLiChi(10);
+    BeginLiningDrawing(pen);
     lin.CLining::DrawCalcSketch(pen);
     lin.DrawOutline(pen);
     const float s = lin.drawingScale, th = lin.GetTextHeight();
@@ -665,9 +663,7 @@ int YuanJiao::DrawOutline(CBase_SGT *pen) {
     const float s = drawingScale, B = floorHalfWidth, r = cornerRadius, H = wallHeight;
     float cx, cy;
     ArchCentre(&cx, &cy);
-    pen->Push_ENV();
-    pen->SetCurStyle("HZ");
-    pen->SetBiLiChi(10);
+    BeginLiningDrawing(pen);
     pen->SetCurColor("8");
     DrawFigureCentreline(pen, fig, s, 0);
     pen->SetCurColor("7");

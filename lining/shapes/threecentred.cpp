@@ -172,9 +172,7 @@ int CLiningThreeCentred::DrawOutline(CBase_SGT *pen) {
     const ThreeCentredGeometry g = SolveGeometry();
     const ChainFigure fig = Figure(10, g);
     const float s = drawingScale, th = textHeight;
-    pen->Push_ENV();
-    pen->SetCurStyle("HZ");
-    pen->SetBiLiChi(10);
+    BeginLiningDrawing(pen);
     pen->SetCurColor("8");
     DrawFigureCentreline(pen, fig, s, 0);
     pen->SetCurColor("7");
@@ -199,9 +197,7 @@ int CLiningThreeCentred::DrawOutline(CBase_SGT *pen) {
 int CLiningThreeCentred::DrawCalcSketch(CBase_SGT *pen) {
     if (!pen)
         return -1;
-    pen->Push_ENV();
-    pen->SetCurStyle("HZ");
-    pen->SetBiLiChi(10);
+    BeginLiningDrawing(pen);
     CLining::DrawCalcSketch(pen);
     DrawOutline(pen);
     const ThreeCentredGeometry g = SolveGeometry();

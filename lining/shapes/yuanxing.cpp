@@ -28,12 +28,6 @@ ChainFigure RingFigure(float R, float t, float k, int n) {
     fig.members = {inv, crown};
     return fig;
 }
-// Saves the pen's state and sets the style and scale of the ring's drawings.
-void BeginDrawing(CBase_SGT *pen) {
-    pen->Push_ENV();
-    pen->SetCurStyle("HZ");
-    pen->SetBiLiChi(10);
-}
 } // namespace
 
 int CLining_YuanXing::LoadData(FILE *fp) {
@@ -136,7 +130,7 @@ int CLining_YuanXing::DrawOutline(CBase_SGT *pen) {
     if (!pen)
         return -1;
     const float s = drawingScale, R = ringRadius, t = ringThickness, th = GetTextHeight();
-    BeginDrawing(pen);
+    BeginLiningDrawing(pen);
     // centre line, then the two faces
     for (float off : {0.0f, t / 2, -t / 2}) {
         pen->SetCurColor(off == 0 ? "8" : "7");
@@ -161,7 +155,7 @@ int CLining_YuanXing::DrawCalcSketch(CBase_SGT *pen) {
     if (!pen)
         return -1;
     const float R = ringRadius, t = ringThickness, th = GetTextHeight();
-    BeginDrawing(pen);
+    BeginLiningDrawing(pen);
     CLining::DrawCalcSketch(pen); // sets the drawing scale
     const float s = drawingScale;
     DrawOutline(pen);
