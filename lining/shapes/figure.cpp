@@ -183,9 +183,13 @@ int DrawFigureDiagram(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int 
                 xs.push_back(mx * q.x * s), ys.push_back(q.y * s);
             xs.push_back(x), ys.push_back(y);
             if (i == 0 || i == n) {
-                char txt[32];
-                snprintf(txt, sizeof txt, LabelFormat(kind), v);
-                pen->Draw_Text(x + th, y + th, th, 0, txt);
+                const FigureLabelPlace at =
+                    m.label ? m.label(i == n, pass, x, y, mx * q.x * s, q.y * s) : FigureLabelPlace{};
+                if (at.show) {
+                    char txt[32];
+                    snprintf(txt, sizeof txt, LabelFormat(kind), v);
+                    pen->Draw_Text(x + at.dx * th, y + at.dy * th, th, 0, txt);
+                }
             }
         }
         const NodeGeom e = m.at(1);
@@ -217,9 +221,14 @@ int DrawFigureDeformed(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int
             xs[i] = mx * (q.x + q.tx * u + q.nx * v) * s;
             ys[i] = (q.y + q.ty * u + q.ny * v) * s;
             if (i == 0 || i == n) {
-                char txt[64];
-                snprintf(txt, sizeof txt, "(%.2f, %.2f)", node[3] * 1000, node[4] * 1000);
-                pen->Draw_Text(xs[i] - 3 * th, ys[i] - 2 * th, th, 0, txt);
+                const FigureLabelPlace at =
+                    m.deformedLabel ? m.deformedLabel(i == n, pass, xs[i], ys[i], mx * q.x * s, q.y * s)
+                                    : FigureLabelPlace{true, -3, -2};
+                if (at.show) {
+                    char txt[64];
+                    snprintf(txt, sizeof txt, "(%.2f, %.2f)", node[3] * 1000, node[4] * 1000);
+                    pen->Draw_Text(xs[i] + at.dx * th, ys[i] + at.dy * th, th, 0, txt);
+                }
             }
         }
         pen->Draw_PLine(n + 1, xs.data(), ys.data());

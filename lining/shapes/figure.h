@@ -15,8 +15,22 @@ struct NodeGeom {
     float x, y, tx, ty, nx, ny;
 };
 
+// Where the value at a member end is written: off the drawn point by (dx, dy)
+// text heights, or not at all.
+struct FigureLabelPlace {
+    bool show = true;
+    float dx = 1, dy = 1;
+};
+// end 0 is the member's first node, 1 its last; pass as drawn; (px, py) the
+// drawn point and (cx, cy) the centre-line point in drawing units, mirrored
+// on a mirrored pass.
+using FigureLabelRule =
+    std::function<FigureLabelPlace(int end, int pass, float px, float py, float cx, float cy)>;
+
 struct FigureMember {
     std::function<NodeGeom(float u)> at; // u from 0 (first node) to 1 (last node)
+    FigureLabelRule label;               // result diagrams; none: (+1, +1) at both ends
+    FigureLabelRule deformedLabel;       // deformed shape; none: (−3, −2) at both ends
     float spring = 0;                    // rock spring, MN/m³ (resistance diagram)
     float tFirst = 0, tLast = 0;         // thickness at the first and last node, m
     int side = 1;                        // 1 left half (pass 1), 0 right half (pass 0)
