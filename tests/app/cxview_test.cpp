@@ -5,6 +5,8 @@
 #include "app/kvmodal.h"
 #include "winapi.h"
 
+#include "../support/work_dir.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -16,11 +18,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string TempPath(const char *name) {
-    const fs::path d = fs::temp_directory_path() / ("kv_cxview_" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return (d / name).string();
-}
+std::string TempPath(const char *name) { return KvTestTempDir("cxview") + name; }
 
 // A 100 x 50 drawing.
 DXF *Rect100x50() {

@@ -26,11 +26,12 @@
         }                                                                                          \
     } while (0)
 
-// Once per process: the scratch directory becomes the work directory.
+// Once per process: a new empty scratch directory becomes the work directory.
 inline const std::string &KvFuzzDir() {
     static const std::string dir = [] {
         const std::filesystem::path d =
             std::filesystem::temp_directory_path() / ("kv_fuzz_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(d); // left by an earlier program of the same process id
         std::filesystem::create_directories(d);
         std::atexit([] {
             std::error_code ec;

@@ -9,6 +9,7 @@
 #include "lining_fixture.h"
 
 #include "../support/dxf_audit.h"
+#include "../support/work_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +20,15 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 
-// A work directory of this process for the section's files.
+// A new empty work directory for the section's files while the test runs.
 struct WorkDir {
     std::string old = G_strWorkPath;
     std::filesystem::path dir;
-    explicit WorkDir(const char *name) {
-        dir = std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        G_strWorkPath = dir.string() + "/";
-    }
-    ~WorkDir() {
-        G_strWorkPath = old;
-        std::filesystem::remove_all(dir);
-    }
+    explicit WorkDir(const char *name) : dir(KvTestTempDir(name)) { G_strWorkPath = dir.string(); }
+    ~WorkDir() { G_strWorkPath = old; }
 };
 
 std::vector<const DxfEntity *> Texts(const DXF &d, const std::string &t) {

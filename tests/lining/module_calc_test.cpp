@@ -6,10 +6,9 @@
 #include "lining_fixture.h"
 
 #include "../support/code_year.h"
+#include "../support/work_dir.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -26,10 +25,8 @@ struct ModuleCalc : ::testing::Test {
     fs::path dir;
     void SetUp() override {
         oldWork = G_strWorkPath;
-        dir = fs::temp_directory_path() / ("l29_module_calc_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        G_strWorkPath = dir.string() + "/";
+        dir = KvTestTempDir("lining_module_calc");
+        G_strWorkPath = dir.string();
         in.sectionKind = 1; // straight walls on a floor slab
         calc.data = &in;
         calc.result = &res;
@@ -37,7 +34,6 @@ struct ModuleCalc : ::testing::Test {
     }
     void TearDown() override {
         G_strWorkPath = oldWork;
-        fs::remove_all(dir);
         JS_ERROR_CODE = 0;
     }
     std::string Read(const char *name) const {

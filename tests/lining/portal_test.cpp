@@ -11,6 +11,7 @@
 #include "lining_fixture.h"
 
 #include "../support/dxf_audit.h"
+#include "../support/work_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -256,10 +255,8 @@ TEST(Portal, SectionOnItsOwnWritesCleanDrawings) {
     if (python.empty())
         GTEST_SKIP() << "no python3 with ezdxf";
     const std::string old = G_strWorkPath;
-    const auto dir = std::filesystem::temp_directory_path() / ("l29_portal_dxf_" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    G_strWorkPath = dir.string() + "/";
+    const std::filesystem::path dir = KvTestTempDir("portal_dxf");
+    G_strWorkPath = dir.string();
     for (int type : {0, 3, 4, 5, 6, 7, 9, 12, 13, 14}) {
         CChenQiData sec;
         sec.traceOn = 0;
@@ -296,12 +293,11 @@ TEST(Portal, SectionOnItsOwnWritesCleanDrawings) {
         EXPECT_TRUE(EzdxfAuditAllClean(python, files, &failed)) << type << ": " << failed;
     }
     G_strWorkPath = old;
-    std::filesystem::remove_all(dir);
 }
 
 // The shapes' parameter lines travel in the section file.
 TEST(Portal, SectionFileKeepsTheShapeParameters) {
-    const auto p = std::filesystem::temp_directory_path() / ("l29_portal_" + std::to_string(getpid()) + ".CHQ");
+    const std::filesystem::path p = KvTestTempDir("portal_file") + "portal.CHQ";
     CChenQiData a;
     a.chengMen.floorHalfWidth = 3.3f, a.chengMen.crownSpringingThickness = 0.55f;
     a.chengMen.crownSpring = 800, a.chengMen.maxIterations = 7;
@@ -316,17 +312,14 @@ TEST(Portal, SectionFileKeepsTheShapeParameters) {
     EXPECT_FLOAT_EQ(12.5f, b.fanGong.invertHalfAngle);
     EXPECT_FLOAT_EQ(650, b.fanGong.wallSpring);
     EXPECT_FLOAT_EQ(0.45f, b.fanGong.crownThickness);
-    std::filesystem::remove(p);
 }
 
 // A traced section writes the resistance checks of every pass into its own
 // trace file beside the report, never into the report's file.
 TEST(Portal, TraceFileBesideTheReport) {
     const std::string old = G_strWorkPath;
-    const auto dir = std::filesystem::temp_directory_path() / ("l29_portal_trace_" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    G_strWorkPath = dir.string() + "/";
+    const std::filesystem::path dir = KvTestTempDir("portal_trace");
+    G_strWorkPath = dir.string();
     CChenQiData sec;
     sec.traceOn = 1;
     sec.situationNumber = 1; // no drawings
@@ -340,7 +333,6 @@ TEST(Portal, TraceFileBesideTheReport) {
     EXPECT_NE(std::string::npos, trace.find("第2次试算"));
     EXPECT_FALSE(std::filesystem::exists(dir / "&KV_0002.RTF"));
     G_strWorkPath = old;
-    std::filesystem::remove_all(dir);
 }
 
 // The sketches of the portal shapes show the other parts' grouting under the

@@ -2,6 +2,7 @@
 #include "lining/placeholder.h"
 #include "lining_fixture.h"
 #include "../support/messages.h"
+#include "../support/work_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,7 @@ std::string Fixture(const char *name) { return std::string(KV_TEST_DATA) + "/lin
 
 struct SectionFile : ::testing::Test {
     std::filesystem::path dir;
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("kv_lining_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void SetUp() override { dir = KvTestTempDir("lining_section"); }
     std::string Path(const char *name) const { return (dir / name).string(); }
 };
 } // namespace

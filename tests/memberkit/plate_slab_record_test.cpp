@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -18,8 +17,7 @@ namespace {
 class SlabRecord : public testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("kv_slab_" + std::to_string(getpid()));
-        fs::create_directories(dir);
+        dir = KvTestTempDir("slab_record");
         oldSink = SetMessageSink([this](int, const std::string &t) { messages += t + "\n"; });
         oldResponder = SetKvResponder([this](const KvQuestion &q) {
             boxes += q.text + "\n";
@@ -31,7 +29,6 @@ class SlabRecord : public testing::Test {
     void TearDown() override {
         SetMessageSink(oldSink);
         SetKvResponder(oldResponder);
-        fs::remove_all(dir);
     }
     std::string Path(const char *name) const { return (dir / name).string(); }
     void WriteBytes(const char *name, const std::string &bytes) const {

@@ -2,6 +2,8 @@
 #include "app/shared/barename.h"
 #include "corekit.h"
 
+#include "../../support/work_dir.h"
+
 #include <gtest/gtest.h>
 
 TEST(BareName, OnlyNamesWithoutADirectoryPartAreAccepted) {
@@ -19,8 +21,9 @@ TEST(BareName, OnlyNamesWithoutADirectoryPartAreAccepted) {
 
 TEST(BareName, WorkPathIsGivenOnlyForABareName) {
     const std::string old = G_strWorkPath;
-    G_strWorkPath = "/tmp/work/";
-    EXPECT_EQ(KvBareWorkPath("a.dxf"), "/tmp/work/a.dxf");
+    const std::string work = KvTestTempDir("barename"); // empty: no other case of a name to match
+    G_strWorkPath = work;
+    EXPECT_EQ(KvBareWorkPath("a.dxf"), work + "a.dxf");
     EXPECT_EQ(KvBareWorkPath("../x.dxf"), "");
     G_strWorkPath = old;
 }
@@ -30,10 +33,11 @@ TEST(BareName, WorkPathIsGivenOnlyForABareName) {
 // lands there.
 TEST(BareName, FileLayerPutsExactlyTheBareNamesInTheWorkDirectory) {
     const std::string old = G_strWorkPath;
-    G_strWorkPath = "/tmp/work/";
+    const std::string work = KvTestTempDir("barename");
+    G_strWorkPath = work;
     for (const char *name : {"a.dxf", "顶板 1.RTF", "..", ".", "C:x.dxf", "sub\\x.dxf", "x\t.dxf"}) {
         const std::string path = KvWorkFilePath(name);
-        const bool inWork = path.rfind("/tmp/work/", 0) == 0;
+        const bool inWork = path.rfind(work, 0) == 0;
         EXPECT_EQ(inWork, KvIsBareFileName(name)) << name << " -> " << path;
         EXPECT_EQ(KvBareWorkPath(name), KvIsBareFileName(name) ? path : std::string()) << name;
     }
