@@ -235,7 +235,7 @@ void CSectionDlgBase::OnLoadFile() {
 
 void CSectionDlgBase::OnInitDialog() {
     FillConcreteCombo(G_guifan, m_con);
-    FillRebarCombo(G_guifan, m_rein, RebarKind());
+    FillRebarCombo(G_guifan, m_rein, m_nRebarKind);
     FillRebarCombo(G_guifan, m_stirrup, 3);
     RecordToControls();
     UpdateSectionType();
@@ -262,7 +262,7 @@ template <class Rec> void CSectionDlgBase::SyncCommon(Rec &r, KvFieldSync s) {
 template <class Rec> void CSectionDlgBase::CommonToControls(Rec &r) {
     SyncCommon(r, {true});
     SelectConcreteGrade(G_guifan, r.m_nCon, m_con);
-    SelectRebarGrade(G_guifan, r.m_nRein, m_rein, RebarKind());
+    SelectRebarGrade(G_guifan, r.m_nRein, m_rein, m_nRebarKind);
     SelectRebarGrade(G_guifan, r.m_nStirrup, m_stirrup, 3);
     m_report->setCurrentIndex(r.m_nReport >= 0 && r.m_nReport <= 2 ? r.m_nReport : -1);
     m_spacing->setEditText(QString::number(r.m_nStirrupS));
@@ -292,10 +292,37 @@ void CSectionDlgBase::OnGradeChanged() {
     RecordToControls();
 }
 
+template <class Rec> void CSectionDlg<Rec>::OnInitDialog() {
+    if (!m_pRecord)
+        m_pRecord = &m_fallback;
+    CSectionDlgBase::OnInitDialog();
+}
+
+template <class Rec> int CSectionDlg<Rec>::RecordToControls() {
+    if (!m_pRecord)
+        return 1;
+    CommonToControls(*m_pRecord);
+    SyncFields({true});
+    m_ddx.UpdateData(false);
+    OwnToControls();
+    return 1;
+}
+
+template <class Rec> int CSectionDlg<Rec>::ControlsToRecord() {
+    if (!m_pRecord || !CommonToRecord(*m_pRecord))
+        return 0;
+    SyncFields({false});
+    OwnToRecord();
+    return 1;
+}
+
+template class CSectionDlg<BEAM_JS_STRUCT>;
+template class CSectionDlg<ZHU_PJ_STRUCT>;
+
 int CSectionDlgBase::RunDesign(const std::function<int()> &calc,
                                const std::function<void(FILE *, CBase_SGT *)> &write) {
     CJsBaseData &r = *Record();
-    EnsureMemberFileBase(r, Command());
+    EnsureMemberFileBase(r, m_nCommand);
     const int completed = calc();
     FillListFromMessageBox(m_list);
     WriteMemberResults(r, write);
@@ -308,7 +335,9 @@ int CSectionDlgBase::RunDesign(const std::function<int()> &calc,
 
 // ------------------------------------------------------------ beam section
 
-CBOXLJMJS::CBOXLJMJS(QWidget *parent) : CSectionDlgBase(parent) {
+CBOXLJMJS::CBOXLJMJS(QWidget *parent)
+    : CSectionDlg(parent, G_BeamJs, {"梁截面数据文件(*.BEM)|*.BEM||", "BEM", "*.BEM"},
+                  ID_CALC_BEAM_SECTION_CMD, 0) {
     setWindowTitle(QStringLiteral("梁截面计算"));
     QVBoxLayout *left = nullptr, *right = nullptr;
     QGridLayout *form = AddColumns(&left, &right);
@@ -350,30 +379,14 @@ CBOXLJMJS::CBOXLJMJS(QWidget *parent) : CSectionDlgBase(parent) {
             [this] { UpdateSectionType(); });
 }
 
-void CBOXLJMJS::OnInitDialog() {
-    if (!m_pRecord)
-        m_pRecord = &G_BeamJs;
-    CSectionDlgBase::OnInitDialog();
+void CBOXLJMJS::OwnToControls() {
+    const int type = m_pRecord->m_nType;
+    m_type->setCurrentIndex(type >= 1 && type <= 3 ? type - 1 : -1);
 }
 
-int CBOXLJMJS::RecordToControls() {
-    if (!m_pRecord)
-        return 1;
-    BEAM_JS_STRUCT &r = *m_pRecord;
-    CommonToControls(r);
-    SyncFields({true});
-    m_ddx.UpdateData(false);
-    m_type->setCurrentIndex(r.m_nType >= 1 && r.m_nType <= 3 ? r.m_nType - 1 : -1);
-    return 1;
-}
-
-int CBOXLJMJS::ControlsToRecord() {
-    if (!m_pRecord || !CommonToRecord(*m_pRecord))
-        return 0;
-    SyncFields({false});
+void CBOXLJMJS::OwnToRecord() {
     m_pRecord->m_nType = m_type->currentIndex() + 1;
     m_pRecord->m_nReserved = 0;
-    return 1;
 }
 
 void CBOXLJMJS::SyncFields(KvFieldSync s) {
@@ -422,7 +435,9 @@ void CBOXLJMJS::OnOK() {
 
 // ------------------------------------------------------------ column section
 
-CBOXZJMJS::CBOXZJMJS(QWidget *parent) : CSectionDlgBase(parent) {
+CBOXZJMJS::CBOXZJMJS(QWidget *parent)
+    : CSectionDlg(parent, G_ZhuPj, {"柱截面数据文件(*.ZHU)|*.ZHU||", "ZHU", "*.ZHU"},
+                  ID_CALC_COLUMN_SECTION_CMD, 2) {
     setWindowTitle(QStringLiteral("柱截面计算"));
     QVBoxLayout *left = nullptr, *right = nullptr;
     QGridLayout *form = AddColumns(&left, &right);
@@ -472,28 +487,13 @@ CBOXZJMJS::CBOXZJMJS(QWidget *parent) : CSectionDlgBase(parent) {
 }
 
 void CBOXZJMJS::OnInitDialog() {
-    if (!m_pRecord)
-        m_pRecord = &G_ZhuPj;
-    CSectionDlgBase::OnInitDialog();
+    CSectionDlg::OnInitDialog();
     Ctl(IDC_PDELTA)->setToolTip(G_guifan == 2010 ? QString::fromUtf8(kPDeltaTip) : QString());
 }
 
-int CBOXZJMJS::RecordToControls() {
-    if (!m_pRecord)
-        return 1;
-    CommonToControls(*m_pRecord);
-    SyncFields({true});
+void CBOXZJMJS::OwnToControls() {
     for (int id : {IDC_MX1, IDC_MX2, IDC_MY1, IDC_MY2})
         Ctl(id)->setEnabled(m_nPDelta != 0);
-    m_ddx.UpdateData(false);
-    return 1;
-}
-
-int CBOXZJMJS::ControlsToRecord() {
-    if (!m_pRecord || !CommonToRecord(*m_pRecord))
-        return 0;
-    SyncFields({false});
-    return 1;
 }
 
 void CBOXZJMJS::SyncFields(KvFieldSync s) {

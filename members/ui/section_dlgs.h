@@ -44,7 +44,10 @@ class CSectionPicture : public QPushButton {
 class CSectionDlgBase : public CMemberDlgBase {
     Q_OBJECT
   public:
-    explicit CSectionDlgBase(QWidget *parent = nullptr) : CMemberDlgBase(parent) {}
+    // command: 33122 or 33123; rebarKind: the kind of FillRebarCombo /
+    // SelectRebarGrade of the main bars.
+    CSectionDlgBase(QWidget *parent, DataFiles files, int command, int rebarKind)
+        : CMemberDlgBase(parent), m_files(files), m_nCommand(command), m_nRebarKind(rebarKind) {}
 
     virtual void UpdateSectionType() = 0;
     CJsBaseData *Record() const override = 0;
@@ -64,9 +67,7 @@ class CSectionDlgBase : public CMemberDlgBase {
     int m_nMode = 0;
 
   protected:
-    virtual int Command() const = 0;
-    // The kind of FillRebarCombo / SelectRebarGrade of the main bars.
-    virtual int RebarKind() const = 0;
+    DataFiles Files() const override { return m_files; }
     // The grade combos filled, the record shown, the section type and tips set
     // (the record must be bound first).
     void OnInitDialog() override;
@@ -100,49 +101,69 @@ class CSectionDlgBase : public CMemberDlgBase {
     CSectionPicture *m_picture = nullptr;
     std::string m_strDescription;
     int m_nSteam = 0;
+
+  private:
+    const DataFiles m_files;
+    const int m_nCommand, m_nRebarKind;
 };
 
-// ------------------------------------------------------------ beam section
-class CBOXLJMJS : public CSectionDlgBase {
-    Q_OBJECT
+// A section dialog over its record Rec (the command handler binds it, else
+// the dialog edits `fallback`): the shared values and the dialog's own fields
+// (SyncFields) exchanged with the record; accepting is OnOK, closing OnCancel.
+template <class Rec> class CSectionDlg : public CSectionDlgBase {
   public:
-    explicit CBOXLJMJS(QWidget *parent = nullptr);
-    BEAM_JS_STRUCT *m_pRecord = nullptr; // set by the command handler
+    CSectionDlg(QWidget *parent, Rec &fallback, DataFiles files, int command, int rebarKind)
+        : CSectionDlgBase(parent, files, command, rebarKind), m_fallback(fallback) {}
+    Rec *m_pRecord = nullptr; // set by the command handler
 
     int ControlsToRecord() override;
     int RecordToControls() override;
-    void UpdateSectionType() override;
     CJsBaseData *Record() const override { return m_pRecord; }
+
+  protected:
+    void OnInitDialog() override;
+    void accept() override { OnOK(); }
+    void reject() override { OnCancel(); }
+    // The dialog's own members from (true) or into (false) the record.
+    virtual void SyncFields(KvFieldSync s) = 0;
+    // After the members are shown: what the dialog's own controls show of the record.
+    virtual void OwnToControls() {}
+    // After the members are read: what the dialog's own controls give the record.
+    virtual void OwnToRecord() {}
+
+  private:
+    Rec &m_fallback;
+};
+extern template class CSectionDlg<BEAM_JS_STRUCT>;
+extern template class CSectionDlg<ZHU_PJ_STRUCT>;
+
+// ------------------------------------------------------------ beam section
+class CBOXLJMJS : public CSectionDlg<BEAM_JS_STRUCT> {
+    Q_OBJECT
+  public:
+    explicit CBOXLJMJS(QWidget *parent = nullptr);
+
+    void UpdateSectionType() override;
     int OnCompute() override;
     void OnOK() override;
 
     int m_nJoint = 0;
     float m_fM = 0, m_fV = 0, m_fT = 0, m_fZeta = 1.2f, m_fSpan = 0, m_fShearAdj = 0.8f;
 
-  protected:
-    void OnInitDialog() override;
-    void accept() override { OnOK(); }
-    void reject() override { OnCancel(); }
-    DataFiles Files() const override { return {"梁截面数据文件(*.BEM)|*.BEM||", "BEM", "*.BEM"}; }
-    int Command() const override { return ID_CALC_BEAM_SECTION_CMD; }
-    int RebarKind() const override { return 0; }
-
   private:
-    void SyncFields(KvFieldSync s);
+    void SyncFields(KvFieldSync s) override;
+    void OwnToControls() override;
+    void OwnToRecord() override;
     QComboBox *m_type = nullptr;
 };
 
 // ------------------------------------------------------------ column section
-class CBOXZJMJS : public CSectionDlgBase {
+class CBOXZJMJS : public CSectionDlg<ZHU_PJ_STRUCT> {
     Q_OBJECT
   public:
     explicit CBOXZJMJS(QWidget *parent = nullptr);
-    ZHU_PJ_STRUCT *m_pRecord = nullptr; // set by the command handler
 
-    int ControlsToRecord() override;
-    int RecordToControls() override;
     void UpdateSectionType() override;
-    CJsBaseData *Record() const override { return m_pRecord; }
     int OnCompute() override;
     // Line up (−1) or line down (+1) of the section-type scroll bar.
     void OnTypeScroll(int step);
@@ -155,14 +176,10 @@ class CBOXZJMJS : public CSectionDlgBase {
 
   protected:
     void OnInitDialog() override;
-    void accept() override { OnCancel(); }
-    void reject() override { OnCancel(); }
-    DataFiles Files() const override { return {"柱截面数据文件(*.ZHU)|*.ZHU||", "ZHU", "*.ZHU"}; }
-    int Command() const override { return ID_CALC_COLUMN_SECTION_CMD; }
-    int RebarKind() const override { return 2; }
 
   private:
-    void SyncFields(KvFieldSync s);
+    void SyncFields(KvFieldSync s) override;
+    void OwnToControls() override;
     QScrollBar *m_scroll = nullptr;
     QComboBox *m_seismic = nullptr;
 };
