@@ -129,6 +129,32 @@ void CGangJiaJiSuan::ReportHead() {
     if (m_rec->insertSketch) VornkaiScript(m_report, "InsertDxf=%s", m_rec->GetDxfFileName(0).c_str());
 }
 
+void CGangJiaJiSuan::ResultsHead(std::initializer_list<const char *> units) {
+    std::fputs("[ 计算结果 ]\n", m_report);
+    if (m_rec->insertDiagrams)
+        for (int k = 1; k <= 5; ++k) VornkaiScript(m_report, "InsertDxf=%s", m_rec->GetDxfFileName(k).c_str());
+    for (const char *u : units) std::fputs(u, m_report);
+}
+
+void CGangJiaJiSuan::DesignRows(int i, bool sides) {
+    CGangJiaGanJian &m = m_members[i];
+    std::fputs("\n", m_report);
+    DesignMember(i, m_report);
+    BarLine(m_report, "上部纵筋(mm2):", m.upper, m.barFail);
+    BarLine(m_report, "下部纵筋(mm2):", m.lower, m.barFail);
+    if (sides) {
+        BarLine(m_report, "左侧纵筋(mm2):", m.leftSide, m.barFail);
+        BarLine(m_report, "右侧纵筋(mm2):", m.rightSide, m.barFail);
+    }
+    BarLine(m_report, "箍    筋(mm2):", m.stirrup, m.stirrupFail);
+}
+
+void CGangJiaJiSuan::FailureNote(int errorBefore) {
+    if (errorBefore != 0 || JS_ERROR_CODE == 0) return;
+    std::fputs("\n", m_report);
+    VornkaiScript_Text(m_report, "计算失败: 配筋计算出错", 255, 1.0f);
+}
+
 void CGangJiaJiSuan::WriteCivilDefenceReport() {
     if (!m_rec || !OpenReport()) return;
     FILE *fp = m_report;
@@ -144,15 +170,9 @@ void CGangJiaJiSuan::WriteCivilDefenceReport() {
     KvFprintf(fp, "          支座弯矩调整系数:  %.3f\n", m_supFactor);
     KvFprintf(fp, "          跨中弯矩调整系数:  %.3f\n", m_midFactor);
     if (m_rec->pDelta) std::fputs("          考虑p --δ效应\n", fp);
-    std::fputs("[ 计算结果 ]\n", fp);
-    if (m_rec->insertDiagrams)
-        for (int k = 1; k <= 5; ++k) VornkaiScript(fp, "InsertDxf=%s", m_rec->GetDxfFileName(k).c_str());
-    std::fputs("单位\n", fp);
-    std::fputs("          构件宽(B)    --------  mm\n", fp);
-    std::fputs("          构件高(H)    --------  mm\n", fp);
-    std::fputs("          弯矩         --------  kN.m\n", fp);
-    std::fputs("          剪力         --------  kN\n", fp);
-    std::fputs("          配筋         --------  mm2\n", fp);
+    ResultsHead({"单位\n", "          构件宽(B)    --------  mm\n", "          构件高(H)    --------  mm\n",
+                 "          弯矩         --------  kN.m\n", "          剪力         --------  kN\n",
+                 "          配筋         --------  mm2\n"});
     if (pDelta) {
         KvFprintf(fp,
                   "\n按压弯构件配筋计算时，根据%s第6.2.4条:\n计算考虑轴向压力在挠曲杆件中产生的二阶效应后截面弯矩设计值，\n"
@@ -176,18 +196,9 @@ void CGangJiaJiSuan::WriteCivilDefenceReport() {
         PlaceRows(fp, m, "坐标");
         if (pDelta) ApplySecondOrder(m);
         ForceRows(fp, m, f, "弯矩   (kN.m):");
-        std::fputs("\n", fp);
-        DesignMember(i, fp);
-        BarLine(fp, "上部纵筋(mm2):", m.upper, m.barFail);
-        BarLine(fp, "下部纵筋(mm2):", m.lower, m.barFail);
-        BarLine(fp, "左侧纵筋(mm2):", m.leftSide, m.barFail);
-        BarLine(fp, "右侧纵筋(mm2):", m.rightSide, m.barFail);
-        BarLine(fp, "箍    筋(mm2):", m.stirrup, m.stirrupFail);
+        DesignRows(i, true);
     }
-    if (errorBefore == 0 && JS_ERROR_CODE != 0) {
-        std::fputs("\n", fp);
-        VornkaiScript_Text(fp, "计算失败: 配筋计算出错", 255, 1.0f);
-    }
+    FailureNote(errorBefore);
     std::fputs(" ", fp);
     CloseReport();
 }
@@ -203,17 +214,10 @@ void CGangJiaJiSuan::WriteGeneralReport() {
     KvFprintf(fp, "          配筋计算时 as:   %d(mm)\n", m_as);
     KvFprintf(fp, "          支座弯矩调整系数:  %.3f\n", m_supFactor);
     KvFprintf(fp, "          跨中弯矩调整系数:  %.3f\n", m_midFactor);
-    std::fputs("[ 计算结果 ]\n", fp);
-    if (m_rec->insertDiagrams)
-        for (int k = 1; k <= 5; ++k) VornkaiScript(fp, "InsertDxf=%s", m_rec->GetDxfFileName(k).c_str());
-    std::fputs("  单位：  钢混构件宽(B)    --------  mm\n", fp);
-    std::fputs("          钢混构件高(H)    --------  mm\n", fp);
-    std::fputs("          钢材截面积(A)    --------  *10^2 mm^2\n", fp);
-    std::fputs("          钢材惯性矩(I)    --------  *10^4 mm^4\n", fp);
-    std::fputs("          钢材弹性模量(Es) --------  *10^8 kN/m^2\n", fp);
-    std::fputs("          弯矩         --------  kN-m\n", fp);
-    std::fputs("          剪力         --------  kN\n", fp);
-    std::fputs("          配筋         --------  mm*mm\n", fp);
+    ResultsHead({"  单位：  钢混构件宽(B)    --------  mm\n", "          钢混构件高(H)    --------  mm\n",
+                 "          钢材截面积(A)    --------  *10^2 mm^2\n", "          钢材惯性矩(I)    --------  *10^4 mm^4\n",
+                 "          钢材弹性模量(Es) --------  *10^8 kN/m^2\n", "          弯矩         --------  kN-m\n",
+                 "          剪力         --------  kN\n", "          配筋         --------  mm*mm\n"});
     std::fputs("各荷载工况组合系数\n", fp);
     for (int k = 0; k < kGjLoadCases; ++k)
         KvFprintf(fp, "    工况号:   %3d    --------- %.3f\n", k + 1, m_rec->caseFactor[k]);
@@ -230,16 +234,9 @@ void CGangJiaJiSuan::WriteGeneralReport() {
         PlaceRows(fp, m, "座标");
         ForceRows(fp, m, f, "弯矩   (kN-m):");
         if (m.material == 1) continue;
-        std::fputs("\n", fp);
-        DesignMember(i, fp);
-        BarLine(fp, "上部纵筋(mm2):", m.upper, m.barFail);
-        BarLine(fp, "下部纵筋(mm2):", m.lower, m.barFail);
-        BarLine(fp, "箍    筋(mm2):", m.stirrup, m.stirrupFail);
+        DesignRows(i, false);
     }
-    if (errorBefore == 0 && JS_ERROR_CODE != 0) {
-        std::fputs("\n", fp);
-        VornkaiScript_Text(fp, "计算失败: 配筋计算出错", 255, 1.0f);
-    }
+    FailureNote(errorBefore);
     CloseReport();
 }
 

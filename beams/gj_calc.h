@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class CBase_SGT;
@@ -65,6 +66,12 @@ private:
     bool OpenReport();
     void CloseReport();
     void ReportHead();
+    // "[ 计算结果 ]", the result diagrams when the record inserts them, then the unit lines.
+    void ResultsHead(std::initializer_list<const char *> units);
+    // The design of member i and its bar rows (with the side bars when `sides`).
+    void DesignRows(int i, bool sides);
+    // The failure line when a member's design failed after JS_ERROR_CODE was errorBefore.
+    void FailureNote(int errorBefore);
     void Title(CBase_SGT *pen, float dx, float dy, const char *text, float k) const;
     void Extents();
     FILE *m_report = nullptr;
