@@ -31,5 +31,6 @@ class CLining_ChengMenDongXingYuanJiao : public CLiningPortal {
     void DrawBottomSeismic(CBase_SGT *pen, int kind, int n, int pass, float sign,
                            float f) override;
     float BottomThickness() const override { return floorThickness; }
+    void SetLabelRules(std::vector<Part> &parts) const override;
     const char *WallHeading() const override { return "\n侧墙(从下向上等分%d段):\n\n"; }
 };

@@ -40,6 +40,43 @@ int CheckAngle(const char *what, float degrees) {
     return degrees > 0.00001f && degrees < 180 - 0.00001f ? 0 : RefuseShapeValue(what, degrees);
 }
 
+namespace {
+FigureLabelPlace Apply(const FigureLabelRule &r, int end, int pass, float px, float py, float cx,
+                       float cy) {
+    return r ? r(end, pass, px, py, cx, cy) : FigureLabelPlace{false, 0, 0};
+}
+} // namespace
+
+FigureLabelRule BesideLabel(float dy, float left, float right) {
+    return [=](int, int, float px, float, float cx, float) {
+        return FigureLabelPlace{true, cx > px ? left : right, dy};
+    };
+}
+
+FigureLabelRule OverUnderLabel(FigureLabelPlace over, FigureLabelPlace under) {
+    return [=](int, int, float, float py, float, float cy) { return py > cy ? over : under; };
+}
+
+FigureLabelRule OverUnderLevelLabel(FigureLabelPlace over, FigureLabelPlace under, float level) {
+    return [=](int, int, float, float py, float, float) { return py > level ? over : under; };
+}
+
+FigureLabelRule FixedLabel(float dx, float dy) {
+    return [=](int, int, float, float, float, float) { return FigureLabelPlace{true, dx, dy}; };
+}
+
+FigureLabelRule PassLabel(FigureLabelRule left, FigureLabelRule right) {
+    return [=](int end, int pass, float px, float py, float cx, float cy) {
+        return Apply(pass ? left : right, end, pass, px, py, cx, cy);
+    };
+}
+
+FigureLabelRule EndLabelRules(FigureLabelRule first, FigureLabelRule last) {
+    return [=](int end, int pass, float px, float py, float cx, float cy) {
+        return Apply(end ? last : first, end, pass, px, py, cx, cy);
+    };
+}
+
 LiningChainMember ChainLink(int n, float length, float joint, float radius, float spring,
                             std::function<int(const int *, const int *, double *, double *)> run) {
     LiningChainMember m;

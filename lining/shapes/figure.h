@@ -26,6 +26,18 @@ struct FigureLabelPlace {
 // on a mirrored pass.
 using FigureLabelRule =
     std::function<FigureLabelPlace(int end, int pass, float px, float py, float cx, float cy)>;
+// Rules put together from these; an empty rule inside them shows nothing.
+// (left, dy) when the drawn point lies left of the centre line, else (right, dy).
+FigureLabelRule BesideLabel(float dy, float left = -5, float right = 1);
+// `over` when the drawn point lies above the centre-line point, else `under`.
+FigureLabelRule OverUnderLabel(FigureLabelPlace over, FigureLabelPlace under);
+// The same against a level (drawing units) in place of the centre-line point.
+FigureLabelRule OverUnderLevelLabel(FigureLabelPlace over, FigureLabelPlace under, float level);
+FigureLabelRule FixedLabel(float dx, float dy);
+// `left` on pass 1, `right` on pass 0.
+FigureLabelRule PassLabel(FigureLabelRule left, FigureLabelRule right);
+// `first` at the member's first node, `last` at its last.
+FigureLabelRule EndLabelRules(FigureLabelRule first, FigureLabelRule last);
 
 struct FigureMember {
     std::function<NodeGeom(float u)> at; // u from 0 (first node) to 1 (last node)

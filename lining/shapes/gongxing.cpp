@@ -132,8 +132,20 @@ void CLining_GongXing::BuildMembers(int n, int whole, std::vector<OpenMember> &o
                                               0, rockSpringLeft, nf, mf, T, F, 1, nullptr);
                       },
                       ArcFigure(cx, cy, R, half + aL, half)));
-    if (!whole)
+    // values at a springing beside the arch; at the crown over or under it,
+    // written once (pass 1 of the half model)
+    const FigureLabelPlace under{true, -1, -2};
+    FigureMember &left = out.back().figure;
+    if (!whole) {
+        left.label = EndLabelRules(BesideLabel(0),
+                                   PassLabel(OverUnderLabel({true, -1, 1}, under), {}));
+        left.deformedLabel = EndLabelRules(
+            BesideLabel(0), PassLabel(OverUnderLabel({true, -5, 1}, {true, -5, -2}), {}));
         return;
+    }
+    left.label = EndLabelRules(BesideLabel(0), OverUnderLabel({true, 1, 1}, under));
+    left.deformedLabel =
+        EndLabelRules(BesideLabel(0), OverUnderLabel({true, -5, 1}, {true, -5, -2}));
     const float tc = crownThickness, x0 = R * std::sin(aL);
     out.push_back(Arm(n, R * aR, 0, R, kR, tc, tR, 0, "\n右拱(从拱顶向拱脚等分%d段):\n\n", 0,
                       [=, this](const int *nf, const int *mf, double *T, double *F) {
@@ -141,6 +153,7 @@ void CLining_GongXing::BuildMembers(int n, int whole, std::vector<OpenMember> &o
                                               nullptr);
                       },
                       ArcFigure(cx, cy, R, half, half - aR)));
+    out.back().figure.label = out.back().figure.deformedLabel = EndLabelRules({}, BesideLabel(0));
 }
 
 int CLining_GongXing::DrawGroutLoads(CBase_SGT *pen) {

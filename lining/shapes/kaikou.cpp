@@ -175,8 +175,20 @@ void Kaikou::BuildMembers(int n, int whole, std::vector<OpenMember> &out) {
                                               mf, T, F, 1, nullptr);
                       },
                       ArcFigure(cx, cy, r, kHalfPi + aL, kHalfPi)));
-    if (!whole)
+    // walls and the crown's springing: values beside the member; the apex
+    // and the crown's ends over or under their points
+    FigureMember &wallL = out[out.size() - 2].figure, &crownL = out.back().figure;
+    const FigureLabelRule apex = OverUnderLabel({true, 1, 1}, {true, -1, -2});
+    wallL.label = BesideLabel(0);
+    if (!whole) {
+        crownL.label = EndLabelRules(BesideLabel(2), PassLabel(apex, {}));
+        wallL.deformedLabel = BesideLabel(0);
+        crownL.deformedLabel = EndLabelRules({}, PassLabel(FixedLabel(-5, -2), {}));
         return;
+    }
+    crownL.label = EndLabelRules(BesideLabel(2), apex);
+    wallL.deformedLabel = EndLabelRules({}, BesideLabel(0));
+    crownL.deformedLabel = EndLabelRules(BesideLabel(1), apex);
     const int sym = symmetric;
     const float aR = Radians(sym ? crownAngleLeft : crownAngleRight);
     const float HR = sym ? wallHeightLeft : wallHeightRight, bR = FootElevation(0);
@@ -196,6 +208,10 @@ void Kaikou::BuildMembers(int n, int whole, std::vector<OpenMember> &out) {
                           return RunStraightMember(n, bR, HR, twR, kwR, nf, mf, T, F, 0, nullptr);
                       },
                       LineFigure(xR, bR + HR, xR, bR, 1, 0)));
+    FigureMember &crownR = out[out.size() - 2].figure, &wallR = out.back().figure;
+    crownR.label = crownR.deformedLabel = EndLabelRules({}, apex);
+    wallR.label = BesideLabel(0);
+    wallR.deformedLabel = EndLabelRules({}, {});
 }
 
 int Kaikou::DrawGroutLoads(CBase_SGT *pen) {

@@ -31,6 +31,7 @@ ChainFigure PortalFigure(const std::vector<CLiningPortal::Part> &parts, int n) {
         f.at = p.at;
         f.spring = p.spring;
         f.tFirst = p.tFirst, f.tLast = p.tLast;
+        f.label = p.label, f.deformedLabel = p.deformedLabel;
         f.firstNode = static_cast<int>(fig.members.size()) * (n + 1);
         fig.members.push_back(f);
     }
@@ -209,6 +210,7 @@ std::vector<CLiningPortal::Part> CLiningPortal::Parts(int n) {
                                                    mf, T, F, 1, nullptr);
                            },
                            ArcFigure(cx, cy, R, kHalfPi + theta, kHalfPi)));
+    SetLabelRules(out);
     return out;
 }
 
@@ -654,6 +656,26 @@ void YuanJiao::BottomParts(int n, std::vector<Part> &out) {
                                                    nullptr);
                            },
                            ArcFigure(-B, r, r, 3 * kHalfPi, kPi)));
+}
+
+// Floor ends over or under the floor (its centre once), the walls' ends
+// beside and under their points, the apex once over or under the springing
+// level; none on the corners.
+void YuanJiao::SetLabelRules(std::vector<Part> &parts) const {
+    if (parts.size() != 4)
+        return;
+    Part &floor = parts[0], &corner = parts[1], &wall = parts[2], &crown = parts[3];
+    const FigureLabelRule slab = OverUnderLabel({true, -2, 2}, {true, -2, -2});
+    const FigureLabelRule none = EndLabelRules({}, {});
+    floor.label = EndLabelRules(PassLabel(slab, {}), slab);
+    floor.deformedLabel = FixedLabel(-3, -2);
+    corner.label = corner.deformedLabel = none;
+    wall.label = BesideLabel(-1, -6, 1);
+    wall.deformedLabel = PassLabel(FixedLabel(-5, 0), FixedLabel(1, 0));
+    const float springing = (WallFoot() + wallHeight) * drawingScale;
+    crown.label = EndLabelRules(
+        {}, PassLabel(OverUnderLevelLabel({true, -2, 2}, {true, -2, -2}, springing), {}));
+    crown.deformedLabel = EndLabelRules({}, PassLabel(FixedLabel(-5, -2), {}));
 }
 
 int YuanJiao::DrawOutline(CBase_SGT *pen) {

@@ -35,6 +35,7 @@ class CLiningPortal : public CLining {
         int kind;            // result line: 2 floor or invert, 1 wall, 0 crown
         float spring, tFirst, tLast;
         std::function<NodeGeom(float)> at;
+        FigureLabelRule label, deformedLabel; // where its values are written; none: the figure's
     };
     std::vector<Part> Parts(int n); // in chain order
 
@@ -65,6 +66,9 @@ class CLiningPortal : public CLining {
     virtual void DrawBottomSeismic(CBase_SGT *pen, int kind, int n, int pass, float sign,
                                    float f) = 0;
     virtual float BottomThickness() const = 0;
+    // Where the parts' values stand on the result drawings (set on the parts
+    // in chain order); by default at the figure's places.
+    virtual void SetLabelRules(std::vector<Part> &) const {}
     static Part MakePart(int n, float length, float joint, float radius, float spring, float t1,
                          float t2, const char *heading, int kind,
                          std::function<int(const int *, const int *, double *, double *)> run,

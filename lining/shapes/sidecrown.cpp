@@ -162,8 +162,20 @@ void CLiningSideCrown::BuildMembers(int n, int whole, std::vector<OpenMember> &o
                                               nullptr);
                       },
                       ArcFigure(cx, cy, R2, kHalfPi + b, kHalfPi)));
-    if (!whole)
+    // side arches' ends and the crown's springing beside the member, the
+    // apex over or under its point
+    FigureMember &sideL = out[0].figure, &crownL = out[1].figure;
+    const FigureLabelRule apex = OverUnderLabel({true, -2, 2}, {true, -2, -2});
+    sideL.label = BesideLabel(-1);
+    sideL.deformedLabel = EndLabelRules(BesideLabel(0), whole ? BesideLabel(0) : FigureLabelRule{});
+    if (!whole) {
+        crownL.label = EndLabelRules(BesideLabel(1), PassLabel(apex, {}));
+        crownL.deformedLabel = EndLabelRules(PassLabel(FixedLabel(-5, 0), FixedLabel(1, 0)),
+                                             PassLabel(FixedLabel(-5, -2), {}));
         return;
+    }
+    crownL.label = EndLabelRules(BesideLabel(1), apex);
+    crownL.deformedLabel = EndLabelRules({}, {});
     const float kR = CrownSpring(0), x1 = CrownStart(0);
     out.push_back(Arm(n, R2 * b, 0, R2, kR, tc, ts, 0, CrownHeading(whole, 0), -1,
                       [=, this](const int *nf, const int *mf, double *T, double *F) {
@@ -173,4 +185,9 @@ void CLiningSideCrown::BuildMembers(int n, int whole, std::vector<OpenMember> &o
                       ArcFigure(cx, cy, R2, kHalfPi, kHalfPi - b)));
     out.push_back(SideArch(n, 0, whole));
     out.back().link.jointAngle = gamma;
+    FigureMember &crownR = out[2].figure, &sideR = out[3].figure;
+    crownR.label = EndLabelRules({}, apex);
+    crownR.deformedLabel = EndLabelRules(FixedLabel(1, 0), {});
+    sideR.label = BesideLabel(-1);
+    sideR.deformedLabel = BesideLabel(0);
 }

@@ -332,3 +332,100 @@ TEST(LiningSheets, DisplacementDiagramIsDrawnInMetres) {
     EXPECT_TRUE(HasVertex(pen, 0, -0.2f * lin->drawingScale, 0.5f));
     EXPECT_TRUE(HasText(pen, "1.000"));
 }
+
+// Where the values of the result diagrams and the deformed shape stand. The
+// M diagram (scale 0.1 m per kN·m, not flipped) puts a node's value v at its
+// centre-line point C moved 0.1·v m along the inward normal n (toward the arc
+// centre, into the section); the deformed shape (V scale 200) moves C by
+// 200·V outward. The text stands (dx, dy) text heights off that point, all
+// by hand from the default sections with n = 4 segments per member:
+//   type 1: R 5, α 60°: springing (−4.330, 0), n (0.866, −0.5); crown (0, 2.5);
+//   type 2: walls at ∓3, 6 high; crown r 3.464 about (0, 4.268), apex 7.732;
+//   type 11: side arch about (1, 0), R1 5, support (−4, 0), top (−1.5, 4.330);
+//            crown R2 3 about (0, 1.732), apex 4.732;
+//   type 10: support (12.402 − 15·cos 15°, 0) on the side arch about (12.402, 3.882);
+//   type 4: floor to −3, corner r 0.5, wall at −3.5 from 0.5 to 6.5, apex 8.521.
+// Pass 0 of a half model is the mirror (x → −x); a whole model (unsymmetric
+// data, equal sizes) draws the right side on pass 0 from its own nodes.
+TEST(LiningSheets, ResultLabelsStandAtTheirPlaces) {
+    struct Case {
+        const char *what;
+        int type, whole, deformed, node, pass;
+        double value;          // M (kN·m) or V (mm)
+        double cx, cy, nx, ny; // centre-line point (m) and inward normal, left side
+        float dx, dy;          // text heights; shown = false: no such text
+        bool shown;
+    };
+    const double c60 = 0.5, s60 = std::sqrt(3.0) / 2, s15 = std::sin(15 * kPi / 180),
+                 c15 = std::cos(15 * kPi / 180);
+    const double r2 = 3 / s60, apex2 = 6 + r2 * (1 - c60), apex4 = 6.5 + 3.5 / s60 * (1 - c60);
+    const double foot10 = 15 - 3 * s60 - 15 * c15;
+    const Case cases[] = {
+        {"arch springing, inside", 1, 0, 0, 0, 1, 5, -5 * s60, 0, s60, -c60, 1, 0, true},
+        {"arch springing, outside", 1, 0, 0, 0, 1, -5, -5 * s60, 0, s60, -c60, -5, 0, true},
+        {"arch springing mirrored", 1, 0, 0, 0, 0, 5, -5 * s60, 0, s60, -c60, -5, 0, true},
+        {"arch crown, under", 1, 0, 0, 4, 1, 5, 0, 2.5, 0, -1, -1, -2, true},
+        {"arch crown, over", 1, 0, 0, 4, 1, -5, 0, 2.5, 0, -1, -1, 1, true},
+        {"arch crown once", 1, 0, 0, 4, 0, 5, 0, 2.5, 0, -1, 0, 0, false},
+        {"whole arch crown", 1, 1, 0, 4, 1, -5, 0, 2.5, 0, -1, 1, 1, true},
+        {"whole arch crown not twice", 1, 1, 0, 5, 0, 5, 0, 2.5, 0, -1, 0, 0, false},
+        {"whole arch right springing", 1, 1, 0, 9, 0, 5, -5 * s60, 0, s60, -c60, -5, 0, true},
+        {"portal wall foot", 2, 0, 0, 0, 1, 5, -3, 0, 1, 0, 1, 0, true},
+        {"portal crown springing", 2, 0, 0, 5, 1, 5, -3, 6, s60, -c60, 1, 2, true},
+        {"portal apex", 2, 0, 0, 9, 1, 5, 0, apex2, 0, -1, -1, -2, true},
+        {"portal apex once", 2, 0, 0, 9, 0, 5, 0, apex2, 0, -1, 0, 0, false},
+        {"high-wall support", 11, 0, 0, 0, 1, -5, -4, 0, 1, 0, -5, -1, true},
+        {"high-wall springing mirrored", 11, 0, 0, 5, 0, 5, -1.5, 5 * s60, 0.5, -s60, -5, 1, true},
+        {"high-wall apex, over", 11, 0, 0, 9, 1, -5, 0, 1.732 + 3, 0, -1, -2, 2, true},
+        {"horseshoe support", 10, 0, 0, 0, 1, 5, foot10, 0, c15, s15, 1, -1, true},
+        {"rounded portal floor centre", 4, 0, 0, 0, 1, 5, 0, 0, 0, 1, -2, 2, true},
+        {"rounded portal floor centre once", 4, 0, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, false},
+        {"rounded portal wall foot", 4, 0, 0, 10, 1, -5, -3.5, 0.5, 1, 0, -6, -1, true},
+        {"rounded portal wall mirrored", 4, 0, 0, 10, 0, -5, -3.5, 0.5, 1, 0, 1, -1, true},
+        {"rounded portal corner", 4, 0, 0, 5, 1, 5, -3, 0, 0, 1, 0, 0, false},
+        {"rounded portal apex over the springing", 4, 0, 0, 19, 1, 5, 0, apex4, 0, -1, -2, 2, true},
+        {"deformed arch springing", 1, 0, 1, 0, 1, 2, -5 * s60, 0, s60, -c60, -5, 0, true},
+        {"deformed arch crown", 1, 0, 1, 4, 1, 2, 0, 2.5, 0, -1, -5, 1, true},
+        {"deformed high-wall springing", 11, 0, 1, 5, 1, 2, -1.5, 5 * s60, 0.5, -s60, -5, 0, true},
+        {"deformed high-wall springing mirrored", 11, 0, 1, 5, 0, 2, -1.5, 5 * s60, 0.5, -s60, 1, 0,
+         true},
+        {"deformed rounded portal wall", 4, 0, 1, 10, 1, 2, -3.5, 0.5, 1, 0, -5, 0, true},
+        {"deformed rounded portal wall mirrored", 4, 0, 1, 10, 0, 2, -3.5, 0.5, 1, 0, 1, 0, true},
+        {"deformed portal apex", 2, 0, 1, 9, 1, 2, 0, apex2, 0, -1, -5, -2, true},
+        {"deformed portal apex once", 2, 0, 1, 9, 0, 2, 0, apex2, 0, -1, 0, 0, false},
+    };
+    const int n = 4;
+    for (const Case &c : cases) {
+        CChenQiData sec;
+        CLining *lin = Scaled(sec, c.type);
+        if (c.whole)
+            dynamic_cast<CLiningOpen &>(*lin).symmetric = 0;
+        ASSERT_EQ(c.whole ? 0 : 1, lin->IsHalfModel()) << c.what;
+        lin->diagramScaleM = 10, lin->diagramFlipM = 0, lin->diagramScaleV = 200;
+        std::vector<double> nodes(6 * 8 * (n + 1), 0.0);
+        nodes[6 * c.node + (c.deformed ? 4 : 2)] = c.deformed ? c.value / 1000 : c.value;
+        CBase_SGT pen;
+        pen.New_MemDxf();
+        if (c.deformed)
+            ASSERT_EQ(0, lin->DrawDeformedShape(&pen, n, nodes.data(), c.pass)) << c.what;
+        else
+            ASSERT_EQ(0, lin->DrawResultDiagram(&pen, 2, n, nodes.data(), c.pass)) << c.what;
+        char txt[32];
+        snprintf(txt, sizeof txt, c.deformed ? "(0.00, %.2f)" : "%.1f", c.value);
+        const auto found = Texts(pen, txt);
+        if (!c.shown) {
+            EXPECT_TRUE(found.empty()) << c.what;
+            continue;
+        }
+        // the drawn point: M inward by 0.1·v, V outward by 200·V
+        const double move = c.deformed ? -200 * c.value / 1000 : 0.1 * c.value;
+        const double mirror = !c.whole && c.pass == 0 ? -1 : 1, right = c.whole && c.pass == 0 ? -1 : 1;
+        const float s = lin->drawingScale, th = lin->GetTextHeight();
+        const double x = mirror * right * (c.cx + move * c.nx) * s, y = (c.cy + move * c.ny) * s;
+        bool at = false;
+        for (const DxfEntity *e : found)
+            at |= std::fabs(e->x1 - (x + c.dx * th)) < 1 && std::fabs(e->y1 - (y + c.dy * th)) < 1;
+        EXPECT_TRUE(at) << c.what << ": " << txt << " expected at " << x + c.dx * th << ", "
+                        << y + c.dy * th << (found.empty() ? " (none drawn)" : "");
+    }
+}
