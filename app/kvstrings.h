@@ -13,6 +13,11 @@ inline constexpr const char *G_strLiningTypes[17] = {
     "马蹄形(平底)",     "马蹄形",       "马蹄形(开口)",       "高壁拱",
     "渐变段",         "矩形",         "曲墙",             "矩形开口",
     "其他"};
+// The name of lining section type `type`; "" for an index outside the table.
+inline constexpr const char *LiningTypeName(int type) {
+    constexpr int n = int(sizeof G_strLiningTypes / sizeof *G_strLiningTypes);
+    return type >= 0 && type < n ? G_strLiningTypes[type] : "";
+}
 inline constexpr const char *G_strNoYes[2] = {"否", "是"};
 // Lining load situations 0..2.
 inline constexpr const char *G_strLoadSituations[3] = {"平时组合", "核爆组合", "常武组合"};

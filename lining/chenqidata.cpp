@@ -11,11 +11,6 @@
 
 using lining_io::ReadLine;
 
-const char *const G_strLiningTypes[15] = {
-    "圆形",         "拱形",           "圆拱直墙形(无底板)", "圆拱直墙形",       "圆拱直墙形(底圆角)",
-    "圆拱直墙形(底拱)", "直墙三心圆拱形", "三心圆拱形(地铁)",   "马蹄形(平底)",     "马蹄形",
-    "马蹄形(开口)",  "高壁拱",         "渐变段",             "矩形",             "曲墙"};
-
 namespace {
 const char *const kMarkerSection = "TUNNEL_JMCS--截面参数";
 const char *const kMarkerThreeCentred = "TUNNEL_JMCS--三心圆弧1";

@@ -8,14 +8,13 @@
 #include "lining/loads.h"
 #include "lining/shapes/shapes.h"
 
+#include "app/kvstrings.h"
 #include "corekit.h"
 
 #include <cstdio>
 #include <string>
 
 class CChenQiResult; // the lining module's result object
-
-extern const char *const G_strLiningTypes[15];
 
 inline constexpr const char *kLiningFileTag = "HYDRAULIC_TUNNEL_LINING_V10";
 inline constexpr int kLiningFileRevision = 3;

@@ -13,8 +13,6 @@
 #include <cstdlib>
 #include <memory>
 
-const char *const G_strLoadSituations[3] = {"平时组合", "核爆组合", "常武组合"};
-
 namespace {
 constexpr float kTol = 0.001f;
 constexpr float kPi = 3.1415927f;

@@ -10,6 +10,7 @@
 // 1 centre line, 2 outer. Only the left half is computed.
 #pragma once
 
+#include "app/kvstrings.h"
 #include "corekit/module.h"
 
 #include <string>
@@ -17,8 +18,7 @@
 
 inline constexpr const char *kChenQiDataTag = "ChenQi_V10";
 
-// Load situations: 0 ordinary, 1 nuclear blast, 2 conventional weapon.
-extern const char *const G_strLoadSituations[3]; // "平时组合", "核爆组合", "常武组合"
+// Load situations (G_strLoadSituations): 0 ordinary, 1 nuclear blast, 2 conventional weapon.
 
 class CBase_SGT;
 class CPenSGT_Ex;

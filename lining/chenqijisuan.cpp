@@ -115,17 +115,15 @@ int CChenQiData::WriteReportHeader(FILE *fp) {
     fprintf(fp, "\n%s\n", std::string(69, '-').c_str());
     fprintf(fp, "[ 计算条件 ]\n%s\n", kDashes.c_str());
     fprintf(fp, "\n[ 基本参数 ]\n\n");
-    static const char *const codes[2] = {"水工砼规范SL/T191-96", "砼规范GB50010-2002"};
     const int ci = situation.codeIndex == 1 ? 1 : 0;
-    fprintf(fp, "    规范标准：          \t\t\t%s\n", codes[ci]);
+    fprintf(fp, "    规范标准：          \t\t\t%s\n", G_strLiningCodes[ci]);
     fprintf(fp, "    承载能力极限状态γ0：\t\t\t%.1f\n", situation.gamma0Ultimate);
     if (ci == 0) {
         fprintf(fp, "    正常使用极限状态γ0：\t\t\t%.1f\n", situation.gamma0Service);
         fprintf(fp, "    设计状况系数：      \t\t\t%.2f\n", zuhe.psi);
     }
     CLining *lin = GetLining();
-    fprintf(fp, "    衬砌断面类型：      \t\t\t%s\n",
-            sectionType >= 0 && sectionType < 15 ? G_strLiningTypes[sectionType] : "");
+    fprintf(fp, "    衬砌断面类型：      \t\t\t%s\n", LiningTypeName(sectionType));
     fprintf(fp, "    每段计算的分段数：  \t\t\t%d\n", segmentsPerMember);
     if (lin) {
         fprintf(fp, "    计算迭代次数：      \t\t\t%d\n", lin->maxIterations);

@@ -13,6 +13,9 @@ TEST(NameTables, SizesAndBoundaryEntries) {
     EXPECT_EQ(std::string(G_strLiningTypes[0]), "圆形");
     EXPECT_EQ(std::string(G_strLiningTypes[14]), "曲墙"); // last type that can be computed
     EXPECT_EQ(std::string(G_strLiningTypes[16]), "其他");
+    EXPECT_EQ(std::string(LiningTypeName(16)), "其他");
+    for (int outside : {-1, 17})
+        EXPECT_EQ(std::string(LiningTypeName(outside)), "") << outside;
     EXPECT_EQ(std::string(G_strLiningCodes[1]), "砼规范GB50010-2002");
     EXPECT_EQ(std::string(G_strLoadSituations[2]), "常武组合");
     EXPECT_EQ(std::string(G_strSupportTypes[2]), "弹性支座");

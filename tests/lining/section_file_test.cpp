@@ -61,6 +61,25 @@ TEST(SectionRecord, DefaultsAndShapeTable) {
     EXPECT_EQ(nullptr, d.GetLining());
 }
 
+// The report names the section type from the one table of seventeen names; an
+// index outside it is named "" instead of being read past the table's end.
+TEST(SectionRecord, ReportNamesTheSectionTypeSafely) {
+    const struct {
+        int type;
+        const char *name;
+    } cases[] = {{-1, ""}, {0, "圆形"}, {14, "曲墙"}, {16, "其他"}, {17, ""}, {1000, ""}};
+    for (const auto &c : cases) {
+        CChenQiData d;
+        d.sectionType = c.type;
+        FILE *fp = tmpfile();
+        ASSERT_EQ(1, d.WriteReportHeader(fp)) << c.type;
+        const std::string report = ReadAll(fp);
+        fclose(fp);
+        EXPECT_NE(std::string::npos, report.find(std::string("衬砌断面类型：      \t\t\t") + c.name + "\n"))
+            << c.type;
+    }
+}
+
 TEST(SectionRecord, PlaceholderShapeRefusesToCalculate) {
     CChenQiData d;
     CLiningPlaceholder shape("某形状", 3);
