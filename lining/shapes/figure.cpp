@@ -131,6 +131,70 @@ void DrawFigureCentreline(CBase_SGT *pen, const ChainFigure &fig, float s, float
         }
 }
 
+namespace {
+// A face near a member end: a circle about (cx, cy) of radius r, or (r < 0)
+// the straight line through the end along the end tangent.
+struct FaceCurve {
+    double cx = 0, cy = 0, r = -1;
+};
+
+// The face at offset d off a member's centre line at its end u (0 or 1): the
+// centre line's circle grown by d when the member is a circular arc.
+FaceCurve FaceAt(const FigureMember &m, float u, float d) {
+    const NodeGeom p = m.at(u), q = m.at(0.5f), o = m.at(1 - u);
+    const double dnx = double(p.nx) - q.nx, dny = double(p.ny) - q.ny;
+    const double dn2 = dnx * dnx + dny * dny;
+    if (dn2 < 1e-8)
+        return {}; // straight
+    // on a circle P − ρ·n is the centre for every point (ρ signed)
+    const double rho = ((double(p.x) - q.x) * dnx + (double(p.y) - q.y) * dny) / dn2;
+    const double cx = p.x - rho * p.nx, cy = p.y - rho * p.ny;
+    if (std::hypot(o.x - rho * o.nx - cx, o.y - rho * o.ny - cy) > 1e-4 * (1 + std::fabs(rho)))
+        return {}; // not an arc: keep to the tangent
+    return {cx, cy, std::fabs(rho + d)};
+}
+
+// Where two faces meet: their intersection nearest to `corner` (the tangents'
+// corner); false when they do not meet.
+bool MeetFaces(const FaceCurve &a, FacePoint pa, float tax, float tay, const FaceCurve &b,
+               FacePoint pb, float tbx, float tby, FacePoint corner, FacePoint *out) {
+    std::vector<FacePoint> hits;
+    auto circleLine = [&](const FaceCurve &c, FacePoint p, double tx, double ty) {
+        // |p + λt − C|² = r², |t| = 1
+        const double ex = p.x - c.cx, ey = p.y - c.cy, bq = tx * ex + ty * ey;
+        const double disc = bq * bq - (ex * ex + ey * ey - c.r * c.r);
+        if (disc < 0)
+            return;
+        for (double sg : {-1.0, 1.0}) {
+            const double lam = -bq + sg * std::sqrt(disc);
+            hits.push_back({float(p.x + lam * tx), float(p.y + lam * ty)});
+        }
+    };
+    if (a.r >= 0 && b.r >= 0) {
+        const double dx = b.cx - a.cx, dy = b.cy - a.cy, d = std::hypot(dx, dy);
+        if (d < 1e-9 || d > a.r + b.r || d < std::fabs(a.r - b.r))
+            return false;
+        const double l = (a.r * a.r - b.r * b.r + d * d) / (2 * d);
+        const double h = std::sqrt(std::max(0.0, a.r * a.r - l * l));
+        const double mx = a.cx + l * dx / d, my = a.cy + l * dy / d;
+        for (double sg : {-1.0, 1.0})
+            hits.push_back({float(mx - sg * h * dy / d), float(my + sg * h * dx / d)});
+    } else if (a.r >= 0) {
+        circleLine(a, pb, tbx, tby);
+    } else if (b.r >= 0) {
+        circleLine(b, pa, tax, tay);
+    } else {
+        return false;
+    }
+    if (hits.empty())
+        return false;
+    auto dist = [&](FacePoint h) { return std::hypot(h.x - corner.x, h.y - corner.y); };
+    *out = *std::min_element(hits.begin(), hits.end(),
+                             [&](FacePoint u, FacePoint v) { return dist(u) < dist(v); });
+    return true;
+}
+} // namespace
+
 std::vector<std::vector<FacePoint>> FigureFaces(const ChainFigure &fig) {
     const size_t m = fig.members.size();
     std::vector<std::vector<FacePoint>> faces(2 * m);
@@ -147,28 +211,47 @@ std::vector<std::vector<FacePoint>> FigureFaces(const ChainFigure &fig) {
         }
     }
     // Where a member starts at the end of the one before it and turns, each
-    // face of the two runs on to the meeting point of their end tangents; a
-    // face that overshoots it (the inside of the turn) is cut back there.
+    // face of the two runs on to where the two faces meet (the circles of
+    // arcs, the lines of straight members, at the point nearest the corner
+    // of their end tangents); a face that overshoots it (the inside of the
+    // turn) is cut back there. Faces that do not meet near the joint end at
+    // the corner of their end tangents.
     for (size_t i = 1; i < m; ++i) {
         const FigureMember &a = fig.members[i - 1], &b = fig.members[i];
         const NodeGeom qa = a.at(1), qb = b.at(0);
         const float cross = qa.tx * qb.ty - qa.ty * qb.tx;
         if (std::hypot(qa.x - qb.x, qa.y - qb.y) > 1e-4f || std::fabs(cross) < 1e-3f)
             continue;
+        const float reach = 4 * std::max({a.tLast, b.tFirst, 0.01f});
         for (int f = 0; f < 2; ++f) {
+            const float face = f ? 0.5f : -0.5f;
             std::vector<FacePoint> &fa = faces[2 * (i - 1) + f], &fb = faces[2 * i + f];
             const FacePoint pa = fa.back(), pb = fb.front();
+            auto inReach = [&](FacePoint x) {
+                return std::hypot(x.x - pa.x, x.y - pa.y) <= reach &&
+                       std::hypot(x.x - pb.x, x.y - pb.y) <= reach;
+            };
             const float lam = ((pb.x - pa.x) * qb.ty - (pb.y - pa.y) * qb.tx) / cross;
-            const FacePoint x{pa.x + lam * qa.tx, pa.y + lam * qa.ty};
-            const float reach = 4 * std::max({a.tLast, b.tFirst, 0.01f});
-            if (std::hypot(x.x - pa.x, x.y - pa.y) > reach || std::hypot(x.x - pb.x, x.y - pb.y) > reach)
+            FacePoint x{pa.x + lam * qa.tx, pa.y + lam * qa.ty};
+            const FaceCurve ca = FaceAt(a, 1, face * a.tLast), cb = FaceAt(b, 0, face * b.tFirst);
+            FacePoint met;
+            if (MeetFaces(ca, pa, qa.tx, qa.ty, cb, pb, qb.tx, qb.ty, x, &met) && inReach(met))
+                x = met;
+            else if (!inReach(x))
                 continue; // nearly parallel: leave the faces as they are
             while (fa.size() > 2 && (fa[fa.size() - 2].x - x.x) * qa.tx + (fa[fa.size() - 2].y - x.y) * qa.ty >= 0)
                 fa.pop_back();
-            fa.back() = x;
+            // an arc run on to the point ends with it; other ends move there
+            if (ca.r >= 0 && (fa.back().x - x.x) * qa.tx + (fa.back().y - x.y) * qa.ty < 0)
+                fa.push_back(x);
+            else
+                fa.back() = x;
             while (fb.size() > 2 && (fb[1].x - x.x) * qb.tx + (fb[1].y - x.y) * qb.ty <= 0)
                 fb.erase(fb.begin());
-            fb.front() = x;
+            if (cb.r >= 0 && (fb.front().x - x.x) * qb.tx + (fb.front().y - x.y) * qb.ty > 0)
+                fb.insert(fb.begin(), x);
+            else
+                fb.front() = x;
         }
     }
     return faces;
