@@ -483,8 +483,8 @@ int CLining::IterateSprings(LiningChain &chain, std::vector<int> &nodeFlags,
     const int limit = std::max(1, maxIterations);
     for (int t = 0;; ) {
         tell_error1(1, "第%d次迭代\n", t);
-        if (trace)
-            fprintf(trace, "\n第%d次试算\n", t + 1);
+        if (trace && chain.traceHeading)
+            fprintf(trace, chain.traceHeading, t + 1);
         const int rc = SolveChain(chain, nodeFlags.data(), midFlags.data(), trial.data());
         if (rc != 0 || chain.report.mechanism || !chain.report.converged) {
             it.failedPass = t + 1;

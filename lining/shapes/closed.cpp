@@ -1,5 +1,4 @@
-// Quarter model of doubly symmetric closed sections, flat-roof grouting and
-// seismic diagrams.
+// Quarter model of doubly symmetric closed sections and flat-roof grouting.
 #include "lining/shapes/closed.h"
 
 #include "lining/chenqidata.h"
@@ -102,45 +101,4 @@ void DrawRoofSlabGrout(CLining &lin, CBase_SGT *pen, float yFace, float half, fl
     DrawFigureArrowRow(pen, lin.drawingScale, -x, yFace, x, yFace, 0, 1, d,
                        3 * lin.textHeight / lin.drawingScale);
     pen->Pop_ENV();
-}
-
-int DrawFigureSeismic(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int kind, int n,
-                      int pass, float tmax, float width) {
-    if (!pen || n < 1)
-        return 1;
-    const float c = kind == 0 ? lin.seismicN : kind == 1 ? lin.seismicQ : lin.seismicM;
-    auto value = [&](float t) { return kind == 2 ? c * t * t / 4 : c * t; };
-    const float scale = kind == 0   ? lin.diagramScaleN
-                        : kind == 1 ? lin.diagramScaleQ
-                                    : lin.diagramScaleM;
-    float r = 1;
-    if (tmax > 0.0001f && std::fabs(value(tmax)) > 1e-12f)
-        r = width * scale / value(tmax);
-    const float s = lin.drawingScale, h = lin.textHeight, mx = pass ? 1.0f : -1.0f;
-    pen->Push_ENV();
-    pen->SetCurStyle("HZ");
-    if (pass) {
-        pen->SetCurColor("7");
-        DrawFigureCentreline(pen, fig, s, 0.2f * h);
-    }
-    pen->SetCurColor("3");
-    char txt[32];
-    for (const FigureMember &m : fig.members) {
-        std::vector<float> xs, ys;
-        const NodeGeom q0 = m.at(0), q1 = m.at(1);
-        xs.push_back(mx * q0.x * s), ys.push_back(q0.y * s);
-        for (int i = 0; i <= n; ++i) {
-            const float u = float(i) / n, v = value(m.tFirst + u * (m.tLast - m.tFirst));
-            const NodeGeom q = m.at(u);
-            xs.push_back(mx * (q.x + q.nx * v * r) * s), ys.push_back((q.y + q.ny * v * r) * s);
-            if (i == 0 || i == n) {
-                snprintf(txt, sizeof txt, "%.2f", v);
-                pen->Draw_Text(xs.back(), ys.back() + h, h, 0, txt);
-            }
-        }
-        xs.push_back(mx * q1.x * s), ys.push_back(q1.y * s);
-        pen->Draw_PLine(static_cast<int>(xs.size()), xs.data(), ys.data());
-    }
-    pen->Pop_ENV();
-    return 1;
 }

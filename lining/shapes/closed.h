@@ -1,7 +1,7 @@
 // Shared by the closed sections (the ring, the rectangular box, the rounded
 // box): the quarter model of a section symmetric about both axes (the test on
 // the loads, the mirror of the quarter's node states and figure about the
-// horizontal axis), the grouting of a flat roof slab and the seismic diagram.
+// horizontal axis), and the grouting of a flat roof slab.
 #pragma once
 
 #include "lining/shapes/figure.h"
@@ -54,12 +54,3 @@ void MirrorQuarterFigure(ChainFigure &fig, float yAxis, int n);
 // its end. Nothing without a pen or load record, for p < 0.001 or when no
 // part of the slab is grouted.
 void DrawRoofSlabGrout(CLining &lin, CBase_SGT *pen, float yFace, float half, float wallX);
-
-// Seismic effect of the last member designed, c·t for N and Q and c·t²/4 for
-// M (c the seismic intensity of the kind, t the thickness along each member),
-// drawn outside the centre line of every member of the pass's half, scaled so
-// that the largest thickness tmax reaches the kind's diagram scale × `width`
-// (metres); without seismic values (c = 0) the factor stays 1. The centre line
-// under it in the left pass. 1.
-int DrawFigureSeismic(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int kind, int n,
-                      int pass, float tmax, float width);

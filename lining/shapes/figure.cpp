@@ -460,24 +460,27 @@ float SeismicEffect(const CLining &lin, int kind, float h) {
     return kind == 0 ? lin.seismicN * h : kind == 1 ? lin.seismicQ * h : lin.seismicM * h * h / 4;
 }
 
-void DrawOpenFigureSeismic(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int kind, int n,
-                       int pass, float reach) {
-    if (!pen || n < 1 || fig.members.empty())
-        return;
-    float tmax = 0;
+float FigureMaxThickness(const ChainFigure &fig) {
+    float t = 0;
     for (const FigureMember &m : fig.members)
-        tmax = std::max({tmax, m.tFirst, m.tLast});
+        t = std::max({t, m.tFirst, m.tLast});
+    return t;
+}
+
+int DrawFigureSeismic(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int kind, int n,
+                      int pass, const SeismicDiagramStyle &st) {
+    if (!pen || n < 1 || fig.members.empty())
+        return 1;
     const float scale = kind == 0 ? lin.diagramScaleN : kind == 1 ? lin.diagramScaleQ : lin.diagramScaleM;
-    const float vmax = SeismicEffect(lin, kind, tmax);
+    const float vmax = SeismicEffect(lin, kind, st.tmax);
     // no seismic value (no seismic action): nothing to normalise
-    const float f = tmax > 0.0001f && std::fabs(vmax) > 1e-12f ? reach * scale / vmax : 1.0f;
+    const float f = st.tmax > 0.0001f && std::fabs(vmax) > 1e-12f ? st.reach * scale / vmax : 1.0f;
     const float s = lin.drawingScale, th = lin.GetTextHeight();
-    // the side's members from the support to the apex
     std::vector<const FigureMember *> walk;
     for (const FigureMember &m : fig.members)
-        if (fig.mirrored ? m.side == 1 : m.side == (pass ? 1 : 0))
+        if (DrawnOnPass(fig, m, pass))
             walk.push_back(&m);
-    const bool reversed = !fig.mirrored && !pass; // the right side runs from the apex down
+    const bool reversed = !fig.mirrored && !pass; // the right side runs from the top down
     if (reversed)
         std::reverse(walk.begin(), walk.end());
     const float mx = fig.mirrored && !pass ? -1.0f : 1.0f;
@@ -488,39 +491,55 @@ void DrawOpenFigureSeismic(CLining &lin, CBase_SGT *pen, const ChainFigure &fig,
         DrawFigureCentreline(pen, fig, s, 0.2f * th);
     }
     pen->SetCurColor("3");
-    char txt[32];
+    std::vector<float> xs, ys;
+    auto axis = [&](const NodeGeom &q) { xs.push_back(mx * q.x * s), ys.push_back(q.y * s); };
+    auto flush = [&]() {
+        if (xs.size() > 1)
+            pen->Draw_PLine(static_cast<int>(xs.size()), xs.data(), ys.data());
+        xs.clear(), ys.clear();
+    };
     bool afterArc = false;
     for (size_t j = 0; j < walk.size(); ++j) {
         const FigureMember &m = *walk[j];
-        const bool crown = j + 1 == walk.size();
+        const bool last = j + 1 == walk.size();
         const bool straight = std::fabs(m.at(0).nx - m.at(1).nx) < 1e-4f &&
                               std::fabs(m.at(0).ny - m.at(1).ny) < 1e-4f;
+        const bool joins = !st.onePolyline && st.axisAtJoins;
         auto uOf = [&](int i) { return reversed ? 1 - float(i) / n : float(i) / n; };
-        std::vector<float> xs, ys;
-        const NodeGeom a = m.at(uOf(0));
-        xs.push_back(mx * a.x * s), ys.push_back(a.y * s);
-        for (int i = 0; i <= n; ++i) {
-            const float u = uOf(i), t = m.tFirst + u * (m.tLast - m.tFirst);
+        // the point at u and its label for node i
+        auto point = [&](int i, float u, bool keep) {
             const NodeGeom q = m.at(u);
-            const float v = SeismicEffect(lin, kind, t);
+            const float v = SeismicEffect(lin, kind, m.tFirst + u * (m.tLast - m.tFirst));
             const float x = mx * (q.x + q.nx * v * f) * s, y = (q.y + q.ny * v * f) * s;
-            xs.push_back(x), ys.push_back(y);
-            snprintf(txt, sizeof txt, "%.2f", v);
-            if (straight) {
-                if (i == n / 2)
-                    pen->Draw_Text(x - th, y, th, 90, txt);
-            } else if (crown ? (i == 0 && !afterArc) || (i == n && pass) : i == 0 || i == n) {
-                pen->Draw_Text(x, q.ny < 0 && !crown ? y - th : y + th, th, 0, txt);
+            if (keep)
+                xs.push_back(x), ys.push_back(y);
+            const SeismicNode at{j, last, i, n, pass, straight, afterArc, q};
+            SeismicLabel l;
+            if (st.label)
+                l = st.label(at);
+            else
+                l.show = i == 0 || i == n;
+            if (l.show) {
+                char txt[32];
+                snprintf(txt, sizeof txt, "%.2f", v);
+                pen->Draw_Text(x + l.dx * th, y + l.dy * th, th, l.angle, txt);
             }
-        }
-        if (!crown) {
-            const NodeGeom e = m.at(uOf(n));
-            xs.push_back(mx * e.x * s), ys.push_back(e.y * s);
-        }
-        pen->Draw_PLine(static_cast<int>(xs.size()), xs.data(), ys.data());
+        };
+        if (j == 0 ? st.fromAxis : joins)
+            axis(m.at(uOf(0)));
+        for (int i = 0; i <= n; ++i)
+            point(i, uOf(i), true);
+        if (last ? st.toAxis : joins)
+            axis(m.at(uOf(n)));
+        if (!st.onePolyline)
+            flush();
+        if (st.label)
+            point(-1, 0.5f, false);
         afterArc = !straight;
     }
+    flush();
     pen->Pop_ENV();
+    return 1;
 }
 
 FacePoint DrawFigureFaceArrows(CBase_SGT *pen, float s, const FigureMember &m, int mirror, float d,

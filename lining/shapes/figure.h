@@ -131,15 +131,37 @@ void DrawFigureFloorGrout(const CLining &lin, CBase_SGT *pen, float p, float d, 
 // Seismic effect at a section of thickness h from the lining's intensities of
 // the last member designed: c·h for N (kind 0) and Q (1), c·h²/4 for M (2).
 float SeismicEffect(const CLining &lin, int kind, float h);
-// Seismic diagram of one side of an open figure (pass 1 the left side, pass 0
-// the right one, or the left mirrored), walked from the support to the apex:
-// each member's value c·h(u) outward off its centre line, the members before
-// the crown returning to their end, the crown open at the apex. The value at
-// the thickest section reaches the kind's diagram scale × `reach` (metres);
-// without seismic value the factor stays 1. "%.2f" labels: a straight member
-// along its middle, an arc at its ends, the apex on pass 1 only.
-void DrawOpenFigureSeismic(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int kind, int n,
-                           int pass, float reach);
+// Seismic diagram of one side (pass 1 the left side, pass 0 the right one, or
+// the left mirrored): the side's members walked from the bottom or support
+// to the top, each section's value c·h(u) drawn outward off the centre line,
+// the value at thickness tmax reaching the kind's diagram scale × `reach`
+// (metres); without seismic value the factor stays 1. The centre line under
+// it on pass 1. 1.
+struct SeismicNode {
+    size_t member;     // place in the walk
+    bool last;         // the walk's last member (the crown)
+    int i, n, pass;    // node; i = −1 the member's middle (u = ½)
+    bool straight;     // the member is straight
+    bool afterArc;     // the member before it in the walk is an arc
+    const NodeGeom &q; // centre-line point
+};
+struct SeismicLabel {
+    bool show = false;
+    float dx = 0, dy = 1, angle = 0; // off the drawn point, text heights; degrees
+};
+struct SeismicDiagramStyle {
+    float tmax = 0, reach = 0;
+    bool onePolyline = false; // all members in one polyline, else one each
+    bool fromAxis = true;     // begins on the centre line
+    bool toAxis = true;       // ends on the centre line
+    bool axisAtJoins = true;  // one polyline each: every member returns to its axis ends
+    // "%.2f" labels; none: both ends of every member at (x, y + th)
+    std::function<SeismicLabel(const SeismicNode &)> label;
+};
+int DrawFigureSeismic(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int kind, int n,
+                      int pass, const SeismicDiagramStyle &style);
+// The thickest section of a figure's members (metres).
+float FigureMaxThickness(const ChainFigure &fig);
 // Grouting arrows of length d (metres) onto the outer face of a member
 // (mirrored in x when asked): `count` + 1 arrows evenly along it from a tail
 // line d outside the face. Gives the tail's middle point (metres).

@@ -215,10 +215,6 @@ int CLiningHorseshoe::DrawDeformedShape(CBase_SGT *pen, int n, const double *nod
     return DrawFigureDeformed(*this, pen, Figure(n), n, nodes, pass);
 }
 
-float CLiningHorseshoe::SeismicValue(int kind, float h) const {
-    return kind == 0 ? seismicN * h : kind == 1 ? seismicQ * h : seismicM * h * h / 4;
-}
-
 float CLiningHorseshoe::SeismicMaxThickness() const {
     const int n = std::max(1, owner ? owner->segmentsPerMember : 10);
     float t = 0;
@@ -228,60 +224,26 @@ float CLiningHorseshoe::SeismicMaxThickness() const {
 }
 
 // Seismic effect c·h (c·h²/4 for M) of the last member designed, outwards
-// from every member's centre line; scaled so that the thickest section
-// reaches the diagram scale × the bottom's half width. Labels: the bottom's
-// middle and the apex on pass 1, the side arc's middle node and the
-// springing on both passes.
+// from every member's centre line, open at the bottom and the apex; scaled
+// so that the thickest section reaches the diagram scale × the bottom's half
+// width. Labels: the bottom's start and the apex on pass 1, the side arc's
+// middle node and the springing on both passes.
 int CLiningHorseshoe::DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pass) {
     if (!pen || n < 1)
         return 1;
     const ChainFigure fig = Figure(n);
-    const float tmax = SeismicMaxThickness();
-    const float scale = kind == 0 ? diagramScaleN : kind == 1 ? diagramScaleQ : diagramScaleM;
-    const float c = std::fabs(fig.members[0].at(1).x);
-    float f = 1;
-    // no seismic value (no seismic action) keeps the factor 1: nothing to normalise
-    if (tmax > 0.0001f && std::fabs(SeismicValue(kind, tmax)) > 1e-12f)
-        f = c * scale / SeismicValue(kind, tmax);
-    const float mx = pass ? 1.0f : -1.0f, s = drawingScale, th = textHeight;
-    pen->Push_ENV();
-    pen->SetCurStyle("HZ");
-    if (pass) {
-        pen->SetCurColor("7");
-        DrawFigureCentreline(pen, fig, s, 0.2f * th);
-    }
-    pen->SetCurColor("3");
-    const int last = static_cast<int>(fig.members.size()) - 1;
-    for (int k = 0; k <= last; ++k) {
-        const FigureMember &m = fig.members[k];
-        std::vector<float> xs, ys;
-        if (k > 0) {
-            const NodeGeom q = m.at(0);
-            xs.push_back(mx * q.x * s), ys.push_back(q.y * s);
-        }
-        for (int i = 0; i <= n; ++i) {
-            const float u = float(i) / n;
-            const NodeGeom q = m.at(u);
-            const float v = SeismicValue(kind, m.tFirst + u * (m.tLast - m.tFirst)), d = v * f;
-            const float x = mx * (q.x + q.nx * d) * s, y = (q.y + q.ny * d) * s;
-            xs.push_back(x), ys.push_back(y);
-            const bool label = k == 0 ? i == 0 && pass
-                               : k == last ? i == 0 || (i == n && pass)
-                                           : i == n / 2;
-            if (label) {
-                char txt[32];
-                snprintf(txt, sizeof txt, "%.2f", v);
-                pen->Draw_Text(x, y + th, th, 0, txt);
-            }
-        }
-        if (k < last) {
-            const NodeGeom q = m.at(1);
-            xs.push_back(mx * q.x * s), ys.push_back(q.y * s);
-        }
-        pen->Draw_PLine(static_cast<int>(xs.size()), xs.data(), ys.data());
-    }
-    pen->Pop_ENV();
-    return 1;
+    SeismicDiagramStyle st;
+    st.tmax = SeismicMaxThickness();
+    st.reach = std::fabs(fig.members[0].at(1).x);
+    st.fromAxis = st.toAxis = false;
+    st.label = [](const SeismicNode &a) {
+        SeismicLabel l;
+        l.show = a.member == 0 ? a.i == 0 && a.pass
+                 : a.last      ? a.i == 0 || (a.i == a.n && a.pass)
+                               : a.i == a.n / 2;
+        return l;
+    };
+    return DrawFigureSeismic(*this, pen, fig, kind, n, pass, st);
 }
 
 // ---------------------------------------------------------------- on an invert arc

@@ -97,8 +97,6 @@ class CLiningHorseshoe : public CLining {
     // The other parts' grouting under an invert arc of radius R, half angle
     // aDeg and thickness t about (0, R), with its label.
     void DrawInvertGrout(CBase_SGT *pen, float R, float aDeg, float t);
-    // The seismic value of a kind at a section of thickness h: c·h (N, Q), c·h²/4 (M).
-    float SeismicValue(int kind, float h) const;
 };
 
 // The family's shapes on an invert arc (the horseshoe and the curved-wall

@@ -223,6 +223,8 @@ int CLining_JianBianDuan::Analyse(int n, int quarter, std::vector<double> &nodes
     LiningChain chain;
     for (const Part &p : parts)
         chain.members.push_back(p.link);
+    if (transitionType == 1)
+        chain.traceHeading = nullptr; // the upright oblong's passes carry no heading
     GetBoundaryMatrix(0, chain.start.rows, 50000, 1, 1, 1, 1);
     GetBoundaryMatrix(0, chain.end.rows, 50000, 1, 1, 1, 1);
     std::vector<int> nodeFlags, midFlags;
@@ -388,6 +390,7 @@ int CLining_JianBianDuan::DrawGroutLoads(CBase_SGT *pen) {
 int CLining_JianBianDuan::DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pass) {
     const float tmax = std::max({floorThickness, wallThickness, roofThickness});
     const float width = -CornerX() + filletRadius;
-    return DrawFigureSeismic(*this, pen, Figure(std::max(n, 1), 0), kind, std::max(n, 1), pass,
-                             tmax, width);
+    SeismicDiagramStyle st;
+    st.tmax = tmax, st.reach = width;
+    return DrawFigureSeismic(*this, pen, Figure(std::max(n, 1), 0), kind, std::max(n, 1), pass, st);
 }

@@ -250,6 +250,7 @@ int CLining_JuXing::DrawGroutLoads(CBase_SGT *pen) {
 // Seismic effect on the floor, wall and roof, scaled to the half width.
 int CLining_JuXing::DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pass) {
     const float tmax = std::max({floorThickness, wallThickness, roofThickness});
-    return DrawFigureSeismic(*this, pen, Figure(std::max(n, 1), 0), kind, std::max(n, 1), pass,
-                             tmax, floorHalfWidth);
+    SeismicDiagramStyle st;
+    st.tmax = tmax, st.reach = floorHalfWidth;
+    return DrawFigureSeismic(*this, pen, Figure(std::max(n, 1), 0), kind, std::max(n, 1), pass, st);
 }

@@ -228,8 +228,25 @@ float CLiningOpen::SeismicReach() {
 int CLiningOpen::DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pass) {
     if (!pen || n < 1)
         return 1;
-    DrawOpenFigureSeismic(*this, pen, Figure(n, IsHalfModel() ? 0 : 1), kind, n, pass, SeismicReach());
-    return 1;
+    const ChainFigure fig = Figure(n, IsHalfModel() ? 0 : 1);
+    SeismicDiagramStyle st;
+    st.tmax = FigureMaxThickness(fig);
+    st.reach = SeismicReach();
+    st.toAxis = false; // open at the apex
+    // a straight member along its middle, an arc at its ends (under a member
+    // facing down), the apex on pass 1 only
+    st.label = [](const SeismicNode &a) {
+        SeismicLabel l;
+        if (a.straight) {
+            l.show = a.i == a.n / 2;
+            l.dx = -1, l.dy = 0, l.angle = 90;
+        } else {
+            l.show = a.last ? (a.i == 0 && !a.afterArc) || (a.i == a.n && a.pass) : a.i == 0 || a.i == a.n;
+            l.dy = a.q.ny < 0 && !a.last ? -1 : 1;
+        }
+        return l;
+    };
+    return DrawFigureSeismic(*this, pen, fig, kind, n, pass, st);
 }
 
 int CLiningOpen::DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes,

@@ -284,52 +284,27 @@ int CLiningThreeCentred::DrawDeformedShape(CBase_SGT *pen, int n, const double *
 }
 
 // Seismic effect of the last member designed, c·t (N, Q) or c·t²/4 (M) at
-// each section of thickness t, outwards from the centre line, scaled so that
-// the thickest section reaches the diagram scale × the half width; pass 1
-// the left half, 0 the right.
+// each section of thickness t, outwards from the centre line in one line,
+// scaled so that the thickest section reaches the diagram scale × the half
+// width; pass 1 the left half, 0 the right. Labels: the invert's start and
+// the apex on pass 1, the wall's value along its middle.
 int CLiningThreeCentred::DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pass) {
     if (!pen || n < 1)
         return 1;
-    const float c = kind == 0 ? seismicN : kind == 1 ? seismicQ : seismicM;
-    auto value = [&](float t) { return kind == 2 ? c * t * t / 4 : c * t; };
-    const float tmax = std::max({invertThickness, LowerArcEndThickness(), wallThickness,
-                                 UpperArcStartThickness(), crownThickness});
-    const float scale = kind == 0 ? diagramScaleN : kind == 1 ? diagramScaleQ : diagramScaleM;
-    float r = 1;
-    if (tmax > 0.0001f && std::fabs(value(tmax)) > 1e-12f)
-        r = bottomHalfWidth * scale / value(tmax);
-    const ThreeCentredGeometry g = SolveGeometry();
-    const ChainFigure fig = Figure(n, g);
-    const float s = drawingScale, th = textHeight, mx = pass ? 1.0f : -1.0f;
-    pen->Push_ENV();
-    pen->SetCurStyle("HZ");
-    if (pass) {
-        pen->SetCurColor("7");
-        DrawFigureCentreline(pen, fig, s, 0.2f * th);
-    }
-    pen->SetCurColor("3");
-    std::vector<float> xs, ys;
-    const NodeGeom first = fig.members.front().at(0), last = fig.members.back().at(1);
-    xs.push_back(mx * first.x * s), ys.push_back(first.y * s);
-    char txt[32];
-    for (size_t m = 0; m < fig.members.size(); ++m) {
-        const FigureMember &f = fig.members[m];
-        for (int i = 0; i <= n; ++i) {
-            const float u = float(i) / n, v = value(f.tFirst + u * (f.tLast - f.tFirst)) * r;
-            const NodeGeom q = f.at(u);
-            xs.push_back(mx * (q.x + q.nx * v) * s), ys.push_back((q.y + q.ny * v) * s);
-            const bool label = (m == 0 && i == 0 && pass) || (m == 4 && i == n && pass);
-            if (label) {
-                snprintf(txt, sizeof txt, "%.2f", value(f.tFirst + u * (f.tLast - f.tFirst)));
-                pen->Draw_Text(xs.back(), ys.back() + th, th, 0, txt);
-            }
+    SeismicDiagramStyle st;
+    st.tmax = std::max({invertThickness, LowerArcEndThickness(), wallThickness,
+                        UpperArcStartThickness(), crownThickness});
+    st.reach = bottomHalfWidth;
+    st.onePolyline = true;
+    st.label = [](const SeismicNode &a) {
+        SeismicLabel l;
+        if (a.member == 2) { // the wall
+            l.show = a.i < 0;
+            l.dx = -1, l.dy = 0, l.angle = 90;
+        } else {
+            l.show = a.pass && ((a.member == 0 && a.i == 0) || (a.last && a.i == a.n));
         }
-    }
-    xs.push_back(mx * last.x * s), ys.push_back(last.y * s);
-    pen->Draw_PLine(static_cast<int>(xs.size()), xs.data(), ys.data());
-    const float vw = value(wallThickness);
-    snprintf(txt, sizeof txt, "%.2f", vw);
-    pen->Draw_Text(mx * (-bottomHalfWidth - vw * r) * s - th, (g.p2y + g.p3y) / 2 * s, th, 90, txt);
-    pen->Pop_ENV();
-    return 1;
+        return l;
+    };
+    return DrawFigureSeismic(*this, pen, Figure(n, SolveGeometry()), kind, n, pass, st);
 }

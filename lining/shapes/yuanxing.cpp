@@ -1,5 +1,6 @@
 // Circular lining (type 0): parameter lines, report, half and quarter
-// analysis on the chain driver, outline, sketch and result drawings.
+// analysis on the chain driver, outline, sketch, grouting, result and
+// seismic drawings.
 #include "lining/shapes/yuanxing.h"
 
 #include "lining/chenqidata.h"
@@ -10,6 +11,7 @@
 #include "corekit.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 constexpr float kPi = 3.1415927f;
@@ -146,7 +148,44 @@ int CLining_YuanXing::DrawOutline(CBase_SGT *pen) {
 }
 
 int CLining_YuanXing::DrawGroutLoads(CBase_SGT *pen) {
-    return DrawCrownGroutArrows(pen, 0, ringRadius, ringRadius + ringThickness / 2, 90, 90, 1);
+    const CHeZaiCanShu *loads = GetLoadParams();
+    if (!pen || !loads)
+        return 0;
+    const float R = ringRadius, ro = R + ringThickness / 2;
+    DrawCrownGroutArrows(pen, 0, R, ro, 90, 90, 1);
+    const float p = loads->otherGrout;
+    if (p < 0.001f)
+        return 0;
+    const float s = drawingScale, th = textHeight, rt = ro + p * loadArrowScale / 100;
+    pen->Push_ENV();
+    pen->SetCurStyle("HZ");
+    pen->SetCurColor("3");
+    pen->Draw_Arc(0, R * s, rt * s, 180, 360);
+    char txt[32];
+    snprintf(txt, sizeof txt, "%.1f", p);
+    pen->Draw_Text(-2 * th, (R - rt) * s + 1.5f * th, th, 0, txt);
+    constexpr int kArrows = 11; // every 18° over the lower half
+    for (int k = 0; k < kArrows; ++k) {
+        const float a = -kPi + k * (kPi / (kArrows - 1)), c = std::cos(a), e = std::sin(a);
+        pen->DrawLineArrow(rt * c * s, (R + rt * e) * s, ro * c * s, (R + ro * e) * s);
+    }
+    pen->Pop_ENV();
+    return 0;
+}
+
+int CLining_YuanXing::DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pass) {
+    if (!pen || n < 1)
+        return 1;
+    SeismicDiagramStyle st;
+    st.tmax = ringThickness;
+    st.reach = ringRadius;
+    st.fromAxis = st.toAxis = st.axisAtJoins = false;
+    st.label = [](const SeismicNode &a) {
+        SeismicLabel l;
+        l.show = a.member == 0 ? a.i == 0 || a.i == a.n : a.i == a.n && a.pass;
+        return l;
+    };
+    return DrawFigureSeismic(*this, pen, Figure(n, 0), kind, n, pass, st);
 }
 
 // Base sketch, the outline, the radius at 45° and the thickness across the

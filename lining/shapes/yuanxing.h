@@ -18,9 +18,18 @@ class CLining_YuanXing : public CLiningClosed {
     int Calculate(FILE *report) override;
     int DrawCalcSketch(CBase_SGT *pen) override;
     int DrawOutline(CBase_SGT *pen) override;
-    int DrawGroutLoads(CBase_SGT *pen) override; // crown grouting on the upper half
+    // The crown grouting on the upper half, the other parts' grouting under
+    // the lower half: a tail arc loadArrowScale·p/100 outside the outer face
+    // with eleven arrows from the left end of the horizontal diameter round
+    // to the right one, "%.1f" of p inside the tail above the bottom.
+    int DrawGroutLoads(CBase_SGT *pen) override;
     int IsQuarterModel() override;               // loads symmetric about both axes
     int GetBoundRect(CFRect *rect) override;     // −R..R, 0..2R
+    // c·t (N, Q) or c·t²/4 (M) outward off the centre line of the pass's half,
+    // invert and crown each a line of their own, scaled so that it stands the
+    // diagram scale × R off; labels at both ends of the invert and, on pass 1,
+    // at the top. 1.
+    int DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pass) override;
 
     // The spring iteration of the half (quarter 0) or quarter model with n
     // segments per member; nodes: invert n + 1, then crown n + 1 (U, V, W in

@@ -31,14 +31,6 @@ struct WorkDir {
     ~WorkDir() { G_strWorkPath = old; }
 };
 
-std::vector<const DxfEntity *> Texts(const DXF &d, const std::string &t) {
-    std::vector<const DxfEntity *> out;
-    for (const DxfEntity &e : d.Entities())
-        if (e.kind == DxfKind::Text && e.text == t)
-            out.push_back(&e);
-    return out;
-}
-
 // A text whose number is within tol of v.
 bool HasNumber(const DXF &d, double v, double tol) {
     for (const DxfEntity &e : d.Entities()) {
@@ -87,15 +79,6 @@ CLining *Scaled(CChenQiData &sec, int type) {
     sketch.New_MemDxf();
     sec.GetLining()->DrawCalcSketch(&sketch);
     return sec.GetLining();
-}
-
-// Seismic action with every factor 1 (importance, situation, partial).
-void SeismicOn(CChenQiData &sec) {
-    sec.seismic.on = 1;
-    sec.situation.codeIndex = 1;
-    sec.situation.gamma0Ultimate = 1;
-    sec.zuhe.rows[kLoadSeismic].compute = 1;
-    sec.zuhe.rows[kLoadSeismic].partial = 1;
 }
 } // namespace
 

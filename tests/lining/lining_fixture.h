@@ -64,6 +64,15 @@ inline void SymmetricRockLoads(CChenQiData &sec, float pv, float ph) {
     l.roofGroutStart = 0;
 }
 
+// Seismic action with every factor 1 (importance, situation, partial).
+inline void SeismicOn(CChenQiData &sec) {
+    sec.seismic.on = 1;
+    sec.situation.codeIndex = 1;
+    sec.situation.gamma0Ultimate = 1;
+    sec.zuhe.rows[kLoadSeismic].compute = 1;
+    sec.zuhe.rows[kLoadSeismic].partial = 1;
+}
+
 // What was written to a report file.
 inline std::string ReadAll(FILE *fp) {
     fflush(fp);
@@ -76,13 +85,15 @@ inline std::string ReadAll(FILE *fp) {
     return s;
 }
 
-// A text entity of that content in the drawing.
-inline bool HasText(const CBase_SGT &pen, const std::string &t) {
-    for (const DxfEntity &e : pen.Entities())
+// The text entities of that content in a drawing.
+inline std::vector<const DxfEntity *> Texts(const DXF &d, const std::string &t) {
+    std::vector<const DxfEntity *> out;
+    for (const DxfEntity &e : d.Entities())
         if (e.kind == DxfKind::Text && e.text == t)
-            return true;
-    return false;
+            out.push_back(&e);
+    return out;
 }
+inline bool HasText(const CBase_SGT &pen, const std::string &t) { return !Texts(pen, t).empty(); }
 
 // A chain under test with its spring flags and node states (n + 1 per
 // member, members consecutive, U, V, W in metres and radians).

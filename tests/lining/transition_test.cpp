@@ -269,6 +269,29 @@ TEST(Transition, ParameterLinesRoundTrip) {
     EXPECT_EQ(-1, b.Calculate(nullptr));
 }
 
+// A traced run writes a heading before each pass into the trace file, the
+// upright oblong (sub-type 1) none; every sub-type writes its resistance checks.
+TEST(Transition, TraceHeadingsBySubType) {
+    for (int type : {0, 1, 2}) {
+        CChenQiData sec;
+        sec.sectionType = 12;
+        sec.jianBianDuan.transitionType = type;
+        sec.traceOn = 1;
+        sec.traceFile = tmpfile();
+        FILE *fp = tmpfile();
+        EXPECT_EQ(0, sec.GetLining()->Calculate(fp)) << type;
+        fclose(fp);
+        const std::string trace = ReadAll(sec.traceFile);
+        fclose(sec.traceFile);
+        sec.traceFile = nullptr;
+        EXPECT_EQ(type != 1, trace.find("次试算") != std::string::npos) << type;
+        if (type != 1) {
+            EXPECT_NE(std::string::npos, trace.find("\n第1次试算\n")) << type;
+        }
+        EXPECT_NE(std::string::npos, trace.find("[ 抗力假设验证 ]")) << type;
+    }
+}
+
 // Degenerate sizes and an unknown sub-type are refused naming the value.
 TEST(Transition, Refusals) {
     struct Case {
