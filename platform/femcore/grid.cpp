@@ -5,8 +5,6 @@
 #include "corekit/scratch_file.h"
 #include "matcodes.h"
 
-#include <Eigen/Sparse>
-
 #include <cholmod.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -25,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -44,11 +43,26 @@ constexpr double kSingularPivot = 1e-11;
 constexpr const char *kForceMagic = "KVFORCE1";
 constexpr int kStoredFields = 18; // fields 0..17 of the record are stored
 
+// m: two nodes this close in x (or y) lie on one line parallel to the y (x)
+// axis (coordinates are written to 0.001 m)
+constexpr double kAxisTol = 1e-4;
+// Node sets up to this size end the dissection; minimum degree orders them
+// with less fill than further splitting.
+constexpr size_t kDissectionLeaf = 200;
+
 struct Node { double x, y; };
 struct Beam { int fe, left, right; double b, h; }; // nodes 0-based, sizes m
 struct NodeLoad { int node; double p; };
-struct BeamLoad { int beam; double q1, q2, a, b; }; // beam 0-based index among beams
-struct LoadCase { std::vector<NodeLoad> nodes; std::vector<BeamLoad> beams; };
+struct LineLoad { double q1, q2, a, b; };          // kN/m from a to b (m from the left node)
+// The line loads of one case on one beam, summed in the beam's axes: the
+// equivalent end loads of w1, θ1, w2, θ2, and for the statics at mid-span
+// ∫₀^{L/2} q ds and ∫₀^{L/2} q·(L/2 − s) ds.
+struct BeamLoadSum {
+    int beam; // 0-based index among beams
+    double f[4];
+    double midForce, midMoment;
+};
+struct LoadCase { std::vector<NodeLoad> nodes; std::vector<BeamLoadSum> beams; };
 
 struct GridModel {
     bool ready = false;
@@ -58,6 +72,7 @@ struct GridModel {
     std::vector<LoadCase> cases;
     std::vector<std::array<bool, 3>> fixed;
 };
+
 GridModel g_model; // kept between main_date and main_yxy, as the library's own state
 
 // Lines of a solver file, read in chunks as the bytes on disk (GBK). Numbers
@@ -228,7 +243,7 @@ private:
 
 bool Finite(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxAbsValue; }
 
-void AdviseHugePages(void *p, size_t n);
+void AddLineLoad(const LineLoad &ld, double L, BeamLoadSum &sum);
 
 bool ReadModel(const char *file, GridModel &m) {
     LineReader r;
@@ -273,19 +288,20 @@ bool ReadModel(const char *file, GridModel &m) {
     // A load line takes at least 10 bytes: no count read can reserve more
     // than the file holds.
     const size_t maxLines = static_cast<size_t>(r.size / 10 + 1);
+    std::vector<int> slot(nb, -1); // where the case's sum of each beam is, −1 none yet
     for (int c = 0; c < nc; ++c) {
         long nn = 0, nbl = 0, zero = 0;
         if (!r.Next() || !r.Scan(nn, nbl, zero) || nn < 0 || nbl < 0 || nn > kMaxLoads || nbl > kMaxLoads)
             return fail("荷载数");
-        m.cases[c].nodes.reserve(std::min<size_t>(nn, maxLines));
-        m.cases[c].beams.reserve(std::min<size_t>(nbl, maxLines));
-        AdviseHugePages(m.cases[c].beams.data(), m.cases[c].beams.capacity() * sizeof(BeamLoad));
+        LoadCase &lc = m.cases[c];
+        lc.nodes.reserve(std::min<size_t>(nn, maxLines));
+        lc.beams.reserve(std::min({static_cast<size_t>(nbl), maxLines, static_cast<size_t>(nb)}));
         for (long k = 0; k < nn; ++k) {
             long no = 0;
             int node = 0;
             float p = 0;
             if (!r.Next() || !r.Scan(no, node, p) || node < 1 || node > n || !Finite(p)) return fail("结点荷载");
-            m.cases[c].nodes.push_back({node - 1, p});
+            lc.nodes.push_back({node - 1, p});
         }
         for (long k = 0; k < nbl; ++k) {
             long no = 0;
@@ -296,8 +312,14 @@ bool ReadModel(const char *file, GridModel &m) {
                 return fail("梁上荷载");
             const double L = length[fe - 1];
             if (!(a >= -kPosTol && b <= L + kPosTol && a <= b)) return fail("荷载位置超出梁长");
-            m.cases[c].beams.push_back({fe - 1, q1, q2, std::max(0.0, double(a)), std::min(L, double(b))});
+            int &s = slot[fe - 1];
+            if (s < 0) {
+                s = static_cast<int>(lc.beams.size());
+                lc.beams.push_back({fe - 1, {0, 0, 0, 0}, 0, 0});
+            }
+            AddLineLoad({q1, q2, std::max(0.0, double(a)), std::min(L, double(b))}, L, lc.beams[s]);
         }
+        for (const BeamLoadSum &s : lc.beams) slot[s.beam] = -1;
     }
     return true;
 }
@@ -367,34 +389,42 @@ void Transform(const Element &e, double T[6][6]) {
     }
 }
 
-// Linear load q(s) from (a, q1) to (b, q2) on [0, L]: equivalent end loads
-// (Hermite shape functions, 3-point Gauss: exact for the quartic integrand).
-void EquivalentLoads(const BeamLoad &ld, double L, double f[6]) {
-    static const double gx[3] = {-0.7745966692414834, 0.0, 0.7745966692414834};
-    static const double gw[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
+
+// Block (I, J) of the element's stiffness in global freedoms, Tbᵀ·k_IJ·Tb with
+// Tb the node block of T; in k_IJ the twist is uncoupled from w and θ.
+void GlobalBlock(const Element &e, int I, int J, double R[3][3]) {
+    const double *k0 = e.k[3 * I] + 3 * J, *k1 = e.k[3 * I + 1] + 3 * J;
+    const double k00 = k0[0], k01 = k0[1], k10 = k1[0], k11 = k1[1], k22 = e.k[3 * I + 2][3 * J + 2];
+    const double cx = e.cx, cy = e.cy, cxy = cx * cy * (k11 - k22);
+    R[0][0] = k00, R[0][1] = k01 * cx, R[0][2] = k01 * cy;
+    R[1][0] = cx * k10, R[1][1] = cx * cx * k11 + cy * cy * k22, R[1][2] = cxy;
+    R[2][0] = cy * k10, R[2][1] = cxy, R[2][2] = cy * cy * k11 + cx * cx * k22;
+}
+
+// Adds a linear load q(s) from (a, q1) to (b, q2) on [0, L] to the beam's sums:
+// equivalent end loads by the Hermite shape functions (3-point Gauss: exact
+// for the quartic integrand), force and moment of the part left of mid-span
+// (2-point Gauss: exact for the quadratic integrand).
+void AddLineLoad(const LineLoad &ld, double L, BeamLoadSum &sum) {
     const double len = ld.b - ld.a;
     if (len <= 0) return;
+    static const double gx[3] = {-0.7745966692414834, 0.0, 0.7745966692414834};
+    static const double gw[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
     for (int i = 0; i < 3; ++i) {
         const double s = ld.a + (gx[i] + 1) / 2 * len, q = ld.q1 + (ld.q2 - ld.q1) * (s - ld.a) / len;
         const double w = gw[i] * len / 2 * q, x = s / L;
-        f[0] += w * (1 - 3 * x * x + 2 * x * x * x);
-        f[1] += w * L * (x - 2 * x * x + x * x * x);
-        f[3] += w * (3 * x * x - 2 * x * x * x);
-        f[4] += w * L * (-x * x + x * x * x);
+        sum.f[0] += w * (1 - 3 * x * x + 2 * x * x * x);
+        sum.f[1] += w * L * (x - 2 * x * x + x * x * x);
+        sum.f[2] += w * (3 * x * x - 2 * x * x * x);
+        sum.f[3] += w * L * (-x * x + x * x * x);
     }
-}
-
-// ∫₀ˣ q(s) ds and ∫₀ˣ q(s)(x − s) ds of one linear load (2-point Gauss: exact
-// for the quadratic integrand).
-void LoadIntegrals(const BeamLoad &ld, double x, double *force, double *moment) {
-    *force = *moment = 0;
-    const double a = ld.a, b = std::min(ld.b, x), len = ld.b - ld.a;
-    if (b <= a || len <= 0) return;
+    const double mid = L / 2, b = std::min(ld.b, mid);
+    if (b <= ld.a) return;
     static const double g = 0.5773502691896257;
     for (double t : {-g, g}) {
-        const double s = a + (t + 1) / 2 * (b - a), q = ld.q1 + (ld.q2 - ld.q1) * (s - a) / len;
-        *force += q * (b - a) / 2;
-        *moment += q * (x - s) * (b - a) / 2;
+        const double s = ld.a + (t + 1) / 2 * (b - ld.a), q = ld.q1 + (ld.q2 - ld.q1) * (s - ld.a) / len;
+        sum.midForce += q * (b - ld.a) / 2;
+        sum.midMoment += q * (mid - s) * (b - ld.a) / 2;
     }
 }
 
@@ -432,76 +462,283 @@ void SerialOpenMp() {
     if (auto f = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) f(0);
 }
 
-// Fill-reducing order of the equations: nested dissection of the node graph
-// (a grid node's three freedoms stay together), expanded to the equations.
-bool NodeOrdering(const GridModel &m, const std::vector<int> &eq, cholmod_common &cc, std::vector<int> &perm) {
+
+// Beams meeting at each node: the neighbours of node i are
+// nbr[start[i] .. start[i + 1]), ascending, each once.
+struct Adjacency {
+    std::vector<int> start, nbr;
+};
+
+Adjacency NodeAdjacency(const GridModel &m) {
     const int nn = static_cast<int>(m.nodes.size());
-    std::vector<Eigen::Triplet<double, int>> t;
-    t.reserve(m.beams.size());
-    for (const Beam &b : m.beams) t.emplace_back(std::min(b.left, b.right), std::max(b.left, b.right), 1.0);
-    Eigen::SparseMatrix<double, Eigen::ColMajor, int> G(nn, nn);
-    G.setFromTriplets(t.begin(), t.end());
-    cholmod_sparse g{};
-    g.nrow = g.ncol = static_cast<size_t>(nn);
-    g.nzmax = static_cast<size_t>(G.nonZeros());
-    g.p = G.outerIndexPtr();
-    g.i = G.innerIndexPtr();
-    g.stype = 1;
-    g.itype = CHOLMOD_INT;
-    g.xtype = CHOLMOD_PATTERN;
-    g.dtype = CHOLMOD_DOUBLE;
-    g.sorted = 1;
-    g.packed = 1;
-    std::vector<int> order(nn), cParent(nn), cMember(nn);
-    if (cholmod_nested_dissection(&g, nullptr, 0, order.data(), cParent.data(), cMember.data(), &cc) < 0)
-        return false;
-    perm.clear();
-    for (int k = 0; k < nn; ++k)
-        for (int f = 0; f < 3; ++f)
-            if (eq[3 * order[k] + f] >= 0) perm.push_back(eq[3 * order[k] + f]);
+    Adjacency g;
+    g.start.assign(nn + 1, 0);
+    for (const Beam &b : m.beams) ++g.start[b.left + 1], ++g.start[b.right + 1];
+    for (int i = 0; i < nn; ++i) g.start[i + 1] += g.start[i];
+    g.nbr.resize(g.start[nn]);
+    {
+        std::vector<int> next(g.start.begin(), g.start.end() - 1);
+        for (const Beam &b : m.beams) g.nbr[next[b.left]++] = b.right, g.nbr[next[b.right]++] = b.left;
+    }
+    int w = 0; // beams between the same two nodes give one neighbour
+    for (int i = 0; i < nn; ++i) {
+        int *a = g.nbr.data() + g.start[i], *e = g.nbr.data() + g.start[i + 1];
+        std::sort(a, e);
+        g.start[i] = w;
+        for (int *p = a; p != e; ++p)
+            if (p == a || *p != p[-1]) g.nbr[w++] = *p;
+    }
+    g.start[nn] = w;
+    g.nbr.resize(w);
+    return g;
+}
+
+// Every beam runs along x or along y: the nodes lie on lines of a plan grid.
+bool Rectilinear(const GridModel &m) {
+    for (const Beam &b : m.beams) {
+        const Node &p = m.nodes[b.left], &q = m.nodes[b.right];
+        if (std::fabs(q.x - p.x) > kAxisTol && std::fabs(q.y - p.y) > kAxisTol) return false;
+    }
     return true;
 }
 
+// Nested dissection of a plan grid. A node's place on the grid is its column
+// and row (ranks of its x and y among the model's); a node set is split at
+// the median of i + j or of i − j, whichever spreads wider: diagonal
+// separators, which need less fill than straight grid lines when each node
+// is joined to its four neighbours. The nodes on the line, with one end of
+// every beam crossing it, separate the two halves and are numbered after
+// both. Result: the parts, numbered children before parents (part[u]).
+class GridDissection {
+public:
+    GridDissection(const GridModel &m, const Adjacency &g) : m_g(g), m_stamp(m.nodes.size(), 0), m_side(m.nodes.size(), 0) {
+        const size_t nn = m.nodes.size();
+        std::vector<double> col(nn), row(nn);
+        for (size_t u = 0; u < nn; ++u) col[u] = m.nodes[u].x, row[u] = m.nodes[u].y;
+        Ranks(col);
+        Ranks(row);
+        m_sum.resize(nn);
+        m_diff.resize(nn);
+        for (size_t u = 0; u < nn; ++u) m_sum[u] = col[u] + row[u], m_diff[u] = col[u] - row[u];
+    }
+    void Parts(std::vector<int> &part) {
+        std::vector<int> ids(m_sum.size());
+        for (size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<int>(i);
+        part.resize(ids.size());
+        m_part = part.data();
+        Split(ids.data(), ids.size());
+    }
+
+private:
+    const Adjacency &m_g;
+    std::vector<double> m_sum, m_diff;  // i + j and i − j of each node
+    std::vector<unsigned> m_stamp;      // m_stamp[u] == the current split's stamp: u is in its set
+    std::vector<unsigned char> m_side;  // 0 below the line, 1 above, 2 separator
+    unsigned m_calls = 0;
+    int *m_part = nullptr;
+    int m_parts = 0;
+
+    // Replaces each coordinate by the rank of its value among the distinct
+    // ones (values within kAxisTol are one).
+    static void Ranks(std::vector<double> &v) {
+        std::vector<int> by(v.size());
+        for (size_t i = 0; i < by.size(); ++i) by[i] = static_cast<int>(i);
+        std::sort(by.begin(), by.end(), [&](int a, int b) { return v[a] < v[b]; });
+        double last = 0, rank = -1;
+        for (const int i : by) {
+            if (rank < 0 || v[i] > last + kAxisTol) last = v[i], ++rank;
+            v[i] = rank;
+        }
+    }
+    void Split(int *ids, size_t n) {
+        double s0 = HUGE_VAL, s1 = -HUGE_VAL, d0 = HUGE_VAL, d1 = -HUGE_VAL;
+        for (size_t k = 0; k < n; ++k) {
+            const int u = ids[k];
+            s0 = std::min(s0, m_sum[u]), s1 = std::max(s1, m_sum[u]);
+            d0 = std::min(d0, m_diff[u]), d1 = std::max(d1, m_diff[u]);
+        }
+        if (n <= kDissectionLeaf || (s1 == s0 && d1 == d0)) {
+            Part(ids, n);
+            return;
+        }
+        const std::vector<double> &c = s1 - s0 >= d1 - d0 ? m_sum : m_diff;
+        std::nth_element(ids, ids + n / 2, ids + n, [&](int a, int b) { return c[a] < c[b]; });
+        const double mid = c[ids[n / 2]];
+        const unsigned stamp = ++m_calls;
+        for (size_t k = 0; k < n; ++k) {
+            const int u = ids[k];
+            m_stamp[u] = stamp;
+            m_side[u] = c[u] < mid ? 0 : c[u] > mid ? 1 : 2;
+        }
+        for (size_t k = 0; k < n; ++k) {
+            const int u = ids[k];
+            if (m_side[u] != 0) continue;
+            for (int j = m_g.start[u]; j < m_g.start[u + 1]; ++j) {
+                const int v = m_g.nbr[j];
+                if (m_stamp[v] == stamp && m_side[v] == 1) m_side[v] = 2; // a beam across the line
+            }
+        }
+        int *b = std::partition(ids, ids + n, [&](int u) { return m_side[u] == 0; });
+        int *s = std::partition(b, ids + n, [&](int u) { return m_side[u] == 1; });
+        Split(ids, static_cast<size_t>(b - ids)); // both halves hold at most n / 2 nodes
+        Split(b, static_cast<size_t>(s - b));
+        Part(s, static_cast<size_t>(ids + n - s));
+    }
+    void Part(const int *ids, size_t n) {
+        if (n == 0) return;
+        for (size_t k = 0; k < n; ++k) m_part[ids[k]] = m_parts;
+        ++m_parts;
+    }
+};
+
+// Elimination order of the nodes (a node's three freedoms stay together):
+// on a plan grid the parts of its dissection, each ordered by
+// minimum degree; else a nested dissection of the graph.
+bool NodeOrder(const GridModel &m, const Adjacency &g, cholmod_common &cc, std::vector<int> &order) {
+    const int nn = static_cast<int>(m.nodes.size());
+    order.resize(nn);
+    cholmod_sparse G{}; // the full pattern as upper triangle: the entries below are ignored
+    G.nrow = G.ncol = static_cast<size_t>(nn);
+    G.nzmax = g.nbr.size();
+    G.p = const_cast<int *>(g.start.data());
+    G.i = const_cast<int *>(g.nbr.data());
+    G.stype = 1;
+    G.itype = CHOLMOD_INT;
+    G.xtype = CHOLMOD_PATTERN;
+    G.dtype = CHOLMOD_DOUBLE;
+    G.sorted = 1;
+    G.packed = 1;
+    std::vector<int> part(nn);
+    if (Rectilinear(m)) {
+        GridDissection(m, g).Parts(part);
+        return cholmod_camd(&G, nullptr, 0, part.data(), order.data(), &cc) != 0;
+    }
+    std::vector<int> parent(nn);
+    return cholmod_nested_dissection(&G, nullptr, 0, order.data(), parent.data(), part.data(), &cc) >= 0;
+}
+
+// Upper triangle of the stiffness matrix in compressed columns, equations
+// numbered in elimination order (a node's free freedoms consecutive).
+struct StiffnessMatrix {
+    int n = 0;
+    std::vector<int> p, i; // column j: rows i[p[j] .. p[j + 1]), ascending
+    std::vector<double> x;
+};
+
+// Pattern: column (v, f) holds the free freedoms of the neighbours of v
+// numbered before v, then v's own freedoms up to f.
+void BuildPattern(const Adjacency &g, const std::vector<int> &order, const std::vector<int> &eq,
+                  const std::vector<int> &first, const std::vector<int> &count, StiffnessMatrix &K) {
+    K.p.assign(static_cast<size_t>(K.n) + 1, 0);
+    for (const int v : order) {
+        int below = 0;
+        for (int j = g.start[v]; j < g.start[v + 1]; ++j)
+            if (first[g.nbr[j]] < first[v]) below += count[g.nbr[j]];
+        for (int f = 0, own = 0; f < 3; ++f)
+            if (eq[3 * v + f] >= 0) K.p[eq[3 * v + f] + 1] = below + ++own;
+    }
+    for (int j = 0; j < K.n; ++j) K.p[j + 1] += K.p[j];
+    K.i.resize(static_cast<size_t>(K.p[K.n]));
+    std::vector<int> below;
+    for (const int v : order) {
+        if (count[v] == 0) continue;
+        below.clear();
+        for (int j = g.start[v]; j < g.start[v + 1]; ++j)
+            if (first[g.nbr[j]] < first[v] && count[g.nbr[j]] > 0) below.push_back(g.nbr[j]);
+        std::sort(below.begin(), below.end(), [&](int a, int b) { return first[a] < first[b]; });
+        for (int f = 0; f < count[v]; ++f) {
+            int *out = K.i.data() + K.p[first[v] + f];
+            for (const int u : below)
+                for (int r = 0; r < count[u]; ++r) *out++ = first[u] + r;
+            for (int r = 0; r <= f; ++r) *out++ = first[v] + r;
+        }
+    }
+}
+
+// Adds block B (rows: freedoms of node r, columns: of node c) to K; of the
+// node's own block (r == c) only the upper triangle. The free freedoms of r
+// are consecutive rows of each column.
+void AddBlock(StiffnessMatrix &K, const std::vector<int> &eq, const std::vector<int> &first, int r, int c,
+              const double B[3][3]) {
+    for (int f = 0; f < 3; ++f) {
+        const int j = eq[3 * c + f];
+        if (j < 0) continue;
+        const int *col = K.i.data() + K.p[j], *end = K.i.data() + K.p[j + 1];
+        const long at = static_cast<long>(std::lower_bound(col, end, first[r]) - K.i.data()) - first[r];
+        for (int g = 0; g < 3; ++g) {
+            const int i = eq[3 * r + g];
+            if (i >= 0 && i <= j) K.x[static_cast<size_t>(at + i)] += B[g][f];
+        }
+    }
+}
+
+void Assemble(const GridModel &m, double E, const std::vector<int> &eq, const std::vector<int> &first,
+              StiffnessMatrix &K) {
+    K.x.assign(K.i.size(), 0.0);
+    double B[3][3];
+    for (const Beam &bm : m.beams) {
+        const Element e = MakeElement(m, bm, E);
+        GlobalBlock(e, 0, 0, B);
+        AddBlock(K, eq, first, bm.left, bm.left, B);
+        GlobalBlock(e, 1, 1, B);
+        AddBlock(K, eq, first, bm.right, bm.right, B);
+        if (first[bm.left] < first[bm.right]) {
+            GlobalBlock(e, 0, 1, B);
+            AddBlock(K, eq, first, bm.left, bm.right, B);
+        } else {
+            GlobalBlock(e, 1, 0, B);
+            AddBlock(K, eq, first, bm.right, bm.left, B);
+        }
+    }
+}
+
+// CHOLMOD's workspace for one solve.
+struct Cholmod {
+    cholmod_common cc;
+    Cholmod() {
+        SerialOpenMp();
+        SuiteSparse_config.malloc_func = HugeMalloc;
+        SuiteSparse_config.calloc_func = HugeCalloc;
+        SuiteSparse_config.realloc_func = HugeRealloc;
+        cholmod_start(&cc);
+        cc.print = 0;
+        cc.supernodal = CHOLMOD_SUPERNODAL;
+        cc.quick_return_if_not_posdef = 1;
+        // Supernodes merged up to twice the default sizes: fewer, larger dense
+        // blocks for the kernels, at about 20 % more stored zeros in the factor.
+        cc.nrelax[0] = 8, cc.nrelax[1] = 32, cc.nrelax[2] = 96;
+    }
+    ~Cholmod() { cholmod_finish(&cc); }
+    Cholmod(const Cholmod &) = delete;
+    Cholmod &operator=(const Cholmod &) = delete;
+};
+
 enum class SolveResult { Ok, Singular, Failed };
 
-// Solves K U = F, K symmetric positive definite given by its upper triangle,
-// by a supernodal Cholesky factorisation (dense kernels per supernode).
-// Singular: a pivot Dᵢ = Lᵢᵢ² not above kSingularPivot times the largest
-// diagonal term. Failed: out of memory.
-SolveResult SolveSupernodal(const Eigen::SparseMatrix<double, Eigen::ColMajor, int> &K, const GridModel &m,
-                            const std::vector<int> &eq, const Eigen::MatrixXd &F, Eigen::MatrixXd &U) {
-    const int n = static_cast<int>(K.rows());
+// Solves K U = F for nc load cases (F column-major, replaced by U) by a
+// supernodal Cholesky factorisation (dense kernels per supernode), the
+// equations taken in their own order. Singular: a pivot Dᵢ = Lᵢᵢ² not above
+// kSingularPivot times the largest diagonal term. Failed: out of memory.
+SolveResult SolveSupernodal(StiffnessMatrix &K, cholmod_common &cc, std::vector<double> &F, int nc) {
+    const int n = K.n;
     double maxDiag = 0;
-    for (int j = 0; j < n; ++j) maxDiag = std::max(maxDiag, std::fabs(K.coeff(j, j)));
-    SerialOpenMp();
-    SuiteSparse_config.malloc_func = HugeMalloc;
-    SuiteSparse_config.calloc_func = HugeCalloc;
-    SuiteSparse_config.realloc_func = HugeRealloc;
-    cholmod_common cc;
-    cholmod_start(&cc);
-    cc.print = 0;
-    cc.supernodal = CHOLMOD_SUPERNODAL;
-    cc.quick_return_if_not_posdef = 1;
+    for (int j = 0; j < n; ++j) maxDiag = std::max(maxDiag, std::fabs(K.x[K.p[j + 1] - 1])); // diagonal last
     cholmod_sparse A{};
     A.nrow = A.ncol = static_cast<size_t>(n);
-    A.nzmax = static_cast<size_t>(K.nonZeros());
-    A.p = const_cast<int *>(K.outerIndexPtr());
-    A.i = const_cast<int *>(K.innerIndexPtr());
-    A.x = const_cast<double *>(K.valuePtr());
+    A.nzmax = K.i.size();
+    A.p = K.p.data();
+    A.i = K.i.data();
+    A.x = K.x.data();
     A.stype = 1; // upper triangle stored
     A.itype = CHOLMOD_INT;
     A.xtype = CHOLMOD_REAL;
     A.dtype = CHOLMOD_DOUBLE;
     A.sorted = 1;
     A.packed = 1;
+    cc.nmethods = 1;
+    cc.method[0].ordering = CHOLMOD_NATURAL;
     SolveResult result = SolveResult::Failed;
-    cholmod_factor *L = nullptr;
-    std::vector<int> perm;
-    if (NodeOrdering(m, eq, cc, perm) && static_cast<int>(perm.size()) == n) {
-        cc.nmethods = 1;
-        cc.method[0].ordering = CHOLMOD_GIVEN;
-        L = cholmod_analyze_p(&A, perm.data(), nullptr, 0, &cc);
-    }
+    cholmod_factor *L = cholmod_analyze(&A, &cc);
     if (L && cholmod_factorize(&A, L, &cc)) {
         if (cc.status == CHOLMOD_NOT_POSDEF || L->minor < L->n) {
             result = SolveResult::Singular;
@@ -525,18 +762,17 @@ SolveResult SolveSupernodal(const Eigen::SparseMatrix<double, Eigen::ColMajor, i
     if (result == SolveResult::Ok) {
         cholmod_dense B{};
         B.nrow = B.d = static_cast<size_t>(n);
-        B.ncol = static_cast<size_t>(F.cols());
+        B.ncol = static_cast<size_t>(nc);
         B.nzmax = B.nrow * B.ncol;
-        B.x = const_cast<double *>(F.data());
+        B.x = F.data();
         B.xtype = CHOLMOD_REAL;
         B.dtype = CHOLMOD_DOUBLE;
         cholmod_dense *X = cholmod_solve(CHOLMOD_A, L, &B, &cc);
-        if (X) U = Eigen::Map<const Eigen::MatrixXd>(static_cast<const double *>(X->x), n, F.cols());
+        if (X) std::memcpy(F.data(), X->x, sizeof(double) * B.nzmax);
         else result = SolveResult::Failed;
         cholmod_free_dense(&X, &cc);
     }
     cholmod_free_factor(&L, &cc);
-    cholmod_finish(&cc);
     return result;
 }
 } // namespace
@@ -552,7 +788,9 @@ int FB_DATE::main_date(const char *file, int, int) {
     return 1;
 }
 
-int YXY::main_yxy(int, double, int, int) {
+
+namespace {
+int SolveGrid() {
     RemoveFile_InWorkPath("FORCE.FB");
     GridModel &m = g_model;
     if (!m.ready) {
@@ -565,68 +803,44 @@ int YXY::main_yxy(int, double, int, int) {
         return 0;
     }
     const double E = cp.Ec * 1000.0; // kN/m²
-    const int nn = static_cast<int>(m.nodes.size());
-    std::vector<int> eq(3 * nn, -1);
-    int neq = 0;
-    for (int i = 0; i < nn; ++i)
-        for (int f = 0; f < 3; ++f)
-            if (!m.fixed[i][f]) eq[3 * i + f] = neq++;
-    const int nb = static_cast<int>(m.beams.size());
-    std::vector<Element> el(nb);
-    std::vector<Eigen::Triplet<double>> trip;
-    trip.reserve(static_cast<size_t>(nb) * 21); // the upper triangle of 6 × 6
-    AdviseHugePages(trip.data(), trip.capacity() * sizeof(trip[0]));
-    for (int e = 0; e < nb; ++e) {
-        el[e] = MakeElement(m, m.beams[e], E);
-        double T[6][6], KT[6][6], Kg[6][6];
-        Transform(el[e], T);
-        for (int i = 0; i < 6; ++i)
-            for (int j = 0; j < 6; ++j) {
-                double s = 0;
-                for (int k = 0; k < 6; ++k) s += el[e].k[i][k] * T[k][j];
-                KT[i][j] = s;
-            }
-        for (int i = 0; i < 6; ++i)
-            for (int j = 0; j < 6; ++j) {
-                double s = 0;
-                for (int k = 0; k < 6; ++k) s += T[k][i] * KT[k][j];
-                Kg[i][j] = s;
-            }
-        const int dof[6] = {3 * m.beams[e].left, 3 * m.beams[e].left + 1, 3 * m.beams[e].left + 2,
-                            3 * m.beams[e].right, 3 * m.beams[e].right + 1, 3 * m.beams[e].right + 2};
-        for (int i = 0; i < 6; ++i)
-            for (int j = 0; j < 6; ++j)
-                if (eq[dof[i]] >= 0 && eq[dof[i]] <= eq[dof[j]] && Kg[i][j] != 0) // upper triangle
-                    trip.emplace_back(eq[dof[i]], eq[dof[j]], Kg[i][j]);
-    }
+    const int nn = static_cast<int>(m.nodes.size()), nb = static_cast<int>(m.beams.size());
     const int nc = static_cast<int>(m.cases.size());
-    Eigen::MatrixXd U = Eigen::MatrixXd::Zero(neq, nc);
-    // Equivalent loads per element and case, kept for the member forces.
-    if (neq > 0) {
-        Eigen::SparseMatrix<double, Eigen::ColMajor, int> K(neq, neq);
-        K.setFromTriplets(trip.begin(), trip.end());
-        trip.clear();
-        trip.shrink_to_fit();
-        Eigen::MatrixXd F = Eigen::MatrixXd::Zero(neq, nc);
-        for (int c = 0; c < nc; ++c) {
-            for (const NodeLoad &p : m.cases[c].nodes)
-                if (eq[3 * p.node] >= 0) F(eq[3 * p.node], c) += p.p;
-            for (const BeamLoad &ld : m.cases[c].beams) {
-                const Element &e = el[ld.beam];
-                double fl[6] = {0, 0, 0, 0, 0, 0}, T[6][6];
-                EquivalentLoads(ld, e.L, fl);
-                Transform(e, T);
-                const Beam &bm = m.beams[ld.beam];
-                const int dof[6] = {3 * bm.left, 3 * bm.left + 1, 3 * bm.left + 2,
-                                    3 * bm.right, 3 * bm.right + 1, 3 * bm.right + 2};
-                for (int j = 0; j < 6; ++j) {
-                    double s = 0;
-                    for (int i = 0; i < 6; ++i) s += T[i][j] * fl[i];
-                    if (eq[dof[j]] >= 0) F(eq[dof[j]], c) += s;
-                }
+    Cholmod chol;
+    const Adjacency g = NodeAdjacency(m);
+    std::vector<int> order;
+    if (!NodeOrder(m, g, chol.cc, order)) {
+        tell_error(301, "有限元方程求解失败(内存不足) !");
+        return 0;
+    }
+    // Equations in elimination order; first[v] the first of node v's, count[v] how many.
+    std::vector<int> eq(3 * static_cast<size_t>(nn), -1), first(nn), count(nn, 0);
+    StiffnessMatrix K;
+    for (const int v : order) {
+        first[v] = K.n;
+        for (int f = 0; f < 3; ++f)
+            if (!m.fixed[v][f]) eq[3 * v + f] = K.n++, ++count[v];
+    }
+    // Load vectors, then displacements: U(eq, c) = U[c·n + eq].
+    std::vector<double> U(static_cast<size_t>(K.n) * nc, 0.0);
+    for (int c = 0; c < nc; ++c) {
+        double *Fc = U.data() + static_cast<size_t>(c) * K.n;
+        for (const NodeLoad &p : m.cases[c].nodes)
+            if (eq[3 * p.node] >= 0) Fc[eq[3 * p.node]] += p.p;
+        for (const BeamLoadSum &s : m.cases[c].beams) {
+            const Beam &bm = m.beams[s.beam];
+            const Node &a = m.nodes[bm.left], &b = m.nodes[bm.right];
+            const double L = std::hypot(b.x - a.x, b.y - a.y), cx = (b.x - a.x) / L, cy = (b.y - a.y) / L;
+            const double gl[6] = {s.f[0], cx * s.f[1], cy * s.f[1], s.f[2], cx * s.f[3], cy * s.f[3]}; // Tᵀ·f
+            for (int k = 0; k < 6; ++k) {
+                const int e = eq[3 * (k < 3 ? bm.left : bm.right) + k % 3];
+                if (e >= 0) Fc[e] += gl[k];
             }
         }
-        const SolveResult solved = SolveSupernodal(K, m, eq, F, U);
+    }
+    if (K.n > 0) {
+        BuildPattern(g, order, eq, first, count, K);
+        Assemble(m, E, eq, first, K);
+        const SolveResult solved = SolveSupernodal(K, chol.cc, U, nc);
         if (solved == SolveResult::Singular) {
             tell_error(301, "井字梁结构为可变体系(机构), 刚度矩阵奇异, 不能计算 !");
             return 0;
@@ -635,17 +849,6 @@ int YXY::main_yxy(int, double, int, int) {
             tell_error(301, "有限元方程求解失败(内存不足) !");
             return 0;
         }
-    }
-    // The line loads of beam e in case c: onBeam[first[e·nc + c] .. first[e·nc + c + 1]).
-    std::vector<size_t> first(static_cast<size_t>(nb) * nc + 1, 0);
-    for (int c = 0; c < nc; ++c)
-        for (const BeamLoad &ld : m.cases[c].beams) ++first[static_cast<size_t>(ld.beam) * nc + c + 1];
-    for (size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
-    std::vector<const BeamLoad *> onBeam(first.back());
-    {
-        std::vector<size_t> next(first.begin(), first.end() - 1);
-        for (int c = 0; c < nc; ++c)
-            for (const BeamLoad &ld : m.cases[c].beams) onBeam[next[static_cast<size_t>(ld.beam) * nc + c]++] = &ld;
     }
 
     // FORCE.FB: magic, case and beam counts (int32), then per case and beam the
@@ -656,48 +859,48 @@ int YXY::main_yxy(int, double, int, int) {
     auto putInt = [&](std::int32_t v) { out.append(reinterpret_cast<const char *>(&v), 4); };
     putInt(nc);
     putInt(nb);
-    for (int c = 0; c < nc; ++c)
+    std::vector<int> slot(nb, -1); // the case's load sum of each beam
+    for (int c = 0; c < nc; ++c) {
+        const LoadCase &lc = m.cases[c];
+        for (size_t k = 0; k < lc.beams.size(); ++k) slot[lc.beams[k].beam] = static_cast<int>(k);
+        const double *Uc = U.data() + static_cast<size_t>(c) * K.n;
         for (int e = 0; e < nb; ++e) {
-            const Element &E1 = el[e];
             const Beam &bm = m.beams[e];
-            double ug[6], ul[6], T[6][6], f[6] = {0, 0, 0, 0, 0, 0};
-            const int dof[6] = {3 * bm.left, 3 * bm.left + 1, 3 * bm.left + 2,
-                                3 * bm.right, 3 * bm.right + 1, 3 * bm.right + 2};
-            for (int i = 0; i < 6; ++i) ug[i] = eq[dof[i]] >= 0 ? U(eq[dof[i]], c) : 0.0;
-            Transform(E1, T);
+            const Element el = MakeElement(m, bm, E);
+            double ug[6], ul[6], T[6][6], f[6] = {0, 0, 0, 0, 0, 0}, midForce = 0, midMoment = 0;
+            for (int i = 0; i < 6; ++i) {
+                const int q = eq[3 * (i < 3 ? bm.left : bm.right) + i % 3];
+                ug[i] = q >= 0 ? Uc[q] : 0.0;
+            }
+            Transform(el, T);
             for (int i = 0; i < 6; ++i) {
                 ul[i] = 0;
                 for (int j = 0; j < 6; ++j) ul[i] += T[i][j] * ug[j];
             }
-            const size_t k = static_cast<size_t>(e) * nc + c;
-            const BeamLoad *const *loads = onBeam.data() + first[k], *const *loadsEnd = onBeam.data() + first[k + 1];
-            for (auto ld = loads; ld != loadsEnd; ++ld) EquivalentLoads(**ld, E1.L, f);
+            if (slot[e] >= 0) {
+                const BeamLoadSum &s = lc.beams[slot[e]];
+                f[0] = s.f[0], f[1] = s.f[1], f[3] = s.f[2], f[4] = s.f[3];
+                midForce = s.midForce, midMoment = s.midMoment;
+            }
             double R[6]; // end actions of the nodes on the element, element axes
             for (int i = 0; i < 6; ++i) {
                 R[i] = -f[i];
-                for (int j = 0; j < 6; ++j) R[i] += E1.k[i][j] * ul[j];
+                for (int j = 0; j < 6; ++j) R[i] += el.k[i][j] * ul[j];
             }
-            // Statics of the part left of x: sagging moment and shear.
-            auto at = [&](double x, double *M, double *V) {
-                double qf = 0, qm = 0;
-                for (auto ld = loads; ld != loadsEnd; ++ld) {
-                    double a, b;
-                    LoadIntegrals(**ld, x, &a, &b);
-                    qf += a, qm += b;
-                }
-                *M = -R[0] * x + R[1] - qm;
-                *V = -R[0] - qf;
-            };
-            double M0, V0, Mm, Vm, ML, VL;
-            at(0, &M0, &V0);
-            at(E1.L / 2, &Mm, &Vm);
-            at(E1.L, &ML, &VL);
+            // Statics of the part left of x: sagging moment −R₀·x + R₁ − ∫₀ˣ q(x − s) ds and
+            // shear −R₀ − ∫₀ˣ q ds. Over the whole span the load integrals follow from the
+            // equivalent loads: ∫q = f₀ + f₃ and ∫q(L − s) = L·f₀ − f₁ − f₄, as the Hermite
+            // functions sum to 1 and to s (N₂ + N₄ + L·N₃ = s).
+            const double L = el.L;
+            const double M0 = R[1], V0 = -R[0];
+            const double Mm = -R[0] * L / 2 + R[1] - midMoment, Vm = -R[0] - midForce;
+            const double ML = -R[0] * L + R[1] - (L * f[0] - f[1] - f[4]), VL = -R[0] - (f[0] + f[3]);
             const double Tq = -R[2];
             float rec[kStoredFields] = {};
             rec[kFrFeNumber] = float(bm.fe);
             rec[kFrLeftNode] = float(bm.left + 1);
             rec[kFrRightNode] = float(bm.right + 1);
-            rec[kFrLength] = float(E1.L);
+            rec[kFrLength] = float(L);
             rec[kFrMLeft] = float(M0), rec[kFrMMid] = float(Mm), rec[kFrMRight] = float(ML);
             rec[kFrVLeft] = float(V0), rec[kFrVMid] = float(Vm), rec[kFrVRight] = float(-VL);
             rec[kFrTLeft] = float(Tq), rec[kFrTMid] = float(Tq), rec[kFrTRight] = float(-Tq);
@@ -705,6 +908,8 @@ int YXY::main_yxy(int, double, int, int) {
             out.append(reinterpret_cast<const char *>(rec), sizeof rec);
             file.Spill();
         }
+        for (const BeamLoadSum &s : lc.beams) slot[s.beam] = -1;
+    }
     if (!file.Close()) {
         RemoveFile_InWorkPath("FORCE.FB");
         tell_error(301, "有限元内力文件 FORCE.FB 不能写入 !");
@@ -712,6 +917,18 @@ int YXY::main_yxy(int, double, int, int) {
     }
     return 1;
 }
+} // namespace
+
+int YXY::main_yxy(int, double, int, int) {
+    try {
+        return SolveGrid();
+    } catch (const std::bad_alloc &) { // a model too large for this machine
+        RemoveFile_InWorkPath("FORCE.FB");
+        tell_error(301, "有限元方程求解失败(内存不足) !");
+        return 0;
+    }
+}
+
 
 force_file::force_file(const char *name) {
     if (!KvReadBinaryFile(KvWorkFilePath(name ? name : "FORCE.FB"), m_bytes)) return;

@@ -277,3 +277,45 @@ TEST_F(Grid, ModelFileOfSeveralMegabytes) {
     EXPECT_NEAR(f.beam(1)[kFrVLeft], 36.0, 0.05);
     EXPECT_NEAR(f.beam(n)[kFrVRight], 36.0, 0.05);
 }
+
+TEST_F(Grid, UnequalElementsAndSkippedNodesSolveAsFixedEndedBeams) {
+    // Two separate beams of 12 m with fixed ends under 10 kN/m: beam A in 240
+    // elements of 0.04, 0.05 and 0.06 m in turn, beam B 1 m beside it in 80 elements
+    // of 0.15 m, its nodes beside every third node of A (the others are missing).
+    // Large enough for the equations to be split and ordered in parts; laid along
+    // the axes and turned by atan(3/4) (the other ordering), where the coordinates
+    // stay exact to 0.001 m. Closed form at every node: M = q·x·(L − x)/2 − qL²/12,
+    // V = q·(L/2 − x).
+    const double q = 10, L = 12, c = 0.8, s = 0.6;
+    for (bool turned : {false, true}) {
+        KvMessageRecorder rec;
+        auto at = [&](double x, double y) { return turned ? TNode{c * x - s * y, s * x + c * y} : TNode{x, y}; };
+        nodes.clear();
+        beams.clear();
+        cases = {{}};
+        std::vector<double> xa{0}, xb{0};
+        for (int i = 0; i < 240; ++i) xa.push_back(xa.back() + 0.04 + 0.01 * (i % 3));
+        for (int i = 0; i < 80; ++i) xb.push_back(xa[3 * (i + 1)]);
+        for (double x : xa) nodes.push_back(at(x, 0));
+        for (double x : xb) nodes.push_back(at(x, 1));
+        const int nA = int(xa.size());
+        for (int i = 1; i < nA; ++i) beams.push_back({i, i + 1, 250, 500});
+        for (int i = 1; i < int(xb.size()); ++i) beams.push_back({nA + i, nA + i + 1, 250, 500});
+        for (size_t e = 1; e <= beams.size(); ++e) {
+            const TNode &a = nodes[beams[e - 1].l - 1], &b = nodes[beams[e - 1].r - 1];
+            cases[0].push_back({false, int(e), q, q, 0, std::hypot(b.x - a.x, b.y - a.y)});
+        }
+        fixed.clear();
+        for (int n : {0, nA - 1, nA, int(nodes.size()) - 1})
+            for (int f = 1; f <= 3; ++f) fixed.push_back({n, f});
+        ASSERT_TRUE(Run()) << (rec.lines.empty() ? "" : rec.lines[0].second);
+        force_file f("FORCE.FB");
+        ASSERT_EQ(f.read_beam(0), 1);
+        for (size_t e = 1; e <= beams.size(); ++e) {
+            const double x = e < size_t(nA) ? xa[e - 1] : xb[e - nA];
+            EXPECT_NEAR(f.beam(int(e))[kFrMLeft], q * x * (L - x) / 2 - q * L * L / 12, 0.01)
+                << turned << " beam " << e;
+            EXPECT_NEAR(f.beam(int(e))[kFrVLeft], q * (L / 2 - x), 0.01) << turned << " beam " << e;
+        }
+    }
+}
