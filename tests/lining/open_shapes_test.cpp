@@ -827,8 +827,9 @@ TEST(OpenShapes, SketchesShowTheCrownGrouting) {
 }
 
 // Where members meet at an angle their faces end at one point: the corner of
-// the offset lines (hand values below); a member that runs on tangentially
-// keeps its faces as they are.
+// the offset lines, or where an arc's offset circle meets the other face
+// (nearest the corner of the end tangents); hand values below. A member that
+// runs on tangentially keeps its faces as they are.
 TEST(OpenShapes, FacesMeetAtAnAngledJoint) {
     struct Case {
         const char *what;
@@ -857,6 +858,30 @@ TEST(OpenShapes, FacesMeetAtAnAngledJoint) {
     // straight on (no turn): the faces stay at the joint's offset points
     cases[2] = {"straight on", {}, 2, 0.3f, 2, -0.3f};
     cases[2].fig.members = {line(0, 0, 2, 0, 0, -1, 0.6f, 0.6f), line(2, 0, 4, 0, 0, -1, 0.6f, 0.6f)};
+    // arcs of thickness 0.4 (faces 0.2 off the centre lines): `up` about
+    // (0, 0), radius 2, from the left up to (0, 2) heading +x; `turn` about
+    // (2, 2), radius 2, from (0, 2) heading +y (a left turn of 90°)
+    auto arc = [](float cx, float cy) {
+        FigureMember m;
+        m.at = ArcFigure(cx, cy, 2, 3.1415927f, 1.5707964f);
+        m.tFirst = m.tLast = 0.4f;
+        return m;
+    };
+    const FigureMember up = arc(0, 0), turn = arc(2, 2);
+    // circles of radius ρ about (0, 0) and (2, 2) meet on x + y = 2 at
+    // x = 1 − √((ρ² − 2)/2): ρ 1.8 → 1 − √0.62, ρ 2.2 → 1 − √1.42
+    const float in = 1 - std::sqrt(0.62f), out = 1 - std::sqrt(1.42f);
+    cases.push_back({"arc to arc", {}, in, 2 - in, out, 2 - out});
+    cases.back().fig.members = {up, turn};
+    // the line y = 1.8 (2.2) meets the circle of radius 1.8 (2.2) about
+    // (2, 2) at x = 2 − √(1.8² − 0.2²) (2 − √(2.2² − 0.2²))
+    cases.push_back({"line to arc", {}, 2 - std::sqrt(3.2f), 1.8f, 2 - std::sqrt(4.8f), 2.2f});
+    cases.back().fig.members = {line(-2, 2, 0, 2, 0, 1, 0.4f, 0.4f), turn};
+    // a wall up from (0, 2): its faces x = 0.2 (−0.2) meet up's circles at y = √3.2 (√4.8)
+    cases.push_back({"arc to line", {}, 0.2f, std::sqrt(3.2f), -0.2f, std::sqrt(4.8f)});
+    cases.back().fig.members = {up, line(0, 2, 0, 4, -1, 0, 0.4f, 0.4f)};
+    cases.push_back({"arc on tangentially", {}, 0, 1.8f, 0, 2.2f});
+    cases.back().fig.members = {up, line(0, 2, 2, 2, 0, 1, 0.4f, 0.4f)};
     for (const Case &c : cases) {
         const auto faces = FigureFaces(c.fig);
         ASSERT_EQ(4u, faces.size()) << c.what;
@@ -866,57 +891,6 @@ TEST(OpenShapes, FacesMeetAtAnAngledJoint) {
             EXPECT_NEAR(ey[f], faces[f].back().y, 1e-4) << c.what << " face " << f;
             EXPECT_NEAR(ex[f], faces[2 + f].front().x, 1e-4) << c.what << " face " << f;
             EXPECT_NEAR(ey[f], faces[2 + f].front().y, 1e-4) << c.what << " face " << f;
-        }
-    }
-}
-
-// Curved members meeting at an angle join their faces where the faces
-// themselves meet: the offset circles of two arcs, or an arc's circle and a
-// straight face, at the point nearest the corner of the end tangents (hand
-// values below, thickness 0.4 so the faces lie 0.2 off the centre lines).
-// An arc running on tangentially keeps its faces.
-TEST(OpenShapes, CurvedFacesMeetOnTheirCircles) {
-    constexpr float kHalf = 1.5707964f, kFull = 3.1415927f;
-    auto member = [](std::function<NodeGeom(float)> at) {
-        FigureMember m;
-        m.at = std::move(at);
-        m.tFirst = m.tLast = 0.4f;
-        return m;
-    };
-    // the arc about (0, 0), radius 2, from the left up to (0, 2), heading +x
-    const FigureMember up = member(ArcFigure(0, 0, 2, kFull, kHalf));
-    // the arc about (2, 2), radius 2, from (0, 2) heading +y (a left turn of 90°)
-    const FigureMember turn = member(ArcFigure(2, 2, 2, kFull, kHalf));
-    struct Case {
-        const char *what;
-        std::vector<FigureMember> members;
-        float x0, y0, x1, y1; // joint points of face −t/2 and +t/2
-    };
-    // two circles of radius ρ about (0, 0) and (2, 2) meet on x + y = 2 at
-    // x = 1 − √((ρ² − 2)/2); ρ 1.8 → 1 − √0.62, ρ 2.2 → 1 − √1.42
-    const float in = 1 - std::sqrt(0.62f), out = 1 - std::sqrt(1.42f);
-    // the line y = 1.8 (2.2) meets the circle of radius 1.8 (2.2) about (2, 2)
-    // at x = 2 − √(1.8² − 0.2²) (2 − √(2.2² − 0.2²)); the line x = 0.2 (−0.2)
-    // of a wall going up from (0, 2) meets the first arc's at y = √3.2 (√4.8)
-    const float lin = 2 - std::sqrt(3.2f), lout = 2 - std::sqrt(4.8f);
-    const Case cases[] = {
-        {"arc to arc", {up, turn}, in, 2 - in, out, 2 - out},
-        {"line to arc", {member(LineFigure(-2, 2, 0, 2, 0, 1)), turn}, lin, 1.8f, lout, 2.2f},
-        {"arc to line", {up, member(LineFigure(0, 2, 0, 4, -1, 0))}, 0.2f, std::sqrt(3.2f), -0.2f,
-         std::sqrt(4.8f)},
-        {"arc on tangentially", {up, member(LineFigure(0, 2, 2, 2, 0, 1))}, 0, 1.8f, 0, 2.2f},
-    };
-    for (const Case &c : cases) {
-        ChainFigure fig;
-        fig.members = c.members;
-        const auto faces = FigureFaces(fig);
-        ASSERT_EQ(4u, faces.size()) << c.what;
-        const float ex[2] = {c.x0, c.x1}, ey[2] = {c.y0, c.y1};
-        for (int f = 0; f < 2; ++f) {
-            EXPECT_NEAR(ex[f], faces[f].back().x, 2e-4) << c.what << " face " << f;
-            EXPECT_NEAR(ey[f], faces[f].back().y, 2e-4) << c.what << " face " << f;
-            EXPECT_NEAR(ex[f], faces[2 + f].front().x, 2e-4) << c.what << " face " << f;
-            EXPECT_NEAR(ey[f], faces[2 + f].front().y, 2e-4) << c.what << " face " << f;
         }
     }
 }
