@@ -85,8 +85,9 @@ struct LiningChain {
     LiningChainEnd start, end;
     int mechanismExpected = 0;     // 1 for a pass whose springs are all off by design: no warning
     int displacementsInMetres = 1; // 1: node U, V, W divided by E' = 1000·E; 0: left × E'
-    // Written into the trace file before each pass with its number (from 1); null: nothing.
+    // Written into the trace file before each pass with its number; null: nothing.
     const char *traceHeading = "\n第%d次试算\n";
+    int traceFirstPass = 1; // the number the first pass is given
     LiningChainReport report;      // of the last solve
 
     int NodeCount() const;    // Σ (n + 1)

@@ -484,7 +484,7 @@ int CLining::IterateSprings(LiningChain &chain, std::vector<int> &nodeFlags,
     for (int t = 0;; ) {
         tell_error1(1, "第%d次迭代\n", t);
         if (trace && chain.traceHeading)
-            fprintf(trace, chain.traceHeading, t + 1);
+            fprintf(trace, chain.traceHeading, t + chain.traceFirstPass);
         const int rc = SolveChain(chain, nodeFlags.data(), midFlags.data(), trial.data());
         if (rc != 0 || chain.report.mechanism || !chain.report.converged) {
             it.failedPass = t + 1;

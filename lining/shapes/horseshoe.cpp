@@ -99,6 +99,7 @@ int CLiningHorseshoe::Analyse(int n, std::vector<double> &nodes, LiningIteration
     if (n < 1)
         return -1;
     LiningChain chain;
+    chain.traceFirstPass = 0; // passes counted from 0 in the trace
     for (const Member &m : Members(n))
         chain.members.push_back(m.link);
     GetBoundaryMatrix(0, chain.start.rows, 50000, 1, 1, 1, 1); // symmetry cut at the bottom

@@ -221,6 +221,7 @@ int CLining_JianBianDuan::Analyse(int n, int quarter, std::vector<double> &nodes
         return -1;
     const std::vector<Part> parts = Parts(n, quarter);
     LiningChain chain;
+    chain.traceFirstPass = 0; // passes counted from 0 in the trace
     for (const Part &p : parts)
         chain.members.push_back(p.link);
     if (transitionType == 1)

@@ -90,6 +90,7 @@ int CLining_JuXing::Analyse(int n, int quarter, std::vector<double> &nodes, Lini
     const float tr = roofThickness, kf = floorSpring, kw = wallSpring, kr = roofSpring;
     const float wall = quarter ? 0.5f * H : H;
     LiningChain chain;
+    chain.traceFirstPass = 0; // passes counted from 0 in the trace
     chain.members.push_back(
         ChainLink(n, B, 0, 0, kf, [=, this](const int *nf, const int *mf, double *T, double *F) {
             return RunFloorSlab(n, B, tf, kf, nf, mf, T, F, 1, 0, 0, nullptr);

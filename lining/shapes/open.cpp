@@ -85,6 +85,7 @@ int CLiningOpen::Calculate(FILE *report) {
     const int whole = IsHalfModel() ? 0 : 1;
     std::vector<OpenMember> members = Members(n, whole);
     LiningChain chain;
+    chain.traceFirstPass = 0; // passes counted from 0 in the trace
     for (const OpenMember &m : members)
         chain.members.push_back(m.link);
     GetSideSupportMatrix(chain.start.rows, 1);

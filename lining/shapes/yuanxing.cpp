@@ -81,6 +81,7 @@ int CLining_YuanXing::Analyse(int n, int quarter, std::vector<double> &nodes, Li
         return -1;
     const float R = ringRadius, t = ringThickness, k = ringSpring;
     LiningChain chain;
+    chain.traceFirstPass = 0; // passes counted from 0 in the trace
     chain.members.push_back(ChainLink(
         n, R * kHalfPi, 0, R, k, [=, this](const int *nf, const int *mf, double *T, double *F) {
             return RunInvertArch(n, R, t, t, kHalfPi, k, nf, mf, T, F, nullptr);

@@ -665,3 +665,28 @@ TEST_F(Engine, EveryArcRunnerReproducesTheQuarterRing) {
         }
     }
 }
+
+// A traced run numbers its passes in the trace file from 0 or from 1 as its
+// shape does; the first heading is the only one with the first number.
+TEST(LiningTrace, FirstPassNumberByShape) {
+    struct Case {
+        int type, first;
+    } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1},
+                 {8, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}};
+    for (const Case &c : cases) {
+        CChenQiData sec;
+        sec.sectionType = c.type;
+        sec.traceOn = 1;
+        sec.traceFile = tmpfile();
+        FILE *fp = tmpfile();
+        EXPECT_EQ(0, sec.GetLining()->Calculate(fp)) << c.type;
+        fclose(fp);
+        const std::string trace = ReadAll(sec.traceFile);
+        fclose(sec.traceFile);
+        sec.traceFile = nullptr;
+        const std::string first = "\n第" + std::to_string(c.first) + "次试算\n";
+        EXPECT_EQ(trace.find("次试算"), trace.find(first) + first.find("次")) << c.type;
+        EXPECT_EQ(std::string::npos, trace.find("\n第" + std::to_string(c.first - 1) + "次试算\n"))
+            << c.type;
+    }
+}

@@ -286,7 +286,7 @@ TEST(Transition, TraceHeadingsBySubType) {
         sec.traceFile = nullptr;
         EXPECT_EQ(type != 1, trace.find("次试算") != std::string::npos) << type;
         if (type != 1) {
-            EXPECT_NE(std::string::npos, trace.find("\n第1次试算\n")) << type;
+            EXPECT_NE(std::string::npos, trace.find("\n第0次试算\n")) << type;
         }
         EXPECT_NE(std::string::npos, trace.find("[ 抗力假设验证 ]")) << type;
     }
