@@ -13,6 +13,7 @@
 
 #include "../support/dxf_audit.h"
 #include "../support/messages.h"
+#include "../support/work_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -359,8 +360,7 @@ TEST(OpenShapes, DegenerateArchIsRefused) {
 // outside 0..2 in the file refuses the file (naming the line and the value)
 // and leaves the section as it was.
 TEST(OpenShapes, ArchParameterLinesAndSupportTypeRange) {
-    const auto p = std::filesystem::temp_directory_path() /
-                   ("o31_arch_" + std::to_string(getpid()) + ".CHQ");
+    const std::filesystem::path p = KvTestTempDir("o31") + "arch.CHQ";
     CChenQiData a;
     CLining_GongXing &g = a.gongXing;
     g.radius = 6.5f, g.angleLeft = 70, g.angleRight = 55, g.springThicknessLeft = 0.8f;
@@ -436,10 +436,7 @@ TEST(OpenShapes, ArchParameterReport) {
 TEST(OpenShapes, SectionOnItsOwnWritesReportAndCleanDrawings) {
     const std::string python = PythonWithEzdxf();
     const std::string old = G_strWorkPath;
-    const auto dir = std::filesystem::temp_directory_path() / ("o31_open_" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    G_strWorkPath = dir.string() + "/";
+    G_strWorkPath = KvTestTempDir("o31");
     struct Case {
         int type;
         const char *table;
@@ -483,7 +480,6 @@ TEST(OpenShapes, SectionOnItsOwnWritesReportAndCleanDrawings) {
         EXPECT_TRUE(EzdxfAuditAllClean(python, files, &failed)) << failed;
     }
     G_strWorkPath = old;
-    std::filesystem::remove_all(dir);
 }
 
 
@@ -712,8 +708,7 @@ TEST(OpenShapes, DegenerateShapesAreRefused) {
 
 // The parameter lines of the four other shapes travel in the section file.
 TEST(OpenShapes, ParameterLinesOfTheOtherShapes) {
-    const auto p = std::filesystem::temp_directory_path() /
-                   ("o31_shapes_" + std::to_string(getpid()) + ".CHQ");
+    const std::filesystem::path p = KvTestTempDir("o31") + "shapes.CHQ";
     CChenQiData a;
     CLining_ChengMenDongXingKaiKou &k = a.chengMenKaiKou;
     k.symmetric = 0, k.halfSpan = 3.3f, k.wallHeightRight = 5.5f, k.crownSpringRight = 444;
