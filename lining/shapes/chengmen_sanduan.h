@@ -39,4 +39,8 @@ class CLining_ChengMenDX_SanDuan : public CLiningThreeCentred {
     }
     void DrawHeightDimensions(CBase_SGT *pen, const ThreeCentredGeometry &g, float x) override;
     int DimensionSideArcAngles() const override { return 1; }
+    // the wall's values beside its ends, left of a point not right of the wall
+    std::pair<FigureLabelRule, FigureLabelRule> WallLabels() const override {
+        return {BesideLabel(0, -5, 1, true), EndLabelRules({}, {})};
+    }
 };

@@ -47,14 +47,16 @@ FigureLabelPlace Apply(const FigureLabelRule &r, int end, int pass, float px, fl
 }
 } // namespace
 
-FigureLabelRule BesideLabel(float dy, float left, float right) {
+FigureLabelRule BesideLabel(float dy, float left, float right, bool tieLeft) {
     return [=](int, int, float px, float, float cx, float) {
-        return FigureLabelPlace{true, cx > px ? left : right, dy};
+        return FigureLabelPlace{true, cx > px || (tieLeft && cx == px) ? left : right, dy};
     };
 }
 
-FigureLabelRule OverUnderLabel(FigureLabelPlace over, FigureLabelPlace under) {
-    return [=](int, int, float, float py, float, float cy) { return py > cy ? over : under; };
+FigureLabelRule OverUnderLabel(FigureLabelPlace over, FigureLabelPlace under, bool tieOver) {
+    return [=](int, int, float, float py, float, float cy) {
+        return py > cy || (tieOver && py == cy) ? over : under;
+    };
 }
 
 FigureLabelRule OverUnderLevelLabel(FigureLabelPlace over, FigureLabelPlace under, float level) {
@@ -261,6 +263,12 @@ void BeginLiningDrawing(CBase_SGT *pen) {
     pen->Push_ENV();
     pen->SetCurStyle("HZ");
     pen->SetBiLiChi(10);
+}
+
+void HalveDimensionSizes(CBase_SGT *pen) {
+    pen->m_fDimDist *= 0.5f;
+    pen->m_fDimTextHeight *= 0.5f;
+    pen->m_fDimArrow *= 0.5f;
 }
 
 void DrawFigureFaces(CBase_SGT *pen, const ChainFigure &fig, float s) {

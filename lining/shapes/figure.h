@@ -27,10 +27,12 @@ struct FigureLabelPlace {
 using FigureLabelRule =
     std::function<FigureLabelPlace(int end, int pass, float px, float py, float cx, float cy)>;
 // Rules put together from these; an empty rule inside them shows nothing.
-// (left, dy) when the drawn point lies left of the centre line, else (right, dy).
-FigureLabelRule BesideLabel(float dy, float left = -5, float right = 1);
-// `over` when the drawn point lies above the centre-line point, else `under`.
-FigureLabelRule OverUnderLabel(FigureLabelPlace over, FigureLabelPlace under);
+// (left, dy) when the drawn point lies left of the centre line (or on it,
+// with tieLeft), else (right, dy).
+FigureLabelRule BesideLabel(float dy, float left = -5, float right = 1, bool tieLeft = false);
+// `over` when the drawn point lies above the centre-line point (or on it,
+// with tieOver), else `under`.
+FigureLabelRule OverUnderLabel(FigureLabelPlace over, FigureLabelPlace under, bool tieOver = false);
 // The same against a level (drawing units) in place of the centre-line point.
 FigureLabelRule OverUnderLevelLabel(FigureLabelPlace over, FigureLabelPlace under, float level);
 FigureLabelRule FixedLabel(float dx, float dy);
@@ -82,6 +84,10 @@ double FigureDiagramValue(int kind, const double *node, float spring, int negate
 // Saves the pen's state and sets the style and scale of a lining drawing
 // (restored by the caller's Pop_ENV).
 void BeginLiningDrawing(CBase_SGT *pen);
+// Halves the pen's three dimension sizes (distance to the dimension line,
+// text height, tick) for a sketch's dimensions; restored by the Pop_ENV
+// that closes the sketch.
+void HalveDimensionSizes(CBase_SGT *pen);
 
 // Centre line of both halves (a polyline per member; `width` its width).
 void DrawFigureCentreline(CBase_SGT *pen, const ChainFigure &fig, float scale, float width);

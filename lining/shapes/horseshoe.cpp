@@ -74,6 +74,19 @@ std::vector<CLiningHorseshoe::Member> CLiningHorseshoe::Members(int n) {
     std::vector<Member> out{BottomMember(n), SideMember(n), CrownMember(n)};
     for (size_t k = 0; k < out.size(); ++k)
         out[k].figure.firstNode = static_cast<int>(k) * (n + 1);
+    // Result labels: the bottom's under or over their point (on it: over),
+    // the one on the axis written once (left pass), as is the apex; the side
+    // arc's and the crown springing's beside their point.
+    const FigureLabelRule bottom = OverUnderLabel({true, -2, 2}, {true, -2, -2}, true);
+    out[0].figure.label = EndLabelRules(PassLabel(bottom, {}), bottom);
+    out[1].figure.label = BesideLabel(-1);
+    out[2].figure.label = EndLabelRules(BesideLabel(1), PassLabel(bottom, {}));
+    // Deformed shape: both ends of the bottom, the springing outside the
+    // section on either pass, the apex on the left pass; none on the side arc.
+    out[0].figure.deformedLabel = FixedLabel(-3, -2);
+    out[1].figure.deformedLabel = EndLabelRules({}, {});
+    out[2].figure.deformedLabel = EndLabelRules(PassLabel(FixedLabel(-5, 0), FixedLabel(1, 0)),
+                                                PassLabel(FixedLabel(-5, -2), {}));
     return out;
 }
 
@@ -142,6 +155,7 @@ int CLiningHorseshoe::DrawCalcSketch(CBase_SGT *pen) {
         return -1;
     BeginLiningDrawing(pen);
     CLining::DrawCalcSketch(pen);
+    HalveDimensionSizes(pen);
     DrawOutline(pen);
     pen->SetCurColor("4");
     DrawDimensions(pen);

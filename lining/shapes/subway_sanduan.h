@@ -30,4 +30,8 @@ class CLining_SubWay_SanDuan : public CLiningThreeCentred {
     }
     void DrawHeightDimensions(CBase_SGT *pen, const ThreeCentredGeometry &g, float x) override;
     int DimensionSideArcAngles() const override { return 0; }
+    std::pair<FigureLabelRule, FigureLabelRule> WallLabels() const override {
+        // none: the fillets' labels stand at the wall's ends
+        return {EndLabelRules({}, {}), EndLabelRules({}, {})};
+    }
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 constexpr float kPi = 3.1415927f;
@@ -109,6 +110,18 @@ std::vector<CLiningThreeCentred::Part> CLiningThreeCentred::Parts(int n,
             return RunCrownArch(n, R3, tc, tc, t3, y4, off, kc, nf, mf, T, F, 1, nullptr);
         },
         ArcFigure(g.c3x, g.c3y, R3, kHalfPi + t3, kHalfPi));
+    // Labels on both passes: the invert's at the lowest point, the lower
+    // arc's at the wall, the upper arc's at the wall, the crown's at the top;
+    // the result values under or over their point (on it: over), the
+    // displacements below left of theirs. The wall's are the shape's own.
+    const FigureLabelRule value = OverUnderLabel({true, -2, 2}, {true, -2, -2}, true);
+    const FigureLabelRule moved = FixedLabel(-3, -2);
+    for (int k : {0, 1, 3, 4}) {
+        const bool atLast = k == 1 || k == 4;
+        out[k].figure.label = atLast ? EndLabelRules({}, value) : EndLabelRules(value, {});
+        out[k].figure.deformedLabel = atLast ? EndLabelRules({}, moved) : EndLabelRules(moved, {});
+    }
+    std::tie(out[2].figure.label, out[2].figure.deformedLabel) = WallLabels();
     return out;
 }
 
@@ -199,6 +212,7 @@ int CLiningThreeCentred::DrawCalcSketch(CBase_SGT *pen) {
         return -1;
     BeginLiningDrawing(pen);
     CLining::DrawCalcSketch(pen);
+    HalveDimensionSizes(pen);
     DrawOutline(pen);
     const ThreeCentredGeometry g = SolveGeometry();
     const float s = drawingScale, th = textHeight, B = bottomHalfWidth;

@@ -14,6 +14,7 @@
 #include "lining/lining.h"
 #include "lining/shapes/figure.h"
 
+#include <utility>
 #include <vector>
 
 // The geometry of the left half (left-hand centres; the right half mirrors x).
@@ -90,6 +91,8 @@ class CLiningThreeCentred : public CLining {
     // side arcs get their angle dimensions.
     virtual void DrawHeightDimensions(CBase_SGT *pen, const ThreeCentredGeometry &g, float x) = 0;
     virtual int DimensionSideArcAngles() const = 0;
+    // The wall's rules for its result and its deformed-shape labels.
+    virtual std::pair<FigureLabelRule, FigureLabelRule> WallLabels() const = 0;
 
     // Checks shared by both shapes, naming the value: radii, half angles
     // (0 < θ < 90°), wall height and thicknesses. 0 or −1.

@@ -231,3 +231,65 @@ TEST(Horseshoe, SectionOnItsOwn) {
     for (int k = 0; k < 3; ++k)
         EXPECT_GT(std::max(sec.maTi.memberRebar[k][0], sec.maTi.memberRebar[k][1]), 0) << k;
 }
+
+// Labels of the horseshoe family (types 9, 8, 14 share the rules), n = 2:
+// nodes 0–2 bottom, 3–5 side arc, 6–8 crown. Points and outward normals of
+// the default sections worked by hand:
+//   type 9: invert end (−c, d) = (−2.3294, 0.3067), normal at 255° about the
+//     invert centre (−0.25882, −0.96593), at 210° about the side centre
+//     (−0.86603, −0.5); springing (−W, G) = (−3.5352, 4.8067), side normal
+//     (−1, 0), crown normal at 150° (−0.86603, 0.5); apex (0, 6.8477).
+//   type 8: w = R3 sin 75° − R2(1 − cos 30°) = 3.38074 − 0.80385 = 2.57689;
+//     the floor's end (−2.5769, 0), normal down.
+//   type 14: the left wall's centre (8.98610 − 2.3294, 0.8067) with
+//     √(R2² − h_f²) = √80.75 = 8.98610; its foot (−2.3294, 0.3067), normal
+//     (−8.98610, −0.5)/9 = (−0.99846, −0.05556); the springing (−2.3294,
+//     1.3067), crown normal at 150°.
+// A positive N moves the diagram inwards: above the invert's lowest point,
+// right of the left side arc, below the apex; pass 0 mirrors x.
+TEST(HorseshoeFamily, ResultLabelsStandByTheirPoints) {
+    const LabelPoint bottom{0, 0, 0, -1}, invertEnd{-2.3294f, 0.3067f, -0.25882f, -0.96593f},
+        sideFoot{-2.3294f, 0.3067f, -0.86603f, -0.5f}, sideTop{-3.5352f, 4.8067f, -1, 0},
+        springing{-3.5352f, 4.8067f, -0.86603f, 0.5f}, apex{0, 6.8477f, 0, 1},
+        floorEnd{-2.5769f, 0, 0, -1}, wallFoot{-2.3294f, 0.3067f, -0.99846f, -0.05556f},
+        wallSpringing{-2.3294f, 1.3067f, -0.86603f, 0.5f};
+    ExpectLabelRows(
+        {
+            {9, false, {"invert middle, left, over", 0, bottom, 1, 1, true, -2, 2}},
+            {9, false, {"invert middle, left, under", 0, bottom, 1, -1, true, -2, -2}},
+            {9, false, {"invert middle written once", 0, bottom, 0, 1, false, 0, 0}},
+            {9, false, {"invert end, right", 2, invertEnd, 0, -1, true, -2, -2}},
+            {9, false, {"side foot, inside", 3, sideFoot, 1, 1, true, 1, -1}},
+            {9, false, {"side foot, outside", 3, sideFoot, 1, -1, true, -5, -1}},
+            {9, false, {"side foot mirrored", 3, sideFoot, 0, 1, true, -5, -1}},
+            {9, false, {"side top", 5, sideTop, 1, 1, true, 1, -1}},
+            {9, false, {"springing, inside", 6, springing, 1, 1, true, 1, 1}},
+            {9, false, {"springing, outside", 6, springing, 1, -1, true, -5, 1}},
+            {9, false, {"springing mirrored", 6, springing, 0, 1, true, -5, 1}},
+            {9, false, {"apex, left", 8, apex, 1, 1, true, -2, -2}},
+            {9, false, {"apex written once", 8, apex, 0, 1, false, 0, 0}},
+            {9, true, {"moved invert middle, right", 0, bottom, 0, 1, true, -3, -2}},
+            {9, true, {"moved invert end", 2, invertEnd, 1, 1, true, -3, -2}},
+            {9, true, {"moved side foot: none", 3, sideFoot, 1, 1, false, 0, 0}},
+            {9, true, {"moved side top: none", 5, sideTop, 0, 1, false, 0, 0}},
+            {9, true, {"moved springing, left", 6, springing, 1, 1, true, -5, 0}},
+            {9, true, {"moved springing, right", 6, springing, 0, 1, true, 1, 0}},
+            {9, true, {"moved apex, left", 8, apex, 1, 1, true, -5, -2}},
+            {9, true, {"moved apex written once", 8, apex, 0, 1, false, 0, 0}},
+            {8, false, {"floor middle written once", 0, bottom, 0, 1, false, 0, 0}},
+            {8, false, {"floor end, right, under", 2, floorEnd, 0, -1, true, -2, -2}},
+            {8, true, {"moved floor end, right", 2, floorEnd, 0, 1, true, -3, -2}},
+            {14, false, {"wall foot, inside", 3, wallFoot, 1, 1, true, 1, -1}},
+            {14, false, {"wall foot mirrored", 3, wallFoot, 0, 1, true, -5, -1}},
+            {14, true, {"moved springing, right", 6, wallSpringing, 0, 1, true, 1, 0}},
+        },
+        3);
+}
+
+// The sketch writes its dimensions at half the pen's sizes (the curved-wall
+// lining's has none) and gives the pen back as it was.
+TEST(HorseshoeFamily, SketchDimensionsAtHalfSize) {
+    ExpectSketchDimensionsHalved(8, "0.600");
+    ExpectSketchDimensionsHalved(9, "0.600");
+    ExpectSketchDimensionsHalved(14, nullptr);
+}

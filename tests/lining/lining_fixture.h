@@ -166,3 +166,102 @@ inline void ExpectFreeHalfInEquilibrium(const double *bottom, const double *apex
     EXPECT_NEAR(ph * H * H / 2 + apex[0] * H, apex[2] - bottom[2], tol) << pv;
     EXPECT_NEAR(0, apex[1], 1e-6 * (pv + ph) * H + 1e-9);
 }
+
+// Where a result or deformed-shape label stands. A case names a member end
+// by its node index, its centre-line point and outward normal (metres, left
+// half, from the shape's geometry worked by hand), the pass drawn, the sign
+// of the values, and the text's place off the drawn point in text heights
+// (or that it is nowhere).
+struct LabelPoint {
+    float x, y, nx, ny;
+};
+struct LabelCase {
+    const char *name;
+    int node;
+    LabelPoint at;
+    int pass;
+    float sign;
+    bool shown;
+    float dx, dy;
+};
+
+// Draws the N diagram (or the deformed shape) of node states that tell the
+// nodes apart, N = sign·(10 + j) kN and V = sign·(j + 1) mm at node j (U 0),
+// at drawing scale 100, text height 40, N at 0.1 m/kN towards the inside,
+// displacements × 100, and checks the case's label.
+inline void ExpectLabelAt(CLining &lin, int n, int nodeCount, const LabelCase &c, bool deformed) {
+    const float s = 100, th = 40;
+    lin.drawingScale = s, lin.textHeight = th;
+    lin.diagramScaleN = 10, lin.diagramFlipN = 0, lin.diagramScaleV = 100;
+    std::vector<double> nodes(6 * nodeCount, 0.0);
+    for (int j = 0; j < nodeCount; ++j) {
+        nodes[6 * j] = c.sign * (10 + j);
+        nodes[6 * j + 4] = c.sign * 0.001 * (j + 1);
+    }
+    CBase_SGT pen;
+    const int rc = deformed ? lin.DrawDeformedShape(&pen, n, nodes.data(), c.pass)
+                            : lin.DrawResultDiagram(&pen, 0, n, nodes.data(), c.pass);
+    ASSERT_EQ(0, rc) << c.name;
+    const double *node = &nodes[6 * c.node];
+    char txt[64];
+    if (deformed)
+        snprintf(txt, sizeof txt, "(%.2f, %.2f)", 0.0, node[4] * 1000);
+    else
+        snprintf(txt, sizeof txt, "%.1f", node[0]);
+    // inwards (against the outward normal) by N·0.1; the deformed point out by V·100
+    const double off = deformed ? node[4] * 100 : -node[0] * 0.1;
+    const double mx = c.pass ? 1 : -1;
+    const double px = mx * (c.at.x + off * c.at.nx) * s, py = (c.at.y + off * c.at.ny) * s;
+    int found = 0;
+    for (const DxfEntity &e : pen.Entities()) {
+        if (e.kind != DxfKind::Text || e.text != txt)
+            continue;
+        ++found;
+        EXPECT_NEAR(c.dx, (e.x1 - px) / th, 0.02) << c.name << " " << txt;
+        EXPECT_NEAR(c.dy, (e.y1 - py) / th, 0.02) << c.name << " " << txt;
+    }
+    EXPECT_EQ(c.shown ? 1 : 0, found) << c.name << " " << txt;
+}
+
+// The default section's sketch writes the dimension `text` (null: none
+// expected) at half the dimension text height the pen has at the lining
+// drawings' scale, and leaves the pen's dimension sizes as they were.
+inline void ExpectSketchDimensionsHalved(int type, const char *text) {
+    CChenQiData sec;
+    sec.sectionType = type;
+    CLining &lin = *sec.GetLining();
+    CBase_SGT probe;
+    probe.SetBiLiChi(10);
+    const float full = probe.m_fDimTextHeight;
+    CBase_SGT pen;
+    const float dist = pen.m_fDimDist, height = pen.m_fDimTextHeight, tick = pen.m_fDimArrow;
+    ASSERT_EQ(0, lin.DrawCalcSketch(&pen));
+    EXPECT_FLOAT_EQ(dist, pen.m_fDimDist);
+    EXPECT_FLOAT_EQ(height, pen.m_fDimTextHeight);
+    EXPECT_FLOAT_EQ(tick, pen.m_fDimArrow);
+    if (!text)
+        return;
+    int found = 0;
+    for (const DxfEntity &e : pen.Entities())
+        if (e.kind == DxfKind::Text && e.text == text) {
+            ++found;
+            EXPECT_FLOAT_EQ(full / 2, e.height) << text;
+        }
+    EXPECT_GT(found, 0) << text;
+}
+
+// A table of label cases over the default sections of several shapes with
+// `members` members of n = 2 segments each.
+struct ShapeLabelRow {
+    int type;
+    bool deformed;
+    LabelCase c;
+};
+inline void ExpectLabelRows(const std::vector<ShapeLabelRow> &rows, int members) {
+    const int n = 2;
+    for (const ShapeLabelRow &r : rows) {
+        CChenQiData sec;
+        sec.sectionType = r.type;
+        ExpectLabelAt(*sec.GetLining(), n, members * (n + 1), r.c, r.deformed);
+    }
+}

@@ -378,3 +378,53 @@ TEST(ThreeCentredDrawing, SketchShowsTheSolvedRadiiAndHeights) {
             EXPECT_TRUE(HasText(pen, t)) << c.type << " " << t;
     }
 }
+
+// Labels of the three-centred sections, n = 2: nodes 0–2 invert, 3–5 lower
+// side arc, 6–8 wall, 9–11 upper side arc, 12–14 crown. Points of the type-6
+// defaults: the lowest point (0, 0); the wall bottom (−3, 0.8), its lower arc
+// normal at 270° − 10° − 13.852° = 246.148° (−0.40438, −0.91459); the wall
+// top (−3, 6.8), its upper arc normal at 90° + 30° + 12.412° = 132.412°
+// (−0.67446, 0.73831); the top (0, 8.3). Type 7: the top at 3.74165 (the
+// fillets R2 = 0.26022/0.84357 = 0.30847 and R4 = 0.36152/0.29289 =
+// 1.23431 on the defaults; wall 0.45734 to 2.10734, crown end 2.98013).
+// The invert writes its lowest point, the lower arc its end at the wall, the
+// upper arc its start at the wall, the crown its top, all on both passes;
+// the type-6 wall both ends, left of a point the diagram does not move right
+// of; the type-7 wall none. A positive N moves the diagram inwards.
+TEST(ThreeCentredDrawing, ResultLabelsStandByTheirPoints) {
+    const LabelPoint bottom{0, 0, 0, -1}, invertEnd{-0.52094f, 0.04558f, -0.17365f, -0.98481f},
+        lowerArcEnd{-3, 0.8f, -0.40438f, -0.91459f}, wallBottom{-3, 0.8f, -1, 0},
+        wallTop{-3, 6.8f, -1, 0}, upperArcStart{-3, 6.8f, -0.67446f, 0.73831f}, top{0, 8.3f, 0, 1},
+        subwayWallBottom{-2.2f, 0.45734f, -1, 0}, subwayWallTop{-2.2f, 2.10734f, -1, 0},
+        subwayTop{0, 3.74165f, 0, 1};
+    ExpectLabelRows(
+        {
+            {6, false, {"invert middle, left, over", 0, bottom, 1, 1, true, -2, 2}},
+            {6, false, {"invert middle, right, under", 0, bottom, 0, -1, true, -2, -2}},
+            {6, false, {"invert end: none", 2, invertEnd, 1, 1, false, 0, 0}},
+            {6, false, {"lower arc at the wall", 5, lowerArcEnd, 1, 1, true, -2, 2}},
+            {6, false, {"lower arc at the wall mirrored", 5, lowerArcEnd, 0, -1, true, -2, -2}},
+            {6, false, {"wall bottom, inside", 6, wallBottom, 1, 1, true, 1, 0}},
+            {6, false, {"wall bottom, outside", 6, wallBottom, 1, -1, true, -5, 0}},
+            {6, false, {"wall bottom mirrored", 6, wallBottom, 0, 1, true, -5, 0}},
+            {6, false, {"wall top", 8, wallTop, 1, 1, true, 1, 0}},
+            {6, false, {"upper arc at the wall", 9, upperArcStart, 1, 1, true, -2, -2}},
+            {6, false, {"top, right", 14, top, 0, 1, true, -2, -2}},
+            {6, true, {"moved invert middle", 0, bottom, 0, 1, true, -3, -2}},
+            {6, true, {"moved wall: none", 6, wallBottom, 1, 1, false, 0, 0}},
+            {6, true, {"moved upper arc at the wall", 9, upperArcStart, 1, 1, true, -3, -2}},
+            {6, true, {"moved top", 14, top, 0, 1, true, -3, -2}},
+            {7, false, {"wall bottom: none", 6, subwayWallBottom, 1, 1, false, 0, 0}},
+            {7, false, {"wall top: none", 8, subwayWallTop, 0, 1, false, 0, 0}},
+            {7, false, {"top", 14, subwayTop, 1, 1, true, -2, -2}},
+            {7, true, {"moved top", 14, subwayTop, 1, 1, true, -3, -2}},
+        },
+        5);
+}
+
+// The sketch writes its dimensions at half the pen's sizes and gives the pen
+// back as it was.
+TEST(ThreeCentredDrawing, SketchDimensionsAtHalfSize) {
+    ExpectSketchDimensionsHalved(6, "0.800"); // the bottom rise
+    ExpectSketchDimensionsHalved(7, "1.650"); // the wall height
+}
