@@ -32,33 +32,45 @@ std::string Fmt(const char *f, double v) {
     return buf;
 }
 
-// Appends an int as "%d" (width 8 with zeros: "%08d").
-void PutInt(std::string &out, long v, int zeroWidth = 0) {
+// Writes v as "%d" (width zeroWidth with zeros: "%08d") at p; returns the end.
+char *IntAt(char *p, long v, int zeroWidth = 0) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     const int n = static_cast<int>(r.ptr - buf);
-    if (v >= 0 && n < zeroWidth) out.append(static_cast<size_t>(zeroWidth - n), '0');
-    out.append(buf, r.ptr);
+    if (v >= 0 && n < zeroWidth) p = std::fill_n(p, zeroWidth - n, '0');
+    return std::copy(buf, r.ptr, p);
 }
 
-// Appends v as "%.2f" (decimals 2) or "%.3f" (decimals 3) would. A float
-// times 10³ is exact in a double (24 + 10 bits), so rounding that product to
-// the nearest integer, ties to even, is printf's rounding of the exact value.
-void PutFixed(std::string &out, float v, int decimals) {
-    const double scale = decimals == 2 ? 100.0 : 1000.0;
-    const double t = double(v) * scale;
+void PutInt(std::string &out, long v, int zeroWidth = 0) {
+    char buf[48];
+    out.append(buf, IntAt(buf, v, std::min(zeroWidth, 20)));
+}
+
+// Writes v as "%.2f" (decimals 2) or "%.3f" (decimals 3) would at p (at most
+// 48 bytes); returns the end. A float times 10³ is exact in a double (24 + 10
+// bits), so rounding that product to the nearest integer, ties to even, is
+// printf's rounding of the exact value.
+char *FixedAt(char *p, float v, int decimals) {
+    const double t = double(v) * (decimals == 2 ? 100.0 : 1000.0);
     if (!(std::fabs(t) < 1e15)) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.*f", decimals, double(v));
-        out += buf;
-        return;
+        const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, double(v));
+        return std::copy(buf, buf + std::clamp(n, 0, 48), p);
     }
-    const long long r = std::llrint(std::fabs(t));
-    if (std::signbit(v)) out += '-';
-    const long long div = decimals == 2 ? 100 : 1000;
-    PutInt(out, static_cast<long>(r / div));
-    out += '.';
-    PutInt(out, static_cast<long>(r % div), decimals);
+    unsigned long long r = static_cast<unsigned long long>(std::llrint(std::fabs(t)));
+    char buf[24], *const e = buf + sizeof buf;
+    char *q = e;
+    for (int k = 0; k < decimals; ++k, r /= 10) *--q = char('0' + r % 10);
+    *--q = '.';
+    do *--q = char('0' + r % 10);
+    while (r /= 10);
+    if (std::signbit(v)) *--q = '-';
+    return std::copy(q, e, p);
+}
+
+void PutFixed(std::string &out, float v, int decimals) {
+    char buf[48];
+    out.append(buf, FixedAt(buf, v, decimals));
 }
 
 // "%15s" of a text, counting its GBK bytes as the file holds them.
@@ -287,15 +299,17 @@ void CJzlJiSuan::WriteLoadBlock(KvScratchWriter &file, float f1, float f2, long 
         }
     }
     auto beamLine = [&](int fe, float qa, float qb, float a, float b) {
-        PutInt(out, ++*beamLoads);
-        out += ',';
-        PutInt(out, fe);
-        out += ",1";
+        char line[256]; // 20 + 1 + 11 + 2 + 4 × (1 + 48) + 1 bytes at most
+        char *p = IntAt(line, ++*beamLoads);
+        *p++ = ',';
+        p = IntAt(p, fe);
+        *p++ = ',', *p++ = '1';
         for (float v : {qa, qb, a, b}) {
-            out += ',';
-            PutFixed(out, v, 2);
+            *p++ = ',';
+            p = FixedAt(p, v, 2);
         }
-        out += '\n';
+        *p++ = '\n';
+        out.append(line, p);
         file.Spill();
     };
     // Self-weight, ×1.2 as a permanent load.

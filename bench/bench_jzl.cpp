@@ -9,15 +9,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
+#include <time.h>
 #include <unistd.h>
 
 static std::string BenchWorkDir() {
     const auto d = std::filesystem::temp_directory_path() / ("kv_bench_jzl_" + std::to_string(::getpid()));
     std::filesystem::create_directories(d);
     return d.string() + "/";
+}
+
+// CPU seconds of this process.
+static double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 static void BM_GridSolve30x30x10(benchmark::State &state) {
@@ -31,18 +40,32 @@ static void BM_GridSolve30x30x10(benchmark::State &state) {
     CJzlJiSuan c;
     c.BuildGrid(&r);
     c.NumberAndSupport();
+    // CPU seconds: the first iteration whole (its memory not yet mapped), and per
+    // later iteration writing the model, reading it, solving with the force output.
+    double phase[3] = {0, 0, 0}, first = -1;
     for (auto _ : state) {
         FB_DATE date;
         YXY yxy;
-        if (!c.WriteYxyJsDat() || !c.WriteSupportFile() || !date.main_date("YXY_JS.DAT", 1, 0) ||
-            !yxy.main_yxy(0, 1000000.0, 6000, 2))
-            state.SkipWithError("solve failed");
+        const double t0 = CpuSeconds();
+        const bool written = c.WriteYxyJsDat() && c.WriteSupportFile();
+        const double t1 = CpuSeconds();
+        const bool read = written && date.main_date("YXY_JS.DAT", 1, 0);
+        const double t2 = CpuSeconds();
+        if (!read || !yxy.main_yxy(0, 1000000.0, 6000, 2)) state.SkipWithError("solve failed");
+        const double t3 = CpuSeconds();
+        if (first < 0) first = t3 - t0;
+        else phase[0] += t1 - t0, phase[1] += t2 - t1, phase[2] += t3 - t2;
     }
+    const double n = std::max(1.0, double(state.iterations()) - 1);
     state.counters["nodes"] = c.m_nodeCount;
+    state.counters["write_s"] = phase[0] / n;
+    state.counters["read_s"] = phase[1] / n;
+    state.counters["solve_s"] = phase[2] / n;
+    state.counters["first_s"] = first;
     RemoveFemTempFiles();
     std::filesystem::remove_all(G_strWorkPath);
 }
-BENCHMARK(BM_GridSolve30x30x10)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GridSolve30x30x10)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 static void BM_CrossBeamItem6x6(benchmark::State &state) {
     G_strWorkPath = BenchWorkDir();

@@ -8,6 +8,7 @@
 #include <cholmod.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -179,9 +180,10 @@ private:
     // The next field [a, b), blanks removed.
     bool NextField(const char *&c, bool &more, const char *&a, const char *&b) const {
         if (!more) return false;
-        const char *comma = static_cast<const char *>(std::memchr(c, ',', static_cast<size_t>(lineEnd - c)));
-        a = c, b = comma ? comma : lineEnd;
-        if (comma) c = comma + 1;
+        const char *e = c; // fields are short: a plain loop beats a call
+        while (e < lineEnd && *e != ',') ++e;
+        a = c, b = e;
+        if (e < lineEnd) c = e + 1;
         else more = false;
         while (a < b && (*a == ' ' || *a == '\t')) ++a;
         while (b > a && (b[-1] == ' ' || b[-1] == '\t')) --b;
@@ -190,6 +192,16 @@ private:
     bool Field(const char *&c, bool &more, long &v) const {
         const char *a, *b;
         if (!NextField(c, more, a, b)) return false;
+        const bool neg = *a == '-'; // the usual field: [-]digits, at most 18 of them
+        if (b - a - neg <= 18) {
+            const char *p = a + neg;
+            long x = 0;
+            for (; p < b && static_cast<unsigned>(*p - '0') < 10; ++p) x = x * 10 + (*p - '0');
+            if (p == b && b > a + neg) {
+                v = neg ? -x : x;
+                return true;
+            }
+        }
         if (*a == '+' && ++a < b && *a == '-') return false;
         const auto r = std::from_chars(a, b, v);
         return r.ec == std::errc() && r.ptr == b;
@@ -205,11 +217,13 @@ private:
         const char *a, *b;
         if (!NextField(c, more, a, b)) return false;
         double d = 0;
-        if (!FastDecimal(a, b, d)) {
-            if (*a == '+' && ++a < b && *a == '-') return false;
-            const auto r = std::from_chars(a, b, d);
-            if (r.ec != std::errc() || r.ptr != b) return false;
+        if (FastDecimal(a, b, d)) { // at most 15 digits: within range
+            v = static_cast<float>(d);
+            return true;
         }
+        if (*a == '+' && ++a < b && *a == '-') return false;
+        const auto r = std::from_chars(a, b, d);
+        if (r.ec != std::errc() || r.ptr != b) return false;
         if (!std::isfinite(d) || std::fabs(d) > 3.4028234663852886e38) return false;
         v = static_cast<float>(d);
         return true;
@@ -242,6 +256,17 @@ private:
 };
 
 bool Finite(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxAbsValue; }
+
+void AdviseHugePages(void *p, size_t n);
+// v sized to n copies of value, a large block advised for huge pages before it is touched.
+template <class T> void HugeAssign(std::vector<T> &v, size_t n, const T &value) {
+    if (v.capacity() < n) {
+        std::vector<T>().swap(v);
+        v.reserve(n);
+        AdviseHugePages(v.data(), n * sizeof(T));
+    }
+    v.assign(n, value);
+}
 
 void AddLineLoad(const LineLoad &ld, double L, BeamLoadSum &sum);
 
@@ -296,6 +321,7 @@ bool ReadModel(const char *file, GridModel &m) {
         LoadCase &lc = m.cases[c];
         lc.nodes.reserve(std::min<size_t>(nn, maxLines));
         lc.beams.reserve(std::min({static_cast<size_t>(nbl), maxLines, static_cast<size_t>(nb)}));
+        AdviseHugePages(lc.beams.data(), lc.beams.capacity() * sizeof(BeamLoadSum));
         for (long k = 0; k < nn; ++k) {
             long no = 0;
             int node = 0;
@@ -410,19 +436,20 @@ void AddLineLoad(const LineLoad &ld, double L, BeamLoadSum &sum) {
     if (len <= 0) return;
     static const double gx[3] = {-0.7745966692414834, 0.0, 0.7745966692414834};
     static const double gw[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
+    const double slope = (ld.q2 - ld.q1) / len, invL = 1 / L;
     for (int i = 0; i < 3; ++i) {
-        const double s = ld.a + (gx[i] + 1) / 2 * len, q = ld.q1 + (ld.q2 - ld.q1) * (s - ld.a) / len;
-        const double w = gw[i] * len / 2 * q, x = s / L;
-        sum.f[0] += w * (1 - 3 * x * x + 2 * x * x * x);
-        sum.f[1] += w * L * (x - 2 * x * x + x * x * x);
-        sum.f[2] += w * (3 * x * x - 2 * x * x * x);
-        sum.f[3] += w * L * (-x * x + x * x * x);
+        const double s = ld.a + (gx[i] + 1) / 2 * len, q = ld.q1 + slope * (s - ld.a);
+        const double w = gw[i] * len / 2 * q, x = s * invL, x2 = x * x, x3 = x2 * x;
+        sum.f[0] += w * (1 - 3 * x2 + 2 * x3);
+        sum.f[1] += w * L * (x - 2 * x2 + x3);
+        sum.f[2] += w * (3 * x2 - 2 * x3);
+        sum.f[3] += w * L * (x3 - x2);
     }
     const double mid = L / 2, b = std::min(ld.b, mid);
     if (b <= ld.a) return;
     static const double g = 0.5773502691896257;
     for (double t : {-g, g}) {
-        const double s = ld.a + (t + 1) / 2 * (b - ld.a), q = ld.q1 + (ld.q2 - ld.q1) * (s - ld.a) / len;
+        const double s = ld.a + (t + 1) / 2 * (b - ld.a), q = ld.q1 + slope * (s - ld.a);
         sum.midForce += q * (b - ld.a) / 2;
         sum.midMoment += q * (mid - s) * (b - ld.a) / 2;
     }
@@ -638,7 +665,7 @@ void BuildPattern(const Adjacency &g, const std::vector<int> &order, const std::
             if (eq[3 * v + f] >= 0) K.p[eq[3 * v + f] + 1] = below + ++own;
     }
     for (int j = 0; j < K.n; ++j) K.p[j + 1] += K.p[j];
-    K.i.resize(static_cast<size_t>(K.p[K.n]));
+    HugeAssign(K.i, static_cast<size_t>(K.p[K.n]), 0);
     std::vector<int> below;
     for (const int v : order) {
         if (count[v] == 0) continue;
@@ -674,7 +701,7 @@ void AddBlock(StiffnessMatrix &K, const std::vector<int> &eq, const std::vector<
 
 void Assemble(const GridModel &m, double E, const std::vector<int> &eq, const std::vector<int> &first,
               StiffnessMatrix &K) {
-    K.x.assign(K.i.size(), 0.0);
+    HugeAssign(K.x, K.i.size(), 0.0);
     double B[3][3];
     for (const Beam &bm : m.beams) {
         const Element e = MakeElement(m, bm, E);
@@ -777,7 +804,24 @@ SolveResult SolveSupernodal(StiffnessMatrix &K, cholmod_common &cc, std::vector<
 }
 } // namespace
 
+namespace {
+// A page touched for the first time costs a fault, and on a virtual machine
+// a dear one: faulting in the few hundred megabytes of one large solve took
+// longer than its arithmetic. So memory freed by one solve is kept for the
+// next: large blocks come from the heap instead of separate mappings, and
+// the free top of the heap is not given back.
+void KeepFreedMemory() {
+    static const bool kept = [] {
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        return true;
+    }();
+    (void)kept;
+}
+} // namespace
+
 int FB_DATE::main_date(const char *file, int, int) {
+    KeepFreedMemory();
     RemoveFile_InWorkPath("FORCE.FB"); // never read an earlier run's forces
     g_model = GridModel();
     GridModel m;
@@ -821,7 +865,8 @@ int SolveGrid() {
             if (!m.fixed[v][f]) eq[3 * v + f] = K.n++, ++count[v];
     }
     // Load vectors, then displacements: U(eq, c) = U[c·n + eq].
-    std::vector<double> U(static_cast<size_t>(K.n) * nc, 0.0);
+    std::vector<double> U;
+    HugeAssign(U, static_cast<size_t>(K.n) * nc, 0.0);
     for (int c = 0; c < nc; ++c) {
         double *Fc = U.data() + static_cast<size_t>(c) * K.n;
         for (const NodeLoad &p : m.cases[c].nodes)
