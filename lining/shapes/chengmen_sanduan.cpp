@@ -148,8 +148,8 @@ int CLining_ChengMenDX_SanDuan::CheckInput() {
     return 0;
 }
 
-void CLining_ChengMenDX_SanDuan::DrawHeightDimensions(CBase_SGT *pen,
-                                                      const ThreeCentredGeometry &g, float x) {
+void CLining_ChengMenDX_SanDuan::DrawOwnDimensions(CBase_SGT *pen, const ThreeCentredGeometry &g,
+                                                   float x) {
     const float s = drawingScale;
     const float ys[4] = {0, g.p2y, g.p3y, g.topY};
     const float values[3] = {bottomRise, wallHeight, topRise};
@@ -158,4 +158,10 @@ void CLining_ChengMenDX_SanDuan::DrawHeightDimensions(CBase_SGT *pen,
         snprintf(txt, sizeof txt, "%.3f", values[k]);
         pen->Draw_Dim_Points(x * s, ys[k + 1] * s, x * s, ys[k] * s, txt, 0, 1);
     }
+    // across the right upper side arc where it leaves the wall, θ3 + φ4 off
+    // the vertical about its centre
+    const float a = g.theta3 + g.phi4, ts = sideCrownSpringingThickness;
+    const float cx = -g.c4x, sa = std::sin(a), ca = std::cos(a);
+    DrawFigureDimension(pen, s, cx + (g.R4 + ts / 2) * sa, g.c4y + (g.R4 + ts / 2) * ca,
+                        cx + (g.R4 - ts / 2) * sa, g.c4y + (g.R4 - ts / 2) * ca, ts, 1);
 }

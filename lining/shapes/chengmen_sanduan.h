@@ -37,8 +37,11 @@ class CLining_ChengMenDX_SanDuan : public CLiningThreeCentred {
     const char *UpperArcHeading() const override {
         return "\n侧顶拱(从侧拱脚向右等分%d段):\n\n";
     }
-    void DrawHeightDimensions(CBase_SGT *pen, const ThreeCentredGeometry &g, float x) override;
+    // the three rises, and the upper side arc's thickness at the right wall top
+    void DrawOwnDimensions(CBase_SGT *pen, const ThreeCentredGeometry &g, float x) override;
     int DimensionSideArcAngles() const override { return 1; }
+    float HalfWidthDimensionLevel() const override { return -invertThickness / 2; }
+    int ThicknessDimensionSide() const override { return 1; }
     // the wall's values beside its ends, left of a point not right of the wall
     std::pair<FigureLabelRule, FigureLabelRule> WallLabels() const override {
         return {BesideLabel(0, -5, 1, true), EndLabelRules({}, {})};

@@ -112,8 +112,8 @@ int CLining_SubWay_SanDuan::CheckInput() {
     return 0;
 }
 
-void CLining_SubWay_SanDuan::DrawHeightDimensions(CBase_SGT *pen, const ThreeCentredGeometry &g,
-                                                  float x) {
+void CLining_SubWay_SanDuan::DrawOwnDimensions(CBase_SGT *pen, const ThreeCentredGeometry &g,
+                                               float x) {
     const float s = drawingScale;
     char txt[32];
     snprintf(txt, sizeof txt, "%.3f", wallHeight);

@@ -28,8 +28,10 @@ class CLining_SubWay_SanDuan : public CLiningThreeCentred {
     const char *UpperArcHeading() const override {
         return "\n侧顶圆角(从侧拱脚向右等分%d段):\n\n";
     }
-    void DrawHeightDimensions(CBase_SGT *pen, const ThreeCentredGeometry &g, float x) override;
+    void DrawOwnDimensions(CBase_SGT *pen, const ThreeCentredGeometry &g, float x) override;
     int DimensionSideArcAngles() const override { return 0; }
+    float HalfWidthDimensionLevel() const override { return 0; }
+    int ThicknessDimensionSide() const override { return 0; }
     std::pair<FigureLabelRule, FigureLabelRule> WallLabels() const override {
         // none: the fillets' labels stand at the wall's ends
         return {EndLabelRules({}, {}), EndLabelRules({}, {})};

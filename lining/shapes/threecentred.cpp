@@ -219,7 +219,7 @@ int CLiningThreeCentred::DrawCalcSketch(CBase_SGT *pen) {
     const float ti = invertThickness, tw = wallThickness, tc = crownThickness;
     pen->SetCurColor("4");
     char txt[32];
-    const float yd = -ti / 2 - 5 * th / s;
+    const float yd = HalfWidthDimensionLevel() - 5 * th / s;
     snprintf(txt, sizeof txt, "%.3f", B);
     pen->Draw_Dim_Points(-B * s, yd * s, 0, yd * s, txt, 1, 1);
     // A radius at the middle of its arc (a far centre drawn off: only the
@@ -241,12 +241,14 @@ int CLiningThreeCentred::DrawCalcSketch(CBase_SGT *pen) {
     radius(g.c3x, g.c3y, g.R3, 90, 90 + t3, 1);
     // thicknesses: invert at half its angle on the right, wall at mid height, crown at the top
     const float h1 = g.theta1 / 2;
-    DrawFigureDimension(pen, s, (g.R1 + ti / 2) * std::sin(h1), g.R1 - (g.R1 + ti / 2) * std::cos(h1),
-                        (g.R1 - ti / 2) * std::sin(h1), g.R1 - (g.R1 - ti / 2) * std::cos(h1), ti, 1);
+    const int side = ThicknessDimensionSide();
+    DrawFigureDimension(pen, s, (g.R1 + ti / 2) * std::sin(h1),
+                        g.R1 - (g.R1 + ti / 2) * std::cos(h1), (g.R1 - ti / 2) * std::sin(h1),
+                        g.R1 - (g.R1 - ti / 2) * std::cos(h1), ti, side);
     const float yw = (g.p2y + g.p3y) / 2;
-    DrawFigureDimension(pen, s, -B - tw / 2, yw, -B + tw / 2, yw, tw, 1);
-    DrawFigureDimension(pen, s, 0, g.topY - tc / 2, 0, g.topY + tc / 2, tc, 1);
-    DrawHeightDimensions(pen, g, -B - 5 * th / s);
+    DrawFigureDimension(pen, s, -B - tw / 2, yw, -B + tw / 2, yw, tw, side);
+    DrawFigureDimension(pen, s, 0, g.topY - tc / 2, 0, g.topY + tc / 2, tc, side);
+    DrawOwnDimensions(pen, g, -B - 5 * th / s);
     pen->Pop_ENV();
     return 0;
 }

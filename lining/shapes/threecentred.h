@@ -87,10 +87,15 @@ class CLiningThreeCentred : public CLining {
     virtual float UpperArcStartThickness() const = 0; // at the wall top
     virtual const char *LowerArcHeading() const = 0;
     virtual const char *UpperArcHeading() const = 0;
-    // Sketch: the heights along the left side at x (metres), and whether the
-    // side arcs get their angle dimensions.
-    virtual void DrawHeightDimensions(CBase_SGT *pen, const ThreeCentredGeometry &g, float x) = 0;
+    // Sketch: the heights along the left side at x (metres) and any other
+    // dimension of the shape's own; whether the side arcs get their angle
+    // dimensions; the level of the half width's dimension line above the
+    // lowest point (metres, besides 5 text heights lower); the side of the
+    // thickness dimensions' texts.
+    virtual void DrawOwnDimensions(CBase_SGT *pen, const ThreeCentredGeometry &g, float x) = 0;
     virtual int DimensionSideArcAngles() const = 0;
+    virtual float HalfWidthDimensionLevel() const = 0;
+    virtual int ThicknessDimensionSide() const = 0;
     // The wall's rules for its result and its deformed-shape labels.
     virtual std::pair<FigureLabelRule, FigureLabelRule> WallLabels() const = 0;
 

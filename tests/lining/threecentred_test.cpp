@@ -428,3 +428,35 @@ TEST(ThreeCentredDrawing, SketchDimensionsAtHalfSize) {
     ExpectSketchDimensionsHalved(6, "0.800"); // the bottom rise
     ExpectSketchDimensionsHalved(7, "1.650"); // the wall height
 }
+
+// Each shape's own sketch dimensions: type 6 dimensions the upper side arc's
+// thickness where it leaves the right wall and puts the half width 5 text
+// heights under the invert's outer face (0.3 m below the lowest point);
+// type 7's half width stands 5 text heights under the lowest point itself.
+TEST(ThreeCentredDrawing, SketchPlacesEachShapesOwnDimensions) {
+    struct Case {
+        int type;
+        float faceDrop; // metres from the lowest point to the half width's level, besides 5 h
+        const char *own;
+    } cases[] = {{6, 0.3f, "0.550"}, {7, 0, nullptr}};
+    for (const Case &c : cases) {
+        CChenQiData sec;
+        sec.sectionType = c.type;
+        sec.sanDuan.sideCrownSpringingThickness = 0.55f;
+        CLiningThreeCentred &lin =
+            c.type == 6 ? static_cast<CLiningThreeCentred &>(sec.sanDuan) : sec.subWaySanDuan;
+        CBase_SGT pen;
+        ASSERT_EQ(0, lin.DrawCalcSketch(&pen));
+        if (c.own) {
+            EXPECT_TRUE(HasText(pen, c.own)) << c.type;
+        }
+        const double s = lin.drawingScale, B = lin.bottomHalfWidth;
+        const double y = -c.faceDrop * s - 5 * lin.textHeight;
+        int lines = 0;
+        for (const DxfEntity &e : pen.Entities())
+            lines += e.kind == DxfKind::Line && std::fabs(e.x1 + B * s) < 0.5 &&
+                     std::fabs(e.x2) < 0.5 && std::fabs(e.y1 - y) < 0.5 &&
+                     std::fabs(e.y2 - y) < 0.5;
+        EXPECT_EQ(1, lines) << c.type;
+    }
+}
