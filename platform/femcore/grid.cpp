@@ -6,7 +6,6 @@
 #include "matcodes.h"
 
 #include <cholmod.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
@@ -27,6 +26,14 @@
 #include <new>
 #include <string>
 #include <vector>
+
+// CHOLMOD's OpenMP regions are small (one supernode's scatters and copies, a
+// hundred thousand of them in a large factorisation), and the end of each
+// wakes the team's barrier by a system call even for a team of one. The
+// program solves on one core: every region runs on the calling thread, as
+// the one thread of its team (outside a team the runtime's thread number is
+// 0 of 1, so each region's loop does all its iterations).
+extern "C" void GOMP_parallel(void (*body)(void *), void *data, unsigned, unsigned) { body(data); }
 
 namespace {
 constexpr int kMaxNodes = 2000000;
@@ -481,13 +488,6 @@ void *HugeRealloc(void *p, size_t n) {
     return q;
 }
 
-// CHOLMOD's OpenMP loops are small (one supernode's copies); a team of
-// threads spinning between them on a busy machine costs far more than it
-// saves, so they run on the calling thread.
-void SerialOpenMp() {
-    using SetLevels = void (*)(int);
-    if (auto f = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) f(0);
-}
 
 
 // Beams meeting at each node: the neighbours of node i are
@@ -723,7 +723,6 @@ void Assemble(const GridModel &m, double E, const std::vector<int> &eq, const st
 struct Cholmod {
     cholmod_common cc;
     Cholmod() {
-        SerialOpenMp();
         SuiteSparse_config.malloc_func = HugeMalloc;
         SuiteSparse_config.calloc_func = HugeCalloc;
         SuiteSparse_config.realloc_func = HugeRealloc;
