@@ -81,9 +81,19 @@ void MirrorQuarterFigure(ChainFigure &fig, float yAxis, int n) {
             return NodeGeom{q.x, 2 * yAxis - q.y, -q.tx, q.ty, q.nx, -q.ny};
         };
         std::swap(m.tFirst, m.tLast);
+        // run backwards: its first end is the quarter member's last
+        for (FigureLabelRule *rule : {&m.label, &m.deformedLabel})
+            if (*rule)
+                *rule = [r = *rule](int end, int pass, float px, float py, float cx, float cy) {
+                    return r(1 - end, pass, px, py, cx, cy);
+                };
         m.firstNode = (members + j) * (n + 1);
         fig.members.push_back(m);
     }
+}
+
+FigureLabelRule AxisLabel(bool tieOver) {
+    return OverUnderLabel({true, -2, 2}, {true, -2, -2}, tieOver);
 }
 
 void DrawRoofSlabGrout(CLining &lin, CBase_SGT *pen, float yFace, float half, float wallX) {

@@ -43,8 +43,15 @@ void MirrorQuarterNodes(int n, int members, std::vector<double> &nodes);
 
 // The quarter's figure completed in the same way: mirrored about y = yAxis
 // (metres) and run backwards, the outward normals mirrored, thicknesses
-// swapped end for end; node indices follow MirrorQuarterNodes.
+// swapped end for end, label rules taken end for end (a label at a quarter
+// member's corner end stays at the corner); node indices follow
+// MirrorQuarterNodes.
 void MirrorQuarterFigure(ChainFigure &fig, float yAxis, int n);
+
+// A label of a slab (or of the ring's lowest and highest point): 2 text
+// heights left of its point and 2 above it when the point lies above its
+// centre-line point (on it too with tieOver), else 2 below.
+FigureLabelRule AxisLabel(bool tieOver);
 
 // The roof-slab grouting pressure p on a flat roof slab whose outer face lies
 // at yFace and which runs from −half to half (metres): the grouting starts c

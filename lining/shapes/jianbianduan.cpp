@@ -237,9 +237,46 @@ int CLining_JianBianDuan::Analyse(int n, int quarter, std::vector<double> &nodes
 }
 
 ChainFigure CLining_JianBianDuan::Figure(int n, int quarter) {
+    const int T = transitionType;
+    // beside the wall away from its axis; by the pass left or right of the point
+    const FigureLabelRule atWall = BesideLabel(-1, -6, 1);
+    const FigureLabelRule bySide = PassLabel(FixedLabel(-5, 0), FixedLabel(1, 0));
+    const FigureLabelRule none = EndLabelRules({}, {});
+    auto leftPass = [](FigureLabelRule r) { return PassLabel(std::move(r), {}); };
     ChainFigure fig;
-    for (const Part &p : Parts(n, quarter))
-        fig.members.push_back(p.figure);
+    for (const Part &p : Parts(n, quarter)) {
+        FigureMember m = p.figure;
+        switch (p.pair) {
+        case 0: // floor: its middle on the left pass only
+            m.label = EndLabelRules(leftPass(AxisLabel(true)), AxisLabel(true));
+            break;
+        case 1: // lower fillet: the upright oblong's bottom point, the lying
+                // oblong's side middle
+            if (T == 1) {
+                m.label =
+                    EndLabelRules(OverUnderLabel({true, -3, 0.5f}, {true, -3, -1.5f}, true), {});
+                m.deformedLabel = EndLabelRules(leftPass(FixedLabel(-3, -1.5f)), bySide);
+            } else if (T == 2) {
+                m.label = m.deformedLabel = EndLabelRules({}, bySide);
+            } else {
+                m.label = m.deformedLabel = none;
+            }
+            break;
+        case 2:
+            m.label = atWall;
+            m.deformedLabel = quarter ? none : bySide;
+            break;
+        case 3: // upper fillet: only the top arch's, its top on the left pass
+            m.label = T == 1 ? EndLabelRules({}, leftPass(FixedLabel(-3, 0.5f))) : none;
+            m.deformedLabel = T == 1 ? EndLabelRules(bySide, leftPass(FixedLabel(-3, 1.5f))) : none;
+            break;
+        case 4: // roof: its middle on the left pass only
+            m.label = EndLabelRules(AxisLabel(true), leftPass(AxisLabel(true)));
+            m.deformedLabel = EndLabelRules(FixedLabel(-3, -2), leftPass(FixedLabel(-3, -2)));
+            break;
+        }
+        fig.members.push_back(m);
+    }
     if (quarter)
         MirrorQuarterFigure(fig, filletRadius + wallHeight / 2, n);
     return fig;
@@ -289,6 +326,7 @@ int CLining_JianBianDuan::DrawCalcSketch(CBase_SGT *pen) {
     BeginLiningDrawing(pen);
     CLining::DrawCalcSketch(pen); // sets the drawing scale
     const float s = drawingScale;
+    HalveDimensionSizes(pen);
     DrawOutline(pen);
     pen->SetCurColor("4");
     char txt[32];

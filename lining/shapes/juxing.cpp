@@ -125,6 +125,18 @@ ChainFigure CLining_JuXing::Figure(int n, int quarter) {
     wall.spring = wallSpring;
     wall.tFirst = wall.tLast = wallThickness;
     wall.firstNode = n + 1;
+    // Slab values 2 text heights left of the point and off the slab's axis,
+    // wall values beside the wall away from its axis; the deformed walls bare.
+    // The quarter labels the corners only (its mirror the upper corners).
+    const FigureLabelRule atWall = BesideLabel(0, -5, 1, true);
+    wall.deformedLabel = EndLabelRules({}, {});
+    if (quarter) {
+        floor.label = EndLabelRules({}, AxisLabel(false));
+        wall.label = EndLabelRules(atWall, {});
+    } else {
+        floor.label = EndLabelRules(PassLabel(AxisLabel(false), {}), AxisLabel(false));
+        wall.label = atWall;
+    }
     fig.members = {floor, wall};
     if (quarter) {
         MirrorQuarterFigure(fig, H / 2, n);
@@ -133,6 +145,7 @@ ChainFigure CLining_JuXing::Figure(int n, int quarter) {
         roof.spring = roofSpring;
         roof.tFirst = roof.tLast = roofThickness;
         roof.firstNode = 2 * (n + 1);
+        roof.label = EndLabelRules(AxisLabel(false), PassLabel(AxisLabel(false), {}));
         fig.members.push_back(roof);
     }
     return fig;
@@ -187,6 +200,7 @@ int CLining_JuXing::DrawCalcSketch(CBase_SGT *pen) {
     BeginLiningDrawing(pen);
     CLining::DrawCalcSketch(pen); // sets the drawing scale
     const float s = drawingScale;
+    HalveDimensionSizes(pen);
     DrawOutline(pen);
     pen->SetCurColor("4");
     char txt[32];

@@ -27,6 +27,11 @@ ChainFigure RingFigure(float R, float t, float k, int n) {
     inv.spring = crown.spring = k;
     inv.tFirst = inv.tLast = crown.tFirst = crown.tLast = t;
     crown.firstNode = n + 1;
+    // values at the lowest and highest point on the left pass, at the end of
+    // the horizontal diameter on both, beside it away from the centre line
+    inv.label = EndLabelRules(PassLabel(AxisLabel(true), {}), BesideLabel(-1, -5, 2));
+    crown.label = EndLabelRules({}, PassLabel(AxisLabel(true), {}));
+    crown.deformedLabel = EndLabelRules({}, PassLabel(FixedLabel(-5, -2), {}));
     fig.members = {inv, crown};
     return fig;
 }
@@ -198,6 +203,7 @@ int CLining_YuanXing::DrawCalcSketch(CBase_SGT *pen) {
     BeginLiningDrawing(pen);
     CLining::DrawCalcSketch(pen); // sets the drawing scale
     const float s = drawingScale;
+    HalveDimensionSizes(pen);
     DrawOutline(pen);
     pen->SetCurColor("4");
     DrawFigureRadius(pen, s, th, 0, R, R, 45);

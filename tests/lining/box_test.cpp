@@ -372,3 +372,115 @@ TEST(Box, SketchDimensionsUseTheSketchScale) {
         }
     }
 }
+
+// Labels of the default box (B 3 m, H 6 m, two segments per member). Half
+// model, nodes floor 0..2 from the middle, wall 3..5 from the foot, roof
+// 6..8 to the middle: slab ends 2 text heights left and 2 over or under the
+// point, the middles on the left pass only; wall ends 1 right or 5 left by
+// the point's side of the wall. The quarter run (floor 0..2, wall 3..5 to
+// mid-height, its mirror: wall 6..8 from mid-height, roof 9..11 from the
+// corner) labels the four corners only, its deformed shape the slabs' ends.
+TEST(Box, ResultLabelsStandAtTheirPoints) {
+    const LabelPoint floorMid{0, 0, 0, -1}, floorEnd{-3, 0, 0, -1}, foot{-3, 0, -1, 0};
+    const LabelPoint wallMid{-3, 3, -1, 0}, wallTop{-3, 6, -1, 0};
+    const LabelPoint roofEnd{-3, 6, 0, 1}, roofMid{0, 6, 0, 1};
+    const LabelCase half[] = {
+        {"floor middle, over", 0, floorMid, 1, 1, true, -2, 2},
+        {"floor middle once", 0, floorMid, 0, 1, false, 0, 0},
+        {"floor corner, under", 2, floorEnd, 0, -1, true, -2, -2},
+        {"wall foot, inside", 3, foot, 1, 1, true, 1, 0},
+        {"wall foot mirrored", 3, foot, 0, 1, true, -5, 0},
+        {"wall middle", 4, wallMid, 1, 1, false, 0, 0},
+        {"wall top, outside", 5, wallTop, 1, -1, true, -5, 0},
+        {"roof corner, under", 6, roofEnd, 0, 1, true, -2, -2},
+        {"roof middle, over", 8, roofMid, 1, -1, true, -2, 2},
+        {"roof middle once", 8, roofMid, 0, -1, false, 0, 0},
+    };
+    const LabelCase quarter[] = {
+        {"floor middle", 0, floorMid, 1, 1, false, 0, 0},
+        {"floor corner, under", 2, floorEnd, 1, -1, true, -2, -2},
+        {"wall foot, inside", 3, foot, 1, 1, true, 1, 0},
+        {"wall mid-height", 5, wallMid, 1, 1, false, 0, 0},
+        {"mirrored wall mid-height", 6, wallMid, 0, 1, false, 0, 0},
+        {"wall top, outside", 8, wallTop, 1, -1, true, -5, 0},
+        {"wall top mirrored", 8, wallTop, 0, -1, true, 1, 0},
+        {"roof corner, under", 9, roofEnd, 1, 1, true, -2, -2},
+        {"roof middle", 11, roofMid, 1, 1, false, 0, 0},
+    };
+    const LabelCase quarterDeformed[] = {
+        {"floor middle", 0, floorMid, 1, 1, true, -3, -2},
+        {"wall foot", 3, foot, 1, 1, false, 0, 0},
+        {"wall top", 8, wallTop, 0, 1, false, 0, 0},
+        {"roof middle", 11, roofMid, 0, 1, true, -3, -2},
+    };
+    CChenQiData sec;
+    SymmetricRockLoads(sec, 60, 150);
+    for (const LabelCase &c : half)
+        ExpectLabelAt(sec.juXing, 2, 9, c, false);
+    std::vector<double> nodes;
+    LiningIteration it;
+    ASSERT_EQ(0, sec.juXing.Analyse(2, 1, nodes, it)); // the quarter's node layout
+    for (const LabelCase &c : quarter)
+        ExpectLabelAt(sec.juXing, 2, 12, c, false);
+    for (const LabelCase &c : quarterDeformed)
+        ExpectLabelAt(sec.juXing, 2, 12, c, true);
+}
+
+// A zero diagram puts every label on the side its drawing gives a point on
+// the centre line: under the box's slabs and left of its walls; over the
+// ring's lowest and highest point and right of its diameter's end; over the
+// transition section's slabs and right of its walls. Default sections, two
+// segments per member, left pass; places (m) and offsets (text heights).
+TEST(Box, LabelsOfPointsOnTheCentreLine) {
+    struct Place {
+        float x, y, dx, dy;
+    };
+    struct Case {
+        int type;
+        std::vector<Place> places;
+    } cases[] = {
+        {13,
+         {{0, 0, -2, -2},
+          {-3, 0, -2, -2},
+          {-3, 0, -5, 0},
+          {-3, 6, -5, 0},
+          {-3, 6, -2, -2},
+          {0, 6, -2, -2}}},
+        {0, {{0, 0, -2, 2}, {-5, 5, 2, -1}, {0, 10, -2, 2}}},
+        {12,
+         {{0, 0, -2, 2},
+          {-3, 0, -2, 2},
+          {-6, 3, 1, -1},
+          {-6, 9, 1, -1},
+          {-3, 12, -2, 2},
+          {0, 12, -2, 2}}},
+    };
+    const int n = 2;
+    for (const Case &c : cases) {
+        CChenQiData sec;
+        sec.sectionType = c.type;
+        CLining &lin = *sec.GetLining();
+        lin.drawingScale = 100;
+        const float h = lin.GetTextHeight();
+        const std::vector<double> zero(6 * 5 * (n + 1), 0.0);
+        CBase_SGT pen;
+        ASSERT_EQ(0, lin.DrawResultDiagram(&pen, M_, n, zero.data(), 1));
+        const auto texts = Texts(pen, "0.0");
+        EXPECT_EQ(c.places.size(), texts.size()) << c.type;
+        for (const Place &p : c.places) {
+            const float x = p.x * 100 + p.dx * h, y = p.y * 100 + p.dy * h;
+            bool at = false;
+            for (const DxfEntity *e : texts)
+                at |= std::fabs(e->x1 - x) < 0.1f && std::fabs(e->y1 - y) < 0.1f;
+            EXPECT_TRUE(at) << c.type << ": (" << x << ", " << y << ")";
+        }
+    }
+}
+
+// The sketches of the ring, the transition section and the box write their
+// dimensions at half the pen's dimension sizes and give the sizes back.
+TEST(Box, SketchDimensionsHalved) {
+    ExpectSketchDimensionsHalved(0, "1.000");
+    ExpectSketchDimensionsHalved(12, "3.000");
+    ExpectSketchDimensionsHalved(13, "3.000");
+}

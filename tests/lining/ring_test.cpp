@@ -351,3 +351,37 @@ TEST_F(RingSheets, SeismicAndGroutingSheetsPassTheAudit) {
     std::string failed;
     EXPECT_TRUE(EzdxfAuditAllClean(python, files, &failed)) << failed;
 }
+
+// Labels of the ring (R 5 m, two segments per member; invert nodes 0..2 from
+// the lowest point, crown nodes 3..5 to the top): the lowest and the highest
+// point on the left pass only, 2 text heights left and 2 over or under the
+// point by its side of the centre line; the end of the horizontal diameter
+// on both passes, 5 left or 2 right by its side, 1 down; nothing where the
+// crown starts. Deformed: the invert's ends (−3, −2), the top (−5, −2) on
+// the left pass only.
+TEST(Ring, ResultLabelsStandAtTheirPoints) {
+    const LabelPoint bottom{0, 0, 0, -1}, side{-5, 5, -1, 0}, top{0, 10, 0, 1};
+    const LabelCase diagram[] = {
+        {"lowest point, over", 0, bottom, 1, 1, true, -2, 2},
+        {"lowest point, under", 0, bottom, 1, -1, true, -2, -2},
+        {"lowest point once", 0, bottom, 0, 1, false, 0, 0},
+        {"diameter's end, outside", 2, side, 1, -1, true, -5, -1},
+        {"diameter's end, inside", 2, side, 1, 1, true, 2, -1},
+        {"diameter's end mirrored", 2, side, 0, -1, true, 2, -1},
+        {"crown's start", 3, side, 1, 1, false, 0, 0},
+        {"top, under", 5, top, 1, 1, true, -2, -2},
+        {"top once", 5, top, 0, 1, false, 0, 0},
+    };
+    const LabelCase deformed[] = {
+        {"lowest point mirrored", 0, bottom, 0, 1, true, -3, -2},
+        {"diameter's end", 2, side, 1, 1, true, -3, -2},
+        {"crown's start", 3, side, 1, 1, false, 0, 0},
+        {"top", 5, top, 1, 1, true, -5, -2},
+        {"top once", 5, top, 0, 1, false, 0, 0},
+    };
+    CChenQiData sec;
+    for (const LabelCase &c : diagram)
+        ExpectLabelAt(sec.yuanXing, 2, 6, c, false);
+    for (const LabelCase &c : deformed)
+        ExpectLabelAt(sec.yuanXing, 2, 6, c, true);
+}

@@ -381,3 +381,87 @@ TEST(Transition, DrawingsAuditClean) {
     G_strWorkPath = old;
     std::filesystem::remove_all(dir);
 }
+
+// Labels of the three sub-types with B 3 m, H 4 m, R 2 m, two segments per
+// member. Slab ends 2 text heights left and 2 over or under the point, the
+// middles on the left pass only; wall ends 6 left or 1 right by the point's
+// side of the wall, 1 down; the upright oblong's bottom point (−3, −1.5)
+// under its axis, else (−3, 0.5), its top (−3, 0.5) on the left pass; the
+// lying oblong's side middle 5 left on the left pass, 1 right on the right
+// one; no other fillet labels. The quarter labels the slabs' ends and both
+// ends of every wall piece; its deformed shape the slabs' ends only.
+TEST(Transition, ResultLabelsStandAtTheirPoints) {
+    // upright: lower fillet 0..2 from the bottom point, wall 3..5, top arch 6..8
+    const LabelPoint bottom{0, 0, 0, -1}, fillet1{-2, 2, -1, 0}, wallTop1{-2, 6, -1, 0},
+        top1{0, 8, 0, 1};
+    // lying: floor 0..2, lower fillet 3..5, upper fillet 6..8, roof 9..11
+    const LabelPoint floorMid{0, 0, 0, -1}, floorEnd{-3, 0, 0, -1}, side2{-5, 2, -1, 0},
+        roofEnd2{-3, 4, 0, 1}, roofMid2{0, 4, 0, 1};
+    // quarter: floor 0..2, lower fillet 3..5, wall 6..8; mirrored wall 9..11,
+    // upper fillet 12..14, roof 15..17
+    const LabelPoint foot0{-5, 2, -1, 0}, mid0{-5, 4, -1, 0}, wallTop0{-5, 6, -1, 0},
+        roofEnd0{-3, 8, 0, 1}, roofMid0{0, 8, 0, 1};
+    struct Row {
+        int type, quarter;
+        bool deformed;
+        LabelCase c;
+    } rows[] = {
+        {1, 0, false, {"bottom point, under", 0, bottom, 1, -1, true, -3, -1.5f}},
+        {1, 0, false, {"bottom point, over", 0, bottom, 0, 1, true, -3, 0.5f}},
+        {1, 0, false, {"fillet's top", 2, fillet1, 1, 1, false, 0, 0}},
+        {1, 0, false, {"wall foot, inside", 3, fillet1, 1, 1, true, 1, -1}},
+        {1, 0, false, {"wall foot mirrored", 3, fillet1, 0, 1, true, -6, -1}},
+        {1, 0, false, {"wall top, outside", 5, wallTop1, 1, -1, true, -6, -1}},
+        {1, 0, false, {"arch's foot", 6, wallTop1, 1, 1, false, 0, 0}},
+        {1, 0, false, {"top", 8, top1, 1, 1, true, -3, 0.5f}},
+        {1, 0, false, {"top once", 8, top1, 0, 1, false, 0, 0}},
+        {1, 0, true, {"bottom point", 0, bottom, 1, 1, true, -3, -1.5f}},
+        {1, 0, true, {"bottom point once", 0, bottom, 0, 1, false, 0, 0}},
+        {1, 0, true, {"fillet's top", 2, fillet1, 1, 1, true, -5, 0}},
+        {1, 0, true, {"fillet's top mirrored", 2, fillet1, 0, 1, true, 1, 0}},
+        {1, 0, true, {"wall top mirrored", 5, wallTop1, 0, 1, true, 1, 0}},
+        {1, 0, true, {"arch's foot", 6, wallTop1, 1, 1, true, -5, 0}},
+        {1, 0, true, {"top", 8, top1, 1, 1, true, -3, 1.5f}},
+        {1, 0, true, {"top once", 8, top1, 0, 1, false, 0, 0}},
+        {2, 0, false, {"floor middle, over", 0, floorMid, 1, 1, true, -2, 2}},
+        {2, 0, false, {"floor middle once", 0, floorMid, 0, 1, false, 0, 0}},
+        {2, 0, false, {"floor end, under", 2, floorEnd, 0, -1, true, -2, -2}},
+        {2, 0, false, {"lower fillet's foot", 3, floorEnd, 1, 1, false, 0, 0}},
+        {2, 0, false, {"side middle", 5, side2, 1, 1, true, -5, 0}},
+        {2, 0, false, {"side middle mirrored", 5, side2, 0, 1, true, 1, 0}},
+        {2, 0, false, {"upper fillet's foot", 6, side2, 1, 1, false, 0, 0}},
+        {2, 0, false, {"upper fillet's top", 8, roofEnd2, 1, 1, false, 0, 0}},
+        {2, 0, false, {"roof end, under", 9, roofEnd2, 1, 1, true, -2, -2}},
+        {2, 0, false, {"roof middle, over", 11, roofMid2, 1, -1, true, -2, 2}},
+        {2, 0, false, {"roof middle once", 11, roofMid2, 0, -1, false, 0, 0}},
+        {0, 1, false, {"floor middle, over", 0, floorMid, 1, 1, true, -2, 2}},
+        {0, 1, false, {"floor middle once", 0, floorMid, 0, 1, false, 0, 0}},
+        {0, 1, false, {"floor end, under", 2, floorEnd, 0, -1, true, -2, -2}},
+        {0, 1, false, {"lower fillet", 5, foot0, 1, 1, false, 0, 0}},
+        {0, 1, false, {"wall foot, inside", 6, foot0, 1, 1, true, 1, -1}},
+        {0, 1, false, {"wall mid-height, outside", 8, mid0, 1, -1, true, -6, -1}},
+        {0, 1, false, {"mirrored wall mid-height", 9, mid0, 0, -1, true, 1, -1}},
+        {0, 1, false, {"wall top, inside", 11, wallTop0, 1, 1, true, 1, -1}},
+        {0, 1, false, {"upper fillet", 12, wallTop0, 1, 1, false, 0, 0}},
+        {0, 1, false, {"roof end, under", 15, roofEnd0, 0, 1, true, -2, -2}},
+        {0, 1, false, {"roof middle, over", 17, roofMid0, 1, -1, true, -2, 2}},
+        {0, 1, false, {"roof middle once", 17, roofMid0, 0, -1, false, 0, 0}},
+        {0, 1, true, {"floor middle", 0, floorMid, 0, 1, true, -3, -2}},
+        {0, 1, true, {"lower fillet", 5, foot0, 1, 1, false, 0, 0}},
+        {0, 1, true, {"wall foot", 6, foot0, 1, 1, false, 0, 0}},
+        {0, 1, true, {"wall top", 11, wallTop0, 1, 1, false, 0, 0}},
+        {0, 1, true, {"roof middle", 17, roofMid0, 0, 1, true, -3, -2}},
+    };
+    const int n = 2;
+    for (const Row &r : rows) {
+        CChenQiData sec;
+        SymmetricRockLoads(sec, 60, 150);
+        CLining_JianBianDuan &j = sec.jianBianDuan;
+        Sizes(j, r.type, 3, 4, 2, 0.5f, 300);
+        std::vector<double> run;
+        LiningIteration it;
+        ASSERT_EQ(0, j.Analyse(n, r.quarter, run, it)); // the node layout of the drawings
+        const int members = r.quarter ? 6 : r.type == 1 ? 3 : 4;
+        ExpectLabelAt(j, n, members * (n + 1), r.c, r.deformed);
+    }
+}
