@@ -26,7 +26,5 @@ class CLining_ChengMenDongXing : public CLiningPortal {
     void BottomParts(int n, std::vector<Part> &out) override;
     float WallJoint() const override;
     float DrawBottomGrout(CBase_SGT *pen, float p, float d) override;
-    void DrawBottomSeismic(CBase_SGT *pen, int kind, int n, int pass, float sign,
-                           float f) override;
-    float BottomThickness() const override { return floorThickness; }
+    void SetLabelRules(std::vector<Part> &parts) const override;
 };

@@ -36,7 +36,6 @@ class CLining_ChengMenDX_FanGong : public CLiningPortal {
     void BottomParts(int n, std::vector<Part> &out) override;
     float WallJoint() const override;
     float DrawBottomGrout(CBase_SGT *pen, float p, float d) override;
-    void DrawBottomSeismic(CBase_SGT *pen, int kind, int n, int pass, float sign,
-                           float f) override;
-    float BottomThickness() const override { return invertThickness; }
+    bool FlatBottom() const override { return ArcRadius(0) > 1e6f; }
+    void SetLabelRules(std::vector<Part> &parts) const override;
 };

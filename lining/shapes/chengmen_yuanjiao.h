@@ -28,9 +28,6 @@ class CLining_ChengMenDongXingYuanJiao : public CLiningPortal {
     void BottomParts(int n, std::vector<Part> &out) override;
     float WallJoint() const override { return 0; } // the corner arc is tangent to the wall
     float DrawBottomGrout(CBase_SGT *pen, float p, float d) override;
-    void DrawBottomSeismic(CBase_SGT *pen, int kind, int n, int pass, float sign,
-                           float f) override;
-    float BottomThickness() const override { return floorThickness; }
     void SetLabelRules(std::vector<Part> &parts) const override;
     const char *WallHeading() const override { return "\n侧墙(从下向上等分%d段):\n\n"; }
 };

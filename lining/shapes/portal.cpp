@@ -107,6 +107,14 @@ void DrawWallAndCrownFaces(CBase_SGT *pen, float s, float B, float tw, float yIn
         }
     }
 }
+
+// A flat floor's values over or under its ends (its centre on pass 1 only);
+// the deformed floor's under them.
+void FlatFloorLabels(CLiningPortal::Part &floor) {
+    const FigureLabelRule slab = OverUnderLabel({true, -2, 2}, {true, -2, -2});
+    floor.label = EndLabelRules(PassLabel(slab, {}), slab);
+    floor.deformedLabel = FixedLabel(-3, -2);
+}
 } // namespace
 
 // ---------------------------------------------------------------- family base
@@ -274,71 +282,35 @@ int CLiningPortal::DrawGroutLoads(CBase_SGT *pen) {
     return 0;
 }
 
-float CLiningPortal::SeismicValue(int kind, float h) const { return SeismicEffect(*this, kind, h); }
-
-// Seismic effect of the last member designed: the floor, wall and crown of
-// the pass at c·h (c·h²/4 for M) normal to the members, scaled so that the
-// thickest section reaches the diagram scale × the half width.
+// Seismic effect of the last member designed: c·h (c·h²/4 for M) outwards
+// from the bottom, wall and crown centre lines, the thickest section reaching
+// the diagram scale × the half width; from the bottom's middle, open at the
+// apex. Labels: a flat bottom's value under its middle on both passes, an
+// invert's over its lowest point on pass 1, the wall's along it, the
+// springing's over it and the apex's on pass 1; none on the corners.
 int CLiningPortal::DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pass) {
     if (!pen || n < 1)
         return 1;
-    const float hmax = std::max({BottomThickness(), wallThickness, crownSpringingThickness,
-                                 crownThickness});
-    const float scale = kind == 0 ? diagramScaleN : kind == 1 ? diagramScaleQ : diagramScaleM;
-    float f = 1;
-    // no seismic value (no seismic action) keeps the factor 1: nothing to normalise
-    if (hmax > 0.0001f && std::fabs(SeismicValue(kind, hmax)) > 1e-12f)
-        f = WallX() * scale / SeismicValue(kind, hmax);
-    const float sign = pass ? -1.0f : 1.0f, s = drawingScale, th = textHeight;
-    pen->Push_ENV();
-    pen->SetCurStyle("HZ");
-    if (pass) {
-        pen->SetCurColor("7");
-        DrawFigureCentreline(pen, PortalFigure(Parts(n), n), s, 0.2f * th);
-    }
-    pen->SetCurColor("3");
-    DrawBottomSeismic(pen, kind, n, pass, sign, f);
-    char txt[32];
-    // wall: a constant value outwards from the axis
-    const float X = sign * WallX(), y0 = WallFoot(), H = wallHeight;
-    const float v = SeismicValue(kind, wallThickness), x1 = X + sign * v * f;
-    const float wx[4] = {X * s, x1 * s, x1 * s, X * s};
-    const float wy[4] = {y0 * s, y0 * s, (y0 + H) * s, (y0 + H) * s};
-    pen->Draw_PLine(4, wx, wy);
-    snprintf(txt, sizeof txt, "%.2f", v);
-    pen->Draw_Text(x1 * s - th, (y0 + H / 2) * s, th, 90, txt);
-    // crown from the springing to the top
-    float cx, cy;
-    ArchCentre(&cx, &cy);
-    const float R = CrownRadius(), a = crownHalfAngle * kPi / 180;
-    std::vector<float> xs{X * s}, ys{(y0 + H) * s};
-    for (int i = 0; i <= n; ++i) {
-        const float h = crownSpringingThickness + i * (crownThickness - crownSpringingThickness) / n;
-        const float vi = SeismicValue(kind, h), r = R + vi * f, phi = a - i * a / n;
-        xs.push_back(sign * r * std::sin(phi) * s);
-        ys.push_back((cy + r * std::cos(phi)) * s);
-        if (i == 0 || (i == n && pass)) {
-            snprintf(txt, sizeof txt, "%.2f", vi);
-            pen->Draw_Text(xs.back(), ys.back() + th, th, 0, txt);
+    const ChainFigure fig = PortalFigure(Parts(n), n);
+    SeismicDiagramStyle st;
+    st.tmax = FigureMaxThickness(fig);
+    st.reach = WallX();
+    st.fromAxis = st.toAxis = false;
+    st.label = [flat = FlatBottom()](const SeismicNode &a) {
+        SeismicLabel l;
+        if (a.member == 0) {
+            l.show = a.i == 0 && (flat || a.pass);
+            l.dy = flat ? -2 : 1;
+        } else if (a.last) {
+            l.show = a.i == 0 || (a.i == a.n && a.pass);
+        } else if (a.straight) { // the wall
+            l.show = a.i < 0;
+            l.dx = -1, l.dy = 0, l.angle = 90;
         }
-    }
-    pen->Draw_PLine(static_cast<int>(xs.size()), xs.data(), ys.data());
-    pen->Pop_ENV();
-    return 1;
+        return l;
+    };
+    return DrawFigureSeismic(*this, pen, fig, kind, n, pass, st);
 }
-
-namespace {
-// A flat bottom's seismic diagram: down from the wall axis foot (x, 0) by
-// v·f and back to the centre, with its label under the middle.
-void DrawFlatBottomSeismic(const CLiningPortal &lin, CBase_SGT *pen, float v, float x, float f) {
-    const float s = lin.drawingScale, th = lin.GetTextHeight();
-    const float xs[3] = {0, x * s, x * s}, ys[3] = {-v * f * s, -v * f * s, 0};
-    pen->Draw_PLine(3, xs, ys);
-    char txt[32];
-    snprintf(txt, sizeof txt, "%.2f", v);
-    pen->Draw_Text(0, -v * f * s - 2 * th, th, 0, txt);
-}
-} // namespace
 
 int CLiningPortal::DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes,
                                      int pass) {
@@ -396,6 +368,24 @@ void CLining_ChengMenDongXing::BottomParts(int n, std::vector<Part> &out) {
                            LineFigure(0, 0, -B, 0, 0, -1)));
 }
 
+// Floor ends over or under the floor (its centre once), the walls' ends
+// beside their points (outside for a zero value), the crown's ends over or
+// under the springing level (the apex once); deformed: the floor's ends
+// under them, the springing beside it on the outside, the apex once.
+void CLining_ChengMenDongXing::SetLabelRules(std::vector<Part> &parts) const {
+    if (parts.size() != 3)
+        return;
+    Part &wall = parts[1], &crown = parts[2];
+    FlatFloorLabels(parts[0]);
+    wall.label = BesideLabel(0, -5, 1, true);
+    wall.deformedLabel = EndLabelRules({}, {});
+    const FigureLabelRule level =
+        OverUnderLevelLabel({true, -2, 2}, {true, -2, -2}, wallHeight * drawingScale);
+    crown.label = EndLabelRules(level, PassLabel(level, {}));
+    crown.deformedLabel = EndLabelRules(PassLabel(FixedLabel(-5, 0), FixedLabel(1, 0)),
+                                        PassLabel(FixedLabel(-5, -2), {}));
+}
+
 int CLining_ChengMenDongXing::DrawOutline(CBase_SGT *pen) {
     if (!pen)
         return -1;
@@ -429,11 +419,6 @@ int CLining_ChengMenDongXing::DrawOutline(CBase_SGT *pen) {
 float CLining_ChengMenDongXing::DrawBottomGrout(CBase_SGT *pen, float p, float d) {
     DrawFigureFloorGrout(*this, pen, p, d, floorHalfWidth + wallThickness / 2, floorThickness);
     return -floorThickness / 2;
-}
-
-void CLining_ChengMenDongXing::DrawBottomSeismic(CBase_SGT *pen, int kind, int, int, float sign,
-                                                 float f) {
-    DrawFlatBottomSeismic(*this, pen, SeismicValue(kind, floorThickness), sign * floorHalfWidth, f);
 }
 
 int CLining_ChengMenDongXing::DrawCalcSketch(CBase_SGT *pen) {
@@ -509,6 +494,18 @@ void CLining_ChengMenDX_FanGong::BottomParts(int n, std::vector<Part> &out) {
                            at));
 }
 
+// Invert and crown ends over or under their points (over for a zero value)
+// on both passes, the walls' ends beside them (outside for a zero value);
+// deformed: the invert's and crown's ends under them, none on the walls.
+void CLining_ChengMenDX_FanGong::SetLabelRules(std::vector<Part> &parts) const {
+    if (parts.size() != 3)
+        return;
+    const FigureLabelRule arc = OverUnderLabel({true, -2, 2}, {true, -2, -2}, true);
+    parts[0].label = parts[2].label = arc;
+    parts[1].label = BesideLabel(0, -5, 1, true);
+    parts[1].deformedLabel = EndLabelRules({}, {});
+}
+
 int CLining_ChengMenDX_FanGong::DrawOutline(CBase_SGT *pen) {
     if (!pen)
         return -1;
@@ -566,31 +563,6 @@ float CLining_ChengMenDX_FanGong::DrawBottomGrout(CBase_SGT *pen, float p, float
                               invertHalfAngle, 1);
     }
     return WallFoot();
-}
-
-// Along the invert from its lowest point to the wall foot (a flat one as a floor).
-void CLining_ChengMenDX_FanGong::DrawBottomSeismic(CBase_SGT *pen, int kind, int n, int pass,
-                                                   float sign, float f) {
-    const float v = SeismicValue(kind, invertThickness), Ri = ArcRadius(0), s = drawingScale;
-    if (Ri > 1e6f) {
-        DrawFlatBottomSeismic(*this, pen, v, sign * invertHalfWidth, f);
-        return;
-    }
-    const float r = Ri + v * f, a = invertHalfAngle * kPi / 180;
-    std::vector<float> xs, ys;
-    for (int i = 0; i <= n; ++i) {
-        const float psi = i * a / n;
-        xs.push_back(sign * r * std::sin(psi) * s);
-        ys.push_back((Ri - r * std::cos(psi)) * s);
-    }
-    xs.push_back(sign * invertHalfWidth * s);
-    ys.push_back(WallFoot() * s);
-    pen->Draw_PLine(static_cast<int>(xs.size()), xs.data(), ys.data());
-    if (pass) {
-        char txt[32];
-        snprintf(txt, sizeof txt, "%.2f", v);
-        pen->Draw_Text(xs[0], ys[0] + textHeight, textHeight, 0, txt);
-    }
 }
 
 int CLining_ChengMenDX_FanGong::DrawCalcSketch(CBase_SGT *pen) {
@@ -664,12 +636,9 @@ void YuanJiao::BottomParts(int n, std::vector<Part> &out) {
 void YuanJiao::SetLabelRules(std::vector<Part> &parts) const {
     if (parts.size() != 4)
         return;
-    Part &floor = parts[0], &corner = parts[1], &wall = parts[2], &crown = parts[3];
-    const FigureLabelRule slab = OverUnderLabel({true, -2, 2}, {true, -2, -2});
-    const FigureLabelRule none = EndLabelRules({}, {});
-    floor.label = EndLabelRules(PassLabel(slab, {}), slab);
-    floor.deformedLabel = FixedLabel(-3, -2);
-    corner.label = corner.deformedLabel = none;
+    Part &corner = parts[1], &wall = parts[2], &crown = parts[3];
+    FlatFloorLabels(parts[0]);
+    corner.label = corner.deformedLabel = EndLabelRules({}, {});
     wall.label = BesideLabel(-1, -6, 1);
     wall.deformedLabel = PassLabel(FixedLabel(-5, 0), FixedLabel(1, 0));
     const float springing = (WallFoot() + wallHeight) * drawingScale;
@@ -719,22 +688,6 @@ float YuanJiao::DrawBottomGrout(CBase_SGT *pen, float p, float d) {
         }
     }
     return r;
-}
-
-// The floor, then the corner from the floor's thickness to the wall's.
-void YuanJiao::DrawBottomSeismic(CBase_SGT *pen, int kind, int n, int, float sign, float f) {
-    const float B = floorHalfWidth, r = cornerRadius, s = drawingScale;
-    DrawFlatBottomSeismic(*this, pen, SeismicValue(kind, floorThickness), sign * B, f);
-    std::vector<float> xs{sign * B * s}, ys{0};
-    for (int i = 0; i <= n; ++i) {
-        const float h = floorThickness + i * (wallThickness - floorThickness) / n;
-        const float rad = r + SeismicValue(kind, h) * f, psi = i * kHalfPi / n;
-        xs.push_back((sign * B + sign * rad * std::sin(psi)) * s);
-        ys.push_back((r - rad * std::cos(psi)) * s);
-    }
-    xs.push_back(sign * (B + r) * s);
-    ys.push_back(r * s);
-    pen->Draw_PLine(static_cast<int>(xs.size()), xs.data(), ys.data());
 }
 
 int YuanJiao::DrawCalcSketch(CBase_SGT *pen) {

@@ -59,13 +59,9 @@ class CLiningPortal : public CLining {
     // The other parts' grouting p under the bottom (arrow length d, metres;
     // pen pushed, colour set); gives where the walls' arrows start.
     virtual float DrawBottomGrout(CBase_SGT *pen, float p, float d) = 0;
-    // The seismic value of a kind at a section of thickness h: c·h (N, Q), c·h²/4 (M).
-    float SeismicValue(int kind, float h) const;
-    // The bottom's seismic diagram of the pass (sign −1 left, +1 right; factor
-    // f on the values), ending at the wall foot.
-    virtual void DrawBottomSeismic(CBase_SGT *pen, int kind, int n, int pass, float sign,
-                                   float f) = 0;
-    virtual float BottomThickness() const = 0;
+    // A flat bottom (a floor slab or an invert too flat to be an arc) has its
+    // seismic value written under its middle on both passes.
+    virtual bool FlatBottom() const { return true; }
     // Where the parts' values stand on the result drawings (set on the parts
     // in chain order); by default at the figure's places.
     virtual void SetLabelRules(std::vector<Part> &) const {}

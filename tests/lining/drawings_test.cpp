@@ -328,6 +328,11 @@ TEST(LiningSheets, DisplacementDiagramIsDrawnInMetres) {
 //            crown R2 3 about (0, 1.732), apex 4.732;
 //   type 10: support (12.402 − 15·cos 15°, 0) on the side arch about (12.402, 3.882);
 //   type 4: floor to −3, corner r 0.5, wall at −3.5 from 0.5 to 6.5, apex 8.521.
+//   type 3: floor to −3, walls at ∓3 from 0 to 6, crown as in type 2;
+//   type 5: invert R 3/sin 10° about (0, R), rise f = R(1 − cos 10°), end
+//           (−3, f), n (sin 10°, cos 10°); walls from f to f + 6; crown as
+//           in type 2 raised by f.
+// A zero value's point lies on the centre line.
 // Pass 0 of a half model is the mirror (x → −x); a whole model (unsymmetric
 // data, equal sizes) draws the right side on pass 0 from its own nodes.
 TEST(LiningSheets, ResultLabelsStandAtTheirPlaces) {
@@ -343,6 +348,8 @@ TEST(LiningSheets, ResultLabelsStandAtTheirPlaces) {
                  c15 = std::cos(15 * kPi / 180);
     const double r2 = 3 / s60, apex2 = 6 + r2 * (1 - c60), apex4 = 6.5 + 3.5 / s60 * (1 - c60);
     const double foot10 = 15 - 3 * s60 - 15 * c15;
+    const double s10 = std::sin(10 * kPi / 180), c10 = std::cos(10 * kPi / 180);
+    const double f5 = 3 / s10 * (1 - c10);
     const Case cases[] = {
         {"arch springing, inside", 1, 0, 0, 0, 1, 5, -5 * s60, 0, s60, -c60, 1, 0, true},
         {"arch springing, outside", 1, 0, 0, 0, 1, -5, -5 * s60, 0, s60, -c60, -5, 0, true},
@@ -367,6 +374,25 @@ TEST(LiningSheets, ResultLabelsStandAtTheirPlaces) {
         {"rounded portal wall mirrored", 4, 0, 0, 10, 0, -5, -3.5, 0.5, 1, 0, 1, -1, true},
         {"rounded portal corner", 4, 0, 0, 5, 1, 5, -3, 0, 0, 1, 0, 0, false},
         {"rounded portal apex over the springing", 4, 0, 0, 19, 1, 5, 0, apex4, 0, -1, -2, 2, true},
+        {"portal-arch floor centre", 3, 0, 0, 0, 1, 5, 0, 0, 0, 1, -2, 2, true},
+        {"portal-arch floor centre once", 3, 0, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, false},
+        {"portal-arch floor end under, mirrored", 3, 0, 0, 4, 0, -5, -3, 0, 0, 1, -2, -2, true},
+        {"portal-arch wall foot inside", 3, 0, 0, 5, 1, 5, -3, 0, 1, 0, 1, 0, true},
+        {"portal-arch wall top mirrored", 3, 0, 0, 9, 0, 5, -3, 6, 1, 0, -5, 0, true},
+        {"portal-arch wall zero outside", 3, 0, 0, 5, 1, 0, -3, 0, 1, 0, -5, 0, true},
+        {"portal-arch springing under", 3, 0, 0, 10, 1, 5, -3, 6, s60, -c60, -2, -2, true},
+        {"portal-arch springing over, mirrored", 3, 0, 0, 10, 0, -5, -3, 6, s60, -c60, -2, 2, true},
+        {"portal-arch apex over the springing", 3, 0, 0, 14, 1, 5, 0, apex2, 0, -1, -2, 2, true},
+        {"portal-arch apex once", 3, 0, 0, 14, 0, 5, 0, apex2, 0, -1, 0, 0, false},
+        {"invert portal lowest point", 5, 0, 0, 0, 1, 5, 0, 0, 0, 1, -2, 2, true},
+        {"invert portal lowest point mirrored", 5, 0, 0, 0, 0, -5, 0, 0, 0, 1, -2, -2, true},
+        {"invert portal invert end under", 5, 0, 0, 4, 1, -5, -3, f5, s10, c10, -2, -2, true},
+        {"invert portal invert end zero over", 5, 0, 0, 4, 1, 0, -3, f5, s10, c10, -2, 2, true},
+        {"invert portal wall foot mirrored", 5, 0, 0, 5, 0, 5, -3, f5, 1, 0, -5, 0, true},
+        {"invert portal wall top inside", 5, 0, 0, 9, 1, 5, -3, f5 + 6, 1, 0, 1, 0, true},
+        {"invert portal wall top outside", 5, 0, 0, 9, 1, -5, -3, f5 + 6, 1, 0, -5, 0, true},
+        {"invert portal springing under", 5, 0, 0, 10, 1, 5, -3, f5 + 6, s60, -c60, -2, -2, true},
+        {"invert portal apex on both passes", 5, 0, 0, 14, 0, 5, 0, f5 + apex2, 0, -1, -2, -2, true},
         {"deformed arch springing", 1, 0, 1, 0, 1, 2, -5 * s60, 0, s60, -c60, -5, 0, true},
         {"deformed arch crown", 1, 0, 1, 4, 1, 2, 0, 2.5, 0, -1, -5, 1, true},
         {"deformed high-wall springing", 11, 0, 1, 5, 1, 2, -1.5, 5 * s60, 0.5, -s60, -5, 0, true},
@@ -376,6 +402,15 @@ TEST(LiningSheets, ResultLabelsStandAtTheirPlaces) {
         {"deformed rounded portal wall mirrored", 4, 0, 1, 10, 0, 2, -3.5, 0.5, 1, 0, 1, 0, true},
         {"deformed portal apex", 2, 0, 1, 9, 1, 2, 0, apex2, 0, -1, -5, -2, true},
         {"deformed portal apex once", 2, 0, 1, 9, 0, 2, 0, apex2, 0, -1, 0, 0, false},
+        {"deformed portal-arch floor centre mirrored", 3, 0, 1, 0, 0, 2, 0, 0, 0, 1, -3, -2, true},
+        {"deformed portal-arch wall", 3, 0, 1, 9, 1, 2, -3, 6, 1, 0, 0, 0, false},
+        {"deformed portal-arch springing", 3, 0, 1, 10, 1, 2, -3, 6, s60, -c60, -5, 0, true},
+        {"deformed portal-arch springing mirrored", 3, 0, 1, 10, 0, 2, -3, 6, s60, -c60, 1, 0, true},
+        {"deformed portal-arch apex", 3, 0, 1, 14, 1, 2, 0, apex2, 0, -1, -5, -2, true},
+        {"deformed portal-arch apex once", 3, 0, 1, 14, 0, 2, 0, apex2, 0, -1, 0, 0, false},
+        {"deformed invert portal invert end", 5, 0, 1, 4, 1, 2, -3, f5, s10, c10, -3, -2, true},
+        {"deformed invert portal wall", 5, 0, 1, 9, 1, 2, -3, f5 + 6, 1, 0, 0, 0, false},
+        {"deformed invert portal apex mirrored", 5, 0, 1, 14, 0, 2, 0, f5 + apex2, 0, -1, -3, -2, true},
     };
     const int n = 4;
     for (const Case &c : cases) {
