@@ -440,3 +440,84 @@ TEST(Portal, SeismicDiagramShowsTheThicknessLaw) {
         }
     }
 }
+
+// Where the seismic values stand, by hand from the default sections with the
+// thicknesses above and c = 50 for N: values 25 (bottom), 30 (wall), 40
+// (springing), 35 (apex); the thickest section (40) reaches 0.5 × B = 1.5 m,
+// so a value v stands 0.0375·v m outside the centre line. Type 3: crown R 2√3
+// about (0, 6 − √3); type 5 the same raised by the invert rise f = R(1 − cos
+// 10°), R = 3/sin 10°. Texts per pass: a flat floor's under its middle on
+// both, an invert's over its lowest point on pass 1, the wall's along it, the
+// springing's, the apex's on pass 1; none on the rounded corners.
+TEST(Portal, SeismicValuesStandAtTheirPlaces) {
+    struct Case {
+        const char *what;
+        int type, pass;
+        const char *text;
+        double x, y;          // drawn point of the left side, m
+        float dx, dy, angle;  // text heights, degrees
+        bool shown;
+    };
+    const double R = 2 * std::sqrt(3.0), cy = 6 - std::sqrt(3.0), k = 0.0375;
+    const double f5 = 3 / std::sin(10 * kPi / 180) * (1 - std::cos(10 * kPi / 180));
+    const double rs = R + 40 * k, sx = -rs * std::sqrt(3.0) / 2, sy = cy + rs / 2;
+    const Case cases[] = {
+        {"floor", 3, 1, "25.00", 0, -25 * k, 0, -2, 0, true},
+        {"floor again", 3, 0, "25.00", 0, -25 * k, 0, -2, 0, true},
+        {"wall", 3, 1, "30.00", -3 - 30 * k, 3, -1, 0, 90, true},
+        {"wall mirrored", 3, 0, "30.00", -3 - 30 * k, 3, -1, 0, 90, true},
+        {"springing mirrored", 3, 0, "40.00", sx, sy, 0, 1, 0, true},
+        {"apex", 3, 1, "35.00", 0, cy + R + 35 * k, 0, 1, 0, true},
+        {"apex once", 3, 0, "35.00", 0, 0, 0, 0, 0, false},
+        {"invert", 5, 1, "25.00", 0, -25 * k, 0, 1, 0, true},
+        {"invert once", 5, 0, "25.00", 0, 0, 0, 0, 0, false},
+        {"invert-portal wall", 5, 1, "30.00", -3 - 30 * k, f5 + 3, -1, 0, 90, true},
+        {"invert-portal springing", 5, 1, "40.00", sx, f5 + sy, 0, 1, 0, true},
+    };
+    for (const Case &c : cases) {
+        CChenQiData sec;
+        sec.sectionType = c.type;
+        auto *lin = dynamic_cast<CLiningPortal *>(sec.GetLining());
+        ASSERT_NE(nullptr, lin);
+        if (auto *t3 = dynamic_cast<CLining_ChengMenDongXing *>(lin))
+            t3->floorThickness = 0.5f;
+        if (auto *t5 = dynamic_cast<CLining_ChengMenDX_FanGong *>(lin))
+            t5->invertThickness = 0.5f;
+        lin->wallThickness = 0.6f, lin->crownSpringingThickness = 0.8f, lin->crownThickness = 0.7f;
+        lin->seismicN = 50, lin->diagramScaleN = 0.5f;
+        CBase_SGT sketch;
+        sketch.New_MemDxf();
+        lin->DrawCalcSketch(&sketch); // sets the drawing scale
+        CBase_SGT pen;
+        pen.New_MemDxf();
+        ASSERT_EQ(1, lin->DrawSeismicDiagram(&pen, 0, 8, c.pass)) << c.what;
+        const auto found = Texts(pen, c.text);
+        if (!c.shown) {
+            EXPECT_TRUE(found.empty()) << c.what;
+            continue;
+        }
+        const float s = lin->drawingScale, th = lin->GetTextHeight();
+        const double x = (c.pass ? 1 : -1) * c.x * s + c.dx * th, y = c.y * s + c.dy * th;
+        bool at = false;
+        for (const DxfEntity *e : found)
+            at |= std::fabs(e->x1 - x) < 1 && std::fabs(e->y1 - y) < 1 &&
+                  std::fabs(e->angle - c.angle) < 0.01f;
+        EXPECT_TRUE(at) << c.what << ": " << c.text << " expected at " << x << ", " << y;
+    }
+    // every value written once per pass: four on pass 1, three on pass 0 (two
+    // on an invert's); none on the rounded corners (0.5 to 0.6 thick)
+    for (int type : {3, 4, 5})
+        for (int pass : {1, 0}) {
+            CChenQiData sec;
+            sec.sectionType = type;
+            CLining *lin = sec.GetLining();
+            lin->seismicN = 50;
+            CBase_SGT pen;
+            pen.New_MemDxf();
+            lin->DrawSeismicDiagram(&pen, 0, 8, pass);
+            int texts = 0;
+            for (const DxfEntity &e : pen.Entities())
+                texts += e.kind == DxfKind::Text;
+            EXPECT_EQ(pass ? 4 : type == 5 ? 2 : 3, texts) << type << " pass " << pass;
+        }
+}
