@@ -187,7 +187,7 @@ private:
     // The next field [a, b), blanks removed.
     bool NextField(const char *&c, bool &more, const char *&a, const char *&b) const {
         if (!more) return false;
-        const char *e = c; // fields are short: a plain loop beats a call
+        const char *e = c;
         while (e < lineEnd && *e != ',') ++e;
         a = c, b = e;
         if (e < lineEnd) c = e + 1;
@@ -196,19 +196,46 @@ private:
         while (b > a && (b[-1] == ' ' || b[-1] == '\t')) --b;
         return a < b;
     }
-    bool Field(const char *&c, bool &more, long &v) const {
-        const char *a, *b;
-        if (!NextField(c, more, a, b)) return false;
-        const bool neg = *a == '-'; // the usual field: [-]digits, at most 18 of them
-        if (b - a - neg <= 18) {
-            const char *p = a + neg;
-            long x = 0;
-            for (; p < b && static_cast<unsigned>(*p - '0') < 10; ++p) x = x * 10 + (*p - '0');
-            if (p == b && b > a + neg) {
-                v = neg ? -x : x;
-                return true;
+    // The usual field in one pass: blanks, [-]digits[.digits] (at most 15
+    // digits, the point only if allowed), blanks, then ',' or the line end.
+    // The digits as one integer m, with the count of those after the point.
+    // On false nothing is taken: the field is read the general way.
+    bool PlainNumber(const char *&c, bool &more, bool point, long long &m, int &decimals, bool &neg) const {
+        const char *p = c;
+        while (p < lineEnd && (*p == ' ' || *p == '\t')) ++p;
+        neg = p < lineEnd && *p == '-';
+        p += neg;
+        m = 0, decimals = 0;
+        int digits = 0;
+        bool seen = false;
+        for (; p < lineEnd; ++p) {
+            if (static_cast<unsigned>(*p - '0') < 10) {
+                if (++digits > 15) return false;
+                m = m * 10 + (*p - '0');
+                decimals += seen;
+            } else if (*p == '.' && point && !seen) {
+                seen = true;
+            } else {
+                break;
             }
         }
+        if (digits == 0) return false;
+        while (p < lineEnd && (*p == ' ' || *p == '\t')) ++p;
+        if (p < lineEnd && *p != ',') return false;
+        more = p < lineEnd;
+        c = more ? p + 1 : p;
+        return true;
+    }
+    bool Field(const char *&c, bool &more, long &v) const {
+        long long m = 0;
+        int decimals = 0;
+        bool neg = false;
+        if (more && PlainNumber(c, more, false, m, decimals, neg)) {
+            v = static_cast<long>(neg ? -m : m);
+            return true;
+        }
+        const char *a, *b;
+        if (!NextField(c, more, a, b)) return false;
         if (*a == '+' && ++a < b && *a == '-') return false;
         const auto r = std::from_chars(a, b, v);
         return r.ec == std::errc() && r.ptr == b;
@@ -219,45 +246,28 @@ private:
         v = static_cast<int>(l);
         return true;
     }
-    // A number as strtod reads it, then as a float.
+    // A number as strtod reads it, then as a float. Up to 15 digits the
+    // mantissa and the power of ten are exact, so one division rounds
+    // correctly, as strtod does.
     bool Field(const char *&c, bool &more, float &v) const {
+        static const double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        long long m = 0;
+        int decimals = 0;
+        bool neg = false;
+        if (more && PlainNumber(c, more, true, m, decimals, neg)) {
+            const double d = double(m) / kPow10[decimals];
+            v = static_cast<float>(neg ? -d : d);
+            return true;
+        }
         const char *a, *b;
         if (!NextField(c, more, a, b)) return false;
         double d = 0;
-        if (FastDecimal(a, b, d)) { // at most 15 digits: within range
-            v = static_cast<float>(d);
-            return true;
-        }
         if (*a == '+' && ++a < b && *a == '-') return false;
         const auto r = std::from_chars(a, b, d);
         if (r.ec != std::errc() || r.ptr != b) return false;
         if (!std::isfinite(d) || std::fabs(d) > 3.4028234663852886e38) return false;
         v = static_cast<float>(d);
-        return true;
-    }
-    // [-]digits[.digits] with at most 15 significant digits and 22 decimals:
-    // integer mantissa and power of ten are exact, so one division rounds
-    // correctly, as strtod does.
-    static bool FastDecimal(const char *a, const char *b, double &d) {
-        static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        const bool neg = *a == '-';
-        if (neg) ++a;
-        long long m = 0;
-        int digits = 0, decimals = 0;
-        bool point = false;
-        for (; a < b; ++a) {
-            if (*a == '.' && !point) {
-                point = true;
-                continue;
-            }
-            if (*a < '0' || *a > '9' || ++digits > 15) return false;
-            m = m * 10 + (*a - '0');
-            decimals += point;
-        }
-        if (digits == 0) return false;
-        d = double(m) / kPow10[decimals];
-        if (neg) d = -d;
         return true;
     }
 };
