@@ -36,6 +36,22 @@ RunOut Calculate(CChenQiData &sec) {
     fclose(fp);
     return r;
 }
+// The section's portal lining with a 0.5 m floor or invert, 0.6 m walls, 0.8 m
+// at the springing and 0.7 m at the crown.
+CLiningPortal *PortalWithThicknesses(CChenQiData &sec, int type) {
+    sec.sectionType = type;
+    auto *lin = dynamic_cast<CLiningPortal *>(sec.GetLining());
+    if (!lin)
+        return nullptr;
+    if (auto *t3 = dynamic_cast<CLining_ChengMenDongXing *>(lin))
+        t3->floorThickness = 0.5f;
+    if (auto *t4 = dynamic_cast<CLining_ChengMenDongXingYuanJiao *>(lin))
+        t4->floorThickness = 0.5f;
+    if (auto *t5 = dynamic_cast<CLining_ChengMenDX_FanGong *>(lin))
+        t5->invertThickness = 0.5f;
+    lin->wallThickness = 0.6f, lin->crownSpringingThickness = 0.8f, lin->crownThickness = 0.7f;
+    return lin;
+}
 } // namespace
 
 // A semicircular arch of radius R under a load w per horizontal length over the
@@ -402,16 +418,8 @@ TEST(Portal, SeismicDiagramShowsTheThicknessLaw) {
     };
     for (const Case &c : cases) {
         CChenQiData sec;
-        sec.sectionType = c.type;
-        auto *lin = dynamic_cast<CLiningPortal *>(sec.GetLining());
+        CLiningPortal *lin = PortalWithThicknesses(sec, c.type);
         ASSERT_NE(nullptr, lin);
-        if (auto *t3 = dynamic_cast<CLining_ChengMenDongXing *>(lin))
-            t3->floorThickness = 0.5f;
-        if (auto *t4 = dynamic_cast<CLining_ChengMenDongXingYuanJiao *>(lin))
-            t4->floorThickness = 0.5f;
-        if (auto *t5 = dynamic_cast<CLining_ChengMenDX_FanGong *>(lin))
-            t5->invertThickness = 0.5f;
-        lin->wallThickness = 0.6f, lin->crownSpringingThickness = 0.8f, lin->crownThickness = 0.7f;
         (c.kind == 0 ? lin->seismicN : c.kind == 1 ? lin->seismicQ : lin->seismicM) = c.c;
         CBase_SGT pen;
         pen.New_MemDxf();
@@ -476,14 +484,8 @@ TEST(Portal, SeismicValuesStandAtTheirPlaces) {
     };
     for (const Case &c : cases) {
         CChenQiData sec;
-        sec.sectionType = c.type;
-        auto *lin = dynamic_cast<CLiningPortal *>(sec.GetLining());
+        CLiningPortal *lin = PortalWithThicknesses(sec, c.type);
         ASSERT_NE(nullptr, lin);
-        if (auto *t3 = dynamic_cast<CLining_ChengMenDongXing *>(lin))
-            t3->floorThickness = 0.5f;
-        if (auto *t5 = dynamic_cast<CLining_ChengMenDX_FanGong *>(lin))
-            t5->invertThickness = 0.5f;
-        lin->wallThickness = 0.6f, lin->crownSpringingThickness = 0.8f, lin->crownThickness = 0.7f;
         lin->seismicN = 50, lin->diagramScaleN = 0.5f;
         CBase_SGT sketch;
         sketch.New_MemDxf();
