@@ -32,8 +32,10 @@ std::string Fmt(const char *f, double v) {
     return buf;
 }
 
-// Writes v as "%d" (width zeroWidth with zeros: "%08d") at p; returns the end.
+// Writes v as "%d" (width zeroWidth with zeros: "%08d") at p (room for 48
+// bytes); returns the end.
 char *IntAt(char *p, long v, int zeroWidth = 0) {
+    if (zeroWidth == 0) return std::to_chars(p, p + 24, v).ptr;
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     const int n = static_cast<int>(r.ptr - buf);
@@ -57,15 +59,12 @@ char *FixedAt(char *p, float v, int decimals) {
         const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, double(v));
         return std::copy(buf, buf + std::clamp(n, 0, 48), p);
     }
-    unsigned long long r = static_cast<unsigned long long>(std::llrint(std::fabs(t)));
-    char buf[24], *const e = buf + sizeof buf;
-    char *q = e;
-    for (int k = 0; k < decimals; ++k, r /= 10) *--q = char('0' + r % 10);
-    *--q = '.';
-    do *--q = char('0' + r % 10);
-    while (r /= 10);
-    if (std::signbit(v)) *--q = '-';
-    return std::copy(q, e, p);
+    const long long r = std::llrint(std::fabs(t)), div = decimals == 2 ? 100 : 1000;
+    if (std::signbit(v)) *p++ = '-';
+    p = std::to_chars(p, p + 24, r / div).ptr;
+    *p++ = '.';
+    for (long long k = decimals - 1, f = r % div; k >= 0; --k, f /= 10) p[k] = char('0' + f % 10);
+    return p + decimals;
 }
 
 void PutFixed(std::string &out, float v, int decimals) {
