@@ -740,9 +740,6 @@ struct Cholmod {
         cc.print = 0;
         cc.supernodal = CHOLMOD_SUPERNODAL;
         cc.quick_return_if_not_posdef = 1;
-        // Supernodes merged up to twice the default sizes: fewer, larger dense
-        // blocks for the kernels, at about 20 % more stored zeros in the factor.
-        cc.nrelax[0] = 8, cc.nrelax[1] = 32, cc.nrelax[2] = 96;
     }
     ~Cholmod() { cholmod_finish(&cc); }
     Cholmod(const Cholmod &) = delete;
