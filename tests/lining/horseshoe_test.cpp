@@ -140,24 +140,9 @@ TEST(Horseshoe, CircleOnSpringsMatchesTheCircularLining) {
 // (the vertical pressures act on the same horizontal projection above and
 // below and cancel).
 TEST(Horseshoe, FreeKinkedHalfIsInEquilibrium) {
-    const int n = 20;
-    struct Case {
-        float pv, ph;
-    } cases[] = {{80, 30}, {0, 50}, {120, 0}};
-    for (const Case &cs : cases) {
-        CChenQiData sec;
-        sec.traceOn = 0;
-        SymmetricRockLoads(sec, cs.pv, cs.ph);
-        CLining_MaTiXing &m = sec.maTi;
+    ExpectFreeKinkedHalvesInEquilibrium<CLining_MaTiXing>(&CChenQiData::maTi, [](CLining_MaTiXing &m) {
         m.invertSpring = m.sideSpring = m.crownSpring = 0;
-        m.crownThickness = 0.45f; // the crown tapers
-        std::vector<double> nodes;
-        LiningIteration it;
-        ASSERT_EQ(0, m.Analyse(n, nodes, it));
-        ASSERT_EQ(0, it.failedPass) << it.failure;
-        ExpectFreeHalfInEquilibrium(&nodes[0], &nodes[6 * (3 * n + 2)], m.TotalHeight(), cs.pv,
-                                    cs.ph);
-    }
+    });
 }
 
 TEST(Horseshoe, ParameterLinesReportAndRefusals) {
@@ -166,12 +151,8 @@ TEST(Horseshoe, ParameterLinesReportAndRefusals) {
     a.sideRadius = 7.25f, a.sideAngle = 33, a.sideThickness = 0.5f, a.sideSpring = 420;
     a.crownHalfAngle = 70, a.crownThickness = 0.45f, a.crownSpring = 430;
     a.maxIterations = 17;
-    FILE *fp = tmpfile();
-    ASSERT_EQ(0, a.SaveData(fp));
-    rewind(fp);
     CLining_MaTiXing b;
-    ASSERT_EQ(0, b.LoadData(fp));
-    fclose(fp);
+    ASSERT_NO_FATAL_FAILURE(ParamsRoundTrip(a, b));
     const float want[] = {8.5f, 12, 0.55f, 410, 7.25f, 33, 0.5f, 420, 70, 0.45f, 430};
     const float got[] = {b.invertRadius,   b.invertHalfAngle, b.invertThickness, b.invertSpring,
                          b.sideRadius,     b.sideAngle,       b.sideThickness,   b.sideSpring,
@@ -179,32 +160,21 @@ TEST(Horseshoe, ParameterLinesReportAndRefusals) {
     for (int k = 0; k < 11; ++k)
         EXPECT_FLOAT_EQ(want[k], got[k]) << k;
     EXPECT_EQ(17, b.maxIterations);
-    fp = tmpfile();
-    ASSERT_EQ(0, b.ReportParams(fp));
-    const std::string rep = ReadAll(fp);
-    fclose(fp);
+    const std::string rep = ParamsReport(b);
     EXPECT_NE(std::string::npos, rep.find("    侧拱角度：          \t\t    33.000(度)\n"));
     EXPECT_NE(std::string::npos, rep.find("    顶拱围岩弹抗系数：  \t\t   430.000(MN/m3)\n"));
     EXPECT_LT(rep.find("顶拱拱顶厚度"), rep.find("底拱围岩弹抗系数")); // springs after sizes
     EXPECT_EQ(-1, b.LoadData(nullptr));
     EXPECT_EQ(-1, b.Calculate(nullptr));
 
-    struct Bad {
-        void (*apply)(CLining_MaTiXing &);
-        const char *named;
-    } bad[] = {
-        {[](CLining_MaTiXing &m) { m.crownHalfAngle = 0; }, "顶拱半中心角”的值0"},
-        {[](CLining_MaTiXing &m) { m.invertRadius = -2; }, "底拱半径”的值-2"},
-        {[](CLining_MaTiXing &m) { m.sideAngle = 0; }, "侧拱角度”的值0"},
-        {[](CLining_MaTiXing &m) { m.sideThickness = 0; }, "侧拱厚度”的值0"},
-    };
-    for (const Bad &x : bad) {
-        CChenQiData sec;
-        sec.traceOn = 0;
-        sec.sectionType = 9;
-        x.apply(sec.maTi);
-        ExpectRefusedNaming(sec, x.named);
-    }
+    ExpectShapeRefusals<CLining_MaTiXing>(
+        9, &CChenQiData::maTi,
+        {
+            {"顶拱半中心角”的值0", [](CLining_MaTiXing &m) { m.crownHalfAngle = 0; }},
+            {"底拱半径”的值-2", [](CLining_MaTiXing &m) { m.invertRadius = -2; }},
+            {"侧拱角度”的值0", [](CLining_MaTiXing &m) { m.sideAngle = 0; }},
+            {"侧拱厚度”的值0", [](CLining_MaTiXing &m) { m.sideThickness = 0; }},
+        });
 }
 
 // The default section computed on its own: verdict, the three tables in
@@ -221,13 +191,8 @@ TEST(Horseshoe, SectionOnItsOwn) {
     const std::string rep = ReadAll(fp);
     fclose(fp);
     EXPECT_NE(std::string::npos, rep.find("计算结论:经过"));
-    const size_t a = rep.find("底拱(从中心向左等分8段):"), b = rep.find("侧拱(从下向上等分8段):"),
-                 c = rep.find("顶拱(从拱脚向拱顶等分8段):");
-    ASSERT_NE(std::string::npos, a);
-    ASSERT_NE(std::string::npos, b);
-    ASSERT_NE(std::string::npos, c);
-    EXPECT_LT(a, b);
-    EXPECT_LT(b, c);
+    ASSERT_NO_FATAL_FAILURE(ExpectTablesInOrder(
+        rep, {"底拱(从中心向左等分8段):", "侧拱(从下向上等分8段):", "顶拱(从拱脚向拱顶等分8段):"}));
     for (int k = 0; k < 3; ++k)
         EXPECT_GT(std::max(sec.maTi.memberRebar[k][0], sec.maTi.memberRebar[k][1]), 0) << k;
 }

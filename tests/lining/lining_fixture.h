@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -153,6 +154,55 @@ inline void ExpectRefusedNaming(CChenQiData &sec, const std::string &named) {
     EXPECT_NE(std::string::npos, log.msgs.back().second.find(named)) << log.msgs.back().second;
 }
 
+// Each row's change to the default section of `type` (the shape `shape` of
+// the section) is refused before anything is written, naming `named`.
+template <class L> struct ShapeRefusal {
+    const char *named;
+    void (*apply)(L &);
+};
+template <class L>
+void ExpectShapeRefusals(int type, L CChenQiData::*shape, std::initializer_list<ShapeRefusal<L>> rows) {
+    for (const ShapeRefusal<L> &r : rows) {
+        CChenQiData sec;
+        sec.traceOn = 0;
+        sec.sectionType = type;
+        r.apply(sec.*shape);
+        ExpectRefusedNaming(sec, r.named);
+    }
+}
+
+// The shape's parameter lines written and read back into `b`.
+template <class L> void ParamsRoundTrip(L &a, L &b) {
+    FILE *fp = tmpfile();
+    ASSERT_EQ(0, a.SaveData(fp));
+    rewind(fp);
+    ASSERT_EQ(0, b.LoadData(fp));
+    fclose(fp);
+}
+
+// The shape's parameter block of the report.
+inline std::string ParamsReport(CLining &lin) {
+    FILE *fp = tmpfile();
+    EXPECT_EQ(0, lin.ReportParams(fp));
+    const std::string rep = ReadAll(fp);
+    fclose(fp);
+    return rep;
+}
+
+// The report holds every member table heading, in the order given.
+inline void ExpectTablesInOrder(const std::string &rep, std::initializer_list<const char *> heads) {
+    size_t last = 0;
+    const char *prev = nullptr;
+    for (const char *h : heads) {
+        const size_t at = rep.find(h);
+        ASSERT_NE(std::string::npos, at) << h;
+        if (prev) {
+            EXPECT_LT(last, at) << prev << " before " << h;
+        }
+        last = at, prev = h;
+    }
+}
+
 // A free closed section's left half between the symmetry cuts at its lowest
 // point on the axis and at the apex, H above it, under pv from above and
 // below (balanced on one horizontal projection) and ph from the sides: the
@@ -165,6 +215,31 @@ inline void ExpectFreeHalfInEquilibrium(const double *bottom, const double *apex
     EXPECT_NEAR(-ph * H, bottom[0] + apex[0], tol / H) << pv;
     EXPECT_NEAR(ph * H * H / 2 + apex[0] * H, apex[2] - bottom[2], tol) << pv;
     EXPECT_NEAR(0, apex[1], 1e-6 * (pv + ph) * H + 1e-9);
+}
+
+// The default section of a three-member shape, freed of its rock springs by
+// `free` and with its crown tapered to 0.45 m, under (pv, ph) = (80, 30),
+// (0, 50) and (120, 0): its left half between the lowest point and the apex
+// is in equilibrium.
+template <class L> void ExpectFreeKinkedHalvesInEquilibrium(L CChenQiData::*shape, void (*free)(L &)) {
+    const int n = 20;
+    struct Case {
+        float pv, ph;
+    } cases[] = {{80, 30}, {0, 50}, {120, 0}};
+    for (const Case &cs : cases) {
+        CChenQiData sec;
+        sec.traceOn = 0;
+        SymmetricRockLoads(sec, cs.pv, cs.ph);
+        L &m = sec.*shape;
+        free(m);
+        m.crownThickness = 0.45f;
+        std::vector<double> nodes;
+        LiningIteration it;
+        ASSERT_EQ(0, m.Analyse(n, nodes, it));
+        ASSERT_EQ(0, it.failedPass) << it.failure << " " << cs.pv;
+        ExpectFreeHalfInEquilibrium(&nodes[0], &nodes[6 * (3 * n + 2)], m.TotalHeight(), cs.pv,
+                                    cs.ph);
+    }
 }
 
 // Where a result or deformed-shape label stands. A case names a member end

@@ -63,24 +63,9 @@ TEST(FlatFloorHorseshoe, DefaultGeometry) {
 // apex is in equilibrium (ExpectFreeHalfInEquilibrium; the vertical pressures
 // act on the crown's projection above and on the floor and side arc below).
 TEST(FlatFloorHorseshoe, FreeKinkedHalfIsInEquilibrium) {
-    const int n = 20;
-    struct Case {
-        float pv, ph;
-    } cases[] = {{80, 30}, {0, 50}, {120, 0}};
-    for (const Case &cs : cases) {
-        CChenQiData sec;
-        sec.traceOn = 0;
-        SymmetricRockLoads(sec, cs.pv, cs.ph);
-        CLining_MaTiXingPingDi &m = sec.maTiPingDi;
-        m.floorSpring = m.sideSpring = m.crownSpring = 0;
-        m.crownThickness = 0.45f; // the crown tapers
-        std::vector<double> nodes;
-        LiningIteration it;
-        ASSERT_EQ(0, m.Analyse(n, nodes, it));
-        ASSERT_EQ(0, it.failedPass) << it.failure << " " << cs.pv;
-        ExpectFreeHalfInEquilibrium(&nodes[0], &nodes[6 * (3 * n + 2)], m.TotalHeight(), cs.pv,
-                                    cs.ph);
-    }
+    ExpectFreeKinkedHalvesInEquilibrium<CLining_MaTiXingPingDi>(
+        &CChenQiData::maTiPingDi,
+        [](CLining_MaTiXingPingDi &m) { m.floorSpring = m.sideSpring = m.crownSpring = 0; });
 }
 
 TEST(FlatFloorHorseshoe, ParameterLinesReportAndRefusals) {
@@ -90,12 +75,8 @@ TEST(FlatFloorHorseshoe, ParameterLinesReportAndRefusals) {
     a.crownRadius = 4.5f, a.crownHalfAngle = 70, a.crownSpring = 430;
     a.sideFootThickness = 0.5f, a.springingThickness = 0.45f, a.crownThickness = 0.4f;
     a.maxIterations = 17;
-    FILE *fp = tmpfile();
-    ASSERT_EQ(0, a.SaveData(fp));
-    rewind(fp);
     CLining_MaTiXingPingDi b;
-    ASSERT_EQ(0, b.LoadData(fp));
-    fclose(fp);
+    ASSERT_NO_FATAL_FAILURE(ParamsRoundTrip(a, b));
     const float want[] = {0.55f, 410, 7.25f, 33, 420, 4.5f, 70, 430, 0.5f, 0.45f, 0.4f};
     const float got[] = {b.floorThickness, b.floorSpring,       b.sideRadius,
                          b.sideAngle,      b.sideSpring,        b.crownRadius,
@@ -104,10 +85,7 @@ TEST(FlatFloorHorseshoe, ParameterLinesReportAndRefusals) {
     for (int k = 0; k < 11; ++k)
         EXPECT_FLOAT_EQ(want[k], got[k]) << k;
     EXPECT_EQ(17, b.maxIterations);
-    fp = tmpfile();
-    ASSERT_EQ(0, b.ReportParams(fp));
-    const std::string rep = ReadAll(fp);
-    fclose(fp);
+    const std::string rep = ParamsReport(b);
     EXPECT_NE(std::string::npos, rep.find("    底板厚度：          \t\t     0.550(m)\n"));
     EXPECT_NE(std::string::npos, rep.find("    顶拱拱脚厚度：      \t\t     0.450(m)\n"));
     EXPECT_EQ(std::string::npos, rep.find("底板半宽")); // follows from the arcs
@@ -116,22 +94,14 @@ TEST(FlatFloorHorseshoe, ParameterLinesReportAndRefusals) {
     EXPECT_EQ(-1, b.Calculate(nullptr));
 
     // a crown narrower than the side arcs' run (3 sin 30° = 1.5 < 6(1 − cos 60°) = 3) leaves no floor
-    struct Bad {
-        void (*apply)(CLining_MaTiXingPingDi &);
-        const char *named;
-    } bad[] = {
-        {[](CLining_MaTiXingPingDi &m) { m.crownRadius = 3, m.crownHalfAngle = 30, m.sideAngle = 60; },
-         "底板半宽”的值-1.5"},
-        {[](CLining_MaTiXingPingDi &m) { m.sideAngle = 0; }, "侧拱角度”的值0"},
-        {[](CLining_MaTiXingPingDi &m) { m.floorThickness = 0; }, "底板厚度”的值0"},
-    };
-    for (const Bad &x : bad) {
-        CChenQiData sec;
-        sec.traceOn = 0;
-        sec.sectionType = 8;
-        x.apply(sec.maTiPingDi);
-        ExpectRefusedNaming(sec, x.named);
-    }
+    ExpectShapeRefusals<CLining_MaTiXingPingDi>(
+        8, &CChenQiData::maTiPingDi,
+        {
+            {"底板半宽”的值-1.5",
+             [](CLining_MaTiXingPingDi &m) { m.crownRadius = 3, m.crownHalfAngle = 30, m.sideAngle = 60; }},
+            {"侧拱角度”的值0", [](CLining_MaTiXingPingDi &m) { m.sideAngle = 0; }},
+            {"底板厚度”的值0", [](CLining_MaTiXingPingDi &m) { m.floorThickness = 0; }},
+        });
 }
 
 // The seismic diagram is scaled on the arcs' thicknesses only: with a 1.0 m
@@ -182,13 +152,8 @@ TEST(FlatFloorHorseshoe, SectionOnItsOwn) {
     const std::string rep = ReadAll(fp);
     fclose(fp);
     EXPECT_NE(std::string::npos, rep.find("计算结论:经过"));
-    const size_t a = rep.find("底板(从中心向左等分8段):"), b = rep.find("侧拱(从拱脚向拱顶等分8段):"),
-                 c = rep.find("顶拱(从拱脚向拱顶等分8段):");
-    ASSERT_NE(std::string::npos, a);
-    ASSERT_NE(std::string::npos, b);
-    ASSERT_NE(std::string::npos, c);
-    EXPECT_LT(a, b);
-    EXPECT_LT(b, c);
+    ASSERT_NO_FATAL_FAILURE(ExpectTablesInOrder(
+        rep, {"底板(从中心向左等分8段):", "侧拱(从拱脚向拱顶等分8段):", "顶拱(从拱脚向拱顶等分8段):"}));
     for (int k = 0; k < 3; ++k)
         EXPECT_GT(std::max(sec.maTiPingDi.memberRebar[k][0], sec.maTiPingDi.memberRebar[k][1]), 0) << k;
     std::vector<std::string> files;
