@@ -144,32 +144,18 @@ TEST(Box, QuarterEqualsHalfNodeByNode) {
         CLining_JuXing &box = sec.juXing;
         Box(box, 3, 6, 0.5f, 300);
         ASSERT_EQ(1, box.IsQuarterModel());
-        std::vector<double> half, quarter;
-        LiningIteration a, b;
-        ASSERT_EQ(0, box.Analyse(n, 0, half, a));
-        ASSERT_EQ(0, box.Analyse(n, 1, quarter, b));
-        ASSERT_EQ(0, a.failedPass);
-        ASSERT_EQ(0, b.failedPass);
-        EXPECT_EQ(1, a.verdict);
-        EXPECT_EQ(1, b.verdict);
-        ASSERT_EQ(6u * 3 * (n + 1), half.size());
-        ASSERT_EQ(6u * 4 * (n + 1), quarter.size());
-        double big[6] = {};
-        for (size_t k = 0; k < half.size(); ++k)
-            big[k % 6] = std::max(big[k % 6], std::fabs(half[k]));
-        auto same = [&](int hNode, int qNode, const char *where) {
-            for (int k = 0; k < c.components; ++k)
-                EXPECT_NEAR(half[6 * hNode + k], quarter[6 * qNode + k], 2e-3 * big[k] + 1e-12)
-                    << c.pv << " " << where << " node " << hNode << " component " << k;
-        };
+        HalfAndQuarterRuns runs;
+        ASSERT_NO_FATAL_FAILURE(runs.Run(box, n, 3, 4));
+        EXPECT_EQ(1, runs.halfIt.verdict);
+        EXPECT_EQ(1, runs.quarterIt.verdict);
+        const std::string pv = std::to_string(c.pv) + " ";
         for (int i = 0; i <= n; ++i) {
-            same(i, i, "floor");
-            same(2 * (n + 1) + i, 3 * (n + 1) + i, "roof");
+            runs.ExpectSame(i, i, c.components, pv + "floor");
+            runs.ExpectSame(2 * (n + 1) + i, 3 * (n + 1) + i, c.components, pv + "roof");
         }
-        for (int j = 0; j <= n; ++j) { // half wall node j at y = j·H/n
-            const int qNode = 2 * j <= n ? (n + 1) + 2 * j : 2 * (n + 1) + (2 * j - n);
-            same((n + 1) + j, qNode, "wall");
-        }
+        for (int j = 0; j <= n; ++j) // half wall node j at y = j·H/n
+            runs.ExpectSame((n + 1) + j, HalfAndQuarterRuns::QuarterWallNode(1, n, j), c.components,
+                            pv + "wall");
     }
 }
 

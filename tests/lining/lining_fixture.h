@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -84,6 +86,15 @@ inline std::string ReadAll(FILE *fp) {
     while ((k = fread(buf, 1, sizeof buf, fp)) > 0)
         s.append(buf, k);
     return s;
+}
+
+// What the section's lining writes when it calculates (expected to succeed).
+inline std::string CalculateReport(CChenQiData &sec) {
+    FILE *fp = tmpfile();
+    EXPECT_EQ(0, sec.GetLining()->Calculate(fp));
+    const std::string rep = ReadAll(fp);
+    fclose(fp);
+    return rep;
 }
 
 // The text entities of that content in a drawing.
@@ -241,6 +252,38 @@ template <class L> void ExpectFreeKinkedHalvesInEquilibrium(L CChenQiData::*shap
                                     cs.ph);
     }
 }
+
+// A shape's half model and quarter model run on one section with n segments
+// a member, then compared node by node against the half model's largest
+// value of each component.
+struct HalfAndQuarterRuns {
+    std::vector<double> half, quarter;
+    LiningIteration halfIt, quarterIt;
+    double big[6] = {};
+
+    template <class L> void Run(L &lin, int n, int halfMembers, int quarterMembers) {
+        ASSERT_EQ(0, lin.Analyse(n, 0, half, halfIt));
+        ASSERT_EQ(0, lin.Analyse(n, 1, quarter, quarterIt));
+        ASSERT_EQ(0, halfIt.failedPass);
+        ASSERT_EQ(0, quarterIt.failedPass);
+        ASSERT_EQ(6u * halfMembers * (n + 1), half.size());
+        ASSERT_EQ(6u * quarterMembers * (n + 1), quarter.size());
+        for (size_t k = 0; k < half.size(); ++k)
+            big[k % 6] = std::max(big[k % 6], std::fabs(half[k]));
+    }
+    // The first `components` of half node h and quarter node q agree.
+    void ExpectSame(int h, int q, int components, const std::string &where) const {
+        for (int c = 0; c < components; ++c)
+            EXPECT_NEAR(half[6 * h + c], quarter[6 * q + c], 2e-3 * big[c] + 1e-12)
+                << where << " node " << h << " component " << c;
+    }
+    // The quarter node at half wall node j: the half's wall (member `wall`,
+    // n segments over the height) is the quarter's members `wall` and
+    // `wall` + 1 with n segments over each half height.
+    static int QuarterWallNode(int wall, int n, int j) {
+        return 2 * j <= n ? wall * (n + 1) + 2 * j : (wall + 1) * (n + 1) + (2 * j - n);
+    }
+};
 
 // Where a result or deformed-shape label stands. A case names a member end
 // by its node index, its centre-line point and outward normal (metres, left

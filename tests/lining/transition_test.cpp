@@ -26,14 +26,6 @@ void Sizes(CLining_JianBianDuan &j, int type, float B, float H, float R, float t
     j.floorSpring = j.wallSpring = j.roofSpring = k;
     j.upperFilletSpring = j.lowerFilletSpring = k;
 }
-
-std::string CalculateReport(CChenQiData &sec) {
-    FILE *fp = tmpfile();
-    EXPECT_EQ(0, sec.GetLining()->Calculate(fp));
-    const std::string rep = ReadAll(fp);
-    fclose(fp);
-    return rep;
-}
 } // namespace
 
 // With its straight parts 1 cm long every sub-type is a ring of radius R: a
@@ -86,31 +78,17 @@ TEST(Transition, QuarterEqualsHalfNodeByNode) {
     CLining_JianBianDuan &j = sec.jianBianDuan;
     Sizes(j, 0, 2.5f, 3, 1.5f, 0.5f, 300);
     ASSERT_EQ(1, j.IsQuarterModel());
-    std::vector<double> half, quarter;
-    LiningIteration a, b;
-    ASSERT_EQ(0, j.Analyse(n, 0, half, a));
-    ASSERT_EQ(0, j.Analyse(n, 1, quarter, b));
-    ASSERT_EQ(0, a.failedPass);
-    ASSERT_EQ(0, b.failedPass);
-    ASSERT_EQ(6u * 5 * (n + 1), half.size());
-    ASSERT_EQ(6u * 6 * (n + 1), quarter.size());
-    double big[6] = {};
-    for (size_t k = 0; k < half.size(); ++k)
-        big[k % 6] = std::max(big[k % 6], std::fabs(half[k]));
-    auto same = [&](int hNode, int qNode, const char *where) {
-        for (int c = 0; c < 6; ++c)
-            EXPECT_NEAR(half[6 * hNode + c], quarter[6 * qNode + c], 2e-3 * big[c] + 1e-12)
-                << where << " node " << hNode << " component " << c;
-    };
+    HalfAndQuarterRuns runs;
+    ASSERT_NO_FATAL_FAILURE(runs.Run(j, n, 5, 6));
     const int m = n + 1;
     for (int i = 0; i <= n; ++i) {
-        same(i, i, "floor");
-        same(m + i, m + i, "lower fillet");
-        same(3 * m + i, 4 * m + i, "upper fillet");
-        same(4 * m + i, 5 * m + i, "roof");
+        runs.ExpectSame(i, i, 6, "floor");
+        runs.ExpectSame(m + i, m + i, 6, "lower fillet");
+        runs.ExpectSame(3 * m + i, 4 * m + i, 6, "upper fillet");
+        runs.ExpectSame(4 * m + i, 5 * m + i, 6, "roof");
     }
     for (int k = 0; k <= n; ++k)
-        same(2 * m + k, 2 * k <= n ? 2 * m + 2 * k : 3 * m + (2 * k - n), "wall");
+        runs.ExpectSame(2 * m + k, HalfAndQuarterRuns::QuarterWallNode(2, n, k), 6, "wall");
 }
 
 // Only the standard sub-type under doubly symmetric loads with equal
