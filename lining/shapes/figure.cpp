@@ -271,6 +271,22 @@ void HalveDimensionSizes(CBase_SGT *pen) {
     pen->m_fDimArrow *= 0.5f;
 }
 
+int DrawLiningSketch(CLining &lin, CBase_SGT *pen, bool halveDimensions,
+                     const std::function<void()> &dimensions) {
+    if (!pen)
+        return -1;
+    BeginLiningDrawing(pen);
+    lin.CLining::DrawCalcSketch(pen);
+    if (halveDimensions)
+        HalveDimensionSizes(pen);
+    lin.DrawOutline(pen);
+    pen->SetCurColor("4");
+    if (dimensions)
+        dimensions();
+    pen->Pop_ENV();
+    return 0;
+}
+
 void DrawFigureFaces(CBase_SGT *pen, const ChainFigure &fig, float s) {
     const std::vector<std::vector<FacePoint>> faces = FigureFaces(fig);
     std::vector<float> xs, ys;

@@ -88,6 +88,12 @@ void BeginLiningDrawing(CBase_SGT *pen);
 // text height, tick) for a sketch's dimensions; restored by the Pop_ENV
 // that closes the sketch.
 void HalveDimensionSizes(CBase_SGT *pen);
+// A shape's calculation sketch: the base sketch (loads, supports, title; it
+// sets the drawing scale), the outline and, in colour 4, the shape's own
+// dimensions (at half the pen's dimension sizes with halveDimensions), all
+// inside one saved pen state. −1 for a null pen, else 0.
+int DrawLiningSketch(CLining &lin, CBase_SGT *pen, bool halveDimensions,
+                     const std::function<void()> &dimensions);
 
 // Centre line of both halves (a polyline per member; `width` its width).
 void DrawFigureCentreline(CBase_SGT *pen, const ChainFigure &fig, float scale, float width);

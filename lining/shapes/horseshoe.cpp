@@ -151,16 +151,7 @@ int CLiningHorseshoe::Calculate(FILE *report) {
 
 // ---------------------------------------------------------------- drawings
 int CLiningHorseshoe::DrawCalcSketch(CBase_SGT *pen) {
-    if (!pen)
-        return -1;
-    BeginLiningDrawing(pen);
-    CLining::DrawCalcSketch(pen);
-    HalveDimensionSizes(pen);
-    DrawOutline(pen);
-    pen->SetCurColor("4");
-    DrawDimensions(pen);
-    pen->Pop_ENV();
-    return 0;
+    return DrawLiningSketch(*this, pen, true, [&] { DrawDimensions(pen); });
 }
 
 // Centre line, inner and outer faces, and the reinforcement labels: the

@@ -317,18 +317,15 @@ int CLining_JianBianDuan::Calculate(FILE *report) {
 // Base sketch, outline, half width (or the bottom thickness), fillet radius,
 // wall height and thickness (or the side thickness) and the top thickness.
 int CLining_JianBianDuan::DrawCalcSketch(CBase_SGT *pen) {
-    if (!pen)
-        return -1;
+    return DrawLiningSketch(*this, pen, true, [&] { DrawSketchDimensions(pen); });
+}
+
+void CLining_JianBianDuan::DrawSketchDimensions(CBase_SGT *pen) {
     const int T = transitionType;
     const float h = textHeight, B = floorHalfWidth, H = wallHeight;
     const float R = filletRadius, b = CornerX(), Yc = UpperY();
     const float tf = floorThickness, tw = wallThickness, tr = roofThickness;
-    BeginLiningDrawing(pen);
-    CLining::DrawCalcSketch(pen); // sets the drawing scale
     const float s = drawingScale;
-    HalveDimensionSizes(pen);
-    DrawOutline(pen);
-    pen->SetCurColor("4");
     char txt[32];
     if (T == 1) {
         DrawFigureDimension(pen, s, 0, tf / 2, 0, -tf / 2, tf, 1);
@@ -348,8 +345,6 @@ int CLining_JianBianDuan::DrawCalcSketch(CBase_SGT *pen) {
     }
     const float xt = T == 1 ? 0.0f : b / 2;
     DrawFigureDimension(pen, s, xt, Yc + R + tr / 2, xt, Yc + R - tr / 2, tr, 0);
-    pen->Pop_ENV();
-    return 0;
 }
 
 // Centre line, faces and the members' reinforcement.

@@ -193,26 +193,19 @@ int CLining_JuXing::Calculate(FILE *report) {
 
 // Base sketch, outline, half width, the three thicknesses and the wall height.
 int CLining_JuXing::DrawCalcSketch(CBase_SGT *pen) {
-    if (!pen)
-        return -1;
     const float h = textHeight, B = floorHalfWidth, H = wallHeight;
     const float tf = floorThickness, tw = wallThickness, tr = roofThickness;
-    BeginLiningDrawing(pen);
-    CLining::DrawCalcSketch(pen); // sets the drawing scale
-    const float s = drawingScale;
-    HalveDimensionSizes(pen);
-    DrawOutline(pen);
-    pen->SetCurColor("4");
-    char txt[32];
-    snprintf(txt, sizeof txt, "%.3f", B);
-    pen->Draw_Dim_Points(-B * s, -6 * h, 0, -6 * h, txt, 1, 1);
-    DrawFigureDimension(pen, s, -B / 2, tf / 2, -B / 2, -tf / 2, tf, 1);
-    DrawFigureDimension(pen, s, -B / 2, H + tr / 2, -B / 2, H - tr / 2, tr, 0);
-    snprintf(txt, sizeof txt, "%.3f", H);
-    pen->Draw_Dim_Points(-(B * s + 6 * h), H * s, -(B * s + 6 * h), 0, txt, 0, 1);
-    DrawFigureDimension(pen, s, -B - tw / 2, H / 2, -B + tw / 2, H / 2, tw, 0);
-    pen->Pop_ENV();
-    return 0;
+    return DrawLiningSketch(*this, pen, true, [&] {
+        const float s = drawingScale;
+        char txt[32];
+        snprintf(txt, sizeof txt, "%.3f", B);
+        pen->Draw_Dim_Points(-B * s, -6 * h, 0, -6 * h, txt, 1, 1);
+        DrawFigureDimension(pen, s, -B / 2, tf / 2, -B / 2, -tf / 2, tf, 1);
+        DrawFigureDimension(pen, s, -B / 2, H + tr / 2, -B / 2, H - tr / 2, tr, 0);
+        snprintf(txt, sizeof txt, "%.3f", H);
+        pen->Draw_Dim_Points(-(B * s + 6 * h), H * s, -(B * s + 6 * h), 0, txt, 0, 1);
+        DrawFigureDimension(pen, s, -B - tw / 2, H / 2, -B + tw / 2, H / 2, tw, 0);
+    });
 }
 
 // Centre line, outer and inner contours, and the members' reinforcement.

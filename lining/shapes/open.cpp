@@ -168,15 +168,7 @@ void CLiningOpen::StoreSupportValues(const double *node) {
 
 // ---------------------------------------------------------------- drawings
 int CLiningOpen::DrawCalcSketch(CBase_SGT *pen) {
-    if (!pen)
-        return -1;
-    BeginLiningDrawing(pen);
-    CLining::DrawCalcSketch(pen);
-    DrawOutline(pen);
-    pen->SetCurColor("4");
-    DrawDimensions(pen);
-    pen->Pop_ENV();
-    return 0;
+    return DrawLiningSketch(*this, pen, false, [&] { DrawDimensions(pen); });
 }
 
 int CLiningOpen::DrawOutline(CBase_SGT *pen) {

@@ -45,35 +45,29 @@ struct SketchSizes {
     float B, wallX, yFoot, H, tBottom, tw, yc, R, thetaDeg, tTop, tSpring;
 };
 int DrawPortalSketch(CLining &lin, CBase_SGT *pen, const SketchSizes &z) {
-    if (!pen)
-        return -1;
-    BeginLiningDrawing(pen);
-    lin.CLining::DrawCalcSketch(pen);
-    lin.DrawOutline(pen);
-    const float s = lin.drawingScale, th = lin.GetTextHeight();
-    pen->SetCurColor("4");
-    char txt[32];
-    auto dim = [&](float x1, float y1, float x2, float y2, float value, int side) {
-        snprintf(txt, sizeof txt, "%.3f", value);
-        pen->Draw_Dim_Points(x1 * s, y1 * s, x2 * s, y2 * s, txt, side, 1);
-    };
-    const float off = 5 * th / s;
-    dim(-z.B, -off, 0, -off, z.B, 1);
-    dim(0, z.tBottom / 2, 0, -z.tBottom / 2, z.tBottom, 1); // at the lowest point
-    dim(-z.wallX - off, z.yFoot + z.H, -z.wallX - off, z.yFoot, z.H, 0);
-    dim(-z.wallX - z.tw / 2, z.yFoot + z.H / 2, -z.wallX + z.tw / 2, z.yFoot + z.H / 2, z.tw, 0);
-    if (z.R < 1e6f) {
-        DrawFigureRadius(pen, s, th, 0, z.yc, z.R, 90 + z.thetaDeg / 2);
-        // across the arch on the left springing radius, outer face to inner
-        const float a = z.thetaDeg * kPi / 180, ux = -std::sin(a), uy = std::cos(a);
-        const float ro = z.R + z.tSpring / 2, ri = z.R - z.tSpring / 2;
-        dim(ro * ux, z.yc + ro * uy, ri * ux, z.yc + ri * uy, z.tSpring, 0);
-        snprintf(txt, sizeof txt, "%.1f", z.thetaDeg);
-        pen->Draw_DimJiaoDu(0, z.yc * s, 90, 90 + z.thetaDeg, txt, th / 2);
-        dim(0, z.yc + z.R + z.tTop / 2, 0, z.yc + z.R - z.tTop / 2, z.tTop, 0);
-    }
-    pen->Pop_ENV();
-    return 0;
+    return DrawLiningSketch(lin, pen, false, [&] {
+        const float s = lin.drawingScale, th = lin.GetTextHeight();
+        auto dim = [&](float x1, float y1, float x2, float y2, float value, int side) {
+            DrawFigureDimension(pen, s, x1, y1, x2, y2, value, side);
+        };
+        const float off = 5 * th / s;
+        dim(-z.B, -off, 0, -off, z.B, 1);
+        dim(0, z.tBottom / 2, 0, -z.tBottom / 2, z.tBottom, 1); // at the lowest point
+        dim(-z.wallX - off, z.yFoot + z.H, -z.wallX - off, z.yFoot, z.H, 0);
+        dim(-z.wallX - z.tw / 2, z.yFoot + z.H / 2, -z.wallX + z.tw / 2, z.yFoot + z.H / 2, z.tw,
+            0);
+        if (z.R < 1e6f) {
+            DrawFigureRadius(pen, s, th, 0, z.yc, z.R, 90 + z.thetaDeg / 2);
+            // across the arch on the left springing radius, outer face to inner
+            const float a = z.thetaDeg * kPi / 180, ux = -std::sin(a), uy = std::cos(a);
+            const float ro = z.R + z.tSpring / 2, ri = z.R - z.tSpring / 2;
+            dim(ro * ux, z.yc + ro * uy, ri * ux, z.yc + ri * uy, z.tSpring, 0);
+            char txt[32];
+            snprintf(txt, sizeof txt, "%.1f", z.thetaDeg);
+            pen->Draw_DimJiaoDu(0, z.yc * s, 90, 90 + z.thetaDeg, txt, th / 2);
+            dim(0, z.yc + z.R + z.tTop / 2, 0, z.yc + z.R - z.tTop / 2, z.tTop, 0);
+        }
+    });
 }
 
 // Faces of the walls and of the crown arch on both sides (drawing units =

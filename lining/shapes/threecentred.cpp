@@ -208,16 +208,13 @@ int CLiningThreeCentred::DrawOutline(CBase_SGT *pen) {
 // Base sketch (loads, title), outline and dimensions: half width, the four
 // radii with the half angles, the thicknesses and the heights of the shape.
 int CLiningThreeCentred::DrawCalcSketch(CBase_SGT *pen) {
-    if (!pen)
-        return -1;
-    BeginLiningDrawing(pen);
-    CLining::DrawCalcSketch(pen);
-    HalveDimensionSizes(pen);
-    DrawOutline(pen);
+    return DrawLiningSketch(*this, pen, true, [&] { DrawSketchDimensions(pen); });
+}
+
+void CLiningThreeCentred::DrawSketchDimensions(CBase_SGT *pen) {
     const ThreeCentredGeometry g = SolveGeometry();
     const float s = drawingScale, th = textHeight, B = bottomHalfWidth;
     const float ti = invertThickness, tw = wallThickness, tc = crownThickness;
-    pen->SetCurColor("4");
     char txt[32];
     const float yd = HalfWidthDimensionLevel() - 5 * th / s;
     snprintf(txt, sizeof txt, "%.3f", B);
@@ -249,8 +246,6 @@ int CLiningThreeCentred::DrawCalcSketch(CBase_SGT *pen) {
     DrawFigureDimension(pen, s, -B - tw / 2, yw, -B + tw / 2, yw, tw, side);
     DrawFigureDimension(pen, s, 0, g.topY - tc / 2, 0, g.topY + tc / 2, tc, side);
     DrawOwnDimensions(pen, g, -B - 5 * th / s);
-    pen->Pop_ENV();
-    return 0;
 }
 
 // Crown grouting on the crown and, beyond its angle, on the upper side arcs;

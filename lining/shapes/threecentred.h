@@ -93,6 +93,9 @@ class CLiningThreeCentred : public CLining {
     // lowest point (metres, besides 5 text heights lower); the side of the
     // thickness dimensions' texts.
     virtual void DrawOwnDimensions(CBase_SGT *pen, const ThreeCentredGeometry &g, float x) = 0;
+    // The sketch's dimensions: half width, radii and arc angles, thicknesses
+    // and the shape's own.
+    void DrawSketchDimensions(CBase_SGT *pen);
     virtual int DimensionSideArcAngles() const = 0;
     virtual float HalfWidthDimensionLevel() const = 0;
     virtual int ThicknessDimensionSide() const = 0;

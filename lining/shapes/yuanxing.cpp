@@ -197,20 +197,13 @@ int CLining_YuanXing::DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pa
 // Base sketch, the outline, the radius at 45° and the thickness across the
 // ring at 225°.
 int CLining_YuanXing::DrawCalcSketch(CBase_SGT *pen) {
-    if (!pen)
-        return -1;
     const float R = ringRadius, t = ringThickness, th = GetTextHeight();
-    BeginLiningDrawing(pen);
-    CLining::DrawCalcSketch(pen); // sets the drawing scale
-    const float s = drawingScale;
-    HalveDimensionSizes(pen);
-    DrawOutline(pen);
-    pen->SetCurColor("4");
-    DrawFigureRadius(pen, s, th, 0, R, R, 45);
-    const float a = 0.70710678f, ri = R - t / 2, ro = R + t / 2;
-    DrawFigureDimension(pen, s, -ri * a, R - ri * a, -ro * a, R - ro * a, t, 0);
-    pen->Pop_ENV();
-    return 0;
+    return DrawLiningSketch(*this, pen, true, [&] {
+        const float s = drawingScale;
+        DrawFigureRadius(pen, s, th, 0, R, R, 45);
+        const float a = 0.70710678f, ri = R - t / 2, ro = R + t / 2;
+        DrawFigureDimension(pen, s, -ri * a, R - ri * a, -ro * a, R - ro * a, t, 0);
+    });
 }
 
 ChainFigure CLining_YuanXing::Figure(int n, int) {
