@@ -271,6 +271,19 @@ void HalveDimensionSizes(CBase_SGT *pen) {
     pen->m_fDimArrow *= 0.5f;
 }
 
+void WriteLiningMemberTable(CLining &lin, int n, const char *heading, int kind,
+                            const double *nodes, float spring, float tFirst, float tLast,
+                            FILE *report, int slot) {
+    fprintf(report, heading, n);
+    if (kind >= 0)
+        lin.memberKind = kind;
+    lin.WriteMemberResults(n, nodes, spring, tFirst, tLast, report, 0);
+    if (slot >= 0 && slot < 5) {
+        lin.memberRebar[slot][0] = lin.memberMaxRebarIn;
+        lin.memberRebar[slot][1] = lin.memberMaxRebarOut;
+    }
+}
+
 int DrawLiningSketch(CLining &lin, CBase_SGT *pen, bool halveDimensions,
                      const std::function<void()> &dimensions) {
     if (!pen)

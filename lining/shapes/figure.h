@@ -69,6 +69,14 @@ int CheckAngle(const char *what, float degrees); // 0 < a < 180
 LiningChainMember ChainLink(int n, float length, float joint, float radius, float spring,
                             std::function<int(const int *, const int *, double *, double *)> run);
 
+// One member's table of the result report: its heading (fprintf'ed with n),
+// the part whose results are written (kind ≥ 0; else the one before stays)
+// and its n + 1 node lines from `nodes`; the largest inner and outer bar
+// areas of its design go to memberRebar[slot] for slots 0..4.
+void WriteLiningMemberTable(CLining &lin, int n, const char *heading, int kind,
+                            const double *nodes, float spring, float tFirst, float tLast,
+                            FILE *report, int slot);
+
 // Centre line of a circular arc about (cx, cy) of radius r, the polar angle
 // running from a0 to a1 (radians); the outward normal points away from the centre.
 std::function<NodeGeom(float)> ArcFigure(float cx, float cy, float r, float a0, float a1);

@@ -137,13 +137,9 @@ int CLiningHorseshoe::Calculate(FILE *report) {
         WriteResultTableHeader(report);
         for (size_t k = 0; k < members.size(); ++k) {
             const Member &m = members[k];
-            fprintf(report, m.heading, n);
-            if (m.kind >= 0)
-                memberKind = m.kind;
-            WriteMemberResults(n, nodes.data() + 6 * m.figure.firstNode, m.figure.spring,
-                               m.figure.tFirst, m.figure.tLast, report, 0);
-            memberRebar[k][0] = memberMaxRebarIn;
-            memberRebar[k][1] = memberMaxRebarOut;
+            WriteLiningMemberTable(*this, n, m.heading, m.kind,
+                                   nodes.data() + 6 * m.figure.firstNode, m.figure.spring,
+                                   m.figure.tFirst, m.figure.tLast, report, static_cast<int>(k));
         }
     });
     return rc;

@@ -296,14 +296,11 @@ int CLining_JianBianDuan::Calculate(FILE *report) {
     const std::vector<Part> parts = Parts(n, quarter);
     WriteIterationOutput(it, n, nodes.data(), report, [&]() {
         WriteResultTableHeader(report);
-        memberKind = 0;
         for (size_t k = 0; k < parts.size(); ++k) {
             const Part &p = parts[k];
-            fprintf(report, p.heading, n);
-            WriteMemberResults(n, nodes.data() + 6 * k * (n + 1), p.figure.spring, p.figure.tFirst,
-                               p.figure.tLast, report, 0);
-            memberRebar[p.pair][0] = memberMaxRebarIn;
-            memberRebar[p.pair][1] = memberMaxRebarOut;
+            WriteLiningMemberTable(*this, n, p.heading, 0, nodes.data() + 6 * k * (n + 1),
+                                   p.figure.spring, p.figure.tFirst, p.figure.tLast, report,
+                                   p.pair);
         }
         if (quarter) // the upper fillet and the roof are the lower ones' mirror images
             for (int c = 0; c < 2; ++c) {

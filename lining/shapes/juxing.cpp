@@ -177,11 +177,8 @@ int CLining_JuXing::Calculate(FILE *report) {
             {"\n顶板(从左向中心等分%d段):\n\n", roofSpring, roofThickness},
         };
         for (int m = 0; m < (quarter ? 2 : 3); ++m) {
-            fprintf(report, tables[m].heading, n);
-            WriteMemberResults(n, nodes.data() + 6 * m * (n + 1), tables[m].k, tables[m].t,
-                               tables[m].t, report, 0);
-            memberRebar[m][0] = memberMaxRebarIn;
-            memberRebar[m][1] = memberMaxRebarOut;
+            WriteLiningMemberTable(*this, n, tables[m].heading, -1, nodes.data() + 6 * m * (n + 1),
+                                   tables[m].k, tables[m].t, tables[m].t, report, m);
         }
         if (quarter) { // the roof is the floor's mirror image
             memberRebar[2][0] = memberRebar[0][0];

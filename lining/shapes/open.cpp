@@ -107,15 +107,9 @@ void CLiningOpen::WriteMemberReport(int n, int whole, std::vector<OpenMember> &m
     WriteResultTableHeader(report);
     for (size_t k = 0; k < members.size(); ++k) {
         const OpenMember &m = members[k];
-        fprintf(report, m.heading, n);
-        if (m.kind >= 0)
-            memberKind = m.kind;
-        WriteMemberResults(n, nodes + 6 * m.figure.firstNode, m.figure.spring, m.figure.tFirst,
-                           m.figure.tLast, report, 0);
-        if (k < 5) {
-            memberRebar[k][0] = memberMaxRebarIn;
-            memberRebar[k][1] = memberMaxRebarOut;
-        }
+        WriteLiningMemberTable(*this, n, m.heading, m.kind, nodes + 6 * m.figure.firstNode,
+                               m.figure.spring, m.figure.tFirst, m.figure.tLast, report,
+                               static_cast<int>(k));
     }
     if (!whole) {
         WriteSupportBlock(report, nodes, "\n支座反力\n", "支座位移\n");

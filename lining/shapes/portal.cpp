@@ -242,14 +242,8 @@ int CLiningPortal::Calculate(FILE *report) {
         WriteResultTableHeader(report);
         for (size_t k = 0; k < parts.size(); ++k) {
             const Part &p = parts[k];
-            fprintf(report, p.heading, n);
-            memberKind = p.kind;
-            WriteMemberResults(n, nodes.data() + 6 * k * (n + 1), p.spring, p.tFirst, p.tLast,
-                               report, 0);
-            if (k < 5) {
-                memberRebar[k][0] = memberMaxRebarIn;
-                memberRebar[k][1] = memberMaxRebarOut;
-            }
+            WriteLiningMemberTable(*this, n, p.heading, p.kind, nodes.data() + 6 * k * (n + 1),
+                                   p.spring, p.tFirst, p.tLast, report, static_cast<int>(k));
         }
     });
     return rc;

@@ -164,14 +164,10 @@ int CLiningThreeCentred::Calculate(FILE *report) {
     const std::vector<Part> parts = Parts(n, SolveGeometry());
     WriteIterationOutput(it, n, nodes.data(), report, [&]() {
         WriteResultTableHeader(report);
-        memberKind = 0;
         for (size_t k = 0; k < parts.size(); ++k) {
             const Part &p = parts[k];
-            fprintf(report, p.heading, n);
-            WriteMemberResults(n, nodes.data() + 6 * k * (n + 1), p.spring, p.tFirst, p.tLast,
-                               report, 0);
-            memberRebar[k][0] = memberMaxRebarIn;
-            memberRebar[k][1] = memberMaxRebarOut;
+            WriteLiningMemberTable(*this, n, p.heading, 0, nodes.data() + 6 * k * (n + 1),
+                                   p.spring, p.tFirst, p.tLast, report, static_cast<int>(k));
         }
     });
     return rc;
