@@ -280,21 +280,14 @@ TEST(Box, DefaultsLinesAndReport) {
     a.floorHalfWidth = 2.5f, a.floorThickness = 0.45f, a.floorSpring = 300;
     a.wallHeight = 4.25f, a.wallThickness = 0.35f, a.wallSpring = 200;
     a.roofThickness = 0.55f, a.roofSpring = 700;
-    fp = tmpfile();
-    ASSERT_EQ(0, a.SaveData(fp));
-    rewind(fp);
     CLining_JuXing b;
-    ASSERT_EQ(0, b.LoadData(fp));
-    fclose(fp);
+    ASSERT_NO_FATAL_FAILURE(ParamsRoundTrip(a, b));
     const float want[8] = {2.5f, 0.45f, 300, 4.25f, 0.35f, 200, 0.55f, 700};
     const float got[8] = {b.floorHalfWidth, b.floorThickness, b.floorSpring,   b.wallHeight,
                           b.wallThickness,  b.wallSpring,     b.roofThickness, b.roofSpring};
     for (int i = 0; i < 8; ++i)
         EXPECT_FLOAT_EQ(want[i], got[i]) << i;
-    fp = tmpfile();
-    ASSERT_EQ(0, b.ReportParams(fp));
-    rep = ReadAll(fp);
-    fclose(fp);
+    rep = ParamsReport(b);
     EXPECT_NE(std::string::npos, rep.find("侧墙高度：          \t\t     4.250(m)"));
     EXPECT_NE(std::string::npos, rep.find("顶板围岩弹抗系数：  \t\t   700.000(MN/m3)"));
     EXPECT_EQ(-1, b.Calculate(nullptr));
@@ -304,24 +297,16 @@ TEST(Box, DefaultsLinesAndReport) {
 // Degenerate dimensions are refused naming the value; a wall below 1 mm is
 // the wall runner's failure in the first pass.
 TEST(Box, Refusals) {
-    struct Case {
-        const char *what;
-        void (*apply)(CLining_JuXing &);
-    } cases[] = {
-        {"底板半宽", [](CLining_JuXing &b) { b.floorHalfWidth = -1; }},
-        {"底板半宽", [](CLining_JuXing &b) { b.floorHalfWidth = 0; }},
-        {"侧墙高度", [](CLining_JuXing &b) { b.wallHeight = -2; }},
-        {"底板厚度", [](CLining_JuXing &b) { b.floorThickness = 0; }},
-        {"侧墙厚度", [](CLining_JuXing &b) { b.wallThickness = 0; }},
-        {"顶板厚度", [](CLining_JuXing &b) { b.roofThickness = -0.1f; }},
-    };
-    for (const Case &c : cases) {
-        CChenQiData sec;
-        sec.traceOn = 0;
-        sec.sectionType = 13;
-        c.apply(sec.juXing);
-        ExpectRefusedNaming(sec, c.what);
-    }
+    ExpectShapeRefusals<CLining_JuXing>(
+        13, &CChenQiData::juXing,
+        {
+            {"底板半宽", [](CLining_JuXing &b) { b.floorHalfWidth = -1; }},
+            {"底板半宽", [](CLining_JuXing &b) { b.floorHalfWidth = 0; }},
+            {"侧墙高度", [](CLining_JuXing &b) { b.wallHeight = -2; }},
+            {"底板厚度", [](CLining_JuXing &b) { b.floorThickness = 0; }},
+            {"侧墙厚度", [](CLining_JuXing &b) { b.wallThickness = 0; }},
+            {"顶板厚度", [](CLining_JuXing &b) { b.roofThickness = -0.1f; }},
+        });
     CChenQiData sec;
     sec.traceOn = 0;
     sec.sectionType = 13;

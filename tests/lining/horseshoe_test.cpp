@@ -57,12 +57,7 @@ TEST(Horseshoe, DefaultGeometry) {
     ASSERT_EQ(3u, members.size());
     EXPECT_NEAR(45, members[1].link.jointAngle * 180 / kPi, 1e-4);
     EXPECT_NEAR(30, members[2].link.jointAngle * 180 / kPi, 1e-4);
-    // the chain is continuous: each member starts where the one before ends
-    for (int k = 1; k < 3; ++k) {
-        const NodeGeom a = members[k - 1].figure.at(1), b = members[k].figure.at(0);
-        EXPECT_NEAR(a.x, b.x, 1e-4) << k;
-        EXPECT_NEAR(a.y, b.y, 1e-4) << k;
-    }
+    ExpectContinuousChain(members);
     const NodeGeom apex = members[2].figure.at(1);
     EXPECT_NEAR(0, apex.x, 1e-4);
     EXPECT_NEAR(6.8477, apex.y, 2e-4);

@@ -285,6 +285,15 @@ struct HalfAndQuarterRuns {
     }
 };
 
+// The members form one chain: each starts where the one before ends.
+template <class Members> void ExpectContinuousChain(const Members &members) {
+    for (size_t k = 1; k < members.size(); ++k) {
+        const NodeGeom a = members[k - 1].figure.at(1), b = members[k].figure.at(0);
+        EXPECT_NEAR(a.x, b.x, 1e-4) << k;
+        EXPECT_NEAR(a.y, b.y, 1e-4) << k;
+    }
+}
+
 // Where a result or deformed-shape label stands. A case names a member end
 // by its node index, its centre-line point and outward normal (metres, left
 // half, from the shape's geometry worked by hand), the pass drawn, the sign

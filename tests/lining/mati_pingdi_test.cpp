@@ -49,11 +49,7 @@ TEST(FlatFloorHorseshoe, DefaultGeometry) {
     EXPECT_NEAR(15, members[2].link.jointAngle * 180 / kPi, 1e-4);
     EXPECT_NEAR(2.5769 / 4, members[0].link.segmentLength, 1e-4); // w/n
     EXPECT_NEAR(0, members[0].link.radius, 0);                    // the floor is straight
-    for (int k = 1; k < 3; ++k) { // the chain is continuous
-        const NodeGeom a = members[k - 1].figure.at(1), b = members[k].figure.at(0);
-        EXPECT_NEAR(a.x, b.x, 1e-4) << k;
-        EXPECT_NEAR(a.y, b.y, 1e-4) << k;
-    }
+    ExpectContinuousChain(members);
     EXPECT_NEAR(-2.5769, members[0].figure.at(1).x, 2e-4);
     EXPECT_NEAR(5.5941, members[2].figure.at(1).y, 2e-4);
 }

@@ -46,11 +46,8 @@ TEST(CurvedWall, DefaultGeometry) {
     EXPECT_NEAR(71.815, m[1].link.jointAngle * 180 / kPi, 2e-3);
     EXPECT_NEAR(26.815, m[2].link.jointAngle * 180 / kPi, 2e-3);
     EXPECT_NEAR(9 * 2 * 3.1847 * kPi / 180 / 5, m[1].link.segmentLength, 1e-4); // R2·(φf + φt)/n
-    for (int k = 1; k < 3; ++k) { // one chain: each member starts where the one before ends
-        const NodeGeom a = m[k - 1].figure.at(1), b = m[k].figure.at(0);
-        EXPECT_NEAR(a.x, b.x, 1e-4) << k;
-        EXPECT_NEAR(a.y, b.y, 1e-4) << k;
-    }
+    ASSERT_EQ(3u, m.size());
+    ExpectContinuousChain(m);
     // h_f = 0: the wall's centre at the height of the invert's end
     q.sideCentreToInvertFoot = 0;
     ASSERT_EQ(0, q.GetKeyPoints(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -109,14 +106,7 @@ TEST(CurvedWall, WallsWithoutRealRootsAreRefused) {
         sec.sectionType = 14;
         CLining_QvQiang &q = sec.qvQiang;
         q.sideRadius = b.R2, q.sideCentreToInvertFoot = b.hf, q.sideCentreToCrownFoot = b.ht;
-        MessageLog log;
-        FILE *fp = tmpfile();
-        EXPECT_EQ(-1, sec.GetLining()->Calculate(fp));
-        EXPECT_TRUE(ReadAll(fp).empty()) << b.named;
-        fclose(fp);
-        JS_ERROR_CODE = 0;
-        ASSERT_EQ(1, log.Count(201)) << b.named;
-        EXPECT_NE(std::string::npos, log.msgs.back().second.find(b.named)) << log.msgs.back().second;
+        ExpectRefusedNaming(sec, b.named);
     }
     CLining_QvQiang q;
     q.sideRadius = 0.4f;
@@ -145,19 +135,15 @@ TEST(CurvedWall, ParameterLinesCarryTheDerivedAngles) {
     fp = tmpfile();
     ASSERT_EQ(0, q.SaveData(fp));
     const std::string lines = ReadAll(fp);
-    EXPECT_NE(std::string::npos, lines.find("\n9.000000,3.184")) << lines;
-    rewind(fp);
-    CLining_QvQiang b;
-    ASSERT_EQ(0, b.LoadData(fp));
     fclose(fp);
+    EXPECT_NE(std::string::npos, lines.find("\n9.000000,3.184")) << lines;
+    CLining_QvQiang b;
+    ASSERT_NO_FATAL_FAILURE(ParamsRoundTrip(q, b));
     EXPECT_NEAR(3.1847, b.sideTopAngle, 1e-3);
     EXPECT_FLOAT_EQ(0.5f, b.crownThickness);
     EXPECT_FLOAT_EQ(420, b.sideSpring);
     EXPECT_FLOAT_EQ(0.5f, b.sideCentreToCrownFoot);
-    fp = tmpfile();
-    ASSERT_EQ(0, b.ReportParams(fp));
-    const std::string r = ReadAll(fp);
-    fclose(fp);
+    const std::string r = ParamsReport(b);
     EXPECT_NE(std::string::npos, r.find("    侧拱圆心至仰拱脚高：\t\t     0.500(m)\n"));
     EXPECT_EQ(std::string::npos, r.find("3.18")); // the derived angles are not reported
 }

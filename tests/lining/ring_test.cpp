@@ -128,12 +128,8 @@ TEST(Ring, QuarterModelChoiceAndReport) {
 TEST(Ring, ParameterLinesReportAndRefusals) {
     CLining_YuanXing a;
     a.ringRadius = 3.5f, a.ringThickness = 0.45f, a.ringSpring = 800;
-    FILE *fp = tmpfile();
-    ASSERT_EQ(0, a.SaveData(fp));
-    rewind(fp);
     CLining_YuanXing b;
-    ASSERT_EQ(0, b.LoadData(fp));
-    fclose(fp);
+    ASSERT_NO_FATAL_FAILURE(ParamsRoundTrip(a, b));
     EXPECT_FLOAT_EQ(3.5f, b.ringRadius);
     EXPECT_FLOAT_EQ(0.45f, b.ringThickness);
     EXPECT_FLOAT_EQ(800, b.ringSpring);
@@ -141,23 +137,12 @@ TEST(Ring, ParameterLinesReportAndRefusals) {
     ASSERT_EQ(0, b.GetBoundRect(&r));
     EXPECT_FLOAT_EQ(-3.5f, r.left);
     EXPECT_FLOAT_EQ(7.0f, r.bottom);
-    fp = tmpfile();
-    ASSERT_EQ(0, b.ReportParams(fp));
-    const std::string rep = ReadAll(fp);
-    fclose(fp);
+    const std::string rep = ParamsReport(b);
     EXPECT_NE(std::string::npos, rep.find("半径：              \t\t     3.500(m)"));
     EXPECT_NE(std::string::npos, rep.find("围岩弹抗系数：      \t\t   800.000(MN/m3)"));
     EXPECT_EQ(-1, b.Calculate(nullptr));
-    CChenQiData sec;
-    sec.sectionType = 0;
-    sec.yuanXing.ringThickness = 0;
-    MessageLog log;
-    fp = tmpfile();
-    EXPECT_EQ(-1, sec.GetLining()->Calculate(fp));
-    fclose(fp);
-    JS_ERROR_CODE = 0;
-    ASSERT_EQ(1, log.Count(201));
-    EXPECT_NE(std::string::npos, log.msgs.back().second.find("衬砌厚度"));
+    ExpectShapeRefusals<CLining_YuanXing>(
+        0, &CChenQiData::yuanXing, {{"衬砌厚度", [](CLining_YuanXing &r) { r.ringThickness = 0; }}});
 }
 
 // The sketch shows the crown grouting with its arrows onto the outer face;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +26,16 @@ void Sizes(CLining_JianBianDuan &j, int type, float B, float H, float R, float t
     j.floorThickness = j.wallThickness = j.roofThickness = t;
     j.floorSpring = j.wallSpring = j.roofSpring = k;
     j.upperFilletSpring = j.lowerFilletSpring = k;
+}
+
+// Half width, thickness and spring of floor, wall and roof, the fillet
+// radius, the upper and the lower fillet's spring.
+void ExpectSizes(const CLining_JianBianDuan &j, const std::array<float, 11> &want) {
+    const float got[11] = {j.floorHalfWidth, j.floorThickness,    j.floorSpring,      j.wallHeight,
+                           j.wallThickness,  j.wallSpring,        j.roofThickness,    j.roofSpring,
+                           j.filletRadius,   j.upperFilletSpring, j.lowerFilletSpring};
+    for (int i = 0; i < 11; ++i)
+        EXPECT_FLOAT_EQ(want[i], got[i]) << i;
 }
 } // namespace
 
@@ -162,12 +173,7 @@ TEST(Transition, ModelChoiceAndTables) {
 TEST(Transition, DefaultsBoundsAndReport) {
     CLining_JianBianDuan j;
     EXPECT_EQ(0, j.transitionType);
-    const float want[11] = {3, 0.6f, 500, 6, 0.6f, 500, 0.6f, 500, 3, 500, 500};
-    const float got[11] = {j.floorHalfWidth, j.floorThickness,    j.floorSpring,      j.wallHeight,
-                           j.wallThickness,  j.wallSpring,        j.roofThickness,    j.roofSpring,
-                           j.filletRadius,   j.upperFilletSpring, j.lowerFilletSpring};
-    for (int i = 0; i < 11; ++i)
-        EXPECT_FLOAT_EQ(want[i], got[i]) << i;
+    ExpectSizes(j, {3, 0.6f, 500, 6, 0.6f, 500, 0.6f, 500, 3, 500, 500});
     struct Case {
         int type;
         float left, right, top;
@@ -203,10 +209,7 @@ TEST(Transition, DefaultsBoundsAndReport) {
         EXPECT_FLOAT_EQ(0, r.top) << c.type;
         EXPECT_FLOAT_EQ(c.top, r.bottom) << c.type;
         EXPECT_EQ(c.arch, j.IsArchRoof()) << c.type;
-        FILE *fp = tmpfile();
-        ASSERT_EQ(0, j.ReportParams(fp));
-        const std::string rep = ReadAll(fp);
-        fclose(fp);
+        const std::string rep = ParamsReport(j);
         EXPECT_NE(std::string::npos, rep.find(std::string("断面类型：          \t\t") + c.name))
             << c.type;
         EXPECT_NE(std::string::npos, rep.find("圆角半径：          \t\t     3.000(m)")) << c.type;
@@ -229,19 +232,10 @@ TEST(Transition, ParameterLinesRoundTrip) {
     a.wallHeight = 4.25f, a.wallThickness = 0.35f, a.wallSpring = 200;
     a.roofThickness = 0.55f, a.roofSpring = 700;
     a.filletRadius = 1.25f, a.upperFilletSpring = 650, a.lowerFilletSpring = 450;
-    FILE *fp = tmpfile();
-    ASSERT_EQ(0, a.SaveData(fp));
-    rewind(fp);
     CLining_JianBianDuan b;
-    ASSERT_EQ(0, b.LoadData(fp));
-    fclose(fp);
+    ASSERT_NO_FATAL_FAILURE(ParamsRoundTrip(a, b));
     EXPECT_EQ(2, b.transitionType);
-    const float want[11] = {2.5f, 0.45f, 300, 4.25f, 0.35f, 200, 0.55f, 700, 1.25f, 650, 450};
-    const float got[11] = {b.floorHalfWidth, b.floorThickness,    b.floorSpring,      b.wallHeight,
-                           b.wallThickness,  b.wallSpring,        b.roofThickness,    b.roofSpring,
-                           b.filletRadius,   b.upperFilletSpring, b.lowerFilletSpring};
-    for (int i = 0; i < 11; ++i)
-        EXPECT_FLOAT_EQ(want[i], got[i]) << i;
+    ExpectSizes(b, {2.5f, 0.45f, 300, 4.25f, 0.35f, 200, 0.55f, 700, 1.25f, 650, 450});
     EXPECT_EQ(-1, b.LoadData(nullptr));
     EXPECT_EQ(-1, b.SaveData(nullptr));
     EXPECT_EQ(-1, b.Calculate(nullptr));
@@ -272,25 +266,17 @@ TEST(Transition, TraceHeadingsBySubType) {
 
 // Degenerate sizes and an unknown sub-type are refused naming the value.
 TEST(Transition, Refusals) {
-    struct Case {
-        const char *what;
-        void (*apply)(CLining_JianBianDuan &);
-    } cases[] = {
-        {"断面类型", [](CLining_JianBianDuan &j) { j.transitionType = 3; }},
-        {"底板半宽", [](CLining_JianBianDuan &j) { j.floorHalfWidth = -1; }},
-        {"侧墙高度", [](CLining_JianBianDuan &j) { j.wallHeight = 0; }},
-        {"圆角半径", [](CLining_JianBianDuan &j) { j.filletRadius = 0; }},
-        {"底板(拱)厚度", [](CLining_JianBianDuan &j) { j.floorThickness = 0; }},
-        {"侧墙(拱)厚度", [](CLining_JianBianDuan &j) { j.wallThickness = -0.2f; }},
-        {"顶板(拱)厚度", [](CLining_JianBianDuan &j) { j.roofThickness = 0; }},
-    };
-    for (const Case &c : cases) {
-        CChenQiData sec;
-        sec.traceOn = 0;
-        sec.sectionType = 12;
-        c.apply(sec.jianBianDuan);
-        ExpectRefusedNaming(sec, c.what);
-    }
+    ExpectShapeRefusals<CLining_JianBianDuan>(
+        12, &CChenQiData::jianBianDuan,
+        {
+            {"断面类型", [](CLining_JianBianDuan &j) { j.transitionType = 3; }},
+            {"底板半宽", [](CLining_JianBianDuan &j) { j.floorHalfWidth = -1; }},
+            {"侧墙高度", [](CLining_JianBianDuan &j) { j.wallHeight = 0; }},
+            {"圆角半径", [](CLining_JianBianDuan &j) { j.filletRadius = 0; }},
+            {"底板(拱)厚度", [](CLining_JianBianDuan &j) { j.floorThickness = 0; }},
+            {"侧墙(拱)厚度", [](CLining_JianBianDuan &j) { j.wallThickness = -0.2f; }},
+            {"顶板(拱)厚度", [](CLining_JianBianDuan &j) { j.roofThickness = 0; }},
+        });
     // what a sub-type does not use is not checked
     CChenQiData sec;
     sec.traceOn = 0;
