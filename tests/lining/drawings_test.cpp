@@ -23,14 +23,6 @@
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 
-// A new empty work directory for the section's files while the test runs.
-struct WorkDir {
-    std::string old = G_strWorkPath;
-    std::filesystem::path dir;
-    explicit WorkDir(const char *name) : dir(KvTestTempDir(name)) { G_strWorkPath = dir.string(); }
-    ~WorkDir() { G_strWorkPath = old; }
-};
-
 // A text whose number is within tol of v.
 bool HasNumber(const DXF &d, double v, double tol) {
     for (const DxfEntity &e : d.Entities()) {
@@ -58,18 +50,6 @@ bool HasVertex(const DXF &d, float x, float y, float tol) {
         }
     }
     return false;
-}
-
-// Computes the section on its own as the given type under a file base; the report.
-std::string ComputeOnItsOwn(CChenQiData &sec, int type, const std::string &base) {
-    sec.traceOn = 0;
-    sec.sectionType = type;
-    sec.SetFileName(base);
-    FILE *fp = tmpfile();
-    EXPECT_EQ(1, sec.WriteCalcReport(fp)) << type;
-    const std::string report = ReadAll(fp);
-    fclose(fp);
-    return report;
 }
 
 // The section's lining of a type with its drawing scale set by a sketch.

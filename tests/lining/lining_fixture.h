@@ -3,10 +3,13 @@
 
 #include "lining/chenqidata.h"
 
+#include "../support/work_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -88,14 +91,48 @@ inline std::string ReadAll(FILE *fp) {
     return s;
 }
 
+// A lining's calculation: its return code and what it wrote.
+struct CalcRun {
+    std::string report;
+    int rc = 0;
+};
+inline CalcRun RunCalculation(CLining &lin) {
+    FILE *fp = tmpfile();
+    CalcRun r;
+    r.rc = lin.Calculate(fp);
+    r.report = ReadAll(fp);
+    fclose(fp);
+    return r;
+}
+inline CalcRun RunCalculation(CChenQiData &sec) { return RunCalculation(*sec.GetLining()); }
+
 // What the section's lining writes when it calculates (expected to succeed).
 inline std::string CalculateReport(CChenQiData &sec) {
-    FILE *fp = tmpfile();
-    EXPECT_EQ(0, sec.GetLining()->Calculate(fp));
-    const std::string rep = ReadAll(fp);
-    fclose(fp);
-    return rep;
+    const CalcRun r = RunCalculation(sec);
+    EXPECT_EQ(0, r.rc);
+    return r.report;
 }
+
+// Computes the section on its own as the given type under a file base
+// (report, drawings); the report.
+inline std::string ComputeOnItsOwn(CChenQiData &sec, int type, const std::string &base) {
+    sec.traceOn = 0;
+    sec.sectionType = type;
+    sec.SetFileName(base);
+    FILE *fp = tmpfile();
+    EXPECT_EQ(1, sec.WriteCalcReport(fp)) << type;
+    const std::string report = ReadAll(fp);
+    fclose(fp);
+    return report;
+}
+
+// A new empty work directory for the section's files while the test runs.
+struct WorkDir {
+    std::string old = G_strWorkPath;
+    std::filesystem::path dir;
+    explicit WorkDir(const char *name) : dir(KvTestTempDir(name)) { G_strWorkPath = dir.string(); }
+    ~WorkDir() { G_strWorkPath = old; }
+};
 
 // The text entities of that content in a drawing.
 inline std::vector<const DxfEntity *> Texts(const DXF &d, const std::string &t) {

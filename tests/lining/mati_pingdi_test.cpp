@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -131,22 +130,12 @@ TEST(FlatFloorHorseshoe, SeismicScaleLeavesTheFloorOut) {
 // seismic action: verdict, the three tables in chain order, the members'
 // largest areas, and drawings that an independent reader audits clean.
 TEST(FlatFloorHorseshoe, SectionOnItsOwn) {
-    const std::string old = G_strWorkPath;
-    const auto dir = std::filesystem::temp_directory_path() / ("ld_flat_" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    G_strWorkPath = dir.string() + "/";
+    WorkDir wd("ld_flat");
     CChenQiData sec;
-    sec.traceOn = 0;
-    sec.sectionType = 8;
     sec.segmentsPerMember = 8;
-    sec.SetFileName("&KV_0008");
     sec.loads.otherGrout = 25;
     sec.seismic.on = 1;
-    FILE *fp = tmpfile();
-    ASSERT_EQ(1, sec.WriteCalcReport(fp));
-    const std::string rep = ReadAll(fp);
-    fclose(fp);
+    const std::string rep = ComputeOnItsOwn(sec, 8, "&KV_0008");
     EXPECT_NE(std::string::npos, rep.find("计算结论:经过"));
     ASSERT_NO_FATAL_FAILURE(ExpectTablesInOrder(
         rep, {"底板(从中心向左等分8段):", "侧拱(从拱脚向拱顶等分8段):", "顶拱(从拱脚向拱顶等分8段):"}));
@@ -162,6 +151,4 @@ TEST(FlatFloorHorseshoe, SectionOnItsOwn) {
         std::string failed;
         EXPECT_TRUE(EzdxfAuditAllClean(python, files, &failed)) << failed;
     }
-    G_strWorkPath = old;
-    std::filesystem::remove_all(dir);
 }

@@ -435,8 +435,7 @@ TEST(OpenShapes, ArchParameterReport) {
 // passes an independent reader's audit.
 TEST(OpenShapes, SectionOnItsOwnWritesReportAndCleanDrawings) {
     const std::string python = PythonWithEzdxf();
-    const std::string old = G_strWorkPath;
-    G_strWorkPath = KvTestTempDir("o31");
+    WorkDir wd("o31");
     struct Case {
         int type;
         const char *table;
@@ -452,16 +451,11 @@ TEST(OpenShapes, SectionOnItsOwnWritesReportAndCleanDrawings) {
             if (!c.open && !symmetricLoads)
                 continue;
             CChenQiData sec;
-            sec.traceOn = 0;
-            sec.sectionType = c.type;
-            sec.SetFileName("&KV_" + std::to_string(c.type) + "_" + std::to_string(symmetricLoads));
             sec.rebar.crackOn = 0;
             if (!symmetricLoads)
                 WholeModelLoads(sec);
-            FILE *fp = tmpfile();
-            EXPECT_EQ(1, sec.WriteCalcReport(fp));
-            const std::string report = ReadAll(fp);
-            fclose(fp);
+            const std::string report = ComputeOnItsOwn(
+                sec, c.type, "&KV_" + std::to_string(c.type) + "_" + std::to_string(symmetricLoads));
             EXPECT_NE(std::string::npos, report.find("[ 配筋结果 ]")) << c.type;
             if (c.open) {
                 EXPECT_NE(std::string::npos,
@@ -479,7 +473,6 @@ TEST(OpenShapes, SectionOnItsOwnWritesReportAndCleanDrawings) {
     if (!python.empty()) {
         EXPECT_TRUE(EzdxfAuditAllClean(python, files, &failed)) << failed;
     }
-    G_strWorkPath = old;
 }
 
 

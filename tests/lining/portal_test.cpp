@@ -24,18 +24,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 enum { N_ = 0, Q_ = 1, M_ = 2, U_ = 3, V_ = 4, W_ = 5 };
 
-struct RunOut {
-    std::string report;
-    int rc = 0;
-};
-RunOut Calculate(CChenQiData &sec) {
-    FILE *fp = tmpfile();
-    RunOut r;
-    r.rc = sec.GetLining()->Calculate(fp);
-    r.report = ReadAll(fp);
-    fclose(fp);
-    return r;
-}
 // The section's portal lining with a 0.5 m floor or invert, 0.6 m walls, 0.8 m
 // at the springing and 0.7 m at the crown.
 CLiningPortal *PortalWithThicknesses(CChenQiData &sec, int type) {
@@ -125,11 +113,11 @@ TEST(Portal, HardRockSectionThroughTheWholeIteration) {
         res.ResetLines();
         sec.resultRecord = &res;
         sec.situationNumber = 1;
-        return Calculate(sec);
+        return RunCalculation(sec);
     };
     CChenQiData0 in10, in40;
     CChenQiResult r10, r40;
-    const RunOut a = run(10, r10, in10);
+    const CalcRun a = run(10, r10, in10);
     ASSERT_EQ(0, a.rc);
     EXPECT_EQ(1, r10.converged[0]);
     EXPECT_GE(r10.passes[0], 2); // the crown lifts off after the first pass
@@ -162,13 +150,13 @@ TEST(Portal, HardRockSectionThroughTheWholeIteration) {
 TEST(Portal, DefaultSpringPatternConverges) {
     CChenQiData sec;
     sec.traceOn = 0;
-    const RunOut a = Calculate(sec);
+    const CalcRun a = RunCalculation(sec);
     ASSERT_EQ(0, a.rc);
     EXPECT_NE(std::string::npos, a.report.find("达到各点设定抗力条件和法向位移一致"));
     EXPECT_NE(std::string::npos, a.report.find("底板(从中心向左等分10段)"));
     EXPECT_NE(std::string::npos, a.report.find("顶拱(从拱脚向拱顶等分10段)"));
     sec.chengMen.maxIterations = 1;
-    const RunOut b = Calculate(sec);
+    const CalcRun b = RunCalculation(sec);
     EXPECT_NE(std::string::npos, b.report.find("经过1次迭代,未达到"));
 }
 
@@ -209,7 +197,7 @@ TEST(Portal, MechanismPassIsReportedAndNotTaken) {
     sec.resultRecord = &res;
     sec.situationNumber = 2;
     MessageLog log;
-    const RunOut r = Calculate(sec);
+    const CalcRun r = RunCalculation(sec);
     JS_ERROR_CODE = 0;
     EXPECT_EQ(0, r.rc);
     EXPECT_NE(std::string::npos, r.report.find("第2次计算抗力分布使结构成为机构"));
@@ -233,7 +221,7 @@ TEST(Portal, RunnerErrorInTheFirstPassGivesNoTables) {
     res.passes[2] = 7;
     sec.resultRecord = &res;
     sec.situationNumber = 3;
-    const RunOut r = Calculate(sec);
+    const CalcRun r = RunCalculation(sec);
     EXPECT_EQ(-1, r.rc);
     EXPECT_NE(std::string::npos, r.report.find("第1次计算构件计算出错"));
     EXPECT_NE(std::string::npos, r.report.find("没有完成的计算"));
@@ -257,7 +245,7 @@ TEST(Portal, VerdictIndexIsBoundsChecked) {
         sec.resultRecord = &res;
         sec.situationNumber = number;
         MessageLog log;
-        Calculate(sec);
+        RunCalculation(sec);
         JS_ERROR_CODE = 0;
         for (int s = 0; s < 3; ++s)
             EXPECT_EQ(s == number - 1 ? 1 : 0, res.passes[s] > 0) << number << " " << s;
@@ -270,19 +258,11 @@ TEST(Portal, SectionOnItsOwnWritesCleanDrawings) {
     const std::string python = PythonWithEzdxf();
     if (python.empty())
         GTEST_SKIP() << "no python3 with ezdxf";
-    const std::string old = G_strWorkPath;
-    const std::filesystem::path dir = KvTestTempDir("portal_dxf");
-    G_strWorkPath = dir.string();
+    WorkDir wd("portal_dxf");
     for (int type : {0, 3, 4, 5, 6, 7, 9, 12, 13, 14}) {
         CChenQiData sec;
-        sec.traceOn = 0;
-        sec.sectionType = type;
-        sec.SetFileName("&KV_0001");
         sec.rebar.crackOn = 0;
-        FILE *fp = tmpfile();
-        EXPECT_EQ(1, sec.WriteCalcReport(fp));
-        const std::string report = ReadAll(fp);
-        fclose(fp);
+        const std::string report = ComputeOnItsOwn(sec, type, "&KV_0001");
         EXPECT_NE(std::string::npos, report.find("[ 配筋结果 ]"));
         std::vector<std::string> files;
         for (int d = 1; d <= 9; ++d)
@@ -308,7 +288,6 @@ TEST(Portal, SectionOnItsOwnWritesCleanDrawings) {
         std::string failed;
         EXPECT_TRUE(EzdxfAuditAllClean(python, files, &failed)) << type << ": " << failed;
     }
-    G_strWorkPath = old;
 }
 
 // The shapes' parameter lines travel in the section file.
@@ -333,9 +312,8 @@ TEST(Portal, SectionFileKeepsTheShapeParameters) {
 // A traced section writes the resistance checks of every pass into its own
 // trace file beside the report, never into the report's file.
 TEST(Portal, TraceFileBesideTheReport) {
-    const std::string old = G_strWorkPath;
-    const std::filesystem::path dir = KvTestTempDir("portal_trace");
-    G_strWorkPath = dir.string();
+    WorkDir wd("portal_trace");
+    const std::filesystem::path &dir = wd.dir;
     CChenQiData sec;
     sec.traceOn = 1;
     sec.situationNumber = 1; // no drawings
@@ -348,7 +326,6 @@ TEST(Portal, TraceFileBesideTheReport) {
     EXPECT_NE(std::string::npos, trace.find("[ 抗力假设验证 ]"));
     EXPECT_NE(std::string::npos, trace.find("第2次试算"));
     EXPECT_FALSE(std::filesystem::exists(dir / "&KV_0002.RTF"));
-    G_strWorkPath = old;
 }
 
 // The sketches of the portal shapes show the other parts' grouting under the

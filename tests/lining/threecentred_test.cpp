@@ -21,19 +21,6 @@ double Dist(double ax, double ay, double bx, double by) { return std::hypot(ax -
 double Cross(double ax, double ay, double bx, double by, double cx, double cy) {
     return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
 }
-
-struct RunOut {
-    std::string report;
-    int rc = 0;
-};
-RunOut Calculate(CLining &lin) {
-    FILE *fp = tmpfile();
-    RunOut r;
-    r.rc = lin.Calculate(fp);
-    r.report = ReadAll(fp);
-    fclose(fp);
-    return r;
-}
 } // namespace
 
 // Type 6 defaults (R1 3, θ1 10°, B 3, f 0.8, H 6, ft 1.5, R3 3, θ3 30°):
@@ -239,7 +226,7 @@ TEST(ThreeCentredInput, RefusalsNameTheFault) {
         sec.sectionType = c.type;
         c.apply(sec);
         MessageLog log;
-        const RunOut r = Calculate(*sec.GetLining());
+        const CalcRun r = RunCalculation(*sec.GetLining());
         EXPECT_EQ(-1, r.rc) << c.name;
         EXPECT_TRUE(r.report.empty()) << c.name;
         ASSERT_EQ(1u, log.msgs.size()) << c.name;
@@ -335,7 +322,7 @@ TEST(ThreeCentredCalculation, DefaultSectionsWriteTheirTables) {
         sec.traceOn = 0;
         sec.sectionType = c.type;
         MessageLog log;
-        const RunOut r = Calculate(*sec.GetLining());
+        const CalcRun r = RunCalculation(*sec.GetLining());
         JS_ERROR_CODE = 0;
         EXPECT_EQ(0, r.rc) << c.type;
         EXPECT_NE(std::string::npos, r.report.find("计算结论")) << c.type;
@@ -351,7 +338,7 @@ TEST(ThreeCentredCalculation, DefaultSectionsWriteTheirTables) {
     sec.sectionType = 7;
     sec.subWaySanDuan.maxIterations = 1;
     MessageLog log;
-    const RunOut r = Calculate(sec.subWaySanDuan);
+    const CalcRun r = RunCalculation(sec.subWaySanDuan);
     JS_ERROR_CODE = 0;
     EXPECT_NE(std::string::npos, r.report.find("计算结论:经过2次迭代,未达到")) << r.report.substr(0, 400);
     EXPECT_EQ(1, sec.subWaySanDuan.maxIterations);

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -297,26 +296,15 @@ TEST(Transition, DrawingsAuditClean) {
     const std::string python = PythonWithEzdxf();
     if (python.empty())
         GTEST_SKIP() << "no python3 with ezdxf";
-    const std::string old = G_strWorkPath;
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("kv_transition_dxf_" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    G_strWorkPath = dir.string() + "/";
+    WorkDir wd("transition_dxf");
     std::vector<std::string> files;
     for (int type : {0, 1, 2}) {
         CChenQiData sec;
-        sec.traceOn = 0;
-        sec.sectionType = 12;
-        sec.SetFileName("&KV_000" + std::to_string(type + 2));
         sec.rebar.crackOn = 0;
         if (type == 0)
             SymmetricRockLoads(sec, 120, 50); // the quarter model
         sec.jianBianDuan.transitionType = type;
-        FILE *fp = tmpfile();
-        EXPECT_EQ(1, sec.WriteCalcReport(fp));
-        const std::string rep = ReadAll(fp);
-        fclose(fp);
+        const std::string rep = ComputeOnItsOwn(sec, 12, "&KV_000" + std::to_string(type + 2));
         EXPECT_EQ(type == 0, rep.find("取1/4结构计算") != std::string::npos) << type;
         for (int d = 1; d <= 9; ++d)
             files.push_back(G_strWorkPath + sec.GetDxfFileName(d - 1));
@@ -342,8 +330,6 @@ TEST(Transition, DrawingsAuditClean) {
     }
     std::string failed;
     EXPECT_TRUE(EzdxfAuditAllClean(python, files, &failed)) << failed;
-    G_strWorkPath = old;
-    std::filesystem::remove_all(dir);
 }
 
 // Labels of the three sub-types with B 3 m, H 4 m, R 2 m, two segments per
