@@ -7,11 +7,10 @@
 
 #include <cmath>
 
+using namespace lining_angles;
+
 namespace {
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kEps = 0.00001f; // geometry tolerance, m and degrees
-float Radians(float deg) { return deg * kPi / 180; }
 float Degrees(float rad) { return rad * 180 / kPi; }
 } // namespace
 

@@ -30,8 +30,7 @@ int CLiningClosed::StartRun(FILE *report, int *quarter) {
     *quarter = IsQuarterModel();
     if (*quarter)
         fprintf(report, "%s", kQuarterNotice);
-    const int n = owner ? owner->segmentsPerMember : 0;
-    return n < 1 ? -1 : n;
+    return AnalysisSegments(*this, report);
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // Checks of the shapes' dimensions and the drawings of a lining's chain figure.
 #include "lining/shapes/figure.h"
 
+#include "lining/chenqidata.h"
+
 #include "app/kvstrings.h"
 
 #include <algorithm>
@@ -26,6 +28,25 @@ void BeginResultDrawing(CBase_SGT *pen, const ChainFigure &fig, float s, float t
     pen->SetCurColor("3");
 }
 } // namespace
+
+int SymmetricBound(CFRect *rect, float halfWidth, float height) {
+    if (!rect)
+        return -1;
+    rect->left = -halfWidth;
+    rect->right = halfWidth;
+    rect->top = 0;
+    rect->bottom = height;
+    return 0;
+}
+
+int AnalysisSegments(const CLining &lin, FILE *report) {
+    const int n = report && lin.owner ? lin.owner->segmentsPerMember : 0;
+    return n < 1 ? -1 : n;
+}
+
+int DrawingSegments(const CLining &lin) {
+    return std::max(1, lin.owner ? lin.owner->segmentsPerMember : 10);
+}
 
 int RefuseShapeValue(const char *what, float value) {
     tell_error1(201, "衬砌参数“%s”的值%g不合理，不能计算！", what, value);

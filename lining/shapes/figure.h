@@ -58,6 +58,25 @@ struct ChainFigure {
     int mirrored = 1;
 };
 
+// Bounds from −halfWidth to halfWidth across and from 0 to height (metres);
+// −1 for a null rectangle, else 0.
+int SymmetricBound(CFRect *rect, float halfWidth, float height);
+// Segments per member of an analysis writing to `report`: the owner's count,
+// −1 without a report, owner or positive count.
+int AnalysisSegments(const CLining &lin, FILE *report);
+// Segments per member of a drawing: the owner's count, 10 without owner, at
+// least 1.
+int DrawingSegments(const CLining &lin);
+
+// Angles as the shapes compute them, in single precision.
+namespace lining_angles {
+constexpr float kPi = 3.1415927f;
+constexpr float kHalfPi = 1.5707964f;
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kDeg = 57.2957763671875f; // degrees per radian
+inline float Radians(float deg) { return deg * kPi / 180; }
+} // namespace lining_angles
+
 // Checks of a shape's dimensions before an analysis: 0, or −1 after
 // "衬砌参数“what”的值…不合理" (code 201) naming the value.
 int RefuseShapeValue(const char *what, float value);

@@ -3,11 +3,7 @@
 
 #include <cmath>
 
-namespace {
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
-float Radians(float deg) { return deg * kPi / 180; }
-} // namespace
+using namespace lining_angles;
 
 float CLining_GaoBiGong::SideArchSpan() const {
     return sideRadius * (1 - std::cos(Radians(sideAngle)));
@@ -28,13 +24,7 @@ void CLining_GaoBiGong::GetCentre(float *x, float *y, int sideArch) const {
 }
 
 int CLining_GaoBiGong::GetBoundRect(CFRect *rect) {
-    if (!rect)
-        return -1;
-    rect->left = -HalfSpan();
-    rect->right = HalfSpan();
-    rect->top = 0;
-    rect->bottom = TotalHeight();
-    return 0;
+    return SymmetricBound(rect, HalfSpan(), TotalHeight());
 }
 
 int CLining_GaoBiGong::Calculate(FILE *report) {

@@ -6,10 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-constexpr float kPi = 3.1415927f;
-float Radians(float deg) { return deg * kPi / 180; }
-} // namespace
+using namespace lining_angles;
 
 float CLining_GongXing::Rise(int side) const {
     return radius * (1 - std::cos(Radians(side ? angleLeft : RightAngle())));

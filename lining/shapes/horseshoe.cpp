@@ -10,11 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kDeg = 57.2957763671875f; // degrees per radian
-
-} // namespace
+using namespace lining_angles;
 
 // ---------------------------------------------------------------- members
 CLiningHorseshoe::Member CLiningHorseshoe::MakeMember(int n, float length, float joint,
@@ -98,13 +94,7 @@ ChainFigure CLiningHorseshoe::Figure(int n) {
 }
 
 int CLiningHorseshoe::GetBoundRect(CFRect *rect) {
-    if (!rect)
-        return -1;
-    rect->left = -HalfWidth();
-    rect->right = HalfWidth();
-    rect->top = 0;
-    rect->bottom = TotalHeight();
-    return 0;
+    return SymmetricBound(rect, HalfWidth(), TotalHeight());
 }
 
 // ---------------------------------------------------------------- analysis
@@ -122,9 +112,7 @@ int CLiningHorseshoe::Analyse(int n, std::vector<double> &nodes, LiningIteration
 }
 
 int CLiningHorseshoe::Calculate(FILE *report) {
-    if (!report)
-        return -1;
-    const int n = owner ? owner->segmentsPerMember : 0;
+    const int n = AnalysisSegments(*this, report);
     if (n < 1)
         return -1;
     if (CheckGeometry() != 0)
@@ -156,7 +144,7 @@ int CLiningHorseshoe::DrawCalcSketch(CBase_SGT *pen) {
 int CLiningHorseshoe::DrawOutline(CBase_SGT *pen) {
     if (!pen)
         return -1;
-    const int n = std::max(1, owner ? owner->segmentsPerMember : 10);
+    const int n = DrawingSegments(*this);
     const ChainFigure fig = Figure(n);
     const float s = drawingScale, th = textHeight;
     BeginLiningDrawing(pen);
@@ -181,7 +169,7 @@ void CLiningHorseshoe::DrawInvertGrout(CBase_SGT *pen, float R, float aDeg, floa
 
 int CLiningHorseshoe::DrawGroutLoads(CBase_SGT *pen) {
     const Arc c = CrownArc();
-    const int n = std::max(1, owner ? owner->segmentsPerMember : 10);
+    const int n = DrawingSegments(*this);
     const std::vector<Member> members = Members(n);
     const float half = std::fabs(c.first - c.last) * kDeg;
     DrawCrownGroutArrows(pen, c.cx, c.cy, c.r + members[2].figure.tLast / 2, half, half, 1);
@@ -218,7 +206,7 @@ int CLiningHorseshoe::DrawDeformedShape(CBase_SGT *pen, int n, const double *nod
 }
 
 float CLiningHorseshoe::SeismicMaxThickness() const {
-    const int n = std::max(1, owner ? owner->segmentsPerMember : 10);
+    const int n = DrawingSegments(*this);
     float t = 0;
     for (const Member &m : const_cast<CLiningHorseshoe *>(this)->Members(n))
         t = std::max({t, m.figure.tFirst, m.figure.tLast});

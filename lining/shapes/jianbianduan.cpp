@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace lining_angles;
+
 namespace {
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kSymTol = 0.00001f;       // dimensions taken as equal
 constexpr float kArrowStep = 0.31415927f; // rad between grouting arrows on an arc
 

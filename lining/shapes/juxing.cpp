@@ -11,8 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace lining_angles;
+
 namespace {
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kSymTol = 0.00001f; // dimensions taken as equal
 
 // A closed rectangle from (x0, y0) to (x1, y1), metres × scale s.
@@ -62,13 +63,7 @@ int CLining_JuXing::ReportParams(FILE *fp) {
 }
 
 int CLining_JuXing::GetBoundRect(CFRect *rect) {
-    if (!rect)
-        return -1;
-    rect->left = -floorHalfWidth;
-    rect->right = floorHalfWidth;
-    rect->top = 0;
-    rect->bottom = wallHeight;
-    return 0;
+    return SymmetricBound(rect, floorHalfWidth, wallHeight);
 }
 
 // A square box with equal floor and roof (and wall) thicknesses under loads

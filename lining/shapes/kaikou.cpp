@@ -6,11 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
-float Radians(float deg) { return deg * kPi / 180; }
-} // namespace
+using namespace lining_angles;
 
 using Kaikou = CLining_ChengMenDongXingKaiKou;
 

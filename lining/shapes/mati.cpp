@@ -8,11 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
-float Radians(float deg) { return deg * kPi / 180; }
-} // namespace
+using namespace lining_angles;
 
 void CLining_MaTiXing::ReadSideLine(const char *line) {
     JSVsscanf::vsscanf(line, "%f,%f,%f,%f", &sideRadius, &sideAngle, &sideThickness, &sideSpring);
@@ -129,7 +125,7 @@ void CLining_MaTiXing::DrawDimensions(CBase_SGT *pen) {
     const float t1 = invertThickness, t3 = crownThickness, H = TotalHeight();
     DrawFigureDimension(pen, s, 0, t1 / 2, 0, -t1 / 2, t1, 1);
     DrawFigureDimension(pen, s, 0, H - t3 / 2, 0, H + t3 / 2, t3, 0);
-    const int n = std::max(1, owner ? owner->segmentsPerMember : 10);
+    const int n = DrawingSegments(*this);
     const std::vector<std::vector<FacePoint>> faces = FigureFaces(Figure(n));
     const FacePoint in = faces[2].back(), out = faces[3].back(); // the side arc's top
     DrawFigureDimension(pen, s, in.x, in.y, out.x, out.y, sideThickness, 0);

@@ -3,11 +3,7 @@
 
 #include <cmath>
 
-namespace {
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
-float Radians(float deg) { return deg * kPi / 180; }
-} // namespace
+using namespace lining_angles;
 
 void CLining_MaTiXingKaiKou::GetCentre(float *x, float *y, int sideArch) const {
     if (!x || !y)
@@ -26,13 +22,7 @@ float CLining_MaTiXingKaiKou::SupportX() const {
 }
 
 int CLining_MaTiXingKaiKou::GetBoundRect(CFRect *rect) {
-    if (!rect)
-        return -1;
-    rect->left = -CrownHalfChord();
-    rect->right = CrownHalfChord();
-    rect->top = 0;
-    rect->bottom = TotalHeight();
-    return 0;
+    return SymmetricBound(rect, CrownHalfChord(), TotalHeight());
 }
 
 float CLining_MaTiXingKaiKou::JointAngle() const {

@@ -9,11 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
-float Radians(float deg) { return deg * kPi / 180; }
-} // namespace
+using namespace lining_angles;
 
 using PingDi = CLining_MaTiXingPingDi;
 
@@ -168,7 +164,7 @@ void PingDi::DrawDimensions(CBase_SGT *pen) {
     const float tf = floorThickness, tc = crownThickness, H = TotalHeight(), w = FloorHalfWidth();
     DrawFigureDimension(pen, s, -w / 2, tf / 2, -w / 2, -tf / 2, tf, 1);
     DrawFigureDimension(pen, s, 0, H - tc / 2, 0, H + tc / 2, tc, 0);
-    const int n = std::max(1, owner ? owner->segmentsPerMember : 10);
+    const int n = DrawingSegments(*this);
     const std::vector<std::vector<FacePoint>> faces = FigureFaces(Figure(n));
     // faces 2, 3: the side arc's inner and outer face from its foot to its top
     DrawFigureDimension(pen, s, faces[2].front().x, faces[2].front().y, faces[3].front().x,

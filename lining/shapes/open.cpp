@@ -67,9 +67,7 @@ void CLiningOpen::ReportSupport(FILE *fp, const char *typeLine, const char *spri
 
 // ---------------------------------------------------------------- analysis
 int CLiningOpen::Calculate(FILE *report) {
-    if (!report)
-        return -1;
-    const int n = owner ? owner->segmentsPerMember : 0;
+    const int n = AnalysisSegments(*this, report);
     if (n < 1)
         return -1;
     for (int side : {1, 0}) {
@@ -168,7 +166,7 @@ int CLiningOpen::DrawCalcSketch(CBase_SGT *pen) {
 int CLiningOpen::DrawOutline(CBase_SGT *pen) {
     if (!pen)
         return -1;
-    const int n = std::max(1, owner ? owner->segmentsPerMember : 10);
+    const int n = DrawingSegments(*this);
     const int whole = IsHalfModel() ? 0 : 1;
     const ChainFigure fig = Figure(n, whole);
     if (fig.members.empty())

@@ -17,12 +17,9 @@
 #include <cmath>
 #include <vector>
 
+using namespace lining_angles;
+
 namespace {
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
-
-float Radians(float deg) { return deg * kPi / 180; }
-
 // The figure of the analysed half: the parts' centre lines, springs and thicknesses.
 ChainFigure PortalFigure(const std::vector<CLiningPortal::Part> &parts, int n) {
     ChainFigure fig;
@@ -140,13 +137,7 @@ void CLiningPortal::ArchCentre(float *x, float *y) const {
 }
 
 int CLiningPortal::GetBoundRect(CFRect *rect) {
-    if (!rect)
-        return -1;
-    rect->left = -WallX();
-    rect->right = WallX();
-    rect->top = 0;
-    rect->bottom = TotalHeight();
-    return 0;
+    return SymmetricBound(rect, WallX(), TotalHeight());
 }
 
 int CLiningPortal::LoadData(FILE *fp) {
@@ -218,9 +209,7 @@ std::vector<CLiningPortal::Part> CLiningPortal::Parts(int n) {
 
 // The wall heights are the wall runner's to refuse (below 0.001 m).
 int CLiningPortal::Calculate(FILE *report) {
-    if (!report)
-        return -1;
-    const int n = owner ? owner->segmentsPerMember : 0;
+    const int n = AnalysisSegments(*this, report);
     if (n < 1)
         return -1;
     if (CheckBottom() || CheckAngle("顶拱半中心角", crownHalfAngle) ||

@@ -8,11 +8,7 @@
 #include <cmath>
 #include <utility>
 
-namespace {
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
-float Radians(float deg) { return deg * kPi / 180; }
-} // namespace
+using namespace lining_angles;
 
 void CLining_QvQiang::ReadSideLine(const char *line) {
     JSVsscanf::vsscanf(line, "%f,%f,%f,%f,%f,%f,%f", &sideRadius, &sideFootAngle, &sideThickness,

@@ -8,11 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
-float Radians(float deg) { return deg * kPi / 180; }
-} // namespace
+using namespace lining_angles;
 
 float CLiningSideCrown::SideArchRise() const { return sideRadius * std::sin(Radians(sideAngle)); }
 float CLiningSideCrown::CrownRise() const {
@@ -97,7 +93,7 @@ int CLiningSideCrown::DrawGroutLoads(CBase_SGT *pen) {
     if (!pen || !loads || loads->otherGrout < 0.001f)
         return 0;
     const float p = loads->otherGrout, d = loadArrowScale * p / 100, s = drawingScale;
-    const int n = std::max(1, owner ? owner->segmentsPerMember : 10);
+    const int n = DrawingSegments(*this);
     const std::vector<OpenMember> m = Members(n, IsHalfModel() ? 0 : 1);
     pen->Push_ENV();
     pen->SetCurStyle("HZ");

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace lining_angles;
+
 namespace {
-constexpr float kPi = 3.1415927f;
 constexpr float kEps = 0.00001f; // geometry tolerance, m
-float Radians(float deg) { return deg * kPi / 180; }
 } // namespace
 
 CLining_SubWay_SanDuan::CLining_SubWay_SanDuan() {

@@ -11,11 +11,9 @@
 #include <cmath>
 #include <tuple>
 
-namespace {
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kDeg = 57.2957763671875f; // degrees per radian
+using namespace lining_angles;
 
+namespace {
 // 0 < a < 90° (an arc of the bottom or top that ends before the horizontal).
 int CheckQuarterAngle(const char *what, float degrees) {
     return degrees > 0.00001f && degrees < 90 - 0.00001f ? 0 : RefuseShapeValue(what, degrees);
@@ -151,9 +149,7 @@ int CLiningThreeCentred::Analyse(int n, std::vector<double> &nodes, LiningIterat
 }
 
 int CLiningThreeCentred::Calculate(FILE *report) {
-    if (!report)
-        return -1;
-    const int n = owner ? owner->segmentsPerMember : 0;
+    const int n = AnalysisSegments(*this, report);
     if (n < 1)
         return -1;
     if (CheckInput())

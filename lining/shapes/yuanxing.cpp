@@ -13,10 +13,9 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
+using namespace lining_angles;
 
+namespace {
 // The analysed left half: invert from the lowest point (polar angle 270°) to
 // the end of the horizontal diameter (180°), crown from there to the top (90°).
 ChainFigure RingFigure(float R, float t, float k, int n) {
@@ -68,13 +67,7 @@ int CLining_YuanXing::ReportParams(FILE *fp) {
 }
 
 int CLining_YuanXing::GetBoundRect(CFRect *rect) {
-    if (!rect)
-        return -1;
-    rect->left = -ringRadius;
-    rect->right = ringRadius;
-    rect->top = 0;
-    rect->bottom = 2 * ringRadius;
-    return 0;
+    return SymmetricBound(rect, ringRadius, 2 * ringRadius);
 }
 
 int CLining_YuanXing::IsQuarterModel() {
