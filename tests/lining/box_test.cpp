@@ -258,12 +258,7 @@ TEST(Box, DefaultsLinesAndReport) {
     for (float k : {box.floorSpring, box.wallSpring, box.roofSpring})
         EXPECT_FLOAT_EQ(500, k);
     EXPECT_EQ(0, box.IsArchRoof());
-    CFRect r;
-    ASSERT_EQ(0, box.GetBoundRect(&r));
-    EXPECT_FLOAT_EQ(-3, r.left);
-    EXPECT_FLOAT_EQ(3, r.right);
-    EXPECT_FLOAT_EQ(0, r.top);
-    EXPECT_FLOAT_EQ(6, r.bottom);
+    ExpectBoundRect(box, -3, 3, 0, 6);
     EXPECT_FLOAT_EQ(6, box.GetSideHeight(1));
     EXPECT_FLOAT_EQ(3, box.GetHalfWidth(1));
     EXPECT_EQ(0, box.IsQuarterModel());

@@ -308,10 +308,11 @@ struct HalfAndQuarterRuns {
         for (size_t k = 0; k < half.size(); ++k)
             big[k % 6] = std::max(big[k % 6], std::fabs(half[k]));
     }
-    // The first `components` of half node h and quarter node q agree.
-    void ExpectSame(int h, int q, int components, const std::string &where) const {
+    // The first `components` of half node h and quarter node q agree within
+    // `rel` of the half model's largest value.
+    void ExpectSame(int h, int q, int components, const std::string &where, double rel = 2e-3) const {
         for (int c = 0; c < components; ++c)
-            EXPECT_NEAR(half[6 * h + c], quarter[6 * q + c], 2e-3 * big[c] + 1e-12)
+            EXPECT_NEAR(half[6 * h + c], quarter[6 * q + c], rel * big[c] + 1e-12)
                 << where << " node " << h << " component " << c;
     }
     // The quarter node at half wall node j: the half's wall (member `wall`,
@@ -321,6 +322,18 @@ struct HalfAndQuarterRuns {
         return 2 * j <= n ? wall * (n + 1) + 2 * j : (wall + 1) * (n + 1) + (2 * j - n);
     }
 };
+
+// The lining's bounding rectangle (metres), every side written.
+inline void ExpectBoundRect(CLining &lin, float left, float right, float top, float bottom,
+                            const std::string &what = "") {
+    CFRect r;
+    r.left = r.right = r.top = r.bottom = std::nanf("");
+    ASSERT_EQ(0, lin.GetBoundRect(&r)) << what;
+    EXPECT_FLOAT_EQ(left, r.left) << what;
+    EXPECT_FLOAT_EQ(right, r.right) << what;
+    EXPECT_FLOAT_EQ(top, r.top) << what;
+    EXPECT_FLOAT_EQ(bottom, r.bottom) << what;
+}
 
 // The members form one chain: each starts where the one before ends.
 template <class Members> void ExpectContinuousChain(const Members &members) {

@@ -71,21 +71,13 @@ TEST(Ring, QuarterEqualsHalfNodeByNode) {
     SymmetricRockLoads(sec, 150, 60);
     CLining_YuanXing &ring = sec.yuanXing;
     ring.ringThickness = 0.4f, ring.ringSpring = 300;
-    std::vector<double> half, quarter;
-    LiningIteration a, b;
-    ASSERT_EQ(0, ring.Analyse(n, 0, half, a));
-    ASSERT_EQ(0, ring.Analyse(n, 1, quarter, b));
-    ASSERT_EQ(0, a.failedPass);
-    ASSERT_EQ(0, b.failedPass);
-    EXPECT_EQ(a.passes, b.passes);
-    ASSERT_EQ(half.size(), quarter.size());
-    double big[6] = {};
-    for (size_t k = 0; k < half.size(); ++k)
-        big[k % 6] = std::max(big[k % 6], std::fabs(half[k]));
-    for (size_t k = 0; k < half.size(); ++k)
-        EXPECT_NEAR(half[k], quarter[k], 1e-4 * big[k % 6] + 1e-12) << k / 6 << " " << k % 6;
+    HalfAndQuarterRuns runs;
+    ASSERT_NO_FATAL_FAILURE(runs.Run(ring, n, 2, 2));
+    EXPECT_EQ(runs.halfIt.passes, runs.quarterIt.passes);
+    for (int k = 0; k < 2 * (n + 1); ++k)
+        runs.ExpectSame(k, k, 6, "ring", 1e-4);
     // springs act where the ring presses into the ground (sides under pv > ph)
-    EXPECT_GT(half[6 * n + V_], 0);
+    EXPECT_GT(runs.half[6 * n + V_], 0);
 }
 
 // The model choice follows the loads; the report says when it is the quarter.

@@ -49,12 +49,7 @@ TEST(ThreeCentredGeometry, StraightWallDefaults) {
     EXPECT_NEAR(g.R4, Dist(g.c4x, g.c4y, -3, 6.8), tol);
     EXPECT_NEAR(g.R4, Dist(g.c4x, g.c4y, -g.p4x, g.p4y), tol);
     EXPECT_NEAR(0, Cross(g.c3x, g.c3y, -g.p4x, g.p4y, g.c4x, g.c4y), 1e-3);
-    CFRect r;
-    ASSERT_EQ(0, s.GetBoundRect(&r));
-    EXPECT_FLOAT_EQ(-3, r.left);
-    EXPECT_FLOAT_EQ(3, r.right);
-    EXPECT_FLOAT_EQ(0, r.top);
-    EXPECT_FLOAT_EQ(8.3f, r.bottom);
+    ExpectBoundRect(s, -3, 3, 0, 8.3f);
 }
 
 // Type 7 defaults (R1 12.4, θ1 9°, B 2.2, H 1.65, R3 2.6, θ3 45°): R2 ≈ 0.308,

@@ -200,13 +200,7 @@ TEST(Transition, DefaultsBoundsAndReport) {
     };
     for (const Case &c : cases) {
         j.transitionType = c.type;
-        CFRect r;
-        r.left = r.right = r.top = r.bottom = 99;
-        ASSERT_EQ(0, j.GetBoundRect(&r));
-        EXPECT_FLOAT_EQ(c.left, r.left) << c.type;
-        EXPECT_FLOAT_EQ(c.right, r.right) << c.type;
-        EXPECT_FLOAT_EQ(0, r.top) << c.type;
-        EXPECT_FLOAT_EQ(c.top, r.bottom) << c.type;
+        ExpectBoundRect(j, c.left, c.right, 0, c.top, std::to_string(c.type));
         EXPECT_EQ(c.arch, j.IsArchRoof()) << c.type;
         const std::string rep = ParamsReport(j);
         EXPECT_NE(std::string::npos, rep.find(std::string("断面类型：          \t\t") + c.name))
