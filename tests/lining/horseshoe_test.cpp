@@ -37,16 +37,21 @@ TEST(Horseshoe, DefaultGeometry) {
     CLining_MaTiXing m;
     float ix, iy, sx, sy, cx, cy, c, d, e, f, W, h, R3;
     m.GetKeyPoints(&ix, &iy, &sx, &sy, &cx, &cy, &c, &d, &e, &f, &W, &h, &R3);
-    const struct {
-        const char *what;
-        float got, want;
-    } rows[] = {{"c", c, 2.3294f},   {"d", d, 0.3067f},  {"e", e, 1.2058f},   {"f", f, 4.5f},
-                {"W", W, 3.5352f},   {"h", h, 2.0410f},  {"R3", R3, 4.0821f}, {"invert y", iy, 9},
-                {"side x", sx, 5.4648f}, {"side y", sy, 4.8067f}, {"crown x", cx, 0},
-                {"crown y", cy, 2.7656f}, {"G", m.SpringingHeight(), 4.8067f},
-                {"H", m.TotalHeight(), 6.8477f}};
-    for (const auto &r : rows)
-        EXPECT_NEAR(r.want, r.got, 2e-4) << r.what;
+    ExpectHandValues({{"c", c, 2.3294f},
+                      {"d", d, 0.3067f},
+                      {"e", e, 1.2058f},
+                      {"f", f, 4.5f},
+                      {"W", W, 3.5352f},
+                      {"h", h, 2.0410f},
+                      {"R3", R3, 4.0821f},
+                      {"invert y", iy, 9},
+                      {"side x", sx, 5.4648f},
+                      {"side y", sy, 4.8067f},
+                      {"crown x", cx, 0},
+                      {"crown y", cy, 2.7656f},
+                      {"G", m.SpringingHeight(), 4.8067f},
+                      {"H", m.TotalHeight(), 6.8477f}},
+                     2e-4);
     CFRect rect;
     ASSERT_EQ(0, m.GetBoundRect(&rect));
     EXPECT_NEAR(-3.5352, rect.left, 2e-4);

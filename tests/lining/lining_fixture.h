@@ -335,6 +335,16 @@ inline void ExpectBoundRect(CLining &lin, float left, float right, float top, fl
     EXPECT_FLOAT_EQ(bottom, r.bottom) << what;
 }
 
+// Named values against the figures worked by hand.
+struct HandValue {
+    const char *what;
+    float got, want;
+};
+inline void ExpectHandValues(std::initializer_list<HandValue> rows, double tol) {
+    for (const HandValue &r : rows)
+        EXPECT_NEAR(r.want, r.got, tol) << r.what;
+}
+
 // The members form one chain: each starts where the one before ends.
 template <class Members> void ExpectContinuousChain(const Members &members) {
     for (size_t k = 1; k < members.size(); ++k) {

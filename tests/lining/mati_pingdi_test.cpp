@@ -29,15 +29,15 @@ TEST(FlatFloorHorseshoe, DefaultGeometry) {
     float sx, sy, cx, cy;
     m.GetCentre(&sx, &sy, 1);
     m.GetCentre(&cx, &cy, 0);
-    const struct {
-        const char *what;
-        float got, want;
-    } rows[] = {{"G", m.SideArchRise(), 3.0f},     {"w", m.FloorHalfWidth(), 2.5769f},
-                {"H", m.TotalHeight(), 5.5941f},   {"half width", m.HalfWidth(), 3.3807f},
-                {"side x", sx, 2.6193f},           {"side y", sy, 3.0f},
-                {"crown x", cx, 0},                {"crown y", cy, 2.0941f}};
-    for (const auto &r : rows)
-        EXPECT_NEAR(r.want, r.got, 2e-4) << r.what;
+    ExpectHandValues({{"G", m.SideArchRise(), 3.0f},
+                      {"w", m.FloorHalfWidth(), 2.5769f},
+                      {"H", m.TotalHeight(), 5.5941f},
+                      {"half width", m.HalfWidth(), 3.3807f},
+                      {"side x", sx, 2.6193f},
+                      {"side y", sy, 3.0f},
+                      {"crown x", cx, 0},
+                      {"crown y", cy, 2.0941f}},
+                     2e-4);
     CFRect rect;
     ASSERT_EQ(0, m.GetBoundRect(&rect));
     EXPECT_NEAR(-3.3807, rect.left, 2e-4);

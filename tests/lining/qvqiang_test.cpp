@@ -27,17 +27,21 @@ TEST(CurvedWall, DefaultGeometry) {
     CLining_QvQiang q;
     float ix, iy, sx, sy, cx, cy, A, d, e, f, X, h, R3;
     ASSERT_EQ(0, q.GetKeyPoints(&ix, &iy, &sx, &sy, &cx, &cy, &A, &d, &e, &f, &X, &h, &R3));
-    const struct {
-        const char *what;
-        float got, want;
-    } rows[] = {{"A", A, 2.32937f},        {"d", d, 0.30667f},     {"x_s", sx, -6.65673f},
-                {"y_s", sy, 0.80667f},     {"X", X, 2.32937f},     {"e", e, 0},
-                {"f", f, 1.0f},            {"R3", R3, 2.68973f},   {"h", h, 1.34486f},
-                {"crown y", cy, 1.30667f - 1.34486f}, {"invert y", iy, 9},
-                {"apex", q.TotalHeight(), 2.65153f},
-                {"foot angle", q.sideFootAngle, 3.1847f}, {"top angle", q.sideTopAngle, 3.1847f}};
-    for (const auto &r : rows)
-        EXPECT_NEAR(r.want, r.got, 2e-4) << r.what;
+    ExpectHandValues({{"A", A, 2.32937f},
+                      {"d", d, 0.30667f},
+                      {"x_s", sx, -6.65673f},
+                      {"y_s", sy, 0.80667f},
+                      {"X", X, 2.32937f},
+                      {"e", e, 0},
+                      {"f", f, 1.0f},
+                      {"R3", R3, 2.68973f},
+                      {"h", h, 1.34486f},
+                      {"crown y", cy, 1.30667f - 1.34486f},
+                      {"invert y", iy, 9},
+                      {"apex", q.TotalHeight(), 2.65153f},
+                      {"foot angle", q.sideFootAngle, 3.1847f},
+                      {"top angle", q.sideTopAngle, 3.1847f}},
+                     2e-4);
     CFRect rect;
     ASSERT_EQ(0, q.GetBoundRect(&rect));
     EXPECT_NEAR(-2.32937, rect.left, 1e-4);
