@@ -29,6 +29,11 @@ void BeginResultDrawing(CBase_SGT *pen, const ChainFigure &fig, float s, float t
 }
 } // namespace
 
+void CutChainEnds(LiningChain &chain) {
+    CLining::GetBoundaryMatrix(0, chain.start.rows, 50000, 1, 1, 1, 1);
+    CLining::GetBoundaryMatrix(0, chain.end.rows, 50000, 1, 1, 1, 1);
+}
+
 int SymmetricBound(CFRect *rect, float halfWidth, float height) {
     if (!rect)
         return -1;
@@ -303,6 +308,14 @@ void WriteLiningMemberTable(CLining &lin, int n, const char *heading, int kind,
         lin.memberRebar[slot][0] = lin.memberMaxRebarIn;
         lin.memberRebar[slot][1] = lin.memberMaxRebarOut;
     }
+}
+
+void BeginFigureOutline(CBase_SGT *pen, const ChainFigure &fig, float s) {
+    BeginLiningDrawing(pen);
+    pen->SetCurColor("8");
+    DrawFigureCentreline(pen, fig, s, 0);
+    pen->SetCurColor("7");
+    DrawFigureFaces(pen, fig, s);
 }
 
 int DrawLiningSketch(CLining &lin, CBase_SGT *pen, bool halveDimensions,

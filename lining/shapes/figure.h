@@ -77,6 +77,9 @@ constexpr float kDeg = 57.2957763671875f; // degrees per radian
 inline float Radians(float deg) { return deg * kPi / 180; }
 } // namespace lining_angles
 
+// Both ends of a chain held by symmetry cuts.
+void CutChainEnds(LiningChain &chain);
+
 // Checks of a shape's dimensions before an analysis: 0, or −1 after
 // "衬砌参数“what”的值…不合理" (code 201) naming the value.
 int RefuseShapeValue(const char *what, float value);
@@ -121,6 +124,10 @@ void HalveDimensionSizes(CBase_SGT *pen);
 // inside one saved pen state. −1 for a null pen, else 0.
 int DrawLiningSketch(CLining &lin, CBase_SGT *pen, bool halveDimensions,
                      const std::function<void()> &dimensions);
+
+// Begins a shape's outline (pen state saved as by BeginLiningDrawing): the
+// centre line in colour 8, the faces in colour 7, colour 7 left current.
+void BeginFigureOutline(CBase_SGT *pen, const ChainFigure &fig, float scale);
 
 // Centre line of both halves (a polyline per member; `width` its width).
 void DrawFigureCentreline(CBase_SGT *pen, const ChainFigure &fig, float scale, float width);

@@ -105,8 +105,7 @@ int CLiningHorseshoe::Analyse(int n, std::vector<double> &nodes, LiningIteration
     chain.traceFirstPass = 0; // passes counted from 0 in the trace
     for (const Member &m : Members(n))
         chain.members.push_back(m.link);
-    GetBoundaryMatrix(0, chain.start.rows, 50000, 1, 1, 1, 1); // symmetry cut at the bottom
-    GetBoundaryMatrix(0, chain.end.rows, 50000, 1, 1, 1, 1);   // and at the apex
+    CutChainEnds(chain); // symmetry cuts at the bottom and at the apex
     std::vector<int> nodeFlags, midFlags;
     return IterateSprings(chain, nodeFlags, midFlags, nodes, it);
 }
@@ -147,11 +146,7 @@ int CLiningHorseshoe::DrawOutline(CBase_SGT *pen) {
     const int n = DrawingSegments(*this);
     const ChainFigure fig = Figure(n);
     const float s = drawingScale, th = textHeight;
-    BeginLiningDrawing(pen);
-    pen->SetCurColor("8");
-    DrawFigureCentreline(pen, fig, s, 0);
-    pen->SetCurColor("7");
-    DrawFigureFaces(pen, fig, s);
+    BeginFigureOutline(pen, fig, s);
     pen->Pop_ENV();
     DrawRebarLabels(pen, 0, memberRebar[0][0], memberRebar[0][1], 0, 0, 30, 0);
     const Arc a = SideArc();

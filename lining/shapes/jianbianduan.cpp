@@ -226,8 +226,7 @@ int CLining_JianBianDuan::Analyse(int n, int quarter, std::vector<double> &nodes
         chain.members.push_back(p.link);
     if (transitionType == 1)
         chain.traceHeading = nullptr; // the upright oblong's passes carry no heading
-    GetBoundaryMatrix(0, chain.start.rows, 50000, 1, 1, 1, 1);
-    GetBoundaryMatrix(0, chain.end.rows, 50000, 1, 1, 1, 1);
+    CutChainEnds(chain);
     std::vector<int> nodeFlags, midFlags;
     const int rc = IterateSprings(chain, nodeFlags, midFlags, nodes, it);
     if (quarter && !nodes.empty())
@@ -353,11 +352,7 @@ int CLining_JianBianDuan::DrawOutline(CBase_SGT *pen) {
     const float s = drawingScale, h = textHeight, H = wallHeight, R = filletRadius;
     const float b = CornerX(), Yc = UpperY();
     const float k45 = R * static_cast<float>(std::sin(0.7853981852531433));
-    BeginLiningDrawing(pen);
-    pen->SetCurColor("8");
-    DrawFigureCentreline(pen, fig, s, 0);
-    pen->SetCurColor("7");
-    DrawFigureFaces(pen, fig, s);
+    BeginFigureOutline(pen, fig, s);
     auto label = [&](int code, int pair, float x, float y, float th, float angle) {
         DrawRebarLabels(pen, code, memberRebar[pair][0], memberRebar[pair][1], x, y, th, angle);
     };

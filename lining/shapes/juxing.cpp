@@ -99,8 +99,7 @@ int CLining_JuXing::Analyse(int n, int quarter, std::vector<double> &nodes, Lini
             n, B, kHalfPi, 0, kr, [=, this](const int *nf, const int *mf, double *T, double *F) {
                 return RunFloorSlab(n, B, tr, kr, nf, mf, T, F, 0, H, 0, nullptr);
             }));
-    GetBoundaryMatrix(0, chain.start.rows, 50000, 1, 1, 1, 1);
-    GetBoundaryMatrix(0, chain.end.rows, 50000, 1, 1, 1, 1);
+    CutChainEnds(chain);
     std::vector<int> nodeFlags, midFlags;
     const int rc = IterateSprings(chain, nodeFlags, midFlags, nodes, it);
     if (quarter && !nodes.empty())

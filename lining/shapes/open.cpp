@@ -172,11 +172,7 @@ int CLiningOpen::DrawOutline(CBase_SGT *pen) {
     if (fig.members.empty())
         return 0;
     const float s = drawingScale, th = textHeight;
-    BeginLiningDrawing(pen);
-    pen->SetCurColor("8");
-    DrawFigureCentreline(pen, fig, s, 0);
-    pen->SetCurColor("7");
-    DrawFigureFaces(pen, fig, s);
+    BeginFigureOutline(pen, fig, s);
     const FigureMember &first = fig.members.front(), &last = fig.members.back();
     const NodeGeom a = first.at(0);
     DrawSupportMark(pen, SupportType(1), a.x, a.y, a.tx, a.ty, first.tFirst, s, th / 2);

@@ -221,8 +221,7 @@ int CLiningPortal::Calculate(FILE *report) {
     LiningChain chain;
     for (const Part &p : parts)
         chain.members.push_back(p.link);
-    GetBoundaryMatrix(0, chain.start.rows, 50000, 1, 1, 1, 1);
-    GetBoundaryMatrix(0, chain.end.rows, 50000, 1, 1, 1, 1);
+    CutChainEnds(chain);
     std::vector<int> nodeFlags, midFlags;
     std::vector<double> nodes;
     LiningIteration it;
@@ -631,11 +630,7 @@ int YuanJiao::DrawOutline(CBase_SGT *pen) {
     const float s = drawingScale, B = floorHalfWidth, r = cornerRadius, H = wallHeight;
     float cx, cy;
     ArchCentre(&cx, &cy);
-    BeginLiningDrawing(pen);
-    pen->SetCurColor("8");
-    DrawFigureCentreline(pen, fig, s, 0);
-    pen->SetCurColor("7");
-    DrawFigureFaces(pen, fig, s);
+    BeginFigureOutline(pen, fig, s);
     pen->Pop_ENV();
     const float yw = (H + floorThickness) / 2;
     DrawRebarLabels(pen, 0, memberRebar[0][0], memberRebar[0][1], 0, 0, 30, 0);

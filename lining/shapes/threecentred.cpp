@@ -138,8 +138,7 @@ int CLiningThreeCentred::Analyse(int n, std::vector<double> &nodes, LiningIterat
     LiningChain chain;
     for (const Part &p : parts)
         chain.members.push_back(p.link);
-    GetBoundaryMatrix(0, chain.start.rows, 50000, 1, 1, 1, 1);
-    GetBoundaryMatrix(0, chain.end.rows, 50000, 1, 1, 1, 1);
+    CutChainEnds(chain);
     std::vector<int> nodeFlags, midFlags;
     const int limit = maxIterations;
     maxIterations = std::max(1, limit) + 1;
@@ -177,11 +176,7 @@ int CLiningThreeCentred::DrawOutline(CBase_SGT *pen) {
     const ThreeCentredGeometry g = SolveGeometry();
     const ChainFigure fig = Figure(10, g);
     const float s = drawingScale, th = textHeight;
-    BeginLiningDrawing(pen);
-    pen->SetCurColor("8");
-    DrawFigureCentreline(pen, fig, s, 0);
-    pen->SetCurColor("7");
-    DrawFigureFaces(pen, fig, s);
+    BeginFigureOutline(pen, fig, s);
     const NodeGeom lower = fig.members[1].at(0.5f), upper = fig.members[3].at(0.5f);
     const float a2 = (g.theta1 + g.phi2 / 2) * kDeg, a4 = (g.theta3 + g.phi4 / 2) * kDeg;
     const float B = bottomHalfWidth, yw = (g.p2y + g.p3y) / 2;

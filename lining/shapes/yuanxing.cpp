@@ -89,8 +89,7 @@ int CLining_YuanXing::Analyse(int n, int quarter, std::vector<double> &nodes, Li
             n, R * kHalfPi, 0, R, k, [=, this](const int *nf, const int *mf, double *T, double *F) {
                 return RunCrownArch(n, R, t, t, kHalfPi, R, 0, k, nf, mf, T, F, 1, nullptr);
             }));
-    GetBoundaryMatrix(0, chain.start.rows, 50000, 1, 1, 1, 1);
-    GetBoundaryMatrix(0, chain.end.rows, 50000, 1, 1, 1, 1);
+    CutChainEnds(chain);
     std::vector<int> nodeFlags, midFlags;
     const int rc = IterateSprings(chain, nodeFlags, midFlags, nodes, it);
     if (!nodes.empty())
