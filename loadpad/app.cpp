@@ -96,6 +96,7 @@ bool COskwApp::BindLayoutLibrary(CMainFrame *frame) {
     h.setPaneText = [frame](int pane, const std::string &text) {
         if (QLabel *l = frame->StatusBar()->Pane(pane)) l->setText(QString::fromStdString(text));
     };
+    h.runCommand = [frame](int id) { return frame->OnCommand(id); };
     InitLayoutkit();
     if (LayoutDocTemplates().empty()) return false; // no template: end as the other refusals do
     QWidget *view = LayoutDocTemplates().front()();
@@ -109,6 +110,7 @@ int COskwApp::ExitInstance() {
     BoundName().clear();
     LayoutDocTemplates().clear();
     TheLayoutHost().frame = nullptr;
+    TheLayoutHost().runCommand = nullptr; // it reaches the frame
     delete m_frame;
     m_frame = nullptr;
     return 0;

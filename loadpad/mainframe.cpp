@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <set>
+
 namespace {
 constexpr int kFrameResource = 128;
 constexpr int kCmdFullScreen = 477, kCmdExit = 57665, kCmdAbout = 57664;
@@ -162,6 +164,17 @@ CMainFrame::CMainFrame()
     setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
     m_mdi = new QMdiArea(this);
     setCentralWidget(m_mdi);
+    // the bars and menus follow the active view's commands
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
+        if (auto *view = qobject_cast<CLayoutView *>(ActiveView()))
+            connect(view, &CLayoutView::commandsChanged, this, &CMainFrame::UpdateCommandUI, Qt::UniqueConnection);
+        UpdateCommandUI();
+    });
+}
+
+CMainFrame::~CMainFrame() {
+    // the sub-windows close as the base class goes: no updates into a frame half gone
+    disconnect(m_mdi, nullptr, this, nullptr);
 }
 
 bool CMainFrame::Create() {
@@ -210,6 +223,7 @@ bool CMainFrame::Create() {
     m_wndScreenBar->setWindowTitle(QStringLiteral("屏幕控制"));
     m_wndScreenBar->hide();
     wire(m_wndGeneralBar), wire(m_wndPositionBar), wire(m_wndScreenBar);
+    UpdateCommandUI();
     return true;
 }
 
@@ -235,6 +249,25 @@ void CMainFrame::OnFullScreen() {
 QWidget *CMainFrame::ActiveView() const {
     QMdiSubWindow *w = m_mdi->currentSubWindow();
     return w ? w->widget() : nullptr;
+}
+
+bool CMainFrame::IsFrameCommand(int id) {
+    static const std::set<int> ids = {kCmdFullScreen, kCmdExit,          kCmdAbout,       kCmdHelpIndex,
+                                      kCmdHelpUsing,  kCmdContextHelp,   kCmdHelp,        kCmdDefaultHelp};
+    return ids.count(id) != 0;
+}
+
+bool CMainFrame::CommandEnabled(int id) const {
+    if (IsFrameCommand(id)) return true;
+    const auto *view = qobject_cast<const CLayoutView *>(ActiveView());
+    return view && view->CanRun(id);
+}
+
+void CMainFrame::UpdateCommandUI() {
+    QList<QAction *> actions = menuBar()->findChildren<QAction *>();
+    for (const CFloatBar *bar : {m_wndGeneralBar, m_wndPositionBar, m_wndScreenBar}) actions += bar->actions();
+    for (QAction *a : actions)
+        if (const int id = a->data().toInt(); id > 0) a->setEnabled(CommandEnabled(id));
 }
 
 bool CMainFrame::OnCommand(int id) {

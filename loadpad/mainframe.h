@@ -59,6 +59,7 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     CMainFrame();
+    ~CMainFrame() override;
     // Bars and status bar; false when a bar cannot be made.
     bool Create();
     QMdiArea *MdiArea() const { return m_mdi; }
@@ -70,7 +71,12 @@ public:
     bool IsFullScreen() const { return m_bFullScreen != 0; }
     void OnFullScreen();         // command 477
     QWidget *ActiveView() const; // the active document's view, or null
-    bool OnCommand(int id);      // the frame's commands; false when not the frame's
+    bool OnCommand(int id);      // the frame's commands, then the active view's; false when neither runs it
+    static bool IsFrameCommand(int id);
+    // The update rule of menu entries and tool-bar buttons: a command is
+    // enabled when the frame or the active view can run it now.
+    bool CommandEnabled(int id) const;
+    void UpdateCommandUI(); // every menu entry and bar button by CommandEnabled
     static bool s_registerFailed; // the validating edit class could not be registered
 
 protected:

@@ -130,7 +130,7 @@ const std::vector<AcceleratorResource> &AcceleratorTable() {
         {Qt::ALT | Qt::Key_Backspace, 57643}, {Qt::SHIFT | Qt::Key_Delete, 57635}, {Qt::Key_F1, 57670},
         {Qt::SHIFT | Qt::Key_F1, 57669},     {Qt::Key_F6, 57680},               {Qt::SHIFT | Qt::Key_F6, 57681},
         {Qt::CTRL | Qt::Key_Insert, 57634},  {Qt::SHIFT | Qt::Key_Insert, 57637}, {Qt::CTRL | Qt::Key_X, 57635},
-        {Qt::CTRL | Qt::Key_Z, 57643},
+        {Qt::CTRL | Qt::Key_Z, 57643},       {Qt::CTRL | Qt::Key_Y, 57644},     {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, 57644},
     };
     return t;
 }

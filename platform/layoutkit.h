@@ -93,6 +93,25 @@ struct LayoutModel {
     void RemoveNodeLoads(int node, int lc);   // lc 0: every case
 };
 
+// Undo and redo of model edits, kept as whole-model snapshots (models are
+// small). At most kDepth edits are kept; the oldest go first.
+class LayoutHistory {
+public:
+    static constexpr size_t kDepth = 100;
+    void Clear() { m_undo.clear(), m_redo.clear(); }
+    // An edit changed the model from `before`; the redo list is dropped.
+    void Record(LayoutModel before);
+    bool CanUndo() const { return !m_undo.empty(); }
+    bool CanRedo() const { return !m_redo.empty(); }
+    // The model as before the last edit (undo) or after the last undone one
+    // (redo); false, model unchanged, when there is none.
+    bool Undo(LayoutModel &model);
+    bool Redo(LayoutModel &model);
+
+private:
+    std::vector<LayoutModel> m_undo, m_redo; // latest last
+};
+
 // Spacings "6*3 4.5" (a value, or a value '*' a count; blanks between) as
 // {6, 6, 6, 4.5}; false when an item is not such, a value is not above 0 or
 // there are more than kLayoutMaxSpacings.

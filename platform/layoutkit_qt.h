@@ -42,6 +42,9 @@ struct LayoutHost {
     std::function<std::vector<QMenu *>(int menuId, QWidget *parent)> loadMenu;
     std::function<std::string(int stringId)> loadString;
     std::function<void(int pane, const std::string &text)> setPaneText; // status panes 1, 2
+    // The host's routing of a menu command (its own commands, then the active
+    // view's); the editor's menus run their commands through it when set.
+    std::function<bool(int id)> runCommand;
 };
 LayoutHost &TheLayoutHost();
 
@@ -73,33 +76,56 @@ public:
     bool modified = false;
 
     bool Save();                 // the five files; false after a message
-    bool RunCommand(int id);     // false when the editor has no such command
+    // Runs a command; false (nothing done) when CanRun(id) is false.
+    bool RunCommand(int id);
     static bool Handles(int id); // whether RunCommand knows the command
+    // Whether the command works now: its menu entry and tool-bar button are enabled by this.
+    bool CanRun(int id) const;
+    // A model opened (an empty one for a new model): the undo history starts afresh.
+    void OpenModel(LayoutModel m);
     void FitAll();
     void ShowCase(int lc); // the load case shown and edited (1…10)
     QPointF ToScreen(double x, double y) const;
+    QPointF ToModel(const QPointF &screen) const;
+    // Shows the rectangle (view pixels) as large as the view allows, centred;
+    // false for a rectangle without area.
+    bool ZoomWindow(const QRectF &rect);
+    void PanBy(const QPointF &pixels); // the drawing moves with the mouse
     void SelectAt(const QPointF &p); // nearest node, else member, within a few pixels
     std::string LastError() const { return m_error; }
 
 signals:
     void caseShown(int lc);
+    void commandsChanged(); // CanRun may answer differently now
 
 protected:
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void keyPressEvent(QKeyEvent *) override;
     void wheelEvent(QWheelEvent *) override;
     void resizeEvent(QResizeEvent *) override;
     void closeEvent(QCloseEvent *) override;
     bool event(QEvent *) override;
 
 private:
+    // What a left-button drag does: pick, move the drawing, or open a zoom window.
+    enum class Tool { kPick, kPan, kWindow };
     bool AskMember(bool arc);
     bool AskGrid();
     bool EditMember();
     bool AskLoad(int id);
     bool AskNodeLoad();
     bool AskSupport(int type);
+    bool DeleteLoads();
+    void SetTool(Tool t);
+    void SetScale(double scale);
     void Status(const std::string &text);
     bool m_fitted = false;
     std::string m_error;
+    LayoutHistory m_history;
+    Tool m_tool = Tool::kPick;
+    bool m_dragging = false;
+    QPointF m_press, m_last; // of the drag, view pixels
 };

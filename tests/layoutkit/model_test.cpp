@@ -208,4 +208,25 @@ TEST(Grid, TwoBaysTwoStoreysAndAgainAddsNothing) {
     EXPECT_EQ(WriteLayoutText(m), WriteLayoutText(before)); // unchanged after a refusal
 }
 
+// The history keeps the last kDepth edits; a new edit drops what could be redone.
+TEST(LayoutHistory, KeepsTheLatestEditsAndDropsRedoOnANewEdit) {
+    const size_t edits = LayoutHistory::kDepth + 5;
+    LayoutHistory h;
+    LayoutModel m;
+    for (size_t i = 0; i < edits; ++i) {
+        LayoutModel before = m;
+        m.nodes.push_back({int(i) + 1, double(i), 0});
+        h.Record(before);
+    }
+    size_t undone = 0;
+    while (h.Undo(m)) ++undone;
+    EXPECT_EQ(undone, LayoutHistory::kDepth);
+    EXPECT_EQ(m.nodes.size(), edits - LayoutHistory::kDepth);
+    ASSERT_TRUE(h.Redo(m));
+    EXPECT_EQ(m.nodes.size(), edits - LayoutHistory::kDepth + 1);
+    h.Record(m);
+    EXPECT_FALSE(h.CanRedo());
+    EXPECT_TRUE(h.CanUndo());
+}
+
 } // namespace

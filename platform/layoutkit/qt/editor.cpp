@@ -23,6 +23,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <optional>
 #include <set>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kPickPixels = 6;     // a click this near a node or member picks it
 constexpr int kArcSegments = 24;      // chords drawn for an arc
 constexpr double kMargin = 0.1;       // of the view kept free around the model
+constexpr double kZoomStep = 1.25;    // zoom in multiplies the scale by this, zoom out divides
+constexpr double kMinScale = 1e-3, kMaxScale = 1e6; // pixels per m
+constexpr double kMinWindow = 3;      // pixels; a smaller zoom window is a slip of the mouse
 
 LayoutFormHook &FormHook() {
     static LayoutFormHook hook;
@@ -48,6 +52,7 @@ enum Cmd {
     kCmdLoadDelete = 36024, kCmdElastic = 459, kCmdRoller = 460, kCmdFixed = 485, kCmdHinged = 486,
     kCmdSupportDelete = 36020, kCmdNodeNumbers = 33203, kCmdMemberNumbers = 33205, kCmdShowLoads = 463,
     kCmdFitAll = 57612, kCmdRedraw = 57613, kCmdZoomIn = 57608, kCmdZoomOut = 57610, kCmdGrid = 32816,
+    kCmdPan = 57611, kCmdZoomWindow = 57614, kCmdUndo = 57643, kCmdRedo = 57644,
 };
 constexpr int kCaseSelector = 912; // the load-case selector's panel
 constexpr int kEditorMenu = 410;
@@ -179,19 +184,24 @@ LayoutFormHook SetLayoutFormHook(LayoutFormHook hook) {
 
 namespace {
 
+// A menu entry runs its command through the host (whose own commands come
+// first), or on the view when the host does not route commands.
+void Route(QAction *a, CLayoutView *view, int id) {
+    QObject::connect(a, &QAction::triggered, view, [view, id] {
+        const LayoutHost &h = TheLayoutHost();
+        if (h.runCommand) h.runCommand(id);
+        else view->RunCommand(id);
+    });
+}
+
 void AttachMenus(CLayoutView *view) {
     const LayoutHost &h = TheLayoutHost();
     if (!h.frame || !h.loadMenu) return;
     QMenuBar *bar = h.frame->menuBar();
     bar->clear();
     for (QMenu *menu : h.loadMenu(kEditorMenu, bar)) {
-        for (QAction *a : menu->findChildren<QAction *>()) {
-            const int id = a->data().toInt();
-            if (id == 0) continue;
-            if (id == 477 || id == 57664 || id == 57666 || id == 57668) continue; // the host's own
-            a->setEnabled(CLayoutView::Handles(id));
-            QObject::connect(a, &QAction::triggered, view, [view, id] { view->RunCommand(id); });
-        }
+        for (QAction *a : menu->findChildren<QAction *>())
+            if (const int id = a->data().toInt(); id > 0) Route(a, view, id);
         // commands of the editor that the menu lacks join the popup they belong to
         const struct { const char *popup, *text; int id; } extras[] = {
             {"荷载", "构件集中弯距", kCmdMoment}, {"边界条件", "铰支承", kCmdHinged}};
@@ -207,8 +217,7 @@ void AttachMenus(CLayoutView *view) {
             menu->insertAction(before, a);
             a->setData(x.id);
             if (h.loadString) a->setStatusTip(QString::fromStdString(h.loadString(x.id)).section('\n', 0, 0));
-            const int id = x.id;
-            QObject::connect(a, &QAction::triggered, view, [view, id] { view->RunCommand(id); });
+            Route(a, view, x.id);
         }
         bar->addMenu(menu);
     }
@@ -238,7 +247,7 @@ void RunUnattended(CLayoutView *view, const char *path) {
     LayoutModel model;
     bool ok = ReadLayoutFile(path, model, &error);
     if (ok) {
-        view->model = model;
+        view->OpenModel(std::move(model));
         ok = view->Save();
         error = view->LastError();
     }
@@ -265,8 +274,10 @@ void InitLayoutkit() {
             RunUnattended(view, path);
             return view;
         }
-        if (!ReadLayoutItem(h.itemName, view->model, &error) && !error.empty())
+        LayoutModel model;
+        if (!ReadLayoutItem(h.itemName, model, &error) && !error.empty())
             Tell("原有模型不能读入, 从空模型开始:\n" + error);
+        view->OpenModel(std::move(model));
         AttachMenus(view);
         return view;
     });
@@ -281,6 +292,17 @@ CLayoutView::CLayoutView(QWidget *parent) : QWidget(parent) {
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
     setPalette(p);
+    setFocusPolicy(Qt::StrongFocus); // Esc ends the pan and zoom-window tools
+}
+
+void CLayoutView::OpenModel(LayoutModel m) {
+    model = std::move(m);
+    m_history.Clear();
+    selectedNode = selectedMember = 0;
+    modified = false;
+    view.scale = 0, m_fitted = false; // fitted when next laid out or drawn
+    emit commandsChanged();
+    update();
 }
 
 void CLayoutView::Status(const std::string &text) {
@@ -315,6 +337,28 @@ void CLayoutView::FitAll() {
 
 QPointF CLayoutView::ToScreen(double x, double y) const {
     return {width() / 2.0 + (x - view.cx) * view.scale, height() / 2.0 - (y - view.cy) * view.scale};
+}
+
+QPointF CLayoutView::ToModel(const QPointF &pt) const {
+    return {view.cx + (pt.x() - width() / 2.0) / view.scale, view.cy - (pt.y() - height() / 2.0) / view.scale};
+}
+
+void CLayoutView::SetScale(double scale) { view.scale = std::clamp(scale, kMinScale, kMaxScale); }
+
+bool CLayoutView::ZoomWindow(const QRectF &rect) {
+    const QRectF r = rect.normalized();
+    if (r.width() <= 0 || r.height() <= 0 || width() <= 0 || height() <= 0 || view.scale <= 0) return false;
+    const QPointF centre = ToModel(r.center());
+    SetScale(view.scale * std::min(width() / r.width(), height() / r.height()));
+    view.cx = centre.x(), view.cy = centre.y();
+    update();
+    return true;
+}
+
+void CLayoutView::PanBy(const QPointF &d) {
+    if (view.scale <= 0) return;
+    view.cx -= d.x() / view.scale, view.cy += d.y() / view.scale;
+    update();
 }
 
 void CLayoutView::resizeEvent(QResizeEvent *) {
@@ -430,6 +474,10 @@ void CLayoutView::paintEvent(QPaintEvent *) {
             if (l.m != 0) p.drawArc(QRectF(o - QPointF(12, 12), QSizeF(24, 24)), 30 * 16, 300 * 16);
         }
     }
+    if (m_tool == Tool::kWindow && m_dragging) {
+        p.setPen(QPen(Qt::white, 1, Qt::DashLine));
+        p.drawRect(QRectF(m_press, m_last).normalized());
+    }
     // nodes
     for (const LayoutNode &n : model.nodes) {
         const QPointF o = ToScreen(n.x, n.y);
@@ -476,13 +524,48 @@ void CLayoutView::SelectAt(const QPointF &pt) {
     update();
 }
 
+void CLayoutView::SetTool(Tool t) {
+    m_tool = t;
+    m_dragging = false;
+    if (t == Tool::kPan) setCursor(Qt::OpenHandCursor), Status("移动显示: 按住左键拖动图形, 右键或 Esc 结束");
+    else if (t == Tool::kWindow) setCursor(Qt::CrossCursor), Status("开窗放大: 按住左键拖出要放大的窗口, 右键或 Esc 取消");
+    else unsetCursor(), Status("");
+    update();
+}
+
 void CLayoutView::mousePressEvent(QMouseEvent *e) {
-    if (e->button() == Qt::LeftButton) SelectAt(e->position());
+    if (e->button() == Qt::RightButton && m_tool != Tool::kPick) return SetTool(Tool::kPick);
+    if (e->button() != Qt::LeftButton) return;
+    if (m_tool == Tool::kPick) return SelectAt(e->position());
+    m_dragging = true;
+    m_press = m_last = e->position();
+}
+
+void CLayoutView::mouseMoveEvent(QMouseEvent *e) {
+    if (!m_dragging) return;
+    if (m_tool == Tool::kPan) PanBy(e->position() - m_last);
+    m_last = e->position();
+    update();
+}
+
+void CLayoutView::mouseReleaseEvent(QMouseEvent *e) {
+    if (e->button() != Qt::LeftButton || !m_dragging) return;
+    mouseMoveEvent(e);
+    m_dragging = false;
+    const QRectF r = QRectF(m_press, m_last).normalized();
+    // a window too small to mean one keeps the tool for another try
+    if (m_tool == Tool::kWindow && r.width() >= kMinWindow && r.height() >= kMinWindow && ZoomWindow(r))
+        SetTool(Tool::kPick);
+    update();
+}
+
+void CLayoutView::keyPressEvent(QKeyEvent *e) {
+    if (e->key() == Qt::Key_Escape && m_tool != Tool::kPick) return SetTool(Tool::kPick);
+    QWidget::keyPressEvent(e);
 }
 
 void CLayoutView::wheelEvent(QWheelEvent *e) {
-    const double f = e->angleDelta().y() > 0 ? 1.25 : 0.8;
-    view.scale *= f;
+    SetScale(e->angleDelta().y() > 0 ? view.scale * kZoomStep : view.scale / kZoomStep);
     update();
 }
 
@@ -657,18 +740,38 @@ bool CLayoutView::AskSupport(int type) {
     return true;
 }
 
+bool CLayoutView::DeleteLoads() {
+    const size_t before = model.loads.size() + model.nodeLoads.size();
+    if (model.FindMember(selectedMember)) model.RemoveLoads(selectedMember, view.lc);
+    if (model.FindNode(selectedNode)) model.RemoveNodeLoads(selectedNode, view.lc);
+    return model.loads.size() + model.nodeLoads.size() != before;
+}
+
 bool CLayoutView::Handles(int id) {
     static const std::set<int> ids = {
         kCmdSave,        kCmdReturn,       kCmdLine,      kCmdArc,           kCmdMemberEdit,   kCmdMemberProps,
         kCmdMemberDelete, kCmdNodeDelete,  kCmdUniform,   kCmdTrapezoid,     kCmdPartial,      kCmdPoint,
         kCmdMoment,      kCmdNodeForce,    kCmdLoadDelete, kCmdElastic,      kCmdRoller,       kCmdFixed,
         kCmdHinged,      kCmdSupportDelete, kCmdNodeNumbers, kCmdMemberNumbers, kCmdShowLoads, kCmdFitAll,
-        kCmdRedraw,      kCmdZoomIn,       kCmdZoomOut,   kCmdGrid};
+        kCmdRedraw,      kCmdZoomIn,       kCmdZoomOut,   kCmdGrid,          kCmdPan,          kCmdZoomWindow,
+        kCmdUndo,        kCmdRedo};
     return ids.count(id) != 0;
 }
 
+bool CLayoutView::CanRun(int id) const {
+    if (id == kCmdUndo) return m_history.CanUndo();
+    if (id == kCmdRedo) return m_history.CanRedo();
+    return Handles(id);
+}
+
 bool CLayoutView::RunCommand(int id) {
-    if (!Handles(id)) return false;
+    if (!CanRun(id)) return false;
+    // an edit that changes the model leaves the model before it for undo
+    std::optional<LayoutModel> before;
+    auto edit = [&](auto &&change) {
+        before = model;
+        return change();
+    };
     bool changed = false;
     switch (id) {
     case kCmdSave:
@@ -678,33 +781,42 @@ bool CLayoutView::RunCommand(int id) {
         if (!Save()) return Tell(m_error), true;
         if (QMainWindow *f = TheLayoutHost().frame) QCoreApplication::postEvent(f, new LayoutMessageEvent(kMsgCloseProgram));
         return true;
-    case kCmdGrid: changed = AskGrid(); break;
-    case kCmdLine: changed = AskMember(false); break;
-    case kCmdArc: changed = AskMember(true); break;
+    case kCmdGrid: changed = edit([&] { return AskGrid(); }); break;
+    case kCmdLine: changed = edit([&] { return AskMember(false); }); break;
+    case kCmdArc: changed = edit([&] { return AskMember(true); }); break;
     case kCmdMemberEdit:
-    case kCmdMemberProps: changed = EditMember(); break;
+    case kCmdMemberProps: changed = edit([&] { return EditMember(); }); break;
     case kCmdMemberDelete:
-        if ((changed = model.FindMember(selectedMember) != nullptr)) model.RemoveMember(selectedMember), selectedMember = 0;
+        changed = edit([&] { return model.FindMember(selectedMember) && (model.RemoveMember(selectedMember), true); });
+        if (changed) selectedMember = 0;
         break;
     case kCmdNodeDelete:
-        if ((changed = model.FindNode(selectedNode) != nullptr)) model.RemoveNode(selectedNode), selectedNode = 0;
+        changed = edit([&] { return model.FindNode(selectedNode) && (model.RemoveNode(selectedNode), true); });
+        if (changed) selectedNode = 0;
         break;
     case kCmdUniform:
     case kCmdTrapezoid:
     case kCmdPartial:
     case kCmdPoint:
-    case kCmdMoment: changed = AskLoad(id); break;
-    case kCmdNodeForce: changed = AskNodeLoad(); break;
-    case kCmdLoadDelete:
-        if (model.FindMember(selectedMember)) model.RemoveLoads(selectedMember, view.lc), changed = true;
-        if (model.FindNode(selectedNode)) model.RemoveNodeLoads(selectedNode, view.lc), changed = true;
-        break;
-    case kCmdElastic: changed = AskSupport(kSupElastic); break;
-    case kCmdRoller: changed = AskSupport(kSupRoller); break;
-    case kCmdFixed: changed = AskSupport(kSupFixed); break;
-    case kCmdHinged: changed = AskSupport(kSupHinged); break;
+    case kCmdMoment: changed = edit([&] { return AskLoad(id); }); break;
+    case kCmdNodeForce: changed = edit([&] { return AskNodeLoad(); }); break;
+    case kCmdLoadDelete: changed = edit([&] { return DeleteLoads(); }); break;
+    case kCmdElastic: changed = edit([&] { return AskSupport(kSupElastic); }); break;
+    case kCmdRoller: changed = edit([&] { return AskSupport(kSupRoller); }); break;
+    case kCmdFixed: changed = edit([&] { return AskSupport(kSupFixed); }); break;
+    case kCmdHinged: changed = edit([&] { return AskSupport(kSupHinged); }); break;
     case kCmdSupportDelete:
-        if ((changed = model.FindNode(selectedNode) != nullptr)) model.RemoveSupport(selectedNode);
+        changed = edit([&] {
+            const size_t n = model.supports.size();
+            model.RemoveSupport(selectedNode);
+            return model.supports.size() != n;
+        });
+        break;
+    case kCmdUndo:
+    case kCmdRedo:
+        changed = id == kCmdUndo ? m_history.Undo(model) : m_history.Redo(model);
+        if (!model.FindNode(selectedNode)) selectedNode = 0;
+        if (!model.FindMember(selectedMember)) selectedMember = 0;
         break;
     case kCmdNodeNumbers: view.nodeNumbers = !view.nodeNumbers; break;
     case kCmdMemberNumbers: view.memberNumbers = !view.memberNumbers; break;
@@ -714,11 +826,17 @@ bool CLayoutView::RunCommand(int id) {
         break;
     case kCmdFitAll: FitAll(); break;
     case kCmdRedraw: break;
-    case kCmdZoomIn: view.scale *= 1.25; break;
-    case kCmdZoomOut: view.scale *= 0.8; break;
+    case kCmdZoomIn: SetScale(view.scale * kZoomStep); break;
+    case kCmdZoomOut: SetScale(view.scale / kZoomStep); break;
+    case kCmdPan: SetTool(Tool::kPan); break;
+    case kCmdZoomWindow: SetTool(Tool::kWindow); break;
     default: return false;
     }
-    if (changed) modified = true;
+    if (changed) {
+        if (before) m_history.Record(std::move(*before));
+        modified = true;
+    }
     update();
+    emit commandsChanged();
     return true;
 }
