@@ -130,6 +130,12 @@ TEST_F(Editor, MenuOffersOnlyTheCommandsTheEditorHas) {
         EXPECT_TRUE(enabled.count(id) && enabled[id]) << id;
     for (int id : {57607, 32817, 32844, 36027}) // print, arc grid, move, DXF import
         EXPECT_TRUE(enabled.count(id) && !enabled[id]) << id;
+    // the frame's own entries in the editor's menu reach the frame
+    CMainFrame *frame = TheApp().Frame();
+    for (QAction *a : frame->menuBar()->findChildren<QAction *>())
+        if (a->data().toInt() == 477) a->trigger(); // 整屏显示
+    EXPECT_TRUE(frame->IsFullScreen());
+    frame->OnCommand(477);
 }
 
 TEST_F(Editor, ReturnSavesAndClosesTheProgram) {
