@@ -97,9 +97,9 @@ void CCirShellDrawer::DrawEdgeValues(DXF &dxf) const {
     const char *labels[7] = {
         "经向内力(kN/m)=", "环向内力(kN/m)=", "经向弯矩(kN.m/m)=", "经向切力(kN/m)=",
         "法向位移(mm)=",   "经向位移(mm)=",   "经向转角(弧度)="};
-    const std::string values[7] = {KvFormat("%.1f", d.N[e]),        KvFormat("%.1f", d.H[e]),
-                                   KvFormat("%.1f", d.M[e]),        KvFormat("%.1f", d.Q[e]),
-                                   KvFormat("%.2f", d.w[e] * 1000), KvFormat("%.2f", d.v[e] * 1000),
+    const std::string values[7] = {KvFormat("%.1f", d.N[e]),  KvFormat("%.1f", d.H[e]),
+                                   KvFormat("%.1f", d.M[e]),  KvFormat("%.1f", d.Q[e]),
+                                   Millimetres(d.w[e]),       Millimetres(d.v[e]),
                                    KvFormat("%.4f", d.phi[e])};
     for (int i = 0; i < 7; ++i) {
         Text(dxf, 0, -2.0f * (i + 1), 0.8f, labels[i], "HZ");

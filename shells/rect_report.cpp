@@ -31,6 +31,12 @@ void EdgeBlock(FILE *fp, const CTotalData1 &d, int first, int count, bool dashAf
 
 } // namespace
 
+void shellreport::ShearLines(FILE *fp, int number, const CaculatePoint1 &p) {
+    const char *const V = " (等效剪力V)";
+    Out(fp, "  Qx: %.1fkN/m%s\n", p.Qx, RectOnEdgeB(number) ? V : "");
+    Out(fp, "  Qy: %.1fkN/m%s\n", p.Qy, RectOnEdgeA(number) ? V : "");
+}
+
 void CTotalData1::WriteReport() {
     CNumericLocale cLocale;
     FILE *fp = Open(*this);
@@ -42,6 +48,8 @@ void CTotalData1::WriteReport() {
     Dash(fp);
 
     Out(fp, "[ 壳体的内力与配筋 ]\n%s", kSignNote);
+    Out(fp, "注: 剪力以外法线指向b边(Qx)、a边(Qy)的截面上向上为正; 内部点为横向剪力Q, "
+            "边缘点垂直于该边的剪力为等效剪力V(即支座反力)\n");
     Dash(fp);
     for (int n = 0; n < pointCount; ++n)
         PointBlock(fp, n + 1, points[n]);

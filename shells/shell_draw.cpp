@@ -41,6 +41,10 @@ void Direction(DXF &dxf, float x, float y, float angle, float textHeight) {
     Text(dxf, x + c, y + s, textHeight, KvFormat("%.1f", angle / 3.141f * 180));
 }
 
+std::string Millimetres(float metres) {
+    return KvFormat("%.2f", metres * 1000);
+}
+
 } // namespace shelldraw
 
 using namespace shelldraw;
@@ -149,13 +153,16 @@ int CRectShellDrawer::DrawAll() const {
     // Result numbers of the record's list.
     enum { kNx, kNy, kS, kMx, kMy, kMxy, kQx, kQy, kW, kNmax, kNmin, kAs, kEdge };
     // Grid, key, one text per point below its number, title.
-    const auto values = [&](int result, const char *title, auto text) {
+    const auto values = [&](int result, const char *title, auto text,
+                            const char *legend = nullptr) {
         written += Draw(d, result, [&](DXF &dxf) {
             DrawGridNumbers(dxf);
             DrawPlanSketch(dxf);
             for (int i = 0; i < n; ++i)
                 Text(dxf, x[i] + 1, y[i] - 2, 1, text(d.points[i]));
             DrawTitle(dxf, title);
+            if (legend)
+                Text(dxf, -40, -36, 1, legend, "HZ");
         });
     };
     const auto field = [](float CaculatePoint1::*f) {
@@ -166,8 +173,9 @@ int CRectShellDrawer::DrawAll() const {
     values(kMx, "Mx(kN.m/m)", field(&CaculatePoint1::Mx));
     values(kMy, "My(kN.m/m)", field(&CaculatePoint1::My));
     values(kMxy, "Mxy(kN.m/m)", field(&CaculatePoint1::Mxy));
-    values(kQx, "Qx(kN/m)", field(&CaculatePoint1::Qx));
-    values(kQy, "Qy(kN/m)", field(&CaculatePoint1::Qy));
+    // the shears say which points carry the edge's effective shear
+    values(kQx, "Qx(kN/m)", field(&CaculatePoint1::Qx), "b边上为等效剪力V, 其余为横向剪力Q");
+    values(kQy, "Qy(kN/m)", field(&CaculatePoint1::Qy), "a边上为等效剪力V, 其余为横向剪力Q");
     values(kS, "S(kN/m)", field(&CaculatePoint1::S));
     for (const bool max : {true, false})
         written += Draw(d, max ? kNmax : kNmin, [&](DXF &dxf) {
@@ -184,9 +192,7 @@ int CRectShellDrawer::DrawAll() const {
             }
             Text(dxf, -38, -20, 1.5f, max ? "Nmax(kN/m)" : "Nmin(kN/m)");
         });
-    // m → mm, whole millimetres
-    values(kW, "位移(mm)",
-           [](const CaculatePoint1 &p) { return KvFormat("%d", int(p.OMiGa * 1000)); });
+    values(kW, "位移(mm)", [](const CaculatePoint1 &p) { return Millimetres(p.OMiGa); });
     written += Draw(d, kAs, [&](DXF &dxf) {
         DrawGridNumbers(dxf);
         for (int i = 0; i < n; ++i) {
@@ -321,9 +327,8 @@ int CHexShellDrawer::DrawAll() const {
     values(kMx, "Mx(kN.m/m)", field(&CaculatePoint::Mx));
     values(kMy, "My(kN.m/m)", field(&CaculatePoint::My));
     values(kMxy, "Mxy(kN.m/m)", field(&CaculatePoint::Mxy));
-    // m → mm, whole millimetres
     values(kW, "位移(mm)", [this](DXF &dxf, int i, const CaculatePoint &p) {
-        Text(dxf, x[i] + 1, y[i] - 3, 2.5f, KvFormat("%d", int(p.OMiGa * 1000)));
+        Text(dxf, x[i] + 1, y[i] - 3, 2.5f, Millimetres(p.OMiGa));
     });
     for (const bool max : {true, false})
         values(max ? kNmax : kNmin, max ? "Nmax(kN/m)" : "Nmin(kN/m)",

@@ -18,6 +18,8 @@ void Text(DXF &dxf, float x, float y, float h, const std::string &text,
           const char *style = "STANDARD", float angle = 0);
 // A direction line of length 2 in colour 3 from (x, y) and its angle in degrees.
 void Direction(DXF &dxf, float x, float y, float angle, float textHeight);
+// A displacement held in m, written in mm with two decimals.
+std::string Millimetres(float metres);
 // The least bars of the X and Y strips in six lines at x, rows ys.
 void MinimumBars(DXF &dxf, float x, const std::array<float, 6> &ys, float h, float xTop,
                  float xBottom, float yTop, float yBottom);

@@ -5,6 +5,7 @@
 #include "shells/shell.h"
 
 #include <cstdio>
+#include <type_traits>
 
 namespace shellreport {
 
@@ -32,14 +33,16 @@ const char *FindingText(int checkFlag); // null for none
 // The bar lines of a rectangle or hexagon point.
 void PointBars(FILE *fp, float xTop, float xBottom, float yTop, float yBottom, float diagTop,
                float diagBottom);
+// Qx and Qy of rectangle point `number`, the effective shear of an edge marked.
+void ShearLines(FILE *fp, int number, const CaculatePoint1 &p);
 // The block of one point of the rectangle or the hexagon (the hexagon's
 // points have no shears), closed by a dash line.
 template <class Point> void PointBlock(FILE *fp, int number, const Point &p) {
     Out(fp, "  点号: %d\n", number);
     Out(fp, "  Nx: %.1fkN/m\n  Ny: %.1fkN/m\n  S: %.1fkN/m\n", p.Nx, p.Ny, p.S);
     Out(fp, "  Mx: %.1fkN.m/m\n  My: %.1fkN.m/m\n  Mxy: %.1fkN.m/m\n", p.Mx, p.My, p.Mxy);
-    if constexpr (requires { p.Qx; })
-        Out(fp, "  Qx: %.1fkN/m\n  Qy: %.1fkN/m\n", p.Qx, p.Qy);
+    if constexpr (std::is_same_v<Point, CaculatePoint1>)
+        ShearLines(fp, number, p);
     Out(fp, "  Nmax: %.1fkN/m\n  Nmin: %.1fkN/m\n", p.Nmax, p.Nmin);
     Finding(fp, p.checkFlag);
     PointBars(fp, p.asXTop, p.asXBottom, p.asYTop, p.asYBottom, p.asDiagTop, p.asDiagBottom);

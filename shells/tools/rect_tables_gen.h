@@ -6,18 +6,23 @@
 // w upwards, R = (a² + b²)/(8f), ν = 1/6. Columns 1..7 come from finite
 // differences on a square mesh of spacing a/20 (the two fourth-order equations
 // split into four Poisson equations, forces by central differences with the
-// odd reflection across the edges). Columns 8 and 9 are the Kirchhoff effective
-// shear V = Q + ∂Mxy/∂t on the edges, from the double sine series of the same
-// problem (converged; no difference formula on this mesh gives it): the sum over
-// n of the plate part in closed form, the shell correction summed directly.
+// odd reflection across the edges). Columns 8 and 9 are the transverse shears
+// Qx, Qy inside, from the same solution (−D times the fourth-order difference of
+// ∇²w); on the edge they cross they are the Kirchhoff effective shear
+// V = Q + ∂Mxy/∂t, from the double sine series of the same problem (converged;
+// no difference formula on this mesh gives it): the sum over n of the plate
+// part in closed form, the shell correction summed directly. Along an edge the
+// other shear is 0 (w = ∇²w = 0 there). Shears are upwards on the face towards
+// the edge x = a/2 or y = b/2, so that on the edges they are the reactions.
 // Values are truncated to the printed digits (deflection four decimals, the
 // rest two).
 //
 // Scaling: a = t = E = q = 1, so D = 1/(12(1 − ν²)) and
 //   c1 = 1000·w·D/(q·a⁴), c2..c4 = 1000·N·t/(q·a²), c5..c7 = 1000·M/(q·a²),
-//   c8, c9 = 1000·V/(q·a).
+//   c8, c9 = 1000·Q/(q·a) (V on the edges).
 // Moments sagging-positive: Mx = D(w,xx + ν·w,yy); the twisting moment
-// Mxy = −D(1 − ν)·w,xy; membrane shear S = −φ,xy.
+// Mxy = −D(1 − ν)·w,xy; membrane shear S = −φ,xy; with these signs the
+// equilibrium of moments reads Qx = −(∂Mx/∂x − ∂Mxy/∂y) = −D·∂(∇²w)/∂x.
 //
 #pragma once
 
@@ -154,10 +159,20 @@ inline std::string TablesSource() {
                     c[4] = 1000 * D * (wxx + kNu * wyy);
                     c[5] = 1000 * D * (wyy + kNu * wxx);
                     c[6] = -1000 * D * (1 - kNu) * wxy;
-                    c[7] = col == 5 ? 1000 * EdgeShear(beta, 1.0, r * 0.1, D, R)
-                                    : 0.0; // edge b: x = a/2
-                    c[8] =
-                        r == 0 ? 1000 * EdgeShear(1.0, beta, 0.5 - col * 0.1, D, R) : 0.0; // edge a
+                    // transverse shear Q = −D·∂(∇²w)/∂x (∂y for Qy) from the solved
+                    // ∇²w, upwards on the face towards the edge like the edge
+                    // reactions; fourth-order difference, as the two-point one
+                    // misses the steep ∇²w of the edge zone. The edges keep V.
+                    const double h = 1.0 / kDivisions;
+                    auto dx = [&](int di, int dj) {
+                        return (8 * (f(1, di, dj) - f(1, -di, -dj)) -
+                                (f(1, 2 * di, 2 * dj) - f(1, -2 * di, -2 * dj))) /
+                               (12 * h);
+                    };
+                    c[7] = col == 5 ? 1000 * EdgeShear(beta, 1.0, r * 0.1, D, R) // edge b
+                                    : -1000 * D * dx(1, 0);
+                    c[8] = r == 0 ? 1000 * EdgeShear(1.0, beta, 0.5 - col * 0.1, D, R) // edge a
+                                  : -1000 * D * dx(0, 1);
                     out += "    ";
                     for (int m = 0; m < 9; ++m) {
                         const int dec = m == 0 ? 4 : 2;

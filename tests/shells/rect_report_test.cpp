@@ -55,6 +55,22 @@ TEST_F(RectReport, DefaultRecordChaptersAndKeyValues) {
     ASSERT_NE(crown, std::string::npos);
     EXPECT_EQ(t.find("  Nx: -861.9kN/m\n  Ny: -861.9kN/m\n", crown), crown + crownLine.size());
     EXPECT_NE(t.find("  Mx: 0.9kN.m/m\n", crown), std::string::npos);
+    // shears, Q = c·q·a·0.001: inside the transverse shear (point 17: 18.00,
+    // −1.73; the series of the shell gives Qx 21.8 kN/m there), on an edge the
+    // effective shear V across it (point 36: 79.84), marked
+    EXPECT_NE(t.find("注: 剪力以外法线指向b边(Qx)、a边(Qy)的截面上向上为正; 内部点为横向剪力Q, "
+                     "边缘点垂直于该边的剪力为等效剪力V(即支座反力)\n"),
+              std::string::npos);
+    EXPECT_NE(t.find("  点号: 17\n"), std::string::npos);
+    EXPECT_NE(t.find("  Qx: 21.4kN/m\n  Qy: -2.1kN/m\n", t.find("  点号: 17\n")),
+              std::string::npos);
+    EXPECT_NE(t.find("  Qx: 94.9kN/m (等效剪力V)\n  Qy: 0.0kN/m\n", t.find("  点号: 36\n")),
+              std::string::npos);
+    EXPECT_NE(t.find("  Qx: 0.0kN/m\n  Qy: 94.9kN/m (等效剪力V)\n", t.find("  点号: 1\n")),
+              std::string::npos);
+    EXPECT_NE(
+        t.find("  Qx: 0.0kN/m (等效剪力V)\n  Qy: 0.0kN/m (等效剪力V)\n", t.find("  点号: 6\n")),
+        std::string::npos);
     // twelve result drawings and the edge-member drawing, bare file names
     EXPECT_EQ(CountOf(t, "InsertDxf="), 13);
     EXPECT_NE(t.find("\n%%%[VornkaiScript%%%InsertDxf=NONAME_Nx_BQ1.DXF%%%VornkaiScript]%%%\n"),

@@ -128,10 +128,15 @@ TEST_F(ShellDrawings, RectangleThirteenDrawingsOnTheSquareGrid) {
     EXPECT_EQ(nx.TextAt(-19, -40), KvFormat("%.1f", d.points[30].Nx));
     EXPECT_EQ(nx.TextAt(-40, -20), "Nx(kN/m)");
     EXPECT_EQ(nx.Count(DxfKind::Text), 36 + 36 + 1 + 2); // numbers, values, title, a and b
-    // deflection in whole mm: −1.657 mm at the crown prints −1
-    Drawing w(Path(d, 8));
-    EXPECT_EQ(w.TextAt(-19, -40), "-1");
-    EXPECT_EQ(w.TextAt(-40, -20), "位移(mm)");
+    // shears: the legend says which points carry the effective shear V
+    for (const int result : {6, 7}) {
+        Drawing q(Path(d, result));
+        EXPECT_EQ(q.TextAt(-40, -36), result == 6 ? "b边上为等效剪力V, 其余为横向剪力Q"
+                                                  : "a边上为等效剪力V, 其余为横向剪力Q");
+    }
+    Drawing qx(Path(d, 6));
+    EXPECT_EQ(qx.TextAt(13, -16), KvFormat("%.1f", d.points[16].Qx)); // point 17, inside
+    EXPECT_NE(qx.TextAt(13, -16), "0.0");
     // edge members of a square: five stations of edge b, labels above edge a
     Drawing edge(Path(d, 12));
     EXPECT_EQ(edge.TextAt(4.3f, 13.5f), "N(kN)");
@@ -140,6 +145,41 @@ TEST_F(ShellDrawings, RectangleThirteenDrawingsOnTheSquareGrid) {
     EXPECT_EQ(edge.TextAt(5.35f, 0.5f), "A");
     EXPECT_EQ(edge.TextAt(5.5f, -4), KvFormat("下侧: %.1f", d.edgeAsBottom[0]));
     ExpectAuditClean(d);
+}
+
+// Deflections by hand, w = c1·q·a⁴·0.001/D (table 3 of both plans): the
+// rectangle's D = 1.2·32500 MPa·0.2³/12/(1 − 1/36) = 26742.86 kN·m, the
+// hexagon's D = 1.2·31500 MPa·0.25³/12/(1 − 1/36) = 50625 kN·m.
+TEST_F(ShellDrawings, DeflectionsInMillimetresWithTwoDecimals) {
+    CTotalData1 rect;
+    CTotalData hex;
+    ASSERT_EQ(rect.Calculate(), 1);
+    ASSERT_EQ(hex.Calculate(), 1);
+    EXPECT_EQ(CRectShellDrawer(rect).DrawAll(), 13);
+    EXPECT_EQ(CHexShellDrawer(hex).DrawAll(), 11);
+    const float h = 60 * std::sqrt(3.0f) / 4;
+    struct Case {
+        const char *name;
+        bool hexagon;
+        float x, y; // the value's place: below and right of its point
+        const char *text;
+    } cases[] = {
+        // −0.1725·198.2·6⁴·0.001/26742.86 = −1.657 mm
+        {"rect_crown_31", false, -19, -40, "-1.66"},
+        // −0.0891·198.2·6⁴·0.001/26742.86 = −0.856 mm: under a millimetre
+        {"rect_point_7", false, -19, -8, "-0.86"},
+        {"rect_edge_point_1", false, -19, 0, "0.00"},
+        // −0.6468·200·5⁴·0.001/50625 = −1.597 mm
+        {"hex_centre_15", true, 1, -4 * h - 3, "-1.60"},
+        // −0.4816·200·5⁴·0.001/50625 = −1.189 mm
+        {"hex_point_6", true, 1, -h - 3, "-1.19"},
+        {"hex_edge_point_1", true, 1, -3, "0.00"},
+    };
+    Drawing wRect(Path(rect, 8)), wHex(Path(hex, 6));
+    EXPECT_EQ(wRect.TextAt(-40, -20), "位移(mm)");
+    EXPECT_EQ(wHex.TextAt(-50, -40), "位移(mm)");
+    for (const Case &c : cases)
+        EXPECT_EQ((c.hexagon ? wHex : wRect).TextAt(c.x, c.y), c.text) << c.name;
 }
 
 TEST_F(ShellDrawings, RectangleDirectionsFollowMohrsCircle) {
@@ -276,8 +316,8 @@ TEST_F(ShellDrawings, EveryDrawingHasItsEntities) {
         {3, values, grid},
         {4, values, grid},
         {5, values, grid},
-        {6, values, grid},
-        {7, values, grid},
+        {6, values + 1, grid}, // Qx, Qy: the legend of the edge shear
+        {7, values + 1, grid},
         {8, values, grid},
         {9, values + 36, grid + 36},     // Nmax: an angle and a direction per point
         {10, values + 36, grid + 36},    // Nmin
