@@ -9,7 +9,6 @@
 #include <cstring>
 #include <memory>
 
-using lining_io::ReadLine;
 
 namespace {
 const char *const kMarkerSection = "TUNNEL_JMCS--截面参数";
@@ -20,6 +19,14 @@ constexpr float kG = 9.81f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr int kBarTextBytes = 99; // a bar text holds 100 characters with its terminator
 constexpr int kMaxSegmentsPerMember = 1000; // calculation segments of one member
+// Bounds of the section's own records.
+constexpr float kMaxSeismicCoefficient = 10;
+constexpr float kMaxPeriod = 100;       // s
+constexpr float kMaxVelocity = 100000;  // m/s
+constexpr int kMaxCombinations = 100;
+constexpr float kMaxMillimetres = 10000; // bar spacing, as, cover
+constexpr float kMaxCrackWidth = 10;     // mm
+constexpr int kMaxSeismicSetting = 4;    // the member design's seismic grades 0..4
 } // namespace
 
 // ---------------------------------------------------------------- CDiZhenCanShu
@@ -39,8 +46,14 @@ int CDiZhenCanShu::CalcSeismicStresses(float E, float G, float *s1, float *s2, f
 }
 
 int CDiZhenCanShu::LoadData(CJsRecordReader &rd) {
-    rd.Scan("%d,%f,%f,%f,%f,%f", &on, &r, &k, &T, &c1, &c2);
-    rd.Range("地震作用", on, 0, 1);
+    using namespace lining_io;
+    rd.ScanAll(6, "%d,%f,%f,%f,%f,%f", &on, &r, &k, &T, &c1, &c2);
+    Flag(rd, "地震作用", on);
+    SizeOrZero(rd, "地震计算长度r", r);
+    rd.Range("地震系数", k, 0.0f, kMaxSeismicCoefficient);
+    rd.Range("地震周期", T, 0.0f, kMaxPeriod);
+    rd.Range("波速c1", c1, 0.0f, kMaxVelocity);
+    rd.Range("波速c2", c2, 0.0f, kMaxVelocity);
     return 1;
 }
 
@@ -52,9 +65,16 @@ int CDiZhenCanShu::SaveData(FILE *fp) const {
 
 // ---------------------------------------------------------------- CGongKuangXiShu
 int CGongKuangXiShu::LoadData(CJsRecordReader &rd) {
-    rd.Scan("%d,%f,%d,%f,%f,%f,%f", &codeIndex, &gamma0Ultimate, &combinations, &persistent,
-            &transient, &accidental, &gamma0Service);
+    using namespace lining_io;
+    rd.ScanAll(7, "%d,%f,%d,%f,%f,%f,%f", &codeIndex, &gamma0Ultimate, &combinations, &persistent,
+               &transient, &accidental, &gamma0Service);
     rd.Range("规范", codeIndex, 0, 1);
+    rd.Range("结构重要性系数", gamma0Ultimate, kMinFactor, kMaxFactor);
+    rd.Range("荷载组合数", combinations, 0, kMaxCombinations);
+    rd.Range("持久状况系数", persistent, kMinFactor, kMaxFactor);
+    rd.Range("短暂状况系数", transient, kMinFactor, kMaxFactor);
+    rd.Range("偶然状况系数", accidental, kMinFactor, kMaxFactor);
+    rd.Range("结构重要性系数", gamma0Service, kMinFactor, kMaxFactor);
     return 1;
 }
 
@@ -96,14 +116,26 @@ int CPeiJinCanShu::LoadData(CJsRecordReader &rd) {
             norm += ch;
         }
     }
-    JSVsscanf::vsscanf(norm.c_str(), "%d,%d,%d,%d,%d,%d,%f,%f,%f,%f,%f,%f,%d,%d", &stirrupOn,
-                       &crackOn, &symmetric, &concreteGrade, &mainGrade, &stirrupGrade,
-                       &stirrupSpacing, &rebarFactor, &as, &crackLimit, &cover, &further,
-                       &crackCombination, &seismicSetting);
+    if (JSVsscanf::vsscanf(norm.c_str(), "%d,%d,%d,%d,%d,%d,%f,%f,%f,%f,%f,%f,%d,%d", &stirrupOn,
+                           &crackOn, &symmetric, &concreteGrade, &mainGrade, &stirrupGrade,
+                           &stirrupSpacing, &rebarFactor, &as, &crackLimit, &cover, &further,
+                           &crackCombination, &seismicSetting) != 14)
+        rd.Fail(line.empty() ? "数据行缺失" : "数据行不完整", line);
+    using namespace lining_io;
+    Flag(rd, "箍筋计算", stirrupOn);
+    Flag(rd, "裂缝计算", crackOn);
+    Flag(rd, "对称配筋", symmetric);
     rd.ConcreteGrade("砼强度等级", concreteGrade);
     rd.RebarGrade("纵筋级别", mainGrade);
     rd.RebarGrade("箍筋级别", stirrupGrade);
+    rd.Range("箍筋间距", stirrupSpacing, 1.0f, kMaxMillimetres);
+    rd.Range("配筋调整系数", rebarFactor, kMinFactor, kMaxFactor);
+    rd.Range("配筋计算as", as, 0.0f, kMaxMillimetres);
+    rd.Range("最大裂缝宽度允许值", crackLimit, kMinFactor, kMaxCrackWidth);
+    rd.Range("砼保护层厚度", cover, 0.0f, kMaxMillimetres);
+    rd.Range("其他系数", further, -kMaxPressure, kMaxPressure);
     rd.Range("裂缝荷载效应组合", crackCombination, 0, 1);
+    rd.Range("抗震等级", seismicSetting, 0, kMaxSeismicSetting);
     return 1;
 }
 
@@ -269,9 +301,9 @@ int CChenQiData::ReadFile(const char *path, bool probe) {
         return fail();
     CJsRecordReader rd(fp, path);
     int revision = 0;
-    rd.Scan("%d,%d", &sectionType, &traceOn);
+    rd.ScanAll(2, "%d,%d", &sectionType, &traceOn);
     const int firstLine = rd.Line();
-    rd.Scan("%d,%d", &segmentsPerMember, &revision);
+    rd.ScanAll(2, "%d,%d", &segmentsPerMember, &revision);
     {
         // The first line's values, checked against the revision of the second.
         CJsRecordReader typeLine(nullptr, path, firstLine);
@@ -297,12 +329,12 @@ int CChenQiData::ReadFile(const char *path, bool probe) {
         }
         if (!CheckBiaoShi(fp, kMarkerSection))
             return fail();
-        fanGong.LoadData(fp);
-        char buf[lining_io::kLineBytes];
-        ReadLine(fp, buf); // marker of the three-centred shapes, not checked
-        sanDuan.LoadData(fp);
-        subWaySanDuan.LoadData(fp);
-        ReadLine(fp, buf); // marker of the older shapes, not checked
+        rd.SyncLine();
+        fanGong.ReadData(rd);
+        rd.Next(); // marker of the three-centred shapes, not checked
+        sanDuan.ReadData(rd);
+        subWaySanDuan.ReadData(rd);
+        rd.Next(); // marker of the older shapes, not checked
     } else {
         if (!probe)
             tell_error(6, "读取老版本的数据");
@@ -311,30 +343,17 @@ int CChenQiData::ReadFile(const char *path, bool probe) {
         if (sectionType > 4)
             sectionType += 3; // types 5..11 of the first revision are 8..14 now
     }
+    CLining *older[11] = {&yuanXing, &gongXing, &chengMenKaiKou, &chengMen, &chengMenYuanJiao,
+                          &juXing,   &jianBianDuan, &maTiPingDi, &maTi,     &maTiKaiKou,
+                          &gaoBiGong};
+    for (CLining *l : older)
+        l->ReadData(rd);
+    if (revision > 2)
+        qvQiang.ReadData(rd);
     if (!rd.Ok()) {
         fclose(fp);
         return probe ? rd.Refuse() : 0;
     }
-    CLining *older[11] = {&yuanXing, &gongXing, &chengMenKaiKou, &chengMen, &chengMenYuanJiao,
-                          &juXing,   &jianBianDuan, &maTiPingDi, &maTi,     &maTiKaiKou,
-                          &gaoBiGong};
-    for (CLining *l : older) {
-        rd.SyncLine();
-        const int before = rd.Line();
-        l->LoadData(fp);
-        if (auto *open = dynamic_cast<CLiningOpen *>(l)) {
-            // support types are an enumeration: out of 0..2 the file is refused
-            CJsRecordReader at(nullptr, path, before + 1 + open->SupportLine());
-            at.Range("支座类型", open->supportTypeLeft, 0, 2);
-            at.Range("支座类型", open->supportTypeRight, 0, 2);
-            if (!at.Ok()) {
-                fclose(fp);
-                return probe ? at.Refuse() : 0;
-            }
-        }
-    }
-    if (revision > 2)
-        qvQiang.LoadData(fp);
     if (std::feof(fp)) {
         // The file ended inside the value lines: a cut file would load defaults.
         rd.SyncLine();

@@ -5,6 +5,7 @@
 #include "lining/lining_io.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 CLining::CLining() = default;
@@ -12,15 +13,27 @@ CLining::CLining() = default;
 int CLining::LoadData(FILE *fp) {
     if (!fp)
         return -1;
-    char buf[lining_io::kLineBytes];
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f,%f,%f,%f,%d,%f,%d,%f,%f",
-                       &diagramScaleN, &diagramScaleQ, &diagramScaleM, &diagramScaleU,
-                       &diagramScaleV, &diagramScaleW, &elasticModulus, &maxIterations,
-                       &diagramScaleResistance, &resistanceCheckLevel, &dispTolerance,
-                       &loadArrowScale);
+    CJsRecordReader rd(fp, "", 0);
+    ReadData(rd);
+    return rd.Ok() ? 0 : -1;
+}
+
+void CLining::ReadData(CJsRecordReader &rd) {
+    using namespace lining_io;
+    rd.ScanAll(12, "%f,%f,%f,%f,%f,%f,%f,%d,%f,%d,%f,%f", &diagramScaleN, &diagramScaleQ,
+               &diagramScaleM, &diagramScaleU, &diagramScaleV, &diagramScaleW, &elasticModulus,
+               &maxIterations, &diagramScaleResistance, &resistanceCheckLevel, &dispTolerance,
+               &loadArrowScale);
+    for (float v : {diagramScaleN, diagramScaleQ, diagramScaleM, diagramScaleU, diagramScaleV,
+                    diagramScaleW, diagramScaleResistance, loadArrowScale})
+        rd.Range("图形比例", v, 0.0f, kMaxScale);
+    rd.Range("弹性模量", elasticModulus, 1.0f, kMaxModulus);
+    // no pass or fewer is read as one pass
+    rd.Range("最大迭代次数", maxIterations, INT_MIN, kMaxIterations);
     if (maxIterations < 1)
         maxIterations = 1;
-    return 0;
+    Flag(rd, "抗力验证要求", resistanceCheckLevel);
+    rd.Range("位移收敛精度", dispTolerance, 1e-6f, kMaxSize);
 }
 
 int CLining::SaveData(FILE *fp) {

@@ -118,8 +118,16 @@ class CLining {
     CLining();
     virtual ~CLining() = default;
 
+    // The shape's lines of the section file through the section's reader:
+    // the base line, then the shape's own; every value range-checked, the
+    // first failure kept in the reader. Shapes override it and read the
+    // base line first.
+    virtual void ReadData(CJsRecordReader &rd);
+
     // ---- virtual operations, in slot order
-    virtual int LoadData(FILE *fp);          // base parameter line; 0, -1 for a null file
+    // The shape's lines of the section file: 0, -1 for a null file or a
+    // refused line (the fields may then hold part of it).
+    virtual int LoadData(FILE *fp);
     virtual int SaveData(FILE *fp);          // base parameter line; 0, -1 for a null file
     virtual int ReportParams(FILE *fp) = 0;  // "[ 衬砌参数 ]" block
     virtual int Calculate(FILE *report) = 0; // one analysis: 0 or the first engine error

@@ -1,4 +1,5 @@
-// Line helpers shared by the lining records (internal to the lining library).
+// Line helpers and value bounds shared by the lining records (internal to the
+// lining library).
 #pragma once
 
 #include "corekit.h"
@@ -8,17 +9,6 @@
 
 namespace lining_io {
 
-// A record line is at most 290 bytes in its GBK form; in UTF-8 a Chinese
-// character takes 3 bytes instead of 2, so the buffer is half as long again.
-constexpr int kLineBytes = 290 * 3 / 2 + 2;
-
-// Next non-comment line into buf (line end kept); "" at the end of the file.
-inline const char *ReadLine(FILE *fp, char *buf) {
-    if (!fgets_skip_comment(buf, kLineBytes, fp))
-        buf[0] = '\0';
-    return buf;
-}
-
 // A line without its line end.
 inline std::string Text(const char *line) {
     std::string s = line;
@@ -27,17 +17,42 @@ inline std::string Text(const char *line) {
     return s;
 }
 
-// The next line without its line end.
-inline std::string ReadText(FILE *fp) {
-    char buf[kLineBytes];
-    return Text(ReadLine(fp, buf));
-}
-
 // Text padded on the left to `width` bytes of its GBK form (as printf's "%Ns"
 // pads on the original code page).
 inline std::string PadGbk(const std::string &utf8, int width) {
     const int len = static_cast<int>(Utf8ToGbk(utf8).size());
     return len >= width ? utf8 : std::string(width - len, ' ') + utf8;
 }
+
+// Bounds of the section file's values: what no lining holds. A value outside
+// them refuses the file (CJsRecordReader names file, line and field).
+constexpr float kMaxSize = 1000;       // m: radii, widths, heights, thicknesses, water heads
+constexpr float kMinSize = 0.001f;     // m: the shortest member a runner integrates
+constexpr float kMaxSpring = 1e6f;     // MN/m³: ground and support springs
+constexpr float kMaxModulus = 1e6f;    // MPa
+constexpr float kMaxPressure = 1e6f;   // kN/m, kPa: rock and grouting pressures
+constexpr float kMaxFactor = 100;      // partial, importance and adjustment factors
+constexpr float kMinFactor = 0.001f;   // a factor that multiplies a whole load case
+constexpr float kMaxUnitWeight = 100;  // kN/m³
+constexpr float kMaxScale = 1e6f;      // drawing scales
+constexpr float kAngleMargin = 0.001f; // degrees: an open interval's ends are kept off by this
+constexpr int kMaxIterations = 1000;   // passes of the spring iteration
+
+// A size that a member needs: kMinSize to kMaxSize.
+inline bool Size(CJsRecordReader &rd, const char *what, float v) {
+    return rd.Range(what, v, kMinSize, kMaxSize);
+}
+// A size that may be 0 (a rise, a height the sub-type does not use).
+inline bool SizeOrZero(CJsRecordReader &rd, const char *what, float v) {
+    return rd.Range(what, v, 0.0f, kMaxSize);
+}
+inline bool Spring(CJsRecordReader &rd, const char *what, float v) {
+    return rd.Range(what, v, 0.0f, kMaxSpring);
+}
+// An angle strictly between 0 and 180 degrees.
+inline bool Angle(CJsRecordReader &rd, const char *what, float v) {
+    return rd.Range(what, v, kAngleMargin, 180 - kAngleMargin);
+}
+inline bool Flag(CJsRecordReader &rd, const char *what, int v) { return rd.Range(what, v, 0, 1); }
 
 } // namespace lining_io

@@ -3,14 +3,11 @@
 
 #include "lining/lining_io.h"
 
-int CLiningPlaceholder::LoadData(FILE *fp) {
-    if (!fp)
-        return -1;
-    CLining::LoadData(fp);
+void CLiningPlaceholder::ReadData(CJsRecordReader &rd) {
+    CLining::ReadData(rd);
     m_lines.clear();
     for (int i = 0; i < m_ownLines; ++i)
-        m_lines.push_back(lining_io::ReadText(fp));
-    return 0;
+        m_lines.push_back(lining_io::Text(rd.Next()));
 }
 
 int CLiningPlaceholder::SaveData(FILE *fp) {

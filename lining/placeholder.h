@@ -14,7 +14,7 @@ class CLiningPlaceholder : public CLining {
     // after the base line in the section file.
     CLiningPlaceholder(const char *name, int ownLines) : m_name(name), m_ownLines(ownLines) {}
 
-    int LoadData(FILE *fp) override;
+    void ReadData(CJsRecordReader &rd) override;
     int SaveData(FILE *fp) override;
     int ReportParams(FILE *fp) override;
     int Calculate(FILE *report) override; // -1 after tell_error 201

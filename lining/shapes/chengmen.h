@@ -18,7 +18,7 @@ class CLining_ChengMenDongXing : public CLiningPortal {
     float floorSpring = 500; // MN/m³
 
   protected:
-    void ReadBottom(FILE *fp) override;
+    void ReadBottom(CJsRecordReader &rd) override;
     void WriteBottom(FILE *fp) override;
     void ReportBottomSizes(FILE *fp) override;
     void ReportBottomSprings(FILE *fp) override;

@@ -28,7 +28,7 @@ class CLining_ChengMenDX_FanGong : public CLiningPortal {
     float invertSpring = 500; // MN/m³
 
   protected:
-    void ReadBottom(FILE *fp) override;
+    void ReadBottom(CJsRecordReader &rd) override;
     void WriteBottom(FILE *fp) override;
     void ReportBottomSizes(FILE *fp) override;
     void ReportBottomSprings(FILE *fp) override;

@@ -8,14 +8,13 @@
 
 class CLining_ChengMenDongXingKaiKou : public CLiningOpen {
   public:
-    int LoadData(FILE *fp) override;
+    void ReadData(CJsRecordReader &rd) override;
     int SaveData(FILE *fp) override;
     int ReportParams(FILE *fp) override;
     int GetBoundRect(CFRect *rect) override;
     int DrawGroutLoads(CBase_SGT *pen) override; // crown grouting along the outer face
     float GetSideHeight(int side) override;
     float GetHalfWidth(int side) override;
-    int SupportLine() const override { return 6; }
 
     float GetCrownRadius() const;                 // halfSpan / sin αL
     void GetCrownCentre(float *x, float *y) const; // a null x skips x

@@ -14,21 +14,27 @@ constexpr float kEps = 0.00001f; // geometry tolerance, m and degrees
 float Degrees(float rad) { return rad * 180 / kPi; }
 } // namespace
 
-int CLining_ChengMenDX_SanDuan::LoadData(FILE *fp) {
-    if (!fp)
-        return -1;
-    CLining::LoadData(fp);
-    char buf[lining_io::kLineBytes];
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f,%f,%f,%f,%f,%f", &invertRadius,
-                       &invertHalfAngle, &invertSpring, &bottomHalfWidth, &bottomRise,
-                       &reservedSpring1, &invertThickness, &reservedThickness1,
-                       &reservedThickness2);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &wallHeight, &wallThickness,
-                       &wallSpring);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f,%f,%f,%f,%f", &topRise,
-                       &reservedSpring2, &crownRadius, &crownHalfAngle, &crownSpring,
-                       &sideCrownSpringingThickness, &crownThickness, &reservedThickness3);
-    return 0;
+void CLining_ChengMenDX_SanDuan::ReadData(CJsRecordReader &rd) {
+    using namespace lining_io;
+    CLining::ReadData(rd);
+    rd.ScanAll(9, "%f,%f,%f,%f,%f,%f,%f,%f,%f", &invertRadius, &invertHalfAngle, &invertSpring,
+               &bottomHalfWidth, &bottomRise, &reservedSpring1, &invertThickness,
+               &reservedThickness1, &reservedThickness2);
+    ReadInvertValues(rd);
+    SizeOrZero(rd, "底部矢高", bottomRise);
+    Spring(rd, "围岩弹抗系数", reservedSpring1);
+    SizeOrZero(rd, "厚度", reservedThickness1);
+    SizeOrZero(rd, "厚度", reservedThickness2);
+    rd.ScanAll(3, "%f,%f,%f", &wallHeight, &wallThickness, &wallSpring);
+    ReadWallValues(rd);
+    rd.ScanAll(8, "%f,%f,%f,%f,%f,%f,%f,%f", &topRise, &reservedSpring2, &crownRadius,
+               &crownHalfAngle, &crownSpring, &sideCrownSpringingThickness, &crownThickness,
+               &reservedThickness3);
+    SizeOrZero(rd, "顶部矢高", topRise);
+    Spring(rd, "围岩弹抗系数", reservedSpring2);
+    ReadCrownValues(rd);
+    Size(rd, "侧顶拱拱脚厚度", sideCrownSpringingThickness);
+    SizeOrZero(rd, "厚度", reservedThickness3);
 }
 
 int CLining_ChengMenDX_SanDuan::SaveData(FILE *fp) {

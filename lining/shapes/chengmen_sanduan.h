@@ -12,7 +12,7 @@ class CLining_ChengMenDX_SanDuan : public CLiningThreeCentred {
     CLining_ChengMenDX_SanDuan() = default;
     ~CLining_ChengMenDX_SanDuan() override = default;
 
-    int LoadData(FILE *fp) override;
+    void ReadData(CJsRecordReader &rd) override;
     int SaveData(FILE *fp) override;
     int ReportParams(FILE *fp) override;
 

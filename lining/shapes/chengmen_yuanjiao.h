@@ -20,7 +20,7 @@ class CLining_ChengMenDongXingYuanJiao : public CLiningPortal {
     float cornerSpring = 500;
 
   protected:
-    void ReadBottom(FILE *fp) override;
+    void ReadBottom(CJsRecordReader &rd) override;
     void WriteBottom(FILE *fp) override;
     void ReportBottomSizes(FILE *fp) override;
     void ReportBottomSprings(FILE *fp) override;

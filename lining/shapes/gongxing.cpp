@@ -43,18 +43,23 @@ float CLining_GongXing::FootThickness(int side) const {
     return side || symmetric ? springThicknessLeft : springThicknessRight;
 }
 
-int CLining_GongXing::LoadData(FILE *fp) {
-    if (!fp)
-        return -1;
-    CLining::LoadData(fp);
-    char buf[lining_io::kLineBytes];
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &radius, &angleLeft, &angleRight);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &springThicknessLeft,
-                       &springThicknessRight, &crownThickness);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%d,%d,%d,%f,%f", &symmetric, &supportTypeLeft,
-                       &supportTypeRight, &supportSpringLeft, &supportSpringRight);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f", &rockSpringLeft, &rockSpringRight);
-    return 0;
+void CLining_GongXing::ReadData(CJsRecordReader &rd) {
+    using namespace lining_io;
+    CLining::ReadData(rd);
+    rd.ScanAll(3, "%f,%f,%f", &radius, &angleLeft, &angleRight);
+    Size(rd, "拱半径", radius);
+    Angle(rd, "拱角", angleLeft);
+    Angle(rd, "右侧拱角", angleRight);
+    rd.ScanAll(3, "%f,%f,%f", &springThicknessLeft, &springThicknessRight, &crownThickness);
+    Size(rd, "拱脚厚度", springThicknessLeft);
+    Size(rd, "右侧拱脚厚度", springThicknessRight);
+    Size(rd, "拱顶厚度", crownThickness);
+    rd.ScanAll(5, "%d,%d,%d,%f,%f", &symmetric, &supportTypeLeft, &supportTypeRight,
+               &supportSpringLeft, &supportSpringRight);
+    ReadSupportValues(rd);
+    rd.ScanAll(2, "%f,%f", &rockSpringLeft, &rockSpringRight);
+    Spring(rd, "围岩弹抗系数", rockSpringLeft);
+    Spring(rd, "围岩弹抗系数", rockSpringRight);
 }
 
 int CLining_GongXing::SaveData(FILE *fp) {

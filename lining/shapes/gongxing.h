@@ -8,7 +8,7 @@
 
 class CLining_GongXing : public CLiningOpen {
   public:
-    int LoadData(FILE *fp) override;
+    void ReadData(CJsRecordReader &rd) override;
     int SaveData(FILE *fp) override;
     int ReportParams(FILE *fp) override;
     int IsRoofArchOnly() override { return 1; }
@@ -21,7 +21,6 @@ class CLining_GongXing : public CLiningOpen {
 
     void GetArchCentre(float *x, float *y) const; // either pointer may be null
     float Rise(int side) const;                    // R (1 − cos α) of a side (1 left)
-    int SupportLine() const override { return 3; }
     float RightAngle() const { return symmetric ? angleLeft : angleRight; }
 
     float radius = 5.0f;              // m, centre line

@@ -232,17 +232,23 @@ int CLiningHorseshoe::DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pa
 }
 
 // ---------------------------------------------------------------- on an invert arc
-int CLiningInvertHorseshoe::LoadData(FILE *fp) {
-    if (!fp)
-        return -1;
-    CLining::LoadData(fp);
-    char buf[lining_io::kLineBytes];
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &invertRadius,
-                       &invertHalfAngle, &invertThickness, &invertSpring);
-    ReadSideLine(lining_io::ReadLine(fp, buf));
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &crownHalfAngle,
-                       &crownThickness, &crownSpring);
-    return 0;
+void CLiningInvertHorseshoe::ReadData(CJsRecordReader &rd) {
+    using namespace lining_io;
+    CLining::ReadData(rd);
+    rd.ScanAll(4, "%f,%f,%f,%f", &invertRadius, &invertHalfAngle, &invertThickness,
+               &invertSpring);
+    Size(rd, "底拱半径", invertRadius);
+    Angle(rd, "底拱半中心角", invertHalfAngle);
+    Size(rd, "底拱厚度", invertThickness);
+    Spring(rd, "底拱围岩弹抗系数", invertSpring);
+    ReadSideLine(rd);
+    Size(rd, "侧拱半径", sideRadius);
+    Size(rd, "侧拱厚度", sideThickness);
+    Spring(rd, "侧拱围岩弹抗系数", sideSpring);
+    rd.ScanAll(3, "%f,%f,%f", &crownHalfAngle, &crownThickness, &crownSpring);
+    Angle(rd, "顶拱半中心角", crownHalfAngle);
+    Size(rd, "顶拱拱顶厚度", crownThickness);
+    Spring(rd, "顶拱围岩弹抗系数", crownSpring);
 }
 
 int CLiningInvertHorseshoe::SaveData(FILE *fp) {

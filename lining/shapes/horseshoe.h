@@ -105,7 +105,7 @@ class CLiningHorseshoe : public CLining {
 // invert member and its grouting. A shape adds its side arc's own values.
 class CLiningInvertHorseshoe : public CLiningHorseshoe {
   public:
-    int LoadData(FILE *fp) override;
+    void ReadData(CJsRecordReader &rd) override;
     int SaveData(FILE *fp) override;
     int ReportParams(FILE *fp) override;
 
@@ -121,7 +121,7 @@ class CLiningInvertHorseshoe : public CLiningHorseshoe {
     float crownSpring = 500;
 
   protected:
-    virtual void ReadSideLine(const char *line) = 0; // the side arc's parameter line
+    virtual void ReadSideLine(CJsRecordReader &rd) = 0; // the side arc's parameter line
     virtual void WriteSideLine(FILE *fp) = 0;        // with its line end
     virtual void ReportSideShape(FILE *fp) = 0;      // report lines after the side radius
     // The values shared by the shapes that make no section: 0, or −1 after

@@ -23,17 +23,20 @@ void DrawBox(CBase_SGT *pen, float s, float x0, float y0, float x1, float y1) {
 }
 } // namespace
 
-int CLining_JuXing::LoadData(FILE *fp) {
-    if (!fp)
-        return -1;
-    CLining::LoadData(fp);
-    char buf[lining_io::kLineBytes];
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &floorHalfWidth, &floorThickness,
-                       &floorSpring);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &wallHeight, &wallThickness,
-                       &wallSpring);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f", &roofThickness, &roofSpring);
-    return 0;
+void CLining_JuXing::ReadData(CJsRecordReader &rd) {
+    using namespace lining_io;
+    CLining::ReadData(rd);
+    rd.ScanAll(3, "%f,%f,%f", &floorHalfWidth, &floorThickness, &floorSpring);
+    Size(rd, "底板半宽", floorHalfWidth);
+    Size(rd, "底板厚度", floorThickness);
+    Spring(rd, "底板围岩弹抗系数", floorSpring);
+    rd.ScanAll(3, "%f,%f,%f", &wallHeight, &wallThickness, &wallSpring);
+    Size(rd, "侧墙高度", wallHeight);
+    Size(rd, "侧墙厚度", wallThickness);
+    Spring(rd, "侧墙围岩弹抗系数", wallSpring);
+    rd.ScanAll(2, "%f,%f", &roofThickness, &roofSpring);
+    Size(rd, "顶板厚度", roofThickness);
+    Spring(rd, "顶板围岩弹抗系数", roofSpring);
 }
 
 int CLining_JuXing::SaveData(FILE *fp) {

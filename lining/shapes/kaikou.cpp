@@ -56,23 +56,32 @@ float Kaikou::FootThickness(int side) const {
     return side || symmetric ? wallThicknessLeft : wallThicknessRight;
 }
 
-int Kaikou::LoadData(FILE *fp) {
-    if (!fp)
-        return -1;
-    CLining::LoadData(fp);
-    char buf[lining_io::kLineBytes];
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%d", &symmetric);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &halfSpan, &wallHeightLeft,
-                       &wallThicknessLeft, &wallSpringLeft);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &wallHeightRight,
-                       &wallThicknessRight, &wallSpringRight);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &crownAngleLeft,
-                       &crownSpringingThicknessLeft, &crownThickness, &crownSpringLeft);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &crownAngleRight,
-                       &crownSpringingThicknessRight, &crownSpringRight);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%d,%d,%f,%f", &supportTypeLeft,
-                       &supportTypeRight, &supportSpringLeft, &supportSpringRight);
-    return 0;
+void Kaikou::ReadData(CJsRecordReader &rd) {
+    using namespace lining_io;
+    CLining::ReadData(rd);
+    rd.ScanAll(1, "%d", &symmetric);
+    rd.ScanAll(4, "%f,%f,%f,%f", &halfSpan, &wallHeightLeft, &wallThicknessLeft, &wallSpringLeft);
+    Size(rd, "半跨宽", halfSpan);
+    Size(rd, "侧墙高度", wallHeightLeft);
+    Size(rd, "侧墙厚度", wallThicknessLeft);
+    Spring(rd, "侧墙围岩弹抗系数", wallSpringLeft);
+    rd.ScanAll(3, "%f,%f,%f", &wallHeightRight, &wallThicknessRight, &wallSpringRight);
+    Size(rd, "右侧墙高度", wallHeightRight);
+    Size(rd, "右侧墙厚度", wallThicknessRight);
+    Spring(rd, "右侧墙围岩弹抗系数", wallSpringRight);
+    rd.ScanAll(4, "%f,%f,%f,%f", &crownAngleLeft, &crownSpringingThicknessLeft, &crownThickness,
+               &crownSpringLeft);
+    Angle(rd, "顶拱中心角", crownAngleLeft);
+    Size(rd, "顶拱拱脚厚度", crownSpringingThicknessLeft);
+    Size(rd, "顶拱拱顶厚度", crownThickness);
+    Spring(rd, "顶拱围岩弹抗系数", crownSpringLeft);
+    rd.ScanAll(3, "%f,%f,%f", &crownAngleRight, &crownSpringingThicknessRight, &crownSpringRight);
+    Angle(rd, "右顶拱中心角", crownAngleRight);
+    Size(rd, "右顶拱拱脚厚度", crownSpringingThicknessRight);
+    Spring(rd, "右顶拱围岩弹抗系数", crownSpringRight);
+    rd.ScanAll(4, "%d,%d,%f,%f", &supportTypeLeft, &supportTypeRight, &supportSpringLeft,
+               &supportSpringRight);
+    ReadSupportValues(rd);
 }
 
 int Kaikou::SaveData(FILE *fp) {

@@ -3,6 +3,8 @@
 
 #include "lining/chenqidata.h"
 
+#include "lining/lining_io.h"
+
 #include "corekit.h"
 
 #include <algorithm>
@@ -10,8 +12,9 @@
 
 using namespace lining_angles;
 
-void CLining_MaTiXing::ReadSideLine(const char *line) {
-    JSVsscanf::vsscanf(line, "%f,%f,%f,%f", &sideRadius, &sideAngle, &sideThickness, &sideSpring);
+void CLining_MaTiXing::ReadSideLine(CJsRecordReader &rd) {
+    rd.ScanAll(4, "%f,%f,%f,%f", &sideRadius, &sideAngle, &sideThickness, &sideSpring);
+    lining_io::Angle(rd, "侧拱角度", sideAngle);
 }
 
 void CLining_MaTiXing::WriteSideLine(FILE *fp) {

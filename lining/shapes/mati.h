@@ -33,7 +33,7 @@ class CLining_MaTiXing : public CLiningInvertHorseshoe {
     Member SideMember(int n) override;
     Member CrownMember(int n) override;
     int BottomKind() const override { return -1; } // every table with the kind as it is
-    void ReadSideLine(const char *line) override;  // R2, α2, t2, k2
+    void ReadSideLine(CJsRecordReader &rd) override;  // R2, α2, t2, k2
     void WriteSideLine(FILE *fp) override;
     void ReportSideShape(FILE *fp) override;
     void DrawDimensions(CBase_SGT *pen) override;

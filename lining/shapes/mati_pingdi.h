@@ -10,7 +10,7 @@
 
 class CLining_MaTiXingPingDi : public CLiningHorseshoe {
   public:
-    int LoadData(FILE *fp) override;
+    void ReadData(CJsRecordReader &rd) override;
     int SaveData(FILE *fp) override;
     int ReportParams(FILE *fp) override;
 

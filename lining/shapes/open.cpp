@@ -3,6 +3,7 @@
 
 #include "lining/chenqidata.h"
 #include "lining/chenqiresult.h"
+#include "lining/lining_io.h"
 
 #include "corekit.h"
 
@@ -15,6 +16,15 @@ int CLiningOpen::SupportType(int side) const {
 
 float CLiningOpen::SupportSpring(int side) const {
     return side || symmetric ? supportSpringLeft : supportSpringRight;
+}
+
+void CLiningOpen::ReadSupportValues(CJsRecordReader &rd) {
+    using namespace lining_io;
+    Flag(rd, "左右对称", symmetric);
+    rd.Range("支座类型", supportTypeLeft, 0, 2);
+    rd.Range("支座类型", supportTypeRight, 0, 2);
+    Spring(rd, "支座弹性抗力系数", supportSpringLeft);
+    Spring(rd, "支座弹性抗力系数", supportSpringRight);
 }
 
 int CLiningOpen::GetSideSupportMatrix(double *rows, int side) {

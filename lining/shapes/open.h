@@ -43,9 +43,6 @@ class CLiningOpen : public CLining {
     // The members of the half (whole 0) or whole model with n segments each,
     // in chain order.
     std::vector<OpenMember> Members(int n, int whole);
-    // Line of the shape's parameter block (1 = the first after the base line)
-    // that holds the two support types.
-    virtual int SupportLine() const = 0;
 
     int symmetric = 1;
     int supportTypeLeft = 0;
@@ -54,6 +51,9 @@ class CLiningOpen : public CLining {
     float supportSpringRight = 500;
 
   protected:
+    // Range checks of the symmetry flag, the support types (an enumeration)
+    // and springs, after the line that holds them.
+    void ReadSupportValues(CJsRecordReader &rd);
     // 0, or −1 after a message (code 201) naming the value that makes the
     // geometry degenerate.
     virtual int CheckGeometry() = 0;

@@ -99,6 +99,13 @@ void DrawWallAndCrownFaces(CBase_SGT *pen, float s, float B, float tw, float yIn
     }
 }
 
+// Range checks of a floor slab's line: half width, thickness, spring.
+void ReadFloorValues(CJsRecordReader &rd, float B, float t, float k) {
+    lining_io::Size(rd, "底板半宽", B);
+    lining_io::Size(rd, "底板厚度", t);
+    lining_io::Spring(rd, "底板围岩弹抗系数", k);
+}
+
 // A flat floor's values over or under its ends (its centre on pass 1 only);
 // the deformed floor's under them.
 void FlatFloorLabels(CLiningPortal::Part &floor) {
@@ -140,17 +147,20 @@ int CLiningPortal::GetBoundRect(CFRect *rect) {
     return SymmetricBound(rect, WallX(), TotalHeight());
 }
 
-int CLiningPortal::LoadData(FILE *fp) {
-    if (!fp)
-        return -1;
-    CLining::LoadData(fp);
-    ReadBottom(fp);
-    char buf[lining_io::kLineBytes];
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &wallHeight, &wallThickness,
-                       &wallSpring);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &crownHalfAngle,
-                       &crownSpringingThickness, &crownThickness, &crownSpring);
-    return 0;
+void CLiningPortal::ReadData(CJsRecordReader &rd) {
+    using namespace lining_io;
+    CLining::ReadData(rd);
+    ReadBottom(rd);
+    rd.ScanAll(3, "%f,%f,%f", &wallHeight, &wallThickness, &wallSpring);
+    Size(rd, "侧墙高度", wallHeight);
+    Size(rd, "侧墙厚度", wallThickness);
+    Spring(rd, "侧墙围岩弹抗系数", wallSpring);
+    rd.ScanAll(4, "%f,%f,%f,%f", &crownHalfAngle, &crownSpringingThickness, &crownThickness,
+               &crownSpring);
+    Angle(rd, "顶拱半中心角", crownHalfAngle);
+    Size(rd, "顶拱拱脚厚度", crownSpringingThickness);
+    Size(rd, "顶拱拱顶厚度", crownThickness);
+    Spring(rd, "顶拱围岩弹抗系数", crownSpring);
 }
 
 int CLiningPortal::SaveData(FILE *fp) {
@@ -308,10 +318,9 @@ float CLining_ChengMenDongXing::CrownRadius() const {
 
 float CLining_ChengMenDongXing::WallJoint() const { return kHalfPi; }
 
-void CLining_ChengMenDongXing::ReadBottom(FILE *fp) {
-    char buf[lining_io::kLineBytes];
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &floorHalfWidth, &floorThickness,
-                       &floorSpring);
+void CLining_ChengMenDongXing::ReadBottom(CJsRecordReader &rd) {
+    rd.ScanAll(3, "%f,%f,%f", &floorHalfWidth, &floorThickness, &floorSpring);
+    ReadFloorValues(rd, floorHalfWidth, floorThickness, floorSpring);
 }
 
 void CLining_ChengMenDongXing::WriteBottom(FILE *fp) {
@@ -428,10 +437,14 @@ float CLining_ChengMenDX_FanGong::WallJoint() const {
     return kHalfPi - Radians(invertHalfAngle);
 }
 
-void CLining_ChengMenDX_FanGong::ReadBottom(FILE *fp) {
-    char buf[lining_io::kLineBytes];
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &invertHalfWidth,
-                       &invertHalfAngle, &invertThickness, &invertSpring);
+void CLining_ChengMenDX_FanGong::ReadBottom(CJsRecordReader &rd) {
+    using namespace lining_io;
+    rd.ScanAll(4, "%f,%f,%f,%f", &invertHalfWidth, &invertHalfAngle, &invertThickness,
+               &invertSpring);
+    Size(rd, "底拱半宽", invertHalfWidth);
+    Angle(rd, "底拱半中心角", invertHalfAngle);
+    Size(rd, "底拱厚度", invertThickness);
+    Spring(rd, "底拱围岩弹抗系数", invertSpring);
 }
 
 void CLining_ChengMenDX_FanGong::WriteBottom(FILE *fp) {
@@ -557,11 +570,12 @@ float YuanJiao::CrownRadius() const {
     return (floorHalfWidth + cornerRadius) / std::sin(Radians(crownHalfAngle));
 }
 
-void YuanJiao::ReadBottom(FILE *fp) {
-    char buf[lining_io::kLineBytes];
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &floorHalfWidth, &floorThickness,
-                       &floorSpring);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f", &cornerRadius, &cornerSpring);
+void YuanJiao::ReadBottom(CJsRecordReader &rd) {
+    rd.ScanAll(3, "%f,%f,%f", &floorHalfWidth, &floorThickness, &floorSpring);
+    ReadFloorValues(rd, floorHalfWidth, floorThickness, floorSpring);
+    rd.ScanAll(2, "%f,%f", &cornerRadius, &cornerSpring);
+    lining_io::Size(rd, "圆角半径", cornerRadius);
+    lining_io::Spring(rd, "圆角围岩弹抗系数", cornerSpring);
 }
 
 void YuanJiao::WriteBottom(FILE *fp) {

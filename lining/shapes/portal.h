@@ -12,7 +12,7 @@
 
 class CLiningPortal : public CLining {
   public:
-    int LoadData(FILE *fp) override;    // base line, the bottom's lines, wall and crown lines
+    void ReadData(CJsRecordReader &rd) override;    // base line, the bottom's lines, wall and crown lines
     int SaveData(FILE *fp) override;
     int ReportParams(FILE *fp) override;
     int Calculate(FILE *report) override;
@@ -48,7 +48,7 @@ class CLiningPortal : public CLining {
     float crownSpring = 500;
 
   protected:
-    virtual void ReadBottom(FILE *fp) = 0;
+    virtual void ReadBottom(CJsRecordReader &rd) = 0; // its lines, range-checked
     virtual void WriteBottom(FILE *fp) = 0;
     virtual void ReportBottomSizes(FILE *fp) = 0;
     virtual void ReportBottomSprings(FILE *fp) = 0;

@@ -3,6 +3,8 @@
 
 #include "app/shared/funkv.h"
 
+#include "lining/lining_io.h"
+
 #include "corekit.h"
 
 #include <cmath>
@@ -10,10 +12,15 @@
 
 using namespace lining_angles;
 
-void CLining_QvQiang::ReadSideLine(const char *line) {
-    JSVsscanf::vsscanf(line, "%f,%f,%f,%f,%f,%f,%f", &sideRadius, &sideFootAngle, &sideThickness,
-                       &sideSpring, &sideCentreToInvertFoot, &sideCentreToCrownFoot,
-                       &sideTopAngle);
+void CLining_QvQiang::ReadSideLine(CJsRecordReader &rd) {
+    using namespace lining_io;
+    rd.ScanAll(7, "%f,%f,%f,%f,%f,%f,%f", &sideRadius, &sideFootAngle, &sideThickness, &sideSpring,
+               &sideCentreToInvertFoot, &sideCentreToCrownFoot, &sideTopAngle);
+    // the two angles are derived again before they are used
+    rd.Range("侧拱脚角度", sideFootAngle, -360.0f, 360.0f);
+    rd.Range("侧拱顶角度", sideTopAngle, -360.0f, 360.0f);
+    SizeOrZero(rd, "侧拱圆心至仰拱脚高", sideCentreToInvertFoot);
+    SizeOrZero(rd, "侧拱圆心至顶拱脚高", sideCentreToCrownFoot);
 }
 
 void CLining_QvQiang::WriteSideLine(FILE *fp) {

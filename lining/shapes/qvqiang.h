@@ -42,7 +42,7 @@ class CLining_QvQiang : public CLiningInvertHorseshoe {
     Member CrownMember(int n) override;
     int BottomKind() const override { return 2; } // invert 2, wall 1, crown 0
     // R2, the foot angle, t2, k2, h_f, h_t, the top angle
-    void ReadSideLine(const char *line) override;
+    void ReadSideLine(CJsRecordReader &rd) override;
     void WriteSideLine(FILE *fp) override;
     void ReportSideShape(FILE *fp) override;
 

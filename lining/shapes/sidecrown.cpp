@@ -19,20 +19,27 @@ float CLiningSideCrown::CrownHalfChord() const {
 }
 float CLiningSideCrown::TotalHeight() const { return SideArchRise() + CrownRise(); }
 
-int CLiningSideCrown::LoadData(FILE *fp) {
-    if (!fp)
-        return -1;
-    CLining::LoadData(fp);
-    char buf[lining_io::kLineBytes];
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%d,%d,%d,%f,%f", &symmetric, &supportTypeLeft,
-                       &supportTypeRight, &supportSpringLeft, &supportSpringRight);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &sideRadius, &sideAngle,
-                       &sideSpringLeft, &sideSpringRight);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &crownRadius, &crownHalfAngle,
-                       &crownSpringLeft, &crownSpringRight);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &sideFootThickness,
-                       &springingThickness, &crownThickness);
-    return 0;
+void CLiningSideCrown::ReadData(CJsRecordReader &rd) {
+    using namespace lining_io;
+    CLining::ReadData(rd);
+    rd.ScanAll(5, "%d,%d,%d,%f,%f", &symmetric, &supportTypeLeft, &supportTypeRight,
+               &supportSpringLeft, &supportSpringRight);
+    ReadSupportValues(rd);
+    rd.ScanAll(4, "%f,%f,%f,%f", &sideRadius, &sideAngle, &sideSpringLeft, &sideSpringRight);
+    Size(rd, "侧拱半径", sideRadius);
+    Angle(rd, "侧拱角度", sideAngle);
+    Spring(rd, "侧拱围岩弹抗系数", sideSpringLeft);
+    Spring(rd, "侧拱围岩弹抗系数", sideSpringRight);
+    rd.ScanAll(4, "%f,%f,%f,%f", &crownRadius, &crownHalfAngle, &crownSpringLeft,
+               &crownSpringRight);
+    Size(rd, "顶拱半径", crownRadius);
+    Angle(rd, "顶拱半中心角", crownHalfAngle);
+    Spring(rd, "顶拱围岩弹抗系数", crownSpringLeft);
+    Spring(rd, "顶拱围岩弹抗系数", crownSpringRight);
+    rd.ScanAll(3, "%f,%f,%f", &sideFootThickness, &springingThickness, &crownThickness);
+    Size(rd, "侧拱拱脚厚度", sideFootThickness);
+    Size(rd, "顶拱拱脚厚度", springingThickness);
+    Size(rd, "顶拱拱顶厚度", crownThickness);
 }
 
 int CLiningSideCrown::SaveData(FILE *fp) {

@@ -8,10 +8,9 @@
 
 class CLiningSideCrown : public CLiningOpen {
   public:
-    int LoadData(FILE *fp) override;
+    void ReadData(CJsRecordReader &rd) override;
     int SaveData(FILE *fp) override;
     int ReportParams(FILE *fp) override;
-    int SupportLine() const override { return 1; }
     // Crown grouting along the crown's outer face; the other parts' grouting
     // onto both side arches' outer faces.
     int DrawGroutLoads(CBase_SGT *pen) override;

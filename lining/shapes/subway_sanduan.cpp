@@ -21,18 +21,15 @@ CLining_SubWay_SanDuan::CLining_SubWay_SanDuan() {
     crownRadius = 2.6f, crownHalfAngle = 45, crownThickness = 0.3f;
 }
 
-int CLining_SubWay_SanDuan::LoadData(FILE *fp) {
-    if (!fp)
-        return -1;
-    CLining::LoadData(fp);
-    char buf[lining_io::kLineBytes];
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f,%f", &invertRadius,
-                       &invertHalfAngle, &invertSpring, &bottomHalfWidth, &invertThickness);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f", &wallHeight, &wallThickness,
-                       &wallSpring);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f,%f,%f", &crownRadius, &crownHalfAngle,
-                       &crownSpring, &crownThickness);
-    return 0;
+void CLining_SubWay_SanDuan::ReadData(CJsRecordReader &rd) {
+    CLining::ReadData(rd);
+    rd.ScanAll(5, "%f,%f,%f,%f,%f", &invertRadius, &invertHalfAngle, &invertSpring,
+               &bottomHalfWidth, &invertThickness);
+    ReadInvertValues(rd);
+    rd.ScanAll(3, "%f,%f,%f", &wallHeight, &wallThickness, &wallSpring);
+    ReadWallValues(rd);
+    rd.ScanAll(4, "%f,%f,%f,%f", &crownRadius, &crownHalfAngle, &crownSpring, &crownThickness);
+    ReadCrownValues(rd);
 }
 
 int CLining_SubWay_SanDuan::SaveData(FILE *fp) {

@@ -11,7 +11,7 @@ class CLining_SubWay_SanDuan : public CLiningThreeCentred {
     CLining_SubWay_SanDuan();
     ~CLining_SubWay_SanDuan() override = default;
 
-    int LoadData(FILE *fp) override;
+    void ReadData(CJsRecordReader &rd) override;
     int SaveData(FILE *fp) override;
     int ReportParams(FILE *fp) override;
 

@@ -4,6 +4,7 @@
 #include "lining/shapes/threecentred.h"
 
 #include "lining/chenqidata.h"
+#include "lining/lining_io.h"
 
 #include "corekit.h"
 
@@ -31,6 +32,30 @@ int CLiningThreeCentred::CheckDimensions() {
                    CheckPositive("顶拱厚度", crownThickness)
                ? -1
                : 0;
+}
+
+void CLiningThreeCentred::ReadInvertValues(CJsRecordReader &rd) {
+    using namespace lining_io;
+    Size(rd, "底拱半径", invertRadius);
+    Angle(rd, "底拱半中心角", invertHalfAngle);
+    Spring(rd, "底拱围岩弹抗系数", invertSpring);
+    Size(rd, "底部半宽", bottomHalfWidth);
+    Size(rd, "底拱厚度", invertThickness);
+}
+
+void CLiningThreeCentred::ReadWallValues(CJsRecordReader &rd) {
+    using namespace lining_io;
+    Size(rd, "侧墙高度", wallHeight);
+    Size(rd, "侧墙厚度", wallThickness);
+    Spring(rd, "侧墙围岩弹抗系数", wallSpring);
+}
+
+void CLiningThreeCentred::ReadCrownValues(CJsRecordReader &rd) {
+    using namespace lining_io;
+    Size(rd, "顶拱半径", crownRadius);
+    Angle(rd, "顶拱半中心角", crownHalfAngle);
+    Spring(rd, "顶拱围岩弹抗系数", crownSpring);
+    Size(rd, "顶拱厚度", crownThickness);
 }
 
 void CLiningThreeCentred::ReportArcAndWallSizes(FILE *fp) const {

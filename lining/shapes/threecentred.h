@@ -105,6 +105,10 @@ class CLiningThreeCentred : public CLining {
     // Checks shared by both shapes, naming the value: radii, half angles
     // (0 < θ < 90°), wall height and thicknesses. 0 or −1.
     int CheckDimensions();
+    // Range checks of the values both shapes read, after the line that holds them.
+    void ReadInvertValues(CJsRecordReader &rd); // R1, θ1, k1, B, t1
+    void ReadWallValues(CJsRecordReader &rd);   // H, tw, kw
+    void ReadCrownValues(CJsRecordReader &rd);  // R3, θ3, k3, t3
     // Lines of the parameter report: R1, θ1, invert and wall sizes, R3; the
     // last lines, the three springs and the modulus.
     void ReportArcAndWallSizes(FILE *fp) const;

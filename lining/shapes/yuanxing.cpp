@@ -36,14 +36,14 @@ ChainFigure RingFigure(float R, float t, float k, int n) {
 }
 } // namespace
 
-int CLining_YuanXing::LoadData(FILE *fp) {
-    if (!fp)
-        return -1;
-    CLining::LoadData(fp);
-    char buf[lining_io::kLineBytes];
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f,%f", &ringRadius, &ringThickness);
-    JSVsscanf::vsscanf(lining_io::ReadLine(fp, buf), "%f", &ringSpring);
-    return 0;
+void CLining_YuanXing::ReadData(CJsRecordReader &rd) {
+    using namespace lining_io;
+    CLining::ReadData(rd);
+    rd.ScanAll(2, "%f,%f", &ringRadius, &ringThickness);
+    Size(rd, "半径", ringRadius);
+    Size(rd, "衬砌厚度", ringThickness);
+    rd.ScanAll(1, "%f", &ringSpring);
+    Spring(rd, "围岩弹抗系数", ringSpring);
 }
 
 int CLining_YuanXing::SaveData(FILE *fp) {

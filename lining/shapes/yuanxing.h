@@ -12,7 +12,7 @@
 
 class CLining_YuanXing : public CLiningClosed {
   public:
-    int LoadData(FILE *fp) override;
+    void ReadData(CJsRecordReader &rd) override;
     int SaveData(FILE *fp) override;
     int ReportParams(FILE *fp) override;
     int Calculate(FILE *report) override;

@@ -280,7 +280,7 @@ TEST_F(SectionFile, WrongTagOrMissingMarkerIsRefused) {
 }
 
 // The base line of every shape block: twelve values, threshold and drawing
-// settings never stored, at least one iteration.
+// settings never stored, at least one iteration, all twelve or a refusal.
 TEST(LiningBaseLine, RoundTripAndIterationFloor) {
     CChenQiData d;
     TestLining a;
@@ -308,22 +308,22 @@ TEST(LiningBaseLine, RoundTripAndIterationFloor) {
     EXPECT_EQ(1, b.diagramFlipV);
     fclose(fp);
 
+    // no pass or fewer reads as one; a short or empty line is refused
     struct Case {
         const char *line;
-        int iterations;
-        float modulus;
-    } cases[] = {{"1,1,1,1,1,1,24000,0,1,1,0.01,1\n", 1, 24000},
-                 {"1,1,1,1,1,1,24000,-5,1,1,0.01,1\n", 1, 24000},
-                 {"1,1,1,1,1,1,26000\n", 10, 26000}, // short line: the rest unchanged
-                 {"\n", 10, 23000}};
+        int result, iterations;
+    } cases[] = {{"1,1,1,1,1,1,24000,0,1,1,0.01,1\n", 0, 1},
+                 {"1,1,1,1,1,1,24000,-5,1,1,0.01,1\n", 0, 1},
+                 {"1,1,1,1,1,1,24000,1001,1,1,0.01,1\n", -1, 1001},
+                 {"1,1,1,1,1,1,26000\n", -1, 10},
+                 {"\n", -1, 10}};
     for (const Case &c : cases) {
         FILE *f = tmpfile();
         fputs(c.line, f);
         rewind(f);
         TestLining l;
-        EXPECT_EQ(0, l.LoadData(f));
+        EXPECT_EQ(c.result, l.LoadData(f)) << c.line;
         EXPECT_EQ(c.iterations, l.maxIterations) << c.line;
-        EXPECT_FLOAT_EQ(c.modulus, l.elasticModulus) << c.line;
         fclose(f);
     }
     TestLining l;
@@ -445,6 +445,84 @@ TEST_F(SectionFile, ValueOutOfRangeRefusesTheFileAndChangesNothing) {
     EXPECT_EQ(16, d.segmentsPerMember);
 }
 
+// Every field of the section file is checked where it is read: a value that
+// is no number (NaN, inf, text), out of its range or missing from a cut line
+// refuses the whole file with a message naming file, line and field, and the
+// section keeps every value it had.
+TEST_F(SectionFile, BadFieldsRefuseTheFileNamingLineAndField) {
+    CChenQiData good;
+    const std::string okPath = Path("ok.chq");
+    ASSERT_EQ(1, good.SaveData(okPath.c_str()));
+    std::string okText;
+    ASSERT_TRUE(KvReadTextFile(okPath, okText));
+    // The text with field `field` (0-based) of line `line` (1-based) replaced;
+    // a null value cuts the line before that field.
+    auto withField = [&](int line, int field, const char *value) {
+        size_t at = 0;
+        for (int i = 1; i < line; ++i)
+            at = okText.find('\n', at) + 1;
+        for (int f = 0; f < field; ++f)
+            at = okText.find(',', at) + 1;
+        const size_t end = okText.find_first_of(",\n", at);
+        std::string t = okText;
+        if (value)
+            t.replace(at, end - at, value);
+        else
+            t.erase(at - 1, okText.find('\n', at) - at + 1);
+        return t;
+    };
+    // Lines of the default section: 4 seismic, 6 rock pressures, 7 water, 9
+    // grouting, 10 design situation, 13 reinforcement, 26..29 the portal arch
+    // on an invert (base line, invert, wall, crown), 41/42 the ring, 46 the
+    // arch's supports, 56/57 the portal arch's floor and wall, 69 the
+    // transition section's sub-type.
+    struct Case {
+        const char *name;
+        int line, field;
+        const char *value, *named;
+    } cases[] = {
+        {"negative modulus", 26, 6, "-23000", "弹性模量"},
+        {"negative spring", 42, 0, "-500", "围岩弹抗系数"},
+        {"wall thickness 1e30", 57, 1, "1e30", "侧墙厚度"},
+        {"top pressure 1e30", 6, 6, "1e30", "顶部围岩压力"},
+        {"wall height NaN", 57, 0, "nan", "数据行不完整"},
+        {"wall height inf", 57, 0, "inf", "数据行不完整"},
+        {"wall height not a number", 57, 0, "4.5m", "数据行不完整"},
+        {"wall height 0", 57, 0, "0", "侧墙高度"},
+        {"wall line cut", 57, 1, nullptr, "数据行不完整"},
+        {"crown half angle 180", 29, 0, "180", "顶拱半中心角"},
+        {"invert half angle 0", 27, 1, "0", "底拱半中心角"},
+        {"ring thickness 0", 41, 1, "0", "衬砌厚度"},
+        {"iterations 5000", 26, 7, "5000", "最大迭代次数"},
+        {"support type 3", 46, 1, "3", "支座类型"},
+        {"transition sub-type 3", 69, 0, "3", "断面类型"},
+        {"water reduction 1.5", 7, 2, "1.5", "外水压折减系数"},
+        {"grouting negative", 9, 0, "-5", "其余灌浆压力"},
+        {"seismic coefficient 1e30", 4, 2, "1e30", "地震系数"},
+        {"importance factor 0", 10, 1, "0", "结构重要性系数"},
+        {"crack width NaN", 13, 9, "nan", "数据行不完整"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("bad.chq");
+        ASSERT_TRUE(KvWriteTextFile(path, withField(c.line, c.field, c.value)));
+        KvMessageRecorder messages;
+        CChenQiData d;
+        d.sectionType = 5;
+        d.chengMen.wallHeight = 4.5f;
+        d.fanGong.elasticModulus = 31000;
+        EXPECT_EQ(0, d.LoadData(path.c_str()));
+        EXPECT_EQ(5, d.sectionType);
+        EXPECT_FLOAT_EQ(4.5f, d.chengMen.wallHeight);
+        EXPECT_FLOAT_EQ(31000, d.fanGong.elasticModulus);
+        ASSERT_EQ(1u, messages.lines.size());
+        EXPECT_EQ(6, messages.lines[0].first);
+        const std::string &m = messages.lines[0].second;
+        for (const std::string &part : {path, "第" + std::to_string(c.line) + "行", std::string(c.named)})
+            EXPECT_NE(std::string::npos, m.find(part)) << part << " in " << m;
+    }
+}
+
 // A file cut anywhere in its value lines is refused, naming the file, and the
 // section keeps its values; our own files, with or without the common block, load.
 TEST_F(SectionFile, CutFileIsRefusedAndChangesNothing) {
@@ -458,7 +536,7 @@ TEST_F(SectionFile, CutFileIsRefusedAndChangesNothing) {
     const std::string values = okText.substr(0, okText.find("##Name"));
     struct Case { const char *name; std::string text; int loads; } cases[] = {
         {"revision 0 after the loads' first line", "HYDRAULIC_TUNNEL_LINING_V10\n11,1\n10,0\n1\n", 0},
-        {"revision 0 inside the older shapes", rev0.substr(0, rev0.find("5.300000")), 0},
+        {"revision 0 inside the older shapes", rev0.substr(0, rev0.find("60.000000,0.600000,500")), 0},
         {"current revision inside the last shape", values.substr(0, values.size() - 30), 0},
         {"current revision without the common block", values, 1},
         {"revision 0 fixture", rev0, 1},
@@ -475,8 +553,11 @@ TEST_F(SectionFile, CutFileIsRefusedAndChangesNothing) {
             continue;
         EXPECT_EQ(7, d.segmentsPerMember);
         ASSERT_EQ(1u, messages.lines.size());
-        EXPECT_NE(std::string::npos, messages.lines[0].second.find(path + " 第"));
-        EXPECT_NE(std::string::npos, messages.lines[0].second.find("文件不完整"));
+        const std::string &m = messages.lines[0].second;
+        EXPECT_NE(std::string::npos, m.find(path + " 第"));
+        EXPECT_TRUE(m.find("数据行缺失") != std::string::npos ||
+                    m.find("数据行不完整") != std::string::npos)
+            << m;
     }
 }
 
