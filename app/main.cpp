@@ -8,6 +8,7 @@
 #include "app/kvicons.h"
 #include "app/kvapp.h"
 #include "app/mainframe.h"
+#include "app/process_settings.h"
 #include "beams/ui/dlg_lxl.h"
 #include "lining/ui/chenqi_dlgs.h"
 #include "loads/ui/kuosan_cmd.h"
@@ -58,6 +59,7 @@ static void RegisterModules() {
 }
 
 int main(int argc, char **argv) {
+    KvApplyProcessSettings();
     QApplication app(argc, argv);
     // Data files and reports write numbers in the C locale, whatever the user's.
     std::setlocale(LC_NUMERIC, "C");

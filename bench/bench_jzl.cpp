@@ -4,6 +4,7 @@
 // load cases and writes the member forces ("FORCE.FB"); target: under 2 s on
 // one core. And a whole 6 × 6-span item — solve, design, report and three
 // drawings (target: under 200 ms).
+#include "app/process_settings.h"
 #include "beams/jzl_calc.h"
 #include "femcore.h"
 
@@ -82,4 +83,12 @@ static void BM_CrossBeamItem6x6(benchmark::State &state) {
 }
 BENCHMARK(BM_CrossBeamItem6x6)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The program's own start-up settings, so the figures are the program's.
+int main(int argc, char **argv) {
+    KvApplyProcessSettings();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,7 +7,6 @@
 
 #include <cholmod.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,13 +26,6 @@
 #include <string>
 #include <vector>
 
-// CHOLMOD's OpenMP regions are small (one supernode's scatters and copies, a
-// hundred thousand of them in a large factorisation), and the end of each
-// wakes the team's barrier by a system call even for a team of one. The
-// program solves on one core: every region runs on the calling thread, as
-// the one thread of its team (outside a team the runtime's thread number is
-// 0 of 1, so each region's loop does all its iterations).
-extern "C" void GOMP_parallel(void (*body)(void *), void *data, unsigned, unsigned) { body(data); }
 
 namespace {
 constexpr int kMaxNodes = 2000000;
@@ -810,24 +802,8 @@ SolveResult SolveSupernodal(StiffnessMatrix &K, cholmod_common &cc, std::vector<
 }
 } // namespace
 
-namespace {
-// A page touched for the first time costs a fault, and on a virtual machine
-// a dear one: faulting in the few hundred megabytes of one large solve took
-// longer than its arithmetic. So memory freed by one solve is kept for the
-// next: large blocks come from the heap instead of separate mappings, and
-// the free top of the heap is not given back.
-void KeepFreedMemory() {
-    static const bool kept = [] {
-        mallopt(M_MMAP_MAX, 0);
-        mallopt(M_TRIM_THRESHOLD, 1 << 30);
-        return true;
-    }();
-    (void)kept;
-}
-} // namespace
 
 int FB_DATE::main_date(const char *file, int, int) {
-    KeepFreedMemory();
     RemoveFile_InWorkPath("FORCE.FB"); // never read an earlier run's forces
     g_model = GridModel();
     GridModel m;
