@@ -190,6 +190,8 @@ void CTotalData2::CalcRingBeam() {
 
 int CTotalData2::Calculate() {
     JS_ERROR_CODE = 0;
+    if (!CheckInput(false))
+        return 0;
     CalcSphereRadius();
     if (!CheckApplicable())
         return Refuse("本软件不适合这种扁壳");

@@ -189,6 +189,8 @@ void CTotalData::CalcEdgeBeam() {
 
 int CTotalData::Calculate() {
     JS_ERROR_CODE = 0;
+    if (!CheckInput(false))
+        return 0;
     CalcSphereRadius();
     CalcEdgeMidRise();
     if (!CheckApplicable())

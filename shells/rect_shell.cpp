@@ -220,6 +220,8 @@ void CTotalData1::CalcEdgeMembers() {
 
 int CTotalData1::Calculate() {
     JS_ERROR_CODE = 0;
+    if (!CheckInput(true))
+        return 0;
     CalcSphereRadius();
     if (!CheckApplicable())
         return Refuse("本软件不适合这种扁壳");

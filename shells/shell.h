@@ -71,6 +71,17 @@ struct ShellInput {
     int layout = 0; // 0 对称, 1 非对称
 };
 
+// Where the record's range checks report: the reader (naming file, line and
+// field) or the calculation (refusing the record).
+class ShellRangeCheck {
+  public:
+    virtual ~ShellRangeCheck() = default;
+    // lo <= value <= hi, else a failure naming `what` and the value; NaN fails.
+    virtual void Range(const char *what, int value, int lo, int hi) = 0;
+    virtual void Range(const char *what, float value, float lo, float hi) = 0;
+    virtual void Fail(const std::string &what) = 0;
+};
+
 // Shared record behaviour: tag handling, material line, range checks.
 class CShellRecordBase : public CJsBaseData, public ShellInput {
   public:
@@ -84,14 +95,18 @@ class CShellRecordBase : public CJsBaseData, public ShellInput {
     int SaveShell(const char *path, int kind);
     void BuildResults(const std::string &base, int kind);
     // The circle's third value line (eα, e1α, support) lives in the derived
-    // record: read and range-checked, written.
+    // record: read, range-checked (CheckExtra), written.
     virtual void ReadExtra(CJsRecordReader &) {}
+    virtual void CheckExtra(ShellRangeCheck &) const {}
     virtual void WriteExtra(FILE *) const {}
     virtual void CopyFrom(const CShellRecordBase &) = 0;
     virtual CShellRecordBase *Blank() const = 0;
-    // Range checks of the first and second value lines just read.
-    void CheckGeometry(CJsRecordReader &rd) const;
-    void CheckMaterials(CJsRecordReader &rd) const;
+    // Range checks of the first and second value lines (b on the rectangle only).
+    void CheckGeometry(ShellRangeCheck &check, bool withB) const;
+    void CheckMaterials(ShellRangeCheck &check) const;
+    // A calculation's entry: every value within the reader's limits, else
+    // refused with a box naming the value (computed := 0). 1 when in range.
+    int CheckInput(bool withB);
     // A refused calculation: the message box, computed := 0; returns 0.
     int Refuse(const char *box);
 };
@@ -258,6 +273,7 @@ class CTotalData2 : public CShellRecordBase {
 
   protected:
     void ReadExtra(CJsRecordReader &rd) override;
+    void CheckExtra(ShellRangeCheck &check) const override;
     void WriteExtra(FILE *fp) const override;
     void CopyFrom(const CShellRecordBase &o) override {
         *this = static_cast<const CTotalData2 &>(o);

@@ -28,30 +28,76 @@ constexpr int kMaxThickness = kShellMaxThickness;
 constexpr int kMaxBeam = kShellMaxBeam;
 constexpr float kMaxLoad = kShellMaxLoad;
 
+// The reader's failures name the file and the line.
+class ReaderCheck : public ShellRangeCheck {
+  public:
+    explicit ReaderCheck(CJsRecordReader &rd) : m_rd(rd) {}
+    void Range(const char *what, int value, int lo, int hi) override {
+        m_rd.Range(what, value, lo, hi);
+    }
+    void Range(const char *what, float value, float lo, float hi) override {
+        m_rd.Range(what, value, lo, hi);
+    }
+    void Fail(const std::string &what) override { m_rd.Fail(what.c_str()); }
+
+  private:
+    CJsRecordReader &m_rd;
+};
+
+// The calculation keeps the first failure.
+class FirstFailure : public ShellRangeCheck {
+  public:
+    void Range(const char *what, int value, int lo, int hi) override {
+        if (value < lo || value > hi)
+            Fail(KvFormat("%s %d 不在%d到%d之间", what, value, lo, hi));
+    }
+    void Range(const char *what, float value, float lo, float hi) override {
+        if (!(value >= lo && value <= hi))
+            Fail(KvFormat("%s %g 不在%g到%g之间", what, value, lo, hi));
+    }
+    void Fail(const std::string &what) override {
+        if (error.empty())
+            error = what;
+    }
+    std::string error;
+};
+
 } // namespace
 
 // The plan, thickness and beam sizes of the first value line.
-void CShellRecordBase::CheckGeometry(CJsRecordReader &rd) const {
-    rd.Range("a", a, 1e-3f, kMaxPlan);
-    rd.Range("b", b, 1e-3f, kMaxPlan);
-    rd.Range("壳顶厚度", t1, 1, kMaxThickness);
-    rd.Range("壳底厚度", t2, 1, kMaxThickness);
-    rd.Range("壳顶厚度不变区半径", r0, 0.0f, kMaxPlan);
-    rd.Range("矢高", f, 1e-3f, kMaxPlan);
-    rd.Range("梁宽度", bw, 1, kMaxBeam);
-    rd.Range("梁高度", hb, 1, kMaxBeam);
+void CShellRecordBase::CheckGeometry(ShellRangeCheck &check, bool withB) const {
+    check.Range("a", a, 1e-3f, kMaxPlan);
+    if (withB)
+        check.Range("b", b, 1e-3f, kMaxPlan);
+    check.Range("壳顶厚度", t1, 1, kMaxThickness);
+    check.Range("壳底厚度", t2, 1, kMaxThickness);
+    check.Range("壳顶厚度不变区半径", r0, 0.0f, kMaxPlan);
+    check.Range("矢高", f, 1e-3f, kMaxPlan);
+    check.Range("梁宽度", bw, 1, kMaxBeam);
+    check.Range("梁高度", hb, 1, kMaxBeam);
 }
 
 // The load and materials of the second value line.
-void CShellRecordBase::CheckMaterials(CJsRecordReader &rd) const {
-    rd.Range("荷载", q, 0.0f, kMaxLoad);
-    rd.ConcreteGrade("混凝土强度等级", concreteGrade);
-    rd.RebarGrade("壳体钢筋级别", shellBarGrade);
-    rd.RebarGrade("纵筋级别", beamBarGrade);
-    rd.Range("as", as, 0, kMaxThickness - 1);
-    rd.Range("设计系数", designFactor, 0.0f, 2.0f);
-    rd.Range("蒸气养护", steam, 0, 1);
-    rd.Range("配筋方式", layout, 0, 1);
+void CShellRecordBase::CheckMaterials(ShellRangeCheck &check) const {
+    check.Range("荷载", q, 0.0f, kMaxLoad);
+    check.Range("混凝土强度等级", concreteGrade, CJsRecordReader::kMinConcreteGrade,
+                CJsRecordReader::kMaxConcreteGrade);
+    check.Range("壳体钢筋级别", shellBarGrade, 1, CJsRecordReader::kMaxRebarGrade);
+    check.Range("纵筋级别", beamBarGrade, 1, CJsRecordReader::kMaxRebarGrade);
+    check.Range("as", as, 0, kMaxThickness - 1);
+    check.Range("设计系数", designFactor, 0.0f, 2.0f);
+    check.Range("蒸气养护", steam, 0, 1);
+    check.Range("配筋方式", layout, 0, 1);
+}
+
+int CShellRecordBase::CheckInput(bool withB) {
+    FirstFailure check;
+    CheckGeometry(check, withB);
+    CheckMaterials(check);
+    CheckExtra(check);
+    if (check.error.empty())
+        return 1;
+    return Refuse(("扁壳数据有误: " + check.error).c_str());
 }
 
 int CShellRecordBase::Refuse(const char *box) {
@@ -78,30 +124,31 @@ int CShellRecordBase::LoadShell(const char *path, int kind) {
     }
     std::unique_ptr<CShellRecordBase> r(Blank());
     CJsRecordReader rd(fp, path);
+    ReaderCheck check(rd);
     if (kind == 1 ? rd.ScanAll(8, "%f,%f,%d,%d,%f,%f,%d,%d", &r->a, &r->b, &r->t1, &r->t2, &r->r0,
                                &r->f, &r->bw, &r->hb)
                   : rd.ScanAll(7, "%f,%d,%d,%f,%f,%d,%d", &r->a, &r->t1, &r->t2, &r->r0, &r->f,
                                &r->bw, &r->hb))
-        r->CheckGeometry(rd);
+        r->CheckGeometry(check, kind == 1);
     float factor2 = r->designFactor;
     const bool materials =
         rd.Ok() &&
         (kind == 1 ? rd.ScanAll(11, "%f,%d,%d,%d,%d,%d,%d,%f,%d,%f,%d", &r->q, &r->concreteGrade,
-                                &r->shellBarGrade, &r->reserved1, &r->reserved2,
-                                &r->beamBarGrade, &r->as, &r->designFactor, &r->steam, &factor2,
-                                &r->layout)
+                                &r->shellBarGrade, &r->reserved1, &r->reserved2, &r->beamBarGrade,
+                                &r->as, &r->designFactor, &r->steam, &factor2, &r->layout)
                    : rd.ScanAll(10, "%f,%d,%d,%d,%d,%d,%d,%f,%d,%d", &r->q, &r->concreteGrade,
-                                &r->shellBarGrade, &r->reserved1, &r->reserved2,
-                                &r->beamBarGrade, &r->as, &r->designFactor, &r->steam,
-                                &r->layout));
+                                &r->shellBarGrade, &r->reserved1, &r->reserved2, &r->beamBarGrade,
+                                &r->as, &r->designFactor, &r->steam, &r->layout));
     if (materials) {
         if (kind == 1)
             r->designFactor = factor2; // the 10th value is the one kept
         if (version == 20)
             r->layout = 0;
-        r->CheckMaterials(rd);
+        r->CheckMaterials(check);
         if (rd.Ok())
             r->ReadExtra(rd);
+        if (rd.Ok())
+            r->CheckExtra(check);
     }
     if (!rd.Ok()) {
         fclose(fp);
@@ -217,10 +264,12 @@ void CTotalData2::ReadExtra(CJsRecordReader &rd) {
     if (!rd.ScanAll(3, "%d,%d,%s", &eAlpha, &e1Alpha, word))
         return;
     support = word;
-    rd.Range("轴心距eα", eAlpha, 0, kMaxBeam);
-    rd.Range("轴心距e1α", e1Alpha, 0, kMaxBeam);
+}
+void CTotalData2::CheckExtra(ShellRangeCheck &check) const {
+    check.Range("轴心距eα", eAlpha, 0, kMaxBeam);
+    check.Range("轴心距e1α", e1Alpha, 0, kMaxBeam);
     if (support != "简支" && support != "嵌固" && support != "弹性")
-        rd.Fail(("支座条件 " + support + " 不是简支、嵌固或弹性").c_str());
+        check.Fail("支座条件 " + support + " 不是简支、嵌固或弹性");
 }
 void CTotalData2::WriteExtra(FILE *fp) const {
     std::fprintf(fp, "%d,%d,%s\n", eAlpha, e1Alpha, support.c_str());

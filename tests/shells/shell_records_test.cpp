@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+#include <memory>
+
 namespace {
 
 class ShellRecords : public KvWorkDirTest {
@@ -145,6 +149,64 @@ TEST_F(ShellRecords, ForeignAndOutOfRangeFilesLeaveTheRecord) {
     CTotalData2 c;
     EXPECT_EQ(c.LoadData(Path("S.BQ3").c_str()), 0);
     EXPECT_EQ(c.support, "弹性");
+}
+
+// A record built in code is held to the reader's limits by the calculation
+// itself: refused with a box naming the value, computed 0, and the same record
+// written to a file is refused by the reader too.
+TEST_F(ShellRecords, CalculationsRefuseWhatTheReaderRefuses) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char *name;
+        int kind; // 1 rectangle, 2 hexagon, 3 circle
+        std::function<void(CShellRecordBase &)> spoil;
+        const char *box; // null: still calculates
+    } cases[] = {
+        {"hex_negative_side", 2, [](auto &r) { r.a = -5; }, "a -5 不在0.001到200之间"},
+        {"hex_nan_side", 2, [&](auto &r) { r.a = nan; }, "a nan 不在0.001到200之间"},
+        {"rect_nan_load", 1, [&](auto &r) { r.q = nan; }, "荷载 nan 不在0到100000之间"},
+        {"hex_nan_load", 2, [&](auto &r) { r.q = nan; }, "荷载 nan 不在0到100000之间"},
+        {"circle_nan_load", 3, [&](auto &r) { r.q = nan; }, "荷载 nan 不在0到100000之间"},
+        {"rect_zero_b", 1, [](auto &r) { r.b = 0; }, "b 0 不在0.001到200之间"},
+        {"rect_zero_crown", 1, [](auto &r) { r.t1 = 0; }, "壳顶厚度 0 不在1到5000之间"},
+        {"hex_concrete_c5", 2, [](auto &r) { r.concreteGrade = 5; },
+         "混凝土强度等级 5 不在10到100之间"},
+        {"rect_layout_2", 1, [](auto &r) { r.layout = 2; }, "配筋方式 2 不在0到1之间"},
+        {"circle_negative_e_alpha", 3, [](auto &r) { static_cast<CTotalData2 &>(r).eAlpha = -1; },
+         "轴心距eα -1 不在0到10000之间"},
+        {"circle_unknown_support", 3,
+         [](auto &r) { static_cast<CTotalData2 &>(r).support = "固定"; },
+         "支座条件 固定 不是简支、嵌固或弹性"},
+        // the hexagon has no side b
+        {"hex_ignores_b", 2, [&](auto &r) { r.b = nan; }, nullptr},
+    };
+    for (const Case &c : cases) {
+        KvMessageRecorder msgs;
+        ShellBoxRecorder boxes;
+        std::unique_ptr<CShellRecordBase> rec, reread;
+        const auto make = [&]() -> std::unique_ptr<CShellRecordBase> {
+            if (c.kind == 1)
+                return std::make_unique<CTotalData1>();
+            if (c.kind == 2)
+                return std::make_unique<CTotalData>();
+            return std::make_unique<CTotalData2>();
+        };
+        rec = make();
+        reread = make();
+        c.spoil(*rec);
+        rec->computed = 1; // from an earlier calculation
+        const int rc = c.kind == 1   ? static_cast<CTotalData1 &>(*rec).Calculate()
+                       : c.kind == 2 ? static_cast<CTotalData &>(*rec).Calculate()
+                                     : static_cast<CTotalData2 &>(*rec).Calculate();
+        EXPECT_EQ(rc, c.box ? 0 : 1) << c.name;
+        EXPECT_EQ(rec->computed, c.box ? 0 : 1) << c.name;
+        if (!c.box)
+            continue;
+        EXPECT_EQ(boxes.boxes, std::vector<std::string>{std::string("扁壳数据有误: ") + c.box})
+            << c.name;
+        ASSERT_EQ(rec->SaveData(Path("X.DAT").c_str()), 1) << c.name;
+        EXPECT_EQ(reread->LoadData(Path("X.DAT").c_str()), 0) << c.name;
+    }
 }
 
 TEST_F(ShellRecords, ResultLists) {
