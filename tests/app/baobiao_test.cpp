@@ -16,6 +16,8 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class ProjectReport : public ::testing::Test {
@@ -49,6 +51,14 @@ class ProjectReport : public ::testing::Test {
                                       report + "\n##ChaXun,第二,b.dxf,other.rtf\n##End\n"));
         ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + report, text + "\n"));
     }
+    // Builds the book in `view`; `questions` message boxes were asked. The book's text.
+    static QString BuildAsked(CBbView_KV &view, std::size_t questions) {
+        KvScriptedResponder responder;
+        CBbFrameReport report;
+        EXPECT_EQ(report.OnMakeReport(&view), 1);
+        EXPECT_EQ(responder.questions.size(), questions);
+        return view.toPlainText();
+    }
     static qsizetype At(const QString &all, const char *text) {
         return all.indexOf(QString::fromUtf8(text));
     }
@@ -66,12 +76,7 @@ TEST_F(ProjectReport, CoverHeadingsAndItemReportsInTableOrder) {
     Item(2, 4, "../D.rtf", "底板外部报告"); // not in the work directory: left out
     G_GongCheng.m_nSelected[3] = 0;         // not selected: heading only
     CBbView_KV view;
-    KvScriptedResponder responder;
-    CBbFrameReport report;
-    ASSERT_EQ(report.OnMakeReport(&view), 1);
-    EXPECT_TRUE(responder.questions.empty());
-
-    const QString all = view.toPlainText();
+    const QString all = BuildAsked(view, 0);
     const qsizetype cover = At(all, "封面文字"), h1 = At(all, "1\t人防地下室顶板计算"),
                     a = At(all, "顶板甲报告"), b = At(all, "顶板乙报告"),
                     h2 = At(all, "2\t人防地下室外墙计算"), c = At(all, "外墙丙报告"),
@@ -98,7 +103,7 @@ TEST_F(ProjectReport, CoverHeadingsAndItemReportsInTableOrder) {
     ASSERT_TRUE(KvReadTextFile(G_strWorkPath + "BaoBiao.RTF", saved));
     EXPECT_EQ(saved.compare(0, 5, "{\\rtf"), 0);
     CBbView_KV other;
-    report.OnShowReport(&other);
+    CBbFrameReport().OnShowReport(&other);
     EXPECT_TRUE(other.toPlainText().contains(QStringLiteral("外墙丙报告")));
 }
 
@@ -210,6 +215,59 @@ TEST_F(ProjectReport, HeadingsNameTheTypesOfTheVariantTableInForce) {
     EXPECT_NE(At(all, "3\t人防消波计算"), -1);
     EXPECT_EQ(At(all, "顶板"), -1);
     EXPECT_EQ(At(all, "4\t"), -1);
+}
+
+// The cover we ship: RTF as our writer makes it (GBK through \ansicpg936 and \'hh escapes, plain
+// ASCII on disk), readable by our reader, with the title and the lines to fill in; the build
+// puts the same file beside the program.
+TEST_F(ProjectReport, ShippedCoverIsOurRtfAndTheBuildPutsItBesideTheProgram) {
+    std::string rtf, installed;
+    ASSERT_TRUE(KvReadBinaryFile(std::string(KV_SHIPPED_DIR) + "/FM.RTF", rtf));
+    ASSERT_TRUE(KvReadBinaryFile(std::string(KV_PROGRAM_DIR) + "/FM.RTF", installed));
+    EXPECT_EQ(installed, rtf);
+    EXPECT_EQ(rtf.compare(0, 22, "{\\rtf1\\ansi\\ansicpg936"), 0);
+    EXPECT_EQ(std::count_if(rtf.begin(), rtf.end(), [](char c) { return (c & 0x80) != 0; }), 0);
+    EXPECT_NE(rtf.find("\\'c8\\'cb\\'b7\\'c0"), std::string::npos); // 人防 in GBK
+
+    const RtfDocument doc = RtfParse(rtf);
+    std::vector<std::string> lines;
+    for (const RtfBlock &b : doc.blocks) {
+        std::string text;
+        for (const RtfInline &i : b.para.items)
+            text += i.text;
+        if (text.find_first_not_of(' ') != std::string::npos)
+            lines.push_back(text);
+    }
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "人防工程结构计算书");
+    const char *labels[] = {"工程名称：", "工程编号：", "计算：", "校对：", "审核：", "日期："};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_NE(lines[k + 1].find(labels[k]), std::string::npos) << labels[k];
+        EXPECT_NE(lines[k + 1].find("____"), std::string::npos) << labels[k]; // left to be filled in
+    }
+    // The last paragraph is plain: the headings that follow the cover are not centred or indented.
+    ASSERT_FALSE(doc.blocks.empty());
+    EXPECT_EQ(doc.blocks.back().para.align, 0);
+    EXPECT_EQ(doc.blocks.back().para.leftTwips, 0);
+}
+
+// 生成 with the shipped cover beside the program: no message, the cover first, then the headings
+// as paragraphs of their own at the left margin.
+TEST_F(ProjectReport, BookOpensWithTheShippedCover) {
+    G_strExePath = std::string(KV_PROGRAM_DIR) + "/";
+    Item(0, 1, "A.rtf", "顶板甲报告");
+    CBbView_KV view;
+    const QString all = BuildAsked(view, 0);
+    const qsizetype title = At(all, "人防工程结构计算书"), filled = At(all, "审核："),
+                    h1 = At(all, "1\t人防地下室顶板计算"), a = At(all, "顶板甲报告");
+    EXPECT_NE(title, -1);
+    EXPECT_LT(title, filled);
+    EXPECT_LT(filled, h1);
+    EXPECT_LT(h1, a);
+    const QTextBlock heading = view.document()->findBlock(static_cast<int>(h1));
+    EXPECT_EQ(heading.text(), QStringLiteral("1\t人防地下室顶板计算"));
+    EXPECT_TRUE(heading.blockFormat().alignment() & Qt::AlignLeft);
+    EXPECT_EQ(heading.blockFormat().leftMargin(), 0.0);
 }
 
 } // namespace
