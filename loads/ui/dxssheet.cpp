@@ -4,6 +4,7 @@
 #include "loads/ui/dxssheet.h"
 
 #include "app/dlghelpers.h"
+#include "app/textreport.h"
 #include "corekit.h"
 #include "loads/ui/loads_ui.h"
 #include "loads/ui/pictures.h"
@@ -1226,8 +1227,9 @@ void CDxsPage6::OnOutputReport() {
         KvMessageBox("报表文件“" + path + "”不能写入 !", std::string(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (!KvShellOpen(path))
-        KvMessageBox("报表已写入“" + path + "”，但没有能打开它的应用程序。", std::string(),
+    // Shown in the program's report view: a text editor would not read GBK.
+    if (!KvShowTextReport(path))
+        KvMessageBox("报表已写入“" + path + "”，但不能读出显示。", std::string(),
                      MB_OK | MB_ICONINFORMATION);
 }
 

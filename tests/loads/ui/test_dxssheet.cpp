@@ -4,10 +4,12 @@
 #include "loads/ui/loads_ui.h"
 
 #include "../../support/work_dir.h"
+#include "app/bbview_kv.h"
 #include "app/kvids.h"
 #include "app/mainframe.h"
 #include "winapi.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -307,11 +309,18 @@ TEST_F(FormulaSheet, ReportButtonWritesTheFileAndOpensOnlyAWrittenOne) {
         Select(s, 6);
         auto *out = s.Page(6)->findChild<QPushButton *>("1213");
         out->click();
+        // Shown readable in the program's own report view, not handed to a text editor.
+        CBbView_KV *view = G_pBbView;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!view && w->objectName() == QLatin1String("TextReportWnd"))
+                view = w->findChild<CBbView_KV *>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->toPlainText().startsWith(QStringLiteral("[人防地下室顶底板等效均布静荷载标准值计算]\n")));
         out->click();
     });
     const std::string written = (dir / "load.OUT").string();
     EXPECT_EQ(ReadRaw(written), ReadRaw(std::string(KV_TEST_DATA) + "/loads/dxs_default_roof.OUT"));
-    EXPECT_EQ(answers.opened, std::vector<std::string>({written}));
+    EXPECT_TRUE(answers.opened.empty());
     ASSERT_EQ(answers.questions.size(), 3u);
     EXPECT_EQ(answers.questions[0].kind, KvQuestion::FileSave);
     EXPECT_EQ(answers.questions[0].initialName, "*.OUT");
