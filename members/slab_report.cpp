@@ -130,7 +130,8 @@ int WriteSlabReport(BAN_JS_STRUCT &r, FILE *fp) {
     Out(fp, "\t跨中弯矩计算放大系数:    %.2f     \n", r.m_fKMid);
     Out(fp, "\t支座弯矩计算放大系数:    %.2f     \n", r.m_fKSup);
 
-    Out(fp, "          **** 下边             右边             上边             左边\n");
+    // Starts at the tab stop of "支撑条件:"; the edge names stand over the edge words.
+    Out(fp, "\t****   下边             右边             上边             左边\n");
     Out(fp, "\t支撑条件:\n");
     std::string line = "  ";
     bool anyElastic = false, anyHinged = false;

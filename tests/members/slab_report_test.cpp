@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -84,6 +86,56 @@ TEST(SlabReport, EdgeWordsFixityAndEnteredEdgeMoments) {
     EXPECT_TRUE(Has(t, "      12.50"));
     EXPECT_TRUE(Has(t, "——"));
     EXPECT_TRUE(Has(t, "简支"));
+}
+
+// Display columns of a report line, tabs at every eighth column and a Chinese character two wide:
+// where each word starts.
+std::vector<std::pair<std::string, int>> Words(const std::string &line) {
+    std::vector<std::pair<std::string, int>> words;
+    int col = 0;
+    bool inWord = false;
+    for (std::size_t i = 0; i < line.size();) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        const int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        const std::string ch = line.substr(i, len);
+        i += len;
+        if (ch == "\t" || ch == " ") {
+            col = ch == "\t" ? (col / 8 + 1) * 8 : col + 1;
+            inWord = false;
+            continue;
+        }
+        if (!inWord)
+            words.emplace_back("", col);
+        words.back().first += ch;
+        inWord = true;
+        col += len > 1 ? 2 : 1;
+    }
+    return words;
+}
+
+TEST(SlabReport, SupportHeadingStandsOverTheSupportRowAndItsWords) {
+    BAN_JS_STRUCT r = Slab(0);
+    r.m_nEdge[0] = -1; // 自由, 简支, 固定, 弹性
+    r.m_nEdge[1] = 0;
+    r.m_nEdge[3] = 2;
+    const std::string t = Report(r);
+    const std::size_t label = t.find("\t支撑条件:\n");
+    ASSERT_NE(label, std::string::npos);
+    const std::size_t headStart = t.rfind('\n', label - 2) + 1; // the line before
+    const auto head = Words(t.substr(headStart, label - headStart - 1));
+    const auto support = Words("\t支撑条件:");
+    const std::size_t valueStart = label + std::string("\t支撑条件:\n").size();
+    const auto values = Words(t.substr(valueStart, t.find('\n', valueStart) - valueStart));
+    ASSERT_EQ(head.size(), 5u);
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(head[0].first, "****");
+    EXPECT_EQ(head[0].second, support[0].second);
+    const char *edges[] = {"下边", "右边", "上边", "左边"}, *words[] = {"自由", "简支", "固定", "弹性"};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(head[k + 1].first, edges[k]);
+        EXPECT_EQ(values[k].first, words[k]);
+        EXPECT_EQ(head[k + 1].second, values[k].second) << edges[k];
+    }
 }
 
 TEST(SlabReport, LoadDerivationOfRoofAndFloor) {
