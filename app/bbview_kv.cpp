@@ -5,6 +5,7 @@
 #include "app/dlg_goto.h"
 #include "app/kvids.h"
 #include "app/kvmodal.h"
+#include "app/printsetup.h"
 #include "corekit_qt/dxfrender.h"
 #include "corekit_qt/rtf_picture.h"
 #include "winapi.h"
@@ -12,6 +13,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -389,6 +391,10 @@ bool CBbView_KV::OnCommand(int id) {
     case bbid::ID_PRINT: OnFilePrint(false); return true;
     case bbid::ID_PRINT_DIRECT: OnFilePrint(true); return true;
     case bbid::ID_PRINT_PREVIEW: OnFilePrintPreview(); return true;
+    case kvid::ID_EDIT_CUT: cut(); return true;
+    case kvid::ID_EDIT_COPY: copy(); return true;
+    case kvid::ID_EDIT_PASTE: paste(); return true;
+    case kvid::ID_FORMAT_FONT: OnFormatFont(); return true;
     default: break;
     }
     if (id >= kvid::ID_CX_FIRST && id <= kvid::ID_CX_LAST) {
@@ -397,6 +403,23 @@ bool CBbView_KV::OnCommand(int id) {
         return true;
     }
     return false;
+}
+
+void CBbView_KV::OnFormatFont() {
+    QFontDialog dlg(currentCharFormat().font().resolve(document()->defaultFont()), this);
+    dlg.setWindowTitle(QStringLiteral("字体"));
+    if (KvDoModal(&dlg) != IDOK)
+        return;
+    const QFont font = dlg.currentFont(); // the chosen one once accepted
+    QTextCharFormat f;
+    f.setFontFamilies({font.family()});
+    if (font.pointSizeF() > 0)
+        f.setFontPointSize(font.pointSizeF());
+    f.setFontWeight(font.weight());
+    f.setFontItalic(font.italic());
+    f.setFontUnderline(font.underline());
+    f.setFontStrikeOut(font.strikeOut());
+    mergeCurrentCharFormat(f); // the selection, or what is typed next
 }
 
 void CBbView_KV::OnOpenReport() {
@@ -586,6 +609,7 @@ void CBbView_KV::PrintDocument(QPrinter *printer, bool guides) {
 
 void CBbView_KV::OnFilePrint(bool direct) {
     QPrinter printer(QPrinter::HighResolution);
+    KvApplyPrintSetup(printer); // the page and printer of 打印设置
     if (!direct) {
         QPrintDialog dlg(&printer, this);
         if (KvDoModal(&dlg) != IDOK)
@@ -596,6 +620,7 @@ void CBbView_KV::OnFilePrint(bool direct) {
 
 void CBbView_KV::OnFilePrintPreview() {
     QPrinter printer(QPrinter::HighResolution);
+    KvApplyPrintSetup(printer); // the page and printer of 打印设置
     QPrintPreviewDialog dlg(&printer, this);
     connect(&dlg, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter *p) { PrintDocument(p, true); });

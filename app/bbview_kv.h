@@ -78,6 +78,9 @@ public:
     void OnSaveReportAs();
     void OnSaveAsText();
     void OnGoToLine();
+    // 字体: the font dialog on the caret's font; OK sets the chosen font on
+    // the selection.
+    void OnFormatFont();
     void OnFilePrint(bool direct = false);
     void OnFilePrintPreview();
     // The report as plain text: paragraphs by lines, table cells by tabs and

@@ -1,5 +1,6 @@
 #include "app/childframes.h"
 
+#include "app/bbview_kv.h"
 #include "app/kvicons.h"
 #include "app/kvids.h"
 
@@ -10,6 +11,34 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+namespace {
+struct BarButton {
+    int id; // 0: a separator
+    const char *text;
+};
+
+// A window's own tool bar: each button runs its command on the window's views.
+QToolBar *MakeWindowBar(CKvChildFrame *frame, const char *name, std::initializer_list<BarButton> buttons) {
+    auto *bar = new QToolBar(nullptr);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setIconSize(QSize(40, 26));
+    for (const BarButton &b : buttons) {
+        if (!b.id) {
+            bar->addSeparator();
+            continue;
+        }
+        const QString text = QString::fromUtf8(b.text);
+        QAction *a = bar->addAction(KvCommandIcon(b.id, text), text);
+        a->setData(b.id);
+        a->setToolTip(text);
+        a->setStatusTip(text);
+        const int id = b.id;
+        QObject::connect(a, &QAction::triggered, frame, [frame, id] { frame->OnViewCommand(id); });
+    }
+    return bar;
+}
+} // namespace
 
 KvViewFactories &ViewFactories() {
     static KvViewFactories f;
@@ -38,6 +67,13 @@ void CKvChildFrame::ForceClose() {
     close();
 }
 
+bool CKvChildFrame::OnViewCommand(int id) {
+    if (ViewFactories().command && ViewFactories().command(this, id))
+        return true;
+    auto *report = qobject_cast<CBbView_KV *>(m_pReport);
+    return report && report->OnCommand(id);
+}
+
 void CKvChildFrame::closeEvent(QCloseEvent *e) {
     if (!m_bForceClose && !CanClose()) {
         e->ignore();
@@ -46,13 +82,20 @@ void CKvChildFrame::closeEvent(QCloseEvent *e) {
     QMdiSubWindow::closeEvent(e);
 }
 
-void CKvChildFrame::BuildSplitter(QWidget *top) {
+QVBoxLayout *CKvChildFrame::BuildBody(QWidget *top) {
     auto *body = new QWidget(this);
     auto *lay = new QVBoxLayout(body);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
     if (top)
         lay->addWidget(top);
+    setWidget(body);
+    return lay;
+}
+
+void CKvChildFrame::BuildSplitter(QWidget *top) {
+    QVBoxLayout *lay = BuildBody(top);
+    QWidget *body = lay->parentWidget();
     m_pSplitter = new QSplitter(Qt::Horizontal, body);
     const KvViewFactories &f = ViewFactories();
     m_pDrawing = f.drawingView ? f.drawingView(m_pSplitter) : nullptr;
@@ -65,16 +108,17 @@ void CKvChildFrame::BuildSplitter(QWidget *top) {
     m_pSplitter->addWidget(m_pReport);
     m_pSplitter->setSizes({380, 380}); // the drawing pane starts 380 wide
     lay->addWidget(m_pSplitter, 1);
-    setWidget(body);
     m_pReport->setFocus();
 }
 
-void CKvChildFrame::BuildReportOnly() {
+void CKvChildFrame::BuildReportOnly(QWidget *top) {
+    QVBoxLayout *lay = BuildBody(top);
+    QWidget *body = lay->parentWidget();
     const KvViewFactories &f = ViewFactories();
-    m_pReport = f.reportView ? f.reportView(this) : nullptr;
+    m_pReport = f.reportView ? f.reportView(body) : nullptr;
     if (!m_pReport)
-        m_pReport = MakeViewPlaceholder("ReportPlace", this);
-    setWidget(m_pReport);
+        m_pReport = MakeViewPlaceholder("ReportPlace", body);
+    lay->addWidget(m_pReport, 1);
 }
 
 CSplitterFrame::CSplitterFrame(int typeIndex, QWidget *parent)
@@ -87,38 +131,18 @@ CSplitterFrame::CSplitterFrame(int typeIndex, QWidget *parent)
 }
 
 CSplitterFrame1::CSplitterFrame1(QWidget *parent) : CKvChildFrame(kvid::IDR_SINGLEWND, parent) {
-    m_pBar = new QToolBar(nullptr);
-    m_pBar->setObjectName(QStringLiteral("SingleBar152"));
-    struct B {
-        int id;
-        const char *text;
-    } const buttons[] = {
-        {kvid::ID_SHOW_ZOOMIN, "放大"},
-        {kvid::ID_SHOW_ZOOMOUT, "缩小"},
-        {kvid::ID_SHOW_MOVE, "平移"},
-        {kvid::ID_SHOW_ALL, "全图"},
-        {kvid::ID_SHOW_AGAIN, "重画"},
-        {kvid::ID_SHOW_RECT, "窗口放大"},
-        {kvid::ID_SHOW_PRE, "前一屏"},
-        {0, nullptr},
-        {0, nullptr},
-        {kvid::ID_EDIT_COPY, "复制"},
-        {kvid::ID_EDIT_PASTE, "粘贴"},
-    };
-    for (const B &b : buttons) {
-        if (!b.id) {
-            m_pBar->addSeparator();
-            continue;
-        }
-        QAction *a = m_pBar->addAction(QString::fromUtf8(b.text));
-        a->setData(b.id);
-        a->setToolTip(QString::fromUtf8(b.text));
-        const int id = b.id;
-        connect(a, &QAction::triggered, this, [this, id] {
-            if (ViewFactories().command)
-                ViewFactories().command(this, id);
-        });
-    }
+    m_pBar = MakeWindowBar(this, "SingleBar152",
+                           {{kvid::ID_SHOW_ZOOMIN, "放大"},
+                            {kvid::ID_SHOW_ZOOMOUT, "缩小"},
+                            {kvid::ID_SHOW_MOVE, "平移"},
+                            {kvid::ID_SHOW_ALL, "全图"},
+                            {kvid::ID_SHOW_AGAIN, "重画"},
+                            {kvid::ID_SHOW_RECT, "窗口放大"},
+                            {kvid::ID_SHOW_PRE, "前一屏"},
+                            {0, nullptr},
+                            {0, nullptr},
+                            {kvid::ID_EDIT_COPY, "复制"},
+                            {kvid::ID_EDIT_PASTE, "粘贴"}});
     BuildSplitter(m_pBar);
     setWindowTitle(QStringLiteral("KV"));
 }
@@ -128,4 +152,15 @@ bool CSplitterFrame1::CanClose() const {
     return area && area->subWindowList().size() > 1;
 }
 
-CBbFrame::CBbFrame(QWidget *parent) : CKvChildFrame(kvid::IDR_REPORTWND, parent) { BuildReportOnly(); }
+CBbFrame::CBbFrame(QWidget *parent) : CKvChildFrame(kvid::IDR_REPORTWND, parent) {
+    m_pBar = MakeWindowBar(this, "ReportBar153",
+                           {{kvid::ID_EDIT_CUT, "剪切"},
+                            {kvid::ID_EDIT_COPY, "复制"},
+                            {kvid::ID_EDIT_PASTE, "粘贴"},
+                            {0, nullptr},
+                            {0, nullptr},
+                            {kvid::ID_FORMAT_FONT, "字体"},
+                            {kvid::ID_OPEN_REPORT, "读入RTF文件"},
+                            {kvid::ID_SAVE_REPORT, "保存RTF文件"}});
+    BuildReportOnly(m_pBar);
+}

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QSplitter;
+class QVBoxLayout;
 class QToolBar;
 class CKvChildFrame;
 class CSplitterFrame;
@@ -38,10 +39,15 @@ public:
     QWidget *ReportView() const { return m_pReport; }
     // Lets the next close request through (mode switches close every window).
     void ForceClose();
+    // A command for the window's views: the installed command hook first,
+    // then the report view (text editing, printing). True when handled.
+    bool OnViewCommand(int id);
 
 protected:
+    // The window's body: `top` (a bar, may be null) over what the caller adds.
+    QVBoxLayout *BuildBody(QWidget *top);
     void BuildSplitter(QWidget *top);
-    void BuildReportOnly();
+    void BuildReportOnly(QWidget *top);
     void closeEvent(QCloseEvent *e) override;
     virtual bool CanClose() const { return true; }
     bool m_bForceClose = false;
@@ -83,11 +89,17 @@ private:
 class CBbFrame : public CKvChildFrame {
     Q_OBJECT
 public:
+    // The report view under its tool bar: cut, copy, paste, font, open and
+    // save the report.
     explicit CBbFrame(QWidget *parent = nullptr);
+    QToolBar *ToolBar() const { return m_pBar; }
 
 protected:
     // The report window's close box does nothing; a mode switch closes it.
     bool CanClose() const override { return false; }
+
+private:
+    QToolBar *m_pBar = nullptr;
 };
 
 // A placeholder that marks an empty view place.

@@ -5,6 +5,7 @@
 #include "app/childframes.h"
 #include "app/dlg_textratio.h"
 #include "app/kvmodal.h"
+#include "app/printsetup.h"
 #include "winapi.h"
 
 #include <QClipboard>
@@ -205,6 +206,7 @@ void CCxView_KV::PrintTo(QPrinter *printer) {
 
 void CCxView_KV::OnFilePrint() {
     QPrinter printer(QPrinter::HighResolution);
+    KvApplyPrintSetup(printer); // the page and printer of 打印设置
     QPrintDialog dlg(&printer, this);
     if (KvDoModal(&dlg) == IDOK)
         PrintTo(&printer);
@@ -212,6 +214,7 @@ void CCxView_KV::OnFilePrint() {
 
 void CCxView_KV::OnFilePrintPreview() {
     QPrinter printer(QPrinter::HighResolution);
+    KvApplyPrintSetup(printer); // the page and printer of 打印设置
     QPrintPreviewDialog dlg(&printer, this);
     connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) { PrintTo(p); });
     KvDoModal(&dlg);

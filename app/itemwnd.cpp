@@ -479,6 +479,16 @@ void InstallItemWindows() {
     f.itemBar = [](CSplitterFrame *frame) -> QWidget * {
         return new CItemBar(frame, frame->TypeIndex());
     };
+    // A window opened on a project shows its chosen item's first result at
+    // once, as after a calculation.
+    f.created = [previous = f.created](CKvChildFrame *frame) {
+        if (previous)
+            previous(frame);
+        if (CItemBar *bar = BarOf(frame)) {
+            bar->PointViewsHere();
+            bar->ShowSelectedResult();
+        }
+    };
     f.activated = [previous = f.activated](CKvChildFrame *frame) {
         if (previous)
             previous(frame);

@@ -101,3 +101,20 @@ QIcon KvWindowIcon(int kind) {
         return KvAppIcon();
     }
 }
+
+QIcon KvCommandIcon(int id, const QString &text) {
+    QPixmap pm(40, 26);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor base = QColor::fromHsv((id * 37) % 360, 90, 230);
+    p.setBrush(base);
+    p.setPen(base.darker(160));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 37, 23), 4, 4);
+    QFont f = p.font();
+    f.setPixelSize(11);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QRect(0, 0, 40, 26), Qt::AlignCenter, text.left(2));
+    return QIcon(pm);
+}

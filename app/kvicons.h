@@ -10,3 +10,6 @@ QIcon KvAppIcon();
 // A document window of kind 129 (item type: drawing beside report), 137
 // (single calculation) or 138 (report alone); the application icon for others.
 QIcon KvWindowIcon(int kind);
+// A tool-bar picture of 40 x 26 for command `id`: a plate tinted by the
+// number with the first two characters of its text.
+QIcon KvCommandIcon(int id, const QString &text);

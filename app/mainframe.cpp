@@ -6,6 +6,7 @@
 #include "app/kvicons.h"
 #include "app/kvids.h"
 #include "app/msgwnd.h"
+#include "app/printsetup.h"
 #include "app/projectdlgs.h"
 #include "app/shared/barename.h"
 #include "app/shared/itemdata.h"
@@ -122,23 +123,6 @@ QString CommandText(int id) {
     return QString::number(id);
 }
 
-// A tool-bar picture of 40 x 26: a tinted plate with the command's first characters.
-QIcon MakeIcon(int id, const QString &text) {
-    QPixmap pm(40, 26);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor base = QColor::fromHsv((id * 37) % 360, 90, 230);
-    p.setBrush(base);
-    p.setPen(base.darker(160));
-    p.drawRoundedRect(QRectF(1.5, 1.5, 37, 23), 4, 4);
-    QFont f = p.font();
-    f.setPixelSize(11);
-    p.setFont(f);
-    p.setPen(Qt::black);
-    p.drawText(QRect(0, 0, 40, 26), Qt::AlignCenter, text.left(2));
-    return QIcon(pm);
-}
 } // namespace
 
 void RegisterCalcCommand(int id, KvCommandHandler handler) { Registry()[id] = std::move(handler); }
@@ -192,7 +176,11 @@ CMainFrame::CMainFrame(QWidget *parent) : QMainWindow(parent) {
         {ID_WINDOW_TILE_VERT, [this] { TileWindows(); }},
         {ID_WINDOW_NEXT, [this] { m_pMdi->activateNextSubWindow(); }},
         {ID_WINDOW_PREV, [this] { m_pMdi->activatePreviousSubWindow(); }},
-        {ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); }},
+        {ID_VIEW_STATUS_BAR, [this] {
+             statusBar()->setHidden(!statusBar()->isHidden());
+             UpdateBarChecks();
+         }},
+        {ID_FILE_PRINT_SETUP, [this] { KvPrintSetup(this); }},
     };
 
     m_pMsgWnd = new CKvMessageWnd(this);
@@ -251,7 +239,7 @@ QToolBar *CMainFrame::MakeBar(int resource, const QString &title, const std::ini
         }
         QAction *a = Action(id);
         if (a->icon().isNull())
-            a->setIcon(MakeIcon(id, a->text()));
+            a->setIcon(KvCommandIcon(id, a->text()));
         bar->addAction(a);
     }
     return bar;
@@ -267,7 +255,7 @@ void CMainFrame::CreateBars() {
     for (int id : {ID_VARIANT_DJ, ID_VARIANT_CC, ID_VARIANT_KD}) {
         QAction *a = Action(id);
         a->setCheckable(true);
-        a->setIcon(MakeIcon(id, a->text()));
+        a->setIcon(KvCommandIcon(id, a->text()));
         m_wndToolBar->addAction(a);
     }
     m_wndReportBar = MakeBar(IDR_REPORTBAR, QStringLiteral("计算书"),
@@ -297,6 +285,10 @@ void CMainFrame::CreateBars() {
     // and never lies over the report.
     addToolBar(Qt::TopToolBarArea, m_wndHeZaiBar);
 
+    // The menus' bar entries are checked while their bar is shown.
+    Action(ID_VIEW_STATUS_BAR)->setCheckable(true);
+    for (QToolBar *bar : {m_wndToolBar, m_wndReportBar, m_wndNeiLiBar, m_wndHeZaiBar})
+        connect(bar, &QToolBar::visibilityChanged, this, &CMainFrame::UpdateBarChecks);
     statusBar()->showMessage(QStringLiteral("就绪"));
     m_pane1 = new QLabel(this);
     m_pane1->setMinimumWidth(80);
@@ -304,6 +296,12 @@ void CMainFrame::CreateBars() {
     m_pane2->setMinimumWidth(120);
     statusBar()->addPermanentWidget(m_pane1);
     statusBar()->addPermanentWidget(m_pane2);
+}
+
+void CMainFrame::UpdateBarChecks() {
+    for (QToolBar *bar : {m_wndToolBar, m_wndReportBar, m_wndNeiLiBar, m_wndHeZaiBar})
+        bar->toggleViewAction()->setChecked(!bar->isHidden());
+    Action(ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
 }
 
 void CMainFrame::SetPaneText(int pane, const QString &text) {
@@ -335,6 +333,7 @@ void CMainFrame::CreateMenus() {
         return m;
     };
     auto bars = [this](QMenu *m) {
+        connect(m, &QMenu::aboutToShow, this, &CMainFrame::UpdateBarChecks);
         m->addAction(m_wndToolBar->toggleViewAction());
         m->addAction(m_wndReportBar->toggleViewAction());
         m->addAction(m_wndNeiLiBar->toggleViewAction());
@@ -440,14 +439,7 @@ bool CMainFrame::OnCommand(int id) {
         return true;
     }
     auto *child = qobject_cast<CKvChildFrame *>(m_pMdi->activeSubWindow());
-    if (!child)
-        return false;
-    if (ViewFactories().command && ViewFactories().command(child, id))
-        return true;
-    // What no other part of the window took is the report view's (文字编辑, printing).
-    if (auto *report = qobject_cast<CBbView_KV *>(child->ReportView()))
-        return report->OnCommand(id);
-    return false;
+    return child && child->OnViewCommand(id);
 }
 
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow *w) {
@@ -569,6 +561,13 @@ void CMainFrame::ShowModeBars() {
     m_wndReportBar->setVisible(m_nMode == 1);
     m_wndNeiLiBar->setVisible(m_nMode == 2);
     m_wndHeZaiBar->setVisible(m_nMode == 0 || m_nMode == 2);
+    UpdateBarChecks();
+}
+
+void CMainFrame::KeepWorkPath() {
+    if (!WriteCurWorkPath(G_nVariant, G_strWorkPath))
+        KvMessageBox(std::string("工作路径不能写入“") + VariantIniFile(G_nVariant) + "”。", std::string(),
+                     MB_OK | MB_ICONWARNING);
 }
 
 int CMainFrame::SaveProject() { return m_bProjectOpen ? G_GongCheng.WritePrj() : 1; }
@@ -681,6 +680,7 @@ void CMainFrame::OnOpenProject() {
     G_GongCheng.ReadPrj();
     G_GongCheng.m_bAutoWrite = 1;
     m_bProjectOpen = 1;
+    KeepWorkPath(); // a crash from here on loses no path
     UpdateCommandUI();
     OnSelectItems();
 }
@@ -714,6 +714,8 @@ void CMainFrame::SwitchVariant(int v) {
     if (DocumentHooks().saveAllModified)
         DocumentHooks().saveAllModified();
     SaveProject(); // under the old table's names
+    if (m_bProjectOpen)
+        KeepWorkPath();
     SetXiangMuTypes(v);
     G_nPrevVariant = G_nVariant;
     G_strPrevWorkPath = G_strWorkPath;
@@ -759,9 +761,7 @@ void CMainFrame::closeEvent(QCloseEvent *e) {
     if (m_bProjectOpen) {
         if (DocumentHooks().saveAllModified)
             DocumentHooks().saveAllModified();
-        if (!WriteCurWorkPath(G_nVariant, G_strWorkPath))
-            KvMessageBox(std::string("工作路径不能写入“") + VariantIniFile(G_nVariant) + "”。", std::string(),
-                         MB_OK | MB_ICONWARNING);
+        KeepWorkPath();
         SaveProject();
     }
     CloseAllDocuments();

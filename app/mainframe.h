@@ -68,7 +68,11 @@ public:
     void SwitchVariant(int v);
     void RestoreVariant();
     void ShowModeBars();
+    // Check marks of the bar entries in the menus: checked while shown.
+    void UpdateBarChecks();
     int SaveProject();
+    // The work directory into the variant's own INI file ("CurWorkPath").
+    void KeepWorkPath();
 
     // State.
     int m_bProjectOpen = 0; // 1 once a project has been opened

@@ -11,13 +11,25 @@
 #include "app/kvids.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
+#include "app/printsetup.h"
 #include "app/shared/itemdata.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
 #include "tests/support/app_env.h"
 #include "winapi.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTextCursor>
+#include <QToolBar>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -29,6 +41,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -621,3 +634,168 @@ TEST_F(ItemWindows, EditorRecordCopiesModelFilesWhenSavedUnderAnotherName) {
 }
 
 } // namespace
+
+// Project mode opened on a project computed before (a new start): each item window shows its
+// chosen item's first result at once, drawing and report, as after a calculation.
+TEST_F(ItemWindows, WindowsOfAReopenedProjectShowTheFirstResult) {
+    RegisterCalcCommand(kvid::ID_CALC_FLOOR_SLAB, [](CMainFrame &f) {
+        KvRunRecordDialog<TestDlg>(f, kvid::ID_CALC_FLOOR_SLAB, g_rec, &TestDlg::m_pRec);
+    });
+    OpenTypes({0, 2});
+    onDialog_ = Compute;
+    frame_->MdiArea()->setActiveSubWindow(Child(0));
+    Bar(0)->OnCommand(CItemBar::ID_ADD); // &KV_0001, 顶板
+    frame_->MdiArea()->setActiveSubWindow(Child(1));
+    Bar(1)->OnCommand(CItemBar::ID_ADD); // &KV_0002, 底板
+    onDialog_ = nullptr;
+
+    frame_->OnProjectMode(); // the windows anew, as at a start
+    for (int k : {0, 1}) {
+        SCOPED_TRACE(k);
+        auto *cx = qobject_cast<CCxView_KV *>(Child(k)->DrawingView());
+        auto *bb = qobject_cast<CBbView_KV *>(Child(k)->ReportView());
+        ASSERT_NE(cx, nullptr);
+        ASSERT_NE(bb, nullptr);
+        ASSERT_NE(cx->GetDxf(), nullptr);
+        EXPECT_EQ(cx->GetDxf()->EntityCount(), 2);
+        EXPECT_EQ(bb->toPlainText().trimmed(),
+                  QString::fromStdString(k == 0 ? "报告 &KV_0001" : "报告 &KV_0002"));
+    }
+    RegisterCalcCommand(kvid::ID_CALC_FLOOR_SLAB, nullptr);
+}
+
+// The report window's own tool bar: cut, copy, paste, two separators, font, open and save the
+// report; the font command sets the chosen font on the selection, and the report keeps it.
+TEST_F(ItemWindows, ReportWindowToolBarEditsTheReport) {
+    frame_->OnReportMode();
+    auto *frame = qobject_cast<CBbFrame *>(Child(0));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->ToolBar(), nullptr);
+    std::vector<int> ids;
+    std::map<int, QAction *> action;
+    for (QAction *a : frame->ToolBar()->actions()) {
+        ids.push_back(a->isSeparator() ? 0 : a->data().toInt());
+        if (!a->isSeparator()) {
+            action[a->data().toInt()] = a;
+            EXPECT_FALSE(a->toolTip().isEmpty());
+            EXPECT_FALSE(a->icon().isNull());
+        }
+    }
+    EXPECT_EQ(ids, (std::vector<int>{57635, 57634, 57637, 0, 0, 57696, 32771, 32847}));
+
+    auto *view = qobject_cast<CBbView_KV *>(frame->ReportView());
+    ASSERT_NE(view, nullptr);
+    view->setPlainText(QStringLiteral("甲乙丙"));
+    QTextCursor c(view->document());
+    c.setPosition(1);
+    c.setPosition(2, QTextCursor::KeepAnchor);
+    view->setTextCursor(c);
+    action[kvid::ID_EDIT_CUT]->trigger();
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("甲丙"));
+    c.setPosition(0);
+    view->setTextCursor(c);
+    action[kvid::ID_EDIT_PASTE]->trigger();
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("乙甲丙"));
+    view->selectAll();
+    action[kvid::ID_EDIT_COPY]->trigger();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("乙甲丙")));
+
+    // 字体 on the first character: 16 pt bold.
+    c.setPosition(0);
+    c.setPosition(1, QTextCursor::KeepAnchor);
+    view->setTextCursor(c);
+    QString fontTitle;
+    QFont chosen; // what the person picked in the dialog (of the fonts the machine has)
+    {
+        KvModalScript font([&](QDialog *d) {
+            auto *f = qobject_cast<QFontDialog *>(d);
+            if (!f)
+                return IDCANCEL;
+            fontTitle = f->windowTitle();
+            QFont pick(QFontDatabase::families().value(0));
+            pick.setPointSize(16);
+            f->setCurrentFont(pick);
+            chosen = f->currentFont();
+            return IDOK;
+        });
+        action[kvid::ID_FORMAT_FONT]->trigger();
+    }
+    EXPECT_EQ(fontTitle, QStringLiteral("字体"));
+    ASSERT_DOUBLE_EQ(chosen.pointSizeF(), 16.0);
+    QTextCursor at(view->document());
+    at.setPosition(1);
+    EXPECT_DOUBLE_EQ(at.charFormat().fontPointSize(), 16.0);
+    EXPECT_EQ(at.charFormat().fontFamilies().toStringList().value(0), chosen.family());
+    EXPECT_EQ(at.charFormat().fontWeight(), chosen.weight());
+    at.setPosition(2);
+    EXPECT_NE(at.charFormat().fontPointSize(), 16.0); // only the selection
+
+    // Saved (a name is asked for: the view holds no file yet) and read back with its font.
+    const std::string saved = G_strWorkPath + "bar.rtf";
+    responder_.AnswerPath(saved);
+    action[kvid::ID_SAVE_REPORT]->trigger();
+    std::string rtf;
+    ASSERT_TRUE(KvReadBinaryFile(saved, rtf));
+    EXPECT_NE(rtf.find("\\fs32"), std::string::npos);
+    view->ClearText();
+    responder_.AnswerPath(saved);
+    action[kvid::ID_OPEN_REPORT]->trigger();
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("乙甲丙"));
+    at = QTextCursor(view->document());
+    at.setPosition(1);
+    EXPECT_DOUBLE_EQ(at.charFormat().fontPointSize(), 16.0);
+}
+
+// 打印设置 opens the page set-up; what OK chose is the page of every later print and preview
+// job, of the report and the drawing view, in any window; a cancelled set-up changes nothing.
+TEST_F(ItemWindows, PrintSetupIsKeptForLaterPrintAndPreviewJobs) {
+    KvResetPrintSetup();
+    OpenTypes({0});
+    frame_->MdiArea()->setActiveSubWindow(Child(0));
+    const QPageLayout a3(QPageSize(QPageSize::A3), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
+                         QPageLayout::Millimeter);
+    const QPageLayout a5(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
+                         QPageLayout::Millimeter);
+    int setupAnswer = IDOK, setups = 0;
+    std::vector<QPageLayout> jobs; // the page each print or preview job got
+    KvModalScript script([&](QDialog *d) {
+        if (auto *s = qobject_cast<QPageSetupDialog *>(d)) {
+            ++setups;
+            s->printer()->setPageLayout(setupAnswer == IDOK ? a3 : a5);
+            return setupAnswer;
+        }
+        if (auto *p = qobject_cast<QPrintDialog *>(d))
+            jobs.push_back(p->printer()->pageLayout());
+        else if (auto *v = qobject_cast<QPrintPreviewDialog *>(d))
+            jobs.push_back(v->printer()->pageLayout());
+        return IDCANCEL; // nothing is printed
+    });
+    auto isA3 = [](const QPageLayout &l) {
+        return l.pageSize().id() == QPageSize::A3 && l.orientation() == QPageLayout::Landscape;
+    };
+
+    ASSERT_TRUE(frame_->OnCommand(kvid::ID_FILE_PRINT));
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_FALSE(isA3(jobs[0])); // before a set-up: the printer's own page
+
+    ASSERT_TRUE(frame_->OnCommand(kvid::ID_FILE_PRINT_SETUP));
+    EXPECT_EQ(setups, 1);
+    setupAnswer = IDCANCEL; // changed and cancelled: the kept choice stays
+    ASSERT_TRUE(frame_->OnCommand(kvid::ID_FILE_PRINT_SETUP));
+    EXPECT_EQ(setups, 2);
+
+    jobs.clear();
+    frame_->OnCommand(kvid::ID_FILE_PRINT);
+    frame_->OnCommand(kvid::ID_FILE_PRINT_PREVIEW);
+    auto *cx = qobject_cast<CCxView_KV *>(Child(0)->DrawingView());
+    ASSERT_NE(cx, nullptr);
+    cx->OnFilePrint();
+    cx->OnFilePrintPreview();
+    frame_->OnReportMode(); // another window: the choice is the program's
+    frame_->MdiArea()->setActiveSubWindow(Child(0));
+    frame_->OnCommand(kvid::ID_FILE_PRINT);
+    ASSERT_EQ(jobs.size(), 5u);
+    for (const QPageLayout &l : jobs)
+        EXPECT_TRUE(isA3(l)) << l.pageSize().name().toStdString();
+    KvResetPrintSetup();
+}

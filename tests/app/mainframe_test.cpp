@@ -29,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QStatusBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -145,7 +146,8 @@ TEST_F(Shell, FirstStartWithoutIniOffersEmptyPathAndWritesIniAtClose) {
     EXPECT_EQ(kids[1]->windowTitle(), QStringLiteral("底板"));
     EXPECT_EQ(G_GongCheng.m_nSelected[2], 1);
 
-    EXPECT_FALSE(if_file_exist((winDir_ + "KV.INI").c_str()));
+    // Written as soon as the project opened, and again at close.
+    EXPECT_EQ(KvGetProfileString("CurWorkSeting", "CurWorkPath", "", "KV.INI"), Dir("工程 一"));
     frame_->close();
     EXPECT_EQ(KvGetProfileString("CurWorkSeting", "CurWorkPath", "", "KV.INI"), Dir("工程 一"));
 
@@ -423,7 +425,82 @@ TEST_F(Shell, VariantSwitchSavesOldProjectAndCancelGivesBackTheVariant) {
     // Closing writes the variant's own INI file.
     frame_->close();
     EXPECT_EQ(KvGetProfileString("CurWorkSeting", "CurWorkPath", "", "KV_DJ.INI"), dirB);
-    EXPECT_EQ(KvGetProfileString("CurWorkSeting", "CurWorkPath", "", "KV.INI"), "");
+    EXPECT_EQ(KvGetProfileString("CurWorkSeting", "CurWorkPath", "", "KV.INI"), Dir("a")); // from its opening
+}
+
+// Each variant keeps the directory of the project last opened in it, even when the program
+// ends without closing its window: a new start offers each variant its own path.
+TEST_F(Shell, EachVariantsWorkPathSurvivesAnEndWithoutClosing) {
+    person_.path = Dir("default");
+    OpenFrame();
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    person_.path = Dir("dj");
+    frame_->OnCommand(kvid::ID_VARIANT_DJ);
+    person_.path = Dir("kd first");
+    frame_->OnCommand(kvid::ID_VARIANT_KD);
+    person_.path = Dir("kd second");
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT); // another project in the same variant
+    ASSERT_EQ(G_nVariant, 3);
+    ASSERT_EQ(G_strWorkPath, Dir("kd second"));
+    frame_.reset(); // no close: the program ended without it
+
+    // "Restart": a new frame on the same settings directory.
+    G_strWorkPath.clear();
+    person_.path.clear(); // the person confirms what is offered
+    person_.offeredPaths.clear();
+    ASSERT_TRUE(theApp.InitInstance());
+    frame_.reset(theApp.m_pMainWnd);
+    theApp.m_pMainWnd = nullptr;
+    frame_->OnCommand(kvid::ID_VARIANT_DJ);
+    frame_->OnCommand(kvid::ID_VARIANT_KD);
+    EXPECT_EQ(person_.offeredPaths,
+              (std::vector<std::string>{Dir("default"), Dir("dj"), Dir("kd second")}));
+}
+
+// The menus' 工具栏 and 状态栏 entries carry a check mark exactly while their bar is shown.
+TEST_F(Shell, BarEntriesAreCheckedWhileTheirBarIsShown) {
+    person_.path = Dir("bars");
+    OpenFrame();
+    // The entries, with their menu opened where the window's menus have them (the report
+    // window's have not).
+    auto entries = [this] {
+        QMenu *menu = nullptr;
+        for (QAction *a : frame_->menuBar()->actions())
+            if (a->menu() && a->menu()->actions().contains(frame_->Action(kvid::ID_VIEW_STATUS_BAR)))
+                menu = a->menu();
+        EXPECT_EQ(menu != nullptr, frame_->MenuKind() != kvid::IDR_REPORTWND);
+        if (menu)
+            emit menu->aboutToShow();
+        return std::vector<QAction *>{frame_->MainBar()->toggleViewAction(),
+                                      frame_->ReportBar()->toggleViewAction(),
+                                      frame_->NeiLiBar()->toggleViewAction(),
+                                      frame_->HeZaiBar()->toggleViewAction(),
+                                      frame_->Action(kvid::ID_VIEW_STATUS_BAR)};
+    };
+    auto checks = [&entries] {
+        std::vector<bool> v;
+        for (QAction *a : entries()) {
+            EXPECT_TRUE(a->isCheckable()) << a->text().toStdString();
+            v.push_back(a->isChecked());
+        }
+        return v;
+    };
+    EXPECT_EQ(checks(), (std::vector<bool>{true, false, false, true, true}));
+    entries()[4]->trigger(); // 状态栏 off
+    EXPECT_TRUE(frame_->statusBar()->isHidden());
+    EXPECT_EQ(checks(), (std::vector<bool>{true, false, false, true, false}));
+    ASSERT_TRUE(frame_->OnCommand(kvid::ID_VIEW_STATUS_BAR)); // and on again by number
+    EXPECT_FALSE(frame_->statusBar()->isHidden());
+    entries()[2]->trigger(); // 人防内力配筋计算 shown by hand
+    EXPECT_FALSE(frame_->NeiLiBar()->isHidden());
+    EXPECT_EQ(checks(), (std::vector<bool>{true, false, true, true, true}));
+
+    // A mode switch shows its own bars and the marks follow.
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    ASSERT_TRUE(frame_->OnCommand(kvid::ID_REPORT_MODE));
+    EXPECT_EQ(checks(), (std::vector<bool>{false, true, false, false, true}));
+    ASSERT_TRUE(frame_->OnCommand(kvid::ID_SINGLE_MODE));
+    EXPECT_EQ(checks(), (std::vector<bool>{false, false, true, true, true}));
 }
 
 TEST_F(Shell, CancelledVariantSwitchFromDefaultKeepsDefaultTable) {
