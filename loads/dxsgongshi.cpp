@@ -18,7 +18,8 @@ int ClampGrade(int g, int maxGrade) {
     return g < 0 ? 0 : (g > maxGrade ? maxGrade : g);
 }
 
-// Points of the K depth-limit table: L0 (m) -> limit (m), grades 核6B..核5 and 核4B, 核4.
+// Cover-depth limit of K, GB50038-2005 table: L0 (m) -> limit (m), grades
+// 核6B..核5 and 核4B, 核4.
 const float kLimL0Low[17] = {1, 2,    2.5f, 3,    3.5f, 4,    4.5f, 5, 5.5f,
                              6, 6.5f, 7,    7.5f, 8,    8.5f, 9,    10};
 const float kLimHLow[17] = {1,    1, 1.2f, 1.5f, 1.7f, 2,    2.2f, 2.5f, 2.7f,
@@ -28,12 +29,13 @@ const float kLimL0High[17] = {2, 3,    3.5f, 4,    4.5f, 5,    5.5f, 6, 6.5f,
 const float kLimHHigh[17] = {1,    1,    1.2f, 1.4f, 1.6f, 1.8f, 1.9f, 2.1f, 2.3f,
                              2.5f, 2.7f, 3,    3.2f, 3.5f, 3.7f, 4,    4};
 
-// K of unsaturated soil by depth (m).
+// K of unsaturated soil by depth (m), GB50038-2005 table.
 const float kKDepth[7] = {1, 2, 3, 4, 5, 6, 7};
 const float kKLow[7] = {1.45f, 1.4f, 1.35f, 1.3f, 1.25f, 1.22f, 1.2f};
 const float kKHigh[7] = {1.52f, 1.47f, 1.42f, 1.37f, 1.31f, 1.28f, 1.26f};
 
-// Nuclear dynamic factor: rows ω·tr, columns [β] = 1.0, 1.2, 1.5, 2.0, 3.0.
+// Nuclear dynamic factor Kd, GB50038-2005 table: rows ω·tr, columns
+// [β] = 1.0, 1.2, 1.5, 2.0, 3.0.
 const float kWtr[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 20};
 const float kBetaHeads[5] = {1.0f, 1.2f, 1.5f, 2.0f, 3.0f};
 const float kKd[5][13] = {
@@ -59,6 +61,7 @@ float RoundToDigits(float x, int n) {
 float UpperBuildingOverpressure(UpperMember member, float dPm, int nuclearGrade, int upper) {
     if (!upper)
         return dPm;
+    // ΔPms/ΔPm with the upper building by grade, GB50038-2005.
     static const float roof[5] = {1.0f, 1.0f, 0.95f, 1.0f, 1.0f};
     static const float wall[5] = {1.1f, 1.1f, 1.2f, 1.25f, 1.0f};
     const int g = ClampGrade(nuclearGrade, 4);
@@ -77,6 +80,7 @@ float SoilWavePressure(float dPms, float depth, int nuclearGrade, float gamma, f
     const float g = gamma < 0.001f ? 0.001f : gamma;
     const float vPeak = vo / g;
     const float t2 = GroundWaveDuration(nuclearGrade);
+    // Soil compression wave peak Ph = ΔPms·[1 - d/(t2·vPeak)·(1 - δ)], GB50038-2005.
     return float(dPms * (1.0 - double(depth) / (double(t2) * vPeak) * (1.0 - delta)));
 }
 
@@ -98,7 +102,7 @@ float KByDepth(int nuclearGrade, int form, float depth) {
 
 float NuclearDynamicFactor(float beta, float omega, float tr, bool withRise) {
     const float b = std::clamp(beta, 1.0f, 3.0f);
-    if (!withRise)
+    if (!withRise) // Kd without rise time, GB50038-2005
         return 2.0f * b / (2.0f * b - 1.0f);
     const float x = omega * tr;
     float col[5];
@@ -111,6 +115,7 @@ float ConventionalDynamicFactor(float beta, float omega, float tr, float td, boo
     double xiR = 1.0;
     // ξr tends to 1 as ω·tr -> 0; a zero frequency must not give 0·∞.
     if (withRise && beta > 0 && tr > 0 && omega > 0) {
+        // Rise factor ξr = 0.5 + (√[β]/(ω·tr))·sin(ω·tr/(2√[β])), GB50038-2005.
         const double sb = std::sqrt(double(beta));
         const double wt = double(omega) * tr;
         xiR = 0.5 + (sb / wt) * std::sin(wt / (2.0 * sb));
@@ -119,6 +124,7 @@ float ConventionalDynamicFactor(float beta, float omega, float tr, float td, boo
     if (b2 <= 0)
         return 0.0f;
     const double u = double(omega) * td;
+    // Kdc of the conventional load with equivalent duration td, GB50038-2005.
     return float(xiR / ((2.0 / u) * std::sqrt(b2) + b2 / (2.0 * beta * (1.0 + 4.0 / u))));
 }
 
@@ -153,6 +159,7 @@ void CDxsGongShiData::ClampInputs() {
         airContent = 0.0f;
 }
 
+// Soil calculation depths of roof and outer wall (土的计算深度).
 void CDxsGongShiData::SoilDepths() {
     roofSoilDepth = cover;
     wallSoilDepth =
@@ -163,8 +170,8 @@ void CDxsGongShiData::SoilDepths() {
 
 float CDxsGongShiData::CalcK(float h, float span, int grade, int frm, int sat, float dPmIn,
                              float airPercent) const {
-    // K with the saturated-soil rule (GB50038-2005 chapter 4): a saturated soil
-    // with little air reflects like water.
+    // K in saturated soil (饱和土), GB50038-2005: with ΔPm (MPa) above 20α (α the
+    // air content) K = 2.0 (1.8 non-flat roof), linear from 16α to 20α.
     auto withSaturation = [&](float d) -> float {
         const float kd = KByDepth(grade, frm, d);
         if (!sat)
@@ -181,6 +188,8 @@ float CDxsGongShiData::CalcK(float h, float span, int grade, int frm, int sat, f
         }
         return kd;
     };
+    // Below the cover-depth limit K runs linearly from 1.0 at cover 0 (0.5 m for
+    // the main structure, 主体结构), GB50038-2005.
     const float hLim = KDepthLimit(grade, span);
     const float h0 = mainStructure ? 0.5f : 0.0f;
     if (mainStructure ? h <= 0.5f : h < 0.001f)
@@ -205,10 +214,15 @@ void CDxsGongShiData::CalcNuclear() {
     PhWall =
         std::max(0.0f, SoilWavePressure(dPmsWall, wallSoilDepth, nuclearGrade, gamma, vo, delta));
     K = CalcK(cover, L0, nuclearGrade, form, saturated, dPm, airContent);
+    // Peak dynamic loads Pc on the members (结构上的爆炸动荷载最大值), GB50038-2005:
+    // roof K·Ph, wall in soil ξ·Ph (侧压系数), wall above ground 2ΔPm (核6B, 核6
+    // only), floor η·Pc1 (底压系数).
     Pc1 = K * PhRoof;
     Pc2 = xi * PhWall;
     Pc2p = (nuclearGrade == 0 || nuclearGrade == 1) ? 2.0f * dPm : 0.0f;
     Pc3 = etaFloor * Pc1;
+    // Nuclear rise time tr = (γ - 1)·h/vo (核武器爆炸升压时间), GB50038-2005; plus
+    // 0.025 s on the roof with the upper building.
     trRoof = (gamma - 1.0f) * roofSoilDepth / vo;
     if (roofUpperNuclear == 1)
         trRoof += 0.025f;
@@ -217,6 +231,7 @@ void CDxsGongShiData::CalcNuclear() {
     Kd2 = NuclearDynamicFactor(betaWall, omegaWall, trWall, true);
     KdFloor = 1.0f;
     Kd2p = NuclearDynamicFactor(betaWallGround, omegaWall, 0.0f, false);
+    // Equivalent static load qe = Kd·Pc (等效均布静荷载标准值), GB50038-2005.
     qe1 = RoundToDigits(KdRoof * Pc1, 3);
     qe3 = RoundToDigits(KdFloor * Pc3, 3);
     qe2 = RoundToDigits(Kd2 * Pc2, 3);
@@ -225,22 +240,29 @@ void CDxsGongShiData::CalcNuclear() {
 
 void CDxsGongShiData::CalcConventional() {
     ClampInputs();
-    // Ground overpressure of a surface burst, GB50038-2005 appendix B (MPa).
+    // Air-shock overpressure ΔPcm (MPa) of the conventional burst, GB50038-2005:
+    // 1.316·z³ + 0.369·z^1.5, z = C^(1/3)/R; 0.8·ΔPcm on the roof with the upper
+    // building.
     const double c3 = std::pow(double(charge), 0.333333);
     const double z = c3 / Rroof;
     const double P = 1.316 * z * z * z + 0.369 * std::pow(z, 1.5);
     dPcmWall = float(1000.0 * P);
     dPcmRoof = roofUpperConventional ? float(0.8 * 1000.0 * P) : float(1000.0 * P);
+    // Equivalent duration t0 = 0.0004·ΔPcm^(-0.5)·C^(1/3), ΔPcm in MPa
+    // (常规武器爆炸等效作用时间), GB50038-2005.
     t0Roof = float(0.0004 * std::pow(dPcmRoof / 1000.0, -0.5) * c3);
     t0Wall = float(0.0004 * std::pow(dPcmWall / 1000.0, -0.5) * c3);
 
     SoilDepths();
+    // Peak pressure Pch of the soil compression wave at the roof, GB50038-2005:
+    // ΔPcm·[1 - h/(2η·(vo/γ)·t0)·(1 - δ)] (η 修正系数).
     const double vPeak = double(vo) / gamma;
     double pch =
         dPcmRoof * (1.0 - roofSoilDepth / (2.0 * etaConventional * vPeak * t0Roof) * (1.0 - delta));
     PchRoof = pch < 0 ? 0.0f : float(pch);
 
-    // Roof: reflection and uniformity factors.
+    // Roof: composite reflection factor Kr and load-uniformity factor Ce
+    // (综合反射系数, 荷载均布化系数), Pc1 = Kr·Ce·Pch, GB50038-2005.
     if (roofSoilDepth > 0.5f) {
         CeRoof = 0.9f;
         KrRoof = 1.5f;
@@ -250,7 +272,9 @@ void CDxsGongShiData::CalcConventional() {
     }
     Pc1c = KrRoof * CeRoof * PchRoof;
 
-    // Wall in soil: soil wave from the burst at distance Rroof.
+    // Wall in soil: soil wave peak P0 from the burst at distance Rroof, by soil
+    // density ρ, seismic wave speed c and attenuation factor n, and
+    // Pc2 = Ce·Kr·P0·(ξ + (1 - ξ)·cos²θ) at incidence angle θ, GB50038-2005.
     const double P0 =
         0.00682 * rho * c * std::pow(5.4 * Rroof / std::cbrt(7.4 * charge), -double(n));
     double r;
@@ -265,12 +289,14 @@ void CDxsGongShiData::CalcConventional() {
     const double cs = std::cos(double(angle));
     Pc2c = float(double(CeWall) * KrWall * P0 * (xi + (1.0 - xi) * cs * cs));
 
-    // Wall above ground: reflected air shock wave.
+    // Wall above ground: reflected air shock wave, GB50038-2005:
+    // Pc2' = Ce·(2P' + 6P'²/(P' + 0.7)), P' the overpressure (MPa) at Rwall.
     const double zp = std::pow(double(charge), 0.333333) / Rwall;
     const double Pp = 1.316 * zp * zp * zp + 0.369 * std::pow(zp, 1.5);
     Pc2pc = float(1000.0 * CeWallGround * (2.0 * Pp + 6.0 * Pp * Pp / (Pp + 0.7)));
 
-    // Dynamic factors.
+    // Dynamic factors: rise time tr and equivalent duration td of the soil
+    // compression wave (升压时间, 等效作用时间), GB50038-2005; γ = 1.5 in saturated soil.
     if (saturated)
         gamma = 1.5f;
     trRoofC = (gamma - 1.0f) * roofSoilDepth / vo;
@@ -281,6 +307,7 @@ void CDxsGongShiData::CalcConventional() {
     Kdc2 = ConventionalDynamicFactor(betaWallC, omegaWall, trWallC, tdWallC, true);
     Kdc2p = ConventionalDynamicFactor(betaWallGroundC, omegaWall, 0.0f, t0Wall, false);
 
+    // Equivalent static load qce = Kdc·Pc (等效均布静荷载标准值), GB50038-2005.
     qce1 = RoundToDigits(Kdc1 * Pc1c, 3);
     qce2 = RoundToDigits(Kdc2 * Pc2c, 3);
     qce2p = RoundToDigits(Kdc2p * Pc2pc, 3);

@@ -1,7 +1,8 @@
 // Formula method for the equivalent static blast loads of a civil-air-defence
-// basement (GB50038-2005 chapter 4 and appendices): nuclear loads qe1 (roof),
-// qe3 (floor), qe2 (outer wall in soil), qe2' (outer wall above ground) and
-// conventional-weapon loads qce1, qce2, qce2'.
+// basement, by the GB50038-2005 clauses on air shock waves, soil compression
+// waves, dynamic loads, natural frequencies and dynamic factors: nuclear loads
+// qe1 (roof), qe3 (floor), qe2 (outer wall in soil), qe2' (outer wall above
+// ground) and conventional-weapon loads qce1, qce2, qce2'.
 //
 // Units: lengths m, pressures kPa (= kN/m2), times s, circular frequencies 1/s,
 // air content in %, soil density kg/m3, wave speeds m/s, charge kg TNT.
@@ -18,24 +19,28 @@ float RoundToDigits(float x, int n);
 // Member of a basement whose ground overpressure factor is looked up.
 enum class UpperMember { Roof = 0, Wall = 1 };
 
-// ΔPms with the upper building (GB50038-2005 factors): dPm times the
-// factor of the grade when `upper` is set, dPm otherwise.
+// Air-shock overpressure ΔPms on roof or outer wall (空气冲击波超压), by the
+// GB50038-2005 ground-overpressure factors of the upper building: dPm times
+// the factor of the grade when `upper` is set, dPm otherwise.
 float UpperBuildingOverpressure(UpperMember member, float dPm, int nuclearGrade, int upper);
-// Equivalent duration t2 (s) of the ground shock wave by nuclear grade.
+// Equivalent duration t2 (s) of the ground shock wave by nuclear grade, GB50038-2005.
 float GroundWaveDuration(int nuclearGrade);
-// Peak pressure of the soil compression wave at depth d (GB50038-2005 chapter 4).
+// Peak pressure Ph of the soil compression wave at depth d (土中压缩波的最大压力),
+// GB50038-2005: ΔPms·[1 - d/(t2·vo/γ)·(1 - δ)]; ΔPms itself for d <= 1.5 m.
 float SoilWavePressure(float dPms, float depth, int nuclearGrade, float gamma, float vo,
                        float delta);
-// Cover-depth limit (m) of the reflection factor K by grade and short span L0.
+// Cover-depth limit (m) of the composite reflection factor K (顶板综合反射系数),
+// GB50038-2005 table, by grade and short clear span L0.
 float KDepthLimit(int nuclearGrade, float L0);
-// K of unsaturated soil by depth, with the factor of the structure form
-// (0 flat roof, 1 multi-storey x1.05, 2 non-flat roof x0.9).
+// K of unsaturated soil by depth, GB50038-2005 table, with the factor of the
+// structure form (0 flat roof, 1 multi-storey x1.05, 2 non-flat roof x0.9).
 float KByDepth(int nuclearGrade, int form, float depth);
-// Nuclear dynamic factor Kd (GB50038-2005 table) by allowable ductility
-// ratio [β], frequency ω and rise time tr; without rise time 2[β]/(2[β]-1).
+// Nuclear dynamic factor Kd (动力系数), GB50038-2005 table by allowable ductility
+// ratio [β] and ω·tr (frequency ω, rise time tr); without rise time 2[β]/(2[β]-1).
 float NuclearDynamicFactor(float beta, float omega, float tr, bool withRise);
-// Conventional dynamic factor Kdc (GB50038-2005 appendix) from [β], ω, the rise
-// time tr (0 without rise) and the equivalent duration td.
+// Conventional dynamic factor Kdc (动力系数), GB50038-2005, from [β], ω, the rise
+// time tr (0 without rise) and the equivalent duration td:
+// Kdc = ξr / [(2/u)·√(2[β]-1) + (2[β]-1)/(2[β]·(1 + 4/u))], u = ω·td.
 float ConventionalDynamicFactor(float beta, float omega, float tr, float td, bool withRise);
 
 // Default ΔPm (kPa) by nuclear grade: 30, 50, 100, 200, 300.
@@ -109,7 +114,8 @@ class CDxsGongShiData {
     void ClampInputs();
     void CalcNuclear();
     void CalcConventional();
-    // Composite reflection factor K of the roof; reads mainStructure only.
+    // Composite reflection factor K of the roof (顶板综合反射系数), GB50038-2005;
+    // reads mainStructure only.
     float CalcK(float cover, float L0, int nuclearGrade, int form, int saturated, float dPm,
                 float airContentPercent) const;
     // Natural frequency ω (1/s) of a slab lx × ly (m), thickness t (m), unit
