@@ -451,21 +451,43 @@ int CChenQiData0::ExchangeExOut(const std::string &path, int mode) {
     }
     if (mode != 0 || !if_file_exist(path.c_str()))
         return 0;
-    auto get = [&](const char *section, const char *key, float &value) {
-        snprintf(v, sizeof v, "%f", value);
-        const std::string s = KvGetProfileString(section, key, v, path, 260);
-        char *end = nullptr;
-        const double x = std::strtod(s.c_str(), &end);
-        if (end != s.c_str() && std::isfinite(x)) // a value that is no number keeps the current one
-            value = static_cast<float>(x);
+    // Each value with the range of the equivalent-load table it goes into; a
+    // key that is missing keeps the current value.
+    struct Key {
+        const char *section, *key;
+        float *field;
+        double lo, hi;
+    } keys[8] = {
+        {"CQCWHZ", "q1", &topConventional, -kChenQiMaxLoad, kChenQiMaxLoad},
+        {"CQCWHZ", "q2", &lateralConventional, -kChenQiMaxLoad, kChenQiMaxLoad},
+        {"CQCWHZ", "q3", &bottomConventional, -kChenQiMaxLoad, kChenQiMaxLoad},
+        {"CQCWHZ", "k", &dynConventional, 0, kChenQiMaxDynamicFactor},
+        {"CQHWHZ", "q1", &topNuclear, -kChenQiMaxLoad, kChenQiMaxLoad},
+        {"CQHWHZ", "q2", &lateralNuclear, -kChenQiMaxLoad, kChenQiMaxLoad},
+        {"CQHWHZ", "q3", &bottomNuclear, -kChenQiMaxLoad, kChenQiMaxLoad},
+        {"CQHWHZ", "k", &dynNuclear, 0, kChenQiMaxDynamicFactor},
     };
-    get("CQCWHZ", "q1", topConventional);
-    get("CQCWHZ", "q2", lateralConventional);
-    get("CQCWHZ", "q3", bottomConventional);
-    get("CQCWHZ", "k", dynConventional);
-    get("CQHWHZ", "q1", topNuclear);
-    get("CQHWHZ", "q2", lateralNuclear);
-    get("CQHWHZ", "q3", bottomNuclear);
-    get("CQHWHZ", "k", dynNuclear);
+    float got[8];
+    for (int i = 0; i < 8; ++i) {
+        const Key &k = keys[i];
+        snprintf(v, sizeof v, "%f", *k.field);
+        const std::string s = KvGetProfileString(k.section, k.key, v, path, 260);
+        const char *text = s.c_str();
+        char *end = nullptr;
+        const double x = std::strtod(text, &end);
+        while (end && (*end == ' ' || *end == '\t'))
+            ++end;
+        if (end == text || *end || !(x >= k.lo && x <= k.hi)) {
+            // one bad value and none is taken: the loads stay as they are
+            tell_error1(6,
+                        "荷载计算程序的结果[%s]%s=%s不合理，应在%g到%g之间；等效静载未导入，"
+                        "保持原值。",
+                        k.section, k.key, s.c_str(), k.lo, k.hi);
+            return -1;
+        }
+        got[i] = static_cast<float>(x);
+    }
+    for (int i = 0; i < 8; ++i)
+        *keys[i].field = got[i];
     return 1;
 }

@@ -17,6 +17,9 @@
 #include <vector>
 
 inline constexpr const char *kChenQiDataTag = "ChenQi_V10";
+// Ranges of the equivalent static loads (kN/m) and their dynamic coefficients.
+inline constexpr double kChenQiMaxLoad = 1000000;
+inline constexpr double kChenQiMaxDynamicFactor = 1000;
 
 // Load situations (G_strLoadSituations): 0 ordinary, 1 nuclear blast, 2 conventional weapon.
 
@@ -63,7 +66,9 @@ class CChenQiData0 : public CJsDataBase {
     // Kind 3: the rise that makes the side arch (1) or crown (0) tangent to
     // the other part. 1 when tangent, 0 otherwise.
     int CalcTangentRise(int which, float *rise) const;
-    // "ExOut.ini": mode 1 writes the section sizes, mode 0 imports the loads.
+    // "ExOut.ini": mode 1 writes the section sizes (1); mode 0 imports the
+    // loads: 1, 0 without the file, −1 after a message (code 6) when a value
+    // is no number or outside its table's range (then no load changes).
     int ExchangeExOut(const std::string &path, int mode);
 
     // The frame's texts (moduleName "CHENQI", itemName the item's display

@@ -200,16 +200,16 @@ int CTabDHeZai::FillTable() {
     float *conv[3] = {&d.topConventional, &d.lateralConventional, &d.bottomConventional};
     for (int i = 0; i < 3; ++i) {
         AddText(i + 1, 1, labels[i]);
-        CETCell *n = AddFloat(i + 1, 2, nuclear[i], "%.3f")->SetLimit(-kBig, kBig);
-        CETCell *c = AddFloat(i + 1, 3, conv[i], "%.3f")->SetLimit(-kBig, kBig);
+        CETCell *n = AddFloat(i + 1, 2, nuclear[i], "%.3f")->SetLimit(-kChenQiMaxLoad, kChenQiMaxLoad);
+        CETCell *c = AddFloat(i + 1, 3, conv[i], "%.3f")->SetLimit(-kChenQiMaxLoad, kChenQiMaxLoad);
         if (!d.situationOn[1] || (i == 2 && d.sectionKind == 0))
             n->SetState(0);
         if (!d.situationOn[2] || (i == 2 && d.sectionKind == 0))
             c->SetState(0);
     }
     AddText(4, 1, "  动力系数");
-    AddFloat(4, 2, &d.dynNuclear, "%.2f")->SetLimit(0, 1000);
-    AddFloat(4, 3, &d.dynConventional, "%.2f")->SetLimit(0, 1000);
+    AddFloat(4, 2, &d.dynNuclear, "%.2f")->SetLimit(0, kChenQiMaxDynamicFactor);
+    AddFloat(4, 3, &d.dynConventional, "%.2f")->SetLimit(0, kChenQiMaxDynamicFactor);
     SetRowNum(4);
     return 1;
 }

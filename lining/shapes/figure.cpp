@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace {
 constexpr int kFaceSteps = 24; // polyline steps of a member's faces and centre line
@@ -45,8 +46,13 @@ int SymmetricBound(CFRect *rect, float halfWidth, float height) {
 }
 
 int AnalysisSegments(const CLining &lin, FILE *report) {
-    const int n = report && lin.owner ? lin.owner->segmentsPerMember : 0;
-    return n < 1 ? -1 : n;
+    if (!report || !lin.owner)
+        return -1;
+    const int n = lin.owner->segmentsPerMember;
+    if (n >= 1)
+        return n;
+    tell_error1(201, "计算分段数%d不合理，应至少为1，不能计算！", n);
+    return -1;
 }
 
 int DrawingSegments(const CLining &lin) {
@@ -64,6 +70,29 @@ int CheckPositive(const char *what, float value) {
 
 int CheckAngle(const char *what, float degrees) {
     return degrees > 0.00001f && degrees < 180 - 0.00001f ? 0 : RefuseShapeValue(what, degrees);
+}
+
+int CheckBelow(const char *what, float value, float limit) {
+    if (value < limit)
+        return 0;
+    tell_error1(201, "衬砌参数“%s”的值%g不合理，应小于%g，不能计算！", what, value, limit);
+    return -1;
+}
+
+int CheckArcFaces(const char *heading, float radius, float tFirst, float tLast) {
+    if (radius <= 0)
+        return 0;
+    // the member's name: the heading up to its bracket, without a lead-in
+    // ("----对称只计算左拱,…" names the left arch)
+    std::string name = heading ? heading : "";
+    name.erase(0, name.find_first_not_of("\n-"));
+    name = name.substr(0, name.find_first_of("(,:\n"));
+    const size_t lead = name.rfind("计算");
+    if (lead != std::string::npos)
+        name.erase(0, lead + std::string("计算").size());
+    name += "厚度";
+    const bool firstThicker = !(tLast > tFirst);
+    return CheckBelow(name.c_str(), firstThicker ? tFirst : tLast, 2 * radius);
 }
 
 namespace {

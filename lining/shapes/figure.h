@@ -62,7 +62,8 @@ struct ChainFigure {
 // −1 for a null rectangle, else 0.
 int SymmetricBound(CFRect *rect, float halfWidth, float height);
 // Segments per member of an analysis writing to `report`: the owner's count,
-// −1 without a report, owner or positive count.
+// −1 without a report or owner, and −1 after a code-201 message naming a
+// count below 1.
 int AnalysisSegments(const CLining &lin, FILE *report);
 // Segments per member of a drawing: the owner's count, 10 without owner, at
 // least 1.
@@ -85,6 +86,14 @@ void CutChainEnds(LiningChain &chain);
 int RefuseShapeValue(const char *what, float value);
 int CheckPositive(const char *what, float value);
 int CheckAngle(const char *what, float degrees); // 0 < a < 180
+// value < limit (a face that must stay inside the span or radius it sits in),
+// else −1 after "…不合理，应小于…" naming both.
+int CheckBelow(const char *what, float value, float limit);
+// An arc member of a shape's chain keeps its inner face: the thicker end
+// below the arc's diameter (inner radius r − t/2 > 0); the message names the
+// member by its table heading ("\n顶拱(…" → "顶拱厚度"). A straight member
+// (radius 0) passes. 0 or −1.
+int CheckArcFaces(const char *heading, float radius, float tFirst, float tLast);
 
 // A chain member of n segments over `length`, turned by `joint` from the one
 // before (rad); radius 0 for a straight member.

@@ -116,10 +116,13 @@ int CLiningHorseshoe::Calculate(FILE *report) {
         return -1;
     if (CheckGeometry() != 0)
         return -1;
+    const std::vector<Member> members = Members(n);
+    for (const Member &m : members)
+        if (CheckArcFaces(m.heading, m.link.radius, m.figure.tFirst, m.figure.tLast))
+            return -1;
     std::vector<double> nodes;
     LiningIteration it;
     const int rc = Analyse(n, nodes, it);
-    const std::vector<Member> members = Members(n);
     WriteIterationOutput(it, n, nodes.data(), report, [&]() {
         WriteResultTableHeader(report);
         for (size_t k = 0; k < members.size(); ++k) {

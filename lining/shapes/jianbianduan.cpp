@@ -288,7 +288,8 @@ ChainFigure CLining_JianBianDuan::Figure(int n, int quarter) {
     return fig;
 }
 
-// Wall heights below 0.001 m are the wall runner's to refuse.
+// The sizes, then the fillets' and arches' inner faces (each thickness below
+// the diameter keeps every face of the section apart).
 int CLining_JianBianDuan::Calculate(FILE *report) {
     int quarter = 0;
     const int n = StartRun(report, &quarter);
@@ -296,10 +297,13 @@ int CLining_JianBianDuan::Calculate(FILE *report) {
         return -1;
     if (CheckSizes())
         return -1;
+    const std::vector<Part> parts = Parts(n, quarter);
+    for (const Part &p : parts)
+        if (CheckArcFaces(p.heading, p.link.radius, p.figure.tFirst, p.figure.tLast))
+            return -1;
     std::vector<double> nodes;
     LiningIteration it;
     const int rc = Analyse(n, quarter, nodes, it);
-    const std::vector<Part> parts = Parts(n, quarter);
     WriteIterationOutput(it, n, nodes.data(), report, [&]() {
         WriteResultTableHeader(report);
         for (size_t k = 0; k < parts.size(); ++k) {

@@ -148,7 +148,6 @@ ChainFigure CLining_JuXing::Figure(int n, int quarter) {
     return fig;
 }
 
-// Wall heights below 0.001 m are the wall runner's to refuse.
 int CLining_JuXing::Calculate(FILE *report) {
     int quarter = 0;
     const int n = StartRun(report, &quarter);
@@ -157,6 +156,10 @@ int CLining_JuXing::Calculate(FILE *report) {
     if (CheckPositive("底板半宽", floorHalfWidth) || CheckPositive("侧墙高度", wallHeight) ||
         CheckPositive("底板厚度", floorThickness) || CheckPositive("侧墙厚度", wallThickness) ||
         CheckPositive("顶板厚度", roofThickness))
+        return -1;
+    // inner faces: the walls' apart, the roof's above the floor's
+    if (CheckBelow("侧墙厚度", wallThickness, 2 * floorHalfWidth) ||
+        CheckBelow("顶板厚度", roofThickness, 2 * wallHeight - floorThickness))
         return -1;
     std::vector<double> nodes;
     LiningIteration it;

@@ -141,15 +141,18 @@ int Kaikou::ReportParams(FILE *fp) {
     return 0;
 }
 
-// The wall heights are the runner's to refuse (below 0.001 m).
+// The walls need a height and inner faces apart.
 int Kaikou::CheckGeometry() {
     if (CheckPositive("半跨宽", halfSpan) || CheckAngle("顶拱中心角", crownAngleLeft) ||
-        CheckPositive("侧墙厚度", wallThicknessLeft) ||
+        CheckPositive("侧墙高度", wallHeightLeft) || CheckPositive("侧墙厚度", wallThicknessLeft) ||
+        CheckBelow("侧墙厚度", wallThicknessLeft, 2 * halfSpan) ||
         CheckPositive("顶拱拱脚厚度", crownSpringingThicknessLeft) ||
         CheckPositive("顶拱拱顶厚度", crownThickness))
         return -1;
     if (!symmetric && (CheckAngle("右顶拱中心角", crownAngleRight) ||
+                       CheckPositive("右侧墙高度", wallHeightRight) ||
                        CheckPositive("右侧墙厚度", wallThicknessRight) ||
+                       CheckBelow("右侧墙厚度", wallThicknessRight, 2 * halfSpan) ||
                        CheckPositive("右顶拱拱脚厚度", crownSpringingThicknessRight)))
         return -1;
     return 0;

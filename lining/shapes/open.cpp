@@ -92,6 +92,9 @@ int CLiningOpen::Calculate(FILE *report) {
         return -1;
     const int whole = IsHalfModel() ? 0 : 1;
     std::vector<OpenMember> members = Members(n, whole);
+    for (const OpenMember &m : members)
+        if (CheckArcFaces(m.heading, m.link.radius, m.figure.tFirst, m.figure.tLast))
+            return -1;
     LiningChain chain;
     chain.traceFirstPass = 0; // passes counted from 0 in the trace
     for (const OpenMember &m : members)

@@ -217,17 +217,22 @@ std::vector<CLiningPortal::Part> CLiningPortal::Parts(int n) {
     return out;
 }
 
-// The wall heights are the wall runner's to refuse (below 0.001 m).
+// The values, then the faces: every arc's inside the arc, the walls' inner
+// faces apart.
 int CLiningPortal::Calculate(FILE *report) {
     const int n = AnalysisSegments(*this, report);
     if (n < 1)
         return -1;
-    if (CheckBottom() || CheckAngle("顶拱半中心角", crownHalfAngle) ||
-        CheckPositive("侧墙厚度", wallThickness) ||
+    if (CheckPositive("侧墙高度", wallHeight) || CheckBottom() ||
+        CheckAngle("顶拱半中心角", crownHalfAngle) || CheckPositive("侧墙厚度", wallThickness) ||
         CheckPositive("顶拱拱脚厚度", crownSpringingThickness) ||
-        CheckPositive("顶拱拱顶厚度", crownThickness))
+        CheckPositive("顶拱拱顶厚度", crownThickness) ||
+        CheckBelow("侧墙厚度", wallThickness, 2 * WallX()))
         return -1;
     const std::vector<Part> parts = Parts(n);
+    for (const Part &p : parts)
+        if (CheckArcFaces(p.heading, p.link.radius, p.tFirst, p.tLast))
+            return -1;
     LiningChain chain;
     for (const Part &p : parts)
         chain.members.push_back(p.link);
@@ -337,7 +342,8 @@ void CLining_ChengMenDongXing::ReportBottomSprings(FILE *fp) {
 }
 
 int CLining_ChengMenDongXing::CheckBottom() {
-    return CheckPositive("底板半宽", floorHalfWidth) || CheckPositive("底板厚度", floorThickness)
+    return CheckPositive("底板半宽", floorHalfWidth) || CheckPositive("底板厚度", floorThickness) ||
+                   CheckBelow("底板厚度", floorThickness, 2 * wallHeight)
                ? -1
                : 0;
 }

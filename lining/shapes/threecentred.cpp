@@ -176,8 +176,11 @@ int CLiningThreeCentred::Calculate(FILE *report) {
     const int n = AnalysisSegments(*this, report);
     if (n < 1)
         return -1;
-    if (CheckInput())
+    if (CheckInput() || CheckBelow("侧墙厚度", wallThickness, 2 * bottomHalfWidth))
         return -1;
+    for (const Part &p : Parts(n, SolveGeometry()))
+        if (CheckArcFaces(p.heading, p.link.radius, p.tFirst, p.tLast))
+            return -1;
     std::vector<double> nodes;
     LiningIteration it;
     const int rc = Analyse(n, nodes, it);

@@ -104,7 +104,9 @@ int CLining_YuanXing::Calculate(FILE *report) {
     const int n = StartRun(report, &quarter);
     if (n < 1)
         return -1;
-    if (CheckPositive("半径", ringRadius) || CheckPositive("衬砌厚度", ringThickness))
+    // the inner face needs R − t/2 > 0
+    if (CheckPositive("半径", ringRadius) || CheckPositive("衬砌厚度", ringThickness) ||
+        CheckBelow("衬砌厚度", ringThickness, 2 * ringRadius))
         return -1;
     std::vector<double> nodes;
     LiningIteration it;

@@ -289,8 +289,9 @@ TEST(Box, DefaultsLinesAndReport) {
     EXPECT_EQ(-1, b.LoadData(nullptr));
 }
 
-// Degenerate dimensions are refused naming the value; a wall below 1 mm is
-// the wall runner's failure in the first pass.
+// Degenerate dimensions are refused naming the value; a wall below 1 mm
+// between slabs thin enough for their faces is the wall runner's failure in
+// the first pass.
 TEST(Box, Refusals) {
     ExpectShapeRefusals<CLining_JuXing>(
         13, &CChenQiData::juXing,
@@ -306,6 +307,7 @@ TEST(Box, Refusals) {
     sec.traceOn = 0;
     sec.sectionType = 13;
     sec.juXing.wallHeight = 0.0005f;
+    sec.juXing.floorThickness = sec.juXing.roofThickness = 0.0001f;
     MessageLog log;
     FILE *fp = tmpfile();
     EXPECT_EQ(-1, sec.GetLining()->Calculate(fp));

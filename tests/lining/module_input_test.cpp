@@ -191,13 +191,47 @@ TEST(ModuleInput, ExOutExchange) {
     EXPECT_EQ("23000.0", KvGetProfileString("CQCC", "E", "", p));
     KvWriteProfileString("CQHWHZ", "q1", "88.5", p);
     KvWriteProfileString("CQHWHZ", "k", "1.2", p);
-    KvWriteProfileString("CQCWHZ", "q2", "not a number", p);
+    KvWriteProfileString("CQCWHZ", "q2", "-5", p); // the table takes negative loads
     ASSERT_EQ(1, d.ExchangeExOut(p, 0));
     EXPECT_FLOAT_EQ(88.5f, d.topNuclear);
     EXPECT_FLOAT_EQ(1.2f, d.dynNuclear);
-    EXPECT_FLOAT_EQ(70, d.lateralNuclear);      // key missing: kept
-    EXPECT_FLOAT_EQ(50, d.lateralConventional); // not a number: kept
+    EXPECT_FLOAT_EQ(70, d.lateralNuclear); // key missing: kept
+    EXPECT_FLOAT_EQ(-5, d.lateralConventional);
     EXPECT_EQ(0, d.ExchangeExOut(p, 2));
+    std::filesystem::remove(p);
+}
+
+// A load answer that is no number or outside the range of the table it goes
+// into (loads ±1e6 kN/m, dynamic coefficients 0..1000) is refused: none of the
+// eight values changes and a message names the key and the value.
+TEST(ModuleInput, ExOutLoadsOutOfTheirTableAreRefused) {
+    const std::string p = TempPath("l29_ExOut_bad.ini");
+    const struct {
+        const char *section, *key, *value;
+    } cases[] = {
+        {"CQHWHZ", "q1", "1e39"},  {"CQHWHZ", "q2", "1e30"}, {"CQCWHZ", "k", "-5"},
+        {"CQCWHZ", "q3", "abc"},   {"CQHWHZ", "q3", "nan"},  {"CQCWHZ", "q1", "inf"},
+        {"CQHWHZ", "k", "1000.5"}, {"CQCWHZ", "q2", "12kN"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        std::filesystem::remove(p);
+        KvWriteProfileString("CQHWHZ", "q1", "88.5", p); // a good value beside the bad one
+        KvWriteProfileString(c.section, c.key, c.value, p);
+        CChenQiData0 d;
+        KvMessageRecorder msgs;
+        EXPECT_EQ(-1, d.ExchangeExOut(p, 0));
+        const CChenQiData0 fresh;
+        for (auto field : {&CChenQiData0::topNuclear, &CChenQiData0::lateralNuclear,
+                           &CChenQiData0::bottomNuclear, &CChenQiData0::topConventional,
+                           &CChenQiData0::lateralConventional, &CChenQiData0::bottomConventional,
+                           &CChenQiData0::dynNuclear, &CChenQiData0::dynConventional})
+            EXPECT_FLOAT_EQ(fresh.*field, d.*field);
+        ASSERT_EQ(1u, msgs.lines.size());
+        const std::string &m = msgs.lines[0].second;
+        EXPECT_NE(std::string::npos, m.find(std::string("[") + c.section + "]" + c.key + "=" + c.value)) << m;
+        EXPECT_NE(std::string::npos, m.find("未导入")) << m;
+    }
     std::filesystem::remove(p);
 }
 

@@ -554,12 +554,13 @@ TEST(OpenShapes, UnsymmetricPortalWithoutFloor) {
         EXPECT_NE(std::string::npos, r.report.find(h)) << h;
 }
 
-// A wall of zero height makes the wall runner fail: −1 and no tables.
+// A wall below the runner's 1 mm (0.5 mm) makes the wall runner fail: −1 and
+// no tables.
 TEST(OpenShapes, PortalWithoutFloorWithoutWallHeightFails) {
     CChenQiData sec;
     sec.traceOn = 0;
     Captured<CLining_ChengMenDongXingKaiKou> s;
-    s.wallHeightLeft = 0;
+    s.wallHeightLeft = 0.0005f;
     const RunOut r = Calculate(sec, s);
     EXPECT_EQ(-1, r.rc);
     EXPECT_NE(std::string::npos, r.report.find("没有完成的计算"));

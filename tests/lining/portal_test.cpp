@@ -207,12 +207,14 @@ TEST(Portal, MechanismPassIsReportedAndNotTaken) {
     EXPECT_EQ(0, res.converged[1]);
 }
 
-// A runner error in the first pass (wall height 0) gives no tables and says
-// so; the situation is marked with no pass and not converged.
+// A runner error in the first pass (a wall of 0.5 mm over a floor thin enough
+// for its faces, below the runner's 1 mm) gives no tables and says so; the
+// situation is marked with no pass and not converged.
 TEST(Portal, RunnerErrorInTheFirstPassGivesNoTables) {
     CChenQiData sec;
     sec.traceOn = 0;
-    sec.chengMen.wallHeight = 0;
+    sec.chengMen.wallHeight = 0.0005f;
+    sec.chengMen.floorThickness = 0.0001f;
     CChenQiData0 in;
     in.sectionKind = 1;
     CChenQiResult res;

@@ -172,27 +172,45 @@ TEST_F(LiningDialogs, LoadProgramImportAndCancel) {
     EXPECT_FLOAT_EQ(1.2f, in.dynConventional);
 }
 
-// A hand-made exchange file with one key missing and one that is no number:
-// those keep the import dialog's own defaults (nuclear 70, conventional 50).
+// A hand-made exchange file: a missing key keeps the import dialog's own
+// default (nuclear 70, conventional 50); a value that is no number (or out of
+// its table's range) takes none of the answer, shows the defaults and says so.
 TEST_F(LiningDialogs, ImportDialogReadsAHandMadeExchangeFile) {
-    ASSERT_TRUE(KvWriteTextFile(KvExchangeFilePath(),
-                                "[CQHWHZ]\nq1=150.5\nq2=abc\nk=2\n[CQCWHZ]\nq3=60\n"));
-    in.topNuclear = in.lateralNuclear = 1;
-    CDlgGetHeZai dlg;
-    dlg.target = &in;
-    {
-        KvModalScript script([&](QDialog *d) {
-            EXPECT_EQ("150.500", static_cast<CDlgGetHeZai *>(d)->m_tab.GetText(1, 2));
-            d->accept();
-            return IDOK;
-        });
-        EXPECT_EQ(IDOK, KvDoModal(&dlg));
+    struct Case {
+        const char *file;
+        float topNuclear, dynNuclear, bottomConventional;
+        size_t messages;
+    } cases[] = {
+        {"[CQHWHZ]\nq1=150.5\nk=2\n[CQCWHZ]\nq3=60\n", 150.5f, 2, 60, 0},
+        {"[CQHWHZ]\nq1=150.5\nq2=abc\nk=2\n[CQCWHZ]\nq3=60\n", 70, 1, 50, 1},
+        {"[CQHWHZ]\nq1=150.5\nk=2\n[CQCWHZ]\nq3=1e39\n", 70, 1, 50, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(KvWriteTextFile(KvExchangeFilePath(), c.file));
+        in.topNuclear = in.lateralNuclear = 1;
+        CDlgGetHeZai dlg;
+        dlg.target = &in;
+        KvMessageRecorder msgs;
+        {
+            KvModalScript script([&](QDialog *d) {
+                char shown[32];
+                snprintf(shown, sizeof shown, "%.3f", c.topNuclear);
+                EXPECT_EQ(shown, static_cast<CDlgGetHeZai *>(d)->m_tab.GetText(1, 2));
+                d->accept();
+                return IDOK;
+            });
+            EXPECT_EQ(IDOK, KvDoModal(&dlg));
+        }
+        EXPECT_FLOAT_EQ(c.topNuclear, in.topNuclear);
+        EXPECT_FLOAT_EQ(70, in.lateralNuclear);
+        EXPECT_FLOAT_EQ(c.dynNuclear, in.dynNuclear);
+        EXPECT_FLOAT_EQ(c.bottomConventional, in.bottomConventional);
+        EXPECT_FLOAT_EQ(50, in.topConventional);
+        ASSERT_EQ(c.messages, msgs.lines.size());
+        if (c.messages)
+            EXPECT_NE(std::string::npos, msgs.lines[0].second.find("未导入"));
     }
-    EXPECT_FLOAT_EQ(150.5f, in.topNuclear);
-    EXPECT_FLOAT_EQ(70, in.lateralNuclear);
-    EXPECT_FLOAT_EQ(2, in.dynNuclear);
-    EXPECT_FLOAT_EQ(60, in.bottomConventional);
-    EXPECT_FLOAT_EQ(50, in.topConventional);
 }
 
 // ---------------------------------------------------------------- command 33125
