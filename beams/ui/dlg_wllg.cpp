@@ -168,6 +168,8 @@ CWllgXz::CWllgXz(QWidget *parent) : CWllgPage(parent) {
     add("板带厚(mm)", AddEdit(kThick));
     add("上层高(m)", AddEdit(kUpper));
     add("下层高(m)", AddEdit(kLower));
+    // The three columns side by side: stacked they would not fit a laptop screen.
+    auto *colRow = new QHBoxLayout;
     const char *cols[3] = {"左边柱", "中柱", "右边柱"};
     for (int k = 0; k < 3; ++k) {
         auto *box = new QGroupBox(QString::fromUtf8(cols[k]), this);
@@ -179,10 +181,9 @@ CWllgXz::CWllgXz(QWidget *parent) : CWllgPage(parent) {
         b->addWidget(AddEdit(kColH[k]), 2, 1);
         b->addWidget(new QLabel(QStringLiteral("直径(mm)"), box), 3, 0);
         b->addWidget(AddEdit(kColD[k]), 3, 1);
-        g->addWidget(box, row, k == 0 ? 0 : 1, 1, k == 2 ? 1 : 1);
-        if (k == 1) ++row;
-        if (k == 2) ++row;
+        colRow->addWidget(box);
     }
+    g->addLayout(colRow, row++, 0, 1, 2);
     auto *edgeLabel = Named(m_controls, kEdgeLabel, new QLabel(QStringLiteral("是否考虑边柱柱帽对计算跨度的影响"), this));
     g->addWidget(edgeLabel, row, 0);
     QComboBox *edge = AddCombo(kEdgeCombo);
@@ -552,8 +553,12 @@ CWllgChongQie::CWllgChongQie(QWidget *parent) : CWllgPage(parent) {
         grp->addButton(Radio(a));
         grp->addButton(Radio(b));
     }
+    // The plan, the messages and the buttons beside the inputs, so that the
+    // page fits a laptop screen's height.
+    auto *side = new QVBoxLayout;
+    side->addWidget(AddFrame(kPlan, 300, 300));
     m_list = Named(m_controls, kList, new QListWidget(this));
-    g->addWidget(m_list, row++, 0, 1, 4);
+    side->addWidget(m_list);
     auto *buttons = new QHBoxLayout;
     QPushButton *transverse = AddButton(kTransverse, "计算横向配筋");
     QPushButton *check = AddButton(kCheck, "验算冲切");
@@ -569,8 +574,8 @@ CWllgChongQie::CWllgChongQie(QWidget *parent) : CWllgPage(parent) {
         p->hide();
         buttons->addWidget(p);
     }
-    g->addLayout(buttons, row++, 0, 1, 4);
-    g->addWidget(AddFrame(kPlan, 300, 300), 0, 4, row, 1);
+    side->addLayout(buttons);
+    g->addLayout(side, 0, 4, row, 1);
     connect(check, &QPushButton::clicked, this, &CWllgChongQie::OnCheckPunching);
     connect(transverse, &QPushButton::clicked, this, &CWllgChongQie::OnTransverseRebar);
     connect(Check(kDrop), &QCheckBox::clicked, this, &CWllgChongQie::OnDropPanelChecked);

@@ -183,6 +183,9 @@ class CLoadTablePage : public CMyPropPage {
 
   protected:
     QWidget *MakeHeader(const char *caption);
+    // The page: the header with `left` under it, `right` beside them (the
+    // weapon groups), the result pane under both.
+    void LayOutColumns(const char *caption, QLayout *left, QLayout *right);
     void MakeComputeButton();
     void SetTip(const char *text); // only under 2010
     void WriteResult(const std::string &text);

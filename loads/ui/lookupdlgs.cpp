@@ -494,15 +494,23 @@ void CEntranceDlg::Build(QWidget *extraTop) {
         MakeLabel(grpC, 3181, QStringLiteral("室内出入口侧壁内侧至外墙外侧最小水平距离(m)")), 3, 0);
     cg->addWidget(side, 3, 1);
 
-    auto *inputs = new QVBoxLayout;
+    // The entrance on the left, the weapon groups on the right: one column
+    // would not fit a laptop screen's height.
+    auto *entrance = new QVBoxLayout;
     if (extraTop)
-        inputs->addWidget(extraTop);
-    inputs->addWidget(new QLabel(QStringLiteral("出入口部位及形式"), this));
-    inputs->addWidget(kindN);
-    inputs->addWidget(kindC);
-    inputs->addWidget(cls);
-    inputs->addWidget(m_grpNuclear);
-    inputs->addWidget(grpC);
+        entrance->addWidget(extraTop);
+    entrance->addWidget(new QLabel(QStringLiteral("出入口部位及形式"), this));
+    entrance->addWidget(kindN);
+    entrance->addWidget(kindC);
+    entrance->addWidget(cls);
+    entrance->addStretch();
+    auto *weapons = new QVBoxLayout;
+    weapons->addWidget(m_grpNuclear);
+    weapons->addWidget(grpC);
+    weapons->addStretch();
+    auto *inputs = new QHBoxLayout;
+    inputs->addLayout(entrance);
+    inputs->addLayout(weapons);
     LayOut(inputs);
 
     m_ddx.BindCombo(kindN, &e.entranceNuclear);

@@ -64,6 +64,22 @@ QWidget *CLoadTablePage::MakeHeader(const char *caption) {
     return w;
 }
 
+void CLoadTablePage::LayOutColumns(const char *caption, QLayout *left, QLayout *right) {
+    auto *first = new QVBoxLayout;
+    first->addWidget(MakeHeader(caption));
+    first->addLayout(left);
+    first->addStretch();
+    auto *second = new QVBoxLayout;
+    second->addLayout(right);
+    second->addStretch();
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(first);
+    columns->addLayout(second);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(columns);
+    lay->addWidget(m_edResult);
+}
+
 void CLoadTablePage::MakeComputeButton() {
     m_btnPicture = new QPushButton(this);
     m_btnPicture->setObjectName(QStringLiteral("1129"));
@@ -162,13 +178,13 @@ CDxs_DB::CDxs_DB(RoofTableInput &state, QWidget *parent) : CLoadTablePage(parent
     coverRow->addStretch();
     coverRow->addWidget(m_btnPicture);
 
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(MakeHeader("目的:  顶板等效均布静荷载标准值qe1 查表"));
-    lay->addWidget(cls);
-    lay->addLayout(coverRow);
-    lay->addWidget(m_grpNuclear);
-    lay->addWidget(grpC);
-    lay->addWidget(m_edResult);
+    auto *left = new QVBoxLayout;
+    left->addWidget(cls);
+    left->addLayout(coverRow);
+    auto *right = new QVBoxLayout;
+    right->addWidget(m_grpNuclear);
+    right->addWidget(grpC);
+    LayOutColumns("目的:  顶板等效均布静荷载标准值qe1 查表", left, right);
 
     m_ddx.BindCheck(upper, &m.upperBuilding);
     m_ddx.BindCombo(grade, &m.nuclearGrade);
@@ -345,13 +361,13 @@ CDxs_WQ::CDxs_WQ(WallTableInput &state, QWidget *parent) : CLoadTablePage(parent
     g->addWidget(new QLabel(QStringLiteral("顶板顶面埋置深度h(m)"), this), 4, 0);
     g->addWidget(m_edCover, 4, 1);
     g->addWidget(m_btnPicture, 4, 2);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(MakeHeader("目的:  外墙等效静荷载qe2 查表"));
-    lay->addWidget(cls);
-    lay->addLayout(g);
-    lay->addWidget(m_grpNuclear);
-    lay->addWidget(grpC);
-    lay->addWidget(m_edResult);
+    auto *left = new QVBoxLayout;
+    left->addWidget(cls);
+    left->addLayout(g);
+    auto *right = new QVBoxLayout;
+    right->addWidget(m_grpNuclear);
+    right->addWidget(grpC);
+    LayOutColumns("目的:  外墙等效静荷载qe2 查表", left, right);
 
     m_ddx.BindCheck(sat, &m.saturated);
     m_ddx.BindCombo(grade, &m.nuclearGrade);

@@ -364,6 +364,8 @@ CBOXLJMJS::CBOXLJMJS(QWidget *parent)
     m_ddx.BindInt(edit(IDC_BBF1, "bf'(mm)"), &m_nBf1, true, 0, 32767);
     m_ddx.BindInt(edit(IDC_BHF1, "hf'(mm)"), &m_nHf1, true, 0, 32767);
     AddGradeRows(form, row, {"80", "100", "150", "200"}, IDC_BREPORT);
+    form = AddInputColumn(left);
+    row = 0;
     AddModeRadios(form, row, "单筋", "双筋", &m_nMode);
     m_ddx.BindFloat(edit(IDC_M, "弯矩 (kN.m):"), &m_fM, true, 0.0f, 1e6f);
     m_ddx.BindFloat(edit(IDC_V, "剪力  (kN):"), &m_fV, true, 0.0f, 1e6f);
@@ -464,6 +466,8 @@ CBOXZJMJS::CBOXZJMJS(QWidget *parent)
     m_ddx.BindFloat(edit(IDC_N, "轴向压力N(kN):"), &m_fN, true, 0.0f, 1e6f);
     m_ddx.BindFloat(edit(IDC_VX, "剪力  Vx(kN):"), &m_fVx);
     m_ddx.BindFloat(edit(IDC_VY, "剪力  Vy(kN):"), &m_fVy);
+    form = AddInputColumn(left);
+    row = 0;
     QCheckBox *pdelta = AddRowCheck(form, row, IDC_PDELTA, "p --δ效应");
     m_ddx.BindCheck(pdelta, &m_nPDelta);
     m_ddx.BindFloat(edit(IDC_MX1, "弯矩Mx1(kN.m):"), &m_fMx1);

@@ -319,6 +319,17 @@ QGridLayout *CSlabDlgBase::AddColumns(QVBoxLayout **left, QVBoxLayout **right) {
     return form;
 }
 
+QGridLayout *CSlabDlgBase::AddInputColumn(QVBoxLayout *left) {
+    auto *top = static_cast<QHBoxLayout *>(layout());
+    auto *column = new QVBoxLayout;
+    top->insertLayout(top->indexOf(left) + 1, column, 3);
+    auto *form = new QGridLayout;
+    column->addLayout(form);
+    column->addStretch();
+    left->addStretch();
+    return form;
+}
+
 QGridLayout *CSlabDlgBase::AddDataButtons(QVBoxLayout *column, int secondId, const char *second) {
     auto *grid = new QGridLayout;
     column->addLayout(grid);

@@ -140,6 +140,9 @@ class CSlabDlgBase : public CKvDialog {
     // The two columns of a member dialog: the inputs on the left (its form grid
     // returned, the column in *left) and the results on the right (*right).
     QGridLayout *AddColumns(QVBoxLayout **left, QVBoxLayout **right);
+    // A second input column beside `left` (from AddColumns), for dialogs whose
+    // inputs would not fit a laptop screen's height in one; returns its grid.
+    QGridLayout *AddInputColumn(QVBoxLayout *left);
     // The button grid under `column`: 计算 (1359) and `second` in row 0, 读数据
     // (3086) and 存数据 (1377) in row 1, 查简图 (3089) and 查报表 (3091) in row 2,
     // each but `second` wired to its handler above.
