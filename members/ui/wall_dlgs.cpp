@@ -223,10 +223,11 @@ CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CWallDlgBase(parent) {
     m_ddx.BindRadios({oneWay, twoWay}, &m_nSpanMode);
     ml->addWidget(span, 1, 0, 1, 2);
     m_beta = AddFixityAndBeta(ml, method, 2, m_ddx, &m_fFixity);
-    left->addWidget(method);
+    QGridLayout *second = AddInputColumn(left);
+    second->addWidget(method, 0, 0);
 
     auto *edges = new QGridLayout;
-    left->addLayout(edges);
+    second->addLayout(edges, 1, 0);
     for (int k = 0; k < 4; ++k) {
         m_edge[k] = new QComboBox(this);
         m_edge[k]->setIconSize(QSize(48, 20));
