@@ -1,5 +1,7 @@
 #include "loads/ui/pictures.h"
 
+#include "loads/dxsgongshi.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -178,7 +180,145 @@ void Support(QPainter &p, qreal x, qreal y, bool fixed) {
     }
 }
 
+QString Value(float v) {
+    return QString::number(double(v), 'g', 6);
+}
+
+// A help table drawn as a picture: title, the table, then its notes.
+QPixmap HelpTablePicture(const HelpTable &t) {
+    constexpr int kWidth = 360, kRow = 24, kMargin = 12;
+    const int tableRows = t.rows.empty() ? 0 : int(t.rows.size()) + 1; // with its heading
+    const int lines = (t.source.isEmpty() ? 0 : 1) + int(t.consult.size());
+    QPixmap pm(kWidth, kMargin + 30 + tableRows * kRow + 8 + lines * 20 + kMargin);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont font = p.font();
+    font.setPixelSize(13);
+    QFont bold = font;
+    bold.setBold(true);
+    bold.setPixelSize(15);
+    p.setPen(Qt::black);
+    p.setFont(bold);
+    int y = kMargin;
+    p.drawText(QRect(kMargin, y, kWidth - 2 * kMargin, 26), Qt::AlignCenter, t.title);
+    y += 30;
+    p.setFont(font);
+    if (tableRows > 0) {
+        const int x0 = kMargin, x1 = 200, x2 = 280, x3 = kWidth - kMargin;
+        const int yTop = y;
+        auto cells = [&](const QString &a, const QString &b, const QString &c) {
+            p.drawText(QRect(x0 + 6, y, x1 - x0 - 6, kRow), Qt::AlignVCenter | Qt::AlignLeft, a);
+            p.drawText(QRect(x1, y, x2 - x1, kRow), Qt::AlignCenter, b);
+            p.drawText(QRect(x2, y, x3 - x2, kRow), Qt::AlignCenter, c);
+            y += kRow;
+        };
+        p.fillRect(QRect(x0, y, x3 - x0, kRow), QColor(225, 232, 245));
+        cells(QStringLiteral("参数"), QStringLiteral("取值"), QStringLiteral("单位"));
+        for (const HelpTable::Row &r : t.rows)
+            cells(r.name, r.value, r.unit);
+        p.setPen(QPen(Qt::black, 1));
+        for (int k = 0; k <= tableRows; ++k)
+            p.drawLine(x0, yTop + k * kRow, x3, yTop + k * kRow);
+        for (int x : {x0, x1, x2, x3})
+            p.drawLine(x, yTop, x, y);
+    }
+    y += 8;
+    QStringList notes;
+    if (!t.source.isEmpty())
+        notes << t.source;
+    notes << t.consult;
+    p.setPen(QColor(40, 40, 120));
+    for (const QString &line : notes) {
+        p.drawText(QRect(kMargin, y, kWidth - 2 * kMargin, 20), Qt::AlignVCenter | Qt::AlignLeft,
+                   line);
+        y += 20;
+    }
+    return pm;
+}
+
 } // namespace
+
+namespace {
+// The help pictures of the formula sheet: the record fields whose starting
+// values they show, and the two lines naming the code table to consult.
+struct HelpSpec {
+    struct Field {
+        const char *label;
+        float CDxsGongShiData::*value;
+        const char *unit;
+    };
+    const char *name, *title;
+    std::vector<Field> fields;
+    const char *consult[2];
+};
+using D = CDxsGongShiData;
+const HelpSpec kHelpSpecs[] = {
+    {"IDB_BITMAP_SOIL",
+     "非饱和土参数",
+     {{"波速比γ", &D::gamma, ""}, {"起始压力波速vo", &D::vo, "m/s"}, {"应变恢复比δ", &D::delta, ""}},
+     {"γ、vo、δ 按土的类别查 GB50038-2005 第4章", "非饱和土的土中压缩波参数表"}},
+    {"IDB_BITMAP_SOIL1",
+     "饱和土参数",
+     {},
+     {"γ、vo、δ 查 GB50038-2005 第4章", "饱和土的土中压缩波参数表"}},
+    {"IDB_BITMAP_CYXS",
+     "土的侧压系数",
+     {{"侧压系数ξ", &D::xi, ""}},
+     {"ξ 按土的类别查 GB50038-2005 第4章", "土的侧压系数表"}},
+    {"IDB_BITMAP_WQCE",
+     "土中外墙荷载均布化系数",
+     {{"土中外墙Ce", &D::CeWall, ""}},
+     {"Ce 查 GB50038-2005 第4章 常规武器爆炸", "土中外墙荷载均布化系数的规定"}},
+    {"IDB_BITMAP_WQ2CE",
+     "地面外墙荷载均布化系数",
+     {{"地面外墙Ce", &D::CeWallGround, ""}},
+     {"Ce 查 GB50038-2005 第4章 常规武器爆炸", "地面外墙荷载均布化系数的规定"}},
+    {"IDB_BITMAP_WQCN",
+     "非饱和土参数",
+     {{"土的质量密度ρ", &D::rho, "kg/m3"},
+      {"土的地震波波速c", &D::c, "m/s"},
+      {"土的衰减系数n", &D::n, ""}},
+     {"ρ、c、n 按土的类别查 GB50038-2005 第4章", "常规武器爆炸土中压缩波参数表"}},
+    {"IDB_BITMAP_WQCN1",
+     "饱和土参数",
+     {},
+     {"ρ、c、n 查 GB50038-2005 第4章", "常规武器爆炸饱和土的土中压缩波参数表"}},
+    {"IDB_BITMAP_BEITA",
+     "允许延性比(防核武器)",
+     {{"结构顶板[β]", &D::betaRoof, ""},
+      {"土中外墙[β]", &D::betaWall, ""},
+      {"地面外墙[β]", &D::betaWallGround, ""}},
+     {"[β] 按构件的使用要求和受力状态查", "GB50038-2005 表4.6.2"}},
+    {"IDB_BITMAP_BEITA_C",
+     "允许延性比(防常规武器)",
+     {{"结构顶板[β]", &D::betaRoofC, ""},
+      {"土中外墙[β]", &D::betaWallC, ""},
+      {"地面外墙[β]", &D::betaWallGroundC, ""}},
+     {"[β] 按构件的使用要求和受力状态查", "GB50038-2005 表4.6.2"}},
+};
+} // namespace
+
+bool DxsHelpTable(const QString &name, HelpTable *table) {
+    for (const HelpSpec &spec : kHelpSpecs) {
+        if (name != QLatin1String(spec.name))
+            continue;
+        if (!table)
+            return true;
+        const CDxsGongShiData start; // the values the sheet starts from
+        HelpTable t;
+        t.title = QString::fromUtf8(spec.title);
+        for (const HelpSpec::Field &f : spec.fields)
+            t.rows.push_back({QString::fromUtf8(f.label), Value(start.*f.value),
+                              QString::fromUtf8(f.unit)});
+        if (!t.rows.empty())
+            t.source = QStringLiteral("表中为本程序公式计算的缺省值");
+        t.consult = {QString::fromUtf8(spec.consult[0]), QString::fromUtf8(spec.consult[1])};
+        *table = t;
+        return true;
+    }
+    return false;
+}
 
 QPixmap SupportCasePicture(bool slab, int supportCase) {
     QPixmap pm(120, 42);
@@ -233,6 +373,9 @@ QPixmap SupportCasePicture(bool slab, int supportCase) {
 }
 
 QPixmap LoadsPicture(const QString &name) {
+    HelpTable help;
+    if (DxsHelpTable(name, &help))
+        return HelpTablePicture(help);
     const bool button = name.startsWith(QStringLiteral("IDB_BITMAP_CBJS"));
     QPixmap pm(button ? QSize(120, 36) : QSize(240, 220));
     pm.fill(Qt::white);
