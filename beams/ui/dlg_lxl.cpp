@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 constexpr int kSpanCount = 1021, kCurSpan = 1358, kLength = 1030, kWidth = 1047, kHeight = 1035;
@@ -70,24 +71,133 @@ QPixmap SupportPicture(bool fixed, bool rightEnd) {
     return pm;
 }
 
+// A load of each type on a simply supported span, with the names of its values
+// as the dialog's captions give them (P, M, q, q1, q2, a, c); the small form
+// (the type combo's icons) leaves out the names.
 QPixmap LoadPicture(int type, int w = 64, int h = 40) {
     QPixmap pm(w, h);
     pm.fill(Qt::white);
     QPainter p(&pm);
-    p.setPen(QPen(Qt::black, 1.5));
-    const int base = h - 8, top = 8, l = 4, r = w - 4;
-    p.drawLine(l, base, r, base);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool named = w >= 120;
+    const qreal l = named ? 14 : 6, r = w - l, span = r - l;
+    const qreal beam = h * (named ? 0.6 : 0.68); // the beam's axis
+    const qreal top = h * (named ? 0.2 : 0.12);  // the full height of a load
+    QFont font = p.font();
+    font.setPixelSize(named ? 11 : 8);
+    p.setFont(font);
+
+    p.setPen(QPen(Qt::black, named ? 2 : 1.5));
+    p.drawLine(QPointF(l, beam), QPointF(r, beam));
+    const qreal s = named ? 6 : 4;
+    for (qreal x : {l, r}) {
+        const QPointF hinge[3] = {QPointF(x, beam), QPointF(x - s, beam + 1.5 * s),
+                                  QPointF(x + s, beam + 1.5 * s)};
+        p.setPen(QPen(Qt::black, 1));
+        p.drawPolygon(hinge, 3);
+    }
+
+    const QColor red(200, 30, 30);
+    const qreal head = named ? 5 : 3;
+    auto arrowDown = [&](qreal x, qreal y) {
+        p.setPen(QPen(red, 1));
+        p.drawLine(QPointF(x, y), QPointF(x, beam - 1));
+        p.drawLine(QPointF(x, beam - 1), QPointF(x - head / 2, beam - 1 - head));
+        p.drawLine(QPointF(x, beam - 1), QPointF(x + head / 2, beam - 1 - head));
+    };
+    // A distributed load under the upper edge `edge` (x ascending), arrows
+    // spread over its length.
+    auto distributed = [&](const std::vector<QPointF> &edge) {
+        QPolygonF outline;
+        outline << QPointF(edge.front().x(), beam);
+        for (const QPointF &e : edge)
+            outline << e;
+        outline << QPointF(edge.back().x(), beam);
+        p.setPen(QPen(red, named ? 1.5 : 1));
+        p.drawPolyline(outline);
+        const qreal x0 = edge.front().x(), x1 = edge.back().x();
+        const int n = std::max(2, int((x1 - x0) / (named ? 12 : 7)));
+        for (int k = 0; k <= n; ++k) {
+            const qreal x = x0 + (x1 - x0) * k / n;
+            qreal y = edge.back().y();
+            for (std::size_t i = 1; i < edge.size(); ++i)
+                if (x <= edge[i].x()) {
+                    const QPointF a = edge[i - 1], b = edge[i];
+                    y = b.x() > a.x() ? a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x())
+                                      : b.y();
+                    break;
+                }
+            if (beam - y > head + 1)
+                arrowDown(x, y);
+        }
+    };
+    auto name = [&](qreal x, qreal y, const QString &t) {
+        if (!named)
+            return;
+        p.setPen(Qt::black);
+        p.drawText(QRectF(x - 20, y - 14, 40, 13), Qt::AlignCenter, t);
+    };
+    // A dimension from x0 to x1 under the beam.
+    auto dimension = [&](qreal x0, qreal x1, const QString &t) {
+        if (!named)
+            return;
+        const qreal y = h - 6;
+        p.setPen(QPen(Qt::darkBlue, 1));
+        p.drawLine(QPointF(x0, y), QPointF(x1, y));
+        p.drawLine(QPointF(x0, y - 3), QPointF(x0, y + 3));
+        p.drawLine(QPointF(x1, y - 3), QPointF(x1, y + 3));
+        p.drawText(QRectF(x0, y - 14, x1 - x0, 13), Qt::AlignCenter, t);
+    };
+
     switch (type) {
-    case 1: p.drawLine(w / 2, top, w / 2, base); p.drawLine(w / 2, base, w / 2 - 4, base - 6);
-            p.drawLine(w / 2, base, w / 2 + 4, base - 6); break;
-    case 2: p.drawArc(QRect(w / 2 - 10, base - 10, 20, 20), 0, 180 * 16);
-            p.drawLine(w / 2 + 10, base, w / 2 + 6, base - 5); break;
-    case 3: p.drawRect(l, top, r - l, base - top); break;
-    case 4: { QPolygon t; t << QPoint(l, base) << QPoint(w / 2, top) << QPoint(r, base); p.drawPolygon(t); break; }
-    case 5: { QPolygon t; t << QPoint(l, base) << QPoint(l + 12, top) << QPoint(r - 12, top) << QPoint(r, base);
-              p.drawPolygon(t); break; }
-    case 6: { QPolygon t; t << QPoint(l + 10, base) << QPoint(l + 10, top + 10) << QPoint(r - 10, top)
-                             << QPoint(r - 10, base); p.drawPolygon(t); break; }
+    case 1: { // force P at a
+        const qreal x = l + 0.35 * span;
+        p.setPen(QPen(red, named ? 2 : 1.5));
+        arrowDown(x, top);
+        name(x + 10, top + 8, QStringLiteral("P"));
+        dimension(l, x, QStringLiteral("a"));
+        break;
+    }
+    case 2: { // couple M at a
+        const qreal x = l + 0.4 * span, rad = (beam - top) * 0.55;
+        p.setPen(QPen(red, named ? 1.5 : 1));
+        const QRectF box(x - rad, beam - rad, 2 * rad, 2 * rad);
+        p.drawArc(box, -30 * 16, 210 * 16); // counter-clockwise, ending at the left
+        const QPointF tip(x - rad, beam);
+        p.drawLine(tip, tip + QPointF(-head / 2, -head));
+        p.drawLine(tip, tip + QPointF(head / 2, -head));
+        p.setBrush(red);
+        p.drawEllipse(QPointF(x, beam), 1.5, 1.5);
+        p.setBrush(Qt::NoBrush);
+        name(x + rad + 8, beam - rad, QStringLiteral("M"));
+        dimension(l, x, QStringLiteral("a"));
+        break;
+    }
+    case 3: // uniform q over the span
+        distributed({QPointF(l, top), QPointF(r, top)});
+        name(l + span / 2, top - 1, QStringLiteral("q"));
+        break;
+    case 4: // triangle, q at mid-span
+        distributed({QPointF(l, beam), QPointF(l + span / 2, top), QPointF(r, beam)});
+        name(l + span / 2, top - 1, QStringLiteral("q"));
+        break;
+    case 5: { // trapezoid, ramps of length a at both ends
+        const qreal a = 0.25 * span;
+        distributed({QPointF(l, beam), QPointF(l + a, top), QPointF(r - a, top), QPointF(r, beam)});
+        name(l + span / 2, top - 1, QStringLiteral("q"));
+        dimension(l, l + a, QStringLiteral("a"));
+        break;
+    }
+    case 6: { // linear from q1 at a to q2 at a + c
+        const qreal xa = l + 0.2 * span, xb = xa + 0.55 * span;
+        const qreal y1 = beam - 0.5 * (beam - top);
+        distributed({QPointF(xa, y1), QPointF(xb, top)});
+        name(xa, y1 - 1, QStringLiteral("q1"));
+        name(xb, top - 1, QStringLiteral("q2"));
+        dimension(l, xa, QStringLiteral("a"));
+        dimension(xa, xb, QStringLiteral("c"));
+        break;
+    }
     }
     return pm;
 }

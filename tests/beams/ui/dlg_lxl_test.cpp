@@ -11,11 +11,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 
 
@@ -301,4 +305,37 @@ TEST(LxlCommand, SingleCalculationKeepsOffTheLastItemsFiles) {
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(seenBase, "KV_Single_33118");
     EXPECT_EQ(G_BoxLxl.GetDxfFileName(0), "KV_Single_33118_LXL.DXF");
+}
+
+namespace {
+// Pixels of the load's colour (the red of the load arrows and outlines).
+int LoadInk(const QImage &image) {
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (qRed(c) > 150 && qGreen(c) < 110 && qBlue(c) < 110)
+                ++ink;
+        }
+    return ink;
+}
+} // namespace
+
+TEST_F(DialogFixture, LoadPictureShowsTheChosenLoadType) {
+    E(1052)->setText("1");
+    dlg->OnLoadCountChanged();
+    auto *picture = C<QLabel>(1069);
+    ASSERT_NE(picture, nullptr);
+    std::vector<QImage> shown;
+    for (int type = 0; type < 6; ++type) {
+        SCOPED_TRACE(type + 1);
+        C<QComboBox>(1075)->setCurrentIndex(type);
+        dlg->OnLoadTypeChanged();
+        EXPECT_EQ(rec.spans[0].loads[0].type, type + 1);
+        const QImage image = picture->pixmap().toImage();
+        EXPECT_GT(LoadInk(image), 20); // the load itself is drawn, not only a frame
+        for (const QImage &other : shown)
+            EXPECT_NE(image, other);
+        shown.push_back(image);
+    }
 }
