@@ -37,9 +37,11 @@ int CChenQiData0::DrawSection(CPenSGT_Ex *pen, int drawingKind, const char *titl
     case 0:
     case 1:
     case 2: {
-        const float bottom = sectionKind == 0 ? -1.0f : sectionKind == 1 ? 0.0f : fi;
-        return pen->Draw_ZhiQiangGong(L, H, f, bottom, Ro, tc, tw, tb, supportType, drawingKind,
-                                      title, bars);
+        using B = CPenSGT_Ex::SectionBottom;
+        const B bottom = sectionKind == 0 ? B::None : sectionKind == 1 ? B::Slab : B::Invert;
+        return pen->Draw_ZhiQiangGong({L, H, f, bottom, fi, Ro, Ro < 0, tc, tw, tb, supportType,
+                                       static_cast<CPenSGT_Ex::SectionDrawing>(drawingKind), true,
+                                       title, bars});
     }
     case 3:
         return pen->Draw_QvQiangGong(L, H, f, fs, fi, tc, tb, drawingKind, title, bars);

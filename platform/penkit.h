@@ -367,19 +367,33 @@ class CPenSGT_Ex : public CPenSGT {
                      const char *color = nullptr);
 
     // The lining's simplified sections (mm; origin in the middle of the floor
-    // line, y up). Drawing kinds: 0 outline with centre line, supports,
-    // dimensions and radii; 1 the same with bars, ties and bar labels; 2 the
-    // centre line under a result diagram; 3 kind 0 without the centre line.
-    // Bar texts: four per member row (0 crown, 1 walls or side arches, 2
-    // bottom): inner, outer, ties, distribution; may be null.
-    // Straight walls: fi < 0 no bottom (supports of supportType 0 hinge, 1
-    // fixed, 2 elastic), 0..0.001 a floor slab, above an invert of inner rise
-    // fi; Ro < 0 derives the outer crown radius from the inner. 1 drawn, -1
-    // drawn but the outer crown is inconsistent, 0 a circle cannot be formed.
-    int Draw_ZhiQiangGong(float L, float H, float f, float fi, float Ro, float tc, float tw,
-                          float tb, int supportType, int drawingKind, const char *title,
-                          const std::vector<std::string> *bars, const char *layer = nullptr,
-                          const char *color = nullptr);
+    // line, y up). Bar texts: four per member row (0 crown, 1 walls or side
+    // arches, 2 bottom): inner, outer, ties, distribution; may be null.
+    enum class SectionDrawing {
+        Sketch = 0,        // outline, supports, dimensions and radii
+        Reinforcement = 1, // the same with bars, ties and bar labels
+        UnderDiagram = 2,  // the centre line, supports and title under a result diagram
+    };
+    enum class SectionBottom { None, Slab, Invert };
+    // Straight walls under a crown arch, on supports, a floor slab or an invert.
+    struct ZhiQiangGongOptions {
+        float L = 0, H = 0; // clear width, clear wall height
+        float f = 0;        // crown inner rise; below 0.001 a flat crown
+        SectionBottom bottom = SectionBottom::None;
+        float fi = 0;          // invert inner rise; an invert flatter than 0.001 is drawn as a slab
+        float Ro = 0;          // outer crown radius; not positive: a flat outer crown
+        bool deriveRo = false; // Ro = inner crown radius + tc (crown an arc; no outer label)
+        float tc = 0, tw = 0, tb = 0; // crown, wall and bottom thickness
+        int supportType = 0;          // without a bottom: 0 hinge, 1 fixed, 2 elastic
+        SectionDrawing drawing = SectionDrawing::Sketch;
+        bool centreLine = true; // false: the outline drawings without the centre line
+        const char *title = nullptr;
+        const std::vector<std::string> *bars = nullptr;
+        const char *layer = nullptr, *color = nullptr;
+    };
+    // 1 drawn, -1 drawn but the outer crown is inconsistent, 0 a circle cannot
+    // be formed (nothing drawn).
+    int Draw_ZhiQiangGong(const ZhiQiangGongOptions &o);
     // Curved walls: crown, side arches (rise fs) and invert; crown and side
     // arches share tc. 1 drawn, 0 a circle cannot be formed.
     int Draw_QvQiangGong(float L, float H, float f, float fs, float fi, float tc, float tb,

@@ -243,44 +243,105 @@ void DrawSectionBars(CPenSGT_Ex &pen, const SectionBars &s, const std::vector<st
         }
     }
 }
-} // namespace
 
-// ---------------------------------------------------------------- straight walls
-int CPenSGT_Ex::Draw_ZhiQiangGong(float L, float H, float f, float fi, float Ro, float tc, float tw,
-                                  float tb, int supportType, int drawingKind, const char *title,
-                                  const std::vector<std::string> *bars, const char *layer,
-                                  const char *color) {
-    const int bottom = fi < 0 ? 0 : fi <= kTol ? 1 : 2; // none, slab, invert
-    bool centreLine = true;
-    if (drawingKind == 3) {
-        drawingKind = 0;
-        centreLine = false;
+// Outline pieces shared by both sections.
+using Drawing = CPenSGT_Ex::SectionDrawing;
+using Bottom = CPenSGT_Ex::SectionBottom;
+
+void Line(CPenSGT_Ex &pen, int type, Pt a, Pt b, const char *layer, const char *col) {
+    pen.CPenSGT::Draw_Line(type, a.x, a.y, b.x, b.y, false, layer, col);
+}
+void Arc3(CPenSGT_Ex &pen, int type, Pt a, Pt m, Pt b, const char *layer, const char *col) {
+    const float xs[3] = {a.x, m.x, b.x}, ys[3] = {a.y, m.y, b.y};
+    pen.Draw_Arc3P(type, xs, ys, false, layer, col);
+}
+
+// Line type and colour of face m (0 inner, 1 centre line, 2 outer); false
+// when the drawing leaves that face out.
+bool FaceStyle(int m, Drawing d, bool centreLine, const char *color, int &type, const char *&col) {
+    if (m == 1 ? !centreLine : d == Drawing::UnderDiagram)
+        return false;
+    type = m == 1 ? CPenSGT::LT_THIN : d == Drawing::Sketch ? CPenSGT::LT_THICK : CPenSGT::LT_THIN;
+    col = m == 1 ? (d == Drawing::UnderDiagram ? color : "8") : color;
+    return true;
+}
+
+// The symmetry axis from (0, y0) upward over len, then the title at (0, yt).
+void AxisAndTitle(CPenSGT_Ex &pen, float y0, float len, const char *title, float yt,
+                  const char *layer) {
+    pen.Draw_AxisLine(0, y0, 0, len, "", false, false, nullptr, nullptr);
+    if (title) {
+        pen.SetJTState(1);
+        pen.Draw_DrawingName(0, yt, title, false, 82, layer, layer);
+        pen.SetJTState(0);
     }
-    const float u = GetAbsLength(1);
-    const bool crownArc = f >= kTol;
+}
+
+// The vertical chain through the levels ys at x (its line through xLine) and
+// the horizontal chain through xs at y (its line through yLine).
+void DimensionChains(CPenSGT_Ex &pen, float x, const float (&ys)[6], float xLine, int n,
+                     const float *xs, float y, float yLine, const char *layer) {
+    const float vx[6] = {x, x, x, x, x, x};
+    pen.Draw_ContinueDim(0, 6, vx, ys, nullptr, xLine, 0, 90, "TC", layer, layer);
+    const float hy[6] = {y, y, y, y, y, y};
+    pen.Draw_ContinueDim(0, n, xs, hy, nullptr, 0, yLine, 0, "TC", layer, layer);
+}
+
+// The straight-wall section as drawn: its circles, the outer crown and the key
+// points of the left side per face (0 inner, 1 centre line, 2 outer).
+class StraightWalls {
+  public:
+    StraightWalls(CPenSGT_Ex &pen, const CPenSGT_Ex::ZhiQiangGongOptions &o)
+        : pen_(pen), o_(o), L(o.L), H(o.H), f(o.f), tc(o.tc), tw(o.tw), tb(o.tb),
+          // the level of the bottom: none at 1 mm above the floor line, a slab at 0
+          fi(o.bottom == Bottom::None ? -1.0f : o.bottom == Bottom::Slab ? 0.0f : o.fi),
+          bottom(fi < 0 ? Bottom::None : fi <= kTol ? Bottom::Slab : Bottom::Invert),
+          u(pen.GetAbsLength(1)), crownArc(f >= kTol), Ro(o.Ro) {}
+
+    // Circles and key points; false when a circle cannot be formed.
+    bool Form();
+    // -1 when the outer crown lies below the bottom or cuts the inner crown.
+    int Consistency() const;
+    void DrawOutline();
+    void DrawSupportsAndGround();
+    void DrawAxisAndTitle();
+    void DrawDimensions();
+    void DrawRadii();
+    void DrawBars();
+
+  private:
+    CPenSGT_Ex &pen_;
+    const CPenSGT_Ex::ZhiQiangGongOptions &o_;
+    const float L, H, f, tc, tw, tb;
+    const float fi;
+    const Bottom bottom;
+    const float u;
+    const bool crownArc;
+    float Ro;
+    bool derived = false;
     float r0 = 0, c0x = 0, c0y = 0, ri = 0, cix = 0, ciy = 0;
+    float ocy = 0; // outer crown centre (0, ocy)
+    Pt top[3], foot[3];
+    bool topMeets[3] = {true, true, true}, footMeets[3] = {true, true, true};
+};
+
+bool StraightWalls::Form() {
     if (crownArc) {
         const float xs[3] = {L / 2, 0, -L / 2}, ys[3] = {H, H + f, H};
         if (!GetCircleBy3Points(xs, ys, &r0, &c0x, &c0y))
-            return 0;
+            return false;
     }
-    if (bottom == 2) {
+    if (bottom == Bottom::Invert) {
         const float xs[3] = {L / 2, 0, -L / 2}, ys[3] = {0, -fi, 0};
         if (!GetCircleBy3Points(xs, ys, &ri, &cix, &ciy))
-            return 0;
+            return false;
     }
-    bool derived = false;
-    if (Ro < 0 && crownArc) {
+    if (o_.deriveRo && crownArc) {
         Ro = r0 + tc;
         derived = true;
     }
-    const float ocy = H + f + tc - Ro; // outer crown centre (0, ocy)
-    const float yLow = -fi - tb;       // lowest level of the wall lines searched
-    int rc = 1;
-
-    // Key points of the left side per face: wall top and foot.
-    Pt top[3], foot[3];
-    bool topMeets[3] = {true, true, true}, footMeets[3] = {true, true, true};
+    ocy = H + f + tc - Ro;
+    const float yLow = -fi - tb; // lowest level of the wall lines searched
     top[0] = {-L / 2, H};
     foot[0] = {-L / 2, 0};
     if (Ro > 0) {
@@ -299,7 +360,7 @@ int CPenSGT_Ex::Draw_ZhiQiangGong(float L, float H, float f, float fi, float Ro,
     else
         top[1] = {-L / 2 - tw / 2, H + f + tc}, topMeets[1] = false;
     for (int m = 1; m <= 2; ++m) {
-        if (bottom == 2) {
+        if (bottom == Bottom::Invert) {
             Pt p;
             if (Meet(BarLine::Ver(-L / 2 - m * tw / 2), BarLine::Circle(cix, ciy, ri + m * tb / 2),
                      foot[0], p) &&
@@ -308,156 +369,155 @@ int CPenSGT_Ex::Draw_ZhiQiangGong(float L, float H, float f, float fi, float Ro,
             else
                 foot[m] = {-L / 2 - m * tw / 2, -fi - tb}, footMeets[m] = false;
         } else {
-            foot[m] = {-L / 2 - m * tw / 2, bottom == 0 ? 0.0f : -m * tb / 2};
+            foot[m] = {-L / 2 - m * tw / 2, bottom == Bottom::None ? 0.0f : -m * tb / 2};
         }
     }
-    if (top[2].y < (bottom == 0 ? 0.0f : -fi - tb))
-        rc = -1;
-    if (drawingKind != 2 && Ro > 0 && topMeets[2]) {
-        // the outer crown must stay clear of the inner one
-        const float oa0 = JH_GetAngle(0, ocy, -top[2].x, top[2].y);
-        const float oa1 = JH_GetAngle(0, ocy, top[2].x, top[2].y);
-        float px[2], py[2];
-        if (crownArc) {
-            const float ia0 = JH_GetAngle(c0x, c0y, L / 2, H), ia1 = JH_GetAngle(c0x, c0y, -L / 2, H);
-            if (!derived &&
-                JH_GetInterPoint_Arc_Arc(0, ocy, Ro, oa0, oa1, c0x, c0y, r0, ia0, ia1, px, py, kTol) > 0)
-                rc = -1;
-        } else if (JH_GetInterPoint_LineSection_Arc(-L / 2, H, L / 2, H, 0, ocy, Ro, oa0, oa1, px,
-                                                    py, kTol) > 0) {
-            rc = -1;
-        }
-    }
-    Push_ENV();
+    return true;
+}
 
-    // Outline.
+int StraightWalls::Consistency() const {
+    if (top[2].y < (bottom == Bottom::None ? 0.0f : -fi - tb))
+        return -1;
+    if (o_.drawing == Drawing::UnderDiagram || !(Ro > 0) || !topMeets[2])
+        return 1;
+    // the outer crown must stay clear of the inner one
+    const float oa0 = JH_GetAngle(0, ocy, -top[2].x, top[2].y);
+    const float oa1 = JH_GetAngle(0, ocy, top[2].x, top[2].y);
+    float px[2], py[2];
+    if (crownArc) {
+        const float ia0 = JH_GetAngle(c0x, c0y, L / 2, H), ia1 = JH_GetAngle(c0x, c0y, -L / 2, H);
+        if (!derived &&
+            JH_GetInterPoint_Arc_Arc(0, ocy, Ro, oa0, oa1, c0x, c0y, r0, ia0, ia1, px, py, kTol) > 0)
+            return -1;
+    } else if (JH_GetInterPoint_LineSection_Arc(-L / 2, H, L / 2, H, 0, ocy, Ro, oa0, oa1, px, py,
+                                                kTol) > 0) {
+        return -1;
+    }
+    return 1;
+}
+
+void StraightWalls::DrawOutline() {
+    const char *layer = o_.layer;
     for (int m = 0; m <= 2; ++m) {
-        if (m == 1 ? !centreLine : drawingKind == 2)
+        int type = 0;
+        const char *col = nullptr;
+        if (!FaceStyle(m, o_.drawing, o_.centreLine, o_.color, type, col))
             continue;
-        const int type = m == 1 ? LT_THIN : drawingKind == 0 ? LT_THICK : LT_THIN;
-        const char *col = m == 1 ? (drawingKind == 2 ? color : "8") : color;
         const Pt lt = top[m], rt = Mirror(top[m]), lf = foot[m], rf = Mirror(foot[m]);
         // crown
         const bool flat = (m == 0 && !crownArc) || (m > 0 && Ro <= 0);
         if (flat) {
-            CPenSGT::Draw_Line(type, rt.x, rt.y, lt.x, lt.y, false, layer, col);
+            Line(pen_, type, rt, lt, layer, col);
         } else if (!topMeets[m]) {
             if (m == 0)
-                CPenSGT::Draw_Circle(type, c0x, c0y, r0, false, layer, col);
+                pen_.CPenSGT::Draw_Circle(type, c0x, c0y, r0, false, layer, col);
             else
-                CPenSGT::Draw_Circle(type, 0, ocy, m == 2 ? Ro : Ro - tc / 2, false, layer, col);
+                pen_.CPenSGT::Draw_Circle(type, 0, ocy, m == 2 ? Ro : Ro - tc / 2, false, layer, col);
         } else {
-            const float xs[3] = {rt.x, 0, lt.x}, ys[3] = {rt.y, H + f + m * tc / 2, lt.y};
-            Draw_Arc3P(type, xs, ys, false, layer, col);
+            Arc3(pen_, type, rt, {0, H + f + m * tc / 2}, lt, layer, col);
         }
         // bottom
-        if (bottom == 2) {
-            if (!footMeets[m]) {
-                CPenSGT::Draw_Circle(type, 0, ri - fi, ri + m * tb / 2, false, layer, col);
-            } else {
-                const float xs[3] = {lf.x, 0, rf.x}, ys[3] = {lf.y, -fi - m * tb / 2, rf.y};
-                Draw_Arc3P(type, xs, ys, false, layer, col);
-            }
-        } else if (bottom == 1) {
-            CPenSGT::Draw_Line(type, lf.x, lf.y, rf.x, rf.y, false, layer, col);
-        } else if (drawingKind != 2 && m > 0) {
-            CPenSGT::Draw_Line(type, lf.x, lf.y, -L / 2, 0, false, layer, col);
-            CPenSGT::Draw_Line(type, rf.x, rf.y, L / 2, 0, false, layer, col);
+        if (bottom == Bottom::Invert) {
+            if (!footMeets[m])
+                pen_.CPenSGT::Draw_Circle(type, 0, ri - fi, ri + m * tb / 2, false, layer, col);
+            else
+                Arc3(pen_, type, lf, {0, -fi - m * tb / 2}, rf, layer, col);
+        } else if (bottom == Bottom::Slab) {
+            Line(pen_, type, lf, rf, layer, col);
+        } else if (o_.drawing != Drawing::UnderDiagram && m > 0) {
+            Line(pen_, type, lf, {-L / 2, 0}, layer, col);
+            Line(pen_, type, rf, {L / 2, 0}, layer, col);
         }
         // walls
-        CPenSGT::Draw_Line(type, lt.x, lt.y, lf.x, lf.y, false, layer, col);
-        CPenSGT::Draw_Line(type, rt.x, rt.y, rf.x, rf.y, false, layer, col);
+        Line(pen_, type, lt, lf, layer, col);
+        Line(pen_, type, rt, rf, layer, col);
     }
-    if (bottom == 0) {
-        if (drawingKind == 0 || drawingKind == 2) {
-            Draw_Support(-(L / 2 + tw / 2), 0, static_cast<unsigned>(std::clamp(supportType, 0, 2)),
-                         layer, color);
-            Draw_Support(L / 2 + tw / 2, 0, static_cast<unsigned>(std::clamp(supportType, 0, 2)),
-                         layer, color);
-        }
-        if (drawingKind == 0 || drawingKind == 1) {
-            const float s = std::min(H / 5, 100.0f);
-            const float xs[4] = {-L / 2, L / 2, L / 2, -L / 2}, ys[4] = {2 * s, 2 * s, 3 * s, 3 * s};
-            CPenSGT::Draw_PLine(LT_THIN, 4, xs, ys, true, layer, color);
-        }
-    }
-    const float y0 = bottom == 0 ? -2 * u : bottom == 1 ? -tb - 2 * u : -fi - tb - 2 * u;
-    Draw_AxisLine(0, y0, 0, H + f + tc - y0 + 4 * u, "", false, false, nullptr, nullptr);
-    if (title) {
-        const float yt = bottom != 0                                  ? (bottom == 1 ? -tb : -fi - tb)
-                         : (supportType == 1 || drawingKind == 1) ? -2 * u
-                                                                  : -8 * u;
-        SetJTState(1);
-        Draw_DrawingName(0, yt - 22 * u, title, false, 82, layer, layer);
-        SetJTState(0);
-    }
-    if (drawingKind == 2) {
-        Pop_ENV();
-        return rc;
-    }
+}
 
-    // Dimension chains.
-    {
-        const float x = L / 2 + tw + u;
-        const float xs[6] = {x, x, x, x, x, x};
-        float ys[6] = {-fi - tb, -fi, 0, H, H + f, H + f + tc};
-        if (bottom == 0)
-            ys[0] = ys[1] = 0;
-        else if (bottom == 1)
-            ys[0] = -tb, ys[1] = 0;
-        Draw_ContinueDim(0, 6, xs, ys, nullptr, L / 2 + tw + 6 * u, 0, 90, "TC", layer, layer);
-        float yd = -fi - tb - 5 * u;
-        if (bottom == 1)
-            yd = -tb - 5 * u;
-        else if (bottom == 0)
-            yd = (supportType == 0 || supportType == 2) && drawingKind != 1 ? -8 * u : -2 * u;
-        const float hx[4] = {-L / 2 - tw, -L / 2, L / 2, L / 2 + tw}, hy[4] = {yd, yd, yd, yd};
-        Draw_ContinueDim(0, 4, hx, hy, nullptr, 0, yd - 5 * u, 0, "TC", layer, layer);
+void StraightWalls::DrawSupportsAndGround() {
+    if (bottom != Bottom::None)
+        return;
+    const Drawing d = o_.drawing;
+    if (d == Drawing::Sketch || d == Drawing::UnderDiagram) {
+        const auto type = static_cast<unsigned>(std::clamp(o_.supportType, 0, 2));
+        pen_.Draw_Support(-(L / 2 + tw / 2), 0, type, o_.layer, o_.color);
+        pen_.Draw_Support(L / 2 + tw / 2, 0, type, o_.layer, o_.color);
     }
-    // Radius labels.
+    if (d == Drawing::Sketch || d == Drawing::Reinforcement) {
+        const float s = std::min(H / 5, 100.0f);
+        const float xs[4] = {-L / 2, L / 2, L / 2, -L / 2}, ys[4] = {2 * s, 2 * s, 3 * s, 3 * s};
+        pen_.CPenSGT::Draw_PLine(CPenSGT::LT_THIN, 4, xs, ys, true, o_.layer, o_.color);
+    }
+}
+
+void StraightWalls::DrawAxisAndTitle() {
+    const float y0 = bottom == Bottom::None   ? -2 * u
+                     : bottom == Bottom::Slab ? -tb - 2 * u
+                                              : -fi - tb - 2 * u;
+    const float yt = bottom != Bottom::None ? (bottom == Bottom::Slab ? -tb : -fi - tb)
+                     : (o_.supportType == 1 || o_.drawing == Drawing::Reinforcement) ? -2 * u
+                                                                                     : -8 * u;
+    AxisAndTitle(pen_, y0, H + f + tc - y0 + 4 * u, o_.title, yt - 22 * u, o_.layer);
+}
+
+void StraightWalls::DrawDimensions() {
+    float ys[6] = {-fi - tb, -fi, 0, H, H + f, H + f + tc};
+    if (bottom == Bottom::None)
+        ys[0] = ys[1] = 0;
+    else if (bottom == Bottom::Slab)
+        ys[0] = -tb, ys[1] = 0;
+    float yd = -fi - tb - 5 * u;
+    if (bottom == Bottom::Slab)
+        yd = -tb - 5 * u;
+    else if (bottom == Bottom::None)
+        yd = (o_.supportType == 0 || o_.supportType == 2) && o_.drawing != Drawing::Reinforcement
+                 ? -8 * u
+                 : -2 * u;
+    const float hx[4] = {-L / 2 - tw, -L / 2, L / 2, L / 2 + tw};
+    DimensionChains(pen_, L / 2 + tw + u, ys, L / 2 + tw + 6 * u, 4, hx, yd, yd - 5 * u, o_.layer);
+}
+
+void StraightWalls::DrawRadii() {
     if (crownArc) {
         float a = JH_GetAngle(c0x, c0y, L / 2, H);
         if (a > 3.1415827f)
             a = 0;
-        RadiusLabel(*this, L, H, f, c0x, c0y, r0, a + (kPiF / 2 - a) / 2);
+        RadiusLabel(pen_, L, H, f, c0x, c0y, r0, a + (kPiF / 2 - a) / 2);
     }
-    if (bottom == 2) {
+    if (bottom == Bottom::Invert) {
         const float a = JH_GetAngle(cix, ciy, L / 2, 0);
-        RadiusLabel(*this, L, H, f, cix, ciy, ri, a - (a - 4.712389f) / 4);
+        RadiusLabel(pen_, L, H, f, cix, ciy, ri, a - (a - 4.712389f) / 4);
     }
     if (Ro > 0 && !derived) {
         float a = JH_GetAngle(0, ocy, -top[2].x, top[2].y);
         if (a > 3.1415827f)
             a = 0;
-        RadiusLabel(*this, L, H, f, 0, ocy, Ro, a + (kPiF / 2 - a) / 4);
+        RadiusLabel(pen_, L, H, f, 0, ocy, Ro, a + (kPiF / 2 - a) / 4);
     }
-    if (drawingKind != 1) {
-        Pop_ENV();
-        return rc;
-    }
+}
 
-    // Reinforcement: bar lines at the cover c inside the faces.
+// Bar lines at the cover c inside the faces, their ends and the tie stations.
+void StraightWalls::DrawBars() {
     const float c = std::max(std::min({tc, tw, tb}) / 5, 40.0f);
     const BarLine crownIn = crownArc ? BarLine::Circle(c0x, c0y, r0 + c) : BarLine::Hor(H + f + c);
     const BarLine crownOut = Ro > 0 ? BarLine::Circle(0, ocy, Ro - c) : BarLine::Hor(H + f + tc - c);
     const BarLine wallIn = BarLine::Ver(-L / 2 - c), wallOut = BarLine::Ver(-L / 2 - tw + c);
-    const BarLine botIn = bottom == 2 ? BarLine::Circle(cix, ciy, ri + c) : BarLine::Hor(-fi - c);
-    const BarLine botOut =
-        bottom == 2 ? BarLine::Circle(cix, ciy, ri + tb - c) : BarLine::Hor(-fi - tb + c);
+    const bool invert = bottom == Bottom::Invert;
+    const BarLine botIn = invert ? BarLine::Circle(cix, ciy, ri + c) : BarLine::Hor(-fi - c);
+    const BarLine botOut = invert ? BarLine::Circle(cix, ciy, ri + tb - c) : BarLine::Hor(-fi - tb + c);
     const Pt cornerTop = top[0], cornerFoot = foot[0];
     const float dw = std::min(2 * tw / 3, tw - 2 * c), dc = std::min(2 * tc / 3, tc - 2 * c),
                 db = std::min(2 * tb / 3, tb - 2 * c);
     const BarLine anchorWall = BarLine::Ver(-L / 2 - dw);
     const BarLine anchorCrown = Ro > 0 ? BarLine::Circle(0, ocy, Ro - 2 * c) : BarLine::Hor(H + f + dc);
-    const BarLine anchorBot = bottom == 2 ? BarLine::Circle(cix, ciy, ri + db) : BarLine::Hor(-fi - db);
-    Pt innerCorner, innerFootCorner;
-    innerCorner = MeetOr(crownIn, wallIn, cornerTop, {-L / 2 - c, H + c});
-    innerFootCorner = MeetOr(botIn, wallIn, cornerFoot, {-L / 2 - c, -c});
+    const BarLine anchorBot = invert ? BarLine::Circle(cix, ciy, ri + db) : BarLine::Hor(-fi - db);
+    const Pt innerCorner = MeetOr(crownIn, wallIn, cornerTop, {-L / 2 - c, H + c});
+    const Pt innerFootCorner = MeetOr(botIn, wallIn, cornerFoot, {-L / 2 - c, -c});
     const Pt outerTop = MeetOr(crownOut, wallOut, cornerTop, {-L / 2 - tw + c, H + f + tc - c});
     const Pt crownInEnd = MeetOr(crownIn, anchorWall, top[1], innerCorner);
     const Pt wallInTop = MeetOr(wallIn, anchorCrown, top[1], innerCorner);
     Pt outerFoot, botInEnd, wallInFoot;
-    if (bottom == 0) {
+    if (bottom == Bottom::None) {
         outerFoot = {-L / 2 - tw + c, 1 - tb + c};
         wallInFoot = {-L / 2 - c, 1 - db};
         botInEnd = wallInFoot;
@@ -494,7 +554,7 @@ int CPenSGT_Ex::Draw_ZhiQiangGong(float L, float H, float f, float fi, float Ro,
         st[1][k].in = OnLine(wallIn, 0, yw);
         st[1][k].out = OnLine(wallOut, 0, yw);
         // bottom
-        if (bottom == 2) {
+        if (invert) {
             const float a0 = JH_GetAngle(cix, ciy, 0, -fi - tb / 2);
             const float aF = JH_GetAngle(cix, ciy, foot[1].x, foot[1].y);
             const float a = a0 + (aF - a0) * k / 3;
@@ -506,14 +566,33 @@ int CPenSGT_Ex::Draw_ZhiQiangGong(float L, float H, float f, float fi, float Ro,
         }
     }
     s.c = c, s.tc = tc, s.tw = tw, s.tb = tb;
-    s.bottom = bottom != 0;
-    s.crownInArc = crownArc, s.crownOutArc = Ro > 0 || crownArc, s.botArc = bottom == 2;
+    s.bottom = bottom != Bottom::None;
+    s.crownInArc = crownArc, s.crownOutArc = Ro > 0 || crownArc, s.botArc = invert;
     s.crownIn = crownInEnd, s.crownOut = outerTop, s.botIn = botInEnd, s.botOut = outerFoot;
     s.crownInMid = {0, H + f + c}, s.crownOutMid = {0, H + f + tc - c};
     s.botInMid = {0, -fi - c}, s.botOutMid = {0, -fi - tb + c};
     s.wallInTop = wallInTop, s.wallInFoot = wallInFoot, s.wallOutTop = outerTop,
     s.wallOutFoot = outerFoot;
-    DrawSectionBars(*this, s, bars);
+    DrawSectionBars(pen_, s, o_.bars);
+}
+} // namespace
+
+// ---------------------------------------------------------------- straight walls
+int CPenSGT_Ex::Draw_ZhiQiangGong(const ZhiQiangGongOptions &o) {
+    StraightWalls section(*this, o);
+    if (!section.Form())
+        return 0;
+    const int rc = section.Consistency();
+    Push_ENV();
+    section.DrawOutline();
+    section.DrawSupportsAndGround();
+    section.DrawAxisAndTitle();
+    if (o.drawing != SectionDrawing::UnderDiagram) {
+        section.DrawDimensions();
+        section.DrawRadii();
+        if (o.drawing == SectionDrawing::Reinforcement)
+            section.DrawBars();
+    }
     Pop_ENV();
     return rc;
 }

@@ -352,15 +352,16 @@ TEST(LiningSection, StraightWallsOnASlabAtNamedPoints) {
 TEST(LiningSection, InvertAndDerivedOuterRadius) {
     CPenSGT_Ex pen;
     pen.SetCurBiLi(100);
-    ASSERT_EQ(1, pen.Draw_ZhiQiangGong(6000, 5000, 2000, 500, 4000, 300, 400, 400, 0, 0, nullptr,
-                                       nullptr));
+    ASSERT_EQ(1, pen.Draw_ZhiQiangGong({.L = 6000, .H = 5000, .f = 2000,
+                                        .bottom = CPenSGT_Ex::SectionBottom::Invert, .fi = 500,
+                                        .Ro = 4000, .tc = 300, .tw = 400, .tb = 400}));
     EXPECT_TRUE(HasText(pen, "R=9250"));
     EXPECT_TRUE(HasArc(pen, 0, 8750, 9250, 251.08f, 288.92f)); // from (−3000, 0) to (3000, 0)
 
     CPenSGT_Ex open;
     open.SetCurBiLi(100);
-    ASSERT_EQ(1, open.Draw_ZhiQiangGong(6000, 5000, 500, -1, -1, 300, 400, 400, 1, 0, nullptr,
-                                        nullptr));
+    ASSERT_EQ(1, open.Draw_ZhiQiangGong({.L = 6000, .H = 5000, .f = 500, .deriveRo = true,
+                                         .tc = 300, .tw = 400, .tb = 400, .supportType = 1}));
     EXPECT_TRUE(HasText(open, "R=9250"));
     EXPECT_EQ(1, CountTextsStarting(open, "R="));
 }
