@@ -44,7 +44,9 @@ int CChenQiData0::DrawSection(CPenSGT_Ex *pen, int drawingKind, const char *titl
                                        title, bars});
     }
     case 3:
-        return pen->Draw_QvQiangGong(L, H, f, fs, fi, tc, tb, drawingKind, title, bars);
+        return pen->Draw_QvQiangGong({L, H, f, fs, fi, tc, tb,
+                                      static_cast<CPenSGT_Ex::SectionDrawing>(drawingKind), true,
+                                      title, bars});
     default:
         return 0;
     }

@@ -396,9 +396,19 @@ class CPenSGT_Ex : public CPenSGT {
     int Draw_ZhiQiangGong(const ZhiQiangGongOptions &o);
     // Curved walls: crown, side arches (rise fs) and invert; crown and side
     // arches share tc. 1 drawn, 0 a circle cannot be formed.
-    int Draw_QvQiangGong(float L, float H, float f, float fs, float fi, float tc, float tb,
-                         int drawingKind, const char *title, const std::vector<std::string> *bars,
-                         const char *layer = nullptr, int unused = 0);
+    struct QvQiangGongOptions {
+        float L = 0, H = 0;   // clear width between the springings, side-arch height
+        float f = 0;          // crown inner rise; below 0.001 a flat crown
+        float fs = 0;         // side-arch inner rise at mid-height; below 0.001 straight sides
+        float fi = 0;         // invert inner rise; below 0.001 a flat bottom
+        float tc = 0, tb = 0; // crown and side-arch thickness, invert thickness
+        SectionDrawing drawing = SectionDrawing::Sketch;
+        bool centreLine = true; // false: the outline drawings without the centre line
+        const char *title = nullptr;
+        const std::vector<std::string> *bars = nullptr;
+        const char *layer = nullptr;
+    };
+    int Draw_QvQiangGong(const QvQiangGongOptions &o);
 
   private:
     int OpenElement(); // returns the saved object mode

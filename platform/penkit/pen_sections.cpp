@@ -294,8 +294,12 @@ class StraightWalls {
     StraightWalls(CPenSGT_Ex &pen, const CPenSGT_Ex::ZhiQiangGongOptions &o)
         : pen_(pen), o_(o), L(o.L), H(o.H), f(o.f), tc(o.tc), tw(o.tw), tb(o.tb),
           // the level of the bottom: none at 1 mm above the floor line, a slab at 0
-          fi(o.bottom == Bottom::None ? -1.0f : o.bottom == Bottom::Slab ? 0.0f : o.fi),
-          bottom(fi < 0 ? Bottom::None : fi <= kTol ? Bottom::Slab : Bottom::Invert),
+          fi(o.bottom == Bottom::None   ? -1.0f
+             : o.bottom == Bottom::Slab ? 0.0f
+                                        : o.fi),
+          bottom(fi < 0       ? Bottom::None
+                 : fi <= kTol ? Bottom::Slab
+                              : Bottom::Invert),
           u(pen.GetAbsLength(1)), crownArc(f >= kTol), Ro(o.Ro) {}
 
     // Circles and key points; false when a circle cannot be formed.
@@ -303,13 +307,16 @@ class StraightWalls {
     // -1 when the outer crown lies below the bottom or cuts the inner crown.
     int Consistency() const;
     void DrawOutline();
-    void DrawSupportsAndGround();
-    void DrawAxisAndTitle();
+    // Supports and ground strip (no bottom), symmetry axis and title.
+    void DrawAround();
     void DrawDimensions();
     void DrawRadii();
     void DrawBars();
 
   private:
+    void DrawSupportsAndGround();
+    void DrawAxisAndTitle();
+
     CPenSGT_Ex &pen_;
     const CPenSGT_Ex::ZhiQiangGongOptions &o_;
     const float L, H, f, tc, tw, tb;
@@ -386,8 +393,8 @@ int StraightWalls::Consistency() const {
     float px[2], py[2];
     if (crownArc) {
         const float ia0 = JH_GetAngle(c0x, c0y, L / 2, H), ia1 = JH_GetAngle(c0x, c0y, -L / 2, H);
-        if (!derived &&
-            JH_GetInterPoint_Arc_Arc(0, ocy, Ro, oa0, oa1, c0x, c0y, r0, ia0, ia1, px, py, kTol) > 0)
+        if (!derived && JH_GetInterPoint_Arc_Arc(0, ocy, Ro, oa0, oa1, c0x, c0y, r0, ia0, ia1, px,
+                                                 py, kTol) > 0)
             return -1;
     } else if (JH_GetInterPoint_LineSection_Arc(-L / 2, H, L / 2, H, 0, ocy, Ro, oa0, oa1, px, py,
                                                 kTol) > 0) {
@@ -412,7 +419,8 @@ void StraightWalls::DrawOutline() {
             if (m == 0)
                 pen_.CPenSGT::Draw_Circle(type, c0x, c0y, r0, false, layer, col);
             else
-                pen_.CPenSGT::Draw_Circle(type, 0, ocy, m == 2 ? Ro : Ro - tc / 2, false, layer, col);
+                pen_.CPenSGT::Draw_Circle(type, 0, ocy, m == 2 ? Ro : Ro - tc / 2, false, layer,
+                                          col);
         } else {
             Arc3(pen_, type, rt, {0, H + f + m * tc / 2}, lt, layer, col);
         }
@@ -434,9 +442,13 @@ void StraightWalls::DrawOutline() {
     }
 }
 
+void StraightWalls::DrawAround() {
+    if (bottom == Bottom::None)
+        DrawSupportsAndGround();
+    DrawAxisAndTitle();
+}
+
 void StraightWalls::DrawSupportsAndGround() {
-    if (bottom != Bottom::None)
-        return;
     const Drawing d = o_.drawing;
     if (d == Drawing::Sketch || d == Drawing::UnderDiagram) {
         const auto type = static_cast<unsigned>(std::clamp(o_.supportType, 0, 2));
@@ -500,16 +512,19 @@ void StraightWalls::DrawRadii() {
 void StraightWalls::DrawBars() {
     const float c = std::max(std::min({tc, tw, tb}) / 5, 40.0f);
     const BarLine crownIn = crownArc ? BarLine::Circle(c0x, c0y, r0 + c) : BarLine::Hor(H + f + c);
-    const BarLine crownOut = Ro > 0 ? BarLine::Circle(0, ocy, Ro - c) : BarLine::Hor(H + f + tc - c);
+    const BarLine crownOut =
+        Ro > 0 ? BarLine::Circle(0, ocy, Ro - c) : BarLine::Hor(H + f + tc - c);
     const BarLine wallIn = BarLine::Ver(-L / 2 - c), wallOut = BarLine::Ver(-L / 2 - tw + c);
     const bool invert = bottom == Bottom::Invert;
     const BarLine botIn = invert ? BarLine::Circle(cix, ciy, ri + c) : BarLine::Hor(-fi - c);
-    const BarLine botOut = invert ? BarLine::Circle(cix, ciy, ri + tb - c) : BarLine::Hor(-fi - tb + c);
+    const BarLine botOut =
+        invert ? BarLine::Circle(cix, ciy, ri + tb - c) : BarLine::Hor(-fi - tb + c);
     const Pt cornerTop = top[0], cornerFoot = foot[0];
     const float dw = std::min(2 * tw / 3, tw - 2 * c), dc = std::min(2 * tc / 3, tc - 2 * c),
                 db = std::min(2 * tb / 3, tb - 2 * c);
     const BarLine anchorWall = BarLine::Ver(-L / 2 - dw);
-    const BarLine anchorCrown = Ro > 0 ? BarLine::Circle(0, ocy, Ro - 2 * c) : BarLine::Hor(H + f + dc);
+    const BarLine anchorCrown =
+        Ro > 0 ? BarLine::Circle(0, ocy, Ro - 2 * c) : BarLine::Hor(H + f + dc);
     const BarLine anchorBot = invert ? BarLine::Circle(cix, ciy, ri + db) : BarLine::Hor(-fi - db);
     const Pt innerCorner = MeetOr(crownIn, wallIn, cornerTop, {-L / 2 - c, H + c});
     const Pt innerFootCorner = MeetOr(botIn, wallIn, cornerFoot, {-L / 2 - c, -c});
@@ -536,7 +551,7 @@ void StraightWalls::DrawBars() {
         return {in.x, o.v};
     };
     SectionBars s;
-    Station (&st)[3][3] = s.st;
+    Station(&st)[3][3] = s.st;
     for (int k = 0; k < 3; ++k) {
         // crown
         if (crownArc) {
@@ -575,184 +590,159 @@ void StraightWalls::DrawBars() {
     s.wallOutFoot = outerFoot;
     DrawSectionBars(pen_, s, o_.bars);
 }
-} // namespace
 
-// ---------------------------------------------------------------- straight walls
-int CPenSGT_Ex::Draw_ZhiQiangGong(const ZhiQiangGongOptions &o) {
-    StraightWalls section(*this, o);
-    if (!section.Form())
-        return 0;
-    const int rc = section.Consistency();
-    Push_ENV();
-    section.DrawOutline();
-    section.DrawSupportsAndGround();
-    section.DrawAxisAndTitle();
-    if (o.drawing != SectionDrawing::UnderDiagram) {
-        section.DrawDimensions();
-        section.DrawRadii();
-        if (o.drawing == SectionDrawing::Reinforcement)
-            section.DrawBars();
-    }
-    Pop_ENV();
-    return rc;
-}
+// The curved-wall section as drawn: crown, side-arch and invert circles and
+// the key points of the left side per face (0 inner, 1 centre line, 2 outer).
+class CurvedWalls {
+  public:
+    CurvedWalls(CPenSGT_Ex &pen, const CPenSGT_Ex::QvQiangGongOptions &o)
+        : pen_(pen), o_(o), L(o.L), H(o.H), f(o.f), fs(o.fs), fi(o.fi), tc(o.tc), tb(o.tb),
+          u(pen.GetAbsLength(1)), crownArc(f >= kTol), sideArc(fs >= kTol), invertArc(fi >= kTol) {}
 
-// ---------------------------------------------------------------- curved walls
-int CPenSGT_Ex::Draw_QvQiangGong(float L, float H, float f, float fs, float fi, float tc, float tb,
-                                 int drawingKind, const char *title,
-                                 const std::vector<std::string> *bars, const char *layer,
-                                 int /*unused*/) {
-    bool centreLine = true;
-    if (drawingKind == 3) {
-        drawingKind = 0;
-        centreLine = false;
+    // Circles and key points; false when a circle cannot be formed.
+    bool Form();
+    void DrawOutline();
+    // The clear space (sketch and reinforcement), symmetry axis and title.
+    void DrawAround();
+    void DrawDimensions();
+    void DrawRadii();
+    void DrawBars();
+
+  private:
+    // Face lines at depth d beyond the inner face of each member.
+    BarLine CrownAt(float d) const {
+        return crownArc ? BarLine::Circle(c0x, c0y, r0 + d) : BarLine::Hor(H + f + d);
     }
-    const float u = GetAbsLength(1);
-    const bool crownArc = f >= kTol, sideArc = fs >= kTol, invertArc = fi >= kTol;
+    BarLine InvertAt(float d) const {
+        return invertArc ? BarLine::Circle(cix, ciy, ri + d) : BarLine::Hor(-fi - d);
+    }
+    BarLine SideAt(float d) const {
+        return sideArc ? BarLine::Circle(c2x, c2y, r2 + d) : BarLine::Ver(-L / 2 - fs - d);
+    }
+
+    CPenSGT_Ex &pen_;
+    const CPenSGT_Ex::QvQiangGongOptions &o_;
+    const float L, H, f, fs, fi, tc, tb;
+    const float u;
+    const bool crownArc, sideArc, invertArc;
     float r0 = 0, c0x = 0, c0y = 0, r2 = 0, c2x = 0, c2y = 0, ri = 0, cix = 0, ciy = 0;
+    Pt top[3], foot[3];
+    bool topMeets[3] = {true, true, true}, footMeets[3] = {true, true, true};
+};
+
+bool CurvedWalls::Form() {
     if (crownArc) {
         const float xs[3] = {L / 2, 0, -L / 2}, ys[3] = {H, H + f, H};
         if (!GetCircleBy3Points(xs, ys, &r0, &c0x, &c0y))
-            return 0;
+            return false;
     }
     if (invertArc) {
         const float xs[3] = {L / 2, 0, -L / 2}, ys[3] = {0, -fi, 0};
         if (!GetCircleBy3Points(xs, ys, &ri, &cix, &ciy))
-            return 0;
+            return false;
     }
     if (sideArc) {
         const float xs[3] = {-L / 2, -L / 2 - fs, -L / 2}, ys[3] = {H, H / 2, 0};
         if (!GetCircleBy3Points(xs, ys, &r2, &c2x, &c2y))
-            return 0;
+            return false;
         c2y = H / 2;
     }
-    // Face lines of the left side per face m (0 inner, 1 centre, 2 outer).
-    auto crownLine = [&](int m) {
-        return crownArc ? BarLine::Circle(c0x, c0y, r0 + m * tc / 2) : BarLine::Hor(H + f + m * tc / 2);
-    };
-    auto invertLine = [&](int m) {
-        return invertArc ? BarLine::Circle(cix, ciy, ri + m * tb / 2) : BarLine::Hor(-fi - m * tb / 2);
-    };
-    auto sideLine = [&](int m) {
-        return sideArc ? BarLine::Circle(c2x, c2y, r2 + m * tc / 2) : BarLine::Ver(-L / 2 - fs - m * tc / 2);
-    };
-    Pt top[3], foot[3];
-    bool topMeets[3] = {true, true, true}, footMeets[3] = {true, true, true};
     top[0] = {-L / 2, H};
     foot[0] = {-L / 2, 0};
     for (int m = 1; m <= 2; ++m) {
         Pt p;
-        if (Meet(crownLine(m), sideLine(m), top[0], p))
+        if (Meet(CrownAt(m * tc / 2), SideAt(m * tc / 2), top[0], p))
             top[m] = p;
         else
             top[m] = {-L / 2 - fs - m * tc / 2, H + f + m * tc / 2}, topMeets[m] = false;
-        if (Meet(invertLine(m), sideLine(m), foot[0], p))
+        if (Meet(InvertAt(m * tb / 2), SideAt(m * tc / 2), foot[0], p))
             foot[m] = p;
         else
             foot[m] = {-L / 2 - fs - m * tc / 2, -fi - m * tb / 2}, footMeets[m] = false;
     }
-    Push_ENV();
+    return true;
+}
+
+void CurvedWalls::DrawOutline() {
+    const char *layer = o_.layer;
     for (int m = 0; m <= 2; ++m) {
-        if (m == 1 ? !centreLine : drawingKind == 2)
+        int type = 0;
+        const char *col = nullptr;
+        if (!FaceStyle(m, o_.drawing, o_.centreLine, nullptr, type, col))
             continue;
-        const int type = m == 1 ? LT_THIN : drawingKind == 0 ? LT_THICK : LT_THIN;
-        const char *col = m == 1 ? (drawingKind == 2 ? nullptr : "8") : nullptr;
         const Pt lt = top[m], rt = Mirror(top[m]), lf = foot[m], rf = Mirror(foot[m]);
-        if (!crownArc) {
-            CPenSGT::Draw_Line(type, rt.x, rt.y, lt.x, lt.y, false, layer, col);
-        } else if (!topMeets[m]) {
-            CPenSGT::Draw_Circle(type, c0x, c0y, r0 + m * tc / 2, false, layer, col);
-        } else {
-            const float xs[3] = {rt.x, 0, lt.x}, ys[3] = {rt.y, H + f + m * tc / 2, lt.y};
-            Draw_Arc3P(type, xs, ys, false, layer, col);
-        }
-        if (!invertArc) {
-            CPenSGT::Draw_Line(type, lf.x, lf.y, rf.x, rf.y, false, layer, col);
-        } else if (!footMeets[m]) {
-            CPenSGT::Draw_Circle(type, cix, ciy, ri + m * tb / 2, false, layer, col);
-        } else {
-            const float xs[3] = {lf.x, 0, rf.x}, ys[3] = {lf.y, -fi - m * tb / 2, rf.y};
-            Draw_Arc3P(type, xs, ys, false, layer, col);
-        }
+        if (!crownArc)
+            Line(pen_, type, rt, lt, layer, col);
+        else if (!topMeets[m])
+            pen_.CPenSGT::Draw_Circle(type, c0x, c0y, r0 + m * tc / 2, false, layer, col);
+        else
+            Arc3(pen_, type, rt, {0, H + f + m * tc / 2}, lt, layer, col);
+        if (!invertArc)
+            Line(pen_, type, lf, rf, layer, col);
+        else if (!footMeets[m])
+            pen_.CPenSGT::Draw_Circle(type, cix, ciy, ri + m * tb / 2, false, layer, col);
+        else
+            Arc3(pen_, type, lf, {0, -fi - m * tb / 2}, rf, layer, col);
         for (int side = 0; side < 2; ++side) {
             const Pt a = side == 0 ? lt : rt, b = side == 0 ? lf : rf;
             if (!sideArc) {
-                CPenSGT::Draw_Line(type, a.x, a.y, b.x, b.y, false, layer, col);
+                Line(pen_, type, a, b, layer, col);
             } else if (!topMeets[m] || !footMeets[m]) {
-                CPenSGT::Draw_Circle(type, side == 0 ? c2x : -c2x, c2y, r2 + m * tc / 2, false, layer,
-                                     col);
+                pen_.CPenSGT::Draw_Circle(type, side == 0 ? c2x : -c2x, c2y, r2 + m * tc / 2, false,
+                                          layer, col);
             } else {
                 const float xm = side == 0 ? -L / 2 - fs - m * tc / 2 : L / 2 + fs + m * tc / 2;
                 // counter-clockwise: the left arc from top to foot, the right from foot to top
-                const float xs[3] = {side == 0 ? a.x : b.x, xm, side == 0 ? b.x : a.x};
-                const float ys[3] = {side == 0 ? a.y : b.y, H / 2, side == 0 ? b.y : a.y};
-                Draw_Arc3P(type, xs, ys, false, layer, col);
+                Arc3(pen_, type, side == 0 ? a : b, {xm, H / 2}, side == 0 ? b : a, layer, col);
             }
         }
     }
-    if (drawingKind == 0 || drawingKind == 1) {
+}
+
+void CurvedWalls::DrawAround() {
+    if (o_.drawing == Drawing::Sketch || o_.drawing == Drawing::Reinforcement) {
         const float xs[4] = {-L / 2, L / 2, L / 2, -L / 2}, ys[4] = {0, 0, H, H};
-        CPenSGT::Draw_PLine(LT_DASHED, 4, xs, ys, true, layer, nullptr);
+        pen_.CPenSGT::Draw_PLine(CPenSGT::LT_DASHED, 4, xs, ys, true, o_.layer, nullptr);
     }
-    Draw_AxisLine(0, -fi - tb - 2 * u, 0, H + f + tc + fi + tb + 8 * u, "", false, false, nullptr,
-                  nullptr);
-    if (title) {
-        SetJTState(1);
-        Draw_DrawingName(0, -fi - tb - 22 * u, title, false, 82, layer, layer);
-        SetJTState(0);
-    }
-    if (drawingKind == 2) {
-        Pop_ENV();
-        return 1;
-    }
-    {
-        const float x = L / 2 + fs + tc + u;
-        const float xs[6] = {x, x, x, x, x, x};
-        const float ys[6] = {-fi - tb, -fi, 0, H, H + f, H + f + tc};
-        Draw_ContinueDim(0, 6, xs, ys, nullptr, L / 2 + fs + tc + 6 * u, 0, 90, "TC", layer, layer);
-        const float y = -fi - tb - 5 * u;
-        const float hx[6] = {-L / 2 - fs - tc, -L / 2 - fs, -L / 2, L / 2, L / 2 + fs, L / 2 + fs + tc};
-        const float hy[6] = {y, y, y, y, y, y};
-        Draw_ContinueDim(0, 6, hx, hy, nullptr, 0, -fi - tb - 10 * u, 0, "TC", layer, layer);
-    }
+    AxisAndTitle(pen_, -fi - tb - 2 * u, H + f + tc + fi + tb + 8 * u, o_.title, -fi - tb - 22 * u,
+                 o_.layer);
+}
+
+void CurvedWalls::DrawDimensions() {
+    const float ys[6] = {-fi - tb, -fi, 0, H, H + f, H + f + tc};
+    const float hx[6] = {-L / 2 - fs - tc, -L / 2 - fs, -L / 2, L / 2, L / 2 + fs, L / 2 + fs + tc};
+    DimensionChains(pen_, L / 2 + fs + tc + u, ys, L / 2 + fs + tc + 6 * u, 6, hx, -fi - tb - 5 * u,
+                    -fi - tb - 10 * u, o_.layer);
+}
+
+void CurvedWalls::DrawRadii() {
     if (crownArc) {
         float a = JH_GetAngle(c0x, c0y, L / 2, H);
         if (a > 3.1415927f)
             a = 0;
-        RadiusLabel(*this, L, H, f, c0x, c0y, r0, a + (kPiF / 2 - a) / 4);
+        RadiusLabel(pen_, L, H, f, c0x, c0y, r0, a + (kPiF / 2 - a) / 4);
     }
     if (invertArc) {
         float a = JH_GetAngle(cix, ciy, L / 2, 0);
         if (a < kPiF / 2)
             a = 6.2831855f;
-        RadiusLabel(*this, L, H, f, cix, ciy, ri, a - (a - 4.712389f) / 4);
+        RadiusLabel(pen_, L, H, f, cix, ciy, ri, a - (a - 4.712389f) / 4);
     }
     if (sideArc) {
         float a = JH_GetAngle(-c2x, c2y, L / 2, H);
         if (a > kPiF)
             a -= 2 * kPiF; // the wall top seen from the right arc's centre lies just above it
-        RadiusLabel(*this, L, H, f, -c2x, c2y, r2, a / 2);
+        RadiusLabel(pen_, L, H, f, -c2x, c2y, r2, a / 2);
     }
-    if (drawingKind != 1) {
-        Pop_ENV();
-        return 1;
-    }
+}
 
-    // Reinforcement: every bar line concentric with its face at the cover c.
+// Every bar line concentric with its face at the cover c.
+void CurvedWalls::DrawBars() {
     const float c = std::min(std::min(tc, tb) / 5, 40.0f);
     const float dc = std::min(2 * tc / 3, tc - 2 * c), db = std::min(2 * tb / 3, tb - 2 * c);
-    auto crownAt = [&](float d) {
-        return crownArc ? BarLine::Circle(c0x, c0y, r0 + d) : BarLine::Hor(H + f + d);
-    };
-    auto invertAt = [&](float d) {
-        return invertArc ? BarLine::Circle(cix, ciy, ri + d) : BarLine::Hor(-fi - d);
-    };
-    auto sideAt = [&](float d) {
-        return sideArc ? BarLine::Circle(c2x, c2y, r2 + d) : BarLine::Ver(-L / 2 - fs - d);
-    };
-    const BarLine crownIn = crownAt(c), crownOut = crownAt(tc - c);
-    const BarLine botIn = invertAt(c), botOut = invertAt(tb - c);
-    const BarLine wallIn = sideAt(c), wallOut = sideAt(tc - c);
+    const BarLine crownIn = CrownAt(c), crownOut = CrownAt(tc - c);
+    const BarLine botIn = InvertAt(c), botOut = InvertAt(tb - c);
+    const BarLine wallIn = SideAt(c), wallOut = SideAt(tc - c);
     const Pt innerTop = MeetOr(crownIn, wallIn, top[0], {-L / 2 - fs - c, H + f + c});
     const Pt innerFoot = MeetOr(botIn, wallIn, foot[0], {-L / 2 - fs - c, -fi - c});
     const Pt outerTop = MeetOr(crownOut, wallOut, top[0], {-L / 2 - fs - tc + c, H + f + tc - c});
@@ -765,17 +755,18 @@ int CPenSGT_Ex::Draw_QvQiangGong(float L, float H, float f, float fs, float fi, 
         if (!Meet(bar, depth, near, p))
             return corner;
         if (arc) {
-            float da = std::fabs(JH_GetAngle(ccx, ccy, p.x, p.y) - JH_GetAngle(ccx, ccy, corner.x, corner.y));
+            float da = std::fabs(JH_GetAngle(ccx, ccy, p.x, p.y) -
+                                 JH_GetAngle(ccx, ccy, corner.x, corner.y));
             da = std::min(da, 2 * kPiF - da);
             if (da < kPiF / 60)
                 return corner;
         }
         return p;
     };
-    const Pt crownInEnd = anchor(crownIn, sideAt(dc), top[1], innerTop, crownArc, c0x, c0y);
-    const Pt wallInTop = anchor(wallIn, crownAt(dc), top[1], innerTop, crownArc, c0x, c0y);
-    const Pt botInEnd = anchor(botIn, sideAt(dc), foot[1], innerFoot, invertArc, cix, ciy);
-    const Pt wallInFoot = anchor(wallIn, invertAt(db), foot[1], innerFoot, invertArc, cix, ciy);
+    const Pt crownInEnd = anchor(crownIn, SideAt(dc), top[1], innerTop, crownArc, c0x, c0y);
+    const Pt wallInTop = anchor(wallIn, CrownAt(dc), top[1], innerTop, crownArc, c0x, c0y);
+    const Pt botInEnd = anchor(botIn, SideAt(dc), foot[1], innerFoot, invertArc, cix, ciy);
+    const Pt wallInFoot = anchor(wallIn, InvertAt(db), foot[1], innerFoot, invertArc, cix, ciy);
 
     SectionBars s;
     s.c = c, s.tc = tc, s.tw = tc, s.tb = tb;
@@ -814,7 +805,38 @@ int CPenSGT_Ex::Draw_QvQiangGong(float L, float H, float f, float fs, float fi, 
             s.st[2][k] = {OnLine(botIn, 0, -L * k / 6), OnLine(botOut, 0, -L * k / 6)};
         }
     }
-    DrawSectionBars(*this, s, bars);
-    Pop_ENV();
-    return 1;
+    DrawSectionBars(pen_, s, o_.bars);
+}
+
+// A formed section: outline, supports, axis and title, then (not under a
+// diagram) dimensions and radii, then (reinforcement) the bars; gives rc.
+template <class Section> int DrawSteps(CPenSGT_Ex &pen, Section &section, Drawing d, int rc) {
+    pen.Push_ENV();
+    section.DrawOutline();
+    section.DrawAround();
+    if (d != Drawing::UnderDiagram) {
+        section.DrawDimensions();
+        section.DrawRadii();
+        if (d == Drawing::Reinforcement)
+            section.DrawBars();
+    }
+    pen.Pop_ENV();
+    return rc;
+}
+} // namespace
+
+// ---------------------------------------------------------------- straight walls
+int CPenSGT_Ex::Draw_ZhiQiangGong(const ZhiQiangGongOptions &o) {
+    StraightWalls section(*this, o);
+    if (!section.Form())
+        return 0;
+    return DrawSteps(*this, section, o.drawing, section.Consistency());
+}
+
+// ---------------------------------------------------------------- curved walls
+int CPenSGT_Ex::Draw_QvQiangGong(const QvQiangGongOptions &o) {
+    CurvedWalls section(*this, o);
+    if (!section.Form())
+        return 0;
+    return DrawSteps(*this, section, o.drawing, 1);
 }

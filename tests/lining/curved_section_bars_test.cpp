@@ -71,6 +71,7 @@ bool HasText(const DXF &d, const std::string &text) {
             return true;
     return false;
 }
+constexpr auto kRebar = CPenSGT_Ex::SectionDrawing::Reinforcement;
 const std::vector<std::string> kBars = {"D16@150", "D18@150", "d8@300", "D12@200",
                                         "D14@150", "D22@150", "d8@300", "D12@200",
                                         "D20@150", "D25@150", "d8@300", "D12@200"};
@@ -87,7 +88,8 @@ TEST(CurvedWallBars, BarsAtTheCoverAtCrownSpringingAndFoot) {
     const P crown = {0, 1750}, side = {750, 2000}, sideR = {-750, 2000}, inv = {0, 7200};
     CPenSGT_Ex pen;
     pen.SetCurBiLi(50);
-    ASSERT_EQ(1, pen.Draw_QvQiangGong(6000, 4000, 1500, 500, 600, 300, 250, 1, "衬砌", &kBars));
+    ASSERT_EQ(1, pen.Draw_QvQiangGong(
+                     {6000, 4000, 1500, 500, 600, 300, 250, kRebar, true, "衬砌", &kBars}));
 
     // crown and invert: arcs through their apex resp. lowest point at c and t − c
     const P apexIn = {0, 5540}, apexOut = {0, 5760}, lowIn = {0, -640}, lowOut = {0, -810};
@@ -131,7 +133,8 @@ TEST(CurvedWallBars, BarsAtTheCoverAtCrownSpringingAndFoot) {
 TEST(CurvedWallBars, StraightSidesAndFlatBottom) {
     CPenSGT_Ex pen;
     pen.SetCurBiLi(50);
-    ASSERT_EQ(1, pen.Draw_QvQiangGong(6000, 4000, 1500, 0, 0, 150, 400, 1, nullptr, &kBars));
+    ASSERT_EQ(1, pen.Draw_QvQiangGong(
+                     {6000, 4000, 1500, 0, 0, 150, 400, kRebar, true, nullptr, &kBars}));
     auto onCrown = [](float x, float r) { return 1750 + std::sqrt(r * r - x * x); };
     // outer bars meet the outer crown bar and the outer bottom bar
     EXPECT_TRUE(BarLine(pen, {-3120, onCrown(3120, 3870)}, {-3120, -370}));
