@@ -1,5 +1,4 @@
-// The lining section record: defaults, its file in every revision, result names and the placeholder shapes.
-#include "lining/placeholder.h"
+// The lining section record: defaults, its file in every revision, result names and the shape of each type.
 #include "lining_fixture.h"
 #include "../support/messages.h"
 #include "../support/work_dir.h"
@@ -51,9 +50,6 @@ TEST(SectionRecord, DefaultsAndShapeTable) {
         CLining *lin = d.GetLining();
         ASSERT_NE(nullptr, lin) << c.type;
         EXPECT_EQ(&d, lin->owner);
-        if (auto *l = dynamic_cast<CLiningPlaceholder *>(lin)) { // a shape not built yet
-            EXPECT_EQ(c.name, l->Name()) << c.type;
-        }
     }
     d.sectionType = 15;
     EXPECT_EQ(nullptr, d.GetLining());
@@ -78,19 +74,6 @@ TEST(SectionRecord, ReportNamesTheSectionTypeSafely) {
         EXPECT_NE(std::string::npos, report.find(std::string("衬砌断面类型：      \t\t\t") + c.name + "\n"))
             << c.type;
     }
-}
-
-TEST(SectionRecord, PlaceholderShapeRefusesToCalculate) {
-    CChenQiData d;
-    CLiningPlaceholder shape("某形状", 3);
-    shape.owner = &d;
-    MessageLog log;
-    FILE *fp = tmpfile();
-    EXPECT_EQ(-1, shape.Calculate(fp));
-    fclose(fp);
-    ASSERT_EQ(1, log.Count(201));
-    EXPECT_NE(std::string::npos, log.msgs[0].second.find("某形状"));
-    JS_ERROR_CODE = 0;
 }
 
 TEST(SectionRecord, ResultNames) {
