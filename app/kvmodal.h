@@ -35,6 +35,22 @@ private:
     bool m_bInited = false;
 };
 
+// A dialog that lives for the whole process as a global object: its window is
+// made on first use (no window can exist before the application object) and
+// kept until exit.
+template <class Dlg> class CKvGlobalDialog {
+public:
+    constexpr CKvGlobalDialog() = default;
+    Dlg &operator*() {
+        if (!m_dlg) m_dlg = new Dlg(nullptr);
+        return *m_dlg;
+    }
+    Dlg *operator->() { return &**this; }
+
+private:
+    Dlg *m_dlg = nullptr;
+};
+
 using KvModalHook = std::function<int(QDialog *dlg)>;
 // Installs the hook; returns the previous one (an empty hook restores exec()).
 KvModalHook SetModalHook(KvModalHook hook);

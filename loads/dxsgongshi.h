@@ -124,16 +124,21 @@ class CDxsGongShiData {
     float CalcSlabOmega(float lx, float ly, float t, float gamma, int concreteGrade,
                         const int edges[4], float fixity) const;
 
-    // The text reports of the last run of both chains (UTF-8, LF line ends):
-    // roof and floor, outer wall, and the one of the current part.
-    std::string ReportRoofFloorText() const;
-    std::string ReportWallText() const;
+    // The text report of the last run of the current part's chain (UTF-8, LF
+    // line ends).
     std::string ReportText() const;
-    // Writes ReportText to `path`, GBK with CR LF line ends; false when the
-    // file could not be written (an older file is then left as it was).
+    // Write the report of the current part (WriteReportWall for the outer
+    // wall, WriteReportRoofFloor otherwise) or of one chain to `path`, GBK
+    // with CR LF line ends; false when the file could not be written (an
+    // older file is then left as it was).
     bool WriteReport(const std::string &path) const;
+    bool WriteReportRoofFloor(const std::string &path) const;
+    bool WriteReportWall(const std::string &path) const;
 
   private:
+    std::string ReportRoofFloorText() const;
+    std::string ReportWallText() const;
+
     void SoilDepths();
 };
 

@@ -227,9 +227,9 @@ std::string CDxsGongShiData::ReportText() const {
     return part == 1 ? ReportWallText() : ReportRoofFloorText();
 }
 
-bool CDxsGongShiData::WriteReport(const std::string &path) const {
-    // The report is read in the desktop's plain-text editor: CR LF line ends.
-    const std::string text = ReportText();
+namespace {
+// The report is read in the desktop's plain-text editor: CR LF line ends.
+bool WriteReportText(const std::string &path, const std::string &text) {
     std::string crlf;
     crlf.reserve(text.size() + text.size() / 16);
     for (char ch : text) {
@@ -238,6 +238,19 @@ bool CDxsGongShiData::WriteReport(const std::string &path) const {
         crlf += ch;
     }
     return KvWriteBinaryFile(path, Utf8ToGbk(crlf));
+}
+} // namespace
+
+bool CDxsGongShiData::WriteReport(const std::string &path) const {
+    return part == 1 ? WriteReportWall(path) : WriteReportRoofFloor(path);
+}
+
+bool CDxsGongShiData::WriteReportRoofFloor(const std::string &path) const {
+    return WriteReportText(path, ReportRoofFloorText());
+}
+
+bool CDxsGongShiData::WriteReportWall(const std::string &path) const {
+    return WriteReportText(path, ReportWallText());
 }
 
 namespace kvloads {

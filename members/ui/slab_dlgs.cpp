@@ -771,7 +771,7 @@ void CBOXSXBJS::OnCancel() {
 
 int CBOXSXBJS::OnCheckWalls() {
     // The walls under the slab: its support moments and its load on each wall.
-    CDlgQY &dlg = SlabCheckDialog();
+    CDlgQY &dlg = *G_DlgQY_Ban;
     const BAN_JS_STRUCT &r = *m_pRecord;
     dlg.m_nMode = CDlgQY::kWall;
     dlg.m_nSteam = r.m_nSteam;

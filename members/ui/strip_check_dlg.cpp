@@ -35,15 +35,8 @@ constexpr int kMaxMm = 100000;
 
 } // namespace
 
-CDlgQY &SlabCheckDialog() {
-    static CDlgQY *dlg = new CDlgQY(nullptr); // kept until exit
-    return *dlg;
-}
-
-CDlgQY &WallCheckDialog() {
-    static CDlgQY *dlg = new CDlgQY(nullptr); // kept until exit
-    return *dlg;
-}
+CKvGlobalDialog<CDlgQY> G_DlgQY_Ban;
+CKvGlobalDialog<CDlgQY> G_DlgQY_Qiang;
 
 CDlgQY::CDlgQY(QWidget *parent) : CSlabDlgBase(parent) {
     setWindowTitle(QStringLiteral("墙体验算"));

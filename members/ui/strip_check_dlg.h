@@ -46,6 +46,6 @@ class CDlgQY : public CSlabDlgBase {
     QPlainTextEdit *m_result = nullptr;
 };
 
-// The check dialog of the slab dialog and that of the wall dialog.
-CDlgQY &SlabCheckDialog();
-CDlgQY &WallCheckDialog();
+// The wall check of the slab dialog and the roof/floor check of the wall dialog.
+extern CKvGlobalDialog<CDlgQY> G_DlgQY_Ban;
+extern CKvGlobalDialog<CDlgQY> G_DlgQY_Qiang;

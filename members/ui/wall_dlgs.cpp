@@ -492,7 +492,7 @@ void CBOXQJMJS::OnCancel() {
 int CBOXQJMJS::OnCheckSlab(int mode) {
     // The slab at the wall's top (roof) or bottom (floor): the wall's edge
     // moments, half of them for an exposed or partition wall.
-    CDlgQY &dlg = WallCheckDialog();
+    CDlgQY &dlg = *G_DlgQY_Qiang;
     const QIANG_JS_STRUCT &r = *m_pRecord;
     dlg.m_nMode = mode;
     dlg.m_nSteam = r.m_nSteam;

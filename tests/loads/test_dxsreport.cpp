@@ -54,6 +54,20 @@ TEST_F(FormulaReport, DefaultRecordWritesTheHandWrittenFiles) {
     }
 }
 
+// Each chain's writer writes its own layout, whichever part the record shows.
+TEST_F(FormulaReport, ChainWritersWriteTheirOwnLayout) {
+    const std::string roof = ReadRaw(std::string(KV_TEST_DATA) + "/loads/dxs_default_roof.OUT");
+    const std::string wall = ReadRaw(std::string(KV_TEST_DATA) + "/loads/dxs_default_wall.OUT");
+    for (int part : {0, 1}) {
+        const CDxsGongShiData d = Run(0, part, 0);
+        const std::string out = (dir / "r.OUT").string();
+        ASSERT_TRUE(d.WriteReportRoofFloor(out));
+        EXPECT_EQ(ReadRaw(out), roof) << "part " << part;
+        ASSERT_TRUE(d.WriteReportWall(out));
+        EXPECT_EQ(ReadRaw(out), wall) << "part " << part;
+    }
+}
+
 TEST_F(FormulaReport, LinesFollowClassPartAndGrade) {
     struct Case {
         const char *name;
