@@ -1,5 +1,5 @@
 // Natural circular frequency ω (1/s) of roof, floor and wall members for the
-// dynamic factors (GB50038-2005 chapter 4 and its appendix on natural frequencies).
+// dynamic factors (GB50038-2005, natural frequencies of members).
 // Spans and sizes in m, unit weight γ in kN/m3, concrete grade as its C-number.
 #pragma once
 

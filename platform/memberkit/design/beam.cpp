@@ -15,7 +15,7 @@ using pjr::XiFromAlphaS;
 namespace {
 
 // GB50038-2005 4.10: a blast-loaded bending member whose tension ratio exceeds
-// 1.5 % keeps x/h0 ≤ 0.5/[β]; [β] = 3.0 for bending members (table 4.6.2).
+// 1.5 % keeps x/h0 ≤ 0.5/[β]; [β] = 3.0 for bending members (GB50038-2005, allowable ductility ratios).
 // x/h0 = (ρ − ρ')·fyd/(αc·fcd) with αc the β1 of the grade (0.8 up to C50), i.e. the
 // depth of the neutral axis: x/h0 = ξ·α1/β1 for the rectangular-block ξ.
 constexpr float kDuctileRatio = 0.015f;

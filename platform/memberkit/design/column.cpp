@@ -16,7 +16,7 @@ namespace {
 // Moments below 1 N·mm are no moment (the callers round to this).
 constexpr float kNoMoment = 1.0f;
 // GB50038-2005 4.10 compression-zone rule for large eccentricity: tension ratio
-// above 1.5 %, allowed ductility ratio [β] = 2.0 (table 4.6.2).
+// above 1.5 %, allowed ductility ratio [β] = 2.0 (GB50038-2005, allowable ductility ratios).
 constexpr float kDuctileRatio = 0.015f;
 constexpr float kDuctility = 2.0f;
 
