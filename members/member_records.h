@@ -4,10 +4,11 @@
 // the user's own data file (*.WQ, *.LKQ, *.GQ, *.NQ, *.MKQ, *.CJQ, *.BEM, *.ZHU).
 //
 // Reading: a file without an accepted tag is refused with "文件类型不匹配 !"; the
-// values are read into a copy and range-checked (enumerations, grades, sizes,
-// numbers); a value out of range is reported with its file and line (tell_error 6)
-// and the record stays as it was. A short line keeps the values it does not hold.
-// Writing always gives the newest tag and every line.
+// values are read into a copy and range-checked field by field; a field that is
+// not a number (NaN, inf, text), a value out of range or a missing line refuses
+// the whole file with its file, line and field (tell_error 6), and the record
+// stays as it was. A line that ends early (an older layout) keeps the values it
+// does not hold. Writing always gives the newest tag and every line.
 //
 // Units: lengths mm unless said; a and b of the wall in m; loads kN/m, kPa;
 // moments kN·m(/m); forces kN; areas mm²/m for walls.
@@ -16,6 +17,10 @@
 #include "corekit.h"
 
 #include <string>
+
+// Stirrup spacing of the beam, column and door-frame wall records (mm): 0
+// would give no stirrup area at all.
+inline constexpr int kMaxStirrupSpacingMm = 100000;
 
 // What the four records share: the file (the tag, the record's value lines,
 // the common block), reading into a copy that replaces the record only when

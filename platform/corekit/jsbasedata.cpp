@@ -1,7 +1,9 @@
 // Record base: the common block of a tagged record file, the result list and the tag line.
 #include "corekit.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -275,6 +277,38 @@ bool CJsRecordReader::Within(bool inRange, const char *what, const std::string &
     if (!inRange)
         Fail((std::string(what) + " " + value + " 不在" + lo + "到" + hi + "之间").c_str());
     return inRange;
+}
+
+bool CJsRecordReader::CheckFields(const char *line, int fields, int stored, bool whole) {
+    if (stored >= fields)
+        return true;
+    if (!*line || std::strncmp(line, "##", 2) == 0) { // the end, or the common block already
+        Fail("数据行缺失", line);
+        return false;
+    }
+    // The fields of the line, split at commas as the scanner splits them; a
+    // blank line holds none.
+    const std::string text(line, std::strcspn(line, "\r\n"));
+    std::vector<std::string> present;
+    for (size_t from = 0; text.find_first_not_of(" \t") != std::string::npos;) {
+        const size_t comma = text.find(',', from);
+        present.push_back(text.substr(from, comma == std::string::npos ? comma : comma - from));
+        if (comma == std::string::npos)
+            break;
+        from = comma + 1;
+    }
+    if (stored < static_cast<int>(present.size())) {
+        Fail(("数据行不完整, 第" + std::to_string(stored + 1) + "项 \"" +
+              present[static_cast<size_t>(stored)] + "\" 不是有效数值")
+                 .c_str(),
+             line);
+        return false;
+    }
+    if (whole) {
+        Fail("数据行不完整", line);
+        return false;
+    }
+    return true;
 }
 
 void CJsRecordReader::Fail(const char *what, const std::string &raw) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -267,7 +268,10 @@ TEST(RecordReader, MissingOrShortLinesAndNonNumbersFail) {
     struct Case { const char *body; const char *why; } cases[] = {
         {"1,2\n", "数据行缺失"},    // the second line is missing
         {"1,2\n3\n", "数据行不完整"}, // short of a field
-        {"1,2\nnan,4\n", "数据行不完整"},
+        {"1,2\nnan,4\n", "第1项 \"nan\" 不是有效数值"},
+        {"1,2\n3,\n", "第2项 \"\" 不是有效数值"}, // a line cut after its comma
+        {"1,2\n3,99999999999\n", "第2项 \"99999999999\""},
+        {"1,2\n##Name,x\n", "数据行缺失"}, // the common block where a value line belongs
     };
     for (const auto &c : cases) {
         FILE *fp = std::tmpfile();
@@ -284,6 +288,43 @@ TEST(RecordReader, MissingOrShortLinesAndNonNumbersFail) {
     }
     CJsRecordReader rd(nullptr, "x.rec");
     EXPECT_FALSE(rd.Range("nan", std::nanf(""), -1.0f, 1.0f));
+}
+
+// An older layout may end a line early: the targets it does not reach keep their
+// values; a field that is there must convert, and the line must be there.
+TEST(RecordReader, LeadingFieldsOfAnOlderLayout) {
+    struct Case {
+        const char *line;
+        int stored;
+        const char *why; // empty: read
+        int a, b, c;
+    } cases[] = {
+        {"1,2,3\n", 3, "", 1, 2, 3},
+        {"1,2\n", 2, "", 1, 2, -7},
+        {"1,2,3,4\n", 3, "", 1, 2, 3}, // a newer layout's extra field is left
+        {" \n", 0, "", -7, -7, -7},
+        {"1,inf,3\n", 1, "第2项 \"inf\" 不是有效数值", 1, -7, -7},
+        {"1,2,2.5\n", 2, "第3项 \"2.5\" 不是有效数值", 1, 2, -7},
+        {"1,,3\n", 1, "第2项 \"\"", 1, -7, -7},
+        {"", 0, "数据行缺失", -7, -7, -7},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        FILE *fp = std::tmpfile();
+        std::fputs(c.line, fp);
+        std::rewind(fp);
+        CJsRecordReader rd(fp, "x.rec");
+        int a = -7, b = -7, v = -7;
+        EXPECT_EQ(rd.ScanLeading(3, "%d,%d,%d", &a, &b, &v), c.stored);
+        EXPECT_EQ(rd.Ok(), !*c.why) << rd.Error();
+        EXPECT_NE(rd.Error().find(c.why), std::string::npos) << rd.Error();
+        if (*c.why) {
+            EXPECT_NE(rd.Error().find("x.rec 第2行"), std::string::npos) << rd.Error();
+        } else {
+            EXPECT_EQ((std::vector<int>{a, b, v}), (std::vector<int>{c.a, c.b, c.c}));
+        }
+        std::fclose(fp);
+    }
 }
 
 TEST(RecordReader, SyncLineCountsLinesReadPastTheReader) {

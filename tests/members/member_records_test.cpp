@@ -222,3 +222,95 @@ TEST_F(MemberRecords, RefusedFilesLeaveTheRecordUnchanged) {
     QIANG_JS_STRUCT r;
     EXPECT_EQ(r.LoadData(Path("missing.WQ").c_str()), 0); // silent
 }
+
+namespace {
+
+// A file of the record's defaults with one field of one line (1-based, the tag
+// is line 1) replaced by `text`; field 0 drops the line and every line after
+// it up to the common block.
+std::string WithField(const std::string &file, int line, int field, const std::string &text) {
+    std::vector<std::string> lines;
+    for (size_t from = 0; from < file.size();) {
+        const size_t end = file.find('\n', from);
+        lines.push_back(file.substr(from, end - from));
+        from = end == std::string::npos ? file.size() : end + 1;
+    }
+    std::string &l = lines[static_cast<size_t>(line - 1)];
+    if (field == 0) {
+        while (static_cast<size_t>(line - 1) < lines.size() && lines[line - 1].rfind("##", 0) != 0)
+            lines.erase(lines.begin() + (line - 1));
+    } else {
+        size_t from = 0;
+        for (int k = 1; k < field; ++k)
+            from = l.find(',', from) + 1;
+        const size_t end = l.find(',', from);
+        l.replace(from, end == std::string::npos ? std::string::npos : end - from, text);
+    }
+    std::string out;
+    for (const std::string &s : lines)
+        out += s + "\n";
+    return out;
+}
+
+struct BadField {
+    const char *name;
+    int line, field; // field 0: the line and the rest of the values cut off
+    const char *text;
+    const char *says; // in the refusal, beside the file and the line
+};
+
+} // namespace
+
+// Every bad field refuses the whole file with the file, the line and the field
+// named, and the record keeps every value it had.
+TEST_F(MemberRecords, BadFieldsRefuseTheWholeFile) {
+    auto check = [this]<class Rec>(Rec *, const char *ext, std::initializer_list<BadField> cases) {
+        Rec marked;
+        marked.m_strName = "原记录";
+        ASSERT_EQ(marked.SaveData(Path((std::string("good.") + ext).c_str()).c_str()), 1);
+        const std::string good = ReadRaw(Path((std::string("good.") + ext).c_str()));
+        for (const BadField &c : cases) {
+            SCOPED_TRACE(std::string(ext) + ": " + c.name);
+            const std::string bad = Path((std::string("bad.") + ext).c_str());
+            WriteRaw(bad, WithField(good, c.line, c.field, c.text));
+            Rec r;
+            r.m_strName = "原记录";
+            KvCodeYearMessages scope(2010);
+            EXPECT_EQ(r.LoadData(bad.c_str()), 0);
+            ASSERT_EQ(scope.msgs.lines.size(), 1u);
+            const std::string &msg = scope.msgs.lines[0].second;
+            EXPECT_NE(msg.find(bad), std::string::npos) << msg;
+            EXPECT_NE(msg.find("第" + std::to_string(c.line) + "行"), std::string::npos) << msg;
+            EXPECT_NE(msg.find(c.says), std::string::npos) << msg;
+            // unchanged: it saves the file it was saved from
+            ASSERT_EQ(r.SaveData(Path((std::string("good.") + ext).c_str()).c_str()), 1);
+            EXPECT_EQ(ReadRaw(Path((std::string("good.") + ext).c_str())), good);
+        }
+    };
+    check(static_cast<QIANG_JS_STRUCT *>(nullptr), "WQ",
+          {{"NaN face load (30,2000,nan,8,4,400,0)", 3, 3, "nan", "第3项 \"nan\""},
+           {"inf height", 3, 5, "inf", "第5项 \"inf\""},
+           {"text for a thickness", 3, 6, "300mm", "第6项 \"300mm\""},
+           {"beyond a float", 4, 4, "1e39", "第4项 \"1e39\""},
+           {"empty field", 2, 2, "", "第2项 \"\""},
+           {"edge condition 3", 2, 1, "3", "支承条件 3"},
+           {"fixity 1.5", 4, 8, "1.5", "弹性边界嵌固率 1.5"},
+           {"file cut after line 3", 4, 0, "", "数据行缺失"}});
+    check(static_cast<MKQ_JS_STRUCT *>(nullptr), "MKQ",
+          {{"stirrup spacing 0", 3, 8, "0", "箍筋间距(mm) 0"},
+           {"NaN qe", 2, 7, "NaN", "第7项 \"NaN\""},
+           {"cover 1000", 3, 4, "1000", "as(mm) 1000"},
+           {"file cut after line 2", 3, 0, "", "数据行缺失"}});
+    check(static_cast<BEAM_JS_STRUCT *>(nullptr), "BEM",
+          {{"stirrup spacing 0", 3, 3, "0", "箍筋间距(mm) 0"},
+           {"negative stirrup spacing", 3, 3, "-100", "箍筋间距(mm) -100"},
+           {"-inf shear", 3, 6, "-inf", "第6项 \"-inf\""},
+           {"ζ 0", 3, 9, "0", "抗扭计算ζ 0"},
+           {"file cut after line 3", 4, 0, "", "数据行缺失"}});
+    check(static_cast<ZHU_PJ_STRUCT *>(nullptr), "ZHU",
+          {{"stirrup spacing 0", 3, 6, "0", "箍筋间距(mm) 0"},
+           {"NaN axial force", 4, 5, "nan", "第5项 \"nan\""},
+           {"width beyond an int", 2, 2, "99999999999", "第2项 \"99999999999\""},
+           {"height 40 m", 2, 3, "40000", "h(mm) 40000"},
+           {"file cut after line 4", 5, 0, "", "数据行缺失"}});
+}
