@@ -83,6 +83,10 @@ int ComputeColumnSection(ZHU_PJ_STRUCT &r, FILE *fp) {
         tell_error(201, why.c_str());
         return 0;
     }
+    // Mx bends over h, My over b: the cover is measured into both.
+    if (!SectionDesignable(fp, r.m_nStirrupS, r.m_nAs,
+                           {{"截面高度h", r.m_nH}, {"截面宽度b", r.m_nB}}))
+        return 0;
     const float l0 = static_cast<float>(static_cast<int>(r.m_fL0 * 1000.0f));
     float Mx = r.m_fMx * 1e6f, My = r.m_fMy * 1e6f;
     const float Vx = std::fabs(r.m_fVx) * 1e3f, Vy = std::fabs(r.m_fVy) * 1e3f;

@@ -277,6 +277,10 @@ template <class Rec> bool CSectionDlgBase::CommonToRecord(Rec &r) {
         KvDdx::Refuse(m_spacing->lineEdit(), true, false, 0, 0);
         return false;
     }
+    if (s < 1 || s > kMaxStirrupSpacingMm) { // no stirrup area at a spacing of 0
+        KvDdx::Refuse(m_spacing->lineEdit(), true, true, 1, kMaxStirrupSpacingMm);
+        return false;
+    }
     SyncCommon(r, {false});
     r.m_nReport = m_report->currentIndex();
     ReadGradeCombo(G_guifan, &r.m_nCon, m_con, 0);

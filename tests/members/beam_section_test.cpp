@@ -1,6 +1,7 @@
 // Beam section design against hand calculations (GB50010-2010 with the dynamic
 // strengths of GB50038-2005 4.2.3), the report lines and failures.
 #include "members/beam_section.h"
+#include "members/column_section.h"
 #include "tests/support/code_year.h"
 #include "tests/support/mem_file.h"
 
@@ -196,5 +197,71 @@ TEST(BeamSection, ReportLevels) {
         EXPECT_NE(text.find("翼缘bf宽(mm):     400"), std::string::npos) << text;
         EXPECT_NE(text.find("位置：连续梁支座或框架节点"), std::string::npos) << text;
         EXPECT_LT(text.find("[ 计算条件 ]"), text.find("[ 计算结果 ]"));
+    }
+}
+
+// A stirrup spacing that is not positive and a cover at or beyond half a depth
+// refuse the whole section with one message naming the value: no design row,
+// no area (a spacing of 0 gave "Av = 0" under a shear that needs stirrups; a
+// cover of 300 in 500 designed the shear on h0 = 200).
+TEST(BeamSection, SpacingAndCoverThatLeaveNoSectionAreRefused) {
+    KvCodeYear year(2010);
+    struct Case {
+        const char *name;
+        bool column;
+        int spacing, as, b, h;
+        const char *says; // empty: designed
+    } cases[] = {
+        {"beam, spacing 0 under V = 300 kN", false, 0, 35, 250, 500, "箍筋间距 s = 0(mm)"},
+        {"beam, spacing -100", false, -100, 35, 250, 500, "箍筋间距 s = -100(mm)"},
+        {"beam, as 300 in h 500", false, 200, 300, 250, 500, "as = 300(mm) 不小于截面高度h = 500(mm)"},
+        {"beam, as exactly h/2", false, 200, 250, 250, 500, "as = 250(mm) 不小于截面高度h = 500(mm)"},
+        {"beam, as just below h/2", false, 200, 249, 250, 500, ""},
+        {"column, spacing 0 under Vx = Vy = 600 kN", true, 0, 35, 500, 500,
+         "箍筋间距 s = 0(mm)"},
+        {"column, as 300 in h 500", true, 200, 300, 800, 500, "as = 300(mm) 不小于截面高度h = 500(mm)"},
+        {"column, as 200 in b 400", true, 200, 200, 400, 600, "as = 200(mm) 不小于截面宽度b = 400(mm)"},
+        {"column, spacing 1", true, 1, 35, 500, 500, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KvMemFile out;
+        KvMessageRecorder msgs;
+        int results = 0;
+        if (c.column) {
+            ZHU_PJ_STRUCT r;
+            r.m_nStirrupS = c.spacing;
+            r.m_nAs = c.as;
+            r.m_nB = c.b;
+            r.m_nH = c.h;
+            r.m_fVx = r.m_fVy = 600;
+            r.m_nReport = 0;
+            WriteColumnReport(r, out.fp);
+            results = r.m_bResults;
+        } else {
+            BEAM_JS_STRUCT r = Beam(100, 300, 0, 2);
+            r.m_nStirrupS = c.spacing;
+            r.m_nAs = c.as;
+            r.m_nB = c.b;
+            r.m_nH = c.h;
+            r.m_nReport = 0;
+            WriteBeamReport(r, out.fp);
+            results = r.m_bResults;
+        }
+        const std::string text = out.Text();
+        if (!*c.says) {
+            EXPECT_EQ(results, 1);
+            EXPECT_NE(text.find("=    "), std::string::npos) << text;
+            continue;
+        }
+        EXPECT_EQ(results, 0);
+        EXPECT_EQ(JS_ERROR_CODE, 210);
+        ASSERT_EQ(msgs.lines.size(), 1u);
+        EXPECT_EQ(msgs.lines[0].first, 210);
+        EXPECT_NE(msgs.lines[0].second.find(c.says), std::string::npos) << msgs.lines[0].second;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_NE(text.find("计算出错, 没有计算结果 !"), std::string::npos) << text;
+        for (const char *row : {"As   =", "Av   =", "Avx  =", "Asx  =", "轴压比"})
+            EXPECT_EQ(text.find(row), std::string::npos) << row << "\n" << text;
     }
 }

@@ -206,7 +206,7 @@ TEST_F(SectionUi, BeamRefusesDataOutOfRange) {
     const struct {
         int id;
         const char *text;
-    } cases[] = {{1145, "1.8"}, {1276, "abc"}, {1361, "x"}};
+    } cases[] = {{1145, "1.8"}, {1276, "abc"}, {1361, "x"}, {1361, "0"}, {1361, "-50"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         person.questions.clear();
@@ -218,6 +218,7 @@ TEST_F(SectionUi, BeamRefusesDataOutOfRange) {
         ASSERT_FALSE(person.questions.empty());
         EXPECT_EQ(person.questions.back().text, "数据不对");
         EXPECT_FALSE(std::filesystem::exists(dir / "b1_BEM.RTF"));
+        EXPECT_GT(r.m_nStirrupS, 0); // a spacing of 0 never reaches the record
         if (c.id == 1361)
             Cb(&dlg, 1361)->setEditText("150");
         else
