@@ -26,11 +26,8 @@ constexpr float kSupportMark = 0.8f;       // m: side of a support mark
 const char *kSideName[4] = {"下边", "右边", "上边", "左边"};
 const char *kDash67 = "-------------------------------------------------------------------\n";
 
-std::string Fmt(const char *f, double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, f, v);
-    return buf;
-}
+// A result text of one number (drawing labels, the book's columns).
+std::string Fmt(const char *f, double v) { return KvFormat(f, v); }
 
 // Writes v as "%d" (width zeroWidth with zeros: "%08d") at p (room for 48
 // bytes); returns the end.
@@ -451,16 +448,16 @@ int CJzlJiSuan::RedistributeMoments() {
 }
 
 void CJzlJiSuan::WriteConditions(FILE *fp) {
-    std::fprintf(fp, "  梁总数: %d\n", m_beamCount);
-    std::fprintf(fp, "  混凝土强度等级: %s\n", _HNT(m_con));
-    std::fprintf(fp, "  配筋计算as(mm): %d(mm)\n", m_as);
-    std::fprintf(fp, "  纵筋级别: %s\n", _GJ(m_rein));
-    std::fprintf(fp, "  箍筋级别: %s\n", _GJ(m_stirrup));
-    std::fprintf(fp, "  箍筋间距: %d(mm)\n", m_spacing);
-    std::fprintf(fp, "  均布荷载: %.3f(kN/m2)\n", m_q1);
-    std::fprintf(fp, "  梁 容 重: %.3f(kN/m3)\n", m_gamma);
-    std::fprintf(fp, "  主梁支座弯矩调幅幅度: %.3f\n", m_redistMain);
-    std::fprintf(fp, "  次梁支座弯矩调幅幅度: %.3f\n", m_redistSec);
+    KvFprintf(fp, "  梁总数: %d\n", m_beamCount);
+    KvFprintf(fp, "  混凝土强度等级: %s\n", _HNT(m_con));
+    KvFprintf(fp, "  配筋计算as(mm): %d(mm)\n", m_as);
+    KvFprintf(fp, "  纵筋级别: %s\n", _GJ(m_rein));
+    KvFprintf(fp, "  箍筋级别: %s\n", _GJ(m_stirrup));
+    KvFprintf(fp, "  箍筋间距: %d(mm)\n", m_spacing);
+    KvFprintf(fp, "  均布荷载: %.3f(kN/m2)\n", m_q1);
+    KvFprintf(fp, "  梁 容 重: %.3f(kN/m3)\n", m_gamma);
+    KvFprintf(fp, "  主梁支座弯矩调幅幅度: %.3f\n", m_redistMain);
+    KvFprintf(fp, "  次梁支座弯矩调幅幅度: %.3f\n", m_redistSec);
     if (m_steam) std::fputs("  考虑蒸气养护或掺早强剂\n", fp);
     static const char *modes[3] = {"  荷载分配模式:  (双向) \n", "  荷载分配模式:  (周边) \n",
                                    "  荷载分配模式:  (集中) \n"};
@@ -473,12 +470,12 @@ int JzlBeam::Design(FILE *fp, PJ_BEAM_KV *pj, float spacing) {
     char head[256];
     std::snprintf(head, sizeof head, "梁号: %d   左节点号: %d 右节点号: %d 梁宽: %.0f(mm) 梁高: %.0f(mm)", fe,
                   left, right, b, h);
-    std::fprintf(fp, "%s\n\n", head);
+    KvFprintf(fp, "%s\n\n", head);
     tell_error(0, head);
     std::fputs("\n                            左             中             右\n", fp);
-    std::fprintf(fp, "弯    矩(kN.m):%15.0f%15.0f%15.0f\n", M[2][0], M[2][1], M[2][2]);
-    std::fprintf(fp, "剪    力(kN  ):%15.2f               %15.2f\n", V[0], V[2]);
-    std::fprintf(fp, "扭    矩(kN.m):%15.2f               %15.2f\n", T[0], T[2]);
+    KvFprintf(fp, "弯    矩(kN.m):%15.0f%15.0f%15.0f\n", M[2][0], M[2][1], M[2][2]);
+    KvFprintf(fp, "剪    力(kN  ):%15.2f               %15.2f\n", V[0], V[2]);
+    KvFprintf(fp, "扭    矩(kN.m):%15.2f               %15.2f\n", T[0], T[2]);
     static const char *names[3] = {"**左截面:", "**中截面:", "**右截面:"};
     for (int i = 0; i < 3; ++i) {
         const float Mn = M[2][i] * 1e6f;
@@ -487,7 +484,7 @@ int JzlBeam::Design(FILE *fp, PJ_BEAM_KV *pj, float spacing) {
         const int mid = i == 1 ? 1 : 0;
         auto limit = [&](bool clear) {
             if (!pj->if_CJCX()) return;
-            std::fprintf(fp, "%s", names[i]);
+            KvFprintf(fp, "%s", names[i]);
             pj->Out_CJCX(fp);
             if (clear) R[i] = R[i + 3] = -1;
         };
@@ -528,7 +525,7 @@ int JzlBeam::Design(FILE *fp, PJ_BEAM_KV *pj, float spacing) {
         }
     }
     std::fputs("\n                             左             中             右\n", fp);
-    std::fprintf(fp,
+    KvFprintf(fp,
                  "上部纵筋(mm2):%s\n下部纵筋(mm2):%s\n抗剪箍筋(mm2):%15.0f               %15.0f\n"
                  "抗扭纵筋(mm2):%15.0f               %15.0f\n抗扭箍筋(mm2):%15.0f               %15.0f\n"
                  "扭剪箍筋(mm2):%15.0f               %15.0f\n",

@@ -25,8 +25,8 @@
 namespace kvmembers {
 // fprintf that writes nothing when there is no file (a run without a report).
 void Out(FILE *fp, const char *format, ...);
-// A drawing label of one number; a value that rounds to zero is shown without
-// a sign ("0.0", not "-0.0").
+// A drawing label of one number (KvFormat: a value that rounds to zero is
+// shown without a sign, "0.0", not "-0.0").
 std::string Label(const char *format, float v);
 // Runs a calculation into "Message.Box" in the work directory (sets
 // JS_ERROR_CODE to 0 first). Returns 0 when the file could not be opened, else

@@ -9,10 +9,7 @@
 
 
 std::string kvmembers::Label(const char *format, float v) {
-    std::string s = KvFormat(format, static_cast<double>(v));
-    if (s[0] == '-' && s.find_first_of("123456789") == std::string::npos)
-        s.erase(0, 1);
-    return s;
+    return KvFormat(format, static_cast<double>(v));
 }
 
 using kvmembers::Label;

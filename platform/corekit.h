@@ -41,8 +41,8 @@ std::string KvLatin1ToUtf8(const std::string &latin1);
 // reads "0.15", so "%.1f" gives "0.2"), else as a double (0.15 reads "0.15"
 // although its binary value lies just below; 0.1 + 0.2 reads
 // "0.30000000000000004"); places beyond that text are zeros, never the binary
-// value's noise. A value that rounds to zero keeps its sign, as with
-// printf ("-0.0"). "%s" pads and cuts by display columns as the GBK form counts
+// value's noise. A value that rounds to zero is written without its minus
+// ("0.00" for -0.001 at "%.2f", where printf writes "-0.00"). "%s" pads and cuts by display columns as the GBK form counts
 // them (a Chinese character two). Other conversions as printf, always with a
 // decimal point whatever the user's locale.
 std::string KvFormat(const char *format, ...) __attribute__((format(printf, 1, 2)));

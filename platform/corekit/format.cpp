@@ -156,7 +156,10 @@ void AppendNumber(std::string &out, double v, char conv, const std::string &flag
                : c == 'e' ? ExpText(d, prec < 0 ? 6 : prec, alt, upper)
                           : GeneralText(d, prec, alt, upper);
     }
-    std::string sign = std::signbit(v) ? "-" : plus ? "+" : space ? " " : "";
+    // A value that rounds to zero is written without a minus: "0.00", never "-0.00".
+    const bool negative =
+        std::signbit(v) && (!finite || body.find_first_of("123456789") < body.find_first_of("eE"));
+    std::string sign = negative ? "-" : plus ? "+" : space ? " " : "";
     const int pad = std::max(0, width - static_cast<int>(sign.size() + body.size()));
     if (left)
         out += sign + body + std::string(static_cast<size_t>(pad), ' ');

@@ -75,8 +75,8 @@ TEST(LxlCalc, ReportHoldsConditionsSketchItemAndDesign) {
           "跨号:   2", "上部纵筋(mm2):", "抗剪箍筋(mm2):"})
         EXPECT_NE(text.find(needle), std::string::npos) << needle;
     // Interior support under dead load: −qL²/8 × 0.85 = −95.63 plus the live point
-    // loads where unfavourable; the end support of a simple span stays 0.
-    EXPECT_NE(text.find("弯矩(-)(kN.m):          -0.00"), std::string::npos);
+    // loads where unfavourable; the end support of a simple span stays 0 (no "-0.00").
+    EXPECT_NE(text.find("弯矩(-)(kN.m):           0.00"), std::string::npos);
 }
 
 TEST(LxlCalc, NoRedistributionLineWithoutRedistribution) {
@@ -235,7 +235,7 @@ TEST(LxlCalc, ReportShearsAreTheStaticsOfTheRedistributedMoments) {
     int result = 0;
     const std::string text = Report(r, &result);
     ASSERT_EQ(result, 1);
-    EXPECT_NE(text.find("弯矩(-)(kN.m):          -0.00          -0.00         -30.60\n"),
+    EXPECT_NE(text.find("弯矩(-)(kN.m):           0.00           0.00         -30.60\n"),
               std::string::npos) << text;
     EXPECT_NE(text.find("剪    力(kN):            24.90          -5.10         -35.10\n"),
               std::string::npos) << text;

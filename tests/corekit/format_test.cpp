@@ -40,7 +40,15 @@ TEST(KvFormat, HalvesRoundAwayFromZeroOnTheDecimalText) {
         {"a carry into a new place", KvFormat("%.2f", 9.995), "10.00"},
         {"a value below the last place", KvFormat("%.3f", 1e-5), "0.000"},
         {"a large value", KvFormat("%.1f", 1e20), "100000000000000000000.0"},
-        {"a value that rounds to zero keeps its sign", KvFormat("%.1f", -0.04), "-0.0"},
+        // a value that rounds to zero is written without its minus
+        {"-0.04 at one place", KvFormat("%.1f", -0.04), "0.0"},
+        {"-0.001 at two places, width 8", KvFormat("%8.2f", -0.001), "    0.00"},
+        {"negative zero", KvFormat("%.2f", -0.0), "0.00"},
+        {"negative zero, plus flag", KvFormat("%+.2f", -0.0), "+0.00"},
+        {"-0.4 to an integer", KvFormat("%.0f", -0.4), "0"},
+        {"negative zero in exponent form", KvFormat("%.2e", -0.0), "0.00e+00"},
+        {"-0.005 rounds away from zero and keeps its sign", KvFormat("%.2f", -0.005), "-0.01"},
+        {"a tiny negative in exponent form keeps its sign", KvFormat("%.1e", -1e-30), "-1.0e-30"},
         {"default precision", KvFormat("%f", 1.5), "1.500000"},
         {"width", KvFormat("%8.2f", 3.14159), "    3.14"},
         {"left", KvFormat("%-8.1f|", 2.25), "2.3     |"},
@@ -66,7 +74,7 @@ TEST(KvFormat, HalvesRoundAwayFromZeroOnTheDecimalText) {
         EXPECT_EQ(c.got, c.expected) << c.name;
 }
 
-// Away from decimal halves the text is printf's, and past the decimal text it reads back as the
+// Away from decimal halves the text is printf's (but for the minus of a zero), and past the decimal text it reads back as the
 // same number: random doubles at every precision.
 TEST(KvFormat, MatchesPrintfWhereTheDecimalTextIsNoHalf) {
     std::mt19937_64 rng(20260);
@@ -80,6 +88,8 @@ TEST(KvFormat, MatchesPrintfWhereTheDecimalTextIsNoHalf) {
         for (int p = 0; p <= 8; ++p) {
             char ref[128];
             std::snprintf(ref, sizeof ref, "%.*f", p, v);
+            // printf's "-0.00": the result texts write a zero without its minus
+            const char *expected = ref[0] == '-' && !std::strpbrk(ref, "123456789") ? ref + 1 : ref;
             // A decimal half at this precision: the shortest text that reads back as |v| has
             // one place more than p, and that place holds a 5.
             char shortest[64];
@@ -102,7 +112,7 @@ TEST(KvFormat, MatchesPrintfWhereTheDecimalTextIsNoHalf) {
                 continue;
             }
             ++compared;
-            ASSERT_EQ(s, ref) << "v=" << shortest << " p=" << p;
+            ASSERT_EQ(s, expected) << "v=" << shortest << " p=" << p;
         }
     }
     EXPECT_GT(compared, 15000);
