@@ -13,7 +13,7 @@ namespace {
 constexpr const char *kBadList = "跨长输入有误 !";
 
 // A whole number text (after optional blanks): true with its value.
-bool WholeFloat(const std::string &s, float *v) {
+bool WholeDouble(const std::string &s, double *v) {
     if (s.empty())
         return false;
     char *end = nullptr;
@@ -21,7 +21,7 @@ bool WholeFloat(const std::string &s, float *v) {
     const double d = std::strtod(s.c_str(), &end);
     if (end == s.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(d))
         return false;
-    *v = static_cast<float>(d);
+    *v = d;
     return true;
 }
 
@@ -37,18 +37,24 @@ bool WholeInt(const std::string &s, long *v) {
     return true;
 }
 
-// One unit: its length and repeat count; false for a malformed unit.
-bool ReadUnit(const std::string &unit, float *length, long *repeat) {
+enum class Unit { kOk, kBad, kTooLong };
+
+// One unit: its length and repeat count. The length is checked as the double
+// the text gives, before it becomes a float.
+Unit ReadUnit(const std::string &unit, float *length, long *repeat) {
     const size_t star = unit.find('*');
-    if (star == std::string::npos) {
-        *repeat = 1;
-        return WholeFloat(unit, length) && *length >= kSpanListMinLength;
-    }
-    if (star == 0 || star + 1 == unit.size())
-        return false;
-    if (!WholeFloat(unit.substr(0, star), length) || *length < kSpanListMinLength)
-        return false;
-    return WholeInt(unit.substr(star + 1), repeat) && *repeat >= 0;
+    if (star == 0 || (star != std::string::npos && star + 1 == unit.size()))
+        return Unit::kBad;
+    double d = 0;
+    if (!WholeDouble(unit.substr(0, star), &d) || d < kSpanListMinLength)
+        return Unit::kBad;
+    if (d > kSpanListMaxLength)
+        return Unit::kTooLong;
+    *length = static_cast<float>(d);
+    *repeat = 1;
+    if (star == std::string::npos)
+        return Unit::kOk;
+    return WholeInt(unit.substr(star + 1), repeat) && *repeat >= 0 ? Unit::kOk : Unit::kBad;
 }
 } // namespace
 
@@ -74,8 +80,13 @@ float *ParseSpanList(const char *text, int *count) {
         while (read_one_unit_from_string(text, &pos, unit, sizeof unit)) {
             float length = 0;
             long repeat = 0;
-            if (!ReadUnit(unit, &length, &repeat)) {
-                tell_error(301, kBadList);
+            const Unit read = ReadUnit(unit, &length, &repeat);
+            if (read != Unit::kOk) {
+                const std::string why =
+                    read == Unit::kTooLong
+                        ? KvFormat("%s 每跨不能超过 %g m", kBadList, kSpanListMaxLength)
+                        : std::string(kBadList);
+                tell_error(301, why.c_str());
                 return nullptr;
             }
             if (pass == 0) {

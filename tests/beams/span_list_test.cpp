@@ -36,6 +36,12 @@ TEST(SpanList, RefusesMalformedListsWithTheirMessage) {
         {"6*-2 3", "跨长输入有误 !"},     {"6*a", "跨长输入有误 !"},
         {"0*3", "跨长输入有误 !"},        {"1*31", "跨数不能超过 30 !"},
         {"1*30 2", "跨数不能超过 30 !"},  {"1*99999999999", "跨数不能超过 30 !"},
+        // not finite, or longer than any span: refused here, not later by the analysis
+        {"6 nan", "跨长输入有误 !"},      {"inf", "跨长输入有误 !"},
+        {"-inf*2", "跨长输入有误 !"},     {"1e400", "跨长输入有误 !"},
+        {"6 1e30", "跨长输入有误 ! 每跨不能超过 200 m"},
+        {"1e39*2", "跨长输入有误 ! 每跨不能超过 200 m"},
+        {"200.001", "跨长输入有误 ! 每跨不能超过 200 m"},
     };
     for (const auto &c : cases) {
         KvMessageRecorder rec;
@@ -51,8 +57,9 @@ TEST(SpanList, RefusesMalformedListsWithTheirMessage) {
     }
 }
 
-TEST(SpanList, ShortestAcceptedSpanIsOneCentimetre) {
+TEST(SpanList, AcceptedSpansRunFromOneCentimetreTo200Metres) {
     KvMessageRecorder rec;
     EXPECT_EQ(Parse("0.01 0.01*2", rec).size(), 3u);
+    EXPECT_EQ(Parse("200 200*2", rec), (std::vector<float>{200, 200, 200}));
     EXPECT_TRUE(rec.lines.empty());
 }
