@@ -10,12 +10,30 @@
 JZL_BOX_STRUCT_KV G_JzlBox;
 
 namespace {
+// Beam sizes (mm), as the cross-beam dialog takes them.
+constexpr float kMaxSizeMm = 3000;
+// Surface loads (kN/m²) and unit weight (kN/m³): far beyond any real value,
+// within what the calculation multiplies without overflow.
+constexpr float kMaxLoad = 1e6f, kMaxUnitWeight = 1000;
+constexpr float kMaxFactor = 100;
+constexpr int kMaxBarDiameterMm = 100;
+
 // A span-list line without its line end, kept within the record's bytes.
 std::string SpanText(const char *line) {
     std::string s(line);
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
         s.pop_back();
     return KvCutGbkBytes(s, kJzlSpanTextBytes);
+}
+
+// A span list is written back as its text; a control character (a lone CR
+// would end the line when read again) or a byte that is not GBK (read as
+// U+FFFD, written as "?") would not read back the same.
+bool SpanTextWritable(const std::string &s) {
+    for (unsigned char c : s)
+        if (c < 0x20 && c != '\t')
+            return false;
+    return s.find("\xEF\xBF\xBD") == std::string::npos;
 }
 } // namespace
 
@@ -42,35 +60,59 @@ int JZL_BOX_STRUCT_KV::LoadData(const char *path) {
         return 0;
     }
     // Read into a copy and range-check where read: a refused file leaves the
-    // record as it was. Values a short line does not hold keep theirs.
+    // record as it was. Every line is whole (no older layout has fewer values).
     JZL_BOX_STRUCT_KV r(*this);
     CJsRecordReader rd(fp, path);
-    auto spanText = [&](std::string &to) {
-        if (const char *line = rd.Next(); *line)
-            to = SpanText(line);
+    auto spanText = [&](std::string &to, const char *what) {
+        const char *line = rd.Next();
+        if (!*line)
+            rd.Fail("数据行缺失");
+        to = SpanText(line);
+        if (!SpanTextWritable(to))
+            rd.Fail((std::string(what) + "含有控制字符或不能识别的字节").c_str());
     };
-    spanText(r.spansX);
-    rd.Scan("%f,%f", &r.mainXb, &r.mainXh);
-    spanText(r.spansY);
-    rd.Scan("%f,%f", &r.mainYb, &r.mainYh);
-    rd.Scan("%d,%d,%d,%d,%d,%d", &r.concreteGrade, &r.as, &r.mainBarGrade, &r.barDiameter,
-            &r.stirrupGrade, &r.stirrupSpacing);
+    auto size = [&](const char *what, float v) { rd.Range(what, v, 0.0f, kMaxSizeMm); };
+    spanText(r.spansX, "x向跨长");
+    rd.ScanAll(2, "%f,%f", &r.mainXb, &r.mainXh);
+    size("x向主梁宽(mm)", r.mainXb);
+    size("x向主梁高(mm)", r.mainXh);
+    spanText(r.spansY, "y向跨长");
+    rd.ScanAll(2, "%f,%f", &r.mainYb, &r.mainYh);
+    size("y向主梁宽(mm)", r.mainYb);
+    size("y向主梁高(mm)", r.mainYh);
+    rd.ScanAll(6, "%d,%d,%d,%d,%d,%d", &r.concreteGrade, &r.as, &r.mainBarGrade, &r.barDiameter,
+               &r.stirrupGrade, &r.stirrupSpacing);
     rd.ConcreteGrade("砼强度等级", r.concreteGrade);
-    rd.Range("as(mm)", r.as, 0, 32767);
+    rd.Range("as(mm)", r.as, 0, static_cast<int>(kMaxSizeMm));
     rd.RebarGrade("纵筋级别", r.mainBarGrade);
+    rd.Range("钢筋直径(mm)", r.barDiameter, 0, kMaxBarDiameterMm);
     rd.RebarGrade("箍筋级别", r.stirrupGrade);
     rd.Range("箍筋间距(mm)", r.stirrupSpacing, 1, 32767);
-    rd.Scan("%f,%f,%f,%f,%f,%f,%f,%d", &r.q1, &r.q2, &r.gamma, &r.single1, &r.single2, &r.quasi1,
-            &r.quasi2, &r.mode);
+    rd.ScanAll(8, "%f,%f,%f,%f,%f,%f,%f,%d", &r.q1, &r.q2, &r.gamma, &r.single1, &r.single2,
+               &r.quasi1, &r.quasi2, &r.mode);
+    rd.Range("均布荷载q1(kN/m2)", r.q1, -kMaxLoad, kMaxLoad);
+    rd.Range("均布荷载q2(kN/m2)", r.q2, -kMaxLoad, kMaxLoad);
+    rd.Range("梁容重(kN/m3)", r.gamma, 0.0f, kMaxUnitWeight);
+    for (float f : {r.single1, r.single2, r.quasi1, r.quasi2})
+        rd.Range("荷载组合系数", f, 0.0f, kMaxFactor);
     rd.Range("荷载传递方式", r.mode, 0, 2);
     for (int k = 0; k < 4; ++k) {
-        rd.Scan("%d,%d,%f,%f", &r.edgeBeam[k], &r.support[k], &r.edgeB[k], &r.edgeH[k]);
+        rd.ScanAll(4, "%d,%d,%f,%f", &r.edgeBeam[k], &r.support[k], &r.edgeB[k], &r.edgeH[k]);
         rd.Range("支承条件", r.support[k], 0, 2);
+        size("边梁宽(mm)", r.edgeB[k]);
+        size("边梁高(mm)", r.edgeH[k]);
     }
-    rd.Scan("%d,%d,%d,%d,%d,%d,%f,%f,%f,%d", &r.sX, &r.sY, &r.secXb, &r.secYb, &r.secXh, &r.secYh,
-            &r.concreteFactor, &r.redistMain, &r.redistSecondary, &r.steamCured);
+    rd.ScanAll(10, "%d,%d,%d,%d,%d,%d,%f,%f,%f,%d", &r.sX, &r.sY, &r.secXb, &r.secYb, &r.secXh,
+               &r.secYh, &r.concreteFactor, &r.redistMain, &r.redistSecondary, &r.steamCured);
     rd.Range("x向次梁数", r.sX, 0, kJzlMaxSecondary);
     rd.Range("y向次梁数", r.sY, 0, kJzlMaxSecondary);
+    size("x向次梁宽(mm)", static_cast<float>(r.secXb));
+    size("y向次梁宽(mm)", static_cast<float>(r.secYb));
+    size("x向次梁高(mm)", static_cast<float>(r.secXh));
+    size("y向次梁高(mm)", static_cast<float>(r.secYh));
+    rd.Range("砼强度调整系数", r.concreteFactor, 0.0f, kMaxFactor);
+    rd.Range("主梁调幅幅度(%)", r.redistMain, 0.0f, 100.0f);
+    rd.Range("次梁调幅幅度(%)", r.redistSecondary, 0.0f, 100.0f);
     if (!rd.Ok()) {
         fclose(fp);
         return rd.Refuse();

@@ -39,6 +39,13 @@ std::string Mm(float v) {
     return buf;
 }
 
+// v as the record's line writes it.
+std::string FixedText(float v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%f", static_cast<double>(v));
+    return buf;
+}
+
 // "" when 0 < v <= the largest size (0 <= v with zeroAllowed), else the message.
 std::string SizeOutOfRange(const char *label, const char *key, float v, bool zeroAllowed) {
     const bool ok = std::isfinite(v) && (zeroAllowed ? v >= 0 : v > 0) && v <= kMaxSizeMm;
@@ -154,6 +161,17 @@ int CKuoSanData::LoadData(const char *path) {
     CJsRecordReader rd(fp, path);
     if (rd.ScanAll(8, kLine2, &r.XBType, &r.Width1, &r.Height1, &r.Length1, &r.Width2,
                    &r.Height2, &r.Hg2, &r.Length2)) {
+        // "%f" writes a size below half a millionth as 0.000000: such a file
+        // would not read back as the record it holds.
+        const struct {
+            const char *key;
+            float v;
+        } sizes[] = {{"Width1", r.Width1}, {"Height1", r.Height1}, {"Length1", r.Length1},
+                     {"Width2", r.Width2}, {"Height2", r.Height2}, {"Hg2", r.Hg2},
+                     {"Length2", r.Length2}};
+        for (const auto &sz : sizes)
+            if (sz.v != 0 && FixedText(std::fabs(sz.v)) == "0.000000")
+                rd.Fail((std::string(sz.key) + " = " + Mm(sz.v) + " mm 按%f写出为0, 不能保存").c_str());
         const std::string bad = r.CheckSizes();
         if (!bad.empty())
             rd.Fail(bad.c_str());

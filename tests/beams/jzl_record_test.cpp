@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 
 namespace {
@@ -72,6 +73,7 @@ TEST(JzlRecord, RoundTripKeepsEveryField) {
 TEST(JzlRecord, RefusedFilesLeaveTheRecordUnchanged) {
     const std::string head = "KV_JZL_V30\n6\n200,500\n6\n200,500\n";
     const std::string loads = "6,0,0,1,1,1,0.5,0\n";
+    const std::string edges = "0,1,250,600\n0,1,250,600\n0,1,250,600\n0,1,250,600\n";
     struct Case { const char *name; std::string body; int line; const char *value; } cases[] = {
         {"other tag", "KV_LXL_V30\n", 0, nullptr},
         {"concrete grade 5", head + "5,35,2,18,2,150\n", 6, "5"},
@@ -84,6 +86,24 @@ TEST(JzlRecord, RefusedFilesLeaveTheRecordUnchanged) {
          head + "20,35,2,18,2,150\n" + loads + "0,1,250,600\n0,1,250,600\n0,1,250,600\n"
                 "// the last edge\n0,1,250,600\n11,0,200,200,400,400,0.8,15,15,0\n",
          13, "11"},
+        // sizes the calculation turns into integers: refused where read
+        {"beam height beyond an int", "KV_JZL_V30\n6\n200,-22147483649\n", 3, "-2.21475e+10"},
+        {"edge beam 4 m deep", head + "20,35,2,18,2,150\n" + loads + "0,1,250,4000\n", 8, "4000"},
+        {"negative secondary width", head + "20,35,2,18,2,150\n" + loads + edges +
+                                         "0,0,-200,200,400,400,0.8,15,15,0\n", 12, "-200"},
+        {"unit weight 1e30", head + "20,35,2,18,2,150\n6,0,1e30,1,1,1,0.5,0\n", 7, "1e+30"},
+        {"redistribution 150 %", head + "20,35,2,18,2,150\n" + loads + edges +
+                                     "0,0,200,200,400,400,0.8,150,15,0\n", 12, "150"},
+        // fields that are not numbers, and cut lines
+        {"NaN beam width", "KV_JZL_V30\n6\nnan,500\n", 3, "\"nan\""},
+        {"inf load", head + "20,35,2,18,2,150\n6,inf,0,1,1,1,0.5,0\n", 7, "\"inf\""},
+        {"text for a count", head + "20,35,2,18,2,150\n" + loads + edges + "0,two,200,200,400,400,0.8,15,15,0\n",
+         12, "\"two\""},
+        {"line cut short", head + "20,35,2\n", 6, "数据行不完整"},
+        {"file cut before the edges", head + "20,35,2,18,2,150\n" + loads, 8, "数据行缺失"},
+        // span texts that would not be written back as read
+        {"lone CR in a span list", "KV_JZL_V30\n6\r5*2\n200,500\n", 2, "x向跨长"},
+        {"byte 0xFF in a span list", "KV_JZL_V30\n6\n200,500\n6 \xFF\n", 4, "y向跨长"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,8 +124,10 @@ TEST(JzlRecord, RefusedFilesLeaveTheRecordUnchanged) {
         }
         ASSERT_EQ(messages.lines.size(), 1u);
         const std::string &m = messages.lines[0].second;
-        for (const std::string &part :
-             {path, "第" + std::to_string(c.line) + "行", std::string(" ") + c.value + " "})
+        // a number stands alone in the message; a field's text or a reason is found as it is
+        const bool named = !std::isdigit(static_cast<unsigned char>(c.value[0])) && c.value[0] != '-';
+        for (const std::string &part : {path, "第" + std::to_string(c.line) + "行",
+                                        named ? std::string(c.value) : " " + std::string(c.value) + " "})
             EXPECT_NE(m.find(part), std::string::npos) << part << " in " << m;
     }
 }
@@ -113,7 +135,9 @@ TEST(JzlRecord, RefusedFilesLeaveTheRecordUnchanged) {
 TEST(JzlRecord, OldTagReadsTheSameBody) {
     const std::string path = TempDir() + "old.jzl";
     std::ofstream(path, std::ios::binary)
-        << "KV_JZL_V20\n8*2\n250,600\n6\n250,600\n30,40,2,20,2,100\n8,1,25,1,1,1,0.5,1\n";
+        << "KV_JZL_V20\n8*2\n250,600\n6\n250,600\n30,40,2,20,2,100\n8,1,25,1,1,1,0.5,1\n"
+           "0,1,250,600\n0,1,250,600\n0,1,250,600\n0,1,250,600\n"
+           "0,0,200,200,400,400,0.8,15,15,0\n";
     KvScriptedResponder responder;
     JZL_BOX_STRUCT_KV r;
     ASSERT_EQ(r.LoadData(path.c_str()), 1);

@@ -69,8 +69,11 @@ inline std::string KvFuzzRead(const std::string &path) {
 
 // A record file that loads must save, load again and save the same bytes. Both
 // saves go to one name: a record that names its result files after the file it
-// is saved to writes those names too.
-template <typename Record> void KvFuzzRecordRoundTrip(const std::uint8_t *data, std::size_t size) {
+// is saved to writes those names too. `same` (when given) compares the record
+// first loaded with the one loaded from its save.
+template <typename Record>
+void KvFuzzRecordRoundTrip(const std::uint8_t *data, std::size_t size,
+                           bool (*same)(const Record &, const Record &) = nullptr) {
     const std::string in = KvFuzzWrite("in.rec", data, size);
     auto first = std::make_unique<Record>();
     if (!first->LoadData(in.c_str()))
@@ -80,6 +83,7 @@ template <typename Record> void KvFuzzRecordRoundTrip(const std::uint8_t *data, 
     const std::string once = KvFuzzRead(out);
     auto second = std::make_unique<Record>();
     KV_FUZZ_CHECK(second->LoadData(out.c_str()) == 1);
+    KV_FUZZ_CHECK(!same || same(*first, *second));
     KV_FUZZ_CHECK(second->SaveData(out.c_str()) == 1);
     KV_FUZZ_CHECK(KvFuzzRead(out) == once);
 }

@@ -282,20 +282,47 @@ TEST_F(KuoSan, ItemDataFileReadsBackItsSizesAndRefusesBadOnes) {
 
     struct Case {
         const char *name, *file;
+        const char *says; // in the refusal; null: refused without a word (another tag)
     } const bad[] = {
-        {"other tag", "KV_LXL_V30\n1,2400,3000,2500,1800,2900,5500,1200\n"},
-        {"short line", "KuoSan_V10\n1,2400,3000\n"},
-        {"type out of range", "KuoSan_V10\n7,2400,3000,2500,1800,2900,5500,1200\n"},
-        {"negative height", "KuoSan_V10\n2,2400,-3000,2500,1800,2900,5500,1200\n"},
-        {"no opening height", "KuoSan_V10\n2,2400,3000,2500,1800,800,5500,1200\n"},
+        {"other tag", "KV_LXL_V30\n1,2400,3000,2500,1800,2900,5500,1200\n", nullptr},
+        {"short line", "KuoSan_V10\n1,2400,3000\n", "数据行不完整"},
+        {"no line", "KuoSan_V10\n", "数据行缺失"},
+        {"type out of range", "KuoSan_V10\n7,2400,3000,2500,1800,2900,5500,1200\n", "XBType = 7"},
+        {"negative height", "KuoSan_V10\n2,2400,-3000,2500,1800,2900,5500,1200\n", "Height1 = -3000"},
+        {"no opening height", "KuoSan_V10\n2,2400,3000,2500,1800,800,5500,1200\n", "h0"},
+        {"NaN width", "KuoSan_V10\n2,nan,3000,2500,1800,2900,5500,1200\n", "第2项 \"nan\""},
+        {"inf length", "KuoSan_V10\n2,2400,3000,inf,1800,2900,5500,1200\n", "第4项 \"inf\""},
+        {"text for a height", "KuoSan_V10\n2,2400,3000,2500,1800,2.9m,5500,1200\n", "第6项 \"2.9m\""},
+        // sizes that "%f" writes as 0.000000: the saved file would not read back
+        {"Length2 1e-45", "KuoSan_V10\n2,2400,3000,2500,1800,2900,5500,1e-45\n", "Length2 = 1.4013e-45"},
+        {"Hg2 4e-7", "KuoSan_V10\n2,2400,3000,2500,1800,2900,4e-7,1200\n", "Hg2 = 4e-07"},
+        {"unused Length2 -1e-9", "KuoSan_V10\n1,2400,3000,2500,1800,2900,5500,-1e-9\n", "Length2 = -1e-09"},
     };
     for (const Case &c : bad) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(KvWriteTextFile(path, c.file));
+        KvMessageRecorder msgs;
         CKuoSanData r;
         EXPECT_EQ(r.LoadData(path.c_str()), 0);
         EXPECT_EQ(r.XBType, 2);
         EXPECT_FLOAT_EQ(r.Height1, 2800);
+        EXPECT_FLOAT_EQ(r.Length2, 1000);
+        if (!c.says) {
+            EXPECT_TRUE(msgs.lines.empty());
+            continue;
+        }
+        ASSERT_EQ(msgs.lines.size(), 1u);
+        EXPECT_NE(msgs.lines[0].second.find("&KV_0001.dat 第2行"), std::string::npos)
+            << msgs.lines[0].second;
+        EXPECT_NE(msgs.lines[0].second.find(c.says), std::string::npos) << msgs.lines[0].second;
+    }
+    {
+        // the smallest size "%f" writes (half a millionth) reads back
+        ASSERT_TRUE(KvWriteTextFile(path, "KuoSan_V10\n2,2400,3000,2500,1800,2900,0,1e-6\n"));
+        CKuoSanData r;
+        ASSERT_EQ(r.LoadData(path.c_str()), 1);
+        EXPECT_FLOAT_EQ(r.Length2, 1e-6f);
+        EXPECT_FLOAT_EQ(r.Hg2, 0);
     }
     {
         // the refusal names the file and the line as it stands there (a comment counts)
