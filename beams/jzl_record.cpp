@@ -1,6 +1,7 @@
 #include "beams/jzl_record.h"
 
 #include "app/shared/itemdata.h"
+#include "corekit/record_fields.h"
 #include "winapi.h"
 
 #include <algorithm>
@@ -73,14 +74,14 @@ int JZL_BOX_STRUCT_KV::LoadData(const char *path) {
     };
     auto size = [&](const char *what, float v) { rd.Range(what, v, 0.0f, kMaxSizeMm); };
     spanText(r.spansX, "x向跨长");
-    rd.ScanAll(2, "%f,%f", &r.mainXb, &r.mainXh);
+    KvScanWhole(rd, 2, "%f,%f", &r.mainXb, &r.mainXh);
     size("x向主梁宽(mm)", r.mainXb);
     size("x向主梁高(mm)", r.mainXh);
     spanText(r.spansY, "y向跨长");
-    rd.ScanAll(2, "%f,%f", &r.mainYb, &r.mainYh);
+    KvScanWhole(rd, 2, "%f,%f", &r.mainYb, &r.mainYh);
     size("y向主梁宽(mm)", r.mainYb);
     size("y向主梁高(mm)", r.mainYh);
-    rd.ScanAll(6, "%d,%d,%d,%d,%d,%d", &r.concreteGrade, &r.as, &r.mainBarGrade, &r.barDiameter,
+    KvScanWhole(rd, 6, "%d,%d,%d,%d,%d,%d", &r.concreteGrade, &r.as, &r.mainBarGrade, &r.barDiameter,
                &r.stirrupGrade, &r.stirrupSpacing);
     rd.ConcreteGrade("砼强度等级", r.concreteGrade);
     rd.Range("as(mm)", r.as, 0, static_cast<int>(kMaxSizeMm));
@@ -88,7 +89,7 @@ int JZL_BOX_STRUCT_KV::LoadData(const char *path) {
     rd.Range("钢筋直径(mm)", r.barDiameter, 0, kMaxBarDiameterMm);
     rd.RebarGrade("箍筋级别", r.stirrupGrade);
     rd.Range("箍筋间距(mm)", r.stirrupSpacing, 1, 32767);
-    rd.ScanAll(8, "%f,%f,%f,%f,%f,%f,%f,%d", &r.q1, &r.q2, &r.gamma, &r.single1, &r.single2,
+    KvScanWhole(rd, 8, "%f,%f,%f,%f,%f,%f,%f,%d", &r.q1, &r.q2, &r.gamma, &r.single1, &r.single2,
                &r.quasi1, &r.quasi2, &r.mode);
     rd.Range("均布荷载q1(kN/m2)", r.q1, -kMaxLoad, kMaxLoad);
     rd.Range("均布荷载q2(kN/m2)", r.q2, -kMaxLoad, kMaxLoad);
@@ -97,12 +98,12 @@ int JZL_BOX_STRUCT_KV::LoadData(const char *path) {
         rd.Range("荷载组合系数", f, 0.0f, kMaxFactor);
     rd.Range("荷载传递方式", r.mode, 0, 2);
     for (int k = 0; k < 4; ++k) {
-        rd.ScanAll(4, "%d,%d,%f,%f", &r.edgeBeam[k], &r.support[k], &r.edgeB[k], &r.edgeH[k]);
+        KvScanWhole(rd, 4, "%d,%d,%f,%f", &r.edgeBeam[k], &r.support[k], &r.edgeB[k], &r.edgeH[k]);
         rd.Range("支承条件", r.support[k], 0, 2);
         size("边梁宽(mm)", r.edgeB[k]);
         size("边梁高(mm)", r.edgeH[k]);
     }
-    rd.ScanAll(10, "%d,%d,%d,%d,%d,%d,%f,%f,%f,%d", &r.sX, &r.sY, &r.secXb, &r.secYb, &r.secXh,
+    KvScanWhole(rd, 10, "%d,%d,%d,%d,%d,%d,%f,%f,%f,%d", &r.sX, &r.sY, &r.secXb, &r.secYb, &r.secXh,
                &r.secYh, &r.concreteFactor, &r.redistMain, &r.redistSecondary, &r.steamCured);
     rd.Range("x向次梁数", r.sX, 0, kJzlMaxSecondary);
     rd.Range("y向次梁数", r.sY, 0, kJzlMaxSecondary);

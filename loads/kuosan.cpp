@@ -1,6 +1,7 @@
 #include "loads/kuosan.h"
 
 #include "app/shared/toolpath.h"
+#include "corekit/record_fields.h"
 #include "penkit.h"
 #include "winapi.h"
 
@@ -159,7 +160,7 @@ int CKuoSanData::LoadData(const char *path) {
     // Read into a copy: a refused file leaves the record as it was.
     CKuoSanData r(*this);
     CJsRecordReader rd(fp, path);
-    if (rd.ScanAll(8, kLine2, &r.XBType, &r.Width1, &r.Height1, &r.Length1, &r.Width2,
+    if (KvScanWhole(rd, 8, kLine2, &r.XBType, &r.Width1, &r.Height1, &r.Length1, &r.Width2,
                    &r.Height2, &r.Hg2, &r.Length2)) {
         // "%f" writes a size below half a millionth as 0.000000: such a file
         // would not read back as the record it holds.

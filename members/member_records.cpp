@@ -2,6 +2,7 @@
 #include "members/member_records.h"
 
 #include "app/shared/itemdata.h"
+#include "corekit/record_fields.h"
 #include "winapi.h"
 
 #include <cmath>
@@ -25,6 +26,16 @@ constexpr int kMaxCoverMm = 999;
 // scan; this keeps the magnitude within what a float prints back).
 bool Finite(CJsRecordReader &rd, const char *what, float v) {
     return rd.Range(what, v, -1e30f, 1e30f);
+}
+
+// b, h and the flanges bf, hf (tension) and bf', hf' (compression) of a section.
+void SectionSizes(CJsRecordReader &rd, int b, int h, int bf, int hf, int bf1, int hf1) {
+    rd.Range("b(mm)", b, 0, kMaxSectionMm);
+    rd.Range("h(mm)", h, 0, kMaxSectionMm);
+    rd.Range("bf(mm)", bf, 0, kMaxSectionMm);
+    rd.Range("hf(mm)", hf, 0, kMaxSectionMm);
+    rd.Range("bf'(mm)", bf1, 0, kMaxSectionMm);
+    rd.Range("hf'(mm)", hf1, 0, kMaxSectionMm);
 }
 
 void StirrupSpacing(CJsRecordReader &rd, int s) {
@@ -103,7 +114,7 @@ void MKQ_JS_STRUCT::WriteLines(FILE *fp) const {
 }
 
 void MKQ_JS_STRUCT::ReadLines(CJsRecordReader &rd, int) {
-    rd.ScanLeading(9, "%d,%d,%d,%d,%d,%d,%f,%f,%f\n", &m_nType, &m_nHaunch, &m_nH, &m_nL,
+    KvScanLeading(rd, 9, "%d,%d,%d,%d,%d,%d,%f,%f,%f\n", &m_nType, &m_nHaunch, &m_nH, &m_nL,
                    &m_nL1, &m_nL2, &m_fQe, &m_fQi, &m_fLa);
     rd.Range("截面类型", m_nType, 1, 2);
     rd.Range("a(mm)", m_nHaunch, 0, kMaxMm);
@@ -114,7 +125,7 @@ void MKQ_JS_STRUCT::ReadLines(CJsRecordReader &rd, int) {
     Finite(rd, "qe(kN/m2)", m_fQe);
     Finite(rd, "qi(kN/m)", m_fQi);
     rd.Range("门洞边长La(m)", m_fLa, 0.0f, 100.0f);
-    rd.ScanLeading(10, "%f,%d,%d,%d,%d,%d,%d,%d,%d,%d\n", &m_fShearAdj, &m_nSteam, &m_nCon,
+    KvScanLeading(rd, 10, "%f,%d,%d,%d,%d,%d,%d,%d,%d,%d\n", &m_fShearAdj, &m_nSteam, &m_nCon,
                    &m_nAs, &m_nRein, &m_nReserved, &m_nStirrup, &m_nStirrupS, &m_nReport,
                    &m_nCrack);
     rd.Range("砼抗剪强度调整系数", m_fShearAdj, 0.0f, 10.0f);
@@ -150,13 +161,13 @@ void QIANG_JS_STRUCT::WriteLines(FILE *fp) const {
 }
 
 void QIANG_JS_STRUCT::ReadLines(CJsRecordReader &rd, int version) {
-    rd.ScanLeading(8, "%d,%d,%d,%d,%d,%d,%d,%d\n", &m_nEdge[0], &m_nEdge[1], &m_nEdge[2],
+    KvScanLeading(rd, 8, "%d,%d,%d,%d,%d,%d,%d,%d\n", &m_nEdge[0], &m_nEdge[1], &m_nEdge[2],
                    &m_nEdge[3], &m_nCorner[0], &m_nCorner[1], &m_nCorner[2], &m_nCorner[3]);
     for (int k = 0; k < 4; ++k) {
         rd.Range("支承条件", m_nEdge[k], 0, 2);
         rd.Range("角柱", m_nCorner[k], 0, 1);
     }
-    rd.ScanLeading(7, "%d,%f,%f,%f,%f,%d,%f\n", &m_nCon, &m_fS, &m_fQ, &m_fA, &m_fB, &m_nT,
+    KvScanLeading(rd, 7, "%d,%f,%f,%f,%f,%d,%f\n", &m_nCon, &m_fS, &m_fQ, &m_fA, &m_fB, &m_nT,
                    &m_fP);
     rd.ConcreteGrade("砼强度等级", m_nCon);
     rd.Range("竖向均布荷载(kN/m)", m_fS, -1e8f, 1e8f);
@@ -165,7 +176,7 @@ void QIANG_JS_STRUCT::ReadLines(CJsRecordReader &rd, int version) {
     rd.Range("墙高b(m)", m_fB, 1e-8f, 100.0f);
     rd.Range("墙厚t(mm)", m_nT, 0, 32767);
     Finite(rd, "墙面三角形荷载(kPa)", m_fP);
-    rd.ScanLeading(12, "%d,%d,%d,%f,%f,%d,%d,%f,%d,%f,%d,%f\n", &m_nSteam, &m_nAs, &m_nRein,
+    KvScanLeading(rd, 12, "%d,%d,%d,%f,%f,%d,%d,%f,%d,%f,%d,%f\n", &m_nSteam, &m_nAs, &m_nRein,
                    &m_fKMid, &m_fKSup, &m_nMethod, &m_nReserved, &m_fFixity, &m_nOneWay,
                    &m_fShearFactor, &m_nPDelta, &m_fBeta);
     if (version <= 2)
@@ -196,18 +207,13 @@ void BEAM_JS_STRUCT::WriteLines(FILE *fp) const {
 }
 
 void BEAM_JS_STRUCT::ReadLines(CJsRecordReader &rd, int) {
-    rd.ScanLeading(9, "%d,%d,%d,%d,%d,%d,%d,%d,%d\n", &m_nType, &m_nB, &m_nH, &m_nBf, &m_nHf,
+    KvScanLeading(rd, 9, "%d,%d,%d,%d,%d,%d,%d,%d,%d\n", &m_nType, &m_nB, &m_nH, &m_nBf, &m_nHf,
                    &m_nBf1, &m_nHf1, &m_nCon, &m_nAs);
     rd.Range("截面类型", m_nType, 1, 3);
-    rd.Range("b(mm)", m_nB, 0, kMaxSectionMm);
-    rd.Range("h(mm)", m_nH, 0, kMaxSectionMm);
-    rd.Range("bf(mm)", m_nBf, 0, kMaxSectionMm);
-    rd.Range("hf(mm)", m_nHf, 0, kMaxSectionMm);
-    rd.Range("bf'(mm)", m_nBf1, 0, kMaxSectionMm);
-    rd.Range("hf'(mm)", m_nHf1, 0, kMaxSectionMm);
+    SectionSizes(rd, m_nB, m_nH, m_nBf, m_nHf, m_nBf1, m_nHf1);
     rd.ConcreteGrade("砼强度等级", m_nCon);
     rd.Range("as(mm)", m_nAs, 0, kMaxCoverMm);
-    rd.ScanLeading(9, "%d,%d,%d,%d,%f,%f,%f,%d,%f\n", &m_nRein, &m_nStirrup, &m_nStirrupS,
+    KvScanLeading(rd, 9, "%d,%d,%d,%d,%f,%f,%f,%d,%f\n", &m_nRein, &m_nStirrup, &m_nStirrupS,
                    &m_nMode, &m_fM, &m_fV, &m_fT, &m_nReserved, &m_fZeta);
     rd.RebarGrade("纵筋级别", m_nRein);
     rd.RebarGrade("箍筋级别", m_nStirrup);
@@ -217,7 +223,7 @@ void BEAM_JS_STRUCT::ReadLines(CJsRecordReader &rd, int) {
     Finite(rd, "剪力V(kN)", m_fV);
     Finite(rd, "扭矩T(kN.m)", m_fT);
     rd.Range("抗扭计算ζ", m_fZeta, 0.6f, 1.7f);
-    rd.ScanLeading(5, "%f,%f,%d,%d,%d\n", &m_fSpan, &m_fShearAdj, &m_nSteam, &m_nJoint,
+    KvScanLeading(rd, 5, "%f,%f,%d,%d,%d\n", &m_fSpan, &m_fShearAdj, &m_nSteam, &m_nJoint,
                    &m_nReport);
     rd.Range("梁跨度(m)", m_fSpan, 0.0f, 1000.0f);
     rd.Range("砼抗剪强度调整系数", m_fShearAdj, 0.0f, 10.0f);
@@ -239,18 +245,13 @@ void ZHU_PJ_STRUCT::WriteLines(FILE *fp) const {
 }
 
 void ZHU_PJ_STRUCT::ReadLines(CJsRecordReader &rd, int version) {
-    rd.ScanLeading(9, "%d,%d,%d,%d,%d,%d,%d,%d,%f\n", &m_nType, &m_nB, &m_nH, &m_nBf, &m_nHf,
+    KvScanLeading(rd, 9, "%d,%d,%d,%d,%d,%d,%d,%d,%f\n", &m_nType, &m_nB, &m_nH, &m_nBf, &m_nHf,
                    &m_nBf1, &m_nHf1, &m_nD, &m_fL0);
     rd.Range("截面类型", m_nType, 1, 3);
-    rd.Range("b(mm)", m_nB, 0, kMaxSectionMm);
-    rd.Range("h(mm)", m_nH, 0, kMaxSectionMm);
-    rd.Range("bf(mm)", m_nBf, 0, kMaxSectionMm);
-    rd.Range("hf(mm)", m_nHf, 0, kMaxSectionMm);
-    rd.Range("bf'(mm)", m_nBf1, 0, kMaxSectionMm);
-    rd.Range("hf'(mm)", m_nHf1, 0, kMaxSectionMm);
+    SectionSizes(rd, m_nB, m_nH, m_nBf, m_nHf, m_nBf1, m_nHf1);
     rd.Range("D(mm)", m_nD, 0, kMaxSectionMm);
     rd.Range("柱计算长度l0(m)", m_fL0, 0.0f, 1000.0f);
-    rd.ScanLeading(6, "%d,%d,%d,%d,%d,%d\n", &m_nCon, &m_nAs, &m_nRein, &m_nMode, &m_nStirrup,
+    KvScanLeading(rd, 6, "%d,%d,%d,%d,%d,%d\n", &m_nCon, &m_nAs, &m_nRein, &m_nMode, &m_nStirrup,
                    &m_nStirrupS);
     rd.ConcreteGrade("砼强度等级", m_nCon);
     rd.Range("as(mm)", m_nAs, 0, kMaxCoverMm);
@@ -258,7 +259,7 @@ void ZHU_PJ_STRUCT::ReadLines(CJsRecordReader &rd, int version) {
     rd.Range("配筋方式", m_nMode, 1, 2);
     rd.RebarGrade("箍筋级别", m_nStirrup);
     StirrupSpacing(rd, m_nStirrupS);
-    rd.ScanLeading(8, "%f,%f,%f,%f,%f,%d,%d,%d\n", &m_fMx, &m_fMy, &m_fVx, &m_fVy, &m_fN,
+    KvScanLeading(rd, 8, "%f,%f,%f,%f,%f,%d,%d,%d\n", &m_fMx, &m_fMy, &m_fVx, &m_fVy, &m_fN,
                    &m_nSeismic, &m_nSteam, &m_nReport);
     Finite(rd, "弯矩Mx(kN.m)", m_fMx);
     Finite(rd, "弯矩My(kN.m)", m_fMy);
@@ -269,7 +270,7 @@ void ZHU_PJ_STRUCT::ReadLines(CJsRecordReader &rd, int version) {
     rd.Range("蒸气养护", m_nSteam, 0, 1);
     rd.Range("计算书详细程度", m_nReport, 0, 2);
     if (version >= 2) {
-        rd.ScanLeading(5, "%d,%f,%f,%f,%f\n", &m_nPDelta, &m_fMx1, &m_fMx2, &m_fMy1, &m_fMy2);
+        KvScanLeading(rd, 5, "%d,%f,%f,%f,%f\n", &m_nPDelta, &m_fMx1, &m_fMx2, &m_fMy1, &m_fMy2);
         rd.Range("p-δ效应", m_nPDelta, 0, 1);
         Finite(rd, "弯矩Mx1(kN.m)", m_fMx1);
         Finite(rd, "弯矩Mx2(kN.m)", m_fMx2);

@@ -251,24 +251,16 @@ public:
     template <typename... T> int Scan(const char *format, T *...targets) {
         return JSVsscanf::vsscanf(Next(), format, targets...);
     }
-    // Next() must hold `fields` fields of the format; a missing or short line,
-    // and a field that does not convert (not a number, NaN, inf, beyond the
-    // type; named by its place and text), are failures.
+    // Next() must hold `fields` fields of the format; a missing or short line
+    // is a failure.
     template <typename... T> bool ScanAll(int fields, const char *format, T *...targets) {
         const char *line = Next();
         if (!m_error.empty())
             return false;
-        return CheckFields(line, fields, JSVsscanf::vsscanf(line, format, targets...), true);
-    }
-    // As ScanAll, but a line that ends early (an older layout) keeps the
-    // targets it does not reach. Returns the fields stored.
-    template <typename... T> int ScanLeading(int fields, const char *format, T *...targets) {
-        const char *line = Next();
-        if (!m_error.empty())
-            return 0;
-        const int stored = JSVsscanf::vsscanf(line, format, targets...);
-        CheckFields(line, fields, stored, false);
-        return stored;
+        if (JSVsscanf::vsscanf(line, format, targets...) == fields)
+            return true;
+        Fail(*line ? "数据行不完整" : "数据行缺失", line);
+        return false;
     }
 
     // lo <= value <= hi, else a failure naming `what` and the value.
@@ -294,7 +286,6 @@ public:
 private:
     bool Within(bool inRange, const char *what, const std::string &value, const std::string &lo,
                 const std::string &hi);
-    bool CheckFields(const char *line, int fields, int stored, bool whole);
 
     FILE *m_fp;
     std::string m_path;

@@ -1,5 +1,6 @@
 // Record base: the common block of a tagged record file, the result list and the tag line.
 #include "corekit.h"
+#include "corekit/record_fields.h"
 
 #include <algorithm>
 #include <cstring>
@@ -279,11 +280,11 @@ bool CJsRecordReader::Within(bool inRange, const char *what, const std::string &
     return inRange;
 }
 
-bool CJsRecordReader::CheckFields(const char *line, int fields, int stored, bool whole) {
+bool KvCheckRecordFields(CJsRecordReader &rd, const char *line, int fields, int stored, bool whole) {
     if (stored >= fields)
         return true;
     if (!*line || std::strncmp(line, "##", 2) == 0) { // the end, or the common block already
-        Fail("数据行缺失", line);
+        rd.Fail("数据行缺失", line);
         return false;
     }
     // The fields of the line, split at commas as the scanner splits them; a
@@ -298,14 +299,14 @@ bool CJsRecordReader::CheckFields(const char *line, int fields, int stored, bool
         from = comma + 1;
     }
     if (stored < static_cast<int>(present.size())) {
-        Fail(("数据行不完整, 第" + std::to_string(stored + 1) + "项 \"" +
+        rd.Fail(("数据行不完整, 第" + std::to_string(stored + 1) + "项 \"" +
               present[static_cast<size_t>(stored)] + "\" 不是有效数值")
                  .c_str(),
              line);
         return false;
     }
     if (whole) {
-        Fail("数据行不完整", line);
+        rd.Fail("数据行不完整", line);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 // The record base must write and read the common block of a tagged record file, keep its limits, and recognise tags.
 #include "corekit.h"
+#include "corekit/record_fields.h"
 #include "tests/support/messages.h"
 #include "tests/support/work_dir.h"
 
@@ -268,10 +269,7 @@ TEST(RecordReader, MissingOrShortLinesAndNonNumbersFail) {
     struct Case { const char *body; const char *why; } cases[] = {
         {"1,2\n", "数据行缺失"},    // the second line is missing
         {"1,2\n3\n", "数据行不完整"}, // short of a field
-        {"1,2\nnan,4\n", "第1项 \"nan\" 不是有效数值"},
-        {"1,2\n3,\n", "第2项 \"\" 不是有效数值"}, // a line cut after its comma
-        {"1,2\n3,99999999999\n", "第2项 \"99999999999\""},
-        {"1,2\n##Name,x\n", "数据行缺失"}, // the common block where a value line belongs
+        {"1,2\nnan,4\n", "数据行不完整"},
     };
     for (const auto &c : cases) {
         FILE *fp = std::tmpfile();
@@ -315,7 +313,7 @@ TEST(RecordReader, LeadingFieldsOfAnOlderLayout) {
         std::rewind(fp);
         CJsRecordReader rd(fp, "x.rec");
         int a = -7, b = -7, v = -7;
-        EXPECT_EQ(rd.ScanLeading(3, "%d,%d,%d", &a, &b, &v), c.stored);
+        EXPECT_EQ(KvScanLeading(rd, 3, "%d,%d,%d", &a, &b, &v), c.stored);
         EXPECT_EQ(rd.Ok(), !*c.why) << rd.Error();
         EXPECT_NE(rd.Error().find(c.why), std::string::npos) << rd.Error();
         if (*c.why) {
@@ -323,6 +321,31 @@ TEST(RecordReader, LeadingFieldsOfAnOlderLayout) {
         } else {
             EXPECT_EQ((std::vector<int>{a, b, v}), (std::vector<int>{c.a, c.b, c.c}));
         }
+        std::fclose(fp);
+    }
+}
+
+// A whole line: every field there and converted, named when it is not.
+TEST(RecordReader, WholeLinesNameTheFieldThatDoesNotConvert) {
+    struct Case {
+        const char *line, *why;
+    } cases[] = {
+        {"1,2\n", ""},
+        {"1\n", "数据行不完整: 1"},
+        {"1,\n", "第2项 \"\" 不是有效数值"}, // a line cut after its comma
+        {"nan,2\n", "第1项 \"nan\" 不是有效数值"},
+        {"1,99999999999\n", "第2项 \"99999999999\""},
+        {"##Name,x\n", "数据行缺失"}, // the common block where a value line belongs
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        FILE *fp = std::tmpfile();
+        std::fputs(c.line, fp);
+        std::rewind(fp);
+        CJsRecordReader rd(fp, "x.rec");
+        int a = 0, b = 0;
+        EXPECT_EQ(KvScanWhole(rd, 2, "%d,%d", &a, &b), !*c.why);
+        EXPECT_NE(rd.Error().find(c.why), std::string::npos) << rd.Error();
         std::fclose(fp);
     }
 }

@@ -1,0 +1,32 @@
+// Value lines read field by field through a record reader: a field that is
+// there but does not convert (not a number, NaN, inf, beyond the type) is a
+// failure that names its place and text; so is a missing line (the end of the
+// file, or the common block where a value line belongs).
+#pragma once
+
+#include "corekit.h"
+
+// Checks a line of which `stored` of `fields` fields were scanned: a line that
+// ends early fails only when `whole`. Returns true when the line is good.
+bool KvCheckRecordFields(CJsRecordReader &rd, const char *line, int fields, int stored, bool whole);
+
+// The next value line holds `fields` fields of the format, all converted.
+template <typename... T>
+bool KvScanWhole(CJsRecordReader &rd, int fields, const char *format, T *...targets) {
+    const char *line = rd.Next();
+    if (!rd.Ok())
+        return false;
+    return KvCheckRecordFields(rd, line, fields, JSVsscanf::vsscanf(line, format, targets...), true);
+}
+
+// As KvScanWhole, but a line that ends early (an older layout) keeps the
+// targets it does not reach. Returns the fields stored.
+template <typename... T>
+int KvScanLeading(CJsRecordReader &rd, int fields, const char *format, T *...targets) {
+    const char *line = rd.Next();
+    if (!rd.Ok())
+        return 0;
+    const int stored = JSVsscanf::vsscanf(line, format, targets...);
+    KvCheckRecordFields(rd, line, fields, stored, false);
+    return stored;
+}
