@@ -135,9 +135,11 @@ void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &mod
     std::remove(KvResolvePath(ResolveToolOutputPath("KSJSS", "XBJSS.txt")).c_str());
     const int sized = RunExchangeProgram("dampsizer.exe", "KuoSan", {"XBXTCC"},
                                          "消波系统程序运行错误！");
-    if (sized < 0)
+    if (sized == kToolStopped)
+        TellToolStopped("消波系统程序");
+    else if (sized < 0)
         return;
-    if (sized == 0)
+    else if (sized == 0)
         KvMessageBox(kKvWaveNothingSized, std::string(), MB_OK | MB_ICONINFORMATION);
     else if (!module.takeSizes || module.takeSizes()) {
         record->SetFileName(base);

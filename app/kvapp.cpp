@@ -10,10 +10,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QScreen>
-#include <QTranslator>
 
 #include <algorithm>
 
@@ -56,18 +53,6 @@ void KvDestroyProcessObjects() {
                 it->destroy();
             it->built = false;
         }
-}
-
-QTranslator *KvInstallQtTranslations() {
-    auto *t = new QTranslator(QCoreApplication::instance());
-    // "qt" names the catalogue of every Qt module shipped with translations.
-    if (!t->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete t;
-        return nullptr;
-    }
-    QCoreApplication::installTranslator(t);
-    return t;
 }
 
 std::vector<std::function<void()>> &CKVApp::StartupHooks() {

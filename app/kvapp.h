@@ -1,16 +1,12 @@
 // CKVApp: start-up and shut-down of the main program KV.
 #pragma once
 
+#include "winapi.h" // KvStartProgram, KvInstallQtTranslations: the start-up KV shares with its companions
+
 #include <functional>
 #include <vector>
 
 class CMainFrame;
-class QTranslator;
-
-// Qt's own texts (standard buttons, file dialogs, print preview) in Chinese:
-// Qt's zh_CN translations are installed in the application. Returns the
-// translator, null when the translations are not on the machine.
-QTranslator *KvInstallQtTranslations();
 
 class CKVApp {
 public:

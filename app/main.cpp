@@ -63,7 +63,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     // Data files and reports write numbers in the C locale, whatever the user's.
     std::setlocale(LC_NUMERIC, "C");
-    KvInstallQtTranslations();
+    KvStartProgram(); // program directory and Qt translations, as the companions
     QApplication::setWindowIcon(KvAppIcon());
     InstallQtResponders();
     RegisterModules();

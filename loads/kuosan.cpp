@@ -273,6 +273,12 @@ int CKuoSanData::TakeExchangeSizes() {
 int CKuoSanData::WriteCalcBook() {
     const std::string target = G_strWorkPath + m_strFileName + ".rtf";
     const std::string source = KvResolvePath(ResolveToolOutputPath("KSJSS", "XBJSS.txt"));
+    if (!if_file_exist(source.c_str())) {
+        std::remove(KvResolvePath(target).c_str());
+        KvMessageBox("消波系统程序没有留下计算书:\n" + source + "\n本项目没有计算书。", std::string(),
+                     MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
     std::string tail = source.size() >= 3 ? source.substr(source.size() - 3) : source;
     std::transform(tail.begin(), tail.end(), tail.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

@@ -36,7 +36,9 @@ class CKuoSanData : public CJsBaseData {
 
     // The item's report "<work>/<base>.rtf" from the sizing program's book: an
     // RTF book (name ending in "rtf", any case) is copied, a text book
-    // converted line by line. 1.
+    // converted line by line. 1. When the program left no book, the user is
+    // told, the item's old report is removed (it belongs to other sizes) and
+    // 0 is returned.
     int WriteCalcBook();
     // Takes the sizes from the exchange file and writes the sketch (plan,
     // sections 2-2, 1-1 and, for two chambers, 3-3) as the first drawing.

@@ -16,7 +16,10 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+class QTranslator;
 
 // ---------------------------------------------------------------- profile files
 // `path` with a '/' is used as given; a bare name lies in the settings
@@ -52,6 +55,20 @@ std::vector<std::string> KvGetProfileSectionKeys(const std::string &section,
 // other byte stays. True when the section is gone afterwards (also when it
 // never was there).
 bool KvDeleteProfileSection(const std::string &section, const std::string &path);
+
+// Sections to set in a profile file at once: each one named here replaces the
+// first section of that name (its old keys go; the new section is appended at
+// the end), and the `drop` sections are removed. Names and keys are UTF-8.
+struct KvProfileSection {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> keys;
+};
+// Applies them to the bytes of a profile file (GBK, as on disk); every byte
+// outside these sections stays. False, with `gbkBytes` unchanged, when a name,
+// key or value would corrupt the file (as KvWriteProfileString refuses). The
+// caller writes the result as one replace of the file.
+bool KvSetProfileSections(std::string &gbkBytes, const std::vector<KvProfileSection> &sections,
+                          const std::vector<std::string> &drop = {});
 
 // Directory of the bare-named profile files: corekit's KvSettingsDir().
 std::string KvWindowsDir();
@@ -169,14 +186,17 @@ class KvScriptedResponder {
 struct KvRunResult {
     bool started = false; // false: the program could not be started
     bool crashed = false; // ended by a signal
-    int exitCode = -1;    // valid when started && !crashed
+    int exitCode = -1;    // valid when started && !crashed && !cancelled
+    bool cancelled = false; // the user ended the wait: the program was stopped
     std::string error;    // why it failed to start
 };
 
 // Starts `program` with `args` (each one argument, never through a shell) in
 // `workdir` (empty: the current directory) and waits until it exits. With the
 // Qt responders installed a modal wait window keeps the program painting
-// meanwhile. `maximised` is a wish the window manager decides on.
+// meanwhile; its "取消" button (or Esc) stops the program after the user
+// confirms, and the result is `cancelled`. `maximised` is a wish the window
+// manager decides on.
 KvRunResult KvRunAndWait(const std::string &program, const std::vector<std::string> &args,
                          const std::string &workdir = std::string(), bool maximised = false);
 
@@ -210,3 +230,12 @@ std::string KvUserSettingsFile();
 // QMessageBox / QFileDialog, the shell hook (QDesktopServices) and the modal
 // wait window of KvRunAndWait. Call once after the QApplication exists.
 void InstallQtResponders();
+
+// Start-up shared by KV and its companion programs, once the QApplication
+// exists: corekit's program directory G_strExePath := the directory of the
+// executable (with '/'), and Qt's own texts in Chinese (KvInstallQtTranslations).
+void KvStartProgram();
+// Qt's standard buttons, file dialogs and print preview in Chinese: Qt's zh_CN
+// translations installed in the application. Returns the translator, null
+// when the translations are not on the machine.
+QTranslator *KvInstallQtTranslations();

@@ -51,7 +51,7 @@ int RunAndWait(const std::string &builtinName, const std::string &key, const cha
     const std::string path = ResolveToolPath(key, builtinName);
     const KvRunResult r = KvRunAndWait(KvResolvePath(path), {});
     if (exitStatus)
-        *exitStatus = r.started && !r.crashed ? r.exitCode : -1;
+        *exitStatus = r.cancelled ? kToolStopped : r.started && !r.crashed ? r.exitCode : -1;
     if (!r.started) {
         tell_error(301, startError);
         return 0;
@@ -90,10 +90,17 @@ int RunExchangeProgram(const std::string &builtinName, const std::string &key,
         *exitStatus = status;
     if (!ran)
         return -1;
+    if (status == kToolStopped)
+        return kToolStopped;
     if (status != kToolWritten)
         return 0;
     for (const std::string &s : sections)
         if (!KvGetProfileSectionKeys(s, exchange).empty())
             return 1;
     return 0;
+}
+
+void TellToolStopped(const std::string &program) {
+    KvMessageBox(program + "已被取消: 没有读入它的结果, 原有数据没有改变。", std::string(),
+                 MB_OK | MB_ICONINFORMATION);
 }

@@ -15,6 +15,8 @@
 constexpr int kToolWritten = 0;   // values written into the exchange file
 constexpr int kToolCancelled = 1; // cancelled by the user: nothing written
 constexpr int kToolRefused = 2;   // the values given were refused: nothing written
+// Not an exit status: the user stopped the program from the wait window.
+constexpr int kToolStopped = -2;
 
 // Full path of a feature's program or file: "toolhub.ini" in the program
 // directory, section "toolhub", `key`; a missing key or the value "default"
@@ -30,8 +32,8 @@ std::string ResolveToolOutputPath(const std::string &key, const std::string &bui
 
 // Resolves the key, starts the program (no arguments, current directory) and
 // waits until it ends: 1, and *exitStatus := its exit status (-1 when it
-// crashed). When it cannot be started: tell_error 301 "荷载程序运行错误！",
-// 0, and *exitStatus := -1.
+// crashed, kToolStopped when the user stopped it). When it cannot be started:
+// tell_error 301 "荷载程序运行错误！", 0, and *exitStatus := -1.
 int RunLoadProgramAndWait(const std::string &builtinName, const std::string &key,
                           int *exitStatus = nullptr);
 
@@ -41,8 +43,14 @@ int RunLoadProgramAndWait(const std::string &builtinName, const std::string &key
 //   1  the program ended with kToolWritten and left a key in one of `sections`;
 //   0  it ran but left nothing to import (cancelled, refused, crashed): the
 //      caller keeps its values;
-//  -1  it could not be started.
+//  -1  it could not be started;
+//  kToolStopped  the user stopped it from the wait window: nothing to import,
+//      and the caller leaves its item as it was and says so (TellToolStopped).
 // *exitStatus as RunLoadProgramAndWait.
 int RunExchangeProgram(const std::string &builtinName, const std::string &key,
                        const std::vector<std::string> &sections, const char *startError,
                        int *exitStatus = nullptr);
+
+// Tells the user that `program` (its name in the caller's words) was stopped
+// and nothing of it was taken.
+void TellToolStopped(const std::string &program);

@@ -9,6 +9,7 @@
 #include "app/report_convert.h"
 #include "app/shared/barename.h"
 #include "app/shared/itemdata.h"
+#include "app/shared/toolpath.h"
 #include "beams/gj_calc.h"
 #include "corekit.h"
 #include "matcodes.h"
@@ -183,7 +184,9 @@ void CDlgGangJia::OnModel() {
     // The wait window keeps the dialog painting until the editor ends.
     const KvRunResult r = KvRunAndWait(program, LoadpadArguments(G_strWorkPath, m_pRecord->m_strFileName),
                                        std::string(), true);
-    if (!r.started)
+    if (r.cancelled)
+        TellToolStopped("刚架建模程序");
+    else if (!r.started)
         KvMessageBox("刚架建模程序不能运行:\n" + program + (r.error.empty() ? "" : "\n" + r.error), std::string(),
                      MB_OK | MB_ICONEXCLAMATION);
 }

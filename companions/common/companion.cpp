@@ -7,9 +7,12 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -41,6 +44,26 @@ bool KvParseNumber(const QString &text, double &value) {
     return true;
 }
 
+void CCompanionDialog::SetCallerNotice(const std::string &text, bool ask) {
+    m_notice = text;
+    m_askNotice = ask && !text.empty();
+    if (auto *label = findChild<QLabel *>(QStringLiteral("callerNotice"))) {
+        label->setText(Q(text));
+        label->setVisible(!text.empty());
+    }
+}
+
+void CCompanionDialog::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (m_askNotice) // after the form is up, so the notice and the form are seen together
+        QTimer::singleShot(0, this, [this] {
+            KvMessageBox(m_notice, windowTitle().toStdString(), MB_OK | MB_ICONEXCLAMATION);
+        });
+}
+
 CCompanionForm::CCompanionForm(const QString &title, QWidget *parent)
     : CCompanionDialog(parent), m_table(new QTableWidget(0, 3, this)) {
     setWindowTitle(title);
@@ -54,7 +77,13 @@ CCompanionForm::CCompanionForm(const QString &title, QWidget *parent)
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { TryAccept(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *notice = new QLabel(this);
+    notice->setObjectName(QStringLiteral("callerNotice"));
+    notice->setWordWrap(true);
+    notice->setStyleSheet(QStringLiteral("color: #b00000;"));
+    notice->hide();
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(notice);
     layout->addWidget(m_table);
     layout->addWidget(buttons);
     resize(460, 420);
@@ -116,16 +145,54 @@ bool CCompanionForm::ReadFields(std::string &message) {
             message = f.label + " 不是有效的数值: \"" + text.toStdString() + "\"";
             return false;
         }
-        const bool low = f.minOpen ? v <= f.min : v < f.min;
-        if (low || v > f.max) {
-            const std::string lo = KvFormatNumber("%g", f.min), hi = KvFormatNumber("%g", f.max);
-            message = f.label + " = " + text.trimmed().toStdString() + " 超出范围: 应" +
-                      (f.minOpen ? "大于 " : "不小于 ") + lo + " 且不大于 " + hi + " " + f.unit;
+        if (!f.Holds(v)) {
+            message = f.label + " = " + text.trimmed().toStdString() + " 超出范围: " + RangeText(f);
             return false;
         }
         m_values[i] = v;
     }
     return true;
+}
+
+std::string CCompanionForm::RangeText(const KvNumberField &f) const {
+    return std::string("应") + (f.minOpen ? "大于 " : "不小于 ") + KvFormatNumber("%g", f.min) +
+           " 且不大于 " + KvFormatNumber("%g", f.max) + " " + f.unit;
+}
+
+std::string CCompanionForm::TakeCallerValues(const std::string &section,
+                                             const std::vector<std::string> &keys,
+                                             const std::string &noSection) {
+    if (KvGetProfileSectionKeys(section, KvExchangeFilePath()).empty())
+        return noSection;
+    std::string bad;
+    for (const std::string &key : keys) {
+        const int i = RowOf(key);
+        if (i < 0)
+            continue;
+        const KvNumberField &f = m_fields[i];
+        double v = 0;
+        std::string text;
+        switch (KvReadExchangeField(section, key, v, &text)) {
+        case KvField::Number:
+            if (f.Holds(v)) {
+                m_table->item(m_rows[i], kValue)->setText(QLocale::c().toString(v, 'g', 10));
+                m_values[i] = v;
+                continue;
+            }
+            bad += "  " + f.label + " (" + key + ") = " + text + " 超出范围, " + RangeText(f) + "\n";
+            break;
+        case KvField::Missing:
+            bad += "  " + f.label + " (" + key + ") 缺少\n";
+            break;
+        case KvField::NotNumber:
+            bad += "  " + f.label + " (" + key + ") = \"" + text + "\" 不是数值\n";
+            break;
+        }
+    }
+    if (bad.empty())
+        return bad;
+    return KvExchangeFilePath() + " 中 [" + section + "] 的以下数值缺少或不能采用, 已改用本程序的默认值:\n" +
+           bad;
 }
 
 bool CCompanionForm::TryAccept() {
@@ -145,6 +212,8 @@ bool CCompanionForm::TryAccept() {
 }
 
 int KvRunHeadless(CCompanionDialog &dlg, const std::string &valuesFile) {
+    if (!dlg.CallerNotice().empty())
+        std::cerr << dlg.CallerNotice() << "\n";
     std::string text;
     if (!KvReadTextFile(valuesFile, text)) {
         std::cerr << "cannot read the values file " << valuesFile << "\n";
@@ -166,8 +235,16 @@ int KvRunHeadless(CCompanionDialog &dlg, const std::string &valuesFile) {
     return dlg.TryAccept() ? kToolWritten : kToolRefused;
 }
 
-int KvCompanionMain(int argc, char **argv, const char *name,
-                    const std::function<std::unique_ptr<CCompanionDialog>()> &make) {
+namespace {
+// The text of a standard button as a message box shows it (Qt's translation).
+std::string ButtonText(QMessageBox::StandardButton which) {
+    QMessageBox box;
+    box.setStandardButtons(which);
+    return box.button(which)->text().remove(QLatin1Char('&')).toStdString();
+}
+} // namespace
+
+int KvCompanionMain(int argc, char **argv, const char *name, const KvMakeCompanion &make) {
     std::string values;
     if (argc >= 3 && std::string(argv[1]) == "--headless")
         values = argv[2];
@@ -179,21 +256,23 @@ int KvCompanionMain(int argc, char **argv, const char *name,
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(name));
+    KvStartProgram();
     if (values.empty()) {
         InstallQtResponders();
     } else {
         SetKvResponder([](const KvQuestion &q) {
-            std::cerr << q.text << "\n";
+            const unsigned type = q.flags & MB_TYPEMASK;
             KvAnswer a;
-            a.button = (q.flags & MB_TYPEMASK) == MB_YESNO || (q.flags & MB_TYPEMASK) == MB_YESNOCANCEL
-                           ? IDYES
-                           : IDOK;
+            a.button = type == MB_YESNO || type == MB_YESNOCANCEL ? IDYES : IDOK;
+            std::cerr << q.text << "\n-> "
+                      << ButtonText(a.button == IDYES ? QMessageBox::Yes : QMessageBox::Ok) << "\n";
             return a;
         });
     }
-    std::unique_ptr<CCompanionDialog> dlg = make();
+    int status = kToolCancelled;
+    std::unique_ptr<CCompanionDialog> dlg = make(status);
     if (!dlg)
-        return kToolCancelled;
+        return status;
     if (!values.empty())
         return KvRunHeadless(*dlg, values);
     return dlg->exec() == QDialog::Accepted ? kToolWritten : kToolCancelled;

@@ -7,7 +7,8 @@
 // started without arguments (as the main program starts it). The values file
 // is a GBK profile file; section [Values] holds the program's input keys and
 // "Action" ("cancel" presses Cancel, anything else OK). A message is written
-// to stderr instead of shown; a question is answered Yes.
+// to stderr instead of shown; a question is answered Yes, and the line says so
+// with the button's text as the box would show it.
 #pragma once
 
 #include "companions/common/exchange.h"
@@ -35,6 +36,21 @@ public:
     // OK: checks the input (a refusal shows its message and keeps the dialog
     // open), writes the program's output and accepts. False when refused.
     virtual bool TryAccept() = 0;
+
+    // What the caller left missing or bad in the exchange file, and that the
+    // form starts from the program's defaults there; "" when all was there.
+    // Shown above the entries; `ask` also shows it in a message box when the
+    // form first opens. A headless run writes it to stderr.
+    void SetCallerNotice(const std::string &text, bool ask);
+    const std::string &CallerNotice() const { return m_notice; }
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    std::string m_notice;
+    bool m_askNotice = false;
+    bool m_shown = false;
 };
 
 // One editable number of an entry table.
@@ -46,6 +62,7 @@ struct KvNumberField {
     double min = 0;    // lower limit
     bool minOpen = false; // the limit itself is refused (a value must exceed it)
     double max = 1e9;  // upper limit (inclusive)
+    bool Holds(double v) const { return (minOpen ? v > min : v >= min) && v <= max; }
 };
 
 // An entry table: rows "项目 | 数值 | 单位"; read-only information rows and
@@ -67,6 +84,13 @@ public:
     // The value of a field after a successful read (TryAccept).
     double Value(const std::string &key) const;
 
+    // Starts the fields `keys` from the caller's `section` of the exchange
+    // file. A value missing, not a number or outside its field's range keeps
+    // the field's default and is named in the returned lines ("" when all
+    // were taken); a missing section gives `noSection`.
+    std::string TakeCallerValues(const std::string &section, const std::vector<std::string> &keys,
+                                 const std::string &noSection);
+
 protected:
     // Rules between fields; a refusal sets the message. May ask (KvMessageBox).
     virtual bool CheckValues(std::string &message) { (void)message; return true; }
@@ -75,6 +99,7 @@ protected:
 
 private:
     bool ReadFields(std::string &message);
+    std::string RangeText(const KvNumberField &f) const;
     int RowOf(const std::string &key) const;
 
     QTableWidget *m_table;
@@ -88,8 +113,11 @@ private:
 // for a values file that cannot be read or names an unknown key).
 int KvRunHeadless(CCompanionDialog &dlg, const std::string &valuesFile);
 
-// The main of a companion: headless or with a person (exit kToolWritten after
-// OK, kToolCancelled after Cancel). `make` may return null after it has said
-// why (nothing to work on): the program then ends with kToolCancelled.
-int KvCompanionMain(int argc, char **argv, const char *name,
-                    const std::function<std::unique_ptr<CCompanionDialog>()> &make);
+// The main of a companion: the start-up KV makes (program directory, Qt's
+// translations: KvStartProgram), then headless or with a person (exit
+// kToolWritten after OK, kToolCancelled after Cancel). `make` may return null
+// after it has said why: the program then ends with the status `make` left in
+// its argument (kToolCancelled unless it set another, such as kToolRefused
+// for caller's values it cannot take).
+using KvMakeCompanion = std::function<std::unique_ptr<CCompanionDialog>(int &exitStatus)>;
+int KvCompanionMain(int argc, char **argv, const char *name, const KvMakeCompanion &make);

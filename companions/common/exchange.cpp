@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 std::string KvFormatNumber(const char *format, double v) {
     CNumericLocale c;
@@ -14,26 +15,37 @@ std::string KvFormatNumber(const char *format, double v) {
     return buf;
 }
 
-bool KvWriteExchangeSection(const std::string &section, const KvKeyValues &keys) {
+bool KvWriteExchangeSections(const std::vector<KvProfileSection> &sections,
+                             const std::vector<std::string> &drop) {
     const std::string path = KvExchangeFilePath();
-    if (!KvDeleteProfileSection(section, path))
+    std::string bytes;
+    std::error_code ec;
+    // A file that exists but cannot be read is never replaced by the answer alone.
+    if (!KvReadBinaryFile(path, bytes) && std::filesystem::exists(path, ec))
         return false;
-    for (const auto &[k, v] : keys)
-        if (!KvWriteProfileString(section, k, v, path))
-            return false;
-    return true;
+    if (!KvSetProfileSections(bytes, sections, drop))
+        return false;
+    // The one write of an answer: the whole file replaced through a temporary file.
+    return KvWriteBinaryFile(path, bytes);
+}
+
+KvField KvReadExchangeField(const std::string &section, const std::string &key, double &value,
+                            std::string *text) {
+    static const std::string missing("\n"); // no trimmed value equals it
+    const std::string t = KvGetProfileString(section, key, missing, KvExchangeFilePath());
+    if (text)
+        *text = t == missing ? std::string() : t;
+    if (t == missing || t.empty())
+        return KvField::Missing;
+    CNumericLocale c;
+    char *end = nullptr;
+    const double v = std::strtod(t.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v))
+        return KvField::NotNumber;
+    value = v;
+    return KvField::Number;
 }
 
 bool KvReadExchangeNumber(const std::string &section, const std::string &key, double &value) {
-    static const std::string missing("\n"); // no trimmed value equals it
-    const std::string text = KvGetProfileString(section, key, missing, KvExchangeFilePath());
-    if (text == missing || text.empty())
-        return false;
-    CNumericLocale c;
-    char *end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v))
-        return false;
-    value = v;
-    return true;
+    return KvReadExchangeField(section, key, value) == KvField::Number;
 }

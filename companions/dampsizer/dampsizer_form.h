@@ -10,6 +10,7 @@ class CDampSizerForm : public CCompanionForm {
 public:
     explicit CDampSizerForm(QWidget *parent = nullptr);
     KvWaveSizes Sizes() const; // the values read by the last OK
+    static std::vector<std::string> ExchangeKeys(); // the keys of [XBXTCC]
 
 protected:
     bool CheckValues(std::string &message) override;

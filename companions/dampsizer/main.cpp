@@ -3,5 +3,5 @@
 
 int main(int argc, char **argv) {
     return KvCompanionMain(argc, argv, "dampsizer",
-                           [] { return std::make_unique<CDampSizerForm>(); });
+                           [](int &) { return std::make_unique<CDampSizerForm>(); });
 }

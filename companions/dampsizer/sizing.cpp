@@ -124,5 +124,5 @@ bool WriteWaveSizing(const KvWaveSizes &s, const std::string &bookPath) {
         written = KvWriteTextFile(bookPath, book);
     }
     // The sizes go last: a caller takes them as the sign that the run succeeded.
-    return written && KvWriteExchangeSection("XBXTCC", WaveExchangeKeys(s));
+    return written && KvWriteExchangeSections({{"XBXTCC", WaveExchangeKeys(s)}});
 }

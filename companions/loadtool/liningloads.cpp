@@ -3,7 +3,8 @@
 #include "corekit.h"
 #include "winapi.h"
 
-bool ReadLiningSection(std::vector<KvLiningSectionValue> &values, std::string &why) {
+bool ReadLiningSection(std::vector<KvLiningSectionValue> &values, std::string &why,
+                       std::string &notice) {
     values = {{"L", "净宽 L", "mm", ""},      {"H", "直墙高 H", "mm", ""},
               {"f", "拱矢高 f", "mm", ""},     {"r", "拱内半径 r", "mm", ""},
               {"Hg", "拱厚 Hg", "mm", ""},     {"Hs", "墙厚 Hs", "mm", ""},
@@ -13,15 +14,30 @@ bool ReadLiningSection(std::vector<KvLiningSectionValue> &values, std::string &w
         why = "没有衬砌截面数据: " + path + " 中缺少 [CQCC]。\n请从衬砌的\"荷载计算>>\"按钮启动本程序。";
         return false;
     }
-    for (KvLiningSectionValue &v : values)
-        v.text = KvGetProfileString("CQCC", v.key, "", path);
+    std::string bad;
+    for (KvLiningSectionValue &v : values) {
+        double x = 0;
+        const KvField got = KvReadExchangeField("CQCC", v.key, x, &v.text);
+        const bool sound = v.key == "r"                      ? x > 0 || x == -1
+                           : v.key == "f" || v.key == "H" ? x >= 0
+                                                             : x > 0;
+        if (got == KvField::Missing)
+            bad += "  " + v.label + " (" + v.key + ") 缺少\n";
+        else if (got == KvField::NotNumber)
+            bad += "  " + v.label + " (" + v.key + ") = \"" + v.text + "\" 不是数值\n";
+        else if (!sound)
+            bad += "  " + v.label + " (" + v.key + ") = " + v.text + " 不合理\n";
+    }
+    notice.clear();
+    if (!bad.empty())
+        notice = path + " 中衬砌截面 [CQCC] 的以下数值缺少或不对:\n" + bad +
+                 "荷载从本程序的默认值开始, 请核对衬砌的输入。";
     return true;
 }
 
 bool WriteLiningLoads(const KvLiningLoads &l) {
     const auto F = [](double v) { return KvFormatNumber("%f", v); };
-    return KvWriteExchangeSection(
-               "CQCWHZ", {{"q1", F(l.cq1)}, {"q2", F(l.cq2)}, {"q3", F(l.cq3)}, {"k", F(l.ck)}}) &&
-           KvWriteExchangeSection(
-               "CQHWHZ", {{"q1", F(l.nq1)}, {"q2", F(l.nq2)}, {"q3", F(l.nq3)}, {"k", F(l.nk)}});
+    return KvWriteExchangeSections(
+        {{"CQCWHZ", {{"q1", F(l.cq1)}, {"q2", F(l.cq2)}, {"q3", F(l.cq3)}, {"k", F(l.ck)}}},
+         {"CQHWHZ", {{"q1", F(l.nq1)}, {"q2", F(l.nq2)}, {"q3", F(l.nq3)}, {"k", F(l.nk)}}}});
 }

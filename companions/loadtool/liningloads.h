@@ -15,8 +15,12 @@
 struct KvLiningSectionValue {
     std::string key, label, unit, text;
 };
-// False (with the reason) when [CQCC] is missing.
-bool ReadLiningSection(std::vector<KvLiningSectionValue> &values, std::string &why);
+// False (with the reason) when [CQCC] is missing. Values that are missing,
+// not numbers or outside what the module writes (sizes and E positive, f and
+// H not negative, r positive or -1 for no crown arc) are named in `notice`
+// ("" when all are sound).
+bool ReadLiningSection(std::vector<KvLiningSectionValue> &values, std::string &why,
+                       std::string &notice);
 
 struct KvLiningLoads {
     double cq1 = 50, cq2 = 50, cq3 = 50, ck = 1.0; // conventional: top, side, bottom; k

@@ -5,13 +5,15 @@
 #include "winapi.h"
 
 int main(int argc, char **argv) {
-    return KvCompanionMain(argc, argv, "loadtool", []() -> std::unique_ptr<CCompanionDialog> {
+    return KvCompanionMain(argc, argv, "loadtool", [](int &) -> std::unique_ptr<CCompanionDialog> {
         std::vector<KvLiningSectionValue> section;
-        std::string why;
-        if (!ReadLiningSection(section, why)) {
+        std::string why, notice;
+        if (!ReadLiningSection(section, why, notice)) {
             KvMessageBox(why, "衬砌荷载", MB_OK | MB_ICONEXCLAMATION);
             return nullptr;
         }
-        return std::make_unique<CLoadToolForm>(section);
+        auto form = std::make_unique<CLoadToolForm>(section);
+        form->SetCallerNotice(notice, true);
+        return form;
     });
 }

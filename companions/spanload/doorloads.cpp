@@ -11,45 +11,64 @@ std::string F(double v) {
 }
 } // namespace
 
-bool ReadDoorOpening(KvDoorOpening &door, std::string &why) {
-    double type = 0, isXB = 0;
-    if (!KvReadExchangeNumber("MKQCC", "Type", type) ||
-        !KvReadExchangeNumber("MKQCC", "Width", door.width) ||
-        !KvReadExchangeNumber("MKQCC", "Height", door.height)) {
-        why = "没有门洞尺寸: " + KvExchangeFilePath() + " 中 [MKQCC] 缺少 Type、Width 或 Height。\n"
-              "请从门框墙的\"荷载计算>>\"按钮启动本程序。";
-        return false;
+KvDoorRead ReadDoorOpening(KvDoorOpening &door, std::string &why) {
+    const std::string file = KvExchangeFilePath();
+    struct Key {
+        const char *name;
+        bool required;
+        bool (*ok)(double);
+        const char *range;
+        double value;
+    } keys[] = {
+        {"Type", true, [](double v) { return v == 1 || v == 2; }, "1 (平板门) 或 2 (拱形门)", 0},
+        {"Width", true, [](double v) { return v > 0 && v <= kMaxDoorSizeMm; }, "大于 0 且不大于 50000 mm", 0},
+        {"Height", true, [](double v) { return v > 0 && v <= kMaxDoorSizeMm; }, "大于 0 且不大于 50000 mm", 0},
+        {"IsXB", false, [](double v) { return v == 0 || v == 1; }, "0 或 1", 0},
+    };
+    for (Key &k : keys) {
+        std::string text;
+        switch (KvReadExchangeField("MKQCC", k.name, k.value, &text)) {
+        case KvField::Number:
+            if (k.ok(k.value))
+                continue;
+            break;
+        case KvField::Missing:
+            if (!k.required)
+                continue;
+            why = "没有门洞尺寸: " + file + " 中 [MKQCC] 缺少 " + k.name + "。\n"
+                  "请从门框墙的\"荷载计算>>\"按钮启动本程序。";
+            return KvDoorRead::Missing;
+        case KvField::NotNumber:
+            break;
+        }
+        why = file + " 中 [MKQCC] " + k.name + " = \"" + text + "\" 不能采用: 应为 " + k.range + "。\n"
+              "没有写出荷载。";
+        return KvDoorRead::Refused;
     }
-    if (door.width <= 0 || door.height <= 0) {
-        why = "门洞尺寸不对: 宽 " + F(door.width) + ", 高 " + F(door.height) + " (mm)";
-        return false;
-    }
-    KvReadExchangeNumber("MKQCC", "IsXB", isXB);
-    door.type = static_cast<int>(type);
-    door.isXB = static_cast<int>(isXB);
-    return true;
+    door.type = static_cast<int>(keys[0].value);
+    door.width = keys[1].value;
+    door.height = keys[2].value;
+    door.isXB = static_cast<int>(keys[3].value);
+    return KvDoorRead::Ok;
 }
 
 bool WriteDoorLoads(const KvDoorOpening &door, const KvDoorLoads &l) {
-    const std::string path = KvExchangeFilePath();
-    const char *unused = door.Flat() ? "GXMKQHZ" : "PBMKQHZ";
-    if (!KvDeleteProfileSection(unused, path))
-        return false;
-    const bool sides =
-        door.Flat()
-            ? KvWriteExchangeSection("PBMKQHZ", {{"MSWidth", F(l.leafWidth)},
-                                                 {"MSHeight", F(l.leafHeight)},
-                                                 {"Verq1", F(l.verq1)},
-                                                 {"Verq2", F(l.verq2)},
-                                                 {"Horq1", F(l.horq1)},
-                                                 {"Horq2", F(l.horq2)}})
-            : KvWriteExchangeSection("GXMKQHZ", {{"x", F(l.bevelX)},
-                                                 {"y", F(l.bevelY)},
-                                                 {"Verq2", F(l.verq2)},
-                                                 {"Horq2", F(l.horq2)}});
-    return sides &&
-           KvWriteExchangeSection("XB2MKQ", {{"XB", std::to_string(door.isXB)},
-                                             {"DW", F(door.width)},
-                                             {"DH", F(door.height)}}) &&
-           KvWriteExchangeSection("MKQQE", {{"QE", F(l.qe / kKpaPerNPerMm2)}});
+    const KvProfileSection sides =
+        door.Flat() ? KvProfileSection{"PBMKQHZ",
+                                       {{"MSWidth", F(l.leafWidth)},
+                                        {"MSHeight", F(l.leafHeight)},
+                                        {"Verq1", F(l.verq1)},
+                                        {"Verq2", F(l.verq2)},
+                                        {"Horq1", F(l.horq1)},
+                                        {"Horq2", F(l.horq2)}}}
+                    : KvProfileSection{"GXMKQHZ",
+                                       {{"x", F(l.bevelX)},
+                                        {"y", F(l.bevelY)},
+                                        {"Verq2", F(l.verq2)},
+                                        {"Horq2", F(l.horq2)}}};
+    return KvWriteExchangeSections(
+        {sides,
+         {"XB2MKQ", {{"XB", std::to_string(door.isXB)}, {"DW", F(door.width)}, {"DH", F(door.height)}}},
+         {"MKQQE", {{"QE", F(l.qe / kKpaPerNPerMm2)}}}},
+        {door.Flat() ? "GXMKQHZ" : "PBMKQHZ"});
 }

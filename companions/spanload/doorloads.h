@@ -10,7 +10,8 @@
 
 #include <string>
 
-// [MKQCC]: "Type" (1 flat door, other arch door), "Width", "Height", "IsXB".
+// [MKQCC] as the door-frame module writes it: "Type" = door type + 1 (1 flat
+// door, 2 arch door), "Width" and "Height" of the opening, "IsXB" 0 or 1.
 struct KvDoorOpening {
     int type = 1;
     double width = 0;
@@ -19,8 +20,17 @@ struct KvDoorOpening {
     bool Flat() const { return type == 1; }
 };
 
-// False (with the reason) when [MKQCC] is missing or holds no usable size.
-bool ReadDoorOpening(KvDoorOpening &door, std::string &why);
+// The limit of an opening's or a leaf's size: beyond it a typing error.
+constexpr double kMaxDoorSizeMm = 50000;
+
+// What ReadDoorOpening found.
+enum class KvDoorRead {
+    Ok,
+    Missing, // no [MKQCC] with Type, Width and Height: the program has nothing to work on
+    Refused  // a value out of its range or not a number: `door` unchanged
+};
+// Reads [MKQCC]; on anything but Ok, `why` says what (file, key, value).
+KvDoorRead ReadDoorOpening(KvDoorOpening &door, std::string &why);
 
 struct KvDoorLoads {
     double qe = 150;          // uniform equivalent static load on the wall, kPa

@@ -2,14 +2,17 @@
 // [MKQCC] and answers with the loads the module imports.
 #include "companions/spanload/spanload_form.h"
 
+#include "app/shared/toolpath.h"
 #include "winapi.h"
 
 int main(int argc, char **argv) {
-    return KvCompanionMain(argc, argv, "spanload", []() -> std::unique_ptr<CCompanionDialog> {
+    return KvCompanionMain(argc, argv, "spanload", [](int &status) -> std::unique_ptr<CCompanionDialog> {
         KvDoorOpening door;
         std::string why;
-        if (!ReadDoorOpening(door, why)) {
+        if (const KvDoorRead read = ReadDoorOpening(door, why); read != KvDoorRead::Ok) {
             KvMessageBox(why, "门框墙荷载", MB_OK | MB_ICONEXCLAMATION);
+            if (read == KvDoorRead::Refused)
+                status = kToolRefused;
             return nullptr;
         }
         return std::make_unique<CSpanLoadForm>(door);

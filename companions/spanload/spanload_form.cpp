@@ -1,7 +1,7 @@
 #include "companions/spanload/spanload_form.h"
 
 namespace {
-constexpr double kMaxSizeMm = 50000;
+constexpr double kMaxSizeMm = kMaxDoorSizeMm;
 constexpr double kMaxLoad = 1e6; // N/mm or kPa: anything beyond is a typing error
 constexpr double kDefaultBearing = 100; // leaf bearing on each side, mm
 } // namespace

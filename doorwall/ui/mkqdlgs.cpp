@@ -219,6 +219,8 @@ void CDlg_CS_Mkq1::OnLoadProgram() {
     const int ran = RunExchangeProgram("spanload.exe", "HeZaiMKQ",
                                        {"MKQQE", "PBMKQHZ", "GXMKQHZ", "XB2MKQ"},
                                        "门框墙计算及绘图程序运行错误！");
+    if (ran == kToolStopped)
+        TellToolStopped("门框墙荷载程序");
     if (ran != 1)
         return;
     CDlgGetHeZai_MKQ dlg(data, this);

@@ -142,8 +142,11 @@ void CDlg_CS_ChenQi2::OnLoadProgram() {
         return;
     data->ExchangeExOut(KvExchangeFilePath(), 1);
     // The old answer is removed first, so an earlier run's loads never pass for this one's.
-    if (RunExchangeProgram("loadtool.exe", "HeZaiCQ", {"CQCWHZ", "CQHWHZ"}, kLoadProgramError) < 0)
-        return; // not startable: reported, the loads stay
+    const int ran = RunExchangeProgram("loadtool.exe", "HeZaiCQ", {"CQCWHZ", "CQHWHZ"}, kLoadProgramError);
+    if (ran == kToolStopped)
+        TellToolStopped("衬砌荷载程序");
+    if (ran < 0)
+        return; // not startable (reported) or stopped: the loads stay
     CDlgGetHeZai dlg(this);
     dlg.target = data;
     if (KvDoModal(&dlg) == IDOK)

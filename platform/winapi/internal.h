@@ -7,8 +7,9 @@
 class QProcess;
 
 // Waits for a started process to finish. The default blocks in
-// QProcess::waitForFinished; winapi_qt installs a modal wait window.
-using KvProcessWaiter = std::function<void(QProcess &process, const std::string &program)>;
+// QProcess::waitForFinished; winapi_qt installs a modal wait window. Returns
+// true when the user cancelled the wait (the process is then stopped).
+using KvProcessWaiter = std::function<bool(QProcess &process, const std::string &program)>;
 KvProcessWaiter SetProcessWaiter(KvProcessWaiter waiter);
 
 // Resolves a profile-file name: bare names go to KvWindowsDir(); an existing

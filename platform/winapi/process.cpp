@@ -46,8 +46,14 @@ KvRunResult KvRunAndWait(const std::string &program, const std::vector<std::stri
         return r;
     }
     r.started = true;
-    if (Waiter())
-        Waiter()(p, program);
+    if (Waiter() && Waiter()(p, program)) {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(-1);
+        }
+        r.cancelled = true;
+        return r;
+    }
     if (p.state() != QProcess::NotRunning)
         p.waitForFinished(-1);
     r.crashed = p.exitStatus() == QProcess::CrashExit;

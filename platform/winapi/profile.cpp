@@ -85,11 +85,15 @@ std::vector<Line> SplitLines(const std::string &data) {
 // Replaces the file with the lines. corekit writes a temporary file, syncs it
 // and renames it over the old one only when every byte reached the disk: a
 // full disk leaves the old file.
-bool WriteLines(const std::string &file, const std::vector<Line> &lines) {
+std::string Join(const std::vector<Line> &lines) {
     std::string out;
     for (const Line &l : lines)
         out += l.text + l.end;
-    return KvWriteBinaryFile(file, out);
+    return out;
+}
+
+bool WriteLines(const std::string &file, const std::vector<Line> &lines) {
+    return KvWriteBinaryFile(file, Join(lines));
 }
 
 // Section name of a "[name]" line, or false.
@@ -218,11 +222,18 @@ int KvGetProfileInt(const std::string &section, const std::string &key, int def,
     return static_cast<int>(std::strtol(v.c_str(), nullptr, 10));
 }
 
+namespace {
+// A section name, key and value that write as one line each and read back as given.
+bool Writable(const std::string &section, const std::string &key, const std::string &value) {
+    return !section.empty() && !key.empty() && !HasLineBreak(section) && !HasLineBreak(key) &&
+           !HasLineBreak(value) && key.find('=') == std::string::npos &&
+           section.find(']') == std::string::npos && Trim(key) == key;
+}
+} // namespace
+
 bool KvWriteProfileString(const std::string &section, const std::string &key,
                           const std::string &value, const std::string &path) {
-    if (section.empty() || key.empty() || HasLineBreak(section) || HasLineBreak(key) ||
-        HasLineBreak(value) || key.find('=') != std::string::npos ||
-        section.find(']') != std::string::npos || Trim(key) != key)
+    if (!Writable(section, key, value))
         return false;
     const std::string file = KvResolveProfilePath(path);
     const std::string sec = Utf8ToGbk(section), k = Utf8ToGbk(key), v = Utf8ToGbk(value);
@@ -293,6 +304,34 @@ std::vector<std::string> KvGetProfileSectionKeys(const std::string &section,
             keys.push_back(GbkToUtf8(k));
     }
     return keys;
+}
+
+bool KvSetProfileSections(std::string &gbkBytes, const std::vector<KvProfileSection> &sections,
+                          const std::vector<std::string> &drop) {
+    for (const KvProfileSection &sec : sections)
+        for (const auto &[k, v] : sec.keys)
+            if (!Writable(sec.name, k, v))
+                return false;
+    std::vector<Line> lines = SplitLines(gbkBytes);
+    const std::string eol = gbkBytes.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    std::vector<std::string> gone = drop;
+    for (const KvProfileSection &sec : sections)
+        gone.push_back(sec.name);
+    for (const std::string &name : gone) {
+        // Every section of the name: a later duplicate would outlive the answer.
+        size_t b = 0, e = 0;
+        while (!name.empty() && SectionRange(lines, Utf8ToGbk(name), b, e))
+            lines.erase(lines.begin() + static_cast<long>(b), lines.begin() + static_cast<long>(e));
+    }
+    if (!sections.empty() && !lines.empty() && lines.back().end.empty())
+        lines.back().end = eol;
+    for (const KvProfileSection &sec : sections) {
+        lines.push_back(Line{"[" + Utf8ToGbk(sec.name) + "]", eol});
+        for (const auto &[k, v] : sec.keys)
+            lines.push_back(Line{Utf8ToGbk(k) + "=" + Utf8ToGbk(v), eol});
+    }
+    gbkBytes = Join(lines);
+    return true;
 }
 
 bool KvDeleteProfileSection(const std::string &section, const std::string &path) {

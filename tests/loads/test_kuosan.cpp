@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cmath>
 #include <numbers>
 
@@ -354,11 +356,15 @@ TEST_F(KuoSan, TextBookBecomesTheReportWithEachLineOnce) {
         ASSERT_NE(at, std::string::npos) << plain;
         EXPECT_EQ(plain.find(line, at + 1), std::string::npos) << line;
     }
-    // A book that cannot be read gives a report without text.
+    // No book after a run: the user is told, and the item keeps no report of
+    // other sizes and gets no empty one.
     std::remove(book.c_str());
-    ASSERT_EQ(rec_.WriteCalcBook(), 1);
-    ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + "&KV_0001.rtf", rtf));
-    EXPECT_EQ(RtfParse(rtf).PlainText().find("消波"), std::string::npos);
+    responder_.questions.clear();
+    EXPECT_EQ(rec_.WriteCalcBook(), 0);
+    EXPECT_FALSE(std::filesystem::exists(G_strWorkPath + "&KV_0001.rtf"));
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    EXPECT_NE(responder_.questions[0].text.find("没有留下计算书"), std::string::npos);
+    EXPECT_NE(responder_.questions[0].text.find(book), std::string::npos);
 }
 
 TEST_F(KuoSan, RtfBookIsCopiedAsItIs) {

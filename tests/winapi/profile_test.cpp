@@ -201,3 +201,40 @@ TEST_F(ProfileTest, FailedWriteLeavesTheOldFile) {
     EXPECT_EQ(Read("kv.ini"), before);
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
 }
+
+namespace {
+
+// Setting whole sections at once: the named sections (every copy) go and come
+// back at the end with exactly their new keys; dropped ones go; all else stays.
+TEST(ProfileSections, ReplaceAndDropInOneTextChange) {
+    struct Case {
+        const char *name;
+        std::string before;
+        std::vector<KvProfileSection> sections;
+        std::vector<std::string> drop;
+        std::string after;
+    } const cases[] = {
+        {"empty file", "", {{"MKQQE", {{"QE", "0.15"}}}}, {}, "[MKQQE]\nQE=0.15\n"},
+        {"old answer replaced, its stale key gone, neighbours kept",
+         "[MKQCC]\nType=1\n[MKQQE]\nQE=9\nOld=1\n[toolhub]\nKuoSan=default",
+         {{"MKQQE", {{"QE", "0.15"}}}}, {},
+         "[MKQCC]\nType=1\n[toolhub]\nKuoSan=default\n[MKQQE]\nQE=0.15\n"},
+        {"CRLF file, a duplicate section and a dropped one",
+         "[GXMKQHZ]\r\nx=1\r\n[PBMKQHZ]\r\nMSWidth=1\r\n[mkqqe]\r\nQE=2\r\n[MKQQE]\r\nQE=4\r\n",
+         {{"PBMKQHZ", {{"MSWidth", "2000"}}}, {"MKQQE", {{"QE", "3"}}}}, {"GXMKQHZ", "none"},
+         "[PBMKQHZ]\r\nMSWidth=2000\r\n[MKQQE]\r\nQE=3\r\n"},
+        {"GBK names and values", "", {{"门框", {{"名称", "拱形门"}}}}, {},
+         Utf8ToGbk("[门框]\n名称=拱形门\n")},
+    };
+    for (const Case &c : cases) {
+        std::string bytes = c.before;
+        ASSERT_TRUE(KvSetProfileSections(bytes, c.sections, c.drop)) << c.name;
+        EXPECT_EQ(bytes, c.after) << c.name;
+    }
+    // A value that would break a line refuses the whole change.
+    std::string bytes = "[A]\nk=1\n";
+    EXPECT_FALSE(KvSetProfileSections(bytes, {{"A", {{"k", "2"}}}, {"B", {{"k", "x\ny=1"}}}}));
+    EXPECT_EQ(bytes, "[A]\nk=1\n");
+}
+
+} // namespace

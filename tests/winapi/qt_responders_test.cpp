@@ -8,6 +8,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -118,6 +121,45 @@ TEST_F(QtResponders, WaitWindowKeepsEventsFlowing) {
     EXPECT_GE(ticks, 5);
     EXPECT_TRUE(sawModalWindow);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // closed after the run
+}
+
+// The wait window's 取消, Esc and close box ask first; No waits on, Yes stops
+// the program and the run is reported as cancelled.
+TEST_F(QtResponders, WaitWindowCancelStopsAHangingProgram) {
+    KvScriptedResponder responder; // the questions; the wait window stays Qt's
+    responder.Answer(IDNO);
+    responder.Answer(IDNO);
+    responder.Answer(IDYES);
+    bool programRanOn = false;
+    OnNextModal<QDialog>([&](QDialog *w) {
+        ASSERT_EQ(w->objectName(), QStringLiteral("KvWaitWindow"));
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(w, &esc);
+        w->close();
+        programRanOn = w->isVisible();
+        QPushButton *cancel = nullptr;
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("取消"))
+                cancel = b;
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const KvRunResult r = KvRunAndWait("/bin/sleep", {"60"});
+    EXPECT_LT(clock.elapsed(), 30000); // stopped, not waited out
+    EXPECT_TRUE(programRanOn);
+    EXPECT_TRUE(r.started);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(r.crashed);
+    ASSERT_EQ(responder.questions.size(), 3u);
+    EXPECT_NE(responder.questions[0].text.find("sleep"), std::string::npos);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // A program that ends by itself is not cancelled.
+    const KvRunResult done = KvRunAndWait("/bin/sh", {"-c", "exit 3"});
+    EXPECT_FALSE(done.cancelled);
+    EXPECT_EQ(done.exitCode, 3);
 }
 
 // The desktop's opener is judged by its exit status: a stand-in "xdg-open" first on PATH exits

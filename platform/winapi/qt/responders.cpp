@@ -4,18 +4,24 @@
 #include "winapi.h"
 #include "winapi/internal.h"
 
+#include "corekit.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
 #include <QStandardPaths>
+#include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -166,38 +172,73 @@ KvAnswer Respond(const KvQuestion &q) {
     return a;
 }
 
-// Modal busy window: the program stays painted and the user cannot close it
-// while the external program runs.
+// Modal busy window: the program stays painted while the external program
+// runs. "取消", Esc and the close box ask whether to stop the program; a Yes
+// ends the wait as cancelled.
 class WaitWindow : public QDialog {
   public:
-    explicit WaitWindow(const QString &program) : QDialog(Parent()) {
+    WaitWindow(const QString &program, QProcess &process)
+        : QDialog(Parent()), m_program(program), m_process(process) {
+        setObjectName(QStringLiteral("KvWaitWindow"));
         setWindowTitle(Caption(std::string()));
-        setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
         auto *layout = new QVBoxLayout(this);
         layout->addWidget(new QLabel(QStringLiteral("正在运行 %1，请稍候……").arg(program), this));
         auto *bar = new QProgressBar(this);
         bar->setRange(0, 0);
         layout->addWidget(bar);
+        auto *buttons = new QDialogButtonBox(this);
+        buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+        connect(buttons, &QDialogButtonBox::rejected, this, &WaitWindow::reject);
+        layout->addWidget(buttons);
         setModal(true);
     }
-    void reject() override {} // Esc does not end the wait
+    bool Cancelled() const { return m_cancelled; }
+    void reject() override { AskToStop(); }
 
   protected:
-    void closeEvent(QCloseEvent *e) override { e->ignore(); }
+    void closeEvent(QCloseEvent *e) override {
+        e->ignore();
+        AskToStop();
+    }
+
+  private:
+    void AskToStop() {
+        if (m_asking || m_cancelled)
+            return;
+        m_asking = true;
+        const int answer = KvMessageBox(QStringLiteral("结束正在运行的 %1？\n该程序中没有保存的内容将丢失。")
+                                            .arg(m_program)
+                                            .toStdString(),
+                                        std::string(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        m_asking = false;
+        // A program that ended while the question was open has answered by itself.
+        if (answer == IDYES && m_process.state() != QProcess::NotRunning) {
+            m_cancelled = true;
+            emit finished(QDialog::Rejected);
+        }
+    }
+
+    QString m_program;
+    QProcess &m_process;
+    bool m_asking = false;
+    bool m_cancelled = false;
 };
 
-void WaitWithWindow(QProcess &p, const std::string &program) {
+bool WaitWithWindow(QProcess &p, const std::string &program) {
     if (p.state() == QProcess::NotRunning)
-        return;
+        return false;
     QEventLoop loop;
     QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&p, &QProcess::errorOccurred, &loop, [&loop, &p] {
         if (p.state() == QProcess::NotRunning)
             loop.quit();
     });
-    WaitWindow w(QFileInfo(Q(program)).fileName());
+    WaitWindow w(QFileInfo(Q(program)).fileName(), p);
+    QObject::connect(&w, &QDialog::finished, &loop, &QEventLoop::quit);
     w.show();
-    loop.exec();
+    if (p.state() != QProcess::NotRunning)
+        loop.exec();
+    return w.Cancelled();
 }
 
 // How long the desktop's opener is given to say that it failed. Openers that
@@ -231,6 +272,23 @@ bool OpenWithDesktop(const std::string &path) {
 }
 
 } // namespace
+
+QTranslator *KvInstallQtTranslations() {
+    auto *t = new QTranslator(QCoreApplication::instance());
+    // "qt" names the catalogue of every Qt module shipped with translations.
+    if (!t->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(t);
+    return t;
+}
+
+void KvStartProgram() {
+    G_strExePath = QCoreApplication::applicationDirPath().toStdString() + "/";
+    KvInstallQtTranslations();
+}
 
 void InstallQtResponders() {
     SetKvResponder(Respond);
