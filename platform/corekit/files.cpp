@@ -1,6 +1,8 @@
 // File layer: case-insensitive name resolution, GBK <-> UTF-8 text streams
-// held in memory, and replace-on-write through a temporary file beside the target.
+// held in memory, and writes by kind: replace through a temporary file beside
+// the target (synced for records), or in place for scratch files.
 #include "corekit.h"
+#include "corekit/write_kind.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -148,36 +150,55 @@ struct MemFile {
     std::string data;
     size_t pos = 0;
     OpenMode mode;
+    KvWriteKind kind = KvWriteKind::Record;
     FILE *stream = nullptr; // set for writing streams
     bool dirty = false;
     std::string target;
-    std::string tmpPath;
-    int tmpFd = -1;
+    std::string tmpPath; // empty for a scratch file, written in place
+    int fd = -1;         // the temporary file, or the scratch file itself
     bool targetExisted = false;
     mode_t targetMode = 0;
 
     void DiscardTemp() {
-        if (tmpFd >= 0) {
-            ::close(tmpFd);
-            tmpFd = -1;
-            ::unlink(tmpPath.c_str());
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+            if (!tmpPath.empty())
+                ::unlink(tmpPath.c_str());
         }
     }
 
-    // Writes the content to the temporary file and renames it over the target.
-    int Commit() {
-        const std::string out = mode.binary ? data : Utf8ToGbk(data);
-        bool ok = WriteAll(tmpFd, out);
-        if (ok && targetExisted)
-            ok = ::fchmod(tmpFd, targetMode & 07777) == 0;
-        if (ok)
-            ok = ::fsync(tmpFd) == 0;
+    // A scratch file: the content over the old one, in place.
+    int CommitInPlace(const std::string &out) {
+        bool ok = WriteAll(fd, out) && ::ftruncate(fd, static_cast<off_t>(out.size())) == 0;
         int err = errno;
-        if (::close(tmpFd) != 0 && ok) {
+        if (::close(fd) != 0 && ok) {
             ok = false;
             err = errno;
         }
-        tmpFd = -1;
+        fd = -1;
+        errno = err;
+        return ok ? 0 : -1;
+    }
+
+    // Writes the content to the temporary file and renames it over the
+    // target; a record is synced first, so the rename never exposes a file
+    // whose bytes are not yet on the disk.
+    int Commit() {
+        const std::string out = mode.binary ? data : Utf8ToGbk(data);
+        if (tmpPath.empty())
+            return CommitInPlace(out);
+        bool ok = WriteAll(fd, out);
+        if (ok && targetExisted)
+            ok = ::fchmod(fd, targetMode & 07777) == 0;
+        if (ok && kind == KvWriteKind::Record)
+            ok = ::fsync(fd) == 0;
+        int err = errno;
+        if (::close(fd) != 0 && ok) {
+            ok = false;
+            err = errno;
+        }
+        fd = -1;
         if (ok && ::rename(tmpPath.c_str(), target.c_str()) != 0) {
             ok = false;
             err = errno;
@@ -288,13 +309,13 @@ int MemClose(void *cookie) {
     return rc;
 }
 
-FILE *OpenInWork(const char *name, const char *mode, bool report) {
+FILE *OpenInWork(const char *name, const char *mode, KvWriteKind kind, bool report) {
     if (!name || !*name || !mode) {
         if (report)
             tell_error1(301, "Can't open file %s", name ? name : "");
         return nullptr;
     }
-    FILE *fp = KvFopen(KvWorkFilePath(name), mode);
+    FILE *fp = KvFopen(KvWorkFilePath(name), mode, kind);
     if (fp)
         ++JS_OpenFileNum;
     else if (report)
@@ -343,7 +364,56 @@ std::string KvResolvePath(const std::string &path) {
     return best.empty() ? p : dir + best;
 }
 
-FILE *KvFopen(const std::string &pathIn, const char *modeText) {
+namespace {
+// The file a stream of path works on: the existing entry whatever its case;
+// for writing, the file a symbolic link points to (replaced, not the link).
+std::string TargetOf(const std::string &pathIn, bool write) {
+    std::string target = KvResolvePath(pathIn);
+    struct stat lst {};
+    if (write && ::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        char real[PATH_MAX];
+        if (::realpath(target.c_str(), real))
+            target = real;
+    }
+    return target;
+}
+
+// Whether the target is there (st filled) or, with errno, why it cannot be used.
+enum class TargetState { Missing, Exists, Unusable };
+TargetState StatTarget(const std::string &target, const OpenMode &mode, struct stat &st) {
+    if (::stat(target.c_str(), &st) != 0) {
+        if (mode.mustExist) {
+            errno = ENOENT;
+            return TargetState::Unusable;
+        }
+        return TargetState::Missing;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return TargetState::Unusable;
+    }
+    if (mode.write && ::access(target.c_str(), W_OK) != 0) {
+        errno = EACCES;
+        return TargetState::Unusable;
+    }
+    return TargetState::Exists;
+}
+} // namespace
+
+bool KvCanWriteFile(const std::string &path) {
+    if (path.empty())
+        return false;
+    const OpenMode mode = ParseMode("w");
+    const std::string target = TargetOf(KvNormalizePath(path), true);
+    struct stat st {};
+    if (StatTarget(target, mode, st) == TargetState::Unusable)
+        return false;
+    const size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    return ::access(dir.c_str(), W_OK | X_OK) == 0; // a file can be made beside it
+}
+
+FILE *KvFopen(const std::string &pathIn, const char *modeText, KvWriteKind kind) {
     const OpenMode mode = ParseMode(modeText);
     if (!mode.ok || pathIn.empty()) {
         errno = EINVAL;
@@ -351,29 +421,18 @@ FILE *KvFopen(const std::string &pathIn, const char *modeText) {
     }
     auto *f = new MemFile;
     f->mode = mode;
-    f->target = KvResolvePath(pathIn);
-    struct stat lst {};
-    if (mode.write && ::lstat(f->target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-        // Replace the file the link points to, not the link.
-        char real[PATH_MAX];
-        if (::realpath(f->target.c_str(), real))
-            f->target = real;
-    }
-
+    f->kind = kind;
+    f->target = TargetOf(pathIn, mode.write);
     struct stat st {};
-    f->targetExisted = ::stat(f->target.c_str(), &st) == 0;
-    if (f->targetExisted) {
-        if (S_ISDIR(st.st_mode)) {
-            delete f;
-            errno = EISDIR;
-            return nullptr;
-        }
-        f->targetMode = st.st_mode;
-    } else if (mode.mustExist) {
+    const TargetState state = StatTarget(f->target, mode, st);
+    if (state == TargetState::Unusable) {
+        const int err = errno;
         delete f;
-        errno = ENOENT;
+        errno = err;
         return nullptr;
     }
+    f->targetExisted = state == TargetState::Exists;
+    f->targetMode = st.st_mode;
     if (f->targetExisted && (mode.read || (mode.write && !mode.truncate))) {
         std::string disk;
         if (!ReadWholeFile(f->target, disk)) {
@@ -383,13 +442,11 @@ FILE *KvFopen(const std::string &pathIn, const char *modeText) {
         f->data = mode.binary ? std::move(disk) : DiskToText(disk);
     }
     if (mode.write) {
-        if (f->targetExisted && ::access(f->target.c_str(), W_OK) != 0) {
-            delete f;
-            errno = EACCES;
-            return nullptr;
-        }
-        f->tmpFd = CreateTempBeside(f->target, f->tmpPath);
-        if (f->tmpFd < 0) {
+        if (kind == KvWriteKind::Scratch)
+            f->fd = ::open(f->target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        else
+            f->fd = CreateTempBeside(f->target, f->tmpPath);
+        if (f->fd < 0) {
             const int err = errno;
             delete f;
             errno = err;
@@ -427,8 +484,8 @@ bool KvReadTextFile(const std::string &path, std::string &utf8) {
 }
 
 namespace {
-bool WriteWhole(const std::string &path, const std::string &content, const char *mode) {
-    FILE *fp = KvFopen(path, mode);
+bool WriteWhole(const std::string &path, const std::string &content, const char *mode, KvWriteKind kind) {
+    FILE *fp = KvFopen(path, mode, kind);
     if (!fp)
         return false;
     // The stream is in memory: fwrite cannot fail short; the commit happens in fclose.
@@ -437,8 +494,19 @@ bool WriteWhole(const std::string &path, const std::string &content, const char 
 }
 } // namespace
 
-bool KvWriteTextFile(const std::string &path, const std::string &utf8) { return WriteWhole(path, utf8, "w"); }
-bool KvWriteBinaryFile(const std::string &path, const std::string &bytes) { return WriteWhole(path, bytes, "wb"); }
+bool KvWriteTextFile(const std::string &path, const std::string &utf8, KvWriteKind kind) {
+    return WriteWhole(path, utf8, "w", kind);
+}
+bool KvWriteBinaryFile(const std::string &path, const std::string &bytes, KvWriteKind kind) {
+    return WriteWhole(path, bytes, "wb", kind);
+}
+bool KvWriteTextFile(const std::string &path, const std::string &utf8) {
+    return KvWriteTextFile(path, utf8, KvWriteKind::Record);
+}
+bool KvWriteBinaryFile(const std::string &path, const std::string &bytes) {
+    return KvWriteBinaryFile(path, bytes, KvWriteKind::Record);
+}
+FILE *KvFopen(const std::string &path, const char *mode) { return KvFopen(path, mode, KvWriteKind::Record); }
 
 std::string KvWorkFilePath(const char *name) {
     if (!name)
@@ -451,8 +519,14 @@ std::string KvWorkFilePath(const char *name) {
     return dir + name;
 }
 
-FILE *open_file(const char *name, const char *mode) { return OpenInWork(name, mode, true); }
-FILE *open_file_no_comment(const char *name, const char *mode) { return OpenInWork(name, mode, false); }
+FILE *open_file(const char *name, const char *mode, KvWriteKind kind) { return OpenInWork(name, mode, kind, true); }
+FILE *open_file_no_comment(const char *name, const char *mode, KvWriteKind kind) {
+    return OpenInWork(name, mode, kind, false);
+}
+FILE *open_file(const char *name, const char *mode) { return open_file(name, mode, KvWriteKind::Record); }
+FILE *open_file_no_comment(const char *name, const char *mode) {
+    return open_file_no_comment(name, mode, KvWriteKind::Record);
+}
 
 int if_file_exist(const char *path) {
     if (!path || !*path)

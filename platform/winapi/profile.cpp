@@ -4,6 +4,7 @@
 #include "winapi/internal.h"
 
 #include "corekit.h"
+#include "corekit/write_kind.h"
 
 #include <QStandardPaths>
 
@@ -82,9 +83,10 @@ std::vector<Line> SplitLines(const std::string &data) {
     return lines;
 }
 
-// Replaces the file with the lines. corekit writes a temporary file, syncs it
-// and renames it over the old one only when every byte reached the disk: a
-// full disk leaves the old file.
+// Replaces the file with the lines. corekit writes a temporary file and
+// renames it over the old one only when every byte was written: a full disk
+// leaves the old file. Settings are records (synced first); the exchange file
+// of the companion programs is an exchange file, which a run rewrites.
 std::string Join(const std::vector<Line> &lines) {
     std::string out;
     for (const Line &l : lines)
@@ -93,7 +95,8 @@ std::string Join(const std::vector<Line> &lines) {
 }
 
 bool WriteLines(const std::string &file, const std::vector<Line> &lines) {
-    return KvWriteBinaryFile(file, Join(lines));
+    const bool exchange = KvResolvePath(file) == KvResolvePath(KvExchangeFilePath());
+    return KvWriteBinaryFile(file, Join(lines), exchange ? KvWriteKind::Exchange : KvWriteKind::Record);
 }
 
 // Section name of a "[name]" line, or false.

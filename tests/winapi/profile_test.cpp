@@ -3,6 +3,7 @@
 #include "winapi.h"
 
 #include "corekit.h"
+#include "../support/fsync_count.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,25 @@ TEST_F(ProfileTest, FailedWriteLeavesTheOldFile) {
     EXPECT_FALSE(wrote);
     EXPECT_EQ(Read("kv.ini"), before);
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
+}
+
+// The exchange file of the companion programs is rewritten whole without a
+// sync; every other profile file (settings) is a synced record.
+TEST_F(ProfileTest, ExchangeFileIsNotSyncedAndSettingsAre) {
+    qputenv("KV_WINDIR", (tmp.path() + "/win").toLocal8Bit());
+    struct Case {
+        std::string path;
+        long syncs;
+    } const cases[] = {{KvExchangeFilePath(), 0}, {"KV.INI", 1}, {Path("other.ini"), 1}};
+    for (const Case &c : cases) {
+        long before = KvSyncCount();
+        ASSERT_TRUE(KvWriteProfileString("MKQCC", "Width", "1500", c.path)) << c.path;
+        EXPECT_EQ(KvSyncCount() - before, c.syncs) << c.path;
+        before = KvSyncCount();
+        ASSERT_TRUE(KvDeleteProfileSection("MKQCC", c.path)) << c.path;
+        EXPECT_EQ(KvSyncCount() - before, c.syncs) << c.path;
+    }
+    qunsetenv("KV_WINDIR");
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // DXF files: R12 ASCII writer and a tolerant reader.
 #include "corekit.h"
+#include "corekit/write_kind.h"
 
 #include <algorithm>
 #include <cctype>
@@ -291,7 +292,8 @@ std::string DXF::ToDxfText() const {
 int DXF::Write_MemDxf_To_File(const char *path, int) const {
     if (!path || !*path)
         return 0;
-    return KvWriteBinaryFile(path, Utf8ToGbk(ToDxfText())) ? 1 : 0; // replaced whole or not at all
+    // a drawing of a run: replaced whole or not at all, not synced
+    return KvWriteBinaryFile(path, Utf8ToGbk(ToDxfText()), KvWriteKind::Book) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- reading

@@ -1,5 +1,6 @@
 // RTF writer: book operations, inline marks, formulas, tables and pictures.
 #include "corekit.h"
+#include "corekit/write_kind.h"
 
 #include <algorithm>
 #include <cmath>
@@ -251,13 +252,9 @@ CRTF::~CRTF() {
 int CRTF::Open(const char *path) {
     if (!path || !*path)
         return 0;
-    // Probe that the target can be written; the document is written at Close.
+    // The document is written at Close; here only the checks of a writing open.
     std::string p = KvNormalizePath(path);
-    FILE *fp = KvFopen(p, "ab");
-    if (!fp)
-        return 0;
-    // "ab" on an existing file rewrites it unchanged; on a new one creates it empty.
-    if (std::fclose(fp) != 0)
+    if (!KvCanWriteFile(p))
         return 0;
     m_path = p;
     m_open = true;
@@ -272,7 +269,7 @@ int CRTF::Close() {
     std::string all = GetRtf();
     m_open = false;
     m_closed = true;
-    return KvWriteBinaryFile(m_path, all) ? 1 : 0;
+    return KvWriteBinaryFile(m_path, all, KvWriteKind::Book) ? 1 : 0; // a run recreates it
 }
 
 void CRTF::Discard() {

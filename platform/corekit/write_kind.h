@@ -1,0 +1,40 @@
+// Writing files by kind: the policy a file gets, named at the call that
+// writes it. The forms of corekit.h without a kind write records; the RTF
+// writer (CRTF) writes books, DXF::Write_MemDxf_To_File drawings, and the
+// profile functions of winapi the exchange file "ExOut.ini" as an exchange
+// file and every other profile file as a record.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// How a file is written depends on what its loss would cost; every call that
+// writes names the kind, so that a reader sees the policy a file gets.
+enum class KvWriteKind {
+    // The project file, item records, user data files and settings: a
+    // temporary file beside the target, fsync, rename. A save killed at any
+    // point, or a crash of the machine, leaves the old file or the new one.
+    Record,
+    // Books (reports) and drawings: a temporary file and rename, no fsync. A
+    // killed save leaves the old file or the new one, never half; a run
+    // recreates them, so a crash of the machine may cost the last one.
+    Book,
+    // Exchange files with the companion programs ("ExOut.ini"): as Book, so a
+    // killed program never leaves half an answer.
+    Exchange,
+    // Files a run writes and reads itself ("Message.Box", "Prompt.txt", solver
+    // input and output, trace files): written in place, no temporary file.
+    Scratch,
+};
+
+// The file layer of corekit.h with the kind named; the same streams and rules.
+FILE *KvFopen(const std::string &path, const char *mode, KvWriteKind kind);
+bool KvWriteTextFile(const std::string &path, const std::string &utf8, KvWriteKind kind);
+bool KvWriteBinaryFile(const std::string &path, const std::string &bytes, KvWriteKind kind);
+FILE *open_file(const char *name, const char *mode, KvWriteKind kind);
+FILE *open_file_no_comment(const char *name, const char *mode, KvWriteKind kind);
+
+// True when a writing KvFopen of path would open: the checks it makes at the
+// open (target not a directory, writable; its directory writable), without
+// creating or changing anything.
+bool KvCanWriteFile(const std::string &path);
