@@ -352,9 +352,9 @@ bool CBbDoc_KV::OnOpenDocument(const std::string &path) {
     return true;
 }
 
-bool CBbDoc_KV::OnSaveDocument(const std::string &path) {
+bool CBbDoc_KV::OnSaveDocument(const std::string &path, KvWriteKind kind) {
     G_bSaveAsRtf = 1;
-    if (!KvWriteBinaryFile(path, SaveRtf()))
+    if (!KvWriteBinaryFile(path, SaveRtf(), kind))
         return false;
     m_pDoc->setModified(false);
     return true;

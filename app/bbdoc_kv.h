@@ -4,6 +4,7 @@
 #pragma once
 
 #include "corekit.h"
+#include "corekit/write_kind.h"
 
 #include <QObject>
 #include <QSize>
@@ -36,7 +37,8 @@ public:
     bool OnOpenDocument(const std::string &path);
     // Writes the document as RTF; false when the file cannot be written (the
     // old file stays). Clears the modified flag on success.
-    bool OnSaveDocument(const std::string &path);
+    // A report the user saves is a record; the report road saves a book.
+    bool OnSaveDocument(const std::string &path, KvWriteKind kind = KvWriteKind::Record);
 
     void SetPathName(const std::string &path) { m_strPathName = path; }
     const std::string &GetPathName() const { return m_strPathName; }

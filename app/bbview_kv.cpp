@@ -112,11 +112,11 @@ bool CBbView_KV::OpenReportFile(const char *path) {
     return true;
 }
 
-int CBbView_KV::SaveReportFile(const char *path) {
+int CBbView_KV::SaveReportFile(const char *path, KvWriteKind kind) {
     if (!path || !*path)
         return 0;
     m_pDocument->SetPathName(KvNormalizePath(path));
-    return m_pDocument->OnSaveDocument(KvNormalizePath(path)) ? 1 : 0;
+    return m_pDocument->OnSaveDocument(KvNormalizePath(path), kind) ? 1 : 0;
 }
 
 void CBbView_KV::LoadTextFile(const char *name) {
@@ -455,7 +455,7 @@ void CBbView_KV::OnSaveAsText() {
                                     std::string(), G_strWorkPath, OFN_OVERWRITEPROMPT);
     if (path.empty())
         return;
-    FILE *fp = KvFopen(path, "w"); // GBK on disk
+    FILE *fp = KvFopen(path, "w", KvWriteKind::Record); // GBK on disk; the user's copy
     if (!fp)
         return;
     QString all = PlainText();

@@ -57,7 +57,7 @@ public:
     // before its items were expanded) are expanded at once. False when the
     // file cannot be read: the view is then unchanged.
     bool OpenReportFile(const char *path);
-    int SaveReportFile(const char *path);
+    int SaveReportFile(const char *path, KvWriteKind kind = KvWriteKind::Record);
     void ExpandScripts();
     // Script items the last expansion replaced (also the one made on opening).
     int ExpandedCount() const { return m_nExpanded; }

@@ -1,5 +1,6 @@
 // The drawing view.
 #include "app/cxview_kv.h"
+#include "corekit/write_kind.h"
 
 #include "app/bbview_kv.h"
 #include "app/childframes.h"
@@ -137,7 +138,8 @@ void CCxView_KV::OnSaveDxf() {
         KvFileDialog(false, kDxfFilter, "", "*.DXF", "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
     if (name.empty() || !m_pDxf)
         return;
-    if (!m_pDxf->Write_MemDxf_To_File(name.c_str(), 1))
+    // the user's copy of a drawing: a record, synced
+    if (!KvWriteBinaryFile(name, Utf8ToGbk(m_pDxf->ToDxfText()), KvWriteKind::Record))
         KvMessageBox("文件不能写入: " + name, "", MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "corekit/write_kind.h"
 #include "winapi.h"
 
 #include <cstdint>
@@ -47,7 +48,7 @@ int CGongChengXinXi::WriteFile(const char *path) const {
         return 0;
     const std::string text =
         m_strName + "\n" + m_strNumber + "\n" + m_strDate + "\n" + m_strPath + "\n";
-    return KvWriteTextFile(path, text) ? 1 : 0;
+    return KvWriteTextFile(path, text, KvWriteKind::Record) ? 1 : 0;
 }
 
 int CGongChengXinXi::ReadFile(const char *path) {
@@ -280,7 +281,7 @@ int CGongCheng::WritePrj() {
     if (G_strWorkPath.empty())
         return 0; // no work directory: never a file in the current directory
     const std::string path = KvWorkFilePath(kFileName);
-    if (!KvWriteBinaryFile(path, ToBytes())) {
+    if (!KvWriteBinaryFile(path, ToBytes(), KvWriteKind::Record)) {
         KvMessageBox("工程文件不能写入：" + path, std::string(), MB_OK | MB_ICONERROR);
         return 0;
     }
@@ -308,7 +309,7 @@ int CGongCheng::ReadPrj() {
             break;
         }
     }
-    const bool kept = !backup.empty() && KvWriteBinaryFile(backup, bytes);
+    const bool kept = !backup.empty() && KvWriteBinaryFile(backup, bytes, KvWriteKind::Record);
     KvMessageBox("工程文件" + path + "有错（" + why + "），不能读入，本工程按空工程打开。" +
                      (kept ? "\n原文件已另存为" + backup + "。" : std::string()),
                  std::string(), MB_OK | MB_ICONWARNING);

@@ -1,4 +1,5 @@
 #include "app/itemwnd.h"
+#include "corekit/write_kind.h"
 
 #include "app/bbview_kv.h"
 #include "app/childframes.h"
@@ -374,7 +375,7 @@ bool KvCopyFile(const std::string &from, const std::string &to) {
     std::string bytes;
     if (!KvReadBinaryFile(from, bytes))
         return false;
-    return KvWriteBinaryFile(to, bytes);
+    return KvWriteBinaryFile(to, bytes, KvWriteKind::Book); // copies of books and drawings
 }
 
 bool RunAutoCAD_InsertFile(const std::string &path) {

@@ -2,6 +2,7 @@
 
 #include "app/bbview_kv.h"
 #include "corekit.h"
+#include "corekit/write_kind.h"
 
 #include <memory>
 
@@ -10,7 +11,7 @@ void ConvertTextReportToRtf(const char *path) {
         return;
     const std::string scratch = KvWorkFilePath("~kv40~.tmp");
     std::string bytes;
-    if (!KvReadBinaryFile(path, bytes) || !KvWriteBinaryFile(scratch, bytes))
+    if (!KvReadBinaryFile(path, bytes) || !KvWriteBinaryFile(scratch, bytes, KvWriteKind::Scratch))
         return; // no copy: the report stays as it is
     CRTF rtf;
     if (!rtf.Open(path))
@@ -50,7 +51,7 @@ int KvFinishReport(const char *path) {
     // Opening expands the script items.
     if (!view->OpenReportFile(path))
         return 0;
-    return view->SaveReportFile(path) ? 1 : 0;
+    return view->SaveReportFile(path, KvWriteKind::Book) ? 1 : 0;
 }
 
 int KvShowReport(const char *path) {
@@ -58,6 +59,6 @@ int KvShowReport(const char *path) {
     if (!view->OpenReportFile(path))
         return 0;
     if (view->ExpandedCount() > 0)
-        view->SaveReportFile(path); // the drawings are kept in the file from now on
+        view->SaveReportFile(path, KvWriteKind::Book); // the drawings are kept in the file from now on
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "beams/cq_record.h"
 
 #include "corekit.h"
+#include "corekit/write_kind.h"
 #include "matcodes.h"
 #include "memberkit.h"
 
@@ -427,7 +428,7 @@ int CChongQieData::WriteTransverseRebar(FILE *fp) {
 
 static int WriteMessageBox(CChongQieData *d, int (CChongQieData::*write)(FILE *)) {
     JS_ERROR_CODE = 0;
-    FILE *fp = open_file("Message.Box", "wt");
+    FILE *fp = open_file("Message.Box", "wt", KvWriteKind::Scratch);
     if (!fp)
         return 1;
     (d->*write)(fp);
@@ -446,7 +447,7 @@ int CChongQieData::CalcTransverseRebar() {
 }
 
 int CChongQieData::WriteReport(const char *path) {
-    FILE *fp = open_file(path, "wt");
+    FILE *fp = open_file(path, "wt", KvWriteKind::Book);
     if (!fp)
         return 1;
     if (variant != 0)

@@ -1,6 +1,7 @@
 #include "beams/gj_calc.h"
 
 #include "corekit.h"
+#include "corekit/write_kind.h"
 #include "femcore.h"
 #include "matcodes.h"
 #include "memberkit.h"
@@ -106,7 +107,7 @@ void CGangJiaJiSuan::ApplySecondOrder(CGangJiaGanJian &m) const {
 }
 
 bool CGangJiaJiSuan::OpenReport() {
-    m_report = open_file_no_comment(m_rec->GetRtfFileName(0).c_str(), "wt");
+    m_report = open_file_no_comment(m_rec->GetRtfFileName(0).c_str(), "wt", KvWriteKind::Book);
     if (!m_report) {
         tell_error(301, ("计算书文件无法建立: " + m_rec->GetRtfFileName(0)).c_str());
         return false;

@@ -1,4 +1,5 @@
 #include "beams/gj_record.h"
+#include "corekit/write_kind.h"
 
 #include "app/shared/itemdata.h"
 #include "winapi.h"
@@ -88,7 +89,7 @@ int GJ_JS_STRUCT::LoadData(const char *path) {
 
 int GJ_JS_STRUCT::SaveData(const char *path) {
     if (!path) return 0;
-    FILE *fp = KvFopen(path, "wt");
+    FILE *fp = KvFopen(path, "wt", KvWriteKind::Record);
     if (!fp) return ReportSaveFailure(path);
     {
         CNumericLocale c;
@@ -116,5 +117,5 @@ bool CopyFileBytes(const char *source, const char *destination) {
     if (!std::filesystem::is_regular_file(from, ec)) return false;
     if (std::filesystem::equivalent(from, to, ec)) return false; // copying onto itself would empty it
     std::string bytes;
-    return KvReadBinaryFile(from, bytes) && KvWriteBinaryFile(to, bytes);
+    return KvReadBinaryFile(from, bytes) && KvWriteBinaryFile(to, bytes, KvWriteKind::Record);
 }

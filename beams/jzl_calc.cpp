@@ -1,4 +1,5 @@
 #include "beams/jzl_calc.h"
+#include "corekit/write_kind.h"
 
 #include "beams/span_list.h"
 #include "corekit/scratch_file.h"
@@ -534,7 +535,7 @@ int JzlBeam::Design(FILE *fp, PJ_BEAM_KV *pj, float spacing) {
 }
 
 int CJzlJiSuan::DesignAndReport() {
-    FILE *fp = open_file(m_rec->GetRtfFileName(0).c_str(), "wt");
+    FILE *fp = open_file(m_rec->GetRtfFileName(0).c_str(), "wt", KvWriteKind::Book);
     if (!fp) return 0;
     std::fputs(kDash67, fp);
     std::fprintf(fp, "计算项目: %s\n", m_rec->m_strName.c_str());

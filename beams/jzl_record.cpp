@@ -1,4 +1,5 @@
 #include "beams/jzl_record.h"
+#include "corekit/write_kind.h"
 
 #include "app/shared/itemdata.h"
 #include "corekit/record_fields.h"
@@ -131,7 +132,7 @@ int JZL_BOX_STRUCT_KV::LoadData(const char *path) {
 }
 
 int JZL_BOX_STRUCT_KV::SaveData(const char *path) {
-    FILE *fp = KvFopen(path, "wt");
+    FILE *fp = KvFopen(path, "wt", KvWriteKind::Record);
     if (!fp)
         return ReportSaveFailure(path);
     SetBiaoShi(fp, "KV_JZL_V30");

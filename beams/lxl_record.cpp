@@ -1,4 +1,5 @@
 #include "beams/lxl_record.h"
+#include "corekit/write_kind.h"
 
 #include "app/shared/itemdata.h"
 #include "winapi.h"
@@ -98,7 +99,7 @@ int Box_LXL_STRUCT::LoadData(const char *path) {
 }
 
 int Box_LXL_STRUCT::SaveData(const char *path) {
-    FILE *fp = KvFopen(path, "wt");
+    FILE *fp = KvFopen(path, "wt", KvWriteKind::Record);
     if (!fp)
         return ReportSaveFailure(path);
     const int spanCount = std::clamp(this->spanCount, 0, kLxlMaxSpans);

@@ -1,6 +1,7 @@
 #include "beams/wllg_calc.h"
 
 #include "corekit.h"
+#include "corekit/write_kind.h"
 #include "femcore.h"
 #include "matcodes.h"
 #include "memberkit.h"
@@ -270,7 +271,7 @@ void CWllgJiSuan::DesignStrip(int i, FILE *fp, int strip) {
 
 void CWllgJiSuan::WriteFailureReport(const char *why) {
     if (!m_rec) return;
-    FILE *fp = open_file_no_comment(m_rec->GetRtfFileName(0).c_str(), "wt");
+    FILE *fp = open_file_no_comment(m_rec->GetRtfFileName(0).c_str(), "wt", KvWriteKind::Book);
     if (!fp) return;
     std::fputs(kDash, fp);
     KvFprintf(fp, "计算项目: %s\n", m_rec->m_strName.c_str());
@@ -305,7 +306,7 @@ void CWllgJiSuan::Solve() {
 
 void CWllgJiSuan::WriteReport() {
     CWuLeiLouGai_NeiLi &rec = *m_rec;
-    FILE *fp = open_file_no_comment(rec.GetRtfFileName(0).c_str(), "wt");
+    FILE *fp = open_file_no_comment(rec.GetRtfFileName(0).c_str(), "wt", KvWriteKind::Book);
     if (!fp) {
         JS_ERROR_CODE = 1;
         return;

@@ -1,4 +1,5 @@
 #include "beams/wllg_record.h"
+#include "corekit/write_kind.h"
 
 #include "app/shared/itemdata.h"
 #include "beams/span_list.h"
@@ -153,7 +154,7 @@ int CWuLeiLouGai_NeiLi::LoadData(const char *path) {
 }
 
 int CWuLeiLouGai_NeiLi::SaveData(const char *path) {
-    FILE *fp = KvFopen(path, "wt");
+    FILE *fp = KvFopen(path, "wt", KvWriteKind::Record);
     if (!fp) return ReportSaveFailure(path);
     SetBiaoShi(fp, kTagV30);
     std::fprintf(fp, "%s\n", KvCutGbkBytes(spanList, kWllgSpanTextBytes).c_str());

@@ -3,6 +3,7 @@
 // six drawings (target: under 300 ms).
 #include "beams/wllg_calc.h"
 #include "corekit.h"
+#include "bench_io.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,8 +13,7 @@
 #include <unistd.h>
 
 static void BM_FlatSlab5x5(benchmark::State &state) {
-    const auto d = std::filesystem::temp_directory_path() / ("kv_bench_wllg_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
+    const auto d = KvBenchWorkDir("kv_bench_wllg");
     G_strWorkPath = d.string() + "/";
     SetMessageSink([](int, const std::string &) {});
     CWuLeiLouGai_NeiLi rec;
@@ -21,7 +21,9 @@ static void BM_FlatSlab5x5(benchmark::State &state) {
     rec.storey = 1;
     rec.civilDefence = 1, rec.punching.variant = 1, rec.capitalInStrip = 1;
     rec.SetFileName("B");
+    const KvBenchSyncCount syncs;
     for (auto _ : state) benchmark::DoNotOptimize(CalcFlatSlab(&rec));
+    syncs.Report(state);
     std::filesystem::remove_all(d);
 }
 BENCHMARK(BM_FlatSlab5x5)->Unit(benchmark::kMillisecond);

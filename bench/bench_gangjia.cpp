@@ -5,6 +5,8 @@
 #include "corekit.h"
 #include "framefem.h"
 
+#include "bench_io.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -36,19 +38,20 @@ static void WriteFrame(const std::string &model) {
 }
 
 static void BM_RigidFrame25Nodes(benchmark::State &state) {
-    const auto d = std::filesystem::temp_directory_path() / ("kv_bench_gj_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
+    const auto d = KvBenchWorkDir("kv_bench_gj");
     G_strWorkPath = d.string() + "/";
     SetMessageSink([](int, const std::string &) {});
     GJ_JS_STRUCT rec;
     rec.civilDefence = 1, rec.insertDiagrams = 1, rec.pDelta = 1;
     rec.SetFileName("B");
     WriteFrame(rec.ModelName());
+    const KvBenchSyncCount syncs;
     for (auto _ : state)
         if (!CalcRigidFrame(&rec)) {
             state.SkipWithError("the frame was not computed");
             break;
         }
+    syncs.Report(state);
     std::filesystem::remove_all(d);
 }
 BENCHMARK(BM_RigidFrame25Nodes)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,8 @@
 #include "beams/jzl_calc.h"
 #include "femcore.h"
 
+#include "bench_io.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,9 +20,7 @@
 #include <unistd.h>
 
 static std::string BenchWorkDir() {
-    const auto d = std::filesystem::temp_directory_path() / ("kv_bench_jzl_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d.string() + "/";
+    return KvBenchWorkDir("kv_bench_jzl").string() + "/";
 }
 
 // CPU seconds of this process.
@@ -77,8 +77,10 @@ static void BM_CrossBeamItem6x6(benchmark::State &state) {
     r.gamma = 25;
     for (int s = 0; s < 4; ++s) r.edgeBeam[s] = 1;
     r.SetFileName("B6");
+    const KvBenchSyncCount syncs;
     for (auto _ : state)
         if (!CalcCrossBeams(&r)) state.SkipWithError("item failed");
+    syncs.Report(state);
     std::filesystem::remove_all(G_strWorkPath);
 }
 BENCHMARK(BM_CrossBeamItem6x6)->Unit(benchmark::kMillisecond);

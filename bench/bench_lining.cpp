@@ -15,6 +15,7 @@
 #include "lining/chenqijisuan.h"
 #include "lining/chenqiresult.h"
 #include "corekit.h"
+#include "bench_io.h"
 
 #include <filesystem>
 
@@ -129,9 +130,7 @@ BENCHMARK(BM_LiningSpringIteration)->Unit(benchmark::kMillisecond);
 // work directory, with the messages silenced.
 struct BenchModule {
     explicit BenchModule(const char *tag)
-        : oldPath(G_strWorkPath), dir(std::filesystem::temp_directory_path() / tag),
-          old(SetMessageSink([](int, const std::string &) {})) {
-        std::filesystem::create_directories(dir);
+        : oldPath(G_strWorkPath), dir(KvBenchWorkDir(tag)), old(SetMessageSink([](int, const std::string &) {})) {
         G_strWorkPath = dir.string() + "/";
         in.sectionKind = 1;
         res.input = &in;
@@ -153,8 +152,10 @@ struct BenchModule {
 
 static void BM_LiningModuleDefaultAllSituations(benchmark::State &state) {
     BenchModule m("kv_bench_lining");
+    const KvBenchSyncCount syncs;
     for (auto _ : state)
         benchmark::DoNotOptimize(m.calc.Calculate());
+    syncs.Report(state);
 }
 BENCHMARK(BM_LiningModuleDefaultAllSituations)->Unit(benchmark::kMillisecond);
 

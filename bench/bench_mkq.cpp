@@ -4,6 +4,7 @@
 
 #include "corekit.h"
 #include "corekit_qt/rtf_picture.h"
+#include "bench_io.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -14,9 +15,7 @@
 #include <unistd.h>
 
 static void BM_DoorFrameWallItem(benchmark::State &state) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("kv_bench_mkq_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = KvBenchWorkDir("kv_bench_mkq");
     G_strWorkPath = dir.string() + "/";
     SetMessageSink([](int, const std::string &) {});
     CMkqData data;
@@ -25,6 +24,7 @@ static void BM_DoorFrameWallItem(benchmark::State &state) {
     calc.data = &data;
     calc.result = &result;
     data.fileBase = "&KV_0001_MKQ";
+    const KvBenchSyncCount syncs;
     for (auto _ : state) {
         JS_ERROR_CODE = 0;
         calc.Calculate();
@@ -40,6 +40,7 @@ static void BM_DoorFrameWallItem(benchmark::State &state) {
         book.Close();
         calc.WriteResultTable();
     }
+    syncs.Report(state);
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_DoorFrameWallItem)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,8 @@
 #include "members/beam_section.h"
 #include "members/column_section.h"
 
+#include "bench_io.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,8 +15,7 @@ namespace {
 
 void Setup() {
     SetMessageSink([](int, const std::string &) {});
-    const auto dir = std::filesystem::temp_directory_path() / "kv_bench_section";
-    std::filesystem::create_directories(dir);
+    const auto dir = KvBenchWorkDir("kv_bench_section");
     G_strWorkPath = dir.string() + "/";
     G_guifan = 2010;
 }
@@ -25,7 +26,7 @@ template <class Rec, class Calc, class Write> void RunItem(Rec &r, Calc calc, Wr
     pen.New_MemDxf();
     pen.Add_STyle("HZ", "txt", "hztxt", 0.0f, 0.75f);
     pen.Write_Tables();
-    FILE *fp = std::fopen((G_strWorkPath + r.GetRtfFileName(0)).c_str(), "wt");
+    FILE *fp = KvFopen(G_strWorkPath + r.GetRtfFileName(0), "wt", KvWriteKind::Book);
     write(r, fp, &pen);
     if (fp)
         std::fclose(fp);
@@ -50,10 +51,12 @@ void BM_ColumnSectionItem(benchmark::State &state) {
     r.m_fMy2 = -120;
     r.m_nReport = 2;
     r.SetFileName("BENCH");
+    const KvBenchSyncCount syncs;
     for (auto _ : state) {
         RunItem(r, [](ZHU_PJ_STRUCT &x) { CalcColumnSection(x); }, WriteColumnResults);
         benchmark::DoNotOptimize(r.m_fAsxRes);
     }
+    syncs.Report(state);
 }
 BENCHMARK(BM_ColumnSectionItem)->Unit(benchmark::kMillisecond);
 
@@ -66,11 +69,13 @@ void BM_BeamSectionItem(benchmark::State &state) {
     r.m_fT = 12;
     r.m_nReport = 2;
     r.SetFileName("BENCH");
+    const KvBenchSyncCount syncs;
     for (auto _ : state) {
         RunItem(r, [](BEAM_JS_STRUCT &x) { CalcBeamSection(x); },
                 [](BEAM_JS_STRUCT &x, FILE *fp, CBase_SGT *pen) { WriteBeamResults(x, fp, pen); });
         benchmark::DoNotOptimize(r.m_fAsRes);
     }
+    syncs.Report(state);
 }
 BENCHMARK(BM_BeamSectionItem)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,8 @@
 // target under 50 ms.
 #include "members/wall.h"
 
+#include "bench_io.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -34,7 +36,7 @@ void RunItem(QIANG_JS_STRUCT &r) {
     pen.New_MemDxf();
     pen.Add_STyle("HZ", "txt", "hztxt", 0.0f, 0.75f);
     pen.Write_Tables();
-    FILE *fp = std::fopen((G_strWorkPath + r.GetRtfFileName(0)).c_str(), "wt");
+    FILE *fp = KvFopen(G_strWorkPath + r.GetRtfFileName(0), "wt", KvWriteKind::Book);
     WriteWallResults(r, fp, &pen);
     if (fp)
         std::fclose(fp);
@@ -43,8 +45,7 @@ void RunItem(QIANG_JS_STRUCT &r) {
 
 void Setup() {
     SetMessageSink([](int, const std::string &) {});
-    const auto dir = std::filesystem::temp_directory_path() / "kv_bench_wall";
-    std::filesystem::create_directories(dir);
+    const auto dir = KvBenchWorkDir("kv_bench_wall");
     G_strWorkPath = dir.string() + "/";
     G_guifan = 2010;
 }
@@ -54,10 +55,12 @@ void BM_WallItemWarm(benchmark::State &state) {
     Setup();
     QIANG_JS_STRUCT r = Outer();
     RunItem(r);
+    const KvBenchSyncCount syncs;
     for (auto _ : state) {
         RunItem(r);
         benchmark::DoNotOptimize(r.m_fAsV[1][1]);
     }
+    syncs.Report(state);
 }
 BENCHMARK(BM_WallItemWarm)->Unit(benchmark::kMillisecond);
 
@@ -65,11 +68,13 @@ BENCHMARK(BM_WallItemWarm)->Unit(benchmark::kMillisecond);
 void BM_WallItemCold(benchmark::State &state) {
     Setup();
     QIANG_JS_STRUCT r = Outer();
+    const KvBenchSyncCount syncs;
     for (auto _ : state) {
         PlateCacheClear();
         RunItem(r);
         benchmark::DoNotOptimize(r.m_fAsV[1][1]);
     }
+    syncs.Report(state);
 }
 BENCHMARK(BM_WallItemCold)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // Door-frame wall module: data, result and project record files, and the
 // exchange of sizes and loads with the load program.
 #include "doorwall/mkqdata.h"
+#include "corekit/write_kind.h"
 
 #include "corekit/table.h"
 #include "matcodes.h"
@@ -87,7 +88,7 @@ template <typename F> int ReadTagged(const char *path, F read) {
 
 // Writes a module file through `write`; 1 when the file was saved.
 template <typename F> int WriteTagged(const char *path, F write) {
-    FILE *fp = path ? KvFopen(path, "wt") : nullptr;
+    FILE *fp = path ? KvFopen(path, "wt", KvWriteKind::Record) : nullptr;
     if (!fp)
         return 0;
     write(fp);
@@ -344,7 +345,7 @@ int CMkqResult::SaveData(const char *path) {
 // ---------------------------------------------------------------- CMkqBaseData
 
 int CMkqBaseData::SaveData(const char *path) {
-    FILE *fp = path ? KvFopen(path, "wt") : nullptr;
+    FILE *fp = path ? KvFopen(path, "wt", KvWriteKind::Record) : nullptr;
     if (!fp)
         return ReportSaveFailure(path ? path : "");
     CJsBaseData::SetBiaoShi(fp, kTag);

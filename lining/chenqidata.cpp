@@ -1,5 +1,6 @@
 // Lining section record and its file "HYDRAULIC_TUNNEL_LINING_V10".
 #include "lining/chenqidata.h"
+#include "corekit/write_kind.h"
 
 #include "lining/lining_io.h"
 
@@ -368,8 +369,10 @@ int CChenQiData::ReadFile(const char *path, bool probe) {
     return 1;
 }
 
-int CChenQiData::SaveData(const char *path) {
-    FILE *fp = path ? KvFopen(path, "wt") : nullptr;
+int CChenQiData::SaveData(const char *path) { return SaveData(path, KvWriteKind::Record); }
+
+int CChenQiData::SaveData(const char *path, KvWriteKind kind) {
+    FILE *fp = path ? KvFopen(path, "wt", kind) : nullptr;
     if (!fp)
         return ReportSaveFailure(path);
     SetBiaoShi(fp, kLiningFileTag);

@@ -10,6 +10,7 @@
 
 #include "app/kvstrings.h"
 #include "corekit.h"
+#include "corekit/write_kind.h"
 
 #include <cstdio>
 #include <string>
@@ -98,6 +99,7 @@ class CChenQiData : public CJsBaseData {
     // the section is unchanged).
     int LoadData(const char *path) override;
     int SaveData(const char *path) override; // 1 written; 0 when the file cannot be written
+    int SaveData(const char *path, KvWriteKind kind); // the per-situation sections of a run are scratch
     int SetFileName(const std::string &base) override;
 
     CLining *GetLining(); // the shape of sectionType; null outside 0..14

@@ -5,6 +5,7 @@
 #include "lining/lining_io.h"
 
 #include "corekit.h"
+#include "corekit/write_kind.h"
 #include "penkit.h"
 #include "winapi.h"
 
@@ -144,7 +145,7 @@ int CChenQiData0::ReadFile(const char *path, bool tell) {
 }
 
 int CChenQiData0::SaveData(const char *path) {
-    FILE *fp = path ? KvFopen(path, "wt") : nullptr;
+    FILE *fp = path ? KvFopen(path, "wt", KvWriteKind::Record) : nullptr;
     if (!fp)
         return 0;
     SetBiaoShi(fp, kChenQiDataTag, 1);

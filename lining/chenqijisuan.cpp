@@ -9,6 +9,7 @@
 
 #include "app/shared/funkv.h"
 #include "corekit.h"
+#include "corekit/write_kind.h"
 #include "matcodes.h"
 #include "penkit.h"
 
@@ -169,7 +170,7 @@ int CChenQiData::WriteCalcReport(FILE *fp) {
     // The trace goes beside the report, never over it (every result of the
     // record names the same report file).
     if (traceOn && !m_strFileName.empty()) {
-        trace = KvFopen(G_strWorkPath + m_strFileName + "_trace.txt", "w+");
+        trace = KvFopen(G_strWorkPath + m_strFileName + "_trace.txt", "w+", KvWriteKind::Scratch);
         if (trace) {
             fprintf(trace, "[ 中间结果输出抗力假设验证的情况 ]\n\n");
             fprintf(trace, "    程序对每个单元的抗力-位移进行验证,当抗力验证要求选择“低”时,仅对每个单元的起点进行验证;");
@@ -278,7 +279,7 @@ int CChenQiJiSuan::Calculate() {
 
 int CChenQiJiSuan::RunSituations() {
     auto sec = std::make_unique<CChenQiData>();
-    FILE *fp = KvFopen(G_strWorkPath + "ChenQiTemp.txt", "w");
+    FILE *fp = KvFopen(G_strWorkPath + "ChenQiTemp.txt", "w", KvWriteKind::Scratch);
     if (!fp)
         return 0;
     sec->m_strName = Input()->itemName;
@@ -289,7 +290,7 @@ int CChenQiJiSuan::RunSituations() {
         sec->WriteCalcReport(fp);
         char name[64];
         snprintf(name, sizeof name, "CheQiDataTemp%d.CHQ", s);
-        sec->SaveData((G_strWorkPath + name).c_str());
+        sec->SaveData((G_strWorkPath + name).c_str(), KvWriteKind::Scratch);
     }
     fclose(fp);
     return 1;

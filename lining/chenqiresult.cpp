@@ -5,6 +5,7 @@
 #include "lining/lining_io.h"
 
 #include "corekit.h"
+#include "corekit/write_kind.h"
 
 #include <algorithm>
 
@@ -53,7 +54,7 @@ float *CChenQiResult::At(int line, int quantity, int situation, int point) {
 }
 
 int CChenQiResult::SaveData(const char *path) {
-    FILE *fp = path ? KvFopen(path, "wt") : nullptr;
+    FILE *fp = path ? KvFopen(path, "wt", KvWriteKind::Record) : nullptr;
     if (!fp)
         return 0;
     SetBiaoShi(fp, kChenQiResultTag);

@@ -4,6 +4,7 @@
 #include "loads/dxsgongshi.h"
 
 #include "corekit.h"
+#include "corekit/write_kind.h"
 #include "loads/omega.h"
 
 #include <algorithm>
@@ -237,7 +238,7 @@ bool WriteReportText(const std::string &path, const std::string &text) {
             crlf += '\r';
         crlf += ch;
     }
-    return KvWriteBinaryFile(path, Utf8ToGbk(crlf));
+    return KvWriteBinaryFile(path, Utf8ToGbk(crlf), KvWriteKind::Book);
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "loads/kuosan.h"
+#include "corekit/write_kind.h"
 
 #include "app/shared/toolpath.h"
 #include "corekit/record_fields.h"
@@ -188,7 +189,7 @@ int CKuoSanData::LoadData(const char *path) {
 }
 
 int CKuoSanData::SaveData(const char *path) {
-    FILE *fp = path ? KvFopen(path, "wt") : nullptr;
+    FILE *fp = path ? KvFopen(path, "wt", KvWriteKind::Record) : nullptr;
     if (!fp)
         return ReportSaveFailure(path);
     SetBiaoShi(fp, kTag);
@@ -285,7 +286,7 @@ int CKuoSanData::WriteCalcBook() {
     if (tail == "rtf") {
         std::string bytes;
         if (KvReadBinaryFile(source, bytes))
-            KvWriteBinaryFile(KvResolvePath(target), bytes); // atomic: a failure keeps the old one
+            KvWriteBinaryFile(KvResolvePath(target), bytes, KvWriteKind::Book); // a failure keeps the old one
         return 1;
     }
     CRTF rtf;

@@ -1,11 +1,12 @@
 #include "loads/messagebox.h"
 
 #include "corekit.h"
+#include "corekit/write_kind.h"
 
 namespace kvloads {
 
 bool WriteMessageBox(const std::string &utf8) {
-    return KvWriteTextFile(KvWorkFilePath(kMessageBoxName), utf8);
+    return KvWriteTextFile(KvWorkFilePath(kMessageBoxName), utf8, KvWriteKind::Scratch);
 }
 
 bool ReadMessageBox(std::string &utf8) {

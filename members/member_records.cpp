@@ -1,5 +1,6 @@
 // The wall, door-frame wall, beam-section and column-section records and their files.
 #include "members/member_records.h"
+#include "corekit/write_kind.h"
 
 #include "app/shared/itemdata.h"
 #include "corekit/record_fields.h"
@@ -54,7 +55,7 @@ template <class Rec> int CMemberRecord<Rec>::SetFileName(const std::string &base
 template <class Rec> int CMemberRecord<Rec>::SaveData(const char *path) {
     if (!path)
         return 0;
-    FILE *fp = KvFopen(path, "wt");
+    FILE *fp = KvFopen(path, "wt", KvWriteKind::Record);
     if (!fp)
         return ReportSaveFailure(path);
     {

@@ -1,5 +1,6 @@
 // Slab internal forces, reinforcement, punching and edge shears.
 #include "members/slab.h"
+#include "corekit/write_kind.h"
 
 #include "matcodes.h"
 
@@ -160,7 +161,7 @@ int kvmembers::RunIntoMessageBox(const std::function<int(FILE *)> &compute, int 
     if (completed)
         *completed = 0;
     JS_ERROR_CODE = 0;
-    FILE *fp = open_file("Message.Box", "wt");
+    FILE *fp = open_file("Message.Box", "wt", KvWriteKind::Scratch);
     if (JS_ERROR_CODE != 0 || !fp) {
         if (fp) {
             std::fclose(fp);

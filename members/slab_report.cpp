@@ -1,5 +1,6 @@
 // Slab calculation report, load derivation and joining of RTF parts.
 #include "members/slab.h"
+#include "corekit/write_kind.h"
 
 #include "matcodes.h"
 
@@ -186,7 +187,7 @@ int AppendRtfPartFiles(const char *reportPath, const char *partPath) {
     while (rest < part.size() && part[rest] >= '0' && part[rest] <= '9')
         ++rest;
     joined += part.substr(rest); // the part's own closing brace closes the report
-    if (!KvWriteBinaryFile(reportPath, joined))
+    if (!KvWriteBinaryFile(reportPath, joined, KvWriteKind::Book))
         return 0;
     std::remove(KvResolvePath(partPath).c_str());
     return 1;

@@ -1,5 +1,6 @@
 // The three shell records: defaults, *.BQ1 / *.BQ2 / *.BQ3 files, result lists.
 #include "shells/shell.h"
+#include "corekit/write_kind.h"
 
 #include "app/shared/itemdata.h"
 #include "winapi.h"
@@ -165,7 +166,7 @@ int CShellRecordBase::LoadShell(const char *path, int kind) {
 }
 
 int CShellRecordBase::SaveShell(const char *path, int kind) {
-    FILE *fp = path ? KvFopen(path, "wt") : nullptr;
+    FILE *fp = path ? KvFopen(path, "wt", KvWriteKind::Record) : nullptr;
     if (!fp)
         return ReportSaveFailure(path);
     SetBiaoShi(fp, Tag(kind));

@@ -1,5 +1,6 @@
 // Pieces shared by the three shell reports.
 #include "shells/shell_report.h"
+#include "corekit/write_kind.h"
 
 #include "matcodes.h"
 
@@ -26,7 +27,7 @@ void Heading(FILE *fp, const std::string &name) {
 }
 
 FILE *Open(const CJsBaseData &rec) {
-    FILE *fp = KvFopen(G_strWorkPath + rec.GetRtfFileName(0), "wt");
+    FILE *fp = KvFopen(G_strWorkPath + rec.GetRtfFileName(0), "wt", KvWriteKind::Book);
     if (!fp)
         return nullptr;
     Heading(fp, rec.m_strName);

@@ -12,6 +12,7 @@
 #include "beams/ui/dlg_jzl.h"
 #include "beams/ui/dlg_wllg.h"
 #include "corekit.h"
+#include "corekit/write_kind.h"
 #include "corekit_qt/dtview.h"
 #include "matcodes.h"
 #include "winapi.h"
@@ -632,7 +633,7 @@ void CBOXLXLJS::OnCompute() {
     model.Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
     model.Write_Tables();
     const std::string report = G_strWorkPath + m_pBox->GetRtfFileName(0);
-    FILE *fp = KvFopen(report, "wt");
+    FILE *fp = KvFopen(report, "wt", KvWriteKind::Book);
     CalcContinuousBeam(m_pBox, fp, &model);
     if (fp)
         std::fclose(fp);

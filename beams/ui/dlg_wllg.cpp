@@ -12,6 +12,7 @@
 #include "beams/span_list.h"
 #include "beams/wllg_calc.h"
 #include "corekit.h"
+#include "corekit/write_kind.h"
 #include "corekit_qt/dtview.h"
 #include "matcodes.h"
 #include "winapi.h"
@@ -772,7 +773,7 @@ void CWllgChongQie::OnSaveData() {
     SaveToData();
     const std::string chosen = KvFileDialog(false, "", "KCQ", "*.KCQ", G_strWorkPath, OFN_OVERWRITEPROMPT);
     if (chosen.empty() || !m_pData) return;
-    FILE *fp = KvFopen(WithExtension(chosen, ".KCQ"), "wt");
+    FILE *fp = KvFopen(WithExtension(chosen, ".KCQ"), "wt", KvWriteKind::Record);
     if (!fp) {
         KvMessageBox("文件不能打开!");
         return;

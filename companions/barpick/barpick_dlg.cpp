@@ -1,6 +1,7 @@
 #include "companions/barpick/barpick_dlg.h"
 
 #include "corekit.h"
+#include "corekit/write_kind.h"
 #include "matcodes.h"
 #include "winapi.h"
 
@@ -244,7 +245,7 @@ void CBarPickDialog::CopyTable() const {
 bool CBarPickDialog::TryAccept() {
     if (!Propose())
         return false;
-    if (!m_output.empty() && !KvWriteTextFile(m_output, TableText())) {
+    if (!m_output.empty() && !KvWriteTextFile(m_output, TableText(), KvWriteKind::Exchange)) {
         Refuse("不能写入 " + m_output);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "companions/dampsizer/sizing.h"
 
 #include "corekit.h"
+#include "corekit/write_kind.h"
 
 #include <cctype>
 #include <cmath>
@@ -121,7 +122,7 @@ bool WriteWaveSizing(const KvWaveSizes &s, const std::string &bookPath) {
             written = rtf.Close() != 0;
         }
     } else {
-        written = KvWriteTextFile(bookPath, book);
+        written = KvWriteTextFile(bookPath, book, KvWriteKind::Book);
     }
     // The sizes go last: a caller takes them as the sign that the run succeeded.
     return written && KvWriteExchangeSections({{"XBXTCC", WaveExchangeKeys(s)}});

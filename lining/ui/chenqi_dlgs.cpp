@@ -1,5 +1,6 @@
 // Lining module dialogs and command 33125.
 #include "lining/ui/chenqi_dlgs.h"
+#include "corekit/write_kind.h"
 
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
@@ -317,7 +318,7 @@ int CDlgChenQi::AfterJisuan() {
     if (!G_ChenQiData.m_strFileName.empty()) {
         itemRtf = KvWorkFilePath((G_ChenQiData.m_strFileName + ".rtf").c_str());
         std::string bytes;
-        if (!KvReadBinaryFile(book, bytes) || !KvWriteBinaryFile(itemRtf, bytes))
+        if (!KvReadBinaryFile(book, bytes) || !KvWriteBinaryFile(itemRtf, bytes, KvWriteKind::Book))
             itemRtf.clear();
     }
     KvShowReport(itemRtf.empty() ? book.c_str() : itemRtf.c_str());

@@ -1,5 +1,6 @@
 // Slab dialog, its compute road and the slab load dialogs.
 #include "members/ui/slab_dlgs.h"
+#include "corekit/write_kind.h"
 
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
@@ -647,7 +648,7 @@ int WriteMemberResults(const CJsBaseData &r, const std::function<void(FILE *, CB
     pen.New_MemDxf();
     pen.Add_STyle("HZ", "txt", "hztxt", 0.0f, 0.75f);
     pen.Write_Tables();
-    FILE *fp = KvFopen(rtfPath, "wt");
+    FILE *fp = KvFopen(rtfPath, "wt", KvWriteKind::Book);
     write(fp, &pen);
     bool reportOk = false;
     if (fp)

@@ -1,6 +1,7 @@
 // Record base: the common block of a tagged record file, the result list and the tag line.
 #include "corekit.h"
 #include "corekit/record_fields.h"
+#include "corekit/write_kind.h"
 
 #include <algorithm>
 #include <cstring>
@@ -67,7 +68,7 @@ int CJsBaseData::LoadData(const char *path) {
 int CJsBaseData::SaveData(const char *path) {
     if (!path)
         return 0;
-    FILE *fp = KvFopen(path, "wt");
+    FILE *fp = KvFopen(path, "wt", KvWriteKind::Record);
     if (!fp)
         return ReportSaveFailure(path);
     SetFileName_(path);

@@ -1,4 +1,5 @@
 #include "corekit.h"
+#include "corekit/write_kind.h"
 
 #include <cstdio>
 
@@ -76,7 +77,7 @@ int CJsDataBase::CopyModelFiles(const std::string &newBase) {
             continue;
         const std::string to = KvWorkFilePath((newBase + name.substr(oldBase.size())).c_str());
         std::string bytes;
-        if (!KvReadBinaryFile(from, bytes) || !KvWriteBinaryFile(to, bytes))
+        if (!KvReadBinaryFile(from, bytes) || !KvWriteBinaryFile(to, bytes, KvWriteKind::Record))
             ok = 0;
     }
     return ok;

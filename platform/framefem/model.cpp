@@ -3,6 +3,7 @@
 #include "frm_text.h"
 
 #include "corekit.h"
+#include "corekit/write_kind.h"
 #include "matcodes.h"
 
 #include <algorithm>
@@ -268,7 +269,7 @@ int CForm_YXY_Dat_Frm::Form_YXY_JS_DAT_File() {
     for (const FrmNodeLoad &l : m_model.nodeLoads)
         t += Join({double(pos[l.node]), double(l.lc), l.fx, l.fy, l.m});
     t += "[END]\n";
-    if (!KvWriteTextFile(KvWorkFilePath("YXY_JS.DAT"), t)) {
+    if (!KvWriteTextFile(KvWorkFilePath("YXY_JS.DAT"), t, KvWriteKind::Scratch)) {
         tell_error(301, "有限元数据文件 YXY_JS.DAT 不能写入 !");
         return 0;
     }

@@ -3,6 +3,7 @@
 #include "layoutkit.h"
 
 #include "corekit.h"
+#include "corekit/write_kind.h"
 #include "framefem.h"
 #include "matcodes.h"
 
@@ -533,7 +534,7 @@ bool WriteLayoutFiles(const LayoutModel &model, const LayoutView &view, const La
             std::to_string(model.nodes.size()) + "\nMEMBERS," + std::to_string(model.members.size()) +
             "\nLOAD_CASES," + std::to_string(cases) + "\nEND\n"};
     for (int i = 0; i < 4; ++i)
-        if (!KvWriteTextFile(KvWorkFilePath(names[i + 1].c_str()), texts[i])) {
+        if (!KvWriteTextFile(KvWorkFilePath(names[i + 1].c_str()), texts[i], KvWriteKind::Record)) {
             if (error) *error = "模型文件 " + names[i + 1] + " 不能写入";
             return false;
         }

@@ -1,5 +1,6 @@
 // The roof / floor slab record BAN_JS_STRUCT and its tagged record file.
 #include "memberkit/plate.h"
+#include "corekit/write_kind.h"
 #include "winapi.h"
 
 #include <cstdio>
@@ -25,7 +26,7 @@ int BAN_JS_STRUCT::SetFileName(const std::string &base) {
 int BAN_JS_STRUCT::SaveData(const char *path) {
     if (!path)
         return 0;
-    FILE *fp = KvFopen(path, "wt");
+    FILE *fp = KvFopen(path, "wt", KvWriteKind::Record);
     if (!fp)
         return ReportSaveFailure(path);
     {
