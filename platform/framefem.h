@@ -64,6 +64,8 @@
 #include <string>
 #include <vector>
 
+#include "corekit/write_kind.h"
+
 struct FrmNode { int no = 0, ident = 0; double x = 0, y = 0; };
 struct FrmLine { int no = 0, ident = 0, arc = 0, start = 0, end = 0; double xc = 0, yc = 0; };
 struct FrmSupport {
@@ -92,7 +94,8 @@ class CJsBzData_Frm {
 public:
     explicit CJsBzData_Frm(std::string fileName) : m_file(std::move(fileName)) {}
     int Read_All();
-    int Write_All() const;
+    int Write_All() const; // a record: the layout editor's model of an item
+    int Write_All(KvWriteKind kind) const; // a model a run derives names KvWriteKind::Scratch
     const std::string &FileName() const { return m_file; }
 
     std::vector<FrmNode> nodes;

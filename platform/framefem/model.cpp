@@ -84,7 +84,9 @@ const FrmLine *CJsBzData_Frm::FindLine(int no) const {
     return nullptr;
 }
 
-int CJsBzData_Frm::Write_All() const {
+int CJsBzData_Frm::Write_All() const { return Write_All(KvWriteKind::Record); }
+
+int CJsBzData_Frm::Write_All(KvWriteKind kind) const {
     std::string t = std::string(kModelTag) + "\n[NODES]," + std::to_string(nodes.size()) + "\n";
     for (const FrmNode &n : nodes) t += Join({double(n.no), double(n.ident), n.x, n.y});
     t += "[LINES]," + std::to_string(lines.size()) + "\n";
@@ -105,7 +107,7 @@ int CJsBzData_Frm::Write_All() const {
     t += "[NODE_LOADS]," + std::to_string(nodeLoads.size()) + "\n";
     for (const FrmNodeLoad &l : nodeLoads) t += Join({double(l.node), double(l.lc), l.fx, l.fy, l.m});
     t += "[END]\n";
-    if (!KvWriteTextFile(KvWorkFilePath(m_file.c_str()), t)) {
+    if (!KvWriteTextFile(KvWorkFilePath(m_file.c_str()), t, kind)) {
         tell_error1(301, "框架数据文件 %s 不能写入 !", m_file.c_str());
         return 0;
     }

@@ -516,7 +516,7 @@ bool WriteLayoutFiles(const LayoutModel &model, const LayoutView &view, const La
         }
     CJsBzData_Frm frame(names[0]);
     LayoutToFrame(model, frame);
-    if (!frame.Write_All()) {
+    if (!frame.Write_All(KvWriteKind::Record)) {
         if (error) *error = "模型文件 " + names[0] + " 不能写入";
         return false;
     }
