@@ -30,10 +30,14 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <thread>
+#include <vector>
 
 CBbView_KV *G_pBbView = nullptr;
 
@@ -67,6 +71,15 @@ std::string Trim(const std::string &s) {
     size_t b = s.find_last_not_of(" \t\r\n");
     return s.substr(a, b - a + 1);
 }
+
+// The drawing an "InsertDxf=" item names: "*Cur*..." for the drawing view's
+// own, else a file name, whose path (a bare name in the work directory) is
+// empty when the name is not bare.
+std::string DrawingName(const std::string &command) {
+    return Trim(command.size() > 10 ? command.substr(10) : std::string());
+}
+bool IsCurrentDrawing(const std::string &name) { return name.compare(0, 5, "*Cur*") == 0; }
+std::string DrawingPath(const std::string &name) { return KvNormalizePath(KvBareWorkPath(name)); }
 
 } // namespace
 
@@ -158,11 +171,11 @@ int CBbView_KV::FindScript(long &searchStart, std::string &command, long &start,
 
 bool CBbView_KV::DrawingPicture(const std::string &command, Drawing &out, int &goalW, int &goalH,
                                 std::string &note) {
-    std::string name = Trim(command.size() > 10 ? command.substr(10) : std::string());
+    const std::string name = DrawingName(command);
     const DXF *model = nullptr;
     DXF loaded;
     std::string key;
-    if (name.compare(0, 5, "*Cur*") == 0) {
+    if (IsCurrentDrawing(name)) {
         if (BbViewHooks().currentDrawing)
             model = BbViewHooks().currentDrawing();
         if (!model || model->EntityCount() == 0) {
@@ -171,7 +184,7 @@ bool CBbView_KV::DrawingPicture(const std::string &command, Drawing &out, int &g
         }
     } else {
         // A drawing of a report lies in the work directory: only a bare name is used.
-        const std::string path = KvNormalizePath(KvBareWorkPath(name));
+        const std::string path = DrawingPath(name);
         if (path.empty()) {
             note = "[图形文件不存在: " + name + "]";
             return false;
@@ -197,14 +210,7 @@ bool CBbView_KV::DrawingPicture(const std::string &command, Drawing &out, int &g
         }
     }
     if (model) {
-        // The picture's printed size: the drawing's suggested size (longer side
-        // about 160 mm), at the pictures' pixel density.
-        DxfPictureExtents ext = DxfPictureExtentsOf(model->GetFRect());
-        double wIn = std::max(0.2, ext.himetricX / 2540.0), hIn = std::max(0.2, ext.himetricY / 2540.0);
-        int maxW = std::min(kRtfPictureMaxPixels, static_cast<int>(wIn * kRtfPictureDpi));
-        int maxH = std::min(kRtfPictureMaxPixels, static_cast<int>(hIn * kRtfPictureDpi));
-        out.image = RenderDxfImage(*model, maxW, maxH);
-        if (!EncodePicturePng(out.image, out.pic)) {
+        if (!RenderDrawing(*model, out)) {
             note = "[图形不能绘出: " + name + "]";
             return false;
         }
@@ -214,6 +220,71 @@ bool CBbView_KV::DrawingPicture(const std::string &command, Drawing &out, int &g
     goalW = out.pic.width * 1440 / kRtfPictureDpi;
     goalH = out.pic.height * 1440 / kRtfPictureDpi;
     return true;
+}
+
+bool CBbView_KV::RenderDrawing(const DXF &model, Drawing &out) {
+    // The picture's printed size: the drawing's suggested size (longer side
+    // about 160 mm), at the pictures' pixel density.
+    DxfPictureExtents ext = DxfPictureExtentsOf(model.GetFRect());
+    double wIn = std::max(0.2, ext.himetricX / 2540.0), hIn = std::max(0.2, ext.himetricY / 2540.0);
+    int maxW = std::min(kRtfPictureMaxPixels, static_cast<int>(wIn * kRtfPictureDpi));
+    int maxH = std::min(kRtfPictureMaxPixels, static_cast<int>(hIn * kRtfPictureDpi));
+    out.image = RenderDxfImage(model, maxW, maxH);
+    return EncodePicturePng(out.image, out.pic);
+}
+
+void CBbView_KV::PrepareDrawings() {
+    // The drawing files the script items name, each once, read here in order.
+    const std::string text = document()->toPlainText().toStdString();
+    const std::string begin = kScriptBegin, end = kScriptEnd;
+    struct Job {
+        std::string key;
+        DXF model;
+        Drawing out;
+        bool ok = false;
+    };
+    std::vector<std::unique_ptr<Job>> jobs;
+    std::set<std::string> seen;
+    for (size_t at = text.find(begin); at != std::string::npos; at = text.find(begin, at + begin.size())) {
+        const size_t stop = text.find(end, at + begin.size());
+        if (stop == std::string::npos)
+            break;
+        const std::string command = text.substr(at + begin.size(), stop - at - begin.size());
+        if (command.find("InsertDxf=") == std::string::npos)
+            continue;
+        const std::string name = DrawingName(command);
+        const std::string path = DrawingPath(name);
+        if (IsCurrentDrawing(name) || path.empty() || !if_file_exist(path.c_str()))
+            continue;
+        auto job = std::make_unique<Job>();
+        job->key = KvResolvePath(path);
+        if (!seen.insert(job->key).second)
+            continue;
+        // A file that says anything while it is read is left to the expansion.
+        bool quiet = true;
+        KvMessageSink old = SetMessageSink([&quiet](int, const std::string &) { quiet = false; });
+        job->model.Open_MemDxf();
+        job->model.Read_FileDxf_To_Mem(path.c_str());
+        SetMessageSink(old);
+        if (quiet && job->model.EntityCount() > 0)
+            jobs.push_back(std::move(job));
+    }
+    // Drawing and encoding, each picture on its own, on up to eight threads.
+    std::atomic<size_t> next{0};
+    auto work = [&jobs, &next] {
+        for (size_t i; (i = next++) < jobs.size();)
+            jobs[i]->ok = RenderDrawing(jobs[i]->model, jobs[i]->out);
+    };
+    const size_t threads = std::min<size_t>(jobs.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    std::vector<std::thread> pool;
+    for (size_t k = 1; k < threads; ++k)
+        pool.emplace_back(work);
+    work();
+    for (std::thread &t : pool)
+        t.join();
+    for (const auto &job : jobs)
+        if (job->ok)
+            m_pictureCache[job->key] = std::move(job->out);
 }
 
 int CBbView_KV::RunScript(const std::string &command, long start, long end) {
@@ -279,6 +350,7 @@ int CBbView_KV::RunScript(const std::string &command, long start, long end) {
 void CBbView_KV::ExpandScripts() {
     m_pictureCache.clear();
     m_nExpanded = 0;
+    PrepareDrawings();
     QTextCursor block(document());
     block.beginEditBlock();
     long searchStart = 0;

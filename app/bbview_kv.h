@@ -120,6 +120,12 @@ private:
     };
     bool DrawingPicture(const std::string &command, Drawing &out, int &goalW, int &goalH,
                         std::string &note);
+    // The picture of a drawing as a report holds it; false when it cannot be drawn.
+    static bool RenderDrawing(const DXF &model, Drawing &out);
+    // Fills the picture cache with the drawings the report's script items name,
+    // drawn on several threads; what cannot be read cleanly is left to the
+    // expansion, which reports it as before.
+    void PrepareDrawings();
     CBbDoc_KV *m_pDocument = nullptr;
     QTextCharFormat m_charFormatFixed; // "Courier New", 10 pt
     QTextCharFormat m_charFormatProp;  // "Times New Roman", 10 pt

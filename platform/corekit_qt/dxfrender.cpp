@@ -58,8 +58,11 @@ Qt::PenStyle PenStyleOf(const std::string &name) {
     return Qt::SolidLine;
 }
 
+// One font (and its metrics below) per thread: a font's private data is
+// shared by its copies and is not safe to use from two threads at once, and
+// reports draw their pictures on several threads.
 QFont &BaseFont() {
-    static QFont f = [] {
+    static thread_local QFont f = [] {
         QFont font;
         font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
                           QStringLiteral("Noto Sans SC"), QStringLiteral("AR PL UMing CN"),
@@ -209,7 +212,7 @@ void DrawText(Ctx &x, const DxfEntity &e) {
         return;
     }
     const QString s = ShownText(e.text);
-    static QFontMetricsF fm(BaseFont());
+    static thread_local QFontMetricsF fm(BaseFont());
     const double adv = fm.horizontalAdvance(s);
     if (adv <= 0)
         return;

@@ -38,8 +38,11 @@ bool EncodePicturePng(const QImage &img, KvPicture &out) {
     buf.open(QIODevice::WriteOnly);
     QImageWriter w(&buf, "png");
     w.setQuality(kPngQuality);
-    // 24-bit colour: the picture has no transparency, and fewer bytes encode faster.
-    if (!w.write(img.format() == QImage::Format_RGB888 ? img : img.convertToFormat(QImage::Format_RGB888)))
+    // 24-bit colour: the picture has no transparency, and fewer bytes encode
+    // faster. An RGB32 image (what drawings are drawn into) is written as
+    // 24-bit colour as it is, the same bytes as after a conversion.
+    const bool direct = img.format() == QImage::Format_RGB888 || img.format() == QImage::Format_RGB32;
+    if (!w.write(direct ? img : img.convertToFormat(QImage::Format_RGB888)))
         return false;
     out.png.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
     out.width = img.width();

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -55,6 +57,47 @@ TEST(RtfPicture, EmptyDrawingGivesNoPicture) {
     d.New_MemDxf();
     KvPicture p;
     EXPECT_FALSE(RenderDxfPicture(d, 100, 100, p));
+}
+
+// A drawing with lines, circles and Chinese texts, as a report's drawings are.
+DXF SampleDrawing() {
+    DXF d;
+    d.New_MemDxf();
+    d.Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
+    for (int i = 0; i < 20; ++i) {
+        d.Write_Line(i * 100.0f, 0, 0, i * 100.0f, 1500, 0, 0, nullptr, "1", nullptr);
+        d.Write_Circle(i * 100.0f, 750, 0, 20, 0, nullptr, "3", nullptr);
+        d.Write_Text(i * 100.0f, -300, 0, 120, 0, "Φ12@200 配筋", "HZ", nullptr, nullptr, nullptr);
+    }
+    return d;
+}
+
+// The encoder writes a drawn (RGB32) image as 24-bit colour without converting
+// it first: the bytes must be those of the converted image.
+TEST(RtfPicture, DrawnImageEncodesAsItsTwentyFourBitForm) {
+    const QImage drawn = RenderDxfImage(SampleDrawing(), 600, 400);
+    ASSERT_EQ(drawn.format(), QImage::Format_RGB32);
+    KvPicture direct, converted;
+    ASSERT_TRUE(EncodePicturePng(drawn, direct));
+    ASSERT_TRUE(EncodePicturePng(drawn.convertToFormat(QImage::Format_RGB888), converted));
+    EXPECT_TRUE(direct.png == converted.png);
+    EXPECT_EQ(direct.width, converted.width);
+}
+
+// Reports draw their pictures on several threads at once: each must come out
+// as it does alone.
+TEST(RtfPicture, PicturesDrawnOnSeveralThreadsAreThoseDrawnAlone) {
+    const DXF d = SampleDrawing();
+    KvPicture alone;
+    ASSERT_TRUE(RenderDxfPicture(d, 700, 500, alone));
+    std::vector<KvPicture> pics(8);
+    std::vector<std::thread> threads;
+    for (KvPicture &p : pics)
+        threads.emplace_back([&d, &p] { RenderDxfPicture(d, 700, 500, p); });
+    for (std::thread &t : threads)
+        t.join();
+    for (const KvPicture &p : pics)
+        EXPECT_TRUE(p.png == alone.png);
 }
 
 } // namespace

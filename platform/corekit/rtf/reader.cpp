@@ -54,6 +54,7 @@ private:
     void Word(const std::string &w, bool hasParam, long param);
     void Symbol(char c);
     void TextByte(char c);
+    void PictHex(const char *p, size_t len);
     void FlushBytes();
     void AddText(const std::string &utf8);
     void EndPara();
@@ -226,6 +227,21 @@ void Parser::EndPict() {
     m_pictDepth = -1;
 }
 
+// Picture data: hex digits in pairs, anything else between them ignored.
+void Parser::PictHex(const char *p, size_t len) {
+    for (const char *end = p + len; p < end; ++p) {
+        const int v = HexVal(*p);
+        if (v < 0)
+            continue;
+        if (m_pictNibble < 0) {
+            m_pictNibble = v;
+        } else {
+            m_pictData += static_cast<char>(m_pictNibble << 4 | v);
+            m_pictNibble = -1;
+        }
+    }
+}
+
 void Parser::TextByte(char c) {
     switch (m_st.dest) {
     case Dest::Normal:
@@ -249,18 +265,9 @@ void Parser::TextByte(char c) {
             m_colorSet = false;
         }
         return;
-    case Dest::Pict: {
-        int v = HexVal(c);
-        if (v < 0)
-            return;
-        if (m_pictNibble < 0) {
-            m_pictNibble = v;
-        } else {
-            m_pictData += static_cast<char>(m_pictNibble << 4 | v);
-            m_pictNibble = -1;
-        }
+    case Dest::Pict:
+        PictHex(&c, 1);
         return;
-    }
     case Dest::Skip:
         return;
     }
@@ -542,6 +549,19 @@ RtfDocument Parser::Run() {
         }
         if (c == '\r' || c == '\n')
             continue;
+        if (m_st.dest == Dest::Pict || (m_st.dest == Dest::Normal && m_ucSkip == 0)) {
+            // A run up to the next brace, backslash or line end at once: picture
+            // hex (anything else in it ignored) or text bytes.
+            const size_t from = m_pos - 1;
+            const size_t stop = std::min(m_in.find_first_of("{}\\\r\n", from), n);
+            if (m_st.dest == Dest::Pict) {
+                PictHex(m_in.data() + from, stop - from);
+            } else {
+                m_bytes.append(m_in, from, stop - from);
+            }
+            m_pos = stop;
+            continue;
+        }
         TextByte(c);
     }
     FlushBytes();

@@ -72,9 +72,18 @@ const std::string &EscapeNonAscii(std::uint32_t cp) {
 
 // Escapes UTF-8 text for the body of an RTF group (no line ends inside).
 void EscapeText(const std::string &utf8, std::string &out) {
+    auto plain = [](unsigned char c) { return c >= 0x20 && c < 0x7F && c != '\\' && c != '{' && c != '}'; };
     size_t i = 0;
     while (i < utf8.size()) {
         unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (plain(c)) { // a run of printable ASCII as it is
+            size_t j = i + 1;
+            while (j < utf8.size() && plain(static_cast<unsigned char>(utf8[j])))
+                ++j;
+            out.append(utf8, i, j - i);
+            i = j;
+            continue;
+        }
         if (c < 0x80) {
             ++i;
             if (c == '\\' || c == '{' || c == '}') {
@@ -82,8 +91,6 @@ void EscapeText(const std::string &utf8, std::string &out) {
                 out += static_cast<char>(c);
             } else if (c == '\t') {
                 out += "\\tab ";
-            } else if (c >= 0x20 && c < 0x7F) {
-                out += static_cast<char>(c);
             }
             continue;
         }
@@ -338,7 +345,11 @@ std::string CRTF::Header() const {
 std::string CRTF::GetRtf() {
     if (m_inRow)
         EndRow();
-    return Header() + m_body + "}\n";
+    std::string all = Header();
+    all.reserve(all.size() + m_body.size() + 2);
+    all += m_body;
+    all += "}\n";
+    return all;
 }
 
 void CRTF::Begin() {
@@ -507,13 +518,15 @@ void CRTF::InsertPicture(const KvPicture &pic, int goalW, int goalH) {
               std::to_string(pic.height) + "\\picwgoal" + std::to_string(std::max(1, goalW)) +
               "\\pichgoal" + std::to_string(std::max(1, goalH)) + "\n";
     static const char hex[] = "0123456789abcdef";
-    m_body.reserve(m_body.size() + pic.png.size() * 2 + pic.png.size() / 64 + 4);
-    for (size_t i = 0; i < pic.png.size(); ++i) {
-        unsigned char b = static_cast<unsigned char>(pic.png[i]);
-        m_body += hex[b >> 4];
-        m_body += hex[b & 15];
+    const size_t n = pic.png.size(), at = m_body.size();
+    m_body.resize(at + n * 2 + n / 64); // two digits a byte, a line end after every 64 bytes
+    char *o = m_body.data() + at;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char b = static_cast<unsigned char>(pic.png[i]);
+        *o++ = hex[b >> 4];
+        *o++ = hex[b & 15];
         if (i % 64 == 63)
-            m_body += '\n';
+            *o++ = '\n';
     }
     m_body += "}";
 }
