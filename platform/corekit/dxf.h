@@ -187,6 +187,7 @@ public:
     static int ParseColor(const char *color);
 
 protected:
+    class TextReader; // ReadDxfText's state and steps
     int LayerIndex(const char *name);
     int LineTypeIndex(const char *name);
     int StyleIndex(const char *name);

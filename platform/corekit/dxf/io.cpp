@@ -524,277 +524,341 @@ int CleanColor(int c) {
 
 } // namespace
 
-int DXF::ReadDxfText(const std::string &utf8, const char *nameForMessages) {
-    New_MemDxf();
-    Reader rd(utf8);
-    Pair p;
-    std::string section;
-    bool ended = false;
-    int tableEntries = 0;
+// Reads DXF text into a drawing pair by pair. An entity or table entry
+// gathers its pairs until the next 0 pair, then is stored by its kind.
+class DXF::TextReader {
+public:
+    TextReader(DXF &d, const std::string &utf8) : d_(d), rd_(utf8) {}
+    // 1 when read whole; 0 with a message (code 0) when damaged or cut short.
+    int Read(const char *nameForMessages);
 
-    // Entity in progress: kind name and its pairs.
-    std::string kind;
-    Props props;
-    int kindLine = 0;
-    // Polyline in progress (POLYLINE ... VERTEX ... SEQEND).
-    bool inPolyline = false;
-    DxfEntity poly;
-    std::string damage;
+private:
+    bool BeginSection(Pair &p);
+    void Begin(const std::string &kind, int line);
+    void Flush();
+    // table entries
+    void Layer(const Props &q);
+    void LineType(const Props &q);
+    void Style(const Props &q);
+    // entities
+    void Entity(const std::string &k, const Props &q);
+    void Vertex(const Props &q);
+    void Text(DxfEntity e, const Props &q);
+    void Polyline(const DxfEntity &e, const Props &q);
+    void FinishPolyline();
 
-    // Table indices by upper-case name as read. Every entry the reader makes is
-    // indexed here, so a name not found is new; past kMaxNames it gets -1.
-    std::unordered_map<std::string, int> layerIdx{{"0", 0}};
-    std::unordered_map<std::string, int> ltypeIdx{{"BYLAYER", 0}, {"BYBLOCK", 0}, {"CONTINUOUS", 1}};
-    std::unordered_map<std::string, int> styleIdx{{"STANDARD", 0}};
-    auto upper = [](std::string s) {
+    // Index of name in a table of `rows` entries: indexed before, else made by `make`.
+    int IndexOf(std::unordered_map<std::string, int> &idx, std::size_t rows, const std::string &name,
+                int (DXF::*make)(const char *));
+    int LayerOf(const std::string &name) {
+        return IndexOf(layerIdx_, d_.m_layers.size(), name.empty() ? std::string("0") : name,
+                       &DXF::LayerIndex);
+    }
+    int LineTypeOf(const std::string &name) {
+        return IndexOf(ltypeIdx_, d_.m_ltypes.size(), name, &DXF::LineTypeIndex);
+    }
+    int StyleOf(const std::string &name) {
+        return IndexOf(styleIdx_, d_.m_styles.size(), name, &DXF::StyleIndex);
+    }
+    int TooMany() {
+        Damage("图层、线型或字型太多");
+        return -1;
+    }
+    void Damage(const std::string &text) { // the first damage is the one reported
+        if (damage_.empty())
+            damage_ = text;
+    }
+    static std::string Upper(std::string s) {
         for (char &c : s)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return s;
-    };
-    auto tooMany = [&]() {
-        if (damage.empty())
-            damage = "图层、线型或字型太多";
-        return -1;
-    };
-    // Index of name in a table of `rows` entries: indexed before, else made by `make`.
-    auto indexOf = [&](std::unordered_map<std::string, int> &idx, std::size_t rows, const std::string &name,
-                       int (DXF::*make)(const char *)) -> int {
-        const std::string key = upper(name);
-        if (auto it = idx.find(key); it != idx.end())
-            return it->second;
-        if (rows >= kMaxNames)
-            return tooMany();
-        const int i = (this->*make)(name.c_str());
-        idx.emplace(key, i);
-        return i;
-    };
-    auto layerOf = [&](const std::string &name) {
-        return indexOf(layerIdx, m_layers.size(), name.empty() ? std::string("0") : name, &DXF::LayerIndex);
-    };
-    auto ltypeOf = [&](const std::string &name) {
-        return indexOf(ltypeIdx, m_ltypes.size(), name, &DXF::LineTypeIndex);
-    };
-    auto styleOf = [&](const std::string &name) { return indexOf(styleIdx, m_styles.size(), name, &DXF::StyleIndex); };
+    }
 
-    auto finishPolyline = [&]() {
-        if (inPolyline && poly.verts.size() >= 2)
-            m_ents.push_back(poly);
-        inPolyline = false;
-        poly = DxfEntity{};
-    };
+    DXF &d_;
+    Reader rd_;
+    std::string section_;
+    bool ended_ = false;
+    int tableEntries_ = 0;
+    std::string damage_;
+    // Entity or entry in progress: kind name, its pairs, the line of its 0 pair.
+    std::string kind_;
+    Props props_;
+    int kindLine_ = 0;
+    // Polyline in progress (POLYLINE ... VERTEX ... SEQEND).
+    bool inPolyline_ = false;
+    DxfEntity poly_;
+    // Table indices by upper-case name as read. Every entry the reader makes is
+    // indexed here, so a name not found is new; past kMaxNames it gets -1.
+    std::unordered_map<std::string, int> layerIdx_{{"0", 0}};
+    std::unordered_map<std::string, int> ltypeIdx_{{"BYLAYER", 0}, {"BYBLOCK", 0}, {"CONTINUOUS", 1}};
+    std::unordered_map<std::string, int> styleIdx_{{"STANDARD", 0}};
+};
 
-    auto flush = [&]() {
-        if (kind.empty())
-            return;
-        Props &q = props;
-        const std::string k = kind;
-        kind.clear();
-        if (q.bad) {
-            if (damage.empty())
-                damage = "第" + std::to_string(kindLine) + "行起的实体 " + k + " 数值有误";
-            return;
-        }
-        if (section == "TABLES") {
-            if (++tableEntries > static_cast<int>(kMaxTableEntries))
-                return;
-            if (k == "LAYER" && !q.name.empty()) {
-                const int c = CleanColor(q.color); // a layer without a colour is white
-                const int i = layerOf(q.name);
-                if (i < 0)
-                    return;
-                m_layers[i].color = (c >= 1 && c <= 255) ? c : 7;
-                const int lt = q.ltype.empty() ? 0 : ltypeOf(q.ltype);
-                if (lt >= 1)
-                    m_layers[i].ltype = lt;
-            } else if (k == "LTYPE" && !q.name.empty() && q.name != "BYLAYER" &&
-                       q.name != "BYBLOCK") {
-                const std::string key = upper(q.name);
-                if (ltypeIdx.count(key))
-                    return; // the first definition holds
-                if (m_ltypes.size() >= kMaxNames) {
-                    tooMany();
-                    return;
-                }
-                DxfLineType lt;
-                lt.name = q.name;
-                lt.description = q.desc;
-                lt.pattern = q.pattern;
-                m_ltypes.push_back(lt);
-                ltypeIdx.emplace(key, static_cast<int>(m_ltypes.size()) - 1);
-            } else if (k == "STYLE" && !q.name.empty()) {
-                const std::string key = upper(q.name);
-                auto it = styleIdx.find(key);
-                if (it == styleIdx.end() && m_styles.size() >= kMaxNames) {
-                    tooMany();
-                    return;
-                }
-                if (it == styleIdx.end()) {
-                    styleIdx.emplace(key, Add_STyle(q.name.c_str(), q.font.c_str(),
-                                                    q.bigFont.c_str(), q.height,
-                                                    q.hasW1 ? q.wfactor : 1.0f));
-                } else { // a later definition replaces the earlier one
-                    DxfStyle &s = m_styles[it->second];
-                    s.font = q.font.empty() ? "txt" : q.font;
-                    s.bigFont = q.bigFont;
-                    s.height = (std::isfinite(q.height) && q.height > 0) ? q.height : 0;
-                    s.widthFactor = (q.hasW1 && q.wfactor > 0) ? q.wfactor : 1.0f;
-                }
-            }
-            return;
-        }
-        if (section != "ENTITIES" && section != "BLOCKS")
-            return;
-        if (section == "BLOCKS")
-            return; // block definitions are not drawn by themselves
-        if (m_ents.size() >= kMaxEntities) {
-            if (damage.empty())
-                damage = "实体太多";
-            return;
-        }
-        DxfEntity e;
-        e.layer = std::max(0, layerOf(q.layer));
-        e.color = CleanColor(q.color);
-        e.ltype = q.ltype.empty() ? 0 : std::max(0, ltypeOf(q.ltype));
-        if (k == "VERTEX") {
-            if (!inPolyline)
-                return;
-            if (poly.verts.size() >= kMaxVertices) {
-                if (damage.empty())
-                    damage = "第" + std::to_string(kindLine) + "行: 多段线顶点太多";
-                return;
-            }
-            if (q.flags & 16) // spline frame control point
-                return;
-            DxfVertex v; // widths not given: the polyline's default widths
-            v.x = q.x[0];
-            v.y = q.y[0];
-            v.w0 = q.hasW0 ? std::max(0.0f, q.w0) : poly.x2;
-            v.w1 = q.hasW1 ? std::max(0.0f, q.w1) : poly.y2;
-            v.bulge = q.bulge;
-            poly.verts.push_back(v);
-            return;
-        }
-        if (k == "SEQEND") {
-            finishPolyline();
-            return;
-        }
-        if (inPolyline) // an entity without SEQEND closes the polyline
-            finishPolyline();
-        if (k == "LINE") {
-            e.kind = DxfKind::Line;
-            e.x1 = q.x[0];
-            e.y1 = q.y[0];
-            e.x2 = q.x[1];
-            e.y2 = q.y[1];
-            m_ents.push_back(e);
-        } else if (k == "CIRCLE" || k == "ARC") {
-            if (!(q.r > 0))
-                return;
-            e.kind = k == "ARC" ? DxfKind::Arc : DxfKind::Circle;
-            e.x1 = q.x[0];
-            e.y1 = q.y[0];
-            e.r = q.r;
-            e.a0 = q.a0;
-            e.a1 = q.a1;
-            m_ents.push_back(e);
-        } else if (k == "TEXT") {
-            if (!(q.height > 0) || q.text.empty())
-                return;
-            e.kind = DxfKind::Text;
-            e.style = std::max(0, styleOf(q.style.empty() ? "STANDARD" : q.style));
-            e.text = DecodeUnicodeEscapes(q.text);
-            e.height = q.height;
-            e.angle = q.angle;
-            e.wfactor = q.hasW1 && q.wfactor > 0 ? q.wfactor : m_styles[e.style].widthFactor;
-            e.x1 = q.x[0];
-            e.y1 = q.y[0];
-            // Justified text: the left end of the base line from the alignment point.
-            if ((q.hjust != 0 || q.vjust != 0) && q.hasAlign && q.hjust != 3 && q.hjust != 5) {
-                const float w = GetTextWidth(e.text.c_str(), e.height, e.wfactor, nullptr);
-                double ax = q.hjust == 1 || q.hjust == 4 ? -w / 2.0 : q.hjust == 2 ? -w : 0.0;
-                double ay = q.vjust == 1 ? 0.0 : q.vjust == 2 ? -e.height / 2.0
-                          : q.vjust == 3 ? -e.height : 0.0;
-                if (q.hjust == 4)
-                    ay = -e.height / 2.0;
-                const double a = e.angle * 3.14159265358979323846 / 180.0;
-                e.x1 = static_cast<float>(q.x[1] + ax * std::cos(a) - ay * std::sin(a));
-                e.y1 = static_cast<float>(q.y[1] + ax * std::sin(a) + ay * std::cos(a));
-            }
-            m_ents.push_back(e);
-        } else if (k == "POLYLINE") {
-            if (q.flags & (16 | 64)) // polygon meshes and polyface meshes are not ours
-                return;
-            inPolyline = true;
-            poly = e;
-            poly.kind = DxfKind::Polyline;
-            poly.closed = (q.flags & 1) != 0;
-            poly.x2 = q.hasW0 ? std::max(0.0f, q.w0) : 0; // default widths, kept until SEQEND
-            poly.y2 = q.hasW1 ? std::max(0.0f, q.w1) : 0;
-        } else if (k == "LWPOLYLINE") {
-            if (q.lw.size() < 2 || q.lw.size() > kMaxVertices)
-                return;
-            e.kind = DxfKind::Polyline;
-            e.closed = (q.flags & 1) != 0;
-            e.verts = q.lw;
-            m_ents.push_back(e);
-        }
-        // other entities (INSERT, SOLID, DIMENSION, ...) are skipped
-    };
+int DXF::TextReader::IndexOf(std::unordered_map<std::string, int> &idx, std::size_t rows,
+                             const std::string &name, int (DXF::*make)(const char *)) {
+    const std::string key = Upper(name);
+    if (auto it = idx.find(key); it != idx.end())
+        return it->second;
+    if (rows >= kMaxNames)
+        return TooMany();
+    const int i = (d_.*make)(name.c_str());
+    idx.emplace(key, i);
+    return i;
+}
 
-    while (rd.Next(p)) {
-        if (p.code == 0) {
-            flush();
-            const std::string v = Reader::Trim(p.value);
-            if (v == "SECTION") {
-                if (inPolyline)
-                    finishPolyline();
-                if (!rd.Next(p) || p.code != 2) {
-                    if (!rd.bad())
-                        rd.SetBad(p.line, p.value);
-                    break;
-                }
-                section = Reader::Trim(p.value);
-                continue;
-            }
-            if (v == "ENDSEC") {
-                if (inPolyline)
-                    finishPolyline();
-                section.clear();
-                continue;
-            }
-            if (v == "EOF") {
-                ended = true;
-                break;
-            }
-            if (v == "TABLE" || v == "ENDTAB" || v == "BLOCK" || v == "ENDBLK")
-                continue;
-            kind = v;
-            props = Props{};
-            props.isLw = v == "LWPOLYLINE";
-            kindLine = p.line;
+int DXF::TextReader::Read(const char *nameForMessages) {
+    Pair p;
+    while (rd_.Next(p)) {
+        if (p.code != 0) {
+            if (!kind_.empty())
+                TakePair(props_, p);
             continue;
         }
-        if (!kind.empty())
-            TakePair(props, p);
+        Flush();
+        const std::string v = Reader::Trim(p.value);
+        if (v == "SECTION") {
+            if (!BeginSection(p))
+                break;
+        } else if (v == "ENDSEC") {
+            FinishPolyline();
+            section_.clear();
+        } else if (v == "EOF") {
+            ended_ = true;
+            break;
+        } else if (v != "TABLE" && v != "ENDTAB" && v != "BLOCK" && v != "ENDBLK") {
+            Begin(v, p.line);
+        }
     }
-    flush();
-    if (inPolyline)
-        finishPolyline();
+    Flush();
+    FinishPolyline();
 
     const char *name = nameForMessages ? nameForMessages : "";
-    if (rd.bad()) {
-        tell_error1(0, "DXF文件%s第%d行有误: %s", name, rd.badLine(), rd.badText().c_str());
+    if (rd_.bad()) {
+        tell_error1(0, "DXF文件%s第%d行有误: %s", name, rd_.badLine(), rd_.badText().c_str());
         return 0;
     }
-    if (!damage.empty()) {
-        tell_error1(0, "DXF文件%s有误: %s", name, damage.c_str());
+    if (!damage_.empty()) {
+        tell_error1(0, "DXF文件%s有误: %s", name, damage_.c_str());
         return 0;
     }
-    if (!ended) {
+    if (!ended_) {
         tell_error1(0, "DXF文件%s不完整 (没有EOF)", name);
         return 0;
     }
     return 1;
+}
+
+// A section's name follows its 0 pair; false (damage) when it does not.
+bool DXF::TextReader::BeginSection(Pair &p) {
+    FinishPolyline();
+    if (!rd_.Next(p) || p.code != 2) {
+        if (!rd_.bad())
+            rd_.SetBad(p.line, p.value);
+        return false;
+    }
+    section_ = Reader::Trim(p.value);
+    return true;
+}
+
+void DXF::TextReader::Begin(const std::string &kind, int line) {
+    kind_ = kind;
+    props_ = Props{};
+    props_.isLw = kind == "LWPOLYLINE";
+    kindLine_ = line;
+}
+
+// Stores the entity or table entry in progress.
+void DXF::TextReader::Flush() {
+    if (kind_.empty())
+        return;
+    const std::string k = kind_;
+    kind_.clear();
+    const Props &q = props_;
+    if (q.bad) {
+        Damage("第" + std::to_string(kindLine_) + "行起的实体 " + k + " 数值有误");
+        return;
+    }
+    if (section_ == "TABLES") {
+        if (++tableEntries_ > static_cast<int>(kMaxTableEntries))
+            return;
+        if (k == "LAYER" && !q.name.empty())
+            Layer(q);
+        else if (k == "LTYPE" && !q.name.empty() && q.name != "BYLAYER" && q.name != "BYBLOCK")
+            LineType(q);
+        else if (k == "STYLE" && !q.name.empty())
+            Style(q);
+        return;
+    }
+    if (section_ == "ENTITIES") // block definitions are not drawn by themselves
+        Entity(k, q);
+}
+
+void DXF::TextReader::Layer(const Props &q) {
+    const int c = CleanColor(q.color); // a layer without a colour is white
+    const int i = LayerOf(q.name);
+    if (i < 0)
+        return;
+    d_.m_layers[i].color = (c >= 1 && c <= 255) ? c : 7;
+    const int lt = q.ltype.empty() ? 0 : LineTypeOf(q.ltype);
+    if (lt >= 1)
+        d_.m_layers[i].ltype = lt;
+}
+
+void DXF::TextReader::LineType(const Props &q) {
+    const std::string key = Upper(q.name);
+    if (ltypeIdx_.count(key))
+        return; // the first definition holds
+    if (d_.m_ltypes.size() >= kMaxNames) {
+        TooMany();
+        return;
+    }
+    DxfLineType lt;
+    lt.name = q.name;
+    lt.description = q.desc;
+    lt.pattern = q.pattern;
+    d_.m_ltypes.push_back(lt);
+    ltypeIdx_.emplace(key, static_cast<int>(d_.m_ltypes.size()) - 1);
+}
+
+void DXF::TextReader::Style(const Props &q) {
+    const std::string key = Upper(q.name);
+    auto it = styleIdx_.find(key);
+    if (it == styleIdx_.end() && d_.m_styles.size() >= kMaxNames) {
+        TooMany();
+        return;
+    }
+    if (it == styleIdx_.end()) {
+        styleIdx_.emplace(key, d_.Add_STyle(q.name.c_str(), q.font.c_str(), q.bigFont.c_str(),
+                                            q.height, q.hasW1 ? q.wfactor : 1.0f));
+    } else { // a later definition replaces the earlier one
+        DxfStyle &s = d_.m_styles[it->second];
+        s.font = q.font.empty() ? "txt" : q.font;
+        s.bigFont = q.bigFont;
+        s.height = (std::isfinite(q.height) && q.height > 0) ? q.height : 0;
+        s.widthFactor = (q.hasW1 && q.wfactor > 0) ? q.wfactor : 1.0f;
+    }
+}
+
+void DXF::TextReader::Entity(const std::string &k, const Props &q) {
+    if (d_.m_ents.size() >= kMaxEntities) {
+        Damage("实体太多");
+        return;
+    }
+    DxfEntity e;
+    e.layer = std::max(0, LayerOf(q.layer));
+    e.color = CleanColor(q.color);
+    e.ltype = q.ltype.empty() ? 0 : std::max(0, LineTypeOf(q.ltype));
+    if (k == "VERTEX") {
+        Vertex(q);
+        return;
+    }
+    if (k == "SEQEND") {
+        FinishPolyline();
+        return;
+    }
+    FinishPolyline(); // an entity without SEQEND closes the polyline
+    if (k == "LINE") {
+        e.kind = DxfKind::Line;
+        e.x1 = q.x[0];
+        e.y1 = q.y[0];
+        e.x2 = q.x[1];
+        e.y2 = q.y[1];
+        d_.m_ents.push_back(e);
+    } else if (k == "CIRCLE" || k == "ARC") {
+        if (!(q.r > 0))
+            return;
+        e.kind = k == "ARC" ? DxfKind::Arc : DxfKind::Circle;
+        e.x1 = q.x[0];
+        e.y1 = q.y[0];
+        e.r = q.r;
+        e.a0 = q.a0;
+        e.a1 = q.a1;
+        d_.m_ents.push_back(e);
+    } else if (k == "TEXT") {
+        Text(e, q);
+    } else if (k == "POLYLINE") {
+        Polyline(e, q);
+    } else if (k == "LWPOLYLINE") {
+        if (q.lw.size() < 2 || q.lw.size() > kMaxVertices)
+            return;
+        e.kind = DxfKind::Polyline;
+        e.closed = (q.flags & 1) != 0;
+        e.verts = q.lw;
+        d_.m_ents.push_back(e);
+    }
+    // other entities (INSERT, SOLID, DIMENSION, ...) are skipped
+}
+
+void DXF::TextReader::Vertex(const Props &q) {
+    if (!inPolyline_)
+        return;
+    if (poly_.verts.size() >= kMaxVertices) {
+        Damage("第" + std::to_string(kindLine_) + "行: 多段线顶点太多");
+        return;
+    }
+    if (q.flags & 16) // spline frame control point
+        return;
+    DxfVertex v; // widths not given: the polyline's default widths
+    v.x = q.x[0];
+    v.y = q.y[0];
+    v.w0 = q.hasW0 ? std::max(0.0f, q.w0) : poly_.x2;
+    v.w1 = q.hasW1 ? std::max(0.0f, q.w1) : poly_.y2;
+    v.bulge = q.bulge;
+    poly_.verts.push_back(v);
+}
+
+void DXF::TextReader::Text(DxfEntity e, const Props &q) {
+    if (!(q.height > 0) || q.text.empty())
+        return;
+    e.kind = DxfKind::Text;
+    e.style = std::max(0, StyleOf(q.style.empty() ? "STANDARD" : q.style));
+    e.text = DecodeUnicodeEscapes(q.text);
+    e.height = q.height;
+    e.angle = q.angle;
+    e.wfactor = q.hasW1 && q.wfactor > 0 ? q.wfactor : d_.m_styles[e.style].widthFactor;
+    e.x1 = q.x[0];
+    e.y1 = q.y[0];
+    // Justified text: the left end of the base line from the alignment point.
+    if ((q.hjust != 0 || q.vjust != 0) && q.hasAlign && q.hjust != 3 && q.hjust != 5) {
+        const float w = d_.GetTextWidth(e.text.c_str(), e.height, e.wfactor, nullptr);
+        double ax = q.hjust == 1 || q.hjust == 4 ? -w / 2.0 : q.hjust == 2 ? -w : 0.0;
+        double ay = q.vjust == 1   ? 0.0
+                    : q.vjust == 2 ? -e.height / 2.0
+                    : q.vjust == 3 ? -e.height
+                                   : 0.0;
+        if (q.hjust == 4)
+            ay = -e.height / 2.0;
+        const double a = e.angle * 3.14159265358979323846 / 180.0;
+        e.x1 = static_cast<float>(q.x[1] + ax * std::cos(a) - ay * std::sin(a));
+        e.y1 = static_cast<float>(q.y[1] + ax * std::sin(a) + ay * std::cos(a));
+    }
+    d_.m_ents.push_back(e);
+}
+
+// Opens a polyline; its vertices follow until SEQEND.
+void DXF::TextReader::Polyline(const DxfEntity &e, const Props &q) {
+    if (q.flags & (16 | 64)) // polygon meshes and polyface meshes are not ours
+        return;
+    inPolyline_ = true;
+    poly_ = e;
+    poly_.kind = DxfKind::Polyline;
+    poly_.closed = (q.flags & 1) != 0;
+    poly_.x2 = q.hasW0 ? std::max(0.0f, q.w0) : 0; // default widths, kept until SEQEND
+    poly_.y2 = q.hasW1 ? std::max(0.0f, q.w1) : 0;
+}
+
+void DXF::TextReader::FinishPolyline() {
+    if (!inPolyline_)
+        return;
+    if (poly_.verts.size() >= 2)
+        d_.m_ents.push_back(poly_);
+    inPolyline_ = false;
+    poly_ = DxfEntity{};
+}
+
+int DXF::ReadDxfText(const std::string &utf8, const char *nameForMessages) {
+    New_MemDxf();
+    return TextReader(*this, utf8).Read(nameForMessages);
 }
 
 int DXF::Read_FileDxf_To_Mem(const char *path) {
