@@ -93,6 +93,7 @@ int CChenQiData0::LoadData(const char *path) {
 }
 
 int CChenQiData0::ReadFile(const char *path, bool tell) {
+    using namespace lining_io;
     FILE *fp = path ? KvFopen(path, "rt") : nullptr;
     if (!fp)
         return 0;
@@ -100,44 +101,109 @@ int CChenQiData0::ReadFile(const char *path, bool tell) {
         fclose(fp);
         return 0;
     }
-    // A file with a cut line or an enumeration or count out of range is
-    // refused as a whole.
+    // Every field with its table's range; a line that is cut, a field that is
+    // no number or out of range refuses the file as a whole.
     CJsRecordReader rd(fp, path);
-    if (rd.ScanAll(10, "%d,%f,%f,%f,%f,%f,%f,%f,%f,%f", &sectionKind, &L, &H, &f, &fi,
-                   &fs, &tc, &tb, &tw, &Ro))
+    if (rd.ScanAll(10, "%d,%f,%f,%f,%f,%f,%f,%f,%f,%f", &sectionKind, &L, &H, &f, &fi, &fs, &tc,
+                   &tb, &tw, &Ro)) {
         rd.Range("衬砌断面类型", sectionKind, 0, 3);
-    if (rd.ScanAll(5, "%d,%f,%f,%f,%f", &supportType, &crownSpring, &invertSpring,
-                   &wallSpring, &E))
+        rd.Range("净宽", L, kMinSizeMm, kMaxSizeMm);
+        rd.Range("侧墙净高", H, kMinSizeMm, kMaxSizeMm);
+        rd.Range("顶拱内矢高", f, 0.0f, kMaxSizeMm);
+        rd.Range("仰拱内矢高", fi, 0.0f, kMaxSizeMm);
+        rd.Range("侧墙拱内矢高", fs, 0.0f, kMaxSizeMm);
+        rd.Range("拱顶厚", tc, kMinSizeMm, kMaxSizeMm);
+        rd.Range("底板厚", tb, kMinSizeMm, kMaxSizeMm);
+        rd.Range("侧墙厚", tw, kMinSizeMm, kMaxSizeMm);
+        rd.Range("顶拱外半径", Ro, 0.0f, kMaxSizeMm);
+    }
+    if (rd.ScanAll(5, "%d,%f,%f,%f,%f", &supportType, &crownSpring, &invertSpring, &wallSpring,
+                   &E)) {
         rd.Range("侧墙底支座类型", supportType, 0, 2);
-    rd.Scan("%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f", &topRock, &bottomRock,
-            &lateralRock, &topNuclear, &bottomNuclear, &lateralNuclear,
-            &topConventional, &bottomConventional, &lateralConventional, &spare[0],
-            &spare[1], &spare[2], &unitWeight, &plasterLoad, &backfillLoad,
-            &waterHead, &waterReduction);
-    for (int k = 0; k < kRows; ++k)
-        rd.Scan("%d,%f,%d,%f,%d,%f", &rows[0][k].on, &rows[0][k].factor, &rows[1][k].on,
-                &rows[1][k].factor, &rows[2][k].on, &rows[2][k].factor);
-    rd.Scan("%d,%d,%d,%d", &situationOn[0], &situationOn[1], &situationOn[2], &drawLoads);
-    // the calculation controls and materials (the first eight values) must be whole
-    const int controls = rd.Scan(
-        "%f,%d,%d,%d,%d,%d,%d,%d,%f,%f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &gamma0, &segments,
-        &maxIterations, &resistanceLevel, &symmetric, &concreteGrade, &mainGrade,
-        &tieGrade, &rebarFactor, &as, &steamCuring, &mainDia[0], &mainDia[1],
-        &mainDia[2], &tieDia[0], &tieDia[1], &tieDia[2], &tieSpacing[0],
-        &tieSpacing[1], &tieSpacing[2], &frameFlags[0]);
-    if (controls < 8) {
-        rd.Fail("数据行不完整");
-    } else {
-        rd.Range("计算分段数", segments, 2, 100);
-        rd.Range("计算迭代次数", maxIterations, 1, 100);
-        rd.Range("抗力验证要求", resistanceLevel, 0, 1);
+        Spring(rd, "顶拱围岩弹性抗力系数", crownSpring);
+        Spring(rd, "仰拱围岩弹性抗力系数", invertSpring);
+        Spring(rd, "侧墙围岩弹性抗力系数", wallSpring);
+        rd.Range("衬砌弹性模量", E, kMinModulus, kMaxModulus);
+    }
+    if (rd.ScanAll(17, "%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f", &topRock, &bottomRock,
+                   &lateralRock, &topNuclear, &bottomNuclear, &lateralNuclear, &topConventional,
+                   &bottomConventional, &lateralConventional, &spare[0], &spare[1], &spare[2],
+                   &unitWeight, &plasterLoad, &backfillLoad, &waterHead, &waterReduction)) {
+        const float load = static_cast<float>(kChenQiMaxLoad);
+        rd.Range("顶部围岩压力", topRock, -kMaxPressure, kMaxPressure);
+        rd.Range("底部围岩压力", bottomRock, -kMaxPressure, kMaxPressure);
+        rd.Range("侧向围岩压力", lateralRock, -kMaxPressure, kMaxPressure);
+        rd.Range("顶部核爆等效静载", topNuclear, -load, load);
+        rd.Range("底部核爆等效静载", bottomNuclear, -load, load);
+        rd.Range("侧向核爆等效静载", lateralNuclear, -load, load);
+        rd.Range("顶部常武等效静载", topConventional, -load, load);
+        rd.Range("底部常武等效静载", bottomConventional, -load, load);
+        rd.Range("侧向常武等效静载", lateralConventional, -load, load);
+        for (float v : spare)
+            rd.Range("备用值", v, -kMaxPressure, kMaxPressure);
+        rd.Range("衬砌容重", unitWeight, 0.0f, kMaxUnitWeight);
+        rd.Range("抹灰荷载", plasterLoad, 0.0f, kMaxPressure);
+        rd.Range("顶拱回填荷载", backfillLoad, 0.0f, kMaxPressure);
+        rd.Range("外水压水头高", waterHead, -kMaxSize, kMaxSize);
+        rd.Range("外水压折减系数", waterReduction, 0.0f, kMaxWaterReduction);
+    }
+    for (int k = 0; k < kRows; ++k) {
+        Row *r[3] = {&rows[0][k], &rows[1][k], &rows[2][k]};
+        if (!rd.ScanAll(6, "%d,%f,%d,%f,%d,%f", &r[0]->on, &r[0]->factor, &r[1]->on, &r[1]->factor,
+                        &r[2]->on, &r[2]->factor))
+            break;
+        for (const Row *row : r) {
+            Flag(rd, "荷载组合选择", row->on);
+            rd.Range("荷载分项系数", row->factor, 0.0f, kChenQiMaxCombinationFactor);
+        }
+    }
+    if (rd.ScanAll(4, "%d,%d,%d,%d", &situationOn[0], &situationOn[1], &situationOn[2],
+                   &drawLoads)) {
+        for (int on : situationOn)
+            Flag(rd, "荷载组合", on);
+        Flag(rd, "绘制荷载", drawLoads);
+    }
+    if (rd.ScanAll(21, "%f,%d,%d,%d,%d,%d,%d,%d,%f,%f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &gamma0,
+                   &segments, &maxIterations, &resistanceLevel, &symmetric, &concreteGrade,
+                   &mainGrade, &tieGrade, &rebarFactor, &as, &steamCuring, &mainDia[0], &mainDia[1],
+                   &mainDia[2], &tieDia[0], &tieDia[1], &tieDia[2], &tieSpacing[0], &tieSpacing[1],
+                   &tieSpacing[2], &frameFlags[0])) {
+        rd.Range("结构重要性系数", gamma0, kMinFactor, kMaxFactor);
+        rd.Range("计算分段数", segments, kChenQiMinSegments, kChenQiMaxSegments);
+        rd.Range("计算迭代次数", maxIterations, 1, kChenQiMaxIterations);
+        Flag(rd, "抗力验证要求", resistanceLevel);
+        Flag(rd, "对称配筋", symmetric);
         rd.ConcreteGrade("混凝土强度等级", concreteGrade);
         rd.RebarGrade("纵筋级别", mainGrade);
         rd.RebarGrade("拉筋级别", tieGrade);
+        rd.Range("配筋调整系数", rebarFactor, kMinFactor, kMaxFactor);
+        rd.Range("as", as, 0.0f, kMaxSizeMm);
+        Flag(rd, "蒸气养护或掺早强剂", steamCuring);
+        // minimum <= preferred <= maximum within the table's range
+        auto range = [&](const char *what, const int v[3], int top) {
+            rd.Range(what, v[0], 0, v[2]);
+            rd.Range(what, v[2], v[0], v[1]);
+            rd.Range(what, v[1], v[2], top);
+        };
+        range("纵筋直径范围", mainDia, kChenQiMaxBarDiameter);
+        range("拉筋直径范围", tieDia, kChenQiMaxBarDiameter);
+        range("拉筋间距范围", tieSpacing, kChenQiMaxTieSpacing);
+        Flag(rd, "模块标志", frameFlags[0]);
     }
-    for (int i = 0; i < kDrawings; ++i)
-        rd.Scan("%f,%f", &drawScale[i], &drawOption[i]);
-    rd.Scan("%f,%f", &dynNuclear, &dynConventional);
+    for (int i = 0; i < kDrawings && rd.Ok(); ++i)
+        if (rd.ScanAll(2, "%f,%f", &drawScale[i], &drawOption[i])) {
+            rd.Range("简图比例", drawScale[i], kChenQiMinDrawScale, kMaxScale);
+            rd.Range("简图选项", drawOption[i], 0.0f, kMaxScale);
+        }
+    // Older files end before the dynamic coefficients: they keep their defaults.
+    const char *last = rd.Ok() ? rd.Next() : "";
+    if (*last && JSVsscanf::vsscanf(last, "%f,%f", &dynNuclear, &dynConventional) != 2)
+        rd.Fail("数据行不完整", last);
+    if (*last && rd.Ok()) {
+        const float top = static_cast<float>(kChenQiMaxDynamicFactor);
+        rd.Range("核爆动力系数", dynNuclear, 0.0f, top);
+        rd.Range("常武动力系数", dynConventional, 0.0f, top);
+    }
     fclose(fp);
     if (!rd.Ok())
         return tell ? rd.Refuse() : 0;

@@ -20,6 +20,12 @@ inline constexpr const char *kChenQiDataTag = "ChenQi_V10";
 // Ranges of the equivalent static loads (kN/m) and their dynamic coefficients.
 inline constexpr double kChenQiMaxLoad = 1000000;
 inline constexpr double kChenQiMaxDynamicFactor = 1000;
+// Ranges of the combination factors, bar ranges (mm) and drawing scales.
+inline constexpr float kChenQiMaxCombinationFactor = 10;
+inline constexpr int kChenQiMaxBarDiameter = 100;
+inline constexpr int kChenQiMaxTieSpacing = 100000;
+inline constexpr float kChenQiMinDrawScale = 10;
+inline constexpr int kChenQiMinSegments = 2, kChenQiMaxSegments = 100, kChenQiMaxIterations = 100;
 
 // Load situations (G_strLoadSituations): 0 ordinary, 1 nuclear blast, 2 conventional weapon.
 
@@ -130,8 +136,10 @@ class CChenQiData0 : public CJsDataBase {
     float rebarDrawingScale = 50;                    // not stored
 
   private:
-    // The data file into this input; a value out of range or a cut line is
-    // told (tell_error 6) when `tell`, and 0 returned.
+    // The data file into this input; a field that is no number, out of its
+    // range or missing from its line is told (tell_error 6, naming file, line
+    // and field) when `tell`, and 0 returned. A file that ends before the
+    // dynamic-coefficient line (older files) keeps their defaults.
     int ReadFile(const char *path, bool tell);
     struct Circle {
         bool exists = false; // the part is an arc on this face

@@ -3,6 +3,7 @@
 
 #include "lining/chenqidata0.h"
 #include "lining/chenqiresult.h"
+#include "lining/lining_io.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,10 @@ const char *const G_strChenQiKinds[4] = {"直墙拱(无底板)", "直墙拱(有�
                                          "曲墙拱"};
 
 namespace {
-constexpr double kBig = 1000000;
+// Limits of the section and static-load cells: the bounds the data file is read with.
+constexpr double kMinLength = lining_io::kMinSizeMm, kMaxLength = lining_io::kMaxSizeMm;
+constexpr double kMaxSpring = lining_io::kMaxSpring;
+constexpr double kMaxPressure = lining_io::kMaxPressure;
 const char *const kRiseTip = "    矢高输入为0时，按近似直线\n段的弧线考虑。";
 constexpr KvColor kRed = KvRGB(255, 0, 0);
 constexpr KvColor kMagenta = KvRGB(255, 0, 255);
@@ -69,13 +73,13 @@ int CTabChenQiSect::FillTable() {
                                   G_strChenQiKinds[3]});
     ++r;
     AddText(r, 1, "净宽(mm)");
-    AddFloat(r, 2, &d.L, "%.0f")->SetLimit(1, kBig)->SetTiShi("");
+    AddFloat(r, 2, &d.L, "%.0f")->SetLimit(kMinLength, kMaxLength)->SetTiShi("");
     ++r;
     AddText(r, 1, k == 3 ? "侧拱净高(mm)" : "侧墙净高(mm)");
-    AddFloat(r, 2, &d.H, "%.0f")->SetLimit(1, kBig);
+    AddFloat(r, 2, &d.H, "%.0f")->SetLimit(kMinLength, kMaxLength);
     ++r;
     AddText(r, 1, "顶拱内矢高(mm)");
-    CETCell *c = AddFloat(r, 2, &d.f, "%.0f")->SetLimit(0, kBig);
+    CETCell *c = AddFloat(r, 2, &d.f, "%.0f")->SetLimit(0, kMaxLength);
     if (k == 3)
         c->SetButton(1)->SetTiShi(std::string("注意：\n    点击右边小按钮可自动计算\n与侧拱相切的顶拱内矢高\n") +
                                   kRiseTip);
@@ -85,40 +89,43 @@ int CTabChenQiSect::FillTable() {
     if (k == 3) {
         AddText(r, 1, "侧墙拱内矢高(mm)");
         AddFloat(r, 2, &d.fs, "%.0f")
-            ->SetLimit(0, kBig)
+            ->SetLimit(0, kMaxLength)
             ->SetButton(2)
-            ->SetTiShi(std::string("注意：\n    点击右边小按钮可自动计算\n与顶拱相切的侧墙拱内矢高\n") +
-                       kRiseTip);
+            ->SetTiShi(
+                std::string("注意：\n    点击右边小按钮可自动计算\n与顶拱相切的侧墙拱内矢高\n") +
+                kRiseTip);
         ++r;
     }
     if (k >= 2) {
         AddText(r, 1, "仰拱内矢高(mm)");
-        AddFloat(r, 2, &d.fi, "%.0f")->SetLimit(0, kBig)->SetTiShi(std::string("注意：\n") + kRiseTip);
+        AddFloat(r, 2, &d.fi, "%.0f")
+            ->SetLimit(0, kMaxLength)
+            ->SetTiShi(std::string("注意：\n") + kRiseTip);
         ++r;
     }
     if (k <= 2) {
         AddText(r, 1, "顶拱外半径(mm)");
-        AddFloat(r, 2, &d.Ro, "%.0f")->SetLimit(0, kBig);
+        AddFloat(r, 2, &d.Ro, "%.0f")->SetLimit(0, kMaxLength);
         ++r;
     }
     AddText(r, 1, k == 3 ? "顶拱及侧墙拱厚(mm)" : "拱顶厚(mm)");
-    AddFloat(r, 2, &d.tc, "%.0f")->SetLimit(1, kBig);
+    AddFloat(r, 2, &d.tc, "%.0f")->SetLimit(kMinLength, kMaxLength);
     ++r;
     if (k <= 2) {
         AddText(r, 1, "侧墙厚(mm)");
-        AddFloat(r, 2, &d.tw, "%.0f")->SetLimit(1, kBig);
+        AddFloat(r, 2, &d.tw, "%.0f")->SetLimit(kMinLength, kMaxLength);
         ++r;
     }
     if (k >= 1) {
         AddText(r, 1, k == 1 ? "底板厚(mm)" : "仰拱厚(mm)");
-        AddFloat(r, 2, &d.tb, "%.0f")->SetLimit(1, kBig);
+        AddFloat(r, 2, &d.tb, "%.0f")->SetLimit(kMinLength, kMaxLength);
         ++r;
     }
     AddText(r, 1, "顶拱围岩弹性抗力系数(MN/m3)");
-    AddFloat(r, 2, &d.crownSpring, "%.3f")->SetLimit(0, kBig);
+    AddFloat(r, 2, &d.crownSpring, "%.3f")->SetLimit(0, kMaxSpring);
     ++r;
     AddText(r, 1, k == 3 ? "侧拱围岩弹性抗力系数(MN/m3)" : "侧墙围岩弹性抗力系数(MN/m3)");
-    AddFloat(r, 2, &d.wallSpring, "%.3f")->SetLimit(0, kBig);
+    AddFloat(r, 2, &d.wallSpring, "%.3f")->SetLimit(0, kMaxSpring);
     ++r;
     if (k == 0) {
         AddText(r, 1, "侧墙底支座类型");
@@ -126,12 +133,12 @@ int CTabChenQiSect::FillTable() {
         ++r;
     }
     AddText(r, 1, k == 0 ? "支座弹性抗力系数(MN/m3)" : "仰拱围岩弹性抗力系数(MN/m3)");
-    c = AddFloat(r, 2, &d.invertSpring, "%.3f")->SetLimit(0, kBig);
+    c = AddFloat(r, 2, &d.invertSpring, "%.3f")->SetLimit(0, kMaxSpring);
     if (k == 0 && d.supportType != 2)
         c->SetState(0);
     ++r;
     AddText(r, 1, "衬砌弹性模量(MPa)");
-    AddFloat(r, 2, &d.E, "%.1f")->SetLimit(0, kBig);
+    AddFloat(r, 2, &d.E, "%.1f")->SetLimit(lining_io::kMinModulus, lining_io::kMaxModulus);
     SetRowNum(r);
     return 1;
 }
@@ -158,18 +165,18 @@ int CTabJHeZai::FillTable() {
     struct Row {
         const char *label;
         float *field;
-        double lo;
-    } rows[8] = {{"顶部围岩压力(kN/m)", &d.topRock, -kBig},
-                 {"侧向围岩压力(kN/m)", &d.lateralRock, -kBig},
-                 {"底部围岩压力(kN/m)", &d.bottomRock, -kBig},
-                 {"顶拱回填荷载(kN/m)", &d.backfillLoad, 0},
-                 {"衬砌容重(kN/m3)", &d.unitWeight, 0},
-                 {"抹灰荷载(kN/m)", &d.plasterLoad, 0},
-                 {"外水压水头高(m)", &d.waterHead, -kBig},
-                 {"外水压折减系数", &d.waterReduction, 0}};
+        double lo, hi;
+    } rows[8] = {{"顶部围岩压力(kN/m)", &d.topRock, -kMaxPressure, kMaxPressure},
+                 {"侧向围岩压力(kN/m)", &d.lateralRock, -kMaxPressure, kMaxPressure},
+                 {"底部围岩压力(kN/m)", &d.bottomRock, -kMaxPressure, kMaxPressure},
+                 {"顶拱回填荷载(kN/m)", &d.backfillLoad, 0, kMaxPressure},
+                 {"衬砌容重(kN/m3)", &d.unitWeight, 0, lining_io::kMaxUnitWeight},
+                 {"抹灰荷载(kN/m)", &d.plasterLoad, 0, kMaxPressure},
+                 {"外水压水头高(m)", &d.waterHead, -lining_io::kMaxSize, lining_io::kMaxSize},
+                 {"外水压折减系数", &d.waterReduction, 0, lining_io::kMaxWaterReduction}};
     for (int i = 0; i < 8; ++i) {
         AddText(i + 1, 1, rows[i].label);
-        CETCell *c = AddFloat(i + 1, 2, rows[i].field, "%.3f")->SetLimit(rows[i].lo, kBig);
+        CETCell *c = AddFloat(i + 1, 2, rows[i].field, "%.3f")->SetLimit(rows[i].lo, rows[i].hi);
         if (i == 2 && k == 0)
             c->SetState(0);
         if (i == 5) {
@@ -234,7 +241,8 @@ int CTabHeZaiZuHe::FillTable() {
         for (int s = 0; s < 3; ++s) {
             CChenQiData0::Row &row = d.rows[s][i - 1];
             CETCell *on = AddCheck(i, 3 + 2 * s, &row.on);
-            CETCell *f = AddFloat(i, 4 + 2 * s, &row.factor, "%.2f")->SetLimit(0, 10);
+            CETCell *f = AddFloat(i, 4 + 2 * s, &row.factor, "%.2f")
+                             ->SetLimit(0, kChenQiMaxCombinationFactor);
             const bool off = !d.situationOn[s] || (i == 3 && d.sectionKind == 0) ||
                              (s == 0 && i >= 7);
             if (off) {
@@ -278,13 +286,13 @@ int CTabJiSuanCtrl::FillTable() {
     CChenQiData0 &d = *data;
     AddText(1, 1, "计算分段数");
     AddInt(1, 2, &d.segments)
-        ->SetLimit(2, 100)
+        ->SetLimit(kChenQiMinSegments, kChenQiMaxSegments)
         ->SetTiShi("计算时划分的单元数量，该参数影响计算的精度。一般选\n"
                    "取10～20之间的一个数计算,查看计算结果的合理性，结果\n"
                    "不满意可考虑增加该值重新计算。");
     AddText(2, 1, "计算迭代次数");
     AddInt(2, 2, &d.maxIterations)
-        ->SetLimit(1, 100)
+        ->SetLimit(1, kChenQiMaxIterations)
         ->SetTiShi("指程序计算时迭代次数的上限值，一般情况下,\n"
                    "只需迭代5-10次即可满足计算要求");
     AddText(3, 1, "抗力验证要求");
@@ -305,9 +313,9 @@ int CTabXuanJin::FillTable() {
     auto ranged = [&](int row, const char *label, int v[3], double top, bool diameters, int grade) {
         AddBarRangeRow(row, label, &v[0], &v[1], &v[2], top, diameters, grade);
     };
-    ranged(1, "纵筋直径范围(mm)", d.mainDia, 100, true, d.mainGrade);
-    ranged(2, "拉筋直径范围(mm)", d.tieDia, 100, true, d.tieGrade);
-    ranged(3, "拉筋间距范围(mm)", d.tieSpacing, 100000, false, 0);
+    ranged(1, "纵筋直径范围(mm)", d.mainDia, kChenQiMaxBarDiameter, true, d.mainGrade);
+    ranged(2, "拉筋直径范围(mm)", d.tieDia, kChenQiMaxBarDiameter, true, d.tieGrade);
+    ranged(3, "拉筋间距范围(mm)", d.tieSpacing, kChenQiMaxTieSpacing, false, 0);
     SetRowNum(3);
     return 1;
 }
@@ -322,7 +330,9 @@ int CTabCSXX::FillTable() {
     CChenQiData0 &d = *data;
     const int t = std::clamp(d.currentDrawing, 0, CChenQiData0::kDrawings - 1);
     AddText(1, 1, "简图比例");
-    AddFloat(1, 2, &d.drawScale[t], "%.0f")->SetLimit(10, kBig)->SetSelectList("10,20,50,100,200                ");
+    AddFloat(1, 2, &d.drawScale[t], "%.0f")
+        ->SetLimit(kChenQiMinDrawScale, lining_io::kMaxScale)
+        ->SetSelectList("10,20,50,100,200                ");
     if (t == 0) {
         AddText(2, 1, "绘制荷载");
         AddFloat(2, 2, &d.drawOption[0], "%.0f")

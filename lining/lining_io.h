@@ -37,6 +37,12 @@ constexpr float kMaxUnitWeight = 100;  // kN/m³
 constexpr float kMaxScale = 1e6f;      // drawing scales
 constexpr float kAngleMargin = 0.001f; // degrees: an open interval's ends are kept off by this
 constexpr int kMaxIterations = 1000;   // passes of the spring iteration
+constexpr float kMinModulus = 1;       // MPa: a lining without stiffness has no answer
+constexpr float kMaxWaterReduction = 1; // external water pressure reduction factor
+
+// The same bounds for the module input, which holds its sizes in millimetres.
+constexpr float kMinSizeMm = kMinSize * 1000;
+constexpr float kMaxSizeMm = kMaxSize * 1000;
 
 // A size that a member needs: kMinSize to kMaxSize.
 inline bool Size(CJsRecordReader &rd, const char *what, float v) {

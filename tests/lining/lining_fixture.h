@@ -1,4 +1,5 @@
-// Test-only lining shapes, a chain with its flags for the chain driver, a message log.
+// Test-only lining shapes, a chain with its flags for the chain driver, a message log,
+// record-file edits for refusal tables.
 #pragma once
 
 #include "lining/chenqidata.h"
@@ -451,4 +452,31 @@ inline void ExpectLabelRows(const std::vector<ShapeLabelRow> &rows, int members)
         sec.sectionType = r.type;
         ExpectLabelAt(*sec.GetLining(), n, members * (n + 1), r.c, r.deformed);
     }
+}
+
+// A record file's text with field `field` (from 0) of line `line` (from 1)
+// replaced; a null value cuts the line before that field.
+inline std::string WithField(const std::string &text, int line, int field, const char *value) {
+    size_t at = 0;
+    for (int i = 1; i < line; ++i)
+        at = text.find('\n', at) + 1;
+    for (int f = 0; f < field; ++f)
+        at = text.find(',', at) + 1;
+    const size_t end = text.find_first_of(",\n", at);
+    std::string t = text;
+    if (value)
+        t.replace(at, end - at, value);
+    else
+        t.erase(at - 1, text.find('\n', at) - at + 1);
+    return t;
+}
+
+// One refusal (message code 6) naming the file, the line and the field.
+inline void ExpectRefusalNaming(const std::vector<std::pair<int, std::string>> &messages,
+                                const std::string &path, int line, const char *named) {
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ(6, messages[0].first);
+    const std::string &m = messages[0].second;
+    for (const std::string &part : {path, "第" + std::to_string(line) + "行", std::string(named)})
+        EXPECT_NE(std::string::npos, m.find(part)) << part << " in " << m;
 }

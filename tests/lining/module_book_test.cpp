@@ -8,6 +8,7 @@
 #include "lining/chenqitables.h"
 
 #include "../support/dxf_audit.h"
+#include "../support/messages.h"
 #include "../support/work_dir.h"
 
 #include "corekit.h"
@@ -504,4 +505,54 @@ TEST_F(LiningModule, EveryDrawingPassesTheAudit) {
     ASSERT_EQ(1, curved.Write_MemDxf_To_File(files.back().c_str(), 1));
     std::string failed;
     EXPECT_TRUE(EzdxfAuditAllClean(python, files, &failed)) << failed;
+}
+
+// The input tables and the data file keep one set of limits: a value at a
+// cell's limit saves and loads again, one step beyond it is refused by the
+// file as it is by the cell.
+template <typename Table> void CheckLimitsAgainstTheDataFile(int kind, const char *name) {
+    const std::string p = KvTestTempDir("lining_limits") + "limits.dat";
+    auto build = [&](CChenQiData0 &d, Table &t) {
+        d.sectionKind = kind;
+        t.data = &d;
+        t.UpdateTable();
+    };
+    CChenQiData0 shape;
+    Table cells;
+    build(shape, cells);
+    for (int row = 1; row <= cells.GetRowNum(); ++row)
+        for (int col = 2; col <= 8; ++col) {
+            const CETCell *c = cells.GetCell(row, col);
+            if (!c || !c->limited || (!c->pFloat && !c->pInt))
+                continue;
+            for (double v : {c->lo, c->hi, c->lo - 1, c->hi + 1}) {
+                SCOPED_TRACE(std::string(name) + " kind " + std::to_string(kind) + " row " +
+                             std::to_string(row) + " col " + std::to_string(col) + " value " +
+                             std::to_string(v));
+                CChenQiData0 d;
+                Table t;
+                build(d, t);
+                CETCell *e = t.GetCell(row, col);
+                if (e->pFloat)
+                    *e->pFloat = static_cast<float>(v);
+                else
+                    *e->pInt = static_cast<int>(v);
+                ASSERT_EQ(1, d.SaveData(p.c_str()));
+                KvMessageRecorder msgs;
+                CChenQiData0 back;
+                EXPECT_EQ(v >= c->lo && v <= c->hi ? 1 : 0, back.LoadData(p.c_str()));
+            }
+        }
+}
+
+TEST(LiningTables, CellLimitsAreTheDataFileRanges) {
+    for (int kind = 0; kind <= 3; ++kind) {
+        CheckLimitsAgainstTheDataFile<CTabChenQiSect>(kind, "section");
+        CheckLimitsAgainstTheDataFile<CTabJHeZai>(kind, "static loads");
+        CheckLimitsAgainstTheDataFile<CTabDHeZai>(kind, "equivalent loads");
+    }
+    CheckLimitsAgainstTheDataFile<CTabHeZaiZuHe>(0, "combinations");
+    CheckLimitsAgainstTheDataFile<CTabJiSuanCtrl>(0, "controls");
+    CheckLimitsAgainstTheDataFile<CTabXuanJin>(0, "bar ranges");
+    CheckLimitsAgainstTheDataFile<CTabCSXX>(0, "drawing options");
 }

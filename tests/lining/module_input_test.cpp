@@ -179,6 +179,113 @@ TEST(ModuleInput, OutOfRangeValuesRefuseTheFile) {
     std::filesystem::remove(p);
 }
 
+// Every field of the data file is read with its range: a field that is no
+// number (text, NaN, inf), out of range or missing from a cut line refuses the
+// whole file with one message naming file, line and field, and the input keeps
+// every value it had.
+TEST(ModuleInput, BadFieldsRefuseTheFileNamingLineAndField) {
+    const std::string p = TempPath("l29_chenqi0_fields.dat");
+    ASSERT_EQ(1, CChenQiData0().SaveData(p.c_str()));
+    std::string okText;
+    ASSERT_TRUE(KvReadTextFile(p, okText));
+    // Lines: 2 section, 3 springs and E, 4 loads, 5..15 combination rows, 16
+    // situations, 17 controls and bar ranges, 18..27 drawings, 28 dynamic
+    // coefficients.
+    struct Case {
+        const char *name;
+        int line, field;
+        const char *value, *named;
+    } cases[] = {
+        {"clear width text", 2, 1, "6000mm", "数据行不完整"},
+        {"clear width inf", 2, 1, "inf", "数据行不完整"},
+        {"crown thickness 0", 2, 6, "0", "拱顶厚"},
+        {"crown rise negative", 2, 3, "-1", "顶拱内矢高"},
+        {"modulus 0", 3, 4, "0", "衬砌弹性模量"},
+        {"modulus NaN", 3, 4, "nan", "数据行不完整"},
+        {"spring negative", 3, 1, "-500", "顶拱围岩弹性抗力系数"},
+        {"nuclear load 1e30", 4, 3, "1e30", "顶部核爆等效静载"},
+        {"unit weight 500", 4, 12, "500", "衬砌容重"},
+        {"water reduction 1.5", 4, 16, "1.5", "外水压折减系数"},
+        {"loads line cut", 4, 10, nullptr, "数据行不完整"},
+        {"combination factor NaN", 10, 1, "nan", "数据行不完整"},
+        {"combination factor 11", 6, 3, "11", "荷载分项系数"},
+        {"combination flag 2", 5, 2, "2", "荷载组合选择"},
+        {"combination line cut", 8, 3, nullptr, "数据行不完整"},
+        {"situation flag 5", 16, 1, "5", "荷载组合"},
+        {"importance factor 0", 17, 0, "0", "结构重要性系数"},
+        {"preferred bar above maximum", 17, 13, "40", "纵筋直径范围"},
+        {"tie spacing maximum 1e6", 17, 18, "1000000", "拉筋间距范围"},
+        {"controls line cut", 17, 12, nullptr, "数据行不完整"},
+        {"drawing scale 0", 20, 0, "0", "简图比例"},
+        {"drawing option NaN", 18, 1, "nan", "数据行不完整"},
+        {"dynamic coefficient inf", 28, 0, "inf", "数据行不完整"},
+        {"dynamic coefficient negative", 28, 1, "-1", "常武动力系数"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(KvWriteTextFile(p, WithField(okText, c.line, c.field, c.value)));
+        KvMessageRecorder msgs;
+        CChenQiData0 b;
+        b.L = 1234, b.E = 31000, b.rows[1][5].factor = 1.7f, b.dynConventional = 1.4f;
+        EXPECT_EQ(0, b.LoadData(p.c_str()));
+        EXPECT_FLOAT_EQ(1234, b.L);
+        EXPECT_FLOAT_EQ(31000, b.E);
+        EXPECT_FLOAT_EQ(1.7f, b.rows[1][5].factor);
+        EXPECT_FLOAT_EQ(1.4f, b.dynConventional);
+        ExpectRefusalNaming(msgs.lines, p, c.line, c.named);
+    }
+    // the file cut after whole lines: only the dynamic-coefficient line may be absent
+    const size_t lastLine = okText.rfind('\n', okText.size() - 2) + 1;
+    const size_t drawings = okText.find("100.000000,100.000000\n");
+    struct Cut {
+        std::string text;
+        int loads;
+    } cuts[] = {{okText.substr(0, lastLine), 1}, {okText.substr(0, drawings), 0}};
+    for (const Cut &c : cuts) {
+        ASSERT_TRUE(KvWriteTextFile(p, c.text));
+        KvMessageRecorder msgs;
+        CChenQiData0 b;
+        b.dynNuclear = 1.25f;
+        EXPECT_EQ(c.loads, b.LoadData(p.c_str())) << c.text.size();
+        EXPECT_FLOAT_EQ(1.25f, b.dynNuclear);
+        EXPECT_EQ(c.loads ? 0u : 1u, msgs.lines.size());
+    }
+    std::filesystem::remove(p);
+}
+
+// A file of an older revision ends before the dynamic coefficients: it loads
+// with their defaults, and load -> save -> load writes the same bytes again.
+TEST(ModuleInput, OlderFileLoadsAndRoundTripsByteForByte) {
+    const std::string fixture = std::string(KV_TEST_DATA) + "/lining/chenqi_older.jsd";
+    CChenQiData0 a;
+    a.dynNuclear = 1.25f;
+    ASSERT_EQ(1, a.LoadData(fixture.c_str()));
+    EXPECT_EQ(3, a.sectionKind);
+    EXPECT_FLOAT_EQ(7200, a.L);
+    EXPECT_FLOAT_EQ(31500, a.E);
+    EXPECT_FLOAT_EQ(1.35f, a.rows[2][4].factor);
+    EXPECT_EQ(0, a.rows[2][9].on);
+    EXPECT_EQ(0, a.situationOn[2]);
+    EXPECT_EQ(16, a.segments);
+    EXPECT_EQ(200, a.tieSpacing[2]);
+    EXPECT_FLOAT_EQ(50, a.drawScale[0]);
+    EXPECT_FLOAT_EQ(1.25f, a.dynNuclear); // not in the file: kept
+
+    const std::string p1 = TempPath("l29_chenqi0_rt1.dat"), p2 = TempPath("l29_chenqi0_rt2.dat");
+    ASSERT_EQ(1, a.SaveData(p1.c_str()));
+    CChenQiData0 b;
+    ASSERT_EQ(1, b.LoadData(p1.c_str()));
+    ASSERT_EQ(1, b.SaveData(p2.c_str()));
+    std::string older, once, twice;
+    ASSERT_TRUE(KvReadTextFile(fixture, older));
+    ASSERT_TRUE(KvReadTextFile(p1, once));
+    ASSERT_TRUE(KvReadTextFile(p2, twice));
+    EXPECT_EQ(once, twice);
+    EXPECT_EQ(older + "1.250000,1.000000\n", once); // the older lines saved back unchanged
+    std::filesystem::remove(p1);
+    std::filesystem::remove(p2);
+}
+
 TEST(ModuleInput, ExOutExchange) {
     const std::string p = TempPath("l29_ExOut.ini");
     std::filesystem::remove(p);

@@ -438,22 +438,6 @@ TEST_F(SectionFile, BadFieldsRefuseTheFileNamingLineAndField) {
     ASSERT_EQ(1, good.SaveData(okPath.c_str()));
     std::string okText;
     ASSERT_TRUE(KvReadTextFile(okPath, okText));
-    // The text with field `field` (0-based) of line `line` (1-based) replaced;
-    // a null value cuts the line before that field.
-    auto withField = [&](int line, int field, const char *value) {
-        size_t at = 0;
-        for (int i = 1; i < line; ++i)
-            at = okText.find('\n', at) + 1;
-        for (int f = 0; f < field; ++f)
-            at = okText.find(',', at) + 1;
-        const size_t end = okText.find_first_of(",\n", at);
-        std::string t = okText;
-        if (value)
-            t.replace(at, end - at, value);
-        else
-            t.erase(at - 1, okText.find('\n', at) - at + 1);
-        return t;
-    };
     // Lines of the default section: 4 seismic, 6 rock pressures, 7 water, 9
     // grouting, 10 design situation, 13 reinforcement, 26..29 the portal arch
     // on an invert (base line, invert, wall, crown), 41/42 the ring, 46 the
@@ -488,7 +472,7 @@ TEST_F(SectionFile, BadFieldsRefuseTheFileNamingLineAndField) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = Path("bad.chq");
-        ASSERT_TRUE(KvWriteTextFile(path, withField(c.line, c.field, c.value)));
+        ASSERT_TRUE(KvWriteTextFile(path, WithField(okText, c.line, c.field, c.value)));
         KvMessageRecorder messages;
         CChenQiData d;
         d.sectionType = 5;
@@ -498,11 +482,7 @@ TEST_F(SectionFile, BadFieldsRefuseTheFileNamingLineAndField) {
         EXPECT_EQ(5, d.sectionType);
         EXPECT_FLOAT_EQ(4.5f, d.chengMen.wallHeight);
         EXPECT_FLOAT_EQ(31000, d.fanGong.elasticModulus);
-        ASSERT_EQ(1u, messages.lines.size());
-        EXPECT_EQ(6, messages.lines[0].first);
-        const std::string &m = messages.lines[0].second;
-        for (const std::string &part : {path, "第" + std::to_string(c.line) + "行", std::string(c.named)})
-            EXPECT_NE(std::string::npos, m.find(part)) << part << " in " << m;
+        ExpectRefusalNaming(messages.lines, path, c.line, c.named);
     }
 }
 
