@@ -53,7 +53,8 @@ LiningChain PortalChain(BenchLining &lin, int n, float t, float k, float thetaDe
     };
     wall.n = n, wall.segmentLength = H / n, wall.jointAngle = 1.5707964f, wall.spring = k;
     crown.run = [&lin, n, R, t, theta, H, k](const int *nf, const int *mf, double *T, double *F) {
-        return lin.RunCrownArch(n, R, t, t, theta, H, 0, k, nf, mf, T, F, 1, nullptr);
+        return lin.RunCrownArch(n, {.R = R, .t1 = t, .t2 = t, .phi = theta, .y0 = H, .k = k}, nf, mf, T,
+                                F, 1, nullptr);
     };
     crown.n = n, crown.segmentLength = R * theta / n, crown.jointAngle = 1.5707964f - theta;
     crown.radius = R, crown.spring = k;

@@ -281,9 +281,9 @@ int CLining::RunStraightMember(int n, float y0, float L, float t, float k, const
                        });
 }
 
-int CLining::RunCrownArch(int n, float R, float t1, float t2, float phi, float y0, float x0,
-                          float k, const int *nf, const int *mf, double *T, double *F,
-                          int direction, FILE *trace) {
+int CLining::RunCrownArch(int n, const ArcMember &arc, const int *nf, const int *mf, double *T,
+                          double *F, int direction, FILE *trace) {
+    const auto [R, t1, t2, phi, y0, x0, k] = arc;
     return RunArc(*this, n, R, phi, t1, t2, k, nf, mf, T, F, trace,
                   [&](int nn, int i, int s, int m, int e, double *Fi) {
                       return CrownArchSegmentLoad(nn, i, R, t1, t2, phi, y0, x0, s, m, e, k, Fi,
@@ -291,8 +291,9 @@ int CLining::RunCrownArch(int n, float R, float t1, float t2, float phi, float y
                   });
 }
 
-int CLining::RunInvertArch(int n, float R, float t1, float t2, float phi, float k, const int *nf,
-                           const int *mf, double *T, double *F, FILE *trace) {
+int CLining::RunInvertArch(int n, const ArcMember &arc, const int *nf, const int *mf, double *T,
+                           double *F, FILE *trace) {
+    const auto [R, t1, t2, phi, y0, x0, k] = arc;
     if (trace)
         fprintf(trace, "计算底拱部分：\n");
     return RunArc(*this, n, R, phi, t1, t2, k, nf, mf, T, F, trace,
@@ -301,8 +302,9 @@ int CLining::RunInvertArch(int n, float R, float t1, float t2, float phi, float 
                   });
 }
 
-int CLining::RunCornerArc(int n, float R, float t1, float t2, float k, const int *nf, const int *mf,
-                          double *T, double *F, int direction, float y0, FILE *trace) {
+int CLining::RunCornerArc(int n, const ArcMember &arc, const int *nf, const int *mf, double *T,
+                          double *F, int direction, FILE *trace) {
+    const auto [R, t1, t2, phi, y0, x0, k] = arc;
     return RunArc(*this, n, R, kHalfPi, t1, t2, k, nf, mf, T, F, trace,
                   [&](int nn, int i, int s, int m, int e, double *Fi) {
                       return CornerArcSegmentLoad(nn, i, R, t1, t2, s, m, e, k, Fi, direction, y0,
@@ -310,9 +312,9 @@ int CLining::RunCornerArc(int n, float R, float t1, float t2, float k, const int
                   });
 }
 
-int CLining::RunSideArch(int n, float R, float t1, float t2, float phi, float y0, float k,
-                         const int *nf, const int *mf, double *T, double *F, int direction,
-                         float endAngle, FILE *trace) {
+int CLining::RunSideArch(int n, const ArcMember &arc, const int *nf, const int *mf, double *T,
+                         double *F, int direction, float endAngle, FILE *trace) {
+    const auto [R, t1, t2, phi, y0, x0, k] = arc;
     return RunArc(*this, n, R, phi, t1, t2, k, nf, mf, T, F, trace,
                   [&](int nn, int i, int s, int m, int e, double *Fi) {
                       return SideArchSegmentLoad(nn, i, R, t1, t2, phi, y0, s, m, e, k, Fi,
@@ -320,9 +322,9 @@ int CLining::RunSideArch(int n, float R, float t1, float t2, float phi, float y0
                   });
 }
 
-int CLining::RunSideCrownArch(int n, float R, float t1, float t2, float phi, float y0, float x0,
-                              float k, const int *nf, const int *mf, double *T, double *F,
-                              int direction, float endAngle, FILE *trace) {
+int CLining::RunSideCrownArch(int n, const ArcMember &arc, const int *nf, const int *mf, double *T,
+                              double *F, int direction, float endAngle, FILE *trace) {
+    const auto [R, t1, t2, phi, y0, x0, k] = arc;
     return RunArc(*this, n, R, phi, t1, t2, k, nf, mf, T, F, trace,
                   [&](int nn, int i, int s, int m, int e, double *Fi) {
                       return SideCrownArchSegmentLoad(nn, i, R, t1, t2, phi, y0, x0, s, m, e, k, Fi,

@@ -108,6 +108,15 @@ struct LiningIteration {
     int error = 0;         // the runner's error (failure 1), else 0
 };
 
+// An arc member as the arc runners take it: centre-line radius R, thickness
+// t1 at the first node and t2 at the last (m), the angle phi it spans (rad),
+// the level y0 and abscissa x0 of its reference point in the model frame as
+// each member kind reads them (m), and the ground spring k (MN/m³). Give it
+// with designated fields so that t1/t2 and y0/x0 cannot be exchanged.
+struct ArcMember {
+    float R = 0, t1 = 0, t2 = 0, phi = 0, y0 = 0, x0 = 0, k = 0;
+};
+
 // Σ n·d² / Σ n·d over the bar groups (mm): 0, or -1 with 0.00001 when there
 // are no bars.
 int EquivalentBarDiameter(float *out, const CGangJin &bars);
@@ -255,20 +264,17 @@ class CLining {
                      double *T, double *F, int bottom, float y, float x0, FILE *trace);
     int RunStraightMember(int n, float y0, float L, float t, float k, const int *nodeFlags,
                           const int *midFlags, double *T, double *F, int side, FILE *trace);
-    int RunCrownArch(int n, float R, float t1, float t2, float phi, float y0, float x0, float k,
-                     const int *nodeFlags, const int *midFlags, double *T, double *F,
-                     int direction, FILE *trace);
-    int RunInvertArch(int n, float R, float t1, float t2, float phi, float k, const int *nodeFlags,
-                      const int *midFlags, double *T, double *F, FILE *trace);
-    int RunCornerArc(int n, float R, float t1, float t2, float k, const int *nodeFlags,
-                     const int *midFlags, double *T, double *F, int direction, float y0,
-                     FILE *trace);
-    int RunSideArch(int n, float R, float t1, float t2, float phi, float y0, float k,
-                    const int *nodeFlags, const int *midFlags, double *T, double *F, int direction,
-                    float endAngle, FILE *trace);
-    int RunSideCrownArch(int n, float R, float t1, float t2, float phi, float y0, float x0, float k,
-                         const int *nodeFlags, const int *midFlags, double *T, double *F,
-                         int direction, float endAngle, FILE *trace);
+    int RunCrownArch(int n, const ArcMember &arc, const int *nodeFlags, const int *midFlags,
+                     double *T, double *F, int direction, FILE *trace);
+    int RunInvertArch(int n, const ArcMember &arc, const int *nodeFlags, const int *midFlags,
+                      double *T, double *F, FILE *trace); // y0, x0 not read
+    // A quarter circle: arc.phi and arc.x0 are not read.
+    int RunCornerArc(int n, const ArcMember &arc, const int *nodeFlags, const int *midFlags,
+                     double *T, double *F, int direction, FILE *trace);
+    int RunSideArch(int n, const ArcMember &arc, const int *nodeFlags, const int *midFlags,
+                    double *T, double *F, int direction, float endAngle, FILE *trace); // x0 not read
+    int RunSideCrownArch(int n, const ArcMember &arc, const int *nodeFlags, const int *midFlags,
+                         double *T, double *F, int direction, float endAngle, FILE *trace);
 
     // ---- joints, boundaries, supports
     static int RotationMatrix(double *out, float alpha);

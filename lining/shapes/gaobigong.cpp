@@ -62,15 +62,15 @@ OpenMember CLining_GaoBiGong::SideArch(int n, int left, int whole) {
         return Arm(n, R1 * a, 0, R1, k, tf, ts, 1,
                    whole ? "\n侧拱(左)(从下向上等分%d段):\n\n" : "\n侧拱(从下向上等分%d段):\n\n", -1,
                    [=, this](const int *nf, const int *mf, double *T, double *F) {
-                       return RunSideCrownArch(n, R1, tf, ts, a, 0, 0, k, nf, mf, T, F, 1,
-                                               kHalfPi, nullptr);
+                       return RunSideCrownArch(n, {.R = R1, .t1 = tf, .t2 = ts, .phi = a, .k = k}, nf, mf,
+                                               T, F, 1, kHalfPi, nullptr);
                    },
                    ArcFigure(cx, cy, R1, kPi, kPi - a));
     const float x0 = HalfSpan() + CrownHalfChord();
     return Arm(n, R1 * a, 0, R1, k, ts, tf, 0, "\n侧拱(右)(从上向下等分%d段):\n\n", -1,
                [=, this](const int *nf, const int *mf, double *T, double *F) {
-                   return RunSideCrownArch(n, R1, ts, tf, a, 0, x0, k, nf, mf, T, F, 0, kHalfPi,
-                                           nullptr);
+                   return RunSideCrownArch(n, {.R = R1, .t1 = ts, .t2 = tf, .phi = a, .x0 = x0, .k = k},
+                                           nf, mf, T, F, 0, kHalfPi, nullptr);
                },
                ArcFigure(-cx, cy, R1, a, 0));
 }

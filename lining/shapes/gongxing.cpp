@@ -130,8 +130,11 @@ void CLining_GongXing::BuildMembers(int n, int whole, std::vector<OpenMember> &o
                             : "\n----对称只计算左拱,从拱脚向拱顶等分%d段\n\n",
                       0,
                       [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunCrownArch(n, R, springThicknessLeft, crownThickness, aL, yL,
-                                              0, rockSpringLeft, nf, mf, T, F, 1, nullptr);
+                          return RunCrownArch(n,
+                                              {.R = R, .t1 = springThicknessLeft,
+                                               .t2 = crownThickness, .phi = aL, .y0 = yL,
+                                               .k = rockSpringLeft},
+                                              nf, mf, T, F, 1, nullptr);
                       },
                       ArcFigure(cx, cy, R, half + aL, half)));
     // values at a springing beside the arch; at the crown over or under it,
@@ -151,8 +154,9 @@ void CLining_GongXing::BuildMembers(int n, int whole, std::vector<OpenMember> &o
     const float tc = crownThickness, x0 = R * std::sin(aL);
     out.push_back(Arm(n, R * aR, 0, R, kR, tc, tR, 0, "\n右拱(从拱顶向拱脚等分%d段):\n\n", 0,
                       [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunCrownArch(n, R, tc, tR, aR, yR, x0, kR, nf, mf, T, F, 0,
-                                              nullptr);
+                          return RunCrownArch(
+                              n, {.R = R, .t1 = tc, .t2 = tR, .phi = aR, .y0 = yR, .x0 = x0, .k = kR},
+                              nf, mf, T, F, 0, nullptr);
                       },
                       ArcFigure(cx, cy, R, half, half - aR)));
     out.back().figure.label = out.back().figure.deformedLabel = EndLabelRules({}, BesideLabel(0));

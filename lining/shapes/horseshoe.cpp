@@ -33,7 +33,8 @@ CLiningHorseshoe::Member CLiningHorseshoe::InvertMember(int n, float R, float a,
                                                         float k, const char *heading, int kind) {
     return MakeMember(n, R * a, 0, R, k, t, t, heading, kind,
                       [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunInvertArch(n, R, t, t, a, k, nf, mf, T, F, nullptr);
+                          return RunInvertArch(n, {.R = R, .t1 = t, .t2 = t, .phi = a, .k = k}, nf, mf, T, F,
+                                               nullptr);
                       },
                       ArcFigure(0, R, R, 3 * kHalfPi, 3 * kHalfPi - a));
 }
@@ -46,8 +47,9 @@ CLiningHorseshoe::Member CLiningHorseshoe::SideArcMember(int n, float phi, float
     const float R = a.r;
     return MakeMember(n, R * phi, joint, R, k, tFoot, tTop, heading, kind,
                       [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunSideArch(n, R, tFoot, tTop, phi, yFoot, k, nf, mf, T, F, 1,
-                                             endAngle, nullptr);
+                          return RunSideArch(
+                              n, {.R = R, .t1 = tFoot, .t2 = tTop, .phi = phi, .y0 = yFoot, .k = k},
+                              nf, mf, T, F, 1, endAngle, nullptr);
                       },
                       ArcFigure(a.cx, a.cy, R, a.first, a.last));
 }
@@ -60,8 +62,10 @@ CLiningHorseshoe::Member CLiningHorseshoe::CrownArcMember(int n, float half, flo
     const float R = a.r;
     return MakeMember(n, R * half, joint, R, k, tSpring, tApex, heading, kind,
                       [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunCrownArch(n, R, tSpring, tApex, half, ySpring, 0, k, nf, mf,
-                                              T, F, 1, nullptr);
+                          return RunCrownArch(
+                              n,
+                              {.R = R, .t1 = tSpring, .t2 = tApex, .phi = half, .y0 = ySpring, .k = k},
+                              nf, mf, T, F, 1, nullptr);
                       },
                       ArcFigure(a.cx, a.cy, R, a.first, a.last));
 }

@@ -183,7 +183,7 @@ std::vector<CLining_JianBianDuan::Part> CLining_JianBianDuan::Parts(int n, int q
     add(
         arc, R, kcl, tf, tw, "\n圆角(下)(从下向上等分%d段):\n\n", 1,
         [=, this](const int *nf, const int *mf, double *Tm, double *F) {
-            return RunCornerArc(n, R, tf, tw, kcl, nf, mf, Tm, F, 1, 0, nullptr);
+            return RunCornerArc(n, {.R = R, .t1 = tf, .t2 = tw, .k = kcl}, nf, mf, Tm, F, 1, nullptr);
         },
         ArcFigure(b, R, R, 3 * kHalfPi, kPi));
     if (T != 2)
@@ -201,15 +201,17 @@ std::vector<CLining_JianBianDuan::Part> CLining_JianBianDuan::Parts(int n, int q
         add(
             arc, R, kcu, tw, tr, upper, 3,
             [=, this](const int *nf, const int *mf, double *Tm, double *F) {
-                return RunCrownArch(n, R, tw, tr, kHalfPi, H + R, 0, kcu, nf, mf, Tm, F, 1,
-                                    nullptr);
+                return RunCrownArch(
+                    n, {.R = R, .t1 = tw, .t2 = tr, .phi = kHalfPi, .y0 = H + R, .k = kcu}, nf,
+                    mf, Tm, F, 1, nullptr);
             },
             ArcFigure(b, Yc, R, kPi, kHalfPi));
     else
         add(
             arc, R, kcu, tw, tr, upper, 3,
             [=, this](const int *nf, const int *mf, double *Tm, double *F) {
-                return RunCornerArc(n, R, tw, tr, kcu, nf, mf, Tm, F, 0, Yc, nullptr);
+                return RunCornerArc(n, {.R = R, .t1 = tw, .t2 = tr, .y0 = Yc, .k = kcu}, nf, mf, Tm, F, 0,
+                                    nullptr);
             },
             ArcFigure(b, Yc, R, kPi, kHalfPi));
     if (T != 1)

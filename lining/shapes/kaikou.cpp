@@ -179,8 +179,10 @@ void Kaikou::BuildMembers(int n, int whole, std::vector<OpenMember> &out) {
                             : "\n顶拱(从拱脚向拱顶等分%d段):\n\n",
                       0,
                       [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunCrownArch(n, r, tsL, tc, aL, HL + bL, 0, crownSpringLeft, nf,
-                                              mf, T, F, 1, nullptr);
+                          return RunCrownArch(n,
+                                              {.R = r, .t1 = tsL, .t2 = tc, .phi = aL,
+                                               .y0 = HL + bL, .k = crownSpringLeft},
+                                              nf, mf, T, F, 1, nullptr);
                       },
                       ArcFigure(cx, cy, r, kHalfPi + aL, kHalfPi)));
     // walls and the crown's springing: values beside the member; the apex
@@ -206,8 +208,10 @@ void Kaikou::BuildMembers(int n, int whole, std::vector<OpenMember> &out) {
     const float xR = r * std::sin(aR), x0 = halfSpan;
     out.push_back(Arm(n, r * aR, 0, r, kcR, tc, tsR, 0, "\n顶拱(右)(从拱顶向拱脚等分%d段):\n\n", 0,
                       [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunCrownArch(n, r, tc, tsR, aR, HR + bR, x0, kcR, nf, mf, T, F, 0,
-                                              nullptr);
+                          return RunCrownArch(n,
+                                              {.R = r, .t1 = tc, .t2 = tsR, .phi = aR,
+                                               .y0 = HR + bR, .x0 = x0, .k = kcR},
+                                              nf, mf, T, F, 0, nullptr);
                       },
                       ArcFigure(cx, cy, r, kHalfPi, kHalfPi - aR)));
     out.push_back(Arm(n, HR, kHalfPi - aR, 0, kwR, twR, twR, 0,

@@ -47,13 +47,14 @@ OpenMember CLining_MaTiXingKaiKou::SideArch(int n, int left, int whole) {
         return Arm(n, R1 * a, 0, R1, k, tf, ts, 1,
                    whole ? "\n侧拱(左)(从拱脚到拱顶等分%d段)\n" : "\n侧拱(从拱脚到拱顶等分%d段)\n", -1,
                    [=, this](const int *nf, const int *mf, double *T, double *F) {
-                       return RunSideArch(n, R1, tf, ts, a, 0, k, nf, mf, T, F, 1, kHalfPi,
-                                          nullptr);
+                       return RunSideArch(n, {.R = R1, .t1 = tf, .t2 = ts, .phi = a, .k = k}, nf, mf, T,
+                                          F, 1, kHalfPi, nullptr);
                    },
                    ArcFigure(cx, cy, R1, kPi + a, kPi));
     return Arm(n, R1 * a, 0, R1, k, ts, tf, 0, "\n侧拱(右)(从拱顶到拱脚等分%d段):\n\n", -1,
                [=, this](const int *nf, const int *mf, double *T, double *F) {
-                   return RunSideArch(n, R1, ts, tf, a, 0, k, nf, mf, T, F, 0, kHalfPi, nullptr);
+                   return RunSideArch(n, {.R = R1, .t1 = ts, .t2 = tf, .phi = a, .k = k}, nf, mf, T, F, 0,
+                                      kHalfPi, nullptr);
                },
                ArcFigure(-cx, cy, R1, 0, -a));
 }

@@ -209,8 +209,10 @@ std::vector<CLiningPortal::Part> CLiningPortal::Parts(int n) {
     out.push_back(MakePart(n, R * theta, kHalfPi - theta, R, crownSpring, ts, tc,
                            "\n顶拱(从拱脚向拱顶等分%d段):\n\n", 0,
                            [=, this](const int *nf, const int *mf, double *T, double *F) {
-                               return RunCrownArch(n, R, ts, tc, theta, y0 + H, 0, crownSpring, nf,
-                                                   mf, T, F, 1, nullptr);
+                               return RunCrownArch(n,
+                                                   {.R = R, .t1 = ts, .t2 = tc, .phi = theta,
+                                                    .y0 = y0 + H, .k = crownSpring},
+                                                   nf, mf, T, F, 1, nullptr);
                            },
                            ArcFigure(cx, cy, R, kHalfPi + theta, kHalfPi)));
     SetLabelRules(out);
@@ -483,8 +485,10 @@ void CLining_ChengMenDX_FanGong::BottomParts(int n, std::vector<Part> &out) {
     out.push_back(MakePart(n, Ri * alpha, 0, Ri, invertSpring, ti, ti,
                            "\n底拱(从中心向左等分%d段):\n\n", 2,
                            [=, this](const int *nf, const int *mf, double *T, double *F) {
-                               return RunInvertArch(n, Ri, ti, ti, alpha, invertSpring, nf, mf, T,
-                                                    F, nullptr);
+                               return RunInvertArch(n,
+                                                    {.R = Ri, .t1 = ti, .t2 = ti, .phi = alpha,
+                                                     .k = invertSpring},
+                                                    nf, mf, T, F, nullptr);
                            },
                            at));
 }
@@ -620,8 +624,8 @@ void YuanJiao::BottomParts(int n, std::vector<Part> &out) {
     out.push_back(MakePart(n, r * kPi * 0.5f, 0, r, cornerSpring, tf, tw,
                            "\n圆角(从下向上等分%d段):\n\n", 1,
                            [=, this](const int *nf, const int *mf, double *T, double *F) {
-                               return RunCornerArc(n, r, tf, tw, cornerSpring, nf, mf, T, F, 1, 0,
-                                                   nullptr);
+                               return RunCornerArc(n, {.R = r, .t1 = tf, .t2 = tw, .k = cornerSpring},
+                                                   nf, mf, T, F, 1, nullptr);
                            },
                            ArcFigure(-B, r, r, 3 * kHalfPi, kPi)));
 }

@@ -161,8 +161,9 @@ void CLiningSideCrown::BuildMembers(int n, int whole, std::vector<OpenMember> &o
     const float kL = CrownSpring(1), x0 = CrownStart(1);
     out.push_back(Arm(n, R2 * b, gamma, R2, kL, ts, tc, 1, CrownHeading(whole, 1), -1,
                       [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunCrownArch(n, R2, ts, tc, b, h1, x0, kL, nf, mf, T, F, 1,
-                                              nullptr);
+                          return RunCrownArch(
+                              n, {.R = R2, .t1 = ts, .t2 = tc, .phi = b, .y0 = h1, .x0 = x0, .k = kL},
+                              nf, mf, T, F, 1, nullptr);
                       },
                       ArcFigure(cx, cy, R2, kHalfPi + b, kHalfPi)));
     // side arches' ends and the crown's springing beside the member, the
@@ -182,8 +183,9 @@ void CLiningSideCrown::BuildMembers(int n, int whole, std::vector<OpenMember> &o
     const float kR = CrownSpring(0), x1 = CrownStart(0);
     out.push_back(Arm(n, R2 * b, 0, R2, kR, tc, ts, 0, CrownHeading(whole, 0), -1,
                       [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunCrownArch(n, R2, tc, ts, b, h1, x1, kR, nf, mf, T, F, 0,
-                                              nullptr);
+                          return RunCrownArch(
+                              n, {.R = R2, .t1 = tc, .t2 = ts, .phi = b, .y0 = h1, .x0 = x1, .k = kR},
+                              nf, mf, T, F, 0, nullptr);
                       },
                       ArcFigure(cx, cy, R2, kHalfPi, kHalfPi - b)));
     out.push_back(SideArch(n, 0, whole));

@@ -109,12 +109,14 @@ std::vector<CLiningThreeCentred::Part> CLiningThreeCentred::Parts(int n,
     const float y1 = g.p1y, y4 = g.p4y, off = B - g.p4x;
     add(R1 * t1, 0, R1, ki, ti, ti, "\n底拱(从中心向左等分%d段):\n\n",
         [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunInvertArch(n, R1, ti, ti, t1, ki, nf, mf, T, F, nullptr);
+            return RunInvertArch(n, {.R = R1, .t1 = ti, .t2 = ti, .phi = t1, .k = ki}, nf, mf, T, F,
+                                 nullptr);
         },
         ArcFigure(g.c1x, g.c1y, R1, 3 * kHalfPi, 3 * kHalfPi - t1));
     add(R2 * p2, 0, R2, ki, ti, tl, LowerArcHeading(),
         [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunSideArch(n, R2, ti, tl, p2, y1, ki, nf, mf, T, F, 1, t1 + p2, nullptr);
+            return RunSideArch(n, {.R = R2, .t1 = ti, .t2 = tl, .phi = p2, .y0 = y1, .k = ki}, nf, mf,
+                               T, F, 1, t1 + p2, nullptr);
         },
         ArcFigure(g.c2x, g.c2y, R2, 3 * kHalfPi - t1, 3 * kHalfPi - t1 - p2));
     add(H, g.kinkBottom, 0, kw, tw, tw, "\n侧墙(从底向上等分%d段):\n\n",
@@ -124,13 +126,15 @@ std::vector<CLiningThreeCentred::Part> CLiningThreeCentred::Parts(int n,
         LineFigure(-B, yb, -B, yt, -1, 0));
     add(R4 * p4, g.kinkTop, R4, kc, tu, tc, UpperArcHeading(),
         [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunSideCrownArch(n, R4, tu, tc, p4, yt, B, kc, nf, mf, T, F, 1, t3 + p4,
-                                    nullptr);
+            return RunSideCrownArch(
+                n, {.R = R4, .t1 = tu, .t2 = tc, .phi = p4, .y0 = yt, .x0 = B, .k = kc}, nf, mf,
+                T, F, 1, t3 + p4, nullptr);
         },
         ArcFigure(g.c4x, g.c4y, R4, kHalfPi + t3 + p4, kHalfPi + t3));
     add(R3 * t3, 0, R3, kc, tc, tc, "\n顶拱(从拱脚向拱顶等分%d段):\n\n",
         [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunCrownArch(n, R3, tc, tc, t3, y4, off, kc, nf, mf, T, F, 1, nullptr);
+            return RunCrownArch(n, {.R = R3, .t1 = tc, .t2 = tc, .phi = t3, .y0 = y4, .x0 = off, .k = kc},
+                                nf, mf, T, F, 1, nullptr);
         },
         ArcFigure(g.c3x, g.c3y, R3, kHalfPi + t3, kHalfPi));
     // Labels on both passes: the invert's at the lowest point, the lower

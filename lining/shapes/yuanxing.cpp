@@ -82,12 +82,14 @@ int CLining_YuanXing::Analyse(int n, int quarter, std::vector<double> &nodes, Li
     chain.traceFirstPass = 0; // passes counted from 0 in the trace
     chain.members.push_back(ChainLink(
         n, R * kHalfPi, 0, R, k, [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunInvertArch(n, R, t, t, kHalfPi, k, nf, mf, T, F, nullptr);
+            return RunInvertArch(n, {.R = R, .t1 = t, .t2 = t, .phi = kHalfPi, .k = k}, nf, mf, T, F,
+                                 nullptr);
         }));
     if (!quarter)
         chain.members.push_back(ChainLink(
             n, R * kHalfPi, 0, R, k, [=, this](const int *nf, const int *mf, double *T, double *F) {
-                return RunCrownArch(n, R, t, t, kHalfPi, R, 0, k, nf, mf, T, F, 1, nullptr);
+                return RunCrownArch(n, {.R = R, .t1 = t, .t2 = t, .phi = kHalfPi, .y0 = R, .k = k}, nf, mf,
+                                    T, F, 1, nullptr);
             }));
     CutChainEnds(chain);
     std::vector<int> nodeFlags, midFlags;

@@ -32,12 +32,14 @@ void Product(std::vector<double> &acc, const double *T) {
 TestChain::Runner Crown(TestLining &lin, int n, float R, float t, float phi, float y0, float x0,
                         float k, int direction) {
     return [=, &lin](const int *nf, const int *mf, double *T, double *F) {
-        return lin.RunCrownArch(n, R, t, t, phi, y0, x0, k, nf, mf, T, F, direction, nullptr);
+        return lin.RunCrownArch(n, {.R = R, .t1 = t, .t2 = t, .phi = phi, .y0 = y0, .x0 = x0, .k = k},
+                                nf, mf, T, F, direction, nullptr);
     };
 }
 TestChain::Runner Invert(TestLining &lin, int n, float R, float t, float phi, float k) {
     return [=, &lin](const int *nf, const int *mf, double *T, double *F) {
-        return lin.RunInvertArch(n, R, t, t, phi, k, nf, mf, T, F, nullptr);
+        return lin.RunInvertArch(n, {.R = R, .t1 = t, .t2 = t, .phi = phi, .k = k}, nf, mf, T, F,
+                                 nullptr);
     };
 }
 TestChain::Runner Wall(TestLining &lin, int n, float y0, float L, float t, float k, int side) {
@@ -118,7 +120,8 @@ TEST_F(Engine, ArgumentErrorsReturnMinusOne) {
     std::vector<int> nf(5, 0), mf(4, 0);
     EXPECT_EQ(-1, lin.RunStraightMember(4, 0, 0.0005f, 0.3f, 0, nf.data(), mf.data(), T.data(),
                                         F.data(), 1, nullptr));
-    EXPECT_EQ(-1, lin.RunSideArch(4, 0.00001f, 0.3f, 0.3f, 1, 0, 0, nf.data(), mf.data(), T.data(),
+    EXPECT_EQ(-1, lin.RunSideArch(4, {.R = 0.00001f, .t1 = 0.3f, .t2 = 0.3f, .phi = 1}, nf.data(),
+                                  mf.data(), T.data(),
                                   F.data(), 1, 1, nullptr));
     double B[18];
     for (double &b : B)
@@ -624,27 +627,30 @@ TEST_F(Engine, EveryArcRunnerReproducesTheQuarterRing) {
         {"invert arch", 3, kPi, -h, Invert(lin, n, R, t, hp, 0)},
         {"bottom corner arc", 3, kPi, -h,
          [&](const int *nf, const int *mf, double *T, double *F) {
-             return lin.RunCornerArc(n, R, t, t, 0, nf, mf, T, F, 1, 0, nullptr);
+             return lin.RunCornerArc(n, {.R = R, .t1 = t, .t2 = t}, nf, mf, T, F, 1, nullptr);
          }},
         {"top corner arc", 3, kPi / 2, -h,
          [&](const int *nf, const int *mf, double *T, double *F) {
-             return lin.RunCornerArc(n, R, t, t, 0, nf, mf, T, F, 0, R, nullptr);
+             return lin.RunCornerArc(n, {.R = R, .t1 = t, .t2 = t, .y0 = R}, nf, mf, T, F, 0, nullptr);
          }},
         {"side arch", 3, kPi, -h,
          [&](const int *nf, const int *mf, double *T, double *F) {
-             return lin.RunSideArch(n, R, t, t, hp, 0, 0, nf, mf, T, F, 1, hp, nullptr);
+             return lin.RunSideArch(n, {.R = R, .t1 = t, .t2 = t, .phi = hp}, nf, mf, T, F, 1, hp, nullptr);
          }},
         {"side-crown arch", 3, kPi / 2, -h,
          [&](const int *nf, const int *mf, double *T, double *F) {
-             return lin.RunSideCrownArch(n, R, t, t, hp, R, 0, 0, nf, mf, T, F, 1, hp, nullptr);
+             return lin.RunSideCrownArch(n, {.R = R, .t1 = t, .t2 = t, .phi = hp, .y0 = R}, nf, mf, T, F,
+                                     1, hp, nullptr);
          }},
         {"curved-wall side arch, lower quadrant", 14, kPi, -h,
          [&](const int *nf, const int *mf, double *T, double *F) {
-             return lin.RunSideArch(n, R, t, t, hp, 0, 0, nf, mf, T, F, 1, 3.1415927f, nullptr);
+             return lin.RunSideArch(n, {.R = R, .t1 = t, .t2 = t, .phi = hp}, nf, mf, T, F, 1, 3.1415927f,
+                                nullptr);
          }},
         {"curved-wall side arch, upper quadrant", 14, kPi / 2, -h,
          [&](const int *nf, const int *mf, double *T, double *F) {
-             return lin.RunSideArch(n, R, t, t, hp, R, 0, nf, mf, T, F, 1, hp, nullptr);
+             return lin.RunSideArch(n, {.R = R, .t1 = t, .t2 = t, .phi = hp, .y0 = R}, nf, mf, T, F, 1, hp,
+                                nullptr);
          }},
     };
     const double M0 = (p - q) * R * R / 4;

@@ -77,7 +77,8 @@ TEST(PortalClosedForm, SemicircularArchUnderVerticalLoad) {
         TestChain tc;
         tc.Add(
             [&lin, n, R, t](const int *nf, const int *mf, double *T, double *F) {
-                return lin.RunCrownArch(n, R, t, t, 1.5707964f, 0, 0, 0, nf, mf, T, F, 1, nullptr);
+                return lin.RunCrownArch(n, {.R = R, .t1 = t, .t2 = t, .phi = 1.5707964f}, nf, mf, T, F, 1,
+                                        nullptr);
             },
             n, R * 1.5707964f / n, 0, R, 0, 0);
         CLining::GetBoundaryMatrix(c.boundary, tc.chain.start.rows, 50000, 1, 1, 1, 1);
