@@ -1,6 +1,7 @@
 #include "companions/common/exchange.h"
 
 #include "corekit.h"
+#include "corekit/write_kind.h"
 #include "winapi.h"
 
 #include <cmath>
@@ -25,8 +26,9 @@ bool KvWriteExchangeSections(const std::vector<KvProfileSection> &sections,
         return false;
     if (!KvSetProfileSections(bytes, sections, drop))
         return false;
-    // The one write of an answer: the whole file replaced through a temporary file.
-    return KvWriteBinaryFile(path, bytes);
+    // The one write of an answer: the whole file replaced through a temporary
+    // file, without a sync (a run asks again).
+    return KvWriteBinaryFile(path, bytes, KvWriteKind::Exchange);
 }
 
 KvField KvReadExchangeField(const std::string &section, const std::string &key, double &value,
