@@ -1,4 +1,5 @@
 #include "app/baobiao.h"
+#include "app/calc_modules.h"
 #include "app/bbview_kv.h"
 #include "app/childframes.h"
 #include "app/cxview_kv.h"
@@ -42,15 +43,7 @@ static void RegisterModules() {
     InstallItemWindows();
     InstallProjectReport();
     RegisterShellCommands();
-    RegisterLoadCommands();
-    RegisterWaveEliminationCommand();
-    RegisterBeamCommands();
-    RegisterSlabCommands();
-    RegisterWallCommands();
-    RegisterDoorFrameWallCommands();
-    RegisterShellModuleCommands();
-    RegisterLiningCommands();
-    RegisterSectionCommands();
+    RegisterCalculationModules();
     // Calculation books print the open project's information block.
     SetProjectInfoSource([] {
         return KvProjectInfo{G_GongChengXinXi.m_strName, G_GongChengXinXi.m_strNumber,

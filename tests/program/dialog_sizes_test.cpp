@@ -1,5 +1,6 @@
 // Every calculation command opens dialogs that fit a 1366 x 768 laptop screen
 // with its task bar (1366 x 720 for the dialog).
+#include "app/calc_modules.h"
 #include "app/kvids.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
@@ -42,22 +43,6 @@ constexpr int kCalcCommands[] = {
     kvid::ID_CALC_RECT_SHELL,      kvid::ID_CALC_HEX_SHELL,       kvid::ID_CALC_CIRC_SHELL,
 };
 
-// The handlers the program installs at start-up.
-void RegisterCalculationModules() {
-    static const bool done = [] {
-        RegisterLoadCommands();
-        RegisterWaveEliminationCommand();
-        RegisterBeamCommands();
-        RegisterSlabCommands();
-        RegisterWallCommands();
-        RegisterDoorFrameWallCommands();
-        RegisterShellModuleCommands();
-        RegisterLiningCommands();
-        RegisterSectionCommands();
-        return true;
-    }();
-    (void)done;
-}
 
 // The size a dialog opens with: the size its maker gave it, else its size
 // hint, and never below its minimum size (a fixed-size dialog has no hint).
