@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh build
 cmake --build build --target KV
-exec build/app/KV "$@"
+exec build/program/KV "$@"

@@ -4,8 +4,8 @@
 #include "app/childframes.h"
 #include "app/gongcheng.h"
 #include "app/kvids.h"
-#include "app/shared/barename.h"
-#include "app/shared/itemdata.h"
+#include "services/barename.h"
+#include "services/itemdata.h"
 #include "app/xiangmutype.h"
 #include "winapi.h"
 

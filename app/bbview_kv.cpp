@@ -1,6 +1,6 @@
 #include "app/bbview_kv.h"
 
-#include "app/shared/barename.h"
+#include "services/barename.h"
 
 #include "app/dlg_goto.h"
 #include "app/kvids.h"

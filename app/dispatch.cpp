@@ -7,8 +7,8 @@
 #include "app/kvids.h"
 #include "app/kvmodal.h"
 #include "app/report_convert.h"
-#include "app/shared/barename.h"
-#include "app/shared/itemdata.h"
+#include "services/barename.h"
+#include "services/itemdata.h"
 #include "winapi.h"
 
 #include <cstdio>

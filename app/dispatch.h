@@ -18,7 +18,7 @@
 #pragma once
 
 #include "app/mainframe.h"
-#include "app/shared/toolpath.h"
+#include "services/toolpath.h"
 #include "corekit.h"
 
 #include <QDialog>

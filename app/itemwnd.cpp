@@ -8,8 +8,8 @@
 #include "app/kvids.h"
 #include "app/mainframe.h"
 #include "app/report_convert.h"
-#include "app/shared/barename.h"
-#include "app/shared/itemdata.h"
+#include "services/barename.h"
+#include "services/itemdata.h"
 #include "app/xiangmutype.h"
 #include "winapi.h"
 

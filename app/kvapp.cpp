@@ -3,7 +3,7 @@
 #include "app/kvids.h"
 #include "app/kvmodules.h"
 #include "app/mainframe.h"
-#include "app/shared/barename.h"
+#include "services/barename.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
 #include "winapi.h"

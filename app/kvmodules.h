@@ -5,7 +5,7 @@
 //   without a handler tells the user that it is not available. The handler
 //   reads the current item from the frame (m_strItemName, m_strItemBase,
 //   m_bNewItem, m_bProjectMode), which are names for G_ShellState's fields
-//   (app/shared/itemdata.h): both always agree.
+//   (services/itemdata.h): both always agree.
 //     loads:   33100-33106            slabs, walls, sections: 33111-33117, 33122, 33123, 33127
 //     beams:   33118-33121            shells: 32816-32818
 //     lining:  33125                  wave elimination: 33126; rebar selection: 33124

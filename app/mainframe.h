@@ -5,7 +5,7 @@
 // hand an item to a calculation command. Commands are dispatched by number.
 #pragma once
 
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 
 #include <QMainWindow>
 

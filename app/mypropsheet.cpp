@@ -1,6 +1,6 @@
 #include "app/mypropsheet.h"
 
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "app/projectdlgs.h"
 
 #include "app/gongcheng.h"
-#include "app/shared/barename.h"
+#include "services/barename.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
 #include "winapi.h"

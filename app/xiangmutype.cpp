@@ -1,6 +1,6 @@
 #include "app/xiangmutype.h"
 #include "app/kvids.h"
-#include "app/shared/barename.h"
+#include "services/barename.h"
 #include "winapi.h"
 
 XiangMuType G_XiangMuType[kMaxXiangMuType];

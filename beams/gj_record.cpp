@@ -1,7 +1,7 @@
 #include "beams/gj_record.h"
 #include "corekit/write_kind.h"
 
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "winapi.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "beams/jzl_record.h"
 #include "corekit/write_kind.h"
 
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "corekit/record_fields.h"
 #include "winapi.h"
 

@@ -1,7 +1,7 @@
 #include "beams/lxl_record.h"
 #include "corekit/write_kind.h"
 
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "winapi.h"
 
 #include <algorithm>

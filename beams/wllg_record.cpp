@@ -1,7 +1,7 @@
 #include "beams/wllg_record.h"
 #include "corekit/write_kind.h"
 
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "beams/span_list.h"
 #include "framefem.h"
 #include "matcodes.h"

@@ -4,7 +4,7 @@
 // load cases and writes the member forces ("FORCE.FB"); target: under 2 s on
 // one core. And a whole 6 × 6-span item — solve, design, report and three
 // drawings (target: under 200 ms).
-#include "app/process_settings.h"
+#include "program/process_settings.h"
 #include "beams/jzl_calc.h"
 #include "femcore.h"
 

@@ -1,7 +1,7 @@
 // Door-frame wall calculation: input check, root forces, method and bars.
 #include "doorwall/mkqjisuan.h"
 
-#include "app/shared/funkv.h"
+#include "services/funkv.h"
 #include "matcodes.h"
 #include "penkit.h"
 

@@ -8,7 +8,7 @@
 #include "lining/loads.h"
 #include "lining/shapes/shapes.h"
 
-#include "app/kvstrings.h"
+#include "services/kvstrings.h"
 #include "corekit.h"
 #include "corekit/write_kind.h"
 

@@ -10,7 +10,7 @@
 // 1 centre line, 2 outer. Only the left half is computed.
 #pragma once
 
-#include "app/kvstrings.h"
+#include "services/kvstrings.h"
 #include "corekit/module.h"
 
 #include <string>

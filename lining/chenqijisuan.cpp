@@ -7,7 +7,7 @@
 #include "lining/chenqidata0.h"
 #include "lining/chenqiresult.h"
 
-#include "app/shared/funkv.h"
+#include "services/funkv.h"
 #include "corekit.h"
 #include "corekit/write_kind.h"
 #include "matcodes.h"

@@ -1,7 +1,7 @@
 #include "loads/kuosan.h"
 #include "corekit/write_kind.h"
 
-#include "app/shared/toolpath.h"
+#include "services/toolpath.h"
 #include "corekit/record_fields.h"
 #include "penkit.h"
 #include "winapi.h"

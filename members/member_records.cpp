@@ -2,7 +2,7 @@
 #include "members/member_records.h"
 #include "corekit/write_kind.h"
 
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "corekit/record_fields.h"
 #include "winapi.h"
 

@@ -2,7 +2,7 @@
 #include "shells/shell.h"
 #include "corekit/write_kind.h"
 
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "winapi.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "app/itemwnd.h"
 #include "app/mainframe.h"
 #include "app/report_convert.h"
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "beams/jzl_calc.h"
 #include "corekit.h"
 #include "corekit_qt/dtview.h"

@@ -6,7 +6,7 @@
 #include "app/dlghelpers.h"
 #include "app/mainframe.h"
 #include "app/report_convert.h"
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "beams/lxl_draw.h"
 #include "beams/ui/dlg_gj.h"
 #include "beams/ui/dlg_jzl.h"

@@ -8,7 +8,7 @@
 #include "app/mainframe.h"
 #include "app/mypropsheet.h"
 #include "app/report_convert.h"
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "beams/span_list.h"
 #include "beams/wllg_calc.h"
 #include "corekit.h"

@@ -1,6 +1,6 @@
 #include "companions/barpick/barselect.h"
 
-#include "app/shared/funkv.h"
+#include "services/funkv.h"
 #include "companions/common/exchange.h"
 #include "corekit.h"
 #include "matcodes.h"

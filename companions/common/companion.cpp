@@ -1,6 +1,6 @@
 #include "companions/common/companion.h"
 
-#include "app/shared/toolpath.h"
+#include "services/toolpath.h"
 #include "corekit.h"
 #include "winapi.h"
 

@@ -1,6 +1,6 @@
 #include "companions/dampsizer/dampsizer_form.h"
 
-#include "app/shared/toolpath.h"
+#include "services/toolpath.h"
 #include "corekit.h"
 #include "winapi.h"
 

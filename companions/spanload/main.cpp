@@ -2,7 +2,7 @@
 // [MKQCC] and answers with the loads the module imports.
 #include "companions/spanload/spanload_form.h"
 
-#include "app/shared/toolpath.h"
+#include "services/toolpath.h"
 #include "winapi.h"
 
 int main(int argc, char **argv) {

@@ -1,7 +1,7 @@
 // Door-frame wall dialogs.
 #include "doorwall/ui/mkqdlgs.h"
 
-#include "app/shared/toolpath.h"
+#include "services/toolpath.h"
 #include "corekit_qt/dtview.h"
 #include "corekit_qt/tablewnd.h"
 #include "winapi.h"

@@ -3,7 +3,7 @@
 
 #include "lining/chenqidata.h"
 
-#include "app/kvstrings.h"
+#include "services/kvstrings.h"
 
 #include <algorithm>
 #include <cmath>

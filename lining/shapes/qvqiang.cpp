@@ -1,7 +1,7 @@
 // Lining shape type 14: the curved-wall lining.
 #include "lining/shapes/qvqiang.h"
 
-#include "app/shared/funkv.h"
+#include "services/funkv.h"
 
 #include "lining/lining_io.h"
 

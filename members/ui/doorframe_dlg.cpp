@@ -4,7 +4,7 @@
 #include "app/dlghelpers.h"
 #include "app/mainframe.h"
 #include "app/report_convert.h"
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "winapi.h"
 
 #include <QCheckBox>

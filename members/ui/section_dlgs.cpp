@@ -6,7 +6,7 @@
 #include "app/dlghelpers.h"
 #include "app/mainframe.h"
 #include "app/report_convert.h"
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "matcodes.h"
 #include "members/section_sketch.h"
 #include "winapi.h"

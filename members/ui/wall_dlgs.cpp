@@ -7,7 +7,7 @@
 #include "app/dlghelpers.h"
 #include "app/mainframe.h"
 #include "app/report_convert.h"
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "members/ui/strip_check_dlg.h"
 #include "loads/dxsgongshi.h"
 #include "winapi.h"

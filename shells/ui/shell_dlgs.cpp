@@ -7,7 +7,7 @@
 #include "app/itemwnd.h"
 #include "app/mainframe.h"
 #include "app/report_convert.h"
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "corekit.h"
 #include "shells/shell_draw.h"
 #include "winapi.h"

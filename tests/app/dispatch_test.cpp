@@ -6,7 +6,7 @@
 #include "app/dlghelpers.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "corekit.h"
 #include "tests/support/messages.h"
 #include "tests/support/tool_dirs.h"

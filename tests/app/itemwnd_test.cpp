@@ -12,7 +12,7 @@
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
 #include "app/printsetup.h"
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
 #include "tests/support/app_env.h"

@@ -8,7 +8,7 @@
 #include "app/mainframe.h"
 #include "app/msgwnd.h"
 #include "app/projectdlgs.h"
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
 #include "winapi.h"

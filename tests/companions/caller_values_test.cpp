@@ -4,8 +4,8 @@
 // Chinese texts; and the caller's wait for them can be cancelled.
 #include "app/dispatch.h"
 #include "app/mainframe.h"
-#include "app/shared/itemdata.h"
-#include "app/shared/toolpath.h"
+#include "services/itemdata.h"
+#include "services/toolpath.h"
 #include "companions/dampsizer/dampsizer_form.h"
 #include "companions/loadtool/liningloads.h"
 #include "companions/spanload/doorloads.h"

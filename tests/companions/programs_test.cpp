@@ -1,6 +1,6 @@
 // Each companion program, run headless, leaves exactly the exchange sections
 // the main program reads; a cancelled or refused run leaves the file as it was.
-#include "app/shared/toolpath.h"
+#include "services/toolpath.h"
 #include "tests/companions/companion_fixture.h"
 
 namespace {

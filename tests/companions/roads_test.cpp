@@ -6,7 +6,7 @@
 #include "app/dlghelpers.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "companions/common/exchange.h"
 #include "loads/kuosan.h"
 #include "loads/ui/kuosan_cmd.h"

@@ -6,7 +6,7 @@
 #include "app/itemwnd.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "app/xiangmutype.h"
 #include "loads/ui/kuosan_cmd.h"
 #include "tests/support/app_env.h"

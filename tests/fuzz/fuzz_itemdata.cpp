@@ -2,7 +2,7 @@
 // result list the shell reads from them.
 #include "fuzz_support.h"
 
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 
 #include <vector>
 

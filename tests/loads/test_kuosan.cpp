@@ -2,7 +2,7 @@
 // sizing program, the calculation book and the sketch read back from the DXF.
 #include "loads/kuosan.h"
 
-#include "app/shared/toolpath.h"
+#include "services/toolpath.h"
 #include "corekit.h"
 #include "tests/support/dxf_audit.h"
 #include "tests/support/messages.h"

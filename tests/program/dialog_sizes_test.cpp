@@ -1,6 +1,6 @@
 // Every calculation command opens dialogs that fit a 1366 x 768 laptop screen
 // with its task bar (1366 x 720 for the dialog).
-#include "app/calc_modules.h"
+#include "program/calc_modules.h"
 #include "app/kvids.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"

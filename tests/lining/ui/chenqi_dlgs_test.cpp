@@ -7,7 +7,7 @@
 #include "app/dlghelpers.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "corekit.h"
 #include "corekit_qt/tablewnd.h"
 #include "lining/chenqidata.h"

@@ -6,7 +6,7 @@
 
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "corekit.h"
 #include "tests/support/code_year.h"
 #include "tests/members/ui/member_ui.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "members/ui/slab_dlgs.h"
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "tests/support/code_year.h"
 #include "tests/support/doc_images.h"
 #include "tests/support/messages.h"

@@ -9,7 +9,7 @@
 #include "app/itemwnd.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
 #include "tests/members/ui/member_ui.h"

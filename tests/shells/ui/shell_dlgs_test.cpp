@@ -13,7 +13,7 @@
 #include "app/itemwnd.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 #include "corekit.h"
 #include "tests/support/app_env.h"
 #include "tests/support/doc_images.h"

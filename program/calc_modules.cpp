@@ -1,4 +1,4 @@
-#include "app/calc_modules.h"
+#include "program/calc_modules.h"
 
 #include "beams/ui/dlg_lxl.h"
 #include "lining/ui/chenqi_dlgs.h"

@@ -1,4 +1,4 @@
-#include "app/shared/barename.h"
+#include "services/barename.h"
 
 #include "corekit.h"
 

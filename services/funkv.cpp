@@ -1,5 +1,5 @@
 // Engineering helpers of the lining and door-frame-wall modules.
-#include "app/shared/funkv.h"
+#include "services/funkv.h"
 
 #include "matcodes.h"
 

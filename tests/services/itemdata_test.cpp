@@ -1,6 +1,6 @@
 // Item data files: the name and result readers, the save question on closing a module dialog, and
 // the HPB300 note.
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 
 #include "tests/support/messages.h"
 #include "winapi.h"

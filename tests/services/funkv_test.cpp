@@ -1,6 +1,6 @@
 // The shared engineering helpers: minimum ratios, bar selection for a required area, quadratic
 // roots.
-#include "app/shared/funkv.h"
+#include "services/funkv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/shared/toolpath.h"
+#include "services/toolpath.h"
 
-#include "app/shared/barename.h"
+#include "services/barename.h"
 #include "corekit.h"
 #include "winapi.h"
 

@@ -1,4 +1,4 @@
-#include "app/process_settings.h"
+#include "program/process_settings.h"
 
 #include <malloc.h>
 

@@ -1,5 +1,5 @@
 // Item data files and the record services around them.
-#include "app/shared/itemdata.h"
+#include "services/itemdata.h"
 
 #include "winapi.h"
 

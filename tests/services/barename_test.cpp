@@ -1,8 +1,8 @@
 // File names taken from data files are accepted only as bare names inside the work directory.
-#include "app/shared/barename.h"
+#include "services/barename.h"
 #include "corekit.h"
 
-#include "../../support/work_dir.h"
+#include "../support/work_dir.h"
 
 #include <gtest/gtest.h>
 

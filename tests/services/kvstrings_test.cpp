@@ -1,5 +1,5 @@
 // The constant name tables the modules index by number: sizes and the entries that mark their ends.
-#include "app/kvstrings.h"
+#include "services/kvstrings.h"
 
 #include <gtest/gtest.h>
 
