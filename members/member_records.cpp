@@ -1,6 +1,5 @@
 // The wall, door-frame wall, beam-section and column-section records and their files.
 #include "members/member_records.h"
-#include "corekit/write_kind.h"
 
 #include "services/itemdata.h"
 #include "corekit/record_fields.h"
@@ -45,59 +44,8 @@ void StirrupSpacing(CJsRecordReader &rd, int s) {
 
 } // namespace
 
-template <class Rec> int CMemberRecord<Rec>::SetFileName(const std::string &base) {
-    m_strFileName = base;
-    ClearResults();
-    AddResult("查询内容", base + Rec::kSuffix + ".DXF", base + Rec::kSuffix + ".RTF");
-    return 1;
-}
-
-template <class Rec> int CMemberRecord<Rec>::SaveData(const char *path) {
-    if (!path)
-        return 0;
-    FILE *fp = KvFopen(path, "wt", KvWriteKind::Record);
-    if (!fp)
-        return ReportSaveFailure(path);
-    {
-        CNumericLocale c;
-        SetBiaoShi(fp, Rec::kTag);
-        static_cast<const Rec &>(*this).WriteLines(fp);
-        SetFileName_(path);
-        CJsBaseData::SaveData(fp);
-    }
-    if (std::fclose(fp) != 0)
-        return ReportSaveFailure(path);
-    return 1;
-}
-
-// A file that cannot be opened is silent; one of another type gets
-// "文件类型不匹配 !"; a bad value is refused with its file and line.
-template <class Rec> int CMemberRecord<Rec>::LoadData(const char *path) {
-    FILE *fp = path ? KvFopen(path, "rt") : nullptr;
-    if (!fp)
-        return 0;
-    const int version = CheckMultiBiaoShi(fp, Rec::kTags, -1);
-    if (version < 1) {
-        std::fclose(fp);
-        KvMessageBox("文件类型不匹配 !");
-        return 0;
-    }
-    CNumericLocale c;
-    Rec &self = static_cast<Rec &>(*this);
-    Rec r(self);
-    CJsRecordReader rd(fp, path);
-    r.ReadLines(rd, version);
-    if (!rd.Ok()) {
-        std::fclose(fp);
-        return rd.Refuse();
-    }
-    r.CJsBaseData::LoadData(fp);
-    std::fclose(fp);
-    r.m_nKind = m_nKind;
-    self = r;
-    SetFileName_(path);
-    NoteHpb300Upgrade(version == 1 ? 2002 : 2010, self.HasHpbBars() ? 1 : 0);
-    return 1;
+void NoteHpbBarsAfterLoad(int version, bool hpbBars) {
+    NoteHpb300Upgrade(version == 1 ? 2002 : 2010, hpbBars ? 1 : 0);
 }
 
 template class CMemberRecord<MKQ_JS_STRUCT>;

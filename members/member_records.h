@@ -15,6 +15,7 @@
 #pragma once
 
 #include "corekit.h"
+#include "memberkit/member_record.h"
 
 #include <string>
 
@@ -22,26 +23,9 @@
 // would give no stirrup area at all.
 inline constexpr int kMaxStirrupSpacingMm = 100000;
 
-// What the four records share: the file (the tag, the record's value lines,
-// the common block), reading into a copy that replaces the record only when
-// every line read and checked, and the result files "查询内容" with
-// base + kSuffix + ".DXF" / ".RTF". Rec supplies kTags (the tags read, 1-based
-// version in that order), kTag (the tag written), kSuffix, ReadLines(rd, version)
-// on the copy, WriteLines(fp) and HasHpbBars() (grade-1 bars, for the note on
-// the HPB235 → HPB300 upgrade of an older file).
-template <class Rec> class CMemberRecord : public CJsBaseData {
-  public:
-    int LoadData(const char *path) override;
-    int SaveData(const char *path) override;
-    int SetFileName(const std::string &base) override;
-    using CJsBaseData::LoadData;
-    using CJsBaseData::SaveData;
-
-    int m_nKind = 0; // not in the file: the program's, kept by a load
-
-  protected:
-    CMemberRecord() { SetFileName("NONAME"); }
-};
+// After a load of one of these records: the note on the HPB235 → HPB300
+// upgrade of an older file (version 1) with grade-1 bars (hpbBars).
+void NoteHpbBarsAfterLoad(int version, bool hpbBars);
 
 // Door-frame wall (kind 0) and window-well wall (kind 1). Tag "KV_MKQ_V30".
 class MKQ_JS_STRUCT : public CMemberRecord<MKQ_JS_STRUCT> {
@@ -51,7 +35,9 @@ class MKQ_JS_STRUCT : public CMemberRecord<MKQ_JS_STRUCT> {
     static constexpr const char *kSuffix = "_MKCJ";
     void ReadLines(CJsRecordReader &rd, int version);
     void WriteLines(FILE *fp) const;
-    bool HasHpbBars() const { return m_nRein == 1 || m_nStirrup == 1; }
+    void Loaded(int version) const {
+        NoteHpbBarsAfterLoad(version, m_nRein == 1 || m_nStirrup == 1);
+    }
 
     int m_nType = 1; // section type 1 or 2
     int m_nHaunch = 200, m_nH = 600, m_nL = 900, m_nL1 = 800, m_nL2 = 600;
@@ -72,7 +58,7 @@ class QIANG_JS_STRUCT : public CMemberRecord<QIANG_JS_STRUCT> {
     static constexpr const char *kSuffix = "_QIANG";
     void ReadLines(CJsRecordReader &rd, int version);
     void WriteLines(FILE *fp) const;
-    bool HasHpbBars() const { return m_nRein == 1; }
+    void Loaded(int version) const { NoteHpbBarsAfterLoad(version, m_nRein == 1); }
     // Sets every result to 0 and marks them invalid.
     void ClearWallResults();
 
@@ -87,17 +73,17 @@ class QIANG_JS_STRUCT : public CMemberRecord<QIANG_JS_STRUCT> {
     float m_fP = 0.0f;    // triangular face load (at the bottom), kPa
     int m_nSteam = 0, m_nAs = 15, m_nRein = 2;
     float m_fKMid = 1.0f, m_fKSup = 1.0f;
-    int m_nMethod = 0;   // 0 elastic, 1 plastic
+    int m_nMethod = 0; // 0 elastic, 1 plastic
     int m_nReserved = 0;
     float m_fFixity = 0.8f;
-    int m_nOneWay = 0;   // 1: vertical one-way strip
+    int m_nOneWay = 0; // 1: vertical one-way strip
     float m_fShearFactor = 1.0f;
     int m_nPDelta = 0;
     float m_fBeta = 2.0f;
 
     // Results of the last run (not in the file).
-    int m_bResults = 0;      // 1 after a run that completed
-    float m_fMa = 0, m_fMb = 0; // mid-span: horizontal, vertical (kN·m/m)
+    int m_bResults = 0;               // 1 after a run that completed
+    float m_fMa = 0, m_fMb = 0;       // mid-span: horizontal, vertical (kN·m/m)
     float m_fMEdge[4] = {0, 0, 0, 0}; // bottom, right, top, left
     // Horizontal bars: left, middle, right; vertical bars: top, middle, bottom.
     // [i][0] loaded face, [i][1] other face; −1 over-reinforced.
@@ -114,7 +100,9 @@ class BEAM_JS_STRUCT : public CMemberRecord<BEAM_JS_STRUCT> {
     static constexpr const char *kSuffix = "_BEM";
     void ReadLines(CJsRecordReader &rd, int version);
     void WriteLines(FILE *fp) const;
-    bool HasHpbBars() const { return m_nRein == 1 || m_nStirrup == 1; }
+    void Loaded(int version) const {
+        NoteHpbBarsAfterLoad(version, m_nRein == 1 || m_nStirrup == 1);
+    }
 
     int m_nType = 1; // 1 矩形截面, 2 T形截面, 3 工字形截面
     int m_nB = 200, m_nH = 500, m_nBf = 400, m_nHf = 80, m_nBf1 = 400, m_nHf1 = 80;
@@ -145,7 +133,9 @@ class ZHU_PJ_STRUCT : public CMemberRecord<ZHU_PJ_STRUCT> {
     static constexpr const char *kSuffix = "_ZHU";
     void ReadLines(CJsRecordReader &rd, int version);
     void WriteLines(FILE *fp) const;
-    bool HasHpbBars() const { return m_nRein == 1 || m_nStirrup == 1; }
+    void Loaded(int version) const {
+        NoteHpbBarsAfterLoad(version, m_nRein == 1 || m_nStirrup == 1);
+    }
 
     int m_nType = 1; // 1 矩形截面, 2 工字形截面, 3 圆形截面
     int m_nB = 500, m_nH = 500, m_nBf = 800, m_nHf = 300, m_nBf1 = 800, m_nHf1 = 300, m_nD = 500;

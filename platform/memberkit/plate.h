@@ -17,6 +17,7 @@
 #pragma once
 
 #include "corekit.h"
+#include "memberkit/member_record.h"
 
 #include <string>
 
@@ -109,24 +110,22 @@ void PlateCacheClear();
 // "KV_BAN_V10", commented value lines, then the common block of CJsBaseData.
 // Units: lengths a, b in m; thickness, as and wall thickness in mm; loads kPa;
 // moments kN·m/m; areas mm²/m; edge shears kN.
-class BAN_JS_STRUCT : public CJsBaseData {
+class BAN_JS_STRUCT : public CMemberRecord<BAN_JS_STRUCT> {
   public:
+    static constexpr const char *kTags = "KV_BAN_V10";
     static constexpr const char *kTag = "KV_BAN_V10";
+    static constexpr const char *kSuffix = "_BAN";
+    static constexpr const char *kOpenFailure = "板数据文件 %s 无法打开";
 
     BAN_JS_STRUCT();
 
-    // LoadData refuses a file without the tag ("文件类型不匹配 !" in a message box)
-    // or with a missing or malformed value line (reported with tell_error 6, file
-    // and line); the record is then unchanged and the result 0.
-    int LoadData(const char *path) override;
-    int SaveData(const char *path) override;
-    // Result 0: label "查询内容", drawing base + "_BAN.DXF", report base + "_BAN.RTF".
-    int SetFileName(const std::string &base) override;
-    using CJsBaseData::LoadData;
-    using CJsBaseData::SaveData;
+    // Every value line must be there in full; a missing or malformed one
+    // refuses the file.
+    void ReadLines(CJsRecordReader &rd, int version);
+    void WriteLines(FILE *fp) const;
 
-    // Input (the slab kind is set by the program, never read from a file).
-    int m_nKind = 0;  // 0 roof slab, 1 floor slab
+    // Input (the slab kind m_nKind, 0 roof slab, 1 floor slab, is set by the
+    // program, never read from a file).
     int m_nBanNo = 1; // slab number
     int m_nEdge[4] = {1, 1, 1,
                       1}; // bottom, right, top, left: 0 hinged, 1 fixed, 2 elastic, −1 none
@@ -174,3 +173,5 @@ class BAN_JS_STRUCT : public CJsBaseData {
     float m_fAs1[6] = {0, 0, 0, 0, 0, 0}; // compression face, same order
     float m_fV[4] = {0, 0, 0, 0};         // edge shears bottom, right, top, left
 };
+
+extern template class CMemberRecord<BAN_JS_STRUCT>;
