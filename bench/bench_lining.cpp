@@ -59,8 +59,8 @@ LiningChain PortalChain(BenchLining &lin, int n, float t, float k, float thetaDe
     crown.n = n, crown.segmentLength = R * theta / n, crown.jointAngle = 1.5707964f - theta;
     crown.radius = R, crown.spring = k;
     chain.members = {floor, wall, crown};
-    CLining::GetBoundaryMatrix(0, chain.start.rows, 50000, 1, 1, 1, 1);
-    CLining::GetBoundaryMatrix(0, chain.end.rows, 50000, 1, 1, 1, 1);
+    CLining::GetBoundaryMatrix(0, chain.start.rows);
+    CLining::GetBoundaryMatrix(0, chain.end.rows);
     return chain;
 }
 } // namespace

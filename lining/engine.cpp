@@ -62,14 +62,14 @@ void StageProduct(const double *A, double h, double m, const double *prev, doubl
 }
 
 // T = I + Σ w_c K_c over the four stages; stage(c, flag, prev, K) forms K_c.
-template <class Stage>
-int SumStageMatrices(int startFlag, int midFlag, int endFlag, double *T, Stage stage) {
+template <class Stage> int SumStageMatrices(SegmentFlags flags, double *T, Stage stage) {
     if (!T)
         return -1;
     Identity(T);
     double prev[S * S] = {}, K[S * S];
     for (int c = 1; c <= 4; ++c) {
-        if (stage(c, RkStageSpringFlag(c, startFlag, midFlag, endFlag), c > 1 ? prev : nullptr, K) != 0)
+        if (stage(c, RkStageSpringFlag(c, flags.start, flags.mid, flags.end),
+                  c > 1 ? prev : nullptr, K) != 0)
             return -1;
         const double w = RkStageWeight(c);
         for (int e = 0; e < S * S; ++e)
@@ -100,14 +100,13 @@ int SpringSubSteps(float len, int n, float k, float tMin, float E) {
 // Spring flag at fraction f of an output segment: each sample point owns the
 // part of the segment that its Simpson weight stands for (start [0, 1/6),
 // midpoint [1/6, 5/6], end (5/6, 1]).
-int SubStepFlag(double f, int startFlag, int midFlag, int endFlag) {
-    return f < 1.0 / 6 ? startFlag : f > 5.0 / 6 ? endFlag : midFlag;
+int SubStepFlag(double f, SegmentFlags flags) {
+    return f < 1.0 / 6 ? flags.start : f > 5.0 / 6 ? flags.end : flags.mid;
 }
 
 // Transfer matrix and load vector of each of the n output segments of a
-// member of length len; segment(nn, ii, startFlag, midFlag, endFlag, T, F)
-// forms step ii of nn. A segment whose spring acts is integrated in `steps`
-// sub-steps, chained into one T and one F per unit output length.
+// member of length len; segment(nn, ii, flags, T, F) forms step ii of nn. A segment whose spring
+// acts is integrated in `steps` sub-steps, chained into one T and one F per unit output length.
 template <class Segment>
 int RunSegments(int n, float len, int steps, const int *nf, const int *mf, double *T, double *F,
                 Segment segment) {
@@ -115,9 +114,9 @@ int RunSegments(int n, float len, int steps, const int *nf, const int *mf, doubl
         return n < 1 ? 0 : -1;
     for (int i = 0; i < n; ++i) {
         double *Ti = T + i * S * S, *Fi = F + i * S;
-        const int s = nf[i], m = mf[i], e = nf[i + 1];
-        if (steps <= 1 || !(s || m || e)) {
-            if (segment(n, i, s, m, e, Ti, Fi))
+        const SegmentFlags f{nf[i], mf[i], nf[i + 1]};
+        if (steps <= 1 || !(f.start || f.mid || f.end)) {
+            if (segment(n, i, f, Ti, Fi))
                 return -1;
             continue;
         }
@@ -127,10 +126,10 @@ int RunSegments(int n, float len, int steps, const int *nf, const int *mf, doubl
         Identity(Ti);
         std::memset(Fi, 0, sizeof(double) * S);
         for (int j = 0; j < steps; ++j) {
-            const int a = SubStepFlag(static_cast<double>(j) / steps, s, m, e);
-            const int b = SubStepFlag((j + 0.5) / steps, s, m, e);
-            const int c = SubStepFlag(static_cast<double>(j + 1) / steps, s, m, e);
-            if (segment(nn, i * steps + j, a, b, c, Ts, Fs))
+            const SegmentFlags sub{SubStepFlag(static_cast<double>(j) / steps, f),
+                                   SubStepFlag((j + 0.5) / steps, f),
+                                   SubStepFlag(static_cast<double>(j + 1) / steps, f)};
+            if (segment(nn, i * steps + j, sub, Ts, Fs))
                 return -1;
             CLining::MatrixProduct(tmp, Ts, Ti, S, S, S);
             std::memcpy(Ti, tmp, sizeof tmp);
@@ -177,85 +176,81 @@ float RkStageValue(int n, int i, int stage, float a, float b) {
 }
 
 // ---------------------------------------------------------------- coefficient matrices
-int CLining::StraightMemberMatrix(int n, int i, int stage, float L, float t1, float t2,
-                                  int springFlag, float k, double *A) const {
+int CLining::StraightMemberMatrix(int n, int i, int stage, const StraightMember &member,
+                                  int springFlag, double *A) const {
     if (BadStage(n, i, stage) || !A)
         return -1;
-    FillMatrix(n, i, stage, L, 0.0, t1, t2, springFlag, k, elasticModulus, A);
-    return 0;
-}
-
-int CLining::ArcMemberMatrix(int n, int i, int stage, float R, float phi, float t1, float t2,
-                             int springFlag, float k, double *A) const {
-    if (BadStage(n, i, stage) || !A)
-        return -1;
-    FillMatrix(n, i, stage, R * phi, R != 0 ? 1.0 / R : 0.0, t1, t2, springFlag, k,
+    FillMatrix(n, i, stage, member.L, 0.0, member.t1, member.t2, springFlag, member.k,
                elasticModulus, A);
     return 0;
 }
 
-int CLining::StraightStageMatrix(int n, int i, int stage, float L, float t1, float t2,
-                                 int springFlag, float k, const double *prevK, double *K) const {
-    double A[S * S];
-    if (!K || StraightMemberMatrix(n, i, stage, L, t1, t2, springFlag, k, A) != 0)
+int CLining::ArcMemberMatrix(int n, int i, int stage, const ArcMember &arc, int springFlag,
+                             double *A) const {
+    if (BadStage(n, i, stage) || !A)
         return -1;
-    const float h = L / n;
+    FillMatrix(n, i, stage, arc.R * arc.phi, arc.R != 0 ? 1.0 / arc.R : 0.0, arc.t1, arc.t2,
+               springFlag, arc.k, elasticModulus, A);
+    return 0;
+}
+
+int CLining::StraightStageMatrix(int n, int i, int stage, const StraightMember &member,
+                                 int springFlag, const double *prevK, double *K) const {
+    double A[S * S];
+    if (!K || StraightMemberMatrix(n, i, stage, member, springFlag, A) != 0)
+        return -1;
+    const float h = member.L / n;
     StageProduct(A, h, stage > 1 ? RkStageMultiplier(stage) : 0.0, prevK, K);
     return 0;
 }
 
-int CLining::ArcStageMatrix(int n, int i, int stage, float R, float phi, float t1, float t2,
-                            int springFlag, float k, const double *prevK, double *K) const {
+int CLining::ArcStageMatrix(int n, int i, int stage, const ArcMember &arc, int springFlag,
+                            const double *prevK, double *K) const {
     double A[S * S];
-    if (!K || ArcMemberMatrix(n, i, stage, R, phi, t1, t2, springFlag, k, A) != 0)
+    if (!K || ArcMemberMatrix(n, i, stage, arc, springFlag, A) != 0)
         return -1;
-    const float h = R * phi / n;
+    const float h = arc.R * arc.phi / n;
     StageProduct(A, h, stage > 1 ? RkStageMultiplier(stage) : 0.0, prevK, K);
     return 0;
 }
 
-int CLining::StraightSegmentTransfer(int n, int i, float L, float t1, float t2, int startFlag,
-                                     int midFlag, int endFlag, float k, double *T, FILE *) const {
-    return SumStageMatrices(startFlag, midFlag, endFlag, T,
-                            [&](int c, int flag, const double *prev, double *K) {
-                                return StraightStageMatrix(n, i, c, L, t1, t2, flag, k, prev, K);
-                            });
+int CLining::StraightSegmentTransfer(int n, int i, const StraightMember &member, SegmentFlags flags,
+                                     double *T, FILE *) const {
+    return SumStageMatrices(flags, T, [&](int c, int flag, const double *prev, double *K) {
+        return StraightStageMatrix(n, i, c, member, flag, prev, K);
+    });
 }
 
-int CLining::ArcSegmentTransfer(int n, int i, float R, float phi, float t1, float t2,
-                                int startFlag, int midFlag, int endFlag, float k, double *T,
+int CLining::ArcSegmentTransfer(int n, int i, const ArcMember &arc, SegmentFlags flags, double *T,
                                 FILE *) const {
-    return SumStageMatrices(startFlag, midFlag, endFlag, T,
-                            [&](int c, int flag, const double *prev, double *K) {
-                                return ArcStageMatrix(n, i, c, R, phi, t1, t2, flag, k, prev, K);
-                            });
+    return SumStageMatrices(flags, T, [&](int c, int flag, const double *prev, double *K) {
+        return ArcStageMatrix(n, i, c, arc, flag, prev, K);
+    });
 }
 
 // ---------------------------------------------------------------- member runners
 namespace {
-// The n segments of a straight member of constant thickness t; load(nn, i,
-// startFlag, midFlag, endFlag, F) forms a load vector.
+// The n segments of a straight member; load(nn, i, flags, F) forms a load vector.
 template <class Load>
-int RunStraight(const CLining &lin, int n, float L, float t, float k, const int *nf, const int *mf,
-                double *T, double *F, FILE *trace, Load load) {
-    return RunSegments(n, L, SpringSubSteps(L, n, k, t, lin.elasticModulus), nf, mf, T, F,
-                       [&](int nn, int i, int s, int m, int e, double *Ti, double *Fi) {
-                           return lin.StraightSegmentTransfer(nn, i, L, t, t, s, m, e, k, Ti,
-                                                              trace) ||
-                                  load(nn, i, s, m, e, Fi);
+int RunStraight(const CLining &lin, int n, const StraightMember &member, const int *nf,
+                const int *mf, double *T, double *F, FILE *trace, Load load) {
+    const float tMin = std::fmin(member.t1, member.t2);
+    return RunSegments(n, member.L, SpringSubSteps(member.L, n, member.k, tMin, lin.elasticModulus),
+                       nf, mf, T, F, [&](int nn, int i, SegmentFlags f, double *Ti, double *Fi) {
+                           return lin.StraightSegmentTransfer(nn, i, member, f, Ti, trace) ||
+                                  load(nn, i, f, Fi);
                        });
 }
 
-// The n segments of an arc of radius R and angle phi, thickness t1 to t2.
+// The n segments of an arc.
 template <class Load>
-int RunArc(const CLining &lin, int n, float R, float phi, float t1, float t2, float k,
-           const int *nf, const int *mf, double *T, double *F, FILE *trace, Load load) {
-    const float len = R * phi;
-    return RunSegments(n, len, SpringSubSteps(len, n, k, std::fmin(t1, t2), lin.elasticModulus), nf,
-                       mf, T, F, [&](int nn, int i, int s, int m, int e, double *Ti, double *Fi) {
-                           return lin.ArcSegmentTransfer(nn, i, R, phi, t1, t2, s, m, e, k, Ti,
-                                                         trace) ||
-                                  load(nn, i, s, m, e, Fi);
+int RunArc(const CLining &lin, int n, const ArcMember &arc, const int *nf, const int *mf, double *T,
+           double *F, FILE *trace, Load load) {
+    const float len = arc.R * arc.phi, tMin = std::fmin(arc.t1, arc.t2);
+    return RunSegments(n, len, SpringSubSteps(len, n, arc.k, tMin, lin.elasticModulus), nf, mf, T,
+                       F, [&](int nn, int i, SegmentFlags f, double *Ti, double *Fi) {
+                           return lin.ArcSegmentTransfer(nn, i, arc, f, Ti, trace) ||
+                                  load(nn, i, f, Fi);
                        });
 }
 } // namespace
@@ -264,10 +259,10 @@ int CLining::RunFloorSlab(int n, float L, float t, float k, const int *nf, const
                           double *F, int bottom, float y, float x0, FILE *trace) {
     if (trace)
         fprintf(trace, "计算底板部分：\n");
-    return RunStraight(*this, n, L, t, k, nf, mf, T, F, trace,
-                       [&](int nn, int i, int s, int m, int e, double *Fi) {
-                           return SlabSegmentLoad(nn, i, L, t, s, m, e, k, Fi, bottom, y, x0,
-                                                  trace);
+    return RunStraight(*this, n, {L, t, t, k}, nf, mf, T, F, trace,
+                       [&](int nn, int i, SegmentFlags f, double *Fi) {
+                           return SlabSegmentLoad(nn, i, L, t, f.start, f.mid, f.end, k, Fi, bottom,
+                                                  y, x0, trace);
                        });
 }
 
@@ -275,19 +270,20 @@ int CLining::RunStraightMember(int n, float y0, float L, float t, float k, const
                                const int *mf, double *T, double *F, int side, FILE *trace) {
     if (L < 0.001f)
         return -1;
-    return RunStraight(*this, n, L, t, k, nf, mf, T, F, trace,
-                       [&](int nn, int i, int s, int m, int e, double *Fi) {
-                           return WallSegmentLoad(nn, i, y0, L, t, s, m, e, k, Fi, side, trace);
+    return RunStraight(*this, n, {L, t, t, k}, nf, mf, T, F, trace,
+                       [&](int nn, int i, SegmentFlags f, double *Fi) {
+                           return WallSegmentLoad(nn, i, y0, L, t, f.start, f.mid, f.end, k, Fi,
+                                                  side, trace);
                        });
 }
 
 int CLining::RunCrownArch(int n, const ArcMember &arc, const int *nf, const int *mf, double *T,
                           double *F, int direction, FILE *trace) {
     const auto [R, t1, t2, phi, y0, x0, k] = arc;
-    return RunArc(*this, n, R, phi, t1, t2, k, nf, mf, T, F, trace,
-                  [&](int nn, int i, int s, int m, int e, double *Fi) {
-                      return CrownArchSegmentLoad(nn, i, R, t1, t2, phi, y0, x0, s, m, e, k, Fi,
-                                                  direction, trace);
+    return RunArc(*this, n, arc, nf, mf, T, F, trace,
+                  [&](int nn, int i, SegmentFlags f, double *Fi) {
+                      return CrownArchSegmentLoad(nn, i, R, t1, t2, phi, y0, x0, f.start, f.mid,
+                                                  f.end, k, Fi, direction, trace);
                   });
 }
 
@@ -296,39 +292,42 @@ int CLining::RunInvertArch(int n, const ArcMember &arc, const int *nf, const int
     const auto [R, t1, t2, phi, y0, x0, k] = arc;
     if (trace)
         fprintf(trace, "计算底拱部分：\n");
-    return RunArc(*this, n, R, phi, t1, t2, k, nf, mf, T, F, trace,
-                  [&](int nn, int i, int s, int m, int e, double *Fi) {
-                      return InvertArchSegmentLoad(nn, i, R, t1, t2, phi, s, m, e, k, Fi, trace);
+    return RunArc(*this, n, arc, nf, mf, T, F, trace,
+                  [&](int nn, int i, SegmentFlags f, double *Fi) {
+                      return InvertArchSegmentLoad(nn, i, R, t1, t2, phi, f.start, f.mid, f.end, k,
+                                                   Fi, trace);
                   });
 }
 
 int CLining::RunCornerArc(int n, const ArcMember &arc, const int *nf, const int *mf, double *T,
                           double *F, int direction, FILE *trace) {
     const auto [R, t1, t2, phi, y0, x0, k] = arc;
-    return RunArc(*this, n, R, kHalfPi, t1, t2, k, nf, mf, T, F, trace,
-                  [&](int nn, int i, int s, int m, int e, double *Fi) {
-                      return CornerArcSegmentLoad(nn, i, R, t1, t2, s, m, e, k, Fi, direction, y0,
-                                                  trace);
+    ArcMember quarter = arc;
+    quarter.phi = kHalfPi;
+    return RunArc(*this, n, quarter, nf, mf, T, F, trace,
+                  [&](int nn, int i, SegmentFlags f, double *Fi) {
+                      return CornerArcSegmentLoad(nn, i, R, t1, t2, f.start, f.mid, f.end, k, Fi,
+                                                  direction, y0, trace);
                   });
 }
 
 int CLining::RunSideArch(int n, const ArcMember &arc, const int *nf, const int *mf, double *T,
                          double *F, int direction, float endAngle, FILE *trace) {
     const auto [R, t1, t2, phi, y0, x0, k] = arc;
-    return RunArc(*this, n, R, phi, t1, t2, k, nf, mf, T, F, trace,
-                  [&](int nn, int i, int s, int m, int e, double *Fi) {
-                      return SideArchSegmentLoad(nn, i, R, t1, t2, phi, y0, s, m, e, k, Fi,
-                                                 direction, endAngle, trace);
+    return RunArc(*this, n, arc, nf, mf, T, F, trace,
+                  [&](int nn, int i, SegmentFlags f, double *Fi) {
+                      return SideArchSegmentLoad(nn, i, R, t1, t2, phi, y0, f.start, f.mid, f.end,
+                                                 k, Fi, direction, endAngle, trace);
                   });
 }
 
 int CLining::RunSideCrownArch(int n, const ArcMember &arc, const int *nf, const int *mf, double *T,
                               double *F, int direction, float endAngle, FILE *trace) {
     const auto [R, t1, t2, phi, y0, x0, k] = arc;
-    return RunArc(*this, n, R, phi, t1, t2, k, nf, mf, T, F, trace,
-                  [&](int nn, int i, int s, int m, int e, double *Fi) {
-                      return SideCrownArchSegmentLoad(nn, i, R, t1, t2, phi, y0, x0, s, m, e, k, Fi,
-                                                      direction, endAngle, trace);
+    return RunArc(*this, n, arc, nf, mf, T, F, trace,
+                  [&](int nn, int i, SegmentFlags f, double *Fi) {
+                      return SideCrownArchSegmentLoad(nn, i, R, t1, t2, phi, y0, x0, f.start, f.mid,
+                                                      f.end, k, Fi, direction, endAngle, trace);
                   });
 }
 
@@ -345,8 +344,7 @@ int CLining::RotationMatrix(double *out, float alpha) {
     return 0;
 }
 
-int CLining::GetBoundaryMatrix(int kind, double *out, float k, float t, float I, float E,
-                               int negate) {
+int CLining::GetBoundaryMatrix(int kind, double *out, const ElasticSupport &support, int negate) {
     if (!out || kind < 0 || kind > 3)
         return -1;
     std::memset(out, 0, sizeof(double) * 3 * S);
@@ -355,6 +353,8 @@ int CLining::GetBoundaryMatrix(int kind, double *out, float k, float t, float I,
     case 1: out[0 * S + M_] = 1, out[1 * S + U_] = 1, out[2 * S + V_] = 1; break;
     case 2: out[0 * S + U_] = 1, out[1 * S + V_] = 1, out[2 * S + W_] = 1; break;
     case 3: {
+        const float k = support.k, t = support.t, I = support.I;
+        float E = support.E;
         if (E < 0.00001f) {
             tell_error(101, "警告：求弹性支座的边界矩阵中弹性模量E小于等于0!");
             E = 0.00001f;
@@ -369,11 +369,20 @@ int CLining::GetBoundaryMatrix(int kind, double *out, float k, float t, float I,
     return 0;
 }
 
-int CLining::GetSupportMatrix(int supportType, double *out, float k, float t, float E, int negate) {
+int CLining::GetSupportMatrix(int supportType, double *out, const ElasticSupport &support,
+                              int negate) {
+    const float t = support.t;
     switch (supportType) {
-    case 0: GetBoundaryMatrix(1, out, 50000, 1, 1, 1, 1); break;
-    case 1: GetBoundaryMatrix(2, out, 50000, 1, 1, 1, 1); break;
-    case 2: GetBoundaryMatrix(3, out, k, t, t * t * t / 12, E, negate); break;
+    case 0:
+        GetBoundaryMatrix(1, out);
+        break;
+    case 1:
+        GetBoundaryMatrix(2, out);
+        break;
+    case 2:
+        GetBoundaryMatrix(3, out, {.k = support.k, .t = t, .I = t * t * t / 12, .E = support.E},
+                          negate);
+        break;
     default: break;
     }
     return 0;

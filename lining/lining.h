@@ -108,13 +108,46 @@ struct LiningIteration {
     int error = 0;         // the runner's error (failure 1), else 0
 };
 
-// An arc member as the arc runners take it: centre-line radius R, thickness
+// An arc member as the arc routines take it: centre-line radius R, thickness
 // t1 at the first node and t2 at the last (m), the angle phi it spans (rad),
 // the level y0 and abscissa x0 of its reference point in the model frame as
 // each member kind reads them (m), and the ground spring k (MN/m³). Give it
 // with designated fields so that t1/t2 and y0/x0 cannot be exchanged.
 struct ArcMember {
     float R = 0, t1 = 0, t2 = 0, phi = 0, y0 = 0, x0 = 0, k = 0;
+};
+
+// A straight member as its coefficient matrix and transfer take it: length L,
+// thickness t1 at the first node and t2 at the last (m), ground spring k (MN/m³).
+struct StraightMember {
+    float L = 0, t1 = 0, t2 = 0, k = 0;
+};
+
+// A floor or roof slab of constant thickness: length L, thickness t (m),
+// ground spring k (MN/m³), the level y of its centre line and the abscissa x0
+// of its left end in the model frame (m).
+struct SlabMember {
+    float L = 0, t = 0, k = 0, y = 0, x0 = 0;
+    StraightMember Straight() const { return {L, t, t, k}; }
+};
+
+// A wall of constant thickness: the level y0 of its foot, length L, thickness
+// t (m), ground spring k (MN/m³).
+struct WallMember {
+    float y0 = 0, L = 0, t = 0, k = 0;
+    StraightMember Straight() const { return {L, t, t, k}; }
+};
+
+// The ground-spring flags of one segment (1: the spring acts): at its start
+// node, its midpoint and its end node.
+struct SegmentFlags {
+    int start = 0, mid = 0, end = 0;
+};
+
+// The spring of an elastic end support: k (MN/m³), the support's width t (m),
+// its second moment I (m⁴) and the lining's E (MPa).
+struct ElasticSupport {
+    float k = 0, t = 0, I = 0, E = 0;
 };
 
 // Σ n·d² / Σ n·d over the bar groups (mm): 0, or -1 with 0.00001 when there
@@ -181,20 +214,20 @@ class CLining {
                               float right, int textFlag);
 
     // ---- coefficient matrices A(s) at a stage point; 0, or -1 on bad arguments
-    int StraightMemberMatrix(int n, int i, int stage, float L, float t1, float t2, int springFlag,
-                             float k, double *A) const;
-    int ArcMemberMatrix(int n, int i, int stage, float R, float phi, float t1, float t2,
-                        int springFlag, float k, double *A) const;
+    int StraightMemberMatrix(int n, int i, int stage, const StraightMember &member, int springFlag,
+                             double *A) const;
+    int ArcMemberMatrix(int n, int i, int stage, const ArcMember &arc, int springFlag,
+                        double *A) const; // arc.y0, arc.x0 not read
 
     // ---- stage increments K_c and segment transfer T = I + Σ w_c K_c
-    int StraightStageMatrix(int n, int i, int stage, float L, float t1, float t2, int springFlag,
-                            float k, const double *prevK, double *K) const;
-    int ArcStageMatrix(int n, int i, int stage, float R, float phi, float t1, float t2,
-                       int springFlag, float k, const double *prevK, double *K) const;
-    int StraightSegmentTransfer(int n, int i, float L, float t1, float t2, int startFlag,
-                                int midFlag, int endFlag, float k, double *T, FILE *trace) const;
-    int ArcSegmentTransfer(int n, int i, float R, float phi, float t1, float t2, int startFlag,
-                           int midFlag, int endFlag, float k, double *T, FILE *trace) const;
+    int StraightStageMatrix(int n, int i, int stage, const StraightMember &member, int springFlag,
+                            const double *prevK, double *K) const;
+    int ArcStageMatrix(int n, int i, int stage, const ArcMember &arc, int springFlag,
+                       const double *prevK, double *K) const;
+    int StraightSegmentTransfer(int n, int i, const StraightMember &member, SegmentFlags flags,
+                                double *T, FILE *trace) const;
+    int ArcSegmentTransfer(int n, int i, const ArcMember &arc, SegmentFlags flags, double *T,
+                           FILE *trace) const;
 
     // ---- pressures and factors
     float LateralRockPressure(float y, int side);
@@ -280,10 +313,13 @@ class CLining {
     static int RotationMatrix(double *out, float alpha);
     // kind 0 symmetry cut (Q, U, W), 1 hinge (M, U, V), 2 fixed (U, V, W),
     // 3 elastic support (N + k·t/E·U, M + k·I/E·W, V); out 3 × 6.
-    static int GetBoundaryMatrix(int kind, double *out, float k, float t, float I, float E,
-                                 int negate);
-    // support type 0 "铰支", 1 "固定支座", 2 "弹性支座" (k, width t, E).
-    static int GetSupportMatrix(int supportType, double *out, float k, float t, float E,
+    // The support is read by kind 3 only; negate changes the sign of both
+    // coupling terms.
+    static int GetBoundaryMatrix(int kind, double *out, const ElasticSupport &support = {},
+                                 int negate = 0);
+    // support type 0 "铰支", 1 "固定支座", 2 "弹性支座" (support k, t, E; its
+    // I is not read but taken as t³/12).
+    static int GetSupportMatrix(int supportType, double *out, const ElasticSupport &support,
                                 int negate);
     // out (rows × cols) = A (rows × inner) · B (inner × cols); out distinct from A, B.
     static void MatrixProduct(double *out, const double *A, const double *B, int rows, int inner,

@@ -416,7 +416,7 @@ int SumStages(int startFlag, int midFlag, int endFlag, double *F, Stage stage) {
 int CLining::SlabStageLoad(int n, int i, int stage, float L, float t, int springFlag, float k,
                            const double *prev, double *out, int bottom, float y, float x0) {
     double A[S * S];
-    if (StraightMemberMatrix(n, i, stage, L, t, t, springFlag, k, A) ||
+    if (StraightMemberMatrix(n, i, stage, {L, t, t, k}, springFlag, A) ||
         SlabLoadVector(n, i, stage, L, t, out, bottom, y, x0))
         return -1;
     AddCoupling(A, L / n, stage, prev, out);
@@ -426,7 +426,7 @@ int CLining::SlabStageLoad(int n, int i, int stage, float L, float t, int spring
 int CLining::WallStageLoad(int n, int i, int stage, float y0, float L, float t, int springFlag,
                            float k, const double *prev, double *out, int side) {
     double A[S * S];
-    if (StraightMemberMatrix(n, i, stage, L, t, t, springFlag, k, A) ||
+    if (StraightMemberMatrix(n, i, stage, {L, t, t, k}, springFlag, A) ||
         WallLoadVector(n, i, stage, y0, L, t, out, side))
         return -1;
     AddCoupling(A, L / n, stage, prev, out);
@@ -437,7 +437,8 @@ int CLining::CrownArchStageLoad(int n, int i, int stage, float R, float t1, floa
                                 float y0, float x0, int springFlag, float k, const double *prev,
                                 double *out, int direction) {
     double A[S * S];
-    if (ArcMemberMatrix(n, i, stage, R, phi, t1, t2, springFlag, k, A) ||
+    if (ArcMemberMatrix(n, i, stage, {.R = R, .t1 = t1, .t2 = t2, .phi = phi, .k = k}, springFlag,
+                        A) ||
         CrownArchLoadVector(n, i, stage, R, t1, t2, phi, y0, x0, out, direction))
         return -1;
     AddCoupling(A, R * phi / n, stage, prev, out);
@@ -447,7 +448,8 @@ int CLining::CrownArchStageLoad(int n, int i, int stage, float R, float t1, floa
 int CLining::InvertArchStageLoad(int n, int i, int stage, float R, float t1, float t2, float phi,
                                  int springFlag, float k, const double *prev, double *out) {
     double A[S * S];
-    if (ArcMemberMatrix(n, i, stage, R, phi, t1, t2, springFlag, k, A) ||
+    if (ArcMemberMatrix(n, i, stage, {.R = R, .t1 = t1, .t2 = t2, .phi = phi, .k = k}, springFlag,
+                        A) ||
         InvertArchLoadVector(n, i, stage, R, t1, t2, phi, out))
         return -1;
     AddCoupling(A, R * phi / n, stage, prev, out);
@@ -458,7 +460,8 @@ int CLining::CornerArcStageLoad(int n, int i, int stage, float R, float t1, floa
                                 int springFlag, float k, const double *prev, double *out,
                                 int direction, float y0) {
     double A[S * S];
-    if (ArcMemberMatrix(n, i, stage, R, kHalfPi, t1, t2, springFlag, k, A) ||
+    if (ArcMemberMatrix(n, i, stage, {.R = R, .t1 = t1, .t2 = t2, .phi = kHalfPi, .k = k},
+                        springFlag, A) ||
         CornerArcLoadVector(n, i, stage, R, t1, t2, out, direction, y0))
         return -1;
     AddCoupling(A, R * kHalfPi / n, stage, prev, out);
@@ -469,7 +472,8 @@ int CLining::SideArchStageLoad(int n, int i, int stage, float R, float t1, float
                                float y0, int springFlag, float k, const double *prev, double *out,
                                int direction, float endAngle) {
     double A[S * S];
-    if (ArcMemberMatrix(n, i, stage, R, phi, t1, t2, springFlag, k, A) ||
+    if (ArcMemberMatrix(n, i, stage, {.R = R, .t1 = t1, .t2 = t2, .phi = phi, .k = k}, springFlag,
+                        A) ||
         SideArchLoadVector(n, i, stage, R, t1, t2, phi, y0, out, direction, endAngle))
         return -1;
     AddCoupling(A, R * phi / n, stage, prev, out);
@@ -480,7 +484,8 @@ int CLining::SideCrownArchStageLoad(int n, int i, int stage, float R, float t1, 
                                     float y0, float x0, int springFlag, float k, const double *prev,
                                     double *out, int direction, float endAngle) {
     double A[S * S];
-    if (ArcMemberMatrix(n, i, stage, R, phi, t1, t2, springFlag, k, A) ||
+    if (ArcMemberMatrix(n, i, stage, {.R = R, .t1 = t1, .t2 = t2, .phi = phi, .k = k}, springFlag,
+                        A) ||
         SideCrownArchLoadVector(n, i, stage, R, t1, t2, phi, y0, x0, out, direction, endAngle))
         return -1;
     AddCoupling(A, R * phi / n, stage, prev, out);

@@ -31,8 +31,8 @@ void BeginResultDrawing(CBase_SGT *pen, const ChainFigure &fig, float s, float t
 } // namespace
 
 void CutChainEnds(LiningChain &chain) {
-    CLining::GetBoundaryMatrix(0, chain.start.rows, 50000, 1, 1, 1, 1);
-    CLining::GetBoundaryMatrix(0, chain.end.rows, 50000, 1, 1, 1, 1);
+    CLining::GetBoundaryMatrix(0, chain.start.rows);
+    CLining::GetBoundaryMatrix(0, chain.end.rows);
 }
 
 int SymmetricBound(CFRect *rect, float halfWidth, float height) {

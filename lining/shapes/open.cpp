@@ -31,8 +31,9 @@ int CLiningOpen::GetSideSupportMatrix(double *rows, int side) {
     if (!rows)
         return -1;
     side = side ? 1 : 0;
-    return GetSupportMatrix(SupportType(side), rows, SupportSpring(side), FootThickness(side),
-                            elasticModulus, side);
+    return GetSupportMatrix(
+        SupportType(side), rows,
+        {.k = SupportSpring(side), .t = FootThickness(side), .E = elasticModulus}, side);
 }
 
 OpenMember CLiningOpen::Arm(int n, float length, float joint, float radius, float spring,
@@ -103,7 +104,7 @@ int CLiningOpen::Calculate(FILE *report) {
     if (whole)
         GetSideSupportMatrix(chain.end.rows, 0);
     else
-        GetBoundaryMatrix(0, chain.end.rows, 50000, 1, 1, 1, 1); // symmetry cut at the crown
+        GetBoundaryMatrix(0, chain.end.rows); // symmetry cut at the crown
     std::vector<int> nodeFlags, midFlags;
     std::vector<double> nodes;
     LiningIteration it;

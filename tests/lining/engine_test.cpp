@@ -71,11 +71,13 @@ TEST_F(Engine, StraightMemberWithoutSpringIsExactEulerBernoulli) {
     std::vector<double> ten = Identity6();
     double T[36];
     for (int i = 0; i < 10; ++i) {
-        ASSERT_EQ(0, lin.StraightSegmentTransfer(10, i, L, t, t, 0, 0, 0, 1000, T, nullptr));
+        ASSERT_EQ(0, lin.StraightSegmentTransfer(10, i, {.L = L, .t1 = t, .t2 = t, .k = 1000}, {},
+                                                 T, nullptr));
         Product(ten, T);
     }
     double one[36];
-    ASSERT_EQ(0, lin.StraightSegmentTransfer(1, 0, L, t, t, 0, 0, 0, 1000, one, nullptr));
+    ASSERT_EQ(0, lin.StraightSegmentTransfer(1, 0, {.L = L, .t1 = t, .t2 = t, .k = 1000}, {}, one,
+                                             nullptr));
     for (int e = 0; e < 36; ++e)
         EXPECT_NEAR(ten[e], one[e], 1e-6 * (1 + std::fabs(one[e]))) << "entry " << e;
     const double rel = 1e-6;
@@ -96,14 +98,15 @@ TEST_F(Engine, StageSpringFlagsFollowStartMidEnd) {
     EXPECT_EQ(0, RkStageSpringFlag(2, 1, 0, 0));
     EXPECT_EQ(0, RkStageSpringFlag(3, 1, 0, 0));
     EXPECT_EQ(1, RkStageSpringFlag(4, 0, 0, 1));
+    const StraightMember m{.L = 2, .t1 = 0.3f, .t2 = 0.3f, .k = 500};
     double A[36];
-    ASSERT_EQ(0, lin.StraightMemberMatrix(4, 0, 1, 2, 0.3f, 0.3f, 1, 500, A));
+    ASSERT_EQ(0, lin.StraightMemberMatrix(4, 0, 1, m, 1, A));
     EXPECT_DOUBLE_EQ(A[Q_ * 6 + V_], 500.0 / lin.elasticModulus);
-    ASSERT_EQ(0, lin.StraightMemberMatrix(4, 0, 2, 2, 0.3f, 0.3f, 0, 500, A));
+    ASSERT_EQ(0, lin.StraightMemberMatrix(4, 0, 2, m, 0, A));
     EXPECT_EQ(A[Q_ * 6 + V_], 0.0);
     double Ton[36], Toff[36];
-    lin.StraightSegmentTransfer(4, 0, 2, 0.3f, 0.3f, 1, 0, 0, 500, Ton, nullptr);
-    lin.StraightSegmentTransfer(4, 0, 2, 0.3f, 0.3f, 0, 0, 0, 500, Toff, nullptr);
+    lin.StraightSegmentTransfer(4, 0, m, {.start = 1}, Ton, nullptr);
+    lin.StraightSegmentTransfer(4, 0, m, {}, Toff, nullptr);
     // k enters through K1 only: its weight 1/6 times h·k/E is the direct (Q, V) term.
     const double h = 0.5;
     EXPECT_NEAR(Ton[Q_ * 6 + V_] - Toff[Q_ * 6 + V_], RkStageWeight(1) * h * 500 / lin.elasticModulus,
@@ -112,10 +115,12 @@ TEST_F(Engine, StageSpringFlagsFollowStartMidEnd) {
 
 TEST_F(Engine, ArgumentErrorsReturnMinusOne) {
     double A[36];
-    EXPECT_EQ(-1, lin.StraightMemberMatrix(0, 0, 1, 1, 1, 1, 0, 0, A));
-    EXPECT_EQ(-1, lin.StraightMemberMatrix(4, 4, 1, 1, 1, 1, 0, 0, A));
-    EXPECT_EQ(-1, lin.ArcMemberMatrix(4, 0, 5, 1, 1, 1, 1, 0, 0, A));
-    EXPECT_EQ(-1, lin.ArcMemberMatrix(4, 0, 1, 1, 1, 1, 1, 0, 0, nullptr));
+    const StraightMember straight{.L = 1, .t1 = 1, .t2 = 1};
+    const ArcMember arc{.R = 1, .t1 = 1, .t2 = 1, .phi = 1};
+    EXPECT_EQ(-1, lin.StraightMemberMatrix(0, 0, 1, straight, 0, A));
+    EXPECT_EQ(-1, lin.StraightMemberMatrix(4, 4, 1, straight, 0, A));
+    EXPECT_EQ(-1, lin.ArcMemberMatrix(4, 0, 5, arc, 0, A));
+    EXPECT_EQ(-1, lin.ArcMemberMatrix(4, 0, 1, arc, 0, nullptr));
     std::vector<double> T(36 * 4), F(6 * 4);
     std::vector<int> nf(5, 0), mf(4, 0);
     EXPECT_EQ(-1, lin.RunStraightMember(4, 0, 0.0005f, 0.3f, 0, nf.data(), mf.data(), T.data(),
@@ -126,9 +131,9 @@ TEST_F(Engine, ArgumentErrorsReturnMinusOne) {
     double B[18];
     for (double &b : B)
         b = 7;
-    EXPECT_EQ(-1, CLining::GetBoundaryMatrix(4, B, 1, 1, 1, 1, 0));
+    EXPECT_EQ(-1, CLining::GetBoundaryMatrix(4, B));
     EXPECT_EQ(7, B[0]); // untouched
-    EXPECT_EQ(-1, CLining::GetBoundaryMatrix(0, nullptr, 1, 1, 1, 1, 0));
+    EXPECT_EQ(-1, CLining::GetBoundaryMatrix(0, nullptr));
     EXPECT_EQ(-1, CLining::RotationMatrix(nullptr, 0));
 }
 
@@ -153,24 +158,24 @@ TEST(EngineJoints, BoundaryKindsAndElasticSupport) {
     } cases[] = {{0, {Q_, U_, W_}}, {1, {M_, U_, V_}}, {2, {U_, V_, W_}}};
     for (const Case &c : cases) {
         double B[18];
-        ASSERT_EQ(0, CLining::GetBoundaryMatrix(c.kind, B, 1, 1, 1, 1, 0));
+        ASSERT_EQ(0, CLining::GetBoundaryMatrix(c.kind, B));
         for (int r = 0; r < 3; ++r)
             for (int j = 0; j < 6; ++j)
                 EXPECT_EQ(B[r * 6 + j], j == c.cols[r] ? 1.0 : 0.0) << "kind " << c.kind;
     }
     double B[18];
     const float k = 800, t = 0.6f, E = 25000;
-    ASSERT_EQ(0, CLining::GetSupportMatrix(2, B, k, t, E, 1));
+    ASSERT_EQ(0, CLining::GetSupportMatrix(2, B, {.k = k, .t = t, .E = E}, 1));
     EXPECT_NEAR(B[0 * 6 + U_], -k * t / E, 1e-9);
     EXPECT_NEAR(B[1 * 6 + W_], -k * (t * t * t / 12) / E, 1e-9);
     EXPECT_EQ(B[2 * 6 + V_], 1.0);
     MessageLog log;
-    CLining::GetBoundaryMatrix(3, B, k, t, 1, 0, 0);
+    CLining::GetBoundaryMatrix(3, B, {.k = k, .t = t, .I = 1, .E = 0}, 0);
     EXPECT_EQ(1, log.Count(101));
     EXPECT_NEAR(B[0 * 6 + U_], k * t / 0.00001, 1e-3 * k * t / 0.00001);
     for (double &b : B)
         b = 5;
-    CLining::GetSupportMatrix(3, B, k, t, E, 0); // unknown type: untouched
+    CLining::GetSupportMatrix(3, B, {.k = k, .t = t, .E = E}, 0); // unknown type: untouched
     EXPECT_EQ(B[0], 5);
 }
 
@@ -268,8 +273,10 @@ TEST_F(Engine, WallBetweenSupportsFollowsTheBeamTables) {
     for (const Case &cs : cases) {
         TestChain c;
         c.Add(Wall(lin, n, 0, L, t, 0, 1), n, L / n, 0, 0, 0, 0);
-        CLining::GetSupportMatrix(cs.support, c.chain.start.rows, 0, t, lin.elasticModulus, 1);
-        CLining::GetSupportMatrix(cs.support, c.chain.end.rows, 0, t, lin.elasticModulus, 0);
+        CLining::GetSupportMatrix(cs.support, c.chain.start.rows, {.t = t, .E = lin.elasticModulus},
+                                  1);
+        CLining::GetSupportMatrix(cs.support, c.chain.end.rows, {.t = t, .E = lin.elasticModulus},
+                                  0);
         ASSERT_EQ(0, c.Solve(lin));
         EXPECT_EQ(0, c.chain.report.freeModes);
         EXPECT_EQ(1, c.chain.report.converged);
@@ -386,7 +393,8 @@ TEST_F(Engine, RungeKuttaErrorFallsSixteenfoldWhenTheSegmentHalves) {
         std::vector<double> acc = Identity6();
         double T[36];
         for (int i = 0; i < n; ++i) {
-            lin.ArcSegmentTransfer(n, i, R, phi, t1, t2, 1, 1, 1, k, T, nullptr);
+            lin.ArcSegmentTransfer(n, i, {.R = R, .t1 = t1, .t2 = t2, .phi = phi, .k = k},
+                                   {1, 1, 1}, T, nullptr);
             Product(acc, T);
         }
         return acc;
@@ -534,7 +542,8 @@ TEST_F(Engine, RunnersSubStepOnlyWhereTheSpringIsStiff) {
         lin.RunStraightMember(n, 0, L, t, k, nf.data(), mf.data(), T.data(), F.data(), 1, nullptr);
         for (int i = 0; i < n; ++i) {
             double Ti[36], Fi[6];
-            lin.StraightSegmentTransfer(n, i, L, t, t, flag, flag, flag, k, Ti, nullptr);
+            lin.StraightSegmentTransfer(n, i, {.L = L, .t1 = t, .t2 = t, .k = k},
+                                        {flag, flag, flag}, Ti, nullptr);
             lin.WallSegmentLoad(n, i, 0, L, t, flag, flag, flag, k, Fi, 1, nullptr);
             for (int e = 0; e < 36; ++e)
                 if (T[36 * i + e] != Ti[e])

@@ -164,8 +164,8 @@ struct TestChain {
     }
     // The same end condition of CLining::GetBoundaryMatrix at both ends.
     void Ends(int kind) {
-        CLining::GetBoundaryMatrix(kind, chain.start.rows, 0, 0, 0, 0, 0);
-        CLining::GetBoundaryMatrix(kind, chain.end.rows, 0, 0, 0, 0, 0);
+        CLining::GetBoundaryMatrix(kind, chain.start.rows);
+        CLining::GetBoundaryMatrix(kind, chain.end.rows);
     }
     int Solve(CLining &lin) {
         nodes.assign(6 * chain.NodeCount(), 0.0);

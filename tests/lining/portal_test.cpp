@@ -81,8 +81,8 @@ TEST(PortalClosedForm, SemicircularArchUnderVerticalLoad) {
                                         nullptr);
             },
             n, R * 1.5707964f / n, 0, R, 0, 0);
-        CLining::GetBoundaryMatrix(c.boundary, tc.chain.start.rows, 50000, 1, 1, 1, 1);
-        CLining::GetBoundaryMatrix(0, tc.chain.end.rows, 50000, 1, 1, 1, 1);
+        CLining::GetBoundaryMatrix(c.boundary, tc.chain.start.rows);
+        CLining::GetBoundaryMatrix(0, tc.chain.end.rows);
         ASSERT_EQ(0, tc.Solve(lin));
         EXPECT_EQ(0, tc.chain.report.mechanism);
         EXPECT_EQ(1, tc.chain.report.converged);

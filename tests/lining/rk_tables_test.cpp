@@ -44,7 +44,8 @@ TEST(RungeKuttaTables, ArcCoefficientMatrixEntryByEntry) {
     double A[36];
     for (double &a : A)
         a = 99;
-    ASSERT_EQ(0, lin.ArcMemberMatrix(5, 2, 2, R, phi, t1, t2, 1, k, A));
+    ASSERT_EQ(0,
+              lin.ArcMemberMatrix(5, 2, 2, {.R = R, .t1 = t1, .t2 = t2, .phi = phi, .k = k}, 1, A));
     const double t = 0.3 + 0.3 * 2.5 / 5, I = t * t * t / 12;
     Mat6 e = Mat6::Zero();
     e(N_, Q_) = -1 / 4.0, e(Q_, N_) = 1 / 4.0, e(Q_, V_) = 300.0 / 25000;
@@ -54,7 +55,8 @@ TEST(RungeKuttaTables, ArcCoefficientMatrixEntryByEntry) {
         for (int c = 0; c < 6; ++c)
             EXPECT_NEAR(e(r, c), A[r * 6 + c], 1e-6 * (1 + std::fabs(e(r, c)))) << r << "," << c;
     // the straight member has no curvature terms
-    ASSERT_EQ(0, lin.StraightMemberMatrix(5, 2, 2, R * phi, t1, t2, 0, k, A));
+    ASSERT_EQ(0,
+              lin.StraightMemberMatrix(5, 2, 2, {.L = R * phi, .t1 = t1, .t2 = t2, .k = k}, 0, A));
     EXPECT_EQ(0, A[N_ * 6 + Q_]);
     EXPECT_EQ(0, A[Q_ * 6 + N_]);
     EXPECT_EQ(0, A[Q_ * 6 + V_]);
@@ -82,7 +84,8 @@ TEST(RungeKuttaTables, SegmentTransferAndLoadTermByHand) {
     Vec6 q[4];
     for (int c = 0; c < 4; ++c) {
         double a[36], v[6];
-        ASSERT_EQ(0, lin.StraightMemberMatrix(n, i, c + 1, L, t, t, flags[c], k, a));
+        ASSERT_EQ(0, lin.StraightMemberMatrix(n, i, c + 1, {.L = L, .t1 = t, .t2 = t, .k = k},
+                                              flags[c], a));
         A[c] = Eigen::Map<Mat6>(a);
         ASSERT_EQ(0, lin.WallLoadVector(n, i, c + 1, 0, L, t, v, 1));
         q[c] = Eigen::Map<Vec6>(v);
@@ -96,7 +99,8 @@ TEST(RungeKuttaTables, SegmentTransferAndLoadTermByHand) {
     const Vec6 F = (k1 + 2 * k2 + 2 * k3 + k4) / 6;
 
     double Tg[36], Fg[6];
-    ASSERT_EQ(0, lin.StraightSegmentTransfer(n, i, L, t, t, 0, 1, 0, k, Tg, nullptr));
+    ASSERT_EQ(0, lin.StraightSegmentTransfer(n, i, {.L = L, .t1 = t, .t2 = t, .k = k}, {.mid = 1},
+                                             Tg, nullptr));
     ASSERT_EQ(0, lin.WallSegmentLoad(n, i, 0, L, t, 0, 1, 0, k, Fg, 1, nullptr));
     for (int e = 0; e < 36; ++e)
         EXPECT_NEAR(T(e / 6, e % 6), Tg[e], 1e-6 * (1 + std::fabs(T(e / 6, e % 6)))) << e;
