@@ -786,9 +786,9 @@ int CBOXSXBJS::OnCheckWalls() {
 }
 
 float CBOXSXBJS::SlabNaturalFrequency() {
-    const BAN_JS_STRUCT &r = *m_pRecord;
-    return G_DxsGongShi.CalcSlabOmega(r.m_fA, r.m_fB, r.m_nT / 1000.0f, 25.0f, r.m_nCon, r.m_nEdge,
-                                      r.m_fFixity);
+    const PlateOmegaArgs a = m_pRecord->OmegaArgs();
+    return G_DxsGongShi.CalcSlabOmega(a.lx, a.ly, a.t, a.gamma, a.concreteGrade, a.edges,
+                                      a.fixity);
 }
 
 // ------------------------------------------------------------ load dialogs

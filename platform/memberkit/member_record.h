@@ -18,6 +18,31 @@
 #include <cstdio>
 #include <string>
 
+// Unit weight of reinforced concrete (kN/m³) in the natural frequency of a plate.
+inline constexpr float kConcreteUnitWeight = 25.0f;
+
+// The arguments of the natural-frequency formula of a plate member, in its units:
+// sides lx, ly (m), thickness t (m), unit weight gamma (kN/m³), concrete grade,
+// edge codes bottom, right, top, left and the fixity ratio of elastic edges.
+struct PlateOmegaArgs {
+    float lx = 0, ly = 0, t = 0, gamma = 0;
+    int concreteGrade = 0;
+    int edges[4] = {0, 0, 0, 0};
+    float fixity = 0;
+};
+
+// A record of a rectangular plate: sides m_fA, m_fB (m), thickness m_nT (mm),
+// concrete grade m_nCon, edge codes m_nEdge[4] and the fixity ratio m_fFixity.
+template <class Rec>
+concept PlateRecord = requires(const Rec &r) {
+    r.m_fA;
+    r.m_fB;
+    r.m_nT;
+    r.m_nCon;
+    r.m_nEdge[0];
+    r.m_fFixity;
+};
+
 template <class Rec> class CMemberRecord : public CJsBaseData {
   public:
     int LoadData(const char *path) override;
@@ -25,6 +50,10 @@ template <class Rec> class CMemberRecord : public CJsBaseData {
     int SetFileName(const std::string &base) override;
     using CJsBaseData::LoadData;
     using CJsBaseData::SaveData;
+
+    // Of a plate record: the arguments of its natural frequency, the
+    // thickness in m and reinforced concrete of 25 kN/m³.
+    PlateOmegaArgs OmegaArgs() const requires PlateRecord<Rec>;
 
     int m_nKind = 0; // not in the file: the program's, kept by a load
 
@@ -93,4 +122,19 @@ template <class Rec> int CMemberRecord<Rec>::LoadData(const char *path) {
     SetFileName_(path);
     self.Loaded(version);
     return 1;
+}
+
+template <class Rec>
+PlateOmegaArgs CMemberRecord<Rec>::OmegaArgs() const requires PlateRecord<Rec> {
+    const Rec &r = static_cast<const Rec &>(*this);
+    PlateOmegaArgs a;
+    a.lx = r.m_fA;
+    a.ly = r.m_fB;
+    a.t = r.m_nT / 1000.0f;
+    a.gamma = kConcreteUnitWeight;
+    a.concreteGrade = r.m_nCon;
+    for (int k = 0; k < 4; ++k)
+        a.edges[k] = r.m_nEdge[k];
+    a.fixity = r.m_fFixity;
+    return a;
 }

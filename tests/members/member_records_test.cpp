@@ -1,6 +1,8 @@
 // The wall, door-frame wall, beam and column records: their files against
-// hand-written text, older versions, refused files and result names.
+// hand-written text, older versions, refused files and result names; the
+// natural-frequency arguments of the plate records (slab and wall).
 #include "members/member_records.h"
+#include "memberkit/plate.h"
 #include "tests/support/code_year.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
@@ -313,4 +315,49 @@ TEST_F(MemberRecords, BadFieldsRefuseTheWholeFile) {
            {"width beyond an int", 2, 2, "99999999999", "第2项 \"99999999999\""},
            {"height 40 m", 2, 3, "40000", "h(mm) 40000"},
            {"file cut after line 4", 5, 0, "", "数据行缺失"}});
+}
+
+// The natural-frequency arguments of the slab and the wall, by hand: the sides
+// as they stand (m), the thickness from mm to m, reinforced concrete 25 kN/m³.
+TEST(PlateOmegaArgs, ThicknessInMetresAndConcreteWeight) {
+    BAN_JS_STRUCT slab;
+    slab.m_fA = 6.0f;
+    slab.m_fB = 4.5f;
+    slab.m_nT = 250;
+    slab.m_nCon = 35;
+    const int slabEdges[4] = {1, 0, 2, 1};
+    for (int k = 0; k < 4; ++k)
+        slab.m_nEdge[k] = slabEdges[k];
+    slab.m_fFixity = 0.6f;
+    QIANG_JS_STRUCT wall;
+    wall.m_fA = 7.2f;
+    wall.m_fB = 3.9f;
+    wall.m_nT = 300;
+    wall.m_nCon = 40;
+    const int wallEdges[4] = {2, 1, 0, 1};
+    for (int k = 0; k < 4; ++k)
+        wall.m_nEdge[k] = wallEdges[k];
+    wall.m_fFixity = 0.8f;
+    struct Case {
+        const char *name;
+        PlateOmegaArgs got;
+        float lx, ly, t;
+        int con;
+        const int *edges;
+        float fixity;
+    };
+    const Case cases[] = {
+        {"slab", slab.OmegaArgs(), 6.0f, 4.5f, 0.25f, 35, slabEdges, 0.6f},
+        {"wall", wall.OmegaArgs(), 7.2f, 3.9f, 0.3f, 40, wallEdges, 0.8f},
+    };
+    for (const Case &c : cases) {
+        EXPECT_FLOAT_EQ(c.got.lx, c.lx) << c.name;
+        EXPECT_FLOAT_EQ(c.got.ly, c.ly) << c.name;
+        EXPECT_FLOAT_EQ(c.got.t, c.t) << c.name;
+        EXPECT_FLOAT_EQ(c.got.gamma, 25.0f) << c.name;
+        EXPECT_EQ(c.got.concreteGrade, c.con) << c.name;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(c.got.edges[k], c.edges[k]) << c.name << " edge " << k;
+        EXPECT_FLOAT_EQ(c.got.fixity, c.fixity) << c.name;
+    }
 }
