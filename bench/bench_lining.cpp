@@ -45,11 +45,11 @@ LiningChain PortalChain(BenchLining &lin, int n, float t, float k, float thetaDe
     LiningChain chain;
     LiningChainMember floor, wall, crown;
     floor.run = [&lin, n, B, t, k](const int *nf, const int *mf, double *T, double *F) {
-        return lin.RunFloorSlab(n, B, t, k, nf, mf, T, F, 1, 0, 0, nullptr);
+        return lin.RunFloorSlab(n, {.L = B, .t = t, .k = k}, nf, mf, T, F, 1, nullptr);
     };
     floor.n = n, floor.segmentLength = B / n, floor.spring = k;
     wall.run = [&lin, n, H, t, k](const int *nf, const int *mf, double *T, double *F) {
-        return lin.RunStraightMember(n, 0, H, t, k, nf, mf, T, F, 1, nullptr);
+        return lin.RunStraightMember(n, {.L = H, .t = t, .k = k}, nf, mf, T, F, 1, nullptr);
     };
     wall.n = n, wall.segmentLength = H / n, wall.jointAngle = 1.5707964f, wall.spring = k;
     crown.run = [&lin, n, R, t, theta, H, k](const int *nf, const int *mf, double *T, double *F) {

@@ -255,80 +255,68 @@ int RunArc(const CLining &lin, int n, const ArcMember &arc, const int *nf, const
 }
 } // namespace
 
-int CLining::RunFloorSlab(int n, float L, float t, float k, const int *nf, const int *mf, double *T,
-                          double *F, int bottom, float y, float x0, FILE *trace) {
+int CLining::RunFloorSlab(int n, const SlabMember &slab, const int *nf, const int *mf, double *T,
+                          double *F, int bottom, FILE *trace) {
     if (trace)
         fprintf(trace, "计算底板部分：\n");
-    return RunStraight(*this, n, {L, t, t, k}, nf, mf, T, F, trace,
+    return RunStraight(*this, n, slab.Straight(), nf, mf, T, F, trace,
                        [&](int nn, int i, SegmentFlags f, double *Fi) {
-                           return SlabSegmentLoad(nn, i, L, t, f.start, f.mid, f.end, k, Fi, bottom,
-                                                  y, x0, trace);
+                           return SlabSegmentLoad(nn, i, slab, f, Fi, bottom, trace);
                        });
 }
 
-int CLining::RunStraightMember(int n, float y0, float L, float t, float k, const int *nf,
-                               const int *mf, double *T, double *F, int side, FILE *trace) {
-    if (L < 0.001f)
+int CLining::RunStraightMember(int n, const WallMember &wall, const int *nf, const int *mf,
+                               double *T, double *F, int side, FILE *trace) {
+    if (wall.L < 0.001f)
         return -1;
-    return RunStraight(*this, n, {L, t, t, k}, nf, mf, T, F, trace,
+    return RunStraight(*this, n, wall.Straight(), nf, mf, T, F, trace,
                        [&](int nn, int i, SegmentFlags f, double *Fi) {
-                           return WallSegmentLoad(nn, i, y0, L, t, f.start, f.mid, f.end, k, Fi,
-                                                  side, trace);
+                           return WallSegmentLoad(nn, i, wall, f, Fi, side, trace);
                        });
 }
 
 int CLining::RunCrownArch(int n, const ArcMember &arc, const int *nf, const int *mf, double *T,
                           double *F, int direction, FILE *trace) {
-    const auto [R, t1, t2, phi, y0, x0, k] = arc;
     return RunArc(*this, n, arc, nf, mf, T, F, trace,
                   [&](int nn, int i, SegmentFlags f, double *Fi) {
-                      return CrownArchSegmentLoad(nn, i, R, t1, t2, phi, y0, x0, f.start, f.mid,
-                                                  f.end, k, Fi, direction, trace);
+                      return CrownArchSegmentLoad(nn, i, arc, f, Fi, direction, trace);
                   });
 }
 
 int CLining::RunInvertArch(int n, const ArcMember &arc, const int *nf, const int *mf, double *T,
                            double *F, FILE *trace) {
-    const auto [R, t1, t2, phi, y0, x0, k] = arc;
     if (trace)
         fprintf(trace, "计算底拱部分：\n");
     return RunArc(*this, n, arc, nf, mf, T, F, trace,
                   [&](int nn, int i, SegmentFlags f, double *Fi) {
-                      return InvertArchSegmentLoad(nn, i, R, t1, t2, phi, f.start, f.mid, f.end, k,
-                                                   Fi, trace);
+                      return InvertArchSegmentLoad(nn, i, arc, f, Fi, trace);
                   });
 }
 
 int CLining::RunCornerArc(int n, const ArcMember &arc, const int *nf, const int *mf, double *T,
                           double *F, int direction, FILE *trace) {
-    const auto [R, t1, t2, phi, y0, x0, k] = arc;
     ArcMember quarter = arc;
     quarter.phi = kHalfPi;
     return RunArc(*this, n, quarter, nf, mf, T, F, trace,
                   [&](int nn, int i, SegmentFlags f, double *Fi) {
-                      return CornerArcSegmentLoad(nn, i, R, t1, t2, f.start, f.mid, f.end, k, Fi,
-                                                  direction, y0, trace);
+                      return CornerArcSegmentLoad(nn, i, arc, f, Fi, direction, trace);
                   });
 }
 
 int CLining::RunSideArch(int n, const ArcMember &arc, const int *nf, const int *mf, double *T,
                          double *F, int direction, float endAngle, FILE *trace) {
-    const auto [R, t1, t2, phi, y0, x0, k] = arc;
     return RunArc(*this, n, arc, nf, mf, T, F, trace,
                   [&](int nn, int i, SegmentFlags f, double *Fi) {
-                      return SideArchSegmentLoad(nn, i, R, t1, t2, phi, y0, f.start, f.mid, f.end,
-                                                 k, Fi, direction, endAngle, trace);
+                      return SideArchSegmentLoad(nn, i, arc, f, Fi, direction, endAngle, trace);
                   });
 }
 
 int CLining::RunSideCrownArch(int n, const ArcMember &arc, const int *nf, const int *mf, double *T,
                               double *F, int direction, float endAngle, FILE *trace) {
-    const auto [R, t1, t2, phi, y0, x0, k] = arc;
-    return RunArc(*this, n, arc, nf, mf, T, F, trace,
-                  [&](int nn, int i, SegmentFlags f, double *Fi) {
-                      return SideCrownArchSegmentLoad(nn, i, R, t1, t2, phi, y0, x0, f.start, f.mid,
-                                                      f.end, k, Fi, direction, endAngle, trace);
-                  });
+    return RunArc(
+        *this, n, arc, nf, mf, T, F, trace, [&](int nn, int i, SegmentFlags f, double *Fi) {
+            return SideCrownArchSegmentLoad(nn, i, arc, f, Fi, direction, endAngle, trace);
+        });
 }
 
 // ---------------------------------------------------------------- joints, boundaries

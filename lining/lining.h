@@ -238,65 +238,62 @@ class CLining {
     int ApplyLoadFactors(float *vertical, float *lateral, float *selfWeight, float *grouting,
                          float *innerWater, float *outerWater, int top, int crownGrouting) const;
 
-    // ---- load vectors q(s) at a stage point (out: 6 doubles)
-    int SlabLoadVector(int n, int i, int stage, float L, float t, double *out, int bottom, float y,
-                       float x0);
-    int WallLoadVector(int n, int i, int stage, float y0, float L, float t, double *out, int side);
-    int CrownArchLoadVector(int n, int i, int stage, float R, float t1, float t2, float phi,
-                            float y0, float x0, double *out, int direction);
-    int InvertArchLoadVector(int n, int i, int stage, float R, float t1, float t2, float phi,
-                             double *out);
-    int CornerArcLoadVector(int n, int i, int stage, float R, float t1, float t2, double *out,
-                            int direction, float y0);
-    int SideArchLoadVector(int n, int i, int stage, float R, float t1, float t2, float phi,
-                           float y0, double *out, int direction, float endAngle);
-    int SideCrownArchLoadVector(int n, int i, int stage, float R, float t1, float t2, float phi,
-                                float y0, float x0, double *out, int direction, float endAngle);
+    // ---- load vectors q(s) at a stage point (out: 6 doubles). The member's
+    // spring k is not read; the invert arch reads no y0, x0, the corner arc
+    // (a quarter circle) no phi, x0, the side arch no x0.
+    int SlabLoadVector(int n, int i, int stage, const SlabMember &slab, double *out, int bottom);
+    int WallLoadVector(int n, int i, int stage, const WallMember &wall, double *out, int side);
+    int CrownArchLoadVector(int n, int i, int stage, const ArcMember &arc, double *out,
+                            int direction);
+    int InvertArchLoadVector(int n, int i, int stage, const ArcMember &arc, double *out);
+    int CornerArcLoadVector(int n, int i, int stage, const ArcMember &arc, double *out,
+                            int direction);
+    int SideArchLoadVector(int n, int i, int stage, const ArcMember &arc, double *out,
+                           int direction, float endAngle);
+    int SideCrownArchLoadVector(int n, int i, int stage, const ArcMember &arc, double *out,
+                                int direction, float endAngle);
 
-    // ---- stage load increments k_c = q(s_c) + h·A(s_c)·(m·k_{c-1})
-    int SlabStageLoad(int n, int i, int stage, float L, float t, int springFlag, float k,
-                      const double *prev, double *out, int bottom, float y, float x0);
-    int WallStageLoad(int n, int i, int stage, float y0, float L, float t, int springFlag, float k,
+    // ---- stage load increments k_c = q(s_c) + h·A(s_c)·(m·k_{c-1}), A with
+    // the member's spring k where springFlag is 1
+    int SlabStageLoad(int n, int i, int stage, const SlabMember &slab, int springFlag,
+                      const double *prev, double *out, int bottom);
+    int WallStageLoad(int n, int i, int stage, const WallMember &wall, int springFlag,
                       const double *prev, double *out, int side);
-    int CrownArchStageLoad(int n, int i, int stage, float R, float t1, float t2, float phi,
-                           float y0, float x0, int springFlag, float k, const double *prev,
-                           double *out, int direction);
-    int InvertArchStageLoad(int n, int i, int stage, float R, float t1, float t2, float phi,
-                            int springFlag, float k, const double *prev, double *out);
-    int CornerArcStageLoad(int n, int i, int stage, float R, float t1, float t2, int springFlag,
-                           float k, const double *prev, double *out, int direction, float y0);
-    int SideArchStageLoad(int n, int i, int stage, float R, float t1, float t2, float phi,
-                          float y0, int springFlag, float k, const double *prev, double *out,
-                          int direction, float endAngle);
-    int SideCrownArchStageLoad(int n, int i, int stage, float R, float t1, float t2, float phi,
-                               float y0, float x0, int springFlag, float k, const double *prev,
-                               double *out, int direction, float endAngle);
+    int CrownArchStageLoad(int n, int i, int stage, const ArcMember &arc, int springFlag,
+                           const double *prev, double *out, int direction);
+    int InvertArchStageLoad(int n, int i, int stage, const ArcMember &arc, int springFlag,
+                            const double *prev, double *out);
+    int CornerArcStageLoad(int n, int i, int stage, const ArcMember &arc, int springFlag,
+                           const double *prev, double *out, int direction);
+    int SideArchStageLoad(int n, int i, int stage, const ArcMember &arc, int springFlag,
+                          const double *prev, double *out, int direction, float endAngle);
+    int SideCrownArchStageLoad(int n, int i, int stage, const ArcMember &arc, int springFlag,
+                               const double *prev, double *out, int direction, float endAngle);
 
     // ---- segment load vectors F = Σ w_c k_c (no factor h)
-    int SlabSegmentLoad(int n, int i, float L, float t, int startFlag, int midFlag, int endFlag,
-                        float k, double *F, int bottom, float y, float x0, FILE *trace);
-    int WallSegmentLoad(int n, int i, float y0, float L, float t, int startFlag, int midFlag,
-                        int endFlag, float k, double *F, int side, FILE *trace);
-    int CrownArchSegmentLoad(int n, int i, float R, float t1, float t2, float phi, float y0,
-                             float x0, int startFlag, int midFlag, int endFlag, float k, double *F,
+    int SlabSegmentLoad(int n, int i, const SlabMember &slab, SegmentFlags flags, double *F,
+                        int bottom, FILE *trace);
+    int WallSegmentLoad(int n, int i, const WallMember &wall, SegmentFlags flags, double *F,
+                        int side, FILE *trace);
+    int CrownArchSegmentLoad(int n, int i, const ArcMember &arc, SegmentFlags flags, double *F,
                              int direction, FILE *trace);
-    int InvertArchSegmentLoad(int n, int i, float R, float t1, float t2, float phi, int startFlag,
-                              int midFlag, int endFlag, float k, double *F, FILE *trace);
-    int CornerArcSegmentLoad(int n, int i, float R, float t1, float t2, int startFlag, int midFlag,
-                             int endFlag, float k, double *F, int direction, float y0, FILE *trace);
-    int SideArchSegmentLoad(int n, int i, float R, float t1, float t2, float phi, float y0,
-                            int startFlag, int midFlag, int endFlag, float k, double *F,
+    int InvertArchSegmentLoad(int n, int i, const ArcMember &arc, SegmentFlags flags, double *F,
+                              FILE *trace);
+    int CornerArcSegmentLoad(int n, int i, const ArcMember &arc, SegmentFlags flags, double *F,
+                             int direction, FILE *trace);
+    int SideArchSegmentLoad(int n, int i, const ArcMember &arc, SegmentFlags flags, double *F,
                             int direction, float endAngle, FILE *trace);
-    int SideCrownArchSegmentLoad(int n, int i, float R, float t1, float t2, float phi, float y0,
-                                 float x0, int startFlag, int midFlag, int endFlag, float k,
-                                 double *F, int direction, float endAngle, FILE *trace);
+    int SideCrownArchSegmentLoad(int n, int i, const ArcMember &arc, SegmentFlags flags, double *F,
+                                 int direction, float endAngle, FILE *trace);
 
     // ---- member runners: T[i] (n × 36) and F[i] (n × 6) of every segment;
     // node flags n + 1, midpoint flags n. 0, or the first segment error (-1).
-    int RunFloorSlab(int n, float L, float t, float k, const int *nodeFlags, const int *midFlags,
-                     double *T, double *F, int bottom, float y, float x0, FILE *trace);
-    int RunStraightMember(int n, float y0, float L, float t, float k, const int *nodeFlags,
-                          const int *midFlags, double *T, double *F, int side, FILE *trace);
+    // bottom 1 a floor (from the centre outwards), 0 a flat roof.
+    int RunFloorSlab(int n, const SlabMember &slab, const int *nodeFlags, const int *midFlags,
+                     double *T, double *F, int bottom, FILE *trace);
+    // side 1 a wall traversed upwards, 0 downwards; a length below 0.001 is -1.
+    int RunStraightMember(int n, const WallMember &wall, const int *nodeFlags, const int *midFlags,
+                          double *T, double *F, int side, FILE *trace);
     int RunCrownArch(int n, const ArcMember &arc, const int *nodeFlags, const int *midFlags,
                      double *T, double *F, int direction, FILE *trace);
     int RunInvertArch(int n, const ArcMember &arc, const int *nodeFlags, const int *midFlags,

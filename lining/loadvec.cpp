@@ -166,8 +166,9 @@ void CLining::WaterAndWeight(float y, float t, PointLoads &p) const {
 }
 
 // ---------------------------------------------------------------- load vectors
-int CLining::SlabLoadVector(int n, int i, int stage, float L, float t, double *out, int bottom,
-                            float y, float x0) {
+int CLining::SlabLoadVector(int n, int i, int stage, const SlabMember &slab, double *out,
+                            int bottom) {
+    const float L = slab.L, t = slab.t, y = slab.y, x0 = slab.x0;
     if (BadStage(n, i, stage, out))
         return -1;
     Clear(out);
@@ -189,8 +190,9 @@ int CLining::SlabLoadVector(int n, int i, int stage, float L, float t, double *o
     return 0;
 }
 
-int CLining::WallLoadVector(int n, int i, int stage, float y0, float L, float t, double *out,
+int CLining::WallLoadVector(int n, int i, int stage, const WallMember &wall, double *out,
                             int side) {
+    const float y0 = wall.y0, L = wall.L, t = wall.t;
     if (BadStage(n, i, stage, out))
         return -1;
     Clear(out);
@@ -208,8 +210,9 @@ int CLining::WallLoadVector(int n, int i, int stage, float y0, float L, float t,
     return 0;
 }
 
-int CLining::CrownArchLoadVector(int n, int i, int stage, float R, float t1, float t2, float phi,
-                                 float y0, float x0, double *out, int direction) {
+int CLining::CrownArchLoadVector(int n, int i, int stage, const ArcMember &arc, double *out,
+                                 int direction) {
+    const auto [R, t1, t2, phi, y0, x0, k] = arc;
     if (BadStage(n, i, stage, out) || R * phi < kMinArcLength)
         return -1;
     Clear(out);
@@ -230,8 +233,8 @@ int CLining::CrownArchLoadVector(int n, int i, int stage, float R, float t1, flo
     return 0;
 }
 
-int CLining::InvertArchLoadVector(int n, int i, int stage, float R, float t1, float t2, float phi,
-                                  double *out) {
+int CLining::InvertArchLoadVector(int n, int i, int stage, const ArcMember &arc, double *out) {
+    const auto [R, t1, t2, phi, y0, x0, k] = arc;
     if (BadStage(n, i, stage, out) || R * phi < kMinArcLength)
         return -1;
     Clear(out);
@@ -251,8 +254,9 @@ int CLining::InvertArchLoadVector(int n, int i, int stage, float R, float t1, fl
     return 0;
 }
 
-int CLining::CornerArcLoadVector(int n, int i, int stage, float R, float t1, float t2, double *out,
-                                 int direction, float y0) {
+int CLining::CornerArcLoadVector(int n, int i, int stage, const ArcMember &arc, double *out,
+                                 int direction) {
+    const auto [R, t1, t2, phi, y0, x0, k] = arc;
     if (BadStage(n, i, stage, out) || R * kHalfPi < kMinArcLength)
         return -1;
     Clear(out);
@@ -282,8 +286,9 @@ int CLining::CornerArcLoadVector(int n, int i, int stage, float R, float t1, flo
     return 0;
 }
 
-int CLining::SideArchLoadVector(int n, int i, int stage, float R, float t1, float t2, float phi,
-                                float y0, double *out, int direction, float endAngle) {
+int CLining::SideArchLoadVector(int n, int i, int stage, const ArcMember &arc, double *out,
+                                int direction, float endAngle) {
+    const auto [R, t1, t2, phi, y0, x0, k] = arc;
     if (BadStage(n, i, stage, out) || R * phi < kMinArcLength)
         return -1;
     Clear(out);
@@ -351,9 +356,9 @@ int CLining::SideArchLoadVector(int n, int i, int stage, float R, float t1, floa
     return 0;
 }
 
-int CLining::SideCrownArchLoadVector(int n, int i, int stage, float R, float t1, float t2, float phi,
-                                     float y0, float x0, double *out, int direction,
-                                     float endAngle) {
+int CLining::SideCrownArchLoadVector(int n, int i, int stage, const ArcMember &arc, double *out,
+                                     int direction, float endAngle) {
+    const auto [R, t1, t2, phi, y0, x0, k] = arc;
     if (BadStage(n, i, stage, out) || R * phi < kMinArcLength)
         return -1;
     Clear(out);
@@ -395,14 +400,14 @@ void AddCoupling(const double *A, double h, int stage, const double *prev, doubl
 }
 
 // F = Σ w_c k_c over the four stages; stage(c, flag, prev, out) forms k_c.
-template <class Stage>
-int SumStages(int startFlag, int midFlag, int endFlag, double *F, Stage stage) {
+template <class Stage> int SumStages(SegmentFlags flags, double *F, Stage stage) {
     if (!F)
         return -1;
     std::memset(F, 0, sizeof(double) * S);
     double prev[S] = {}, k[S];
     for (int c = 1; c <= 4; ++c) {
-        if (stage(c, RkStageSpringFlag(c, startFlag, midFlag, endFlag), c > 1 ? prev : nullptr, k))
+        if (stage(c, RkStageSpringFlag(c, flags.start, flags.mid, flags.end),
+                  c > 1 ? prev : nullptr, k))
             return -1;
         const double w = RkStageWeight(c);
         for (int e = 0; e < S; ++e)
@@ -413,135 +418,130 @@ int SumStages(int startFlag, int midFlag, int endFlag, double *F, Stage stage) {
 }
 } // namespace
 
-int CLining::SlabStageLoad(int n, int i, int stage, float L, float t, int springFlag, float k,
-                           const double *prev, double *out, int bottom, float y, float x0) {
-    double A[S * S];
-    if (StraightMemberMatrix(n, i, stage, {L, t, t, k}, springFlag, A) ||
-        SlabLoadVector(n, i, stage, L, t, out, bottom, y, x0))
-        return -1;
-    AddCoupling(A, L / n, stage, prev, out);
-    return 0;
+namespace {
+// A and the step length h of a straight member or an arc at a stage point.
+int MemberMatrix(const CLining &lin, int n, int i, int stage, const StraightMember &member,
+                 int springFlag, double *A) {
+    return lin.StraightMemberMatrix(n, i, stage, member, springFlag, A);
+}
+int MemberMatrix(const CLining &lin, int n, int i, int stage, const ArcMember &arc, int springFlag,
+                 double *A) {
+    return lin.ArcMemberMatrix(n, i, stage, arc, springFlag, A);
+}
+float StepLength(const StraightMember &member, int n) {
+    return member.L / n;
+}
+float StepLength(const ArcMember &arc, int n) {
+    return arc.R * arc.phi / n;
 }
 
-int CLining::WallStageLoad(int n, int i, int stage, float y0, float L, float t, int springFlag,
-                           float k, const double *prev, double *out, int side) {
+// The stage increment of every member kind: A of the member at the stage
+// point, q from load(out), coupled with the previous increment over h.
+template <class Member, class Load>
+int MemberStageLoad(const CLining &lin, int n, int i, int stage, const Member &member,
+                    int springFlag, const double *prev, double *out, Load load) {
     double A[S * S];
-    if (StraightMemberMatrix(n, i, stage, {L, t, t, k}, springFlag, A) ||
-        WallLoadVector(n, i, stage, y0, L, t, out, side))
+    if (MemberMatrix(lin, n, i, stage, member, springFlag, A) || load(out))
         return -1;
-    AddCoupling(A, L / n, stage, prev, out);
+    AddCoupling(A, StepLength(member, n), stage, prev, out);
     return 0;
 }
+} // namespace
 
-int CLining::CrownArchStageLoad(int n, int i, int stage, float R, float t1, float t2, float phi,
-                                float y0, float x0, int springFlag, float k, const double *prev,
-                                double *out, int direction) {
-    double A[S * S];
-    if (ArcMemberMatrix(n, i, stage, {.R = R, .t1 = t1, .t2 = t2, .phi = phi, .k = k}, springFlag,
-                        A) ||
-        CrownArchLoadVector(n, i, stage, R, t1, t2, phi, y0, x0, out, direction))
-        return -1;
-    AddCoupling(A, R * phi / n, stage, prev, out);
-    return 0;
+int CLining::SlabStageLoad(int n, int i, int stage, const SlabMember &slab, int springFlag,
+                           const double *prev, double *out, int bottom) {
+    return MemberStageLoad(*this, n, i, stage, slab.Straight(), springFlag, prev, out,
+                           [&](double *q) { return SlabLoadVector(n, i, stage, slab, q, bottom); });
 }
 
-int CLining::InvertArchStageLoad(int n, int i, int stage, float R, float t1, float t2, float phi,
-                                 int springFlag, float k, const double *prev, double *out) {
-    double A[S * S];
-    if (ArcMemberMatrix(n, i, stage, {.R = R, .t1 = t1, .t2 = t2, .phi = phi, .k = k}, springFlag,
-                        A) ||
-        InvertArchLoadVector(n, i, stage, R, t1, t2, phi, out))
-        return -1;
-    AddCoupling(A, R * phi / n, stage, prev, out);
-    return 0;
+int CLining::WallStageLoad(int n, int i, int stage, const WallMember &wall, int springFlag,
+                           const double *prev, double *out, int side) {
+    return MemberStageLoad(*this, n, i, stage, wall.Straight(), springFlag, prev, out,
+                           [&](double *q) { return WallLoadVector(n, i, stage, wall, q, side); });
 }
 
-int CLining::CornerArcStageLoad(int n, int i, int stage, float R, float t1, float t2,
-                                int springFlag, float k, const double *prev, double *out,
-                                int direction, float y0) {
-    double A[S * S];
-    if (ArcMemberMatrix(n, i, stage, {.R = R, .t1 = t1, .t2 = t2, .phi = kHalfPi, .k = k},
-                        springFlag, A) ||
-        CornerArcLoadVector(n, i, stage, R, t1, t2, out, direction, y0))
-        return -1;
-    AddCoupling(A, R * kHalfPi / n, stage, prev, out);
-    return 0;
-}
-
-int CLining::SideArchStageLoad(int n, int i, int stage, float R, float t1, float t2, float phi,
-                               float y0, int springFlag, float k, const double *prev, double *out,
-                               int direction, float endAngle) {
-    double A[S * S];
-    if (ArcMemberMatrix(n, i, stage, {.R = R, .t1 = t1, .t2 = t2, .phi = phi, .k = k}, springFlag,
-                        A) ||
-        SideArchLoadVector(n, i, stage, R, t1, t2, phi, y0, out, direction, endAngle))
-        return -1;
-    AddCoupling(A, R * phi / n, stage, prev, out);
-    return 0;
-}
-
-int CLining::SideCrownArchStageLoad(int n, int i, int stage, float R, float t1, float t2, float phi,
-                                    float y0, float x0, int springFlag, float k, const double *prev,
-                                    double *out, int direction, float endAngle) {
-    double A[S * S];
-    if (ArcMemberMatrix(n, i, stage, {.R = R, .t1 = t1, .t2 = t2, .phi = phi, .k = k}, springFlag,
-                        A) ||
-        SideCrownArchLoadVector(n, i, stage, R, t1, t2, phi, y0, x0, out, direction, endAngle))
-        return -1;
-    AddCoupling(A, R * phi / n, stage, prev, out);
-    return 0;
-}
-
-int CLining::SlabSegmentLoad(int n, int i, float L, float t, int sf, int mf, int ef, float k,
-                             double *F, int bottom, float y, float x0, FILE *) {
-    return SumStages(sf, mf, ef, F, [&](int c, int flag, const double *prev, double *out) {
-        return SlabStageLoad(n, i, c, L, t, flag, k, prev, out, bottom, y, x0);
+int CLining::CrownArchStageLoad(int n, int i, int stage, const ArcMember &arc, int springFlag,
+                                const double *prev, double *out, int direction) {
+    return MemberStageLoad(*this, n, i, stage, arc, springFlag, prev, out, [&](double *q) {
+        return CrownArchLoadVector(n, i, stage, arc, q, direction);
     });
 }
 
-int CLining::WallSegmentLoad(int n, int i, float y0, float L, float t, int sf, int mf, int ef,
-                             float k, double *F, int side, FILE *) {
-    return SumStages(sf, mf, ef, F, [&](int c, int flag, const double *prev, double *out) {
-        return WallStageLoad(n, i, c, y0, L, t, flag, k, prev, out, side);
+int CLining::InvertArchStageLoad(int n, int i, int stage, const ArcMember &arc, int springFlag,
+                                 const double *prev, double *out) {
+    return MemberStageLoad(*this, n, i, stage, arc, springFlag, prev, out,
+                           [&](double *q) { return InvertArchLoadVector(n, i, stage, arc, q); });
+}
+
+int CLining::CornerArcStageLoad(int n, int i, int stage, const ArcMember &arc, int springFlag,
+                                const double *prev, double *out, int direction) {
+    ArcMember quarter = arc;
+    quarter.phi = kHalfPi;
+    return MemberStageLoad(*this, n, i, stage, quarter, springFlag, prev, out, [&](double *q) {
+        return CornerArcLoadVector(n, i, stage, arc, q, direction);
     });
 }
 
-int CLining::CrownArchSegmentLoad(int n, int i, float R, float t1, float t2, float phi, float y0,
-                                  float x0, int sf, int mf, int ef, float k, double *F,
+int CLining::SideArchStageLoad(int n, int i, int stage, const ArcMember &arc, int springFlag,
+                               const double *prev, double *out, int direction, float endAngle) {
+    return MemberStageLoad(*this, n, i, stage, arc, springFlag, prev, out, [&](double *q) {
+        return SideArchLoadVector(n, i, stage, arc, q, direction, endAngle);
+    });
+}
+
+int CLining::SideCrownArchStageLoad(int n, int i, int stage, const ArcMember &arc, int springFlag,
+                                    const double *prev, double *out, int direction,
+                                    float endAngle) {
+    return MemberStageLoad(*this, n, i, stage, arc, springFlag, prev, out, [&](double *q) {
+        return SideCrownArchLoadVector(n, i, stage, arc, q, direction, endAngle);
+    });
+}
+
+int CLining::SlabSegmentLoad(int n, int i, const SlabMember &slab, SegmentFlags flags, double *F,
+                             int bottom, FILE *) {
+    return SumStages(flags, F, [&](int c, int flag, const double *prev, double *out) {
+        return SlabStageLoad(n, i, c, slab, flag, prev, out, bottom);
+    });
+}
+
+int CLining::WallSegmentLoad(int n, int i, const WallMember &wall, SegmentFlags flags, double *F,
+                             int side, FILE *) {
+    return SumStages(flags, F, [&](int c, int flag, const double *prev, double *out) {
+        return WallStageLoad(n, i, c, wall, flag, prev, out, side);
+    });
+}
+
+int CLining::CrownArchSegmentLoad(int n, int i, const ArcMember &arc, SegmentFlags flags, double *F,
                                   int direction, FILE *) {
-    return SumStages(sf, mf, ef, F, [&](int c, int flag, const double *prev, double *out) {
-        return CrownArchStageLoad(n, i, c, R, t1, t2, phi, y0, x0, flag, k, prev, out, direction);
+    return SumStages(flags, F, [&](int c, int flag, const double *prev, double *out) {
+        return CrownArchStageLoad(n, i, c, arc, flag, prev, out, direction);
     });
 }
 
-int CLining::InvertArchSegmentLoad(int n, int i, float R, float t1, float t2, float phi, int sf,
-                                   int mf, int ef, float k, double *F, FILE *) {
-    return SumStages(sf, mf, ef, F, [&](int c, int flag, const double *prev, double *out) {
-        return InvertArchStageLoad(n, i, c, R, t1, t2, phi, flag, k, prev, out);
+int CLining::InvertArchSegmentLoad(int n, int i, const ArcMember &arc, SegmentFlags flags,
+                                   double *F, FILE *) {
+    return SumStages(flags, F, [&](int c, int flag, const double *prev, double *out) {
+        return InvertArchStageLoad(n, i, c, arc, flag, prev, out);
     });
 }
 
-int CLining::CornerArcSegmentLoad(int n, int i, float R, float t1, float t2, int sf, int mf, int ef,
-                                  float k, double *F, int direction, float y0, FILE *) {
-    return SumStages(sf, mf, ef, F, [&](int c, int flag, const double *prev, double *out) {
-        return CornerArcStageLoad(n, i, c, R, t1, t2, flag, k, prev, out, direction, y0);
+int CLining::CornerArcSegmentLoad(int n, int i, const ArcMember &arc, SegmentFlags flags, double *F,
+                                  int direction, FILE *) {
+    return SumStages(flags, F, [&](int c, int flag, const double *prev, double *out) {
+        return CornerArcStageLoad(n, i, c, arc, flag, prev, out, direction);
     });
 }
 
-int CLining::SideArchSegmentLoad(int n, int i, float R, float t1, float t2, float phi, float y0,
-                                 int sf, int mf, int ef, float k, double *F, int direction,
-                                 float endAngle, FILE *) {
-    return SumStages(sf, mf, ef, F, [&](int c, int flag, const double *prev, double *out) {
-        return SideArchStageLoad(n, i, c, R, t1, t2, phi, y0, flag, k, prev, out, direction,
-                                 endAngle);
+int CLining::SideArchSegmentLoad(int n, int i, const ArcMember &arc, SegmentFlags flags, double *F,
+                                 int direction, float endAngle, FILE *) {
+    return SumStages(flags, F, [&](int c, int flag, const double *prev, double *out) {
+        return SideArchStageLoad(n, i, c, arc, flag, prev, out, direction, endAngle);
     });
 }
 
-int CLining::SideCrownArchSegmentLoad(int n, int i, float R, float t1, float t2, float phi,
-                                      float y0, float x0, int sf, int mf, int ef, float k,
+int CLining::SideCrownArchSegmentLoad(int n, int i, const ArcMember &arc, SegmentFlags flags,
                                       double *F, int direction, float endAngle, FILE *) {
-    return SumStages(sf, mf, ef, F, [&](int c, int flag, const double *prev, double *out) {
-        return SideCrownArchStageLoad(n, i, c, R, t1, t2, phi, y0, x0, flag, k, prev, out,
-                                      direction, endAngle);
+    return SumStages(flags, F, [&](int c, int flag, const double *prev, double *out) {
+        return SideCrownArchStageLoad(n, i, c, arc, flag, prev, out, direction, endAngle);
     });
 }

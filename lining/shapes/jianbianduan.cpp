@@ -177,7 +177,8 @@ std::vector<CLining_JianBianDuan::Part> CLining_JianBianDuan::Parts(int n, int q
         add(
             B, 0, kf, tf, tf, "\n底板(从中心向左等分%d段):\n\n", 0,
             [=, this](const int *nf, const int *mf, double *Tm, double *F) {
-                return RunFloorSlab(n, B, tf, kf, nf, mf, Tm, F, 1, 0, R, nullptr);
+                return RunFloorSlab(n, {.L = B, .t = tf, .k = kf, .x0 = R}, nf, mf, Tm, F, 1,
+                                    nullptr);
             },
             LineFigure(0, 0, -B, 0, 0, -1));
     add(
@@ -191,7 +192,8 @@ std::vector<CLining_JianBianDuan::Part> CLining_JianBianDuan::Parts(int n, int q
             wall, 0, kw, tw, tw,
             quarter ? "\n侧墙(从下向中间等分%d段):\n\n" : "\n侧墙(从下向上等分%d段):\n\n", 2,
             [=, this](const int *nf, const int *mf, double *Tm, double *F) {
-                return RunStraightMember(n, R, wall, tw, kw, nf, mf, Tm, F, 1, nullptr);
+                return RunStraightMember(n, {.y0 = R, .L = wall, .t = tw, .k = kw}, nf, mf, Tm, F,
+                                         1, nullptr);
             },
             LineFigure(b - R, R, b - R, R + wall, -1, 0));
     if (quarter)
@@ -218,7 +220,8 @@ std::vector<CLining_JianBianDuan::Part> CLining_JianBianDuan::Parts(int n, int q
         add(
             B, 0, kr, tr, tr, "顶板(从左向中心等分%d段):\n\n", 4,
             [=, this](const int *nf, const int *mf, double *Tm, double *F) {
-                return RunFloorSlab(n, B, tr, kr, nf, mf, Tm, F, 0, Yc + R, R, nullptr);
+                return RunFloorSlab(n, {.L = B, .t = tr, .k = kr, .y = Yc + R, .x0 = R}, nf, mf, Tm,
+                                    F, 0, nullptr);
             },
             LineFigure(-B, Yc + R, 0, Yc + R, 0, 1));
     return out;

@@ -91,16 +91,17 @@ int CLining_JuXing::Analyse(int n, int quarter, std::vector<double> &nodes, Lini
     chain.traceFirstPass = 0; // passes counted from 0 in the trace
     chain.members.push_back(
         ChainLink(n, B, 0, 0, kf, [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunFloorSlab(n, B, tf, kf, nf, mf, T, F, 1, 0, 0, nullptr);
+            return RunFloorSlab(n, {.L = B, .t = tf, .k = kf}, nf, mf, T, F, 1, nullptr);
         }));
     chain.members.push_back(ChainLink(
         n, wall, kHalfPi, 0, kw, [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunStraightMember(n, 0, wall, tw, kw, nf, mf, T, F, 1, nullptr);
+            return RunStraightMember(n, {.L = wall, .t = tw, .k = kw}, nf, mf, T, F, 1, nullptr);
         }));
     if (!quarter)
         chain.members.push_back(ChainLink(
             n, B, kHalfPi, 0, kr, [=, this](const int *nf, const int *mf, double *T, double *F) {
-                return RunFloorSlab(n, B, tr, kr, nf, mf, T, F, 0, H, 0, nullptr);
+                return RunFloorSlab(n, {.L = B, .t = tr, .k = kr, .y = H}, nf, mf, T, F, 0,
+                                    nullptr);
             }));
     CutChainEnds(chain);
     std::vector<int> nodeFlags, midFlags;

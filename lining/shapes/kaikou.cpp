@@ -166,13 +166,14 @@ void Kaikou::BuildMembers(int n, int whole, std::vector<OpenMember> &out) {
     const float bL = FootElevation(1), HL = wallHeightLeft, twL = wallThicknessLeft;
     float cx, cy;
     GetCrownCentre(&cx, &cy);
-    out.push_back(Arm(n, HL, 0, 0, wallSpringLeft, twL, twL, 1,
-                      whole ? "\n侧墙(左)(从底向上等分%d段):\n\n" : "\n侧墙(从底向上等分%d段):\n\n", 1,
-                      [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunStraightMember(n, bL, HL, twL, wallSpringLeft, nf, mf, T, F, 1,
-                                                   nullptr);
-                      },
-                      LineFigure(-halfSpan, bL, -halfSpan, bL + HL, -1, 0)));
+    out.push_back(Arm(
+        n, HL, 0, 0, wallSpringLeft, twL, twL, 1,
+        whole ? "\n侧墙(左)(从底向上等分%d段):\n\n" : "\n侧墙(从底向上等分%d段):\n\n", 1,
+        [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunStraightMember(n, {.y0 = bL, .L = HL, .t = twL, .k = wallSpringLeft}, nf, mf,
+                                     T, F, 1, nullptr);
+        },
+        LineFigure(-halfSpan, bL, -halfSpan, bL + HL, -1, 0)));
     const float tsL = crownSpringingThicknessLeft, tc = crownThickness;
     out.push_back(Arm(n, r * aL, kHalfPi - aL, r, crownSpringLeft, tsL, tc, 1,
                       whole ? "\n顶拱(左)(从拱脚向拱顶等分%d段):\n\n"
@@ -214,12 +215,13 @@ void Kaikou::BuildMembers(int n, int whole, std::vector<OpenMember> &out) {
                                               nf, mf, T, F, 0, nullptr);
                       },
                       ArcFigure(cx, cy, r, kHalfPi, kHalfPi - aR)));
-    out.push_back(Arm(n, HR, kHalfPi - aR, 0, kwR, twR, twR, 0,
-                      "\n侧墙(右)(从顶向下等分%d段):\n\n", 1,
-                      [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunStraightMember(n, bR, HR, twR, kwR, nf, mf, T, F, 0, nullptr);
-                      },
-                      LineFigure(xR, bR + HR, xR, bR, 1, 0)));
+    out.push_back(Arm(
+        n, HR, kHalfPi - aR, 0, kwR, twR, twR, 0, "\n侧墙(右)(从顶向下等分%d段):\n\n", 1,
+        [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunStraightMember(n, {.y0 = bR, .L = HR, .t = twR, .k = kwR}, nf, mf, T, F, 0,
+                                     nullptr);
+        },
+        LineFigure(xR, bR + HR, xR, bR, 1, 0)));
     FigureMember &crownR = out[out.size() - 2].figure, &wallR = out.back().figure;
     crownR.label = crownR.deformedLabel = EndLabelRules({}, apex);
     wallR.label = BesideLabel(0);

@@ -125,11 +125,12 @@ int PingDi::CheckGeometry() {
 CLiningHorseshoe::Member PingDi::BottomMember(int n) {
     const float w = FloorHalfWidth(), t = floorThickness, k = floorSpring;
     const float o = HalfWidth() - w;
-    return MakeMember(n, w, 0, 0, k, t, t, "\n底板(从中心向左等分%d段):\n\n", -1,
-                      [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunFloorSlab(n, w, t, k, nf, mf, T, F, 1, 0, o, nullptr);
-                      },
-                      LineFigure(0, 0, -w, 0, 0, -1));
+    return MakeMember(
+        n, w, 0, 0, k, t, t, "\n底板(从中心向左等分%d段):\n\n", -1,
+        [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunFloorSlab(n, {.L = w, .t = t, .k = k, .x0 = o}, nf, mf, T, F, 1, nullptr);
+        },
+        LineFigure(0, 0, -w, 0, 0, -1));
 }
 
 CLiningHorseshoe::Member PingDi::SideMember(int n) {

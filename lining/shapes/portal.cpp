@@ -199,12 +199,13 @@ std::vector<CLiningPortal::Part> CLiningPortal::Parts(int n) {
     const float theta = Radians(crownHalfAngle), R = CrownRadius();
     float cx, cy;
     ArchCentre(&cx, &cy);
-    out.push_back(MakePart(n, H, WallJoint(), 0, wallSpring, tw, tw, WallHeading(), 1,
-                           [=, this](const int *nf, const int *mf, double *T, double *F) {
-                               return RunStraightMember(n, y0, H, tw, wallSpring, nf, mf, T, F, 1,
-                                                        nullptr);
-                           },
-                           LineFigure(-x, y0, -x, y0 + H, -1, 0)));
+    out.push_back(MakePart(
+        n, H, WallJoint(), 0, wallSpring, tw, tw, WallHeading(), 1,
+        [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunStraightMember(n, {.y0 = y0, .L = H, .t = tw, .k = wallSpring}, nf, mf, T, F,
+                                     1, nullptr);
+        },
+        LineFigure(-x, y0, -x, y0 + H, -1, 0)));
     const float ts = crownSpringingThickness, tc = crownThickness;
     out.push_back(MakePart(n, R * theta, kHalfPi - theta, R, crownSpring, ts, tc,
                            "\n顶拱(从拱脚向拱顶等分%d段):\n\n", 0,
@@ -353,12 +354,12 @@ int CLining_ChengMenDongXing::CheckBottom() {
 // The floor from the centre to the left wall axis.
 void CLining_ChengMenDongXing::BottomParts(int n, std::vector<Part> &out) {
     const float B = floorHalfWidth, tf = floorThickness;
-    out.push_back(MakePart(n, B, 0, 0, floorSpring, tf, tf, "\n底板(从中心向左等分%d段):\n\n", 2,
-                           [=, this](const int *nf, const int *mf, double *T, double *F) {
-                               return RunFloorSlab(n, B, tf, floorSpring, nf, mf, T, F, 1, 0, 0,
-                                                   nullptr);
-                           },
-                           LineFigure(0, 0, -B, 0, 0, -1)));
+    out.push_back(MakePart(
+        n, B, 0, 0, floorSpring, tf, tf, "\n底板(从中心向左等分%d段):\n\n", 2,
+        [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunFloorSlab(n, {.L = B, .t = tf, .k = floorSpring}, nf, mf, T, F, 1, nullptr);
+        },
+        LineFigure(0, 0, -B, 0, 0, -1)));
 }
 
 // Floor ends over or under the floor (its centre once), the walls' ends
@@ -615,12 +616,13 @@ int YuanJiao::CheckBottom() {
 // both (no turn at its ends).
 void YuanJiao::BottomParts(int n, std::vector<Part> &out) {
     const float B = floorHalfWidth, r = cornerRadius, tf = floorThickness, tw = wallThickness;
-    out.push_back(MakePart(n, B, 0, 0, floorSpring, tf, tf, "\n底板(从中心向左等分%d段):\n\n", 2,
-                           [=, this](const int *nf, const int *mf, double *T, double *F) {
-                               return RunFloorSlab(n, B, tf, floorSpring, nf, mf, T, F, 1, 0, r,
-                                                   nullptr);
-                           },
-                           LineFigure(0, 0, -B, 0, 0, -1)));
+    out.push_back(MakePart(
+        n, B, 0, 0, floorSpring, tf, tf, "\n底板(从中心向左等分%d段):\n\n", 2,
+        [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunFloorSlab(n, {.L = B, .t = tf, .k = floorSpring, .x0 = r}, nf, mf, T, F, 1,
+                                nullptr);
+        },
+        LineFigure(0, 0, -B, 0, 0, -1)));
     out.push_back(MakePart(n, r * kPi * 0.5f, 0, r, cornerSpring, tf, tw,
                            "\n圆角(从下向上等分%d段):\n\n", 1,
                            [=, this](const int *nf, const int *mf, double *T, double *F) {

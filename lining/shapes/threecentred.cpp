@@ -119,9 +119,11 @@ std::vector<CLiningThreeCentred::Part> CLiningThreeCentred::Parts(int n,
                                T, F, 1, t1 + p2, nullptr);
         },
         ArcFigure(g.c2x, g.c2y, R2, 3 * kHalfPi - t1, 3 * kHalfPi - t1 - p2));
-    add(H, g.kinkBottom, 0, kw, tw, tw, "\n侧墙(从底向上等分%d段):\n\n",
+    add(
+        H, g.kinkBottom, 0, kw, tw, tw, "\n侧墙(从底向上等分%d段):\n\n",
         [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunStraightMember(n, yb, H, tw, kw, nf, mf, T, F, 1, nullptr);
+            return RunStraightMember(n, {.y0 = yb, .L = H, .t = tw, .k = kw}, nf, mf, T, F, 1,
+                                     nullptr);
         },
         LineFigure(-B, yb, -B, yt, -1, 0));
     add(R4 * p4, g.kinkTop, R4, kc, tu, tc, UpperArcHeading(),

@@ -44,12 +44,13 @@ TestChain::Runner Invert(TestLining &lin, int n, float R, float t, float phi, fl
 }
 TestChain::Runner Wall(TestLining &lin, int n, float y0, float L, float t, float k, int side) {
     return [=, &lin](const int *nf, const int *mf, double *T, double *F) {
-        return lin.RunStraightMember(n, y0, L, t, k, nf, mf, T, F, side, nullptr);
+        return lin.RunStraightMember(n, {.y0 = y0, .L = L, .t = t, .k = k}, nf, mf, T, F, side,
+                                     nullptr);
     };
 }
 TestChain::Runner Slab(TestLining &lin, int n, float L, float t, float k, int bottom, float y) {
     return [=, &lin](const int *nf, const int *mf, double *T, double *F) {
-        return lin.RunFloorSlab(n, L, t, k, nf, mf, T, F, bottom, y, 0, nullptr);
+        return lin.RunFloorSlab(n, {.L = L, .t = t, .k = k, .y = y}, nf, mf, T, F, bottom, nullptr);
     };
 }
 
@@ -123,8 +124,8 @@ TEST_F(Engine, ArgumentErrorsReturnMinusOne) {
     EXPECT_EQ(-1, lin.ArcMemberMatrix(4, 0, 1, arc, 0, nullptr));
     std::vector<double> T(36 * 4), F(6 * 4);
     std::vector<int> nf(5, 0), mf(4, 0);
-    EXPECT_EQ(-1, lin.RunStraightMember(4, 0, 0.0005f, 0.3f, 0, nf.data(), mf.data(), T.data(),
-                                        F.data(), 1, nullptr));
+    EXPECT_EQ(-1, lin.RunStraightMember(4, {.L = 0.0005f, .t = 0.3f}, nf.data(), mf.data(),
+                                        T.data(), F.data(), 1, nullptr));
     EXPECT_EQ(-1, lin.RunSideArch(4, {.R = 0.00001f, .t1 = 0.3f, .t2 = 0.3f, .phi = 1}, nf.data(),
                                   mf.data(), T.data(),
                                   F.data(), 1, 1, nullptr));
@@ -517,7 +518,7 @@ TEST_F(Engine, ChainDriverStopsAtTheFirstRunnerErrorAndRefusesBadChains) {
     TestChain broken;
     broken.Add(
         [&](const int *nf, const int *mf, double *T, double *F) {
-            const int rc = lin.RunStraightMember(4, 0, 3, 0.3f, 0, nf, mf, T, F, 1, nullptr);
+            const int rc = lin.RunStraightMember(4, {.L = 3, .t = 0.3f}, nf, mf, T, F, 1, nullptr);
             T[7] = std::nan("");
             return rc;
         },
@@ -539,12 +540,13 @@ TEST_F(Engine, RunnersSubStepOnlyWhereTheSpringIsStiff) {
     auto same = [&](float k, int flag) {
         std::vector<int> nf(n + 1, flag), mf(n, flag);
         std::vector<double> T(36 * n), F(6 * n);
-        lin.RunStraightMember(n, 0, L, t, k, nf.data(), mf.data(), T.data(), F.data(), 1, nullptr);
+        lin.RunStraightMember(n, {.L = L, .t = t, .k = k}, nf.data(), mf.data(), T.data(), F.data(),
+                              1, nullptr);
         for (int i = 0; i < n; ++i) {
             double Ti[36], Fi[6];
             lin.StraightSegmentTransfer(n, i, {.L = L, .t1 = t, .t2 = t, .k = k},
                                         {flag, flag, flag}, Ti, nullptr);
-            lin.WallSegmentLoad(n, i, 0, L, t, flag, flag, flag, k, Fi, 1, nullptr);
+            lin.WallSegmentLoad(n, i, {.L = L, .t = t, .k = k}, {flag, flag, flag}, Fi, 1, nullptr);
             for (int e = 0; e < 36; ++e)
                 if (T[36 * i + e] != Ti[e])
                     return false;

@@ -77,25 +77,34 @@ TEST_F(LoadVectors, SlabsWallsAndCrownArches) {
     };
     const Case cases[] = {
         {"floor slab from the centre",
-         [&](double *q) { return lin.SlabLoadVector(4, 1, 2, 3, 0.4f, q, 1, 0.2f, 0); },
+         [&](double *q) {
+             return lin.SlabLoadVector(4, 1, 2, {.L = 3, .t = 0.4f, .y = 0.2f}, q, 1);
+         },
          [&] {
              const double x = 3 - 1.5 * 0.75, y = 0.2;
              return Expect{0, F(2) * Vert(x, 0) + Water(y) + F(7) * 7 - F(0) * G(0.4)};
          }},
         {"roof slab towards the centre",
-         [&](double *q) { return lin.SlabLoadVector(4, 0, 3, 3, 0.4f, q, 0, 5, 0.2f); },
+         [&](double *q) {
+             return lin.SlabLoadVector(4, 0, 3, {.L = 3, .t = 0.4f, .y = 5, .x0 = 0.2f}, q, 0);
+         },
          [&] {
              const double x = 0.375 + 0.2; // beyond the grouting start 0.5
              return Expect{0, F(1) * Vert(x, 1) + F(6) * 15 + F(0) * G(0.4)};
          }},
         {"wall traversed downwards",
-         [&](double *q) { return lin.WallLoadVector(4, 1, 2, 0.5f, 4, 0.3f, q, 0); },
+         [&](double *q) {
+             return lin.WallLoadVector(4, 1, 2, {.y0 = 0.5f, .L = 4, .t = 0.3f}, q, 0);
+         },
          [&] {
              const double y = 0.5 + 4 - 1.5;
              return Expect{-F(0) * G(0.3), F(3) * Lat(y) + Water(y) + F(7) * 7};
          }},
         {"crown arch from the springing",
-         [&](double *q) { return lin.CrownArchLoadVector(4, 1, 2, 3, 0.3f, 0.5f, 1.2f, 2, 0.5f, q, 1); },
+         [&](double *q) {
+             return lin.CrownArchLoadVector(
+                 4, 1, 2, {.R = 3, .t1 = 0.3f, .t2 = 0.5f, .phi = 1.2f, .y0 = 2, .x0 = 0.5f}, q, 1);
+         },
          [&] {
              const double phi = 1.2f, pc = phi - 1.5 * phi / 4, t = 0.3 + 0.2 * 1.5 / 4;
              const double y = 2 + 3 * (std::cos(pc) - std::cos(phi));
@@ -105,7 +114,10 @@ TEST_F(LoadVectors, SlabsWallsAndCrownArches) {
              return Expect{s * Fv - c * Fh, c * Fv + s * Fh + F(6) * 15 + Water(y)};
          }},
         {"crown arch from the crown",
-         [&](double *q) { return lin.CrownArchLoadVector(4, 1, 2, 3, 0.3f, 0.5f, 1.2f, 2, 0.5f, q, 0); },
+         [&](double *q) {
+             return lin.CrownArchLoadVector(
+                 4, 1, 2, {.R = 3, .t1 = 0.3f, .t2 = 0.5f, .phi = 1.2f, .y0 = 2, .x0 = 0.5f}, q, 0);
+         },
          [&] {
              const double phi = 1.2f, pc = 1.5 * phi / 4, t = 0.3 + 0.2 * 1.5 / 4;
              const double y = 2 + 3 * (std::cos(pc) - std::cos(phi));
@@ -142,19 +154,27 @@ TEST_F(LoadVectors, InvertCornerSideAndSideCrownArches) {
     auto flip = [](Expect e) { return Expect{-e.qt, e.qn}; };
     const Case cases[] = {
         {"invert arch", 3, 0, 0,
-         [&](double *q) { return lin.InvertArchLoadVector(4, 2, 4, 2.5f, 0.4f, 0.6f, 1.0f, q); },
+         [&](double *q) {
+             return lin.InvertArchLoadVector(4, 2, 4,
+                                             {.R = 2.5f, .t1 = 0.4f, .t2 = 0.6f, .phi = 1.0f}, q);
+         },
          [&] {
              const double a = 0.75, y = 2.5 * (1 - std::cos(a)), x = 3 - 2.5 * std::sin(a);
              return below(a, F(2) * Vert(x, 0), F(3) * Lat(y), 0.55, y, F(7) * 7); // t at 3/4
          }},
         {"bottom corner arc", 3, 0, 0,
-         [&](double *q) { return lin.CornerArcLoadVector(4, 1, 2, 1, 0.4f, 0.4f, q, 1, 0); },
+         [&](double *q) {
+             return lin.CornerArcLoadVector(4, 1, 2, {.R = 1, .t1 = 0.4f, .t2 = 0.4f}, q, 1);
+         },
          [&] {
              const double a = 1.5 * hp / 4, y = 1 - std::cos(a), x = 3 - std::sin(a);
              return below(a, F(2) * Vert(x, 0), F(3) * Lat(y), 0.4, y, F(7) * 7);
          }},
         {"top corner arc", 3, 0, 0,
-         [&](double *q) { return lin.CornerArcLoadVector(4, 1, 2, 1, 0.4f, 0.4f, q, 0, 3.5f); },
+         [&](double *q) {
+             return lin.CornerArcLoadVector(4, 1, 2, {.R = 1, .t1 = 0.4f, .t2 = 0.4f, .y0 = 3.5f},
+                                            q, 0);
+         },
          [&] {
              const double a = 1.5 * hp / 4, c = std::cos(a), s = std::sin(a);
              const double y = 3.5 + s, x = 3 - c;
@@ -162,28 +182,38 @@ TEST_F(LoadVectors, InvertCornerSideAndSideCrownArches) {
              return Expect{c * Fv - s * Fh, c * Fh + s * Fv + F(7) * 7 + Water(y)};
          }},
         {"side arch rising, closed section", 3, 0, 0,
-         [&](double *q) { return lin.SideArchLoadVector(4, 1, 3, 2, 0.4f, 0.4f, 1.0f, 0.5f, q, 1, hp); },
+         [&](double *q) {
+             return lin.SideArchLoadVector(
+                 4, 1, 3, {.R = 2, .t1 = 0.4f, .t2 = 0.4f, .phi = 1.0f, .y0 = 0.5f}, q, 1, hp);
+         },
          [&] {
              const double a = (hp - 1.0) + 0.375, y = 0.5 + 2 * (std::cos(hp - 1.0) - std::cos(a));
              const double x = 2 * (std::sin(hp) - std::sin(a));
              return below(a, F(2) * Vert(x, 0), F(3) * Lat(y), 0.4, y, F(7) * 7);
          }},
         {"side arch falling, closed section", 3, 0, 0,
-         [&](double *q) { return lin.SideArchLoadVector(4, 1, 3, 2, 0.4f, 0.4f, 1.0f, 0.5f, q, 0, hp); },
+         [&](double *q) {
+             return lin.SideArchLoadVector(
+                 4, 1, 3, {.R = 2, .t1 = 0.4f, .t2 = 0.4f, .phi = 1.0f, .y0 = 0.5f}, q, 0, hp);
+         },
          [&] {
              const double a = hp - 0.375, y = 0.5 + 2 * (std::cos(hp - 1.0) - std::cos(a));
              const double x = 6 - 2 * (std::sin(hp) - std::sin(a));
              return flip(below(a, F(2) * Vert(x, 0), F(3) * Lat(y), 0.4, y, F(7) * 7));
          }},
         {"side arch of an open section", 3, 1, 0,
-         [&](double *q) { return lin.SideArchLoadVector(4, 1, 3, 2, 0.4f, 0.4f, 1.0f, 0.5f, q, 1, hp); },
+         [&](double *q) {
+             return lin.SideArchLoadVector(
+                 4, 1, 3, {.R = 2, .t1 = 0.4f, .t2 = 0.4f, .phi = 1.0f, .y0 = 0.5f}, q, 1, hp);
+         },
          [&] {
              const double a = (hp - 1.0) + 0.375, y = 0.5 + 2 * (std::cos(hp - 1.0) - std::cos(a));
              return below(a, 0, F(3) * Lat(y), 0.4, y, F(7) * 7);
          }},
         {"side-crown arch rising, crown member", 3, 0, 1,
          [&](double *q) {
-             return lin.SideCrownArchLoadVector(4, 1, 2, 3, 0.3f, 0.3f, 0.8f, 3, 0, q, 1, 1.0f);
+             return lin.SideCrownArchLoadVector(
+                 4, 1, 2, {.R = 3, .t1 = 0.3f, .t2 = 0.3f, .phi = 0.8f, .y0 = 3}, q, 1, 1.0f);
          },
          [&] {
              const double a = 1.0 - 0.3, y = 3 + 3 * (std::cos(a) - std::cos(1.0));
@@ -192,7 +222,9 @@ TEST_F(LoadVectors, InvertCornerSideAndSideCrownArches) {
          }},
         {"side-crown arch falling, not crown", 3, 0, 0,
          [&](double *q) {
-             return lin.SideCrownArchLoadVector(4, 1, 2, 3, 0.3f, 0.3f, 0.8f, 3, 2.5f, q, 0, 1.0f);
+             return lin.SideCrownArchLoadVector(
+                 4, 1, 2, {.R = 3, .t1 = 0.3f, .t2 = 0.3f, .phi = 0.8f, .y0 = 3, .x0 = 2.5f}, q, 0,
+                 1.0f);
          },
          [&] {
              const double a = (1.0 - 0.8) + 0.3, y = 3 + 3 * (std::cos(a) - std::cos(1.0));
@@ -201,7 +233,9 @@ TEST_F(LoadVectors, InvertCornerSideAndSideCrownArches) {
          }},
         {"curved wall, lower quadrant", 14, 0, 0,
          [&](double *q) {
-             return lin.SideArchLoadVector(4, 1, 2, 2, 0.4f, 0.4f, 1.0f, 0.3f, q, 1, 3.1415927f);
+             return lin.SideArchLoadVector(
+                 4, 1, 2, {.R = 2, .t1 = 0.4f, .t2 = 0.4f, .phi = 1.0f, .y0 = 0.3f}, q, 1,
+                 3.1415927f);
          },
          [&] {
              const double th0 = kPi + 1.0, th = th0 - 0.375, J = std::fabs(th - 1.5 * kPi);
@@ -210,7 +244,10 @@ TEST_F(LoadVectors, InvertCornerSideAndSideCrownArches) {
              return below(J, F(2) * Vert(x, 0), F(3) * Lat(y), 0.4, y, F(7) * 7);
          }},
         {"curved wall, upper quadrant, falling", 14, 0, 0,
-         [&](double *q) { return lin.SideArchLoadVector(4, 1, 2, 2, 0.4f, 0.4f, 0.8f, 0.3f, q, 0, 1.0f); },
+         [&](double *q) {
+             return lin.SideArchLoadVector(
+                 4, 1, 2, {.R = 2, .t1 = 0.4f, .t2 = 0.4f, .phi = 0.8f, .y0 = 0.3f}, q, 0, 1.0f);
+         },
          [&] {
              const double th = (1.0 - 0.8) + 0.3, J = std::fabs(th - kPi / 2);
              const double x = 6 - (2 - 2 * std::sin(J)), y = 0.3 + 2 * std::cos(J);

@@ -114,37 +114,37 @@ TEST_F(Loads, WallLoadVectorAndItsFactorRows) {
     sec.loads.innerHead = 6, sec.loads.otherGrout = 5, sec.loads.unitWeight = 24;
     lin.extraDeadLoad = 2;
     double q[6];
-    ASSERT_EQ(0, lin.WallLoadVector(4, 0, 1, 0, 4, 0.5f, q, 1));
+    ASSERT_EQ(0, lin.WallLoadVector(4, 0, 1, {.L = 4, .t = 0.5f}, q, 1));
     EXPECT_NEAR(24 * 0.5 + 2, q[0], 1e-5);
     EXPECT_NEAR(40 - 60 + 5, q[1], 1e-5);
-    ASSERT_EQ(0, lin.WallLoadVector(4, 0, 1, 0, 4, 0.5f, q, 0)); // downwards from the top
+    ASSERT_EQ(0, lin.WallLoadVector(4, 0, 1, {.L = 4, .t = 0.5f}, q, 0)); // downwards from the top
     EXPECT_NEAR(-(24 * 0.5 + 2), q[0], 1e-5);
     EXPECT_NEAR(20 - 20 + 5, q[1], 1e-5); // y = 4: water head 2 m above
     // long-term combination: the lateral row's long-term factor 0.5
     lin.crackCase = 2;
     sec.zuhe.rows[kLoadLateralRock].longTerm = 0.5f;
     sec.zuhe.rows[kLoadInnerWater].compute = 0;
-    lin.WallLoadVector(4, 0, 1, 0, 4, 0.5f, q, 1);
+    lin.WallLoadVector(4, 0, 1, {.L = 4, .t = 0.5f}, q, 1);
     EXPECT_NEAR(20 + 5, q[1], 1e-5);
     EXPECT_EQ(0, q[2] + q[3] + q[4] + q[5]);
-    EXPECT_EQ(-1, lin.WallLoadVector(4, 4, 1, 0, 4, 0.5f, q, 1));
+    EXPECT_EQ(-1, lin.WallLoadVector(4, 4, 1, {.L = 4, .t = 0.5f}, q, 1));
     // external water: 10 kN/m³ · β · (head - y)
     sec.loads.outerHead = 8, sec.loads.beta = 0.4f;
-    lin.WallLoadVector(4, 0, 1, 0, 4, 0.5f, q, 1);
+    lin.WallLoadVector(4, 0, 1, {.L = 4, .t = 0.5f}, q, 1);
     EXPECT_NEAR(20 + 5 + 10 * 0.4 * 8, q[1], 1e-4);
 }
 
 TEST_F(Loads, RoofGroutingStartsAtItsDistance) {
     sec.loads.crownGrout = 20, sec.loads.roofGroutStart = 1.5f;
     double q[6];
-    lin.SlabLoadVector(1, 0, 1, 3, 0.4f, q, 0, 2, 1.5f); // x = 1.5 exactly
+    lin.SlabLoadVector(1, 0, 1, {.L = 3, .t = 0.4f, .y = 2, .x0 = 1.5f}, q, 0); // x = 1.5 exactly
     EXPECT_NEAR(20, q[1], 1e-6);
-    lin.SlabLoadVector(1, 0, 1, 3, 0.4f, q, 0, 2, 1.49f);
+    lin.SlabLoadVector(1, 0, 1, {.L = 3, .t = 0.4f, .y = 2, .x0 = 1.49f}, q, 0);
     EXPECT_NEAR(0, q[1], 1e-6);
     // the floor takes the other-part grouting, the bottom pressure and the water
     sec.loads.otherGrout = 7, sec.loads.innerHead = 6, sec.loads.bottomSide = sec.loads.bottomMiddle = 30;
     lin.width = 6; // the floor's first point is the centre, x = 3
-    lin.SlabLoadVector(1, 0, 1, 3, 0.4f, q, 1, 0, 0);
+    lin.SlabLoadVector(1, 0, 1, {.L = 3, .t = 0.4f}, q, 1);
     EXPECT_NEAR(30 - 60 + 7, q[1], 1e-5);
 }
 
@@ -154,11 +154,14 @@ TEST_F(Loads, CrownGroutingActsWithinItsAngle) {
     const float edge = 60 * kPi / 180;
     double q[6];
     // one segment from the crown, stage 4: the point lies at the angle φ
-    lin.CrownArchLoadVector(1, 0, 4, 3, 0.3f, 0.3f, edge + 0.005f, 3, 0, q, 0);
+    lin.CrownArchLoadVector(1, 0, 4,
+                            {.R = 3, .t1 = 0.3f, .t2 = 0.3f, .phi = edge + 0.005f, .y0 = 3}, q, 0);
     EXPECT_NEAR(20, q[1], 1e-5);
-    lin.CrownArchLoadVector(1, 0, 4, 3, 0.3f, 0.3f, edge + 0.02f, 3, 0, q, 0);
+    lin.CrownArchLoadVector(1, 0, 4, {.R = 3, .t1 = 0.3f, .t2 = 0.3f, .phi = edge + 0.02f, .y0 = 3},
+                            q, 0);
     EXPECT_NEAR(0, q[1], 1e-5);
-    EXPECT_EQ(-1, lin.CrownArchLoadVector(1, 0, 4, 0.00001f, 0.3f, 0.3f, 1, 3, 0, q, 0));
+    EXPECT_EQ(-1, lin.CrownArchLoadVector(
+                      1, 0, 4, {.R = 0.00001f, .t1 = 0.3f, .t2 = 0.3f, .phi = 1, .y0 = 3}, q, 0));
 }
 
 // Self weight on a crown arch: the vertical weight g resolved on the arc.
@@ -167,10 +170,12 @@ TEST_F(Loads, CrownArchResolvesSelfWeight) {
     lin.width = lin.height = 6;
     double q[6];
     const float phi = 1.0f, t = 0.4f, g = 25 * t;
-    lin.CrownArchLoadVector(2, 0, 1, 3, t, t, phi, 3, 0, q, 1); // at the springing, φc = φ
+    lin.CrownArchLoadVector(2, 0, 1, {.R = 3, .t1 = t, .t2 = t, .phi = phi, .y0 = 3}, q,
+                            1); // at the springing, φc = φ
     EXPECT_NEAR(std::sin(phi) * g, q[0], 1e-5);
     EXPECT_NEAR(std::cos(phi) * g, q[1], 1e-5);
-    lin.CrownArchLoadVector(2, 0, 1, 3, t, t, phi, 3, 0, q, 0); // at the crown
+    lin.CrownArchLoadVector(2, 0, 1, {.R = 3, .t1 = t, .t2 = t, .phi = phi, .y0 = 3}, q,
+                            0); // at the crown
     EXPECT_NEAR(0, q[0], 1e-6);
     EXPECT_NEAR(g, q[1], 1e-5);
 }

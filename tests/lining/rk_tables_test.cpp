@@ -87,7 +87,7 @@ TEST(RungeKuttaTables, SegmentTransferAndLoadTermByHand) {
         ASSERT_EQ(0, lin.StraightMemberMatrix(n, i, c + 1, {.L = L, .t1 = t, .t2 = t, .k = k},
                                               flags[c], a));
         A[c] = Eigen::Map<Mat6>(a);
-        ASSERT_EQ(0, lin.WallLoadVector(n, i, c + 1, 0, L, t, v, 1));
+        ASSERT_EQ(0, lin.WallLoadVector(n, i, c + 1, {.L = L, .t = t}, v, 1));
         q[c] = Eigen::Map<Vec6>(v);
     }
     const Mat6 Id = Mat6::Identity();
@@ -101,7 +101,7 @@ TEST(RungeKuttaTables, SegmentTransferAndLoadTermByHand) {
     double Tg[36], Fg[6];
     ASSERT_EQ(0, lin.StraightSegmentTransfer(n, i, {.L = L, .t1 = t, .t2 = t, .k = k}, {.mid = 1},
                                              Tg, nullptr));
-    ASSERT_EQ(0, lin.WallSegmentLoad(n, i, 0, L, t, 0, 1, 0, k, Fg, 1, nullptr));
+    ASSERT_EQ(0, lin.WallSegmentLoad(n, i, {.L = L, .t = t, .k = k}, {0, 1, 0}, Fg, 1, nullptr));
     for (int e = 0; e < 36; ++e)
         EXPECT_NEAR(T(e / 6, e % 6), Tg[e], 1e-6 * (1 + std::fabs(T(e / 6, e % 6)))) << e;
     for (int e = 0; e < 6; ++e)
