@@ -40,9 +40,6 @@ enum : int {
     IDC_SHEARLABEL = 1354,
     IDC_STEAM = 1352,
     IDC_CRACK = 3212,
-    IDC_CON = 1176,
-    IDC_REIN = 1182,
-    IDC_STIRRUP = 1248,
     IDC_SPACING = 1361,
     IDC_AS = 1223,
     IDC_REPORT = 1275,
@@ -150,7 +147,7 @@ int ShowMessageBoxText(QTextEdit *edit) {
 
 // ------------------------------------------------------------ dialog
 
-CBOXMKQJS::CBOXMKQJS(QWidget *parent) : CMemberDlgBase(parent) {
+CBOXMKQJS::CBOXMKQJS(QWidget *parent) : CMemberDlg(parent, G_MkqJs_MKQ) {
     setWindowTitle(QStringLiteral("门框墙截面计算"));
     QVBoxLayout *left = nullptr, *right = nullptr;
     QGridLayout *form = AddColumns(&left, &right);
@@ -169,9 +166,7 @@ CBOXMKQJS::CBOXMKQJS(QWidget *parent) : CMemberDlgBase(parent) {
     m_ddx.BindCheck(steam, &m_nSteam);
     auto *crack = AddRowCheck(form, row, IDC_CRACK, "抗裂验算(c/h0 ≤1时，按牛腿验算抗裂)");
     m_ddx.BindCheck(crack, &m_nCrack);
-    m_con = AddRowCombo(form, row, IDC_CON, "砼强度等级");
-    m_rein = AddRowCombo(form, row, IDC_REIN, "纵筋级别");
-    m_stirrup = AddRowCombo(form, row, IDC_STIRRUP, "箍筋级别");
+    AddGradeCombos(form, row, "砼强度等级", "纵筋级别", "箍筋级别");
     m_spacing = AddRowCombo(form, row, IDC_SPACING, "箍筋间距(mm)");
     m_spacing->setEditable(true);
     for (const char *s : kSpacings)
@@ -211,8 +206,7 @@ CBOXMKQJS::CBOXMKQJS(QWidget *parent) : CMemberDlgBase(parent) {
 
     connect(static_cast<QPushButton *>(Ctl(IDC_RULES)), &QPushButton::clicked, this,
             [this] { OnRules(); });
-    for (QComboBox *c : {m_con, m_rein, m_stirrup})
-        connect(c, QOverload<int>::of(&QComboBox::activated), this, [this] { OnGradeChanged(); });
+    FollowGradeChoices();
     connect(static_cast<QLineEdit *>(Ctl(IDC_L)), &QLineEdit::editingFinished, this, [this] {
         if (!m_ddx.Updating() && isVisible())
             DeriveLoadPositions();
@@ -243,12 +237,7 @@ CMemberDlgBase::DataFiles CBOXMKQJS::Files() const {
 }
 
 void CBOXMKQJS::OnInitDialog() {
-    if (!m_pRecord)
-        m_pRecord = &G_MkqJs_MKQ;
-    FillConcreteCombo(G_guifan, m_con);
-    FillRebarCombo(G_guifan, m_rein, 1);
-    FillRebarCombo(G_guifan, m_stirrup, 3);
-    RecordToControls();
+    CMemberDlg::OnInitDialog();
     setWindowTitle(m_nKind == 0   ? QStringLiteral("门框墙计算")
                    : m_nKind == 1 ? QStringLiteral("窗井墙计算")
                                   : QStringLiteral("门框墙 窗井墙计算"));
@@ -257,27 +246,24 @@ void CBOXMKQJS::OnInitDialog() {
     m_scroll->setSliderPosition(m_nTypeIndex);
 }
 
-int CBOXMKQJS::ControlsToRecord() {
-    if (!m_pRecord || !m_ddx.UpdateData(true))
-        return 0;
+bool CBOXMKQJS::ReadControls() {
+    if (!m_ddx.UpdateData(true))
+        return false;
     // The stirrup spacing is typed into an editable list: a whole number of mm.
-    int spacing = 0;
-    if (!ParseIntText(m_spacing->currentText(), &spacing) || spacing < 1 ||
-        spacing > kMaxSpacing) {
+    if (!ParseIntText(m_spacing->currentText(), &m_nSpacing) || m_nSpacing < 1 ||
+        m_nSpacing > kMaxSpacing) {
         KvMessageBox(KvDdxRangeMessage(true, 1, kMaxSpacing), std::string(),
                      MB_OK | MB_ICONEXCLAMATION);
         m_spacing->setFocus();
-        return 0;
+        return false;
     }
     m_strSpacing = m_spacing->currentText().trimmed().toStdString();
-    MKQ_JS_STRUCT &r = *m_pRecord;
-    SyncFields({false});
-    r.m_nType = m_nTypeIndex + 1;
-    ReadGradeCombo(G_guifan, &r.m_nCon, m_con, 0);
-    ReadGradeCombo(G_guifan, &r.m_nRein, m_rein, 1);
-    ReadGradeCombo(G_guifan, &r.m_nStirrup, m_stirrup, 1);
-    r.m_nStirrupS = spacing;
-    return 1;
+    return true;
+}
+
+void CBOXMKQJS::OwnToRecord() {
+    m_pRecord->m_nType = m_nTypeIndex + 1;
+    m_pRecord->m_nStirrupS = m_nSpacing;
 }
 
 void CBOXMKQJS::SyncFields(KvFieldSync s) {
@@ -298,21 +284,11 @@ void CBOXMKQJS::SyncFields(KvFieldSync s) {
     s(m_nReport, r.m_nReport);
 }
 
-int CBOXMKQJS::RecordToControls() {
-    if (!m_pRecord)
-        return 1;
+void CBOXMKQJS::OwnToControls() {
     const MKQ_JS_STRUCT &r = *m_pRecord;
-    m_nKind = r.m_nKind;
-    SyncFields({true});
     m_nTypeIndex = r.m_nType == 2 ? 1 : 0;
-    SelectConcreteGrade(G_guifan, r.m_nCon, m_con);
-    SelectRebarGrade(G_guifan, r.m_nRein, m_rein, 1);
-    SelectRebarGrade(G_guifan, r.m_nStirrup, m_stirrup, 3);
     m_strSpacing = std::to_string(r.m_nStirrupS);
     m_spacing->setCurrentText(QString::fromStdString(m_strSpacing));
-    m_nReport = r.m_nReport;
-    m_ddx.UpdateData(false);
-    return 1;
 }
 
 void CBOXMKQJS::UpdateSectionPicture() {
@@ -377,16 +353,9 @@ void CBOXMKQJS::SetSectionType2() {
     Ctl(IDC_A)->setEnabled(true);
 }
 
-void CBOXMKQJS::OnGradeChanged() {
-    ControlsToRecord();
-    RecordToControls();
-}
-
 int CBOXMKQJS::OnCompute() {
-    if (!ControlsToRecord()) {
-        KvMessageBox("数据不对!", std::string(), MB_OK | MB_ICONEXCLAMATION);
+    if (!ReadForRun())
         return 0;
-    }
     MKQ_JS_STRUCT &r = *m_pRecord;
     EnsureMemberFileBase(r, CommandOfKind(r.m_nKind));
     int completed = 0;
@@ -415,9 +384,4 @@ void CBOXMKQJS::OnRules() {
 void CBOXMKQJS::OnOK() {
     if (ControlsToRecord() && AskSaveChanges(m_pRecord))
         done(IDOK);
-}
-
-void CBOXMKQJS::OnCancel() {
-    if (ControlsToRecord() && AskSaveChanges(m_pRecord))
-        done(IDCANCEL);
 }

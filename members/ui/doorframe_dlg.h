@@ -27,15 +27,13 @@ QPixmap DoorFrameSectionPicture(int typeIndex);
 // items of the calculation are shown in their colour. Returns 1 when read.
 int ShowMessageBoxText(QTextEdit *edit);
 
-class CBOXMKQJS : public CMemberDlgBase {
+extern template class CMemberDlg<MKQ_JS_STRUCT>;
+
+class CBOXMKQJS : public CMemberDlg<MKQ_JS_STRUCT> {
     Q_OBJECT
   public:
     explicit CBOXMKQJS(QWidget *parent = nullptr);
 
-    MKQ_JS_STRUCT *m_pRecord = nullptr; // set by the command handler
-
-    int ControlsToRecord() override;
-    int RecordToControls() override;
     void UpdateSectionPicture();
     void DeriveLoadPositions(); // L1 = L − 33.333332, L2 = L − 100 (truncated)
 
@@ -47,9 +45,9 @@ class CBOXMKQJS : public CMemberDlgBase {
     // The scroll bar: line or page steps (-1 up, +1 down) and the thumb.
     void OnScrollStep(int direction);
     void OnScrollThumb(int position);
-    void OnGradeChanged();
+    // "返回": closes (as accepted) once the controls read and the changes were
+    // saved or dropped.
     void OnOK() override;
-    void OnCancel() override;
     // Section type index 0 or 1 with its controls (offered, called by no control).
     void SetSectionType1();
     void SetSectionType2();
@@ -62,22 +60,19 @@ class CBOXMKQJS : public CMemberDlgBase {
     float m_fQe = 0, m_fQi = 0, m_fLa = 0, m_fShearAdj = 0;
     int m_nSteam = 0, m_nCrack = 0, m_nAs = 20, m_nReport = 1, m_nTypeIndex = 0;
     std::string m_strSpacing = "200";
-    int m_nKind = 0;
 
   protected:
     void OnInitDialog() override;
-    void accept() override { OnOK(); }
-    void reject() override { OnCancel(); }
-    CJsBaseData *Record() const override { return m_pRecord; }
     DataFiles Files() const override;
 
   private:
-    void SyncFields(KvFieldSync s);
-    KvDdx m_ddx;
+    void SyncFields(KvFieldSync s) override;
+    // The bindings, then the stirrup spacing typed into its list.
+    bool ReadControls() override;
+    void OwnToRecord() override;
+    void OwnToControls() override;
     QTextEdit *m_pane = nullptr;
-    QComboBox *m_con = nullptr;
-    QComboBox *m_rein = nullptr;
-    QComboBox *m_stirrup = nullptr;
+    int m_nSpacing = 0; // as read by ReadControls
     QComboBox *m_spacing = nullptr;
     QScrollBar *m_scroll = nullptr;
     QPushButton *m_picture = nullptr;

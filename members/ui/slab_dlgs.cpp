@@ -10,6 +10,7 @@
 #include "app/mainframe.h"
 #include "app/report_convert.h"
 #include "services/itemdata.h"
+#include "members/member_records.h"
 #include "members/ui/strip_check_dlg.h"
 #include "loads/dxsgongshi.h"
 #include "winapi.h"
@@ -41,6 +42,7 @@ enum : int {
     IDC_BANNO = 1362,
     IDC_CON = 1176,
     IDC_REIN = 1182,
+    IDC_STIRRUP = 1248,
     IDC_A = 1068,
     IDC_B = 1077,
     IDC_Q = 1209,
@@ -169,7 +171,7 @@ void RegisterSlabCommands() {
 
 // ------------------------------------------------------------ slab dialog
 
-CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CSlabDlgBase(parent) {
+CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CMemberDlg(parent, G_BanJs_LB) {
     setWindowTitle(QStringLiteral("板计算"));
     QVBoxLayout *left = nullptr, *right = nullptr;
     QGridLayout *form = AddColumns(&left, &right);
@@ -186,8 +188,7 @@ CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CSlabDlgBase(parent) {
     form->addWidget(new QLabel(QStringLiteral("说明"), this), row, 0);
     form->addWidget(m_desc, row++, 1);
     addEdit(IDC_BANNO, "板编号:", &m_fBanNo, true, -kIntFieldLimit, kIntFieldLimit);
-    m_con = AddRowCombo(form, row, IDC_CON, "砼强度等级:");
-    m_rein = AddRowCombo(form, row, IDC_REIN, "纵筋级别:");
+    AddGradeCombos(form, row, "砼强度等级:", "纵筋级别:");
     addEdit(IDC_A, "板长a(m):", &m_fA, true, 0.001f, 100.0f);
     addEdit(IDC_B, "板宽b(m):", &m_fB, true, 0.001f, 100.0f);
     addEdit(IDC_Q, "板面均布荷载设计值(kPa):", &m_fQ, true, 0.0f, 1e10f, IDC_QLABEL);
@@ -256,8 +257,7 @@ CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CSlabDlgBase(parent) {
     for (int k = 0; k < 4; ++k)
         connect(m_edge[k], QOverload<int>::of(&QComboBox::activated), this,
                 [this, k] { OnEdgeChanged(k); });
-    connect(m_con, QOverload<int>::of(&QComboBox::activated), this, [this] { OnGradeChanged(); });
-    connect(m_rein, QOverload<int>::of(&QComboBox::activated), this, [this] { OnGradeChanged(); });
+    FollowGradeChoices();
     for (int id : {IDC_A, IDC_B, IDC_T, IDC_Q, IDC_KMID, IDC_AS, IDC_KSUP})
         connect(Edit(id), &QLineEdit::editingFinished, this, [this] {
             if (!m_bLoading && isVisible())
@@ -265,11 +265,6 @@ CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CSlabDlgBase(parent) {
         });
     connect(m_beta, &QLineEdit::editingFinished, this, [this] { OnBetaKillFocus(); });
 
-}
-
-void CBOXSXBJS::keyPressEvent(QKeyEvent *e) {
-    if (!EnterMovesOn(e))
-        CSlabDlgBase::keyPressEvent(e);
 }
 
 QLineEdit *CSlabDlgBase::AddRowEdit(QGridLayout *form, int &row, int id, const char *label,
@@ -402,6 +397,102 @@ void CMemberDlgBase::keyPressEvent(QKeyEvent *e) {
         CSlabDlgBase::keyPressEvent(e);
 }
 
+// ------------------------------------------------------------ member dialog
+
+template <class Rec> void CMemberDlg<Rec>::OnInitDialog() {
+    if (!m_pRecord)
+        m_pRecord = &m_fallback;
+    FillConcreteCombo(G_guifan, m_con);
+    FillRebarCombo(G_guifan, m_rein, 1);
+    if (m_stirrup)
+        FillRebarCombo(G_guifan, m_stirrup, 3);
+    RecordToControls();
+}
+
+template <class Rec> int CMemberDlg<Rec>::ControlsToRecord() {
+    if (!m_pRecord || !ReadControls())
+        return 0;
+    Rec &r = *m_pRecord;
+    SyncFields({false});
+    ReadGradeCombo(G_guifan, &r.m_nCon, m_con, 0);
+    ReadGradeCombo(G_guifan, &r.m_nRein, m_rein, 1);
+    if constexpr (requires { r.m_nStirrup; }) {
+        if (m_stirrup)
+            ReadGradeCombo(G_guifan, &r.m_nStirrup, m_stirrup, 1);
+    }
+    OwnToRecord();
+    return 1;
+}
+
+template <class Rec> int CMemberDlg<Rec>::RecordToControls() {
+    if (!m_pRecord)
+        return 1;
+    const Rec &r = *m_pRecord;
+    m_nKind = r.m_nKind;
+    SyncFields({true});
+    SelectConcreteGrade(G_guifan, r.m_nCon, m_con);
+    SelectRebarGrade(G_guifan, r.m_nRein, m_rein, 1);
+    if constexpr (requires { r.m_nStirrup; }) {
+        if (m_stirrup)
+            SelectRebarGrade(G_guifan, r.m_nStirrup, m_stirrup, 3);
+    }
+    OwnToControls();
+    ShowControls();
+    return 1;
+}
+
+template <class Rec> void CMemberDlg<Rec>::OnGradeChanged() {
+    ControlsToRecord();
+    RecordToControls();
+}
+
+template <class Rec> void CMemberDlg<Rec>::OnOK() {
+    ControlsToRecord();
+    if (AskSaveChanges(m_pRecord))
+        done(IDCANCEL);
+}
+
+template <class Rec> void CMemberDlg<Rec>::OnCancel() {
+    if (ControlsToRecord() && AskSaveChanges(m_pRecord))
+        done(IDCANCEL);
+}
+
+template <class Rec>
+float CMemberDlg<Rec>::NaturalFrequency() const
+    requires PlateRecord<Rec>
+{
+    const PlateOmegaArgs a = m_pRecord->OmegaArgs();
+    return G_DxsGongShi.CalcSlabOmega(a.lx, a.ly, a.t, a.gamma, a.concreteGrade, a.edges,
+                                      a.fixity);
+}
+
+template <class Rec>
+void CMemberDlg<Rec>::AddGradeCombos(QGridLayout *form, int &row, const char *conLabel,
+                                     const char *reinLabel, const char *stirrupLabel) {
+    m_con = AddRowCombo(form, row, IDC_CON, conLabel);
+    m_rein = AddRowCombo(form, row, IDC_REIN, reinLabel);
+    if (stirrupLabel)
+        m_stirrup = AddRowCombo(form, row, IDC_STIRRUP, stirrupLabel);
+}
+
+template <class Rec> void CMemberDlg<Rec>::FollowGradeChoices() {
+    for (QComboBox *c : {m_con, m_rein, m_stirrup})
+        if (c)
+            connect(c, QOverload<int>::of(&QComboBox::activated), this,
+                    [this] { OnGradeChanged(); });
+}
+
+template <class Rec> bool CMemberDlg<Rec>::ReadForRun() {
+    if (ControlsToRecord())
+        return true;
+    KvMessageBox("数据不对!", std::string(), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+template class CMemberDlg<BAN_JS_STRUCT>;
+template class CMemberDlg<QIANG_JS_STRUCT>;
+template class CMemberDlg<MKQ_JS_STRUCT>;
+
 QLineEdit *CSlabDlgBase::AddFixityAndBeta(QGridLayout *grid, QWidget *owner, int row, KvDdx &ddx,
                                           float *fixity) {
     auto *fixLabel = new QLabel(QStringLiteral("弹性边界嵌固率:"), owner);
@@ -444,16 +535,14 @@ QLineEdit *CBOXSXBJS::Edit(int id) const {
     return qobject_cast<QLineEdit *>(Ctl(id));
 }
 
+CMemberDlgBase::DataFiles CBOXSXBJS::Files() const {
+    if (m_nKind == 1)
+        return {"底板数据文件(*.DB)|*.DB||", "DB", "*.DB"};
+    return {"顶板数据文件(*.LB)|*.LB||", "LB", "*.LB"};
+}
+
 void CBOXSXBJS::OnInitDialog() {
-    if (!m_pRecord)
-        m_pRecord = &G_BanJs_LB;
-    m_nMethod = m_pRecord->m_nMethod;
-    for (int k = 0; k < 4; ++k)
-        m_nEdge[k] = m_pRecord->m_nEdge[k];
-    UpdateEdgeCombos();
-    FillConcreteCombo(G_guifan, m_con);
-    FillRebarCombo(G_guifan, m_rein, 1);
-    RecordToControls();
+    CMemberDlg::OnInitDialog();
     if (m_nKind == 1) {
         setWindowTitle(QStringLiteral("底板计算"));
         m_loadLabel->setText(QStringLiteral("板底均布荷载设计值(kPa):"));
@@ -463,7 +552,6 @@ void CBOXSXBJS::OnInitDialog() {
         m_loadLabel->setText(QStringLiteral("板面均布荷载设计值(kPa):"));
         m_upNote->hide();
     }
-    RefreshMethodControls();
 }
 
 bool CBOXSXBJS::DdxSave() {
@@ -492,20 +580,13 @@ bool CBOXSXBJS::DdxLoad() {
     return true;
 }
 
-int CBOXSXBJS::ControlsToRecord() {
-    if (!m_pRecord)
-        return 0;
+bool CBOXSXBJS::ReadControls() {
     for (int k = 0; k < 4; ++k)
         m_nEdge[k] = m_edge[k]->currentIndex();
-    if (!DdxSave())
-        return 0;
-    BAN_JS_STRUCT &r = *m_pRecord;
-    SyncFields({false});
-    ReadGradeCombo(G_guifan, &r.m_nCon, m_con, 0);
-    ReadGradeCombo(G_guifan, &r.m_nRein, m_rein, 1);
-    r.m_fShearFactor = m_fShearFactor;
-    return 1;
+    return DdxSave();
 }
+
+void CBOXSXBJS::OwnToRecord() { m_pRecord->m_fShearFactor = m_fShearFactor; }
 
 // Sizes, numbers and as are reals in the edits and integers in the record.
 void CBOXSXBJS::SyncFields(KvFieldSync s) {
@@ -519,22 +600,18 @@ void CBOXSXBJS::SyncFields(KvFieldSync s) {
     s(m_fAs, r.m_nAs);
 }
 
-int CBOXSXBJS::RecordToControls() {
-    if (!m_pRecord)
-        return 1;
+void CBOXSXBJS::OwnToControls() {
     const BAN_JS_STRUCT &r = *m_pRecord;
-    m_nKind = r.m_nKind;
-    SyncFields({true});
-    SelectConcreteGrade(G_guifan, r.m_nCon, m_con);
-    SelectRebarGrade(G_guifan, r.m_nRein, m_rein, 1);
     m_fShearFactor = r.m_fShearFactor < 0.0001f ? 1.0f : r.m_fShearFactor;
     UpdateEdgeCombos();
     for (int k = 0; k < 4; ++k)
         m_edge[k]->setCurrentIndex(m_nEdge[k] < m_edge[k]->count() ? m_nEdge[k] : -1);
+}
+
+void CBOXSXBJS::ShowControls() {
     DdxLoad();
     UpdatePlate();
     RefreshMethodControls();
-    return 1;
 }
 
 void CBOXSXBJS::UpdatePlate() {
@@ -605,11 +682,6 @@ void CBOXSXBJS::OnEdgeChanged(int edge) {
     UpdateEdgeCombos();
 }
 
-void CBOXSXBJS::OnGradeChanged() {
-    ControlsToRecord();
-    RecordToControls();
-}
-
 void CBOXSXBJS::OnBetaKillFocus() {
     float beta = 0;
     if (!ParseFloatText(m_beta->text(), &beta))
@@ -664,10 +736,8 @@ int WriteMemberResults(const CJsBaseData &r, const std::function<void(FILE *, CB
 }
 
 int CBOXSXBJS::OnCompute() {
-    if (!ControlsToRecord()) {
-        KvMessageBox("数据不对!", std::string(), MB_OK | MB_ICONEXCLAMATION);
+    if (!ReadForRun())
         return 0;
-    }
     BAN_JS_STRUCT &r = *m_pRecord;
     if (r.m_strFileName.empty()) // a record never bound to an item or a single calculation
         r.SetFileName(m_nKind == 1 ? "KV_Single_33113" : "KV_Single_33111");
@@ -700,28 +770,15 @@ int CBOXSXBJS::OnCompute() {
 }
 
 void CBOXSXBJS::OnLoadFile() {
-    const bool floor = m_nKind == 1;
-    const std::string filter = floor ? "底板数据文件(*.DB)|*.DB||" : "顶板数据文件(*.LB)|*.LB||";
-    const std::string path =
-        KvFileDialog(true, filter, floor ? "DB" : "LB", floor ? "*.DB" : "*.LB", G_strWorkPath,
-                     OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
-    if (path.empty())
+    if (!LoadChosenFile())
         return;
-    if (!m_pRecord->LoadData(path.c_str()))
-        return;
-    RecordToControls();
     UpdateEdgeCombos();
     update();
-    setWindowTitle(QString::fromStdString(path));
     SaveItemData(m_pRecord);
 }
 
 void CBOXSXBJS::OnSaveFile() {
-    const bool floor = m_nKind == 1;
-    const std::string filter = floor ? "底板数据文件(*.DB)|*.DB||" : "顶板数据文件(*.LB)|*.LB||";
-    const std::string path =
-        KvFileDialog(false, filter, floor ? "DB" : "LB", floor ? "*.DB" : "*.LB", G_strWorkPath,
-                     OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
+    const std::string path = ChooseFile(false);
     if (path.empty())
         return;
     ControlsToRecord();
@@ -759,17 +816,6 @@ void CBOXSXBJS::OnShowReport() {
         KvShowReport((G_strWorkPath + m_pRecord->GetRtfFileName(0)).c_str());
 }
 
-void CBOXSXBJS::OnOK() {
-    ControlsToRecord();
-    if (AskSaveChanges(m_pRecord))
-        done(IDCANCEL);
-}
-
-void CBOXSXBJS::OnCancel() {
-    if (ControlsToRecord() && AskSaveChanges(m_pRecord))
-        done(IDCANCEL);
-}
-
 int CBOXSXBJS::OnCheckWalls() {
     // The walls under the slab: its support moments and its load on each wall.
     CDlgQY &dlg = *G_DlgQY_Ban;
@@ -783,12 +829,6 @@ int CBOXSXBJS::OnCheckWalls() {
         dlg.m_fForces[k] = std::fabs(forces[k]);
     }
     return KvDoModal(&dlg);
-}
-
-float CBOXSXBJS::SlabNaturalFrequency() {
-    const PlateOmegaArgs a = m_pRecord->OmegaArgs();
-    return G_DxsGongShi.CalcSlabOmega(a.lx, a.ly, a.t, a.gamma, a.concreteGrade, a.edges,
-                                      a.fixity);
 }
 
 // ------------------------------------------------------------ load dialogs

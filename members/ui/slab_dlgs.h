@@ -182,6 +182,69 @@ class CMemberDlgBase : public CSlabDlgBase {
     void keyPressEvent(QKeyEvent *e) override;
 };
 
+// A member dialog over its record Rec (slab, walls, door-frame walls): the
+// command handler binds the record, else the dialog edits `fallback`. The
+// dialog's own members (SyncFields) and the grade combos are exchanged with
+// the record; accepting is OnOK, closing OnCancel.
+template <class Rec> class CMemberDlg : public CMemberDlgBase {
+  public:
+    CMemberDlg(QWidget *parent, Rec &fallback) : CMemberDlgBase(parent), m_fallback(fallback) {}
+
+    Rec *m_pRecord = nullptr; // set by the command handler
+    int m_nKind = 0;          // the record's kind, as last shown
+
+    // 1, or 0 when a control holds no valid value (the refusal shown).
+    int ControlsToRecord() override;
+    int RecordToControls() override; // 1
+    // A grade chosen: the controls through the record and back.
+    void OnGradeChanged();
+    // "返回": the controls read, then closes (as cancelled) once the changes were
+    // saved or dropped.
+    void OnOK() override;
+    // Closes (as cancelled) once the controls read and the changes were saved
+    // or dropped.
+    void OnCancel() override;
+    // Natural frequency ω (1/s) of a plate record as it stands.
+    float NaturalFrequency() const
+        requires PlateRecord<Rec>;
+
+  protected:
+    CJsBaseData *Record() const override { return m_pRecord; }
+    // The record (the fallback when none is bound), the grade lists of the code
+    // year in force, the record shown.
+    void OnInitDialog() override;
+    void accept() override { OnOK(); }
+    void reject() override { OnCancel(); }
+    // The concrete and bar grade combos (1176, 1182) and, with a stirrup label,
+    // the stirrup grade combo (1248) in the next rows of the form.
+    void AddGradeCombos(QGridLayout *form, int &row, const char *conLabel, const char *reinLabel,
+                        const char *stirrupLabel = nullptr);
+    // Each grade chosen goes through OnGradeChanged.
+    void FollowGradeChoices();
+    // Before a run: false, with "数据不对!", when the controls do not read.
+    bool ReadForRun();
+    // The dialog's own members from (true) or into (false) the record.
+    virtual void SyncFields(KvFieldSync s) = 0;
+    // The controls into the members: false (the refusal shown) when one holds
+    // no valid value.
+    virtual bool ReadControls() { return m_ddx.UpdateData(true); }
+    // The members into the controls.
+    virtual void ShowControls() { m_ddx.UpdateData(false); }
+    // After the members and grades went into the record: what else the
+    // dialog's controls give it.
+    virtual void OwnToRecord() {}
+    // After the members and grades came from the record, before they are shown:
+    // what else the dialog takes from it.
+    virtual void OwnToControls() {}
+
+    KvDdx m_ddx;
+    QComboBox *m_con = nullptr, *m_rein = nullptr, *m_stirrup = nullptr;
+
+  private:
+    Rec &m_fallback;
+};
+extern template class CMemberDlg<BAN_JS_STRUCT>;
+
 // The fields the slab and wall dialogs share with their records.
 template <class Dlg, class Rec> void SyncPlateFields(Dlg &d, Rec &r, KvFieldSync s) {
     s(d.m_strDescription, r.m_strName);
@@ -198,15 +261,11 @@ template <class Dlg, class Rec> void SyncPlateFields(Dlg &d, Rec &r, KvFieldSync
 }
 
 // ------------------------------------------------------------ slab dialog
-class CBOXSXBJS : public CSlabDlgBase {
+class CBOXSXBJS : public CMemberDlg<BAN_JS_STRUCT> {
     Q_OBJECT
   public:
     explicit CBOXSXBJS(QWidget *parent = nullptr);
 
-    BAN_JS_STRUCT *m_pRecord = nullptr; // set by the command handler
-
-    virtual int ControlsToRecord(); // 1, or 0 when data exchange fails
-    virtual int RecordToControls(); // 1
     void UpdateEdgeCombos();
     void RefreshMethodControls();
 
@@ -223,11 +282,7 @@ class CBOXSXBJS : public CSlabDlgBase {
     void OnShowReport() override;  // "查报表"
     void OnMethod(int method);
     void OnEdgeChanged(int edge);
-    void OnGradeChanged();
     void OnBetaKillFocus();
-    void OnOK() override;     // "返回"
-    void OnCancel() override; // Cancel / Esc / close box
-    float SlabNaturalFrequency();
 
     QListWidget *MessageList() const { return m_list; }
 
@@ -240,27 +295,27 @@ class CBOXSXBJS : public CSlabDlgBase {
     float m_fTw = 300, m_fFixity = 0.8f, m_fShearFactor = 1.0f;
     int m_nEdge[4] = {1, 1, 1, 1};
     int m_nCorner[4] = {0, 0, 0, 0};
-    int m_nKind = 0;
 
   protected:
     void OnInitDialog() override;
-    void accept() override { OnOK(); }
-    void reject() override { OnCancel(); }
-    void keyPressEvent(QKeyEvent *e) override;
+    DataFiles Files() const override;
 
   private:
-    void SyncFields(KvFieldSync s);
+    void SyncFields(KvFieldSync s) override;
+    // The edge combos, then the bindings with the description, the force
+    // method radios and β (DdxSave); shown: DdxLoad, the plate and the method.
+    bool ReadControls() override;
+    void ShowControls() override;
+    void OwnToRecord() override;
+    void OwnToControls() override;
     QLineEdit *Edit(int id) const;
     void RefillMessageList();
     void UpdatePlate();
     bool DdxSave();
     bool DdxLoad();
 
-    KvDdx m_ddx;
     QListWidget *m_list = nullptr;
     QComboBox *m_edge[4] = {nullptr, nullptr, nullptr, nullptr};
-    QComboBox *m_con = nullptr;
-    QComboBox *m_rein = nullptr;
     QLineEdit *m_desc = nullptr;
     QLineEdit *m_beta = nullptr;
     QRadioButton *m_elastic = nullptr;

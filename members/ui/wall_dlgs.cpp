@@ -32,8 +32,6 @@ namespace {
 enum : int {
     IDC_MSGLIST = 1115,
     IDC_DESC = 3087,
-    IDC_CON = 1176,
-    IDC_REIN = 1182,
     IDC_A = 1068,
     IDC_ALABEL = 3226,
     IDC_B = 1077,
@@ -179,15 +177,14 @@ int CWallDlgBase::RunWall() {
 
 // ------------------------------------------------------------ wall dialog
 
-CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CWallDlgBase(parent) {
+CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CWallDlgBase(parent, G_QiangJs_WQ) {
     setWindowTitle(QStringLiteral("墙截面计算"));
     QVBoxLayout *left = nullptr, *right = nullptr;
     QGridLayout *form = AddColumns(&left, &right);
     int row = 0;
     auto *desc = AddRowEdit(form, row, IDC_DESC, "说明");
     m_ddx.BindText(desc, &m_strDescription);
-    m_con = AddRowCombo(form, row, IDC_CON, "砼强度等级:");
-    m_rein = AddRowCombo(form, row, IDC_REIN, "纵筋级别:");
+    AddGradeCombos(form, row, "砼强度等级:", "纵筋级别:");
     m_ddx.BindFloat(AddRowEdit(form, row, IDC_A, "墙宽a(m):", IDC_ALABEL), &m_fA, true, 1e-8f, 99.0f);
     m_ddx.BindFloat(AddRowEdit(form, row, IDC_B, "墙高b(m):"), &m_fB, true, 1e-8f, 100.0f);
     m_ddx.BindFloat(AddRowEdit(form, row, IDC_S, "竖向均布荷载设计值(kN/m):", IDC_SLABEL), &m_fS, true, 0.0f,
@@ -285,8 +282,7 @@ CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CWallDlgBase(parent) {
             UpdatePlate();
         });
     }
-    connect(m_con, QOverload<int>::of(&QComboBox::activated), this, [this] { OnGradeChanged(); });
-    connect(m_rein, QOverload<int>::of(&QComboBox::activated), this, [this] { OnGradeChanged(); });
+    FollowGradeChoices();
     for (int id : {IDC_A, IDC_B, IDC_S, IDC_T, IDC_Q, IDC_KMID, IDC_AS, IDC_KSUP})
         connect(static_cast<QLineEdit *>(Ctl(id)), &QLineEdit::editingFinished, this, [this] {
             if (!m_ddx.Updating() && isVisible())
@@ -296,18 +292,10 @@ CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CWallDlgBase(parent) {
 }
 
 void CBOXQJMJS::OnInitDialog() {
-    if (!m_pRecord)
-        m_pRecord = &G_QiangJs_WQ;
     for (int id : {kCornerIds[0], kCornerIds[1], kCornerIds[2], kCornerIds[3],
                    int(IDC_CORNERLABEL1), int(IDC_CORNERLABEL2)})
         Ctl(id)->hide();
-    m_nMethod = m_pRecord->m_nMethod;
-    for (int k = 0; k < 4; ++k)
-        m_nEdge[k] = m_pRecord->m_nEdge[k];
-    UpdateEdgeCombos();
-    FillConcreteCombo(G_guifan, m_con);
-    FillRebarCombo(G_guifan, m_rein, 1);
-    RecordToControls();
+    CMemberDlg::OnInitDialog();
     static const char *const kCaption[4] = {"外墙", "临空墙", "单元隔墙"};
     setWindowTitle(QString::fromUtf8(m_nKind >= 0 && m_nKind <= 2 ? kCaption[m_nKind] : "墙计算"));
     m_nSavedSide[0] = m_nEdge[1];
@@ -330,21 +318,15 @@ void CBOXQJMJS::ShowSpanControls() {
         Ctl(id)->setVisible(two);
 }
 
-int CBOXQJMJS::ControlsToRecord() {
-    if (!m_pRecord)
-        return 0;
+bool CBOXQJMJS::ReadControls() {
     for (int k = 0; k < 4; ++k)
         m_nEdge[k] = m_edge[k]->currentIndex();
-    if (!m_ddx.UpdateData(true))
-        return 0;
-    QIANG_JS_STRUCT &r = *m_pRecord;
-    // The description as typed now, so that the report and the saved name show it.
-    SyncFields({false});
-    ReadGradeCombo(G_guifan, &r.m_nCon, m_con, 0);
-    ReadGradeCombo(G_guifan, &r.m_nRein, m_rein, 1);
-    r.m_nOneWay = m_nSpanMode == 0 ? 1 : 0;
-    r.m_fShearFactor = m_fShearFactor;
-    return 1;
+    return m_ddx.UpdateData(true);
+}
+
+void CBOXQJMJS::OwnToRecord() {
+    m_pRecord->m_nOneWay = m_nSpanMode == 0 ? 1 : 0;
+    m_pRecord->m_fShearFactor = m_fShearFactor;
 }
 
 void CBOXQJMJS::SyncFields(KvFieldSync s) {
@@ -357,23 +339,19 @@ void CBOXQJMJS::SyncFields(KvFieldSync s) {
     s(m_nPDelta, r.m_nPDelta);
 }
 
-int CBOXQJMJS::RecordToControls() {
-    if (!m_pRecord)
-        return 1;
+void CBOXQJMJS::OwnToControls() {
     const QIANG_JS_STRUCT &r = *m_pRecord;
-    m_nKind = r.m_nKind;
-    SyncFields({true});
-    SelectConcreteGrade(G_guifan, r.m_nCon, m_con);
-    SelectRebarGrade(G_guifan, r.m_nRein, m_rein, 1);
     m_nSpanMode = r.m_nOneWay ? 0 : 1;
     m_fShearFactor = r.m_fShearFactor < 0.0001f ? 1.0f : r.m_fShearFactor;
     UpdateEdgeCombos();
     for (int k = 0; k < 4; ++k)
         m_edge[k]->setCurrentIndex(m_nEdge[k] < m_edge[k]->count() ? m_nEdge[k] : -1);
+}
+
+void CBOXQJMJS::ShowControls() {
     m_ddx.UpdateData(false);
-    m_beta->setText(QString::number(double(r.m_fBeta), 'g', 6));
+    m_beta->setText(QString::number(double(m_pRecord->m_fBeta), 'g', 6));
     UpdatePlate();
-    return 1;
 }
 
 void CBOXQJMJS::UpdatePlate() {
@@ -421,11 +399,6 @@ void CBOXQJMJS::OnEdgeChanged() {
     UpdateEdgeCombos();
 }
 
-void CBOXQJMJS::OnGradeChanged() {
-    ControlsToRecord();
-    RecordToControls();
-}
-
 void CBOXQJMJS::OnBetaKillFocus() {
     float beta = 0;
     if (!ParseFloatText(m_beta->text(), &beta))
@@ -436,10 +409,8 @@ void CBOXQJMJS::OnBetaKillFocus() {
 }
 
 int CBOXQJMJS::OnCompute() {
-    if (!ControlsToRecord()) {
-        KvMessageBox("数据不对!", std::string(), MB_OK | MB_ICONEXCLAMATION);
+    if (!ReadForRun())
         return 0;
-    }
     OnBetaKillFocus();
     QIANG_JS_STRUCT &r = *m_pRecord;
     EnsureFileBase(r);
@@ -478,17 +449,6 @@ void CBOXQJMJS::OnRules() {
     }
 }
 
-void CBOXQJMJS::OnOK() {
-    ControlsToRecord();
-    if (AskSaveChanges(m_pRecord))
-        done(IDCANCEL);
-}
-
-void CBOXQJMJS::OnCancel() {
-    if (ControlsToRecord() && AskSaveChanges(m_pRecord))
-        done(IDCANCEL);
-}
-
 int CBOXQJMJS::OnCheckSlab(int mode) {
     // The slab at the wall's top (roof) or bottom (floor): the wall's edge
     // moments, half of them for an exposed or partition wall.
@@ -502,12 +462,6 @@ int CBOXQJMJS::OnCheckSlab(int mode) {
     return KvDoModal(&dlg);
 }
 
-float CBOXQJMJS::WallNaturalFrequency() {
-    const PlateOmegaArgs a = m_pRecord->OmegaArgs();
-    return G_DxsGongShi.CalcSlabOmega(a.lx, a.ly, a.t, a.gamma, a.concreteGrade, a.edges,
-                                      a.fixity);
-}
-
 // ------------------------------------------------------------ inner wall dialog
 
 CBOXNQJS &InnerWallDialog() {
@@ -515,14 +469,13 @@ CBOXNQJS &InnerWallDialog() {
     return *dlg;
 }
 
-CBOXNQJS::CBOXNQJS(QWidget *parent) : CWallDlgBase(parent) {
+CBOXNQJS::CBOXNQJS(QWidget *parent) : CWallDlgBase(parent, G_QiangJs_NQ) {
     setWindowTitle(QStringLiteral("内墙计算"));
     QVBoxLayout *left = nullptr, *right = nullptr;
     QGridLayout *form = AddColumns(&left, &right);
     int row = 0;
     m_ddx.BindText(AddRowEdit(form, row, IDC_DESC, "说明"), &m_strDescription);
-    m_con = AddRowCombo(form, row, IDC_CON, "砼强度等级:");
-    m_rein = AddRowCombo(form, row, IDC_REIN, "纵筋级别:");
+    AddGradeCombos(form, row, "砼强度等级:", "纵筋级别:");
     m_ddx.BindFloat(AddRowEdit(form, row, IDC_B, "墙计算高度  b(m):"), &m_fB, true, 1e-8f, 100.0f);
     m_ddx.BindFloat(AddRowEdit(form, row, IDC_S, "竖向均布荷载设计值(kN/m]:", IDC_SLABEL), &m_fS, true, 0.0f,
                     1e8f);
@@ -545,23 +498,8 @@ CBOXNQJS::CBOXNQJS(QWidget *parent) : CWallDlgBase(parent) {
 }
 
 void CBOXNQJS::OnInitDialog() {
-    if (!m_pRecord)
-        m_pRecord = &G_QiangJs_NQ;
-    // The grade lists of the code year in force.
-    FillConcreteCombo(G_guifan, m_con);
-    FillRebarCombo(G_guifan, m_rein, 1);
-    RecordToControls();
+    CMemberDlg::OnInitDialog();
     setWindowTitle(QStringLiteral("内墙计算"));
-}
-
-int CBOXNQJS::ControlsToRecord() {
-    if (!m_pRecord || !m_ddx.UpdateData(true))
-        return 0;
-    QIANG_JS_STRUCT &r = *m_pRecord;
-    SyncFields({false});
-    ReadGradeCombo(G_guifan, &r.m_nCon, m_con, 0);
-    ReadGradeCombo(G_guifan, &r.m_nRein, m_rein, 1);
-    return 1;
 }
 
 void CBOXNQJS::SyncFields(KvFieldSync s) {
@@ -574,22 +512,9 @@ void CBOXNQJS::SyncFields(KvFieldSync s) {
     s(m_nSteam, r.m_nSteam);
 }
 
-int CBOXNQJS::RecordToControls() {
-    if (!m_pRecord)
-        return 1;
-    const QIANG_JS_STRUCT &r = *m_pRecord;
-    SyncFields({true});
-    SelectConcreteGrade(G_guifan, r.m_nCon, m_con);
-    SelectRebarGrade(G_guifan, r.m_nRein, m_rein, 1);
-    m_ddx.UpdateData(false);
-    return 1;
-}
-
 int CBOXNQJS::OnCompute() {
-    if (!ControlsToRecord()) {
-        KvMessageBox("数据不对!", std::string(), MB_OK | MB_ICONEXCLAMATION);
+    if (!ReadForRun())
         return 0;
-    }
     QIANG_JS_STRUCT &r = *m_pRecord;
     r.m_nOneWay = 1;
     r.m_nKind = 3;

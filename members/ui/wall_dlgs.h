@@ -24,14 +24,14 @@ void RegisterWallCommands();
 // The record of a wall command (null for another command).
 QIANG_JS_STRUCT *WallRecordOf(int command);
 
+extern template class CMemberDlg<QIANG_JS_STRUCT>;
+
 // What both wall dialogs share: the record, the message list, the data files
 // of the wall kind, the result buttons and the calculation road.
-class CWallDlgBase : public CMemberDlgBase {
+class CWallDlgBase : public CMemberDlg<QIANG_JS_STRUCT> {
     Q_OBJECT
   public:
-    explicit CWallDlgBase(QWidget *parent = nullptr) : CMemberDlgBase(parent) {}
-
-    QIANG_JS_STRUCT *m_pRecord = nullptr; // set by the command handler
+    CWallDlgBase(QWidget *parent, QIANG_JS_STRUCT &fallback) : CMemberDlg(parent, fallback) {}
 
     QListWidget *MessageList() const { return m_list; }
 
@@ -39,14 +39,10 @@ class CWallDlgBase : public CMemberDlgBase {
     // CalcWall, the list refilled, report and drawing written; 1 when the run
     // completed, else the failure told in the list and a message box.
     int RunWall();
-    CJsBaseData *Record() const override { return m_pRecord; }
     DataFiles Files() const override;
     virtual int FileKind() const = 0;
 
-    KvDdx m_ddx;
     QListWidget *m_list = nullptr;
-    QComboBox *m_con = nullptr;
-    QComboBox *m_rein = nullptr;
 };
 
 // ------------------------------------------------------------ wall dialog
@@ -55,8 +51,6 @@ class CBOXQJMJS : public CWallDlgBase {
   public:
     explicit CBOXQJMJS(QWidget *parent = nullptr);
 
-    int ControlsToRecord() override;
-    int RecordToControls() override;
     void UpdateEdgeCombos();
 
     // 1 when the calculation completed; 0 when the data were refused or the
@@ -67,14 +61,10 @@ class CBOXQJMJS : public CWallDlgBase {
     void OnMethod(int method);
     void OnSpanMode(int mode); // 0 竖向单向板, 1 双向板
     void OnEdgeChanged();
-    void OnGradeChanged();
     void OnBetaKillFocus();
     // "顶板验算>>" / "底板验算>>" (mode CDlgQY::kRoof / kFloor): the wall's edge
     // moments into the check dialog of the slab, which then runs.
     int OnCheckSlab(int mode);
-    void OnOK() override;
-    void OnCancel() override;
-    float WallNaturalFrequency();
 
     QMenu *RulesMenu() const { return m_rules; }
 
@@ -85,16 +75,18 @@ class CBOXQJMJS : public CWallDlgBase {
     int m_nEdge[4] = {0, 0, 0, 0};
     int m_nCorner[4] = {0, 0, 0, 0};
     int m_nSavedSide[2] = {0, 0}; // right and left before one-way
-    int m_nKind = 0;
 
   protected:
     void OnInitDialog() override;
-    void accept() override { OnOK(); }
-    void reject() override { OnCancel(); }
     int FileKind() const override { return m_nKind; }
 
   private:
-    void SyncFields(KvFieldSync s);
+    void SyncFields(KvFieldSync s) override;
+    // The edge combos, then the bindings; shown: the bindings, β and the plate.
+    bool ReadControls() override;
+    void ShowControls() override;
+    void OwnToRecord() override;
+    void OwnToControls() override;
     void ShowSpanControls();
     void UpdatePlate();
 
@@ -110,8 +102,6 @@ class CBOXNQJS : public CWallDlgBase {
   public:
     explicit CBOXNQJS(QWidget *parent = nullptr);
 
-    int ControlsToRecord() override;
-    int RecordToControls() override;
     int OnCompute() override;
     void OnLoadFile() override;
     void OnOK() override;
@@ -123,12 +113,10 @@ class CBOXNQJS : public CWallDlgBase {
 
   protected:
     void OnInitDialog() override;
-    void accept() override { OnOK(); }
-    void reject() override { OnCancel(); }
     int FileKind() const override { return 3; }
 
   private:
-    void SyncFields(KvFieldSync s);
+    void SyncFields(KvFieldSync s) override;
 };
 
 // The process-wide inner-wall dialog (its input stays while the program runs).

@@ -1,6 +1,8 @@
 // The slab dialog and its load dialogs offscreen: controls follow the method and edges, loads reach
-// the record, and a compute in project mode leaves its data, report and drawing.
+// the record, a compute in project mode leaves its data, report and drawing, and the slab and
+// wall dialogs give their plate's natural frequency.
 #include "members/ui/slab_dlgs.h"
+#include "members/ui/wall_dlgs.h"
 
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <unistd.h>
 
@@ -79,6 +82,31 @@ TEST_F(SlabUi, PlasticMethodTurnsElasticEdgesFixed) {
     ASSERT_EQ(dlg.ControlsToRecord(), 1);
     EXPECT_EQ(r.m_nEdge[1], 1);
     EXPECT_EQ(r.m_nMethod, 0);
+}
+
+// The natural frequency of the slab and the wall as their dialogs hold them,
+// against the hand value of a hinged square plate: ω = λ/l²·√(D/m) with
+// λ = 19.75 (GB50038-2005), D = 0.6·1.2·Ec·t³/(12(1 − ν²)), m = 1.2·γ·t/g,
+// Ec of C30 3.0e4 MPa, ν = 1/6, γ = 25 kN/m³; the thickness typed in mm.
+TEST_F(SlabUi, NaturalFrequencyOfSlabAndWallByHand) {
+    const double t = 0.25, l = 4.0;
+    const double D = 0.6 * 1.2e3 * 3.0e4 * t * t * t / 12.0 / (1.0 - 1.0 / 36.0);
+    const double m = 1.2 * 25.0 * t / 9.8;
+    const double expected = 19.75 / (l * l) * std::sqrt(D / m);
+    BAN_JS_STRUCT slab = Roof();
+    QIANG_JS_STRUCT wall;
+    slab.m_fA = slab.m_fB = wall.m_fA = wall.m_fB = 4.0f;
+    slab.m_nT = wall.m_nT = 250;
+    slab.m_nCon = wall.m_nCon = 30;
+    for (int k = 0; k < 4; ++k)
+        slab.m_nEdge[k] = wall.m_nEdge[k] = 0;
+    CBOXSXBJS slabDlg;
+    Init(slabDlg, slab);
+    CBOXQJMJS wallDlg;
+    wallDlg.m_pRecord = &wall;
+    wallDlg.BeginRun();
+    EXPECT_NEAR(slabDlg.NaturalFrequency(), expected, 1e-3 * expected);
+    EXPECT_NEAR(wallDlg.NaturalFrequency(), expected, 1e-3 * expected);
 }
 
 TEST_F(SlabUi, BetaClampThicknessTruncationAndRangeRefusal) {
