@@ -81,7 +81,8 @@ std::string ReadCurWorkPath(int v) {
 }
 
 bool WriteCurWorkPath(int v, const std::string &dir) {
-    return KvWriteProfileString("CurWorkSeting", "CurWorkPath", dir, VariantIniFile(v));
+    return KvWriteProfileString("CurWorkSeting", "CurWorkPath", dir, VariantIniFile(v),
+                                KvWriteKind::Record);
 }
 
 const char *VariantIniFile(int v) {

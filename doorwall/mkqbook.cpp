@@ -405,7 +405,7 @@ int CMkqJiSuan::WriteResultTable() {
         return 1;
     const MkqSideResult *r = res->sideResults;
     CRTF b;
-    b.Open((G_strWorkPath + "Prompt.txt").c_str());
+    b.Open((G_strWorkPath + "Prompt.txt").c_str(), KvWriteKind::Scratch);
     b.SetCurTextStyle(3, 21, 1, 0, 0, 0);
     std::string lists[3];
     for (int s = 0; s < 4; ++s) {

@@ -175,10 +175,11 @@ int CMkqData::SaveData(const char *path) {
 
 int CMkqData::ExportSizes() {
     const std::string ini = KvExchangeFilePath();
-    bool ok = KvWriteProfileString("MKQCC", "Type", KvFormat("%d", doorType + 1), ini);
-    ok = KvWriteProfileString("MKQCC", "Width", KvFormat("%.0f", doorWidth), ini) && ok;
-    ok = KvWriteProfileString("MKQCC", "Height", KvFormat("%.0f", doorHeight), ini) && ok;
-    ok = KvWriteProfileString("MKQCC", "IsXB", KvFormat("%d", isXB), ini) && ok;
+    constexpr KvWriteKind kExchange = KvWriteKind::Exchange;
+    bool ok = KvWriteProfileString("MKQCC", "Type", KvFormat("%d", doorType + 1), ini, kExchange);
+    ok = KvWriteProfileString("MKQCC", "Width", KvFormat("%.0f", doorWidth), ini, kExchange) && ok;
+    ok = KvWriteProfileString("MKQCC", "Height", KvFormat("%.0f", doorHeight), ini, kExchange) && ok;
+    ok = KvWriteProfileString("MKQCC", "IsXB", KvFormat("%d", isXB), ini, kExchange) && ok;
     return ok ? 1 : 0;
 }
 

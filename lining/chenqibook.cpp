@@ -294,7 +294,7 @@ int CChenQiJiSuan::WriteResultTable() {
     if (!in || !res)
         return 0;
     CRTF book;
-    if (!book.Open(KvWorkFilePath("Prompt.txt").c_str()))
+    if (!book.Open(KvWorkFilePath("Prompt.txt").c_str(), KvWriteKind::Scratch))
         return 0;
     book.SetCurTextStyle(3, 21, 1, 0, 0, 0);
     bool failed = false;

@@ -502,7 +502,7 @@ int CChenQiData0::ExchangeExOut(const std::string &path, int mode) {
     if (mode == 1) {
         auto put = [&](const char *key, const char *fmt, float value) {
             snprintf(v, sizeof v, fmt, value);
-            KvWriteProfileString("CQCC", key, v, path);
+            KvWriteProfileString("CQCC", key, v, path, KvWriteKind::Exchange);
         };
         float r = -1.0f;
         if (!GetArc(0, 0, &r, nullptr, nullptr))

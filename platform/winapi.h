@@ -12,6 +12,8 @@
 // All strings are UTF-8; profile files are GBK on disk.
 #pragma once
 
+#include "corekit/write_kind.h"
+
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -43,9 +45,11 @@ int KvGetProfileInt(const std::string &section, const std::string &key, int def,
 // stays as it was. The file is replaced through a temporary file, so a failed
 // write leaves the old file. Returns false when the file cannot be written or
 // when section/key/value hold a line break (or the key an '=', the section a
-// ']'), which would corrupt the file.
+// ']'), which would corrupt the file. `kind`: settings are records (synced
+// before the rename); the companions' exchange file is an exchange write.
 bool KvWriteProfileString(const std::string &section, const std::string &key,
-                          const std::string &value, const std::string &path);
+                          const std::string &value, const std::string &path,
+                          KvWriteKind kind = KvWriteKind::Record);
 
 // Keys of a section in file order (comment lines ";" skipped); empty when the
 // file or the section is missing.
@@ -54,7 +58,8 @@ std::vector<std::string> KvGetProfileSectionKeys(const std::string &section,
 // Removes a section with all its keys (the first one of that name); every
 // other byte stays. True when the section is gone afterwards (also when it
 // never was there).
-bool KvDeleteProfileSection(const std::string &section, const std::string &path);
+bool KvDeleteProfileSection(const std::string &section, const std::string &path,
+                            KvWriteKind kind = KvWriteKind::Record);
 
 // Sections to set in a profile file at once: each one named here replaces the
 // first section of that name (its old keys go; the new section is appended at

@@ -83,7 +83,7 @@ int RunExchangeProgram(const std::string &builtinName, const std::string &key,
                        int *exitStatus) {
     const std::string exchange = KvExchangeFilePath();
     for (const std::string &s : sections)
-        KvDeleteProfileSection(s, exchange);
+        KvDeleteProfileSection(s, exchange, KvWriteKind::Exchange);
     int status = -1;
     const int ran = RunAndWait(builtinName, key, startError ? startError : kLoadProgramError, &status);
     if (exitStatus)

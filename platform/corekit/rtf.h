@@ -24,6 +24,8 @@
 // superscript p, sqr(e) square root, "*" a centred dot, "<=" ">=" as ≤ ≥.
 #pragma once
 
+#include "corekit/write_kind.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -93,7 +95,8 @@ public:
     CRTF &operator=(const CRTF &) = delete;
 
     // Target file; 1 when it can be written (nothing is written before Close).
-    int Open(const char *path);
+    // A book by default; a run's own note file that it shows is scratch.
+    int Open(const char *path, KvWriteKind kind = KvWriteKind::Book);
     // Writes the document; 1 on success. Without Open only ends the document.
     int Close();
     void Discard(); // closes without writing
@@ -164,6 +167,7 @@ private:
     bool m_open = false;
     bool m_closed = false;
     std::string m_path;
+    KvWriteKind m_kind = KvWriteKind::Book;
     std::string m_body;
     std::vector<std::string> m_fonts;
     std::vector<std::uint32_t> m_colors;

@@ -85,8 +85,7 @@ std::vector<Line> SplitLines(const std::string &data) {
 
 // Replaces the file with the lines. corekit writes a temporary file and
 // renames it over the old one only when every byte was written: a full disk
-// leaves the old file. Settings are records (synced first); the exchange file
-// of the companion programs is an exchange file, which a run rewrites.
+// leaves the old file; the caller names the kind of write.
 std::string Join(const std::vector<Line> &lines) {
     std::string out;
     for (const Line &l : lines)
@@ -94,9 +93,8 @@ std::string Join(const std::vector<Line> &lines) {
     return out;
 }
 
-bool WriteLines(const std::string &file, const std::vector<Line> &lines) {
-    const bool exchange = KvResolvePath(file) == KvResolvePath(KvExchangeFilePath());
-    return KvWriteBinaryFile(file, Join(lines), exchange ? KvWriteKind::Exchange : KvWriteKind::Record);
+bool WriteLines(const std::string &file, const std::vector<Line> &lines, KvWriteKind kind) {
+    return KvWriteBinaryFile(file, Join(lines), kind);
 }
 
 // Section name of a "[name]" line, or false.
@@ -235,7 +233,7 @@ bool Writable(const std::string &section, const std::string &key, const std::str
 } // namespace
 
 bool KvWriteProfileString(const std::string &section, const std::string &key,
-                          const std::string &value, const std::string &path) {
+                          const std::string &value, const std::string &path, KvWriteKind kind) {
     if (!Writable(section, key, value))
         return false;
     const std::string file = KvResolveProfilePath(path);
@@ -269,7 +267,7 @@ bool KvWriteProfileString(const std::string &section, const std::string &key,
     fs::path parent = fs::path(file).parent_path();
     if (!parent.empty() && path.find('/') == std::string::npos)
         fs::create_directories(parent, ec); // the settings directory may be new
-    return WriteLines(file, lines);
+    return WriteLines(file, lines, kind);
 }
 
 namespace {
@@ -337,7 +335,8 @@ bool KvSetProfileSections(std::string &gbkBytes, const std::vector<KvProfileSect
     return true;
 }
 
-bool KvDeleteProfileSection(const std::string &section, const std::string &path) {
+bool KvDeleteProfileSection(const std::string &section, const std::string &path,
+                            KvWriteKind kind) {
     const std::string file = KvResolveProfilePath(path);
     std::string data;
     if (!ReadAll(file, data))
@@ -347,7 +346,7 @@ bool KvDeleteProfileSection(const std::string &section, const std::string &path)
     if (!SectionRange(lines, Utf8ToGbk(section), b, e))
         return true;
     lines.erase(lines.begin() + static_cast<long>(b), lines.begin() + static_cast<long>(e));
-    return WriteLines(file, lines);
+    return WriteLines(file, lines, kind);
 }
 
 std::string KvUserSettingsFile() {

@@ -83,29 +83,37 @@ TEST_F(WriteKindsTest, EachKindSyncsAndReplacesAsItsPolicySays) {
     EXPECT_EQ(EntryCount(), 4); // no temporary file left
 }
 
-// The whole-file helpers and open_file pass the kind on; no kind named is a record.
+// The whole-file helpers, open_file and the book writers pass the kind on; no
+// kind named is a record (for the RTF writer a book).
 TEST_F(WriteKindsTest, HelpersPassTheKindOnAndDefaultToRecord) {
     struct Call {
         const char *name;
         int fsyncs;
+        bool replaces;
         bool (*write)(const std::string &path);
     } const calls[] = {
-        {"text, no kind", 1, [](const std::string &p) { return KvWriteTextFile(p, "a\n"); }},
-        {"binary, book", 0, [](const std::string &p) { return KvWriteBinaryFile(p, "a", KvWriteKind::Book); }},
-        {"text, scratch", 0,
+        {"text, no kind", 1, true, [](const std::string &p) { return KvWriteTextFile(p, "a\n"); }},
+        {"binary, book", 0, true,
+         [](const std::string &p) { return KvWriteBinaryFile(p, "a", KvWriteKind::Book); }},
+        {"text, scratch", 0, false,
          [](const std::string &p) { return KvWriteTextFile(p, "a\n", KvWriteKind::Scratch); }},
-        {"open_file, scratch", 0,
+        {"open_file, scratch", 0, false,
          [](const std::string &p) {
              FILE *fp = open_file(fs::path(p).filename().c_str(), "wt", KvWriteKind::Scratch);
              --JS_OpenFileNum;
              return fp && std::fputs("a\n", fp) >= 0 && std::fclose(fp) == 0;
          }},
-        {"RTF book", 0,
+        {"RTF book", 0, true,
          [](const std::string &p) {
              CRTF rtf;
              return rtf.Open(p.c_str()) && rtf.InsertText("a\n") && rtf.Close();
          }},
-        {"DXF drawing", 0,
+        {"RTF scratch", 0, false,
+         [](const std::string &p) {
+             CRTF rtf;
+             return rtf.Open(p.c_str(), KvWriteKind::Scratch) && rtf.InsertText("a\n") && rtf.Close();
+         }},
+        {"DXF drawing", 0, true,
          [](const std::string &p) {
              DXF d;
              d.New_MemDxf();
@@ -113,10 +121,14 @@ TEST_F(WriteKindsTest, HelpersPassTheKindOnAndDefaultToRecord) {
              return d.Write_MemDxf_To_File(p.c_str()) == 1;
          }},
     };
+    const fs::path target = dir / "F.OUT";
     for (const Call &c : calls) {
+        WriteRaw(target, "old");
+        const ino_t before = InodeOf(target);
         const long synced = KvSyncCount();
-        ASSERT_TRUE(c.write((dir / "F.OUT").string())) << c.name;
+        ASSERT_TRUE(c.write(target.string())) << c.name;
         EXPECT_EQ(KvSyncCount() - synced, c.fsyncs) << c.name;
+        EXPECT_EQ(InodeOf(target) != before, c.replaces) << c.name;
     }
 }
 

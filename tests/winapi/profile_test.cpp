@@ -203,20 +203,23 @@ TEST_F(ProfileTest, FailedWriteLeavesTheOldFile) {
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
 }
 
-// The exchange file of the companion programs is rewritten whole without a
-// sync; every other profile file (settings) is a synced record.
+// A profile written as an exchange file is replaced without a sync; settings
+// (the default kind) are synced records.
 TEST_F(ProfileTest, ExchangeFileIsNotSyncedAndSettingsAre) {
     qputenv("KV_WINDIR", (tmp.path() + "/win").toLocal8Bit());
     struct Case {
         std::string path;
+        KvWriteKind kind;
         long syncs;
-    } const cases[] = {{KvExchangeFilePath(), 0}, {"KV.INI", 1}, {Path("other.ini"), 1}};
+    } const cases[] = {{KvExchangeFilePath(), KvWriteKind::Exchange, 0},
+                       {"KV.INI", KvWriteKind::Record, 1},
+                       {Path("other.ini"), KvWriteKind::Record, 1}};
     for (const Case &c : cases) {
         long before = KvSyncCount();
-        ASSERT_TRUE(KvWriteProfileString("MKQCC", "Width", "1500", c.path)) << c.path;
+        ASSERT_TRUE(KvWriteProfileString("MKQCC", "Width", "1500", c.path, c.kind)) << c.path;
         EXPECT_EQ(KvSyncCount() - before, c.syncs) << c.path;
         before = KvSyncCount();
-        ASSERT_TRUE(KvDeleteProfileSection("MKQCC", c.path)) << c.path;
+        ASSERT_TRUE(KvDeleteProfileSection("MKQCC", c.path, c.kind)) << c.path;
         EXPECT_EQ(KvSyncCount() - before, c.syncs) << c.path;
     }
     qunsetenv("KV_WINDIR");

@@ -256,7 +256,7 @@ CRTF::~CRTF() {
         Close();
 }
 
-int CRTF::Open(const char *path) {
+int CRTF::Open(const char *path, KvWriteKind kind) {
     if (!path || !*path)
         return 0;
     // The document is written at Close; here only the checks of a writing open.
@@ -264,6 +264,7 @@ int CRTF::Open(const char *path) {
     if (!KvCanWriteFile(p))
         return 0;
     m_path = p;
+    m_kind = kind;
     m_open = true;
     return 1;
 }
@@ -276,7 +277,7 @@ int CRTF::Close() {
     std::string all = GetRtf();
     m_open = false;
     m_closed = true;
-    return KvWriteBinaryFile(m_path, all, KvWriteKind::Book) ? 1 : 0; // a run recreates it
+    return KvWriteBinaryFile(m_path, all, m_kind) ? 1 : 0;
 }
 
 void CRTF::Discard() {
