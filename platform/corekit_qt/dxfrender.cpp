@@ -344,6 +344,7 @@ QImage DxfToPicture(const DXF &dxf, DxfPictureExtents *ext, float textRatio) {
     c.oy = p.rect.bottom; // the top edge of the picture is the drawing's largest y
     DxfRenderOptions opt;
     opt.background = Qt::white;
+    opt.fillBackground = false; // filled above
     opt.textRatio = textRatio;
     opt.lineWidth = 1.5;
     DxfDraw(painter, dxf, c, opt);
@@ -364,6 +365,7 @@ QImage DxfToImage(const DXF &dxf, int longSide, const QColor &background, float 
     QPainter painter(&img);
     DxfRenderOptions opt;
     opt.background = background;
+    opt.fillBackground = false; // filled above
     opt.textRatio = textRatio;
     opt.lineWidth = longSide >= 1500 ? 1.5 : 0;
     DxfDraw(painter, dxf, DxfFitCoor(r, img.width(), img.height(), 0.05), opt);
