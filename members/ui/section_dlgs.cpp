@@ -27,7 +27,6 @@
 namespace {
 
 enum : int {
-    IDC_MSGLIST = 1115,
     IDC_DESC = 3087,
     IDC_BEAMTYPE = 1327,
     IDC_TYPESCROLL = 1338,
@@ -198,10 +197,7 @@ void CSectionDlgBase::AddModeRadios(QGridLayout *form, int &row, const char *fir
 void CSectionDlgBase::AddSteamListAndButtons(QGridLayout *form, int &row, QVBoxLayout *right,
                                              int reportBtnId) {
     m_ddx.BindCheck(AddRowCheck(form, row, IDC_STEAM, "蒸气养护或掺早强剂"), &m_nSteam);
-    m_list = new QListWidget(this);
-    Reg(m_list, IDC_MSGLIST);
-    m_list->setMinimumSize(320, 200);
-    right->addWidget(m_list);
+    m_list = AddMessageList(right, 320, 200);
     QGridLayout *grid = AddDataButtons(right, reportBtnId, "生成报表"); // no action
     Ctl(reportBtnId)->hide();
     AddGridButton(grid, IDC_DEFAULT, "", 3, 0)->hide();

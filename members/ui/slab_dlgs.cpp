@@ -221,29 +221,16 @@ CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CMemberDlg(parent, G_BanJs_LB) {
     // Edge conditions around the plate picture, and the hidden edge-moment edits.
     auto *edges = new QGridLayout;
     left->addLayout(edges);
+    m_plate = AddEdgeGrid(edges, m_edge);
     for (int k = 0; k < 4; ++k) {
-        m_edge[k] = new QComboBox(this);
-        m_edge[k]->setIconSize(QSize(48, 20));
-        Reg(m_edge[k], kEdgeIds[k]);
         auto *m = new QLineEdit(this);
         Reg(m, kMomentIds[k]);
         m_ddx.BindFloat(m, &m_fMEdgeIn[k], true, 0.0f, 10000.0f);
         m->setToolTip(QStringLiteral("板边弯矩(kN.m/m)"));
         m->hide();
     }
-    m_plate = new CPlateButton(this);
-    Reg(m_plate, IDC_PLATE);
-    m_plate->setMinimumSize(120, 90);
-    edges->addWidget(m_edge[2], 0, 1);
-    edges->addWidget(m_edge[3], 1, 0);
-    edges->addWidget(m_plate, 1, 1);
-    edges->addWidget(m_edge[1], 1, 2);
-    edges->addWidget(m_edge[0], 2, 1);
 
-    m_list = new QListWidget(this);
-    Reg(m_list, IDC_MSGLIST);
-    m_list->setMinimumSize(360, 260);
-    right->addWidget(m_list);
+    m_list = AddMessageList(right, 360, 260);
     QGridLayout *buttons = AddDataButtons(right, IDC_DERIVE, "导算荷载");
     AddGridButton(buttons, IDC_REPORTBTN, "生成报表", 3, 0)->hide(); // no handler
     auto *walls = AddGridButton(buttons, IDC_WALLCHECK, "墙体验算>>", 3, 1);
@@ -493,6 +480,49 @@ template class CMemberDlg<BAN_JS_STRUCT>;
 template class CMemberDlg<QIANG_JS_STRUCT>;
 template class CMemberDlg<MKQ_JS_STRUCT>;
 
+CPlateButton *CSlabDlgBase::AddEdgeGrid(QGridLayout *grid, QComboBox *edge[4]) {
+    for (int k = 0; k < 4; ++k) {
+        edge[k] = new QComboBox(this);
+        edge[k]->setIconSize(QSize(48, 20));
+        Reg(edge[k], kEdgeIds[k]);
+    }
+    auto *plate = new CPlateButton(this);
+    Reg(plate, IDC_PLATE);
+    plate->setMinimumSize(120, 90);
+    grid->addWidget(edge[2], 0, 1);
+    grid->addWidget(edge[3], 1, 0);
+    grid->addWidget(plate, 1, 1);
+    grid->addWidget(edge[1], 1, 2);
+    grid->addWidget(edge[0], 2, 1);
+    return plate;
+}
+
+QListWidget *CSlabDlgBase::AddMessageList(QVBoxLayout *column, int minWidth, int minHeight) {
+    auto *list = new QListWidget(this);
+    Reg(list, IDC_MSGLIST);
+    list->setMinimumSize(minWidth, minHeight);
+    column->addWidget(list);
+    return list;
+}
+
+void ShowEdges(QComboBox *const edge[4], const int edges[4]) {
+    for (int k = 0; k < 4; ++k)
+        edge[k]->setCurrentIndex(edges[k] < edge[k]->count() ? edges[k] : -1);
+}
+
+void ReadEdges(QComboBox *const edge[4], int edges[4]) {
+    for (int k = 0; k < 4; ++k)
+        edges[k] = edge[k]->currentIndex();
+}
+
+void ClampBeta(QLineEdit *edit, float *beta) {
+    float b = 0;
+    if (!ParseFloatText(edit->text(), &b))
+        return;
+    *beta = std::min(2.0f, std::max(1.0f, b));
+    edit->setText(QString::number(double(*beta), 'g', 6));
+}
+
 QLineEdit *CSlabDlgBase::AddFixityAndBeta(QGridLayout *grid, QWidget *owner, int row, KvDdx &ddx,
                                           float *fixity) {
     auto *fixLabel = new QLabel(QStringLiteral("弹性边界嵌固率:"), owner);
@@ -581,8 +611,7 @@ bool CBOXSXBJS::DdxLoad() {
 }
 
 bool CBOXSXBJS::ReadControls() {
-    for (int k = 0; k < 4; ++k)
-        m_nEdge[k] = m_edge[k]->currentIndex();
+    ReadEdges(m_edge, m_nEdge);
     return DdxSave();
 }
 
@@ -604,8 +633,7 @@ void CBOXSXBJS::OwnToControls() {
     const BAN_JS_STRUCT &r = *m_pRecord;
     m_fShearFactor = r.m_fShearFactor < 0.0001f ? 1.0f : r.m_fShearFactor;
     UpdateEdgeCombos();
-    for (int k = 0; k < 4; ++k)
-        m_edge[k]->setCurrentIndex(m_nEdge[k] < m_edge[k]->count() ? m_nEdge[k] : -1);
+    ShowEdges(m_edge, m_nEdge);
 }
 
 void CBOXSXBJS::ShowControls() {
@@ -682,17 +710,7 @@ void CBOXSXBJS::OnEdgeChanged(int edge) {
     UpdateEdgeCombos();
 }
 
-void CBOXSXBJS::OnBetaKillFocus() {
-    float beta = 0;
-    if (!ParseFloatText(m_beta->text(), &beta))
-        return;
-    if (beta < 1.0f)
-        beta = 1.0f;
-    else if (beta > 2.0f)
-        beta = 2.0f;
-    m_pRecord->m_fBeta = beta;
-    m_beta->setText(QString::number(double(beta), 'g', 6));
-}
+void CBOXSXBJS::OnBetaKillFocus() { ClampBeta(m_beta, &m_pRecord->m_fBeta); }
 
 void CBOXSXBJS::RefillMessageList() {
     FillListFromMessageBox(m_list);

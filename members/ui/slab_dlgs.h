@@ -86,6 +86,13 @@ QPixmap SlabEdgePicture(int kind);
 // ratio while an edge is elastic.
 void UpdateEdgePictures(QComboBox *const edge[4], int edges[4], int method, QWidget *fix,
                         QWidget *fixLabel);
+// The edge codes into the combos (a code a combo does not offer shows none).
+void ShowEdges(QComboBox *const edge[4], const int edges[4]);
+// The combos' choices into the edge codes.
+void ReadEdges(QComboBox *const edge[4], int edges[4]);
+// β as typed, kept within 1 … 2: into *beta and shown so in the edit; a text
+// that is not a number leaves both alone.
+void ClampBeta(QLineEdit *edit, float *beta);
 
 // Joins the RTF part to the report (AppendRtfPartFiles), then reopens and
 // re-saves the report in the report view. Returns 1 when a part was joined.
@@ -153,6 +160,11 @@ class CSlabDlgBase : public CKvDialog {
     // row below; returns the β edit.
     QLineEdit *AddFixityAndBeta(QGridLayout *grid, QWidget *owner, int row, KvDdx &ddx,
                                 float *fixity);
+    // The edge combos of a plate (bottom, right, top, left: 1024, 1041, 1056,
+    // 1064) around its picture (1195) in `grid`; returns the picture.
+    CPlateButton *AddEdgeGrid(QGridLayout *grid, QComboBox *edge[4]);
+    // The message list (1115) of a member dialog at the top of `column`.
+    QListWidget *AddMessageList(QVBoxLayout *column, int minWidth, int minHeight);
     std::map<int, QWidget *> m_ctl;
 };
 

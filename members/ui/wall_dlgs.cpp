@@ -30,7 +30,6 @@
 namespace {
 
 enum : int {
-    IDC_MSGLIST = 1115,
     IDC_DESC = 3087,
     IDC_A = 1068,
     IDC_ALABEL = 3226,
@@ -54,13 +53,10 @@ enum : int {
     IDC_BETA = 1193,
     IDC_BETALABEL = 3238,
     IDC_PDELTA = 1353,
-    IDC_EBOTTOM = 1024,
     IDC_ERIGHT = 1041,
-    IDC_ETOP = 1056,
     IDC_ELEFT = 1064,
     IDC_CORNERLABEL1 = 1348,
     IDC_CORNERLABEL2 = 1350,
-    IDC_PLATE = 1195,
     IDC_COMPUTE = 1359,
     IDC_RULES = 1162,
     IDC_LOAD = 3086,
@@ -73,7 +69,6 @@ enum : int {
     IDC_OK = 1,
     IDC_CANCEL = 2
 };
-const int kEdgeIds[4] = {IDC_EBOTTOM, IDC_ERIGHT, IDC_ETOP, IDC_ELEFT};
 const int kCornerIds[4] = {1294, 1297, 1376, 1305};
 
 struct WallFiles {
@@ -225,10 +220,8 @@ CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CWallDlgBase(parent, G_QiangJs_WQ) {
 
     auto *edges = new QGridLayout;
     second->addLayout(edges, 1, 0);
+    m_plate = AddEdgeGrid(edges, m_edge);
     for (int k = 0; k < 4; ++k) {
-        m_edge[k] = new QComboBox(this);
-        m_edge[k]->setIconSize(QSize(48, 20));
-        Reg(m_edge[k], kEdgeIds[k]);
         auto *corner = new QCheckBox(QStringLiteral("角柱"), this);
         Reg(corner, kCornerIds[k]);
         m_ddx.BindCheck(corner, &m_nCorner[k]);
@@ -236,19 +229,8 @@ CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CWallDlgBase(parent, G_QiangJs_WQ) {
     }
     for (int id : {IDC_CORNERLABEL1, IDC_CORNERLABEL2})
         Reg(new QLabel(QStringLiteral("角柱"), this), id);
-    m_plate = new CPlateButton(this);
-    Reg(m_plate, IDC_PLATE);
-    m_plate->setMinimumSize(120, 90);
-    edges->addWidget(m_edge[2], 0, 1);
-    edges->addWidget(m_edge[3], 1, 0);
-    edges->addWidget(m_plate, 1, 1);
-    edges->addWidget(m_edge[1], 1, 2);
-    edges->addWidget(m_edge[0], 2, 1);
 
-    m_list = new QListWidget(this);
-    Reg(m_list, IDC_MSGLIST);
-    m_list->setMinimumSize(360, 260);
-    right->addWidget(m_list);
+    m_list = AddMessageList(right, 360, 260);
     QGridLayout *buttons = AddDataButtons(right, IDC_RULES, "规范");
     auto *roof = AddGridButton(buttons, IDC_ROOFCHECK, "顶板验算>>", 3, 0);
     auto *floor = AddGridButton(buttons, IDC_FLOORCHECK, "底板验算>>", 3, 1);
@@ -298,6 +280,14 @@ void CBOXQJMJS::OnInitDialog() {
     CMemberDlg::OnInitDialog();
     static const char *const kCaption[4] = {"外墙", "临空墙", "单元隔墙"};
     setWindowTitle(QString::fromUtf8(m_nKind >= 0 && m_nKind <= 2 ? kCaption[m_nKind] : "墙计算"));
+    ApplySpanMode();
+    Ctl(IDC_PDELTA)->setToolTip(
+        G_guifan == 2010 ? QStringLiteral("是否考虑竖向压力在挠曲杆件中产生的二阶效应；\n"
+                                          "如果考虑，程序计算时将调整弯矩值。")
+                         : QString());
+}
+
+void CBOXQJMJS::ApplySpanMode() {
     m_nSavedSide[0] = m_nEdge[1];
     m_nSavedSide[1] = m_nEdge[3];
     if (m_nSpanMode == 0) {
@@ -306,10 +296,6 @@ void CBOXQJMJS::OnInitDialog() {
         m_edge[3]->setCurrentIndex(0);
     }
     ShowSpanControls();
-    Ctl(IDC_PDELTA)->setToolTip(
-        G_guifan == 2010 ? QStringLiteral("是否考虑竖向压力在挠曲杆件中产生的二阶效应；\n"
-                                          "如果考虑，程序计算时将调整弯矩值。")
-                         : QString());
 }
 
 void CBOXQJMJS::ShowSpanControls() {
@@ -319,8 +305,7 @@ void CBOXQJMJS::ShowSpanControls() {
 }
 
 bool CBOXQJMJS::ReadControls() {
-    for (int k = 0; k < 4; ++k)
-        m_nEdge[k] = m_edge[k]->currentIndex();
+    ReadEdges(m_edge, m_nEdge);
     return m_ddx.UpdateData(true);
 }
 
@@ -344,8 +329,7 @@ void CBOXQJMJS::OwnToControls() {
     m_nSpanMode = r.m_nOneWay ? 0 : 1;
     m_fShearFactor = r.m_fShearFactor < 0.0001f ? 1.0f : r.m_fShearFactor;
     UpdateEdgeCombos();
-    for (int k = 0; k < 4; ++k)
-        m_edge[k]->setCurrentIndex(m_nEdge[k] < m_edge[k]->count() ? m_nEdge[k] : -1);
+    ShowEdges(m_edge, m_nEdge);
 }
 
 void CBOXQJMJS::ShowControls() {
@@ -393,20 +377,12 @@ void CBOXQJMJS::OnSpanMode(int mode) {
 
 void CBOXQJMJS::OnEdgeChanged() {
     ControlsToRecord();
-    for (int k = 0; k < 4; ++k)
-        m_nEdge[k] = m_edge[k]->currentIndex();
+    ReadEdges(m_edge, m_nEdge);
     UpdatePlate();
     UpdateEdgeCombos();
 }
 
-void CBOXQJMJS::OnBetaKillFocus() {
-    float beta = 0;
-    if (!ParseFloatText(m_beta->text(), &beta))
-        return;
-    beta = std::min(2.0f, std::max(1.0f, beta));
-    m_pRecord->m_fBeta = beta;
-    m_beta->setText(QString::number(double(beta), 'g', 6));
-}
+void CBOXQJMJS::OnBetaKillFocus() { ClampBeta(m_beta, &m_pRecord->m_fBeta); }
 
 int CBOXQJMJS::OnCompute() {
     if (!ReadForRun())
@@ -427,14 +403,7 @@ int CBOXQJMJS::OnCompute() {
 void CBOXQJMJS::OnLoadFile() {
     if (!LoadChosenFile())
         return;
-    m_nSavedSide[0] = m_nEdge[1];
-    m_nSavedSide[1] = m_nEdge[3];
-    if (m_nSpanMode == 0) {
-        m_nEdge[1] = m_nEdge[3] = 0;
-        m_edge[1]->setCurrentIndex(0);
-        m_edge[3]->setCurrentIndex(0);
-    }
-    ShowSpanControls();
+    ApplySpanMode();
     UpdateEdgeCombos();
     UpdatePlate();
     SaveItemData(m_pRecord);
@@ -484,10 +453,7 @@ CBOXNQJS::CBOXNQJS(QWidget *parent) : CWallDlgBase(parent, G_QiangJs_NQ) {
     auto *steam = AddRowCheck(form, row, IDC_STEAM, "蒸气养护或掺早强剂");
     m_ddx.BindCheck(steam, &m_nSteam);
 
-    m_list = new QListWidget(this);
-    Reg(m_list, IDC_MSGLIST);
-    m_list->setMinimumSize(320, 200);
-    right->addWidget(m_list);
+    m_list = AddMessageList(right, 320, 200);
     QGridLayout *buttons = AddDataButtons(right, IDC_RULES, "规范"); // nothing to look up
     AddCloseButtons(buttons, 3);
     for (int id : {IDC_B, IDC_S, IDC_T, IDC_AS})

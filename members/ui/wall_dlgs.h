@@ -87,6 +87,9 @@ class CBOXQJMJS : public CWallDlgBase {
     void ShowControls() override;
     void OwnToRecord() override;
     void OwnToControls() override;
+    // The right and left edges kept for a change of span mode; a one-way wall
+    // shows them hinged, and the two-way controls only for a two-way wall.
+    void ApplySpanMode();
     void ShowSpanControls();
     void UpdatePlate();
 
