@@ -320,44 +320,35 @@ TEST_F(MemberRecords, BadFieldsRefuseTheWholeFile) {
 // The natural-frequency arguments of the slab and the wall, by hand: the sides
 // as they stand (m), the thickness from mm to m, reinforced concrete 25 kN/m³.
 TEST(PlateOmegaArgs, ThicknessInMetresAndConcreteWeight) {
-    BAN_JS_STRUCT slab;
-    slab.m_fA = 6.0f;
-    slab.m_fB = 4.5f;
-    slab.m_nT = 250;
-    slab.m_nCon = 35;
-    const int slabEdges[4] = {1, 0, 2, 1};
-    for (int k = 0; k < 4; ++k)
-        slab.m_nEdge[k] = slabEdges[k];
-    slab.m_fFixity = 0.6f;
-    QIANG_JS_STRUCT wall;
-    wall.m_fA = 7.2f;
-    wall.m_fB = 3.9f;
-    wall.m_nT = 300;
-    wall.m_nCon = 40;
-    const int wallEdges[4] = {2, 1, 0, 1};
-    for (int k = 0; k < 4; ++k)
-        wall.m_nEdge[k] = wallEdges[k];
-    wall.m_fFixity = 0.8f;
     struct Case {
         const char *name;
-        PlateOmegaArgs got;
-        float lx, ly, t;
-        int con;
-        const int *edges;
+        float a, b;
+        int t, con, edges[4];
         float fixity;
+        float tMetres; // by hand
     };
     const Case cases[] = {
-        {"slab", slab.OmegaArgs(), 6.0f, 4.5f, 0.25f, 35, slabEdges, 0.6f},
-        {"wall", wall.OmegaArgs(), 7.2f, 3.9f, 0.3f, 40, wallEdges, 0.8f},
+        {"slab", 6.0f, 4.5f, 250, 35, {1, 0, 2, 1}, 0.6f, 0.25f},
+        {"wall", 7.2f, 3.9f, 300, 40, {2, 1, 0, 1}, 0.8f, 0.3f},
     };
-    for (const Case &c : cases) {
-        EXPECT_FLOAT_EQ(c.got.lx, c.lx) << c.name;
-        EXPECT_FLOAT_EQ(c.got.ly, c.ly) << c.name;
-        EXPECT_FLOAT_EQ(c.got.t, c.t) << c.name;
-        EXPECT_FLOAT_EQ(c.got.gamma, 25.0f) << c.name;
-        EXPECT_EQ(c.got.concreteGrade, c.con) << c.name;
+    auto check = [](const Case &c, auto rec) {
+        rec.m_fA = c.a;
+        rec.m_fB = c.b;
+        rec.m_nT = c.t;
+        rec.m_nCon = c.con;
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(c.got.edges[k], c.edges[k]) << c.name << " edge " << k;
-        EXPECT_FLOAT_EQ(c.got.fixity, c.fixity) << c.name;
-    }
+            rec.m_nEdge[k] = c.edges[k];
+        rec.m_fFixity = c.fixity;
+        const PlateOmegaArgs got = rec.OmegaArgs();
+        EXPECT_FLOAT_EQ(got.lx, c.a) << c.name;
+        EXPECT_FLOAT_EQ(got.ly, c.b) << c.name;
+        EXPECT_FLOAT_EQ(got.t, c.tMetres) << c.name;
+        EXPECT_FLOAT_EQ(got.gamma, 25.0f) << c.name;
+        EXPECT_EQ(got.concreteGrade, c.con) << c.name;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(got.edges[k], c.edges[k]) << c.name << " edge " << k;
+        EXPECT_FLOAT_EQ(got.fixity, c.fixity) << c.name;
+    };
+    check(cases[0], BAN_JS_STRUCT());
+    check(cases[1], QIANG_JS_STRUCT());
 }
