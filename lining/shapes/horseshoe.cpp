@@ -29,45 +29,44 @@ CLiningHorseshoe::Member CLiningHorseshoe::MakeMember(int n, float length, float
     return m;
 }
 
-CLiningHorseshoe::Member CLiningHorseshoe::InvertMember(int n, float R, float a, float t,
-                                                        float k, const char *heading, int kind) {
-    return MakeMember(n, R * a, 0, R, k, t, t, heading, kind,
-                      [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunInvertArch(n, {.R = R, .t1 = t, .t2 = t, .phi = a, .k = k}, nf, mf, T, F,
-                                               nullptr);
-                      },
-                      ArcFigure(0, R, R, 3 * kHalfPi, 3 * kHalfPi - a));
+CLiningHorseshoe::Member CLiningHorseshoe::MakeMember(int n, const ArcMember &arc, float joint,
+                                                      const char *heading, int kind, Runner run,
+                                                      std::function<NodeGeom(float)> at) {
+    return MakeMember(n, arc.R * arc.phi, joint, arc.R, arc.k, arc.t1, arc.t2, heading, kind,
+                      std::move(run), std::move(at));
 }
 
-CLiningHorseshoe::Member CLiningHorseshoe::SideArcMember(int n, float phi, float tFoot,
-                                                         float tTop, float k, float yFoot,
+CLiningHorseshoe::Member CLiningHorseshoe::InvertMember(int n, const ArcMember &arc,
+                                                        const char *heading, int kind) {
+    return MakeMember(
+        n, arc, 0, heading, kind,
+        [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunInvertArch(n, arc, nf, mf, T, F, nullptr);
+        },
+        ArcFigure(0, arc.R, arc.R, 3 * kHalfPi, 3 * kHalfPi - arc.phi));
+}
+
+CLiningHorseshoe::Member CLiningHorseshoe::SideArcMember(int n, const ArcMember &arc,
                                                          float endAngle, float joint,
                                                          const char *heading, int kind) {
     const Arc a = SideArc();
-    const float R = a.r;
-    return MakeMember(n, R * phi, joint, R, k, tFoot, tTop, heading, kind,
-                      [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunSideArch(
-                              n, {.R = R, .t1 = tFoot, .t2 = tTop, .phi = phi, .y0 = yFoot, .k = k},
-                              nf, mf, T, F, 1, endAngle, nullptr);
-                      },
-                      ArcFigure(a.cx, a.cy, R, a.first, a.last));
+    return MakeMember(
+        n, arc, joint, heading, kind,
+        [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunSideArch(n, arc, nf, mf, T, F, 1, endAngle, nullptr);
+        },
+        ArcFigure(a.cx, a.cy, arc.R, a.first, a.last));
 }
 
-CLiningHorseshoe::Member CLiningHorseshoe::CrownArcMember(int n, float half, float tSpring,
-                                                          float tApex, float k, float ySpring,
-                                                          float joint, const char *heading,
-                                                          int kind) {
+CLiningHorseshoe::Member CLiningHorseshoe::CrownArcMember(int n, const ArcMember &arc, float joint,
+                                                          const char *heading, int kind) {
     const Arc a = CrownArc();
-    const float R = a.r;
-    return MakeMember(n, R * half, joint, R, k, tSpring, tApex, heading, kind,
-                      [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunCrownArch(
-                              n,
-                              {.R = R, .t1 = tSpring, .t2 = tApex, .phi = half, .y0 = ySpring, .k = k},
-                              nf, mf, T, F, 1, nullptr);
-                      },
-                      ArcFigure(a.cx, a.cy, R, a.first, a.last));
+    return MakeMember(
+        n, arc, joint, heading, kind,
+        [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunCrownArch(n, arc, nf, mf, T, F, 1, nullptr);
+        },
+        ArcFigure(a.cx, a.cy, arc.R, a.first, a.last));
 }
 
 std::vector<CLiningHorseshoe::Member> CLiningHorseshoe::Members(int n) {
@@ -300,8 +299,13 @@ int CLiningInvertHorseshoe::CheckInvertAndCrown() {
 }
 
 CLiningHorseshoe::Member CLiningInvertHorseshoe::BottomMember(int n) {
-    return InvertMember(n, invertRadius, invertHalfAngle * 3.1415927f / 180, invertThickness,
-                        invertSpring, "\n底拱(从中心向左等分%d段):\n\n", BottomKind());
+    return InvertMember(n,
+                        {.R = invertRadius,
+                         .t1 = invertThickness,
+                         .t2 = invertThickness,
+                         .phi = invertHalfAngle * 3.1415927f / 180,
+                         .k = invertSpring},
+                        "\n底拱(从中心向左等分%d段):\n\n", BottomKind());
 }
 
 void CLiningInvertHorseshoe::DrawBottomGrout(CBase_SGT *pen, float, float) {

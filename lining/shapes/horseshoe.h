@@ -81,19 +81,23 @@ class CLiningHorseshoe : public CLining {
     static Member MakeMember(int n, float length, float joint, float radius, float spring,
                              float tFirst, float tLast, const char *heading, int kind,
                              Runner run, std::function<NodeGeom(float)> at);
-    // An invert arc of radius R and half angle a (rad) about (0, R), thickness
-    // t, from the lowest point to the left.
-    Member InvertMember(int n, float R, float a, float t, float k, const char *heading, int kind);
-    // The side arc of SideArc() over phi (rad) on the engine's side-arch
-    // runner from its foot (elevation yFoot) up to its top, thickness tFoot →
-    // tTop, turned by joint from the bottom; endAngle as the runner takes it.
-    Member SideArcMember(int n, float phi, float tFoot, float tTop, float k, float yFoot,
-                         float endAngle, float joint, const char *heading, int kind);
-    // The crown of CrownArc() over its half angle (rad) from the left
-    // springing (elevation ySpring, the left edge of the bounding rectangle)
-    // to the apex, thickness tSpring → tApex, turned by joint from the side arc.
-    Member CrownArcMember(int n, float half, float tSpring, float tApex, float k, float ySpring,
-                          float joint, const char *heading, int kind);
+    // An arc member over arc.R·arc.phi with the arc's radius, spring and end
+    // thicknesses.
+    static Member MakeMember(int n, const ArcMember &arc, float joint, const char *heading,
+                             int kind, Runner run, std::function<NodeGeom(float)> at);
+    // An invert arc (radius, half angle, thickness t1 = t2, spring) about
+    // (0, R), from the lowest point to the left.
+    Member InvertMember(int n, const ArcMember &arc, const char *heading, int kind);
+    // The side arc of SideArc() (arc.R its radius) over arc.phi on the
+    // engine's side-arch runner from its foot (elevation arc.y0) up to its
+    // top, thickness t1 → t2, turned by joint from the bottom; endAngle as the
+    // runner takes it.
+    Member SideArcMember(int n, const ArcMember &arc, float endAngle, float joint,
+                         const char *heading, int kind);
+    // The crown of CrownArc() (arc.R its radius) over its half angle arc.phi
+    // from the left springing (elevation arc.y0, the left edge of the bounding
+    // rectangle) to the apex, thickness t1 → t2, turned by joint from the side arc.
+    Member CrownArcMember(int n, const ArcMember &arc, float joint, const char *heading, int kind);
     // The other parts' grouting under an invert arc of radius R, half angle
     // aDeg and thickness t about (0, R), with its label.
     void DrawInvertGrout(CBase_SGT *pen, float R, float aDeg, float t);

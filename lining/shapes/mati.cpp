@@ -99,14 +99,26 @@ CLiningHorseshoe::Member CLining_MaTiXing::SideMember(int n) {
     GetKeyPoints(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &d, nullptr,
                  nullptr, nullptr, nullptr, nullptr);
     const float joint = kHalfPi - (invertHalfAngle + sideAngle) * kPi / 180;
-    return SideArcMember(n, Radians(sideAngle), sideThickness, sideThickness, sideSpring, d,
+    return SideArcMember(n,
+                         {.R = SideArc().r,
+                          .t1 = sideThickness,
+                          .t2 = sideThickness,
+                          .phi = Radians(sideAngle),
+                          .y0 = d,
+                          .k = sideSpring},
                          kHalfPi, joint, "\n侧拱(从下向上等分%d段):\n\n", -1);
 }
 
 CLiningHorseshoe::Member CLining_MaTiXing::CrownMember(int n) {
     const float joint = kHalfPi - crownHalfAngle * kPi / 180;
-    return CrownArcMember(n, Radians(crownHalfAngle), sideThickness, crownThickness, crownSpring,
-                          SpringingHeight(), joint, "\n顶拱(从拱脚向拱顶等分%d段):\n\n", -1);
+    return CrownArcMember(n,
+                          {.R = CrownArc().r,
+                           .t1 = sideThickness,
+                           .t2 = crownThickness,
+                           .phi = Radians(crownHalfAngle),
+                           .y0 = SpringingHeight(),
+                           .k = crownSpring},
+                          joint, "\n顶拱(从拱脚向拱顶等分%d段):\n\n", -1);
 }
 
 // The three radii and angles, the invert's thickness under the lowest point,

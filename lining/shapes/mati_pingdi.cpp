@@ -135,15 +135,25 @@ CLiningHorseshoe::Member PingDi::BottomMember(int n) {
 
 CLiningHorseshoe::Member PingDi::SideMember(int n) {
     const float joint = kHalfPi - Radians(sideAngle);
-    return SideArcMember(n, Radians(sideAngle), sideFootThickness, springingThickness, sideSpring,
-                         0, kHalfPi, joint, "\n侧拱(从拱脚向拱顶等分%d段):\n\n", -1);
+    return SideArcMember(n,
+                         {.R = SideArc().r,
+                          .t1 = sideFootThickness,
+                          .t2 = springingThickness,
+                          .phi = Radians(sideAngle),
+                          .k = sideSpring},
+                         kHalfPi, joint, "\n侧拱(从拱脚向拱顶等分%d段):\n\n", -1);
 }
 
 CLiningHorseshoe::Member PingDi::CrownMember(int n) {
     const float joint = kHalfPi - Radians(crownHalfAngle);
-    return CrownArcMember(n, Radians(crownHalfAngle), springingThickness, crownThickness,
-                          crownSpring, SideArchRise(), joint, "\n顶拱(从拱脚向拱顶等分%d段):\n\n",
-                          -1);
+    return CrownArcMember(n,
+                          {.R = CrownArc().r,
+                           .t1 = springingThickness,
+                           .t2 = crownThickness,
+                           .phi = Radians(crownHalfAngle),
+                           .y0 = SideArchRise(),
+                           .k = crownSpring},
+                          joint, "\n顶拱(从拱脚向拱顶等分%d段):\n\n", -1);
 }
 
 void PingDi::DrawBottomGrout(CBase_SGT *pen, float p, float d) {

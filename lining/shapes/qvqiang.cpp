@@ -151,7 +151,13 @@ CLiningHorseshoe::Member CLining_QvQiang::SideMember(int n) {
     const Points p = Compute();
     const Arc a = SideArc();
     const float joint = JH_GetAngle(0, invertRadius, -p.A, p.d) - JH_GetAngle(a.cx, a.cy, -p.A, p.d);
-    return SideArcMember(n, a.first - a.last, sideThickness, sideThickness, sideSpring, p.d,
+    return SideArcMember(n,
+                         {.R = a.r,
+                          .t1 = sideThickness,
+                          .t2 = sideThickness,
+                          .phi = a.first - a.last,
+                          .y0 = p.d,
+                          .k = sideSpring},
                          a.last, joint, "\n侧拱(从下向上等分%d段):\n\n", 1);
 }
 
@@ -159,6 +165,12 @@ CLiningHorseshoe::Member CLining_QvQiang::CrownMember(int n) {
     const Points p = Compute();
     const Arc s = SideArc(), c = CrownArc();
     const float joint = JH_GetAngle(s.cx, s.cy, -p.X, p.Hs) - JH_GetAngle(c.cx, c.cy, -p.X, p.Hs);
-    return CrownArcMember(n, Radians(crownHalfAngle), sideThickness, crownThickness, crownSpring,
-                          p.Hs, joint, "\n顶拱(从拱脚向拱顶等分%d段):\n\n", 0);
+    return CrownArcMember(n,
+                          {.R = c.r,
+                           .t1 = sideThickness,
+                           .t2 = crownThickness,
+                           .phi = Radians(crownHalfAngle),
+                           .y0 = p.Hs,
+                           .k = crownSpring},
+                          joint, "\n顶拱(从拱脚向拱顶等分%d段):\n\n", 0);
 }
