@@ -168,16 +168,13 @@ void CSectionPicture::paintEvent(QPaintEvent *) {
 
 void CSectionDlgBase::AddGradeRows(QGridLayout *form, int &row, const QStringList &spacings,
                                    int reportId) {
-    m_con = AddRowCombo(form, row, IDC_CON, "砼强度等级:");
-    m_rein = AddRowCombo(form, row, IDC_REIN, "纵筋级别:");
-    m_stirrup = AddRowCombo(form, row, IDC_STIRRUP, "箍筋级别:");
+    AddGradeCombos(form, row, "砼强度等级:", "纵筋级别:", "箍筋级别:");
     m_spacing = AddRowCombo(form, row, IDC_SPACING, "箍筋间距(mm):");
     m_spacing->setEditable(true);
     m_spacing->addItems(spacings);
     m_report = AddRowCombo(form, row, reportId, "报表级别:");
     m_report->addItems({QStringLiteral("简单"), QStringLiteral("一般"), QStringLiteral("详细")});
-    for (QComboBox *c : {m_con, m_rein, m_stirrup})
-        connect(c, QOverload<int>::of(&QComboBox::activated), this, [this] { OnGradeChanged(); });
+    FollowGradeChoices();
 }
 
 void CSectionDlgBase::AddModeRadios(QGridLayout *form, int &row, const char *first,
@@ -230,17 +227,10 @@ void CSectionDlgBase::OnLoadFile() {
 }
 
 void CSectionDlgBase::OnInitDialog() {
-    FillConcreteCombo(G_guifan, m_con);
-    FillRebarCombo(G_guifan, m_rein, m_nRebarKind);
-    FillRebarCombo(G_guifan, m_stirrup, 3);
+    FillGradeCombos();
     RecordToControls();
     UpdateSectionType();
     SetTips();
-}
-
-void CSectionDlgBase::OnCancel() {
-    if (ControlsToRecord() && AskSaveChanges(Record()))
-        done(IDCANCEL);
 }
 
 template <class Rec> void CSectionDlgBase::SyncCommon(Rec &r, KvFieldSync s) {
@@ -257,9 +247,7 @@ template <class Rec> void CSectionDlgBase::SyncCommon(Rec &r, KvFieldSync s) {
 
 template <class Rec> void CSectionDlgBase::CommonToControls(Rec &r) {
     SyncCommon(r, {true});
-    SelectConcreteGrade(G_guifan, r.m_nCon, m_con);
-    SelectRebarGrade(G_guifan, r.m_nRein, m_rein, m_nRebarKind);
-    SelectRebarGrade(G_guifan, r.m_nStirrup, m_stirrup, 3);
+    ShowGrades(r.m_nCon, r.m_nRein, r.m_nStirrup);
     m_report->setCurrentIndex(r.m_nReport >= 0 && r.m_nReport <= 2 ? r.m_nReport : -1);
     m_spacing->setEditText(QString::number(r.m_nStirrupS));
     m_nMode = r.m_nMode - 1;
@@ -279,17 +267,10 @@ template <class Rec> bool CSectionDlgBase::CommonToRecord(Rec &r) {
     }
     SyncCommon(r, {false});
     r.m_nReport = m_report->currentIndex();
-    ReadGradeCombo(G_guifan, &r.m_nCon, m_con, 0);
-    ReadGradeCombo(G_guifan, &r.m_nRein, m_rein, 1);
-    ReadGradeCombo(G_guifan, &r.m_nStirrup, m_stirrup, 1);
+    ReadGrades(&r.m_nCon, &r.m_nRein, &r.m_nStirrup);
     r.m_nStirrupS = s;
     r.m_nMode = m_nMode + 1;
     return true;
-}
-
-void CSectionDlgBase::OnGradeChanged() {
-    ControlsToRecord();
-    RecordToControls();
 }
 
 template <class Rec> void CSectionDlg<Rec>::OnInitDialog() {
@@ -429,11 +410,6 @@ int CBOXLJMJS::OnCompute() {
         [&r](FILE *fp, CBase_SGT *pen) { WriteBeamResults(r, fp, pen); });
 }
 
-void CBOXLJMJS::OnOK() {
-    ControlsToRecord();
-    if (AskSaveChanges(m_pRecord))
-        done(IDCANCEL);
-}
 
 // ------------------------------------------------------------ column section
 
@@ -553,10 +529,8 @@ void CBOXZJMJS::OnPDelta() {
 }
 
 int CBOXZJMJS::OnCompute() {
-    if (!ControlsToRecord()) {
-        KvMessageBox("数据不对!", std::string(), MB_OK | MB_ICONEXCLAMATION);
+    if (!ReadForRun())
         return 0;
-    }
     ZHU_PJ_STRUCT &r = *m_pRecord;
     return RunDesign([&r] { return CalcColumnSection(r); },
                      [&r](FILE *fp, CBase_SGT *pen) { WriteColumnResults(r, fp, pen); });

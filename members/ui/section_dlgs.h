@@ -38,16 +38,18 @@ class CSectionPicture : public QPushButton {
     int m_nShape = 0;
 };
 
-// What both section dialogs share: the sizes, the grade, spacing and
-// report-level combos, the reinforcement mode, the message list and the
-// compute road.
+// What both section dialogs share beyond the member dialog base: the sizes,
+// the spacing and report-level combos beside the grade combos, the
+// reinforcement mode, the message list and the compute road.
 class CSectionDlgBase : public CMemberDlgBase {
     Q_OBJECT
   public:
     // command: 33122 or 33123; rebarKind: the kind of FillRebarCombo /
     // SelectRebarGrade of the main bars.
     CSectionDlgBase(QWidget *parent, DataFiles files, int command, int rebarKind)
-        : CMemberDlgBase(parent), m_files(files), m_nCommand(command), m_nRebarKind(rebarKind) {}
+        : CMemberDlgBase(parent), m_files(files), m_nCommand(command) {
+        m_nRebarKind = rebarKind;
+    }
 
     virtual void UpdateSectionType() = 0;
     CJsBaseData *Record() const override = 0;
@@ -56,10 +58,6 @@ class CSectionDlgBase : public CMemberDlgBase {
     // a message box, the report and the drawing say so).
     int OnCompute() override = 0;
     void OnLoadFile() override;
-    void OnGradeChanged();
-    // Closes (as cancelled) once the controls read and the changes were saved
-    // or dropped.
-    void OnCancel() override;
     QListWidget *MessageList() const { return m_list; }
     CSectionPicture *PictureButton() const { return m_picture; }
 
@@ -94,9 +92,7 @@ class CSectionDlgBase : public CMemberDlgBase {
     bool ReadSpacing(int *s) const;
     void SetTips();
 
-    KvDdx m_ddx;
     QListWidget *m_list = nullptr;
-    QComboBox *m_con = nullptr, *m_rein = nullptr, *m_stirrup = nullptr;
     QComboBox *m_spacing = nullptr, *m_report = nullptr;
     CSectionPicture *m_picture = nullptr;
     std::string m_strDescription;
@@ -104,7 +100,7 @@ class CSectionDlgBase : public CMemberDlgBase {
 
   private:
     const DataFiles m_files;
-    const int m_nCommand, m_nRebarKind;
+    const int m_nCommand;
 };
 
 // A section dialog over its record Rec (the command handler binds it, else
@@ -122,8 +118,6 @@ template <class Rec> class CSectionDlg : public CSectionDlgBase {
 
   protected:
     void OnInitDialog() override;
-    void accept() override { OnOK(); }
-    void reject() override { OnCancel(); }
     // The dialog's own members from (true) or into (false) the record.
     virtual void SyncFields(KvFieldSync s) = 0;
     // After the members are shown: what the dialog's own controls show of the record.
@@ -145,7 +139,6 @@ class CBOXLJMJS : public CSectionDlg<BEAM_JS_STRUCT> {
 
     void UpdateSectionType() override;
     int OnCompute() override;
-    void OnOK() override;
 
     int m_nJoint = 0;
     float m_fM = 0, m_fV = 0, m_fT = 0, m_fZeta = 1.2f, m_fSpan = 0, m_fShearAdj = 0.8f;

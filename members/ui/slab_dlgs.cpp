@@ -386,13 +386,69 @@ void CMemberDlgBase::keyPressEvent(QKeyEvent *e) {
 
 // ------------------------------------------------------------ member dialog
 
+void CMemberDlgBase::OnGradeChanged() {
+    ControlsToRecord();
+    RecordToControls();
+}
+
+void CMemberDlgBase::OnOK() {
+    ControlsToRecord();
+    if (AskSaveChanges(Record()))
+        done(IDCANCEL);
+}
+
+void CMemberDlgBase::OnCancel() {
+    if (ControlsToRecord() && AskSaveChanges(Record()))
+        done(IDCANCEL);
+}
+
+void CMemberDlgBase::AddGradeCombos(QGridLayout *form, int &row, const char *conLabel,
+                                    const char *reinLabel, const char *stirrupLabel) {
+    m_con = AddRowCombo(form, row, IDC_CON, conLabel);
+    m_rein = AddRowCombo(form, row, IDC_REIN, reinLabel);
+    if (stirrupLabel)
+        m_stirrup = AddRowCombo(form, row, IDC_STIRRUP, stirrupLabel);
+}
+
+void CMemberDlgBase::FollowGradeChoices() {
+    for (QComboBox *c : {m_con, m_rein, m_stirrup})
+        if (c)
+            connect(c, QOverload<int>::of(&QComboBox::activated), this,
+                    [this] { OnGradeChanged(); });
+}
+
+void CMemberDlgBase::FillGradeCombos() {
+    FillConcreteCombo(G_guifan, m_con);
+    FillRebarCombo(G_guifan, m_rein, m_nRebarKind);
+    if (m_stirrup)
+        FillRebarCombo(G_guifan, m_stirrup, 3);
+}
+
+void CMemberDlgBase::ShowGrades(int con, int rein, int stirrup) {
+    SelectConcreteGrade(G_guifan, con, m_con);
+    SelectRebarGrade(G_guifan, rein, m_rein, m_nRebarKind);
+    if (m_stirrup)
+        SelectRebarGrade(G_guifan, stirrup, m_stirrup, 3);
+}
+
+void CMemberDlgBase::ReadGrades(int *con, int *rein, int *stirrup) {
+    ReadGradeCombo(G_guifan, con, m_con, 0);
+    ReadGradeCombo(G_guifan, rein, m_rein, 1);
+    if (m_stirrup && stirrup)
+        ReadGradeCombo(G_guifan, stirrup, m_stirrup, 1);
+}
+
+bool CMemberDlgBase::ReadForRun() {
+    if (ControlsToRecord())
+        return true;
+    KvMessageBox("数据不对!", std::string(), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
 template <class Rec> void CMemberDlg<Rec>::OnInitDialog() {
     if (!m_pRecord)
         m_pRecord = &m_fallback;
-    FillConcreteCombo(G_guifan, m_con);
-    FillRebarCombo(G_guifan, m_rein, 1);
-    if (m_stirrup)
-        FillRebarCombo(G_guifan, m_stirrup, 3);
+    FillGradeCombos();
     RecordToControls();
 }
 
@@ -401,12 +457,10 @@ template <class Rec> int CMemberDlg<Rec>::ControlsToRecord() {
         return 0;
     Rec &r = *m_pRecord;
     SyncFields({false});
-    ReadGradeCombo(G_guifan, &r.m_nCon, m_con, 0);
-    ReadGradeCombo(G_guifan, &r.m_nRein, m_rein, 1);
-    if constexpr (requires { r.m_nStirrup; }) {
-        if (m_stirrup)
-            ReadGradeCombo(G_guifan, &r.m_nStirrup, m_stirrup, 1);
-    }
+    if constexpr (requires { r.m_nStirrup; })
+        ReadGrades(&r.m_nCon, &r.m_nRein, &r.m_nStirrup);
+    else
+        ReadGrades(&r.m_nCon, &r.m_nRein);
     OwnToRecord();
     return 1;
 }
@@ -417,31 +471,13 @@ template <class Rec> int CMemberDlg<Rec>::RecordToControls() {
     const Rec &r = *m_pRecord;
     m_nKind = r.m_nKind;
     SyncFields({true});
-    SelectConcreteGrade(G_guifan, r.m_nCon, m_con);
-    SelectRebarGrade(G_guifan, r.m_nRein, m_rein, 1);
-    if constexpr (requires { r.m_nStirrup; }) {
-        if (m_stirrup)
-            SelectRebarGrade(G_guifan, r.m_nStirrup, m_stirrup, 3);
-    }
+    if constexpr (requires { r.m_nStirrup; })
+        ShowGrades(r.m_nCon, r.m_nRein, r.m_nStirrup);
+    else
+        ShowGrades(r.m_nCon, r.m_nRein);
     OwnToControls();
     ShowControls();
     return 1;
-}
-
-template <class Rec> void CMemberDlg<Rec>::OnGradeChanged() {
-    ControlsToRecord();
-    RecordToControls();
-}
-
-template <class Rec> void CMemberDlg<Rec>::OnOK() {
-    ControlsToRecord();
-    if (AskSaveChanges(m_pRecord))
-        done(IDCANCEL);
-}
-
-template <class Rec> void CMemberDlg<Rec>::OnCancel() {
-    if (ControlsToRecord() && AskSaveChanges(m_pRecord))
-        done(IDCANCEL);
 }
 
 template <class Rec>
@@ -451,29 +487,6 @@ float CMemberDlg<Rec>::NaturalFrequency() const
     const PlateOmegaArgs a = m_pRecord->OmegaArgs();
     return G_DxsGongShi.CalcSlabOmega(a.lx, a.ly, a.t, a.gamma, a.concreteGrade, a.edges,
                                       a.fixity);
-}
-
-template <class Rec>
-void CMemberDlg<Rec>::AddGradeCombos(QGridLayout *form, int &row, const char *conLabel,
-                                     const char *reinLabel, const char *stirrupLabel) {
-    m_con = AddRowCombo(form, row, IDC_CON, conLabel);
-    m_rein = AddRowCombo(form, row, IDC_REIN, reinLabel);
-    if (stirrupLabel)
-        m_stirrup = AddRowCombo(form, row, IDC_STIRRUP, stirrupLabel);
-}
-
-template <class Rec> void CMemberDlg<Rec>::FollowGradeChoices() {
-    for (QComboBox *c : {m_con, m_rein, m_stirrup})
-        if (c)
-            connect(c, QOverload<int>::of(&QComboBox::activated), this,
-                    [this] { OnGradeChanged(); });
-}
-
-template <class Rec> bool CMemberDlg<Rec>::ReadForRun() {
-    if (ControlsToRecord())
-        return true;
-    KvMessageBox("数据不对!", std::string(), MB_OK | MB_ICONEXCLAMATION);
-    return false;
 }
 
 template class CMemberDlg<BAN_JS_STRUCT>;

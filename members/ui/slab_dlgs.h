@@ -168,8 +168,9 @@ class CSlabDlgBase : public CKvDialog {
     std::map<int, QWidget *> m_ctl;
 };
 
-// What the wall and door-frame wall dialogs share: the record and its data
-// files, the result buttons and Enter moving on.
+// What the member dialogs (slab, walls, door-frame walls, sections) share:
+// the record and its data files, the grade combos, the result and close
+// buttons and Enter moving on.
 class CMemberDlgBase : public CSlabDlgBase {
     Q_OBJECT
   public:
@@ -179,6 +180,14 @@ class CMemberDlgBase : public CSlabDlgBase {
     void OnSaveFile() override;
     void OnShowDrawing() override; // "查简图": closes and offers the results
     void OnShowReport() override;  // "查报表"
+    // A grade chosen: the controls through the record and back.
+    void OnGradeChanged();
+    // "返回": the controls read, then closes (as cancelled) once the changes
+    // were saved or dropped.
+    void OnOK() override;
+    // Closes (as cancelled) once the controls read and the changes were saved
+    // or dropped.
+    void OnCancel() override;
 
   protected:
     struct DataFiles {
@@ -191,7 +200,27 @@ class CMemberDlgBase : public CSlabDlgBase {
     // "读数据": the chosen file into the record and the controls, its path as the
     // caption. False when cancelled or the file was refused (nothing changes).
     bool LoadChosenFile();
+    void accept() override { OnOK(); }
+    void reject() override { OnCancel(); }
     void keyPressEvent(QKeyEvent *e) override;
+    // The concrete and bar grade combos (1176, 1182) and, with a stirrup label,
+    // the stirrup grade combo (1248) in the next rows of the form.
+    void AddGradeCombos(QGridLayout *form, int &row, const char *conLabel, const char *reinLabel,
+                        const char *stirrupLabel = nullptr);
+    // Each grade chosen goes through OnGradeChanged.
+    void FollowGradeChoices();
+    // The grade lists of the code year in force (bars of kind m_nRebarKind).
+    void FillGradeCombos();
+    // Grades (concrete C-number, bar and stirrup grade numbers) into the combos
+    // and back; the stirrup's only where the dialog has its combo.
+    void ShowGrades(int con, int rein, int stirrup = 0);
+    void ReadGrades(int *con, int *rein, int *stirrup = nullptr);
+    // Before a run: false, with "数据不对!", when the controls do not read.
+    bool ReadForRun();
+
+    KvDdx m_ddx;
+    QComboBox *m_con = nullptr, *m_rein = nullptr, *m_stirrup = nullptr;
+    int m_nRebarKind = 1; // the FillRebarCombo / SelectRebarGrade kind of the bars
 };
 
 // A member dialog over its record Rec (slab, walls, door-frame walls): the
@@ -208,14 +237,6 @@ template <class Rec> class CMemberDlg : public CMemberDlgBase {
     // 1, or 0 when a control holds no valid value (the refusal shown).
     int ControlsToRecord() override;
     int RecordToControls() override; // 1
-    // A grade chosen: the controls through the record and back.
-    void OnGradeChanged();
-    // "返回": the controls read, then closes (as cancelled) once the changes were
-    // saved or dropped.
-    void OnOK() override;
-    // Closes (as cancelled) once the controls read and the changes were saved
-    // or dropped.
-    void OnCancel() override;
     // Natural frequency ω (1/s) of a plate record as it stands.
     float NaturalFrequency() const
         requires PlateRecord<Rec>;
@@ -225,16 +246,6 @@ template <class Rec> class CMemberDlg : public CMemberDlgBase {
     // The record (the fallback when none is bound), the grade lists of the code
     // year in force, the record shown.
     void OnInitDialog() override;
-    void accept() override { OnOK(); }
-    void reject() override { OnCancel(); }
-    // The concrete and bar grade combos (1176, 1182) and, with a stirrup label,
-    // the stirrup grade combo (1248) in the next rows of the form.
-    void AddGradeCombos(QGridLayout *form, int &row, const char *conLabel, const char *reinLabel,
-                        const char *stirrupLabel = nullptr);
-    // Each grade chosen goes through OnGradeChanged.
-    void FollowGradeChoices();
-    // Before a run: false, with "数据不对!", when the controls do not read.
-    bool ReadForRun();
     // The dialog's own members from (true) or into (false) the record.
     virtual void SyncFields(KvFieldSync s) = 0;
     // The controls into the members: false (the refusal shown) when one holds
@@ -248,9 +259,6 @@ template <class Rec> class CMemberDlg : public CMemberDlgBase {
     // After the members and grades came from the record, before they are shown:
     // what else the dialog takes from it.
     virtual void OwnToControls() {}
-
-    KvDdx m_ddx;
-    QComboBox *m_con = nullptr, *m_rein = nullptr, *m_stirrup = nullptr;
 
   private:
     Rec &m_fallback;
