@@ -134,15 +134,25 @@ FigureLabelRule EndLabelRules(FigureLabelRule first, FigureLabelRule last) {
     };
 }
 
-LiningChainMember ChainLink(int n, float length, float joint, float radius, float spring,
+MemberSpan SpanOf(const ArcMember &arc) {
+    return {arc.R * arc.phi, arc.R, arc.k, arc.t1, arc.t2};
+}
+MemberSpan SpanOf(const SlabMember &slab) {
+    return {slab.L, 0, slab.k, slab.t, slab.t};
+}
+MemberSpan SpanOf(const WallMember &wall) {
+    return {wall.L, 0, wall.k, wall.t, wall.t};
+}
+
+LiningChainMember ChainLink(int n, const MemberSpan &span, float joint,
                             std::function<int(const int *, const int *, double *, double *)> run) {
     LiningChainMember m;
     m.run = std::move(run);
     m.n = n;
-    m.segmentLength = length / n;
+    m.segmentLength = span.length / n;
     m.jointAngle = joint;
-    m.radius = radius;
-    m.spring = spring;
+    m.radius = span.radius;
+    m.spring = span.spring;
     return m;
 }
 

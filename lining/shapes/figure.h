@@ -95,9 +95,19 @@ int CheckBelow(const char *what, float value, float limit);
 // (radius 0) passes. 0 or −1.
 int CheckArcFaces(const char *heading, float radius, float tFirst, float tLast);
 
-// A chain member of n segments over `length`, turned by `joint` from the one
-// before (rad); radius 0 for a straight member.
-LiningChainMember ChainLink(int n, float length, float joint, float radius, float spring,
+// What the chain and a member's figure take of a member: its length along
+// the centre line, radius (0 for a straight member), ground spring and the
+// thicknesses at its first and last node.
+struct MemberSpan {
+    float length = 0, radius = 0, spring = 0, tFirst = 0, tLast = 0;
+};
+MemberSpan SpanOf(const ArcMember &arc); // length R·phi (a corner arc gives phi = π/2)
+MemberSpan SpanOf(const SlabMember &slab);
+MemberSpan SpanOf(const WallMember &wall);
+
+// A chain member of n segments over the span's length, turned by `joint`
+// from the one before (rad).
+LiningChainMember ChainLink(int n, const MemberSpan &span, float joint,
                             std::function<int(const int *, const int *, double *, double *)> run);
 
 // One member's table of the result report: its heading (fprintf'ed with n),

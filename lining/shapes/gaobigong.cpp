@@ -58,21 +58,24 @@ OpenMember CLining_GaoBiGong::SideArch(int n, int left, int whole) {
     const float ts = springingThickness, k = SideSpring(left);
     float cx, cy;
     GetCentre(&cx, &cy, 1);
-    if (left)
-        return Arm(n, R1 * a, 0, R1, k, tf, ts, 1,
-                   whole ? "\n侧拱(左)(从下向上等分%d段):\n\n" : "\n侧拱(从下向上等分%d段):\n\n", -1,
-                   [=, this](const int *nf, const int *mf, double *T, double *F) {
-                       return RunSideCrownArch(n, {.R = R1, .t1 = tf, .t2 = ts, .phi = a, .k = k}, nf, mf,
-                                               T, F, 1, kHalfPi, nullptr);
-                   },
-                   ArcFigure(cx, cy, R1, kPi, kPi - a));
-    const float x0 = HalfSpan() + CrownHalfChord();
-    return Arm(n, R1 * a, 0, R1, k, ts, tf, 0, "\n侧拱(右)(从上向下等分%d段):\n\n", -1,
-               [=, this](const int *nf, const int *mf, double *T, double *F) {
-                   return RunSideCrownArch(n, {.R = R1, .t1 = ts, .t2 = tf, .phi = a, .x0 = x0, .k = k},
-                                           nf, mf, T, F, 0, kHalfPi, nullptr);
-               },
-               ArcFigure(-cx, cy, R1, a, 0));
+    if (left) {
+        const ArcMember arc{.R = R1, .t1 = tf, .t2 = ts, .phi = a, .k = k};
+        return Arm(
+            n, SpanOf(arc), 0, 1,
+            whole ? "\n侧拱(左)(从下向上等分%d段):\n\n" : "\n侧拱(从下向上等分%d段):\n\n", -1,
+            [=, this](const int *nf, const int *mf, double *T, double *F) {
+                return RunSideCrownArch(n, arc, nf, mf, T, F, 1, kHalfPi, nullptr);
+            },
+            ArcFigure(cx, cy, R1, kPi, kPi - a));
+    }
+    const ArcMember arc{
+        .R = R1, .t1 = ts, .t2 = tf, .phi = a, .x0 = HalfSpan() + CrownHalfChord(), .k = k};
+    return Arm(
+        n, SpanOf(arc), 0, 0, "\n侧拱(右)(从上向下等分%d段):\n\n", -1,
+        [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunSideCrownArch(n, arc, nf, mf, T, F, 0, kHalfPi, nullptr);
+        },
+        ArcFigure(-cx, cy, R1, a, 0));
 }
 
 void CLining_GaoBiGong::DrawDimensions(CBase_SGT *pen) {

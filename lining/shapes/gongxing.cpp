@@ -125,18 +125,21 @@ void CLining_GongXing::BuildMembers(int n, int whole, std::vector<OpenMember> &o
     GetArchCentre(&cx, &cy);
     const float yL = cy + R * std::cos(aL), yR = cy + R * std::cos(aR);
     const float half = kPi / 2;
-    out.push_back(Arm(n, R * aL, 0, R, rockSpringLeft, springThicknessLeft, crownThickness, 1,
-                      whole ? "\n左拱(从拱脚向拱顶等分%d段):\n\n"
-                            : "\n----对称只计算左拱,从拱脚向拱顶等分%d段\n\n",
-                      0,
-                      [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunCrownArch(n,
-                                              {.R = R, .t1 = springThicknessLeft,
-                                               .t2 = crownThickness, .phi = aL, .y0 = yL,
-                                               .k = rockSpringLeft},
-                                              nf, mf, T, F, 1, nullptr);
-                      },
-                      ArcFigure(cx, cy, R, half + aL, half)));
+    const ArcMember leftArch{.R = R,
+                             .t1 = springThicknessLeft,
+                             .t2 = crownThickness,
+                             .phi = aL,
+                             .y0 = yL,
+                             .k = rockSpringLeft};
+    out.push_back(Arm(
+        n, SpanOf(leftArch), 0, 1,
+        whole ? "\n左拱(从拱脚向拱顶等分%d段):\n\n"
+              : "\n----对称只计算左拱,从拱脚向拱顶等分%d段\n\n",
+        0,
+        [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunCrownArch(n, leftArch, nf, mf, T, F, 1, nullptr);
+        },
+        ArcFigure(cx, cy, R, half + aL, half)));
     // values at a springing beside the arch; at the crown over or under it,
     // written once (pass 1 of the half model)
     const FigureLabelPlace under{true, -1, -2};
@@ -152,13 +155,13 @@ void CLining_GongXing::BuildMembers(int n, int whole, std::vector<OpenMember> &o
     left.deformedLabel =
         EndLabelRules(BesideLabel(0), OverUnderLabel({true, -5, 1}, {true, -5, -2}));
     const float tc = crownThickness, x0 = R * std::sin(aL);
-    out.push_back(Arm(n, R * aR, 0, R, kR, tc, tR, 0, "\n右拱(从拱顶向拱脚等分%d段):\n\n", 0,
-                      [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunCrownArch(
-                              n, {.R = R, .t1 = tc, .t2 = tR, .phi = aR, .y0 = yR, .x0 = x0, .k = kR},
-                              nf, mf, T, F, 0, nullptr);
-                      },
-                      ArcFigure(cx, cy, R, half, half - aR)));
+    const ArcMember rightArch{.R = R, .t1 = tc, .t2 = tR, .phi = aR, .y0 = yR, .x0 = x0, .k = kR};
+    out.push_back(Arm(
+        n, SpanOf(rightArch), 0, 0, "\n右拱(从拱顶向拱脚等分%d段):\n\n", 0,
+        [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunCrownArch(n, rightArch, nf, mf, T, F, 0, nullptr);
+        },
+        ArcFigure(cx, cy, R, half, half - aR)));
     out.back().figure.label = out.back().figure.deformedLabel = EndLabelRules({}, BesideLabel(0));
 }
 

@@ -13,33 +13,24 @@
 using namespace lining_angles;
 
 // ---------------------------------------------------------------- members
-CLiningHorseshoe::Member CLiningHorseshoe::MakeMember(int n, float length, float joint,
-                                                      float radius, float spring, float tFirst,
-                                                      float tLast, const char *heading, int kind,
-                                                      Runner run,
+CLiningHorseshoe::Member CLiningHorseshoe::MakeMember(int n, const MemberSpan &span, float joint,
+                                                      const char *heading, int kind, Runner run,
                                                       std::function<NodeGeom(float)> at) {
     Member m;
-    m.link = ChainLink(n, length, joint, radius, spring, std::move(run));
+    m.link = ChainLink(n, span, joint, std::move(run));
     m.heading = heading;
     m.kind = kind;
     m.figure.at = std::move(at);
-    m.figure.spring = spring;
-    m.figure.tFirst = tFirst;
-    m.figure.tLast = tLast;
+    m.figure.spring = span.spring;
+    m.figure.tFirst = span.tFirst;
+    m.figure.tLast = span.tLast;
     return m;
-}
-
-CLiningHorseshoe::Member CLiningHorseshoe::MakeMember(int n, const ArcMember &arc, float joint,
-                                                      const char *heading, int kind, Runner run,
-                                                      std::function<NodeGeom(float)> at) {
-    return MakeMember(n, arc.R * arc.phi, joint, arc.R, arc.k, arc.t1, arc.t2, heading, kind,
-                      std::move(run), std::move(at));
 }
 
 CLiningHorseshoe::Member CLiningHorseshoe::InvertMember(int n, const ArcMember &arc,
                                                         const char *heading, int kind) {
     return MakeMember(
-        n, arc, 0, heading, kind,
+        n, SpanOf(arc), 0, heading, kind,
         [=, this](const int *nf, const int *mf, double *T, double *F) {
             return RunInvertArch(n, arc, nf, mf, T, F, nullptr);
         },
@@ -51,7 +42,7 @@ CLiningHorseshoe::Member CLiningHorseshoe::SideArcMember(int n, const ArcMember 
                                                          const char *heading, int kind) {
     const Arc a = SideArc();
     return MakeMember(
-        n, arc, joint, heading, kind,
+        n, SpanOf(arc), joint, heading, kind,
         [=, this](const int *nf, const int *mf, double *T, double *F) {
             return RunSideArch(n, arc, nf, mf, T, F, 1, endAngle, nullptr);
         },
@@ -62,7 +53,7 @@ CLiningHorseshoe::Member CLiningHorseshoe::CrownArcMember(int n, const ArcMember
                                                           const char *heading, int kind) {
     const Arc a = CrownArc();
     return MakeMember(
-        n, arc, joint, heading, kind,
+        n, SpanOf(arc), joint, heading, kind,
         [=, this](const int *nf, const int *mf, double *T, double *F) {
             return RunCrownArch(n, arc, nf, mf, T, F, 1, nullptr);
         },

@@ -78,12 +78,7 @@ class CLiningHorseshoe : public CLining {
 
     // ---- helpers for the shapes' members
     using Runner = std::function<int(const int *, const int *, double *, double *)>;
-    static Member MakeMember(int n, float length, float joint, float radius, float spring,
-                             float tFirst, float tLast, const char *heading, int kind,
-                             Runner run, std::function<NodeGeom(float)> at);
-    // An arc member over arc.R·arc.phi with the arc's radius, spring and end
-    // thicknesses.
-    static Member MakeMember(int n, const ArcMember &arc, float joint, const char *heading,
+    static Member MakeMember(int n, const MemberSpan &span, float joint, const char *heading,
                              int kind, Runner run, std::function<NodeGeom(float)> at);
     // An invert arc (radius, half angle, thickness t1 = t2, spring) about
     // (0, R), from the lowest point to the left.

@@ -155,73 +155,74 @@ int CLining_JianBianDuan::CheckSizes() const {
 std::vector<CLining_JianBianDuan::Part> CLining_JianBianDuan::Parts(int n, int quarter) {
     const int T = transitionType;
     const float B = floorHalfWidth, H = wallHeight, R = filletRadius, b = CornerX();
-    const float Yc = UpperY(), arc = R * kHalfPi, wall = quarter ? 0.5f * H : H;
+    const float Yc = UpperY(), wall = quarter ? 0.5f * H : H;
     const float tf = floorThickness, tw = wallThickness, tr = roofThickness;
     const float kf = floorSpring, kw = wallSpring, kr = roofSpring;
     const float kcl = lowerFilletSpring, kcu = upperFilletSpring;
     std::vector<Part> out;
     using Run = std::function<int(const int *, const int *, double *, double *)>;
-    auto add = [&](float length, float radius, float k, float t1, float t2, const char *heading,
-                   int pair, Run run, std::function<NodeGeom(float)> at) {
+    auto add = [&](const MemberSpan &span, const char *heading, int pair, Run run,
+                   std::function<NodeGeom(float)> at) {
         Part p;
-        p.link = ChainLink(n, length, 0, radius, k, std::move(run)); // tangent joints
+        p.link = ChainLink(n, span, 0, std::move(run)); // tangent joints
         p.heading = heading;
         p.pair = pair;
         p.figure.at = std::move(at);
-        p.figure.spring = k;
-        p.figure.tFirst = t1, p.figure.tLast = t2;
+        p.figure.spring = span.spring;
+        p.figure.tFirst = span.tFirst, p.figure.tLast = span.tLast;
         p.figure.firstNode = static_cast<int>(out.size()) * (n + 1);
         out.push_back(p);
     };
+    const SlabMember floor{.L = B, .t = tf, .k = kf, .x0 = R};
     if (T != 1)
         add(
-            B, 0, kf, tf, tf, "\n底板(从中心向左等分%d段):\n\n", 0,
+            SpanOf(floor), "\n底板(从中心向左等分%d段):\n\n", 0,
             [=, this](const int *nf, const int *mf, double *Tm, double *F) {
-                return RunFloorSlab(n, {.L = B, .t = tf, .k = kf, .x0 = R}, nf, mf, Tm, F, 1,
-                                    nullptr);
+                return RunFloorSlab(n, floor, nf, mf, Tm, F, 1, nullptr);
             },
             LineFigure(0, 0, -B, 0, 0, -1));
+    const ArcMember lowerFillet{.R = R, .t1 = tf, .t2 = tw, .phi = kHalfPi, .k = kcl};
     add(
-        arc, R, kcl, tf, tw, "\n圆角(下)(从下向上等分%d段):\n\n", 1,
+        SpanOf(lowerFillet), "\n圆角(下)(从下向上等分%d段):\n\n", 1,
         [=, this](const int *nf, const int *mf, double *Tm, double *F) {
-            return RunCornerArc(n, {.R = R, .t1 = tf, .t2 = tw, .k = kcl}, nf, mf, Tm, F, 1, nullptr);
+            return RunCornerArc(n, lowerFillet, nf, mf, Tm, F, 1, nullptr);
         },
         ArcFigure(b, R, R, 3 * kHalfPi, kPi));
+    const WallMember side{.y0 = R, .L = wall, .t = tw, .k = kw};
     if (T != 2)
         add(
-            wall, 0, kw, tw, tw,
+            SpanOf(side),
             quarter ? "\n侧墙(从下向中间等分%d段):\n\n" : "\n侧墙(从下向上等分%d段):\n\n", 2,
             [=, this](const int *nf, const int *mf, double *Tm, double *F) {
-                return RunStraightMember(n, {.y0 = R, .L = wall, .t = tw, .k = kw}, nf, mf, Tm, F,
-                                         1, nullptr);
+                return RunStraightMember(n, side, nf, mf, Tm, F, 1, nullptr);
             },
             LineFigure(b - R, R, b - R, R + wall, -1, 0));
     if (quarter)
         return out;
     const char *upper = "\n圆角(上)从下向上等分%d段:\n\n";
-    if (T == 1)
+    if (T == 1) {
+        const ArcMember crown{.R = R, .t1 = tw, .t2 = tr, .phi = kHalfPi, .y0 = H + R, .k = kcu};
         add(
-            arc, R, kcu, tw, tr, upper, 3,
+            SpanOf(crown), upper, 3,
             [=, this](const int *nf, const int *mf, double *Tm, double *F) {
-                return RunCrownArch(
-                    n, {.R = R, .t1 = tw, .t2 = tr, .phi = kHalfPi, .y0 = H + R, .k = kcu}, nf,
-                    mf, Tm, F, 1, nullptr);
+                return RunCrownArch(n, crown, nf, mf, Tm, F, 1, nullptr);
             },
             ArcFigure(b, Yc, R, kPi, kHalfPi));
-    else
+    } else {
+        const ArcMember upperFillet{.R = R, .t1 = tw, .t2 = tr, .phi = kHalfPi, .y0 = Yc, .k = kcu};
         add(
-            arc, R, kcu, tw, tr, upper, 3,
+            SpanOf(upperFillet), upper, 3,
             [=, this](const int *nf, const int *mf, double *Tm, double *F) {
-                return RunCornerArc(n, {.R = R, .t1 = tw, .t2 = tr, .y0 = Yc, .k = kcu}, nf, mf, Tm, F, 0,
-                                    nullptr);
+                return RunCornerArc(n, upperFillet, nf, mf, Tm, F, 0, nullptr);
             },
             ArcFigure(b, Yc, R, kPi, kHalfPi));
+    }
+    const SlabMember roof{.L = B, .t = tr, .k = kr, .y = Yc + R, .x0 = R};
     if (T != 1)
         add(
-            B, 0, kr, tr, tr, "顶板(从左向中心等分%d段):\n\n", 4,
+            SpanOf(roof), "顶板(从左向中心等分%d段):\n\n", 4,
             [=, this](const int *nf, const int *mf, double *Tm, double *F) {
-                return RunFloorSlab(n, {.L = B, .t = tr, .k = kr, .y = Yc + R, .x0 = R}, nf, mf, Tm,
-                                    F, 0, nullptr);
+                return RunFloorSlab(n, roof, nf, mf, Tm, F, 0, nullptr);
             },
             LineFigure(-B, Yc + R, 0, Yc + R, 0, 1));
     return out;

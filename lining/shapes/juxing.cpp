@@ -89,20 +89,22 @@ int CLining_JuXing::Analyse(int n, int quarter, std::vector<double> &nodes, Lini
     const float wall = quarter ? 0.5f * H : H;
     LiningChain chain;
     chain.traceFirstPass = 0; // passes counted from 0 in the trace
-    chain.members.push_back(
-        ChainLink(n, B, 0, 0, kf, [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunFloorSlab(n, {.L = B, .t = tf, .k = kf}, nf, mf, T, F, 1, nullptr);
+    const SlabMember floor{.L = B, .t = tf, .k = kf}, roof{.L = B, .t = tr, .k = kr, .y = H};
+    const WallMember side{.L = wall, .t = tw, .k = kw};
+    chain.members.push_back(ChainLink(
+        n, SpanOf(floor), 0, [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunFloorSlab(n, floor, nf, mf, T, F, 1, nullptr);
         }));
     chain.members.push_back(ChainLink(
-        n, wall, kHalfPi, 0, kw, [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunStraightMember(n, {.L = wall, .t = tw, .k = kw}, nf, mf, T, F, 1, nullptr);
+        n, SpanOf(side), kHalfPi, [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunStraightMember(n, side, nf, mf, T, F, 1, nullptr);
         }));
     if (!quarter)
-        chain.members.push_back(ChainLink(
-            n, B, kHalfPi, 0, kr, [=, this](const int *nf, const int *mf, double *T, double *F) {
-                return RunFloorSlab(n, {.L = B, .t = tr, .k = kr, .y = H}, nf, mf, T, F, 0,
-                                    nullptr);
-            }));
+        chain.members.push_back(
+            ChainLink(n, SpanOf(roof), kHalfPi,
+                      [=, this](const int *nf, const int *mf, double *T, double *F) {
+                          return RunFloorSlab(n, roof, nf, mf, T, F, 0, nullptr);
+                      }));
     CutChainEnds(chain);
     std::vector<int> nodeFlags, midFlags;
     const int rc = IterateSprings(chain, nodeFlags, midFlags, nodes, it);

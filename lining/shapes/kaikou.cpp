@@ -166,26 +166,24 @@ void Kaikou::BuildMembers(int n, int whole, std::vector<OpenMember> &out) {
     const float bL = FootElevation(1), HL = wallHeightLeft, twL = wallThicknessLeft;
     float cx, cy;
     GetCrownCentre(&cx, &cy);
+    const WallMember wallLeft{.y0 = bL, .L = HL, .t = twL, .k = wallSpringLeft};
     out.push_back(Arm(
-        n, HL, 0, 0, wallSpringLeft, twL, twL, 1,
+        n, SpanOf(wallLeft), 0, 1,
         whole ? "\n侧墙(左)(从底向上等分%d段):\n\n" : "\n侧墙(从底向上等分%d段):\n\n", 1,
         [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunStraightMember(n, {.y0 = bL, .L = HL, .t = twL, .k = wallSpringLeft}, nf, mf,
-                                     T, F, 1, nullptr);
+            return RunStraightMember(n, wallLeft, nf, mf, T, F, 1, nullptr);
         },
         LineFigure(-halfSpan, bL, -halfSpan, bL + HL, -1, 0)));
     const float tsL = crownSpringingThicknessLeft, tc = crownThickness;
-    out.push_back(Arm(n, r * aL, kHalfPi - aL, r, crownSpringLeft, tsL, tc, 1,
-                      whole ? "\n顶拱(左)(从拱脚向拱顶等分%d段):\n\n"
-                            : "\n顶拱(从拱脚向拱顶等分%d段):\n\n",
-                      0,
-                      [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunCrownArch(n,
-                                              {.R = r, .t1 = tsL, .t2 = tc, .phi = aL,
-                                               .y0 = HL + bL, .k = crownSpringLeft},
-                                              nf, mf, T, F, 1, nullptr);
-                      },
-                      ArcFigure(cx, cy, r, kHalfPi + aL, kHalfPi)));
+    const ArcMember crownArcL{
+        .R = r, .t1 = tsL, .t2 = tc, .phi = aL, .y0 = HL + bL, .k = crownSpringLeft};
+    out.push_back(Arm(
+        n, SpanOf(crownArcL), kHalfPi - aL, 1,
+        whole ? "\n顶拱(左)(从拱脚向拱顶等分%d段):\n\n" : "\n顶拱(从拱脚向拱顶等分%d段):\n\n", 0,
+        [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunCrownArch(n, crownArcL, nf, mf, T, F, 1, nullptr);
+        },
+        ArcFigure(cx, cy, r, kHalfPi + aL, kHalfPi)));
     // walls and the crown's springing: values beside the member; the apex
     // and the crown's ends over or under their points
     FigureMember &wallL = out[out.size() - 2].figure, &crownL = out.back().figure;
@@ -207,19 +205,19 @@ void Kaikou::BuildMembers(int n, int whole, std::vector<OpenMember> &out) {
     const float kcR = sym ? crownSpringLeft : crownSpringRight;
     const float kwR = sym ? wallSpringLeft : wallSpringRight;
     const float xR = r * std::sin(aR), x0 = halfSpan;
-    out.push_back(Arm(n, r * aR, 0, r, kcR, tc, tsR, 0, "\n顶拱(右)(从拱顶向拱脚等分%d段):\n\n", 0,
-                      [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunCrownArch(n,
-                                              {.R = r, .t1 = tc, .t2 = tsR, .phi = aR,
-                                               .y0 = HR + bR, .x0 = x0, .k = kcR},
-                                              nf, mf, T, F, 0, nullptr);
-                      },
-                      ArcFigure(cx, cy, r, kHalfPi, kHalfPi - aR)));
+    const ArcMember crownArcR{
+        .R = r, .t1 = tc, .t2 = tsR, .phi = aR, .y0 = HR + bR, .x0 = x0, .k = kcR};
     out.push_back(Arm(
-        n, HR, kHalfPi - aR, 0, kwR, twR, twR, 0, "\n侧墙(右)(从顶向下等分%d段):\n\n", 1,
+        n, SpanOf(crownArcR), 0, 0, "\n顶拱(右)(从拱顶向拱脚等分%d段):\n\n", 0,
         [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunStraightMember(n, {.y0 = bR, .L = HR, .t = twR, .k = kwR}, nf, mf, T, F, 0,
-                                     nullptr);
+            return RunCrownArch(n, crownArcR, nf, mf, T, F, 0, nullptr);
+        },
+        ArcFigure(cx, cy, r, kHalfPi, kHalfPi - aR)));
+    const WallMember wallRight{.y0 = bR, .L = HR, .t = twR, .k = kwR};
+    out.push_back(Arm(
+        n, SpanOf(wallRight), kHalfPi - aR, 0, "\n侧墙(右)(从顶向下等分%d段):\n\n", 1,
+        [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunStraightMember(n, wallRight, nf, mf, T, F, 0, nullptr);
         },
         LineFigure(xR, bR + HR, xR, bR, 1, 0)));
     FigureMember &crownR = out[out.size() - 2].figure, &wallR = out.back().figure;

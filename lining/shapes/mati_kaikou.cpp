@@ -43,20 +43,23 @@ OpenMember CLining_MaTiXingKaiKou::SideArch(int n, int left, int whole) {
     const float ts = springingThickness, k = SideSpring(left);
     float cx, cy;
     GetCentre(&cx, &cy, 1);
-    if (left)
-        return Arm(n, R1 * a, 0, R1, k, tf, ts, 1,
-                   whole ? "\n侧拱(左)(从拱脚到拱顶等分%d段)\n" : "\n侧拱(从拱脚到拱顶等分%d段)\n", -1,
-                   [=, this](const int *nf, const int *mf, double *T, double *F) {
-                       return RunSideArch(n, {.R = R1, .t1 = tf, .t2 = ts, .phi = a, .k = k}, nf, mf, T,
-                                          F, 1, kHalfPi, nullptr);
-                   },
-                   ArcFigure(cx, cy, R1, kPi + a, kPi));
-    return Arm(n, R1 * a, 0, R1, k, ts, tf, 0, "\n侧拱(右)(从拱顶到拱脚等分%d段):\n\n", -1,
-               [=, this](const int *nf, const int *mf, double *T, double *F) {
-                   return RunSideArch(n, {.R = R1, .t1 = ts, .t2 = tf, .phi = a, .k = k}, nf, mf, T, F, 0,
-                                      kHalfPi, nullptr);
-               },
-               ArcFigure(-cx, cy, R1, 0, -a));
+    if (left) {
+        const ArcMember arc{.R = R1, .t1 = tf, .t2 = ts, .phi = a, .k = k};
+        return Arm(
+            n, SpanOf(arc), 0, 1,
+            whole ? "\n侧拱(左)(从拱脚到拱顶等分%d段)\n" : "\n侧拱(从拱脚到拱顶等分%d段)\n", -1,
+            [=, this](const int *nf, const int *mf, double *T, double *F) {
+                return RunSideArch(n, arc, nf, mf, T, F, 1, kHalfPi, nullptr);
+            },
+            ArcFigure(cx, cy, R1, kPi + a, kPi));
+    }
+    const ArcMember arc{.R = R1, .t1 = ts, .t2 = tf, .phi = a, .k = k};
+    return Arm(
+        n, SpanOf(arc), 0, 0, "\n侧拱(右)(从拱顶到拱脚等分%d段):\n\n", -1,
+        [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunSideArch(n, arc, nf, mf, T, F, 0, kHalfPi, nullptr);
+        },
+        ArcFigure(-cx, cy, R1, 0, -a));
 }
 
 void CLining_MaTiXingKaiKou::DrawDimensions(CBase_SGT *pen) {

@@ -123,12 +123,12 @@ int PingDi::CheckGeometry() {
 // From the middle to the left end; the rock pressure is placed from the
 // bounding rectangle's edge, R2 (1 − cos α2) outside the floor's end.
 CLiningHorseshoe::Member PingDi::BottomMember(int n) {
-    const float w = FloorHalfWidth(), t = floorThickness, k = floorSpring;
-    const float o = HalfWidth() - w;
+    const float w = FloorHalfWidth();
+    const SlabMember floor{.L = w, .t = floorThickness, .k = floorSpring, .x0 = HalfWidth() - w};
     return MakeMember(
-        n, w, 0, 0, k, t, t, "\n底板(从中心向左等分%d段):\n\n", -1,
+        n, SpanOf(floor), 0, "\n底板(从中心向左等分%d段):\n\n", -1,
         [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunFloorSlab(n, {.L = w, .t = t, .k = k, .x0 = o}, nf, mf, T, F, 1, nullptr);
+            return RunFloorSlab(n, floor, nf, mf, T, F, 1, nullptr);
         },
         LineFigure(0, 0, -w, 0, 0, -1));
 }

@@ -36,17 +36,17 @@ int CLiningOpen::GetSideSupportMatrix(double *rows, int side) {
         {.k = SupportSpring(side), .t = FootThickness(side), .E = elasticModulus}, side);
 }
 
-OpenMember CLiningOpen::Arm(int n, float length, float joint, float radius, float spring,
-                             float t1, float t2, int side, const char *heading, int kind,
-                             Runner run, std::function<NodeGeom(float)> at) {
+OpenMember CLiningOpen::Arm(int n, const MemberSpan &span, float joint, int side,
+                            const char *heading, int kind, Runner run,
+                            std::function<NodeGeom(float)> at) {
     OpenMember m;
-    m.link = ChainLink(n, length, joint, radius, spring, std::move(run));
+    m.link = ChainLink(n, span, joint, std::move(run));
     m.heading = heading;
     m.kind = kind;
     m.figure.at = std::move(at);
-    m.figure.spring = spring;
-    m.figure.tFirst = t1;
-    m.figure.tLast = t2;
+    m.figure.spring = span.spring;
+    m.figure.tFirst = span.tFirst;
+    m.figure.tLast = span.tLast;
     m.figure.side = side;
     return m;
 }

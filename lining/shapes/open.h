@@ -71,12 +71,11 @@ class CLiningOpen : public CLining {
     // object (the portal arch without floor).
     virtual int StoresSupportValues() const { return 0; }
 
-    // A member of n segments over `length`, turned by `joint` from the one
+    // A member of n segments over the span, turned by `joint` from the one
     // before; its runner fills the segments from the flags.
     using Runner = std::function<int(const int *, const int *, double *, double *)>;
-    static OpenMember Arm(int n, float length, float joint, float radius, float spring, float t1,
-                          float t2, int side, const char *heading, int kind, Runner run,
-                          std::function<NodeGeom(float)> at);
+    static OpenMember Arm(int n, const MemberSpan &span, float joint, int side, const char *heading,
+                          int kind, Runner run, std::function<NodeGeom(float)> at);
     // Report lines of a support: type name, and the spring for an elastic one.
     static void ReportSupport(FILE *fp, const char *typeLine, const char *springLine, int type,
                               float spring);

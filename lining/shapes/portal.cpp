@@ -116,16 +116,16 @@ void FlatFloorLabels(CLiningPortal::Part &floor) {
 } // namespace
 
 // ---------------------------------------------------------------- family base
-CLiningPortal::Part CLiningPortal::MakePart(
-    int n, float length, float joint, float radius, float spring, float t1, float t2,
-    const char *heading, int kind, std::function<int(const int *, const int *, double *, double *)> run,
-    std::function<NodeGeom(float)> at) {
+CLiningPortal::Part
+CLiningPortal::MakePart(int n, const MemberSpan &span, float joint, const char *heading, int kind,
+                        std::function<int(const int *, const int *, double *, double *)> run,
+                        std::function<NodeGeom(float)> at) {
     Part p;
-    p.link = ChainLink(n, length, joint, radius, spring, std::move(run));
+    p.link = ChainLink(n, span, joint, std::move(run));
     p.heading = heading;
     p.kind = kind;
-    p.spring = spring;
-    p.tFirst = t1, p.tLast = t2;
+    p.spring = span.spring;
+    p.tFirst = span.tFirst, p.tLast = span.tLast;
     p.at = std::move(at);
     return p;
 }
@@ -199,23 +199,21 @@ std::vector<CLiningPortal::Part> CLiningPortal::Parts(int n) {
     const float theta = Radians(crownHalfAngle), R = CrownRadius();
     float cx, cy;
     ArchCentre(&cx, &cy);
+    const WallMember wall{.y0 = y0, .L = H, .t = tw, .k = wallSpring};
     out.push_back(MakePart(
-        n, H, WallJoint(), 0, wallSpring, tw, tw, WallHeading(), 1,
+        n, SpanOf(wall), WallJoint(), WallHeading(), 1,
         [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunStraightMember(n, {.y0 = y0, .L = H, .t = tw, .k = wallSpring}, nf, mf, T, F,
-                                     1, nullptr);
+            return RunStraightMember(n, wall, nf, mf, T, F, 1, nullptr);
         },
         LineFigure(-x, y0, -x, y0 + H, -1, 0)));
     const float ts = crownSpringingThickness, tc = crownThickness;
-    out.push_back(MakePart(n, R * theta, kHalfPi - theta, R, crownSpring, ts, tc,
-                           "\n顶拱(从拱脚向拱顶等分%d段):\n\n", 0,
-                           [=, this](const int *nf, const int *mf, double *T, double *F) {
-                               return RunCrownArch(n,
-                                                   {.R = R, .t1 = ts, .t2 = tc, .phi = theta,
-                                                    .y0 = y0 + H, .k = crownSpring},
-                                                   nf, mf, T, F, 1, nullptr);
-                           },
-                           ArcFigure(cx, cy, R, kHalfPi + theta, kHalfPi)));
+    const ArcMember crown{.R = R, .t1 = ts, .t2 = tc, .phi = theta, .y0 = y0 + H, .k = crownSpring};
+    out.push_back(MakePart(
+        n, SpanOf(crown), kHalfPi - theta, "\n顶拱(从拱脚向拱顶等分%d段):\n\n", 0,
+        [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunCrownArch(n, crown, nf, mf, T, F, 1, nullptr);
+        },
+        ArcFigure(cx, cy, R, kHalfPi + theta, kHalfPi)));
     SetLabelRules(out);
     return out;
 }
@@ -353,11 +351,12 @@ int CLining_ChengMenDongXing::CheckBottom() {
 
 // The floor from the centre to the left wall axis.
 void CLining_ChengMenDongXing::BottomParts(int n, std::vector<Part> &out) {
-    const float B = floorHalfWidth, tf = floorThickness;
+    const float B = floorHalfWidth;
+    const SlabMember floor{.L = B, .t = floorThickness, .k = floorSpring};
     out.push_back(MakePart(
-        n, B, 0, 0, floorSpring, tf, tf, "\n底板(从中心向左等分%d段):\n\n", 2,
+        n, SpanOf(floor), 0, "\n底板(从中心向左等分%d段):\n\n", 2,
         [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunFloorSlab(n, {.L = B, .t = tf, .k = floorSpring}, nf, mf, T, F, 1, nullptr);
+            return RunFloorSlab(n, floor, nf, mf, T, F, 1, nullptr);
         },
         LineFigure(0, 0, -B, 0, 0, -1)));
 }
@@ -483,15 +482,13 @@ void CLining_ChengMenDX_FanGong::BottomParts(int n, std::vector<Part> &out) {
     const float ti = invertThickness;
     auto at = Ri < 1e6f ? ArcFigure(0, Ri, Ri, 3 * kHalfPi, 3 * kHalfPi - alpha)
                         : LineFigure(0, 0, -B, 0, 0, -1);
-    out.push_back(MakePart(n, Ri * alpha, 0, Ri, invertSpring, ti, ti,
-                           "\n底拱(从中心向左等分%d段):\n\n", 2,
-                           [=, this](const int *nf, const int *mf, double *T, double *F) {
-                               return RunInvertArch(n,
-                                                    {.R = Ri, .t1 = ti, .t2 = ti, .phi = alpha,
-                                                     .k = invertSpring},
-                                                    nf, mf, T, F, nullptr);
-                           },
-                           at));
+    const ArcMember invert{.R = Ri, .t1 = ti, .t2 = ti, .phi = alpha, .k = invertSpring};
+    out.push_back(MakePart(
+        n, SpanOf(invert), 0, "\n底拱(从中心向左等分%d段):\n\n", 2,
+        [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunInvertArch(n, invert, nf, mf, T, F, nullptr);
+        },
+        at));
 }
 
 // Invert and crown ends over or under their points (over for a zero value)
@@ -616,20 +613,20 @@ int YuanJiao::CheckBottom() {
 // both (no turn at its ends).
 void YuanJiao::BottomParts(int n, std::vector<Part> &out) {
     const float B = floorHalfWidth, r = cornerRadius, tf = floorThickness, tw = wallThickness;
+    const SlabMember floor{.L = B, .t = tf, .k = floorSpring, .x0 = r};
     out.push_back(MakePart(
-        n, B, 0, 0, floorSpring, tf, tf, "\n底板(从中心向左等分%d段):\n\n", 2,
+        n, SpanOf(floor), 0, "\n底板(从中心向左等分%d段):\n\n", 2,
         [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunFloorSlab(n, {.L = B, .t = tf, .k = floorSpring, .x0 = r}, nf, mf, T, F, 1,
-                                nullptr);
+            return RunFloorSlab(n, floor, nf, mf, T, F, 1, nullptr);
         },
         LineFigure(0, 0, -B, 0, 0, -1)));
-    out.push_back(MakePart(n, r * kPi * 0.5f, 0, r, cornerSpring, tf, tw,
-                           "\n圆角(从下向上等分%d段):\n\n", 1,
-                           [=, this](const int *nf, const int *mf, double *T, double *F) {
-                               return RunCornerArc(n, {.R = r, .t1 = tf, .t2 = tw, .k = cornerSpring},
-                                                   nf, mf, T, F, 1, nullptr);
-                           },
-                           ArcFigure(-B, r, r, 3 * kHalfPi, kPi)));
+    const ArcMember corner{.R = r, .t1 = tf, .t2 = tw, .phi = kHalfPi, .k = cornerSpring};
+    out.push_back(MakePart(
+        n, SpanOf(corner), 0, "\n圆角(从下向上等分%d段):\n\n", 1,
+        [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunCornerArc(n, corner, nf, mf, T, F, 1, nullptr);
+        },
+        ArcFigure(-B, r, r, 3 * kHalfPi, kPi)));
 }
 
 // Floor ends over or under the floor (its centre once), the walls' ends

@@ -65,8 +65,7 @@ class CLiningPortal : public CLining {
     // Where the parts' values stand on the result drawings (set on the parts
     // in chain order); by default at the figure's places.
     virtual void SetLabelRules(std::vector<Part> &) const {}
-    static Part MakePart(int n, float length, float joint, float radius, float spring, float t1,
-                         float t2, const char *heading, int kind,
+    static Part MakePart(int n, const MemberSpan &span, float joint, const char *heading, int kind,
                          std::function<int(const int *, const int *, double *, double *)> run,
                          std::function<NodeGeom(float)> at);
 };

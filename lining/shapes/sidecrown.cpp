@@ -159,13 +159,13 @@ void CLiningSideCrown::BuildMembers(int n, int whole, std::vector<OpenMember> &o
     GetCentre(&cx, &cy, 0);
     out.push_back(SideArch(n, 1, whole));
     const float kL = CrownSpring(1), x0 = CrownStart(1);
-    out.push_back(Arm(n, R2 * b, gamma, R2, kL, ts, tc, 1, CrownHeading(whole, 1), -1,
-                      [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunCrownArch(
-                              n, {.R = R2, .t1 = ts, .t2 = tc, .phi = b, .y0 = h1, .x0 = x0, .k = kL},
-                              nf, mf, T, F, 1, nullptr);
-                      },
-                      ArcFigure(cx, cy, R2, kHalfPi + b, kHalfPi)));
+    const ArcMember crownArcL{.R = R2, .t1 = ts, .t2 = tc, .phi = b, .y0 = h1, .x0 = x0, .k = kL};
+    out.push_back(Arm(
+        n, SpanOf(crownArcL), gamma, 1, CrownHeading(whole, 1), -1,
+        [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunCrownArch(n, crownArcL, nf, mf, T, F, 1, nullptr);
+        },
+        ArcFigure(cx, cy, R2, kHalfPi + b, kHalfPi)));
     // side arches' ends and the crown's springing beside the member, the
     // apex over or under its point
     FigureMember &sideL = out[0].figure, &crownL = out[1].figure;
@@ -181,13 +181,13 @@ void CLiningSideCrown::BuildMembers(int n, int whole, std::vector<OpenMember> &o
     crownL.label = EndLabelRules(BesideLabel(1), apex);
     crownL.deformedLabel = EndLabelRules({}, {});
     const float kR = CrownSpring(0), x1 = CrownStart(0);
-    out.push_back(Arm(n, R2 * b, 0, R2, kR, tc, ts, 0, CrownHeading(whole, 0), -1,
-                      [=, this](const int *nf, const int *mf, double *T, double *F) {
-                          return RunCrownArch(
-                              n, {.R = R2, .t1 = tc, .t2 = ts, .phi = b, .y0 = h1, .x0 = x1, .k = kR},
-                              nf, mf, T, F, 0, nullptr);
-                      },
-                      ArcFigure(cx, cy, R2, kHalfPi, kHalfPi - b)));
+    const ArcMember crownArcR{.R = R2, .t1 = tc, .t2 = ts, .phi = b, .y0 = h1, .x0 = x1, .k = kR};
+    out.push_back(Arm(
+        n, SpanOf(crownArcR), 0, 0, CrownHeading(whole, 0), -1,
+        [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunCrownArch(n, crownArcR, nf, mf, T, F, 0, nullptr);
+        },
+        ArcFigure(cx, cy, R2, kHalfPi, kHalfPi - b)));
     out.push_back(SideArch(n, 0, whole));
     out.back().link.jointAngle = gamma;
     FigureMember &crownR = out[2].figure, &sideR = out[3].figure;

@@ -89,14 +89,14 @@ std::vector<CLiningThreeCentred::Part> CLiningThreeCentred::Parts(int n,
                                                                    const ThreeCentredGeometry &g) {
     using Runner = std::function<int(const int *, const int *, double *, double *)>;
     std::vector<Part> out;
-    auto add = [&](float length, float joint, float radius, float k, float t1, float t2,
-                   const char *heading, Runner run, std::function<NodeGeom(float)> at) {
+    auto add = [&](const MemberSpan &span, float joint, const char *heading, Runner run,
+                   std::function<NodeGeom(float)> at) {
         Part p;
-        p.link = ChainLink(n, length, joint, radius, k, std::move(run));
+        p.link = ChainLink(n, span, joint, std::move(run));
         p.heading = heading;
-        p.spring = k, p.tFirst = t1, p.tLast = t2;
+        p.spring = span.spring, p.tFirst = span.tFirst, p.tLast = span.tLast;
         p.figure.at = std::move(at);
-        p.figure.spring = k, p.figure.tFirst = t1, p.figure.tLast = t2;
+        p.figure.spring = span.spring, p.figure.tFirst = span.tFirst, p.figure.tLast = span.tLast;
         p.figure.firstNode = static_cast<int>(out.size()) * (n + 1);
         out.push_back(std::move(p));
     };
@@ -107,36 +107,39 @@ std::vector<CLiningThreeCentred::Part> CLiningThreeCentred::Parts(int n,
     const float R1 = g.R1, R2 = g.R2, R3 = g.R3, R4 = g.R4;
     const float t1 = g.theta1, p2 = g.phi2, t3 = g.theta3, p4 = g.phi4;
     const float y1 = g.p1y, y4 = g.p4y, off = B - g.p4x;
-    add(R1 * t1, 0, R1, ki, ti, ti, "\n底拱(从中心向左等分%d段):\n\n",
+    const ArcMember invert{.R = R1, .t1 = ti, .t2 = ti, .phi = t1, .k = ki};
+    add(
+        SpanOf(invert), 0, "\n底拱(从中心向左等分%d段):\n\n",
         [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunInvertArch(n, {.R = R1, .t1 = ti, .t2 = ti, .phi = t1, .k = ki}, nf, mf, T, F,
-                                 nullptr);
+            return RunInvertArch(n, invert, nf, mf, T, F, nullptr);
         },
         ArcFigure(g.c1x, g.c1y, R1, 3 * kHalfPi, 3 * kHalfPi - t1));
-    add(R2 * p2, 0, R2, ki, ti, tl, LowerArcHeading(),
+    const ArcMember lower{.R = R2, .t1 = ti, .t2 = tl, .phi = p2, .y0 = y1, .k = ki};
+    add(
+        SpanOf(lower), 0, LowerArcHeading(),
         [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunSideArch(n, {.R = R2, .t1 = ti, .t2 = tl, .phi = p2, .y0 = y1, .k = ki}, nf, mf,
-                               T, F, 1, t1 + p2, nullptr);
+            return RunSideArch(n, lower, nf, mf, T, F, 1, t1 + p2, nullptr);
         },
         ArcFigure(g.c2x, g.c2y, R2, 3 * kHalfPi - t1, 3 * kHalfPi - t1 - p2));
+    const WallMember wall{.y0 = yb, .L = H, .t = tw, .k = kw};
     add(
-        H, g.kinkBottom, 0, kw, tw, tw, "\n侧墙(从底向上等分%d段):\n\n",
+        SpanOf(wall), g.kinkBottom, "\n侧墙(从底向上等分%d段):\n\n",
         [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunStraightMember(n, {.y0 = yb, .L = H, .t = tw, .k = kw}, nf, mf, T, F, 1,
-                                     nullptr);
+            return RunStraightMember(n, wall, nf, mf, T, F, 1, nullptr);
         },
         LineFigure(-B, yb, -B, yt, -1, 0));
-    add(R4 * p4, g.kinkTop, R4, kc, tu, tc, UpperArcHeading(),
+    const ArcMember upper{.R = R4, .t1 = tu, .t2 = tc, .phi = p4, .y0 = yt, .x0 = B, .k = kc};
+    add(
+        SpanOf(upper), g.kinkTop, UpperArcHeading(),
         [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunSideCrownArch(
-                n, {.R = R4, .t1 = tu, .t2 = tc, .phi = p4, .y0 = yt, .x0 = B, .k = kc}, nf, mf,
-                T, F, 1, t3 + p4, nullptr);
+            return RunSideCrownArch(n, upper, nf, mf, T, F, 1, t3 + p4, nullptr);
         },
         ArcFigure(g.c4x, g.c4y, R4, kHalfPi + t3 + p4, kHalfPi + t3));
-    add(R3 * t3, 0, R3, kc, tc, tc, "\n顶拱(从拱脚向拱顶等分%d段):\n\n",
+    const ArcMember crown{.R = R3, .t1 = tc, .t2 = tc, .phi = t3, .y0 = y4, .x0 = off, .k = kc};
+    add(
+        SpanOf(crown), 0, "\n顶拱(从拱脚向拱顶等分%d段):\n\n",
         [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunCrownArch(n, {.R = R3, .t1 = tc, .t2 = tc, .phi = t3, .y0 = y4, .x0 = off, .k = kc},
-                                nf, mf, T, F, 1, nullptr);
+            return RunCrownArch(n, crown, nf, mf, T, F, 1, nullptr);
         },
         ArcFigure(g.c3x, g.c3y, R3, kHalfPi + t3, kHalfPi));
     // Labels on both passes: the invert's at the lowest point, the lower

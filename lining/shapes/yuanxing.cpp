@@ -80,16 +80,16 @@ int CLining_YuanXing::Analyse(int n, int quarter, std::vector<double> &nodes, Li
     const float R = ringRadius, t = ringThickness, k = ringSpring;
     LiningChain chain;
     chain.traceFirstPass = 0; // passes counted from 0 in the trace
+    const ArcMember invert{.R = R, .t1 = t, .t2 = t, .phi = kHalfPi, .k = k};
+    const ArcMember crown{.R = R, .t1 = t, .t2 = t, .phi = kHalfPi, .y0 = R, .k = k};
     chain.members.push_back(ChainLink(
-        n, R * kHalfPi, 0, R, k, [=, this](const int *nf, const int *mf, double *T, double *F) {
-            return RunInvertArch(n, {.R = R, .t1 = t, .t2 = t, .phi = kHalfPi, .k = k}, nf, mf, T, F,
-                                 nullptr);
+        n, SpanOf(invert), 0, [=, this](const int *nf, const int *mf, double *T, double *F) {
+            return RunInvertArch(n, invert, nf, mf, T, F, nullptr);
         }));
     if (!quarter)
         chain.members.push_back(ChainLink(
-            n, R * kHalfPi, 0, R, k, [=, this](const int *nf, const int *mf, double *T, double *F) {
-                return RunCrownArch(n, {.R = R, .t1 = t, .t2 = t, .phi = kHalfPi, .y0 = R, .k = k}, nf, mf,
-                                    T, F, 1, nullptr);
+            n, SpanOf(crown), 0, [=, this](const int *nf, const int *mf, double *T, double *F) {
+                return RunCrownArch(n, crown, nf, mf, T, F, 1, nullptr);
             }));
     CutChainEnds(chain);
     std::vector<int> nodeFlags, midFlags;
