@@ -640,9 +640,11 @@ TEST_F(Engine, EveryArcRunnerReproducesTheQuarterRing) {
          [&](const int *nf, const int *mf, double *T, double *F) {
              return lin.RunCornerArc(n, {.R = R, .t1 = t, .t2 = t}, nf, mf, T, F, 1, nullptr);
          }},
+        // a corner arc is a quarter circle whether its phi is left 0 or given
         {"top corner arc", 3, kPi / 2, -h,
          [&](const int *nf, const int *mf, double *T, double *F) {
-             return lin.RunCornerArc(n, {.R = R, .t1 = t, .t2 = t, .y0 = R}, nf, mf, T, F, 0, nullptr);
+             return lin.RunCornerArc(n, {.R = R, .t1 = t, .t2 = t, .phi = hp, .y0 = R}, nf, mf, T,
+                                     F, 0, nullptr);
          }},
         {"side arch", 3, kPi, -h,
          [&](const int *nf, const int *mf, double *T, double *F) {
