@@ -4,9 +4,9 @@
 #include "app/childframes.h"
 #include "app/gongcheng.h"
 #include "app/kvids.h"
+#include "app/xiangmutype.h"
 #include "services/barename.h"
 #include "services/itemdata.h"
-#include "app/xiangmutype.h"
 #include "winapi.h"
 
 #include <QTextCharFormat>

@@ -23,22 +23,33 @@ constexpr double kDefaultPointSize = 10.0; // every report starts as 10 pt å®‹ä½
 constexpr int kGoalWidth = QTextFormat::UserProperty + 1;
 constexpr int kGoalHeight = QTextFormat::UserProperty + 2;
 
-int Px(int twips) { return static_cast<int>(std::lround(twips * CBbDoc_KV::kPxPerTwip)); }
-int Twips(double px) { return static_cast<int>(std::lround(px / CBbDoc_KV::kPxPerTwip)); }
+int Px(int twips) {
+    return static_cast<int>(std::lround(twips * CBbDoc_KV::kPxPerTwip));
+}
+int Twips(double px) {
+    return static_cast<int>(std::lround(px / CBbDoc_KV::kPxPerTwip));
+}
 
 Qt::Alignment AlignOf(int a) {
     switch (a) {
-    case 1: return Qt::AlignHCenter;
-    case 2: return Qt::AlignRight;
-    case 3: return Qt::AlignJustify;
-    default: return Qt::AlignLeft;
+    case 1:
+        return Qt::AlignHCenter;
+    case 2:
+        return Qt::AlignRight;
+    case 3:
+        return Qt::AlignJustify;
+    default:
+        return Qt::AlignLeft;
     }
 }
 
 int AlignCode(Qt::Alignment a) {
-    if (a & Qt::AlignHCenter) return 1;
-    if (a & Qt::AlignRight) return 2;
-    if (a & Qt::AlignJustify) return 3;
+    if (a & Qt::AlignHCenter)
+        return 1;
+    if (a & Qt::AlignRight)
+        return 2;
+    if (a & Qt::AlignJustify)
+        return 3;
     return 0;
 }
 
@@ -52,8 +63,12 @@ CBbDoc_KV::CBbDoc_KV(QObject *parent) : QObject(parent), m_pDoc(new QTextDocumen
 
 CBbDoc_KV::~CBbDoc_KV() = default;
 
-bool CBbDoc_KV::IsModified() const { return m_pDoc->isModified(); }
-void CBbDoc_KV::SetModifiedFlag(bool modified) { m_pDoc->setModified(modified); }
+bool CBbDoc_KV::IsModified() const {
+    return m_pDoc->isModified();
+}
+void CBbDoc_KV::SetModifiedFlag(bool modified) {
+    m_pDoc->setModified(modified);
+}
 
 QTextCharFormat CBbDoc_KV::ToQt(const CRtfCharFormat &f) {
     QTextCharFormat q;
@@ -82,8 +97,8 @@ CRtfCharFormat CBbDoc_KV::FromQt(const QTextCharFormat &q, double defaultPointSi
     if (q.foreground().style() != Qt::NoBrush) {
         QColor c = q.foreground().color();
         f.autoColor = false;
-        f.rgb = static_cast<std::uint32_t>(c.red()) << 16 | static_cast<std::uint32_t>(c.green()) << 8 |
-                static_cast<std::uint32_t>(c.blue());
+        f.rgb = static_cast<std::uint32_t>(c.red()) << 16 |
+                static_cast<std::uint32_t>(c.green()) << 8 | static_cast<std::uint32_t>(c.blue());
     }
     f.bold = q.fontWeight() >= QFont::DemiBold;
     f.italic = q.fontItalic();
@@ -101,8 +116,8 @@ QString CBbDoc_KV::AddPicture(const KvPicture &pic, const QImage *decoded) {
                          : QImage::fromData(reinterpret_cast<const uchar *>(pic.png.data()),
                                             static_cast<int>(pic.png.size()));
     if (img.isNull()) { // unreadable picture data: a grey box keeps its place
-        img = QImage(std::max(1, std::min(pic.width, 2000)), std::max(1, std::min(pic.height, 2000)),
-                     QImage::Format_RGB32);
+        img = QImage(std::max(1, std::min(pic.width, 2000)),
+                     std::max(1, std::min(pic.height, 2000)), QImage::Format_RGB32);
         img.fill(Qt::lightGray);
     }
     m_pDoc->addResource(QTextDocument::ImageResource, QUrl(name), img);
@@ -142,8 +157,10 @@ void CBbDoc_KV::InsertRtf(QTextCursor &c, const std::string &rtf, bool formatFir
             if (it.isPicture) {
                 QTextImageFormat img;
                 img.setName(AddPicture(it.picture.pic));
-                int gw = it.picture.goalWidthTwips > 0 ? it.picture.goalWidthTwips : it.picture.pic.width * 15;
-                int gh = it.picture.goalHeightTwips > 0 ? it.picture.goalHeightTwips : it.picture.pic.height * 15;
+                int gw = it.picture.goalWidthTwips > 0 ? it.picture.goalWidthTwips
+                                                       : it.picture.pic.width * 15;
+                int gh = it.picture.goalHeightTwips > 0 ? it.picture.goalHeightTwips
+                                                        : it.picture.pic.height * 15;
                 img.setWidth(Px(gw));
                 img.setHeight(Px(gh));
                 img.setProperty(kGoalWidth, gw);
@@ -190,7 +207,8 @@ void CBbDoc_KV::InsertRtf(QTextCursor &c, const std::string &rtf, bool formatFir
             QList<QTextLength> widths;
             int prev = row.leftTwips;
             for (const RtfCell &cell : row.cells) {
-                widths << QTextLength(QTextLength::FixedLength, std::max(4, Px(cell.rightTwips - prev)));
+                widths << QTextLength(QTextLength::FixedLength,
+                                      std::max(4, Px(cell.rightTwips - prev)));
                 prev = cell.rightTwips;
             }
             tf.setColumnWidthConstraints(widths);
@@ -202,7 +220,8 @@ void CBbDoc_KV::InsertRtf(QTextCursor &c, const std::string &rtf, bool formatFir
             const RtfCell &rc = row.cells[ci];
             if (rc.bkColor >= 0) {
                 QTextCharFormat cf = cell.format();
-                cf.setBackground(QColor((rc.bkColor >> 16) & 255, (rc.bkColor >> 8) & 255, rc.bkColor & 255));
+                cf.setBackground(
+                    QColor((rc.bkColor >> 16) & 255, (rc.bkColor >> 8) & 255, rc.bkColor & 255));
                 cell.setFormat(cf);
             }
             QTextCursor cc = cell.firstCursorPosition();
@@ -227,8 +246,8 @@ void CBbDoc_KV::InsertRtf(QTextCursor &c, const std::string &rtf, bool formatFir
 std::string CBbDoc_KV::SaveRtf(const QTextDocument *doc) const {
     const QTextDocument *d = doc ? doc : m_pDoc;
     CRTF w;
-    const double defPt = d->defaultFont().pointSizeF() > 0 ? d->defaultFont().pointSizeF()
-                                                                  : kDefaultPointSize;
+    const double defPt =
+        d->defaultFont().pointSizeF() > 0 ? d->defaultFont().pointSizeF() : kDefaultPointSize;
     auto writeBlock = [&](const QTextBlock &block) {
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             QTextFragment frag = it.fragment();
@@ -239,9 +258,11 @@ std::string CBbDoc_KV::SaveRtf(const QTextDocument *doc) const {
                 QTextImageFormat img = cf.toImageFormat();
                 KvPicture pic;
                 auto found = m_pictures.find(img.name());
-                QImage qi = d->resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
+                QImage qi =
+                    d->resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
                 if (qi.isNull() && d != m_pDoc)
-                    qi = m_pDoc->resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
+                    qi = m_pDoc->resource(QTextDocument::ImageResource, QUrl(img.name()))
+                             .value<QImage>();
                 if (found != m_pictures.end()) {
                     pic.png = found->second;
                 } else if (!qi.isNull()) {
@@ -256,7 +277,8 @@ std::string CBbDoc_KV::SaveRtf(const QTextDocument *doc) const {
                 double wpx = img.width() > 0 ? img.width() : pic.width;
                 double hpx = img.height() > 0 ? img.height() : pic.height;
                 int gw = Twips(wpx), gh = Twips(hpx);
-                if (img.hasProperty(kGoalWidth) && Px(img.intProperty(kGoalWidth)) == std::lround(wpx) &&
+                if (img.hasProperty(kGoalWidth) &&
+                    Px(img.intProperty(kGoalWidth)) == std::lround(wpx) &&
                     Px(img.intProperty(kGoalHeight)) == std::lround(hpx)) {
                     gw = img.intProperty(kGoalWidth);
                     gh = img.intProperty(kGoalHeight);

@@ -26,7 +26,7 @@ extern int G_bSaveAsRtf;
 
 class CBbDoc_KV : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit CBbDoc_KV(QObject *parent = nullptr);
     ~CBbDoc_KV() override;
 
@@ -66,7 +66,7 @@ public:
 
     static constexpr double kPxPerTwip = 96.0 / 1440.0; // document units: 96 per inch
 
-private:
+  private:
     QTextDocument *m_pDoc = nullptr;
     std::string m_strPathName;
     std::map<QString, std::string> m_pictures; // image name -> PNG bytes

@@ -48,7 +48,7 @@ KvBbViewHooks &BbViewHooks() {
 
 namespace {
 
-constexpr int kMarkerLength = 20; // both script markers
+constexpr int kMarkerLength = 20;  // both script markers
 constexpr int kStyleFieldEnd = 31; // "TextStyle=" + the 21-character field
 
 QTextCharFormat InitCharFormat(const QString &face) {
@@ -78,8 +78,12 @@ std::string Trim(const std::string &s) {
 std::string DrawingName(const std::string &command) {
     return Trim(command.size() > 10 ? command.substr(10) : std::string());
 }
-bool IsCurrentDrawing(const std::string &name) { return name.compare(0, 5, "*Cur*") == 0; }
-std::string DrawingPath(const std::string &name) { return KvNormalizePath(KvBareWorkPath(name)); }
+bool IsCurrentDrawing(const std::string &name) {
+    return name.compare(0, 5, "*Cur*") == 0;
+}
+std::string DrawingPath(const std::string &name) {
+    return KvNormalizePath(KvBareWorkPath(name));
+}
 
 } // namespace
 
@@ -117,7 +121,9 @@ bool CBbView_KV::OpenReportFile(const char *path) {
     if (!m_pDocument->OnOpenDocument(KvNormalizePath(path)))
         return false;
     m_pDocument->SetPathName(KvNormalizePath(path));
-    if (!document()->find(QString::fromLatin1(kScriptBegin), 0, QTextDocument::FindCaseSensitively).isNull())
+    if (!document()
+             ->find(QString::fromLatin1(kScriptBegin), 0, QTextDocument::FindCaseSensitively)
+             .isNull())
         ExpandScripts(); // leaves the caret at 0
     QTextCursor c(document());
     c.movePosition(QTextCursor::Start);
@@ -245,7 +251,8 @@ void CBbView_KV::PrepareDrawings() {
     };
     std::vector<std::unique_ptr<Job>> jobs;
     std::set<std::string> seen;
-    for (size_t at = text.find(begin); at != std::string::npos; at = text.find(begin, at + begin.size())) {
+    for (size_t at = text.find(begin); at != std::string::npos;
+         at = text.find(begin, at + begin.size())) {
         const size_t stop = text.find(end, at + begin.size());
         if (stop == std::string::npos)
             break;
@@ -275,7 +282,8 @@ void CBbView_KV::PrepareDrawings() {
         for (size_t i; (i = next++) < jobs.size();)
             jobs[i]->ok = RenderDrawing(jobs[i]->model, jobs[i]->out);
     };
-    const size_t threads = std::min<size_t>(jobs.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const size_t threads =
+        std::min<size_t>(jobs.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     std::vector<std::thread> pool;
     for (size_t k = 1; k < threads; ++k)
         pool.emplace_back(work);
@@ -329,8 +337,10 @@ int CBbView_KV::RunScript(const std::string &command, long start, long end) {
         c.insertText(text);
         QTextCursor sel(document());
         sel.setPosition(static_cast<int>(start));
-        sel.setPosition(static_cast<int>(start) + static_cast<int>(text.size()), QTextCursor::KeepAnchor);
-        double pt = fmt.fontPointSize() > 0 ? fmt.fontPointSize() : document()->defaultFont().pointSizeF();
+        sel.setPosition(static_cast<int>(start) + static_cast<int>(text.size()),
+                        QTextCursor::KeepAnchor);
+        double pt =
+            fmt.fontPointSize() > 0 ? fmt.fontPointSize() : document()->defaultFont().pointSizeF();
         if (pt <= 0)
             pt = 10;
         int twips = std::max(1, static_cast<int>(pt * 20 * factor)); // truncated to whole twips
@@ -377,7 +387,8 @@ void CBbView_KV::ExpandScripts() {
     setTextCursor(c);
 }
 
-int CBbView_KV::InsertStyledText(const char *text, long start, long end, const QTextCharFormat &fmt) {
+int CBbView_KV::InsertStyledText(const char *text, long start, long end,
+                                 const QTextCharFormat &fmt) {
     if (!text)
         return 0;
     QTextCursor c(document());
@@ -454,20 +465,47 @@ void CBbView_KV::ApplyDefaultFormat(int flag) {
 
 bool CBbView_KV::OnCommand(int id) {
     switch (id) {
-    case bbid::ID_OPEN_REPORT: OnOpenReport(); return true;
-    case bbid::ID_SAVE_REPORT: OnSaveReport(); return true;
-    case bbid::ID_SAVE_REPORT_AS: OnSaveReportAs(); return true;
-    case bbid::ID_SAVE_AS_TEXT: OnSaveAsText(); return true;
-    case bbid::ID_GOTO_LINE: OnGoToLine(); return true;
-    case bbid::ID_CLEAR: ClearText(); return true;
-    case bbid::ID_PRINT: OnFilePrint(false); return true;
-    case bbid::ID_PRINT_DIRECT: OnFilePrint(true); return true;
-    case bbid::ID_PRINT_PREVIEW: OnFilePrintPreview(); return true;
-    case kvid::ID_EDIT_CUT: cut(); return true;
-    case kvid::ID_EDIT_COPY: copy(); return true;
-    case kvid::ID_EDIT_PASTE: paste(); return true;
-    case kvid::ID_FORMAT_FONT: OnFormatFont(); return true;
-    default: break;
+    case bbid::ID_OPEN_REPORT:
+        OnOpenReport();
+        return true;
+    case bbid::ID_SAVE_REPORT:
+        OnSaveReport();
+        return true;
+    case bbid::ID_SAVE_REPORT_AS:
+        OnSaveReportAs();
+        return true;
+    case bbid::ID_SAVE_AS_TEXT:
+        OnSaveAsText();
+        return true;
+    case bbid::ID_GOTO_LINE:
+        OnGoToLine();
+        return true;
+    case bbid::ID_CLEAR:
+        ClearText();
+        return true;
+    case bbid::ID_PRINT:
+        OnFilePrint(false);
+        return true;
+    case bbid::ID_PRINT_DIRECT:
+        OnFilePrint(true);
+        return true;
+    case bbid::ID_PRINT_PREVIEW:
+        OnFilePrintPreview();
+        return true;
+    case kvid::ID_EDIT_CUT:
+        cut();
+        return true;
+    case kvid::ID_EDIT_COPY:
+        copy();
+        return true;
+    case kvid::ID_EDIT_PASTE:
+        paste();
+        return true;
+    case kvid::ID_FORMAT_FONT:
+        OnFormatFont();
+        return true;
+    default:
+        break;
     }
     if (id >= kvid::ID_CX_FIRST && id <= kvid::ID_CX_LAST) {
         if (BbViewHooks().viewCommand)
@@ -495,9 +533,9 @@ void CBbView_KV::OnFormatFont() {
 }
 
 void CBbView_KV::OnOpenReport() {
-    std::string path = KvFileDialog(true, "RTF文件(*.RTF)|*.RTF|文本文件(*.TXT)|*.TXT|所有文件(*.*)|*.*||",
-                                    std::string(), std::string(), G_strWorkPath,
-                                    OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
+    std::string path = KvFileDialog(
+        true, "RTF文件(*.RTF)|*.RTF|文本文件(*.TXT)|*.TXT|所有文件(*.*)|*.*||", std::string(),
+        std::string(), G_strWorkPath, OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
     if (path.empty())
         return;
     hide();
@@ -523,8 +561,9 @@ void CBbView_KV::OnSaveReportAs() {
 }
 
 void CBbView_KV::OnSaveAsText() {
-    std::string path = KvFileDialog(false, "文本文件(*.TXT)|*.TXT|所有文件(*.*)|*.*||", std::string(),
-                                    std::string(), G_strWorkPath, OFN_OVERWRITEPROMPT);
+    std::string path =
+        KvFileDialog(false, "文本文件(*.TXT)|*.TXT|所有文件(*.*)|*.*||", std::string(),
+                     std::string(), G_strWorkPath, OFN_OVERWRITEPROMPT);
     if (path.empty())
         return;
     FILE *fp = KvFopen(path, "w", KvWriteKind::Record); // GBK on disk; the user's copy
@@ -589,7 +628,9 @@ QString CBbView_KV::PlainText() const {
     return out;
 }
 
-int CBbView_KV::CaretLine() const { return textCursor().blockNumber(); }
+int CBbView_KV::CaretLine() const {
+    return textCursor().blockNumber();
+}
 
 int CBbView_KV::FirstVisibleLine() const {
     // the block at the top edge of the view (one pixel in, off the boundary)
@@ -733,7 +774,8 @@ void CBbView_KV::insertFromMimeData(const QMimeData *source) {
         const QByteArray bytes = source->data(kRtfMime);
         QTextCursor c = textCursor();
         c.removeSelectedText();
-        m_pDocument->InsertRtf(c, std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+        m_pDocument->InsertRtf(c,
+                               std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
         setTextCursor(c);
         ensureCursorVisible();
         return;
@@ -797,4 +839,6 @@ void CBbView_KV::keyPressEvent(QKeyEvent *e) {
     ShowLinePosition();
 }
 
-void CBbView_KV::focusInEvent(QFocusEvent *e) { QTextEdit::focusInEvent(e); }
+void CBbView_KV::focusInEvent(QFocusEvent *e) {
+    QTextEdit::focusInEvent(e);
+}

@@ -36,16 +36,16 @@ constexpr int ID_PRINT_PREVIEW = kvid::ID_FILE_PRINT_PREVIEW;
 // them. Each may be empty.
 struct KvBbViewHooks {
     std::function<void(const std::string &path)> showDxf; // the drawing view shows the file
-    std::function<const DXF *()> currentDrawing;          // the drawing view's model, null when none
-    std::function<void(const QString &)> statusLine;      // pane 1 of the status bar
-    std::function<void(int id)> viewCommand;              // zoom/pan to the drawing view
-    std::function<void()> printPreviewEnded;              // the frame restores its bars
+    std::function<const DXF *()> currentDrawing;     // the drawing view's model, null when none
+    std::function<void(const QString &)> statusLine; // pane 1 of the status bar
+    std::function<void(int id)> viewCommand;         // zoom/pan to the drawing view
+    std::function<void()> printPreviewEnded;         // the frame restores its bars
 };
 KvBbViewHooks &BbViewHooks();
 
 class CBbView_KV : public QTextEdit {
     Q_OBJECT
-public:
+  public:
     // The view of `doc` (a new document of its own when null). Becomes G_pBbView.
     explicit CBbView_KV(QWidget *parent = nullptr, CBbDoc_KV *doc = nullptr);
     ~CBbView_KV() override;
@@ -98,11 +98,11 @@ public:
     static void DrawMarginGuides(QPainter &p, int dpiX, int dpiY, int paperWidth, int paperHeight,
                                  int margin = kMarginTwips);
 
-    static constexpr int kMarginTwips = 1440;    // page margins: one inch
+    static constexpr int kMarginTwips = 1440;     // page margins: one inch
     static constexpr int kMaxScriptItems = 10000; // items per expansion
     static constexpr int kTextPiece = 30000;      // characters per piece when saving as text
 
-protected:
+  protected:
     // The clipboard carries the selection as RTF ("text/rtf", pictures
     // included) besides the usual forms; pasting RTF or an image keeps them.
     QMimeData *createMimeDataFromSelection() const override;
@@ -113,7 +113,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
 
-private:
+  private:
     struct Drawing {
         KvPicture pic;
         QImage image;
@@ -127,8 +127,8 @@ private:
     // expansion, which reports it as before.
     void PrepareDrawings();
     CBbDoc_KV *m_pDocument = nullptr;
-    QTextCharFormat m_charFormatFixed; // "Courier New", 10 pt
-    QTextCharFormat m_charFormatProp;  // "Times New Roman", 10 pt
+    QTextCharFormat m_charFormatFixed;             // "Courier New", 10 pt
+    QTextCharFormat m_charFormatProp;              // "Times New Roman", 10 pt
     std::map<std::string, Drawing> m_pictureCache; // drawings of one expansion
     int m_nExpanded = 0;
 };

@@ -19,7 +19,8 @@ struct BarButton {
 };
 
 // A window's own tool bar: each button runs its command on the window's views.
-QToolBar *MakeWindowBar(CKvChildFrame *frame, const char *name, std::initializer_list<BarButton> buttons) {
+QToolBar *MakeWindowBar(CKvChildFrame *frame, const char *name,
+                        std::initializer_list<BarButton> buttons) {
     auto *bar = new QToolBar(nullptr);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setIconSize(QSize(40, 26));

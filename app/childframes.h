@@ -18,8 +18,8 @@ class CKvChildFrame;
 class CSplitterFrame;
 
 struct KvViewFactories {
-    std::function<QWidget *(QWidget *parent)> drawingView; // drawing view (left pane)
-    std::function<QWidget *(QWidget *parent)> reportView;  // report view (right pane / alone)
+    std::function<QWidget *(QWidget *parent)> drawingView;   // drawing view (left pane)
+    std::function<QWidget *(QWidget *parent)> reportView;    // report view (right pane / alone)
     std::function<QWidget *(CSplitterFrame *frame)> itemBar; // item bar of an item-type window
     // Called when a window has been built, and each time it becomes active.
     std::function<void(CKvChildFrame *frame)> created;
@@ -31,7 +31,7 @@ KvViewFactories &ViewFactories();
 
 class CKvChildFrame : public QMdiSubWindow {
     Q_OBJECT
-public:
+  public:
     CKvChildFrame(int kind, QWidget *parent = nullptr);
     static constexpr int kMinWidth = 240, kMinHeight = 160;
     int Kind() const { return m_nKind; }
@@ -43,7 +43,7 @@ public:
     // then the report view (text editing, printing). True when handled.
     bool OnViewCommand(int id);
 
-protected:
+  protected:
     // The window's body: `top` (a bar, may be null) over what the caller adds.
     QVBoxLayout *BuildBody(QWidget *top);
     void BuildSplitter(QWidget *top);
@@ -55,50 +55,50 @@ protected:
     QWidget *m_pReport = nullptr;
     QSplitter *m_pSplitter = nullptr;
 
-private:
+  private:
     int m_nKind;
 };
 
 class CSplitterFrame : public CKvChildFrame {
     Q_OBJECT
-public:
+  public:
     // typeIndex: position of the window's item type in G_XiangMuType.
     CSplitterFrame(int typeIndex, QWidget *parent = nullptr);
     int TypeIndex() const { return m_nType; }
     QWidget *ItemBar() const { return m_pBar; }
 
-private:
+  private:
     int m_nType;
     QWidget *m_pBar = nullptr;
 };
 
 class CSplitterFrame1 : public CKvChildFrame {
     Q_OBJECT
-public:
+  public:
     explicit CSplitterFrame1(QWidget *parent = nullptr);
     QToolBar *ToolBar() const { return m_pBar; }
 
-protected:
+  protected:
     // Closed only while another document window is open.
     bool CanClose() const override;
 
-private:
+  private:
     QToolBar *m_pBar = nullptr;
 };
 
 class CBbFrame : public CKvChildFrame {
     Q_OBJECT
-public:
+  public:
     // The report view under its tool bar: cut, copy, paste, font, open and
     // save the report.
     explicit CBbFrame(QWidget *parent = nullptr);
     QToolBar *ToolBar() const { return m_pBar; }
 
-protected:
+  protected:
     // The report window's close box does nothing; a mode switch closes it.
     bool CanClose() const override { return false; }
 
-private:
+  private:
     QToolBar *m_pBar = nullptr;
 };
 

@@ -68,14 +68,29 @@ void CCxView_KV::CenterOn(float x, float y) {
 
 void CCxView_KV::RunViewCommand(int id) {
     switch (id) {
-    case ID_SHOW_ZOOMOUT: OnShowZoomOut(); break;
-    case ID_SHOW_ZOOMIN: OnShowZoomIn(); break;
-    case ID_SHOW_ALL: OnShowAll(); break;
-    case ID_SHOW_MOVE: OnShowMove(); break;
-    case ID_SHOW_RECT: OnShowRect(); break;
-    case ID_SHOW_AGAIN: OnShowAgain(); break;
-    case ID_SHOW_PRE: OnShowPre(); break;
-    default: break;
+    case ID_SHOW_ZOOMOUT:
+        OnShowZoomOut();
+        break;
+    case ID_SHOW_ZOOMIN:
+        OnShowZoomIn();
+        break;
+    case ID_SHOW_ALL:
+        OnShowAll();
+        break;
+    case ID_SHOW_MOVE:
+        OnShowMove();
+        break;
+    case ID_SHOW_RECT:
+        OnShowRect();
+        break;
+    case ID_SHOW_AGAIN:
+        OnShowAgain();
+        break;
+    case ID_SHOW_PRE:
+        OnShowPre();
+        break;
+    default:
+        break;
     }
 }
 
@@ -85,14 +100,29 @@ bool CCxView_KV::OnCommand(int id) {
         return true;
     }
     switch (id) {
-    case ID_SET_TEXT_RATIO: OnSetTextRatio(); return true;
-    case ID_OPEN_DXF: OnOpenDxf(); return true;
-    case ID_SAVE_DXF: OnSaveDxf(); return true;
-    case ID_EDIT_COPY: OnEditCopy(); return true;
-    case ID_CLEAR: ClearDrawing(); return true;
-    case ID_FILE_PRINT: OnFilePrint(); return true;
-    case ID_FILE_PRINT_PREVIEW: OnFilePrintPreview(); return true;
-    default: return false;
+    case ID_SET_TEXT_RATIO:
+        OnSetTextRatio();
+        return true;
+    case ID_OPEN_DXF:
+        OnOpenDxf();
+        return true;
+    case ID_SAVE_DXF:
+        OnSaveDxf();
+        return true;
+    case ID_EDIT_COPY:
+        OnEditCopy();
+        return true;
+    case ID_CLEAR:
+        ClearDrawing();
+        return true;
+    case ID_FILE_PRINT:
+        OnFilePrint();
+        return true;
+    case ID_FILE_PRINT_PREVIEW:
+        OnFilePrintPreview();
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -188,7 +218,9 @@ void CCxView_KV::OnBeginPrinting(const QSize &client, const QSize &printable) {
     m_Coor.scale *= std::min(printable.height() / ch, printable.width() / cw);
 }
 
-void CCxView_KV::OnEndPrinting() { m_Coor = G_ConCoor_bak; }
+void CCxView_KV::OnEndPrinting() {
+    m_Coor = G_ConCoor_bak;
+}
 
 void CCxView_KV::PrintTo(QPrinter *printer) {
     if (!printer)

@@ -18,7 +18,7 @@ class QPrinter;
 
 class CCxView_KV : public CDtView, public CDrawTool {
     Q_OBJECT
-public:
+  public:
     // Commands of the view.
     static constexpr int ID_SHOW_ZOOMOUT = kvid::ID_SHOW_ZOOMOUT;
     static constexpr int ID_SHOW_ZOOMIN = kvid::ID_SHOW_ZOOMIN;
@@ -36,7 +36,7 @@ public:
     static constexpr int ID_FILE_PRINT_PREVIEW = kvid::ID_FILE_PRINT_PREVIEW;
 
     explicit CCxView_KV(QWidget *parent = nullptr); // points G_pCxView at itself
-    ~CCxView_KV() override;                          // clears G_pCxView if it points here
+    ~CCxView_KV() override;                         // clears G_pCxView if it points here
 
     // The model shown (owned by the view in the document's place); null when none.
     DXF *GetDxf() const { return m_pDxf.get(); }
@@ -47,8 +47,8 @@ public:
     void ShowDxfFile(const char *path); // a file that cannot be read shows an empty model
     int CopyToClipboard();              // 1 when the picture was placed on the clipboard
     void ClearDrawing();
-    void RunViewCommand(int id);        // 32778..32784; any other id does nothing
-    void ShowDxfModel(DXF *model);      // takes ownership (made with new)
+    void RunViewCommand(int id);   // 32778..32784; any other id does nothing
+    void ShowDxfModel(DXF *model); // takes ownership (made with new)
     void CenterOn(float x, float y);
     // The picture CopyToClipboard places (white background) and its size;
     // a null image without a model.
@@ -80,11 +80,11 @@ public:
     // commands to the view G_pCxView names.
     static void InstallReportHooks();
 
-protected:
+  protected:
     void OnDraw(QPainter &painter) override;
     void showEvent(QShowEvent *e) override;
 
-private:
+  private:
     void OnInitialUpdate();
     std::unique_ptr<DXF> m_pDxf;
     bool m_bCenterMark = false;

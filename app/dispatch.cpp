@@ -16,7 +16,6 @@
 
 CJsBaseData G_EmptyJsData;
 
-
 std::string KvSingleFileBase(int cmd) {
     return "KV_Single_" + std::to_string(cmd);
 }
@@ -133,8 +132,8 @@ void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &mod
     }
     // A book or sizes left by an earlier run must not pass for this run's.
     std::remove(KvResolvePath(ResolveToolOutputPath("KSJSS", "XBJSS.txt")).c_str());
-    const int sized = RunExchangeProgram("dampsizer.exe", "KuoSan", {"XBXTCC"},
-                                         "消波系统程序运行错误！");
+    const int sized =
+        RunExchangeProgram("dampsizer.exe", "KuoSan", {"XBXTCC"}, "消波系统程序运行错误！");
     if (sized == kToolStopped)
         TellToolStopped("消波系统程序");
     else if (sized < 0)

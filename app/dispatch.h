@@ -18,8 +18,8 @@
 #pragma once
 
 #include "app/mainframe.h"
-#include "services/toolpath.h"
 #include "corekit.h"
+#include "services/toolpath.h"
 
 #include <QDialog>
 

@@ -30,7 +30,9 @@ CDlgGoTo::CDlgGoTo(QWidget *parent) : CKvDialog(parent) {
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void CDlgGoTo::OnInitDialog() { m_pEdit->setValue(m_nLine); }
+void CDlgGoTo::OnInitDialog() {
+    m_pEdit->setValue(m_nLine);
+}
 
 void CDlgGoTo::accept() {
     m_nLine = m_pEdit->value();

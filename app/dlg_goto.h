@@ -6,16 +6,16 @@
 class QSpinBox;
 
 class CDlgGoTo : public CKvDialog {
-public:
+  public:
     explicit CDlgGoTo(QWidget *parent = nullptr);
     int m_nLine = 1; // exchanged with the edit field on OK
 
     QSpinBox *Edit() const { return m_pEdit; } // field 1001
     void accept() override;                    // field -> m_nLine
 
-protected:
+  protected:
     void OnInitDialog() override; // m_nLine -> field
 
-private:
+  private:
     QSpinBox *m_pEdit = nullptr;
 };

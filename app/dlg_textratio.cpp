@@ -30,7 +30,9 @@ void CDlgZFGD::OnInitDialog() {
     m_pEdit->selectAll();
 }
 
-bool CDlgZFGD::ControlsToValue() { return m_ddx.UpdateData(true); }
+bool CDlgZFGD::ControlsToValue() {
+    return m_ddx.UpdateData(true);
+}
 
 void CDlgZFGD::accept() {
     if (ControlsToValue())

@@ -9,7 +9,7 @@ class QLineEdit;
 
 class CDlgZFGD : public CKvDialog {
     Q_OBJECT
-public:
+  public:
     static constexpr int IDD = 214;
     static constexpr int IDC_RATIO = 1001;
     static constexpr float kMinRatio = 0.0001f;
@@ -23,13 +23,13 @@ public:
     // from kMinRatio to kMaxRatio.
     bool ControlsToValue();
 
-public slots:
+  public slots:
     void accept() override; // OK only with a valid value
 
-protected:
+  protected:
     void OnInitDialog() override;
 
-private:
+  private:
     QLineEdit *m_pEdit = nullptr;
     KvDdx m_ddx;
 };

@@ -24,7 +24,9 @@ std::string Upper(std::string s) {
     return s;
 }
 
-bool Is2000s(int code) { return code == 2002 || code == 2008 || code == 2010; }
+bool Is2000s(int code) {
+    return code == 2002 || code == 2008 || code == 2010;
+}
 
 // Entries FillRebarCombo puts into a combo: matcodes' count (one fewer for
 // stirrups under the 2000s codes), never more than the list holds.
@@ -188,7 +190,8 @@ void CPlateButton::DrawPlate(QPainter &p, const QRect &rc) const {
     p.setBackgroundMode(Qt::TransparentMode);
     p.fillRect(QRect(L, T, R - L, B - T), grey);
 
-    const QPoint corners[4] = {{L, B - kCorner}, {R - kCorner, B - kCorner}, {R - kCorner, T}, {L, T}};
+    const QPoint corners[4] = {
+        {L, B - kCorner}, {R - kCorner, B - kCorner}, {R - kCorner, T}, {L, T}};
     for (int i = 0; i < 4; ++i)
         if (m_nCorner[i]) {
             p.setPen(red);
@@ -255,7 +258,9 @@ QPixmap LoadHelpPicture(const std::string &name) {
     return pm;
 }
 
-CDlgHelp::CDlgHelp(QWidget *parent, const char *name) : CKvDialog(parent) { Build(name, nullptr); }
+CDlgHelp::CDlgHelp(QWidget *parent, const char *name) : CKvDialog(parent) {
+    Build(name, nullptr);
+}
 
 CDlgHelp::CDlgHelp(QWidget *parent, const char *name1, const char *name2) : CKvDialog(parent) {
     Build(name1, name2);
@@ -352,4 +357,6 @@ CDlgBBT::CDlgBBT(QWidget *parent) : CKvDialog(parent) {
     });
 }
 
-void CDlgBBT::OnInitDialog() { m_edit->setText(QString::fromStdString(m_strBBT)); }
+void CDlgBBT::OnInitDialog() {
+    m_edit->setText(QString::fromStdString(m_strBBT));
+}

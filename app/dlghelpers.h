@@ -48,7 +48,7 @@ void ReadGradeCombo(int code, int *grade, QComboBox *combo, int kind);
 // non-zero draws a corner square.
 class CPlateButton : public QPushButton {
     Q_OBJECT
-public:
+  public:
     explicit CPlateButton(QWidget *parent = nullptr);
     void SetEdges(const int edges[4], const int corners[4]);
     int m_nEdge[4] = {0, 0, 0, 0};
@@ -56,7 +56,7 @@ public:
     // Draws the plan into the rectangle r (also used by paintEvent).
     void DrawPlate(QPainter &p, const QRect &r) const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *e) override;
 };
 
@@ -69,8 +69,8 @@ QPixmap LoadHelpPicture(const std::string &name); // null when there is none
 
 class CDlgHelp : public CKvDialog {
     Q_OBJECT
-public:
-    CDlgHelp(QWidget *parent, const char *name);                    // one page
+  public:
+    CDlgHelp(QWidget *parent, const char *name);                     // one page
     CDlgHelp(QWidget *parent, const char *name1, const char *name2); // two pages
     void SetTitle(const char *title);
     void SetTitles(const char *title1, const char *title2);
@@ -83,10 +83,10 @@ public:
     void OnSelChange(int index);
     void FitToPicture();
 
-protected:
+  protected:
     void OnInitDialog() override;
 
-private:
+  private:
     void Build(const char *name1, const char *name2);
     QPushButton *m_pic1 = nullptr;
     QPushButton *m_pic2 = nullptr;
@@ -99,16 +99,16 @@ private:
 // ------------------------------------------------------------ title
 class CDlgBBT : public CKvDialog {
     Q_OBJECT
-public:
+  public:
     explicit CDlgBBT(QWidget *parent = nullptr);
     std::string m_strBBT = "***梁计算书";
     QLineEdit *Edit() const { return m_edit; } // 1001
     QPushButton *OkButton() const { return m_ok; }
 
-protected:
+  protected:
     void OnInitDialog() override;
 
-private:
+  private:
     QLineEdit *m_edit = nullptr;
     QPushButton *m_ok = nullptr;
 };

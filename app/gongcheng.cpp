@@ -15,7 +15,9 @@ CGongCheng G_GongCheng;
 CGongChengXinXi G_GongChengXinXi;
 
 // ------------------------------------------------------------ project information
-CGongChengXinXi::CGongChengXinXi() { Assign(nullptr); }
+CGongChengXinXi::CGongChengXinXi() {
+    Assign(nullptr);
+}
 
 std::string CGongChengXinXi::FormatDate(long long t) {
     const std::time_t tt = static_cast<std::time_t>(t);
@@ -115,7 +117,9 @@ std::string NameFromField(const std::string &bytes, std::size_t at) {
 }
 } // namespace
 
-CGongCheng::CGongCheng() { Clear(); }
+CGongCheng::CGongCheng() {
+    Clear();
+}
 
 void CGongCheng::Clear() {
     std::memset(m_nSelected, 0, sizeof m_nSelected);
@@ -196,7 +200,8 @@ std::string CGongCheng::FromBytes(const std::string &bytes) {
     if (bytes.size() < static_cast<std::size_t>(kArraysEnd))
         return "文件长度不足";
     const std::string_view head(bytes.data(), kHeaderSize);
-    if (head.find(kHeader) == std::string_view::npos && head.find(kHeaderV2) == std::string_view::npos)
+    if (head.find(kHeader) == std::string_view::npos &&
+        head.find(kHeaderV2) == std::string_view::npos)
         return "文件头不对";
 
     int sel[kTypes], cnt[kTypes], num[kTypes][kItemsPerType];
@@ -206,7 +211,8 @@ std::string CGongCheng::FromBytes(const std::string &bytes) {
         if (cnt[t] < 0 || cnt[t] > kItemsPerType)
             return "第" + std::to_string(t + 1) + "类项目数" + std::to_string(cnt[t]) + "超出0~100";
         if (sel[t] < 0 || sel[t] > 1)
-            return "第" + std::to_string(t + 1) + "类项目选择标志" + std::to_string(sel[t]) + "超出0~1";
+            return "第" + std::to_string(t + 1) + "类项目选择标志" + std::to_string(sel[t]) +
+                   "超出0~1";
     }
     std::set<int> seen;
     for (int t = 0; t < kTypes; ++t)

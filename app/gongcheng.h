@@ -7,7 +7,7 @@
 
 // Project information: name, number, design date and work path.
 class CGongChengXinXi {
-public:
+  public:
     CGongChengXinXi(); // the defaults
     std::string m_strName;
     std::string m_strNumber;
@@ -29,7 +29,7 @@ public:
 };
 
 class CGongCheng {
-public:
+  public:
     static constexpr int kTypes = 50;
     static constexpr int kItemsPerType = 100;
     static constexpr int kMaxNumber = 5000;

@@ -8,9 +8,9 @@
 #include "app/kvids.h"
 #include "app/mainframe.h"
 #include "app/report_convert.h"
+#include "app/xiangmutype.h"
 #include "services/barename.h"
 #include "services/itemdata.h"
-#include "app/xiangmutype.h"
 #include "winapi.h"
 
 #include <QComboBox>
@@ -434,7 +434,8 @@ void CItemBar::OnWriteToWord() {
     if (src.empty() || src.size() > kMaxPath || !if_file_exist(src.c_str()))
         return;
     std::string bytes;
-    if (KvReadBinaryFile(KvResolvePath(src), bytes) && bytes.find(kScriptBegin) != std::string::npos)
+    if (KvReadBinaryFile(KvResolvePath(src), bytes) &&
+        bytes.find(kScriptBegin) != std::string::npos)
         KvShowReport(src.c_str()); // a report saved before it kept its drawings gets them first
     // The copy fails while the word processor holds the file: then
     // "VnPrint20.doc", "VnPrint200.doc", ... up to nine more names.

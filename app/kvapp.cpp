@@ -3,9 +3,9 @@
 #include "app/kvids.h"
 #include "app/kvmodules.h"
 #include "app/mainframe.h"
-#include "services/barename.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "services/barename.h"
 #include "winapi.h"
 
 #include <QCoreApplication>
@@ -28,7 +28,8 @@ std::vector<ProcessObject> &ProcessObjects() {
 }
 } // namespace
 
-void KvRegisterProcessObject(int order, std::function<void()> build, std::function<void()> destroy) {
+void KvRegisterProcessObject(int order, std::function<void()> build,
+                             std::function<void()> destroy) {
     auto &v = ProcessObjects();
     // Stable: objects of equal order keep the order of registration.
     auto at = std::upper_bound(v.begin(), v.end(), order,
@@ -60,7 +61,9 @@ std::vector<std::function<void()>> &CKVApp::StartupHooks() {
     return hooks;
 }
 
-void CKVApp::AddStartupHook(std::function<void()> hook) { StartupHooks().push_back(std::move(hook)); }
+void CKVApp::AddStartupHook(std::function<void()> hook) {
+    StartupHooks().push_back(std::move(hook));
+}
 
 bool CKVApp::InitInstance() {
     G_nVariant = 0;

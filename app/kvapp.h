@@ -9,7 +9,7 @@
 class CMainFrame;
 
 class CKVApp {
-public:
+  public:
     // Start-up: variant 0, program directory, last work directory from "KV.INI",
     // the main frame over the whole screen, then the open-project command.
     // false when the main frame cannot be made (the program then ends).
@@ -24,7 +24,7 @@ public:
     // before the main frame is made.
     static void AddStartupHook(std::function<void()> hook);
 
-private:
+  private:
     static std::vector<std::function<void()>> &StartupHooks();
 };
 

@@ -27,19 +27,28 @@ QString FloatText(float v) {
 }
 
 // A control the user can neither see nor change.
-bool OutOfReach(const QWidget *w) { return !w->isVisibleTo(w->window()) || !w->isEnabled(); }
+bool OutOfReach(const QWidget *w) {
+    return !w->isVisibleTo(w->window()) || !w->isEnabled();
+}
 } // namespace
 
 // The number rule and the range message are corekit's, shared with the grid tables.
-bool ParseFloatText(const QString &text, float *out) { return KvParseFloatText(text.toStdString(), out); }
+bool ParseFloatText(const QString &text, float *out) {
+    return KvParseFloatText(text.toStdString(), out);
+}
 
-bool ParseIntText(const QString &text, int *out) { return KvParseIntText(text.toStdString(), out); }
+bool ParseIntText(const QString &text, int *out) {
+    return KvParseIntText(text.toStdString(), out);
+}
 
-std::string KvDdxRangeMessage(bool integer, double lo, double hi) { return KvRangeMessage(lo, hi, integer); }
+std::string KvDdxRangeMessage(bool integer, double lo, double hi) {
+    return KvRangeMessage(lo, hi, integer);
+}
 
 void KvDdx::Refuse(QLineEdit *e, bool integer, bool ranged, double lo, double hi) {
-    const std::string text = ranged ? KvDdxRangeMessage(integer, lo, hi)
-                                    : std::string(integer ? "请输入一个整数。" : "请输入一个数字。");
+    const std::string text = ranged
+                                 ? KvDdxRangeMessage(integer, lo, hi)
+                                 : std::string(integer ? "请输入一个整数。" : "请输入一个数字。");
     KvMessageBox(text, std::string(), MB_OK | MB_ICONEXCLAMATION);
     if (e) {
         e->setFocus();
@@ -47,9 +56,13 @@ void KvDdx::Refuse(QLineEdit *e, bool integer, bool ranged, double lo, double hi
     }
 }
 
-void KvDdx::BindCombo(QComboBox *c, int *v) { m_items.push_back({Combo, {c}, v}); }
+void KvDdx::BindCombo(QComboBox *c, int *v) {
+    m_items.push_back({Combo, {c}, v});
+}
 
-void KvDdx::BindCheck(QCheckBox *c, int *v) { m_items.push_back({Check, {c}, v}); }
+void KvDdx::BindCheck(QCheckBox *c, int *v) {
+    m_items.push_back({Check, {c}, v});
+}
 
 void KvDdx::BindRadios(std::vector<QRadioButton *> group, int *v) {
     Item it{Radios, {}, v};

@@ -22,7 +22,7 @@ class QRadioButton;
 class QWidget;
 
 class KvDdx {
-public:
+  public:
     // Combo selection index (−1 none); writing −1 clears the selection.
     void BindCombo(QComboBox *c, int *v);
     // Check box: 1 checked, 0 not.
@@ -57,7 +57,7 @@ public:
     // else the not-a-number message of its kind), focuses it and selects its text.
     static void Refuse(QLineEdit *e, bool integer, bool ranged, double lo, double hi);
 
-private:
+  private:
     enum Kind { Combo, Check, Radios, Float, Int, Text };
     struct Item {
         Kind kind;
@@ -97,7 +97,8 @@ struct KvFieldSync {
         else
             field = static_cast<F>(member);
     }
-    template <class M, class F, std::size_t N> void operator()(M (&member)[N], F (&field)[N]) const {
+    template <class M, class F, std::size_t N>
+    void operator()(M (&member)[N], F (&field)[N]) const {
         for (std::size_t i = 0; i < N; ++i)
             (*this)(member[i], field[i]);
     }

@@ -41,7 +41,8 @@ void DrawSketch(QPainter &p, const QRectF &r) {
     p.drawRect(r);
     p.setPen(QPen(QColor(90, 220, 90), 3));
     p.setBrush(Qt::NoBrush);
-    const QRectF box = r.adjusted(r.width() * 0.2, r.height() * 0.25, -r.width() * 0.2, -r.height() * 0.2);
+    const QRectF box =
+        r.adjusted(r.width() * 0.2, r.height() * 0.25, -r.width() * 0.2, -r.height() * 0.2);
     p.drawRect(box);
     p.drawLine(box.topLeft(), box.bottomRight());
 }

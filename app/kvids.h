@@ -78,9 +78,9 @@ constexpr int ID_ITEM_TO_CAD = 925;  // 简图插入AutoCAD
 constexpr int ID_ITEM_TO_WORD = 926; // 计算书写入Word
 
 // Project report.
-constexpr int ID_BB_MAKE = 32839;   // 生成计算书
-constexpr int ID_BB_SHOW = 32840;   // 查看计算书
-constexpr int ID_BB_WORD = 32869;   // 用Word打开计算书
+constexpr int ID_BB_MAKE = 32839; // 生成计算书
+constexpr int ID_BB_SHOW = 32840; // 查看计算书
+constexpr int ID_BB_WORD = 32869; // 用Word打开计算书
 
 // Calculation commands.
 constexpr int ID_CALC_FORMULA_LOADS = 33100;

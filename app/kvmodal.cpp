@@ -34,4 +34,6 @@ KvModalScript::KvModalScript(KvModalHook hook) {
     });
 }
 
-KvModalScript::~KvModalScript() { SetModalHook(std::move(previous_)); }
+KvModalScript::~KvModalScript() {
+    SetModalHook(std::move(previous_));
+}

@@ -11,7 +11,7 @@
 // Base of the shell's dialogs: OnInitDialog runs once per modal run, before
 // the dialog is shown (also when a test hook answers it instead of a person).
 class CKvDialog : public QDialog {
-public:
+  public:
     explicit CKvDialog(QWidget *parent = nullptr) : QDialog(parent) {}
     void BeginRun() {
         m_bInited = false;
@@ -24,14 +24,14 @@ public:
         }
     }
 
-protected:
+  protected:
     virtual void OnInitDialog() {}
     void showEvent(QShowEvent *e) override {
         InitOnce();
         QDialog::showEvent(e);
     }
 
-private:
+  private:
     bool m_bInited = false;
 };
 
@@ -39,15 +39,16 @@ private:
 // made on first use (no window can exist before the application object) and
 // kept until exit.
 template <class Dlg> class CKvGlobalDialog {
-public:
+  public:
     constexpr CKvGlobalDialog() = default;
     Dlg &operator*() {
-        if (!m_dlg) m_dlg = new Dlg(nullptr);
+        if (!m_dlg)
+            m_dlg = new Dlg(nullptr);
         return *m_dlg;
     }
     Dlg *operator->() { return &**this; }
 
-private:
+  private:
     Dlg *m_dlg = nullptr;
 };
 
@@ -63,13 +64,13 @@ int KvDoModal(QDialog *dlg);
 #include <QString>
 #include <vector>
 class KvModalScript {
-public:
+  public:
     explicit KvModalScript(KvModalHook hook);
     ~KvModalScript();
     KvModalScript(const KvModalScript &) = delete;
     KvModalScript &operator=(const KvModalScript &) = delete;
     std::vector<QString> titles;
 
-private:
+  private:
     KvModalHook previous_;
 };

@@ -8,20 +8,20 @@
 #include "app/msgwnd.h"
 #include "app/printsetup.h"
 #include "app/projectdlgs.h"
-#include "services/barename.h"
-#include "services/itemdata.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
 #include "matcodes.h"
+#include "services/barename.h"
+#include "services/itemdata.h"
 #include "winapi.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QKeySequence>
 #include <QPainter>
 #include <QPointer>
 #include <QStatusBar>
@@ -43,19 +43,19 @@ struct CalcRow {
 };
 // Calculation commands with the single-calculation window's menu texts.
 const CalcRow kCalcCommands[] = {
-    {ID_CALC_FORMULA_LOADS, "地下室公式"},   {ID_CALC_TABLE_LOADS, "地下室查表"},
-    {ID_CALC_DOORFRAME_LOAD, "门框墙"},      {ID_CALC_ANTICOLLAPSE_LOAD, "防倒塌"},
-    {ID_CALC_PARTITION_LOAD, "单元隔墙"},    {ID_CALC_EXPOSED_LOAD, "临空墙"},
-    {ID_CALC_DAYLIGHT_LOAD, "采光窗"},       {ID_CALC_ROOF_SLAB, "顶板"},
-    {ID_CALC_OUTER_WALL, "外墙"},            {ID_CALC_FLOOR_SLAB, "底板"},
-    {ID_CALC_EXPOSED_WALL, "临空墙"},        {ID_CALC_PARTITION_WALL, "单元隔墙"},
-    {ID_CALC_DOORFRAME_WALL, "门框墙"},      {ID_CALC_WINDOWWELL_WALL, "窗井墙"},
-    {ID_CALC_CONT_BEAM, "连续梁"},           {ID_CALC_CROSS_BEAMS, "井字梁"},
-    {ID_CALC_FLAT_SLAB, "无梁楼盖"},         {ID_CALC_RIGID_FRAME, "刚架"},
-    {ID_CALC_BEAM_SECTION, "梁配筋"},        {ID_CALC_COLUMN_SECTION, "柱配筋"},
-    {ID_REBAR_SELECTION, "选筋"},            {ID_CALC_LINING, "衬砌"},
-    {ID_CALC_WAVE_ELIM, "消波"},             {ID_CALC_INNER_WALL, "内墙"},
-    {ID_CALC_RECT_SHELL, "矩形球面扁壳"},    {ID_CALC_HEX_SHELL, "正六边形球面扁壳"},
+    {ID_CALC_FORMULA_LOADS, "地下室公式"}, {ID_CALC_TABLE_LOADS, "地下室查表"},
+    {ID_CALC_DOORFRAME_LOAD, "门框墙"},    {ID_CALC_ANTICOLLAPSE_LOAD, "防倒塌"},
+    {ID_CALC_PARTITION_LOAD, "单元隔墙"},  {ID_CALC_EXPOSED_LOAD, "临空墙"},
+    {ID_CALC_DAYLIGHT_LOAD, "采光窗"},     {ID_CALC_ROOF_SLAB, "顶板"},
+    {ID_CALC_OUTER_WALL, "外墙"},          {ID_CALC_FLOOR_SLAB, "底板"},
+    {ID_CALC_EXPOSED_WALL, "临空墙"},      {ID_CALC_PARTITION_WALL, "单元隔墙"},
+    {ID_CALC_DOORFRAME_WALL, "门框墙"},    {ID_CALC_WINDOWWELL_WALL, "窗井墙"},
+    {ID_CALC_CONT_BEAM, "连续梁"},         {ID_CALC_CROSS_BEAMS, "井字梁"},
+    {ID_CALC_FLAT_SLAB, "无梁楼盖"},       {ID_CALC_RIGID_FRAME, "刚架"},
+    {ID_CALC_BEAM_SECTION, "梁配筋"},      {ID_CALC_COLUMN_SECTION, "柱配筋"},
+    {ID_REBAR_SELECTION, "选筋"},          {ID_CALC_LINING, "衬砌"},
+    {ID_CALC_WAVE_ELIM, "消波"},           {ID_CALC_INNER_WALL, "内墙"},
+    {ID_CALC_RECT_SHELL, "矩形球面扁壳"},  {ID_CALC_HEX_SHELL, "正六边形球面扁壳"},
     {ID_CALC_CIRC_SHELL, "圆形球面扁壳"},
 };
 
@@ -125,8 +125,12 @@ QString CommandText(int id) {
 
 } // namespace
 
-void RegisterCalcCommand(int id, KvCommandHandler handler) { Registry()[id] = std::move(handler); }
-bool HasCalcCommand(int id) { return Registry().count(id) && Registry()[id]; }
+void RegisterCalcCommand(int id, KvCommandHandler handler) {
+    Registry()[id] = std::move(handler);
+}
+bool HasCalcCommand(int id) {
+    return Registry().count(id) && Registry()[id];
+}
 
 bool IsCalcCommand(int id) {
     for (const CalcRow &r : kCalcCommands)
@@ -176,7 +180,8 @@ CMainFrame::CMainFrame(QWidget *parent) : QMainWindow(parent) {
         {ID_WINDOW_TILE_VERT, [this] { TileWindows(); }},
         {ID_WINDOW_NEXT, [this] { m_pMdi->activateNextSubWindow(); }},
         {ID_WINDOW_PREV, [this] { m_pMdi->activatePreviousSubWindow(); }},
-        {ID_VIEW_STATUS_BAR, [this] {
+        {ID_VIEW_STATUS_BAR,
+         [this] {
              statusBar()->setHidden(!statusBar()->isHidden());
              UpdateBarChecks();
          }},
@@ -193,9 +198,11 @@ CMainFrame::CMainFrame(QWidget *parent) : QMainWindow(parent) {
     CreateBars();
     CreateMenus();
     // Window cycling works whatever menu is shown.
-    Action(ID_WINDOW_NEXT)->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_Tab)});
-    Action(ID_WINDOW_PREV)->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+    Action(ID_WINDOW_NEXT)
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_Tab)});
+    Action(ID_WINDOW_PREV)
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
     addAction(Action(ID_WINDOW_NEXT));
     addAction(Action(ID_WINDOW_PREV));
     ShowModeBars();
@@ -227,7 +234,8 @@ QAction *CMainFrame::Action(int id) {
     return a;
 }
 
-QToolBar *CMainFrame::MakeBar(int resource, const QString &title, const std::initializer_list<int> &ids) {
+QToolBar *CMainFrame::MakeBar(int resource, const QString &title,
+                              const std::initializer_list<int> &ids) {
     auto *bar = new QToolBar(title, this);
     bar->setObjectName(QStringLiteral("ToolBar%1").arg(resource));
     bar->setIconSize(QSize(40, 26));
@@ -347,7 +355,8 @@ void CMainFrame::CreateMenus() {
     m_menus[IDR_MAINFRAME] = {menu("文件(&F)", {ID_OPEN_PROJECT, 0, ID_APP_EXIT}),
                               bars(new QMenu(QStringLiteral("显示控制(&D)"), this)), help};
     // Item-type window (129).
-    QMenu *win = menu("窗口(&W)", {ID_WINDOW_CASCADE, ID_WINDOW_TILE_VERT, ID_WINDOW_NEXT, ID_WINDOW_PREV, 0});
+    QMenu *win = menu("窗口(&W)",
+                      {ID_WINDOW_CASCADE, ID_WINDOW_TILE_VERT, ID_WINDOW_NEXT, ID_WINDOW_PREV, 0});
     bars(win)->addAction(Action(ID_SHOW_MSGWND));
     connect(win, &QMenu::aboutToShow, this, [this, win] { FillWindowList(win); });
     m_menus[IDR_ITEMWND] = {
@@ -540,7 +549,8 @@ void CMainFrame::TileWindows() {
     }
 }
 
-void CMainFrame::SetCurrentItem(const std::string &displayName, const std::string &itemBase, int newItem) {
+void CMainFrame::SetCurrentItem(const std::string &displayName, const std::string &itemBase,
+                                int newItem) {
     m_strItemName = displayName;
     m_strItemBase = itemBase;
     m_bNewItem = newItem;
@@ -566,11 +576,13 @@ void CMainFrame::ShowModeBars() {
 
 void CMainFrame::KeepWorkPath() {
     if (!WriteCurWorkPath(G_nVariant, G_strWorkPath))
-        KvMessageBox(std::string("工作路径不能写入“") + VariantIniFile(G_nVariant) + "”。", std::string(),
-                     MB_OK | MB_ICONWARNING);
+        KvMessageBox(std::string("工作路径不能写入“") + VariantIniFile(G_nVariant) + "”。",
+                     std::string(), MB_OK | MB_ICONWARNING);
 }
 
-int CMainFrame::SaveProject() { return m_bProjectOpen ? G_GongCheng.WritePrj() : 1; }
+int CMainFrame::SaveProject() {
+    return m_bProjectOpen ? G_GongCheng.WritePrj() : 1;
+}
 
 void CMainFrame::CloseAllDocuments() {
     for (QMdiSubWindow *w : m_pMdi->subWindowList()) {
@@ -735,7 +747,9 @@ void CMainFrame::RestoreVariant() {
 }
 
 // ------------------------------------------------------------ other commands
-void CMainFrame::OnShowMessageWindow() { tell_error(0, " \n"); }
+void CMainFrame::OnShowMessageWindow() {
+    tell_error(0, " \n");
+}
 
 void CMainFrame::OnHelp() {
     const std::string path = KvResolvePath(G_strExePath + "kavrell.chm");
@@ -748,12 +762,14 @@ void CMainFrame::OnHelp() {
 }
 
 void CMainFrame::OnAbout() {
-    std::string text = std::string(kAppTitle) + "  版本 " + kVersion + "\n人防地下室结构计算\n\n遵循的设计规范:\n" +
+    std::string text = std::string(kAppTitle) + "  版本 " + kVersion +
+                       "\n人防地下室结构计算\n\n遵循的设计规范:\n" +
                        "  《人民防空地下室设计规范》(GB50038-2005)\n";
     std::vector<int> codes;
     GF_GetGuiFanList(codes);
     for (int code : codes)
-        text += std::string("  ") + GF_GetGuiFanName(code) + (code == G_guifan ? "  (当前)" : "") + "\n";
+        text += std::string("  ") + GF_GetGuiFanName(code) + (code == G_guifan ? "  (当前)" : "") +
+                "\n";
     KvMessageBox(text, "版本信息", MB_OK | MB_ICONINFORMATION);
 }
 

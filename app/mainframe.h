@@ -41,7 +41,7 @@ KvDocumentHooks &DocumentHooks();
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit CMainFrame(QWidget *parent = nullptr);
     ~CMainFrame() override;
 
@@ -76,13 +76,15 @@ public:
 
     // State.
     int m_bProjectOpen = 0; // 1 once a project has been opened
-    int &m_bProjectMode = G_ShellState.projectMode; // 1 in project mode, 0 in report and single calculation
-    int m_nMode = 0;        // 0 project, 1 report, 2 single calculation
+    int &m_bProjectMode =
+        G_ShellState.projectMode; // 1 in project mode, 0 in report and single calculation
+    int m_nMode = 0;              // 0 project, 1 report, 2 single calculation
 
     // The current item, set by an item window before it sends a calculation command.
     void SetCurrentItem(const std::string &displayName, const std::string &itemBase, int newItem);
     // Names for G_ShellState's fields: the current item is held there only.
-    std::string &m_strItemName = G_ShellState.itemName; // "%s %d": type name, position in its list from 1
+    std::string &m_strItemName =
+        G_ShellState.itemName; // "%s %d": type name, position in its list from 1
     std::string &m_strItemBase = G_ShellState.itemBase; // "&KV_%04d"
     int &m_bNewItem = G_ShellState.newItem;
 
@@ -113,11 +115,11 @@ public:
     // Closes every document window (after the documents were asked to save).
     void CloseAllDocuments();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent *e) override;
     void changeEvent(QEvent *e) override;
 
-private:
+  private:
     void SetMode(int mode); // mode, project-mode flag, bars; closes every document
     void CreateBars();
     void CreateMenus();
@@ -145,4 +147,5 @@ private:
 };
 
 extern CMainFrame *G_pMainFrame;
-extern std::string G_strPrevWorkPath; // work directory before the project dialog or a variant switch
+extern std::string
+    G_strPrevWorkPath; // work directory before the project dialog or a variant switch

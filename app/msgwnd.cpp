@@ -16,14 +16,21 @@ CKvMessageWnd::CKvMessageWnd(QWidget *parent) : QDockWidget(QStringLiteral("è®¡ç
     m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     setWidget(m_edit);
     hide();
-    g_previous = SetMessageSink([this](int code, const std::string &text) { OnMessage(code, text); });
+    g_previous =
+        SetMessageSink([this](int code, const std::string &text) { OnMessage(code, text); });
 }
 
-CKvMessageWnd::~CKvMessageWnd() { SetMessageSink(std::move(g_previous)); }
+CKvMessageWnd::~CKvMessageWnd() {
+    SetMessageSink(std::move(g_previous));
+}
 
-void CKvMessageWnd::Clear() { m_edit->clear(); }
+void CKvMessageWnd::Clear() {
+    m_edit->clear();
+}
 
-QString CKvMessageWnd::Text() const { return m_edit->toPlainText(); }
+QString CKvMessageWnd::Text() const {
+    return m_edit->toPlainText();
+}
 
 void CKvMessageWnd::OnMessage(int code, const std::string &text) {
     switch (code) {

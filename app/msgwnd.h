@@ -15,7 +15,7 @@ class QPlainTextEdit;
 
 class CKvMessageWnd : public QDockWidget {
     Q_OBJECT
-public:
+  public:
     explicit CKvMessageWnd(QWidget *parent = nullptr);
     ~CKvMessageWnd() override; // puts the previous message sink back
 
@@ -23,6 +23,6 @@ public:
     QString Text() const;
     void Clear();
 
-private:
+  private:
     QPlainTextEdit *m_edit = nullptr;
 };

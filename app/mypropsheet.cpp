@@ -46,8 +46,8 @@ int SendSheetMessage(QWidget *page, unsigned msg, std::intptr_t wParam) {
 namespace {
 // Margins of the sheet around the largest page (pixels).
 constexpr int kMinPageW = 100, kMinPageH = 80;
-constexpr int kTabX = 7, kTabY = 7;      // tab control's top-left in the sheet
-constexpr int kPageX = 2, kPageY = 30;   // page's top-left in the tab control
+constexpr int kTabX = 7, kTabY = 7;    // tab control's top-left in the sheet
+constexpr int kPageX = 2, kPageY = 30; // page's top-left in the tab control
 } // namespace
 
 CMyPropSheet::CMyPropSheet(QWidget *parent, CJsBaseData *record)
@@ -178,7 +178,9 @@ void CMyPropSheet::OnCancel() {
     QDialog::reject();
 }
 
-void CMyPropSheet::reject() { OnCancel(); }
+void CMyPropSheet::reject() {
+    OnCancel();
+}
 
 int CMyPropSheet::OnHideStep(std::intptr_t k) {
     if (m_bHidden || k < 0 || k >= m_tab->count())

@@ -34,8 +34,9 @@ constexpr unsigned WM_KV_RESTORESTEP = 0x1756; // page -> sheet (sent)
 
 // Event carrying one of the messages above to a page.
 class KvSheetEvent : public QEvent {
-public:
-    KvSheetEvent(unsigned msg, std::intptr_t wParam) : QEvent(EventType()), msg(msg), wParam(wParam) {}
+  public:
+    KvSheetEvent(unsigned msg, std::intptr_t wParam)
+        : QEvent(EventType()), msg(msg), wParam(wParam) {}
     static QEvent::Type EventType();
     unsigned msg;
     std::intptr_t wParam;
@@ -45,11 +46,11 @@ public:
 // call of OnRecompute().
 class CMyPropPage : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit CMyPropPage(QWidget *parent = nullptr) : QDialog(parent) {}
     virtual void OnRecompute() {}
 
-protected:
+  protected:
     bool event(QEvent *e) override;
 };
 
@@ -66,7 +67,7 @@ int SendSheetMessage(QWidget *page, unsigned msg, std::intptr_t wParam);
 
 class CMyPropSheet : public CKvDialog {
     Q_OBJECT
-public:
+  public:
     static constexpr int kMaxPages = 30;
     static constexpr int kNoHidden = 5000;
 
@@ -109,16 +110,16 @@ public:
     void InitSheet();
     void LayOut();
 
-public slots:
+  public slots:
     void OnOK();
     void OnCancel();
     void OnSelChange(int index);
 
-protected:
+  protected:
     void OnInitDialog() override { InitSheet(); }
     void reject() override; // Esc and the close box act as Cancel
 
-private:
+  private:
     void AttachPage(int i);
     void RelabelTabs(int flag);
     void HideAllPages();

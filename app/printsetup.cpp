@@ -33,7 +33,9 @@ void KvApplyPrintSetup(QPrinter &printer) {
     printer.setDuplex(k->duplex);
 }
 
-void KvResetPrintSetup() { Kept().reset(); }
+void KvResetPrintSetup() {
+    Kept().reset();
+}
 
 int KvPrintSetup(QWidget *parent) {
     QPrinter printer(QPrinter::HighResolution);
@@ -42,7 +44,8 @@ int KvPrintSetup(QWidget *parent) {
     if (KvDoModal(&dlg) != IDOK)
         return IDCANCEL;
     const QPrinter &chosen = *dlg.printer();
-    Kept() = KeptSetup{chosen.outputFormat() == QPrinter::NativeFormat ? chosen.printerName() : QString(),
+    Kept() = KeptSetup{chosen.outputFormat() == QPrinter::NativeFormat ? chosen.printerName()
+                                                                       : QString(),
                        chosen.pageLayout(), chosen.colorMode(), chosen.duplex()};
     return IDOK;
 }

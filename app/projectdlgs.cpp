@@ -1,9 +1,9 @@
 #include "app/projectdlgs.h"
 
 #include "app/gongcheng.h"
-#include "services/barename.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "services/barename.h"
 #include "winapi.h"
 
 #include <QDialogButtonBox>
@@ -70,9 +70,13 @@ CTabKvAppCfg::CTabKvAppCfg(QWidget *parent) : CKvDialog(parent) {
     resize(470, 220);
 }
 
-QLineEdit *CTabKvAppCfg::Value(int row) const { return (row >= 1 && row <= 4) ? m_values[row - 1] : nullptr; }
+QLineEdit *CTabKvAppCfg::Value(int row) const {
+    return (row >= 1 && row <= 4) ? m_values[row - 1] : nullptr;
+}
 
-void CTabKvAppCfg::FillTable() { UpdateTable(); }
+void CTabKvAppCfg::FillTable() {
+    UpdateTable();
+}
 
 void CTabKvAppCfg::UpdateTable() {
     if (!m_pXinXi)

@@ -16,7 +16,7 @@ class CGongChengXinXi;
 
 class CTabKvAppCfg : public CKvDialog {
     Q_OBJECT
-public:
+  public:
     static constexpr int kBrowseId = 100;
     explicit CTabKvAppCfg(QWidget *parent = nullptr);
     CGongChengXinXi *m_pXinXi = nullptr; // the record being edited
@@ -34,10 +34,10 @@ public:
     QToolButton *BrowseButton() const { return m_browse; }
     QPushButton *OkButton() const { return m_ok; }
 
-protected:
+  protected:
     void OnInitDialog() override { FillTable(); }
 
-private:
+  private:
     void ValuesToRecord();
     QTableWidget *m_table = nullptr;
     QLineEdit *m_values[4] = {};
@@ -52,17 +52,17 @@ int AskWorkPath(QWidget *parent, CGongChengXinXi *info);
 
 class CDlgNeiRong : public CKvDialog {
     Q_OBJECT
-public:
+  public:
     explicit CDlgNeiRong(QWidget *parent = nullptr);
     int m_nFlags[50] = {};
     QListWidget *List() const { return m_list; }
     QPushButton *OkButton() const { return m_ok; }
     QPushButton *CancelButton() const { return m_cancel; }
 
-protected:
+  protected:
     void OnInitDialog() override;
 
-private:
+  private:
     void OnOK();
     QListWidget *m_list = nullptr; // 1201
     QPushButton *m_ok = nullptr;

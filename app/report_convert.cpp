@@ -59,6 +59,7 @@ int KvShowReport(const char *path) {
     if (!view->OpenReportFile(path))
         return 0;
     if (view->ExpandedCount() > 0)
-        view->SaveReportFile(path, KvWriteKind::Book); // the drawings are kept in the file from now on
+        view->SaveReportFile(path,
+                             KvWriteKind::Book); // the drawings are kept in the file from now on
     return 1;
 }

@@ -77,7 +77,8 @@ void SetXiangMuTypes(int v) {
 }
 
 std::string ReadCurWorkPath(int v) {
-    return KvDirPath(KvGetProfileString("CurWorkSeting", "CurWorkPath", "", VariantIniFile(v), 1024));
+    return KvDirPath(
+        KvGetProfileString("CurWorkSeting", "CurWorkPath", "", VariantIniFile(v), 1024));
 }
 
 bool WriteCurWorkPath(int v, const std::string &dir) {

@@ -18,8 +18,8 @@ extern int G_nXiangMuType; // entries in force
 
 // Program variant in force: 0 default, 1 单建式, 2 成层式, 3 坑地道.
 extern int G_nVariant;
-extern int G_nPrevVariant;   // variant before the last switch
-extern int G_bSwitchVariant; // 1 while a variant switch runs
+extern int G_nPrevVariant;         // variant before the last switch
+extern int G_bSwitchVariant;       // 1 while a variant switch runs
 extern unsigned char G_bFirstOpen; // 1 until the first open-project command
 
 extern const std::string G_strVariantDJ; // "单建式"

@@ -11,13 +11,15 @@
 
 namespace {
 constexpr double kPi = 3.1415927;
-constexpr double kQuarterPi = 0.7853982;   // circle area = D² · π/4
-constexpr double kStirrupDynFy = 240.0;    // N/mm², stirrups of the dynamic check, any grade
+constexpr double kQuarterPi = 0.7853982; // circle area = D² · π/4
+constexpr double kStirrupDynFy = 240.0;  // N/mm², stirrups of the dynamic check, any grade
 constexpr double kFallbackFyOrdinary = 310.0;
 constexpr double kFallbackFyDynamic = 240.0;
 constexpr int kLineBytes = 590;
 
-double Min3(double a, double b, double c) { return std::min(a, std::min(b, c)); }
+double Min3(double a, double b, double c) {
+    return std::min(a, std::min(b, c));
+}
 
 // Messages of the checks.
 const char *O1 = "      冲切力F1 = % .2f(kN) \n";
@@ -68,11 +70,16 @@ struct OrdinaryText {
 };
 OrdinaryText OrdinaryOf(CqSection::Kind k) {
     switch (k) {
-    case CqSection::NoCapRect: return {O2, O3, O4, O6, O2, O9, O11, false};
-    case CqSection::DownEdgeRect: return {O2, O12, O13, O14, O2, O15, O16, false};
-    case CqSection::DownEdgeRound: return {O2, O12, O13, O14, O2, O15, O17, false};
-    case CqSection::UpRound: return {O1, O3, O4, O7, O1, O10, O11, true};
-    default: return {O1, O3, O4, O7, O1, O10, O11, false};
+    case CqSection::NoCapRect:
+        return {O2, O3, O4, O6, O2, O9, O11, false};
+    case CqSection::DownEdgeRect:
+        return {O2, O12, O13, O14, O2, O15, O16, false};
+    case CqSection::DownEdgeRound:
+        return {O2, O12, O13, O14, O2, O15, O17, false};
+    case CqSection::UpRound:
+        return {O1, O3, O4, O7, O1, O10, O11, true};
+    default:
+        return {O1, O3, O4, O7, O1, O10, O11, false};
     }
 }
 
@@ -81,13 +88,20 @@ struct DynamicText {
 };
 DynamicText DynamicOf(CqSection::Kind k) {
     switch (k) {
-    case CqSection::NoCapRect: return {D1, D3, D4, O6, D9, D8, D12, D15};
-    case CqSection::NoCapRound: return {D1, D3, D4, O7, D9, D8, D14, D15};
-    case CqSection::DownColRect: return {D1, D3, D4, O7, D9, D8, D10, D11};
-    case CqSection::DownColRound: return {D1, D3, D4, O7, D9, D8, D12, D13};
-    case CqSection::DownEdgeRect: return {D18, D19, D20, O14, D22, D23, D24, D13};
-    case CqSection::DownEdgeRound: return {D18, D19, D20, O14, D22, D25, D12, D13};
-    default: return {D1, D3, D4, O7, D9, D8, nullptr, D16};
+    case CqSection::NoCapRect:
+        return {D1, D3, D4, O6, D9, D8, D12, D15};
+    case CqSection::NoCapRound:
+        return {D1, D3, D4, O7, D9, D8, D14, D15};
+    case CqSection::DownColRect:
+        return {D1, D3, D4, O7, D9, D8, D10, D11};
+    case CqSection::DownColRound:
+        return {D1, D3, D4, O7, D9, D8, D12, D13};
+    case CqSection::DownEdgeRect:
+        return {D18, D19, D20, O14, D22, D23, D24, D13};
+    case CqSection::DownEdgeRound:
+        return {D18, D19, D20, O14, D22, D25, D12, D13};
+    default:
+        return {D1, D3, D4, O7, D9, D8, nullptr, D16};
     }
 }
 
@@ -104,15 +118,17 @@ float PunchingBetaH(float h) {
     return liner_inter(xs, ys, 2, h);
 }
 
-void CChongQieData::SetDefaults() { *this = CChongQieData(); }
+void CChongQieData::SetDefaults() {
+    *this = CChongQieData();
+}
 
 int CChongQieData::ReadLine(FILE *fp) {
     char buf[kLineBytes];
     if (fp && fgets_skip_comment(buf, sizeof buf, fp))
         JSVsscanf::vsscanf(buf, "%d,%d,%d,%d,%d,%d,%d,%f,%f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d",
-                           &steam, &stirrupGrade, &stirrupSpacing, &concreteGrade, &Lx, &Ly, &h,
-                           &q, &as, &colB, &colD, &colC, &capBx, &capDc, &capBy, &capT,
-                           &stirrups, &capDown, &hasCap, &squareCol, &dropPanel);
+                           &steam, &stirrupGrade, &stirrupSpacing, &concreteGrade, &Lx, &Ly, &h, &q,
+                           &as, &colB, &colD, &colC, &capBx, &capDc, &capBy, &capT, &stirrups,
+                           &capDown, &hasCap, &squareCol, &dropPanel);
     // Flags read as 0/1; sizes that no layout can have are left to the check,
     // which says it did not check them.
     auto flag = [](int &v) { v = v != 0 ? 1 : 0; };
@@ -192,10 +208,14 @@ std::vector<CqSection> CChongQieData::Sections(bool dynamic) const {
         // Column check, then the capital-edge check.
         if (squareCol) {
             const bool bigX = Bx >= b + 2 * t, bigY = By >= c + 2 * t;
-            if (bigX) Trapezoid(b, T, LX, &X, &wx);
-            else Trapezoid(Bx, h0, LX, &X, &wx);
-            if (bigY) Trapezoid(c, T, LY, &Y, &wy);
-            else Trapezoid(By, h0, LY, &Y, &wy);
+            if (bigX)
+                Trapezoid(b, T, LX, &X, &wx);
+            else
+                Trapezoid(Bx, h0, LX, &X, &wx);
+            if (bigY)
+                Trapezoid(c, T, LY, &Y, &wy);
+            else
+                Trapezoid(By, h0, LY, &Y, &wy);
             out.push_back({CqSection::DownColRect, 2 * (X + Y), wx * wy, bigX || bigY, 0});
             Trapezoid(Bx, h0, LX, &X, &wx);
             Trapezoid(By, h0, LY, &Y, &wy);
@@ -203,16 +223,16 @@ std::vector<CqSection> CChongQieData::Sections(bool dynamic) const {
         } else {
             if (d + 2 * t > Dc) {
                 const double D = Min3(Dc + 2 * h0, LX, LY);
-                out.push_back({CqSection::DownColRound, (Dc + D) / 2 * kPi * h0,
-                               D * D * kQuarterPi, false, 0});
+                out.push_back({CqSection::DownColRound, (Dc + D) / 2 * kPi * h0, D * D * kQuarterPi,
+                               false, 0});
             } else {
                 const double D = Min3(d + 2 * T, LX, LY);
-                out.push_back({CqSection::DownColRound, (d + D) / 2 * kPi * T, D * D * kQuarterPi,
-                               true, 0});
+                out.push_back(
+                    {CqSection::DownColRound, (d + D) / 2 * kPi * T, D * D * kQuarterPi, true, 0});
             }
             const double D = Min3(Dc + 2 * h0, LX, LY);
-            out.push_back({CqSection::DownEdgeRound, (Dc + D) / 2 * kPi * h0, D * D * kQuarterPi,
-                           false, 0});
+            out.push_back(
+                {CqSection::DownEdgeRound, (Dc + D) / 2 * kPi * h0, D * D * kQuarterPi, false, 0});
         }
         return out;
     }
@@ -239,11 +259,16 @@ std::vector<CqSection> CChongQieData::Sections(bool dynamic) const {
     // Zones of a capital size: 0 below the h0 cone, 1 between, 2 at or beyond the T cone.
     auto zones = [](double v, double lo, double hi) {
         std::vector<int> z;
-        if (v < lo) z = {0};
-        else if (v == lo) z = {0, 1}; // on the boundary: both neighbours, the worse one taken
-        else if (v < hi) z = {1};
-        else if (v == hi) z = {1, 2};
-        else z = {2};
+        if (v < lo)
+            z = {0};
+        else if (v == lo)
+            z = {0, 1}; // on the boundary: both neighbours, the worse one taken
+        else if (v < hi)
+            z = {1};
+        else if (v == hi)
+            z = {1, 2};
+        else
+            z = {2};
         return z;
     };
     auto evalCase = [&](int zx, int zy) {
@@ -251,19 +276,50 @@ std::vector<CqSection> CChongQieData::Sections(bool dynamic) const {
         const int k = caseOf[zx][zy];
         double X = 0, Y = 0, ox = 0, oy = 0;
         switch (k) {
-        case 1: X = (P1 + b) * T / 2; Y = (Q1 + c) * T / 2; ox = P1; oy = Q1; break;
+        case 1:
+            X = (P1 + b) * T / 2;
+            Y = (Q1 + c) * T / 2;
+            ox = P1;
+            oy = Q1;
+            break;
         case 2: {
             const double B = Bx - 2 * r, kk = B - b, w = kk / 4;
-            X = B * (P1 - B) / 2 + w * (2 * b + kk); Y = w * (2 * c + kk); ox = B; oy = Q1;
+            X = B * (P1 - B) / 2 + w * (2 * b + kk);
+            Y = w * (2 * c + kk);
+            ox = B;
+            oy = Q1;
         } break;
-        case 3: X = (P1 - Bx) * Bx / 2 + (b + P0) * h0 / 2; Y = (c + Q0) * h0 / 2; ox = Bx; oy = Q1; break;
-        case 4: X = (P0 + b) * h0 / 2; Y = (Bx - P0) / 2 * By + (c + Q0) * h0 / 2; ox = P0; oy = Q0; break;
+        case 3:
+            X = (P1 - Bx) * Bx / 2 + (b + P0) * h0 / 2;
+            Y = (c + Q0) * h0 / 2;
+            ox = Bx;
+            oy = Q1;
+            break;
+        case 4:
+            X = (P0 + b) * h0 / 2;
+            Y = (Bx - P0) / 2 * By + (c + Q0) * h0 / 2;
+            ox = P0;
+            oy = Q0;
+            break;
         case 5: {
             const double B = By - 2 * r, kk = B - c, w = kk / 4;
-            X = w * (2 * b + kk); Y = B * (Q1 - B) / 2 + w * (2 * c + kk); ox = P1; oy = B;
+            X = w * (2 * b + kk);
+            Y = B * (Q1 - B) / 2 + w * (2 * c + kk);
+            ox = P1;
+            oy = B;
         } break;
-        case 6: X = (b + P0) * h0 / 2; Y = (Q1 - By) * By / 2 + (c + Q0) * h0 / 2; ox = P1; oy = By; break;
-        case 7: X = (b + P0) * h0 / 2 + (By - Q0) / 2 * Bx; Y = (Q0 + c) * h0 / 2; ox = P0; oy = Q0; break;
+        case 6:
+            X = (b + P0) * h0 / 2;
+            Y = (Q1 - By) * By / 2 + (c + Q0) * h0 / 2;
+            ox = P1;
+            oy = By;
+            break;
+        case 7:
+            X = (b + P0) * h0 / 2 + (By - Q0) / 2 * Bx;
+            Y = (Q0 + c) * h0 / 2;
+            ox = P0;
+            oy = Q0;
+            break;
         case 8: {
             const double ey = (By - c) / 2 - r, ex = (Bx - b) / 2 - r;
             if (ey <= ex) {
@@ -273,9 +329,15 @@ std::vector<CqSection> CChongQieData::Sections(bool dynamic) const {
                 X = (2 * b + 2 * ex) * ex / 2 + (ey - ex) * Bx;
                 Y = (2 * c + 2 * ex) * ex / 2;
             }
-            ox = Bx; oy = By;
+            ox = Bx;
+            oy = By;
         } break;
-        default: X = (b + P0) * h0 / 2; Y = (c + Q0) * h0 / 2; ox = P0; oy = Q0; break;
+        default:
+            X = (b + P0) * h0 / 2;
+            Y = (c + Q0) * h0 / 2;
+            ox = P0;
+            oy = Q0;
+            break;
         }
         return CqSection{CqSection::UpRect, 2 * (X + Y), ox * oy, k != 9, k};
     };
@@ -416,13 +478,16 @@ int CChongQieData::WriteTransverseRebar(FILE *fp) {
         return 1;
     const double fy = StirrupFy(kFallbackFyDynamic);
     // GB50038-2005 4.2.3 dynamic factors of the bar grades.
-    const double factor = stirrupGrade == 1 ? 1.5 : stirrupGrade == 2 ? 1.35
-                          : (stirrupGrade == 3 || stirrupGrade == 4) ? 1.2 : 1.0;
+    const double factor = stirrupGrade == 1                          ? 1.5
+                          : stirrupGrade == 2                        ? 1.35
+                          : (stirrupGrade == 3 || stirrupGrade == 4) ? 1.2
+                                                                     : 1.0;
     const double fyd = fy * factor;
     const double F = (Ly / 1000.0) * (Lx / 1000.0) * q;
     std::fprintf(fp, "      柱底轴力F = % .2f(kN) \n", F);
     std::fputs("      根据人民防空工程设计规范GB50225-2005\n", fp);
-    std::fprintf(fp, "          反托板所需横向钢筋配筋量为：%.0f(mm^2)\n", fyd > 0 ? F * 1000.0 / fyd : 0.0);
+    std::fprintf(fp, "          反托板所需横向钢筋配筋量为：%.0f(mm^2)\n",
+                 fyd > 0 ? F * 1000.0 / fyd : 0.0);
     return 1;
 }
 
@@ -461,28 +526,34 @@ int CChongQieData::WriteReport(const char *path) {
 
 void CChongQieData::WriteInputEcho(FILE *fp, bool dyn) {
     if (dyn)
-        std::fprintf(fp, "     砼强度等级:   %s     板面荷载(kN/m^2):     %.3f\n", _HNT(concreteGrade), q);
+        std::fprintf(fp, "     砼强度等级:   %s     板面荷载(kN/m^2):     %.3f\n",
+                     _HNT(concreteGrade), q);
     else
-        std::fprintf(fp, "     砼强度等级:   C%2d     板面荷载(kN/m^2):     %.3f\n", concreteGrade, q);
+        std::fprintf(fp, "     砼强度等级:   C%2d     板面荷载(kN/m^2):     %.3f\n", concreteGrade,
+                     q);
     if (steam)
         std::fputs("     考虑蒸气养护或掺早强剂\n", fp);
     std::fprintf(fp, "     板宽(mm):     %.0f      板长(mm):     %.0f      板厚(mm):     %.0f\n",
                  double(Lx), double(Ly), double(h));
-    std::fprintf(fp, dyn ? "     配筋计算as(mm) :     %.0f\n" : "     配筋计算as(mm)     %.0f\n", as);
-    const char *dir = capDown ? "     柱帽下反\n"
+    std::fprintf(fp, dyn ? "     配筋计算as(mm) :     %.0f\n" : "     配筋计算as(mm)     %.0f\n",
+                 as);
+    const char *dir = capDown              ? "     柱帽下反\n"
                       : (dyn && dropPanel) ? "     柱帽上反，按反托板计算。\n"
                                            : "     柱帽上反\n";
     if (squareCol) {
-        std::fprintf(fp, "     柱宽(mm):     %.0f      柱高(mm):     %.0f\n", double(colB), double(colC));
+        std::fprintf(fp, "     柱宽(mm):     %.0f      柱高(mm):     %.0f\n", double(colB),
+                     double(colC));
         if (hasCap) {
-            std::fprintf(fp, "     柱帽宽(mm):   %.0f      柱帽高(mm):   %.0f      柱帽厚(mm):     %.0f\n",
-                         double(capBx), double(capBy), double(capT));
+            std::fprintf(
+                fp, "     柱帽宽(mm):   %.0f      柱帽高(mm):   %.0f      柱帽厚(mm):     %.0f\n",
+                double(capBx), double(capBy), double(capT));
             std::fputs(dir, fp);
         }
     } else {
         std::fprintf(fp, "     柱直径(mm):     %.0f\n", double(colD));
         if (hasCap) {
-            std::fprintf(fp, "     柱帽直径(mm):   %.0f      柱帽厚(mm):     %.0f\n", double(capDc), double(capT));
+            std::fprintf(fp, "     柱帽直径(mm):   %.0f      柱帽厚(mm):     %.0f\n", double(capDc),
+                         double(capT));
             std::fputs(dir, fp);
         }
     }
@@ -491,8 +562,9 @@ void CChongQieData::WriteInputEcho(FILE *fp, bool dyn) {
         if (dyn)
             std::fprintf(fp, "     箍筋级别:     %s\n", _GJ(stirrupGrade));
         else
-            std::fprintf(fp, squareCol ? "     箍筋级别:     %5d      箍筋间距(mm):     %.0f\n"
-                                       : "     箍筋级别:     %d      箍筋间距(mm):     %.0f\n",
+            std::fprintf(fp,
+                         squareCol ? "     箍筋级别:     %5d      箍筋间距(mm):     %.0f\n"
+                                   : "     箍筋级别:     %d      箍筋间距(mm):     %.0f\n",
                          stirrupGrade, double(stirrupSpacing));
     }
     std::fputs("\n", fp);
@@ -540,11 +612,15 @@ int CChongQieData::DrawPlanView(CBase_SGT *pen, float x, float y) {
     const float left = x - W / 2 - pen->m_fTextHeight;
     pen->Draw_Dim_Points(left, y - H / 2, left, y + H / 2, text, 1, 1);
     if (hasCap) {
-        if (squareCol) pen->Draw_Rect_C(x, y, float(capBy), float(capBx));
-        else pen->Draw_Circle(x, y, capDc / 2.0f);
+        if (squareCol)
+            pen->Draw_Rect_C(x, y, float(capBy), float(capBx));
+        else
+            pen->Draw_Circle(x, y, capDc / 2.0f);
     }
-    if (squareCol) pen->Draw_Rect_C(x, y, float(colC), float(colB));
-    else pen->Draw_Circle(x, y, colD / 2.0f);
+    if (squareCol)
+        pen->Draw_Rect_C(x, y, float(colC), float(colB));
+    else
+        pen->Draw_Circle(x, y, colD / 2.0f);
     return 1;
 }
 

@@ -17,17 +17,25 @@ float PunchingBetaH(float h);
 
 // One critical section of the check.
 struct CqSection {
-    enum Kind { NoCapRect, NoCapRound, DownColRect, DownColRound, DownEdgeRect, DownEdgeRound,
-                UpRect, UpRound };
+    enum Kind {
+        NoCapRect,
+        NoCapRound,
+        DownColRect,
+        DownColRound,
+        DownEdgeRect,
+        DownEdgeRound,
+        UpRect,
+        UpRound
+    };
     Kind kind = NoCapRect;
-    double umh0 = 0;      // Um·h0, mm²
-    double outline = 0;   // area inside the base outline, mm²
+    double umh0 = 0;         // Um·h0, mm²
+    double outline = 0;      // area inside the base outline, mm²
     bool throughCap = false; // the section passes through the capital (βh of h + t)
-    int upCase = 0;       // upturned rectangular column: case 1..9; 0 otherwise
+    int upCase = 0;          // upturned rectangular column: case 1..9; 0 otherwise
 };
 
 class CChongQieData {
-public:
+  public:
     CChongQieData() = default;
     void SetDefaults();
 
@@ -54,25 +62,25 @@ public:
     std::vector<CqSection> Sections(bool dynamic) const;
     double PunchingForce(const CqSection &s) const; // N
 
-    int variant = 0;          // 0 ordinary, else civil-defence dynamic (not stored)
+    int variant = 0; // 0 ordinary, else civil-defence dynamic (not stored)
     int steam = 0;
     int stirrupGrade = 1;
     int stirrupSpacing = 120; // s
     int concreteGrade = 25;
     int Lx = 6000, Ly = 6000, h = 400;
-    float q = 100.0f;         // kN/m²
+    float q = 100.0f; // kN/m²
     float as = 35.0f;
-    int colB = 800, colD = 800, colC = 800;   // b (along Lx), d, c (along Ly)
+    int colB = 800, colD = 800, colC = 800; // b (along Lx), d, c (along Ly)
     int capBx = 2000, capDc = 2000, capBy = 2000, capT = 400;
-    int stirrups = 1;         // 0 none, 1 provided
-    int capDown = 1;          // 0 upturned (above the slab), 1 downturned
+    int stirrups = 1; // 0 none, 1 provided
+    int capDown = 1;  // 0 upturned (above the slab), 1 downturned
     int hasCap = 1;
-    int squareCol = 1;        // 0 round, 1 rectangular
-    int dropPanel = 0;        // 1: upturned capital as an inverted drop panel
+    int squareCol = 1; // 0 round, 1 rectangular
+    int dropPanel = 0; // 1: upturned capital as an inverted drop panel
 
-private:
-    double Ft() const;        // N/mm², ordinary
-    double Ftd() const;       // N/mm², dynamic
+  private:
+    double Ft() const;  // N/mm², ordinary
+    double Ftd() const; // N/mm², dynamic
     double StirrupFy(double fallback) const;
     void WriteInputEcho(FILE *fp, bool dynamic);
 };

@@ -21,7 +21,7 @@ class CBase_SGT;
 constexpr int kGjMaxNodesKv = 25; // a civil-defence frame may have at most this many nodes
 
 class CGangJiaJiSuan {
-public:
+  public:
     // Reads "YXY_JS.DAT" and the prepared members ("STRUC_LD.FB").
     CGangJiaJiSuan();
     ~CGangJiaJiSuan();
@@ -60,9 +60,10 @@ public:
     float m_xmax = 0, m_xmin = 0, m_ymax = 0, m_ymin = 0;
     float m_width = 0, m_height = 0;
 
-private:
+  private:
     using Diagram = void (CGangJiaGanJian::*)(CBase_SGT *, float, float) const;
-    void ResultSheet(CBase_SGT *pen, float dx, float dy, Diagram diagram, Diagram labels, const char *title);
+    void ResultSheet(CBase_SGT *pen, float dx, float dy, Diagram diagram, Diagram labels,
+                     const char *title);
     bool OpenReport();
     void CloseReport();
     void ReportHead();
@@ -81,4 +82,5 @@ private:
 
 // Computes the rigid-frame item of rec; true when the run succeeded.
 // `inspect` (tests) sees the analysis object after its run.
-bool CalcRigidFrame(GJ_JS_STRUCT *rec, const std::function<void(const CGangJiaJiSuan &)> &inspect = {});
+bool CalcRigidFrame(GJ_JS_STRUCT *rec,
+                    const std::function<void(const CGangJiaJiSuan &)> &inspect = {});

@@ -11,14 +11,17 @@
 namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kRowOffset[3] = {0.2f, -1.2f, -2.4f}; // × text scale
-}
+} // namespace
 
-float CGangJiaGanJian::GetLength() const { return get_dist(x1, y1, x2, y2); }
+float CGangJiaGanJian::GetLength() const {
+    return get_dist(x1, y1, x2, y2);
+}
 
 void CGangJiaGanJian::ArcAngles(float *a0, float *sweep, float *radius) const {
     *a0 = get_line_angle(xc, yc, x1, y1);
     float a1 = get_line_angle(xc, yc, x2, y2);
-    if (*a0 > a1) a1 += 2 * kPi;
+    if (*a0 > a1)
+        a1 += 2 * kPi;
     *sweep = a1 - *a0;
     *radius = get_dist(xc, yc, x1, y1);
 }
@@ -45,15 +48,17 @@ void CGangJiaGanJian::Draw(CBase_SGT *pen, float dx, float dy) const {
     pen->Draw_Arc(xc + dx, yc + dy, R, a0 * 180 / kPi, (a0 + sw) * 180 / kPi, 1);
 }
 
-static void AlongMember(const CGangJiaGanJian &m, CBase_SGT *pen, float dx, float dy, int mode, int place,
-                        const char *text, float offset) {
+static void AlongMember(const CGangJiaGanJian &m, CBase_SGT *pen, float dx, float dy, int mode,
+                        int place, const char *text, float offset) {
     if (!m.arc) {
-        pen->Draw_Text_Along_Line(m.x1 + dx, m.y1 + dy, m.x2 + dx, m.y2 + dy, mode, place, text, m.textScale, offset);
+        pen->Draw_Text_Along_Line(m.x1 + dx, m.y1 + dy, m.x2 + dx, m.y2 + dy, mode, place, text,
+                                  m.textScale, offset);
         return;
     }
     float a0, sw, R;
     m.ArcAngles(&a0, &sw, &R);
-    pen->Draw_Text_Along_Arc(m.xc + dx, m.yc + dy, R, a0, a0 + sw, mode, place, text, m.textScale, offset);
+    pen->Draw_Text_Along_Arc(m.xc + dx, m.yc + dy, R, a0, a0 + sw, mode, place, text, m.textScale,
+                             offset);
 }
 
 void CGangJiaGanJian::DrawLabel(CBase_SGT *pen, float dx, float dy) const {
@@ -70,14 +75,18 @@ void CGangJiaGanJian::DrawLabel(CBase_SGT *pen, float dx, float dy) const {
     AlongMember(*this, pen, dx, dy, 8, 3, buf, -1.2f * textScale);
 }
 
-void CGangJiaGanJian::ValueRow(CBase_SGT *pen, float dx, float dy, const float v[3], const char *fmt, float offset,
-                               bool skipMiddle, const int *fail) const {
+void CGangJiaGanJian::ValueRow(CBase_SGT *pen, float dx, float dy, const float v[3],
+                               const char *fmt, float offset, bool skipMiddle,
+                               const int *fail) const {
     const int place[3] = {1, arc ? 4 : 3, arc ? 7 : 5};
     char buf[40];
     for (int i = 0; i < 3; ++i) {
-        if (skipMiddle && i == 1) continue;
-        if (fail && fail[i]) std::snprintf(buf, sizeof buf, "——");
-        else std::snprintf(buf, sizeof buf, fmt, v[i]);
+        if (skipMiddle && i == 1)
+            continue;
+        if (fail && fail[i])
+            std::snprintf(buf, sizeof buf, "——");
+        else
+            std::snprintf(buf, sizeof buf, fmt, v[i]);
         AlongMember(*this, pen, dx, dy, 8, place[i], buf, offset * textScale);
     }
 }
@@ -108,7 +117,8 @@ void CGangJiaGanJian::DrawDisplacements(CBase_SGT *pen, float dx, float dy) cons
 void CGangJiaGanJian::Curve(CBase_SGT *pen, float dx, float dy, const float *w, float k) const {
     float qx[9], qy[9];
     if (!arc) {
-        const float th = get_line_angle(x1, y1, x2, y2), nx = std::cos(th + kPi / 2), ny = std::sin(th + kPi / 2);
+        const float th = get_line_angle(x1, y1, x2, y2), nx = std::cos(th + kPi / 2),
+                    ny = std::sin(th + kPi / 2);
         for (int i = 0; i < 9; ++i) {
             float px, py;
             PointAt(i / 8.0f, &px, &py);
@@ -125,17 +135,23 @@ void CGangJiaGanJian::Curve(CBase_SGT *pen, float dx, float dy, const float *w, 
     pen->SetCurLayer("7");
     pen->Draw_Line(x1 + dx, y1 + dy, qx[0] + dx, qy[0] + dy);
     pen->SetCurLayer("1");
-    for (int i = 0; i < 8; ++i) pen->Draw_Line(qx[i] + dx, qy[i] + dy, qx[i + 1] + dx, qy[i + 1] + dy);
+    for (int i = 0; i < 8; ++i)
+        pen->Draw_Line(qx[i] + dx, qy[i] + dy, qx[i + 1] + dx, qy[i + 1] + dy);
     pen->SetCurLayer("7");
     pen->Draw_Line(qx[8] + dx, qy[8] + dy, x2 + dx, y2 + dy);
 }
 
-void CGangJiaGanJian::DrawMomentCurve(CBase_SGT *pen, float dx, float dy) const { Curve(pen, dx, dy, M, momentScale); }
-void CGangJiaGanJian::DrawShearCurve(CBase_SGT *pen, float dx, float dy) const { Curve(pen, dx, dy, V, shearScale); }
+void CGangJiaGanJian::DrawMomentCurve(CBase_SGT *pen, float dx, float dy) const {
+    Curve(pen, dx, dy, M, momentScale);
+}
+void CGangJiaGanJian::DrawShearCurve(CBase_SGT *pen, float dx, float dy) const {
+    Curve(pen, dx, dy, V, shearScale);
+}
 
 void CGangJiaGanJian::DrawAxialGlyph(CBase_SGT *pen, float dx, float dy) const {
     float mean = 0;
-    for (float n : N) mean += n;
+    for (float n : N)
+        mean += n;
     mean /= 9;
     const float h = axialScale * mean;
     const bool tension = mean >= 0;
@@ -149,14 +165,16 @@ void CGangJiaGanJian::DrawAxialGlyph(CBase_SGT *pen, float dx, float dy) const {
         } else {
             float a0, sw, R;
             ArcAngles(&a0, &sw, &R);
-            *x = xc + (R + off) * std::cos(a0 + f * sw), *y = yc + (R + off) * std::sin(a0 + f * sw);
+            *x = xc + (R + off) * std::cos(a0 + f * sw),
+            *y = yc + (R + off) * std::sin(a0 + f * sw);
         }
     };
     std::vector<std::pair<float, float>> outline; // (fraction, offset)
     auto longSide = [&](float from, float to, float off) {
         outline.push_back({from, off});
         if (arc)
-            for (float f : {0.375f, 0.5f, 0.625f}) outline.push_back({from < to ? f : 1.0f - f, off});
+            for (float f : {0.375f, 0.5f, 0.625f})
+                outline.push_back({from < to ? f : 1.0f - f, off});
         outline.push_back({to, off});
     };
     if (tension) {
@@ -187,10 +205,12 @@ void CGangJiaGanJian::DrawDeflection(CBase_SGT *pen, float dx, float dy) const {
         PointAt(i / 8.0f, &qx[i], &qy[i]);
         qx[i] += dispScale * ux[i], qy[i] += dispScale * uy[i];
     }
-    for (int i = 0; i < 8; ++i) pen->Draw_Line(qx[i] + dx, qy[i] + dy, qx[i + 1] + dx, qy[i + 1] + dy);
+    for (int i = 0; i < 8; ++i)
+        pen->Draw_Line(qx[i] + dx, qy[i] + dy, qx[i + 1] + dx, qy[i + 1] + dy);
 }
 
-void CGangJiaGanJian::DesignSections(FILE *fp, PJ_COLUMN *col, float spacing, float supFactor, float midFactor) {
+void CGangJiaGanJian::DesignSections(FILE *fp, PJ_COLUMN *col, float spacing, float supFactor,
+                                     float midFactor) {
     static const char *const kHead[3] = {"**左截面:", "**中截面:", "**右截面:"};
     const float f = factor1 * factor2, L = GetLength();
     auto note = [&](int s) {
@@ -202,7 +222,7 @@ void CGangJiaGanJian::DesignSections(FILE *fp, PJ_COLUMN *col, float spacing, fl
     for (int s = 0; s < 3; ++s) {
         const int st = 4 * s;
         const float Md = M[st] * 1e6f * f * (s == 1 ? midFactor : supFactor); // N·mm
-        const float Vd = V[st] * 1000 * f, Nd = N[st] * 1000 * f;           // N
+        const float Vd = V[st] * 1000 * f, Nd = N[st] * 1000 * f;             // N
         // memberkit pairs Mx (depth h) with the shear Vy: both act in the frame's plane.
         col->set_value(Md, 0, 0, Vd, Nd, B, H, L, COLUMN_RECT, 0, 2, 0);
         col->ZhouYaBi();
@@ -220,7 +240,9 @@ void CGangJiaGanJian::DesignSections(FILE *fp, PJ_COLUMN *col, float spacing, fl
     }
 }
 
-std::string FrameBarText(float area, int fail) { return fail ? KvFormat("%9s", "——") : KvFormat("%9.1f", area); }
+std::string FrameBarText(float area, int fail) {
+    return fail ? KvFormat("%9s", "——") : KvFormat("%9.1f", area);
+}
 
 int ReadFrameStructure(std::vector<CGangJiaGanJian> &members) {
     members.clear();

@@ -10,13 +10,13 @@
 
 GJ_JS_STRUCT G_GjJs;
 
-const char *const kGjModelEndings[kGjModelFiles] = {"_JGVIEWDH.DAT", "_JGVIEWJH.DAT", "_StrLdB-1.DAT",
-                                                    "_StrLdA-1.DAT", "_SYS_INF.PRO"};
+const char *const kGjModelEndings[kGjModelFiles] = {
+    "_JGVIEWDH.DAT", "_JGVIEWJH.DAT", "_StrLdB-1.DAT", "_StrLdA-1.DAT", "_SYS_INF.PRO"};
 
 namespace {
 constexpr const char *kTagV30 = "VU_ZU_V30";
 constexpr const char *kAcceptedTags = "VU_ZU_V20;VU_ZU_V30";
-constexpr int kMaxSpacing = 10000;  // mm: no stirrup spacing is wider
+constexpr int kMaxSpacing = 10000;   // mm: no stirrup spacing is wider
 constexpr float kMaxCover = 1000.0f; // mm
 constexpr float kMaxFactor = 100.0f; // moment and drawing factors
 constexpr int kRequiredFields = 9;   // grades, factors, spacing and drawing scales
@@ -31,7 +31,8 @@ GJ_JS_STRUCT::GJ_JS_STRUCT() {
 int GJ_JS_STRUCT::SetFileName(const std::string &name) {
     m_strFileName = name;
     ClearResults();
-    const char *labels[7] = {"计算简图", "位移图", "弯矩图", "剪力图", "轴力图", "配筋图", "所有图"};
+    const char *labels[7] = {"计算简图", "位移图", "弯矩图", "剪力图",
+                             "轴力图",   "配筋图", "所有图"};
     const char *suffix[7] = {"_JT", "_D", "_M", "_V", "_N", "_PJ", "_ALL"};
     const std::string rtf = name + "_GJ.RTF";
     for (int k = 0; k < 7; ++k)
@@ -40,9 +41,11 @@ int GJ_JS_STRUCT::SetFileName(const std::string &name) {
 }
 
 int GJ_JS_STRUCT::LoadData(const char *path) {
-    if (!path) return 0;
+    if (!path)
+        return 0;
     FILE *fp = KvFopen(path, "rt");
-    if (!fp) return 0;
+    if (!fp)
+        return 0;
     const int version = CheckMultiBiaoShi(fp, kAcceptedTags, -1); // 1: V20, 2: V30
     if (version <= 0) {
         std::fclose(fp);
@@ -55,10 +58,12 @@ int GJ_JS_STRUCT::LoadData(const char *path) {
     CJsRecordReader rd(fp, path);
     // Old files may end the line before the p-δ flag and the cover; those two then
     // keep their values (version 20 sets them below).
-    const int fields = rd.Scan("%d,%d,%f,%f,%d,%d,%d,%f,%f,%d,%f", &r->concreteGrade, &r->steam, &r->midFactor,
-                               &r->endFactor, &r->rebarGrade, &r->stirrupGrade, &r->stirrupSpacing,
-                               &r->textScale, &r->diagramScale, &r->pDelta, &r->as);
-    if (rd.Ok() && fields < kRequiredFields) rd.Fail("数据行不完整");
+    const int fields =
+        rd.Scan("%d,%d,%f,%f,%d,%d,%d,%f,%f,%d,%f", &r->concreteGrade, &r->steam, &r->midFactor,
+                &r->endFactor, &r->rebarGrade, &r->stirrupGrade, &r->stirrupSpacing, &r->textScale,
+                &r->diagramScale, &r->pDelta, &r->as);
+    if (rd.Ok() && fields < kRequiredFields)
+        rd.Fail("数据行不完整");
     if (version == 1) {
         r->pDelta = 0;
         r->as = kV20Cover;
@@ -88,14 +93,17 @@ int GJ_JS_STRUCT::LoadData(const char *path) {
 }
 
 int GJ_JS_STRUCT::SaveData(const char *path) {
-    if (!path) return 0;
+    if (!path)
+        return 0;
     FILE *fp = KvFopen(path, "wt", KvWriteKind::Record);
-    if (!fp) return ReportSaveFailure(path);
+    if (!fp)
+        return ReportSaveFailure(path);
     {
         CNumericLocale c;
         SetBiaoShi(fp, kTagV30);
-        std::fprintf(fp, "%d,%d,%f,%f,%d,%d,%d,%f,%f,%d,%f\n", concreteGrade, steam, midFactor, endFactor,
-                     rebarGrade, stirrupGrade, stirrupSpacing, textScale, diagramScale, pDelta, as);
+        std::fprintf(fp, "%d,%d,%f,%f,%d,%d,%d,%f,%f,%d,%f\n", concreteGrade, steam, midFactor,
+                     endFactor, rebarGrade, stirrupGrade, stirrupSpacing, textScale, diagramScale,
+                     pDelta, as);
         SetFileName_(path);
         CJsBaseData::SaveData(fp);
     }
@@ -107,15 +115,18 @@ int GJ_JS_STRUCT::CopyEditorFiles(const char *path) {
     SetFileName_(path);
     const std::string newName = m_strFileName + ModelSuffix();
     for (const char *ending : kGjModelEndings)
-        CopyFileBytes((G_strWorkPath + oldName + ending).c_str(), (G_strWorkPath + newName + ending).c_str());
+        CopyFileBytes((G_strWorkPath + oldName + ending).c_str(),
+                      (G_strWorkPath + newName + ending).c_str());
     return 1;
 }
 
 bool CopyFileBytes(const char *source, const char *destination) {
     const std::string from = KvResolvePath(source), to = KvResolvePath(destination);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(from, ec)) return false;
-    if (std::filesystem::equivalent(from, to, ec)) return false; // copying onto itself would empty it
+    if (!std::filesystem::is_regular_file(from, ec))
+        return false;
+    if (std::filesystem::equivalent(from, to, ec))
+        return false; // copying onto itself would empty it
     std::string bytes;
     return KvReadBinaryFile(from, bytes) && KvWriteBinaryFile(to, bytes, KvWriteKind::Record);
 }

@@ -17,7 +17,7 @@ constexpr int kGjModelFiles = 5;
 extern const char *const kGjModelEndings[kGjModelFiles];
 
 class GJ_JS_STRUCT : public CJsBaseData {
-public:
+  public:
     GJ_JS_STRUCT();
     ~GJ_JS_STRUCT() override = default;
 
@@ -47,8 +47,8 @@ public:
     float endFactor = 1.0f; // design moment factor, end sections
     int rebarGrade = 3;
     int stirrupGrade = 1;
-    int stirrupSpacing = 200; // mm
-    float as = 35.0f;         // mm
+    int stirrupSpacing = 200;                                        // mm
+    float as = 35.0f;                                                // mm
     float caseFactor[kGjLoadCases] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}; // not stored
     float textScale = 1.0f;
     float diagramScale = 1.0f;

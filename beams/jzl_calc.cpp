@@ -28,16 +28,20 @@ const char *kSideName[4] = {"下边", "右边", "上边", "左边"};
 const char *kDash67 = "-------------------------------------------------------------------\n";
 
 // A result text of one number (drawing labels, the book's columns).
-std::string Fmt(const char *f, double v) { return KvFormat(f, v); }
+std::string Fmt(const char *f, double v) {
+    return KvFormat(f, v);
+}
 
 // Writes v as "%d" (width zeroWidth with zeros: "%08d") at p (room for 48
 // bytes); returns the end.
 char *IntAt(char *p, long v, int zeroWidth = 0) {
-    if (zeroWidth == 0) return std::to_chars(p, p + 24, v).ptr;
+    if (zeroWidth == 0)
+        return std::to_chars(p, p + 24, v).ptr;
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     const int n = static_cast<int>(r.ptr - buf);
-    if (v >= 0 && n < zeroWidth) p = std::fill_n(p, zeroWidth - n, '0');
+    if (v >= 0 && n < zeroWidth)
+        p = std::fill_n(p, zeroWidth - n, '0');
     return std::copy(buf, r.ptr, p);
 }
 
@@ -58,10 +62,12 @@ char *FixedAt(char *p, float v, int decimals) {
         return std::copy(buf, buf + std::clamp(n, 0, 48), p);
     }
     const long long r = std::llrint(std::fabs(t)), div = decimals == 2 ? 100 : 1000;
-    if (std::signbit(v)) *p++ = '-';
+    if (std::signbit(v))
+        *p++ = '-';
     p = std::to_chars(p, p + 24, r / div).ptr;
     *p++ = '.';
-    for (long long k = decimals - 1, f = r % div; k >= 0; --k, f /= 10) p[k] = char('0' + f % 10);
+    for (long long k = decimals - 1, f = r % div; k >= 0; --k, f /= 10)
+        p[k] = char('0' + f % 10);
     return p + decimals;
 }
 
@@ -77,7 +83,9 @@ std::string Pad15(const std::string &t) {
 }
 } // namespace
 
-float JzlBeam::Length() const { return std::hypot(x2 - x1, y2 - y1); }
+float JzlBeam::Length() const {
+    return std::hypot(x2 - x1, y2 - y1);
+}
 
 void CJzlJiSuan::FreeGrid() {
     m_nodes.clear();
@@ -95,19 +103,24 @@ int CJzlJiSuan::BuildGrid(JZL_BOX_STRUCT_KV *rec) {
     m_redistMain = rec->redistMain, m_redistSec = rec->redistSecondary, m_steam = rec->steamCured;
     int nX = 0, nY = 0;
     std::unique_ptr<float[]> sx(ParseSpanList(rec->spansX.c_str(), &nX));
-    if (!sx) return 0;
+    if (!sx)
+        return 0;
     std::unique_ptr<float[]> sy(ParseSpanList(rec->spansY.c_str(), &nY));
-    if (!sy) return 0;
-    const int sX = std::clamp(rec->sX, 0, kJzlMaxSecondary), sY = std::clamp(rec->sY, 0, kJzlMaxSecondary);
+    if (!sy)
+        return 0;
+    const int sX = std::clamp(rec->sX, 0, kJzlMaxSecondary),
+              sY = std::clamp(rec->sY, 0, kJzlMaxSecondary);
     m_spansX = nX, m_spansY = nY;
     m_NX = nX * (sY + 1);
     m_NY = nY * (sX + 1);
     m_lenX.clear();
     m_lenY.clear();
     for (int i = 0; i < nX; ++i)
-        for (int k = 0; k <= sY; ++k) m_lenX.push_back(sx[i] / (sY + 1));
+        for (int k = 0; k <= sY; ++k)
+            m_lenX.push_back(sx[i] / (sY + 1));
     for (int j = 0; j < nY; ++j)
-        for (int k = 0; k <= sX; ++k) m_lenY.push_back(sy[j] / (sX + 1));
+        for (int k = 0; k <= sX; ++k)
+            m_lenY.push_back(sy[j] / (sX + 1));
     const int NX = m_NX, NY = m_NY;
     m_nodeCount = (NX + 1) * (NY + 1);
     m_beamCount = NX * (NY + 1) + (NX + 1) * NY;
@@ -125,15 +138,23 @@ int CJzlJiSuan::BuildGrid(JZL_BOX_STRUCT_KV *rec) {
             JzlNode &n = m_nodes[r * (NX + 1) + c];
             n = JzlNode{x, y, 0, r * (NX + 1) + c, 0};
             const bool boundary = r == 0 || r == NY || c == 0 || c == NX;
-            if (mainRow(r) && mainCol(c) && !boundary) n.support = 1; // column under the grid
-            if ((r == 0 || r == NY) && (c == 0 || c == NX)) n.support = 1;
-            if (r == 0) n.support = std::max(n.support, rec->support[0]);
-            if (r == NY) n.support = std::max(n.support, rec->support[2]);
-            if (c == 0) n.support = std::max(n.support, rec->support[3]);
-            if (c == NX) n.support = std::max(n.support, rec->support[1]);
-            if (c < NX) x += m_lenX[c];
+            if (mainRow(r) && mainCol(c) && !boundary)
+                n.support = 1; // column under the grid
+            if ((r == 0 || r == NY) && (c == 0 || c == NX))
+                n.support = 1;
+            if (r == 0)
+                n.support = std::max(n.support, rec->support[0]);
+            if (r == NY)
+                n.support = std::max(n.support, rec->support[2]);
+            if (c == 0)
+                n.support = std::max(n.support, rec->support[3]);
+            if (c == NX)
+                n.support = std::max(n.support, rec->support[1]);
+            if (c < NX)
+                x += m_lenX[c];
         }
-        if (r < NY) y += m_lenY[r];
+        if (r < NY)
+            y += m_lenY[r];
     }
     for (int r = 0; r <= NY; ++r)
         for (int c = 0; c < NX; ++c) {
@@ -178,9 +199,11 @@ int CJzlJiSuan::BuildGrid(JZL_BOX_STRUCT_KV *rec) {
 int CJzlJiSuan::NumberAndSupport() {
     std::vector<char> used(m_nodeCount, 0);
     for (const JzlBeam &b : m_beams)
-        if (!b.notModelled) used[b.left - 1] = used[b.right - 1] = 1;
+        if (!b.notModelled)
+            used[b.left - 1] = used[b.right - 1] = 1;
     for (JzlNode &n : m_nodes)
-        if (!used[n.index]) n.isolated = 1, n.support = 2;
+        if (!used[n.index])
+            n.isolated = 1, n.support = 2;
     int fe = 0;
     for (JzlBeam &b : m_beams) {
         const JzlNode &l = m_nodes[b.left - 1], &r = m_nodes[b.right - 1];
@@ -190,8 +213,10 @@ int CJzlJiSuan::NumberAndSupport() {
     m_modelled = fe;
     for (JzlPanel &p : m_panels) {
         for (int k = 0; k < 4; ++k) {
-            const JzlBeam &b = m_beams[std::abs(p.edge[k]) - 1], &nx = m_beams[std::abs(p.edge[(k + 1) % 4]) - 1];
-            if (b.left == nx.left || b.left == nx.right) p.edge[k] = -std::abs(p.edge[k]);
+            const JzlBeam &b = m_beams[std::abs(p.edge[k]) - 1],
+                          &nx = m_beams[std::abs(p.edge[(k + 1) % 4]) - 1];
+            if (b.left == nx.left || b.left == nx.right)
+                p.edge[k] = -std::abs(p.edge[k]);
         }
         for (int k = 0; k < 4; ++k) {
             const JzlBeam &b = m_beams[std::abs(p.edge[k]) - 1];
@@ -204,10 +229,12 @@ int CJzlJiSuan::NumberAndSupport() {
 }
 
 int CJzlJiSuan::UnsupportedLoadedSide() const {
-    if (!m_rec) return -1;
+    if (!m_rec)
+        return -1;
     const bool loaded = std::fabs(m_q1) >= kLoadMin || std::fabs(m_q2) >= kLoadMin;
     for (int s = 0; s < 4; ++s)
-        if (loaded && !m_rec->edgeBeam[s] && m_rec->support[s] == 0) return s;
+        if (loaded && !m_rec->edgeBeam[s] && m_rec->support[s] == 0)
+            return s;
     return -1;
 }
 
@@ -238,7 +265,8 @@ int CJzlJiSuan::WriteYxyJsDat() {
     out += '\n';
     for (int i = 0; i < m_beamCount; ++i) {
         const JzlBeam &b = m_beams[i];
-        if (b.notModelled) continue;
+        if (b.notModelled)
+            continue;
         for (long v : {long(b.fe), long(i + 1), 1L, long(b.left), long(b.right), long(int(b.b))}) {
             PutInt(out, v);
             out += ',';
@@ -255,7 +283,8 @@ int CJzlJiSuan::WriteYxyJsDat() {
         out += "00000000,00000000,00000000\n";
         long nodeLoads = 0, beamLoads = 0;
         WriteLoadBlock(file, f[0], f[1], &nodeLoads, &beamLoads);
-        if (JS_ERROR_CODE != 0) break;
+        if (JS_ERROR_CODE != 0)
+            break;
         if (nodeLoads > 99999999 || beamLoads > 99999999) {
             tell_error(301, "井字梁荷载数过多 !");
             return 0;
@@ -274,15 +303,18 @@ int CJzlJiSuan::WriteYxyJsDat() {
     return JS_ERROR_CODE == 0;
 }
 
-void CJzlJiSuan::WriteLoadBlock(KvScratchWriter &file, float f1, float f2, long *nodeLoads, long *beamLoads) {
+void CJzlJiSuan::WriteLoadBlock(KvScratchWriter &file, float f1, float f2, long *nodeLoads,
+                                long *beamLoads) {
     std::string &out = file.text();
     // Concentrated mode: a quarter of each panel's load on each corner.
     for (int which = 0; which < 2; ++which) {
         const float f = which == 0 ? f1 : f2;
-        if (std::fabs(f) < kLoadFactorMin) continue;
+        if (std::fabs(f) < kLoadFactorMin)
+            continue;
         for (const JzlPanel &p : m_panels) {
             const float q = which == 0 ? p.q1 : p.q2;
-            if (p.mode != 2 || std::fabs(q) < kLoadMin) continue;
+            if (p.mode != 2 || std::fabs(q) < kLoadMin)
+                continue;
             const float P = q * area_poli(p.cx, p.cy, 4) / 4 * f;
             for (int k = 0; k < 4; ++k) {
                 PutInt(out, ++*nodeLoads);
@@ -317,9 +349,11 @@ void CJzlJiSuan::WriteLoadBlock(KvScratchWriter &file, float f1, float f2, long 
                          b.h / 1000 * b.b / 1000 * m_gamma * 1.2f * f1, 0, b.Length());
     for (int which = 0; which < 2; ++which) {
         const float f = which == 0 ? f1 : f2;
-        if (std::fabs(f) < kLoadFactorMin) continue;
+        if (std::fabs(f) < kLoadFactorMin)
+            continue;
         for (const JzlPanel &p : m_panels) {
-            if (p.mode == 2) continue;
+            if (p.mode == 2)
+                continue;
             const float q = (which == 0 ? p.q1 : p.q2) * f;
             float P = zhouchang_poli(p.cx, p.cy, 4);
             if (P < 0.00001f) {
@@ -346,22 +380,27 @@ void CJzlJiSuan::WriteLoadBlock(KvScratchWriter &file, float f1, float f2, long 
                 } else if (std::fabs(Ln / 2 - (L - Ln / 2)) < kTriangleTol) {
                     point(0, 0), point(Ln / 2, q * Ln / 2), point(L, 0);
                 } else {
-                    point(0, 0), point(Ln / 2, q * Ln / 2), point(L - Ln / 2, q * Ln / 2), point(L, 0);
+                    point(0, 0), point(Ln / 2, q * Ln / 2), point(L - Ln / 2, q * Ln / 2),
+                        point(L, 0);
                 }
                 const JzlBeam &bm = m_beams[std::abs(p.edge[k]) - 1];
-                if (bm.notModelled) continue; // carried by the side's support
+                if (bm.notModelled)
+                    continue; // carried by the side's support
                 float cut[4] = {0};
                 int nCut = 1;
                 for (int i = 1; i + 1 < n; ++i)
-                    if (xs[i] > kBreakClear && xs[i] < L - kBreakClear) cut[nCut++] = xs[i];
+                    if (xs[i] > kBreakClear && xs[i] < L - kBreakClear)
+                        cut[nCut++] = xs[i];
                 cut[nCut++] = L;
                 for (int i = 0; i + 1 < nCut; ++i) {
                     const float a = cut[i], b = cut[i + 1];
                     const float qa = liner_inter(xs, ys, n, a);
                     const float qb = liner_inter(xs, ys, n, b);
                     // The beam runs against the walk: positions from its own left node.
-                    if (p.edge[k] > 0) beamLine(bm.fe, qa, qb, a, b);
-                    else beamLine(bm.fe, qb, qa, L - b, L - a);
+                    if (p.edge[k] > 0)
+                        beamLine(bm.fe, qa, qb, a, b);
+                    else
+                        beamLine(bm.fe, qb, qa, L - b, L - a);
                 }
             }
         }
@@ -404,13 +443,15 @@ int CJzlJiSuan::ReadForceFile() {
         return 0;
     }
     for (int c = 0; c < 3; ++c) {
-        if (f.beam_count() < 1) continue;
+        if (f.beam_count() < 1)
+            continue;
         if (!f.read_beam(c)) {
             tell_error(301, "读入梁内力信息时发生错误");
             return 0;
         }
         for (JzlBeam &b : m_beams) {
-            if (b.notModelled) continue;
+            if (b.notModelled)
+                continue;
             const float *r = f.beam(b.fe);
             b.M[c][0] = r[kFrMLeft], b.M[c][1] = r[kFrMMid], b.M[c][2] = r[kFrMRight];
             b.V[0] = b.V[1] = r[kFrVLeft], b.V[2] = r[kFrVRight];
@@ -423,25 +464,32 @@ int CJzlJiSuan::ReadForceFile() {
 
 void CJzlJiSuan::RedistributeLine(int first, int stride, int n) {
     JzlBeam &b0 = m_beams[first];
-    if (b0.notModelled || n <= 0) return;
+    if (b0.notModelled || n <= 0)
+        return;
     const float d = (b0.secondary ? m_redistSec : m_redistMain) / 100.0f;
     JzlBeam &bn = m_beams[first + (n - 1) * stride];
     float &ML = b0.M[2][0], &MR = bn.M[2][2];
     float dL = 0, dR = 0;
-    if (ML <= 0) dL = d * std::fabs(ML), ML *= 1 - d;
-    if (MR <= 0) dR = d * std::fabs(MR), MR *= 1 - d;
+    if (ML <= 0)
+        dL = d * std::fabs(ML), ML *= 1 - d;
+    if (MR <= 0)
+        dR = d * std::fabs(MR), MR *= 1 - d;
     for (int i = 0; i < n; ++i) {
         JzlBeam &b = m_beams[first + i * stride];
-        if (i > 0) b.M[2][0] += dL + (dR - dL) * i / n;
+        if (i > 0)
+            b.M[2][0] += dL + (dR - dL) * i / n;
         b.M[2][1] += dL + (dR - dL) * (i + 0.5f) / n;
-        if (i < n - 1) b.M[2][2] += dL + (dR - dL) * (i + 1) / n;
+        if (i < n - 1)
+            b.M[2][2] += dL + (dR - dL) * (i + 1) / n;
     }
 }
 
 int CJzlJiSuan::RedistributeMoments() {
-    const int sX = std::clamp(m_rec->sX, 0, kJzlMaxSecondary), sY = std::clamp(m_rec->sY, 0, kJzlMaxSecondary);
+    const int sX = std::clamp(m_rec->sX, 0, kJzlMaxSecondary),
+              sY = std::clamp(m_rec->sY, 0, kJzlMaxSecondary);
     for (int r = 0; r <= m_NY; ++r)
-        for (int i = 0; i < m_spansX; ++i) RedistributeLine(r * m_NX + i * (sY + 1), 1, sY + 1);
+        for (int i = 0; i < m_spansX; ++i)
+            RedistributeLine(r * m_NX + i * (sY + 1), 1, sY + 1);
     for (int j = 0; j < m_spansY; ++j)
         for (int c = 0; c <= m_NX; ++c)
             RedistributeLine(m_NX * (m_NY + 1) + j * (sX + 1) * (m_NX + 1) + c, m_NX + 1, sX + 1);
@@ -459,18 +507,21 @@ void CJzlJiSuan::WriteConditions(FILE *fp) {
     KvFprintf(fp, "  梁 容 重: %.3f(kN/m3)\n", m_gamma);
     KvFprintf(fp, "  主梁支座弯矩调幅幅度: %.3f\n", m_redistMain);
     KvFprintf(fp, "  次梁支座弯矩调幅幅度: %.3f\n", m_redistSec);
-    if (m_steam) std::fputs("  考虑蒸气养护或掺早强剂\n", fp);
+    if (m_steam)
+        std::fputs("  考虑蒸气养护或掺早强剂\n", fp);
     static const char *modes[3] = {"  荷载分配模式:  (双向) \n", "  荷载分配模式:  (周边) \n",
                                    "  荷载分配模式:  (集中) \n"};
     std::fputs(modes[std::clamp(m_mode, 0, 2)], fp);
 }
 
 int JzlBeam::Design(FILE *fp, PJ_BEAM_KV *pj, float spacing) {
-    if (notModelled) return 1;
+    if (notModelled)
+        return 1;
     std::fputs("-------------------------------------------------------------------------\n", fp);
     char head[256];
-    std::snprintf(head, sizeof head, "梁号: %d   左节点号: %d 右节点号: %d 梁宽: %.0f(mm) 梁高: %.0f(mm)", fe,
-                  left, right, b, h);
+    std::snprintf(head, sizeof head,
+                  "梁号: %d   左节点号: %d 右节点号: %d 梁宽: %.0f(mm) 梁高: %.0f(mm)", fe, left,
+                  right, b, h);
     KvFprintf(fp, "%s\n\n", head);
     tell_error(0, head);
     std::fputs("\n                            左             中             右\n", fp);
@@ -484,10 +535,12 @@ int JzlBeam::Design(FILE *fp, PJ_BEAM_KV *pj, float spacing) {
         const float Vn = std::fabs(V[i]) * 1e3f, Tn = std::fabs(T[i]) * 1e6f;
         const int mid = i == 1 ? 1 : 0;
         auto limit = [&](bool clear) {
-            if (!pj->if_CJCX()) return;
+            if (!pj->if_CJCX())
+                return;
             KvFprintf(fp, "%s", names[i]);
             pj->Out_CJCX(fp);
-            if (clear) R[i] = R[i + 3] = -1;
+            if (clear)
+                R[i] = R[i + 3] = -1;
         };
         pj->set_value(0, Vn, Tn, b, h, mid, 1.2f, 0);
         pj->Bent_DJ();
@@ -507,13 +560,15 @@ int JzlBeam::Design(FILE *fp, PJ_BEAM_KV *pj, float spacing) {
         pj->set_value(std::fabs(Mn), Vn, Tn, b, h, mid, 1.2f, 0);
         pj->Sheer();
         R[6 + i] = pj->Av * spacing;
-        if (i != 1) limit(false);
+        if (i != 1)
+            limit(false);
         pj->set_value(std::fabs(Mn), Vn, Tn, b, h, mid, 1.2f, 0);
         pj->Sheer_Twist();
         R[9 + i] = pj->Ast;
         R[12 + i] = pj->Avt * spacing;
         R[15 + i] = pj->Asv * spacing;
-        if (i != 1) limit(false);
+        if (i != 1)
+            limit(false);
     }
     std::string top, bottom;
     for (int i = 0; i < 3; ++i) {
@@ -526,17 +581,19 @@ int JzlBeam::Design(FILE *fp, PJ_BEAM_KV *pj, float spacing) {
         }
     }
     std::fputs("\n                             左             中             右\n", fp);
-    KvFprintf(fp,
-                 "上部纵筋(mm2):%s\n下部纵筋(mm2):%s\n抗剪箍筋(mm2):%15.0f               %15.0f\n"
-                 "抗扭纵筋(mm2):%15.0f               %15.0f\n抗扭箍筋(mm2):%15.0f               %15.0f\n"
-                 "扭剪箍筋(mm2):%15.0f               %15.0f\n",
-                 top.c_str(), bottom.c_str(), R[6], R[8], R[9], R[11], R[12], R[14], R[15], R[17]);
+    KvFprintf(
+        fp,
+        "上部纵筋(mm2):%s\n下部纵筋(mm2):%s\n抗剪箍筋(mm2):%15.0f               %15.0f\n"
+        "抗扭纵筋(mm2):%15.0f               %15.0f\n抗扭箍筋(mm2):%15.0f               %15.0f\n"
+        "扭剪箍筋(mm2):%15.0f               %15.0f\n",
+        top.c_str(), bottom.c_str(), R[6], R[8], R[9], R[11], R[12], R[14], R[15], R[17]);
     return 1;
 }
 
 int CJzlJiSuan::DesignAndReport() {
     FILE *fp = open_file(m_rec->GetRtfFileName(0).c_str(), "wt", KvWriteKind::Book);
-    if (!fp) return 0;
+    if (!fp)
+        return 0;
     std::fputs(kDash67, fp);
     std::fprintf(fp, "计算项目: %s\n", m_rec->m_strName.c_str());
     std::fputs(kDash67, fp);
@@ -547,10 +604,11 @@ int CJzlJiSuan::DesignAndReport() {
     VornkaiScript(fp, "InsertDxf=%s", m_rec->GetDxfFileName(1).c_str());
     VornkaiScript(fp, "InsertDxf=%s", m_rec->GetDxfFileName(2).c_str());
     for (JzlBeam &b : m_beams) {
-        if (b.notModelled) continue;
+        if (b.notModelled)
+            continue;
         auto pj = std::make_unique<PJ_BEAM_KV>();
-        pj->Ini_Liang(m_con, m_rein, m_stirrup, 0, m_as, m_as, 0, b.h, b.Length(), 0.8f, m_steam, 0, 1.0f, 1,
-                      1.0f, 1.0f, 1.0f, 1.0f);
+        pj->Ini_Liang(m_con, m_rein, m_stirrup, 0, m_as, m_as, 0, b.h, b.Length(), 0.8f, m_steam, 0,
+                      1.0f, 1, 1.0f, 1.0f, 1.0f, 1.0f);
         b.Design(fp, pj.get(), float(m_spacing));
     }
     std::fputs(" ", fp);
@@ -561,12 +619,14 @@ int CJzlJiSuan::DesignAndReport() {
 
 void CJzlJiSuan::SetTextHeight(float t) {
     m_textHeight = t;
-    for (JzlBeam &b : m_beams) b.textHeight = t;
+    for (JzlBeam &b : m_beams)
+        b.textHeight = t;
 }
 
 void CJzlJiSuan::DrawBeams(CBase_SGT *pen) {
     for (const JzlBeam &b : m_beams) {
-        if (b.notModelled) continue;
+        if (b.notModelled)
+            continue;
         if (b.secondary) {
             pen->SetCurLayer("14");
             pen->Draw_Line(b.x1, b.y1, b.x2, b.y2);
@@ -579,7 +639,8 @@ void CJzlJiSuan::DrawBeams(CBase_SGT *pen) {
 
 void CJzlJiSuan::DrawSupports(CBase_SGT *pen) {
     for (const JzlNode &n : m_nodes) {
-        if (n.isolated || n.support == 0) continue;
+        if (n.isolated || n.support == 0)
+            continue;
         pen->SetCurLayer(n.support == 1 ? "1" : "2");
         pen->Draw_Rect_C(n.x, n.y, kSupportMark, kSupportMark);
     }
@@ -594,11 +655,14 @@ int CJzlJiSuan::WriteDiagrams() {
     float x0 = 0, x1 = 0, y0 = 0, y1 = 0, total = 0;
     for (size_t i = 0; i < m_nodes.size(); ++i) {
         const JzlNode &n = m_nodes[i];
-        if (i == 0) x0 = x1 = n.x, y0 = y1 = n.y;
-        x0 = std::min(x0, n.x), x1 = std::max(x1, n.x), y0 = std::min(y0, n.y), y1 = std::max(y1, n.y);
+        if (i == 0)
+            x0 = x1 = n.x, y0 = y1 = n.y;
+        x0 = std::min(x0, n.x), x1 = std::max(x1, n.x), y0 = std::min(y0, n.y),
+        y1 = std::max(y1, n.y);
     }
     m_extX = x1 - x0, m_extY = y1 - y0;
-    for (const JzlBeam &b : m_beams) total += b.Length();
+    for (const JzlBeam &b : m_beams)
+        total += b.Length();
     SetTextHeight(m_beams.empty() ? 0.2f : total / m_beams.size() / 6 * 0.25f);
     const float t = m_textHeight, s = 0.05f * (m_extX + m_extY);
     static const char *titles[3] = {"计算简图", "内力简图", "配筋简图"};
@@ -610,14 +674,16 @@ int CJzlJiSuan::WriteDiagrams() {
         pen.Write_Tables();
         pen.Begin_Entity();
         DrawBeams(&pen);
-        auto label = [&](const JzlBeam &b, int mode, int place, const std::string &text, float off) {
+        auto label = [&](const JzlBeam &b, int mode, int place, const std::string &text,
+                         float off) {
             pen.Draw_Text_Along_Line(b.x1, b.y1, b.x2, b.y2, mode, place, text.c_str(), t, off);
         };
         if (k == 0) {
             DrawSupports(&pen);
             pen.SetCurLayer("3");
             for (const JzlBeam &b : m_beams) {
-                if (b.notModelled) continue;
+                if (b.notModelled)
+                    continue;
                 label(b, 7, 3, Fmt("(%.0f)", b.fe), 0.2f * t);
                 char bh[64];
                 std::snprintf(bh, sizeof bh, "%.0f*%.0f", b.b, b.h);
@@ -627,7 +693,8 @@ int CJzlJiSuan::WriteDiagrams() {
         } else if (k == 1) {
             pen.SetCurLayer("1");
             for (const JzlBeam &b : m_beams) {
-                if (b.notModelled) continue;
+                if (b.notModelled)
+                    continue;
                 label(b, 8, 1, Fmt("%.2f", b.M[2][0]), 0.2f * t);
                 label(b, 8, 3, Fmt("%.2f", b.M[2][1]), 0.2f * t);
                 label(b, 8, 5, Fmt("%.2f", b.M[2][2]), 0.2f * t);
@@ -640,7 +707,8 @@ int CJzlJiSuan::WriteDiagrams() {
         } else {
             pen.SetCurLayer("2");
             for (const JzlBeam &b : m_beams) {
-                if (b.notModelled) continue;
+                if (b.notModelled)
+                    continue;
                 for (int i = 0; i < 3; ++i) {
                     label(b, 8, 1 + 2 * i, Fmt("%.0f", b.R[i]), 0.2f * t);
                     label(b, 8, 1 + 2 * i, Fmt("%.0f", b.R[3 + i]), -1.2f * t);
@@ -671,15 +739,21 @@ int CJzlJiSuan::Solve() {
                     kSideName[side], kSideName[side]);
         return 0;
     }
-    if (!WriteYxyJsDat() || JS_ERROR_CODE) return 0;
-    if (!WriteSupportFile() || JS_ERROR_CODE) return 0;
+    if (!WriteYxyJsDat() || JS_ERROR_CODE)
+        return 0;
+    if (!WriteSupportFile() || JS_ERROR_CODE)
+        return 0;
     FB_DATE date;
-    if (!date.main_date("YXY_JS.DAT", 1, 0) || JS_ERROR_CODE) return 0;
+    if (!date.main_date("YXY_JS.DAT", 1, 0) || JS_ERROR_CODE)
+        return 0;
     YXY yxy;
-    if (!yxy.main_yxy(0, 1000000.0, 6000, 2) || JS_ERROR_CODE) return 0;
-    if (!ReadForceFile() || JS_ERROR_CODE) return 0;
+    if (!yxy.main_yxy(0, 1000000.0, 6000, 2) || JS_ERROR_CODE)
+        return 0;
+    if (!ReadForceFile() || JS_ERROR_CODE)
+        return 0;
     RedistributeMoments();
-    if (!DesignAndReport() || JS_ERROR_CODE) return 0;
+    if (!DesignAndReport() || JS_ERROR_CODE)
+        return 0;
     return 1;
 }
 
@@ -692,10 +766,14 @@ int CalcCrossBeams(JZL_BOX_STRUCT_KV *rec) {
     }
     RemoveFemTempFiles();
     auto calc = std::make_unique<CJzlJiSuan>();
-    if (!calc->BuildGrid(rec) || JS_ERROR_CODE) return 0;
-    if (!calc->NumberAndSupport() || JS_ERROR_CODE) return 0;
-    if (!calc->Solve() || JS_ERROR_CODE) return 0;
-    if (!calc->WriteDiagrams() || JS_ERROR_CODE) return 0;
+    if (!calc->BuildGrid(rec) || JS_ERROR_CODE)
+        return 0;
+    if (!calc->NumberAndSupport() || JS_ERROR_CODE)
+        return 0;
+    if (!calc->Solve() || JS_ERROR_CODE)
+        return 0;
+    if (!calc->WriteDiagrams() || JS_ERROR_CODE)
+        return 0;
     RemoveFemTempFiles();
     tell_error(201, "计算结束!");
     JS_ERROR_CODE = 0; // the end notice is no error
@@ -706,8 +784,11 @@ int PreviewCrossBeams(JZL_BOX_STRUCT_KV *rec, CBase_SGT *model) {
     JS_ERROR_CODE = 0;
     G_JzlJiSuan.FreeGrid();
     G_JzlJiSuan.BuildGrid(rec);
-    if (JS_ERROR_CODE == 0) G_JzlJiSuan.NumberAndSupport();
-    if (JS_ERROR_CODE != 0) return 0;
-    if (model) G_JzlJiSuan.DrawPreview(model);
+    if (JS_ERROR_CODE == 0)
+        G_JzlJiSuan.NumberAndSupport();
+    if (JS_ERROR_CODE != 0)
+        return 0;
+    if (model)
+        G_JzlJiSuan.DrawPreview(model);
     return 1;
 }

@@ -31,12 +31,12 @@ struct JzlBeam {
     int left = 0, right = 0; // 1-based node numbers (y-beams: left is the lower node)
     float b = 0, h = 0;      // mm
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    float M[3][3] = {};      // [load case][left, middle, right], kN·m
-    float V[3] = {};         // left, middle (= left), right end force (−shear), kN; last case
-    float T[3] = {};         // torques likewise, kN·m
+    float M[3][3] = {}; // [load case][left, middle, right], kN·m
+    float V[3] = {};    // left, middle (= left), right end force (−shear), kN; last case
+    float T[3] = {};    // torques likewise, kN·m
     float R[18] = {};
     int notModelled = 0;
-    int fe = -1;             // 1-based among the modelled beams, −1 otherwise
+    int fe = -1; // 1-based among the modelled beams, −1 otherwise
     int secondary = 0;
 
     float Length() const;
@@ -45,15 +45,15 @@ struct JzlBeam {
 
 struct JzlPanel {
     int corners = 4;
-    int edge[4] = {};   // 1-based beams bottom, right, top, left; negative: walked right to left
-    int node[4] = {};   // 1-based corner nodes in walking order
+    int edge[4] = {}; // 1-based beams bottom, right, top, left; negative: walked right to left
+    int node[4] = {}; // 1-based corner nodes in walking order
     float cx[4] = {}, cy[4] = {};
     float q1 = 0, q2 = 0;
     int mode = 0;
 };
 
 class CJzlJiSuan {
-public:
+  public:
     CJzlJiSuan() = default;
     ~CJzlJiSuan() { FreeGrid(); }
     CJzlJiSuan(const CJzlJiSuan &) = delete;
@@ -90,8 +90,9 @@ public:
     std::vector<JzlPanel> m_panels;
     float m_textHeight = 0.2f, m_extX = 12.0f, m_extY = 12.0f;
 
-private:
-    void WriteLoadBlock(KvScratchWriter &file, float f1, float f2, long *nodeLoads, long *beamLoads);
+  private:
+    void WriteLoadBlock(KvScratchWriter &file, float f1, float f2, long *nodeLoads,
+                        long *beamLoads);
     void DrawBeams(CBase_SGT *pen);
     void DrawSupports(CBase_SGT *pen);
     std::vector<float> m_lenX, m_lenY; // segment lengths, m

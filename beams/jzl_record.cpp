@@ -1,8 +1,8 @@
 #include "beams/jzl_record.h"
 #include "corekit/write_kind.h"
 
-#include "services/itemdata.h"
 #include "corekit/record_fields.h"
+#include "services/itemdata.h"
 #include "winapi.h"
 
 #include <algorithm>
@@ -39,7 +39,9 @@ bool SpanTextWritable(const std::string &s) {
 }
 } // namespace
 
-JZL_BOX_STRUCT_KV::JZL_BOX_STRUCT_KV() { SetFileName("NONAME"); }
+JZL_BOX_STRUCT_KV::JZL_BOX_STRUCT_KV() {
+    SetFileName("NONAME");
+}
 
 int JZL_BOX_STRUCT_KV::SetFileName(const std::string &name) {
     m_strFileName = name;
@@ -82,8 +84,8 @@ int JZL_BOX_STRUCT_KV::LoadData(const char *path) {
     KvScanWhole(rd, 2, "%f,%f", &r.mainYb, &r.mainYh);
     size("y向主梁宽(mm)", r.mainYb);
     size("y向主梁高(mm)", r.mainYh);
-    KvScanWhole(rd, 6, "%d,%d,%d,%d,%d,%d", &r.concreteGrade, &r.as, &r.mainBarGrade, &r.barDiameter,
-               &r.stirrupGrade, &r.stirrupSpacing);
+    KvScanWhole(rd, 6, "%d,%d,%d,%d,%d,%d", &r.concreteGrade, &r.as, &r.mainBarGrade,
+                &r.barDiameter, &r.stirrupGrade, &r.stirrupSpacing);
     rd.ConcreteGrade("砼强度等级", r.concreteGrade);
     rd.Range("as(mm)", r.as, 0, static_cast<int>(kMaxSizeMm));
     rd.RebarGrade("纵筋级别", r.mainBarGrade);
@@ -91,7 +93,7 @@ int JZL_BOX_STRUCT_KV::LoadData(const char *path) {
     rd.RebarGrade("箍筋级别", r.stirrupGrade);
     rd.Range("箍筋间距(mm)", r.stirrupSpacing, 1, 32767);
     KvScanWhole(rd, 8, "%f,%f,%f,%f,%f,%f,%f,%d", &r.q1, &r.q2, &r.gamma, &r.single1, &r.single2,
-               &r.quasi1, &r.quasi2, &r.mode);
+                &r.quasi1, &r.quasi2, &r.mode);
     rd.Range("均布荷载q1(kN/m2)", r.q1, -kMaxLoad, kMaxLoad);
     rd.Range("均布荷载q2(kN/m2)", r.q2, -kMaxLoad, kMaxLoad);
     rd.Range("梁容重(kN/m3)", r.gamma, 0.0f, kMaxUnitWeight);
@@ -105,7 +107,7 @@ int JZL_BOX_STRUCT_KV::LoadData(const char *path) {
         size("边梁高(mm)", r.edgeH[k]);
     }
     KvScanWhole(rd, 10, "%d,%d,%d,%d,%d,%d,%f,%f,%f,%d", &r.sX, &r.sY, &r.secXb, &r.secYb, &r.secXh,
-               &r.secYh, &r.concreteFactor, &r.redistMain, &r.redistSecondary, &r.steamCured);
+                &r.secYh, &r.concreteFactor, &r.redistMain, &r.redistSecondary, &r.steamCured);
     rd.Range("x向次梁数", r.sX, 0, kJzlMaxSecondary);
     rd.Range("y向次梁数", r.sY, 0, kJzlMaxSecondary);
     size("x向次梁宽(mm)", static_cast<float>(r.secXb));

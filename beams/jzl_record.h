@@ -13,7 +13,7 @@ constexpr int kJzlSpanTextBytes = 299; // a span list holds at most this many by
 constexpr int kJzlMaxSecondary = 10;   // secondary beams per span
 
 class JZL_BOX_STRUCT_KV : public CJsBaseData {
-public:
+  public:
     JZL_BOX_STRUCT_KV();
     ~JZL_BOX_STRUCT_KV() override = default;
 
@@ -36,12 +36,12 @@ public:
     float q1 = 6.0f, q2 = 0.0f; // design surface loads, kN/m²
     float gamma = 0.0f;         // beam unit weight, kN/m³ (0: no self-weight)
     float single2 = 1.0f, single1 = 1.0f, quasi2 = 0.5f, quasi1 = 1.0f;
-    int mode = 0;               // 0 two-way, 1 perimeter, 2 concentrated
+    int mode = 0; // 0 two-way, 1 perimeter, 2 concentrated
     int edgeBeam[4] = {0, 0, 0, 0};
     int support[4] = {1, 1, 1, 1}; // 0 none, 1 vertical, 2 fixed
     float edgeB[4] = {250, 250, 250, 250};
     float edgeH[4] = {600, 600, 600, 600};
-    int sX = 0, sY = 0;         // secondary beams along x per y-span / along y per x-span
+    int sX = 0, sY = 0; // secondary beams along x per y-span / along y per x-span
     int secXb = 200, secYb = 200, secXh = 400, secYh = 400;
     float concreteFactor = 0.8f;
     float redistMain = 15.0f, redistSecondary = 15.0f; // %

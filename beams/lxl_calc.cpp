@@ -23,11 +23,11 @@ const char *kDashes = "---------------------------------------------------------
 
 // One end or midspan section of a span.
 struct Section {
-    const char *label; // "**左截面: " ...
-    float mSag;        // largest (sagging) moment, kN·m, >= 0
-    float mHog;        // smallest (hogging) moment, kN·m, <= 0
-    float shear;       // kN
-    int kind;          // 0 end, 1 midspan
+    const char *label;        // "**左截面: " ...
+    float mSag;               // largest (sagging) moment, kN·m, >= 0
+    float mHog;               // smallest (hogging) moment, kN·m, <= 0
+    float shear;              // kN
+    int kind;                 // 0 end, 1 midspan
     int top, bottom, stirrup; // design-table columns
     bool xiCheck;
 };
@@ -68,7 +68,7 @@ void WriteLxlConditions(const Box_LXL_STRUCT *r, const CLxlJiSuan * /*engine*/,
     std::fputs(kDashes, fp);
     std::fputs("[ 计算条件 ]\n", fp);
     KvFprintf(fp, "    砼强度等级:    %s      配筋计算as(mm):   %3d\n", _HNT(r->concreteGrade),
-                 r->as);
+              r->as);
     KvFprintf(fp, "    纵筋级别:      %s\n", _GJ(r->mainBarGrade));
     KvFprintf(fp, "    箍筋级别:      %s\n", _GJ(r->stirrupGrade));
     KvFprintf(fp, "    箍筋间距:      %6d (mm)\n", r->stirrupSpacing);
@@ -76,19 +76,19 @@ void WriteLxlConditions(const Box_LXL_STRUCT *r, const CLxlJiSuan * /*engine*/,
     if (r->redistribution > 0)
         KvFprintf(fp, "    %s最小相对受压区高度\n", r->checkMinXi ? "检查" : "不检查");
     static const char *left[3] = {"    左支座自由", "    左支座简支", "    左支座固定"};
-    static const char *right[3] = {"       右支座自由\n", "       右支座简支\n", "    右支座固定\n"};
+    static const char *right[3] = {"       右支座自由\n", "       右支座简支\n",
+                                   "    右支座固定\n"};
     const int l = (r->leftSupport >= 0 && r->leftSupport <= 2) ? r->leftSupport : 1;
     const int rr = (r->rightSupport >= 0 && r->rightSupport <= 2) ? r->rightSupport : 1;
     std::fputs(left[l], fp);
     std::fputs(right[rr], fp);
     std::fputs("    跨号     跨长     截面宽度(mm)   截面高度(mm)\n", fp);
     for (int k = 0; k < std::min(r->spanCount, kLxlMaxSpans); ++k)
-        KvFprintf(fp, "     %d      %.3f          %d               %d\n", k + 1,
-                     r->spans[k].length, r->spans[k].width, r->spans[k].height);
+        KvFprintf(fp, "     %d      %.3f          %d               %d\n", k + 1, r->spans[k].length,
+                  r->spans[k].width, r->spans[k].height);
 }
 
-int WriteLxlResults(Box_LXL_STRUCT *r, const CLxlJiSuan *engine, LxlDesignTable *design,
-                    FILE *fp) {
+int WriteLxlResults(Box_LXL_STRUCT *r, const CLxlJiSuan *engine, LxlDesignTable *design, FILE *fp) {
     r->supportMomentFactor = 1.0f;
     r->spanMomentFactor = 1.0f;
     if (fp)
@@ -105,11 +105,11 @@ int WriteLxlResults(Box_LXL_STRUCT *r, const CLxlJiSuan *engine, LxlDesignTable 
             KvFprintf(fp, "\n跨号:   %d\n", k + 1);
             std::fputs("                            左             中             右\n", fp);
             KvFprintf(fp, "弯矩(-)(kN.m):%15.2f%15.2f%15.2f\n", -std::fabs(e[kLxlMLeftMin]),
-                         -std::fabs(e[kLxlMSpanMin]), -std::fabs(e[kLxlMRightMin]));
+                      -std::fabs(e[kLxlMSpanMin]), -std::fabs(e[kLxlMRightMin]));
             KvFprintf(fp, "弯矩(+)(kN.m):%15.2f%15.2f%15.2f\n", std::fabs(e[kLxlMLeftMax]),
-                         std::fabs(e[kLxlMSpanMax]), std::fabs(e[kLxlMRightMax]));
+                      std::fabs(e[kLxlMSpanMax]), std::fabs(e[kLxlMRightMax]));
             KvFprintf(fp, "剪    力(kN):%17.2f%15.2f%15.2f\n", e[kLxlVLeft], e[kLxlVMid],
-                         e[kLxlVRight]);
+                      e[kLxlVRight]);
         }
         auto pj = std::make_unique<PJ_BEAM_KV>();
         pj->Ini_Liang(r->concreteGrade, r->mainBarGrade, r->stirrupGrade, 0, r->as, r->as, 0, h,
@@ -122,8 +122,8 @@ int WriteLxlResults(Box_LXL_STRUCT *r, const CLxlJiSuan *engine, LxlDesignTable 
              true},
             {"**中截面: ", std::fabs(e[kLxlMSpanMax]), e[kLxlMSpanMin], e[kLxlVMid], 1, 1, 4, 7,
              false},
-            {"**右截面: ", std::fabs(e[kLxlMRightMax]), e[kLxlMRightMin], e[kLxlVRight], 0, 2, 5,
-             8, true},
+            {"**右截面: ", std::fabs(e[kLxlMRightMax]), e[kLxlMRightMin], e[kLxlVRight], 0, 2, 5, 8,
+             true},
         };
         for (int si = 0; si < 3; ++si) {
             const Section &s = sections[si];
@@ -156,10 +156,11 @@ int WriteLxlResults(Box_LXL_STRUCT *r, const CLxlJiSuan *engine, LxlDesignTable 
             if (s.xiCheck && G_guifan == 2010 && beta > 0 && R[s.top] > 0 && mHog != 0) {
                 const float xi = static_cast<float>(std::atof(pj->GetText("Wan.Ksai").c_str()));
                 const float h0 = h - r->as;
-                const float m01 = pj->S.alpha1 * pj->fc * b * (0.1f * h0) * (h0 - 0.05f * h0) * 1e-6f;
+                const float m01 =
+                    pj->S.alpha1 * pj->fc * b * (0.1f * h0) * (h0 - 0.05f * h0) * 1e-6f;
                 const bool tooHigh = xi > kXiMax;
-                const bool tooLow = r->checkMinXi && xi > kXiZero && xi < kXiMin &&
-                                    m01 < mHog / (1 - beta / 100);
+                const bool tooLow =
+                    r->checkMinXi && xi > kXiZero && xi < kXiMin && m01 < mHog / (1 - beta / 100);
                 if (tooHigh || tooLow) {
                     ok = 0;
                     if (out) {
@@ -177,8 +178,7 @@ int WriteLxlResults(Box_LXL_STRUCT *r, const CLxlJiSuan *engine, LxlDesignTable 
                 if (R[c] < 0) {
                     // "%15s" counts the GBK bytes written to disk, not the UTF-8 ones.
                     const std::string dash = "——";
-                    const std::string padded =
-                        std::string(15 - Utf8ToGbk(dash).size(), ' ') + dash;
+                    const std::string padded = std::string(15 - Utf8ToGbk(dash).size(), ' ') + dash;
                     top += padded;
                     bottom += padded;
                 } else {
@@ -186,8 +186,9 @@ int WriteLxlResults(Box_LXL_STRUCT *r, const CLxlJiSuan *engine, LxlDesignTable 
                     bottom += KvFormat("%15.0f", R[c + 3]);
                 }
             }
-            KvFprintf(out, "\n上部纵筋(mm2):%s\n下部纵筋(mm2):%s\n抗剪箍筋(mm2):%15.0f%15.0f%15.0f\n",
-                         top.c_str(), bottom.c_str(), R[6], R[7], R[8]);
+            KvFprintf(out,
+                      "\n上部纵筋(mm2):%s\n下部纵筋(mm2):%s\n抗剪箍筋(mm2):%15.0f%15.0f%15.0f\n",
+                      top.c_str(), bottom.c_str(), R[6], R[7], R[8]);
             if (ok)
                 VornkaiScript_Text(out, "\n本跨计算通过\n", kBlue, 1.0f);
         }
@@ -197,8 +198,7 @@ int WriteLxlResults(Box_LXL_STRUCT *r, const CLxlJiSuan *engine, LxlDesignTable 
     return 1;
 }
 
-int CheckLxlLoadGeometry(const Box_LXL_STRUCT *record, int *span, int *load,
-                         std::string *message) {
+int CheckLxlLoadGeometry(const Box_LXL_STRUCT *record, int *span, int *load, std::string *message) {
     const int spans = std::clamp(record->spanCount, 0, kLxlMaxSpans);
     for (int s = 1; s <= spans; ++s) {
         const LxlSpan &sp = record->spans[s - 1];
@@ -223,9 +223,12 @@ int CheckLxlLoadGeometry(const Box_LXL_STRUCT *record, int *span, int *load,
                 continue;
             char text[256];
             std::snprintf(text, sizeof text, fmt, s, k);
-            if (span) *span = s;
-            if (load) *load = k;
-            if (message) *message = text;
+            if (span)
+                *span = s;
+            if (load)
+                *load = k;
+            if (message)
+                *message = text;
             return 0;
         }
     }

@@ -26,8 +26,7 @@ int CheckTotalLength(const Box_LXL_STRUCT *record);
 // its span: 0 with its 1-based span and load and the message naming them (any
 // pointer may be null); 1 when every load fits. A force or couple at a = L is at
 // the end and fits.
-int CheckLxlLoadGeometry(const Box_LXL_STRUCT *record, int *span, int *load,
-                         std::string *message);
+int CheckLxlLoadGeometry(const Box_LXL_STRUCT *record, int *span, int *load, std::string *message);
 // The largest support-moment redistribution (%) the design code of the year cites
 // (25 under 2010); 0 when it cites none.
 float LxlRedistributionLimit(int codeYear);

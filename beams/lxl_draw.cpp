@@ -10,23 +10,28 @@
 #include <cstdio>
 
 namespace {
-constexpr float kRowHeight = 1400;    // height of one load row in the sketch
+constexpr float kRowHeight = 1400; // height of one load row in the sketch
 constexpr float kMinScaleBase = 0.00001f;
-constexpr float kLabelMin = 0.1f;     // end labels only above this magnitude
-constexpr float kLabelStep = 0.001f;  // an extreme must differ this much from a neighbour
+constexpr float kLabelMin = 0.1f;    // end labels only above this magnitude
+constexpr float kLabelStep = 0.001f; // an extreme must differ this much from a neighbour
 // Bar texts keep this many text heights clear of an interior support on each side,
 // so that the two spans' values there read apart.
 constexpr float kSupportTextClear = 0.5f;
 
-int SpanCount(const Box_LXL_STRUCT *r) { return std::clamp(r->spanCount, 0, kLxlMaxSpans); }
+int SpanCount(const Box_LXL_STRUCT *r) {
+    return std::clamp(r->spanCount, 0, kLxlMaxSpans);
+}
 
 float SpanStart(const Box_LXL_STRUCT *r, int span) {
     float s = 0;
-    for (int k = 0; k < span; ++k) s += r->spans[k].length;
+    for (int k = 0; k < span; ++k)
+        s += r->spans[k].length;
     return 1000.0f * s;
 }
 
-std::string Fmt(const char *f, double v) { return KvFormat(f, v); }
+std::string Fmt(const char *f, double v) {
+    return KvFormat(f, v);
+}
 } // namespace
 
 void CLxlDrawer::DrawSimpleSupport(float x, float y) {
@@ -42,16 +47,20 @@ void CLxlDrawer::DrawFixedSupport(float x, float y, bool left) {
     m_pen->Draw_Pline(x, y + 400, x, y - 400, 50, 50);
     for (int i = 0; i < 4; ++i) {
         const float yi = y - 400 + 200 * i;
-        if (left) m_pen->Draw_Line(x - 300, yi, x, yi + 200);
-        else m_pen->Draw_Line(x, yi, x + 300, yi + 200);
+        if (left)
+            m_pen->Draw_Line(x - 300, yi, x, yi + 200);
+        else
+            m_pen->Draw_Line(x, yi, x + 300, yi + 200);
     }
 }
 
 void CLxlDrawer::DrawBeamLine(float x, float y) {
     m_pen->SetCurColor(kColorBeam);
     m_pen->MoveTo(x, y);
-    if (m_rec->leftSupport == 1) DrawSimpleSupport(x, y);
-    else if (m_rec->leftSupport == 2) DrawFixedSupport(x, y, true);
+    if (m_rec->leftSupport == 1)
+        DrawSimpleSupport(x, y);
+    else if (m_rec->leftSupport == 2)
+        DrawFixedSupport(x, y, true);
     const int n = SpanCount(m_rec);
     float cx = x;
     for (int k = 0; k < n; ++k) {
@@ -61,10 +70,13 @@ void CLxlDrawer::DrawBeamLine(float x, float y) {
         m_pen->Draw_Pline(cx, y, cx + len, y, 100, 100);
         m_pen->SetCurColor(kColorBeam);
         cx += len;
-        if (k + 1 < n) DrawSimpleSupport(cx, y);
+        if (k + 1 < n)
+            DrawSimpleSupport(cx, y);
     }
-    if (m_rec->rightSupport == 1) DrawSimpleSupport(cx, y);
-    else if (m_rec->rightSupport == 2) DrawFixedSupport(cx, y, false);
+    if (m_rec->rightSupport == 1)
+        DrawSimpleSupport(cx, y);
+    else if (m_rec->rightSupport == 2)
+        DrawFixedSupport(cx, y, false);
     m_pen->SetCurColor(m_pen->m_DefColor.c_str());
 }
 
@@ -91,14 +103,16 @@ float CLxlDrawer::LoadRowOffset() const {
     const LxlSpan &sp = m_rec->spans[m_rec->drawSpan];
     int before = 0;
     for (int i = 0; i < m_rec->drawLoad && i < kLxlMaxLoads; ++i)
-        if ((sp.loads[i].loadCase == 1) == dead) ++before;
+        if ((sp.loads[i].loadCase == 1) == dead)
+            ++before;
     if (dead)
         return (before + 0.5f) * kRowHeight;
     int mostDead = 0;
     for (int k = 0; k < SpanCount(m_rec); ++k) {
         int d = 0;
         for (int i = 0; i < std::clamp(m_rec->spans[k].loadCount, 0, kLxlMaxLoads); ++i)
-            if (m_rec->spans[k].loads[i].loadCase == 1) ++d;
+            if (m_rec->spans[k].loads[i].loadCase == 1)
+                ++d;
         mostDead = std::max(mostDead, d);
     }
     return (before + 1.5f + mostDead) * kRowHeight;
@@ -112,7 +126,8 @@ void CLxlDrawer::DrawOneLoad(int span, float spanLengthMm, float x, float y) {
     const float *v = m_rec->drawValues;
     switch (m_rec->drawType) {
     case 1: {
-        if (std::fabs(v[0]) <= 0.0001f) break;
+        if (std::fabs(v[0]) <= 0.0001f)
+            break;
         const float xa = X1 + v[1], d = 0.3f * s * std::sqrt(0.5f);
         m_pen->Draw_Line(xa, Y, xa, Y + H);
         m_pen->Draw_Line(xa, Y, xa - d, Y + d);
@@ -121,7 +136,8 @@ void CLxlDrawer::DrawOneLoad(int span, float spanLengthMm, float x, float y) {
         break;
     }
     case 2: {
-        if (std::fabs(v[0]) <= 0.0001f) break;
+        if (std::fabs(v[0]) <= 0.0001f)
+            break;
         const float xa = X1 + v[1], r = 0.5f * s, d = 0.25f * s * std::sqrt(0.5f);
         m_pen->Draw_Arc(xa, Y, r, 0, 180);
         m_pen->Draw_Line(xa + r, Y, xa + r - d, Y + d);
@@ -129,19 +145,24 @@ void CLxlDrawer::DrawOneLoad(int span, float spanLengthMm, float x, float y) {
         m_pen->Draw_Text(xa, Y + H, th, 0, Fmt("%.2f", v[0]).c_str());
         break;
     }
-    case 3: case 4: case 5: {
+    case 3:
+    case 4:
+    case 5: {
         float xs[4], ys[4];
         int n = 4;
         if (m_rec->drawType == 3) {
             const float px[4] = {X1, X1, X2, X2}, py[4] = {Y, Y + H, Y + H, Y};
-            std::copy(px, px + 4, xs); std::copy(py, py + 4, ys);
+            std::copy(px, px + 4, xs);
+            std::copy(py, py + 4, ys);
         } else if (m_rec->drawType == 4) {
             const float px[3] = {X1, (X1 + X2) / 2, X2}, py[3] = {Y, Y + H, Y};
-            std::copy(px, px + 3, xs); std::copy(py, py + 3, ys);
+            std::copy(px, px + 3, xs);
+            std::copy(py, py + 3, ys);
             n = 3;
         } else {
             const float px[4] = {X1, X1 + v[1], X2 - v[1], X2}, py[4] = {Y, Y + H, Y + H, Y};
-            std::copy(px, px + 4, xs); std::copy(py, py + 4, ys);
+            std::copy(px, px + 4, xs);
+            std::copy(py, py + 4, ys);
         }
         m_pen->Draw_PLine(n, xs, ys, 0, 1);
         m_pen->Draw_Text(X1, Y + H, th, 0, Fmt("%.2f", v[0]).c_str());
@@ -169,9 +190,22 @@ void CLxlDrawer::DrawLoads(float x, float y) {
             float *v = m_rec->drawValues;
             std::fill(v, v + 4, 0.0f);
             switch (ld.type) {
-            case 1: case 2: case 5: v[0] = ld.q1; v[1] = ld.a * 1000; break;
-            case 3: case 4: v[0] = ld.q1; break;
-            case 6: v[0] = ld.q1; v[1] = ld.q2; v[2] = ld.a * 1000; v[3] = ld.c * 1000; break;
+            case 1:
+            case 2:
+            case 5:
+                v[0] = ld.q1;
+                v[1] = ld.a * 1000;
+                break;
+            case 3:
+            case 4:
+                v[0] = ld.q1;
+                break;
+            case 6:
+                v[0] = ld.q1;
+                v[1] = ld.q2;
+                v[2] = ld.a * 1000;
+                v[3] = ld.c * 1000;
+                break;
             default:
                 tell_error(201, "荷载类型错 !");
                 continue;
@@ -189,10 +223,12 @@ void CLxlDrawer::DrawLoads(float x, float y) {
 void CLxlDrawer::DrawEnvelope(float x, float y, const CLxlJiSuan *engine, float height, int colMax,
                               int colMin, float sign, float maxLabelDy, float minLabelDy) {
     const int n = engine->StationCount();
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     float m = kMinScaleBase;
     for (int s = 0; s < n; ++s)
-        m = std::max({m, std::fabs(engine->Station(s)[colMax]), std::fabs(engine->Station(s)[colMin])});
+        m = std::max(
+            {m, std::fabs(engine->Station(s)[colMax]), std::fabs(engine->Station(s)[colMin])});
     const float f = height / m;
     auto px = [&](int s) { return x + 1000.0f * engine->Station(s)[kStX]; };
     for (int pass = 0; pass < 2; ++pass) {
@@ -207,8 +243,10 @@ void CLxlDrawer::DrawEnvelope(float x, float y, const CLxlJiSuan *engine, float 
         auto label = [&](float lx, int s) {
             m_pen->Draw_Text(lx, py(s) + dy, 500, 0, Fmt("%.1f", val(s)).c_str());
         };
-        if (std::fabs(val(0)) > kLabelMin) label(px(0), 0);
-        if (n > 1 && std::fabs(val(n - 1)) > kLabelMin) label(px(n - 2), n - 1);
+        if (std::fabs(val(0)) > kLabelMin)
+            label(px(0), 0);
+        if (n > 1 && std::fabs(val(n - 1)) > kLabelMin)
+            label(px(n - 2), n - 1);
         // Local extremes: the largest curve's maxima, the smallest curve's minima.
         const float dir = pass == 0 ? 1.0f : -1.0f;
         for (int s = 1; s + 1 < n; ++s) {
@@ -239,11 +277,15 @@ void CLxlDrawer::DrawBarTexts(float x, float y, const LxlDesignTable *design) {
             g = std::max(L / 5 * 100, 20.0f);
         }
         int places[3] = {1, 4, 8};
-        if (k == 0 && L < 3) places[0] = -3;
-        if (k == n - 1 && L < 3) places[2] = 10;
+        if (k == 0 && L < 3)
+            places[0] = -3;
+        if (k == n - 1 && L < 3)
+            places[2] = 10;
         float x1 = x + SpanStart(m_rec, k), x2 = x1 + 1000.0f * L;
-        if (k > 0) x1 += kSupportTextClear * t;
-        if (k + 1 < n) x2 -= kSupportTextClear * t;
+        if (k > 0)
+            x1 += kSupportTextClear * t;
+        if (k + 1 < n)
+            x2 -= kSupportTextClear * t;
         const float *R = design->row[k];
         const float offsets[3] = {100, -(g + 100 + t), -100 - 2 * (g + t)};
         for (int row = 0; row < 3; ++row)

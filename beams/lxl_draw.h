@@ -15,7 +15,7 @@ void DrawLxlCalcSketch(Box_LXL_STRUCT *record, const CLxlJiSuan *engine,
 
 // The element routines, on one record and pen.
 class CLxlDrawer {
-public:
+  public:
     CLxlDrawer(Box_LXL_STRUCT *record, CBase_SGT *pen) : m_rec(record), m_pen(pen) {}
 
     void DrawBeamLine(float x, float y);
@@ -32,7 +32,7 @@ public:
     static constexpr int kColorBeam = 51, kColorCurrent = 49, kColorDead = 50, kColorLive = 52;
     static constexpr float kSymbol = 1200; // load symbol size
 
-private:
+  private:
     void DrawEnvelope(float x, float y, const CLxlJiSuan *engine, float height, int colMax,
                       int colMin, float sign, float maxLabelDy, float minLabelDy);
     Box_LXL_STRUCT *m_rec;

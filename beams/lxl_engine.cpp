@@ -45,8 +45,10 @@ void Accumulate(float &largest, float &smallest, float v, bool dead) {
 }
 
 void Clip(float &largest, float &smallest) {
-    if (largest < 0) largest = 0;
-    if (smallest > 0) smallest = 0;
+    if (largest < 0)
+        largest = 0;
+    if (smallest > 0)
+        smallest = 0;
 }
 
 // The one of (largest, smallest) with the greater magnitude; ties give the smallest.
@@ -134,10 +136,12 @@ void AddToSkyline(int /*block*/, const float *ke, int m, const int *eq, double *
                   const int *diag, const int *top) {
     for (int p = 0; p < m; ++p) {
         const int r = eq[p];
-        if (r <= 0) continue;
+        if (r <= 0)
+            continue;
         for (int q = 0; q < m; ++q) {
             const int c = eq[q];
-            if (c <= 0 || c < r || c <= range[0] || c > range[1] || r < top[c]) continue;
+            if (c <= 0 || c < r || c <= range[0] || c > range[1] || r < top[c])
+                continue;
             K[diag[c] - (c - r)] += ke[p * m + q];
         }
     }
@@ -148,7 +152,8 @@ void FactorSkyline(double *K, int neq, const int *range, const int *diag, const 
     auto U = [&](int r, int c) -> double & { return K[diag[c] - (c - r)]; };
     for (int i = range[0] + 1; i <= range[1]; ++i) {
         for (int c = i; c <= neq; ++c) {
-            if (top[c] > i) continue;
+            if (top[c] > i)
+                continue;
             double s = U(i, c);
             for (int k = std::max(top[i], top[c]); k < i; ++k)
                 s -= U(k, i) / D[k] * U(k, c);
@@ -193,7 +198,8 @@ CLxlJiSuan::CLxlJiSuan(Box_LXL_STRUCT *record) : m_record(record) {
         int live = 0;
         for (const auto &t : m_loads)
             for (const auto &ld : t)
-                if (ld.live) ++live;
+                if (ld.live)
+                    ++live;
         m_caseCount = 1 + live;
         m_B.assign(static_cast<size_t>(m_caseCount) * m_n * 2, 0.0);
         m_J.assign(m_elementCount, 0.0f);
@@ -233,11 +239,23 @@ CLxlJiSuan::CLxlJiSuan(Box_LXL_STRUCT *record) : m_record(record) {
 }
 
 void CLxlJiSuan::FreeAll() {
-    m_x.clear(); m_L.clear(); m_J.clear(); m_I.clear(); m_element.clear();
-    for (auto &t : m_loads) t.clear();
-    m_codeW.clear(); m_codeT.clear(); m_codeTheta.clear();
-    m_diag.clear(); m_top.clear(); m_K.clear(); m_D.clear(); m_B.clear();
-    m_station.clear(); m_result.clear();
+    m_x.clear();
+    m_L.clear();
+    m_J.clear();
+    m_I.clear();
+    m_element.clear();
+    for (auto &t : m_loads)
+        t.clear();
+    m_codeW.clear();
+    m_codeT.clear();
+    m_codeTheta.clear();
+    m_diag.clear();
+    m_top.clear();
+    m_K.clear();
+    m_D.clear();
+    m_B.clear();
+    m_station.clear();
+    m_result.clear();
     m_n = m_elementCount = m_neq = m_caseCount = m_stationCount = 0;
 }
 
@@ -282,13 +300,15 @@ bool CLxlJiSuan::BuildModel() {
         m_element[k * kLxlElementWidth + kElB] = b;
     }
 
-    for (auto &t : m_loads) t.clear();
+    for (auto &t : m_loads)
+        t.clear();
     for (int k = 0; k < s; ++k) {
         const LxlSpan &sp = r.spans[k];
         const int count = std::clamp(sp.loadCount, 0, kLxlMaxLoads);
         for (int i = 0; i < count; ++i) {
             const LxlLoad &ld = sp.loads[i];
-            if (ld.type < 1 || ld.type > 6) continue;
+            if (ld.type < 1 || ld.type > 6)
+                continue;
             LoadEntry e;
             e.span = k + 1;
             e.live = ld.loadCase - 1;
@@ -297,12 +317,24 @@ bool CLxlJiSuan::BuildModel() {
                 return a > L && a <= L + kLxlEndTolerance ? L : a;
             };
             switch (ld.type) {
-            case 1: case 2: e.v[0] = ld.q1; e.v[1] = toEnd(ld.a); break;
-            case 3: case 4: e.v[0] = ld.q1; break;
-            case 5: e.v[0] = ld.q1; e.v[1] = ld.a; break;
+            case 1:
+            case 2:
+                e.v[0] = ld.q1;
+                e.v[1] = toEnd(ld.a);
+                break;
+            case 3:
+            case 4:
+                e.v[0] = ld.q1;
+                break;
+            case 5:
+                e.v[0] = ld.q1;
+                e.v[1] = ld.a;
+                break;
             case 6: {
                 const float end = toEnd(ld.a + ld.c);
-                e.v[0] = ld.q1; e.v[1] = ld.q2; e.v[2] = ld.a;
+                e.v[0] = ld.q1;
+                e.v[1] = ld.q2;
+                e.v[2] = ld.a;
                 e.v[3] = end < ld.a + ld.c ? end - ld.a : ld.c;
                 break;
             }
@@ -329,10 +361,12 @@ void CLxlJiSuan::ComputeProfile() {
     for (int e = 0; e < m_elementCount; ++e) {
         const std::array<int, 6> eq = ElementEquations(e);
         for (int c : eq) {
-            if (c <= 0) continue;
+            if (c <= 0)
+                continue;
             int h = 1;
             for (int r : eq)
-                if (r > 0) h = std::max(h, c - r + 1);
+                if (r > 0)
+                    h = std::max(h, c - r + 1);
             height[c] = std::max(height[c], h);
         }
     }
@@ -346,8 +380,8 @@ void CLxlJiSuan::ComputeProfile() {
 }
 
 std::array<int, 6> CLxlJiSuan::ElementEquations(int e) const {
-    return {m_codeW[e], m_codeT[e], m_codeTheta[e], m_codeW[e + 1], m_codeT[e + 1],
-            m_codeTheta[e + 1]};
+    return {m_codeW[e],     m_codeT[e],     m_codeTheta[e],
+            m_codeW[e + 1], m_codeT[e + 1], m_codeTheta[e + 1]};
 }
 
 void CLxlJiSuan::ElementMatrix(int e, float ke[36]) const {
@@ -376,23 +410,39 @@ void CLxlJiSuan::AssembleStiffness() {
 void CLxlJiSuan::ElementLoadVector(int type, const LoadEntry &ld, float L, float f[6]) const {
     float g[6];
     std::fill(f, f + 6, 0.0f);
-    auto add = [&]() { for (int k = 0; k < 6; ++k) f[k] += g[k]; };
+    auto add = [&]() {
+        for (int k = 0; k < 6; ++k)
+            f[k] += g[k];
+    };
     switch (type) {
-    case 1: cal_eload_beam(f, L, -ld.v[0], 0, 0, ld.v[1]); break;
-    case 2: cal_eload_beam(f, L, 0, ld.v[0], 0, ld.v[1]); break;
-    case 3: cal_load_beam(f, L, -ld.v[0], -ld.v[0], 0, L); break;
+    case 1:
+        cal_eload_beam(f, L, -ld.v[0], 0, 0, ld.v[1]);
+        break;
+    case 2:
+        cal_eload_beam(f, L, 0, ld.v[0], 0, ld.v[1]);
+        break;
+    case 3:
+        cal_load_beam(f, L, -ld.v[0], -ld.v[0], 0, L);
+        break;
     case 4:
-        cal_load_beam(g, L, 0, -ld.v[0], 0, L / 2); add();
-        cal_load_beam(g, L, -ld.v[0], 0, L / 2, L); add();
+        cal_load_beam(g, L, 0, -ld.v[0], 0, L / 2);
+        add();
+        cal_load_beam(g, L, -ld.v[0], 0, L / 2, L);
+        add();
         break;
     case 5: {
         const float q = ld.v[0], a = ld.v[1];
-        cal_load_beam(g, L, 0, -q, 0, a); add();
-        cal_load_beam(g, L, -q, -q, a, L - a); add();
-        cal_load_beam(g, L, -q, 0, L - a, L); add();
+        cal_load_beam(g, L, 0, -q, 0, a);
+        add();
+        cal_load_beam(g, L, -q, -q, a, L - a);
+        add();
+        cal_load_beam(g, L, -q, 0, L - a, L);
+        add();
         break;
     }
-    case 6: cal_load_beam(f, L, -ld.v[0], -ld.v[1], ld.v[2], ld.v[2] + ld.v[3]); break;
+    case 6:
+        cal_load_beam(f, L, -ld.v[0], -ld.v[1], ld.v[2], ld.v[2] + ld.v[3]);
+        break;
     }
 }
 
@@ -410,7 +460,8 @@ void CLxlJiSuan::BuildLoadVectors() {
             const std::array<int, 6> eq = ElementEquations(e);
             double *b = &m_B[static_cast<size_t>(ld.loadCase - 1) * m_neq];
             for (int k = 0; k < 6; ++k)
-                if (eq[k] > 0) b[eq[k] - 1] += f[k];
+                if (eq[k] > 0)
+                    b[eq[k] - 1] += f[k];
         }
     }
 }
@@ -428,8 +479,12 @@ void CLxlJiSuan::ApplySupports() {
             continue;
         }
         const int cond = (i == 0) ? m_leftEnd : m_rightEnd;
-        if (cond == 0) support(m_codeW[i]);
-        if (cond == 1) { support(m_codeW[i]); support(m_codeTheta[i]); }
+        if (cond == 0)
+            support(m_codeW[i]);
+        if (cond == 1) {
+            support(m_codeW[i]);
+            support(m_codeTheta[i]);
+        }
     }
 }
 
@@ -493,8 +548,8 @@ void CLxlJiSuan::SpanSectionForces(const SpanLoads &loads, float x, float L, flo
                     M += q * x * L * (3 - 3 * a / L - x * x / (a * L)) / 6;
                     V += -q * x * x / (2 * a);
                 } else if (x <= L - a) {
-                    M += q * double(L) * L * (3 * x / L - a * a / (double(L) * L) -
-                                              3.0 * x * x / (double(L) * L)) / 6;
+                    M += q * double(L) * L *
+                         (3 * x / L - a * a / (double(L) * L) - 3.0 * x * x / (double(L) * L)) / 6;
                     V += -(q * (x - a) + q * a / 2);
                 } else {
                     const double u = L - x;
@@ -503,17 +558,27 @@ void CLxlJiSuan::SpanSectionForces(const SpanLoads &loads, float x, float L, flo
                 }
                 break;
             }
-            case 1: case 2: {
+            case 1:
+            case 2: {
                 const double P = ld.v[0], a = ld.v[1];
-                if (a <= kAtPoint || a >= L - kAtPoint) break; // joint load
+                if (a <= kAtPoint || a >= L - kAtPoint)
+                    break; // joint load
                 if (type == 1) {
-                    if (x <= a + kAtPoint) M += P * x * (L - a) / L;
-                    else { M += P * a * (L - x) / L; V += -P; }
-                    if (std::fabs(x - a) <= kAtPoint) jumpV += -P;
+                    if (x <= a + kAtPoint)
+                        M += P * x * (L - a) / L;
+                    else {
+                        M += P * a * (L - x) / L;
+                        V += -P;
+                    }
+                    if (std::fabs(x - a) <= kAtPoint)
+                        jumpV += -P;
                 } else {
-                    if (x <= a + kAtPoint) M += -P * x / L;
-                    else M += P * (L - x) / L;
-                    if (std::fabs(x - a) <= kAtPoint) jumpM += P;
+                    if (x <= a + kAtPoint)
+                        M += -P * x / L;
+                    else
+                        M += P * (L - x) / L;
+                    if (std::fabs(x - a) <= kAtPoint)
+                        jumpM += P;
                 }
                 break;
             }
@@ -545,7 +610,8 @@ void CLxlJiSuan::ComputeStationForces() {
         // side belongs to this span (the shear jumps there).
         const int sNode =
             (e > 0 && sFirst > 0 && std::fabs(stationX(sFirst - 1) - m_x[i]) <= kAtPoint)
-                ? sFirst - 1 : -1;
+                ? sFirst - 1
+                : -1;
         float ke[36];
         ElementMatrix(e, ke);
         const std::array<int, 6> eq = ElementEquations(e);
@@ -553,30 +619,36 @@ void CLxlJiSuan::ComputeStationForces() {
         std::vector<SpanLoads> caseLoads(m_caseCount);
         for (int type : kSectionOrder)
             for (const auto &ld : m_loads[type - 1])
-                if (ld.span == span) caseLoads[ld.loadCase - 1].emplace_back(type, &ld);
+                if (ld.span == span)
+                    caseLoads[ld.loadCase - 1].emplace_back(type, &ld);
         for (int cs = 0; cs < m_caseCount && JS_ERROR_CODE == 0; ++cs) {
             const SpanLoads &here = caseLoads[cs];
             const bool dead = cs == 0;
             const double *u = &m_B[static_cast<size_t>(cs) * m_neq];
             double d[6], F[6];
-            for (int k = 0; k < 6; ++k) d[k] = eq[k] > 0 ? u[eq[k] - 1] : 0.0;
+            for (int k = 0; k < 6; ++k)
+                d[k] = eq[k] > 0 ? u[eq[k] - 1] : 0.0;
             for (int r = 0; r < 6; ++r) {
                 F[r] = 0;
-                for (int c = 0; c < 6; ++c) F[r] += ke[r * 6 + c] * d[c];
+                for (int c = 0; c < 6; ++c)
+                    F[r] += ke[r * 6 + c] * d[c];
             }
             for (const auto &[t, ldp] : here) {
                 if ((t == 1 || t == 2) && (ldp->v[1] <= kAtPoint || ldp->v[1] >= L - kAtPoint))
                     continue; // joint load
                 float f[6];
                 ElementLoadVector(t, *ldp, L, f);
-                for (int k = 0; k < 6; ++k) F[k] -= f[k];
+                for (int k = 0; k < 6; ++k)
+                    F[k] -= f[k];
             }
             float Vi = static_cast<float>(F[0]), Mi = static_cast<float>(F[2]);
             float Vj = static_cast<float>(-F[3]), Mj = static_cast<float>(-F[5]);
             const float keep = 1.0f - beta / 100.0f;
             const float MiElastic = Mi, MjElastic = Mj;
-            if (Mi < 0 && !NoRedistributionAt(i)) Mi *= keep;
-            if (Mj < 0 && !NoRedistributionAt(j)) Mj *= keep;
+            if (Mi < 0 && !NoRedistributionAt(i))
+                Mi *= keep;
+            if (Mj < 0 && !NoRedistributionAt(j))
+                Mj *= keep;
             // Statics of the span with its redistributed end moments: V = dM/dx
             // changes by (ΔMj − ΔMi)/L along the whole span.
             const float dV = ((Mj - MjElastic) - (Mi - MiElastic)) / L;
@@ -663,7 +735,8 @@ void CLxlJiSuan::CollectResults() {
         const float lo = m_x[k] + kSpanSearchInset, hi = m_x[k + 1] - kSpanSearchInset;
         for (int s = 1; s + 1 < m_stationCount; ++s) {
             const float *st = &m_station[s * kLxlStationWidth];
-            if (st[kStX] < lo || st[kStX] > hi) continue;
+            if (st[kStX] < lo || st[kStX] > hi)
+                continue;
             const float *pv = st - kLxlStationWidth, *nx = st + kLxlStationWidth;
             if (st[kStMMax] > pv[kStMMax] && st[kStMMax] >= nx[kStMMax] && st[kStMMax] > mMax)
                 mMax = st[kStMMax];
@@ -682,8 +755,10 @@ void CLxlJiSuan::Solve(Box_LXL_STRUCT *record) {
     NumberFreedoms();
     ComputeProfile();
     AssembleStiffness();
-    if (JS_ERROR_CODE == 0) BuildLoadVectors();
-    if (JS_ERROR_CODE == 0) ApplySupports();
+    if (JS_ERROR_CODE == 0)
+        BuildLoadVectors();
+    if (JS_ERROR_CODE == 0)
+        ApplySupports();
     if (JS_ERROR_CODE == 0) {
         m_D.assign(m_neq + 1, 0.0);
         FactorSkyline(m_K.data(), m_neq, m_range, m_diag.data(), m_top.data(), m_D.data());
@@ -691,9 +766,14 @@ void CLxlJiSuan::Solve(Box_LXL_STRUCT *record) {
     if (JS_ERROR_CODE == 0)
         SolveSkyline(m_K.data(), m_neq, m_range, m_diag.data(), m_top.data(), m_D.data(),
                      m_caseCount, m_B.data());
-    if (JS_ERROR_CODE == 0) ComputeStationForces();
-    if (JS_ERROR_CODE == 0) CollectResults();
-    m_K.clear(); m_K.shrink_to_fit();
-    m_D.clear(); m_D.shrink_to_fit();
-    m_diag.clear(); m_top.clear();
+    if (JS_ERROR_CODE == 0)
+        ComputeStationForces();
+    if (JS_ERROR_CODE == 0)
+        CollectResults();
+    m_K.clear();
+    m_K.shrink_to_fit();
+    m_D.clear();
+    m_D.shrink_to_fit();
+    m_diag.clear();
+    m_top.clear();
 }

@@ -16,8 +16,15 @@
 
 // Result table columns, one row per span.
 enum LxlResultColumn {
-    kLxlMLeftMax = 0, kLxlMLeftMin = 1, kLxlMRightMax = 2, kLxlMRightMin = 3,
-    kLxlMSpanMax = 4, kLxlMSpanMin = 5, kLxlVLeft = 6, kLxlVMid = 7, kLxlVRight = 8,
+    kLxlMLeftMax = 0,
+    kLxlMLeftMin = 1,
+    kLxlMRightMax = 2,
+    kLxlMRightMin = 3,
+    kLxlMSpanMax = 4,
+    kLxlMSpanMin = 5,
+    kLxlVLeft = 6,
+    kLxlVMid = 7,
+    kLxlVRight = 8,
 };
 
 // Station table columns, one row per 0.01 m station.
@@ -25,10 +32,20 @@ enum LxlStationColumn { kStX = 0, kStVMax = 1, kStVMin = 2, kStMMax = 3, kStMMin
 
 // Element table columns (22 per element).
 enum LxlElementColumn {
-    kElH = 0, kElB = 1,
-    kElVMidMax = 2, kElVMidMin = 3, kElMMidMax = 4, kElMMidMin = 5,
-    kElVLeftMax = 6, kElVLeftMin = 7, kElVRightMax = 8, kElVRightMin = 9,
-    kElMLeftMax = 10, kElMLeftMin = 11, kElMRightMax = 12, kElMRightMin = 13,
+    kElH = 0,
+    kElB = 1,
+    kElVMidMax = 2,
+    kElVMidMin = 3,
+    kElMMidMax = 4,
+    kElMMidMin = 5,
+    kElVLeftMax = 6,
+    kElVLeftMin = 7,
+    kElVRightMax = 8,
+    kElVRightMin = 9,
+    kElMLeftMax = 10,
+    kElMLeftMin = 11,
+    kElMRightMax = 12,
+    kElMRightMin = 13,
 };
 constexpr int kLxlElementWidth = 22;
 // A force or couple (or the end of a partial load) typed beyond its span's typed
@@ -39,7 +56,7 @@ constexpr int kLxlStationWidth = 8;
 constexpr int kLxlResultWidth = 9;
 
 class CLxlJiSuan {
-public:
+  public:
     explicit CLxlJiSuan(Box_LXL_STRUCT *record);
     void Solve(Box_LXL_STRUCT *record);
 
@@ -52,10 +69,10 @@ public:
     int LoadCaseCount() const { return m_caseCount; }
     float E() const { return m_E; }
 
-private:
+  private:
     struct LoadEntry {
-        int span = 0;     // 1-based
-        int live = 0;     // 0 dead
+        int span = 0; // 1-based
+        int live = 0; // 0 dead
         float v[4] = {0, 0, 0, 0};
         int loadCase = 0; // case index + 1, after BuildLoadVectors
     };
@@ -100,7 +117,8 @@ private:
 };
 
 // Skyline helpers (1-based equations; diag[c] is the address of (c, c)).
-void FactorSkyline(double *K, int neq, const int *range, const int *diag, const int *top, double *D);
+void FactorSkyline(double *K, int neq, const int *range, const int *diag, const int *top,
+                   double *D);
 void SolveSkyline(double *K, int neq, const int *range, const int *diag, const int *top, double *D,
                   int cases, double *B);
 void AddToSkyline(int block, const float *ke, int m, const int *eq, double *K, const int *range,

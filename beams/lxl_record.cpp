@@ -52,10 +52,9 @@ int Box_LXL_STRUCT::LoadData(const char *path) {
     rd.Range("右端支座", r.rightSupport, 0, 2);
     rd.Range("当前跨", r.currentSpan, 1, kLxlMaxSpans);
     if (version == 1) // an older parameter line may end before the minimum-ξ check (forced below)
-        rd.ScanAll(11, "%d,%d,%d,%d,%d,%d,%f,%f,%d,%f,%f", &r.seismicGrade, &r.concreteGrade,
-                   &r.as, &r.mainBarGrade, &r.stirrupGrade, &r.stirrupSpacing,
-                   &r.supportMomentFactor, &r.spanMomentFactor, &r.steamCured, &r.redistribution,
-                   &r.concreteFactor);
+        rd.ScanAll(11, "%d,%d,%d,%d,%d,%d,%f,%f,%d,%f,%f", &r.seismicGrade, &r.concreteGrade, &r.as,
+                   &r.mainBarGrade, &r.stirrupGrade, &r.stirrupSpacing, &r.supportMomentFactor,
+                   &r.spanMomentFactor, &r.steamCured, &r.redistribution, &r.concreteFactor);
     else
         rd.ScanAll(12, "%d,%d,%d,%d,%d,%d,%f,%f,%d,%f,%f,%d", &r.seismicGrade, &r.concreteGrade,
                    &r.as, &r.mainBarGrade, &r.stirrupGrade, &r.stirrupSpacing,
@@ -79,7 +78,8 @@ int Box_LXL_STRUCT::LoadData(const char *path) {
         rd.Range("当前荷载", sp.currentLoad, 1, kLxlMaxLoads);
         for (int i = 0; rd.Ok() && i < sp.loadCount; ++i) {
             LxlLoad &ld = sp.loads[i];
-            rd.ScanAll(6, "%d,%d,%f,%f,%f,%f", &ld.loadCase, &ld.type, &ld.q1, &ld.q2, &ld.a, &ld.c);
+            rd.ScanAll(6, "%d,%d,%f,%f,%f,%f", &ld.loadCase, &ld.type, &ld.q1, &ld.q2, &ld.a,
+                       &ld.c);
             rd.Range("荷载类别", ld.loadCase, 1, 2);
             rd.Range("荷载类型", ld.type, 1, 6);
         }
@@ -106,17 +106,15 @@ int Box_LXL_STRUCT::SaveData(const char *path) {
     SetBiaoShi(fp, kTagV30);
     std::fprintf(fp, "%d,%d,%d,%d\n", spanCount, leftSupport, rightSupport, currentSpan);
     std::fprintf(fp, "%d,%d,%d,%d,%d,%d,%f,%f,%d,%f,%f,%d\n", seismicGrade, concreteGrade, as,
-                 mainBarGrade, stirrupGrade, stirrupSpacing, supportMomentFactor,
-                 spanMomentFactor, steamCured, redistribution, concreteFactor, checkMinXi);
+                 mainBarGrade, stirrupGrade, stirrupSpacing, supportMomentFactor, spanMomentFactor,
+                 steamCured, redistribution, concreteFactor, checkMinXi);
     for (int k = 0; k < spanCount; ++k) {
         const LxlSpan &sp = spans[k];
         const int loads = std::clamp(sp.loadCount, 0, kLxlMaxLoads);
-        std::fprintf(fp, "%f,%d,%d,%d,%d\n", sp.length, sp.width, sp.height, loads,
-                     sp.currentLoad);
+        std::fprintf(fp, "%f,%d,%d,%d,%d\n", sp.length, sp.width, sp.height, loads, sp.currentLoad);
         for (int i = 0; i < loads; ++i) {
             const LxlLoad &ld = sp.loads[i];
-            std::fprintf(fp, "%d,%d,%f,%f,%f,%f\n", ld.loadCase, ld.type, ld.q1, ld.q2, ld.a,
-                         ld.c);
+            std::fprintf(fp, "%d,%d,%f,%f,%f,%f\n", ld.loadCase, ld.type, ld.q1, ld.q2, ld.a, ld.c);
         }
     }
     SetFileName_(path);

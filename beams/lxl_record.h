@@ -13,27 +13,27 @@ constexpr int kLxlMaxSpans = 30;
 constexpr int kLxlMaxLoads = 20;
 
 struct LxlLoad {
-    int number = 1;    // 1..20, from the position; not stored
-    int loadCase = 1;  // 1 dead, any other value live
-    int type = 3;      // 1 P, 2 M, 3 uniform q, 4 triangle, 5 trapezoid, 6 partial linear
-    float q1 = 20.0f;  // P (kN), M (kN·m), q or q1 (kN/m)
-    float q2 = 30.0f;  // q2 (kN/m), type 6
-    float a = 0.5f;    // m: position of P/M, ramp length (5), start (6)
-    float c = 1.0f;    // m: length of a type-6 load
+    int number = 1;   // 1..20, from the position; not stored
+    int loadCase = 1; // 1 dead, any other value live
+    int type = 3;     // 1 P, 2 M, 3 uniform q, 4 triangle, 5 trapezoid, 6 partial linear
+    float q1 = 20.0f; // P (kN), M (kN·m), q or q1 (kN/m)
+    float q2 = 30.0f; // q2 (kN/m), type 6
+    float a = 0.5f;   // m: position of P/M, ramp length (5), start (6)
+    float c = 1.0f;   // m: length of a type-6 load
 };
 
 struct LxlSpan {
-    int number = 1;        // 1..30, from the position; not stored
-    float length = 6.0f;   // m
-    int width = 200;       // b, mm
-    int height = 500;      // h, mm
-    int loadCount = 0;     // 0..20
-    int currentLoad = 1;   // 1-based load shown in the dialog
+    int number = 1;      // 1..30, from the position; not stored
+    float length = 6.0f; // m
+    int width = 200;     // b, mm
+    int height = 500;    // h, mm
+    int loadCount = 0;   // 0..20
+    int currentLoad = 1; // 1-based load shown in the dialog
     LxlLoad loads[kLxlMaxLoads];
 };
 
 class Box_LXL_STRUCT : public CJsBaseData {
-public:
+  public:
     Box_LXL_STRUCT();
     ~Box_LXL_STRUCT() override = default;
 
@@ -54,8 +54,8 @@ public:
     int currentSpan = 1;  // 1-based
     LxlSpan spans[kLxlMaxSpans];
     int seismicGrade = 0;
-    int concreteGrade = 30;   // matcodes grade; above 1000: modulus in kN/m²
-    int as = 35;              // bar centre to face, mm
+    int concreteGrade = 30; // matcodes grade; above 1000: modulus in kN/m²
+    int as = 35;            // bar centre to face, mm
     int mainBarGrade = 2;
     int stirrupGrade = 1;
     int stirrupSpacing = 200; // mm

@@ -12,13 +12,13 @@
 #include <string>
 
 namespace {
-constexpr float kNmPerKnm = 1e6f;         // kN·m -> N·mm
-constexpr float kSaggingFull = -0.0001f;  // N·mm: whole section, a moment above this is sagging
+constexpr float kNmPerKnm = 1e6f;        // kN·m -> N·mm
+constexpr float kSaggingFull = -0.0001f; // N·mm: whole section, a moment above this is sagging
 constexpr float kZeta = 1.2f;
-constexpr float kMaxIRatio = 0.015f;      // slab-and-capital section: largest steel ratio accepted
-constexpr float kMinRatioFloor = 0.003f;  // strip minimum ratio, lower bound
-constexpr float kMomentTiny = 0.1f;       // kN·m: below it the moment curves use the fallback scale
-constexpr float kMinHeight = 5.0f;        // mm: drawing height at least
+constexpr float kMaxIRatio = 0.015f;     // slab-and-capital section: largest steel ratio accepted
+constexpr float kMinRatioFloor = 0.003f; // strip minimum ratio, lower bound
+constexpr float kMomentTiny = 0.1f;      // kN·m: below it the moment curves use the fallback scale
+constexpr float kMinHeight = 5.0f;       // mm: drawing height at least
 const char *kDash = "-------------------------------------------------------------------\n";
 
 struct Rect {
@@ -36,21 +36,25 @@ Rect DesignRect(PJ_BEAM_KV *pj, float m, float w, float h, float sagging) {
     pj->set_value(std::fabs(m), 0, 0, w, h, 0, kZeta, 0);
     pj->Bent_SJ();
     Rect r;
-    if (m > sagging) r.bottom = pj->As, r.top = std::max(pj->As1, amin);
-    else r.top = pj->As, r.bottom = std::max(pj->As1, amin);
+    if (m > sagging)
+        r.bottom = pj->As, r.top = std::max(pj->As1, amin);
+    else
+        r.top = pj->As, r.bottom = std::max(pj->As1, amin);
     r.fail = pj->bFail;
     return r;
 }
 
 void Note(FILE *fp, PJ_BEAM_KV *pj, const char *label) {
-    if (!fp || pj->if_CJCX() != 1) return;
+    if (!fp || pj->if_CJCX() != 1)
+        return;
     std::fputs(label, fp);
     pj->Out_CJCX(fp);
 }
 
 // A diagram title of height c at (x, y) in the drawing's text style; the note
 // (when given) half as high on layer "4" below it.
-void Title(CBase_SGT *pen, float x, float y, float c, const char *text, const char *note = nullptr) {
+void Title(CBase_SGT *pen, float x, float y, float c, const char *text,
+           const char *note = nullptr) {
     pen->Push_ENV();
     pen->Set_Default_ENV();
     pen->SetCurStyle("HZ");
@@ -67,20 +71,24 @@ void Title(CBase_SGT *pen, float x, float y, float c, const char *text, const ch
 // ---------------------------------------------------------------- member
 void CWllgGanJian::Redistribute(float beta) {
     float dl = 0, dr = 0;
-    if (M[0] <= 0) dl = beta * std::fabs(M[0]), M[0] *= 1 - beta;
-    if (M[8] <= 0) dr = beta * std::fabs(M[8]), M[8] *= 1 - beta;
-    for (int k = 1; k <= 7; ++k) M[k] += dr * k / 8 + dl * (8 - k) / 8;
+    if (M[0] <= 0)
+        dl = beta * std::fabs(M[0]), M[0] *= 1 - beta;
+    if (M[8] <= 0)
+        dr = beta * std::fabs(M[8]), M[8] *= 1 - beta;
+    for (int k = 1; k <= 7; ++k)
+        M[k] += dr * k / 8 + dl * (8 - k) / 8;
 }
 
 void CWllgGanJian::InterpolateCapitalEdges(float L, float left, float right) {
     float xs[9];
-    for (int k = 0; k < 9; ++k) xs[k] = k * L / 8;
+    for (int k = 0; k < 9; ++k)
+        xs[k] = k * L / 8;
     capEdgeM[0] = liner_inter(xs, M, 9, left);
     capEdgeM[1] = liner_inter(xs, M, 9, right);
 }
 
-void CWllgGanJian::DesignSections(FILE *fp, PJ_BEAM_KV *pj, float midFactor, float supFactor, int strip, int B,
-                                  int capT, int capW) {
+void CWllgGanJian::DesignSections(FILE *fp, PJ_BEAM_KV *pj, float midFactor, float supFactor,
+                                  int strip, int B, int capT, int capW) {
     const float r = factor1 * factor2, h = H;
     const char *labels[3] = {"        **左截面:", "        **中截面:", "        **右截面:"};
     for (int s = 0; s < 3; ++s) {
@@ -96,13 +104,14 @@ void CWllgGanJian::DesignSections(FILE *fp, PJ_BEAM_KV *pj, float midFactor, flo
                 pj->Bent_DJ();
                 const float amin = pj->As;
                 PJ_BEAM_I_KV pi;
-                pi.Ini_Liang(pj->iCon, pj->iRein, pj->iStirrup, 0, pj->iAs, pj->iAs1, 0, float(capT) + h, pj->fSpan,
-                             pj->fShearAdj, pj->iSteam, pj->iKvType, pj->fShearFac, pj->iDynamic, pj->fMidFactor,
-                             pj->fSupFactor, pj->fF4, pj->fF5);
+                pi.Ini_Liang(pj->iCon, pj->iRein, pj->iStirrup, 0, pj->iAs, pj->iAs1, 0,
+                             float(capT) + h, pj->fSpan, pj->fShearAdj, pj->iSteam, pj->iKvType,
+                             pj->fShearFac, pj->iDynamic, pj->fMidFactor, pj->fSupFactor, pj->fF4,
+                             pj->fF5);
                 pi.Set_min_PJ(pj->rou_min, pj->rou_min1, -1.0f);
                 const float half = B / 2.0f;
-                pi.set_value(half * (-a) / 1000, 0, 0, float(capW), float(capT) + h, half, h, float(capW), 1.0f, 0,
-                             kZeta, 0);
+                pi.set_value(half * (-a) / 1000, 0, 0, float(capW), float(capT) + h, half, h,
+                             float(capW), 1.0f, 0, kZeta, 0);
                 pi.Bent_DJ();
                 const float area = float(capT) * capW + h * half;
                 if (!pi.bFail && area > 0 && pi.As / area <= kMaxIRatio) {
@@ -125,7 +134,8 @@ void CWllgGanJian::DesignSections(FILE *fp, PJ_BEAM_KV *pj, float midFactor, flo
                 const int e = s / 2;
                 const Rect c = DesignRect(pj, colCapM[e] * kNmPerKnm * r * f, 1000, h, 0);
                 capTop[e] = c.top, capBottom[e] = c.bottom, capFail[e] = c.fail;
-                if (capT > 0) Note(fp, pj, s == 0 ? "        **左柱帽边截面:" : "        **右柱帽边截面:");
+                if (capT > 0)
+                    Note(fp, pj, s == 0 ? "        **左柱帽边截面:" : "        **右柱帽边截面:");
             }
         } else {
             const Rect c = DesignRect(pj, midM[s] * kNmPerKnm * r * f, 1000, h, 0);
@@ -135,19 +145,22 @@ void CWllgGanJian::DesignSections(FILE *fp, PJ_BEAM_KV *pj, float midFactor, flo
     }
 }
 
-static void AlongLine(const CWllgGanJian &m, CBase_SGT *pen, float dx, float dy, int place, const std::string &text,
-                      float offset, float shiftStart = 0, float shiftEnd = 0) {
-    pen->Draw_Text_Along_Line(m.x1 + dx + shiftStart, m.y1 + dy, m.x2 + dx + shiftEnd, m.y2 + dy, 10, place,
-                              text.c_str(), m.textScale, offset);
+static void AlongLine(const CWllgGanJian &m, CBase_SGT *pen, float dx, float dy, int place,
+                      const std::string &text, float offset, float shiftStart = 0,
+                      float shiftEnd = 0) {
+    pen->Draw_Text_Along_Line(m.x1 + dx + shiftStart, m.y1 + dy, m.x2 + dx + shiftEnd, m.y2 + dy,
+                              10, place, text.c_str(), m.textScale, offset);
 }
 
 void CWllgGanJian::DrawMomentValues(CBase_SGT *pen, float dx, float dy, int kind) const {
-    if (kind != 0 && material == 1) return;
+    if (kind != 0 && material == 1)
+        return;
     const float r = factor1 * factor2, t = textScale;
     const float full[3] = {M[0] * r, M[4] * r, M[8] * r};
     const float *v = kind == 0 ? full : kind == 1 ? colM : midM;
     const int place[3] = {1, 4, 7};
-    for (int i = 0; i < 3; ++i) AlongLine(*this, pen, dx, dy, place[i], KvFormat("%.0f", v[i]), 0.2f * t);
+    for (int i = 0; i < 3; ++i)
+        AlongLine(*this, pen, dx, dy, place[i], KvFormat("%.0f", v[i]), 0.2f * t);
     if (kind == 1 && capFlag) {
         const std::string old = pen->m_CurLayer;
         pen->SetCurLayer("4");
@@ -158,7 +171,8 @@ void CWllgGanJian::DrawMomentValues(CBase_SGT *pen, float dx, float dy, int kind
 }
 
 void CWllgGanJian::DrawRebarValues(CBase_SGT *pen, float dx, float dy, int kind) const {
-    if (material == 1) return;
+    if (material == 1)
+        return;
     const float t = textScale;
     const float *top = kind == 0 ? fullTop : kind == 1 ? colTop : midTop;
     const float *bot = kind == 0 ? fullBottom : kind == 1 ? colBottom : midBottom;
@@ -182,12 +196,14 @@ void CWllgGanJian::DrawRebarValues(CBase_SGT *pen, float dx, float dy, int kind)
 CWllgJiSuan::CWllgJiSuan() {
     JS_ERROR_CODE = 0;
     m_date.main_date("yxy_js.dat");
-    if (JS_ERROR_CODE == 0) ReadStructureFile();
+    if (JS_ERROR_CODE == 0)
+        ReadStructureFile();
 }
 
 int CWllgJiSuan::ReadStructureFile() {
     std::vector<CGangJiaGanJian> g;
-    if (!ReadFrameStructure(g)) return 0;
+    if (!ReadFrameStructure(g))
+        return 0;
     m_members.assign(g.size(), CWllgGanJian());
     for (size_t i = 0; i < g.size(); ++i) {
         static_cast<CGangJiaGanJian &>(m_members[i]) = g[i];
@@ -199,7 +215,8 @@ int CWllgJiSuan::ReadStructureFile() {
 
 int CWllgJiSuan::ReadForceFile() {
     std::vector<CGangJiaGanJian> g(m_members.begin(), m_members.end());
-    if (!ReadFrameForces(g)) return 0;
+    if (!ReadFrameForces(g))
+        return 0;
     for (size_t i = 0; i < g.size(); ++i) {
         CWllgGanJian &m = m_members[i];
         std::copy(g[i].M, g[i].M + 9, m.M);
@@ -215,31 +232,40 @@ int CWllgJiSuan::GetSpanPosition(int i) const {
     int n = 0, f = -1;
     for (int k = 0; k < int(m_members.size()); ++k)
         if (m_members[k].material == 0) {
-            if (f < 0) f = k;
+            if (f < 0)
+                f = k;
             ++n;
         }
-    if (n == 1) return 4;
-    if (i == f) return 1;
-    if (i == f + n - 1) return 3;
+    if (n == 1)
+        return 4;
+    if (i == f)
+        return 1;
+    if (i == f + n - 1)
+        return 3;
     return 2;
 }
 
 void CWllgJiSuan::ComputeStripMoments() {
-    if (JS_ERROR_CODE) return;
+    if (JS_ERROR_CODE)
+        return;
     const bool caps = m_rec && m_rec->capitalInStrip;
     // Slab members only: a column keeps the moments the frame gives it.
     for (CWllgGanJian &m : m_members)
-        if (m.material == 0) m.Redistribute(m_beta);
+        if (m.material == 0)
+            m.Redistribute(m_beta);
     for (size_t i = 0; i < m_members.size(); ++i) {
         CWllgGanJian &m = m_members[i];
         const int s = m.number;
         if (caps && m.hidden == 0 && m.material == 0 && s >= 1 && s <= int(m_rec->m_spans.size()))
-            m.InterpolateCapitalEdges(m_rec->m_spans[s - 1], m_rec->m_capStart[s - 1], m_rec->m_capEnd[s - 1]);
+            m.InterpolateCapitalEdges(m_rec->m_spans[s - 1], m_rec->m_capStart[s - 1],
+                                      m_rec->m_capEnd[s - 1]);
         const int p = GetSpanPosition(int(i));
         const int left = p == 1 || p == 4 ? 0 : 2, right = p == 3 || p == 4 ? 0 : 2;
-        const float c[3] = {m_col[left], m_col[1], m_col[right]}, d[3] = {m_mid[left], m_mid[1], m_mid[right]};
+        const float c[3] = {m_col[left], m_col[1], m_col[right]},
+                    d[3] = {m_mid[left], m_mid[1], m_mid[right]};
         const float half = m.B / 2000; // each strip is half the frame width, m
-        if (half <= 0) continue;
+        if (half <= 0)
+            continue;
         for (int k = 0; k < 3; ++k) {
             m.colM[k] = m.M[4 * k] * c[k] / half;
             m.midM[k] = m.M[4 * k] * d[k] / half;
@@ -255,11 +281,13 @@ void CWllgJiSuan::ComputeStripMoments() {
 
 void CWllgJiSuan::DesignStrip(int i, FILE *fp, int strip) {
     CWllgGanJian &m = m_members[i];
-    if (m.material == 1) return;
+    if (m.material == 1)
+        return;
     auto pj = std::make_unique<PJ_BEAM_KV>();
-    pj->Ini_QiangBan(m.grade, m_rebar, m_option, 0, m_as, m_as, 0, 0.8f, m_steam, 0, 1.0f, 1, 1.0f, 1.0f, 1.0f,
-                     1.0f);
-    if (i < int(m_rec->m_spans.size())) pj->fSpan = m_rec->m_spans[i];
+    pj->Ini_QiangBan(m.grade, m_rebar, m_option, 0, m_as, m_as, 0, 0.8f, m_steam, 0, 1.0f, 1, 1.0f,
+                     1.0f, 1.0f, 1.0f);
+    if (i < int(m_rec->m_spans.size()))
+        pj->fSpan = m_rec->m_spans[i];
     // GB50010 minimum ratio of a slab: 0.45 ft/fy, at least 0.3 %.
     const float rmin = std::max(pj->fy > 0 ? 0.45f * pj->ft / pj->fy : 0.0f, kMinRatioFloor);
     pj->rou_min = pj->rou_min1 = rmin;
@@ -270,9 +298,11 @@ void CWllgJiSuan::DesignStrip(int i, FILE *fp, int strip) {
 }
 
 void CWllgJiSuan::WriteFailureReport(const char *why) {
-    if (!m_rec) return;
+    if (!m_rec)
+        return;
     FILE *fp = open_file_no_comment(m_rec->GetRtfFileName(0).c_str(), "wt", KvWriteKind::Book);
-    if (!fp) return;
+    if (!fp)
+        return;
     std::fputs(kDash, fp);
     KvFprintf(fp, "计算项目: %s\n", m_rec->m_strName.c_str());
     std::fputs(kDash, fp);
@@ -284,8 +314,10 @@ void CWllgJiSuan::WriteFailureReport(const char *why) {
 }
 
 void CWllgJiSuan::Solve() {
-    for (CWllgGanJian &m : m_members) m.factor1 = m_factor1, m.factor2 = m_factor2;
-    if (JS_ERROR_CODE == 0) m_yxy.main_yxy();
+    for (CWllgGanJian &m : m_members)
+        m.factor1 = m_factor1, m.factor2 = m_factor2;
+    if (JS_ERROR_CODE == 0)
+        m_yxy.main_yxy();
     if (JS_ERROR_CODE) {
         tell_error(301, "计算未通过!");
         WriteFailureReport("计算未通过!");
@@ -320,48 +352,64 @@ void CWllgJiSuan::WriteReport() {
     KvFprintf(fp, "配筋计算as(mm) :  %d\n", m_as);
     KvFprintf(fp, "纵筋级别:  %s\n", _GJ(m_rebar));
     KvFprintf(fp, "支座弯矩调幅幅度:  %.2f %%\n", 100 * m_beta);
-    KvFprintf(fp, "柱上板带分配系数:  边支座   %.2f  跨中   %.2f    内支座  %.2f\n", m_col[0], m_col[1], m_col[2]);
-    KvFprintf(fp, "跨中板带分配系数:  边支座   %.2f  跨中   %.2f    内支座  %.2f\n", m_mid[0], m_mid[1], m_mid[2]);
+    KvFprintf(fp, "柱上板带分配系数:  边支座   %.2f  跨中   %.2f    内支座  %.2f\n", m_col[0],
+              m_col[1], m_col[2]);
+    KvFprintf(fp, "跨中板带分配系数:  边支座   %.2f  跨中   %.2f    内支座  %.2f\n", m_mid[0],
+              m_mid[1], m_mid[2]);
     const int spans = int(rec.m_spans.size()); // as the frame was built from the span list
     const bool hasCap = rec.punching.hasCap != 0, caps = rec.capitalInStrip != 0;
     if (hasCap) {
-        std::fputs(rec.edgeCapitals ? "考虑边柱柱帽对计算跨度的影响.\n" : "不考虑边柱柱帽对计算跨度的影响.\n", fp);
-        if (spans > 1) std::fputs("考虑中柱柱帽对计算跨度的影响.\n", fp);
-        if (caps) std::fputs("考虑柱帽对柱上板带配筋的影响:\n", fp);
+        std::fputs(rec.edgeCapitals ? "考虑边柱柱帽对计算跨度的影响.\n"
+                                    : "不考虑边柱柱帽对计算跨度的影响.\n",
+                   fp);
+        if (spans > 1)
+            std::fputs("考虑中柱柱帽对计算跨度的影响.\n", fp);
+        if (caps)
+            std::fputs("考虑柱帽对柱上板带配筋的影响:\n", fp);
     }
     VornkaiScript(fp, "InsertDxf=%s", rec.GetDxfFileName(0).c_str());
     if (spans > 1) {
         std::fputs("\n[ 冲切验算信息 ]\n", fp);
         VornkaiScript(fp, "InsertDxf=%s", rec.GetDxfFileName(5).c_str());
-        if (rec.civilDefence) rec.punching.WriteDynamicCheckReport(fp);
-        else rec.punching.WriteCheckReport(fp);
+        if (rec.civilDefence)
+            rec.punching.WriteDynamicCheckReport(fp);
+        else
+            rec.punching.WriteCheckReport(fp);
     }
     std::fputs("\n[ 内力配筋结果 ]\n", fp);
-    for (int k = 1; k <= 3; ++k) VornkaiScript(fp, "InsertDxf=%s", rec.GetDxfFileName(k).c_str());
+    for (int k = 1; k <= 3; ++k)
+        VornkaiScript(fp, "InsertDxf=%s", rec.GetDxfFileName(k).c_str());
     const int errorBefore = JS_ERROR_CODE;
     const char *head = "                        %9s        %9s        %9s\n";
     auto bars = [&](const char *label, const float *v, const int *fail) {
         std::string line = label;
-        for (int s = 0; s < 3; ++s) line += (s ? "        " : "") + FrameBarText(v[s], fail[s]);
+        for (int s = 0; s < 3; ++s)
+            line += (s ? "        " : "") + FrameBarText(v[s], fail[s]);
         std::fputs((line + "\n").c_str(), fp);
     };
     for (int g = 1;; ++g) {
         int i = -1;
         for (int k = 0; k < int(m_members.size()); ++k)
-            if (m_members[k].hidden == 0 && m_members[k].number == g && m_members[k].material != 1) i = k;
-        if (i < 0) break;
+            if (m_members[k].hidden == 0 && m_members[k].number == g && m_members[k].material != 1)
+                i = k;
+        if (i < 0)
+            break;
         CWllgGanJian &m = m_members[i];
         const float L = g <= int(rec.m_spans.size()) ? rec.m_spans[g - 1] * 1000 : m.GetLength();
         KvFprintf(fp, "\n跨号:  %3d\n", g);
-        KvFprintf(fp, hasCap ? "     计算跨度(考虑柱帽影响):  %.0f(mm)\n" : "     计算跨度:  %.0f(mm)\n", L);
+        KvFprintf(
+            fp, hasCap ? "     计算跨度(考虑柱帽影响):  %.0f(mm)\n" : "     计算跨度:  %.0f(mm)\n",
+            L);
         std::fputs("     调幅后等代框架(全截面 kN.m):\n", fp);
         KvFprintf(fp, head, "左", "中", "右");
-        KvFprintf(fp, "            弯矩(kN.m):  %9.3f        %9.3f        %9.3f\n", m.M[0] * r, m.M[4] * r, m.M[8] * r);
-        auto strip = [&](const char *title, const float *v, int kind, const float *top, const float *bot,
-                         const int *fail) {
+        KvFprintf(fp, "            弯矩(kN.m):  %9.3f        %9.3f        %9.3f\n", m.M[0] * r,
+                  m.M[4] * r, m.M[8] * r);
+        auto strip = [&](const char *title, const float *v, int kind, const float *top,
+                         const float *bot, const int *fail) {
             std::fputs(title, fp);
             KvFprintf(fp, head, "左", "中", "右");
-            KvFprintf(fp, "            弯矩(kN.m/m):  %9.3f        %9.3f        %9.3f\n", v[0] * r, v[1] * r, v[2] * r);
+            KvFprintf(fp, "            弯矩(kN.m/m):  %9.3f        %9.3f        %9.3f\n", v[0] * r,
+                      v[1] * r, v[2] * r);
             DesignStrip(i, fp, kind);
             bars("        上部纵筋(mm2/m):  ", top, fail);
             bars("        下部纵筋(mm2/m):  ", bot, fail);
@@ -369,11 +417,16 @@ void CWllgJiSuan::WriteReport() {
         strip("     柱上板带(每延米):\n", m.colM, 1, m.colTop, m.colBottom, m.colFail);
         if (caps) {
             std::fputs("        柱帽边缘处(每延米):   左柱帽边          右柱帽边\n", fp);
-            KvFprintf(fp, "            弯矩(kN.m/m):  %9.3f        %9.3f\n", m.colCapM[0] * r, m.colCapM[1] * r);
-            std::fputs(("        上部纵筋(mm2/m):  " + FrameBarText(m.capTop[0], m.capFail[0]) + "        " +
-                        FrameBarText(m.capTop[1], m.capFail[1]) + "\n").c_str(), fp);
-            std::fputs(("        下部纵筋(mm2/m):  " + FrameBarText(m.capBottom[0], m.capFail[0]) + "        " +
-                        FrameBarText(m.capBottom[1], m.capFail[1]) + "\n").c_str(), fp);
+            KvFprintf(fp, "            弯矩(kN.m/m):  %9.3f        %9.3f\n", m.colCapM[0] * r,
+                      m.colCapM[1] * r);
+            std::fputs(("        上部纵筋(mm2/m):  " + FrameBarText(m.capTop[0], m.capFail[0]) +
+                        "        " + FrameBarText(m.capTop[1], m.capFail[1]) + "\n")
+                           .c_str(),
+                       fp);
+            std::fputs(("        下部纵筋(mm2/m):  " + FrameBarText(m.capBottom[0], m.capFail[0]) +
+                        "        " + FrameBarText(m.capBottom[1], m.capFail[1]) + "\n")
+                           .c_str(),
+                       fp);
         }
         strip("     跨中板带(每延米):\n", m.midM, 0, m.midTop, m.midBottom, m.midFail);
     }
@@ -388,7 +441,8 @@ void CWllgJiSuan::WriteReport() {
 }
 
 void CWllgJiSuan::Extents() {
-    if (m_members.empty()) return;
+    if (m_members.empty())
+        return;
     FrameExtents(m_members, &m_xmax, &m_xmin, &m_ymax, &m_ymin);
     m_width = m_xmax - m_xmin;
     m_height = std::max(m_ymax - m_ymin, kMinHeight);
@@ -396,21 +450,25 @@ void CWllgJiSuan::Extents() {
 
 void CWllgJiSuan::SetTextScale() {
     float sum = 0;
-    for (const CWllgGanJian &m : m_members) sum += m.GetLength();
+    for (const CWllgGanJian &m : m_members)
+        sum += m.GetLength();
     const float mean = m_members.empty() ? 0 : sum / m_members.size();
     m_textScale = mean / 6 * 0.35f;
-    for (CWllgGanJian &m : m_members) m.textScale = m_textScale;
+    for (CWllgGanJian &m : m_members)
+        m.textScale = m_textScale;
 }
 
 void CWllgJiSuan::SetDiagramScales() {
     float sum = 0, mmax = 0;
     for (const CWllgGanJian &m : m_members) {
         sum += m.GetLength();
-        for (float v : m.M) mmax = std::max(mmax, std::fabs(v));
+        for (float v : m.M)
+            mmax = std::max(mmax, std::fabs(v));
     }
     const float l = m_members.empty() ? 0 : sum / m_members.size() / 2;
     const float scale = mmax < kMomentTiny ? l / 40 : l * 2 / 3 / mmax;
-    for (CWllgGanJian &m : m_members) m.momentScale = scale;
+    for (CWllgGanJian &m : m_members)
+        m.momentScale = scale;
 }
 
 void CWllgJiSuan::DrawSketch(CBase_SGT *pen, float dx, float dy) {
@@ -421,10 +479,12 @@ void CWllgJiSuan::DrawSketch(CBase_SGT *pen, float dx, float dy) {
     }
     const float t = m_textScale;
     pen->SetCurLayer("3");
-    for (const CWllgGanJian &m : m_members) m.Draw(pen, dx, dy);
+    for (const CWllgGanJian &m : m_members)
+        m.Draw(pen, dx, dy);
     // The model is in metres, the drawing in millimetres.
     CJsBzData_Frm mm = model;
-    for (FrmNode &n : mm.nodes) n.x *= 1000, n.y *= 1000;
+    for (FrmNode &n : mm.nodes)
+        n.x *= 1000, n.y *= 1000;
     CJianTu_StrLd_Frm sketch;
     sketch.m_textScale = t;
     pen->SetCurLayer("7");
@@ -432,53 +492,69 @@ void CWllgJiSuan::DrawSketch(CBase_SGT *pen, float dx, float dy) {
     pen->SetCurLayer("1");
     float wmax = 0;
     for (const FrmMember &m : model.members)
-        for (const FrmLoad &l : m.loads) wmax = std::max({wmax, float(std::fabs(l.v[1])), float(std::fabs(l.v[4]))});
+        for (const FrmLoad &l : m.loads)
+            wmax = std::max({wmax, float(std::fabs(l.v[1])), float(std::fabs(l.v[4]))});
     const float s = wmax > 0 ? 4 * t / wmax : 0;
     for (const FrmMember &m : model.members) {
         const FrmLine *ln = model.FindLine(m.line);
-        const FrmNode *a = ln ? model.FindNode(ln->start) : nullptr, *b = ln ? model.FindNode(ln->end) : nullptr;
-        if (!a || !b) continue;
+        const FrmNode *a = ln ? model.FindNode(ln->start) : nullptr,
+                      *b = ln ? model.FindNode(ln->end) : nullptr;
+        if (!a || !b)
+            continue;
         const float L = float(std::hypot(b->x - a->x, b->y - a->y));
-        if (L <= 0) continue;
+        if (L <= 0)
+            continue;
         const float ux = float(b->x - a->x) / L, uy = float(b->y - a->y) / L;
         for (const FrmLoad &l : m.loads) {
-            if (l.type != 8) continue;
-            WllgLoadDiagram(pen, float(a->x + ux * l.v[2]) * 1000 + dx, float(a->y + uy * l.v[2]) * 1000 + dy, ux, uy,
-                            float(l.v[3] - l.v[2]) * 1000, float(l.v[1]) * s, float(l.v[4]) * s, 1000.0f);
+            if (l.type != 8)
+                continue;
+            WllgLoadDiagram(pen, float(a->x + ux * l.v[2]) * 1000 + dx,
+                            float(a->y + uy * l.v[2]) * 1000 + dy, ux, uy,
+                            float(l.v[3] - l.v[2]) * 1000, float(l.v[1]) * s, float(l.v[4]) * s,
+                            1000.0f);
         }
     }
     pen->SetCurLayer("4");
     for (const CWllgGanJian &m : m_members)
-        if (m.material != 1) m.DrawLabel(pen, dx, dy);
+        if (m.material != 1)
+            m.DrawLabel(pen, dx, dy);
     const float c = 0.05f * (m_width + m_height);
     Title(pen, m_xmin + dx + m_width / 2 - 2 * c, m_ymin + dy - 2.5f * c, c, "计算简图");
 }
 
 // The frame on layer "3", then `each` member's content on `layer`.
-template <typename F> static void Members(CBase_SGT *pen, const std::vector<CWllgGanJian> &ms, float dx, float dy,
-                                          const char *layer, F each) {
+template <typename F>
+static void Members(CBase_SGT *pen, const std::vector<CWllgGanJian> &ms, float dx, float dy,
+                    const char *layer, F each) {
     pen->SetCurLayer("3");
-    for (const CWllgGanJian &m : ms) m.Draw(pen, dx, dy);
+    for (const CWllgGanJian &m : ms)
+        m.Draw(pen, dx, dy);
     pen->SetCurLayer(layer);
-    for (const CWllgGanJian &m : ms) each(m);
+    for (const CWllgGanJian &m : ms)
+        each(m);
 }
 
 void CWllgJiSuan::DrawMomentValues(CBase_SGT *pen, float dx, float dy, int kind) {
-    Members(pen, m_members, dx, dy, "1", [&](const CWllgGanJian &m) { m.DrawMomentValues(pen, dx, dy, kind); });
+    Members(pen, m_members, dx, dy, "1",
+            [&](const CWllgGanJian &m) { m.DrawMomentValues(pen, dx, dy, kind); });
     const float c = 0.05f * (m_width + m_height);
-    const char *titles[3] = {"调幅后弯矩简图(全截面)", "柱上板带弯矩简图(每延米)", "跨中板带弯矩简图(每延米)"};
+    const char *titles[3] = {"调幅后弯矩简图(全截面)", "柱上板带弯矩简图(每延米)",
+                             "跨中板带弯矩简图(每延米)"};
     Title(pen, m_xmin + dx + 0.35f * m_width - 2 * c, m_ymin + dy - 2.5f * c, c, titles[kind],
           kind == 1 && m_rec->capitalInStrip ? "  (括号内数字表示柱帽边缘处弯矩)" : nullptr);
 }
 
 void CWllgJiSuan::DrawMomentDiagram(CBase_SGT *pen, float dx, float dy) {
-    Members(pen, m_members, dx, dy, "1", [&](const CWllgGanJian &m) { m.DrawMomentCurve(pen, dx, dy); });
+    Members(pen, m_members, dx, dy, "1",
+            [&](const CWllgGanJian &m) { m.DrawMomentCurve(pen, dx, dy); });
     const float c = 0.05f * (m_width + m_height);
-    Title(pen, m_xmin + dx + m_width / 2 - 2.5f * c, m_ymin + dy - 2.5f * c, c, "调幅后弯矩图(全截面)");
+    Title(pen, m_xmin + dx + m_width / 2 - 2.5f * c, m_ymin + dy - 2.5f * c, c,
+          "调幅后弯矩图(全截面)");
 }
 
 void CWllgJiSuan::DrawRebarValues(CBase_SGT *pen, float dx, float dy, int kind) {
-    Members(pen, m_members, dx, dy, "2", [&](const CWllgGanJian &m) { m.DrawRebarValues(pen, dx, dy, kind); });
+    Members(pen, m_members, dx, dy, "2",
+            [&](const CWllgGanJian &m) { m.DrawRebarValues(pen, dx, dy, kind); });
     const float c = 0.05f * (m_width + m_height);
     Title(pen, m_xmin + dx + 0.35f * m_width - 2 * c, m_ymin + dy - 2.5f * c, c,
           kind == 1 ? "柱上板带配筋简图(每延米)" : "跨中板带配筋简图(每延米 )",
@@ -486,7 +562,8 @@ void CWllgJiSuan::DrawRebarValues(CBase_SGT *pen, float dx, float dy, int kind) 
 }
 
 void CWllgJiSuan::WriteDrawings() {
-    if (m_members.empty()) return;
+    if (m_members.empty())
+        return;
     Extents();
     SetTextScale();
     SetDiagramScales();
@@ -498,7 +575,9 @@ void CWllgJiSuan::WriteDrawings() {
         pen.Write_Tables();
         pen.Begin_Entity();
         switch (k) {
-        case 0: DrawSketch(&pen, 0, 0); break;
+        case 0:
+            DrawSketch(&pen, 0, 0);
+            break;
         case 1:
             DrawMomentValues(&pen, 0, 0, 0);
             DrawMomentDiagram(&pen, 0, row);
@@ -531,12 +610,15 @@ int CalcFlatSlab(CWuLeiLouGai_NeiLi *rec, const std::function<void(const CWllgJi
         RemoveFile_InWorkPath(rec->GetRtfFileName(k).c_str());
     }
     RemoveFemTempFiles();
-    if (!rec->BuildEquivalentFrame()) return 0;
+    if (!rec->BuildEquivalentFrame())
+        return 0;
     rec->PreparePunchingData(); // the check and its report always take the strip as it stands
     CForm_YXY_Dat_Frm former;
     former.m_name = "WLLG";
-    for (int k = 0; k < kFrmCases; ++k) former.m_factor[k] = k == 0 ? 1.0 : 0.0;
-    if (former.Prepare_Data()) former.Form_YXY_JS_DAT_File();
+    for (int k = 0; k < kFrmCases; ++k)
+        former.m_factor[k] = k == 0 ? 1.0 : 0.0;
+    if (former.Prepare_Data())
+        former.Form_YXY_JS_DAT_File();
     {
         CWllgJiSuan calc;
         calc.m_rec = rec;
@@ -555,7 +637,8 @@ int CalcFlatSlab(CWuLeiLouGai_NeiLi *rec, const std::function<void(const CWllgJi
         std::copy(rec->colStrip, rec->colStrip + 3, calc.m_col);
         std::copy(rec->midStrip, rec->midStrip + 3, calc.m_mid);
         calc.Solve();
-        if (inspect) inspect(calc);
+        if (inspect)
+            inspect(calc);
     }
     RemoveFemTempFiles();
     {

@@ -22,15 +22,15 @@ class PJ_BEAM_KV;
 
 // One member of the equivalent frame. material: 0 slab member, 1 column.
 class CWllgGanJian : public CGangJiaGanJian {
-public:
-    float capEdgeM[2] = {0, 0};               // moment at the left and right capital edge
+  public:
+    float capEdgeM[2] = {0, 0}; // moment at the left and right capital edge
     float fullTop[3] = {}, fullBottom[3] = {}, cleared[3] = {};
-    int capFlag = 0;                          // capitals considered in the column strip
-    float colM[3] = {}, colCapM[2] = {};      // column strip, per metre
+    int capFlag = 0;                     // capitals considered in the column strip
+    float colM[3] = {}, colCapM[2] = {}; // column strip, per metre
     float colTop[3] = {}, colBottom[3] = {};
     float capTop[2] = {0, 0}, capBottom[2] = {0, 0};
     int colFail[3] = {0, 0, 0}, capFail[2] = {0, 0};
-    float midM[3] = {};                       // middle strip, per metre
+    float midM[3] = {}; // middle strip, per metre
     float midTop[3] = {}, midBottom[3] = {};
     int midFail[3] = {0, 0, 0};
 
@@ -38,16 +38,16 @@ public:
     void Redistribute(float beta);
     // Moments at the capital edges (m from the start; L the span, m).
     void InterpolateCapitalEdges(float L, float left, float right);
-    void DesignSections(FILE *fp, PJ_BEAM_KV *pj, float midFactor, float supFactor, int strip, int B,
-                        int capT, int capW);
+    void DesignSections(FILE *fp, PJ_BEAM_KV *pj, float midFactor, float supFactor, int strip,
+                        int B, int capT, int capW);
     // kind 0 whole section, 1 column strip, 2 middle strip
     void DrawMomentValues(CBase_SGT *pen, float dx, float dy, int kind) const;
     void DrawRebarValues(CBase_SGT *pen, float dx, float dy, int kind) const;
 };
 
 class CWllgJiSuan {
-public:
-    CWllgJiSuan();  // main_date on "yxy_js.dat", then the structure file
+  public:
+    CWllgJiSuan(); // main_date on "yxy_js.dat", then the structure file
     ~CWllgJiSuan() = default;
     CWllgJiSuan(const CWllgJiSuan &) = delete;
     CWllgJiSuan &operator=(const CWllgJiSuan &) = delete;
@@ -82,7 +82,7 @@ public:
     float m_beta = 0;
     float m_col[3] = {0.75f, 0.55f, 0.75f}, m_mid[3] = {0.25f, 0.45f, 0.25f};
 
-private:
+  private:
     void WriteFailureReport(const char *why);
     void Extents();
     FB_DATE_Frm m_date;
@@ -92,4 +92,5 @@ private:
 // The whole flat-slab item: 1 after a successful run ("计算成功 ！"), 0 after
 // a failure ("计算失败 ！" or the span-list message). The item's old report and
 // drawings are removed first. `inspect` (tests) sees the analysis after its run.
-int CalcFlatSlab(CWuLeiLouGai_NeiLi *rec, const std::function<void(const CWllgJiSuan &)> &inspect = {});
+int CalcFlatSlab(CWuLeiLouGai_NeiLi *rec,
+                 const std::function<void(const CWllgJiSuan &)> &inspect = {});

@@ -1,10 +1,10 @@
 #include "beams/wllg_record.h"
 #include "corekit/write_kind.h"
 
-#include "services/itemdata.h"
 #include "beams/span_list.h"
 #include "framefem.h"
 #include "matcodes.h"
+#include "services/itemdata.h"
 #include "winapi.h"
 
 #include <algorithm>
@@ -18,16 +18,16 @@ namespace {
 constexpr const char *kTagV30 = "KV_WLLG_V30";
 constexpr const char *kAcceptedTags = "KV_WLLG_V20;KV_WLLG_V30";
 constexpr float kMmPerM = 1000.0f;
-constexpr float kMmTruncTol = 0.001f;     // mm: float noise before truncating a length to mm
-constexpr float kSpanDiffer = 0.001f;     // m: neighbouring spans closer than this are equal
-constexpr float kLongSpan = 6.0f;         // m: a longer span raises the punching load by 10 %
+constexpr float kMmTruncTol = 0.001f; // mm: float noise before truncating a length to mm
+constexpr float kSpanDiffer = 0.001f; // m: neighbouring spans closer than this are equal
+constexpr float kLongSpan = 6.0f;     // m: a longer span raises the punching load by 10 %
 constexpr float kUnequalLoadFactor = 1.1f;
-constexpr float kMinSpan = 0.01f;         // m: a shorter computed span is not a span
-constexpr float kMaxSize = 100000.0f;     // mm: no section of a strip is larger
-constexpr float kMaxHeight = 1000.0f;     // m
-constexpr float kMaxLoad = 1e6f;          // kN/m²
-constexpr float kLoadMin = 0.00001f;      // preview: a smaller intensity draws no diagram
-constexpr float kPreviewWidth = 0.2f;     // preview polyline width, m
+constexpr float kMinSpan = 0.01f;     // m: a shorter computed span is not a span
+constexpr float kMaxSize = 100000.0f; // mm: no section of a strip is larger
+constexpr float kMaxHeight = 1000.0f; // m
+constexpr float kMaxLoad = 1e6f;      // kN/m²
+constexpr float kLoadMin = 0.00001f;  // preview: a smaller intensity draws no diagram
+constexpr float kPreviewWidth = 0.2f; // preview polyline width, m
 constexpr float kPi = 3.14159265f;
 
 std::string SpanText(const char *line) {
@@ -49,9 +49,10 @@ void FixedMark(CBase_SGT *pen, float x, float y, bool head) {
 
 } // namespace
 
-void WllgLoadDiagram(CBase_SGT *pen, float x0, float y0, float dx, float dy, float a, float w0, float w1,
-                     float unitsPerM) {
-    if (std::fabs(w0) < kLoadMin && std::fabs(w1) < kLoadMin) return;
+void WllgLoadDiagram(CBase_SGT *pen, float x0, float y0, float dx, float dy, float a, float w0,
+                     float w1, float unitsPerM) {
+    if (std::fabs(w0) < kLoadMin && std::fabs(w1) < kLoadMin)
+        return;
     const float nx = -dy, ny = dx; // left of the walk: where a positive load comes from
     const float xa = x0 + dx * a, ya = y0 + dy * a;
     const float p0x = x0 + nx * w0, p0y = y0 + ny * w0, p1x = xa + nx * w1, p1y = ya + ny * w1;
@@ -77,7 +78,8 @@ int CWuLeiLouGai_NeiLi::SetFileName(const std::string &name) {
     m_strFileName = name;
     ClearResults();
     const std::string rtf = name + "_WLLG.RTF";
-    const char *labels[6] = {"计算简图", "等代框架弯矩图", "柱上板带弯矩图", "跨中板带弯矩图", "所有图", "冲切计算简图"};
+    const char *labels[6] = {"计算简图",       "等代框架弯矩图", "柱上板带弯矩图",
+                             "跨中板带弯矩图", "所有图",         "冲切计算简图"};
     const char *suffix[6] = {"_JT", "_M", "_M1", "_M2", "_ALL", "_CQ"};
     for (int k = 0; k < 6; ++k)
         AddResult(labels[k], name + suffix[k] + "_WLLG.DXF", rtf);
@@ -86,7 +88,8 @@ int CWuLeiLouGai_NeiLi::SetFileName(const std::string &name) {
 
 int CWuLeiLouGai_NeiLi::LoadData(const char *path) {
     FILE *fp = KvFopen(path, "rt");
-    if (!fp) return 0;
+    if (!fp)
+        return 0;
     const int version = CheckMultiBiaoShi(fp, kAcceptedTags, -1);
     if (version <= 0) {
         fclose(fp);
@@ -99,8 +102,9 @@ int CWuLeiLouGai_NeiLi::LoadData(const char *path) {
     r->spanList = SpanText(rd.Next());
     rd.Scan("%d,%d,%d,%d,%d,%f,%f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &r->roundCol[0], &r->roundCol[1],
             &r->roundCol[2], &r->stripWidth, &r->thickness, &r->lowerHeight, &r->upperHeight,
-            &r->colWidth[0], &r->colDiameter[0], &r->colDepth[0], &r->colWidth[1], &r->colDiameter[1],
-            &r->colDepth[1], &r->colWidth[2], &r->colDiameter[2], &r->colDepth[2], &r->storey);
+            &r->colWidth[0], &r->colDiameter[0], &r->colDepth[0], &r->colWidth[1],
+            &r->colDiameter[1], &r->colDepth[1], &r->colWidth[2], &r->colDiameter[2],
+            &r->colDepth[2], &r->storey);
     for (int k = 0; k < 3; ++k) {
         rd.Range("圆柱", r->roundCol[k], 0, 1);
         rd.Range("柱宽", float(r->colWidth[k]), 1.0f, kMaxSize);
@@ -120,9 +124,9 @@ int CWuLeiLouGai_NeiLi::LoadData(const char *path) {
         rd.Range("q1", r->q1[k], -kMaxLoad, kMaxLoad);
         rd.Range("q2", r->q2[k], -kMaxLoad, kMaxLoad);
     }
-    rd.Scan("%d,%d,%d,%d,%f,%f,%f,%f,%f,%f,%f,%f", &r->steam, &r->concreteGrade, &r->rebarGrade, &r->as,
-            &r->colStrip[0], &r->colStrip[1], &r->colStrip[2], &r->midStrip[0], &r->midStrip[1],
-            &r->midStrip[2], &r->spare, &r->redistribution);
+    rd.Scan("%d,%d,%d,%d,%f,%f,%f,%f,%f,%f,%f,%f", &r->steam, &r->concreteGrade, &r->rebarGrade,
+            &r->as, &r->colStrip[0], &r->colStrip[1], &r->colStrip[2], &r->midStrip[0],
+            &r->midStrip[1], &r->midStrip[2], &r->spare, &r->redistribution);
     rd.Range("蒸气养护", r->steam, 0, 1);
     rd.ConcreteGrade("砼强度等级", r->concreteGrade);
     rd.RebarGrade("纵筋级别", r->rebarGrade);
@@ -139,8 +143,10 @@ int CWuLeiLouGai_NeiLi::LoadData(const char *path) {
     r->punching.ReadLine(fp);
     r->CJsBaseData::LoadData(fp);
     char buf[CJsRecordReader::kLineBytes];
-    if (fgets_skip_comment(buf, sizeof buf, fp)) JSVsscanf::vsscanf(buf, "%d", &r->edgeCapitals);
-    if (fgets_skip_comment(buf, sizeof buf, fp)) JSVsscanf::vsscanf(buf, "%d", &r->capitalInStrip);
+    if (fgets_skip_comment(buf, sizeof buf, fp))
+        JSVsscanf::vsscanf(buf, "%d", &r->edgeCapitals);
+    if (fgets_skip_comment(buf, sizeof buf, fp))
+        JSVsscanf::vsscanf(buf, "%d", &r->capitalInStrip);
     fclose(fp);
     r->edgeCapitals = r->edgeCapitals != 0 ? 1 : 0;
     r->capitalInStrip = r->capitalInStrip != 0 ? 1 : 0;
@@ -155,18 +161,19 @@ int CWuLeiLouGai_NeiLi::LoadData(const char *path) {
 
 int CWuLeiLouGai_NeiLi::SaveData(const char *path) {
     FILE *fp = KvFopen(path, "wt", KvWriteKind::Record);
-    if (!fp) return ReportSaveFailure(path);
+    if (!fp)
+        return ReportSaveFailure(path);
     SetBiaoShi(fp, kTagV30);
     std::fprintf(fp, "%s\n", KvCutGbkBytes(spanList, kWllgSpanTextBytes).c_str());
-    std::fprintf(fp, "%d,%d,%d,%d,%d,%f,%f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d\n", roundCol[0], roundCol[1],
-                 roundCol[2], stripWidth, thickness, lowerHeight, upperHeight, colWidth[0], colDiameter[0],
-                 colDepth[0], colWidth[1], colDiameter[1], colDepth[1], colWidth[2], colDiameter[2],
-                 colDepth[2], storey);
-    std::fprintf(fp, "%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f\n", a[0], a[1], a[2],
-                 a[3], q, q1[0], q1[1], q1[2], q1[3], q2[0], q2[1], q2[2], q2[3]);
+    std::fprintf(fp, "%d,%d,%d,%d,%d,%f,%f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d\n", roundCol[0],
+                 roundCol[1], roundCol[2], stripWidth, thickness, lowerHeight, upperHeight,
+                 colWidth[0], colDiameter[0], colDepth[0], colWidth[1], colDiameter[1], colDepth[1],
+                 colWidth[2], colDiameter[2], colDepth[2], storey);
+    std::fprintf(fp, "%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f\n", a[0],
+                 a[1], a[2], a[3], q, q1[0], q1[1], q1[2], q1[3], q2[0], q2[1], q2[2], q2[3]);
     std::fprintf(fp, "%d,%d,%d,%d,%f,%f,%f,%f,%f,%f,%f,%f\n", steam, concreteGrade, rebarGrade, as,
-                 colStrip[0], colStrip[1], colStrip[2], midStrip[0], midStrip[1], midStrip[2], spare,
-                 redistribution);
+                 colStrip[0], colStrip[1], colStrip[2], midStrip[0], midStrip[1], midStrip[2],
+                 spare, redistribution);
     punching.WriteLine(fp);
     SetFileName_(path);
     CJsBaseData::SaveData(fp);
@@ -188,7 +195,8 @@ void CWuLeiLouGai_NeiLi::PreparePunchingData() {
     p.h = thickness;
     int n = 0;
     std::unique_ptr<float[]> L(ParseSpanList(spanList.c_str(), &n));
-    if (!L) return;
+    if (!L)
+        return;
     // The middle column stands for the check with several spans, the left one with one.
     const int c = n > 1 ? 1 : 0;
     p.colB = colWidth[c], p.colD = colDiameter[c], p.colC = colDepth[c];
@@ -200,7 +208,8 @@ void CWuLeiLouGai_NeiLi::PreparePunchingData() {
             const float m = (L[i - 1] + L[i]) / 2;
             if (m > largest) {
                 largest = m;
-                unequal = std::fabs(L[i - 1] - L[i]) > kSpanDiffer || L[i - 1] > kLongSpan || L[i] > kLongSpan;
+                unequal = std::fabs(L[i - 1] - L[i]) > kSpanDiffer || L[i - 1] > kLongSpan ||
+                          L[i] > kLongSpan;
             }
         }
     } else {
@@ -215,7 +224,8 @@ int CWuLeiLouGai_NeiLi::BuildEquivalentFrame() {
     int n = 0;
     std::unique_ptr<float[]> L(ParseSpanList(spanList.c_str(), &n));
     m_spans.clear();
-    if (!L) return 0;
+    if (!L)
+        return 0;
     m_spans.assign(L.get(), L.get() + n);
     m_capStart.assign(n, 0.0f);
     m_capEnd = m_spans;
@@ -231,7 +241,8 @@ int CWuLeiLouGai_NeiLi::BuildEquivalentFrame() {
             e[k] = t < (c[k] - col) / 2 ? col / 2 + t : c[k] / 2;
             c[k] /= kMmPerM, e[k] /= kMmPerM;
         }
-        if (!edgeCapitals) e[0] = e[2] = 0;
+        if (!edgeCapitals)
+            e[0] = e[2] = 0;
         for (int i = 0; i < n; ++i) {
             const int l = i == 0 ? 0 : 1, r = i == n - 1 ? 2 : 1;
             float &Li = m_spans[i];
@@ -276,9 +287,11 @@ int CWuLeiLouGai_NeiLi::BuildEquivalentFrame() {
             const float y = row == 0 ? 0.0f : row == 1 ? lower : lower + upper;
             model.nodes.push_back({no, no + 999, x, y});
         }
-        if (k < n) x += m_spans[k];
+        if (k < n)
+            x += m_spans[k];
     }
-    std::sort(model.nodes.begin(), model.nodes.end(), [](const FrmNode &a, const FrmNode &b) { return a.no < b.no; });
+    std::sort(model.nodes.begin(), model.nodes.end(),
+              [](const FrmNode &a, const FrmNode &b) { return a.no < b.no; });
     auto addLine = [&](int from, int to) {
         const int no = int(model.lines.size()) + 1;
         model.lines.push_back({no, no + 999, 0, from, to, 0, 0});
@@ -286,7 +299,8 @@ int CWuLeiLouGai_NeiLi::BuildEquivalentFrame() {
     };
     auto addMember = [&](int no, int kind) -> FrmMember & {
         FrmMember m;
-        m.no = no, m.ident = no + 999, m.line = no, m.group = no, m.kind = kind, m.grade = concreteGrade;
+        m.no = no, m.ident = no + 999, m.line = no, m.group = no, m.kind = kind,
+        m.grade = concreteGrade;
         model.members.push_back(m);
         return model.members.back();
     };
@@ -310,9 +324,11 @@ int CWuLeiLouGai_NeiLi::BuildEquivalentFrame() {
             const double w = colWidth[pos], h = colDepth[pos];
             A = w * h, I = w * h * h * h / 12;
         }
-        const double sec[7] = {cp.Ec / 100000.0, double(thickness), double(stripWidth), A / 100, I / 10000, 0, 0};
+        const double sec[7] = {
+            cp.Ec / 100000.0, double(thickness), double(stripWidth), A / 100, I / 10000, 0, 0};
         std::copy(sec, sec + 7, m.sec);
-        if (k != 0 && k != n) return;
+        if (k != 0 && k != n)
+            return;
         const float sign = k == 0 ? 1.0f : -1.0f;
         float w0 = sign * q1[loadIndex] * b, w1 = sign * q2[loadIndex] * b, len = a[loadIndex];
         if (len > height) { // the part above the head acts on no member of this frame
@@ -321,16 +337,20 @@ int CWuLeiLouGai_NeiLi::BuildEquivalentFrame() {
         }
         m.loads.push_back({8, 1, {0, w0, 0, len, w1}});
     };
-    for (int k = 0; k <= n; ++k) column(k + 1, n + 2 + k, k, k == 0 ? 1 : 3, lower);
+    for (int k = 0; k <= n; ++k)
+        column(k + 1, n + 2 + k, k, k == 0 ? 1 : 3, lower);
     if (middle)
-        for (int k = 0; k <= n; ++k) column(n + 2 + k, 2 * n + 3 + k, k, k == 0 ? 0 : 2, upper);
-    for (int k = 0; k <= n; ++k) model.supports.push_back({k + 1, k + 1000, k + 1, 1000 + k, 0, 3, 1.0});
+        for (int k = 0; k <= n; ++k)
+            column(n + 2 + k, 2 * n + 3 + k, k, k == 0 ? 0 : 2, upper);
+    for (int k = 0; k <= n; ++k)
+        model.supports.push_back({k + 1, k + 1000, k + 1, 1000 + k, 0, 3, 1.0});
     if (middle)
         for (int k = 0; k <= n; ++k) {
             const int no = n + 2 + k;
             model.supports.push_back({no, no + 999, 2 * n + 3 + k, 1000 + k, 0, 3, 1.0});
         }
-    if (!model.Write_All(KvWriteKind::Scratch)) return 0; // the equivalent frame of a run
+    if (!model.Write_All(KvWriteKind::Scratch))
+        return 0; // the equivalent frame of a run
     return JS_ERROR_CODE == 0 ? 1 : 0;
 }
 
@@ -338,32 +358,41 @@ void CWuLeiLouGai_NeiLi::DrawFramePreview(CBase_SGT *pen) {
     JS_ERROR_CODE = 0;
     int n = 0;
     std::unique_ptr<float[]> L(ParseSpanList(spanList.c_str(), &n));
-    if (!L || !pen) return;
+    if (!L || !pen)
+        return;
     const bool middle = storey != 0;
     const float H = lowerHeight, top = middle ? lowerHeight + upperHeight : lowerHeight;
     std::vector<float> xs(n + 1, 0.0f);
-    for (int i = 0; i < n; ++i) xs[i + 1] = xs[i] + L[i];
+    for (int i = 0; i < n; ++i)
+        xs[i + 1] = xs[i] + L[i];
     pen->SetCurLayer("3");
     for (int k = 0; k <= n; ++k) {
         pen->Draw_Pline(xs[k], 0, xs[k], top, kPreviewWidth, kPreviewWidth);
         FixedMark(pen, xs[k], 0, false);
-        if (middle) FixedMark(pen, xs[k], top, true);
+        if (middle)
+            FixedMark(pen, xs[k], top, true);
     }
     pen->Draw_Pline(0, H, xs[n], H, kPreviewWidth, kPreviewWidth);
 
     float m = std::fabs(q);
     for (int k = middle ? 0 : 1; k < 4; k += middle ? 1 : 2)
         m = std::max({m, std::fabs(q1[k]), std::fabs(q2[k])});
-    if (m <= 0) return;
+    if (m <= 0)
+        return;
     const float s = 2.0f / m;
     pen->SetCurLayer("1");
     WllgLoadDiagram(pen, 0, H, 1, 0, xs[n], q * s, q * s, 1.0f); // down on the slab
     // index, column x, foot y, column length, sign (right columns push back)
-    struct Col { int k; float x, y, len, sign; };
+    struct Col {
+        int k;
+        float x, y, len, sign;
+    };
     std::vector<Col> cols = {{1, 0, 0, H, 1}, {3, xs[n], 0, H, -1}};
-    if (middle) cols.insert(cols.end(), {{0, 0, H, upperHeight, 1}, {2, xs[n], H, upperHeight, -1}});
+    if (middle)
+        cols.insert(cols.end(), {{0, 0, H, upperHeight, 1}, {2, xs[n], H, upperHeight, -1}});
     for (const Col &c : cols) {
         // walking up the column, a load toward +x comes from the left side (−x)
-        WllgLoadDiagram(pen, c.x, c.y, 0, 1, a[c.k], c.sign * q1[c.k] * s, c.sign * q2[c.k] * s, 1.0f);
+        WllgLoadDiagram(pen, c.x, c.y, 0, 1, a[c.k], c.sign * q1[c.k] * s, c.sign * q2[c.k] * s,
+                        1.0f);
     }
 }

@@ -21,7 +21,7 @@ constexpr int kWllgSpanTextBytes = 299; // a span list holds at most this many b
 constexpr const char *kWllgModelFile = "WLLG_STRLDA-1.DAT";
 
 class CWuLeiLouGai_NeiLi : public CJsBaseData {
-public:
+  public:
     CWuLeiLouGai_NeiLi();
     ~CWuLeiLouGai_NeiLi() override = default;
 
@@ -45,15 +45,15 @@ public:
     void DrawFramePreview(CBase_SGT *pen);
     void DrawPreview(CBase_SGT *pen) { DrawFramePreview(pen); }
 
-    int civilDefence = 0;                 // not stored; set by the command
+    int civilDefence = 0; // not stored; set by the command
     int roundCol[3] = {0, 0, 0};
-    int stripWidth = 4500;                // B, mm
-    int thickness = 400;                  // mm
+    int stripWidth = 4500; // B, mm
+    int thickness = 400;   // mm
     float lowerHeight = 4.2f, upperHeight = 3.3f;
     int colWidth[3] = {800, 800, 800};
     int colDiameter[3] = {800, 800, 800};
     int colDepth[3] = {800, 800, 800};
-    int storey = 0;                       // 0 top storey, 1 middle storey
+    int storey = 0; // 0 top storey, 1 middle storey
     float a[4] = {1.5f, 4.2f, 1.5f, 4.2f};
     float q = 60.0f;
     float q1[4] = {50, 100, 50, 100};
@@ -62,15 +62,15 @@ public:
     int concreteGrade = 25;
     int rebarGrade = 2;
     int as = 35;
-    float colStrip[3] = {0.75f, 0.55f, 0.75f};   // edge support, mid-span, inner support
+    float colStrip[3] = {0.75f, 0.55f, 0.75f}; // edge support, mid-span, inner support
     float midStrip[3] = {0.25f, 0.45f, 0.25f};
     float spare = 1.0f;
-    float redistribution = 15.0f;         // %
+    float redistribution = 15.0f; // %
     std::string spanList = "6*2 8.0";
     CChongQieData punching;
-    std::vector<float> m_spans;           // computed spans (m), shortened by capitals
-    int edgeCapitals = 0;                 // edge capitals shorten the end spans
-    int capitalInStrip = 0;               // column strip designed with the capital
+    std::vector<float> m_spans;              // computed spans (m), shortened by capitals
+    int edgeCapitals = 0;                    // edge capitals shorten the end spans
+    int capitalInStrip = 0;                  // column strip designed with the capital
     std::vector<float> m_capStart, m_capEnd; // capital edges from each span's left end, m
 
     // Model heights after the capital (m), set by BuildEquivalentFrame.
@@ -83,5 +83,5 @@ extern CWuLeiLouGai_NeiLi G_WuLeiLouGai;
 // length a (drawing units): scaled intensities w0 at the start and w1 at a,
 // drawn on the side the load comes from (a positive load acts toward the
 // right-hand side of the walk), hatched every half metre.
-void WllgLoadDiagram(CBase_SGT *pen, float x0, float y0, float dx, float dy, float a, float w0, float w1,
-                     float unitsPerM);
+void WllgLoadDiagram(CBase_SGT *pen, float x0, float y0, float dx, float dy, float a, float w0,
+                     float w1, float unitsPerM);

@@ -46,8 +46,7 @@ void BM_WriteDxf10k(benchmark::State &state) {
     CBase_SGT pen;
     pen.New_MemDxf();
     FillDrawing(pen, 10000);
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "kv_bench_dxf.dxf").string();
+    const std::string path = (std::filesystem::temp_directory_path() / "kv_bench_dxf.dxf").string();
     for (auto _ : state) {
         benchmark::DoNotOptimize(pen.Write_MemDxf_To_File(path.c_str(), 1));
     }
@@ -82,8 +81,8 @@ BENCHMARK(BM_RenderImage2000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv); // fonts for the texts
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,8 +2,8 @@
 // item: equivalent frame, solve, strip moments, strip design, report and the
 // six drawings (target: under 300 ms).
 #include "beams/wllg_calc.h"
-#include "corekit.h"
 #include "bench_io.h"
+#include "corekit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,8 @@ static void BM_FlatSlab5x5(benchmark::State &state) {
     rec.civilDefence = 1, rec.punching.variant = 1, rec.capitalInStrip = 1;
     rec.SetFileName("B");
     const KvBenchSyncCount syncs;
-    for (auto _ : state) benchmark::DoNotOptimize(CalcFlatSlab(&rec));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CalcFlatSlab(&rec));
     syncs.Report(state);
     std::filesystem::remove_all(d);
 }

@@ -34,13 +34,13 @@ inline std::filesystem::path KvBenchWorkDir(const std::string &tag) {
 // Counts the fsyncs of the timed loop; Report() puts their number per
 // iteration (one item) into the benchmark's counters.
 class KvBenchSyncCount {
-public:
+  public:
     KvBenchSyncCount() : m_start(KvSyncCount()) {}
     void Report(benchmark::State &state) const {
         state.counters["fsyncs_per_item"] = benchmark::Counter(
             static_cast<double>(KvSyncCount() - m_start), benchmark::Counter::kAvgIterations);
     }
 
-private:
+  private:
     long m_start;
 };

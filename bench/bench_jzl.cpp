@@ -4,9 +4,9 @@
 // load cases and writes the member forces ("FORCE.FB"); target: under 2 s on
 // one core. And a whole 6 × 6-span item — solve, design, report and three
 // drawings (target: under 200 ms).
-#include "program/process_settings.h"
 #include "beams/jzl_calc.h"
 #include "femcore.h"
+#include "program/process_settings.h"
 
 #include "bench_io.h"
 
@@ -52,10 +52,13 @@ static void BM_GridSolve30x30x10(benchmark::State &state) {
         const double t1 = CpuSeconds();
         const bool read = written && date.main_date("YXY_JS.DAT", 1, 0);
         const double t2 = CpuSeconds();
-        if (!read || !yxy.main_yxy(0, 1000000.0, 6000, 2)) state.SkipWithError("solve failed");
+        if (!read || !yxy.main_yxy(0, 1000000.0, 6000, 2))
+            state.SkipWithError("solve failed");
         const double t3 = CpuSeconds();
-        if (first < 0) first = t3 - t0;
-        else phase[0] += t1 - t0, phase[1] += t2 - t1, phase[2] += t3 - t2;
+        if (first < 0)
+            first = t3 - t0;
+        else
+            phase[0] += t1 - t0, phase[1] += t2 - t1, phase[2] += t3 - t2;
     }
     const double n = std::max(1.0, double(state.iterations()) - 1);
     state.counters["nodes"] = c.m_nodeCount;
@@ -75,11 +78,13 @@ static void BM_CrossBeamItem6x6(benchmark::State &state) {
     r.spansX = "6*6";
     r.spansY = "6*6";
     r.gamma = 25;
-    for (int s = 0; s < 4; ++s) r.edgeBeam[s] = 1;
+    for (int s = 0; s < 4; ++s)
+        r.edgeBeam[s] = 1;
     r.SetFileName("B6");
     const KvBenchSyncCount syncs;
     for (auto _ : state)
-        if (!CalcCrossBeams(&r)) state.SkipWithError("item failed");
+        if (!CalcCrossBeams(&r))
+            state.SkipWithError("item failed");
     syncs.Report(state);
     std::filesystem::remove_all(G_strWorkPath);
 }
@@ -89,7 +94,8 @@ BENCHMARK(BM_CrossBeamItem6x6)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv) {
     KvApplyProcessSettings();
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -10,12 +10,12 @@
 // - the module's default input on a floor slab, all three load situations:
 //   sections, iteration, node design, section reports and bar choice; target
 //   under 200 ms.
+#include "bench_io.h"
+#include "corekit.h"
 #include "lining/chenqidata.h"
 #include "lining/chenqidata0.h"
 #include "lining/chenqijisuan.h"
 #include "lining/chenqiresult.h"
-#include "corekit.h"
-#include "bench_io.h"
 
 #include <filesystem>
 
@@ -53,8 +53,8 @@ LiningChain PortalChain(BenchLining &lin, int n, float t, float k, float thetaDe
     };
     wall.n = n, wall.segmentLength = H / n, wall.jointAngle = 1.5707964f, wall.spring = k;
     crown.run = [&lin, n, R, t, theta, H, k](const int *nf, const int *mf, double *T, double *F) {
-        return lin.RunCrownArch(n, {.R = R, .t1 = t, .t2 = t, .phi = theta, .y0 = H, .k = k}, nf, mf, T,
-                                F, 1, nullptr);
+        return lin.RunCrownArch(n, {.R = R, .t1 = t, .t2 = t, .phi = theta, .y0 = H, .k = k}, nf,
+                                mf, T, F, 1, nullptr);
     };
     crown.n = n, crown.segmentLength = R * theta / n, crown.jointAngle = 1.5707964f - theta;
     crown.radius = R, crown.spring = k;
@@ -131,7 +131,8 @@ BENCHMARK(BM_LiningSpringIteration)->Unit(benchmark::kMillisecond);
 // work directory, with the messages silenced.
 struct BenchModule {
     explicit BenchModule(const char *tag)
-        : oldPath(G_strWorkPath), dir(KvBenchWorkDir(tag)), old(SetMessageSink([](int, const std::string &) {})) {
+        : oldPath(G_strWorkPath), dir(KvBenchWorkDir(tag)),
+          old(SetMessageSink([](int, const std::string &) {})) {
         G_strWorkPath = dir.string() + "/";
         in.sectionKind = 1;
         res.input = &in;

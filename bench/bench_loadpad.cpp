@@ -18,21 +18,25 @@ static void BM_LoadpadStartToFirstPaint(benchmark::State &state) {
     LayoutModel m;
     std::string why;
     for (int s = 0; s <= 4; ++s)
-        for (int b = 0; b <= 4; ++b) m.AddNode({s * 5 + b + 1, b * 6.0, s * 3.6}, &why);
+        for (int b = 0; b <= 4; ++b)
+            m.AddNode({s * 5 + b + 1, b * 6.0, s * 3.6}, &why);
     int no = 0;
     for (int s = 0; s < 4; ++s)
-        for (int b = 0; b <= 4; ++b) m.AddMember({++no, s * 5 + b + 1, s * 5 + b + 6}, &why);
+        for (int b = 0; b <= 4; ++b)
+            m.AddMember({++no, s * 5 + b + 1, s * 5 + b + 6}, &why);
     for (int s = 1; s <= 4; ++s)
         for (int b = 0; b < 4; ++b) {
             m.AddMember({++no, s * 5 + b + 1, s * 5 + b + 2, false, 0, 0, 1, 30, 300, 600}, &why);
             m.AddLoad({no, 1, kLoadUniform, {25}}, &why);
         }
-    for (int b = 1; b <= 5; ++b) m.SetSupport({b, kSupFixed}, &why);
+    for (int b = 1; b <= 5; ++b)
+        m.SetSupport({b, kSupFixed}, &why);
     WriteLayoutFiles(m, {}, {1, "B_KV", G_strWorkPath}, &why);
     const std::string cmd = "8311 " + G_strWorkPath + " B";
     for (auto _ : state) {
         COskwApp &app = TheApp();
-        if (!app.InitInstance(cmd, dir.string())) state.SkipWithError("start refused");
+        if (!app.InitInstance(cmd, dir.string()))
+            state.SkipWithError("start refused");
         QApplication::processEvents();
         benchmark::DoNotOptimize(app.Frame()->grab());
         app.ExitInstance();

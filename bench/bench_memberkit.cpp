@@ -1,7 +1,7 @@
 // Speed of memberkit's section design: one beam section (bending and shear) and
 // one lining node (eccentric design, shear and crack width).
-#include "memberkit.h"
 #include "corekit.h"
+#include "memberkit.h"
 
 #include <benchmark/benchmark.h>
 

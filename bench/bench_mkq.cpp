@@ -2,9 +2,9 @@
 // calculation book with its pictures and the prompt text (target: < 100 ms).
 #include "doorwall/mkqjisuan.h"
 
+#include "bench_io.h"
 #include "corekit.h"
 #include "corekit_qt/rtf_picture.h"
-#include "bench_io.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -46,8 +46,8 @@ static void BM_DoorFrameWallItem(benchmark::State &state) {
 BENCHMARK(BM_DoorFrameWallItem)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv); // fonts for the book's pictures
     InstallRtfPictureRenderer();
     benchmark::Initialize(&argc, argv);

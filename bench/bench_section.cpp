@@ -53,7 +53,8 @@ void BM_ColumnSectionItem(benchmark::State &state) {
     r.SetFileName("BENCH");
     const KvBenchSyncCount syncs;
     for (auto _ : state) {
-        RunItem(r, [](ZHU_PJ_STRUCT &x) { CalcColumnSection(x); }, WriteColumnResults);
+        RunItem(
+            r, [](ZHU_PJ_STRUCT &x) { CalcColumnSection(x); }, WriteColumnResults);
         benchmark::DoNotOptimize(r.m_fAsxRes);
     }
     syncs.Report(state);
@@ -71,8 +72,9 @@ void BM_BeamSectionItem(benchmark::State &state) {
     r.SetFileName("BENCH");
     const KvBenchSyncCount syncs;
     for (auto _ : state) {
-        RunItem(r, [](BEAM_JS_STRUCT &x) { CalcBeamSection(x); },
-                [](BEAM_JS_STRUCT &x, FILE *fp, CBase_SGT *pen) { WriteBeamResults(x, fp, pen); });
+        RunItem(
+            r, [](BEAM_JS_STRUCT &x) { CalcBeamSection(x); },
+            [](BEAM_JS_STRUCT &x, FILE *fp, CBase_SGT *pen) { WriteBeamResults(x, fp, pen); });
         benchmark::DoNotOptimize(r.m_fAsRes);
     }
     syncs.Report(state);

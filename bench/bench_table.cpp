@@ -26,16 +26,18 @@ struct Row {
 // Rows like the module tables: a label, two numbers with limits and tips, a
 // grade choice, a check box and a bar text, every fourth row coloured.
 class BenchTable : public CGuiFanEasyTableWnd {
-public:
+  public:
     std::vector<Row> rows = std::vector<Row>(kRows);
     int FillTable() override {
         ClearEasyTable();
-        IniEasyTable(10, LieWid2LiePos({130, 60, 60, 80, 30, 80}), {"项目", "L", "q", "级别", "", "钢筋"});
+        IniEasyTable(10, LieWid2LiePos({130, 60, 60, 80, 30, 80}),
+                     {"项目", "L", "q", "级别", "", "钢筋"});
         AddReact(KV_REACT_SEND, WM_KV_DATA_CHANGED);
         for (int i = 0; i < kRows; ++i) {
             Row &r = rows[size_t(i)];
             AddText(i + 1, 1, "悬挑长度 L(mm) " + std::to_string(i + 1));
-            CETCell *c = AddFloat(i + 1, 2, &r.length, "%.0f")->SetLimit(0, 1000000)->SetTiShi("悬挑长度");
+            CETCell *c =
+                AddFloat(i + 1, 2, &r.length, "%.0f")->SetLimit(0, 1000000)->SetTiShi("悬挑长度");
             if (i % 4 == 0)
                 c->SetBkColor(KvRGB(180, 255, 180));
             AddFloat(i + 1, 3, &r.load, "%.2f")->SetLimit(0.01, 1000000);

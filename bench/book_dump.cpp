@@ -5,11 +5,11 @@
 // modules write their books with the RTF writer. Two builds' books are then
 // compared byte for byte (scripts/compare_books.sh).
 #include "app/report_convert.h"
-#include "bench_frame.h"
 #include "beams/gj_calc.h"
 #include "beams/jzl_calc.h"
 #include "beams/lxl_calc.h"
 #include "beams/wllg_calc.h"
+#include "bench_frame.h"
 #include "corekit.h"
 #include "corekit_qt/rtf_picture.h"
 #include "doorwall/mkqjisuan.h"
@@ -34,9 +34,12 @@
 
 namespace {
 
-std::string Work(const std::string &name) { return G_strWorkPath + name; }
+std::string Work(const std::string &name) {
+    return G_strWorkPath + name;
+}
 
-template <class Rec, class Calc, class Write> void Member(const char *base, Calc calc, Write write) {
+template <class Rec, class Calc, class Write>
+void Member(const char *base, Calc calc, Write write) {
     Rec r;
     r.SetFileName(base);
     calc(r);
@@ -52,14 +55,21 @@ template <class Rec, class Drawer> void Shell(const char *base) {
 }
 
 void Books() {
-    Member<BAN_JS_STRUCT>("SLAB", [](auto &r) { CalcSlab(r); }, [](auto &r, FILE *f, CBase_SGT *p) { WriteSlabResults(r, f, p); });
-    Member<QIANG_JS_STRUCT>("WALL", [](auto &r) { CalcWall(r); }, [](auto &r, FILE *f, CBase_SGT *p) { WriteWallResults(r, f, p); });
-    Member<ZHU_PJ_STRUCT>("COLUMN", [](auto &r) { CalcColumnSection(r); },
-                          [](auto &r, FILE *f, CBase_SGT *p) { WriteColumnResults(r, f, p); });
-    Member<BEAM_JS_STRUCT>("BEAM", [](auto &r) { CalcBeamSection(r); },
-                           [](auto &r, FILE *f, CBase_SGT *p) { WriteBeamResults(r, f, p); });
-    Member<MKQ_JS_STRUCT>("DOORFRAME", [](auto &r) { CalcDoorFrameWall(r); },
-                          [](auto &r, FILE *f, CBase_SGT *p) { WriteDoorFrameWallResults(r, f, p); });
+    Member<BAN_JS_STRUCT>(
+        "SLAB", [](auto &r) { CalcSlab(r); },
+        [](auto &r, FILE *f, CBase_SGT *p) { WriteSlabResults(r, f, p); });
+    Member<QIANG_JS_STRUCT>(
+        "WALL", [](auto &r) { CalcWall(r); },
+        [](auto &r, FILE *f, CBase_SGT *p) { WriteWallResults(r, f, p); });
+    Member<ZHU_PJ_STRUCT>(
+        "COLUMN", [](auto &r) { CalcColumnSection(r); },
+        [](auto &r, FILE *f, CBase_SGT *p) { WriteColumnResults(r, f, p); });
+    Member<BEAM_JS_STRUCT>(
+        "BEAM", [](auto &r) { CalcBeamSection(r); },
+        [](auto &r, FILE *f, CBase_SGT *p) { WriteBeamResults(r, f, p); });
+    Member<MKQ_JS_STRUCT>(
+        "DOORFRAME", [](auto &r) { CalcDoorFrameWall(r); },
+        [](auto &r, FILE *f, CBase_SGT *p) { WriteDoorFrameWallResults(r, f, p); });
     {
         Box_LXL_STRUCT b;
         b.SetFileName("LXL");
@@ -69,7 +79,8 @@ void Books() {
         model.Write_Tables();
         FILE *fp = KvFopen(Work(b.GetRtfFileName(0)), "wt");
         CalcContinuousBeam(&b, fp, &model);
-        if (fp) std::fclose(fp);
+        if (fp)
+            std::fclose(fp);
         model.Write_MemDxf_To_File(Work(b.GetDxfFileName(0)).c_str(), 1);
         KvFinishReport(Work(b.GetRtfFileName(0)).c_str());
     }

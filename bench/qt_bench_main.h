@@ -7,9 +7,8 @@
 
 #define KV_QT_BENCHMARK_MAIN()                                                                     \
     int main(int argc, char **argv) {                                                              \
-        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty()                            \
-                                       ? "offscreen"                                               \
-                                       : qgetenv("QT_QPA_PLATFORM"));                              \
+        qputenv("QT_QPA_PLATFORM",                                                                 \
+                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));  \
         QApplication app(argc, argv);                                                              \
         benchmark::Initialize(&argc, argv);                                                        \
         benchmark::RunSpecifiedBenchmarks();                                                       \

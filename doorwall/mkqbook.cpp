@@ -11,13 +11,25 @@
 namespace {
 
 const char *I = "    ";
-#define RED "\x01" "06"
-#define MAGENTA "\x01" "05"
-#define GREEN "\x01" "02"
-#define NORMAL "\x01" "01"
+#define RED                                                                                        \
+    "\x01"                                                                                         \
+    "06"
+#define MAGENTA                                                                                    \
+    "\x01"                                                                                         \
+    "05"
+#define GREEN                                                                                      \
+    "\x01"                                                                                         \
+    "02"
+#define NORMAL                                                                                     \
+    "\x01"                                                                                         \
+    "01"
 
-void Heading(CRTF *b) { b->SetCurTextStyle(0, 21, 1, 1, 0, 0); }
-void Body(CRTF *b) { b->SetCurTextStyle(0, 21, 1, 0, 0, 0); }
+void Heading(CRTF *b) {
+    b->SetCurTextStyle(0, 21, 1, 1, 0, 0);
+}
+void Body(CRTF *b) {
+    b->SetCurTextStyle(0, 21, 1, 0, 0, 0);
+}
 
 // One row of the four sides' cells.
 void Row4(CRTF *b, const char *fmt, const std::string &label, const std::string c[4]) {
@@ -27,7 +39,8 @@ void Row4(CRTF *b, const char *fmt, const std::string &label, const std::string 
 const char *kRowFmt = "    %-11s%-17s%-17s%-17s%-17s\n";
 
 void SideHeaderRow(CRTF *b) {
-    const std::string c[4] = {G_strMkqSides[0], G_strMkqSides[1], G_strMkqSides[2], G_strMkqSides[3]};
+    const std::string c[4] = {G_strMkqSides[0], G_strMkqSides[1], G_strMkqSides[2],
+                              G_strMkqSides[3]};
     Row4(b, kRowFmt, I, c);
 }
 
@@ -139,13 +152,12 @@ int CMkqJiSuan::WriteForceSection(CRTF *b, int full) {
     }
     if (full) {
         b->InsertText("%s式中：\n", I);
-        for (const char *t : {"%s%sq`v~ —— 垂直作用于门框墙合力(N/mm)\n",
-                              "%s%sq`h~ —— 平行作用于门框墙合力(N/mm)\n",
-                              "%s%sβ —— q`i~与水平方向夹角(度)\n",
-                              "%s%sM —— 门框墙根部的弯矩(N.mm/mm)\n",
-                              "%s%sV —— 门框墙根部的剪力(N/mm)\n",
-                              "%s%sh`h~ —— 水平集中力至根部截面形心的距离(mm)(形心以上为正，以下为负)\n",
-                              "%s%sC —— 换算剪跨(mm)\n"})
+        for (const char *t :
+             {"%s%sq`v~ —— 垂直作用于门框墙合力(N/mm)\n",
+              "%s%sq`h~ —— 平行作用于门框墙合力(N/mm)\n", "%s%sβ —— q`i~与水平方向夹角(度)\n",
+              "%s%sM —— 门框墙根部的弯矩(N.mm/mm)\n", "%s%sV —— 门框墙根部的剪力(N/mm)\n",
+              "%s%sh`h~ —— 水平集中力至根部截面形心的距离(mm)(形心以上为正，以下为负)\n",
+              "%s%sC —— 换算剪跨(mm)\n"})
             b->InsertText(t, I, I);
     }
     b->InsertText("\n");
@@ -287,7 +299,8 @@ int CMkqJiSuan::WriteBarSection(CRTF *b, int full) {
         b->SetCurLeftMargin(0);
         b->InsertText("\n");
         b->InsertText("%s%s箍筋：\n", I, I);
-        for (const char *f : {"V<=0.7*f`td*b*h`0+0.95*f`yd*A`sv*h`0/s", "Greek(r)`svmin=0.24*f`td/f`yd"}) {
+        for (const char *f :
+             {"V<=0.7*f`td*b*h`0+0.95*f`yd*A`sv*h`0/s", "Greek(r)`svmin=0.24*f`td/f`yd"}) {
             b->InsertText("%s%s%s", I, I, I);
             b->InsertFormula(f);
             b->InsertText("\n");
@@ -332,7 +345,10 @@ int CMkqJiSuan::WriteBarSection(CRTF *b, int full) {
     Row4(b, kRowFmt, "纵筋", c);
     Cells(c, [&](int s) {
         const int st = r[s].shearState;
-        return KvFormat("%.0f/%.2f%s", r[s].asv, r[s].asv / 10000, st == 0 ? marks[0] : st == 2 ? marks[2] : "");
+        return KvFormat("%.0f/%.2f%s", r[s].asv, r[s].asv / 10000,
+                        st == 0   ? marks[0]
+                        : st == 2 ? marks[2]
+                                  : "");
     });
     Row4(b, kRowFmt, "箍筋", c);
     if (zNegative)
@@ -354,7 +370,7 @@ int CMkqJiSuan::WriteBarSection(CRTF *b, int full) {
             c2[s] = RED "---" NORMAL;
             continue;
         }
-        const bool low = A < r[s].as, high = rho > 2.5f;
+        const bool low = A<r[s].as, high = rho> 2.5f;
         shortOf = shortOf || low;
         tooMuch = tooMuch || high;
         const char *pre = low ? MAGENTA : high ? RED : "";

@@ -149,8 +149,8 @@ int CMkqData::ReadRecord(FILE *fp, const std::string &path, int linesRead) {
                &d.stirrupDiaBest, &d.stirrupSpacingMin, &d.stirrupSpacingMax,
                &d.stirrupSpacingBest);
     float *sc = d.drawingScales;
-    rd.ScanAll(11, "%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f", &d.rebarDrawingScale, &sc[0], &sc[1],
-               &sc[2], &sc[3], &sc[4], &sc[5], &sc[6], &sc[7], &sc[8], &sc[9]);
+    rd.ScanAll(11, "%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f", &d.rebarDrawingScale, &sc[0], &sc[1], &sc[2],
+               &sc[3], &sc[4], &sc[5], &sc[6], &sc[7], &sc[8], &sc[9]);
     if (rd.Ok())
         RangeInput(rd, d);
     if (!rd.Ok())
@@ -161,9 +161,8 @@ int CMkqData::ReadRecord(FILE *fp, const std::string &path, int linesRead) {
 }
 
 int CMkqData::LoadData(const char *path) {
-    return ReadTagged(path, [&](FILE *fp) {
-        return CheckBiaoShi(fp, kTag, 1) ? ReadRecord(fp, path, 1) : 0;
-    });
+    return ReadTagged(
+        path, [&](FILE *fp) { return CheckBiaoShi(fp, kTag, 1) ? ReadRecord(fp, path, 1) : 0; });
 }
 
 int CMkqData::SaveData(const char *path) {
@@ -178,7 +177,8 @@ int CMkqData::ExportSizes() {
     constexpr KvWriteKind kExchange = KvWriteKind::Exchange;
     bool ok = KvWriteProfileString("MKQCC", "Type", KvFormat("%d", doorType + 1), ini, kExchange);
     ok = KvWriteProfileString("MKQCC", "Width", KvFormat("%.0f", doorWidth), ini, kExchange) && ok;
-    ok = KvWriteProfileString("MKQCC", "Height", KvFormat("%.0f", doorHeight), ini, kExchange) && ok;
+    ok =
+        KvWriteProfileString("MKQCC", "Height", KvFormat("%.0f", doorHeight), ini, kExchange) && ok;
     ok = KvWriteProfileString("MKQCC", "IsXB", KvFormat("%d", isXB), ini, kExchange) && ok;
     return ok ? 1 : 0;
 }

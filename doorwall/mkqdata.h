@@ -28,12 +28,12 @@ struct MkqSide {
     float sideWallThickness = 500; // t
     float bevelDx = 0;             // bevel at the opening edge (arch door)
     float bevelDy = 0;
-    float bearingWidth = 100;      // width over which the leaf bears (set by the load import)
-    float pointLoadPos = 867;      // L1, leaf's reaction from the root
-    float pointLoad = 1000;        // qi, N/mm (inclined on an arch door's bevel)
-    float horizontalLoad = 0;      // Ti, N/mm
-    float uniformLoadWidth = 800;  // L2, uniform load from the root over this width
-    float uniformLoad = 150;       // qe, kPa
+    float bearingWidth = 100;     // width over which the leaf bears (set by the load import)
+    float pointLoadPos = 867;     // L1, leaf's reaction from the root
+    float pointLoad = 1000;       // qi, N/mm (inclined on an arch door's bevel)
+    float horizontalLoad = 0;     // Ti, N/mm
+    float uniformLoadWidth = 800; // L2, uniform load from the root over this width
+    float uniformLoad = 150;      // qe, kPa
 };
 
 // The module's own input values (copyable, so a reader fills a copy first).
@@ -62,7 +62,7 @@ struct MkqInput {
 };
 
 class CMkqData : public CJsDataBase, public MkqInput {
-public:
+  public:
     static constexpr const char *kTag = "Mkq_V10";
 
     CMkqData();
@@ -106,20 +106,20 @@ public:
 
 // Results of one side (filled by the calculation).
 struct MkqSideResult {
-    int method = 0;       // 0 cantilever (悬臂), 1 corbel (牛腿), 2 corbel with computed bars
-    float qh = 0;         // force parallel to the wall at the root, N/mm
-    float qv = 0;         // shear V at the root, N/mm
-    float moment = 0;     // M at the root, kN·m/m (hogging at the root positive)
-    float shearSpan = 0;  // C = |M / V|, m
-    float z = 0;          // signed distance root inner corner - resultant line, mm (inside negative)
-    float a = 0;          // lever arm of the vertical resultant, mm
-    float hh = 0;         // height of the horizontal force above the root centroid, mm
+    int method = 0;      // 0 cantilever (悬臂), 1 corbel (牛腿), 2 corbel with computed bars
+    float qh = 0;        // force parallel to the wall at the root, N/mm
+    float qv = 0;        // shear V at the root, N/mm
+    float moment = 0;    // M at the root, kN·m/m (hogging at the root positive)
+    float shearSpan = 0; // C = |M / V|, m
+    float z = 0;         // signed distance root inner corner - resultant line, mm (inside negative)
+    float a = 0;         // lever arm of the vertical resultant, mm
+    float hh = 0;        // height of the horizontal force above the root centroid, mm
     int sectionOk = 0;
-    int bendState = 0;    // 0 over-reinforced, 1 computed, 2 minimum
-    int shearState = 0;   // 1 computed, 2 minimum
-    float as = 0;         // required main bars, mm²/m
-    float asSpare = 0;    // kept in the file
-    float asv = 0;        // required ties, mm²/m per m
+    int bendState = 0;  // 0 over-reinforced, 1 computed, 2 minimum
+    int shearState = 0; // 1 computed, 2 minimum
+    float as = 0;       // required main bars, mm²/m
+    float asSpare = 0;  // kept in the file
+    float asv = 0;      // required ties, mm²/m per m
     std::string barMain = "D20@100";
     std::string barMain2 = "D20@100";
     std::string barTieH = "d8@150";
@@ -132,7 +132,7 @@ struct MkqSideResult {
 };
 
 class CMkqResult : public CJsResultBase {
-public:
+  public:
     static constexpr int kBarBytes = 99; // a bar text in the file
 
     int LoadData(const char *path) override; // 1 read; 0 missing, wrong tag or bad values
@@ -145,7 +145,7 @@ public:
 
 // Project record "Mkq_gf_V10": the data object's value lines and the common block.
 class CMkqBaseData : public CJsBaseData {
-public:
+  public:
     static constexpr const char *kTag = "Mkq_gf_V10";
     using CJsBaseData::LoadData;
     using CJsBaseData::SaveData;

@@ -26,8 +26,13 @@ struct Geo {
 Geo GeoOf(const CMkqData &d, int side) {
     const MkqSide &m = d.sides[side];
     const bool arch = d.IsArch();
-    return {m.length, m.thickness, m.haunch, m.sideWallThickness, arch ? m.bevelDx : 0,
-            arch ? m.bevelDy : 0, m.thickness + m.haunch};
+    return {m.length,
+            m.thickness,
+            m.haunch,
+            m.sideWallThickness,
+            arch ? m.bevelDx : 0,
+            arch ? m.bevelDy : 0,
+            m.thickness + m.haunch};
 }
 
 std::unique_ptr<CPenSGT_Ex> NewPen(float scale) {
@@ -45,7 +50,9 @@ void Place(CBase_SGT *target, const CPenSGT *piece, float x, float y) {
 // Drawing units here are model millimetres, so the gap between the two
 // pictures of a sketch is a paper distance: 10 mm below the upper picture's
 // title and 20 mm more.
-float SketchGap(float b, const CPenJT *pen) { return b - 10 * pen->GetAbsLength(1) - 20 * pen->GetAbsLength(1); }
+float SketchGap(float b, const CPenJT *pen) {
+    return b - 10 * pen->GetAbsLength(1) - 20 * pen->GetAbsLength(1);
+}
 
 void Title(CPenSGT *pen, float x, float y, const std::string &title) {
     pen->SetJTState(1);
@@ -182,7 +189,8 @@ int CMkqData::DrawSideLoads(int side, CPenSGT *pen, float *outX, float *outY, in
             pen->Draw_ForceSymbol(x, 7 * u, x, 0, "", u, u / 3, 2);
         }
         if (labelMode)
-            pen->Draw_Text(5, L2 / 2, 9.5f * u, 0, KvFormat("%.0fkN/m2", m.uniformLoad).c_str(), "BC");
+            pen->Draw_Text(5, L2 / 2, 9.5f * u, 0, KvFormat("%.0fkN/m2", m.uniformLoad).c_str(),
+                           "BC");
         pen->Draw_Line(6, 0, 7 * u, L2, 7 * u, false, nullptr, "0");
         const float dx[2] = {0, L2}, dy[2] = {0, 0};
         pen->Draw_ContinueDim(0, 2, dx, dy, nullptr, 0, 6 * u, 0, "TC");
@@ -323,7 +331,8 @@ int CMkqJiSuan::DrawSideRebar(int side, CPenSGT *pen, int kind) {
     }
     // ties across the thickness
     std::vector<float> across;
-    for (float xa = g.L < 300 ? g.L / 2 : 200; across.size() < 3 && xa <= g.L - g.dx - 100; xa += 200)
+    for (float xa = g.L < 300 ? g.L / 2 : 200; across.size() < 3 && xa <= g.L - g.dx - 100;
+         xa += 200)
         across.push_back(xa);
     for (float xa : across) {
         const float soffit = -(g.h + g.ha * (1 - xa / g.L)) + c;
@@ -340,23 +349,23 @@ int CMkqJiSuan::DrawSideRebar(int side, CPenSGT *pen, int kind) {
             return gj.FromString(text) ? gj.ToString(0) : text;
         };
         const float L = 15 * u;
-        pen->Draw_LeaderSteelDim(g.L / 2, -c, -2 * u, 5 * u, L, 180, bar(r.barMain).c_str(), "TC", -1,
-                                 false, "");
+        pen->Draw_LeaderSteelDim(g.L / 2, -c, -2 * u, 5 * u, L, 180, bar(r.barMain).c_str(), "TC",
+                                 -1, false, "");
         if (!along.empty()) {
             pen->Draw_LeaderSteelDim(x0, along[0], -3 * u, -3 * u, L, 180, bar(r.barDistV).c_str(),
                                      "TC", -1, false, "");
             pen->Draw_LeaderSteelDim(
                 x0, along[0], -3 * u, -8 * u, L, 180,
-                KvFormat("%s*%.0f", bar(r.barTieH).c_str(), r.tieSpacingH).c_str(), "TC", -1,
-                false, "");
+                KvFormat("%s*%.0f", bar(r.barTieH).c_str(), r.tieSpacingH).c_str(), "TC", -1, false,
+                "");
         }
         if (!across.empty()) {
             pen->Draw_LeaderSteelDim(across[0], -g.h / 2, 3 * u, 3 * u, L, 0,
                                      bar(r.barDistH).c_str(), "TC", -1, false, "");
             pen->Draw_LeaderSteelDim(
                 across[0], -g.h / 2, 3 * u, -3 * u, L, 0,
-                KvFormat("%s*%.0f", bar(r.barTieV).c_str(), r.tieSpacingV).c_str(), "TC", -1,
-                false, "");
+                KvFormat("%s*%.0f", bar(r.barTieV).c_str(), r.tieSpacingV).c_str(), "TC", -1, false,
+                "");
         }
     }
     return 1;
@@ -392,7 +401,8 @@ int CMkqJiSuan::DrawRebarDrawing(CPenSGT *pen, int flag) {
     for (int s = 0; s < 4; ++s) {
         auto piece = NewPen(scale);
         float x, y;
-        if (!d->DrawSideSection(s, piece.get(), &x, &y, 6, "", 0) || !DrawSideRebar(s, piece.get(), 3))
+        if (!d->DrawSideSection(s, piece.get(), &x, &y, 6, "", 0) ||
+            !DrawSideRebar(s, piece.get(), 3))
             return 0;
         float m[9];
         form_euler_lamda(place[s].a, place[s].b, 0, m);
@@ -459,7 +469,11 @@ int CMkqJiSuan::DrawRebarDrawing(CPenSGT *pen, int flag) {
             const float mid = gL.L + d->doorWidth / 2;
             const float deeper = std::max(gL.hs, gR.hs);
             pen->Draw_SectionLine(mid, 10 * u, mid, -deeper - 10 * u, "2", 0, 0);
-            float hx[6] = {-gL.t, 0, gL.L, gL.L + d->doorWidth, gL.L + d->doorWidth + gR.L,
+            float hx[6] = {-gL.t,
+                           0,
+                           gL.L,
+                           gL.L + d->doorWidth,
+                           gL.L + d->doorWidth + gR.L,
                            gL.L + d->doorWidth + gR.L + gR.t};
             float hy[6];
             for (float &v : hy)
@@ -497,7 +511,8 @@ int CMkqJiSuan::DrawResults(int n, CBase_SGT *target, int) {
         target->InsertDxf(pen.get(), 0, 0, 0, 1, 1);
         return 1;
     }
-    return n % 2 == 0 ? DrawCalcSketch(n / 2, target, scale) : DrawRebarSketch((n - 1) / 2, target, scale);
+    return n % 2 == 0 ? DrawCalcSketch(n / 2, target, scale)
+                      : DrawRebarSketch((n - 1) / 2, target, scale);
 }
 
 int CMkqJiSuan::DrawRebar(CBase_SGT *target, int, int) {

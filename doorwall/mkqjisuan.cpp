@@ -1,9 +1,9 @@
 // Door-frame wall calculation: input check, root forces, method and bars.
 #include "doorwall/mkqjisuan.h"
 
-#include "services/funkv.h"
 #include "matcodes.h"
 #include "penkit.h"
+#include "services/funkv.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,8 +166,7 @@ int CMkqJiSuan::ForcesAt(int side, float x, float *M, float *V, float *qhOut) {
         return 0;
     }
     const float hs = m.thickness + m.haunch;
-    const float L1 = m.pointLoadPos, qi = m.pointLoad, L2 = m.uniformLoadWidth,
-                qe = m.uniformLoad;
+    const float L1 = m.pointLoadPos, qi = m.pointLoad, L2 = m.uniformLoadWidth, qe = m.uniformLoad;
     // The leaf bears on the bevel of an arch door's left and right sides.
     const bool inclined = d->doorType != 0 && !(d->doorType == 1 && side > 1) &&
                           L1 >= m.length - m.bevelDx && m.bevelDx > 0 && m.bevelDy > 0;
@@ -224,10 +223,10 @@ int CMkqJiSuan::ComputeForces() {
         res.a = ((V - qe * L2 / 1000) * L1 / 1000 + L2 * (qe * 0.5f * L2) / 1000000) / V * 1000;
         const float q = std::sqrt(V * V + qh * qh);
         const bool onBevel = d->doorType != 0 && L1 >= m.length - m.bevelDx && m.bevelDx > 0;
-        const float y0 =
-            onBevel ? static_cast<float>(std::tan(static_cast<double>(TiltAngle(side)))) *
-                          (L1 - (m.length - m.bevelDx))
-                    : 0.0f;
+        const float y0 = onBevel
+                             ? static_cast<float>(std::tan(static_cast<double>(TiltAngle(side)))) *
+                                   (L1 - (m.length - m.bevelDx))
+                             : 0.0f;
         const float u = static_cast<float>(std::asin(static_cast<double>(V / q)) + kPi);
         // distance of the resultant's line from the root's inner corner
         const float px = 0, py = -hs;
@@ -277,8 +276,8 @@ int CMkqJiSuan::DesignBars() {
         const float q = std::sqrt(res.qh * res.qh + res.qv * res.qv);
         const float inclined = (d->doorType == 1 && side < 2) ? 1.0f : 0.0f;
         pj.Ini_Liang(d->concreteGrade, d->mainBarGrade, d->stirrupGrade, 0,
-                     static_cast<int>(d->cover), static_cast<int>(d->cover), BEAM_GENERAL, hs,
-                     1.0f, 1.0f, d->steamCured ? 1 : 0, BEAM_KV_DOORFRAME, inclined,
+                     static_cast<int>(d->cover), static_cast<int>(d->cover), BEAM_GENERAL, hs, 1.0f,
+                     1.0f, d->steamCured ? 1 : 0, BEAM_KV_DOORFRAME, inclined,
                      static_cast<int>(res.a), res.qh * 1000, q * 1000, std::fabs(res.z), 1.0f);
         pj.set_value(res.moment * 1000000, res.qv * 1000, 0, kStripWidth, hs, 1, 1.2f, 0);
         pj.method = res.method;
@@ -308,9 +307,10 @@ int CMkqJiSuan::DesignBars() {
             const size_t rounds = dias.size() + 1;
             for (size_t round = 0; round < rounds && !fits; ++round) {
                 const float need = d->rebarFactor * res.asv;
-                const float sq = need > 0 ? std::sqrt(1000000.0f * static_cast<float>(kPi) *
-                                                      dia * dia / 4 / need)
-                                          : HUGE_VALF;
+                const float sq =
+                    need > 0
+                        ? std::sqrt(1000000.0f * static_cast<float>(kPi) * dia * dia / 4 / need)
+                        : HUGE_VALF;
                 for (auto it = spacings.rbegin(); it != spacings.rend(); ++it)
                     if (*it < sq) {
                         s = *it;

@@ -19,15 +19,15 @@ class CPenSGT;
 // The caller sets `method` (0 cantilever, 1 corbel, 2 corbel with computed
 // bars) after Ini_Liang (door-frame kind) and set_value.
 class PJ_MKQ_KV : public PJ_BEAM_KV {
-public:
+  public:
     void Bent_DJ() override; // As, bFail (section check), bGZPJ, bOver
     void Sheer();            // Av (mm²/mm), bGZPJ
     int method = 0;
-    float hRequired = 0;     // corbel: least root depth of the section check, mm
+    float hRequired = 0; // corbel: least root depth of the section check, mm
 };
 
 class CMkqJiSuan : public CJiSuanBase {
-public:
+  public:
     int CheckData() override;
     int Calculate() override;
     int DrawResults(int n, CBase_SGT *target, int reserved) override;
@@ -56,6 +56,6 @@ public:
     CMkqData *Data() const { return static_cast<CMkqData *>(data); }
     CMkqResult *Result() const { return static_cast<CMkqResult *>(result); }
 
-private:
+  private:
     float TiltAngle(int side) const; // bevel direction θ from its top edge to the tip
 };

@@ -11,7 +11,8 @@ constexpr KvColor kCurrent = KvRGB(180, 255, 180);
 constexpr KvColor kWhite = KvRGB(255, 255, 255);
 constexpr KvColor kRed = KvRGB(255, 0, 0);
 constexpr KvColor kMagenta = KvRGB(255, 0, 255);
-const char kMark[] = "\x01" "06"; // the grid's highlight mark-up
+const char kMark[] = "\x01"
+                     "06"; // the grid's highlight mark-up
 
 // Row 1: an empty label and the four side names.
 void SideHeader(CEasyTableWnd &t) {
@@ -24,7 +25,9 @@ void Highlight(CETCell *c, const CMkqData &d, int side) {
     c->SetBkColor(d.currentSide == side ? kCurrent : kWhite);
 }
 
-std::string Marked(const std::string &text) { return kMark + text + "~"; }
+std::string Marked(const std::string &text) {
+    return kMark + text + "~";
+}
 
 float BarArea(const std::string &text, int grade) {
     CGangJin g;
@@ -75,7 +78,8 @@ void CTabDoor::AfterDataChange(int row, int col) {
     } else if (data->doorType == 1) {
         for (int i : {0, 1}) {
             MkqSide &s = data->sides[i];
-            const float b = std::min(std::min(s.length, s.thickness) / 5, s.length - s.uniformLoadWidth);
+            const float b =
+                std::min(std::min(s.length, s.thickness) / 5, s.length - s.uniformLoadWidth);
             s.bevelDx = s.bevelDy = b;
         }
         for (int i : {2, 3}) {
@@ -167,8 +171,8 @@ int CTabHeZaiIfo::FillTable() {
 // ---------------------------------------------------------------- materials
 int CTabCaiLiaoInfo_MKQ::FillTable() {
     ClearEasyTable();
-    IniEasyTable(8, LieWid2LiePos(IsReportLayout() ? std::vector<int>{150, 80}
-                                                   : std::vector<int>{120, 80}));
+    IniEasyTable(
+        8, LieWid2LiePos(IsReportLayout() ? std::vector<int>{150, 80} : std::vector<int>{120, 80}));
     if (!data)
         return 1;
     AddGradeRows(1, &data->concreteGrade, &data->mainBarGrade, "箍筋级别", &data->stirrupGrade);
@@ -178,7 +182,8 @@ int CTabCaiLiaoInfo_MKQ::FillTable() {
     AddFloat(4, 2, &data->rebarFactor, "%.2f")
         ->SetLimit(0.01, 100)
         ->SetTiShi("选筋面积 = 计算配筋面积 * 配筋调整系数")
-        ->SetSelectList("0.5, 0.6, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.5");
+        ->SetSelectList(
+            "0.5, 0.6, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.5");
     AddText(5, 1, "蒸气养护或掺早强剂");
     AddCheck(5, 2, &data->steamCured);
     SetRowNum(5);
@@ -188,7 +193,8 @@ int CTabCaiLiaoInfo_MKQ::FillTable() {
 // ---------------------------------------------------------------- bar ranges
 int CTabXuanJin_MKQ::FillTable() {
     ClearEasyTable();
-    IniEasyTable(2, LieWid2LiePos({120, 60, 60, 60}), {"钢筋取值范围", "最小值", "最大值", "最优值"});
+    IniEasyTable(2, LieWid2LiePos({120, 60, 60, 60}),
+                 {"钢筋取值范围", "最小值", "最大值", "最优值"});
     SetTitleHeight(25);
     AddReact(KV_REACT_SEND, WM_KV_DATA_CHANGED);
     AddReact(KV_REACT_SEND, WM_KV_TABLE_CHANGED);
@@ -332,13 +338,15 @@ int CTabModPj_MKQ::FillTable() {
         main->SetTiShi(KvFormat("    配筋面积为 %.2fmm2，配筋率为 %.2f%%\n", A, rho) + warn + "\n");
         auto ties = [&](int row, std::string *bar, float *spacing) {
             const float At = BarArea(*bar, data->stirrupGrade) * 1000 / std::max(*spacing, 1.0f);
-            std::string tip = KvFormat("    配筋面积为 %.0fmm2 ，配筋率为 %.2f%%\n", At, At / 10000);
+            std::string tip =
+                KvFormat("    配筋面积为 %.0fmm2 ，配筋率为 %.2f%%\n", At, At / 10000);
             const bool shortOf = r.asv > At;
             if (shortOf)
                 tip += KvFormat("    配筋面积为 %.0fmm2 < 计算配筋面积 %.0fmm2！\n", At, r.asv);
             tip += "\n";
             CETCell *b = Add_GangJin_String(row, c, bar, 2, data->stirrupGrade);
-            CETCell *sp = AddFloat(row + 1, c, spacing, "%.0f")->SetLimit(70, 300)->SetSelectList(spacings);
+            CETCell *sp =
+                AddFloat(row + 1, c, spacing, "%.0f")->SetLimit(70, 300)->SetSelectList(spacings);
             for (CETCell *cell : {b, sp}) {
                 cell->SetTiShi(tip);
                 if (shortOf)

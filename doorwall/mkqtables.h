@@ -10,7 +10,7 @@
 
 // Door type and opening size.
 class CTabDoor : public CEasyTableWnd {
-public:
+  public:
     CMkqData *data = nullptr;
     int FillTable() override;
     void AfterDataChange(int row, int col) override; // door type: bevels and top/bottom loads
@@ -18,28 +18,28 @@ public:
 
 // The four sides' sizes.
 class CTabMkqSize : public CEasyTableWnd {
-public:
+  public:
     CMkqData *data = nullptr;
     int FillTable() override;
 };
 
 // The four sides' loads.
 class CTabHeZaiIfo : public CEasyTableWnd {
-public:
+  public:
     CMkqData *data = nullptr;
     int FillTable() override;
 };
 
 // Materials.
 class CTabCaiLiaoInfo_MKQ : public CGuiFanEasyTableWnd {
-public:
+  public:
     CMkqData *data = nullptr;
     int FillTable() override;
 };
 
 // Ranges of the bar diameters and tie spacings.
 class CTabXuanJin_MKQ : public CGuiFanEasyTableWnd {
-public:
+  public:
     CMkqData *data = nullptr;
     int FillTable() override;
 };
@@ -47,7 +47,7 @@ public:
 // Imported loads (the import dialog's scratch copy) checked against the
 // page's own sizes (`reference`). `valid` is cleared by a failed check.
 class CTabGetHeZai : public CEasyTableWnd {
-public:
+  public:
     CMkqData *data = nullptr;
     const CMkqData *reference = nullptr;
     int valid = 1;
@@ -56,14 +56,14 @@ public:
 
 // Scale of the result drawing shown.
 class CTabCSXX_MKQ : public CEasyTableWnd {
-public:
+  public:
     CMkqData *data = nullptr;
     int FillTable() override;
 };
 
 // Chosen bars of each side.
 class CTabModPj_MKQ : public CGuiFanEasyTableWnd {
-public:
+  public:
     CMkqData *data = nullptr;
     CMkqResult *result = nullptr;
     int FillTable() override;
@@ -71,7 +71,7 @@ public:
 
 // Results of each side (printed into the prompt text).
 class CTabOutRes_MKQ : public CGuiFanEasyTableWnd {
-public:
+  public:
     CMkqData *data = nullptr;
     CMkqResult *result = nullptr;
     int FillTable() override;

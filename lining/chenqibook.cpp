@@ -149,7 +149,10 @@ int CChenQiJiSuan::WriteBookResults(CRTF *book) {
                          Mark(2).c_str(), most);
     } else {
         for (int i = 0; i < 6; ++i)
-            book->InsertText("%s%s%s", Mark(kFailMarks[i]).c_str(), i == 0 || i == 5 ? "    " : i == 1 ? "    " : "      ",
+            book->InsertText("%s%s%s", Mark(kFailMarks[i]).c_str(),
+                             i == 0 || i == 5 ? "    "
+                             : i == 1         ? "    "
+                                              : "      ",
                              kFailLines[i]);
     }
     book->InsertText("%s\n", Mark(1).c_str());
@@ -184,10 +187,10 @@ int CChenQiJiSuan::WriteBookResults(CRTF *book) {
                 continue;
             book->InsertText("    %s：\n", G_strLoadSituations[s]);
             for (int i = 0; i < n; ++i)
-                book->InsertText("%-4d%-10.3f%-10.3f%-10.3f%-9.3f%-9.3f%-8.3f%-9.3f%-7.0f%-7.0f%-7.0f\n", i,
-                                 value(0, s, i), value(1, s, i), value(2, s, i), value(3, s, i),
-                                 value(4, s, i), value(5, s, i), value(6, s, i), value(7, s, i),
-                                 value(8, s, i), value(9, s, i));
+                book->InsertText(
+                    "%-4d%-10.3f%-10.3f%-10.3f%-9.3f%-9.3f%-8.3f%-9.3f%-7.0f%-7.0f%-7.0f\n", i,
+                    value(0, s, i), value(1, s, i), value(2, s, i), value(3, s, i), value(4, s, i),
+                    value(5, s, i), value(6, s, i), value(7, s, i), value(8, s, i), value(9, s, i));
         }
         // bar table
         const float t = ChenQiLineThickness(in, f, true);
@@ -231,8 +234,8 @@ int CChenQiJiSuan::WriteBookResults(CRTF *book) {
         book->InsertText(row, "计算配筋面积(mm2)/配筋率%", cell[0], cell[1], cell[2], "---");
         for (int k = 0; k < 3; ++k) {
             if (over[k])
-                snprintf(cell[k], sizeof cell[k], "%s%s%s", Mark(6).c_str(), k == 2 ? "失败" : "超筋",
-                         Mark(1).c_str());
+                snprintf(cell[k], sizeof cell[k], "%s%s%s", Mark(6).c_str(),
+                         k == 2 ? "失败" : "超筋", Mark(1).c_str());
             else
                 snprintf(cell[k], sizeof cell[k], "%s", line.bars[k].c_str());
         }
@@ -244,12 +247,12 @@ int CChenQiJiSuan::WriteBookResults(CRTF *book) {
             if (over[k]) {
                 snprintf(cell[k], sizeof cell[k], "%s---%s", Mark(6).c_str(), Mark(1).c_str());
             } else if (ratio > 2.5f) {
-                snprintf(cell[k], sizeof cell[k], "%s%.0f/%.2f%s", Mark(6).c_str(), actual[k], ratio,
-                         Mark(1).c_str());
+                snprintf(cell[k], sizeof cell[k], "%s%.0f/%.2f%s", Mark(6).c_str(), actual[k],
+                         ratio, Mark(1).c_str());
                 highRatio = true;
             } else if (need[k] > actual[k]) {
-                snprintf(cell[k], sizeof cell[k], "%s%.0f/%.2f%s", Mark(5).c_str(), actual[k], ratio,
-                         Mark(1).c_str());
+                snprintf(cell[k], sizeof cell[k], "%s%.0f/%.2f%s", Mark(5).c_str(), actual[k],
+                         ratio, Mark(1).c_str());
                 shortOf[k] = true;
             } else {
                 snprintf(cell[k], sizeof cell[k], "%.0f/%.2f", actual[k], ratio);
@@ -264,7 +267,8 @@ int CChenQiJiSuan::WriteBookResults(CRTF *book) {
             book->InsertText("%s\n注意：抗剪截面尺寸不足！\n%s", Mark(6).c_str(), Mark(1).c_str());
         if (over[0] || over[1]) {
             res.designValid = 0;
-            book->InsertText("%s\n注意：存在超筋情况，请重新设计！\n%s", Mark(6).c_str(), Mark(1).c_str());
+            book->InsertText("%s\n注意：存在超筋情况，请重新设计！\n%s", Mark(6).c_str(),
+                             Mark(1).c_str());
         }
         if (highRatio)
             book->InsertText("%s\n注意：存在 配筋率 > 2.50%% 的情况！\n%s", Mark(6).c_str(),
@@ -301,7 +305,8 @@ int CChenQiJiSuan::WriteResultTable() {
     for (int s = 0; s < 3; ++s)
         if (res->converged[s] == 0) {
             failed = true;
-            book.InsertText("%s%s经过%d次迭代\n", Mark(6).c_str(), G_strLoadSituations[s], res->passes[s]);
+            book.InsertText("%s%s经过%d次迭代\n", Mark(6).c_str(), G_strLoadSituations[s],
+                            res->passes[s]);
         }
     if (failed) {
         for (int i = 0; i < 6; ++i)

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <memory>
 
-
 namespace {
 const char *const kMarkerSection = "TUNNEL_JMCS--截面参数";
 const char *const kMarkerThreeCentred = "TUNNEL_JMCS--三心圆弧1";
@@ -18,12 +17,12 @@ const char *const kMarkerOld = "TUNNEL_JMCS--老版本的数据";
 constexpr float kMinVelocity = 0.00001f;
 constexpr float kG = 9.81f;
 constexpr float kTwoPi = 6.2831855f;
-constexpr int kBarTextBytes = 99; // a bar text holds 100 characters with its terminator
+constexpr int kBarTextBytes = 99;           // a bar text holds 100 characters with its terminator
 constexpr int kMaxSegmentsPerMember = 1000; // calculation segments of one member
 // Bounds of the section's own records.
 constexpr float kMaxSeismicCoefficient = 10;
-constexpr float kMaxPeriod = 100;       // s
-constexpr float kMaxVelocity = 100000;  // m/s
+constexpr float kMaxPeriod = 100;      // s
+constexpr float kMaxVelocity = 100000; // m/s
 constexpr int kMaxCombinations = 100;
 constexpr float kMaxMillimetres = 10000; // bar spacing, as, cover
 constexpr float kMaxCrackWidth = 10;     // mm
@@ -225,26 +224,44 @@ CChenQiData::CChenQiData() {
 
 CChenQiData::~CChenQiData() = default;
 
-CLining *CChenQiData::GetLining() { return GetLining(sectionType); }
+CLining *CChenQiData::GetLining() {
+    return GetLining(sectionType);
+}
 
 CLining *CChenQiData::GetLining(int type) {
     switch (type) {
-    case 0: return &yuanXing;
-    case 1: return &gongXing;
-    case 2: return &chengMenKaiKou;
-    case 3: return &chengMen;
-    case 4: return &chengMenYuanJiao;
-    case 5: return &fanGong;
-    case 6: return &sanDuan;
-    case 7: return &subWaySanDuan;
-    case 8: return &maTiPingDi;
-    case 9: return &maTi;
-    case 10: return &maTiKaiKou;
-    case 11: return &gaoBiGong;
-    case 12: return &jianBianDuan;
-    case 13: return &juXing;
-    case 14: return &qvQiang;
-    default: return nullptr;
+    case 0:
+        return &yuanXing;
+    case 1:
+        return &gongXing;
+    case 2:
+        return &chengMenKaiKou;
+    case 3:
+        return &chengMen;
+    case 4:
+        return &chengMenYuanJiao;
+    case 5:
+        return &fanGong;
+    case 6:
+        return &sanDuan;
+    case 7:
+        return &subWaySanDuan;
+    case 8:
+        return &maTiPingDi;
+    case 9:
+        return &maTi;
+    case 10:
+        return &maTiKaiKou;
+    case 11:
+        return &gaoBiGong;
+    case 12:
+        return &jianBianDuan;
+    case 13:
+        return &juXing;
+    case 14:
+        return &qvQiang;
+    default:
+        return nullptr;
     }
 }
 
@@ -269,9 +286,9 @@ int CChenQiData::CheckSectionInput() {
 }
 
 int CChenQiData::SetFileName(const std::string &base) {
-    static const char *const labels[11] = {"计算简图", "变形图",     "轴力图",     "剪力图",
-                                           "弯矩图",   "切向位移图", "法向位移图", "转角位移图",
-                                           "抗力分布图", "配筋结果", "配筋施工图"};
+    static const char *const labels[11] = {"计算简图",   "变形图",     "轴力图",     "剪力图",
+                                           "弯矩图",     "切向位移图", "法向位移图", "转角位移图",
+                                           "抗力分布图", "配筋结果",   "配筋施工图"};
     m_strFileName = base;
     ClearResults();
     for (int n = 1; n <= 11; ++n) {
@@ -344,8 +361,8 @@ int CChenQiData::ReadFile(const char *path, bool probe) {
         if (sectionType > 4)
             sectionType += 3; // types 5..11 of the first revision are 8..14 now
     }
-    CLining *older[11] = {&yuanXing, &gongXing, &chengMenKaiKou, &chengMen, &chengMenYuanJiao,
-                          &juXing,   &jianBianDuan, &maTiPingDi, &maTi,     &maTiKaiKou,
+    CLining *older[11] = {&yuanXing, &gongXing,     &chengMenKaiKou, &chengMen, &chengMenYuanJiao,
+                          &juXing,   &jianBianDuan, &maTiPingDi,     &maTi,     &maTiKaiKou,
                           &gaoBiGong};
     for (CLining *l : older)
         l->ReadData(rd);
@@ -369,7 +386,9 @@ int CChenQiData::ReadFile(const char *path, bool probe) {
     return 1;
 }
 
-int CChenQiData::SaveData(const char *path) { return SaveData(path, KvWriteKind::Record); }
+int CChenQiData::SaveData(const char *path) {
+    return SaveData(path, KvWriteKind::Record);
+}
 
 int CChenQiData::SaveData(const char *path, KvWriteKind kind) {
     FILE *fp = path ? KvFopen(path, "wt", kind) : nullptr;
@@ -389,8 +408,8 @@ int CChenQiData::SaveData(const char *path, KvWriteKind kind) {
     sanDuan.SaveData(fp);
     subWaySanDuan.SaveData(fp);
     SetBiaoShi(fp, kMarkerOld);
-    CLining *older[12] = {&yuanXing, &gongXing,     &chengMenKaiKou, &chengMen, &chengMenYuanJiao,
-                          &juXing,   &jianBianDuan, &maTiPingDi,     &maTi,     &maTiKaiKou,
+    CLining *older[12] = {&yuanXing,  &gongXing,     &chengMenKaiKou, &chengMen, &chengMenYuanJiao,
+                          &juXing,    &jianBianDuan, &maTiPingDi,     &maTi,     &maTiKaiKou,
                           &gaoBiGong, &qvQiang};
     for (CLining *l : older)
         l->SaveData(fp);

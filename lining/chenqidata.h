@@ -8,9 +8,9 @@
 #include "lining/loads.h"
 #include "lining/shapes/shapes.h"
 
-#include "services/kvstrings.h"
 #include "corekit.h"
 #include "corekit/write_kind.h"
+#include "services/kvstrings.h"
 
 #include <cstdio>
 #include <string>
@@ -58,22 +58,22 @@ class CGongKuangXiShu {
 // Reinforcement parameters and the maxima of the last section design.
 class CPeiJinCanShu {
   public:
-    int stirrupOn = 1;        // stirrups calculated
-    int crackOn = 1;          // crack check
-    int symmetric = 1;        // symmetric reinforcement
-    int seismicSetting = 0;   // passed to the member design with seismic action
+    int stirrupOn = 1;      // stirrups calculated
+    int crackOn = 1;        // crack check
+    int symmetric = 1;      // symmetric reinforcement
+    int seismicSetting = 0; // passed to the member design with seismic action
     int concreteGrade = 25;
-    int mainGrade = 2;        // longitudinal bar grade index
+    int mainGrade = 2; // longitudinal bar grade index
     int stirrupGrade = 1;
     float stirrupSpacing = 1000; // mm
     float rebarFactor = 1.0f;    // reinforcement adjustment factor
     std::string innerBars = "12d20";
     std::string outerBars = "12d20";
-    float crackLimit = 0.4f; // mm
-    float as = 65;           // mm
-    float cover = 50;        // mm
-    float further = 1.0f;    // stored only
-    int crackCombination = 0; // 0 short-term, 1 long-term
+    float crackLimit = 0.4f;                // mm
+    float as = 65;                          // mm
+    float cover = 50;                       // mm
+    float further = 1.0f;                   // stored only
+    int crackCombination = 0;               // 0 short-term, 1 long-term
     float maxAs = 0, maxAs1 = 0, maxAv = 0; // mm²
     int sectionOk = 1;                      // shear-section verdict
 
@@ -82,7 +82,7 @@ class CPeiJinCanShu {
     // range-checked. 1.
     int LoadData(CJsRecordReader &rd);
     int SaveData(FILE *fp) const;
-    int WriteSummary(FILE *fp) const;              // 1, -1 for a null file
+    int WriteSummary(FILE *fp) const;               // 1, -1 for a null file
     int WriteReport(FILE *fp, int codeIndex) const; // 1, 0 for a null file
 };
 
@@ -99,10 +99,11 @@ class CChenQiData : public CJsBaseData {
     // the section is unchanged).
     int LoadData(const char *path) override;
     int SaveData(const char *path) override; // 1 written; 0 when the file cannot be written
-    int SaveData(const char *path, KvWriteKind kind); // the per-situation sections of a run are scratch
+    int SaveData(const char *path,
+                 KvWriteKind kind); // the per-situation sections of a run are scratch
     int SetFileName(const std::string &base) override;
 
-    CLining *GetLining(); // the shape of sectionType; null outside 0..14
+    CLining *GetLining();         // the shape of sectionType; null outside 0..14
     CLining *GetLining(int type); // the shape of a section type; null outside 0..14
     void BindLinings();
     int DrawCalcSketch(CBase_SGT *pen); // the current shape's sketch; 0
@@ -119,7 +120,7 @@ class CChenQiData : public CJsBaseData {
     // (0 design, 1 crack, 2 long-term) under its caption. 1, 0 without lining.
     int RunLimitStates(FILE *fp, FILE *trace, CLining *lin, int count, int kind);
 
-    int sectionType = 3;       // index of G_strLiningTypes
+    int sectionType = 3; // index of G_strLiningTypes
     int segmentsPerMember = 10;
     int traceOn = 1;
     FILE *traceFile = nullptr; // open while a traced calculation runs
@@ -155,8 +156,8 @@ class CChenQiData : public CJsBaseData {
     CLining_SubWay_SanDuan subWaySanDuan;
     CLining_QvQiang qvQiang;
 
-    int situationNumber = 0;  // 0 on its own; 1..3 load situation + 1
-    int isBlastSituation = 0; // 1 for the nuclear and conventional situations
+    int situationNumber = 0;               // 0 on its own; 1..3 load situation + 1
+    int isBlastSituation = 0;              // 1 for the nuclear and conventional situations
     CChenQiResult *resultRecord = nullptr; // not owned
 
   private:

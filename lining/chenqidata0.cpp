@@ -65,10 +65,9 @@ bool Meet(const Part &a, const Part &b) {
 } // namespace
 
 CChenQiData0::CChenQiData0() {
-    static const char *const names[kDrawings] = {"尺寸荷载简图", "变形图",     "轴力图",
-                                                 "剪力图",       "弯矩图",     "切向位移图",
-                                                 "法向位移图",   "转角位移图", "抗力分布图",
-                                                 "计算配筋简图"};
+    static const char *const names[kDrawings] = {
+        "尺寸荷载简图", "变形图",     "轴力图",     "剪力图",     "弯矩图",
+        "切向位移图",   "法向位移图", "转角位移图", "抗力分布图", "计算配筋简图"};
     static const float options[kDrawings] = {100, 100, 1, 1, 1, 100, 100, 100, 100, 100};
     moduleName = "CHENQI";
     moduleTitle = "衬砌计算及绘图设计";
@@ -305,8 +304,8 @@ int CChenQiData0::GetKeyPoints(int face, float *xT, float *yT, float *xB, float 
             // midpoint of the inner corner and the outer crown circle on the outer wall face
             float ox, oy;
             n = JH_GetInterPoint_Circle_LineSection(0, H + f + tc - Ro, Ro, -L / 2 - tw,
-                                                    H + f + tc + Ro, -L / 2 - tw, -fi - tb - Ro,
-                                                    px, py, kTol);
+                                                    H + f + tc + Ro, -L / 2 - tw, -fi - tb - Ro, px,
+                                                    py, kTol);
             if (n == 0)
                 return -1;
             Nearer(n, px, py, -L / 2, H, &ox, &oy);
@@ -314,7 +313,7 @@ int CChenQiData0::GetKeyPoints(int face, float *xT, float *yT, float *xB, float 
             y1 = (H + oy) / 2;
         }
         // bottom
-        const float botY = sectionKind == 0 ? 0.0f
+        const float botY = sectionKind == 0   ? 0.0f
                            : sectionKind == 1 ? -face * tb / 2
                                               : -fi - face * tb / 2;
         if (invert.exists && side.exists)
@@ -405,9 +404,11 @@ int CChenQiData0::CheckGeometry() const {
         if (rc == 1)
             continue;
         if (rc == -2)
-            tell_error1(301, "注意：\n    尺寸数据错误：仰拱与侧边无交点\n    请增加增高或减小净宽！");
+            tell_error1(301,
+                        "注意：\n    尺寸数据错误：仰拱与侧边无交点\n    请增加增高或减小净宽！");
         else if (rc == -1)
-            tell_error1(301, "注意：\n    尺寸数据错误：顶拱与侧边无交点\n    请加大外拱半径或减小净宽！");
+            tell_error1(
+                301, "注意：\n    尺寸数据错误：顶拱与侧边无交点\n    请加大外拱半径或减小净宽！");
         else
             tell_error1(301, "注意：\n    计算数据错误！");
         return rc;
@@ -436,7 +437,8 @@ int CChenQiData0::CheckGeometry() const {
                 continue;
             float xs[3], ys[3];
             if (part == 0) {
-                xs[0] = -xT, ys[0] = yT, xs[1] = 0, ys[1] = H + f + off * tc, xs[2] = xT, ys[2] = yT;
+                xs[0] = -xT, ys[0] = yT, xs[1] = 0, ys[1] = H + f + off * tc, xs[2] = xT,
+                ys[2] = yT;
             } else if (part == 1) {
                 xs[0] = xB, ys[0] = yB, xs[1] = 0, ys[1] = -fi - off * tb, xs[2] = -xB, ys[2] = yB;
             } else {

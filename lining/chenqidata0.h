@@ -10,8 +10,8 @@
 // 1 centre line, 2 outer. Only the left half is computed.
 #pragma once
 
-#include "services/kvstrings.h"
 #include "corekit/module.h"
+#include "services/kvstrings.h"
 
 #include <string>
 #include <vector>
@@ -101,10 +101,10 @@ class CChenQiData0 : public CJsDataBase {
     float bottomRock = 40, bottomNuclear = 70, bottomConventional = 50;
     float lateralRock = 40, lateralNuclear = 70, lateralConventional = 50;
     float spare[3] = {0, 45, 0};
-    float unitWeight = 24;     // kN/m³
-    float plasterLoad = 0.5f;  // kN/m
-    float backfillLoad = 12;   // kN/m
-    float waterHead = 0;       // m
+    float unitWeight = 24;    // kN/m³
+    float plasterLoad = 0.5f; // kN/m
+    float backfillLoad = 12;  // kN/m
+    float waterHead = 0;      // m
     float waterReduction = 0.4f;
 
     struct Row {
@@ -127,7 +127,7 @@ class CChenQiData0 : public CJsDataBase {
     float rebarFactor = 1.0f;
     float as = 35; // mm
     int steamCuring = 0;
-    int mainDia[3] = {12, 32, 14};   // minimum, maximum, preferred
+    int mainDia[3] = {12, 32, 14}; // minimum, maximum, preferred
     int tieDia[3] = {8, 10, 8};
     int tieSpacing[3] = {70, 300, 150};
     float drawScale[kDrawings];

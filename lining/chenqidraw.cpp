@@ -186,10 +186,11 @@ int CChenQiJiSuan::DrawResultDiagrams(int t, int s, CPenSGT_Ex *pen, float magni
                 if (GetArcBy3Points(xs, ys, &r, &cx, &cy, &a0, &a1)) {
                     // left arc runs top → foot counter-clockwise; values are foot → top
                     pen->Draw_ArcNormalValue(6, cx, cy, r, a0 * 180 / kPi, a1 * 180 / kPi, n, v,
-                                             magnification, typeA, second, true, true, nullptr, "4");
-                    pen->Draw_ArcNormalValue(6, -cx, cy, r, 180 - a1 * 180 / kPi, 180 - a0 * 180 / kPi,
-                                             n, v, magnification, typeB, second, false, true, nullptr,
+                                             magnification, typeA, second, true, true, nullptr,
                                              "4");
+                    pen->Draw_ArcNormalValue(6, -cx, cy, r, 180 - a1 * 180 / kPi,
+                                             180 - a0 * 180 / kPi, n, v, magnification, typeB,
+                                             second, false, true, nullptr, "4");
                 }
             } else {
                 // left wall top → foot, right wall foot → top: a positive value of
@@ -225,8 +226,8 @@ int CChenQiJiSuan::DrawResults(int t, CBase_SGT *target, int) {
     } else {
         passes.push_back(0);
     }
-    static const char *const units[9] = {"", "", "%s(kN/m)", "%s(kN/m)", "%s(kN.m/m)",
-                                         "%s(mm)", "%s(mm)", "%s(度)", "%s(kPa)"};
+    static const char *const units[9] = {"",       "",       "%s(kN/m)", "%s(kN/m)", "%s(kN.m/m)",
+                                         "%s(mm)", "%s(mm)", "%s(度)",   "%s(kPa)"};
     const std::string name =
         t < static_cast<int>(in->drawingTitles.size()) ? in->drawingTitles[t] : std::string();
     float h = in->H + in->f + in->tc;
@@ -251,7 +252,8 @@ int CChenQiJiSuan::DrawResults(int t, CBase_SGT *target, int) {
             caption = withUnit;
         }
         pen->SetCurBiLi(scale, false);
-        const int section = in->DrawSection(pen.get(), t == 0 ? 0 : 2, t == 0 ? nullptr : caption.c_str(), nullptr);
+        const int section =
+            in->DrawSection(pen.get(), t == 0 ? 0 : 2, t == 0 ? nullptr : caption.c_str(), nullptr);
         if (t >= 1 && t <= 8) {
             rc = DrawResultDiagrams(t, s, pen.get(), in->drawOption[t]);
         } else if (t == 0) {

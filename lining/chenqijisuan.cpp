@@ -7,11 +7,11 @@
 #include "lining/chenqidata0.h"
 #include "lining/chenqiresult.h"
 
-#include "services/funkv.h"
 #include "corekit.h"
 #include "corekit/write_kind.h"
 #include "matcodes.h"
 #include "penkit.h"
+#include "services/funkv.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,9 +173,12 @@ int CChenQiData::WriteCalcReport(FILE *fp) {
         trace = KvFopen(G_strWorkPath + m_strFileName + "_trace.txt", "w+", KvWriteKind::Scratch);
         if (trace) {
             fprintf(trace, "[ 中间结果输出抗力假设验证的情况 ]\n\n");
-            fprintf(trace, "    程序对每个单元的抗力-位移进行验证,当抗力验证要求选择“低”时,仅对每个单元的起点进行验证;");
+            fprintf(trace, "    "
+                           "程序对每个单元的抗力-位移进行验证,当抗力验证要求选择“低”时,"
+                           "仅对每个单元的起点进行验证;");
             fprintf(trace, "当抗力验证要求选择“高”时,对每个单元的起点和中点都进行验证。\n");
-            fprintf(trace, "\n    抗力假定为“1”表示有围岩抗力的作用；抗力假定为“0”表示没有抗力作用；\n");
+            fprintf(trace,
+                    "\n    抗力假定为“1”表示有围岩抗力的作用；抗力假定为“0”表示没有抗力作用；\n");
         }
     }
     traceFile = trace;
@@ -232,9 +235,13 @@ CChenQiData0 G_ChenQiData0;
 CChenQiResult G_ChenQiResult;
 CChenQiJiSuan G_ChenQiJiSuan;
 
-CChenQiData0 *CChenQiJiSuan::Input() const { return dynamic_cast<CChenQiData0 *>(data); }
+CChenQiData0 *CChenQiJiSuan::Input() const {
+    return dynamic_cast<CChenQiData0 *>(data);
+}
 
-CChenQiResult *CChenQiJiSuan::Result() const { return dynamic_cast<CChenQiResult *>(result); }
+CChenQiResult *CChenQiJiSuan::Result() const {
+    return dynamic_cast<CChenQiResult *>(result);
+}
 
 int CChenQiJiSuan::CheckData() {
     if (!Input())
@@ -395,8 +402,8 @@ int CChenQiJiSuan::BuildSection(const CChenQiData0 *in, CChenQiData *sec, int s)
                       (on(6) && s > 0 ? row[6].factor * topEq : 0);
     const float lateral = (on(1) ? row[1].factor * in->lateralRock : 0) +
                           (on(7) && s > 0 ? row[7].factor * latEq : 0);
-    const float bottom = (on(2) ? row[2].factor * in->bottomRock : 0) +
-                         (on(8) && s > 0 ? row[8].factor * botEq : 0);
+    const float bottom =
+        (on(2) ? row[2].factor * in->bottomRock : 0) + (on(8) && s > 0 ? row[8].factor * botEq : 0);
     CHeZaiCanShu &l = sec->loads;
     l.topSide = l.topMiddle = l.topRight = top;
     l.lateralLeftUpper = l.lateralLeftLower = l.lateralRightUpper = l.lateralRightLower = lateral;

@@ -23,8 +23,8 @@ void CChenQiResult::ResetLines() {
     const int points = n + 1 < 1 ? 1 : n + 1 > kMaxPoints ? kMaxPoints : n + 1;
     char name[3][128];
     snprintf(name[0], sizeof name[0], "顶拱(从拱脚到拱顶等分%d段)", n);
-    snprintf(name[1], sizeof name[1], kind == 3 ? "侧拱(从底向上等分%d段)" : "侧墙(从底向上等分%d段)",
-             n);
+    snprintf(name[1], sizeof name[1],
+             kind == 3 ? "侧拱(从底向上等分%d段)" : "侧墙(从底向上等分%d段)", n);
     if (kind >= 2)
         snprintf(name[2], sizeof name[2], "仰拱(从中心向左等分%d段)", n);
     else if (kind == 1)

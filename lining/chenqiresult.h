@@ -27,8 +27,8 @@ class CChenQiResult : public CJsResultBase {
         std::string name;
         std::vector<float> values[kQuantities][kSituations];
         float areaIn = 0, areaOut = 0, areaTie = 0; // required, mm²/m
-        std::string bars[4];     // inner, outer, ties, distribution
-        int ratioOk[4] = {1, 1, 1, 1}; // inner, outer, ties; shear-section verdict
+        std::string bars[4];                        // inner, outer, ties, distribution
+        int ratioOk[4] = {1, 1, 1, 1};              // inner, outer, ties; shear-section verdict
         int ctrlPoint[4] = {-1, -1, -1, -1};
         int ctrlSituation[4] = {-1, -1, -1, -1};
         int PointCount() const { return static_cast<int>(values[0][0].size()); }

@@ -69,8 +69,8 @@ int CTabChenQiSect::FillTable() {
     const int k = std::clamp(d.sectionKind, 0, 3);
     int r = 1;
     AddText(r, 1, "衬砌断面类型");
-    AddInt(r, 2, &d.sectionKind, {G_strChenQiKinds[0], G_strChenQiKinds[1], G_strChenQiKinds[2],
-                                  G_strChenQiKinds[3]});
+    AddInt(r, 2, &d.sectionKind,
+           {G_strChenQiKinds[0], G_strChenQiKinds[1], G_strChenQiKinds[2], G_strChenQiKinds[3]});
     ++r;
     AddText(r, 1, "净宽(mm)");
     AddFloat(r, 2, &d.L, "%.0f")->SetLimit(kMinLength, kMaxLength)->SetTiShi("");
@@ -81,8 +81,9 @@ int CTabChenQiSect::FillTable() {
     AddText(r, 1, "顶拱内矢高(mm)");
     CETCell *c = AddFloat(r, 2, &d.f, "%.0f")->SetLimit(0, kMaxLength);
     if (k == 3)
-        c->SetButton(1)->SetTiShi(std::string("注意：\n    点击右边小按钮可自动计算\n与侧拱相切的顶拱内矢高\n") +
-                                  kRiseTip);
+        c->SetButton(1)->SetTiShi(
+            std::string("注意：\n    点击右边小按钮可自动计算\n与侧拱相切的顶拱内矢高\n") +
+            kRiseTip);
     else
         c->SetTiShi(std::string("注意：\n") + kRiseTip);
     ++r;
@@ -207,7 +208,8 @@ int CTabDHeZai::FillTable() {
     float *conv[3] = {&d.topConventional, &d.lateralConventional, &d.bottomConventional};
     for (int i = 0; i < 3; ++i) {
         AddText(i + 1, 1, labels[i]);
-        CETCell *n = AddFloat(i + 1, 2, nuclear[i], "%.3f")->SetLimit(-kChenQiMaxLoad, kChenQiMaxLoad);
+        CETCell *n =
+            AddFloat(i + 1, 2, nuclear[i], "%.3f")->SetLimit(-kChenQiMaxLoad, kChenQiMaxLoad);
         CETCell *c = AddFloat(i + 1, 3, conv[i], "%.3f")->SetLimit(-kChenQiMaxLoad, kChenQiMaxLoad);
         if (!d.situationOn[1] || (i == 2 && d.sectionKind == 0))
             n->SetState(0);
@@ -243,8 +245,8 @@ int CTabHeZaiZuHe::FillTable() {
             CETCell *on = AddCheck(i, 3 + 2 * s, &row.on);
             CETCell *f = AddFloat(i, 4 + 2 * s, &row.factor, "%.2f")
                              ->SetLimit(0, kChenQiMaxCombinationFactor);
-            const bool off = !d.situationOn[s] || (i == 3 && d.sectionKind == 0) ||
-                             (s == 0 && i >= 7);
+            const bool off =
+                !d.situationOn[s] || (i == 3 && d.sectionKind == 0) || (s == 0 && i >= 7);
             if (off) {
                 on->SetState(0);
                 f->SetState(0);
@@ -271,7 +273,8 @@ int CTabCaiLiaoInfo::FillTable() {
     AddText(6, 1, "配筋调整系数");
     AddFloat(6, 2, &d.rebarFactor, "%.2f")
         ->SetTiShi("选筋面积 = 计算配筋面积 * 配筋调整系数")
-        ->SetSelectList("0.5, 0.6, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.5");
+        ->SetSelectList(
+            "0.5, 0.6, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.5");
     AddText(7, 1, "蒸气养护或掺早强剂");
     AddCheck(7, 2, &d.steamCuring);
     SetRowNum(7);
@@ -392,7 +395,8 @@ int CTabModPj::FillTable() {
                 tip += buf;
             }
             if (short_) {
-                snprintf(buf, sizeof buf, "    配筋面积 %.0fmm2 < 计算配筋面积 %.0fmm2！\n", area, need);
+                snprintf(buf, sizeof buf, "    配筋面积 %.0fmm2 < 计算配筋面积 %.0fmm2！\n", area,
+                         need);
                 tip += buf;
             }
             tip += "\n";
@@ -444,14 +448,15 @@ int CTabOutRes::FillTable() {
                 N = *n;
             char buf[160];
             const bool over = ratio > 2.5f;
-            snprintf(buf, sizeof buf, "%s%.0f/%.2f%s(%d,%.0f,%.0f)", over ? Mark(6).c_str() : "", need,
-                     ratio, over ? Mark(1).c_str() : "", s, M, N);
+            snprintf(buf, sizeof buf, "%s%.0f/%.2f%s(%d,%.0f,%.0f)", over ? Mark(6).c_str() : "",
+                     need, ratio, over ? Mark(1).c_str() : "", s, M, N);
             AddText(r + 1, 2 + side, buf);
             if (over) {
                 AddText(r + 2, 2 + side, Mark(6) + "超筋" + Mark(1));
             } else {
                 const float area = BarArea(line.bars[side], 1, d.mainGrade);
-                snprintf(buf, sizeof buf, "%s/%.0f/%.2f", line.bars[side].c_str(), area, area / (10 * h));
+                snprintf(buf, sizeof buf, "%s/%.0f/%.2f", line.bars[side].c_str(), area,
+                         area / (10 * h));
                 AddText(r + 2, 2 + side, buf);
             }
         }

@@ -11,9 +11,9 @@
 #include <vector>
 
 namespace {
-constexpr int S = 6;                    // state size
-constexpr float kHalfPi = 1.5707964f;   // π/2 in single precision
-constexpr double kZeroPivot = 1e-10;    // replaces an exactly zero pivot
+constexpr int S = 6;                  // state size
+constexpr float kHalfPi = 1.5707964f; // π/2 in single precision
+constexpr double kZeroPivot = 1e-10;  // replaces an exactly zero pivot
 const char *const kSingularText = "警告：求逆时发现矩阵有奇异性，计算结果可能有一定误差 !";
 
 enum { N_ = 0, Q_ = 1, M_ = 2, U_ = 3, V_ = 4, W_ = 5 };
@@ -24,11 +24,13 @@ void Identity(double *T) {
         T[r * S + r] = 1;
 }
 
-bool BadStage(int n, int i, int stage) { return n < 1 || stage < 1 || stage > 4 || i < 0 || i >= n; }
+bool BadStage(int n, int i, int stage) {
+    return n < 1 || stage < 1 || stage > 4 || i < 0 || i >= n;
+}
 
 // Fills A for a member of length `len` (1/R = curv, 0 for straight).
-void FillMatrix(int n, int i, int stage, float len, double curv, float t1, float t2,
-                int springFlag, float k, float E, double *A) {
+void FillMatrix(int n, int i, int stage, float len, double curv, float t1, float t2, int springFlag,
+                float k, float E, double *A) {
     std::memset(A, 0, sizeof(double) * S * S);
     const double s = (i + RkStageOffset(stage)) * (len / n);
     const double t = t1 + (static_cast<double>(t2) - t1) * (len > 0 ? s / len : 0.0);
@@ -168,8 +170,10 @@ float RkStageValue(int n, int i, int stage, float a, float b) {
     if (n < 1)
         return a;
     switch (stage) {
-    case 1: return a + (b - a) * i / n;
-    case 4: return a + (b - a) * (i + 1) / n;
+    case 1:
+        return a + (b - a) * i / n;
+    case 4:
+        return a + (b - a) * (i + 1) / n;
     default: // mean of the segment's end values
         return ((a + (b - a) * i / n) + (a + (b - a) * (i + 1) / n)) / 2;
     }
@@ -337,9 +341,15 @@ int CLining::GetBoundaryMatrix(int kind, double *out, const ElasticSupport &supp
         return -1;
     std::memset(out, 0, sizeof(double) * 3 * S);
     switch (kind) {
-    case 0: out[0 * S + Q_] = 1, out[1 * S + U_] = 1, out[2 * S + W_] = 1; break;
-    case 1: out[0 * S + M_] = 1, out[1 * S + U_] = 1, out[2 * S + V_] = 1; break;
-    case 2: out[0 * S + U_] = 1, out[1 * S + V_] = 1, out[2 * S + W_] = 1; break;
+    case 0:
+        out[0 * S + Q_] = 1, out[1 * S + U_] = 1, out[2 * S + W_] = 1;
+        break;
+    case 1:
+        out[0 * S + M_] = 1, out[1 * S + U_] = 1, out[2 * S + V_] = 1;
+        break;
+    case 2:
+        out[0 * S + U_] = 1, out[1 * S + V_] = 1, out[2 * S + W_] = 1;
+        break;
     case 3: {
         const float k = support.k, t = support.t, I = support.I;
         float E = support.E;
@@ -371,7 +381,8 @@ int CLining::GetSupportMatrix(int supportType, double *out, const ElasticSupport
         GetBoundaryMatrix(3, out, {.k = support.k, .t = t, .I = t * t * t / 12, .E = support.E},
                           negate);
         break;
-    default: break;
+    default:
+        break;
     }
     return 0;
 }

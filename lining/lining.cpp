@@ -46,20 +46,30 @@ int CLining::SaveData(FILE *fp) {
     return 0;
 }
 
-int CLining::IsOpenOnSupports() { return 0; }
+int CLining::IsOpenOnSupports() {
+    return 0;
+}
 int CLining::IsHalfModel() {
     return !IsOpenOnSupports() || (IsGeometrySymmetric() && IsLoadSymmetric()) ? 1 : 0;
 }
-int CLining::IsGeometrySymmetric() { return 1; }
+int CLining::IsGeometrySymmetric() {
+    return 1;
+}
 int CLining::IsLoadSymmetric() {
     if (!IsOpenOnSupports())
         return 1;
     const CHeZaiCanShu *p = GetLoadParams();
     return p ? p->symmetric : 1;
 }
-int CLining::IsArchRoof() { return 1; }
-int CLining::IsRoofArchOnly() { return 0; }
-int CLining::IsQuarterModel() { return 0; }
+int CLining::IsArchRoof() {
+    return 1;
+}
+int CLining::IsRoofArchOnly() {
+    return 0;
+}
+int CLining::IsQuarterModel() {
+    return 0;
+}
 
 float CLining::GetSideHeight(int) {
     CFRect r;
@@ -73,26 +83,51 @@ float CLining::GetHalfWidth(int) {
     return r.Width() / 2;
 }
 
-int CLining::DrawResultDiagram(CBase_SGT *, int, int, const double *, int) { return 1; }
-int CLining::DrawDeformedShape(CBase_SGT *, int, const double *, int) { return 1; }
-int CLining::DrawSeismicDiagram(CBase_SGT *, int, int, int) { return 1; }
+int CLining::DrawResultDiagram(CBase_SGT *, int, int, const double *, int) {
+    return 1;
+}
+int CLining::DrawDeformedShape(CBase_SGT *, int, const double *, int) {
+    return 1;
+}
+int CLining::DrawSeismicDiagram(CBase_SGT *, int, int, int) {
+    return 1;
+}
 
-CHeZaiCanShu *CLining::GetLoadParams() const { return owner ? &owner->loads : nullptr; }
+CHeZaiCanShu *CLining::GetLoadParams() const {
+    return owner ? &owner->loads : nullptr;
+}
 
-int CLining::SymmetricReinforcement() const { return owner ? owner->rebar.symmetric : 0; }
+int CLining::SymmetricReinforcement() const {
+    return owner ? owner->rebar.symmetric : 0;
+}
 
 void CLining::GetDiagramStyle(int kind, int *component, float *scale, int *flip) const {
     int c = 0, f = 0;
     float s = 0;
     switch (kind) {
-    case 0: c = 0, s = diagramScaleN / 100, f = diagramFlipN; break;
-    case 1: c = 1, s = diagramScaleQ / 100, f = diagramFlipQ; break;
-    case 2: c = 2, s = diagramScaleM / 100, f = diagramFlipM; break;
-    case 3: c = 3, s = diagramScaleU, f = diagramFlipU; break;
-    case 4: c = 4, s = diagramScaleV, f = diagramFlipV; break;
-    case 5: c = 5, s = diagramScaleW / 20, f = diagramFlipW; break;
-    case 6: c = 4, s = diagramScaleResistance / 100, f = diagramFlipV; break; // resistance from V
-    default: return;
+    case 0:
+        c = 0, s = diagramScaleN / 100, f = diagramFlipN;
+        break;
+    case 1:
+        c = 1, s = diagramScaleQ / 100, f = diagramFlipQ;
+        break;
+    case 2:
+        c = 2, s = diagramScaleM / 100, f = diagramFlipM;
+        break;
+    case 3:
+        c = 3, s = diagramScaleU, f = diagramFlipU;
+        break;
+    case 4:
+        c = 4, s = diagramScaleV, f = diagramFlipV;
+        break;
+    case 5:
+        c = 5, s = diagramScaleW / 20, f = diagramFlipW;
+        break;
+    case 6:
+        c = 4, s = diagramScaleResistance / 100, f = diagramFlipV;
+        break; // resistance from V
+    default:
+        return;
     }
     if (component)
         *component = c;

@@ -87,8 +87,8 @@ struct LiningChain {
     int displacementsInMetres = 1; // 1: node U, V, W divided by E' = 1000·E; 0: left × E'
     // Written into the trace file before each pass with its number; null: nothing.
     const char *traceHeading = "\n第%d次试算\n";
-    int traceFirstPass = 1; // the number the first pass is given
-    LiningChainReport report;      // of the last solve
+    int traceFirstPass = 1;   // the number the first pass is given
+    LiningChainReport report; // of the last solve
 
     int NodeCount() const;    // Σ (n + 1)
     int SegmentCount() const; // Σ n
@@ -100,12 +100,12 @@ struct LiningChain {
 
 // Outcome of the ground-spring iteration of one analysis.
 struct LiningIteration {
-    int passes = 0;        // complete passes; the node states are those of the last one
-    int verdict = 0;       // 1: the last complete pass kept its spring pattern
-    float difference = 0;  // largest change of V against the pass before (m)
-    int failedPass = 0;    // 1-based pass that gave no valid result; 0 none
-    int failure = 0;       // 0 none, 1 member runner error, 2 mechanism, 3 residual too large
-    int error = 0;         // the runner's error (failure 1), else 0
+    int passes = 0;       // complete passes; the node states are those of the last one
+    int verdict = 0;      // 1: the last complete pass kept its spring pattern
+    float difference = 0; // largest change of V against the pass before (m)
+    int failedPass = 0;   // 1-based pass that gave no valid result; 0 none
+    int failure = 0;      // 0 none, 1 member runner error, 2 mechanism, 3 residual too large
+    int error = 0;        // the runner's error (failure 1), else 0
 };
 
 // An arc member as the arc routines take it: centre-line radius R, thickness
@@ -302,7 +302,8 @@ class CLining {
     int RunCornerArc(int n, const ArcMember &arc, const int *nodeFlags, const int *midFlags,
                      double *T, double *F, int direction, FILE *trace);
     int RunSideArch(int n, const ArcMember &arc, const int *nodeFlags, const int *midFlags,
-                    double *T, double *F, int direction, float endAngle, FILE *trace); // x0 not read
+                    double *T, double *F, int direction, float endAngle,
+                    FILE *trace); // x0 not read
     int RunSideCrownArch(int n, const ArcMember &arc, const int *nodeFlags, const int *midFlags,
                          double *T, double *F, int direction, float endAngle, FILE *trace);
 

@@ -26,18 +26,18 @@ inline std::string PadGbk(const std::string &utf8, int width) {
 
 // Bounds of the section file's values: what no lining holds. A value outside
 // them refuses the file (CJsRecordReader names file, line and field).
-constexpr float kMaxSize = 1000;       // m: radii, widths, heights, thicknesses, water heads
-constexpr float kMinSize = 0.001f;     // m: the shortest member a runner integrates
-constexpr float kMaxSpring = 1e6f;     // MN/m³: ground and support springs
-constexpr float kMaxModulus = 1e6f;    // MPa
-constexpr float kMaxPressure = 1e6f;   // kN/m, kPa: rock and grouting pressures
-constexpr float kMaxFactor = 100;      // partial, importance and adjustment factors
-constexpr float kMinFactor = 0.001f;   // a factor that multiplies a whole load case
-constexpr float kMaxUnitWeight = 100;  // kN/m³
-constexpr float kMaxScale = 1e6f;      // drawing scales
-constexpr float kAngleMargin = 0.001f; // degrees: an open interval's ends are kept off by this
-constexpr int kMaxIterations = 1000;   // passes of the spring iteration
-constexpr float kMinModulus = 1;       // MPa: a lining without stiffness has no answer
+constexpr float kMaxSize = 1000;        // m: radii, widths, heights, thicknesses, water heads
+constexpr float kMinSize = 0.001f;      // m: the shortest member a runner integrates
+constexpr float kMaxSpring = 1e6f;      // MN/m³: ground and support springs
+constexpr float kMaxModulus = 1e6f;     // MPa
+constexpr float kMaxPressure = 1e6f;    // kN/m, kPa: rock and grouting pressures
+constexpr float kMaxFactor = 100;       // partial, importance and adjustment factors
+constexpr float kMinFactor = 0.001f;    // a factor that multiplies a whole load case
+constexpr float kMaxUnitWeight = 100;   // kN/m³
+constexpr float kMaxScale = 1e6f;       // drawing scales
+constexpr float kAngleMargin = 0.001f;  // degrees: an open interval's ends are kept off by this
+constexpr int kMaxIterations = 1000;    // passes of the spring iteration
+constexpr float kMinModulus = 1;        // MPa: a lining without stiffness has no answer
 constexpr float kMaxWaterReduction = 1; // external water pressure reduction factor
 
 // The same bounds for the module input, which holds its sizes in millimetres.
@@ -59,6 +59,8 @@ inline bool Spring(CJsRecordReader &rd, const char *what, float v) {
 inline bool Angle(CJsRecordReader &rd, const char *what, float v) {
     return rd.Range(what, v, kAngleMargin, 180 - kAngleMargin);
 }
-inline bool Flag(CJsRecordReader &rd, const char *what, int v) { return rd.Range(what, v, 0, 1); }
+inline bool Flag(CJsRecordReader &rd, const char *what, int v) {
+    return rd.Range(what, v, 0, 1);
+}
 
 } // namespace lining_io

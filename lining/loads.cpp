@@ -8,10 +8,9 @@
 #include <cmath>
 #include <cstring>
 
-
 namespace {
-constexpr float kSymTol = 0.00001f;  // equality of two load values
-constexpr float kDrawMin = 0.001f;   // a pressure below this is not drawn
+constexpr float kSymTol = 0.00001f;   // equality of two load values
+constexpr float kDrawMin = 0.001f;    // a pressure below this is not drawn
 constexpr float kConstTol = 0.00001f; // two end values this close: a constant diagram
 
 int Utf8Chars(const char *s) {
@@ -22,7 +21,9 @@ int Utf8Chars(const char *s) {
     return n;
 }
 
-float Lerp(float a, float b, float f) { return a + (b - a) * f; }
+float Lerp(float a, float b, float f) {
+    return a + (b - a) * f;
+}
 
 // Level mark: a triangle of height t standing on its tip at (x, y).
 void DrawLevelTriangle(CBase_SGT *pen, float x, float y, float t) {
@@ -51,7 +52,9 @@ void CHeZaiCanShu::SetDefaults() {
 
 int CHeZaiCanShu::LoadData(CJsRecordReader &rd) {
     using namespace lining_io;
-    auto pressure = [&](const char *what, float v) { rd.Range(what, v, -kMaxPressure, kMaxPressure); };
+    auto pressure = [&](const char *what, float v) {
+        rd.Range(what, v, -kMaxPressure, kMaxPressure);
+    };
     rd.ScanAll(1, "%d", &symmetric);
     Flag(rd, "荷载对称", symmetric);
     rd.ScanAll(8, "%f,%f,%f,%f,%f,%f,%f,%f", &bottomSide, &bottomRight, &lateralLeftUpper,
@@ -215,7 +218,8 @@ int DrawVerticalPressure(CBase_SGT *pen, float xLeft, float xRight, float y, flo
             float v = vMiddle;
             if (std::fabs(vEnd - vMiddle) >= kConstTol) {
                 const float span = left ? xm - xLeft : xRight - xm;
-                const float f = span > 1e-9f ? (left ? (x - xLeft) / span : (xRight - x) / span) : 1.0f;
+                const float f =
+                    span > 1e-9f ? (left ? (x - xLeft) / span : (xRight - x) / span) : 1.0f;
                 v = Lerp(vEnd, vMiddle, f);
             }
             pen->DrawLineArrow(s * x, lvl(v), s * x, s * y);
@@ -246,8 +250,8 @@ int CHeZaiCanShu::DrawRockPressures(CBase_SGT *pen, const CFRect *bounds, float 
     pen->SetCurStyle("HZ");
     pen->SetBiLiChi(10);
     pen->SetCurColor("3");
-    DrawLateralPressure(pen, left - d, top - leftSideHeight, top, lateralLeftLower, lateralLeftUpper,
-                        s, t, k, 1);
+    DrawLateralPressure(pen, left - d, top - leftSideHeight, top, lateralLeftLower,
+                        lateralLeftUpper, s, t, k, 1);
     const float yLowRight = top - (openOnSupports ? rightSideHeight : leftSideHeight);
     float lower = lateralLeftLower, upper = lateralLeftUpper;
     if (openOnSupports && symmetric) {
@@ -333,8 +337,8 @@ int DrawWaterLevelMark(CBase_SGT *pen, float x, float y, float t, const char *la
 
 // ---------------------------------------------------------------- CHeZaiZuHe
 const char *LiningLoadName(int kind) {
-    static const char *const names[kLoadKindCount] = {"衬砌自重", "顶岩压力", "底岩压力",
-                                                      "侧岩压力", "内水压力", "外水压力",
+    static const char *const names[kLoadKindCount] = {"衬砌自重",     "顶岩压力",     "底岩压力",
+                                                      "侧岩压力",     "内水压力",     "外水压力",
                                                       "顶部灌浆压力", "其余灌浆压力", "地震作用力"};
     return kind >= 0 && kind < kLoadKindCount ? names[kind] : "";
 }
@@ -354,8 +358,8 @@ int CHeZaiZuHe::LoadData(CJsRecordReader &rd) {
     if (rd.Scan("%s", text) == 1)
         name = text;
     int marker = 0;
-    rd.ScanAll(6, "%f,%d,%d,%d,%d,%d", &psi, &settings[0], &settings[1], &settings[2],
-               &settings[3], &marker);
+    rd.ScanAll(6, "%f,%d,%d,%d,%d,%d", &psi, &settings[0], &settings[1], &settings[2], &settings[3],
+               &marker);
     rd.Range("设计状况系数", psi, kMinFactor, kMaxFactor);
     const int count = marker == 1 ? 9 : 8; // older tables end before the seismic row
     for (int n = 0; n < count; ++n) {

@@ -109,7 +109,7 @@ class CHeZaiZuHe {
     // Its lines of the lining section file, the load kinds of the rows
     // range-checked. 1.
     int LoadData(CJsRecordReader &rd);
-    int SaveData(FILE *fp) const; // 1
+    int SaveData(FILE *fp) const;                             // 1
     int WriteReport(FILE *fp, int unused, int seismic) const; // 1, or -1 for a null file
 };
 

@@ -12,16 +12,18 @@ namespace {
 constexpr int S = 6;
 constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
-constexpr float kWaterWeight = 10.0f;   // kN/m³
-constexpr float kEdgeTol = 0.0001f;     // a point this far outside a pressure's range still gets it
-constexpr float kConstTol = 0.00001f;   // angle equal to a quadrant boundary
+constexpr float kWaterWeight = 10.0f; // kN/m³
+constexpr float kEdgeTol = 0.0001f;   // a point this far outside a pressure's range still gets it
+constexpr float kConstTol = 0.00001f; // angle equal to a quadrant boundary
 constexpr float kMinArcLength = 0.0001f; // m
 
 bool BadStage(int n, int i, int stage, const double *out) {
     return n < 1 || i < 0 || i >= n || stage < 1 || stage > 4 || !out;
 }
 
-void Clear(double *out) { std::memset(out, 0, sizeof(double) * S); }
+void Clear(double *out) {
+    std::memset(out, 0, sizeof(double) * S);
+}
 
 void Put(double *out, float qt, float qn) {
     Clear(out);
@@ -328,7 +330,8 @@ int CLining::SideArchLoadVector(int n, int i, int stage, const ArcMember &arc, d
             y = y0 + R * std::cos(J);
             if (th0 >= kPi && th0 <= twoPi)
                 y += R * std::cos(std::fabs(th0 - threeHalf));
-            const bool edge = th < kHalfPi ? std::fabs(th) < kConstTol : std::fabs(th - kPi) < kConstTol;
+            const bool edge =
+                th < kHalfPi ? std::fabs(th) < kConstTol : std::fabs(th - kPi) < kConstTol;
             ApplyLoadFactors(&Vb, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0);
             ApplyLoadFactors(&Vt, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 0);
             V = edge ? Vt - Vb : Vt;

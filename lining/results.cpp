@@ -22,10 +22,14 @@ constexpr int kBlue = 16711680;
 constexpr int kCause = 7288576;
 constexpr float kKpaPerMpa = 1000; // k (MN/m³) · v (m) is MPa; the tables and diagrams show kPa
 
-float V(const double *nodes, int member, int n, int i) { return nodes[6 * (member * (n + 1) + i) + 4]; }
+float V(const double *nodes, int member, int n, int i) {
+    return nodes[6 * (member * (n + 1) + i) + 4];
+}
 
 // The design year of the lining's code index (1: GB50010-2002).
-int CodeYear(const CChenQiData *sec) { return sec && sec->situation.codeIndex == 1 ? 2002 : 96; }
+int CodeYear(const CChenQiData *sec) {
+    return sec && sec->situation.codeIndex == 1 ? 2002 : 96;
+}
 } // namespace
 
 // ---------------------------------------------------------------- spring iteration
@@ -120,9 +124,10 @@ int CLining::WriteCalcConclusion(int passes, int verdict, float, FILE *report) {
         VornkaiScript_Text(report, txt, kBlue, 1.0f);
         return 1;
     }
-    snprintf(txt, sizeof txt,
-             "计算结论:经过%d次迭代,未达到计算各点设定抗力条件和法向位移一致!计算失败的原因可能有:\n\n",
-             passes);
+    snprintf(
+        txt, sizeof txt,
+        "计算结论:经过%d次迭代,未达到计算各点设定抗力条件和法向位移一致!计算失败的原因可能有:\n\n",
+        passes);
     VornkaiScript_Text(report, txt, kRed, 1.0f);
     VornkaiScript_Text(report, "  (1)交互的计算迭代次数不够!\n\n", kCause, 1.0f);
     VornkaiScript_Text(report, "  (2)截面刚度太弱(截面尺寸或弹性模量过小)!\n\n", kCause, 1.0f);
@@ -136,7 +141,8 @@ int CLining::WriteCrackNote(FILE *report) {
         return 0;
     if (crackCase != 0 && crackNoteFlag == 1) {
         fprintf(report, "注:\n");
-        fprintf(report, "   裂缝结果中“---” 表示按规范对于e0/h0<=0.55的偏心受压构件，可不验算裂缝宽度。\n");
+        fprintf(report,
+                "   裂缝结果中“---” 表示按规范对于e0/h0<=0.55的偏心受压构件，可不验算裂缝宽度。\n");
     }
     return 1;
 }
@@ -149,22 +155,34 @@ int CLining::WriteResultTableHeader(FILE *report) {
     const int seismic = owner ? owner->seismic.on : 0;
     if (crackCase == 1 || crackCase == 2) {
         if (!sym) {
-            fprintf(report, "      轴向力      弯矩     围岩抗力  实配钢筋     实配钢筋   裂缝宽度   拉筋应力\n");
-            fprintf(report, "         Nk        Mk                (内侧)       (外侧)     Wmax      stress\n");
-            fprintf(report, "       (kN)       (kN.m)    (kPa)                            (mm)     (MPa) \n");
+            fprintf(report, "      轴向力      弯矩     围岩抗力  实配钢筋     实配钢筋   裂缝宽度 "
+                            "  拉筋应力\n");
+            fprintf(
+                report,
+                "         Nk        Mk                (内侧)       (外侧)     Wmax      stress\n");
+            fprintf(
+                report,
+                "       (kN)       (kN.m)    (kPa)                            (mm)     (MPa) \n");
         } else {
-            fprintf(report, "      轴向力      弯矩     围岩抗力  实配钢筋   裂缝宽度   拉筋应力\n");
+            fprintf(report,
+                    "      轴向力      弯矩     围岩抗力  实配钢筋   裂缝宽度   拉筋应力\n");
             fprintf(report, "         Nk        Mk                (单侧)       Wmax      stress\n");
             fprintf(report, "       (kN)       (kN.m)    (kPa)                (mm)      (MPa) \n");
         }
         return 1;
     }
-    const char *force = seismic ? "      轴向力      剪力             弯矩          切向位移   法向位移   转角   围岩抗力"
-                                : "      轴向力      剪力      弯矩     切向位移   法向位移   转角   围岩抗力";
-    const char *symbol = seismic ? "         N          Q              M              U         V         W           "
-                                 : "         N          Q        M         U         V         W           ";
-    const char *unit = seismic ? "       (kN)       (kN)          (kN.m)           (mm)       (mm)     (度)     (kPa)  "
-                               : "       (kN)       (kN)     (kN.m)    (mm)       (mm)     (度)     (kPa)  ";
+    const char *force =
+        seismic ? "      轴向力      剪力             弯矩          切向位移   法向位移   转角   "
+                  "围岩抗力"
+                : "      轴向力      剪力      弯矩     切向位移   法向位移   转角   围岩抗力";
+    const char *symbol =
+        seismic
+            ? "         N          Q              M              U         V         W           "
+            : "         N          Q        M         U         V         W           ";
+    const char *unit =
+        seismic ? "       (kN)       (kN)          (kN.m)           (mm)       (mm)     (度)     "
+                  "(kPa)  "
+                : "       (kN)       (kN)     (kN.m)    (mm)       (mm)     (度)     (kPa)  ";
     static const char *const parts[2][2][3] = {
         // [symmetric][stirrup]
         {{" 内侧纵筋 外侧纵筋 抗剪验算\n", "  As      As1\n", "(mm^2)   (mm^2)       \n"},
@@ -481,7 +499,7 @@ int CLining::IterateSprings(LiningChain &chain, std::vector<int> &nodeFlags,
     FILE *trace = owner && owner->traceOn ? owner->traceFile : nullptr;
     const int midCheck = resistanceCheckLevel != 0 ? 1 : 0;
     const int limit = std::max(1, maxIterations);
-    for (int t = 0;; ) {
+    for (int t = 0;;) {
         tell_error1(1, "第%d次迭代\n", t);
         if (trace && chain.traceHeading)
             fprintf(trace, chain.traceHeading, t + chain.traceFirstPass);
@@ -496,9 +514,9 @@ int CLining::IterateSprings(LiningChain &chain, std::vector<int> &nodeFlags,
         nodes = trial;
         it.verdict = CheckResistanceAssumption(n, members, nodes.data(), nodeFlags.data(),
                                                midFlags.data(), midCheck, trace);
-        it.difference = t == 0 ? dispTolerance + 1000
-                               : CheckNormalDisplacement(n, members, nodes.data(),
-                                                         previous.data(), trace);
+        it.difference =
+            t == 0 ? dispTolerance + 1000
+                   : CheckNormalDisplacement(n, members, nodes.data(), previous.data(), trace);
         previous = nodes;
         it.passes = ++t;
         if (it.verdict || t >= limit)
@@ -522,7 +540,8 @@ int CLining::WriteIterationOutput(const LiningIteration &it, int n, const double
         }
     }
     if (report && it.failedPass > 0) {
-        static const char *const why[4] = {"", "构件计算出错", "抗力分布使结构成为机构(可发生刚体位移)",
+        static const char *const why[4] = {"", "构件计算出错",
+                                           "抗力分布使结构成为机构(可发生刚体位移)",
                                            "平衡残差超过允许值，计算未收敛"};
         char txt[300];
         snprintf(txt, sizeof txt, "计算失败：第%d次计算%s，该次计算结果无效！\n", it.failedPass,

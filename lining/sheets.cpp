@@ -40,8 +40,8 @@ std::unique_ptr<CBase_SGT> NewDrawing() {
 
 // A title line centred on x with its top at y, and the unit line below it at
 // half the height (a quarter of the title's height apart).
-void DrawTitle(CBase_SGT *pen, float x, float y, float h, const char *color, const std::string &title,
-               const char *unit) {
+void DrawTitle(CBase_SGT *pen, float x, float y, float h, const char *color,
+               const std::string &title, const char *unit) {
     pen->Push_ENV();
     pen->SetCurStyle("HZ");
     pen->SetCurColor(color);
@@ -67,7 +67,9 @@ int CLining::BuildResultDrawings(int n, const double *nodes) {
     // calculation kinds: 0 design loads, 1 crack check under standard loads, 2 long term
     static const char *const kTitles[3] = {"设计荷载计算", "标准荷载计算", "裂缝计算"};
     const int kind = std::clamp(crackCase, 0, 2);
-    std::string calcTitle = kTitles[kind], suffix = kind == 0 ? "(设计值)" : kind == 1 ? "(标准值)" : "";
+    std::string calcTitle = kTitles[kind], suffix = kind == 0   ? "(设计值)"
+                                                    : kind == 1 ? "(标准值)"
+                                                                : "";
     if (seismic && kind == 0)
         calcTitle += "(不含地震作用)", suffix = "(设计值,不含地震作用)";
     else if (seismic && kind == 1)
@@ -157,8 +159,8 @@ int CLining::BuildResultDrawings(int n, const double *nodes) {
         quake->Push_ENV();
         quake->SetCurColor("0");
         quake->m_fWidthFactor = 0.75f;
-        quake->Draw_Text((q.left + q.right) / 2, q.MinY() - 1.5f * h, 4 * h, 0, "地震作用效应结果图",
-                         "TC");
+        quake->Draw_Text((q.left + q.right) / 2, q.MinY() - 1.5f * h, 4 * h, 0,
+                         "地震作用效应结果图", "TC");
         quake->Pop_ENV();
         // to the right of what the combined drawing holds
         CBase_SGT *combined = owner->sketchModel;

@@ -36,29 +36,37 @@ COskwApp &TheApp() {
     return app;
 }
 
-const std::string &BoundLayoutLibrary() { return BoundName(); }
+const std::string &BoundLayoutLibrary() {
+    return BoundName();
+}
 
 bool COskwApp::ReadCommandLine(const std::string &cmd) {
     std::vector<std::string> f;
     size_t p = 0;
     while (f.size() < 3) {
         p = cmd.find_first_not_of(" \t", p);
-        if (p == std::string::npos) break;
+        if (p == std::string::npos)
+            break;
         const size_t e = std::min(cmd.find_first_of(" \t", p), cmd.size());
         f.push_back(cmd.substr(p, e - p));
         p = e;
     }
-    if (f.empty()) return false;
+    if (f.empty())
+        return false;
     f.resize(3); // a missing field counts as empty
     for (const std::string &s : f)
-        if (s.size() > kLoadpadMaxField) return false; // over-long fields are refused, never cut
+        if (s.size() > kLoadpadMaxField)
+            return false; // over-long fields are refused, never cut
     std::string work = f[1];
     for (char &c : work)
-        if (c == '|') c = ' ';
+        if (c == '|')
+            c = ' ';
     char *end = nullptr;
     const long mode = std::strtol(f[0].c_str(), &end, 10);
-    if (f[0].empty() || *end != '\0' || mode < kModeBase || mode > kModeBase + 2) return false;
-    if (work.empty() || f[2].empty()) return false;
+    if (f[0].empty() || *end != '\0' || mode < kModeBase || mode > kModeBase + 2)
+        return false;
+    if (work.empty() || f[2].empty())
+        return false;
     m_strWorkPath = work;
     m_nMode = int(mode - kModeBase);
     m_strItemName = f[2] + kSuffix[m_nMode];
@@ -67,17 +75,22 @@ bool COskwApp::ReadCommandLine(const std::string &cmd) {
 
 bool COskwApp::InitInstance(const std::string &commandLine, const std::string &programDir) {
     m_strProgramDir = programDir;
-    if (!m_strProgramDir.empty() && m_strProgramDir.back() != '/') m_strProgramDir += '/';
+    if (!m_strProgramDir.empty() && m_strProgramDir.back() != '/')
+        m_strProgramDir += '/';
     G_strExePath = m_strProgramDir;
     ReadShx(G_ShapeFont, m_strProgramDir + "ghj.shx", m_strProgramDir + "hztxt.shx");
     m_frame = new CMainFrame;
-    if (!m_frame->Create()) return false;
+    if (!m_frame->Create())
+        return false;
     InitOutlinekitDLL();
     InitPartkitDLL();
-    if (!ReadCommandLine(commandLine)) return false;
+    if (!ReadCommandLine(commandLine))
+        return false;
     G_strWorkPath = KvNormalizePath(m_strWorkPath);
-    if (G_strWorkPath.back() != '/') G_strWorkPath += '/';
-    if (!BindLayoutLibrary(m_frame)) return false;
+    if (G_strWorkPath.back() != '/')
+        G_strWorkPath += '/';
+    if (!BindLayoutLibrary(m_frame))
+        return false;
     m_frame->show();
     return true;
 }
@@ -85,22 +98,27 @@ bool COskwApp::InitInstance(const std::string &commandLine, const std::string &p
 bool COskwApp::BindLayoutLibrary(CMainFrame *frame) {
     frame->MdiArea()->closeAllSubWindows();
     LayoutDocTemplates().clear();
-    if (!BoundName().empty() && BoundName() != kLayoutLibrary) BoundName().clear();
+    if (!BoundName().empty() && BoundName() != kLayoutLibrary)
+        BoundName().clear();
     BoundName() = kLayoutLibrary;
     frame->SetEditorStatusPanes();
     LayoutHost &h = TheLayoutHost();
-    h.programDir = m_strProgramDir, h.itemName = m_strItemName, h.workPath = m_strWorkPath, h.mode = m_nMode;
+    h.programDir = m_strProgramDir, h.itemName = m_strItemName, h.workPath = m_strWorkPath,
+    h.mode = m_nMode;
     h.frame = frame;
     h.loadMenu = [](int id, QWidget *parent) { return loadpad::BuildMenu(id, parent); };
     h.loadString = [](int id) { return loadpad::LoadString(id); };
     h.setPaneText = [frame](int pane, const std::string &text) {
-        if (QLabel *l = frame->StatusBar()->Pane(pane)) l->setText(QString::fromStdString(text));
+        if (QLabel *l = frame->StatusBar()->Pane(pane))
+            l->setText(QString::fromStdString(text));
     };
     h.runCommand = [frame](int id) { return frame->OnCommand(id); };
     InitLayoutkit();
-    if (LayoutDocTemplates().empty()) return false; // no template: end as the other refusals do
+    if (LayoutDocTemplates().empty())
+        return false; // no template: end as the other refusals do
     QWidget *view = LayoutDocTemplates().front()();
-    if (!view) return false;
+    if (!view)
+        return false;
     QMdiSubWindow *sub = frame->MdiArea()->addSubWindow(view);
     sub->showMaximized();
     return true;
@@ -118,25 +136,32 @@ int COskwApp::ExitInstance() {
 
 std::string FindHelpName(const std::string &indexPath) {
     std::string text;
-    if (!KvReadTextFile(indexPath, text)) return {};
+    if (!KvReadTextFile(indexPath, text))
+        return {};
     size_t p = 0;
     auto next = [&](std::string &line) {
-        if (p >= text.size()) return false;
+        if (p >= text.size())
+            return false;
         size_t e = text.find('\n', p);
-        if (e == std::string::npos) e = text.size();
+        if (e == std::string::npos)
+            e = text.size();
         line = text.substr(p, std::min(e - p, kIndexLineMax));
         p = e + 1;
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
         return true;
     };
     std::string line;
     while (next(line)) {
-        if (line.compare(0, 3, "** ") != 0) continue;
+        if (line.compare(0, 3, "** ") != 0)
+            continue;
         const std::string word = line.substr(3, line.find_first_of(" \t", 3) - 3);
-        if (word != "LOADPAD") continue;
+        if (word != "LOADPAD")
+            continue;
         std::string name;
         // the name's line: a name of at least three characters
-        if (!next(name) || name.size() < 3 || !KvIsBareFileName(name)) return {};
+        if (!next(name) || name.size() < 3 || !KvIsBareFileName(name))
+            return {};
         return name;
     }
     return {};
@@ -146,14 +171,18 @@ std::string COskwApp::HelpFilePath() const {
     // mode 0: index and help files in "Help/"; mode 1: "KV.idx" beside the
     // program; mode 2: the editor's help file read as its own index
     std::string index, dir = m_strProgramDir;
-    if (m_nMode == 0) index = m_strProgramDir + "Help/GJHELP.idx", dir += "Help/";
-    else if (m_nMode == 1) index = m_strProgramDir + "KV.idx";
-    else index = m_strProgramDir + "JCHELP.idx";
+    if (m_nMode == 0)
+        index = m_strProgramDir + "Help/GJHELP.idx", dir += "Help/";
+    else if (m_nMode == 1)
+        index = m_strProgramDir + "KV.idx";
+    else
+        index = m_strProgramDir + "JCHELP.idx";
     const std::string name = FindHelpName(KvResolvePath(index));
     return name.empty() ? std::string() : KvResolvePath(dir + name);
 }
 
 void COskwApp::OnHelp() const {
     const std::string path = HelpFilePath();
-    if (!path.empty()) KvShellOpen(path);
+    if (!path.empty())
+        KvShellOpen(path);
 }

@@ -9,7 +9,7 @@ class CMainFrame;
 constexpr int kLoadpadMaxField = 299; // bytes of the work path or item name
 
 class COskwApp {
-public:
+  public:
     std::string m_strProgramDir; // the program's directory, with its trailing '/'
     std::string m_strItemName;   // item name with the mode's suffix, e.g. "GJ1_KV"
     int m_nMode = 0;             // 0, 1 or 2 (command-line mode − 8310)
@@ -26,7 +26,7 @@ public:
     void OnHelp() const;
     CMainFrame *Frame() const { return m_frame; }
 
-private:
+  private:
     CMainFrame *m_frame = nullptr;
 };
 

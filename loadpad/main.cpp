@@ -15,7 +15,8 @@ int main(int argc, char **argv) {
     InstallQtResponders();
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1) commandLine += ' ';
+        if (i > 1)
+            commandLine += ' ';
         commandLine += argv[i];
     }
     COskwApp &app = TheApp();

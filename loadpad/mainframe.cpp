@@ -29,12 +29,12 @@
 namespace {
 constexpr int kFrameResource = 128;
 constexpr int kCmdFullScreen = 477, kCmdExit = 57665, kCmdAbout = 57664;
-constexpr int kCmdHelpIndex = 57666, kCmdHelpUsing = 57668, kCmdHelp = 57670, kCmdContextHelp = 57669,
-              kCmdDefaultHelp = 57671;
+constexpr int kCmdHelpIndex = 57666, kCmdHelpUsing = 57668, kCmdHelp = 57670,
+              kCmdContextHelp = 57669, kCmdDefaultHelp = 57671;
 
-const std::vector<int> kGeneralButtons = {33126, 57603, 57607, 57664, 0,     0,     0,     57608, 57610,
-                                          57611, 57612, 57613, 57614, 57615, 484,   0,     0,     0,
-                                          57643, 57644, 0,     0,     0,     57638, 57639, 57645};
+const std::vector<int> kGeneralButtons = {
+    33126, 57603, 57607, 57664, 0, 0,     0,     57608, 57610, 57611, 57612, 57613, 57614,
+    57615, 484,   0,     0,     0, 57643, 57644, 0,     0,     0,     57638, 57639, 57645};
 const std::vector<int> kPositionButtons = {33234, 33235, 33236, 33237, 33238};
 const std::vector<int> kScreenButtons = {477};
 
@@ -52,7 +52,8 @@ CFloatBar::CFloatBar(QWidget *parent) : QToolBar(parent) {}
 CFloatBar::~CFloatBar() = default;
 
 bool CFloatBar::LoadButtons(int bitmapId, const std::vector<int> &ids) {
-    if (loadpad::LoadBitmap(bitmapId).isNull()) return false;
+    if (loadpad::LoadBitmap(bitmapId).isNull())
+        return false;
     int image = 0;
     for (int id : ids) {
         if (id == 0) {
@@ -68,11 +69,13 @@ bool CFloatBar::LoadButtons(int bitmapId, const std::vector<int> &ids) {
 }
 
 void CFloatBar::SetColumns(unsigned n) {
-    if (n == 0) n = 1; // the caller's n is positive; never divide by zero
+    if (n == 0)
+        n = 1; // the caller's n is positive; never divide by zero
     m_nColumns = n;
     const QList<QAction *> acts = actions();
     m_wrapped.assign(size_t(acts.size()), false);
-    for (int i = 0; i < int(acts.size()); ++i) m_wrapped[size_t(i)] = (unsigned(i) + 1) % n == 0;
+    for (int i = 0; i < int(acts.size()); ++i)
+        m_wrapped[size_t(i)] = (unsigned(i) + 1) % n == 0;
     const unsigned rows = (unsigned(acts.size()) + n / 2) / n;
     m_floatSize = QSize(int(30 * n), int(28 * rows));
     // float at the bar's place
@@ -86,7 +89,8 @@ void CFloatBar::SetColumns(unsigned n) {
     move(at);
     setVisible(shown);
     update();
-    if (QWidget *p = parentWidget()) p->updateGeometry();
+    if (QWidget *p = parentWidget())
+        p->updateGeometry();
 }
 
 // ---------------------------------------------------------------- status bar
@@ -114,7 +118,8 @@ QRect CSpecialStatusBar::PaneRect(int index) const {
         const int right = m_panes.empty() ? width() : m_panes.front()->geometry().left();
         return QRect(0, 0, std::max(0, right), height());
     }
-    if (QLabel *l = Pane(index)) return l->geometry();
+    if (QLabel *l = Pane(index))
+        return l->geometry();
     return {};
 }
 
@@ -122,7 +127,8 @@ void CSpecialStatusBar::mousePressEvent(QMouseEvent *e) {
     if (e->button() == Qt::LeftButton) {
         const QPoint p = e->position().toPoint();
         for (int i = 0; i < PaneCount(); ++i) {
-            if (!PaneRect(i).contains(p)) continue;
+            if (!PaneRect(i).contains(p))
+                continue;
             auto *frame = qobject_cast<CMainFrame *>(window());
             if (QWidget *view = frame ? frame->ActiveView() : nullptr)
                 QCoreApplication::postEvent(view, new LayoutMessageEvent(kMsgStatusPane, i, 0));
@@ -140,7 +146,8 @@ CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent) {
     auto *row = new QHBoxLayout;
     auto *icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
-    auto *text = new QLabel(QStringLiteral("结构荷载布置软件   Version3.0\n平面框架的构件、支承与荷载布置"), this);
+    auto *text = new QLabel(
+        QStringLiteral("结构荷载布置软件   Version3.0\n平面框架的构件、支承与荷载布置"), this);
     row->addWidget(icon);
     row->addWidget(text, 1);
     box->addLayout(row);
@@ -167,7 +174,8 @@ CMainFrame::CMainFrame()
     // the bars and menus follow the active view's commands
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
         if (auto *view = qobject_cast<CLayoutView *>(ActiveView()))
-            connect(view, &CLayoutView::commandsChanged, this, &CMainFrame::UpdateCommandUI, Qt::UniqueConnection);
+            connect(view, &CLayoutView::commandsChanged, this, &CMainFrame::UpdateCommandUI,
+                    Qt::UniqueConnection);
         UpdateCommandUI();
     });
 }
@@ -181,7 +189,8 @@ bool CMainFrame::Create() {
     // menu 128 and accelerators 128 route to the frame's commands and then to the active view
     for (QMenu *m : loadpad::BuildMenu(kFrameResource, menuBar())) {
         for (QAction *a : m->findChildren<QAction *>())
-            if (const int id = a->data().toInt(); id > 0) connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+            if (const int id = a->data().toInt(); id > 0)
+                connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
         menuBar()->addMenu(m);
     }
     for (const loadpad::AcceleratorResource &acc : loadpad::AcceleratorTable()) {
@@ -194,11 +203,13 @@ bool CMainFrame::Create() {
     }
     auto wire = [this](CFloatBar *bar) {
         for (QAction *a : bar->actions())
-            if (const int id = a->data().toInt(); id > 0) connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+            if (const int id = a->data().toInt(); id > 0)
+                connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
     };
     // general bar and the status bar with one pane
     m_wndGeneralBar->setObjectName("479");
-    if (!m_wndGeneralBar->LoadButtons(128, kGeneralButtons)) return false;
+    if (!m_wndGeneralBar->LoadButtons(128, kGeneralButtons))
+        return false;
     setStatusBar(m_wndStatusBar);
     m_wndGeneralBar->setWindowTitle(QStringLiteral("通用"));
     m_wndGeneralBar->setAllowedAreas(Qt::AllToolBarAreas);
@@ -208,7 +219,8 @@ bool CMainFrame::Create() {
     setGeometry(ScreenRect());
     // positioning bar: never docks, floats near the bottom right
     m_wndPositionBar->setObjectName("448");
-    if (!m_wndPositionBar->LoadButtons(788, kPositionButtons)) return false;
+    if (!m_wndPositionBar->LoadButtons(788, kPositionButtons))
+        return false;
     m_wndPositionBar->setWindowTitle(QStringLiteral("单点定位"));
     m_wndPositionBar->setIconSize(QSize(20, 20));
     m_wndPositionBar->setAllowedAreas(Qt::NoToolBarArea);
@@ -217,7 +229,8 @@ bool CMainFrame::Create() {
     m_wndPositionBar->hide();
     // screen bar beside the general bar
     m_wndScreenBar->setObjectName("478");
-    if (!m_wndScreenBar->LoadButtons(356, kScreenButtons)) return false;
+    if (!m_wndScreenBar->LoadButtons(356, kScreenButtons))
+        return false;
     m_wndScreenBar->setAllowedAreas(Qt::AllToolBarAreas);
     DockBarBeside(m_wndScreenBar, m_wndGeneralBar);
     m_wndScreenBar->setWindowTitle(QStringLiteral("屏幕控制"));
@@ -231,14 +244,17 @@ void CMainFrame::DockBarBeside(QToolBar *bar, QToolBar *other) {
     addToolBar(toolBarArea(other), bar); // after the other bar in its area
 }
 
-void CMainFrame::SetEditorStatusPanes() { m_wndStatusBar->SetPanes({80, 120}); }
+void CMainFrame::SetEditorStatusPanes() {
+    m_wndStatusBar->SetPanes({80, 120});
+}
 
 void CMainFrame::OnFullScreen() {
     m_bFullScreen = !m_bFullScreen;
     const QRect s = ScreenRect();
     if (m_bFullScreen) {
         // caption and menu above the screen's top edge, the status bar below its bottom
-        const int c = style()->pixelMetric(QStyle::PM_TitleBarHeight) + menuBar()->sizeHint().height();
+        const int c =
+            style()->pixelMetric(QStyle::PM_TitleBarHeight) + menuBar()->sizeHint().height();
         const int st = m_wndStatusBar->PaneRect(0).height() + 2;
         setGeometry(0, -c, s.width(), s.height() + c + st);
     } else {
@@ -252,28 +268,35 @@ QWidget *CMainFrame::ActiveView() const {
 }
 
 bool CMainFrame::IsFrameCommand(int id) {
-    static const std::set<int> ids = {kCmdFullScreen, kCmdExit,          kCmdAbout,       kCmdHelpIndex,
-                                      kCmdHelpUsing,  kCmdContextHelp,   kCmdHelp,        kCmdDefaultHelp};
+    static const std::set<int> ids = {kCmdFullScreen, kCmdExit,        kCmdAbout, kCmdHelpIndex,
+                                      kCmdHelpUsing,  kCmdContextHelp, kCmdHelp,  kCmdDefaultHelp};
     return ids.count(id) != 0;
 }
 
 bool CMainFrame::CommandEnabled(int id) const {
-    if (IsFrameCommand(id)) return true;
+    if (IsFrameCommand(id))
+        return true;
     const auto *view = qobject_cast<const CLayoutView *>(ActiveView());
     return view && view->CanRun(id);
 }
 
 void CMainFrame::UpdateCommandUI() {
     QList<QAction *> actions = menuBar()->findChildren<QAction *>();
-    for (const CFloatBar *bar : {m_wndGeneralBar, m_wndPositionBar, m_wndScreenBar}) actions += bar->actions();
+    for (const CFloatBar *bar : {m_wndGeneralBar, m_wndPositionBar, m_wndScreenBar})
+        actions += bar->actions();
     for (QAction *a : actions)
-        if (const int id = a->data().toInt(); id > 0) a->setEnabled(CommandEnabled(id));
+        if (const int id = a->data().toInt(); id > 0)
+            a->setEnabled(CommandEnabled(id));
 }
 
 bool CMainFrame::OnCommand(int id) {
     switch (id) {
-    case kCmdFullScreen: OnFullScreen(); return true;
-    case kCmdExit: close(); return true;
+    case kCmdFullScreen:
+        OnFullScreen();
+        return true;
+    case kCmdExit:
+        close();
+        return true;
     case kCmdAbout: {
         CAboutDlg dlg(this);
         dlg.exec();
@@ -283,10 +306,14 @@ bool CMainFrame::OnCommand(int id) {
     case kCmdHelpUsing:
     case kCmdHelp:
     case kCmdContextHelp:
-    case kCmdDefaultHelp: TheApp().OnHelp(); return true;
-    default: break;
+    case kCmdDefaultHelp:
+        TheApp().OnHelp();
+        return true;
+    default:
+        break;
     }
-    if (auto *view = qobject_cast<CLayoutView *>(ActiveView())) return view->RunCommand(id);
+    if (auto *view = qobject_cast<CLayoutView *>(ActiveView()))
+        return view->RunCommand(id);
     return false;
 }
 

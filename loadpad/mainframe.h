@@ -15,19 +15,21 @@ class QLabel;
 
 // Tool bar that the editor may float and arrange in columns.
 class CFloatBar : public QToolBar {
-public:
+  public:
     explicit CFloatBar(QWidget *parent = nullptr);
     ~CFloatBar() override;
     unsigned GetColumns() const { return m_nColumns; }
     // Wraps after every n-th button (separators count) and floats the bar at
     // its place, 30·n wide and 28 per row; n = 0 counts as 1.
     void SetColumns(unsigned n);
-    bool IsWrapped(int index) const { return index >= 0 && index < int(m_wrapped.size()) && m_wrapped[index]; }
+    bool IsWrapped(int index) const {
+        return index >= 0 && index < int(m_wrapped.size()) && m_wrapped[index];
+    }
     QSize FloatSize() const { return m_floatSize; }
     // Buttons from a bitmap strip and command numbers (0 = separator).
     bool LoadButtons(int bitmapId, const std::vector<int> &ids);
 
-private:
+  private:
     unsigned m_nColumns = 2;
     std::vector<bool> m_wrapped;
     QSize m_floatSize;
@@ -35,29 +37,31 @@ private:
 
 // Status bar whose pane clicks go to the active view (message 0x0A10, wParam = pane).
 class CSpecialStatusBar : public QStatusBar {
-public:
+  public:
     explicit CSpecialStatusBar(QWidget *parent = nullptr);
     // Panes: 0 takes the rest of the width; the others have the given widths.
     void SetPanes(const std::vector<int> &widths);
     int PaneCount() const { return int(m_panes.size()) + 1; }
     QRect PaneRect(int index) const; // in the bar's coordinates
-    QLabel *Pane(int index) const { return index >= 1 && index <= int(m_panes.size()) ? m_panes[index - 1] : nullptr; }
+    QLabel *Pane(int index) const {
+        return index >= 1 && index <= int(m_panes.size()) ? m_panes[index - 1] : nullptr;
+    }
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent *e) override;
 
-private:
+  private:
     std::vector<QLabel *> m_panes;
 };
 
 class CAboutDlg : public QDialog {
-public:
+  public:
     explicit CAboutDlg(QWidget *parent = nullptr);
 };
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     CMainFrame();
     ~CMainFrame() override;
     // Bars and status bar; false when a bar cannot be made.
@@ -71,19 +75,20 @@ public:
     bool IsFullScreen() const { return m_bFullScreen != 0; }
     void OnFullScreen();         // command 477
     QWidget *ActiveView() const; // the active document's view, or null
-    bool OnCommand(int id);      // the frame's commands, then the active view's; false when neither runs it
+    bool
+    OnCommand(int id); // the frame's commands, then the active view's; false when neither runs it
     static bool IsFrameCommand(int id);
     // The update rule of menu entries and tool-bar buttons: a command is
     // enabled when the frame or the active view can run it now.
     bool CommandEnabled(int id) const;
-    void UpdateCommandUI(); // every menu entry and bar button by CommandEnabled
+    void UpdateCommandUI();       // every menu entry and bar button by CommandEnabled
     static bool s_registerFailed; // the validating edit class could not be registered
 
-protected:
+  protected:
     bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
-private:
+  private:
     void DockBarBeside(QToolBar *bar, QToolBar *other);
     // children of the frame (the frame deletes them)
     CSpecialStatusBar *m_wndStatusBar;

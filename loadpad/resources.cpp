@@ -72,8 +72,10 @@ const std::vector<StringResource> &StandardStrings() {
 const std::map<int, const char *> &StringIndex() {
     static const std::map<int, const char *> index = [] {
         std::map<int, const char *> m;
-        for (const StringResource &s : StringTable()) m[s.id] = s.text;
-        for (const StringResource &s : StandardStrings()) m.emplace(s.id, s.text);
+        for (const StringResource &s : StringTable())
+            m[s.id] = s.text;
+        for (const StringResource &s : StandardStrings())
+            m.emplace(s.id, s.text);
         return m;
     }();
     return index;
@@ -86,10 +88,14 @@ void DrawGlyph(QPainter &p, int bitmapId, int index, double s) {
     if (bitmapId == 788) { // positioning: absolute, relative, step, snap object, snap on/off
         p.drawLine(QPointF(m, c), QPointF(e, c));
         p.drawLine(QPointF(c, m), QPointF(c, e));
-        if (index == 1) p.drawEllipse(QPointF(c, c), s / 4, s / 4);
-        if (index == 2) p.drawRect(QRectF(m, m, s / 3, s / 3));
-        if (index == 3) p.drawRect(QRectF(c - s / 6, c - s / 6, s / 3, s / 3));
-        if (index == 4) p.drawEllipse(QPointF(c, c), s / 6, s / 6);
+        if (index == 1)
+            p.drawEllipse(QPointF(c, c), s / 4, s / 4);
+        if (index == 2)
+            p.drawRect(QRectF(m, m, s / 3, s / 3));
+        if (index == 3)
+            p.drawRect(QRectF(c - s / 6, c - s / 6, s / 3, s / 3));
+        if (index == 4)
+            p.drawEllipse(QPointF(c, c), s / 6, s / 6);
         return;
     }
     if (bitmapId == 356) { // full screen: a frame with corner marks
@@ -98,25 +104,70 @@ void DrawGlyph(QPainter &p, int bitmapId, int index, double s) {
         return;
     }
     switch (index) {
-    case 0: path.moveTo(e, c), path.lineTo(m, c), path.moveTo(m + s / 4, c - s / 4), path.lineTo(m, c),
-            path.lineTo(m + s / 4, c + s / 4); break;                                        // return
-    case 1: p.drawRect(QRectF(m, m, e - m, e - m)), p.drawRect(QRectF(c - s / 6, m, s / 3, s / 4)); break; // save
-    case 2: p.drawRect(QRectF(m, c - s / 6, e - m, s / 3)), p.drawRect(QRectF(c - s / 5, m, 2 * s / 5, s / 4)); break;
-    case 3: p.drawEllipse(QPointF(c, c), s / 3, s / 3), p.drawLine(QPointF(c, c - s / 8), QPointF(c, c + s / 5)); break;
-    case 4: p.drawEllipse(QPointF(c, c), s / 3, s / 3), p.drawLine(QPointF(c - s / 6, c), QPointF(c + s / 6, c)),
-            p.drawLine(QPointF(c, c - s / 6), QPointF(c, c + s / 6)); break;                 // zoom in
-    case 5: p.drawEllipse(QPointF(c, c), s / 3, s / 3), p.drawLine(QPointF(c - s / 6, c), QPointF(c + s / 6, c)); break;
-    case 6: path.moveTo(m, c), path.lineTo(e, c), path.moveTo(c, m), path.lineTo(c, e); break; // pan
-    case 7: p.drawRect(QRectF(m, m, e - m, e - m)), p.drawRect(QRectF(c - s / 6, c - s / 6, s / 3, s / 3)); break;
-    case 8: p.drawArc(QRectF(m, m, e - m, e - m), 60 * 16, 300 * 16); break;                  // redraw
-    case 9: p.drawRect(QRectF(m, m, s / 2, s / 2)), p.drawLine(QPointF(c, c), QPointF(e, e)); break;
-    case 10: path.moveTo(e, m), path.lineTo(m, c), path.lineTo(e, e); break;                // previous view
-    case 11: path.moveTo(m, m), path.lineTo(e, c), path.lineTo(m, e); break;                // next view
-    case 12: p.drawArc(QRectF(m, c - s / 4, e - m, s / 2), 0, 180 * 16), path.moveTo(m, c), path.lineTo(m + s / 6, c + s / 6); break;
-    case 13: p.drawArc(QRectF(m, c - s / 4, e - m, s / 2), 0, 180 * 16), path.moveTo(e, c), path.lineTo(e - s / 6, c + s / 6); break;
-    case 14: path.moveTo(m, e), path.lineTo(e, m); break;                                    // one member
-    case 15: { QPen pen = p.pen(); pen.setStyle(Qt::DashLine); p.setPen(pen); p.drawRect(QRectF(m, m, e - m, e - m)); } break;
-    default: path.moveTo(m, c), path.lineTo(c, m), path.lineTo(e, c), path.lineTo(c + s / 8, e), path.closeSubpath(); break;
+    case 0:
+        path.moveTo(e, c), path.lineTo(m, c), path.moveTo(m + s / 4, c - s / 4), path.lineTo(m, c),
+            path.lineTo(m + s / 4, c + s / 4);
+        break; // return
+    case 1:
+        p.drawRect(QRectF(m, m, e - m, e - m)), p.drawRect(QRectF(c - s / 6, m, s / 3, s / 4));
+        break; // save
+    case 2:
+        p.drawRect(QRectF(m, c - s / 6, e - m, s / 3)),
+            p.drawRect(QRectF(c - s / 5, m, 2 * s / 5, s / 4));
+        break;
+    case 3:
+        p.drawEllipse(QPointF(c, c), s / 3, s / 3),
+            p.drawLine(QPointF(c, c - s / 8), QPointF(c, c + s / 5));
+        break;
+    case 4:
+        p.drawEllipse(QPointF(c, c), s / 3, s / 3),
+            p.drawLine(QPointF(c - s / 6, c), QPointF(c + s / 6, c)),
+            p.drawLine(QPointF(c, c - s / 6), QPointF(c, c + s / 6));
+        break; // zoom in
+    case 5:
+        p.drawEllipse(QPointF(c, c), s / 3, s / 3),
+            p.drawLine(QPointF(c - s / 6, c), QPointF(c + s / 6, c));
+        break;
+    case 6:
+        path.moveTo(m, c), path.lineTo(e, c), path.moveTo(c, m), path.lineTo(c, e);
+        break; // pan
+    case 7:
+        p.drawRect(QRectF(m, m, e - m, e - m)),
+            p.drawRect(QRectF(c - s / 6, c - s / 6, s / 3, s / 3));
+        break;
+    case 8:
+        p.drawArc(QRectF(m, m, e - m, e - m), 60 * 16, 300 * 16);
+        break; // redraw
+    case 9:
+        p.drawRect(QRectF(m, m, s / 2, s / 2)), p.drawLine(QPointF(c, c), QPointF(e, e));
+        break;
+    case 10:
+        path.moveTo(e, m), path.lineTo(m, c), path.lineTo(e, e);
+        break; // previous view
+    case 11:
+        path.moveTo(m, m), path.lineTo(e, c), path.lineTo(m, e);
+        break; // next view
+    case 12:
+        p.drawArc(QRectF(m, c - s / 4, e - m, s / 2), 0, 180 * 16), path.moveTo(m, c),
+            path.lineTo(m + s / 6, c + s / 6);
+        break;
+    case 13:
+        p.drawArc(QRectF(m, c - s / 4, e - m, s / 2), 0, 180 * 16), path.moveTo(e, c),
+            path.lineTo(e - s / 6, c + s / 6);
+        break;
+    case 14:
+        path.moveTo(m, e), path.lineTo(e, m);
+        break; // one member
+    case 15: {
+        QPen pen = p.pen();
+        pen.setStyle(Qt::DashLine);
+        p.setPen(pen);
+        p.drawRect(QRectF(m, m, e - m, e - m));
+    } break;
+    default:
+        path.moveTo(m, c), path.lineTo(c, m), path.lineTo(e, c), path.lineTo(c + s / 8, e),
+            path.closeSubpath();
+        break;
     }
     p.drawPath(path);
 }
@@ -125,18 +176,31 @@ void DrawGlyph(QPainter &p, int bitmapId, int index, double s) {
 
 const std::vector<AcceleratorResource> &AcceleratorTable() {
     static const std::vector<AcceleratorResource> t = {
-        {Qt::CTRL | Qt::Key_C, 57634},       {Qt::CTRL | Qt::Key_N, 57600},     {Qt::CTRL | Qt::Key_O, 57601},
-        {Qt::CTRL | Qt::Key_P, 57607},       {Qt::CTRL | Qt::Key_S, 57603},     {Qt::CTRL | Qt::Key_V, 57637},
-        {Qt::ALT | Qt::Key_Backspace, 57643}, {Qt::SHIFT | Qt::Key_Delete, 57635}, {Qt::Key_F1, 57670},
-        {Qt::SHIFT | Qt::Key_F1, 57669},     {Qt::Key_F6, 57680},               {Qt::SHIFT | Qt::Key_F6, 57681},
-        {Qt::CTRL | Qt::Key_Insert, 57634},  {Qt::SHIFT | Qt::Key_Insert, 57637}, {Qt::CTRL | Qt::Key_X, 57635},
-        {Qt::CTRL | Qt::Key_Z, 57643},       {Qt::CTRL | Qt::Key_Y, 57644},     {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, 57644},
+        {Qt::CTRL | Qt::Key_C, 57634},
+        {Qt::CTRL | Qt::Key_N, 57600},
+        {Qt::CTRL | Qt::Key_O, 57601},
+        {Qt::CTRL | Qt::Key_P, 57607},
+        {Qt::CTRL | Qt::Key_S, 57603},
+        {Qt::CTRL | Qt::Key_V, 57637},
+        {Qt::ALT | Qt::Key_Backspace, 57643},
+        {Qt::SHIFT | Qt::Key_Delete, 57635},
+        {Qt::Key_F1, 57670},
+        {Qt::SHIFT | Qt::Key_F1, 57669},
+        {Qt::Key_F6, 57680},
+        {Qt::SHIFT | Qt::Key_F6, 57681},
+        {Qt::CTRL | Qt::Key_Insert, 57634},
+        {Qt::SHIFT | Qt::Key_Insert, 57637},
+        {Qt::CTRL | Qt::Key_X, 57635},
+        {Qt::CTRL | Qt::Key_Z, 57643},
+        {Qt::CTRL | Qt::Key_Y, 57644},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, 57644},
     };
     return t;
 }
 
 const std::vector<ComboItems> &ComboTable() {
-    static const std::vector<const char *> grades = {"15", "20", "25", "30", "35", "40", "45", "50", "55", "60"};
+    static const std::vector<const char *> grades = {"15", "20", "25", "30", "35",
+                                                     "40", "45", "50", "55", "60"};
     static const std::vector<ComboItems> t = {
         {210, 1085, {"7.5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "55", "60"}},
         {210, 1086, {"7.5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "55", "60"}},
@@ -182,7 +246,8 @@ std::string ToolTip(int id) {
 
 const DialogResource *FindDialog(int id) {
     for (const DialogResource &d : DialogTable())
-        if (d.id == id) return &d;
+        if (d.id == id)
+            return &d;
     return nullptr;
 }
 
@@ -190,22 +255,26 @@ std::vector<QMenu *> BuildMenu(int menuId, QWidget *parent) {
     std::vector<QMenu *> menus;
     QMenu *popup = nullptr, *sub = nullptr;
     auto action = [](QMenu *into, const MenuEntry &e) {
-        if (e.id == 0) return into->addSeparator();
+        if (e.id == 0)
+            return into->addSeparator();
         QAction *a = into->addAction(QString::fromUtf8(e.text));
         a->setData(e.id);
         a->setStatusTip(QString::fromStdString(StatusPrompt(e.id)));
         return a;
     };
     for (const MenuEntry &e : MenuTable()) {
-        if (e.menu != menuId) continue;
+        if (e.menu != menuId)
+            continue;
         if (e.level == 0) {
             popup = new QMenu(QString::fromUtf8(e.text), parent);
             sub = nullptr;
             menus.push_back(popup);
-            if (e.id > 0) action(popup, e); // a bar item: its one command
+            if (e.id > 0)
+                action(popup, e); // a bar item: its one command
         } else if (e.level == 1 && popup) {
             sub = e.id == -1 ? popup->addMenu(QString::fromUtf8(e.text)) : nullptr;
-            if (e.id != -1) action(popup, e);
+            if (e.id != -1)
+                action(popup, e);
         } else if (e.level == 2 && sub) {
             action(sub, e);
         }
@@ -215,14 +284,16 @@ std::vector<QMenu *> BuildMenu(int menuId, QWidget *parent) {
 
 QImage LoadBitmap(int id) {
     for (const BitmapResource &b : BitmapTable()) {
-        if (b.id != id) continue;
+        if (b.id != id)
+            continue;
         QImage img(b.width, b.height, QImage::Format_RGB32);
         img.fill(QColor(192, 192, 192));
         QPainter p(&img);
         p.setPen(Qt::black);
         const int side = id == 788 ? 20 : 16;
         if (id == 128 || id == 788 || id == 356) {
-            for (int i = 0; i * side < b.width; ++i) p.drawImage(i * side, 0, ToolImage(id, i));
+            for (int i = 0; i * side < b.width; ++i)
+                p.drawImage(i * side, 0, ToolImage(id, i));
         } else {
             p.drawRect(0, 0, b.width - 1, b.height - 1);
             p.drawLine(0, 0, b.width - 1, b.height - 1);

@@ -19,40 +19,55 @@ bool AllDigits(const std::string &s) {
 
 // Unsigned decimal with at most intDigits before and decDigits after the point.
 bool Decimal(const std::string &t, size_t intDigits, size_t decDigits) {
-    if (t.empty() || t.size() > intDigits + decDigits + 1 || t[0] == '.') return false;
-    if (t.size() > 1 && t[0] == '0' && t[1] != '.') return false;
+    if (t.empty() || t.size() > intDigits + decDigits + 1 || t[0] == '.')
+        return false;
+    if (t.size() > 1 && t[0] == '0' && t[1] != '.')
+        return false;
     const size_t dot = t.find('.');
-    if (dot != std::string::npos && t.find('.', dot + 1) != std::string::npos) return false;
-    const std::string before = t.substr(0, dot), after = dot == std::string::npos ? "" : t.substr(dot + 1);
-    return AllDigits(before) && AllDigits(after) && before.size() <= intDigits && after.size() <= decDigits;
+    if (dot != std::string::npos && t.find('.', dot + 1) != std::string::npos)
+        return false;
+    const std::string before = t.substr(0, dot),
+                      after = dot == std::string::npos ? "" : t.substr(dot + 1);
+    return AllDigits(before) && AllDigits(after) && before.size() <= intDigits &&
+           after.size() <= decDigits;
 }
 
 // One item of a spacing list: value[*count].
 bool ListItem(const std::string &t) {
-    if (t[0] == '.') return false;
-    if (t.size() > 1 && t[0] == '0' && t[1] != '.') return false;
+    if (t[0] == '.')
+        return false;
+    if (t.size() > 1 && t[0] == '0' && t[1] != '.')
+        return false;
     const size_t star = t.find('*');
-    if (star == 0 || (star != std::string::npos && t.find('*', star + 1) != std::string::npos)) return false;
+    if (star == 0 || (star != std::string::npos && t.find('*', star + 1) != std::string::npos))
+        return false;
     const size_t dot = t.find('.');
-    if (dot != std::string::npos && (t.find('.', dot + 1) != std::string::npos || (star != std::string::npos && dot > star)))
+    if (dot != std::string::npos &&
+        (t.find('.', dot + 1) != std::string::npos || (star != std::string::npos && dot > star)))
         return false;
     const size_t first = std::min(dot, star);
-    if ((first == std::string::npos ? t.size() : first) > 3) return false;
-    if (dot != std::string::npos && (star == std::string::npos ? t.size() : star) - dot > 4) return false;
-    if (star != std::string::npos && t.size() - star > 3) return false;
+    if ((first == std::string::npos ? t.size() : first) > 3)
+        return false;
+    if (dot != std::string::npos && (star == std::string::npos ? t.size() : star) - dot > 4)
+        return false;
+    if (star != std::string::npos && t.size() - star > 3)
+        return false;
     return true;
 }
 
 bool List(const std::string &t) {
     for (char c : t)
-        if (c != ' ' && !(c >= '0' && c <= '9') && c != '.' && c != '*') return false;
+        if (c != ' ' && !(c >= '0' && c <= '9') && c != '.' && c != '*')
+            return false;
     size_t p = 0;
     bool any = false;
     while (p < t.size()) {
         p = t.find_first_not_of(' ', p);
-        if (p == std::string::npos) break;
+        if (p == std::string::npos)
+            break;
         const size_t e = std::min(t.find(' ', p), t.size());
-        if (!ListItem(t.substr(p, e - p))) return false;
+        if (!ListItem(t.substr(p, e - p)))
+            return false;
         any = true;
         p = e;
     }
@@ -63,26 +78,39 @@ bool List(const std::string &t) {
 
 EditRule RuleOfInputType(int t) {
     switch (t) {
-    case 2: return kRuleList;
-    case 3: return kRuleDecimal4_2;
-    case 4: return kRuleDigits4;
-    case 6: return kRuleSigned4_2;
-    case 8: return kRuleDecimal10_2;
-    default: return kRuleFree;
+    case 2:
+        return kRuleList;
+    case 3:
+        return kRuleDecimal4_2;
+    case 4:
+        return kRuleDigits4;
+    case 6:
+        return kRuleSigned4_2;
+    case 8:
+        return kRuleDecimal10_2;
+    default:
+        return kRuleFree;
     }
 }
 
 int CheckEditText(const std::string &t, EditRule rule) {
-    if (t.empty()) return 0;
+    if (t.empty())
+        return 0;
     switch (rule) {
-    case kRuleDigits4: return t.size() <= 4 && AllDigits(t);
-    case kRuleDecimal4_2: return Decimal(t, 4, 2);
-    case kRuleDecimal10_2: return Decimal(t, 10, 2);
-    case kRuleSigned4_2:
-        if (t[0] == '+' || t[0] == '-') return t.size() == 1 || Decimal(t.substr(1), 4, 2);
+    case kRuleDigits4:
+        return t.size() <= 4 && AllDigits(t);
+    case kRuleDecimal4_2:
         return Decimal(t, 4, 2);
-    case kRuleList: return List(t);
-    default: return 1;
+    case kRuleDecimal10_2:
+        return Decimal(t, 10, 2);
+    case kRuleSigned4_2:
+        if (t[0] == '+' || t[0] == '-')
+            return t.size() == 1 || Decimal(t.substr(1), 4, 2);
+        return Decimal(t, 4, 2);
+    case kRuleList:
+        return List(t);
+    default:
+        return 1;
     }
 }
 
@@ -94,9 +122,11 @@ void Cselfedit::keyPressEvent(QKeyEvent *e) {
     m_nRule = RuleOfInputType(m_nInputType);
     const QString typed = e->text();
     const bool cutOrPaste = e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Paste);
-    const bool character = !typed.isEmpty() && typed[0].unicode() >= 0x20 && typed[0].unicode() != 0x7F;
+    const bool character =
+        !typed.isEmpty() && typed[0].unicode() >= 0x20 && typed[0].unicode() != 0x7F;
     QLineEdit::keyPressEvent(e);
-    if (e->key() == Qt::Key_Backspace || !(character || cutOrPaste)) return;
+    if (e->key() == Qt::Key_Backspace || !(character || cutOrPaste))
+        return;
     if (!CheckEditText(text().toStdString(), EditRule(m_nRule))) {
         QApplication::beep();
         setText(kept);
@@ -105,7 +135,8 @@ void Cselfedit::keyPressEvent(QKeyEvent *e) {
 }
 
 QLineEdit *CreateEditControl(const char *className, unsigned style, QWidget *parent) {
-    if (!className || strcasecmp(className, "Cselfedit") != 0) return nullptr;
+    if (!className || strcasecmp(className, "Cselfedit") != 0)
+        return nullptr;
     return new CParsedEditExported(style, parent);
 }
 

@@ -8,7 +8,8 @@
 
 enum EditRule {
     kRuleNone = 0,
-    kRuleList,        // input type 2: "6.6*3 4.5": values up to 999.999, each with an optional "*count" up to 99
+    kRuleList, // input type 2: "6.6*3 4.5": values up to 999.999, each with an optional "*count" up
+               // to 99
     kRuleDecimal4_2,  // 3: unsigned, at most 4 digits before and 2 after the point
     kRuleDigits4,     // 4: at most 4 digits
     kRuleFree,        // 5: any text
@@ -22,7 +23,7 @@ EditRule RuleOfInputType(int inputType);
 int CheckEditText(const std::string &text, EditRule rule);
 
 class Cselfedit : public QLineEdit {
-public:
+  public:
     // style: the input type in its low 16 bits, as a dialog template gives it
     explicit Cselfedit(unsigned style, QWidget *parent = nullptr);
     int InputType() const { return m_nInputType; }
@@ -30,17 +31,17 @@ public:
     // the name "Cselfedit" then creates fields of this class.
     static bool RegisterControlClass();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent *e) override;
 
-private:
+  private:
     int m_nRule = kRuleNone;
     unsigned short m_nInputType = 0;
 };
 
 // The object made for each field created by the class name.
 class CParsedEditExported : public Cselfedit {
-public:
+  public:
     using Cselfedit::Cselfedit;
 };
 

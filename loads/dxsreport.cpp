@@ -210,8 +210,8 @@ std::string CDxsGongShiData::ReportWallText() const {
     s += KvFormat("  土中外墙动力系数 Kdc2 = %.3f\n", double(Kdc2));
     s += KvFormat("  地面外墙动力系数 Kdc2' = %.3f\n", double(Kdc2p));
 
-    s += KvFormat(jia ? "\n(%d)等效均布静荷载标准值qe计算\n" : "\n(%d)等效均布静荷载标准值qce计算\n",
-                 k + 3);
+    s += KvFormat(
+        jia ? "\n(%d)等效均布静荷载标准值qe计算\n" : "\n(%d)等效均布静荷载标准值qce计算\n", k + 3);
     if (jia) {
         s += "防核武器爆炸:\n";
         s += KvFormat("  土中外墙等效均布静荷载标准值qe2 = %.3f(kPa)\n", double(qe2));

@@ -1,9 +1,9 @@
 #include "loads/kuosan.h"
 #include "corekit/write_kind.h"
 
-#include "services/toolpath.h"
 #include "corekit/record_fields.h"
 #include "penkit.h"
+#include "services/toolpath.h"
 #include "winapi.h"
 
 #include <algorithm>
@@ -162,18 +162,19 @@ int CKuoSanData::LoadData(const char *path) {
     CKuoSanData r(*this);
     CJsRecordReader rd(fp, path);
     if (KvScanWhole(rd, 8, kLine2, &r.XBType, &r.Width1, &r.Height1, &r.Length1, &r.Width2,
-                   &r.Height2, &r.Hg2, &r.Length2)) {
+                    &r.Height2, &r.Hg2, &r.Length2)) {
         // "%f" writes a size below half a millionth as 0.000000: such a file
         // would not read back as the record it holds.
         const struct {
             const char *key;
             float v;
-        } sizes[] = {{"Width1", r.Width1}, {"Height1", r.Height1}, {"Length1", r.Length1},
-                     {"Width2", r.Width2}, {"Height2", r.Height2}, {"Hg2", r.Hg2},
+        } sizes[] = {{"Width1", r.Width1},  {"Height1", r.Height1}, {"Length1", r.Length1},
+                     {"Width2", r.Width2},  {"Height2", r.Height2}, {"Hg2", r.Hg2},
                      {"Length2", r.Length2}};
         for (const auto &sz : sizes)
             if (sz.v != 0 && FixedText(std::fabs(sz.v)) == "0.000000")
-                rd.Fail((std::string(sz.key) + " = " + Mm(sz.v) + " mm 按%f写出为0, 不能保存").c_str());
+                rd.Fail(
+                    (std::string(sz.key) + " = " + Mm(sz.v) + " mm 按%f写出为0, 不能保存").c_str());
         const std::string bad = r.CheckSizes();
         if (!bad.empty())
             rd.Fail(bad.c_str());
@@ -241,10 +242,10 @@ int CKuoSanData::TakeExchangeSizes() {
         float *f;
         int *i;
     } const keys[] = {
-        {"XBType", nullptr, &r.XBType}, {"Width1", &r.Width1, nullptr},
+        {"XBType", nullptr, &r.XBType},   {"Width1", &r.Width1, nullptr},
         {"Height1", &r.Height1, nullptr}, {"Length1", &r.Length1, nullptr},
-        {"Width2", &r.Width2, nullptr}, {"Height2", &r.Height2, nullptr},
-        {"Hg2", &r.Hg2, nullptr}, {"Length2", &r.Length2, nullptr},
+        {"Width2", &r.Width2, nullptr},   {"Height2", &r.Height2, nullptr},
+        {"Hg2", &r.Hg2, nullptr},         {"Length2", &r.Length2, nullptr},
     };
     static const std::string missing("\n"); // no trimmed value equals it
     std::string bad;
@@ -262,7 +263,8 @@ int CKuoSanData::TakeExchangeSizes() {
     if (bad.empty())
         bad = r.CheckSizes();
     if (!bad.empty()) {
-        KvMessageBox("消波系统程序给出的尺寸不能采用:\n" + bad + "\n本项目的数据、计算书和简图没有改变。",
+        KvMessageBox("消波系统程序给出的尺寸不能采用:\n" + bad +
+                         "\n本项目的数据、计算书和简图没有改变。",
                      std::string(), MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
@@ -276,8 +278,8 @@ int CKuoSanData::WriteCalcBook() {
     const std::string source = KvResolvePath(ResolveToolOutputPath("KSJSS", "XBJSS.txt"));
     if (!if_file_exist(source.c_str())) {
         std::remove(KvResolvePath(target).c_str());
-        KvMessageBox("消波系统程序没有留下计算书:\n" + source + "\n本项目没有计算书。", std::string(),
-                     MB_OK | MB_ICONEXCLAMATION);
+        KvMessageBox("消波系统程序没有留下计算书:\n" + source + "\n本项目没有计算书。",
+                     std::string(), MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
     std::string tail = source.size() >= 3 ? source.substr(source.size() - 3) : source;
@@ -286,7 +288,8 @@ int CKuoSanData::WriteCalcBook() {
     if (tail == "rtf") {
         std::string bytes;
         if (KvReadBinaryFile(source, bytes))
-            KvWriteBinaryFile(KvResolvePath(target), bytes, KvWriteKind::Book); // a failure keeps the old one
+            KvWriteBinaryFile(KvResolvePath(target), bytes,
+                              KvWriteKind::Book); // a failure keeps the old one
         return 1;
     }
     CRTF rtf;
@@ -328,13 +331,23 @@ int CKuoSanData::WriteSketch(const std::string &path) {
 
     // --- plan, upper half
     Component(sheet, part, 0, W1 / 2, [&](CPenSGT &p) {
-        Run(p, {{0, 0}, {1000, 0}, {1000, -c1 / 2}, {1000 + s1, -c1 / 2}, {1000 + s1, -c1},
-                {1000 + wt, -c1}, {1000 + wt, 0}});
+        Run(p, {{0, 0},
+                {1000, 0},
+                {1000, -c1 / 2},
+                {1000 + s1, -c1 / 2},
+                {1000 + s1, -c1},
+                {1000 + wt, -c1},
+                {1000 + wt, 0}});
     });
     if (g.twoLevel)
         Component(sheet, part, 1800, W1 / 2, [&](CPenSGT &p) {
-            Run(p, {{0, 0}, {L1, 0}, {L1, -c1 / 2}, {L1 + s1, -c1 / 2}, {L1 + s1, -c1},
-                    {L1 + wt, -c1}, {L1 + wt, -c1 + c2}});
+            Run(p, {{0, 0},
+                    {L1, 0},
+                    {L1, -c1 / 2},
+                    {L1 + s1, -c1 / 2},
+                    {L1 + s1, -c1},
+                    {L1 + wt, -c1},
+                    {L1 + wt, -c1 + c2}});
         });
     Component(sheet, part, X3, W2 / 2, [&](CPenSGT &p) {
         Run(p, {{0, 0}, {L2, 0}, {L2, -c2}, {L2 + s2, -c2}, {L2 + s2, 1000 + g.e}});
@@ -363,8 +376,8 @@ int CKuoSanData::WriteSketch(const std::string &path) {
     Opening(sheet, XE, -b0 / 2, XE, b0 / 2);
     Opening(sheet, XE + s2, -b0 / 2, XE + s2, b0 / 2);
     sheet.Draw_DrawingName(XE / 2, -W1 / 2 - 2500,
-                           g.twoLevel ? "二级消波系统平面示意图" : "一级消波系统平面示意图",
-                           false, 'R');
+                           g.twoLevel ? "二级消波系统平面示意图" : "一级消波系统平面示意图", false,
+                           'R');
 
     sheet.SetJTState(1);
     sheet.SetCurColor(kMarkColor);
@@ -378,20 +391,31 @@ int CKuoSanData::WriteSketch(const std::string &path) {
 
     // --- section 2-2 along the axis
     const float ys = -1.5f * Width1 - 5000;
-    Run(sheet, {{0, ys}, {1000 + s1, ys}, {1000 + s1, ys + 200}, {1000 + wt, ys + 200},
-                {1000 + wt, ys}});
+    Run(sheet,
+        {{0, ys}, {1000 + s1, ys}, {1000 + s1, ys + 200}, {1000 + wt, ys + 200}, {1000 + wt, ys}});
     if (g.twoLevel)
         Run(sheet, {{1800, ys}, {X2 + s1, ys}, {X2 + s1, ys + 200}, {X3, ys + 200}, {X3, ys}});
     Run(sheet, {{X3, ys}, {XE, ys}, {XE, ys + 200}, {XE + s2, ys + 200}, {XE + s2, ys}});
     const float k1 = H1 - h0 - 200, k2 = H2 - h0 - 200;
-    Run(sheet, {{0, ys + H1}, {1000, ys + H1}, {1000, ys + H1 - k1 / 2},
-                {1000 + s1, ys + H1 - k1 / 2}, {1000 + s1, ys + H1 - k1},
-                {1000 + wt, ys + H1 - k1}, {1000 + wt, ys + H1}});
+    Run(sheet, {{0, ys + H1},
+                {1000, ys + H1},
+                {1000, ys + H1 - k1 / 2},
+                {1000 + s1, ys + H1 - k1 / 2},
+                {1000 + s1, ys + H1 - k1},
+                {1000 + wt, ys + H1 - k1},
+                {1000 + wt, ys + H1}});
     if (g.twoLevel)
-        Run(sheet, {{1800, ys + H1}, {X2, ys + H1}, {X2, ys + H1 - k1 / 2},
-                    {X2 + s1, ys + H1 - k1 / 2}, {X2 + s1, ys + H1 - k1}, {X3, ys + H1 - k1},
+        Run(sheet, {{1800, ys + H1},
+                    {X2, ys + H1},
+                    {X2, ys + H1 - k1 / 2},
+                    {X2 + s1, ys + H1 - k1 / 2},
+                    {X2 + s1, ys + H1 - k1},
+                    {X3, ys + H1 - k1},
                     {X3, ys + H1 - k1 + k2}});
-    Run(sheet, {{X3, ys + H2}, {XE, ys + H2}, {XE, ys + H2 - k2}, {XE + s2, ys + H2 - k2},
+    Run(sheet, {{X3, ys + H2},
+                {XE, ys + H2},
+                {XE, ys + H2 - k2},
+                {XE + s2, ys + H2 - k2},
                 {XE + s2, ys + H2 + 1000}});
     Line(sheet, XE, ys + H2 + 1000, XE, ys + H2 + ot);
     const bool lowerSecond = g.twoLevel && H2 < H1;

@@ -52,13 +52,13 @@ class CKuoSanData : public CJsBaseData {
     static int ArcThroughThreePoints(const float xs[3], const float ys[3], float *r, float *cx,
                                      float *cy, float *a0, float *a1);
 
-    int XBType = 2;         // 1 one chamber, 2 two chambers
-    float Width1 = 2000;    // chamber 1: width across the flow
-    float Height1 = 2800;   //            clear height
-    float Length1 = 2000;   //            length along the flow
-    float Width2 = 2000;    // chamber 2
+    int XBType = 2;       // 1 one chamber, 2 two chambers
+    float Width1 = 2000;  // chamber 1: width across the flow
+    float Height1 = 2800; //            clear height
+    float Length1 = 2000; //            length along the flow
+    float Width2 = 2000;  // chamber 2
     float Height2 = 3200;
-    float Hg2 = 6000;       // kept for the sizing program; not drawn
+    float Hg2 = 6000; // kept for the sizing program; not drawn
     float Length2 = 1000;
 
     // Working values of the last sketch.

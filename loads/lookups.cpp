@@ -74,7 +74,7 @@ std::string CjqResultText(const CjqInput &in) {
             t += "  按土中外墙计算\n";
             t += "盖板的垂直等效静荷载标准值:\n";
             t += KvFormat("  qe = 1.2 K △Pms  = %.1f (kPa)\n",
-                         double(CjqCoverLoad(in.nuclearGrade, in.upperBuilding, in.K)));
+                          double(CjqCoverLoad(in.nuclearGrade, in.upperBuilding, in.K)));
         }
     }
     return t;
@@ -115,9 +115,10 @@ std::string DygqResultText(int pair, int upperBuilding) {
         return "规范未规定 !\n";
     std::string t;
     if (pair <= 4) {
-        t += KvFormat("隔墙水平等效静荷载标准值:  %.1f (kN/m2)\n", double(kEntries[pair].s[0].wall));
+        t +=
+            KvFormat("隔墙水平等效静荷载标准值:  %.1f (kN/m2)\n", double(kEntries[pair].s[0].wall));
         t += KvFormat("门框墙水平等效静荷载标准值:  %.1f (kN/m2)\n",
-                     double(kEntries[pair].s[0].door));
+                      double(kEntries[pair].s[0].door));
         return t;
     }
     const Entry &e = kEntries[pair];
@@ -132,9 +133,9 @@ std::string DygqResultText(int pair, int upperBuilding) {
                 s.wall = 180, s.door = 320;
         }
         t += KvFormat("%s一侧: 隔墙水平等效静荷载标准值:  %.1f (kN/m2)\n", kSideNames[s.name],
-                     double(s.wall));
+                      double(s.wall));
         t += KvFormat("%s一侧: 门框墙水平等效静荷载标准值:  %.1f (kN/m2)\n", kSideNames[s.name],
-                     double(s.door));
+                      double(s.door));
     }
     return t;
 }
@@ -259,8 +260,8 @@ namespace {
 // Conventional (x 0.9 for a channel wider than 3 m) and nuclear (class 甲 only)
 // loads of an entrance wall; each load the tables leave open adds its note to
 // t. Returns the number of such loads.
-int EntranceWallLoads(EntranceWall wall, const char *what, const EntranceInput &in,
-                      std::string &t, float *c, float *n) {
+int EntranceWallLoads(EntranceWall wall, const char *what, const EntranceInput &in, std::string &t,
+                      float *c, float *n) {
     int failures = 0;
     *c = GetConventionalLoad(wall, in);
     if (*c < 0) {
@@ -320,8 +321,8 @@ std::string MkqResultText(MkqInput &in) {
         ++failures;
     }
     float c = 0, n = 0;
-    failures += EntranceWallLoads(EntranceWall::DoorFrame, "直接作用在门框墙等效静荷载标准值", in, t,
-                                  &c, &n);
+    failures += EntranceWallLoads(EntranceWall::DoorFrame, "直接作用在门框墙等效静荷载标准值", in,
+                                  t, &c, &n);
     if (failures)
         return t;
     // Line loads from the leaf along the frame (kN/m), both on the leaf width.

@@ -186,7 +186,7 @@ std::string RoofTableText(const RoofTableInput &in, int guifan) {
         const float lower = std::max(B, qe1);
         if (std::fabs(upper - lower) > 0.001f)
             t += KvFormat("顶板等效静荷载标准值 qe1:  %.1f - %.1f (kN/m2)\n", double(lower),
-                         double(upper));
+                          double(upper));
         else
             t += KvFormat("顶板等效静荷载标准值 qe1:  %.1f (kN/m2)\n", double(upper));
     }
@@ -352,10 +352,10 @@ std::string ConventionalBlock(const WallTableInput &in, float lower, float upper
         t += kWallNoTable;
     else if (in.saturated)
         t += KvFormat("饱和土中外墙等效静荷载标准值qce2(kN/m2):  %.1f - %.1f\n", double(lower),
-                     double(upper));
+                      double(upper));
     else
         t += KvFormat("非饱和土中外墙等效静荷载标准值qce2(kN/m2):  %.1f - %.1f\n", double(lower),
-                     double(upper));
+                      double(upper));
     t += in.conventionalGrade == 1 ? "超出地面外墙等效静荷载标准值qce2'(kN/m2):  400.0\n"
                                    : "超出地面外墙等效静荷载标准值qce2'(kN/m2):  180.0\n";
     if (in.saturated) {
@@ -381,10 +381,10 @@ std::string NuclearBlock(const WallTableInput &in, float lower, float upper) {
         t += kWallNoTable;
     else if (in.saturated)
         t += KvFormat("饱和土中外墙等效静荷载标准值qe2(kN/m2):  %.1f - %.1f\n", double(lower),
-                     double(upper));
+                      double(upper));
     else
         t += KvFormat("非饱和土中外墙等效静荷载标准值qe2(kN/m2):  %.1f - %.1f\n", double(lower),
-                     double(upper));
+                      double(upper));
     if (in.nuclearGrade == 0)
         t += "超出地面外墙等效静荷载标准值qe2'(kN/m2):  80.0\n";
     else if (in.nuclearGrade == 1)
@@ -419,10 +419,10 @@ std::string WallTableText(WallTableInput &in, int guifan) {
         t += kWallNoTable;
     else if (in.saturated)
         t += KvFormat("饱和土中外墙等效静荷载标准值qe2(kN/m2):  %.1f - %.1f\n",
-                     double(std::max(cLo, nLo)), double(std::max(cHi, nHi)));
+                      double(std::max(cLo, nLo)), double(std::max(cHi, nHi)));
     else
         t += KvFormat("非饱和土中外墙等效静荷载标准值qe2(kN/m2):  %.1f - %.1f\n",
-                     double(std::max(cLo, nLo)), double(std::max(cHi, nHi)));
+                      double(std::max(cLo, nLo)), double(std::max(cHi, nHi)));
     t += in.conventionalGrade == 1 ? "超出地面外墙等效静荷载标准值qe2'(kN/m2):  400.0\n"
                                    : "超出地面外墙等效静荷载标准值qe2'(kN/m2):  180.0\n";
     t += "\n----------------------------------\n";

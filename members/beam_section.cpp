@@ -36,10 +36,14 @@ void WriteBending(FILE *fp, const PJ_BEAM_KV &beam, bool doubly) {
 
 const char *SectionWord(int type) {
     switch (type) {
-    case 1: return "矩形截面";
-    case 2: return "T形截面";
-    case 3: return "工字形截面";
-    default: return nullptr;
+    case 1:
+        return "矩形截面";
+    case 2:
+        return "T形截面";
+    case 3:
+        return "工字形截面";
+    default:
+        return nullptr;
     }
 }
 
@@ -148,8 +152,8 @@ int WriteBeamResults(BEAM_JS_STRUCT &record, FILE *fp, CBase_SGT *pen) {
 
 void DrawBeamSection(const BEAM_JS_STRUCT &r, CBase_SGT &pen) {
     SectionSketch sk;
-    sk.type = r.m_nType == 2 ? SectionSketch::kT : (r.m_nType == 3 ? SectionSketch::kI
-                                                                    : SectionSketch::kRect);
+    sk.type = r.m_nType == 2 ? SectionSketch::kT
+                             : (r.m_nType == 3 ? SectionSketch::kI : SectionSketch::kRect);
     sk.SetSizes(r.m_nH, r.m_nB, r.m_nHf, r.m_nBf, r.m_nHf1, r.m_nBf1);
     if (r.m_bResults) {
         sk.As = r.m_fAsRes;
@@ -183,8 +187,8 @@ void WriteSectionReportResults(FILE *fp, const CJsBaseData &r,
 
 void WriteSectionMaterials(FILE *fp, int con, int as, int rein, int stirrup, int spacing) {
     Out(fp, "    砼强度等级:    %s      配筋计算 as (mm):   %3d\n", _HNT(con), as);
-    Out(fp, "    纵筋级别:      %s      箍筋级别:         %s     箍筋间距(mm):    %4d\n",
-        _GJ(rein), _GJ(stirrup), spacing);
+    Out(fp, "    纵筋级别:      %s      箍筋级别:         %s     箍筋间距(mm):    %4d\n", _GJ(rein),
+        _GJ(stirrup), spacing);
 }
 
 int WriteBeamReport(BEAM_JS_STRUCT &r, FILE *fp) {

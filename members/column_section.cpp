@@ -33,10 +33,14 @@ void Note(FILE *fp, const std::string &text) {
 
 const char *SectionWord(int type) {
     switch (type) {
-    case 1: return "矩形截面";
-    case 2: return "工字形截面";
-    case 3: return "圆形截面";
-    default: return nullptr;
+    case 1:
+        return "矩形截面";
+    case 2:
+        return "工字形截面";
+    case 3:
+        return "圆形截面";
+    default:
+        return nullptr;
     }
 }
 
@@ -104,8 +108,8 @@ int ComputeColumnSection(ZHU_PJ_STRUCT &r, FILE *fp) {
     std::unique_ptr<PJ_COLUMN_KV> col;
     if (symmetric) {
         col = std::make_unique<PJ_COLUMN_KV>();
-        col->Ini(r.m_nCon, r.m_nRein, r.m_nStirrup, 0, r.m_nAs, kCompFactor, r.m_nSteam, 1, 1, 1,
-                 0, COLUMN_KV_MEMBER, 1.0f);
+        col->Ini(r.m_nCon, r.m_nRein, r.m_nStirrup, 0, r.m_nAs, kCompFactor, r.m_nSteam, 1, 1, 1, 0,
+                 COLUMN_KV_MEMBER, 1.0f);
     } else {
         auto fdc = std::make_unique<PJ_COLUMN_FDC_KV>();
         fdc->Ini(r.m_nCon, r.m_nRein, r.m_nStirrup, 0, r.m_nAs, kCompFactor, r.m_nSteam, 0,
@@ -222,10 +226,11 @@ int WriteColumnReport(ZHU_PJ_STRUCT &r, FILE *fp) {
     if (r.m_nReport == 1 || r.m_nReport == 2) {
         if (WriteSectionReportHead(fp, r.m_strName, SectionWord(r.m_nType))) {
             if (r.m_nType == 3) {
-                Out(fp, "    截面直径(mm):   %5d      柱计算长度(m):    %7.2f\n", r.m_nD,
-                    r.m_fL0);
+                Out(fp, "    截面直径(mm):   %5d      柱计算长度(m):    %7.2f\n", r.m_nD, r.m_fL0);
             } else {
-                Out(fp, "    截面宽度(mm):   %5d      截面高度(mm):   %5d      柱计算长度(m):   %7.2f\n",
+                Out(fp,
+                    "    截面宽度(mm):   %5d      截面高度(mm):   %5d      柱计算长度(m):   "
+                    "%7.2f\n",
                     r.m_nB, r.m_nH, r.m_fL0);
             }
             if (r.m_nType == 2) {
@@ -256,8 +261,8 @@ int WriteColumnReport(ZHU_PJ_STRUCT &r, FILE *fp) {
 
 void DrawColumnSection(const ZHU_PJ_STRUCT &r, CBase_SGT &pen) {
     SectionSketch sk;
-    sk.type = r.m_nType == 2 ? SectionSketch::kI : (r.m_nType == 3 ? SectionSketch::kCircle
-                                                                    : SectionSketch::kRect);
+    sk.type = r.m_nType == 2 ? SectionSketch::kI
+                             : (r.m_nType == 3 ? SectionSketch::kCircle : SectionSketch::kRect);
     sk.SetSizes(r.m_nH, r.m_nB, r.m_nHf, r.m_nBf, r.m_nHf1, r.m_nBf1);
     sk.D = static_cast<float>(r.m_nD);
     if (r.m_bResults) {

@@ -169,7 +169,8 @@ int CalcDoorFrameWall(const MKQ_JS_STRUCT &record, const CantileverQuestion &ask
 
 int WriteDoorFrameWallResults(const MKQ_JS_STRUCT &record, FILE *fp, CBase_SGT *pen) {
     G_CantileverAsked = 1;
-    return kvmembers::WriteReportAndDrawing(record, fp, pen, WriteDoorFrameWallReport, DrawDoorFrameWall);
+    return kvmembers::WriteReportAndDrawing(record, fp, pen, WriteDoorFrameWallReport,
+                                            DrawDoorFrameWall);
 }
 
 int WriteDoorFrameWallReport(const MKQ_JS_STRUCT &r, FILE *fp) {

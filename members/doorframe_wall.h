@@ -9,8 +9,8 @@
 // M kN·m/m (tension on the loaded face), V kN/m, areas mm²/m.
 #pragma once
 
-#include "members/member_records.h"
 #include "memberkit.h"
+#include "members/member_records.h"
 
 #include <cstdio>
 #include <functional>
@@ -35,16 +35,16 @@ DoorFrameWallForces DoorFrameWallLoads(const MKQ_JS_STRUCT &record);
 
 // Results of one design (for the callers that want numbers, not text).
 struct DoorFrameWallResult {
-    int asked = 0;        // La < 2L
-    int designed = 0;     // 1 when the strip was designed
+    int asked = 0;    // La < 2L
+    int designed = 0; // 1 when the strip was designed
     DoorFrameWallForces f;
-    float h = 0, h0 = 0;  // section depth (with the haunch for type 2) and h − as, mm
-    float As = 0;         // tension bars, mm²/m; −1 over-reinforced
-    int over = 0;         // ξ > ξb
-    float Av = 0;         // stirrups of one spacing in 1 m, mm² (Av/s · s); 0 when V = 0
-    int shear = 0;        // 1 when the shear was designed
-    int crack = 0;        // 0 not checked, 1 satisfied, −1 not satisfied, 2 c/h0 > 1
-    float Fcr = 0;        // 0.8·ftk·b·h0/(0.5 + a/h0), kN/m
+    float h = 0, h0 = 0; // section depth (with the haunch for type 2) and h − as, mm
+    float As = 0;        // tension bars, mm²/m; −1 over-reinforced
+    int over = 0;        // ξ > ξb
+    float Av = 0;        // stirrups of one spacing in 1 m, mm² (Av/s · s); 0 when V = 0
+    int shear = 0;       // 1 when the shear was designed
+    int crack = 0;       // 0 not checked, 1 satisfied, −1 not satisfied, 2 c/h0 > 1
+    float Fcr = 0;       // 0.8·ftk·b·h0/(0.5 + a/h0), kN/m
 };
 
 // The design into fp (may be null). With La < 2L the message pass

@@ -1,8 +1,8 @@
 // The wall, door-frame wall, beam-section and column-section records and their files.
 #include "members/member_records.h"
 
-#include "services/itemdata.h"
 #include "corekit/record_fields.h"
+#include "services/itemdata.h"
 #include "winapi.h"
 
 #include <cmath>
@@ -56,15 +56,15 @@ template class CMemberRecord<ZHU_PJ_STRUCT>;
 // ---------------------------------------------------------------- door-frame wall
 
 void MKQ_JS_STRUCT::WriteLines(FILE *fp) const {
-    std::fprintf(fp, "%d,%d,%d,%d,%d,%d,%f,%f,%f\n", m_nType, m_nHaunch, m_nH, m_nL, m_nL1,
-                 m_nL2, m_fQe, m_fQi, m_fLa);
+    std::fprintf(fp, "%d,%d,%d,%d,%d,%d,%f,%f,%f\n", m_nType, m_nHaunch, m_nH, m_nL, m_nL1, m_nL2,
+                 m_fQe, m_fQi, m_fLa);
     std::fprintf(fp, "%f,%d,%d,%d,%d,%d,%d,%d,%d,%d\n", m_fShearAdj, m_nSteam, m_nCon, m_nAs,
                  m_nRein, m_nReserved, m_nStirrup, m_nStirrupS, m_nReport, m_nCrack);
 }
 
 void MKQ_JS_STRUCT::ReadLines(CJsRecordReader &rd, int) {
-    KvScanLeading(rd, 9, "%d,%d,%d,%d,%d,%d,%f,%f,%f\n", &m_nType, &m_nHaunch, &m_nH, &m_nL,
-                   &m_nL1, &m_nL2, &m_fQe, &m_fQi, &m_fLa);
+    KvScanLeading(rd, 9, "%d,%d,%d,%d,%d,%d,%f,%f,%f\n", &m_nType, &m_nHaunch, &m_nH, &m_nL, &m_nL1,
+                  &m_nL2, &m_fQe, &m_fQi, &m_fLa);
     rd.Range("截面类型", m_nType, 1, 2);
     rd.Range("a(mm)", m_nHaunch, 0, kMaxMm);
     rd.Range("h(mm)", m_nH, 0, kMaxMm);
@@ -75,8 +75,7 @@ void MKQ_JS_STRUCT::ReadLines(CJsRecordReader &rd, int) {
     Finite(rd, "qi(kN/m)", m_fQi);
     rd.Range("门洞边长La(m)", m_fLa, 0.0f, 100.0f);
     KvScanLeading(rd, 10, "%f,%d,%d,%d,%d,%d,%d,%d,%d,%d\n", &m_fShearAdj, &m_nSteam, &m_nCon,
-                   &m_nAs, &m_nRein, &m_nReserved, &m_nStirrup, &m_nStirrupS, &m_nReport,
-                   &m_nCrack);
+                  &m_nAs, &m_nRein, &m_nReserved, &m_nStirrup, &m_nStirrupS, &m_nReport, &m_nCrack);
     rd.Range("砼抗剪强度调整系数", m_fShearAdj, 0.0f, 10.0f);
     rd.Range("蒸气养护", m_nSteam, 0, 1);
     rd.ConcreteGrade("砼强度等级", m_nCon);
@@ -101,23 +100,23 @@ void QIANG_JS_STRUCT::ClearWallResults() {
 }
 
 void QIANG_JS_STRUCT::WriteLines(FILE *fp) const {
-    std::fprintf(fp, "%d,%d,%d,%d,%d,%d,%d,%d\n", m_nEdge[0], m_nEdge[1], m_nEdge[2],
-                 m_nEdge[3], m_nCorner[0], m_nCorner[1], m_nCorner[2], m_nCorner[3]);
+    std::fprintf(fp, "%d,%d,%d,%d,%d,%d,%d,%d\n", m_nEdge[0], m_nEdge[1], m_nEdge[2], m_nEdge[3],
+                 m_nCorner[0], m_nCorner[1], m_nCorner[2], m_nCorner[3]);
     std::fprintf(fp, "%d,%f,%f,%f,%f,%d,%f\n", m_nCon, m_fS, m_fQ, m_fA, m_fB, m_nT, m_fP);
-    std::fprintf(fp, "%d,%d,%d,%f,%f,%d,%d,%f,%d,%f,%d,%f\n", m_nSteam, m_nAs, m_nRein,
-                 m_fKMid, m_fKSup, m_nMethod, m_nReserved, m_fFixity, m_nOneWay,
-                 m_fShearFactor, m_nPDelta, m_fBeta);
+    std::fprintf(fp, "%d,%d,%d,%f,%f,%d,%d,%f,%d,%f,%d,%f\n", m_nSteam, m_nAs, m_nRein, m_fKMid,
+                 m_fKSup, m_nMethod, m_nReserved, m_fFixity, m_nOneWay, m_fShearFactor, m_nPDelta,
+                 m_fBeta);
 }
 
 void QIANG_JS_STRUCT::ReadLines(CJsRecordReader &rd, int version) {
     KvScanLeading(rd, 8, "%d,%d,%d,%d,%d,%d,%d,%d\n", &m_nEdge[0], &m_nEdge[1], &m_nEdge[2],
-                   &m_nEdge[3], &m_nCorner[0], &m_nCorner[1], &m_nCorner[2], &m_nCorner[3]);
+                  &m_nEdge[3], &m_nCorner[0], &m_nCorner[1], &m_nCorner[2], &m_nCorner[3]);
     for (int k = 0; k < 4; ++k) {
         rd.Range("支承条件", m_nEdge[k], 0, 2);
         rd.Range("角柱", m_nCorner[k], 0, 1);
     }
     KvScanLeading(rd, 7, "%d,%f,%f,%f,%f,%d,%f\n", &m_nCon, &m_fS, &m_fQ, &m_fA, &m_fB, &m_nT,
-                   &m_fP);
+                  &m_fP);
     rd.ConcreteGrade("砼强度等级", m_nCon);
     rd.Range("竖向均布荷载(kN/m)", m_fS, -1e8f, 1e8f);
     rd.Range("墙面均布荷载(kPa)", m_fQ, 0.0f, 1e8f);
@@ -126,8 +125,8 @@ void QIANG_JS_STRUCT::ReadLines(CJsRecordReader &rd, int version) {
     rd.Range("墙厚t(mm)", m_nT, 0, 32767);
     Finite(rd, "墙面三角形荷载(kPa)", m_fP);
     KvScanLeading(rd, 12, "%d,%d,%d,%f,%f,%d,%d,%f,%d,%f,%d,%f\n", &m_nSteam, &m_nAs, &m_nRein,
-                   &m_fKMid, &m_fKSup, &m_nMethod, &m_nReserved, &m_fFixity, &m_nOneWay,
-                   &m_fShearFactor, &m_nPDelta, &m_fBeta);
+                  &m_fKMid, &m_fKSup, &m_nMethod, &m_nReserved, &m_fFixity, &m_nOneWay,
+                  &m_fShearFactor, &m_nPDelta, &m_fBeta);
     if (version <= 2)
         m_fBeta = 2.0f;
     if (version == 1)
@@ -148,22 +147,22 @@ void QIANG_JS_STRUCT::ReadLines(CJsRecordReader &rd, int version) {
 // ---------------------------------------------------------------- beam section
 
 void BEAM_JS_STRUCT::WriteLines(FILE *fp) const {
-    std::fprintf(fp, "%d,%d,%d,%d,%d,%d,%d,%d,%d\n", m_nType, m_nB, m_nH, m_nBf, m_nHf,
-                 m_nBf1, m_nHf1, m_nCon, m_nAs);
-    std::fprintf(fp, "%d,%d,%d,%d,%f,%f,%f,%d,%f\n", m_nRein, m_nStirrup, m_nStirrupS,
-                 m_nMode, m_fM, m_fV, m_fT, m_nReserved, m_fZeta);
+    std::fprintf(fp, "%d,%d,%d,%d,%d,%d,%d,%d,%d\n", m_nType, m_nB, m_nH, m_nBf, m_nHf, m_nBf1,
+                 m_nHf1, m_nCon, m_nAs);
+    std::fprintf(fp, "%d,%d,%d,%d,%f,%f,%f,%d,%f\n", m_nRein, m_nStirrup, m_nStirrupS, m_nMode,
+                 m_fM, m_fV, m_fT, m_nReserved, m_fZeta);
     std::fprintf(fp, "%f,%f,%d,%d,%d\n", m_fSpan, m_fShearAdj, m_nSteam, m_nJoint, m_nReport);
 }
 
 void BEAM_JS_STRUCT::ReadLines(CJsRecordReader &rd, int) {
     KvScanLeading(rd, 9, "%d,%d,%d,%d,%d,%d,%d,%d,%d\n", &m_nType, &m_nB, &m_nH, &m_nBf, &m_nHf,
-                   &m_nBf1, &m_nHf1, &m_nCon, &m_nAs);
+                  &m_nBf1, &m_nHf1, &m_nCon, &m_nAs);
     rd.Range("截面类型", m_nType, 1, 3);
     SectionSizes(rd, m_nB, m_nH, m_nBf, m_nHf, m_nBf1, m_nHf1);
     rd.ConcreteGrade("砼强度等级", m_nCon);
     rd.Range("as(mm)", m_nAs, 0, kMaxCoverMm);
     KvScanLeading(rd, 9, "%d,%d,%d,%d,%f,%f,%f,%d,%f\n", &m_nRein, &m_nStirrup, &m_nStirrupS,
-                   &m_nMode, &m_fM, &m_fV, &m_fT, &m_nReserved, &m_fZeta);
+                  &m_nMode, &m_fM, &m_fV, &m_fT, &m_nReserved, &m_fZeta);
     rd.RebarGrade("纵筋级别", m_nRein);
     rd.RebarGrade("箍筋级别", m_nStirrup);
     StirrupSpacing(rd, m_nStirrupS);
@@ -173,7 +172,7 @@ void BEAM_JS_STRUCT::ReadLines(CJsRecordReader &rd, int) {
     Finite(rd, "扭矩T(kN.m)", m_fT);
     rd.Range("抗扭计算ζ", m_fZeta, 0.6f, 1.7f);
     KvScanLeading(rd, 5, "%f,%f,%d,%d,%d\n", &m_fSpan, &m_fShearAdj, &m_nSteam, &m_nJoint,
-                   &m_nReport);
+                  &m_nReport);
     rd.Range("梁跨度(m)", m_fSpan, 0.0f, 1000.0f);
     rd.Range("砼抗剪强度调整系数", m_fShearAdj, 0.0f, 10.0f);
     rd.Range("蒸气养护", m_nSteam, 0, 1);
@@ -195,13 +194,13 @@ void ZHU_PJ_STRUCT::WriteLines(FILE *fp) const {
 
 void ZHU_PJ_STRUCT::ReadLines(CJsRecordReader &rd, int version) {
     KvScanLeading(rd, 9, "%d,%d,%d,%d,%d,%d,%d,%d,%f\n", &m_nType, &m_nB, &m_nH, &m_nBf, &m_nHf,
-                   &m_nBf1, &m_nHf1, &m_nD, &m_fL0);
+                  &m_nBf1, &m_nHf1, &m_nD, &m_fL0);
     rd.Range("截面类型", m_nType, 1, 3);
     SectionSizes(rd, m_nB, m_nH, m_nBf, m_nHf, m_nBf1, m_nHf1);
     rd.Range("D(mm)", m_nD, 0, kMaxSectionMm);
     rd.Range("柱计算长度l0(m)", m_fL0, 0.0f, 1000.0f);
     KvScanLeading(rd, 6, "%d,%d,%d,%d,%d,%d\n", &m_nCon, &m_nAs, &m_nRein, &m_nMode, &m_nStirrup,
-                   &m_nStirrupS);
+                  &m_nStirrupS);
     rd.ConcreteGrade("砼强度等级", m_nCon);
     rd.Range("as(mm)", m_nAs, 0, kMaxCoverMm);
     rd.RebarGrade("纵筋级别", m_nRein);
@@ -209,7 +208,7 @@ void ZHU_PJ_STRUCT::ReadLines(CJsRecordReader &rd, int version) {
     rd.RebarGrade("箍筋级别", m_nStirrup);
     StirrupSpacing(rd, m_nStirrupS);
     KvScanLeading(rd, 8, "%f,%f,%f,%f,%f,%d,%d,%d\n", &m_fMx, &m_fMy, &m_fVx, &m_fVy, &m_fN,
-                   &m_nSeismic, &m_nSteam, &m_nReport);
+                  &m_nSeismic, &m_nSteam, &m_nReport);
     Finite(rd, "弯矩Mx(kN.m)", m_fMx);
     Finite(rd, "弯矩My(kN.m)", m_fMy);
     Finite(rd, "剪力Vx(kN)", m_fVx);

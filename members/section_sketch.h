@@ -11,11 +11,11 @@
 
 struct SectionSketch {
     enum Type { kRect = 0, kT = 1, kI = 2, kCircle = 4 };
-    int type = kRect;   // T: compression flange on top
-    float h = 0, b = 0;   // height and web width
-    float hf = 0, bf = 0; // bottom flange
+    int type = kRect;       // T: compression flange on top
+    float h = 0, b = 0;     // height and web width
+    float hf = 0, bf = 0;   // bottom flange
     float hf1 = 0, bf1 = 0; // top flange
-    float D = 0;          // diameter of a circle
+    float D = 0;            // diameter of a circle
     // Beam mode: tension (bottom), compression (top) bars, stirrups of one spacing.
     float As = 0, As1 = 0, stirrups = 0;
     // Column mode: bars on the top (Asx) and bottom (Asx1) faces, on the left

@@ -1,6 +1,6 @@
 // Slab internal forces, reinforcement, punching and edge shears.
-#include "members/slab.h"
 #include "corekit/write_kind.h"
+#include "members/slab.h"
 
 #include "matcodes.h"
 

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 
-
 std::string kvmembers::Label(const char *format, float v) {
     return KvFormat(format, static_cast<double>(v));
 }

@@ -1,6 +1,6 @@
 // Slab calculation report, load derivation and joining of RTF parts.
-#include "members/slab.h"
 #include "corekit/write_kind.h"
+#include "members/slab.h"
 
 #include "matcodes.h"
 
@@ -33,11 +33,10 @@ const char *kvmembers::EdgeWord(int code) {
     }
 }
 
-using kvmembers::Out;
 using kvmembers::EdgeWord;
+using kvmembers::Out;
 
 namespace {
-
 
 // The lines of the floor-load rule of each protection class; they state the
 // shares SuperstructureWeightTaken uses.

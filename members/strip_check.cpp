@@ -34,8 +34,8 @@ int CheckSlabBending(float M, const StripSection &s, StripResult *r) {
     JS_ERROR_CODE = 0;
     Fill(r, 0, 0);
     auto beam = std::make_unique<PJ_BEAM_KV>();
-    beam->Ini_QiangBan(s.con, s.rein, 1, 0, s.as, s.as, BEAM_GENERAL, 1.0f, s.steam,
-                       BEAM_KV_MEMBER, 1.0f, 1, 1.0f, 1.0f, 1.0f, 1.0f);
+    beam->Ini_QiangBan(s.con, s.rein, 1, 0, s.as, s.as, BEAM_GENERAL, 1.0f, s.steam, BEAM_KV_MEMBER,
+                       1.0f, 1, 1.0f, 1.0f, 1.0f, 1.0f);
     if (JS_ERROR_CODE != 0)
         return 0;
     beam->set_value(std::fabs(M) * 1e6f, 0, 0, 1000, static_cast<float>(s.t), 0, 1.2f, 0);

@@ -10,8 +10,8 @@
 // face). Areas mm²/m; −1 marks an over-reinforced section.
 #pragma once
 
-#include "members/member_records.h"
 #include "memberkit.h"
+#include "members/member_records.h"
 
 #include <cstdio>
 

@@ -27,8 +27,8 @@ void ElasticMoments(const QIANG_JS_STRUCT &r, const int code[4], float out[6]) {
         out[2 + k] = f.M_edge[k] * r.m_fKSup;
     if (std::fabs(r.m_fP) > kTinyLoad) {
         Plate_force g;
-        G_TabPlt3.Cal_Plate_Force_Use_Table(r.m_fA, r.m_fB, code, r.m_nCorner, r.m_fP, 0.2f, g,
-                                            c1, c2, -1.0f);
+        G_TabPlt3.Cal_Plate_Force_Use_Table(r.m_fA, r.m_fB, code, r.m_nCorner, r.m_fP, 0.2f, g, c1,
+                                            c2, -1.0f);
         out[0] += g.Mx * r.m_fKMid;
         out[1] += g.My * r.m_fKMid;
         for (int k = 0; k < 4; ++k)
@@ -69,8 +69,8 @@ void PanelMoments(const QIANG_JS_STRUCT &r, FILE *fp, float M[6]) {
             code[1] = code[3] = 1;
         Plate_force f;
         float alpha = 0, beta = 0;
-        G_SxPlt.Cal_Plate_Force_Use_Formula(r.m_fA, r.m_fB, code, r.m_nCorner, r.m_fQ, r.m_fBeta,
-                                            f, alpha, beta, -1.0f, -1.0f);
+        G_SxPlt.Cal_Plate_Force_Use_Formula(r.m_fA, r.m_fB, code, r.m_nCorner, r.m_fQ, r.m_fBeta, f,
+                                            alpha, beta, -1.0f, -1.0f);
         if (r.m_nOneWay)
             f.Mx = f.M_edge[1] = f.M_edge[3] = 0;
         M[0] = f.Mx * r.m_fKMid;

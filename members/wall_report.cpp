@@ -12,7 +12,6 @@ using kvmembers::Out;
 
 namespace {
 
-
 // Drawing width: a one-way wall is drawn square, H × H.
 float DrawWidth(const QIANG_JS_STRUCT &r) {
     return 1000.0f * (r.m_nOneWay ? r.m_fB : r.m_fA);

@@ -42,8 +42,8 @@ std::string KvLatin1ToUtf8(const std::string &latin1);
 // although its binary value lies just below; 0.1 + 0.2 reads
 // "0.30000000000000004"); places beyond that text are zeros, never the binary
 // value's noise. A value that rounds to zero is written without its minus
-// ("0.00" for -0.001 at "%.2f", where printf writes "-0.00"). "%s" pads and cuts by display columns as the GBK form counts
-// them (a Chinese character two). Other conversions as printf, always with a
+// ("0.00" for -0.001 at "%.2f", where printf writes "-0.00"). "%s" pads and cuts by display columns
+// as the GBK form counts them (a Chinese character two). Other conversions as printf, always with a
 // decimal point whatever the user's locale.
 std::string KvFormat(const char *format, ...) __attribute__((format(printf, 1, 2)));
 std::string KvVFormat(const char *format, va_list ap);
@@ -100,10 +100,12 @@ FILE *open_file(const char *name, const char *mode);
 FILE *open_file_no_comment(const char *name, const char *mode);
 std::string KvWorkFilePath(const char *name); // the path open_file uses
 
-int if_file_exist(const char *path);          // 1 when the file exists (any case)
-int FileCompare(const char *path1, const char *path2); // nonzero when both exist and are equal byte for byte
-int MakeDirectory(const char *path);          // creates all missing levels; 1 when the directory exists afterwards
-int RemoveFile_InWorkPath(const char *name);  // deletes a bare name in G_strWorkPath; 1 when removed
+int if_file_exist(const char *path); // 1 when the file exists (any case)
+int FileCompare(const char *path1,
+                const char *path2); // nonzero when both exist and are equal byte for byte
+int MakeDirectory(
+    const char *path); // creates all missing levels; 1 when the directory exists afterwards
+int RemoveFile_InWorkPath(const char *name); // deletes a bare name in G_strWorkPath; 1 when removed
 
 // Per-user settings directory: $KV_WINDIR if set, else $XDG_CONFIG_HOME/KV/
 // ($HOME/.config/KV/ when XDG_CONFIG_HOME is not an absolute path). Ends in '/'.
@@ -167,7 +169,7 @@ struct CJsResultItem {
 };
 
 class CJsBaseData {
-public:
+  public:
     static constexpr int kMaxResults = 50;
     static constexpr int kMaxNameBytes = 200;
     static constexpr int kMaxLabelBytes = 99;
@@ -206,7 +208,8 @@ public:
     std::string GetDxfFileName(int i) const; // "" when i is out of range
     std::string GetRtfFileName(int i) const;
     void ClearResults() { m_nResultNum = 0; }
-    int AddResult(const std::string &label, const std::string &dxf, const std::string &rtf); // index, or -1 when full
+    int AddResult(const std::string &label, const std::string &dxf,
+                  const std::string &rtf); // index, or -1 when full
 
     // Tag line. SetBiaoShi writes tag and a line end. CheckBiaoShi reads the
     // next line and returns 1 when it holds the tag. CheckMultiBiaoShi reads
@@ -222,7 +225,7 @@ public:
     std::string m_strName;     // display name of the item ("##Name")
     std::string m_strFileName; // file base, e.g. "&KV_0001"
 
-protected:
+  protected:
     int m_nResultNum = 0;
     CJsResultItem m_Results[kMaxResults];
 };
@@ -235,7 +238,7 @@ protected:
 // it returns Refuse(), which reports the failure (tell_error 6) and gives 0,
 // so a refused file leaves the record as it was.
 class CJsRecordReader {
-public:
+  public:
     static constexpr int kLineBytes = 290 * 3 / 2 + 2; // a 290-byte GBK line as UTF-8
 
     // linesRead: lines of the file already read (1 after the tag line).
@@ -283,7 +286,7 @@ public:
     FILE *File() const { return m_fp; }
     int Refuse() const; // reports Error() with tell_error 6; returns 0
 
-private:
+  private:
     bool Within(bool inRange, const char *what, const std::string &value, const std::string &lo,
                 const std::string &hi);
 
@@ -304,7 +307,8 @@ std::string KvCutGbkBytes(const std::string &utf8, int maxBytes);
 inline constexpr const char *kScriptBegin = "%%%[VornkaiScript%%%";
 inline constexpr const char *kScriptEnd = "%%%VornkaiScript]%%%";
 inline constexpr int kScriptCommandMaxBytes = 999;
-inline constexpr int kScriptStyleFieldWidth = 21; // "%d,%f" of colour and height factor, blank-padded
+inline constexpr int kScriptStyleFieldWidth =
+    21; // "%d,%f" of colour and height factor, blank-padded
 
 // Writes "\n" + begin marker + command + end marker + "\n"; the command is
 // formatted like printf (e.g. VornkaiScript(fp, "InsertDxf=%s", name)). A
@@ -344,74 +348,90 @@ void mut_matrix(const double *a, const double *b, double *c, int n, int m, int l
 // circles or a circle and a line closer than tol to touching meet in one point.
 // Intersections return the number of points (0, 1, 2) in px[], py[].
 float get_dist(float x1, float y1, float x2, float y2);
-float area_poli(const float *x, const float *y, int n);      // area of the closed polygon (>= 0)
+float area_poli(const float *x, const float *y, int n); // area of the closed polygon (>= 0)
 double area_poli(const double *x, const double *y, int n);
 float zhouchang_poli(const float *x, const float *y, int n); // perimeter of the closed polygon
 double zhouchang_poli(const double *x, const double *y, int n);
 // Intersection of the lines a1*y = k1*x + c1 and a2*y = k2*x + c2 (a = 1: y = k*x + c;
 // a = 0: the vertical line k*x + c = 0). Returns 1, or 0 for parallel lines.
 int line_func_inter(float a1, float k1, float c1, float a2, float k2, float c2, float *x, float *y);
-int line_func_inter(double a1, double k1, double c1, double a2, double k2, double c2, double *x, double *y);
+int line_func_inter(double a1, double k1, double c1, double a2, double k2, double c2, double *x,
+                    double *y);
 
-float JH_GetAngle(float x1, float y1, float x2, float y2); // direction of point 2 seen from point 1, [0, 2*pi)
-inline float get_line_angle(float x1, float y1, float x2, float y2) { return JH_GetAngle(x1, y1, x2, y2); }
+float JH_GetAngle(float x1, float y1, float x2,
+                  float y2); // direction of point 2 seen from point 1, [0, 2*pi)
+inline float get_line_angle(float x1, float y1, float x2, float y2) {
+    return JH_GetAngle(x1, y1, x2, y2);
+}
 float JH_GetDist(float x1, float y1, float x2, float y2);
-float JH_Set2PI(float angle);                               // brought into [0, 2*pi)
+float JH_Set2PI(float angle); // brought into [0, 2*pi)
 // Foot of the perpendicular from (px, py) on the line through points 1 and 2;
 // 0 when the two points coincide (the foot is then point 1).
-int JH_GetCuiZu_PointToLine(float px, float py, float x1, float y1, float x2, float y2, float *fx, float *fy);
+int JH_GetCuiZu_PointToLine(float px, float py, float x1, float y1, float x2, float y2, float *fx,
+                            float *fy);
 // Lines through (x1, y1)-(x2, y2) and (x3, y3)-(x4, y4), unbounded: 0 when parallel.
-int JH_GetInterPoint_Line(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
-                          float *px, float *py, float tol);
+int JH_GetInterPoint_Line(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                          float y4, float *px, float *py, float tol);
 // The same for the two segments: the point must lie on both.
-int JH_GetInterPoint_LineSection(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
-                                 float *px, float *py, float tol);
+int JH_GetInterPoint_LineSection(float x1, float y1, float x2, float y2, float x3, float y3,
+                                 float x4, float y4, float *px, float *py, float tol);
 // Two circles: the first point lies left of the line from centre 1 to centre 2.
-int JH_GetInterPoint_Circle_Circle(float cx1, float cy1, float r1, float cx2, float cy2, float r2, float px[2],
-                                   float py[2], float tol);
+int JH_GetInterPoint_Circle_Circle(float cx1, float cy1, float r1, float cx2, float cy2, float r2,
+                                   float px[2], float py[2], float tol);
 // A circle and a segment: points in order from (x1, y1) to (x2, y2).
-int JH_GetInterPoint_Circle_LineSection(float cx, float cy, float r, float x1, float y1, float x2, float y2,
-                                        float px[2], float py[2], float tol);
-int JH_GetInterPoint_LineSection_Arc(float x1, float y1, float x2, float y2, float cx, float cy, float r, float a0,
-                                     float a1, float px[2], float py[2], float tol);
-int JH_GetInterPoint_Arc_Arc(float cx1, float cy1, float r1, float a10, float a11, float cx2, float cy2, float r2,
-                             float a20, float a21, float px[2], float py[2], float tol);
+int JH_GetInterPoint_Circle_LineSection(float cx, float cy, float r, float x1, float y1, float x2,
+                                        float y2, float px[2], float py[2], float tol);
+int JH_GetInterPoint_LineSection_Arc(float x1, float y1, float x2, float y2, float cx, float cy,
+                                     float r, float a0, float a1, float px[2], float py[2],
+                                     float tol);
+int JH_GetInterPoint_Arc_Arc(float cx1, float cy1, float r1, float a10, float a11, float cx2,
+                             float cy2, float r2, float a20, float a21, float px[2], float py[2],
+                             float tol);
 
 // The underscore names are the same operations.
-inline float _JH_GetAngle(float x1, float y1, float x2, float y2) { return JH_GetAngle(x1, y1, x2, y2); }
-inline float _JH_GetDistance(float x1, float y1, float x2, float y2) { return JH_GetDist(x1, y1, x2, y2); }
-inline float _JH_Set2PI(float angle) { return JH_Set2PI(angle); }
-inline int _JH_GetInterPoint_LineSection(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
-                                         float y4, float *px, float *py, float tol) {
+inline float _JH_GetAngle(float x1, float y1, float x2, float y2) {
+    return JH_GetAngle(x1, y1, x2, y2);
+}
+inline float _JH_GetDistance(float x1, float y1, float x2, float y2) {
+    return JH_GetDist(x1, y1, x2, y2);
+}
+inline float _JH_Set2PI(float angle) {
+    return JH_Set2PI(angle);
+}
+inline int _JH_GetInterPoint_LineSection(float x1, float y1, float x2, float y2, float x3, float y3,
+                                         float x4, float y4, float *px, float *py, float tol) {
     return JH_GetInterPoint_LineSection(x1, y1, x2, y2, x3, y3, x4, y4, px, py, tol);
 }
-inline int _JH_GetInterPoint_Circle_Circle(float cx1, float cy1, float r1, float cx2, float cy2, float r2,
-                                           float px[2], float py[2], float tol) {
+inline int _JH_GetInterPoint_Circle_Circle(float cx1, float cy1, float r1, float cx2, float cy2,
+                                           float r2, float px[2], float py[2], float tol) {
     return JH_GetInterPoint_Circle_Circle(cx1, cy1, r1, cx2, cy2, r2, px, py, tol);
 }
-inline int _JH_GetInterPoint_Circle_LineSection(float cx, float cy, float r, float x1, float y1, float x2, float y2,
-                                                float px[2], float py[2], float tol) {
+inline int _JH_GetInterPoint_Circle_LineSection(float cx, float cy, float r, float x1, float y1,
+                                                float x2, float y2, float px[2], float py[2],
+                                                float tol) {
     return JH_GetInterPoint_Circle_LineSection(cx, cy, r, x1, y1, x2, y2, px, py, tol);
 }
-inline int _JH_GetInterPoint_LineSection_Arc(float x1, float y1, float x2, float y2, float cx, float cy, float r,
-                                             float a0, float a1, float px[2], float py[2], float tol) {
+inline int _JH_GetInterPoint_LineSection_Arc(float x1, float y1, float x2, float y2, float cx,
+                                             float cy, float r, float a0, float a1, float px[2],
+                                             float py[2], float tol) {
     return JH_GetInterPoint_LineSection_Arc(x1, y1, x2, y2, cx, cy, r, a0, a1, px, py, tol);
 }
-inline int _JH_GetInterPoint_Arc_Arc(float cx1, float cy1, float r1, float a10, float a11, float cx2, float cy2,
-                                     float r2, float a20, float a21, float px[2], float py[2], float tol) {
+inline int _JH_GetInterPoint_Arc_Arc(float cx1, float cy1, float r1, float a10, float a11,
+                                     float cx2, float cy2, float r2, float a20, float a21,
+                                     float px[2], float py[2], float tol) {
     return JH_GetInterPoint_Arc_Arc(cx1, cy1, r1, a10, a11, cx2, cy2, r2, a20, a21, px, py, tol);
 }
 
 // ---------------------------------------------------------------- shape fonts
 // The two SHX fonts of the drawing code (text and Chinese), kept as paths.
 class CShx {
-public:
+  public:
     void SetTxtFont(const std::string &dir, const std::string &name) { m_txtFont = dir + name; }
     void SetHzFont(const std::string &dir, const std::string &name) { m_hzFont = dir + name; }
     const std::string &TxtFont() const { return m_txtFont; }
     const std::string &HzFont() const { return m_hzFont; }
 
-private:
+  private:
     std::string m_txtFont, m_hzFont;
 };
 extern CShx G_ShapeFont;
@@ -421,19 +441,19 @@ extern CShx G_ShapeFont;
 // the user's locale (the Qt application takes the user's LC_NUMERIC): record
 // files, reports and drawings always carry a decimal point.
 class CNumericLocale {
-public:
+  public:
     CNumericLocale();
     ~CNumericLocale();
     CNumericLocale(const CNumericLocale &) = delete;
     CNumericLocale &operator=(const CNumericLocale &) = delete;
 
-private:
+  private:
     void *m_loc;
     void *m_old;
 };
 
 // ---------------------------------------------------------------- more parts
 #include "corekit/dxf.h"
+#include "corekit/module.h"
 #include "corekit/rtf.h"
 #include "corekit/table.h"
-#include "corekit/module.h"

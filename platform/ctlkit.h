@@ -8,9 +8,15 @@
 
 class CButtonST : public QToolButton {
     Q_OBJECT
-public:
+  public:
     // Colour indices of OffsetColor and SetColor.
-    enum { BTNST_COLOR_BK_IN = 0, BTNST_COLOR_FG_IN, BTNST_COLOR_BK_OUT, BTNST_COLOR_FG_OUT, BTNST_MAX_COLORS };
+    enum {
+        BTNST_COLOR_BK_IN = 0,
+        BTNST_COLOR_FG_IN,
+        BTNST_COLOR_BK_OUT,
+        BTNST_COLOR_FG_OUT,
+        BTNST_MAX_COLORS
+    };
 
     explicit CButtonST(QWidget *parent = nullptr);
     // Shifts colour `index` by `offset` on each of red, green and blue (kept in
@@ -22,7 +28,7 @@ public:
     void SetIcon(int iconId);
     void SetIcon(const QIcon &icon);
 
-private:
+  private:
     void ApplyColors();
     QColor m_colors[BTNST_MAX_COLORS];
 };

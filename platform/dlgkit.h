@@ -39,14 +39,14 @@ class QTextEdit;
 // ---------------------------------------------------------------- CDlgBase
 class CDlgBase : public QDialog, public CKvMsgTarget {
     Q_OBJECT
-public:
+  public:
     // templateId: the dialog's resource number (kept as its object name).
     explicit CDlgBase(int templateId = 0, QWidget *parent = nullptr);
     ~CDlgBase() override;
 
-    virtual int CreateDlg();     // builds the dialog's controls as a child window; 1
-    virtual int InitDlg();       // after creation: previews, pages, tables; 1
-    virtual void RefreshDlg() {} // brings every view up to date with the module data
+    virtual int CreateDlg();                   // builds the dialog's controls as a child window; 1
+    virtual int InitDlg();                     // after creation: previews, pages, tables; 1
+    virtual void RefreshDlg() {}               // brings every view up to date with the module data
     virtual void UpdateDlg() { RefreshDlg(); } // the same operation under its other name
     virtual int CmdMenuItem(int /*id*/) { return 0; }
     virtual int IsHaveMenuItem(int /*id*/) { return 0; }
@@ -61,12 +61,12 @@ public:
     // Sends a message to the window that holds this dialog (the host).
     std::intptr_t SendToParent(unsigned msg, std::intptr_t wParam = 0, std::intptr_t lParam = 0);
 
-protected:
+  protected:
     // Enter does nothing in a module dialog; Escape calls OnEscape (nothing).
     void keyPressEvent(QKeyEvent *e) override;
     virtual void OnEscape() {}
 
-private:
+  private:
     int m_nTemplate = 0;
 };
 
@@ -81,9 +81,9 @@ int LoadTextToRichEdit(QTextEdit *edit, const char *name);
 // emitted after the pages were switched.
 class CEnTabCtrl : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit CEnTabCtrl(QWidget *parent = nullptr);
-    int InsertItem(int index, const QString &text); // a tab only; returns its index
+    int InsertItem(int index, const QString &text);  // a tab only; returns its index
     int AddPage(QWidget *page, const QString &text); // tab and page; returns the index
     int GetItemCount() const;
     int GetCurSel() const;
@@ -93,13 +93,13 @@ public:
     QRect PageRect() const; // the page area in the control's coordinates
     QTabBar *TabBar() const { return m_bar; }
 
-signals:
+  signals:
     void selChange(int index);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent *e) override;
 
-private:
+  private:
     void ShowCurrent();
     QTabBar *m_bar = nullptr;
     std::vector<QWidget *> m_pages; // by tab; null for a tab without a page
@@ -108,7 +108,7 @@ private:
 // ---------------------------------------------------------------- CDlgJiSuan
 class CDlgJiSuan : public QDialog, public CKvMsgTarget {
     Q_OBJECT
-public:
+  public:
     explicit CDlgJiSuan(QWidget *parent = nullptr);
     ~CDlgJiSuan() override;
 
@@ -126,13 +126,14 @@ public:
     int DoModal();
 
     // The host's commands, as its buttons and menu run them.
-    int OnJisuan();            // compute road; 1 when the calculation completed
-    int ShowResult(int n);     // result drawing n with the options dialog; 0 when not computed or n is bad
-    int ShowModify();          // the modification view; 0 when not computed or no dialog
-    void ShowInput();          // back to the input dialog
-    int OpenBook();            // the calculation book with the desktop's application
+    int OnJisuan(); // compute road; 1 when the calculation completed
+    int
+    ShowResult(int n); // result drawing n with the options dialog; 0 when not computed or n is bad
+    int ShowModify();  // the modification view; 0 when not computed or no dialog
+    void ShowInput();  // back to the input dialog
+    int OpenBook();    // the calculation book with the desktop's application
     bool IsComputed() const { return m_bComputed; }
-    int ShownView() const;     // 0 input, 1 result drawing, 2 modification
+    int ShownView() const; // 0 input, 1 result drawing, 2 modification
     const CBase_SGT *ShownDrawing() const { return m_pDrawing.get(); }
     QMenu *ResultMenu() const { return m_pResultMenu; }
 
@@ -142,7 +143,7 @@ public:
     void accept() override; // "确定": saves the data file
     void reject() override; // "取消" or closing: saves nothing
 
-private:
+  private:
     int DrawResult(int n, bool writeFile);
     int WriteResults(); // result file, drawings, book, prompt
     void LeaveModify(); // bars changed in the modification view: barsModified and WriteResults

@@ -23,45 +23,55 @@
 // (0-based) of the values callers read; the others are kept for later use.
 constexpr int kForceRecordSize = 57;
 enum ForceRecordField {
-    kFrFeNumber = 0, kFrLeftNode = 1, kFrRightNode = 2, kFrLength = 3,
-    kFrMLeft = 7, kFrMMid = 8, kFrMRight = 9,     // sagging-positive, kN·m
-    kFrVLeft = 10, kFrVMid = 11, kFrVRight = 12,  // kN: left the shear at the left end,
-                                                  // right the upward end force (−shear)
-    kFrTLeft = 13, kFrTMid = 14, kFrTRight = 15,  // kN·m: torque, right as an end force
-    kFrWLeft = 16, kFrWRight = 17,                // end deflections, mm
+    kFrFeNumber = 0,
+    kFrLeftNode = 1,
+    kFrRightNode = 2,
+    kFrLength = 3,
+    kFrMLeft = 7,
+    kFrMMid = 8,
+    kFrMRight = 9, // sagging-positive, kN·m
+    kFrVLeft = 10,
+    kFrVMid = 11,
+    kFrVRight = 12, // kN: left the shear at the left end,
+                    // right the upward end force (−shear)
+    kFrTLeft = 13,
+    kFrTMid = 14,
+    kFrTRight = 15, // kN·m: torque, right as an end force
+    kFrWLeft = 16,
+    kFrWRight = 17, // end deflections, mm
 };
 
 // Reads and checks the model ("YXY_JS.DAT" and "YS.FB") and keeps it for the
 // solver; deletes an earlier "FORCE.FB" first. 1, or 0 after tell_error(301,
 // text naming the file and line).
 class FB_DATE {
-public:
+  public:
     int main_date(const char *file, int option1, int option2);
 };
 
 // Solves every load case of the model main_date kept and writes "FORCE.FB".
 // A singular grid (a mechanism) is tell_error(301, "…机构…") and 0.
 class YXY {
-public:
+  public:
     int main_yxy(int option, double scale, int bandHint, int option2);
 };
 
 // Reader of "FORCE.FB".
 class force_file {
-public:
+  public:
     explicit force_file(const char *name);
     bool ok() const { return m_ok; }
     int beam_count() const { return m_beams; }
     int case_count() const { return m_cases; }
-    int read_beam(int loadCase);             // 1 with the records of the case, else 0
-    const float *beam(int feNumber) const;   // 1-based; null out of range or before read_beam
+    int read_beam(int loadCase);           // 1 with the records of the case, else 0
+    const float *beam(int feNumber) const; // 1-based; null out of range or before read_beam
     void free_beam();
 
-private:
+  private:
     bool m_ok = false;
     int m_cases = 0, m_beams = 0, m_loaded = -1;
-    std::string m_bytes;                     // the file
-    std::vector<float> m_rec;                // records of the loaded case
+    std::string m_bytes;      // the file
+    std::vector<float> m_rec; // records of the loaded case
 };
 
 // Deletes the finite-element scratch files from the work directory (a file

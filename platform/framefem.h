@@ -66,35 +66,47 @@
 
 #include "corekit/write_kind.h"
 
-struct FrmNode { int no = 0, ident = 0; double x = 0, y = 0; };
-struct FrmLine { int no = 0, ident = 0, arc = 0, start = 0, end = 0; double xc = 0, yc = 0; };
+struct FrmNode {
+    int no = 0, ident = 0;
+    double x = 0, y = 0;
+};
+struct FrmLine {
+    int no = 0, ident = 0, arc = 0, start = 0, end = 0;
+    double xc = 0, yc = 0;
+};
 struct FrmSupport {
     int no = 0, ident = 0, node = 0, group = 0;
     double angle = 0; // degrees, of a spring
     int code = 3;
     double factor = 1.0;
 };
-struct FrmLoad { int type = 8, lc = 1; double v[5] = {0, 0, 0, 0, 0}; };
+struct FrmLoad {
+    int type = 8, lc = 1;
+    double v[5] = {0, 0, 0, 0, 0};
+};
 struct FrmMember {
     int no = 0, ident = 0, line = 0, group = 0, kind = 1, grade = 30;
     double sec[7] = {1.0, 300, 500, 1.0, 1.0, 0, 0};
     std::vector<FrmLoad> loads;
 };
-struct FrmNodeLoad { int node = 0, lc = 1; double fx = 0, fy = 0, m = 0; };
+struct FrmNodeLoad {
+    int node = 0, lc = 1;
+    double fx = 0, fy = 0, m = 0;
+};
 
-constexpr int kFrmCases = 10;         // load cases a model may use
+constexpr int kFrmCases = 10; // load cases a model may use
 constexpr int kFrmStations = 9;
-constexpr int kFrmForceValues = 59;   // floats a member in FORCE.FB
-constexpr int kFrmStrucValues = 15;   // values a member in STRUC_LD.FB
+constexpr int kFrmForceValues = 59; // floats a member in FORCE.FB
+constexpr int kFrmStrucValues = 15; // values a member in STRUC_LD.FB
 enum FrmForceField { kFfM = 14, kFfN = 23, kFfV = 32, kFfUx = 41, kFfUy = 50 };
 
 // The frame model of one file. Read_All / Write_All: 1, or 0 after
 // tell_error(301, text naming the file and line).
 class CJsBzData_Frm {
-public:
+  public:
     explicit CJsBzData_Frm(std::string fileName) : m_file(std::move(fileName)) {}
     int Read_All();
-    int Write_All() const; // a record: the layout editor's model of an item
+    int Write_All() const;                 // a record: the layout editor's model of an item
     int Write_All(KvWriteKind kind) const; // a model a run derives names KvWriteKind::Scratch
     const std::string &FileName() const { return m_file; }
 
@@ -107,18 +119,18 @@ public:
     const FrmNode *FindNode(int no) const;
     const FrmLine *FindLine(int no) const;
 
-private:
+  private:
     std::string m_file;
 };
 
 // Data former: reads "<m_name>_StrLdA-1.DAT" and forms "YXY_JS.DAT".
 class CForm_YXY_Dat_Frm {
-public:
+  public:
     CForm_YXY_Dat_Frm();
     std::string m_name;
     double m_factor[kFrmCases];
-    int Prepare_Data();            // 1, or 0 after tell_error(301)
-    int Form_YXY_JS_DAT_File();    // 1, or 0 after tell_error(301)
+    int Prepare_Data();         // 1, or 0 after tell_error(301)
+    int Form_YXY_JS_DAT_File(); // 1, or 0 after tell_error(301)
 
     int m_nodeCount = 0, m_memberCount = 0;
     // number, identifier, x, y (m)
@@ -128,36 +140,36 @@ public:
     // may overwrite it), H, B
     std::vector<std::array<double, 10>> m_members;
 
-private:
+  private:
     CJsBzData_Frm m_model{""};
     bool m_ready = false;
 };
 
 // Reads "YXY_JS.DAT", keeps the model for the solver and writes "STRUC_LD.FB".
 class FB_DATE_Frm {
-public:
+  public:
     int main_date(const char *file); // 1, or 0 after tell_error(301)
 };
 
 // Solves the model main_date kept and writes "FORCE.FB". m_mode is passed by
 // the callers (1 civil-defence run) and does not change the linear analysis.
 class YXY_Frm {
-public:
+  public:
     int m_mode = 0;
     int main_yxy(); // 1, or 0 after tell_error(301)
 };
 
 class struc_ld_file_Frm {
-public:
+  public:
     explicit struc_ld_file_Frm(const char *name);
     bool ok() const { return m_ok; }
     int beam_count() const { return m_count; }
-    int read_fixpoint();                            // 1
-    int read_beam();                                // 1
-    const float *beam(int i) const;                 // 0-based, 15 values; null out of range
+    int read_fixpoint();            // 1
+    int read_beam();                // 1
+    const float *beam(int i) const; // 0-based, 15 values; null out of range
     const std::vector<std::array<float, 3>> &fixpoints() const { return m_fix; } // x, y (m), code
 
-private:
+  private:
     bool m_ok = false;
     int m_count = 0;
     std::vector<float> m_rec;
@@ -165,16 +177,16 @@ private:
 };
 
 class force_file_Frm {
-public:
+  public:
     explicit force_file_Frm(const char *name);
     bool ok() const { return m_ok; }
     int case_count() const { return m_cases; }
     int beam_count() const { return m_beams; }
-    int read_beam(int loadCase);                    // 1, or 0 when the case is not there
-    const float *beam(int i) const;                 // 0-based, 59 values; null before read_beam
+    int read_beam(int loadCase);    // 1, or 0 when the case is not there
+    const float *beam(int i) const; // 0-based, 59 values; null before read_beam
     void free_beam();
 
-private:
+  private:
     bool m_ok = false;
     int m_cases = 0, m_beams = 0, m_loaded = -1;
     std::string m_bytes;
@@ -184,10 +196,10 @@ private:
 class CBase_SGT;
 // Support and load symbols of a model on the computing sketch (m → drawing units 1:1).
 class CJianTu_StrLd_Frm {
-public:
-    double m_textScale = 0.2;   // symbol size
-    double m_loadScale = 1.0;   // drawing length per kN/m of a distributed load
-    double m_forceScale = 1.0;  // length factor of force arrows
+  public:
+    double m_textScale = 0.2;  // symbol size
+    double m_loadScale = 1.0;  // drawing length per kN/m of a distributed load
+    double m_forceScale = 1.0; // length factor of force arrows
     void Draw_YueShu(const CJsBzData_Frm *model, CBase_SGT *pen, double dx, double dy) const;
     void Draw_HeZai(const CJsBzData_Frm *model, CBase_SGT *pen, double dx, double dy) const;
 };

@@ -36,7 +36,10 @@
 
 class CJsBzData_Frm;
 
-struct LayoutNode { int no = 0; double x = 0, y = 0; };
+struct LayoutNode {
+    int no = 0;
+    double x = 0, y = 0;
+};
 struct LayoutMember {
     int no = 0, start = 0, end = 0;
     bool arc = false;
@@ -46,20 +49,26 @@ struct LayoutMember {
     int hidden = 0;
 };
 enum LayoutSupportType { kSupFixed = 1, kSupHinged, kSupRoller, kSupElastic };
-struct LayoutSupport { int node = 0, type = kSupFixed; double k = 0, angle = 0; };
+struct LayoutSupport {
+    int node = 0, type = kSupFixed;
+    double k = 0, angle = 0;
+};
 enum LayoutLoadType { kLoadUniform = 1, kLoadTrapezoid, kLoadPartial, kLoadPoint, kLoadMoment };
 struct LayoutLoad {
     int member = 0, lc = 1, type = kLoadUniform;
     double v[4] = {0, 0, 0, 0}; // as the model text lists them after the type
 };
-struct LayoutNodeLoad { int node = 0, lc = 1; double fx = 0, fy = 0, m = 0; };
+struct LayoutNodeLoad {
+    int node = 0, lc = 1;
+    double fx = 0, fy = 0, m = 0;
+};
 
 constexpr int kLayoutCases = 10;
 constexpr int kLayoutMaxNodes = 2000;
 constexpr int kLayoutMaxMembers = 4000;
 constexpr int kLayoutMaxLoads = 20000;
-constexpr int kLayoutMaxLine = 512;        // bytes of one model-text line
-constexpr double kLayoutSteelE = 2.06e5;   // N/mm², GB50017 table 3.4.3
+constexpr int kLayoutMaxLine = 512;      // bytes of one model-text line
+constexpr double kLayoutSteelE = 2.06e5; // N/mm², GB50017 table 3.4.3
 
 struct LayoutModel {
     std::vector<LayoutNode> nodes;
@@ -89,14 +98,14 @@ struct LayoutModel {
     void RemoveNode(int no);   // with its members, supports and loads
     void RemoveMember(int no); // with its loads
     void RemoveSupport(int node);
-    void RemoveLoads(int member, int lc);     // lc 0: every case
-    void RemoveNodeLoads(int node, int lc);   // lc 0: every case
+    void RemoveLoads(int member, int lc);   // lc 0: every case
+    void RemoveNodeLoads(int node, int lc); // lc 0: every case
 };
 
 // Undo and redo of model edits, kept as whole-model snapshots (models are
 // small). At most kDepth edits are kept; the oldest go first.
 class LayoutHistory {
-public:
+  public:
     static constexpr size_t kDepth = 100;
     void Clear() { m_undo.clear(), m_redo.clear(); }
     // An edit changed the model from `before`; the redo list is dropped.
@@ -108,7 +117,7 @@ public:
     bool Undo(LayoutModel &model);
     bool Redo(LayoutModel &model);
 
-private:
+  private:
     std::vector<LayoutModel> m_undo, m_redo; // latest last
 };
 
@@ -131,10 +140,17 @@ void LayoutToFrame(const LayoutModel &model, CJsBzData_Frm &frame);
 std::vector<std::string> LayoutFileNames(const std::string &itemName);
 // Writes the five files into the work directory. View state: the load case
 // shown, the scale (pixels per m) and the centre of the view (m).
-struct LayoutView { int lc = 1; double scale = 0, cx = 0, cy = 0; bool nodeNumbers = true, memberNumbers = true; };
-struct LayoutSession { int mode = 1; std::string itemName, workPath; };
-bool WriteLayoutFiles(const LayoutModel &model, const LayoutView &view, const LayoutSession &session,
-                      std::string *error);
+struct LayoutView {
+    int lc = 1;
+    double scale = 0, cx = 0, cy = 0;
+    bool nodeNumbers = true, memberNumbers = true;
+};
+struct LayoutSession {
+    int mode = 1;
+    std::string itemName, workPath;
+};
+bool WriteLayoutFiles(const LayoutModel &model, const LayoutView &view,
+                      const LayoutSession &session, std::string *error);
 // The model of an item as an earlier session left it ("…_StrLdB-1.DAT"); false when none.
 bool ReadLayoutItem(const std::string &itemName, LayoutModel &model, std::string *error);
 

@@ -20,7 +20,7 @@ class QMenu;
 // status bar to the active view (wParam = pane index), 0x0B77 to the host's
 // frame (close the program).
 class LayoutMessageEvent : public QEvent {
-public:
+  public:
     LayoutMessageEvent(int message, long long wParam = 0, long long lParam = 0)
         : QEvent(TypeId()), message(message), wParam(wParam), lParam(lParam) {}
     static QEvent::Type TypeId();
@@ -61,13 +61,14 @@ void InitLayoutkit();
 
 // Forms of the editor's commands ask through this hook when it is set (tests):
 // values holds the fields' texts in order and is changed in place; false = cancel.
-using LayoutFormHook = std::function<bool(const std::string &title, std::vector<std::string> &values)>;
+using LayoutFormHook =
+    std::function<bool(const std::string &title, std::vector<std::string> &values)>;
 LayoutFormHook SetLayoutFormHook(LayoutFormHook hook);
 
 // The editor view of one item.
 class CLayoutView : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit CLayoutView(QWidget *parent = nullptr);
     LayoutModel model;
     LayoutView view;
@@ -75,7 +76,7 @@ public:
     bool showLoads = true;
     bool modified = false;
 
-    bool Save();                 // the five files; false after a message
+    bool Save(); // the five files; false after a message
     // Runs a command; false (nothing done) when CanRun(id) is false.
     bool RunCommand(int id);
     static bool Handles(int id); // whether RunCommand knows the command
@@ -91,14 +92,14 @@ public:
     // false for a rectangle without area.
     bool ZoomWindow(const QRectF &rect);
     void PanBy(const QPointF &pixels); // the drawing moves with the mouse
-    void SelectAt(const QPointF &p); // nearest node, else member, within a few pixels
+    void SelectAt(const QPointF &p);   // nearest node, else member, within a few pixels
     std::string LastError() const { return m_error; }
 
-signals:
+  signals:
     void caseShown(int lc);
     void commandsChanged(); // CanRun may answer differently now
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
     void mouseMoveEvent(QMouseEvent *) override;
@@ -109,7 +110,7 @@ protected:
     void closeEvent(QCloseEvent *) override;
     bool event(QEvent *) override;
 
-private:
+  private:
     // What a left-button drag does: pick, move the drawing, or open a zoom window.
     enum class Tool { kPick, kPan, kWindow };
     bool AskMember(bool arc);

@@ -153,7 +153,7 @@ class CGuiFanString {
 // (G_guifan) when the table is filled; a table is rebuilt (UpdateTable) after a
 // change of the grade that a diameter cell depends on.
 class CGuiFanEasyTableWnd : public CEasyTableWnd {
-public:
+  public:
     // Concrete grade: the stored value is the C-number (30 for C30).
     CETCell *Add_HunNingTu_JieBie(int row, int col, int *grade);
     // Longitudinal-bar grade: the stored value is the grade number (1..n).
@@ -168,8 +168,10 @@ public:
     // kind 1 longitudinal and distribution bars, 2 ties. Only a text that reads
     // as bars with a positive diameter and spacing is taken; it is stored in
     // the notation's own form. The last argument is accepted for the callers' form.
-    CETCell *Add_GangJin_String(int row, int col, char *text, int size, int kind, int grade, int reserved = 1);
-    CETCell *Add_GangJin_String(int row, int col, std::string *text, int kind, int grade, int reserved = 1);
+    CETCell *Add_GangJin_String(int row, int col, char *text, int size, int kind, int grade,
+                                int reserved = 1);
+    CETCell *Add_GangJin_String(int row, int col, std::string *text, int kind, int grade,
+                                int reserved = 1);
 
     // Rows row .. row + 2 of a materials table: concrete grade, longitudinal-bar
     // grade and the grade of the second bars (stirrups or ties, named by

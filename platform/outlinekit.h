@@ -14,7 +14,8 @@ inline int ReadShx(CShx &font, const std::string &textFont, const std::string &c
     font.SetTxtFont(t.parent_path().string() + "/", t.filename().string());
     font.SetHzFont(c.parent_path().string() + "/", c.filename().string());
     std::error_code ec;
-    return std::filesystem::is_regular_file(t, ec) && std::filesystem::is_regular_file(c, ec) ? 1 : 0;
+    return std::filesystem::is_regular_file(t, ec) && std::filesystem::is_regular_file(c, ec) ? 1
+                                                                                              : 0;
 }
 
 inline void InitOutlinekitDLL() {}

@@ -189,11 +189,11 @@ class KvScriptedResponder {
 
 // ---------------------------------------------------------------- programs
 struct KvRunResult {
-    bool started = false; // false: the program could not be started
-    bool crashed = false; // ended by a signal
-    int exitCode = -1;    // valid when started && !crashed && !cancelled
+    bool started = false;   // false: the program could not be started
+    bool crashed = false;   // ended by a signal
+    int exitCode = -1;      // valid when started && !crashed && !cancelled
     bool cancelled = false; // the user ended the wait: the program was stopped
-    std::string error;    // why it failed to start
+    std::string error;      // why it failed to start
 };
 
 // Starts `program` with `args` (each one argument, never through a shell) in

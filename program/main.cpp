@@ -1,25 +1,25 @@
 #include "app/baobiao.h"
-#include "program/calc_modules.h"
 #include "app/bbview_kv.h"
 #include "app/childframes.h"
 #include "app/cxview_kv.h"
 #include "app/dispatch.h"
 #include "app/gongcheng.h"
 #include "app/itemwnd.h"
-#include "app/kvicons.h"
 #include "app/kvapp.h"
+#include "app/kvicons.h"
 #include "app/mainframe.h"
-#include "program/process_settings.h"
 #include "beams/ui/dlg_lxl.h"
+#include "dlgkit/book.h"
 #include "lining/ui/chenqi_dlgs.h"
 #include "loads/ui/kuosan_cmd.h"
 #include "loads/ui/loads_ui.h"
+#include "members/ui/doorframe_dlg.h"
 #include "members/ui/section_dlgs.h"
 #include "members/ui/slab_dlgs.h"
-#include "members/ui/doorframe_dlg.h"
 #include "members/ui/wall_dlgs.h"
+#include "program/calc_modules.h"
+#include "program/process_settings.h"
 #include "shells/ui/shell_dlgs.h"
-#include "dlgkit/book.h"
 #include "winapi.h"
 
 #include <QApplication>
@@ -29,16 +29,20 @@
 // The views take their places in the document windows; the calculation
 // modules install their command handlers.
 static void RegisterModules() {
-    ViewFactories().reportView = [](QWidget *parent) -> QWidget * { return new CBbView_KV(parent); };
+    ViewFactories().reportView = [](QWidget *parent) -> QWidget * {
+        return new CBbView_KV(parent);
+    };
     CCxView_KV::InstallFactory();
     CCxView_KV::InstallReportHooks();
     auto restoreBars = [] {
-        if (G_pMainFrame) G_pMainFrame->ShowModeBars();
+        if (G_pMainFrame)
+            G_pMainFrame->ShowModeBars();
     };
     CCxView_KV::PrintPreviewEndedHook() = restoreBars;
     BbViewHooks().printPreviewEnded = restoreBars;
     BbViewHooks().statusLine = [](const QString &text) {
-        if (G_pMainFrame) G_pMainFrame->SetPaneText(1, text);
+        if (G_pMainFrame)
+            G_pMainFrame->SetPaneText(1, text);
     };
     InstallItemWindows();
     InstallProjectReport();

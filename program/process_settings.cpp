@@ -13,7 +13,9 @@
 // builds (load average about 40 on 8 cores): 1.7 s of CPU per solve with both
 // settings; with neither, one solve had not finished after 60 s, the team's
 // threads and wake-ups competing with the load.
-extern "C" void GOMP_parallel(void (*body)(void *), void *data, unsigned, unsigned) { body(data); }
+extern "C" void GOMP_parallel(void (*body)(void *), void *data, unsigned, unsigned) {
+    body(data);
+}
 
 // A page touched for the first time costs a fault, and on a virtual machine a
 // dear one: faulting in the few hundred megabytes of one large solve took

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(g++ cmake ninja-build ccache qt6-base-dev libgl-dev libeigen3-dev
           libsuitesparse-dev libopenblas0-serial
           libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei
-          python3-ezdxf unrtf qt6-translations-l10n)
+          python3-ezdxf unrtf qt6-translations-l10n clang-format-14)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

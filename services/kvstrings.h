@@ -7,12 +7,23 @@ inline constexpr const char *G_strBianJie[4] = {"简支", "嵌固", "弹性", ""
 // Design codes of the lining.
 inline constexpr const char *G_strLiningCodes[2] = {"水工砼规范SL/T191-96", "砼规范GB50010-2002"};
 // Lining section types by type index; 0..14 can be computed.
-inline constexpr const char *G_strLiningTypes[17] = {
-    "圆形",           "拱形",         "圆拱直墙形(无底板)", "圆拱直墙形",
-    "圆拱直墙形(底圆角)", "圆拱直墙形(底拱)", "直墙三心圆拱形",     "三心圆拱形(地铁)",
-    "马蹄形(平底)",     "马蹄形",       "马蹄形(开口)",       "高壁拱",
-    "渐变段",         "矩形",         "曲墙",             "矩形开口",
-    "其他"};
+inline constexpr const char *G_strLiningTypes[17] = {"圆形",
+                                                     "拱形",
+                                                     "圆拱直墙形(无底板)",
+                                                     "圆拱直墙形",
+                                                     "圆拱直墙形(底圆角)",
+                                                     "圆拱直墙形(底拱)",
+                                                     "直墙三心圆拱形",
+                                                     "三心圆拱形(地铁)",
+                                                     "马蹄形(平底)",
+                                                     "马蹄形",
+                                                     "马蹄形(开口)",
+                                                     "高壁拱",
+                                                     "渐变段",
+                                                     "矩形",
+                                                     "曲墙",
+                                                     "矩形开口",
+                                                     "其他"};
 // The name of lining section type `type`; "" for an index outside the table.
 inline constexpr const char *LiningTypeName(int type) {
     constexpr int n = int(sizeof G_strLiningTypes / sizeof *G_strLiningTypes);

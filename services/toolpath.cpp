@@ -1,7 +1,7 @@
 #include "services/toolpath.h"
 
-#include "services/barename.h"
 #include "corekit.h"
+#include "services/barename.h"
 #include "winapi.h"
 
 #include <cctype>
@@ -73,8 +73,7 @@ std::string ResolveToolOutputPath(const std::string &key, const std::string &bui
     return CutPath(exchange.substr(0, exchange.rfind('/') + 1) + builtinName);
 }
 
-int RunLoadProgramAndWait(const std::string &builtinName, const std::string &key,
-                          int *exitStatus) {
+int RunLoadProgramAndWait(const std::string &builtinName, const std::string &key, int *exitStatus) {
     return RunAndWait(builtinName, key, kLoadProgramError, exitStatus);
 }
 
@@ -85,7 +84,8 @@ int RunExchangeProgram(const std::string &builtinName, const std::string &key,
     for (const std::string &s : sections)
         KvDeleteProfileSection(s, exchange, KvWriteKind::Exchange);
     int status = -1;
-    const int ran = RunAndWait(builtinName, key, startError ? startError : kLoadProgramError, &status);
+    const int ran =
+        RunAndWait(builtinName, key, startError ? startError : kLoadProgramError, &status);
     if (exitStatus)
         *exitStatus = status;
     if (!ran)

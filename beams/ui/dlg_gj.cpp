@@ -7,12 +7,12 @@
 #include "app/itemwnd.h"
 #include "app/mainframe.h"
 #include "app/report_convert.h"
-#include "services/barename.h"
-#include "services/itemdata.h"
-#include "services/toolpath.h"
 #include "beams/gj_calc.h"
 #include "corekit.h"
 #include "matcodes.h"
+#include "services/barename.h"
+#include "services/itemdata.h"
+#include "services/toolpath.h"
 #include "winapi.h"
 
 #include <QApplication>
@@ -27,16 +27,20 @@
 
 namespace {
 constexpr int kTitle = 3087, kSteam = 1352, kDiagram = 3096, kText = 3095, kMid = 3081, kSup = 3083;
-constexpr int kSpacing = 1172, kPDelta = 1353, kCon = 1176, kRein = 1032, kStirrup = 1037, kCover = 3235;
-constexpr int kBack = 1, kLoad = 3086, kSave = 1377, kCompute = 1129, kSketch = 3089, kReport = 3091, kModel = 1136;
+constexpr int kSpacing = 1172, kPDelta = 1353, kCon = 1176, kRein = 1032, kStirrup = 1037,
+              kCover = 3235;
+constexpr int kBack = 1, kLoad = 3086, kSave = 1377, kCompute = 1129, kSketch = 3089,
+              kReport = 3091, kModel = 1136;
 const char *kFilter = "刚架数据文件(*.GJ)|*.GJ||";
 const char *kLoadpadMode = "8311"; // civil-defence frame model
 } // namespace
 
-std::vector<std::string> LoadpadArguments(const std::string &workPath, const std::string &fileBase) {
+std::vector<std::string> LoadpadArguments(const std::string &workPath,
+                                          const std::string &fileBase) {
     std::string path = workPath;
     for (char &c : path)
-        if (c == ' ') c = '|';
+        if (c == ' ')
+            c = '|';
     return {kLoadpadMode, path, fileBase};
 }
 
@@ -60,7 +64,8 @@ CDlgGangJia::CDlgGangJia(QWidget *parent) : CKvDialog(parent) {
     line("箍筋级别", Add(new QComboBox(this), kStirrup));
     QComboBox *spacing = Add(new QComboBox(this), kSpacing);
     spacing->setEditable(true);
-    for (const char *s : {"100", "150", "200", "250"}) spacing->addItem(QString::fromUtf8(s));
+    for (const char *s : {"100", "150", "200", "250"})
+        spacing->addItem(QString::fromUtf8(s));
     line("箍筋间距", spacing);
     line("配筋计算as(mm)", Add(new QLineEdit(this), kCover));
     auto *factors = new QGroupBox(QStringLiteral("配筋计算弯矩调整系数"), this);
@@ -70,7 +75,8 @@ CDlgGangJia::CDlgGangJia(QWidget *parent) : CKvDialog(parent) {
     f->addWidget(new QLabel(QStringLiteral("支座"), factors), 1, 0);
     f->addWidget(Add(new QLineEdit(factors), kSup), 1, 1);
     grid->addWidget(factors, row++, 0, 1, 2);
-    grid->addWidget(Add(new QCheckBox(QStringLiteral("蒸气养护或掺早强剂"), this), kSteam), row++, 0, 1, 2);
+    grid->addWidget(Add(new QCheckBox(QStringLiteral("蒸气养护或掺早强剂"), this), kSteam), row++,
+                    0, 1, 2);
     grid->addWidget(Add(new QCheckBox(QStringLiteral("p --δ效应"), this), kPDelta), row++, 0, 1, 2);
     line("计算结果中图形比例", Add(new QLineEdit(this), kDiagram));
     line("计算结果中字符比例", Add(new QLineEdit(this), kText));
@@ -92,7 +98,8 @@ CDlgGangJia::CDlgGangJia(QWidget *parent) : CKvDialog(parent) {
     grid->addLayout(buttons, row, 0, 1, 2);
 
     for (int id : {kCon, kRein, kStirrup})
-        connect(Combo(id), QOverload<int>::of(&QComboBox::activated), this, [this](int) { OnGradeChanged(); });
+        connect(Combo(id), QOverload<int>::of(&QComboBox::activated), this,
+                [this](int) { OnGradeChanged(); });
 
     // The ranges the *.GJ reader accepts.
     m_ddx.BindText(Edit(kTitle), &m_strTitle);
@@ -132,9 +139,12 @@ void CDlgGangJia::OnInitDialog() {
     FillControls();
     QString rein, pDelta;
     if (G_guifan == 2010) {
-        rein = QString::fromStdString(std::string("注意：\n    根据") + GF_GetGuiFanName(2010, 1, 2) +
-                                      "第4.2.1条第2款：\n梁、柱纵向受力普通钢筋应采用HRB400、HRB500、HRBF400、HRBF500\n钢筋。");
-        pDelta = QStringLiteral("是否考虑竖向压力在挠曲杆件中产生的二阶效应；\n如果考虑，程序计算时将调整弯矩值。");
+        rein = QString::fromStdString(
+            std::string("注意：\n    根据") + GF_GetGuiFanName(2010, 1, 2) +
+            "第4.2."
+            "1条第2款：\n梁、柱纵向受力普通钢筋应采用HRB400、HRB500、HRBF400、HRBF500\n钢筋。");
+        pDelta = QStringLiteral(
+            "是否考虑竖向压力在挠曲杆件中产生的二阶效应；\n如果考虑，程序计算时将调整弯矩值。");
         setStyleSheet(QStringLiteral("QToolTip { background-color: rgb(255, 255, 150); }"));
     }
     Combo(kRein)->setToolTip(rein);
@@ -142,7 +152,8 @@ void CDlgGangJia::OnInitDialog() {
 }
 
 int CDlgGangJia::FillControls() {
-    if (!m_pRecord) return 1;
+    if (!m_pRecord)
+        return 1;
     const GJ_JS_STRUCT &r = *m_pRecord;
     m_strTitle = r.m_strName;
     m_steam = r.steam != 0, m_pDelta = r.pDelta != 0;
@@ -156,8 +167,10 @@ int CDlgGangJia::FillControls() {
 }
 
 int CDlgGangJia::ReadControls() {
-    if (!m_pRecord) return 1;
-    if (!m_ddx.UpdateData(true)) return 2;
+    if (!m_pRecord)
+        return 1;
+    if (!m_ddx.UpdateData(true))
+        return 2;
     GJ_JS_STRUCT &r = *m_pRecord;
     r.m_strName = m_strTitle;
     r.steam = m_steam, r.pDelta = m_pDelta;
@@ -172,52 +185,63 @@ int CDlgGangJia::ReadControls() {
 }
 
 void CDlgGangJia::OnGradeChanged() {
-    if (ReadControls() == 1) FillControls();
+    if (ReadControls() == 1)
+        FillControls();
 }
 
 void CDlgGangJia::OnModel() {
-    if (!m_pRecord) return;
+    if (!m_pRecord)
+        return;
     // The editor beside the program, "Loadpad.exe" as it is built, else "Loadpad".
     const std::string dir = KvDirPath(G_strExePath);
     std::string program = KvResolvePath(dir + "Loadpad.exe");
-    if (!if_file_exist(program.c_str())) program = KvResolvePath(dir + "Loadpad");
+    if (!if_file_exist(program.c_str()))
+        program = KvResolvePath(dir + "Loadpad");
     // The wait window keeps the dialog painting until the editor ends.
-    const KvRunResult r = KvRunAndWait(program, LoadpadArguments(G_strWorkPath, m_pRecord->m_strFileName),
-                                       std::string(), true);
+    const KvRunResult r = KvRunAndWait(
+        program, LoadpadArguments(G_strWorkPath, m_pRecord->m_strFileName), std::string(), true);
     if (r.cancelled)
         TellToolStopped("刚架建模程序");
     else if (!r.started)
-        KvMessageBox("刚架建模程序不能运行:\n" + program + (r.error.empty() ? "" : "\n" + r.error), std::string(),
-                     MB_OK | MB_ICONEXCLAMATION);
+        KvMessageBox("刚架建模程序不能运行:\n" + program + (r.error.empty() ? "" : "\n" + r.error),
+                     std::string(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CDlgGangJia::OnCompute() {
-    if (!m_pRecord || ReadControls() == 2) return;
+    if (!m_pRecord || ReadControls() == 2)
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CalcRigidFrame(m_pRecord); // its messages went to the message window
     const std::string dxf = G_strWorkPath + m_pRecord->GetDxfFileName(0);
-    if (G_pCxView && if_file_exist(dxf.c_str())) G_pCxView->ShowDxfFile(dxf.c_str());
+    if (G_pCxView && if_file_exist(dxf.c_str()))
+        G_pCxView->ShowDxfFile(dxf.c_str());
     const std::string report = G_strWorkPath + m_pRecord->GetRtfFileName(0);
-    if (if_file_exist(report.c_str())) KvFinishReport(report.c_str());
+    if (if_file_exist(report.c_str()))
+        KvFinishReport(report.c_str());
     QApplication::restoreOverrideCursor();
     m_pRecord->SaveData((G_strWorkPath + m_pRecord->m_strFileName + ".dat").c_str());
     OnOK();
 }
 
 void CDlgGangJia::OnLoadData() {
-    if (!m_pRecord ||
-        KvMessageBox("读入数据将覆盖当前数据，是否继续 ?", std::string(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (!m_pRecord || KvMessageBox("读入数据将覆盖当前数据，是否继续 ?", std::string(),
+                                   MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    const std::string path = KvFileDialog(true, kFilter, "GJ", "*.GJ", G_strWorkPath, OFN_OVERWRITEPROMPT);
-    if (path.empty() || !m_pRecord->LoadData(path.c_str())) return;
+    const std::string path =
+        KvFileDialog(true, kFilter, "GJ", "*.GJ", G_strWorkPath, OFN_OVERWRITEPROMPT);
+    if (path.empty() || !m_pRecord->LoadData(path.c_str()))
+        return;
     FillControls();
     setWindowTitle(QString::fromStdString(path));
 }
 
 void CDlgGangJia::OnSaveData() {
-    if (!m_pRecord) return;
-    const std::string path = KvFileDialog(false, kFilter, "GJ", "*.GJ", G_strWorkPath, OFN_OVERWRITEPROMPT);
-    if (path.empty()) return;
+    if (!m_pRecord)
+        return;
+    const std::string path =
+        KvFileDialog(false, kFilter, "GJ", "*.GJ", G_strWorkPath, OFN_OVERWRITEPROMPT);
+    if (path.empty())
+        return;
     ReadControls(); // a refused value: the values read so far are kept
     m_pRecord->CopyEditorFiles(path.c_str());
     m_pRecord->SaveData(path.c_str()); // a failure is reported by the record
@@ -230,19 +254,23 @@ void CDlgGangJia::OnShowSketch() {
 }
 
 void CDlgGangJia::OnShowReport() {
-    if (G_pBbView && m_pRecord) G_pBbView->OpenReportFile((G_strWorkPath + m_pRecord->GetRtfFileName(0)).c_str());
+    if (G_pBbView && m_pRecord)
+        G_pBbView->OpenReportFile((G_strWorkPath + m_pRecord->GetRtfFileName(0)).c_str());
     accept();
 }
 
 void CDlgGangJia::OnOK() {
     // "返回" keeps every edited value: the controls are read before the save question.
-    if (ReadControls() == 2) return;
-    if (!m_pRecord || AskSaveChanges(m_pRecord)) done(QDialog::Accepted);
+    if (ReadControls() == 2)
+        return;
+    if (!m_pRecord || AskSaveChanges(m_pRecord))
+        done(QDialog::Accepted);
 }
 
 void CDlgGangJia::OnCancel() {
     ReadControls();
-    if (!m_pRecord || AskSaveChanges(m_pRecord)) done(QDialog::Rejected);
+    if (!m_pRecord || AskSaveChanges(m_pRecord))
+        done(QDialog::Rejected);
 }
 
 void OnRigidFrame(CMainFrame &frame) {

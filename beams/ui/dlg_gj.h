@@ -18,7 +18,7 @@ class CMainFrame;
 
 class CDlgGangJia : public CKvDialog {
     Q_OBJECT
-public:
+  public:
     explicit CDlgGangJia(QWidget *parent = nullptr);
     ~CDlgGangJia() override;
 
@@ -44,11 +44,11 @@ public:
     QCheckBox *Check(int id) const;
     QPushButton *Button(int id) const;
 
-protected:
+  protected:
     void OnInitDialog() override;
     void reject() override { OnCancel(); }
 
-private:
+  private:
     template <class W> W *Add(W *w, int id);
     std::string m_strTitle;
     int m_steam = 0, m_pDelta = 0, m_spacing = 0;

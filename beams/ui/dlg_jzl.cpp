@@ -7,11 +7,11 @@
 #include "app/itemwnd.h"
 #include "app/mainframe.h"
 #include "app/report_convert.h"
-#include "services/itemdata.h"
 #include "beams/jzl_calc.h"
 #include "corekit.h"
 #include "corekit_qt/dtview.h"
 #include "matcodes.h"
+#include "services/itemdata.h"
 #include "winapi.h"
 
 #include <QApplication>
@@ -29,7 +29,8 @@
 #include <algorithm>
 
 namespace {
-constexpr int kSpansX = 1371, kSpansY = 1002, kMainXb = 1146, kMainXh = 1015, kMainYb = 1149, kMainYh = 1373;
+constexpr int kSpansX = 1371, kSpansY = 1002, kMainXb = 1146, kMainXh = 1015, kMainYb = 1149,
+              kMainYh = 1373;
 constexpr int kSX = 1130, kSY = 1134, kSecXb = 1152, kSecXh = 1022, kSecYb = 1157, kSecYh = 1025;
 constexpr int kEdge[4] = {1006, 1053, 1081, 1083}, kSupport[4] = {1087, 1089, 1093, 1096};
 constexpr int kEdgeB[4] = {1363, 1364, 1365, 1366}, kEdgeH[4] = {1367, 1368, 1369, 1370};
@@ -64,9 +65,11 @@ CJZL_JXDlg::CJZL_JXDlg(QWidget *parent) : CKvDialog(parent) {
     auto *grid = new QGridLayout(this);
 
     // The two directions: span list, main section, secondary beams.
-    const struct { const char *title; int spans, b, h, count, sb, sh; } dirs[2] = {
-        {"水平方向", kSpansX, kMainXb, kMainXh, kSX, kSecXb, kSecXh},
-        {"垂直方向", kSpansY, kMainYb, kMainYh, kSY, kSecYb, kSecYh}};
+    const struct {
+        const char *title;
+        int spans, b, h, count, sb, sh;
+    } dirs[2] = {{"水平方向", kSpansX, kMainXb, kMainXh, kSX, kSecXb, kSecXh},
+                 {"垂直方向", kSpansY, kMainYb, kMainYh, kSY, kSecYb, kSecYh}};
     for (int d = 0; d < 2; ++d) {
         auto *box = new QGroupBox(QString::fromUtf8(dirs[d].title), this);
         auto *g = new QGridLayout(box);
@@ -79,7 +82,8 @@ CJZL_JXDlg::CJZL_JXDlg(QWidget *parent) : CKvDialog(parent) {
         g->addWidget(AddEdit(dirs[d].h), 1, 2);
         g->addWidget(new QLabel(QStringLiteral("一根主梁上次梁数"), box), 2, 0);
         QComboBox *count = AddCombo(dirs[d].count);
-        for (int k = 0; k <= kJzlMaxSecondary; ++k) count->addItem(QString::number(k));
+        for (int k = 0; k <= kJzlMaxSecondary; ++k)
+            count->addItem(QString::number(k));
         g->addWidget(count, 2, 1);
         g->addWidget(new QLabel(QStringLiteral("次梁宽高(mm)"), box), 3, 0);
         g->addWidget(AddEdit(dirs[d].sb), 3, 1);
@@ -99,7 +103,8 @@ CJZL_JXDlg::CJZL_JXDlg(QWidget *parent) : CKvDialog(parent) {
         QComboBox *c = AddCombo(kSupport[s]);
         c->setIconSize(QSize(48, 24));
         const char *names[3] = {"无", "竖向支承", "固定"};
-        for (int t = 0; t < 3; ++t) c->addItem(QIcon(SupportPicture(t)), QString::fromUtf8(names[t]));
+        for (int t = 0; t < 3; ++t)
+            c->addItem(QIcon(SupportPicture(t)), QString::fromUtf8(names[t]));
         e->addWidget(c, s + 1, 2);
         e->addWidget(AddEdit(kEdgeB[s]), s + 1, 3);
         e->addWidget(AddEdit(kEdgeH[s]), s + 1, 4);
@@ -117,7 +122,8 @@ CJZL_JXDlg::CJZL_JXDlg(QWidget *parent) : CKvDialog(parent) {
     add("荷载设计值(kN/m2)", AddEdit(kQ1));
     add("梁容重(kN/m3):", AddEdit(kGamma));
     QComboBox *mode = AddCombo(kMode);
-    for (const char *t : {"双向", "周边", "集中"}) mode->addItem(QString::fromUtf8(t));
+    for (const char *t : {"双向", "周边", "集中"})
+        mode->addItem(QString::fromUtf8(t));
     add("荷载分配模式", mode);
     add("砼强度等级", AddCombo(kCon));
     add("纵筋级别", AddCombo(kRein));
@@ -125,7 +131,8 @@ CJZL_JXDlg::CJZL_JXDlg(QWidget *parent) : CKvDialog(parent) {
     add("配筋计算as(mm):", AddEdit(kAs));
     QComboBox *spacing = AddCombo(kSpacing);
     spacing->setEditable(true);
-    for (const char *s : {"70", "80", "100", "150", "200"}) spacing->addItem(QString::fromUtf8(s));
+    for (const char *s : {"70", "80", "100", "150", "200"})
+        spacing->addItem(QString::fromUtf8(s));
     add("箍筋间距(mm):", spacing);
     add("主梁支座弯矩调幅幅度(%)", AddEdit(kRedistMain));
     add("次梁支座弯矩调幅幅度(%)", AddEdit(kRedistSec));
@@ -162,11 +169,13 @@ CJZL_JXDlg::CJZL_JXDlg(QWidget *parent) : CKvDialog(parent) {
     for (int id : kEdge)
         connect(Check(id), &QCheckBox::clicked, this, [this] { ControlsToRecord(); });
     for (int id : {kSX, kSY, kSupport[0], kSupport[1], kSupport[2], kSupport[3]})
-        connect(Combo(id), QOverload<int>::of(&QComboBox::activated), this, [this](int) { ControlsToRecord(); });
+        connect(Combo(id), QOverload<int>::of(&QComboBox::activated), this,
+                [this](int) { ControlsToRecord(); });
     connect(Edit(kSpansX), &QLineEdit::editingFinished, this, [this] { ControlsToRecord(); });
     for (int id : {kCon, kRein, kStirrup})
         connect(Combo(id), QOverload<int>::of(&QComboBox::activated), this, [this](int) {
-            if (ControlsToRecord() == 1) RecordToControls();
+            if (ControlsToRecord() == 1)
+                RecordToControls();
         });
 
     m_ddx.BindText(Edit(kName), &m_strName);
@@ -247,37 +256,46 @@ void CJZL_JXDlg::OnInitDialog() {
     m_bInited = 1;
     if (!m_previewWnd) {
         CreateDxfWnd(this, m_previewWnd, 914, 5);
-        if (m_previewWnd) m_previewWnd->installEventFilter(this); // a click reads the controls
+        if (m_previewWnd)
+            m_previewWnd->installEventFilter(this); // a click reads the controls
     }
     FillConcreteCombo(G_guifan, Combo(kCon));
     FillRebarCombo(G_guifan, Combo(kRein), 0);
     FillRebarCombo(G_guifan, Combo(kStirrup), 3);
     RecordToControls();
     Edit(kFactor)->hide();
-    if (auto *l = findChild<QLabel *>(QStringLiteral("ctl3079"))) l->hide();
+    if (auto *l = findChild<QLabel *>(QStringLiteral("ctl3079")))
+        l->hide();
     RefreshPreview();
     std::string tip = "注意：\n    如果不调幅，请填0。";
     if (G_guifan == 2010) {
         const std::string code = GF_GetGuiFanName(2010, 1, 2);
-        tip = "根据" + code + "第5.4.3条：\n钢筋混凝土梁支座或节点边缘截面的负弯矩调幅幅度不宜大于25%。\n"
-              "弯矩调整后的梁端截面相对受压区高度不应超过0.35，且不宜小于0.10。\n" + tip;
+        tip = "根据" + code +
+              "第5.4.3条：\n钢筋混凝土梁支座或节点边缘截面的负弯矩调幅幅度不宜大于25%。\n"
+              "弯矩调整后的梁端截面相对受压区高度不应超过0.35，且不宜小于0.10。\n" +
+              tip;
         Combo(kRein)->setToolTip(QString::fromStdString(
-            "注意：\n    根据" + code + "第4.2.1条第2款：\n梁、柱纵向受力普通钢筋应采用HRB400、HRB500、HRBF400、HRBF500\n钢筋。"));
+            "注意：\n    根据" + code +
+            "第4.2."
+            "1条第2款：\n梁、柱纵向受力普通钢筋应采用HRB400、HRB500、HRBF400、HRBF500\n钢筋。"));
     }
     Edit(kRedistMain)->setToolTip(QString::fromStdString(tip));
     Edit(kRedistSec)->setToolTip(QString::fromStdString(tip));
 }
 
 void CJZL_JXDlg::RecordToControls() {
-    if (!m_pBox) return;
+    if (!m_pBox)
+        return;
     const JZL_BOX_STRUCT_KV &r = *m_pBox;
     auto list = [](std::string s) {
-        if (!s.empty() && s.back() == '\n') s.back() = ' ';
+        if (!s.empty() && s.back() == '\n')
+            s.back() = ' ';
         return s;
     };
     m_strName = r.m_strName;
     m_strSpansX = list(r.spansX), m_strSpansY = list(r.spansY);
-    m_mainXb = int(r.mainXb), m_mainXh = int(r.mainXh), m_mainYb = int(r.mainYb), m_mainYh = int(r.mainYh);
+    m_mainXb = int(r.mainXb), m_mainXh = int(r.mainXh), m_mainYb = int(r.mainYb),
+    m_mainYh = int(r.mainYh);
     m_sX = std::clamp(r.sX, 0, kJzlMaxSecondary), m_sY = std::clamp(r.sY, 0, kJzlMaxSecondary);
     m_secXb = r.secXb, m_secXh = r.secXh, m_secYb = r.secYb, m_secYh = r.secYh;
     for (int s = 0; s < 4; ++s) {
@@ -296,23 +314,30 @@ void CJZL_JXDlg::RecordToControls() {
 }
 
 int CJZL_JXDlg::ControlsToRecord() {
-    if (!m_bInited || !m_pBox) return 1;
-    if (!m_ddx.UpdateData(true)) return 2;
+    if (!m_bInited || !m_pBox)
+        return 1;
+    if (!m_ddx.UpdateData(true))
+        return 2;
     JZL_BOX_STRUCT_KV &r = *m_pBox;
     r.m_strName = m_strName;
     r.spansX = KvCutGbkBytes(m_strSpansX, kJzlSpanTextBytes);
     r.spansY = KvCutGbkBytes(m_strSpansY, kJzlSpanTextBytes);
-    r.mainXb = float(m_mainXb), r.mainXh = float(m_mainXh), r.mainYb = float(m_mainYb), r.mainYh = float(m_mainYh);
-    if (m_sX >= 0) r.sX = m_sX;
-    if (m_sY >= 0) r.sY = m_sY;
+    r.mainXb = float(m_mainXb), r.mainXh = float(m_mainXh), r.mainYb = float(m_mainYb),
+    r.mainYh = float(m_mainYh);
+    if (m_sX >= 0)
+        r.sX = m_sX;
+    if (m_sY >= 0)
+        r.sY = m_sY;
     r.secXb = m_secXb, r.secXh = m_secXh, r.secYb = m_secYb, r.secYh = m_secYh;
     for (int s = 0; s < 4; ++s) {
         r.edgeBeam[s] = m_edge[s];
-        if (m_support[s] >= 0) r.support[s] = m_support[s];
+        if (m_support[s] >= 0)
+            r.support[s] = m_support[s];
         r.edgeB[s] = float(m_edgeB[s]), r.edgeH[s] = float(m_edgeH[s]);
     }
     r.q1 = m_q1, r.gamma = m_gamma, r.as = m_as, r.stirrupSpacing = m_spacing;
-    if (m_mode >= 0) r.mode = m_mode;
+    if (m_mode >= 0)
+        r.mode = m_mode;
     r.redistMain = m_redistMain, r.redistSecondary = m_redistSec, r.steamCured = m_steam;
     r.concreteFactor = m_factor;
     ReadGradeCombo(G_guifan, &r.concreteGrade, Combo(kCon), 0);
@@ -323,12 +348,14 @@ int CJZL_JXDlg::ControlsToRecord() {
 }
 
 bool CJZL_JXDlg::eventFilter(QObject *watched, QEvent *e) {
-    if (watched == m_previewWnd && e->type() == QEvent::MouseButtonPress) ControlsToRecord();
+    if (watched == m_previewWnd && e->type() == QEvent::MouseButtonPress)
+        ControlsToRecord();
     return CKvDialog::eventFilter(watched, e);
 }
 
 void CJZL_JXDlg::RefreshPreview() {
-    if (!m_pBox) return;
+    if (!m_pBox)
+        return;
     auto model = std::make_unique<CBase_SGT>();
     model->New_MemDxf();
     model->Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
@@ -342,21 +369,26 @@ void CJZL_JXDlg::RefreshPreview() {
 }
 
 void CJZL_JXDlg::OnCompute() {
-    if (ControlsToRecord() == 2) return;
+    if (ControlsToRecord() == 2)
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CalcCrossBeams(m_pBox); // its messages went to the message window
     const std::string dxf = G_strWorkPath + m_pBox->GetDxfFileName(0);
-    if (G_pCxView && if_file_exist(dxf.c_str())) G_pCxView->ShowDxfFile(dxf.c_str());
+    if (G_pCxView && if_file_exist(dxf.c_str()))
+        G_pCxView->ShowDxfFile(dxf.c_str());
     const std::string report = G_strWorkPath + m_pBox->GetRtfFileName(0);
-    if (if_file_exist(report.c_str())) KvFinishReport(report.c_str());
+    if (if_file_exist(report.c_str()))
+        KvFinishReport(report.c_str());
     QApplication::restoreOverrideCursor();
     m_pBox->SaveData((G_strWorkPath + m_pBox->m_strFileName + ".dat").c_str());
     OnOK();
 }
 
 void CJZL_JXDlg::OnLoadFile() {
-    const std::string path = KvFileDialog(true, kFilter, "JZL", "*.JZL", G_strWorkPath, OFN_OVERWRITEPROMPT);
-    if (path.empty() || !m_pBox->LoadData(path.c_str())) return;
+    const std::string path =
+        KvFileDialog(true, kFilter, "JZL", "*.JZL", G_strWorkPath, OFN_OVERWRITEPROMPT);
+    if (path.empty() || !m_pBox->LoadData(path.c_str()))
+        return;
     RecordToControls();
     RefreshPreview();
     setWindowTitle(QString::fromStdString(path));
@@ -364,8 +396,10 @@ void CJZL_JXDlg::OnLoadFile() {
 }
 
 void CJZL_JXDlg::OnSaveFile() {
-    const std::string path = KvFileDialog(false, kFilter, "JZL", "*.JZL", G_strWorkPath, OFN_OVERWRITEPROMPT);
-    if (path.empty()) return;
+    const std::string path =
+        KvFileDialog(false, kFilter, "JZL", "*.JZL", G_strWorkPath, OFN_OVERWRITEPROMPT);
+    if (path.empty())
+        return;
     ControlsToRecord(); // a refused value: the values read so far are kept
     if (!m_pBox->SaveData(path.c_str()))
         KvMessageBox("数据文件保存失败:\n" + path, std::string(), MB_OK | MB_ICONEXCLAMATION);
@@ -373,22 +407,25 @@ void CJZL_JXDlg::OnSaveFile() {
 }
 
 void CJZL_JXDlg::OnShowDrawing() {
-    accept(); // without the save question
+    accept();            // without the save question
     ShowResults(m_pBox); // the selector of the three drawings
 }
 
 void CJZL_JXDlg::OnShowReport() {
-    if (G_pBbView) G_pBbView->OpenReportFile((G_strWorkPath + m_pBox->GetRtfFileName(0)).c_str());
+    if (G_pBbView)
+        G_pBbView->OpenReportFile((G_strWorkPath + m_pBox->GetRtfFileName(0)).c_str());
     accept();
 }
 
 void CJZL_JXDlg::OnOK() {
-    if (!m_pBox || AskSaveChanges(m_pBox)) done(QDialog::Accepted);
+    if (!m_pBox || AskSaveChanges(m_pBox))
+        done(QDialog::Accepted);
 }
 
 void CJZL_JXDlg::OnCancel() {
     ControlsToRecord();
-    if (!m_pBox || AskSaveChanges(m_pBox)) done(QDialog::Rejected);
+    if (!m_pBox || AskSaveChanges(m_pBox))
+        done(QDialog::Rejected);
 }
 
 void OnCalcCrossBeams(CMainFrame &frame) {

@@ -19,7 +19,7 @@ class CMainFrame;
 
 class CJZL_JXDlg : public CKvDialog {
     Q_OBJECT
-public:
+  public:
     explicit CJZL_JXDlg(QWidget *parent = nullptr);
     ~CJZL_JXDlg() override;
 
@@ -43,13 +43,13 @@ public:
     QCheckBox *Check(int id) const;
     const CBase_SGT *PreviewModel() const { return m_preview.get(); }
 
-protected:
+  protected:
     void OnInitDialog() override;
     void reject() override { OnCancel(); }
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
-private:
+  private:
     QLineEdit *AddEdit(int id);
     QComboBox *AddCombo(int id);
     QCheckBox *AddCheck(int id, const char *text);

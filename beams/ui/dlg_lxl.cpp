@@ -6,7 +6,6 @@
 #include "app/dlghelpers.h"
 #include "app/mainframe.h"
 #include "app/report_convert.h"
-#include "services/itemdata.h"
 #include "beams/lxl_draw.h"
 #include "beams/ui/dlg_gj.h"
 #include "beams/ui/dlg_jzl.h"
@@ -15,6 +14,7 @@
 #include "corekit/write_kind.h"
 #include "corekit_qt/dtview.h"
 #include "matcodes.h"
+#include "services/itemdata.h"
 #include "winapi.h"
 
 #include <QCheckBox>
@@ -40,7 +40,9 @@ constexpr int kLoadCount = 1052, kCurLoad = 1057, kQ1 = 1099, kQ2 = 1102, kA = 1
 constexpr int kAs = 1223, kBeta = 1202, kSupFactor = 1117, kSpanFactor = 1284;
 constexpr int kConFactor = 1372, kName = 3087;
 
-QString Num(float v) { return QString::number(v, 'g', 7); }
+QString Num(float v) {
+    return QString::number(v, 'g', 7);
+}
 
 // Values outside these stop the exchange (m, mm, %).
 constexpr float kMaxLength = 10000, kMaxPosition = 100000, kMinPartLength = 0.00001f;
@@ -58,8 +60,10 @@ QPixmap SupportPicture(bool fixed, bool rightEnd) {
         p.drawLine(x, 2, x, 26);
         for (int i = 0; i < 4; ++i) {
             const int y = 4 + 6 * i;
-            if (rightEnd) p.drawLine(x, y, x + 6, y + 6);
-            else p.drawLine(x - 6, y + 6, x, y);
+            if (rightEnd)
+                p.drawLine(x, y, x + 6, y + 6);
+            else
+                p.drawLine(x - 6, y + 6, x, y);
         }
     } else {
         p.drawEllipse(QPoint(x, 16), 3, 3);
@@ -227,9 +231,14 @@ CBOXLXLJS::CBOXLXLJS(QWidget *parent) : CKvDialog(parent) {
     g->addWidget(m_left, row, 1);
     g->addWidget(new QLabel(QStringLiteral("右端支承"), geo), row, 2);
     g->addWidget(m_right, row++, 3);
-    const struct { int id; const char *label; } geoEdits[] = {
-        {kSpanCount, "总跨数"}, {kCurSpan, "当前跨号"}, {kLength, "跨长(m)"},
-        {kWidth, "梁宽(mm)"}, {kHeight, "梁高(mm)"}};
+    const struct {
+        int id;
+        const char *label;
+    } geoEdits[] = {{kSpanCount, "总跨数"},
+                    {kCurSpan, "当前跨号"},
+                    {kLength, "跨长(m)"},
+                    {kWidth, "梁宽(mm)"},
+                    {kHeight, "梁高(mm)"}};
     for (const auto &e : geoEdits) {
         g->addWidget(new QLabel(QString::fromUtf8(e.label), geo), row, 0);
         g->addWidget(AddEdit(e.id), row++, 1);
@@ -293,10 +302,12 @@ CBOXLXLJS::CBOXLXLJS(QWidget *parent) : CKvDialog(parent) {
     for (const char *s : {"0", "1", "2", "3", "4"})
         m_seismic->addItem(QString::fromUtf8(s));
     m_seismic->hide();
-    const struct { const char *label; QWidget *w; } mats[] = {
-        {"砼强度等级", m_con}, {"纵筋级别", m_rein}, {"箍筋级别", m_stirrup},
-        {"配筋计算as(mm)", AddEdit(kAs)}, {"箍筋间距(mm)", m_spacing},
-        {"支座弯矩调幅幅度(%)", AddEdit(kBeta)}};
+    const struct {
+        const char *label;
+        QWidget *w;
+    } mats[] = {{"砼强度等级", m_con},       {"纵筋级别", m_rein},
+                {"箍筋级别", m_stirrup},     {"配筋计算as(mm)", AddEdit(kAs)},
+                {"箍筋间距(mm)", m_spacing}, {"支座弯矩调幅幅度(%)", AddEdit(kBeta)}};
     for (const auto &e : mats) {
         m->addWidget(new QLabel(QString::fromUtf8(e.label), mat), row, 0);
         m->addWidget(e.w, row++, 1);
@@ -341,8 +352,10 @@ CBOXLXLJS::CBOXLXLJS(QWidget *parent) : CKvDialog(parent) {
     // Events.
     auto scroll = [](QScrollBar *bar, auto fn) {
         QObject::connect(bar, &QScrollBar::actionTriggered, bar, [bar, fn](int action) {
-            if (action == QAbstractSlider::SliderSingleStepAdd) fn(1);
-            else if (action == QAbstractSlider::SliderSingleStepSub) fn(-1);
+            if (action == QAbstractSlider::SliderSingleStepAdd)
+                fn(1);
+            else if (action == QAbstractSlider::SliderSingleStepSub)
+                fn(-1);
             bar->blockSignals(true);
             bar->setSliderPosition(0);
             bar->blockSignals(false);
@@ -352,29 +365,35 @@ CBOXLXLJS::CBOXLXLJS(QWidget *parent) : CKvDialog(parent) {
     scroll(m_spanBar, [this](int d) { OnSpanScroll(d); });
     scroll(m_loadBar, [this](int d) { OnLoadScroll(d); });
     connect(Edit(kLoadCount), &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (!t.isEmpty()) OnLoadCountChanged();
+        if (!t.isEmpty())
+            OnLoadCountChanged();
     });
     connect(Edit(kLoadCount), &QLineEdit::editingFinished, this, &CBOXLXLJS::OnLoadCountChanged);
     connect(Edit(kSpanCount), &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (!t.isEmpty()) OnSpanCountChanged();
+        if (!t.isEmpty())
+            OnSpanCountChanged();
     });
     connect(Edit(kSpanCount), &QLineEdit::editingFinished, this, &CBOXLXLJS::OnSpanCountChanged);
     // Only a real change of the type resets the load (picking the shown type again keeps it).
     connect(m_type, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int) {
-        if (!m_ddx.Updating()) OnLoadTypeChanged();
+        if (!m_ddx.Updating())
+            OnLoadTypeChanged();
     });
     for (int id : {kA, kC})
         connect(Edit(id), &QLineEdit::editingFinished, this, [this] {
-            if (ControlsToRecord() == 1) UpdateLoadControls();
+            if (ControlsToRecord() == 1)
+                UpdateLoadControls();
         });
     // A typed span or load number goes to that span or load.
     for (int id : {kLength, kCurSpan, kCurLoad, kQ1, kQ2})
         connect(Edit(id), &QLineEdit::editingFinished, this, [this] { ControlsToRecord(); });
     for (QComboBox *c : {m_left, m_right})
-        connect(c, QOverload<int>::of(&QComboBox::activated), this, [this](int) { ControlsToRecord(); });
+        connect(c, QOverload<int>::of(&QComboBox::activated), this,
+                [this](int) { ControlsToRecord(); });
     for (QComboBox *c : {m_con, m_rein, m_stirrup})
         connect(c, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
-            if (ControlsToRecord() == 1) RecordToControls();
+            if (ControlsToRecord() == 1)
+                RecordToControls();
         });
     connect(Edit(kBeta), &QLineEdit::textChanged, this, [this](const QString &t) {
         float beta = 0;
@@ -440,19 +459,25 @@ void CBOXLXLJS::OnInitDialog() {
     const std::string code = GF_GetGuiFanName(2010, 1, 2);
     std::string tip = "注意：\n    如果不调幅，请填0。";
     if (G_guifan == 2010) {
-        tip = "根据" + code + "第5.4.3条：\n钢筋混凝土梁支座或节点边缘截面的负弯矩调幅幅度不宜大于25%。\n"
-              "弯矩调整后的梁端截面相对受压区高度不应超过0.35。\n" + tip;
+        tip = "根据" + code +
+              "第5.4.3条：\n钢筋混凝土梁支座或节点边缘截面的负弯矩调幅幅度不宜大于25%。\n"
+              "弯矩调整后的梁端截面相对受压区高度不应超过0.35。\n" +
+              tip;
         m_rein->setToolTip(QString::fromStdString(
-            "注意：\n    根据" + code + "第4.2.1条第2款：\n梁、柱纵向受力普通钢筋应采用HRB400、HRB500、HRBF400、HRBF500\n钢筋。"));
+            "注意：\n    根据" + code +
+            "第4.2."
+            "1条第2款：\n梁、柱纵向受力普通钢筋应采用HRB400、HRB500、HRBF400、HRBF500\n钢筋。"));
         m_minXi->setToolTip(QString::fromStdString(
-            "根据" + code + "第5.4.3条：\n弯矩调整后的梁端截面相对受压区高度不宜小于0.10。\n"
+            "根据" + code +
+            "第5.4.3条：\n弯矩调整后的梁端截面相对受压区高度不宜小于0.10。\n"
             "注：取x=0.1h0，当调幅前的弯矩M<α1·fc·b·x·(h0-0.5x)时，不检查。"));
     }
     Edit(kBeta)->setToolTip(QString::fromStdString(tip));
 }
 
 void CBOXLXLJS::RecordToControls() {
-    if (!m_pBox) return;
+    if (!m_pBox)
+        return;
     Box_LXL_STRUCT &r = *m_pBox;
     r.currentSpan = std::clamp(r.currentSpan, 1, std::max(1, std::min(r.spanCount, kLxlMaxSpans)));
     LxlSpan &sp = r.spans[r.currentSpan - 1];
@@ -512,8 +537,10 @@ int CBOXLXLJS::ControlsToRecord() {
     // The values go to the span and load shown, never to the one typed.
     Box_LXL_STRUCT &r = *m_pBox;
     r.m_strName = m_strName;
-    if (m_nLeft >= 0) r.leftSupport = m_nLeft + 1;
-    if (m_nRight >= 0) r.rightSupport = m_nRight + 1;
+    if (m_nLeft >= 0)
+        r.leftSupport = m_nLeft + 1;
+    if (m_nRight >= 0)
+        r.rightSupport = m_nRight + 1;
     r.spanCount = m_nSpanCount;
     LxlSpan &sp = r.spans[m_nShownSpan - 1];
     sp.length = m_fLength;
@@ -525,7 +552,8 @@ int CBOXLXLJS::ControlsToRecord() {
     ld.q2 = m_fQ2;
     ld.a = m_fA;
     ld.c = m_fC;
-    if (m_nType >= 0) ld.type = m_nType + 1;
+    if (m_nType >= 0)
+        ld.type = m_nType + 1;
     r.stirrupSpacing = m_nSpacing;
     r.as = m_nAs;
     r.redistribution = m_fBeta;
@@ -557,7 +585,11 @@ void CBOXLXLJS::UpdateLoadControls() {
         Edit(id)->setEnabled(any);
     m_type->setEnabled(any);
     m_loadBar->setEnabled(any);
-    struct Row { const char *c[4]; bool q2c; bool a; };
+    struct Row {
+        const char *c[4];
+        bool q2c;
+        bool a;
+    };
     static const Row rows[6] = {
         {{"P(kN)", "", "a(m)", ""}, false, true},
         {{"M(kN.m)", "", "a(m)", ""}, false, true},
@@ -580,7 +612,8 @@ void CBOXLXLJS::UpdateLoadControls() {
 }
 
 void CBOXLXLJS::RefreshPreview() {
-    if (!m_pBox) return;
+    if (!m_pBox)
+        return;
     auto model = std::make_unique<CBase_SGT>();
     model->New_MemDxf();
     model->Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
@@ -609,7 +642,8 @@ void CBOXLXLJS::OnCompute() {
     if (ControlsToRecord() == 2)
         return;
     if (!CheckLoadGeometry()) {
-        if (auto *b = findChild<QPushButton *>(QStringLiteral("ctl1359"))) b->setFocus();
+        if (auto *b = findChild<QPushButton *>(QStringLiteral("ctl1359")))
+            b->setFocus();
         UpdateLoadControls();
         Edit(kLength)->selectAll();
         return;
@@ -620,8 +654,7 @@ void CBOXLXLJS::OnCompute() {
         char text[512];
         std::snprintf(text, sizeof text,
                       "支座弯矩调幅幅度 %g%% 大于%s第5.4.3条的限值 %g%%。\n是否仍按此调幅计算?",
-                      double(m_pBox->redistribution), GF_GetGuiFanName(2010, 1, 2),
-                      double(limit));
+                      double(m_pBox->redistribution), GF_GetGuiFanName(2010, 1, 2), double(limit));
         if (KvMessageBox(text, "提示", MB_YESNO | MB_ICONQUESTION) != IDYES) {
             Edit(kBeta)->setFocus();
             Edit(kBeta)->selectAll();
@@ -697,29 +730,35 @@ void CBOXLXLJS::OnCancel() {
 
 // Moves a 1-based position one step, staying within 1 … last.
 static void StepWithin(int &pos, int delta, int last) {
-    if (delta < 0 && pos > 1) --pos;
-    if (delta > 0 && pos < last) ++pos;
+    if (delta < 0 && pos > 1)
+        --pos;
+    if (delta > 0 && pos < last)
+        ++pos;
 }
 
 // A scroll after a typed span or load number: the typed number was the move.
 void CBOXLXLJS::OnSpanScroll(int delta) {
     const int shown = m_nShownSpan;
-    if (ControlsToRecord() == 2 || m_pBox->currentSpan != shown) return;
+    if (ControlsToRecord() == 2 || m_pBox->currentSpan != shown)
+        return;
     StepWithin(m_pBox->currentSpan, delta, m_pBox->spanCount);
     Navigate();
 }
 
 void CBOXLXLJS::OnLoadScroll(int delta) {
     const int span = m_nShownSpan, shown = m_nShownLoad;
-    if (ControlsToRecord() == 2) return;
+    if (ControlsToRecord() == 2)
+        return;
     LxlSpan &sp = m_pBox->spans[m_pBox->currentSpan - 1];
-    if (m_pBox->currentSpan != span || sp.currentLoad != shown) return;
+    if (m_pBox->currentSpan != span || sp.currentLoad != shown)
+        return;
     StepWithin(sp.currentLoad, delta, sp.loadCount);
     Navigate();
 }
 
 void CBOXLXLJS::OnLoadCountChanged() {
-    if (ControlsToRecord() == 2) return;
+    if (ControlsToRecord() == 2)
+        return;
     LxlSpan &sp = m_pBox->spans[m_pBox->currentSpan - 1];
     if (sp.loadCount < sp.currentLoad) {
         sp.currentLoad = 1;
@@ -729,7 +768,8 @@ void CBOXLXLJS::OnLoadCountChanged() {
 }
 
 void CBOXLXLJS::OnSpanCountChanged() {
-    if (ControlsToRecord() == 2) return;
+    if (ControlsToRecord() == 2)
+        return;
     if (m_pBox->spanCount < m_pBox->currentSpan) {
         m_pBox->currentSpan = 1;
         RecordToControls();

@@ -21,7 +21,7 @@ class CMainFrame;
 
 class CBOXLXLJS : public CKvDialog {
     Q_OBJECT
-public:
+  public:
     explicit CBOXLXLJS(QWidget *parent = nullptr);
     ~CBOXLXLJS() override;
 
@@ -52,12 +52,12 @@ public:
     QLineEdit *Edit(int id) const; // the edit of a control id
     const CBase_SGT *PreviewModel() const { return m_preview.get(); }
 
-protected:
+  protected:
     void OnInitDialog() override;
     void reject() override { OnCancel(); }
     void keyPressEvent(QKeyEvent *e) override;
 
-private:
+  private:
     QLineEdit *AddEdit(int id);
     void Navigate(); // shows the record's current span and load
     int m_bInited = 0;

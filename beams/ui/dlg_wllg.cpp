@@ -8,13 +8,13 @@
 #include "app/mainframe.h"
 #include "app/mypropsheet.h"
 #include "app/report_convert.h"
-#include "services/itemdata.h"
 #include "beams/span_list.h"
 #include "beams/wllg_calc.h"
 #include "corekit.h"
 #include "corekit/write_kind.h"
 #include "corekit_qt/dtview.h"
 #include "matcodes.h"
+#include "services/itemdata.h"
 #include "winapi.h"
 
 #include <QApplication>
@@ -36,7 +36,7 @@
 #include <cstdio>
 
 namespace {
-constexpr int kMaxMm = 100000;        // mm: no size of a strip, column or capital is larger
+constexpr int kMaxMm = 100000; // mm: no size of a strip, column or capital is larger
 constexpr float kMaxHeightM = 1000.0f;
 constexpr float kMinHeightM = 0.01f;
 const char *kWlbFilter = "无梁楼盖数据文件(*.WLB)|*.WLB||";
@@ -58,7 +58,8 @@ QPixmap LoadPicture(int which) {
     p.setPen(QPen(Qt::black, 2));
     if (which == 2) { // slab load across the top
         p.drawLine(4, 50, 92, 50);
-        for (int x = 8; x <= 88; x += 16) p.drawLine(x, 20, x, 48);
+        for (int x = 8; x <= 88; x += 16)
+            p.drawLine(x, 20, x, 48);
         p.drawLine(4, 20, 92, 20);
     } else { // trapezoid q1 at the foot, q2 at a
         const int col = which == 0 ? 70 : 26, s = which == 0 ? -1 : 1;
@@ -83,19 +84,33 @@ QWidget *CWllgPage::Control(int id) const {
     auto it = m_controls.find(id);
     return it == m_controls.end() ? nullptr : it->second;
 }
-QLineEdit *CWllgPage::Edit(int id) const { return qobject_cast<QLineEdit *>(Control(id)); }
-QComboBox *CWllgPage::Combo(int id) const { return qobject_cast<QComboBox *>(Control(id)); }
-QCheckBox *CWllgPage::Check(int id) const { return qobject_cast<QCheckBox *>(Control(id)); }
-QRadioButton *CWllgPage::Radio(int id) const { return qobject_cast<QRadioButton *>(Control(id)); }
-QPushButton *CWllgPage::Button(int id) const { return qobject_cast<QPushButton *>(Control(id)); }
+QLineEdit *CWllgPage::Edit(int id) const {
+    return qobject_cast<QLineEdit *>(Control(id));
+}
+QComboBox *CWllgPage::Combo(int id) const {
+    return qobject_cast<QComboBox *>(Control(id));
+}
+QCheckBox *CWllgPage::Check(int id) const {
+    return qobject_cast<QCheckBox *>(Control(id));
+}
+QRadioButton *CWllgPage::Radio(int id) const {
+    return qobject_cast<QRadioButton *>(Control(id));
+}
+QPushButton *CWllgPage::Button(int id) const {
+    return qobject_cast<QPushButton *>(Control(id));
+}
 
 template <typename W> static W *Named(std::map<int, QWidget *> &controls, int id, W *w) {
     w->setObjectName(QStringLiteral("ctl%1").arg(id));
     controls[id] = w;
     return w;
 }
-QLineEdit *CWllgPage::AddEdit(int id) { return Named(m_controls, id, new QLineEdit(this)); }
-QComboBox *CWllgPage::AddCombo(int id) { return Named(m_controls, id, new QComboBox(this)); }
+QLineEdit *CWllgPage::AddEdit(int id) {
+    return Named(m_controls, id, new QLineEdit(this));
+}
+QComboBox *CWllgPage::AddCombo(int id) {
+    return Named(m_controls, id, new QComboBox(this));
+}
 QCheckBox *CWllgPage::AddCheck(int id, const char *text) {
     return Named(m_controls, id, new QCheckBox(QString::fromUtf8(text), this));
 }
@@ -119,22 +134,26 @@ void CWllgPage::showEvent(QShowEvent *e) {
 }
 void CWllgPage::hideEvent(QHideEvent *e) {
     QDialog::hideEvent(e);
-    if (m_bInited) OnKillActive();
+    if (m_bInited)
+        OnKillActive();
 }
 void CWllgPage::keyPressEvent(QKeyEvent *e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape) return;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape)
+        return;
     QDialog::keyPressEvent(e);
 }
 
 void CWllgPage::RefreshFramePreview() {
-    if (!m_pRecord) return;
+    if (!m_pRecord)
+        return;
     auto model = std::make_unique<CBase_SGT>();
     model->New_MemDxf();
     model->Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
     model->Write_Tables();
     m_pRecord->DrawFramePreview(model.get()); // a bad span list draws nothing
     m_preview = std::move(model);
-    if (!m_previewWnd) CreateDxfWnd(this, m_previewWnd, 1288, 5);
+    if (!m_previewWnd)
+        CreateDxfWnd(this, m_previewWnd, 1288, 5);
     if (m_previewWnd) {
         m_previewWnd->SetDxf(m_preview.get());
         m_previewWnd->All();
@@ -143,7 +162,8 @@ void CWllgPage::RefreshFramePreview() {
 
 // ---------------------------------------------------------------- 几何参数
 namespace {
-constexpr int kName = 3087, kTop = 1283, kMiddle = 1281, kSpans = 1371, kWidth = 1196, kThick = 1242;
+constexpr int kName = 3087, kTop = 1283, kMiddle = 1281, kSpans = 1371, kWidth = 1196,
+              kThick = 1242;
 constexpr int kUpper = 1290, kLower = 1277, kEdgeCombo = 3196, kEdgeLabel = 3197;
 constexpr int kRound[3] = {1294, 1297, 1376}, kColW[3] = {1274, 1279, 1285};
 constexpr int kColH[3] = {1300, 1301, 1304}, kColD[3] = {1306, 1309, 1311};
@@ -185,17 +205,23 @@ CWllgXz::CWllgXz(QWidget *parent) : CWllgPage(parent) {
         colRow->addWidget(box);
     }
     g->addLayout(colRow, row++, 0, 1, 2);
-    auto *edgeLabel = Named(m_controls, kEdgeLabel, new QLabel(QStringLiteral("是否考虑边柱柱帽对计算跨度的影响"), this));
+    auto *edgeLabel = Named(m_controls, kEdgeLabel,
+                            new QLabel(QStringLiteral("是否考虑边柱柱帽对计算跨度的影响"), this));
     g->addWidget(edgeLabel, row, 0);
     QComboBox *edge = AddCombo(kEdgeCombo);
     edge->addItems({QStringLiteral("不考虑"), QStringLiteral("考虑")});
     g->addWidget(edge, row++, 1);
     g->addWidget(AddFrame(1288, 320, 200), 0, 2, row, 1);
     auto *buttons = new QHBoxLayout;
-    const struct { int id; const char *text; void (CWllgXz::*slot)(); } bs[] = {
-        {1359, "计算", &CWllgXz::OnCompute},       {3086, "读数据", &CWllgXz::OnReadData},
-        {1377, "存数据", &CWllgXz::OnSaveData},    {3089, "查简图", &CWllgXz::OnShowSketch},
-        {3091, "查报表", &CWllgXz::OnShowReport}};
+    const struct {
+        int id;
+        const char *text;
+        void (CWllgXz::*slot)();
+    } bs[] = {{1359, "计算", &CWllgXz::OnCompute},
+              {3086, "读数据", &CWllgXz::OnReadData},
+              {1377, "存数据", &CWllgXz::OnSaveData},
+              {3089, "查简图", &CWllgXz::OnShowSketch},
+              {3091, "查报表", &CWllgXz::OnShowReport}};
     for (const auto &b : bs) {
         QPushButton *p = AddButton(b.id, b.text);
         connect(p, &QPushButton::clicked, this, b.slot);
@@ -203,9 +229,12 @@ CWllgXz::CWllgXz(QWidget *parent) : CWllgPage(parent) {
     }
     g->addLayout(buttons, row, 0, 1, 3);
 
-    for (int id : {kTop, kMiddle}) connect(Radio(id), &QRadioButton::clicked, this, &CWllgXz::OnInputChanged);
-    for (int id : kRound) connect(Check(id), &QCheckBox::clicked, this, &CWllgXz::OnInputChanged);
-    for (int id : {kLower, kUpper, kSpans}) connect(Edit(id), &QLineEdit::editingFinished, this, &CWllgXz::OnInputChanged);
+    for (int id : {kTop, kMiddle})
+        connect(Radio(id), &QRadioButton::clicked, this, &CWllgXz::OnInputChanged);
+    for (int id : kRound)
+        connect(Check(id), &QCheckBox::clicked, this, &CWllgXz::OnInputChanged);
+    for (int id : {kLower, kUpper, kSpans})
+        connect(Edit(id), &QLineEdit::editingFinished, this, &CWllgXz::OnInputChanged);
 
     m_ddx.BindText(Edit(kName), &m_name);
     m_ddx.BindRadios({Radio(kTop), Radio(kMiddle)}, &m_storey);
@@ -236,7 +265,8 @@ void CWllgXz::OnKillActive() {
 }
 
 void CWllgXz::LoadFromRecord() {
-    if (!m_pRecord) return;
+    if (!m_pRecord)
+        return;
     const CWuLeiLouGai_NeiLi &r = *m_pRecord;
     m_name = r.m_strName;
     m_storey = r.storey != 0 ? 1 : 0;
@@ -253,10 +283,12 @@ void CWllgXz::LoadFromRecord() {
 }
 
 bool CWllgXz::SaveToRecord() {
-    if (!m_pRecord || !m_ddx.UpdateData(true)) return false;
+    if (!m_pRecord || !m_ddx.UpdateData(true))
+        return false;
     CWuLeiLouGai_NeiLi &r = *m_pRecord;
     r.m_strName = m_name;
-    if (m_storey >= 0) r.storey = m_storey;
+    if (m_storey >= 0)
+        r.storey = m_storey;
     r.spanList = KvCutGbkBytes(m_spans, kWllgSpanTextBytes);
     r.stripWidth = m_width, r.thickness = m_thickness;
     r.upperHeight = m_upper, r.lowerHeight = m_lower;
@@ -264,7 +296,8 @@ bool CWllgXz::SaveToRecord() {
         r.roundCol[k] = m_round[k];
         r.colWidth[k] = m_colW[k], r.colDepth[k] = m_colH[k], r.colDiameter[k] = m_colD[k];
     }
-    if (m_edgeCaps >= 0) r.edgeCapitals = m_edgeCaps;
+    if (m_edgeCaps >= 0)
+        r.edgeCapitals = m_edgeCaps;
     r.PreparePunchingData();
     UpdatePreview();
     return true;
@@ -281,29 +314,36 @@ void CWllgXz::UpdateControls() {
     const bool caps = m_pRecord && m_pRecord->punching.hasCap;
     Control(kEdgeLabel)->setVisible(caps);
     Combo(kEdgeCombo)->setVisible(caps);
-    if (m_previewWnd) m_previewWnd->update();
+    if (m_previewWnd)
+        m_previewWnd->update();
 }
 
 void CWllgXz::OnInputChanged() {
-    if (SaveToRecord()) UpdateControls();
+    if (SaveToRecord())
+        UpdateControls();
 }
 
 void CWllgXz::OnCompute() {
-    if (!m_pRecord || !SaveToRecord()) return;
+    if (!m_pRecord || !SaveToRecord())
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CalcFlatSlab(m_pRecord); // its messages went to the message window
     const std::string dxf = G_strWorkPath + m_pRecord->GetDxfFileName(0);
-    if (G_pCxView && if_file_exist(dxf.c_str())) G_pCxView->ShowDxfFile(dxf.c_str());
+    if (G_pCxView && if_file_exist(dxf.c_str()))
+        G_pCxView->ShowDxfFile(dxf.c_str());
     const std::string report = G_strWorkPath + m_pRecord->GetRtfFileName(0);
-    if (if_file_exist(report.c_str())) KvFinishReport(report.c_str());
+    if (if_file_exist(report.c_str()))
+        KvFinishReport(report.c_str());
     QApplication::restoreOverrideCursor();
     CloseSheet(this);
     m_pRecord->SaveData((G_strWorkPath + m_pRecord->m_strFileName + ".dat").c_str());
 }
 
 void CWllgXz::OnReadData() {
-    const std::string path = KvFileDialog(true, kWlbFilter, "WLB", "*.WLB", G_strWorkPath, OFN_OVERWRITEPROMPT);
-    if (path.empty() || !m_pRecord || !m_pRecord->LoadData(path.c_str())) return;
+    const std::string path =
+        KvFileDialog(true, kWlbFilter, "WLB", "*.WLB", G_strWorkPath, OFN_OVERWRITEPROMPT);
+    if (path.empty() || !m_pRecord || !m_pRecord->LoadData(path.c_str()))
+        return;
     LoadFromRecord();
     UpdatePreview();
     setWindowTitle(QString::fromStdString(path));
@@ -312,8 +352,10 @@ void CWllgXz::OnReadData() {
 
 void CWllgXz::OnSaveData() {
     // No default extension: a name typed without one is written as typed.
-    const std::string path = KvFileDialog(false, kWlbFilter, "", "*.WLB", G_strWorkPath, OFN_OVERWRITEPROMPT);
-    if (path.empty() || !m_pRecord) return;
+    const std::string path =
+        KvFileDialog(false, kWlbFilter, "", "*.WLB", G_strWorkPath, OFN_OVERWRITEPROMPT);
+    if (path.empty() || !m_pRecord)
+        return;
     SaveToRecord();
     if (!m_pRecord->SaveData(path.c_str()))
         KvMessageBox("数据文件保存失败:\n" + path, std::string(), MB_OK | MB_ICONEXCLAMATION);
@@ -326,7 +368,8 @@ void CWllgXz::OnShowSketch() {
 }
 
 void CWllgXz::OnShowReport() {
-    if (m_pRecord) KvShowReport((G_strWorkPath + m_pRecord->GetRtfFileName(0)).c_str());
+    if (m_pRecord)
+        KvShowReport((G_strWorkPath + m_pRecord->GetRtfFileName(0)).c_str());
     CloseSheet(this);
 }
 
@@ -346,7 +389,10 @@ CWllgHz::CWllgHz(QWidget *parent) : CWllgPage(parent) {
     for (int k = 0; k < 4; ++k) {
         auto *box = new QGroupBox(QString::fromUtf8(heads[k]), this);
         auto *b = new QGridLayout(box);
-        const struct { const char *label; int id; } f[3] = {{"q1 (kN/m2)", kQ1[k]}, {"q2 (kN/m2)", kQ2[k]}, {"a (m)", kA[k]}};
+        const struct {
+            const char *label;
+            int id;
+        } f[3] = {{"q1 (kN/m2)", kQ1[k]}, {"q2 (kN/m2)", kQ2[k]}, {"a (m)", kA[k]}};
         for (int i = 0; i < 3; ++i) {
             b->addWidget(new QLabel(QString::fromUtf8(f[i].label), box), i, 0);
             b->addWidget(AddEdit(f[i].id), i, 1);
@@ -361,7 +407,8 @@ CWllgHz::CWllgHz(QWidget *parent) : CWllgPage(parent) {
     }
     g->addWidget(new QLabel(QStringLiteral("注意：荷载为设计值"), this), 4, 0, 1, 2);
     g->addWidget(AddFrame(1288, 320, 200), 0, 2, 3, 1);
-    for (int id : {kQ, kQ1[0], kQ1[1], kQ1[2], kQ1[3], kQ2[0], kQ2[1], kQ2[2], kQ2[3], kA[0], kA[1], kA[2], kA[3]})
+    for (int id : {kQ, kQ1[0], kQ1[1], kQ1[2], kQ1[3], kQ2[0], kQ2[1], kQ2[2], kQ2[3], kA[0], kA[1],
+                   kA[2], kA[3]})
         connect(Edit(id), &QLineEdit::editingFinished, this, &CWllgHz::OnInputChanged);
     m_ddx.BindFloat(Edit(kQ), &m_q, true, 0, kMaxLoadPage);
     for (int k = 0; k < 4; ++k) {
@@ -383,20 +430,24 @@ void CWllgHz::OnKillActive() {
 }
 
 void CWllgHz::LoadFromRecord() {
-    if (!m_pRecord) return;
+    if (!m_pRecord)
+        return;
     const CWuLeiLouGai_NeiLi &r = *m_pRecord;
     m_q = r.q;
-    for (int k = 0; k < 4; ++k) m_a[k] = r.a[k], m_q1[k] = r.q1[k], m_q2[k] = r.q2[k];
+    for (int k = 0; k < 4; ++k)
+        m_a[k] = r.a[k], m_q1[k] = r.q1[k], m_q2[k] = r.q2[k];
     m_ddx.UpdateData(false);
     UpdateControls();
 }
 
 bool CWllgHz::SaveToRecord() {
-    if (!m_pRecord || !m_ddx.UpdateData(true)) return false;
+    if (!m_pRecord || !m_ddx.UpdateData(true))
+        return false;
     UpdateControls();
     CWuLeiLouGai_NeiLi &r = *m_pRecord;
     r.q = m_q;
-    for (int k = 0; k < 4; ++k) r.a[k] = m_a[k], r.q1[k] = m_q1[k], r.q2[k] = m_q2[k];
+    for (int k = 0; k < 4; ++k)
+        r.a[k] = m_a[k], r.q1[k] = m_q1[k], r.q2[k] = m_q2[k];
     r.PreparePunchingData();
     UpdatePreview();
     return true;
@@ -404,11 +455,15 @@ bool CWllgHz::SaveToRecord() {
 
 void CWllgHz::UpdateControls() {
     const bool middle = m_pRecord && m_pRecord->storey != 0;
-    for (int id : {kQ1[0], kQ2[0], kA[0], kQ1[2], kQ2[2], kA[2]}) Edit(id)->setEnabled(middle);
-    if (m_previewWnd) m_previewWnd->update();
+    for (int id : {kQ1[0], kQ2[0], kA[0], kQ1[2], kQ2[2], kA[2]})
+        Edit(id)->setEnabled(middle);
+    if (m_previewWnd)
+        m_previewWnd->update();
 }
 
-void CWllgHz::OnInputChanged() { SaveToRecord(); }
+void CWllgHz::OnInputChanged() {
+    SaveToRecord();
+}
 
 // ---------------------------------------------------------------- 计算参数
 namespace {
@@ -431,7 +486,8 @@ CWllgCs::CWllgCs(QWidget *parent) : CWllgPage(parent) {
     auto *box = new QGroupBox(QStringLiteral("柱上板带配筋计算"), this);
     auto *b = new QGridLayout(box);
     const char *heads[3] = {"边支座", "跨中", "内支座"};
-    for (int k = 0; k < 3; ++k) b->addWidget(new QLabel(QString::fromUtf8(heads[k]), box), 0, k + 1);
+    for (int k = 0; k < 3; ++k)
+        b->addWidget(new QLabel(QString::fromUtf8(heads[k]), box), 0, k + 1);
     b->addWidget(new QLabel(QStringLiteral("柱上板带"), box), 1, 0);
     b->addWidget(new QLabel(QStringLiteral("跨中板带"), box), 2, 0);
     for (int k = 0; k < 3; ++k) {
@@ -445,7 +501,8 @@ CWllgCs::CWllgCs(QWidget *parent) : CWllgPage(parent) {
                             box),
                  4, 0, 1, 4);
     g->addWidget(box, row++, 0, 1, 4);
-    for (int id : kCol) connect(Edit(id), &QLineEdit::editingFinished, this, &CWllgCs::OnFactorChanged);
+    for (int id : kCol)
+        connect(Edit(id), &QLineEdit::editingFinished, this, &CWllgCs::OnFactorChanged);
 
     m_ddx.BindInt(Edit(kAs), &m_as, true, 0, kMaxMm);
     m_ddx.BindFloat(Edit(kRedist), &m_redist, true, 0, 100);
@@ -462,7 +519,8 @@ CWllgCs::CWllgCs(QWidget *parent) : CWllgPage(parent) {
     if (G_guifan == 2010)
         tip = "根据" + std::string(GF_GetGuiFanName(2010, 1, 2)) +
               "第5.4.3条：\n钢筋混凝土梁支座或节点边缘截面的负弯矩调幅幅度不宜大于25%。\n"
-              "弯矩调整后的梁端截面相对受压区高度不应超过0.35，且不宜小于0.10。\n" + tip;
+              "弯矩调整后的梁端截面相对受压区高度不应超过0.35，且不宜小于0.10。\n" +
+              tip;
     Edit(kRedist)->setToolTip(QString::fromStdString(tip));
 }
 
@@ -471,14 +529,18 @@ void CWllgCs::OnSetActive() {
     LoadFromRecord();
 }
 
-void CWllgCs::OnKillActive() { SaveToRecord(); }
+void CWllgCs::OnKillActive() {
+    SaveToRecord();
+}
 
 void CWllgCs::LoadFromRecord() {
-    if (!m_pRecord) return;
+    if (!m_pRecord)
+        return;
     CWuLeiLouGai_NeiLi &r = *m_pRecord;
     m_steam = r.steam != 0;
     m_as = r.as;
-    for (int k = 0; k < 3; ++k) m_col[k] = r.colStrip[k], m_mid[k] = 1 - r.colStrip[k];
+    for (int k = 0; k < 3; ++k)
+        m_col[k] = r.colStrip[k], m_mid[k] = 1 - r.colStrip[k];
     m_redist = r.redistribution;
     // Only a capital hanging below the slab can join the column strip's section.
     const bool allowed = r.punching.hasCap && r.punching.capDown;
@@ -490,7 +552,8 @@ void CWllgCs::LoadFromRecord() {
 }
 
 bool CWllgCs::SaveToRecord() {
-    if (!m_pRecord || !m_ddx.UpdateData(true)) return false;
+    if (!m_pRecord || !m_ddx.UpdateData(true))
+        return false;
     CWuLeiLouGai_NeiLi &r = *m_pRecord;
     r.steam = m_steam;
     ReadGradeCombo(G_guifan, &r.concreteGrade, Combo(kCon), 0);
@@ -507,14 +570,16 @@ bool CWllgCs::SaveToRecord() {
 }
 
 void CWllgCs::OnFactorChanged() {
-    if (SaveToRecord()) m_ddx.UpdateData(false);
+    if (SaveToRecord())
+        m_ddx.UpdateData(false);
 }
 
 // ---------------------------------------------------------------- 冲切验算
 namespace {
 constexpr int kCqSteam = 1352, kStirGrade = 1248, kSpacing = 1361, kCqCon = 1176;
 constexpr int kLen = 1016, kWid = 1196, kThk = 1242, kLoad = 3094, kCqAs = 1223;
-constexpr int kColB = 1153, kColC = 1036, kColDia = 1043, kCapBx = 1150, kCapBy = 1026, kCapD = 1031, kCapT = 1048;
+constexpr int kColB = 1153, kColC = 1036, kColDia = 1043, kCapBx = 1150, kCapBy = 1026,
+              kCapD = 1031, kCapT = 1048;
 constexpr int kNoStir = 3082, kStir = 1110, kUp = 3088, kDown = 3090, kNoCap = 3085, kCap = 1113;
 constexpr int kRoundCol = 3092, kSquareCol = 3093, kDrop = 3214, kPlan = 914, kList = 3080;
 constexpr int kTransverse = 3215, kCheck = 1170;
@@ -526,16 +591,19 @@ CWllgChongQie::CWllgChongQie(QWidget *parent) : CWllgPage(parent) {
     auto add = [&](const char *label, std::initializer_list<QWidget *> ws) {
         g->addWidget(new QLabel(QString::fromUtf8(label), this), row, 0);
         int c = 1;
-        for (QWidget *w : ws) g->addWidget(w, row, c++);
+        for (QWidget *w : ws)
+            g->addWidget(w, row, c++);
         ++row;
     };
     g->addWidget(AddCheck(kCqSteam, "蒸气养护或掺早强剂"), row++, 0, 1, 4);
     add("箍筋级别:", {AddCombo(kStirGrade)});
     QComboBox *spacing = AddCombo(kSpacing);
-    for (const char *s : {"70", "80", "100", "120", "125", "150", "175", "200"}) spacing->addItem(QString::fromUtf8(s));
+    for (const char *s : {"70", "80", "100", "120", "125", "150", "175", "200"})
+        spacing->addItem(QString::fromUtf8(s));
     add("箍筋间距(mm):", {spacing});
     QComboBox *con = AddCombo(kCqCon);
-    for (int c = 15; c <= 80; c += 5) con->addItem(QString::number(c));
+    for (int c = 15; c <= 80; c += 5)
+        con->addItem(QString::number(c));
     add("砼强度等级:", {con});
     add("板单元长宽厚(mm)", {AddEdit(kLen), AddEdit(kWid), AddEdit(kThk)});
     add("荷载(kN/m2)", {AddEdit(kLoad)});
@@ -549,7 +617,8 @@ CWllgChongQie::CWllgChongQie(QWidget *parent) : CWllgPage(parent) {
     add("", {AddRadio(kRoundCol, "圆柱"), AddRadio(kSquareCol, "方柱")});
     g->addWidget(AddCheck(kDrop, "按反托板计算"), row++, 0, 1, 4);
     // Radio pairs are groups of their own.
-    for (auto [a, b] : {std::pair{kNoStir, kStir}, {kUp, kDown}, {kNoCap, kCap}, {kRoundCol, kSquareCol}}) {
+    for (auto [a, b] :
+         {std::pair{kNoStir, kStir}, {kUp, kDown}, {kNoCap, kCap}, {kRoundCol, kSquareCol}}) {
         auto *grp = new QButtonGroup(this);
         grp->addButton(Radio(a));
         grp->addButton(Radio(b));
@@ -565,10 +634,13 @@ CWllgChongQie::CWllgChongQie(QWidget *parent) : CWllgPage(parent) {
     QPushButton *check = AddButton(kCheck, "验算冲切");
     buttons->addWidget(transverse);
     buttons->addWidget(check);
-    const struct { int id; const char *text; void (CWllgChongQie::*slot)(); } hidden[] = {
-        {1163, "读入数据", &CWllgChongQie::OnOpenData},
-        {922, "保存数据", &CWllgChongQie::OnSaveData},
-        {1375, "生成报表", &CWllgChongQie::OnWriteReport}};
+    const struct {
+        int id;
+        const char *text;
+        void (CWllgChongQie::*slot)();
+    } hidden[] = {{1163, "读入数据", &CWllgChongQie::OnOpenData},
+                  {922, "保存数据", &CWllgChongQie::OnSaveData},
+                  {1375, "生成报表", &CWllgChongQie::OnWriteReport}};
     for (const auto &h : hidden) {
         QPushButton *p = AddButton(h.id, h.text);
         connect(p, &QPushButton::clicked, this, h.slot);
@@ -586,7 +658,8 @@ CWllgChongQie::CWllgChongQie(QWidget *parent) : CWllgPage(parent) {
         connect(Radio(id), &QRadioButton::clicked, this, &CWllgChongQie::OnOptionChanged);
     for (int id : {kColB, kColC, kColDia, kCapBx, kCapBy, kCapD, kCapT, kWid, kLen, kThk})
         connect(Edit(id), &QLineEdit::editingFinished, this, &CWllgChongQie::OnOptionChanged);
-    for (int id : {kCqSteam, kCqCon, kLen, kWid, kThk, kLoad, kCqAs, kColB, kColC, kColDia, kRoundCol, kSquareCol})
+    for (int id : {kCqSteam, kCqCon, kLen, kWid, kThk, kLoad, kCqAs, kColB, kColC, kColDia,
+                   kRoundCol, kSquareCol})
         Control(id)->setEnabled(false);
     spacing->hide();
 
@@ -619,10 +692,13 @@ void CWllgChongQie::OnSetActive() {
     m_ddx.UpdateData(false);
 }
 
-void CWllgChongQie::OnKillActive() { SaveToData(); }
+void CWllgChongQie::OnKillActive() {
+    SaveToData();
+}
 
 int CWllgChongQie::LoadFromData() {
-    if (!m_pData) return 0;
+    if (!m_pData)
+        return 0;
     const CChongQieData &d = *m_pData;
     m_steam = d.steam != 0;
     m_len = d.Ly, m_wid = d.Lx, m_thick = d.h, m_q = d.q, m_as = d.as;
@@ -630,30 +706,38 @@ int CWllgChongQie::LoadFromData() {
     m_capBx = d.capBx, m_capBy = d.capBy, m_capD = d.capDc, m_capT = d.capT;
     m_stirrups = d.stirrups ? 1 : 0, m_capDown = d.capDown ? 1 : 0, m_hasCap = d.hasCap ? 1 : 0;
     m_square = d.squareCol ? 1 : 0, m_drop = d.dropPanel ? 1 : 0;
-    Combo(kCqCon)->setCurrentIndex(std::clamp((d.concreteGrade - 15) / 5, -1, Combo(kCqCon)->count() - 1));
+    Combo(kCqCon)->setCurrentIndex(
+        std::clamp((d.concreteGrade - 15) / 5, -1, Combo(kCqCon)->count() - 1));
     SelectRebarGrade(G_guifan, d.stirrupGrade, Combo(kStirGrade), 3);
     Combo(kSpacing)->setEditText(QString::number(d.stirrupSpacing));
     const int at = Combo(kSpacing)->findText(QString::number(d.stirrupSpacing));
-    if (at >= 0) Combo(kSpacing)->setCurrentIndex(at);
+    if (at >= 0)
+        Combo(kSpacing)->setCurrentIndex(at);
     m_ddx.UpdateData(false);
     return 1;
 }
 
 int CWllgChongQie::SaveToData() {
-    if (!m_pData) return 1;
+    if (!m_pData)
+        return 1;
     m_ddx.UpdateData(true); // a refused field keeps its value
     CChongQieData &d = *m_pData;
     d.steam = m_steam;
     d.Ly = m_len, d.Lx = m_wid, d.h = m_thick, d.q = m_q, d.as = m_as;
     d.colB = m_colB, d.colC = m_colC, d.colD = m_colD;
     d.capBx = m_capBx, d.capBy = m_capBy, d.capDc = m_capD, d.capT = m_capT;
-    if (m_stirrups >= 0) d.stirrups = m_stirrups;
-    if (m_capDown >= 0) d.capDown = m_capDown;
-    if (m_hasCap >= 0) d.hasCap = m_hasCap;
-    if (m_square >= 0) d.squareCol = m_square;
+    if (m_stirrups >= 0)
+        d.stirrups = m_stirrups;
+    if (m_capDown >= 0)
+        d.capDown = m_capDown;
+    if (m_hasCap >= 0)
+        d.hasCap = m_hasCap;
+    if (m_square >= 0)
+        d.squareCol = m_square;
     d.dropPanel = m_drop;
     int spacing = 0;
-    if (std::sscanf(Combo(kSpacing)->currentText().toStdString().c_str(), "%d", &spacing) == 1 && spacing > 0)
+    if (std::sscanf(Combo(kSpacing)->currentText().toStdString().c_str(), "%d", &spacing) == 1 &&
+        spacing > 0)
         d.stirrupSpacing = spacing;
     ReadGradeCombo(G_guifan, &d.stirrupGrade, Combo(kStirGrade), 1);
     UpdatePreview();
@@ -661,7 +745,8 @@ int CWllgChongQie::SaveToData() {
 }
 
 void CWllgChongQie::UpdateControls() {
-    if (!m_pData) return;
+    if (!m_pData)
+        return;
     const CChongQieData &d = *m_pData;
     Combo(kStirGrade)->setEnabled(d.stirrups != 0);
     Combo(kSpacing)->setEnabled(d.stirrups != 0);
@@ -673,28 +758,33 @@ void CWllgChongQie::UpdateControls() {
     Radio(kUp)->setEnabled(caps);
     Radio(kDown)->setEnabled(caps);
     // Only a capital hanging below the slab can join the column strip's section.
-    if (m_pRecord && (!caps || !d.capDown)) m_pRecord->capitalInStrip = 0;
+    if (m_pRecord && (!caps || !d.capDown))
+        m_pRecord->capitalInStrip = 0;
     const bool dropShown = caps && !d.capDown;
     Check(kDrop)->setVisible(dropShown);
     Button(kTransverse)->setVisible(dropShown && Check(kDrop)->isChecked());
     int n = 0;
     if (m_pRecord) {
         std::unique_ptr<float[]> L(ParseSpanList(m_pRecord->spanList.c_str(), &n));
-        if (!L) n = 0;
+        if (!L)
+            n = 0;
     }
     Button(kCheck)->setEnabled(n >= 2);
-    if (n < 2) m_list->clear();
+    if (n < 2)
+        m_list->clear();
 }
 
 void CWllgChongQie::UpdatePreview() {
-    if (!m_pData) return;
+    if (!m_pData)
+        return;
     auto model = std::make_unique<CBase_SGT>();
     model->New_MemDxf();
     model->Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
     model->Write_Tables();
     m_pData->DrawPlan(model.get());
     m_preview = std::move(model);
-    if (!m_previewWnd) CreateDxfWnd(this, m_previewWnd, kPlan, 5);
+    if (!m_previewWnd)
+        CreateDxfWnd(this, m_previewWnd, kPlan, 5);
     if (m_previewWnd) {
         m_previewWnd->SetDxf(m_preview.get());
         m_previewWnd->All();
@@ -704,41 +794,49 @@ void CWllgChongQie::UpdatePreview() {
 void CWllgChongQie::ListMessageBox() {
     m_list->clear();
     std::string text;
-    if (!KvReadTextFile(KvWorkFilePath("Message.Box"), text)) return;
+    if (!KvReadTextFile(KvWorkFilePath("Message.Box"), text))
+        return;
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size(); // a last line without its line end is listed too
+        if (end == std::string::npos)
+            end = text.size(); // a last line without its line end is listed too
         std::string line = text.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         m_list->addItem(QString::fromStdString(line + " "));
         at = end + 1;
     }
 }
 
 void CWllgChongQie::OnCheckPunching() {
-    if (!m_pData || !m_ddx.UpdateData(true)) return;
+    if (!m_pData || !m_ddx.UpdateData(true))
+        return;
     SaveToData();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int ok = m_pData->CheckPunching();
     QApplication::restoreOverrideCursor();
-    if (ok) ListMessageBox();
+    if (ok)
+        ListMessageBox();
 }
 
 void CWllgChongQie::OnTransverseRebar() {
-    if (!m_pData || !m_ddx.UpdateData(true)) return;
+    if (!m_pData || !m_ddx.UpdateData(true))
+        return;
     SaveToData();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int ok = m_pData->CalcTransverseRebar();
     QApplication::restoreOverrideCursor();
-    if (ok) ListMessageBox();
+    if (ok)
+        ListMessageBox();
 }
 
 void CWllgChongQie::OnOptionChanged() {
     m_ddx.UpdateData(true);
     SaveToData();
     UpdateControls();
-    if (m_previewWnd) m_previewWnd->update();
+    if (m_previewWnd)
+        m_previewWnd->update();
 }
 
 void CWllgChongQie::OnDropPanelChecked() {
@@ -753,7 +851,8 @@ void CWllgChongQie::OnStirrupGradeChanged() {
 }
 
 void CWllgChongQie::OnOpenData() {
-    const std::string chosen = KvFileDialog(true, "", "KCQ", "*.KCQ", G_strWorkPath, OFN_OVERWRITEPROMPT);
+    const std::string chosen =
+        KvFileDialog(true, "", "KCQ", "*.KCQ", G_strWorkPath, OFN_OVERWRITEPROMPT);
     if (!chosen.empty() && m_pData) {
         FILE *fp = KvFopen(WithExtension(chosen, ".KCQ"), "rt");
         if (fp) {
@@ -764,30 +863,36 @@ void CWllgChongQie::OnOpenData() {
         }
         LoadFromData();
     }
-    if (m_previewWnd) m_previewWnd->update();
+    if (m_previewWnd)
+        m_previewWnd->update();
     UpdateControls();
 }
 
 void CWllgChongQie::OnSaveData() {
     m_ddx.UpdateData(true);
     SaveToData();
-    const std::string chosen = KvFileDialog(false, "", "KCQ", "*.KCQ", G_strWorkPath, OFN_OVERWRITEPROMPT);
-    if (chosen.empty() || !m_pData) return;
+    const std::string chosen =
+        KvFileDialog(false, "", "KCQ", "*.KCQ", G_strWorkPath, OFN_OVERWRITEPROMPT);
+    if (chosen.empty() || !m_pData)
+        return;
     FILE *fp = KvFopen(WithExtension(chosen, ".KCQ"), "wt", KvWriteKind::Record);
     if (!fp) {
         KvMessageBox("文件不能打开!");
         return;
     }
     m_pData->WriteLine(fp);
-    if (fclose(fp) != 0) KvMessageBox("文件不能打开!");
+    if (fclose(fp) != 0)
+        KvMessageBox("文件不能打开!");
 }
 
 void CWllgChongQie::OnWriteReport() {
     SaveToData();
-    const std::string chosen = KvFileDialog(false, "报表文件(*.OUT)|*.OUT||", "", "*.OUT", G_strWorkPath,
-                                            OFN_OVERWRITEPROMPT);
-    if (chosen.empty() || !m_pData) return;
-    m_pData->WriteReport(WithExtension(chosen, ".OUT").c_str()); // the name ends in ".OUT", no blank after it
+    const std::string chosen = KvFileDialog(false, "报表文件(*.OUT)|*.OUT||", "", "*.OUT",
+                                            G_strWorkPath, OFN_OVERWRITEPROMPT);
+    if (chosen.empty() || !m_pData)
+        return;
+    m_pData->WriteReport(
+        WithExtension(chosen, ".OUT").c_str()); // the name ends in ".OUT", no blank after it
 }
 
 // ---------------------------------------------------------------- command 33120
@@ -808,8 +913,8 @@ void OnFlatSlab(CMainFrame &frame) {
             auto *hz = new CWllgHz(sheet.get());
             auto *cs = new CWllgCs(sheet.get());
             xz->m_pRecord = hz->m_pRecord = cs->m_pRecord = rec;
-            for (QWidget *p : {static_cast<QWidget *>(xz), static_cast<QWidget *>(hz), static_cast<QWidget *>(cs),
-                               static_cast<QWidget *>(cq)})
+            for (QWidget *p : {static_cast<QWidget *>(xz), static_cast<QWidget *>(hz),
+                               static_cast<QWidget *>(cs), static_cast<QWidget *>(cq)})
                 p->hide();
             sheet->AddPage(xz, "几何参数");
             sheet->AddPage(hz, "板带荷载");

@@ -27,7 +27,7 @@ class CMainFrame;
 // A page of the sheet: a child dialog that loads when shown and stores when hidden.
 class CWllgPage : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit CWllgPage(QWidget *parent = nullptr) : QDialog(parent) {}
     CWuLeiLouGai_NeiLi *m_pRecord = nullptr;
 
@@ -39,7 +39,7 @@ public:
     QWidget *Control(int id) const;
     const CBase_SGT *PreviewModel() const { return m_preview.get(); }
 
-protected:
+  protected:
     virtual void OnSetActive() {}
     virtual void OnKillActive() {}
     void showEvent(QShowEvent *e) override;
@@ -62,7 +62,7 @@ protected:
 
 class CWllgXz : public CWllgPage {
     Q_OBJECT
-public:
+  public:
     explicit CWllgXz(QWidget *parent = nullptr);
     void LoadFromRecord();
     bool SaveToRecord();
@@ -75,11 +75,11 @@ public:
     void OnShowSketch();
     void OnShowReport();
 
-protected:
+  protected:
     void OnSetActive() override;
     void OnKillActive() override;
 
-private:
+  private:
     std::string m_name, m_spans;
     int m_storey = 0, m_width = 0, m_thickness = 0, m_edgeCaps = 0;
     float m_upper = 0, m_lower = 0;
@@ -88,7 +88,7 @@ private:
 
 class CWllgHz : public CWllgPage {
     Q_OBJECT
-public:
+  public:
     explicit CWllgHz(QWidget *parent = nullptr);
     void LoadFromRecord();
     bool SaveToRecord();
@@ -96,34 +96,34 @@ public:
     void UpdatePreview() { RefreshFramePreview(); }
     void OnInputChanged();
 
-protected:
+  protected:
     void OnSetActive() override;
     void OnKillActive() override;
 
-private:
+  private:
     float m_a[4] = {}, m_q = 0, m_q1[4] = {}, m_q2[4] = {};
 };
 
 class CWllgCs : public CWllgPage {
     Q_OBJECT
-public:
+  public:
     explicit CWllgCs(QWidget *parent = nullptr);
     void LoadFromRecord();
     bool SaveToRecord();
     void OnFactorChanged();
 
-protected:
+  protected:
     void OnSetActive() override;
     void OnKillActive() override;
 
-private:
+  private:
     int m_as = 0, m_steam = 0, m_capital = 0;
     float m_redist = 0, m_col[3] = {}, m_mid[3] = {};
 };
 
 class CWllgChongQie : public CWllgPage {
     Q_OBJECT
-public:
+  public:
     explicit CWllgChongQie(QWidget *parent = nullptr);
     CChongQieData *m_pData = nullptr;
     int LoadFromData();
@@ -143,11 +143,11 @@ public:
     void ListMessageBox();
     QListWidget *List() const { return m_list; }
 
-protected:
+  protected:
     void OnSetActive() override;
     void OnKillActive() override;
 
-private:
+  private:
     QListWidget *m_list = nullptr;
     int m_steam = 0, m_len = 0, m_wid = 0, m_thick = 0, m_colB = 0, m_colC = 0, m_colD = 0;
     int m_capBx = 0, m_capBy = 0, m_capD = 0, m_capT = 0;

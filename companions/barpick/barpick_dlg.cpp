@@ -104,8 +104,8 @@ void CBarPickDialog::FillGrades() {
 }
 
 void CBarPickDialog::FillDiameters() {
-    const std::vector<int> ds = GradeDiameters(m_code->currentData().toInt(),
-                                               m_grade->currentData().toInt());
+    const std::vector<int> ds =
+        GradeDiameters(m_code->currentData().toInt(), m_grade->currentData().toInt());
     for (QComboBox *box : {m_dMin, m_dMax, m_dPref})
         box->clear();
     m_dPref->addItem(QStringLiteral("无"), 0);
@@ -179,8 +179,8 @@ bool CBarPickDialog::Propose() {
         return false;
     }
     std::vector<double> areas;
-    for (const QString &part :
-         m_areas->text().split(QRegularExpression(QStringLiteral("[\\s,，]+")), Qt::SkipEmptyParts)) {
+    for (const QString &part : m_areas->text().split(
+             QRegularExpression(QStringLiteral("[\\s,，]+")), Qt::SkipEmptyParts)) {
         double a = 0;
         if (!KvParseNumber(part, a) || a < 0) {
             Refuse("需要面积不对: \"" + part.toStdString() + "\" (应为不小于 0 的数)");
@@ -202,11 +202,13 @@ bool CBarPickDialog::Propose() {
         m_table->insertRow(i);
         m_table->setItem(i, kRequired, Cell(KvFormatNumber("%.1f", r.required), false));
         m_table->setItem(i, kBars, Cell(r.bars, true));
-        m_table->setItem(i, kProvided, Cell(r.bars.empty() ? "-" : KvFormatNumber("%.1f", r.provided), false));
-        m_table->setItem(i, kRatio, Cell(r.bars.empty() || r.required <= 0
-                                             ? "-"
-                                             : KvFormatNumber("%.3f", r.provided / r.required),
-                                         false));
+        m_table->setItem(i, kProvided,
+                         Cell(r.bars.empty() ? "-" : KvFormatNumber("%.1f", r.provided), false));
+        m_table->setItem(i, kRatio,
+                         Cell(r.bars.empty() || r.required <= 0
+                                  ? "-"
+                                  : KvFormatNumber("%.3f", r.provided / r.required),
+                              false));
     }
     m_filling = false;
     return true;
@@ -229,8 +231,9 @@ void CBarPickDialog::OnBarsEdited(int row, int column) {
     r.provided = area;
     m_filling = true;
     m_table->item(row, kProvided)->setText(QString::fromStdString(KvFormatNumber("%.1f", area)));
-    m_table->item(row, kRatio)->setText(QString::fromStdString(
-        r.required > 0 ? KvFormatNumber("%.3f", area / r.required) : "-"));
+    m_table->item(row, kRatio)
+        ->setText(QString::fromStdString(r.required > 0 ? KvFormatNumber("%.3f", area / r.required)
+                                                        : "-"));
     m_filling = false;
 }
 

@@ -11,7 +11,7 @@ class QTableWidget;
 
 class CBarPickDialog : public CCompanionDialog {
     Q_OBJECT
-public:
+  public:
     explicit CBarPickDialog(QWidget *parent = nullptr);
 
     // Values-file keys: Code, Grade, Mode, DMin, DMax, DPref (0: none),
@@ -22,12 +22,12 @@ public:
     // Proposes bars for the areas; with an output file, writes the table into it.
     bool TryAccept() override;
 
-    bool Propose();           // "选筋": fills the table; false (message shown) on bad input
+    bool Propose(); // "选筋": fills the table; false (message shown) on bad input
     std::string TableText() const;
-    void CopyTable() const;   // "复制": the table text to the clipboard
+    void CopyTable() const; // "复制": the table text to the clipboard
     QTableWidget *Table() const { return m_table; }
 
-private:
+  private:
     KvBarRequest Request() const;
     void FillGrades();
     void FillDiameters();

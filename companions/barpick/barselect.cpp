@@ -1,9 +1,9 @@
 #include "companions/barpick/barselect.h"
 
-#include "services/funkv.h"
 #include "companions/common/exchange.h"
 #include "corekit.h"
 #include "matcodes.h"
+#include "services/funkv.h"
 
 #include <algorithm>
 
@@ -48,11 +48,14 @@ bool BarTextArea(const KvBarRequest &req, const std::string &text, double &area)
 
 std::string BarTableText(const KvBarRequest &req, const std::vector<KvBarRow> &rows) {
     const char *unit = req.mode == 0 ? "mm2" : "mm2/m";
-    std::string t = std::string("需要面积(") + unit + ")\t选筋\t实配面积(" + unit + ")\t实配/需要\n";
+    std::string t =
+        std::string("需要面积(") + unit + ")\t选筋\t实配面积(" + unit + ")\t实配/需要\n";
     for (const KvBarRow &r : rows) {
         t += KvFormatNumber("%.1f", r.required) + "\t" + (r.bars.empty() ? "-" : r.bars) + "\t";
-        t += r.bars.empty() ? "-\t-" : KvFormatNumber("%.1f", r.provided) + "\t" +
-                                           (r.required > 0 ? KvFormatNumber("%.3f", r.provided / r.required) : "-");
+        t += r.bars.empty()
+                 ? "-\t-"
+                 : KvFormatNumber("%.1f", r.provided) + "\t" +
+                       (r.required > 0 ? KvFormatNumber("%.3f", r.provided / r.required) : "-");
         t += "\n";
     }
     return t;

@@ -32,5 +32,6 @@ KvBarRow ProposeBars(const KvBarRequest &req, double required);
 bool BarTextArea(const KvBarRequest &req, const std::string &text, double &area);
 
 // The table as text, one row per line, columns separated by tabs:
-// (GBK holds no "²": units read "mm2") header "需要面积<TAB>选筋<TAB>实配面积<TAB>实配/需要", numbers "%.1f" and "%.3f".
+// (GBK holds no "²": units read "mm2") header "需要面积<TAB>选筋<TAB>实配面积<TAB>实配/需要",
+// numbers "%.1f" and "%.3f".
 std::string BarTableText(const KvBarRequest &req, const std::vector<KvBarRow> &rows);

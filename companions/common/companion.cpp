@@ -1,7 +1,7 @@
 #include "companions/common/companion.h"
 
-#include "services/toolpath.h"
 #include "corekit.h"
+#include "services/toolpath.h"
 #include "winapi.h"
 
 #include <QApplication>
@@ -67,8 +67,8 @@ void CCompanionDialog::showEvent(QShowEvent *e) {
 CCompanionForm::CCompanionForm(const QString &title, QWidget *parent)
     : CCompanionDialog(parent), m_table(new QTableWidget(0, 3, this)) {
     setWindowTitle(title);
-    m_table->setHorizontalHeaderLabels({QStringLiteral("项目"), QStringLiteral("数值"),
-                                        QStringLiteral("单位")});
+    m_table->setHorizontalHeaderLabels(
+        {QStringLiteral("项目"), QStringLiteral("数值"), QStringLiteral("单位")});
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(kLabel, QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setStretchLastSection(true);
@@ -102,7 +102,8 @@ void CCompanionForm::AddField(const KvNumberField &field) {
     const int row = m_table->rowCount();
     m_table->insertRow(row);
     m_table->setItem(row, kLabel, ReadOnlyItem(field.label));
-    m_table->setItem(row, kValue, new QTableWidgetItem(QLocale::c().toString(field.value, 'g', 10)));
+    m_table->setItem(row, kValue,
+                     new QTableWidgetItem(QLocale::c().toString(field.value, 'g', 10)));
     m_table->setItem(row, kUnit, ReadOnlyItem(field.unit));
     m_fields.push_back(field);
     m_rows.push_back(row);
@@ -179,7 +180,8 @@ std::string CCompanionForm::TakeCallerValues(const std::string &section,
                 m_values[i] = v;
                 continue;
             }
-            bad += "  " + f.label + " (" + key + ") = " + text + " 超出范围, " + RangeText(f) + "\n";
+            bad +=
+                "  " + f.label + " (" + key + ") = " + text + " 超出范围, " + RangeText(f) + "\n";
             break;
         case KvField::Missing:
             bad += "  " + f.label + " (" + key + ") 缺少\n";
@@ -191,8 +193,8 @@ std::string CCompanionForm::TakeCallerValues(const std::string &section,
     }
     if (bad.empty())
         return bad;
-    return KvExchangeFilePath() + " 中 [" + section + "] 的以下数值缺少或不能采用, 已改用本程序的默认值:\n" +
-           bad;
+    return KvExchangeFilePath() + " 中 [" + section +
+           "] 的以下数值缺少或不能采用, 已改用本程序的默认值:\n" + bad;
 }
 
 bool CCompanionForm::TryAccept() {

@@ -28,7 +28,7 @@ bool KvParseNumber(const QString &text, double &value);
 
 class CCompanionDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     using QDialog::QDialog;
     // Input keys of the values file, and setting one of them as if typed.
     virtual std::vector<std::string> InputKeys() const = 0;
@@ -44,10 +44,10 @@ public:
     void SetCallerNotice(const std::string &text, bool ask);
     const std::string &CallerNotice() const { return m_notice; }
 
-protected:
+  protected:
     void showEvent(QShowEvent *e) override;
 
-private:
+  private:
     std::string m_notice;
     bool m_askNotice = false;
     bool m_shown = false;
@@ -58,10 +58,10 @@ struct KvNumberField {
     std::string key;   // key of the values file and of the exchange file
     std::string label; // row text
     std::string unit;
-    double value = 0;  // initial value
-    double min = 0;    // lower limit
+    double value = 0;     // initial value
+    double min = 0;       // lower limit
     bool minOpen = false; // the limit itself is refused (a value must exceed it)
-    double max = 1e9;  // upper limit (inclusive)
+    double max = 1e9;     // upper limit (inclusive)
     bool Holds(double v) const { return (minOpen ? v > min : v >= min) && v <= max; }
 };
 
@@ -70,7 +70,7 @@ struct KvNumberField {
 // and write the exchange file.
 class CCompanionForm : public CCompanionDialog {
     Q_OBJECT
-public:
+  public:
     explicit CCompanionForm(const QString &title, QWidget *parent = nullptr);
 
     void AddInfoRow(const std::string &label, const std::string &text, const std::string &unit);
@@ -91,13 +91,16 @@ public:
     std::string TakeCallerValues(const std::string &section, const std::vector<std::string> &keys,
                                  const std::string &noSection);
 
-protected:
+  protected:
     // Rules between fields; a refusal sets the message. May ask (KvMessageBox).
-    virtual bool CheckValues(std::string &message) { (void)message; return true; }
+    virtual bool CheckValues(std::string &message) {
+        (void)message;
+        return true;
+    }
     // Writes the exchange file; false when it could not be written.
     virtual bool Write() = 0;
 
-private:
+  private:
     bool ReadFields(std::string &message);
     std::string RangeText(const KvNumberField &f) const;
     int RowOf(const std::string &key) const;

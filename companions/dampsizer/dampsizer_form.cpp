@@ -1,7 +1,7 @@
 #include "companions/dampsizer/dampsizer_form.h"
 
-#include "services/toolpath.h"
 #include "corekit.h"
+#include "services/toolpath.h"
 #include "winapi.h"
 
 #include <cmath>
@@ -26,8 +26,8 @@ CDampSizerForm::CDampSizerForm(QWidget *parent)
     AddField({"ValveArea", "悬板活门通风面积 (0: 不验算)", "m²", d.valveArea, 0, false, 100});
     // The sizes the caller left (an earlier answer it kept) are the start.
     SetCallerNotice(TakeCallerValues("XBXTCC", ExchangeKeys(),
-                                     "没有原有的消波系统尺寸 ([XBXTCC] 不在 " + KvExchangeFilePath() +
-                                         " 中), 以下为本程序的默认尺寸。"),
+                                     "没有原有的消波系统尺寸 ([XBXTCC] 不在 " +
+                                         KvExchangeFilePath() + " 中), 以下为本程序的默认尺寸。"),
                     KvGetProfileSectionKeys("XBXTCC", KvExchangeFilePath()).size() > 0);
 }
 
@@ -56,8 +56,9 @@ KvWaveSizes CDampSizerForm::Sizes() const {
 bool CDampSizerForm::CheckValues(std::string &message) {
     for (const char *key : {"XBType", "Class"})
         if (Value(key) != std::floor(Value(key))) {
-            message = std::string(key == std::string("XBType") ? "消波系统级数" : "防空地下室类别") +
-                      " 应为 1 或 2";
+            message =
+                std::string(key == std::string("XBType") ? "消波系统级数" : "防空地下室类别") +
+                " 应为 1 或 2";
             return false;
         }
     std::string failed;

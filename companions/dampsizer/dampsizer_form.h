@@ -7,12 +7,12 @@
 
 class CDampSizerForm : public CCompanionForm {
     Q_OBJECT
-public:
+  public:
     explicit CDampSizerForm(QWidget *parent = nullptr);
-    KvWaveSizes Sizes() const; // the values read by the last OK
+    KvWaveSizes Sizes() const;                      // the values read by the last OK
     static std::vector<std::string> ExchangeKeys(); // the keys of [XBXTCC]
 
-protected:
+  protected:
     bool CheckValues(std::string &message) override;
     bool Write() override;
 };

@@ -56,7 +56,8 @@ std::vector<KvSizeCheck> CheckWaveSizes(const KvWaveSizes &s) {
         const double area = s.width1 * s.height1 / kMm2PerM2;
         const double need = kAreaPerValveArea * s.valveArea;
         KvSizeCheck k;
-        k.text = "第一扩散室横截面净面积 (GB50038-2005 第3.4.7条第1款, 乙类: b·h ≥ 9 倍悬板活门通风面积)";
+        k.text = "第一扩散室横截面净面积 (GB50038-2005 第3.4.7条第1款, 乙类: b·h ≥ 9 "
+                 "倍悬板活门通风面积)";
         k.value = "b·h = " + F("%.3f", area) + " m2, 9×" + F("%.3f", s.valveArea) + " = " +
                   F("%.3f", need) + " m2";
         k.ok = area >= need;
@@ -75,8 +76,9 @@ std::string WaveSizingBook(const KvWaveSizes &s, const std::vector<KvSizeCheck> 
     o << "  第一扩散室: 净宽 b1 = " << F("%.0f", s.width1) << ", 净高 h1 = " << F("%.0f", s.height1)
       << ", 净长 l1 = " << F("%.0f", s.length1) << "\n";
     if (two)
-        o << "  第二扩散室: 净宽 b2 = " << F("%.0f", s.width2) << ", 净高 h2 = "
-          << F("%.0f", s.height2) << ", 净长 l2 = " << F("%.0f", s.length2) << "\n";
+        o << "  第二扩散室: 净宽 b2 = " << F("%.0f", s.width2)
+          << ", 净高 h2 = " << F("%.0f", s.height2) << ", 净长 l2 = " << F("%.0f", s.length2)
+          << "\n";
     o << "  Hg2 = " << F("%.0f", s.hg2) << "\n";
     if (s.valveArea > 0)
         o << "  悬板活门通风面积 = " << F("%.3f", s.valveArea) << " m2\n";
@@ -93,21 +95,26 @@ std::string WaveSizingBook(const KvWaveSizes &s, const std::vector<KvSizeCheck> 
           << (s.shelterClass == 2 ? "未给出悬板活门通风面积。" : "本程序不按甲类规定计算横截面。")
           << "\n";
     o << "\n三、按输入采用的尺寸\n";
-    o << "  以下尺寸由设计人输入，本程序未计算: 净宽 b1、净高 h1" << (two ? "、净宽 b2、净高 h2" : "")
-      << "、Hg2";
+    o << "  以下尺寸由设计人输入，本程序未计算: 净宽 b1、净高 h1"
+      << (two ? "、净宽 b2、净高 h2" : "") << "、Hg2";
     o << "; 净长 l1" << (two ? "、l2" : "") << " 亦为输入值，仅作上列验算。\n";
     bool allOk = true;
     for (const KvSizeCheck &c : checks)
         allOk = allOk && c.ok;
-    o << "\n结论: " << (allOk ? "所作验算均满足。" : "有验算不满足，尺寸由设计人确认采用。") << "\n";
+    o << "\n结论: " << (allOk ? "所作验算均满足。" : "有验算不满足，尺寸由设计人确认采用。")
+      << "\n";
     return o.str();
 }
 
 KvKeyValues WaveExchangeKeys(const KvWaveSizes &s) {
-    return {{"XBType", std::to_string(s.type)},      {"Width1", F("%f", s.width1)},
-            {"Height1", F("%f", s.height1)},         {"Length1", F("%f", s.length1)},
-            {"Width2", F("%f", s.width2)},           {"Height2", F("%f", s.height2)},
-            {"Hg2", F("%f", s.hg2)},                 {"Length2", F("%f", s.length2)}};
+    return {{"XBType", std::to_string(s.type)},
+            {"Width1", F("%f", s.width1)},
+            {"Height1", F("%f", s.height1)},
+            {"Length1", F("%f", s.length1)},
+            {"Width2", F("%f", s.width2)},
+            {"Height2", F("%f", s.height2)},
+            {"Hg2", F("%f", s.hg2)},
+            {"Length2", F("%f", s.length2)}};
 }
 
 bool WriteWaveSizing(const KvWaveSizes &s, const std::string &bookPath) {

@@ -5,22 +5,23 @@
 
 bool ReadLiningSection(std::vector<KvLiningSectionValue> &values, std::string &why,
                        std::string &notice) {
-    values = {{"L", "净宽 L", "mm", ""},      {"H", "直墙高 H", "mm", ""},
-              {"f", "拱矢高 f", "mm", ""},     {"r", "拱内半径 r", "mm", ""},
-              {"Hg", "拱厚 Hg", "mm", ""},     {"Hs", "墙厚 Hs", "mm", ""},
+    values = {{"L", "净宽 L", "mm", ""},        {"H", "直墙高 H", "mm", ""},
+              {"f", "拱矢高 f", "mm", ""},      {"r", "拱内半径 r", "mm", ""},
+              {"Hg", "拱厚 Hg", "mm", ""},      {"Hs", "墙厚 Hs", "mm", ""},
               {"E", "混凝土弹性模量 E", "", ""}};
     const std::string path = KvExchangeFilePath();
     if (KvGetProfileSectionKeys("CQCC", path).empty()) {
-        why = "没有衬砌截面数据: " + path + " 中缺少 [CQCC]。\n请从衬砌的\"荷载计算>>\"按钮启动本程序。";
+        why = "没有衬砌截面数据: " + path +
+              " 中缺少 [CQCC]。\n请从衬砌的\"荷载计算>>\"按钮启动本程序。";
         return false;
     }
     std::string bad;
     for (KvLiningSectionValue &v : values) {
         double x = 0;
         const KvField got = KvReadExchangeField("CQCC", v.key, x, &v.text);
-        const bool sound = v.key == "r"                      ? x > 0 || x == -1
+        const bool sound = v.key == "r"                   ? x > 0 || x == -1
                            : v.key == "f" || v.key == "H" ? x >= 0
-                                                             : x > 0;
+                                                          : x > 0;
         if (got == KvField::Missing)
             bad += "  " + v.label + " (" + v.key + ") 缺少\n";
         else if (got == KvField::NotNumber)

@@ -1,7 +1,7 @@
 #include "companions/loadtool/loadtool_form.h"
 
 namespace {
-constexpr double kMaxLoad = 1e5;       // kN/m²: anything beyond is a typing error
+constexpr double kMaxLoad = 1e5;         // kN/m²: anything beyond is a typing error
 constexpr double kMaxDynamicFactor = 10; // likewise for k
 } // namespace
 

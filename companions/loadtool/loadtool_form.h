@@ -6,11 +6,11 @@
 
 class CLoadToolForm : public CCompanionForm {
     Q_OBJECT
-public:
+  public:
     explicit CLoadToolForm(const std::vector<KvLiningSectionValue> &section,
                            QWidget *parent = nullptr);
     KvLiningLoads Loads() const; // the values read by the last OK
 
-protected:
+  protected:
     bool Write() override;
 };

@@ -33,14 +33,14 @@ enum class KvDoorRead {
 KvDoorRead ReadDoorOpening(KvDoorOpening &door, std::string &why);
 
 struct KvDoorLoads {
-    double qe = 150;          // uniform equivalent static load on the wall, kPa
-    double leafWidth = 0;     // flat door: the leaf's width and height
+    double qe = 150;      // uniform equivalent static load on the wall, kPa
+    double leafWidth = 0; // flat door: the leaf's width and height
     double leafHeight = 0;
-    double verq1 = 1000;      // flat door: reaction on the top and bottom sides
-    double verq2 = 1000;      // reaction on the left and right sides (both doors)
-    double horq1 = 0;         // flat door: horizontal reaction top and bottom
-    double horq2 = 0;         // horizontal reaction left and right (both doors)
-    double bevelX = 0;        // arch door: bevel width and depth at the opening edge
+    double verq1 = 1000; // flat door: reaction on the top and bottom sides
+    double verq2 = 1000; // reaction on the left and right sides (both doors)
+    double horq1 = 0;    // flat door: horizontal reaction top and bottom
+    double horq2 = 0;    // horizontal reaction left and right (both doors)
+    double bevelX = 0;   // arch door: bevel width and depth at the opening edge
     double bevelY = 0;
 };
 

@@ -6,15 +6,16 @@
 #include "winapi.h"
 
 int main(int argc, char **argv) {
-    return KvCompanionMain(argc, argv, "spanload", [](int &status) -> std::unique_ptr<CCompanionDialog> {
-        KvDoorOpening door;
-        std::string why;
-        if (const KvDoorRead read = ReadDoorOpening(door, why); read != KvDoorRead::Ok) {
-            KvMessageBox(why, "门框墙荷载", MB_OK | MB_ICONEXCLAMATION);
-            if (read == KvDoorRead::Refused)
-                status = kToolRefused;
-            return nullptr;
-        }
-        return std::make_unique<CSpanLoadForm>(door);
-    });
+    return KvCompanionMain(
+        argc, argv, "spanload", [](int &status) -> std::unique_ptr<CCompanionDialog> {
+            KvDoorOpening door;
+            std::string why;
+            if (const KvDoorRead read = ReadDoorOpening(door, why); read != KvDoorRead::Ok) {
+                KvMessageBox(why, "门框墙荷载", MB_OK | MB_ICONEXCLAMATION);
+                if (read == KvDoorRead::Refused)
+                    status = kToolRefused;
+                return nullptr;
+            }
+            return std::make_unique<CSpanLoadForm>(door);
+        });
 }

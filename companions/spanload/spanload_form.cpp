@@ -2,7 +2,7 @@
 
 namespace {
 constexpr double kMaxSizeMm = kMaxDoorSizeMm;
-constexpr double kMaxLoad = 1e6; // N/mm or kPa: anything beyond is a typing error
+constexpr double kMaxLoad = 1e6;        // N/mm or kPa: anything beyond is a typing error
 constexpr double kDefaultBearing = 100; // leaf bearing on each side, mm
 } // namespace
 
@@ -14,8 +14,10 @@ CSpanLoadForm::CSpanLoadForm(const KvDoorOpening &door, QWidget *parent)
     AddInfoRow("门洞高", KvFormatNumber("%.0f", door.height), "mm");
     AddField({"QE", "均布荷载 qe", "kPa", d.qe, 0, false, kMaxLoad});
     if (door.Flat()) {
-        AddField({"MSWidth", "门扇宽", "mm", door.width + 2 * kDefaultBearing, 0, true, kMaxSizeMm});
-        AddField({"MSHeight", "门扇高", "mm", door.height + 2 * kDefaultBearing, 0, true, kMaxSizeMm});
+        AddField(
+            {"MSWidth", "门扇宽", "mm", door.width + 2 * kDefaultBearing, 0, true, kMaxSizeMm});
+        AddField(
+            {"MSHeight", "门扇高", "mm", door.height + 2 * kDefaultBearing, 0, true, kMaxSizeMm});
         AddField({"Verq1", "上下边竖向集中荷载", "N/mm", d.verq1, 0, false, kMaxLoad});
         AddField({"Verq2", "左右边竖向集中荷载", "N/mm", d.verq2, 0, false, kMaxLoad});
         AddField({"Horq1", "上下边水平集中荷载", "N/mm", d.horq1, 0, false, kMaxLoad});
@@ -53,8 +55,8 @@ bool CSpanLoadForm::CheckValues(std::string &message) {
     if (l.leafWidth < m_door.width || l.leafHeight < m_door.height) {
         message = "门扇应盖住门洞: 门扇 " + KvFormatNumber("%.0f", l.leafWidth) + "×" +
                   KvFormatNumber("%.0f", l.leafHeight) + " mm 小于门洞 " +
-                  KvFormatNumber("%.0f", m_door.width) + "×" + KvFormatNumber("%.0f", m_door.height) +
-                  " mm";
+                  KvFormatNumber("%.0f", m_door.width) + "×" +
+                  KvFormatNumber("%.0f", m_door.height) + " mm";
         return false;
     }
     return true;

@@ -6,14 +6,14 @@
 
 class CSpanLoadForm : public CCompanionForm {
     Q_OBJECT
-public:
+  public:
     explicit CSpanLoadForm(const KvDoorOpening &door, QWidget *parent = nullptr);
     KvDoorLoads Loads() const; // the values read by the last OK
 
-protected:
+  protected:
     bool CheckValues(std::string &message) override;
     bool Write() override;
 
-private:
+  private:
     KvDoorOpening m_door;
 };

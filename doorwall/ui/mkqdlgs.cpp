@@ -1,9 +1,9 @@
 // Door-frame wall dialogs.
 #include "doorwall/ui/mkqdlgs.h"
 
-#include "services/toolpath.h"
 #include "corekit_qt/dtview.h"
 #include "corekit_qt/tablewnd.h"
+#include "services/toolpath.h"
 #include "winapi.h"
 
 #include <QGridLayout>
@@ -20,8 +20,12 @@
 namespace {
 
 // Dialog units of the templates as pixels.
-int Dx(int du) { return du * 3 / 2; }
-int Dy(int du) { return du * 13 / 8; }
+int Dx(int du) {
+    return du * 3 / 2;
+}
+int Dy(int du) {
+    return du * 13 / 8;
+}
 
 QWidget *Holder(QWidget *parent, int id, int w, int h) {
     auto *p = new QWidget(parent);
@@ -60,10 +64,11 @@ QImage MkqDoorPicture(int doorType, int side) {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF wall(40, 10, 180, 130), door(90, 35, 80, 105);
-    const QRectF band[4] = {QRectF(wall.left(), door.top(), door.left() - wall.left(), door.height()),
-                            QRectF(door.right(), door.top(), wall.right() - door.right(), door.height()),
-                            QRectF(door.left(), wall.top(), door.width(), door.top() - wall.top()),
-                            QRectF(door.left(), door.bottom(), door.width(), 0)};
+    const QRectF band[4] = {
+        QRectF(wall.left(), door.top(), door.left() - wall.left(), door.height()),
+        QRectF(door.right(), door.top(), wall.right() - door.right(), door.height()),
+        QRectF(door.left(), wall.top(), door.width(), door.top() - wall.top()),
+        QRectF(door.left(), door.bottom(), door.width(), 0)};
     p.setPen(QPen(Qt::black, 2));
     p.setBrush(QColor(225, 225, 225));
     p.drawRect(wall);
@@ -216,9 +221,9 @@ void CDlg_CS_Mkq1::OnLoadProgram() {
     data->ExportSizes();
     // The program answers through the exchange file; a program that could not
     // be started is reported (301) and leaves every load as it was.
-    const int ran = RunExchangeProgram("spanload.exe", "HeZaiMKQ",
-                                       {"MKQQE", "PBMKQHZ", "GXMKQHZ", "XB2MKQ"},
-                                       "门框墙计算及绘图程序运行错误！");
+    const int ran =
+        RunExchangeProgram("spanload.exe", "HeZaiMKQ", {"MKQQE", "PBMKQHZ", "GXMKQHZ", "XB2MKQ"},
+                           "门框墙计算及绘图程序运行错误！");
     if (ran == kToolStopped)
         TellToolStopped("门框墙荷载程序");
     if (ran != 1)
@@ -476,7 +481,9 @@ int CDlgMkqCS::InitDlg() {
     return 1;
 }
 
-void CDlgMkqCS::UpdateDlg() { table.UpdateTable(); }
+void CDlgMkqCS::UpdateDlg() {
+    table.UpdateTable();
+}
 
 std::intptr_t CDlgMkqCS::OnKvMessage(unsigned msg, std::intptr_t, std::intptr_t) {
     if (msg == WM_KV_DATA_CHANGED)
@@ -496,7 +503,8 @@ int CDlgMkqModify::CreateDlg() {
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(Holder(this, 2000, 241, 260), 0, 0, 3, 1);
     grid->addWidget(Holder(this, 2104, 139, 87), 0, 1);
-    auto *note = new QLabel("说明：\n    水平方向为门框墙长度方向；\n    竖向为门框墙高度方向。", this);
+    auto *note =
+        new QLabel("说明：\n    水平方向为门框墙长度方向；\n    竖向为门框墙高度方向。", this);
     note->setObjectName("1076");
     grid->addWidget(note, 1, 1);
     grid->setRowStretch(2, 1);

@@ -23,9 +23,15 @@ class QTextEdit;
 
 // Control ids and templates kept as the module's own numbers.
 enum {
-    IDD_MKQ_INPUT = 225, IDD_MKQ_MODIFY = 228, IDD_MKQ_OPTION = 229, IDD_MKQ_PAGE2 = 231,
-    IDD_MKQ_PAGE1 = 233, IDD_MKQ_GETHEZAI = 155, IDD_MKQ_SHIYI = 8280,
-    IDC_MKQ_LOADPROG = 2011, IDC_MKQ_SKETCH = 1067
+    IDD_MKQ_INPUT = 225,
+    IDD_MKQ_MODIFY = 228,
+    IDD_MKQ_OPTION = 229,
+    IDD_MKQ_PAGE2 = 231,
+    IDD_MKQ_PAGE1 = 233,
+    IDD_MKQ_GETHEZAI = 155,
+    IDD_MKQ_SHIYI = 8280,
+    IDC_MKQ_LOADPROG = 2011,
+    IDC_MKQ_SKETCH = 1067
 };
 
 // Pictures drawn by the program: the door and one side highlighted (the
@@ -38,7 +44,7 @@ QImage MkqLoadSketchPicture(int bitmapId);
 // ---------------------------------------------------------------- pages
 class CDlg_CS_Mkq1 : public CDlgBase {
     Q_OBJECT
-public:
+  public:
     CDlg_CS_Mkq1() : CDlgBase(IDD_MKQ_PAGE1) {}
     int CreateDlg() override;
     int InitDlg() override;
@@ -54,13 +60,13 @@ public:
     CTableCtrl *ctrlDoor = nullptr, *ctrlSize = nullptr, *ctrlLoads = nullptr;
     CButtonST *btnLoadProgram = nullptr, *btnSketch = nullptr;
 
-private:
+  private:
     std::intptr_t ToTop(unsigned msg);
 };
 
 class CDlg_CS_Mkq2 : public CDlgBase {
     Q_OBJECT
-public:
+  public:
     CDlg_CS_Mkq2() : CDlgBase(IDD_MKQ_PAGE2) {}
     int CreateDlg() override;
     int InitDlg() override;
@@ -77,7 +83,7 @@ public:
 // Checks the loads the load program left before they replace the page's.
 class CDlgGetHeZai_MKQ : public CKvDialog, public CKvMsgTarget {
     Q_OBJECT
-public:
+  public:
     explicit CDlgGetHeZai_MKQ(CMkqData *pageData, QWidget *parent = nullptr);
     std::intptr_t OnKvMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) override;
     void accept() override; // "导入": only valid values, only the sides' records
@@ -87,27 +93,27 @@ public:
     CTabGetHeZai table;
     CTableCtrl *ctrl = nullptr;
 
-protected:
+  protected:
     void OnInitDialog() override;
 };
 
 class CDlg_HeZaiShiYi : public CKvDialog {
     Q_OBJECT
-public:
+  public:
     explicit CDlg_HeZaiShiYi(CMkqData *d, QWidget *parent = nullptr);
     QLabel *arch = nullptr, *flat = nullptr; // pictures 1070 and 1073
 
-protected:
+  protected:
     void OnInitDialog() override;
 
-private:
+  private:
     CMkqData *data;
 };
 
 // ---------------------------------------------------------------- module dialogs
 class CDlgMkq : public CDlgBase {
     Q_OBJECT
-public:
+  public:
     CDlgMkq() : CDlgBase(IDD_MKQ_INPUT) {}
     ~CDlgMkq() override;
     int CreateDlg() override;
@@ -136,7 +142,7 @@ public:
 
 class CDlgMkqCS : public CDlgBase {
     Q_OBJECT
-public:
+  public:
     CDlgMkqCS() : CDlgBase(IDD_MKQ_OPTION) {}
     int CreateDlg() override;
     int InitDlg() override;
@@ -152,7 +158,7 @@ public:
 
 class CDlgMkqModify : public CDlgBase {
     Q_OBJECT
-public:
+  public:
     CDlgMkqModify() : CDlgBase(IDD_MKQ_MODIFY) {}
     ~CDlgMkqModify() override;
     int CreateDlg() override;

@@ -16,7 +16,7 @@ class CLining_ChengMenDongXingKaiKou : public CLiningOpen {
     float GetSideHeight(int side) override;
     float GetHalfWidth(int side) override;
 
-    float GetCrownRadius() const;                 // halfSpan / sin αL
+    float GetCrownRadius() const;                  // halfSpan / sin αL
     void GetCrownCentre(float *x, float *y) const; // a null x skips x
     float GetRightWallTop() const;                 // elevation of the right wall's top
     float TotalHeight(int side) const;             // wall height + crown rise of a side (1 left)

@@ -11,7 +11,9 @@ using namespace lining_angles;
 
 namespace {
 constexpr float kEps = 0.00001f; // geometry tolerance, m and degrees
-float Degrees(float rad) { return rad * 180 / kPi; }
+float Degrees(float rad) {
+    return rad * 180 / kPi;
+}
 } // namespace
 
 void CLining_ChengMenDX_SanDuan::ReadData(CJsRecordReader &rd) {
@@ -45,9 +47,8 @@ int CLining_ChengMenDX_SanDuan::SaveData(FILE *fp) {
             bottomHalfWidth, bottomRise, reservedSpring1, invertThickness, reservedThickness1,
             reservedThickness2);
     fprintf(fp, "%f,%f,%f\n", wallHeight, wallThickness, wallSpring);
-    fprintf(fp, "%f,%f,%f,%f,%f,%f,%f,%f\n", topRise, reservedSpring2, crownRadius,
-            crownHalfAngle, crownSpring, sideCrownSpringingThickness, crownThickness,
-            reservedThickness3);
+    fprintf(fp, "%f,%f,%f,%f,%f,%f,%f,%f\n", topRise, reservedSpring2, crownRadius, crownHalfAngle,
+            crownSpring, sideCrownSpringingThickness, crownThickness, reservedThickness3);
     return 0;
 }
 

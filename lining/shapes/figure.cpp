@@ -13,7 +13,9 @@
 namespace {
 constexpr int kFaceSteps = 24; // polyline steps of a member's faces and centre line
 
-const char *LabelFormat(int kind) { return kind <= 2 ? "%.1f" : "%.3f"; }
+const char *LabelFormat(int kind) {
+    return kind <= 2 ? "%.1f" : "%.3f";
+}
 
 // Passes drawn from a member's own nodes: 1 with the left half, 0 with the right
 // half of a whole model, or (mirrored figure) both, pass 0 as the mirror.
@@ -168,20 +170,29 @@ std::function<NodeGeom(float)> LineFigure(float x0, float y0, float x1, float y1
                                           float ny) {
     const float L = std::hypot(x1 - x0, y1 - y0);
     const float tx = L > 0 ? (x1 - x0) / L : 0, ty = L > 0 ? (y1 - y0) / L : 0;
-    return [=](float u) { return NodeGeom{x0 + (x1 - x0) * u, y0 + (y1 - y0) * u, tx, ty, nx, ny}; };
+    return
+        [=](float u) { return NodeGeom{x0 + (x1 - x0) * u, y0 + (y1 - y0) * u, tx, ty, nx, ny}; };
 }
 
 double FigureDiagramValue(int kind, const double *node, float spring, int negate) {
     const double sign = negate ? -1.0 : 1.0;
     switch (kind) {
-    case 0: return node[0];
-    case 1: return sign * node[1];
-    case 2: return node[2];
-    case 3: return node[3] * 1000;
-    case 4: return node[4] * 1000;
-    case 5: return sign * node[5] * 57.2957763671875;
-    case 6: return node[4] > 0 ? spring * node[4] * 1000 : 0.0; // kPa
-    default: return 0;
+    case 0:
+        return node[0];
+    case 1:
+        return sign * node[1];
+    case 2:
+        return node[2];
+    case 3:
+        return node[3] * 1000;
+    case 4:
+        return node[4] * 1000;
+    case 5:
+        return sign * node[5] * 57.2957763671875;
+    case 6:
+        return node[4] > 0 ? spring * node[4] * 1000 : 0.0; // kPa
+    default:
+        return 0;
     }
 }
 
@@ -306,7 +317,8 @@ std::vector<std::vector<FacePoint>> FigureFaces(const ChainFigure &fig) {
                 x = met;
             else if (!inReach(x))
                 continue; // nearly parallel: leave the faces as they are
-            while (fa.size() > 2 && (fa[fa.size() - 2].x - x.x) * qa.tx + (fa[fa.size() - 2].y - x.y) * qa.ty >= 0)
+            while (fa.size() > 2 &&
+                   (fa[fa.size() - 2].x - x.x) * qa.tx + (fa[fa.size() - 2].y - x.y) * qa.ty >= 0)
                 fa.pop_back();
             // an arc run on to the point ends with it; other ends move there
             if (ca.r >= 0 && (fa.back().x - x.x) * qa.tx + (fa.back().y - x.y) * qa.ty < 0)
@@ -336,9 +348,8 @@ void HalveDimensionSizes(CBase_SGT *pen) {
     pen->m_fDimArrow *= 0.5f;
 }
 
-void WriteLiningMemberTable(CLining &lin, int n, const char *heading, int kind,
-                            const double *nodes, float spring, float tFirst, float tLast,
-                            FILE *report, int slot) {
+void WriteLiningMemberTable(CLining &lin, int n, const char *heading, int kind, const double *nodes,
+                            float spring, float tFirst, float tLast, FILE *report, int slot) {
     fprintf(report, heading, n);
     if (kind >= 0)
         lin.memberKind = kind;
@@ -404,7 +415,8 @@ int DrawFigureDiagram(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int 
         std::vector<float> xs, ys;
         for (int i = 0; i <= n; ++i) {
             const NodeGeom q = m.at(float(i) / n);
-            const double v = FigureDiagramValue(kind, nodes + 6 * (m.firstNode + i), m.spring, mirror);
+            const double v =
+                FigureDiagramValue(kind, nodes + 6 * (m.firstNode + i), m.spring, mirror);
             // U and V are labelled in mm but drawn in metres times their scale
             const double drawn = kind == 3 || kind == 4 ? v / 1000 : v;
             const float d = static_cast<float>(drawn) * scale * dir;
@@ -413,8 +425,9 @@ int DrawFigureDiagram(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int 
                 xs.push_back(mx * q.x * s), ys.push_back(q.y * s);
             xs.push_back(x), ys.push_back(y);
             if (i == 0 || i == n) {
-                const FigureLabelPlace at =
-                    m.label ? m.label(i == n, pass, x, y, mx * q.x * s, q.y * s) : FigureLabelPlace{};
+                const FigureLabelPlace at = m.label
+                                                ? m.label(i == n, pass, x, y, mx * q.x * s, q.y * s)
+                                                : FigureLabelPlace{};
                 if (at.show) {
                     char txt[32];
                     snprintf(txt, sizeof txt, LabelFormat(kind), v);
@@ -452,8 +465,9 @@ int DrawFigureDeformed(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int
             ys[i] = (q.y + q.ty * u + q.ny * v) * s;
             if (i == 0 || i == n) {
                 const FigureLabelPlace at =
-                    m.deformedLabel ? m.deformedLabel(i == n, pass, xs[i], ys[i], mx * q.x * s, q.y * s)
-                                    : FigureLabelPlace{true, -3, -2};
+                    m.deformedLabel
+                        ? m.deformedLabel(i == n, pass, xs[i], ys[i], mx * q.x * s, q.y * s)
+                        : FigureLabelPlace{true, -3, -2};
                 if (at.show) {
                     char txt[64];
                     snprintf(txt, sizeof txt, "(%.2f, %.2f)", node[3] * 1000, node[4] * 1000);
@@ -552,7 +566,8 @@ void DrawFigureArrowRow(CBase_SGT *pen, float s, float x1, float y1, float x2, f
     arrow(L);
 }
 
-void DrawFigureFloorGrout(const CLining &lin, CBase_SGT *pen, float p, float d, float half, float t) {
+void DrawFigureFloorGrout(const CLining &lin, CBase_SGT *pen, float p, float d, float half,
+                          float t) {
     if (!pen)
         return;
     const float s = lin.drawingScale, th = lin.GetTextHeight();
@@ -581,7 +596,9 @@ int DrawFigureSeismic(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int 
                       int pass, const SeismicDiagramStyle &st) {
     if (!pen || n < 1 || fig.members.empty())
         return 1;
-    const float scale = kind == 0 ? lin.diagramScaleN : kind == 1 ? lin.diagramScaleQ : lin.diagramScaleM;
+    const float scale = kind == 0   ? lin.diagramScaleN
+                        : kind == 1 ? lin.diagramScaleQ
+                                    : lin.diagramScaleM;
     const float vmax = SeismicEffect(lin, kind, st.tmax);
     // no seismic value (no seismic action): nothing to normalise
     const float f = st.tmax > 0.0001f && std::fabs(vmax) > 1e-12f ? st.reach * scale / vmax : 1.0f;

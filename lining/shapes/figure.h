@@ -75,7 +75,9 @@ constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kDeg = 57.2957763671875f; // degrees per radian
-inline float Radians(float deg) { return deg * kPi / 180; }
+inline float Radians(float deg) {
+    return deg * kPi / 180;
+}
 } // namespace lining_angles
 
 // Both ends of a chain held by symmetry cuts.
@@ -114,9 +116,8 @@ LiningChainMember ChainLink(int n, const MemberSpan &span, float joint,
 // the part whose results are written (kind ≥ 0; else the one before stays)
 // and its n + 1 node lines from `nodes`; the largest inner and outer bar
 // areas of its design go to memberRebar[slot] for slots 0..4.
-void WriteLiningMemberTable(CLining &lin, int n, const char *heading, int kind,
-                            const double *nodes, float spring, float tFirst, float tLast,
-                            FILE *report, int slot);
+void WriteLiningMemberTable(CLining &lin, int n, const char *heading, int kind, const double *nodes,
+                            float spring, float tFirst, float tLast, FILE *report, int slot);
 
 // Centre line of a circular arc about (cx, cy) of radius r, the polar angle
 // running from a0 to a1 (radians); the outward normal points away from the centre.
@@ -192,7 +193,8 @@ FacePoint DrawFigureRadius(CBase_SGT *pen, float scale, float textHeight, float 
 // The other parts' grouting p under a flat floor of thickness t (metres) from
 // −half to half: arrows of length d onto its bottom face every 3 text heights
 // and at the end, the value "%.1f" over the tail line left of the middle.
-void DrawFigureFloorGrout(const CLining &lin, CBase_SGT *pen, float p, float d, float half, float t);
+void DrawFigureFloorGrout(const CLining &lin, CBase_SGT *pen, float p, float d, float half,
+                          float t);
 // Seismic effect at a section of thickness h from the lining's intensities of
 // the last member designed: c·h for N (kind 0) and Q (1), c·h²/4 for M (2).
 float SeismicEffect(const CLining &lin, int kind, float h);

@@ -9,7 +9,9 @@ float CLining_GaoBiGong::SideArchSpan() const {
     return sideRadius * (1 - std::cos(Radians(sideAngle)));
 }
 
-float CLining_GaoBiGong::HalfSpan() const { return SideArchSpan() + CrownHalfChord(); }
+float CLining_GaoBiGong::HalfSpan() const {
+    return SideArchSpan() + CrownHalfChord();
+}
 
 void CLining_GaoBiGong::GetCentre(float *x, float *y, int sideArch) const {
     if (!x || !y)
@@ -45,7 +47,9 @@ float CLining_GaoBiGong::JointAngle() const {
     return kHalfPi - (sideAngle + crownHalfAngle) * kPi / 180;
 }
 
-float CLining_GaoBiGong::CrownStart(int left) const { return left ? SideArchSpan() : HalfSpan(); }
+float CLining_GaoBiGong::CrownStart(int left) const {
+    return left ? SideArchSpan() : HalfSpan();
+}
 
 const char *CLining_GaoBiGong::CrownHeading(int whole, int left) const {
     if (!whole)

@@ -31,7 +31,9 @@ int CLining_GongXing::GetBoundRect(CFRect *rect) {
     return 0;
 }
 
-float CLining_GongXing::GetSideHeight(int side) { return Rise(side || symmetric ? 1 : 0); }
+float CLining_GongXing::GetSideHeight(int side) {
+    return Rise(side || symmetric ? 1 : 0);
+}
 
 float CLining_GongXing::GetHalfWidth(int side) {
     if (symmetric)
@@ -68,8 +70,8 @@ int CLining_GongXing::SaveData(FILE *fp) {
     CLining::SaveData(fp);
     fprintf(fp, "%f,%f,%f\n", radius, angleLeft, angleRight);
     fprintf(fp, "%f,%f,%f\n", springThicknessLeft, springThicknessRight, crownThickness);
-    fprintf(fp, "%d,%d,%d,%f,%f\n", symmetric, supportTypeLeft, supportTypeRight,
-            supportSpringLeft, supportSpringRight);
+    fprintf(fp, "%d,%d,%d,%f,%f\n", symmetric, supportTypeLeft, supportTypeRight, supportSpringLeft,
+            supportSpringRight);
     fprintf(fp, "%f,%f\n", rockSpringLeft, rockSpringRight);
     return 0;
 }
@@ -145,8 +147,8 @@ void CLining_GongXing::BuildMembers(int n, int whole, std::vector<OpenMember> &o
     const FigureLabelPlace under{true, -1, -2};
     FigureMember &left = out.back().figure;
     if (!whole) {
-        left.label = EndLabelRules(BesideLabel(0),
-                                   PassLabel(OverUnderLabel({true, -1, 1}, under), {}));
+        left.label =
+            EndLabelRules(BesideLabel(0), PassLabel(OverUnderLabel({true, -1, 1}, under), {}));
         left.deformedLabel = EndLabelRules(
             BesideLabel(0), PassLabel(OverUnderLabel({true, -5, 1}, {true, -5, -2}), {}));
         return;

@@ -20,7 +20,7 @@ class CLining_GongXing : public CLiningOpen {
     float GetHalfWidth(int side) override;
 
     void GetArchCentre(float *x, float *y) const; // either pointer may be null
-    float Rise(int side) const;                    // R (1 − cos α) of a side (1 left)
+    float Rise(int side) const;                   // R (1 − cos α) of a side (1 left)
     float RightAngle() const { return symmetric ? angleLeft : angleRight; }
 
     float radius = 5.0f;              // m, centre line

@@ -232,8 +232,7 @@ int CLiningHorseshoe::DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pa
 void CLiningInvertHorseshoe::ReadData(CJsRecordReader &rd) {
     using namespace lining_io;
     CLining::ReadData(rd);
-    rd.ScanAll(4, "%f,%f,%f,%f", &invertRadius, &invertHalfAngle, &invertThickness,
-               &invertSpring);
+    rd.ScanAll(4, "%f,%f,%f,%f", &invertRadius, &invertHalfAngle, &invertThickness, &invertSpring);
     Size(rd, "底拱半径", invertRadius);
     Angle(rd, "底拱半中心角", invertHalfAngle);
     Size(rd, "底拱厚度", invertThickness);
@@ -302,4 +301,3 @@ CLiningHorseshoe::Member CLiningInvertHorseshoe::BottomMember(int n) {
 void CLiningInvertHorseshoe::DrawBottomGrout(CBase_SGT *pen, float, float) {
     DrawInvertGrout(pen, invertRadius, invertHalfAngle, invertThickness);
 }
-

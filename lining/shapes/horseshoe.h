@@ -42,7 +42,7 @@ class CLiningHorseshoe : public CLining {
     };
     // One member of the chain with its table and its figure.
     struct Member {
-        LiningChainMember link; // runner, n, Δs, joint angle from the member before, spring
+        LiningChainMember link;   // runner, n, Δs, joint angle from the member before, spring
         const char *heading = ""; // its table's heading, fprintf'ed with n
         int kind = -1;            // memberKind of its table; −1 leaves it as it is
         FigureMember figure;      // centre line, spring, thicknesses (firstNode set by Members)
@@ -56,9 +56,9 @@ class CLiningHorseshoe : public CLining {
     // −1 for n < 1. No dimension check (Calculate makes it first).
     int Analyse(int n, std::vector<double> &nodes, LiningIteration &it);
 
-    virtual Arc SideArc() const = 0;      // left side arc: first = foot, last = top
-    virtual Arc CrownArc() const = 0;     // first = left springing, last = apex (π/2)
-    virtual float HalfWidth() const = 0;  // half width of the bounding rectangle
+    virtual Arc SideArc() const = 0;       // left side arc: first = foot, last = top
+    virtual Arc CrownArc() const = 0;      // first = left springing, last = apex (π/2)
+    virtual float HalfWidth() const = 0;   // half width of the bounding rectangle
     virtual float TotalHeight() const = 0; // the apex above the lowest point
 
   protected:
@@ -121,8 +121,8 @@ class CLiningInvertHorseshoe : public CLiningHorseshoe {
 
   protected:
     virtual void ReadSideLine(CJsRecordReader &rd) = 0; // the side arc's parameter line
-    virtual void WriteSideLine(FILE *fp) = 0;        // with its line end
-    virtual void ReportSideShape(FILE *fp) = 0;      // report lines after the side radius
+    virtual void WriteSideLine(FILE *fp) = 0;           // with its line end
+    virtual void ReportSideShape(FILE *fp) = 0;         // report lines after the side radius
     // The values shared by the shapes that make no section: 0, or −1 after
     // the message naming the value.
     int CheckInvertAndCrown();
@@ -130,4 +130,3 @@ class CLiningInvertHorseshoe : public CLiningHorseshoe {
     virtual int BottomKind() const = 0;
     void DrawBottomGrout(CBase_SGT *pen, float p, float d) override;
 };
-

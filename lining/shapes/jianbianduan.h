@@ -62,8 +62,8 @@ class CLining_JianBianDuan : public CLiningClosed {
     float lowerFilletSpring = 500;
 
   private:
-    float CornerX() const;  // b: x of the left fillets' centres
-    float UpperY() const;   // Yc: y of the upper fillets' centres
-    int CheckSizes() const; // 0, or −1 after a code-201 message
+    float CornerX() const;                     // b: x of the left fillets' centres
+    float UpperY() const;                      // Yc: y of the upper fillets' centres
+    int CheckSizes() const;                    // 0, or −1 after a code-201 message
     void DrawSketchDimensions(CBase_SGT *pen); // by sub-type
 };

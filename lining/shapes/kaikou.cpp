@@ -10,7 +10,9 @@ using namespace lining_angles;
 
 using Kaikou = CLining_ChengMenDongXingKaiKou;
 
-float Kaikou::GetCrownRadius() const { return halfSpan / std::sin(Radians(crownAngleLeft)); }
+float Kaikou::GetCrownRadius() const {
+    return halfSpan / std::sin(Radians(crownAngleLeft));
+}
 
 float Kaikou::TotalHeight(int side) const {
     const float a = Radians(side || symmetric ? crownAngleLeft : crownAngleRight);
@@ -26,7 +28,8 @@ void Kaikou::GetCrownCentre(float *x, float *y) const {
     if (x)
         *x = 0;
     if (y)
-        *y = FootElevation(1) + wallHeightLeft - GetCrownRadius() * std::cos(Radians(crownAngleLeft));
+        *y = FootElevation(1) + wallHeightLeft -
+             GetCrownRadius() * std::cos(Radians(crownAngleLeft));
 }
 
 float Kaikou::GetRightWallTop() const {
@@ -44,7 +47,9 @@ int Kaikou::GetBoundRect(CFRect *rect) {
     return 0;
 }
 
-float Kaikou::GetSideHeight(int side) { return TotalHeight(side || symmetric ? 1 : 0); }
+float Kaikou::GetSideHeight(int side) {
+    return TotalHeight(side || symmetric ? 1 : 0);
+}
 
 float Kaikou::GetHalfWidth(int side) {
     if (symmetric)
@@ -129,7 +134,8 @@ int Kaikou::ReportParams(FILE *fp) {
     fprintf(fp, "    右顶拱中心角：        \t\t%10.3f(度)\n", crownAngleRight);
     fprintf(fp, "    右顶拱拱脚厚度：      \t\t%10.3f(m)\n", crownSpringingThicknessRight);
     ReportSupport(fp, "    左支座类型：          \t\t\t%s\n",
-                  "    左支座弹抗系数：      \t\t%10.3f(MN/m3)\n", supportTypeLeft, supportSpringLeft);
+                  "    左支座弹抗系数：      \t\t%10.3f(MN/m3)\n", supportTypeLeft,
+                  supportSpringLeft);
     ReportSupport(fp, "    右支座类型：          \t\t\t%s\n",
                   "    右支座弹抗系数：      \t\t%10.3f(MN/m3)\n", supportTypeRight,
                   supportSpringRight);
@@ -271,7 +277,8 @@ void Kaikou::DrawDimensions(CBase_SGT *pen) {
     auto springing = [&](float side, float deg, float t, int flag) {
         const float a = Radians(deg), ux = side * std::sin(a), uy = std::cos(a);
         const float ro = r + t / 2, ri = r - t / 2;
-        DrawFigureDimension(pen, s, cx + ro * ux, cy + ro * uy, cx + ri * ux, cy + ri * uy, t, flag);
+        DrawFigureDimension(pen, s, cx + ro * ux, cy + ro * uy, cx + ri * ux, cy + ri * uy, t,
+                            flag);
     };
     springing(-1, crownAngleLeft, crownSpringingThicknessLeft, 1);
     DrawFigureDimension(pen, s, cx, cy + r + crownThickness / 2, cx, cy + r - crownThickness / 2,
@@ -297,8 +304,8 @@ void Kaikou::DrawMemberRebarLabels(CBase_SGT *pen, const ChainFigure &fig) {
     GetCrownCentre(&cx, &cy);
     const float bL = FootElevation(1), aL = crownAngleLeft;
     const float aR = symmetric ? crownAngleLeft : crownAngleRight;
-    DrawRebarLabels(pen, 1, memberRebar[0][0], memberRebar[0][1], -halfSpan, bL + wallHeightLeft / 2,
-                    30, 0);
+    DrawRebarLabels(pen, 1, memberRebar[0][0], memberRebar[0][1], -halfSpan,
+                    bL + wallHeightLeft / 2, 30, 0);
     const float pl = Radians(aL / 2), pr = Radians(aR / 2);
     DrawRebarLabels(pen, 2, memberRebar[1][0], memberRebar[1][1], cx - r * std::sin(pl),
                     cy + r * std::cos(pl), th, aL / 2);

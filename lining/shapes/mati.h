@@ -18,7 +18,7 @@ class CLining_MaTiXing : public CLiningInvertHorseshoe {
     void GetKeyPoints(float *invertX, float *invertY, float *sideX, float *sideY, float *crownX,
                       float *crownY, float *c, float *d, float *e, float *f, float *W, float *h,
                       float *R3) const;
-    float CrownRadius() const; // W / sin α3
+    float CrownRadius() const;     // W / sin α3
     float SpringingHeight() const; // d + f
 
     Arc SideArc() const override;
@@ -32,8 +32,8 @@ class CLining_MaTiXing : public CLiningInvertHorseshoe {
     int CheckGeometry() override;
     Member SideMember(int n) override;
     Member CrownMember(int n) override;
-    int BottomKind() const override { return -1; } // every table with the kind as it is
-    void ReadSideLine(CJsRecordReader &rd) override;  // R2, α2, t2, k2
+    int BottomKind() const override { return -1; }   // every table with the kind as it is
+    void ReadSideLine(CJsRecordReader &rd) override; // R2, α2, t2, k2
     void WriteSideLine(FILE *fp) override;
     void ReportSideShape(FILE *fp) override;
     void DrawDimensions(CBase_SGT *pen) override;

@@ -30,7 +30,9 @@ float CLining_MaTiXingKaiKou::JointAngle() const {
 }
 
 // Positions from the left springing, the left edge of the bounding rectangle.
-float CLining_MaTiXingKaiKou::CrownStart(int left) const { return left ? 0 : CrownHalfChord(); }
+float CLining_MaTiXingKaiKou::CrownStart(int left) const {
+    return left ? 0 : CrownHalfChord();
+}
 
 const char *CLining_MaTiXingKaiKou::CrownHeading(int whole, int left) const {
     if (!whole)
@@ -83,6 +85,6 @@ void CLining_MaTiXingKaiKou::DrawDimensions(CBase_SGT *pen) {
         const float r1 = R + from * t / 2, r2 = R - from * t / 2;
         DrawFigureDimension(pen, s, x0 + r1 * c, y0 + r1 * e, x0 + r2 * c, y0 + r2 * e, t, 0);
     };
-    across(sx, sy, sideRadius, 180 + sideAngle, sideFootThickness, 1);         // outer to inner
+    across(sx, sy, sideRadius, 180 + sideAngle, sideFootThickness, 1);        // outer to inner
     across(cx, cy, crownRadius, 90 + crownHalfAngle, springingThickness, -1); // inner to outer
 }

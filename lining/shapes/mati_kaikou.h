@@ -8,9 +8,7 @@
 
 class CLining_MaTiXingKaiKou : public CLiningSideCrown {
   public:
-    CLining_MaTiXingKaiKou() {
-        sideRadius = 15, sideAngle = 15, crownHalfAngle = 60;
-    }
+    CLining_MaTiXingKaiKou() { sideRadius = 15, sideAngle = 15, crownHalfAngle = 60; }
     int GetBoundRect(CFRect *rect) override; // spans the springings
     void GetCentre(float *x, float *y, int sideArch) const override;
     float SupportX() const; // the left support's x (the right one mirrored)

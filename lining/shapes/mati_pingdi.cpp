@@ -65,9 +65,13 @@ int PingDi::ReportParams(FILE *fp) {
     return 0;
 }
 
-float PingDi::SideArchRise() const { return sideRadius * std::sin(Radians(sideAngle)); }
+float PingDi::SideArchRise() const {
+    return sideRadius * std::sin(Radians(sideAngle));
+}
 
-float PingDi::HalfWidth() const { return crownRadius * std::sin(Radians(crownHalfAngle)); }
+float PingDi::HalfWidth() const {
+    return crownRadius * std::sin(Radians(crownHalfAngle));
+}
 
 float PingDi::FloorHalfWidth() const {
     return HalfWidth() - sideRadius * (1 - std::cos(Radians(sideAngle)));

@@ -25,12 +25,12 @@ class CLining_MaTiXingPingDi : public CLiningHorseshoe {
     float HalfWidth() const override;   // R3 sin α3, at the springing
     float TotalHeight() const override; // H = G + R3 (1 − cos α3)
 
-    float floorSpring = 500;    // MN/m³
+    float floorSpring = 500;     // MN/m³
     float floorThickness = 0.6f; // m
-    float sideRadius = 6.0f;    // R2
-    float sideAngle = 30.0f;    // α2, degrees
+    float sideRadius = 6.0f;     // R2
+    float sideAngle = 30.0f;     // α2, degrees
     float sideSpring = 500;
-    float crownRadius = 3.5f;    // R3
+    float crownRadius = 3.5f;     // R3
     float crownHalfAngle = 75.0f; // α3
     float crownSpring = 500;
     float sideFootThickness = 0.6f;  // at the floor

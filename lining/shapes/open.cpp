@@ -166,8 +166,9 @@ void CLiningOpen::StoreSupportValues(const double *node) {
         tell_error1(301, "衬砌结果中没有支座的位置，支座反力和位移未能存入计算结果！");
         return;
     }
-    const float values[6] = {float(node[0]),        float(node[1]),        float(node[2]),
-                             float(node[4] * 1000), float(node[3] * 1000), float(node[5] * 180 / 3.1415927)};
+    const float values[6] = {float(node[0]),        float(node[1]),
+                             float(node[2]),        float(node[4] * 1000),
+                             float(node[3] * 1000), float(node[5] * 180 / 3.1415927)};
     for (int q = 0; q < 6; ++q)
         res->lines[kSupportLine].values[q][s][0] = values[q];
 }
@@ -236,7 +237,8 @@ int CLiningOpen::DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pass) {
             l.show = a.i == a.n / 2;
             l.dx = -1, l.dy = 0, l.angle = 90;
         } else {
-            l.show = a.last ? (a.i == 0 && !a.afterArc) || (a.i == a.n && a.pass) : a.i == 0 || a.i == a.n;
+            l.show = a.last ? (a.i == 0 && !a.afterArc) || (a.i == a.n && a.pass)
+                            : a.i == 0 || a.i == a.n;
             l.dy = a.q.ny < 0 && !a.last ? -1 : 1;
         }
         return l;
@@ -244,8 +246,7 @@ int CLiningOpen::DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pass) {
     return DrawFigureSeismic(*this, pen, fig, kind, n, pass, st);
 }
 
-int CLiningOpen::DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes,
-                                   int pass) {
+int CLiningOpen::DrawResultDiagram(CBase_SGT *pen, int kind, int n, const double *nodes, int pass) {
     if (!pen || !nodes || n < 1)
         return -1;
     return DrawFigureDiagram(*this, pen, Figure(n, IsHalfModel() ? 0 : 1), kind, n, nodes, pass);

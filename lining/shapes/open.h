@@ -13,10 +13,10 @@
 
 // One member of an open shape's chain.
 struct OpenMember {
-    LiningChainMember link;      // runner, segments, Δs, joint angle, radius, spring
-    const char *heading = "";    // its table's heading, fprintf'ed with n
-    int kind = -1;               // memberKind of its table; −1 leaves it
-    FigureMember figure;         // centre line, spring, thicknesses, side
+    LiningChainMember link;   // runner, segments, Δs, joint angle, radius, spring
+    const char *heading = ""; // its table's heading, fprintf'ed with n
+    int kind = -1;            // memberKind of its table; −1 leaves it
+    FigureMember figure;      // centre line, spring, thicknesses, side
 };
 
 class CLiningOpen : public CLining {
@@ -82,8 +82,8 @@ class CLiningOpen : public CLining {
     ChainFigure Figure(int n, int whole);
 
   private:
-    void WriteMemberReport(int n, int whole, std::vector<OpenMember> &members,
-                           const double *nodes, FILE *report);
+    void WriteMemberReport(int n, int whole, std::vector<OpenMember> &members, const double *nodes,
+                           FILE *report);
     void WriteSupportBlock(FILE *report, const double *node, const char *reaction,
                            const char *displacement);
     void StoreSupportValues(const double *node);

@@ -72,8 +72,8 @@ int DrawPortalSketch(CLining &lin, CBase_SGT *pen, const SketchSizes &z) {
 // and outer foot levels and end where they meet the crown faces; the crown
 // (centre (0, yc), radius R, half angle θ rad) changes its thickness linearly
 // from ts at the springing to tc at the top.
-void DrawWallAndCrownFaces(CBase_SGT *pen, float s, float B, float tw, float yInner,
-                           float yOuter, float yc, float R, float th, float ts, float tc) {
+void DrawWallAndCrownFaces(CBase_SGT *pen, float s, float B, float tw, float yInner, float yOuter,
+                           float yc, float R, float th, float ts, float tc) {
     constexpr int kSteps = 50;
     for (int face : {-1, 1}) { // inner, outer
         const float x = B + face * tw / 2, r0 = R + face * ts / 2;
@@ -322,7 +322,9 @@ float CLining_ChengMenDongXing::CrownRadius() const {
     return floorHalfWidth / std::sin(Radians(crownHalfAngle));
 }
 
-float CLining_ChengMenDongXing::WallJoint() const { return kHalfPi; }
+float CLining_ChengMenDongXing::WallJoint() const {
+    return kHalfPi;
+}
 
 void CLining_ChengMenDongXing::ReadBottom(CJsRecordReader &rd) {
     rd.ScanAll(3, "%f,%f,%f", &floorHalfWidth, &floorThickness, &floorSpring);
@@ -418,8 +420,9 @@ int CLining_ChengMenDongXing::DrawCalcSketch(CBase_SGT *pen) {
     float cx, cy;
     ArchCentre(&cx, &cy);
     return DrawPortalSketch(*this, pen,
-                            {floorHalfWidth, floorHalfWidth, 0, wallHeight, floorThickness, wallThickness, cy,
-                             CrownRadius(), crownHalfAngle, crownThickness, crownSpringingThickness});
+                            {floorHalfWidth, floorHalfWidth, 0, wallHeight, floorThickness,
+                             wallThickness, cy, CrownRadius(), crownHalfAngle, crownThickness,
+                             crownSpringingThickness});
 }
 
 // ---------------------------------------------------------------- type 5
@@ -470,7 +473,8 @@ void CLining_ChengMenDX_FanGong::ReportBottomSprings(FILE *fp) {
 }
 
 int CLining_ChengMenDX_FanGong::CheckBottom() {
-    return CheckPositive("底拱半宽", invertHalfWidth) || CheckAngle("底拱半中心角", invertHalfAngle) ||
+    return CheckPositive("底拱半宽", invertHalfWidth) ||
+                   CheckAngle("底拱半中心角", invertHalfAngle) ||
                    CheckPositive("底拱厚度", invertThickness)
                ? -1
                : 0;
@@ -566,9 +570,9 @@ int CLining_ChengMenDX_FanGong::DrawCalcSketch(CBase_SGT *pen) {
     float cx, cy;
     ArcCentre(&cx, &cy, 1);
     return DrawPortalSketch(*this, pen,
-                            {invertHalfWidth, invertHalfWidth, InvertRise(), wallHeight, invertThickness,
-                             wallThickness, cy, ArcRadius(1), crownHalfAngle, crownThickness,
-                             crownSpringingThickness});
+                            {invertHalfWidth, invertHalfWidth, InvertRise(), wallHeight,
+                             invertThickness, wallThickness, cy, ArcRadius(1), crownHalfAngle,
+                             crownThickness, crownSpringingThickness});
 }
 
 // ---------------------------------------------------------------- type 4
@@ -689,9 +693,10 @@ int YuanJiao::DrawCalcSketch(CBase_SGT *pen) {
     float cx, cy;
     ArchCentre(&cx, &cy);
     const float B = floorHalfWidth, r = cornerRadius;
-    const int rc = DrawPortalSketch(*this, pen,
-                                    {B, B + r, r, wallHeight, floorThickness, wallThickness, cy,
-                                     CrownRadius(), crownHalfAngle, crownThickness, crownSpringingThickness});
+    const int rc =
+        DrawPortalSketch(*this, pen,
+                         {B, B + r, r, wallHeight, floorThickness, wallThickness, cy, CrownRadius(),
+                          crownHalfAngle, crownThickness, crownSpringingThickness});
     if (rc == 0) {
         pen->Push_ENV();
         pen->SetCurColor("4");

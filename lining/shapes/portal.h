@@ -12,7 +12,8 @@
 
 class CLiningPortal : public CLining {
   public:
-    void ReadData(CJsRecordReader &rd) override;    // base line, the bottom's lines, wall and crown lines
+    void
+    ReadData(CJsRecordReader &rd) override; // base line, the bottom's lines, wall and crown lines
     int SaveData(FILE *fp) override;
     int ReportParams(FILE *fp) override;
     int Calculate(FILE *report) override;
@@ -23,10 +24,10 @@ class CLiningPortal : public CLining {
     int GetBoundRect(CFRect *rect) override; // ∓ the wall axis, 0 to the top
 
     virtual float CrownRadius() const = 0;
-    float TotalHeight() const; // the top above the lowest point
+    float TotalHeight() const;                 // the top above the lowest point
     void ArchCentre(float *x, float *y) const; // the crown's centre; nothing for a null pointer
-    virtual float WallFoot() const = 0;  // the wall foot above the lowest point
-    virtual float WallX() const = 0;     // the wall axis off the vertical axis
+    virtual float WallFoot() const = 0;        // the wall foot above the lowest point
+    virtual float WallX() const = 0;           // the wall axis off the vertical axis
 
     // A member of the chain with its table and its centre line.
     struct Part {

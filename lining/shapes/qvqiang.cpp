@@ -68,8 +68,9 @@ int CLining_QvQiang::GetKeyPoints(float *invertX, float *invertY, float *sideX, 
                                   float *f, float *X, float *h, float *R3) {
     const Points p = Compute();
     const float a3 = Radians(crownHalfAngle);
-    const float out[13] = {0,   invertRadius, p.xs, p.ys, 0,   p.Hs - p.R3 * std::cos(a3), p.A,
-                           p.d, p.X - p.A,    p.Hs - p.d, p.X, p.h,                        p.R3};
+    const float out[13] = {
+        0,         invertRadius, p.xs, p.ys, 0,   p.Hs - p.R3 * std::cos(a3), p.A, p.d,
+        p.X - p.A, p.Hs - p.d,   p.X,  p.h,  p.R3};
     float *to[13] = {invertX, invertY, sideX, sideY, crownX, crownY, A, d, e, f, X, h, R3};
     for (int k = 0; k < 13; ++k)
         if (to[k])
@@ -89,7 +90,9 @@ float CLining_QvQiang::CrownRadius() {
     return r;
 }
 
-float CLining_QvQiang::HalfWidth() const { return Compute().X; }
+float CLining_QvQiang::HalfWidth() const {
+    return Compute().X;
+}
 
 float CLining_QvQiang::TotalHeight() const {
     const Points p = Compute();
@@ -130,8 +133,9 @@ int CLining_QvQiang::CheckGeometry() {
         CheckNotNegative("侧拱圆心至顶拱脚高", sideCentreToCrownFoot))
         return -1;
     const float R2 = sideRadius;
-    for (auto [what, h] : {std::pair<const char *, float>{"侧拱圆心至仰拱脚高", sideCentreToInvertFoot},
-                           {"侧拱圆心至顶拱脚高", sideCentreToCrownFoot}})
+    for (auto [what, h] :
+         {std::pair<const char *, float>{"侧拱圆心至仰拱脚高", sideCentreToInvertFoot},
+          {"侧拱圆心至顶拱脚高", sideCentreToCrownFoot}})
         if (h > R2) {
             tell_error1(201, "衬砌参数“%s”的值%g大于侧拱半径%g，侧拱不能成形，不能计算！", what, h,
                         R2);
@@ -150,7 +154,8 @@ CLiningHorseshoe::Member CLining_QvQiang::SideMember(int n) {
                  nullptr, nullptr, nullptr, nullptr); // refreshes the derived angles
     const Points p = Compute();
     const Arc a = SideArc();
-    const float joint = JH_GetAngle(0, invertRadius, -p.A, p.d) - JH_GetAngle(a.cx, a.cy, -p.A, p.d);
+    const float joint =
+        JH_GetAngle(0, invertRadius, -p.A, p.d) - JH_GetAngle(a.cx, a.cy, -p.A, p.d);
     return SideArcMember(n,
                          {.R = a.r,
                           .t1 = sideThickness,

@@ -10,14 +10,18 @@
 
 using namespace lining_angles;
 
-float CLiningSideCrown::SideArchRise() const { return sideRadius * std::sin(Radians(sideAngle)); }
+float CLiningSideCrown::SideArchRise() const {
+    return sideRadius * std::sin(Radians(sideAngle));
+}
 float CLiningSideCrown::CrownRise() const {
     return crownRadius * (1 - std::cos(Radians(crownHalfAngle)));
 }
 float CLiningSideCrown::CrownHalfChord() const {
     return crownRadius * std::sin(Radians(crownHalfAngle));
 }
-float CLiningSideCrown::TotalHeight() const { return SideArchRise() + CrownRise(); }
+float CLiningSideCrown::TotalHeight() const {
+    return SideArchRise() + CrownRise();
+}
 
 void CLiningSideCrown::ReadData(CJsRecordReader &rd) {
     using namespace lining_io;
@@ -46,8 +50,8 @@ int CLiningSideCrown::SaveData(FILE *fp) {
     if (!fp)
         return -1;
     CLining::SaveData(fp);
-    fprintf(fp, "%d,%d,%d,%f,%f\n", symmetric, supportTypeLeft, supportTypeRight,
-            supportSpringLeft, supportSpringRight);
+    fprintf(fp, "%d,%d,%d,%f,%f\n", symmetric, supportTypeLeft, supportTypeRight, supportSpringLeft,
+            supportSpringRight);
     fprintf(fp, "%f,%f,%f,%f\n", sideRadius, sideAngle, sideSpringLeft, sideSpringRight);
     fprintf(fp, "%f,%f,%f,%f\n", crownRadius, crownHalfAngle, crownSpringLeft, crownSpringRight);
     fprintf(fp, "%f,%f,%f\n", sideFootThickness, springingThickness, crownThickness);
@@ -63,11 +67,17 @@ int CLiningSideCrown::ReportParams(FILE *fp) {
     fprintf(fp, "    侧拱角度：          \t\t%10.3f(度)\n", sideAngle);
     fprintf(fp, "    顶拱半径：          \t\t%10.3f(m)\n", crownRadius);
     fprintf(fp, "    顶拱半中心角：      \t\t%10.3f(度)\n", crownHalfAngle);
-    fprintf(fp, colon ? "    侧拱拱脚厚度：      \t\t%10.3f(m)\n" : "    侧拱拱脚厚度        \t\t%10.3f(m)\n",
+    fprintf(fp,
+            colon ? "    侧拱拱脚厚度：      \t\t%10.3f(m)\n"
+                  : "    侧拱拱脚厚度        \t\t%10.3f(m)\n",
             sideFootThickness);
-    fprintf(fp, colon ? "    顶拱拱脚厚度：      \t\t%10.3f(m)\n" : "    顶拱拱脚厚度        \t\t%10.3f(m)\n",
+    fprintf(fp,
+            colon ? "    顶拱拱脚厚度：      \t\t%10.3f(m)\n"
+                  : "    顶拱拱脚厚度        \t\t%10.3f(m)\n",
             springingThickness);
-    fprintf(fp, colon ? "    顶拱拱顶厚度：      \t\t%10.3f(m)\n" : "    顶拱拱顶厚度        \t\t%10.3f(m)\n",
+    fprintf(fp,
+            colon ? "    顶拱拱顶厚度：      \t\t%10.3f(m)\n"
+                  : "    顶拱拱顶厚度        \t\t%10.3f(m)\n",
             crownThickness);
     if (symmetric) {
         ReportSupport(fp, "    支座类型：          \t\t%s\n",

@@ -23,8 +23,8 @@ class CLiningSideCrown : public CLiningOpen {
     float CrownHalfChord() const; // R2 sin β
     float TotalHeight() const;    // SideArchRise + CrownRise
 
-    float sideRadius = 5.0f; // m
-    float sideAngle = 60;    // degrees
+    float sideRadius = 5.0f;                           // m
+    float sideAngle = 60;                              // degrees
     float sideSpringLeft = 500, sideSpringRight = 500; // MN/m³
     float crownRadius = 3.0f;
     float crownHalfAngle = 30;
@@ -41,15 +41,17 @@ class CLiningSideCrown : public CLiningOpen {
     // The side arch of a side (1 left, from the support up; 0 right, from its
     // top down to the support), without its joint angle.
     virtual OpenMember SideArch(int n, int left, int whole) = 0;
-    virtual float JointAngle() const = 0;           // at the side-arch tops, rad
-    virtual float CrownStart(int left) const = 0;   // runner's start position of a crown half
+    virtual float JointAngle() const = 0;         // at the side-arch tops, rad
+    virtual float CrownStart(int left) const = 0; // runner's start position of a crown half
     virtual const char *CrownHeading(int whole, int left) const = 0;
     virtual int ThicknessLabelsWithColon() const = 0;
     virtual int SideGroutArrows() const = 0; // arrows along a side arch, less one
     // Where a side arch's pair stands, as a fraction of the arch from its support.
     virtual float SideLabelPlace() const = 0;
     void DrawMemberRebarLabels(CBase_SGT *pen, const ChainFigure &fig) override;
-    float SideSpring(int left) const { return left || symmetric ? sideSpringLeft : sideSpringRight; }
+    float SideSpring(int left) const {
+        return left || symmetric ? sideSpringLeft : sideSpringRight;
+    }
     float CrownSpring(int left) const {
         return left || symmetric ? crownSpringLeft : crownSpringRight;
     }

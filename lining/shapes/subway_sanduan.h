@@ -25,9 +25,7 @@ class CLining_SubWay_SanDuan : public CLiningThreeCentred {
     float LowerArcEndThickness() const override { return wallThickness; }
     float UpperArcStartThickness() const override { return wallThickness; }
     const char *LowerArcHeading() const override { return "\n侧底圆角(从右向左等分%d段):\n\n"; }
-    const char *UpperArcHeading() const override {
-        return "\n侧顶圆角(从侧拱脚向右等分%d段):\n\n";
-    }
+    const char *UpperArcHeading() const override { return "\n侧顶圆角(从侧拱脚向右等分%d段):\n\n"; }
     void DrawOwnDimensions(CBase_SGT *pen, const ThreeCentredGeometry &g, float x) override;
     int DimensionSideArcAngles() const override { return 0; }
     float HalfWidthDimensionLevel() const override { return 0; }

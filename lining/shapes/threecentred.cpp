@@ -86,7 +86,7 @@ int CLiningThreeCentred::GetBoundRect(CFRect *rect) {
 }
 
 std::vector<CLiningThreeCentred::Part> CLiningThreeCentred::Parts(int n,
-                                                                   const ThreeCentredGeometry &g) {
+                                                                  const ThreeCentredGeometry &g) {
     using Runner = std::function<int(const int *, const int *, double *, double *)>;
     std::vector<Part> out;
     auto add = [&](const MemberSpan &span, float joint, const char *heading, Runner run,
@@ -198,8 +198,8 @@ int CLiningThreeCentred::Calculate(FILE *report) {
         WriteResultTableHeader(report);
         for (size_t k = 0; k < parts.size(); ++k) {
             const Part &p = parts[k];
-            WriteLiningMemberTable(*this, n, p.heading, 0, nodes.data() + 6 * k * (n + 1),
-                                   p.spring, p.tFirst, p.tLast, report, static_cast<int>(k));
+            WriteLiningMemberTable(*this, n, p.heading, 0, nodes.data() + 6 * k * (n + 1), p.spring,
+                                   p.tFirst, p.tLast, report, static_cast<int>(k));
         }
     });
     return rc;
@@ -250,8 +250,8 @@ void CLiningThreeCentred::DrawSketchDimensions(CBase_SGT *pen) {
             DrawFigureRadius(pen, s, th, cx, cy, r, (a0Deg + a1Deg) / 2, g.topY / 2);
         if (angle) {
             snprintf(txt, sizeof txt, "%.1f", std::fabs(a1Deg - a0Deg));
-            pen->Draw_DimJiaoDu(at.x * s, at.y * s, std::min(a0Deg, a1Deg),
-                                std::max(a0Deg, a1Deg), txt, th / 2);
+            pen->Draw_DimJiaoDu(at.x * s, at.y * s, std::min(a0Deg, a1Deg), std::max(a0Deg, a1Deg),
+                                txt, th / 2);
         }
     };
     const float t1 = g.theta1 * kDeg, p2 = g.phi2 * kDeg, t3 = g.theta3 * kDeg, p4 = g.phi4 * kDeg;

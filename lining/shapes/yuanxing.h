@@ -23,8 +23,8 @@ class CLining_YuanXing : public CLiningClosed {
     // with eleven arrows from the left end of the horizontal diameter round
     // to the right one, "%.1f" of p inside the tail above the bottom.
     int DrawGroutLoads(CBase_SGT *pen) override;
-    int IsQuarterModel() override;               // loads symmetric about both axes
-    int GetBoundRect(CFRect *rect) override;     // −R..R, 0..2R
+    int IsQuarterModel() override;           // loads symmetric about both axes
+    int GetBoundRect(CFRect *rect) override; // −R..R, 0..2R
     // c·t (N, Q) or c·t²/4 (M) outward off the centre line of the pass's half,
     // invert and crown each a line of their own, scaled so that it stands the
     // diagram scale × R off; labels at both ends of the invert and, on pass 1,

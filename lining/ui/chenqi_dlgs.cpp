@@ -10,8 +10,6 @@
 #include "app/kvids.h"
 #include "app/mainframe.h"
 #include "app/report_convert.h"
-#include "services/itemdata.h"
-#include "services/toolpath.h"
 #include "corekit_qt/dtview.h"
 #include "corekit_qt/tablewnd.h"
 #include "ctlkit.h"
@@ -19,6 +17,8 @@
 #include "lining/chenqidata0.h"
 #include "lining/chenqijisuan.h"
 #include "lining/chenqiresult.h"
+#include "services/itemdata.h"
+#include "services/toolpath.h"
 #include "winapi.h"
 
 #include <QCheckBox>
@@ -143,7 +143,8 @@ void CDlg_CS_ChenQi2::OnLoadProgram() {
         return;
     data->ExchangeExOut(KvExchangeFilePath(), 1);
     // The old answer is removed first, so an earlier run's loads never pass for this one's.
-    const int ran = RunExchangeProgram("loadtool.exe", "HeZaiCQ", {"CQCWHZ", "CQHWHZ"}, kLoadProgramError);
+    const int ran =
+        RunExchangeProgram("loadtool.exe", "HeZaiCQ", {"CQCWHZ", "CQHWHZ"}, kLoadProgramError);
     if (ran == kToolStopped)
         TellToolStopped("衬砌荷载程序");
     if (ran < 0)
@@ -194,9 +195,15 @@ int CDlg_CS_ChenQi4::Create() {
 }
 
 // ---------------------------------------------------------------- module dialogs
-CJsDataBase *CDlgChenQiBase::GetDataObj() { return data; }
-CJsResultBase *CDlgChenQiBase::GetResultObj() { return calc ? calc->result : nullptr; }
-CJiSuanBase *CDlgChenQiBase::GetCalcObj() { return calc; }
+CJsDataBase *CDlgChenQiBase::GetDataObj() {
+    return data;
+}
+CJsResultBase *CDlgChenQiBase::GetResultObj() {
+    return calc ? calc->result : nullptr;
+}
+CJiSuanBase *CDlgChenQiBase::GetCalcObj() {
+    return calc;
+}
 
 CDlgChenQi::CDlgChenQi(QWidget *parent) : CDlgChenQiBase(2225, parent) {}
 
@@ -251,10 +258,14 @@ int CDlgChenQi::InitDlg() {
 CDlg_CS_ChenQiPage *CDlgChenQi::Page(int i) const {
     CDlgChenQi *self = const_cast<CDlgChenQi *>(this);
     switch (i) {
-    case 0: return &self->m_page1;
-    case 1: return &self->m_page2;
-    case 2: return &self->m_page3;
-    default: return &self->m_page4;
+    case 0:
+        return &self->m_page1;
+    case 1:
+        return &self->m_page2;
+    case 2:
+        return &self->m_page3;
+    default:
+        return &self->m_page4;
     }
 }
 
@@ -271,7 +282,6 @@ void CDlgChenQi::OnTabChange(int index) {
     Page(index)->Refresh();
     RedrawSketch();
 }
-
 
 std::intptr_t CDlgChenQi::OnKvMessage(unsigned msg, std::intptr_t, std::intptr_t) {
     if (msg == WM_KV_TABLE_CHANGED) {
@@ -390,7 +400,6 @@ void CDlgChenQiModify::RefreshDlg() {
     RedrawRebar();
 }
 
-
 std::intptr_t CDlgChenQiModify::OnKvMessage(unsigned msg, std::intptr_t, std::intptr_t) {
     if (msg == WM_KV_TABLE_CHANGED)
         m_tab.UpdateTable();
@@ -437,8 +446,9 @@ int CDlgChenQiCS::InitDlg() {
 }
 
 // The host shows another drawing: the options are those of the drawing shown.
-void CDlgChenQiCS::RefreshDlg() { m_tab.UpdateTable(); }
-
+void CDlgChenQiCS::RefreshDlg() {
+    m_tab.UpdateTable();
+}
 
 std::intptr_t CDlgChenQiCS::OnKvMessage(unsigned msg, std::intptr_t, std::intptr_t) {
     if (msg == WM_KV_DATA_CHANGED)
@@ -447,7 +457,8 @@ std::intptr_t CDlgChenQiCS::OnKvMessage(unsigned msg, std::intptr_t, std::intptr
 }
 
 // ---------------------------------------------------------------- load import
-CDlgGetHeZai::CDlgGetHeZai(QWidget *parent) : CKvDialog(parent), own(std::make_unique<CChenQiData0>()) {
+CDlgGetHeZai::CDlgGetHeZai(QWidget *parent)
+    : CKvDialog(parent), own(std::make_unique<CChenQiData0>()) {
     setObjectName("2155");
     setWindowTitle(QStringLiteral("导入荷载"));
     auto *lay = new QVBoxLayout(this);
@@ -535,9 +546,9 @@ void OnCalcLining(CMainFrame &frame) {
         KvBindRecordToItem(frame, G_ChenQiData, kvid::ID_CALC_LINING);
     }
     G_ChenQiData0.moduleName = "CHENQI";
-    G_ChenQiData0.itemName = project ? frame.m_strItemName
-                                     : (G_ChenQiData0.itemName.empty() ? std::string("衬砌")
-                                                                      : G_ChenQiData0.itemName);
+    G_ChenQiData0.itemName =
+        project ? frame.m_strItemName
+                : (G_ChenQiData0.itemName.empty() ? std::string("衬砌") : G_ChenQiData0.itemName);
     G_ChenQiData0.fileBase = G_ChenQiData.m_strFileName + "_CHENQI";
 
     CDlgChenQi input;
@@ -560,4 +571,6 @@ void OnCalcLining(CMainFrame &frame) {
         ShowResults(&G_ChenQiData);
 }
 
-void RegisterLiningCommands() { RegisterCalcCommand(kvid::ID_CALC_LINING, OnCalcLining); }
+void RegisterLiningCommands() {
+    RegisterCalcCommand(kvid::ID_CALC_LINING, OnCalcLining);
+}

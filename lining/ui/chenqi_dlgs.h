@@ -147,8 +147,8 @@ class CDlgChenQi : public CDlgChenQiBase {
     void OnTabChange(int index);
     CDlg_CS_ChenQiPage *Page(int i) const;
 
-    CEnTabCtrl *m_pTab = nullptr; // 2003
-    CDxfWnd *m_pPreview = nullptr; // 2000
+    CEnTabCtrl *m_pTab = nullptr;   // 2003
+    CDxfWnd *m_pPreview = nullptr;  // 2000
     QTextEdit *m_pPrompt = nullptr; // 2001
     std::unique_ptr<CBase_SGT> m_pModel;
     CDlg_CS_ChenQi1 m_page1;

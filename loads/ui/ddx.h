@@ -19,7 +19,6 @@ class QWidget;
 
 namespace kvloads_ui {
 
-
 // Writes the text to "Message.Box"; false when it could not be written.
 bool WriteResultFile(const std::string &utf8);
 // Shows "Message.Box" in the pane, or the write-failure text when the last

@@ -49,7 +49,6 @@ QLabel *MakeLabel(QWidget *parent, int id, const QString &text) {
     return l;
 }
 
-
 // A class radio pair 1295 "甲类" / 1116 "乙类" in a group box "工程类别".
 QGroupBox *MakeClassGroup(QWidget *parent, QRadioButton **jia, QRadioButton **yi) {
     auto *g = new QGroupBox(QStringLiteral("工程类别"), parent);
@@ -644,7 +643,8 @@ void RunDlgCjq(QWidget *parent) {
 
 void RegisterLoadCommands() {
     // The look-up dialogs and the sheet run without a parent, as the frame's other statics.
-    RegisterCalcCommand(kvid::ID_CALC_FORMULA_LOADS, [](CMainFrame &) { RunDlgFormulaSheet(nullptr); });
+    RegisterCalcCommand(kvid::ID_CALC_FORMULA_LOADS,
+                        [](CMainFrame &) { RunDlgFormulaSheet(nullptr); });
     RegisterCalcCommand(kvid::ID_CALC_TABLE_LOADS, [](CMainFrame &) { RunDlgTableSheet(nullptr); });
     RegisterCalcCommand(kvid::ID_CALC_DOORFRAME_LOAD, [](CMainFrame &) { RunDlgMkq(nullptr); });
     RegisterCalcCommand(kvid::ID_CALC_ANTICOLLAPSE_LOAD, [](CMainFrame &) { RunDlgFdt(nullptr); });

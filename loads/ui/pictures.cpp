@@ -256,7 +256,9 @@ using D = CDxsGongShiData;
 const HelpSpec kHelpSpecs[] = {
     {"IDB_BITMAP_SOIL",
      "非饱和土参数",
-     {{"波速比γ", &D::gamma, ""}, {"起始压力波速vo", &D::vo, "m/s"}, {"应变恢复比δ", &D::delta, ""}},
+     {{"波速比γ", &D::gamma, ""},
+      {"起始压力波速vo", &D::vo, "m/s"},
+      {"应变恢复比δ", &D::delta, ""}},
      {"γ、vo、δ 按土的类别查 GB50038-2005", "非饱和土的土中压缩波参数表"}},
     {"IDB_BITMAP_SOIL1",
      "饱和土参数",
@@ -309,8 +311,8 @@ bool DxsHelpTable(const QString &name, HelpTable *table) {
         HelpTable t;
         t.title = QString::fromUtf8(spec.title);
         for (const HelpSpec::Field &f : spec.fields)
-            t.rows.push_back({QString::fromUtf8(f.label), Value(start.*f.value),
-                              QString::fromUtf8(f.unit)});
+            t.rows.push_back(
+                {QString::fromUtf8(f.label), Value(start.*f.value), QString::fromUtf8(f.unit)});
         if (!t.rows.empty())
             t.source = QStringLiteral("表中为本程序公式计算的缺省值");
         t.consult = {QString::fromUtf8(spec.consult[0]), QString::fromUtf8(spec.consult[1])};

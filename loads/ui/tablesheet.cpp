@@ -322,13 +322,13 @@ CDxs_WQ::CDxs_WQ(WallTableInput &state, QWidget *parent) : CLoadTablePage(parent
     cl->addWidget(jia);
     cl->addWidget(yi);
     auto *sat = Named(new QCheckBox(QStringLiteral("饱和土"), this), 1079);
-    auto *soil =
-        MakeCombo(this, 1273,
-              {QStringLiteral("碎石土"), QStringLiteral("砂土(粗砂中砂)"),
-               QStringLiteral("砂土(细砂粉砂)"), QStringLiteral("粉土"),
-               QStringLiteral("粘性土(坚硬，硬塑)"), QStringLiteral("粘性土(可塑)"),
-               QStringLiteral("粘性土(软塑，流塑)"), QStringLiteral("老粘性土"),
-               QStringLiteral("红粘土"), QStringLiteral("湿陷性黄土"), QStringLiteral("淤泥质土")});
+    auto *soil = MakeCombo(this, 1273,
+                           {QStringLiteral("碎石土"), QStringLiteral("砂土(粗砂中砂)"),
+                            QStringLiteral("砂土(细砂粉砂)"), QStringLiteral("粉土"),
+                            QStringLiteral("粘性土(坚硬，硬塑)"), QStringLiteral("粘性土(可塑)"),
+                            QStringLiteral("粘性土(软塑，流塑)"), QStringLiteral("老粘性土"),
+                            QStringLiteral("红粘土"), QStringLiteral("湿陷性黄土"),
+                            QStringLiteral("淤泥质土")});
     auto *mat = MakeCombo(this, 1278, {QStringLiteral("砖砌体"), QStringLiteral("钢筋混凝土")});
     auto *air = MakeNumberEdit(this, 1082);
     m_edCover = MakeNumberEdit(this, 1029);

@@ -161,7 +161,8 @@ CBOXMKQJS::CBOXMKQJS(QWidget *parent) : CMemberDlg(parent, G_MkqJs_MKQ) {
     m_ddx.BindFloat(AddRowEdit(form, row, IDC_QE, "qe(kN/m2)"), &m_fQe);
     m_ddx.BindFloat(AddRowEdit(form, row, IDC_QI, "qi(kN/m)"), &m_fQi);
     m_ddx.BindFloat(AddRowEdit(form, row, IDC_LA, "门洞边长La(m)", IDC_LALABEL), &m_fLa);
-    m_ddx.BindFloat(AddRowEdit(form, row, IDC_SHEARADJ, "砼抗剪强度调整系数", IDC_SHEARLABEL), &m_fShearAdj);
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_SHEARADJ, "砼抗剪强度调整系数", IDC_SHEARLABEL),
+                    &m_fShearAdj);
     auto *steam = AddRowCheck(form, row, IDC_STEAM, "蒸气养护或掺早强剂");
     m_ddx.BindCheck(steam, &m_nSteam);
     auto *crack = AddRowCheck(form, row, IDC_CRACK, "抗裂验算(c/h0 ≤1时，按牛腿验算抗裂)");
@@ -361,7 +362,8 @@ int CBOXMKQJS::OnCompute() {
     int completed = 0;
     CalcDoorFrameWall(r, AskCantilever, &completed);
     ShowMessageBoxText(m_pane);
-    WriteMemberResults(r, [&r](FILE *fp, CBase_SGT *pen) { WriteDoorFrameWallResults(r, fp, pen); });
+    WriteMemberResults(r,
+                       [&r](FILE *fp, CBase_SGT *pen) { WriteDoorFrameWallResults(r, fp, pen); });
     r.SaveData((G_strWorkPath + r.m_strFileName + ".dat").c_str());
     if (completed)
         return 1;

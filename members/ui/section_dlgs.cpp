@@ -6,9 +6,9 @@
 #include "app/dlghelpers.h"
 #include "app/mainframe.h"
 #include "app/report_convert.h"
-#include "services/itemdata.h"
 #include "matcodes.h"
 #include "members/section_sketch.h"
+#include "services/itemdata.h"
 #include "winapi.h"
 
 #include <QCheckBox>
@@ -143,8 +143,8 @@ QPixmap CSectionPicture::Picture(int type, int size) {
         // flanges of the full width on top, and at the bottom for an I-section
         const bool bottom = type == SectionSketch::kI;
         QPolygonF poly;
-        poly << QPointF(cx - w / 2, top) << QPointF(cx + w / 2, top) << QPointF(cx + w / 2, top + fl)
-             << QPointF(cx + web / 2, top + fl);
+        poly << QPointF(cx - w / 2, top) << QPointF(cx + w / 2, top)
+             << QPointF(cx + w / 2, top + fl) << QPointF(cx + web / 2, top + fl);
         if (bottom)
             poly << QPointF(cx + web / 2, bot - fl) << QPointF(cx + w / 2, bot - fl)
                  << QPointF(cx + w / 2, bot) << QPointF(cx - w / 2, bot)
@@ -333,7 +333,8 @@ CBOXLJMJS::CBOXLJMJS(QWidget *parent)
     const int shapes[3] = {SectionSketch::kRect, SectionSketch::kT, SectionSketch::kI};
     const char *names[3] = {"矩形截面", "T形截面", "工字形截面"};
     for (int k = 0; k < 3; ++k)
-        m_type->addItem(QIcon(CSectionPicture::Picture(shapes[k], 32)), QString::fromUtf8(names[k]));
+        m_type->addItem(QIcon(CSectionPicture::Picture(shapes[k], 32)),
+                        QString::fromUtf8(names[k]));
     m_picture = new CSectionPicture(this);
     Reg(m_picture, IDC_PICTURE);
     form->addWidget(m_type, row, 0);
@@ -409,7 +410,6 @@ int CBOXLJMJS::OnCompute() {
         },
         [&r](FILE *fp, CBase_SGT *pen) { WriteBeamResults(r, fp, pen); });
 }
-
 
 // ------------------------------------------------------------ column section
 
@@ -536,4 +536,6 @@ int CBOXZJMJS::OnCompute() {
                      [&r](FILE *fp, CBase_SGT *pen) { WriteColumnResults(r, fp, pen); });
 }
 
-void CBOXZJMJS::OnOK() { OnCancel(); }
+void CBOXZJMJS::OnOK() {
+    OnCancel();
+}

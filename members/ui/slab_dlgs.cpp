@@ -9,10 +9,10 @@
 #include "app/itemwnd.h"
 #include "app/mainframe.h"
 #include "app/report_convert.h"
-#include "services/itemdata.h"
+#include "loads/dxsgongshi.h"
 #include "members/member_records.h"
 #include "members/ui/strip_check_dlg.h"
-#include "loads/dxsgongshi.h"
+#include "services/itemdata.h"
 #include "winapi.h"
 
 #include <QCheckBox>
@@ -251,7 +251,6 @@ CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CMemberDlg(parent, G_BanJs_LB) {
                 ControlsToRecord();
         });
     connect(m_beta, &QLineEdit::editingFinished, this, [this] { OnBetaKillFocus(); });
-
 }
 
 QLineEdit *CSlabDlgBase::AddRowEdit(QGridLayout *form, int &row, int id, const char *label,
@@ -480,13 +479,9 @@ template <class Rec> int CMemberDlg<Rec>::RecordToControls() {
     return 1;
 }
 
-template <class Rec>
-float CMemberDlg<Rec>::NaturalFrequency() const
-    requires PlateRecord<Rec>
-{
+template <class Rec> float CMemberDlg<Rec>::NaturalFrequency() const requires PlateRecord<Rec> {
     const PlateOmegaArgs a = m_pRecord->OmegaArgs();
-    return G_DxsGongShi.CalcSlabOmega(a.lx, a.ly, a.t, a.gamma, a.concreteGrade, a.edges,
-                                      a.fixity);
+    return G_DxsGongShi.CalcSlabOmega(a.lx, a.ly, a.t, a.gamma, a.concreteGrade, a.edges, a.fixity);
 }
 
 template class CMemberDlg<BAN_JS_STRUCT>;
@@ -628,7 +623,9 @@ bool CBOXSXBJS::ReadControls() {
     return DdxSave();
 }
 
-void CBOXSXBJS::OwnToRecord() { m_pRecord->m_fShearFactor = m_fShearFactor; }
+void CBOXSXBJS::OwnToRecord() {
+    m_pRecord->m_fShearFactor = m_fShearFactor;
+}
 
 // Sizes, numbers and as are reals in the edits and integers in the record.
 void CBOXSXBJS::SyncFields(KvFieldSync s) {
@@ -723,7 +720,9 @@ void CBOXSXBJS::OnEdgeChanged(int edge) {
     UpdateEdgeCombos();
 }
 
-void CBOXSXBJS::OnBetaKillFocus() { ClampBeta(m_beta, &m_pRecord->m_fBeta); }
+void CBOXSXBJS::OnBetaKillFocus() {
+    ClampBeta(m_beta, &m_pRecord->m_fBeta);
+}
 
 void CBOXSXBJS::RefillMessageList() {
     FillListFromMessageBox(m_list);
@@ -744,7 +743,8 @@ void FillListFromMessageBox(QListWidget *list) {
     }
 }
 
-int WriteMemberResults(const CJsBaseData &r, const std::function<void(FILE *, CBase_SGT *)> &write) {
+int WriteMemberResults(const CJsBaseData &r,
+                       const std::function<void(FILE *, CBase_SGT *)> &write) {
     const std::string rtfPath = G_strWorkPath + r.GetRtfFileName(0);
     const std::string dxfPath = G_strWorkPath + r.GetDxfFileName(0);
     CBase_SGT pen;

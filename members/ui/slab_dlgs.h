@@ -66,7 +66,7 @@ KvSlabHooks &SlabHooks();
 // from G_ShellState (BindMemberRecord) and the dialog on it.
 template <class Dlg, class Rec>
 int RunMemberCommand(int command, Rec &rec, QWidget *parent, int newItem,
-                     std::type_identity_t<Rec *Dlg::*> member) {
+                     std::type_identity_t<Rec * Dlg::*> member) {
     if (G_pMainFrame)
         return KvRunRecordDialog<Dlg, Rec>(*G_pMainFrame, command, rec, member);
     if (SlabHooks().showResults)
@@ -111,8 +111,7 @@ void FillListFromMessageBox(QListWidget *list);
 // created) and the pen, the drawing saved under the record's first DXF name and
 // shown in the drawing view, the report finished (RTF with its drawings) and
 // an RTF part beside it joined. Returns 1 when the report was written.
-int WriteMemberResults(const CJsBaseData &r,
-                       const std::function<void(FILE *, CBase_SGT *)> &write);
+int WriteMemberResults(const CJsBaseData &r, const std::function<void(FILE *, CBase_SGT *)> &write);
 
 // Controls found by their resource ids (object name = the id).
 class CSlabDlgBase : public CKvDialog {
@@ -136,8 +135,7 @@ class CSlabDlgBase : public CKvDialog {
     // true when the key was taken.
     bool EnterMovesOn(QKeyEvent *e);
     // A label and an edit in the next row of a two-column grid.
-    QLineEdit *AddRowEdit(QGridLayout *form, int &row, int id, const char *label,
-                          int labelId = 0);
+    QLineEdit *AddRowEdit(QGridLayout *form, int &row, int id, const char *label, int labelId = 0);
     // A check box over both columns of the next row of a two-column grid.
     QCheckBox *AddRowCheck(QGridLayout *form, int &row, int id, const char *text);
     // A label and a combo in the next row of a two-column grid.
@@ -238,8 +236,7 @@ template <class Rec> class CMemberDlg : public CMemberDlgBase {
     int ControlsToRecord() override;
     int RecordToControls() override; // 1
     // Natural frequency ω (1/s) of a plate record as it stands.
-    float NaturalFrequency() const
-        requires PlateRecord<Rec>;
+    float NaturalFrequency() const requires PlateRecord<Rec>;
 
   protected:
     CJsBaseData *Record() const override { return m_pRecord; }

@@ -29,8 +29,8 @@ class CDlgQY : public CSlabDlgBase {
     int m_nPosition = 0;
     std::string m_strResult;
     int m_nHeight = 3000, m_nThickness = 300, m_nAs = 35;
-    int m_nCon = 30;  // concrete grade of the list's text
-    int m_nRein = 3;  // rebar grade number
+    int m_nCon = 30; // concrete grade of the list's text
+    int m_nRein = 3; // rebar grade number
     float m_fMoment = 0;
 
   protected:

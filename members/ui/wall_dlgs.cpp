@@ -7,9 +7,9 @@
 #include "app/dlghelpers.h"
 #include "app/mainframe.h"
 #include "app/report_convert.h"
-#include "services/itemdata.h"
-#include "members/ui/strip_check_dlg.h"
 #include "loads/dxsgongshi.h"
+#include "members/ui/strip_check_dlg.h"
+#include "services/itemdata.h"
 #include "winapi.h"
 
 #include <QCheckBox>
@@ -93,7 +93,9 @@ int CommandOfKind(int kind) {
     return kind >= 0 && kind < 4 ? kCmd[kind] : ID_CALC_OUTER_WALL_CMD;
 }
 
-void EnsureFileBase(QIANG_JS_STRUCT &r) { EnsureMemberFileBase(r, CommandOfKind(r.m_nKind)); }
+void EnsureFileBase(QIANG_JS_STRUCT &r) {
+    EnsureMemberFileBase(r, CommandOfKind(r.m_nKind));
+}
 
 } // namespace
 
@@ -119,10 +121,10 @@ int RunWallCommand(int command, QWidget *parent, int newItem) {
     if (!rec)
         return -1;
     const bool inner = command == ID_CALC_INNER_WALL_CMD;
-    rec->m_nKind = inner ? 3
-                         : (command == ID_CALC_OUTER_WALL_CMD
-                                ? 0
-                                : (command == ID_CALC_EXPOSED_WALL_CMD ? 1 : 2));
+    rec->m_nKind =
+        inner ? 3
+              : (command == ID_CALC_OUTER_WALL_CMD ? 0
+                                                   : (command == ID_CALC_EXPOSED_WALL_CMD ? 1 : 2));
     if (!inner)
         return RunMemberCommand<CBOXQJMJS>(command, *rec, parent, newItem, &CBOXQJMJS::m_pRecord);
     if (G_pMainFrame) {
@@ -180,15 +182,19 @@ CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CWallDlgBase(parent, G_QiangJs_WQ) {
     auto *desc = AddRowEdit(form, row, IDC_DESC, "说明");
     m_ddx.BindText(desc, &m_strDescription);
     AddGradeCombos(form, row, "砼强度等级:", "纵筋级别:");
-    m_ddx.BindFloat(AddRowEdit(form, row, IDC_A, "墙宽a(m):", IDC_ALABEL), &m_fA, true, 1e-8f, 99.0f);
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_A, "墙宽a(m):", IDC_ALABEL), &m_fA, true, 1e-8f,
+                    99.0f);
     m_ddx.BindFloat(AddRowEdit(form, row, IDC_B, "墙高b(m):"), &m_fB, true, 1e-8f, 100.0f);
-    m_ddx.BindFloat(AddRowEdit(form, row, IDC_S, "竖向均布荷载设计值(kN/m):", IDC_SLABEL), &m_fS, true, 0.0f,
-                    1e8f);
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_S, "竖向均布荷载设计值(kN/m):", IDC_SLABEL), &m_fS,
+                    true, 0.0f, 1e8f);
     m_ddx.BindInt(AddRowEdit(form, row, IDC_T, "墙厚t(mm):"), &m_nT, true, 0, 32767);
-    m_ddx.BindFloat(AddRowEdit(form, row, IDC_Q, "墙面均布荷载设计值(kPa):"), &m_fQ, true, 0.0f, 1e8f);
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_Q, "墙面均布荷载设计值(kPa):"), &m_fQ, true, 0.0f,
+                    1e8f);
     m_ddx.BindFloat(AddRowEdit(form, row, IDC_P, "墙面三角形荷载设计值(kPa):", IDC_PLABEL), &m_fP);
-    m_ddx.BindFloat(AddRowEdit(form, row, IDC_KMID, "跨中计算放大系数:"), &m_fKMid, true, 0.0f, 100.0f);
-    m_ddx.BindFloat(AddRowEdit(form, row, IDC_KSUP, "支座计算放大系数:"), &m_fKSup, true, 0.0f, 100.0f);
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_KMID, "跨中计算放大系数:"), &m_fKMid, true, 0.0f,
+                    100.0f);
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_KSUP, "支座计算放大系数:"), &m_fKSup, true, 0.0f,
+                    100.0f);
     m_ddx.BindInt(AddRowEdit(form, row, IDC_AS, "配筋计算as (mm):"), &m_nAs, true, 0, 32767);
     auto *steam = AddRowCheck(form, row, IDC_STEAM, "蒸气养护或掺早强剂");
     m_ddx.BindCheck(steam, &m_nSteam);
@@ -281,8 +287,9 @@ void CBOXQJMJS::OnInitDialog() {
     static const char *const kCaption[4] = {"外墙", "临空墙", "单元隔墙"};
     setWindowTitle(QString::fromUtf8(m_nKind >= 0 && m_nKind <= 2 ? kCaption[m_nKind] : "墙计算"));
     ApplySpanMode();
-    Ctl(IDC_PDELTA)->setToolTip(
-        G_guifan == 2010 ? QStringLiteral("是否考虑竖向压力在挠曲杆件中产生的二阶效应；\n"
+    Ctl(IDC_PDELTA)
+        ->setToolTip(G_guifan == 2010
+                         ? QStringLiteral("是否考虑竖向压力在挠曲杆件中产生的二阶效应；\n"
                                           "如果考虑，程序计算时将调整弯矩值。")
                          : QString());
 }
@@ -382,7 +389,9 @@ void CBOXQJMJS::OnEdgeChanged() {
     UpdateEdgeCombos();
 }
 
-void CBOXQJMJS::OnBetaKillFocus() { ClampBeta(m_beta, &m_pRecord->m_fBeta); }
+void CBOXQJMJS::OnBetaKillFocus() {
+    ClampBeta(m_beta, &m_pRecord->m_fBeta);
+}
 
 int CBOXQJMJS::OnCompute() {
     if (!ReadForRun())
@@ -446,8 +455,8 @@ CBOXNQJS::CBOXNQJS(QWidget *parent) : CWallDlgBase(parent, G_QiangJs_NQ) {
     m_ddx.BindText(AddRowEdit(form, row, IDC_DESC, "说明"), &m_strDescription);
     AddGradeCombos(form, row, "砼强度等级:", "纵筋级别:");
     m_ddx.BindFloat(AddRowEdit(form, row, IDC_B, "墙计算高度  b(m):"), &m_fB, true, 1e-8f, 100.0f);
-    m_ddx.BindFloat(AddRowEdit(form, row, IDC_S, "竖向均布荷载设计值(kN/m]:", IDC_SLABEL), &m_fS, true, 0.0f,
-                    1e8f);
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_S, "竖向均布荷载设计值(kN/m]:", IDC_SLABEL), &m_fS,
+                    true, 0.0f, 1e8f);
     m_ddx.BindInt(AddRowEdit(form, row, IDC_T, "墙厚  t(mm):"), &m_nT, true, 0, 32767);
     m_ddx.BindInt(AddRowEdit(form, row, IDC_AS, "配筋计算as (mm):"), &m_nAs, true, 0, 32767);
     auto *steam = AddRowCheck(form, row, IDC_STEAM, "蒸气养护或掺早强剂");
@@ -493,7 +502,9 @@ int CBOXNQJS::OnCompute() {
     return completed;
 }
 
-void CBOXNQJS::OnLoadFile() { LoadChosenFile(); }
+void CBOXNQJS::OnLoadFile() {
+    LoadChosenFile();
+}
 
 void CBOXNQJS::OnOK() {
     ControlsToRecord();

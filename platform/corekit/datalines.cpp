@@ -33,8 +33,12 @@ locale_t CLocale() {
     return loc;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsUnitGap(char c) { return IsBlank(c) || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsUnitGap(char c) {
+    return IsBlank(c) || c == '\r' || c == '\n';
+}
 
 // Converts the whole field (blanks around allowed) or fails.
 template <class T, class F> bool ParseNumber(const std::string &field, T &out, F convert) {
@@ -61,12 +65,15 @@ bool ParseLong(const std::string &f, long &v) {
 }
 
 bool ParseDouble(const std::string &f, double &v) {
-    return ParseNumber(f, v, [](const char *s, char **e) { return strtod_l(s, e, CLocale()); }) && std::isfinite(v);
+    return ParseNumber(f, v, [](const char *s, char **e) { return strtod_l(s, e, CLocale()); }) &&
+           std::isfinite(v);
 }
 
 } // namespace
 
-char *fgets_skip_comment(char *buf, int size, FILE *fp) { return fgets_skip_comment(buf, size, fp, nullptr); }
+char *fgets_skip_comment(char *buf, int size, FILE *fp) {
+    return fgets_skip_comment(buf, size, fp, nullptr);
+}
 
 char *fgets_skip_comment(char *buf, int size, FILE *fp, int *lineNo) {
     if (!buf || size <= 0 || !fp)
@@ -172,7 +179,8 @@ int JSVsscanf::vsscanf(const char *line, const char *format, ...) {
             }
         } else if (conv == 's') {
             char *dst = va_arg(ap, char *);
-            const size_t max = width > 0 ? static_cast<size_t>(width) : static_cast<size_t>(kVsscanfStringMax);
+            const size_t max =
+                width > 0 ? static_cast<size_t>(width) : static_cast<size_t>(kVsscanfStringMax);
             const size_t n = Utf8Cut(field.data(), field.size(), max);
             std::memcpy(dst, field.data(), n);
             dst[n] = '\0';
@@ -211,7 +219,8 @@ int read_one_unit_from_string(const char *text, int *pos, char *unit, int unitSi
     while (i < len && !IsUnitGap(text[i]))
         ++i;
     if (unit && unitSize > 0) {
-        const size_t n = Utf8Cut(text + start, static_cast<size_t>(i - start), static_cast<size_t>(unitSize - 1));
+        const size_t n = Utf8Cut(text + start, static_cast<size_t>(i - start),
+                                 static_cast<size_t>(unitSize - 1));
         std::memcpy(unit, text + start, n);
         unit[n] = '\0';
     }

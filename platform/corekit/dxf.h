@@ -100,15 +100,15 @@ struct DxfStyle {
 };
 
 class DXF {
-public:
+  public:
     DXF();
     virtual ~DXF();
     DXF(const DXF &) = default;
     DXF &operator=(const DXF &) = default;
 
     // --- in-memory drawing
-    void New_MemDxf();  // empty drawing (tables with layer "0", STANDARD style)
-    void Open_MemDxf(); // the same, ready for Read_FileDxf_To_Mem
+    void New_MemDxf();     // empty drawing (tables with layer "0", STANDARD style)
+    void Open_MemDxf();    // the same, ready for Read_FileDxf_To_Mem
     void ClearAllEntity(); // drops the entities, keeps the tables
 
     // --- streaming form: New(path), Add_STyle, Write_Tables, Begin_Entity,
@@ -158,7 +158,7 @@ public:
     int ReadDxfText(const std::string &utf8, const char *nameForMessages = "");
 
     // --- queries
-    CFRect GetFRect() const;     // extents of all entities; all 0 when empty
+    CFRect GetFRect() const;          // extents of all entities; all 0 when empty
     int GetFRect(CFRect *rect) const; // same, returns 0 when empty, else 1
     // Width of a one-line text: half-width characters 0.6, full-width (CJK)
     // 1.0 of height x width factor; `style` null or unknown: factor as given.
@@ -186,7 +186,7 @@ public:
     // null or empty -> 256; anything else -> 256.
     static int ParseColor(const char *color);
 
-protected:
+  protected:
     class TextReader; // ReadDxfText's state and steps
     int LayerIndex(const char *name);
     int LineTypeIndex(const char *name);
@@ -209,8 +209,8 @@ struct SGT_ENV {
     std::string m_DefColor = "7";       // the pen's default colour
     std::string m_CurLayer = "0";
     std::string m_CurLType = "BYLAYER";
-    std::string m_CurStyle;  // text style; empty: "HZ" when defined, else STANDARD
-    float m_fBiLiChi = 100;  // drawing scale 1:m_fBiLiChi (drawing units per paper mm)
+    std::string m_CurStyle;         // text style; empty: "HZ" when defined, else STANDARD
+    float m_fBiLiChi = 100;         // drawing scale 1:m_fBiLiChi (drawing units per paper mm)
     float m_fOrgX = 0, m_fOrgY = 0; // origin offset added to every point drawn
     float m_fTextHeight = 350;      // default text height
     float m_fWidthFactor = 0;       // text width factor; 0: the style's
@@ -226,7 +226,7 @@ struct SGT_ENV {
 };
 
 class CBase_SGT : public DXF, public SGT_ENV {
-public:
+  public:
     CBase_SGT();
     ~CBase_SGT() override;
 
@@ -237,9 +237,12 @@ public:
     void SetCurLineType(const char *ltype);
     void SetCurStyle(const char *style);
     void SetBiLiChi(float scale); // rescales every size setting by scale / old scale
-    void SetOrigin(float x, float y) { m_fOrgX = x; m_fOrgY = y; }
+    void SetOrigin(float x, float y) {
+        m_fOrgX = x;
+        m_fOrgY = y;
+    }
     void Push_ENV();
-    void Pop_ENV(); // an unmatched pop does nothing
+    void Pop_ENV();         // an unmatched pop does nothing
     void Set_Default_ENV(); // the settings of a new pen (keeps the stack)
 
     // --- lines (all points are moved by the origin offset)
@@ -250,7 +253,7 @@ public:
     // taper when they differ). `width` is a common width used when w1 = w2 = 0.
     int Draw_Pline(float x1, float y1, float x2, float y2, float w1, float w2, float width = 0);
     int Draw_PLine(int n, const float *xs, const float *ys, float width = 0, int closed = 0);
-    int DrawLineArrow(float x1, float y1, float x2, float y2); // head at (x2, y2)
+    int DrawLineArrow(float x1, float y1, float x2, float y2);              // head at (x2, y2)
     int Draw_Rect_C(float cx, float cy, float w, float h, float width = 0); // centred rectangle
 
     // --- arcs and circles (degrees)
@@ -262,8 +265,7 @@ public:
     int Draw_Text(float x, float y, float height, float angle, const char *text);
     // Justified text: just = "BL", "BC", "BR", "ML", "MC", "MR", "TL", "TC", "TR"
     // (vertical B/M/T of the text box, horizontal L/C/R).
-    int Draw_Text(float x, float y, float height, float angle, const char *text,
-                  const char *just);
+    int Draw_Text(float x, float y, float height, float angle, const char *text, const char *just);
     // Text along the line (x1, y1) -> (x2, y2), turned to read left to right.
     // place: < 0 before the start (outside), 0..2 from the start, 3..4 centred,
     // 5..9 ending at the end, >= 10 after the end (outside).
@@ -276,7 +278,8 @@ public:
     // counter-clockwise): placed as along the tangent at the text's middle.
     int Draw_Text_Along_Arc(float cx, float cy, float r, float a0, float a1, int mode, int place,
                             const char *text, float height, float offset);
-    int Draw_TuMing(float x, float y, const char *text); // row/drawing title, centred, 1.5 x text height
+    int Draw_TuMing(float x, float y,
+                    const char *text); // row/drawing title, centred, 1.5 x text height
 
     // --- dimensions
     // Linear dimension: the dimension line between the two points (callers place
@@ -293,8 +296,7 @@ public:
     // Angle dimension at (x, y) from angle1 to angle2 (degrees): an arc of
     // radius 8 * size with ticks of `size`, the label (height 2 * size) outside
     // its middle.
-    int Draw_DimJiaoDu(float x, float y, float angle1, float angle2, const char *text,
-                       float size);
+    int Draw_DimJiaoDu(float x, float y, float angle1, float angle2, const char *text, float size);
 
     // --- symbols
     // Break symbol (a line with a zigzag in its middle) from the pen position
@@ -305,8 +307,8 @@ public:
     int Draw_SectionLine(float x1, float y1, float x2, float y2, const char *text);
     // Bar label: a leader from (x, y) to (x + dx, y + dy) and the text there.
     int Draw_GangJin_BiaoZhu(float x, float y, float dx, float dy, const char *text);
-    int Draw_YuanDianGangJin(float x, float y);               // bar dot
-    int Draw_DoNutGangJin(float cx, float cy, float r);        // ring of a circular section
+    int Draw_YuanDianGangJin(float x, float y);                   // bar dot
+    int Draw_DoNutGangJin(float cx, float cy, float r);           // ring of a circular section
     int Draw_RectGangJin_C(float cx, float cy, float w, float h); // stirrup (rounded corners)
     // Force arrow from (x1, y1) to (x2, y2) with label, head length and width.
     int Draw_ForceSymbol(float x1, float y1, float x2, float y2, const char *text, float headLen,
@@ -314,7 +316,7 @@ public:
     int Draw_MomentSymbol(float cx, float cy, float r, int clockwise, const char *text);
     int Draw_BreakLine(float x1, float y1, float x2, float y2);
 
-private:
+  private:
     const char *Style() const;
     float WidthFactor() const;
     std::vector<SGT_ENV> m_envStack;

@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <mutex>
 #include <set>
-#include <fcntl.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -34,10 +34,23 @@ OpenMode ParseMode(const char *mode) {
     const bool plus = std::strchr(mode, '+') != nullptr;
     m.binary = std::strchr(mode, 'b') != nullptr;
     switch (mode[0]) {
-    case 'r': m.read = true; m.write = plus; m.mustExist = true; break;
-    case 'w': m.write = true; m.read = plus; m.truncate = true; break;
-    case 'a': m.write = true; m.read = plus; m.append = true; break;
-    default: return m;
+    case 'r':
+        m.read = true;
+        m.write = plus;
+        m.mustExist = true;
+        break;
+    case 'w':
+        m.write = true;
+        m.read = plus;
+        m.truncate = true;
+        break;
+    case 'a':
+        m.write = true;
+        m.read = plus;
+        m.append = true;
+        break;
+    default:
+        return m;
     }
     m.ok = true;
     return m;
@@ -131,13 +144,15 @@ void RemoveStaleTemps(const std::string &dir, const std::string &prefix) {
 int CreateTempBeside(const std::string &target, std::string &tmpPath) {
     static unsigned counter = 0;
     const size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string dir =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     if (name.size() > kTempNameKeep)
         name.resize(kTempNameKeep); // the suffix must still fit the file system's name limit
     RemoveStaleTemps(dir, "." + name + ".kvtmp");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tmpPath = dir + "." + name + ".kvtmp" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+        tmpPath = dir + "." + name + ".kvtmp" + std::to_string(::getpid()) + "_" +
+                  std::to_string(++counter);
         int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -247,10 +262,18 @@ int MemSeek(void *cookie, off64_t *offset, int whence) {
     auto *f = static_cast<MemFile *>(cookie);
     off64_t base = 0;
     switch (whence) {
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = static_cast<off64_t>(f->pos); break;
-    case SEEK_END: base = static_cast<off64_t>(f->data.size()); break;
-    default: errno = EINVAL; return -1;
+    case SEEK_SET:
+        base = 0;
+        break;
+    case SEEK_CUR:
+        base = static_cast<off64_t>(f->pos);
+        break;
+    case SEEK_END:
+        base = static_cast<off64_t>(f->data.size());
+        break;
+    default:
+        errno = EINVAL;
+        return -1;
     }
     const off64_t p = base + *offset;
     if (p < 0) {
@@ -484,7 +507,8 @@ bool KvReadTextFile(const std::string &path, std::string &utf8) {
 }
 
 namespace {
-bool WriteWhole(const std::string &path, const std::string &content, const char *mode, KvWriteKind kind) {
+bool WriteWhole(const std::string &path, const std::string &content, const char *mode,
+                KvWriteKind kind) {
     FILE *fp = KvFopen(path, mode, kind);
     if (!fp)
         return false;
@@ -506,7 +530,9 @@ bool KvWriteTextFile(const std::string &path, const std::string &utf8) {
 bool KvWriteBinaryFile(const std::string &path, const std::string &bytes) {
     return KvWriteBinaryFile(path, bytes, KvWriteKind::Record);
 }
-FILE *KvFopen(const std::string &path, const char *mode) { return KvFopen(path, mode, KvWriteKind::Record); }
+FILE *KvFopen(const std::string &path, const char *mode) {
+    return KvFopen(path, mode, KvWriteKind::Record);
+}
 
 std::string KvWorkFilePath(const char *name) {
     if (!name)
@@ -519,11 +545,15 @@ std::string KvWorkFilePath(const char *name) {
     return dir + name;
 }
 
-FILE *open_file(const char *name, const char *mode, KvWriteKind kind) { return OpenInWork(name, mode, kind, true); }
+FILE *open_file(const char *name, const char *mode, KvWriteKind kind) {
+    return OpenInWork(name, mode, kind, true);
+}
 FILE *open_file_no_comment(const char *name, const char *mode, KvWriteKind kind) {
     return OpenInWork(name, mode, kind, false);
 }
-FILE *open_file(const char *name, const char *mode) { return open_file(name, mode, KvWriteKind::Record); }
+FILE *open_file(const char *name, const char *mode) {
+    return open_file(name, mode, KvWriteKind::Record);
+}
 FILE *open_file_no_comment(const char *name, const char *mode) {
     return open_file_no_comment(name, mode, KvWriteKind::Record);
 }

@@ -120,7 +120,8 @@ std::string GeneralText(Decimal d, int prec, bool alt, bool upper) {
     Decimal r = d;
     RoundDigits(r, p);
     const int x = r.digits.empty() ? 0 : r.exp10 - 1;
-    std::string s = (x < p && x >= -4) ? FixedText(d, p - 1 - x, alt) : ExpText(d, p - 1, alt, upper);
+    std::string s =
+        (x < p && x >= -4) ? FixedText(d, p - 1 - x, alt) : ExpText(d, p - 1, alt, upper);
     if (!alt) { // trailing zeros of the fraction go, and a point left alone
         const size_t e = s.find_first_of("eE");
         std::string mant = s.substr(0, e), tail = e == std::string::npos ? "" : s.substr(e);
@@ -136,7 +137,8 @@ std::string GeneralText(Decimal d, int prec, bool alt, bool upper) {
 }
 
 // One floating conversion (f F e E g G) with its flags and width.
-void AppendNumber(std::string &out, double v, char conv, const std::string &flags, int width, int prec) {
+void AppendNumber(std::string &out, double v, char conv, const std::string &flags, int width,
+                  int prec) {
     const bool left = flags.find('-') != std::string::npos;
     const bool plus = flags.find('+') != std::string::npos;
     const bool space = flags.find(' ') != std::string::npos;
@@ -148,11 +150,12 @@ void AppendNumber(std::string &out, double v, char conv, const std::string &flag
     if (!finite) {
         body = std::isnan(v) ? "nan" : "inf";
         if (upper)
-            std::transform(body.begin(), body.end(), body.begin(), [](char c) { return char(c - 32); });
+            std::transform(body.begin(), body.end(), body.begin(),
+                           [](char c) { return char(c - 32); });
     } else {
         const Decimal d = ShortestDecimal(v);
         const char c = static_cast<char>(upper ? conv + 32 : conv);
-        body = c == 'f' ? FixedText(d, prec < 0 ? 6 : prec, alt)
+        body = c == 'f'   ? FixedText(d, prec < 0 ? 6 : prec, alt)
                : c == 'e' ? ExpText(d, prec < 0 ? 6 : prec, alt, upper)
                           : GeneralText(d, prec, alt, upper);
     }
@@ -281,8 +284,9 @@ std::string KvVFormat(const char *format, va_list ap) {
             break; // a format cut inside a conversion
         ++p;
         // the conversion with its width and precision as numbers
-        const std::string spec = "%" + flags + (width >= 0 ? std::to_string(width) : std::string()) +
-                                 (prec >= 0 ? "." + std::to_string(prec) : std::string()) + len + conv;
+        const std::string spec =
+            "%" + flags + (width >= 0 ? std::to_string(width) : std::string()) +
+            (prec >= 0 ? "." + std::to_string(prec) : std::string()) + len + conv;
         const bool left = flags.find('-') != std::string::npos;
         if (conv == 's' && len == "l") { // wide string: as printf writes it
             AppendFormatted(out, spec.c_str(), va_arg(ap, const wchar_t *));
@@ -319,31 +323,56 @@ std::string KvVFormat(const char *format, va_list ap) {
         case 'c': // char and wint_t both arrive as int
             AppendFormatted(out, spec.c_str(), va_arg(ap, int));
             break;
-        case 'd': case 'i':
-            if (len == "ll" || len == "q") AppendFormatted(out, spec.c_str(), va_arg(ap, long long));
-            else if (len == "l") AppendFormatted(out, spec.c_str(), va_arg(ap, long));
-            else if (len == "j") AppendFormatted(out, spec.c_str(), va_arg(ap, intmax_t));
-            else if (len == "z") AppendFormatted(out, spec.c_str(), va_arg(ap, size_t));
-            else if (len == "t") AppendFormatted(out, spec.c_str(), va_arg(ap, ptrdiff_t));
-            else AppendFormatted(out, spec.c_str(), va_arg(ap, int));
+        case 'd':
+        case 'i':
+            if (len == "ll" || len == "q")
+                AppendFormatted(out, spec.c_str(), va_arg(ap, long long));
+            else if (len == "l")
+                AppendFormatted(out, spec.c_str(), va_arg(ap, long));
+            else if (len == "j")
+                AppendFormatted(out, spec.c_str(), va_arg(ap, intmax_t));
+            else if (len == "z")
+                AppendFormatted(out, spec.c_str(), va_arg(ap, size_t));
+            else if (len == "t")
+                AppendFormatted(out, spec.c_str(), va_arg(ap, ptrdiff_t));
+            else
+                AppendFormatted(out, spec.c_str(), va_arg(ap, int));
             break;
-        case 'u': case 'o': case 'x': case 'X':
-            if (len == "ll" || len == "q") AppendFormatted(out, spec.c_str(), va_arg(ap, unsigned long long));
-            else if (len == "l") AppendFormatted(out, spec.c_str(), va_arg(ap, unsigned long));
-            else if (len == "j") AppendFormatted(out, spec.c_str(), va_arg(ap, uintmax_t));
-            else if (len == "z") AppendFormatted(out, spec.c_str(), va_arg(ap, size_t));
-            else if (len == "t") AppendFormatted(out, spec.c_str(), va_arg(ap, ptrdiff_t));
-            else AppendFormatted(out, spec.c_str(), va_arg(ap, unsigned));
+        case 'u':
+        case 'o':
+        case 'x':
+        case 'X':
+            if (len == "ll" || len == "q")
+                AppendFormatted(out, spec.c_str(), va_arg(ap, unsigned long long));
+            else if (len == "l")
+                AppendFormatted(out, spec.c_str(), va_arg(ap, unsigned long));
+            else if (len == "j")
+                AppendFormatted(out, spec.c_str(), va_arg(ap, uintmax_t));
+            else if (len == "z")
+                AppendFormatted(out, spec.c_str(), va_arg(ap, size_t));
+            else if (len == "t")
+                AppendFormatted(out, spec.c_str(), va_arg(ap, ptrdiff_t));
+            else
+                AppendFormatted(out, spec.c_str(), va_arg(ap, unsigned));
             break;
-        case 'f': case 'F': case 'e': case 'E': case 'g': case 'G':
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
             if (len == "L")
-                AppendNumber(out, static_cast<double>(va_arg(ap, long double)), conv, flags, width, prec);
+                AppendNumber(out, static_cast<double>(va_arg(ap, long double)), conv, flags, width,
+                             prec);
             else
                 AppendNumber(out, va_arg(ap, double), conv, flags, width, prec);
             break;
-        case 'a': case 'A':
-            if (len == "L") AppendFormatted(out, spec.c_str(), va_arg(ap, long double));
-            else AppendFormatted(out, spec.c_str(), va_arg(ap, double));
+        case 'a':
+        case 'A':
+            if (len == "L")
+                AppendFormatted(out, spec.c_str(), va_arg(ap, long double));
+            else
+                AppendFormatted(out, spec.c_str(), va_arg(ap, double));
             break;
         case 'p':
             AppendFormatted(out, spec.c_str(), va_arg(ap, void *));

@@ -29,10 +29,14 @@ std::string Convert(const char *to, const char *from, const std::string &in,
             size_t skip = 1;
             if (fromUtf8) {
                 unsigned char c = static_cast<unsigned char>(*src);
-                if (c >= 0xF0) skip = 4;
-                else if (c >= 0xE0) skip = 3;
-                else if (c >= 0xC0) skip = 2;
-                if (skip > srcLeft) skip = srcLeft;
+                if (c >= 0xF0)
+                    skip = 4;
+                else if (c >= 0xE0)
+                    skip = 3;
+                else if (c >= 0xC0)
+                    skip = 2;
+                if (skip > srcLeft)
+                    skip = srcLeft;
             }
             src += skip;
             srcLeft -= skip;

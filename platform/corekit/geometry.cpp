@@ -1,4 +1,5 @@
-// Plane geometry: distances, directions, polygons and intersections of lines, segments, circles and arcs.
+// Plane geometry: distances, directions, polygons and intersections of lines, segments, circles and
+// arcs.
 #include "corekit.h"
 
 #include <cmath>
@@ -14,12 +15,24 @@ constexpr double kParallelSine = 1e-9;
 struct Vec {
     double x, y;
 };
-Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
-Vec operator*(double s, Vec a) { return {s * a.x, s * a.y}; }
-double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
-double Cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
-double Len(Vec a) { return std::hypot(a.x, a.y); }
+Vec operator-(Vec a, Vec b) {
+    return {a.x - b.x, a.y - b.y};
+}
+Vec operator+(Vec a, Vec b) {
+    return {a.x + b.x, a.y + b.y};
+}
+Vec operator*(double s, Vec a) {
+    return {s * a.x, s * a.y};
+}
+double Dot(Vec a, Vec b) {
+    return a.x * b.x + a.y * b.y;
+}
+double Cross(Vec a, Vec b) {
+    return a.x * b.y - a.y * b.x;
+}
+double Len(Vec a) {
+    return std::hypot(a.x, a.y);
+}
 
 double To2Pi(double a) {
     double r = std::fmod(a, kTwoPi);
@@ -78,7 +91,8 @@ int CircleCircle(Vec c1, double r1, Vec c2, double r2, double tol, Vec out[2]) {
     const double a = (r1 * r1 - r2 * r2 + dist * dist) / (2 * dist);
     const double h2 = r1 * r1 - a * a;
     const Vec base = c1 + a * u;
-    if (std::fabs(dist - (r1 + r2)) <= tol || std::fabs(dist - std::fabs(r1 - r2)) <= tol || h2 <= 0) {
+    if (std::fabs(dist - (r1 + r2)) <= tol || std::fabs(dist - std::fabs(r1 - r2)) <= tol ||
+        h2 <= 0) {
         out[0] = base;
         return 1;
     }
@@ -147,17 +161,29 @@ bool LineParams(Vec p1, Vec p2, Vec p3, Vec p4, double &t, double &u) {
 
 } // namespace
 
-float get_dist(float x1, float y1, float x2, float y2) { return JH_GetDist(x1, y1, x2, y2); }
+float get_dist(float x1, float y1, float x2, float y2) {
+    return JH_GetDist(x1, y1, x2, y2);
+}
 
-float area_poli(const float *x, const float *y, int n) { return PolygonArea(x, y, n); }
-double area_poli(const double *x, const double *y, int n) { return PolygonArea(x, y, n); }
-float zhouchang_poli(const float *x, const float *y, int n) { return PolygonPerimeter(x, y, n); }
-double zhouchang_poli(const double *x, const double *y, int n) { return PolygonPerimeter(x, y, n); }
+float area_poli(const float *x, const float *y, int n) {
+    return PolygonArea(x, y, n);
+}
+double area_poli(const double *x, const double *y, int n) {
+    return PolygonArea(x, y, n);
+}
+float zhouchang_poli(const float *x, const float *y, int n) {
+    return PolygonPerimeter(x, y, n);
+}
+double zhouchang_poli(const double *x, const double *y, int n) {
+    return PolygonPerimeter(x, y, n);
+}
 
-int line_func_inter(float a1, float k1, float c1, float a2, float k2, float c2, float *x, float *y) {
+int line_func_inter(float a1, float k1, float c1, float a2, float k2, float c2, float *x,
+                    float *y) {
     return LineFunctionIntersection(a1, k1, c1, a2, k2, c2, x, y);
 }
-int line_func_inter(double a1, double k1, double c1, double a2, double k2, double c2, double *x, double *y) {
+int line_func_inter(double a1, double k1, double c1, double a2, double k2, double c2, double *x,
+                    double *y) {
     return LineFunctionIntersection(a1, k1, c1, a2, k2, c2, x, y);
 }
 
@@ -169,12 +195,16 @@ float JH_GetAngle(float x1, float y1, float x2, float y2) {
 }
 
 float JH_GetDist(float x1, float y1, float x2, float y2) {
-    return static_cast<float>(std::hypot(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1));
+    return static_cast<float>(
+        std::hypot(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1));
 }
 
-float JH_Set2PI(float angle) { return ToFloatAngle(To2Pi(angle)); }
+float JH_Set2PI(float angle) {
+    return ToFloatAngle(To2Pi(angle));
+}
 
-int JH_GetCuiZu_PointToLine(float px, float py, float x1, float y1, float x2, float y2, float *fx, float *fy) {
+int JH_GetCuiZu_PointToLine(float px, float py, float x1, float y1, float x2, float y2, float *fx,
+                            float *fy) {
     const Vec p{px, py}, a{x1, y1}, d = Vec{x2, y2} - a;
     const double dd = Dot(d, d);
     Vec foot = a;
@@ -187,8 +217,8 @@ int JH_GetCuiZu_PointToLine(float px, float py, float x1, float y1, float x2, fl
     return dd > 0 ? 1 : 0;
 }
 
-int JH_GetInterPoint_Line(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float *px,
-                          float *py, float /*tol*/) {
+int JH_GetInterPoint_Line(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                          float y4, float *px, float *py, float /*tol*/) {
     double t, u;
     const Vec p1{x1, y1}, p2{x2, y2};
     if (!LineParams(p1, p2, {x3, y3}, {x4, y4}, t, u))
@@ -199,8 +229,8 @@ int JH_GetInterPoint_Line(float x1, float y1, float x2, float y2, float x3, floa
     return 1;
 }
 
-int JH_GetInterPoint_LineSection(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
-                                 float *px, float *py, float tol) {
+int JH_GetInterPoint_LineSection(float x1, float y1, float x2, float y2, float x3, float y3,
+                                 float x4, float y4, float *px, float *py, float tol) {
     double t, u;
     const Vec p1{x1, y1}, p2{x2, y2}, p3{x3, y3}, p4{x4, y4};
     if (!LineParams(p1, p2, p3, p4, t, u))
@@ -214,14 +244,14 @@ int JH_GetInterPoint_LineSection(float x1, float y1, float x2, float y2, float x
     return 1;
 }
 
-int JH_GetInterPoint_Circle_Circle(float cx1, float cy1, float r1, float cx2, float cy2, float r2, float px[2],
-                                   float py[2], float tol) {
+int JH_GetInterPoint_Circle_Circle(float cx1, float cy1, float r1, float cx2, float cy2, float r2,
+                                   float px[2], float py[2], float tol) {
     Vec pts[2];
     return Store(pts, CircleCircle({cx1, cy1}, r1, {cx2, cy2}, r2, tol, pts), px, py);
 }
 
-int JH_GetInterPoint_Circle_LineSection(float cx, float cy, float r, float x1, float y1, float x2, float y2,
-                                        float px[2], float py[2], float tol) {
+int JH_GetInterPoint_Circle_LineSection(float cx, float cy, float r, float x1, float y1, float x2,
+                                        float y2, float px[2], float py[2], float tol) {
     const Vec p1{x1, y1}, p2{x2, y2};
     double t[2];
     const int n = CircleLineParams({cx, cy}, r, p1, p2, tol, t);
@@ -236,8 +266,9 @@ int JH_GetInterPoint_Circle_LineSection(float cx, float cy, float r, float x1, f
     return Store(pts, k, px, py);
 }
 
-int JH_GetInterPoint_LineSection_Arc(float x1, float y1, float x2, float y2, float cx, float cy, float r, float a0,
-                                     float a1, float px[2], float py[2], float tol) {
+int JH_GetInterPoint_LineSection_Arc(float x1, float y1, float x2, float y2, float cx, float cy,
+                                     float r, float a0, float a1, float px[2], float py[2],
+                                     float tol) {
     float qx[2], qy[2];
     const int n = JH_GetInterPoint_Circle_LineSection(cx, cy, r, x1, y1, x2, y2, qx, qy, tol);
     Vec pts[2];
@@ -248,14 +279,16 @@ int JH_GetInterPoint_LineSection_Arc(float x1, float y1, float x2, float y2, flo
     return Store(pts, k, px, py);
 }
 
-int JH_GetInterPoint_Arc_Arc(float cx1, float cy1, float r1, float a10, float a11, float cx2, float cy2, float r2,
-                             float a20, float a21, float px[2], float py[2], float tol) {
+int JH_GetInterPoint_Arc_Arc(float cx1, float cy1, float r1, float a10, float a11, float cx2,
+                             float cy2, float r2, float a20, float a21, float px[2], float py[2],
+                             float tol) {
     Vec q[2];
     const int n = CircleCircle({cx1, cy1}, r1, {cx2, cy2}, r2, tol, q);
     Vec pts[2];
     int k = 0;
     for (int i = 0; i < n; ++i)
-        if (OnArc({cx1, cy1}, r1, a10, a11, q[i], tol) && OnArc({cx2, cy2}, r2, a20, a21, q[i], tol))
+        if (OnArc({cx1, cy1}, r1, a10, a11, q[i], tol) &&
+            OnArc({cx2, cy2}, r2, a20, a21, q[i], tol))
             pts[k++] = q[i];
     return Store(pts, k, px, py);
 }

@@ -11,9 +11,12 @@ namespace {
 
 // Bytes of one UTF-8 character starting with lead byte c.
 size_t Utf8CharLen(unsigned char c) {
-    if (c >= 0xF0) return 4;
-    if (c >= 0xE0) return 3;
-    if (c >= 0xC0) return 2;
+    if (c >= 0xF0)
+        return 4;
+    if (c >= 0xE0)
+        return 3;
+    if (c >= 0xC0)
+        return 2;
     return 1;
 }
 
@@ -30,7 +33,9 @@ std::string FieldText(const std::string &in, int maxBytes, bool commas) {
     return KvCutGbkBytes(s, maxBytes);
 }
 
-bool StartsWith(const std::string &s, const char *prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
+bool StartsWith(const std::string &s, const char *prefix) {
+    return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
 
 const char kNameKey[] = "##Name";
 const char kResultKey[] = "##ChaXun";
@@ -92,7 +97,8 @@ int CJsBaseData::SaveData(FILE *fp) {
     std::fprintf(fp, "%s,%s\n", kNameKey, FieldText(m_strName, kMaxNameBytes, true).c_str());
     for (int i = 0; i < m_nResultNum; ++i) {
         const CJsResultItem &r = m_Results[i];
-        std::fprintf(fp, "%s,%s,%s,%s\n", kResultKey, r.label.c_str(), r.dxf.c_str(), r.rtf.c_str());
+        std::fprintf(fp, "%s,%s,%s,%s\n", kResultKey, r.label.c_str(), r.dxf.c_str(),
+                     r.rtf.c_str());
     }
     std::fprintf(fp, "%s\n", kEndKey);
     return 1;
@@ -169,7 +175,8 @@ std::string CJsBaseData::GetRtfFileName(int i) const {
     return i >= 0 && i < m_nResultNum ? m_Results[i].rtf : std::string();
 }
 
-int CJsBaseData::AddResult(const std::string &label, const std::string &dxf, const std::string &rtf) {
+int CJsBaseData::AddResult(const std::string &label, const std::string &dxf,
+                           const std::string &rtf) {
     if (m_nResultNum >= kMaxResults)
         return -1;
     CJsResultItem &r = m_Results[m_nResultNum];
@@ -281,7 +288,8 @@ bool CJsRecordReader::Within(bool inRange, const char *what, const std::string &
     return inRange;
 }
 
-bool KvCheckRecordFields(CJsRecordReader &rd, const char *line, int fields, int stored, bool whole) {
+bool KvCheckRecordFields(CJsRecordReader &rd, const char *line, int fields, int stored,
+                         bool whole) {
     if (stored >= fields)
         return true;
     if (!*line || std::strncmp(line, "##", 2) == 0) { // the end, or the common block already
@@ -301,9 +309,9 @@ bool KvCheckRecordFields(CJsRecordReader &rd, const char *line, int fields, int 
     }
     if (stored < static_cast<int>(present.size())) {
         rd.Fail(("数据行不完整, 第" + std::to_string(stored + 1) + "项 \"" +
-              present[static_cast<size_t>(stored)] + "\" 不是有效数值")
-                 .c_str(),
-             line);
+                 present[static_cast<size_t>(stored)] + "\" 不是有效数值")
+                    .c_str(),
+                line);
         return false;
     }
     if (whole) {
@@ -321,10 +329,12 @@ void CJsRecordReader::Fail(const char *what, const std::string &raw) {
         line.pop_back();
     char head[120];
     std::snprintf(head, sizeof head, " 第%d行: ", m_line);
-    m_error = "数据文件 " + m_path + head + what + (line.empty() ? "" : ": " + line) + ", 文件不能读入 !";
+    m_error =
+        "数据文件 " + m_path + head + what + (line.empty() ? "" : ": " + line) + ", 文件不能读入 !";
 }
 
 int CJsRecordReader::Refuse() const {
-    tell_error(6, m_error.empty() ? ("数据文件 " + m_path + " 不能读入 !").c_str() : m_error.c_str());
+    tell_error(6,
+               m_error.empty() ? ("数据文件 " + m_path + " 不能读入 !").c_str() : m_error.c_str());
     return 0;
 }

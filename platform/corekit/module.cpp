@@ -64,7 +64,8 @@ int CJsDataBase::Remove_Result_Files() {
 int CJsDataBase::CopyModelFiles(const std::string &newBase) {
     if (newBase.empty() || newBase == Base())
         return 0;
-    std::vector<std::string> names{GetDataFileName(), GetResFileName(), GetJssFileName(0), GetJssFileName(1)};
+    std::vector<std::string> names{GetDataFileName(), GetResFileName(), GetJssFileName(0),
+                                   GetJssFileName(1)};
     for (int n = 0; n < drawingCount; ++n) {
         names.push_back(GetJtFileName(n));
         names.push_back(GetYunTuFileName(n));

@@ -27,96 +27,99 @@ class CRTF;
 void KvNewModuleDrawing(CBase_SGT &model);
 
 class CJsDataBase {
-public:
+  public:
     CJsDataBase() = default;
     CJsDataBase(const CJsDataBase &) = delete;
     CJsDataBase &operator=(const CJsDataBase &) = delete;
 
-    virtual int IsModuleData() { return 1; }                         // 0
+    virtual int IsModuleData() { return 1; } // 0
     // Tag line of the data file (the flag is kept for the callers' form).
-    virtual int SetBiaoShi(FILE *fp, const char *tag, int flag = 1);   // 1
-    virtual int CheckBiaoShi(FILE *fp, const char *tag, int flag = 1); // 2: 1 when the next line holds the tag
+    virtual int SetBiaoShi(FILE *fp, const char *tag, int flag = 1); // 1
+    virtual int CheckBiaoShi(FILE *fp, const char *tag,
+                             int flag = 1); // 2: 1 when the next line holds the tag
     // Deletes the result file, the drawings, contour drawings and the books
     // (a new run never shows an old run's files); returns the number deleted.
-    virtual int Remove_Result_Files();                               // 3
+    virtual int Remove_Result_Files(); // 3
     // Copies the module's existing files to the names of another file base. 1
     // when every existing file was copied.
-    virtual int CopyModelFiles(const std::string &newBase);          // 4
-    virtual std::string GetDataFileName();                           // 5
-    virtual std::string GetResFileName();                            // 6
-    virtual std::string GetJtFileName(int n);                        // 7
-    virtual std::string GetYunTuFileName(int n);                     // 8
-    virtual std::string GetJssFileName(int kind);                    // 9
-    virtual ~CJsDataBase() = default;                                // 10
-    virtual int LoadData(const char * /*path*/) { return 0; }       // 11: 1 read
-    virtual int SaveData(const char * /*path*/) { return 0; }       // 12: 1 written
-    virtual int DrawSketch(CBase_SGT * /*target*/) { return 0; }    // 13: the size-and-load sketch
+    virtual int CopyModelFiles(const std::string &newBase);      // 4
+    virtual std::string GetDataFileName();                       // 5
+    virtual std::string GetResFileName();                        // 6
+    virtual std::string GetJtFileName(int n);                    // 7
+    virtual std::string GetYunTuFileName(int n);                 // 8
+    virtual std::string GetJssFileName(int kind);                // 9
+    virtual ~CJsDataBase() = default;                            // 10
+    virtual int LoadData(const char * /*path*/) { return 0; }    // 11: 1 read
+    virtual int SaveData(const char * /*path*/) { return 0; }    // 12: 1 written
+    virtual int DrawSketch(CBase_SGT * /*target*/) { return 0; } // 13: the size-and-load sketch
     // LoadData of the data file when it exists; 0 otherwise.
-    virtual int LoadData_Ex();                                       // 14
-    int SaveData_Ex(); // SaveData of the data file
+    virtual int LoadData_Ex(); // 14
+    int SaveData_Ex();         // SaveData of the data file
 
     // Drawing titles; drawingCount follows the list.
     void SetDrawingTitles(const std::vector<std::string> &titles);
 
-    std::string moduleName;   // type key, e.g. "CHENQI"
-    std::string itemName;     // display name of the item (the book's title)
-    std::string fileBase;     // base of the module's file names
-    std::string moduleTitle;  // title of the module host
-    std::string modifyTitle;  // title of the reinforcement-modification view
+    std::string moduleName;     // type key, e.g. "CHENQI"
+    std::string itemName;       // display name of the item (the book's title)
+    std::string fileBase;       // base of the module's file names
+    std::string moduleTitle;    // title of the module host
+    std::string modifyTitle;    // title of the reinforcement-modification view
     std::string drawingCaption; // put before the section titles of construction drawings
     int drawingCount = 0;
     std::vector<std::string> drawingTitles;
-    int currentDrawing = 0;   // the result drawing the host shows
-    int barsModified = 0;     // nonzero after the user changed the chosen bars
+    int currentDrawing = 0;           // the result drawing the host shows
+    int barsModified = 0;             // nonzero after the user changed the chosen bars
     int frameFlags[4] = {0, 0, 0, 0}; // the module's own flags; the frame only keeps them
 
-private:
+  private:
     std::string Base() const;
 };
 
 class CJsResultBase {
-public:
+  public:
     CJsResultBase() = default;
     CJsResultBase(const CJsResultBase &) = delete;
     CJsResultBase &operator=(const CJsResultBase &) = delete;
 
-    virtual int SetBiaoShi(FILE *fp, const char *tag);             // 0
-    virtual int CheckBiaoShi(FILE *fp, const char *tag);           // 1
-    virtual int IsModuleResult() { return 0; }                     // 2
-    virtual int LoadData(const char * /*path*/) { return 0; }     // 3
-    virtual int SaveData(const char * /*path*/) { return 0; }     // 4
+    virtual int SetBiaoShi(FILE *fp, const char *tag);        // 0
+    virtual int CheckBiaoShi(FILE *fp, const char *tag);      // 1
+    virtual int IsModuleResult() { return 0; }                // 2
+    virtual int LoadData(const char * /*path*/) { return 0; } // 3
+    virtual int SaveData(const char * /*path*/) { return 0; } // 4
     // SaveData of the data object's result file.
-    virtual int SaveData_Ex(CJsDataBase *data);                    // 5
-    virtual ~CJsResultBase() = default;                            // 6
-    int LoadData_Ex(CJsDataBase *data); // LoadData of the result file when it exists
+    virtual int SaveData_Ex(CJsDataBase *data); // 5
+    virtual ~CJsResultBase() = default;         // 6
+    int LoadData_Ex(CJsDataBase *data);         // LoadData of the result file when it exists
 };
 
 class CJiSuanBase {
-public:
+  public:
     CJiSuanBase() = default;
     CJiSuanBase(const CJiSuanBase &) = delete;
     CJiSuanBase &operator=(const CJiSuanBase &) = delete;
 
-    virtual int CheckData() { return 1; }                                  // 0: 1 good
-    virtual int Calculate() { return 0; }                                  // 1: 1 complete
-    virtual int AfterCalculate() { return 1; }                             // 2
+    virtual int CheckData() { return 1; }      // 0: 1 good
+    virtual int Calculate() { return 0; }      // 1: 1 complete
+    virtual int AfterCalculate() { return 1; } // 2
     // Result drawing n (0 .. drawingCount - 1) into the target model.
     virtual int DrawResults(int /*n*/, CBase_SGT * /*target*/, int /*reserved*/) { return 0; } // 3
-    virtual int WriteCalcBook(int /*reserved*/, CRTF * /*book*/) { return 0; } // 4
+    virtual int WriteCalcBook(int /*reserved*/, CRTF * /*book*/) { return 0; }                 // 4
     // Called before the reinforcement drawing when the bars were modified.
-    virtual int ApplyModifiedBars() { return 1; }                         // 5
-    virtual int DrawRebar(CBase_SGT * /*target*/, int /*reserved1*/, int /*reserved2*/) { return 0; } // 6
-    virtual int Reserved7() { return 1; }                                  // 7
-    virtual int Reserved8() { return 1; }                                  // 8
+    virtual int ApplyModifiedBars() { return 1; } // 5
+    virtual int DrawRebar(CBase_SGT * /*target*/, int /*reserved1*/, int /*reserved2*/) {
+        return 0;
+    }                                     // 6
+    virtual int Reserved7() { return 1; } // 7
+    virtual int Reserved8() { return 1; } // 8
     // The result table and the prompt text "Prompt.txt".
-    virtual int WriteResultTable() { return 1; }                           // 9
-    virtual int ExtFunc(int /*n*/) { return 0; }                          // 10
-    virtual int ExtMenuItem(int /*n*/) { return 0; }                      // 11
-    virtual int IsReFormJss() { return 0; }                                // 12: 1 when the book must be rewritten
-    virtual int ReFormJss_ForRes() { return 0; }                           // 13
-    virtual int EndACADConect() { return 1; }                              // 14
-    virtual ~CJiSuanBase() = default;                                      // 15
+    virtual int WriteResultTable() { return 1; }     // 9
+    virtual int ExtFunc(int /*n*/) { return 0; }     // 10
+    virtual int ExtMenuItem(int /*n*/) { return 0; } // 11
+    virtual int IsReFormJss() { return 0; }          // 12: 1 when the book must be rewritten
+    virtual int ReFormJss_ForRes() { return 0; }     // 13
+    virtual int EndACADConect() { return 1; }        // 14
+    virtual ~CJiSuanBase() = default;                // 15
 
-    CJsDataBase *data = nullptr;     // set by whoever opens the module; not owned
+    CJsDataBase *data = nullptr; // set by whoever opens the module; not owned
     CJsResultBase *result = nullptr;
 };

@@ -121,11 +121,23 @@ template <class T> void MatrixProduct(const T *a, const T *b, T *c, int n, int m
 
 } // namespace
 
-float liner_inter(const float *xs, const float *ys, int n, float x) { return Interpolate(xs, ys, n, x); }
-double liner_inter(const double *xs, const double *ys, int n, double x) { return Interpolate(xs, ys, n, x); }
+float liner_inter(const float *xs, const float *ys, int n, float x) {
+    return Interpolate(xs, ys, n, x);
+}
+double liner_inter(const double *xs, const double *ys, int n, double x) {
+    return Interpolate(xs, ys, n, x);
+}
 
-int gaussj(float *a, int n, float *b, int m) { return GaussJordan(a, n, b, m); }
-int gaussj(double *a, int n, double *b, int m) { return GaussJordan(a, n, b, m); }
+int gaussj(float *a, int n, float *b, int m) {
+    return GaussJordan(a, n, b, m);
+}
+int gaussj(double *a, int n, double *b, int m) {
+    return GaussJordan(a, n, b, m);
+}
 
-void mut_matrix(const float *a, const float *b, float *c, int n, int m, int l) { MatrixProduct(a, b, c, n, m, l); }
-void mut_matrix(const double *a, const double *b, double *c, int n, int m, int l) { MatrixProduct(a, b, c, n, m, l); }
+void mut_matrix(const float *a, const float *b, float *c, int n, int m, int l) {
+    MatrixProduct(a, b, c, n, m, l);
+}
+void mut_matrix(const double *a, const double *b, double *c, int n, int m, int l) {
+    MatrixProduct(a, b, c, n, m, l);
+}

@@ -16,7 +16,8 @@ bool KvScanWhole(CJsRecordReader &rd, int fields, const char *format, T *...targ
     const char *line = rd.Next();
     if (!rd.Ok())
         return false;
-    return KvCheckRecordFields(rd, line, fields, JSVsscanf::vsscanf(line, format, targets...), true);
+    return KvCheckRecordFields(rd, line, fields, JSVsscanf::vsscanf(line, format, targets...),
+                               true);
 }
 
 // As KvScanWhole, but a line that ends early (an older layout) keeps the

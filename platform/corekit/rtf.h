@@ -56,7 +56,7 @@ inline constexpr int kRtfPictureMaxPixels = 2400; // per side
 // What InsertTable prints: a grid of texts (rows and columns from 0). Grid
 // windows implement it for their report layout; CRtfTableData holds one.
 class CRtfTable {
-public:
+  public:
     virtual ~CRtfTable() = default;
     virtual int GetRowCount() const = 0;
     virtual int GetColCount() const = 0;
@@ -66,7 +66,7 @@ public:
 };
 
 class CRtfTableData : public CRtfTable {
-public:
+  public:
     std::vector<std::vector<std::string>> cells; // cells[row][col]
     std::vector<int> widths;                     // relative; missing = 1
     int GetRowCount() const override { return static_cast<int>(cells.size()); }
@@ -78,19 +78,19 @@ public:
 // ---------------------------------------------------------------- character format
 struct CRtfCharFormat {
     std::string font = "宋体";
-    int halfPoints = 20;      // 10 pt
-    bool autoColor = true;    // the reader's default colour
-    std::uint32_t rgb = 0;    // 0xRRGGBB when !autoColor
+    int halfPoints = 20;   // 10 pt
+    bool autoColor = true; // the reader's default colour
+    std::uint32_t rgb = 0; // 0xRRGGBB when !autoColor
     bool bold = false, italic = false, underline = false, strike = false;
-    int vertical = 0;         // 1 superscript, -1 subscript
+    int vertical = 0; // 1 superscript, -1 subscript
     bool operator==(const CRtfCharFormat &o) const;
 };
 
 // ---------------------------------------------------------------- writer
 class CRTF {
-public:
+  public:
     CRTF();
-    ~CRTF();                 // closes (writes) an open document
+    ~CRTF(); // closes (writes) an open document
     CRTF(const CRTF &) = delete;
     CRTF &operator=(const CRTF &) = delete;
 
@@ -116,8 +116,7 @@ public:
     // Style: font (0 宋体, 1 黑体, 2 楷体, 3 仿宋, 4 Times New Roman,
     // 5 Courier New), size in half-points (<= 0 keeps it), colour number,
     // bold, italic, underline.
-    void SetCurTextStyle(int font, int halfPoints, int color, int bold, int italic,
-                         int underline);
+    void SetCurTextStyle(int font, int halfPoints, int color, int bold, int italic, int underline);
     // Left margin of the paragraphs that follow, in half-width characters.
     void SetCurLeftMargin(int chars);
     void Push_ENV(); // saves style and margin
@@ -130,12 +129,13 @@ public:
     // A table: indent in half-width characters, width in per cent of the text
     // width, first row bold as column titles, cells centred, cell borders.
     // Each row is one table row. Returns 0 for a null or empty table.
-    int InsertTable(const CRtfTable *table, int indent, int widthPercent, int titleRow,
-                    int centred, int borders);
+    int InsertTable(const CRtfTable *table, int indent, int widthPercent, int titleRow, int centred,
+                    int borders);
     int InsertFormula(const char *formula); // notation above; 0 for null
 
     // --- low level (the report view saves through these)
-    void WriteRun(const std::string &utf8, const CRtfCharFormat &f); // literal; '\n' ends a paragraph
+    void WriteRun(const std::string &utf8,
+                  const CRtfCharFormat &f); // literal; '\n' ends a paragraph
     void EndParagraph();
     void SetParagraph(int leftTwips, int align); // align 0 left, 1 centre, 2 right, 3 justify
     // goal size in twips
@@ -147,16 +147,16 @@ public:
     void EndCell();
     void EndRow();
 
-    CRtfCharFormat CurrentFormat() const; // the style as a character format
+    CRtfCharFormat CurrentFormat() const;  // the style as a character format
     static std::uint32_t MarkColor(int n); // 0xRRGGBB of colour number n
-    static int TextWidthTwips(); // text width of the page (A4, 1-inch margins)
+    static int TextWidthTwips();           // text width of the page (A4, 1-inch margins)
 
-private:
+  private:
     struct Env {
         int font = 0, halfPoints = 20, color = 1, bold = 0, italic = 0, underline = 0;
         int leftChars = 0;
     };
-    void Begin();          // paragraph start if needed
+    void Begin(); // paragraph start if needed
     void AppendText(const std::string &utf8);
     void AppendMarked(const std::string &utf8, bool marks);
     int FontIndex(const std::string &name);

@@ -7,7 +7,7 @@
 #include <string>
 
 class KvScratchWriter {
-public:
+  public:
     explicit KvScratchWriter(const char *name);
     ~KvScratchWriter();
     KvScratchWriter(const KvScratchWriter &) = delete;
@@ -18,7 +18,8 @@ public:
     // the file once it holds a chunk.
     std::string &text() { return m_buf; }
     void Spill() {
-        if (m_buf.size() >= kChunk) Flush();
+        if (m_buf.size() >= kChunk)
+            Flush();
     }
     long long Tell() const { return m_written + static_cast<long long>(m_buf.size()); }
     // Overwrites bytes already appended at offset at (the same length).
@@ -26,7 +27,7 @@ public:
     // Writes the rest and closes; true when every byte reached the file.
     bool Close();
 
-private:
+  private:
     static constexpr size_t kChunk = 1 << 20;
     void Flush();
     int m_fd = -1;

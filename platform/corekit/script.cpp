@@ -35,13 +35,15 @@ void VornkaiScript_Text(FILE *fp, const char *text, int color, float factor) {
         return;
     static const char kKey[] = "TextStyle=";
     const std::string field = StyleField(color, factor);
-    const int room = kScriptCommandMaxBytes - static_cast<int>(std::strlen(kKey)) - kScriptStyleFieldWidth;
+    const int room =
+        kScriptCommandMaxBytes - static_cast<int>(std::strlen(kKey)) - kScriptStyleFieldWidth;
     std::string rest = text;
     do {
         const std::string piece = KvCutGbkBytes(rest, room);
         if (piece.empty() && !rest.empty())
             break; // cannot happen with room > 4; guards the loop
-        std::fprintf(fp, "%s%s%s%s%s", kScriptBegin, kKey, field.c_str(), piece.c_str(), kScriptEnd);
+        std::fprintf(fp, "%s%s%s%s%s", kScriptBegin, kKey, field.c_str(), piece.c_str(),
+                     kScriptEnd);
         rest.erase(0, piece.size());
     } while (!rest.empty());
 }

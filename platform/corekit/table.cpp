@@ -139,7 +139,8 @@ bool KvParseIntText(const std::string &text, int *out) {
 }
 
 std::string KvRangeMessage(double lo, double hi, bool integer) {
-    return "请输入一个在 " + LimitText(lo) + " 和 " + LimitText(hi) + " 之间的" + (integer ? "整数。" : "数字。");
+    return "请输入一个在 " + LimitText(lo) + " 和 " + LimitText(hi) + " 之间的" +
+           (integer ? "整数。" : "数字。");
 }
 
 // ---------------------------------------------------------------- CETCell
@@ -280,8 +281,9 @@ CETCell *CTableWnd::NewCell(int row, int col, CETCell::Kind kind) {
     cell->row = row;
     cell->col = col;
     if (CETCell *old = r[size_t(col - 1)]) // a cell added twice: the later one holds
-        m_cells.erase(std::find_if(m_cells.begin(), m_cells.end(),
-                                   [old](const std::unique_ptr<CETCell> &p) { return p.get() == old; }));
+        m_cells.erase(
+            std::find_if(m_cells.begin(), m_cells.end(),
+                         [old](const std::unique_ptr<CETCell> &p) { return p.get() == old; }));
     r[size_t(col - 1)] = cell.get();
     m_cells.push_back(std::move(cell));
     m_nRows = std::max(m_nRows, row);
@@ -322,8 +324,8 @@ int CTableWnd::EditCell(int row, int col, const std::string &input, std::string 
         if (!KvParseNumberText(input, &d) || !KvParseFloatText(input, &v))
             return refuse(cell->limited ? KvRangeMessage(cell->lo, cell->hi) : kKvNotNumberMessage);
         // In range as typed or as stored (a float limit such as 0.01f lies below 0.01).
-        const bool inRange = (d >= cell->lo && d <= cell->hi) ||
-                             (v >= float(cell->lo) && v <= float(cell->hi));
+        const bool inRange =
+            (d >= cell->lo && d <= cell->hi) || (v >= float(cell->lo) && v <= float(cell->hi));
         if (cell->limited && !inRange)
             return refuse(KvRangeMessage(cell->lo, cell->hi));
         if (cell->pFloat)
@@ -340,9 +342,11 @@ int CTableWnd::EditCell(int row, int col, const std::string &input, std::string 
                     found = int(i);
             if (found < 0)
                 return refuse("请从列表中选择一项。");
-            v = size_t(found) < cell->choiceValues.size() ? cell->choiceValues[size_t(found)] : found;
+            v = size_t(found) < cell->choiceValues.size() ? cell->choiceValues[size_t(found)]
+                                                          : found;
         } else if (!KvParseIntText(input, &v)) {
-            return refuse(cell->limited ? KvRangeMessage(cell->lo, cell->hi, true) : kKvNotIntegerMessage);
+            return refuse(cell->limited ? KvRangeMessage(cell->lo, cell->hi, true)
+                                        : kKvNotIntegerMessage);
         }
         if (cell->limited && (double(v) < cell->lo || double(v) > cell->hi))
             return refuse(KvRangeMessage(cell->lo, cell->hi, true));
@@ -482,7 +486,8 @@ void CEasyTableWnd::IniEasyTable(int style, const std::vector<int> &colEdges,
     m_titles = titles;
 }
 
-void CEasyTableWnd::AddReact(int kind, unsigned message, std::intptr_t wParam, std::intptr_t lParam) {
+void CEasyTableWnd::AddReact(int kind, unsigned message, std::intptr_t wParam,
+                             std::intptr_t lParam) {
     m_reacts.push_back({kind, message, wParam, lParam});
 }
 
@@ -502,7 +507,8 @@ CETCell *CEasyTableWnd::AddFloat(int row, int col, float *value, const char *for
     return c;
 }
 
-CETCell *CEasyTableWnd::AddInt(int row, int col, int *value, const std::vector<std::string> &choices) {
+CETCell *CEasyTableWnd::AddInt(int row, int col, int *value,
+                               const std::vector<std::string> &choices) {
     CETCell *c = NewCell(row, col, CETCell::Int);
     if (c) {
         c->pInt = value;

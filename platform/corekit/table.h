@@ -27,11 +27,14 @@
 // What a table sends to its owner (the window that holds it). The owner
 // registers 0x1601 and 0x1610 as reactions (kind KV_REACT_SEND); the grid
 // itself sends 0x1611 and 0x1617.
-constexpr unsigned WM_KV_TABLE_CHANGED = 0x1601; // table content changed: rebuild the tables, redraw
-constexpr unsigned WM_KV_DATA_CHANGED = 0x1610;  // module data changed: redraw the drawings
-constexpr unsigned WM_KV_CELL_SELECTED = 0x1611; // another cell was selected; lParam: the CTableWnd*
-constexpr unsigned WM_KV_CELL_BUTTON = 0x1617;   // a cell's small button was pressed; lParam: its number
-inline constexpr int KV_REACT_SEND = 5;          // reaction kind: send the message after an edit
+constexpr unsigned WM_KV_TABLE_CHANGED =
+    0x1601;                                     // table content changed: rebuild the tables, redraw
+constexpr unsigned WM_KV_DATA_CHANGED = 0x1610; // module data changed: redraw the drawings
+constexpr unsigned WM_KV_CELL_SELECTED =
+    0x1611; // another cell was selected; lParam: the CTableWnd*
+constexpr unsigned WM_KV_CELL_BUTTON =
+    0x1617;                             // a cell's small button was pressed; lParam: its number
+inline constexpr int KV_REACT_SEND = 5; // reaction kind: send the message after an edit
 
 // Colours are COLORREF values 0x00BBGGRR, as KvRGB makes them.
 using KvColor = std::uint32_t;
@@ -60,17 +63,17 @@ struct CTableReact {
 };
 
 class CETCell {
-public:
+  public:
     enum Kind { Text, Float, Int, Check, String };
 
     Kind kind = Text;
     int row = 0, col = 0;
-    std::string text;           // Text cells: what is shown
+    std::string text;            // Text cells: what is shown
     std::string format = "%.3f"; // Float cells
     float *pFloat = nullptr;
-    int *pInt = nullptr;         // Int and Check cells
+    int *pInt = nullptr; // Int and Check cells
     std::string *pString = nullptr;
-    char *pBuffer = nullptr;     // a String cell on a fixed buffer of bufferSize bytes
+    char *pBuffer = nullptr; // a String cell on a fixed buffer of bufferSize bytes
     int bufferSize = 0;
 
     bool limited = false;
@@ -81,8 +84,8 @@ public:
     std::vector<int> choiceValues;
     std::vector<std::string> selectList; // suggested values of a Float, Int or String cell
     std::string tip;
-    int button = 0;  // nonzero: the cell shows a small button that sends WM_KV_CELL_BUTTON
-    int state = 1;   // 0: shown, not editable
+    int button = 0; // nonzero: the cell shows a small button that sends WM_KV_CELL_BUTTON
+    int state = 1;  // 0: shown, not editable
     KvColor bkColor = kKvNoColor, textColor = kKvNoColor;
     std::vector<CTableReact> reacts; // the cell's own reactions replace the table's
     // String cells: further check of the entered text (may normalise it);
@@ -90,31 +93,33 @@ public:
     std::function<bool(std::string &text, std::string &why)> check;
 
     CETCell *SetLimit(double min, double max);
-    CETCell *SetSelectList(const std::string &commaList); // "15,20,25"; blanks and empty items dropped
+    CETCell *
+    SetSelectList(const std::string &commaList); // "15,20,25"; blanks and empty items dropped
     CETCell *SetTiShi(const std::string &tipText);
     CETCell *SetButton(int number);
     CETCell *SetState(int s);
     CETCell *SetBkColor(KvColor c);
     CETCell *SetTextColor(KvColor c);
-    CETCell *AddReact(int kind, unsigned message, std::intptr_t wParam = 0, std::intptr_t lParam = 0);
+    CETCell *AddReact(int kind, unsigned message, std::intptr_t wParam = 0,
+                      std::intptr_t lParam = 0);
 
     bool IsEditable() const { return kind != Text && state != 0; }
     bool HasChoices() const { return kind == Int && !choiceTexts.empty(); }
-    int ChoiceIndex() const; // index of the bound value in the choice list, -1 when not in it
+    int ChoiceIndex() const;     // index of the bound value in the choice list, -1 when not in it
     std::string GetText() const; // the text shown (check cells: "√" or "")
 };
 
 // The window of a table (Qt side) as the table sees it.
 class CTableView {
-public:
+  public:
     virtual ~CTableView() = default;
-    virtual void TableChanged() = 0;            // cells rebuilt or values changed
-    virtual void EditAt(int row, int col) = 0;  // open the editor on the cell
-    virtual void TableGone() = 0;               // the table is being destroyed
+    virtual void TableChanged() = 0;           // cells rebuilt or values changed
+    virtual void EditAt(int row, int col) = 0; // open the editor on the cell
+    virtual void TableGone() = 0;              // the table is being destroyed
 };
 
 class CTableWnd : public CRtfTable {
-public:
+  public:
     CTableWnd() = default;
     ~CTableWnd() override;
     CTableWnd(const CTableWnd &) = delete;
@@ -130,15 +135,15 @@ public:
 
     int GetRowNum() const { return m_nRows; }
     int GetColNum() const { return int(m_colPos.size()) > 1 ? int(m_colPos.size()) - 1 : 0; }
-    CETCell *GetCell(int row, int col) const; // null where there is no cell
+    CETCell *GetCell(int row, int col) const;    // null where there is no cell
     std::string GetText(int row, int col) const; // "" where there is no cell
 
     // The edit entry point of the window: the text the user entered into the
     // cell. 1 accepted (field written, AfterDataChange, reactions sent); 0
     // refused, the field unchanged and the reason in *why.
     int EditCell(int row, int col, const std::string &text, std::string *why = nullptr);
-    int ToggleCheck(int row, int col);  // 1 when the check cell flipped
-    int PressButton(int row, int col);  // 1 when the cell has a button (message sent)
+    int ToggleCheck(int row, int col); // 1 when the check cell flipped
+    int PressButton(int row, int col); // 1 when the cell has a button (message sent)
 
     // Current cell. SelectCell sends WM_KV_CELL_SELECTED when it changes.
     void SelectCell(int row, int col);
@@ -151,7 +156,8 @@ public:
     int IsReportLayout() const { return m_bReport ? 1 : 0; }
 
     // Receiver of the messages (the window installs one). Without one nothing is sent.
-    using Owner = std::function<std::intptr_t(unsigned msg, std::intptr_t wParam, std::intptr_t lParam)>;
+    using Owner =
+        std::function<std::intptr_t(unsigned msg, std::intptr_t wParam, std::intptr_t lParam)>;
     void SetOwner(Owner owner) { m_owner = std::move(owner); }
     std::intptr_t SendToOwner(unsigned msg, std::intptr_t wParam, std::intptr_t lParam);
     void SetView(CTableView *view) { m_view = view; }
@@ -170,7 +176,7 @@ public:
     int GetColWidth(int col) const override;
     int GetCellBkColor(int row, int col) const override;
 
-protected:
+  protected:
     CETCell *NewCell(int row, int col, CETCell::Kind kind);
     void ClearCells();
     void Changed();
@@ -190,7 +196,7 @@ protected:
 
 // The builder every table class uses in its FillTable.
 class CEasyTableWnd : public CTableWnd {
-public:
+  public:
     // Removes every cell, title and reaction.
     void ClearEasyTable();
     // Column widths -> column edges {start, start + w1, start + w1 + w2, ...}.
@@ -215,6 +221,6 @@ public:
     void SetRowNum(int rows);
     int GetStyle() const { return m_style; }
 
-private:
+  private:
     int m_style = 0;
 };

@@ -25,7 +25,8 @@ void KvReplacePlaceholder(QWidget *placeholder, QWidget *wnd) {
     wnd->show();
 }
 
-std::intptr_t KvSendMessage(QObject *target, unsigned msg, std::intptr_t wParam, std::intptr_t lParam) {
+std::intptr_t KvSendMessage(QObject *target, unsigned msg, std::intptr_t wParam,
+                            std::intptr_t lParam) {
     auto *t = dynamic_cast<CKvMsgTarget *>(target);
     return t ? t->OnKvMessage(msg, wParam, lParam) : 0;
 }

@@ -17,10 +17,11 @@ void KvReplacePlaceholder(QWidget *placeholder, QWidget *wnd);
 
 // A window that takes the program's messages (WM_KV_...) implements this.
 class CKvMsgTarget {
-public:
+  public:
     virtual ~CKvMsgTarget() = default;
     virtual std::intptr_t OnKvMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) = 0;
 };
 
 // Delivers the message at once; 0 when the target is null or takes no messages.
-std::intptr_t KvSendMessage(QObject *target, unsigned msg, std::intptr_t wParam = 0, std::intptr_t lParam = 0);
+std::intptr_t KvSendMessage(QObject *target, unsigned msg, std::intptr_t wParam = 0,
+                            std::intptr_t lParam = 0);

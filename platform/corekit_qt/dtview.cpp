@@ -16,10 +16,10 @@
 #include <cmath>
 
 namespace {
-constexpr double kZoomStep = 1.5;        // one zoom command
-constexpr double kWheelStep = 1.2;       // one wheel notch
-constexpr int kMinRect = 4;              // a smaller drag is a click, not a window
-constexpr std::size_t kMaxHistory = 50;  // previous views kept
+constexpr double kZoomStep = 1.5;       // one zoom command
+constexpr double kWheelStep = 1.2;      // one wheel notch
+constexpr int kMinRect = 4;             // a smaller drag is a click, not a window
+constexpr std::size_t kMaxHistory = 50; // previous views kept
 
 // The view showing the extents whole in a w x h window (a 5 % margin).
 CFCoor FitExtents(const float mn[2], const float mx[2], int w, int h) {
@@ -103,7 +103,9 @@ void CDtView::OnShowRect() {
     setCursor(Qt::CrossCursor);
 }
 
-void CDtView::OnShowAgain() { update(); }
+void CDtView::OnShowAgain() {
+    update();
+}
 
 void CDtView::OnShowPre() {
     if (m_history.empty())
@@ -167,7 +169,8 @@ void CDtView::mousePressEvent(QMouseEvent *e) {
             OnRButtonDown(e->pos());
         return;
     }
-    if (e->button() == Qt::MiddleButton || (e->button() == Qt::LeftButton && m_mode != Mode::None)) {
+    if (e->button() == Qt::MiddleButton ||
+        (e->button() == Qt::LeftButton && m_mode != Mode::None)) {
         m_dragging = true;
         m_dragStart = m_dragNow = e->pos();
         m_dragCoor = m_Coor;
@@ -184,7 +187,7 @@ void CDtView::mouseMoveEvent(QMouseEvent *e) {
     m_dragNow = e->pos();
     const bool panning = (e->buttons() & Qt::MiddleButton) || m_mode == Mode::Move;
     if (panning) {
-            const QPoint d = m_dragNow - m_dragStart;
+        const QPoint d = m_dragNow - m_dragStart;
         m_Coor = m_dragCoor;
         m_Coor.ox -= d.x() / m_Coor.scale;
         m_Coor.oy += d.y() / m_Coor.scale;
@@ -209,7 +212,7 @@ void CDtView::mouseReleaseEvent(QMouseEvent *e) {
             w.right = static_cast<float>(x1);
             w.bottom = static_cast<float>(y1);
             m_Coor = DxfFitCoor(w, width(), height(), 0.0);
-                }
+        }
         m_mode = Mode::None;
     }
     setCursor(m_mode == Mode::Move ? Qt::OpenHandCursor : Qt::CrossCursor);

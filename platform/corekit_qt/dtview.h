@@ -14,14 +14,14 @@ class QMenu;
 
 // Extents of what a view shows (min: left, lowest y; max: right, highest y).
 class CDrawTool {
-public:
+  public:
     virtual ~CDrawTool() = default;
     virtual int GetExtents(float min[2], float max[2]) = 0; // 0 when nothing to show
 };
 
 class CDtView : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit CDtView(QWidget *parent = nullptr);
     ~CDtView() override;
 
@@ -41,14 +41,14 @@ public:
     // Zoom by `factor` keeping the drawing point under (px, py) in place.
     void ZoomAt(double factor, double px, double py);
 
-    CFCoor m_Coor;                       // the view's coordinate system
+    CFCoor m_Coor; // the view's coordinate system
     QColor m_Background = Qt::black;
-    bool m_bPopupMenu = true;            // right button shows the view menu
+    bool m_bPopupMenu = true; // right button shows the view menu
 
     enum class Mode { None, Move, Rect };
     Mode CurrentMode() const { return m_mode; }
 
-protected:
+  protected:
     // Paints the view: the base draws the overlays (the rubber-band rectangle).
     virtual void OnDraw(QPainter &painter);
     // Right button: the view menu (RButtonDown ends a pan or window zoom first).
@@ -66,21 +66,21 @@ protected:
 
     void PushHistory();
 
-private:
+  private:
     Mode m_mode = Mode::None;
     bool m_dragging = false;
     QPoint m_dragStart, m_dragNow;
     CFCoor m_dragCoor;
     std::vector<CFCoor> m_history;
-    bool m_fitted = false;     // shown all at least once (a resize keeps the middle)
-    CFCoor m_lastFit;          // the view of the last show-all (still shown: refit on resize)
+    bool m_fitted = false; // shown all at least once (a resize keeps the middle)
+    CFCoor m_lastFit;      // the view of the last show-all (still shown: refit on resize)
 };
 
 // A preview window over a dialog control; shows a drawing it does not own, on
 // a black background, with the same view commands.
 class CDxfWnd : public CDtView {
     Q_OBJECT
-public:
+  public:
     explicit CDxfWnd(QWidget *parent = nullptr, int mode = 5);
     void SetDxf(const DXF *dxf); // not owned; null shows nothing
     const DXF *GetShownDxf() const override { return m_pDxf; }
@@ -91,10 +91,10 @@ public:
     const QImage &Picture() const { return m_picture; }
     int GetViewExtents(float min[2], float max[2]) override;
 
-protected:
+  protected:
     void OnDraw(QPainter &painter) override;
 
-private:
+  private:
     const DXF *m_pDxf = nullptr;
     QImage m_picture;
     int m_nMode = 5;

@@ -16,8 +16,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDeg = kPi / 180.0;
-constexpr double kMinTextPx = 1.5;  // texts smaller than this are shown as a stroke
-constexpr double kBaseFontPx = 64;  // texts are shaped at this size and scaled
+constexpr double kMinTextPx = 1.5; // texts smaller than this are shown as a stroke
+constexpr double kBaseFontPx = 64; // texts are shaped at this size and scaled
 
 // Truncates towards zero into 0..INT_MAX: the extents of a damaged drawing may
 // be infinite, and converting that (or NaN) to int is undefined.
@@ -29,8 +29,8 @@ int TruncPixels(double v) {
 
 QColor AciTable(int i) {
     static const unsigned char base[10][3] = {
-        {0, 0, 0},       {255, 0, 0},   {255, 255, 0}, {0, 255, 0},     {0, 255, 255},
-        {0, 0, 255},     {255, 0, 255}, {255, 255, 255}, {128, 128, 128}, {192, 192, 192}};
+        {0, 0, 0},   {255, 0, 0},   {255, 255, 0},   {0, 255, 0},     {0, 255, 255},
+        {0, 0, 255}, {255, 0, 255}, {255, 255, 255}, {128, 128, 128}, {192, 192, 192}};
     if (i >= 0 && i <= 9)
         return QColor(base[i][0], base[i][1], base[i][2]);
     if (i >= 250 && i <= 255) { // greys
@@ -83,11 +83,30 @@ QString ShownText(const std::string &utf8) {
     for (int i = 0; i < s.size(); ++i) {
         if (s[i] == QLatin1Char('%') && i + 2 < s.size() && s[i + 1] == QLatin1Char('%')) {
             const QChar c = s[i + 2].toLower();
-            if (c == QLatin1Char('c')) { out += QChar(0x03A6); i += 2; continue; } // diameter
-            if (c == QLatin1Char('d')) { out += QChar(0x00B0); i += 2; continue; } // degree
-            if (c == QLatin1Char('p')) { out += QChar(0x00B1); i += 2; continue; } // plus-minus
-            if (c == QLatin1Char('%')) { out += QLatin1Char('%'); i += 2; continue; }
-            if (c == QLatin1Char('u') || c == QLatin1Char('o')) { i += 2; continue; }
+            if (c == QLatin1Char('c')) {
+                out += QChar(0x03A6);
+                i += 2;
+                continue;
+            } // diameter
+            if (c == QLatin1Char('d')) {
+                out += QChar(0x00B0);
+                i += 2;
+                continue;
+            } // degree
+            if (c == QLatin1Char('p')) {
+                out += QChar(0x00B1);
+                i += 2;
+                continue;
+            } // plus-minus
+            if (c == QLatin1Char('%')) {
+                out += QLatin1Char('%');
+                i += 2;
+                continue;
+            }
+            if (c == QLatin1Char('u') || c == QLatin1Char('o')) {
+                i += 2;
+                continue;
+            }
         }
         out += s[i];
     }
@@ -109,8 +128,8 @@ struct Ctx {
     }
     void Use(const DxfEntity &e) {
         const QColor col = DxfEntityColor(dxf, e, opt.background);
-        const DxfLineType &lt = dxf.LineTypes()[e.ltype > 0 ? e.ltype
-                                : dxf.Layers()[e.layer].ltype];
+        const DxfLineType &lt =
+            dxf.LineTypes()[e.ltype > 0 ? e.ltype : dxf.Layers()[e.layer].ltype];
         const Qt::PenStyle st = PenStyleOf(lt.name);
         if (col != color || st != style) {
             color = col;
@@ -128,8 +147,9 @@ void Band(Ctx &x, double ax, double ay, double bx, double by, double w0, double 
     if (len <= 0)
         return;
     const double nx = -(by - ay) / len, ny = (bx - ax) / len;
-    const QPointF q[4] = {x.Pt(ax + nx * w0 / 2, ay + ny * w0 / 2), x.Pt(bx + nx * w1 / 2, by + ny * w1 / 2),
-                          x.Pt(bx - nx * w1 / 2, by - ny * w1 / 2), x.Pt(ax - nx * w0 / 2, ay - ny * w0 / 2)};
+    const QPointF q[4] = {
+        x.Pt(ax + nx * w0 / 2, ay + ny * w0 / 2), x.Pt(bx + nx * w1 / 2, by + ny * w1 / 2),
+        x.Pt(bx - nx * w1 / 2, by - ny * w1 / 2), x.Pt(ax - nx * w0 / 2, ay - ny * w0 / 2)};
     x.p.setBrush(x.color);
     QPen edge(x.color); // a hairline edge closes the seams between adjacent bands
     edge.setCosmetic(true);
@@ -166,7 +186,8 @@ void DrawPolyline(Ctx &x, const DxfEntity &e) {
             const double a0 = std::atan2(a.y - cy, a.x - cx);
             // chords short enough that they stay within a quarter pixel of the arc
             const double rpx = std::max(1.0, rad * x.c.scale);
-            const double step = std::min(10 * kDeg, 2.0 * std::acos(std::max(-1.0, 1.0 - 0.25 / rpx)));
+            const double step =
+                std::min(10 * kDeg, 2.0 * std::acos(std::max(-1.0, 1.0 - 0.25 / rpx)));
             const int k = std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / step)), 2, 512);
             for (int j = 0; j <= k; ++j) {
                 const double t = a0 + sweep * j / k;
@@ -205,7 +226,7 @@ void DrawText(Ctx &x, const DxfEntity &e) {
     const double reach = wPx + hPx; // the text lies within this distance of its anchor
     if (at.x() + reach < x.view.left() || at.x() - reach > x.view.right() ||
         at.y() + reach < x.view.top() || at.y() - reach > x.view.bottom())
-        return; // wholly outside the device: shaping it would be wasted
+        return;             // wholly outside the device: shaping it would be wasted
     if (hPx < kMinTextPx) { // too small to read: a stroke where the text is
         const double a = e.angle * kDeg;
         x.p.drawLine(at, QPointF(at.x() + wPx * std::cos(a), at.y() - wPx * std::sin(a)));
@@ -228,7 +249,9 @@ void DrawText(Ctx &x, const DxfEntity &e) {
 
 } // namespace
 
-QColor DxfAciColor(int aci) { return AciTable(std::clamp(aci, 0, 255)); }
+QColor DxfAciColor(int aci) {
+    return AciTable(std::clamp(aci, 0, 255));
+}
 
 QColor DxfEntityColor(const DXF &dxf, const DxfEntity &e, const QColor &background) {
     int aci = e.color;
@@ -316,7 +339,7 @@ CFCoor DxfFitCoor(const CFRect &rect, double width, double height, double margin
 DxfPictureExtents DxfPictureExtentsOf(const CFRect &m) {
     DxfPictureExtents p;
     CFRect r = m;
-    r.left -= r.Width() / 20;  // then the width measured from the new left
+    r.left -= r.Width() / 20; // then the width measured from the new left
     r.right += r.Width() / 20;
     r.top -= r.Height() / 20;
     r.bottom += r.Height() / 20;

@@ -15,8 +15,8 @@ class QPrinter;
 struct DxfRenderOptions {
     QColor background = Qt::black; // light backgrounds get dark lines (colour 7 black)
     bool fillBackground = true;
-    float textRatio = 1.0f;        // shown text height / true height (views pass G_RatioText)
-    double lineWidth = 0;          // thin-line width in device pixels; 0 cosmetic 1 px
+    float textRatio = 1.0f; // shown text height / true height (views pass G_RatioText)
+    double lineWidth = 0;   // thin-line width in device pixels; 0 cosmetic 1 px
     bool antialias = true;
 };
 
@@ -39,11 +39,11 @@ CFCoor DxfFitCoor(const CFRect &rect, double width, double height, double margin
 // (single-precision scale, sizes truncated), and its suggested size in
 // hundredths of a millimetre (8 per unit: the longer side about 160 mm).
 struct DxfPictureExtents {
-    CFRect rect;       // enlarged extents
-    float w = 0, h = 0; // its width and height (at least 0.00001)
-    float f = 0;       // logical units per drawing unit
-    int extX = 0, extY = 0;             // picture size in logical units (pixels)
-    int himetricX = 0, himetricY = 0;   // suggested size, 0.01 mm
+    CFRect rect;                      // enlarged extents
+    float w = 0, h = 0;               // its width and height (at least 0.00001)
+    float f = 0;                      // logical units per drawing unit
+    int extX = 0, extY = 0;           // picture size in logical units (pixels)
+    int himetricX = 0, himetricY = 0; // suggested size, 0.01 mm
 };
 DxfPictureExtents DxfPictureExtentsOf(const CFRect &modelRect);
 

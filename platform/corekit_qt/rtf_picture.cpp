@@ -41,7 +41,8 @@ bool EncodePicturePng(const QImage &img, KvPicture &out) {
     // 24-bit colour: the picture has no transparency, and fewer bytes encode
     // faster. An RGB32 image (what drawings are drawn into) is written as
     // 24-bit colour as it is, the same bytes as after a conversion.
-    const bool direct = img.format() == QImage::Format_RGB888 || img.format() == QImage::Format_RGB32;
+    const bool direct =
+        img.format() == QImage::Format_RGB888 || img.format() == QImage::Format_RGB32;
     if (!w.write(direct ? img : img.convertToFormat(QImage::Format_RGB888)))
         return false;
     out.png.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
@@ -54,7 +55,9 @@ bool RenderDxfPicture(const DXF &dxf, int maxWidth, int maxHeight, KvPicture &ou
     return EncodePicturePng(RenderDxfImage(dxf, maxWidth, maxHeight), out);
 }
 
-void InstallRtfPictureRenderer() { SetDxfPictureRenderer(&RenderDxfPicture); }
+void InstallRtfPictureRenderer() {
+    SetDxfPictureRenderer(&RenderDxfPicture);
+}
 
 namespace {
 // Every program that links the Qt renderer gets drawings in its RTF.

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int kPad = 3;            // text inset from the cell's left edge, pixels
-constexpr int kButtonWidth = 14;   // the small button at a cell's right edge
+constexpr int kPad = 3;          // text inset from the cell's left edge, pixels
+constexpr int kButtonWidth = 14; // the small button at a cell's right edge
 const QColor kLabelBk(236, 236, 236);
 const QColor kLockedBk(224, 224, 224);
 const QColor kLockedText(110, 110, 110);
@@ -84,7 +84,8 @@ void DrawMarkedText(QPainter &p, const QRect &r, const std::string &text, const 
 
 } // namespace
 
-CTableCtrl::CTableCtrl(CTableWnd *table, QWidget *parent) : QAbstractScrollArea(parent), m_table(table) {
+CTableCtrl::CTableCtrl(CTableWnd *table, QWidget *parent)
+    : QAbstractScrollArea(parent), m_table(table) {
     m_rowHeight = fontMetrics().height() + 6;
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Base);
@@ -194,7 +195,8 @@ void CTableCtrl::paintEvent(QPaintEvent *e) {
     // Visible rows only.
     const int top = verticalScrollBar()->value();
     const int first = std::max(1, top / m_rowHeight);
-    const int last = std::min(m_table->GetRowNum(), (top + viewport()->height() - titleH) / m_rowHeight + 1);
+    const int last =
+        std::min(m_table->GetRowNum(), (top + viewport()->height() - titleH) / m_rowHeight + 1);
     if (last < first)
         return;
     const QRect body(0, titleH, viewport()->width(), viewport()->height() - titleH);
@@ -229,7 +231,8 @@ void CTableCtrl::paintEvent(QPaintEvent *e) {
         const QRect strip = CellRect(first, c);
         if (strip.right() < 0 || strip.left() > viewport()->width())
             continue;
-        p.setClipRect(body.intersected(QRect(strip.left() + 1, 0, strip.width() - 2, viewport()->height())));
+        p.setClipRect(
+            body.intersected(QRect(strip.left() + 1, 0, strip.width() - 2, viewport()->height())));
         for (int row = first; row <= last; ++row) {
             const CETCell *cell = m_table->GetCell(row, c);
             if (!cell || (m_editor && row == m_editRow && c == m_editCol))
@@ -239,11 +242,13 @@ void CTableCtrl::paintEvent(QPaintEvent *e) {
             const QRect r = CellRect(row, c);
             if (cell->kind == CETCell::Check) {
                 const int sz = std::min(r.height() - 6, 13);
-                const QRect box(r.left() + (r.width() - sz) / 2, r.top() + (r.height() - sz) / 2, sz, sz);
+                const QRect box(r.left() + (r.width() - sz) / 2, r.top() + (r.height() - sz) / 2,
+                                sz, sz);
                 p.setPen(fg);
                 p.drawRect(box);
                 if (cell->pInt && *cell->pInt) {
-                    p.drawLine(box.left() + 2, box.center().y(), box.center().x(), box.bottom() - 2);
+                    p.drawLine(box.left() + 2, box.center().y(), box.center().x(),
+                               box.bottom() - 2);
                     p.drawLine(box.center().x(), box.bottom() - 2, box.right() - 2, box.top() + 2);
                 }
             } else {
@@ -253,7 +258,8 @@ void CTableCtrl::paintEvent(QPaintEvent *e) {
                 const std::string t = cell->GetText();
                 if (t.find_first_of("\x01^`~\n") == std::string::npos) { // plain: a laid-out text
                     p.setPen(fg);
-                    p.drawStaticText(tr.left(), tr.top() + (tr.height() - fontMetrics().height()) / 2,
+                    p.drawStaticText(tr.left(),
+                                     tr.top() + (tr.height() - fontMetrics().height()) / 2,
                                      StaticText(t, p.font()));
                 } else {
                     DrawMarkedText(p, tr, t, fg);
@@ -275,7 +281,8 @@ void CTableCtrl::paintEvent(QPaintEvent *e) {
     const QRect all = CellRect(first, 1).united(CellRect(last, cols));
     for (int row = first; row <= last + 1; ++row) {
         const int y = CellRect(row, 1).top();
-        lines.append(QLine(all.left(), y - (row > first ? 1 : 0), all.right(), y - (row > first ? 1 : 0)));
+        lines.append(
+            QLine(all.left(), y - (row > first ? 1 : 0), all.right(), y - (row > first ? 1 : 0)));
     }
     for (int c = 1; c <= cols; ++c) {
         const QRect r = CellRect(first, c);
@@ -287,7 +294,8 @@ void CTableCtrl::paintEvent(QPaintEvent *e) {
     if (m_table->GetCurRow() >= first && m_table->GetCurRow() <= last) {
         const QRect r = CellRect(m_table->GetCurRow(), m_table->GetCurCol());
         if (r.isValid()) {
-            p.setPen(QPen(hasFocus() ? palette().color(QPalette::Highlight) : QColor(90, 90, 90), 2));
+            p.setPen(
+                QPen(hasFocus() ? palette().color(QPalette::Highlight) : QColor(90, 90, 90), 2));
             p.drawRect(r.adjusted(1, 1, -1, -1));
         }
     }
@@ -357,18 +365,29 @@ void CTableCtrl::keyPressEvent(QKeyEvent *e) {
     }
     const int row = m_table->GetCurRow(), col = m_table->GetCurCol();
     switch (e->key()) {
-    case Qt::Key_Up: MoveCurrent(-1, 0); return;
-    case Qt::Key_Down: MoveCurrent(1, 0); return;
-    case Qt::Key_Left: MoveCurrent(0, -1); return;
-    case Qt::Key_Right: MoveCurrent(0, 1); return;
+    case Qt::Key_Up:
+        MoveCurrent(-1, 0);
+        return;
+    case Qt::Key_Down:
+        MoveCurrent(1, 0);
+        return;
+    case Qt::Key_Left:
+        MoveCurrent(0, -1);
+        return;
+    case Qt::Key_Right:
+        MoveCurrent(0, 1);
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_F2: BeginEdit(row, col); return;
+    case Qt::Key_F2:
+        BeginEdit(row, col);
+        return;
     case Qt::Key_Space:
         if (m_table->ToggleCheck(row, col))
             return;
         break;
-    default: break;
+    default:
+        break;
     }
     const QString t = e->text();
     if (!t.isEmpty() && t.at(0).isPrint() && BeginEdit(row, col, t))
@@ -422,12 +441,14 @@ bool CTableCtrl::OpenEditor(int row, int col, const QString *text) {
             m_combo->addItem(QString::fromStdString(s));
         if (cell->HasChoices()) {
             m_combo->setCurrentIndex(std::max(0, cell->ChoiceIndex()));
-            connect(m_combo, QOverload<int>::of(&QComboBox::activated), this, [this](int) { CommitEdit(); });
+            connect(m_combo, QOverload<int>::of(&QComboBox::activated), this,
+                    [this](int) { CommitEdit(); });
         } else {
             m_combo->setEditable(true);
             m_combo->setInsertPolicy(QComboBox::NoInsert);
             m_combo->setEditText(text ? *text : current);
-            connect(m_combo, QOverload<int>::of(&QComboBox::activated), this, [this](int) { CommitEdit(); });
+            connect(m_combo, QOverload<int>::of(&QComboBox::activated), this,
+                    [this](int) { CommitEdit(); });
             m_combo->lineEdit()->installEventFilter(this);
         }
         m_editor = m_combo;
@@ -558,11 +579,14 @@ bool CTableCtrl::eventFilter(QObject *o, QEvent *e) {
             auto *fe = static_cast<QFocusEvent *>(e);
             // Leaving the editor (not for its own drop-down list) takes the text.
             if (fe->reason() != Qt::PopupFocusReason && !(m_combo && m_combo->view()->isVisible()))
-                QMetaObject::invokeMethod(this, [this]() {
-                    if (m_editor && !m_editor->hasFocus() &&
-                        !(m_combo && m_combo->lineEdit() && m_combo->lineEdit()->hasFocus()))
-                        CommitEdit();
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this]() {
+                        if (m_editor && !m_editor->hasFocus() &&
+                            !(m_combo && m_combo->lineEdit() && m_combo->lineEdit()->hasFocus()))
+                            CommitEdit();
+                    },
+                    Qt::QueuedConnection);
         }
     }
     return QAbstractScrollArea::eventFilter(o, e);

@@ -22,7 +22,7 @@ class QLineEdit;
 
 class CTableCtrl : public QAbstractScrollArea, public CTableView {
     Q_OBJECT
-public:
+  public:
     explicit CTableCtrl(CTableWnd *table, QWidget *parent = nullptr);
     ~CTableCtrl() override;
 
@@ -48,10 +48,10 @@ public:
     void EditAt(int row, int col) override;
     void TableGone() override;
 
-signals:
+  signals:
     void tableMessage(unsigned msg, qintptr wParam, qintptr lParam);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
@@ -60,7 +60,7 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
-private:
+  private:
     bool OpenEditor(int row, int col, const QString *text); // null: the cell's own text
     void UpdateScrollBars();
     void PlaceEditor();

@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -26,7 +26,6 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 constexpr int kMaxNodes = 2000000;
 constexpr int kMaxBeams = 4000000;
@@ -35,8 +34,8 @@ constexpr long kMaxLoads = 20000000;
 // m: a load may reach this far past the beam end (positions are written to 0.01 m,
 // coordinates to 0.001 m)
 constexpr double kPosTol = 0.01;
-constexpr double kMinLength = 1e-6;     // m: shorter beams join coincident nodes
-constexpr double kMaxAbsValue = 1e12;   // any coordinate, size or load beyond is no model
+constexpr double kMinLength = 1e-6;   // m: shorter beams join coincident nodes
+constexpr double kMaxAbsValue = 1e12; // any coordinate, size or load beyond is no model
 // A pivot this small against the largest diagonal term means the grid moves
 // without straining (a mechanism); rounding stays far below it.
 constexpr double kSingularPivot = 1e-11;
@@ -50,10 +49,20 @@ constexpr double kAxisTol = 1e-4;
 // with less fill than further splitting.
 constexpr size_t kDissectionLeaf = 200;
 
-struct Node { double x, y; };
-struct Beam { int fe, left, right; double b, h; }; // nodes 0-based, sizes m
-struct NodeLoad { int node; double p; };
-struct LineLoad { double q1, q2, a, b; };          // kN/m from a to b (m from the left node)
+struct Node {
+    double x, y;
+};
+struct Beam {
+    int fe, left, right;
+    double b, h;
+}; // nodes 0-based, sizes m
+struct NodeLoad {
+    int node;
+    double p;
+};
+struct LineLoad {
+    double q1, q2, a, b;
+}; // kN/m from a to b (m from the left node)
 // The line loads of one case on one beam, summed in the beam's axes: the
 // equivalent end loads of w1, θ1, w2, θ2, and for the statics at mid-span
 // ∫₀^{L/2} q ds and ∫₀^{L/2} q·(L/2 − s) ds.
@@ -62,7 +71,10 @@ struct BeamLoadSum {
     double f[4];
     double midForce, midMoment;
 };
-struct LoadCase { std::vector<NodeLoad> nodes; std::vector<BeamLoadSum> beams; };
+struct LoadCase {
+    std::vector<NodeLoad> nodes;
+    std::vector<BeamLoadSum> beams;
+};
 
 struct GridModel {
     bool ready = false;
@@ -91,14 +103,16 @@ struct LineReader {
     LineReader(const LineReader &) = delete;
     LineReader &operator=(const LineReader &) = delete;
     ~LineReader() {
-        if (m_fd >= 0) ::close(m_fd);
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
     bool Open(const char *file) {
         name = file;
         const std::string path = KvResolvePath(KvWorkFilePath(file));
         m_fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat st {};
-        if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+        if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
+            return false;
         size = st.st_size;
         m_cap = kChunk;
         m_buf.reset(new char[m_cap]);
@@ -107,7 +121,8 @@ struct LineReader {
     bool Next() {
         for (;;) {
             const char *p = m_buf.get() + m_pos, *end = m_buf.get() + m_len;
-            const char *e = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            const char *e =
+                static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
             if (!e && !m_eof) {
                 Fill();
                 continue;
@@ -122,8 +137,10 @@ struct LineReader {
             ++lineNo;
             m_pos = static_cast<size_t>(e - m_buf.get()) + (e < end ? 1 : 0);
             const char *a = p, *b = e;
-            while (a < b && IsBlankByte(*a)) ++a;
-            while (b > a && IsBlankByte(b[-1])) --b;
+            while (a < b && IsBlankByte(*a))
+                ++a;
+            while (b > a && IsBlankByte(b[-1]))
+                --b;
             if (a < b) {
                 line = a, lineEnd = b;
                 return true;
@@ -135,10 +152,11 @@ struct LineReader {
                std::memcmp(line, gbkTitle.data(), gbkTitle.size()) == 0;
     }
     bool Fail(const char *what) const {
-        const std::string shown = GbkToUtf8(std::string(line, std::min<size_t>(lineEnd - line, 1024)));
+        const std::string shown =
+            GbkToUtf8(std::string(line, std::min<size_t>(lineEnd - line, 1024)));
         char buf[512];
-        std::snprintf(buf, sizeof buf, "有限元数据文件 %s 第%d行有误: %s\n%s", name.c_str(), lineNo, what,
-                      shown.c_str());
+        std::snprintf(buf, sizeof buf, "有限元数据文件 %s 第%d行有误: %s\n%s", name.c_str(), lineNo,
+                      what, shown.c_str());
         tell_error(301, buf);
         return false;
     }
@@ -151,7 +169,7 @@ struct LineReader {
         return (Field(c, more, targets) && ...);
     }
 
-private:
+  private:
     int m_fd = -1;
     std::unique_ptr<char[]> m_buf;
     size_t m_cap = 0, m_pos = 0, m_len = 0; // unread bytes: [m_pos, m_len)
@@ -169,32 +187,43 @@ private:
         }
         for (;;) {
             const ssize_t n = ::read(m_fd, m_buf.get() + m_len, m_cap - m_len);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) m_eof = true; // a read error ends the file: what follows is missing
-            else m_len += static_cast<size_t>(n);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                m_eof = true; // a read error ends the file: what follows is missing
+            else
+                m_len += static_cast<size_t>(n);
             return;
         }
     }
     static bool IsBlankByte(char ch) { return ch == ' ' || ch == '\t' || ch == '\r'; }
     // The next field [a, b), blanks removed.
     bool NextField(const char *&c, bool &more, const char *&a, const char *&b) const {
-        if (!more) return false;
+        if (!more)
+            return false;
         const char *e = c;
-        while (e < lineEnd && *e != ',') ++e;
+        while (e < lineEnd && *e != ',')
+            ++e;
         a = c, b = e;
-        if (e < lineEnd) c = e + 1;
-        else more = false;
-        while (a < b && (*a == ' ' || *a == '\t')) ++a;
-        while (b > a && (b[-1] == ' ' || b[-1] == '\t')) --b;
+        if (e < lineEnd)
+            c = e + 1;
+        else
+            more = false;
+        while (a < b && (*a == ' ' || *a == '\t'))
+            ++a;
+        while (b > a && (b[-1] == ' ' || b[-1] == '\t'))
+            --b;
         return a < b;
     }
     // The usual field in one pass: blanks, [-]digits[.digits] (at most 15
     // digits, the point only if allowed), blanks, then ',' or the line end.
     // The digits as one integer m, with the count of those after the point.
     // On false nothing is taken: the field is read the general way.
-    bool PlainNumber(const char *&c, bool &more, bool point, long long &m, int &decimals, bool &neg) const {
+    bool PlainNumber(const char *&c, bool &more, bool point, long long &m, int &decimals,
+                     bool &neg) const {
         const char *p = c;
-        while (p < lineEnd && (*p == ' ' || *p == '\t')) ++p;
+        while (p < lineEnd && (*p == ' ' || *p == '\t'))
+            ++p;
         neg = p < lineEnd && *p == '-';
         p += neg;
         m = 0, decimals = 0;
@@ -202,7 +231,8 @@ private:
         bool seen = false;
         for (; p < lineEnd; ++p) {
             if (static_cast<unsigned>(*p - '0') < 10) {
-                if (++digits > 15) return false;
+                if (++digits > 15)
+                    return false;
                 m = m * 10 + (*p - '0');
                 decimals += seen;
             } else if (*p == '.' && point && !seen) {
@@ -211,9 +241,12 @@ private:
                 break;
             }
         }
-        if (digits == 0) return false;
-        while (p < lineEnd && (*p == ' ' || *p == '\t')) ++p;
-        if (p < lineEnd && *p != ',') return false;
+        if (digits == 0)
+            return false;
+        while (p < lineEnd && (*p == ' ' || *p == '\t'))
+            ++p;
+        if (p < lineEnd && *p != ',')
+            return false;
         more = p < lineEnd;
         c = more ? p + 1 : p;
         return true;
@@ -227,14 +260,17 @@ private:
             return true;
         }
         const char *a, *b;
-        if (!NextField(c, more, a, b)) return false;
-        if (*a == '+' && ++a < b && *a == '-') return false;
+        if (!NextField(c, more, a, b))
+            return false;
+        if (*a == '+' && ++a < b && *a == '-')
+            return false;
         const auto r = std::from_chars(a, b, v);
         return r.ec == std::errc() && r.ptr == b;
     }
     bool Field(const char *&c, bool &more, int &v) const {
         long l = 0;
-        if (!Field(c, more, l) || l < INT32_MIN || l > INT32_MAX) return false;
+        if (!Field(c, more, l) || l < INT32_MIN || l > INT32_MAX)
+            return false;
         v = static_cast<int>(l);
         return true;
     }
@@ -242,7 +278,7 @@ private:
     // mantissa and the power of ten are exact, so one division rounds
     // correctly, as strtod does.
     bool Field(const char *&c, bool &more, float &v) const {
-        static const double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+        static const double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         long long m = 0;
         int decimals = 0;
@@ -253,18 +289,24 @@ private:
             return true;
         }
         const char *a, *b;
-        if (!NextField(c, more, a, b)) return false;
+        if (!NextField(c, more, a, b))
+            return false;
         double d = 0;
-        if (*a == '+' && ++a < b && *a == '-') return false;
+        if (*a == '+' && ++a < b && *a == '-')
+            return false;
         const auto r = std::from_chars(a, b, d);
-        if (r.ec != std::errc() || r.ptr != b) return false;
-        if (!std::isfinite(d) || std::fabs(d) > 3.4028234663852886e38) return false;
+        if (r.ec != std::errc() || r.ptr != b)
+            return false;
+        if (!std::isfinite(d) || std::fabs(d) > 3.4028234663852886e38)
+            return false;
         v = static_cast<float>(d);
         return true;
     }
 };
 
-bool Finite(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxAbsValue; }
+bool Finite(double v) {
+    return std::isfinite(v) && std::fabs(v) <= kMaxAbsValue;
+}
 
 void AdviseHugePages(void *p, size_t n);
 // v sized to n copies of value, a large block advised for huge pages before it is touched.
@@ -287,37 +329,48 @@ bool ReadModel(const char *file, GridModel &m) {
     }
     auto fail = [&](const char *what) { return r.Fail(what); };
 
-    if (!r.Next() || r.lineEnd - r.line < 2 || r.line[0] != '#' || r.line[1] != '#') return fail("缺少文件头");
-    if (!r.Header(Utf8ToGbk("##  结点"))) return fail("缺少结点段");
+    if (!r.Next() || r.lineEnd - r.line < 2 || r.line[0] != '#' || r.line[1] != '#')
+        return fail("缺少文件头");
+    if (!r.Header(Utf8ToGbk("##  结点")))
+        return fail("缺少结点段");
     int n = 0;
-    if (!r.Next() || !r.Scan(n) || n < 1 || n > kMaxNodes) return fail("结点数");
+    if (!r.Next() || !r.Scan(n) || n < 1 || n > kMaxNodes)
+        return fail("结点数");
     m.nodes.resize(n);
     for (int i = 0; i < n; ++i) {
         int id = 0;
         float x = 0, y = 0;
-        if (!r.Next() || !r.Scan(id, x, y) || id != i + 1 || !Finite(x) || !Finite(y)) return fail("结点数据");
+        if (!r.Next() || !r.Scan(id, x, y) || id != i + 1 || !Finite(x) || !Finite(y))
+            return fail("结点数据");
         m.nodes[i] = {x, y};
     }
-    if (!r.Header(Utf8ToGbk("##  梁"))) return fail("缺少梁段");
+    if (!r.Header(Utf8ToGbk("##  梁")))
+        return fail("缺少梁段");
     int nb = 0;
-    if (!r.Next() || !r.Scan(nb, m.grade) || nb < 0 || nb > kMaxBeams) return fail("梁数");
+    if (!r.Next() || !r.Scan(nb, m.grade) || nb < 0 || nb > kMaxBeams)
+        return fail("梁数");
     m.beams.resize(nb);
     std::vector<double> length(nb);
     for (int i = 0; i < nb; ++i) {
         int fe = 0, pos = 0, kind = 0, l = 0, rr = 0, b = 0, h = 0;
-        if (!r.Next() || !r.Scan(fe, pos, kind, l, rr, b, h) || fe != i + 1 || l < 1 || l > n || rr < 1 ||
-            rr > n || l == rr || b <= 0 || h <= 0 || b > 100000 || h > 100000)
+        if (!r.Next() || !r.Scan(fe, pos, kind, l, rr, b, h) || fe != i + 1 || l < 1 || l > n ||
+            rr < 1 || rr > n || l == rr || b <= 0 || h <= 0 || b > 100000 || h > 100000)
             return fail("梁数据");
         const Node &a = m.nodes[l - 1], &c = m.nodes[rr - 1];
-        if (std::hypot(c.x - a.x, c.y - a.y) < kMinLength) return fail("梁长为零");
+        if (std::hypot(c.x - a.x, c.y - a.y) < kMinLength)
+            return fail("梁长为零");
         m.beams[i] = {fe, l - 1, rr - 1, b / 1000.0, h / 1000.0};
         length[i] = std::hypot(c.x - a.x, c.y - a.y);
     }
-    if (!r.Header(Utf8ToGbk("##  板")) || !r.Next()) return fail("缺少板段");
-    if (!r.Header(Utf8ToGbk("##  支撑")) || !r.Next()) return fail("缺少支撑段");
-    if (!r.Header(Utf8ToGbk("##  荷载"))) return fail("缺少荷载段");
+    if (!r.Header(Utf8ToGbk("##  板")) || !r.Next())
+        return fail("缺少板段");
+    if (!r.Header(Utf8ToGbk("##  支撑")) || !r.Next())
+        return fail("缺少支撑段");
+    if (!r.Header(Utf8ToGbk("##  荷载")))
+        return fail("缺少荷载段");
     int nc = 0;
-    if (!r.Next() || !r.Scan(nc) || nc < 1 || nc > kMaxCases) return fail("荷载工况数");
+    if (!r.Next() || !r.Scan(nc) || nc < 1 || nc > kMaxCases)
+        return fail("荷载工况数");
     m.cases.assign(nc, {});
     // A load line takes at least 10 bytes: no count read can reserve more
     // than the file holds.
@@ -325,7 +378,8 @@ bool ReadModel(const char *file, GridModel &m) {
     std::vector<int> slot(nb, -1); // where the case's sum of each beam is, −1 none yet
     for (int c = 0; c < nc; ++c) {
         long nn = 0, nbl = 0, zero = 0;
-        if (!r.Next() || !r.Scan(nn, nbl, zero) || nn < 0 || nbl < 0 || nn > kMaxLoads || nbl > kMaxLoads)
+        if (!r.Next() || !r.Scan(nn, nbl, zero) || nn < 0 || nbl < 0 || nn > kMaxLoads ||
+            nbl > kMaxLoads)
             return fail("荷载数");
         LoadCase &lc = m.cases[c];
         lc.nodes.reserve(std::min<size_t>(nn, maxLines));
@@ -335,18 +389,20 @@ bool ReadModel(const char *file, GridModel &m) {
             long no = 0;
             int node = 0;
             float p = 0;
-            if (!r.Next() || !r.Scan(no, node, p) || node < 1 || node > n || !Finite(p)) return fail("结点荷载");
+            if (!r.Next() || !r.Scan(no, node, p) || node < 1 || node > n || !Finite(p))
+                return fail("结点荷载");
             lc.nodes.push_back({node - 1, p});
         }
         for (long k = 0; k < nbl; ++k) {
             long no = 0;
             int fe = 0, kind = 0;
             float q1 = 0, q2 = 0, a = 0, b = 0;
-            if (!r.Next() || !r.Scan(no, fe, kind, q1, q2, a, b) || fe < 1 || fe > nb || kind != 1 || !Finite(q1) ||
-                !Finite(q2))
+            if (!r.Next() || !r.Scan(no, fe, kind, q1, q2, a, b) || fe < 1 || fe > nb ||
+                kind != 1 || !Finite(q1) || !Finite(q2))
                 return fail("梁上荷载");
             const double L = length[fe - 1];
-            if (!(a >= -kPosTol && b <= L + kPosTol && a <= b)) return fail("荷载位置超出梁长");
+            if (!(a >= -kPosTol && b <= L + kPosTol && a <= b))
+                return fail("荷载位置超出梁长");
             int &s = slot[fe - 1];
             if (s < 0) {
                 s = static_cast<int>(lc.beams.size());
@@ -354,7 +410,8 @@ bool ReadModel(const char *file, GridModel &m) {
             }
             AddLineLoad({q1, q2, std::max(0.0, double(a)), std::min(L, double(b))}, L, lc.beams[s]);
         }
-        for (const BeamLoadSum &s : lc.beams) slot[s.beam] = -1;
+        for (const BeamLoadSum &s : lc.beams)
+            slot[s.beam] = -1;
     }
     return true;
 }
@@ -372,7 +429,8 @@ bool ReadSupports(GridModel &m) {
     m.fixed.assign(m.nodes.size(), {false, false, false});
     for (int k = 0; k < count; ++k) {
         int node = -1, f = 0;
-        if (!r.Next() || !r.Scan(node, f) || node < 0 || node >= static_cast<int>(m.nodes.size()) || f < 1 || f > 3)
+        if (!r.Next() || !r.Scan(node, f) || node < 0 || node >= static_cast<int>(m.nodes.size()) ||
+            f < 1 || f > 3)
             return fail("约束数据");
         m.fixed[node][f - 1] = true;
     }
@@ -407,7 +465,8 @@ Element MakeElement(const GridModel &m, const Beam &bm, double E) {
                              {-12 * B / L3, -6 * B / L2, 12 * B / L3, -6 * B / L2},
                              {6 * B / L2, 2 * B / L, -6 * B / L2, 4 * B / L}};
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) e.k[bi[i]][bi[j]] = kb[i][j];
+        for (int j = 0; j < 4; ++j)
+            e.k[bi[i]][bi[j]] = kb[i][j];
     e.k[2][2] = e.k[5][5] = e.GJ / L;
     e.k[2][5] = e.k[5][2] = -e.GJ / L;
     return e;
@@ -424,12 +483,12 @@ void Transform(const Element &e, double T[6][6]) {
     }
 }
 
-
 // Block (I, J) of the element's stiffness in global freedoms, Tbᵀ·k_IJ·Tb with
 // Tb the node block of T; in k_IJ the twist is uncoupled from w and θ.
 void GlobalBlock(const Element &e, int I, int J, double R[3][3]) {
     const double *k0 = e.k[3 * I] + 3 * J, *k1 = e.k[3 * I + 1] + 3 * J;
-    const double k00 = k0[0], k01 = k0[1], k10 = k1[0], k11 = k1[1], k22 = e.k[3 * I + 2][3 * J + 2];
+    const double k00 = k0[0], k01 = k0[1], k10 = k1[0], k11 = k1[1],
+                 k22 = e.k[3 * I + 2][3 * J + 2];
     const double cx = e.cx, cy = e.cy, cxy = cx * cy * (k11 - k22);
     R[0][0] = k00, R[0][1] = k01 * cx, R[0][2] = k01 * cy;
     R[1][0] = cx * k10, R[1][1] = cx * cx * k11 + cy * cy * k22, R[1][2] = cxy;
@@ -442,7 +501,8 @@ void GlobalBlock(const Element &e, int I, int J, double R[3][3]) {
 // (2-point Gauss: exact for the quadratic integrand).
 void AddLineLoad(const LineLoad &ld, double L, BeamLoadSum &sum) {
     const double len = ld.b - ld.a;
-    if (len <= 0) return;
+    if (len <= 0)
+        return;
     static const double gx[3] = {-0.7745966692414834, 0.0, 0.7745966692414834};
     static const double gw[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
     const double slope = (ld.q2 - ld.q1) / len, invL = 1 / L;
@@ -455,7 +515,8 @@ void AddLineLoad(const LineLoad &ld, double L, BeamLoadSum &sum) {
         sum.f[3] += w * L * (x3 - x2);
     }
     const double mid = L / 2, b = std::min(ld.b, mid);
-    if (b <= ld.a) return;
+    if (b <= ld.a)
+        return;
     static const double g = 0.5773502691896257;
     for (double t : {-g, g}) {
         const double s = ld.a + (t + 1) / 2 * (b - ld.a), q = ld.q1 + slope * (s - ld.a);
@@ -469,10 +530,12 @@ void AddLineLoad(const LineLoad &ld, double L, BeamLoadSum &sum) {
 // arithmetic.
 void AdviseHugePages(void *p, size_t n) {
     constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-    if (!p || n < 4 * kHuge) return;
+    if (!p || n < 4 * kHuge)
+        return;
     const uintptr_t a = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
     const uintptr_t e = (reinterpret_cast<uintptr_t>(p) + n) & ~(kHuge - 1);
-    if (e > a) ::madvise(reinterpret_cast<void *>(a), e - a, MADV_HUGEPAGE);
+    if (e > a)
+        ::madvise(reinterpret_cast<void *>(a), e - a, MADV_HUGEPAGE);
 }
 void *HugeMalloc(size_t n) {
     void *p = std::malloc(n);
@@ -490,8 +553,6 @@ void *HugeRealloc(void *p, size_t n) {
     return q;
 }
 
-
-
 // Beams meeting at each node: the neighbours of node i are
 // nbr[start[i] .. start[i + 1]), ascending, each once.
 struct Adjacency {
@@ -502,12 +563,15 @@ Adjacency NodeAdjacency(const GridModel &m) {
     const int nn = static_cast<int>(m.nodes.size());
     Adjacency g;
     g.start.assign(nn + 1, 0);
-    for (const Beam &b : m.beams) ++g.start[b.left + 1], ++g.start[b.right + 1];
-    for (int i = 0; i < nn; ++i) g.start[i + 1] += g.start[i];
+    for (const Beam &b : m.beams)
+        ++g.start[b.left + 1], ++g.start[b.right + 1];
+    for (int i = 0; i < nn; ++i)
+        g.start[i + 1] += g.start[i];
     g.nbr.resize(g.start[nn]);
     {
         std::vector<int> next(g.start.begin(), g.start.end() - 1);
-        for (const Beam &b : m.beams) g.nbr[next[b.left]++] = b.right, g.nbr[next[b.right]++] = b.left;
+        for (const Beam &b : m.beams)
+            g.nbr[next[b.left]++] = b.right, g.nbr[next[b.right]++] = b.left;
     }
     int w = 0; // beams between the same two nodes give one neighbour
     for (int i = 0; i < nn; ++i) {
@@ -515,7 +579,8 @@ Adjacency NodeAdjacency(const GridModel &m) {
         std::sort(a, e);
         g.start[i] = w;
         for (int *p = a; p != e; ++p)
-            if (p == a || *p != p[-1]) g.nbr[w++] = *p;
+            if (p == a || *p != p[-1])
+                g.nbr[w++] = *p;
     }
     g.start[nn] = w;
     g.nbr.resize(w);
@@ -526,7 +591,8 @@ Adjacency NodeAdjacency(const GridModel &m) {
 bool Rectilinear(const GridModel &m) {
     for (const Beam &b : m.beams) {
         const Node &p = m.nodes[b.left], &q = m.nodes[b.right];
-        if (std::fabs(q.x - p.x) > kAxisTol && std::fabs(q.y - p.y) > kAxisTol) return false;
+        if (std::fabs(q.x - p.x) > kAxisTol && std::fabs(q.y - p.y) > kAxisTol)
+            return false;
     }
     return true;
 }
@@ -539,30 +605,34 @@ bool Rectilinear(const GridModel &m) {
 // every beam crossing it, separate the two halves and are numbered after
 // both. Result: the parts, numbered children before parents (part[u]).
 class GridDissection {
-public:
-    GridDissection(const GridModel &m, const Adjacency &g) : m_g(g), m_stamp(m.nodes.size(), 0), m_side(m.nodes.size(), 0) {
+  public:
+    GridDissection(const GridModel &m, const Adjacency &g)
+        : m_g(g), m_stamp(m.nodes.size(), 0), m_side(m.nodes.size(), 0) {
         const size_t nn = m.nodes.size();
         std::vector<double> col(nn), row(nn);
-        for (size_t u = 0; u < nn; ++u) col[u] = m.nodes[u].x, row[u] = m.nodes[u].y;
+        for (size_t u = 0; u < nn; ++u)
+            col[u] = m.nodes[u].x, row[u] = m.nodes[u].y;
         Ranks(col);
         Ranks(row);
         m_sum.resize(nn);
         m_diff.resize(nn);
-        for (size_t u = 0; u < nn; ++u) m_sum[u] = col[u] + row[u], m_diff[u] = col[u] - row[u];
+        for (size_t u = 0; u < nn; ++u)
+            m_sum[u] = col[u] + row[u], m_diff[u] = col[u] - row[u];
     }
     void Parts(std::vector<int> &part) {
         std::vector<int> ids(m_sum.size());
-        for (size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<int>(i);
+        for (size_t i = 0; i < ids.size(); ++i)
+            ids[i] = static_cast<int>(i);
         part.resize(ids.size());
         m_part = part.data();
         Split(ids.data(), ids.size());
     }
 
-private:
+  private:
     const Adjacency &m_g;
-    std::vector<double> m_sum, m_diff;  // i + j and i − j of each node
-    std::vector<unsigned> m_stamp;      // m_stamp[u] == the current split's stamp: u is in its set
-    std::vector<unsigned char> m_side;  // 0 below the line, 1 above, 2 separator
+    std::vector<double> m_sum, m_diff; // i + j and i − j of each node
+    std::vector<unsigned> m_stamp;     // m_stamp[u] == the current split's stamp: u is in its set
+    std::vector<unsigned char> m_side; // 0 below the line, 1 above, 2 separator
     unsigned m_calls = 0;
     int *m_part = nullptr;
     int m_parts = 0;
@@ -571,11 +641,13 @@ private:
     // ones (values within kAxisTol are one).
     static void Ranks(std::vector<double> &v) {
         std::vector<int> by(v.size());
-        for (size_t i = 0; i < by.size(); ++i) by[i] = static_cast<int>(i);
+        for (size_t i = 0; i < by.size(); ++i)
+            by[i] = static_cast<int>(i);
         std::sort(by.begin(), by.end(), [&](int a, int b) { return v[a] < v[b]; });
         double last = 0, rank = -1;
         for (const int i : by) {
-            if (rank < 0 || v[i] > last + kAxisTol) last = v[i], ++rank;
+            if (rank < 0 || v[i] > last + kAxisTol)
+                last = v[i], ++rank;
             v[i] = rank;
         }
     }
@@ -601,10 +673,12 @@ private:
         }
         for (size_t k = 0; k < n; ++k) {
             const int u = ids[k];
-            if (m_side[u] != 0) continue;
+            if (m_side[u] != 0)
+                continue;
             for (int j = m_g.start[u]; j < m_g.start[u + 1]; ++j) {
                 const int v = m_g.nbr[j];
-                if (m_stamp[v] == stamp && m_side[v] == 1) m_side[v] = 2; // a beam across the line
+                if (m_stamp[v] == stamp && m_side[v] == 1)
+                    m_side[v] = 2; // a beam across the line
             }
         }
         int *b = std::partition(ids, ids + n, [&](int u) { return m_side[u] == 0; });
@@ -614,8 +688,10 @@ private:
         Part(s, static_cast<size_t>(ids + n - s));
     }
     void Part(const int *ids, size_t n) {
-        if (n == 0) return;
-        for (size_t k = 0; k < n; ++k) m_part[ids[k]] = m_parts;
+        if (n == 0)
+            return;
+        for (size_t k = 0; k < n; ++k)
+            m_part[ids[k]] = m_parts;
         ++m_parts;
     }
 };
@@ -623,7 +699,8 @@ private:
 // Elimination order of the nodes (a node's three freedoms stay together):
 // on a plan grid the parts of its dissection, each ordered by
 // minimum degree; else a nested dissection of the graph.
-bool NodeOrder(const GridModel &m, const Adjacency &g, cholmod_common &cc, std::vector<int> &order) {
+bool NodeOrder(const GridModel &m, const Adjacency &g, cholmod_common &cc,
+               std::vector<int> &order) {
     const int nn = static_cast<int>(m.nodes.size());
     order.resize(nn);
     cholmod_sparse G{}; // the full pattern as upper triangle: the entries below are ignored
@@ -643,7 +720,8 @@ bool NodeOrder(const GridModel &m, const Adjacency &g, cholmod_common &cc, std::
         return cholmod_camd(&G, nullptr, 0, part.data(), order.data(), &cc) != 0;
     }
     std::vector<int> parent(nn);
-    return cholmod_nested_dissection(&G, nullptr, 0, order.data(), parent.data(), part.data(), &cc) >= 0;
+    return cholmod_nested_dissection(&G, nullptr, 0, order.data(), parent.data(), part.data(),
+                                     &cc) >= 0;
 }
 
 // Upper triangle of the stiffness matrix in compressed columns, equations
@@ -657,29 +735,37 @@ struct StiffnessMatrix {
 // Pattern: column (v, f) holds the free freedoms of the neighbours of v
 // numbered before v, then v's own freedoms up to f.
 void BuildPattern(const Adjacency &g, const std::vector<int> &order, const std::vector<int> &eq,
-                  const std::vector<int> &first, const std::vector<int> &count, StiffnessMatrix &K) {
+                  const std::vector<int> &first, const std::vector<int> &count,
+                  StiffnessMatrix &K) {
     K.p.assign(static_cast<size_t>(K.n) + 1, 0);
     for (const int v : order) {
         int below = 0;
         for (int j = g.start[v]; j < g.start[v + 1]; ++j)
-            if (first[g.nbr[j]] < first[v]) below += count[g.nbr[j]];
+            if (first[g.nbr[j]] < first[v])
+                below += count[g.nbr[j]];
         for (int f = 0, own = 0; f < 3; ++f)
-            if (eq[3 * v + f] >= 0) K.p[eq[3 * v + f] + 1] = below + ++own;
+            if (eq[3 * v + f] >= 0)
+                K.p[eq[3 * v + f] + 1] = below + ++own;
     }
-    for (int j = 0; j < K.n; ++j) K.p[j + 1] += K.p[j];
+    for (int j = 0; j < K.n; ++j)
+        K.p[j + 1] += K.p[j];
     HugeAssign(K.i, static_cast<size_t>(K.p[K.n]), 0);
     std::vector<int> below;
     for (const int v : order) {
-        if (count[v] == 0) continue;
+        if (count[v] == 0)
+            continue;
         below.clear();
         for (int j = g.start[v]; j < g.start[v + 1]; ++j)
-            if (first[g.nbr[j]] < first[v] && count[g.nbr[j]] > 0) below.push_back(g.nbr[j]);
+            if (first[g.nbr[j]] < first[v] && count[g.nbr[j]] > 0)
+                below.push_back(g.nbr[j]);
         std::sort(below.begin(), below.end(), [&](int a, int b) { return first[a] < first[b]; });
         for (int f = 0; f < count[v]; ++f) {
             int *out = K.i.data() + K.p[first[v] + f];
             for (const int u : below)
-                for (int r = 0; r < count[u]; ++r) *out++ = first[u] + r;
-            for (int r = 0; r <= f; ++r) *out++ = first[v] + r;
+                for (int r = 0; r < count[u]; ++r)
+                    *out++ = first[u] + r;
+            for (int r = 0; r <= f; ++r)
+                *out++ = first[v] + r;
         }
     }
 }
@@ -687,22 +773,25 @@ void BuildPattern(const Adjacency &g, const std::vector<int> &order, const std::
 // Adds block B (rows: freedoms of node r, columns: of node c) to K; of the
 // node's own block (r == c) only the upper triangle. The free freedoms of r
 // are consecutive rows of each column.
-void AddBlock(StiffnessMatrix &K, const std::vector<int> &eq, const std::vector<int> &first, int r, int c,
-              const double B[3][3]) {
+void AddBlock(StiffnessMatrix &K, const std::vector<int> &eq, const std::vector<int> &first, int r,
+              int c, const double B[3][3]) {
     for (int f = 0; f < 3; ++f) {
         const int j = eq[3 * c + f];
-        if (j < 0) continue;
+        if (j < 0)
+            continue;
         const int *col = K.i.data() + K.p[j], *end = K.i.data() + K.p[j + 1];
-        const long at = static_cast<long>(std::lower_bound(col, end, first[r]) - K.i.data()) - first[r];
+        const long at =
+            static_cast<long>(std::lower_bound(col, end, first[r]) - K.i.data()) - first[r];
         for (int g = 0; g < 3; ++g) {
             const int i = eq[3 * r + g];
-            if (i >= 0 && i <= j) K.x[static_cast<size_t>(at + i)] += B[g][f];
+            if (i >= 0 && i <= j)
+                K.x[static_cast<size_t>(at + i)] += B[g][f];
         }
     }
 }
 
-void Assemble(const GridModel &m, double E, const std::vector<int> &eq, const std::vector<int> &first,
-              StiffnessMatrix &K) {
+void Assemble(const GridModel &m, double E, const std::vector<int> &eq,
+              const std::vector<int> &first, StiffnessMatrix &K) {
     HugeAssign(K.x, K.i.size(), 0.0);
     double B[3][3];
     for (const Beam &bm : m.beams) {
@@ -744,10 +833,12 @@ enum class SolveResult { Ok, Singular, Failed };
 // supernodal Cholesky factorisation (dense kernels per supernode), the
 // equations taken in their own order. Singular: a pivot Dᵢ = Lᵢᵢ² not above
 // kSingularPivot times the largest diagonal term. Failed: out of memory.
-SolveResult SolveSupernodal(StiffnessMatrix &K, cholmod_common &cc, std::vector<double> &F, int nc) {
+SolveResult SolveSupernodal(StiffnessMatrix &K, cholmod_common &cc, std::vector<double> &F,
+                            int nc) {
     const int n = K.n;
     double maxDiag = 0;
-    for (int j = 0; j < n; ++j) maxDiag = std::max(maxDiag, std::fabs(K.x[K.p[j + 1] - 1])); // diagonal last
+    for (int j = 0; j < n; ++j)
+        maxDiag = std::max(maxDiag, std::fabs(K.x[K.p[j + 1] - 1])); // diagonal last
     cholmod_sparse A{};
     A.nrow = A.ncol = static_cast<size_t>(n);
     A.nzmax = K.i.size();
@@ -769,8 +860,8 @@ SolveResult SolveSupernodal(StiffnessMatrix &K, cholmod_common &cc, std::vector<
             result = SolveResult::Singular;
         } else if (cc.status == CHOLMOD_OK && L->is_super) {
             result = SolveResult::Ok;
-            const int *super = static_cast<const int *>(L->super), *pi = static_cast<const int *>(L->pi),
-                      *px = static_cast<const int *>(L->px);
+            const int *super = static_cast<const int *>(L->super),
+                      *pi = static_cast<const int *>(L->pi), *px = static_cast<const int *>(L->px);
             const double *x = static_cast<const double *>(L->x);
             for (size_t s = 0; s < L->nsuper && result == SolveResult::Ok; ++s) {
                 const int ncol = super[s + 1] - super[s], nrow = pi[s + 1] - pi[s];
@@ -793,15 +884,16 @@ SolveResult SolveSupernodal(StiffnessMatrix &K, cholmod_common &cc, std::vector<
         B.xtype = CHOLMOD_REAL;
         B.dtype = CHOLMOD_DOUBLE;
         cholmod_dense *X = cholmod_solve(CHOLMOD_A, L, &B, &cc);
-        if (X) std::memcpy(F.data(), X->x, sizeof(double) * B.nzmax);
-        else result = SolveResult::Failed;
+        if (X)
+            std::memcpy(F.data(), X->x, sizeof(double) * B.nzmax);
+        else
+            result = SolveResult::Failed;
         cholmod_free_dense(&X, &cc);
     }
     cholmod_free_factor(&L, &cc);
     return result;
 }
 } // namespace
-
 
 int FB_DATE::main_date(const char *file, int, int) {
     RemoveFile_InWorkPath("FORCE.FB"); // never read an earlier run's forces
@@ -813,7 +905,6 @@ int FB_DATE::main_date(const char *file, int, int) {
     g_model = std::move(m);
     return 1;
 }
-
 
 namespace {
 int SolveGrid() {
@@ -844,7 +935,8 @@ int SolveGrid() {
     for (const int v : order) {
         first[v] = K.n;
         for (int f = 0; f < 3; ++f)
-            if (!m.fixed[v][f]) eq[3 * v + f] = K.n++, ++count[v];
+            if (!m.fixed[v][f])
+                eq[3 * v + f] = K.n++, ++count[v];
     }
     // Load vectors, then displacements: U(eq, c) = U[c·n + eq].
     std::vector<double> U;
@@ -852,15 +944,19 @@ int SolveGrid() {
     for (int c = 0; c < nc; ++c) {
         double *Fc = U.data() + static_cast<size_t>(c) * K.n;
         for (const NodeLoad &p : m.cases[c].nodes)
-            if (eq[3 * p.node] >= 0) Fc[eq[3 * p.node]] += p.p;
+            if (eq[3 * p.node] >= 0)
+                Fc[eq[3 * p.node]] += p.p;
         for (const BeamLoadSum &s : m.cases[c].beams) {
             const Beam &bm = m.beams[s.beam];
             const Node &a = m.nodes[bm.left], &b = m.nodes[bm.right];
-            const double L = std::hypot(b.x - a.x, b.y - a.y), cx = (b.x - a.x) / L, cy = (b.y - a.y) / L;
-            const double gl[6] = {s.f[0], cx * s.f[1], cy * s.f[1], s.f[2], cx * s.f[3], cy * s.f[3]}; // Tᵀ·f
+            const double L = std::hypot(b.x - a.x, b.y - a.y), cx = (b.x - a.x) / L,
+                         cy = (b.y - a.y) / L;
+            const double gl[6] = {s.f[0], cx * s.f[1], cy * s.f[1],
+                                  s.f[2], cx * s.f[3], cy * s.f[3]}; // Tᵀ·f
             for (int k = 0; k < 6; ++k) {
                 const int e = eq[3 * (k < 3 ? bm.left : bm.right) + k % 3];
-                if (e >= 0) Fc[e] += gl[k];
+                if (e >= 0)
+                    Fc[e] += gl[k];
             }
         }
     }
@@ -889,7 +985,8 @@ int SolveGrid() {
     std::vector<int> slot(nb, -1); // the case's load sum of each beam
     for (int c = 0; c < nc; ++c) {
         const LoadCase &lc = m.cases[c];
-        for (size_t k = 0; k < lc.beams.size(); ++k) slot[lc.beams[k].beam] = static_cast<int>(k);
+        for (size_t k = 0; k < lc.beams.size(); ++k)
+            slot[lc.beams[k].beam] = static_cast<int>(k);
         const double *Uc = U.data() + static_cast<size_t>(c) * K.n;
         for (int e = 0; e < nb; ++e) {
             const Beam &bm = m.beams[e];
@@ -902,7 +999,8 @@ int SolveGrid() {
             Transform(el, T);
             for (int i = 0; i < 6; ++i) {
                 ul[i] = 0;
-                for (int j = 0; j < 6; ++j) ul[i] += T[i][j] * ug[j];
+                for (int j = 0; j < 6; ++j)
+                    ul[i] += T[i][j] * ug[j];
             }
             if (slot[e] >= 0) {
                 const BeamLoadSum &s = lc.beams[slot[e]];
@@ -912,7 +1010,8 @@ int SolveGrid() {
             double R[6]; // end actions of the nodes on the element, element axes
             for (int i = 0; i < 6; ++i) {
                 R[i] = -f[i];
-                for (int j = 0; j < 6; ++j) R[i] += el.k[i][j] * ul[j];
+                for (int j = 0; j < 6; ++j)
+                    R[i] += el.k[i][j] * ul[j];
             }
             // Statics of the part left of x: sagging moment −R₀·x + R₁ − ∫₀ˣ q(x − s) ds and
             // shear −R₀ − ∫₀ˣ q ds. Over the whole span the load integrals follow from the
@@ -921,7 +1020,8 @@ int SolveGrid() {
             const double L = el.L;
             const double M0 = R[1], V0 = -R[0];
             const double Mm = -R[0] * L / 2 + R[1] - midMoment, Vm = -R[0] - midForce;
-            const double ML = -R[0] * L + R[1] - (L * f[0] - f[1] - f[4]), VL = -R[0] - (f[0] + f[3]);
+            const double ML = -R[0] * L + R[1] - (L * f[0] - f[1] - f[4]),
+                         VL = -R[0] - (f[0] + f[3]);
             const double Tq = -R[2];
             float rec[kStoredFields] = {};
             rec[kFrFeNumber] = float(bm.fe);
@@ -935,7 +1035,8 @@ int SolveGrid() {
             out.append(reinterpret_cast<const char *>(rec), sizeof rec);
             file.Spill();
         }
-        for (const BeamLoadSum &s : lc.beams) slot[s.beam] = -1;
+        for (const BeamLoadSum &s : lc.beams)
+            slot[s.beam] = -1;
     }
     if (!file.Close()) {
         RemoveFile_InWorkPath("FORCE.FB");
@@ -956,16 +1057,19 @@ int YXY::main_yxy(int, double, int, int) {
     }
 }
 
-
 force_file::force_file(const char *name) {
-    if (!KvReadBinaryFile(KvWorkFilePath(name ? name : "FORCE.FB"), m_bytes)) return;
+    if (!KvReadBinaryFile(KvWorkFilePath(name ? name : "FORCE.FB"), m_bytes))
+        return;
     const size_t head = std::strlen(kForceMagic) + 8;
-    if (m_bytes.size() < head || m_bytes.compare(0, std::strlen(kForceMagic), kForceMagic) != 0) return;
+    if (m_bytes.size() < head || m_bytes.compare(0, std::strlen(kForceMagic), kForceMagic) != 0)
+        return;
     std::int32_t c = 0, b = 0;
     std::memcpy(&c, m_bytes.data() + head - 8, 4);
     std::memcpy(&b, m_bytes.data() + head - 4, 4);
-    if (c < 1 || c > kMaxCases || b < 0 || b > kMaxBeams) return;
-    if (m_bytes.size() != head + static_cast<size_t>(c) * b * kStoredFields * 4) return;
+    if (c < 1 || c > kMaxCases || b < 0 || b > kMaxBeams)
+        return;
+    if (m_bytes.size() != head + static_cast<size_t>(c) * b * kStoredFields * 4)
+        return;
     m_cases = c;
     m_beams = b;
     m_ok = true;
@@ -973,23 +1077,32 @@ force_file::force_file(const char *name) {
 
 int force_file::read_beam(int loadCase) {
     free_beam();
-    if (!m_ok || loadCase < 0 || loadCase >= m_cases) return 0;
+    if (!m_ok || loadCase < 0 || loadCase >= m_cases)
+        return 0;
     const size_t head = std::strlen(kForceMagic) + 8;
-    const char *p = m_bytes.data() + head + static_cast<size_t>(loadCase) * m_beams * kStoredFields * 4;
+    const char *p =
+        m_bytes.data() + head + static_cast<size_t>(loadCase) * m_beams * kStoredFields * 4;
     m_rec.assign(static_cast<size_t>(m_beams) * kForceRecordSize, 0.0f);
     for (int e = 0; e < m_beams; ++e) {
         float *r = &m_rec[static_cast<size_t>(e) * kForceRecordSize];
         std::memcpy(r, p + static_cast<size_t>(e) * kStoredFields * 4, kStoredFields * 4);
         for (int i = 0; i < kStoredFields; ++i)
-            if (!std::isfinite(r[i]) || std::fabs(r[i]) > kMaxAbsValue) { free_beam(); return 0; }
-        if (r[kFrFeNumber] != float(e + 1)) { free_beam(); return 0; }
+            if (!std::isfinite(r[i]) || std::fabs(r[i]) > kMaxAbsValue) {
+                free_beam();
+                return 0;
+            }
+        if (r[kFrFeNumber] != float(e + 1)) {
+            free_beam();
+            return 0;
+        }
     }
     m_loaded = loadCase;
     return 1;
 }
 
 const float *force_file::beam(int fe) const {
-    if (m_loaded < 0 || fe < 1 || fe > m_beams) return nullptr;
+    if (m_loaded < 0 || fe < 1 || fe > m_beams)
+        return nullptr;
     return &m_rec[static_cast<size_t>(fe - 1) * kForceRecordSize];
 }
 
@@ -1001,10 +1114,11 @@ void force_file::free_beam() {
 
 int RemoveFemTempFiles() {
     static const char *const kNames[] = {
-        "YXY_JS.DAT", "YS.FB",     "STRUC_LD.FB", "SOIL.FB",   "NET_PRE.FB", "INDEX_P.FB",
-        "NET_DAT.FB", "FREEDOM.FB", "STIFF1.FB",  "LOAD_V.FB", "LOAD_VB.FB", "DIAG_STF.FB",
-        "DEFOR.FB",   "W_LIANG.FB", "W_BAN.FB",   "FORCE.FB",  "PIN.FB",     "ZHU_PIN.FB",
-        "DEFOR.SEE",  "disp.out",  "pin.out",     "~BakFile.GangJia"};
-    for (const char *n : kNames) RemoveFile_InWorkPath(n); // bare names: the work directory only
+        "YXY_JS.DAT", "YS.FB",      "STRUC_LD.FB", "SOIL.FB",         "NET_PRE.FB", "INDEX_P.FB",
+        "NET_DAT.FB", "FREEDOM.FB", "STIFF1.FB",   "LOAD_V.FB",       "LOAD_VB.FB", "DIAG_STF.FB",
+        "DEFOR.FB",   "W_LIANG.FB", "W_BAN.FB",    "FORCE.FB",        "PIN.FB",     "ZHU_PIN.FB",
+        "DEFOR.SEE",  "disp.out",   "pin.out",     "~BakFile.GangJia"};
+    for (const char *n : kNames)
+        RemoveFile_InWorkPath(n); // bare names: the work directory only
     return 1;
 }

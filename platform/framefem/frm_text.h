@@ -11,7 +11,9 @@ namespace frm {
 
 constexpr double kMaxAbs = 1e9; // any coordinate, size or load beyond is no model
 
-inline bool Finite(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxAbs; }
+inline bool Finite(double v) {
+    return std::isfinite(v) && std::fabs(v) <= kMaxAbs;
+}
 
 // Lines of a model file; Fail names the file, the line number and the raw line.
 struct Lines : KvTextLines {
@@ -24,7 +26,9 @@ bool Fields(const std::string &line, double *out, int n);
 // "[TAG],count" with 0 ≤ count ≤ limit.
 bool Tagged(const std::string &line, const char *tag, int limit, int *count);
 // An integer-valued number within [lo, hi].
-inline bool IntIn(double v, int lo, int hi) { return v == std::floor(v) && v >= lo && v <= hi; }
+inline bool IntIn(double v, int lo, int hi) {
+    return v == std::floor(v) && v >= lo && v <= hi;
+}
 
 std::string Num(double v); // shortest form that reads back to the same float
 

@@ -25,15 +25,19 @@ bool Lines::Fail(const char *what) const {
 bool Fields(const std::string &line, double *out, int n) {
     const char *p = line.c_str();
     for (int i = 0; i < n; ++i) {
-        while (*p == ' ' || *p == '\t') ++p;
+        while (*p == ' ' || *p == '\t')
+            ++p;
         char *e = nullptr;
         const double v = std::strtod(p, &e);
-        if (e == p || !Finite(v)) return false;
+        if (e == p || !Finite(v))
+            return false;
         out[i] = v;
         p = e;
-        while (*p == ' ' || *p == '\t') ++p;
+        while (*p == ' ' || *p == '\t')
+            ++p;
         if (i + 1 < n) {
-            if (*p != ',') return false;
+            if (*p != ',')
+                return false;
             ++p;
         }
     }
@@ -42,9 +46,11 @@ bool Fields(const std::string &line, double *out, int n) {
 
 bool Tagged(const std::string &line, const char *tag, int limit, int *count) {
     const size_t n = std::strlen(tag);
-    if (line.compare(0, n, tag) != 0 || line.size() <= n || line[n] != ',') return false;
+    if (line.compare(0, n, tag) != 0 || line.size() <= n || line[n] != ',')
+        return false;
     double v = 0;
-    if (!Fields(line.substr(n + 1), &v, 1) || !IntIn(v, 0, limit)) return false;
+    if (!Fields(line.substr(n + 1), &v, 1) || !IntIn(v, 0, limit))
+        return false;
     *count = static_cast<int>(v);
     return true;
 }
@@ -65,7 +71,8 @@ constexpr int kMaxLoadsPerMember = 1000;
 std::string Join(std::initializer_list<double> v) {
     std::string s;
     for (double x : v) {
-        if (!s.empty()) s += ',';
+        if (!s.empty())
+            s += ',';
         s += frm::Num(x);
     }
     return s + '\n';
@@ -74,24 +81,30 @@ std::string Join(std::initializer_list<double> v) {
 
 const FrmNode *CJsBzData_Frm::FindNode(int no) const {
     for (const FrmNode &n : nodes)
-        if (n.no == no) return &n;
+        if (n.no == no)
+            return &n;
     return nullptr;
 }
 
 const FrmLine *CJsBzData_Frm::FindLine(int no) const {
     for (const FrmLine &l : lines)
-        if (l.no == no) return &l;
+        if (l.no == no)
+            return &l;
     return nullptr;
 }
 
-int CJsBzData_Frm::Write_All() const { return Write_All(KvWriteKind::Record); }
+int CJsBzData_Frm::Write_All() const {
+    return Write_All(KvWriteKind::Record);
+}
 
 int CJsBzData_Frm::Write_All(KvWriteKind kind) const {
     std::string t = std::string(kModelTag) + "\n[NODES]," + std::to_string(nodes.size()) + "\n";
-    for (const FrmNode &n : nodes) t += Join({double(n.no), double(n.ident), n.x, n.y});
+    for (const FrmNode &n : nodes)
+        t += Join({double(n.no), double(n.ident), n.x, n.y});
     t += "[LINES]," + std::to_string(lines.size()) + "\n";
     for (const FrmLine &l : lines)
-        t += Join({double(l.no), double(l.ident), double(l.arc), double(l.start), double(l.end), l.xc, l.yc});
+        t += Join({double(l.no), double(l.ident), double(l.arc), double(l.start), double(l.end),
+                   l.xc, l.yc});
     t += "[SUPPORTS]," + std::to_string(supports.size()) + "\n";
     for (const FrmSupport &s : supports)
         t += Join({double(s.no), double(s.ident), double(s.node), double(s.group), s.angle,
@@ -99,13 +112,14 @@ int CJsBzData_Frm::Write_All(KvWriteKind kind) const {
     t += "[MEMBERS]," + std::to_string(members.size()) + "\n";
     for (const FrmMember &m : members) {
         t += Join({double(m.no), double(m.ident), double(m.line), double(m.group), double(m.kind),
-                   double(m.grade), m.sec[0], m.sec[1], m.sec[2], m.sec[3], m.sec[4], m.sec[5], m.sec[6],
-                   double(m.loads.size())});
+                   double(m.grade), m.sec[0], m.sec[1], m.sec[2], m.sec[3], m.sec[4], m.sec[5],
+                   m.sec[6], double(m.loads.size())});
         for (const FrmLoad &l : m.loads)
             t += Join({double(l.type), double(l.lc), l.v[0], l.v[1], l.v[2], l.v[3], l.v[4]});
     }
     t += "[NODE_LOADS]," + std::to_string(nodeLoads.size()) + "\n";
-    for (const FrmNodeLoad &l : nodeLoads) t += Join({double(l.node), double(l.lc), l.fx, l.fy, l.m});
+    for (const FrmNodeLoad &l : nodeLoads)
+        t += Join({double(l.node), double(l.lc), l.fx, l.fy, l.m});
     t += "[END]\n";
     if (!KvWriteTextFile(KvWorkFilePath(m_file.c_str()), t, kind)) {
         tell_error1(301, "框架数据文件 %s 不能写入 !", m_file.c_str());
@@ -127,35 +141,44 @@ int CJsBzData_Frm::Read_All() {
         nodes.clear(), lines.clear(), supports.clear(), members.clear(), nodeLoads.clear();
         return 0;
     };
-    if (!r.Next() || r.line != kModelTag) return fail("不是框架数据文件");
+    if (!r.Next() || r.line != kModelTag)
+        return fail("不是框架数据文件");
     int n = 0;
     double v[14];
     std::map<int, int> nodeNo, lineNo;
-    if (!r.Next() || !frm::Tagged(r.line, "[NODES]", kMaxItems, &n)) return fail("缺少结点段");
+    if (!r.Next() || !frm::Tagged(r.line, "[NODES]", kMaxItems, &n))
+        return fail("缺少结点段");
     for (int i = 0; i < n; ++i) {
         if (!r.Next() || !frm::Fields(r.line, v, 4) || !frm::IntIn(v[0], 1, 1 << 30) ||
             !frm::IntIn(v[1], -(1 << 30), 1 << 30))
             return fail("结点数据");
-        if (!nodeNo.emplace(int(v[0]), i).second) return fail("结点号重复");
+        if (!nodeNo.emplace(int(v[0]), i).second)
+            return fail("结点号重复");
         nodes.push_back({int(v[0]), int(v[1]), v[2], v[3]});
     }
-    if (!r.Next() || !frm::Tagged(r.line, "[LINES]", kMaxItems, &n)) return fail("缺少线段");
+    if (!r.Next() || !frm::Tagged(r.line, "[LINES]", kMaxItems, &n))
+        return fail("缺少线段");
     for (int i = 0; i < n; ++i) {
         if (!r.Next() || !frm::Fields(r.line, v, 7) || !frm::IntIn(v[0], 1, 1 << 30) ||
-            !frm::IntIn(v[2], 0, 1) || !frm::IntIn(v[3], 1, 1 << 30) || !frm::IntIn(v[4], 1, 1 << 30))
+            !frm::IntIn(v[2], 0, 1) || !frm::IntIn(v[3], 1, 1 << 30) ||
+            !frm::IntIn(v[4], 1, 1 << 30))
             return fail("线数据");
-        if (!nodeNo.count(int(v[3])) || !nodeNo.count(int(v[4])) || v[3] == v[4]) return fail("线的结点不存在");
-        if (!lineNo.emplace(int(v[0]), i).second) return fail("线号重复");
+        if (!nodeNo.count(int(v[3])) || !nodeNo.count(int(v[4])) || v[3] == v[4])
+            return fail("线的结点不存在");
+        if (!lineNo.emplace(int(v[0]), i).second)
+            return fail("线号重复");
         lines.push_back({int(v[0]), int(v[1]), int(v[2]), int(v[3]), int(v[4]), v[5], v[6]});
     }
-    if (!r.Next() || !frm::Tagged(r.line, "[SUPPORTS]", kMaxItems, &n)) return fail("缺少支座段");
+    if (!r.Next() || !frm::Tagged(r.line, "[SUPPORTS]", kMaxItems, &n))
+        return fail("缺少支座段");
     for (int i = 0; i < n; ++i) {
         if (!r.Next() || !frm::Fields(r.line, v, 7) || !frm::IntIn(v[2], 1, 1 << 30) ||
             !nodeNo.count(int(v[2])) || !frm::IntIn(v[5], 1, 5) || (v[5] == 5 && !(v[6] > 0)))
             return fail("支座数据");
         supports.push_back({int(v[0]), int(v[1]), int(v[2]), int(v[3]), v[4], int(v[5]), v[6]});
     }
-    if (!r.Next() || !frm::Tagged(r.line, "[MEMBERS]", kMaxItems, &n)) return fail("缺少杆件段");
+    if (!r.Next() || !frm::Tagged(r.line, "[MEMBERS]", kMaxItems, &n))
+        return fail("缺少杆件段");
     for (int i = 0; i < n; ++i) {
         if (!r.Next() || !frm::Fields(r.line, v, 14) || !frm::IntIn(v[2], 1, 1 << 30) ||
             !lineNo.count(int(v[2])) || !frm::IntIn(v[4], 1, 3) || !frm::IntIn(v[5], 0, 100) ||
@@ -164,7 +187,8 @@ int CJsBzData_Frm::Read_All() {
         FrmMember m;
         m.no = int(v[0]), m.ident = int(v[1]), m.line = int(v[2]), m.group = int(v[3]);
         m.kind = int(v[4]), m.grade = int(v[5]);
-        for (int k = 0; k < 7; ++k) m.sec[k] = v[6 + k];
+        for (int k = 0; k < 7; ++k)
+            m.sec[k] = v[6 + k];
         if (m.sec[0] <= 0 || m.sec[1] <= 0 || m.sec[2] <= 0 || m.sec[3] <= 0 || m.sec[4] <= 0)
             return fail("杆件截面数据");
         const int nl = int(v[13]);
@@ -174,20 +198,24 @@ int CJsBzData_Frm::Read_All() {
                 return fail("杆件荷载数据");
             FrmLoad l;
             l.type = int(v[0]), l.lc = int(v[1]);
-            for (int j = 0; j < 5; ++j) l.v[j] = v[2 + j];
-            if (l.type == 8 && !(l.v[2] <= l.v[3])) return fail("荷载位置有误");
+            for (int j = 0; j < 5; ++j)
+                l.v[j] = v[2 + j];
+            if (l.type == 8 && !(l.v[2] <= l.v[3]))
+                return fail("荷载位置有误");
             m.loads.push_back(l);
         }
         members.push_back(std::move(m));
     }
-    if (!r.Next() || !frm::Tagged(r.line, "[NODE_LOADS]", kMaxItems, &n)) return fail("缺少结点荷载段");
+    if (!r.Next() || !frm::Tagged(r.line, "[NODE_LOADS]", kMaxItems, &n))
+        return fail("缺少结点荷载段");
     for (int i = 0; i < n; ++i) {
         if (!r.Next() || !frm::Fields(r.line, v, 5) || !frm::IntIn(v[0], 1, 1 << 30) ||
             !nodeNo.count(int(v[0])) || !frm::IntIn(v[1], 1, kFrmCases))
             return fail("结点荷载数据");
         nodeLoads.push_back({int(v[0]), int(v[1]), v[2], v[3], v[4]});
     }
-    if (!r.Next() || r.line != "[END]") return fail("缺少结束标记");
+    if (!r.Next() || r.line != "[END]")
+        return fail("缺少结束标记");
     return 1;
 }
 
@@ -195,7 +223,8 @@ int CJsBzData_Frm::Read_All() {
 
 CForm_YXY_Dat_Frm::CForm_YXY_Dat_Frm() {
     m_factor[0] = 1.0;
-    for (int i = 1; i < kFrmCases; ++i) m_factor[i] = 0.0;
+    for (int i = 1; i < kFrmCases; ++i)
+        m_factor[i] = 0.0;
 }
 
 int CForm_YXY_Dat_Frm::Prepare_Data() {
@@ -203,7 +232,8 @@ int CForm_YXY_Dat_Frm::Prepare_Data() {
     m_nodes.clear(), m_members.clear();
     m_nodeCount = m_memberCount = 0;
     m_model = CJsBzData_Frm(m_name + "_StrLdA-1.DAT");
-    if (!m_model.Read_All()) return 0;
+    if (!m_model.Read_All())
+        return 0;
     std::map<int, int> pos;
     for (size_t i = 0; i < m_model.nodes.size(); ++i) {
         const FrmNode &n = m_model.nodes[i];
@@ -214,8 +244,9 @@ int CForm_YXY_Dat_Frm::Prepare_Data() {
         const FrmLine *l = m_model.FindLine(m.line);
         const bool steel = m.kind == 3;
         const double H = steel ? m.sec[3] : m.sec[1], B = steel ? m.sec[4] : m.sec[2];
-        m_members.push_back({double(m.no), double(pos[l->start]), double(pos[l->end]), double(m.kind),
-                             double(l->arc), m.sec[5], steel ? 2.0 : 1.0, double(m.grade), H, B});
+        m_members.push_back({double(m.no), double(pos[l->start]), double(pos[l->end]),
+                             double(m.kind), double(l->arc), m.sec[5], steel ? 2.0 : 1.0,
+                             double(m.grade), H, B});
     }
     m_nodeCount = int(m_nodes.size());
     m_memberCount = int(m_members.size());
@@ -231,11 +262,14 @@ int CForm_YXY_Dat_Frm::Form_YXY_JS_DAT_File() {
         return 0;
     }
     std::string t = "KV_FRAME_SOLVE,1\n[FACTORS]," + std::to_string(kFrmCases) + "\n";
-    for (int i = 0; i < kFrmCases; ++i) t += frm::Num(m_factor[i]) + (i + 1 < kFrmCases ? "," : "\n");
+    for (int i = 0; i < kFrmCases; ++i)
+        t += frm::Num(m_factor[i]) + (i + 1 < kFrmCases ? "," : "\n");
     t += "[NODES]," + std::to_string(m_nodes.size()) + "\n";
-    for (const auto &n : m_nodes) t += Join({n[0], n[2], n[3]});
+    for (const auto &n : m_nodes)
+        t += Join({n[0], n[2], n[3]});
     std::map<int, int> pos;
-    for (size_t i = 0; i < m_nodes.size(); ++i) pos[int(m_nodes[i][0])] = int(i) + 1;
+    for (size_t i = 0; i < m_nodes.size(); ++i)
+        pos[int(m_nodes[i][0])] = int(i) + 1;
     t += "[MEMBERS]," + std::to_string(m_model.members.size()) + "\n";
     size_t loads = 0;
     for (size_t i = 0; i < m_model.members.size(); ++i) {
@@ -255,8 +289,9 @@ int CForm_YXY_Dat_Frm::Form_YXY_JS_DAT_File() {
         } else {
             E = m.sec[0] * 1e5, A = m.sec[3] * 100 * 1e-6, I = m.sec[4] * 1e4 * 1e-12;
         }
-        t += Join({double(m.no), double(pos[l->start]), double(pos[l->end]), double(l->arc), l->xc, l->yc,
-                   double(m.kind), row[6], double(grade), E, A, I, row[8], row[9], row[5], double(m.group)});
+        t += Join({double(m.no), double(pos[l->start]), double(pos[l->end]), double(l->arc), l->xc,
+                   l->yc, double(m.kind), row[6], double(grade), E, A, I, row[8], row[9], row[5],
+                   double(m.group)});
         loads += m.loads.size();
     }
     t += "[SUPPORTS]," + std::to_string(m_model.supports.size()) + "\n";
@@ -266,7 +301,8 @@ int CForm_YXY_Dat_Frm::Form_YXY_JS_DAT_File() {
     t += "[LOADS]," + std::to_string(loads) + "\n";
     for (size_t i = 0; i < m_model.members.size(); ++i)
         for (const FrmLoad &l : m_model.members[i].loads)
-            t += Join({double(i + 1), double(l.type), double(l.lc), l.v[0], l.v[1], l.v[2], l.v[3], l.v[4]});
+            t += Join({double(i + 1), double(l.type), double(l.lc), l.v[0], l.v[1], l.v[2], l.v[3],
+                       l.v[4]});
     t += "[NODE_LOADS]," + std::to_string(m_model.nodeLoads.size()) + "\n";
     for (const FrmNodeLoad &l : m_model.nodeLoads)
         t += Join({double(pos[l.node]), double(l.lc), l.fx, l.fy, l.m});

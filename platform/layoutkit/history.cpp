@@ -4,7 +4,8 @@
 #include <utility>
 
 void LayoutHistory::Record(LayoutModel before) {
-    if (m_undo.size() >= kDepth) m_undo.erase(m_undo.begin());
+    if (m_undo.size() >= kDepth)
+        m_undo.erase(m_undo.begin());
     m_undo.push_back(std::move(before));
     m_redo.clear();
 }
@@ -12,7 +13,8 @@ void LayoutHistory::Record(LayoutModel before) {
 namespace {
 // The top of `from` becomes the model; the model goes onto `to`.
 bool Step(std::vector<LayoutModel> &from, std::vector<LayoutModel> &to, LayoutModel &model) {
-    if (from.empty()) return false;
+    if (from.empty())
+        return false;
     to.push_back(std::move(model));
     model = std::move(from.back());
     from.pop_back();
@@ -20,5 +22,9 @@ bool Step(std::vector<LayoutModel> &from, std::vector<LayoutModel> &to, LayoutMo
 }
 } // namespace
 
-bool LayoutHistory::Undo(LayoutModel &model) { return Step(m_undo, m_redo, model); }
-bool LayoutHistory::Redo(LayoutModel &model) { return Step(m_redo, m_undo, model); }
+bool LayoutHistory::Undo(LayoutModel &model) {
+    return Step(m_undo, m_redo, model);
+}
+bool LayoutHistory::Redo(LayoutModel &model) {
+    return Step(m_redo, m_undo, model);
+}

@@ -7,7 +7,8 @@
 namespace {
 
 // A choice cell over a list of values with their names.
-CETCell *SetChoices(CETCell *c, const std::vector<int> &values, const std::vector<std::string> &names) {
+CETCell *SetChoices(CETCell *c, const std::vector<int> &values,
+                    const std::vector<std::string> &names) {
     if (c) {
         c->choiceValues = values;
         c->choiceTexts = names;
@@ -29,9 +30,9 @@ CETCell *GradeCell(CGuiFanEasyTableWnd &t, int row, int col, int *grade) {
 std::function<bool(std::string &, std::string &)> BarCheck(int kind, int grade) {
     return [kind, grade](std::string &text, std::string &why) {
         CGangJin bars(1, grade, 0, 0, 0, kind);
-        const bool ok = bars.FromString(text) && bars.mode == 1 && bars.diameter > 0 && bars.spacing > 0 &&
-                        (bars.diameter2 <= 0 || bars.spacing2 > 0) && std::isfinite(bars.Area()) &&
-                        bars.Area() > 0;
+        const bool ok = bars.FromString(text) && bars.mode == 1 && bars.diameter > 0 &&
+                        bars.spacing > 0 && (bars.diameter2 <= 0 || bars.spacing2 > 0) &&
+                        std::isfinite(bars.Area()) && bars.Area() > 0;
         if (!ok) {
             why = "钢筋写法不对：请按“D20@100”的形式输入（直径@间距，单位mm）。";
             return false;
@@ -69,15 +70,16 @@ CETCell *CGuiFanEasyTableWnd::Add_GangJin_ZhiJin(int row, int col, int *diameter
     return SetChoices(AddInt(row, col, diameter), dias, names);
 }
 
-CETCell *CGuiFanEasyTableWnd::Add_GangJin_String(int row, int col, char *text, int size, int kind, int grade,
-                                                 int) {
+CETCell *CGuiFanEasyTableWnd::Add_GangJin_String(int row, int col, char *text, int size, int kind,
+                                                 int grade, int) {
     CETCell *c = AddString(row, col, text, size);
     if (c)
         c->check = BarCheck(kind, grade);
     return c;
 }
 
-CETCell *CGuiFanEasyTableWnd::Add_GangJin_String(int row, int col, std::string *text, int kind, int grade, int) {
+CETCell *CGuiFanEasyTableWnd::Add_GangJin_String(int row, int col, std::string *text, int kind,
+                                                 int grade, int) {
     CETCell *c = AddString(row, col, text);
     if (c)
         c->check = BarCheck(kind, grade);
@@ -94,8 +96,8 @@ void CGuiFanEasyTableWnd::AddGradeRows(int row, int *concrete, int *mainGrade,
     Add_GuJin_JieBie(row + 2, 2, secondGrade);
 }
 
-void CGuiFanEasyTableWnd::AddBarRangeRow(int row, const char *label, int *min, int *max,
-                                         int *best, double top, bool diameters, int grade) {
+void CGuiFanEasyTableWnd::AddBarRangeRow(int row, const char *label, int *min, int *max, int *best,
+                                         double top, bool diameters, int grade) {
     AddText(row, 1, label);
     int *value[3] = {min, max, best};
     const double lo[3] = {0, double(*best), double(*min)};

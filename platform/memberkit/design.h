@@ -42,26 +42,26 @@ enum COLUMN_TYPE { COLUMN_RECT = 0, COLUMN_STRIP = 1 };
 
 // Design strengths and code constants of one design object (N/mm²).
 struct PjStrength {
-    int code = 2010;      // code year in force at initialisation
-    int con = 30;         // concrete grade
-    float fc = 0;         // compressive design strength used in the compression zone
-    float fcA = 0;        // axial compressive design strength (axial capacity, shear limit)
-    float fc0 = 0;        // static axial compressive design strength (axial-load ratio)
-    float ft = 0;         // tensile design strength
-    float ftk = 0;        // tensile characteristic strength (static)
+    int code = 2010;        // code year in force at initialisation
+    int con = 30;           // concrete grade
+    float fc = 0;           // compressive design strength used in the compression zone
+    float fcA = 0;          // axial compressive design strength (axial capacity, shear limit)
+    float fc0 = 0;          // static axial compressive design strength (axial-load ratio)
+    float ft = 0;           // tensile design strength
+    float ftk = 0;          // tensile characteristic strength (static)
     float ft0 = 0, fy0 = 0; // static ft and fy (minimum ratios 45·ft/fy)
-    float fcu = 30;       // cube strength (the grade)
+    float fcu = 30;         // cube strength (the grade)
     float Ec = 0;
-    float fy = 0;         // longitudinal bars, tension
-    float fy1 = 0;        // longitudinal bars, compression fy'
-    float fyT = 0;        // longitudinal bars of axially / small-eccentrically tensioned members
-    float fyv = 0;        // stirrups (shear, torsion), ≤ 360 before the dynamic factor
+    float fy = 0;  // longitudinal bars, tension
+    float fy1 = 0; // longitudinal bars, compression fy'
+    float fyT = 0; // longitudinal bars of axially / small-eccentrically tensioned members
+    float fyv = 0; // stirrups (shear, torsion), ≤ 360 before the dynamic factor
     float Es = 0;
-    float alpha1 = 1.0f;  // GB50010-2010 6.2.6
+    float alpha1 = 1.0f; // GB50010-2010 6.2.6
     float beta1 = 0.8f;
     float epscu = 0.0033f;
-    float xib = 0;        // relative balanced depth ξb
-    float gammaD = 1.0f;  // SL/T191-96 structural factor (1.2), else 1.0
+    float xib = 0;       // relative balanced depth ξb
+    float gammaD = 1.0f; // SL/T191-96 structural factor (1.2), else 1.0
 };
 
 // ---------------------------------------------------------------- beams and strips
@@ -72,21 +72,19 @@ class PJ_BEAM_KV {
 
     // Beam: as/as1 cover to the bar centroids (mm), h section depth (mm), L span
     // (m, 0 = none), shearAdj the concrete shear-strength adjustment factor
-    // (砼抗剪强度调整系数, on ft and the section limit in shear), kvType see BEAM_KV_TYPE. For kvType 0 and 2: f1 extra factor on the
-    // concrete shear term, i1 1 = dynamic strengths (KV members always), f2/f3
-    // mid-span and support section factors (kept for the callers), f4/f5 kept.
-    // For kvType 1 (door-frame wall): f1 inclined flag, i1 lever arm a of the
-    // vertical resultant (mm), f2 horizontal force per metre (N), f3 resultant
-    // per metre (N), f4 |z| (mm), f5 kept.
+    // (砼抗剪强度调整系数, on ft and the section limit in shear), kvType see BEAM_KV_TYPE. For
+    // kvType 0 and 2: f1 extra factor on the concrete shear term, i1 1 = dynamic strengths (KV
+    // members always), f2/f3 mid-span and support section factors (kept for the callers), f4/f5
+    // kept. For kvType 1 (door-frame wall): f1 inclined flag, i1 lever arm a of the vertical
+    // resultant (mm), f2 horizontal force per metre (N), f3 resultant per metre (N), f4 |z| (mm),
+    // f5 kept.
     void Ini_Liang(int con, int rein, int stirrup, int reserved, int as, int as1, int beamType,
                    float h, float L, float shearAdj, int steam, int kvType, float f1 = 1.0f,
-                   int i1 = 1, float f2 = 1.0f, float f3 = 1.0f, float f4 = 1.0f,
-                   float f5 = 1.0f);
+                   int i1 = 1, float f2 = 1.0f, float f3 = 1.0f, float f4 = 1.0f, float f5 = 1.0f);
     // Slab or wall strip: as Ini_Liang without depth and span.
-    void Ini_QiangBan(int con, int rein, int stirrup, int reserved, int as, int as1,
-                      int beamType, float shearAdj, int steam, int kvType, float f1 = 1.0f,
-                      int i1 = 1, float f2 = 1.0f, float f3 = 1.0f, float f4 = 1.0f,
-                      float f5 = 1.0f);
+    void Ini_QiangBan(int con, int rein, int stirrup, int reserved, int as, int as1, int beamType,
+                      float shearAdj, int steam, int kvType, float f1 = 1.0f, int i1 = 1,
+                      float f2 = 1.0f, float f3 = 1.0f, float f4 = 1.0f, float f5 = 1.0f);
     // Minimum ratios for the next designs; a negative value keeps the setting.
     // rmin tension bars (rou_min), rmin1 compression-face bars of Bent_SJ (rou_min1),
     // rsvmin stirrup ratio Asv/(b·s) applied when stirrups are needed (rou_sv_min;
@@ -102,9 +100,9 @@ class PJ_BEAM_KV {
     void Sheer();           // stirrups Av (mm²/mm)
     void Sheer_Twist();     // shear with torsion: Asv, Avt (one leg), Ast
 
-    int if_CJCX() const { return bCJCX; }  // 1: over-reinforced / a limit exceeded
-    void Out_CJCX(FILE *fp) const;         // writes the note of the last design
-    int if_GZPJ() const { return bGZPJ; }  // 1: detailing (minimum) governs
+    int if_CJCX() const { return bCJCX; } // 1: over-reinforced / a limit exceeded
+    void Out_CJCX(FILE *fp) const;        // writes the note of the last design
+    int if_GZPJ() const { return bGZPJ; } // 1: detailing (minimum) governs
     void Out_GZPJ(FILE *fp) const;
 
     // Named texts of the last design; "" when absent. "Wan.Ksai": ξ of the last bending
@@ -119,7 +117,7 @@ class PJ_BEAM_KV {
     float fH = 0, fSpan = 0, fShearAdj = 1.0f, fShearFac = 1.0f;
     float fMidFactor = 1.0f, fSupFactor = 1.0f, fF4 = 1.0f, fF5 = 1.0f;
     float fIncline = 0, fQh = 0, fQ = 0, fZ = 0; // door-frame wall root
-    int bJieDian = 0; // section at a continuous-beam support or frame joint (kept)
+    int bJieDian = 0;    // section at a continuous-beam support or frame joint (kept)
     bool bPlate = false; // initialised by Ini_QiangBan
     bool bKv = true;     // GB50038-2005 rules in force (i1 = 1 or a door-frame wall)
 
@@ -133,16 +131,17 @@ class PJ_BEAM_KV {
     int iFlag = 0;
 
     // Results.
-    float As = 0, As1 = 0;         // tension and compression face, mm²
-    float Ksai = 0;                // relative compression depth ξ of the last bending design
-    float Av = 0;                  // shear stirrups, mm²/mm
-    float Asv = 0, Avt = 0, Ast = 0; // with torsion: stirrups (all legs), one torsion leg, longitudinal
-    int bFail = 0;                 // the section failed outright (bad input or over the limits)
+    float As = 0, As1 = 0; // tension and compression face, mm²
+    float Ksai = 0;        // relative compression depth ξ of the last bending design
+    float Av = 0;          // shear stirrups, mm²/mm
+    float Asv = 0, Avt = 0,
+          Ast = 0; // with torsion: stirrups (all legs), one torsion leg, longitudinal
+    int bFail = 0; // the section failed outright (bad input or over the limits)
     int bCJCX = 0, bGZPJ = 0;
-    int bNoBendLines = 0;          // bending areas not to be printed (no valid design)
-    int bCombined = 0;             // shear-torsion stirrups given as one value (torsion negligible)
+    int bNoBendLines = 0; // bending areas not to be printed (no valid design)
+    int bCombined = 0;    // shear-torsion stirrups given as one value (torsion negligible)
     int bMinBend = 0, bMinShear = 0; // minimum ratio governed bending / stirrups
-    int bOver = 0;                 // ξ > ξb
+    int bOver = 0;                   // ξ > ξb
     // Three messages of the last design: over-reinforcement, a further limit, a note.
     int bMsg1 = 0, bMsg2 = 0, bMsg3 = 0;
     std::string Msg1, Msg2, Msg3;
@@ -154,7 +153,8 @@ class PJ_BEAM_KV {
   protected:
     // Values behind the named texts of the last shear design (texts built on request).
     struct ShearNote {
-        int kind = 0; // 0 none, 1 slab (βh), 2 concentrated load (λ), 3 uniform load (ψ1), 4 torsion
+        int kind =
+            0; // 0 none, 1 slab (βh), 2 concentrated load (λ), 3 uniform load (ψ1), 4 torsion
         float Vd = 0, Vc = 0, lim = 0, coef = 0, ft = 0, h0 = 0, k = 0, fyv = 0, bt = 0;
         bool minGoverns = false;
     } m_sh;
@@ -194,10 +194,10 @@ class PJ_COLUMN {
     void set_value(float Mx, float Vx, float My, float Vy, float N, float b, float h, float l0,
                    int type, int i1 = 0, int i2 = 2, int i3 = 0);
 
-    void ZhouYaBi();   // axial-load ratio N/(A·fc)
-    void PianLaYa();   // eccentric compression or tension, both directions
-    void LaYaJian_x(); // stirrups for Vx (depth b)
-    void LaYaJian_y(); // stirrups for Vy (depth h)
+    void ZhouYaBi();                        // axial-load ratio N/(A·fc)
+    void PianLaYa();                        // eccentric compression or tension, both directions
+    void LaYaJian_x();                      // stirrups for Vx (depth b)
+    void LaYaJian_y();                      // stirrups for Vy (depth h)
     void LaYaJian_xy(float avx, float avy); // biaxial shear from the two uniaxial areas
 
     int if_CJCX() const { return bCJCX; }
@@ -214,7 +214,7 @@ class PJ_COLUMN {
     // compressed walls and columns (GB50038-2005 4.10.3: 0.8); not in shear, tension
     // or the axial-load ratio.
     float fCompFactor = 1.0f;
-    float fFactor = 1.0f;     // last float argument of the KV initialisation (kept)
+    float fFactor = 1.0f; // last float argument of the KV initialisation (kept)
     // Preset concrete shear coefficient of LaYaJian_*: Vc = coef·ft·b·h0 ± axial term;
     // 0 takes 1.75/(λ+1) with λ = M/(V·h0) between 1 and 3 (GB50010-2010 6.3.12);
     // 0.5 is the wall value of GB50010-2010 6.3.21 at λ = 1.5. Ini does not change it.
@@ -228,26 +228,26 @@ class PJ_COLUMN {
     int iType = 0;
 
     // Results.
-    float ZYB = 0;                // axial-load ratio
-    int bZYB = 0;                 // axial-load ratio above its limit
+    float ZYB = 0; // axial-load ratio
+    int bZYB = 0;  // axial-load ratio above its limit
     std::string ZYBMsg;
-    float As = 0, As1 = 0;        // X direction: tension face and opposite face (= Asx, Asx1)
+    float As = 0, As1 = 0; // X direction: tension face and opposite face (= Asx, Asx1)
     float Asx = 0, Asx1 = 0, Asy = 0, Asy1 = 0;
-    float Ast = 0;                // whole section (axially loaded)
+    float Ast = 0; // whole section (axially loaded)
     int bFullSection = 0;
-    float Avx = 0, Avy = 0;       // stirrups per unit length (mm²/mm)
+    float Avx = 0, Avy = 0; // stirrups per unit length (mm²/mm)
     int bShearFail = 0;
     int bFail = 0, bCJCX = 0;
     int bLargeX = 1, bLargeY = 1; // large eccentricity (or tension) per direction
     std::string MsgX, MsgY, MsgShear, MsgCJCX;
-    float fVcX = 0, fVcY = 0;     // concrete (and axial) shear share of the last X / Y design, N
+    float fVcX = 0, fVcY = 0; // concrete (and axial) shear share of the last X / Y design, N
 
   protected:
     bool Init(int con, int rein, int stirrup, int steam);
     bool CheckSizes();
     // ecc: distance of N from the near bars, η·ei + h/2 − as (mm).
-    void Design1(float Md, float bw, float hh, float &At, float &Ac, int &large,
-                 std::string &msg, float &ecc);
+    void Design1(float Md, float bw, float hh, float &At, float &Ac, int &large, std::string &msg,
+                 float &ecc);
     void Biaxial(float ex, float ey); // biaxial compression check, raises the bars
     float CompFc() const;             // compression factor of the normal section
     float Shear1(float Vd, float Md, float bw, float hh, float &Vc);
@@ -339,6 +339,6 @@ bool GetKvStrength(PjStrength &s, int con, int rein, int stirrup, int steam);
 // h0, h, l0 (mm), A (mm²), ea (mm), concrete grade. Returns the amplified moment
 // (N·mm, the sign of M); M unchanged when the member needs no amplification or the
 // input is bad (tell_error 210). Optional report and outputs Cm, ηns, ζc.
-float GetZhuErJieWanJu(float M, float N, float M1, float M2, float h0, float h, float l0,
-                       float A, float ea, int con, FILE *report = nullptr,
-                       float *Cm = nullptr, float *etans = nullptr, float *zetac = nullptr);
+float GetZhuErJieWanJu(float M, float N, float M1, float M2, float h0, float h, float l0, float A,
+                       float ea, int con, FILE *report = nullptr, float *Cm = nullptr,
+                       float *etans = nullptr, float *zetac = nullptr);

@@ -211,7 +211,8 @@ int CPenSGT_Ex::Draw_PLineLoad(int n, const float *xs, const float *ys, const fl
             const bool first = j == 0, last = i == n - 2 && j == k;
             if (!first && !last)
                 continue;
-            std::snprintf(buf, sizeof buf, "%s", KvFormat("%.2f", first ? values[i] : values[n - 1]).c_str());
+            std::snprintf(buf, sizeof buf, "%s",
+                          KvFormat("%.2f", first ? values[i] : values[n - 1]).c_str());
             const char *just = side ? (first ? "BL" : "TL") : (first ? "TL" : "BL");
             CPenJT::Draw_Text(r.x, r.y, DegOf(JH_GetAngle(r.x, r.y, q.x, q.y)), buf, u * textFactor,
                               just);

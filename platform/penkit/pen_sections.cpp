@@ -95,7 +95,9 @@ Pt OnLine(const BarLine &l, float angle, float at) {
     }
 }
 
-Pt Mirror(Pt p) { return {-p.x, p.y}; }
+Pt Mirror(Pt p) {
+    return {-p.x, p.y};
+}
 
 // "R=<r>" on a radius leader in the direction dirRad; the leader is jogged when
 // the centre lies outside the clear space (|x| > L/2, y < 0 or y > H + f).
@@ -137,7 +139,7 @@ struct SectionBars {
 void DrawSectionBars(CPenSGT_Ex &pen, const SectionBars &s, const std::vector<std::string> *bars) {
     const float u = pen.GetAbsLength(1);
     const float c = s.c, tc = s.tc, tw = s.tw, tb = s.tb;
-    const Station (&st)[3][3] = s.st;
+    const Station(&st)[3][3] = s.st;
     auto straight = [&](Pt a, Pt b) {
         const float xs[2] = {a.x, b.x}, ys[2] = {a.y, b.y};
         pen.Draw_PLineSteel(2, 2, xs, ys, nullptr, 0, 0, 0, 2);
@@ -225,19 +227,20 @@ void DrawSectionBars(CPenSGT_Ex &pen, const SectionBars &s, const std::vector<st
                 return;
             const float ex = (p1.x - q.x) / len, ey = (p1.y - q.y) / len; // towards the face
             pen.Draw_LeaderSteelDim(p.x, p.y, ex * (c + 3 * u), ey * (c + 3 * u), run, dir,
-                                text.c_str(), "TC", -1, false, "");
+                                    text.c_str(), "TC", -1, false, "");
         };
         if (g == 1) {
             pen.Draw_LeaderSteelDim(2, dpx, dpy, off, 0, run, 0, dist.c_str(), "TC", -1, false, "");
             const Pt w = {(st[1][1].in.x + st[1][1].out.x) / 2, st[1][1].in.y};
-            pen.Draw_LeaderSteelDim(w.x, w.y, off, -2 * u, run, 0, ties.c_str(), "TC", -1, false, "");
+            pen.Draw_LeaderSteelDim(w.x, w.y, off, -2 * u, run, 0, ties.c_str(), "TC", -1, false,
+                                    "");
             mainLabel(0, inner, 0);
             mainLabel(1, outer, 180);
         } else {
-            pen.Draw_LeaderSteelDim(mid0.x, mid0.y, -off, off, run, 180, ties.c_str(), "TC", -1, false,
-                                "");
+            pen.Draw_LeaderSteelDim(mid0.x, mid0.y, -off, off, run, 180, ties.c_str(), "TC", -1,
+                                    false, "");
             pen.Draw_LeaderSteelDim(2, dpx, dpy, -off, g == 0 ? -off : off, run, 180, dist.c_str(),
-                                "TC", -1, false, "");
+                                    "TC", -1, false, "");
             mainLabel(0, inner, g == 0 ? 0 : 180);
             mainLabel(1, outer, 180);
         }

@@ -315,8 +315,9 @@ int CPenSGT::Draw_ContinueDim(int mode, int n, const float *xs, const float *ys,
     for (int i = 0; i + 1 < n; ++i) {
         const char *label = (texts && texts[i]) ? texts[i] : nullptr;
         if (!label) {
-            std::snprintf(buf, sizeof buf, "%s",
-                          KvFormat("%.0f", std::hypot(q[i + 1].x - q[i].x, q[i + 1].y - q[i].y)).c_str());
+            std::snprintf(
+                buf, sizeof buf, "%s",
+                KvFormat("%.0f", std::hypot(q[i + 1].x - q[i].x, q[i + 1].y - q[i].y)).c_str());
             label = buf;
         }
         Draw_Dim_Points(static_cast<float>(q[i].x), static_cast<float>(q[i].y),

@@ -335,8 +335,7 @@ bool KvSetProfileSections(std::string &gbkBytes, const std::vector<KvProfileSect
     return true;
 }
 
-bool KvDeleteProfileSection(const std::string &section, const std::string &path,
-                            KvWriteKind kind) {
+bool KvDeleteProfileSection(const std::string &section, const std::string &path, KvWriteKind kind) {
     const std::string file = KvResolveProfilePath(path);
     std::string data;
     if (!ReadAll(file, data))

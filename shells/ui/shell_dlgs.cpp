@@ -7,8 +7,8 @@
 #include "app/itemwnd.h"
 #include "app/mainframe.h"
 #include "app/report_convert.h"
-#include "services/itemdata.h"
 #include "corekit.h"
+#include "services/itemdata.h"
 #include "shells/shell_draw.h"
 #include "winapi.h"
 

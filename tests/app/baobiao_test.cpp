@@ -128,7 +128,8 @@ TEST_F(ProjectReport, ReportsOfTwoItemsBringTheirPictures) {
     std::string saved;
     ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + "BaoBiao.RTF", saved));
     int pictures = 0;
-    for (std::size_t at = saved.find("\\pict"); at != std::string::npos; at = saved.find("\\pict", at + 1))
+    for (std::size_t at = saved.find("\\pict"); at != std::string::npos;
+         at = saved.find("\\pict", at + 1))
         ++pictures;
     EXPECT_EQ(pictures, 2);
     EXPECT_EQ(saved.find("VornkaiScript"), std::string::npos);
@@ -243,7 +244,8 @@ TEST_F(ProjectReport, ShippedCoverIsOurRtfAndTheBuildPutsItBesideTheProgram) {
     const char *labels[] = {"工程名称：", "工程编号：", "计算：", "校对：", "审核：", "日期："};
     for (int k = 0; k < 6; ++k) {
         EXPECT_NE(lines[k + 1].find(labels[k]), std::string::npos) << labels[k];
-        EXPECT_NE(lines[k + 1].find("____"), std::string::npos) << labels[k]; // left to be filled in
+        EXPECT_NE(lines[k + 1].find("____"), std::string::npos)
+            << labels[k]; // left to be filled in
     }
     // The last paragraph is plain: the headings that follow the cover are not centred or indented.
     ASSERT_FALSE(doc.blocks.empty());

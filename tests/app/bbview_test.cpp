@@ -1,11 +1,13 @@
-// The report view must turn a text report with script items into RTF, expand every well-formed item (drawings, styled text) while leaving bad ones as text, and save, print and scroll the result without losing a character.
+// The report view must turn a text report with script items into RTF, expand every well-formed item
+// (drawings, styled text) while leaving bad ones as text, and save, print and scroll the result
+// without losing a character.
+#include "../support/work_dir.h"
 #include "app/bbview_kv.h"
 #include "app/dlg_goto.h"
 #include "app/kvmodal.h"
 #include "app/report_convert.h"
 #include "corekit_qt/rtf_picture.h"
 #include "winapi.h"
-#include "../support/work_dir.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -32,7 +34,9 @@ namespace {
 const std::string kBegin = kScriptBegin;
 const std::string kEnd = kScriptEnd;
 
-std::string Item(const std::string &command) { return kBegin + command + kEnd; }
+std::string Item(const std::string &command) {
+    return kBegin + command + kEnd;
+}
 
 std::string StyleItem(const std::string &text, int color, float factor) {
     char field[64];
@@ -43,7 +47,7 @@ std::string StyleItem(const std::string &text, int color, float factor) {
 }
 
 class BbViewTest : public KvWorkDirTest {
-protected:
+  protected:
     BbViewTest() : KvWorkDirTest("kv_bbview_") {}
     void SetUp() override {
         KvWorkDirTest::SetUp();
@@ -97,7 +101,7 @@ TEST_F(BbViewTest, ScriptItemExpansion) {
     struct Case {
         const char *name;
         std::string report;
-        QString expected;  // text after expansion; U+FFFC for a picture
+        QString expected; // text after expansion; U+FFFC for a picture
         int pictures;
     };
     const QString pic = QString(QChar::ObjectReplacementCharacter);
@@ -108,8 +112,8 @@ TEST_F(BbViewTest, ScriptItemExpansion) {
         {"drawing name in any case", Item("InsertDxf=A.DXF"), pic, 1},
         {"missing drawing", Item("InsertDxf=none.dxf") + "|", "[图形文件不存在: none.dxf]|", 0},
         {"current drawing without a drawing view", Item("InsertDxf=*Cur*"), "[没有当前图形]", 0},
-        {"unknown command left, next expands",
-         Item("Foo=1") + StyleItem("好", 0, 1.0f), QString::fromStdString(Item("Foo=1")) + "好", 0},
+        {"unknown command left, next expands", Item("Foo=1") + StyleItem("好", 0, 1.0f),
+         QString::fromStdString(Item("Foo=1")) + "好", 0},
         {"stray closing marker", kEnd + "x" + StyleItem("好", 0, 1.0f),
          QString::fromStdString(kEnd) + "x好", 0},
         {"opening marker without its closing one, then an item",
@@ -119,7 +123,8 @@ TEST_F(BbViewTest, ScriptItemExpansion) {
          "好" + QString::fromStdString(kBegin) + "TextStyle=", 0},
         {"oversized command left as text", Item("InsertDxf=" + longName),
          QString::fromStdString(Item("InsertDxf=" + longName)), 0},
-        {"bad style field left as text", Item("TextStyle=abc"), QString::fromStdString(Item("TextStyle=abc")), 0},
+        {"bad style field left as text", Item("TextStyle=abc"),
+         QString::fromStdString(Item("TextStyle=abc")), 0},
     };
     for (const Case &c : cases) {
         Expand(c.report);
@@ -210,7 +215,11 @@ TEST_F(BbViewTest, OpenDecidesByTheFirstFiveBytesAndIgnoresMissingFiles) {
 
 TEST_F(BbViewTest, SavedReportReopensWithPicturesColoursAndText) {
     CRtfTableData t;
-    t.cells = {{"", "内侧", "外侧"}, {"As", "1200", "\x01" "06超筋\x01" "01"}};
+    t.cells = {{"", "内侧", "外侧"},
+               {"As", "1200",
+                "\x01"
+                "06超筋\x01"
+                "01"}};
     {
         CRTF w;
         ASSERT_EQ(w.Open((dir / "book.rtf").c_str()), 1);
@@ -239,7 +248,8 @@ TEST_F(BbViewTest, SavedReportReopensWithPicturesColoursAndText) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             QTextCharFormat f = it.fragment().charFormat();
             pics += f.isImageFormat();
-            red += it.fragment().text() == QStringLiteral("超筋") && f.foreground().color() == QColor(255, 0, 0);
+            red += it.fragment().text() == QStringLiteral("超筋") &&
+                   f.foreground().color() == QColor(255, 0, 0);
             sub += f.verticalAlignment() == QTextCharFormat::AlignSubScript;
         }
     EXPECT_EQ(pics, 1);
@@ -256,11 +266,13 @@ TEST_F(BbViewTest, SavedReportReopensWithPicturesColoursAndText) {
     EXPECT_EQ(ReadRaw(dir / "again.rtf"), raw);
 
     if (std::system("command -v unrtf >/dev/null 2>&1") == 0) {
-        std::string cmd = "cd '" + dir.string() + "' && unrtf --html --nopict saved.rtf > s.html 2>/dev/null";
+        std::string cmd =
+            "cd '" + dir.string() + "' && unrtf --html --nopict saved.rtf > s.html 2>/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         std::string html = ReadRaw(dir / "s.html");
-        EXPECT_NE(html.find("&#35774;&#35745;&#36164;&#26009;"), std::string::npos) << html; // 设计资料
-        EXPECT_NE(html.find("&#36229;&#31563;"), std::string::npos) << html;                  // 超筋
+        EXPECT_NE(html.find("&#35774;&#35745;&#36164;&#26009;"), std::string::npos)
+            << html;                                                         // 设计资料
+        EXPECT_NE(html.find("&#36229;&#31563;"), std::string::npos) << html; // 超筋
     }
 }
 
@@ -375,7 +387,8 @@ TEST_F(BbViewTest, CopiedReportPastesWithPicturesAndColoursIntoAnotherView) {
                 EXPECT_EQ(target.GetDocument()->Pictures().count(f.toImageFormat().name()), 1u)
                     << "the picture belongs to the target document";
             }
-            red += it.fragment().text() == QStringLiteral("红色") && f.foreground().color() == QColor(255, 0, 0);
+            red += it.fragment().text() == QStringLiteral("红色") &&
+                   f.foreground().color() == QColor(255, 0, 0);
         }
     EXPECT_EQ(pics, 1);
     EXPECT_EQ(red, 1);
@@ -474,7 +487,8 @@ TEST_F(BbViewTest, PrintsPagesAndDrawsMarginGuides) {
     std::string pdf = ReadRaw(dir / "p.pdf");
     ASSERT_EQ(pdf.rfind("%PDF", 0), 0u);
     size_t pages = 0;
-    for (size_t at = pdf.find("/Type /Page\n"); at != std::string::npos; at = pdf.find("/Type /Page\n", at + 1))
+    for (size_t at = pdf.find("/Type /Page\n"); at != std::string::npos;
+         at = pdf.find("/Type /Page\n", at + 1))
         ++pages;
     EXPECT_GE(pages, 3u) << "200 lines of 10 pt need several A4 pages";
 
@@ -502,8 +516,10 @@ TEST_F(BbViewTest, PrintsPagesAndDrawsMarginGuides) {
     EXPECT_GT(darkOnRow(1100 - 96), 200);
     EXPECT_GT(darkOnColumn(96), 300);
     EXPECT_GT(darkOnColumn(800 - 96), 300);
-    EXPECT_EQ(darkOnRow(500) + darkOnRow(501) + darkOnRow(502), 2) << "only the two vertical guides cross the middle";
-    EXPECT_EQ(darkOnColumn(400) + darkOnColumn(401) + darkOnColumn(402), 2) << "and the two horizontal ones";
+    EXPECT_EQ(darkOnRow(500) + darkOnRow(501) + darkOnRow(502), 2)
+        << "only the two vertical guides cross the middle";
+    EXPECT_EQ(darkOnColumn(400) + darkOnColumn(401) + darkOnColumn(402), 2)
+        << "and the two horizontal ones";
 }
 
 TEST_F(BbViewTest, NewestViewReceivesReportsAndADestroyedOneIsForgotten) {

@@ -1,4 +1,5 @@
-// The drawing view shows, copies, saves, scales its texts and prints drawings as the item windows and the report view need.
+// The drawing view shows, copies, saves, scales its texts and prints drawings as the item windows
+// and the report view need.
 #include "app/bbview_kv.h"
 #include "app/childframes.h"
 #include "app/cxview_kv.h"
@@ -18,7 +19,9 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string TempPath(const char *name) { return KvTestTempDir("cxview") + name; }
+std::string TempPath(const char *name) {
+    return KvTestTempDir("cxview") + name;
+}
 
 // A 100 x 50 drawing.
 DXF *Rect100x50() {

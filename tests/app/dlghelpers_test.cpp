@@ -1,4 +1,5 @@
-// Shared dialog helpers: grade combos per code year, the slab-plan button's drawing, and the help and title dialogs.
+// Shared dialog helpers: grade combos per code year, the slab-plan button's drawing, and the help
+// and title dialogs.
 #include "app/dlghelpers.h"
 #include "app/kvmodal.h"
 #include "winapi.h"
@@ -27,9 +28,15 @@ TEST(GradeCombos, RebarListsPerCodeYearAndKind) {
         int code, kind;
         QStringList entries;
     } cases[] = {
-        {2010, 0, {"HRB400", "HRBF400", "HRB500", "HRBF500", "*HPB300", "*HRB335", "*HRBF335", "*RRB400"}},
-        {2010, 2, {"HRB400", "HRBF400", "HRB500", "HRBF500", "*HPB300", "*HRB335", "*HRBF335", "*RRB400"}},
-        {2010, 1, {"HPB300", "HRB335", "HRBF335", "HRB400", "HRBF400", "RRB400", "HRB500", "HRBF500"}},
+        {2010,
+         0,
+         {"HRB400", "HRBF400", "HRB500", "HRBF500", "*HPB300", "*HRB335", "*HRBF335", "*RRB400"}},
+        {2010,
+         2,
+         {"HRB400", "HRBF400", "HRB500", "HRBF500", "*HPB300", "*HRB335", "*HRBF335", "*RRB400"}},
+        {2010,
+         1,
+         {"HPB300", "HRB335", "HRBF335", "HRB400", "HRBF400", "RRB400", "HRB500", "HRBF500"}},
         {2010, 3, {"HPB300", "HRB335", "HRBF335", "HRB400", "HRBF400", "HRB500", "HRBF500"}},
         {2002, 0, {"HPB235", "HRB335", "HRB400", "RRB400"}},
         {2008, 1, {"HPB235", "HRB335", "HRB400", "RRB400"}},
@@ -99,7 +106,8 @@ TEST(GradeCombos, ConcreteGrades) {
 
 TEST(PlateButton, EdgesAndCornersAreDrawnWhereTheyBelong) {
     CPlateButton b;
-    const int edges[4] = {0, 1, 2, 0}; // bottom plain, right single hatch, top cross hatch, left plain
+    const int edges[4] = {0, 1, 2,
+                          0}; // bottom plain, right single hatch, top cross hatch, left plain
     const int none[4] = {0, 0, 0, 0};
     b.SetEdges(edges, none);
     const int W = 200, H = 120;
@@ -125,7 +133,8 @@ TEST(PlateButton, EdgesAndCornersAreDrawnWhereTheyBelong) {
     EXPECT_GT(single, 0);
     EXPECT_GT(cross, 0);
     // Cross hatch: more ink per pixel of strip than single hatch.
-    EXPECT_GT(double(cross) / top.width() / top.height(), 1.3 * single / right.width() / right.height());
+    EXPECT_GT(double(cross) / top.width() / top.height(),
+              1.3 * single / right.width() / right.height());
     // Plain edges: a cyan line on the slab's bottom and left sides.
     EXPECT_EQ(img.pixel(W / 2, H - 12), cyan);
     EXPECT_EQ(img.pixel(12, H / 2), cyan);
@@ -141,9 +150,9 @@ TEST(PlateButton, EdgesAndCornersAreDrawnWhereTheyBelong) {
         QPainter p(&img);
         b.DrawPlate(p, QRect(0, 0, W, H));
     }
-    EXPECT_EQ(img.pixel(10, 10), qRgb(0, 128, 0));          // top-left square
-    EXPECT_EQ(img.pixel(W - 10, H - 10), qRgb(0, 128, 0));  // bottom-right square
-    EXPECT_EQ(img.pixel(0, H - 24), qRgb(255, 0, 0));       // its red outline
+    EXPECT_EQ(img.pixel(10, 10), qRgb(0, 128, 0));         // top-left square
+    EXPECT_EQ(img.pixel(W - 10, H - 10), qRgb(0, 128, 0)); // bottom-right square
+    EXPECT_EQ(img.pixel(0, H - 24), qRgb(255, 0, 0));      // its red outline
 }
 
 TEST(SmallDialogs, TitleDialog) {

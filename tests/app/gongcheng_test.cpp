@@ -1,4 +1,5 @@
-// The project files: "Kavrell.PRJ" byte layout, validation and type mapping, item numbering, and "GCXX.BOX".
+// The project files: "Kavrell.PRJ" byte layout, validation and type mapping, item numbering, and
+// "GCXX.BOX".
 #include "app/gongcheng.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
@@ -45,7 +46,7 @@ std::string HandMadePrj(const char *header = "Vornkai Kavrell Project v4.0", boo
 }
 
 class ProjectFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         G_strWorkPath = dir_.path().toStdString() + "/";
@@ -87,7 +88,8 @@ TEST_F(ProjectFiles, VariantTableGivesShorterFile) {
 }
 
 TEST_F(ProjectFiles, OldHeaderWithoutNamesIsAccepted) {
-    ASSERT_TRUE(KvWriteBinaryFile(Path("Kavrell.PRJ"), HandMadePrj("Vornkai Kavrell Project v2.0", false)));
+    ASSERT_TRUE(
+        KvWriteBinaryFile(Path("Kavrell.PRJ"), HandMadePrj("Vornkai Kavrell Project v2.0", false)));
     CGongCheng p;
     ASSERT_EQ(p.ReadPrj(), 1);
     EXPECT_EQ(p.m_nCount[0], 2);
@@ -100,7 +102,7 @@ TEST_F(ProjectFiles, BadFilesAreRefusedAndKept) {
         std::size_t offset;
         std::uint32_t value;
     } cases[] = {
-        {"bad header", 0, 0x6B726F57},               // "Work" over "Vorn"
+        {"bad header", 0, 0x6B726F57}, // "Work" over "Vorn"
         {"count 101", 250 + 4 * 5, 101},
         {"negative count", 250 + 4 * 5, 0xFFFFFFFF},
         {"number 5001", 450 + 4 * (100 * 0 + 1), 5001},
@@ -154,9 +156,9 @@ TEST_F(ProjectFiles, TypesAreMappedByStoredNamesAcrossVariants) {
     SetXiangMuTypes(0);
     CGongCheng r;
     ASSERT_EQ(r.ReadPrj(), 1);
-    EXPECT_EQ(r.m_nNumber[1][0], 1);  // 外墙
-    EXPECT_EQ(r.m_nNumber[8][0], 2);  // 井字梁 came back
-    EXPECT_EQ(r.m_nNumber[0][0], 3);  // 顶板 added under the variant
+    EXPECT_EQ(r.m_nNumber[1][0], 1); // 外墙
+    EXPECT_EQ(r.m_nNumber[8][0], 2); // 井字梁 came back
+    EXPECT_EQ(r.m_nNumber[0][0], 3); // 顶板 added under the variant
     EXPECT_EQ(r.m_nSelected[8], 1);
 }
 
@@ -167,7 +169,7 @@ TEST(ProjectNumbering, SmallestFreeNumberAndLimits) {
     EXPECT_EQ(p.AddItem(3), 2);
     EXPECT_EQ(p.AddItem(5), 3);
     EXPECT_EQ(p.DeleteItem(3, 0), 1);
-    EXPECT_EQ(p.AddItem(7), 2); // any type reuses the freed number
+    EXPECT_EQ(p.AddItem(7), 2);       // any type reuses the freed number
     EXPECT_EQ(p.DeleteItem(3, 0), 0); // type 3 is empty now
     EXPECT_EQ(p.DeleteItem(0, 5), 0); // index past the list
     EXPECT_EQ(p.AddItem(-1), 0);
@@ -228,7 +230,8 @@ TEST_F(ProjectFiles, ProjectInformationRoundTripKeepsBlanksAndChinese) {
     EXPECT_EQ(b.m_strName, a.m_strName);
 
     // An old file with a Windows path and CR LF line ends.
-    ASSERT_TRUE(KvWriteBinaryFile(Path("OLD.BOX"), "\xB9\xA4\xB3\xCC\r\n980001\r\nd\r\nd:\\kv\\p1\\\r\n"));
+    ASSERT_TRUE(
+        KvWriteBinaryFile(Path("OLD.BOX"), "\xB9\xA4\xB3\xCC\r\n980001\r\nd\r\nd:\\kv\\p1\\\r\n"));
     ASSERT_EQ(b.ReadFile(Path("OLD.BOX").c_str()), 1);
     EXPECT_EQ(b.m_strName, "工程");
     EXPECT_EQ(b.m_strPath, "d:/kv/p1/");

@@ -12,31 +12,31 @@
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
 #include "app/printsetup.h"
-#include "services/itemdata.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "services/itemdata.h"
 #include "tests/support/app_env.h"
 #include "winapi.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QGuiApplication>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QTextCursor>
-#include <QToolBar>
-#include <QDir>
-#include <QFile>
-#include <QListWidget>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextEdit>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -409,9 +409,11 @@ TEST_F(ItemWindows, ExportsSayWhenNoApplicationOpensTheFile) {
                       book = G_strWorkPath + "BaoBiao.doc";
     EXPECT_EQ(tried, (std::vector<std::string>{doc, dxf, book}));
     ASSERT_EQ(responder_.questions.size(), 3u);
-    EXPECT_EQ(responder_.questions[0].text, "计算书已写入“" + doc + "”，但没有能打开它的应用程序。");
+    EXPECT_EQ(responder_.questions[0].text,
+              "计算书已写入“" + doc + "”，但没有能打开它的应用程序。");
     EXPECT_EQ(responder_.questions[1].text, "图形已写入“" + dxf + "”，但没有能打开它的应用程序。");
-    EXPECT_EQ(responder_.questions[2].text, "计算书已写入“" + book + "”，但没有能打开它的应用程序。");
+    EXPECT_EQ(responder_.questions[2].text,
+              "计算书已写入“" + book + "”，但没有能打开它的应用程序。");
     EXPECT_TRUE(if_file_exist(doc.c_str()));
 }
 
@@ -752,8 +754,8 @@ TEST_F(ItemWindows, PrintSetupIsKeptForLaterPrintAndPreviewJobs) {
     KvResetPrintSetup();
     OpenTypes({0});
     frame_->MdiArea()->setActiveSubWindow(Child(0));
-    const QPageLayout a3(QPageSize(QPageSize::A3), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
-                         QPageLayout::Millimeter);
+    const QPageLayout a3(QPageSize(QPageSize::A3), QPageLayout::Landscape,
+                         QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
     const QPageLayout a5(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
                          QPageLayout::Millimeter);
     int setupAnswer = IDOK, setups = 0;

@@ -13,11 +13,25 @@
 #include <climits>
 
 TEST(KvDdxParse, RealTexts) {
-    struct Case { const char *text; bool ok; float value; } cases[] = {
-        {"12.5", true, 12.5f}, {" -3 ", true, -3.0f}, {"+.5", true, 0.5f}, {"7.", true, 7.0f},
-        {"", false, 0}, {"  ", false, 0}, {".", false, 0}, {"-", false, 0},
-        {"1e3", false, 0}, {"nan", false, 0}, {"inf", false, 0}, {"1.2.3", false, 0},
-        {"1,5", false, 0}, {"0x10", false, 0},
+    struct Case {
+        const char *text;
+        bool ok;
+        float value;
+    } cases[] = {
+        {"12.5", true, 12.5f},
+        {" -3 ", true, -3.0f},
+        {"+.5", true, 0.5f},
+        {"7.", true, 7.0f},
+        {"", false, 0},
+        {"  ", false, 0},
+        {".", false, 0},
+        {"-", false, 0},
+        {"1e3", false, 0},
+        {"nan", false, 0},
+        {"inf", false, 0},
+        {"1.2.3", false, 0},
+        {"1,5", false, 0},
+        {"0x10", false, 0},
         {"400000000000000000000000000000000000000000", false, 0}, // above FLT_MAX, finite as double
     };
     for (const auto &c : cases) {
@@ -28,10 +42,16 @@ TEST(KvDdxParse, RealTexts) {
 }
 
 TEST(KvDdxParse, IntegerTexts) {
-    struct Case { const char *text; bool ok; int value; } cases[] = {
-        {"30", true, 30}, {" -4 ", true, -4}, {"+2", true, 2}, {"2147483647", true, INT_MAX},
-        {"", false, 0}, {"2.0", false, 0}, {"2147483648", false, 0}, {"1e2", false, 0},
-        {"nan", false, 0}, {"3a", false, 0},
+    struct Case {
+        const char *text;
+        bool ok;
+        int value;
+    } cases[] = {
+        {"30", true, 30},         {" -4 ", true, -4},
+        {"+2", true, 2},          {"2147483647", true, INT_MAX},
+        {"", false, 0},           {"2.0", false, 0},
+        {"2147483648", false, 0}, {"1e2", false, 0},
+        {"nan", false, 0},        {"3a", false, 0},
     };
     for (const auto &c : cases) {
         int v = 7;
@@ -91,7 +111,9 @@ TEST(KvDdx, MembersShowAndReadBack) {
 // Every refused field: the message names the range (or asks for a number), the
 // other fields typed in the same exchange are not taken either.
 TEST(KvDdx, RefusedValuesKeepEveryMember) {
-    struct Case { const char *count, *length, *q, *message; } cases[] = {
+    struct Case {
+        const char *count, *length, *q, *message;
+    } cases[] = {
         {"31", "5", "1", "请输入一个在 1 和 30 之间的整数。"},
         {"0", "5", "1", "请输入一个在 1 和 30 之间的整数。"},
         {"2.5", "5", "1", "请输入一个在 1 和 30 之间的整数。"},

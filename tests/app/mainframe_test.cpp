@@ -1,36 +1,37 @@
-// The shell: start-up without an INI file, opening a project, the three modes, program variants, command dispatch, closing.
+// The shell: start-up without an INI file, opening a project, the three modes, program variants,
+// command dispatch, closing.
 #include "app/childframes.h"
 #include "app/gongcheng.h"
 #include "app/kvapp.h"
 #include "app/kvids.h"
-#include "app/kvmodules.h"
 #include "app/kvmodal.h"
+#include "app/kvmodules.h"
 #include "app/mainframe.h"
 #include "app/msgwnd.h"
 #include "app/projectdlgs.h"
-#include "services/itemdata.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "services/itemdata.h"
 #include "winapi.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QTest>
-#include <QMenu>
-#include <QMenuBar>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
-#include <QTranslator>
-#include <QPushButton>
-#include <QToolButton>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QDir>
-#include <QTemporaryDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
+#include <QToolButton>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,8 +41,8 @@ namespace {
 // What the scripted person does in the two project dialogs.
 struct Person {
     bool confirmPath = true;
-    std::string path;              // typed into the path cell ("" keeps the offered one)
-    std::set<int> types = {0, 2};  // item types chosen
+    std::string path;             // typed into the path cell ("" keeps the offered one)
+    std::set<int> types = {0, 2}; // item types chosen
     bool confirmTypes = true;
     std::vector<std::string> offeredPaths; // path cell as each table opened
     std::vector<QString> tableTitles;
@@ -49,7 +50,7 @@ struct Person {
 };
 
 class Shell : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(root_.isValid());
         winDir_ = root_.path().toStdString() + "/win/";
@@ -102,7 +103,9 @@ protected:
         return IDCANCEL;
     }
 
-    std::string Dir(const char *name) const { return root_.path().toStdString() + "/" + name + "/"; }
+    std::string Dir(const char *name) const {
+        return root_.path().toStdString() + "/" + name + "/";
+    }
     std::vector<CKvChildFrame *> Children() const {
         std::vector<CKvChildFrame *> v;
         for (QMdiSubWindow *w : frame_->MdiArea()->subWindowList())
@@ -136,7 +139,8 @@ TEST_F(Shell, FirstStartWithoutIniOffersEmptyPathAndWritesIniAtClose) {
     EXPECT_EQ(G_strWorkPath, Dir("工程 一"));
     EXPECT_EQ(frame_->m_bProjectOpen, 1);
     EXPECT_TRUE(if_file_exist((G_strWorkPath + "GCXX.BOX").c_str()));
-    EXPECT_TRUE(if_file_exist((G_strWorkPath + "Kavrell.PRJ").c_str())); // written with the chosen types
+    EXPECT_TRUE(
+        if_file_exist((G_strWorkPath + "Kavrell.PRJ").c_str())); // written with the chosen types
 
     // Two item windows: 顶板 and 底板, in table order.
     const auto kids = Children();
@@ -215,7 +219,14 @@ TEST_F(Shell, ModesOpenTheirWindowKindsAndBars) {
     } cases[] = {
         {kvid::ID_REPORT_MODE, 1, 0, {kvid::IDR_REPORTWND}, false, true, false, false},
         {kvid::ID_SINGLE_MODE, 2, 0, {kvid::IDR_SINGLEWND}, false, false, true, true},
-        {kvid::ID_PROJECT_MODE, 0, 1, {kvid::IDR_ITEMWND, kvid::IDR_ITEMWND}, true, false, false, true},
+        {kvid::ID_PROJECT_MODE,
+         0,
+         1,
+         {kvid::IDR_ITEMWND, kvid::IDR_ITEMWND},
+         true,
+         false,
+         false,
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.command);
@@ -281,7 +292,8 @@ TEST_F(Shell, WindowMenuListsAndCyclesTheWindowsAndTitleNamesTheDocumentOnce) {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
     };
-    for (const Key &k : {Key{Qt::Key_F6, Qt::ControlModifier}, Key{Qt::Key_Tab, Qt::ControlModifier}}) {
+    for (const Key &k :
+         {Key{Qt::Key_F6, Qt::ControlModifier}, Key{Qt::Key_Tab, Qt::ControlModifier}}) {
         CKvChildFrame *before = qobject_cast<CKvChildFrame *>(mdi->activeSubWindow());
         ASSERT_NE(before, nullptr);
         before->ReportView()->setFocus();
@@ -425,7 +437,8 @@ TEST_F(Shell, VariantSwitchSavesOldProjectAndCancelGivesBackTheVariant) {
     // Closing writes the variant's own INI file.
     frame_->close();
     EXPECT_EQ(KvGetProfileString("CurWorkSeting", "CurWorkPath", "", "KV_DJ.INI"), dirB);
-    EXPECT_EQ(KvGetProfileString("CurWorkSeting", "CurWorkPath", "", "KV.INI"), Dir("a")); // from its opening
+    EXPECT_EQ(KvGetProfileString("CurWorkSeting", "CurWorkPath", "", "KV.INI"),
+              Dir("a")); // from its opening
 }
 
 // Each variant keeps the directory of the project last opened in it, even when the program
@@ -466,16 +479,16 @@ TEST_F(Shell, BarEntriesAreCheckedWhileTheirBarIsShown) {
     auto entries = [this] {
         QMenu *menu = nullptr;
         for (QAction *a : frame_->menuBar()->actions())
-            if (a->menu() && a->menu()->actions().contains(frame_->Action(kvid::ID_VIEW_STATUS_BAR)))
+            if (a->menu() &&
+                a->menu()->actions().contains(frame_->Action(kvid::ID_VIEW_STATUS_BAR)))
                 menu = a->menu();
         EXPECT_EQ(menu != nullptr, frame_->MenuKind() != kvid::IDR_REPORTWND);
         if (menu)
             emit menu->aboutToShow();
-        return std::vector<QAction *>{frame_->MainBar()->toggleViewAction(),
-                                      frame_->ReportBar()->toggleViewAction(),
-                                      frame_->NeiLiBar()->toggleViewAction(),
-                                      frame_->HeZaiBar()->toggleViewAction(),
-                                      frame_->Action(kvid::ID_VIEW_STATUS_BAR)};
+        return std::vector<QAction *>{
+            frame_->MainBar()->toggleViewAction(), frame_->ReportBar()->toggleViewAction(),
+            frame_->NeiLiBar()->toggleViewAction(), frame_->HeZaiBar()->toggleViewAction(),
+            frame_->Action(kvid::ID_VIEW_STATUS_BAR)};
     };
     auto checks = [&entries] {
         std::vector<bool> v;
@@ -650,9 +663,12 @@ TEST(QtTranslations, StandardButtonsInChinese) {
 TEST(ProcessObjects, BuiltInOrderDestroyedInReverse) {
     static std::vector<int> log; // outlives the registrations
     log.clear();
-    KvRegisterProcessObject(29, [&] { log.push_back(29); }, [&] { log.push_back(-29); });
-    KvRegisterProcessObject(13, [&] { log.push_back(13); }, [&] { log.push_back(-13); });
-    KvRegisterProcessObject(16, [&] { log.push_back(16); }, [&] { log.push_back(-16); });
+    KvRegisterProcessObject(
+        29, [&] { log.push_back(29); }, [&] { log.push_back(-29); });
+    KvRegisterProcessObject(
+        13, [&] { log.push_back(13); }, [&] { log.push_back(-13); });
+    KvRegisterProcessObject(
+        16, [&] { log.push_back(16); }, [&] { log.push_back(-16); });
     KvBuildProcessObjects();
     KvBuildProcessObjects(); // once only
     KvDestroyProcessObjects();

@@ -1,4 +1,5 @@
-// The tabbed sheet: layout from its pages, OK posting recompute to the page on top, hiding and restoring a step.
+// The tabbed sheet: layout from its pages, OK posting recompute to the page on top, hiding and
+// restoring a step.
 #include "app/kvmodal.h"
 #include "app/mypropsheet.h"
 #include "winapi.h"
@@ -12,7 +13,7 @@
 
 namespace {
 class CountingPage : public CMyPropPage {
-public:
+  public:
     int recomputes = 0;
     void OnRecompute() override { ++recomputes; }
 };
@@ -22,14 +23,14 @@ struct SevenPageSheet {
     std::vector<std::unique_ptr<CountingPage>> pages;
     SevenPageSheet() {
         const char *titles[] = {"基本信息", "第一步 △Pcm", "第二步 Pch", "第三步 Pci",
-                                "第四步 ω", "第五步 Kd", "第六步 qei"};
+                                "第四步 ω", "第五步 Kd",   "第六步 qei"};
         for (const char *t : titles) {
             pages.push_back(std::make_unique<CountingPage>());
             pages.back()->resize(300, 200);
             sheet.AddPage(pages.back().get(), t);
         }
-        sheet.m_strAltLabels = {"基本信息", "第一步 △Pcm", "第二步 Pci", "第三步 ω", "第四步 Kd",
-                                "第五步 qei"};
+        sheet.m_strAltLabels = {"基本信息", "第一步 △Pcm", "第二步 Pci",
+                                "第三步 ω", "第四步 Kd",   "第五步 qei"};
         sheet.m_strTitle = "防空地下室等效荷载公式计算";
         sheet.InitSheet();
     }
@@ -46,7 +47,7 @@ TEST(MyPropSheet, SizeFollowsLargestPageWithMinimum) {
     struct Case {
         QSize a, b, sheet;
     } cases[] = {
-        {{10, 10}, {20, 5}, {134, 188}},     // tiny pages: 100 x 80 minimum + margins
+        {{10, 10}, {20, 5}, {134, 188}},      // tiny pages: 100 x 80 minimum + margins
         {{300, 120}, {250, 200}, {334, 308}}, // largest width and largest height apart
     };
     for (const Case &c : cases) {
@@ -114,7 +115,10 @@ TEST(MyPropSheet, OkOnPageWithoutHandlerDoesNothing) {
 
 TEST(MyPropSheet, CancelAsksAboutRecordAndMayStayOpen) {
     static int answer = 0, asked = 0;
-    auto *previous = SetSheetAskSaveHook([](CJsBaseData *) { ++asked; return answer; });
+    auto *previous = SetSheetAskSaveHook([](CJsBaseData *) {
+        ++asked;
+        return answer;
+    });
     auto *record = reinterpret_cast<CJsBaseData *>(&answer); // only passed through
     QWidget page;
     CMyPropSheet sheet(nullptr, record);

@@ -27,7 +27,8 @@ class TextReport : public ::testing::Test {
     }
     void TearDown() override { G_pBbView = saved_; }
 
-    const QString shown_ = QStringLiteral("[人防地下室顶底板等效均布静荷载标准值计算]\n  顶板△Pms = 55.00(kPa)\n");
+    const QString shown_ =
+        QStringLiteral("[人防地下室顶底板等效均布静荷载标准值计算]\n  顶板△Pms = 55.00(kPa)\n");
     QTemporaryDir dir_;
     std::string path_, bytes_;
     CBbView_KV *saved_ = nullptr;

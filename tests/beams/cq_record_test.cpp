@@ -2,10 +2,10 @@
 // calculations, the message sequences of both checks, the record line, drawing.
 #include "beams/cq_record.h"
 
-#include "corekit.h"
 #include "../support/code_year.h"
 #include "../support/dxf_audit.h"
 #include "../support/work_dir.h"
+#include "corekit.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace {
 constexpr double kPi = 3.1415927;
 
 class Punching : public KvWorkDirTest {
-protected:
+  protected:
     Punching() : KvWorkDirTest("kv_cq_") {}
     std::string Box(CChongQieData &d, int (CChongQieData::*run)()) {
         (d.*run)();
@@ -41,8 +41,13 @@ CChongQieData UpturnedRect(int Bx, int By) {
 } // namespace
 
 TEST_F(Punching, UpturnedRectangularCasesGiveTheHandForces) {
-    // h0 = 365, T = 765, P0 = Q0 = 1530, P1 = Q1 = 2330, r = 45 (ordinary). F = 0.1·(36e6 − outline) N.
-    struct Case { const char *name; int Bx, By, expectCase; double outline; } cases[] = {
+    // h0 = 365, T = 765, P0 = Q0 = 1530, P1 = Q1 = 2330, r = 45 (ordinary). F = 0.1·(36e6 −
+    // outline) N.
+    struct Case {
+        const char *name;
+        int Bx, By, expectCase;
+        double outline;
+    } cases[] = {
         {"1: both beyond the T cone", 2500, 2500, 1, 2330.0 * 2330},
         {"2: B' = 1910 along x", 2000, 2500, 2, 1910.0 * 2330},
         {"3: below the h0 cone along x", 1000, 2500, 3, 1000.0 * 2330},
@@ -63,8 +68,12 @@ TEST_F(Punching, UpturnedRectangularCasesGiveTheHandForces) {
         EXPECT_EQ(s[0].throughCap, c.expectCase != 9) << c.name;
     }
     // The quoted forces: 3057.11, 3154.97, 3367.00, 3240.00 kN.
-    EXPECT_NEAR(UpturnedRect(2500, 2500).PunchingForce(UpturnedRect(2500, 2500).Sections(false)[0]) / 1e3, 3057.11, 0.005);
-    EXPECT_NEAR(UpturnedRect(2000, 2500).PunchingForce(UpturnedRect(2000, 2500).Sections(false)[0]) / 1e3, 3154.97, 0.005);
+    EXPECT_NEAR(
+        UpturnedRect(2500, 2500).PunchingForce(UpturnedRect(2500, 2500).Sections(false)[0]) / 1e3,
+        3057.11, 0.005);
+    EXPECT_NEAR(
+        UpturnedRect(2000, 2500).PunchingForce(UpturnedRect(2000, 2500).Sections(false)[0]) / 1e3,
+        3154.97, 0.005);
 }
 
 TEST_F(Punching, CaseOneAndEightAgainstTheirPerimeterAreas) {
@@ -156,10 +165,11 @@ TEST_F(Punching, DynamicCheckOfTheDefaultsPrintsTheConstructiveMinimum) {
     const double ftd = 1.5 * 1.27;
     const double edgeF = 0.1 * (36e6 - 2730.0 * 2730) / 1e3;
     const std::string expect =
-        Line("      冲切力F1 = % .2f(kN) \n", 3057.11) + "      板对柱的抗冲切能满足要求, 计算不需要配筋\n" +
-        "      板内构造箍筋总面积Av为：\n" +
+        Line("      冲切力F1 = % .2f(kN) \n", 3057.11) +
+        "      板对柱的抗冲切能满足要求, 计算不需要配筋\n" + "      板内构造箍筋总面积Av为：\n" +
         Line("             0.2*Um*h0*ftd/fyd = %.0f(mm^2)\n", 0.2 * ftd * 4788900 / 240) +
-        Line("      冲切力F1 = % .2f(kN) \n", edgeF) + "      板对柱帽的抗冲切能满足要求, 柱帽外侧计算不需要配筋\n" +
+        Line("      冲切力F1 = % .2f(kN) \n", edgeF) +
+        "      板对柱帽的抗冲切能满足要求, 柱帽外侧计算不需要配筋\n" +
         "      整个柱帽外侧板内需要构造箍筋面积Av为：\n" +
         Line("            0.2*Um*h0*ftd/fyd = %.2f(mm^2)\n", 0.2 * ftd * 3452900 / 240);
     EXPECT_EQ(box, expect);
@@ -180,7 +190,8 @@ TEST_F(Punching, WithoutStirrupsHoldsOrFailsAgainstTheCapacity) {
     d.variant = 1;
     box = Box(d, &CChongQieData::CheckPunching);
     const double cap = 0.7 * (1.0 - 0.1 * 200 / 1200) * 1.5 * 1.27 * umh0 / 1e3;
-    EXPECT_NE(box.find(Line("      板对柱的抗冲切力为: %.2f(kN) \n", cap)), std::string::npos) << box;
+    EXPECT_NE(box.find(Line("      板对柱的抗冲切力为: %.2f(kN) \n", cap)), std::string::npos)
+        << box;
     // A thin slab fails: h = 200.
     d.h = 200;
     d.variant = 0;
@@ -241,7 +252,8 @@ TEST_F(Punching, ReportAndDrawing) {
     d.WriteReport(rpt.c_str());
     std::string text;
     ASSERT_TRUE(KvReadTextFile(rpt, text));
-    EXPECT_EQ(text.rfind("     砼强度等级:   C25     板面荷载(kN/m^2):     100.000\n", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("     砼强度等级:   C25     板面荷载(kN/m^2):     100.000\n", 0), 0u)
+        << text;
     EXPECT_NE(text.find("\n[ 冲切验算结果 ]\n"), std::string::npos);
     EXPECT_NE(text.find("     柱帽下反\n"), std::string::npos);
 
@@ -257,6 +269,7 @@ TEST_F(Punching, ReportAndDrawing) {
     pen.End_Entity();
     ASSERT_EQ(pen.Close(), 1);
     const std::string py = PythonWithEzdxf();
-    if (py.empty()) GTEST_SKIP() << "no ezdxf";
+    if (py.empty())
+        GTEST_SKIP() << "no ezdxf";
     EXPECT_TRUE(EzdxfAuditClean(py, dxf, "len(msp) >= 7"));
 }

@@ -5,11 +5,11 @@
 
 #include "corekit.h"
 #include "framefem.h"
-#include "winapi.h"
 #include "tests/support/code_year.h"
 #include "tests/support/dxf_audit.h"
 #include "tests/support/messages.h"
 #include "tests/support/work_dir.h"
+#include "winapi.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 
 namespace {
 class GjCalc : public KvWorkDirTest {
-protected:
+  protected:
     GjCalc() : KvWorkDirTest("kv_gjcalc_") {}
     // Portal: feet 1 and 2 fixed at (0,0) and (L,0); the beam from (0,h) to (L,h)
     // in `pieces` members (pieces − 1 inner nodes); all members 300 × 500 mm of
@@ -28,12 +28,14 @@ protected:
         CJsBzData_Frm m(model + "_StrLdA-1.DAT");
         m.nodes.push_back({1, 1001, 0, 0});
         m.nodes.push_back({2, 1002, L, 0});
-        for (int i = 0; i <= pieces; ++i) m.nodes.push_back({3 + i, 1003 + i, L * i / pieces, h});
+        for (int i = 0; i <= pieces; ++i)
+            m.nodes.push_back({3 + i, 1003 + i, L * i / pieces, h});
         auto member = [&](int from, int to) -> FrmMember & {
             const int no = int(m.lines.size()) + 1;
             m.lines.push_back({no, no + 999, 0, from, to, 0, 0});
             FrmMember mb;
-            mb.no = no, mb.ident = no + 999, mb.line = no, mb.group = no, mb.kind = 1, mb.grade = 30;
+            mb.no = no, mb.ident = no + 999, mb.line = no, mb.group = no, mb.kind = 1,
+            mb.grade = 30;
             m.members.push_back(mb);
             return m.members.back();
         };
@@ -43,7 +45,8 @@ protected:
             FrmMember &b = member(3 + i, 4 + i);
             const double len = L / pieces;
             b.loads.push_back({8, 1, {0, w, 0, len, w}});
-            if (w2 != 0) b.loads.push_back({8, 2, {0, w2, 0, len, w2}});
+            if (w2 != 0)
+                b.loads.push_back({8, 2, {0, w2, 0, len, w2}});
         }
         m.supports.push_back({1, 1001, 1, 1001, 0, 3, 1.0});
         m.supports.push_back({2, 1002, 2, 1002, 0, 3, 1.0});
@@ -57,8 +60,10 @@ protected:
         double B, H;
         int no, hidden = 0, kind = 1;
     };
-    static void WriteModel(const std::string &model, const std::vector<std::pair<double, double>> &nodes,
-                           const std::vector<Bar> &bars, const std::vector<std::pair<int, int>> &supports,
+    static void WriteModel(const std::string &model,
+                           const std::vector<std::pair<double, double>> &nodes,
+                           const std::vector<Bar> &bars,
+                           const std::vector<std::pair<int, int>> &supports,
                            const std::vector<FrmNodeLoad> &nodeLoads = {},
                            const std::vector<std::pair<int, double>> &uniform = {}) {
         CJsBzData_Frm m(model + "_StrLdA-1.DAT");
@@ -69,9 +74,12 @@ protected:
             const int line = int(i) + 1;
             m.lines.push_back({line, line + 2000, 0, b.from, b.to, 0, 0});
             FrmMember mb;
-            mb.no = b.no, mb.ident = line + 999, mb.line = line, mb.group = line, mb.kind = b.kind, mb.grade = 30;
+            mb.no = b.no, mb.ident = line + 999, mb.line = line, mb.group = line, mb.kind = b.kind,
+            mb.grade = 30;
             mb.sec[1] = b.H, mb.sec[2] = b.B, mb.sec[5] = b.hidden;
-            if (b.kind == 3) mb.sec[0] = 2.06, mb.sec[1] = 60, mb.sec[2] = 3000, mb.sec[3] = 60, mb.sec[4] = 3000;
+            if (b.kind == 3)
+                mb.sec[0] = 2.06, mb.sec[1] = 60, mb.sec[2] = 3000, mb.sec[3] = 60,
+                mb.sec[4] = 3000;
             for (auto [k, w] : uniform)
                 if (k == int(i)) {
                     const auto &a = nodes[b.from - 1], &e = nodes[b.to - 1];
@@ -81,7 +89,8 @@ protected:
             m.members.push_back(mb);
         }
         for (size_t i = 0; i < supports.size(); ++i)
-            m.supports.push_back({int(i) + 1, int(i) + 3001, supports[i].first, 1, 0, supports[i].second, 1.0});
+            m.supports.push_back(
+                {int(i) + 1, int(i) + 3001, supports[i].first, 1, 0, supports[i].second, 1.0});
         m.nodeLoads = nodeLoads;
         ASSERT_EQ(m.Write_All(), 1);
     }
@@ -93,18 +102,22 @@ protected:
     // The three values of a report row (label up to its colon) in member no's block.
     static std::vector<double> Row(const std::string &rpt, int no, const std::string &label) {
         const size_t at = rpt.find(KvFormat("构件号: %3d ", no));
-        if (at == std::string::npos) return {};
+        if (at == std::string::npos)
+            return {};
         const size_t r = rpt.find(label, at);
-        if (r == std::string::npos) return {};
+        if (r == std::string::npos)
+            return {};
         double v[3];
-        if (std::sscanf(rpt.c_str() + r + label.size(), "%lf %lf %lf", &v[0], &v[1], &v[2]) != 3) return {};
+        if (std::sscanf(rpt.c_str() + r + label.size(), "%lf %lf %lf", &v[0], &v[1], &v[2]) != 3)
+            return {};
         return {v[0], v[1], v[2]};
     }
     KvScriptedResponder responder;
     KvMessageRecorder messages;
     bool Told(const std::string &text) const {
         for (const auto &l : messages.lines)
-            if (l.second.find(text) != std::string::npos) return true;
+            if (l.second.find(text) != std::string::npos)
+                return true;
         return false;
     }
 };
@@ -160,7 +173,8 @@ TEST_F(GjCalc, PortalMatchesHandStatics) {
             EXPECT_NEAR(col.N[4], hand.axial, 0.005 * std::fabs(hand.axial));
             const CGangJiaGanJian &beam = calc.m_members[2];
             EXPECT_NEAR(std::fabs(beam.M[0]), hand.corner, tol);
-            if (c.pieces == 1) EXPECT_NEAR(std::fabs(beam.M[4]), hand.mid, tol);
+            if (c.pieces == 1)
+                EXPECT_NEAR(std::fabs(beam.M[4]), hand.mid, tol);
         }));
         EXPECT_TRUE(seen);
         EXPECT_TRUE(Told("计算成功 !"));
@@ -215,8 +229,10 @@ TEST_F(GjCalc, LateralPortalReportAgainstPortalFormula) {
     ASSERT_TRUE(CalcRigidFrame(&rec));
     EXPECT_EQ(JS_ERROR_CODE, 0);
     const std::string rpt = Text(rec.GetRtfFileName(0));
-    const double k = h / L, foot = P * h / 2 * (3 * k + 1) / (6 * k + 1), corner = P * h / 2 * 3 * k / (6 * k + 1);
-    const auto m1 = Row(rpt, 1, "弯矩   (kN.m):"), m2 = Row(rpt, 2, "弯矩   (kN.m):"), m3 = Row(rpt, 3, "弯矩   (kN.m):");
+    const double k = h / L, foot = P * h / 2 * (3 * k + 1) / (6 * k + 1),
+                 corner = P * h / 2 * 3 * k / (6 * k + 1);
+    const auto m1 = Row(rpt, 1, "弯矩   (kN.m):"), m2 = Row(rpt, 2, "弯矩   (kN.m):"),
+               m3 = Row(rpt, 3, "弯矩   (kN.m):");
     ASSERT_EQ(m1.size(), 3u);
     ASSERT_EQ(m2.size(), 3u);
     ASSERT_EQ(m3.size(), 3u);
@@ -224,7 +240,8 @@ TEST_F(GjCalc, LateralPortalReportAgainstPortalFormula) {
     for (const auto &col : {m1, m2}) {
         EXPECT_NEAR(std::fabs(col[0]), foot, 0.01 * foot);
         EXPECT_NEAR(std::fabs(col[2]), corner, 0.01 * corner);
-        EXPECT_NEAR(col[1], (col[0] + col[2]) / 2, 0.002); // straight between the ends: no load on the column
+        EXPECT_NEAR(col[1], (col[0] + col[2]) / 2,
+                    0.002); // straight between the ends: no load on the column
     }
     EXPECT_NEAR(std::fabs(m3[0]), std::fabs(m1[2]), 0.002);
     EXPECT_NEAR(std::fabs(m3[2]), std::fabs(m2[2]), 0.002);
@@ -238,13 +255,16 @@ TEST_F(GjCalc, LateralPortalReportAgainstPortalFormula) {
     for (int d = 0; d < 6; ++d)
         EXPECT_NE(rpt.find("InsertDxf=" + rec.GetDxfFileName(d)), std::string::npos) << d;
     const std::string py = PythonWithEzdxf();
-    if (py.empty()) GTEST_SKIP() << "no ezdxf";
+    if (py.empty())
+        GTEST_SKIP() << "no ezdxf";
     std::vector<std::string> files;
-    for (int d = 0; d < 7; ++d) files.push_back(KvWorkFilePath(rec.GetDxfFileName(d).c_str()));
+    for (int d = 0; d < 7; ++d)
+        files.push_back(KvWorkFilePath(rec.GetDxfFileName(d).c_str()));
     std::string failed;
     EXPECT_TRUE(EzdxfAuditAllClean(py, files, &failed)) << failed;
     // one title a sheet, all six on the last drawing
-    const char *titles[6] = {"计算简图", "位 移 图", "弯 矩 图", "剪 力 图", "轴 力 图", "配筋简图"};
+    const char *titles[6] = {"计算简图", "位 移 图", "弯 矩 图",
+                             "剪 力 图", "轴 力 图", "配筋简图"};
     const std::string all = Text(rec.GetDxfFileName(6));
     for (int d = 0; d < 6; ++d) {
         const std::string t = std::string("\n") + titles[d] + "\n";
@@ -252,8 +272,10 @@ TEST_F(GjCalc, LateralPortalReportAgainstPortalFormula) {
         EXPECT_NE(all.find(t), std::string::npos) << titles[d];
     }
     // supports (layer 7) and the node load (layer 1) on the computing sketch
-    EXPECT_TRUE(EzdxfAuditClean(py, files[0], "len([e for e in msp.query('LINE') if e.dxf.layer == '7']) >= 10 and "
-                                               "len([e for e in msp.query('LINE') if e.dxf.layer == '1']) >= 1"));
+    EXPECT_TRUE(
+        EzdxfAuditClean(py, files[0],
+                        "len([e for e in msp.query('LINE') if e.dxf.layer == '7']) >= 10 and "
+                        "len([e for e in msp.query('LINE') if e.dxf.layer == '1']) >= 1"));
 }
 
 // Fixed-ended beam under w: end moments wL²/12, mid-span wL²/24, no axial
@@ -272,7 +294,8 @@ TEST_F(GjCalc, BeamSectionsAgainstHandDesign) {
         rec.concreteGrade = 30, rec.rebarGrade = 3, rec.stirrupGrade = 1, rec.as = float(as);
         rec.endFactor = 0.9f, rec.midFactor = 1.1f, rec.stirrupSpacing = spacing;
         rec.SetFileName("B");
-        WriteModel(rec.ModelName(), {{0, 0}, {L, 0}}, {{1, 2, B, H, 1}}, {{1, 3}, {2, 3}}, {}, {{0, w}});
+        WriteModel(rec.ModelName(), {{0, 0}, {L, 0}}, {{1, 2, B, H, 1}}, {{1, 3}, {2, 3}}, {},
+                   {{0, w}});
         ASSERT_TRUE(CalcRigidFrame(&rec));
         const std::string rpt = Text(rec.GetRtfFileName(0));
         const auto m = Row(rpt, 1, "弯矩   (kN.m):");
@@ -280,7 +303,8 @@ TEST_F(GjCalc, BeamSectionsAgainstHandDesign) {
         EXPECT_NEAR(m[0], -w * L * L / 12, 0.01);
         EXPECT_NEAR(m[1], w * L * L / 24, 0.01);
         const double z = H - 2 * as;
-        const double end = 0.9 * w * L * L / 12 * 1e6 / (fyd * z), mid = 1.1 * w * L * L / 24 * 1e6 / (fyd * z);
+        const double end = 0.9 * w * L * L / 12 * 1e6 / (fyd * z),
+                     mid = 1.1 * w * L * L / 24 * 1e6 / (fyd * z);
         for (const char *face : {"上部纵筋(mm2):", "下部纵筋(mm2):"}) {
             const auto a = Row(rpt, 1, face);
             ASSERT_EQ(a.size(), 3u) << face;
@@ -306,15 +330,17 @@ TEST_F(GjCalc, ReportListsMembersAfterANumberingGap) {
         rec.civilDefence = 1;
         rec.SetFileName("G");
         WriteModel(rec.ModelName(), {{0, 0}, {6, 0}, {0, 4}, {6, 4}},
-                   {{3, 4, 300, 600, 4}, {1, 3, 400, 400, 1}, {2, 4, 400, 400, 2, hideTwo}}, {{1, 3}, {2, 3}}, {},
-                   {{0, 60}});
+                   {{3, 4, 300, 600, 4}, {1, 3, 400, 400, 1}, {2, 4, 400, 400, 2, hideTwo}},
+                   {{1, 3}, {2, 3}}, {}, {{0, 60}});
         ASSERT_TRUE(CalcRigidFrame(&rec));
         const std::string rpt = Text(rec.GetRtfFileName(0));
-        const size_t p1 = rpt.find("构件号:   1 "), p2 = rpt.find("构件号:   2 "), p4 = rpt.find("构件号:   4 ");
+        const size_t p1 = rpt.find("构件号:   1 "), p2 = rpt.find("构件号:   2 "),
+                     p4 = rpt.find("构件号:   4 ");
         ASSERT_NE(p1, std::string::npos);
         ASSERT_NE(p4, std::string::npos);
         EXPECT_EQ(p2 != std::string::npos, hideTwo == 0);
-        if (!hideTwo) EXPECT_LT(p2, p4);
+        if (!hideTwo)
+            EXPECT_LT(p2, p4);
         EXPECT_LT(p1, p4);
         EXPECT_NE(rpt.find("起点号    3    终点号    4"), std::string::npos);
         const auto a = Row(rpt, 4, "下部纵筋(mm2):");
@@ -335,14 +361,17 @@ TEST_F(GjCalc, SecondOrderMomentsUseTheDepthInThePlaneOfBending) {
         const char *name;
         int year, pDelta;
         double factor;
-    } cases[] = {{"2010 with p-δ", 2010, 1, k}, {"2010 without", 2010, 0, 1.0}, {"2002 with p-δ", 2002, 1, 1.0}};
+    } cases[] = {{"2010 with p-δ", 2010, 1, k},
+                 {"2010 without", 2010, 0, 1.0},
+                 {"2002 with p-δ", 2002, 1, 1.0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         KvCodeYear year(c.year);
         GJ_JS_STRUCT rec;
         rec.civilDefence = 1, rec.pDelta = c.pDelta, rec.concreteGrade = 30, rec.as = 35;
         rec.SetFileName("C");
-        WriteModel(rec.ModelName(), {{0, 0}, {0, 6}}, {{1, 2, 600, 300, 1}}, {{1, 3}}, {{2, 1, 10, -500, 0}});
+        WriteModel(rec.ModelName(), {{0, 0}, {0, 6}}, {{1, 2, 600, 300, 1}}, {{1, 3}},
+                   {{2, 1, 10, -500, 0}});
         ASSERT_TRUE(CalcRigidFrame(&rec));
         const std::string rpt = Text(rec.GetRtfFileName(0));
         const auto m = Row(rpt, 1, "弯矩   (kN.m):");
@@ -353,7 +382,8 @@ TEST_F(GjCalc, SecondOrderMomentsUseTheDepthInThePlaneOfBending) {
         EXPECT_EQ(rpt.find("InsertFormula=") != std::string::npos, c.year == 2010 && c.pDelta);
         // the moment drawing shows the printed moment
         const std::string dxf = Text(rec.GetDxfFileName(2));
-        EXPECT_NE(dxf.find(KvFormat("\n%.1f\n", m[0])), std::string::npos) << KvFormat("%.1f", m[0]);
+        EXPECT_NE(dxf.find(KvFormat("\n%.1f\n", m[0])), std::string::npos)
+            << KvFormat("%.1f", m[0]);
     }
 }
 
@@ -363,7 +393,8 @@ TEST_F(GjCalc, FailedDesignFailsTheRun) {
     GJ_JS_STRUCT rec;
     rec.civilDefence = 1;
     rec.SetFileName("F");
-    WriteModel(rec.ModelName(), {{0, 0}, {6, 0}}, {{1, 2, 300, 60, 1}}, {{1, 3}, {2, 3}}, {}, {{0, 10}});
+    WriteModel(rec.ModelName(), {{0, 0}, {6, 0}}, {{1, 2, 300, 60, 1}}, {{1, 3}, {2, 3}}, {},
+               {{0, 10}});
     EXPECT_FALSE(CalcRigidFrame(&rec));
     EXPECT_NE(JS_ERROR_CODE, 0);
     EXPECT_TRUE(Told("计算不成功 !"));
@@ -381,8 +412,9 @@ TEST_F(GjCalc, GeneralReportAndLowFrameTitle) {
     GJ_JS_STRUCT rec;
     rec.civilDefence = 0;
     rec.SetFileName("S");
-    WriteModel(rec.ModelName(), {{0, 0}, {3, 0}, {6, 0}}, {{1, 2, 300, 600, 1}, {2, 3, 0, 0, 2, 0, 3}},
-               {{1, 3}, {3, 3}}, {}, {{0, 20}, {1, 20}});
+    WriteModel(rec.ModelName(), {{0, 0}, {3, 0}, {6, 0}},
+               {{1, 2, 300, 600, 1}, {2, 3, 0, 0, 2, 0, 3}}, {{1, 3}, {3, 3}}, {},
+               {{0, 20}, {1, 20}});
     ASSERT_TRUE(CalcRigidFrame(&rec));
     const std::string rpt = Text(rec.GetRtfFileName(0));
     EXPECT_NE(rpt.find("砼等级 C30"), std::string::npos);
@@ -393,7 +425,8 @@ TEST_F(GjCalc, GeneralReportAndLowFrameTitle) {
     EXPECT_EQ(rpt.find("上部纵筋", steel), std::string::npos);
     EXPECT_NE(rpt.find("上部纵筋"), std::string::npos);
     const std::string py = PythonWithEzdxf();
-    if (py.empty()) GTEST_SKIP() << "no ezdxf";
+    if (py.empty())
+        GTEST_SKIP() << "no ezdxf";
     EXPECT_TRUE(EzdxfAuditClean(py, KvWorkFilePath(rec.GetDxfFileName(0).c_str()),
                                 "any(e.dxf.text == '计算简图' and abs(e.dxf.insert.y + 1375) < 0.5 "
                                 "for e in msp.query('TEXT'))"));
@@ -407,9 +440,11 @@ TEST_F(GjCalc, ConcreteGradeOfTheMembers) {
         GJ_JS_STRUCT rec;
         rec.civilDefence = civil, rec.concreteGrade = 40;
         rec.SetFileName("K");
-        WriteModel(rec.ModelName(), {{0, 0}, {6, 0}}, {{1, 2, 300, 600, 1}}, {{1, 3}, {2, 3}}, {}, {{0, 50}});
+        WriteModel(rec.ModelName(), {{0, 0}, {6, 0}}, {{1, 2, 300, 600, 1}}, {{1, 3}, {2, 3}}, {},
+                   {{0, 50}});
         int grade = 0;
-        ASSERT_TRUE(CalcRigidFrame(&rec, [&](const CGangJiaJiSuan &c) { grade = c.m_members.at(0).grade; }));
+        ASSERT_TRUE(CalcRigidFrame(
+            &rec, [&](const CGangJiaJiSuan &c) { grade = c.m_members.at(0).grade; }));
         EXPECT_EQ(grade, civil ? 40 : 30);
     }
 }
@@ -424,10 +459,12 @@ TEST_F(GjCalc, DiagramMomentScaleAndItsFallback) {
             CGangJiaJiSuan calc;
             calc.m_diagramFactor = factor;
             calc.m_members.assign(2, CGangJiaGanJian());
-            calc.m_members[0].x2 = 4000, calc.m_members[1].x2 = 8000; // chords 4 m and 8 m: a = 3000
+            calc.m_members[0].x2 = 4000,
+            calc.m_members[1].x2 = 8000; // chords 4 m and 8 m: a = 3000
             calc.m_members[1].M[3] = -mmax;
             calc.SetDiagramScales();
             const float expect = mmax < 0.1f ? 3000.0f / 40 : 2 * 3000.0f / 3 / mmax * factor;
-            for (const CGangJiaGanJian &m : calc.m_members) EXPECT_FLOAT_EQ(m.momentScale, expect) << mmax << factor;
+            for (const CGangJiaGanJian &m : calc.m_members)
+                EXPECT_FLOAT_EQ(m.momentScale, expect) << mmax << factor;
         }
 }

@@ -14,7 +14,7 @@
 
 namespace {
 class FrameMembers : public KvWorkDirTest {
-protected:
+  protected:
     FrameMembers() : KvWorkDirTest("kv_gjm_") {}
     // Pinned portal, 4 m high, 6 m span, lateral P at the left corner; the
     // model numbers its members 11, 12, 13 and lists the beam first.
@@ -29,7 +29,8 @@ protected:
             m.members.push_back(mb);
         }
         m.supports = {{1, 1000, 1, 1000, 0, 1, 1.0}, {2, 1001, 4, 1001, 0, 1, 1.0}};
-        if (loaded) m.nodeLoads = {{2, 1, P, 0, 0}};
+        if (loaded)
+            m.nodeLoads = {{2, 1, P, 0, 0}};
         CForm_YXY_Dat_Frm former;
         former.m_name = "P";
         FB_DATE_Frm date;
@@ -77,7 +78,8 @@ TEST_F(FrameMembers, ForceFileWithoutLoadCaseIsAnError) {
 
 TEST_F(FrameMembers, AllDrawingsOfStraightAndArcMembersPassAudit) {
     CGangJiaGanJian s, a;
-    s.x2 = 6000, s.y2 = 0, s.label = 1, s.textScale = 200, s.momentScale = s.shearScale = 10, s.axialScale = 5;
+    s.x2 = 6000, s.y2 = 0, s.label = 1, s.textScale = 200, s.momentScale = s.shearScale = 10,
+    s.axialScale = 5;
     a.arc = 1, a.x1 = 3000, a.y1 = 0, a.x2 = -3000, a.y2 = 0, a.label = 2, a.textScale = 200;
     for (int i = 0; i < 9; ++i) {
         s.M[i] = a.M[i] = 50.0f * std::sin(i * 0.4f);
@@ -106,10 +108,12 @@ TEST_F(FrameMembers, AllDrawingsOfStraightAndArcMembersPassAudit) {
     pen.End_Entity();
     ASSERT_EQ(pen.Close(), 1);
     const std::string py = PythonWithEzdxf();
-    if (py.empty()) GTEST_SKIP() << "python3-ezdxf not installed";
+    if (py.empty())
+        GTEST_SKIP() << "python3-ezdxf not installed";
     // the arc outline, its label along the arc, and the tension glyph on layer 2
-    EXPECT_TRUE(EzdxfAuditClean(py, path,
-                                "len(msp.query('ARC')) == 1 and len(msp.query('*[layer==\\\"2\\\"]')) >= 1 "
-                                "and len(msp.query('LWPOLYLINE POLYLINE')) >= 2"));
+    EXPECT_TRUE(
+        EzdxfAuditClean(py, path,
+                        "len(msp.query('ARC')) == 1 and len(msp.query('*[layer==\\\"2\\\"]')) >= 1 "
+                        "and len(msp.query('LWPOLYLINE POLYLINE')) >= 2"));
 }
 } // namespace

@@ -3,9 +3,9 @@
 #include "beams/gj_record.h"
 
 #include "corekit.h"
-#include "winapi.h"
 #include "tests/support/messages.h"
 #include "tests/support/work_dir.h"
+#include "winapi.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 class GjRecord : public KvWorkDirTest {
-protected:
+  protected:
     GjRecord() : KvWorkDirTest("kv_gj_") {}
     std::string Path(const char *name) { return (dir / name).string(); }
     KvScriptedResponder responder;
@@ -36,7 +36,8 @@ TEST_F(GjRecord, NewRecordHasDefaultsAndSevenResults) {
     EXPECT_EQ(r.GetLabel(5), "配筋图");
     EXPECT_EQ(r.GetDxfFileName(5), "A1_PJ_GJ.DXF");
     EXPECT_EQ(r.GetDxfFileName(6), "A1_ALL_GJ.DXF");
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(r.GetRtfFileName(i), "A1_GJ.RTF");
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(r.GetRtfFileName(i), "A1_GJ.RTF");
     // The "_GJ" of the result names stays for a civil-defence frame; the model files change.
     r.civilDefence = 1;
     r.SetFileName("A1");
@@ -47,12 +48,15 @@ TEST_F(GjRecord, NewRecordHasDefaultsAndSevenResults) {
 TEST_F(GjRecord, SavesTheFixedLayout) {
     GJ_JS_STRUCT r;
     r.concreteGrade = 30, r.steam = 1, r.midFactor = 1.1f, r.endFactor = 0.9f, r.rebarGrade = 2;
-    r.stirrupGrade = 1, r.stirrupSpacing = 150, r.textScale = 1.5f, r.diagramScale = 2.0f, r.pDelta = 1;
+    r.stirrupGrade = 1, r.stirrupSpacing = 150, r.textScale = 1.5f, r.diagramScale = 2.0f,
+    r.pDelta = 1;
     r.as = 40.0f;
     r.m_strName = "GJ-1";
     ASSERT_EQ(r.SaveData(Path("F.GJ").c_str()), 1);
     const std::string text = ReadRaw(Path("F.GJ"));
-    EXPECT_EQ(text.rfind("VU_ZU_V30\n30,1,1.100000,0.900000,2,1,150,1.500000,2.000000,1,40.000000\n", 0), 0u)
+    EXPECT_EQ(
+        text.rfind("VU_ZU_V30\n30,1,1.100000,0.900000,2,1,150,1.500000,2.000000,1,40.000000\n", 0),
+        0u)
         << text;
     EXPECT_NE(text.find("##Name,GJ-1"), std::string::npos);
     EXPECT_EQ(r.m_strFileName, "F");
@@ -81,7 +85,9 @@ TEST_F(GjRecord, RoundTripKeepsUnstoredValues) {
 
 TEST_F(GjRecord, Version20DropsPDeltaAndCover) {
     // The tag is searched for inside the first line.
-    KvWriteTextFile(Path("OLD.GJ"), "刚架 VU_ZU_V20 数据\r\n// comment\r\n30,0,1.0,1.0,3,2,200,1.0,1.0,1,50.0\r\n##Name,旧\r\n##End\r\n");
+    KvWriteTextFile(Path("OLD.GJ"),
+                    "刚架 VU_ZU_V20 数据\r\n// "
+                    "comment\r\n30,0,1.0,1.0,3,2,200,1.0,1.0,1,50.0\r\n##Name,旧\r\n##End\r\n");
     GJ_JS_STRUCT r;
     ASSERT_EQ(r.LoadData(Path("OLD.GJ").c_str()), 1);
     EXPECT_EQ(r.concreteGrade, 30);
@@ -96,7 +102,8 @@ TEST_F(GjRecord, HpbGradeOfAnOldFileIsNoted) {
     GJ_JS_STRUCT r;
     ASSERT_EQ(r.LoadData(Path("HPB.GJ").c_str()), 1);
     bool noted = false;
-    for (const auto &m : messages.lines) noted |= m.second == "钢筋HPB235自动调整为HPB300";
+    for (const auto &m : messages.lines)
+        noted |= m.second == "钢筋HPB235自动调整为HPB300";
     EXPECT_TRUE(noted);
 }
 
@@ -145,9 +152,11 @@ TEST_F(GjRecord, CopyEditorFilesCarriesTheModelToTheNewName) {
     r.civilDefence = 1;
     r.SetFileName("OLD");
     const std::string binary("A\0\r\n\xff\x80 end", 10);
-    const char *endings[] = {"_JGVIEWDH.DAT", "_JGVIEWJH.DAT", "_StrLdB-1.DAT", "_StrLdA-1.DAT", "_SYS_INF.PRO"};
+    const char *endings[] = {"_JGVIEWDH.DAT", "_JGVIEWJH.DAT", "_StrLdB-1.DAT", "_StrLdA-1.DAT",
+                             "_SYS_INF.PRO"};
     for (int k = 0; k < 5; ++k)
-        if (k != 2) WriteRaw(Path(("OLD_KV" + std::string(endings[k])).c_str()), binary + char('0' + k));
+        if (k != 2)
+            WriteRaw(Path(("OLD_KV" + std::string(endings[k])).c_str()), binary + char('0' + k));
     // A stale copy at the new name is kept when the old name has no such file.
     WriteRaw(Path("NEW_KV_StrLdB-1.DAT"), "stale");
     EXPECT_EQ(r.CopyEditorFiles(Path("NEW.GJ").c_str()), 1);
@@ -166,9 +175,11 @@ TEST_F(GjRecord, CopyEditorFilesCarriesTheModelToTheNewName) {
 
 TEST_F(GjRecord, CopyOntoItselfKeepsTheFile) {
     WriteRaw(Path("S_GJ_StrLdA-1.DAT"), "frame model");
-    EXPECT_FALSE(CopyFileBytes(Path("S_GJ_StrLdA-1.DAT").c_str(), Path("S_GJ_StrLdA-1.DAT").c_str()));
+    EXPECT_FALSE(
+        CopyFileBytes(Path("S_GJ_StrLdA-1.DAT").c_str(), Path("S_GJ_StrLdA-1.DAT").c_str()));
     // Names in the work directory match whatever their case.
-    EXPECT_FALSE(CopyFileBytes(Path("S_GJ_StrLdA-1.DAT").c_str(), Path("s_gj_strlda-1.dat").c_str()));
+    EXPECT_FALSE(
+        CopyFileBytes(Path("S_GJ_StrLdA-1.DAT").c_str(), Path("s_gj_strlda-1.dat").c_str()));
     EXPECT_EQ(ReadRaw(Path("S_GJ_StrLdA-1.DAT")), "frame model");
     GJ_JS_STRUCT r;
     r.SetFileName("S");

@@ -2,10 +2,10 @@
 // byte, panel load shapes, redistribution, refusals, and a whole run.
 #include "beams/jzl_calc.h"
 
-#include "femcore.h"
 #include "../support/code_year.h"
 #include "../support/dxf_audit.h"
 #include "../support/work_dir.h"
+#include "femcore.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 namespace {
 class JzlCalc : public KvWorkDirTest {
-protected:
+  protected:
     JzlCalc() : KvWorkDirTest("kv_jzl_") {}
     std::string Work(const char *name) {
         std::string t;
@@ -27,7 +27,8 @@ protected:
     std::vector<std::string> BeamLoadLines(int c) {
         std::istringstream in(Work("YXY_JS.DAT"));
         std::string line;
-        while (std::getline(in, line) && line != "##  荷载") {}
+        while (std::getline(in, line) && line != "##  荷载") {
+        }
         std::getline(in, line);
         std::vector<std::string> out;
         for (int k = 0; k <= c; ++k) {
@@ -37,7 +38,8 @@ protected:
             out.clear();
             for (long i = 0; i < nn + nb; ++i) {
                 std::getline(in, line);
-                if (i >= nn) out.push_back(line);
+                if (i >= nn)
+                    out.push_back(line);
             }
         }
         return out;
@@ -49,7 +51,8 @@ JZL_BOX_STRUCT_KV OnePanel() {
     r.spansX = "6";
     r.spansY = "3";
     r.q1 = 10;
-    for (int s = 0; s < 4; ++s) r.edgeBeam[s] = 1;
+    for (int s = 0; s < 4; ++s)
+        r.edgeBeam[s] = 1;
     return r;
 }
 } // namespace
@@ -87,8 +90,8 @@ TEST_F(JzlCalc, SecondaryBeamsHalveTheSpans) {
     EXPECT_FLOAT_EQ(c.m_nodes[1].x, 3.0f);
     EXPECT_FLOAT_EQ(c.m_nodes[4].x, 3.0f);
     EXPECT_FLOAT_EQ(c.m_nodes[4].y, 3.0f);
-    EXPECT_EQ(c.m_nodes[4].support, 0); // the middle: neither column nor edge
-    EXPECT_EQ(c.m_nodes[1].support, 1); // on the supported bottom side
+    EXPECT_EQ(c.m_nodes[4].support, 0);   // the middle: neither column nor edge
+    EXPECT_EQ(c.m_nodes[1].support, 1);   // on the supported bottom side
     EXPECT_EQ(c.m_beams[2].secondary, 1); // x-beam of row 1
     EXPECT_FLOAT_EQ(c.m_beams[2].h, 400.0f);
 }
@@ -102,10 +105,11 @@ TEST_F(JzlCalc, SolverInputOfOnePanelByteForByte) {
     // Walk: bottom 1 (+), right 4 (+), top 2 (−), left 3 (−). 6 m edges: trapezoids with
     // 1.5 m ramps up to q·3/2 = 15 kN/m; 3 m edges: triangles. Edges walked against their
     // beam are written from the beam's own left node.
-    const std::string q1Lines = "1,1,1,0.00,15.00,0.00,1.50\n2,1,1,15.00,15.00,1.50,4.50\n3,1,1,15.00,0.00,4.50,6.00\n"
-                                "4,4,1,0.00,15.00,0.00,1.50\n5,4,1,15.00,0.00,1.50,3.00\n"
-                                "6,2,1,15.00,0.00,4.50,6.00\n7,2,1,15.00,15.00,1.50,4.50\n8,2,1,0.00,15.00,0.00,1.50\n"
-                                "9,3,1,15.00,0.00,1.50,3.00\n10,3,1,0.00,15.00,0.00,1.50\n";
+    const std::string q1Lines =
+        "1,1,1,0.00,15.00,0.00,1.50\n2,1,1,15.00,15.00,1.50,4.50\n3,1,1,15.00,0.00,4.50,6.00\n"
+        "4,4,1,0.00,15.00,0.00,1.50\n5,4,1,15.00,0.00,1.50,3.00\n"
+        "6,2,1,15.00,0.00,4.50,6.00\n7,2,1,15.00,15.00,1.50,4.50\n8,2,1,0.00,15.00,0.00,1.50\n"
+        "9,3,1,15.00,0.00,1.50,3.00\n10,3,1,0.00,15.00,0.00,1.50\n";
     std::string q2Lines;
     const char *zeros[10][2] = {{"1", "1"}, {"2", "1"}, {"3", "1"}, {"4", "4"}, {"5", "4"},
                                 {"6", "2"}, {"7", "2"}, {"8", "2"}, {"9", "3"}, {"10", "3"}};
@@ -121,12 +125,14 @@ TEST_F(JzlCalc, SolverInputOfOnePanelByteForByte) {
     std::string both = q1Lines;
     both += zeroLines(11);
     const std::string expected =
-        "##  有限元计算数据文件    Ver. 1.0\n##  结点\n4\n1,0.000,0.000,1\n2,6.000,0.000,1\n3,0.000,3.000,1\n"
+        "##  有限元计算数据文件    Ver. 1.0\n##  "
+        "结点\n4\n1,0.000,0.000,1\n2,6.000,0.000,1\n3,0.000,3.000,1\n"
         "4,6.000,3.000,1\n##  梁\n4,20\n1,1,1,1,2,250,600,0.000,0,0.000,0.000,0,0,0\n"
         "2,2,1,3,4,250,600,0.000,0,0.000,0.000,0,0,0\n3,3,1,1,3,250,600,0.000,0,0.000,0.000,0,0,0\n"
         "4,4,1,2,4,250,600,0.000,0,0.000,0.000,0,0,0\n##  板\n0,0\n##  支撑\n0,0\n##  荷载\n3\n"
-        "00000000,00000010,00000000\n" + q1Lines + "00000000,00000010,00000000\n" + q2Lines +
-        "00000000,00000020,00000000\n" + both + "##  土层信息\n0\n";
+        "00000000,00000010,00000000\n" +
+        q1Lines + "00000000,00000010,00000000\n" + q2Lines + "00000000,00000020,00000000\n" + both +
+        "##  土层信息\n0\n";
     EXPECT_EQ(Work("YXY_JS.DAT"), expected);
 }
 
@@ -149,7 +155,8 @@ TEST_F(JzlCalc, SolverFilesMatchTheirGoldenCopies) {
         r.spansX = k.spansX, r.spansY = k.spansY;
         r.sX = k.sX, r.sY = k.sY, r.mode = k.mode;
         r.q1 = k.q1, r.q2 = k.q2, r.gamma = k.gamma;
-        for (int s = 0; s < 4; ++s) r.edgeBeam[s] = k.edgeBeam[s], r.support[s] = k.support[s];
+        for (int s = 0; s < 4; ++s)
+            r.edgeBeam[s] = k.edgeBeam[s], r.support[s] = k.support[s];
         CJzlJiSuan c;
         ASSERT_EQ(c.BuildGrid(&r), 1) << k.name;
         ASSERT_EQ(c.NumberAndSupport(), 1) << k.name;
@@ -175,7 +182,9 @@ TEST_F(JzlCalc, ConcentratedModeLoadsTheCornersAndSelfWeightOnlyWithLoadOne) {
     ASSERT_EQ(c.WriteYxyJsDat(), 1);
     const std::string t = Work("YXY_JS.DAT");
     // Four corners of 6 × 3 × 10 / 4 = 45 kN; self-weight 0.25·0.6·25·1.2 = 4.5 kN/m on 4 beams.
-    EXPECT_NE(t.find("3\n00000004,00000004,00000000\n1,1,45.00,0.00,0.00\n2,2,45.00"), std::string::npos) << t;
+    EXPECT_NE(t.find("3\n00000004,00000004,00000000\n1,1,45.00,0.00,0.00\n2,2,45.00"),
+              std::string::npos)
+        << t;
     EXPECT_NE(t.find("1,1,1,4.50,4.50,0.00,6.00\n"), std::string::npos);
     EXPECT_TRUE(BeamLoadLines(1).empty()); // the second case holds only load 2 (nothing here)
 }
@@ -189,14 +198,15 @@ TEST_F(JzlCalc, RedistributionOfALineOfTwoBeams) {
     ASSERT_EQ(c.BuildGrid(&r), 1);
     c.NumberAndSupport();
     // Row 1 is an inner main row? With sX = 0 rows 0 and 1 are both edges: make them modelled.
-    for (JzlBeam &b : c.m_beams) b.notModelled = 0;
+    for (JzlBeam &b : c.m_beams)
+        b.notModelled = 0;
     JzlBeam &a = c.m_beams[0], &b = c.m_beams[1];
     const float ma[3] = {-100, 40, -60}, mb[3] = {-60, 30, -100};
     std::copy(ma, ma + 3, a.M[2]);
     std::copy(mb, mb + 3, b.M[2]);
     c.RedistributeLine(0, 1, 2);
-    EXPECT_FLOAT_EQ(a.M[2][0], -85);  // (1 − 0.15)·(−100)
-    EXPECT_FLOAT_EQ(a.M[2][1], 55);   // +15 everywhere inside (ΔL = ΔR = 15)
+    EXPECT_FLOAT_EQ(a.M[2][0], -85); // (1 − 0.15)·(−100)
+    EXPECT_FLOAT_EQ(a.M[2][1], 55);  // +15 everywhere inside (ΔL = ΔR = 15)
     EXPECT_FLOAT_EQ(a.M[2][2], -45);
     EXPECT_FLOAT_EQ(b.M[2][0], -45);
     EXPECT_FLOAT_EQ(b.M[2][1], 45);
@@ -244,8 +254,12 @@ TEST_F(JzlCalc, WholeRunWritesReportAndDrawingsAndLeavesNoError) {
     const std::string py = PythonWithEzdxf();
     if (!py.empty()) {
         std::string failed;
-        EXPECT_TRUE(EzdxfAuditAllClean(py, {G_strWorkPath + "J1JT_JZL.DXF", G_strWorkPath + "J1NL_JZL.DXF",
-                                            G_strWorkPath + "J1PJ_JZL.DXF"}, &failed)) << failed;
+        EXPECT_TRUE(
+            EzdxfAuditAllClean(py,
+                               {G_strWorkPath + "J1JT_JZL.DXF", G_strWorkPath + "J1NL_JZL.DXF",
+                                G_strWorkPath + "J1PJ_JZL.DXF"},
+                               &failed))
+            << failed;
     }
 
     // A failing run removes the earlier report and drawings first.
@@ -264,7 +278,8 @@ TEST_F(JzlCalc, ForcesOfASymmetricGridThroughTheWholeRoad) {
     JZL_BOX_STRUCT_KV r;
     r.spansX = "6*2";
     r.spansY = "6*2";
-    for (int s = 0; s < 4; ++s) r.edgeBeam[s] = 1;
+    for (int s = 0; s < 4; ++s)
+        r.edgeBeam[s] = 1;
     CJzlJiSuan c;
     ASSERT_EQ(c.BuildGrid(&r), 1);
     ASSERT_EQ(c.NumberAndSupport(), 1);
@@ -274,5 +289,6 @@ TEST_F(JzlCalc, ForcesOfASymmetricGridThroughTheWholeRoad) {
     EXPECT_NEAR(x0.M[2][1], y0.M[2][1], 0.01);
     EXPECT_NEAR(x0.M[2][2], c.m_beams[3].M[2][0], 0.01);
     EXPECT_LT(x0.M[2][2], 0); // hogging over the column
-    EXPECT_NEAR(x0.M[0][2] * 0.85f, x0.M[2][2], 0.01); // case 1 = case 3 here (q2 = 0, no self-weight)
+    EXPECT_NEAR(x0.M[0][2] * 0.85f, x0.M[2][2],
+                0.01); // case 1 = case 3 here (q2 = 0, no self-weight)
 }

@@ -1,9 +1,9 @@
 // The *.JZL record file: layout of a fresh record, round trip, old tag, refusals.
 #include "beams/jzl_record.h"
 
-#include "winapi.h"
 #include "../support/messages.h"
 #include "../support/work_dir.h"
+#include "winapi.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +11,28 @@
 #include <fstream>
 
 namespace {
-std::string TempDir() { return KvTestTempDir("jzl"); }
+std::string TempDir() {
+    return KvTestTempDir("jzl");
+}
 } // namespace
 
 TEST(JzlRecord, FreshRecordWritesTheDocumentedLayout) {
     JZL_BOX_STRUCT_KV r;
     const std::string path = TempDir() + "fresh.jzl";
     ASSERT_EQ(r.SaveData(path.c_str()), 1);
-    const std::string expected = "KV_JZL_V30\n6.0 5.2*2 3.0\n200.000000,500.000000\n6*2\n"
-                                 "200.000000,500.000000\n20,35,2,18,1,150\n"
-                                 "6.000000,0.000000,0.000000,1.000000,1.000000,1.000000,0.500000,0\n"
-                                 "0,1,250.000000,600.000000\n0,1,250.000000,600.000000\n"
-                                 "0,1,250.000000,600.000000\n0,1,250.000000,600.000000\n"
-                                 "0,0,200,200,400,400,0.800000,15.000000,15.000000,0\n";
+    const std::string expected =
+        "KV_JZL_V30\n6.0 5.2*2 3.0\n200.000000,500.000000\n6*2\n"
+        "200.000000,500.000000\n20,35,2,18,1,150\n"
+        "6.000000,0.000000,0.000000,1.000000,1.000000,1.000000,0.500000,0\n"
+        "0,1,250.000000,600.000000\n0,1,250.000000,600.000000\n"
+        "0,1,250.000000,600.000000\n0,1,250.000000,600.000000\n"
+        "0,0,200,200,400,400,0.800000,15.000000,15.000000,0\n";
     const std::string text = ReadRaw(path);
     EXPECT_EQ(text.substr(0, expected.size()), expected);
-    EXPECT_NE(text.find(Utf8ToGbk("##ChaXun,内力,freshNL_JZL.DXF,fresh_JZL.RTF")), std::string::npos);
-    EXPECT_NE(text.find(Utf8ToGbk("##ChaXun,配筋,freshPJ_JZL.DXF,fresh_JZL.RTF")), std::string::npos);
+    EXPECT_NE(text.find(Utf8ToGbk("##ChaXun,内力,freshNL_JZL.DXF,fresh_JZL.RTF")),
+              std::string::npos);
+    EXPECT_NE(text.find(Utf8ToGbk("##ChaXun,配筋,freshPJ_JZL.DXF,fresh_JZL.RTF")),
+              std::string::npos);
 }
 
 TEST(JzlRecord, RoundTripKeepsEveryField) {
@@ -74,7 +79,12 @@ TEST(JzlRecord, RefusedFilesLeaveTheRecordUnchanged) {
     const std::string head = "KV_JZL_V30\n6\n200,500\n6\n200,500\n";
     const std::string loads = "6,0,0,1,1,1,0.5,0\n";
     const std::string edges = "0,1,250,600\n0,1,250,600\n0,1,250,600\n0,1,250,600\n";
-    struct Case { const char *name; std::string body; int line; const char *value; } cases[] = {
+    struct Case {
+        const char *name;
+        std::string body;
+        int line;
+        const char *value;
+    } cases[] = {
         {"other tag", "KV_LXL_V30\n", 0, nullptr},
         {"concrete grade 5", head + "5,35,2,18,2,150\n", 6, "5"},
         {"rebar grade 9", head + "20,35,9,18,2,150\n", 6, "9"},
@@ -83,22 +93,26 @@ TEST(JzlRecord, RefusedFilesLeaveTheRecordUnchanged) {
         {"mode 3", head + "20,35,2,18,2,150\n6,0,0,1,1,1,0.5,3\n", 7, "3"},
         {"support 5", head + "20,35,2,18,2,150\n" + loads + "0,5,250,600\n", 8, "5"},
         {"11 secondary beams",
-         head + "20,35,2,18,2,150\n" + loads + "0,1,250,600\n0,1,250,600\n0,1,250,600\n"
-                "// the last edge\n0,1,250,600\n11,0,200,200,400,400,0.8,15,15,0\n",
+         head + "20,35,2,18,2,150\n" + loads +
+             "0,1,250,600\n0,1,250,600\n0,1,250,600\n"
+             "// the last edge\n0,1,250,600\n11,0,200,200,400,400,0.8,15,15,0\n",
          13, "11"},
         // sizes the calculation turns into integers: refused where read
         {"beam height beyond an int", "KV_JZL_V30\n6\n200,-22147483649\n", 3, "-2.21475e+10"},
         {"edge beam 4 m deep", head + "20,35,2,18,2,150\n" + loads + "0,1,250,4000\n", 8, "4000"},
-        {"negative secondary width", head + "20,35,2,18,2,150\n" + loads + edges +
-                                         "0,0,-200,200,400,400,0.8,15,15,0\n", 12, "-200"},
+        {"negative secondary width",
+         head + "20,35,2,18,2,150\n" + loads + edges + "0,0,-200,200,400,400,0.8,15,15,0\n", 12,
+         "-200"},
         {"unit weight 1e30", head + "20,35,2,18,2,150\n6,0,1e30,1,1,1,0.5,0\n", 7, "1e+30"},
-        {"redistribution 150 %", head + "20,35,2,18,2,150\n" + loads + edges +
-                                     "0,0,200,200,400,400,0.8,150,15,0\n", 12, "150"},
+        {"redistribution 150 %",
+         head + "20,35,2,18,2,150\n" + loads + edges + "0,0,200,200,400,400,0.8,150,15,0\n", 12,
+         "150"},
         // fields that are not numbers, and cut lines
         {"NaN beam width", "KV_JZL_V30\n6\nnan,500\n", 3, "\"nan\""},
         {"inf load", head + "20,35,2,18,2,150\n6,inf,0,1,1,1,0.5,0\n", 7, "\"inf\""},
-        {"text for a count", head + "20,35,2,18,2,150\n" + loads + edges + "0,two,200,200,400,400,0.8,15,15,0\n",
-         12, "\"two\""},
+        {"text for a count",
+         head + "20,35,2,18,2,150\n" + loads + edges + "0,two,200,200,400,400,0.8,15,15,0\n", 12,
+         "\"two\""},
         {"line cut short", head + "20,35,2\n", 6, "数据行不完整"},
         {"file cut before the edges", head + "20,35,2,18,2,150\n" + loads, 8, "数据行缺失"},
         // span texts that would not be written back as read
@@ -125,9 +139,11 @@ TEST(JzlRecord, RefusedFilesLeaveTheRecordUnchanged) {
         ASSERT_EQ(messages.lines.size(), 1u);
         const std::string &m = messages.lines[0].second;
         // a number stands alone in the message; a field's text or a reason is found as it is
-        const bool named = !std::isdigit(static_cast<unsigned char>(c.value[0])) && c.value[0] != '-';
-        for (const std::string &part : {path, "第" + std::to_string(c.line) + "行",
-                                        named ? std::string(c.value) : " " + std::string(c.value) + " "})
+        const bool named =
+            !std::isdigit(static_cast<unsigned char>(c.value[0])) && c.value[0] != '-';
+        for (const std::string &part :
+             {path, "第" + std::to_string(c.line) + "行",
+              named ? std::string(c.value) : " " + std::string(c.value) + " "})
             EXPECT_NE(m.find(part), std::string::npos) << part << " in " << m;
     }
 }

@@ -1,11 +1,11 @@
 // The continuous-beam calculation entry: length limit, calculation-book content and the sketch.
 #include "beams/lxl_draw.h"
 
-#include "corekit.h"
-#include "winapi.h"
 #include "../support/dxf_audit.h"
 #include "../support/messages.h"
 #include "../support/work_dir.h"
+#include "corekit.h"
+#include "winapi.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,10 @@
 #include <fstream>
 #include <map>
 
-
 namespace {
-std::string TempDir() { return KvTestTempDir("lxlcalc"); }
+std::string TempDir() {
+    return KvTestTempDir("lxlcalc");
+}
 
 Box_LXL_STRUCT TwoSpans(float beta) {
     Box_LXL_STRUCT r;
@@ -88,7 +89,8 @@ TEST(LxlCalc, NoRedistributionLineWithoutRedistribution) {
     EXPECT_EQ(text.find("调幅后相对受压区高度"), std::string::npos);
     // Both spans pass with a generous section.
     size_t n = 0;
-    for (size_t p = text.find("本跨计算通过"); p != std::string::npos; p = text.find("本跨计算通过", p + 1))
+    for (size_t p = text.find("本跨计算通过"); p != std::string::npos;
+         p = text.find("本跨计算通过", p + 1))
         ++n;
     EXPECT_EQ(n, 2u);
 }
@@ -118,7 +120,8 @@ TEST(LxlCalc, SketchHasRowsTitleAndPassesAudit) {
     int titles = 0;
     bool title = false;
     for (const auto &e : pen.Entities()) {
-        if (e.kind != DxfKind::Text) continue;
+        if (e.kind != DxfKind::Text)
+            continue;
         if (e.text == "荷载" || e.text == "尺寸" || e.text == "弯矩" || e.text == "剪力" ||
             e.text == "配筋")
             ++titles;
@@ -186,7 +189,13 @@ TEST(LxlCalc, RedistributedSupportXiCheck) {
     // q = 40: M = 153.0, αs = M/(fcd·b·h0²) = 0.0894, ξ = 1 − √(1 − 2αs) = 0.094 < 0.10, and
     //         M0.1 = fcd·b·0.1h0·0.95h0 = 162.6 < M/0.85 = 180.0, so the check applies;
     // q = 30: M/0.85 = 135.0 < M0.1: not checked.
-    struct Case { const char *name; float q; int year; int minXi; bool warned; } cases[] = {
+    struct Case {
+        const char *name;
+        float q;
+        int year;
+        int minXi;
+        bool warned;
+    } cases[] = {
         {"xi below 0.10", 40.0f, 2010, 1, true},
         {"moment below the 0.1h0 moment", 30.0f, 2010, 1, false},
         {"minimum check off", 40.0f, 2010, 0, false},
@@ -236,9 +245,11 @@ TEST(LxlCalc, ReportShearsAreTheStaticsOfTheRedistributedMoments) {
     const std::string text = Report(r, &result);
     ASSERT_EQ(result, 1);
     EXPECT_NE(text.find("弯矩(-)(kN.m):           0.00           0.00         -30.60\n"),
-              std::string::npos) << text;
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("剪    力(kN):            24.90          -5.10         -35.10\n"),
-              std::string::npos) << text;
+              std::string::npos)
+        << text;
 }
 
 // Three spans of 5.1 m: a force at a = L of the third span used to stop the run with
@@ -263,7 +274,12 @@ TEST(LxlCalc, ALoadAtTheEndOfTheThirdOfThreeSpansComputes) {
 // Positions read from a file are checked when the calculation starts: the message
 // names the span and the load, nothing is computed or written.
 TEST(LxlCalc, LoadsOutsideTheirSpanAreRefusedNamingSpanAndLoad) {
-    struct Case { const char *name; int span, load; LxlLoad ld; const char *text; } cases[] = {
+    struct Case {
+        const char *name;
+        int span, load;
+        LxlLoad ld;
+        const char *text;
+    } cases[] = {
         {"negative force position", 2, 1, LxlLoad{1, 1, 1, 50.0f, 0, -0.5f, 0},
          "第2跨 1号荷载的几何数据有误 !  a < 0 ,请仔细检查数据!"},
         {"negative couple position", 3, 2, LxlLoad{2, 2, 2, 10.0f, 0, -0.01f, 0},
@@ -313,7 +329,8 @@ struct Sketch {
     std::vector<const DxfEntity *> Texts(float y0, float y1) const {
         std::vector<const DxfEntity *> out;
         for (const auto &e : pen.Entities())
-            if (e.kind == DxfKind::Text && e.y1 > y0 && e.y1 < y1) out.push_back(&e);
+            if (e.kind == DxfKind::Text && e.y1 > y0 && e.y1 < y1)
+                out.push_back(&e);
         return out;
     }
 };
@@ -325,7 +342,8 @@ TEST(LxlDraw, BarAreasAtAnInteriorSupportReadApart) {
     Sketch s(TwoSpans(15.0f));
     std::map<float, std::vector<const DxfEntity *>> rows; // bar rows below y = −17000
     for (const DxfEntity *e : s.Texts(-21000, -17000))
-        if (e->x1 >= 0 && !e->text.empty() && (std::isdigit((unsigned char)e->text[0]) || e->text[0] == '-'))
+        if (e->x1 >= 0 && !e->text.empty() &&
+            (std::isdigit((unsigned char)e->text[0]) || e->text[0] == '-'))
             rows[e->y1].push_back(e); // the values, not the row title or the drawing's name
     ASSERT_EQ(rows.size(), 3u);
     for (auto &[y, texts] : rows) {
@@ -333,14 +351,15 @@ TEST(LxlDraw, BarAreasAtAnInteriorSupportReadApart) {
         const DxfEntity *left = nullptr, *right = nullptr;
         for (const DxfEntity *e : texts) {
             const float w = s.pen.GetTextWidth(e->text.c_str(), e->height, e->wfactor);
-            if (e->x1 + w <= 6000.0f + 1 && (!left || e->x1 > left->x1)) left = e;
-            if (e->x1 >= 6000.0f - 1 && (!right || e->x1 < right->x1)) right = e;
+            if (e->x1 + w <= 6000.0f + 1 && (!left || e->x1 > left->x1))
+                left = e;
+            if (e->x1 >= 6000.0f - 1 && (!right || e->x1 < right->x1))
+                right = e;
         }
         ASSERT_TRUE(left && right);
-        const float leftEnd = left->x1 + s.pen.GetTextWidth(left->text.c_str(), left->height,
-                                                             left->wfactor);
-        EXPECT_GE(right->x1 - leftEnd, 0.9f * left->height)
-            << left->text << " | " << right->text;
+        const float leftEnd =
+            left->x1 + s.pen.GetTextWidth(left->text.c_str(), left->height, left->wfactor);
+        EXPECT_GE(right->x1 - leftEnd, 0.9f * left->height) << left->text << " | " << right->text;
     }
 }
 

@@ -1,4 +1,5 @@
-// The continuous-beam engine against closed-form beam results (statics and the three-moment equation).
+// The continuous-beam engine against closed-form beam results (statics and the three-moment
+// equation).
 #include "beams/lxl_engine.h"
 
 #include "../support/messages.h"
@@ -11,7 +12,12 @@
 
 namespace {
 
-struct LoadSpec { int span; int loadCase; int type; float q1, q2, a, c; };
+struct LoadSpec {
+    int span;
+    int loadCase;
+    int type;
+    float q1, q2, a, c;
+};
 
 // A beam of equal spans, 300×600 sections, C30, no redistribution unless asked.
 Box_LXL_STRUCT MakeBeam(int spans, float L, int left, int right, std::vector<LoadSpec> loads,
@@ -72,15 +78,23 @@ TEST(LxlEngine, SimpleSpanUniformLoad) {
 // Single-span load shapes against their simple-beam midspan moments.
 TEST(LxlEngine, SimpleSpanLoadShapes) {
     const float P = 50.0f, a = 1.0f;
-    struct Case { const char *name; LoadSpec load; double mid; } cases[] = {
+    struct Case {
+        const char *name;
+        LoadSpec load;
+        double mid;
+    } cases[] = {
         {"point at midspan", {1, 1, 1, P, 0, L / 2, 0}, P * L / 4},
         {"triangle peak q", {1, 1, 4, q, 0, 0, 0}, q * L * L / 12},
         // Trapezoid: R·L/2 minus the moments of the flat part and the ramp left of midspan.
-        {"trapezoid ramps a", {1, 1, 5, q, 0, a, 0},
-         q * (L - a) * L / 4 - q * (L / 2 - a) * (L / 2 - a) / 2 - (q * a / 2) * (L / 2 - 2 * a / 3)},
+        {"trapezoid ramps a",
+         {1, 1, 5, q, 0, a, 0},
+         q * (L - a) * L / 4 - q * (L / 2 - a) * (L / 2 - a) / 2 -
+             (q * a / 2) * (L / 2 - 2 * a / 3)},
         {"partial linear as uniform", {1, 1, 6, q, q, 0, L}, q * L * L / 8},
         // Partial uniform q over [1, 3]: R = q·2·(6 − 2)/6, M(3) = 3R − q·2·1.
-        {"partial uniform left half", {1, 1, 6, q, q, 1.0f, 2.0f}, 3 * (q * 2 * 4 / 6.0) - q * 2 * 1},
+        {"partial uniform left half",
+         {1, 1, 6, q, q, 1.0f, 2.0f},
+         3 * (q * 2 * 4 / 6.0) - q * 2 * 1},
     };
     for (const auto &c : cases) {
         BeamRun run(MakeBeam(1, L, kSS, kSS, {c.load}));
@@ -121,7 +135,8 @@ TEST(LxlEngine, TwoEqualSpansRedistributeSupportMomentAndShears) {
 // reactions 24.9 + 65.1 + 65.1 + 24.9 carry the 180 kN of load.
 TEST(LxlEngine, ThreeSpanShearsAreTheStaticsOfTheRedistributedMoments) {
     BeamRun run(MakeBeam(3, L, kSS, kSS,
-                         {{1, 1, 3, q, 0, 0, 0}, {2, 1, 3, q, 0, 0, 0}, {3, 1, 3, q, 0, 0, 0}}, 15.0f));
+                         {{1, 1, 3, q, 0, 0, 0}, {2, 1, 3, q, 0, 0, 0}, {3, 1, 3, q, 0, 0, 0}},
+                         15.0f));
     ASSERT_EQ(JS_ERROR_CODE, 0);
     EXPECT_NEAR(run.R(1)[kLxlMRightMin], -30.6, 2e-3);
     EXPECT_NEAR(run.R(1)[kLxlVLeft], 24.9, 1e-3);
@@ -140,13 +155,17 @@ TEST(LxlEngine, ThreeSpanShearsAreTheStaticsOfTheRedistributedMoments) {
 // load and its redistributed end moments (V_i = R0 + (M_j − M_i)/L, V_j = V_i − W).
 TEST(LxlEngine, EndShearsBalanceTheRedistributedEndMomentsInEverySpan) {
     const float P = 60.0f;
-    BeamRun run(MakeBeam(3, 0, kSS, kFixed,
-                         {{1, 1, 3, q, 0, 0, 0}, {2, 1, 1, P, 0, 2.0f, 0}, {3, 1, 3, 12.0f, 0, 0, 0}},
-                         20.0f, {4.0f, 6.0f, 5.0f}));
+    BeamRun run(
+        MakeBeam(3, 0, kSS, kFixed,
+                 {{1, 1, 3, q, 0, 0, 0}, {2, 1, 1, P, 0, 2.0f, 0}, {3, 1, 3, 12.0f, 0, 0, 0}},
+                 20.0f, {4.0f, 6.0f, 5.0f}));
     ASSERT_EQ(JS_ERROR_CODE, 0);
-    struct Span { int n; double L, R0, W; } spans[] = {
-        {1, 4.0, q * 4.0 / 2, q * 4.0},           // uniform: qL/2
-        {2, 6.0, P * (6.0 - 2.0) / 6.0, P},       // point load: P(L − a)/L
+    struct Span {
+        int n;
+        double L, R0, W;
+    } spans[] = {
+        {1, 4.0, q * 4.0 / 2, q * 4.0},     // uniform: qL/2
+        {2, 6.0, P * (6.0 - 2.0) / 6.0, P}, // point load: P(L − a)/L
         {3, 5.0, 12.0 * 5.0 / 2, 12.0 * 5.0},
     };
     for (const Span &s : spans) {
@@ -166,11 +185,18 @@ TEST(LxlEngine, EndShearsBalanceTheRedistributedEndMomentsInEverySpan) {
 // support, that changes no moment or shear of the beam.
 TEST(LxlEngine, ALoadAtTheEndOfTheThirdSpanIsAJointLoad) {
     const float l = 5.1f;
-    auto base = [&] { return std::vector<LoadSpec>{{1, 1, 3, q, 0, 0, 0}, {2, 1, 3, q, 0, 0, 0},
-                                                   {3, 1, 3, q, 0, 0, 0}}; };
+    auto base = [&] {
+        return std::vector<LoadSpec>{
+            {1, 1, 3, q, 0, 0, 0}, {2, 1, 3, q, 0, 0, 0}, {3, 1, 3, q, 0, 0, 0}};
+    };
     BeamRun plain(MakeBeam(3, l, kSS, kSS, base()));
     ASSERT_EQ(JS_ERROR_CODE, 0);
-    struct Case { const char *name; int span; int type; float a; } cases[] = {
+    struct Case {
+        const char *name;
+        int span;
+        int type;
+        float a;
+    } cases[] = {
         {"force at the end of span 3", 3, 1, l},
         {"force a rounding beyond the end of span 3", 3, 1, l + 0.0004f},
         {"force at the end of span 2", 2, 1, l},
@@ -206,7 +232,7 @@ TEST(LxlEngine, ACoupleAtTheEndSupportGivesItsEndMoment) {
 TEST(LxlEngine, ThreeEqualSpansDeadAndPatternLiveLoads) {
     // Dead load on all spans: support −0.100qL², end span 0.080qL², middle span 0.025qL².
     BeamRun dead(MakeBeam(3, L, kSS, kSS,
-                      {{1, 1, 3, q, 0, 0, 0}, {2, 1, 3, q, 0, 0, 0}, {3, 1, 3, q, 0, 0, 0}}));
+                          {{1, 1, 3, q, 0, 0, 0}, {2, 1, 3, q, 0, 0, 0}, {3, 1, 3, q, 0, 0, 0}}));
     ASSERT_EQ(JS_ERROR_CODE, 0);
     const double qL2 = q * L * L;
     EXPECT_NEAR(dead.R(1)[kLxlMRightMin], -0.100 * qL2, 2e-3);
@@ -216,7 +242,7 @@ TEST(LxlEngine, ThreeEqualSpansDeadAndPatternLiveLoads) {
     // One live load per span: the envelope takes each where it is unfavourable.
     // Classical coefficients: end span +0.101, support −0.117, middle span +0.075 / −0.050.
     BeamRun live(MakeBeam(3, L, kSS, kSS,
-                      {{1, 2, 3, q, 0, 0, 0}, {2, 2, 3, q, 0, 0, 0}, {3, 2, 3, q, 0, 0, 0}}));
+                          {{1, 2, 3, q, 0, 0, 0}, {2, 2, 3, q, 0, 0, 0}, {3, 2, 3, q, 0, 0, 0}}));
     ASSERT_EQ(JS_ERROR_CODE, 0);
     EXPECT_EQ(live.engine.LoadCaseCount(), 4);
     EXPECT_NEAR(live.R(1)[kLxlMSpanMax], 0.101 * qL2, 0.002 * qL2);
@@ -236,7 +262,7 @@ TEST(LxlEngine, FixedEndsGiveFixedEndMoments) {
 TEST(LxlEngine, CantileverRootIsNotRedistributed) {
     // 2 m overhang left of a 6 m span; root moment −q·2²/2 on both sides of the support.
     BeamRun run(MakeBeam(2, 0, kFree, kSS, {{1, 1, 3, q, 0, 0, 0}, {2, 1, 3, q, 0, 0, 0}}, 15.0f,
-                     {2.0f, 6.0f}));
+                         {2.0f, 6.0f}));
     ASSERT_EQ(JS_ERROR_CODE, 0);
     EXPECT_NEAR(run.R(1)[kLxlMRightMin], -20.0, 1e-3);
     EXPECT_NEAR(run.R(2)[kLxlMLeftMin], -20.0, 1e-3);
@@ -244,8 +270,14 @@ TEST(LxlEngine, CantileverRootIsNotRedistributed) {
 }
 
 TEST(LxlEngine, RejectsInvalidModels) {
-    struct Case { const char *name; Box_LXL_STRUCT beam; int code; const char *text; } cases[] = {
-        {"one span free + simply supported", MakeBeam(1, L, kFree, kSS, {}), 301, "端支座形式有误!"},
+    struct Case {
+        const char *name;
+        Box_LXL_STRUCT beam;
+        int code;
+        const char *text;
+    } cases[] = {
+        {"one span free + simply supported", MakeBeam(1, L, kFree, kSS, {}), 301,
+         "端支座形式有误!"},
         {"one span free both ends", MakeBeam(1, L, kFree, kFree, {}), 301, "端支座形式有误!"},
         {"two spans free both ends", MakeBeam(2, L, kFree, kFree, {}), 301, "端支座形式有误!"},
         {"zero span", MakeBeam(2, 0, kSS, kSS, {}, 0, {6.0f, 0.0f}), 301, "梁跨长为零!"},

@@ -1,18 +1,19 @@
 // The *.LXL record file: exact layout of a fresh record, round trip, old tag, refusals.
 #include "beams/lxl_record.h"
 
-#include "winapi.h"
 #include "../support/messages.h"
 #include "../support/work_dir.h"
+#include "winapi.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-
 namespace {
-std::string TempDir() { return KvTestTempDir("lxl"); }
+std::string TempDir() {
+    return KvTestTempDir("lxl");
+}
 } // namespace
 
 TEST(LxlRecord, FreshRecordWritesTheDocumentedLayout) {
@@ -25,7 +26,8 @@ TEST(LxlRecord, FreshRecordWritesTheDocumentedLayout) {
         expected += "6.000000,200,500,0,1\n";
     const std::string text = ReadRaw(path);
     EXPECT_EQ(text.substr(0, expected.size()), expected);
-    EXPECT_NE(text.find(Utf8ToGbk("##ChaXun,查询内容,fresh_LXL.DXF,fresh_LXL.RTF")), std::string::npos);
+    EXPECT_NE(text.find(Utf8ToGbk("##ChaXun,查询内容,fresh_LXL.DXF,fresh_LXL.RTF")),
+              std::string::npos);
 }
 
 TEST(LxlRecord, RoundTripKeepsSpansAndLoads) {
@@ -90,7 +92,12 @@ TEST(LxlRecord, OldTagForcesMinimumXiCheckAndSavesAsCurrent) {
 // a float beyond its range): the record's defaults never stand in for it.
 TEST(LxlRecord, ValueOutOfRangeOrBrokenLineRefusesTheFileAndLeavesTheRecordUnchanged) {
     const std::string head = "KV_LXL_V30\n1,1,1,1\n0,30,35,2,1,200,1,1,0,15,0.8,1\n";
-    struct Case { const char *name; std::string body; int line; const char *value; } cases[] = {
+    struct Case {
+        const char *name;
+        std::string body;
+        int line;
+        const char *value;
+    } cases[] = {
         {"31 spans", "KV_LXL_V30\n31,1,1,1\n", 2, "31"},
         {"no span", "KV_LXL_V30\n0,1,1,1\n", 2, "0"},
         {"support kind 3", "KV_LXL_V30\n// spans, supports\n1,3,1,1\n", 3, "3"},
@@ -99,12 +106,14 @@ TEST(LxlRecord, ValueOutOfRangeOrBrokenLineRefusesTheFileAndLeavesTheRecordUncha
         {"concrete grade 500", "KV_LXL_V30\n1,1,1,1\n0,500,35,2,1,200,1,1,0,15,0.8,1\n", 3, "500"},
         {"21 loads", head + "6.0,200,500,21,1\n", 4, "21"},
         {"negative loads", head + "6.0,200,500,-1,1\n", 4, "-1"},
-        {"load case INT_MIN", head + "6.0,200,500,1,1\n-2147483648,3,20,30,0.5,1\n", 5, "-2147483648"},
+        {"load case INT_MIN", head + "6.0,200,500,1,1\n-2147483648,3,20,30,0.5,1\n", 5,
+         "-2147483648"},
         {"load type 7", head + "6.0,200,500,1,1\n1,7,20,30,0.5,1\n", 5, "7"},
         {"no value lines", "KV_LXL_V30\n", 2, ""},
         {"lines ended by CR alone", "KV_LXL_V20\r1,0,2,1\r0,30,35,2,1,200,1,1,0,15,0.8,1\r", 2, ""},
         {"parameter line cut", "KV_LXL_V30\n3,1,1,1\n0,30,35,2", 3, "0,30,35,2"},
-        {"second span missing", "KV_LXL_V30\n2,1,1,1\n0,30,35,2,1,200,1,1,0,15,0.8,1\n6,200,500,0,1\n", 5, ""},
+        {"second span missing",
+         "KV_LXL_V30\n2,1,1,1\n0,30,35,2,1,200,1,1,0,15,0.8,1\n6,200,500,0,1\n", 5, ""},
         {"span length nan", head + "nan,200,500,0,1\n", 4, "nan,200"},
         {"span length inf", head + "inf,200,500,0,1\n", 4, "inf,200"},
         {"width 1e39", head + "6.0,1e39,500,0,1\n", 4, "6.0,1e39"},

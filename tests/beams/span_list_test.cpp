@@ -12,7 +12,8 @@ namespace {
 std::vector<float> Parse(const char *text, KvMessageRecorder &rec) {
     int n = -1;
     std::unique_ptr<float[]> p(ParseSpanList(text, &n));
-    if (!p) return {};
+    if (!p)
+        return {};
     (void)rec;
     return std::vector<float>(p.get(), p.get() + n);
 }
@@ -28,17 +29,29 @@ TEST(SpanList, ExpandsStarredUnitsInTextOrder) {
 }
 
 TEST(SpanList, RefusesMalformedListsWithTheirMessage) {
-    struct Case { const char *text; const char *message; } cases[] = {
-        {"*3 6", "跨长输入有误 !"},       {"6*", "跨长输入有误 !"},
-        {"", "跨长输入有误 !"},           {"6*0", "跨长输入有误 !"},
-        {"6 abc", "跨长输入有误 !"},      {"6.0x", "跨长输入有误 !"},
-        {"0.005 6", "跨长输入有误 !"},    {"-6", "跨长输入有误 !"},
-        {"6*-2 3", "跨长输入有误 !"},     {"6*a", "跨长输入有误 !"},
-        {"0*3", "跨长输入有误 !"},        {"1*31", "跨数不能超过 30 !"},
-        {"1*30 2", "跨数不能超过 30 !"},  {"1*99999999999", "跨数不能超过 30 !"},
+    struct Case {
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {"*3 6", "跨长输入有误 !"},
+        {"6*", "跨长输入有误 !"},
+        {"", "跨长输入有误 !"},
+        {"6*0", "跨长输入有误 !"},
+        {"6 abc", "跨长输入有误 !"},
+        {"6.0x", "跨长输入有误 !"},
+        {"0.005 6", "跨长输入有误 !"},
+        {"-6", "跨长输入有误 !"},
+        {"6*-2 3", "跨长输入有误 !"},
+        {"6*a", "跨长输入有误 !"},
+        {"0*3", "跨长输入有误 !"},
+        {"1*31", "跨数不能超过 30 !"},
+        {"1*30 2", "跨数不能超过 30 !"},
+        {"1*99999999999", "跨数不能超过 30 !"},
         // not finite, or longer than any span: refused here, not later by the analysis
-        {"6 nan", "跨长输入有误 !"},      {"inf", "跨长输入有误 !"},
-        {"-inf*2", "跨长输入有误 !"},     {"1e400", "跨长输入有误 !"},
+        {"6 nan", "跨长输入有误 !"},
+        {"inf", "跨长输入有误 !"},
+        {"-inf*2", "跨长输入有误 !"},
+        {"1e400", "跨长输入有误 !"},
         {"6 1e30", "跨长输入有误 ! 每跨不能超过 200 m"},
         {"1e39*2", "跨长输入有误 ! 每跨不能超过 200 m"},
         {"200.001", "跨长输入有误 ! 每跨不能超过 200 m"},

@@ -6,10 +6,10 @@
 
 #include "corekit.h"
 #include "framefem.h"
-#include "winapi.h"
 #include "tests/support/dxf_audit.h"
 #include "tests/support/messages.h"
 #include "tests/support/work_dir.h"
+#include "winapi.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 
 namespace {
 class FlatSlab : public KvWorkDirTest {
-protected:
+  protected:
     FlatSlab() : KvWorkDirTest("kv_wllg_") {}
     std::string Text(const std::string &name) {
         std::string t;
@@ -31,7 +31,8 @@ protected:
         auto r = std::make_unique<CWuLeiLouGai_NeiLi>();
         r->spanList = spans;
         r->punching.hasCap = 0;
-        for (int k = 0; k < 4; ++k) r->q1[k] = r->q2[k] = 0;
+        for (int k = 0; k < 4; ++k)
+            r->q1[k] = r->q2[k] = 0;
         r->civilDefence = 1;
         r->punching.variant = 1;
         r->SetFileName("T");
@@ -62,7 +63,8 @@ TEST_F(FlatSlab, DefaultsSaveTheLoadLineAndReadBack) {
     ASSERT_EQ(r.SaveData(path.c_str()), 1);
     const std::string text = Text(path);
     EXPECT_EQ(text.rfind("KV_WLLG_V30\n5.5*3 7\n", 0), 0u);
-    EXPECT_NE(text.find("\n1.500,4.200,1.500,4.200,60.000,50.000,100.000,50.000,100.000,0.000,30.000,0.000,30.000\n"),
+    EXPECT_NE(text.find("\n1.500,4.200,1.500,4.200,60.000,50.000,100.000,50.000,100.000,0.000,30."
+                        "000,0.000,30.000\n"),
               std::string::npos);
     CWuLeiLouGai_NeiLi b;
     ASSERT_EQ(b.LoadData(path.c_str()), 1);
@@ -76,9 +78,11 @@ TEST_F(FlatSlab, DefaultsSaveTheLoadLineAndReadBack) {
 
 TEST_F(FlatSlab, OldFileWithoutCapitalFlagsAndRefusedFiles) {
     const std::string v20 = (dir / "old.wlb").string();
-    WriteRaw(v20, "KV_WLLG_V20\n6 7\n1,0,0,3000,300,4.000,3.000,600,700,600,800,800,800,600,600,600,1\n"
-                  "1,2,3,4,10,20,30,40,50,1,2,3,4\n1,30,2,30,0.7,0.5,0.7,0.3,0.5,0.3,1,10\n"
-                  "0,2,100,30,3000,6000,300,10.0,30.0,800,800,800,2000,2000,2000,300,0,1,1,1,0\n##Name,old\n##End\n");
+    WriteRaw(v20,
+             "KV_WLLG_V20\n6 7\n1,0,0,3000,300,4.000,3.000,600,700,600,800,800,800,600,600,600,1\n"
+             "1,2,3,4,10,20,30,40,50,1,2,3,4\n1,30,2,30,0.7,0.5,0.7,0.3,0.5,0.3,1,10\n"
+             "0,2,100,30,3000,6000,300,10.0,30.0,800,800,800,2000,2000,2000,300,0,1,1,1,0\n##Name,"
+             "old\n##End\n");
     CWuLeiLouGai_NeiLi r;
     ASSERT_EQ(r.LoadData(v20.c_str()), 1);
     EXPECT_EQ(r.roundCol[0], 1);
@@ -89,12 +93,18 @@ TEST_F(FlatSlab, OldFileWithoutCapitalFlagsAndRefusedFiles) {
     EXPECT_EQ(r.punching.capT, 300);
     EXPECT_EQ(r.edgeCapitals, 0);
 
-    const struct { const char *name, *bytes; } bad[] = {
+    const struct {
+        const char *name, *bytes;
+    } bad[] = {
         {"wrong tag", "KV_JZL_V30\n6\n"},
-        {"storey 2", "KV_WLLG_V30\n6\n0,0,0,4500,400,4.2,3.3,800,800,800,800,800,800,800,800,800,2\n"},
-        {"zero strip width", "KV_WLLG_V30\n6\n0,0,0,0,400,4.2,3.3,800,800,800,800,800,800,800,800,800,0\n"},
-        {"factor above 1", "KV_WLLG_V30\n6\n0,0,0,4500,400,4.2,3.3,800,800,800,800,800,800,800,800,800,0\n"
-                           "1.5,4.2,1.5,4.2,60,50,100,50,100,0,30,0,30\n0,25,2,35,1.5,0.55,0.75,0.25,0.45,0.25,1,15\n"},
+        {"storey 2",
+         "KV_WLLG_V30\n6\n0,0,0,4500,400,4.2,3.3,800,800,800,800,800,800,800,800,800,2\n"},
+        {"zero strip width",
+         "KV_WLLG_V30\n6\n0,0,0,0,400,4.2,3.3,800,800,800,800,800,800,800,800,800,0\n"},
+        {"factor above 1",
+         "KV_WLLG_V30\n6\n0,0,0,4500,400,4.2,3.3,800,800,800,800,800,800,800,800,800,0\n"
+         "1.5,4.2,1.5,4.2,60,50,100,50,100,0,30,0,30\n0,25,2,35,1.5,0.55,0.75,0.25,0.45,0.25,1,"
+         "15\n"},
     };
     for (const auto &c : bad) {
         KvMessageRecorder rec;
@@ -110,10 +120,15 @@ TEST_F(FlatSlab, OldFileWithoutCapitalFlagsAndRefusedFiles) {
 }
 
 TEST_F(FlatSlab, PunchingTakesTheLargestMeanSpan) {
-    const struct { const char *spans; int Ly; float q; int colB; } cases[] = {
-        {"6*2 8.0", 7000, 66.0f, 801},   // means 6 and 7; the pair (6, 8) differs
-        {"6*3", 6000, 60.0f, 801},       // equal spans, none above 6 m
-        {"6.5", 6500, 66.0f, 700},       // one span above 6 m: the left column stands
+    const struct {
+        const char *spans;
+        int Ly;
+        float q;
+        int colB;
+    } cases[] = {
+        {"6*2 8.0", 7000, 66.0f, 801}, // means 6 and 7; the pair (6, 8) differs
+        {"6*3", 6000, 60.0f, 801},     // equal spans, none above 6 m
+        {"6.5", 6500, 66.0f, 700},     // one span above 6 m: the left column stands
     };
     for (const auto &c : cases) {
         CWuLeiLouGai_NeiLi r;
@@ -137,8 +152,8 @@ TEST_F(FlatSlab, EquivalentFrameWithCapitals) {
     EXPECT_NEAR(r.m_spans[0], 6 - 0.5333, 1e-3);
     EXPECT_NEAR(r.m_spans[1], 6 - 1.0667, 1e-3);
     EXPECT_NEAR(r.m_spans[2], 8 - 0.5333, 1e-3);
-    EXPECT_NEAR(r.m_capStart[0], 1.0, 1e-4);                   // c/2 − 0
-    EXPECT_NEAR(r.m_capEnd[0], r.m_spans[0] - 0.4667, 1e-3);    // c/2 − ⅔e
+    EXPECT_NEAR(r.m_capStart[0], 1.0, 1e-4);                 // c/2 − 0
+    EXPECT_NEAR(r.m_capEnd[0], r.m_spans[0] - 0.4667, 1e-3); // c/2 − ⅔e
     EXPECT_NEAR(r.m_capStart[1], 0.4667, 1e-3);
     EXPECT_NEAR(r.m_capEnd[1], r.m_spans[1] - 0.4667, 1e-3);
     EXPECT_NEAR(r.m_lowerModel, 3.8, 1e-5);
@@ -182,14 +197,17 @@ TEST_F(FlatSlab, SpansTooShortAreRefused) {
     r.edgeCapitals = 1;
     EXPECT_EQ(r.BuildEquivalentFrame(), 0);
     int refused = 0;
-    for (auto &[code, text] : rec.lines) refused += code == 301 && text == "跨长输入有误 !";
+    for (auto &[code, text] : rec.lines)
+        refused += code == 301 && text == "跨长输入有误 !";
     EXPECT_EQ(refused, 2);
 }
 
 TEST(FlatSlabMember, RedistributionAndCapitalEdges) {
-    const struct { float m0, m8, beta, e0, e8, e4; } cases[] = {
-        {-100, -60, 0.2f, -80, -48, 16},  // mid-span gains (20 + 12)/2
-        {50, -60, 0.2f, 50, -48, 6},      // a sagging end keeps its value and gives nothing
+    const struct {
+        float m0, m8, beta, e0, e8, e4;
+    } cases[] = {
+        {-100, -60, 0.2f, -80, -48, 16}, // mid-span gains (20 + 12)/2
+        {50, -60, 0.2f, 50, -48, 6},     // a sagging end keeps its value and gives nothing
         {-100, -60, 0, -100, -60, 0},
     };
     for (const auto &c : cases) {
@@ -201,7 +219,8 @@ TEST(FlatSlabMember, RedistributionAndCapitalEdges) {
         EXPECT_NEAR(m.M[4], c.e4, 1e-4);
     }
     CWllgGanJian m;
-    for (int k = 0; k < 9; ++k) m.M[k] = float(k * k);
+    for (int k = 0; k < 9; ++k)
+        m.M[k] = float(k * k);
     m.InterpolateCapitalEdges(8, 2.5f, 7.25f);
     EXPECT_FLOAT_EQ(m.capEdgeM[0], 6.5f);
     EXPECT_FLOAT_EQ(m.capEdgeM[1], 49 + 0.25f * 15);
@@ -236,7 +255,8 @@ TEST_F(FlatSlab, SingleSpanMomentsByHand) {
     EXPECT_EQ(rpt.find("[ 冲切验算信息 ]"), std::string::npos); // one span: no punching section
     EXPECT_EQ(rpt.find("考虑中柱柱帽"), std::string::npos);
     bool success = false;
-    for (auto &[code, text] : rec.lines) success |= text == "计算成功 ！";
+    for (auto &[code, text] : rec.lines)
+        success |= text == "计算成功 ！";
     EXPECT_TRUE(success);
 }
 
@@ -252,7 +272,8 @@ TEST_F(FlatSlab, RedistributionLeavesColumnsAlone) {
     ASSERT_EQ(none.size(), 5u);
     for (size_t i = 0; i < none.size(); ++i) {
         if (none[i].material == 1) {
-            for (int k = 0; k < 9; ++k) EXPECT_FLOAT_EQ(some[i].M[k], none[i].M[k]) << i << " " << k;
+            for (int k = 0; k < 9; ++k)
+                EXPECT_FLOAT_EQ(some[i].M[k], none[i].M[k]) << i << " " << k;
         } else {
             if (none[i].M[0] < 0) {
                 EXPECT_NEAR(some[i].M[0], 0.7f * none[i].M[0], 1e-3);
@@ -270,10 +291,11 @@ TEST_F(FlatSlab, SpanPositionsChooseTheStripFactors) {
     r->colStrip[0] = 0.6f, r->colStrip[1] = 0.5f, r->colStrip[2] = 0.8f;
     std::vector<CWllgGanJian> g;
     int pos[2] = {};
-    ASSERT_EQ(CalcFlatSlab(r.get(), [&](const CWllgJiSuan &c) {
-                  g = c.m_members;
-                  pos[0] = c.GetSpanPosition(0), pos[1] = c.GetSpanPosition(1);
-              }),
+    ASSERT_EQ(CalcFlatSlab(r.get(),
+                           [&](const CWllgJiSuan &c) {
+                               g = c.m_members;
+                               pos[0] = c.GetSpanPosition(0), pos[1] = c.GetSpanPosition(1);
+                           }),
               1);
     EXPECT_EQ(pos[0], 1);
     EXPECT_EQ(pos[1], 3);
@@ -292,17 +314,21 @@ TEST_F(FlatSlab, DefaultItemWritesReportAndDrawings) {
     r.SetFileName("D");
     ASSERT_EQ(CalcFlatSlab(&r), 1);
     const std::string rpt = Text("D_WLLG.RTF");
-    for (const char *s : {"[ 冲切验算信息 ]", "考虑中柱柱帽对计算跨度的影响.", "柱帽边缘处(每延米)", "跨号:    3",
-                          "InsertDxf=D_CQ_WLLG.DXF", "计算跨度(考虑柱帽影响):  5467(mm)",
-                          "板面荷载(kN/m^2):     66.000" /* 60 × 1.1: spans 6 and 8 differ */})
+    for (const char *s :
+         {"[ 冲切验算信息 ]", "考虑中柱柱帽对计算跨度的影响.", "柱帽边缘处(每延米)", "跨号:    3",
+          "InsertDxf=D_CQ_WLLG.DXF", "计算跨度(考虑柱帽影响):  5467(mm)",
+          "板面荷载(kN/m^2):     66.000" /* 60 × 1.1: spans 6 and 8 differ */})
         EXPECT_NE(rpt.find(s), std::string::npos) << s;
     std::vector<std::string> files;
-    for (int k = 0; k < 6; ++k) files.push_back(KvWorkFilePath(r.GetDxfFileName(k).c_str()));
+    for (int k = 0; k < 6; ++k)
+        files.push_back(KvWorkFilePath(r.GetDxfFileName(k).c_str()));
     const std::string py = PythonWithEzdxf();
-    if (py.empty()) GTEST_SKIP() << "no ezdxf";
+    if (py.empty())
+        GTEST_SKIP() << "no ezdxf";
     std::string failed;
     EXPECT_TRUE(EzdxfAuditAllClean(py, files, &failed)) << failed;
-    EXPECT_TRUE(EzdxfAuditClean(py, files[2], "any(e.dxf.text == '柱上板带配筋简图(每延米)' for e in msp.query('TEXT'))"));
+    EXPECT_TRUE(EzdxfAuditClean(
+        py, files[2], "any(e.dxf.text == '柱上板带配筋简图(每延米)' for e in msp.query('TEXT'))"));
 }
 
 TEST_F(FlatSlab, FailedRunKeepsNoOldFilesAndStaysFailed) {
@@ -325,6 +351,7 @@ TEST_F(FlatSlab, FailedDesignStepFailsTheRunAndTheReportSaysSo) {
     EXPECT_NE(JS_ERROR_CODE, 0);
     EXPECT_NE(Text("T_WLLG.RTF").find("计算失败: 配筋计算出错"), std::string::npos);
     bool failed = false;
-    for (auto &[code, text] : rec.lines) failed |= text == "计算失败 ！";
+    for (auto &[code, text] : rec.lines)
+        failed |= text == "计算失败 ！";
     EXPECT_TRUE(failed);
 }

@@ -4,13 +4,13 @@
 // Chinese texts; and the caller's wait for them can be cancelled.
 #include "app/dispatch.h"
 #include "app/mainframe.h"
-#include "services/itemdata.h"
-#include "services/toolpath.h"
 #include "companions/dampsizer/dampsizer_form.h"
 #include "companions/loadtool/liningloads.h"
 #include "companions/spanload/doorloads.h"
 #include "loads/kuosan.h"
 #include "loads/ui/kuosan_cmd.h"
+#include "services/itemdata.h"
+#include "services/toolpath.h"
 #include "tests/companions/companion_fixture.h"
 #include "winapi/internal.h"
 
@@ -207,8 +207,8 @@ TEST_F(CompanionTest, StoppedSizingProgramLeavesTheItemAsItWas) {
     InstallQtResponders(); // the real wait window
     {
         KvScriptedResponder responder; // answers the questions
-        responder.Answer(IDYES);        // stop the program
-        responder.Answer(IDOK);         // the message that it was stopped
+        responder.Answer(IDYES);       // stop the program
+        responder.Answer(IDOK);        // the message that it was stopped
         CMainFrame frame;
         CKuoSanData rec;
         rec.Width1 = 2600;

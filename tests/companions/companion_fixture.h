@@ -16,7 +16,7 @@
 #include <string>
 
 class CompanionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { dirs_.SetUp(); }
     void TearDown() override {
         dirs_.TearDown();
@@ -52,6 +52,6 @@ protected:
 
     std::string stderr_;
 
-private:
+  private:
     KvToolDirs dirs_;
 };

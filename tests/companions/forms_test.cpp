@@ -11,7 +11,8 @@ TEST_F(CompanionTest, SizingFormAsksBeforeKeepingSizesThatFailACheck) {
     form.SetInput("Width1", "2 000");
     EXPECT_FALSE(form.TryAccept());
     ASSERT_EQ(responder.questions.size(), 1u);
-    EXPECT_NE(responder.questions[0].text.find("第一扩散室净宽 b1 不是有效的数值"), std::string::npos);
+    EXPECT_NE(responder.questions[0].text.find("第一扩散室净宽 b1 不是有效的数值"),
+              std::string::npos);
 
     // The defaults' second chamber is too short (0.395 < 0.5): No keeps the form open.
     form.SetInput("Width1", "2000");

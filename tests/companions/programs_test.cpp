@@ -24,8 +24,7 @@ TEST_F(CompanionTest, ExchangeFileOfEachProgram) {
                                       "Width2=2000.000000\nHeight2=3200.000000\n"
                                       "Hg2=6000.000000\nLength2=1000.000000\n"},
         // qe in kPa becomes N/mm²; the leaf 2000 x 2300 over an opening 1800 x 2100.
-        {"span loads, flat door", "spanload",
-         "[MKQCC]\nType=1\nWidth=1800\nHeight=2100\nIsXB=0\n",
+        {"span loads, flat door", "spanload", "[MKQCC]\nType=1\nWidth=1800\nHeight=2100\nIsXB=0\n",
          "QE=150\nMSWidth=2000\nMSHeight=2300\nVerq1=1200\nVerq2=900.5\nHorq1=10\nHorq2=0\n",
          "[MKQCC]\nType=1\nWidth=1800\nHeight=2100\nIsXB=0\n"
          "[PBMKQHZ]\nMSWidth=2000.000000\nMSHeight=2300.000000\nVerq1=1200.000000\n"
@@ -109,7 +108,8 @@ TEST_F(CompanionTest, RebarSelectionTableForTypedAreas) {
     // 2010, HRB400, bars counted; only 20 mm allowed: 1000 / 314.16 = 3.18 -> 4D20 = 1256.6 mm2.
     // 0 mm² needs no bar at all: 0 bars of 20 give an empty arrangement.
     EXPECT_EQ(RunHeadless("barpick", "Code=2010\nGrade=3\nMode=0\nDMin=20\nDMax=20\nDPref=0\n"
-                                     "Areas=1000, 300\nOutput=" + out + "\n"),
+                                     "Areas=1000, 300\nOutput=" +
+                                         out + "\n"),
               kToolWritten)
         << stderr_;
     std::string table;

@@ -6,10 +6,10 @@
 #include "app/dlghelpers.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
-#include "services/itemdata.h"
 #include "companions/common/exchange.h"
 #include "loads/kuosan.h"
 #include "loads/ui/kuosan_cmd.h"
+#include "services/itemdata.h"
 #include "tests/companions/companion_fixture.h"
 #include "tests/support/messages.h"
 
@@ -35,8 +35,8 @@ TEST_F(CompanionTest, WaveEliminationCommandTakesTheSizesOnlyFromARunThatLeftThe
     KvScriptedResponder responder;
     KvMessageRecorder recorder;
     CMainFrame frame;
-    const KvMessageSink windowSink = SetMessageSink(
-        [&](int c, const std::string &t) { recorder.lines.emplace_back(c, t); });
+    const KvMessageSink windowSink =
+        SetMessageSink([&](int c, const std::string &t) { recorder.lines.emplace_back(c, t); });
     CBbView_KV report;
     CKuoSanData rec;
     const KvWaveEliminationModule module = KuoSanModule(rec);

@@ -6,9 +6,9 @@
 #include "app/itemwnd.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
-#include "services/itemdata.h"
 #include "app/xiangmutype.h"
 #include "loads/ui/kuosan_cmd.h"
+#include "services/itemdata.h"
 #include "tests/support/app_env.h"
 #include "winapi.h"
 

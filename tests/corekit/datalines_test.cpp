@@ -1,4 +1,5 @@
-// The line reader and the comma-field scanner must keep unconverted targets, skip comments and never overflow a buffer.
+// The line reader and the comma-field scanner must keep unconverted targets, skip comments and
+// never overflow a buffer.
 #include "corekit.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,8 @@ TEST(Vsscanf, FieldTable) {
         float f = -1;
         double d = -1;
         char s[100] = "keep";
-        EXPECT_EQ(JSVsscanf::vsscanf(c.line, "%d,%f,%lf,%s\n", &i, &f, &d, s), c.expectedCount) << c.name;
+        EXPECT_EQ(JSVsscanf::vsscanf(c.line, "%d,%f,%lf,%s\n", &i, &f, &d, s), c.expectedCount)
+            << c.name;
         EXPECT_EQ(i, c.i) << c.name;
         EXPECT_FLOAT_EQ(f, c.f) << c.name;
         EXPECT_DOUBLE_EQ(d, c.d) << c.name;
@@ -50,8 +52,8 @@ TEST(Vsscanf, FieldTable) {
 
 TEST(Vsscanf, SkipFieldsAndStringLimits) {
     char label[100] = "", dxf[60] = "", rtf[60] = "";
-    EXPECT_EQ(JSVsscanf::vsscanf("##ChaXun,查询内容,&KV_0001_QIANG.DXF,&KV_0001_QIANG.RTF\n", "%*,%s,%s,%s", label,
-                                 dxf, rtf),
+    EXPECT_EQ(JSVsscanf::vsscanf("##ChaXun,查询内容,&KV_0001_QIANG.DXF,&KV_0001_QIANG.RTF\n",
+                                 "%*,%s,%s,%s", label, dxf, rtf),
               3);
     EXPECT_STREQ(label, "查询内容");
     EXPECT_STREQ(dxf, "&KV_0001_QIANG.DXF");
@@ -106,7 +108,10 @@ TEST(FgetsSkipComment, ReaderTable) {
         std::vector<std::string> lines;
     } cases[] = {
         {"plain lines", "1,2\n3,4\n", 290, {"1,2\n", "3,4\n"}},
-        {"comments skipped", "// head\n1\n   // indented\n2 // not a comment line\n", 290, {"1\n", "2 // not a comment line\n"}},
+        {"comments skipped",
+         "// head\n1\n   // indented\n2 // not a comment line\n",
+         290,
+         {"1\n", "2 // not a comment line\n"}},
         {"CRLF read as LF", "1,2\r\n3\r\n", 290, {"1,2\n", "3\n"}},
         {"last line without line end", "1\n2", 290, {"1\n", "2\n"}},
         {"blank line is data", "\n1\n", 290, {"\n", "1\n"}},

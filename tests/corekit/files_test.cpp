@@ -1,14 +1,15 @@
-// The file layer must keep GBK on disk and UTF-8 inside, find names whatever their case, and never lose the old file on a failed save.
-#include "corekit.h"
+// The file layer must keep GBK on disk and UTF-8 inside, find names whatever their case, and never
+// lose the old file on a failed save.
 #include "../support/messages.h"
 #include "../support/work_dir.h"
+#include "corekit.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -20,10 +21,12 @@ namespace fs = std::filesystem;
 namespace {
 
 class FilesTest : public KvWorkDirTest {
-protected:
+  protected:
     FilesTest() : KvWorkDirTest("kv_files_") {}
     // No temporary file may be left behind.
-    int EntryCount() const { return static_cast<int>(std::distance(fs::directory_iterator(dir), {})); }
+    int EntryCount() const {
+        return static_cast<int>(std::distance(fs::directory_iterator(dir), {}));
+    }
 };
 
 } // namespace
@@ -70,8 +73,10 @@ TEST_F(FilesTest, BinaryModeKeepsBytes) {
 
 TEST_F(FilesTest, NamesAreMatchedWithoutRegardToCase) {
     WriteRaw(dir / "WLLG_StrLdA-1.DAT", "x\n");
-    EXPECT_EQ(KvResolvePath((dir / "wllg_strlda-1.dat").string()), (dir / "WLLG_StrLdA-1.DAT").string());
-    EXPECT_EQ(KvResolvePath(dir.string() + "\\WLLG_STRLDA-1.DAT"), (dir / "WLLG_StrLdA-1.DAT").string());
+    EXPECT_EQ(KvResolvePath((dir / "wllg_strlda-1.dat").string()),
+              (dir / "WLLG_StrLdA-1.DAT").string());
+    EXPECT_EQ(KvResolvePath(dir.string() + "\\WLLG_STRLDA-1.DAT"),
+              (dir / "WLLG_StrLdA-1.DAT").string());
     EXPECT_EQ(if_file_exist((dir / "WLLG_STRLDA-1.dat").string().c_str()), 1);
 
     // Writing through another case replaces the existing file, creates no second one.
@@ -228,9 +233,9 @@ TEST(SettingsDir, EnvironmentDecidesAndTheExchangeFileLiesThere) {
         {"HOME", nullptr, nullptr, "/h", "/h/.config/KV/"},
     };
     for (const Case &c : cases) {
-        for (auto [name, value] : {std::make_pair("KV_WINDIR", c.windir),
-                                   std::make_pair("XDG_CONFIG_HOME", c.xdg),
-                                   std::make_pair("HOME", c.home)})
+        for (auto [name, value] :
+             {std::make_pair("KV_WINDIR", c.windir), std::make_pair("XDG_CONFIG_HOME", c.xdg),
+              std::make_pair("HOME", c.home)})
             value ? setenv(name, value, 1) : unsetenv(name);
         EXPECT_EQ(KvSettingsDir(), c.expected) << c.name;
     }
@@ -252,7 +257,8 @@ TEST_F(FilesTest, NextSaveRemovesStaleTemporaryFilesOfItsTarget) {
     ASSERT_GT(gone, 0);
     waitpid(gone, nullptr, 0); // reaped: no such process any more
     const std::string dead = std::to_string(gone), alive = std::to_string(getppid());
-    const std::vector<std::string> stale = {".A.LB.kvtmp" + dead + "_1", ".A.LB.kvtmp" + dead + "_17"};
+    const std::vector<std::string> stale = {".A.LB.kvtmp" + dead + "_1",
+                                            ".A.LB.kvtmp" + dead + "_17"};
     const std::vector<std::string> kept = {
         ".A.LB.kvtmp" + alive + "_1", // a save of a process still running
         ".B.LB.kvtmp" + dead + "_1",  // another target's

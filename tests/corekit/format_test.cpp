@@ -74,8 +74,8 @@ TEST(KvFormat, HalvesRoundAwayFromZeroOnTheDecimalText) {
         EXPECT_EQ(c.got, c.expected) << c.name;
 }
 
-// Away from decimal halves the text is printf's (but for the minus of a zero), and past the decimal text it reads back as the
-// same number: random doubles at every precision.
+// Away from decimal halves the text is printf's (but for the minus of a zero), and past the decimal
+// text it reads back as the same number: random doubles at every precision.
 TEST(KvFormat, MatchesPrintfWhereTheDecimalTextIsNoHalf) {
     std::mt19937_64 rng(20260);
     std::uniform_real_distribution<double> mant(-1000.0, 1000.0);

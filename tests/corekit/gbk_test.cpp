@@ -32,8 +32,11 @@ TEST(Gbk, Utf8OfEncodesEveryLength) {
 TEST(Messages, ErrorCodesSetJsErrorCode) {
     std::vector<std::pair<int, std::string>> seen;
     auto old = SetMessageSink([&](int c, const std::string &t) { seen.emplace_back(c, t); });
-    struct Case { int code; int expected; } cases[] = {{0, 0}, {1, 0}, {6, 0}, {-1111, 0},
-                                                       {201, 201}, {210, 210}, {101, 101}, {301, 301}};
+    struct Case {
+        int code;
+        int expected;
+    } cases[] = {{0, 0},     {1, 0},     {6, 0},     {-1111, 0},
+                 {201, 201}, {210, 210}, {101, 101}, {301, 301}};
     for (auto c : cases) {
         JS_ERROR_CODE = 0;
         tell_error(c.code, "x");

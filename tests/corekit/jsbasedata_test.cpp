@@ -1,4 +1,5 @@
-// The record base must write and read the common block of a tagged record file, keep its limits, and recognise tags.
+// The record base must write and read the common block of a tagged record file, keep its limits,
+// and recognise tags.
 #include "corekit.h"
 #include "corekit/record_fields.h"
 #include "tests/support/messages.h"
@@ -16,7 +17,7 @@ namespace {
 
 // A record as the modules write them: tag, one value line, common block, one trailing flag line.
 class WallRecord : public CJsBaseData {
-public:
+  public:
     int thickness = 250, grade = 25, flag = 0;
     float factor = 1.0f;
 
@@ -59,7 +60,7 @@ public:
 };
 
 class RecordTest : public KvWorkDirTest {
-protected:
+  protected:
     RecordTest() : KvWorkDirTest("kv_rec_") {}
 };
 
@@ -226,7 +227,10 @@ TEST(Tags, CheckTable) {
 }
 
 TEST(Tags, SetFileNameUnderscoreDerivesTheBase) {
-    struct Case { const char *path; const char *base; } cases[] = {
+    struct Case {
+        const char *path;
+        const char *base;
+    } cases[] = {
         {"/w/&KV_0003.dat", "&KV_0003"},
         {"C:\\old\\dir\\Wall.LKQ", "Wall"},
         {"&KV_0004", "&KV_0004"},
@@ -266,8 +270,11 @@ TEST(RecordReader, FirstValueOutOfRangeNamesFileLineAndValue) {
 }
 
 TEST(RecordReader, MissingOrShortLinesAndNonNumbersFail) {
-    struct Case { const char *body; const char *why; } cases[] = {
-        {"1,2\n", "数据行缺失"},    // the second line is missing
+    struct Case {
+        const char *body;
+        const char *why;
+    } cases[] = {
+        {"1,2\n", "数据行缺失"},      // the second line is missing
         {"1,2\n3\n", "数据行不完整"}, // short of a field
         {"1,2\nnan,4\n", "数据行不完整"},
     };

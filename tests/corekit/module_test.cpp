@@ -9,7 +9,7 @@
 namespace {
 
 class Frame : public KvWorkDirTest {
-protected:
+  protected:
     Frame() : KvWorkDirTest("corekit_module") {}
 };
 
@@ -57,7 +57,8 @@ TEST_F(Frame, RemoveResultFilesKeepsTheDataFile) {
     d.fileBase = "&KV_0002_MKQ";
     d.SetDrawingTitles({"a", "b", "c"});
     ASSERT_EQ(d.SaveData_Ex(), 1);
-    for (const std::string &f : {d.GetResFileName(), d.GetJtFileName(0), d.GetJtFileName(2), d.GetJssFileName(0)})
+    for (const std::string &f :
+         {d.GetResFileName(), d.GetJtFileName(0), d.GetJtFileName(2), d.GetJssFileName(0)})
         WriteRaw(dir / f, "x");
     EXPECT_EQ(d.Remove_Result_Files(), 4);
     EXPECT_TRUE(std::filesystem::exists(dir / d.GetDataFileName()));

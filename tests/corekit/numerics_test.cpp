@@ -17,17 +17,17 @@ TEST(LinerInter, AscendingDescendingAndEnds) {
     const float ya[] = {1, 3, 4};
     const float xd[] = {1.0f, 0.05f};
     const float yd[] = {10, 29};
-    struct Case { const char *name; const float *xs, *ys; int n; float x, y; } cases[] = {
-        {"at a point", xa, ya, 3, 10, 3},
-        {"first segment", xa, ya, 3, 7.5f, 2},
-        {"second segment", xa, ya, 3, 12.5f, 3.5f},
-        {"below held", xa, ya, 3, 0, 1},
-        {"above held", xa, ya, 3, 20, 4},
-        {"descending middle", xd, yd, 2, 0.525f, 19.5f},
-        {"descending at 1.0", xd, yd, 2, 1.0f, 10},
-        {"descending below held", xd, yd, 2, 0.0f, 29},
-        {"single point", xa, ya, 1, 99, 1},
-        {"no points", xa, ya, 0, 1, 0},
+    struct Case {
+        const char *name;
+        const float *xs, *ys;
+        int n;
+        float x, y;
+    } cases[] = {
+        {"at a point", xa, ya, 3, 10, 3},           {"first segment", xa, ya, 3, 7.5f, 2},
+        {"second segment", xa, ya, 3, 12.5f, 3.5f}, {"below held", xa, ya, 3, 0, 1},
+        {"above held", xa, ya, 3, 20, 4},           {"descending middle", xd, yd, 2, 0.525f, 19.5f},
+        {"descending at 1.0", xd, yd, 2, 1.0f, 10}, {"descending below held", xd, yd, 2, 0.0f, 29},
+        {"single point", xa, ya, 1, 99, 1},         {"no points", xa, ya, 0, 1, 0},
     };
     for (const auto &c : cases)
         EXPECT_NEAR(liner_inter(c.xs, c.ys, c.n, c.x), c.y, kTol) << c.name;
@@ -81,7 +81,7 @@ TEST(Gaussj, SingularMatrixIsReportedNotSolved) {
 }
 
 TEST(MutMatrix, ProductOfRectangularMatrices) {
-    const float a[6] = {1, 2, 3, 4, 5, 6}; // 2 x 3
+    const float a[6] = {1, 2, 3, 4, 5, 6};    // 2 x 3
     const float b[6] = {7, 8, 9, 10, 11, 12}; // 3 x 2
     float c[4];
     mut_matrix(a, b, c, 2, 3, 2);
@@ -101,7 +101,9 @@ TEST(Geometry, PolygonsAndDistances) {
     EXPECT_NEAR(_JH_GetDistance(1, 1, 4, 5), 5, kTol);
     EXPECT_EQ(area_poli(x, y, 2), 0);
 
-    struct Angle { float x, y, a; } angles[] = {
+    struct Angle {
+        float x, y, a;
+    } angles[] = {
         {1, 0, 0}, {0, 1, kPi / 2}, {-1, 0, kPi}, {0, -1, 1.5f * kPi}, {1, -1, 1.75f * kPi}};
     for (const auto &c : angles) {
         EXPECT_NEAR(JH_GetAngle(0, 0, c.x, c.y), c.a, kTol);
@@ -139,12 +141,14 @@ TEST(Geometry, LinesAndFeet) {
 
 TEST(Geometry, CirclesAndArcs) {
     float px[2], py[2];
-    // Unit circles at (0,0) and (1,0) meet at (0.5, +-sqrt(3)/2); the first lies left of centre1 -> centre2.
+    // Unit circles at (0,0) and (1,0) meet at (0.5, +-sqrt(3)/2); the first lies left of centre1 ->
+    // centre2.
     ASSERT_EQ(JH_GetInterPoint_Circle_Circle(0, 0, 1, 1, 0, 1, px, py, 1e-3f), 2);
     EXPECT_NEAR(px[0], 0.5f, kTol);
     EXPECT_NEAR(py[0], std::sqrt(3.0f) / 2, kTol);
     EXPECT_NEAR(py[1], -std::sqrt(3.0f) / 2, kTol);
-    EXPECT_EQ(_JH_GetInterPoint_Circle_Circle(0, 0, 1, 2.0005f, 0, 1, px, py, 1e-3f), 1); // touching within tol
+    EXPECT_EQ(_JH_GetInterPoint_Circle_Circle(0, 0, 1, 2.0005f, 0, 1, px, py, 1e-3f),
+              1); // touching within tol
     EXPECT_NEAR(px[0], 1.0f, 1e-3f);
     EXPECT_EQ(JH_GetInterPoint_Circle_Circle(0, 0, 1, 3, 0, 1, px, py, 1e-3f), 0);
     EXPECT_EQ(JH_GetInterPoint_Circle_Circle(0, 0, 1, 0, 0, 2, px, py, 1e-3f), 0);
@@ -154,15 +158,26 @@ TEST(Geometry, CirclesAndArcs) {
     EXPECT_NEAR(py[0], -4, kTol);
     EXPECT_NEAR(py[1], 4, kTol);
     EXPECT_EQ(JH_GetInterPoint_Circle_LineSection(0, 0, 5, 3, 0, 3, 10, px, py, 1e-3f), 1);
-    EXPECT_EQ(JH_GetInterPoint_Circle_LineSection(0, 0, 5, 5, -1, 5, 1, px, py, 1e-3f), 1); // tangent
+    EXPECT_EQ(JH_GetInterPoint_Circle_LineSection(0, 0, 5, 5, -1, 5, 1, px, py, 1e-3f),
+              1); // tangent
 
-    // The same segment and the lower-left quarter arc (pi..3pi/2) do not meet; the lower-right does.
-    EXPECT_EQ(JH_GetInterPoint_LineSection_Arc(3, -10, 3, 10, 0, 0, 5, kPi, 1.5f * kPi, px, py, 1e-5f), 0);
-    ASSERT_EQ(_JH_GetInterPoint_LineSection_Arc(3, -10, 3, 10, 0, 0, 5, 1.5f * kPi, 2 * kPi, px, py, 1e-5f), 1);
+    // The same segment and the lower-left quarter arc (pi..3pi/2) do not meet; the lower-right
+    // does.
+    EXPECT_EQ(
+        JH_GetInterPoint_LineSection_Arc(3, -10, 3, 10, 0, 0, 5, kPi, 1.5f * kPi, px, py, 1e-5f),
+        0);
+    ASSERT_EQ(_JH_GetInterPoint_LineSection_Arc(3, -10, 3, 10, 0, 0, 5, 1.5f * kPi, 2 * kPi, px, py,
+                                                1e-5f),
+              1);
     EXPECT_NEAR(py[0], -4, kTol);
-    // An arc that wraps through angle 0 (from 3pi/2 to pi/2) holds (3, -4) and (3, 4); one up to pi/4 does not reach (3, 4).
-    EXPECT_EQ(JH_GetInterPoint_LineSection_Arc(3, -10, 3, 10, 0, 0, 5, 1.5f * kPi, 0.5f * kPi, px, py, 1e-5f), 2);
-    EXPECT_EQ(JH_GetInterPoint_LineSection_Arc(3, -10, 3, 10, 0, 0, 5, 1.5f * kPi, 0.25f * kPi, px, py, 1e-5f), 1);
+    // An arc that wraps through angle 0 (from 3pi/2 to pi/2) holds (3, -4) and (3, 4); one up to
+    // pi/4 does not reach (3, 4).
+    EXPECT_EQ(JH_GetInterPoint_LineSection_Arc(3, -10, 3, 10, 0, 0, 5, 1.5f * kPi, 0.5f * kPi, px,
+                                               py, 1e-5f),
+              2);
+    EXPECT_EQ(JH_GetInterPoint_LineSection_Arc(3, -10, 3, 10, 0, 0, 5, 1.5f * kPi, 0.25f * kPi, px,
+                                               py, 1e-5f),
+              1);
 
     // Upper halves of the two unit circles meet only at (0.5, +sqrt(3)/2).
     ASSERT_EQ(JH_GetInterPoint_Arc_Arc(0, 0, 1, 0, kPi, 1, 0, 1, 0, kPi, px, py, 1e-3f), 1);

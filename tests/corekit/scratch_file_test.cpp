@@ -2,8 +2,8 @@
 // afterwards (in the buffer or already on disk), names resolved like open_file.
 #include "corekit/scratch_file.h"
 
-#include "corekit.h"
 #include "../support/work_dir.h"
+#include "corekit.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 class ScratchFile : public KvWorkDirTest {
-protected:
+  protected:
     ScratchFile() : KvWorkDirTest("kv_scratch_") {}
 };
 } // namespace
@@ -32,8 +32,8 @@ TEST_F(ScratchFile, ChunksAndPatchesGiveTheExactBytes) {
     w.text() += "0000\n";
     expected += "0000\n";
     EXPECT_EQ(w.Tell(), static_cast<long long>(expected.size()));
-    w.Patch(tail, "0042");     // still in the buffer
-    w.Patch(0, "00300000");    // long since on disk
+    w.Patch(tail, "0042");  // still in the buffer
+    w.Patch(0, "00300000"); // long since on disk
     expected.replace(tail, 4, "0042");
     expected.replace(0, 8, "00300000");
     ASSERT_TRUE(w.Close());

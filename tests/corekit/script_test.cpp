@@ -22,13 +22,15 @@ std::string Capture(const std::function<void(FILE *)> &write) {
 } // namespace
 
 TEST(Script, DrawingItem) {
-    const std::string s = Capture([](FILE *fp) { VornkaiScript(fp, "InsertDxf=%s", "&KV_0001_QIANG.DXF"); });
+    const std::string s =
+        Capture([](FILE *fp) { VornkaiScript(fp, "InsertDxf=%s", "&KV_0001_QIANG.DXF"); });
     EXPECT_EQ(s, "\n%%%[VornkaiScript%%%InsertDxf=&KV_0001_QIANG.DXF%%%VornkaiScript]%%%\n");
 }
 
 TEST(Script, TextItemIs71CharactersLongerThanItsText) {
     const std::string text = "      ------  相对受压区高度ξ > ξb\n";
-    const std::string s = Capture([&](FILE *fp) { VornkaiScript_Text(fp, text.c_str(), 255, 1.0f); });
+    const std::string s =
+        Capture([&](FILE *fp) { VornkaiScript_Text(fp, text.c_str(), 255, 1.0f); });
     ASSERT_EQ(s.size(), text.size() + 71);
     EXPECT_EQ(s.substr(0, 20), "%%%[VornkaiScript%%%");
     EXPECT_EQ(s.substr(s.size() - 20), "%%%VornkaiScript]%%%");
@@ -42,7 +44,8 @@ TEST(Script, TextItemIs71CharactersLongerThanItsText) {
     EXPECT_FLOAT_EQ(factor, 1.0f);
 
     // The largest colour value and a large factor still fit the field.
-    const std::string big = Capture([](FILE *fp) { VornkaiScript_Text(fp, "x", 16777215, 12345.5f); });
+    const std::string big =
+        Capture([](FILE *fp) { VornkaiScript_Text(fp, "x", 16777215, 12345.5f); });
     EXPECT_EQ(big.size(), 72u);
     ASSERT_EQ(std::sscanf(big.substr(30, 21).c_str(), "%d,%f", &color, &factor), 2);
     EXPECT_EQ(color, 16777215);
@@ -70,6 +73,7 @@ TEST(Script, CommandsKeepTheirByteLimit) {
     EXPECT_EQ(joined, text);
 
     const std::string longName(2000, 'a');
-    const std::string d = Capture([&](FILE *fp) { VornkaiScript(fp, "InsertDxf=%s", longName.c_str()); });
+    const std::string d =
+        Capture([&](FILE *fp) { VornkaiScript(fp, "InsertDxf=%s", longName.c_str()); });
     EXPECT_EQ(d.size(), 1u + 20 + 999 + 20 + 1);
 }

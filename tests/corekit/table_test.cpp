@@ -23,7 +23,7 @@ struct Record {
 
 // A small table in the way the module tables are written.
 class TestTable : public CEasyTableWnd {
-public:
+  public:
     Record *rec = nullptr;
     std::vector<std::string> log;
     int FillTable() override {

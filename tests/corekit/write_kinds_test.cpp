@@ -1,10 +1,10 @@
 // Each write kind must keep its promise: records are synced, books, drawings
 // and exchange files are never seen half-written even when the writer is
 // killed, and scratch files are written in place without a sync.
-#include "corekit.h"
-#include "corekit/write_kind.h"
 #include "../support/fsync_count.h"
 #include "../support/work_dir.h"
+#include "corekit.h"
+#include "corekit/write_kind.h"
 
 #include <gtest/gtest.h>
 
@@ -41,9 +41,11 @@ extern "C" ssize_t write(int fd, const void *buf, size_t n) {
 namespace {
 
 class WriteKindsTest : public KvWorkDirTest {
-protected:
+  protected:
     WriteKindsTest() : KvWorkDirTest("kv_wkinds_") {}
-    int EntryCount() const { return static_cast<int>(std::distance(fs::directory_iterator(dir), {})); }
+    int EntryCount() const {
+        return static_cast<int>(std::distance(fs::directory_iterator(dir), {}));
+    }
 };
 
 ino_t InodeOf(const fs::path &p) {
@@ -54,8 +56,8 @@ ino_t InodeOf(const fs::path &p) {
 struct KindCase {
     const char *name;
     KvWriteKind kind;
-    int fsyncs;     // per file written
-    bool replaces;  // a new file takes the old one's place (a temporary file renamed)
+    int fsyncs;    // per file written
+    bool replaces; // a new file takes the old one's place (a temporary file renamed)
 };
 const KindCase kKinds[] = {
     {"record", KvWriteKind::Record, 1, true},
@@ -111,7 +113,8 @@ TEST_F(WriteKindsTest, HelpersPassTheKindOnAndDefaultToRecord) {
         {"RTF scratch", 0, false,
          [](const std::string &p) {
              CRTF rtf;
-             return rtf.Open(p.c_str(), KvWriteKind::Scratch) && rtf.InsertText("a\n") && rtf.Close();
+             return rtf.Open(p.c_str(), KvWriteKind::Scratch) && rtf.InsertText("a\n") &&
+                    rtf.Close();
          }},
         {"DXF drawing", 0, true,
          [](const std::string &p) {
@@ -135,7 +138,8 @@ TEST_F(WriteKindsTest, HelpersPassTheKindOnAndDefaultToRecord) {
 // A scratch file that cannot be written fails at the open, as the others do,
 // and a read-only one is left alone.
 TEST_F(WriteKindsTest, ScratchFileThatCannotBeWrittenFailsAtTheOpen) {
-    EXPECT_EQ(KvFopen((dir / "no_dir" / "Message.Box").string(), "wt", KvWriteKind::Scratch), nullptr);
+    EXPECT_EQ(KvFopen((dir / "no_dir" / "Message.Box").string(), "wt", KvWriteKind::Scratch),
+              nullptr);
     fs::create_directory(dir / "Prompt.txt");
     EXPECT_EQ(KvFopen((dir / "Prompt.txt").string(), "w", KvWriteKind::Scratch), nullptr);
     if (::geteuid() != 0) { // root writes whatever the permissions say
@@ -171,7 +175,8 @@ TEST_F(WriteKindsTest, KillDuringASaveLeavesTheOldFileOrTheNewOneNeverHalf) {
                 ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
                 EXPECT_TRUE(ReadRaw(target) == newBytes) << c.name << ": not the new file";
             } else {
-                ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.name << " " << killAt;
+                ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                    << c.name << " " << killAt;
                 EXPECT_TRUE(ReadRaw(target) == oldBytes) << c.name << " killed at " << killAt;
             }
             // The next save in this process clears what the killed one left.

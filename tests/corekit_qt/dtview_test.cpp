@@ -1,4 +1,5 @@
-// The view base and the preview window zoom, fit and go back as the commands ask, and previews replace their placeholders.
+// The view base and the preview window zoom, fit and go back as the commands ask, and previews
+// replace their placeholders.
 #include "corekit_qt/dtview.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,8 @@ TEST(DtView, PreviewReplacesItsPlaceholder) {
 }
 
 namespace {
-void Mouse(QWidget &w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+void Mouse(QWidget &w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+           Qt::MouseButtons held) {
     QMouseEvent e(type, QPointF(at), w.mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &e);
 }

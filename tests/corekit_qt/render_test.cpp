@@ -1,11 +1,14 @@
-// The renderer puts the drawing's strokes and texts where the coordinate system says, in readable colours.
+// The renderer puts the drawing's strokes and texts where the coordinate system says, in readable
+// colours.
 #include "corekit_qt/dxfrender.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
-bool Dark(const QImage &img, int x, int y) { return qGray(img.pixel(x, y)) < 160; }
+bool Dark(const QImage &img, int x, int y) {
+    return qGray(img.pixel(x, y)) < 160;
+}
 
 // Any dark pixel in the rectangle?
 bool AnyDark(const QImage &img, QRect r) {
@@ -71,15 +74,15 @@ TEST(DxfPicture, InfiniteExtentsGiveSizesInRange) {
 
 TEST(DxfRender, ImageIsDarkWhereALineWasDrawnAndWhiteElsewhere) {
     DXF d;
-    d.Write_Line(0, 0, 0, 100, 0, 0, 0, "0", "7", nullptr);     // horizontal, through the middle
-    d.Write_Line(0, -50, 0, 0, 50, 0, 0, "0", "2", nullptr);    // yellow, left edge
+    d.Write_Line(0, 0, 0, 100, 0, 0, 0, "0", "7", nullptr);  // horizontal, through the middle
+    d.Write_Line(0, -50, 0, 0, 50, 0, 0, "0", "2", nullptr); // yellow, left edge
     const QImage img = DxfToImage(d, 400);
     ASSERT_EQ(img.width(), 400);
     ASSERT_EQ(img.height(), 400);
     const int midY = img.height() / 2;
-    EXPECT_TRUE(AnyDark(img, QRect(150, midY - 2, 100, 5)));    // the line
-    EXPECT_FALSE(AnyDark(img, QRect(150, 40, 100, 100)));       // above it: paper
-    EXPECT_FALSE(AnyDark(img, QRect(150, 260, 100, 100)));      // below it
+    EXPECT_TRUE(AnyDark(img, QRect(150, midY - 2, 100, 5))); // the line
+    EXPECT_FALSE(AnyDark(img, QRect(150, 40, 100, 100)));    // above it: paper
+    EXPECT_FALSE(AnyDark(img, QRect(150, 260, 100, 100)));   // below it
     // the yellow line is darkened to be seen on paper
     EXPECT_TRUE(AnyDark(img, QRect(15, 100, 10, 200)));
 }

@@ -1,4 +1,5 @@
-// Drawings inserted into RTF through the Qt renderer must arrive as real PNG pictures of the drawing, inside their box.
+// Drawings inserted into RTF through the Qt renderer must arrive as real PNG pictures of the
+// drawing, inside their box.
 #include "corekit_qt/rtf_picture.h"
 
 #include "../support/work_dir.h"

@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -23,8 +23,8 @@ void Key(QWidget *w, int key, const QString &text = QString()) {
 }
 
 void Click(QWidget *w, QPoint pos) {
-    QMouseEvent press(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
 }
 
@@ -36,7 +36,7 @@ struct Data {
 };
 
 class Table : public CEasyTableWnd {
-public:
+  public:
     Data *d = nullptr;
     int FillTable() override {
         ClearEasyTable();
@@ -56,7 +56,7 @@ public:
 
 // A page that takes the table's messages, as the module pages do.
 class Page : public QWidget, public CKvMsgTarget {
-public:
+  public:
     std::vector<std::pair<unsigned, std::intptr_t>> got;
     std::intptr_t OnKvMessage(unsigned msg, std::intptr_t, std::intptr_t l) override {
         got.emplace_back(msg, l);

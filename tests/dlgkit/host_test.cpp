@@ -24,8 +24,8 @@ namespace {
 
 // ---- the module: data, result, calculation
 struct BeamData : CJsDataBase {
-    float span = 6;      // m
-    float scale = 100;   // scale of the result drawings
+    float span = 6;    // m
+    float scale = 100; // scale of the result drawings
     BeamData() {
         moduleName = "BEAM";
         moduleTitle = "简支梁计算";
@@ -52,7 +52,7 @@ struct BeamData : CJsDataBase {
 };
 
 struct BeamResult : CJsResultBase {
-    float moment = 0;          // kN·m
+    float moment = 0; // kN·m
     char bars[100] = "D10@100";
     int LoadData(const char *path) override {
         FILE *fp = KvFopen(path, "rt");
@@ -110,14 +110,17 @@ struct BeamCalc : CJiSuanBase {
     int WriteResultTable() override {
         CRTF prompt;
         prompt.Open((G_strWorkPath + "Prompt.txt").c_str());
-        prompt.InsertText("\x01" "06M=%.3f\x01" "01 %s\n", r()->moment, r()->bars);
+        prompt.InsertText("\x01"
+                          "06M=%.3f\x01"
+                          "01 %s\n",
+                          r()->moment, r()->bars);
         return prompt.Close();
     }
 };
 
 // ---- the dialogs
 class SpanTable : public CEasyTableWnd {
-public:
+  public:
     BeamData *d = nullptr;
     int FillTable() override {
         ClearEasyTable();
@@ -130,7 +133,7 @@ public:
 };
 
 class InputDlg : public CDlgBase {
-public:
+  public:
     BeamData *data = nullptr;
     BeamCalc *calc = nullptr;
     SpanTable table;
@@ -173,7 +176,7 @@ public:
 };
 
 class ScaleTable : public CEasyTableWnd {
-public:
+  public:
     BeamData *d = nullptr;
     int FillTable() override {
         ClearEasyTable();
@@ -187,7 +190,7 @@ public:
 
 // The options dialog passes its table's redraw message on to the host.
 class OptionDlg : public CDlgBase {
-public:
+  public:
     BeamData *data = nullptr;
     ScaleTable table;
     CTableCtrl *ctrl = nullptr;
@@ -205,7 +208,7 @@ public:
 };
 
 class BarTable : public CGuiFanEasyTableWnd {
-public:
+  public:
     BeamResult *r = nullptr;
     int FillTable() override {
         ClearEasyTable();
@@ -217,7 +220,7 @@ public:
 };
 
 class ModifyDlg : public CDlgBase {
-public:
+  public:
     BeamResult *result = nullptr;
     BarTable table;
     CTableCtrl *ctrl = nullptr;
@@ -235,11 +238,13 @@ public:
 };
 
 class HostTest : public KvWorkDirTest {
-protected:
+  protected:
     HostTest() : KvWorkDirTest("dlgkit_host") {}
     void SetUp() override {
         KvWorkDirTest::SetUp();
-        old = SetProjectInfoSource([] { return KvProjectInfo{"人防工程甲", "RF-01", "2026年12月14日"}; });
+        old = SetProjectInfoSource([] {
+            return KvProjectInfo{"人防工程甲", "RF-01", "2026年12月14日"};
+        });
         data.fileBase = "&KV_0003_BEAM";
         data.itemName = "L1";
         calc.data = &data;
@@ -256,7 +261,9 @@ protected:
         SetProjectInfoSource(old);
         KvWorkDirTest::TearDown();
     }
-    static bool Exists(const std::string &name) { return if_file_exist(KvWorkFilePath(name.c_str()).c_str()); }
+    static bool Exists(const std::string &name) {
+        return if_file_exist(KvWorkFilePath(name.c_str()).c_str());
+    }
     static std::string Book(const std::string &name) {
         std::string rtf;
         KvReadBinaryFile(KvWorkFilePath(name.c_str()), rtf);
@@ -290,13 +297,15 @@ TEST_F(HostTest, CreateComputeResultsAndPrompt) {
     EXPECT_FLOAT_EQ(result.moment, 10.125f); // 1 × 9² / 8
     EXPECT_TRUE(host.IsComputed());
     EXPECT_EQ(input.afters, 1);
-    for (const std::string &f : {data.GetDataFileName(), data.GetResFileName(), data.GetJtFileName(0),
-                                 data.GetJtFileName(1), data.GetJssFileName(0)})
+    for (const std::string &f :
+         {data.GetDataFileName(), data.GetResFileName(), data.GetJtFileName(0),
+          data.GetJtFileName(1), data.GetJssFileName(0)})
         EXPECT_TRUE(Exists(f)) << f;
     EXPECT_EQ(data.GetJtFileName(1), "&KV_0003_BEAM_jt_02.dxf");
 
     // The prompt pane shows the result table the calculation wrote.
-    EXPECT_NE(input.prompt->toPlainText().indexOf("M=10.125 D10@100"), -1) << input.prompt->toPlainText().toStdString();
+    EXPECT_NE(input.prompt->toPlainText().indexOf("M=10.125 D10@100"), -1)
+        << input.prompt->toPlainText().toStdString();
     EXPECT_TRUE(input.prompt->isReadOnly());
 
     // The book starts with the project block.

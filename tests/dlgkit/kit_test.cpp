@@ -7,7 +7,9 @@
 namespace {
 
 TEST(Book, HeaderBlockStylesAndDivider) {
-    const auto old = SetProjectInfoSource([] { return KvProjectInfo{"人防地下室", "RF-2026-07", "2026年12月14日"}; });
+    const auto old = SetProjectInfoSource([] {
+        return KvProjectInfo{"人防地下室", "RF-2026-07", "2026年12月14日"};
+    });
     CRTF book;
     SetTextStyleJss(&book, 1);
     EXPECT_TRUE(book.CurrentFormat().bold);
@@ -18,7 +20,8 @@ TEST(Book, HeaderBlockStylesAndDivider) {
     EXPECT_FALSE(book.CurrentFormat().bold); // the helpers leave the style as they found it
     SetProjectInfoSource(old);
     const std::string text = RtfParse(book.GetRtf()).PlainText();
-    for (const char *line : {"工程名称：人防地下室", "工程编号：RF-2026-07", "设计时间：2026年12月14日"})
+    for (const char *line :
+         {"工程名称：人防地下室", "工程编号：RF-2026-07", "设计时间：2026年12月14日"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     EXPECT_NE(text.find(std::string(40, '-')), std::string::npos);
     WriteGCXX(nullptr); // a missing writer is no crash

@@ -210,8 +210,10 @@ TEST(MkqCalc, LoadsBeyondTheTipAreRefusedByName) {
     EXPECT_FLOAT_EQ(m.result.sideResults[0].qv, -1); // nothing computed
     ASSERT_FALSE(rec.lines.empty());
     EXPECT_EQ(rec.lines[0].first, 301);
-    EXPECT_NE(rec.lines[0].second.find("    上 均布荷载作用范围超出悬挑长度！\n"), std::string::npos);
-    EXPECT_NE(rec.lines[0].second.find("    右 集中荷载作用范围超出悬挑长度！\n"), std::string::npos);
+    EXPECT_NE(rec.lines[0].second.find("    上 均布荷载作用范围超出悬挑长度！\n"),
+              std::string::npos);
+    EXPECT_NE(rec.lines[0].second.find("    右 集中荷载作用范围超出悬挑长度！\n"),
+              std::string::npos);
     EXPECT_EQ(rec.lines[0].second.find("左"), std::string::npos);
 }
 
@@ -222,7 +224,7 @@ TEST(MkqCalc, TieLoopIsBoundedAndReportsWhenNoTieFits) {
     Module m;
     ASSERT_EQ(m.calc.ComputeForces(), 1);
     for (MkqSide &s : m.data.sides)
-        s.thickness = 200; // a thin wall needs far more ties than any grid gives
+        s.thickness = 200;     // a thin wall needs far more ties than any grid gives
     m.data.stirrupDiaBest = 7; // not a listed diameter
     for (MkqSideResult &r : m.result.sideResults)
         r.qv = 20000;

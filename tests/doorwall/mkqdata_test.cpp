@@ -15,7 +15,7 @@
 namespace {
 
 class MkqFiles : public KvWorkDirTest {
-protected:
+  protected:
     MkqFiles() : KvWorkDirTest("kv_mkq_") {}
     void SetUp() override {
         KvWorkDirTest::SetUp();
@@ -214,7 +214,8 @@ TEST_F(MkqFiles, ImportLoadsOfAFlatDoor) {
             EXPECT_FLOAT_EQ(d.sides[s].uniformLoad, c.qe) << c.name;
         EXPECT_FLOAT_EQ(d.sides[2].pointLoadPos, 867) << c.name;
     }
-    WriteRaw(dir / "ExOut.ini", "[PBMKQHZ]\nMSHeight=2400\nVerq1=800\nVerq2=700\nHorq1=3\nHorq2=4\n");
+    WriteRaw(dir / "ExOut.ini",
+             "[PBMKQHZ]\nMSHeight=2400\nVerq1=800\nVerq2=700\nHorq1=3\nHorq2=4\n");
     CMkqData d;
     ASSERT_EQ(d.ImportLoads(P("ExOut.ini").c_str(), 1), 1);
     EXPECT_FLOAT_EQ(d.sides[2].bearingWidth, 150);
@@ -252,11 +253,11 @@ TEST_F(MkqFiles, ImportOfSizesAndRefusals) {
     ASSERT_EQ(d.ImportLoads(P("ExOut.ini").c_str(), 0), 1);
     EXPECT_EQ(d.isXB, 1);
     EXPECT_FLOAT_EQ(d.doorWidth, 1500);
-    EXPECT_FLOAT_EQ(d.sides[0].length, 1000);   // SIZE-3 is the left side
+    EXPECT_FLOAT_EQ(d.sides[0].length, 1000); // SIZE-3 is the left side
     EXPECT_FLOAT_EQ(d.sides[0].haunch, 50);
     EXPECT_FLOAT_EQ(d.sides[0].pointLoadPos, 967); // 1000 - int(100/3)
     EXPECT_FLOAT_EQ(d.sides[0].uniformLoadWidth, 900);
-    EXPECT_FLOAT_EQ(d.sides[3].length, 900);    // SIZE-0 not a size line
+    EXPECT_FLOAT_EQ(d.sides[3].length, 900); // SIZE-0 not a size line
     EXPECT_EQ(d.ImportLoads(P("ExOut.ini").c_str(), 2), 0);
     CMkqData e;
     e.sides[0].uniformLoad = 99;

@@ -18,7 +18,7 @@
 namespace {
 
 class MkqOutput : public KvWorkDirTest {
-protected:
+  protected:
     MkqOutput() : KvWorkDirTest("kv_mkqout_") {}
     void SetUp() override {
         KvWorkDirTest::SetUp();

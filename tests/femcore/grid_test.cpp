@@ -2,9 +2,9 @@
 // fixed-end moments, a symmetric grid, rotation in plan; singular grids and bad files.
 #include "femcore.h"
 
-#include "corekit.h"
 #include "../support/messages.h"
 #include "../support/work_dir.h"
+#include "corekit.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,20 @@
 #include <vector>
 
 namespace {
-struct TNode { double x, y; };
-struct TBeam { int l, r, b, h; };
-struct TLoad { bool node; int target; double q1, q2, a, b; }; // node: target node, q1 the force
+struct TNode {
+    double x, y;
+};
+struct TBeam {
+    int l, r, b, h;
+};
+struct TLoad {
+    bool node;
+    int target;
+    double q1, q2, a, b;
+}; // node: target node, q1 the force
 
 class Grid : public KvWorkDirTest {
-protected:
+  protected:
     Grid() : KvWorkDirTest("kv_fem_") {}
     std::vector<TNode> nodes;
     std::vector<TBeam> beams;
@@ -28,7 +36,8 @@ protected:
     std::vector<std::pair<int, int>> fixed; // node index from 0, freedom
 
     void Write() {
-        std::string t = "##  有限元计算数据文件    Ver. 1.0\n##  结点\n" + std::to_string(nodes.size()) + "\n";
+        std::string t =
+            "##  有限元计算数据文件    Ver. 1.0\n##  结点\n" + std::to_string(nodes.size()) + "\n";
         char buf[256];
         for (size_t i = 0; i < nodes.size(); ++i) {
             std::snprintf(buf, sizeof buf, "%d,%.3f,%.3f,1\n", int(i + 1), nodes[i].x, nodes[i].y);
@@ -37,8 +46,8 @@ protected:
         std::snprintf(buf, sizeof buf, "##  梁\n%d,%d\n", int(beams.size()), 30);
         t += buf;
         for (size_t i = 0; i < beams.size(); ++i) {
-            std::snprintf(buf, sizeof buf, "%d,%d,1,%d,%d,%d,%d,0.000,0,0.000,0.000,0,0,0\n", int(i + 1),
-                          int(i + 1), beams[i].l, beams[i].r, beams[i].b, beams[i].h);
+            std::snprintf(buf, sizeof buf, "%d,%d,1,%d,%d,%d,%d,0.000,0,0.000,0.000,0,0,0\n",
+                          int(i + 1), int(i + 1), beams[i].l, beams[i].r, beams[i].b, beams[i].h);
             t += buf;
         }
         t += "##  板\n0,0\n##  支撑\n0,0\n##  荷载\n" + std::to_string(cases.size()) + "\n";
@@ -50,8 +59,8 @@ protected:
                     std::snprintf(buf, sizeof buf, "%ld,%d,%.2f,0.00,0.00\n", ++kn, l.target, l.q1);
                     nl += buf;
                 } else {
-                    std::snprintf(buf, sizeof buf, "%ld,%d,1,%.2f,%.2f,%.2f,%.2f\n", ++kb, l.target, l.q1,
-                                  l.q2, l.a, l.b);
+                    std::snprintf(buf, sizeof buf, "%ld,%d,1,%.2f,%.2f,%.2f,%.2f\n", ++kb, l.target,
+                                  l.q1, l.q2, l.a, l.b);
                     bl += buf;
                 }
             }
@@ -63,7 +72,8 @@ protected:
         std::string ys;
         std::snprintf(buf, sizeof buf, "%08d\n", int(fixed.size()));
         ys = buf;
-        for (auto [n, f] : fixed) ys += std::to_string(n) + "," + std::to_string(f) + "\n";
+        for (auto [n, f] : fixed)
+            ys += std::to_string(n) + "," + std::to_string(f) + "\n";
         ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "YS.FB", ys));
     }
     bool Run() {
@@ -93,13 +103,13 @@ TEST_F(Grid, CrossingBeamsShareTheLoadByStiffness) {
     ASSERT_EQ(f.read_beam(0), 1);
     // Equal deflection at the crossing: P1/P2 = EI1/EI2 = (600/400)³ (same span, same b).
     const double k1 = 216.0, k2 = 64.0, P1 = 100.0 * k1 / (k1 + k2), P2 = 100.0 - P1;
-    EXPECT_NEAR(f.beam(1)[kFrMRight], P1 * 6.0 / 4, 0.01);  // x-beam under the load
+    EXPECT_NEAR(f.beam(1)[kFrMRight], P1 * 6.0 / 4, 0.01); // x-beam under the load
     EXPECT_NEAR(f.beam(2)[kFrMLeft], P1 * 6.0 / 4, 0.01);
-    EXPECT_NEAR(f.beam(1)[kFrMMid], P1 * 6.0 / 8, 0.01);    // linear between support and load
+    EXPECT_NEAR(f.beam(1)[kFrMMid], P1 * 6.0 / 8, 0.01); // linear between support and load
     EXPECT_NEAR(f.beam(3)[kFrMRight], P2 * 6.0 / 4, 0.01);
-    EXPECT_NEAR(f.beam(1)[kFrMLeft], 0.0, 1e-3);             // simple support
-    EXPECT_NEAR(f.beam(1)[kFrVLeft], P1 / 2, 0.01);          // reaction
-    EXPECT_NEAR(f.beam(1)[kFrTLeft], 0.0, 1e-3);             // no torsion by symmetry
+    EXPECT_NEAR(f.beam(1)[kFrMLeft], 0.0, 1e-3);    // simple support
+    EXPECT_NEAR(f.beam(1)[kFrVLeft], P1 / 2, 0.01); // reaction
+    EXPECT_NEAR(f.beam(1)[kFrTLeft], 0.0, 1e-3);    // no torsion by symmetry
     // Deflection P1·L³/(48EI1), E of C30 = 3.0e7 kN/m².
     const double EI1 = 3.0e7 * 0.25 * 0.216 / 12;
     EXPECT_NEAR(f.beam(1)[kFrWRight], P1 * 216.0 / (48 * EI1) * 1000, 1e-3);
@@ -138,7 +148,8 @@ TEST_F(Grid, FixedEndedBeamUnderUniformLoad) {
     EXPECT_NEAR(f.beam(1)[kFrMLeft], -36.0, 0.01);
     EXPECT_NEAR(f.beam(1)[kFrMRight], 18.0, 0.01);
     EXPECT_NEAR(f.beam(2)[kFrMRight], -36.0, 0.01);
-    EXPECT_NEAR(f.beam(1)[kFrMMid], -36.0 + 36.0 * 1.5 - 12 * 1.5 * 1.5 / 2, 0.01); // statics at 1.5 m
+    EXPECT_NEAR(f.beam(1)[kFrMMid], -36.0 + 36.0 * 1.5 - 12 * 1.5 * 1.5 / 2,
+                0.01); // statics at 1.5 m
     EXPECT_NEAR(f.beam(1)[kFrVLeft], 36.0, 0.01);
     EXPECT_NEAR(f.beam(2)[kFrVRight], 36.0, 0.01); // end force at the right: −(−36)
     // Second case: the ramp 0 → 24 kN/m over the first 3 m; total load 36 kN.
@@ -155,13 +166,18 @@ TEST_F(Grid, SymmetricGridCentreMoment) {
     nodes.clear();
     beams.clear();
     fixed.clear();
-    auto node = [&](double x, double y) { nodes.push_back({x, y}); return int(nodes.size()); };
+    auto node = [&](double x, double y) {
+        nodes.push_back({x, y});
+        return int(nodes.size());
+    };
     int cross[2][2];
     for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j) cross[i][j] = node(L / 3 * (i + 1), L / 3 * (j + 1));
+        for (int j = 0; j < 2; ++j)
+            cross[i][j] = node(L / 3 * (i + 1), L / 3 * (j + 1));
     cases = {{}};
     for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j) cases[0].push_back({true, cross[i][j], 30, 0, 0, 0});
+        for (int j = 0; j < 2; ++j)
+            cases[0].push_back({true, cross[i][j], 30, 0, 0, 0});
     for (int j = 0; j < 2; ++j) { // x-beams
         const int a = node(0, L / 3 * (j + 1)), b = node(L, L / 3 * (j + 1));
         fixed.push_back({a - 1, 1}), fixed.push_back({b - 1, 1});
@@ -197,7 +213,10 @@ TEST_F(Grid, MechanismStopsWithCode301) {
 }
 
 TEST_F(Grid, BadModelFilesNameTheLine) {
-    struct Case { const char *name; std::string find, replace; } cases[] = {
+    struct Case {
+        const char *name;
+        std::string find, replace;
+    } cases[] = {
         {"node out of range", "1,1,1,2,", "1,1,1,9,"},
         {"load past the beam end", ",0.00,3.00\n", ",0.00,3.50\n"},
         {"negative load count", "00000000,00000001", "-0000001,00000001"},
@@ -220,7 +239,8 @@ TEST_F(Grid, BadModelFilesNameTheLine) {
         EXPECT_EQ(d.main_date("YXY_JS.DAT", 1, 0), 0) << c.name;
         ASSERT_EQ(rec.lines.size(), 1u) << c.name;
         EXPECT_EQ(rec.lines[0].first, 301);
-        EXPECT_NE(rec.lines[0].second.find("YXY_JS.DAT 第"), std::string::npos) << rec.lines[0].second;
+        EXPECT_NE(rec.lines[0].second.find("YXY_JS.DAT 第"), std::string::npos)
+            << rec.lines[0].second;
     }
 }
 
@@ -264,11 +284,14 @@ TEST_F(Grid, ModelFileOfSeveralMegabytes) {
     const int n = 200;
     nodes.clear();
     beams.clear();
-    for (int i = 0; i <= n; ++i) nodes.push_back({6.0 * i / n, 0});
-    for (int i = 1; i <= n; ++i) beams.push_back({i, i + 1, 300, 600});
+    for (int i = 0; i <= n; ++i)
+        nodes.push_back({6.0 * i / n, 0});
+    for (int i = 1; i <= n; ++i)
+        beams.push_back({i, i + 1, 300, 600});
     cases = {{}};
     for (int e = 1; e <= n; ++e)
-        for (int k = 0; k < 400; ++k) cases[0].push_back({false, e, 0.03, 0.03, 0, 0.03});
+        for (int k = 0; k < 400; ++k)
+            cases[0].push_back({false, e, 0.03, 0.03, 0, 0.03});
     fixed = {{0, 1}, {0, 3}, {n, 1}, {n, 3}};
     ASSERT_TRUE(Run());
     force_file f("FORCE.FB");
@@ -289,25 +312,34 @@ TEST_F(Grid, UnequalElementsAndSkippedNodesSolveAsFixedEndedBeams) {
     const double q = 10, L = 12, c = 0.8, s = 0.6;
     for (bool turned : {false, true}) {
         KvMessageRecorder rec;
-        auto at = [&](double x, double y) { return turned ? TNode{c * x - s * y, s * x + c * y} : TNode{x, y}; };
+        auto at = [&](double x, double y) {
+            return turned ? TNode{c * x - s * y, s * x + c * y} : TNode{x, y};
+        };
         nodes.clear();
         beams.clear();
         cases = {{}};
         std::vector<double> xa{0}, xb{0};
-        for (int i = 0; i < 240; ++i) xa.push_back(xa.back() + 0.04 + 0.01 * (i % 3));
-        for (int i = 0; i < 80; ++i) xb.push_back(xa[3 * (i + 1)]);
-        for (double x : xa) nodes.push_back(at(x, 0));
-        for (double x : xb) nodes.push_back(at(x, 1));
+        for (int i = 0; i < 240; ++i)
+            xa.push_back(xa.back() + 0.04 + 0.01 * (i % 3));
+        for (int i = 0; i < 80; ++i)
+            xb.push_back(xa[3 * (i + 1)]);
+        for (double x : xa)
+            nodes.push_back(at(x, 0));
+        for (double x : xb)
+            nodes.push_back(at(x, 1));
         const int nA = int(xa.size());
-        for (int i = 1; i < nA; ++i) beams.push_back({i, i + 1, 250, 500});
-        for (int i = 1; i < int(xb.size()); ++i) beams.push_back({nA + i, nA + i + 1, 250, 500});
+        for (int i = 1; i < nA; ++i)
+            beams.push_back({i, i + 1, 250, 500});
+        for (int i = 1; i < int(xb.size()); ++i)
+            beams.push_back({nA + i, nA + i + 1, 250, 500});
         for (size_t e = 1; e <= beams.size(); ++e) {
             const TNode &a = nodes[beams[e - 1].l - 1], &b = nodes[beams[e - 1].r - 1];
             cases[0].push_back({false, int(e), q, q, 0, std::hypot(b.x - a.x, b.y - a.y)});
         }
         fixed.clear();
         for (int n : {0, nA - 1, nA, int(nodes.size()) - 1})
-            for (int f = 1; f <= 3; ++f) fixed.push_back({n, f});
+            for (int f = 1; f <= 3; ++f)
+                fixed.push_back({n, f});
         ASSERT_TRUE(Run()) << (rec.lines.empty() ? "" : rec.lines[0].second);
         force_file f("FORCE.FB");
         ASSERT_EQ(f.read_beam(0), 1);

@@ -2,9 +2,9 @@
 // circular arches), the model file round trip and bad model files.
 #include "framefem.h"
 
-#include "corekit.h"
 #include "../support/messages.h"
 #include "../support/work_dir.h"
+#include "corekit.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 class Frame : public KvWorkDirTest {
-protected:
+  protected:
     Frame() : KvWorkDirTest("kv_frm_") {}
     CJsBzData_Frm model{"T_StrLdA-1.DAT"};
 
@@ -39,7 +39,9 @@ protected:
         const int n = int(model.supports.size()) + 1;
         model.supports.push_back({n, n + 999, node, 1000 + n, 0, code, 1.0});
     }
-    static void Uniform(FrmMember &m, double q, double L) { m.loads.push_back({8, 1, {0, q, 0, L, q}}); }
+    static void Uniform(FrmMember &m, double q, double L) {
+        m.loads.push_back({8, 1, {0, q, 0, L, q}});
+    }
 
     // Writes, forms, prepares and solves; the records of load case 0.
     // Writes the model, forms the solver input and prepares it.
@@ -57,8 +59,10 @@ protected:
         force_file_Frm f("FORCE.FB");
         EXPECT_TRUE(f.ok());
         std::vector<std::vector<float>> r;
-        if (f.case_count() < 1 || !f.read_beam(0)) return r;
-        for (int i = 0; i < f.beam_count(); ++i) r.emplace_back(f.beam(i), f.beam(i) + kFrmForceValues);
+        if (f.case_count() < 1 || !f.read_beam(0))
+            return r;
+        for (int i = 0; i < f.beam_count(); ++i)
+            r.emplace_back(f.beam(i), f.beam(i) + kFrmForceValues);
         return r;
     }
 };
@@ -69,9 +73,9 @@ constexpr double kI = 1e10, kBigA = 1e9;
 
 struct PortalCase {
     const char *name;
-    int base;            // support code of both feet
-    bool lateral;        // lateral load P at the left corner, else uniform q on the beam
-    double k;            // beam-to-column stiffness ratio
+    int base;     // support code of both feet
+    bool lateral; // lateral load P at the left corner, else uniform q on the beam
+    double k;     // beam-to-column stiffness ratio
 };
 
 class Portal : public Frame, public ::testing::WithParamInterface<PortalCase> {};
@@ -82,10 +86,12 @@ TEST_P(Portal, CornerAndBaseMomentsMatchMomentDistribution) {
     Node(0, 0), Node(0, h), Node(L, h), Node(L, 0);
     Member(1, 2, kI, kBigA);
     FrmMember &beam = Member(2, 3, kI * c.k * L / h, kBigA);
-    if (!c.lateral) Uniform(beam, q, L);
+    if (!c.lateral)
+        Uniform(beam, q, L);
     Member(4, 3, kI, kBigA);
     Support(1, c.base), Support(4, c.base);
-    if (c.lateral) model.nodeLoads.push_back({2, 1, P, 0, 0});
+    if (c.lateral)
+        model.nodeLoads.push_back({2, 1, P, 0, 0});
     const auto r = Solve();
     ASSERT_EQ(r.size(), 3u);
     const double k = c.k;
@@ -105,23 +111,25 @@ TEST_P(Portal, CornerAndBaseMomentsMatchMomentDistribution) {
         top = c.base == 3 ? fem * 2 / (2 + k) : fem * 3 / (3 + 2 * k);
         base = c.base == 3 ? top / 2 : 0.0;
         mid = q * L * L / 8 - top;
-        EXPECT_NEAR(r[1][kFfM + 0], -top, 1e-3 * fem);  // hogging at the corners
+        EXPECT_NEAR(r[1][kFfM + 0], -top, 1e-3 * fem); // hogging at the corners
         EXPECT_NEAR(r[1][kFfM + 8], -top, 1e-3 * fem);
         EXPECT_NEAR(r[1][kFfM + 4], mid, 1e-3 * fem);
         EXPECT_NEAR(std::fabs(r[0][kFfM + 0]), base, 1e-3 * fem);
         EXPECT_NEAR(r[1][kFfV + 0], q * L / 2, 1e-3 * q * L);
         EXPECT_NEAR(r[0][kFfN + 4], -q * L / 2, 1e-3 * q * L); // columns in compression
-        EXPECT_NEAR(r[1][kFfUy + 4], r[1][kFfUy + 4], 0);       // finite
-        EXPECT_LT(r[1][kFfUy + 4], 0.0f);                       // the beam sags
+        EXPECT_NEAR(r[1][kFfUy + 4], r[1][kFfUy + 4], 0);      // finite
+        EXPECT_LT(r[1][kFfUy + 4], 0.0f);                      // the beam sags
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Closed, Portal,
-    ::testing::Values(PortalCase{"FixedBeamLoad", 3, false, 1.0}, PortalCase{"PinnedBeamLoad", 1, false, 1.0},
-                      PortalCase{"FixedStiffBeamLoad", 3, false, 2.5}, PortalCase{"FixedLateral", 3, true, 1.0},
-                      PortalCase{"FixedStiffLateral", 3, true, 3.0}, PortalCase{"PinnedLateral", 1, true, 1.0}),
-    [](const auto &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Closed, Portal,
+                         ::testing::Values(PortalCase{"FixedBeamLoad", 3, false, 1.0},
+                                           PortalCase{"PinnedBeamLoad", 1, false, 1.0},
+                                           PortalCase{"FixedStiffBeamLoad", 3, false, 2.5},
+                                           PortalCase{"FixedLateral", 3, true, 1.0},
+                                           PortalCase{"FixedStiffLateral", 3, true, 3.0},
+                                           PortalCase{"PinnedLateral", 1, true, 1.0}),
+                         [](const auto &i) { return std::string(i.param.name); });
 
 // Two equal bays under equal uniform load: the middle joint does not turn, so
 // each bay is a beam fixed at the middle and elastically held at the outer corner.
@@ -131,27 +139,34 @@ TEST_F(Frame, TwoBayFrameMiddleColumnCarriesNoMoment) {
     Uniform(Member(4, 5, kI * k * L / h, kBigA), q, L);
     Uniform(Member(5, 6, kI * k * L / h, kBigA), q, L);
     Member(1, 4, kI, kBigA), Member(2, 5, kI, kBigA), Member(3, 6, kI, kBigA);
-    for (int n = 1; n <= 3; ++n) Support(n, 3);
+    for (int n = 1; n <= 3; ++n)
+        Support(n, 3);
     const auto r = Solve();
     ASSERT_EQ(r.size(), 5u);
     const double fem = q * L * L / 12, outer = fem / (1 + k), inner = fem + 0.5 * fem * k / (1 + k);
     EXPECT_NEAR(r[0][kFfM + 0], -outer, 1e-3 * fem);
     EXPECT_NEAR(r[0][kFfM + 8], -inner, 1e-3 * fem);
     EXPECT_NEAR(r[1][kFfM + 0], -inner, 1e-3 * fem);
-    for (int j = 0; j < kFrmStations; ++j) EXPECT_NEAR(r[3][kFfM + j], 0.0, 1e-4 * fem);
+    for (int j = 0; j < kFrmStations; ++j)
+        EXPECT_NEAR(r[3][kFfM + j], 0.0, 1e-4 * fem);
     // the middle column takes both beam end shears: qL/2 + (inner − outer)/L each
     EXPECT_NEAR(r[3][kFfN + 0], -(q * L + 2 * (inner - outer) / L), 1e-3 * q * L);
 }
 
 // Semicircular arch of two quarter-arc members under a crown load P.
-struct ArchCase { const char *name; int foot; double thrust; double crownM; };
+struct ArchCase {
+    const char *name;
+    int foot;
+    double thrust;
+    double crownM;
+};
 class Arch : public Frame, public ::testing::WithParamInterface<ArchCase> {};
 
 TEST_P(Arch, ThrustAndCrownMomentMatchClosedForm) {
     const ArchCase c = GetParam();
     const double R = 5.0, P = 100.0;
     Node(R, 0), Node(0, R), Node(-R, 0);
-    Member(1, 2, kI, kBigA, 1, 0, 0);  // anticlockwise from the right foot to the crown
+    Member(1, 2, kI, kBigA, 1, 0, 0); // anticlockwise from the right foot to the crown
     Member(2, 3, kI, kBigA, 1, 0, 0);
     Support(1, c.foot), Support(3, c.foot);
     model.nodeLoads.push_back({2, 1, 0, -P, 0});
@@ -174,7 +189,8 @@ ArchCase FixedArch() {
     return {"Fixed", 3, HR, M0};
 }
 INSTANTIATE_TEST_SUITE_P(Closed, Arch,
-                         ::testing::Values(ArchCase{"TwoHinged", 1, 1 / kPi, 0.5 - 1 / kPi}, FixedArch()),
+                         ::testing::Values(ArchCase{"TwoHinged", 1, 1 / kPi, 0.5 - 1 / kPi},
+                                           FixedArch()),
                          [](const auto &i) { return std::string(i.param.name); });
 
 TEST_F(Frame, UniformRadialPressureGivesRingCompression) {
@@ -212,7 +228,8 @@ TEST_F(Frame, ModelFileRoundTrip) {
     ASSERT_EQ(back.members.size(), 2u);
     EXPECT_EQ(back.members[0].grade, 35);
     EXPECT_EQ(back.members[1].kind, 3);
-    for (int k = 0; k < 7; ++k) EXPECT_DOUBLE_EQ(back.members[0].sec[k], model.members[0].sec[k]);
+    for (int k = 0; k < 7; ++k)
+        EXPECT_DOUBLE_EQ(back.members[0].sec[k], model.members[0].sec[k]);
     ASSERT_EQ(back.members[0].loads.size(), 2u);
     EXPECT_EQ(back.members[0].loads[0].lc, 2);
     EXPECT_DOUBLE_EQ(back.members[0].loads[0].v[4], -3.75);
@@ -281,7 +298,9 @@ TEST_F(Frame, MechanismAndUnloadedModel) {
     EXPECT_EQ(f.read_beam(0), 0);
 }
 
-struct BadModel { const char *name, *text; };
+struct BadModel {
+    const char *name, *text;
+};
 class BadModelFile : public Frame, public ::testing::WithParamInterface<BadModel> {};
 TEST_P(BadModelFile, IsRefusedNamingTheLine) {
     WriteRaw(G_strWorkPath + "T_StrLdA-1.DAT", GetParam().text);
@@ -295,16 +314,17 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BadModelFile,
     ::testing::Values(
         BadModel{"WrongTag", "KV_FRAME_MODEL,9\n"},
-        BadModel{"LineToMissingNode", "KV_FRAME_MODEL,1\n[NODES],1\n1,1000,0,0\n[LINES],1\n1,1000,0,1,2,0,0\n"},
+        BadModel{"LineToMissingNode",
+                 "KV_FRAME_MODEL,1\n[NODES],1\n1,1000,0,0\n[LINES],1\n1,1000,0,1,2,0,0\n"},
         BadModel{"NegativeCount", "KV_FRAME_MODEL,1\n[NODES],-3\n"},
         BadModel{"NotANumber", "KV_FRAME_MODEL,1\n[NODES],1\n1,1000,x,0\n"},
         BadModel{"HugeCoordinate", "KV_FRAME_MODEL,1\n[NODES],1\n1,1000,1e300,0\n"},
-        BadModel{"BadLoadType",
-                 "KV_FRAME_MODEL,1\n[NODES],2\n1,1,0,0\n2,2,0,3\n[LINES],1\n1,1,0,1,2,0,0\n[SUPPORTS],0\n"
-                 "[MEMBERS],1\n1,1,1,1,1,30,1,300,300,1,1,0,0,1\n7,1,0,1,0,1,1\n"},
-        BadModel{"Truncated",
-                 "KV_FRAME_MODEL,1\n[NODES],2\n1,1,0,0\n2,2,0,3\n[LINES],1\n1,1,0,1,2,0,0\n[SUPPORTS],0\n"
-                 "[MEMBERS],1\n1,1,1,1,1,30,1,300,300,1,1,0,0,2\n8,1,0,1,0,1,1\n"}),
+        BadModel{"BadLoadType", "KV_FRAME_MODEL,1\n[NODES],2\n1,1,0,0\n2,2,0,3\n[LINES],1\n1,1,0,1,"
+                                "2,0,0\n[SUPPORTS],0\n"
+                                "[MEMBERS],1\n1,1,1,1,1,30,1,300,300,1,1,0,0,1\n7,1,0,1,0,1,1\n"},
+        BadModel{"Truncated", "KV_FRAME_MODEL,1\n[NODES],2\n1,1,0,0\n2,2,0,3\n[LINES],1\n1,1,0,1,2,"
+                              "0,0\n[SUPPORTS],0\n"
+                              "[MEMBERS],1\n1,1,1,1,1,30,1,300,300,1,1,0,0,2\n8,1,0,1,0,1,1\n"}),
     [](const auto &i) { return std::string(i.param.name); });
 } // namespace
 

@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     // An answer: set twice, the same bytes; its keys read back as written.
-    const std::vector<KvProfileSection> answer{
-        {"MKQQE", {{"QE", "0.150000"}}}, {"XB2MKQ", {{"XB", "1"}, {"DW", "1500.000000"}}}};
+    const std::vector<KvProfileSection> answer{{"MKQQE", {{"QE", "0.150000"}}},
+                                               {"XB2MKQ", {{"XB", "1"}, {"DW", "1500.000000"}}}};
     std::string once = input;
     if (!KvSetProfileSections(once, answer, {"GXMKQHZ"}))
         return 0;

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (m.nodes.size() <= kSolveNodesMax) {
         CForm_YXY_Dat_Frm former;
         former.m_name = "F";
-        for (int k = 0; k < kFrmCases; ++k) former.m_factor[k] = 1.0;
+        for (int k = 0; k < kFrmCases; ++k)
+            former.m_factor[k] = 1.0;
         FB_DATE_Frm date;
         YXY_Frm yxy;
         if (former.Prepare_Data() && former.Form_YXY_JS_DAT_File() && date.main_date("yxy_js.dat"))

@@ -14,18 +14,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (s.ok()) {
         s.read_fixpoint();
         s.read_beam();
-        for (int i = 0; i < s.beam_count(); ++i) KV_FUZZ_CHECK(s.beam(i) != nullptr);
+        for (int i = 0; i < s.beam_count(); ++i)
+            KV_FUZZ_CHECK(s.beam(i) != nullptr);
         KV_FUZZ_CHECK(s.beam(s.beam_count()) == nullptr);
     }
     force_file_Frm f("FORCE.FB");
     if (f.ok())
         for (int c = 0; c <= f.case_count(); ++c) {
-            if (!f.read_beam(c)) continue;
+            if (!f.read_beam(c))
+                continue;
             for (int i = 0; i < f.beam_count(); ++i) {
                 const float *v = f.beam(i);
                 KV_FUZZ_CHECK(v != nullptr);
                 volatile float sum = 0;
-                for (int k = 0; k < kFrmForceValues; ++k) sum = sum + v[k];
+                for (int k = 0; k < kFrmForceValues; ++k)
+                    sum = sum + v[k];
             }
             f.free_beam();
         }

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     KV_FUZZ_CHECK(r->rebarGrade >= 1 && r->rebarGrade <= CJsRecordReader::kMaxRebarGrade);
     KV_FUZZ_CHECK(r->stirrupSpacing > 0 && (r->pDelta == 0 || r->pDelta == 1));
-    KV_FUZZ_CHECK(std::isfinite(r->midFactor) && std::isfinite(r->endFactor) && std::isfinite(r->as));
+    KV_FUZZ_CHECK(std::isfinite(r->midFactor) && std::isfinite(r->endFactor) &&
+                  std::isfinite(r->as));
     KV_FUZZ_CHECK(r->GetResultCount() == 7);
     JS_ERROR_CODE = 0;
     return 0;

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     KvFuzzDir();
     LayoutModel m;
     std::string error;
-    if (!ReadLayoutText(std::string(reinterpret_cast<const char *>(data), size), "fuzz", m, &error)) return 0;
+    if (!ReadLayoutText(std::string(reinterpret_cast<const char *>(data), size), "fuzz", m, &error))
+        return 0;
     const std::string once = WriteLayoutText(m);
     LayoutModel again;
     KV_FUZZ_CHECK(ReadLayoutText(once, "again", again, &error));
@@ -25,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (m.nodes.size() <= kSolveNodesMax && !m.members.empty()) {
         CForm_YXY_Dat_Frm former;
         former.m_name = "F_KV";
-        for (int k = 0; k < kFrmCases; ++k) former.m_factor[k] = 1.0;
+        for (int k = 0; k < kFrmCases; ++k)
+            former.m_factor[k] = 1.0;
         FB_DATE_Frm date;
         YXY_Frm yxy;
         if (former.Prepare_Data() && former.Form_YXY_JS_DAT_File() && date.main_date("YXY_JS.DAT"))

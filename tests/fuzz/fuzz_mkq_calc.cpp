@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     KV_FUZZ_CHECK(KvFuzzRead(path) == once);
     DoorFrameWallResult res;
     G_CantileverAsked = 0;
-    if (ComputeDoorFrameWall(*r, nullptr, {}, &res) == 1 && res.designed && std::isfinite(r->m_fQe) &&
-        std::isfinite(r->m_fQi))
+    if (ComputeDoorFrameWall(*r, nullptr, {}, &res) == 1 && res.designed &&
+        std::isfinite(r->m_fQe) && std::isfinite(r->m_fQi))
         KV_FUZZ_CHECK(std::isfinite(res.As) && std::isfinite(res.Av) && std::isfinite(res.Fcr));
     FILE *report = KvFopen(KvFuzzPath("wall.txt"), "wt");
     CBase_SGT pen;

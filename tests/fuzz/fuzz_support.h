@@ -51,7 +51,9 @@ inline const std::string &KvFuzzDir() {
     return dir;
 }
 
-inline std::string KvFuzzPath(const char *name) { return KvFuzzDir() + name; }
+inline std::string KvFuzzPath(const char *name) {
+    return KvFuzzDir() + name;
+}
 
 // The input as the file `name` in the scratch directory; returns its path.
 inline std::string KvFuzzWrite(const char *name, const std::uint8_t *data, std::size_t size) {

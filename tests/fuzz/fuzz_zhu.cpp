@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FILE *report = KvFopen(KvFuzzPath("column.txt"), "wt");
     WriteColumnResults(*r, report, &pen);
     if (r->m_bResults)
-        for (float v : {r->m_fAsxRes, r->m_fAsx1Res, r->m_fAsyRes, r->m_fAsy1Res, r->m_fAvxRes,
-                        r->m_fAvyRes})
+        for (float v :
+             {r->m_fAsxRes, r->m_fAsx1Res, r->m_fAsyRes, r->m_fAsy1Res, r->m_fAvxRes, r->m_fAvyRes})
             KV_FUZZ_CHECK(std::isfinite(v));
     if (report)
         std::fclose(report);

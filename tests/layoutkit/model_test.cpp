@@ -17,19 +17,20 @@ namespace {
 const std::string kHead = "LAYOUT,1\nNODE,1,0,0\nNODE,2,4,0\nNODE,3,2,2\n";
 
 TEST(LayoutText, EveryRecordKindReadsAndWritesBackTheSame) {
-    const std::string text = kHead +
-                             "MEMBER,1,1,2,1,30,300,500,0,0,0\n"
-                             "ARC,2,2,1,2,0,2,25,250,400,1000,52000,1\n"
-                             "MEMBER,3,1,3,3,345,200,300,84.5,23700,0\n"
-                             "SUPPORT,1,FIXED\nSUPPORT,2,HINGED\nSUPPORT,3,ELASTIC,5000,90\n"
-                             "LOAD,1,1,UNIFORM,10\nLOAD,1,2,TRAPEZOID,5,15\nLOAD,1,3,PARTIAL,1,2,3,4\n"
-                             "LOAD,2,1,POINT,12.5,1.5\nLOAD,3,10,MOMENT,-8,0.25\n"
-                             "NODELOAD,3,4,1,-2,3\nEND\n";
+    const std::string text =
+        kHead + "MEMBER,1,1,2,1,30,300,500,0,0,0\n"
+                "ARC,2,2,1,2,0,2,25,250,400,1000,52000,1\n"
+                "MEMBER,3,1,3,3,345,200,300,84.5,23700,0\n"
+                "SUPPORT,1,FIXED\nSUPPORT,2,HINGED\nSUPPORT,3,ELASTIC,5000,90\n"
+                "LOAD,1,1,UNIFORM,10\nLOAD,1,2,TRAPEZOID,5,15\nLOAD,1,3,PARTIAL,1,2,3,4\n"
+                "LOAD,2,1,POINT,12.5,1.5\nLOAD,3,10,MOMENT,-8,0.25\n"
+                "NODELOAD,3,4,1,-2,3\nEND\n";
     LayoutModel m;
     std::string error;
     ASSERT_TRUE(ReadLayoutText(text, "t", m, &error)) << error;
     EXPECT_EQ(WriteLayoutText(m), text);
-    EXPECT_NEAR(m.Length(*m.FindMember(2)), 2 * M_PI, 1e-12); // half circle of radius 2, anticlockwise 2→1
+    EXPECT_NEAR(m.Length(*m.FindMember(2)), 2 * M_PI,
+                1e-12); // half circle of radius 2, anticlockwise 2→1
 }
 
 struct Bad {
@@ -45,7 +46,8 @@ TEST_P(LayoutTextRefused, NamesTheLineAndLeavesTheModel) {
     m.nodes.push_back({77, 1, 1});
     std::string error;
     EXPECT_FALSE(ReadLayoutText(kHead + GetParam().body, "bad.txt", m, &error));
-    EXPECT_NE(error.find("bad.txt 第" + std::to_string(GetParam().line) + "行"), std::string::npos) << error;
+    EXPECT_NE(error.find("bad.txt 第" + std::to_string(GetParam().line) + "行"), std::string::npos)
+        << error;
     ASSERT_EQ(m.nodes.size(), 1u);
     EXPECT_EQ(m.nodes[0].no, 77);
 }
@@ -56,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, LayoutTextRefused,
     ::testing::Values(
         Bad{"MissingEnd", "MEMBER,1,1,2,1,30,300,500,0,0,0\n", 5},
-        Bad{"UnknownRecord", "BEAM,1,1,2\nEND\n", 5},
-        Bad{"NodeTwice", "NODE,1,5,5\nEND\n", 5},
+        Bad{"UnknownRecord", "BEAM,1,1,2\nEND\n", 5}, Bad{"NodeTwice", "NODE,1,5,5\nEND\n", 5},
         Bad{"NodeOnAnother", "NODE,4,0,0\nEND\n", 5},
         Bad{"MemberToMissingNode", "MEMBER,1,1,9,1,30,300,500,0,0,0\nEND\n", 5},
         Bad{"MemberOnItself", "MEMBER,1,1,1,1,30,300,500,0,0,0\nEND\n", 5},
@@ -71,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"SpringWithoutStiffness", "SUPPORT,1,ELASTIC,0,90\nEND\n", 5},
         Bad{"LoadCaseEleven", "MEMBER,1,1,2,1,30,300,500,0,0,0\nLOAD,1,11,UNIFORM,5\nEND\n", 6},
         Bad{"PointBeyondTheEnd", "MEMBER,1,1,2,1,30,300,500,0,0,0\nLOAD,1,1,POINT,5,4.5\nEND\n", 6},
-        Bad{"PartialBackwards", "MEMBER,1,1,2,1,30,300,500,0,0,0\nLOAD,1,1,PARTIAL,3,1,1,1\nEND\n", 6},
+        Bad{"PartialBackwards", "MEMBER,1,1,2,1,30,300,500,0,0,0\nLOAD,1,1,PARTIAL,3,1,1,1\nEND\n",
+            6},
         Bad{"LoadOnMissingMember", "LOAD,4,1,UNIFORM,5\nEND\n", 5},
         Bad{"OverLongLine", kLong + "END\n", 5}),
     [](const auto &i) { return std::string(i.param.name); });
@@ -86,20 +88,21 @@ TEST(LayoutText, NotALayoutFile) {
 TEST(LayoutToFrame, LoadsRunAlongTheMember) {
     LayoutModel m;
     std::string error;
-    ASSERT_TRUE(ReadLayoutText(kHead +
-                                   "MEMBER,1,1,2,2,30,300,500,1500,31250,1\n"
-                                   "LOAD,1,1,TRAPEZOID,5,15\nLOAD,1,2,PARTIAL,1,2,3,4\nLOAD,1,3,MOMENT,-8,0.5\nEND\n",
-                               "t", m, &error))
+    ASSERT_TRUE(ReadLayoutText(
+        kHead + "MEMBER,1,1,2,2,30,300,500,1500,31250,1\n"
+                "LOAD,1,1,TRAPEZOID,5,15\nLOAD,1,2,PARTIAL,1,2,3,4\nLOAD,1,3,MOMENT,-8,0.5\nEND\n",
+        "t", m, &error))
         << error;
     CJsBzData_Frm f("x");
     LayoutToFrame(m, f);
     ASSERT_EQ(f.members.size(), 1u);
     const FrmMember &b = f.members[0];
     EXPECT_EQ(b.kind, 2);
-    EXPECT_NEAR(b.sec[0], 0.3, 1e-6);   // C30: Ec = 3.00 × 10⁴ N/mm² (GB50010 table 4.1.5) in 10⁵ N/mm²
-    EXPECT_DOUBLE_EQ(b.sec[3], 1500);   // A, 10² mm²
-    EXPECT_DOUBLE_EQ(b.sec[4], 31250);  // I, 10⁴ mm⁴
-    EXPECT_DOUBLE_EQ(b.sec[5], 1);      // hidden
+    EXPECT_NEAR(b.sec[0], 0.3,
+                1e-6); // C30: Ec = 3.00 × 10⁴ N/mm² (GB50010 table 4.1.5) in 10⁵ N/mm²
+    EXPECT_DOUBLE_EQ(b.sec[3], 1500);  // A, 10² mm²
+    EXPECT_DOUBLE_EQ(b.sec[4], 31250); // I, 10⁴ mm⁴
+    EXPECT_DOUBLE_EQ(b.sec[5], 1);     // hidden
     ASSERT_EQ(b.loads.size(), 3u);
     const double trap[5] = {0, 5, 0, 4, 15}, part[5] = {0, 2, 1, 3, 4}, mom[5] = {0, -8, 0.5, 0, 0};
     for (int i = 0; i < 5; ++i) {
@@ -113,7 +116,7 @@ TEST(LayoutToFrame, LoadsRunAlongTheMember) {
 }
 
 class Spring : public KvWorkDirTest {
-protected:
+  protected:
     Spring() : KvWorkDirTest("lp_spring_") {}
 };
 
@@ -127,17 +130,19 @@ TEST_F(Spring, CantileverOnASpringTakesItsShareOfTheLoad) {
         const double k = kb; // equal shares when the spring acts across the beam
         LayoutModel m;
         std::string error;
-        const std::string text = "LAYOUT,1\nNODE,1,0,0\nNODE,2,4,0\nMEMBER,1,1,2,3,235,100,100,100,10000,0\n"
-                                 "SUPPORT,1,FIXED\nSUPPORT,2,ELASTIC," +
-                                 std::to_string(k) + "," + std::to_string(angle) +
-                                 "\nLOAD,1,1,POINT," + std::to_string(P) + ",4\nEND\n";
+        const std::string text =
+            "LAYOUT,1\nNODE,1,0,0\nNODE,2,4,0\nMEMBER,1,1,2,3,235,100,100,100,10000,0\n"
+            "SUPPORT,1,FIXED\nSUPPORT,2,ELASTIC," +
+            std::to_string(k) + "," + std::to_string(angle) + "\nLOAD,1,1,POINT," +
+            std::to_string(P) + ",4\nEND\n";
         ASSERT_TRUE(ReadLayoutText(text, "t", m, &error)) << error;
         KvMessageRecorder messages;
         ASSERT_TRUE(WriteLayoutFiles(m, {}, {1, "S_KV", G_strWorkPath}, &error)) << error;
         ASSERT_TRUE(KvSolveFrameModel("S_KV"));
         force_file_Frm f("FORCE.FB");
         ASSERT_EQ(f.read_beam(1), 1);
-        const double share = std::fabs(std::sin(angle * M_PI / 180)) > 0.5 ? 0.5 : 0.0; // across, or along the axis
+        const double share =
+            std::fabs(std::sin(angle * M_PI / 180)) > 0.5 ? 0.5 : 0.0; // across, or along the axis
         const double fixedEnd = P * L * (1 - share);
         EXPECT_NEAR(std::fabs(f.beam(0)[kFfM + 0]), fixedEnd, 1e-3 * P * L) << "angle " << angle;
         const double tip = P * (1 - share) / kb * 1000; // mm
@@ -168,8 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, SpacingList,
     ::testing::Values(Spacings{"CountAndSingle", "6.6*3 4.5", true, {6.6, 6.6, 6.6, 4.5}},
                       Spacings{"CountStillToCome", " 6* ", true, {6}},
-                      Spacings{"Empty", "", true, {}},
-                      Spacings{"Zero", "0 6", false, {}},
+                      Spacings{"Empty", "", true, {}}, Spacings{"Zero", "0 6", false, {}},
                       Spacings{"CountZero", "6*0", false, {}},
                       Spacings{"CountNotWhole", "6*1.5", false, {}},
                       Spacings{"TooMany", "1*150 1*51", false, {}},
@@ -183,7 +187,8 @@ TEST(Grid, TwoBaysTwoStoreysAndAgainAddsNothing) {
     column.B = column.H = 400, beam.B = 300, beam.H = 600;
     ASSERT_TRUE(m.AddGrid(1, 0, {6, 4.5}, {4, 3.3}, column, beam, &why)) << why;
     EXPECT_EQ(m.nodes.size(), 9u);
-    EXPECT_EQ(m.members.size(), 6u + 4u); // three column lines of two storeys, two bays on two levels
+    EXPECT_EQ(m.members.size(),
+              6u + 4u); // three column lines of two storeys, two bays on two levels
     int columns = 0;
     for (const LayoutMember &b : m.members) {
         const LayoutNode *s = m.FindNode(b.start), *e = m.FindNode(b.end);
@@ -219,7 +224,8 @@ TEST(LayoutHistory, KeepsTheLatestEditsAndDropsRedoOnANewEdit) {
         h.Record(before);
     }
     size_t undone = 0;
-    while (h.Undo(m)) ++undone;
+    while (h.Undo(m))
+        ++undone;
     EXPECT_EQ(undone, LayoutHistory::kDepth);
     EXPECT_EQ(m.nodes.size(), edits - LayoutHistory::kDepth);
     ASSERT_TRUE(h.Redo(m));

@@ -22,7 +22,9 @@ struct P {
 bool IsBar(const DxfEntity &e) {
     return e.kind == DxfKind::Polyline && e.verts.size() >= 2 && e.verts.front().w0 > 0;
 }
-bool On(P p, P c, float r, float tol = 1.0f) { return std::fabs(std::hypot(p.x - c.x, p.y - c.y) - r) < tol; }
+bool On(P p, P c, float r, float tol = 1.0f) {
+    return std::fabs(std::hypot(p.x - c.x, p.y - c.y) - r) < tol;
+}
 
 // A bar end on both circles.
 bool BarEndOn(const DXF &d, P c1, float r1, P c2, float r2) {
@@ -61,7 +63,8 @@ bool BarLine(const DXF &d, P a, P b) {
     auto near = [](const DxfVertex &v, P p) { return std::hypot(v.x - p.x, v.y - p.y) < 1.0f; };
     for (const DxfEntity &e : d.Entities())
         if (IsBar(e) && e.verts.size() == 2 && e.verts[0].bulge == 0 &&
-            ((near(e.verts[0], a) && near(e.verts[1], b)) || (near(e.verts[0], b) && near(e.verts[1], a))))
+            ((near(e.verts[0], a) && near(e.verts[1], b)) ||
+             (near(e.verts[0], b) && near(e.verts[1], a))))
             return true;
     return false;
 }
@@ -133,8 +136,8 @@ TEST(CurvedWallBars, BarsAtTheCoverAtCrownSpringingAndFoot) {
 TEST(CurvedWallBars, StraightSidesAndFlatBottom) {
     CPenSGT_Ex pen;
     pen.SetCurBiLi(50);
-    ASSERT_EQ(1, pen.Draw_QvQiangGong(
-                     {6000, 4000, 1500, 0, 0, 150, 400, kRebar, true, nullptr, &kBars}));
+    ASSERT_EQ(
+        1, pen.Draw_QvQiangGong({6000, 4000, 1500, 0, 0, 150, 400, kRebar, true, nullptr, &kBars}));
     auto onCrown = [](float x, float r) { return 1750 + std::sqrt(r * r - x * x); };
     // outer bars meet the outer crown bar and the outer bottom bar
     EXPECT_TRUE(BarLine(pen, {-3120, onCrown(3120, 3870)}, {-3120, -370}));

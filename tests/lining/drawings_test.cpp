@@ -84,8 +84,8 @@ TEST(LiningSheets, SeismicSheetBesideTheCombinedDrawing) {
     const auto sheet = Texts(d, "设计荷载计算(不含地震作用)结果图");
     ASSERT_EQ(1u, heading.size());
     ASSERT_EQ(1u, sheet.size()); // one calculation: no crack pass
-    EXPECT_GT(heading[0]->x1, sheet[0]->x1 + d.GetTextWidth(sheet[0]->text.c_str(), sheet[0]->height,
-                                                            sheet[0]->wfactor));
+    EXPECT_GT(heading[0]->x1, sheet[0]->x1 + d.GetTextWidth(sheet[0]->text.c_str(),
+                                                            sheet[0]->height, sheet[0]->wfactor));
     for (const char *t : {"轴力图(设计值,地震作用)", "剪力图(设计值,地震作用)",
                           "弯矩图(设计值,地震作用)", "轴力图(设计值,不含地震作用)", "单位:kN.m"})
         EXPECT_FALSE(Texts(d, t).empty()) << t;
@@ -150,8 +150,8 @@ TEST(LiningSheets, OpenShapesSeismicDiagrams) {
         {1, 5 * std::sin(a60), 5 * (1 - std::cos(a60)), 0.6, 0.9, 0.9},
         {2, 3, 6 + rPortal * (1 - std::cos(a60)), 0.6, 0.6, 0.6},
         {11, high.HalfSpan(), high.TotalHeight(), 0.6, 0.6, 0.6},
-        {10, horse.crownRadius * std::sin(horse.crownHalfAngle * kPi / 180), horse.TotalHeight(), 0.6,
-         0.6, 0.6},
+        {10, horse.crownRadius * std::sin(horse.crownHalfAngle * kPi / 180), horse.TotalHeight(),
+         0.6, 0.6, 0.6},
     };
     for (const Case &c : cases) {
         for (int kind : {0, 2}) {
@@ -206,7 +206,8 @@ TEST(LiningSheets, SideArchesCarryTheOtherGrouting) {
         EXPECT_TRUE(HasText(pen, "30.0")) << c.type;
         float cx, cy;
         lin->GetCentre(&cx, &cy, 1);
-        const float s = lin->drawingScale, face = (lin->sideRadius + lin->sideFootThickness / 2) * s;
+        const float s = lin->drawingScale,
+                    face = (lin->sideRadius + lin->sideFootThickness / 2) * s;
         const float tail = face + 0.3f * s; // loadArrowScale 1: 30 kPa → 0.3 m
         int left = 0, right = 0;
         for (const DxfEntity &e : pen.Entities()) {
@@ -372,7 +373,8 @@ TEST(LiningSheets, ResultLabelsStandAtTheirPlaces) {
         {"invert portal wall top inside", 5, 0, 0, 9, 1, 5, -3, f5 + 6, 1, 0, 1, 0, true},
         {"invert portal wall top outside", 5, 0, 0, 9, 1, -5, -3, f5 + 6, 1, 0, -5, 0, true},
         {"invert portal springing under", 5, 0, 0, 10, 1, 5, -3, f5 + 6, s60, -c60, -2, -2, true},
-        {"invert portal apex on both passes", 5, 0, 0, 14, 0, 5, 0, f5 + apex2, 0, -1, -2, -2, true},
+        {"invert portal apex on both passes", 5, 0, 0, 14, 0, 5, 0, f5 + apex2, 0, -1, -2, -2,
+         true},
         {"deformed arch springing", 1, 0, 1, 0, 1, 2, -5 * s60, 0, s60, -c60, -5, 0, true},
         {"deformed arch crown", 1, 0, 1, 4, 1, 2, 0, 2.5, 0, -1, -5, 1, true},
         {"deformed high-wall springing", 11, 0, 1, 5, 1, 2, -1.5, 5 * s60, 0.5, -s60, -5, 0, true},
@@ -385,12 +387,14 @@ TEST(LiningSheets, ResultLabelsStandAtTheirPlaces) {
         {"deformed portal-arch floor centre mirrored", 3, 0, 1, 0, 0, 2, 0, 0, 0, 1, -3, -2, true},
         {"deformed portal-arch wall", 3, 0, 1, 9, 1, 2, -3, 6, 1, 0, 0, 0, false},
         {"deformed portal-arch springing", 3, 0, 1, 10, 1, 2, -3, 6, s60, -c60, -5, 0, true},
-        {"deformed portal-arch springing mirrored", 3, 0, 1, 10, 0, 2, -3, 6, s60, -c60, 1, 0, true},
+        {"deformed portal-arch springing mirrored", 3, 0, 1, 10, 0, 2, -3, 6, s60, -c60, 1, 0,
+         true},
         {"deformed portal-arch apex", 3, 0, 1, 14, 1, 2, 0, apex2, 0, -1, -5, -2, true},
         {"deformed portal-arch apex once", 3, 0, 1, 14, 0, 2, 0, apex2, 0, -1, 0, 0, false},
         {"deformed invert portal invert end", 5, 0, 1, 4, 1, 2, -3, f5, s10, c10, -3, -2, true},
         {"deformed invert portal wall", 5, 0, 1, 9, 1, 2, -3, f5 + 6, 1, 0, 0, 0, false},
-        {"deformed invert portal apex mirrored", 5, 0, 1, 14, 0, 2, 0, f5 + apex2, 0, -1, -3, -2, true},
+        {"deformed invert portal apex mirrored", 5, 0, 1, 14, 0, 2, 0, f5 + apex2, 0, -1, -3, -2,
+         true},
     };
     const int n = 4;
     for (const Case &c : cases) {
@@ -417,7 +421,8 @@ TEST(LiningSheets, ResultLabelsStandAtTheirPlaces) {
         }
         // the drawn point: M inward by 0.1·v, V outward by 200·V
         const double move = c.deformed ? -200 * c.value / 1000 : 0.1 * c.value;
-        const double mirror = !c.whole && c.pass == 0 ? -1 : 1, right = c.whole && c.pass == 0 ? -1 : 1;
+        const double mirror = !c.whole && c.pass == 0 ? -1 : 1,
+                     right = c.whole && c.pass == 0 ? -1 : 1;
         const float s = lin->drawingScale, th = lin->GetTextHeight();
         const double x = mirror * right * (c.cx + move * c.nx) * s, y = (c.cy + move * c.ny) * s;
         bool at = false;

@@ -32,7 +32,8 @@ void Product(std::vector<double> &acc, const double *T) {
 TestChain::Runner Crown(TestLining &lin, int n, float R, float t, float phi, float y0, float x0,
                         float k, int direction) {
     return [=, &lin](const int *nf, const int *mf, double *T, double *F) {
-        return lin.RunCrownArch(n, {.R = R, .t1 = t, .t2 = t, .phi = phi, .y0 = y0, .x0 = x0, .k = k},
+        return lin.RunCrownArch(n,
+                                {.R = R, .t1 = t, .t2 = t, .phi = phi, .y0 = y0, .x0 = x0, .k = k},
                                 nf, mf, T, F, direction, nullptr);
     };
 }
@@ -110,8 +111,8 @@ TEST_F(Engine, StageSpringFlagsFollowStartMidEnd) {
     lin.StraightSegmentTransfer(4, 0, m, {}, Toff, nullptr);
     // k enters through K1 only: its weight 1/6 times h·k/E is the direct (Q, V) term.
     const double h = 0.5;
-    EXPECT_NEAR(Ton[Q_ * 6 + V_] - Toff[Q_ * 6 + V_], RkStageWeight(1) * h * 500 / lin.elasticModulus,
-                1e-12);
+    EXPECT_NEAR(Ton[Q_ * 6 + V_] - Toff[Q_ * 6 + V_],
+                RkStageWeight(1) * h * 500 / lin.elasticModulus, 1e-12);
 }
 
 TEST_F(Engine, ArgumentErrorsReturnMinusOne) {
@@ -127,8 +128,7 @@ TEST_F(Engine, ArgumentErrorsReturnMinusOne) {
     EXPECT_EQ(-1, lin.RunStraightMember(4, {.L = 0.0005f, .t = 0.3f}, nf.data(), mf.data(),
                                         T.data(), F.data(), 1, nullptr));
     EXPECT_EQ(-1, lin.RunSideArch(4, {.R = 0.00001f, .t1 = 0.3f, .t2 = 0.3f, .phi = 1}, nf.data(),
-                                  mf.data(), T.data(),
-                                  F.data(), 1, 1, nullptr));
+                                  mf.data(), T.data(), F.data(), 1, 1, nullptr));
     double B[18];
     for (double &b : B)
         b = 7;
@@ -253,7 +253,7 @@ TEST_F(Engine, BoxFrameCornerMomentFollowsSlopeDeflection) {
     EXPECT_NEAR(c.At(corner, M_), -Mc, 1e-6 * Mc);
     EXPECT_NEAR(c.At(0, M_), -Mc, 1e-6 * Mc); // constant along the wall
     EXPECT_NEAR(c.At(mid, M_), p * B * B / 8 - Mc, 1e-6 * Mc);
-    EXPECT_NEAR(c.At(0, N_), -p * B / 2, 1e-6 * p * B); // wall axial force
+    EXPECT_NEAR(c.At(0, N_), -p * B / 2, 1e-6 * p * B);   // wall axial force
     EXPECT_NEAR(c.At(n + 1, M_), c.At(n, M_), 1e-9 * Mc); // the joint carries M over
 }
 
@@ -566,10 +566,10 @@ TEST_F(Engine, RunnersSubStepOnlyWhereTheSpringIsStiff) {
 TEST(NewGaussj, MatchesDirectSolveWithSeveralRightHandSides) {
     Eigen::Matrix<double, 6, 6> A;
     A << 0.0, 2, 1, -3, 4, 0.5, //
-        5, 0.1, 0, 2, -1, 3,     //
-        1, 7, -2, 0, 0.3, 1,     //
-        -4, 1, 3, 9, 2, 0,       //
-        2, 0, 6, 1, 0.0, -2,     //
+        5, 0.1, 0, 2, -1, 3,    //
+        1, 7, -2, 0, 0.3, 1,    //
+        -4, 1, 3, 9, 2, 0,      //
+        2, 0, 6, 1, 0.0, -2,    //
         0.5, -3, 1, 2, 8, 4;
     Eigen::Matrix<double, 6, 3> Bm;
     Bm << 1, 0, 3, 2, -1, 0, 0, 4, 1, -2, 1, 5, 3, 0, -1, 1, 2, 2;
@@ -648,22 +648,23 @@ TEST_F(Engine, EveryArcRunnerReproducesTheQuarterRing) {
          }},
         {"side arch", 3, kPi, -h,
          [&](const int *nf, const int *mf, double *T, double *F) {
-             return lin.RunSideArch(n, {.R = R, .t1 = t, .t2 = t, .phi = hp}, nf, mf, T, F, 1, hp, nullptr);
+             return lin.RunSideArch(n, {.R = R, .t1 = t, .t2 = t, .phi = hp}, nf, mf, T, F, 1, hp,
+                                    nullptr);
          }},
         {"side-crown arch", 3, kPi / 2, -h,
          [&](const int *nf, const int *mf, double *T, double *F) {
-             return lin.RunSideCrownArch(n, {.R = R, .t1 = t, .t2 = t, .phi = hp, .y0 = R}, nf, mf, T, F,
-                                     1, hp, nullptr);
+             return lin.RunSideCrownArch(n, {.R = R, .t1 = t, .t2 = t, .phi = hp, .y0 = R}, nf, mf,
+                                         T, F, 1, hp, nullptr);
          }},
         {"curved-wall side arch, lower quadrant", 14, kPi, -h,
          [&](const int *nf, const int *mf, double *T, double *F) {
-             return lin.RunSideArch(n, {.R = R, .t1 = t, .t2 = t, .phi = hp}, nf, mf, T, F, 1, 3.1415927f,
-                                nullptr);
+             return lin.RunSideArch(n, {.R = R, .t1 = t, .t2 = t, .phi = hp}, nf, mf, T, F, 1,
+                                    3.1415927f, nullptr);
          }},
         {"curved-wall side arch, upper quadrant", 14, kPi / 2, -h,
          [&](const int *nf, const int *mf, double *T, double *F) {
-             return lin.RunSideArch(n, {.R = R, .t1 = t, .t2 = t, .phi = hp, .y0 = R}, nf, mf, T, F, 1, hp,
-                                nullptr);
+             return lin.RunSideArch(n, {.R = R, .t1 = t, .t2 = t, .phi = hp, .y0 = R}, nf, mf, T, F,
+                                    1, hp, nullptr);
          }},
     };
     const double M0 = (p - q) * R * R / 4;
@@ -690,7 +691,7 @@ TEST_F(Engine, EveryArcRunnerReproducesTheQuarterRing) {
 TEST(LiningTrace, FirstPassNumberByShape) {
     struct Case {
         int type, first;
-    } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1},
+    } cases[] = {{0, 0}, {1, 0}, {2, 0},  {3, 1},  {4, 1},  {5, 1},  {6, 1}, {7, 1},
                  {8, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}};
     for (const Case &c : cases) {
         CChenQiData sec;

@@ -66,7 +66,7 @@ TEST(Horseshoe, DefaultGeometry) {
     const NodeGeom apex = members[2].figure.at(1);
     EXPECT_NEAR(0, apex.x, 1e-4);
     EXPECT_NEAR(6.8477, apex.y, 2e-4);
-    EXPECT_NEAR(9 * 15 * kPi / 180 / 4, members[0].link.segmentLength, 1e-5); // R1·α1/n
+    EXPECT_NEAR(9 * 15 * kPi / 180 / 4, members[0].link.segmentLength, 1e-5);      // R1·α1/n
     EXPECT_NEAR(4.0821 * 60 * kPi / 180 / 4, members[2].link.segmentLength, 1e-4); // R3·α3/n
 }
 
@@ -140,9 +140,9 @@ TEST(Horseshoe, CircleOnSpringsMatchesTheCircularLining) {
 // (the vertical pressures act on the same horizontal projection above and
 // below and cancel).
 TEST(Horseshoe, FreeKinkedHalfIsInEquilibrium) {
-    ExpectFreeKinkedHalvesInEquilibrium<CLining_MaTiXing>(&CChenQiData::maTi, [](CLining_MaTiXing &m) {
-        m.invertSpring = m.sideSpring = m.crownSpring = 0;
-    });
+    ExpectFreeKinkedHalvesInEquilibrium<CLining_MaTiXing>(
+        &CChenQiData::maTi,
+        [](CLining_MaTiXing &m) { m.invertSpring = m.sideSpring = m.crownSpring = 0; });
 }
 
 TEST(Horseshoe, ParameterLinesReportAndRefusals) {

@@ -105,7 +105,9 @@ inline CalcRun RunCalculation(CLining &lin) {
     fclose(fp);
     return r;
 }
-inline CalcRun RunCalculation(CChenQiData &sec) { return RunCalculation(*sec.GetLining()); }
+inline CalcRun RunCalculation(CChenQiData &sec) {
+    return RunCalculation(*sec.GetLining());
+}
 
 // What the section's lining writes when it calculates (expected to succeed).
 inline std::string CalculateReport(CChenQiData &sec) {
@@ -143,7 +145,9 @@ inline std::vector<const DxfEntity *> Texts(const DXF &d, const std::string &t) 
             out.push_back(&e);
     return out;
 }
-inline bool HasText(const CBase_SGT &pen, const std::string &t) { return !Texts(pen, t).empty(); }
+inline bool HasText(const CBase_SGT &pen, const std::string &t) {
+    return !Texts(pen, t).empty();
+}
 
 // A chain under test with its spring flags and node states (n + 1 per
 // member, members consecutive, U, V, W in metres and radians).
@@ -210,7 +214,8 @@ template <class L> struct ShapeRefusal {
     void (*apply)(L &);
 };
 template <class L>
-void ExpectShapeRefusals(int type, L CChenQiData::*shape, std::initializer_list<ShapeRefusal<L>> rows) {
+void ExpectShapeRefusals(int type, L CChenQiData::*shape,
+                         std::initializer_list<ShapeRefusal<L>> rows) {
     for (const ShapeRefusal<L> &r : rows) {
         CChenQiData sec;
         sec.traceOn = 0;
@@ -270,7 +275,8 @@ inline void ExpectFreeHalfInEquilibrium(const double *bottom, const double *apex
 // `free` and with its crown tapered to 0.45 m, under (pv, ph) = (80, 30),
 // (0, 50) and (120, 0): its left half between the lowest point and the apex
 // is in equilibrium.
-template <class L> void ExpectFreeKinkedHalvesInEquilibrium(L CChenQiData::*shape, void (*free)(L &)) {
+template <class L>
+void ExpectFreeKinkedHalvesInEquilibrium(L CChenQiData::*shape, void (*free)(L &)) {
     const int n = 20;
     struct Case {
         float pv, ph;
@@ -311,7 +317,8 @@ struct HalfAndQuarterRuns {
     }
     // The first `components` of half node h and quarter node q agree within
     // `rel` of the half model's largest value.
-    void ExpectSame(int h, int q, int components, const std::string &where, double rel = 2e-3) const {
+    void ExpectSame(int h, int q, int components, const std::string &where,
+                    double rel = 2e-3) const {
         for (int c = 0; c < components; ++c)
             EXPECT_NEAR(half[6 * h + c], quarter[6 * q + c], rel * big[c] + 1e-12)
                 << where << " node " << h << " component " << c;

@@ -1,4 +1,5 @@
-// Every member kind's load intensities at a stage point against a hand resolution of the pressures, each factored with its own combination row.
+// Every member kind's load intensities at a stage point against a hand resolution of the pressures,
+// each factored with its own combination row.
 #include "lining_fixture.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ constexpr double kPi = 3.1415927;
 struct LoadVectors : ::testing::Test {
     CChenQiData sec;
     TestLining lin;
-    const double g0 = 1.1;                                                    // γ0, ultimate
+    const double g0 = 1.1;                                                  // γ0, ultimate
     const double partial[8] = {1.05, 1.1, 1.15, 1.2, 1.25, 1.3, 1.35, 1.4}; // rows 0..7
     void SetUp() override {
         lin.owner = &sec;

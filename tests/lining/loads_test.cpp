@@ -1,4 +1,5 @@
-// Lining loads: pressure distributions, combination factors, member load intensities, load reports and pictures.
+// Lining loads: pressure distributions, combination factors, member load intensities, load reports
+// and pictures.
 #include "lining_fixture.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,8 @@ TEST_F(Loads, LateralPressureRangeAndGradient) {
     EXPECT_NEAR(40, lin.LateralRockPressure(-0.00005f, 1), 1e-3); // just below the base
     EXPECT_EQ(0, lin.LateralRockPressure(-0.0002f, 1));
     EXPECT_EQ(0, lin.LateralRockPressure(4.0002f, 1));
-    EXPECT_FLOAT_EQ(30, lin.LateralRockPressure(2, 0)); // a closed section: left values on both sides
+    EXPECT_FLOAT_EQ(30,
+                    lin.LateralRockPressure(2, 0)); // a closed section: left values on both sides
 }
 
 // Open sections: the right side takes the right values only for unsymmetric
@@ -74,7 +76,8 @@ TEST_F(Loads, SituationAndCombinationFactors) {
     struct Case {
         int code, kind;
         float g0, psi;
-    } cases[] = {{0, 0, 1.1f, 0.85f}, {0, 1, 0.9f, 1}, {0, 2, 0.9f, 1}, {1, 0, 1.1f, 1}, {1, 1, 1, 1}};
+    } cases[] = {
+        {0, 0, 1.1f, 0.85f}, {0, 1, 0.9f, 1}, {0, 2, 0.9f, 1}, {1, 0, 1.1f, 1}, {1, 1, 1, 1}};
     for (const Case &c : cases) {
         sec.situation.codeIndex = c.code;
         float g0 = 0, psi = 0;
@@ -83,7 +86,8 @@ TEST_F(Loads, SituationAndCombinationFactors) {
         EXPECT_FLOAT_EQ(c.psi, psi) << c.code << "/" << c.kind;
     }
     CHeZaiZuHe t;
-    t.rows[1].partial = 1.3f, t.rows[2].partial = 1.4f, t.rows[2].longTerm = 0.5f, t.rows[7].compute = 0;
+    t.rows[1].partial = 1.3f, t.rows[2].partial = 1.4f, t.rows[2].longTerm = 0.5f,
+    t.rows[7].compute = 0;
     float f = 0, l = 0;
     CLining::GetCombinationFactor(&f, &l, &t, 0, 1, 1);
     EXPECT_FLOAT_EQ(1.3f, f);
@@ -142,7 +146,8 @@ TEST_F(Loads, RoofGroutingStartsAtItsDistance) {
     lin.SlabLoadVector(1, 0, 1, {.L = 3, .t = 0.4f, .y = 2, .x0 = 1.49f}, q, 0);
     EXPECT_NEAR(0, q[1], 1e-6);
     // the floor takes the other-part grouting, the bottom pressure and the water
-    sec.loads.otherGrout = 7, sec.loads.innerHead = 6, sec.loads.bottomSide = sec.loads.bottomMiddle = 30;
+    sec.loads.otherGrout = 7, sec.loads.innerHead = 6,
+    sec.loads.bottomSide = sec.loads.bottomMiddle = 30;
     lin.width = 6; // the floor's first point is the centre, x = 3
     lin.SlabLoadVector(1, 0, 1, {.L = 3, .t = 0.4f}, q, 1);
     EXPECT_NEAR(30 - 60 + 7, q[1], 1e-5);
@@ -202,10 +207,12 @@ TEST(LoadParams, DoubleSymmetryAndReports) {
     d.WriteReport(fp, 0, 1, 0);
     std::string closed = ReadAll(fp);
     fclose(fp);
-    EXPECT_EQ(0u, closed.find("\n[ 荷载参数 ]\n\n    底部山岩压力(侧)：            \t\t0.000(kN/m)\n"));
+    EXPECT_EQ(0u,
+              closed.find("\n[ 荷载参数 ]\n\n    底部山岩压力(侧)：            \t\t0.000(kN/m)\n"));
     EXPECT_NE(std::string::npos, closed.find("    顶拱灌浆压力作用范围角：      \t\t60.000(度)\n"));
     EXPECT_NE(std::string::npos, closed.find("    其它段灌浆压力："));
-    EXPECT_NE(std::string::npos, closed.find("    衬砌容重：                    \t\t24.000(kN/m3)\n"));
+    EXPECT_NE(std::string::npos,
+              closed.find("    衬砌容重：                    \t\t24.000(kN/m3)\n"));
     fp = tmpfile();
     d.symmetric = 0;
     d.WriteReport(fp, 1, 0, 1);
@@ -318,7 +325,8 @@ TEST_F(Loads, RebarLabelsSketchScaleAndDiagramStyle) {
     struct Case {
         int kind, component, flip;
         float scale;
-    } cases[] = {{0, 0, 0, 0.005f}, {2, 2, 0, 0.005f}, {3, 3, 0, 1}, {4, 4, 1, 200}, {5, 5, 0, 0.05f}, {6, 4, 1, 0.01f}};
+    } cases[] = {{0, 0, 0, 0.005f}, {2, 2, 0, 0.005f}, {3, 3, 0, 1},
+                 {4, 4, 1, 200},    {5, 5, 0, 0.05f},  {6, 4, 1, 0.01f}};
     for (const Case &c : cases) {
         int comp = -1, flip = -1;
         float scale = -1;

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <string>
 
-
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 } // namespace
@@ -73,10 +72,9 @@ TEST(FlatFloorHorseshoe, ParameterLinesReportAndRefusals) {
     CLining_MaTiXingPingDi b;
     ASSERT_NO_FATAL_FAILURE(ParamsRoundTrip(a, b));
     const float want[] = {0.55f, 410, 7.25f, 33, 420, 4.5f, 70, 430, 0.5f, 0.45f, 0.4f};
-    const float got[] = {b.floorThickness, b.floorSpring,       b.sideRadius,
-                         b.sideAngle,      b.sideSpring,        b.crownRadius,
-                         b.crownHalfAngle, b.crownSpring,       b.sideFootThickness,
-                         b.springingThickness, b.crownThickness};
+    const float got[] = {b.floorThickness,    b.floorSpring,        b.sideRadius,     b.sideAngle,
+                         b.sideSpring,        b.crownRadius,        b.crownHalfAngle, b.crownSpring,
+                         b.sideFootThickness, b.springingThickness, b.crownThickness};
     for (int k = 0; k < 11; ++k)
         EXPECT_FLOAT_EQ(want[k], got[k]) << k;
     EXPECT_EQ(17, b.maxIterations);
@@ -88,12 +86,15 @@ TEST(FlatFloorHorseshoe, ParameterLinesReportAndRefusals) {
     EXPECT_EQ(-1, b.LoadData(nullptr));
     EXPECT_EQ(-1, b.Calculate(nullptr));
 
-    // a crown narrower than the side arcs' run (3 sin 30° = 1.5 < 6(1 − cos 60°) = 3) leaves no floor
+    // a crown narrower than the side arcs' run (3 sin 30° = 1.5 < 6(1 − cos 60°) = 3) leaves no
+    // floor
     ExpectShapeRefusals<CLining_MaTiXingPingDi>(
         8, &CChenQiData::maTiPingDi,
         {
             {"底板半宽”的值-1.5",
-             [](CLining_MaTiXingPingDi &m) { m.crownRadius = 3, m.crownHalfAngle = 30, m.sideAngle = 60; }},
+             [](CLining_MaTiXingPingDi &m) {
+                 m.crownRadius = 3, m.crownHalfAngle = 30, m.sideAngle = 60;
+             }},
             {"侧拱角度”的值0", [](CLining_MaTiXingPingDi &m) { m.sideAngle = 0; }},
             {"底板厚度”的值0", [](CLining_MaTiXingPingDi &m) { m.floorThickness = 0; }},
         });
@@ -117,7 +118,8 @@ TEST(FlatFloorHorseshoe, SeismicScaleLeavesTheFloorOut) {
     for (const DxfEntity &e : pen.Entities())
         if (e.kind == DxfKind::Polyline)
             for (const DxfVertex &v : e.verts) {
-                apex |= std::fabs(v.x) < 0.5f && std::fabs(v.y - (m.TotalHeight() + 0.5f * w) * s) < 0.5f;
+                apex |= std::fabs(v.x) < 0.5f &&
+                        std::fabs(v.y - (m.TotalHeight() + 0.5f * w) * s) < 0.5f;
                 floor |= std::fabs(v.y + 0.5f * w / 0.6f * s) < 0.5f;
             }
     EXPECT_TRUE(apex);
@@ -138,9 +140,11 @@ TEST(FlatFloorHorseshoe, SectionOnItsOwn) {
     const std::string rep = ComputeOnItsOwn(sec, 8, "&KV_0008");
     EXPECT_NE(std::string::npos, rep.find("计算结论:经过"));
     ASSERT_NO_FATAL_FAILURE(ExpectTablesInOrder(
-        rep, {"底板(从中心向左等分8段):", "侧拱(从拱脚向拱顶等分8段):", "顶拱(从拱脚向拱顶等分8段):"}));
+        rep,
+        {"底板(从中心向左等分8段):", "侧拱(从拱脚向拱顶等分8段):", "顶拱(从拱脚向拱顶等分8段):"}));
     for (int k = 0; k < 3; ++k)
-        EXPECT_GT(std::max(sec.maTiPingDi.memberRebar[k][0], sec.maTiPingDi.memberRebar[k][1]), 0) << k;
+        EXPECT_GT(std::max(sec.maTiPingDi.memberRebar[k][0], sec.maTiPingDi.memberRebar[k][1]), 0)
+            << k;
     std::vector<std::string> files;
     for (int d = 0; d < 10; ++d) {
         files.push_back(G_strWorkPath + sec.GetDxfFileName(d));

@@ -45,7 +45,8 @@ bool HasLine(const DXF &d, float x1, float y1, float x2, float y2, float tol = 0
     for (const DxfEntity &e : d.Entities()) {
         float a = e.x1, b = e.y1, c = e.x2, dd = e.y2;
         if (e.kind == DxfKind::Polyline && e.verts.size() >= 2)
-            a = e.verts.front().x, b = e.verts.front().y, c = e.verts.back().x, dd = e.verts.back().y;
+            a = e.verts.front().x, b = e.verts.front().y, c = e.verts.back().x,
+            dd = e.verts.back().y;
         else if (e.kind != DxfKind::Line)
             continue;
         if (same(a, b, c, dd) || same(c, dd, a, b))
@@ -59,15 +60,18 @@ bool HasArc(const DXF &d, float cx, float cy, float r, float a0, float a1, float
     const float k = 3.1415927f / 180;
     for (const DxfEntity &e : d.Entities())
         if (e.kind == DxfKind::Arc && std::fabs(e.x1 - cx) < tol && std::fabs(e.y1 - cy) < tol &&
-            std::fabs(e.r - r) < tol && std::fabs(e.a0 - a0) < 0.05f && std::fabs(e.a1 - a1) < 0.05f)
+            std::fabs(e.r - r) < tol && std::fabs(e.a0 - a0) < 0.05f &&
+            std::fabs(e.a1 - a1) < 0.05f)
             return true;
     const float xa = cx + r * std::cos(a0 * k), ya = cy + r * std::sin(a0 * k);
     const float xb = cx + r * std::cos(a1 * k), yb = cy + r * std::sin(a1 * k);
     for (const DxfEntity &e : d.Entities())
         if (e.kind == DxfKind::Polyline && e.verts.size() >= 2 && !e.closed) {
             const DxfVertex &p = e.verts.front(), &q = e.verts.back();
-            const bool ab = std::hypot(p.x - xa, p.y - ya) < 2 * tol && std::hypot(q.x - xb, q.y - yb) < 2 * tol;
-            const bool ba = std::hypot(p.x - xb, p.y - yb) < 2 * tol && std::hypot(q.x - xa, q.y - ya) < 2 * tol;
+            const bool ab = std::hypot(p.x - xa, p.y - ya) < 2 * tol &&
+                            std::hypot(q.x - xb, q.y - yb) < 2 * tol;
+            const bool ba = std::hypot(p.x - xb, p.y - yb) < 2 * tol &&
+                            std::hypot(q.x - xa, q.y - ya) < 2 * tol;
             if ((ab || ba) && p.bulge != 0)
                 return true;
         }
@@ -169,7 +173,7 @@ TEST(LiningTables, RowCountsOfTheOtherTables) {
     struct Case {
         CTableWnd *t;
         int kind0, kind2;
-    } cases[] = {{&j, 8, 8}, {&e, 4, 4}, {&z, 9, 9}, {&m, 7, 7},
+    } cases[] = {{&j, 8, 8}, {&e, 4, 4}, {&z, 9, 9},   {&m, 7, 7},
                  {&k, 3, 3}, {&x, 3, 3}, {&p, 10, 15}, {&o, 6, 8}};
     for (int kind : {0, 2}) {
         d.sectionKind = kind;
@@ -265,11 +269,11 @@ TEST_F(LiningModule, BookChaptersConvergedAndFailed) {
     in.situationOn[0] = in.situationOn[2] = 0; // nuclear only: quick
     ASSERT_EQ(1, calc.Calculate());
     std::string text = Book();
-    for (const char *part : {"衬砌一 衬砌计算", "1 设计资料", "1.1 简图", "1.2 已知条件",
-                             "(1) 断面基本信息", "等效静荷载", "荷载组合", "(3) 材料信息",
-                             "2 计算过程及计算结果", "2.1 内力配筋计算结果",
-                             "达到计算各点设定抗力条件和法向位移一致!", "顶拱(从拱脚到拱顶等分10段)",
-                             "底板(从中心向左等分10段)", "控制荷载组合/点号", "2.2 结果简图"})
+    for (const char *part :
+         {"衬砌一 衬砌计算", "1 设计资料", "1.1 简图", "1.2 已知条件", "(1) 断面基本信息",
+          "等效静荷载", "荷载组合", "(3) 材料信息", "2 计算过程及计算结果", "2.1 内力配筋计算结果",
+          "达到计算各点设定抗力条件和法向位移一致!", "顶拱(从拱脚到拱顶等分10段)",
+          "底板(从中心向左等分10段)", "控制荷载组合/点号", "2.2 结果简图"})
         EXPECT_NE(std::string::npos, text.find(part)) << part;
     EXPECT_EQ(std::string::npos, text.find("平时组合：")); // only the selected situation
     EXPECT_EQ(1, calc.WriteResultTable());
@@ -353,16 +357,28 @@ TEST(LiningSection, StraightWallsOnASlabAtNamedPoints) {
 TEST(LiningSection, InvertAndDerivedOuterRadius) {
     CPenSGT_Ex pen;
     pen.SetCurBiLi(100);
-    ASSERT_EQ(1, pen.Draw_ZhiQiangGong({.L = 6000, .H = 5000, .f = 2000,
-                                        .bottom = CPenSGT_Ex::SectionBottom::Invert, .fi = 500,
-                                        .Ro = 4000, .tc = 300, .tw = 400, .tb = 400}));
+    ASSERT_EQ(1, pen.Draw_ZhiQiangGong({.L = 6000,
+                                        .H = 5000,
+                                        .f = 2000,
+                                        .bottom = CPenSGT_Ex::SectionBottom::Invert,
+                                        .fi = 500,
+                                        .Ro = 4000,
+                                        .tc = 300,
+                                        .tw = 400,
+                                        .tb = 400}));
     EXPECT_TRUE(HasText(pen, "R=9250"));
     EXPECT_TRUE(HasArc(pen, 0, 8750, 9250, 251.08f, 288.92f)); // from (−3000, 0) to (3000, 0)
 
     CPenSGT_Ex open;
     open.SetCurBiLi(100);
-    ASSERT_EQ(1, open.Draw_ZhiQiangGong({.L = 6000, .H = 5000, .f = 500, .deriveRo = true,
-                                         .tc = 300, .tw = 400, .tb = 400, .supportType = 1}));
+    ASSERT_EQ(1, open.Draw_ZhiQiangGong({.L = 6000,
+                                         .H = 5000,
+                                         .f = 500,
+                                         .deriveRo = true,
+                                         .tc = 300,
+                                         .tw = 400,
+                                         .tb = 400,
+                                         .supportType = 1}));
     EXPECT_TRUE(HasText(open, "R=9250"));
     EXPECT_EQ(1, CountTextsStarting(open, "R="));
 }
@@ -409,10 +425,10 @@ TEST(LiningSection, SketchLoadsFollowTheFlagAndTheSituations) {
     EXPECT_EQ(1, d.DrawSketch(&with));
     d.drawLoads = 0;
     EXPECT_EQ(1, d.DrawSketch(&without));
-    EXPECT_GT(colours(with, 1), 0);  // ordinary loads always
-    EXPECT_EQ(0, colours(with, 2));  // nuclear not selected
-    EXPECT_GT(colours(with, 3), 0);  // conventional
-    EXPECT_GT(colours(with, 6), 0);  // backfill
+    EXPECT_GT(colours(with, 1), 0); // ordinary loads always
+    EXPECT_EQ(0, colours(with, 2)); // nuclear not selected
+    EXPECT_GT(colours(with, 3), 0); // conventional
+    EXPECT_GT(colours(with, 6), 0); // backfill
     EXPECT_EQ(0, colours(without, 1));
     EXPECT_TRUE(HasText(without, "尺寸荷载简图"));
     d.sectionKind = 7;
@@ -472,7 +488,8 @@ TEST_F(LiningModule, DeformedShapeIsClosedAtTheJoints) {
     for (size_t i = 0; i < ends.size(); ++i) {
         int met = 0;
         for (size_t j = 0; j < ends.size(); ++j)
-            if (j != i && std::hypot(ends[i].first - ends[j].first, ends[i].second - ends[j].second) < 1)
+            if (j != i &&
+                std::hypot(ends[i].first - ends[j].first, ends[i].second - ends[j].second) < 1)
                 ++met;
         loose += met == 0;
     }

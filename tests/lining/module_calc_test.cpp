@@ -115,7 +115,9 @@ TEST_F(ModuleCalc, SituationLoadsFromTheCombinationRows) {
         int situation;
         float top, bottom;
         int selfWeight;
-    } cases[] = {{0, 40 + 12, 40, 1}, {1, 1.2f * 40 + 12 + 0.5f * 70, 40 + 70, 0}, {2, 40 + 12 + 50, 40 + 50, 1}};
+    } cases[] = {{0, 40 + 12, 40, 1},
+                 {1, 1.2f * 40 + 12 + 0.5f * 70, 40 + 70, 0},
+                 {2, 40 + 12 + 50, 40 + 50, 1}};
     for (const Case &c : cases) {
         ASSERT_EQ(1, calc.BuildSection(&in, &sec, c.situation));
         EXPECT_FLOAT_EQ(c.top, sec.loads.topSide) << c.situation;
@@ -138,8 +140,8 @@ TEST_F(ModuleCalc, SectionGeometryFromTheInput) {
     EXPECT_FLOAT_EQ(0.4f, p.floorThickness);
     // wall top on the centre line (5000 + 3300 + sqrt(4000² − 3400²)) / 2 mm, its
     // foot on the floor's centre line 200 mm below y = 0
-    EXPECT_NEAR((5000 + 3300 + std::sqrt(4000.0 * 4000 - 3400.0 * 3400)) / 2000 + 0.2,
-                p.wallHeight, 1e-4);
+    EXPECT_NEAR((5000 + 3300 + std::sqrt(4000.0 * 4000 - 3400.0 * 3400)) / 2000 + 0.2, p.wallHeight,
+                1e-4);
     EXPECT_GT(p.crownHalfAngle, 40);
     EXPECT_LT(p.crownHalfAngle, 70);
     in.sectionKind = 2;

@@ -5,8 +5,8 @@
 #include "lining/chenqiresult.h"
 #include "lining_fixture.h"
 
-#include "winapi.h"
 #include "../support/work_dir.h"
+#include "winapi.h"
 
 #include "../support/messages.h"
 
@@ -17,7 +17,9 @@
 #include <fstream>
 
 namespace {
-std::string TempPath(const char *name) { return KvTestTempDir("lining_input") + name; }
+std::string TempPath(const char *name) {
+    return KvTestTempDir("lining_input") + name;
+}
 } // namespace
 
 TEST(ModuleInput, Defaults) {
@@ -130,9 +132,7 @@ TEST(ModuleInput, DataFileRoundTrip) {
     EXPECT_FLOAT_EQ(75, b.drawScale[4]);
     EXPECT_FLOAT_EQ(1.3f, b.dynConventional);
     // another file type is refused and changes nothing
-    {
-        std::ofstream(p) << "OTHER_TAG\n1,2\n";
-    }
+    { std::ofstream(p) << "OTHER_TAG\n1,2\n"; }
     CChenQiData0 c;
     EXPECT_EQ(0, c.LoadData(p.c_str()));
     EXPECT_FLOAT_EQ(6000, c.L);
@@ -336,7 +336,9 @@ TEST(ModuleInput, ExOutLoadsOutOfTheirTableAreRefused) {
             EXPECT_FLOAT_EQ(fresh.*field, d.*field);
         ASSERT_EQ(1u, msgs.lines.size());
         const std::string &m = msgs.lines[0].second;
-        EXPECT_NE(std::string::npos, m.find(std::string("[") + c.section + "]" + c.key + "=" + c.value)) << m;
+        EXPECT_NE(std::string::npos,
+                  m.find(std::string("[") + c.section + "]" + c.key + "=" + c.value))
+            << m;
         EXPECT_NE(std::string::npos, m.find("未导入")) << m;
     }
     std::filesystem::remove(p);
@@ -382,23 +384,20 @@ TEST(ModuleResult, LinesAndFileRoundTrip) {
     EXPECT_EQ(1, b.converged[1]);
 
     // a line count below 1 leaves the object reset without lines
-    {
-        std::ofstream(p) << "ChenQi_V10\n0\n";
-    }
+    { std::ofstream(p) << "ChenQi_V10\n0\n"; }
     EXPECT_EQ(1, b.LoadData(p.c_str()));
     EXPECT_TRUE(b.lines.empty());
     // a point count beyond the segment limit is refused with its line; the results stay
     ASSERT_EQ(1, a.SaveData(p.c_str()));
     ASSERT_EQ(1, b.LoadData(p.c_str()));
-    {
-        std::ofstream(p) << "ChenQi_V10\n1\nname\n100000\n";
-    }
+    { std::ofstream(p) << "ChenQi_V10\n1\nname\n100000\n"; }
     KvMessageRecorder msgs;
     EXPECT_EQ(0, b.LoadData(p.c_str()));
     EXPECT_EQ(3, static_cast<int>(b.lines.size()));
     ASSERT_FALSE(msgs.lines.empty());
     EXPECT_EQ(6, msgs.lines.back().first);
-    EXPECT_NE(std::string::npos, msgs.lines.back().second.find("第4行")) << msgs.lines.back().second;
+    EXPECT_NE(std::string::npos, msgs.lines.back().second.find("第4行"))
+        << msgs.lines.back().second;
     EXPECT_NE(std::string::npos, msgs.lines.back().second.find("100000"));
     std::filesystem::remove(p);
 }

@@ -45,7 +45,7 @@ TEST_F(NodeDesign, BarsFollowTheSignOfTheMoment) {
     EXPECT_GT(pos.first, 0);
     EXPECT_FLOAT_EQ(pos.first, neg.first);
     const auto up = Design(150, 0), down = Design(-150, 0);
-    EXPECT_GT(up.first, up.second);     // inner face in tension
+    EXPECT_GT(up.first, up.second); // inner face in tension
     EXPECT_FLOAT_EQ(up.first, down.second);
     EXPECT_FLOAT_EQ(up.second, down.first);
 }
@@ -114,8 +114,8 @@ TEST_F(NodeDesign, ModuleResultPositions) {
     lin.WriteMemberResults(4, nodes, 500, 0.4f, 0.4f, fp, 0);
     fclose(fp);
     EXPECT_FLOAT_EQ(30, *res.At(1, 2, 1, 3));
-    EXPECT_FLOAT_EQ(2, *res.At(1, 4, 1, 4)); // mm
-    EXPECT_FLOAT_EQ(0, *res.At(1, 6, 1, 0)); // pulled away from the rock: no resistance
+    EXPECT_FLOAT_EQ(2, *res.At(1, 4, 1, 4));    // mm
+    EXPECT_FLOAT_EQ(0, *res.At(1, 6, 1, 0));    // pulled away from the rock: no resistance
     EXPECT_FLOAT_EQ(1000, *res.At(1, 6, 1, 4)); // 500 MN/m³ × 2 mm = 1000 kPa
     EXPECT_GT(*res.At(1, 7, 1, 4), 0);
     EXPECT_FLOAT_EQ(0, *res.At(1, 2, 0, 3)); // other situations untouched

@@ -102,22 +102,19 @@ TEST(OpenShapes, SemicircularArchTwoHingedAndFixed) {
         const double ea = axial ? 1 / A : 0;
         const double a11 = integral([&](double) { return 1 / I; });
         const double a12 = integral([&](double p) { return y(p) / I; });
-        const double a22 = integral([&](double p) {
-            return y(p) * y(p) / I + ea * std::cos(p) * std::cos(p);
-        });
+        const double a22 =
+            integral([&](double p) { return y(p) * y(p) / I + ea * std::cos(p) * std::cos(p); });
         const double b1 = -integral([&](double p) { return m0(p) / I; });
-        const double b2 = -integral([&](double p) {
-            return m0(p) * y(p) / I - ea * n0(p) * std::cos(p);
-        });
+        const double b2 =
+            -integral([&](double p) { return m0(p) * y(p) / I - ea * n0(p) * std::cos(p); });
         const double det = a11 * a22 - a12 * a12;
         return Closed{(a11 * b2 - a12 * b1) / det, (b1 * a22 - a12 * b2) / det};
     };
     auto hinged = [&](bool axial) {
         // M = wR²/2 + m0 + H·(y − R)
         const double ea = axial ? 1 / A : 0;
-        const double a = integral([&](double p) {
-            return (y(p) - R) * (y(p) - R) / I + ea * std::cos(p) * std::cos(p);
-        });
+        const double a = integral(
+            [&](double p) { return (y(p) - R) * (y(p) - R) / I + ea * std::cos(p) * std::cos(p); });
         const double b = -integral([&](double p) {
             return (w * R * R / 2 + m0(p)) * (y(p) - R) / I - ea * n0(p) * std::cos(p);
         });
@@ -252,7 +249,9 @@ template <class Shape> void HalfAgainstWhole(const char *name) {
 }
 } // namespace
 
-TEST(OpenShapes, HalfModelAgainstWholeModel) { HalfAgainstWhole<CLining_GongXing>("type 1"); }
+TEST(OpenShapes, HalfModelAgainstWholeModel) {
+    HalfAgainstWhole<CLining_GongXing>("type 1");
+}
 
 // Under a uniform top pressure p every support carries p times its half of
 // the loaded width (statics), in the half model and in the whole model; an
@@ -290,8 +289,8 @@ TEST(OpenShapes, VerticalReactionsCarryTheLoad) {
     const double width = s.radius * (std::sin(50 * kPi / 180) + std::sin(80 * kPi / 180));
     EXPECT_NEAR(p * width, q.yL + q.yR, 1e-3 * p * width);
     EXPECT_NEAR(0, q.xL + q.xR, 1e-3 * p * width);
-    EXPECT_NEAR(0, s.At(0, M_), 1e-6); // the hinge
-    EXPECT_GT(std::fabs(s.At(2 * 11 - 1, M_)), 1);  // the fixed support holds a moment
+    EXPECT_NEAR(0, s.At(0, M_), 1e-6);             // the hinge
+    EXPECT_GT(std::fabs(s.At(2 * 11 - 1, M_)), 1); // the fixed support holds a moment
     EXPECT_NE(std::string::npos, r.report.find("\n左支座反力\n"));
     EXPECT_NE(std::string::npos, r.report.find("\n右拱(从拱顶向拱脚等分10段):\n\n"));
 }
@@ -397,7 +396,8 @@ TEST(OpenShapes, ArchParameterLinesAndSupportTypeRange) {
     EXPECT_EQ(0, c.gongXing.supportTypeRight);
     ASSERT_EQ(1u, messages.lines.size());
     const std::string &m = messages.lines[0].second;
-    for (const std::string &part : {std::string("支座类型"), "第" + std::to_string(lineNo) + "行", std::string(" 3 ")})
+    for (const std::string &part :
+         {std::string("支座类型"), "第" + std::to_string(lineNo) + "行", std::string(" 3 ")})
         EXPECT_NE(std::string::npos, m.find(part)) << part << " in " << m;
     std::filesystem::remove(p);
 }
@@ -454,8 +454,9 @@ TEST(OpenShapes, SectionOnItsOwnWritesReportAndCleanDrawings) {
             sec.rebar.crackOn = 0;
             if (!symmetricLoads)
                 WholeModelLoads(sec);
-            const std::string report = ComputeOnItsOwn(
-                sec, c.type, "&KV_" + std::to_string(c.type) + "_" + std::to_string(symmetricLoads));
+            const std::string report = ComputeOnItsOwn(sec, c.type,
+                                                       "&KV_" + std::to_string(c.type) + "_" +
+                                                           std::to_string(symmetricLoads));
             EXPECT_NE(std::string::npos, report.find("[ 配筋结果 ]")) << c.type;
             if (c.open) {
                 EXPECT_NE(std::string::npos,
@@ -474,7 +475,6 @@ TEST(OpenShapes, SectionOnItsOwnWritesReportAndCleanDrawings) {
         EXPECT_TRUE(EzdxfAuditAllClean(python, files, &failed)) << failed;
     }
 }
-
 
 namespace {
 void NoRockSprings(CLining_ChengMenDongXingKaiKou &s) {
@@ -548,9 +548,10 @@ TEST(OpenShapes, UnsymmetricPortalWithoutFloor) {
     EXPECT_NEAR(p * width, q.yL + q.yR, 2e-3 * p * width);
     EXPECT_NEAR(0, q.xL + q.xR, 2e-3 * p * width);
     EXPECT_NEAR(0, s.At(0, M_), 1e-6);
-    for (const char *h : {"\n侧墙(左)(从底向上等分10段):\n\n", "\n顶拱(左)(从拱脚向拱顶等分10段):\n\n",
-                          "\n顶拱(右)(从拱顶向拱脚等分10段):\n\n", "\n侧墙(右)(从顶向下等分10段):\n\n",
-                          "\n左支座反力\n", "右支座位移\n"})
+    for (const char *h :
+         {"\n侧墙(左)(从底向上等分10段):\n\n", "\n顶拱(左)(从拱脚向拱顶等分10段):\n\n",
+          "\n顶拱(右)(从拱顶向拱脚等分10段):\n\n", "\n侧墙(右)(从顶向下等分10段):\n\n",
+          "\n左支座反力\n", "右支座位移\n"})
         EXPECT_NE(std::string::npos, r.report.find(h)) << h;
 }
 
@@ -669,7 +670,10 @@ TEST(OpenShapes, DegenerateShapesAreRefused) {
     } cases[] = {
         {2, [](CChenQiData &d) { d.chengMenKaiKou.crownAngleLeft = 180; }, "顶拱中心角”的值180"},
         {2, [](CChenQiData &d) { d.chengMenKaiKou.halfSpan = 0; }, "半跨宽”的值0"},
-        {2, [](CChenQiData &d) { d.chengMenKaiKou.symmetric = 0, d.chengMenKaiKou.wallThicknessRight = -0.3f; },
+        {2,
+         [](CChenQiData &d) {
+             d.chengMenKaiKou.symmetric = 0, d.chengMenKaiKou.wallThicknessRight = -0.3f;
+         },
          "右侧墙厚度”的值-0.3"},
         {4, [](CChenQiData &d) { d.chengMenYuanJiao.crownHalfAngle = 0; }, "顶拱半中心角”的值0"},
         {4, [](CChenQiData &d) { d.chengMenYuanJiao.cornerRadius = 0; }, "圆角半径”的值0"},
@@ -835,18 +839,21 @@ TEST(OpenShapes, FacesMeetAtAnAngledJoint) {
     // floor to the left (t 0.4, normal down), then a wall up (t 0.6, normal left):
     // −t/2 faces y = 0.2 and x = −1.7, +t/2 faces y = −0.2 and x = −2.3
     cases[0] = {"square corner", {}, -1.7f, 0.2f, -2.3f, -0.2f};
-    cases[0].fig.members = {line(0, 0, -2, 0, 0, -1, 0.4f, 0.4f), line(-2, 0, -2, 3, -1, 0, 0.6f, 0.6f)};
+    cases[0].fig.members = {line(0, 0, -2, 0, 0, -1, 0.4f, 0.4f),
+                            line(-2, 0, -2, 3, -1, 0, 0.6f, 0.6f)};
     // a wall up (t 0.5, normal left), then a roof leaning in at 45° (t 0.5):
     // roof normal (−1, 1)/√2; −t/2 faces x = −1.75 and the roof face through
     // (−2, 2) + 0.25·(1, −1)/√2; they meet at y = 2 − 0.25·(√2 − 1)
-    cases[1] = {"45 degree knee", {}, -1.75f, 2 - 0.25f * (std::sqrt(2.0f) - 1), -2.25f,
-                2 + 0.25f * (std::sqrt(2.0f) - 1)};
+    cases[1] = {"45 degree knee", {},
+                -1.75f,           2 - 0.25f * (std::sqrt(2.0f) - 1),
+                -2.25f,           2 + 0.25f * (std::sqrt(2.0f) - 1)};
     const float r2 = std::sqrt(0.5f);
     cases[1].fig.members = {line(-2, 0, -2, 2, -1, 0, 0.5f, 0.5f),
                             line(-2, 2, -1, 3, -r2, r2, 0.5f, 0.5f)};
     // straight on (no turn): the faces stay at the joint's offset points
     cases[2] = {"straight on", {}, 2, 0.3f, 2, -0.3f};
-    cases[2].fig.members = {line(0, 0, 2, 0, 0, -1, 0.6f, 0.6f), line(2, 0, 4, 0, 0, -1, 0.6f, 0.6f)};
+    cases[2].fig.members = {line(0, 0, 2, 0, 0, -1, 0.6f, 0.6f),
+                            line(2, 0, 4, 0, 0, -1, 0.6f, 0.6f)};
     // arcs of thickness 0.4 (faces 0.2 off the centre lines): `up` about
     // (0, 0), radius 2, from the left up to (0, 2) heading +x; `turn` about
     // (2, 2), radius 2, from (0, 2) heading +y (a left turn of 90°)
@@ -967,9 +974,11 @@ TEST(OpenShapes, PortalWithoutFloorShowsTheWallGrouting) {
         EXPECT_TRUE(HasText(pen, "45.0")) << sym;
         const float s = lin->drawingScale, th = lin->GetTextHeight();
         const float xl = -(lin->halfSpan + lin->wallThicknessLeft / 2) * s;
-        const float xr = sym ? -xl
-                             : (lin->GetCrownRadius() * std::sin(lin->crownAngleRight * 3.1415927f / 180) +
-                                0.4f) * s;
+        const float xr =
+            sym ? -xl
+                : (lin->GetCrownRadius() * std::sin(lin->crownAngleRight * 3.1415927f / 180) +
+                   0.4f) *
+                      s;
         int left = 0, right = 0;
         for (const DxfEntity &e : pen.Entities())
             if (e.kind == DxfKind::Line && std::fabs(e.y1 - e.y2) < 0.01f) {

@@ -77,8 +77,8 @@ TEST(PortalClosedForm, SemicircularArchUnderVerticalLoad) {
         TestChain tc;
         tc.Add(
             [&lin, n, R, t](const int *nf, const int *mf, double *T, double *F) {
-                return lin.RunCrownArch(n, {.R = R, .t1 = t, .t2 = t, .phi = 1.5707964f}, nf, mf, T, F, 1,
-                                        nullptr);
+                return lin.RunCrownArch(n, {.R = R, .t1 = t, .t2 = t, .phi = 1.5707964f}, nf, mf, T,
+                                        F, 1, nullptr);
             },
             n, R * 1.5707964f / n, 0, R, 0, 0);
         CLining::GetBoundaryMatrix(c.boundary, tc.chain.start.rows);
@@ -89,7 +89,8 @@ TEST(PortalClosedForm, SemicircularArchUnderVerticalLoad) {
         const double tol = 2e-3 * wR2;
         EXPECT_NEAR(tc.At(n, M_), c.crown, tol) << c.boundary;
         EXPECT_NEAR(tc.At(0, M_), c.springing, tol) << c.boundary;
-        EXPECT_NEAR(-tc.At(n, N_), c.thrust, 2e-3 * w * R) << c.boundary; // compression at the crown
+        EXPECT_NEAR(-tc.At(n, N_), c.thrust, 2e-3 * w * R)
+            << c.boundary; // compression at the crown
         // at the springing the section is vertical: N carries the half load wR
         EXPECT_NEAR(-tc.At(0, N_), w * R, 2e-3 * w * R) << c.boundary;
     }
@@ -413,8 +414,9 @@ TEST(Portal, SeismicDiagramShowsTheThicknessLaw) {
             EXPECT_TRUE(HasText(dia, t)) << c.type << " " << t;
         // the springing sections: radius R + B·scale on the springing radii, both sides
         const float s = lin->drawingScale, a = lin->crownHalfAngle * static_cast<float>(kPi) / 180;
-        const float scale = c.kind == 0 ? lin->diagramScaleN : c.kind == 1 ? lin->diagramScaleQ
-                                                                           : lin->diagramScaleM;
+        const float scale = c.kind == 0   ? lin->diagramScaleN
+                            : c.kind == 1 ? lin->diagramScaleQ
+                                          : lin->diagramScaleM;
         const float r = lin->CrownRadius() + lin->WallX() * scale;
         float cx, cy;
         lin->ArchCentre(&cx, &cy);
@@ -442,8 +444,8 @@ TEST(Portal, SeismicValuesStandAtTheirPlaces) {
         const char *what;
         int type, pass;
         const char *text;
-        double x, y;          // drawn point of the left side, m
-        float dx, dy, angle;  // text heights, degrees
+        double x, y;         // drawn point of the left side, m
+        float dx, dy, angle; // text heights, degrees
         bool shown;
     };
     const double R = 2 * std::sqrt(3.0), cy = 6 - std::sqrt(3.0), k = 0.0375;

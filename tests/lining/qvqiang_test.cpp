@@ -87,7 +87,8 @@ TEST(CurvedWall, CircleMatchesTheRingClosedForm) {
         LiningIteration it;
         ASSERT_EQ(0, q.Analyse(n, nodes, it));
         ASSERT_EQ(0, it.failedPass) << it.failure;
-        const double first[3] = {180, 180 - a1, 90 - beta}, span[3] = {a1, 90 - a1 + beta, 90 - beta};
+        const double first[3] = {180, 180 - a1, 90 - beta},
+                     span[3] = {a1, 90 - a1 + beta, 90 - beta};
         ExpectRingClosedForm(nodes, n, 3, first, span, R, cs.pv, cs.ph);
     }
 }
@@ -133,7 +134,8 @@ TEST(CurvedWall, ParameterLinesCarryTheDerivedAngles) {
     ASSERT_EQ(0, q.Calculate(fp));
     const std::string rep = ReadAll(fp);
     fclose(fp);
-    for (const char *h : {"底拱(从中心向左等分6段):", "侧拱(从下向上等分6段):", "顶拱(从拱脚向拱顶等分6段):"})
+    for (const char *h :
+         {"底拱(从中心向左等分6段):", "侧拱(从下向上等分6段):", "顶拱(从拱脚向拱顶等分6段):"})
         EXPECT_NE(std::string::npos, rep.find(h)) << h;
     EXPECT_EQ(0, q.memberKind); // the crown's table is the last
     fp = tmpfile();

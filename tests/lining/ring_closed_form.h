@@ -14,8 +14,8 @@
 // members: consecutive blocks of n + 1 nodes (6 values each); member k's
 // node i lies at θ = firstDeg[k] − i·spanDeg[k]/n.
 inline void ExpectRingClosedForm(const std::vector<double> &nodes, int n, int members,
-                                 const double *firstDeg, const double *spanDeg, double R,
-                                 double pv, double ph) {
+                                 const double *firstDeg, const double *spanDeg, double R, double pv,
+                                 double ph) {
     constexpr double kPi = 3.14159265358979323846;
     ASSERT_EQ(6u * members * (n + 1), nodes.size());
     const double amp = (pv - ph) * R * R / 4;
@@ -25,7 +25,8 @@ inline void ExpectRingClosedForm(const std::vector<double> &nodes, int n, int me
         for (int i = 0; i <= n; ++i) {
             const double th = (firstDeg[member] - i * spanDeg[member] / n) * kPi / 180;
             const double *y = &nodes[6 * (member * (n + 1) + i)];
-            const double nExp = R * (ph * std::cos(th) * std::cos(th) + pv * std::sin(th) * std::sin(th));
+            const double nExp =
+                R * (ph * std::cos(th) * std::cos(th) + pv * std::sin(th) * std::sin(th));
             EXPECT_NEAR(nExp, std::fabs(y[0]), 0.01 * nExp) << member << " " << i;
             const double mExp = (amp < 0 ? -1 : 1) * (mTop < 0 ? -1 : 1) * amp * std::cos(2 * th);
             EXPECT_NEAR(mExp, y[2], 0.01 * std::fabs(amp) + 0.05) << member << " " << i;

@@ -49,13 +49,15 @@ TEST(RingClosedForm, FreeRingUnderUnequalPressure) {
             EXPECT_NEAR(std::fabs(amp), std::fabs(mTop), 0.01 * std::fabs(amp) + 0.05);
             for (int member = 0; member < 2; ++member)
                 for (int i = 0; i <= n; ++i) {
-                    const double th = member == 0 ? kPi - i * kPi / (2 * n) : kPi / 2 - i * kPi / (2 * n);
+                    const double th =
+                        member == 0 ? kPi - i * kPi / (2 * n) : kPi / 2 - i * kPi / (2 * n);
                     const double *y = &nodes[6 * (member * (n + 1) + i)];
-                    const double nExp =
-                        R * (c.ph * std::cos(th) * std::cos(th) + c.pv * std::sin(th) * std::sin(th));
+                    const double nExp = R * (c.ph * std::cos(th) * std::cos(th) +
+                                             c.pv * std::sin(th) * std::sin(th));
                     EXPECT_NEAR(nExp, std::fabs(y[N_]), 0.01 * nExp) << member << " " << i;
                     // the moment keeps the sign of the top's, cos 2θ along the ring
-                    const double mExp = (amp < 0 ? -1 : 1) * (mTop < 0 ? -1 : 1) * amp * std::cos(2 * th);
+                    const double mExp =
+                        (amp < 0 ? -1 : 1) * (mTop < 0 ? -1 : 1) * amp * std::cos(2 * th);
                     EXPECT_NEAR(mExp, y[M_], 0.01 * std::fabs(amp) + 0.05) << member << " " << i;
                 }
             EXPECT_EQ(0.0, nodes[Q_]); // the shear at the lowest point
@@ -134,7 +136,8 @@ TEST(Ring, ParameterLinesReportAndRefusals) {
     EXPECT_NE(std::string::npos, rep.find("围岩弹抗系数：      \t\t   800.000(MN/m3)"));
     EXPECT_EQ(-1, b.Calculate(nullptr));
     ExpectShapeRefusals<CLining_YuanXing>(
-        0, &CChenQiData::yuanXing, {{"衬砌厚度", [](CLining_YuanXing &r) { r.ringThickness = 0; }}});
+        0, &CChenQiData::yuanXing,
+        {{"衬砌厚度", [](CLining_YuanXing &r) { r.ringThickness = 0; }}});
 }
 
 // The sketch shows the crown grouting with its arrows onto the outer face;

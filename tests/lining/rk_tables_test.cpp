@@ -1,4 +1,5 @@
-// The Runge–Kutta stage tables, the arc coefficient matrix entry by entry, and one segment's transfer matrix and load term formed by hand.
+// The Runge–Kutta stage tables, the arc coefficient matrix entry by entry, and one segment's
+// transfer matrix and load term formed by hand.
 #include "lining_fixture.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,9 @@ TEST(RungeKuttaTables, StageOffsetsWeightsMultipliersAndValues) {
     struct Row {
         int stage;
         float offset, weight, multiplier;
-    } rows[] = {{1, 0, 0.16666667f, 0}, {2, 0.5f, 0.33333334f, 0.5f}, {3, 0.5f, 0.33333334f, 0.5f},
+    } rows[] = {{1, 0, 0.16666667f, 0},
+                {2, 0.5f, 0.33333334f, 0.5f},
+                {3, 0.5f, 0.33333334f, 0.5f},
                 {4, 1, 0.16666667f, 1}};
     for (const Row &r : rows) {
         EXPECT_EQ(r.offset, RkStageOffset(r.stage)) << r.stage;

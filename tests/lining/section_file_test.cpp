@@ -1,7 +1,8 @@
-// The lining section record: defaults, its file in every revision, result names and the shape of each type.
-#include "lining_fixture.h"
+// The lining section record: defaults, its file in every revision, result names and the shape of
+// each type.
 #include "../support/messages.h"
 #include "../support/work_dir.h"
+#include "lining_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,9 @@
 #include <string>
 
 namespace {
-std::string Fixture(const char *name) { return std::string(KV_TEST_DATA) + "/lining/" + name; }
+std::string Fixture(const char *name) {
+    return std::string(KV_TEST_DATA) + "/lining/" + name;
+}
 
 struct SectionFile : ::testing::Test {
     std::filesystem::path dir;
@@ -40,10 +43,21 @@ TEST(SectionRecord, DefaultsAndShapeTable) {
     struct Case {
         int type;
         const char *name;
-    } cases[] = {{0, "圆形"},       {1, "拱形"},          {2, "圆拱直墙形(无底板)"}, {3, "圆拱直墙形"},
-                 {4, "圆拱直墙形(底圆角)"}, {5, "圆拱直墙形(底拱)"}, {6, "直墙三心圆拱形"}, {7, "三心圆拱形(地铁)"},
-                 {8, "马蹄形(平底)"}, {9, "马蹄形"}, {10, "马蹄形(开口)"}, {11, "高壁拱"},
-                 {12, "渐变段"},      {13, "矩形"},         {14, "曲墙"}};
+    } cases[] = {{0, "圆形"},
+                 {1, "拱形"},
+                 {2, "圆拱直墙形(无底板)"},
+                 {3, "圆拱直墙形"},
+                 {4, "圆拱直墙形(底圆角)"},
+                 {5, "圆拱直墙形(底拱)"},
+                 {6, "直墙三心圆拱形"},
+                 {7, "三心圆拱形(地铁)"},
+                 {8, "马蹄形(平底)"},
+                 {9, "马蹄形"},
+                 {10, "马蹄形(开口)"},
+                 {11, "高壁拱"},
+                 {12, "渐变段"},
+                 {13, "矩形"},
+                 {14, "曲墙"}};
     for (const Case &c : cases) {
         d.sectionType = c.type;
         EXPECT_STREQ(c.name, G_strLiningTypes[c.type]);
@@ -71,7 +85,8 @@ TEST(SectionRecord, ReportNamesTheSectionTypeSafely) {
         ASSERT_EQ(1, d.WriteReportHeader(fp)) << c.type;
         const std::string report = ReadAll(fp);
         fclose(fp);
-        EXPECT_NE(std::string::npos, report.find(std::string("衬砌断面类型：      \t\t\t") + c.name + "\n"))
+        EXPECT_NE(std::string::npos,
+                  report.find(std::string("衬砌断面类型：      \t\t\t") + c.name + "\n"))
             << c.type;
     }
 }
@@ -112,7 +127,8 @@ TEST_F(SectionFile, RoundTripKeepsEveryValue) {
     a.loads.selfWeightOn = 0, a.loads.crownGroutAngle = 75;
     a.situation.codeIndex = 1, a.situation.gamma0Ultimate = 1.1f, a.situation.gamma0Service = 1.05f;
     a.rebar.symmetric = 0, a.rebar.concreteGrade = 35, a.rebar.stirrupSpacing = 150;
-    a.rebar.rebarFactor = 1.15f, a.rebar.crackLimit = 0.25f, a.rebar.cover = 40, a.rebar.further = 2.5f;
+    a.rebar.rebarFactor = 1.15f, a.rebar.crackLimit = 0.25f, a.rebar.cover = 40,
+    a.rebar.further = 2.5f;
     a.rebar.crackCombination = 1, a.rebar.seismicSetting = 3;
     a.rebar.innerBars = "5D22", a.rebar.outerBars = "4D20+2D18";
     a.zuhe.psi = 0.95f, a.zuhe.settings[2] = 4, a.zuhe.rows[8].compute = 0;
@@ -126,8 +142,9 @@ TEST_F(SectionFile, RoundTripKeepsEveryValue) {
     std::string text;
     ASSERT_TRUE(KvReadTextFile(path, text));
     EXPECT_EQ(0u, text.find("HYDRAULIC_TUNNEL_LINING_V10\n14,0\n18,3\n"));
-    EXPECT_NE(std::string::npos, text.find("\n1,1,0,35,2,1 150.000000,1.150000,65.000000,0.250000,40.000000,"
-                                           "2.500000,1,3\n"));
+    EXPECT_NE(std::string::npos,
+              text.find("\n1,1,0,35,2,1 150.000000,1.150000,65.000000,0.250000,40.000000,"
+                        "2.500000,1,3\n"));
     EXPECT_NE(std::string::npos, text.find("\nTUNNEL_JMCS--截面参数\n"));
 
     CChenQiData b;
@@ -269,7 +286,8 @@ TEST(LiningBaseLine, RoundTripAndIterationFloor) {
     TestLining a;
     a.owner = &d;
     a.diagramScaleN = 0.7f, a.diagramScaleW = 3, a.elasticModulus = 31000, a.maxIterations = 14;
-    a.diagramScaleResistance = 2, a.resistanceCheckLevel = 0, a.dispTolerance = 0.02f, a.loadArrowScale = 1.5f;
+    a.diagramScaleResistance = 2, a.resistanceCheckLevel = 0, a.dispTolerance = 0.02f,
+    a.loadArrowScale = 1.5f;
     a.resistanceThreshold = 5e-6f, a.textHeight = 60, a.drawingSize = 800, a.diagramFlipN = 1;
     FILE *fp = tmpfile();
     ASSERT_EQ(0, a.SaveData(fp));
@@ -333,14 +351,17 @@ TEST(SectionRecord, ReinforcementSummaryAndReport) {
     text.resize(fread(&text[0], 1, text.size(), fp));
     fclose(fp);
     // symmetric: outer = As, sum = 2·As; unsymmetric: As1 and As + As1
-    EXPECT_NE(std::string::npos, text.find("外侧纵筋最大面积As1 = 1200.0mm^2；\n纵筋面积总和As = 2400.0mm^2。"));
-    EXPECT_NE(std::string::npos, text.find("外侧纵筋最大面积As1 = 800.0mm^2；\n纵筋面积总和As = 2000.0mm^2。"));
+    EXPECT_NE(std::string::npos,
+              text.find("外侧纵筋最大面积As1 = 1200.0mm^2；\n纵筋面积总和As = 2400.0mm^2。"));
+    EXPECT_NE(std::string::npos,
+              text.find("外侧纵筋最大面积As1 = 800.0mm^2；\n纵筋面积总和As = 2000.0mm^2。"));
     EXPECT_NE(std::string::npos, text.find("箍筋最大面积Av = 95.5mm^2。"));
     EXPECT_NE(std::string::npos, text.find("截面尺寸抗剪验算：  满足。\n\n"));
     EXPECT_NE(std::string::npos, text.find("不满足。"));
     EXPECT_NE(std::string::npos, text.find("    混凝土等级：        \t\t\tC25\n"));
     EXPECT_NE(std::string::npos, text.find("(fy=300MPa,fyk=335MPa)")); // HRB335 under GB50010-2002
-    EXPECT_NE(std::string::npos, text.find("    采用的荷载效应组合：\t\t\t短期效应组合\n")); // year 96 only once
+    EXPECT_NE(std::string::npos,
+              text.find("    采用的荷载效应组合：\t\t\t短期效应组合\n")); // year 96 only once
     EXPECT_EQ(text.find("采用的荷载效应组合"), text.rfind("采用的荷载效应组合"));
     EXPECT_EQ(-1, p.WriteSummary(nullptr));
 }
@@ -349,35 +370,37 @@ TEST(SectionRecord, ReinforcementSummaryAndReport) {
 // layout, up to the first marker, exactly as written out here by hand; the
 // shape blocks follow the marker in their fixed order.
 TEST_F(SectionFile, DefaultSectionWritesTheRecordLayout) {
-    const char *const head = "HYDRAULIC_TUNNEL_LINING_V10\n"
-                             "3,1\n"  // section type, trace flag
-                             "10,3\n" // segments per member, revision
-                             // seismic: flag, r, k, T, c1, c2
-                             "0,3.000000,0.100000,0.200000,500.000000,500.000000\n"
-                             "1\n" // loads: symmetric; bottom side/right, lateral ×4, top side/right
-                             "0.000000,0.000000,0.000000,0.000000,0.000000,0.000000,70.000000,70.000000\n"
-                             "6.000000,0.000000,0.400000\n"   // internal head, external head, β
-                             "1,0.000000,70.000000\n"         // self weight, bottom and top middle
-                             "0.000000,24.000000,20.000000,60.000000,0.000000\n" // grouting, γ, …
-                             // situation: code, γ0 ultimate, combinations, three factors, γ0 service
-                             "0,1.000000,1,1.000000,0.950000,0.850000,1.000000\n"
-                             "12d20\n12d20\n"
-                             "1,1,1,25,2,1 1000.000000,1.000000,65.000000,0.400000,50.000000,1.000000,0,0\n"
-                             "荷载组合\n"
-                             "1.000000,0,0,0,0,1\n"
-                             "0,1,1.000000,1.000000\n1,1,1.000000,1.000000\n2,1,1.000000,1.000000\n"
-                             "3,1,1.000000,1.000000\n4,1,1.000000,1.000000\n5,1,1.000000,1.000000\n"
-                             "6,1,1.000000,1.000000\n7,1,1.000000,1.000000\n8,1,1.200000,1.000000\n"
-                             "TUNNEL_JMCS--截面参数\n"
-                             "0.500000,0.500000,0.500000,1.000000,200.000000,1.000000,23000.000000,10,"
-                             "1.000000,1,0.010000,1.000000\n";
+    const char *const head =
+        "HYDRAULIC_TUNNEL_LINING_V10\n"
+        "3,1\n"  // section type, trace flag
+        "10,3\n" // segments per member, revision
+        // seismic: flag, r, k, T, c1, c2
+        "0,3.000000,0.100000,0.200000,500.000000,500.000000\n"
+        "1\n" // loads: symmetric; bottom side/right, lateral ×4, top side/right
+        "0.000000,0.000000,0.000000,0.000000,0.000000,0.000000,70.000000,70.000000\n"
+        "6.000000,0.000000,0.400000\n"                      // internal head, external head, β
+        "1,0.000000,70.000000\n"                            // self weight, bottom and top middle
+        "0.000000,24.000000,20.000000,60.000000,0.000000\n" // grouting, γ, …
+        // situation: code, γ0 ultimate, combinations, three factors, γ0 service
+        "0,1.000000,1,1.000000,0.950000,0.850000,1.000000\n"
+        "12d20\n12d20\n"
+        "1,1,1,25,2,1 1000.000000,1.000000,65.000000,0.400000,50.000000,1.000000,0,0\n"
+        "荷载组合\n"
+        "1.000000,0,0,0,0,1\n"
+        "0,1,1.000000,1.000000\n1,1,1.000000,1.000000\n2,1,1.000000,1.000000\n"
+        "3,1,1.000000,1.000000\n4,1,1.000000,1.000000\n5,1,1.000000,1.000000\n"
+        "6,1,1.000000,1.000000\n7,1,1.000000,1.000000\n8,1,1.200000,1.000000\n"
+        "TUNNEL_JMCS--截面参数\n"
+        "0.500000,0.500000,0.500000,1.000000,200.000000,1.000000,23000.000000,10,"
+        "1.000000,1,0.010000,1.000000\n";
     CChenQiData d;
     const std::string path = Path("default.chq");
     ASSERT_EQ(1, d.SaveData(path.c_str()));
     std::string text;
     ASSERT_TRUE(KvReadTextFile(path, text));
     EXPECT_EQ(head, text.substr(0, std::string(head).size()));
-    const size_t m2 = text.find("\nTUNNEL_JMCS--三心圆弧1\n"), m3 = text.find("\nTUNNEL_JMCS--老版本的数据\n");
+    const size_t m2 = text.find("\nTUNNEL_JMCS--三心圆弧1\n"),
+                 m3 = text.find("\nTUNNEL_JMCS--老版本的数据\n");
     ASSERT_NE(std::string::npos, m2);
     ASSERT_NE(std::string::npos, m3);
     EXPECT_LT(m2, m3);
@@ -402,7 +425,11 @@ TEST_F(SectionFile, ValueOutOfRangeRefusesTheFileAndChangesNothing) {
         t.replace(at, t.find_first_of(",\n", at) - at, value);
         return t;
     };
-    struct Case { const char *name; int line; const char *value; } cases[] = {
+    struct Case {
+        const char *name;
+        int line;
+        const char *value;
+    } cases[] = {
         {"section type 15", 2, "15"},
         {"section type INT_MIN", 2, "-2147483648"},
         {"no segments", 3, "0"},
@@ -420,7 +447,8 @@ TEST_F(SectionFile, ValueOutOfRangeRefusesTheFileAndChangesNothing) {
         EXPECT_EQ(10, d.segmentsPerMember);
         ASSERT_EQ(1u, messages.lines.size());
         const std::string &m = messages.lines[0].second;
-        for (const std::string &part : {path, "第" + std::to_string(c.line) + "行", " " + std::string(c.value) + " "})
+        for (const std::string &part :
+             {path, "第" + std::to_string(c.line) + "行", " " + std::string(c.value) + " "})
             EXPECT_NE(std::string::npos, m.find(part)) << part << " in " << m;
     }
     CChenQiData d;
@@ -497,9 +525,15 @@ TEST_F(SectionFile, CutFileIsRefusedAndChangesNothing) {
     std::string rev0;
     ASSERT_TRUE(KvReadTextFile(Fixture("rev0.chq"), rev0));
     const std::string values = okText.substr(0, okText.find("##Name"));
-    struct Case { const char *name; std::string text; int loads; } cases[] = {
-        {"revision 0 after the loads' first line", "HYDRAULIC_TUNNEL_LINING_V10\n11,1\n10,0\n1\n", 0},
-        {"revision 0 inside the older shapes", rev0.substr(0, rev0.find("60.000000,0.600000,500")), 0},
+    struct Case {
+        const char *name;
+        std::string text;
+        int loads;
+    } cases[] = {
+        {"revision 0 after the loads' first line", "HYDRAULIC_TUNNEL_LINING_V10\n11,1\n10,0\n1\n",
+         0},
+        {"revision 0 inside the older shapes", rev0.substr(0, rev0.find("60.000000,0.600000,500")),
+         0},
         {"current revision inside the last shape", values.substr(0, values.size() - 30), 0},
         {"current revision without the common block", values, 1},
         {"revision 0 fixture", rev0, 1},

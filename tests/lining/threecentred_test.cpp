@@ -16,7 +16,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kDeg = 180 / kPi;
 enum { N_ = 0, Q_ = 1, M_ = 2, U_ = 3, V_ = 4, W_ = 5 };
 
-double Dist(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
+double Dist(double ax, double ay, double bx, double by) {
+    return std::hypot(ax - bx, ay - by);
+}
 // Cross product of (b − a) and (c − a): 0 when the three points are collinear.
 double Cross(double ax, double ay, double bx, double by, double cx, double cy) {
     return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
@@ -90,14 +92,14 @@ TEST(ThreeCentredClosedForm, EqualRadiiCarryTheRingForces) {
     struct Case {
         int type;
         float theta1, theta3, pv, ph;
-    } cases[] = {{6, 10, 30, 100, 60}, {6, 40, 65, 50, 120}, {7, 9, 45, 100, 60},
-                 {7, 30, 20, 50, 120}};
+    } cases[] = {
+        {6, 10, 30, 100, 60}, {6, 40, 65, 50, 120}, {7, 9, 45, 100, 60}, {7, 30, 20, 50, 120}};
     for (const Case &c : cases) {
         CChenQiData sec;
         sec.traceOn = 0;
         SymmetricRockLoads(sec, c.pv, c.ph);
-        CLiningThreeCentred *lin = c.type == 6 ? static_cast<CLiningThreeCentred *>(&sec.sanDuan)
-                                               : &sec.subWaySanDuan;
+        CLiningThreeCentred *lin =
+            c.type == 6 ? static_cast<CLiningThreeCentred *>(&sec.sanDuan) : &sec.subWaySanDuan;
         lin->invertRadius = lin->crownRadius = lin->bottomHalfWidth = R;
         lin->invertHalfAngle = c.theta1, lin->crownHalfAngle = c.theta3;
         lin->wallHeight = H;
@@ -119,11 +121,16 @@ TEST(ThreeCentredClosedForm, EqualRadiiCarryTheRingForces) {
         auto theta = [&](int member, int i) {
             const double u = double(i) / n;
             switch (member) {
-            case 0: return kPi - t1 * u;
-            case 1: return kPi - t1 - (kPi / 2 - t1) * u;
-            case 2: return kPi / 2;
-            case 3: return kPi / 2 - (kPi / 2 - t3) * u;
-            default: return t3 * (1 - u);
+            case 0:
+                return kPi - t1 * u;
+            case 1:
+                return kPi - t1 - (kPi / 2 - t1) * u;
+            case 2:
+                return kPi / 2;
+            case 3:
+                return kPi / 2 - (kPi / 2 - t3) * u;
+            default:
+                return t3 * (1 - u);
             }
         };
         const double amp = (c.pv - c.ph) * R * R / 4;
@@ -133,8 +140,8 @@ TEST(ThreeCentredClosedForm, EqualRadiiCarryTheRingForces) {
         for (int m = 0; m < 5; ++m)
             for (int i = 0; i <= n; ++i) {
                 const double th = theta(m, i), *y = &nodes[6 * (m * (n + 1) + i)];
-                const double nExp = R * (c.ph * std::cos(th) * std::cos(th) +
-                                         c.pv * std::sin(th) * std::sin(th));
+                const double nExp =
+                    R * (c.ph * std::cos(th) * std::cos(th) + c.pv * std::sin(th) * std::sin(th));
                 EXPECT_NEAR(nExp, std::fabs(y[N_]), 0.01 * nExp) << c.type << " " << m << " " << i;
                 EXPECT_NEAR(sign * amp * std::cos(2 * th), y[M_], 0.01 * std::fabs(amp))
                     << c.type << " " << m << " " << i;
@@ -156,8 +163,8 @@ TEST(ThreeCentredClosedForm, EqualRadiiExpandOnTheirSprings) {
         CChenQiData sec;
         sec.traceOn = 0;
         SymmetricRockLoads(sec, -p, -p);
-        CLiningThreeCentred *lin = type == 6 ? static_cast<CLiningThreeCentred *>(&sec.sanDuan)
-                                             : &sec.subWaySanDuan;
+        CLiningThreeCentred *lin =
+            type == 6 ? static_cast<CLiningThreeCentred *>(&sec.sanDuan) : &sec.subWaySanDuan;
         lin->invertRadius = lin->crownRadius = lin->bottomHalfWidth = R;
         lin->wallHeight = H;
         lin->invertThickness = lin->wallThickness = lin->crownThickness = t;
@@ -198,9 +205,12 @@ TEST(ThreeCentredInput, RefusalsNameTheFault) {
          "顶部参数不合理，请修改数据再算！"},
         {"flat top chord", 6, [](CChenQiData &d) { d.sanDuan.topRise = 0.5f; },
          "计算出来的侧顶拱角度<0"},
-        {"crown of 90°", 6, [](CChenQiData &d) { d.sanDuan.crownHalfAngle = 90; }, "“顶拱半中心角”的值90"},
-        {"no invert", 6, [](CChenQiData &d) { d.sanDuan.invertHalfAngle = 0; }, "“底拱半中心角”的值0"},
-        {"no wall thickness", 6, [](CChenQiData &d) { d.sanDuan.wallThickness = 0; }, "“侧墙厚度”的值0"},
+        {"crown of 90°", 6, [](CChenQiData &d) { d.sanDuan.crownHalfAngle = 90; },
+         "“顶拱半中心角”的值90"},
+        {"no invert", 6, [](CChenQiData &d) { d.sanDuan.invertHalfAngle = 0; },
+         "“底拱半中心角”的值0"},
+        {"no wall thickness", 6, [](CChenQiData &d) { d.sanDuan.wallThickness = 0; },
+         "“侧墙厚度”的值0"},
         {"arc beyond the wall", 6,
          [](CChenQiData &d) {
              CLining_ChengMenDX_SanDuan &s = d.sanDuan;
@@ -297,7 +307,8 @@ TEST(ThreeCentredInput, ParameterLinesAndReport) {
             ASSERT_NE(std::string::npos, k) << c.type << " " << label;
             at = k + 1;
         }
-        EXPECT_EQ(c.order.size() + 3, static_cast<size_t>(std::count(rep.begin(), rep.end(), '\n')));
+        EXPECT_EQ(c.order.size() + 3,
+                  static_cast<size_t>(std::count(rep.begin(), rep.end(), '\n')));
         EXPECT_NE(std::string::npos, rep.find("    衬砌的弹性模量：    \t\t 23000.000(MPa)\n"));
     }
     EXPECT_EQ(-1, CLining_SubWay_SanDuan().SaveData(nullptr));
@@ -321,8 +332,8 @@ TEST(ThreeCentredCalculation, DefaultSectionsWriteTheirTables) {
         JS_ERROR_CODE = 0;
         EXPECT_EQ(0, r.rc) << c.type;
         EXPECT_NE(std::string::npos, r.report.find("计算结论")) << c.type;
-        for (const char *h : {"底拱(从中心向左等分10段)", c.lower, "侧墙(从底向上等分10段)", c.upper,
-                              "顶拱(从拱脚向拱顶等分10段)"})
+        for (const char *h : {"底拱(从中心向左等分10段)", c.lower, "侧墙(从底向上等分10段)",
+                              c.upper, "顶拱(从拱脚向拱顶等分10段)"})
             EXPECT_NE(std::string::npos, r.report.find(h)) << c.type << " " << h;
         EXPECT_EQ(0, log.Count(201)) << c.type;
     }
@@ -335,7 +346,8 @@ TEST(ThreeCentredCalculation, DefaultSectionsWriteTheirTables) {
     MessageLog log;
     const CalcRun r = RunCalculation(sec.subWaySanDuan);
     JS_ERROR_CODE = 0;
-    EXPECT_NE(std::string::npos, r.report.find("计算结论:经过2次迭代,未达到")) << r.report.substr(0, 400);
+    EXPECT_NE(std::string::npos, r.report.find("计算结论:经过2次迭代,未达到"))
+        << r.report.substr(0, 400);
     EXPECT_EQ(1, sec.subWaySanDuan.maxIterations);
 }
 
@@ -346,8 +358,9 @@ TEST(ThreeCentredDrawing, SketchShowsTheSolvedRadiiAndHeights) {
         int type;
         std::vector<std::string> texts;
     } cases[] = {
-        {6, {"R=3.000", "R=10.745", "R=8.598", "13.9", "12.4", "10.0", "30.0", "3.000", "0.800",
-             "6.000", "1.500"}},
+        {6,
+         {"R=3.000", "R=10.745", "R=8.598", "13.9", "12.4", "10.0", "30.0", "3.000", "0.800",
+          "6.000", "1.500"}},
         {7, {"R=12.400", "R=0.308", "R=1.234", "R=2.600", "2.200", "1.650"}},
     };
     for (const Case &c : cases) {

@@ -19,13 +19,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
 class Editor : public KvWorkDirTest {
-protected:
+  protected:
     Editor() : KvWorkDirTest("lp_editor_") {}
     void SetUp() override {
         KvWorkDirTest::SetUp();
@@ -37,14 +37,16 @@ protected:
     }
     void TearDown() override {
         SetLayoutFormHook({});
-        if (TheApp().Frame()) TheApp().ExitInstance();
+        if (TheApp().Frame())
+            TheApp().ExitInstance();
         KvWorkDirTest::TearDown();
     }
     // Answers the next form with these values (by position; empty keeps the field's own).
     void Answer(std::vector<std::string> values) {
         SetLayoutFormHook([values](const std::string &, std::vector<std::string> &fields) {
             for (size_t i = 0; i < values.size() && i < fields.size(); ++i)
-                if (!values[i].empty()) fields[i] = values[i];
+                if (!values[i].empty())
+                    fields[i] = values[i];
             return true;
         });
     }
@@ -68,11 +70,13 @@ protected:
     std::vector<bool> Shown(int id) {
         CMainFrame *f = TheApp().Frame();
         QList<QAction *> acts = f->menuBar()->findChildren<QAction *>();
-        for (QToolBar *bar : {(QToolBar *)f->GeneralBar(), (QToolBar *)f->PositionBar(), (QToolBar *)f->ScreenBar()})
+        for (QToolBar *bar : {(QToolBar *)f->GeneralBar(), (QToolBar *)f->PositionBar(),
+                              (QToolBar *)f->ScreenBar()})
             acts += bar->actions();
         std::vector<bool> on;
         for (QAction *a : acts)
-            if (a->data().toInt() == id) on.push_back(a->isEnabled());
+            if (a->data().toInt() == id)
+                on.push_back(a->isEnabled());
         return on;
     }
     CLayoutView *view = nullptr;
@@ -92,7 +96,7 @@ TEST_F(Editor, PortalLaidOutWithFormsReachesTheFrameModel) {
     Pick(3, 4); // the beam's middle
     ASSERT_NE(view->selectedMember, 0);
     Answer({"20"});
-    view->RunCommand(458); // 构件均布荷载
+    view->RunCommand(458);                // 构件均布荷载
     ASSERT_TRUE(view->RunCommand(57603)); // 存盘
 
     KvMessageRecorder messages;
@@ -125,15 +129,18 @@ TEST_F(Editor, PaneClicksSwitchTheLoadCaseAndTheLoads) {
 TEST_F(Editor, MenuOffersOnlyTheCommandsTheEditorHas) {
     std::map<int, bool> enabled;
     for (QAction *a : TheApp().Frame()->menuBar()->findChildren<QAction *>())
-        if (a->data().toInt() > 0) enabled[a->data().toInt()] = a->isEnabled();
-    for (int id : {57603, 33126, 32816, 32818, 32867, 458, 487, 489, 456, 457, 481, 459, 460, 485, 486})
+        if (a->data().toInt() > 0)
+            enabled[a->data().toInt()] = a->isEnabled();
+    for (int id :
+         {57603, 33126, 32816, 32818, 32867, 458, 487, 489, 456, 457, 481, 459, 460, 485, 486})
         EXPECT_TRUE(enabled.count(id) && enabled[id]) << id;
     for (int id : {57607, 32817, 32844, 36027}) // print, arc grid, move, DXF import
         EXPECT_TRUE(enabled.count(id) && !enabled[id]) << id;
     // the frame's own entries in the editor's menu reach the frame
     CMainFrame *frame = TheApp().Frame();
     for (QAction *a : frame->menuBar()->findChildren<QAction *>())
-        if (a->data().toInt() == 477) a->trigger(); // 整屏显示
+        if (a->data().toInt() == 477)
+            a->trigger(); // 整屏显示
     EXPECT_TRUE(frame->IsFullScreen());
     frame->OnCommand(477);
 }
@@ -142,7 +149,8 @@ TEST_F(Editor, ReturnSavesAndClosesTheProgram) {
     CMainFrame *frame = TheApp().Frame();
     ASSERT_TRUE(frame->isVisible());
     view->RunCommand(33126); // 返回
-    QTest::qWaitFor([frame] { return !frame->isVisible(); }, 10000); // the close comes through queued events
+    QTest::qWaitFor([frame] { return !frame->isVisible(); },
+                    10000); // the close comes through queued events
     EXPECT_FALSE(frame->isVisible());
     EXPECT_TRUE(std::filesystem::exists(dir / "P_KV_StrLdA-1.DAT"));
     EXPECT_TRUE(std::filesystem::exists(dir / "P_KV_SYS_INF.PRO"));
@@ -152,27 +160,33 @@ TEST_F(Editor, ReturnSavesAndClosesTheProgram) {
 // runs its command, with the menu entry of the same command in the same state.
 TEST_F(Editor, EveryBarButtonIsEnabledExactlyWhenItsCommandRuns) {
     const std::map<int, bool> runs = {
-        {33126, true},  {57603, true},  {57607, false}, {57664, true},  {57608, true},  {57610, true},
-        {57611, true},  {57612, true},  {57613, true},  {57614, true},  {57615, false}, {484, false},
-        {57643, false}, {57644, false}, {57638, false}, {57639, false}, {57645, false}, // nothing to undo yet
-        {33234, false}, {33235, false}, {33236, false}, {33237, false}, {33238, false}, {477, true}};
+        {33126, true},  {57603, true},  {57607, false}, {57664, true},  {57608, true},
+        {57610, true},  {57611, true},  {57612, true},  {57613, true},  {57614, true},
+        {57615, false}, {484, false},   {57643, false}, {57644, false}, {57638, false},
+        {57639, false}, {57645, false}, // nothing to undo yet
+        {33234, false}, {33235, false}, {33236, false}, {33237, false}, {33238, false},
+        {477, true}};
     CMainFrame *frame = TheApp().Frame();
     std::map<int, QAction *> buttons;
     for (CFloatBar *bar : {frame->GeneralBar(), frame->PositionBar(), frame->ScreenBar()})
         for (QAction *a : bar->actions())
-            if (a->data().toInt() > 0) buttons[a->data().toInt()] = a;
+            if (a->data().toInt() > 0)
+                buttons[a->data().toInt()] = a;
     ASSERT_EQ(buttons.size(), 23u);
     for (const auto &[id, on] : runs) {
         ASSERT_TRUE(buttons.count(id)) << id;
         EXPECT_EQ(buttons[id]->isEnabled(), on) << id;
-        for (bool shown : Shown(id)) EXPECT_EQ(shown, on) << "menu entry " << id;
+        for (bool shown : Shown(id))
+            EXPECT_EQ(shown, on) << "menu entry " << id;
     }
     // and the commands answer so: the about box is closed as soon as it shows
     QTimer::singleShot(0, [] {
-        if (QWidget *w = QApplication::activeModalWidget()) w->close();
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
     });
     for (const auto &[id, on] : runs)
-        if (id != 33126) EXPECT_EQ(frame->OnCommand(id), on) << id; // 返回 would close the program
+        if (id != 33126)
+            EXPECT_EQ(frame->OnCommand(id), on) << id; // 返回 would close the program
 }
 
 // Undo and redo light up as the history allows, on the bar and in the menu alike.
@@ -197,10 +211,12 @@ struct EditCase {
     std::function<void(EditUndo &)> prepare, edit; // edit makes one change of the model
 };
 
-void PrintTo(const EditCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const EditCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class EditUndo : public Editor, public ::testing::WithParamInterface<EditCase> {
-public:
+  public:
     void Run(int id, std::vector<std::string> answers = {}) {
         Answer(std::move(answers));
         ASSERT_TRUE(view->RunCommand(id)) << id;
@@ -210,7 +226,8 @@ public:
 
 TEST_P(EditUndo, UndoGivesTheModelBeforeAndRedoTheModelAfter) {
     Portal();
-    if (GetParam().prepare) GetParam().prepare(*this);
+    if (GetParam().prepare)
+        GetParam().prepare(*this);
     const std::string before = Saved();
     GetParam().edit(*this);
     const std::string after = Saved();
@@ -224,19 +241,40 @@ TEST_P(EditUndo, UndoGivesTheModelBeforeAndRedoTheModelAfter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, EditUndo,
-    ::testing::Values(
-        EditCase{"Grid", {}, [](EditUndo &t) { t.Run(32816, {"6", "3", "0", "4"}); }}, // a storey on top
-        EditCase{"Member", {}, [](EditUndo &t) { t.Run(32818, {"0", "0", "6", "4"}); }},
-        EditCase{"MemberSection", {}, [](EditUndo &t) { t.At(3, 4), t.Run(32858, {"", "35", "", "700"}); }},
-        EditCase{"Support", {}, [](EditUndo &t) { t.At(0, 0), t.Run(485); }},
-        EditCase{"SpringSupport", {}, [](EditUndo &t) { t.At(6, 0), t.Run(459, {"5000", "90"}); }},
-        EditCase{"MemberLoad", {}, [](EditUndo &t) { t.At(3, 4), t.Run(458, {"20"}); }},
-        EditCase{"NodeLoad", {}, [](EditUndo &t) { t.At(0, 4), t.Run(481, {"10", "0", "0"}); }},
-        EditCase{"DeleteMember", {}, [](EditUndo &t) { t.At(3, 4), t.Run(32848); }},
-        EditCase{"DeleteNode", {}, [](EditUndo &t) { t.At(0, 4), t.Run(36023); }},
-        EditCase{"DeleteSupport", [](EditUndo &t) { t.At(0, 0), t.Run(485); }, [](EditUndo &t) { t.Run(36020); }},
-        EditCase{"DeleteLoad", [](EditUndo &t) { t.At(3, 4), t.Run(458, {"20"}); },
-                 [](EditUndo &t) { t.Run(36024); }}),
+    ::testing::Values(EditCase{"Grid",
+                               {},
+                               [](EditUndo &t) {
+                                   t.Run(32816, {"6", "3", "0", "4"});
+                               }}, // a storey on top
+                      EditCase{"Member",
+                               {},
+                               [](EditUndo &t) {
+                                   t.Run(32818, {"0", "0", "6", "4"});
+                               }},
+                      EditCase{"MemberSection",
+                               {},
+                               [](EditUndo &t) {
+                                   t.At(3, 4), t.Run(32858, {"", "35", "", "700"});
+                               }},
+                      EditCase{"Support", {}, [](EditUndo &t) { t.At(0, 0), t.Run(485); }},
+                      EditCase{"SpringSupport",
+                               {},
+                               [](EditUndo &t) {
+                                   t.At(6, 0), t.Run(459, {"5000", "90"});
+                               }},
+                      EditCase{
+                          "MemberLoad", {}, [](EditUndo &t) { t.At(3, 4), t.Run(458, {"20"}); }},
+                      EditCase{"NodeLoad",
+                               {},
+                               [](EditUndo &t) {
+                                   t.At(0, 4), t.Run(481, {"10", "0", "0"});
+                               }},
+                      EditCase{"DeleteMember", {}, [](EditUndo &t) { t.At(3, 4), t.Run(32848); }},
+                      EditCase{"DeleteNode", {}, [](EditUndo &t) { t.At(0, 4), t.Run(36023); }},
+                      EditCase{"DeleteSupport", [](EditUndo &t) { t.At(0, 0), t.Run(485); },
+                               [](EditUndo &t) { t.Run(36020); }},
+                      EditCase{"DeleteLoad", [](EditUndo &t) { t.At(3, 4), t.Run(458, {"20"}); },
+                               [](EditUndo &t) { t.Run(36024); }}),
     [](const auto &i) { return std::string(i.param.name); });
 
 // Ctrl+Z and Alt+Backspace undo, Ctrl+Y and Ctrl+Shift+Z redo; the bar's
@@ -249,15 +287,21 @@ TEST_F(Editor, UsualShortcutsUndoAndRedo) {
     const std::string empty = WriteLayoutText(view->model);
     Portal();
     const std::string portal = WriteLayoutText(view->model);
-    const struct { QKeyCombination key; const std::string *want; } keys[] = {
-        {Qt::CTRL | Qt::Key_Z, &empty},           {Qt::CTRL | Qt::Key_Y, &portal},
-        {Qt::ALT | Qt::Key_Backspace, &empty},    {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, &portal}};
+    const struct {
+        QKeyCombination key;
+        const std::string *want;
+    } keys[] = {{Qt::CTRL | Qt::Key_Z, &empty},
+                {Qt::CTRL | Qt::Key_Y, &portal},
+                {Qt::ALT | Qt::Key_Backspace, &empty},
+                {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, &portal}};
     for (const auto &k : keys) {
         QTest::keyClick(view, k.key.key(), k.key.keyboardModifiers());
-        EXPECT_EQ(WriteLayoutText(view->model), *k.want) << QKeySequence(k.key).toString().toStdString();
+        EXPECT_EQ(WriteLayoutText(view->model), *k.want)
+            << QKeySequence(k.key).toString().toStdString();
     }
     for (QAction *a : frame->GeneralBar()->actions())
-        if (a->data().toInt() == 57643) a->trigger();
+        if (a->data().toInt() == 57643)
+            a->trigger();
     EXPECT_EQ(WriteLayoutText(view->model), empty);
 }
 
@@ -301,7 +345,8 @@ TEST_F(Editor, ZoomInThenOutReturnsToTheSameView) {
     const LayoutView start = view->view;
     ASSERT_TRUE(view->RunCommand(57608));
     EXPECT_GT(view->view.scale, start.scale * 1.1);
-    EXPECT_EQ(view->ToModel({400, 300}), QPointF(start.cx, start.cy)); // about the middle of the view
+    EXPECT_EQ(view->ToModel({400, 300}),
+              QPointF(start.cx, start.cy)); // about the middle of the view
     ASSERT_TRUE(view->RunCommand(57610));
     EXPECT_NEAR(view->view.scale, start.scale, start.scale * 1e-14);
     ASSERT_TRUE(view->RunCommand(57610));
@@ -316,7 +361,8 @@ TEST_F(Editor, WindowZoomShowsTheDraggedRectangle) {
     // a 200 × 100 window over the top left corner: its width fills the
     // 800-pixel view, its height 400 of the 600
     const QPoint a(50, 60), b(250, 160);
-    const QPointF lo = view->ToModel(QPointF(a.x(), b.y())), hi = view->ToModel(QPointF(b.x(), a.y()));
+    const QPointF lo = view->ToModel(QPointF(a.x(), b.y())),
+                  hi = view->ToModel(QPointF(b.x(), a.y()));
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(51, 61)); // a click is no window
     QTest::mousePress(view, Qt::LeftButton, {}, a);
     QTest::mouseMove(view, (a + b) / 2);
@@ -335,7 +381,8 @@ TEST_F(Editor, PanDragsTheDrawingWithTheMouseUntilEscape) {
     Portal();
     const double scale = view->view.scale;
     ASSERT_TRUE(view->RunCommand(57611));
-    for (const auto &[from, to] : {std::pair{QPoint(100, 100), QPoint(160, 70)}, {QPoint(400, 300), QPoint(390, 350)}}) {
+    for (const auto &[from, to] :
+         {std::pair{QPoint(100, 100), QPoint(160, 70)}, {QPoint(400, 300), QPoint(390, 350)}}) {
         const QPointF grabbed = view->ToModel(from);
         QTest::mousePress(view, Qt::LeftButton, {}, from);
         QTest::mouseMove(view, (from + to) / 2);

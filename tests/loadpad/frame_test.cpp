@@ -20,10 +20,10 @@ namespace {
 
 // Records the window messages it is sent.
 class RecordingView : public QWidget {
-public:
+  public:
     std::vector<std::pair<int, long long>> got;
 
-protected:
+  protected:
     bool event(QEvent *e) override {
         if (e->type() == LayoutMessageEvent::TypeId()) {
             auto *m = static_cast<LayoutMessageEvent *>(e);
@@ -47,7 +47,8 @@ TEST(FloatBar, ColumnsWrapButtonsAndSizeTheFloatingBar) {
                              Columns{3, 7, {2, 5}, {90, 56}}, Columns{0, 2, {0, 1}, {30, 56}}}) {
         CFloatBar bar;
         EXPECT_EQ(bar.GetColumns(), 2u);
-        for (int i = 0; i < c.buttons; ++i) bar.addAction(QString::number(i));
+        for (int i = 0; i < c.buttons; ++i)
+            bar.addAction(QString::number(i));
         bar.SetColumns(c.n);
         EXPECT_EQ(bar.GetColumns(), std::max(c.n, 1u));
         for (int i = 0; i < c.buttons; ++i)
@@ -58,7 +59,7 @@ TEST(FloatBar, ColumnsWrapButtonsAndSizeTheFloatingBar) {
 }
 
 class Frame : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(frame.Create());
         frame.SetEditorStatusPanes();
@@ -91,7 +92,8 @@ TEST_F(Frame, PaneClickGoesToTheActiveViewOnlyInsideAPane) {
     frame.MdiArea()->addSubWindow(view)->show();
     frame.MdiArea()->setActiveSubWindow(frame.MdiArea()->subWindowList().front());
     QApplication::processEvents();
-    for (int pane : {2, 0, 1}) QTest::mouseClick(bar, Qt::LeftButton, {}, bar->PaneRect(pane).center());
+    for (int pane : {2, 0, 1})
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->PaneRect(pane).center());
     QApplication::processEvents();
     const std::vector<std::pair<int, long long>> want = {{0x0A10, 2}, {0x0A10, 0}, {0x0A10, 1}};
     EXPECT_EQ(view->got, want);
@@ -125,7 +127,7 @@ struct Index {
 };
 
 class HelpIndex : public KvWorkDirTest, public ::testing::WithParamInterface<Index> {
-protected:
+  protected:
     HelpIndex() : KvWorkDirTest("lp_help_") {}
 };
 
@@ -136,7 +138,8 @@ TEST_P(HelpIndex, FindsTheNameAfterTheKeyLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, HelpIndex,
-    ::testing::Values(Index{"KeyThenName", "** OTHER\nx.chm\n** LOADPAD\nlayout.chm\n", "layout.chm"},
+    ::testing::Values(Index{"KeyThenName", "** OTHER\nx.chm\n** LOADPAD\nlayout.chm\n",
+                            "layout.chm"},
                       Index{"CrLfLines", "** LOADPAD\r\nlayout.chm\r\n", "layout.chm"},
                       Index{"FirstMatchWins", "** LOADPAD\na.chm\n** LOADPAD\nb.chm\n", "a.chm"},
                       Index{"KeyIsLastLine", "** OTHER\nx.chm\n** LOADPAD\n", ""},
@@ -146,14 +149,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Index{"NameWithPathRefused", "** LOADPAD\n../../etc/passwd\n", ""}),
     [](const auto &i) { return std::string(i.param.name); });
 
-TEST(HelpIndexFile, MissingIndexGivesNoHelp) { EXPECT_EQ(FindHelpName("/nonexistent/KV.idx"), ""); }
+TEST(HelpIndexFile, MissingIndexGivesNoHelp) {
+    EXPECT_EQ(FindHelpName("/nonexistent/KV.idx"), "");
+}
 
 } // namespace
 
 namespace {
 
 class Help : public KvWorkDirTest {
-protected:
+  protected:
     Help() : KvWorkDirTest("lp_help_open_") {}
 };
 
@@ -161,7 +166,8 @@ TEST_F(Help, EachModeOpensTheFileItsIndexNames) {
     std::filesystem::create_directories(dir / "Help");
     WriteRaw(dir / "KV.idx", "** LOADPAD\nframe.htm\n");
     WriteRaw(dir / "Help" / "GJHELP.idx", "** LOADPAD\ngj.htm\n");
-    for (const char *f : {"frame.htm", "Help/gj.htm"}) WriteRaw(dir / f, "<html></html>");
+    for (const char *f : {"frame.htm", "Help/gj.htm"})
+        WriteRaw(dir / f, "<html></html>");
     KvScriptedResponder script;
     COskwApp app;
     app.m_strProgramDir = dir.string() + "/";
@@ -170,7 +176,8 @@ TEST_F(Help, EachModeOpensTheFileItsIndexNames) {
         app.OnHelp();
     }
     // mode 2 has no index here: no help and no message
-    const std::vector<std::string> want = {(dir / "frame.htm").string(), (dir / "Help" / "gj.htm").string()};
+    const std::vector<std::string> want = {(dir / "frame.htm").string(),
+                                           (dir / "Help" / "gj.htm").string()};
     EXPECT_EQ(script.opened, want);
     EXPECT_TRUE(script.questions.empty());
 }

@@ -33,7 +33,7 @@ const char *kPortal = "LAYOUT,1\n"
                       "END\n";
 
 class Program : public KvWorkDirTest {
-protected:
+  protected:
     Program() : KvWorkDirTest("lp prog ") {} // the work directory's name has a blank
     void SetUp() override {
         KvWorkDirTest::SetUp();
@@ -49,7 +49,8 @@ protected:
     std::string BarredPath() const {
         std::string p = G_strWorkPath;
         for (char &c : p)
-            if (c == ' ') c = '|';
+            if (c == ' ')
+                c = '|';
         return p;
     }
 };
@@ -58,7 +59,8 @@ TEST_F(Program, WritesTheFiveFilesUnderTheItemName) {
     const KvRunResult r = Run({"8311", BarredPath(), "GJ1"});
     ASSERT_TRUE(r.started) << r.error;
     EXPECT_EQ(r.exitCode, 0);
-    for (const char *end : {"_StrLdA-1.DAT", "_StrLdB-1.DAT", "_JGVIEWDH.DAT", "_JGVIEWJH.DAT", "_SYS_INF.PRO"})
+    for (const char *end :
+         {"_StrLdA-1.DAT", "_StrLdB-1.DAT", "_JGVIEWDH.DAT", "_JGVIEWJH.DAT", "_SYS_INF.PRO"})
         EXPECT_TRUE(std::filesystem::exists(dir / (std::string("GJ1_KV") + end))) << end;
 
     KvMessageRecorder messages;
@@ -107,7 +109,8 @@ TEST_F(Program, PortalFromTheEditorMatchesSlopeDeflection) {
     const double corner = 4 * Ic * theta / h, foot = corner / 2, mid = q * L * L / 8 - corner;
     // Case 2, sway: k = Ib·h/(Ic·L); foot (Ph/2)(1+3k)/(1+6k), corner (Ph/2)·3k/(1+6k).
     const double k = Ib * h / (Ic * L);
-    const double swayFoot = P * h / 2 * (1 + 3 * k) / (1 + 6 * k), swayCorner = P * h / 2 * 3 * k / (1 + 6 * k);
+    const double swayFoot = P * h / 2 * (1 + 3 * k) / (1 + 6 * k),
+                 swayCorner = P * h / 2 * 3 * k / (1 + 6 * k);
     // The closed forms leave out axial strain: about 0.1 % in case 1, and
     // about 1 % in case 2, where the beam's shortening shifts shear between
     // the columns and their lengthening and shortening tilt the beam.
@@ -117,10 +120,10 @@ TEST_F(Program, PortalFromTheEditorMatchesSlopeDeflection) {
     const float *col = f.beam(0), *beam = f.beam(1);
     EXPECT_NEAR(std::fabs(col[kFfM + 8]), corner, tol * corner);
     EXPECT_NEAR(std::fabs(col[kFfM + 0]), foot, tol * corner);
-    EXPECT_LT(col[kFfM + 0] * col[kFfM + 8], 0); // foot and corner bend opposite faces
+    EXPECT_LT(col[kFfM + 0] * col[kFfM + 8], 0);        // foot and corner bend opposite faces
     EXPECT_NEAR(beam[kFfM + 0], -corner, tol * corner); // hogging at the corners
     EXPECT_NEAR(beam[kFfM + 8], -corner, tol * corner);
-    EXPECT_NEAR(beam[kFfM + 4], mid, tol * corner);      // sagging at mid-span
+    EXPECT_NEAR(beam[kFfM + 4], mid, tol * corner);       // sagging at mid-span
     EXPECT_NEAR(col[kFfN + 4], -q * L / 2, 1e-3 * q * L); // each column carries half the load
 
     ASSERT_EQ(f.read_beam(2), 1);
@@ -135,15 +138,20 @@ TEST_F(Program, PortalFromTheEditorMatchesSlopeDeflection) {
 }
 
 TEST_F(Program, RefusedCommandLinesWriteNothing) {
-    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
-             {"8309", BarredPath(), "GJ1"}, {"8313", BarredPath(), "GJ1"}, {"8311", BarredPath()}, {"8311"}, {}}) {
+    for (const std::vector<std::string> &args :
+         std::vector<std::vector<std::string>>{{"8309", BarredPath(), "GJ1"},
+                                               {"8313", BarredPath(), "GJ1"},
+                                               {"8311", BarredPath()},
+                                               {"8311"},
+                                               {}}) {
         const KvRunResult r = Run(args);
         ASSERT_TRUE(r.started);
         EXPECT_NE(r.exitCode, 0) << args.size();
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "GJ1_KV_StrLdA-1.DAT"));
     size_t files = 0;
-    for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(dir)) ++files;
+    for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(dir))
+        ++files;
     EXPECT_EQ(files, 1u); // the model text alone
 }
 

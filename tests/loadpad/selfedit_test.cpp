@@ -19,7 +19,8 @@ class EditRules : public ::testing::TestWithParam<Case> {};
 
 TEST_P(EditRules, AcceptsOrRefuses) {
     const Case &c = GetParam();
-    EXPECT_EQ(CheckEditText(c.text, RuleOfInputType(c.inputType)), c.accepted ? 1 : 0) << "\"" << c.text << "\"";
+    EXPECT_EQ(CheckEditText(c.text, RuleOfInputType(c.inputType)), c.accepted ? 1 : 0)
+        << "\"" << c.text << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Dec_TwoPoints", 3, "1.2.3", false}, Case{"Dec_Sign", 3, "-1", false},
         Case{"Dec_Empty", 3, "", false},
         // decimal 10.2 (type 8)
-        Case{"Big_TenAndTwo", 8, "1234567890.12", true}, Case{"Big_EleventhDigit", 8, "12345678901", false},
+        Case{"Big_TenAndTwo", 8, "1234567890.12", true},
+        Case{"Big_EleventhDigit", 8, "12345678901", false},
         // digits 4 (type 4)
         Case{"Dig_LeadingZeros", 4, "0012", true}, Case{"Dig_Five", 4, "12345", false},
         Case{"Dig_Letter", 4, "12a", false}, Case{"Dig_Point", 4, "1.5", false},
@@ -44,12 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Sgn_TooLong", 6, "-12345", false},
         // spacing list (type 2)
         Case{"List_TwoItems", 2, "6.6*3 4.5", true}, Case{"List_CountToCome", 2, "6*", true},
-        Case{"List_BlanksAround", 2, "  6  7.5*2 ", true}, Case{"List_LargestItem", 2, "999.999*99", true},
-        Case{"List_FourDigits", 2, "6000", false}, Case{"List_CountFourDigits", 2, "3*6000", false},
-        Case{"List_PointAfterStar", 2, "1.5*2.5", false}, Case{"List_StartsWithStar", 2, "*3", false},
-        Case{"List_ZeroTimes", 2, "0*3", false}, Case{"List_FourDecimals", 2, "1.2345", false},
-        Case{"List_BlanksOnly", 2, "   ", false}, Case{"List_Comma", 2, "6,5", false},
-        Case{"List_TwoStars", 2, "6*2*3", false},
+        Case{"List_BlanksAround", 2, "  6  7.5*2 ", true},
+        Case{"List_LargestItem", 2, "999.999*99", true}, Case{"List_FourDigits", 2, "6000", false},
+        Case{"List_CountFourDigits", 2, "3*6000", false},
+        Case{"List_PointAfterStar", 2, "1.5*2.5", false},
+        Case{"List_StartsWithStar", 2, "*3", false}, Case{"List_ZeroTimes", 2, "0*3", false},
+        Case{"List_FourDecimals", 2, "1.2345", false}, Case{"List_BlanksOnly", 2, "   ", false},
+        Case{"List_Comma", 2, "6,5", false}, Case{"List_TwoStars", 2, "6*2*3", false},
         // free (type 5) and types without a rule of their own
         Case{"Free_Anything", 5, "梁 A-1", true}, Case{"Free_Empty", 5, "", false},
         Case{"OtherType_Free", 7, "x", true}),
@@ -65,7 +68,8 @@ TEST(EditKeys, RefusedCharacterRestoresTheTextAndBackspaceMayEmptyIt) {
     EXPECT_EQ(edit.cursorPosition(), 5);
     QTest::keyClick(&edit, Qt::Key_A);
     EXPECT_EQ(edit.text(), QStringLiteral("12.56"));
-    for (int i = 0; i < 5; ++i) QTest::keyClick(&edit, Qt::Key_Backspace);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(&edit, Qt::Key_Backspace);
     EXPECT_EQ(edit.text(), QString());
 }
 

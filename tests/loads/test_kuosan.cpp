@@ -2,8 +2,8 @@
 // sizing program, the calculation book and the sketch read back from the DXF.
 #include "loads/kuosan.h"
 
-#include "services/toolpath.h"
 #include "corekit.h"
+#include "services/toolpath.h"
 #include "tests/support/dxf_audit.h"
 #include "tests/support/messages.h"
 #include "tests/support/tool_dirs.h"
@@ -44,7 +44,9 @@ class KuoSan : public ::testing::Test {
 
 constexpr float kTol = 0.01f; // drawing units (mm); the DXF keeps six decimals
 
-bool Near(float a, float b) { return std::fabs(a - b) <= kTol; }
+bool Near(float a, float b) {
+    return std::fabs(a - b) <= kTol;
+}
 
 // End points of lines and vertices of polylines on `layer` ("" any).
 std::vector<std::pair<float, float>> Points(const DXF &d, const std::string &layer = "") {
@@ -290,15 +292,19 @@ TEST_F(KuoSan, ItemDataFileReadsBackItsSizesAndRefusesBadOnes) {
         {"short line", "KuoSan_V10\n1,2400,3000\n", "数据行不完整"},
         {"no line", "KuoSan_V10\n", "数据行缺失"},
         {"type out of range", "KuoSan_V10\n7,2400,3000,2500,1800,2900,5500,1200\n", "XBType = 7"},
-        {"negative height", "KuoSan_V10\n2,2400,-3000,2500,1800,2900,5500,1200\n", "Height1 = -3000"},
+        {"negative height", "KuoSan_V10\n2,2400,-3000,2500,1800,2900,5500,1200\n",
+         "Height1 = -3000"},
         {"no opening height", "KuoSan_V10\n2,2400,3000,2500,1800,800,5500,1200\n", "h0"},
         {"NaN width", "KuoSan_V10\n2,nan,3000,2500,1800,2900,5500,1200\n", "第2项 \"nan\""},
         {"inf length", "KuoSan_V10\n2,2400,3000,inf,1800,2900,5500,1200\n", "第4项 \"inf\""},
-        {"text for a height", "KuoSan_V10\n2,2400,3000,2500,1800,2.9m,5500,1200\n", "第6项 \"2.9m\""},
+        {"text for a height", "KuoSan_V10\n2,2400,3000,2500,1800,2.9m,5500,1200\n",
+         "第6项 \"2.9m\""},
         // sizes that "%f" writes as 0.000000: the saved file would not read back
-        {"Length2 1e-45", "KuoSan_V10\n2,2400,3000,2500,1800,2900,5500,1e-45\n", "Length2 = 1.4013e-45"},
+        {"Length2 1e-45", "KuoSan_V10\n2,2400,3000,2500,1800,2900,5500,1e-45\n",
+         "Length2 = 1.4013e-45"},
         {"Hg2 4e-7", "KuoSan_V10\n2,2400,3000,2500,1800,2900,4e-7,1200\n", "Hg2 = 4e-07"},
-        {"unused Length2 -1e-9", "KuoSan_V10\n1,2400,3000,2500,1800,2900,5500,-1e-9\n", "Length2 = -1e-09"},
+        {"unused Length2 -1e-9", "KuoSan_V10\n1,2400,3000,2500,1800,2900,5500,-1e-9\n",
+         "Length2 = -1e-09"},
     };
     for (const Case &c : bad) {
         SCOPED_TRACE(c.name);
@@ -329,7 +335,8 @@ TEST_F(KuoSan, ItemDataFileReadsBackItsSizesAndRefusesBadOnes) {
     {
         // the refusal names the file and the line as it stands there (a comment counts)
         KvMessageRecorder msgs;
-        ASSERT_TRUE(KvWriteTextFile(path, "KuoSan_V10\n// sizes\n7,2400,3000,2500,1800,2900,5500,1200\n"));
+        ASSERT_TRUE(
+            KvWriteTextFile(path, "KuoSan_V10\n// sizes\n7,2400,3000,2500,1800,2900,5500,1200\n"));
         CKuoSanData r;
         EXPECT_EQ(r.LoadData(path.c_str()), 0);
         ASSERT_FALSE(msgs.lines.empty());
@@ -345,7 +352,8 @@ TEST_F(KuoSan, ItemDataFileReadsBackItsSizesAndRefusesBadOnes) {
 
 TEST_F(KuoSan, TextBookBecomesTheReportWithEachLineOnce) {
     const std::string book = ResolveToolOutputPath("KSJSS", "XBJSS.txt");
-    ASSERT_TRUE(KvWriteTextFile(book, "消波系统计算书\n第一扩散室 l/sqrt(bh) = 0.845\n结论: 满足\n"));
+    ASSERT_TRUE(
+        KvWriteTextFile(book, "消波系统计算书\n第一扩散室 l/sqrt(bh) = 0.845\n结论: 满足\n"));
     ASSERT_EQ(rec_.WriteCalcBook(), 1);
     std::string rtf;
     ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + "&KV_0001.rtf", rtf));

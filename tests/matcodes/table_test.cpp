@@ -16,7 +16,7 @@ struct Materials {
 };
 
 class MaterialsTable : public CGuiFanEasyTableWnd {
-public:
+  public:
     Materials *m = nullptr;
     int FillTable() override {
         ClearEasyTable();
@@ -44,7 +44,7 @@ struct Fixture : ::testing::Test {
 TEST_F(Fixture, GradeListsFollowTheCodeYearInForce) {
     struct Case {
         int year;
-        const char *grade2; // name of grade number 2
+        const char *grade2;  // name of grade number 2
         const char *missing; // a grade the year does not have
         int count;
     } cases[] = {{2010, "HRB335", "HPB235", 8}, {2002, "HRB335", "HRB500", 4}};
@@ -118,7 +118,7 @@ TEST_F(Fixture, BarTextsMustGiveAPositiveArea) {
 namespace {
 // Bar ranges {minimum, maximum, preferred}: each bound by the other two.
 class RangeTable : public CGuiFanEasyTableWnd {
-public:
+  public:
     int dia[3] = {12, 32, 14}, spacing[3] = {70, 300, 150};
     int FillTable() override {
         ClearEasyTable();
@@ -139,7 +139,7 @@ TEST(BarRangeRows, EachValueIsBoundByTheOthers) {
         double lo, hi;
         bool choices; // a diameter list
     } cases[] = {
-        {1, 2, 0, 14, true}, {1, 3, 14, 100, true}, {1, 4, 12, 32, true},
+        {1, 2, 0, 14, true},   {1, 3, 14, 100, true},   {1, 4, 12, 32, true},
         {2, 2, 0, 150, false}, {2, 3, 150, 900, false}, {2, 4, 70, 300, false},
     };
     for (const Case &c : cases) {

@@ -1,6 +1,7 @@
-// Bending design of civil-defence beams and strips checked against hand calculations from the code formulas.
-#include "memberkit.h"
+// Bending design of civil-defence beams and strips checked against hand calculations from the code
+// formulas.
 #include "corekit.h"
+#include "memberkit.h"
 
 #include "../support/code_year.h"
 
@@ -15,8 +16,8 @@ namespace {
 
 // A beam 250×500, as = as' = 40, C30, HRB400 main bars, HRB335 stirrups, KV member.
 void IniBeam(PJ_BEAM_KV &p, int con = 30, int rein = 3, float span = 0.0f) {
-    p.Ini_Liang(con, rein, 2, 0, 40, 40, BEAM_GENERAL, 500, span, 0.8f, 0, BEAM_KV_MEMBER, 1.0f,
-                1, 1.0f, 1.0f, 1.0f, 1.0f);
+    p.Ini_Liang(con, rein, 2, 0, 40, 40, BEAM_GENERAL, 500, span, 0.8f, 0, BEAM_KV_MEMBER, 1.0f, 1,
+                1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 // GB50038-2005 table 4.2.3 dynamic strengths of C30 and HRB400.
@@ -62,7 +63,8 @@ TEST(MemberBeam, SinglyReinforcedTableOfSections) {
         As = std::max(As, 0.0025 * c.b * 500);
         PJ_BEAM_KV p;
         IniBeam(p);
-        p.set_value(static_cast<float>(c.M_kNm * 1e6), 0, 0, static_cast<float>(c.b), 500, 0, 1.2f, 0);
+        p.set_value(static_cast<float>(c.M_kNm * 1e6), 0, 0, static_cast<float>(c.b), 500, 0, 1.2f,
+                    0);
         p.Bent_DJ();
         EXPECT_EQ(p.if_CJCX(), 0) << c.M_kNm;
         EXPECT_NEAR(p.As, As, 0.5) << "M=" << c.M_kNm;
@@ -301,7 +303,8 @@ TEST(MemberBeam, MaximumRatioOnlyWarnsAndStaticBeamsHaveNone) {
     // 11.3.7); GB50038-2005 table 4.11.8's maxima are advisory ("宜"): a warning text,
     // no failure. 250×500, h0 = 460, z = 420, doubly reinforced:
     //  static C30/HRB400 (fc 14.3, fy 360, ξb = 0.8/(1 + 360/660) = 0.5176), M = 400:
-    //    As' = (M − fc·b·h0²·ξb(1 − ξb/2))/(fy·z) = 725, As = (fc·b·ξb·h0 + fy·As')/fy = 3091, ρ = 2.69 %;
+    //    As' = (M − fc·b·h0²·ξb(1 − ξb/2))/(fy·z) = 725, As = (fc·b·ξb·h0 + fy·As')/fy = 3091, ρ
+    //    = 2.69 %;
     //  blast C30/HRB400 at x/h0 = 0.5/[β] (ξ = 0.8/6), M = 550: As' = 2253, As = 3014,
     //    ρ = 2.62 % > 2.4 % (table 4.11.8, ribbed bars, C30): warned.
     KvCodeYearMessages cy(2010);
@@ -415,8 +418,8 @@ TEST(MemberBeam, DoorFrameRootAsCorbelAndAsCantilever) {
     // M = 915 kN·m/m, no horizontal force: rectangle bending.
     const double h0 = 565;
     PJ_BEAM_KV p;
-    p.Ini_Liang(30, 3, 1, 0, 35, 35, 0, 600, 1.0f, 1.0f, 0, BEAM_KV_DOORFRAME, 0.0f, 817, 0, 1120e3f,
-                817, 1.0f);
+    p.Ini_Liang(30, 3, 1, 0, 35, 35, 0, 600, 1.0f, 1.0f, 0, BEAM_KV_DOORFRAME, 0.0f, 817, 0,
+                1120e3f, 817, 1.0f);
     p.set_value(915e6f, 1120e3f, 0, 1000, 600, 1, 1.2f, 0);
     p.Bent_DJ();
     const double as = 915e6 / (fcd * 1000 * h0 * h0);
@@ -426,8 +429,8 @@ TEST(MemberBeam, DoorFrameRootAsCorbelAndAsCantilever) {
     // reduction (factor 1.0), no minimum (Set_min_PJ(−1, −1, 0)), HRB400 ties fyv = 432:
     // Asv/s = (V − 0.7·ft·b·h0)/(fyv·h0) = (1120000 − 0.7·2.145·1000·565)/(432·565) = 1.1130
     PJ_BEAM_KV t;
-    t.Ini_Liang(30, 3, 3, 0, 35, 35, 0, 600, 1.0f, 1.0f, 0, BEAM_KV_DOORFRAME, 0.0f, 817, 0, 1120e3f,
-                817, 1.0f);
+    t.Ini_Liang(30, 3, 3, 0, 35, 35, 0, 600, 1.0f, 1.0f, 0, BEAM_KV_DOORFRAME, 0.0f, 817, 0,
+                1120e3f, 817, 1.0f);
     t.set_value(915e6f, 1120e3f, 0, 1000, 600, 1, 1.2f, 0);
     t.Set_min_PJ(-1.0f, -1.0f, 0.0f);
     t.Sheer();

@@ -1,6 +1,7 @@
-// Eccentric compression and tension, axial-load ratio and shear with axial force against hand calculations.
-#include "memberkit.h"
+// Eccentric compression and tension, axial-load ratio and shear with axial force against hand
+// calculations.
 #include "corekit.h"
+#include "memberkit.h"
 
 #include "../support/code_year.h"
 
@@ -19,8 +20,12 @@ const double fcd = 1.5 * 14.3 * 0.8; // 17.16 (GB50038-2005 4.2.3 and 4.10)
 const double fyd = 1.2 * 360;        // 432
 const double xib = 0.8 / (1 + fyd / (2e5 * 0.0033));
 
-void IniSym(PJ_COLUMN_KV &c) { c.Ini(30, 3, 2, 0, 40, 0.8f, 0, 1, 1, 1, 0, COLUMN_KV_MEMBER, 1.0f); }
-void IniAsym(PJ_COLUMN_FDC_KV &c) { c.Ini(30, 3, 2, 0, 40, 0.8f, 0, 0, COLUMN_KV_WALL, 1.0f); }
+void IniSym(PJ_COLUMN_KV &c) {
+    c.Ini(30, 3, 2, 0, 40, 0.8f, 0, 1, 1, 1, 0, COLUMN_KV_MEMBER, 1.0f);
+}
+void IniAsym(PJ_COLUMN_FDC_KV &c) {
+    c.Ini(30, 3, 2, 0, 40, 0.8f, 0, 0, COLUMN_KV_WALL, 1.0f);
+}
 
 } // namespace
 
@@ -41,15 +46,18 @@ TEST(MemberColumn, SymmetricLargeAndSmallEccentricity) {
             ASSERT_LE(x, xib * h0);
             As = (N * e - fcd * b * x * (h0 - x / 2)) / (fyd * z); // 858.4
         } else {
-            // GB50010-2010 6.2.17: ξ = (N − ξb·fc·b·h0)/((N·e − 0.43fc·b·h0²)/((β1 − ξb)(h0 − as')) + fc·b·h0) + ξb
-            const double xi = (N - xib * fcd * b * h0) /
-                                  ((N * e - 0.43 * fcd * b * h0 * h0) / ((0.8 - xib) * z) + fcd * b * h0) +
-                              xib; // 0.8637
+            // GB50010-2010 6.2.17: ξ = (N − ξb·fc·b·h0)/((N·e − 0.43fc·b·h0²)/((β1 − ξb)(h0 − as'))
+            // + fc·b·h0) + ξb
+            const double xi =
+                (N - xib * fcd * b * h0) /
+                    ((N * e - 0.43 * fcd * b * h0 * h0) / ((0.8 - xib) * z) + fcd * b * h0) +
+                xib;                                                            // 0.8637
             As = (N * e - xi * (1 - 0.5 * xi) * fcd * b * h0 * h0) / (fyd * z); // 728.8
         }
         PJ_COLUMN_KV col;
         IniSym(col);
-        col.set_value(static_cast<float>(M), 0, 0, 0, static_cast<float>(-N), 400, 600, 4000, 0, 0, 2, 0);
+        col.set_value(static_cast<float>(M), 0, 0, 0, static_cast<float>(-N), 400, 600, 4000, 0, 0,
+                      2, 0);
         col.PianLaYa();
         EXPECT_EQ(col.if_CJCX(), 0) << c.name;
         EXPECT_EQ(col.bLargeX, c.large ? 1 : 0) << c.name;
@@ -84,8 +92,9 @@ TEST(MemberColumn, SymmetricBarsWithUnequalFyAndFy1) {
 TEST(MemberColumn, BiaxialCompressionMeetsTheReciprocalFormula) {
     // GB50010-2010 6.2.21: N ≤ 1/(1/Nux + 1/Nuy − 1/Nu0), Nu0 = fc·A + fy'·ΣAs.
     // N = 600 kN, Mx = 300, My = 150 kN·m on the blast column (fcd 17.16, fyd 432):
-    //  X: e = 500 + 20 + 260 = 780, x = N/(fc·400) = 87.4, As = (N·e − fc·400·x(h0 − x/2))/(fy·z) = 704.6;
-    //  Y: depth 400 (h0 360, z 320), e = 250 + 20 + 160 = 430, x = 58.3 < 2as': the minimum 600.
+    //  X: e = 500 + 20 + 260 = 780, x = N/(fc·400) = 87.4, As = (N·e − fc·400·x(h0 − x/2))/(fy·z) =
+    //  704.6; Y: depth 400 (h0 360, z 320), e = 250 + 20 + 160 = 430, x = 58.3 < 2as': the minimum
+    //  600.
     // With these bars Nu = 357 kN < N: both directions are raised by one factor until N = Nu.
     // Symmetric bars, large eccentricity: N·e = fc·b·x(h0 − x/2) + fy·As·z with N = fc·b·x
     // gives x = (h0 − e) + √((e − h0)² + 2fy·As·z/(fc·b)); x < 2as': N = fy·As·z/(e − z).
@@ -365,7 +374,8 @@ TEST(MemberColumn, ShearWithAxialForce) {
     const double Vc = 1.75 / (lam + 1) * ft * b * h0 + 0.07 * N;
     PJ_COLUMN_KV col;
     IniSym(col);
-    col.set_value(400e6f, 0, 0, static_cast<float>(V), static_cast<float>(-N), 400, 600, 4000, 0, 0, 2, 0);
+    col.set_value(400e6f, 0, 0, static_cast<float>(V), static_cast<float>(-N), 400, 600, 4000, 0, 0,
+                  2, 0);
     col.LaYaJian_y();
     EXPECT_EQ(col.bShearFail, 0);
     EXPECT_NEAR(col.Avy, (V - Vc) / (fyv * h0), 1e-4);
@@ -373,7 +383,8 @@ TEST(MemberColumn, ShearWithAxialForce) {
     PJ_COLUMN_KV lin;
     lin.fVcCoef = 0.5f;
     IniSym(lin);
-    lin.set_value(400e6f, 0, 0, static_cast<float>(V), static_cast<float>(-N), 400, 600, 600, 0, 0, 2, 0);
+    lin.set_value(400e6f, 0, 0, static_cast<float>(V), static_cast<float>(-N), 400, 600, 600, 0, 0,
+                  2, 0);
     lin.LaYaJian_y();
     EXPECT_NEAR(lin.Avy, (V - 0.5 * ft * b * h0 - 0.07 * N) / (fyv * h0), 1e-4);
     // tension lowers the concrete share by 0.2N (6.3.14)
@@ -381,7 +392,8 @@ TEST(MemberColumn, ShearWithAxialForce) {
     col.LaYaJian_y();
     EXPECT_NEAR(col.Avy, (V - (1.75 / (lam + 1) * ft * b * h0 - 0.2 * 200e3)) / (fyv * h0), 1e-4);
     // two directions: (Vx/Vux)² + (Vy/Vuy)² ≤ 1 after LaYaJian_xy (6.3.17)
-    col.set_value(400e6f, 250e3f, 300e6f, 250e3f, static_cast<float>(-N), 400, 600, 4000, 0, 0, 2, 0);
+    col.set_value(400e6f, 250e3f, 300e6f, 250e3f, static_cast<float>(-N), 400, 600, 4000, 0, 0, 2,
+                  0);
     col.LaYaJian_x();
     const float ax = col.Avx;
     col.LaYaJian_y();
@@ -389,7 +401,8 @@ TEST(MemberColumn, ShearWithAxialForce) {
     col.LaYaJian_xy(ax, ay);
     EXPECT_GE(col.Avx, ax);
     EXPECT_GE(col.Avy, ay);
-    const double vux = col.fVcX + fyv * col.Avx * (b - 40), vuy = col.fVcY + fyv * col.Avy * (h - 40);
+    const double vux = col.fVcX + fyv * col.Avx * (b - 40),
+                 vuy = col.fVcY + fyv * col.Avy * (h - 40);
     EXPECT_LE(std::pow(250e3 / vux, 2) + std::pow(250e3 / vuy, 2), 1.0 + 1e-4);
 }
 
@@ -414,7 +427,8 @@ TEST(MemberColumn, OldCodesOf89And96) {
     // A lining strip 1000×500, as = 50 (z = 400), C25, II级 bars (fy = 310), static design,
     // N = 500 kN, M = 300 kN·m, l0 = h (η = 1), symmetric bars, x < 2as' in both cases:
     //  SL/T191-96: forces ×γd = 1.2, no ea: e0 = 600, As = 1.2N·(e0 − h/2 + as')/(fy·z) = 1935.5
-    //  GBJ10-89:  e0 ≥ 0.3h0 so ea = 0, no γd:                 As = N·(e0 − h/2 + as')/(fy·z) = 1612.9
+    //  GBJ10-89:  e0 ≥ 0.3h0 so ea = 0, no γd:                 As = N·(e0 − h/2 + as')/(fy·z) =
+    //  1612.9
     struct Case {
         int year;
         double gd;
@@ -445,8 +459,8 @@ TEST(MemberColumn, Gbj10Of89MagnifiesWithItsOwnZeta1) {
     const double e = eta * ei + 250 - 50;
     PJ_COLUMN col;
     col.Ini(25, 2, 1, 0, 50, 1, 1, 0, 0, 0);
-    col.set_value(static_cast<float>(N * 95), 0, 0, 0, static_cast<float>(-N), 1000, 500, 15000,
-                  0, 0, 2, 0);
+    col.set_value(static_cast<float>(N * 95), 0, 0, 0, static_cast<float>(-N), 1000, 500, 15000, 0,
+                  0, 2, 0);
     col.PianLaYa();
     EXPECT_NEAR(col.As, (N * e - 13.5 * 1000 * x * (hh0 - x / 2)) / (310 * 400.0), 1.0);
 }

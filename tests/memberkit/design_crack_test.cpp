@@ -1,6 +1,7 @@
-// Crack width under GB50010-2010/2002 and SL/T191-96, and the second-order moment Cm·ηns, against hand calculations.
-#include "memberkit.h"
+// Crack width under GB50010-2010/2002 and SL/T191-96, and the second-order moment Cm·ηns, against
+// hand calculations.
 #include "corekit.h"
+#include "memberkit.h"
 
 #include "../support/code_year.h"
 
@@ -134,8 +135,8 @@ TEST(MemberCrack, Gbj10Of89KeepsPsiAtLeast04) {
     struct Case {
         double M, psi;
     } cases[] = {
-        {45e6, 0.4},  // σs = 172.6: raw ψ = 0.347 → 0.4
-        {30e6, 0.4},  // σs = 115.1: raw ψ < 0 → 0.4
+        {45e6, 0.4}, // σs = 172.6: raw ψ = 0.347 → 0.4
+        {30e6, 0.4}, // σs = 115.1: raw ψ < 0 → 0.4
         {80e6, 1.1 - 0.65 * 2.0 / (0.01 * 80e6 / (0.87 * 265 * 1131))}, // 0.668, inside
     };
     for (const Case &c : cases) {
@@ -159,11 +160,14 @@ TEST(MemberSecondOrder, CmEtaNsOfGb50010Of2010) {
     EXPECT_NEAR(en, eta, 1e-5);
     EXPECT_NEAR(M, 0.94 * eta * 100e6, 100.0); // 127.74 kN·m
     // short member (l0/i = 17.3 ≤ 24.4): no second-order effect
-    EXPECT_FLOAT_EQ(GetZhuErJieWanJu(100e6f, 1e6f, 80e6f, 100e6f, 560, 600, 3000, 240000, 20, 30), 100e6f);
+    EXPECT_FLOAT_EQ(GetZhuErJieWanJu(100e6f, 1e6f, 80e6f, 100e6f, 560, 600, 3000, 240000, 20, 30),
+                    100e6f);
     // double curvature M1/M2 = −0.2, l0 = 6.4 m: l0/i = 36.95 > 36.4, Cm = 0.7,
     // ηns = 1 + 10.667²/278.57 = 1.408, Cm·ηns = 0.986 < 1 takes 1
-    EXPECT_FLOAT_EQ(GetZhuErJieWanJu(100e6f, 1e6f, -20e6f, 100e6f, 560, 600, 6400, 240000, 20, 30), 100e6f);
+    EXPECT_FLOAT_EQ(GetZhuErJieWanJu(100e6f, 1e6f, -20e6f, 100e6f, 560, 600, 6400, 240000, 20, 30),
+                    100e6f);
     // bad input: the moment unchanged
-    EXPECT_FLOAT_EQ(GetZhuErJieWanJu(100e6f, 1e6f, 80e6f, 100e6f, 0, 600, 6000, 240000, 20, 30), 100e6f);
+    EXPECT_FLOAT_EQ(GetZhuErJieWanJu(100e6f, 1e6f, 80e6f, 100e6f, 0, 600, 6000, 240000, 20, 30),
+                    100e6f);
     JS_ERROR_CODE = 0;
 }

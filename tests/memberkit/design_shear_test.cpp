@@ -1,6 +1,7 @@
-// Shear and shear with torsion of civil-defence beams and strips against hand calculations, 2002 and 2010.
-#include "memberkit.h"
+// Shear and shear with torsion of civil-defence beams and strips against hand calculations, 2002
+// and 2010.
 #include "corekit.h"
+#include "memberkit.h"
 
 #include "../support/code_year.h"
 
@@ -125,9 +126,9 @@ TEST(MemberShear, ShearWithTorsion) {
     // βt = 1.5/(1 + 0.5·V·Wt/(T·b·h0)) = 1.089 → 1.0 (GB50010-2010 6.4.8-2)
     double bt = 1.5 / (1 + 0.5 * V * Wt / (T * b * h0));
     bt = std::min(1.0, std::max(0.5, bt));
-    const double Asv = (V - 0.7 * (1.5 - bt) * ftd * b * h0) / (fyv * h0);          // 0.16603
+    const double Asv = (V - 0.7 * (1.5 - bt) * ftd * b * h0) / (fyv * h0);                // 0.16603
     const double Avt = (T - 0.35 * bt * ftd * Wt) / (1.2 * std::sqrt(zeta) * fyv * Acor); // 0.16131
-    double Ast = zeta * fyv * Avt * ucor / fy;                                        // 228.7
+    double Ast = zeta * fyv * Avt * ucor / fy;                                            // 228.7
     // minimum of the torsion bars 0.6·√(T/(V·b))·ft/fy·b·h on the unreduced ft = 2.145
     Ast = std::max(Ast, 0.6 * std::sqrt(T / (V * b)) * (1.5 * 1.43) / fy * b * h);
     PJ_BEAM_KV p;
@@ -146,7 +147,8 @@ TEST(MemberShear, ShearWithTorsion) {
         p.set_value(0, static_cast<float>(V), static_cast<float>(T), 250, 500, 0, 1.2f, 2.0f);
         p.Sheer_Twist();
         EXPECT_NEAR(p.Asv, (V - (1.5 - btc) * 1.75 / 3 * ftd * b * h0) / (fyv * h0), 1e-4);
-        EXPECT_NEAR(p.Avt, (T - 0.35 * btc * ftd * Wt) / (1.2 * std::sqrt(zeta) * fyv * Acor), 1e-4);
+        EXPECT_NEAR(p.Avt, (T - 0.35 * btc * ftd * Wt) / (1.2 * std::sqrt(zeta) * fyv * Acor),
+                    1e-4);
     }
     // torsion below 0.175·ft·Wt: shear alone, one combined stirrup value
     p.set_value(0, 200e3f, 1e6f, 250, 500, 0, 1.2f, 0);
@@ -175,7 +177,9 @@ TEST(MemberShear, StirrupStrengthAtMost360BeforeTheDynamicFactor) {
     struct Case {
         int stirrup, dyn;
         double ft, fyv;
-    } cases[] = {{5, 1, ftd, 1.10 * 360}, {8, 1, ftd, 1.10 * 360}, {5, 0, 1.43 * 0.8, 360},
+    } cases[] = {{5, 1, ftd, 1.10 * 360},
+                 {8, 1, ftd, 1.10 * 360},
+                 {5, 0, 1.43 * 0.8, 360},
                  {3, 1, ftd, 1.2 * 360}};
     for (const Case &c : cases) {
         PJ_BEAM_KV p;

@@ -40,7 +40,9 @@ BEAM_JS_STRUCT Beam(float M, float V, float T, int mode) {
     return r;
 }
 
-double XiOf(double M, double width) { return 1 - std::sqrt(1 - 2 * M / (fc * width * h0 * h0)); }
+double XiOf(double M, double width) {
+    return 1 - std::sqrt(1 - 2 * M / (fc * width * h0 * h0));
+}
 
 } // namespace
 
@@ -214,13 +216,16 @@ TEST(BeamSection, SpacingAndCoverThatLeaveNoSectionAreRefused) {
     } cases[] = {
         {"beam, spacing 0 under V = 300 kN", false, 0, 35, 250, 500, "箍筋间距 s = 0(mm)"},
         {"beam, spacing -100", false, -100, 35, 250, 500, "箍筋间距 s = -100(mm)"},
-        {"beam, as 300 in h 500", false, 200, 300, 250, 500, "as = 300(mm) 不小于截面高度h = 500(mm)"},
-        {"beam, as exactly h/2", false, 200, 250, 250, 500, "as = 250(mm) 不小于截面高度h = 500(mm)"},
+        {"beam, as 300 in h 500", false, 200, 300, 250, 500,
+         "as = 300(mm) 不小于截面高度h = 500(mm)"},
+        {"beam, as exactly h/2", false, 200, 250, 250, 500,
+         "as = 250(mm) 不小于截面高度h = 500(mm)"},
         {"beam, as just below h/2", false, 200, 249, 250, 500, ""},
-        {"column, spacing 0 under Vx = Vy = 600 kN", true, 0, 35, 500, 500,
-         "箍筋间距 s = 0(mm)"},
-        {"column, as 300 in h 500", true, 200, 300, 800, 500, "as = 300(mm) 不小于截面高度h = 500(mm)"},
-        {"column, as 200 in b 400", true, 200, 200, 400, 600, "as = 200(mm) 不小于截面宽度b = 400(mm)"},
+        {"column, spacing 0 under Vx = Vy = 600 kN", true, 0, 35, 500, 500, "箍筋间距 s = 0(mm)"},
+        {"column, as 300 in h 500", true, 200, 300, 800, 500,
+         "as = 300(mm) 不小于截面高度h = 500(mm)"},
+        {"column, as 200 in b 400", true, 200, 200, 400, 600,
+         "as = 200(mm) 不小于截面宽度b = 400(mm)"},
         {"column, spacing 1", true, 1, 35, 500, 500, ""},
     };
     for (const Case &c : cases) {

@@ -49,7 +49,9 @@ TEST(ColumnSection, OnlyRectanglesAreDesigned) {
     const struct {
         int type, ok;
         const char *word;
-    } cases[] = {{1, 1, ""}, {2, 0, "工字形截面柱暂不能计算"}, {3, 0, "圆形截面柱暂不能计算"},
+    } cases[] = {{1, 1, ""},
+                 {2, 0, "工字形截面柱暂不能计算"},
+                 {3, 0, "圆形截面柱暂不能计算"},
                  {5, 0, "截面型式有错"}};
     for (const auto &c : cases) {
         r.m_nType = c.type;
@@ -64,10 +66,10 @@ TEST(ColumnSection, OnlyRectanglesAreDesigned) {
 // (4.10.3). C30, HRB400 bars, HPB300 stirrups at 200, b × h = 400 × 600, as = 40.
 namespace {
 
-constexpr double kFc = 1.5 * 14.3;    // dynamic axial compressive strength
-constexpr double kFcN = 0.8 * kFc;    // in normal sections of columns
+constexpr double kFc = 1.5 * 14.3; // dynamic axial compressive strength
+constexpr double kFcN = 0.8 * kFc; // in normal sections of columns
 constexpr double kFt = 1.5 * 1.43;
-constexpr double kFy = 1.2 * 360;     // fy = fy'
+constexpr double kFy = 1.2 * 360; // fy = fy'
 constexpr double kFyv = 1.4 * 270;
 constexpr double kB = 400, kH = 600, kAs = 40, kS = 200;
 const double kXib = 0.8 / (1 + kFy / (2e5 * 0.0033)); // 6.2.7
@@ -139,8 +141,8 @@ TEST(ColumnSection, EccentricCompressionAgainstHandCalculation) {
         const double e = 100e6 / N + 20 + kH / 2 - kAs;
         ASSERT_GT(N / (kFcN * kB), kXib * h0);
         const double a1 = kFcN * kB * h0;
-        const double xi = (N - kXib * a1) /
-                              ((N * e - 0.43 * a1 * h0) / ((0.8 - kXib) * z) + a1) + kXib;
+        const double xi =
+            (N - kXib * a1) / ((N * e - 0.43 * a1 * h0) / ((0.8 - kXib) * z) + a1) + kXib;
         const double x = xi * h0;
         const double As = (N * e - kFcN * kB * x * (h0 - x / 2)) / (kFy * z);
         ASSERT_GT(As, minTension);
@@ -293,7 +295,8 @@ TEST(ColumnSection, IShapedAndCircularColumnsAreRefusedInTheReport) {
     const struct {
         int type;
         const char *shape, *why;
-    } cases[] = {{2, "工字形截面", "工字形截面柱暂不能计算"}, {3, "圆形截面", "圆形截面柱暂不能计算"}};
+    } cases[] = {{2, "工字形截面", "工字形截面柱暂不能计算"},
+                 {3, "圆形截面", "圆形截面柱暂不能计算"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shape);
         ZHU_PJ_STRUCT r = Column(200, 100, 1000, 100, 100);
@@ -325,8 +328,9 @@ TEST(ColumnSection, ReportLevelsAndConditions) {
     r.m_nReport = 2;
     text = ReportOf(r);
     EXPECT_NE(text.find("计算项目: KZ-1"), std::string::npos) << text;
-    EXPECT_NE(text.find("截面宽度(mm):     400      截面高度(mm):     600      柱计算长度(m):      3.00"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("截面宽度(mm):     400      截面高度(mm):     600      柱计算长度(m):      3.00"),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find("    考虑p --δ效应\n"), std::string::npos) << text;
     EXPECT_NE(text.find("配筋方式:      非对称"), std::string::npos) << text;

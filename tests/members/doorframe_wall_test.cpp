@@ -66,7 +66,7 @@ TEST_F(DoorFrame, CantileverAgainstHandCalculation) {
     // Statics of a cantilever: M = qe·L2²/2 + qi·L1, V = qe·L2 + qi.
     const DoorFrameWallForces f = DoorFrameWallLoads(r);
     EXPECT_NEAR(f.M, 0.5 * 150 * 0.8 * 0.8 + 1000 * 0.866, 1e-3); // 914.0
-    EXPECT_NEAR(f.V, 150 * 0.8 + 1000, 1e-3);                    // 1120.0
+    EXPECT_NEAR(f.V, 150 * 0.8 + 1000, 1e-3);                     // 1120.0
 
     KvMemFile out;
     DoorFrameWallResult res;
@@ -85,11 +85,10 @@ TEST_F(DoorFrame, CantileverAgainstHandCalculation) {
     // c = M/V = 0.816 m, c/h0 = 1.41 > 1: no crack check.
     EXPECT_EQ(res.crack, 2);
     const std::string text = out.Text();
-    for (const char *line : {"    弯矩(kN.m/m)： M = 914.000\n", "    剪力(kN/m)：   V = 1120.000\n",
-                             "     *****按悬臂构件计算*****\n",
-                             "    抗弯受拉筋:        As   =    3914(mm^2/m)\n",
-                             "    抗剪箍筋:          Av   =    386(mm^2/m)",
-                             "------  c/h0 > 1, 不需要验算抗裂."})
+    for (const char *line :
+         {"    弯矩(kN.m/m)： M = 914.000\n", "    剪力(kN/m)：   V = 1120.000\n",
+          "     *****按悬臂构件计算*****\n", "    抗弯受拉筋:        As   =    3914(mm^2/m)\n",
+          "    抗剪箍筋:          Av   =    386(mm^2/m)", "------  c/h0 > 1, 不需要验算抗裂."})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 
@@ -195,12 +194,13 @@ TEST_F(DoorFrame, CantileverQuestionAndItsAnswer) {
         r.SetFileName("&KV_0001");
         std::vector<std::string> asked;
         int completed = 0;
-        ASSERT_EQ(CalcDoorFrameWall(r,
-                                    [&](const std::string &q) {
-                                        asked.push_back(q);
-                                        return c.answer;
-                                    },
-                                    &completed),
+        ASSERT_EQ(CalcDoorFrameWall(
+                      r,
+                      [&](const std::string &q) {
+                          asked.push_back(q);
+                          return c.answer;
+                      },
+                      &completed),
                   1);
         EXPECT_EQ(completed, 1);
         ASSERT_EQ(int(asked.size()), c.questions);

@@ -1,8 +1,8 @@
 // The wall, door-frame wall, beam and column records: their files against
 // hand-written text, older versions, refused files and result names; the
 // natural-frequency arguments of the plate records (slab and wall).
-#include "members/member_records.h"
 #include "memberkit/plate.h"
+#include "members/member_records.h"
 #include "tests/support/code_year.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
@@ -124,8 +124,8 @@ TEST_F(MemberRecords, OlderWallFilesGetTheirDefaults) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tag);
         WriteRaw(Path("old.WQ"), std::string(c.tag) +
-                                      "\n1,0,1,0,0,0,0,0\n35,500.0,20.0,4.0,3.5,250,5.0\n"
-                                      "0,20,3,1.1,1.2,1,0,0.5,0,1.0,1,1.5\n");
+                                     "\n1,0,1,0,0,0,0,0\n35,500.0,20.0,4.0,3.5,250,5.0\n"
+                                     "0,20,3,1.1,1.2,1,0,0.5,0,1.0,1,1.5\n");
         QIANG_JS_STRUCT r;
         ASSERT_EQ(r.LoadData(Path("old.WQ").c_str()), 1);
         EXPECT_FLOAT_EQ(r.m_fBeta, 2.0f); // the file's 1.5 is not taken
@@ -168,7 +168,8 @@ TEST_F(MemberRecords, ShortLineKeepsTheValuesItDoesNotHold) {
 }
 
 TEST_F(MemberRecords, HpbNoteOnlyForFilesOfAnOlderCode) {
-    const std::string lines = "\n1,200,600,900,800,600,150.0,1000.0,2.2\n0.8,0,30,20,2,1,1,200,1,0\n";
+    const std::string lines =
+        "\n1,200,600,900,800,600,150.0,1000.0,2.2\n0.8,0,30,20,2,1,1,200,1,0\n";
     struct Case {
         const char *tag;
         bool note;

@@ -70,22 +70,61 @@ TEST(SectionSketch, OutlineAndBarsByTypeAndMode) {
         std::vector<const char *> texts;
     } cases[] = {
         // single bars: no top bar line
-        {"rectangle beam, single bars", [] { auto s = Beam(SectionSketch::kRect);
-             s.As = 1234; s.stirrups = 157; return s; }(), false, 4, 1, true,
+        {"rectangle beam, single bars",
+         [] {
+             auto s = Beam(SectionSketch::kRect);
+             s.As = 1234;
+             s.stirrups = 157;
+             return s;
+         }(),
+         false,
+         4,
+         1,
+         true,
          {"1234", "157", "250", "600"}},
         // a T-section has no bottom flange steps and its bf' above
-        {"T beam", [] { auto s = Beam(SectionSketch::kT);
-             s.As = 1500; s.As1 = 400; return s; }(), false, 8, 2, false,
+        {"T beam",
+         [] {
+             auto s = Beam(SectionSketch::kT);
+             s.As = 1500;
+             s.As1 = 400;
+             return s;
+         }(),
+         false,
+         8,
+         2,
+         false,
          {"1500", "400", "800", "120"}},
         {"I beam", Beam(SectionSketch::kI), false, 12, 0, false, {"500", "100", "800", "120"}},
         // a column without stirrups draws no stirrup; four faces of bars
-        {"rectangle column", [] { auto s = Beam(SectionSketch::kRect);
-             s.Asx = 900; s.Asx1 = 901; s.Asy = 480; s.Asy1 = 481; return s; }(), true, 4, 4,
-         false, {"900", "901", "480", "481"}},
+        {"rectangle column",
+         [] {
+             auto s = Beam(SectionSketch::kRect);
+             s.Asx = 900;
+             s.Asx1 = 901;
+             s.Asy = 480;
+             s.Asy1 = 481;
+             return s;
+         }(),
+         true,
+         4,
+         4,
+         false,
+         {"900", "901", "480", "481"}},
         // a failed design (−1) draws nothing of it
-        {"failed column", [] { auto s = Beam(SectionSketch::kRect);
-             s.Asx = s.Asx1 = s.Asy = s.Asy1 = -1; s.Avx = -1; s.Avy = 80; return s; }(), true, 4,
-         0, true, {"80"}},
+        {"failed column",
+         [] {
+             auto s = Beam(SectionSketch::kRect);
+             s.Asx = s.Asx1 = s.Asy = s.Asy1 = -1;
+             s.Avx = -1;
+             s.Avy = 80;
+             return s;
+         }(),
+         true,
+         4,
+         0,
+         true,
+         {"80"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

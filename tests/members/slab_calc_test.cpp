@@ -325,7 +325,9 @@ TEST(SlabPunching, DynamicTensileStrengthByGradeAndCuring) {
     struct {
         int con, steam;
         double ftd;
-    } cases[] = {{30, 0, 1.5 * 1.43}, {30, 1, 1.5 * 0.9 * 1.43}, {60, 0, 1.4 * 2.04},
+    } cases[] = {{30, 0, 1.5 * 1.43},
+                 {30, 1, 1.5 * 0.9 * 1.43},
+                 {60, 0, 1.4 * 2.04},
                  {60, 1, 1.4 * 0.9 * 2.04}};
     for (auto c : cases) {
         BAN_JS_STRUCT r = Slab(0);

@@ -130,7 +130,8 @@ TEST(SlabReport, SupportHeadingStandsOverTheSupportRowAndItsWords) {
     ASSERT_EQ(values.size(), 4u);
     EXPECT_EQ(head[0].first, "****");
     EXPECT_EQ(head[0].second, support[0].second);
-    const char *edges[] = {"下边", "右边", "上边", "左边"}, *words[] = {"自由", "简支", "固定", "弹性"};
+    const char *edges[] = {"下边", "右边", "上边", "左边"},
+               *words[] = {"自由", "简支", "固定", "弹性"};
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(head[k + 1].first, edges[k]);
         EXPECT_EQ(values[k].first, words[k]);

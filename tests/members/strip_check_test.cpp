@@ -55,8 +55,10 @@ TEST(StripCheck, WallStripEccentricCompressionByHand) {
     EXPECT_NEAR(r.As1, As1, 0.5);
     EXPECT_NEAR(r.As, N * ep / (kFyd * z), 1.0);
     const std::string text = WallCheckText(1, 200.0f, 500.0f, r);
-    EXPECT_EQ(text.rfind("对应板位置：右\n\n已知条件：\n弯矩 = 200.00(kN.m/m)\n竖向力 = 500.00(kN/m)\n", 0),
-              0u);
+    EXPECT_EQ(
+        text.rfind("对应板位置：右\n\n已知条件：\n弯矩 = 200.00(kN.m/m)\n竖向力 = 500.00(kN/m)\n",
+                   0),
+        0u);
 }
 
 TEST(StripCheck, TensionAndFailedDesignsAreRefused) {

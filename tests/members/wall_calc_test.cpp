@@ -93,7 +93,8 @@ TEST(WallMoments, FactorsFixityAndPlasticOneWay) {
         QIANG_JS_STRUCT e = Wall(6.0f, 3.0f, E, F, H, F);
         e.m_fFixity = ratio;
         ASSERT_EQ(ComputeWall(e, nullptr), 1);
-        EXPECT_NEAR(e.m_fMEdge[0], hinged.m_fMEdge[0] + ratio * (base.m_fMEdge[0] - hinged.m_fMEdge[0]), 1e-4f);
+        EXPECT_NEAR(e.m_fMEdge[0],
+                    hinged.m_fMEdge[0] + ratio * (base.m_fMEdge[0] - hinged.m_fMEdge[0]), 1e-4f);
         EXPECT_NEAR(e.m_fMb, hinged.m_fMb + ratio * (base.m_fMb - hinged.m_fMb), 1e-4f);
     }
 

@@ -57,18 +57,26 @@ TEST(SimplifiedSections, DrawingKindsChooseFacesBarsAndDimensions) {
     };
     for (const Case &c : cases) {
         for (int curved = 0; curved < 2; ++curved) {
-            SCOPED_TRACE(std::to_string(static_cast<int>(c.drawing)) + (c.centreLine ? "" : " no centre") +
-                         (curved ? " curved" : " straight"));
+            SCOPED_TRACE(std::to_string(static_cast<int>(c.drawing)) +
+                         (c.centreLine ? "" : " no centre") + (curved ? " curved" : " straight"));
             CPenSGT_Ex pen;
             pen.SetCurBiLi(100, false);
             int rc = 0;
             if (curved)
-                rc = pen.Draw_QvQiangGong({.L = 6000, .H = 4000, .tc = 300, .tb = 300,
-                                           .drawing = c.drawing, .centreLine = c.centreLine});
+                rc = pen.Draw_QvQiangGong({.L = 6000,
+                                           .H = 4000,
+                                           .tc = 300,
+                                           .tb = 300,
+                                           .drawing = c.drawing,
+                                           .centreLine = c.centreLine});
             else
-                rc = pen.Draw_ZhiQiangGong({.L = 6000, .H = 4000,
-                                            .bottom = CPenSGT_Ex::SectionBottom::Slab, .tc = 300,
-                                            .tw = 300, .tb = 300, .drawing = c.drawing,
+                rc = pen.Draw_ZhiQiangGong({.L = 6000,
+                                            .H = 4000,
+                                            .bottom = CPenSGT_Ex::SectionBottom::Slab,
+                                            .tc = 300,
+                                            .tw = 300,
+                                            .tb = 300,
+                                            .drawing = c.drawing,
                                             .centreLine = c.centreLine});
             ASSERT_EQ(1, rc);
             EXPECT_EQ(c.faces, HasLine(pen, -3000, 4000, 3000, 4000));

@@ -1,6 +1,5 @@
 // Every calculation command opens dialogs that fit a 1366 x 768 laptop screen
 // with its task bar (1366 x 720 for the dialog).
-#include "program/calc_modules.h"
 #include "app/kvids.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
@@ -13,6 +12,7 @@
 #include "members/ui/section_dlgs.h"
 #include "members/ui/slab_dlgs.h"
 #include "members/ui/wall_dlgs.h"
+#include "program/calc_modules.h"
 #include "shells/ui/shell_dlgs.h"
 #include "winapi.h"
 
@@ -32,17 +32,21 @@ constexpr int kScreenHeight = 720; // 768 less the task bar
 
 // The 27 calculation commands of the main frame.
 constexpr int kCalcCommands[] = {
-    kvid::ID_CALC_FORMULA_LOADS,   kvid::ID_CALC_TABLE_LOADS,     kvid::ID_CALC_DOORFRAME_LOAD,
-    kvid::ID_CALC_ANTICOLLAPSE_LOAD, kvid::ID_CALC_PARTITION_LOAD, kvid::ID_CALC_EXPOSED_LOAD,
-    kvid::ID_CALC_DAYLIGHT_LOAD,   kvid::ID_CALC_ROOF_SLAB,       kvid::ID_CALC_OUTER_WALL,
-    kvid::ID_CALC_FLOOR_SLAB,      kvid::ID_CALC_EXPOSED_WALL,    kvid::ID_CALC_PARTITION_WALL,
-    kvid::ID_CALC_DOORFRAME_WALL,  kvid::ID_CALC_WINDOWWELL_WALL, kvid::ID_CALC_CONT_BEAM,
-    kvid::ID_CALC_CROSS_BEAMS,     kvid::ID_CALC_FLAT_SLAB,       kvid::ID_CALC_RIGID_FRAME,
-    kvid::ID_CALC_BEAM_SECTION,    kvid::ID_CALC_COLUMN_SECTION,  kvid::ID_REBAR_SELECTION,
-    kvid::ID_CALC_LINING,          kvid::ID_CALC_WAVE_ELIM,       kvid::ID_CALC_INNER_WALL,
-    kvid::ID_CALC_RECT_SHELL,      kvid::ID_CALC_HEX_SHELL,       kvid::ID_CALC_CIRC_SHELL,
+    kvid::ID_CALC_FORMULA_LOADS,  kvid::ID_CALC_TABLE_LOADS,
+    kvid::ID_CALC_DOORFRAME_LOAD, kvid::ID_CALC_ANTICOLLAPSE_LOAD,
+    kvid::ID_CALC_PARTITION_LOAD, kvid::ID_CALC_EXPOSED_LOAD,
+    kvid::ID_CALC_DAYLIGHT_LOAD,  kvid::ID_CALC_ROOF_SLAB,
+    kvid::ID_CALC_OUTER_WALL,     kvid::ID_CALC_FLOOR_SLAB,
+    kvid::ID_CALC_EXPOSED_WALL,   kvid::ID_CALC_PARTITION_WALL,
+    kvid::ID_CALC_DOORFRAME_WALL, kvid::ID_CALC_WINDOWWELL_WALL,
+    kvid::ID_CALC_CONT_BEAM,      kvid::ID_CALC_CROSS_BEAMS,
+    kvid::ID_CALC_FLAT_SLAB,      kvid::ID_CALC_RIGID_FRAME,
+    kvid::ID_CALC_BEAM_SECTION,   kvid::ID_CALC_COLUMN_SECTION,
+    kvid::ID_REBAR_SELECTION,     kvid::ID_CALC_LINING,
+    kvid::ID_CALC_WAVE_ELIM,      kvid::ID_CALC_INNER_WALL,
+    kvid::ID_CALC_RECT_SHELL,     kvid::ID_CALC_HEX_SHELL,
+    kvid::ID_CALC_CIRC_SHELL,
 };
-
 
 // The size a dialog opens with: the size its maker gave it, else its size
 // hint, and never below its minimum size (a fixed-size dialog has no hint).

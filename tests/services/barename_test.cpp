@@ -1,6 +1,6 @@
 // File names taken from data files are accepted only as bare names inside the work directory.
-#include "services/barename.h"
 #include "corekit.h"
+#include "services/barename.h"
 
 #include "../support/work_dir.h"
 
@@ -35,7 +35,8 @@ TEST(BareName, FileLayerPutsExactlyTheBareNamesInTheWorkDirectory) {
     const std::string old = G_strWorkPath;
     const std::string work = KvTestTempDir("barename");
     G_strWorkPath = work;
-    for (const char *name : {"a.dxf", "顶板 1.RTF", "..", ".", "C:x.dxf", "sub\\x.dxf", "x\t.dxf"}) {
+    for (const char *name :
+         {"a.dxf", "顶板 1.RTF", "..", ".", "C:x.dxf", "sub\\x.dxf", "x\t.dxf"}) {
         const std::string path = KvWorkFilePath(name);
         const bool inWork = path.rfind(work, 0) == 0;
         EXPECT_EQ(inWork, KvIsBareFileName(name)) << name << " -> " << path;

@@ -18,7 +18,7 @@
 #include <string>
 
 class KvAppTestEnv {
-public:
+  public:
     // Call from the fixture's SetUp (ASSERTs inside).
     void SetUp() {
         ASSERT_TRUE(root.isValid());
@@ -54,7 +54,7 @@ public:
 
     QTemporaryDir root;
 
-private:
+  private:
     std::string oldWork_;
     KvViewFactories saved_;
 };

@@ -8,7 +8,7 @@
 #include "messages.h"
 
 class KvCodeYear {
-public:
+  public:
     explicit KvCodeYear(int year) : old_(G_guifan) {
         G_guifan = year;
         JS_ERROR_CODE = 0;
@@ -20,7 +20,7 @@ public:
     KvCodeYear(const KvCodeYear &) = delete;
     KvCodeYear &operator=(const KvCodeYear &) = delete;
 
-private:
+  private:
     int old_;
 };
 

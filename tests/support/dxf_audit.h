@@ -20,11 +20,12 @@ inline std::string PythonWithEzdxf() {
 // audit finds no error and the expression holds.
 inline bool EzdxfAuditClean(const std::string &python, const std::string &path,
                             const std::string &extra = "True") {
-    const std::string cmd = python + " -c \"import sys, ezdxf\n"
-                                     "d = ezdxf.readfile(sys.argv[1])\n"
-                                     "a = d.audit()\n"
-                                     "msp = d.modelspace()\n"
-                                     "sys.exit(0 if len(a.errors) == 0 and (" +
+    const std::string cmd = python +
+                            " -c \"import sys, ezdxf\n"
+                            "d = ezdxf.readfile(sys.argv[1])\n"
+                            "a = d.audit()\n"
+                            "msp = d.modelspace()\n"
+                            "sys.exit(0 if len(a.errors) == 0 and (" +
                             extra + ") else 1)\" '" + path + "'";
     return std::system(cmd.c_str()) == 0;
 }

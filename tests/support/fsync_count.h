@@ -23,4 +23,6 @@ extern "C" int fdatasync(int fd) {
 }
 
 // fsyncs and fdatasyncs since the program started.
-inline long KvSyncCount() { return kv_sync_detail::g_syncs; }
+inline long KvSyncCount() {
+    return kv_sync_detail::g_syncs;
+}

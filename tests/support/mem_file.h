@@ -6,7 +6,7 @@
 #include <string>
 
 class KvMemFile {
-public:
+  public:
     KvMemFile() : fp(open_memstream(&buf_, &len_)) {}
     ~KvMemFile() {
         if (fp)
@@ -23,7 +23,7 @@ public:
     }
     FILE *fp = nullptr;
 
-private:
+  private:
     char *buf_ = nullptr;
     size_t len_ = 0;
 };

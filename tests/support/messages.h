@@ -9,7 +9,7 @@
 #include <vector>
 
 class KvMessageRecorder {
-public:
+  public:
     KvMessageRecorder() {
         old_ = SetMessageSink([this](int c, const std::string &t) { lines.emplace_back(c, t); });
     }
@@ -22,6 +22,6 @@ public:
 
     std::vector<std::pair<int, std::string>> lines; // (code, text) in order
 
-private:
+  private:
     KvMessageSink old_;
 };

@@ -4,7 +4,7 @@
 
 namespace {
 class QtEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         if (!QApplication::instance()) {
             static int argc = 1;

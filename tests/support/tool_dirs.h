@@ -12,7 +12,7 @@
 #include <string>
 
 class KvToolDirs {
-public:
+  public:
     // Call from the fixture's SetUp (ASSERTs inside).
     void SetUp() {
         ASSERT_TRUE(root_.isValid());
@@ -32,7 +32,7 @@ public:
     }
     std::string Root() const { return root_.path().toStdString() + "/"; }
 
-private:
+  private:
     QTemporaryDir root_;
     std::string oldExe_, oldWork_;
 };

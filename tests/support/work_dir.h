@@ -35,7 +35,8 @@ inline std::set<std::string> g_tempDirs;
 // A directory name part from a test's name: parameterised names hold '/'.
 inline std::string NamePart(std::string s) {
     for (char &c : s)
-        if (c == '/' || c == ' ') c = '_';
+        if (c == '/' || c == ' ')
+            c = '_';
     return s;
 }
 
@@ -59,9 +60,9 @@ inline const bool g_listenerAdded =
 // rest of that test; all are removed when the program ends. Returned with a
 // trailing '/'.
 inline std::string KvTestTempDir(const std::string &tag) {
-    const std::filesystem::path d =
-        std::filesystem::temp_directory_path() /
-        ("kv_" + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(kv_test_detail::g_testSerial));
+    const std::filesystem::path d = std::filesystem::temp_directory_path() /
+                                    ("kv_" + tag + "_" + std::to_string(::getpid()) + "_" +
+                                     std::to_string(kv_test_detail::g_testSerial));
     if (kv_test_detail::g_tempDirs.insert(d.string()).second)
         std::filesystem::remove_all(d); // left by an earlier program of the same process id
     std::filesystem::create_directories(d);
@@ -69,12 +70,13 @@ inline std::string KvTestTempDir(const std::string &tag) {
 }
 
 class KvWorkDirTest : public ::testing::Test {
-protected:
+  protected:
     explicit KvWorkDirTest(const char *prefix) : prefix_(prefix) {}
     void SetUp() override {
         const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = std::filesystem::temp_directory_path() /
-              (prefix_ + kv_test_detail::NamePart(std::string(t->test_suite_name()) + "." + t->name()) + "_" +
+              (prefix_ +
+               kv_test_detail::NamePart(std::string(t->test_suite_name()) + "." + t->name()) + "_" +
                std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
@@ -88,6 +90,6 @@ protected:
     std::filesystem::path dir;
     std::string oldWork;
 
-private:
+  private:
     std::string prefix_;
 };

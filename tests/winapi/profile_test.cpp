@@ -2,13 +2,13 @@
 // its own line.
 #include "winapi.h"
 
-#include "corekit.h"
 #include "../support/fsync_count.h"
+#include "corekit.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -168,7 +168,9 @@ TEST_F(ProfileTest, UserSettingIsReadFromTheSettingsFile) {
 // CR, LF and CR LF all end a line: a new section never joins a last line that
 // ends in a lone CR, and keys on CR-only lines are found.
 TEST_F(ProfileTest, LoneCarriageReturnEndsALine) {
-    struct Case { const char *name, *before; } cases[] = {
+    struct Case {
+        const char *name, *before;
+    } cases[] = {
         {"lone CR at the end", "[A]\r\nx=1\r"},
         {"CR-only file", "[A]\rx=1\r"},
         {"no line end", "[A]\nx=1"},
@@ -200,7 +202,8 @@ TEST_F(ProfileTest, FailedWriteLeavesTheOldFile) {
     std::signal(SIGXFSZ, oldSignal);
     EXPECT_FALSE(wrote);
     EXPECT_EQ(Read("kv.ini"), before);
-    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(),
+              1); // no temporary left
 }
 
 // A profile written as an exchange file is replaced without a sync; settings
@@ -240,13 +243,18 @@ TEST(ProfileSections, ReplaceAndDropInOneTextChange) {
         {"empty file", "", {{"MKQQE", {{"QE", "0.15"}}}}, {}, "[MKQQE]\nQE=0.15\n"},
         {"old answer replaced, its stale key gone, neighbours kept",
          "[MKQCC]\nType=1\n[MKQQE]\nQE=9\nOld=1\n[toolhub]\nKuoSan=default",
-         {{"MKQQE", {{"QE", "0.15"}}}}, {},
+         {{"MKQQE", {{"QE", "0.15"}}}},
+         {},
          "[MKQCC]\nType=1\n[toolhub]\nKuoSan=default\n[MKQQE]\nQE=0.15\n"},
         {"CRLF file, a duplicate section and a dropped one",
          "[GXMKQHZ]\r\nx=1\r\n[PBMKQHZ]\r\nMSWidth=1\r\n[mkqqe]\r\nQE=2\r\n[MKQQE]\r\nQE=4\r\n",
-         {{"PBMKQHZ", {{"MSWidth", "2000"}}}, {"MKQQE", {{"QE", "3"}}}}, {"GXMKQHZ", "none"},
+         {{"PBMKQHZ", {{"MSWidth", "2000"}}}, {"MKQQE", {{"QE", "3"}}}},
+         {"GXMKQHZ", "none"},
          "[PBMKQHZ]\r\nMSWidth=2000\r\n[MKQQE]\r\nQE=3\r\n"},
-        {"GBK names and values", "", {{"门框", {{"名称", "拱形门"}}}}, {},
+        {"GBK names and values",
+         "",
+         {{"门框", {{"名称", "拱形门"}}}},
+         {},
          Utf8ToGbk("[门框]\n名称=拱形门\n")},
     };
     for (const Case &c : cases) {

@@ -12,8 +12,8 @@
 namespace {
 
 // Reader limits: a damaged file must not make us allocate or loop without end.
-constexpr std::size_t kMaxVertices = 1000000;   // per polyline
-constexpr std::size_t kMaxEntities = 20000000;  // per drawing
+constexpr std::size_t kMaxVertices = 1000000;  // per polyline
+constexpr std::size_t kMaxEntities = 20000000; // per drawing
 constexpr std::size_t kMaxTableEntries = 100000;
 // Distinct layers, line types and text styles a file may bring in; real
 // drawings use a few hundred. Names are looked up through a hash index, so a
@@ -22,7 +22,7 @@ constexpr std::size_t kMaxNames = 4096;
 
 // ---------------------------------------------------------------- writing
 class Out {
-public:
+  public:
     void Reserve(std::size_t n) { s_.reserve(n); }
     void Code(int code, const char *value) {
         char buf[16]; // the group code right-aligned in three places, as R12 writers do
@@ -54,7 +54,7 @@ public:
     }
     const std::string &Text() const { return s_; }
 
-private:
+  private:
     std::string s_;
 };
 
@@ -181,8 +181,8 @@ std::string DXF::ToDxfText() const {
         o.Code(2, l.name);
         o.Int(70, 0);
         o.Int(62, l.color);
-        o.Code(6, m_ltypes[std::clamp<int>(l.ltype, 1, static_cast<int>(m_ltypes.size()) - 1)]
-                      .name);
+        o.Code(6,
+               m_ltypes[std::clamp<int>(l.ltype, 1, static_cast<int>(m_ltypes.size()) - 1)].name);
     }
     o.Code(0, "ENDTAB");
 
@@ -288,7 +288,6 @@ std::string DXF::ToDxfText() const {
     return o.Text();
 }
 
-
 int DXF::Write_MemDxf_To_File(const char *path, int) const {
     if (!path || !*path)
         return 0;
@@ -306,7 +305,7 @@ struct Pair {
 };
 
 class Reader {
-public:
+  public:
     explicit Reader(const std::string &text) : t_(text) {}
 
     // Next code/value pair; false at the end or on a damaged pair (bad()).
@@ -358,7 +357,7 @@ public:
         return s.substr(b, e - b);
     }
 
-private:
+  private:
     std::string Line() {
         const std::size_t end = t_.find('\n', pos_);
         std::size_t stop = end == std::string::npos ? t_.size() : end;
@@ -454,65 +453,138 @@ void TakePair(Props &p, const Pair &q) {
     float f = 0;
     int n = 0;
     switch (q.code) {
-    case 1: p.text = q.value; break;
-    case 2: p.name = Reader::Trim(q.value); break;
-    case 3: p.font = q.value; p.desc = q.value; break;
-    case 4: p.bigFont = q.value; break;
-    case 6: p.ltype = Reader::Trim(q.value); break;
-    case 7: p.style = Reader::Trim(q.value); break;
-    case 8: p.layer = Reader::Trim(q.value); break;
-    case 10: case 11: case 12: case 13:
-        if (!ToNum(q.value, f)) { p.bad = true; break; }
+    case 1:
+        p.text = q.value;
+        break;
+    case 2:
+        p.name = Reader::Trim(q.value);
+        break;
+    case 3:
+        p.font = q.value;
+        p.desc = q.value;
+        break;
+    case 4:
+        p.bigFont = q.value;
+        break;
+    case 6:
+        p.ltype = Reader::Trim(q.value);
+        break;
+    case 7:
+        p.style = Reader::Trim(q.value);
+        break;
+    case 8:
+        p.layer = Reader::Trim(q.value);
+        break;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+        if (!ToNum(q.value, f)) {
+            p.bad = true;
+            break;
+        }
         p.x[q.code - 10] = f;
-        if (q.code == 11) p.hasAlign = true;
+        if (q.code == 11)
+            p.hasAlign = true;
         if (q.code == 10 && p.isLw && p.lw.size() <= kMaxVertices)
             p.lw.push_back(DxfVertex{f, 0, p.constWidth, p.constWidth, 0});
         break;
-    case 20: case 21: case 22: case 23:
-        if (!ToNum(q.value, f)) { p.bad = true; break; }
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+        if (!ToNum(q.value, f)) {
+            p.bad = true;
+            break;
+        }
         p.y[q.code - 20] = f;
-        if (q.code == 20 && !p.lw.empty()) p.lw.back().y = f;
+        if (q.code == 20 && !p.lw.empty())
+            p.lw.back().y = f;
         break;
     case 40:
-        if (!ToNum(q.value, f)) { p.bad = true; break; }
-        p.r = f; p.height = f; p.w0 = f; p.hasW0 = true;
-        if (!p.lw.empty()) p.lw.back().w0 = f;
+        if (!ToNum(q.value, f)) {
+            p.bad = true;
+            break;
+        }
+        p.r = f;
+        p.height = f;
+        p.w0 = f;
+        p.hasW0 = true;
+        if (!p.lw.empty())
+            p.lw.back().w0 = f;
         break;
     case 41:
-        if (!ToNum(q.value, f)) { p.bad = true; break; }
-        p.wfactor = f; p.w1 = f; p.hasW1 = true;
-        if (!p.lw.empty()) p.lw.back().w1 = f;
+        if (!ToNum(q.value, f)) {
+            p.bad = true;
+            break;
+        }
+        p.wfactor = f;
+        p.w1 = f;
+        p.hasW1 = true;
+        if (!p.lw.empty())
+            p.lw.back().w1 = f;
         break;
     case 42:
-        if (!ToNum(q.value, f)) { p.bad = true; break; }
+        if (!ToNum(q.value, f)) {
+            p.bad = true;
+            break;
+        }
         p.bulge = f;
-        if (!p.lw.empty()) p.lw.back().bulge = f;
+        if (!p.lw.empty())
+            p.lw.back().bulge = f;
         break;
     case 43:
-        if (ToNum(q.value, f)) p.constWidth = f; else p.bad = true;
+        if (ToNum(q.value, f))
+            p.constWidth = f;
+        else
+            p.bad = true;
         break;
     case 49:
-        if (ToNum(q.value, f)) { if (p.pattern.size() < 64) p.pattern.push_back(f); } else p.bad = true;
+        if (ToNum(q.value, f)) {
+            if (p.pattern.size() < 64)
+                p.pattern.push_back(f);
+        } else
+            p.bad = true;
         break;
     case 50:
-        if (ToNum(q.value, f)) { p.a0 = f; p.angle = f; } else p.bad = true;
+        if (ToNum(q.value, f)) {
+            p.a0 = f;
+            p.angle = f;
+        } else
+            p.bad = true;
         break;
     case 51:
-        if (ToNum(q.value, f)) p.a1 = f; else p.bad = true;
+        if (ToNum(q.value, f))
+            p.a1 = f;
+        else
+            p.bad = true;
         break;
     case 62:
-        if (ToInt(q.value, n)) p.color = n; else p.bad = true;
+        if (ToInt(q.value, n))
+            p.color = n;
+        else
+            p.bad = true;
         break;
     case 70:
-        if (ToInt(q.value, n)) p.flags = n; else p.bad = true;
+        if (ToInt(q.value, n))
+            p.flags = n;
+        else
+            p.bad = true;
         break;
     case 72:
-        if (ToInt(q.value, n)) p.hjust = n; else p.bad = true;
+        if (ToInt(q.value, n))
+            p.hjust = n;
+        else
+            p.bad = true;
         break;
     case 73:
-        if (ToInt(q.value, n)) p.vjust = n; else p.bad = true;
+        if (ToInt(q.value, n))
+            p.vjust = n;
+        else
+            p.bad = true;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -527,12 +599,12 @@ int CleanColor(int c) {
 // Reads DXF text into a drawing pair by pair. An entity or table entry
 // gathers its pairs until the next 0 pair, then is stored by its kind.
 class DXF::TextReader {
-public:
+  public:
     TextReader(DXF &d, const std::string &utf8) : d_(d), rd_(utf8) {}
     // 1 when read whole; 0 with a message (code 0) when damaged or cut short.
     int Read(const char *nameForMessages);
 
-private:
+  private:
     bool BeginSection(Pair &p);
     void Begin(const std::string &kind, int line);
     void Flush();
@@ -548,8 +620,8 @@ private:
     void FinishPolyline();
 
     // Index of name in a table of `rows` entries: indexed before, else made by `make`.
-    int IndexOf(std::unordered_map<std::string, int> &idx, std::size_t rows, const std::string &name,
-                int (DXF::*make)(const char *));
+    int IndexOf(std::unordered_map<std::string, int> &idx, std::size_t rows,
+                const std::string &name, int (DXF::*make)(const char *));
     int LayerOf(const std::string &name) {
         return IndexOf(layerIdx_, d_.m_layers.size(), name.empty() ? std::string("0") : name,
                        &DXF::LayerIndex);
@@ -590,7 +662,8 @@ private:
     // Table indices by upper-case name as read. Every entry the reader makes is
     // indexed here, so a name not found is new; past kMaxNames it gets -1.
     std::unordered_map<std::string, int> layerIdx_{{"0", 0}};
-    std::unordered_map<std::string, int> ltypeIdx_{{"BYLAYER", 0}, {"BYBLOCK", 0}, {"CONTINUOUS", 1}};
+    std::unordered_map<std::string, int> ltypeIdx_{
+        {"BYLAYER", 0}, {"BYBLOCK", 0}, {"CONTINUOUS", 1}};
     std::unordered_map<std::string, int> styleIdx_{{"STANDARD", 0}};
 };
 

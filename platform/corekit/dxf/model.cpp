@@ -59,7 +59,9 @@ const std::vector<KnownLineType> &KnownLineTypes() {
     return k;
 }
 
-bool Finite(float v) { return std::isfinite(v); }
+bool Finite(float v) {
+    return std::isfinite(v);
+}
 
 // Decodes one UTF-8 code point; advances i (invalid bytes count as one).
 unsigned NextCodePoint(const std::string &s, std::size_t &i) {
@@ -110,11 +112,11 @@ bool BulgeArc(double x0, double y0, double x1, double y1, double b, double &cx, 
     const double dx = x1 - x0, dy = y1 - y0, chord = std::hypot(dx, dy);
     if (chord <= 0 || b == 0)
         return false;
-    const double sweep = 4.0 * std::atan(b);          // signed, radians
+    const double sweep = 4.0 * std::atan(b); // signed, radians
     rad = chord / (2.0 * std::sin(std::fabs(sweep) / 2.0));
-    const double h = rad * std::cos(sweep / 2.0);     // centre distance from the chord
+    const double h = rad * std::cos(sweep / 2.0); // centre distance from the chord
     const double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
-    const double nx = -dy / chord, ny = dx / chord;   // left normal
+    const double nx = -dy / chord, ny = dx / chord; // left normal
     const double s = sweep > 0 ? 1.0 : -1.0;
     cx = mx + s * h * nx;
     cy = my + s * h * ny;
@@ -143,15 +145,23 @@ void form_euler_lamda(float alpha, float beta, float gamma, float lamda[9]) {
     const double cb = std::cos(beta), sb = std::sin(beta);
     const double cg = std::cos(gamma), sg = std::sin(gamma);
     // Rz(alpha) * Rx(beta) * Rz(gamma)
-    const double m[9] = {ca * cg - sa * cb * sg, -ca * sg - sa * cb * cg, sa * sb,
-                         sa * cg + ca * cb * sg, -sa * sg + ca * cb * cg, -ca * sb,
-                         sb * sg,                sb * cg,                 cb};
+    const double m[9] = {ca * cg - sa * cb * sg,
+                         -ca * sg - sa * cb * cg,
+                         sa * sb,
+                         sa * cg + ca * cb * sg,
+                         -sa * sg + ca * cb * cg,
+                         -ca * sb,
+                         sb * sg,
+                         sb * cg,
+                         cb};
     for (int i = 0; i < 9; ++i)
         lamda[i] = static_cast<float>(std::fabs(m[i]) < 1e-7 ? 0.0 : m[i]);
 }
 
 // ---------------------------------------------------------------- tables
-DXF::DXF() { New_MemDxf(); }
+DXF::DXF() {
+    New_MemDxf();
+}
 DXF::~DXF() = default;
 
 void DXF::New_MemDxf() {
@@ -164,15 +174,25 @@ void DXF::New_MemDxf() {
     m_streamPath.clear();
 }
 
-void DXF::Open_MemDxf() { New_MemDxf(); }
+void DXF::Open_MemDxf() {
+    New_MemDxf();
+}
 
-void DXF::ClearAllEntity() { m_ents.clear(); }
+void DXF::ClearAllEntity() {
+    m_ents.clear();
+}
 
-int DXF::FindLayer(const char *name) const { return FindByName(m_layers, name); }
+int DXF::FindLayer(const char *name) const {
+    return FindByName(m_layers, name);
+}
 
-int DXF::FindStyle(const char *name) const { return FindByName(m_styles, name); }
+int DXF::FindStyle(const char *name) const {
+    return FindByName(m_styles, name);
+}
 
-int DXF::FindLineType(const char *name) const { return FindByName(m_ltypes, name); }
+int DXF::FindLineType(const char *name) const {
+    return FindByName(m_ltypes, name);
+}
 
 int DXF::Add_Layer(const char *name, int color, const char *ltype) {
     const std::string n = CleanName(name, "0");
@@ -248,8 +268,12 @@ DxfEntity DXF::NewEntity(DxfKind kind, const char *layer, const char *color, con
     return e;
 }
 
-int DXF::LayerIndex(const char *name) { return Add_Layer(name ? name : "0"); }
-int DXF::LineTypeIndex(const char *name) { return Add_LineType(name); }
+int DXF::LayerIndex(const char *name) {
+    return Add_Layer(name ? name : "0");
+}
+int DXF::LineTypeIndex(const char *name) {
+    return Add_LineType(name);
+}
 
 int DXF::StyleIndex(const char *name) {
     const int i = FindStyle(name);
@@ -295,9 +319,15 @@ int DXF::New(const char *path) {
     return m_streamPath.empty() ? 0 : 1;
 }
 
-int DXF::Write_Tables() { return 1; }   // the tables are written with the file
-int DXF::Begin_Entity() { return 1; }
-int DXF::End_Entity() { return 1; }
+int DXF::Write_Tables() {
+    return 1;
+} // the tables are written with the file
+int DXF::Begin_Entity() {
+    return 1;
+}
+int DXF::End_Entity() {
+    return 1;
+}
 
 int DXF::Close() {
     if (m_streamPath.empty())
@@ -356,8 +386,7 @@ int DXF::Write_Text(float x, float y, float, float height, float angle, const ch
 
 int DXF::Write_Arc(float cx, float cy, float, float r, float startDeg, float endDeg, float width,
                    const char *layer, const char *color, const char *ltype) {
-    if (!Finite(cx) || !Finite(cy) || !Finite(r) || r <= 0 || !Finite(startDeg) ||
-        !Finite(endDeg))
+    if (!Finite(cx) || !Finite(cy) || !Finite(r) || r <= 0 || !Finite(startDeg) || !Finite(endDeg))
         return -1;
     if (Finite(width) && width > 1) {
         double sweep = std::fmod(endDeg - startDeg, 360.0);
@@ -502,9 +531,15 @@ CFRect DXF::GetFRect() const {
 // ---------------------------------------------------------------- insertion
 int DXF::InsertDxf(const DXF *src, float dx, float dy, float angleDeg, float sx, float sy) {
     const double c = std::cos(angleDeg * kDeg), s = std::sin(angleDeg * kDeg);
-    const float m[9] = {static_cast<float>(c * sx), static_cast<float>(-s * sy), 0,
-                        static_cast<float>(s * sx), static_cast<float>(c * sy),  0,
-                        0, 0, 1};
+    const float m[9] = {static_cast<float>(c * sx),
+                        static_cast<float>(-s * sy),
+                        0,
+                        static_cast<float>(s * sx),
+                        static_cast<float>(c * sy),
+                        0,
+                        0,
+                        0,
+                        1};
     return InsertDxf(src, m, dx, dy);
 }
 

@@ -14,21 +14,39 @@ constexpr double kTiny = 1e-9; // a line shorter than this has no direction
 struct Vec {
     double x, y;
 };
-Vec Add(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
-Vec Mul(Vec a, double k) { return {a.x * k, a.y * k}; }
-Vec Left(Vec a) { return {-a.y, a.x}; }
-double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
+Vec Add(Vec a, Vec b) {
+    return {a.x + b.x, a.y + b.y};
+}
+Vec Mul(Vec a, double k) {
+    return {a.x * k, a.y * k};
+}
+Vec Left(Vec a) {
+    return {-a.y, a.x};
+}
+double Dot(Vec a, Vec b) {
+    return a.x * b.x + a.y * b.y;
+}
 } // namespace
 
 CBase_SGT::CBase_SGT() = default;
 CBase_SGT::~CBase_SGT() = default;
 
 // ---------------------------------------------------------------- settings
-void CBase_SGT::SetCurColor(const char *color) { m_CurColor = (color && *color) ? color : "BYLAYER"; }
-void CBase_SGT::SetCurColor(int aci) { m_CurColor = std::to_string(aci); }
-void CBase_SGT::SetCurLayer(const char *layer) { m_CurLayer = (layer && *layer) ? layer : "0"; }
-void CBase_SGT::SetCurLineType(const char *ltype) { m_CurLType = (ltype && *ltype) ? ltype : "BYLAYER"; }
-void CBase_SGT::SetCurStyle(const char *style) { m_CurStyle = style ? style : ""; }
+void CBase_SGT::SetCurColor(const char *color) {
+    m_CurColor = (color && *color) ? color : "BYLAYER";
+}
+void CBase_SGT::SetCurColor(int aci) {
+    m_CurColor = std::to_string(aci);
+}
+void CBase_SGT::SetCurLayer(const char *layer) {
+    m_CurLayer = (layer && *layer) ? layer : "0";
+}
+void CBase_SGT::SetCurLineType(const char *ltype) {
+    m_CurLType = (ltype && *ltype) ? ltype : "BYLAYER";
+}
+void CBase_SGT::SetCurStyle(const char *style) {
+    m_CurStyle = style ? style : "";
+}
 
 void CBase_SGT::SetBiLiChi(float scale) {
     if (!(std::isfinite(scale) && scale > 0) || !(m_fBiLiChi > 0))
@@ -40,7 +58,9 @@ void CBase_SGT::SetBiLiChi(float scale) {
         *v *= k;
 }
 
-void CBase_SGT::Push_ENV() { m_envStack.push_back(static_cast<const SGT_ENV &>(*this)); }
+void CBase_SGT::Push_ENV() {
+    m_envStack.push_back(static_cast<const SGT_ENV &>(*this));
+}
 
 void CBase_SGT::Pop_ENV() {
     if (m_envStack.empty())
@@ -49,7 +69,9 @@ void CBase_SGT::Pop_ENV() {
     m_envStack.pop_back();
 }
 
-void CBase_SGT::Set_Default_ENV() { static_cast<SGT_ENV &>(*this) = SGT_ENV{}; }
+void CBase_SGT::Set_Default_ENV() {
+    static_cast<SGT_ENV &>(*this) = SGT_ENV{};
+}
 
 const char *CBase_SGT::Style() const {
     if (!m_CurStyle.empty())
@@ -82,8 +104,7 @@ int CBase_SGT::Draw_Line(float x1, float y1, float x2, float y2, float width) {
                       m_CurLayer.c_str(), m_CurColor.c_str(), m_CurLType.c_str()) >= 0;
 }
 
-int CBase_SGT::Draw_Pline(float x1, float y1, float x2, float y2, float w1, float w2,
-                          float width) {
+int CBase_SGT::Draw_Pline(float x1, float y1, float x2, float y2, float w1, float w2, float width) {
     if (w1 <= 0 && w2 <= 0 && width > 0)
         w1 = w2 = width;
     const float xs[2] = {x1 + m_fOrgX, x2 + m_fOrgX}, ys[2] = {y1 + m_fOrgY, y2 + m_fOrgY};
@@ -123,8 +144,8 @@ int CBase_SGT::Draw_Rect_C(float cx, float cy, float w, float h, float width) {
 
 // ---------------------------------------------------------------- arcs
 int CBase_SGT::Draw_Arc(float cx, float cy, float r, float startDeg, float endDeg, float width) {
-    return Write_Arc(cx + m_fOrgX, cy + m_fOrgY, 0, r, startDeg, endDeg, width,
-                     m_CurLayer.c_str(), m_CurColor.c_str(), m_CurLType.c_str()) >= 0;
+    return Write_Arc(cx + m_fOrgX, cy + m_fOrgY, 0, r, startDeg, endDeg, width, m_CurLayer.c_str(),
+                     m_CurColor.c_str(), m_CurLType.c_str()) >= 0;
 }
 
 int CBase_SGT::Draw_PArc(float cx, float cy, float r, float startDeg, float endDeg, float w1,
@@ -177,8 +198,8 @@ int CBase_SGT::Draw_Text(float x, float y, float height, float angle, const char
     const double ax = h == 'C' ? -w / 2 : h == 'R' ? -w : 0.0;
     const double ay = v == 'M' ? -height / 2.0 : v == 'T' ? -static_cast<double>(height) : 0.0;
     const double c = std::cos(angle * kDeg), s = std::sin(angle * kDeg);
-    return Draw_Text(static_cast<float>(x + ax * c - ay * s), static_cast<float>(y + ax * s + ay * c),
-                     height, angle, text);
+    return Draw_Text(static_cast<float>(x + ax * c - ay * s),
+                     static_cast<float>(y + ax * s + ay * c), height, angle, text);
 }
 
 namespace {
@@ -186,14 +207,14 @@ namespace {
 // returns the stretch's lower end of the text box.
 double PlaceStart(int place, double len, double w) {
     if (place < 0)
-        return -w;                // before the start
+        return -w; // before the start
     if (place >= 10)
-        return len;               // after the end
+        return len; // after the end
     if (place <= 2)
-        return 0;                 // from the start
+        return 0; // from the start
     if (place <= 4)
-        return (len - w) / 2;     // centred
-    return len - w;               // ending at the end
+        return (len - w) / 2; // centred
+    return len - w;           // ending at the end
 }
 } // namespace
 
@@ -240,8 +261,8 @@ int CBase_SGT::Draw_Text_Along_Arc(float cx, float cy, float r, float a0, float 
     // the tangent at the text's middle stands for the line
     const Vec p1 = Add(at, Mul(tan, -w)), p2 = Add(at, Mul(tan, w));
     return Draw_Text_Along_Line(static_cast<float>(p1.x), static_cast<float>(p1.y),
-                                static_cast<float>(p2.x), static_cast<float>(p2.y), mode, 3,
-                                text, height, offset);
+                                static_cast<float>(p2.x), static_cast<float>(p2.y), mode, 3, text,
+                                height, offset);
 }
 
 int CBase_SGT::Draw_TuMing(float x, float y, const char *text) {
@@ -249,8 +270,8 @@ int CBase_SGT::Draw_TuMing(float x, float y, const char *text) {
 }
 
 // ---------------------------------------------------------------- dimensions
-int CBase_SGT::Draw_Dim_Points(float x1, float y1, float x2, float y2, const char *text,
-                               int flag1, int flag2) {
+int CBase_SGT::Draw_Dim_Points(float x1, float y1, float x2, float y2, const char *text, int flag1,
+                               int flag2) {
     const double len = std::hypot(x2 - x1, y2 - y1);
     Draw_Line(x1, y1, x2, y2, 0);
     const Vec dir = len > kTiny ? Vec{(x2 - x1) / len, (y2 - y1) / len} : Vec{1, 0};
@@ -273,8 +294,7 @@ int CBase_SGT::Draw_Dim_Points(float x1, float y1, float x2, float y2, const cha
     return 1;
 }
 
-int CBase_SGT::Draw_Dim_Points(int n, const float *pos, float at, int flag0, int flag1,
-                               int flag2) {
+int CBase_SGT::Draw_Dim_Points(int n, const float *pos, float at, int flag0, int flag1, int flag2) {
     if (n < 2 || !pos)
         return 0;
     for (int i = 0; i + 1 < n; ++i) {
@@ -296,7 +316,8 @@ int CBase_SGT::Draw_DimJiaoDu(float x, float y, float angle1, float angle2, cons
     for (const float a : {angle1, angle2}) {
         const double c = std::cos(a * kDeg), s = std::sin(a * kDeg);
         Draw_Line(static_cast<float>(x + (r - size) * c), static_cast<float>(y + (r - size) * s),
-                  static_cast<float>(x + (r + size) * c), static_cast<float>(y + (r + size) * s), 0);
+                  static_cast<float>(x + (r + size) * c), static_cast<float>(y + (r + size) * s),
+                  0);
     }
     if (text && *text) {
         double sweep = std::fmod(static_cast<double>(angle2) - angle1, 360.0);
@@ -304,8 +325,9 @@ int CBase_SGT::Draw_DimJiaoDu(float x, float y, float angle1, float angle2, cons
             sweep += 360.0;
         const double am = (angle1 + sweep / 2) * kDeg;
         const double tr = r + 1.5 * size;
-        Draw_Text(static_cast<float>(x + tr * std::cos(am)), static_cast<float>(y + tr * std::sin(am)),
-                  2 * size, 0, text, std::cos(am) >= 0 ? "ML" : "MR");
+        Draw_Text(static_cast<float>(x + tr * std::cos(am)),
+                  static_cast<float>(y + tr * std::sin(am)), 2 * size, 0, text,
+                  std::cos(am) >= 0 ? "ML" : "MR");
     }
     return 1;
 }
@@ -326,13 +348,17 @@ int CBase_SGT::Draw_SectionLine(float x1, float y1, float x2, float y2, const ch
     const Vec dir{(x2 - x1) / len, (y2 - y1) / len};
     const double s = std::min(6.0 * m_fSizeUnit * 2.5, len / 3); // stroke length
     const float w = m_fSizeUnit * 1.5f;
-    Draw_Pline(x1, y1, static_cast<float>(x1 + dir.x * s), static_cast<float>(y1 + dir.y * s), w, w, 0);
-    Draw_Pline(static_cast<float>(x2 - dir.x * s), static_cast<float>(y2 - dir.y * s), x2, y2, w, w, 0);
+    Draw_Pline(x1, y1, static_cast<float>(x1 + dir.x * s), static_cast<float>(y1 + dir.y * s), w, w,
+               0);
+    Draw_Pline(static_cast<float>(x2 - dir.x * s), static_cast<float>(y2 - dir.y * s), x2, y2, w, w,
+               0);
     if (text && *text) {
         const Vec nl = Left(dir);
         const double o = m_fTextHeight * 0.8;
-        Draw_Text(static_cast<float>(x1 + nl.x * o), static_cast<float>(y1 + nl.y * o), m_fTextHeight, 0, text, "MC");
-        Draw_Text(static_cast<float>(x2 + nl.x * o), static_cast<float>(y2 + nl.y * o), m_fTextHeight, 0, text, "MC");
+        Draw_Text(static_cast<float>(x1 + nl.x * o), static_cast<float>(y1 + nl.y * o),
+                  m_fTextHeight, 0, text, "MC");
+        Draw_Text(static_cast<float>(x2 + nl.x * o), static_cast<float>(y2 + nl.y * o),
+                  m_fTextHeight, 0, text, "MC");
     }
     return 1;
 }
@@ -352,7 +378,8 @@ int CBase_SGT::Draw_GangJin_BiaoZhu(float x, float y, float dx, float dy, const 
 
 int CBase_SGT::Draw_YuanDianGangJin(float x, float y) {
     const float d = m_fBarDotSize; // a closed donut of radius d/4 and width d/2 is a filled dot
-    const float xs[2] = {x - d / 4 + m_fOrgX, x + d / 4 + m_fOrgX}, ys[2] = {y + m_fOrgY, y + m_fOrgY};
+    const float xs[2] = {x - d / 4 + m_fOrgX, x + d / 4 + m_fOrgX},
+                ys[2] = {y + m_fOrgY, y + m_fOrgY};
     const float w[2] = {d / 2, d / 2}, b[2] = {1, 1};
     return Write_Pline(2, xs, ys, w, w, b, 1, m_CurLayer.c_str(), m_CurColor.c_str(),
                        m_CurLType.c_str()) >= 0;
@@ -374,7 +401,8 @@ int CBase_SGT::Draw_ForceSymbol(float x1, float y1, float x2, float y2, const ch
         const double hl = std::min<double>(headLen > 0 ? headLen : m_fDimArrow, len);
         const float hw = headWidth > 0 ? headWidth : static_cast<float>(hl * 0.6);
         const double ux = (x2 - x1) / len, uy = (y2 - y1) / len;
-        Draw_Pline(static_cast<float>(x2 - ux * hl), static_cast<float>(y2 - uy * hl), x2, y2, hw, 0, 0);
+        Draw_Pline(static_cast<float>(x2 - ux * hl), static_cast<float>(y2 - uy * hl), x2, y2, hw,
+                   0, 0);
     }
     if (text && *text)
         Draw_Text(x1, y1, m_fTextHeight, 0, text, "BC");
@@ -388,9 +416,11 @@ int CBase_SGT::Draw_MomentSymbol(float cx, float cy, float r, int clockwise, con
     const double a = (clockwise ? 45 : 315) * kDeg;
     const double tx = clockwise ? std::sin(a) : -std::sin(a); // tangent in the turning sense
     const double ty = clockwise ? -std::cos(a) : std::cos(a);
-    const float ex = static_cast<float>(cx + r * std::cos(a)), ey = static_cast<float>(cy + r * std::sin(a));
+    const float ex = static_cast<float>(cx + r * std::cos(a)),
+                ey = static_cast<float>(cy + r * std::sin(a));
     const float hl = std::min(m_fDimArrow, r);
-    Draw_Pline(static_cast<float>(ex - tx * hl), static_cast<float>(ey - ty * hl), ex, ey, hl * 0.6f, 0, 0);
+    Draw_Pline(static_cast<float>(ex - tx * hl), static_cast<float>(ey - ty * hl), ex, ey,
+               hl * 0.6f, 0, 0);
     if (text && *text)
         Draw_Text(cx + r * 1.2f, cy, m_fTextHeight, 0, text, "ML");
     return 1;

@@ -9,15 +9,17 @@
 
 namespace {
 
-constexpr int kMaxDepth = 1000;          // deeper groups are counted, not kept
+constexpr int kMaxDepth = 1000;           // deeper groups are counted, not kept
 constexpr size_t kMaxBinBytes = 64 << 20; // \binN larger than this is damage
 // Picture sizes beyond these are damage; within them every size times the
 // twips per pixel (15 at 96 dpi) still fits an int.
 constexpr int kMaxPicturePixels = 20000;
 constexpr int kMaxPictureTwips = kMaxPicturePixels * 15;
 
-int PictureSize(long param, int max) { return static_cast<int>(std::clamp(param, 0L, static_cast<long>(max))); }
-constexpr size_t kMaxCells = 64;          // cells of a row; the text of further ones joins the last
+int PictureSize(long param, int max) {
+    return static_cast<int>(std::clamp(param, 0L, static_cast<long>(max)));
+}
+constexpr size_t kMaxCells = 64; // cells of a row; the text of further ones joins the last
 
 enum class Dest { Normal, Skip, FontTbl, ColorTbl, Pict };
 
@@ -39,18 +41,21 @@ struct FontDef {
 };
 
 int HexVal(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 class Parser {
-public:
+  public:
     explicit Parser(const std::string &in) : m_in(in) {}
     RtfDocument Run();
 
-private:
+  private:
     void Word(const std::string &w, bool hasParam, long param);
     void Symbol(char c);
     void TextByte(char c);
@@ -260,7 +265,8 @@ void Parser::TextByte(char c) {
         return;
     case Dest::ColorTbl:
         if (c == ';') {
-            m_colors.push_back(m_colorSet ? ((m_r & 255) << 16 | (m_g & 255) << 8 | (m_bl & 255)) : -1);
+            m_colors.push_back(m_colorSet ? ((m_r & 255) << 16 | (m_g & 255) << 8 | (m_bl & 255))
+                                          : -1);
             m_r = m_g = m_bl = 0;
             m_colorSet = false;
         }
@@ -317,12 +323,15 @@ void Parser::Word(const std::string &w, bool hasParam, long param) {
     }
     // destinations
     static const char *const skipped[] = {
-        "stylesheet", "info",      "header",   "footer",    "headerl",  "headerr",   "headerf",
-        "footerl",    "footerr",   "footerf",  "footnote",  "pntext",   "pn",        "listtable",
-        "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata", "colorschememapping",
-        "latentstyles", "datastore", "nonshppict", "fldinst", "objdata", "object", "template",
-        "revtbl", "filetbl", "annotation", "atnid", "atnauthor", "bkmkstart", "bkmkend", "txe", "xe",
-        "tc", "mmathPr", "wgrffmtfilter", "pgdsctbl", "panose", "falt", "fname", "blipuid"};
+        "stylesheet",   "info",      "header",     "footer",        "headerl",
+        "headerr",      "headerf",   "footerl",    "footerr",       "footerf",
+        "footnote",     "pntext",    "pn",         "listtable",     "listoverridetable",
+        "rsidtbl",      "generator", "xmlnstbl",   "themedata",     "colorschememapping",
+        "latentstyles", "datastore", "nonshppict", "fldinst",       "objdata",
+        "object",       "template",  "revtbl",     "filetbl",       "annotation",
+        "atnid",        "atnauthor", "bkmkstart",  "bkmkend",       "txe",
+        "xe",           "tc",        "mmathPr",    "wgrffmtfilter", "pgdsctbl",
+        "panose",       "falt",      "fname",      "blipuid"};
     for (const char *s : skipped) {
         if (w == s) {
             m_st.dest = Dest::Skip;
@@ -358,19 +367,32 @@ void Parser::Word(const std::string &w, bool hasParam, long param) {
         return;
     }
     if (m_st.dest == Dest::ColorTbl) {
-        if (w == "red") { m_r = static_cast<int>(param); m_colorSet = true; }
-        else if (w == "green") { m_g = static_cast<int>(param); m_colorSet = true; }
-        else if (w == "blue") { m_bl = static_cast<int>(param); m_colorSet = true; }
+        if (w == "red") {
+            m_r = static_cast<int>(param);
+            m_colorSet = true;
+        } else if (w == "green") {
+            m_g = static_cast<int>(param);
+            m_colorSet = true;
+        } else if (w == "blue") {
+            m_bl = static_cast<int>(param);
+            m_colorSet = true;
+        }
         return;
     }
     if (m_st.dest == Dest::Pict) {
-        if (w == "pngblip" || w == "jpegblip") m_pictPng = true;
-        else if (w == "wmetafile" || w == "emfblip" || w == "macpict" || w == "dibitmap" || w == "wbitmap")
+        if (w == "pngblip" || w == "jpegblip")
+            m_pictPng = true;
+        else if (w == "wmetafile" || w == "emfblip" || w == "macpict" || w == "dibitmap" ||
+                 w == "wbitmap")
             m_pictPng = false;
-        else if (w == "picw") m_picw = PictureSize(param, kMaxPicturePixels);
-        else if (w == "pich") m_pich = PictureSize(param, kMaxPicturePixels);
-        else if (w == "picwgoal") m_picwg = PictureSize(param, kMaxPictureTwips);
-        else if (w == "pichgoal") m_pichg = PictureSize(param, kMaxPictureTwips);
+        else if (w == "picw")
+            m_picw = PictureSize(param, kMaxPicturePixels);
+        else if (w == "pich")
+            m_pich = PictureSize(param, kMaxPicturePixels);
+        else if (w == "picwgoal")
+            m_picwg = PictureSize(param, kMaxPictureTwips);
+        else if (w == "pichgoal")
+            m_pichg = PictureSize(param, kMaxPictureTwips);
         else if (w == "bin" && hasParam && param > 0) {
             size_t n = std::min(static_cast<size_t>(param), m_in.size() - m_pos);
             if (n <= kMaxBinBytes)
@@ -381,13 +403,22 @@ void Parser::Word(const std::string &w, bool hasParam, long param) {
     }
 
     // document
-    if (w == "ansicpg" && hasParam) { m_codepage = static_cast<int>(param); return; }
-    if (w == "deff" && hasParam) { m_deff = static_cast<int>(param); return; }
+    if (w == "ansicpg" && hasParam) {
+        m_codepage = static_cast<int>(param);
+        return;
+    }
+    if (w == "deff" && hasParam) {
+        m_deff = static_cast<int>(param);
+        return;
+    }
     if (w == "bin" && hasParam && param > 0) { // binary data outside a picture: skipped
         m_pos += std::min(static_cast<size_t>(param), m_in.size() - m_pos);
         return;
     }
-    if (w == "uc" && hasParam) { m_st.uc = std::clamp(static_cast<int>(param), 0, 8); return; }
+    if (w == "uc" && hasParam) {
+        m_st.uc = std::clamp(static_cast<int>(param), 0, 8);
+        return;
+    }
     if (w == "u" && hasParam) {
         FlushBytes();
         long v = param < 0 ? param + 65536 : param;
@@ -396,7 +427,8 @@ void Parser::Word(const std::string &w, bool hasParam, long param) {
             m_highSurrogate = cp;
         } else {
             if (cp >= 0xDC00 && cp <= 0xDFFF) {
-                cp = m_highSurrogate ? 0x10000 + ((m_highSurrogate - 0xD800) << 10) + (cp - 0xDC00) : 0xFFFD;
+                cp = m_highSurrogate ? 0x10000 + ((m_highSurrogate - 0xD800) << 10) + (cp - 0xDC00)
+                                     : 0xFFFD;
             }
             m_highSurrogate = 0;
             AddText(KvUtf8Of(cp));
@@ -406,41 +438,126 @@ void Parser::Word(const std::string &w, bool hasParam, long param) {
     }
     FlushBytes();
     // special characters
-    if (w == "par" || w == "line" || w == "page" || w == "sect") { EndPara(); return; }
-    if (w == "tab") { AddText("\t"); return; }
-    if (w == "emdash") { AddText("—"); return; }
-    if (w == "endash") { AddText("–"); return; }
-    if (w == "bullet") { AddText("•"); return; }
-    if (w == "lquote") { AddText("‘"); return; }
-    if (w == "rquote") { AddText("’"); return; }
-    if (w == "ldblquote") { AddText("“"); return; }
-    if (w == "rdblquote") { AddText("”"); return; }
+    if (w == "par" || w == "line" || w == "page" || w == "sect") {
+        EndPara();
+        return;
+    }
+    if (w == "tab") {
+        AddText("\t");
+        return;
+    }
+    if (w == "emdash") {
+        AddText("—");
+        return;
+    }
+    if (w == "endash") {
+        AddText("–");
+        return;
+    }
+    if (w == "bullet") {
+        AddText("•");
+        return;
+    }
+    if (w == "lquote") {
+        AddText("‘");
+        return;
+    }
+    if (w == "rquote") {
+        AddText("’");
+        return;
+    }
+    if (w == "ldblquote") {
+        AddText("“");
+        return;
+    }
+    if (w == "rdblquote") {
+        AddText("”");
+        return;
+    }
     // character format
     if (w == "plain") {
-        m_st.font = -1; m_st.fs = 24; m_st.cf = 0;
+        m_st.font = -1;
+        m_st.fs = 24;
+        m_st.cf = 0;
         m_st.b = m_st.i = m_st.ul = m_st.strike = false;
         m_st.vert = 0;
         return;
     }
-    if (w == "f" && hasParam) { m_st.font = static_cast<int>(param); return; }
-    if (w == "fs" && hasParam) { m_st.fs = std::clamp(static_cast<int>(param), 2, 3276); return; }
-    if (w == "cf") { m_st.cf = static_cast<int>(param); return; }
-    if (w == "b") { m_st.b = on(); return; }
-    if (w == "i") { m_st.i = on(); return; }
-    if (w == "ul") { m_st.ul = on(); return; }
-    if (w == "ulnone") { m_st.ul = false; return; }
-    if (w == "strike") { m_st.strike = on(); return; }
-    if (w == "super") { m_st.vert = 1; return; }
-    if (w == "sub") { m_st.vert = -1; return; }
-    if (w == "nosupersub") { m_st.vert = 0; return; }
+    if (w == "f" && hasParam) {
+        m_st.font = static_cast<int>(param);
+        return;
+    }
+    if (w == "fs" && hasParam) {
+        m_st.fs = std::clamp(static_cast<int>(param), 2, 3276);
+        return;
+    }
+    if (w == "cf") {
+        m_st.cf = static_cast<int>(param);
+        return;
+    }
+    if (w == "b") {
+        m_st.b = on();
+        return;
+    }
+    if (w == "i") {
+        m_st.i = on();
+        return;
+    }
+    if (w == "ul") {
+        m_st.ul = on();
+        return;
+    }
+    if (w == "ulnone") {
+        m_st.ul = false;
+        return;
+    }
+    if (w == "strike") {
+        m_st.strike = on();
+        return;
+    }
+    if (w == "super") {
+        m_st.vert = 1;
+        return;
+    }
+    if (w == "sub") {
+        m_st.vert = -1;
+        return;
+    }
+    if (w == "nosupersub") {
+        m_st.vert = 0;
+        return;
+    }
     // paragraph format
-    if (w == "pard") { m_st.li = 0; m_st.align = 0; m_st.intbl = false; return; }
-    if (w == "li") { m_st.li = std::max(0, static_cast<int>(param)); return; }
-    if (w == "ql") { m_st.align = 0; return; }
-    if (w == "qc") { m_st.align = 1; return; }
-    if (w == "qr") { m_st.align = 2; return; }
-    if (w == "qj") { m_st.align = 3; return; }
-    if (w == "intbl") { m_st.intbl = true; return; }
+    if (w == "pard") {
+        m_st.li = 0;
+        m_st.align = 0;
+        m_st.intbl = false;
+        return;
+    }
+    if (w == "li") {
+        m_st.li = std::max(0, static_cast<int>(param));
+        return;
+    }
+    if (w == "ql") {
+        m_st.align = 0;
+        return;
+    }
+    if (w == "qc") {
+        m_st.align = 1;
+        return;
+    }
+    if (w == "qr") {
+        m_st.align = 2;
+        return;
+    }
+    if (w == "qj") {
+        m_st.align = 3;
+        return;
+    }
+    if (w == "intbl") {
+        m_st.intbl = true;
+        return;
+    }
     // tables
     if (w == "trowd") {
         m_cellx.clear();
@@ -450,7 +567,10 @@ void Parser::Word(const std::string &w, bool hasParam, long param) {
         m_borders = false;
         return;
     }
-    if (w == "trleft") { m_trleft = static_cast<int>(param); return; }
+    if (w == "trleft") {
+        m_trleft = static_cast<int>(param);
+        return;
+    }
     if (w == "cellx" && m_cellx.size() < 64) {
         m_cellx.push_back(static_cast<int>(param));
         m_cellBk.push_back(m_pendingBk);
@@ -462,9 +582,18 @@ void Parser::Word(const std::string &w, bool hasParam, long param) {
         m_pendingBk = n > 0 && n < static_cast<int>(m_colors.size()) ? m_colors[n] : -1;
         return;
     }
-    if (w.compare(0, 6, "clbrdr") == 0) { m_borders = true; return; }
-    if (w == "cell") { EndCell(); return; }
-    if (w == "row") { EndRow(); return; }
+    if (w.compare(0, 6, "clbrdr") == 0) {
+        m_borders = true;
+        return;
+    }
+    if (w == "cell") {
+        EndCell();
+        return;
+    }
+    if (w == "row") {
+        EndRow();
+        return;
+    }
 }
 
 RtfDocument Parser::Run() {
@@ -505,7 +634,8 @@ RtfDocument Parser::Run() {
             if ((d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z')) {
                 size_t s = m_pos;
                 while (m_pos < n && m_pos - s < 32 &&
-                       ((m_in[m_pos] >= 'a' && m_in[m_pos] <= 'z') || (m_in[m_pos] >= 'A' && m_in[m_pos] <= 'Z')))
+                       ((m_in[m_pos] >= 'a' && m_in[m_pos] <= 'z') ||
+                        (m_in[m_pos] >= 'A' && m_in[m_pos] <= 'Z')))
                     ++m_pos;
                 std::string w = m_in.substr(s, m_pos - s);
                 bool neg = false, hasParam = false;

@@ -72,7 +72,9 @@ const std::string &EscapeNonAscii(std::uint32_t cp) {
 
 // Escapes UTF-8 text for the body of an RTF group (no line ends inside).
 void EscapeText(const std::string &utf8, std::string &out) {
-    auto plain = [](unsigned char c) { return c >= 0x20 && c < 0x7F && c != '\\' && c != '{' && c != '}'; };
+    auto plain = [](unsigned char c) {
+        return c >= 0x20 && c < 0x7F && c != '\\' && c != '{' && c != '}';
+    };
     size_t i = 0;
     while (i < utf8.size()) {
         unsigned char c = static_cast<unsigned char>(utf8[i]);
@@ -126,7 +128,9 @@ void AddSeg(std::vector<Seg> &segs, const std::string &t, int vertical) {
         segs.push_back({t, vertical});
 }
 
-bool IsAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool IsAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 // Arguments of name(...) starting after '(' at i: split at top-level commas up
 // to the matching ')'. Returns false when unbalanced.
@@ -222,7 +226,9 @@ KvDxfPictureRenderer SetDxfPictureRenderer(KvDxfPictureRenderer r) {
     Renderer() = std::move(r);
     return old;
 }
-const KvDxfPictureRenderer &GetDxfPictureRenderer() { return Renderer(); }
+const KvDxfPictureRenderer &GetDxfPictureRenderer() {
+    return Renderer();
+}
 
 int CRtfTableData::GetColCount() const {
     size_t n = 0;
@@ -249,7 +255,9 @@ bool CRtfCharFormat::operator==(const CRtfCharFormat &o) const {
 }
 
 // ---------------------------------------------------------------- writer
-CRTF::CRTF() { m_fonts.push_back(kFontNames[0]); }
+CRTF::CRTF() {
+    m_fonts.push_back(kFontNames[0]);
+}
 
 CRTF::~CRTF() {
     if (m_open)
@@ -294,7 +302,9 @@ std::uint32_t CRTF::MarkColor(int n) {
     return palette[n];
 }
 
-int CRTF::TextWidthTwips() { return kA4WidthTwips - 2 * kPageMarginTwips; }
+int CRTF::TextWidthTwips() {
+    return kA4WidthTwips - 2 * kPageMarginTwips;
+}
 
 CRtfCharFormat CRTF::CurrentFormat() const {
     CRtfCharFormat f;
@@ -336,10 +346,10 @@ std::string CRTF::Header() const {
     }
     h += "}\n{\\colortbl;";
     for (std::uint32_t c : m_colors)
-        h += "\\red" + std::to_string((c >> 16) & 255) + "\\green" + std::to_string((c >> 8) & 255) +
-             "\\blue" + std::to_string(c & 255) + ";";
-    h += "}\n\\paperw" + std::to_string(kA4WidthTwips) + "\\paperh" + std::to_string(kA4HeightTwips) +
-         "\\margl1440\\margr1440\\margt1440\\margb1440\n";
+        h += "\\red" + std::to_string((c >> 16) & 255) + "\\green" +
+             std::to_string((c >> 8) & 255) + "\\blue" + std::to_string(c & 255) + ";";
+    h += "}\n\\paperw" + std::to_string(kA4WidthTwips) + "\\paperh" +
+         std::to_string(kA4HeightTwips) + "\\margl1440\\margr1440\\margt1440\\margb1440\n";
     return h;
 }
 
@@ -382,7 +392,8 @@ void CRTF::WriteRun(const std::string &utf8, const CRtfCharFormat &f) {
     size_t start = 0;
     while (start <= utf8.size()) {
         size_t nl = utf8.find('\n', start);
-        std::string piece = utf8.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        std::string piece =
+            utf8.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         if (!piece.empty()) {
             Begin();
             m_body += "{\\f" + std::to_string(FontIndex(f.font)) + "\\fs" +
@@ -428,8 +439,8 @@ void CRTF::AppendMarked(const std::string &text, bool marks) {
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '\x01') {
-            if (i + 2 < text.size() && text[i + 1] >= '0' &&
-                text[i + 1] <= '9' && text[i + 2] >= '0' && text[i + 2] <= '9') {
+            if (i + 2 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9' &&
+                text[i + 2] >= '0' && text[i + 2] <= '9') {
                 int n = (text[i + 1] - '0') * 10 + (text[i + 2] - '0');
                 flush();
                 if (n == 1) {
@@ -499,7 +510,9 @@ void CRTF::SetCurLeftMargin(int chars) {
     m_leftTwips = m_env.leftChars * m_env.halfPoints * 5; // half-width char = size / 2
 }
 
-void CRTF::Push_ENV() { m_stack.push_back(m_env); }
+void CRTF::Push_ENV() {
+    m_stack.push_back(m_env);
+}
 
 void CRTF::Pop_ENV() {
     if (m_stack.empty())
@@ -509,7 +522,9 @@ void CRTF::Pop_ENV() {
     m_leftTwips = m_env.leftChars * m_env.halfPoints * 5;
 }
 
-void CRTF::Note(const std::string &text) { WriteRun(text, CurrentFormat()); }
+void CRTF::Note(const std::string &text) {
+    WriteRun(text, CurrentFormat());
+}
 
 void CRTF::InsertPicture(const KvPicture &pic, int goalW, int goalH) {
     if (pic.png.empty() || pic.width <= 0 || pic.height <= 0)
@@ -536,7 +551,8 @@ int CRTF::InsertDXF(const char *dxfFile, int width, int height) {
     if (!dxfFile)
         return 0;
     std::string path = KvNormalizePath(dxfFile);
-    std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    std::string name =
+        path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     DXF d;
     d.Open_MemDxf();
     if (!if_file_exist(path.c_str())) {
@@ -563,8 +579,10 @@ int CRTF::InsertDXF(const DXF &dxf, int width, int height, const char *nameForNo
     if (height <= 0)
         height = width;
     double wTw = width * kTwipsPerHalfMm, hTw = height * kTwipsPerHalfMm;
-    int maxW = std::clamp(static_cast<int>(wTw / 1440.0 * kRtfPictureDpi), 16, kRtfPictureMaxPixels);
-    int maxH = std::clamp(static_cast<int>(hTw / 1440.0 * kRtfPictureDpi), 16, kRtfPictureMaxPixels);
+    int maxW =
+        std::clamp(static_cast<int>(wTw / 1440.0 * kRtfPictureDpi), 16, kRtfPictureMaxPixels);
+    int maxH =
+        std::clamp(static_cast<int>(hTw / 1440.0 * kRtfPictureDpi), 16, kRtfPictureMaxPixels);
     KvPicture pic;
     if (!r(dxf, maxW, maxH, pic) || pic.png.empty() || pic.width <= 0 || pic.height <= 0) {
         Note("[图形不能绘出: " + name + "]");

@@ -58,7 +58,8 @@ QTextCharFormat CharFormat(const CRtfCharFormat &f) {
     if (f.halfPoints > 0)
         cf.setFontPointSize(f.halfPoints / 2.0);
     if (!f.autoColor)
-        cf.setForeground(QColor(int((f.rgb >> 16) & 0xFF), int((f.rgb >> 8) & 0xFF), int(f.rgb & 0xFF)));
+        cf.setForeground(
+            QColor(int((f.rgb >> 16) & 0xFF), int((f.rgb >> 8) & 0xFF), int(f.rgb & 0xFF)));
     cf.setFontWeight(f.bold ? QFont::Bold : QFont::Normal);
     cf.setFontItalic(f.italic);
     cf.setFontUnderline(f.underline);
@@ -156,7 +157,8 @@ CEnTabCtrl::CEnTabCtrl(QWidget *parent) : QWidget(parent), m_bar(new QTabBar(thi
 
 int CEnTabCtrl::InsertItem(int index, const QString &text) {
     const int i = m_bar->insertTab(index, text);
-    m_pages.insert(m_pages.begin() + std::min<size_t>(size_t(std::max(i, 0)), m_pages.size()), nullptr);
+    m_pages.insert(m_pages.begin() + std::min<size_t>(size_t(std::max(i, 0)), m_pages.size()),
+                   nullptr);
     return i;
 }
 

@@ -126,7 +126,8 @@ void CDlgJiSuan::UpdateActions() {
     m_pResultMenu->clear();
     if (m_pData) {
         for (int n = 0; n < m_pData->drawingCount && n < int(m_pData->drawingTitles.size()); ++n)
-            m_pResultMenu->addAction(Q(m_pData->drawingTitles[size_t(n)]), this, [this, n] { ShowResult(n); });
+            m_pResultMenu->addAction(Q(m_pData->drawingTitles[size_t(n)]), this,
+                                     [this, n] { ShowResult(n); });
     }
     m_pActJisuan->setEnabled(m_pCalc != nullptr);
     m_pActResult->setEnabled(m_bComputed && !m_pResultMenu->isEmpty());
@@ -239,7 +240,8 @@ int CDlgJiSuan::OpenBook() {
 }
 
 std::intptr_t CDlgJiSuan::OnKvMessage(unsigned msg, std::intptr_t, std::intptr_t) {
-    if (m_bSetUp && m_bComputed && msg == WM_KV_DATA_CHANGED && m_pStack->currentIndex() == kResultView)
+    if (m_bSetUp && m_bComputed && msg == WM_KV_DATA_CHANGED &&
+        m_pStack->currentIndex() == kResultView)
         DrawResult(m_pData->currentDrawing, true);
     return 0;
 }

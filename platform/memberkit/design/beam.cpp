@@ -15,9 +15,9 @@ using pjr::XiFromAlphaS;
 namespace {
 
 // GB50038-2005 4.10: a blast-loaded bending member whose tension ratio exceeds
-// 1.5 % keeps x/h0 ≤ 0.5/[β]; [β] = 3.0 for bending members (GB50038-2005, allowable ductility ratios).
-// x/h0 = (ρ − ρ')·fyd/(αc·fcd) with αc the β1 of the grade (0.8 up to C50), i.e. the
-// depth of the neutral axis: x/h0 = ξ·α1/β1 for the rectangular-block ξ.
+// 1.5 % keeps x/h0 ≤ 0.5/[β]; [β] = 3.0 for bending members (GB50038-2005, allowable ductility
+// ratios). x/h0 = (ρ − ρ')·fyd/(αc·fcd) with αc the β1 of the grade (0.8 up to C50), i.e. the depth
+// of the neutral axis: x/h0 = ξ·α1/β1 for the rectangular-block ξ.
 constexpr float kDuctileRatio = 0.015f;
 constexpr float kDuctility = 3.0f;
 
@@ -84,8 +84,8 @@ void PJ_BEAM_KV::Ini_Liang(int con, int rein, int stirrup, int reserved, int as,
 }
 
 void PJ_BEAM_KV::Ini_QiangBan(int con, int rein, int stirrup, int reserved, int as, int as1,
-                              int beamType, float shearAdj, int steam, int kvType, float f1,
-                              int i1, float f2, float f3, float f4, float f5) {
+                              int beamType, float shearAdj, int steam, int kvType, float f1, int i1,
+                              float f2, float f3, float f4, float f5) {
     Ini_Liang(con, rein, stirrup, reserved, as, as1, beamType, 0.0f, 0.0f, shearAdj, steam, kvType,
               f1, i1, f2, f3, f4, f5);
     bPlate = true;
@@ -193,11 +193,11 @@ void PJ_BEAM_KV::BendRect(bool doubly, float bw, float hh, float bfc, float hfc,
             return;
         }
         As_ = (a1fc * width * xi * h0 + Cf) / S.fy;
-        if (bKv && iKvType != BEAM_KV_DOORFRAME && As_ / (bw * h0) > kDuctileRatio &&
-            xi > xiDuct) {
+        if (bKv && iKvType != BEAM_KV_DOORFRAME && As_ / (bw * h0) > kDuctileRatio && xi > xiDuct) {
             bCJCX = bOver = bMsg2 = 1;
-            Msg2 = Fmt("受拉钢筋配筋率%.2f%%>1.5%%, x/h0=%.3f > 0.5/[β]=%.3f, 请加受压钢筋或加大截面 !",
-                       100.0 * As_ / (bw * h0), xi * S.alpha1 / S.beta1, 0.5 / kDuctility);
+            Msg2 = Fmt(
+                "受拉钢筋配筋率%.2f%%>1.5%%, x/h0=%.3f > 0.5/[β]=%.3f, 请加受压钢筋或加大截面 !",
+                100.0 * As_ / (bw * h0), xi * S.alpha1 / S.beta1, 0.5 / kDuctility);
         }
     } else {
         auto design = [&](float lim) {
@@ -336,7 +336,9 @@ void PJ_BEAM_KV::Bent_DJ() {
         BendRect(false, b, h, 0, 0, 0, 0);
 }
 
-void PJ_BEAM_KV::Bent_SJ() { BendRect(true, b, h, 0, 0, 0, 0); }
+void PJ_BEAM_KV::Bent_SJ() {
+    BendRect(true, b, h, 0, 0, 0, 0);
+}
 
 void PJ_BEAM_KV::Sheer() {
     ClearResults();
@@ -420,7 +422,7 @@ void PJ_BEAM_KV::Sheer_Twist() {
     const float ftS = S.ft * fShearAdj * fShearFac;
     const float fcS = S.fc * fShearAdj;
     const float bmin = std::min(b, h), hmax = std::max(b, h);
-    const float Wt = bmin * bmin * (3 * hmax - bmin) / 6; // GB50010-2010 6.4.3-1
+    const float Wt = bmin * bmin * (3 * hmax - bmin) / 6;             // GB50010-2010 6.4.3-1
     const float c = std::max(static_cast<float>(iAs) - 10.0f, 15.0f); // core to the stirrups
     const float bcor = b - 2 * c, hcor = h - 2 * c;
     if (!(bcor > 0) || !(hcor > 0)) {
@@ -463,8 +465,9 @@ void PJ_BEAM_KV::Sheer_Twist() {
         bt = std::clamp(1.5f / (1.0f + kb * Vd * Wt / (Td * b * h0)), 0.5f, 1.0f);
     const float z = std::clamp(zeta, 0.6f, 1.7f);
     const float Acor = bcor * hcor, ucor = 2 * (bcor + hcor);
-    float asv = noShear ? 0.0f
-                        : std::max(0.0f, (Vd - acv * (1.5f - bt) * ftS * b * h0) / (kv * S.fyv * h0));
+    float asv = noShear
+                    ? 0.0f
+                    : std::max(0.0f, (Vd - acv * (1.5f - bt) * ftS * b * h0) / (kv * S.fyv * h0));
     float avt = std::max(0.0f, (Td - 0.35f * bt * ftS * Wt) / (1.2f * std::sqrt(z) * S.fyv * Acor));
     float ast = z * S.fyv * avt * ucor / S.fy; // 6.4.4-2
     // minimum ratios, GB50010-2010 9.2.10 and 9.2.5
@@ -554,5 +557,9 @@ void PJ_BEAM_I_KV::set_value(float m, float v, float t, float bb, float hh, floa
     hf1 = hfc;
 }
 
-void PJ_BEAM_I_KV::Bent_DJ() { BendRect(false, b, h, bf1, hf1, bf, hf); }
-void PJ_BEAM_I_KV::Bent_SJ() { BendRect(true, b, h, bf1, hf1, bf, hf); }
+void PJ_BEAM_I_KV::Bent_DJ() {
+    BendRect(false, b, h, bf1, hf1, bf, hf);
+}
+void PJ_BEAM_I_KV::Bent_SJ() {
+    BendRect(true, b, h, bf1, hf1, bf, hf);
+}

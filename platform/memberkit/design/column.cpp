@@ -22,7 +22,9 @@ constexpr float kDuctility = 2.0f;
 
 // Factor of the axial capacity 0.9φ(fc·A + fy'·As'): GB50010-2002 7.3.1 / GB50010-2010
 // 6.2.15; GBJ10-89 and SL/T191-96 have none.
-float AxialFactor(const PjStrength &s) { return pjr::OldCode(s.code) ? 1.0f : 0.9f; }
+float AxialFactor(const PjStrength &s) {
+    return pjr::OldCode(s.code) ? 1.0f : 0.9f;
+}
 
 } // namespace
 
@@ -203,8 +205,9 @@ void PJ_COLUMN::Design1(float Md, float bw, float hh, float &At, float &Ac, int 
         const float xr = (rho - rho1) * S.fy / (S.beta1 * S.fc);
         if (rho > kDuctileRatio && xr > 0.5f / kDuctility) {
             bCJCX = 1;
-            MsgCJCX = Fmt("受拉钢筋配筋率%.2f%%>1.5%%, x/h0=%.3f > 0.5/[β]=0.25, 请加大受压钢筋或截面 !",
-                          100.0 * rho, xr);
+            MsgCJCX =
+                Fmt("受拉钢筋配筋率%.2f%%>1.5%%, x/h0=%.3f > 0.5/[β]=0.25, 请加大受压钢筋或截面 !",
+                    100.0 * rho, xr);
         }
     }
 }
@@ -257,16 +260,14 @@ void PJ_COLUMN::PianLaYa() {
     } else if (std::fabs(My) >= kNoMoment) {
         MsgY = "墙条带, Y向弯矩不计";
     }
-    if (!strip && N < -kTiny && std::fabs(Mx) >= kNoMoment && std::fabs(My) >= kNoMoment &&
-        !bFail)
+    if (!strip && N < -kTiny && std::fabs(Mx) >= kNoMoment && std::fabs(My) >= kNoMoment && !bFail)
         Biaxial(ex, ey);
     if (N < -kTiny) {
         // all bars of a compression member (GB50010 8.5.1 / GB50038-2005 table 4.11.7)
         // and the axial capacity N ≤ 0.9φ(fc·A + fy'·As') about the weaker axis (6.2.15)
         const float total = bSymmetric ? 2 * (Asx + Asy) : Asx + Asx1 + Asy + Asy1;
         const float phi = pjr::StabilityPhi(l0 / std::min(b, h));
-        const float axial =
-            (-N * S.gammaD / (AxialFactor(S) * phi) - S.fcA * CompFc() * A) / S.fy1;
+        const float axial = (-N * S.gammaD / (AxialFactor(S) * phi) - S.fcA * CompFc() * A) / S.fy1;
         const float need = std::max(rou_all_min * A, axial);
         if (axial > 0.05f * A) {
             bCJCX = bFail = 1;

@@ -9,16 +9,17 @@
 
 using pjr::kTiny;
 
-void CJsLieFen::set_value(int shortTerm) { iShort = shortTerm; }
+void CJsLieFen::set_value(int shortTerm) {
+    iShort = shortTerm;
+}
 
 float CJsLieFen::CalLieFeng(float Nk, float Mk, int kind, const LF_JieMian *sec) {
     wmax = sigma_s = psi = rho_te = deq = alpha_cr = 0;
     bSigmaOver = bFail = 0;
     const LF_JieMian *s = sec;
-    if (!s || !(s->b > 0) || !(s->h > 0) || !(s->As > 0) || !(s->h - s->as > 0) ||
-        !(s->Es > 0) || !(s->deq > 0) || !std::isfinite(Nk) || !std::isfinite(Mk) ||
-        kind < LF_AXIAL_TENSION || kind > LF_ECC_COMPRESSION ||
-        (s->barKind != LF_BAR_RIBBED && s->barKind != LF_BAR_PLAIN)) {
+    if (!s || !(s->b > 0) || !(s->h > 0) || !(s->As > 0) || !(s->h - s->as > 0) || !(s->Es > 0) ||
+        !(s->deq > 0) || !std::isfinite(Nk) || !std::isfinite(Mk) || kind < LF_AXIAL_TENSION ||
+        kind > LF_ECC_COMPRESSION || (s->barKind != LF_BAR_RIBBED && s->barKind != LF_BAR_PLAIN)) {
         tell_error(210, "裂缝计算: 截面、钢筋或内力数据错误");
         bFail = 1;
         return 0;
@@ -53,7 +54,9 @@ float CJsLieFen::CalLieFeng(float Nk, float Mk, int kind, const LF_JieMian *sec)
         const float lh = s->l0 > 0 ? s->l0 / h : 0.0f;
         const float etas = lh > 14.0f ? 1.0f + lh * lh * h0 / (4000.0f * e0) : 1.0f;
         const float e = etas * e0 + h / 2 - s->as;
-        const float gf = (s->bf1 > b && s->hf1 > 0) ? (s->bf1 - b) * std::min(s->hf1, 0.2f * h0) / (b * h0) : 0.0f;
+        const float gf = (s->bf1 > b && s->hf1 > 0)
+                             ? (s->bf1 - b) * std::min(s->hf1, 0.2f * h0) / (b * h0)
+                             : 0.0f;
         const float z = std::min(0.87f, 0.87f - 0.12f * (1 - gf) * (h0 / e) * (h0 / e)) * h0;
         sg = N * (e - z) / (As * z);
         break;

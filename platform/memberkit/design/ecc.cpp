@@ -10,7 +10,9 @@ namespace pjr {
 
 namespace {
 
-float Pos(float v) { return v > 0.0f ? v : 0.0f; }
+float Pos(float v) {
+    return v > 0.0f ? v : 0.0f;
+}
 
 } // namespace
 
@@ -94,8 +96,8 @@ EccResult EccDesign(const PjStrength &s, const EccInput &in) {
             const float lim = (s.code == 2002 || s.code == 2008) ? 5.0f : 8.0f;
             if (lh > lim) {
                 // ζ1 = 0.5fc·A/N (GB50010-2002, SL/T191-96); GBJ10-89: 0.2 + 2.7ei/h0
-                const float z1 = std::min(1.0f, s.code == 89 ? 0.2f + 2.7f * ei / h0
-                                                             : 0.5f * in.fc * A / Nc);
+                const float z1 =
+                    std::min(1.0f, s.code == 89 ? 0.2f + 2.7f * ei / h0 : 0.5f * in.fc * A / Nc);
                 const float z2 = lh < 15.0f ? 1.0f : std::min(1.0f, 1.15f - 0.01f * lh);
                 eta = 1.0f + lh * lh * z1 * z2 * h0 / (1400.0f * ei);
             }
@@ -192,15 +194,15 @@ EccResult EccDesign(const PjStrength &s, const EccInput &in) {
                     // the far face must not crush first (GB50010-2010 6.2.17, reverse failure)
                     const float e1 = h / 2 - as1 - (e0 - ea);
                     const float h01 = h - as1;
-                    As = std::max(As, (Nc * e1 - a1fc * b * h * (h01 - h / 2)) / (s.fy1 * (h01 - as)));
+                    As = std::max(As,
+                                  (Nc * e1 - a1fc * b * h * (h01 - h / 2)) / (s.fy1 * (h01 - as)));
                 }
                 // g rises with ξ: the concrete's moment grows and σs falls
                 auto gfun = [&](float xi) {
                     const float x = std::min(xi * h0, h);
                     return a1fc * b * x * (x / 2 - as1) - SigmaS(s, xi) * As * z + Nc * ep;
                 };
-                const float xi =
-                    RisingRoot(gfun, 0.0f, std::max(2 * s.beta1 - xib, h / h0) + 0.5f);
+                const float xi = RisingRoot(gfun, 0.0f, std::max(2 * s.beta1 - xib, h / h0) + 0.5f);
                 r.large = xi <= xib ? 1 : 0;
                 r.xi = xi;
                 const float x = std::min(xi * h0, h);
@@ -221,8 +223,8 @@ EccResult EccDesign(const PjStrength &s, const EccInput &in) {
     return r;
 }
 
-float EccCapacity(const PjStrength &s, float fc, float b, float h, float as, float as1,
-                  float As, float As1, float e) {
+float EccCapacity(const PjStrength &s, float fc, float b, float h, float as, float as1, float As,
+                  float As1, float e) {
     const float h0 = h - as, z = h0 - as1;
     const float a1fc = s.alpha1 * fc;
     if (!(b > 0) || !(h0 > 0) || !(z > 0) || !(a1fc > 0))

@@ -23,7 +23,9 @@ inline std::string Fmt(const char *f, double a = 0, double b = 0, double c = 0, 
 }
 
 // A result that is no number (a degenerate section) counts as 0.
-inline float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+inline float Finite(float v) {
+    return std::isfinite(v) ? v : 0.0f;
+}
 
 // ξ = 1 − √(1 − 2αs) of a rectangle, or −1 when the section cannot take the
 // moment (αs ≥ 0.5).
@@ -56,18 +58,22 @@ inline float SigmaS(const PjStrength &s, float xi) {
 }
 
 // True for the old codes (GBJ10-89, SL/T191-96).
-inline bool OldCode(int code) { return code == 89 || code == 96; }
+inline bool OldCode(int code) {
+    return code == 89 || code == 96;
+}
 
 // Limit of the relative compression depth of a bending member: ξb, and 0.85ξb
 // under SL/T191-96 (its x ≤ 0.85ξb·h0).
-inline float XibFlexure(const PjStrength &s) { return s.code == 96 ? 0.85f * s.xib : s.xib; }
+inline float XibFlexure(const PjStrength &s) {
+    return s.code == 96 ? 0.85f * s.xib : s.xib;
+}
 
 // Fills the design strengths; false (and a text) for an unknown grade.
 // dynamic: GB50038-2005 4.2.3 factors; steam: ×0.9 on the concrete factor.
 bool LoadStrength(PjStrength &s, int con, int rein, int stirrup, bool dynamic, bool steam,
                   std::string &err);
-float GammaSteel(int code, int grade);     // GB50038-2005 table 4.2.3
-float GammaConcrete(int con, bool steam);  // GB50038-2005 table 4.2.3 and its note
+float GammaSteel(int code, int grade);    // GB50038-2005 table 4.2.3
+float GammaConcrete(int con, bool steam); // GB50038-2005 table 4.2.3 and its note
 
 // Minimum ratios (fractions, not %).
 // Tension face of bending and tension members; kv adds GB50038-2005 table 4.11.7;
@@ -84,14 +90,15 @@ float MinTotal(const PjStrength &s, int rein, bool kv, bool wall);
 // clause GB50010-2010 11.3.7.
 float MaxTension(const PjStrength &s, int rein);
 
-float BetaC(float fcu);                           // GB50010-2010 6.3.1
-float ShearLimit(const PjStrength &s, float fc, float b, float h0); // 0.25βc·fc·b·h0 (hw/b ≤ 4) … 0.2 (≥ 6)
-float StabilityPhi(float l0_over_b);              // GB50010 table 6.2.15 (7.3.1 in 2002)
+float BetaC(float fcu); // GB50010-2010 6.3.1
+float ShearLimit(const PjStrength &s, float fc, float b,
+                 float h0);          // 0.25βc·fc·b·h0 (hw/b ≤ 4) … 0.2 (≥ 6)
+float StabilityPhi(float l0_over_b); // GB50010 table 6.2.15 (7.3.1 in 2002)
 
 // Eccentric design of a rectangle b×h under N (tension > 0) and M ≥ 0.
 struct EccInput {
     float N = 0, M = 0, b = 0, h = 0, as = 0, as1 = 0, l0 = 0;
-    float fc = 0;      // compression-zone strength (with the 0.8 reduction where it applies)
+    float fc = 0; // compression-zone strength (with the 0.8 reduction where it applies)
     bool symmetric = true;
     bool useEa = true;
     float minT = 0.002f, minC = 0.002f; // tension face (compression member), compression face
@@ -108,7 +115,7 @@ EccResult EccDesign(const PjStrength &s, const EccInput &in);
 // Compressive capacity (N) of a rectangle b×h with bars As (near face, cover as)
 // and As1 (far face, cover as1) when N acts at e from the near bars (e = η·ei + h/2 − as):
 // GB50010-2010 6.2.17 with σs of 6.2.8 and 6.2.14 for x < 2as'. fc: compression zone.
-float EccCapacity(const PjStrength &s, float fc, float b, float h, float as, float as1,
-                  float As, float As1, float e);
+float EccCapacity(const PjStrength &s, float fc, float b, float h, float as, float as1, float As,
+                  float As1, float e);
 
 } // namespace pjr

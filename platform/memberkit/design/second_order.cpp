@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-float GetZhuErJieWanJu(float M, float N, float M1, float M2, float h0, float h, float l0,
-                       float A, float ea, int con, FILE *report, float *Cm, float *etans,
-                       float *zetac) {
+float GetZhuErJieWanJu(float M, float N, float M1, float M2, float h0, float h, float l0, float A,
+                       float ea, int con, FILE *report, float *Cm, float *etans, float *zetac) {
     if (Cm)
         *Cm = 1.0f;
     if (etans)
@@ -38,7 +37,7 @@ float GetZhuErJieWanJu(float M, float N, float M1, float M2, float h0, float h, 
     if (ratio <= 0.9f && axial <= 0.9f && l0 / i <= 34.0f - 12.0f * ratio) {
         if (report)
             KvFprintf(report, "    M1/M2=%.3f, N/(fcA)=%.3f, l0/i=%.1f ≤ %.1f, 不考虑二阶效应\n",
-                         ratio, axial, l0 / i, 34.0f - 12.0f * ratio);
+                      ratio, axial, l0 / i, 34.0f - 12.0f * ratio);
         return M;
     }
     // 6.2.4: Cm = 0.7 + 0.3·M1/M2 ≥ 0.7; ζc = 0.5fc·A/N ≤ 1;

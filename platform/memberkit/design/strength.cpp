@@ -10,8 +10,8 @@
 namespace pjr {
 
 namespace {
-constexpr float kMaxFyv = 360.0f;        // GB50010-2010 4.2.3, stirrups
-constexpr float kMaxFyTension = 300.0f;  // GB50010-2002 table 4.2.3-1 note 1
+constexpr float kMaxFyv = 360.0f;       // GB50010-2010 4.2.3, stirrups
+constexpr float kMaxFyTension = 300.0f; // GB50010-2002 table 4.2.3-1 note 1
 } // namespace
 
 float GammaSteel(int code, int grade) {
@@ -201,7 +201,7 @@ float ShearLimit(const PjStrength &s, float fc, float b, float h0) {
 
 float StabilityPhi(float r) {
     // GB50010-2010 table 6.2.15 (GB50010-2002 table 7.3.1), l0/b.
-    static const float x[] = {8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28,
+    static const float x[] = {8,  10, 12, 14, 16, 18, 20, 22, 24, 26, 28,
                               30, 32, 34, 36, 38, 40, 42, 44, 46, 48, 50};
     static const float y[] = {1.0f,  0.98f, 0.95f, 0.92f, 0.87f, 0.81f, 0.75f, 0.70f,
                               0.65f, 0.60f, 0.56f, 0.52f, 0.48f, 0.44f, 0.40f, 0.36f,

@@ -206,10 +206,11 @@ class WaitWindow : public QDialog {
         if (m_asking || m_cancelled)
             return;
         m_asking = true;
-        const int answer = KvMessageBox(QStringLiteral("结束正在运行的 %1？\n该程序中没有保存的内容将丢失。")
-                                            .arg(m_program)
-                                            .toStdString(),
-                                        std::string(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        const int answer =
+            KvMessageBox(QStringLiteral("结束正在运行的 %1？\n该程序中没有保存的内容将丢失。")
+                             .arg(m_program)
+                             .toStdString(),
+                         std::string(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
         m_asking = false;
         // A program that ended while the question was open has answered by itself.
         if (answer == IDYES && m_process.state() != QProcess::NotRunning) {
@@ -267,7 +268,8 @@ bool OpenWithDesktop(const std::string &path) {
         return false;
     }
     if (!p->waitForFinished(kOpenerVerdictMs))
-        return true; // still running: the application has the file; the process object goes when it ends
+        return true; // still running: the application has the file; the process object goes when it
+                     // ends
     return p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
 }
 
@@ -276,8 +278,8 @@ bool OpenWithDesktop(const std::string &path) {
 QTranslator *KvInstallQtTranslations() {
     auto *t = new QTranslator(QCoreApplication::instance());
     // "qt" names the catalogue of every Qt module shipped with translations.
-    if (!t->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!t->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"),
+                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete t;
         return nullptr;
     }

@@ -1,18 +1,18 @@
 // The rigid-frame dialog offscreen: the editor's command line and start, the
 // controls reaching the record (also on "返回"), the compute road and command 33121.
+#include "beams/gj_calc.h"
 #include "beams/ui/dlg_gj.h"
 #include "beams/ui/dlg_lxl.h"
-#include "beams/gj_calc.h"
 
+#include "../../support/code_year.h"
+#include "../../support/messages.h"
+#include "../../support/tool_dirs.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
 #include "corekit.h"
 #include "framefem.h"
 #include "matcodes.h"
 #include "winapi.h"
-#include "../../support/code_year.h"
-#include "../../support/messages.h"
-#include "../../support/tool_dirs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,7 +54,8 @@ struct GjDialog : ::testing::Test {
         for (int i = 1; i <= 3; ++i) {
             FrmMember b;
             b.no = i, b.ident = 1000 + i, b.line = i, b.group = i;
-            if (i == 3) b.loads.push_back({8, 1, {0, 60, 0, 6, 60}});
+            if (i == 3)
+                b.loads.push_back({8, 1, {0, 60, 0, 6, 60}});
             m.members.push_back(b);
         }
         m.supports = {{1, 3001, 1, 1, 0, 3, 1.0}, {2, 3002, 2, 1, 0, 3, 1.0}};
@@ -154,7 +155,8 @@ TEST(GjDialogTips, TipsOnlyUnder2010) {
         CDlgGangJia d;
         d.m_pRecord = &r;
         d.BeginRun();
-        EXPECT_EQ(d.Combo(1032)->toolTip().contains(QStringLiteral("第4.2.1条第2款")), code == 2010) << code;
+        EXPECT_EQ(d.Combo(1032)->toolTip().contains(QStringLiteral("第4.2.1条第2款")), code == 2010)
+            << code;
         EXPECT_EQ(d.Check(1353)->toolTip().isEmpty(), code != 2010) << code;
     }
 }
@@ -168,7 +170,8 @@ TEST_F(GjDialog, ComputeWritesResultsSavesTheRecordAndCloses) {
     dlg->OnCompute();
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_FLOAT_EQ(rec.endFactor, 0.9f);
-    for (int k = 0; k < 7; ++k) EXPECT_TRUE(if_file_exist((G_strWorkPath + rec.GetDxfFileName(k)).c_str())) << k;
+    for (int k = 0; k < 7; ++k)
+        EXPECT_TRUE(if_file_exist((G_strWorkPath + rec.GetDxfFileName(k)).c_str())) << k;
     std::string rtf;
     ASSERT_TRUE(KvReadTextFile(G_strWorkPath + rec.GetRtfFileName(0), rtf));
     EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u); // converted and expanded
@@ -176,7 +179,8 @@ TEST_F(GjDialog, ComputeWritesResultsSavesTheRecordAndCloses) {
     ASSERT_EQ(back.LoadData((G_strWorkPath + "F.dat").c_str()), 1);
     EXPECT_FLOAT_EQ(back.endFactor, 0.9f);
     bool ok = false;
-    for (auto &[code, text] : msgs.lines) ok |= text == "计算成功 !";
+    for (auto &[code, text] : msgs.lines)
+        ok |= text == "计算成功 !";
     EXPECT_TRUE(ok);
 }
 
@@ -196,7 +200,8 @@ TEST(GjCommand, TheCommandRunsTheDialogOnTheRecord) {
         KvMessageRecorder msgs;
         KvModalScript script([&](QDialog *dlg) -> int {
             auto *g = dynamic_cast<CDlgGangJia *>(dlg);
-            if (!g || g->m_pRecord != &G_GjJs) return IDCANCEL;
+            if (!g || g->m_pRecord != &G_GjJs)
+                return IDCANCEL;
             ++runs, base = G_GjJs.m_strFileName;
             EXPECT_EQ(G_GjJs.civilDefence, 1);
             EXPECT_EQ(G_GjJs.insertDiagrams, 1);
@@ -247,14 +252,17 @@ TEST_F(GjDialog, PortalModelledInTheEditorAndComputed) {
     std::string rpt;
     ASSERT_TRUE(KvReadTextFile(G_strWorkPath + rec.GetRtfFileName(0), rpt));
     const double P = 50, h = 4, k = h / 6.0;
-    const double foot = P * h / 2 * (3 * k + 1) / (6 * k + 1), corner = P * h / 2 * 3 * k / (6 * k + 1);
+    const double foot = P * h / 2 * (3 * k + 1) / (6 * k + 1),
+                 corner = P * h / 2 * 3 * k / (6 * k + 1);
     // the column's moment row follows its heading
     const size_t at = rpt.find("构件号:   1 ");
     ASSERT_NE(at, std::string::npos);
     const size_t row = rpt.find("弯矩   (kN.m):", at);
     ASSERT_NE(row, std::string::npos);
     double m0 = 0, m4 = 0, m8 = 0;
-    ASSERT_EQ(std::sscanf(rpt.c_str() + row + std::string("弯矩   (kN.m):").size(), "%lf %lf %lf", &m0, &m4, &m8), 3);
+    ASSERT_EQ(std::sscanf(rpt.c_str() + row + std::string("弯矩   (kN.m):").size(), "%lf %lf %lf",
+                          &m0, &m4, &m8),
+              3);
     // 1 %: the formula neglects the axial shortening the solver includes.
     EXPECT_NEAR(std::fabs(m0), foot, 0.01 * foot);
     EXPECT_NEAR(std::fabs(m8), corner, 0.01 * corner);

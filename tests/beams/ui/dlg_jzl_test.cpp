@@ -2,13 +2,13 @@
 #include "beams/ui/dlg_jzl.h"
 #include "beams/ui/dlg_lxl.h"
 
+#include "../../support/code_year.h"
+#include "../../support/work_dir.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
 #include "corekit.h"
 #include "corekit_qt/dtview.h"
 #include "winapi.h"
-#include "../../support/code_year.h"
-#include "../../support/work_dir.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,7 +28,9 @@ struct JzlDialog : ::testing::Test {
         dlg->m_pBox = &rec;
         dlg->BeginRun();
     }
-    size_t PreviewEntities() { return dlg->PreviewModel() ? size_t(dlg->PreviewModel()->EntityCount()) : 0; }
+    size_t PreviewEntities() {
+        return dlg->PreviewModel() ? size_t(dlg->PreviewModel()->EntityCount()) : 0;
+    }
 };
 } // namespace
 
@@ -53,8 +55,8 @@ TEST_F(JzlDialog, ClickOnThePreviewReadsTheControls) {
     EXPECT_EQ(rec.spansX, "6.0 5.2*2 3.0");
     auto *view = dlg->findChild<CDxfWnd *>();
     ASSERT_NE(view, nullptr);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), view->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), view->mapToGlobal(QPointF(5, 5)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &press);
     EXPECT_EQ(rec.spansX, "6*3");
     EXPECT_NE(PreviewEntities(), before); // three spans drawn instead of four
@@ -112,7 +114,8 @@ TEST(JzlCommand, TheCommandOpensTheDialogOnTheRecord) {
     {
         KvModalScript script([&](QDialog *dlg) -> int {
             auto *j = dynamic_cast<CJZL_JXDlg *>(dlg);
-            if (j && j->m_pBox == &G_JzlBox) ++runs, base = j->m_pBox->m_strFileName;
+            if (j && j->m_pBox == &G_JzlBox)
+                ++runs, base = j->m_pBox->m_strFileName;
             return IDCANCEL;
         });
         RegisterBeamCommands();

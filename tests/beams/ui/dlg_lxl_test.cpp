@@ -1,12 +1,12 @@
 // The continuous-beam dialog offscreen: control rules, load checks and the compute road.
 #include "beams/ui/dlg_lxl.h"
 
+#include "../../support/code_year.h"
+#include "../../support/work_dir.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
 #include "corekit.h"
 #include "winapi.h"
-#include "../../support/code_year.h"
-#include "../../support/work_dir.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,8 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-
-
 
 namespace {
 struct DialogFixture : ::testing::Test {

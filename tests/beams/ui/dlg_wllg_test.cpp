@@ -1,15 +1,15 @@
 // The flat-slab sheet offscreen: the pages' enable rules and stores, the
 // punching tab against the punching check, the compute road and command 33120.
-#include "beams/ui/dlg_wllg.h"
 #include "beams/ui/dlg_lxl.h"
+#include "beams/ui/dlg_wllg.h"
 
+#include "../../support/messages.h"
+#include "../../support/work_dir.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
 #include "app/mypropsheet.h"
 #include "corekit.h"
 #include "winapi.h"
-#include "../../support/messages.h"
-#include "../../support/work_dir.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,11 +71,13 @@ TEST_F(WllgPages, StoreyChoiceEnablesTheUpperStorey) {
     EXPECT_TRUE(xz->Edit(1290)->isEnabled());
     EXPECT_EQ(rec.storey, 1);
     auto hz = Page<CWllgHz>();
-    for (int id : {1120, 1123, 1125, 1374, 1180, 1183}) EXPECT_TRUE(hz->Edit(id)->isEnabled()) << id;
+    for (int id : {1120, 1123, 1125, 1374, 1180, 1183})
+        EXPECT_TRUE(hz->Edit(id)->isEnabled()) << id;
     xz->Radio(1283)->click();
     hz->hide();
     hz->show();
-    for (int id : {1120, 1123, 1125, 1374, 1180, 1183}) EXPECT_FALSE(hz->Edit(id)->isEnabled()) << id;
+    for (int id : {1120, 1123, 1125, 1374, 1180, 1183})
+        EXPECT_FALSE(hz->Edit(id)->isEnabled()) << id;
     EXPECT_GT(xz->PreviewModel()->EntityCount(), 0);
     // a round column takes its diameter, not its width and depth
     xz->Check(1297)->click();
@@ -121,7 +123,8 @@ TEST_F(WllgPages, PunchingTabListsTheCheck) {
     std::string text;
     ASSERT_TRUE(KvReadTextFile(KvWorkFilePath("Message.Box"), text));
     int lines = 0;
-    for (char c : text) lines += c == '\n';
+    for (char c : text)
+        lines += c == '\n';
     ASSERT_GT(lines, 3);
     ASSERT_EQ(cq->List()->count(), lines + (text.back() == '\n' ? 0 : 1));
     EXPECT_EQ(cq->List()->item(0)->text().toStdString(), text.substr(0, text.find('\n')) + " ");
@@ -174,7 +177,8 @@ TEST(WllgCommand, TheCommandOpensTheSheetOnTheRecord) {
     {
         KvModalScript script([&](QDialog *dlg) -> int {
             if (auto *s = qobject_cast<CMyPropSheet *>(dlg))
-                for (int i = 0; i < s->PageCount(); ++i) tabs << s->m_strLabels.value(i);
+                for (int i = 0; i < s->PageCount(); ++i)
+                    tabs << s->m_strLabels.value(i);
             return IDCANCEL;
         });
         RegisterBeamCommands();

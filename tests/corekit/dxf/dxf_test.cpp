@@ -1,4 +1,5 @@
-// The DXF model keeps what is drawn through writing and reading files, measures it right, and survives damaged files.
+// The DXF model keeps what is drawn through writing and reading files, measures it right, and
+// survives damaged files.
 #include "corekit.h"
 #include "tests/support/messages.h"
 #include "tests/support/work_dir.h"
@@ -120,13 +121,18 @@ TEST(DxfModel, ExtentsCoverArcsCirclesAndTexts) {
     const std::vector<Case> cases = {
         {"line", [](DXF &d) { d.Write_Line(-5, 2, 0, 7, -3, 0, 0, 0, 0, 0); }, {-5, -3, 7, 2}},
         // arc 0..90 about the origin: quarter circle, not the whole circle
-        {"quarter arc", [](DXF &d) { d.Write_Arc(0, 0, 0, 10, 0, 90, 0, 0, 0, 0); }, {0, 0, 10, 10}},
+        {"quarter arc",
+         [](DXF &d) { d.Write_Arc(0, 0, 0, 10, 0, 90, 0, 0, 0, 0); },
+         {0, 0, 10, 10}},
         // arc 45..135 reaches the top quadrant point (0, 10)
-        {"arc over the top", [](DXF &d) { d.Write_Arc(0, 0, 0, 10, 45, 135, 0, 0, 0, 0); },
+        {"arc over the top",
+         [](DXF &d) { d.Write_Arc(0, 0, 0, 10, 45, 135, 0, 0, 0, 0); },
          {-7.0710678f, 7.0710678f, 7.0710678f, 10}},
         {"circle", [](DXF &d) { d.Write_Circle(1, 1, 0, 2, 0, 0, 0, 0); }, {-1, -1, 3, 3}},
         // text "ab", height 10, width factor 1: 2 x 0.6 x 10 = 12 wide, 10 high
-        {"text", [](DXF &d) { d.Write_Text(0, 0, 0, 10, 0, "ab", "STANDARD", 0, 0, 0); }, {0, 0, 12, 10}},
+        {"text",
+         [](DXF &d) { d.Write_Text(0, 0, 0, 10, 0, "ab", "STANDARD", 0, 0, 0); },
+         {0, 0, 12, 10}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,8 +280,8 @@ TEST(DxfModel, FileWithEndlessNewTableNamesKeepsItsEntities) {
         const char *code; // group code naming the table entry
         const char *entity;
     };
-    const Case cases[] = {{"layers", "8", "LINE"}, {"line types", "6", "LINE"},
-                          {"text styles", "7", "TEXT"}};
+    const Case cases[] = {
+        {"layers", "8", "LINE"}, {"line types", "6", "LINE"}, {"text styles", "7", "TEXT"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::string t = "0\nSECTION\n2\nENTITIES\n";
@@ -302,11 +308,11 @@ TEST(DxfModel, FileWithEndlessNewTableNamesKeepsItsEntities) {
 
 TEST(DxfModel, ReadsJustifiedTextsAndLightPolylines) {
     // hand-written: a centred text (72 = 1) and an LWPOLYLINE of another writer
-    const std::string text =
-        "0\nSECTION\n2\nENTITIES\n"
-        "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n10\n1\nab\n72\n1\n11\n100\n21\n50\n"
-        "0\nLWPOLYLINE\n8\n0\n90\n3\n70\n1\n43\n2\n10\n0\n20\n0\n10\n5\n20\n0\n42\n1\n10\n5\n20\n5\n"
-        "0\nENDSEC\n0\nEOF\n";
+    const std::string text = "0\nSECTION\n2\nENTITIES\n"
+                             "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n10\n1\nab\n72\n1\n11\n100\n21\n50\n"
+                             "0\nLWPOLYLINE\n8\n0\n90\n3\n70\n1\n43\n2\n10\n0\n20\n0\n10\n5\n20\n0"
+                             "\n42\n1\n10\n5\n20\n5\n"
+                             "0\nENDSEC\n0\nEOF\n";
     DXF d;
     ASSERT_EQ(d.ReadDxfText(text), 1);
     ASSERT_EQ(d.EntityCount(), 2);
@@ -349,15 +355,17 @@ TEST(DxfModel, ACadReaderAuditsOurFileClean) {
     pen.Draw_Text_Along_Line(0, 0, 0, 3000, 7, 3, "弯矩 12.5", 300, 60);
     const std::string path = KvTestTempDir("dxf_test") + "audit.dxf";
     ASSERT_EQ(pen.Write_MemDxf_To_File(path.c_str(), 1), 1);
-    const std::string cmd =
-        python + " -c \"import sys, ezdxf\n"
-        "d = ezdxf.readfile(sys.argv[1])\n"
-        "a = d.audit()\n"
-        "n = len(d.modelspace())\n"
-        "t = [e.dxf.text for e in d.modelspace().query('TEXT')]\n"
-        "ok = len(a.errors) == 0 and n == " + std::to_string(pen.EntityCount()) +
-        " and '计算简图 M=12.5' in t\n"
-        "sys.exit(0 if ok else 1)\" '" + path + "'";
+    const std::string cmd = python +
+                            " -c \"import sys, ezdxf\n"
+                            "d = ezdxf.readfile(sys.argv[1])\n"
+                            "a = d.audit()\n"
+                            "n = len(d.modelspace())\n"
+                            "t = [e.dxf.text for e in d.modelspace().query('TEXT')]\n"
+                            "ok = len(a.errors) == 0 and n == " +
+                            std::to_string(pen.EntityCount()) +
+                            " and '计算简图 M=12.5' in t\n"
+                            "sys.exit(0 if ok else 1)\" '" +
+                            path + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 
@@ -399,7 +407,8 @@ TEST(DxfModel, ReadsADrawingOfAnotherWriter) {
         GTEST_SKIP() << "python3 with ezdxf is not installed";
     const std::string path = KvTestTempDir("dxf_test") + "other.dxf";
     const std::string cmd =
-        python + " -c \"import sys, ezdxf\n"
+        python +
+        " -c \"import sys, ezdxf\n"
         "d = ezdxf.new('R2000')\n"
         "m = d.modelspace()\n"
         "d.layers.add('WALL', color=3)\n"
@@ -407,8 +416,10 @@ TEST(DxfModel, ReadsADrawingOfAnotherWriter) {
         "m.add_circle((10, 20), 5, dxfattribs={'color': 1})\n"
         "m.add_arc((0, 0), 10, 30, 150)\n"
         "m.add_text('计算简图', dxfattribs={'height': 3.5, 'insert': (1, 2), 'rotation': 30})\n"
-        "m.add_lwpolyline([(0, 0, 2, 2, 0), (10, 0, 2, 2, 1), (10, 10, 0, 0, 0)], format='xyseb', close=True)\n"
-        "d.saveas(sys.argv[1])\" '" + path + "'";
+        "m.add_lwpolyline([(0, 0, 2, 2, 0), (10, 0, 2, 2, 1), (10, 10, 0, 0, 0)], format='xyseb', "
+        "close=True)\n"
+        "d.saveas(sys.argv[1])\" '" +
+        path + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     DXF d;
     ASSERT_EQ(d.Read_FileDxf_To_Mem(path.c_str()), 1);

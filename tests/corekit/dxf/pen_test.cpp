@@ -1,4 +1,5 @@
-// The drawing pen puts its entities where the drawing code asks, in its current settings, and restores them.
+// The drawing pen puts its entities where the drawing code asks, in its current settings, and
+// restores them.
 #include "corekit.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,9 @@
 #include <cmath>
 
 namespace {
-const DxfEntity &Last(const DXF &d) { return d.Entities().back(); }
+const DxfEntity &Last(const DXF &d) {
+    return d.Entities().back();
+}
 } // namespace
 
 TEST(Pen, PushPopRestoresEverySettingNested) {
@@ -74,8 +77,8 @@ TEST(Pen, TextAlongLinePlacesByCode) {
         float expectX; // left end of the text's base line
     };
     // line (0,0)->(1000,0), text "ab" height 100 wide 2 x 0.6 x 100 x 0.75 = 90
-    const Case cases[] = {{0, 0}, {1, 0}, {3, 455}, {4, 455}, {6, 910}, {8, 910},
-                          {-3, -90}, {10, 1000}};
+    const Case cases[] = {{0, 0},   {1, 0},   {3, 455},  {4, 455},
+                          {6, 910}, {8, 910}, {-3, -90}, {10, 1000}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.place);
         CBase_SGT pen;

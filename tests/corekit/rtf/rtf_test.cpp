@@ -1,6 +1,7 @@
-// The RTF writer must keep every character of a report (GBK escapes on disk), render marks, formulas, tables and pictures readably, and the reader must survive any input.
-#include "corekit.h"
+// The RTF writer must keep every character of a report (GBK escapes on disk), render marks,
+// formulas, tables and pictures readably, and the reader must survive any input.
 #include "../../support/work_dir.h"
+#include "corekit.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cwchar>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class RtfTest : public KvWorkDirTest {
-protected:
+  protected:
     RtfTest() : KvWorkDirTest("kv_rtf_") {}
     void SetUp() override {
         KvWorkDirTest::SetUp();
@@ -53,12 +54,11 @@ bool AllAscii(const std::string &s) {
 // ---------------------------------------------------------------- text files
 
 TEST_F(RtfTest, TextFileReachesTheRtfUnchangedAsGbkEscapes) {
-    const std::string text =
-        "  顶板计算书 {a}\\b\n"
-        "\tM=12.5kN.m ρ≤2.5%\n"
-        "%%%[VornkaiScript%%%InsertDxf=&KV_0001_板.DXF%%%VornkaiScript]%%%\n"
-        "\n"
-        "最后一行 mm^2~ q`v~";
+    const std::string text = "  顶板计算书 {a}\\b\n"
+                             "\tM=12.5kN.m ρ≤2.5%\n"
+                             "%%%[VornkaiScript%%%InsertDxf=&KV_0001_板.DXF%%%VornkaiScript]%%%\n"
+                             "\n"
+                             "最后一行 mm^2~ q`v~";
     WriteRaw(dir / "r.txt", Utf8ToGbk(text));
     CRTF rtf;
     ASSERT_EQ(rtf.Open((dir / "r.rtf").c_str()), 1);
@@ -122,13 +122,18 @@ struct MarkCase {
 TEST_F(RtfTest, InlineMarks) {
     const std::vector<MarkCase> cases = {
         {"plain", "抗剪截面不足", {{"抗剪截面不足", -1, 0}}},
-        {"red then normal", "a\x01" "06超筋\x01" "01b",
+        {"red then normal",
+         "a\x01"
+         "06超筋\x01"
+         "01b",
          {{"a", -1, 0}, {"超筋", 0xFF0000, 0}, {"b", -1, 0}}},
-        {"colour lasts to end of call", "\x01" "02满足   ", {{"满足   ", 0x0000FF, 0}}},
+        {"colour lasts to end of call",
+         "\x01"
+         "02满足   ",
+         {{"满足   ", 0x0000FF, 0}}},
         {"superscript", "mm^2~/m", {{"mm", -1, 0}, {"2", -1, 1}, {"/m", -1, 0}}},
         {"subscript", "ρ`s~(%)", {{"ρ", -1, 0}, {"s", -1, -1}, {"(%)", -1, 0}}},
-        {"open subscript ends at line end", "h`0\nx",
-         {{"h", -1, 0}, {"0", -1, -1}, {"x", -1, 0}}},
+        {"open subscript ends at line end", "h`0\nx", {{"h", -1, 0}, {"0", -1, -1}, {"x", -1, 0}}},
         {"tilde without open mark is text", "~kv40~", {{"~kv40~", -1, 0}}},
         {"lone 0x01 dropped", "a\x01z", {{"az", -1, 0}}},
     };
@@ -172,7 +177,8 @@ TEST_F(RtfTest, PaddedTextsCountChineseCharactersAsTwoColumns) {
         {"other conversions as printf",
          fmt("%d %5.1f %ld %% %c %x %-3s %.3e", -7, 2.25, 123456789L, 'q', 255u, "a", 1234.5),
          "-7   2.3 123456789 % q ff a   1.235e+03\n"}, // halves away from zero
-        {"wide characters and strings", fmt("%c%lc|%ls|%lld", 'x', static_cast<wint_t>('y'), L"ab", 1LL << 40),
+        {"wide characters and strings",
+         fmt("%c%lc|%ls|%lld", 'x', static_cast<wint_t>('y'), L"ab", 1LL << 40),
          "xy|ab|1099511627776\n"},
     };
     for (const Case &c : cases)
@@ -214,7 +220,8 @@ TEST_F(RtfTest, FormulaNotation) {
     };
     const std::vector<Case> cases = {
         {"q`v=q`i*sin(Greek(b))+q`e*l`2", "qv=qi·sin(β)+qe·l2", "vie2", ""},
-        {"M=q`i*sin(Greek(b))*l`1+q`e*mark(l,2,2)/2-q`h*h`h", "M=qi·sin(β)·l1+qe·l22/2-qh·hh", "i1e2hh", "2"},
+        {"M=q`i*sin(Greek(b))*l`1+q`e*mark(l,2,2)/2-q`h*h`h", "M=qi·sin(β)·l1+qe·l22/2-qh·hh",
+         "i1e2hh", "2"},
         {"(h+h`a)>=a*k(1+sqr(1+16/k))/4+50", "(h+ha)≥a·k(1+√(1+16/k))/4+50", "a", ""},
         {"V<=0.25*Greek(b)`c*f`cd*b*h`0", "V≤0.25·βc·fcd·b·h0", "ccd0", ""},
         {"Greek(r)`svmin=0.24*f`td/f`yd", "ρsvmin=0.24·ftd/fyd", "svmintdyd", ""},
@@ -243,7 +250,12 @@ TEST_F(RtfTest, FormulaNotation) {
 
 TEST_F(RtfTest, TableRowsCellsWidthsAndTitles) {
     CRtfTableData t;
-    t.cells = {{"", "左", "右"}, {"M(kN.m)", "12.5", "\x01" "06超筋\x01" "01"}, {"V"}};
+    t.cells = {{"", "左", "右"},
+               {"M(kN.m)", "12.5",
+                "\x01"
+                "06超筋\x01"
+                "01"},
+               {"V"}};
     t.widths = {2, 1, 1};
     CRTF rtf;
     rtf.InsertText("表:\n");
@@ -317,7 +329,8 @@ TEST_F(RtfTest, DrawingsBecomePngPicturesInsideTheirBox) {
     EXPECT_NEAR(pics[0].picture.goalWidthTwips, 2835, 30);
     EXPECT_NEAR(pics[0].picture.goalHeightTwips, 2835 / 2, 30);
     EXPECT_GT(pics[0].picture.pic.width, 250); // readable: about 150 dpi
-    EXPECT_NE(d.PlainText().find("missing.dxf"), std::string::npos) << "a missing drawing leaves a note";
+    EXPECT_NE(d.PlainText().find("missing.dxf"), std::string::npos)
+        << "a missing drawing leaves a note";
 }
 
 TEST_F(RtfTest, WithoutRendererADrawingLeavesANote) {
@@ -336,7 +349,9 @@ TEST_F(RtfTest, UnrtfReadsTheChineseTextAndColours) {
     t.cells = {{"内侧", "外侧"}, {"12", "13"}};
     CRTF rtf;
     ASSERT_EQ(rtf.Open((dir / "u.rtf").c_str()), 1);
-    rtf.InsertText("中文 abc\n\x01" "06红色\x01" "01 mm^2~\n");
+    rtf.InsertText("中文 abc\n\x01"
+                   "06红色\x01"
+                   "01 mm^2~\n");
     rtf.InsertTable(&t, 0, 90, 1, 1, 1);
     rtf.InsertFormula("f`d=Greek(g)`d*f");
     ASSERT_EQ(rtf.Close(), 1);
@@ -356,9 +371,11 @@ TEST_F(RtfTest, PartSplicedIntoAReportKeepsItsOwnTables) {
     // part's body after its "{\\rtf1" (the version number too, else it would be
     // text): the reader takes the part's font and colour tables for the text after them.
     CRTF report;
-    report.InsertText("\x01" "02报告\n");
+    report.InsertText("\x01"
+                      "02报告\n");
     CRTF part;
-    part.InsertText("[ 抗剪验算 ]\n\x01" "06不满足\n");
+    part.InsertText("[ 抗剪验算 ]\n\x01"
+                    "06不满足\n");
     std::string r = report.GetRtf(), p = part.GetRtf();
     std::string joined = r.substr(0, r.rfind('}')) + "\n\n" + p.substr(p.find("{\\rtf1") + 6);
     RtfDocument d = RtfParse(joined);
@@ -375,9 +392,19 @@ TEST_F(RtfTest, GarbageNeverCrashesOrHangs) {
     std::mt19937 rng(7);
     const std::string alphabet = "{}\\'abcdefpartrowcellpictbin0123456789-; \n\x80\xff";
     std::vector<std::string> inputs = {
-        "", "{", "}", "\\", "\\'", "\\'4", "{\\rtf1", "}}}}{{{", "\\bin999999999 x",
-        "{\\rtf1{\\pict\\pngblip 89504e", "{\\rtf1\\u-10179?\\u-8963?x}",
-        "{\\rtf1\\intbl a\\cell b", std::string(200000, '{') + "text" + std::string(10, '}'),
+        "",
+        "{",
+        "}",
+        "\\",
+        "\\'",
+        "\\'4",
+        "{\\rtf1",
+        "}}}}{{{",
+        "\\bin999999999 x",
+        "{\\rtf1{\\pict\\pngblip 89504e",
+        "{\\rtf1\\u-10179?\\u-8963?x}",
+        "{\\rtf1\\intbl a\\cell b",
+        std::string(200000, '{') + "text" + std::string(10, '}'),
         "{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4}",
     };
     for (int k = 0; k < 300; ++k) {
@@ -434,7 +461,8 @@ TEST_F(RtfTest, HugePictureSizesAreClamped) {
     EXPECT_GT(p.goalWidthTwips, 0);
     EXPECT_EQ(p.goalHeightTwips, 0);
     // Sizes our writer produces pass unchanged.
-    const RtfDocument ok = RtfParse("{\\rtf1{\\pict\\pngblip\\picw1200\\pich800\\picwgoal11520\\pichgoal7680 89504e47}}");
+    const RtfDocument ok = RtfParse(
+        "{\\rtf1{\\pict\\pngblip\\picw1200\\pich800\\picwgoal11520\\pichgoal7680 89504e47}}");
     const RtfPictureItem &q = ok.blocks.at(0).para.items.at(0).picture;
     EXPECT_EQ(std::make_pair(q.pic.width, q.pic.height), std::make_pair(1200, 800));
     EXPECT_EQ(std::make_pair(q.goalWidthTwips, q.goalHeightTwips), std::make_pair(11520, 7680));

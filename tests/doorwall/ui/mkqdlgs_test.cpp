@@ -11,8 +11,8 @@
 #include "winapi.h"
 
 #include <QLabel>
-#include <QTabBar>
 #include <QMenu>
+#include <QTabBar>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@
 namespace {
 
 class MkqDialogs : public KvWorkDirTest {
-protected:
+  protected:
     MkqDialogs() : KvWorkDirTest("kv_mkqdlg_") {}
     void SetUp() override {
         KvWorkDirTest::SetUp();

@@ -315,7 +315,8 @@ TEST_F(FormulaSheet, ReportButtonWritesTheFileAndOpensOnlyAWrittenOne) {
             if (!view && w->objectName() == QLatin1String("TextReportWnd"))
                 view = w->findChild<CBbView_KV *>();
         ASSERT_NE(view, nullptr);
-        EXPECT_TRUE(view->toPlainText().startsWith(QStringLiteral("[人防地下室顶底板等效均布静荷载标准值计算]\n")));
+        EXPECT_TRUE(view->toPlainText().startsWith(
+            QStringLiteral("[人防地下室顶底板等效均布静荷载标准值计算]\n")));
         out->click();
     });
     const std::string written = (dir / "load.OUT").string();

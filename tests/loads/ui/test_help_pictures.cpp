@@ -19,15 +19,15 @@ struct Expected {
     std::vector<float> values;
 };
 const Expected kPictures[] = {
-    {"IDB_BITMAP_SOIL", {2.0f, 200.0f, 0.2f}},     // γ, vo, δ
-    {"IDB_BITMAP_SOIL1", {}},                      // saturated soil
-    {"IDB_BITMAP_CYXS", {0.3f}},                   // ξ
-    {"IDB_BITMAP_WQCE", {0.9f}},                   // Ce of the wall in soil
-    {"IDB_BITMAP_WQ2CE", {0.95f}},                 // Ce of the wall above ground
-    {"IDB_BITMAP_WQCN", {1800.0f, 300.0f, 2.7f}},  // ρ, c, n
-    {"IDB_BITMAP_WQCN1", {}},                      // saturated soil
-    {"IDB_BITMAP_BEITA", {3.0f, 2.0f, 2.0f}},      // nuclear [β]: roof, wall in soil, above ground
-    {"IDB_BITMAP_BEITA_C", {4.0f, 3.0f, 3.0f}},    // conventional [β]
+    {"IDB_BITMAP_SOIL", {2.0f, 200.0f, 0.2f}},    // γ, vo, δ
+    {"IDB_BITMAP_SOIL1", {}},                     // saturated soil
+    {"IDB_BITMAP_CYXS", {0.3f}},                  // ξ
+    {"IDB_BITMAP_WQCE", {0.9f}},                  // Ce of the wall in soil
+    {"IDB_BITMAP_WQ2CE", {0.95f}},                // Ce of the wall above ground
+    {"IDB_BITMAP_WQCN", {1800.0f, 300.0f, 2.7f}}, // ρ, c, n
+    {"IDB_BITMAP_WQCN1", {}},                     // saturated soil
+    {"IDB_BITMAP_BEITA", {3.0f, 2.0f, 2.0f}},     // nuclear [β]: roof, wall in soil, above ground
+    {"IDB_BITMAP_BEITA_C", {4.0f, 3.0f, 3.0f}},   // conventional [β]
 };
 
 int InkPixels(const QImage &image) {

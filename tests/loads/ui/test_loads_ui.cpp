@@ -1,14 +1,14 @@
 // The load dialogs offscreen: an input change recomputes and the result pane shows the new text.
-#include "loads/ui/loads_ui.h"
 #include "loads/ui/ddx.h"
+#include "loads/ui/loads_ui.h"
 
+#include "../../support/work_dir.h"
 #include "app/dlghelpers.h"
 #include "app/kvids.h"
 #include "app/mainframe.h"
 #include "corekit.h"
 #include "loads/messagebox.h"
 #include "winapi.h"
-#include "../../support/work_dir.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,10 +6,10 @@
 
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
-#include "services/itemdata.h"
 #include "corekit.h"
-#include "tests/support/code_year.h"
+#include "services/itemdata.h"
 #include "tests/members/ui/member_ui.h"
+#include "tests/support/code_year.h"
 #include "tests/support/dxf_audit.h"
 #include "tests/support/messages.h"
 #include "tests/support/work_dir.h"
@@ -20,8 +20,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextDocument>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -63,8 +63,8 @@ TEST_F(DoorFrameUi, ComputeRoadInProjectMode) {
             dlg->BeginRun();
             EXPECT_EQ(dlg->windowTitle(), QStringLiteral("门框墙计算"));
             EXPECT_TRUE(std::filesystem::exists(dir / "&KV_0006.dat")); // a new item's data
-            EXPECT_TRUE(W(dlg, 1148)->isHidden());                   // shear factor
-            EXPECT_FALSE(W(dlg, 1233)->isEnabled());                 // L1, L2 follow L
+            EXPECT_TRUE(W(dlg, 1148)->isHidden());                      // shear factor
+            EXPECT_FALSE(W(dlg, 1233)->isEnabled());                    // L1, L2 follow L
             E(dlg, 3087)->setText("门框墙 M-1");
             E(dlg, 1353)->setText("900");
             dlg->DeriveLoadPositions();

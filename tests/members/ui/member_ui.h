@@ -22,9 +22,15 @@
 
 namespace kvui {
 
-inline QLineEdit *E(QWidget *d, int id) { return d->findChild<QLineEdit *>(QString::number(id)); }
-inline QComboBox *Cb(QWidget *d, int id) { return d->findChild<QComboBox *>(QString::number(id)); }
-inline QWidget *W(QWidget *d, int id) { return d->findChild<QWidget *>(QString::number(id)); }
+inline QLineEdit *E(QWidget *d, int id) {
+    return d->findChild<QLineEdit *>(QString::number(id));
+}
+inline QComboBox *Cb(QWidget *d, int id) {
+    return d->findChild<QComboBox *>(QString::number(id));
+}
+inline QWidget *W(QWidget *d, int id) {
+    return d->findChild<QWidget *>(QString::number(id));
+}
 inline void Click(QWidget *d, int id) {
     auto *b = d->findChild<QAbstractButton *>(QString::number(id));
     ASSERT_NE(b, nullptr) << id;

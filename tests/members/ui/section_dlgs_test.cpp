@@ -2,8 +2,8 @@
 // item window in project mode (data, RTF report with its drawing, DXF), a
 // single calculation, the section-type controls, refused data and sections,
 // and the *.BEM / *.ZHU files.
-#include "members/ui/section_dlgs.h"
 #include "members/section_sketch.h"
+#include "members/ui/section_dlgs.h"
 
 #include "app/bbview_kv.h"
 #include "app/childframes.h"
@@ -12,13 +12,13 @@
 #include "app/itemwnd.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
-#include "services/itemdata.h"
 #include "corekit.h"
+#include "services/itemdata.h"
+#include "tests/members/ui/member_ui.h"
 #include "tests/support/app_env.h"
 #include "tests/support/code_year.h"
-#include "tests/support/dxf_audit.h"
-#include "tests/members/ui/member_ui.h"
 #include "tests/support/doc_images.h"
+#include "tests/support/dxf_audit.h"
 #include "winapi.h"
 
 #include <QCheckBox>

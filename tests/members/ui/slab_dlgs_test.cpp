@@ -7,10 +7,10 @@
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
 #include "app/dlghelpers.h"
-#include "services/itemdata.h"
 #include "corekit.h"
-#include "tests/support/code_year.h"
+#include "services/itemdata.h"
 #include "tests/members/ui/member_ui.h"
+#include "tests/support/code_year.h"
 #include "tests/support/dxf_audit.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
@@ -57,7 +57,6 @@ class SlabUi : public MemberUiTest {
             r.m_nEdge[k] = 1;
         return r;
     }
-
 };
 
 TEST_F(SlabUi, PlasticMethodTurnsElasticEdgesFixed) {
@@ -325,7 +324,7 @@ TEST_F(SlabUi, FailedComputeRemovesTheOldReportAndDrawing) {
     EXPECT_FALSE(std::filesystem::exists(dir / "&KV_0003_BAN.RTF"));
     EXPECT_FALSE(std::filesystem::exists(dir / "&KV_0003_BAN.DXF"));
     EXPECT_TRUE(std::filesystem::exists(dir / "&KV_0003.dat")); // the input is kept
-    EXPECT_EQ(r.m_fAs[0], 0.0f);                                 // no stale reinforcement
+    EXPECT_EQ(r.m_fAs[0], 0.0f);                                // no stale reinforcement
     EXPECT_EQ(KvDocImages(bb.document()), 0);
 }
 

@@ -76,7 +76,8 @@ TEST_F(StripCheckUi, BarListFollowsTheCodeYear) {
         dlg.m_nRein = 3;
         dlg.BeginRun();
         const QString first = Cb(&dlg, 1182)->itemText(0);
-        EXPECT_TRUE(first.contains(code == 2010 ? QStringLiteral("HPB300") : QStringLiteral("HPB235")))
+        EXPECT_TRUE(
+            first.contains(code == 2010 ? QStringLiteral("HPB300") : QStringLiteral("HPB235")))
             << first.toStdString();
         EXPECT_TRUE(Cb(&dlg, 1182)->currentText().contains(QStringLiteral("HRB400")));
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("底板验算"));

@@ -5,10 +5,10 @@
 
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
-#include "services/itemdata.h"
 #include "corekit.h"
-#include "tests/support/code_year.h"
+#include "services/itemdata.h"
 #include "tests/members/ui/member_ui.h"
+#include "tests/support/code_year.h"
 #include "tests/support/dxf_audit.h"
 #include "tests/support/messages.h"
 #include "tests/support/work_dir.h"
@@ -72,7 +72,7 @@ TEST_F(WallUi, OuterWallComputeRoadInProjectMode) {
             dlg->BeginRun();
             EXPECT_EQ(dlg->windowTitle(), QStringLiteral("外墙"));
             EXPECT_TRUE(std::filesystem::exists(dir / "&KV_0005.dat")); // a new item's data
-            E(dlg, 3087)->setText("外墙 W-1");                        // read before it is copied
+            E(dlg, 3087)->setText("外墙 W-1");                          // read before it is copied
             E(dlg, 1209)->setText("90");
             computed = dlg->OnCompute();
             EXPECT_GT(dlg->MessageList()->count(), 10);
