@@ -29,6 +29,10 @@
 
 namespace {
 
+// The record saves the wall's sizes with "%f": a size below 0.000001 m would be
+// saved as 0 and the item then refused when loaded.
+constexpr float kMinWallSizeM = 0.000001f;
+
 enum : int {
     IDC_DESC = 3087,
     IDC_A = 1068,
@@ -182,9 +186,9 @@ CBOXQJMJS::CBOXQJMJS(QWidget *parent) : CWallDlgBase(parent, G_QiangJs_WQ) {
     auto *desc = AddRowEdit(form, row, IDC_DESC, "说明");
     m_ddx.BindText(desc, &m_strDescription);
     AddGradeCombos(form, row, "砼强度等级:", "纵筋级别:");
-    m_ddx.BindFloat(AddRowEdit(form, row, IDC_A, "墙宽a(m):", IDC_ALABEL), &m_fA, true, 1e-8f,
-                    99.0f);
-    m_ddx.BindFloat(AddRowEdit(form, row, IDC_B, "墙高b(m):"), &m_fB, true, 1e-8f, 100.0f);
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_A, "墙宽a(m):", IDC_ALABEL), &m_fA, true,
+                    kMinWallSizeM, 99.0f);
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_B, "墙高b(m):"), &m_fB, true, kMinWallSizeM, 100.0f);
     m_ddx.BindFloat(AddRowEdit(form, row, IDC_S, "竖向均布荷载设计值(kN/m):", IDC_SLABEL), &m_fS,
                     true, 0.0f, 1e8f);
     m_ddx.BindInt(AddRowEdit(form, row, IDC_T, "墙厚t(mm):"), &m_nT, true, 0, 32767);
@@ -454,7 +458,8 @@ CBOXNQJS::CBOXNQJS(QWidget *parent) : CWallDlgBase(parent, G_QiangJs_NQ) {
     int row = 0;
     m_ddx.BindText(AddRowEdit(form, row, IDC_DESC, "说明"), &m_strDescription);
     AddGradeCombos(form, row, "砼强度等级:", "纵筋级别:");
-    m_ddx.BindFloat(AddRowEdit(form, row, IDC_B, "墙计算高度  b(m):"), &m_fB, true, 1e-8f, 100.0f);
+    m_ddx.BindFloat(AddRowEdit(form, row, IDC_B, "墙计算高度  b(m):"), &m_fB, true, kMinWallSizeM,
+                    100.0f);
     m_ddx.BindFloat(AddRowEdit(form, row, IDC_S, "竖向均布荷载设计值(kN/m]:", IDC_SLABEL), &m_fS,
                     true, 0.0f, 1e8f);
     m_ddx.BindInt(AddRowEdit(form, row, IDC_T, "墙厚  t(mm):"), &m_nT, true, 0, 32767);

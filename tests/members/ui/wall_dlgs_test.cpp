@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 using namespace kvui;
 
@@ -145,6 +146,40 @@ TEST_F(WallUi, SpanModeMethodAndBeta) {
     EXPECT_FLOAT_EQ(saved.m_fA, 6.5f);
     Click(&dlg, 1162); // 规范 of an exposed wall: its look-up
     EXPECT_EQ(sent_, std::vector<int>{33105});
+}
+
+// The record saves the sizes with "%f": a size the dialog takes must come back
+// from the saved item. Below 0.000001 m it would be saved as 0 and refused.
+TEST_F(WallUi, SizesTakenAreSizesTheSavedItemKeeps) {
+    struct Case {
+        bool inner;
+        int id;
+        float QIANG_JS_STRUCT::*field;
+    } const cases[] = {{false, 1068, &QIANG_JS_STRUCT::m_fA},
+                       {false, 1077, &QIANG_JS_STRUCT::m_fB},
+                       {true, 1077, &QIANG_JS_STRUCT::m_fB}};
+    for (const Case &c : cases) {
+        QIANG_JS_STRUCT r = Outer();
+        std::unique_ptr<CWallDlgBase> dlg;
+        if (c.inner)
+            dlg = std::make_unique<CBOXNQJS>();
+        else
+            dlg = std::make_unique<CBOXQJMJS>();
+        dlg->m_pRecord = &r;
+        dlg->BeginRun();
+        KvScriptedResponder person;
+        E(dlg.get(), c.id)->setText("0.0000001");
+        EXPECT_EQ(dlg->ControlsToRecord(), 0) << c.id;
+        EXPECT_EQ(person.questions.size(), 1u) << c.id; // the range is named
+        EXPECT_FLOAT_EQ(r.*c.field, Outer().*c.field) << c.id;
+        E(dlg.get(), c.id)->setText("0.000001");
+        ASSERT_EQ(dlg->ControlsToRecord(), 1) << c.id;
+        const std::string path = (dir / "tiny.QMJ").string();
+        ASSERT_EQ(r.SaveData(path.c_str()), 1);
+        QIANG_JS_STRUCT back;
+        ASSERT_EQ(back.LoadData(path.c_str()), 1) << c.id;
+        EXPECT_FLOAT_EQ(back.*c.field, 0.000001f) << c.id;
+    }
 }
 
 TEST_F(WallUi, OuterWallRulesOfferFormulaAndTable) {
