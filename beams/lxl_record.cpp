@@ -1,4 +1,5 @@
 #include "beams/lxl_record.h"
+#include "corekit/record_fields.h"
 #include "corekit/write_kind.h"
 
 #include "services/itemdata.h"
@@ -13,6 +14,15 @@ namespace {
 constexpr int kLxlMaxGradeAsCNumber = 1000; // a larger concrete "grade" is a modulus (kN/m²)
 constexpr const char *kTagV30 = "KV_LXL_V30";
 constexpr const char *kAcceptedTags = "KV_LXL_V20;KV_LXL_V30";
+
+// Field names of the value lines, as the dialog captions them.
+const char *const kHeadNames[] = {"跨数", "左端支座", "右端支座", "当前跨"};
+const char *const kParamNames[] = {
+    "抗震等级", "砼强度等级",          "配筋计算as(mm)",   "纵筋级别",
+    "箍筋级别", "箍筋间距(mm)",        "支座弯矩调整系数", "跨中弯矩调整系数",
+    "蒸气养护", "支座弯矩调幅幅度(%)", "砼强度调整系数",   "最小相对受压区高度检查"};
+const char *const kSpanNames[] = {"跨长(m)", "截面宽度(mm)", "截面高度(mm)", "荷载数", "当前荷载"};
+const char *const kLoadNames[] = {"荷载类别", "荷载类型", "q1", "q2", "a(m)", "c(m)"};
 } // namespace
 
 Box_LXL_STRUCT::Box_LXL_STRUCT() {
@@ -43,45 +53,57 @@ int Box_LXL_STRUCT::LoadData(const char *path) {
     }
 
     // Read into a copy: a refused file leaves the record as it was. A line
-    // missing, cut short or holding a value that is no number refuses the file.
+    // missing, cut short, holding a value that is no number or one out of its
+    // range refuses the file.
     Box_LXL_STRUCT r(*this);
     CJsRecordReader rd(fp, path);
-    rd.ScanAll(4, "%d,%d,%d,%d", &r.spanCount, &r.leftSupport, &r.rightSupport, &r.currentSpan);
-    rd.Range("跨数", r.spanCount, 1, kLxlMaxSpans);
-    rd.Range("左端支座", r.leftSupport, 0, 2);
-    rd.Range("右端支座", r.rightSupport, 0, 2);
-    rd.Range("当前跨", r.currentSpan, 1, kLxlMaxSpans);
-    if (version == 1) // an older parameter line may end before the minimum-ξ check (forced below)
-        rd.ScanAll(11, "%d,%d,%d,%d,%d,%d,%f,%f,%d,%f,%f", &r.seismicGrade, &r.concreteGrade, &r.as,
-                   &r.mainBarGrade, &r.stirrupGrade, &r.stirrupSpacing, &r.supportMomentFactor,
-                   &r.spanMomentFactor, &r.steamCured, &r.redistribution, &r.concreteFactor);
-    else
-        rd.ScanAll(12, "%d,%d,%d,%d,%d,%d,%f,%f,%d,%f,%f,%d", &r.seismicGrade, &r.concreteGrade,
-                   &r.as, &r.mainBarGrade, &r.stirrupGrade, &r.stirrupSpacing,
-                   &r.supportMomentFactor, &r.spanMomentFactor, &r.steamCured, &r.redistribution,
-                   &r.concreteFactor, &r.checkMinXi);
-    rd.Range("抗震等级", r.seismicGrade, 0, 4);
+    KvScanWhole(rd, kHeadNames, 4, "%d,%d,%d,%d", &r.spanCount, &r.leftSupport, &r.rightSupport,
+                &r.currentSpan);
+    rd.Range(kHeadNames[0], r.spanCount, 1, kLxlMaxSpans);
+    rd.Range(kHeadNames[1], r.leftSupport, 0, 2);
+    rd.Range(kHeadNames[2], r.rightSupport, 0, 2);
+    rd.Range(kHeadNames[3], r.currentSpan, 1, kLxlMaxSpans);
+    // An older parameter line may end before the minimum-ξ check (forced below).
+    KvScanWhole(rd, kParamNames, version == 1 ? 11 : 12, "%d,%d,%d,%d,%d,%d,%f,%f,%d,%f,%f,%d",
+                &r.seismicGrade, &r.concreteGrade, &r.as, &r.mainBarGrade, &r.stirrupGrade,
+                &r.stirrupSpacing, &r.supportMomentFactor, &r.spanMomentFactor, &r.steamCured,
+                &r.redistribution, &r.concreteFactor, &r.checkMinXi);
+    rd.Range(kParamNames[0], r.seismicGrade, 0, 4);
     if (r.concreteGrade <= kLxlMaxGradeAsCNumber) // above it the value is a modulus (kN/m²)
-        rd.ConcreteGrade("砼强度等级", r.concreteGrade);
-    rd.RebarGrade("纵筋级别", r.mainBarGrade);
-    rd.RebarGrade("箍筋级别", r.stirrupGrade);
-    rd.Range("蒸气养护", r.steamCured, 0, 1);
+        rd.ConcreteGrade(kParamNames[1], r.concreteGrade);
+    rd.Range(kParamNames[2], r.as, 0, kLxlMaxAs);
+    rd.RebarGrade(kParamNames[3], r.mainBarGrade);
+    rd.RebarGrade(kParamNames[4], r.stirrupGrade);
+    rd.Range(kParamNames[5], r.stirrupSpacing, kLxlMinSpacing, kLxlMaxSpacing);
+    rd.Range(kParamNames[6], r.supportMomentFactor, 0.0f, kLxlMaxFactor);
+    rd.Range(kParamNames[7], r.spanMomentFactor, 0.0f, kLxlMaxFactor);
+    rd.Range(kParamNames[8], r.steamCured, 0, 1);
+    rd.Range(kParamNames[9], r.redistribution, 0.0f, 100.0f);
+    rd.Range(kParamNames[10], r.concreteFactor, 0.0f, kLxlMaxFactor);
     if (version == 1)
         r.checkMinXi = 1;
-    rd.Range("最小相对受压区高度检查", r.checkMinXi, 0, 1);
+    rd.Range(kParamNames[11], r.checkMinXi, 0, 1);
 
     for (int k = 0; rd.Ok() && k < r.spanCount; ++k) {
         LxlSpan &sp = r.spans[k];
-        rd.ScanAll(5, "%f,%d,%d,%d,%d", &sp.length, &sp.width, &sp.height, &sp.loadCount,
-                   &sp.currentLoad);
-        rd.Range("荷载数", sp.loadCount, 0, kLxlMaxLoads);
-        rd.Range("当前荷载", sp.currentLoad, 1, kLxlMaxLoads);
+        KvScanWhole(rd, kSpanNames, 5, "%f,%d,%d,%d,%d", &sp.length, &sp.width, &sp.height,
+                    &sp.loadCount, &sp.currentLoad);
+        rd.Range(kSpanNames[0], sp.length, 0.0f, kLxlMaxLength);
+        rd.Range(kSpanNames[1], sp.width, 0, kLxlMaxSection);
+        rd.Range(kSpanNames[2], sp.height, 0, kLxlMaxSection);
+        rd.Range(kSpanNames[3], sp.loadCount, 0, kLxlMaxLoads);
+        rd.Range(kSpanNames[4], sp.currentLoad, 1, kLxlMaxLoads);
         for (int i = 0; rd.Ok() && i < sp.loadCount; ++i) {
             LxlLoad &ld = sp.loads[i];
-            rd.ScanAll(6, "%d,%d,%f,%f,%f,%f", &ld.loadCase, &ld.type, &ld.q1, &ld.q2, &ld.a,
-                       &ld.c);
-            rd.Range("荷载类别", ld.loadCase, 1, 2);
-            rd.Range("荷载类型", ld.type, 1, 6);
+            KvScanWhole(rd, kLoadNames, 6, "%d,%d,%f,%f,%f,%f", &ld.loadCase, &ld.type, &ld.q1,
+                        &ld.q2, &ld.a, &ld.c);
+            rd.Range(kLoadNames[0], ld.loadCase, 1, 2);
+            rd.Range(kLoadNames[1], ld.type, 1, 6);
+            rd.Range(kLoadNames[2], ld.q1, -kLxlMaxLoad, kLxlMaxLoad);
+            rd.Range(kLoadNames[3], ld.q2, -kLxlMaxLoad, kLxlMaxLoad);
+            rd.Range(kLoadNames[4], ld.a, 0.0f, kLxlMaxPosition);
+            // c is a length only for a type-6 load; the others keep what they hold.
+            rd.Range(kLoadNames[5], ld.c, ld.type == 6 ? kLxlMinPartLength : 0.0f, kLxlMaxPosition);
         }
     }
     if (!rd.Ok()) {

@@ -12,6 +12,17 @@
 constexpr int kLxlMaxSpans = 30;
 constexpr int kLxlMaxLoads = 20;
 
+// Value limits, the dialog's and the reader's alike.
+constexpr float kLxlMaxLength = 10000;        // m, a span
+constexpr int kLxlMaxSection = 32765;         // mm, b and h
+constexpr int kLxlMaxAs = 999;                // mm
+constexpr int kLxlMinSpacing = 1;             // mm: the shear design divides by it
+constexpr int kLxlMaxSpacing = 10000;         // mm
+constexpr float kLxlMaxPosition = 100000;     // m, a and c
+constexpr float kLxlMinPartLength = 0.00001f; // m, c of a type-6 load
+constexpr float kLxlMaxLoad = 1e6f;           // kN, kN·m, kN/m
+constexpr float kLxlMaxFactor = 100;          // moment and concrete factors
+
 struct LxlLoad {
     int number = 1;   // 1..20, from the position; not stored
     int loadCase = 1; // 1 dead, any other value live

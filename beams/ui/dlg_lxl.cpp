@@ -44,10 +44,6 @@ QString Num(float v) {
     return QString::number(v, 'g', 7);
 }
 
-// Values outside these stop the exchange (m, mm, %).
-constexpr float kMaxLength = 10000, kMaxPosition = 100000, kMinPartLength = 0.00001f;
-constexpr int kMaxSection = 32765, kMaxAs = 999;
-
 // Pictures of the supports and load types, drawn in code.
 QPixmap SupportPicture(bool fixed, bool rightEnd) {
     QPixmap pm(64, 40);
@@ -405,18 +401,18 @@ CBOXLXLJS::CBOXLXLJS(QWidget *parent) : CKvDialog(parent) {
     m_ddx.BindCombo(m_right, &m_nRight);
     m_ddx.BindInt(Edit(kSpanCount), &m_nSpanCount, true, 1, kLxlMaxSpans);
     m_ddx.BindInt(Edit(kCurSpan), &m_nCurSpan);
-    m_ddx.BindFloat(Edit(kLength), &m_fLength, true, 0, kMaxLength);
-    m_ddx.BindInt(Edit(kWidth), &m_nWidth, true, 0, kMaxSection);
-    m_ddx.BindInt(Edit(kHeight), &m_nHeight, true, 0, kMaxSection);
+    m_ddx.BindFloat(Edit(kLength), &m_fLength, true, 0, kLxlMaxLength);
+    m_ddx.BindInt(Edit(kWidth), &m_nWidth, true, 0, kLxlMaxSection);
+    m_ddx.BindInt(Edit(kHeight), &m_nHeight, true, 0, kLxlMaxSection);
     m_ddx.BindInt(Edit(kLoadCount), &m_nLoadCount, true, 0, kLxlMaxLoads);
     m_ddx.BindInt(Edit(kCurLoad), &m_nCurLoad);
     m_ddx.BindCombo(m_type, &m_nType);
     m_ddx.BindFloat(Edit(kQ1), &m_fQ1);
     m_ddx.BindFloat(Edit(kQ2), &m_fQ2);
-    m_ddx.BindFloat(Edit(kA), &m_fA, true, 0, kMaxPosition);
-    m_ddx.BindFloat(Edit(kC), &m_fC, true, kMinPartLength, kMaxPosition);
-    m_ddx.BindInt(m_spacing->lineEdit(), &m_nSpacing);
-    m_ddx.BindInt(Edit(kAs), &m_nAs, true, 0, kMaxAs);
+    m_ddx.BindFloat(Edit(kA), &m_fA, true, 0, kLxlMaxPosition);
+    m_ddx.BindFloat(Edit(kC), &m_fC, true, kLxlMinPartLength, kLxlMaxPosition);
+    m_ddx.BindInt(m_spacing->lineEdit(), &m_nSpacing, true, kLxlMinSpacing, kLxlMaxSpacing);
+    m_ddx.BindInt(Edit(kAs), &m_nAs, true, 0, kLxlMaxAs);
     m_ddx.BindFloat(Edit(kBeta), &m_fBeta, true, 0, 100);
     m_ddx.BindCheck(m_minXi, &m_nMinXi);
     m_ddx.BindCheck(m_steam, &m_nSteam);

@@ -288,8 +288,8 @@ bool CJsRecordReader::Within(bool inRange, const char *what, const std::string &
     return inRange;
 }
 
-bool KvCheckRecordFields(CJsRecordReader &rd, const char *line, int fields, int stored,
-                         bool whole) {
+bool KvCheckRecordFields(CJsRecordReader &rd, const char *line, int fields, int stored, bool whole,
+                         const char *const *names) {
     if (stored >= fields)
         return true;
     if (!*line || std::strncmp(line, "##", 2) == 0) { // the end, or the common block already
@@ -308,7 +308,8 @@ bool KvCheckRecordFields(CJsRecordReader &rd, const char *line, int fields, int 
         from = comma + 1;
     }
     if (stored < static_cast<int>(present.size())) {
-        rd.Fail(("数据行不完整, 第" + std::to_string(stored + 1) + "项 \"" +
+        const std::string name = names && stored < fields ? std::string(names[stored]) + " " : "";
+        rd.Fail(("数据行不完整, 第" + std::to_string(stored + 1) + "项 " + name + "\"" +
                  present[static_cast<size_t>(stored)] + "\" 不是有效数值")
                     .c_str(),
                 line);

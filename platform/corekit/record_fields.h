@@ -7,27 +7,41 @@
 #include "corekit.h"
 
 // Checks a line of which `stored` of `fields` fields were scanned: a line that
-// ends early fails only when `whole`. Returns true when the line is good.
-bool KvCheckRecordFields(CJsRecordReader &rd, const char *line, int fields, int stored, bool whole);
+// ends early fails only when `whole`. Returns true when the line is good. With
+// `names` (one per field of the format) a field that does not convert is
+// refused by its name as well as its place.
+bool KvCheckRecordFields(CJsRecordReader &rd, const char *line, int fields, int stored, bool whole,
+                         const char *const *names = nullptr);
 
-// The next value line holds `fields` fields of the format, all converted.
+// The next value line holds `fields` fields of the format, all converted;
+// `names` (or null) names them.
 template <typename... T>
-bool KvScanWhole(CJsRecordReader &rd, int fields, const char *format, T *...targets) {
+bool KvScanWhole(CJsRecordReader &rd, const char *const *names, int fields, const char *format,
+                 T *...targets) {
     const char *line = rd.Next();
     if (!rd.Ok())
         return false;
-    return KvCheckRecordFields(rd, line, fields, JSVsscanf::vsscanf(line, format, targets...),
-                               true);
+    return KvCheckRecordFields(rd, line, fields, JSVsscanf::vsscanf(line, format, targets...), true,
+                               names);
+}
+template <typename... T>
+bool KvScanWhole(CJsRecordReader &rd, int fields, const char *format, T *...targets) {
+    return KvScanWhole(rd, nullptr, fields, format, targets...);
 }
 
 // As KvScanWhole, but a line that ends early (an older layout) keeps the
 // targets it does not reach. Returns the fields stored.
 template <typename... T>
-int KvScanLeading(CJsRecordReader &rd, int fields, const char *format, T *...targets) {
+int KvScanLeading(CJsRecordReader &rd, const char *const *names, int fields, const char *format,
+                  T *...targets) {
     const char *line = rd.Next();
     if (!rd.Ok())
         return 0;
     const int stored = JSVsscanf::vsscanf(line, format, targets...);
-    KvCheckRecordFields(rd, line, fields, stored, false);
+    KvCheckRecordFields(rd, line, fields, stored, false, names);
     return stored;
+}
+template <typename... T>
+int KvScanLeading(CJsRecordReader &rd, int fields, const char *format, T *...targets) {
+    return KvScanLeading(rd, nullptr, fields, format, targets...);
 }

@@ -141,6 +141,73 @@ TEST(LxlRecord, ValueOutOfRangeOrBrokenLineRefusesTheFileAndLeavesTheRecordUncha
     }
 }
 
+// Every value field is range-checked as it is read: a bad one refuses the file
+// naming file, line and field, and the record keeps what it had.
+TEST(LxlRecord, BadValueFieldIsRefusedNamingTheFieldAndLeavesTheRecordUnchanged) {
+    const std::string param = "0,30,35,2,1,200,1,1,0,15,0.8,1";
+    const std::string span = "6.0,200,500,1,1", load = "1,6,20,30,0.5,1";
+    auto file = [&](const std::string &p, const std::string &s, const std::string &l) {
+        return "KV_LXL_V30\n1,1,1,1\n" + p + "\n" + s + "\n" + l + "\n##Name,x\n##End\n";
+    };
+    const struct {
+        std::string body;
+        int line;
+        const char *field, *value;
+    } cases[] = {
+        {file("0,30,-1,2,1,200,1,1,0,15,0.8,1", span, load), 3, "配筋计算as(mm)", "-1"},
+        {file("0,30,1000,2,1,200,1,1,0,15,0.8,1", span, load), 3, "配筋计算as(mm)", "1000"},
+        {file("0,30,nan,2,1,200,1,1,0,15,0.8,1", span, load), 3, "配筋计算as(mm)", "nan"},
+        {file("0,30,35,2,1,0,1,1,0,15,0.8,1", span, load), 3, "箍筋间距(mm)", "0"},
+        {file("0,30,35,2,1,200,inf,1,0,15,0.8,1", span, load), 3, "支座弯矩调整系数", "inf"},
+        {file("0,30,35,2,1,200,1,-1,0,15,0.8,1", span, load), 3, "跨中弯矩调整系数", "-1"},
+        {file("0,30,35,2,1,200,1,1,0,101,0.8,1", span, load), 3, "支座弯矩调幅幅度(%)", "101"},
+        {file("0,30,35,2,1,200,1,1,0,15,1e30,1", span, load), 3, "砼强度调整系数", "1e+30"},
+        {file(param, "-6.0,200,500,1,1", load), 4, "跨长(m)", "-6"},
+        {file(param, "10001,200,500,1,1", load), 4, "跨长(m)", "10001"},
+        {file(param, "6.0,-200,500,1,1", load), 4, "截面宽度(mm)", "-200"},
+        {file(param, "6.0,200,-300,1,1", load), 4, "截面高度(mm)", "-300"},
+        {file(param, span, "1,6,1e30,30,0.5,1"), 5, "q1", "1e+30"},
+        {file(param, span, "1,6,20,-2e6,0.5,1"), 5, "q2", "-2e+06"},
+        {file(param, span, "1,6,20,30,-0.5,1"), 5, "a(m)", "-0.5"},
+        {file(param, span, "1,6,20,30,1e30,1"), 5, "a(m)", "1e+30"},
+        {file(param, span, "1,6,20,30,0.5,0"), 5, "c(m)", "0"},
+        {file(param, span, "1,3,20,30,0.5,-1"), 5, "c(m)", "-1"},
+        {file(param, span, "1,6,20,30,0.5,x"), 5, "c(m)", "x"},
+    };
+    for (const auto &c : cases) {
+        const std::string path = TempDir() + "badvalue.lxl";
+        std::ofstream(path, std::ios::binary) << c.body;
+        KvScriptedResponder responder;
+        KvMessageRecorder messages;
+        Box_LXL_STRUCT r;
+        const std::string saved = TempDir() + "saved.lxl";
+        ASSERT_EQ(r.SaveData(saved.c_str()), 1);
+        const std::string before = ReadRaw(saved);
+        EXPECT_EQ(r.LoadData(path.c_str()), 0) << c.field << " " << c.value;
+        ASSERT_EQ(r.SaveData(saved.c_str()), 1);
+        EXPECT_EQ(ReadRaw(saved), before) << c.field << " " << c.value;
+        ASSERT_EQ(messages.lines.size(), 1u) << c.field;
+        const std::string &m = messages.lines[0].second;
+        const std::string line = "第" + std::to_string(c.line) + "行";
+        for (const std::string &part :
+             {path, line, std::string(c.field) + " ", std::string(c.value)})
+            EXPECT_NE(m.find(part), std::string::npos) << part << " in " << m;
+    }
+}
+
+// The default record's file loads and saves back the same bytes.
+TEST(LxlRecord, DefaultRecordSavesAndLoadsBackTheSame) {
+    Box_LXL_STRUCT r;
+    const std::string path = TempDir() + "default.lxl", again = TempDir() + "again.lxl";
+    ASSERT_EQ(r.SaveData(path.c_str()), 1);
+    Box_LXL_STRUCT back;
+    ASSERT_EQ(back.LoadData(path.c_str()), 1);
+    ASSERT_EQ(back.SaveData(again.c_str()), 1);
+    const std::string first = ReadRaw(path), second = ReadRaw(again);
+    // The file names in the common block follow the file.
+    EXPECT_EQ(first.substr(0, first.find("##")), second.substr(0, second.find("##")));
+}
+
 // The checks refuse nothing the dialog can produce: the edge values read back.
 TEST(LxlRecord, ValuesOurWriterProducesAllReadBack) {
     Box_LXL_STRUCT r;
@@ -149,11 +216,17 @@ TEST(LxlRecord, ValuesOurWriterProducesAllReadBack) {
     r.rightSupport = 2;
     r.concreteGrade = 30000000; // a modulus in kN/m²
     r.mainBarGrade = 8;
+    r.as = kLxlMaxAs;
+    r.stirrupSpacing = kLxlMinSpacing;
+    r.redistribution = 100;
+    r.spans[0] = {1, kLxlMaxLength, 0, kLxlMaxSection, 0, 1, {}};
     r.spans[1].loadCount = 20;
     for (int i = 0; i < 20; ++i) {
         r.spans[1].loads[i].loadCase = 1 + i % 2;
         r.spans[1].loads[i].type = 1 + i % 6;
     }
+    r.spans[1].loads[5] = LxlLoad{6, 1, 6, -kLxlMaxLoad, kLxlMaxLoad, 0, kLxlMinPartLength};
+    r.spans[1].loads[0].a = kLxlMaxPosition;
     const std::string path = TempDir() + "edge.lxl";
     ASSERT_EQ(r.SaveData(path.c_str()), 1);
     Box_LXL_STRUCT back;
@@ -161,6 +234,8 @@ TEST(LxlRecord, ValuesOurWriterProducesAllReadBack) {
     EXPECT_EQ(back.concreteGrade, 30000000);
     EXPECT_EQ(back.spans[1].loadCount, 20);
     EXPECT_EQ(back.spans[1].loads[19].type, 2);
+    EXPECT_FLOAT_EQ(back.spans[0].length, kLxlMaxLength);
+    EXPECT_FLOAT_EQ(back.spans[1].loads[5].c, kLxlMinPartLength);
 }
 
 TEST(LxlRecord, WrongTagShowsTheMismatchMessage) {
