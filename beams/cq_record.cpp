@@ -1,6 +1,7 @@
 #include "beams/cq_record.h"
 
 #include "corekit.h"
+#include "corekit/record_fields.h"
 #include "corekit/write_kind.h"
 #include "matcodes.h"
 #include "memberkit.h"
@@ -15,7 +16,14 @@ constexpr double kQuarterPi = 0.7853982; // circle area = D² · π/4
 constexpr double kStirrupDynFy = 240.0;  // N/mm², stirrups of the dynamic check, any grade
 constexpr double kFallbackFyOrdinary = 310.0;
 constexpr double kFallbackFyDynamic = 240.0;
-constexpr int kLineBytes = 590;
+
+// Field names of the stored line, as the dialog captions them.
+const char *const kLineNames[] = {
+    "蒸气养护",   "箍筋级别",     "箍筋间距(mm)",   "砼强度等级", "板宽(mm)",   "板长(mm)",
+    "板厚(mm)",   "荷载(kN/m2)",  "配筋计算as(mm)", "柱宽(mm)",   "柱直径(mm)", "柱高(mm)",
+    "柱帽宽(mm)", "柱帽直径(mm)", "柱帽高(mm)",     "柱帽厚(mm)", "配箍筋",     "柱帽下反",
+    "有柱帽",     "方柱",         "按反托板计算"};
+constexpr int kLineFields = 21;
 
 double Min3(double a, double b, double c) {
     return std::min(a, std::min(b, c));
@@ -122,17 +130,26 @@ void CChongQieData::SetDefaults() {
     *this = CChongQieData();
 }
 
-int CChongQieData::ReadLine(FILE *fp) {
-    char buf[kLineBytes];
-    if (fp && fgets_skip_comment(buf, sizeof buf, fp))
-        JSVsscanf::vsscanf(buf, "%d,%d,%d,%d,%d,%d,%d,%f,%f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d",
-                           &steam, &stirrupGrade, &stirrupSpacing, &concreteGrade, &Lx, &Ly, &h, &q,
-                           &as, &colB, &colD, &colC, &capBx, &capDc, &capBy, &capT, &stirrups,
-                           &capDown, &hasCap, &squareCol, &dropPanel);
-    // Flags read as 0/1; sizes that no layout can have are left to the check,
-    // which says it did not check them.
+int CChongQieData::ReadLine(CJsRecordReader &rd) {
+    // Read into a copy: a refused line leaves the data as it was. A line that
+    // ends early (an older layout) keeps the fields it does not reach.
+    CChongQieData d(*this);
+    KvScanLeading(rd, kLineNames, kLineFields,
+                  "%d,%d,%d,%d,%d,%d,%d,%f,%f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &d.steam,
+                  &d.stirrupGrade, &d.stirrupSpacing, &d.concreteGrade, &d.Lx, &d.Ly, &d.h, &d.q,
+                  &d.as, &d.colB, &d.colD, &d.colC, &d.capBx, &d.capDc, &d.capBy, &d.capT,
+                  &d.stirrups, &d.capDown, &d.hasCap, &d.squareCol, &d.dropPanel);
+    // The stirrup area is divided by the spacing. Sizes that no layout can have
+    // are left to the check, which says it did not check them before any
+    // arithmetic on them.
+    rd.Range(kLineNames[2], d.stirrupSpacing, 1, std::numeric_limits<int>::max());
+    if (!rd.Ok())
+        return 0;
+    // Flags read as 0/1.
     auto flag = [](int &v) { v = v != 0 ? 1 : 0; };
-    flag(steam), flag(stirrups), flag(capDown), flag(hasCap), flag(squareCol), flag(dropPanel);
+    flag(d.steam), flag(d.stirrups), flag(d.capDown), flag(d.hasCap), flag(d.squareCol),
+        flag(d.dropPanel);
+    *this = d;
     return 1;
 }
 
@@ -381,11 +398,11 @@ int CChongQieData::WriteOrdinaryCheck(FILE *fp) {
         if (!stirrups) {
             const double cap = 0.6 * ft * s.umh0 / 1000.0; // GB50010 6.5.1 (βh = 1)
             if (F <= cap) {
-                std::fprintf(fp, m.f, F);
-                std::fprintf(fp, m.cap, cap);
+                KvFprintf(fp, m.f, F);
+                KvFprintf(fp, m.cap, cap);
             } else {
                 std::fputs(m.fail, fp);
-                std::fprintf(fp, O5, F, cap);
+                KvFprintf(fp, O5, F, cap);
             }
             continue;
         }
@@ -393,21 +410,21 @@ int CChongQieData::WriteOrdinaryCheck(FILE *fp) {
         const double vmax = 0.9 * ft * s.umh0 / 1000.0, vc = 0.3 * ft * s.umh0 / 1000.0;
         if (F > vmax) {
             std::fputs(m.thin, fp);
-            std::fprintf(fp, O8, F, vmax);
+            KvFprintf(fp, O8, F, vmax);
         } else if (F > vc) {
             const double avs = (F - vc) * 1000.0 * 0.25 / fy / 0.8 / stirrupSpacing * 1000.0;
             if (m.stirFirst) {
-                std::fprintf(fp, m.stir, avs);
-                std::fprintf(fp, m.fStir, F);
+                KvFprintf(fp, m.stir, avs);
+                KvFprintf(fp, m.fStir, F);
             } else {
-                std::fprintf(fp, m.fStir, F);
-                std::fprintf(fp, m.stir, avs);
+                KvFprintf(fp, m.fStir, F);
+                KvFprintf(fp, m.stir, avs);
             }
         } else if (m.stirFirst) {
             std::fputs(m.none, fp);
-            std::fprintf(fp, m.fStir, F);
+            KvFprintf(fp, m.fStir, F);
         } else {
-            std::fprintf(fp, m.fStir, F);
+            KvFprintf(fp, m.fStir, F);
             std::fputs(m.none, fp);
         }
     }
@@ -433,18 +450,18 @@ int CChongQieData::WriteDynamicCheck(FILE *fp) {
             const double cap = 0.7 * bh * ftd * s.umh0 / 1000.0; // GB50038-2005 4.10
             if (F <= cap) {
                 std::fputs(m.ok, fp);
-                std::fprintf(fp, O1, F);
-                std::fprintf(fp, m.cap, cap);
+                KvFprintf(fp, O1, F);
+                KvFprintf(fp, m.cap, cap);
             } else {
                 std::fputs(m.fail, fp);
-                std::fprintf(fp, D5, F, cap);
+                KvFprintf(fp, D5, F, cap);
             }
             continue;
         }
         const double vmax = 1.05 * ftd * s.umh0 / 1000.0;
         if (F > vmax) {
             std::fputs(m.thin, fp);
-            std::fprintf(fp, D7, F, vmax);
+            KvFprintf(fp, D7, F, vmax);
             continue;
         }
         double vc, av, amin;
@@ -457,9 +474,9 @@ int CChongQieData::WriteDynamicCheck(FILE *fp) {
             av = (F - vc) * 1000.0 * 0.25 / kStirrupDynFy;
             amin = 0.2 * ftd * s.umh0 / kStirrupDynFy;
         }
-        std::fprintf(fp, O1, F);
+        KvFprintf(fp, O1, F);
         if (F > vc)
-            std::fprintf(fp, m.stir, av, 4 * av);
+            KvFprintf(fp, m.stir, av, 4 * av);
         else
             std::fputs(m.none, fp);
         if (drop)
@@ -467,7 +484,7 @@ int CChongQieData::WriteDynamicCheck(FILE *fp) {
         if (amin > 4 * av) {
             if (m.min1)
                 std::fputs(m.min1, fp);
-            std::fprintf(fp, m.min2, amin);
+            KvFprintf(fp, m.min2, amin);
         }
     }
     return 1;
@@ -484,10 +501,10 @@ int CChongQieData::WriteTransverseRebar(FILE *fp) {
                                                                      : 1.0;
     const double fyd = fy * factor;
     const double F = (Ly / 1000.0) * (Lx / 1000.0) * q;
-    std::fprintf(fp, "      柱底轴力F = % .2f(kN) \n", F);
+    KvFprintf(fp, "      柱底轴力F = % .2f(kN) \n", F);
     std::fputs("      根据人民防空工程设计规范GB50225-2005\n", fp);
-    std::fprintf(fp, "          反托板所需横向钢筋配筋量为：%.0f(mm^2)\n",
-                 fyd > 0 ? F * 1000.0 / fyd : 0.0);
+    KvFprintf(fp, "          反托板所需横向钢筋配筋量为：%.0f(mm^2)\n",
+              fyd > 0 ? F * 1000.0 / fyd : 0.0);
     return 1;
 }
 
@@ -526,46 +543,44 @@ int CChongQieData::WriteReport(const char *path) {
 
 void CChongQieData::WriteInputEcho(FILE *fp, bool dyn) {
     if (dyn)
-        std::fprintf(fp, "     砼强度等级:   %s     板面荷载(kN/m^2):     %.3f\n",
-                     _HNT(concreteGrade), q);
+        KvFprintf(fp, "     砼强度等级:   %s     板面荷载(kN/m^2):     %.3f\n", _HNT(concreteGrade),
+                  q);
     else
-        std::fprintf(fp, "     砼强度等级:   C%2d     板面荷载(kN/m^2):     %.3f\n", concreteGrade,
-                     q);
+        KvFprintf(fp, "     砼强度等级:   C%2d     板面荷载(kN/m^2):     %.3f\n", concreteGrade, q);
     if (steam)
         std::fputs("     考虑蒸气养护或掺早强剂\n", fp);
-    std::fprintf(fp, "     板宽(mm):     %.0f      板长(mm):     %.0f      板厚(mm):     %.0f\n",
-                 double(Lx), double(Ly), double(h));
-    std::fprintf(fp, dyn ? "     配筋计算as(mm) :     %.0f\n" : "     配筋计算as(mm)     %.0f\n",
-                 as);
+    KvFprintf(fp, "     板宽(mm):     %.0f      板长(mm):     %.0f      板厚(mm):     %.0f\n",
+              double(Lx), double(Ly), double(h));
+    KvFprintf(fp, dyn ? "     配筋计算as(mm) :     %.0f\n" : "     配筋计算as(mm)     %.0f\n", as);
     const char *dir = capDown              ? "     柱帽下反\n"
                       : (dyn && dropPanel) ? "     柱帽上反，按反托板计算。\n"
                                            : "     柱帽上反\n";
     if (squareCol) {
-        std::fprintf(fp, "     柱宽(mm):     %.0f      柱高(mm):     %.0f\n", double(colB),
-                     double(colC));
+        KvFprintf(fp, "     柱宽(mm):     %.0f      柱高(mm):     %.0f\n", double(colB),
+                  double(colC));
         if (hasCap) {
-            std::fprintf(
-                fp, "     柱帽宽(mm):   %.0f      柱帽高(mm):   %.0f      柱帽厚(mm):     %.0f\n",
-                double(capBx), double(capBy), double(capT));
+            KvFprintf(fp,
+                      "     柱帽宽(mm):   %.0f      柱帽高(mm):   %.0f      柱帽厚(mm):     %.0f\n",
+                      double(capBx), double(capBy), double(capT));
             std::fputs(dir, fp);
         }
     } else {
-        std::fprintf(fp, "     柱直径(mm):     %.0f\n", double(colD));
+        KvFprintf(fp, "     柱直径(mm):     %.0f\n", double(colD));
         if (hasCap) {
-            std::fprintf(fp, "     柱帽直径(mm):   %.0f      柱帽厚(mm):     %.0f\n", double(capDc),
-                         double(capT));
+            KvFprintf(fp, "     柱帽直径(mm):   %.0f      柱帽厚(mm):     %.0f\n", double(capDc),
+                      double(capT));
             std::fputs(dir, fp);
         }
     }
     if (stirrups) {
         std::fputs("     考虑配置箍筋\n", fp);
         if (dyn)
-            std::fprintf(fp, "     箍筋级别:     %s\n", _GJ(stirrupGrade));
+            KvFprintf(fp, "     箍筋级别:     %s\n", _GJ(stirrupGrade));
         else
-            std::fprintf(fp,
-                         squareCol ? "     箍筋级别:     %5d      箍筋间距(mm):     %.0f\n"
-                                   : "     箍筋级别:     %d      箍筋间距(mm):     %.0f\n",
-                         stirrupGrade, double(stirrupSpacing));
+            KvFprintf(fp,
+                      squareCol ? "     箍筋级别:     %5d      箍筋间距(mm):     %.0f\n"
+                                : "     箍筋级别:     %d      箍筋间距(mm):     %.0f\n",
+                      stirrupGrade, double(stirrupSpacing));
     }
     std::fputs("\n", fp);
 }

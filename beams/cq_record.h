@@ -11,6 +11,7 @@
 #include <vector>
 
 class CBase_SGT;
+class CJsRecordReader;
 
 // βh of GB50010 6.5.1: 1.0 up to h = 800 mm, 0.9 from 2000 mm, linear between.
 float PunchingBetaH(float h);
@@ -39,7 +40,9 @@ class CChongQieData {
     CChongQieData() = default;
     void SetDefaults();
 
-    int ReadLine(FILE *fp);
+    // Reads the stored line; a field that is not a number or out of range
+    // fails in the reader (naming it) and leaves the data as it was. Returns rd.Ok().
+    int ReadLine(CJsRecordReader &rd);
     int WriteLine(FILE *fp) const;
 
     int CheckPunching();       // "Message.Box"

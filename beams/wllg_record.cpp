@@ -136,11 +136,11 @@ int CWuLeiLouGai_NeiLi::LoadData(const char *path) {
         rd.Range("跨中板带分配系数", r->midStrip[k], 0.0f, 1.0f);
     }
     rd.Range("支座弯矩调幅幅度", r->redistribution, 0.0f, 100.0f);
+    r->punching.ReadLine(rd);
     if (!rd.Ok()) {
         fclose(fp);
         return rd.Refuse();
     }
-    r->punching.ReadLine(fp);
     r->CJsBaseData::LoadData(fp);
     char buf[CJsRecordReader::kLineBytes];
     if (fgets_skip_comment(buf, sizeof buf, fp))

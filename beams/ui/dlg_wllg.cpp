@@ -854,9 +854,12 @@ void CWllgChongQie::OnOpenData() {
     const std::string chosen =
         KvFileDialog(true, "", "KCQ", "*.KCQ", G_strWorkPath, OFN_OVERWRITEPROMPT);
     if (!chosen.empty() && m_pData) {
-        FILE *fp = KvFopen(WithExtension(chosen, ".KCQ"), "rt");
+        const std::string path = WithExtension(chosen, ".KCQ");
+        FILE *fp = KvFopen(path, "rt");
         if (fp) {
-            m_pData->ReadLine(fp);
+            CJsRecordReader rd(fp, path, 0); // the line has no tag line before it
+            if (!m_pData->ReadLine(rd))
+                rd.Refuse();
             fclose(fp);
         } else {
             KvMessageBox("文件不能打开!");

@@ -31,6 +31,16 @@ class Punching : public KvWorkDirTest {
     }
 };
 
+// Reads the stored line of a file; "" when read, else the reader's refusal.
+std::string ReadStored(const std::string &path, CChongQieData &d) {
+    FILE *fp = KvFopen(path, "rt");
+    CJsRecordReader rd(fp, path, 0);
+    const int read = d.ReadLine(rd);
+    std::fclose(fp);
+    EXPECT_EQ(read, rd.Ok() ? 1 : 0);
+    return rd.Error();
+}
+
 CChongQieData UpturnedRect(int Bx, int By) {
     CChongQieData d; // 800 × 800 column, h = 400, a_s = 35, t = 400, q = 100, 6000 × 6000
     d.capDown = 0;
@@ -208,6 +218,26 @@ TEST_F(Punching, LayoutsOutsideTheCheckSaySo) {
     EXPECT_NE(Box(e, &CChongQieData::CheckPunching).find("未进行冲切验算"), std::string::npos);
 }
 
+// A slightly negative load gives forces that round to zero: printed without a
+// minus, in both checks, the input echo and the transverse steel.
+TEST_F(Punching, ValuesRoundingToZeroPrintWithoutAMinus) {
+    CChongQieData d;
+    d.q = -0.0001f;
+    d.stirrups = 0;
+    for (int variant : {0, 1}) {
+        d.variant = variant;
+        const std::string path = (dir / "zero.out").string();
+        d.WriteReport(path.c_str());
+        const std::string text = ReadRaw(path);
+        EXPECT_EQ(text.find("-0"), std::string::npos) << text;
+        EXPECT_NE(text.find("F1 =  0.00(kN)"), std::string::npos) << text;
+        EXPECT_NE(text.find("(kN/m^2):     0.000\n"), std::string::npos) << text;
+    }
+    const std::string box = Box(d, &CChongQieData::CalcTransverseRebar);
+    EXPECT_EQ(box.find("-0"), std::string::npos) << box;
+    EXPECT_NE(box.find("柱底轴力F =  0.00(kN)"), std::string::npos) << box;
+}
+
 TEST_F(Punching, TransverseSteelOfTheDefaults) {
     KvCodeYear year(2010);
     CChongQieData d; // HPB300: fyd = 270·1.5
@@ -236,12 +266,42 @@ TEST_F(Punching, StoredLineOfTheDefaultsAndBack) {
                              "2000,400,1,1,1,1,0\n");
     WriteRaw(path, "// comment\n1,2,100,30,7000\n");
     CChongQieData b;
-    fp = KvFopen(path, "rt");
-    b.ReadLine(fp);
-    std::fclose(fp);
+    EXPECT_EQ(ReadStored(path, b), "");
     EXPECT_EQ(b.steam, 1);
     EXPECT_EQ(b.Lx, 7000);
     EXPECT_EQ(b.Ly, 6000); // missing fields keep their values
+}
+
+// A field that is no number (NaN and inf included) or a spacing the stirrup
+// area would be divided by is refused, naming line and field; the data stays.
+TEST_F(Punching, BadFieldsAreRefusedNamingTheFieldAndChangeNothing) {
+    const struct {
+        const char *line, *field, *value;
+    } cases[] = {
+        {"0,1,0,25,6000,6000,400,100,35,800,800,800,2000,2000,2000,400,1,1,1,1,0", "箍筋间距(mm)",
+         "0"},
+        {"0,1,-120,25,6000,6000,400,100,35,800,800,800,2000,2000,2000,400,0,1,1,1,0",
+         "箍筋间距(mm)", "-120"},
+        {"0,1,120,25,6000,6000,400,nan,35,800", "荷载(kN/m2)", "nan"},
+        {"0,1,120,25,6000,6000,400,100,inf,800", "配筋计算as(mm)", "inf"},
+        {"0,1,120,25,6000,6000,4e2x,100,35", "板厚(mm)", "4e2x"},
+        {"0,1,120,25,99999999999,6000", "板宽(mm)", "99999999999"},
+        {"", "数据行缺失", ""},
+    };
+    for (const auto &c : cases) {
+        const std::string path = (dir / "bad.kcq").string();
+        WriteRaw(path, std::string("// comment\n") + c.line + (*c.line ? "\n" : ""));
+        CChongQieData d;
+        d.q = 77;
+        const std::string error = ReadStored(path, d);
+        for (const std::string &part :
+             {std::string("第2行"), std::string(c.field), std::string(c.value)})
+            EXPECT_NE(error.find(part), std::string::npos)
+                << c.line << ": " << part << " in " << error;
+        EXPECT_FLOAT_EQ(d.q, 77) << c.line;
+        EXPECT_EQ(d.stirrupSpacing, 120) << c.line;
+        EXPECT_EQ(d.Lx, 6000) << c.line;
+    }
 }
 
 TEST_F(Punching, ReportAndDrawing) {

@@ -1,5 +1,6 @@
-// Punching-shear line of a *.KCQ file: what is read writes back, reads again
-// and writes the same line; the check then runs on it.
+// Punching-shear line of a *.KCQ file: a refused line leaves the data as it
+// was; what is read writes back, reads again and writes the same line; the
+// check then runs on it.
 #include "fuzz_support.h"
 
 #include "beams/cq_record.h"
@@ -10,8 +11,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FILE *fp = KvFopen(in, "rt");
     if (!fp)
         return 0;
-    first.ReadLine(fp);
+    CJsRecordReader rd(fp, in, 0);
+    const int read = first.ReadLine(rd);
     std::fclose(fp);
+    if (!read) {
+        KV_FUZZ_CHECK(first.stirrupSpacing == CChongQieData().stirrupSpacing);
+        KV_FUZZ_CHECK(first.Lx == CChongQieData().Lx && first.q == CChongQieData().q);
+        return 0;
+    }
     auto writeLine = [](const CChongQieData &r, const char *name) {
         const std::string path = KvFuzzPath(name);
         FILE *out = KvFopen(path, "wt");
@@ -23,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string once = writeLine(first, "once.KCQ");
     CChongQieData second;
     fp = KvFopen(once, "rt");
-    second.ReadLine(fp);
+    CJsRecordReader again(fp, once, 0);
+    KV_FUZZ_CHECK(second.ReadLine(again) == 1);
     std::fclose(fp);
     const std::string twice = writeLine(second, "twice.KCQ");
     KV_FUZZ_CHECK(KvFuzzRead(once) == KvFuzzRead(twice));
