@@ -143,6 +143,8 @@ int CChongQieData::ReadLine(CJsRecordReader &rd) {
     // are left to the check, which says it did not check them before any
     // arithmetic on them.
     rd.Range(kLineNames[2], d.stirrupSpacing, 1, std::numeric_limits<int>::max());
+    rd.RebarGrade(kLineNames[1], d.stirrupGrade);
+    rd.ConcreteGrade(kLineNames[3], d.concreteGrade);
     if (!rd.Ok())
         return 0;
     // Flags read as 0/1.

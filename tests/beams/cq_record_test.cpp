@@ -272,8 +272,9 @@ TEST_F(Punching, StoredLineOfTheDefaultsAndBack) {
     EXPECT_EQ(b.Ly, 6000); // missing fields keep their values
 }
 
-// A field that is no number (NaN and inf included) or a spacing the stirrup
-// area would be divided by is refused, naming line and field; the data stays.
+// A field that is no number (NaN and inf included), a spacing the stirrup area
+// would be divided by or a grade no table has is refused, naming line and
+// field; the data stays.
 TEST_F(Punching, BadFieldsAreRefusedNamingTheFieldAndChangeNothing) {
     const struct {
         const char *line, *field, *value;
@@ -286,6 +287,9 @@ TEST_F(Punching, BadFieldsAreRefusedNamingTheFieldAndChangeNothing) {
         {"0,1,120,25,6000,6000,400,100,inf,800", "配筋计算as(mm)", "inf"},
         {"0,1,120,25,6000,6000,4e2x,100,35", "板厚(mm)", "4e2x"},
         {"0,1,120,25,99999999999,6000", "板宽(mm)", "99999999999"},
+        {"0,0,120,25,6000,6000,400", "箍筋级别", "0"},
+        {"0,9,120,25,6000,6000,400", "箍筋级别", "9"},
+        {"0,1,120,5,6000,6000,400", "砼强度等级", "5"},
         {"", "数据行缺失", ""},
     };
     for (const auto &c : cases) {
