@@ -3,6 +3,7 @@
 #include "app/bbview_kv.h"
 #include "app/report_convert.h"
 #include "corekit_qt/rtf_picture.h"
+#include "program/process_settings.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -89,7 +90,10 @@ BENCHMARK(BM_ConvertOpenExpand)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
+// The program's own start-up settings (freed memory kept, so each picture's
+// image does not fault in fresh pages), so the figures are the program's.
 int main(int argc, char **argv) {
+    KvApplyProcessSettings();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
