@@ -241,8 +241,7 @@ bool CBbView_KV::RenderDrawing(const DXF &model, Drawing &out) {
 
 void CBbView_KV::PrepareDrawings() {
     // The drawing files the script items name, each once, read here in order.
-    const std::string text = document()->toPlainText().toStdString();
-    const std::string begin = kScriptBegin, end = kScriptEnd;
+    const std::string begin = kScriptBegin;
     struct Job {
         std::string key;
         DXF model;
@@ -251,13 +250,12 @@ void CBbView_KV::PrepareDrawings() {
     };
     std::vector<std::unique_ptr<Job>> jobs;
     std::set<std::string> seen;
-    for (size_t at = text.find(begin); at != std::string::npos;
-         at = text.find(begin, at + begin.size())) {
-        const size_t stop = text.find(end, at + begin.size());
-        if (stop == std::string::npos)
-            break;
-        const std::string command = text.substr(at + begin.size(), stop - at - begin.size());
-        if (command.find("InsertDxf=") == std::string::npos)
+    // The items as the expansion finds them, the text not yet replaced.
+    long searchStart = 0, start = 0, stop = 0;
+    for (std::string command; FindScript(searchStart, command, start, stop);) {
+        const bool unclosed = command.find(begin) != std::string::npos; // left as text
+        searchStart = unclosed ? start + kMarkerLength : stop;
+        if (unclosed || command.find("InsertDxf=") == std::string::npos)
             continue;
         const std::string name = DrawingName(command);
         const std::string path = DrawingPath(name);
