@@ -27,7 +27,7 @@ void CLining::ReadData(CJsRecordReader &rd) {
     for (float v : {diagramScaleN, diagramScaleQ, diagramScaleM, diagramScaleU, diagramScaleV,
                     diagramScaleW, diagramScaleResistance, loadArrowScale})
         rd.Range("图形比例", v, 0.0f, kMaxScale);
-    rd.Range("弹性模量", elasticModulus, 1.0f, kMaxModulus);
+    rd.Range("弹性模量", elasticModulus, kMinModulus, kMaxModulus);
     // no pass or fewer is read as one pass
     rd.Range("最大迭代次数", maxIterations, INT_MIN, kMaxIterations);
     if (maxIterations < 1)

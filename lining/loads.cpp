@@ -68,7 +68,7 @@ int CHeZaiCanShu::LoadData(CJsRecordReader &rd) {
     rd.ScanAll(3, "%f,%f,%f", &innerHead, &outerHead, &beta);
     rd.Range("内水压水头", innerHead, -kMaxSize, kMaxSize);
     rd.Range("外水压水头", outerHead, -kMaxSize, kMaxSize);
-    rd.Range("外水压折减系数", beta, 0.0f, 1.0f);
+    rd.Range("外水压折减系数", beta, 0.0f, kMaxWaterReduction);
     rd.ScanAll(3, "%d,%f,%f", &selfWeightOn, &bottomMiddle, &topMiddle);
     Flag(rd, "计算自重", selfWeightOn);
     pressure("底部围岩压力", bottomMiddle);
