@@ -187,13 +187,13 @@ int CLiningThreeCentred::Calculate(FILE *report) {
         return -1;
     if (CheckInput() || CheckBelow("侧墙厚度", wallThickness, 2 * bottomHalfWidth))
         return -1;
-    for (const Part &p : Parts(n, SolveGeometry()))
+    const std::vector<Part> parts = Parts(n, SolveGeometry());
+    for (const Part &p : parts)
         if (CheckArcFaces(p.heading, p.link.radius, p.tFirst, p.tLast))
             return -1;
     std::vector<double> nodes;
     LiningIteration it;
     const int rc = Analyse(n, nodes, it);
-    const std::vector<Part> parts = Parts(n, SolveGeometry());
     WriteIterationOutput(it, n, nodes.data(), report, [&]() {
         WriteResultTableHeader(report);
         for (size_t k = 0; k < parts.size(); ++k) {
