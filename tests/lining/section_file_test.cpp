@@ -416,15 +416,6 @@ TEST_F(SectionFile, ValueOutOfRangeRefusesTheFileAndChangesNothing) {
     ASSERT_EQ(1, good.SaveData(okPath.c_str()));
     std::string okText;
     ASSERT_TRUE(KvReadTextFile(okPath, okText));
-    // Replaces the first field of line `line` (1-based) by `value`.
-    auto withField = [&](int line, const std::string &value) {
-        size_t at = 0;
-        for (int i = 1; i < line; ++i)
-            at = okText.find('\n', at) + 1;
-        std::string t = okText;
-        t.replace(at, t.find_first_of(",\n", at) - at, value);
-        return t;
-    };
     struct Case {
         const char *name;
         int line;
@@ -438,7 +429,7 @@ TEST_F(SectionFile, ValueOutOfRangeRefusesTheFileAndChangesNothing) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = Path("bad.chq");
-        ASSERT_TRUE(KvWriteTextFile(path, withField(c.line, c.value)));
+        ASSERT_TRUE(KvWriteTextFile(path, WithField(okText, c.line, 0, c.value)));
         KvMessageRecorder messages;
         CChenQiData d;
         d.sectionType = 5;
