@@ -78,7 +78,7 @@ int Box_LXL_STRUCT::LoadData(const char *path) {
     rd.Range(kParamNames[6], r.supportMomentFactor, 0.0f, kLxlMaxFactor);
     rd.Range(kParamNames[7], r.spanMomentFactor, 0.0f, kLxlMaxFactor);
     rd.Range(kParamNames[8], r.steamCured, 0, 1);
-    rd.Range(kParamNames[9], r.redistribution, 0.0f, 100.0f);
+    rd.Range(kParamNames[9], r.redistribution, 0.0f, kLxlMaxRedistribution);
     rd.Range(kParamNames[10], r.concreteFactor, 0.0f, kLxlMaxFactor);
     if (version == 1)
         r.checkMinXi = 1;

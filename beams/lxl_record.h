@@ -22,6 +22,7 @@ constexpr float kLxlMaxPosition = 100000;     // m, a and c
 constexpr float kLxlMinPartLength = 0.00001f; // m, c of a type-6 load
 constexpr float kLxlMaxLoad = 1e6f;           // kN, kN·m, kN/m
 constexpr float kLxlMaxFactor = 100;          // moment and concrete factors
+constexpr float kLxlMaxRedistribution = 100;  // %, support-moment redistribution
 
 struct LxlLoad {
     int number = 1;   // 1..20, from the position; not stored

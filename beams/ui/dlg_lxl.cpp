@@ -413,7 +413,7 @@ CBOXLXLJS::CBOXLXLJS(QWidget *parent) : CKvDialog(parent) {
     m_ddx.BindFloat(Edit(kC), &m_fC, true, kLxlMinPartLength, kLxlMaxPosition);
     m_ddx.BindInt(m_spacing->lineEdit(), &m_nSpacing, true, kLxlMinSpacing, kLxlMaxSpacing);
     m_ddx.BindInt(Edit(kAs), &m_nAs, true, 0, kLxlMaxAs);
-    m_ddx.BindFloat(Edit(kBeta), &m_fBeta, true, 0, 100);
+    m_ddx.BindFloat(Edit(kBeta), &m_fBeta, true, 0, kLxlMaxRedistribution);
     m_ddx.BindCheck(m_minXi, &m_nMinXi);
     m_ddx.BindCheck(m_steam, &m_nSteam);
 }
