@@ -173,23 +173,13 @@ std::string CCompanionForm::TakeCallerValues(const std::string &section,
         const KvNumberField &f = m_fields[i];
         double v = 0;
         std::string text;
-        switch (KvReadExchangeField(section, key, v, &text)) {
-        case KvField::Number:
-            if (f.Holds(v)) {
-                m_table->item(m_rows[i], kValue)->setText(QLocale::c().toString(v, 'g', 10));
-                m_values[i] = v;
-                continue;
-            }
-            bad +=
-                "  " + f.label + " (" + key + ") = " + text + " 超出范围, " + RangeText(f) + "\n";
-            break;
-        case KvField::Missing:
-            bad += "  " + f.label + " (" + key + ") 缺少\n";
-            break;
-        case KvField::NotNumber:
-            bad += "  " + f.label + " (" + key + ") = \"" + text + "\" 不是数值\n";
-            break;
+        const KvField got = KvReadExchangeField(section, key, v, &text);
+        if (got == KvField::Number && f.Holds(v)) {
+            m_table->item(m_rows[i], kValue)->setText(QLocale::c().toString(v, 'g', 10));
+            m_values[i] = v;
+            continue;
         }
+        bad += KvExchangeFieldLine(f.label, key, got, text, "超出范围, " + RangeText(f));
     }
     if (bad.empty())
         return bad;

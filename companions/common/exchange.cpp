@@ -51,3 +51,17 @@ KvField KvReadExchangeField(const std::string &section, const std::string &key, 
 bool KvReadExchangeNumber(const std::string &section, const std::string &key, double &value) {
     return KvReadExchangeField(section, key, value) == KvField::Number;
 }
+
+std::string KvExchangeFieldLine(const std::string &label, const std::string &key, KvField got,
+                                const std::string &text, const std::string &wrong) {
+    const std::string head = "  " + label + " (" + key + ") ";
+    switch (got) {
+    case KvField::Missing:
+        return head + "缺少\n";
+    case KvField::NotNumber:
+        return head + "= \"" + text + "\" 不是数值\n";
+    case KvField::Number:
+        break;
+    }
+    return head + "= " + text + " " + wrong + "\n";
+}

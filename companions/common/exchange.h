@@ -33,3 +33,9 @@ KvField KvReadExchangeField(const std::string &section, const std::string &key, 
 // (C locale, whole text); false when the file, section or key is missing or
 // the text is no number.
 bool KvReadExchangeNumber(const std::string &section, const std::string &key, double &value);
+
+// A line of a notice on a value the caller left that is not taken:
+// "  label (key) " and what is wrong, the value missing, no number, or (a
+// number) `wrong` after its text.
+std::string KvExchangeFieldLine(const std::string &label, const std::string &key, KvField got,
+                                const std::string &text, const std::string &wrong);

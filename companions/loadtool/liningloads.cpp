@@ -22,12 +22,8 @@ bool ReadLiningSection(std::vector<KvLiningSectionValue> &values, std::string &w
         const bool sound = v.key == "r"                   ? x > 0 || x == -1
                            : v.key == "f" || v.key == "H" ? x >= 0
                                                           : x > 0;
-        if (got == KvField::Missing)
-            bad += "  " + v.label + " (" + v.key + ") 缺少\n";
-        else if (got == KvField::NotNumber)
-            bad += "  " + v.label + " (" + v.key + ") = \"" + v.text + "\" 不是数值\n";
-        else if (!sound)
-            bad += "  " + v.label + " (" + v.key + ") = " + v.text + " 不合理\n";
+        if (got != KvField::Number || !sound)
+            bad += KvExchangeFieldLine(v.label, v.key, got, v.text, "不合理");
     }
     notice.clear();
     if (!bad.empty())
