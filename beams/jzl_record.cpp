@@ -12,8 +12,7 @@
 JZL_BOX_STRUCT_KV G_JzlBox;
 
 namespace {
-// Beam sizes (mm), as the cross-beam dialog takes them.
-constexpr float kMaxSizeMm = 3000;
+constexpr float kMaxSizeMm = kJzlMaxSizeMm;
 // Surface loads (kN/m²) and unit weight (kN/m³): far beyond any real value,
 // within what the calculation multiplies without overflow.
 constexpr float kMaxLoad = 1e6f, kMaxUnitWeight = 1000;
@@ -87,7 +86,7 @@ int JZL_BOX_STRUCT_KV::LoadData(const char *path) {
     KvScanWhole(rd, 6, "%d,%d,%d,%d,%d,%d", &r.concreteGrade, &r.as, &r.mainBarGrade,
                 &r.barDiameter, &r.stirrupGrade, &r.stirrupSpacing);
     rd.ConcreteGrade("砼强度等级", r.concreteGrade);
-    rd.Range("as(mm)", r.as, 0, static_cast<int>(kMaxSizeMm));
+    rd.Range("as(mm)", r.as, 0, kJzlMaxSizeMm);
     rd.RebarGrade("纵筋级别", r.mainBarGrade);
     rd.Range("钢筋直径(mm)", r.barDiameter, 0, kMaxBarDiameterMm);
     rd.RebarGrade("箍筋级别", r.stirrupGrade);
@@ -115,8 +114,8 @@ int JZL_BOX_STRUCT_KV::LoadData(const char *path) {
     size("x向次梁高(mm)", static_cast<float>(r.secXh));
     size("y向次梁高(mm)", static_cast<float>(r.secYh));
     rd.Range("砼强度调整系数", r.concreteFactor, 0.0f, kMaxFactor);
-    rd.Range("主梁调幅幅度(%)", r.redistMain, 0.0f, 100.0f);
-    rd.Range("次梁调幅幅度(%)", r.redistSecondary, 0.0f, 100.0f);
+    rd.Range("主梁调幅幅度(%)", r.redistMain, 0.0f, kJzlMaxRedistribution);
+    rd.Range("次梁调幅幅度(%)", r.redistSecondary, 0.0f, kJzlMaxRedistribution);
     if (!rd.Ok()) {
         fclose(fp);
         return rd.Refuse();

@@ -12,6 +12,10 @@
 constexpr int kJzlSpanTextBytes = 299; // a span list holds at most this many bytes
 constexpr int kJzlMaxSecondary = 10;   // secondary beams per span
 
+// Value limits, the dialog's and the reader's alike.
+constexpr int kJzlMaxSizeMm = 3000;          // beam b and h
+constexpr float kJzlMaxRedistribution = 100; // %, support-moment redistribution
+
 class JZL_BOX_STRUCT_KV : public CJsBaseData {
   public:
     JZL_BOX_STRUCT_KV();

@@ -37,7 +37,6 @@ constexpr int kEdgeB[4] = {1363, 1364, 1365, 1366}, kEdgeH[4] = {1367, 1368, 136
 constexpr int kQ1 = 1155, kGamma = 918, kAs = 1223, kSpacing = 1361, kCon = 1176, kRein = 1182;
 constexpr int kStirrup = 1248, kMode = 1160, kRedistMain = 1202, kRedistSec = 1205, kSteam = 1352;
 constexpr int kFactor = 1372, kName = 3087;
-constexpr int kMaxSize = 3000; // mm
 const char *kSides[4] = {"下边", "右边", "上边", "左边"};
 const char *kFilter = "井字梁数据(*.JZL)|*.JZL||";
 
@@ -181,29 +180,29 @@ CJZL_JXDlg::CJZL_JXDlg(QWidget *parent) : CKvDialog(parent) {
     m_ddx.BindText(Edit(kName), &m_strName);
     m_ddx.BindText(Edit(kSpansX), &m_strSpansX);
     m_ddx.BindText(Edit(kSpansY), &m_strSpansY);
-    m_ddx.BindInt(Edit(kMainXb), &m_mainXb, true, 0, kMaxSize);
-    m_ddx.BindInt(Edit(kMainXh), &m_mainXh, true, 0, kMaxSize);
-    m_ddx.BindInt(Edit(kMainYb), &m_mainYb, true, 0, kMaxSize);
-    m_ddx.BindInt(Edit(kMainYh), &m_mainYh, true, 0, kMaxSize);
+    m_ddx.BindInt(Edit(kMainXb), &m_mainXb, true, 0, kJzlMaxSizeMm);
+    m_ddx.BindInt(Edit(kMainXh), &m_mainXh, true, 0, kJzlMaxSizeMm);
+    m_ddx.BindInt(Edit(kMainYb), &m_mainYb, true, 0, kJzlMaxSizeMm);
+    m_ddx.BindInt(Edit(kMainYh), &m_mainYh, true, 0, kJzlMaxSizeMm);
     m_ddx.BindCombo(Combo(kSX), &m_sX);
     m_ddx.BindCombo(Combo(kSY), &m_sY);
-    m_ddx.BindInt(Edit(kSecXb), &m_secXb, true, 0, kMaxSize);
-    m_ddx.BindInt(Edit(kSecXh), &m_secXh, true, 0, kMaxSize);
-    m_ddx.BindInt(Edit(kSecYb), &m_secYb, true, 0, kMaxSize);
-    m_ddx.BindInt(Edit(kSecYh), &m_secYh, true, 0, kMaxSize);
+    m_ddx.BindInt(Edit(kSecXb), &m_secXb, true, 0, kJzlMaxSizeMm);
+    m_ddx.BindInt(Edit(kSecXh), &m_secXh, true, 0, kJzlMaxSizeMm);
+    m_ddx.BindInt(Edit(kSecYb), &m_secYb, true, 0, kJzlMaxSizeMm);
+    m_ddx.BindInt(Edit(kSecYh), &m_secYh, true, 0, kJzlMaxSizeMm);
     for (int s = 0; s < 4; ++s) {
         m_ddx.BindCheck(Check(kEdge[s]), &m_edge[s]);
         m_ddx.BindCombo(Combo(kSupport[s]), &m_support[s]);
-        m_ddx.BindInt(Edit(kEdgeB[s]), &m_edgeB[s], true, 0, kMaxSize);
-        m_ddx.BindInt(Edit(kEdgeH[s]), &m_edgeH[s], true, 0, kMaxSize);
+        m_ddx.BindInt(Edit(kEdgeB[s]), &m_edgeB[s], true, 0, kJzlMaxSizeMm);
+        m_ddx.BindInt(Edit(kEdgeH[s]), &m_edgeH[s], true, 0, kJzlMaxSizeMm);
     }
     m_ddx.BindFloat(Edit(kQ1), &m_q1);
     m_ddx.BindFloat(Edit(kGamma), &m_gamma);
     m_ddx.BindInt(Edit(kAs), &m_as);
     m_ddx.BindInt(Combo(kSpacing)->lineEdit(), &m_spacing);
     m_ddx.BindCombo(Combo(kMode), &m_mode);
-    m_ddx.BindFloat(Edit(kRedistMain), &m_redistMain, true, 0, 100);
-    m_ddx.BindFloat(Edit(kRedistSec), &m_redistSec, true, 0, 100);
+    m_ddx.BindFloat(Edit(kRedistMain), &m_redistMain, true, 0, kJzlMaxRedistribution);
+    m_ddx.BindFloat(Edit(kRedistSec), &m_redistSec, true, 0, kJzlMaxRedistribution);
     m_ddx.BindCheck(Check(kSteam), &m_steam);
     m_ddx.BindFloat(Edit(kFactor), &m_factor);
 }
