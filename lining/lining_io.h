@@ -63,4 +63,11 @@ inline bool Flag(CJsRecordReader &rd, const char *what, int v) {
     return rd.Range(what, v, 0, 1);
 }
 
+// Range checks of a floor slab's line: half width, thickness, spring.
+inline void FloorValues(CJsRecordReader &rd, float B, float t, float k) {
+    Size(rd, "底板半宽", B);
+    Size(rd, "底板厚度", t);
+    Spring(rd, "底板围岩弹抗系数", k);
+}
+
 } // namespace lining_io

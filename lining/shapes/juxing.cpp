@@ -27,9 +27,7 @@ void CLining_JuXing::ReadData(CJsRecordReader &rd) {
     using namespace lining_io;
     CLining::ReadData(rd);
     rd.ScanAll(3, "%f,%f,%f", &floorHalfWidth, &floorThickness, &floorSpring);
-    Size(rd, "底板半宽", floorHalfWidth);
-    Size(rd, "底板厚度", floorThickness);
-    Spring(rd, "底板围岩弹抗系数", floorSpring);
+    FloorValues(rd, floorHalfWidth, floorThickness, floorSpring);
     rd.ScanAll(3, "%f,%f,%f", &wallHeight, &wallThickness, &wallSpring);
     Size(rd, "侧墙高度", wallHeight);
     Size(rd, "侧墙厚度", wallThickness);

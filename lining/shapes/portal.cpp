@@ -99,13 +99,6 @@ void DrawWallAndCrownFaces(CBase_SGT *pen, float s, float B, float tw, float yIn
     }
 }
 
-// Range checks of a floor slab's line: half width, thickness, spring.
-void ReadFloorValues(CJsRecordReader &rd, float B, float t, float k) {
-    lining_io::Size(rd, "底板半宽", B);
-    lining_io::Size(rd, "底板厚度", t);
-    lining_io::Spring(rd, "底板围岩弹抗系数", k);
-}
-
 // A flat floor's values over or under its ends (its centre on pass 1 only);
 // the deformed floor's under them.
 void FlatFloorLabels(CLiningPortal::Part &floor) {
@@ -328,7 +321,7 @@ float CLining_ChengMenDongXing::WallJoint() const {
 
 void CLining_ChengMenDongXing::ReadBottom(CJsRecordReader &rd) {
     rd.ScanAll(3, "%f,%f,%f", &floorHalfWidth, &floorThickness, &floorSpring);
-    ReadFloorValues(rd, floorHalfWidth, floorThickness, floorSpring);
+    lining_io::FloorValues(rd, floorHalfWidth, floorThickness, floorSpring);
 }
 
 void CLining_ChengMenDongXing::WriteBottom(FILE *fp) {
@@ -584,7 +577,7 @@ float YuanJiao::CrownRadius() const {
 
 void YuanJiao::ReadBottom(CJsRecordReader &rd) {
     rd.ScanAll(3, "%f,%f,%f", &floorHalfWidth, &floorThickness, &floorSpring);
-    ReadFloorValues(rd, floorHalfWidth, floorThickness, floorSpring);
+    lining_io::FloorValues(rd, floorHalfWidth, floorThickness, floorSpring);
     rd.ScanAll(2, "%f,%f", &cornerRadius, &cornerSpring);
     lining_io::Size(rd, "圆角半径", cornerRadius);
     lining_io::Spring(rd, "圆角围岩弹抗系数", cornerSpring);
