@@ -17,10 +17,6 @@ namespace {
 
 // Sizes in mm up to 100 m; spans and heights in m up to 100 m.
 constexpr int kMaxMm = 100000;
-// Section sizes, as the section dialogs take them (mm).
-constexpr int kMaxSectionMm = 32767;
-// Cover as of the section and door-frame dialogs (mm).
-constexpr int kMaxCoverMm = 999;
 
 // Range check of a number with no bound of its own (NaN and infinities never
 // scan; this keeps the magnitude within what a float prints back).

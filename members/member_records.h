@@ -22,6 +22,10 @@
 // Stirrup spacing of the beam, column and door-frame wall records (mm): 0
 // would give no stirrup area at all.
 inline constexpr int kMaxStirrupSpacingMm = 100000;
+// Section sizes b, h, D and flanges of the beam and column records (mm).
+inline constexpr int kMaxSectionMm = 32767;
+// Cover as of the beam, column and door-frame wall records (mm).
+inline constexpr int kMaxCoverMm = 999;
 
 // After a load of one of these records: the note on the HPB235 → HPB300
 // upgrade of an older file (version 1) with grade-1 bars (hpbBars).

@@ -59,8 +59,6 @@ enum : int {
 
 // Stirrup spacings a user can pick (the list is editable).
 const char *const kSpacings[] = {"100", "150", "200", "250", "300"};
-// Largest stirrup spacing typed (mm): the record's own limit of a size.
-constexpr int kMaxSpacing = 100000;
 
 int CommandOfKind(int kind) {
     return kind == 1 ? ID_CALC_WINDOWWELL_WALL_CMD : ID_CALC_DOORFRAME_WALL_CMD;
@@ -172,7 +170,7 @@ CBOXMKQJS::CBOXMKQJS(QWidget *parent) : CMemberDlg(parent, G_MkqJs_MKQ) {
     m_spacing->setEditable(true);
     for (const char *s : kSpacings)
         m_spacing->addItem(QString::fromUtf8(s));
-    m_ddx.BindInt(AddRowEdit(form, row, IDC_AS, "配筋计算as(mm)"), &m_nAs, true, 0, 999);
+    m_ddx.BindInt(AddRowEdit(form, row, IDC_AS, "配筋计算as(mm)"), &m_nAs, true, 0, kMaxCoverMm);
     auto *report = AddRowCombo(form, row, IDC_REPORT, "报表级别");
     for (const char *s : {"简单", "一般", "详细"})
         report->addItem(QString::fromUtf8(s));
@@ -252,8 +250,8 @@ bool CBOXMKQJS::ReadControls() {
         return false;
     // The stirrup spacing is typed into an editable list: a whole number of mm.
     if (!ParseIntText(m_spacing->currentText(), &m_nSpacing) || m_nSpacing < 1 ||
-        m_nSpacing > kMaxSpacing) {
-        KvMessageBox(KvDdxRangeMessage(true, 1, kMaxSpacing), std::string(),
+        m_nSpacing > kMaxStirrupSpacingMm) {
+        KvMessageBox(KvDdxRangeMessage(true, 1, kMaxStirrupSpacingMm), std::string(),
                      MB_OK | MB_ICONEXCLAMATION);
         m_spacing->setFocus();
         return false;

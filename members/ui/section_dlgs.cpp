@@ -339,12 +339,12 @@ CBOXLJMJS::CBOXLJMJS(QWidget *parent)
     Reg(m_picture, IDC_PICTURE);
     form->addWidget(m_type, row, 0);
     form->addWidget(m_picture, row++, 1);
-    m_ddx.BindInt(edit(IDC_B, "b(mm)"), &m_nB, true, 0, 32767);
-    m_ddx.BindInt(edit(IDC_H, "h(mm)"), &m_nH, true, 0, 32767);
-    m_ddx.BindInt(edit(IDC_BBF, "bf(mm)"), &m_nBf, true, 0, 32767);
-    m_ddx.BindInt(edit(IDC_BHF, "hf(mm)"), &m_nHf, true, 0, 32767);
-    m_ddx.BindInt(edit(IDC_BBF1, "bf'(mm)"), &m_nBf1, true, 0, 32767);
-    m_ddx.BindInt(edit(IDC_BHF1, "hf'(mm)"), &m_nHf1, true, 0, 32767);
+    m_ddx.BindInt(edit(IDC_B, "b(mm)"), &m_nB, true, 0, kMaxSectionMm);
+    m_ddx.BindInt(edit(IDC_H, "h(mm)"), &m_nH, true, 0, kMaxSectionMm);
+    m_ddx.BindInt(edit(IDC_BBF, "bf(mm)"), &m_nBf, true, 0, kMaxSectionMm);
+    m_ddx.BindInt(edit(IDC_BHF, "hf(mm)"), &m_nHf, true, 0, kMaxSectionMm);
+    m_ddx.BindInt(edit(IDC_BBF1, "bf'(mm)"), &m_nBf1, true, 0, kMaxSectionMm);
+    m_ddx.BindInt(edit(IDC_BHF1, "hf'(mm)"), &m_nHf1, true, 0, kMaxSectionMm);
     AddGradeRows(form, row, {"80", "100", "150", "200"}, IDC_BREPORT);
     form = AddInputColumn(left);
     row = 0;
@@ -353,7 +353,7 @@ CBOXLJMJS::CBOXLJMJS(QWidget *parent)
     m_ddx.BindFloat(edit(IDC_V, "剪力  (kN):"), &m_fV, true, 0.0f, 1e6f);
     m_ddx.BindFloat(edit(IDC_T, "扭矩(kN.m):"), &m_fT, true, 0.0f, 100000.0f);
     m_ddx.BindFloat(edit(IDC_ZETA, "抗扭计算ζ:"), &m_fZeta, true, 0.6f, 1.7f);
-    m_ddx.BindInt(edit(IDC_AS, "配筋计算as(mm):"), &m_nAs, true, 0, 999);
+    m_ddx.BindInt(edit(IDC_AS, "配筋计算as(mm):"), &m_nAs, true, 0, kMaxCoverMm);
     m_ddx.BindFloat(edit(IDC_SPAN, "梁跨度(m):"), &m_fSpan, true, 0.0f, 1000.0f);
     m_ddx.BindFloat(edit(IDC_ADJ, "砼抗剪强度调整系数", IDC_ADJLABEL), &m_fShearAdj, true, 0.0f,
                     1000.0f);
@@ -429,13 +429,13 @@ CBOXZJMJS::CBOXZJMJS(QWidget *parent)
     Reg(m_picture, IDC_PICTURE);
     form->addWidget(m_scroll, row, 0, Qt::AlignRight);
     form->addWidget(m_picture, row++, 1);
-    m_ddx.BindInt(edit(IDC_B, "b(mm)"), &m_nB, true, 0, 32767);
-    m_ddx.BindInt(edit(IDC_H, "h(mm)"), &m_nH, true, 0, 32767);
-    m_ddx.BindInt(edit(IDC_D, "D(mm)"), &m_nD, true, 0, 32767);
-    m_ddx.BindInt(edit(IDC_CBF, "bf(mm)"), &m_nBf, true, 0, 32767);
-    m_ddx.BindInt(edit(IDC_CHF, "hf(mm)"), &m_nHf, true, 0, 32767);
-    m_ddx.BindInt(edit(IDC_CBF1, "bf'(mm)"), &m_nBf1, true, 0, 32767);
-    m_ddx.BindInt(edit(IDC_CHF1, "hf'(mm)"), &m_nHf1, true, 0, 32767);
+    m_ddx.BindInt(edit(IDC_B, "b(mm)"), &m_nB, true, 0, kMaxSectionMm);
+    m_ddx.BindInt(edit(IDC_H, "h(mm)"), &m_nH, true, 0, kMaxSectionMm);
+    m_ddx.BindInt(edit(IDC_D, "D(mm)"), &m_nD, true, 0, kMaxSectionMm);
+    m_ddx.BindInt(edit(IDC_CBF, "bf(mm)"), &m_nBf, true, 0, kMaxSectionMm);
+    m_ddx.BindInt(edit(IDC_CHF, "hf(mm)"), &m_nHf, true, 0, kMaxSectionMm);
+    m_ddx.BindInt(edit(IDC_CBF1, "bf'(mm)"), &m_nBf1, true, 0, kMaxSectionMm);
+    m_ddx.BindInt(edit(IDC_CHF1, "hf'(mm)"), &m_nHf1, true, 0, kMaxSectionMm);
     m_ddx.BindFloat(edit(IDC_L0, "柱计算长度(m):"), &m_fL0, true, 0.0f, 1000.0f);
     m_ddx.BindFloat(edit(IDC_MX, "弯矩Mx(kN.m):"), &m_fMx);
     m_ddx.BindFloat(edit(IDC_MY, "弯矩My(kN.m):"), &m_fMy);
@@ -450,7 +450,7 @@ CBOXZJMJS::CBOXZJMJS(QWidget *parent)
     m_ddx.BindFloat(edit(IDC_MX2, "弯矩Mx2(kN.m):"), &m_fMx2);
     m_ddx.BindFloat(edit(IDC_MY1, "弯矩My1(kN.m):"), &m_fMy1);
     m_ddx.BindFloat(edit(IDC_MY2, "弯矩My2(kN.m):"), &m_fMy2);
-    m_ddx.BindInt(edit(IDC_AS, "配筋计算as(mm):"), &m_nAs, true, 0, 999);
+    m_ddx.BindInt(edit(IDC_AS, "配筋计算as(mm):"), &m_nAs, true, 0, kMaxCoverMm);
     AddModeRadios(form, row, "对称", "非对称", &m_nMode);
     AddGradeRows(form, row, {"100", "150", "200"}, IDC_CREPORT);
     m_seismic = AddRowCombo(form, row, IDC_SEISMIC, "抗震等级:");
