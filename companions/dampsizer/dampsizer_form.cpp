@@ -24,11 +24,12 @@ CDampSizerForm::CDampSizerForm(QWidget *parent)
     AddField({"Hg2", "Hg2", "mm", d.hg2, 0, false, kMaxSizeMm});
     AddField({"Class", "防空地下室类别 (1 甲类, 2 乙类)", "", double(d.shelterClass), 1, false, 2});
     AddField({"ValveArea", "悬板活门通风面积 (0: 不验算)", "m²", d.valveArea, 0, false, 100});
-    // The sizes the caller left (an earlier answer it kept) are the start.
-    SetCallerNotice(TakeCallerValues("XBXTCC", ExchangeKeys(),
-                                     "没有原有的消波系统尺寸 ([XBXTCC] 不在 " +
-                                         KvExchangeFilePath() + " 中), 以下为本程序的默认尺寸。"),
-                    KvGetProfileSectionKeys("XBXTCC", KvExchangeFilePath()).size() > 0);
+    // The sizes the caller left (an earlier answer it kept) are the start; a
+    // missing section is only shown, bad values are also asked about.
+    const std::string noSection = "没有原有的消波系统尺寸 ([XBXTCC] 不在 " + KvExchangeFilePath() +
+                                  " 中), 以下为本程序的默认尺寸。";
+    const std::string notice = TakeCallerValues("XBXTCC", ExchangeKeys(), noSection);
+    SetCallerNotice(notice, notice != noSection);
 }
 
 std::vector<std::string> CDampSizerForm::ExchangeKeys() {
