@@ -1,8 +1,8 @@
 // Writing files by kind: the policy a file gets, named at the call that
-// writes it. The forms of corekit.h without a kind write records; the RTF
-// writer (CRTF) writes books, DXF::Write_MemDxf_To_File drawings, and the
-// profile functions of winapi the exchange file "ExOut.ini" as an exchange
-// file and every other profile file as a record.
+// writes it. The forms of corekit.h without a kind write records;
+// DXF::Write_MemDxf_To_File writes drawings; the RTF writer (CRTF) writes books
+// and the profile functions of winapi records, unless their caller names
+// another kind (the exchange file "ExOut.ini" is named an exchange file there).
 #pragma once
 
 #include <cstdio>
