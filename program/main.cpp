@@ -8,18 +8,9 @@
 #include "app/kvapp.h"
 #include "app/kvicons.h"
 #include "app/mainframe.h"
-#include "beams/ui/dlg_lxl.h"
 #include "dlgkit/book.h"
-#include "lining/ui/chenqi_dlgs.h"
-#include "loads/ui/kuosan_cmd.h"
-#include "loads/ui/loads_ui.h"
-#include "members/ui/doorframe_dlg.h"
-#include "members/ui/section_dlgs.h"
-#include "members/ui/slab_dlgs.h"
-#include "members/ui/wall_dlgs.h"
 #include "program/calc_modules.h"
 #include "program/process_settings.h"
-#include "shells/ui/shell_dlgs.h"
 #include "winapi.h"
 
 #include <QApplication>
