@@ -18,7 +18,7 @@ generated='^shells/(rect|hex)_tables_data\.cpp$'
 cd "$tree"
 mapfile -t files < <(
   if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git ls-files -- '*.cpp' '*.h'
+    git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' # new files too
   else
     find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | sed 's#^\./##'
   fi | grep -Ev "$generated" | sort)
