@@ -116,8 +116,8 @@ void QIANG_JS_STRUCT::ReadLines(CJsRecordReader &rd, int version) {
     rd.ConcreteGrade("砼强度等级", m_nCon);
     rd.Range("竖向均布荷载(kN/m)", m_fS, -1e8f, 1e8f);
     rd.Range("墙面均布荷载(kPa)", m_fQ, 0.0f, 1e8f);
-    rd.Range("墙宽a(m)", m_fA, 1e-8f, 500.0f);
-    rd.Range("墙高b(m)", m_fB, 1e-8f, 100.0f);
+    rd.Range("墙宽a(m)", m_fA, kMinWallSizeM, 500.0f);
+    rd.Range("墙高b(m)", m_fB, kMinWallSizeM, 100.0f);
     rd.Range("墙厚t(mm)", m_nT, 0, 32767);
     Finite(rd, "墙面三角形荷载(kPa)", m_fP);
     KvScanLeading(rd, 12, "%d,%d,%d,%f,%f,%d,%d,%f,%d,%f,%d,%f\n", &m_nSteam, &m_nAs, &m_nRein,

@@ -26,6 +26,9 @@ inline constexpr int kMaxStirrupSpacingMm = 100000;
 inline constexpr int kMaxSectionMm = 32767;
 // Cover as of the beam, column and door-frame wall records (mm).
 inline constexpr int kMaxCoverMm = 999;
+// Wall width a and height b (m) are saved with "%f": a smaller size would be
+// saved as 0, so none smaller is taken or read.
+inline constexpr float kMinWallSizeM = 0.000001f;
 
 // After a load of one of these records: the note on the HPB235 → HPB300
 // upgrade of an older file (version 1) with grade-1 bars (hpbBars).

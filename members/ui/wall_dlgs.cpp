@@ -29,10 +29,6 @@
 
 namespace {
 
-// The record saves the wall's sizes with "%f": a size below 0.000001 m would be
-// saved as 0 and the item then refused when loaded.
-constexpr float kMinWallSizeM = 0.000001f;
-
 enum : int {
     IDC_DESC = 3087,
     IDC_A = 1068,
