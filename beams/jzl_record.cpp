@@ -13,10 +13,8 @@ JZL_BOX_STRUCT_KV G_JzlBox;
 
 namespace {
 constexpr float kMaxSizeMm = kJzlMaxSizeMm;
-// Surface loads (kN/m²) and unit weight (kN/m³): far beyond any real value,
-// within what the calculation multiplies without overflow.
-constexpr float kMaxLoad = 1e6f, kMaxUnitWeight = 1000;
-constexpr float kMaxFactor = 100;
+constexpr float kMaxLoad = kJzlMaxLoad, kMaxUnitWeight = kJzlMaxUnitWeight;
+constexpr float kMaxFactor = kJzlMaxFactor;
 constexpr int kMaxBarDiameterMm = 100;
 
 // A span-list line without its line end, kept within the record's bytes.
@@ -90,7 +88,7 @@ int JZL_BOX_STRUCT_KV::LoadData(const char *path) {
     rd.RebarGrade("纵筋级别", r.mainBarGrade);
     rd.Range("钢筋直径(mm)", r.barDiameter, 0, kMaxBarDiameterMm);
     rd.RebarGrade("箍筋级别", r.stirrupGrade);
-    rd.Range("箍筋间距(mm)", r.stirrupSpacing, 1, 32767);
+    rd.Range("箍筋间距(mm)", r.stirrupSpacing, kJzlMinSpacing, kJzlMaxSpacing);
     KvScanWhole(rd, 8, "%f,%f,%f,%f,%f,%f,%f,%d", &r.q1, &r.q2, &r.gamma, &r.single1, &r.single2,
                 &r.quasi1, &r.quasi2, &r.mode);
     rd.Range("均布荷载q1(kN/m2)", r.q1, -kMaxLoad, kMaxLoad);

@@ -15,6 +15,11 @@ constexpr int kJzlMaxSecondary = 10;   // secondary beams per span
 // Value limits, the dialog's and the reader's alike.
 constexpr int kJzlMaxSizeMm = 3000;          // beam b and h
 constexpr float kJzlMaxRedistribution = 100; // %, support-moment redistribution
+// Surface loads (kN/m²) and unit weight (kN/m³): far beyond any real value,
+// within what the calculation multiplies without overflow.
+constexpr float kJzlMaxLoad = 1e6f, kJzlMaxUnitWeight = 1000;
+constexpr float kJzlMaxFactor = 100;                      // load and concrete factors
+constexpr int kJzlMinSpacing = 1, kJzlMaxSpacing = 32767; // mm, stirrups
 
 class JZL_BOX_STRUCT_KV : public CJsBaseData {
   public:

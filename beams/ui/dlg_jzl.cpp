@@ -196,10 +196,11 @@ CJZL_JXDlg::CJZL_JXDlg(QWidget *parent) : CKvDialog(parent) {
         m_ddx.BindInt(Edit(kEdgeB[s]), &m_edgeB[s], true, 0, kJzlMaxSizeMm);
         m_ddx.BindInt(Edit(kEdgeH[s]), &m_edgeH[s], true, 0, kJzlMaxSizeMm);
     }
-    m_ddx.BindFloat(Edit(kQ1), &m_q1);
-    m_ddx.BindFloat(Edit(kGamma), &m_gamma);
-    m_ddx.BindInt(Edit(kAs), &m_as);
-    m_ddx.BindInt(Combo(kSpacing)->lineEdit(), &m_spacing);
+    // The record's own limits: what the dialog takes, the saved item loads.
+    m_ddx.BindFloat(Edit(kQ1), &m_q1, true, -kJzlMaxLoad, kJzlMaxLoad);
+    m_ddx.BindFloat(Edit(kGamma), &m_gamma, true, 0, kJzlMaxUnitWeight);
+    m_ddx.BindInt(Edit(kAs), &m_as, true, 0, kJzlMaxSizeMm);
+    m_ddx.BindInt(Combo(kSpacing)->lineEdit(), &m_spacing, true, kJzlMinSpacing, kJzlMaxSpacing);
     m_ddx.BindCombo(Combo(kMode), &m_mode);
     m_ddx.BindFloat(Edit(kRedistMain), &m_redistMain, true, 0, kJzlMaxRedistribution);
     m_ddx.BindFloat(Edit(kRedistSec), &m_redistSec, true, 0, kJzlMaxRedistribution);

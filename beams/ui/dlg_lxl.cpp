@@ -407,8 +407,8 @@ CBOXLXLJS::CBOXLXLJS(QWidget *parent) : CKvDialog(parent) {
     m_ddx.BindInt(Edit(kLoadCount), &m_nLoadCount, true, 0, kLxlMaxLoads);
     m_ddx.BindInt(Edit(kCurLoad), &m_nCurLoad);
     m_ddx.BindCombo(m_type, &m_nType);
-    m_ddx.BindFloat(Edit(kQ1), &m_fQ1);
-    m_ddx.BindFloat(Edit(kQ2), &m_fQ2);
+    m_ddx.BindFloat(Edit(kQ1), &m_fQ1, true, -kLxlMaxLoad, kLxlMaxLoad);
+    m_ddx.BindFloat(Edit(kQ2), &m_fQ2, true, -kLxlMaxLoad, kLxlMaxLoad);
     m_ddx.BindFloat(Edit(kA), &m_fA, true, 0, kLxlMaxPosition);
     m_ddx.BindFloat(Edit(kC), &m_fC, true, kLxlMinPartLength, kLxlMaxPosition);
     m_ddx.BindInt(m_spacing->lineEdit(), &m_nSpacing, true, kLxlMinSpacing, kLxlMaxSpacing);

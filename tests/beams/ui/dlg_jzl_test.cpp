@@ -72,6 +72,45 @@ TEST_F(JzlDialog, OutOfRangeSizeIsRefusedAndNothingStored) {
     EXPECT_FLOAT_EQ(rec.mainXb, 200.0f);
 }
 
+// What the record refuses when loaded the dialog refuses before it is saved;
+// the limits themselves are taken, saved and loaded back.
+TEST_F(JzlDialog, ValuesTheRecordWouldRefuseAreRefusedHere) {
+    const struct {
+        int id;
+        const char *bad, *limit;
+    } cases[] = {
+        {1155, "1000001", "-1000000"}, // q1
+        {918, "-1", "1000"},           // unit weight
+        {1223, "3001", "3000"},        // as
+        {1361, "0", "1"},              // stirrup spacing
+    };
+    auto edit = [this](int id) { // the spacing is typed into its combo
+        QLineEdit *e = dlg->Edit(id);
+        auto *combo = dlg->findChild<QComboBox *>(QStringLiteral("ctl%1").arg(id));
+        return e ? e : combo ? combo->lineEdit() : nullptr;
+    };
+    for (const auto &c : cases) {
+        KvScriptedResponder responder;
+        const JZL_BOX_STRUCT_KV before = rec;
+        ASSERT_NE(edit(c.id), nullptr) << c.id;
+        edit(c.id)->setText(c.bad);
+        EXPECT_EQ(dlg->ControlsToRecord(), 2) << c.id;
+        EXPECT_EQ(responder.questions.size(), 1u) << c.id;
+        EXPECT_FLOAT_EQ(rec.q1, before.q1) << c.id;
+        EXPECT_EQ(rec.stirrupSpacing, before.stirrupSpacing) << c.id;
+        edit(c.id)->setText(c.limit);
+    }
+    ASSERT_EQ(dlg->ControlsToRecord(), 1);
+    const std::string path = G_strWorkPath + "limits.jzl";
+    ASSERT_EQ(rec.SaveData(path.c_str()), 1);
+    JZL_BOX_STRUCT_KV back;
+    ASSERT_EQ(back.LoadData(path.c_str()), 1);
+    EXPECT_FLOAT_EQ(back.q1, -1000000.0f);
+    EXPECT_FLOAT_EQ(back.gamma, 1000.0f);
+    EXPECT_EQ(back.as, 3000);
+    EXPECT_EQ(back.stirrupSpacing, 1);
+}
+
 TEST_F(JzlDialog, ComputeWritesTheResultsSavesTheItemAndCloses) {
     KvCodeYear year(2010);
     KvMessageRecorder msgs;

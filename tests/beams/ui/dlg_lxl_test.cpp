@@ -108,6 +108,27 @@ TEST_F(DialogFixture, OutOfRangeValueStopsTheExchange) {
     EXPECT_EQ(rec.spanCount, 5);
 }
 
+// A load the record would refuse when loaded is refused here, before it is saved.
+TEST_F(DialogFixture, LoadsBeyondWhatTheRecordReadsAreRefused) {
+    rec.spans[0].loadCount = 1; // a partial load: q1 and q2 can be typed
+    LxlLoad &ld = rec.spans[0].loads[0];
+    ld.loadCase = 1, ld.type = 6, ld.q1 = 20, ld.q2 = 30, ld.a = 0.5f, ld.c = 1;
+    dlg->RecordToControls();
+    dlg->UpdateLoadControls();
+    for (int id : {1099, 1102})
+        for (const char *text : {"1000001", "-1000001"}) {
+            KvScriptedResponder responder;
+            const LxlLoad before = rec.spans[0].loads[0];
+            E(id)->setText(QString::fromLatin1(text));
+            EXPECT_EQ(dlg->ControlsToRecord(), 2) << id << " " << text;
+            EXPECT_EQ(responder.questions.size(), 1u) << id << " " << text;
+            EXPECT_FLOAT_EQ(rec.spans[0].loads[0].q1, before.q1);
+            EXPECT_FLOAT_EQ(rec.spans[0].loads[0].q2, before.q2);
+            E(id)->setText("1000000");
+            EXPECT_EQ(dlg->ControlsToRecord(), 1) << id;
+        }
+}
+
 TEST_F(DialogFixture, NotANumberIsOutOfEveryRange) {
     KvScriptedResponder responder;
     rec.spans[0].loadCount = 1; // the load values can be typed
