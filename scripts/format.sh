@@ -24,12 +24,17 @@ mapfile -t files < <(
   fi | grep -Ev "$generated" | sort)
 
 if [ "$check" -eq 1 ]; then
-  # clang-format names every file it would change in its warnings; each batch
+  # clang-format names every file it would change in its warnings; a batch that
+  # fails otherwise (a file it cannot read) is named by its failure. Each batch
   # prints whole short lines, so parallel batches do not mix.
   mapfile -t bad < <(printf '%s\0' "${files[@]}" |
-    xargs -0 -n 50 -P "$(nproc)" sh -c '"$0" --dry-run -Werror "$@" 2>&1 >/dev/null |
-      sed -n "s/^\([^:]*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p" |
-      sort -u' "$CLANG_FORMAT" | sort -u)
+    xargs -0 -n 50 -P "$(nproc)" sh -c 'out=$("$0" --dry-run -Werror "$@" 2>&1 >/dev/null)
+      status=$?
+      names=$(printf "%s\n" "$out" |
+        sed -n "s/^\([^:]*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p" | sort -u)
+      if [ -n "$names" ]; then printf "%s\n" "$names"
+      elif [ "$status" -ne 0 ]; then echo "(clang-format failed in a batch starting at $1: $(printf "%s" "$out" | head -1))"
+      fi' "$CLANG_FORMAT" | sort -u)
   if [ ${#bad[@]} -gt 0 ]; then
     printf 'not formatted: %s\n' "${bad[@]}"
     echo "${#bad[@]} of ${#files[@]} files need scripts/format.sh"
