@@ -128,7 +128,7 @@ int AppendRtfPart(const char *reportPath, const char *partPath) {
     if (!AppendRtfPartFiles(reportPath, partPath))
         return 0;
     if (G_pBbView && G_pBbView->OpenReportFile(reportPath))
-        G_pBbView->SaveReportFile(reportPath);
+        G_pBbView->SaveReportFile(reportPath, KvWriteKind::Book); // a run recreates it
     return 1;
 }
 
