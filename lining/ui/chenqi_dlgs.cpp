@@ -30,6 +30,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 const char *const kLoadProgramError = "荷载程序运行错误！";
 
@@ -457,6 +460,21 @@ std::intptr_t CDlgChenQiCS::OnKvMessage(unsigned msg, std::intptr_t, std::intptr
 }
 
 // ---------------------------------------------------------------- load import
+namespace {
+// The eight values of the import table: the nuclear and conventional
+// equivalent static loads on top, side and bottom and their two coefficients.
+void CopyEquivalentLoads(const CChenQiData0 &from, CChenQiData0 &to) {
+    to.topNuclear = from.topNuclear;
+    to.lateralNuclear = from.lateralNuclear;
+    to.bottomNuclear = from.bottomNuclear;
+    to.topConventional = from.topConventional;
+    to.lateralConventional = from.lateralConventional;
+    to.bottomConventional = from.bottomConventional;
+    to.dynNuclear = from.dynNuclear;
+    to.dynConventional = from.dynConventional;
+}
+} // namespace
+
 CDlgGetHeZai::CDlgGetHeZai(QWidget *parent)
     : CKvDialog(parent), own(std::make_unique<CChenQiData0>()) {
     setObjectName("2155");
@@ -485,9 +503,15 @@ void CDlgGetHeZai::OnInitDialog() {
     m_pOk->SetIcon(32548);
     m_pCancel->OffsetColor(0, 30, true);
     m_pCancel->SetIcon(32501);
-    if (target)
+    // The dialog starts from the item's own input, so that an answer the
+    // program did not leave, a missing key or a refused answer shows and
+    // imports the item's loads as they are.
+    if (target) {
         own->sectionKind = target->sectionKind;
-    // The load program's answer; a missing file or key keeps the own defaults.
+        std::copy(std::begin(target->situationOn), std::end(target->situationOn),
+                  std::begin(own->situationOn));
+        CopyEquivalentLoads(*target, *own);
+    }
     own->ExchangeExOut(KvExchangeFilePath(), 0);
     m_tab.data = own.get();
     if (!m_pTable)
@@ -502,17 +526,8 @@ std::intptr_t CDlgGetHeZai::OnKvMessage(unsigned msg, std::intptr_t, std::intptr
 }
 
 void CDlgGetHeZai::accept() {
-    if (target) {
-        const CChenQiData0 &s = *own;
-        target->topNuclear = s.topNuclear;
-        target->lateralNuclear = s.lateralNuclear;
-        target->bottomNuclear = s.bottomNuclear;
-        target->topConventional = s.topConventional;
-        target->lateralConventional = s.lateralConventional;
-        target->bottomConventional = s.bottomConventional;
-        target->dynNuclear = s.dynNuclear;
-        target->dynConventional = s.dynConventional;
-    }
+    if (target)
+        CopyEquivalentLoads(*own, *target);
     QDialog::accept();
 }
 

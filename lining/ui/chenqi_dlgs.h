@@ -196,7 +196,7 @@ class CDlgChenQiCS : public CDlgChenQiBase {
 };
 
 // ---------------------------------------------------------------- load import
-// "导入荷载": the load program's answer read into an input object of its own;
+// "导入荷载": the load program's answer read over the page's loads in an input of its own;
 // OK copies the eight equivalent static values into the page's input.
 class CDlgGetHeZai : public CKvDialog, public CKvMsgTarget {
     Q_OBJECT

@@ -27,8 +27,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
+#include <algorithm>
 #include <functional>
 
 #include <filesystem>
@@ -170,46 +169,77 @@ TEST_F(LiningDialogs, LoadProgramImportAndCancel) {
     EXPECT_FLOAT_EQ(30, in.lateralConventional);
     EXPECT_FLOAT_EQ(45.5f, in.bottomConventional);
     EXPECT_FLOAT_EQ(1.2f, in.dynConventional);
+
+    // a refused answer: OK in the import dialog keeps the item's loads
+    InstallLoadProgram("[CQCWHZ]\nq1=1\nq2=1e30\nq3=1\nk=1\n[CQHWHZ]\nq1=1\nq2=1\nq3=1\nk=1\n");
+    {
+        KvModalScript script([&](QDialog *d) {
+            d->accept();
+            return IDOK;
+        });
+        page.OnLoadProgram();
+    }
+    EXPECT_FLOAT_EQ(120, in.topNuclear);
+    EXPECT_FLOAT_EQ(30, in.lateralConventional);
+    EXPECT_FLOAT_EQ(1.2f, in.dynConventional);
 }
 
-// A hand-made exchange file: a missing key keeps the import dialog's own
-// default (nuclear 70, conventional 50); a value that is no number (or out of
-// its table's range) takes none of the answer, shows the defaults and says so.
-TEST_F(LiningDialogs, ImportDialogReadsAHandMadeExchangeFile) {
+// The import dialog starts from the item's own loads: an answer that is
+// absent, lacks a key or is refused (no number, out of its table's range)
+// shows and imports the item's values, so that "保持原值" holds; a good answer
+// brings all eight values.
+TEST_F(LiningDialogs, ImportDialogKeepsTheItemsLoadsWithoutAGoodAnswer) {
+    // top, lateral, bottom nuclear and its coefficient, then the conventional ones
+    const float page[8] = {11, 12, 13, 1.4f, 21, 22, 23, 2.4f};
+    const float good[8] = {120, 80, 100, 1.5f, 55, 30, 45.5f, 1.2f};
+    float partial[8];
+    std::copy(page, page + 8, partial);
+    partial[0] = 150.5f, partial[3] = 2, partial[6] = 60;
     struct Case {
-        const char *file;
-        float topNuclear, dynNuclear, bottomConventional;
+        const char *name;
+        const char *file; // null: no exchange file at all
+        const float *expect;
         size_t messages;
     } cases[] = {
-        {"[CQHWHZ]\nq1=150.5\nk=2\n[CQCWHZ]\nq3=60\n", 150.5f, 2, 60, 0},
-        {"[CQHWHZ]\nq1=150.5\nq2=abc\nk=2\n[CQCWHZ]\nq3=60\n", 70, 1, 50, 1},
-        {"[CQHWHZ]\nq1=150.5\nk=2\n[CQCWHZ]\nq3=1e39\n", 70, 1, 50, 1},
+        {"good answer", kAnswer, good, 0},
+        {"no exchange file", nullptr, page, 0},
+        {"program left no answer", "[CQCC]\nL=6000\n", page, 0},
+        {"keys missing", "[CQHWHZ]\nq1=150.5\nk=2\n[CQCWHZ]\nq3=60\n", partial, 0},
+        {"not a number", "[CQHWHZ]\nq1=150.5\nq2=abc\nq3=1\nk=2\n[CQCWHZ]\nq1=1\nq2=1\nq3=1\nk=1\n",
+         page, 1},
+        {"out of range", "[CQCWHZ]\nq1=1\nq2=1e30\nq3=1\nk=1\n[CQHWHZ]\nq1=1\nq2=1\nq3=1\nk=1\n",
+         page, 1},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.file);
-        ASSERT_TRUE(KvWriteTextFile(KvExchangeFilePath(), c.file));
-        in.topNuclear = in.lateralNuclear = 1;
+        SCOPED_TRACE(c.name);
+        if (c.file)
+            ASSERT_TRUE(KvWriteTextFile(KvExchangeFilePath(), c.file));
+        else
+            std::filesystem::remove(KvExchangeFilePath());
+        float *fields[8] = {&in.topNuclear,         &in.lateralNuclear,  &in.bottomNuclear,
+                            &in.dynNuclear,         &in.topConventional, &in.lateralConventional,
+                            &in.bottomConventional, &in.dynConventional};
+        for (int i = 0; i < 8; ++i)
+            *fields[i] = page[i];
         CDlgGetHeZai dlg;
         dlg.target = &in;
         KvMessageRecorder msgs;
         {
             KvModalScript script([&](QDialog *d) {
                 char shown[32];
-                snprintf(shown, sizeof shown, "%.3f", c.topNuclear);
+                snprintf(shown, sizeof shown, "%.3f", c.expect[0]);
                 EXPECT_EQ(shown, static_cast<CDlgGetHeZai *>(d)->m_tab.GetText(1, 2));
                 d->accept();
                 return IDOK;
             });
             EXPECT_EQ(IDOK, KvDoModal(&dlg));
         }
-        EXPECT_FLOAT_EQ(c.topNuclear, in.topNuclear);
-        EXPECT_FLOAT_EQ(70, in.lateralNuclear);
-        EXPECT_FLOAT_EQ(c.dynNuclear, in.dynNuclear);
-        EXPECT_FLOAT_EQ(c.bottomConventional, in.bottomConventional);
-        EXPECT_FLOAT_EQ(50, in.topConventional);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_FLOAT_EQ(c.expect[i], *fields[i]) << "value " << i;
         ASSERT_EQ(c.messages, msgs.lines.size());
-        if (c.messages)
-            EXPECT_NE(std::string::npos, msgs.lines[0].second.find("未导入"));
+        if (c.messages) {
+            EXPECT_NE(std::string::npos, msgs.lines[0].second.find("保持原值"));
+        }
     }
 }
 
