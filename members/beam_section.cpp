@@ -49,21 +49,6 @@ const char *SectionWord(int type) {
 
 } // namespace
 
-bool SectionDesignable(FILE *fp, int spacing, int as, std::initializer_list<SectionDepth> depths) {
-    std::string why;
-    if (spacing <= 0)
-        why = KvFormat("箍筋间距 s = %d(mm), 箍筋间距必须大于0 !", spacing);
-    for (const SectionDepth &d : depths)
-        if (why.empty() && 2 * static_cast<long>(as) >= d.mm)
-            why = KvFormat("配筋计算 as = %d(mm) 不小于%s = %d(mm) 的一半, 截面无法配筋 !", as,
-                           d.name, d.mm);
-    if (why.empty())
-        return true;
-    Out(fp, "      ------  %s\n", why.c_str());
-    tell_error(210, why.c_str());
-    return false;
-}
-
 int ComputeBeamSection(BEAM_JS_STRUCT &r, FILE *fp) {
     JS_ERROR_CODE = 0;
     r.ClearBeamResults();
@@ -71,7 +56,9 @@ int ComputeBeamSection(BEAM_JS_STRUCT &r, FILE *fp) {
         tell_error(201, "截面型式有错!");
         return 0;
     }
-    if (!SectionDesignable(fp, r.m_nStirrupS, r.m_nAs, {{"截面高度h", r.m_nH}}))
+    // Bending and shear are about h; the width only has to be there.
+    if (!SectionDesignable(fp, r.m_nStirrupS, r.m_nAs,
+                           {{"截面宽度b", r.m_nB, false}, {"截面高度h", r.m_nH}}))
         return 0;
     auto beam = std::make_unique<PJ_BEAM_I_KV>();
     beam->Ini_Liang(r.m_nCon, r.m_nRein, r.m_nStirrup, 0, r.m_nAs, r.m_nAs, BEAM_GENERAL,

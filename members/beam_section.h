@@ -11,28 +11,14 @@
 
 #include <cstdio>
 #include <functional>
-#include <initializer_list>
 #include <string>
-
-// A depth of a section that the cover as is measured into, with its name in
-// the messages ("截面高度h").
-struct SectionDepth {
-    const char *name;
-    int mm;
-};
-// What a section needs before any design: a stirrup spacing above 0 (the
-// stirrup area is the area per mm times the spacing) and a cover as below half
-// of every depth (else no lever arm is left between the two layers of bars).
-// A refusal is told once (tell_error 210) and written into fp as a note;
-// returns false then.
-bool SectionDesignable(FILE *fp, int spacing, int as, std::initializer_list<SectionDepth> depths);
 
 // Bars and stirrups into the record, result lines into fp (may be null). Sets
 // JS_ERROR_CODE to 0 and clears the record's results first. A section that
 // fails (over-reinforced, too small for the shear) gets −1 for that area with
 // the note; the run still completes. Returns 1 when it completed, 0 when it
-// stopped (a bad grade or section type, a stirrup spacing not above 0, a cover
-// as ≥ h/2; JS_ERROR_CODE set, no results).
+// stopped (a bad grade or section type, b or h not above 0, a stirrup spacing
+// not above 0, a cover as ≥ h/2; JS_ERROR_CODE set, no results).
 int ComputeBeamSection(BEAM_JS_STRUCT &record, FILE *fp);
 
 // ComputeBeamSection into "Message.Box" in the work directory. Returns 0 when

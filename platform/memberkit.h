@@ -4,3 +4,4 @@
 
 #include "memberkit/design.h"
 #include "memberkit/plate.h"
+#include "memberkit/section_check.h"

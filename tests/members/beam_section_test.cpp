@@ -202,10 +202,10 @@ TEST(BeamSection, ReportLevels) {
     }
 }
 
-// A stirrup spacing that is not positive and a cover at or beyond half a depth
-// refuse the whole section with one message naming the value: no design row,
-// no area (a spacing of 0 gave "Av = 0" under a shear that needs stirrups; a
-// cover of 300 in 500 designed the shear on h0 = 200).
+// A size or a stirrup spacing that is not positive and a cover at or beyond
+// half a depth refuse the whole section with one message naming the value: no design row,
+// no area (a spacing or a width of 0 gave "Av = 0" under a shear that needs
+// stirrups; a cover of 300 in 500 designed the shear on h0 = 200).
 TEST(BeamSection, SpacingAndCoverThatLeaveNoSectionAreRefused) {
     KvCodeYear year(2010);
     struct Case {
@@ -221,6 +221,11 @@ TEST(BeamSection, SpacingAndCoverThatLeaveNoSectionAreRefused) {
         {"beam, as exactly h/2", false, 200, 250, 250, 500,
          "as = 250(mm) 不小于截面高度h = 500(mm)"},
         {"beam, as just below h/2", false, 200, 249, 250, 500, ""},
+        {"beam, width 0 (designed Av = 0 before)", false, 200, 35, 0, 500,
+         "截面宽度b = 0(mm) 不大于0"},
+        {"beam, width 0 is named before the cover", false, 200, 300, 0, 500,
+         "截面宽度b = 0(mm) 不大于0"},
+        {"beam, depth -500", false, 200, 35, 250, -500, "截面高度h = -500(mm) 不大于0"},
         {"column, spacing 0 under Vx = Vy = 600 kN", true, 0, 35, 500, 500, "箍筋间距 s = 0(mm)"},
         {"column, as 300 in h 500", true, 200, 300, 800, 500,
          "as = 300(mm) 不小于截面高度h = 500(mm)"},
