@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 // Unit weight of reinforced concrete (kN/m³) in the natural frequency of a plate.
 inline constexpr float kConcreteUnitWeight = 25.0f;
@@ -52,8 +53,9 @@ template <class Rec> class CMemberRecord : public CJsBaseData {
     using CJsBaseData::SaveData;
 
     // Of a plate record: the arguments of its natural frequency, the
-    // thickness in m and reinforced concrete of 25 kN/m³.
-    PlateOmegaArgs OmegaArgs() const requires PlateRecord<Rec>;
+    // thickness in m and reinforced concrete of 25 kN/m³. A member template, so
+    // that an explicit instantiation for a record that is no plate leaves it out.
+    template <PlateRecord R = Rec> PlateOmegaArgs OmegaArgs() const;
 
     int m_nKind = 0; // not in the file: the program's, kept by a load
 
@@ -124,8 +126,8 @@ template <class Rec> int CMemberRecord<Rec>::LoadData(const char *path) {
     return 1;
 }
 
-template <class Rec>
-PlateOmegaArgs CMemberRecord<Rec>::OmegaArgs() const requires PlateRecord<Rec> {
+template <class Rec> template <PlateRecord R> PlateOmegaArgs CMemberRecord<Rec>::OmegaArgs() const {
+    static_assert(std::is_same_v<R, Rec>, "a record's own arguments only");
     const Rec &r = static_cast<const Rec &>(*this);
     PlateOmegaArgs a;
     a.lx = r.m_fA;
