@@ -1,11 +1,14 @@
 // Speed of a calculation book: a 100-page text report with 50 drawings
-// converted to RTF, opened in the report view and expanded (target < 2 s).
+// converted to RTF, opened in the report view and expanded (target < 0.5 s).
+// The drawings are drawn and encoded on several threads: process_cpu_ms is the
+// CPU time of all of them, the benchmark's own CPU time that of this thread.
 #include "app/bbview_kv.h"
 #include "app/report_convert.h"
+#include "bench_cpu.h"
 #include "corekit_qt/rtf_picture.h"
 #include "program/process_settings.h"
+#include "qt_bench_main.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -68,10 +71,12 @@ void BM_ConvertOpenExpand(benchmark::State &state) {
     InstallRtfPictureRenderer();
     CBbView_KV view;
     const std::string path = (dir / "book.rtf").string();
+    double convertMs = 0, openMs = 0, expandMs = 0, cpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         KvWriteBinaryFile(path, report);
         state.ResumeTiming();
+        const double cpu0 = KvProcessCpuMs();
         auto t0 = std::chrono::steady_clock::now();
         ConvertTextReportToRtf(path.c_str());
         auto t1 = std::chrono::steady_clock::now();
@@ -79,25 +84,24 @@ void BM_ConvertOpenExpand(benchmark::State &state) {
         auto t2 = std::chrono::steady_clock::now();
         view.ExpandScripts();
         auto t3 = std::chrono::steady_clock::now();
-        state.counters["convert_ms"] = std::chrono::duration<double, std::milli>(t1 - t0).count();
-        state.counters["open_ms"] = std::chrono::duration<double, std::milli>(t2 - t1).count();
-        state.counters["expand_ms"] = std::chrono::duration<double, std::milli>(t3 - t2).count();
+        cpuMs += KvProcessCpuMs() - cpu0;
+        convertMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        openMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        expandMs += std::chrono::duration<double, std::milli>(t3 - t2).count();
         benchmark::DoNotOptimize(view.document()->characterCount());
     }
+    // Means over the iterations.
+    const auto mean = [](double v) {
+        return benchmark::Counter(v, benchmark::Counter::kAvgIterations);
+    };
+    state.counters["convert_ms"] = mean(convertMs);
+    state.counters["open_ms"] = mean(openMs);
+    state.counters["expand_ms"] = mean(expandMs);
+    state.counters["process_cpu_ms"] = mean(cpuMs);
     fs::remove_all(dir);
 }
 BENCHMARK(BM_ConvertOpenExpand)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-// The program's own start-up settings (freed memory kept, so each picture's
-// image does not fault in fresh pages), so the figures are the program's.
-int main(int argc, char **argv) {
-    KvApplyProcessSettings();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+KV_PROGRAM_BENCHMARK_MAIN()
