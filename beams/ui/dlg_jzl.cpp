@@ -34,8 +34,10 @@ constexpr int kSpansX = 1371, kSpansY = 1002, kMainXb = 1146, kMainXh = 1015, kM
 constexpr int kSX = 1130, kSY = 1134, kSecXb = 1152, kSecXh = 1022, kSecYb = 1157, kSecYh = 1025;
 constexpr int kEdge[4] = {1006, 1053, 1081, 1083}, kSupport[4] = {1087, 1089, 1093, 1096};
 constexpr int kEdgeB[4] = {1363, 1364, 1365, 1366}, kEdgeH[4] = {1367, 1368, 1369, 1370};
-constexpr int kQ1 = 1155, kGamma = 918, kAs = 1223, kSpacing = 1361, kCon = 1176, kRein = 1182;
-constexpr int kStirrup = 1248, kMode = 1160, kRedistMain = 1202, kRedistSec = 1205, kSteam = 1352;
+constexpr int kQ1 = 1155, kGamma = 918, kAs = 1223, kSpacing = CBeamDlgBase::kSpacingId;
+constexpr int kCon = CBeamDlgBase::kConcreteId, kRein = CBeamDlgBase::kMainBarId;
+constexpr int kStirrup = CBeamDlgBase::kStirrupId, kMode = 1160, kRedistMain = 1202,
+              kRedistSec = 1205, kSteam = 1352;
 constexpr int kFactor = 1372, kName = 3087;
 const char *kSides[4] = {"下边", "右边", "上边", "左边"};
 const char *kFilter = "井字梁数据(*.JZL)|*.JZL||";
@@ -59,7 +61,7 @@ QPixmap SupportPicture(int type) {
 }
 } // namespace
 
-CJZL_JXDlg::CJZL_JXDlg(QWidget *parent) : CKvDialog(parent) {
+CJZL_JXDlg::CJZL_JXDlg(QWidget *parent) : CBeamDlgBase(parent) {
     setWindowTitle(QStringLiteral("井字梁计算"));
     auto *grid = new QGridLayout(this);
 
@@ -128,11 +130,7 @@ CJZL_JXDlg::CJZL_JXDlg(QWidget *parent) : CKvDialog(parent) {
     add("纵筋级别", AddCombo(kRein));
     add("箍筋级别", AddCombo(kStirrup));
     add("配筋计算as(mm):", AddEdit(kAs));
-    QComboBox *spacing = AddCombo(kSpacing);
-    spacing->setEditable(true);
-    for (const char *s : {"70", "80", "100", "150", "200"})
-        spacing->addItem(QString::fromUtf8(s));
-    add("箍筋间距(mm):", spacing);
+    add("箍筋间距(mm):", AddSpacingCombo());
     add("主梁支座弯矩调幅幅度(%)", AddEdit(kRedistMain));
     add("次梁支座弯矩调幅幅度(%)", AddEdit(kRedistSec));
     m->addWidget(AddCheck(kSteam, "蒸气养护或掺早强剂"), row++, 0, 1, 2);
@@ -149,19 +147,12 @@ CJZL_JXDlg::CJZL_JXDlg(QWidget *parent) : CKvDialog(parent) {
     grid->addWidget(holder, 2, 1);
 
     auto *buttons = new QHBoxLayout;
-    auto addButton = [&](int id, const char *text, void (CJZL_JXDlg::*slot)()) {
-        auto *b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(QStringLiteral("ctl%1").arg(id));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, slot);
-        buttons->addWidget(b);
-    };
-    addButton(3086, "读数据", &CJZL_JXDlg::OnLoadFile);
-    addButton(1377, "存数据", &CJZL_JXDlg::OnSaveFile);
-    addButton(1170, "计算", &CJZL_JXDlg::OnCompute);
-    addButton(3089, "查简图", &CJZL_JXDlg::OnShowDrawing);
-    addButton(3091, "查报表", &CJZL_JXDlg::OnShowReport);
-    addButton(2, "返回", &CJZL_JXDlg::OnCancel);
+    AddButton(buttons, 3086, "读数据", [this] { OnLoadFile(); });
+    AddButton(buttons, 1377, "存数据", [this] { OnSaveFile(); });
+    AddButton(buttons, 1170, "计算", [this] { OnCompute(); });
+    AddButton(buttons, 3089, "查简图", [this] { OnShowDrawing(); });
+    AddButton(buttons, 3091, "查报表", [this] { OnShowReport(); });
+    AddButton(buttons, 2, "返回", [this] { OnCancel(); });
     grid->addLayout(buttons, 3, 0, 1, 2);
 
     // Changes that redraw the preview.
@@ -171,11 +162,7 @@ CJZL_JXDlg::CJZL_JXDlg(QWidget *parent) : CKvDialog(parent) {
         connect(Combo(id), QOverload<int>::of(&QComboBox::activated), this,
                 [this](int) { ControlsToRecord(); });
     connect(Edit(kSpansX), &QLineEdit::editingFinished, this, [this] { ControlsToRecord(); });
-    for (int id : {kCon, kRein, kStirrup})
-        connect(Combo(id), QOverload<int>::of(&QComboBox::activated), this, [this](int) {
-            if (ControlsToRecord() == 1)
-                RecordToControls();
-        });
+    ConnectGradeCombos();
 
     m_ddx.BindText(Edit(kName), &m_strName);
     m_ddx.BindText(Edit(kSpansX), &m_strSpansX);
@@ -210,40 +197,6 @@ CJZL_JXDlg::CJZL_JXDlg(QWidget *parent) : CKvDialog(parent) {
 
 CJZL_JXDlg::~CJZL_JXDlg() = default;
 
-QLineEdit *CJZL_JXDlg::AddEdit(int id) {
-    auto *e = new QLineEdit(this);
-    e->setObjectName(QStringLiteral("ctl%1").arg(id));
-    m_controls[id] = e;
-    return e;
-}
-
-QComboBox *CJZL_JXDlg::AddCombo(int id) {
-    auto *c = new QComboBox(this);
-    c->setObjectName(QStringLiteral("ctl%1").arg(id));
-    m_controls[id] = c;
-    return c;
-}
-
-QCheckBox *CJZL_JXDlg::AddCheck(int id, const char *text) {
-    auto *c = new QCheckBox(QString::fromUtf8(text), this);
-    c->setObjectName(QStringLiteral("ctl%1").arg(id));
-    m_controls[id] = c;
-    return c;
-}
-
-QLineEdit *CJZL_JXDlg::Edit(int id) const {
-    auto it = m_controls.find(id);
-    return it == m_controls.end() ? nullptr : qobject_cast<QLineEdit *>(it->second);
-}
-QComboBox *CJZL_JXDlg::Combo(int id) const {
-    auto it = m_controls.find(id);
-    return it == m_controls.end() ? nullptr : qobject_cast<QComboBox *>(it->second);
-}
-QCheckBox *CJZL_JXDlg::Check(int id) const {
-    auto it = m_controls.find(id);
-    return it == m_controls.end() ? nullptr : qobject_cast<QCheckBox *>(it->second);
-}
-
 void CJZL_JXDlg::keyPressEvent(QKeyEvent *e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         OnOK(); // Enter ends the dialog like OK
@@ -253,34 +206,16 @@ void CJZL_JXDlg::keyPressEvent(QKeyEvent *e) {
 }
 
 void CJZL_JXDlg::OnInitDialog() {
-    m_bInited = 1;
-    if (!m_previewWnd) {
-        CreateDxfWnd(this, m_previewWnd, 914, 5);
-        if (m_previewWnd)
-            m_previewWnd->installEventFilter(this); // a click reads the controls
-    }
-    FillConcreteCombo(G_guifan, Combo(kCon));
-    FillRebarCombo(G_guifan, Combo(kRein), 0);
-    FillRebarCombo(G_guifan, Combo(kStirrup), 3);
+    InitPreviewAndGrades();
+    if (m_previewWnd)
+        m_previewWnd->installEventFilter(this); // a click reads the controls
     RecordToControls();
     Edit(kFactor)->hide();
     if (auto *l = findChild<QLabel *>(QStringLiteral("ctl3079")))
         l->hide();
     RefreshPreview();
-    std::string tip = "注意：\n    如果不调幅，请填0。";
-    if (G_guifan == 2010) {
-        const std::string code = GF_GetGuiFanName(2010, 1, 2);
-        tip = "根据" + code +
-              "第5.4.3条：\n钢筋混凝土梁支座或节点边缘截面的负弯矩调幅幅度不宜大于25%。\n"
-              "弯矩调整后的梁端截面相对受压区高度不应超过0.35，且不宜小于0.10。\n" +
-              tip;
-        Combo(kRein)->setToolTip(QString::fromStdString(
-            "注意：\n    根据" + code +
-            "第4.2."
-            "1条第2款：\n梁、柱纵向受力普通钢筋应采用HRB400、HRB500、HRBF400、HRBF500\n钢筋。"));
-    }
-    Edit(kRedistMain)->setToolTip(QString::fromStdString(tip));
-    Edit(kRedistSec)->setToolTip(QString::fromStdString(tip));
+    SetCodeTips(Edit(kRedistMain), "不应超过0.35，且不宜小于0.10");
+    Edit(kRedistSec)->setToolTip(Edit(kRedistMain)->toolTip());
 }
 
 void CJZL_JXDlg::RecordToControls() {
@@ -308,9 +243,7 @@ void CJZL_JXDlg::RecordToControls() {
     m_redistMain = r.redistMain, m_redistSec = r.redistSecondary, m_steam = r.steamCured != 0;
     m_factor = r.concreteFactor;
     m_ddx.UpdateData(false);
-    SelectConcreteGrade(G_guifan, r.concreteGrade, Combo(kCon));
-    SelectRebarGrade(G_guifan, r.mainBarGrade, Combo(kRein), 0);
-    SelectRebarGrade(G_guifan, r.stirrupGrade, Combo(kStirrup), 3);
+    ShowGrades(r.concreteGrade, r.mainBarGrade, r.stirrupGrade);
 }
 
 int CJZL_JXDlg::ControlsToRecord() {
@@ -340,9 +273,7 @@ int CJZL_JXDlg::ControlsToRecord() {
         r.mode = m_mode;
     r.redistMain = m_redistMain, r.redistSecondary = m_redistSec, r.steamCured = m_steam;
     r.concreteFactor = m_factor;
-    ReadGradeCombo(G_guifan, &r.concreteGrade, Combo(kCon), 0);
-    ReadGradeCombo(G_guifan, &r.mainBarGrade, Combo(kRein), 1);
-    ReadGradeCombo(G_guifan, &r.stirrupGrade, Combo(kStirrup), 1);
+    ReadGrades(&r.concreteGrade, &r.mainBarGrade, &r.stirrupGrade);
     RefreshPreview();
     return 1;
 }
@@ -354,18 +285,8 @@ bool CJZL_JXDlg::eventFilter(QObject *watched, QEvent *e) {
 }
 
 void CJZL_JXDlg::RefreshPreview() {
-    if (!m_pBox)
-        return;
-    auto model = std::make_unique<CBase_SGT>();
-    model->New_MemDxf();
-    model->Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
-    model->Write_Tables();
-    PreviewCrossBeams(m_pBox, model.get()); // a bad span list leaves the preview empty
-    m_preview = std::move(model);
-    if (m_previewWnd) {
-        m_previewWnd->SetDxf(m_preview.get());
-        m_previewWnd->All();
-    }
+    if (m_pBox) // a bad span list leaves the preview empty
+        ShowPreview([this](CBase_SGT *model) { PreviewCrossBeams(m_pBox, model); });
 }
 
 void CJZL_JXDlg::OnCompute() {
@@ -385,25 +306,13 @@ void CJZL_JXDlg::OnCompute() {
 }
 
 void CJZL_JXDlg::OnLoadFile() {
-    const std::string path =
-        KvFileDialog(true, kFilter, "JZL", "*.JZL", G_strWorkPath, OFN_OVERWRITEPROMPT);
-    if (path.empty() || !m_pBox->LoadData(path.c_str()))
-        return;
-    RecordToControls();
-    RefreshPreview();
-    setWindowTitle(QString::fromStdString(path));
-    SaveItemData(m_pBox);
+    if (LoadDataFile(m_pBox, kFilter, "JZL", OFN_OVERWRITEPROMPT))
+        RefreshPreview();
 }
 
 void CJZL_JXDlg::OnSaveFile() {
-    const std::string path =
-        KvFileDialog(false, kFilter, "JZL", "*.JZL", G_strWorkPath, OFN_OVERWRITEPROMPT);
-    if (path.empty())
-        return;
-    ControlsToRecord(); // a refused value: the values read so far are kept
-    if (!m_pBox->SaveData(path.c_str()))
-        KvMessageBox("数据文件保存失败:\n" + path, std::string(), MB_OK | MB_ICONEXCLAMATION);
-    setWindowTitle(QString::fromStdString(path));
+    // A refused value: the values read so far are saved.
+    SaveDataFile(m_pBox, kFilter, "JZL", OFN_OVERWRITEPROMPT, false);
 }
 
 void CJZL_JXDlg::OnShowDrawing() {
@@ -412,9 +321,7 @@ void CJZL_JXDlg::OnShowDrawing() {
 }
 
 void CJZL_JXDlg::OnShowReport() {
-    if (G_pBbView)
-        G_pBbView->OpenReportFile((G_strWorkPath + m_pBox->GetRtfFileName(0)).c_str());
-    accept();
+    ShowItemReport(m_pBox);
 }
 
 void CJZL_JXDlg::OnOK() {

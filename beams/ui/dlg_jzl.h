@@ -2,22 +2,13 @@
 // and supports, loads and materials, with a live preview of the grid.
 #pragma once
 
-#include "app/kvddx.h"
-#include "app/kvmodal.h"
 #include "beams/jzl_record.h"
+#include "beams/ui/beam_dlg.h"
 
-#include <map>
-#include <memory>
-
-class QCheckBox;
-class QComboBox;
 class QKeyEvent;
-class QLineEdit;
-class CBase_SGT;
-class CDxfWnd;
 class CMainFrame;
 
-class CJZL_JXDlg : public CKvDialog {
+class CJZL_JXDlg : public CBeamDlgBase {
     Q_OBJECT
   public:
     explicit CJZL_JXDlg(QWidget *parent = nullptr);
@@ -25,9 +16,8 @@ class CJZL_JXDlg : public CKvDialog {
 
     JZL_BOX_STRUCT_KV *m_pBox = nullptr; // set by the command before the dialog runs
 
-    void RecordToControls();
-    // 1 done, 2 a value refused (nothing stored).
-    int ControlsToRecord();
+    void RecordToControls() override;
+    int ControlsToRecord() override;
     void RefreshPreview();
 
     void OnCompute();
@@ -38,11 +28,6 @@ class CJZL_JXDlg : public CKvDialog {
     void OnOK();
     void OnCancel();
 
-    QLineEdit *Edit(int id) const;
-    QComboBox *Combo(int id) const;
-    QCheckBox *Check(int id) const;
-    const CBase_SGT *PreviewModel() const { return m_preview.get(); }
-
   protected:
     void OnInitDialog() override;
     void reject() override { OnCancel(); }
@@ -50,10 +35,6 @@ class CJZL_JXDlg : public CKvDialog {
     bool eventFilter(QObject *watched, QEvent *e) override;
 
   private:
-    QLineEdit *AddEdit(int id);
-    QComboBox *AddCombo(int id);
-    QCheckBox *AddCheck(int id, const char *text);
-    int m_bInited = 0;
     // Exchange members.
     std::string m_strName, m_strSpansX, m_strSpansY;
     int m_mainXb = 0, m_mainXh = 0, m_mainYb = 0, m_mainYh = 0;
@@ -61,10 +42,6 @@ class CJZL_JXDlg : public CKvDialog {
     int m_edge[4] = {}, m_support[4] = {}, m_edgeB[4] = {}, m_edgeH[4] = {};
     float m_q1 = 0, m_gamma = 0, m_redistMain = 0, m_redistSec = 0, m_factor = 0;
     int m_as = 0, m_spacing = 0, m_mode = 0, m_steam = 0;
-    KvDdx m_ddx;
-    CDxfWnd *m_previewWnd = nullptr;
-    std::unique_ptr<CBase_SGT> m_preview;
-    std::map<int, QWidget *> m_controls;
 };
 
 // Handler of command 33119 (井字梁).

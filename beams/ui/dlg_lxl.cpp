@@ -39,6 +39,7 @@ constexpr int kSpanCount = 1021, kCurSpan = 1358, kLength = 1030, kWidth = 1047,
 constexpr int kLoadCount = 1052, kCurLoad = 1057, kQ1 = 1099, kQ2 = 1102, kA = 1104, kC = 1107;
 constexpr int kAs = 1223, kBeta = 1202, kSupFactor = 1117, kSpanFactor = 1284;
 constexpr int kConFactor = 1372, kName = 3087;
+const char *kFilter = "连续梁数据(*.LXL)|*.LXL||";
 
 QString Num(float v) {
     return QString::number(v, 'g', 7);
@@ -205,7 +206,7 @@ QPixmap LoadPicture(int type, int w = 64, int h = 40) {
 
 } // namespace
 
-CBOXLXLJS::CBOXLXLJS(QWidget *parent) : CKvDialog(parent) {
+CBOXLXLJS::CBOXLXLJS(QWidget *parent) : CBeamDlgBase(parent) {
     setWindowTitle(QStringLiteral("连续梁计算"));
     auto *grid = new QGridLayout(this);
 
@@ -281,17 +282,10 @@ CBOXLXLJS::CBOXLXLJS(QWidget *parent) : CKvDialog(parent) {
     auto *mat = new QGroupBox(QStringLiteral("配筋参数"), this);
     auto *m = new QGridLayout(mat);
     row = 0;
-    m_con = new QComboBox(mat);
-    m_con->setObjectName(QStringLiteral("ctl1176"));
-    m_rein = new QComboBox(mat);
-    m_rein->setObjectName(QStringLiteral("ctl1182"));
-    m_stirrup = new QComboBox(mat);
-    m_stirrup->setObjectName(QStringLiteral("ctl1248"));
-    m_spacing = new QComboBox(mat);
-    m_spacing->setObjectName(QStringLiteral("ctl1361"));
-    m_spacing->setEditable(true);
-    for (const char *s : {"70", "80", "100", "150", "200"})
-        m_spacing->addItem(QString::fromUtf8(s));
+    m_con = AddCombo(kConcreteId);
+    m_rein = AddCombo(kMainBarId);
+    m_stirrup = AddCombo(kStirrupId);
+    m_spacing = AddSpacingCombo();
     m_seismic = new QComboBox(mat);
     m_seismic->setObjectName(QStringLiteral("ctl1111"));
     m_seismic->setEditable(true);
@@ -328,21 +322,13 @@ CBOXLXLJS::CBOXLXLJS(QWidget *parent) : CKvDialog(parent) {
 
     // Buttons.
     auto *buttons = new QHBoxLayout;
-    auto addButton = [&](int id, const char *text, void (CBOXLXLJS::*slot)()) {
-        auto *b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(QStringLiteral("ctl%1").arg(id));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, slot);
-        buttons->addWidget(b);
-        return b;
-    };
-    addButton(1359, " 计算", &CBOXLXLJS::OnCompute);
-    addButton(3086, "读数据", &CBOXLXLJS::OnLoadFile);
-    addButton(1377, "存数据", &CBOXLXLJS::OnSaveFile);
-    addButton(3089, "查简图", &CBOXLXLJS::OnShowDrawing);
-    addButton(3091, "查报表", &CBOXLXLJS::OnShowReport);
-    addButton(1, "返回", &CBOXLXLJS::OnOK);
-    addButton(2, "取消", &CBOXLXLJS::OnCancel);
+    AddButton(buttons, 1359, " 计算", [this] { OnCompute(); });
+    AddButton(buttons, 3086, "读数据", [this] { OnLoadFile(); });
+    AddButton(buttons, 1377, "存数据", [this] { OnSaveFile(); });
+    AddButton(buttons, 3089, "查简图", [this] { OnShowDrawing(); });
+    AddButton(buttons, 3091, "查报表", [this] { OnShowReport(); });
+    AddButton(buttons, 1, "返回", [this] { OnOK(); });
+    AddButton(buttons, 2, "取消", [this] { OnCancel(); });
     grid->addLayout(buttons, 2, 0, 1, 2);
 
     // Events.
@@ -386,11 +372,7 @@ CBOXLXLJS::CBOXLXLJS(QWidget *parent) : CKvDialog(parent) {
     for (QComboBox *c : {m_left, m_right})
         connect(c, QOverload<int>::of(&QComboBox::activated), this,
                 [this](int) { ControlsToRecord(); });
-    for (QComboBox *c : {m_con, m_rein, m_stirrup})
-        connect(c, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
-            if (ControlsToRecord() == 1)
-                RecordToControls();
-        });
+    ConnectGradeCombos();
     connect(Edit(kBeta), &QLineEdit::textChanged, this, [this](const QString &t) {
         float beta = 0;
         m_minXi->setVisible(ParseFloatText(t, &beta) && beta > 0);
@@ -429,46 +411,17 @@ void CBOXLXLJS::keyPressEvent(QKeyEvent *e) {
     CKvDialog::keyPressEvent(e);
 }
 
-QLineEdit *CBOXLXLJS::AddEdit(int id) {
-    auto *e = new QLineEdit(this);
-    e->setObjectName(QStringLiteral("ctl%1").arg(id));
-    m_edits[id] = e;
-    return e;
-}
-
-QLineEdit *CBOXLXLJS::Edit(int id) const {
-    auto it = m_edits.find(id);
-    return it == m_edits.end() ? nullptr : it->second;
-}
-
 void CBOXLXLJS::OnInitDialog() {
-    m_bInited = 1;
-    if (!m_previewWnd)
-        CreateDxfWnd(this, m_previewWnd, 914);
-    FillConcreteCombo(G_guifan, m_con);
-    FillRebarCombo(G_guifan, m_rein, 0);
-    FillRebarCombo(G_guifan, m_stirrup, 3);
+    InitPreviewAndGrades();
     RecordToControls();
     m_minXi->setVisible(m_pBox && m_pBox->redistribution > 0);
     UpdateLoadControls();
-
-    const std::string code = GF_GetGuiFanName(2010, 1, 2);
-    std::string tip = "注意：\n    如果不调幅，请填0。";
-    if (G_guifan == 2010) {
-        tip = "根据" + code +
-              "第5.4.3条：\n钢筋混凝土梁支座或节点边缘截面的负弯矩调幅幅度不宜大于25%。\n"
-              "弯矩调整后的梁端截面相对受压区高度不应超过0.35。\n" +
-              tip;
-        m_rein->setToolTip(QString::fromStdString(
-            "注意：\n    根据" + code +
-            "第4.2."
-            "1条第2款：\n梁、柱纵向受力普通钢筋应采用HRB400、HRB500、HRBF400、HRBF500\n钢筋。"));
+    SetCodeTips(Edit(kBeta), "不应超过0.35");
+    if (G_guifan == 2010)
         m_minXi->setToolTip(QString::fromStdString(
-            "根据" + code +
+            "根据" + std::string(GF_GetGuiFanName(2010, 1, 2)) +
             "第5.4.3条：\n弯矩调整后的梁端截面相对受压区高度不宜小于0.10。\n"
             "注：取x=0.1h0，当调幅前的弯矩M<α1·fc·b·x·(h0-0.5x)时，不检查。"));
-    }
-    Edit(kBeta)->setToolTip(QString::fromStdString(tip));
 }
 
 void CBOXLXLJS::RecordToControls() {
@@ -507,9 +460,7 @@ void CBOXLXLJS::RecordToControls() {
     Edit(kSupFactor)->setText(Num(r.supportMomentFactor));
     Edit(kSpanFactor)->setText(Num(r.spanMomentFactor));
     Edit(kConFactor)->setText(Num(r.concreteFactor));
-    SelectConcreteGrade(G_guifan, r.concreteGrade, m_con);
-    SelectRebarGrade(G_guifan, r.mainBarGrade, m_rein, 0);
-    SelectRebarGrade(G_guifan, r.stirrupGrade, m_stirrup, 3);
+    ShowGrades(r.concreteGrade, r.mainBarGrade, r.stirrupGrade);
 }
 
 int CBOXLXLJS::ControlsToRecord() {
@@ -555,9 +506,7 @@ int CBOXLXLJS::ControlsToRecord() {
     r.redistribution = m_fBeta;
     r.steamCured = m_nSteam;
     r.checkMinXi = m_nMinXi;
-    ReadGradeCombo(G_guifan, &r.concreteGrade, m_con, 0);
-    ReadGradeCombo(G_guifan, &r.mainBarGrade, m_rein, 1);
-    ReadGradeCombo(G_guifan, &r.stirrupGrade, m_stirrup, 1);
+    ReadGrades(&r.concreteGrade, &r.mainBarGrade, &r.stirrupGrade);
     r.currentSpan = toSpan ? m_nCurSpan : m_nShownSpan;
     sp.currentLoad = toLoad ? m_nCurLoad : m_nShownLoad;
     if (toSpan || toLoad)
@@ -608,18 +557,8 @@ void CBOXLXLJS::UpdateLoadControls() {
 }
 
 void CBOXLXLJS::RefreshPreview() {
-    if (!m_pBox)
-        return;
-    auto model = std::make_unique<CBase_SGT>();
-    model->New_MemDxf();
-    model->Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
-    model->Write_Tables();
-    DrawLxlSketch(m_pBox, model.get(), 0, 0, 1);
-    m_preview = std::move(model);
-    if (m_previewWnd) {
-        m_previewWnd->SetDxf(m_preview.get());
-        m_previewWnd->All();
-    }
+    if (m_pBox)
+        ShowPreview([this](CBase_SGT *model) { DrawLxlSketch(m_pBox, model, 0, 0, 1); });
 }
 
 int CBOXLXLJS::CheckLoadGeometry() {
@@ -676,24 +615,12 @@ void CBOXLXLJS::OnCompute() {
 }
 
 void CBOXLXLJS::OnLoadFile() {
-    const std::string path = KvFileDialog(true, "连续梁数据(*.LXL)|*.LXL||", "LXL", "*.LXL",
-                                          G_strWorkPath, OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
-    if (path.empty() || !m_pBox->LoadData(path.c_str()))
-        return;
-    RecordToControls();
-    UpdateLoadControls();
-    setWindowTitle(QString::fromStdString(path));
-    SaveItemData(m_pBox);
+    if (LoadDataFile(m_pBox, kFilter, "LXL", OFN_OVERWRITEPROMPT | OFN_SHOWHELP))
+        UpdateLoadControls();
 }
 
 void CBOXLXLJS::OnSaveFile() {
-    const std::string path = KvFileDialog(false, "连续梁数据(*.LXL)|*.LXL||", "LXL", "*.LXL",
-                                          G_strWorkPath, OFN_OVERWRITEPROMPT | OFN_SHOWHELP);
-    if (path.empty() || ControlsToRecord() == 2)
-        return;
-    if (!m_pBox->SaveData(path.c_str()))
-        KvMessageBox("数据文件保存失败:\n" + path, std::string(), MB_OK | MB_ICONEXCLAMATION);
-    setWindowTitle(QString::fromStdString(path));
+    SaveDataFile(m_pBox, kFilter, "LXL", OFN_OVERWRITEPROMPT | OFN_SHOWHELP, true);
 }
 
 void CBOXLXLJS::OnShowDrawing() {
@@ -704,9 +631,7 @@ void CBOXLXLJS::OnShowDrawing() {
 }
 
 void CBOXLXLJS::OnShowReport() {
-    if (G_pBbView)
-        G_pBbView->OpenReportFile((G_strWorkPath + m_pBox->GetRtfFileName(0)).c_str());
-    accept();
+    ShowItemReport(m_pBox);
 }
 
 void CBOXLXLJS::OnOK() {

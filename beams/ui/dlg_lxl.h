@@ -2,24 +2,15 @@
 // time; the record is edited in place; a live sketch previews the beam.
 #pragma once
 
-#include "app/kvddx.h"
-#include "app/kvmodal.h"
 #include "beams/lxl_record.h"
+#include "beams/ui/beam_dlg.h"
 
-#include <memory>
-
-class QCheckBox;
 class QKeyEvent;
-class QComboBox;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 class QScrollBar;
-class CBase_SGT;
-class CDxfWnd;
 class CMainFrame;
 
-class CBOXLXLJS : public CKvDialog {
+class CBOXLXLJS : public CBeamDlgBase {
     Q_OBJECT
   public:
     explicit CBOXLXLJS(QWidget *parent = nullptr);
@@ -27,10 +18,10 @@ class CBOXLXLJS : public CKvDialog {
 
     Box_LXL_STRUCT *m_pBox = nullptr; // set by the command before the dialog runs
 
-    void RecordToControls();
+    void RecordToControls() override;
     // 1 done (or not yet initialised), 2 a value refused. The values go to the span
     // and load the controls show; a span or load number typed anew then selects it.
-    int ControlsToRecord();
+    int ControlsToRecord() override;
     void UpdateLoadControls();
     void RefreshPreview();
     int CheckLoadGeometry();
@@ -49,18 +40,13 @@ class CBOXLXLJS : public CKvDialog {
     void OnLoadCountChanged();
     void OnLoadTypeChanged();
 
-    QLineEdit *Edit(int id) const; // the edit of a control id
-    const CBase_SGT *PreviewModel() const { return m_preview.get(); }
-
   protected:
     void OnInitDialog() override;
     void reject() override { OnCancel(); }
     void keyPressEvent(QKeyEvent *e) override;
 
   private:
-    QLineEdit *AddEdit(int id);
     void Navigate(); // shows the record's current span and load
-    int m_bInited = 0;
     // Exchange members: the values of the shown span and load.
     std::string m_strName;
     int m_nLeft = -1, m_nRight = -1, m_nType = -1;
@@ -69,7 +55,6 @@ class CBOXLXLJS : public CKvDialog {
     float m_fLength = 0, m_fQ1 = 0, m_fQ2 = 0, m_fA = 0, m_fC = 0, m_fBeta = 0;
     int m_nSteam = 0, m_nMinXi = 0;
     int m_nShownSpan = 1, m_nShownLoad = 1; // 1-based span and load the controls show
-    KvDdx m_ddx;
     QComboBox *m_left = nullptr, *m_right = nullptr, *m_type = nullptr;
     QComboBox *m_con = nullptr, *m_rein = nullptr, *m_stirrup = nullptr;
     QComboBox *m_spacing = nullptr, *m_seismic = nullptr;
@@ -77,9 +62,6 @@ class CBOXLXLJS : public CKvDialog {
     QCheckBox *m_minXi = nullptr, *m_steam = nullptr;
     QLabel *m_caption[4] = {};
     QLabel *m_picture = nullptr;
-    CDxfWnd *m_previewWnd = nullptr;
-    std::unique_ptr<CBase_SGT> m_preview;
-    std::map<int, QLineEdit *> m_edits;
 };
 
 // Handler of command 33118 (连续梁): binds G_BoxLxl to the current project item
