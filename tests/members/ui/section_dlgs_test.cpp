@@ -19,6 +19,7 @@
 #include "tests/support/code_year.h"
 #include "tests/support/doc_images.h"
 #include "tests/support/dxf_audit.h"
+#include "tests/support/item_road.h"
 #include "winapi.h"
 
 #include <QCheckBox>
@@ -44,37 +45,18 @@ using kvui::E;
 using kvui::W;
 
 // ------------------------------------------------------------ through the main frame
-class SectionRoad : public ::testing::Test {
+class SectionRoad : public KvItemRoadTest<CSectionDlgBase> {
   protected:
     void SetUp() override {
-        env_.SetUp();
-        if (HasFatalFailure())
-            return;
-        G_guifan = 2010;
         G_BeamJs = BEAM_JS_STRUCT();
         G_ZhuPj = ZHU_PJ_STRUCT();
         RegisterSectionCommands();
-        script_ = std::make_unique<KvModalScript>([this](QDialog *d) -> int {
-            auto *dlg = dynamic_cast<CSectionDlgBase *>(d);
-            if (!dlg || !onDialog_)
-                return IDCANCEL;
-            dlg->BeginRun();
-            return onDialog_(*dlg);
-        });
-        frame_ = std::make_unique<CMainFrame>();
-        frame_->m_bProjectOpen = 1;
-        frame_->show();
+        StartFrame();
     }
     void TearDown() override {
-        script_.reset();
         RegisterCalcCommand(ID_CALC_BEAM_SECTION_CMD, nullptr);
         RegisterCalcCommand(ID_CALC_COLUMN_SECTION_CMD, nullptr);
-        frame_.reset();
-        env_.TearDown();
-    }
-    CItemBar *Bar() const {
-        auto *f = qobject_cast<CSplitterFrame *>(frame_->MdiArea()->subWindowList().at(0));
-        return f ? qobject_cast<CItemBar *>(f->ItemBar()) : nullptr;
+        KvItemRoadTest::TearDown();
     }
     // Adds an item of the type (index into the type table) and computes it in its dialog.
     void AddAndCompute(int typeIndex, const std::function<void(CSectionDlgBase &)> &fill) {
@@ -121,11 +103,6 @@ class SectionRoad : public ::testing::Test {
         }
     }
 
-    KvAppTestEnv env_;
-    KvScriptedResponder responder_;
-    std::unique_ptr<KvModalScript> script_;
-    std::unique_ptr<CMainFrame> frame_;
-    std::function<int(CSectionDlgBase &)> onDialog_;
     std::string base_;
 };
 
