@@ -68,8 +68,11 @@ int ComputeDoorFrameWall(const MKQ_JS_STRUCT &r, FILE *fp, const CantileverQuest
             return 1;
         }
     }
-    if (r.m_nStirrupS <= 0) {
-        tell_error(210, "箍筋间距必须大于0 !");
+    // The root section: h, with the haunch for section type 2.
+    const bool haunched = r.m_nType == 2;
+    const int hRoot = haunched ? r.m_nH + r.m_nHaunch : r.m_nH;
+    if (!SectionDesignable(fp, r.m_nStirrupS, r.m_nAs,
+                           {{haunched ? "截面高度h+a" : "截面高度h", hRoot}})) {
         if (result)
             *result = res;
         return 0;
@@ -79,7 +82,7 @@ int ComputeDoorFrameWall(const MKQ_JS_STRUCT &r, FILE *fp, const CantileverQuest
     const bool noShear = std::fabs(f.V) <= kNoShear;
     Out(fp, "    弯矩(kN.m/m)： M = %.3f\n", f.M);
     Out(fp, "    剪力(kN/m)：   V = %.3f\n", f.V);
-    const float h = static_cast<float>(r.m_nType == 2 ? r.m_nH + r.m_nHaunch : r.m_nH);
+    const float h = static_cast<float>(hRoot);
     res.h = h;
     auto beam = std::make_unique<PJ_BEAM_KV>();
     beam->Ini_Liang(r.m_nCon, r.m_nRein, r.m_nStirrup, 0, r.m_nAs, r.m_nAs, BEAM_GENERAL, h, L,

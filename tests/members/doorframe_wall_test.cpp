@@ -242,6 +242,52 @@ TEST_F(DoorFrame, FailedDesignIsReportedAsFailed) {
     }
 }
 
+// A cover at or beyond half the root depth (h, or h + a for section type 2)
+// refuses the strip before any design row (as = 300 on h = 600 printed
+// "Av = 1340" under a refused bending); the largest whole mm below designs.
+TEST_F(DoorFrame, CoverAtHalfTheRootDepthIsRefused) {
+    struct Case {
+        const char *name;
+        int type, h, haunch, as;
+        const char *says; // empty: designed
+    } cases[] = {
+        {"type 1, as 300 on h 600", 1, 600, 200, 300, "as = 300(mm) 不小于截面高度h = 600(mm)"},
+        {"type 1, as 299 on h 600", 1, 600, 200, 299, ""},
+        {"type 2, as 300 on h + a = 400 + 200", 2, 400, 200, 300,
+         "as = 300(mm) 不小于截面高度h+a = 600(mm)"},
+        {"type 2, as 299 on h + a = 400 + 200", 2, 400, 200, 299, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MKQ_JS_STRUCT r = Example();
+        r.m_nType = c.type;
+        r.m_nH = c.h;
+        r.m_nHaunch = c.haunch;
+        r.m_nAs = c.as;
+        msgs_.lines.clear();
+        KvMemFile out;
+        DoorFrameWallResult res;
+        const int done = ComputeDoorFrameWall(r, out.fp, {}, &res);
+        const std::string text = out.Text();
+        if (!*c.says) {
+            EXPECT_EQ(done, 1);
+            EXPECT_EQ(res.designed, 1);
+            EXPECT_NE(text.find("抗剪箍筋"), std::string::npos) << text;
+            continue;
+        }
+        EXPECT_EQ(done, 0);
+        EXPECT_EQ(JS_ERROR_CODE, 210);
+        EXPECT_EQ(res.designed, 0);
+        ASSERT_EQ(msgs_.lines.size(), 1u);
+        EXPECT_EQ(msgs_.lines[0].first, 210);
+        EXPECT_NE(msgs_.lines[0].second.find(c.says), std::string::npos) << msgs_.lines[0].second;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        for (const char *row : {"抗弯受拉筋", "抗剪箍筋", "抗裂验算", "按悬臂构件计算"})
+            EXPECT_EQ(text.find(row), std::string::npos) << row << "\n" << text;
+        JS_ERROR_CODE = 0;
+    }
+}
+
 TEST_F(DoorFrame, ReportConditionsAndSketch) {
     MKQ_JS_STRUCT r = Example();
     r.m_nType = 2;
