@@ -58,7 +58,8 @@ extern BAN_JS_STRUCT G_BanJs_DB;
 // Moments and reinforcement of the slab into the record, result lines into fp
 // (may be null). Sets JS_ERROR_CODE to 0 first and clears the record's results,
 // so a run that stops never leaves the previous run's values behind. Returns 1
-// when the run completed, 0 when it stopped on an error (JS_ERROR_CODE set).
+// when the run completed, 0 when it stopped on an error (JS_ERROR_CODE set): a
+// cover as at or beyond half the thickness stops it after the moment rows.
 int ComputeSlab(BAN_JS_STRUCT &record, FILE *fp);
 
 // Runs ComputeSlab into "Message.Box" in the work directory. Returns 0 when the

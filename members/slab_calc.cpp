@@ -108,6 +108,11 @@ int ComputeSlab(BAN_JS_STRUCT &r, FILE *fp) {
     for (int k = 0; k < 4; ++k)
         r.m_fMEdge[k] = M[2 + k];
 
+    // Every section is a 1 m strip bending over the thickness.
+    if (!SectionDepthsDesignable(fp, r.m_nAs, {{"板厚t", r.m_nT}})) {
+        ClearResults(r);
+        return 0;
+    }
     std::unique_ptr<PJ_BEAM_KV> pj(new (std::nothrow) PJ_BEAM_KV);
     if (!pj)
         tell_error(301, "内存不够 !");
@@ -128,7 +133,7 @@ int ComputeSlab(BAN_JS_STRUCT &r, FILE *fp) {
         }
     }
 
-    // A design that could not run (bad grade, t ≤ as) is a failed run, not an
+    // A design that could not run (a bad grade) is a failed run, not an
     // over-reinforced section: no areas are written or kept.
     if (JS_ERROR_CODE != 0) {
         ClearResults(r);

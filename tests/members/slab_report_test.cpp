@@ -5,6 +5,7 @@
 #include "corekit.h"
 #include "tests/support/dxf_audit.h"
 #include "tests/support/mem_file.h"
+#include "tests/support/messages.h"
 #include "tests/support/work_dir.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,44 @@ TEST(SlabReport, FailedCalculationSaysSo) {
     const std::string t = Report(r);
     EXPECT_TRUE(Has(t, "计算出错"));
     EXPECT_FALSE(Has(t, "冲切验算满足"));
+}
+
+// A cover at or beyond half the thickness refuses the design before any area
+// row, and no punching check follows (as = 200 on t = 300 gave areas of −1 and
+// a punching check "满足" on h0 = 100 mm); the largest whole mm below designs.
+TEST(SlabReport, CoverAtHalfTheThicknessRefusesTheDesign) {
+    struct Case {
+        const char *name;
+        int as, t;
+        bool designed;
+    } cases[] = {
+        {"as 200 on t 300", 200, 300, false},
+        {"as 150 on t 300: exactly t/2", 150, 300, false},
+        {"as 149 on t 300", 149, 300, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KvMessageRecorder msgs;
+        BAN_JS_STRUCT r = Slab(0);
+        r.m_nAs = c.as;
+        r.m_nT = c.t;
+        const std::string t = Report(r);
+        EXPECT_TRUE(Has(t, "跨中弯矩(kN.m/m)")) << t;
+        EXPECT_EQ(Has(t, "跨中配筋(mm^2/m)"), c.designed) << t;
+        EXPECT_EQ(Has(t, "冲切验算"), c.designed) << t;
+        if (c.designed) {
+            EXPECT_TRUE(msgs.lines.empty());
+            EXPECT_GT(r.m_fAs[0], 0.0f);
+            continue;
+        }
+        ASSERT_EQ(msgs.lines.size(), 1u);
+        EXPECT_EQ(msgs.lines[0].first, 210);
+        const std::string says = KvFormat("as = %d(mm) 不小于板厚t = %d(mm)", c.as, c.t);
+        EXPECT_TRUE(Has(msgs.lines[0].second, says)) << msgs.lines[0].second;
+        EXPECT_TRUE(Has(t, msgs.lines[0].second)) << t;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(r.m_fAs[i], 0.0f);
+    }
 }
 
 TEST(SlabDrawing, TwoPlansSupportsAndLabels) {
