@@ -111,6 +111,12 @@ int WriteLxlResults(Box_LXL_STRUCT *r, const CLxlJiSuan *engine, LxlDesignTable 
             KvFprintf(fp, "剪    力(kN):%17.2f%15.2f%15.2f\n", e[kLxlVLeft], e[kLxlVMid],
                       e[kLxlVRight]);
         }
+        // A span whose cover leaves no lever arm gets no design rows.
+        const std::string depth = KvFormat("第%d跨截面高度h", k + 1);
+        if (!SectionDepthsDesignable(fp, r->as, {{depth.c_str(), r->spans[k].height}})) {
+            std::fill(R, R + kLxlDesignColumns, -1.0f);
+            continue;
+        }
         auto pj = std::make_unique<PJ_BEAM_KV>();
         pj->Ini_Liang(r->concreteGrade, r->mainBarGrade, r->stirrupGrade, 0, r->as, r->as, 0, h,
                       r->spans[k].length, 0.8f, r->steamCured, 0, 1.0f, 1, 1.0f, 1.0f, 1.0f, 1.0f);

@@ -13,9 +13,11 @@ constexpr float kLxlMaxTotalLength = 160.0f; // m
 
 // Design table: 30 rows of [0..2] top bars left/mid/right, [3..5] bottom bars
 // (mm²; −1 a section the designer could not design), [6..8] stirrups (mm² per
-// stirrup spacing).
+// stirrup spacing). A span whose cover as is at or beyond half its depth is
+// not designed: −1 throughout its row.
+constexpr int kLxlDesignColumns = 9;
 struct LxlDesignTable {
-    float row[kLxlMaxSpans][9] = {};
+    float row[kLxlMaxSpans][kLxlDesignColumns] = {};
 };
 
 // 1 after a complete calculation; 0 when the length check or the engine failed.

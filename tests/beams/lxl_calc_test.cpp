@@ -158,10 +158,13 @@ TEST(LxlDraw, DeadLoadsStackBelowLiveLoads) {
 }
 
 TEST(LxlCalc, FailedSectionDashesFillTheirColumnsOnDisk) {
-    // A 30 mm deep span has no effective depth: every section fails and prints "——".
-    // The report is GBK on disk, where each of the three columns is 15 bytes wide.
+    // A 150 × 200 span under 400 kN/m needs more bars than it can hold: its
+    // sections fail and print "——". The report is GBK on disk, where each of
+    // the three columns is 15 bytes wide.
     Box_LXL_STRUCT r = TwoSpans(0.0f);
-    r.spans[1].height = 30;
+    r.spans[1].width = 150;
+    r.spans[1].height = 200;
+    r.spans[1].loads[0].q1 = 400.0f;
     int result = 0;
     Report(r, &result);
     ASSERT_EQ(result, 1);
@@ -177,10 +180,60 @@ TEST(LxlCalc, FailedSectionDashesFillTheirColumnsOnDisk) {
                 continue;
             ++rows;
             EXPECT_EQ(line.size(), gbkLabel.size() + 45) << GbkToUtf8(line);
-            EXPECT_EQ(line.substr(gbkLabel.size(), 15), std::string(11, ' ') + dashes);
+            for (size_t c = 0; c < 3; ++c) {
+                const std::string column = line.substr(gbkLabel.size() + 15 * c, 15);
+                if (column.find(dashes) != std::string::npos)
+                    EXPECT_EQ(column, std::string(11, ' ') + dashes);
+                else
+                    EXPECT_TRUE(column[0] == ' ' &&
+                                std::isdigit(static_cast<unsigned char>(column.back())))
+                        << column;
+            }
         }
     }
-    EXPECT_EQ(rows, 2);
+    EXPECT_GE(rows, 2);
+}
+
+// A cover at or beyond half a span's depth refuses that span's design, naming
+// the span, before any of its design rows (as = 250 on h = 500 printed "受压钢筋
+// 无法布置" in every section yet stirrups); the other spans design as before.
+TEST(LxlCalc, CoverAtHalfASpanDepthRefusesThatSpan) {
+    struct Case {
+        const char *name;
+        int as, h1;
+        const char *says; // empty: both spans designed
+    } cases[] = {
+        {"as 250 on h 500", 250, 500, "第1跨截面高度h = 500(mm)"},
+        {"as 250 on h 501", 250, 501, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KvMessageRecorder msgs;
+        Box_LXL_STRUCT r = TwoSpans(0.0f);
+        r.as = c.as;
+        r.spans[0].height = c.h1; // span 2 keeps h = 600
+        int result = 0;
+        const std::string text = Report(r, &result);
+        ASSERT_EQ(result, 1);
+        const size_t span2 = text.find("跨号:   2");
+        ASSERT_NE(span2, std::string::npos);
+        const std::string first = text.substr(0, span2), second = text.substr(span2);
+        for (const std::string &span : {first, second})
+            EXPECT_NE(span.find("弯矩(+)(kN.m):"), std::string::npos) << span;
+        EXPECT_NE(second.find("抗剪箍筋(mm2):"), std::string::npos) << second;
+        if (!*c.says) {
+            EXPECT_NE(first.find("抗剪箍筋(mm2):"), std::string::npos) << first;
+            EXPECT_TRUE(msgs.lines.empty());
+            continue;
+        }
+        ASSERT_EQ(msgs.lines.size(), 1u);
+        EXPECT_EQ(msgs.lines[0].first, 210);
+        EXPECT_NE(msgs.lines[0].second.find(c.says), std::string::npos) << msgs.lines[0].second;
+        EXPECT_NE(msgs.lines[0].second.find("as = 250(mm)"), std::string::npos);
+        EXPECT_NE(first.find(msgs.lines[0].second), std::string::npos) << first;
+        for (const char *row : {"上部纵筋", "下部纵筋", "抗剪箍筋", "**", "本跨计算通过"})
+            EXPECT_EQ(first.find(row), std::string::npos) << row << "\n" << first;
+    }
 }
 
 TEST(LxlCalc, RedistributedSupportXiCheck) {
