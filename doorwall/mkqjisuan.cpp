@@ -347,6 +347,16 @@ int CMkqJiSuan::Calculate() {
         return 0;
     if (!CheckData())
         return 0;
+    // Each root section h + ha is designed with the one cover, as truncated as
+    // the design takes it.
+    const CMkqData *d = Data();
+    for (int side = 0; side < 4; ++side) {
+        const std::string depth = KvFormat("%s边截面高度h+ha", G_strMkqSides[side]);
+        const MkqSide &m = d->sides[side];
+        if (!SectionDepthsDesignable(nullptr, static_cast<int>(d->cover),
+                                     {{depth.c_str(), double(m.thickness + m.haunch)}}))
+            return 0;
+    }
     if (!ComputeForces()) {
         tell_error(301, "内力计算失败！");
         return 0;

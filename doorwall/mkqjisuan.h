@@ -29,6 +29,9 @@ class PJ_MKQ_KV : public PJ_BEAM_KV {
 class CMkqJiSuan : public CJiSuanBase {
   public:
     int CheckData() override;
+    // CheckData, then a cover at or beyond half a side's root depth h + ha
+    // refuses the whole calculation (tell_error 210, naming the side), then
+    // ComputeForces and DesignBars.
     int Calculate() override;
     int DrawResults(int n, CBase_SGT *target, int reserved) override;
     int WriteCalcBook(int reserved, CRTF *book) override;

@@ -217,6 +217,45 @@ TEST(MkqCalc, LoadsBeyondTheTipAreRefusedByName) {
     EXPECT_EQ(rec.lines[0].second.find("左"), std::string::npos);
 }
 
+// A cover at or beyond half a side's root depth h + ha refuses the whole
+// calculation before any result, naming the side (cover 500 on 600 gave ties
+// 27008, d14@75); the largest whole mm below half designs.
+TEST(MkqCalc, CoverAtHalfARootDepthIsRefusedNamingTheSide) {
+    KvCodeYear year(2010);
+    struct Case {
+        const char *name;
+        float cover;
+        const char *says; // empty: designed
+    } cases[] = {
+        {"cover 300 on 右 h + ha = 400 + 200", 300, "右边截面高度h+ha = 600(mm)"},
+        {"cover 500 on 右 h + ha = 400 + 200", 500, "右边截面高度h+ha = 600(mm)"},
+        {"cover 299 on 右 h + ha = 400 + 200", 299, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KvMessageRecorder rec;
+        Module m;
+        for (MkqSide &side : m.data.sides)
+            side.thickness = 1200;
+        m.data.sides[1].thickness = 400;
+        m.data.sides[1].haunch = 200;
+        m.data.cover = c.cover;
+        m.result.sideResults[1].as = -7; // untouched by a refused run
+        if (!*c.says) {
+            EXPECT_EQ(m.calc.Calculate(), 1);
+            EXPECT_NE(m.result.sideResults[1].as, -7.0f); // designed (ξ > ξb on h0 = 301)
+            EXPECT_FALSE(Has(rec, 210, "截面高度"));
+            continue;
+        }
+        EXPECT_EQ(m.calc.Calculate(), 0);
+        EXPECT_EQ(JS_ERROR_CODE, 210);
+        ASSERT_EQ(rec.lines.size(), 1u);
+        EXPECT_TRUE(Has(rec, 210, c.says)) << rec.lines[0].second;
+        EXPECT_TRUE(Has(rec, 210, KvFormat("as = %.0f(mm)", c.cover))) << rec.lines[0].second;
+        EXPECT_FLOAT_EQ(m.result.sideResults[1].as, -7);
+    }
+}
+
 // The tie loop gives up after the largest listed diameter and says so.
 TEST(MkqCalc, TieLoopIsBoundedAndReportsWhenNoTieFits) {
     KvCodeYear year(2010);
