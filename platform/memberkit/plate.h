@@ -119,8 +119,15 @@ class BAN_JS_STRUCT : public CMemberRecord<BAN_JS_STRUCT> {
 
     BAN_JS_STRUCT();
 
-    // Every value line must be there in full; a missing or malformed one
-    // refuses the file.
+    // What the slab dialog takes, and the reader with it: thickness, cover and
+    // wall thickness 0 … kMaxMm mm, amplification factors 0 … kMaxFactor, β
+    // 1 … 2, the fixity ratio 0 … 1, the shear factor 0 … kMaxShearFactor.
+    static constexpr int kMaxMm = 32767;
+    static constexpr float kMaxFactor = 100.0f;
+    static constexpr float kMaxShearFactor = 10.0f;
+
+    // Every value line must be there in full; a missing or malformed one, or a
+    // value beyond its range, refuses the file.
     void ReadLines(CJsRecordReader &rd, int version);
     void WriteLines(FILE *fp) const;
 

@@ -253,3 +253,88 @@ TEST_F(SlabRecord, BadFilesLeaveTheRecordUnchanged) {
     BAN_JS_STRUCT r;
     EXPECT_EQ(r.LoadData(Path("missing.DB").c_str()), 0);
 }
+
+// The engineer's floor slab file with elastic edges and a fixity ratio of 1.5
+// on line 7 computed silently as 1.0: it is refused, naming file, line and field.
+TEST_F(SlabRecord, FixityBeyondOneOnLineSevenIsRefused) {
+    const std::string fixture = std::string(KV_TEST_DATA) + "/memberkit/slab_floor_fixity_1_5.DB";
+    BAN_JS_STRUCT r;
+    r.m_fFixity = 0.8f;
+    r.SetFileName("&KV_0004");
+    EXPECT_EQ(r.LoadData(fixture.c_str()), 0);
+    EXPECT_NE(messages.find("slab_floor_fixity_1_5.DB 第7行: 弹性边界嵌固率 1.5 不在0到1之间"),
+              std::string::npos)
+        << messages;
+    EXPECT_FLOAT_EQ(r.m_fFixity, 0.8f);
+    EXPECT_EQ(r.m_strFileName, "&KV_0004");
+
+    // The same file with the ratio at its limit of 1 reads: nothing else in it is wrong.
+    std::string text = ReadBytes(fixture);
+    text.replace(text.find("50,6,6,1.5,1,1,1.5,"), 19, "50,6,6,1.5,1,1,1,");
+    WriteBytes("fixity1.DB", text);
+    ASSERT_EQ(r.LoadData(Path("fixity1.DB").c_str()), 1) << messages;
+    EXPECT_FLOAT_EQ(r.m_fFixity, 1.0f);
+    EXPECT_EQ(r.m_nEdge[0], 2);
+}
+
+// Every input the slab calculation takes is read within the slab dialog's range
+// (a mid-span factor of −1 printed a negative roof mid-span moment); the limits
+// themselves read.
+TEST_F(SlabRecord, InputsBeyondTheDialogRangesAreRefusedByName) {
+    BAN_JS_STRUCT good;
+    const std::string okPath = Path("ok.LB");
+    ASSERT_EQ(good.SaveData(okPath.c_str()), 1);
+    const std::string okText = ReadBytes(okPath);
+    // The materials line "con,rein,t,as,steam,method,derive" and the line
+    // "q,a,b,β,kMid,kSup,fixity,tw,shear" of the file as saved.
+    const auto replaceLine = [&](const char *comment, const std::string &line) {
+        std::string t = okText;
+        const size_t from = t.find('\n', t.find(Utf8ToGbk(comment))) + 1;
+        t.replace(from, t.find('\n', from) - from, line);
+        return t;
+    };
+    const auto materials = [&](const char *t, const char *as) {
+        return replaceLine("// 砼强度等级", std::string("30,3,") + t + "," + as + ",0,0,0");
+    };
+    const auto factors = [&](const char *beta, const char *kMid, const char *kSup,
+                             const char *fixity, const char *tw, const char *shear) {
+        return replaceLine("// q(kPa)", std::string("0,6,6,") + beta + "," + kMid + "," + kSup +
+                                            "," + fixity + "," + tw + "," + shear);
+    };
+    struct Case {
+        const char *name;
+        std::string bytes;
+        const char *says; // empty: read
+    } cases[] = {
+        {"thickness -300", materials("-300", "30"), "板厚t(mm) -300"},
+        {"thickness 40000", materials("40000", "30"), "板厚t(mm) 40000"},
+        {"as -5", materials("300", "-5"), "配筋计算as(mm) -5"},
+        {"β 0.5", factors("0.5", "1", "1", "0.8", "300", "1"), "系数β 0.5"},
+        {"β 2.5", factors("2.5", "1", "1", "0.8", "300", "1"), "系数β 2.5"},
+        {"mid-span factor -1", factors("1.5", "-1", "1", "0.8", "300", "1"), "跨中计算放大系数 -1"},
+        {"support factor 101", factors("1.5", "1", "101", "0.8", "300", "1"),
+         "支座计算放大系数 101"},
+        {"fixity -0.1", factors("1.5", "1", "1", "-0.1", "300", "1"), "弹性边界嵌固率 -0.1"},
+        {"wall thickness -300", factors("1.5", "1", "1", "0.8", "-300", "1"), "周边墙厚(mm) -300"},
+        {"shear factor 11", factors("1.5", "1", "1", "0.8", "300", "11"), "抗剪系数 11"},
+        {"thickness and as 0", materials("0", "0"), ""},
+        {"lower limits", factors("1", "0", "0", "0", "0", "0"), ""},
+        {"upper limits", factors("2", "100", "100", "1", "32767", "10"), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes("case.LB", c.bytes);
+        BAN_JS_STRUCT r;
+        r.m_fKMid = 1.25f;
+        messages.clear();
+        const int read = r.LoadData(Path("case.LB").c_str());
+        if (!*c.says) {
+            EXPECT_EQ(read, 1) << messages;
+            continue;
+        }
+        EXPECT_EQ(read, 0);
+        EXPECT_FLOAT_EQ(r.m_fKMid, 1.25f); // unchanged
+        EXPECT_NE(messages.find("case.LB"), std::string::npos) << messages;
+        EXPECT_NE(messages.find(c.says), std::string::npos) << messages;
+    }
+}

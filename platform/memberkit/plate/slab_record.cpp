@@ -58,6 +58,8 @@ void BAN_JS_STRUCT::ReadLines(CJsRecordReader &rd, int) {
                &m_nLoadDerive);
     rd.ConcreteGrade("砼强度等级", m_nCon);
     rd.RebarGrade("纵筋级别", m_nRein);
+    rd.Range("板厚t(mm)", m_nT, 0, kMaxMm);
+    rd.Range("配筋计算as(mm)", m_nAs, 0, kMaxMm);
     rd.Range("蒸气养护", m_nSteam, 0, 1);
     rd.Range("内力方法", m_nMethod, 0, 1);
     rd.Range("荷载导算", m_nLoadDerive, 0, 1);
@@ -65,6 +67,12 @@ void BAN_JS_STRUCT::ReadLines(CJsRecordReader &rd, int) {
                &m_fFixity, &m_fTw, &m_fShearFactor);
     rd.Range("板长a(m)", m_fA, kMinSide, kMaxSide);
     rd.Range("板宽b(m)", m_fB, kMinSide, kMaxSide);
+    rd.Range("系数β", m_fBeta, 1.0f, 2.0f);
+    rd.Range("跨中计算放大系数", m_fKMid, 0.0f, kMaxFactor);
+    rd.Range("支座计算放大系数", m_fKSup, 0.0f, kMaxFactor);
+    rd.Range("弹性边界嵌固率", m_fFixity, 0.0f, 1.0f);
+    rd.Range("周边墙厚(mm)", m_fTw, 0.0f, static_cast<float>(kMaxMm));
+    rd.Range("抗剪系数", m_fShearFactor, 0.0f, kMaxShearFactor);
     rd.ScanAll(4, "%f,%f,%f,%f", &m_fMEdgeIn[0], &m_fMEdgeIn[1], &m_fMEdgeIn[2], &m_fMEdgeIn[3]);
     rd.ScanAll(8, "%f,%f,%f,%f,%f,%f,%f,%f", &m_fSelfWeight, &m_fFinishT, &m_fFinishGamma,
                &m_fOtherStatic, &m_fQe, &m_fSoilGamma, &m_fSoilT, &m_fRoofDesign);
