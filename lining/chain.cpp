@@ -388,11 +388,14 @@ int CLining::SolveChain(LiningChain &chain, const int *nodeFlags, const int *mid
     links.reserve(count);
     chain.joints.resize(S * S * chain.members.size());
     int node = 0, seg = 0;
+    chain.report.betaH.assign(chain.members.size(), 0.0);
     for (size_t k = 0; k < chain.members.size(); ++k) {
         const LiningChainMember &m = chain.members[k];
         double *T = &chain.T[static_cast<size_t>(S) * S * seg],
                *F = &chain.F[static_cast<size_t>(S) * seg];
+        runSegmentBetaH = 0;
         const int rc = m.run(nodeFlags + node, midFlags + seg, T, F);
+        chain.report.betaH[k] = runSegmentBetaH;
         if (rc != 0)
             return rc;
         if (k > 0) {

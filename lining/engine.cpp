@@ -91,10 +91,9 @@ constexpr int kMaxSubSteps = 4096; // βh of 1024 per output segment: far beyond
 // Runge–Kutta steps per output segment of a member of length len in n
 // segments: enough to keep β·h within kMaxSpringStep at the member's thinnest.
 int SpringSubSteps(float len, int n, float k, float tMin, float E) {
-    if (n < 1 || !(k > 0) || !(tMin > 0) || !(E > 0) || !(len > 0))
+    const double betaH = SegmentBetaH(len, n, k, tMin, E);
+    if (!(betaH > 0))
         return 1;
-    const double I = static_cast<double>(tMin) * tMin * tMin / 12;
-    const double betaH = std::pow(k / (4.0 * E * I), 0.25) * (len / n);
     const double steps = std::ceil(betaH / kMaxSpringStep - 1e-9);
     return steps <= 1 ? 1 : steps >= kMaxSubSteps ? kMaxSubSteps : static_cast<int>(steps);
 }
@@ -145,6 +144,13 @@ int RunSegments(int n, float len, int steps, const int *nf, const int *mf, doubl
     return 0;
 }
 } // namespace
+
+double SegmentBetaH(float len, int n, float k, float tMin, float E) {
+    if (n < 1 || !(k > 0) || !(tMin > 0) || !(E > 0) || !(len > 0))
+        return 0;
+    const double I = static_cast<double>(tMin) * tMin * tMin / 12;
+    return std::pow(k / (4.0 * E * I), 0.25) * (len / n);
+}
 
 // ---------------------------------------------------------------- stage tables
 float RkStageOffset(int stage) {
@@ -236,9 +242,10 @@ int CLining::ArcSegmentTransfer(int n, int i, const ArcMember &arc, SegmentFlags
 namespace {
 // The n segments of a straight member; load(nn, i, flags, F) forms a load vector.
 template <class Load>
-int RunStraight(const CLining &lin, int n, const StraightMember &member, const int *nf,
-                const int *mf, double *T, double *F, FILE *trace, Load load) {
+int RunStraight(CLining &lin, int n, const StraightMember &member, const int *nf, const int *mf,
+                double *T, double *F, FILE *trace, Load load) {
     const float tMin = std::fmin(member.t1, member.t2);
+    lin.runSegmentBetaH = SegmentBetaH(member.L, n, member.k, tMin, lin.elasticModulus);
     return RunSegments(n, member.L, SpringSubSteps(member.L, n, member.k, tMin, lin.elasticModulus),
                        nf, mf, T, F, [&](int nn, int i, SegmentFlags f, double *Ti, double *Fi) {
                            return lin.StraightSegmentTransfer(nn, i, member, f, Ti, trace) ||
@@ -248,9 +255,10 @@ int RunStraight(const CLining &lin, int n, const StraightMember &member, const i
 
 // The n segments of an arc.
 template <class Load>
-int RunArc(const CLining &lin, int n, const ArcMember &arc, const int *nf, const int *mf, double *T,
+int RunArc(CLining &lin, int n, const ArcMember &arc, const int *nf, const int *mf, double *T,
            double *F, FILE *trace, Load load) {
     const float len = arc.R * arc.phi, tMin = std::fmin(arc.t1, arc.t2);
+    lin.runSegmentBetaH = SegmentBetaH(len, n, arc.k, tMin, lin.elasticModulus);
     return RunSegments(n, len, SpringSubSteps(len, n, arc.k, tMin, lin.elasticModulus), nf, mf, T,
                        F, [&](int nn, int i, SegmentFlags f, double *Ti, double *Fi) {
                            return lin.ArcSegmentTransfer(nn, i, arc, f, Ti, trace) ||

@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 class CChenQiData;
@@ -38,6 +39,11 @@ float RkStageWeight(int stage);     // 1/6, 1/3, 1/3, 1/6 (single precision)
 float RkStageMultiplier(int stage); // factor on the previous increment: -, .5, .5, 1
 int RkStageSpringFlag(int stage, int startFlag, int midFlag, int endFlag);
 float RkStageValue(int n, int i, int stage, float a, float b); // linear a..b at the stage point
+
+// β·h of one of the n segments of a member of length len (m) at its thinnest
+// tMin (m), with β = (k/4EI)^¼ the inverse of the ground's characteristic
+// length (Winkler beam of unit width; k MN/m³, E MPa); 0 without spring.
+double SegmentBetaH(float len, int n, float k, float tMin, float E);
 
 // Gauss–Jordan elimination with full pivoting on the n × n row-major matrix a
 // (replaced by its inverse) and the n × m right-hand sides b (replaced by the
@@ -76,6 +82,7 @@ struct LiningChainReport {
     int mechanism = 0;          // 1: the free modes carry load; the pass's results are not valid
     double residual = 0;        // largest relative residual of the end and segment equations
     int converged = 1;          // 0: that residual is above tolerance
+    std::vector<double> betaH;  // per member: β·h of its segments as its runner formed them
 };
 
 // A chain of members between two end conditions. One object serves every pass
@@ -98,14 +105,41 @@ struct LiningChain {
     std::vector<double> T, F, joints, band, rhs;
 };
 
+// Largest β·h of a member's segments for which the ground springs lumped at
+// the nodes and midpoints (compression-only, switched per point) still
+// represent the ground: a section below it agrees with the same section at
+// four times the segments (table in tests/lining/segments_test.cpp).
+inline constexpr double kMaxSegmentBetaH = 0.5;
+
+// What the segment check advises for one analysis.
+struct SegmentAdvice {
+    int member = -1;  // chain member with the largest β·h above the limit; -1 none
+    double betaH = 0; // its β·h
+    int segments = 0; // smallest count (within the range) that brings every member under the limit
+    int beyondRange = 0;   // 1: even the largest count leaves a member above the limit
+    double betaHAtMax = 0; // β·h of that member at the largest count
+    int iterations = 0;    // iteration limit advised with that count; 0: the one set is enough
+};
+
+// The advice from the chain's members (their β·h as the last solve formed
+// them) after an iteration of `passes` passes that converged or not within
+// `maxIterations`.
+SegmentAdvice AdviseSegments(const LiningChain &chain, int passes, int converged,
+                             int maxIterations);
+// "计算分段数不足: 构件 … βh = … , 建议分段数不少于 %d" (and the iteration
+// limit, or that the largest count is not enough); empty without advice.
+std::string SegmentAdviceText(const LiningChain &chain, const SegmentAdvice &advice);
+
 // Outcome of the ground-spring iteration of one analysis.
 struct LiningIteration {
-    int passes = 0;       // complete passes; the node states are those of the last one
-    int verdict = 0;      // 1: the last complete pass kept its spring pattern
-    float difference = 0; // largest change of V against the pass before (m)
-    int failedPass = 0;   // 1-based pass that gave no valid result; 0 none
-    int failure = 0;      // 0 none, 1 member runner error, 2 mechanism, 3 residual too large
-    int error = 0;        // the runner's error (failure 1), else 0
+    int passes = 0;         // complete passes; the node states are those of the last one
+    int verdict = 0;        // 1: the last complete pass kept its spring pattern
+    float difference = 0;   // largest change of V against the pass before (m)
+    int failedPass = 0;     // 1-based pass that gave no valid result; 0 none
+    int failure = 0;        // 0 none, 1 member runner error, 2 mechanism, 3 residual too large
+    int error = 0;          // the runner's error (failure 1), else 0
+    SegmentAdvice advice;   // the segment check of the chain
+    std::string adviceText; // its text; empty when the segments are fine
 };
 
 // An arc member as the arc routines take it: centre-line radius R, thickness
@@ -397,6 +431,7 @@ class CLining {
     float memberMaxRebarIn = 0, memberMaxRebarOut = 0; // mm²
     float memberRebar[5][2] = {};                      // mm², per part (inner, outer)
     int maxIterations = 10;
+    double runSegmentBetaH = 0; // β·h of the segments of the member a runner formed last
     int resistanceCheckLevel = 1;
     float dispTolerance = 0.01f;
     float resistanceThreshold = 1e-7f; // m

@@ -485,6 +485,63 @@ int CLining::WriteCrackCheck(float t, float N, float M, CJsLieFen *crack, FILE *
 }
 
 // ---------------------------------------------------------------- iteration driver
+SegmentAdvice AdviseSegments(const LiningChain &chain, int passes, int converged,
+                             int maxIterations) {
+    SegmentAdvice a;
+    const std::vector<double> &bh = chain.report.betaH;
+    const size_t members = std::min(bh.size(), chain.members.size());
+    for (size_t k = 0; k < members; ++k)
+        if (bh[k] > kMaxSegmentBetaH && bh[k] > a.betaH)
+            a.member = static_cast<int>(k), a.betaH = bh[k];
+    if (a.member < 0)
+        return a;
+    // β·h falls as 1/n: the count that brings each member under the limit
+    double need = kChenQiMinSegments, atMax = 0;
+    for (size_t k = 0; k < members; ++k) {
+        const double scaled = bh[k] * chain.members[k].n;
+        need = std::max(need, std::ceil(scaled / kMaxSegmentBetaH - 1e-9));
+        atMax = std::max(atMax, scaled / kChenQiMaxSegments);
+    }
+    a.beyondRange = need > kChenQiMaxSegments ? 1 : 0;
+    a.segments = a.beyondRange ? kChenQiMaxSegments : static_cast<int>(need);
+    a.betaHAtMax = a.beyondRange ? atMax : 0;
+    // The contact zone's edge takes a few more passes to settle on a finer
+    // division: two per doubling of the count, and at least twice the limit
+    // where this run did not converge within it.
+    const int n = std::max(1, chain.members[a.member].n);
+    int passesNeeded = std::max(passes, 1) +
+                       2 * static_cast<int>(std::ceil(std::log2(double(a.segments) / n) - 1e-9));
+    if (!converged)
+        passesNeeded = std::max(passesNeeded, 2 * maxIterations);
+    passesNeeded = std::min(passesNeeded, kChenQiMaxIterations);
+    a.iterations = passesNeeded > maxIterations ? passesNeeded : 0;
+    return a;
+}
+
+std::string SegmentAdviceText(const LiningChain &chain, const SegmentAdvice &advice) {
+    if (advice.member < 0 || advice.member >= static_cast<int>(chain.members.size()))
+        return {};
+    const LiningChainMember &m = chain.members[advice.member];
+    char txt[512];
+    snprintf(txt, sizeof txt,
+             "计算分段数不足: 构件 第%d个(%s, 长%.2fm) 分段长度与围岩特征长度之比 βh = %.2f , "
+             "建议分段数不少于 %d",
+             advice.member + 1, m.radius > 0 ? "圆弧" : "直线", double(m.segmentLength) * m.n,
+             advice.betaH, advice.segments);
+    std::string text = txt;
+    if (advice.beyondRange) {
+        snprintf(txt, sizeof txt,
+                 "；分段数为%d时 βh 仍为%.2f，超过限值%.1f，请检查围岩弹性抗力系数及构件尺寸",
+                 kChenQiMaxSegments, advice.betaHAtMax, kMaxSegmentBetaH);
+        text += txt;
+    }
+    if (advice.iterations > 0) {
+        snprintf(txt, sizeof txt, "；计算迭代次数建议不少于 %d", advice.iterations);
+        text += txt;
+    }
+    return text + "！";
+}
+
 int CLining::IterateSprings(LiningChain &chain, std::vector<int> &nodeFlags,
                             std::vector<int> &midFlags, std::vector<double> &nodes,
                             LiningIteration &it) {
@@ -522,9 +579,21 @@ int CLining::IterateSprings(LiningChain &chain, std::vector<int> &nodeFlags,
         if (it.verdict || t >= limit)
             break;
     }
+    it.advice = AdviseSegments(chain, it.passes, it.verdict, limit);
+    it.adviceText = SegmentAdviceText(chain, it.advice);
+    if (!it.adviceText.empty())
+        tell_error(0, it.adviceText.c_str());
     tell_error(-9999, "");
     return it.failure == 1 ? it.error : 0;
 }
+
+namespace {
+// The segment check's advice, in red on a line of its own.
+void WriteSegmentAdvice(const LiningIteration &it, FILE *report) {
+    if (report && !it.adviceText.empty())
+        VornkaiScript_Text(report, ("\n" + it.adviceText + "\n\n").c_str(), kRed, 1.0f);
+}
+} // namespace
 
 int CLining::WriteIterationOutput(const LiningIteration &it, int n, const double *nodes,
                                   FILE *report, const std::function<void()> &writeMembers) {
@@ -546,9 +615,10 @@ int CLining::WriteIterationOutput(const LiningIteration &it, int n, const double
         char txt[300];
         snprintf(txt, sizeof txt, "计算失败：第%d次计算%s，该次计算结果无效！\n", it.failedPass,
                  why[std::clamp(it.failure, 0, 3)]);
-        VornkaiScript_Text(report, txt, 255, 1.0f);
+        VornkaiScript_Text(report, txt, kRed, 1.0f);
         if (it.passes == 0) {
-            VornkaiScript_Text(report, "没有完成的计算，不输出计算结果和图形。\n\n", 255, 1.0f);
+            VornkaiScript_Text(report, "没有完成的计算，不输出计算结果和图形。\n\n", kRed, 1.0f);
+            WriteSegmentAdvice(it, report);
             return 0;
         }
         snprintf(txt, sizeof txt, "以下为第%d次(最后一次完成的)计算的结果。\n\n", it.passes);
@@ -559,6 +629,7 @@ int CLining::WriteIterationOutput(const LiningIteration &it, int n, const double
     WriteCalcConclusion(it.passes, it.verdict, it.difference, report);
     if (writeMembers)
         writeMembers();
+    WriteSegmentAdvice(it, report);
     if (situation == 0) {
         WriteCrackNote(report);
         BuildResultDrawings(n, nodes);
