@@ -22,7 +22,6 @@ namespace {
 
 // Largest size or load a record may hold; beyond it a value is a damaged file.
 constexpr float kMaxValue = 1.0e6f;
-constexpr int kLineBytes = 490;
 
 const char *kSideTitleFormats[2] = {"计算简图(%s)", "配筋简图(%s)"};
 

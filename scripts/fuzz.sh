@@ -2,7 +2,7 @@
 # Runs every fuzz target (or the ones named) for a number of minutes each with
 # clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer:
 #   scripts/fuzz.sh [minutes per target, default 1] [fuzz_xxx ...]
-# The build tree is $KV_FUZZ_DIR (default build-fuzz; -DKV_FUZZ=ON, clang++,
+# The build tree is $KV_FUZZ_DIR (default build-fuzz; -DKV_FUZZ=ON, clang++-14,
 # ccache, Ninja). Each target starts from its seed corpus tests/fuzz/corpus/<target>;
 # the inputs it finds on the way stay in a scratch directory. An input that
 # crashes, hangs, leaks or breaks a target's property is copied into the seed
@@ -13,24 +13,25 @@ MINUTES="${1:-1}"
 shift || true
 BUILD_DIR="${KV_FUZZ_DIR:-build-fuzz}"
 
-if ! command -v clang++ >/dev/null 2>&1; then
-  echo "fuzz.sh: clang++ is not installed; the fuzz targets need clang and libFuzzer" \
-       "(Debian: apt-get install clang). Without them ./test.sh still replays the corpus." >&2
+scripts/setup.sh build >/dev/null # the packages, clang-14 and its runtimes among them
+CXX=clang++-14
+if ! command -v $CXX >/dev/null 2>&1; then
+  echo "fuzz.sh: $CXX is not installed; the fuzz targets need clang and libFuzzer" \
+       "(Debian: apt-get install clang-14 libclang-rt-14-dev). Without them ./test.sh still" \
+       "replays the corpus." >&2
   exit 2
 fi
 probe="$(mktemp -d)"
 trap 'rm -rf "$probe"' EXIT
 echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }' \
   > "$probe/p.cpp"
-if ! clang++ -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" >/dev/null 2>&1; then
-  echo "fuzz.sh: clang++ has no libFuzzer runtime (Debian: apt-get install libclang-rt-dev or" \
-       "the llvm package of this clang)." >&2
+if ! $CXX -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" >/dev/null 2>&1; then
+  echo "fuzz.sh: $CXX has no libFuzzer runtime (Debian: apt-get install libclang-rt-14-dev)." >&2
   exit 2
 fi
 
-scripts/setup.sh build >/dev/null # the packages; build/ itself is test.sh's
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DKV_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DKV_FUZZ=ON -DCMAKE_CXX_COMPILER="$(command -v $CXX)" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
 fi
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the tests once more with AddressSanitizer and UndefinedBehaviorSanitizer
-# in a build tree of their own (ccache, Ninja) and runs them. Any sanitizer
-# report fails the run; the only suppressions are leaks inside fontconfig
-# (scripts/lsan.supp).
+# Builds the tests once more with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer in a build tree of their own (ccache, Ninja) and
+# runs them. Any sanitizer report fails the run; the only suppressions are leaks
+# inside fontconfig (scripts/lsan.supp). Clang is the compiler of the fuzz build
+# (scripts/fuzz.sh): every fuzz target is built here as the replay program that
+# CTest runs over its seed corpus, so a change that breaks the fuzz build fails.
 #   scripts/sanitize.sh [all]       build dir: $KV_SANITIZE_DIR, default build-asan
 # By default the calculation, file-reader and fuzz-replay tests run; "all" runs
 # the whole suite. CMAKE_BUILD_PARALLEL_LEVEL limits the build jobs, KV_TEST_JOBS
@@ -12,26 +14,30 @@ cd "$(dirname "$0")/.."
 BUILD_DIR="${KV_SANITIZE_DIR:-build-asan}"
 SCOPE="${1:-}"
 
-scripts/setup.sh build >/dev/null # the packages; build/ itself is test.sh's
+scripts/setup.sh build >/dev/null # the packages, clang among them; build/ itself is test.sh's
+CXX=clang++-14
 
+# A tree configured with another compiler (an older g++ sanitizer tree) is made anew.
+if [ -f "$BUILD_DIR/CMakeCache.txt" ] &&
+   ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*/$CXX\$" "$BUILD_DIR/CMakeCache.txt"; then
+  rm -rf "${BUILD_DIR:?}"
+fi
 FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+    -DCMAKE_CXX_COMPILER="$(command -v $CXX)" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
     -DCMAKE_CXX_FLAGS="$FLAGS" -DCMAKE_EXE_LINKER_FLAGS="$FLAGS" >/dev/null
 fi
 
 # Calculation and reader tests: the libraries without windows, and the replay of
-# every fuzz target that needs no window library (those of the application's
-# own files need kvapp and run with "all").
+# every fuzz target.
 TESTS=(test_corekit test_matcodes test_memberkit test_framefem test_femcore test_penkit
        test_kvshared test_lining test_shells test_doorwall test_layoutkit)
+mapfile -t FUZZ < <(sed -n 's/^kv_fuzz_target(\(fuzz_[a-z0-9_]*\).*/\1/p' tests/fuzz/CMakeLists.txt)
 if [ "$SCOPE" = all ]; then
   cmake --build "$BUILD_DIR"
   FILTER=()
 else
-  mapfile -t FUZZ < <(grep -E '^kv_fuzz_target\(fuzz_' tests/fuzz/CMakeLists.txt |
-                      grep -vE 'kvapp|_ui' | sed 's/^kv_fuzz_target(\(fuzz_[a-z0-9_]*\).*/\1/')
   targets=("${TESTS[@]}" "${FUZZ[@]}")
   cmake --build "$BUILD_DIR" --target "${targets[@]}"
   FILTER=(-R "^($(IFS='|'; echo "${targets[*]}"))\$")

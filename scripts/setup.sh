@@ -4,10 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# clang-14 with its sanitizer and libFuzzer runtimes builds scripts/sanitize.sh's
+# and scripts/fuzz.sh's trees.
 PACKAGES=(g++ cmake ninja-build ccache qt6-base-dev libgl-dev libeigen3-dev
           libsuitesparse-dev libopenblas0-serial
           libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei
-          python3-ezdxf unrtf qt6-translations-l10n clang-format-14)
+          python3-ezdxf unrtf qt6-translations-l10n clang-format-14
+          clang-14 libclang-rt-14-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
