@@ -38,11 +38,12 @@ constexpr double kSingularColumn = 1e-12;
 constexpr int kLower = 8, kUpper = 8;
 
 const char *const kMechanismText =
-    "警告：结构可发生刚体位移(机构)，约束该位移的不平衡荷载为%.3f kN、%.3f kN·m，计算结果无效！"
-    "请检查支座及围岩弹抗条件。";
+    "警告：结构可发生刚体位移(机构)，约束该位移的不平衡荷载为%.3f kN、%.3f kN·m，计算结果无效！";
+const char *const kMechanismCause = "请检查支座及围岩弹抗条件。";
 const char *const kResidualText =
     "警告：衬砌计算的边界条件及平衡残差为%.2e，超过允许值%.0e，计算未收敛，结果不可靠！";
 const char *const kSingularText = "衬砌计算的方程组奇异(边界条件或构件尺寸有误)，无法求解！";
+const char *const kSingularShortText = "衬砌计算的方程组奇异，无法求解！";
 
 struct Pose {
     double x, y, psi; // position (m) and heading of the member axis (rad)
@@ -421,7 +422,9 @@ int CLining::SolveChain(LiningChain &chain, const int *nodeFlags, const int *mid
     band.a = chain.band.data(), band.b = chain.rhs.data();
     EmitSystem(chain, links, p, force, restraint, band);
     if (!SolveBandQR(band)) {
-        tell_error(201, kSingularText);
+        chain.report.singular = 1;
+        if (!chain.deferFailureMessage)
+            TellChainFailure(chain, "");
         return -1;
     }
     const double *x = chain.rhs.data();
@@ -471,9 +474,20 @@ int CLining::SolveChain(LiningChain &chain, const int *nodeFlags, const int *mid
         for (int c = 0; c < S; ++c)
             nodes[S * j + c] = x[p + S * j + c] * (c >= U_ ? dispScale : 1.0);
 
-    if (chain.report.mechanism && !chain.mechanismExpected)
-        tell_error1(101, kMechanismText, chain.report.imbalanceForce, chain.report.imbalanceMoment);
+    if (chain.report.mechanism && !chain.mechanismExpected && !chain.deferFailureMessage)
+        TellChainFailure(chain, "");
     if (!chain.report.converged)
         tell_error1(0, kResidualText, chain.report.residual, kResidualTolerance);
     return 0;
+}
+
+void TellChainFailure(const LiningChain &chain, const std::string &cause) {
+    const LiningChainReport &r = chain.report;
+    if (r.singular) {
+        const std::string text = cause.empty() ? kSingularText : kSingularShortText + cause;
+        tell_error(201, text.c_str());
+    } else if (r.mechanism) {
+        const std::string text = kMechanismText + (cause.empty() ? kMechanismCause : cause);
+        tell_error1(101, text.c_str(), r.imbalanceForce, r.imbalanceMoment);
+    }
 }

@@ -82,6 +82,7 @@ struct LiningChainReport {
     int mechanism = 0;          // 1: the free modes carry load; the pass's results are not valid
     double residual = 0;        // largest relative residual of the end and segment equations
     int converged = 1;          // 0: that residual is above tolerance
+    int singular = 0;           // 1: the system has no solution in double precision
     std::vector<double> betaH;  // per member: β·h of its segments as its runner formed them
 };
 
@@ -90,7 +91,9 @@ struct LiningChainReport {
 struct LiningChain {
     std::vector<LiningChainMember> members;
     LiningChainEnd start, end;
-    int mechanismExpected = 0;     // 1 for a pass whose springs are all off by design: no warning
+    int mechanismExpected = 0; // 1 for a pass whose springs are all off by design: no warning
+    int deferFailureMessage =
+        0; // 1: a singular system or a mechanism is left to the caller to tell
     int displacementsInMetres = 1; // 1: node U, V, W divided by E' = 1000·E; 0: left × E'
     // Written into the trace file before each pass with its number; null: nothing.
     const char *traceHeading = "\n第%d次试算\n";
@@ -130,16 +133,22 @@ SegmentAdvice AdviseSegments(const LiningChain &chain, int passes, int converged
 // limit, or that the largest count is not enough); empty without advice.
 std::string SegmentAdviceText(const LiningChain &chain, const SegmentAdvice &advice);
 
+// Tells the message window why the chain's last solve failed: a singular
+// system (code 201) or a mechanism (code 101), followed by the cause, or by
+// the usual hint on sizes or supports when no cause is given.
+void TellChainFailure(const LiningChain &chain, const std::string &cause);
+
 // Outcome of the ground-spring iteration of one analysis.
 struct LiningIteration {
     int passes = 0;         // complete passes; the node states are those of the last one
     int verdict = 0;        // 1: the last complete pass kept its spring pattern
     float difference = 0;   // largest change of V against the pass before (m)
     int failedPass = 0;     // 1-based pass that gave no valid result; 0 none
-    int failure = 0;        // 0 none, 1 member runner error, 2 mechanism, 3 residual too large
+    int failure = 0;        // 0 none, 1 runner error, 2 mechanism, 3 residual, 4 singular system
     int error = 0;          // the runner's error (failure 1), else 0
     SegmentAdvice advice;   // the segment check of the chain
     std::string adviceText; // its text; empty when the segments are fine
+    int adviceTold = 0;     // 1: the failure message already gave the advice
 };
 
 // An arc member as the arc routines take it: centre-line radius R, thickness

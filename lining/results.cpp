@@ -556,6 +556,8 @@ int CLining::IterateSprings(LiningChain &chain, std::vector<int> &nodeFlags,
     FILE *trace = owner && owner->traceOn ? owner->traceFile : nullptr;
     const int midCheck = resistanceCheckLevel != 0 ? 1 : 0;
     const int limit = std::max(1, maxIterations);
+    const int deferred = chain.deferFailureMessage;
+    chain.deferFailureMessage = 1; // told below, with the segment check
     for (int t = 0;;) {
         tell_error1(1, "第%d次迭代\n", t);
         if (trace && chain.traceHeading)
@@ -563,7 +565,7 @@ int CLining::IterateSprings(LiningChain &chain, std::vector<int> &nodeFlags,
         const int rc = SolveChain(chain, nodeFlags.data(), midFlags.data(), trial.data());
         if (rc != 0 || chain.report.mechanism || !chain.report.converged) {
             it.failedPass = t + 1;
-            it.failure = rc != 0 ? 1 : chain.report.mechanism ? 2 : 3;
+            it.failure = chain.report.singular ? 4 : rc != 0 ? 1 : chain.report.mechanism ? 2 : 3;
             it.error = rc;
             it.verdict = 0;
             break;
@@ -579,12 +581,23 @@ int CLining::IterateSprings(LiningChain &chain, std::vector<int> &nodeFlags,
         if (it.verdict || t >= limit)
             break;
     }
+    chain.deferFailureMessage = deferred;
     it.advice = AdviseSegments(chain, it.passes, it.verdict, limit);
     it.adviceText = SegmentAdviceText(chain, it.advice);
-    if (!it.adviceText.empty())
+    // Too coarse a division makes the system singular (the segment matrices
+    // grow as e^βh) and, once springs have come off, can leave too few of them
+    // to hold the lining. A mechanism of the pattern that the pass with every
+    // spring on gave is the ground's own answer: no division cures it.
+    const bool segmentsCause =
+        !it.adviceText.empty() && (it.failure == 4 || (it.failure == 2 && it.failedPass > 2));
+    if (!deferred && (it.failure == 4 || (it.failure == 2 && !chain.mechanismExpected))) {
+        TellChainFailure(chain, segmentsCause ? it.adviceText : std::string());
+        it.adviceTold = segmentsCause ? 1 : 0;
+    }
+    if (!it.adviceText.empty() && !it.adviceTold)
         tell_error(0, it.adviceText.c_str());
     tell_error(-9999, "");
-    return it.failure == 1 ? it.error : 0;
+    return it.failure == 1 || it.failure == 4 ? it.error : 0;
 }
 
 namespace {
@@ -609,12 +622,12 @@ int CLining::WriteIterationOutput(const LiningIteration &it, int n, const double
         }
     }
     if (report && it.failedPass > 0) {
-        static const char *const why[4] = {"", "构件计算出错",
-                                           "抗力分布使结构成为机构(可发生刚体位移)",
-                                           "平衡残差超过允许值，计算未收敛"};
+        static const char *const why[5] = {
+            "", "构件计算出错", "抗力分布使结构成为机构(可发生刚体位移)",
+            "平衡残差超过允许值，计算未收敛", "方程组奇异，无法求解"};
         char txt[300];
         snprintf(txt, sizeof txt, "计算失败：第%d次计算%s，该次计算结果无效！\n", it.failedPass,
-                 why[std::clamp(it.failure, 0, 3)]);
+                 why[std::clamp(it.failure, 0, 4)]);
         VornkaiScript_Text(report, txt, kRed, 1.0f);
         if (it.passes == 0) {
             VornkaiScript_Text(report, "没有完成的计算，不输出计算结果和图形。\n\n", kRed, 1.0f);

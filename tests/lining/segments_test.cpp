@@ -259,3 +259,92 @@ TEST(SegmentAdvice, DefaultSectionsDoNotWarn) {
             EXPECT_EQ(std::string::npos, m.second.find(kAdvice)) << type;
     }
 }
+
+// Crown 179° (R = 172 m, an arc of 537 m): at 10 segments (βh 39.8) the
+// segment matrices grow as e^βh past double precision and the system is
+// singular; the message says the segments are too few, with the count, and not
+// that the sizes are wrong. At 20 segments the same section computes.
+TEST(SegmentAdvice, SingularSystemOfTooFewSegmentsSaysSo) {
+    CChenQiData sec;
+    sec.sectionType = 3;
+    Crown(sec, 179);
+    sec.traceOn = 0;
+    sec.segmentsPerMember = 10;
+    MessageLog log;
+    const CalcRun r = RunCalculation(sec);
+    JS_ERROR_CODE = 0;
+    EXPECT_EQ(-1, r.rc);
+    EXPECT_NE(std::string::npos, r.report.find("第1次计算方程组奇异，无法求解"));
+    EXPECT_NE(std::string::npos, r.report.find("建议分段数不少于 100；分段数为100时 βh 仍为3.98"));
+    ASSERT_EQ(1, log.Count(201));
+    for (const auto &m : log.msgs) {
+        if (m.first == 201) {
+            EXPECT_EQ(0u, m.second.find("衬砌计算的方程组奇异，无法求解！计算分段数不足"))
+                << m.second;
+            EXPECT_EQ(std::string::npos, m.second.find("构件尺寸有误"));
+        }
+        EXPECT_FALSE(m.first == 0 && m.second.find(kAdvice) != std::string::npos); // said once
+    }
+    CChenQiData finer;
+    finer.sectionType = 3;
+    Crown(finer, 179);
+    ReportWith(finer, 20, 10);
+}
+
+// Mechanisms of the lining module's sections (the section as the module builds
+// it for a situation, computed on its own). Where springs came off after the
+// pass with every spring on, too coarse a division had left too few of them:
+// the message names the segments, and the advised count computes without a
+// mechanism. Where the pass with every spring on already moved the whole
+// lining away from the ground (curved wall, stiff ground, nuclear loads), no
+// count cures it, and the message keeps pointing to the supports and springs.
+TEST(SegmentAdvice, MechanismNamesTheSegmentsOnlyWhereMoreCureIt) {
+    struct Row {
+        const char *name;
+        int kind, situation;
+        float E, k;
+        bool segmentsCause;
+        int advised; // segments that cure it; 0: the mechanism stays at 40
+    } rows[] = {
+        {"invert arch, k 1e5", 2, 2, 23000, 1e5f, true, 39},
+        {"floor slab, E 1 MPa", 1, 1, 1, 500, true, 100},
+        {"invert arch, E 1 MPa", 2, 1, 1, 500, true, 100},
+        {"curved wall, k 1e4", 3, 1, 23000, 1e4f, false, 0},
+    };
+    for (const Row &row : rows) {
+        auto run = [&](int n, MessageLog &log) {
+            CChenQiData0 in;
+            in.sectionKind = row.kind;
+            in.E = row.E;
+            in.crownSpring = in.wallSpring = in.invertSpring = row.k;
+            in.segments = n;
+            CChenQiResult res;
+            res.input = &in;
+            res.ResetLines();
+            CChenQiJiSuan calc;
+            calc.data = &in;
+            calc.result = &res;
+            CChenQiData sec;
+            calc.BuildSection(&in, &sec, row.situation);
+            sec.situationNumber = 0; // on its own
+            sec.resultRecord = nullptr;
+            sec.traceOn = 0;
+            RunCalculation(sec);
+            JS_ERROR_CODE = 0;
+        };
+        MessageLog coarse;
+        run(10, coarse);
+        ASSERT_EQ(1, coarse.Count(101)) << row.name;
+        for (const auto &m : coarse.msgs)
+            if (m.first == 101) {
+                EXPECT_EQ(row.segmentsCause, m.second.find(kAdvice) != std::string::npos)
+                    << row.name << m.second;
+                EXPECT_EQ(!row.segmentsCause,
+                          m.second.find("请检查支座及围岩弹抗条件") != std::string::npos)
+                    << row.name;
+            }
+        MessageLog finer;
+        run(row.advised ? row.advised : 40, finer);
+        EXPECT_EQ(row.advised ? 0 : 1, finer.Count(101)) << row.name;
+    }
+}
