@@ -119,8 +119,9 @@ void CGangJiaJiSuan::ApplySecondOrder(CGangJiaGanJian &m) const {
         out[s] = m.M[st];
         if (m.N[st] >= 0)
             continue; // no axial compression: no second-order effect
-        const float Ms = GetZhuErJieWanJu(m.M[st] * f * kNmPerKnm, std::fabs(m.N[st]) * f * kNPerKn,
-                                          M1, M2, h0, h, L, m.B * m.H, ea, m.grade);
+        const float Ms =
+            GetZhuErJieWanJu(m.M[st] * f * kNmPerKnm, std::fabs(m.N[st]) * f * kNPerKn, M1, M2, h0,
+                             h, L, m.B * m.H, h / std::sqrt(12.0f), ea, m.grade);
         out[s] = Ms / kNmPerKnm / f; // stored without the result factors, like every station value
     }
     for (int s = 0; s < 3; ++s)

@@ -44,52 +44,125 @@ const char *SectionWord(int type) {
     }
 }
 
+void StoreResults(ZHU_PJ_STRUCT &r, float asx, float asx1, float asy, float asy1, float avx,
+                  float avy) {
+    r.m_fAsxRes = asx;
+    r.m_fAsx1Res = asx1;
+    r.m_fAsyRes = asy;
+    r.m_fAsy1Res = asy1;
+    r.m_fAvxRes = avx;
+    r.m_fAvyRes = avy;
+    r.m_bResults = 1;
+}
+
 } // namespace
 
 float ColumnAccidentalEccentricity(int depthMm) {
     return std::max(20.0f, static_cast<float>(depthMm) / 30.0f);
 }
 
-void ColumnSecondOrderMoments(const ZHU_PJ_STRUCT &r, float &Mx, float &My, FILE *fp) {
-    const float N = r.m_fN * 1e3f;
-    if (N > 0) { // a column in tension has no second-order increase
-        const float l0 = static_cast<float>(static_cast<int>(r.m_fL0 * 1000.0f));
-        const float h = static_cast<float>(r.m_nH), b = static_cast<float>(r.m_nB);
-        const float A = b * h;
-        Mx = GetZhuErJieWanJu(Mx, N, r.m_fMx1 * 1e6f, r.m_fMx2 * 1e6f, h - r.m_nAs, h, l0, A,
-                              ColumnAccidentalEccentricity(r.m_nH), r.m_nCon);
-        My = GetZhuErJieWanJu(My, N, r.m_fMy1 * 1e6f, r.m_fMy2 * 1e6f, b - r.m_nAs, b, l0, A,
-                              ColumnAccidentalEccentricity(r.m_nB), r.m_nCon);
-    }
-    Out(fp, "考虑p-δ效应X向弯矩: Mx = %.2f(kN.m)\n", Mx * 1e-6);
-    Out(fp, "考虑p-δ效应Y向弯矩: My = %.2f(kN.m)\n", My * 1e-6);
+ColumnGeometry ColumnGeometryOf(const ZHU_PJ_STRUCT &r) {
+    ColumnGeometry g;
+    g.shape = r.m_nType == 2 ? COLUMN_SHAPE_I
+                             : (r.m_nType == 3 ? COLUMN_SHAPE_CIRCLE : COLUMN_SHAPE_RECT);
+    g.b = static_cast<float>(r.m_nB);
+    g.h = static_cast<float>(r.m_nH);
+    g.bf = static_cast<float>(r.m_nBf);
+    g.hf = static_cast<float>(r.m_nHf);
+    g.bf1 = static_cast<float>(r.m_nBf1);
+    g.hf1 = static_cast<float>(r.m_nHf1);
+    g.D = static_cast<float>(r.m_nD);
+    return g;
 }
 
-int ColumnSectionDesignable(const ZHU_PJ_STRUCT &r, std::string *why) {
-    const char *reason = nullptr;
-    if (r.m_nType == 2)
-        reason = "工字形截面柱暂不能计算, 请按矩形截面输入 !";
-    else if (r.m_nType == 3)
-        reason = "圆形截面柱暂不能计算, 请按矩形截面输入 !";
-    else if (r.m_nType != 1)
+void ColumnSecondOrderMoments(const ZHU_PJ_STRUCT &r, float &Mx, float &My, FILE *fp) {
+    const float N = r.m_fN * 1e3f;
+    const ColumnGeometry g = ColumnGeometryOf(r);
+    const bool ishape = g.shape == COLUMN_SHAPE_I;
+    if (N > 0) { // a column in tension has no second-order increase
+        const float l0 = static_cast<float>(static_cast<int>(r.m_fL0 * 1000.0f));
+        const float A = g.Area(), as = static_cast<float>(r.m_nAs);
+        if (g.shape == COLUMN_SHAPE_CIRCLE) {
+            // GB50010-2010 6.2.4: h = D, h0 = r + rs = D − as; both directions alike
+            const float i = g.RadiusX(), ea = ColumnAccidentalEccentricity(r.m_nD);
+            Mx = GetZhuErJieWanJu(Mx, N, r.m_fMx1 * 1e6f, r.m_fMx2 * 1e6f, g.D - as, g.D, l0, A, i,
+                                  ea, r.m_nCon);
+            My = GetZhuErJieWanJu(My, N, r.m_fMy1 * 1e6f, r.m_fMy2 * 1e6f, g.D - as, g.D, l0, A, i,
+                                  ea, r.m_nCon);
+        } else {
+            Mx = GetZhuErJieWanJu(Mx, N, r.m_fMx1 * 1e6f, r.m_fMx2 * 1e6f, g.h - as, g.h, l0, A,
+                                  g.RadiusX(), ColumnAccidentalEccentricity(r.m_nH), r.m_nCon);
+            if (!ishape)
+                My = GetZhuErJieWanJu(My, N, r.m_fMy1 * 1e6f, r.m_fMy2 * 1e6f, g.b - as, g.b, l0, A,
+                                      g.RadiusY(), ColumnAccidentalEccentricity(r.m_nB), r.m_nCon);
+        }
+    }
+    Out(fp, "考虑p-δ效应X向弯矩: Mx = %.2f(kN.m)\n", Mx * 1e-6);
+    if (!ishape) // an I-section is designed for Mx alone
+        Out(fp, "考虑p-δ效应Y向弯矩: My = %.2f(kN.m)\n", My * 1e-6);
+}
+
+int ColumnSectionDesignable(const ZHU_PJ_STRUCT &r, std::string *why, int *code) {
+    std::string reason;
+    int c = 210;
+    auto positive = [&](const char *name, int mm) {
+        if (reason.empty() && mm <= 0)
+            reason = KvFormat("%s = %d(mm) 不大于0, 截面无法配筋 !", name, mm);
+    };
+    if (r.m_nType == 3) {
+        positive("截面直径D", r.m_nD);
+        if (reason.empty() && r.m_fN < 0)
+            reason =
+                KvFormat("圆形截面柱不能受拉: 轴向压力N = %.2f(kN) < 0, 截面无法配筋 !", r.m_fN);
+    } else if (r.m_nType == 1 || r.m_nType == 2) {
+        positive("截面宽度b", r.m_nB);
+        positive("截面高度h", r.m_nH);
+        if (r.m_nType == 2 && reason.empty()) {
+            // the flanges are at least as wide as the web and leave a web between them
+            if (r.m_nBf < r.m_nB)
+                reason = KvFormat("翼缘宽度bf = %d(mm) 小于腹板宽度b = %d(mm), 截面无法配筋 !",
+                                  r.m_nBf, r.m_nB);
+            else if (r.m_nBf1 < r.m_nB)
+                reason = KvFormat("翼缘宽度bf' = %d(mm) 小于腹板宽度b = %d(mm), 截面无法配筋 !",
+                                  r.m_nBf1, r.m_nB);
+            else if (static_cast<long>(r.m_nHf) + r.m_nHf1 >= r.m_nH)
+                reason = KvFormat(
+                    "翼缘高度hf + hf' = %d + %d(mm) 不小于截面高度h = %d(mm), 截面无法配筋 !",
+                    r.m_nHf, r.m_nHf1, r.m_nH);
+        }
+    } else {
         reason = "截面型式有错!";
+        c = 201;
+    }
     if (why)
-        *why = reason ? reason : "";
-    return reason ? 0 : 1;
+        *why = reason;
+    if (code)
+        *code = reason.empty() ? 0 : c;
+    return reason.empty() ? 1 : 0;
 }
 
 int ComputeColumnSection(ZHU_PJ_STRUCT &r, FILE *fp) {
     JS_ERROR_CODE = 0;
     r.ClearColumnResults();
     std::string why;
-    if (!ColumnSectionDesignable(r, &why)) {
+    int code = 0;
+    if (!ColumnSectionDesignable(r, &why, &code)) {
         Note(fp, why);
-        tell_error(201, why.c_str());
+        tell_error(code, why.c_str());
         return 0;
     }
-    // Mx bends over h, My over b: the cover is measured into both.
-    if (!SectionDesignable(fp, r.m_nStirrupS, r.m_nAs,
-                           {{"截面高度h", r.m_nH}, {"截面宽度b", r.m_nB}}))
+    const bool ishape = r.m_nType == 2, circle = r.m_nType == 3;
+    // The cover is measured into every depth the section bends over: a rectangle's
+    // h (Mx) and b (My), an I-section's h, a circle's D.
+    bool covered;
+    if (circle)
+        covered = SectionDesignable(fp, r.m_nStirrupS, r.m_nAs, {{"截面直径D", r.m_nD}});
+    else if (ishape)
+        covered = SectionDesignable(fp, r.m_nStirrupS, r.m_nAs, {{"截面高度h", r.m_nH}});
+    else
+        covered = SectionDesignable(fp, r.m_nStirrupS, r.m_nAs,
+                                    {{"截面高度h", r.m_nH}, {"截面宽度b", r.m_nB}});
+    if (!covered)
         return 0;
     const float l0 = static_cast<float>(static_cast<int>(r.m_fL0 * 1000.0f));
     float Mx = r.m_fMx * 1e6f, My = r.m_fMy * 1e6f;
@@ -103,8 +176,12 @@ int ComputeColumnSection(ZHU_PJ_STRUCT &r, FILE *fp) {
         Mx = 0;
     if (std::fabs(My) < kNoMoment)
         My = 0;
+    if (circle)
+        Out(fp, "    合成弯矩:          M    =    %.2f(kN.m)    合成剪力: V = %.2f(kN)\n",
+            std::hypot(Mx, My) * 1e-6, std::hypot(Vx, Vy) * 1e-3);
 
-    const bool symmetric = r.m_nMode != 2;
+    // a circle has its bars round the perimeter whatever the mode
+    const bool symmetric = circle || r.m_nMode != 2;
     std::unique_ptr<PJ_COLUMN_KV> col;
     if (symmetric) {
         col = std::make_unique<PJ_COLUMN_KV>();
@@ -122,7 +199,14 @@ int ComputeColumnSection(ZHU_PJ_STRUCT &r, FILE *fp) {
         return 0;
     }
     const float b = static_cast<float>(r.m_nB), h = static_cast<float>(r.m_nH);
-    auto setValue = [&] { col->set_value(Mx, Vx, My, Vy, N, b, h, l0, COLUMN_RECT, 0, 2, 0); };
+    auto setValue = [&] {
+        col->set_value(Mx, Vx, My, Vy, N, b, h, l0, COLUMN_RECT, 0, 2, 0);
+        if (ishape) // bf/hf beside the compression bars Asx', bf'/hf' beside Asx
+            col->set_I(static_cast<float>(r.m_nBf), static_cast<float>(r.m_nHf),
+                       static_cast<float>(r.m_nBf1), static_cast<float>(r.m_nHf1));
+        else if (circle)
+            col->set_circle(static_cast<float>(r.m_nD));
+    };
 
     setValue();
     if (r.m_fN > 0) {
@@ -141,33 +225,65 @@ int ComputeColumnSection(ZHU_PJ_STRUCT &r, FILE *fp) {
         // no area of a failed design is printed: the notes say why
         Out(fp, "    纵   筋:           %s\n", kNoBars);
         col->Out_Message_KV(fp, 1);
-        if (!symmetric)
+        if (!symmetric && !ishape)
             col->Out_Message_KV(fp, 0);
     } else if (full) {
         Out(fp, "    全截面纵筋:        Ast  =    %.0f(mm^2)\n", col->Ast);
+        if (circle)
+            Note(fp, col->MsgX);
     } else if (symmetric) {
         Out(fp, "    X向单侧纵筋:       Asx  =    %.0f(mm^2)\n", col->Asx);
-        Out(fp, "    Y向单侧纵筋:       Asy  =    %.0f(mm^2)\n", col->Asy);
+        if (!ishape)
+            Out(fp, "    Y向单侧纵筋:       Asy  =    %.0f(mm^2)\n", col->Asy);
         col->Out_Message_KV(fp, 1);
     } else {
         Out(fp, "    X向单侧纵筋: 受拉边Asx  =    %.0f(mm^2)    受压边Asx1 = %.0f(mm^2)\n",
             col->Asx, col->Asx1);
         col->Out_Message_KV(fp, 1);
-        Out(fp, "    Y向单侧纵筋: 受拉边Asy  =    %.0f(mm^2)    受压边Asy1 = %.0f(mm^2)\n",
-            col->Asy, col->Asy1);
-        col->Out_Message_KV(fp, 0);
+        if (!ishape) {
+            Out(fp, "    Y向单侧纵筋: 受拉边Asy  =    %.0f(mm^2)    受压边Asy1 = %.0f(mm^2)\n",
+                col->Asy, col->Asy1);
+            col->Out_Message_KV(fp, 0);
+        }
     }
     col->Out_CJCX(fp);
     float Asx = col->Asx, Asx1 = symmetric ? col->Asx : col->Asx1;
     float Asy = col->Asy, Asy1 = symmetric ? col->Asy : col->Asy1;
-    if (barsFailed)
-        Asx = Asx1 = Asy = Asy1 = -1.0f;
+    if (circle) { // the ring of bars carries all of Ast
+        Asx = col->Ast;
+        Asx1 = Asy = Asy1 = 0;
+    } else if (ishape) {
+        Asy = Asy1 = 0;
+    }
+    if (barsFailed) {
+        Asx = -1.0f;
+        if (!circle)
+            Asx1 = -1.0f;
+        if (!circle && !ishape)
+            Asy = Asy1 = -1.0f;
+    }
 
     const float s = static_cast<float>(r.m_nStirrupS);
     setValue();
     col->LaYaJian_x();
     const bool failX = col->bShearFail != 0;
     const float avx = col->Avx;
+    if (circle || ishape) {
+        // one stirrup design: the circle's resultant shear, the I-section's web
+        const char *head = full ? "    箍   筋:           " : "    X向箍筋:           ";
+        if (failX)
+            Out(fp, "%s%s\n", head, kNoBars);
+        else if (full)
+            Out(fp, "%sAv   =    %.0f(mm^2)\n", head, avx * s);
+        else
+            Out(fp, "%sAvx  =    %.0f(mm^2)\n", head, avx * s);
+        if (failX)
+            Note(fp, col->MsgShear);
+        if (JS_ERROR_CODE != 0)
+            return 0;
+        StoreResults(r, Asx, Asx1, Asy, Asy1, failX ? -1.0f : avx * s, 0.0f);
+        return 1;
+    }
     if (failX)
         Out(fp, "    X向箍筋:           %s\n", kNoBars);
     else if (!full)
@@ -198,13 +314,7 @@ int ComputeColumnSection(ZHU_PJ_STRUCT &r, FILE *fp) {
         Avx = col->Avx * s;
         Avy = col->Avy * s;
     }
-    r.m_fAsxRes = Asx;
-    r.m_fAsx1Res = Asx1;
-    r.m_fAsyRes = Asy;
-    r.m_fAsy1Res = Asy1;
-    r.m_fAvxRes = Avx;
-    r.m_fAvyRes = Avy;
-    r.m_bResults = 1;
+    StoreResults(r, Asx, Asx1, Asy, Asy1, Avx, Avy);
     return 1;
 }
 
@@ -242,6 +352,8 @@ int WriteColumnReport(ZHU_PJ_STRUCT &r, FILE *fp) {
         Out(fp, "    弯矩Mx(kN.m):%8.2f      弯矩My(kN.m):%8.2f     轴力N(kN):   %8.2f\n", r.m_fMx,
             r.m_fMy, r.m_fN);
         Out(fp, "    剪力Vx(kN):  %8.2f      剪力Vy(kN):  %8.2f\n", r.m_fVx, r.m_fVy);
+        if (r.m_nType == 2)
+            Out(fp, "    工字形截面按X向(Mx、Vx)设计, My、Vy不参与计算\n");
         if (G_guifan == 2010 && r.m_nPDelta) {
             Out(fp, "    考虑p --δ效应\n");
             Out(fp, "    弯矩Mx1(kN.m):%8.2f      弯矩Mx2(kN.m):%8.2f\n", r.m_fMx1, r.m_fMx2);

@@ -6,10 +6,20 @@
 //
 // Axes: Mx bends over the depth h (width b) and goes with Vy; My bends over the
 // depth b (width h) and goes with Vx. Record forces: kN, kN·m, N > 0 compression.
-// Only rectangular columns are designed; I-shaped and circular columns are
-// refused with the reason (ColumnSectionDesignable).
+//
+// Section types of the record:
+// - rectangle b × h, bars on all four faces, both directions;
+// - I-section: web b over the depth h, designed for Mx, Vx and N alone (My and Vy
+//   are not used). The flange bf × hf lies at the compression face of Mx beside
+//   the bars Asx' (the sketch's bottom), bf' × hf' at its tension face beside Asx
+//   (the top); Vx is taken by the web b·h0;
+// - circle of diameter D, bars evenly round the perimeter (all bars Ast, stored
+//   in Asx), designed for the resultant moment √(Mx² + My²) and the resultant
+//   shear (stirrups Av, stored in Avx); compression only; the reinforcement mode
+//   has no meaning for it.
 #pragma once
 
+#include "memberkit.h"
 #include "members/member_records.h"
 
 #include <cstdio>
@@ -18,23 +28,30 @@
 // Accidental eccentricity of a column bending over a depth of d mm: max(20, d/30).
 float ColumnAccidentalEccentricity(int depthMm);
 
-// Second-order moments (GB50010-2010 6.2.3/6.2.4) of both directions, each with
-// its own depth, effective depth and accidental eccentricity. Mx and My (N·mm) in,
-// amplified out; the record's N (kN, compression > 0), l0, end moments and sizes.
-// A column without compression keeps its moments. Writes the p-δ lines into fp
-// (may be null).
+// The record's section as memberkit takes it.
+ColumnGeometry ColumnGeometryOf(const ZHU_PJ_STRUCT &record);
+
+// Second-order moments (GB50010-2010 6.2.3/6.2.4) of each direction designed, with
+// its own depth, effective depth, radius of gyration and accidental eccentricity
+// (a circle: h = D, h0 = r + rs, i = D/4; an I-section: Mx alone). Mx and My (N·mm)
+// in, amplified out; the record's N (kN, compression > 0), l0, end moments and
+// sizes. A column without compression keeps its moments. Writes the p-δ lines into
+// fp (may be null).
 void ColumnSecondOrderMoments(const ZHU_PJ_STRUCT &record, float &Mx, float &My, FILE *fp);
 
-// 1 when the section type can be designed (rectangle); 0 with the reason in
-// *why for I-shaped and circular columns, which are not designed here.
-int ColumnSectionDesignable(const ZHU_PJ_STRUCT &record, std::string *why);
+// 1 when the record's section can be designed; 0 with the reason in *why and the
+// tell_error code in *code: 201 for a section type out of range, 210 for a size it
+// uses ≤ 0 (b, h; D), an I-section whose flanges are narrower than the web or
+// leave no web (hf + hf' ≥ h), a circle in tension (N < 0). The cover is checked
+// after this, by the design.
+int ColumnSectionDesignable(const ZHU_PJ_STRUCT &record, std::string *why, int *code = nullptr);
 
 // Bars and stirrups into the record, result lines into fp (may be null). Sets
 // JS_ERROR_CODE to 0 and clears the record's results first. A design that
 // fails (section too small for the bars or the shear) gets −1 for those areas
 // with the note; the run still completes. Returns 1 when it completed, 0 when
-// it stopped (a section type not designed, a bad grade or size: JS_ERROR_CODE
-// stays set, no results).
+// it stopped (a section refused by ColumnSectionDesignable, a cover at or beyond
+// half a depth, a bad grade: JS_ERROR_CODE stays set, no results).
 int ComputeColumnSection(ZHU_PJ_STRUCT &record, FILE *fp);
 
 // ComputeColumnSection into "Message.Box" in the work directory. Returns 1 when

@@ -145,7 +145,8 @@ int ComputeWall(QIANG_JS_STRUCT &r, FILE *fp) {
             const float M1 = M[2] * 1.0e6f, M2 = M[4] * 1.0e6f;
             auto amplify = [&](float m) {
                 return GetZhuErJieWanJu(m * 1.0e6f, Nn, M1, M2, float(t - r.m_nAs), float(t),
-                                        1000.0f * r.m_fB, 1000.0f * t, ea, r.m_nCon) *
+                                        1000.0f * r.m_fB, 1000.0f * t, float(t) / std::sqrt(12.0f),
+                                        ea, r.m_nCon) *
                        1.0e-6f;
             };
             M[1] = amplify(M[1]);

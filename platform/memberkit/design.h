@@ -39,6 +39,20 @@ enum COLUMN_KV_TYPE { COLUMN_KV_MEMBER = 0, COLUMN_KV_LINING = 1, COLUMN_KV_WALL
 // Section type of PJ_COLUMN::set_value: a strip has bars on its two long faces only
 // and is designed in X alone (as are wall-flagged sections and lining sections).
 enum COLUMN_TYPE { COLUMN_RECT = 0, COLUMN_STRIP = 1 };
+// Shape of a column section (the section sketch's type numbers).
+enum COLUMN_SHAPE { COLUMN_SHAPE_RECT = 0, COLUMN_SHAPE_I = 2, COLUMN_SHAPE_CIRCLE = 4 };
+
+// Geometry of a column section (mm). Rectangle: b × h. I-section: the web b over the
+// depth h of Mx, the flange bf × hf at the compression face of Mx (beside the bars
+// Asx1) and bf1 × hf1 at its tension face (beside Asx). Circle: diameter D.
+struct ColumnGeometry {
+    int shape = COLUMN_SHAPE_RECT;
+    float b = 0, h = 0, bf = 0, hf = 0, bf1 = 0, hf1 = 0, D = 0;
+    float Area() const; // mm²
+    // Radius of gyration (mm) for bending over h (Mx; a circle: any axis) and over b.
+    float RadiusX() const;
+    float RadiusY() const;
+};
 
 // Design strengths and code constants of one design object (N/mm²).
 struct PjStrength {
@@ -190,9 +204,18 @@ class PJ_COLUMN {
     void Ini(int con, int rein, int stirrup, int seismic, int as, int i6 = 1, int i7 = 1,
              int i8 = 0, int i9 = 0, int i10 = 0);
     // Mx, My (N·mm), Vx, Vy (N), N (N, tension > 0), b, h, l0 (mm), section type,
-    // then kept integers (seismic use, reserved).
+    // then kept integers (seismic use, reserved). The shape stays as set below.
     void set_value(float Mx, float Vx, float My, float Vy, float N, float b, float h, float l0,
                    int type, int i1 = 0, int i2 = 2, int i3 = 0);
+    // I-section (web b, depth h of set_value), designed for Mx alone, with the flange
+    // bf × hf at the compression face of Mx (bars Asx1) and bf1 × hf1 at its tension
+    // face (bars Asx); Vx is the shear on the web b·h0. My and Vy are not used.
+    void set_I(float bf, float hf, float bf1, float hf1);
+    // Circle of diameter D, bars evenly round the perimeter (all bars Ast, full-section
+    // flag set) for the resultant of Mx and My; stirrups Avx for the resultant of Vx
+    // and Vy. Compression only.
+    void set_circle(float D);
+    ColumnGeometry Geometry() const;
 
     void ZhouYaBi();                        // axial-load ratio N/(A·fc)
     void PianLaYa();                        // eccentric compression or tension, both directions
@@ -226,6 +249,9 @@ class PJ_COLUMN {
     // Forces.
     float Mx = 0, Vx = 0, My = 0, Vy = 0, N = 0, b = 0, h = 0, l0 = 0;
     int iType = 0;
+    // Shape (COLUMN_SHAPE) and the flanges or the diameter of set_I / set_circle.
+    int iShape = COLUMN_SHAPE_RECT;
+    float bf = 0, hf = 0, bf1 = 0, hf1 = 0, D = 0;
 
     // Results.
     float ZYB = 0; // axial-load ratio
@@ -233,7 +259,8 @@ class PJ_COLUMN {
     std::string ZYBMsg;
     float As = 0, As1 = 0; // X direction: tension face and opposite face (= Asx, Asx1)
     float Asx = 0, Asx1 = 0, Asy = 0, Asy1 = 0;
-    float Ast = 0; // whole section (axially loaded)
+    float Ast = 0;   // whole section (axially loaded, or a circle)
+    float Alpha = 0; // a circle: compressed share of the concrete area
     int bFullSection = 0;
     float Avx = 0, Avy = 0; // stirrups per unit length (mm²/mm)
     int bShearFail = 0;
@@ -245,12 +272,18 @@ class PJ_COLUMN {
   protected:
     bool Init(int con, int rein, int stirrup, int steam);
     bool CheckSizes();
-    // ecc: distance of N from the near bars, η·ei + h/2 − as (mm).
+    // ecc: distance of N from the near bars, η·ei + h/2 − as (mm); flanges: the
+    // I-section's flanges take part (bending over h).
     void Design1(float Md, float bw, float hh, float &At, float &Ac, int &large, std::string &msg,
-                 float &ecc);
+                 float &ecc, bool flanges = false);
+    void DesignCircle();
     void Biaxial(float ex, float ey); // biaxial compression check, raises the bars
     float CompFc() const;             // compression factor of the normal section
-    float Shear1(float Vd, float Md, float bw, float hh, float &Vc);
+    // Stirrups for Vd over the width bw and the effective depth h0 (hw: web height).
+    float Shear1(float Vd, float Md, float bw, float h0, float hw, float &Vc);
+    // Bars needed by the axial capacity N ≤ 0.9φ(fc·A + fy'·As') (GB50010-2010 6.2.15).
+    float AxialBars() const;
+    static float MinRadius(const ColumnGeometry &g); // of the weaker axis
     bool Strip() const;
     bool bReady = false;
 };
@@ -336,9 +369,10 @@ bool GetKvStrength(PjStrength &s, int con, int rein, int stirrup, int steam);
 
 // Second-order moment of GB50010-2010 6.2.3/6.2.4 (Cm·ηns): M the moment to amplify,
 // N axial force (|N|, N), M1, M2 end moments (N·mm, same sign = single curvature),
-// h0, h, l0 (mm), A (mm²), ea (mm), concrete grade. Returns the amplified moment
+// h0, h, l0 (mm), A (mm²), i radius of gyration (mm; a rectangle h/√12, a circle D/4
+// with h = D and h0 = r + rs), ea (mm), concrete grade. Returns the amplified moment
 // (N·mm, the sign of M); M unchanged when the member needs no amplification or the
 // input is bad (tell_error 210). Optional report and outputs Cm, ηns, ζc.
 float GetZhuErJieWanJu(float M, float N, float M1, float M2, float h0, float h, float l0, float A,
-                       float ea, int con, FILE *report = nullptr, float *Cm = nullptr,
+                       float i, float ea, int con, FILE *report = nullptr, float *Cm = nullptr,
                        float *etans = nullptr, float *zetac = nullptr);

@@ -153,21 +153,22 @@ TEST(MemberSecondOrder, CmEtaNsOfGb50010Of2010) {
     // l0/i = 34.6 > 34 − 12·0.8 = 24.4, so 6.2.4 applies: Cm = 0.7 + 0.3·0.8 = 0.94,
     // ζc = min(1, 0.5·14.3·240000/1e6) = 1, ηns = 1 + 10²/(1300·(100 + 20)/560) = 1.35897
     const double eta = 1 + 100.0 / (1300 * 120.0 / 560);
+    const float kI = 600 / std::sqrt(12.0f); // radius of gyration of the rectangle
     float cm = 0, en = 0, zc = 0;
-    const float M = GetZhuErJieWanJu(100e6f, 1e6f, 80e6f, 100e6f, 560, 600, 6000, 240000, 20, 30,
-                                     nullptr, &cm, &en, &zc);
+    const float M = GetZhuErJieWanJu(100e6f, 1e6f, 80e6f, 100e6f, 560, 600, 6000, 240000, kI, 20,
+                                     30, nullptr, &cm, &en, &zc);
     EXPECT_NEAR(cm, 0.94, 1e-6);
     EXPECT_NEAR(en, eta, 1e-5);
     EXPECT_NEAR(M, 0.94 * eta * 100e6, 100.0); // 127.74 kN·m
     // short member (l0/i = 17.3 ≤ 24.4): no second-order effect
-    EXPECT_FLOAT_EQ(GetZhuErJieWanJu(100e6f, 1e6f, 80e6f, 100e6f, 560, 600, 3000, 240000, 20, 30),
-                    100e6f);
+    EXPECT_FLOAT_EQ(
+        GetZhuErJieWanJu(100e6f, 1e6f, 80e6f, 100e6f, 560, 600, 3000, 240000, kI, 20, 30), 100e6f);
     // double curvature M1/M2 = −0.2, l0 = 6.4 m: l0/i = 36.95 > 36.4, Cm = 0.7,
     // ηns = 1 + 10.667²/278.57 = 1.408, Cm·ηns = 0.986 < 1 takes 1
-    EXPECT_FLOAT_EQ(GetZhuErJieWanJu(100e6f, 1e6f, -20e6f, 100e6f, 560, 600, 6400, 240000, 20, 30),
-                    100e6f);
+    EXPECT_FLOAT_EQ(
+        GetZhuErJieWanJu(100e6f, 1e6f, -20e6f, 100e6f, 560, 600, 6400, 240000, kI, 20, 30), 100e6f);
     // bad input: the moment unchanged
-    EXPECT_FLOAT_EQ(GetZhuErJieWanJu(100e6f, 1e6f, 80e6f, 100e6f, 0, 600, 6000, 240000, 20, 30),
+    EXPECT_FLOAT_EQ(GetZhuErJieWanJu(100e6f, 1e6f, 80e6f, 100e6f, 0, 600, 6000, 240000, kI, 20, 30),
                     100e6f);
     JS_ERROR_CODE = 0;
 }

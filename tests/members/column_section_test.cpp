@@ -43,21 +43,122 @@ TEST(ColumnSection, SecondOrderUsesEachDirectionsDepth) {
     EXPECT_FLOAT_EQ(ColumnAccidentalEccentricity(400), 20.0f);
 }
 
-TEST(ColumnSection, OnlyRectanglesAreDesigned) {
+TEST(ColumnSection, SecondOrderOfACircleAndAnISection) {
+    KvCodeYear year(2010);
+    // Circle D = 600, as = 40: h = D, h0 = r + rs = 560, i = D/4 = 150, A = π·300²,
+    // ea = 20; l0 = 6 m, N = 1000 kN, equal end moments (Cm = 1):
+    // l0/i = 40 > 22, ζc = min(1, 0.5·14.3·A/N) = 1, ηns = 1 + 10²/(1300·(M/N + 20)/560).
     ZHU_PJ_STRUCT r;
-    std::string why;
-    const struct {
-        int type, ok;
-        const char *word;
-    } cases[] = {{1, 1, ""},
-                 {2, 0, "工字形截面柱暂不能计算"},
-                 {3, 0, "圆形截面柱暂不能计算"},
-                 {5, 0, "截面型式有错"}};
-    for (const auto &c : cases) {
+    r.m_nType = 3;
+    r.m_nD = 600;
+    r.m_nAs = 40;
+    r.m_fL0 = 6.0f;
+    r.m_fN = 1000.0f;
+    r.m_fMx1 = r.m_fMx2 = 100.0f;
+    r.m_fMy1 = r.m_fMy2 = 50.0f;
+    float Mx = 100e6f, My = 50e6f;
+    ColumnSecondOrderMoments(r, Mx, My, nullptr);
+    EXPECT_NEAR(Mx, 100e6 * (1 + 100 / (1300 * (100.0 + 20) / 560)), 1e-4 * 100e6);
+    EXPECT_NEAR(My, 50e6 * (1 + 100 / (1300 * (50.0 + 20) / 560)), 1e-4 * 50e6);
+    // l0 = 4.5 m, M1/M2 = 0.5: the circle's l0/i = 30 > 34 − 12·0.5 = 28 asks for the
+    // second-order moment (with h/√12 of a 600 deep rectangle it would be 26: none);
+    // Cm = 0.85, ηns = 1 + 7.5²/(1300·(100 + 20)/560).
+    r.m_fL0 = 4.5f;
+    r.m_fMx1 = 50.0f;
+    Mx = 100e6f;
+    ColumnSecondOrderMoments(r, Mx, My, nullptr);
+    EXPECT_NEAR(Mx, 100e6 * 0.85 * (1 + 56.25 / (1300 * 120.0 / 560)), 1e-4 * 100e6);
+    // I-section: Mx alone, over h with its own i (flanges 800 × 300 on 500 × 1200):
+    // A = 2·800·300 + 500·600 = 780 000, Ix = 2·(800·300³/12 + 240 000·450²)
+    // + 500·600³/12 = 1.089e11, i = 373.7; l0 = 12 m: l0/i = 32.1 > 22 (Cm = 1);
+    // ηns = 1 + (12000/1200)²·1 /(1300·(M/N + 40)/1160), ζc = 0.5·14.3·780 000/3e6 > 1.
+    ZHU_PJ_STRUCT w;
+    w.m_nType = 2;
+    w.m_nB = 500;
+    w.m_nH = 1200;
+    w.m_nBf = w.m_nBf1 = 800;
+    w.m_nHf = w.m_nHf1 = 300;
+    w.m_nAs = 40;
+    w.m_fL0 = 12.0f;
+    w.m_fN = 3000.0f;
+    w.m_fMx1 = w.m_fMx2 = 600.0f;
+    float Wx = 600e6f, Wy = 80e6f;
+    KvMemFile out;
+    ColumnSecondOrderMoments(w, Wx, Wy, out.fp);
+    EXPECT_NEAR(Wx, 600e6 * (1 + 100 / (1300 * (200.0 + 40) / 1160)), 1e-4 * 600e6);
+    EXPECT_EQ(Wy, 80e6f); // My is not used
+    EXPECT_EQ(out.Text().find("Y向弯矩"), std::string::npos) << out.Text();
+}
+
+TEST(ColumnSection, SizesAreRefusedByNameBeforeTheCover) {
+    KvCodeYearMessages env(2010);
+    // Sizes the type uses must be above 0, the I-section's flanges at least as wide as
+    // the web and leaving a web; a circle takes no tension. Each refusal names its
+    // values, comes before the cover check (as = 35 would be refused as well for a
+    // size of 0), stops the run (code 210, 201 for a type out of range) and prints no area.
+    struct Case {
+        const char *name;
+        int type;
+        int ZHU_PJ_STRUCT::*size; // the size set to value (none: nullptr)
+        int value;
+        float N;
+        int ok, code;
+        const char *text;
+    };
+    using Z = ZHU_PJ_STRUCT;
+    const Case cases[] = {
+        {"rectangle b = 0", 1, &Z::m_nB, 0, 1000, 0, 210, "截面宽度b = 0(mm)"},
+        {"rectangle h = 0", 1, &Z::m_nH, 0, 1000, 0, 210, "截面高度h = 0(mm)"},
+        {"rectangle ignores D = 0", 1, &Z::m_nD, 0, 1000, 1, 0, ""},
+        {"I-section b = 0", 2, &Z::m_nB, 0, 1000, 0, 210, "截面宽度b = 0(mm)"},
+        {"I-section with hf + hf' = 600 ≥ h = 500 (the record's defaults)", 2, &Z::m_nH, 500, 1000,
+         0, 210, "翼缘高度hf + hf' = 300 + 300(mm) 不小于截面高度h = 500(mm)"},
+        {"I-section bf < b", 2, &Z::m_nBf, 300, 1000, 0, 210,
+         "翼缘宽度bf = 300(mm) 小于腹板宽度b = 400(mm)"},
+        {"I-section bf' < b", 2, &Z::m_nBf1, 399, 1000, 0, 210,
+         "翼缘宽度bf' = 399(mm) 小于腹板宽度b = 400(mm)"},
+        {"I-section ignores D = 0", 2, &Z::m_nD, 0, 1000, 1, 0, ""},
+        {"circle D = 0", 3, &Z::m_nD, 0, 1000, 0, 210, "截面直径D = 0(mm)"},
+        {"circle ignores b = 0", 3, &Z::m_nB, 0, 1000, 1, 0, ""},
+        {"circle in tension", 3, nullptr, 0, -10, 0, 210, "轴向压力N = -10.00(kN) < 0"},
+        {"type out of range", 5, nullptr, 0, 1000, 0, 201, "截面型式有错"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZHU_PJ_STRUCT r;
+        r.m_nB = 400;
+        r.m_nH = 700;
+        r.m_nBf = r.m_nBf1 = 600;
+        r.m_nHf = r.m_nHf1 = 300; // the record's flanges
+        r.m_nD = 600;
+        r.m_nAs = 35;
         r.m_nType = c.type;
-        EXPECT_EQ(ColumnSectionDesignable(r, &why), c.ok) << c.type;
-        EXPECT_NE(why.find(c.word), std::string::npos) << why;
+        r.m_fN = c.N;
+        if (c.size)
+            r.*c.size = c.value;
+        std::string why;
+        int code = -1;
+        EXPECT_EQ(ColumnSectionDesignable(r, &why, &code), c.ok);
+        EXPECT_EQ(code, c.code);
+        EXPECT_NE(why.find(c.text), std::string::npos) << why;
+        KvMemFile out;
+        EXPECT_EQ(ComputeColumnSection(r, out.fp), c.ok);
+        if (c.ok)
+            continue;
+        EXPECT_EQ(JS_ERROR_CODE, c.code);
+        EXPECT_EQ(r.m_bResults, 0);
+        EXPECT_NE(out.Text().find(c.text), std::string::npos) << out.Text();
+        EXPECT_EQ(out.Text().find("配筋计算 as"), std::string::npos) << out.Text();
+        EXPECT_EQ(out.Text().find("(mm^2)"), std::string::npos) << out.Text();
     }
+    // A circle whose cover reaches half the diameter: the cover check names D.
+    ZHU_PJ_STRUCT r;
+    r.m_nType = 3;
+    r.m_nD = 70;
+    r.m_nAs = 35;
+    KvMemFile out;
+    EXPECT_EQ(ComputeColumnSection(r, out.fp), 0);
+    EXPECT_NE(out.Text().find("截面直径D = 70(mm)"), std::string::npos) << out.Text();
 }
 
 // ---------------------------------------------------------------- design
@@ -290,28 +391,95 @@ TEST(ColumnSection, FailuresLeaveNoStaleBars) {
     }
 }
 
-TEST(ColumnSection, IShapedAndCircularColumnsAreRefusedInTheReport) {
-    KvCodeYearMessages env(2010);
-    const struct {
-        int type;
-        const char *shape, *why;
-    } cases[] = {{2, "工字形截面", "工字形截面柱暂不能计算"},
-                 {3, "圆形截面", "圆形截面柱暂不能计算"}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.shape);
-        ZHU_PJ_STRUCT r = Column(200, 100, 1000, 100, 100);
-        ASSERT_EQ(ComputeColumnSection(r, nullptr), 1);
-        r.m_nType = c.type;
-        r.m_nReport = 1;
-        const std::string text = ReportOf(r);
-        EXPECT_NE(text.find(c.shape), std::string::npos) << text;
-        EXPECT_NE(text.find(c.why), std::string::npos) << text;
-        EXPECT_NE(text.find("计算出错, 没有计算结果 !"), std::string::npos) << text;
-        EXPECT_EQ(text.find("Asx"), std::string::npos) << text;
-        EXPECT_EQ(r.m_bResults, 0);
-        EXPECT_EQ(r.m_fAsxRes, 0.0f);
-        EXPECT_EQ(JS_ERROR_CODE, 201);
-    }
+TEST(ColumnSection, ISectionDesignedAboutX) {
+    KvCodeYear year(2010);
+    // Web 120 × 800, flanges 400 × 120, Mx = 500 kN·m, N = 1000 kN, symmetric: the
+    // compression zone reaches the web, x = (N − fc·(bf − b)·hf)/(fc·b) = 205.6,
+    // As = (N·e − fc·(b·x·(h0 − x/2) + (bf − b)·hf·(h0 − hf/2)))/(fy'·(h0 − as')),
+    // e = 500 + 26.7 + 360 (GB50010-2010 6.2.17, 6.2.18). My and Vy as read, unused.
+    ZHU_PJ_STRUCT r = Column(500, 80, 1000, 300, 90);
+    r.m_nType = 2;
+    r.m_nB = 120;
+    r.m_nH = 800;
+    r.m_nBf = r.m_nBf1 = 400;
+    r.m_nHf = r.m_nHf1 = 120;
+    r.m_nReport = 2;
+    const std::string text = ReportOf(r);
+    ASSERT_EQ(r.m_bResults, 1) << text;
+    const double N = 1e6, h0 = 760, z = 720, F = 280.0 * 120;
+    const double e = 500 + 800.0 / 30 + 360, x = (N - kFcN * F) / (kFcN * 120);
+    const double As = (N * e - kFcN * (120 * x * (h0 - x / 2) + F * (h0 - 60))) / (kFy * z);
+    EXPECT_NEAR(r.m_fAsxRes, As, 1.0);
+    EXPECT_EQ(r.m_fAsx1Res, r.m_fAsxRes);
+    EXPECT_EQ(r.m_fAsyRes, 0.0f);
+    EXPECT_EQ(r.m_fAsy1Res, 0.0f);
+    EXPECT_EQ(r.m_fAvyRes, 0.0f);
+    // Vx on the web, 6.3.12: λ = 500e6/(300e3·760) = 2.19, Vc = 1.75/(λ+1)·ft·b·h0 + 0.07N
+    const double lam = 500e6 / (300e3 * h0), Vc = 1.75 / (lam + 1) * kFt * 120 * h0 + 0.07 * N;
+    EXPECT_NEAR(r.m_fAvxRes, (300e3 - Vc) / (kFyv * h0) * kS, 0.5);
+    EXPECT_NE(text.find("弯矩Mx(kN.m):  500.00      弯矩My(kN.m):   80.00"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("剪力Vx(kN):    300.00      剪力Vy(kN):     90.00"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("工字形截面按X向(Mx、Vx)设计, My、Vy不参与计算"), std::string::npos);
+    EXPECT_NE(text.find("翼缘bf'宽(mm):    400      翼缘hf'高(mm):    120"), std::string::npos);
+    EXPECT_NE(text.find("X向单侧纵筋"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Y向"), std::string::npos) << text;
+    EXPECT_EQ(text.find("双向受剪"), std::string::npos) << text;
+    // unsymmetric: tension and compression sides, still X alone
+    r.m_nMode = 2;
+    const std::string asym = ReportOf(r);
+    EXPECT_NE(asym.find("受拉边Asx"), std::string::npos) << asym;
+    EXPECT_EQ(asym.find("Y向"), std::string::npos) << asym;
+    EXPECT_GT(r.m_fAsx1Res, 0.0f);
+    EXPECT_EQ(r.m_fAsyRes, 0.0f);
+}
+
+TEST(ColumnSection, CircleTakesTheFullSectionRoad) {
+    KvCodeYear year(2010);
+    // D = 600: bars round the perimeter for √(Mx² + My²) = 500 kN·m, stirrups for
+    // √(Vx² + Vy²) = 500 kN on b = 1.76r, h0 = 1.6r (GB50010-2010 6.3.15).
+    ZHU_PJ_STRUCT r = Column(300, 400, 1000, 300, 400);
+    r.m_nType = 3;
+    r.m_nD = 600;
+    r.m_nB = r.m_nH = 0; // not used by a circle
+    KvMemFile out;
+    ASSERT_EQ(ComputeColumnSection(r, out.fp), 1) << out.Text();
+    const std::string text = out.Text();
+    EXPECT_NE(text.find("全截面纵筋:        Ast  ="), std::string::npos) << text;
+    EXPECT_NE(text.find("箍   筋:           Av   ="), std::string::npos) << text;
+    EXPECT_EQ(text.find("Y向"), std::string::npos) << text;
+    EXPECT_EQ(text.find("X向箍筋"), std::string::npos) << text;
+    EXPECT_EQ(text.find("双向受剪"), std::string::npos) << text;
+    EXPECT_NE(text.find("合成弯矩:          M    =    500.00(kN.m)"), std::string::npos) << text;
+    // axial-load ratio on πD²/4
+    EXPECT_NE(text.find(KvFormat("N/(A*fc)=    %.4f", 1e6 / (14.3 * 3.14159265 * 300 * 300))),
+              std::string::npos)
+        << text;
+    EXPECT_GT(r.m_fAsxRes, 0.0055f * 3.14159f * 300 * 300); // above the minimum here
+    EXPECT_EQ(r.m_fAsx1Res, 0.0f);
+    EXPECT_EQ(r.m_fAsyRes, 0.0f);
+    EXPECT_EQ(r.m_fAsy1Res, 0.0f);
+    EXPECT_EQ(r.m_fAvyRes, 0.0f);
+    const double rr = 300, bw = 1.76 * rr, d0 = 1.6 * rr, lam = 500e6 / (500e3 * d0);
+    const double Vc = 1.75 / (lam + 1) * kFt * bw * d0 + 0.07 * 1e6;
+    EXPECT_NEAR(r.m_fAvxRes, (500e3 - Vc) / (kFyv * d0) * kS, 0.5);
+    EXPECT_NE(text.find(KvFormat("Ast  =    %.0f(mm^2)", r.m_fAsxRes)), std::string::npos);
+    // the mode is read either way and changes nothing; the resultant has no axis
+    const float Ast = r.m_fAsxRes;
+    r.m_nMode = 2;
+    ASSERT_EQ(ComputeColumnSection(r, nullptr), 1);
+    EXPECT_EQ(r.m_fAsxRes, Ast);
+    r.m_fMx = 500;
+    r.m_fMy = 0;
+    ASSERT_EQ(ComputeColumnSection(r, nullptr), 1);
+    EXPECT_NEAR(r.m_fAsxRes, Ast, 1e-4 * Ast);
+    // N = 0: bending alone still designs the ring (no axial-load ratio line)
+    r.m_fN = 0;
+    KvMemFile bend;
+    ASSERT_EQ(ComputeColumnSection(r, bend.fp), 1);
+    EXPECT_EQ(bend.Text().find("轴压比"), std::string::npos);
+    EXPECT_GT(r.m_fAsxRes, 0.0f);
 }
 
 TEST(ColumnSection, ReportLevelsAndConditions) {

@@ -26,7 +26,64 @@ float AxialFactor(const PjStrength &s) {
     return pjr::OldCode(s.code) ? 1.0f : 0.9f;
 }
 
+constexpr float kPi = 3.14159265358979323846f;
+
+// Second moment of area (mm⁴) of the I-section about its centroid, bending over h.
+float InertiaX(const ColumnGeometry &g) {
+    const float hw = g.h - g.hf - g.hf1;
+    // parts from the compression face: flange bf × hf, web b × hw, flange bf1 × hf1
+    const float A[] = {g.bf * g.hf, g.b * hw, g.bf1 * g.hf1};
+    const float y[] = {g.hf / 2, g.hf + hw / 2, g.h - g.hf1 / 2};
+    const float d[] = {g.hf, hw, g.hf1};
+    const float area = A[0] + A[1] + A[2];
+    const float yc = (A[0] * y[0] + A[1] * y[1] + A[2] * y[2]) / area;
+    float I = 0;
+    for (int k = 0; k < 3; ++k)
+        I += A[k] * (d[k] * d[k] / 12 + (y[k] - yc) * (y[k] - yc));
+    return I;
+}
+
 } // namespace
+
+float ColumnGeometry::Area() const {
+    switch (shape) {
+    case COLUMN_SHAPE_CIRCLE:
+        return kPi * D * D / 4;
+    case COLUMN_SHAPE_I:
+        return bf * hf + b * (h - hf - hf1) + bf1 * hf1;
+    default:
+        return b * h;
+    }
+}
+
+float ColumnGeometry::RadiusX() const {
+    switch (shape) {
+    case COLUMN_SHAPE_CIRCLE:
+        return D / 4;
+    case COLUMN_SHAPE_I: {
+        const float A = Area();
+        return A > 0 ? std::sqrt(InertiaX(*this) / A) : 0.0f;
+    }
+    default:
+        return h / std::sqrt(12.0f);
+    }
+}
+
+float ColumnGeometry::RadiusY() const {
+    switch (shape) {
+    case COLUMN_SHAPE_CIRCLE:
+        return D / 4;
+    case COLUMN_SHAPE_I: {
+        // the three parts share the axis of symmetry
+        const float A = Area();
+        const float I =
+            (hf * bf * bf * bf + (h - hf - hf1) * b * b * b + hf1 * bf1 * bf1 * bf1) / 12;
+        return A > 0 ? std::sqrt(I / A) : 0.0f;
+    }
+    default:
+        return b / std::sqrt(12.0f);
+    }
+}
 
 PJ_COLUMN::PJ_COLUMN() = default;
 PJ_COLUMN::~PJ_COLUMN() = default;
@@ -116,6 +173,32 @@ void PJ_COLUMN::set_value(float mx, float vx, float my, float vy, float n, float
     (void)i3;
 }
 
+void PJ_COLUMN::set_I(float f, float hf_, float f1, float hf1_) {
+    iShape = COLUMN_SHAPE_I;
+    bf = f;
+    hf = hf_;
+    bf1 = f1;
+    hf1 = hf1_;
+}
+
+void PJ_COLUMN::set_circle(float d) {
+    iShape = COLUMN_SHAPE_CIRCLE;
+    D = d;
+}
+
+ColumnGeometry PJ_COLUMN::Geometry() const {
+    ColumnGeometry g;
+    g.shape = iShape;
+    g.b = b;
+    g.h = h;
+    g.bf = bf;
+    g.hf = hf;
+    g.bf1 = bf1;
+    g.hf1 = hf1;
+    g.D = D;
+    return g;
+}
+
 bool PJ_COLUMN::Strip() const {
     // A wall or lining strip (bars on its two long faces only) is what the caller
     // asks for: the wall flag, the lining kind or the strip section type. The
@@ -131,11 +214,24 @@ float PJ_COLUMN::CompFc() const {
 }
 
 bool PJ_COLUMN::CheckSizes() {
+    const bool forces = std::isfinite(Mx) && std::isfinite(My) && std::isfinite(N) &&
+                        std::isfinite(Vx) && std::isfinite(Vy);
     if (!bReady) {
         tell_error(210, "柱配筋: 配筋对象未初始化或材料等级错误");
-    } else if (!(b > 0) || !(h > 0) || !(h - 2.0f * iAs > 0) || !(b - 2.0f * iAs > 0) ||
-               !std::isfinite(Mx) || !std::isfinite(My) || !std::isfinite(N) ||
-               !std::isfinite(Vx) || !std::isfinite(Vy)) {
+    } else if (iShape == COLUMN_SHAPE_CIRCLE) {
+        if (!(D - 2.0f * iAs > 0) || !forces)
+            tell_error1(210, "柱配筋: 截面尺寸或内力错误 (D=%.0f, as=%d)", D, iAs);
+        else if (N > kTiny)
+            tell_error1(210, "柱配筋: 圆形截面不能受拉 (N=%.1fkN)", N / 1000.0);
+        else
+            return true;
+    } else if (iShape == COLUMN_SHAPE_I &&
+               (!(b > 0) || !(h - 2.0f * iAs > 0) || !(bf >= b) || !(bf1 >= b) || !(hf >= 0) ||
+                !(hf1 >= 0) || !(hf + hf1 < h) || !forces)) {
+        tell_error1(210, "柱配筋: 截面尺寸或内力错误 (b=%.0f, h=%.0f, hf=%.0f, hf'=%.0f, as=%d)", b,
+                    h, hf, hf1, iAs);
+    } else if (iShape != COLUMN_SHAPE_I && (!(b > 0) || !(h > 0) || !(h - 2.0f * iAs > 0) ||
+                                            !(b - 2.0f * iAs > 0) || !forces)) {
         tell_error1(210, "柱配筋: 截面尺寸或内力错误 (b=%.0f, h=%.0f, as=%d)", b, h, iAs);
     } else {
         return true;
@@ -149,11 +245,13 @@ void PJ_COLUMN::ZhouYaBi() {
     ZYB = 0;
     bZYB = 0;
     ZYBMsg.clear();
-    if (!bReady || !(b > 0) || !(h > 0) || !std::isfinite(N))
+    const float A = Geometry().Area();
+    if (!bReady || !(A > 0) || !std::isfinite(N))
         return;
-    // On the static fc, as the seismic limits assume (also under blast load).
+    // On the static fc and the section's real area, as the seismic limits assume
+    // (also under blast load).
     if (N < 0)
-        ZYB = -N * S.gammaD / (S.fc0 * b * h);
+        ZYB = -N * S.gammaD / (S.fc0 * A);
     // Limits of frame columns with seismic grades 1-4 (GB50010-2010 11.4.16;
     // GB50010-2002 11.4.16 0.7/0.8/0.9); otherwise the concrete's own capacity,
     // N ≤ fc·A with the (dynamic) design strength.
@@ -169,12 +267,19 @@ void PJ_COLUMN::ZhouYaBi() {
 }
 
 void PJ_COLUMN::Design1(float Md, float bw, float hh, float &At, float &Ac, int &large,
-                        std::string &msg, float &ecc) {
+                        std::string &msg, float &ecc, bool flanges) {
     pjr::EccInput in;
     in.N = N;
     in.M = Md;
     in.b = bw;
     in.h = hh;
+    if (flanges) {
+        // (bf, hf) beside the compression bars As1, (bf1, hf1) beside the tension bars As
+        in.bc = bf;
+        in.hc = hf;
+        in.bt = bf1;
+        in.ht = hf1;
+    }
     in.as = in.as1 = static_cast<float>(iAs);
     in.l0 = l0;
     in.fc = S.fc * CompFc();
@@ -198,11 +303,13 @@ void PJ_COLUMN::Design1(float Md, float bw, float hh, float &At, float &Ac, int 
     }
     // GB50038-2005 4.10: a blast-loaded large-eccentricity compression member whose
     // tension ratio exceeds 1.5 % keeps x/h0 = (ρ − ρ')·fy/(αc·fc) ≤ 0.5/[β], [β] = 2.0;
-    // αc is the β1 of the grade (0.8 up to C50): x is the depth of the neutral axis.
+    // αc is the β1 of the grade (0.8 up to C50): x is the depth of the neutral axis,
+    // its block taking (As − As')·fy over the section's width at that depth.
     const float h0 = hh - iAs;
     if (bDynamic && N < -kTiny && r.large && h0 > 0) {
-        const float rho = At / (bw * h0), rho1 = Ac / (bw * h0);
-        const float xr = (rho - rho1) * S.fy / (S.beta1 * S.fc);
+        const float rho = At / (bw * h0);
+        const pjr::EccShape sh(bw, hh, in.bc, in.hc, in.bt, in.ht);
+        const float xr = sh.DepthForBlock((At - Ac) * S.fy / S.fc) / (S.beta1 * h0);
         if (rho > kDuctileRatio && xr > 0.5f / kDuctility) {
             bCJCX = 1;
             MsgCJCX =
@@ -221,9 +328,17 @@ void PJ_COLUMN::PianLaYa() {
     MsgCJCX.clear();
     if (!CheckSizes())
         return;
-    const float A = b * h;
+    if (iShape == COLUMN_SHAPE_CIRCLE) {
+        DesignCircle();
+        return;
+    }
+    const ColumnGeometry geo = Geometry();
+    const float A = geo.Area();
     const bool strip = Strip();
-    if (std::fabs(Mx) < kNoMoment && std::fabs(My) < kNoMoment) {
+    // an I-section bends about x alone
+    const bool ishape = iShape == COLUMN_SHAPE_I;
+    const float my = ishape ? 0.0f : My;
+    if (std::fabs(Mx) < kNoMoment && std::fabs(my) < kNoMoment) {
         // axially loaded section
         bFullSection = 1;
         if (N > kTiny) {
@@ -232,11 +347,8 @@ void PJ_COLUMN::PianLaYa() {
             MsgX = "轴心受拉";
         } else {
             // GB50010-2010 6.2.15: N ≤ 0.9φ(fc·A + fy'·As'); GBJ10-89 / SL/T191-96 without 0.9
-            const float Nc = -N * S.gammaD;
-            const float phi = pjr::StabilityPhi(l0 / std::min(b, h));
-            Ast = (Nc / (AxialFactor(S) * phi) - S.fcA * CompFc() * A) / S.fy1;
-            Ast = std::max(Ast, rou_all_min * A);
-            MsgX = Fmt("轴心受压, φ=%.3f", phi);
+            Ast = std::max(AxialBars(), rou_all_min * A);
+            MsgX = Fmt("轴心受压, φ=%.3f", pjr::StabilityPhiRadius(l0, MinRadius(geo)));
         }
         if (Ast > 0.05f * A) {
             bCJCX = bFail = 1;
@@ -247,12 +359,14 @@ void PJ_COLUMN::PianLaYa() {
         return;
     }
     float ex = 0, ey = 0;
-    Design1(std::fabs(Mx) < kNoMoment ? 0.0f : Mx, b, h, Asx, Asx1, bLargeX, MsgX, ex);
+    Design1(std::fabs(Mx) < kNoMoment ? 0.0f : Mx, b, h, Asx, Asx1, bLargeX, MsgX, ex, ishape);
     if (std::fabs(Mx) < kNoMoment) {
         Asx = Asx1 = rou_min1 * A;
         MsgX = "X向无弯矩";
     }
-    if (!strip) {
+    if (ishape) {
+        MsgY.clear(); // no bars designed for Y
+    } else if (!strip) {
         if (std::fabs(My) >= kNoMoment)
             Design1(My, h, b, Asy, Asy1, bLargeY, MsgY, ey);
         else
@@ -260,14 +374,14 @@ void PJ_COLUMN::PianLaYa() {
     } else if (std::fabs(My) >= kNoMoment) {
         MsgY = "墙条带, Y向弯矩不计";
     }
-    if (!strip && N < -kTiny && std::fabs(Mx) >= kNoMoment && std::fabs(My) >= kNoMoment && !bFail)
+    if (!strip && !ishape && N < -kTiny && std::fabs(Mx) >= kNoMoment &&
+        std::fabs(My) >= kNoMoment && !bFail)
         Biaxial(ex, ey);
     if (N < -kTiny) {
         // all bars of a compression member (GB50010 8.5.1 / GB50038-2005 table 4.11.7)
-        // and the axial capacity N ≤ 0.9φ(fc·A + fy'·As') about the weaker axis (6.2.15)
+        // and the axial capacity about the weaker axis
         const float total = bSymmetric ? 2 * (Asx + Asy) : Asx + Asx1 + Asy + Asy1;
-        const float phi = pjr::StabilityPhi(l0 / std::min(b, h));
-        const float axial = (-N * S.gammaD / (AxialFactor(S) * phi) - S.fcA * CompFc() * A) / S.fy1;
+        const float axial = AxialBars();
         const float need = std::max(rou_all_min * A, axial);
         if (axial > 0.05f * A) {
             bCJCX = bFail = 1;
@@ -275,7 +389,7 @@ void PJ_COLUMN::PianLaYa() {
         }
         if (total < need) {
             const float d = need - total;
-            if (strip) {
+            if (strip || ishape) {
                 Asx += d / 2;
                 Asx1 += d / 2;
             } else if (bSymmetric) {
@@ -295,6 +409,45 @@ void PJ_COLUMN::PianLaYa() {
     }
     As = Asx;
     As1 = Asx1;
+}
+
+float PJ_COLUMN::MinRadius(const ColumnGeometry &g) {
+    return std::min(g.RadiusX(), g.RadiusY());
+}
+
+float PJ_COLUMN::AxialBars() const {
+    // GB50010-2010 6.2.15: N ≤ 0.9φ(fc·A + fy'·As'), φ by l0/i of the weaker axis;
+    // GBJ10-89 / SL/T191-96 without 0.9
+    const ColumnGeometry g = Geometry();
+    const float phi = pjr::StabilityPhiRadius(l0, MinRadius(g));
+    return (-N * S.gammaD / (AxialFactor(S) * phi) - S.fcA * CompFc() * g.Area()) / S.fy1;
+}
+
+void PJ_COLUMN::DesignCircle() {
+    const float A = Geometry().Area();
+    bFullSection = 1;
+    pjr::CircleInput in;
+    in.Nc = -N;
+    in.M = std::hypot(Mx, My); // a circle bends about the resultant's axis
+    in.D = D;
+    in.rs = D / 2 - static_cast<float>(iAs);
+    in.l0 = l0;
+    in.fc = S.fc * CompFc();
+    in.useEa = iEa != 0 || bDynamic;
+    const pjr::CircleResult r = pjr::CircleDesign(S, in);
+    Alpha = r.alpha;
+    // all bars and the axial capacity (GB50010 8.5.1, 6.2.15 with φ by l0/d)
+    const float axial = N < -kTiny ? AxialBars() : 0.0f;
+    Ast = std::max({r.Ast, rou_all_min * A, axial});
+    // E.0.4 holds for six bars or more round the perimeter
+    MsgX = Fmt("圆形截面偏心受压, 纵筋沿周边均匀布置(不少于6根), α=%.3f", r.alpha);
+    if (r.over || Ast > pjr::kMaxTotalRatio * A) {
+        bCJCX = bFail = 1;
+        MsgCJCX = axial > pjr::kMaxTotalRatio * A ? "轴心受压承载力不足, 截面尺寸不足, 请加大截面 !"
+                                                  : "纵筋配筋率超过5%, 截面尺寸不足, 请加大截面 !";
+    }
+    Ast = Finite(Ast);
+    As = As1 = Asx = Asx1 = 0.5f * Ast;
 }
 
 void PJ_COLUMN::Biaxial(float ex, float ey) {
@@ -335,12 +488,11 @@ void PJ_COLUMN::Biaxial(float ex, float ey) {
     MsgX += Fmt(", 双向偏心受压验算: 纵筋×%.3f", k);
 }
 
-float PJ_COLUMN::Shear1(float Vd, float Md, float bw, float hh, float &Vc) {
+float PJ_COLUMN::Shear1(float Vd, float Md, float bw, float h0, float hw, float &Vc) {
     Vc = 0;
-    const float h0 = hh - iAs;
     // Dynamic strengths without the compression factor (it belongs to normal sections).
     const float ftS = S.ft;
-    const float lim = pjr::ShearLimit(S, S.fcA, bw, h0);
+    const float lim = pjr::ShearLimit(S, S.fcA, bw, h0, hw);
     if (Vd > lim) {
         bShearFail = bCJCX = 1;
         MsgShear = Fmt("剪力V=%.1fkN > %.1fkN, 截面尺寸不足 !", Vd / 1000.0, lim / 1000.0);
@@ -354,7 +506,7 @@ float PJ_COLUMN::Shear1(float Vd, float Md, float bw, float hh, float &Vc) {
     Vc = coef * ftS * bw * h0;
     const float Nd = N * S.gammaD;
     if (Nd < 0)
-        Vc += 0.07f * std::min(-Nd, 0.3f * S.fcA * b * h); // 6.3.12
+        Vc += 0.07f * std::min(-Nd, 0.3f * S.fcA * Geometry().Area()); // 6.3.12
     else
         Vc -= 0.2f * Nd; // 6.3.14
     float av = Vd > Vc ? (Vd - std::max(Vc, 0.0f)) / (S.fyv * h0) : 0.0f;
@@ -371,7 +523,20 @@ void PJ_COLUMN::LaYaJian_x() {
         bShearFail = 1;
         return;
     }
-    Avx = Shear1(std::fabs(Vx) * S.gammaD, std::fabs(My) * S.gammaD, h, b, fVcX);
+    const float as = static_cast<float>(iAs);
+    if (iShape == COLUMN_SHAPE_CIRCLE) {
+        // resultant shear on the equivalent rectangle b = 1.76r, h0 = 1.6r (GB50010-2010 6.3.15)
+        const float r = D / 2;
+        Avx = Shear1(std::hypot(Vx, Vy) * S.gammaD, std::hypot(Mx, My) * S.gammaD, 1.76f * r,
+                     1.6f * r, 1.6f * r, fVcX);
+    } else if (iShape == COLUMN_SHAPE_I) {
+        // Vx on the web b·h0 with Mx; hw of 6.3.1: the web's clear height, h0 − hf
+        // without the tension flange (a T), h0 without flanges (a rectangle)
+        const float h0 = h - as, hw = hf1 > 0 ? h - hf - hf1 : h0 - hf;
+        Avx = Shear1(std::fabs(Vx) * S.gammaD, std::fabs(Mx) * S.gammaD, b, h0, hw, fVcX);
+    } else {
+        Avx = Shear1(std::fabs(Vx) * S.gammaD, std::fabs(My) * S.gammaD, h, b - as, b - as, fVcX);
+    }
 }
 
 void PJ_COLUMN::LaYaJian_y() {
@@ -382,13 +547,16 @@ void PJ_COLUMN::LaYaJian_y() {
         bShearFail = 1;
         return;
     }
-    Avy = Shear1(std::fabs(Vy) * S.gammaD, std::fabs(Mx) * S.gammaD, b, h, fVcY);
+    if (iShape != COLUMN_SHAPE_RECT)
+        return; // the circle's resultant and the I-section's web are LaYaJian_x's
+    const float h0 = h - static_cast<float>(iAs);
+    Avy = Shear1(std::fabs(Vy) * S.gammaD, std::fabs(Mx) * S.gammaD, b, h0, h0, fVcY);
 }
 
 void PJ_COLUMN::LaYaJian_xy(float avx, float avy) {
     Avx = avx;
     Avy = avy;
-    if (!bReady || !(b > 0) || !(h > 0))
+    if (!bReady || !(b > 0) || !(h > 0) || iShape != COLUMN_SHAPE_RECT)
         return;
     const float vx = std::fabs(Vx) * S.gammaD, vy = std::fabs(Vy) * S.gammaD;
     if (vx <= kTiny || vy <= kTiny)

@@ -91,13 +91,43 @@ float MinTotal(const PjStrength &s, int rein, bool kv, bool wall);
 float MaxTension(const PjStrength &s, int rein);
 
 float BetaC(float fcu); // GB50010-2010 6.3.1
-float ShearLimit(const PjStrength &s, float fc, float b,
-                 float h0);          // 0.25βc·fc·b·h0 (hw/b ≤ 4) … 0.2 (≥ 6)
+// 0.25βc·fc·b·h0 (hw/b ≤ 4) … 0.2 (≥ 6); hw the web height (below 0: h0).
+float ShearLimit(const PjStrength &s, float fc, float b, float h0, float hw = -1.0f);
 float StabilityPhi(float l0_over_b); // GB50010 table 6.2.15 (7.3.1 in 2002)
+// φ of table 6.2.15 by l0/i: its l0/i column is the l0/b column times √12.
+float StabilityPhiRadius(float l0, float i);
 
-// Eccentric design of a rectangle b×h under N (tension > 0) and M ≥ 0.
+// Accidental eccentricity ea (mm) of a section of depth h under the code in force:
+// GB50010-2010 6.2.5 (GB50010-2002 7.3.3) max(20, h/30); GBJ10-89 0.12(0.3h0 − e0);
+// SL/T191-96 none.
+float AccidentalEcc(const PjStrength &s, float e0, float h, float h0);
+// Moment magnifier η of the older codes (GB50010-2002 7.3.10, GBJ10-89, SL/T191-96)
+// for N (N > 0 compression) at ei over the depth h (a circle: its diameter, h0 = r + rs);
+// 1 under GB50010-2010, which takes Cm·ηns before the design.
+float OldCodeEta(const PjStrength &s, float Nc, float l0, float h, float h0, float ei, float fc,
+                 float A);
+
+// Concrete of a section with flanges: the web b over the depth h, a flange bc × hc at
+// the compression face (beside As') and bt × ht at the far face (beside As); only the
+// overhang beyond the web counts. x is the depth of the rectangular stress block from
+// the compression face, y a level measured from that face (mm).
+struct EccShape {
+    float b = 0, h = 0, wc = 0, hc = 0, wt = 0, ht = 0; // overhangs bc − b, bt − b
+    EccShape(float b_, float h_, float bc, float hc_, float bt, float ht_);
+    float Area() const { return b * h + wc * hc + wt * ht; }
+    float Block(float x) const;                // area of the block
+    float BlockMoment(float x, float y) const; // Σ area·(y − centroid) of the block
+    float DepthForBlock(float area) const;     // x with Block(x) = area (≤ h)
+    // x in [0, y] with BlockMoment(x, y) = m; −1 when even x = y falls short.
+    float DepthForMoment(float m, float y) const;
+};
+
+// Eccentric design of a rectangle b×h, or an I-section with the flanges below, under
+// N (tension > 0) and M ≥ 0. GB50010-2010 6.2.17 with the flange terms of 6.2.18.
 struct EccInput {
     float N = 0, M = 0, b = 0, h = 0, as = 0, as1 = 0, l0 = 0;
+    // Flange at the face of As' (compression face) and at the face of As; 0: none.
+    float bc = 0, hc = 0, bt = 0, ht = 0;
     float fc = 0; // compression-zone strength (with the 0.8 reduction where it applies)
     bool symmetric = true;
     bool useEa = true;
@@ -117,5 +147,25 @@ EccResult EccDesign(const PjStrength &s, const EccInput &in);
 // GB50010-2010 6.2.17 with σs of 6.2.8 and 6.2.14 for x < 2as'. fc: compression zone.
 float EccCapacity(const PjStrength &s, float fc, float b, float h, float as, float as1, float As,
                   float As1, float e);
+
+// Circular section with its bars evenly round the perimeter, GB50010-2010 E.0.4
+// (GB50010-2002 E.0.4): all bars Ast for N (compression > 0 here, N) and M (N·mm,
+// the resultant, ≥ 0). D diameter, rs radius of the bar circle (mm).
+struct CircleInput {
+    float Nc = 0, M = 0, D = 0, rs = 0, l0 = 0;
+    float fc = 0; // compression-zone strength
+    bool useEa = true;
+};
+struct CircleResult {
+    float Ast = 0;
+    float alpha = 0; // compressed share of the concrete area (angle / 2π)
+    int over = 0;    // more than 5 % of bars would be needed
+    float eta = 1, ei = 0;
+};
+CircleResult CircleDesign(const PjStrength &s, const CircleInput &in);
+// Capacity of that section with Ast at the axial force Nc: the moment it carries (N·mm),
+// or −1 when Nc exceeds its axial strength; alpha (when given) the compressed share.
+double CircleMoment(const PjStrength &s, double fc, double D, double rs, double Ast, double Nc,
+                    double *alpha = nullptr);
 
 } // namespace pjr

@@ -8,7 +8,8 @@
 #include <cmath>
 
 float GetZhuErJieWanJu(float M, float N, float M1, float M2, float h0, float h, float l0, float A,
-                       float ea, int con, FILE *report, float *Cm, float *etans, float *zetac) {
+                       float i, float ea, int con, FILE *report, float *Cm, float *etans,
+                       float *zetac) {
     if (Cm)
         *Cm = 1.0f;
     if (etans)
@@ -18,8 +19,10 @@ float GetZhuErJieWanJu(float M, float N, float M1, float M2, float h0, float h, 
     if (!std::isfinite(M) || !std::isfinite(N) || !std::isfinite(M1) || !std::isfinite(M2))
         return std::isfinite(M) ? M : 0.0f;
     Con_Prop c;
-    if (!(h0 > 0) || !(h > 0) || !(A > 0) || !(l0 >= 0) || !get_rc_property(con, &c, 2010)) {
-        tell_error1(210, "二阶效应: 数据错误 (h0=%.0f, h=%.0f, A=%.0f, C%d)", h0, h, A, con);
+    if (!(h0 > 0) || !(h > 0) || !(A > 0) || !(i > 0) || !(l0 >= 0) ||
+        !get_rc_property(con, &c, 2010)) {
+        tell_error1(210, "二阶效应: 数据错误 (h0=%.0f, h=%.0f, A=%.0f, i=%.0f, C%d)", h0, h, A, i,
+                    con);
         return M;
     }
     const float n = std::fabs(N);
@@ -31,7 +34,6 @@ float GetZhuErJieWanJu(float M, float N, float M1, float M2, float h0, float h, 
         std::swap(m1, m2);
     float ratio = std::fabs(m2) > pjr::kTiny ? m1 / m2 : 1.0f;
     const float mref = std::fabs(m2) > pjr::kTiny ? std::fabs(m2) : std::fabs(M);
-    const float i = h / std::sqrt(12.0f);
     const float axial = n / (c.fc * A);
     // 6.2.3: no second-order effect when M1/M2 ≤ 0.9, n ≤ 0.9 and l0/i ≤ 34 − 12·M1/M2
     if (ratio <= 0.9f && axial <= 0.9f && l0 / i <= 34.0f - 12.0f * ratio) {

@@ -188,9 +188,9 @@ float BetaC(float fcu) {
     return 1.0f - 0.2f * std::min(1.0f, (fcu - 50.0f) / 30.0f);
 }
 
-float ShearLimit(const PjStrength &s, float fc, float b, float h0) {
+float ShearLimit(const PjStrength &s, float fc, float b, float h0, float hw) {
     // GB50010-2010 6.3.1: hw/b ≤ 4: 0.25βc·fc·b·h0; ≥ 6: 0.2; linear between.
-    const float r = h0 / b;
+    const float r = (hw < 0 ? h0 : hw) / b;
     float k = 0.25f;
     if (r >= 6.0f)
         k = 0.20f;
@@ -214,6 +214,10 @@ float StabilityPhi(float r) {
         if (r <= x[i])
             return y[i - 1] + (y[i] - y[i - 1]) * (r - x[i - 1]) / (x[i] - x[i - 1]);
     return 0.19f;
+}
+
+float StabilityPhiRadius(float l0, float i) {
+    return i > 0 ? StabilityPhi(l0 / (i * std::sqrt(12.0f))) : 1.0f;
 }
 
 } // namespace pjr

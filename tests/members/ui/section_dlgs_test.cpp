@@ -242,14 +242,22 @@ TEST_F(SectionUi, ColumnTypeScrollAndEndMoments) {
     EXPECT_FALSE(W(&dlg, 1353)->toolTip().isEmpty());
 }
 
-TEST_F(SectionUi, SingleColumnCalculationAndRefusedCircle) {
+TEST_F(SectionUi, SingleColumnCalculationOfACircleAndARefusedOne) {
     G_ZhuPj = ZHU_PJ_STRUCT();
     G_ZhuPj.m_fVx = G_ZhuPj.m_fVy = 400;
     CCxView_KV cx;
     CBbView_KV bb;
     KvScriptedResponder person;
-    int first = -1, circle = -1;
-    QStringList circleList;
+    int first = -1, circle = -1, refused = -1;
+    QStringList circleList, refusedList;
+    std::string circleShown;
+    int circleBars = 0;
+    auto listOf = [](CBOXZJMJS *dlg) {
+        QStringList l;
+        for (int i = 0; i < dlg->MessageList()->count(); ++i)
+            l << dlg->MessageList()->item(i)->text();
+        return l;
+    };
     {
         KvModalScript script([&](QDialog *d) {
             auto *dlg = dynamic_cast<CBOXZJMJS *>(d);
@@ -260,31 +268,38 @@ TEST_F(SectionUi, SingleColumnCalculationAndRefusedCircle) {
             dlg->OnTypeScroll(1);
             dlg->OnTypeScroll(1); // circle
             circle = dlg->OnCompute();
-            for (int i = 0; i < dlg->MessageList()->count(); ++i)
-                circleList << dlg->MessageList()->item(i)->text();
+            circleList = listOf(dlg);
+            circleShown = bb.toPlainText().toStdString();
+            for (const DxfEntity &e : cx.GetDxf()->Entities())
+                circleBars += cx.GetDxf()->Layers()[e.layer].name == "1";
+            E(dlg, 1118)->setText("0"); // D = 0
+            refused = dlg->OnCompute();
+            refusedList = listOf(dlg);
             dlg->OnCancel();
             return dlg->result();
         });
         EXPECT_EQ(RunSectionCommand(ID_CALC_COLUMN_SECTION_CMD, nullptr), IDCANCEL);
     }
     EXPECT_EQ(first, 1);
-    EXPECT_EQ(circle, 0);
     EXPECT_EQ(G_ZhuPj.m_strFileName, "KV_Single_33123");
-    EXPECT_TRUE(circleList.join('\n').contains(QStringLiteral("圆形截面柱暂不能计算")));
+    // The circle is designed: all bars round the perimeter, drawn as the ring.
+    EXPECT_EQ(circle, 1);
+    EXPECT_TRUE(circleList.join('\n').contains(QStringLiteral("全截面纵筋")))
+        << circleList.join('\n').toStdString();
+    EXPECT_NE(circleShown.find("圆形截面"), std::string::npos) << circleShown;
+    EXPECT_NE(circleShown.find("箍   筋"), std::string::npos) << circleShown;
+    EXPECT_GT(circleBars, 0);
+    // D = 0 is refused by name; the report says so and the drawing holds no bars.
+    EXPECT_EQ(refused, 0);
+    EXPECT_TRUE(refusedList.join('\n').contains(QStringLiteral("截面直径D = 0(mm)")));
     ASSERT_FALSE(person.questions.empty());
     EXPECT_EQ(person.questions.back().text, "计算出错, 没有计算结果, 请检查数据 !");
-    // The report of the refused circle says so, and its drawing holds no bars.
     const std::string shown = bb.toPlainText().toStdString();
-    EXPECT_NE(shown.find("圆形截面"), std::string::npos) << shown;
     EXPECT_NE(shown.find("计算出错, 没有计算结果 !"), std::string::npos) << shown;
-    EXPECT_EQ(shown.find("单侧纵筋"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("全截面纵筋"), std::string::npos) << shown;
     ASSERT_NE(cx.GetDxf(), nullptr);
-    int circles = 0;
-    for (const DxfEntity &e : cx.GetDxf()->Entities()) {
+    for (const DxfEntity &e : cx.GetDxf()->Entities())
         EXPECT_NE(cx.GetDxf()->Layers()[e.layer].name, "1");
-        circles += e.kind == DxfKind::Circle;
-    }
-    EXPECT_EQ(circles, 1);
     EXPECT_EQ(G_ZhuPj.m_bResults, 0);
 }
 
