@@ -105,32 +105,23 @@ void ColumnSecondOrderMoments(const ZHU_PJ_STRUCT &r, float &Mx, float &My, FILE
 int ColumnSectionDesignable(const ZHU_PJ_STRUCT &r, std::string *why, int *code) {
     std::string reason;
     int c = 210;
-    auto positive = [&](const char *name, int mm) {
-        if (reason.empty() && mm <= 0)
-            reason = KvFormat("%s = %d(mm) 不大于0, 截面无法配筋 !", name, mm);
-    };
-    if (r.m_nType == 3) {
-        positive("截面直径D", r.m_nD);
-        if (reason.empty() && r.m_fN < 0)
+    if (r.m_nType == 2) {
+        // the flanges are at least as wide as the web and leave a web between them
+        if (r.m_nBf < r.m_nB)
+            reason = KvFormat("翼缘宽度bf = %d(mm) 小于腹板宽度b = %d(mm), 截面无法配筋 !", r.m_nBf,
+                              r.m_nB);
+        else if (r.m_nBf1 < r.m_nB)
+            reason = KvFormat("翼缘宽度bf' = %d(mm) 小于腹板宽度b = %d(mm), 截面无法配筋 !",
+                              r.m_nBf1, r.m_nB);
+        else if (static_cast<long>(r.m_nHf) + r.m_nHf1 >= r.m_nH)
+            reason =
+                KvFormat("翼缘高度hf + hf' = %d + %d(mm) 不小于截面高度h = %d(mm), 截面无法配筋 !",
+                         r.m_nHf, r.m_nHf1, r.m_nH);
+    } else if (r.m_nType == 3) {
+        if (r.m_fN < 0)
             reason =
                 KvFormat("圆形截面柱不能受拉: 轴向压力N = %.2f(kN) < 0, 截面无法配筋 !", r.m_fN);
-    } else if (r.m_nType == 1 || r.m_nType == 2) {
-        positive("截面宽度b", r.m_nB);
-        positive("截面高度h", r.m_nH);
-        if (r.m_nType == 2 && reason.empty()) {
-            // the flanges are at least as wide as the web and leave a web between them
-            if (r.m_nBf < r.m_nB)
-                reason = KvFormat("翼缘宽度bf = %d(mm) 小于腹板宽度b = %d(mm), 截面无法配筋 !",
-                                  r.m_nBf, r.m_nB);
-            else if (r.m_nBf1 < r.m_nB)
-                reason = KvFormat("翼缘宽度bf' = %d(mm) 小于腹板宽度b = %d(mm), 截面无法配筋 !",
-                                  r.m_nBf1, r.m_nB);
-            else if (static_cast<long>(r.m_nHf) + r.m_nHf1 >= r.m_nH)
-                reason = KvFormat(
-                    "翼缘高度hf + hf' = %d + %d(mm) 不小于截面高度h = %d(mm), 截面无法配筋 !",
-                    r.m_nHf, r.m_nHf1, r.m_nH);
-        }
-    } else {
+    } else if (r.m_nType != 1) {
         reason = "截面型式有错!";
         c = 201;
     }
@@ -144,6 +135,26 @@ int ColumnSectionDesignable(const ZHU_PJ_STRUCT &r, std::string *why, int *code)
 int ComputeColumnSection(ZHU_PJ_STRUCT &r, FILE *fp) {
     JS_ERROR_CODE = 0;
     r.ClearColumnResults();
+    if (!SectionWord(r.m_nType)) {
+        Note(fp, "截面型式有错!");
+        tell_error(201, "截面型式有错!");
+        return 0;
+    }
+    const bool ishape = r.m_nType == 2, circle = r.m_nType == 3;
+    // The sizes the type uses, each above 0; the cover below half of every depth
+    // the section bends over: a rectangle's h (Mx) and b (My), an I-section's h
+    // (its web b only has to be there), a circle's D.
+    bool sized;
+    if (circle)
+        sized = SectionDesignable(fp, r.m_nStirrupS, r.m_nAs, {{"截面直径D", r.m_nD}});
+    else if (ishape)
+        sized = SectionDesignable(fp, r.m_nStirrupS, r.m_nAs,
+                                  {{"截面宽度b", r.m_nB, false}, {"截面高度h", r.m_nH}});
+    else
+        sized = SectionDesignable(fp, r.m_nStirrupS, r.m_nAs,
+                                  {{"截面宽度b", r.m_nB}, {"截面高度h", r.m_nH}});
+    if (!sized)
+        return 0;
     std::string why;
     int code = 0;
     if (!ColumnSectionDesignable(r, &why, &code)) {
@@ -151,19 +162,6 @@ int ComputeColumnSection(ZHU_PJ_STRUCT &r, FILE *fp) {
         tell_error(code, why.c_str());
         return 0;
     }
-    const bool ishape = r.m_nType == 2, circle = r.m_nType == 3;
-    // The cover is measured into every depth the section bends over: a rectangle's
-    // h (Mx) and b (My), an I-section's h, a circle's D.
-    bool covered;
-    if (circle)
-        covered = SectionDesignable(fp, r.m_nStirrupS, r.m_nAs, {{"截面直径D", r.m_nD}});
-    else if (ishape)
-        covered = SectionDesignable(fp, r.m_nStirrupS, r.m_nAs, {{"截面高度h", r.m_nH}});
-    else
-        covered = SectionDesignable(fp, r.m_nStirrupS, r.m_nAs,
-                                    {{"截面高度h", r.m_nH}, {"截面宽度b", r.m_nB}});
-    if (!covered)
-        return 0;
     const float l0 = static_cast<float>(static_cast<int>(r.m_fL0 * 1000.0f));
     float Mx = r.m_fMx * 1e6f, My = r.m_fMy * 1e6f;
     const float Vx = std::fabs(r.m_fVx) * 1e3f, Vy = std::fabs(r.m_fVy) * 1e3f;

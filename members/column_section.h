@@ -39,11 +39,11 @@ ColumnGeometry ColumnGeometryOf(const ZHU_PJ_STRUCT &record);
 // fp (may be null).
 void ColumnSecondOrderMoments(const ZHU_PJ_STRUCT &record, float &Mx, float &My, FILE *fp);
 
-// 1 when the record's section can be designed; 0 with the reason in *why and the
-// tell_error code in *code: 201 for a section type out of range, 210 for a size it
-// uses ≤ 0 (b, h; D), an I-section whose flanges are narrower than the web or
-// leave no web (hf + hf' ≥ h), a circle in tension (N < 0). The cover is checked
-// after this, by the design.
+// 1 when the record's section can be designed beyond its sizes, spacing and
+// cover (memberkit's SectionDesignable, checked first by the design); 0 with the
+// reason in *why and the tell_error code in *code: 201 for a section type out of
+// range, 210 for an I-section whose flanges are narrower than the web or leave
+// no web (hf + hf' ≥ h) and for a circle in tension (N < 0).
 int ColumnSectionDesignable(const ZHU_PJ_STRUCT &record, std::string *why, int *code = nullptr);
 
 // Bars and stirrups into the record, result lines into fp (may be null). Sets

@@ -92,36 +92,37 @@ TEST(ColumnSection, SecondOrderOfACircleAndAnISection) {
 
 TEST(ColumnSection, SizesAreRefusedByNameBeforeTheCover) {
     KvCodeYearMessages env(2010);
-    // Sizes the type uses must be above 0, the I-section's flanges at least as wide as
+    // Sizes the type uses must be above 0 (before the cover check: as = 35 would be
+    // refused as well for a size of 0), the I-section's flanges at least as wide as
     // the web and leaving a web; a circle takes no tension. Each refusal names its
-    // values, comes before the cover check (as = 35 would be refused as well for a
-    // size of 0), stops the run (code 210, 201 for a type out of range) and prints no area.
+    // values, stops the run (code 210, 201 for a type out of range) and prints no
+    // area. own: refused by ColumnSectionDesignable (the sizes by the shared rule).
     struct Case {
         const char *name;
         int type;
         int ZHU_PJ_STRUCT::*size; // the size set to value (none: nullptr)
         int value;
         float N;
-        int ok, code;
+        int ok, code, own;
         const char *text;
     };
     using Z = ZHU_PJ_STRUCT;
     const Case cases[] = {
-        {"rectangle b = 0", 1, &Z::m_nB, 0, 1000, 0, 210, "截面宽度b = 0(mm)"},
-        {"rectangle h = 0", 1, &Z::m_nH, 0, 1000, 0, 210, "截面高度h = 0(mm)"},
-        {"rectangle ignores D = 0", 1, &Z::m_nD, 0, 1000, 1, 0, ""},
-        {"I-section b = 0", 2, &Z::m_nB, 0, 1000, 0, 210, "截面宽度b = 0(mm)"},
+        {"rectangle b = 0", 1, &Z::m_nB, 0, 1000, 0, 210, 0, "截面宽度b = 0(mm)"},
+        {"rectangle h = 0", 1, &Z::m_nH, 0, 1000, 0, 210, 0, "截面高度h = 0(mm)"},
+        {"rectangle ignores D = 0", 1, &Z::m_nD, 0, 1000, 1, 0, 0, ""},
+        {"I-section b = 0", 2, &Z::m_nB, 0, 1000, 0, 210, 0, "截面宽度b = 0(mm)"},
         {"I-section with hf + hf' = 600 ≥ h = 500 (the record's defaults)", 2, &Z::m_nH, 500, 1000,
-         0, 210, "翼缘高度hf + hf' = 300 + 300(mm) 不小于截面高度h = 500(mm)"},
-        {"I-section bf < b", 2, &Z::m_nBf, 300, 1000, 0, 210,
+         0, 210, 1, "翼缘高度hf + hf' = 300 + 300(mm) 不小于截面高度h = 500(mm)"},
+        {"I-section bf < b", 2, &Z::m_nBf, 300, 1000, 0, 210, 1,
          "翼缘宽度bf = 300(mm) 小于腹板宽度b = 400(mm)"},
-        {"I-section bf' < b", 2, &Z::m_nBf1, 399, 1000, 0, 210,
+        {"I-section bf' < b", 2, &Z::m_nBf1, 399, 1000, 0, 210, 1,
          "翼缘宽度bf' = 399(mm) 小于腹板宽度b = 400(mm)"},
-        {"I-section ignores D = 0", 2, &Z::m_nD, 0, 1000, 1, 0, ""},
-        {"circle D = 0", 3, &Z::m_nD, 0, 1000, 0, 210, "截面直径D = 0(mm)"},
-        {"circle ignores b = 0", 3, &Z::m_nB, 0, 1000, 1, 0, ""},
-        {"circle in tension", 3, nullptr, 0, -10, 0, 210, "轴向压力N = -10.00(kN) < 0"},
-        {"type out of range", 5, nullptr, 0, 1000, 0, 201, "截面型式有错"},
+        {"I-section ignores D = 0", 2, &Z::m_nD, 0, 1000, 1, 0, 0, ""},
+        {"circle D = 0", 3, &Z::m_nD, 0, 1000, 0, 210, 0, "截面直径D = 0(mm)"},
+        {"circle ignores b = 0", 3, &Z::m_nB, 0, 1000, 1, 0, 0, ""},
+        {"circle in tension", 3, nullptr, 0, -10, 0, 210, 1, "轴向压力N = -10.00(kN) < 0"},
+        {"type out of range", 5, nullptr, 0, 1000, 0, 201, 1, "截面型式有错"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,9 +139,11 @@ TEST(ColumnSection, SizesAreRefusedByNameBeforeTheCover) {
             r.*c.size = c.value;
         std::string why;
         int code = -1;
-        EXPECT_EQ(ColumnSectionDesignable(r, &why, &code), c.ok);
-        EXPECT_EQ(code, c.code);
-        EXPECT_NE(why.find(c.text), std::string::npos) << why;
+        EXPECT_EQ(ColumnSectionDesignable(r, &why, &code), c.own ? 0 : 1);
+        if (c.own) {
+            EXPECT_EQ(code, c.code);
+            EXPECT_NE(why.find(c.text), std::string::npos) << why;
+        }
         KvMemFile out;
         EXPECT_EQ(ComputeColumnSection(r, out.fp), c.ok);
         if (c.ok)
