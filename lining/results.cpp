@@ -55,13 +55,11 @@ int CLining::CheckResistanceAssumption(int n, int members, const double *nodes, 
     auto writeValue = [&](double v, bool changed) {
         if (!trace)
             return;
-        const double mm = std::clamp(v * 1000, -10000.0, 10000.0);
-        char txt[32];
-        snprintf(txt, sizeof txt, "%10.3f", mm);
+        const std::string txt = KvFormat("%10.3f", std::clamp(v * 1000, -10000.0, 10000.0));
         if (changed)
-            VornkaiScript_Text(trace, txt, kRed, 1);
+            VornkaiScript_Text(trace, txt.c_str(), kRed, 1);
         else
-            fprintf(trace, "%s", txt);
+            fprintf(trace, "%s", txt.c_str());
     };
     for (int m = 0; m < members; ++m) {
         for (int i = 0; i <= n; ++i) {
@@ -278,14 +276,15 @@ int CLining::WriteNodeResult(int index, double *node, float resistance, FILE *re
         }
     }
     const int seismic = owner ? owner->seismic.on : 0;
+    // through the report formatter: a value that rounds to zero never reads "-0.000"
     if (crackCase == 1 || crackCase == 2)
-        fprintf(report, "%2d %9.3f %9.3f %8.3f ", index, node[0], node[2], resistance);
+        KvFprintf(report, "%2d %9.3f %9.3f %8.3f ", index, node[0], node[2], resistance);
     else if (seismic)
-        fprintf(report, "%2d %9.3f %9.3f %9.3f(%9.3f) %9.3f %9.3f %9.3f %7.1f", index, node[0],
-                node[1], node[2], node[6], u, v, w, resistance);
+        KvFprintf(report, "%2d %9.3f %9.3f %9.3f(%9.3f) %9.3f %9.3f %9.3f %7.1f", index, node[0],
+                  node[1], node[2], node[6], u, v, w, resistance);
     else
-        fprintf(report, "%2d %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %7.1f", index, node[0], node[1],
-                node[2], u, v, w, resistance);
+        KvFprintf(report, "%2d %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %7.1f", index, node[0], node[1],
+                  node[2], u, v, w, resistance);
     return 1;
 }
 

@@ -127,3 +127,34 @@ TEST_F(NodeDesign, ModuleResultPositions) {
     EXPECT_EQ(1, log.Count(201));
     JS_ERROR_CODE = 0;
 }
+
+// Small values of either sign read as zero in the node line and in the trace of
+// the spring pattern ("0.000", never "-0.000"), in every kind of line.
+TEST_F(NodeDesign, SmallNegativeValuesPrintWithoutMinus) {
+    // N −0.4 N, Q −0.2 N, M −0.49 N·m, u −0.3 µm, v −0.4 µm, θ −2e-6 rad (−0.0001°)
+    const double small[7] = {-0.0004, -0.0002, -0.00049, -3e-7, -4e-7, -2e-6, -0.00049};
+    for (int kind : {0, 1}) // design kind, crack kind
+        for (int seismic : {0, 1}) {
+            lin.crackCase = kind;
+            sec.seismic.on = seismic;
+            double node[7];
+            std::copy(small, small + 7, node);
+            FILE *fp = tmpfile();
+            lin.WriteNodeResult(3, node, -0.00004f, fp);
+            const std::string line = ReadAll(fp);
+            fclose(fp);
+            EXPECT_EQ(std::string::npos, line.find("-0.0")) << kind << seismic << line;
+            EXPECT_NE(std::string::npos, line.find("0.000")) << line;
+        }
+    lin.crackCase = 0;
+    sec.seismic.on = 0;
+    const double nodes[12] = {0, 0, 0, 0, -4e-7, 0, 0, 0, 0, 0, 2e-3, 0}; // v −0.0004 mm, 2 mm
+    int nodeFlags[2] = {1, 1}, midFlags[1] = {1};
+    FILE *trace = tmpfile();
+    lin.CheckResistanceAssumption(1, 1, nodes, nodeFlags, midFlags, 1, trace);
+    const std::string t = ReadAll(trace);
+    fclose(trace);
+    EXPECT_EQ(std::string::npos, t.find("-0.000")) << t;
+    EXPECT_NE(std::string::npos, t.find("     0.000")) << t;
+    EXPECT_NE(std::string::npos, t.find("     2.000")) << t;
+}
