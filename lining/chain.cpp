@@ -380,6 +380,11 @@ int CLining::SolveChain(LiningChain &chain, const int *nodeFlags, const int *mid
     for (const LiningChainMember &m : chain.members)
         if (m.n < 1 || !m.run || !(m.segmentLength > 0))
             return -1;
+    // an end condition refused where it was formed (a negative support spring)
+    for (const LiningChainEnd *e : {&chain.start, &chain.end})
+        for (double v : e->rows)
+            if (!std::isfinite(v))
+                return -1;
     const int segs = chain.SegmentCount(), count = chain.NodeCount();
     chain.T.resize(static_cast<size_t>(S) * S * segs);
     chain.F.resize(static_cast<size_t>(S) * segs);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -240,10 +241,18 @@ int CLining::ArcSegmentTransfer(int n, int i, const ArcMember &arc, SegmentFlags
 
 // ---------------------------------------------------------------- member runners
 namespace {
+// A spring pulls where the ground can only push: refused, naming the value.
+int RefuseNegativeSpring(const char *what, float k) {
+    tell_error1(201, "%s%s MN/m³为负值，不能计算！", what, KvFormat("%.3f", k).c_str());
+    return -1;
+}
+
 // The n segments of a straight member; load(nn, i, flags, F) forms a load vector.
 template <class Load>
 int RunStraight(CLining &lin, int n, const StraightMember &member, const int *nf, const int *mf,
                 double *T, double *F, FILE *trace, Load load) {
+    if (member.k < 0)
+        return RefuseNegativeSpring("围岩弹性抗力系数", member.k);
     const float tMin = std::fmin(member.t1, member.t2);
     lin.runSegmentBetaH = SegmentBetaH(member.L, n, member.k, tMin, lin.elasticModulus);
     return RunSegments(n, member.L, SpringSubSteps(member.L, n, member.k, tMin, lin.elasticModulus),
@@ -257,6 +266,8 @@ int RunStraight(CLining &lin, int n, const StraightMember &member, const int *nf
 template <class Load>
 int RunArc(CLining &lin, int n, const ArcMember &arc, const int *nf, const int *mf, double *T,
            double *F, FILE *trace, Load load) {
+    if (arc.k < 0)
+        return RefuseNegativeSpring("围岩弹性抗力系数", arc.k);
     const float len = arc.R * arc.phi, tMin = std::fmin(arc.t1, arc.t2);
     lin.runSegmentBetaH = SegmentBetaH(len, n, arc.k, tMin, lin.elasticModulus);
     return RunSegments(n, len, SpringSubSteps(len, n, arc.k, tMin, lin.elasticModulus), nf, mf, T,
@@ -360,6 +371,11 @@ int CLining::GetBoundaryMatrix(int kind, double *out, const ElasticSupport &supp
         break;
     case 3: {
         const float k = support.k, t = support.t, I = support.I;
+        if (k < 0) { // no condition at all: the chain driver refuses to solve
+            for (int e = 0; e < 3 * S; ++e)
+                out[e] = std::numeric_limits<double>::quiet_NaN();
+            return RefuseNegativeSpring("支座弹性抗力系数", k);
+        }
         float E = support.E;
         if (E < 0.00001f) {
             tell_error(101, "警告：求弹性支座的边界矩阵中弹性模量E小于等于0!");

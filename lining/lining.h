@@ -330,7 +330,8 @@ class CLining {
                                  int direction, float endAngle, FILE *trace);
 
     // ---- member runners: T[i] (n × 36) and F[i] (n × 6) of every segment;
-    // node flags n + 1, midpoint flags n. 0, or the first segment error (-1).
+    // node flags n + 1, midpoint flags n. 0, or the first segment error (-1);
+    // a negative ground spring k is refused (-1 after code 201 naming it).
     // bottom 1 a floor (from the centre outwards), 0 a flat roof.
     int RunFloorSlab(int n, const SlabMember &slab, const int *nodeFlags, const int *midFlags,
                      double *T, double *F, int bottom, FILE *trace);
@@ -355,7 +356,8 @@ class CLining {
     // kind 0 symmetry cut (Q, U, W), 1 hinge (M, U, V), 2 fixed (U, V, W),
     // 3 elastic support (N + k·t/E·U, M + k·I/E·W, V); out 3 × 6.
     // The support is read by kind 3 only; negate changes the sign of both
-    // coupling terms.
+    // coupling terms. A negative support k is refused: -1 after code 201
+    // naming it, the rows not finite (the chain driver then refuses to solve).
     static int GetBoundaryMatrix(int kind, double *out, const ElasticSupport &support = {},
                                  int negate = 0);
     // support type 0 "铰支", 1 "固定支座", 2 "弹性支座" (support k, t, E; its
@@ -376,7 +378,8 @@ class CLining {
     // a segment's equilibrium above tolerance warns and marks the solve not
     // converged. nodes: 6 per node, members consecutive, node 0 of a member
     // being the last node of the one before in its own axes. 0, the first
-    // runner error, or -1 for bad arguments or a system without solution.
+    // runner error, or -1 for bad arguments (an end condition that is not
+    // finite among them) or a system without solution.
     int SolveChain(LiningChain &chain, const int *nodeFlags, const int *midFlags, double *nodes);
 
     // ---- operations of the spring iteration, section design and result

@@ -710,3 +710,40 @@ TEST(LiningTrace, FirstPassNumberByShape) {
             << c.type;
     }
 }
+
+// A negative spring set directly on a section (no file or table lets one
+// through): the ground spring of a member and the spring of an elastic support
+// are refused by the engine with one code-201 message that names the value,
+// and the section gives no results.
+TEST(EngineRefusals, NegativeSpringsAreRefusedNamingTheValue) {
+    struct Row {
+        const char *what;
+        void (*set)(CChenQiData &);
+    } rows[] = {
+        {"围岩弹性抗力系数-500.000",
+         [](CChenQiData &s) { s.sectionType = 3, s.chengMen.crownSpring = -500; }},
+        {"围岩弹性抗力系数-0.500",
+         [](CChenQiData &s) { s.sectionType = 0, s.yuanXing.ringSpring = -0.5f; }},
+        {"支座弹性抗力系数-1200.000",
+         [](CChenQiData &s) {
+             s.sectionType = 2;
+             s.chengMenKaiKou.supportTypeLeft = 2;
+             s.chengMenKaiKou.supportSpringLeft = -1200;
+         }},
+    };
+    for (const Row &r : rows) {
+        CChenQiData sec;
+        sec.traceOn = 0;
+        r.set(sec);
+        MessageLog log;
+        const CalcRun run = RunCalculation(sec);
+        JS_ERROR_CODE = 0;
+        EXPECT_EQ(-1, run.rc) << r.what;
+        ASSERT_EQ(1, log.Count(201)) << r.what;
+        for (const auto &m : log.msgs)
+            if (m.first == 201)
+                EXPECT_NE(std::string::npos, m.second.find(r.what)) << m.second;
+        EXPECT_NE(std::string::npos, run.report.find("没有完成的计算")) << r.what;
+        EXPECT_EQ(std::string::npos, run.report.find("轴向力")) << r.what;
+    }
+}
