@@ -131,8 +131,22 @@ QPixmap CSectionPicture::Picture(int type, int size) {
     p.setPen(QPen(Qt::black, 2));
     p.setBrush(QColor(200, 200, 200));
     const double m = size * 0.15, w = size - 2 * m, web = w * 0.4, fl = w * 0.22;
+    // the sizes' names beside the outline (pictures large enough to read them)
+    const bool named = size >= 64;
+    QFont font = p.font();
+    font.setPixelSize(std::max(8, size / 12));
+    p.setFont(font);
+    auto name = [&](double x, double y, const char *text) {
+        if (named)
+            p.drawText(QRectF(x - m, y - m / 2, 2 * m, m), Qt::AlignCenter,
+                       QString::fromUtf8(text));
+    };
     if (type == SectionSketch::kCircle) {
         p.drawEllipse(QRectF(m, m, w, w));
+        p.setBrush(Qt::NoBrush);
+        if (named)
+            p.drawLine(QPointF(m, size / 2.0), QPointF(m + w, size / 2.0));
+        name(size / 2.0, size / 2.0 - m / 2, "D");
         return pm;
     }
     const double cx = size / 2.0, top = m, bot = m + w;
@@ -156,6 +170,16 @@ QPixmap CSectionPicture::Picture(int type, int size) {
         path.closeSubpath();
     }
     p.drawPath(path);
+    const double cx0 = size / 2.0;
+    name(m / 2, size / 2.0, "h");
+    if (type == SectionSketch::kRect) {
+        name(cx0, size - m / 2, "b");
+    } else {
+        name(cx0 + web / 2 + m / 2, size / 2.0, "b");
+        name(cx0, m / 2, "bf'");
+        if (type == SectionSketch::kI)
+            name(cx0, size - m / 2, "bf");
+    }
     return pm;
 }
 
@@ -424,7 +448,10 @@ CBOXZJMJS::CBOXZJMJS(QWidget *parent)
     m_ddx.BindText(edit(IDC_DESC, "说明"), &m_strDescription);
     m_scroll = new QScrollBar(Qt::Vertical, this);
     Reg(m_scroll, IDC_TYPESCROLL);
+    // one step per section type: rectangle, I-section, circle
     m_scroll->setRange(0, 2);
+    m_scroll->setSingleStep(1);
+    m_scroll->setPageStep(1);
     m_picture = new CSectionPicture(this);
     Reg(m_picture, IDC_PICTURE);
     form->addWidget(m_scroll, row, 0, Qt::AlignRight);
@@ -458,11 +485,15 @@ CBOXZJMJS::CBOXZJMJS(QWidget *parent)
     m_ddx.BindCombo(m_seismic, &m_nSeismic);
     AddSteamListAndButtons(form, row, right, IDC_CREPORTBTN);
     connect(pdelta, &QCheckBox::clicked, this, [this] { OnPDelta(); });
+    // every action (arrows, groove, dragging) steps to the position it reaches
     connect(m_scroll, &QScrollBar::actionTriggered, this, [this](int action) {
-        if (action == QAbstractSlider::SliderSingleStepSub)
-            OnTypeScroll(-1);
-        else if (action == QAbstractSlider::SliderSingleStepAdd)
-            OnTypeScroll(1);
+        if (action == QAbstractSlider::SliderNoAction || !m_pRecord)
+            return;
+        const int step = m_scroll->sliderPosition() + 1 - m_pRecord->m_nType;
+        if (step != 0)
+            OnTypeScroll(step);
+        else
+            UpdateSectionType();
     });
 }
 
@@ -503,6 +534,9 @@ void CBOXZJMJS::UpdateSectionType() {
     Ctl(IDC_D)->setEnabled(circle);
     for (int id : {IDC_MY, IDC_VY})
         Ctl(id)->setEnabled(!ish);
+    // a circle has its bars round the perimeter: the mode stays as read, unused
+    for (int id : {IDC_MODE1, IDC_MODE2})
+        Ctl(id)->setEnabled(!circle);
     m_scroll->blockSignals(true);
     m_scroll->setValue(std::clamp(type - 1, 0, 2));
     m_scroll->blockSignals(false);

@@ -29,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -216,17 +217,47 @@ TEST_F(SectionUi, ColumnTypeScrollAndEndMoments) {
     EXPECT_TRUE(W(&dlg, 1077)->isEnabled());
     EXPECT_FALSE(W(&dlg, 1118)->isEnabled());
     EXPECT_FALSE(W(&dlg, 1365)->isEnabled());
+    EXPECT_EQ(dlg.PictureButton()->Shape(), SectionSketch::kRect);
     dlg.OnTypeScroll(1); // I-section: flanges, no My and Vy
     EXPECT_EQ(r.m_nType, 2);
     EXPECT_TRUE(W(&dlg, 1365)->isEnabled());
     EXPECT_FALSE(W(&dlg, 1124)->isEnabled());
     EXPECT_FALSE(W(&dlg, 1137)->isEnabled());
+    EXPECT_EQ(dlg.PictureButton()->Shape(), SectionSketch::kI);
+    EXPECT_TRUE(W(&dlg, 1258)->isEnabled());
     dlg.OnTypeScroll(1);
     dlg.OnTypeScroll(1); // scrolling down from the circle keeps the circle
     EXPECT_EQ(r.m_nType, 3);
     EXPECT_TRUE(W(&dlg, 1118)->isEnabled());
     EXPECT_FALSE(W(&dlg, 1077)->isEnabled());
     EXPECT_EQ(dlg.PictureButton()->Shape(), SectionSketch::kCircle);
+    // the reinforcement mode means nothing for a circle: disabled, still read as set
+    EXPECT_FALSE(W(&dlg, 1258)->isEnabled());
+    EXPECT_FALSE(W(&dlg, 1260)->isEnabled());
+    r.m_nMode = 2;
+    dlg.RecordToControls();
+    ASSERT_EQ(dlg.ControlsToRecord(), 1);
+    EXPECT_EQ(r.m_nMode, 2);
+    // The scroll bar steps one type per step, whichever way it is moved, and
+    // shows where the type stands; each type has its own picture.
+    auto *bar = static_cast<QScrollBar *>(W(&dlg, 1338));
+    EXPECT_EQ(bar->value(), 2);
+    EXPECT_EQ(bar->pageStep(), 1);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(r.m_nType, 2);
+    EXPECT_EQ(bar->value(), 1);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(r.m_nType, 1);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(W(&dlg, 1258)->isEnabled());
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(r.m_nType, 3);
+    const QImage rect = CSectionPicture::Picture(SectionSketch::kRect, 140).toImage();
+    const QImage ish = CSectionPicture::Picture(SectionSketch::kI, 140).toImage();
+    const QImage circ = CSectionPicture::Picture(SectionSketch::kCircle, 140).toImage();
+    EXPECT_NE(rect, ish);
+    EXPECT_NE(ish, circ);
+    EXPECT_NE(rect, circ);
     // a refused value keeps the type and selects b
     E(&dlg, 1270)->setText("-5");
     KvScriptedResponder person;
