@@ -36,6 +36,14 @@ const char *const kFailLines[6] = {"未达到计算各点设定抗力条件和�
                                    "(3) 参数之间的数量级相差太大\n",
                                    "请检查参数，修改后重新计算！\n"};
 const int kFailMarks[6] = {6, 2, 2, 2, 2, 6};
+
+// The segment check of each situation that has advice, in the warning colour.
+void WriteSegmentAdvice(CRTF &book, const CChenQiResult &res, const char *indent) {
+    for (int s = 0; s < CChenQiResult::kSituations; ++s)
+        if (!res.segmentAdvice[s].empty())
+            book.InsertText("%s%s%s：%s\n%s", Mark(6).c_str(), indent, G_strLoadSituations[s],
+                            res.segmentAdvice[s].c_str(), Mark(1).c_str());
+}
 } // namespace
 
 // ---------------------------------------------------------------- input chapter
@@ -155,6 +163,7 @@ int CChenQiJiSuan::WriteBookResults(CRTF *book) {
                                               : "      ",
                              kFailLines[i]);
     }
+    WriteSegmentAdvice(*book, res, "    ");
     book->InsertText("%s\n", Mark(1).c_str());
     const char *fmt = "%-4s%-10s%-10s%-10s%-9s%-9s%-8s%-9s%-7s%-7s%-7s\n";
     book->InsertText(fmt, " ", "轴向力", "剪力", "弯矩", "切向位移", "法向位移", "转角", "围岩抗力",
@@ -308,6 +317,7 @@ int CChenQiJiSuan::WriteResultTable() {
             book.InsertText("%s%s经过%d次迭代\n", Mark(6).c_str(), G_strLoadSituations[s],
                             res->passes[s]);
         }
+    WriteSegmentAdvice(book, *res, "");
     if (failed) {
         for (int i = 0; i < 6; ++i)
             book.InsertText("%s%s%s", Mark(kFailMarks[i]).c_str(), i >= 2 && i <= 4 ? "    " : "",

@@ -12,7 +12,7 @@
 void CChenQiResult::Reset() {
     lines.clear();
     for (int s = 0; s < kSituations; ++s)
-        passes[s] = 0, converged[s] = 1;
+        passes[s] = 0, converged[s] = 1, segmentAdvice[s].clear();
     designValid = 1;
 }
 

@@ -48,6 +48,8 @@ class CChenQiResult : public CJsResultBase {
     std::vector<_ChenQiLineRes> lines;
     int passes[kSituations] = {0, 0, 0};
     int converged[kSituations] = {1, 1, 1};
+    std::string
+        segmentAdvice[kSituations]; // the segment check of each situation's run; empty: fine
     int designValid = 1;
     CChenQiData0 *input = nullptr; // not owned
 };

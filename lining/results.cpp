@@ -618,6 +618,7 @@ int CLining::WriteIterationOutput(const LiningIteration &it, int n, const double
         if (s >= 0 && s < CChenQiResult::kSituations) {
             res->passes[s] = it.passes;
             res->converged[s] = it.verdict;
+            res->segmentAdvice[s] = it.adviceText;
         }
     }
     if (report && it.failedPass > 0) {

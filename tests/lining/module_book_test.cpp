@@ -573,3 +573,25 @@ TEST(LiningTables, CellLimitsAreTheDataFileRanges) {
     CheckLimitsAgainstTheDataFile<CTabXuanJin>(0, "bar ranges");
     CheckLimitsAgainstTheDataFile<CTabCSXX>(0, "drawing options");
 }
+
+// The segment check of each situation's run goes into the book under the
+// verdict and into the prompt, in the warning colour: the curved-wall input
+// at 10 segments has a side arch of βh 0.64 (nuclear); at the 13 it advises
+// there is none.
+TEST_F(LiningModule, SegmentAdviceInTheBookAndThePrompt) {
+    in.sectionKind = 3;
+    in.situationOn[0] = in.situationOn[2] = 0;
+    ASSERT_EQ(1, calc.Calculate());
+    const std::string advice = "核爆组合：计算分段数不足: 构件 第2个(圆弧, 长5.39m) "
+                               "分段长度与围岩特征长度之比 βh = 0.64 , 建议分段数不少于 13";
+    std::string text = Book();
+    const size_t at = text.find(advice);
+    ASSERT_NE(std::string::npos, at) << text;
+    EXPECT_GT(at, text.find("2.1 内力配筋计算结果"));
+    EXPECT_LT(at, text.find("轴向力"));
+    EXPECT_EQ(1, calc.WriteResultTable());
+    EXPECT_NE(std::string::npos, RtfParse(ReadRaw(dir / "Prompt.txt")).PlainText().find(advice));
+    in.segments = 13;
+    ASSERT_EQ(1, calc.Calculate());
+    EXPECT_EQ(std::string::npos, Book().find("计算分段数不足"));
+}
