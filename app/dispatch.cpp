@@ -111,6 +111,27 @@ void OnRebarSelection(CMainFrame &) {
 const char *const kKvWaveNothingSized =
     "消波系统程序没有给出尺寸 (已取消或尺寸未被接受), 本项目的数据、计算书和简图没有改变。";
 
+namespace {
+constexpr const char *kWaveSection = "XBXTCC";
+
+// [XBXTCC] as the sizing program is to find it: an existing item's own sizes,
+// or none for a new item, so that sizes an earlier run left for another item
+// never pass for this one's. The section's other keys stay. False when the
+// exchange file could not be written.
+bool HandItemSizes(const KvWaveEliminationModule &module, bool newItem) {
+    if (!module.sizes)
+        return true;
+    const std::vector<std::pair<std::string, std::string>> sizes = module.sizes();
+    std::vector<std::string> keys;
+    for (const auto &kv : sizes)
+        keys.push_back(kv.first);
+    const std::string exchange = KvExchangeFilePath();
+    if (newItem)
+        return KvWriteProfileKeys(kWaveSection, {}, keys, exchange, KvWriteKind::Exchange);
+    return KvWriteProfileKeys(kWaveSection, sizes, {}, exchange, KvWriteKind::Exchange);
+}
+} // namespace
+
 void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &module) {
     ShowResults(&G_EmptyJsData);
     CJsBaseData *record = module.record;
@@ -130,10 +151,17 @@ void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &mod
     } else {
         record->LoadData(dat.c_str());
     }
-    // A book or sizes left by an earlier run must not pass for this run's.
+    if (!HandItemSizes(module, frame.m_bNewItem)) {
+        KvMessageBox("消波系统尺寸不能写入\n" + KvExchangeFilePath() +
+                         "\n消波系统程序没有启动, 本项目没有改变。",
+                     std::string(), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // A book left by an earlier run must not pass for this run's; the sizes
+    // are this run's only when the program says it wrote them.
     std::remove(KvResolvePath(ResolveToolOutputPath("KSJSS", "XBJSS.txt")).c_str());
-    const int sized =
-        RunExchangeProgram("dampsizer.exe", "KuoSan", {"XBXTCC"}, "消波系统程序运行错误！");
+    const int sized = RunExchangeProgram("dampsizer.exe", "KuoSan", {kWaveSection},
+                                         "消波系统程序运行错误！", nullptr, KvImportSections::Keep);
     if (sized == kToolStopped)
         TellToolStopped("消波系统程序");
     else if (sized < 0)

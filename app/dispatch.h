@@ -26,6 +26,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 // A record without results: the commands pass it to ShowResults to hide the
 // result selector before their dialog opens.
@@ -99,18 +101,23 @@ struct KvWaveEliminationModule {
     // Takes the sizes the program left into the record; false when they are
     // refused (the module has said why) and the record is unchanged.
     std::function<bool()> takeSizes;
+    // The record's sizes as the keys and values of [XBXTCC].
+    std::function<std::vector<std::pair<std::string, std::string>>()> sizes;
 };
 
 // Command 33126 (always reached through an item): binds the record, asks a new
-// item's title, runs the sizing program ("KuoSan", "dampsizer.exe") through
-// RunExchangeProgram — [XBXTCC] and the sizing book ("KSJSS") are removed
-// before it starts. When it left sizes, the record takes them, is saved as
-// the item's data and writes the book and the sketch; then the item's report
-// and drawing are shown. A run that left nothing, or sizes the record refuses,
-// changes nothing of the item (a new item gets no data file, so the item
-// window drops it); the first is told with kKvWaveNothingSized. When the
-// program cannot be started: tell_error 301 "消波系统程序运行错误！" and
-// nothing is saved.
+// item's title, hands the sizing program the item's sizes (an existing item's
+// into [XBXTCC]; a new item's program finds none there and starts from its
+// own), removes the sizing book ("KSJSS") and runs the program ("KuoSan",
+// "dampsizer.exe") through RunExchangeProgram, keeping [XBXTCC]: its exit
+// status tells an answer. After an answer the record takes the sizes, is
+// saved as the item's data and writes the book and the sketch; then the
+// item's report and drawing are shown. A run without an answer, or sizes the
+// record refuses, changes nothing of the item (a new item gets no data file,
+// so the item window drops it); the first is told with kKvWaveNothingSized.
+// When the sizes cannot be handed over (the exchange file cannot be written)
+// the program is not started and the user is told; when the program cannot
+// be started: tell_error 301 "消波系统程序运行错误！". Nothing is saved then.
 void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &module);
 extern const char *const kKvWaveNothingSized;
 

@@ -50,6 +50,15 @@ int KvGetProfileInt(const std::string &section, const std::string &key, int def,
 bool KvWriteProfileString(const std::string &section, const std::string &key,
                           const std::string &value, const std::string &path,
                           KvWriteKind kind = KvWriteKind::Record);
+// Sets the `set` keys of one section and takes the `remove` keys out of it,
+// all in one replace of the file; the section's other keys and every other
+// byte stay, as with KvWriteProfileString. When there is nothing to set and
+// none of the `remove` keys is there, the file is not touched. False as
+// KvWriteProfileString (the file is then unchanged).
+bool KvWriteProfileKeys(const std::string &section,
+                        const std::vector<std::pair<std::string, std::string>> &set,
+                        const std::vector<std::string> &remove, const std::string &path,
+                        KvWriteKind kind = KvWriteKind::Record);
 
 // Keys of a section in file order (comment lines ";" skipped); empty when the
 // file or the section is missing.

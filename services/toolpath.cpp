@@ -79,10 +79,11 @@ int RunLoadProgramAndWait(const std::string &builtinName, const std::string &key
 
 int RunExchangeProgram(const std::string &builtinName, const std::string &key,
                        const std::vector<std::string> &sections, const char *startError,
-                       int *exitStatus) {
+                       int *exitStatus, KvImportSections before) {
     const std::string exchange = KvExchangeFilePath();
-    for (const std::string &s : sections)
-        KvDeleteProfileSection(s, exchange, KvWriteKind::Exchange);
+    if (before == KvImportSections::Delete)
+        for (const std::string &s : sections)
+            KvDeleteProfileSection(s, exchange, KvWriteKind::Exchange);
     int status = -1;
     const int ran =
         RunAndWait(builtinName, key, startError ? startError : kLoadProgramError, &status);

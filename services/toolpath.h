@@ -4,8 +4,9 @@
 //
 // A companion answers through sections of the exchange file (corekit's
 // KvExchangeFilePath) and ends with one of the exit statuses below. A caller
-// clears the sections it imports before it starts the program and keeps its
-// own values when the program left nothing there (RunExchangeProgram).
+// clears the sections it imports before it starts the program, or writes its
+// own values there for the program to start from, and takes them back only
+// after an answer (RunExchangeProgram).
 #pragma once
 
 #include <string>
@@ -37,9 +38,15 @@ std::string ResolveToolOutputPath(const std::string &key, const std::string &bui
 int RunLoadProgramAndWait(const std::string &builtinName, const std::string &key,
                           int *exitStatus = nullptr);
 
+// What becomes of the imported sections before the program starts: deleted,
+// or kept because the caller has just written its own values there for the
+// program to start from (the exit status alone then tells a fresh answer).
+enum class KvImportSections { Delete, Keep };
+
 // The road of a caller that imports sections of the exchange file: deletes
-// `sections` from the exchange file, runs the program as RunLoadProgramAndWait
-// (a failed start reported with `startError`, code 301) and tells:
+// `sections` from the exchange file (unless `before` keeps them), runs the
+// program as RunLoadProgramAndWait (a failed start reported with
+// `startError`, code 301) and tells:
 //   1  the program ended with kToolWritten and left a key in one of `sections`;
 //   0  it ran but left nothing to import (cancelled, refused, crashed): the
 //      caller keeps its values;
@@ -49,7 +56,8 @@ int RunLoadProgramAndWait(const std::string &builtinName, const std::string &key
 // *exitStatus as RunLoadProgramAndWait.
 int RunExchangeProgram(const std::string &builtinName, const std::string &key,
                        const std::vector<std::string> &sections, const char *startError,
-                       int *exitStatus = nullptr);
+                       int *exitStatus = nullptr,
+                       KvImportSections before = KvImportSections::Delete);
 
 // Tells the user that `program` (its name in the caller's words) was stopped
 // and nothing of it was taken.

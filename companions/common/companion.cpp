@@ -161,10 +161,14 @@ std::string CCompanionForm::RangeText(const KvNumberField &f) const {
 }
 
 std::string CCompanionForm::TakeCallerValues(const std::string &section,
-                                             const std::vector<std::string> &keys,
-                                             const std::string &noSection) {
-    if (KvGetProfileSectionKeys(section, KvExchangeFilePath()).empty())
-        return noSection;
+                                             const std::vector<std::string> &keys) {
+    bool given = false;
+    for (const std::string &have : KvGetProfileSectionKeys(section, KvExchangeFilePath()))
+        for (const std::string &key : keys)
+            given = given || QString::fromStdString(have).compare(QString::fromStdString(key),
+                                                                  Qt::CaseInsensitive) == 0;
+    if (!given)
+        return {};
     std::string bad;
     for (const std::string &key : keys) {
         const int i = RowOf(key);

@@ -85,11 +85,12 @@ class CCompanionForm : public CCompanionDialog {
     double Value(const std::string &key) const;
 
     // Starts the fields `keys` from the caller's `section` of the exchange
-    // file. A value missing, not a number or outside its field's range keeps
-    // the field's default and is named in the returned lines ("" when all
-    // were taken); a missing section gives `noSection`.
-    std::string TakeCallerValues(const std::string &section, const std::vector<std::string> &keys,
-                                 const std::string &noSection);
+    // file. A caller that gives none of them (no section, or none of the keys
+    // in it) has nothing to start from: the defaults stand and "" is
+    // returned. Otherwise a value missing, not a number or outside its
+    // field's range keeps the field's default and is named in the returned
+    // lines ("" when all were taken).
+    std::string TakeCallerValues(const std::string &section, const std::vector<std::string> &keys);
 
   protected:
     // Rules between fields; a refusal sets the message. May ask (KvMessageBox).

@@ -24,12 +24,10 @@ CDampSizerForm::CDampSizerForm(QWidget *parent)
     AddField({"Hg2", "Hg2", "mm", d.hg2, 0, false, kMaxSizeMm});
     AddField({"Class", "防空地下室类别 (1 甲类, 2 乙类)", "", double(d.shelterClass), 1, false, 2});
     AddField({"ValveArea", "悬板活门通风面积 (0: 不验算)", "m²", d.valveArea, 0, false, 100});
-    // The sizes the caller left (an earlier answer it kept) are the start; a
-    // missing section is only shown, bad values are also asked about.
-    const std::string noSection = "没有原有的消波系统尺寸 ([XBXTCC] 不在 " + KvExchangeFilePath() +
-                                  " 中), 以下为本程序的默认尺寸。";
-    const std::string notice = TakeCallerValues("XBXTCC", ExchangeKeys(), noSection);
-    SetCallerNotice(notice, notice != noSection);
+    // An existing item's sizes, which the caller wrote, are the start; a new
+    // item's caller gives none and the defaults stand. Sizes given but
+    // missing or bad are named and asked about.
+    SetCallerNotice(TakeCallerValues("XBXTCC", ExchangeKeys()), true);
 }
 
 std::vector<std::string> CDampSizerForm::ExchangeKeys() {

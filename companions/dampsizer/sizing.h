@@ -17,10 +17,10 @@ struct KvWaveSizes {
     double length1 = 2000; //            clear length l (along the flow)
     double width2 = 2000;  // chamber 2
     double height2 = 3200;
-    double hg2 = 6000; // kept with the item's record; no rule
-    double length2 = 1000;
-    int shelterClass = 1; // 1 甲类, 2 乙类 civil-defence basement
-    double valveArea = 0; // ventilation area of the blast valve into chamber 1, m²; 0: not given
+    double hg2 = 6000;     // kept with the item's record; no rule
+    double length2 = 1500; // l2/√(b2·h2) = 0.593: inside the length rule
+    int shelterClass = 1;  // 1 甲类, 2 乙类 civil-defence basement
+    double valveArea = 0;  // ventilation area of the blast valve into chamber 1, m²; 0: not given
 };
 
 // One check of a chamber size.

@@ -234,33 +234,54 @@ bool Writable(const std::string &section, const std::string &key, const std::str
 
 bool KvWriteProfileString(const std::string &section, const std::string &key,
                           const std::string &value, const std::string &path, KvWriteKind kind) {
-    if (!Writable(section, key, value))
-        return false;
+    return KvWriteProfileKeys(section, {{key, value}}, {}, path, kind);
+}
+
+bool KvWriteProfileKeys(const std::string &section,
+                        const std::vector<std::pair<std::string, std::string>> &set,
+                        const std::vector<std::string> &remove, const std::string &path,
+                        KvWriteKind kind) {
+    for (const auto &[key, value] : set)
+        if (!Writable(section, key, value))
+            return false;
     const std::string file = KvResolveProfilePath(path);
-    const std::string sec = Utf8ToGbk(section), k = Utf8ToGbk(key), v = Utf8ToGbk(value);
+    const std::string sec = Utf8ToGbk(section);
 
     std::string data;
     std::error_code existsError;
     // A missing file starts empty; one that exists but cannot be read is never
-    // overwritten with the single key.
+    // overwritten with the keys alone.
     if (!ReadAll(file, data) && fs::exists(file, existsError))
         return false;
     std::vector<Line> lines = SplitLines(data);
     const std::string eol = data.find("\r\n") != std::string::npos ? "\r\n" : "\n";
 
-    long secLine, last;
-    long at = FindKey(lines, sec, k, secLine, last);
-    if (at >= 0) {
-        lines[at].text = k + "=" + v;
-    } else if (secLine >= 0) {
-        if (lines[last].end.empty())
-            lines[last].end = eol;
-        lines.insert(lines.begin() + last + 1, Line{k + "=" + v, eol});
-    } else {
-        if (!lines.empty() && lines.back().end.empty())
-            lines.back().end = eol;
-        lines.push_back(Line{"[" + sec + "]", eol});
-        lines.push_back(Line{k + "=" + v, eol});
+    bool removed = false;
+    for (const std::string &key : remove) {
+        long secLine, last, at;
+        while ((at = FindKey(lines, sec, Utf8ToGbk(key), secLine, last)) >= 0) {
+            lines.erase(lines.begin() + at);
+            removed = true;
+        }
+    }
+    if (set.empty() && !removed)
+        return true; // nothing to change: the file is not touched
+    for (const auto &[key, value] : set) {
+        const std::string k = Utf8ToGbk(key), v = Utf8ToGbk(value);
+        long secLine, last;
+        long at = FindKey(lines, sec, k, secLine, last);
+        if (at >= 0) {
+            lines[at].text = k + "=" + v;
+        } else if (secLine >= 0) {
+            if (lines[last].end.empty())
+                lines[last].end = eol;
+            lines.insert(lines.begin() + last + 1, Line{k + "=" + v, eol});
+        } else {
+            if (!lines.empty() && lines.back().end.empty())
+                lines.back().end = eol;
+            lines.push_back(Line{"[" + sec + "]", eol});
+            lines.push_back(Line{k + "=" + v, eol});
+        }
     }
 
     std::error_code ec;

@@ -85,12 +85,24 @@ TEST_F(CompanionTest, DoorOpeningTakesOnlyTheModulesTwoDoorTypes) {
 
 // The sizing form starts from the sizes left in [XBXTCC]; a missing or bad
 // one is named above the entries (and asked about when the form opens), and
-// that entry starts from the program's default.
+// that entry starts from the program's default. A caller that gives no sizes
+// (a new item) gets the defaults without a word.
 TEST_F(CompanionTest, SizingFormSaysWhichCallerValuesItReplacedByDefaults) {
     KvScriptedResponder responder;
-    {
+    for (const char *none : {"", "[XBXTCC]\n", "[XBXTCC]\nClass=2\n[Other]\nWidth1=3000\n"}) {
+        SCOPED_TRACE(none);
+        SetExchange(none);
         CDampSizerForm plain;
-        EXPECT_NE(plain.CallerNotice().find("默认尺寸"), std::string::npos); // no earlier sizes
+        EXPECT_EQ(plain.CallerNotice(), "");
+        auto *label = plain.findChild<QLabel *>(QStringLiteral("callerNotice"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isHidden());
+        plain.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(responder.questions.empty());
+        ASSERT_TRUE(plain.TryAccept()); // the defaults pass the program's own checks
+        EXPECT_TRUE(responder.questions.empty());
+        EXPECT_EQ(plain.Sizes().width1, KvWaveSizes().width1);
     }
     SetExchange("[XBXTCC]\nXBType=1\nWidth1=abc\nHeight1=1e9\nLength1=2500\nWidth2=2100\n"
                 "Height2=3300\nHg2=6000\n");
@@ -186,7 +198,9 @@ TEST_F(CompanionTest, CompanionStartsInItsOwnDirectoryWithQtsChineseTexts) {
 
     QProcess p;
     p.setProgram(QString::fromStdString(programDir + "dampsizer.exe"));
-    p.setArguments({QStringLiteral("--headless"), QString::fromStdString(Values(""))});
+    // l2 = 1000: 1000 / sqrt(2000 x 3200) = 0.395 fails the length rule
+    p.setArguments(
+        {QStringLiteral("--headless"), QString::fromStdString(Values("Length2=1000\n"))});
     p.setWorkingDirectory(QString::fromStdString(elsewhere));
     p.start();
     ASSERT_TRUE(p.waitForFinished(60000));
@@ -194,7 +208,7 @@ TEST_F(CompanionTest, CompanionStartsInItsOwnDirectoryWithQtsChineseTexts) {
     EXPECT_EQ(p.exitCode(), kToolWritten) << err;
     EXPECT_TRUE(fs::exists(programDir + "books/XB.txt")) << err;
     EXPECT_FALSE(fs::exists(elsewhere + "wrong.txt"));
-    // The defaults fail a check: the question is answered with the box's "是".
+    // A check fails: the question is answered with the box's "是".
     EXPECT_NE(err.find("是否仍然采用这些尺寸?\n-> 是"), std::string::npos) << err;
 }
 

@@ -14,8 +14,10 @@ TEST_F(CompanionTest, SizingFormAsksBeforeKeepingSizesThatFailACheck) {
     EXPECT_NE(responder.questions[0].text.find("第一扩散室净宽 b1 不是有效的数值"),
               std::string::npos);
 
-    // The defaults' second chamber is too short (0.395 < 0.5): No keeps the form open.
+    // A second chamber too short (1000 / sqrt(2000 x 3200) = 0.395 < 0.5): No
+    // keeps the form open.
     form.SetInput("Width1", "2000");
+    form.SetInput("Length2", "1000");
     responder.Answer(IDNO);
     EXPECT_FALSE(form.TryAccept());
     EXPECT_EQ(form.result(), QDialog::Rejected);

@@ -22,7 +22,7 @@ TEST_F(CompanionTest, ExchangeFileOfEachProgram) {
          std::string(kOtherSection) + "[XBXTCC]\nXBType=1\nWidth1=2400.000000\n"
                                       "Height1=3000.000000\nLength1=3000.000000\n"
                                       "Width2=2000.000000\nHeight2=3200.000000\n"
-                                      "Hg2=6000.000000\nLength2=1000.000000\n"},
+                                      "Hg2=6000.000000\nLength2=1500.000000\n"},
         // qe in kPa becomes N/mm²; the leaf 2000 x 2300 over an opening 1800 x 2100.
         {"span loads, flat door", "spanload", "[MKQCC]\nType=1\nWidth=1800\nHeight=2100\nIsXB=0\n",
          "QE=150\nMSWidth=2000\nMSHeight=2300\nVerq1=1200\nVerq2=900.5\nHorq1=10\nHorq2=0\n",

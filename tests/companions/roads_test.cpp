@@ -7,6 +7,7 @@
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
 #include "companions/common/exchange.h"
+#include "companions/dampsizer/sizing.h"
 #include "loads/kuosan.h"
 #include "loads/ui/kuosan_cmd.h"
 #include "services/itemdata.h"
@@ -14,6 +15,8 @@
 #include "tests/support/messages.h"
 
 #include <QThread>
+
+#include <filesystem>
 
 namespace {
 
@@ -30,6 +33,8 @@ ItemFiles Files(const CKuoSanData &rec) {
     return f;
 }
 
+// An existing item's sizes are what the sizing program starts from, and only
+// its answer changes the item; a new item starts from the program's own sizes.
 TEST_F(CompanionTest, WaveEliminationCommandTakesTheSizesOnlyFromARunThatLeftThem) {
     InstallCompanion("dampsizer");
     KvScriptedResponder responder;
@@ -40,18 +45,27 @@ TEST_F(CompanionTest, WaveEliminationCommandTakesTheSizesOnlyFromARunThatLeftThe
     CBbView_KV report;
     CKuoSanData rec;
     const KvWaveEliminationModule module = KuoSanModule(rec);
+    // The item as an earlier run left it (l2 = 1600); [XBXTCC] holds another
+    // item's answer.
+    CKuoSanData item;
+    item.Length2 = 1600;
+    item.SetFileName("&KV_0003");
+    ASSERT_EQ(item.SaveData(ItemDataPath("&KV_0003").c_str()), 1);
+    SetExchange("[XBXTCC]\nXBType=1\nWidth1=3100\nLength2=900\n");
     frame.SetCurrentItem("消波 1", "&KV_0003", 0);
 
-    // A finished run: the sizes are in the item's data file, the book is the
-    // item's report, the sketch is drawn from them.
-    setenv("KV_COMPANION_VALUES", Values("Width1=2600\nLength2=2000\n").c_str(), 1);
+    // Only b1 typed: every other size is the item's own, in its data file, its
+    // book and its sketch.
+    setenv("KV_COMPANION_VALUES", Values("Width1=2600\n").c_str(), 1);
     KvCalcWaveElimination(frame, module);
     EXPECT_TRUE(responder.questions.empty());
     EXPECT_FLOAT_EQ(rec.Width1, 2600);
+    EXPECT_FLOAT_EQ(rec.Length2, 1600);
+    EXPECT_EQ(rec.XBType, 2);
     CKuoSanData saved;
     ASSERT_EQ(saved.LoadData(ItemDataPath("&KV_0003").c_str()), 1);
     EXPECT_FLOAT_EQ(saved.Width1, 2600);
-    EXPECT_FLOAT_EQ(saved.Length2, 2000);
+    EXPECT_FLOAT_EQ(saved.Length2, 1600);
     // The item window lists the item's result from its data file.
     std::vector<CJsResultItem> results;
     ReadResultList(ItemDataPath("&KV_0003").c_str(), results);
@@ -60,24 +74,39 @@ TEST_F(CompanionTest, WaveEliminationCommandTakesTheSizesOnlyFromARunThatLeftThe
     EXPECT_EQ(results[0].dxf, "&KV_0003_KuoSan_jt_01.dxf");
     EXPECT_EQ(results[0].rtf, "&KV_0003.RTF");
     const ItemFiles first = Files(rec);
-    EXPECT_NE(RtfParse(first.book).PlainText().find("第3.4.7条"), std::string::npos);
-    EXPECT_TRUE(report.toPlainText().contains(QStringLiteral("第3.4.7条")));
+    const std::string book = RtfParse(first.book).PlainText();
+    EXPECT_NE(book.find("第3.4.7条"), std::string::npos);
+    EXPECT_NE(book.find("净宽 b1 = 2600"), std::string::npos) << book;
+    EXPECT_NE(book.find("净长 l2 = 1600"), std::string::npos) << book;
+    EXPECT_TRUE(report.toPlainText().contains(QStringLiteral("净长 l2 = 1600")));
     DXF sketch;
     ASSERT_EQ(sketch.ReadDxfText(GbkToUtf8(first.sketch)), 1);
-    // XE = 1800 + 2000 + 800 + 2000 = 6600; section 1-1's base course ends at
+    // XE = 1800 + 2000 + 800 + 1600 = 6200; section 1-1's base course ends at
     // D - 100 + (W1 + 1200) with D = XE + 4000.
-    EXPECT_NEAR(sketch.GetFRect().right, 10600 - 100 + 2600 + 1200, 1);
+    EXPECT_NEAR(sketch.GetFRect().right, 10200 - 100 + 2600 + 1200, 1);
 
-    // A cancelled run after an earlier run's sizes and book: neither is taken,
-    // the item is left as it was, and the user is told.
-    KvWriteProfileString("XBXTCC", "Width1", "9999", Exchange());
-    setenv("KV_COMPANION_VALUES", Values("Width1=3100\nAction=cancel\n").c_str(), 1);
-    KvCalcWaveElimination(frame, module);
-    EXPECT_FLOAT_EQ(rec.Width1, 2600);
-    EXPECT_TRUE(KvGetProfileSectionKeys("XBXTCC", Exchange()).empty());
-    EXPECT_TRUE(Files(rec) == first);
-    ASSERT_EQ(responder.questions.size(), 1u);
-    EXPECT_EQ(responder.questions[0].text, kKvWaveNothingSized);
+    // Runs without an answer, after an earlier run's sizes and another
+    // program's key: nothing is taken, the item is left as it was, the user
+    // is told, and the program found the item's sizes beside that key.
+    struct NoAnswer {
+        const char *name, *values;
+    } const noAnswers[] = {{"cancelled", "Width1=3100\nAction=cancel\n"},
+                           {"refused by the program", "Width1=abc\n"}};
+    for (const NoAnswer &c : noAnswers) {
+        SCOPED_TRACE(c.name);
+        responder.questions.clear();
+        KvWriteProfileString("XBXTCC", "Width1", "9999", Exchange());
+        KvWriteProfileString("XBXTCC", "Note", "kept", Exchange());
+        setenv("KV_COMPANION_VALUES", Values(c.values).c_str(), 1);
+        KvCalcWaveElimination(frame, module);
+        EXPECT_FLOAT_EQ(rec.Width1, 2600);
+        EXPECT_TRUE(Files(rec) == first);
+        ASSERT_EQ(responder.questions.size(), 1u);
+        EXPECT_EQ(responder.questions[0].text, kKvWaveNothingSized);
+        EXPECT_EQ(KvGetProfileString("XBXTCC", "Width1", "", Exchange()), "2600.000000");
+        EXPECT_EQ(KvGetProfileString("XBXTCC", "Length2", "", Exchange()), "1600.000000");
+        EXPECT_EQ(KvGetProfileString("XBXTCC", "Note", "", Exchange()), "kept");
+    }
 
     // Sizes the sketch cannot be drawn from (h0 = 900 - 1000): refused by name,
     // the item unchanged.
@@ -89,15 +118,49 @@ TEST_F(CompanionTest, WaveEliminationCommandTakesTheSizesOnlyFromARunThatLeftThe
     ASSERT_EQ(responder.questions.size(), 1u);
     EXPECT_NE(responder.questions[0].text.find("Height1"), std::string::npos);
 
-    // A new item whose program left nothing gets no data file.
+    // A new item after that item's run starts from the program's own sizes.
     responder.questions.clear();
     KvModalScript script([](QDialog *) { return IDOK; });
     frame.SetCurrentItem("消波 2", "&KV_0004", 1);
+    setenv("KV_COMPANION_VALUES", Values("").c_str(), 1);
+    KvCalcWaveElimination(frame, module);
+    EXPECT_TRUE(responder.questions.empty());
+    CKuoSanData fresh;
+    ASSERT_EQ(fresh.LoadData(ItemDataPath("&KV_0004").c_str()), 1);
+    EXPECT_FLOAT_EQ(fresh.Width1, KvWaveSizes().width1);
+    EXPECT_FLOAT_EQ(fresh.Length2, KvWaveSizes().length2);
+
+    // A new item whose program left nothing gets no data file.
+    frame.SetCurrentItem("消波 3", "&KV_0005", 1);
     setenv("KV_COMPANION_VALUES", Values("Action=cancel\n").c_str(), 1);
     KvCalcWaveElimination(frame, module);
-    EXPECT_FALSE(ItemDataExists("&KV_0004"));
+    EXPECT_FALSE(ItemDataExists("&KV_0005"));
     EXPECT_TRUE(recorder.lines.empty());
     SetMessageSink(windowSink);
+}
+
+// The sizes cannot be handed over (the exchange file is a directory here):
+// the program is not started and the item stays as it was.
+TEST_F(CompanionTest, WaveEliminationCommandStartsNothingWhenItCannotHandOverTheSizes) {
+    InstallCompanion("dampsizer");
+    KvScriptedResponder responder;
+    CMainFrame frame;
+    CKuoSanData rec;
+    rec.SetFileName("&KV_0003");
+    ASSERT_EQ(rec.SaveData(ItemDataPath("&KV_0003").c_str()), 1);
+    std::string before;
+    KvReadBinaryFile(ItemDataPath("&KV_0003"), before);
+    std::filesystem::create_directories(Exchange());
+    frame.SetCurrentItem("消波 1", "&KV_0003", 0);
+    setenv("KV_COMPANION_VALUES", Values("Width1=2600\n").c_str(), 1);
+    KvCalcWaveElimination(frame, KuoSanModule(rec));
+    ASSERT_EQ(responder.questions.size(), 1u);
+    EXPECT_NE(responder.questions[0].text.find("消波系统程序没有启动"), std::string::npos);
+    std::string after;
+    KvReadBinaryFile(ItemDataPath("&KV_0003"), after);
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(std::filesystem::exists(G_strWorkPath + "&KV_0003.rtf"));
+    std::filesystem::remove(Exchange());
 }
 
 TEST_F(CompanionTest, LoadImportReadsOnlyWhatThisRunLeft) {

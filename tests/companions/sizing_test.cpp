@@ -27,9 +27,12 @@ TEST(WaveSizing, ChecksFollowTheChamberRules) {
     valveShort.valveArea = 0.7;
     KvWaveSizes jiaClass = valveShort; // 甲类: the area rule is not applied
     jiaClass.shelterClass = 1;
+    KvWaveSizes shortSecond = defaults; // chamber 2: 1000 / sqrt(2000 x 3200) = 0.395 < 0.5
+    shortSecond.length2 = 1000;
     const Case cases[] = {
-        // chamber 2: 1000 / sqrt(2000 x 3200) = 0.395 < 0.5
-        {"defaults", defaults, {true, false}},
+        // the program's own offer passes its checks: chamber 2 1500 / 2529.8 = 0.593
+        {"defaults", defaults, {true, true}},
+        {"second chamber too short", shortSecond, {true, false}},
         {"one chamber", one, {true}},
         {"too long", tooLong, {false}},
         {"ratio exactly 4", atLimit, {true}},
@@ -47,7 +50,8 @@ TEST(WaveSizing, ChecksFollowTheChamberRules) {
 }
 
 TEST(WaveSizing, BookSaysWhatWasCheckedAndWhatWasOnlyEntered) {
-    const KvWaveSizes s; // defaults: chamber 2 fails the length rule
+    KvWaveSizes s; // chamber 2 fails the length rule
+    s.length2 = 1000;
     const std::string book = WaveSizingBook(s, CheckWaveSizes(s));
     for (const char *part : {"第3.4.7条第3款", "l/√(b·h) = 2000/√(2000×2800) = 0.845    满足",
                              "l/√(b·h) = 1000/√(2000×3200) = 0.395    不满足", "横截面净面积未验算",

@@ -92,6 +92,32 @@ TEST_F(ProfileTest, WriteKeepsEveryOtherByte) {
     EXPECT_EQ(KvGetProfileInt("XBXTCC", "XBType", 0, p), 2);
 }
 
+// Several keys of one section in one write: set keys replace their lines or
+// join the section, removed keys go, everything else stays byte for byte.
+TEST_F(ProfileTest, KeysOfOneSectionChangeInOneWrite) {
+    Write("ExOut.ini", kSample);
+    const std::string p = Path("ExOut.ini");
+    ASSERT_TRUE(KvWriteProfileKeys("lxlcc", {{"L1", "5200"}, {"L3", "1"}}, {"NUM", "Gone"}, p,
+                                   KvWriteKind::Exchange));
+    std::string expected = kSample;
+    expected.erase(expected.find("Num=3\r\n"), 7);
+    expected.replace(expected.find("  L1 = 6000 "), 12, "L1=5200");
+    expected.insert(expected.find("\r\n\r\n[toolhub]") + 2, "L3=1\r\n");
+    EXPECT_EQ(Read("ExOut.ini"), expected);
+
+    // Keys taken out of the section leave its other keys; nothing to take out
+    // leaves the file (or its absence) alone.
+    ASSERT_TRUE(KvWriteProfileKeys("toolhub", {}, {"KuoSan", "Missing"}, p, KvWriteKind::Exchange));
+    expected.erase(expected.find("KuoSan= Default \r\n"), 18);
+    EXPECT_EQ(Read("ExOut.ini"), expected);
+    ASSERT_TRUE(KvWriteProfileKeys("XBXTCC", {}, {"Width1"}, Path("none.ini")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("none.ini"))));
+
+    // One key that would corrupt the file refuses the whole write.
+    EXPECT_FALSE(KvWriteProfileKeys("LXLCC", {{"A", "1"}, {"B", "2\n[evil]"}}, {"L1"}, p));
+    EXPECT_EQ(Read("ExOut.ini"), expected);
+}
+
 TEST_F(ProfileTest, ChineseValuesAreGbkOnDisk) {
     const std::string p = Path("KV.INI");
     const std::string dir = "/home/工程/人防/";
