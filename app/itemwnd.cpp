@@ -24,8 +24,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 constexpr std::size_t kMaxTempDir = 490; // the temporary directory is used up to this length
@@ -52,6 +54,31 @@ void ShowDrawingOf(const std::string &name) {
 
 std::string ItemFileName(int number) {
     return Format("&KV_%04d.DAT", number);
+}
+
+// Removes what a new item that the program drops left in the work directory:
+// every file named by the item's base followed by '.' or '_' (its data file,
+// the layout editor's and the solver's files, its book and drawings), the
+// base matched without regard to case as the work directory's names are.
+// Another item's base, or a project file, never matches.
+void RemoveDroppedItemFiles(const std::string &base) {
+    namespace fs = std::filesystem;
+    const auto sameBase = [&base](const std::string &name) {
+        if (name.size() <= base.size() || (name[base.size()] != '.' && name[base.size()] != '_'))
+            return false;
+        for (std::size_t i = 0; i < base.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(name[i])) !=
+                std::tolower(static_cast<unsigned char>(base[i])))
+                return false;
+        return true;
+    };
+    std::vector<fs::path> files;
+    std::error_code ec, kind;
+    for (fs::directory_iterator it(G_strWorkPath, ec), end; !ec && it != end; it.increment(ec))
+        if (sameBase(it->path().filename().string()) && it->is_regular_file(kind))
+            files.push_back(it->path());
+    for (const fs::path &f : files)
+        fs::remove(f, kind);
 }
 
 // Whether a new item is to be kept after its first dialog: it has a data file,
@@ -316,7 +343,7 @@ void CItemBar::ComputeItem(int newItem) {
     // A new item is kept only when its module left something of it: a result
     // computed, or data saved beyond what the item got when it was created.
     if (newItem == 1 && !NewItemKept(base)) {
-        std::remove(KvResolvePath(ItemDataPath(base)).c_str());
+        RemoveDroppedItemFiles(base); // the next item of this number finds none of them
         G_GongCheng.DeleteItem(m_nType, sel);
     }
     if (frame->m_bProjectMode)

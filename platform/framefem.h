@@ -153,6 +153,8 @@ class FB_DATE_Frm {
 
 // Solves the model main_date kept and writes "FORCE.FB". m_mode is passed by
 // the callers (1 civil-defence run) and does not change the linear analysis.
+// A frame its supports do not hold (a mechanism) is refused with
+// "框架结构为机构(约束不足), 无法计算 !", with or without loads.
 class YXY_Frm {
   public:
     int m_mode = 0;

@@ -439,10 +439,13 @@ int YXY_Frm::main_yxy() {
         ncase = std::max(ncase, l.lc);
     const int stored = ncase > 0 ? ncase + 1 : 0;
     std::vector<float> out(size_t(stored) * m.members.size() * kFrmForceValues, 0.0f);
-    if (stored > 0 && neq > 0) {
+    // The supports are checked whatever the loads: a frame that can move
+    // without straining is no structure, loaded or not.
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt;
+    if (neq > 0) {
         Eigen::SparseMatrix<double> K(neq, neq);
         K.setFromTriplets(trip.begin(), trip.end());
-        Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt(K);
+        ldlt.compute(K);
         double maxDiag = 0;
         for (int i = 0; i < neq; ++i)
             maxDiag = std::max(maxDiag, std::fabs(K.coeff(i, i)));
@@ -457,6 +460,8 @@ int YXY_Frm::main_yxy() {
             tell_error(301, "框架结构为机构(约束不足), 无法计算 !");
             return 0;
         }
+    }
+    if (stored > 0 && neq > 0) {
         // element equivalent loads (local) of every member load, spread over the cases below
         struct ElLoad {
             int el, lc;

@@ -274,28 +274,50 @@ TEST_F(Frame, StructureFileCarriesGeometryAndSections) {
     EXPECT_EQ(s.beam(2), nullptr);
 }
 
+// A frame its supports do not hold is refused whether it is loaded or not;
+// a held frame without loads solves to a force file without a load case.
 TEST_F(Frame, MechanismAndUnloadedModel) {
-    Node(0, 0), Node(0, 3);
-    Member(1, 2, kI, kBigA);
-    Support(1, 1); // a hinge alone lets the column turn
-    model.nodeLoads.push_back({2, 1, 10, 0, 0});
-    KvMessageRecorder log;
-    ASSERT_TRUE(Prepare());
-    YXY_Frm yxy;
-    EXPECT_EQ(yxy.main_yxy(), 0);
-    EXPECT_EQ(JS_ERROR_CODE, 301);
-    EXPECT_FALSE(force_file_Frm("FORCE.FB").ok());
-
-    // without any load the force file holds no case
-    model.supports[0].code = 3;
-    model.nodeLoads.clear();
+    struct Case {
+        const char *name;
+        int support; // code at the foot, 0 none
+        bool loaded;
+        bool mechanism;
+    } const cases[] = {
+        {"a hinge alone lets the column turn, loaded", 1, true, true},
+        {"a hinge alone, unloaded", 1, false, true},
+        {"no support, unloaded", 0, false, true},
+        {"no support, loaded", 0, true, true},
+        {"fixed foot, unloaded", 3, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        model = CJsBzData_Frm("T_StrLdA-1.DAT");
+        Node(0, 0), Node(0, 3);
+        Member(1, 2, kI, kBigA);
+        if (c.support)
+            Support(1, c.support);
+        if (c.loaded)
+            model.nodeLoads.push_back({2, 1, 10, 0, 0});
+        JS_ERROR_CODE = 0;
+        KvMessageRecorder log;
+        ASSERT_TRUE(Prepare());
+        YXY_Frm yxy;
+        if (c.mechanism) {
+            EXPECT_EQ(yxy.main_yxy(), 0);
+            EXPECT_EQ(JS_ERROR_CODE, 301);
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_EQ(log.lines[0].second, "框架结构为机构(约束不足), 无法计算 !");
+            EXPECT_FALSE(force_file_Frm("FORCE.FB").ok());
+            continue;
+        }
+        ASSERT_EQ(yxy.main_yxy(), 1);
+        EXPECT_TRUE(log.lines.empty());
+        force_file_Frm f("FORCE.FB");
+        ASSERT_TRUE(f.ok());
+        EXPECT_EQ(f.case_count(), 0);
+        EXPECT_EQ(f.read_beam(0), 0);
+    }
     JS_ERROR_CODE = 0;
-    ASSERT_TRUE(Prepare());
-    ASSERT_EQ(yxy.main_yxy(), 1);
-    force_file_Frm f("FORCE.FB");
-    ASSERT_TRUE(f.ok());
-    EXPECT_EQ(f.case_count(), 0);
-    EXPECT_EQ(f.read_beam(0), 0);
 }
 
 struct BadModel {

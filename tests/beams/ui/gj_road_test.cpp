@@ -1,0 +1,120 @@
+// A rigid-frame item whose frame has no supports, added in its item window,
+// modelled in the built layout editor and computed: the user reads that the
+// frame is a mechanism, and the new item the program drops leaves no file.
+#include "beams/gj_record.h"
+#include "beams/ui/dlg_gj.h"
+#include "beams/ui/dlg_lxl.h"
+
+#include "app/gongcheng.h"
+#include "corekit.h"
+#include "tests/support/item_road.h"
+#include "winapi.h"
+
+#include <QComboBox>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#ifdef KV_PROGRAM_DIR
+namespace {
+
+constexpr int kRigidFrameType = 10; // 刚架 in the default item-type table
+
+class GjRoad : public KvItemRoadTest<CDlgGangJia> {
+  protected:
+    void SetUp() override {
+        G_GjJs = GJ_JS_STRUCT();
+        RegisterBeamCommands();
+        if (!StartFrame())
+            return;
+        G_GongCheng.m_nSelected[kRigidFrameType] = 1;
+        frame_->OnProjectMode();
+    }
+    void TearDown() override {
+        for (int cmd : {33118, 33119, 33120, 33121})
+            RegisterCalcCommand(cmd, nullptr);
+        KvItemRoadTest::TearDown();
+    }
+    // Names in the work directory that begin with `prefix`, in any case.
+    static std::vector<std::string> WorkFiles(const std::string &prefix) {
+        std::vector<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(G_strWorkPath)) {
+            std::string name = e.path().filename().string(), head = name.substr(0, prefix.size());
+            std::transform(head.begin(), head.end(), head.begin(),
+                           [](unsigned char c) { return char(std::toupper(c)); });
+            if (head == prefix)
+                names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(GjRoad, FrameWithoutSupportsIsAMechanismAndTheDroppedItemLeavesNoFile) {
+    CItemBar *bar = Bar();
+    ASSERT_NE(bar, nullptr);
+    // Another item's file, a name that only begins like the item's, a project file.
+    const std::vector<std::string> others{"&KV_0010_KV_StrLdA-1.DAT", "&KV_00010.txt",
+                                          "&KV_0001x.txt", "GCXX.BOX"};
+    for (const std::string &name : others)
+        ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + name, "x\n"));
+    const std::string model = G_strWorkPath + "../frame.txt";
+    // A first try: two columns and a beam, no support and no load.
+    ASSERT_TRUE(KvWriteTextFile(model, "LAYOUT,1\n"
+                                       "NODE,1,0,0\nNODE,2,6,0\nNODE,3,0,4\nNODE,4,6,4\n"
+                                       "MEMBER,1,1,3,1,30,400,400,0,0,0\n"
+                                       "MEMBER,2,2,4,1,30,400,400,0,0,0\n"
+                                       "MEMBER,3,3,4,1,30,400,400,0,0,0\n"
+                                       "END\n"));
+    std::vector<std::pair<int, std::string>> messages;
+    const KvMessageSink window =
+        SetMessageSink([&](int c, const std::string &t) { messages.emplace_back(c, t); });
+    std::string base;
+    std::vector<std::string> written; // the item's files just before the dialog closed
+    onDialog_ = [&](CDlgGangJia &dlg) {
+        base = dlg.m_pRecord->m_strFileName;
+        const std::string exe = G_strExePath;
+        G_strExePath = std::string(KV_PROGRAM_DIR) + "/";
+        setenv("KV_LAYOUT_MODEL", model.c_str(), 1);
+        dlg.OnModel();
+        unsetenv("KV_LAYOUT_MODEL");
+        G_strExePath = exe;
+        dlg.OnCompute();
+        written = WorkFiles("&KV_0001");
+        return dlg.result();
+    };
+    bar->OnCommand(CItemBar::ID_ADD);
+    SetMessageSink(window);
+    JS_ERROR_CODE = 0;
+    EXPECT_EQ(base, "&KV_0001");
+
+    // The solver's reason reaches the message window, ahead of any read error.
+    const auto at = [&](const std::string &text) {
+        return std::find_if(messages.begin(), messages.end(),
+                            [&](const auto &m) { return m.second == text; }) -
+               messages.begin();
+    };
+    const auto mechanism = at("框架结构为机构(约束不足), 无法计算 !");
+    ASSERT_LT(mechanism, std::ptrdiff_t(messages.size()));
+    EXPECT_EQ(messages[mechanism].first, 301);
+    EXPECT_GE(at("读入梁内力信息时发生错误"), mechanism);
+
+    // The run wrote files of the item (the editor's model at least); the
+    // dropped item leaves none of them, and nothing else went.
+    EXPECT_NE(std::find(written.begin(), written.end(), "&KV_0001_KV_StrLdA-1.DAT"), written.end());
+    EXPECT_EQ(G_GongCheng.m_nCount[kRigidFrameType], 0);
+    EXPECT_EQ(bar->Items()->count(), 0);
+    EXPECT_EQ(WorkFiles("&KV_0001."), std::vector<std::string>{});
+    EXPECT_EQ(WorkFiles("&KV_0001_"), std::vector<std::string>{});
+    for (const std::string &name : others)
+        EXPECT_TRUE(if_file_exist((G_strWorkPath + name).c_str())) << name;
+}
+
+} // namespace
+#endif
