@@ -6,7 +6,9 @@
 // project item's data file is. Used by kv_book_dump and the project-book bench.
 #pragma once
 
+#include "app/gongcheng.h"
 #include "app/report_convert.h"
+#include "app/xiangmutype.h"
 #include "beams/gj_calc.h"
 #include "beams/jzl_calc.h"
 #include "beams/lxl_calc.h"
@@ -28,6 +30,7 @@
 #include "shells/shell_draw.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -168,6 +171,27 @@ inline const std::vector<BookWriter> &DefaultTypeWriters() {
         Slab,       Wall,     Slab,       Wall,      Wall,     DoorFrame, DoorFrame, ContinuousBeam,
         CrossBeams, FlatSlab, RigidFrame, RectShell, HexShell, CircShell, Beam,      Column};
     return writers;
+}
+
+// A project in the work directory: the cover "FM.RTF" in `exeDir` (made the
+// program directory) and one computed item of every type of the default table.
+inline void MakeProject(const std::filesystem::path &exeDir) {
+    G_strExePath = exeDir.string() + "/";
+    std::filesystem::create_directories(exeDir);
+    std::filesystem::copy_file(KV_SHIPPED_DIR "FM.RTF", exeDir / "FM.RTF",
+                               std::filesystem::copy_options::overwrite_existing);
+    SetXiangMuTypes(0);
+    G_GongCheng.m_bAutoWrite = 0;
+    G_GongCheng.Clear();
+    const auto &writers = DefaultTypeWriters();
+    for (int i = 0; i < G_nXiangMuType && i < static_cast<int>(writers.size()); ++i) {
+        const int number = i + 1;
+        char base[16];
+        std::snprintf(base, sizeof base, "&KV_%04d", number);
+        writers[i](base);
+        G_GongCheng.m_nSelected[i] = 1;
+        G_GongCheng.m_nNumber[i][G_GongCheng.m_nCount[i]++] = number;
+    }
 }
 
 } // namespace kvbench

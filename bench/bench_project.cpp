@@ -4,8 +4,6 @@
 // written (target under 1 s on a quiet machine of 8 cores).
 #include "app/baobiao.h"
 #include "app/bbview_kv.h"
-#include "app/gongcheng.h"
-#include "app/xiangmutype.h"
 #include "bench_books.h"
 #include "bench_cpu.h"
 #include "bench_io.h"
@@ -15,39 +13,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 namespace {
-
-// The project: the cover beside the program, one computed item per type.
-void MakeProject(const std::filesystem::path &dir) {
-    G_strWorkPath = dir.string() + "/";
-    G_strExePath = (dir / "exe").string() + "/";
-    std::filesystem::create_directories(dir / "exe");
-    std::filesystem::copy_file(KV_SHIPPED_DIR "FM.RTF", dir / "exe" / "FM.RTF",
-                               std::filesystem::copy_options::overwrite_existing);
-    SetXiangMuTypes(0);
-    G_GongCheng.m_bAutoWrite = 0;
-    G_GongCheng.Clear();
-    const auto &writers = kvbench::DefaultTypeWriters();
-    for (int i = 0; i < G_nXiangMuType && i < static_cast<int>(writers.size()); ++i) {
-        const int number = i + 1;
-        char base[16];
-        std::snprintf(base, sizeof base, "&KV_%04d", number);
-        writers[i](base);
-        G_GongCheng.m_nSelected[i] = 1;
-        G_GongCheng.m_nNumber[i][G_GongCheng.m_nCount[i]++] = number;
-    }
-}
 
 void BM_ProjectBook(benchmark::State &state) {
     SetMessageSink([](int, const std::string &) {});
     G_guifan = 2010;
     InstallRtfPictureRenderer();
     const auto dir = KvBenchWorkDir("kv_bench_project");
-    MakeProject(dir);
+    G_strWorkPath = dir.string() + "/";
+    kvbench::MakeProject(dir / "exe");
     const std::string book = G_strWorkPath + "BaoBiao.RTF";
     CBbView_KV view;
     double cpuMs = 0;

@@ -1,7 +1,10 @@
 // Writes the calculation book of every module's default item into the
 // directory given as the argument, by the roads the dialogs take (see
-// bench_books.h). Two builds' books are then compared byte for byte
-// (scripts/compare_books.sh).
+// bench_books.h), and the whole-project book "BaoBiao.RTF" of a project with
+// one such item of every type, built in the report view. Two builds' books are
+// then compared byte for byte (scripts/compare_books.sh).
+#include "app/baobiao.h"
+#include "app/bbview_kv.h"
 #include "bench_books.h"
 #include "corekit_qt/rtf_picture.h"
 
@@ -37,5 +40,7 @@ int main(int argc, char **argv) {
     CircShell("SHELL3");
     Lining("LINING");
     DoorWall("MKQ");
-    return 0;
+    MakeProject(std::filesystem::path(G_strWorkPath) / "exe");
+    CBbView_KV view;
+    return CBbFrameReport().OnMakeReport(&view) == 1 ? 0 : 1;
 }
