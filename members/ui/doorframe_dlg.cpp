@@ -46,15 +46,8 @@ enum : int {
     IDC_SCROLL = 1338,
     IDC_SCROLLLABEL = 3231,
     IDC_PICTURE = 1195,
-    IDC_COMPUTE = 1359,
     IDC_RULES = 1162,
-    IDC_LOAD = 3086,
-    IDC_SAVE = 1377,
-    IDC_SHOWDRAWING = 3089,
-    IDC_SHOWREPORT = 3091,
     IDC_REPORTBTN = 1334,
-    IDC_OK = 1,
-    IDC_CANCEL = 2
 };
 
 // Stirrup spacings a user can pick (the list is editable).

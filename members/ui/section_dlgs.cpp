@@ -76,15 +76,7 @@ enum : int {
     IDC_SEISMIC = 1254,
     IDC_CREPORT = 1275,
     IDC_CREPORTBTN = 1334,
-    // buttons
-    IDC_COMPUTE = 1359,
-    IDC_LOAD = 3086,
-    IDC_SAVE = 1377,
-    IDC_SHOWDRAWING = 3089,
-    IDC_SHOWREPORT = 3091,
     IDC_DEFAULT = 1286,
-    IDC_OK = 1,
-    IDC_CANCEL = 2
 };
 
 const char *const kRebarTip = "注意：\n    根据%s第4.2.1条第2款：\n梁、柱纵向受力普通钢筋应采用"
@@ -250,34 +242,12 @@ void CSectionDlgBase::OnLoadFile() {
     SaveItemData(Record());
 }
 
-void CSectionDlgBase::OnInitDialog() {
-    FillGradeCombos();
-    RecordToControls();
+void CSectionDlgBase::RecordShownFirst() {
     UpdateSectionType();
     SetTips();
 }
 
-template <class Rec> void CSectionDlgBase::SyncCommon(Rec &r, KvFieldSync s) {
-    s(m_strDescription, r.m_strName);
-    s(m_nB, r.m_nB);
-    s(m_nH, r.m_nH);
-    s(m_nBf, r.m_nBf);
-    s(m_nHf, r.m_nHf);
-    s(m_nBf1, r.m_nBf1);
-    s(m_nHf1, r.m_nHf1);
-    s(m_nAs, r.m_nAs);
-    s(m_nSteam, r.m_nSteam);
-}
-
-template <class Rec> void CSectionDlgBase::CommonToControls(Rec &r) {
-    SyncCommon(r, {true});
-    ShowGrades(r.m_nCon, r.m_nRein, r.m_nStirrup);
-    m_report->setCurrentIndex(r.m_nReport >= 0 && r.m_nReport <= 2 ? r.m_nReport : -1);
-    m_spacing->setEditText(QString::number(r.m_nStirrupS));
-    m_nMode = r.m_nMode - 1;
-}
-
-template <class Rec> bool CSectionDlgBase::CommonToRecord(Rec &r) {
+bool CSectionDlgBase::ReadControls() {
     if (!m_ddx.UpdateData(true))
         return false;
     int s = 0;
@@ -289,40 +259,19 @@ template <class Rec> bool CSectionDlgBase::CommonToRecord(Rec &r) {
         KvDdx::Refuse(m_spacing->lineEdit(), true, true, 1, kMaxStirrupSpacingMm);
         return false;
     }
-    SyncCommon(r, {false});
-    r.m_nReport = m_report->currentIndex();
-    ReadGrades(&r.m_nCon, &r.m_nRein, &r.m_nStirrup);
-    r.m_nStirrupS = s;
-    r.m_nMode = m_nMode + 1;
+    m_nSpacing = s;
+    m_nReport = m_report->currentIndex();
     return true;
 }
 
-template <class Rec> void CSectionDlg<Rec>::OnInitDialog() {
-    if (!m_pRecord)
-        m_pRecord = &m_fallback;
-    CSectionDlgBase::OnInitDialog();
-}
-
-template <class Rec> int CSectionDlg<Rec>::RecordToControls() {
-    if (!m_pRecord)
-        return 1;
-    CommonToControls(*m_pRecord);
-    SyncFields({true});
+void CSectionDlgBase::ShowControls() {
+    m_report->setCurrentIndex(m_nReport >= 0 && m_nReport <= 2 ? m_nReport : -1);
+    m_spacing->setEditText(QString::number(m_nSpacing));
     m_ddx.UpdateData(false);
-    OwnToControls();
-    return 1;
 }
 
-template <class Rec> int CSectionDlg<Rec>::ControlsToRecord() {
-    if (!m_pRecord || !CommonToRecord(*m_pRecord))
-        return 0;
-    SyncFields({false});
-    OwnToRecord();
-    return 1;
-}
-
-template class CSectionDlg<BEAM_JS_STRUCT>;
-template class CSectionDlg<ZHU_PJ_STRUCT>;
+template class CMemberDlg<BEAM_JS_STRUCT, CSectionDlgBase>;
+template class CMemberDlg<ZHU_PJ_STRUCT, CSectionDlgBase>;
 
 int CSectionDlgBase::RunDesign(const std::function<int()> &calc,
                                const std::function<void(FILE *, CBase_SGT *)> &write) {
@@ -341,8 +290,8 @@ int CSectionDlgBase::RunDesign(const std::function<int()> &calc,
 // ------------------------------------------------------------ beam section
 
 CBOXLJMJS::CBOXLJMJS(QWidget *parent)
-    : CSectionDlg(parent, G_BeamJs, {"梁截面数据文件(*.BEM)|*.BEM||", "BEM", "*.BEM"},
-                  ID_CALC_BEAM_SECTION_CMD, 0) {
+    : CMemberDlg(parent, G_BeamJs, DataFiles{"梁截面数据文件(*.BEM)|*.BEM||", "BEM", "*.BEM"},
+                 ID_CALC_BEAM_SECTION_CMD, 0) {
     setWindowTitle(QStringLiteral("梁截面计算"));
     QVBoxLayout *left = nullptr, *right = nullptr;
     QGridLayout *form = AddColumns(&left, &right);
@@ -399,6 +348,7 @@ void CBOXLJMJS::OwnToRecord() {
 
 void CBOXLJMJS::SyncFields(KvFieldSync s) {
     BEAM_JS_STRUCT &r = *m_pRecord;
+    SyncSection(r, s);
     s(m_nJoint, r.m_nJoint);
     s(m_fM, r.m_fM);
     s(m_fV, r.m_fV);
@@ -438,8 +388,8 @@ int CBOXLJMJS::OnCompute() {
 // ------------------------------------------------------------ column section
 
 CBOXZJMJS::CBOXZJMJS(QWidget *parent)
-    : CSectionDlg(parent, G_ZhuPj, {"柱截面数据文件(*.ZHU)|*.ZHU||", "ZHU", "*.ZHU"},
-                  ID_CALC_COLUMN_SECTION_CMD, 2) {
+    : CMemberDlg(parent, G_ZhuPj, DataFiles{"柱截面数据文件(*.ZHU)|*.ZHU||", "ZHU", "*.ZHU"},
+                 ID_CALC_COLUMN_SECTION_CMD, 2) {
     setWindowTitle(QStringLiteral("柱截面计算"));
     QVBoxLayout *left = nullptr, *right = nullptr;
     QGridLayout *form = AddColumns(&left, &right);
@@ -498,7 +448,7 @@ CBOXZJMJS::CBOXZJMJS(QWidget *parent)
 }
 
 void CBOXZJMJS::OnInitDialog() {
-    CSectionDlg::OnInitDialog();
+    CMemberDlg::OnInitDialog();
     Ctl(IDC_PDELTA)->setToolTip(G_guifan == 2010 ? QString::fromUtf8(kPDeltaTip) : QString());
 }
 
@@ -509,6 +459,7 @@ void CBOXZJMJS::OwnToControls() {
 
 void CBOXZJMJS::SyncFields(KvFieldSync s) {
     ZHU_PJ_STRUCT &r = *m_pRecord;
+    SyncSection(r, s);
     s(m_nD, r.m_nD);
     s(m_fL0, r.m_fL0);
     s(m_fMx, r.m_fMx);

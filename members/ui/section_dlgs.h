@@ -40,7 +40,8 @@ class CSectionPicture : public QPushButton {
 
 // What both section dialogs share beyond the member dialog base: the sizes,
 // the spacing and report-level combos beside the grade combos, the
-// reinforcement mode, the message list and the compute road.
+// reinforcement mode, the message list and the compute road. The dialogs are
+// CMemberDlg<Rec, CSectionDlgBase>: their SyncFields begins with SyncSection.
 class CSectionDlgBase : public CMemberDlgBase {
     Q_OBJECT
   public:
@@ -66,16 +67,16 @@ class CSectionDlgBase : public CMemberDlgBase {
 
   protected:
     DataFiles Files() const override { return m_files; }
-    // The grade combos filled, the record shown, the section type and tips set
-    // (the record must be bound first).
-    void OnInitDialog() override;
-    // The values both section records hold, from the record into the members
-    // and combos (shown by the next UpdateData(false)).
-    template <class Rec> void CommonToControls(Rec &r);
-    // Reads every control; false (nothing changed, the refusal shown) when one
-    // holds no valid value. Then the shared values into the record.
-    template <class Rec> bool CommonToRecord(Rec &r);
-    template <class Rec> void SyncCommon(Rec &r, KvFieldSync s);
+    // The section type and the tips, once the record is shown.
+    void RecordShownFirst() override;
+    // The bound controls, then the stirrup spacing (a number within range) and
+    // the report level; false (the refusal shown, nothing stored) when one
+    // does not read.
+    bool ReadControls() override;
+    // The bound controls, the stirrup spacing and the report level.
+    void ShowControls() override;
+    // The values both section records hold, between the record and the members.
+    template <class Rec> void SyncSection(Rec &r, KvFieldSync s);
     // Grade combos, spacing combo and report-level combo in the form.
     void AddGradeRows(QGridLayout *form, int &row, const QStringList &spacings, int reportId);
     // The radio pair of the reinforcement mode (1258, 1260) bound to *mode.
@@ -97,42 +98,36 @@ class CSectionDlgBase : public CMemberDlgBase {
     CSectionPicture *m_picture = nullptr;
     std::string m_strDescription;
     int m_nSteam = 0;
+    int m_nSpacing = 0, m_nReport = 0; // stirrup spacing (mm) and report level
 
   private:
     const DataFiles m_files;
     const int m_nCommand;
 };
 
-// A section dialog over its record Rec (the command handler binds it, else
-// the dialog edits `fallback`): the shared values and the dialog's own fields
-// (SyncFields) exchanged with the record; accepting is OnOK, closing OnCancel.
-template <class Rec> class CSectionDlg : public CSectionDlgBase {
-  public:
-    CSectionDlg(QWidget *parent, Rec &fallback, DataFiles files, int command, int rebarKind)
-        : CSectionDlgBase(parent, files, command, rebarKind), m_fallback(fallback) {}
-    Rec *m_pRecord = nullptr; // set by the command handler
+template <class Rec> void CSectionDlgBase::SyncSection(Rec &r, KvFieldSync s) {
+    s(m_strDescription, r.m_strName);
+    s(m_nB, r.m_nB);
+    s(m_nH, r.m_nH);
+    s(m_nBf, r.m_nBf);
+    s(m_nHf, r.m_nHf);
+    s(m_nBf1, r.m_nBf1);
+    s(m_nHf1, r.m_nHf1);
+    s(m_nAs, r.m_nAs);
+    s(m_nSteam, r.m_nSteam);
+    s(m_nReport, r.m_nReport);
+    s(m_nSpacing, r.m_nStirrupS);
+    if (s.toDialog) // the radio index, the record's mode less one
+        m_nMode = r.m_nMode - 1;
+    else
+        r.m_nMode = m_nMode + 1;
+}
 
-    int ControlsToRecord() override;
-    int RecordToControls() override;
-    CJsBaseData *Record() const override { return m_pRecord; }
-
-  protected:
-    void OnInitDialog() override;
-    // The dialog's own members from (true) or into (false) the record.
-    virtual void SyncFields(KvFieldSync s) = 0;
-    // After the members are shown: what the dialog's own controls show of the record.
-    virtual void OwnToControls() {}
-    // After the members are read: what the dialog's own controls give the record.
-    virtual void OwnToRecord() {}
-
-  private:
-    Rec &m_fallback;
-};
-extern template class CSectionDlg<BEAM_JS_STRUCT>;
-extern template class CSectionDlg<ZHU_PJ_STRUCT>;
+extern template class CMemberDlg<BEAM_JS_STRUCT, CSectionDlgBase>;
+extern template class CMemberDlg<ZHU_PJ_STRUCT, CSectionDlgBase>;
 
 // ------------------------------------------------------------ beam section
-class CBOXLJMJS : public CSectionDlg<BEAM_JS_STRUCT> {
+class CBOXLJMJS : public CMemberDlg<BEAM_JS_STRUCT, CSectionDlgBase> {
     Q_OBJECT
   public:
     explicit CBOXLJMJS(QWidget *parent = nullptr);
@@ -151,7 +146,7 @@ class CBOXLJMJS : public CSectionDlg<BEAM_JS_STRUCT> {
 };
 
 // ------------------------------------------------------------ column section
-class CBOXZJMJS : public CSectionDlg<ZHU_PJ_STRUCT> {
+class CBOXZJMJS : public CMemberDlg<ZHU_PJ_STRUCT, CSectionDlgBase> {
     Q_OBJECT
   public:
     explicit CBOXZJMJS(QWidget *parent = nullptr);

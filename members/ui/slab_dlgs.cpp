@@ -70,16 +70,9 @@ enum : int {
     IDC_ETOP = 1056,
     IDC_ELEFT = 1064,
     IDC_PLATE = 1195,
-    IDC_COMPUTE = 1359,
-    IDC_LOAD = 3086,
-    IDC_SAVE = 1377,
-    IDC_SHOWDRAWING = 3089,
-    IDC_SHOWREPORT = 3091,
     IDC_DERIVE = 3109,
     IDC_WALLCHECK = 3218,
     IDC_REPORTBTN = 1330,
-    IDC_OK = 1,
-    IDC_CANCEL = 2
 };
 const int kEdgeIds[4] = {IDC_EBOTTOM, IDC_ERIGHT, IDC_ETOP, IDC_ELEFT};
 // Largest float below 2^31: an integer field typed as a float stays castable to int.
@@ -320,20 +313,20 @@ QGridLayout *CSlabDlgBase::AddDataButtons(QVBoxLayout *column, int secondId, con
         connect(AddGridButton(grid, id, text, r, c), &QPushButton::clicked, this,
                 [this, f] { (this->*f)(); });
     };
-    connect(AddGridButton(grid, 1359, "计算", 0, 0), &QPushButton::clicked, this,
+    connect(AddGridButton(grid, IDC_COMPUTE, "计算", 0, 0), &QPushButton::clicked, this,
             [this] { OnCompute(); });
     AddGridButton(grid, secondId, second, 0, 1);
-    wire(3086, "读数据", 1, 0, &CSlabDlgBase::OnLoadFile);
-    wire(1377, "存数据", 1, 1, &CSlabDlgBase::OnSaveFile);
-    wire(3089, "查简图", 2, 0, &CSlabDlgBase::OnShowDrawing);
-    wire(3091, "查报表", 2, 1, &CSlabDlgBase::OnShowReport);
+    wire(IDC_LOAD, "读数据", 1, 0, &CSlabDlgBase::OnLoadFile);
+    wire(IDC_SAVE, "存数据", 1, 1, &CSlabDlgBase::OnSaveFile);
+    wire(IDC_SHOWDRAWING, "查简图", 2, 0, &CSlabDlgBase::OnShowDrawing);
+    wire(IDC_SHOWREPORT, "查报表", 2, 1, &CSlabDlgBase::OnShowReport);
     return grid;
 }
 
 void CSlabDlgBase::AddCloseButtons(QGridLayout *grid, int row) {
-    connect(AddGridButton(grid, 1, "返回", row, 0), &QPushButton::clicked, this,
+    connect(AddGridButton(grid, IDC_OK, "返回", row, 0), &QPushButton::clicked, this,
             [this] { OnOK(); });
-    connect(AddGridButton(grid, 2, "取消", row, 1), &QPushButton::clicked, this,
+    connect(AddGridButton(grid, IDC_CANCEL, "取消", row, 1), &QPushButton::clicked, this,
             [this] { OnCancel(); });
 }
 
@@ -445,43 +438,7 @@ bool CMemberDlgBase::ReadForRun() {
     return false;
 }
 
-template <class Rec> void CMemberDlg<Rec>::OnInitDialog() {
-    if (!m_pRecord)
-        m_pRecord = &m_fallback;
-    FillGradeCombos();
-    RecordToControls();
-}
-
-template <class Rec> int CMemberDlg<Rec>::ControlsToRecord() {
-    if (!m_pRecord || !ReadControls())
-        return 0;
-    Rec &r = *m_pRecord;
-    SyncFields({false});
-    if constexpr (requires { r.m_nStirrup; })
-        ReadGrades(&r.m_nCon, &r.m_nRein, &r.m_nStirrup);
-    else
-        ReadGrades(&r.m_nCon, &r.m_nRein);
-    OwnToRecord();
-    return 1;
-}
-
-template <class Rec> int CMemberDlg<Rec>::RecordToControls() {
-    if (!m_pRecord)
-        return 1;
-    const Rec &r = *m_pRecord;
-    m_nKind = r.m_nKind;
-    SyncFields({true});
-    if constexpr (requires { r.m_nStirrup; })
-        ShowGrades(r.m_nCon, r.m_nRein, r.m_nStirrup);
-    else
-        ShowGrades(r.m_nCon, r.m_nRein);
-    OwnToControls();
-    ShowControls();
-    return 1;
-}
-
-template <class Rec> float CMemberDlg<Rec>::NaturalFrequency() const requires PlateRecord<Rec> {
-    const PlateOmegaArgs a = m_pRecord->OmegaArgs();
+float PlateNaturalFrequency(const PlateOmegaArgs &a) {
     return G_DxsGongShi.CalcSlabOmega(a.lx, a.ly, a.t, a.gamma, a.concreteGrade, a.edges, a.fixity);
 }
 

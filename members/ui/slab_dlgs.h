@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 class CPlateButton;
 class QCheckBox;
@@ -117,6 +118,17 @@ int WriteMemberResults(const CJsBaseData &r, const std::function<void(FILE *, CB
 class CSlabDlgBase : public CKvDialog {
     Q_OBJECT
   public:
+    // The buttons of every member dialog (AddDataButtons, AddCloseButtons).
+    enum ButtonId : int {
+        IDC_COMPUTE = 1359,
+        IDC_LOAD = 3086,
+        IDC_SAVE = 1377,
+        IDC_SHOWDRAWING = 3089,
+        IDC_SHOWREPORT = 3091,
+        IDC_OK = 1,
+        IDC_CANCEL = 2
+    };
+
     explicit CSlabDlgBase(QWidget *parent = nullptr) : CKvDialog(parent) {}
     QWidget *Ctl(int id) const; // the control of a resource id, null when none
 
@@ -216,35 +228,8 @@ class CMemberDlgBase : public CSlabDlgBase {
     // Before a run: false, with "数据不对!", when the controls do not read.
     bool ReadForRun();
 
-    KvDdx m_ddx;
-    QComboBox *m_con = nullptr, *m_rein = nullptr, *m_stirrup = nullptr;
-    int m_nRebarKind = 1; // the FillRebarCombo / SelectRebarGrade kind of the bars
-};
-
-// A member dialog over its record Rec (slab, walls, door-frame walls): the
-// command handler binds the record, else the dialog edits `fallback`. The
-// dialog's own members (SyncFields) and the grade combos are exchanged with
-// the record; accepting is OnOK, closing OnCancel.
-template <class Rec> class CMemberDlg : public CMemberDlgBase {
-  public:
-    CMemberDlg(QWidget *parent, Rec &fallback) : CMemberDlgBase(parent), m_fallback(fallback) {}
-
-    Rec *m_pRecord = nullptr; // set by the command handler
-    int m_nKind = 0;          // the record's kind, as last shown
-
-    // 1, or 0 when a control holds no valid value (the refusal shown).
-    int ControlsToRecord() override;
-    int RecordToControls() override; // 1
-    // Natural frequency ω (1/s) of a plate record as it stands.
-    float NaturalFrequency() const requires PlateRecord<Rec>;
-
-  protected:
-    CJsBaseData *Record() const override { return m_pRecord; }
-    // The record (the fallback when none is bound), the grade lists of the code
-    // year in force, the record shown.
-    void OnInitDialog() override;
-    // The dialog's own members from (true) or into (false) the record.
-    virtual void SyncFields(KvFieldSync s) = 0;
+    // The steps of the record exchange of CMemberDlg<Rec> that a dialog or a
+    // family of dialogs adds to or changes.
     // The controls into the members: false (the refusal shown) when one holds
     // no valid value.
     virtual bool ReadControls() { return m_ddx.UpdateData(true); }
@@ -256,10 +241,88 @@ template <class Rec> class CMemberDlg : public CMemberDlgBase {
     // After the members and grades came from the record, before they are shown:
     // what else the dialog takes from it.
     virtual void OwnToControls() {}
+    // When the dialog starts, after the record was shown.
+    virtual void RecordShownFirst() {}
+
+    KvDdx m_ddx;
+    QComboBox *m_con = nullptr, *m_rein = nullptr, *m_stirrup = nullptr;
+    int m_nRebarKind = 1; // the FillRebarCombo / SelectRebarGrade kind of the bars
+};
+
+// Natural frequency ω (1/s) of a plate of these arguments.
+float PlateNaturalFrequency(const PlateOmegaArgs &a);
+
+// A member dialog over its record Rec (slab, walls, door-frame walls, sections)
+// on the dialog base Base of its family: the command handler binds the record,
+// else the dialog edits `fallback`. The dialog's own members (SyncFields) and
+// the grade combos are exchanged with the record, through the hooks of
+// CMemberDlgBase; accepting is OnOK, closing OnCancel.
+template <class Rec, class Base = CMemberDlgBase> class CMemberDlg : public Base {
+  public:
+    // baseArgs: what Base takes after the parent.
+    template <class... BaseArgs>
+    CMemberDlg(QWidget *parent, Rec &fallback, BaseArgs &&...baseArgs)
+        : Base(parent, std::forward<BaseArgs>(baseArgs)...), m_fallback(fallback) {}
+
+    Rec *m_pRecord = nullptr; // set by the command handler
+    int m_nKind = 0;          // the record's kind, as last shown
+
+    // 1, or 0 when a control holds no valid value (the refusal shown).
+    int ControlsToRecord() override;
+    int RecordToControls() override; // 1
+    // Natural frequency ω (1/s) of a plate record as it stands.
+    float NaturalFrequency() const requires PlateRecord<Rec> {
+        return PlateNaturalFrequency(m_pRecord->OmegaArgs());
+    }
+
+  protected:
+    CJsBaseData *Record() const override { return m_pRecord; }
+    // The record (the fallback when none is bound), the grade lists of the code
+    // year in force, the record shown.
+    void OnInitDialog() override;
+    // The dialog's own members from (true) or into (false) the record.
+    virtual void SyncFields(KvFieldSync s) = 0;
 
   private:
     Rec &m_fallback;
 };
+
+template <class Rec, class Base> void CMemberDlg<Rec, Base>::OnInitDialog() {
+    if (!m_pRecord)
+        m_pRecord = &m_fallback;
+    this->FillGradeCombos();
+    RecordToControls();
+    this->RecordShownFirst();
+}
+
+template <class Rec, class Base> int CMemberDlg<Rec, Base>::ControlsToRecord() {
+    if (!m_pRecord || !this->ReadControls())
+        return 0;
+    Rec &r = *m_pRecord;
+    SyncFields({false});
+    if constexpr (requires { r.m_nStirrup; })
+        this->ReadGrades(&r.m_nCon, &r.m_nRein, &r.m_nStirrup);
+    else
+        this->ReadGrades(&r.m_nCon, &r.m_nRein);
+    this->OwnToRecord();
+    return 1;
+}
+
+template <class Rec, class Base> int CMemberDlg<Rec, Base>::RecordToControls() {
+    if (!m_pRecord)
+        return 1;
+    const Rec &r = *m_pRecord;
+    m_nKind = r.m_nKind;
+    SyncFields({true});
+    if constexpr (requires { r.m_nStirrup; })
+        this->ShowGrades(r.m_nCon, r.m_nRein, r.m_nStirrup);
+    else
+        this->ShowGrades(r.m_nCon, r.m_nRein);
+    this->OwnToControls();
+    this->ShowControls();
+    return 1;
+}
+
 extern template class CMemberDlg<BAN_JS_STRUCT>;
 
 // The fields the slab and wall dialogs share with their records.
