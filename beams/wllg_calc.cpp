@@ -176,18 +176,25 @@ void CWllgGanJian::DrawRebarValues(CBase_SGT *pen, float dx, float dy, int kind)
     const float t = textScale;
     const float *top = kind == 0 ? fullTop : kind == 1 ? colTop : midTop;
     const float *bot = kind == 0 ? fullBottom : kind == 1 ? colBottom : midBottom;
+    const int none[3] = {0, 0, 0};
+    const int *fail = kind == 0 ? none : kind == 1 ? colFail : midFail;
+    // A section that could not be designed shows "——", as in the report.
+    auto bar = [](float area, int failed) {
+        return failed ? std::string("——") : KvFormat("%.0f", area);
+    };
+    auto capBar = [&](float area, int failed) { return "(" + bar(area, failed) + ")"; };
     const int place[3] = {1, 4, 7};
     for (int i = 0; i < 3; ++i) {
-        AlongLine(*this, pen, dx, dy, place[i], KvFormat("%.0f", top[i]), 0.2f * t);
-        AlongLine(*this, pen, dx, dy, place[i], KvFormat("%.0f", bot[i]), -1.2f * t);
+        AlongLine(*this, pen, dx, dy, place[i], bar(top[i], fail[i]), 0.2f * t);
+        AlongLine(*this, pen, dx, dy, place[i], bar(bot[i], fail[i]), -1.2f * t);
     }
     if (kind == 1 && capFlag) {
         const std::string old = pen->m_CurLayer;
         pen->SetCurLayer("4");
-        AlongLine(*this, pen, dx, dy, 1, KvFormat("(%.0f)", capTop[0]), 1.2f * t, 1.5f * t);
-        AlongLine(*this, pen, dx, dy, 1, KvFormat("(%.0f)", capBottom[0]), -2.2f * t, 1.5f * t);
-        AlongLine(*this, pen, dx, dy, 7, KvFormat("(%.0f)", capTop[1]), 1.2f * t, 0, -2.5f * t);
-        AlongLine(*this, pen, dx, dy, 7, KvFormat("(%.0f)", capBottom[1]), -2.2f * t, 0, -2.5f * t);
+        AlongLine(*this, pen, dx, dy, 1, capBar(capTop[0], capFail[0]), 1.2f * t, 1.5f * t);
+        AlongLine(*this, pen, dx, dy, 1, capBar(capBottom[0], capFail[0]), -2.2f * t, 1.5f * t);
+        AlongLine(*this, pen, dx, dy, 7, capBar(capTop[1], capFail[1]), 1.2f * t, 0, -2.5f * t);
+        AlongLine(*this, pen, dx, dy, 7, capBar(capBottom[1], capFail[1]), -2.2f * t, 0, -2.5f * t);
         pen->SetCurLayer(old.c_str());
     }
 }
@@ -368,7 +375,17 @@ void CWllgJiSuan::WriteReport() {
             std::fputs("考虑柱帽对柱上板带配筋的影响:\n", fp);
     }
     VornkaiScript(fp, "InsertDxf=%s", rec.GetDxfFileName(0).c_str());
-    if (spans > 1) {
+    const int errorBefore = JS_ERROR_CODE;
+    // Every strip section and the punching check bend over the slab thickness:
+    // a cover that leaves no lever arm refuses them all before any of their rows.
+    const bool designable = SectionDepthsDesignable(fp, m_as, {{"板带厚h", rec.thickness}});
+    if (!designable)
+        for (CWllgGanJian &m : m_members) {
+            std::fill(m.colFail, m.colFail + 3, 1);
+            std::fill(m.capFail, m.capFail + 2, 1);
+            std::fill(m.midFail, m.midFail + 3, 1);
+        }
+    if (spans > 1 && designable) {
         std::fputs("\n[ 冲切验算信息 ]\n", fp);
         VornkaiScript(fp, "InsertDxf=%s", rec.GetDxfFileName(5).c_str());
         if (rec.civilDefence)
@@ -379,7 +396,6 @@ void CWllgJiSuan::WriteReport() {
     std::fputs("\n[ 内力配筋结果 ]\n", fp);
     for (int k = 1; k <= 3; ++k)
         VornkaiScript(fp, "InsertDxf=%s", rec.GetDxfFileName(k).c_str());
-    const int errorBefore = JS_ERROR_CODE;
     const char *head = "                        %9s        %9s        %9s\n";
     auto bars = [&](const char *label, const float *v, const int *fail) {
         std::string line = label;
@@ -410,6 +426,8 @@ void CWllgJiSuan::WriteReport() {
             KvFprintf(fp, head, "左", "中", "右");
             KvFprintf(fp, "            弯矩(kN.m/m):  %9.3f        %9.3f        %9.3f\n", v[0] * r,
                       v[1] * r, v[2] * r);
+            if (!designable)
+                return;
             DesignStrip(i, fp, kind);
             bars("        上部纵筋(mm2/m):  ", top, fail);
             bars("        下部纵筋(mm2/m):  ", bot, fail);
@@ -419,14 +437,17 @@ void CWllgJiSuan::WriteReport() {
             std::fputs("        柱帽边缘处(每延米):   左柱帽边          右柱帽边\n", fp);
             KvFprintf(fp, "            弯矩(kN.m/m):  %9.3f        %9.3f\n", m.colCapM[0] * r,
                       m.colCapM[1] * r);
-            std::fputs(("        上部纵筋(mm2/m):  " + FrameBarText(m.capTop[0], m.capFail[0]) +
-                        "        " + FrameBarText(m.capTop[1], m.capFail[1]) + "\n")
-                           .c_str(),
-                       fp);
-            std::fputs(("        下部纵筋(mm2/m):  " + FrameBarText(m.capBottom[0], m.capFail[0]) +
-                        "        " + FrameBarText(m.capBottom[1], m.capFail[1]) + "\n")
-                           .c_str(),
-                       fp);
+            if (designable) {
+                std::fputs(("        上部纵筋(mm2/m):  " + FrameBarText(m.capTop[0], m.capFail[0]) +
+                            "        " + FrameBarText(m.capTop[1], m.capFail[1]) + "\n")
+                               .c_str(),
+                           fp);
+                std::fputs(
+                    ("        下部纵筋(mm2/m):  " + FrameBarText(m.capBottom[0], m.capFail[0]) +
+                     "        " + FrameBarText(m.capBottom[1], m.capFail[1]) + "\n")
+                        .c_str(),
+                    fp);
+            }
         }
         strip("     跨中板带(每延米):\n", m.midM, 0, m.midTop, m.midBottom, m.midFail);
     }

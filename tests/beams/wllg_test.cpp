@@ -360,3 +360,55 @@ TEST_F(FlatSlab, FailedDesignStepFailsTheRunAndTheReportSaysSo) {
         failed |= text == "计算失败 ！";
     EXPECT_TRUE(failed);
 }
+
+// A cover at or beyond half the slab thickness refuses the strip design and
+// the punching check before any of their rows, with one message naming cover
+// and thickness (as = 150 on t = 300 printed strip areas and a punching check
+// on h0 = 150, then "计算成功"); the moments are still reported, the strip
+// drawings show "——". The largest whole-mm cover below half still designs.
+TEST_F(FlatSlab, CoverAtHalfTheThicknessRefusesTheDesign) {
+    struct Case {
+        const char *name;
+        int as;
+        bool refused;
+    } cases[] = {{"as 150 on t 300", 150, true}, {"as 149 on t 300", 149, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KvMessageRecorder msgs;
+        // Saved and read back as the sheet's data buttons do; two spans, so the
+        // report carries the punching check; a light load that a 149 mm cover
+        // carries without compression bars.
+        auto r = Portal("6 6");
+        r->q = 5, r->thickness = 300, r->as = c.as;
+        const std::string file = (dir / "c.WLB").string();
+        ASSERT_EQ(r->SaveData(file.c_str()), 1);
+        CWuLeiLouGai_NeiLi b;
+        ASSERT_EQ(b.LoadData(file.c_str()), 1);
+        b.civilDefence = 1, b.punching.variant = 1; // as the command sets them
+        EXPECT_EQ(CalcFlatSlab(&b), c.refused ? 0 : 1);
+        const std::string rpt = Text(b.GetRtfFileName(0));
+        const std::string strips = Text(b.GetDxfFileName(2)) + Text(b.GetDxfFileName(3));
+        std::vector<std::string> refusals;
+        for (auto &[code, text] : msgs.lines)
+            if (code == 210)
+                refusals.push_back(text);
+        for (const char *span : {"跨号:    1", "跨号:    2"})
+            EXPECT_NE(rpt.find(span), std::string::npos) << span;
+        EXPECT_NE(rpt.find("弯矩(kN.m/m):"), std::string::npos);
+        if (!c.refused) {
+            EXPECT_TRUE(refusals.empty());
+            EXPECT_NE(rpt.find("上部纵筋(mm2/m):"), std::string::npos) << rpt;
+            EXPECT_NE(rpt.find("[ 冲切验算结果 ]"), std::string::npos) << rpt;
+            EXPECT_EQ(strips.find("\n——\n"), std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(refusals.size(), 1u);
+        EXPECT_NE(refusals[0].find("as = 150(mm)"), std::string::npos) << refusals[0];
+        EXPECT_NE(refusals[0].find("板带厚h = 300(mm)"), std::string::npos) << refusals[0];
+        EXPECT_NE(rpt.find(refusals[0]), std::string::npos) << rpt;
+        for (const char *row : {"上部纵筋", "下部纵筋", "冲切", "**"})
+            EXPECT_EQ(rpt.find(row), std::string::npos) << row << "\n" << rpt;
+        EXPECT_NE(rpt.find("计算失败"), std::string::npos);
+        EXPECT_NE(strips.find("\n——\n"), std::string::npos);
+    }
+}
