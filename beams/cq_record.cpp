@@ -379,13 +379,18 @@ std::vector<CqSection> CChongQieData::Sections(bool dynamic) const {
     return out;
 }
 
+bool CChongQieData::SlabDesignable(FILE *fp) const {
+    // The cover as the input echo prints it, whole millimetres.
+    return SectionDepthsDesignable(fp, static_cast<int>(std::lround(as)), {{"板厚h", h}});
+}
+
 double CChongQieData::PunchingForce(const CqSection &s) const {
     const double qN = q / 1000.0; // N/mm²
     return qN * (static_cast<double>(Lx) * Ly - s.outline);
 }
 
 int CChongQieData::WriteOrdinaryCheck(FILE *fp) {
-    if (!fp)
+    if (!fp || !SlabDesignable(fp))
         return 1;
     const std::vector<CqSection> secs = Sections(false);
     if (secs.empty()) {
@@ -434,7 +439,7 @@ int CChongQieData::WriteOrdinaryCheck(FILE *fp) {
 }
 
 int CChongQieData::WriteDynamicCheck(FILE *fp) {
-    if (!fp)
+    if (!fp || !SlabDesignable(fp))
         return 1;
     const std::vector<CqSection> secs = Sections(true);
     if (secs.empty()) {

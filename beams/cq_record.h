@@ -85,5 +85,8 @@ class CChongQieData {
     double Ft() const;  // N/mm², ordinary
     double Ftd() const; // N/mm², dynamic
     double StirrupFy(double fallback) const;
+    // The check takes h0 = h − a_s: a cover at or beyond half the slab refuses
+    // it (told, and written into fp) before any row.
+    bool SlabDesignable(FILE *fp) const;
     void WriteInputEcho(FILE *fp, bool dynamic);
 };

@@ -4,6 +4,7 @@
 
 #include "../support/code_year.h"
 #include "../support/dxf_audit.h"
+#include "../support/messages.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
 
@@ -210,12 +211,42 @@ TEST_F(Punching, WithoutStirrupsHoldsOrFailsAgainstTheCapacity) {
 }
 
 TEST_F(Punching, LayoutsOutsideTheCheckSaySo) {
-    CChongQieData d;
-    d.as = 500; // above the slab depth
-    EXPECT_NE(Box(d, &CChongQieData::CheckPunching).find("未进行冲切验算"), std::string::npos);
     CChongQieData e;
     e.capBx = 500; // capital smaller than the column
     EXPECT_NE(Box(e, &CChongQieData::CheckPunching).find("未进行冲切验算"), std::string::npos);
+}
+
+// A cover at or beyond half the slab refuses both checks before any row, with
+// one message naming cover and thickness (as = 200 on h = 400 was checked on
+// h0 = 200); the largest whole-mm cover below half still checks.
+TEST_F(Punching, CoverAtHalfTheSlabRefusesTheCheck) {
+    struct Case {
+        float as;
+        int variant;
+        const char *says; // empty: checked
+    } cases[] = {
+        {200, 0, "配筋计算 as = 200(mm) 不小于板厚h = 400(mm) 的一半"},
+        {200, 1, "配筋计算 as = 200(mm) 不小于板厚h = 400(mm) 的一半"},
+        {500, 1, "配筋计算 as = 500(mm) 不小于板厚h = 400(mm) 的一半"},
+        {199, 0, ""},
+        {199, 1, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.as << " variant " << c.variant);
+        KvMessageRecorder msgs;
+        CChongQieData d;
+        d.as = c.as, d.variant = c.variant;
+        const std::string box = Box(d, &CChongQieData::CheckPunching);
+        if (!*c.says) {
+            EXPECT_TRUE(msgs.lines.empty());
+            EXPECT_NE(box.find("冲切力F1"), std::string::npos) << box;
+            continue;
+        }
+        ASSERT_EQ(msgs.lines.size(), 1u);
+        EXPECT_EQ(msgs.lines[0].first, 210);
+        EXPECT_EQ(msgs.lines[0].second.rfind(c.says, 0), 0u) << msgs.lines[0].second;
+        EXPECT_EQ(box, "      ------  " + msgs.lines[0].second + "\n"); // no row of the check
+    }
 }
 
 // A slightly negative load gives forces that round to zero: printed without a
