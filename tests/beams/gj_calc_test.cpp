@@ -468,3 +468,32 @@ TEST_F(GjCalc, DiagramMomentScaleAndItsFallback) {
                 EXPECT_FLOAT_EQ(m.momentScale, expect) << mmax << factor;
         }
 }
+
+// A cover at or beyond half a member's depth: memberkit's column object refuses
+// that member's bars and stirrups (code 210 naming h and as); the report shows
+// "——" in all its rows, the run fails, the columns design as before. The
+// largest whole-mm cover below half still designs (a light load: the lever arm
+// between the two layers is 2 mm).
+TEST_F(GjCalc, CoverAtHalfAMemberDepthRefusesThatMember) {
+    for (int as : {150, 149}) {
+        SCOPED_TRACE(as);
+        messages.lines.clear();
+        GJ_JS_STRUCT rec;
+        rec.civilDefence = 1, rec.as = float(as);
+        rec.SetFileName("H");
+        WriteModel(rec.ModelName(), {{0, 0}, {6, 0}, {0, 4}, {6, 4}},
+                   {{1, 3, 400, 600, 1}, {2, 4, 400, 600, 2}, {3, 4, 400, 300, 3}},
+                   {{1, 3}, {2, 3}}, {}, {{2, 0.5}});
+        EXPECT_EQ(CalcRigidFrame(&rec), as == 149);
+        const std::string rpt = Text(rec.GetRtfFileName(0));
+        for (int no : {1, 2})
+            EXPECT_EQ(Row(rpt, no, "上部纵筋(mm2):").size(), 3u) << no;
+        bool refused = false;
+        for (const auto &[code, text] : messages.lines)
+            refused |= code == 210 && text.find("h=300, as=150") != std::string::npos;
+        EXPECT_EQ(refused, as == 150);
+        for (const char *row : {"上部纵筋(mm2):", "下部纵筋(mm2):", "左侧纵筋(mm2):",
+                                "右侧纵筋(mm2):", "箍    筋(mm2):"})
+            EXPECT_EQ(Row(rpt, 3, row).size(), as == 150 ? 0u : 3u) << row;
+    }
+}
