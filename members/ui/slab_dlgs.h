@@ -270,8 +270,10 @@ template <class Rec, class Base = CMemberDlgBase> class CMemberDlg : public Base
     // 1, or 0 when a control holds no valid value (the refusal shown).
     int ControlsToRecord() override;
     int RecordToControls() override; // 1
-    // Natural frequency ω (1/s) of a plate record as it stands.
-    float NaturalFrequency() const requires PlateRecord<Rec> {
+    // Natural frequency ω (1/s) of a plate record as it stands (a member template,
+    // left out of the explicit instantiation for a record that is no plate).
+    template <PlateRecord R = Rec> float NaturalFrequency() const {
+        static_assert(std::is_same_v<R, Rec>, "a record's own frequency only");
         return PlateNaturalFrequency(m_pRecord->OmegaArgs());
     }
 
