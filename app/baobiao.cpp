@@ -83,6 +83,7 @@ int CBbFrameReport::OnMakeReport(CBbView_KV *view) {
     const std::string cover = G_strExePath + "FM.RTF";
     if (if_file_exist(cover.c_str())) {
         view->OpenReportFile(cover.c_str());
+        view->GetDocument()->EndWithPageBreak(); // a cover shares its page with nothing
     } else {
         view->ClearText(); // no cover: the report starts with the first heading
         KvMessageBox("封面文件“" + cover + "”不存在，计算书没有封面。", std::string(),

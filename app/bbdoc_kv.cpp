@@ -180,10 +180,17 @@ void CBbDoc_KV::InsertRtf(QTextCursor &c, const std::string &rtf, bool formatFir
             QTextBlockFormat bf;
             bf.setLeftMargin(Px(b.para.leftTwips));
             bf.setAlignment(AlignOf(b.para.align));
-            if (!fresh)
+            if (b.pageBreakBefore)
+                bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            if (!fresh || (keepFormat && b.pageBreakBefore && !c.atBlockStart())) {
                 c.insertBlock(bf, QTextCharFormat());
-            else if (!keepFormat)
+            } else if (!keepFormat) {
                 c.setBlockFormat(bf);
+            } else if (b.pageBreakBefore) { // the cursor's block now starts a page
+                QTextBlockFormat kept = c.blockFormat();
+                kept.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                c.setBlockFormat(kept);
+            }
             fresh = false;
             keepFormat = false;
             insertItems(c, b.para);
@@ -193,7 +200,7 @@ void CBbDoc_KV::InsertRtf(QTextCursor &c, const std::string &rtf, bool formatFir
         int cols = static_cast<int>(row.cells.size());
         if (cols <= 0)
             continue;
-        if (table && table->columns() == cols) {
+        if (table && table->columns() == cols && !b.pageBreakBefore) {
             table->appendRows(1);
         } else {
             // Inserted at the end of the current block: the table comes after
@@ -212,6 +219,8 @@ void CBbDoc_KV::InsertRtf(QTextCursor &c, const std::string &rtf, bool formatFir
                 prev = cell.rightTwips;
             }
             tf.setColumnWidthConstraints(widths);
+            if (b.pageBreakBefore)
+                tf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             table = c.insertTable(1, cols, tf);
         }
         int r = table->rows() - 1;
@@ -294,6 +303,15 @@ std::string CBbDoc_KV::SaveRtf(const QTextDocument *doc) const {
             w.WriteRun(t.toStdString(), FromQt(cf, defPt));
         }
     };
+    // A break before a block or table, or after the one before it.
+    bool breakAfterPrevious = false;
+    auto pageBreak = [&](const QTextFormat &f) {
+        if (breakAfterPrevious ||
+            (f.intProperty(QTextFormat::PageBreakPolicy) & QTextFormat::PageBreak_AlwaysBefore))
+            w.PageBreak();
+        breakAfterPrevious =
+            f.intProperty(QTextFormat::PageBreakPolicy) & QTextFormat::PageBreak_AlwaysAfter;
+    };
     QTextFrame *root = d->rootFrame();
     for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
         if (QTextFrame *f = it.currentFrame()) {
@@ -301,6 +319,7 @@ std::string CBbDoc_KV::SaveRtf(const QTextDocument *doc) const {
             if (!t)
                 continue;
             QTextTableFormat tf = t->format();
+            pageBreak(tf);
             int left = Twips(tf.leftMargin());
             QList<QTextLength> widths = tf.columnWidthConstraints();
             std::vector<int> right;
@@ -350,11 +369,50 @@ std::string CBbDoc_KV::SaveRtf(const QTextDocument *doc) const {
         QTextBlock b = it.currentBlock();
         if (!b.isValid())
             continue;
+        pageBreak(b.blockFormat());
         w.SetParagraph(Twips(b.blockFormat().leftMargin()), AlignCode(b.blockFormat().alignment()));
         writeBlock(b);
         w.EndParagraph();
     }
+    if (breakAfterPrevious)
+        w.PageBreak();
     return w.GetRtf();
+}
+
+void CBbDoc_KV::DropSplitPageBreaks(int from, int to) {
+    QTextCursor c(m_pDoc);
+    c.joinPreviousEditBlock(); // undone with the edit that split the block
+    for (QTextBlock b = m_pDoc->findBlock(from).next(); b.isValid() && b.position() <= to;
+         b = b.next()) {
+        QTextBlockFormat f = b.blockFormat();
+        if (!(f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+            continue;
+        f.setPageBreakPolicy(f.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        c.setPosition(b.position());
+        c.setBlockFormat(f);
+    }
+    c.endEditBlock();
+}
+
+bool CBbDoc_KV::EndsOnNewPage() const {
+    for (QTextBlock b = m_pDoc->lastBlock(); b.isValid(); b = b.previous()) {
+        if (!b.text().trimmed().isEmpty() || b.text().contains(QChar::ObjectReplacementCharacter) ||
+            QTextCursor(b).currentTable())
+            return false;
+        if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            return true;
+    }
+    return false;
+}
+
+void CBbDoc_KV::EndWithPageBreak() {
+    if (EndsOnNewPage())
+        return;
+    QTextCursor c(m_pDoc);
+    c.movePosition(QTextCursor::End);
+    QTextBlockFormat f;
+    f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    c.insertBlock(f, QTextCharFormat());
 }
 
 bool CBbDoc_KV::OnOpenDocument(const std::string &path) {

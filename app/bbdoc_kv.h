@@ -55,6 +55,16 @@ class CBbDoc_KV : public QObject {
     // pictures are this document's), as RTF.
     std::string SaveRtf(const QTextDocument *doc = nullptr) const;
 
+    // Page breaks (a block that starts a page). A block split off one that
+    // starts a page does not start one itself: clears the break of every block
+    // after the one at `from` up to the one at `to`.
+    void DropSplitPageBreaks(int from, int to);
+    // True when the text after the last page break is blank.
+    bool EndsOnNewPage() const;
+    // What is added at the end starts a new page: an empty paragraph after a
+    // page break, unless the document already ends on a new page.
+    void EndWithPageBreak();
+
     // A picture added to the document's resources; returns its image name.
     // `decoded` (optional) is the picture already as an image.
     QString AddPicture(const KvPicture &pic, const QImage *decoded = nullptr);

@@ -400,6 +400,8 @@ int CBbView_KV::InsertStyledText(const char *text, long start, long end,
     int at = c.selectionStart();
     QString t = QString::fromUtf8(text);
     c.insertText(t);
+    // Text added after a page break stays on that page.
+    m_pDocument->DropSplitPageBreaks(at, at + static_cast<int>(t.size()));
     QTextCursor sel(document());
     sel.setPosition(at);
     sel.setPosition(at + static_cast<int>(t.size()), QTextCursor::KeepAnchor);
@@ -833,7 +835,10 @@ void CBbView_KV::mousePressEvent(QMouseEvent *e) {
 }
 
 void CBbView_KV::keyPressEvent(QKeyEvent *e) {
+    const int before = textCursor().selectionStart();
     QTextEdit::keyPressEvent(e);
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) // a new line is no new page
+        m_pDocument->DropSplitPageBreaks(before, textCursor().position());
     ShowLinePosition();
 }
 

@@ -137,6 +137,8 @@ class CRTF {
     void WriteRun(const std::string &utf8,
                   const CRtfCharFormat &f); // literal; '\n' ends a paragraph
     void EndParagraph();
+    // What follows starts a new page (\page after the open paragraph or row).
+    void PageBreak();
     void SetParagraph(int leftTwips, int align); // align 0 left, 1 centre, 2 right, 3 justify
     // goal size in twips
     void InsertPicture(const KvPicture &pic, int goalWidthTwips, int goalHeightTwips);
@@ -208,6 +210,9 @@ struct RtfRow {
 };
 struct RtfBlock {
     bool isRow = false;
+    // Starts a new page: a \page before it (or \pagebb in it). A \page with
+    // nothing after it gives an empty paragraph that starts the new page.
+    bool pageBreakBefore = false;
     RtfParagraph para;
     RtfRow row;
 };

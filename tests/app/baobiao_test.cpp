@@ -9,6 +9,7 @@
 #include "corekit.h"
 #include "winapi.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -270,6 +272,97 @@ TEST_F(ProjectReport, BookOpensWithTheShippedCover) {
     EXPECT_EQ(heading.text(), QStringLiteral("1\t人防地下室顶板计算"));
     EXPECT_TRUE(heading.blockFormat().alignment() & Qt::AlignLeft);
     EXPECT_EQ(heading.blockFormat().leftMargin(), 0.0);
+}
+
+// The book read back: its blocks' texts, '|' before each that starts a new page.
+std::vector<std::string> PagedBlocks(const std::string &rtf) {
+    std::vector<std::string> out;
+    for (const RtfBlock &b : RtfParse(rtf).blocks) {
+        std::string text = b.pageBreakBefore ? "|" : "";
+        for (const RtfInline &i : b.para.items)
+            text += i.text;
+        out.push_back(text);
+    }
+    return out;
+}
+
+// The shipped cover is a page of its own: the book has exactly one page break, right after the
+// cover's last paragraph, and chapter 1 is laid out (as printing lays it out) on page 2.
+TEST_F(ProjectReport, ShippedCoverIsAPageOfItsOwn) {
+    G_strExePath = std::string(KV_PROGRAM_DIR) + "/";
+    Item(0, 1, "A.rtf", "顶板甲报告"); // pasted through the clipboard: the break survives that
+    CBbView_KV view;
+    BuildAsked(view, 0);
+    std::string cover, book;
+    ASSERT_TRUE(KvReadBinaryFile(G_strExePath + "FM.RTF", cover));
+    ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + "BaoBiao.RTF", book));
+    const std::vector<std::string> coverBlocks = PagedBlocks(cover), blocks = PagedBlocks(book);
+    // The cover ends with its own break: an empty paragraph that opens page 2.
+    ASSERT_GE(coverBlocks.size(), 2u);
+    ASSERT_EQ(coverBlocks.back(), "|");
+    const std::size_t last = coverBlocks.size() - 2; // the cover's last paragraph
+    ASSERT_GT(blocks.size(), last + 2);
+    for (std::size_t k = 0; k <= last; ++k)
+        EXPECT_EQ(blocks[k], coverBlocks[k]) << k;
+    EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(),
+                            [](const std::string &b) { return b.compare(0, 1, "|") == 0; }),
+              1);
+    EXPECT_EQ(blocks[last + 1], "|");
+    EXPECT_EQ(blocks[last + 2], "1\t人防地下室顶板计算");
+
+    // Laid out on A4 pages inside one-inch margins: the title on page 1, chapter 1 on top of
+    // page 2.
+    std::unique_ptr<QTextDocument> doc(view.document()->clone());
+    doc->setDocumentMargin(0);
+    const double pageH = (297.0 - 2 * 25.4) / 25.4 * 96; // text height in 1/96 inch
+    doc->setPageSize(QSizeF((210.0 - 2 * 25.4) / 25.4 * 96, pageH));
+    const QString all = doc->toPlainText();
+    auto top = [&](const char *text) {
+        const QTextBlock b = doc->findBlock(static_cast<int>(all.indexOf(QString::fromUtf8(text))));
+        return doc->documentLayout()->blockBoundingRect(b).top();
+    };
+    EXPECT_LT(top("日期"), pageH);
+    EXPECT_GE(top("1\t人防地下室顶板计算"), pageH);
+    EXPECT_LT(top("1\t人防地下室顶板计算"), pageH + 60); // at the top: one empty line above it
+    EXPECT_LT(top("顶板甲报告"), 2 * pageH);
+}
+
+// A cover of the user's own gets a page break at its end unless it already ends on a new page;
+// no blank page either way.
+TEST_F(ProjectReport, OwnCoverEndsOnItsPageOnce) {
+    struct Case {
+        const char *name, *cover;
+        int breaks; // in the book
+    } const cases[] = {
+        {"WithoutBreak", "{\\rtf1\\ansi\\ansicpg936 封面文字\\par}", 1},
+        {"WithBreak", "{\\rtf1\\ansi\\ansicpg936 封面文字\\par\\page}", 1},
+        {"BreakInsideItsLastParagraph", "{\\rtf1\\ansi\\ansicpg936 封面文字\\page}", 1},
+        {"BlankLinesAfterItsBreak", "{\\rtf1\\ansi\\ansicpg936 封面文字\\par\\page\\par \\par}", 1},
+        {"TwoPagesWithTextOnTheSecond", "{\\rtf1\\ansi\\ansicpg936 封面\\par\\page 附页\\par}", 2},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(KvWriteTextFile(G_strExePath + "FM.RTF", c.cover));
+        std::remove((G_strWorkPath + "BaoBiao.RTF").c_str());
+        CBbView_KV view;
+        BuildAsked(view, 0);
+        std::string book;
+        ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + "BaoBiao.RTF", book));
+        const std::vector<std::string> blocks = PagedBlocks(book);
+        std::size_t lastBreak = 0;
+        int breaks = 0;
+        for (std::size_t k = 0; k < blocks.size(); ++k)
+            if (blocks[k].compare(0, 1, "|") == 0) {
+                ++breaks;
+                lastBreak = k;
+            }
+        EXPECT_EQ(breaks, c.breaks) << c.name;
+        // Only blank lines between the last break and chapter 1.
+        std::size_t k = lastBreak;
+        while (k < blocks.size() && blocks[k].find_first_not_of("| ") == std::string::npos)
+            ++k;
+        ASSERT_LT(k, blocks.size()) << c.name;
+        EXPECT_EQ(blocks[k], "1\t人防地下室顶板计算") << c.name;
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
@@ -401,6 +402,47 @@ TEST_F(BbViewTest, CopiedReportPastesWithPicturesAndColoursIntoAnotherView) {
     // and it is saved with the target
     ASSERT_EQ(target.SaveReportFile((dir / "t.rtf").c_str()), 1);
     EXPECT_NE(ReadRaw(dir / "t.rtf").find("\\pngblip"), std::string::npos);
+}
+
+// A page break stays where it is through saving, copying and pasting, and typing a new line on
+// the new page or adding text at the end makes no further page.
+TEST_F(BbViewTest, PageBreakKeptThroughSaveAndPasteAndNotDoubledByNewLines) {
+    auto layout = [](const QTextDocument *d) {
+        QString out;
+        for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
+            out += (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore
+                        ? QStringLiteral("|")
+                        : QString()) +
+                   b.text() + QLatin1Char(';');
+        return out;
+    };
+    WriteRaw(dir / "p.rtf", Utf8ToGbk("{\\rtf1\\ansi\\ansicpg936 封面\\par\\page 第一章\\par}"));
+    ASSERT_TRUE(view->OpenReportFile((dir / "p.rtf").c_str()));
+    EXPECT_EQ(layout(view->document()), QStringLiteral("封面;|第一章;"));
+
+    // Return at the start of the page's first line: an empty line on that page, no new page.
+    QTextCursor c(view->document());
+    c.setPosition(static_cast<int>(Text().indexOf(QStringLiteral("第一章"))));
+    view->setTextCursor(c);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(view.get(), &enter);
+    EXPECT_EQ(layout(view->document()), QStringLiteral("封面;|;第一章;"));
+    // Text added at the end in new paragraphs stays on that page too.
+    view->InsertStyledText("\n附注\n", -1, -1, QTextCharFormat());
+    EXPECT_EQ(layout(view->document()), QStringLiteral("封面;|;第一章;附注;;"));
+
+    // Pasted in front of another report, then saved: still one break, before the same line.
+    CBbView_KV target;
+    target.GetDocument()->LoadText("尾");
+    view->CopyAllText();
+    target.PasteAtStart();
+    EXPECT_EQ(layout(target.document()), QStringLiteral("封面;|;第一章;附注;尾;"));
+    ASSERT_EQ(target.SaveReportFile((dir / "t.rtf").c_str()), 1);
+    const std::string saved = ReadRaw(dir / "t.rtf");
+    EXPECT_EQ(saved.find("\\page"), saved.rfind("\\page"));
+    CBbView_KV again;
+    ASSERT_TRUE(again.OpenReportFile((dir / "t.rtf").c_str()));
+    EXPECT_EQ(layout(again.document()), QStringLiteral("封面;|;第一章;附注;尾;"));
 }
 
 TEST_F(BbViewTest, StyledInsertionTextLoadsOpenDialogAndForwardedCommands) {

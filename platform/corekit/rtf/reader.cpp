@@ -90,6 +90,7 @@ class Parser {
     bool m_star = false;
 
     RtfParagraph m_para;
+    bool m_pageBreak = false; // a \page not yet given to the block after it
     // table
     std::vector<int> m_cellx, m_cellBk;
     int m_pendingBk = -1;
@@ -165,6 +166,8 @@ void Parser::EndPara() {
         m_cell.paras.push_back(std::move(m_para));
     } else {
         RtfBlock b;
+        b.pageBreakBefore = m_pageBreak;
+        m_pageBreak = false;
         b.para = std::move(m_para);
         m_doc.blocks.push_back(std::move(b));
     }
@@ -197,6 +200,8 @@ void Parser::EndRow() {
         return;
     RtfBlock b;
     b.isRow = true;
+    b.pageBreakBefore = m_pageBreak;
+    m_pageBreak = false;
     b.row.leftTwips = m_trleft;
     b.row.borders = m_borders;
     for (size_t i = 0; i < m_cells.size(); ++i) {
@@ -438,6 +443,18 @@ void Parser::Word(const std::string &w, bool hasParam, long param) {
     }
     FlushBytes();
     // special characters
+    // Inside an open row a page break only ends the cell's paragraph; after a
+    // \row (\intbl lasts until \pard) it is a break again.
+    const bool inRow =
+        !m_cells.empty() || !m_cell.paras.empty() || (m_st.intbl && !m_para.items.empty());
+    if (w == "page" && !inRow) {
+        // The text before it ends its paragraph; the next block starts the
+        // page. A page that gets nothing keeps an empty paragraph.
+        if (!m_para.items.empty() || m_pageBreak)
+            EndPara();
+        m_pageBreak = true;
+        return;
+    }
     if (w == "par" || w == "line" || w == "page" || w == "sect") {
         EndPara();
         return;
@@ -699,7 +716,7 @@ RtfDocument Parser::Run() {
         EndPict();
     if (!m_cells.empty() || !m_cell.paras.empty() || (m_st.intbl && !m_para.items.empty()))
         EndRow();
-    if (!m_para.items.empty()) {
+    if (!m_para.items.empty() || m_pageBreak) {
         m_st.intbl = false;
         EndPara();
     }

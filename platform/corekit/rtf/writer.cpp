@@ -383,6 +383,14 @@ void CRTF::EndParagraph() {
     m_paraStart = true;
 }
 
+void CRTF::PageBreak() {
+    if (m_inRow)
+        EndRow();
+    if (!m_paraStart)
+        EndParagraph();
+    m_body += "\\page\n";
+}
+
 void CRTF::SetParagraph(int leftTwips, int align) {
     m_leftTwips = std::max(0, leftTwips);
     m_align = std::clamp(align, 0, 3);

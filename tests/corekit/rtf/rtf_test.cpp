@@ -340,6 +340,74 @@ TEST_F(RtfTest, WithoutRendererADrawingLeavesANote) {
     EXPECT_NE(RtfParse(rtf.GetRtf()).PlainText().find("b.dxf"), std::string::npos);
 }
 
+// ---------------------------------------------------------------- page breaks
+
+// The blocks as "text" (a row as "row:" and its first cell), a '|' before each
+// block that starts a new page.
+std::string PageLayout(const RtfDocument &d) {
+    std::string out;
+    for (const RtfBlock &b : d.blocks) {
+        if (b.pageBreakBefore)
+            out += '|';
+        std::string text;
+        const RtfParagraph *p = b.isRow ? nullptr : &b.para;
+        if (b.isRow && !b.row.cells.empty() && !b.row.cells[0].paras.empty())
+            p = &b.row.cells[0].paras[0];
+        if (p)
+            for (const RtfInline &r : p->items)
+                text += r.text;
+        out += (b.isRow ? "row:" : "") + text + ";";
+    }
+    return out;
+}
+
+// What a page break means to a word processor: the text after it starts the
+// next page, whether \page ends a paragraph or stands inside one.
+struct PageCase {
+    const char *name, *rtf, *layout;
+};
+const PageCase kPageCases[] = {
+    {"AfterAParagraph", "{\\rtf1 a\\par\\page b\\par}", "a;|b;"},
+    {"InsideAParagraphSplitsIt", "{\\rtf1 a\\page b\\par}", "a;|b;"},
+    {"AtTheEndAnEmptyParagraphOpensThePage", "{\\rtf1 a\\par\\page}", "a;|;"},
+    {"TwoInARowLeaveABlankPage", "{\\rtf1 a\\par\\page\\page b\\par}", "a;|;|b;"},
+    {"AtTheStartABlankFirstPage", "{\\rtf1 \\page a\\par}", "|a;"},
+    {"BeforeATableTheRowStartsThePage",
+     "{\\rtf1 a\\par\\page\\trowd\\cellx900\\intbl x\\cell\\row}", "a;|row:x;"},
+    {"InsideACellOnlyEndsTheParagraph",
+     "{\\rtf1\\trowd\\cellx900\\intbl x\\page y\\cell\\row\\pard b\\par}", "row:x;b;"},
+    {"AfterARowBeforePard", "{\\rtf1\\trowd\\cellx900\\intbl x\\cell\\row\\page\\pard b\\par}",
+     "row:x;|b;"},
+    {"ParAndLineAreNoBreak", "{\\rtf1 a\\par b\\line c\\sect d\\par}", "a;b;c;d;"},
+};
+
+TEST_F(RtfTest, PageBreaksStartTheBlockAfterThemOnANewPage) {
+    for (const PageCase &c : kPageCases)
+        EXPECT_EQ(PageLayout(RtfParse(c.rtf)), c.layout) << c.name;
+}
+
+TEST_F(RtfTest, WriterPageBreakEndsWhatIsOpenAndReadsBackAsOneBreak) {
+    CRTF w;
+    CRtfCharFormat f;
+    w.WriteRun("封面\n", f);
+    w.PageBreak(); // after a closed paragraph
+    w.WriteRun("1\t顶板\n", f);
+    w.WriteRun("未完", f);
+    w.PageBreak(); // ends the open paragraph
+    w.BeginRow({1000}, 0, true);
+    w.WriteRun("x", f);
+    w.EndCell();
+    w.PageBreak(); // ends the open row
+    w.WriteRun("尾", f);
+    const std::string rtf = w.GetRtf();
+    EXPECT_EQ(PageLayout(RtfParse(rtf)), "封面;|1\t顶板;未完;|row:x;|尾;");
+    std::size_t breaks = 0;
+    for (std::size_t at = rtf.find("\\page"); at != std::string::npos;
+         at = rtf.find("\\page", at + 1))
+        ++breaks;
+    EXPECT_EQ(breaks, 3u);
+}
+
 // ---------------------------------------------------------------- independent reader
 
 TEST_F(RtfTest, UnrtfReadsTheChineseTextAndColours) {
