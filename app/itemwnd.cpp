@@ -356,9 +356,10 @@ void CItemBar::OnAddItem() {
     const int number = G_GongCheng.AddItem(m_nType);
     if (!number)
         return;
-    // A reused number may have left the deleted item's data file behind, and
-    // the reports and drawings it lists: the new item starts without them, so
-    // nothing of the deleted item is shown or reported as the new one's.
+    // A reused number may have left the deleted item's files behind: its data
+    // file, the reports and drawings it lists, the layout editor's model and the
+    // solver's files. The new item starts without them, so nothing of the
+    // deleted item is computed, shown or reported as the new one's.
     const std::string base = Format("&KV_%04d", number);
     if (ItemDataExists(base)) {
         std::vector<CJsResultItem> stale;
@@ -368,8 +369,7 @@ void CItemBar::OnAddItem() {
                 if (KvIsBareFileName(*name))
                     RemoveFile_InWorkPath(name->c_str());
     }
-    while (ItemDataExists(base) && std::remove(KvResolvePath(ItemDataPath(base)).c_str()) == 0) {
-    }
+    RemoveDroppedItemFiles(base);
     FillItemCombos(1, 1);
     ComputeItem(1);
     FillItemCombos(1, 0);

@@ -306,9 +306,15 @@ TEST_F(ItemWindows, ReusedNumberStartsWithoutTheDeletedItemsReport) {
         G_strWorkPath + "&KV_0001.DAT",
         "KV_TEST\n3\n##Name,旧项目\n##ChaXun,简图,&KV_0001.dxf,&KV_0001.rtf\n##End\n"));
     ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "&KV_0001.rtf", "旧项目的计算书\n"));
+    // ... and the layout editor's model of a frame it was, which a frame item of
+    // this number would otherwise open as its own; another item's model stays.
+    ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "&KV_0001_StrLdA-1.DAT", "old model\n"));
+    ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "&KV_0010_StrLdA-1.DAT", "other model\n"));
     onDialog_ = SaveChanged; // data saved, nothing computed
     bar->OnCommand(CItemBar::ID_ADD);
     EXPECT_FALSE(if_file_exist((G_strWorkPath + "&KV_0001.rtf").c_str()));
+    EXPECT_FALSE(if_file_exist((G_strWorkPath + "&KV_0001_StrLdA-1.DAT").c_str()));
+    EXPECT_TRUE(if_file_exist((G_strWorkPath + "&KV_0010_StrLdA-1.DAT").c_str()));
     bar->OnItemChanged();
     EXPECT_FALSE(G_pBbView->toPlainText().contains(QStringLiteral("旧项目")));
     EXPECT_EQ(bar->Items()->itemText(0), QStringLiteral("01  顶板 1(&KV_0001.DAT)"));
