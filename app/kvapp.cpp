@@ -9,8 +9,6 @@
 #include "winapi.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -85,11 +83,9 @@ bool CKVApp::InitInstance() {
 
     m_pMainWnd = new CMainFrame;
     m_pMainWnd->setAttribute(Qt::WA_DeleteOnClose, false);
-    m_pMainWnd->show();
-    if (const QScreen *s = QGuiApplication::primaryScreen()) {
-        const QRect g = s->geometry();
-        m_pMainWnd->setGeometry(0, 0, g.width(), g.height());
-    }
+    // Maximized on the screen's available area: the window manager keeps its
+    // title bar and status bar on the screen, beside the desktop's panels.
+    m_pMainWnd->showMaximized();
     m_pMainWnd->OnCommand(kvid::ID_OPEN_PROJECT);
     return true;
 }

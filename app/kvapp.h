@@ -11,7 +11,7 @@ class CMainFrame;
 class CKVApp {
   public:
     // Start-up: variant 0, program directory, last work directory from "KV.INI",
-    // the main frame over the whole screen, then the open-project command.
+    // the main frame maximized, then the open-project command.
     // false when the main frame cannot be made (the program then ends).
     bool InitInstance();
     // Shut-down after the main frame has closed; returns the exit code.

@@ -206,6 +206,19 @@ TEST_F(Shell, CancelledStartLeavesNoProjectAndWritesNothing) {
     EXPECT_TRUE(Children().empty());
 }
 
+// The main window opens maximized, on the screen's available area as the window manager gives
+// it; the program itself never places it at (0, 0) with the screen's full size (which would push
+// the window's title or status bar off the screen under a window manager).
+TEST_F(Shell, MainWindowOpensMaximizedWithoutAPlaceOfTheProgram) {
+    person_.confirmPath = false;
+    ASSERT_TRUE(theApp.InitInstance());
+    frame_.reset(theApp.m_pMainWnd);
+    theApp.m_pMainWnd = nullptr;
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_TRUE(frame_->windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(frame_->testAttribute(Qt::WA_Moved));
+}
+
 TEST_F(Shell, ModesOpenTheirWindowKindsAndBars) {
     person_.path = Dir("p");
     OpenFrame();
