@@ -1,14 +1,17 @@
-// A GBK text report (*.OUT) is shown readable in the program's report view, or in a report window
-// of its own when no view is in use, and the file stays the text it was.
+// A GBK text report (*.OUT) is shown readable in a report window of its own, in front, titled with
+// the file name, whatever report view is in use, which keeps its report; the file stays the text
+// it was.
 #include "app/bbview_kv.h"
 #include "app/textreport.h"
 #include "corekit.h"
 #include "winapi.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -25,7 +28,18 @@ class TextReport : public ::testing::Test {
         ASSERT_TRUE(KvReadBinaryFile(path_, bytes_));
         ASSERT_NE(bytes_.find("\xB6\xA5\xB0\xE5"), std::string::npos); // 顶板 in GBK, not UTF-8
     }
-    void TearDown() override { G_pBbView = saved_; }
+    void TearDown() override {
+        for (QWidget *w : ReportWindows())
+            delete w;
+        G_pBbView = saved_;
+    }
+    static std::vector<QWidget *> ReportWindows() {
+        std::vector<QWidget *> v;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("TextReportWnd"))
+                v.push_back(w);
+        return v;
+    }
 
     const QString shown_ =
         QStringLiteral("[人防地下室顶底板等效均布静荷载标准值计算]\n  顶板△Pms = 55.00(kPa)\n");
@@ -34,18 +48,28 @@ class TextReport : public ::testing::Test {
     CBbView_KV *saved_ = nullptr;
 };
 
-TEST_F(TextReport, ShownInTheReportViewInUseWhichIsNotBoundToTheFile) {
-    CBbView_KV view;
-    view.setPlainText(QStringLiteral("以前的计算书"));
-    ASSERT_EQ(G_pBbView, &view);
-    ASSERT_EQ(KvShowTextReport(path_), &view);
-    EXPECT_EQ(view.toPlainText(), shown_);
-    EXPECT_EQ(view.textCursor().position(), 0);
+// An item window's report view is current (the last one focused): it keeps its report.
+TEST_F(TextReport, AWindowOfItsOwnWhileTheItemsReportStays) {
+    CBbView_KV item;
+    item.setPlainText(QStringLiteral("顶板计算书"));
+    ASSERT_EQ(G_pBbView, &item);
+    CBbView_KV *view = KvShowTextReport(path_);
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(view, &item);
+    EXPECT_EQ(item.toPlainText(), QStringLiteral("顶板计算书"));
+    EXPECT_EQ(G_pBbView, &item); // calculation reports still go to the item's view
+    QWidget *wnd = view->window();
+    EXPECT_NE(wnd, item.window());
+    EXPECT_EQ(wnd->objectName(), QStringLiteral("TextReportWnd"));
+    EXPECT_TRUE(wnd->isVisible());
+    EXPECT_EQ(wnd->windowTitle(), QStringLiteral("荷载.OUT"));
+    EXPECT_EQ(view->toPlainText(), shown_);
+    EXPECT_EQ(view->textCursor().position(), 0);
 
-    // Saving from the view asks for a name; cancelled, the text file is untouched.
+    // Saving from it asks for a name; cancelled, the text file is untouched.
     KvScriptedResponder answers;
     answers.AnswerPath("");
-    view.OnSaveReport();
+    view->OnSaveReport();
     ASSERT_EQ(answers.questions.size(), 1u);
     EXPECT_EQ(answers.questions[0].kind, KvQuestion::FileSave);
     std::string after;
@@ -53,27 +77,54 @@ TEST_F(TextReport, ShownInTheReportViewInUseWhichIsNotBoundToTheFile) {
     EXPECT_EQ(after, bytes_);
 }
 
-TEST_F(TextReport, WithoutAViewAReportWindowOfItsOwn) {
+// Every press shows the file: written again, the same file's window shows the new text; another
+// file gets a window of its own.
+TEST_F(TextReport, EveryTimeTheFileAsWrittenLast) {
     G_pBbView = nullptr;
+    CBbView_KV *first = KvShowTextReport(path_);
+    ASSERT_NE(first, nullptr);
+    first->window()->hide(); // as if the person put it away
+    ASSERT_TRUE(KvWriteTextFile(path_, "  外墙△Pms = 40.00(kPa)\r\n"));
+    EXPECT_EQ(KvShowTextReport(path_), first);
+    EXPECT_TRUE(first->window()->isVisible());
+    EXPECT_EQ(first->toPlainText(), QStringLiteral("  外墙△Pms = 40.00(kPa)\n"));
+    const std::string other = dir_.path().toStdString() + "/外墙.OUT";
+    ASSERT_TRUE(KvWriteTextFile(other, "外墙\r\n"));
+    CBbView_KV *second = KvShowTextReport(other);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->window(), first->window());
+    EXPECT_EQ(second->window()->windowTitle(), QStringLiteral("外墙.OUT"));
+    EXPECT_EQ(ReportWindows().size(), 2u);
+    EXPECT_EQ(G_pBbView, nullptr); // calculation reports do not go to these windows
+}
+
+// Shown from a modal sheet, the window belongs to it (a window behind a modal one takes no
+// input); when the sheet closes the window stays open with the text.
+TEST_F(TextReport, FromAModalSheetItStaysOpenWhenTheSheetCloses) {
+    auto sheet = std::make_unique<QDialog>();
+    sheet->setWindowModality(Qt::ApplicationModal);
+    sheet->show();
+    ASSERT_EQ(QApplication::activeModalWidget(), sheet.get());
     CBbView_KV *view = KvShowTextReport(path_);
     ASSERT_NE(view, nullptr);
     QWidget *wnd = view->window();
-    EXPECT_EQ(wnd->objectName(), QStringLiteral("TextReportWnd"));
+    EXPECT_EQ(wnd->parentWidget(), sheet.get());
     EXPECT_TRUE(wnd->isVisible());
-    EXPECT_EQ(wnd->windowTitle(), QStringLiteral("荷载.OUT"));
+    sheet->hide();
+    EXPECT_NE(wnd->parentWidget(), sheet.get());
+    sheet.reset();
+    ASSERT_EQ(ReportWindows().size(), 1u);
+    EXPECT_EQ(ReportWindows()[0], wnd);
+    EXPECT_TRUE(wnd->isVisible());
     EXPECT_EQ(view->toPlainText(), shown_);
-    EXPECT_EQ(G_pBbView, nullptr); // calculation reports do not go to this window
-    delete wnd;
 }
 
 TEST_F(TextReport, AFileThatCannotBeReadChangesNothing) {
     CBbView_KV view;
     view.setPlainText(QStringLiteral("以前的计算书"));
-    EXPECT_EQ(KvShowTextReport(dir_.path().toStdString() + "/none.OUT"), nullptr);
-    EXPECT_EQ(view.toPlainText(), QStringLiteral("以前的计算书"));
-    G_pBbView = nullptr;
     const int windows = static_cast<int>(QApplication::topLevelWidgets().size());
     EXPECT_EQ(KvShowTextReport(dir_.path().toStdString() + "/none.OUT"), nullptr);
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("以前的计算书"));
     EXPECT_EQ(static_cast<int>(QApplication::topLevelWidgets().size()), windows);
 }
 

@@ -309,8 +309,8 @@ TEST_F(FormulaSheet, ReportButtonWritesTheFileAndOpensOnlyAWrittenOne) {
         Select(s, 6);
         auto *out = s.Page(6)->findChild<QPushButton *>("1213");
         out->click();
-        // Shown readable in the program's own report view, not handed to a text editor.
-        CBbView_KV *view = G_pBbView;
+        // Shown readable in a report window of the program's own, not handed to a text editor.
+        CBbView_KV *view = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (!view && w->objectName() == QLatin1String("TextReportWnd"))
                 view = w->findChild<CBbView_KV *>();
