@@ -516,20 +516,38 @@ bool CBbView_KV::OnCommand(int id) {
 }
 
 void CBbView_KV::OnFormatFont() {
-    QFontDialog dlg(currentCharFormat().font().resolve(document()->defaultFont()), this);
+    // The dialog starts from the font of the selection's first character (the
+    // caret's without a selection); only what the person changes is applied,
+    // so each character keeps the rest of its format (a new size keeps a bold
+    // title bold).
+    const QTextCursor sel = textCursor();
+    QTextCharFormat at = sel.charFormat();
+    if (sel.hasSelection()) {
+        QTextCursor first(document());
+        first.setPosition(sel.selectionStart() + 1);
+        at = first.charFormat();
+    }
+    QFontDialog dlg(at.font().resolve(document()->defaultFont()), this);
     dlg.setWindowTitle(QStringLiteral("字体"));
+    const QFont offered = dlg.currentFont(); // as the dialog shows it (of the machine's fonts)
     if (KvDoModal(&dlg) != IDOK)
         return;
     const QFont font = dlg.currentFont(); // the chosen one once accepted
     QTextCharFormat f;
-    f.setFontFamilies({font.family()});
-    if (font.pointSizeF() > 0)
+    if (font.family() != offered.family())
+        f.setFontFamilies({font.family()});
+    if (font.pointSizeF() > 0 && font.pointSizeF() != offered.pointSizeF())
         f.setFontPointSize(font.pointSizeF());
-    f.setFontWeight(font.weight());
-    f.setFontItalic(font.italic());
-    f.setFontUnderline(font.underline());
-    f.setFontStrikeOut(font.strikeOut());
-    mergeCurrentCharFormat(f); // the selection, or what is typed next
+    if (font.weight() != offered.weight())
+        f.setFontWeight(font.weight());
+    if (font.italic() != offered.italic())
+        f.setFontItalic(font.italic());
+    if (font.underline() != offered.underline())
+        f.setFontUnderline(font.underline());
+    if (font.strikeOut() != offered.strikeOut())
+        f.setFontStrikeOut(font.strikeOut());
+    if (!f.properties().isEmpty())
+        mergeCurrentCharFormat(f); // the selection, or what is typed next
 }
 
 void CBbView_KV::OnOpenReport() {

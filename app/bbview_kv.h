@@ -78,8 +78,8 @@ class CBbView_KV : public QTextEdit {
     void OnSaveReportAs();
     void OnSaveAsText();
     void OnGoToLine();
-    // 字体: the font dialog on the caret's font; OK sets the chosen font on
-    // the selection.
+    // 字体: the font dialog on the selection's font; OK applies to the
+    // selection only what was changed in the dialog.
     void OnFormatFont();
     void OnFilePrint(bool direct = false);
     void OnFilePrintPreview();

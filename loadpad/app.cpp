@@ -73,6 +73,10 @@ bool COskwApp::ReadCommandLine(const std::string &cmd) {
     return true;
 }
 
+void COskwApp::StartProgram() {
+    KvStartProgram();
+}
+
 bool COskwApp::InitInstance(const std::string &commandLine, const std::string &programDir) {
     m_strProgramDir = programDir;
     if (!m_strProgramDir.empty() && m_strProgramDir.back() != '/')

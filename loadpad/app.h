@@ -15,6 +15,10 @@ class COskwApp {
     int m_nMode = 0;             // 0, 1 or 2 (command-line mode − 8310)
     std::string m_strWorkPath;   // as given, with every '|' made a blank
 
+    // The start-up Loadpad shares with KV and the companions (KvStartProgram):
+    // program directory and Qt's Chinese translations, so the framework's
+    // buttons read 确定/取消/是/否. Runs once the QApplication exists.
+    static void StartProgram();
     // Steps of the start-up; false ends the program without a message.
     bool InitInstance(const std::string &commandLine, const std::string &programDir);
     int ExitInstance();

@@ -12,6 +12,7 @@
 int main(int argc, char **argv) {
     QApplication qapp(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    COskwApp::StartProgram();
     InstallQtResponders();
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -443,6 +445,57 @@ TEST_F(BbViewTest, PageBreakKeptThroughSaveAndPasteAndNotDoubledByNewLines) {
     CBbView_KV again;
     ASSERT_TRUE(again.OpenReportFile((dir / "t.rtf").c_str()));
     EXPECT_EQ(layout(again.document()), QStringLiteral("封面;|;第一章;附注;尾;"));
+}
+
+// 字体 opens on the selection's font and applies only what the person changed: a new size over the
+// cover's bold title and a plain line keeps the title bold, the line plain and both their faces.
+TEST_F(BbViewTest, FontCommandStartsFromTheSelectionAndAppliesOnlyTheChange) {
+    // The title in a face this machine has in bold (the dialog shows only the machine's fonts).
+    QString face = QStringLiteral("黑体");
+    for (const QString &f : QFontDatabase::families())
+        if (QFontDatabase::styles(f).contains(QStringLiteral("Bold"))) {
+            face = f;
+            break;
+        }
+    WriteRaw(dir / "c.rtf",
+             Utf8ToGbk(
+                 "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 宋体;}{\\f1\\fcharset134 " +
+                 face.toStdString() +
+                 ";}}\\pard\\qc{\\f1\\fs52\\b 计算书}\\par\\pard{\\f0\\fs32 工程名称}\\par}"));
+    ASSERT_TRUE(view->OpenReportFile((dir / "c.rtf").c_str()));
+    ASSERT_EQ(FormatAt(0).fontFamilies().toStringList().value(0), face);
+    view->selectAll();
+    QFont offered;
+    auto run = [&](bool accept, double points) {
+        KvModalScript script([&](QDialog *d) {
+            auto *f = qobject_cast<QFontDialog *>(d);
+            if (!f)
+                return IDCANCEL;
+            offered = f->currentFont();
+            QFont pick = offered;
+            pick.setPointSizeF(points);
+            f->setCurrentFont(pick);
+            return accept ? IDOK : IDCANCEL;
+        });
+        view->OnFormatFont();
+    };
+    const int line = static_cast<int>(Text().indexOf(QStringLiteral("工程名称")));
+    // Cancelled: nothing changes; the dialog showed the title's font.
+    run(false, 20);
+    EXPECT_DOUBLE_EQ(offered.pointSizeF(), 26.0);
+    if (face != QStringLiteral("黑体")) {
+        EXPECT_EQ(offered.family(), face);
+        EXPECT_GE(offered.weight(), QFont::Bold);
+    }
+    EXPECT_DOUBLE_EQ(FormatAt(0).fontPointSize(), 26.0);
+    // Only the size changed.
+    run(true, 20);
+    EXPECT_DOUBLE_EQ(FormatAt(0).fontPointSize(), 20.0);
+    EXPECT_GE(FormatAt(0).fontWeight(), QFont::Bold);
+    EXPECT_EQ(FormatAt(0).fontFamilies().toStringList().value(0), face);
+    EXPECT_DOUBLE_EQ(FormatAt(line).fontPointSize(), 20.0);
+    EXPECT_LT(FormatAt(line).fontWeight(), QFont::DemiBold);
+    EXPECT_EQ(FormatAt(line).fontFamilies().toStringList().value(0), QStringLiteral("宋体"));
 }
 
 TEST_F(BbViewTest, StyledInsertionTextLoadsOpenDialogAndForwardedCommands) {

@@ -713,13 +713,14 @@ TEST_F(ItemWindows, ReportWindowToolBarEditsTheReport) {
     c.setPosition(1, QTextCursor::KeepAnchor);
     view->setTextCursor(c);
     QString fontTitle;
-    QFont chosen; // what the person picked in the dialog (of the fonts the machine has)
+    QFont offered, chosen; // as the dialog opened; what the person picked (of the machine's fonts)
     {
         KvModalScript font([&](QDialog *d) {
             auto *f = qobject_cast<QFontDialog *>(d);
             if (!f)
                 return IDCANCEL;
             fontTitle = f->windowTitle();
+            offered = f->currentFont();
             QFont pick(QFontDatabase::families().value(0));
             pick.setPointSize(16);
             f->setCurrentFont(pick);
@@ -733,7 +734,8 @@ TEST_F(ItemWindows, ReportWindowToolBarEditsTheReport) {
     QTextCursor at(view->document());
     at.setPosition(1);
     EXPECT_DOUBLE_EQ(at.charFormat().fontPointSize(), 16.0);
-    EXPECT_EQ(at.charFormat().fontFamilies().toStringList().value(0), chosen.family());
+    if (chosen.family() != offered.family()) // only a family the person changed is applied
+        EXPECT_EQ(at.charFormat().fontFamilies().toStringList().value(0), chosen.family());
     EXPECT_EQ(at.charFormat().fontWeight(), chosen.weight());
     at.setPosition(2);
     EXPECT_NE(at.charFormat().fontPointSize(), 16.0); // only the selection
