@@ -278,8 +278,9 @@ TEST(MemberColumnI, WithoutFlangesItIsTheRectangle) {
 TEST(MemberColumnI, DesignedBarsCarryTheForces) {
     KvCodeYearMessages y(2010);
     // The bars designed, put back into the section, carry the axial force at a moment
-    // at least N·ei (N·e0 + N·ea). Tolerance 2 %: the symmetric small-eccentricity ξ
-    // of 6.2.17-8 and σs of 6.2.8 are the code's approximations of this equilibrium.
+    // at least N·ei (N·e0 + N·ea). Tolerance 1 %: the symmetric small-eccentricity ξ
+    // of 6.2.17-8 and σs of 6.2.8 are the code's approximations of this equilibrium
+    // (on the safe side in these cases), and the strips round off by about 0.1 %.
     const struct {
         double M, N;
         bool symmetric;
@@ -296,7 +297,7 @@ TEST(MemberColumnI, DesignedBarsCarryTheForces) {
         ASSERT_EQ(col->bFail, 0) << col->MsgCJCX;
         const FibreSection s = ISection(col->Asx, col->Asx1, c.bc, c.hc, c.bt, c.ht);
         const double N = c.N * 1e3, demand = c.M * 1e6 + N * ea;
-        EXPECT_GE(s.MomentAt(N), 0.98 * demand);
+        EXPECT_GE(s.MomentAt(N), 0.99 * demand);
     }
 }
 
