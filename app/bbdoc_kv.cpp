@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 int G_bLoadAsRtf = 1;
 int G_bSaveAsRtf = 1;
@@ -110,24 +111,85 @@ CRtfCharFormat CBbDoc_KV::FromQt(const QTextCharFormat &q, double defaultPointSi
     return f;
 }
 
-QString CBbDoc_KV::AddPicture(const KvPicture &pic, const QImage *decoded) {
-    QString name = QStringLiteral("kvpic:%1").arg(m_nextPicture++);
-    QImage img = decoded ? *decoded
-                         : QImage::fromData(reinterpret_cast<const uchar *>(pic.png.data()),
-                                            static_cast<int>(pic.png.size()));
-    if (img.isNull()) { // unreadable picture data: a grey box keeps its place
-        img = QImage(std::max(1, std::min(pic.width, 2000)),
-                     std::max(1, std::min(pic.height, 2000)), QImage::Format_RGB32);
+namespace {
+
+// The size a PNG's header gives, or an empty size when the bytes are not laid
+// out as a PNG (signature, header, chunks up to the closing IEND at the very
+// end) or the size is not one of the report's pictures. What passes is decoded
+// when it is drawn; the rest at once, as before.
+QSize PngHeaderSize(const std::string &png) {
+    static const char kSignature[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR";
+    if (png.size() < 24 || png.compare(0, 16, kSignature, 16) != 0)
+        return {};
+    auto be32 = [&png](size_t at) {
+        std::uint32_t v = 0;
+        for (size_t k = 0; k < 4; ++k)
+            v = v << 8 | static_cast<unsigned char>(png[at + k]);
+        return v;
+    };
+    size_t at = 8; // chunks: length, type, data, CRC
+    bool ended = false;
+    while (!ended && at + 12 <= png.size()) {
+        const std::uint32_t length = be32(at);
+        if (length > png.size() - at - 12)
+            return {};
+        ended = png.compare(at + 4, 4, "IEND") == 0;
+        at += 12 + length;
+    }
+    if (!ended || at != png.size())
+        return {};
+    const std::uint32_t w = be32(16), h = be32(20);
+    if (w < 1 || h < 1 || w > std::uint32_t(kRtfPictureMaxPixels) ||
+        h > std::uint32_t(kRtfPictureMaxPixels))
+        return {};
+    return QSize(static_cast<int>(w), static_cast<int>(h));
+}
+
+// The picture's image; unreadable picture data gives a grey box that keeps its place.
+QImage DecodePicture(const std::string &png, int width, int height) {
+    QImage img =
+        QImage::fromData(reinterpret_cast<const uchar *>(png.data()), static_cast<int>(png.size()));
+    if (img.isNull()) {
+        img = QImage(std::max(1, std::min(width, 2000)), std::max(1, std::min(height, 2000)),
+                     QImage::Format_RGB32);
         img.fill(Qt::lightGray);
     }
-    m_pDoc->addResource(QTextDocument::ImageResource, QUrl(name), img);
+    return img;
+}
+
+} // namespace
+
+QString CBbDoc_KV::AddPicture(const KvPicture &pic, const QImage *decoded) {
+    QString name = QStringLiteral("kvpic:%1").arg(m_nextPicture++);
+    QSize size = decoded && !decoded->isNull() ? decoded->size() : PngHeaderSize(pic.png);
+    if (!size.isValid()) { // not a picture of ours: decoded now, as it is drawn
+        const QImage img = DecodePicture(pic.png, pic.width, pic.height);
+        m_pDoc->addResource(QTextDocument::ImageResource, QUrl(name), img);
+        size = img.size();
+    } else if (decoded && !decoded->isNull()) {
+        m_pDoc->addResource(QTextDocument::ImageResource, QUrl(name), *decoded);
+    }
     m_pictures[name] = pic.png;
+    m_pictureSizes[name] = {size, QSize(pic.width, pic.height)};
     return name;
+}
+
+QVariant CBbDoc_KV::loadResource(int type, const QUrl &name) {
+    if (type != QTextDocument::ImageResource)
+        return {};
+    const QString key = name.toString();
+    auto png = m_pictures.find(key);
+    auto size = m_pictureSizes.find(key);
+    if (png == m_pictures.end() || size == m_pictureSizes.end())
+        return {};
+    const QSize stated = size->second.stated;
+    return DecodePicture(png->second, stated.width(), stated.height());
 }
 
 void CBbDoc_KV::LoadText(const std::string &utf8) {
     m_pDoc->clear();
     m_pictures.clear();
+    m_pictureSizes.clear();
     QTextCursor c(m_pDoc);
     QTextCharFormat f;
     f.setFontFamilies({QStringLiteral("宋体")});
@@ -140,6 +202,7 @@ void CBbDoc_KV::LoadText(const std::string &utf8) {
 void CBbDoc_KV::LoadRtf(const std::string &rtf) {
     m_pDoc->clear();
     m_pictures.clear();
+    m_pictureSizes.clear();
     QTextCursor c(m_pDoc);
     InsertRtf(c, rtf, true);
     m_pDoc->setModified(false);
@@ -267,22 +330,30 @@ std::string CBbDoc_KV::SaveRtf(const QTextDocument *doc) const {
                 QTextImageFormat img = cf.toImageFormat();
                 KvPicture pic;
                 auto found = m_pictures.find(img.name());
-                QImage qi =
-                    d->resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
-                if (qi.isNull() && d != m_pDoc)
-                    qi = m_pDoc->resource(QTextDocument::ImageResource, QUrl(img.name()))
-                             .value<QImage>();
-                if (found != m_pictures.end()) {
+                auto size = m_pictureSizes.find(img.name());
+                if (found != m_pictures.end() && size != m_pictureSizes.end()) {
+                    // A picture of this document: its bytes and size, not decoded.
                     pic.png = found->second;
-                } else if (!qi.isNull()) {
-                    QByteArray bytes;
-                    QBuffer buf(&bytes);
-                    buf.open(QIODevice::WriteOnly);
-                    qi.save(&buf, "PNG");
-                    pic.png.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+                    pic.width = size->second.size.width();
+                    pic.height = size->second.size.height();
+                } else {
+                    QImage qi =
+                        d->resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
+                    if (qi.isNull() && d != m_pDoc)
+                        qi = m_pDoc->resource(QTextDocument::ImageResource, QUrl(img.name()))
+                                 .value<QImage>();
+                    if (found != m_pictures.end()) {
+                        pic.png = found->second;
+                    } else if (!qi.isNull()) {
+                        QByteArray bytes;
+                        QBuffer buf(&bytes);
+                        buf.open(QIODevice::WriteOnly);
+                        qi.save(&buf, "PNG");
+                        pic.png.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+                    }
+                    pic.width = qi.isNull() ? 1 : qi.width();
+                    pic.height = qi.isNull() ? 1 : qi.height();
                 }
-                pic.width = qi.isNull() ? 1 : qi.width();
-                pic.height = qi.isNull() ? 1 : qi.height();
                 double wpx = img.width() > 0 ? img.width() : pic.width;
                 double hpx = img.height() > 0 ? img.height() : pic.height;
                 int gw = Twips(wpx), gh = Twips(hpx);

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QUrl>
+#include <QVariant>
 
 #include <map>
 #include <string>
@@ -65,10 +67,14 @@ class CBbDoc_KV : public QObject {
     // page break, unless the document already ends on a new page.
     void EndWithPageBreak();
 
-    // A picture added to the document's resources; returns its image name.
-    // `decoded` (optional) is the picture already as an image.
+    // A picture added to the document; returns its image name. `decoded`
+    // (optional) is the picture already as an image; else a PNG of ours is
+    // decoded only when the document first needs its image (drawn, printed).
     QString AddPicture(const KvPicture &pic, const QImage *decoded = nullptr);
     const std::map<QString, std::string> &Pictures() const { return m_pictures; }
+    // The image of a picture not yet decoded (QTextDocument asks its parent
+    // for a resource it does not hold); an invalid value for other names.
+    Q_INVOKABLE QVariant loadResource(int type, const QUrl &name);
 
     // Character format <-> RTF character format; a size of 0 is the default.
     static QTextCharFormat ToQt(const CRtfCharFormat &f);
@@ -80,5 +86,10 @@ class CBbDoc_KV : public QObject {
     QTextDocument *m_pDoc = nullptr;
     std::string m_strPathName;
     std::map<QString, std::string> m_pictures; // image name -> PNG bytes
+    struct PictureSize {
+        QSize size;   // the image's size in pixels
+        QSize stated; // the size the report states, for a grey box in place of bad data
+    };
+    std::map<QString, PictureSize> m_pictureSizes; // image name -> its sizes
     int m_nextPicture = 1;
 };

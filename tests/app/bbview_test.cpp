@@ -279,6 +279,60 @@ TEST_F(BbViewTest, SavedReportReopensWithPicturesColoursAndText) {
     }
 }
 
+// A picture of a report is decoded only when the document needs its image; until then and after,
+// it is saved with the bytes and size it was read with. Bad picture data shows as a grey box of
+// the size the report states, and is saved with that size.
+TEST_F(BbViewTest, PicturesAreDecodedWhenNeededAndSavedAsRead) {
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    KvPicture good;
+    ASSERT_TRUE(EncodePicturePng(red, good));
+    KvPicture bad = good; // a PNG header, then data that does not decode
+    std::fill(bad.png.begin() + 33, bad.png.end(), '\x5a');
+    bad.width = 30; // what the report states
+    bad.height = 10;
+    {
+        CRTF w;
+        ASSERT_EQ(w.Open((dir / "pics.rtf").c_str()), 1);
+        w.InsertPicture(good, 600, 300);
+        w.InsertPicture(bad, 450, 150);
+        ASSERT_EQ(w.Close(), 1);
+    }
+    ASSERT_TRUE(view->OpenReportFile((dir / "pics.rtf").c_str()));
+    ASSERT_EQ(Pictures(), 2);
+    std::vector<QImage> images;
+    for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                images.push_back(view->document()
+                                     ->resource(QTextDocument::ImageResource,
+                                                it.fragment().charFormat().toImageFormat().name())
+                                     .value<QImage>());
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0].size(), QSize(40, 20));
+    EXPECT_EQ(images[0].pixelColor(5, 5), QColor(255, 0, 0));
+    EXPECT_EQ(images[1].size(), QSize(30, 10));
+    EXPECT_EQ(images[1].pixelColor(5, 5), QColor(Qt::lightGray));
+
+    // Saved after drawing, and saved by a view that never drew them: the pictures as read.
+    ASSERT_EQ(view->SaveReportFile((dir / "drawn.rtf").c_str()), 1);
+    CBbView_KV other;
+    ASSERT_TRUE(other.OpenReportFile((dir / "pics.rtf").c_str()));
+    ASSERT_EQ(other.SaveReportFile((dir / "undrawn.rtf").c_str()), 1);
+    const std::string drawn = ReadRaw(dir / "drawn.rtf");
+    EXPECT_EQ(ReadRaw(dir / "undrawn.rtf"), drawn);
+    CRTF expected;
+    expected.InsertPicture(good, 600, 300);
+    const std::string goodPict = expected.GetRtf();
+    const auto pict = [](const std::string &rtf, size_t from) {
+        const size_t a = rtf.find("{\\pict", from);
+        return a == std::string::npos ? std::string() : rtf.substr(a, rtf.find('}', a) + 1 - a);
+    };
+    EXPECT_EQ(pict(drawn, 0), pict(goodPict, 0));
+    EXPECT_EQ(pict(drawn, drawn.find("{\\pict") + 1).rfind("{\\pict\\pngblip\\picw30\\pich10", 0),
+              0u);
+}
+
 // The compute road saves the expanded report, so the file itself holds the drawing; a report
 // saved before that (script items still in it) is expanded when opened and mended on disk.
 TEST_F(BbViewTest, ReportRoadSavesThePicturesAndOldReportsAreMendedWhenShown) {
