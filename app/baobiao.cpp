@@ -80,6 +80,7 @@ int CBbFrameReport::OnMakeReport(CBbView_KV *view) {
     }
     if (!view)
         return 0;
+    const CBbView_KV::LayoutPause pause(view->document()); // laid out once, when it is built
     const std::string cover = G_strExePath + "FM.RTF";
     if (if_file_exist(cover.c_str())) {
         view->OpenReportFile(cover.c_str());

@@ -105,6 +105,17 @@ CBbView_KV::~CBbView_KV() {
         G_pBbView = nullptr;
 }
 
+// A null page size is the text layout's "do not lay out".
+CBbView_KV::LayoutPause::LayoutPause(QTextDocument *doc) : m_doc(doc), m_page(doc->pageSize()) {
+    if (!m_page.isNull())
+        m_doc->setPageSize(QSizeF(0, 0));
+}
+
+CBbView_KV::LayoutPause::~LayoutPause() {
+    if (!m_page.isNull())
+        m_doc->setPageSize(m_page);
+}
+
 // ---------------------------------------------------------------- files
 
 bool CBbView_KV::OpenReportFile(const char *path) {
@@ -118,6 +129,7 @@ bool CBbView_KV::OpenReportFile(const char *path) {
     size_t n = std::fread(head, 1, 5, fp);
     std::fclose(fp);
     G_bLoadAsRtf = (n == 5 && std::memcmp(head, "{\\rtf", 5) == 0) ? 1 : 0;
+    const LayoutPause pause(document());
     if (!m_pDocument->OnOpenDocument(KvNormalizePath(path)))
         return false;
     m_pDocument->SetPathName(KvNormalizePath(path));
@@ -356,6 +368,7 @@ int CBbView_KV::RunScript(const std::string &command, long start, long end) {
 }
 
 void CBbView_KV::ExpandScripts() {
+    const LayoutPause pause(document());
     m_pictureCache.clear();
     m_nExpanded = 0;
     PrepareDrawings();
@@ -764,20 +777,36 @@ void CBbView_KV::OnFilePrintPreview() {
 
 namespace {
 const QString kRtfMime = QStringLiteral("text/rtf");
-}
+
+// The clipboard's data of a selection: its RTF, made while the pictures are
+// at hand, and the text edit's own forms (plain text, HTML, ODF), made only
+// when something asks for them.
+class KvSelectionMimeData : public QMimeData {
+  public:
+    KvSelectionMimeData(QMimeData *base, QByteArray rtf) : m_base(base), m_rtf(std::move(rtf)) {}
+    QStringList formats() const override { return m_base->formats() << kRtfMime; }
+    bool hasFormat(const QString &format) const override {
+        return format == kRtfMime || m_base->hasFormat(format);
+    }
+
+  protected:
+    QVariant retrieveData(const QString &format, QMetaType) const override {
+        return format == kRtfMime ? QVariant(m_rtf) : QVariant(m_base->data(format));
+    }
+
+  private:
+    std::unique_ptr<QMimeData> m_base;
+    QByteArray m_rtf;
+};
+} // namespace
 
 QMimeData *CBbView_KV::createMimeDataFromSelection() const {
-    // The base class's data lists only its own formats: copied into plain data.
-    std::unique_ptr<QMimeData> base(QTextEdit::createMimeDataFromSelection());
-    auto *m = new QMimeData;
-    for (const QString &f : base->formats())
-        m->setData(f, base->data(f));
     QTextDocument part;
     part.setDefaultFont(document()->defaultFont());
     QTextCursor(&part).insertFragment(textCursor().selection());
     const std::string rtf = m_pDocument->SaveRtf(&part);
-    m->setData(kRtfMime, QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
-    return m;
+    return new KvSelectionMimeData(QTextEdit::createMimeDataFromSelection(),
+                                   QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
 }
 
 bool CBbView_KV::canInsertFromMimeData(const QMimeData *source) const {

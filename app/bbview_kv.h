@@ -52,6 +52,22 @@ class CBbView_KV : public QTextEdit {
 
     CBbDoc_KV *GetDocument() const { return m_pDocument; }
 
+    // While one lives the document is not laid out (a long report is put
+    // together without laying out its text again at every step); when the
+    // outermost one ends the document is laid out anew from the top, its
+    // beginning at once and the rest as the event loop runs or as it is shown.
+    class LayoutPause {
+      public:
+        explicit LayoutPause(QTextDocument *doc);
+        ~LayoutPause();
+        LayoutPause(const LayoutPause &) = delete;
+        LayoutPause &operator=(const LayoutPause &) = delete;
+
+      private:
+        QTextDocument *m_doc;
+        QSizeF m_page; // the page size to restore; null inside another pause
+    };
+
     // --- services of the calculation modules
     // Loads the report (RTF or text); script items still in it (a report saved
     // before its items were expanded) are expanded at once. False when the
