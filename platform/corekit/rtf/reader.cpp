@@ -40,14 +40,25 @@ struct FontDef {
     int charset = 0;
 };
 
+// Byte classes of the reader's inner loops, looked up rather than compared.
+struct ByteTable {
+    signed char hex[256]; // value of a hex digit, −1 for any other byte
+    bool endsRun[256];    // a brace, backslash or line end ends a run of text or hex
+    constexpr ByteTable() : hex(), endsRun() {
+        for (int c = 0; c < 256; ++c)
+            hex[c] = -1;
+        for (int c = 0; c < 10; ++c)
+            hex['0' + c] = static_cast<signed char>(c);
+        for (int c = 0; c < 6; ++c)
+            hex['a' + c] = hex['A' + c] = static_cast<signed char>(10 + c);
+        for (unsigned char c : {'{', '}', '\\', '\r', '\n'})
+            endsRun[c] = true;
+    }
+};
+constexpr ByteTable kBytes;
+
 int HexVal(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return kBytes.hex[static_cast<unsigned char>(c)];
 }
 
 class Parser {
@@ -239,7 +250,28 @@ void Parser::EndPict() {
 
 // Picture data: hex digits in pairs, anything else between them ignored.
 void Parser::PictHex(const char *p, size_t len) {
-    for (const char *end = p + len; p < end; ++p) {
+    const char *const end = p + len;
+    if (m_pictNibble >= 0) { // the second digit of a pair begun before
+        for (; p < end && HexVal(*p) < 0; ++p) {
+        }
+        if (p == end)
+            return;
+        m_pictData += static_cast<char>(m_pictNibble << 4 | HexVal(*p++));
+        m_pictNibble = -1;
+    }
+    // Whole pairs at once, the usual case: a line of hex digits.
+    const size_t at = m_pictData.size();
+    m_pictData.resize(at + len / 2);
+    char *out = m_pictData.data() + at;
+    for (; p + 1 < end; p += 2) {
+        const int hi = HexVal(p[0]), lo = HexVal(p[1]);
+        if ((hi | lo) < 0)
+            break;
+        *out++ = static_cast<char>(hi << 4 | lo);
+    }
+    m_pictData.resize(static_cast<size_t>(out - m_pictData.data()));
+    // The rest digit by digit, anything else between them ignored.
+    for (; p < end; ++p) {
         const int v = HexVal(*p);
         if (v < 0)
             continue;
@@ -700,7 +732,10 @@ RtfDocument Parser::Run() {
             // A run up to the next brace, backslash or line end at once: picture
             // hex (anything else in it ignored) or text bytes.
             const size_t from = m_pos - 1;
-            const size_t stop = std::min(m_in.find_first_of("{}\\\r\n", from), n);
+            size_t stop = from;
+            for (const char *d = m_in.data(); stop < n; ++stop)
+                if (kBytes.endsRun[static_cast<unsigned char>(d[stop])])
+                    break;
             if (m_st.dest == Dest::Pict) {
                 PictHex(m_in.data() + from, stop - from);
             } else {

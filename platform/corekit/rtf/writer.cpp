@@ -545,11 +545,14 @@ void CRTF::InsertPicture(const KvPicture &pic, int goalW, int goalH) {
     const size_t n = pic.png.size(), at = m_body.size();
     m_body.resize(at + n * 2 + n / 64); // two digits a byte, a line end after every 64 bytes
     char *o = m_body.data() + at;
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char b = static_cast<unsigned char>(pic.png[i]);
-        *o++ = hex[b >> 4];
-        *o++ = hex[b & 15];
-        if (i % 64 == 63)
+    const unsigned char *in = reinterpret_cast<const unsigned char *>(pic.png.data());
+    for (size_t line = 0; line < n; line += 64) {
+        const size_t end = std::min(n, line + 64);
+        for (size_t i = line; i < end; ++i) {
+            *o++ = hex[in[i] >> 4];
+            *o++ = hex[in[i] & 15];
+        }
+        if (end - line == 64)
             *o++ = '\n';
     }
     m_body += "}";

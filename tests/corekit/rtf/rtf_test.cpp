@@ -535,3 +535,26 @@ TEST_F(RtfTest, HugePictureSizesAreClamped) {
     EXPECT_EQ(std::make_pair(q.pic.width, q.pic.height), std::make_pair(1200, 800));
     EXPECT_EQ(std::make_pair(q.goalWidthTwips, q.goalHeightTwips), std::make_pair(11520, 7680));
 }
+
+// Picture data is hex digits in pairs wherever the lines break and whatever
+// stands between the digits: every layout of the same bytes reads as those bytes.
+TEST_F(RtfTest, PictureHexReadsTheSameBytesWhateverItsLayout) {
+    const std::string bytes("\x89PNG\r\n\x1a\n\x00\xff\x10", 11);
+    struct Case {
+        const char *name, *hex;
+    } cases[] = {
+        {"one run", "89504e470d0a1a0a00ff10"},
+        {"upper case", "89504E470D0A1A0A00FF10"},
+        {"pairs split by line ends", "8\n9504e470d0a1a0\r\na00ff1\n0"},
+        {"blanks and other letters between digits", "89 50 4e 47 0d 0a 1a 0a 00 ff 1 0"},
+        {"odd runs", "895\n04e470d0a1a0a00ff10"},
+        {"junk inside a pair", "8z9504e470d0a1a0a00ff10"},
+    };
+    for (const Case &c : cases) {
+        const RtfDocument d =
+            RtfParse(std::string("{\\rtf1{\\pict\\pngblip\\picw4\\pich2 ") + c.hex + "}}");
+        ASSERT_EQ(d.blocks.size(), 1u) << c.name;
+        ASSERT_EQ(d.blocks[0].para.items.size(), 1u) << c.name;
+        EXPECT_EQ(d.blocks[0].para.items[0].picture.pic.png, bytes) << c.name;
+    }
+}
