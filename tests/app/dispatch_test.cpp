@@ -100,13 +100,13 @@ TEST_F(Tools, WaveEliminationSavesOnlyAfterItsProgramRan) {
         SetMessageSink([this](int c, const std::string &t) { messages_.emplace_back(c, t); });
     KuoSan rec;
     int books = 0, sketches = 0;
-    KvWaveEliminationModule module{&rec,
-                                   [&] {
-                                       ++books;
-                                       KvWriteTextFile(G_strWorkPath + rec.m_strFileName + ".rtf",
-                                                       "消波计算书\n");
-                                   },
-                                   [&] { ++sketches; }};
+    KvWaveEliminationModule module;
+    module.record = &rec;
+    module.writeCalcBook = [&] {
+        ++books;
+        KvWriteTextFile(G_strWorkPath + rec.m_strFileName + ".rtf", "消波计算书\n");
+    };
+    module.drawSketch = [&] { ++sketches; };
     // A new item asks for its title first.
     KvModalScript script([](QDialog *d) {
         if (auto *t = dynamic_cast<CDlgBBT *>(d)) {

@@ -76,7 +76,7 @@ TEST(PortalClosedForm, SemicircularArchUnderVerticalLoad) {
     for (const Case &c : cases) {
         TestChain tc;
         tc.Add(
-            [&lin, n, R, t](const int *nf, const int *mf, double *T, double *F) {
+            [&lin, R, t](const int *nf, const int *mf, double *T, double *F) {
                 return lin.RunCrownArch(n, {.R = R, .t1 = t, .t2 = t, .phi = 1.5707964f}, nf, mf, T,
                                         F, 1, nullptr);
             },

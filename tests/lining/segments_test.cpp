@@ -120,11 +120,9 @@ TEST(SegmentBetaH, CharacteristicLengthOfTheGround) {
 TEST(SegmentAdvice, CountAndIterationsFromTheMembers) {
     auto chainOf = [](std::vector<double> betaH, int n) {
         LiningChain c;
-        for (double b : betaH) {
-            LiningChainMember m;
-            m.n = n, m.segmentLength = 1, m.radius = 2;
-            c.members.push_back(m);
-        }
+        LiningChainMember m;
+        m.n = n, m.segmentLength = 1, m.radius = 2;
+        c.members.assign(betaH.size(), m); // one member for each βh
         c.report.betaH = betaH;
         return c;
     };
@@ -312,7 +310,7 @@ TEST(SegmentAdvice, MechanismNamesTheSegmentsOnlyWhereMoreCureIt) {
         {"curved wall, k 1e4", 3, 1, 23000, 1e4f, false, 0},
     };
     for (const Row &row : rows) {
-        auto run = [&](int n, MessageLog &log) {
+        auto run = [&](int n, MessageLog &) { // the log collects while it lives
             CChenQiData0 in;
             in.sectionKind = row.kind;
             in.E = row.E;

@@ -149,8 +149,8 @@ TEST_F(Editor, ReturnSavesAndClosesTheProgram) {
     CMainFrame *frame = TheApp().Frame();
     ASSERT_TRUE(frame->isVisible());
     view->RunCommand(33126); // 返回
-    QTest::qWaitFor([frame] { return !frame->isVisible(); },
-                    10000); // the close comes through queued events
+    // the close comes through queued events
+    EXPECT_TRUE(QTest::qWaitFor([frame] { return !frame->isVisible(); }, 10000));
     EXPECT_FALSE(frame->isVisible());
     EXPECT_TRUE(std::filesystem::exists(dir / "P_KV_StrLdA-1.DAT"));
     EXPECT_TRUE(std::filesystem::exists(dir / "P_KV_SYS_INF.PRO"));
@@ -184,9 +184,11 @@ TEST_F(Editor, EveryBarButtonIsEnabledExactlyWhenItsCommandRuns) {
         if (QWidget *w = QApplication::activeModalWidget())
             w->close();
     });
-    for (const auto &[id, on] : runs)
-        if (id != 33126)
+    for (const auto &[id, on] : runs) {
+        if (id != 33126) {
             EXPECT_EQ(frame->OnCommand(id), on) << id; // 返回 would close the program
+        }
+    }
 }
 
 // Undo and redo light up as the history allows, on the bar and in the menu alike.

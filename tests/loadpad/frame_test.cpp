@@ -116,7 +116,7 @@ TEST_F(Frame, FullScreenTwiceReturnsToTheScreen) {
 TEST_F(Frame, CloseMessageClosesTheFrame) {
     ASSERT_TRUE(frame.isVisible());
     QCoreApplication::postEvent(&frame, new LayoutMessageEvent(kMsgCloseProgram));
-    QTest::qWaitFor([this] { return !frame.isVisible(); }, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !frame.isVisible(); }, 10000));
     EXPECT_FALSE(frame.isVisible());
 }
 

@@ -17,7 +17,6 @@ void Ini(PJ_BEAM_KV &p, float span = 0.0f) {
 }
 
 const double ftd = 1.5 * 1.43 * 0.8; // dynamic ft (GB50038-2005 4.2.3) ×0.8 (4.10) = 1.716
-const double fcd = 1.5 * 14.3 * 0.8; // 17.16
 const double fyv = 1.35 * 300;       // HRB335 stirrups 405
 const double fy = 1.2 * 360;         // 432
 const double b = 250, h = 500, h0 = 460;
