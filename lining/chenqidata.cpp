@@ -47,7 +47,8 @@ int CDiZhenCanShu::CalcSeismicStresses(float E, float G, float *s1, float *s2, f
 
 int CDiZhenCanShu::LoadData(CJsRecordReader &rd) {
     using namespace lining_io;
-    rd.ScanAll(6, "%d,%f,%f,%f,%f,%f", &on, &r, &k, &T, &c1, &c2);
+    lining_io::Scan(rd, "地震作用,地震计算长度r,地震系数,地震周期,波速c1,波速c2",
+                    "%d,%f,%f,%f,%f,%f", &on, &r, &k, &T, &c1, &c2);
     Flag(rd, "地震作用", on);
     SizeOrZero(rd, "地震计算长度r", r);
     rd.Range("地震系数", k, 0.0f, kMaxSeismicCoefficient);
@@ -66,8 +67,11 @@ int CDiZhenCanShu::SaveData(FILE *fp) const {
 // ---------------------------------------------------------------- CGongKuangXiShu
 int CGongKuangXiShu::LoadData(CJsRecordReader &rd) {
     using namespace lining_io;
-    rd.ScanAll(7, "%d,%f,%d,%f,%f,%f,%f", &codeIndex, &gamma0Ultimate, &combinations, &persistent,
-               &transient, &accidental, &gamma0Service);
+    lining_io::Scan(rd,
+                    "规范,结构重要性系数,荷载组合数,持久状况系数,短暂状况系数,偶然状况系数,"
+                    "正常使用结构重要性系数",
+                    "%d,%f,%d,%f,%f,%f,%f", &codeIndex, &gamma0Ultimate, &combinations, &persistent,
+                    &transient, &accidental, &gamma0Service);
     rd.Range("规范", codeIndex, 0, 1);
     rd.Range("结构重要性系数", gamma0Ultimate, kMinFactor, kMaxFactor);
     rd.Range("荷载组合数", combinations, 0, kMaxCombinations);
@@ -116,12 +120,15 @@ int CPeiJinCanShu::LoadData(CJsRecordReader &rd) {
             norm += ch;
         }
     }
-    if (JSVsscanf::vsscanf(norm.c_str(), "%d,%d,%d,%d,%d,%d,%f,%f,%f,%f,%f,%f,%d,%d", &stirrupOn,
-                           &crackOn, &symmetric, &concreteGrade, &mainGrade, &stirrupGrade,
-                           &stirrupSpacing, &rebarFactor, &as, &crackLimit, &cover, &further,
-                           &crackCombination, &seismicSetting) != 14)
-        rd.Fail(line.empty() ? "数据行缺失" : "数据行不完整", line);
     using namespace lining_io;
+    CheckFields(rd,
+                "箍筋计算,裂缝计算,对称配筋,砼强度等级,纵筋级别,箍筋级别,箍筋间距,配筋调整系数,"
+                "配筋计算as,最大裂缝宽度允许值,砼保护层厚度,其他系数,裂缝荷载效应组合,抗震等级",
+                norm.c_str(), 14,
+                JSVsscanf::vsscanf(norm.c_str(), "%d,%d,%d,%d,%d,%d,%f,%f,%f,%f,%f,%f,%d,%d",
+                                   &stirrupOn, &crackOn, &symmetric, &concreteGrade, &mainGrade,
+                                   &stirrupGrade, &stirrupSpacing, &rebarFactor, &as, &crackLimit,
+                                   &cover, &further, &crackCombination, &seismicSetting));
     Flag(rd, "箍筋计算", stirrupOn);
     Flag(rd, "裂缝计算", crackOn);
     Flag(rd, "对称配筋", symmetric);
@@ -311,17 +318,20 @@ int CChenQiData::ReadFile(const char *path, bool probe) {
     FILE *fp = path ? KvFopen(path, "rt") : nullptr;
     if (!fp)
         return 0;
-    auto fail = [&]() {
+    if (!CheckBiaoShi(fp, kLiningFileTag)) {
         fclose(fp);
-        return 0;
-    };
-    if (!CheckBiaoShi(fp, kLiningFileTag))
-        return fail();
+        if (!probe)
+            return 0;
+        CJsRecordReader tagLine(nullptr, path, 1);
+        tagLine.Fail(
+            (std::string("不是衬砌截面文件的标识行 (应为 ") + kLiningFileTag + ")").c_str());
+        return tagLine.Refuse();
+    }
     CJsRecordReader rd(fp, path);
     int revision = 0;
-    rd.ScanAll(2, "%d,%d", &sectionType, &traceOn);
+    lining_io::Scan(rd, "截面类型,跟踪计算", "%d,%d", &sectionType, &traceOn);
     const int firstLine = rd.Line();
-    rd.ScanAll(2, "%d,%d", &segmentsPerMember, &revision);
+    lining_io::Scan(rd, "计算分段数,文件版本", "%d,%d", &segmentsPerMember, &revision);
     {
         // The first line's values, checked against the revision of the second.
         CJsRecordReader typeLine(nullptr, path, firstLine);
@@ -345,9 +355,13 @@ int CChenQiData::ReadFile(const char *path, bool probe) {
             fclose(fp);
             return probe ? rd.Refuse() : 0;
         }
-        if (!CheckBiaoShi(fp, kMarkerSection))
-            return fail();
+        const bool marker = CheckBiaoShi(fp, kMarkerSection) != 0;
         rd.SyncLine();
+        if (!marker) {
+            rd.Fail((std::string("缺少标记行 ") + kMarkerSection).c_str());
+            fclose(fp);
+            return probe ? rd.Refuse() : 0;
+        }
         fanGong.ReadData(rd);
         rd.Next(); // marker of the three-centred shapes, not checked
         sanDuan.ReadData(rd);

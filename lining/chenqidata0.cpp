@@ -103,8 +103,11 @@ int CChenQiData0::ReadFile(const char *path, bool tell) {
     // Every field with its table's range; a line that is cut, a field that is
     // no number or out of range refuses the file as a whole.
     CJsRecordReader rd(fp, path);
-    if (rd.ScanAll(10, "%d,%f,%f,%f,%f,%f,%f,%f,%f,%f", &sectionKind, &L, &H, &f, &fi, &fs, &tc,
-                   &tb, &tw, &Ro)) {
+    if (lining_io::Scan(rd,
+                        "衬砌断面类型,净宽,侧墙净高,顶拱内矢高,仰拱内矢高,侧墙拱内矢高,拱顶厚,"
+                        "底板厚,侧墙厚,顶拱外半径",
+                        "%d,%f,%f,%f,%f,%f,%f,%f,%f,%f", &sectionKind, &L, &H, &f, &fi, &fs, &tc,
+                        &tb, &tw, &Ro)) {
         rd.Range("衬砌断面类型", sectionKind, 0, 3);
         rd.Range("净宽", L, kMinSizeMm, kMaxSizeMm);
         rd.Range("侧墙净高", H, kMinSizeMm, kMaxSizeMm);
@@ -116,18 +119,26 @@ int CChenQiData0::ReadFile(const char *path, bool tell) {
         rd.Range("侧墙厚", tw, kMinSizeMm, kMaxSizeMm);
         rd.Range("顶拱外半径", Ro, 0.0f, kMaxSizeMm);
     }
-    if (rd.ScanAll(5, "%d,%f,%f,%f,%f", &supportType, &crownSpring, &invertSpring, &wallSpring,
-                   &E)) {
+    if (lining_io::Scan(rd,
+                        "侧墙底支座类型,顶拱围岩弹性抗力系数,仰拱围岩弹性抗力系数,"
+                        "侧墙围岩弹性抗力系数,衬砌弹性模量",
+                        "%d,%f,%f,%f,%f", &supportType, &crownSpring, &invertSpring, &wallSpring,
+                        &E)) {
         rd.Range("侧墙底支座类型", supportType, 0, 2);
         Spring(rd, "顶拱围岩弹性抗力系数", crownSpring);
         Spring(rd, "仰拱围岩弹性抗力系数", invertSpring);
         Spring(rd, "侧墙围岩弹性抗力系数", wallSpring);
         rd.Range("衬砌弹性模量", E, kMinModulus, kMaxModulus);
     }
-    if (rd.ScanAll(17, "%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f", &topRock, &bottomRock,
-                   &lateralRock, &topNuclear, &bottomNuclear, &lateralNuclear, &topConventional,
-                   &bottomConventional, &lateralConventional, &spare[0], &spare[1], &spare[2],
-                   &unitWeight, &plasterLoad, &backfillLoad, &waterHead, &waterReduction)) {
+    if (lining_io::Scan(
+            rd,
+            "顶部围岩压力,底部围岩压力,侧向围岩压力,顶部核爆等效静载,底部核爆等效静载,"
+            "侧向核爆等效静载,顶部常武等效静载,底部常武等效静载,侧向常武等效静载,备用值,备用值,"
+            "备用值,衬砌容重,抹灰荷载,顶拱回填荷载,外水压水头高,外水压折减系数",
+            "%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f", &topRock, &bottomRock,
+            &lateralRock, &topNuclear, &bottomNuclear, &lateralNuclear, &topConventional,
+            &bottomConventional, &lateralConventional, &spare[0], &spare[1], &spare[2], &unitWeight,
+            &plasterLoad, &backfillLoad, &waterHead, &waterReduction)) {
         const float load = static_cast<float>(kChenQiMaxLoad);
         rd.Range("顶部围岩压力", topRock, -kMaxPressure, kMaxPressure);
         rd.Range("底部围岩压力", bottomRock, -kMaxPressure, kMaxPressure);
@@ -148,25 +159,33 @@ int CChenQiData0::ReadFile(const char *path, bool tell) {
     }
     for (int k = 0; k < kRows; ++k) {
         Row *r[3] = {&rows[0][k], &rows[1][k], &rows[2][k]};
-        if (!rd.ScanAll(6, "%d,%f,%d,%f,%d,%f", &r[0]->on, &r[0]->factor, &r[1]->on, &r[1]->factor,
-                        &r[2]->on, &r[2]->factor))
+        if (!lining_io::Scan(rd,
+                             "平时荷载组合选择,平时荷载分项系数,核爆荷载组合选择,核爆荷载分项系数,"
+                             "常武荷载组合选择,常武荷载分项系数",
+                             "%d,%f,%d,%f,%d,%f", &r[0]->on, &r[0]->factor, &r[1]->on,
+                             &r[1]->factor, &r[2]->on, &r[2]->factor))
             break;
         for (const Row *row : r) {
             Flag(rd, "荷载组合选择", row->on);
             rd.Range("荷载分项系数", row->factor, 0.0f, kChenQiMaxCombinationFactor);
         }
     }
-    if (rd.ScanAll(4, "%d,%d,%d,%d", &situationOn[0], &situationOn[1], &situationOn[2],
-                   &drawLoads)) {
+    if (lining_io::Scan(rd, "平时荷载组合,核爆荷载组合,常武荷载组合,绘制荷载", "%d,%d,%d,%d",
+                        &situationOn[0], &situationOn[1], &situationOn[2], &drawLoads)) {
         for (int on : situationOn)
             Flag(rd, "荷载组合", on);
         Flag(rd, "绘制荷载", drawLoads);
     }
-    if (rd.ScanAll(21, "%f,%d,%d,%d,%d,%d,%d,%d,%f,%f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &gamma0,
-                   &segments, &maxIterations, &resistanceLevel, &symmetric, &concreteGrade,
-                   &mainGrade, &tieGrade, &rebarFactor, &as, &steamCuring, &mainDia[0], &mainDia[1],
-                   &mainDia[2], &tieDia[0], &tieDia[1], &tieDia[2], &tieSpacing[0], &tieSpacing[1],
-                   &tieSpacing[2], &frameFlags[0])) {
+    if (lining_io::Scan(rd,
+                        "结构重要性系数,计算分段数,计算迭代次数,抗力验证要求,对称配筋,"
+                        "混凝土强度等级,纵筋级别,拉筋级别,配筋调整系数,as,蒸气养护或掺早强剂,"
+                        "纵筋最小直径,纵筋最大直径,纵筋优选直径,拉筋最小直径,拉筋最大直径,"
+                        "拉筋优选直径,拉筋最小间距,拉筋最大间距,拉筋优选间距,模块标志",
+                        "%f,%d,%d,%d,%d,%d,%d,%d,%f,%f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &gamma0,
+                        &segments, &maxIterations, &resistanceLevel, &symmetric, &concreteGrade,
+                        &mainGrade, &tieGrade, &rebarFactor, &as, &steamCuring, &mainDia[0],
+                        &mainDia[1], &mainDia[2], &tieDia[0], &tieDia[1], &tieDia[2],
+                        &tieSpacing[0], &tieSpacing[1], &tieSpacing[2], &frameFlags[0])) {
         rd.Range("结构重要性系数", gamma0, kMinFactor, kMaxFactor);
         rd.Range("计算分段数", segments, kChenQiMinSegments, kChenQiMaxSegments);
         rd.Range("计算迭代次数", maxIterations, 1, kChenQiMaxIterations);
@@ -190,14 +209,15 @@ int CChenQiData0::ReadFile(const char *path, bool tell) {
         Flag(rd, "模块标志", frameFlags[0]);
     }
     for (int i = 0; i < kDrawings && rd.Ok(); ++i)
-        if (rd.ScanAll(2, "%f,%f", &drawScale[i], &drawOption[i])) {
+        if (lining_io::Scan(rd, "简图比例,简图选项", "%f,%f", &drawScale[i], &drawOption[i])) {
             rd.Range("简图比例", drawScale[i], kChenQiMinDrawScale, kMaxScale);
             rd.Range("简图选项", drawOption[i], 0.0f, kMaxScale);
         }
     // Older files end before the dynamic coefficients: they keep their defaults.
     const char *last = rd.Ok() ? rd.Next() : "";
-    if (*last && JSVsscanf::vsscanf(last, "%f,%f", &dynNuclear, &dynConventional) != 2)
-        rd.Fail("数据行不完整", last);
+    if (*last)
+        CheckFields(rd, "核爆动力系数,常武动力系数", last, 2,
+                    JSVsscanf::vsscanf(last, "%f,%f", &dynNuclear, &dynConventional));
     if (*last && rd.Ok()) {
         const float top = static_cast<float>(kChenQiMaxDynamicFactor);
         rd.Range("核爆动力系数", dynNuclear, 0.0f, top);
@@ -549,9 +569,10 @@ int CChenQiData0::ExchangeExOut(const std::string &path, int mode) {
         if (end == text || *end || !(x >= k.lo && x <= k.hi)) {
             // one bad value and none is taken: the loads stay as they are
             tell_error1(6,
-                        "荷载计算程序的结果[%s]%s=%s不合理，应在%g到%g之间；等效静载未导入，"
+                        "荷载计算程序的结果[%s]%s=%s不合理，应在%s到%s之间；等效静载未导入，"
                         "保持原值。",
-                        k.section, k.key, s.c_str(), k.lo, k.hi);
+                        k.section, k.key, s.c_str(), KvPlainNumber(k.lo).c_str(),
+                        KvPlainNumber(k.hi).c_str());
             return -1;
         }
         got[i] = static_cast<float>(x);

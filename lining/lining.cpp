@@ -20,10 +20,13 @@ int CLining::LoadData(FILE *fp) {
 
 void CLining::ReadData(CJsRecordReader &rd) {
     using namespace lining_io;
-    rd.ScanAll(12, "%f,%f,%f,%f,%f,%f,%f,%d,%f,%d,%f,%f", &diagramScaleN, &diagramScaleQ,
-               &diagramScaleM, &diagramScaleU, &diagramScaleV, &diagramScaleW, &elasticModulus,
-               &maxIterations, &diagramScaleResistance, &resistanceCheckLevel, &dispTolerance,
-               &loadArrowScale);
+    lining_io::Scan(rd,
+                    "轴力图比例,剪力图比例,弯矩图比例,切向位移图比例,法向位移图比例,转角图比例,"
+                    "弹性模量,最大迭代次数,抗力图比例,抗力验证要求,位移收敛精度,荷载箭头比例",
+                    "%f,%f,%f,%f,%f,%f,%f,%d,%f,%d,%f,%f", &diagramScaleN, &diagramScaleQ,
+                    &diagramScaleM, &diagramScaleU, &diagramScaleV, &diagramScaleW, &elasticModulus,
+                    &maxIterations, &diagramScaleResistance, &resistanceCheckLevel, &dispTolerance,
+                    &loadArrowScale);
     for (float v : {diagramScaleN, diagramScaleQ, diagramScaleM, diagramScaleU, diagramScaleV,
                     diagramScaleW, diagramScaleResistance, loadArrowScale})
         rd.Range("图形比例", v, 0.0f, kMaxScale);

@@ -55,26 +55,32 @@ int CHeZaiCanShu::LoadData(CJsRecordReader &rd) {
     auto pressure = [&](const char *what, float v) {
         rd.Range(what, v, -kMaxPressure, kMaxPressure);
     };
-    rd.ScanAll(1, "%d", &symmetric);
+    lining_io::Scan(rd, "荷载对称", "%d", &symmetric);
     Flag(rd, "荷载对称", symmetric);
-    rd.ScanAll(8, "%f,%f,%f,%f,%f,%f,%f,%f", &bottomSide, &bottomRight, &lateralLeftUpper,
-               &lateralLeftLower, &lateralRightUpper, &lateralRightLower, &topSide, &topRight);
+    lining_io::Scan(rd,
+                    "底部围岩压力(侧),底部围岩压力(右),左侧向围岩压力(上),左侧向围岩压力(下),"
+                    "右侧向围岩压力(上),右侧向围岩压力(下),顶部围岩压力(侧),顶部围岩压力(右)",
+                    "%f,%f,%f,%f,%f,%f,%f,%f", &bottomSide, &bottomRight, &lateralLeftUpper,
+                    &lateralLeftLower, &lateralRightUpper, &lateralRightLower, &topSide, &topRight);
     for (float v : {bottomSide, bottomRight})
         pressure("底部围岩压力", v);
     for (float v : {lateralLeftUpper, lateralLeftLower, lateralRightUpper, lateralRightLower})
         pressure("侧向围岩压力", v);
     for (float v : {topSide, topRight})
         pressure("顶部围岩压力", v);
-    rd.ScanAll(3, "%f,%f,%f", &innerHead, &outerHead, &beta);
+    lining_io::Scan(rd, "内水压水头,外水压水头,外水压折减系数", "%f,%f,%f", &innerHead, &outerHead,
+                    &beta);
     rd.Range("内水压水头", innerHead, -kMaxSize, kMaxSize);
     rd.Range("外水压水头", outerHead, -kMaxSize, kMaxSize);
     rd.Range("外水压折减系数", beta, 0.0f, kMaxWaterReduction);
-    rd.ScanAll(3, "%d,%f,%f", &selfWeightOn, &bottomMiddle, &topMiddle);
+    lining_io::Scan(rd, "计算自重,底部围岩压力(中),顶部围岩压力(中)", "%d,%f,%f", &selfWeightOn,
+                    &bottomMiddle, &topMiddle);
     Flag(rd, "计算自重", selfWeightOn);
     pressure("底部围岩压力", bottomMiddle);
     pressure("顶部围岩压力", topMiddle);
-    rd.ScanAll(5, "%f,%f,%f,%f,%f", &otherGrout, &unitWeight, &crownGrout, &crownGroutAngle,
-               &roofGroutStart);
+    lining_io::Scan(rd, "其余灌浆压力,衬砌容重,顶部灌浆压力,顶部灌浆角度,顶板灌浆起始距离",
+                    "%f,%f,%f,%f,%f", &otherGrout, &unitWeight, &crownGrout, &crownGroutAngle,
+                    &roofGroutStart);
     rd.Range("其余灌浆压力", otherGrout, 0.0f, kMaxPressure);
     rd.Range("衬砌容重", unitWeight, 0.0f, kMaxUnitWeight);
     rd.Range("顶部灌浆压力", crownGrout, 0.0f, kMaxPressure);
@@ -358,13 +364,15 @@ int CHeZaiZuHe::LoadData(CJsRecordReader &rd) {
     if (rd.Scan("%s", text) == 1)
         name = text;
     int marker = 0;
-    rd.ScanAll(6, "%f,%d,%d,%d,%d,%d", &psi, &settings[0], &settings[1], &settings[2], &settings[3],
-               &marker);
+    lining_io::Scan(rd, "设计状况系数,组合设置1,组合设置2,组合设置3,组合设置4,组合行数",
+                    "%f,%d,%d,%d,%d,%d", &psi, &settings[0], &settings[1], &settings[2],
+                    &settings[3], &marker);
     rd.Range("设计状况系数", psi, kMinFactor, kMaxFactor);
     const int count = marker == 1 ? 9 : 8; // older tables end before the seismic row
     for (int n = 0; n < count; ++n) {
-        rd.ScanAll(4, "%d,%d,%f,%f", &rows[n].kind, &rows[n].compute, &rows[n].partial,
-                   &rows[n].longTerm);
+        lining_io::Scan(rd, "荷载组合的荷载种类,荷载组合的是否计算,荷载分项系数,长期组合系数",
+                        "%d,%d,%f,%f", &rows[n].kind, &rows[n].compute, &rows[n].partial,
+                        &rows[n].longTerm);
         rd.Range("荷载组合的荷载种类", rows[n].kind, 0, kLoadKindCount - 1);
         Flag(rd, "荷载组合的是否计算", rows[n].compute);
         rd.Range("荷载分项系数", rows[n].partial, 0.0f, kMaxFactor);

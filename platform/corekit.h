@@ -51,6 +51,10 @@ std::string KvVFormat(const char *format, va_list ap);
 int KvFprintf(FILE *fp, const char *format, ...) __attribute__((format(printf, 2, 3)));
 // Display columns of a text as its GBK form counts them.
 int KvTextColumns(const std::string &utf8);
+// A number as plain decimals, without an exponent, to the six significant
+// digits of "%g" ("1000000" for 1e6, "0.0000001", "-5", "0.4" for 0.39999998f,
+// "nan"). For limits and values in messages.
+std::string KvPlainNumber(double v);
 
 // ---------------------------------------------------------------- messages
 // Codes: 301 fatal, 201 data error / end notice, 210 member design, 101 singular

@@ -19,19 +19,25 @@ float Degrees(float rad) {
 void CLining_ChengMenDX_SanDuan::ReadData(CJsRecordReader &rd) {
     using namespace lining_io;
     CLining::ReadData(rd);
-    rd.ScanAll(9, "%f,%f,%f,%f,%f,%f,%f,%f,%f", &invertRadius, &invertHalfAngle, &invertSpring,
-               &bottomHalfWidth, &bottomRise, &reservedSpring1, &invertThickness,
-               &reservedThickness1, &reservedThickness2);
+    lining_io::Scan(
+        rd,
+        "底拱半径,底拱半中心角,底拱围岩弹抗系数,底部半宽,底部矢高,围岩弹抗系数,底拱厚度,厚度,厚度",
+        "%f,%f,%f,%f,%f,%f,%f,%f,%f", &invertRadius, &invertHalfAngle, &invertSpring,
+        &bottomHalfWidth, &bottomRise, &reservedSpring1, &invertThickness, &reservedThickness1,
+        &reservedThickness2);
     ReadInvertValues(rd);
     SizeOrZero(rd, "底部矢高", bottomRise);
     Spring(rd, "围岩弹抗系数", reservedSpring1);
     SizeOrZero(rd, "厚度", reservedThickness1);
     SizeOrZero(rd, "厚度", reservedThickness2);
-    rd.ScanAll(3, "%f,%f,%f", &wallHeight, &wallThickness, &wallSpring);
+    lining_io::Scan(rd, "侧墙高度,侧墙厚度,侧墙围岩弹抗系数", "%f,%f,%f", &wallHeight,
+                    &wallThickness, &wallSpring);
     ReadWallValues(rd);
-    rd.ScanAll(8, "%f,%f,%f,%f,%f,%f,%f,%f", &topRise, &reservedSpring2, &crownRadius,
-               &crownHalfAngle, &crownSpring, &sideCrownSpringingThickness, &crownThickness,
-               &reservedThickness3);
+    lining_io::Scan(
+        rd,
+        "顶部矢高,围岩弹抗系数,顶拱半径,顶拱半中心角,顶拱围岩弹抗系数,侧顶拱拱脚厚度,顶拱厚度,厚度",
+        "%f,%f,%f,%f,%f,%f,%f,%f", &topRise, &reservedSpring2, &crownRadius, &crownHalfAngle,
+        &crownSpring, &sideCrownSpringingThickness, &crownThickness, &reservedThickness3);
     SizeOrZero(rd, "顶部矢高", topRise);
     Spring(rd, "围岩弹抗系数", reservedSpring2);
     ReadCrownValues(rd);

@@ -62,7 +62,7 @@ int DrawingSegments(const CLining &lin) {
 }
 
 int RefuseShapeValue(const char *what, float value) {
-    tell_error1(201, "衬砌参数“%s”的值%g不合理，不能计算！", what, value);
+    tell_error1(201, "衬砌参数“%s”的值%s不合理，不能计算！", what, KvPlainNumber(value).c_str());
     return -1;
 }
 
@@ -77,7 +77,8 @@ int CheckAngle(const char *what, float degrees) {
 int CheckBelow(const char *what, float value, float limit) {
     if (value < limit)
         return 0;
-    tell_error1(201, "衬砌参数“%s”的值%g不合理，应小于%g，不能计算！", what, value, limit);
+    tell_error1(201, "衬砌参数“%s”的值%s不合理，应小于%s，不能计算！", what,
+                KvPlainNumber(value).c_str(), KvPlainNumber(limit).c_str());
     return -1;
 }
 

@@ -48,18 +48,21 @@ float CLining_GongXing::FootThickness(int side) const {
 void CLining_GongXing::ReadData(CJsRecordReader &rd) {
     using namespace lining_io;
     CLining::ReadData(rd);
-    rd.ScanAll(3, "%f,%f,%f", &radius, &angleLeft, &angleRight);
+    lining_io::Scan(rd, "拱半径,拱角,右侧拱角", "%f,%f,%f", &radius, &angleLeft, &angleRight);
     Size(rd, "拱半径", radius);
     Angle(rd, "拱角", angleLeft);
     Angle(rd, "右侧拱角", angleRight);
-    rd.ScanAll(3, "%f,%f,%f", &springThicknessLeft, &springThicknessRight, &crownThickness);
+    lining_io::Scan(rd, "拱脚厚度,右侧拱脚厚度,拱顶厚度", "%f,%f,%f", &springThicknessLeft,
+                    &springThicknessRight, &crownThickness);
     Size(rd, "拱脚厚度", springThicknessLeft);
     Size(rd, "右侧拱脚厚度", springThicknessRight);
     Size(rd, "拱顶厚度", crownThickness);
-    rd.ScanAll(5, "%d,%d,%d,%f,%f", &symmetric, &supportTypeLeft, &supportTypeRight,
-               &supportSpringLeft, &supportSpringRight);
+    lining_io::Scan(rd, "左右对称,左支座类型,右支座类型,左支座弹性抗力系数,右支座弹性抗力系数",
+                    "%d,%d,%d,%f,%f", &symmetric, &supportTypeLeft, &supportTypeRight,
+                    &supportSpringLeft, &supportSpringRight);
     ReadSupportValues(rd);
-    rd.ScanAll(2, "%f,%f", &rockSpringLeft, &rockSpringRight);
+    lining_io::Scan(rd, "围岩弹抗系数,右侧围岩弹抗系数", "%f,%f", &rockSpringLeft,
+                    &rockSpringRight);
     Spring(rd, "围岩弹抗系数", rockSpringLeft);
     Spring(rd, "围岩弹抗系数", rockSpringRight);
 }

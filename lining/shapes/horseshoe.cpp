@@ -232,7 +232,8 @@ int CLiningHorseshoe::DrawSeismicDiagram(CBase_SGT *pen, int kind, int n, int pa
 void CLiningInvertHorseshoe::ReadData(CJsRecordReader &rd) {
     using namespace lining_io;
     CLining::ReadData(rd);
-    rd.ScanAll(4, "%f,%f,%f,%f", &invertRadius, &invertHalfAngle, &invertThickness, &invertSpring);
+    lining_io::Scan(rd, "底拱半径,底拱半中心角,底拱厚度,底拱围岩弹抗系数", "%f,%f,%f,%f",
+                    &invertRadius, &invertHalfAngle, &invertThickness, &invertSpring);
     Size(rd, "底拱半径", invertRadius);
     Angle(rd, "底拱半中心角", invertHalfAngle);
     Size(rd, "底拱厚度", invertThickness);
@@ -241,7 +242,8 @@ void CLiningInvertHorseshoe::ReadData(CJsRecordReader &rd) {
     Size(rd, "侧拱半径", sideRadius);
     Size(rd, "侧拱厚度", sideThickness);
     Spring(rd, "侧拱围岩弹抗系数", sideSpring);
-    rd.ScanAll(3, "%f,%f,%f", &crownHalfAngle, &crownThickness, &crownSpring);
+    lining_io::Scan(rd, "顶拱半中心角,顶拱拱顶厚度,顶拱围岩弹抗系数", "%f,%f,%f", &crownHalfAngle,
+                    &crownThickness, &crownSpring);
     Angle(rd, "顶拱半中心角", crownHalfAngle);
     Size(rd, "顶拱拱顶厚度", crownThickness);
     Spring(rd, "顶拱围岩弹抗系数", crownSpring);

@@ -46,21 +46,24 @@ float CLining_JianBianDuan::UpperY() const {
 void CLining_JianBianDuan::ReadData(CJsRecordReader &rd) {
     using namespace lining_io;
     CLining::ReadData(rd);
-    rd.ScanAll(1, "%d", &transitionType);
+    lining_io::Scan(rd, "断面类型", "%d", &transitionType);
     rd.Range("断面类型", transitionType, 0, 2);
     // sub-type 1 has no flat floor and sub-type 2 no straight wall: 0 there
-    rd.ScanAll(3, "%f,%f,%f", &floorHalfWidth, &floorThickness, &floorSpring);
+    lining_io::Scan(rd, "底板半宽,底板(拱)厚度,底板围岩弹抗系数", "%f,%f,%f", &floorHalfWidth,
+                    &floorThickness, &floorSpring);
     SizeOrZero(rd, "底板半宽", floorHalfWidth);
     Size(rd, "底板(拱)厚度", floorThickness);
     Spring(rd, "底板围岩弹抗系数", floorSpring);
-    rd.ScanAll(3, "%f,%f,%f", &wallHeight, &wallThickness, &wallSpring);
+    lining_io::Scan(rd, "侧墙高度,侧墙(拱)厚度,侧墙围岩弹抗系数", "%f,%f,%f", &wallHeight,
+                    &wallThickness, &wallSpring);
     SizeOrZero(rd, "侧墙高度", wallHeight);
     Size(rd, "侧墙(拱)厚度", wallThickness);
     Spring(rd, "侧墙围岩弹抗系数", wallSpring);
-    rd.ScanAll(2, "%f,%f", &roofThickness, &roofSpring);
+    lining_io::Scan(rd, "顶板(拱)厚度,顶板围岩弹抗系数", "%f,%f", &roofThickness, &roofSpring);
     Size(rd, "顶板(拱)厚度", roofThickness);
     Spring(rd, "顶板围岩弹抗系数", roofSpring);
-    rd.ScanAll(3, "%f,%f,%f", &filletRadius, &upperFilletSpring, &lowerFilletSpring);
+    lining_io::Scan(rd, "圆角半径,上圆角围岩弹抗系数,下圆角围岩弹抗系数", "%f,%f,%f", &filletRadius,
+                    &upperFilletSpring, &lowerFilletSpring);
     Size(rd, "圆角半径", filletRadius);
     Spring(rd, "上圆角围岩弹抗系数", upperFilletSpring);
     Spring(rd, "下圆角围岩弹抗系数", lowerFilletSpring);

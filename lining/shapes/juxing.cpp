@@ -26,13 +26,15 @@ void DrawBox(CBase_SGT *pen, float s, float x0, float y0, float x1, float y1) {
 void CLining_JuXing::ReadData(CJsRecordReader &rd) {
     using namespace lining_io;
     CLining::ReadData(rd);
-    rd.ScanAll(3, "%f,%f,%f", &floorHalfWidth, &floorThickness, &floorSpring);
+    lining_io::Scan(rd, "底板半宽,底板厚度,底板围岩弹抗系数", "%f,%f,%f", &floorHalfWidth,
+                    &floorThickness, &floorSpring);
     FloorValues(rd, floorHalfWidth, floorThickness, floorSpring);
-    rd.ScanAll(3, "%f,%f,%f", &wallHeight, &wallThickness, &wallSpring);
+    lining_io::Scan(rd, "侧墙高度,侧墙厚度,侧墙围岩弹抗系数", "%f,%f,%f", &wallHeight,
+                    &wallThickness, &wallSpring);
     Size(rd, "侧墙高度", wallHeight);
     Size(rd, "侧墙厚度", wallThickness);
     Spring(rd, "侧墙围岩弹抗系数", wallSpring);
-    rd.ScanAll(2, "%f,%f", &roofThickness, &roofSpring);
+    lining_io::Scan(rd, "顶板厚度,顶板围岩弹抗系数", "%f,%f", &roofThickness, &roofSpring);
     Size(rd, "顶板厚度", roofThickness);
     Spring(rd, "顶板围岩弹抗系数", roofSpring);
 }

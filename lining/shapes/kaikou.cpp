@@ -64,28 +64,33 @@ float Kaikou::FootThickness(int side) const {
 void Kaikou::ReadData(CJsRecordReader &rd) {
     using namespace lining_io;
     CLining::ReadData(rd);
-    rd.ScanAll(1, "%d", &symmetric);
-    rd.ScanAll(4, "%f,%f,%f,%f", &halfSpan, &wallHeightLeft, &wallThicknessLeft, &wallSpringLeft);
+    lining_io::Scan(rd, "左右对称", "%d", &symmetric);
+    lining_io::Scan(rd, "半跨宽,侧墙高度,侧墙厚度,侧墙围岩弹抗系数", "%f,%f,%f,%f", &halfSpan,
+                    &wallHeightLeft, &wallThicknessLeft, &wallSpringLeft);
     Size(rd, "半跨宽", halfSpan);
     Size(rd, "侧墙高度", wallHeightLeft);
     Size(rd, "侧墙厚度", wallThicknessLeft);
     Spring(rd, "侧墙围岩弹抗系数", wallSpringLeft);
-    rd.ScanAll(3, "%f,%f,%f", &wallHeightRight, &wallThicknessRight, &wallSpringRight);
+    lining_io::Scan(rd, "右侧墙高度,右侧墙厚度,右侧墙围岩弹抗系数", "%f,%f,%f", &wallHeightRight,
+                    &wallThicknessRight, &wallSpringRight);
     Size(rd, "右侧墙高度", wallHeightRight);
     Size(rd, "右侧墙厚度", wallThicknessRight);
     Spring(rd, "右侧墙围岩弹抗系数", wallSpringRight);
-    rd.ScanAll(4, "%f,%f,%f,%f", &crownAngleLeft, &crownSpringingThicknessLeft, &crownThickness,
-               &crownSpringLeft);
+    lining_io::Scan(rd, "顶拱中心角,顶拱拱脚厚度,顶拱拱顶厚度,顶拱围岩弹抗系数", "%f,%f,%f,%f",
+                    &crownAngleLeft, &crownSpringingThicknessLeft, &crownThickness,
+                    &crownSpringLeft);
     Angle(rd, "顶拱中心角", crownAngleLeft);
     Size(rd, "顶拱拱脚厚度", crownSpringingThicknessLeft);
     Size(rd, "顶拱拱顶厚度", crownThickness);
     Spring(rd, "顶拱围岩弹抗系数", crownSpringLeft);
-    rd.ScanAll(3, "%f,%f,%f", &crownAngleRight, &crownSpringingThicknessRight, &crownSpringRight);
+    lining_io::Scan(rd, "右顶拱中心角,右顶拱拱脚厚度,右顶拱围岩弹抗系数", "%f,%f,%f",
+                    &crownAngleRight, &crownSpringingThicknessRight, &crownSpringRight);
     Angle(rd, "右顶拱中心角", crownAngleRight);
     Size(rd, "右顶拱拱脚厚度", crownSpringingThicknessRight);
     Spring(rd, "右顶拱围岩弹抗系数", crownSpringRight);
-    rd.ScanAll(4, "%d,%d,%f,%f", &supportTypeLeft, &supportTypeRight, &supportSpringLeft,
-               &supportSpringRight);
+    lining_io::Scan(rd, "左支座类型,右支座类型,左支座弹性抗力系数,右支座弹性抗力系数",
+                    "%d,%d,%f,%f", &supportTypeLeft, &supportTypeRight, &supportSpringLeft,
+                    &supportSpringRight);
     ReadSupportValues(rd);
 }
 

@@ -13,7 +13,8 @@
 using namespace lining_angles;
 
 void CLining_MaTiXing::ReadSideLine(CJsRecordReader &rd) {
-    rd.ScanAll(4, "%f,%f,%f,%f", &sideRadius, &sideAngle, &sideThickness, &sideSpring);
+    lining_io::Scan(rd, "侧拱半径,侧拱角度,侧拱厚度,侧拱围岩弹抗系数", "%f,%f,%f,%f", &sideRadius,
+                    &sideAngle, &sideThickness, &sideSpring);
     lining_io::Angle(rd, "侧拱角度", sideAngle);
 }
 

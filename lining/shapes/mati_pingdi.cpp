@@ -16,18 +16,21 @@ using PingDi = CLining_MaTiXingPingDi;
 void PingDi::ReadData(CJsRecordReader &rd) {
     using namespace lining_io;
     CLining::ReadData(rd);
-    rd.ScanAll(2, "%f,%f", &floorThickness, &floorSpring);
+    lining_io::Scan(rd, "底板厚度,底板围岩弹抗系数", "%f,%f", &floorThickness, &floorSpring);
     Size(rd, "底板厚度", floorThickness);
     Spring(rd, "底板围岩弹抗系数", floorSpring);
-    rd.ScanAll(3, "%f,%f,%f", &sideRadius, &sideAngle, &sideSpring);
+    lining_io::Scan(rd, "侧拱半径,侧拱角度,侧拱围岩弹抗系数", "%f,%f,%f", &sideRadius, &sideAngle,
+                    &sideSpring);
     Size(rd, "侧拱半径", sideRadius);
     Angle(rd, "侧拱角度", sideAngle);
     Spring(rd, "侧拱围岩弹抗系数", sideSpring);
-    rd.ScanAll(3, "%f,%f,%f", &crownRadius, &crownHalfAngle, &crownSpring);
+    lining_io::Scan(rd, "顶拱半径,顶拱半中心角,顶拱围岩弹抗系数", "%f,%f,%f", &crownRadius,
+                    &crownHalfAngle, &crownSpring);
     Size(rd, "顶拱半径", crownRadius);
     Angle(rd, "顶拱半中心角", crownHalfAngle);
     Spring(rd, "顶拱围岩弹抗系数", crownSpring);
-    rd.ScanAll(3, "%f,%f,%f", &sideFootThickness, &springingThickness, &crownThickness);
+    lining_io::Scan(rd, "侧拱拱脚厚度,顶拱拱脚厚度,顶拱拱顶厚度", "%f,%f,%f", &sideFootThickness,
+                    &springingThickness, &crownThickness);
     Size(rd, "侧拱拱脚厚度", sideFootThickness);
     Size(rd, "顶拱拱脚厚度", springingThickness);
     Size(rd, "顶拱拱顶厚度", crownThickness);

@@ -144,12 +144,13 @@ void CLiningPortal::ReadData(CJsRecordReader &rd) {
     using namespace lining_io;
     CLining::ReadData(rd);
     ReadBottom(rd);
-    rd.ScanAll(3, "%f,%f,%f", &wallHeight, &wallThickness, &wallSpring);
+    lining_io::Scan(rd, "侧墙高度,侧墙厚度,侧墙围岩弹抗系数", "%f,%f,%f", &wallHeight,
+                    &wallThickness, &wallSpring);
     Size(rd, "侧墙高度", wallHeight);
     Size(rd, "侧墙厚度", wallThickness);
     Spring(rd, "侧墙围岩弹抗系数", wallSpring);
-    rd.ScanAll(4, "%f,%f,%f,%f", &crownHalfAngle, &crownSpringingThickness, &crownThickness,
-               &crownSpring);
+    lining_io::Scan(rd, "顶拱半中心角,顶拱拱脚厚度,顶拱拱顶厚度,顶拱围岩弹抗系数", "%f,%f,%f,%f",
+                    &crownHalfAngle, &crownSpringingThickness, &crownThickness, &crownSpring);
     Angle(rd, "顶拱半中心角", crownHalfAngle);
     Size(rd, "顶拱拱脚厚度", crownSpringingThickness);
     Size(rd, "顶拱拱顶厚度", crownThickness);
@@ -320,7 +321,8 @@ float CLining_ChengMenDongXing::WallJoint() const {
 }
 
 void CLining_ChengMenDongXing::ReadBottom(CJsRecordReader &rd) {
-    rd.ScanAll(3, "%f,%f,%f", &floorHalfWidth, &floorThickness, &floorSpring);
+    lining_io::Scan(rd, "底板半宽,底板厚度,底板围岩弹抗系数", "%f,%f,%f", &floorHalfWidth,
+                    &floorThickness, &floorSpring);
     lining_io::FloorValues(rd, floorHalfWidth, floorThickness, floorSpring);
 }
 
@@ -443,8 +445,8 @@ float CLining_ChengMenDX_FanGong::WallJoint() const {
 
 void CLining_ChengMenDX_FanGong::ReadBottom(CJsRecordReader &rd) {
     using namespace lining_io;
-    rd.ScanAll(4, "%f,%f,%f,%f", &invertHalfWidth, &invertHalfAngle, &invertThickness,
-               &invertSpring);
+    lining_io::Scan(rd, "底拱半宽,底拱半中心角,底拱厚度,底拱围岩弹抗系数", "%f,%f,%f,%f",
+                    &invertHalfWidth, &invertHalfAngle, &invertThickness, &invertSpring);
     Size(rd, "底拱半宽", invertHalfWidth);
     Angle(rd, "底拱半中心角", invertHalfAngle);
     Size(rd, "底拱厚度", invertThickness);
@@ -576,9 +578,10 @@ float YuanJiao::CrownRadius() const {
 }
 
 void YuanJiao::ReadBottom(CJsRecordReader &rd) {
-    rd.ScanAll(3, "%f,%f,%f", &floorHalfWidth, &floorThickness, &floorSpring);
+    lining_io::Scan(rd, "底板半宽,底板厚度,底板围岩弹抗系数", "%f,%f,%f", &floorHalfWidth,
+                    &floorThickness, &floorSpring);
     lining_io::FloorValues(rd, floorHalfWidth, floorThickness, floorSpring);
-    rd.ScanAll(2, "%f,%f", &cornerRadius, &cornerSpring);
+    lining_io::Scan(rd, "圆角半径,圆角围岩弹抗系数", "%f,%f", &cornerRadius, &cornerSpring);
     lining_io::Size(rd, "圆角半径", cornerRadius);
     lining_io::Spring(rd, "圆角围岩弹抗系数", cornerSpring);
 }

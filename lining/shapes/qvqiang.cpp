@@ -14,8 +14,11 @@ using namespace lining_angles;
 
 void CLining_QvQiang::ReadSideLine(CJsRecordReader &rd) {
     using namespace lining_io;
-    rd.ScanAll(7, "%f,%f,%f,%f,%f,%f,%f", &sideRadius, &sideFootAngle, &sideThickness, &sideSpring,
-               &sideCentreToInvertFoot, &sideCentreToCrownFoot, &sideTopAngle);
+    lining_io::Scan(rd,
+                    "侧拱半径,侧拱脚角度,侧拱厚度,侧拱围岩弹抗系数,侧拱圆心至仰拱脚高,"
+                    "侧拱圆心至顶拱脚高,侧拱顶角度",
+                    "%f,%f,%f,%f,%f,%f,%f", &sideRadius, &sideFootAngle, &sideThickness,
+                    &sideSpring, &sideCentreToInvertFoot, &sideCentreToCrownFoot, &sideTopAngle);
     // the two angles are derived again before they are used
     rd.Range("侧拱脚角度", sideFootAngle, -360.0f, 360.0f);
     rd.Range("侧拱顶角度", sideTopAngle, -360.0f, 360.0f);
@@ -137,8 +140,8 @@ int CLining_QvQiang::CheckGeometry() {
          {std::pair<const char *, float>{"侧拱圆心至仰拱脚高", sideCentreToInvertFoot},
           {"侧拱圆心至顶拱脚高", sideCentreToCrownFoot}})
         if (h > R2) {
-            tell_error1(201, "衬砌参数“%s”的值%g大于侧拱半径%g，侧拱不能成形，不能计算！", what, h,
-                        R2);
+            tell_error1(201, "衬砌参数“%s”的值%s大于侧拱半径%s，侧拱不能成形，不能计算！", what,
+                        KvPlainNumber(h).c_str(), KvPlainNumber(R2).c_str());
             return -1;
         }
     if (Compute().X <= 0.00001f)

@@ -26,21 +26,25 @@ float CLiningSideCrown::TotalHeight() const {
 void CLiningSideCrown::ReadData(CJsRecordReader &rd) {
     using namespace lining_io;
     CLining::ReadData(rd);
-    rd.ScanAll(5, "%d,%d,%d,%f,%f", &symmetric, &supportTypeLeft, &supportTypeRight,
-               &supportSpringLeft, &supportSpringRight);
+    lining_io::Scan(rd, "左右对称,左支座类型,右支座类型,左支座弹性抗力系数,右支座弹性抗力系数",
+                    "%d,%d,%d,%f,%f", &symmetric, &supportTypeLeft, &supportTypeRight,
+                    &supportSpringLeft, &supportSpringRight);
     ReadSupportValues(rd);
-    rd.ScanAll(4, "%f,%f,%f,%f", &sideRadius, &sideAngle, &sideSpringLeft, &sideSpringRight);
+    lining_io::Scan(rd, "侧拱半径,侧拱角度,左侧拱围岩弹抗系数,右侧拱围岩弹抗系数", "%f,%f,%f,%f",
+                    &sideRadius, &sideAngle, &sideSpringLeft, &sideSpringRight);
     Size(rd, "侧拱半径", sideRadius);
     Angle(rd, "侧拱角度", sideAngle);
     Spring(rd, "侧拱围岩弹抗系数", sideSpringLeft);
     Spring(rd, "侧拱围岩弹抗系数", sideSpringRight);
-    rd.ScanAll(4, "%f,%f,%f,%f", &crownRadius, &crownHalfAngle, &crownSpringLeft,
-               &crownSpringRight);
+    lining_io::Scan(rd, "顶拱半径,顶拱半中心角,左顶拱围岩弹抗系数,右顶拱围岩弹抗系数",
+                    "%f,%f,%f,%f", &crownRadius, &crownHalfAngle, &crownSpringLeft,
+                    &crownSpringRight);
     Size(rd, "顶拱半径", crownRadius);
     Angle(rd, "顶拱半中心角", crownHalfAngle);
     Spring(rd, "顶拱围岩弹抗系数", crownSpringLeft);
     Spring(rd, "顶拱围岩弹抗系数", crownSpringRight);
-    rd.ScanAll(3, "%f,%f,%f", &sideFootThickness, &springingThickness, &crownThickness);
+    lining_io::Scan(rd, "侧拱拱脚厚度,顶拱拱脚厚度,顶拱拱顶厚度", "%f,%f,%f", &sideFootThickness,
+                    &springingThickness, &crownThickness);
     Size(rd, "侧拱拱脚厚度", sideFootThickness);
     Size(rd, "顶拱拱脚厚度", springingThickness);
     Size(rd, "顶拱拱顶厚度", crownThickness);

@@ -23,12 +23,15 @@ CLining_SubWay_SanDuan::CLining_SubWay_SanDuan() {
 
 void CLining_SubWay_SanDuan::ReadData(CJsRecordReader &rd) {
     CLining::ReadData(rd);
-    rd.ScanAll(5, "%f,%f,%f,%f,%f", &invertRadius, &invertHalfAngle, &invertSpring,
-               &bottomHalfWidth, &invertThickness);
+    lining_io::Scan(rd, "底拱半径,底拱半中心角,底拱围岩弹抗系数,底部半宽,底拱厚度",
+                    "%f,%f,%f,%f,%f", &invertRadius, &invertHalfAngle, &invertSpring,
+                    &bottomHalfWidth, &invertThickness);
     ReadInvertValues(rd);
-    rd.ScanAll(3, "%f,%f,%f", &wallHeight, &wallThickness, &wallSpring);
+    lining_io::Scan(rd, "侧墙高度,侧墙厚度,侧墙围岩弹抗系数", "%f,%f,%f", &wallHeight,
+                    &wallThickness, &wallSpring);
     ReadWallValues(rd);
-    rd.ScanAll(4, "%f,%f,%f,%f", &crownRadius, &crownHalfAngle, &crownSpring, &crownThickness);
+    lining_io::Scan(rd, "顶拱半径,顶拱半中心角,顶拱围岩弹抗系数,顶拱厚度", "%f,%f,%f,%f",
+                    &crownRadius, &crownHalfAngle, &crownSpring, &crownThickness);
     ReadCrownValues(rd);
 }
 

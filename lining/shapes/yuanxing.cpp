@@ -39,10 +39,10 @@ ChainFigure RingFigure(float R, float t, float k, int n) {
 void CLining_YuanXing::ReadData(CJsRecordReader &rd) {
     using namespace lining_io;
     CLining::ReadData(rd);
-    rd.ScanAll(2, "%f,%f", &ringRadius, &ringThickness);
+    lining_io::Scan(rd, "半径,衬砌厚度", "%f,%f", &ringRadius, &ringThickness);
     Size(rd, "半径", ringRadius);
     Size(rd, "衬砌厚度", ringThickness);
-    rd.ScanAll(1, "%f", &ringSpring);
+    lining_io::Scan(rd, "围岩弹抗系数", "%f", &ringSpring);
     Spring(rd, "围岩弹抗系数", ringSpring);
 }
 

@@ -548,14 +548,18 @@ void OnCalcLining(CMainFrame &frame) {
 
     const std::string base = frame.m_strItemBase;
     const std::string dat = ItemDataPath(base);
+    bool keepItemFile = false;
     if (project) {
         G_ChenQiData.traceOn = 0;
         G_ChenQiData.m_strName = frame.m_strItemName;
         G_ChenQiData.SetFileName(base);
-        if (frame.m_bNewItem)
+        if (frame.m_bNewItem) {
             G_ChenQiData.SetFileName_(base);
-        else
-            G_ChenQiData.LoadData(dat.c_str());
+        } else if (!G_ChenQiData.LoadData(dat.c_str()) && if_file_exist(dat.c_str())) {
+            // The item's file was refused (and said so): the module still
+            // works on its own input, but nothing is written over that file.
+            keepItemFile = true;
+        }
     } else {
         // a single calculation works under a file base of its own
         KvBindRecordToItem(frame, G_ChenQiData, kvid::ID_CALC_LINING);
@@ -580,7 +584,7 @@ void OnCalcLining(CMainFrame &frame) {
         if (host.SetupModule())
             answer = KvDoModal(&host);
     }
-    if (project)
+    if (project && !keepItemFile)
         G_ChenQiData.SaveData(dat.c_str());
     else if (answer != IDCANCEL)
         ShowResults(&G_ChenQiData);

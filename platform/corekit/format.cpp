@@ -388,6 +388,30 @@ std::string KvVFormat(const char *format, va_list ap) {
     return out;
 }
 
+// Significant digits of a plain number, as "%g" keeps them.
+constexpr int kPlainDigits = 6;
+
+std::string KvPlainNumber(double v) {
+    if (!std::isfinite(v))
+        return std::isnan(v) ? "nan" : v < 0 ? "-inf" : "inf";
+    Decimal d = ShortestDecimal(v);
+    RoundDigits(d, kPlainDigits);
+    StripTrailingZeros(d);
+    if (d.digits.empty())
+        return "0";
+    const int n = static_cast<int>(d.digits.size());
+    std::string text = std::signbit(v) ? "-" : "";
+    if (d.exp10 <= 0)
+        text.append("0.").append(static_cast<size_t>(-d.exp10), '0').append(d.digits);
+    else if (d.exp10 >= n)
+        text.append(d.digits).append(static_cast<size_t>(d.exp10 - n), '0');
+    else
+        text.append(d.digits, 0, static_cast<size_t>(d.exp10))
+            .append(".")
+            .append(d.digits, static_cast<size_t>(d.exp10));
+    return text;
+}
+
 std::string KvFormat(const char *format, ...) {
     va_list ap;
     va_start(ap, format);

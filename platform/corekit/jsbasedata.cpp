@@ -262,21 +262,14 @@ void CJsRecordReader::SyncLine() {
     std::fseek(m_fp, pos, SEEK_SET);
 }
 
-namespace {
-std::string Number(float v) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%g", v);
-    return text;
-}
-} // namespace
-
 bool CJsRecordReader::Range(const char *what, int value, int lo, int hi) {
     return Within(value >= lo && value <= hi, what, std::to_string(value), std::to_string(lo),
                   std::to_string(hi));
 }
 
 bool CJsRecordReader::Range(const char *what, float value, float lo, float hi) {
-    return Within(value >= lo && value <= hi, what, Number(value), Number(lo), Number(hi));
+    return Within(value >= lo && value <= hi, what, KvPlainNumber(value), KvPlainNumber(lo),
+                  KvPlainNumber(hi));
 }
 
 bool CJsRecordReader::Within(bool inRange, const char *what, const std::string &value,

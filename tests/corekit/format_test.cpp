@@ -130,4 +130,25 @@ TEST(KvFormat, FprintfWritesTheSameText) {
     EXPECT_EQ(KvFprintf(nullptr, "%d", 1), -1);
 }
 
+// Limits and values in messages: "%g"'s six significant digits, never an
+// exponent (expected texts written by hand).
+TEST(KvPlainNumber, SixDigitsWithoutExponent) {
+    const Case cases[] = {
+        {"1e6", KvPlainNumber(1e6), "1000000"},
+        {"-1e6", KvPlainNumber(-1e6), "-1000000"},
+        {"1e30 as a float", KvPlainNumber(1e30f), "1000000000000000000000000000000"},
+        {"1e-7", KvPlainNumber(1e-7), "0.0000001"},
+        {"0.001 as a float", KvPlainNumber(0.001f), "0.001"},
+        {"0.4 computed in float", KvPlainNumber(0.39999998f), "0.4"},
+        {"123.4567 to six digits", KvPlainNumber(123.4567), "123.457"},
+        {"zero", KvPlainNumber(0.0), "0"},
+        {"minus zero", KvPlainNumber(-0.0), "0"},
+        {"integer", KvPlainNumber(-500), "-500"},
+        {"nan", KvPlainNumber(std::nan("")), "nan"},
+        {"inf", KvPlainNumber(-std::numeric_limits<double>::infinity()), "-inf"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.got, c.expected) << c.name;
+}
+
 } // namespace

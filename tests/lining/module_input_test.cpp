@@ -196,18 +196,19 @@ TEST(ModuleInput, BadFieldsRefuseTheFileNamingLineAndField) {
         int line, field;
         const char *value, *named;
     } cases[] = {
-        {"clear width text", 2, 1, "6000mm", "数据行不完整"},
-        {"clear width inf", 2, 1, "inf", "数据行不完整"},
+        {"clear width text", 2, 1, "6000mm", "第2项 净宽 \"6000mm\" 不是有效数值"},
+        {"clear width inf", 2, 1, "inf", "净宽 \"inf\""},
         {"crown thickness 0", 2, 6, "0", "拱顶厚"},
         {"crown rise negative", 2, 3, "-1", "顶拱内矢高"},
         {"modulus 0", 3, 4, "0", "衬砌弹性模量"},
-        {"modulus NaN", 3, 4, "nan", "数据行不完整"},
+        {"modulus NaN", 3, 4, "nan", "衬砌弹性模量 \"nan\""},
         {"spring negative", 3, 1, "-500", "顶拱围岩弹性抗力系数"},
-        {"nuclear load 1e30", 4, 3, "1e30", "顶部核爆等效静载"},
+        {"nuclear load 1e30", 4, 3, "1e30",
+         "顶部核爆等效静载 1000000000000000000000000000000 不在-1000000到1000000之间"},
         {"unit weight 500", 4, 12, "500", "衬砌容重"},
         {"water reduction 1.5", 4, 16, "1.5", "外水压折减系数"},
         {"loads line cut", 4, 10, nullptr, "数据行不完整"},
-        {"combination factor NaN", 10, 1, "nan", "数据行不完整"},
+        {"combination factor NaN", 10, 1, "nan", "平时荷载分项系数 \"nan\""},
         {"combination factor 11", 6, 3, "11", "荷载分项系数"},
         {"combination flag 2", 5, 2, "2", "荷载组合选择"},
         {"combination line cut", 8, 3, nullptr, "数据行不完整"},
@@ -217,8 +218,8 @@ TEST(ModuleInput, BadFieldsRefuseTheFileNamingLineAndField) {
         {"tie spacing maximum 1e6", 17, 18, "1000000", "拉筋间距范围"},
         {"controls line cut", 17, 12, nullptr, "数据行不完整"},
         {"drawing scale 0", 20, 0, "0", "简图比例"},
-        {"drawing option NaN", 18, 1, "nan", "数据行不完整"},
-        {"dynamic coefficient inf", 28, 0, "inf", "数据行不完整"},
+        {"drawing option NaN", 18, 1, "nan", "简图选项 \"nan\""},
+        {"dynamic coefficient inf", 28, 0, "inf", "核爆动力系数 \"inf\""},
         {"dynamic coefficient negative", 28, 1, "-1", "常武动力系数"},
     };
     for (const Case &c : cases) {
@@ -340,6 +341,10 @@ TEST(ModuleInput, ExOutLoadsOutOfTheirTableAreRefused) {
                   m.find(std::string("[") + c.section + "]" + c.key + "=" + c.value))
             << m;
         EXPECT_NE(std::string::npos, m.find("未导入")) << m;
+        // the table's range in plain decimals
+        EXPECT_NE(std::string::npos,
+                  m.find(*c.key == 'k' ? "应在0到1000之间" : "应在-1000000到1000000之间"))
+            << m;
     }
     std::filesystem::remove(p);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -262,12 +263,23 @@ TEST_F(SectionFile, RevisionOneWithBlankSeparatedReinforcementAndEightRows) {
     EXPECT_NE(std::string::npos, text.find("\n8,1,1.200000,1.000000\nTUNNEL_JMCS--截面参数\n"));
 }
 
+// A file that is not there is no lining section, silently; a spoiled tag line
+// or a missing marker refuses the file, saying which file and what is wrong.
 TEST_F(SectionFile, WrongTagOrMissingMarkerIsRefused) {
     CChenQiData d;
-    EXPECT_EQ(0, d.LoadData(Path("missing.chq").c_str()));
+    {
+        KvMessageRecorder messages;
+        EXPECT_EQ(0, d.LoadData(Path("missing.chq").c_str()));
+        EXPECT_TRUE(messages.lines.empty());
+    }
     const std::string wrong = Path("wrong.chq");
-    ASSERT_TRUE(KvWriteTextFile(wrong, "KV_WLLG_V30\n3,1\n"));
-    EXPECT_EQ(0, d.LoadData(wrong.c_str()));
+    for (const char *text : {"KV_WLLG_V30\n3,1\n", "HYDRAULIC_TUNNEL_LIN\n3,1\n", ""}) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(KvWriteTextFile(wrong, text));
+        KvMessageRecorder messages;
+        EXPECT_EQ(0, d.LoadData(wrong.c_str()));
+        ExpectRefusalNaming(messages.lines, wrong, 1, "不是衬砌截面文件");
+    }
     std::string text;
     ASSERT_TRUE(KvReadTextFile(Fixture("rev1.chq"), text));
     const size_t at = text.find("TUNNEL_JMCS--截面参数");
@@ -275,7 +287,11 @@ TEST_F(SectionFile, WrongTagOrMissingMarkerIsRefused) {
     text.replace(at, std::string("TUNNEL_JMCS--截面参数").size(), "SOMETHING ELSE");
     const std::string nomarker = Path("nomarker.chq");
     ASSERT_TRUE(KvWriteTextFile(nomarker, text));
+    KvMessageRecorder messages;
     EXPECT_EQ(0, d.LoadData(nomarker.c_str()));
+    const int markerLine =
+        static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + 1;
+    ExpectRefusalNaming(messages.lines, nomarker, markerLine, "TUNNEL_JMCS--截面参数");
     EXPECT_EQ(10, d.segmentsPerMember); // a refused file changes nothing
 }
 
@@ -468,12 +484,13 @@ TEST_F(SectionFile, BadFieldsRefuseTheFileNamingLineAndField) {
         const char *value, *named;
     } cases[] = {
         {"negative modulus", 26, 6, "-23000", "弹性模量"},
-        {"negative spring", 42, 0, "-500", "围岩弹抗系数"},
-        {"wall thickness 1e30", 57, 1, "1e30", "侧墙厚度"},
+        {"negative spring", 42, 0, "-500", "围岩弹抗系数 -500 不在0到1000000之间"},
+        {"wall thickness 1e30", 57, 1, "1e30",
+         "侧墙厚度 1000000000000000000000000000000 不在0.001到1000之间"},
         {"top pressure 1e30", 6, 6, "1e30", "顶部围岩压力"},
-        {"wall height NaN", 57, 0, "nan", "数据行不完整"},
-        {"wall height inf", 57, 0, "inf", "数据行不完整"},
-        {"wall height not a number", 57, 0, "4.5m", "数据行不完整"},
+        {"wall height NaN", 57, 0, "nan", "第1项 侧墙高度 \"nan\" 不是有效数值"},
+        {"wall height inf", 57, 0, "inf", "侧墙高度 \"inf\""},
+        {"wall height not a number", 57, 0, "4.5m", "侧墙高度 \"4.5m\""},
         {"wall height 0", 57, 0, "0", "侧墙高度"},
         {"wall line cut", 57, 1, nullptr, "数据行不完整"},
         {"crown half angle 180", 29, 0, "180", "顶拱半中心角"},
@@ -484,9 +501,10 @@ TEST_F(SectionFile, BadFieldsRefuseTheFileNamingLineAndField) {
         {"transition sub-type 3", 69, 0, "3", "断面类型"},
         {"water reduction 1.5", 7, 2, "1.5", "外水压折减系数"},
         {"grouting negative", 9, 0, "-5", "其余灌浆压力"},
-        {"seismic coefficient 1e30", 4, 2, "1e30", "地震系数"},
+        {"seismic coefficient 1e30", 4, 2, "1e30",
+         "地震系数 1000000000000000000000000000000 不在0到10之间"},
         {"importance factor 0", 10, 1, "0", "结构重要性系数"},
-        {"crack width NaN", 13, 9, "nan", "数据行不完整"},
+        {"crack width NaN", 13, 8, "nan", "最大裂缝宽度允许值 \"nan\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

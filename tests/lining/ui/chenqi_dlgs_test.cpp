@@ -306,6 +306,28 @@ TEST_F(LiningCommand, ProjectItemComputesAndSaves) {
     EXPECT_EQ(1, back.LoadData((G_strWorkPath + "&KV_0005.dat").c_str()));
 }
 
+// An item whose section file has a spoiled tag line: the command says which
+// file is wrong and computes the module's input, but writes nothing over it.
+TEST_F(LiningCommand, RefusedItemFileIsLeftAsItWas) {
+    CMainFrame frame;
+    frame.m_bProjectMode = 1;
+    frame.SetCurrentItem("衬砌 3", "&KV_0007", 0);
+    KvMessageRecorder msgs;
+    const std::string dat = ItemDataPath("&KV_0007");
+    const std::string spoiled = "HYDRAULIC_TUNNEL_LINNG_V10\n3,1\n10,3\n";
+    ASSERT_TRUE(KvWriteTextFile(dat, spoiled));
+    int computed = -1;
+    ASSERT_EQ(1, Run(frame, &computed));
+    EXPECT_EQ(1, computed);
+    std::string after;
+    ASSERT_TRUE(KvReadTextFile(dat, after));
+    EXPECT_EQ(spoiled, after);
+    ASSERT_FALSE(msgs.lines.empty());
+    const std::string &m = msgs.lines.front().second;
+    EXPECT_NE(std::string::npos, m.find("&KV_0007.dat")) << m;
+    EXPECT_NE(std::string::npos, m.find("不是衬砌截面文件")) << m;
+}
+
 TEST_F(LiningCommand, NewItemTakesItsTitleFirst) {
     CMainFrame frame;
     frame.m_bProjectMode = 1;
