@@ -243,6 +243,22 @@ class CLining {
     float GetTextHeight() const { return textHeight; }
     // Diagram kind 0 N, 1 Q, 2 M, 3 U, 4 V, 5 W, 6 rock resistance.
     void GetDiagramStyle(int kind, int *component, float *scale, int *flip) const;
+    // Faces of an arc member whose thickness runs linearly from t1 at angle a1
+    // to t2 at a2 (radians; centre, radius and thicknesses in drawing units):
+    // mode 0 both faces, 1 the inner one (R − t/2), 2 the outer one (R + t/2).
+    // Thicknesses within 0.01 of each other, or steps < 1, give true arcs at
+    // R ± (t1 + t2)/4; otherwise polylines of `steps` segments. −1 for a null
+    // pen, else 0.
+    int DrawThickArc(CBase_SGT *pen, float cx, float cy, float R, float a1, float a2, float t1,
+                     float t2, int steps, int mode) const;
+    // A support symbol across a member's foot from (x1, y1) to (x2, y2)
+    // (drawing units): type 0 hinge, 1 fixed, 2 elastic (others clamped to
+    // 0..2), its marks on the left of that direction with side 1, on the right
+    // with 0. `spacing` sizes the marks (|spacing|, at least 0.01); `stroke` is
+    // how far a fixed support's line runs past the foot (negative: the
+    // spacing). −1 for a null pen, else 0.
+    int DrawSupportSymbol(CBase_SGT *pen, int type, float x1, float y1, float x2, float y2,
+                          int side, float spacing, float stroke) const;
     // Crown grouting pressure p over its angle a: a tail arc loadArrowScale·p/100
     // outside the outer face (centre (cx, cy), radius rFace, metres) from
     // 90° − min(a, left) to 90° + min(a, right), arrows onto the face every

@@ -217,20 +217,50 @@ struct FaceCurve {
     double cx = 0, cy = 0, r = -1;
 };
 
-// The face at offset d off a member's centre line at its end u (0 or 1): the
-// centre line's circle grown by d when the member is a circular arc.
-FaceCurve FaceAt(const FigureMember &m, float u, float d) {
-    const NodeGeom p = m.at(u), q = m.at(0.5f), o = m.at(1 - u);
+// A member whose centre line is a circular arc: its centre, the signed radius
+// ρ (> 0 where the outward normal points away from the centre) and the polar
+// angles of its first and last node, unwrapped along the member.
+struct MemberArcPath {
+    double cx = 0, cy = 0, rho = 0;
+    float a0 = 0, a1 = 0;
+};
+
+// The angle a turned by whole turns to within half a turn of ref.
+float UnwrapNear(float a, float ref) {
+    while (a - ref > lining_angles::kPi)
+        a -= lining_angles::kTwoPi;
+    while (ref - a > lining_angles::kPi)
+        a += lining_angles::kTwoPi;
+    return a;
+}
+
+bool MemberArc(const FigureMember &m, MemberArcPath *arc) {
+    const NodeGeom p = m.at(0), q = m.at(0.5f), o = m.at(1);
     const double dnx = double(p.nx) - q.nx, dny = double(p.ny) - q.ny;
     const double dn2 = dnx * dnx + dny * dny;
     if (dn2 < 1e-8)
-        return {}; // straight
+        return false; // straight
     // on a circle P − ρ·n is the centre for every point (ρ signed)
     const double rho = ((double(p.x) - q.x) * dnx + (double(p.y) - q.y) * dny) / dn2;
     const double cx = p.x - rho * p.nx, cy = p.y - rho * p.ny;
     if (std::hypot(o.x - rho * o.nx - cx, o.y - rho * o.ny - cy) > 1e-4 * (1 + std::fabs(rho)))
-        return {}; // not an arc: keep to the tangent
-    return {cx, cy, std::fabs(rho + d)};
+        return false; // not an arc: keep to the tangent
+    auto angle = [&](const NodeGeom &g) {
+        return static_cast<float>(std::atan2(g.y - cy, g.x - cx));
+    };
+    arc->cx = cx, arc->cy = cy, arc->rho = rho;
+    arc->a0 = angle(p);
+    arc->a1 = UnwrapNear(angle(o), UnwrapNear(angle(q), arc->a0));
+    return true;
+}
+
+// The face at offset d off a member's centre line: the centre line's circle
+// grown by d when the member is a circular arc.
+FaceCurve FaceAt(const FigureMember &m, float d) {
+    MemberArcPath arc;
+    if (!MemberArc(m, &arc))
+        return {};
+    return {arc.cx, arc.cy, std::fabs(arc.rho + d)};
 }
 
 // Where two faces meet: their intersection nearest to `corner` (the tangents'
@@ -312,7 +342,7 @@ std::vector<std::vector<FacePoint>> FigureFaces(const ChainFigure &fig) {
             };
             const float lam = ((pb.x - pa.x) * qb.ty - (pb.y - pa.y) * qb.tx) / cross;
             FacePoint x{pa.x + lam * qa.tx, pa.y + lam * qa.ty};
-            const FaceCurve ca = FaceAt(a, 1, face * a.tLast), cb = FaceAt(b, 0, face * b.tFirst);
+            const FaceCurve ca = FaceAt(a, face * a.tLast), cb = FaceAt(b, face * b.tFirst);
             FacePoint met;
             if (MeetFaces(ca, pa, qa.tx, qa.ty, cb, pb, qb.tx, qb.ty, x, &met) && inReach(met))
                 x = met;
@@ -361,12 +391,12 @@ void WriteLiningMemberTable(CLining &lin, int n, const char *heading, int kind, 
     }
 }
 
-void BeginFigureOutline(CBase_SGT *pen, const ChainFigure &fig, float s) {
+void BeginFigureOutline(const CLining &lin, CBase_SGT *pen, const ChainFigure &fig, float s) {
     BeginLiningDrawing(pen);
     pen->SetCurColor("8");
     DrawFigureCentreline(pen, fig, s, 0);
     pen->SetCurColor("7");
-    DrawFigureFaces(pen, fig, s);
+    DrawFigureFaces(lin, pen, fig, s);
 }
 
 int DrawLiningSketch(CLining &lin, CBase_SGT *pen, bool halveDimensions,
@@ -385,17 +415,58 @@ int DrawLiningSketch(CLining &lin, CBase_SGT *pen, bool halveDimensions,
     return 0;
 }
 
-void DrawFigureFaces(CBase_SGT *pen, const ChainFigure &fig, float s) {
+namespace {
+// Farther than this (metres) from its circle, a face's end point is joined to
+// the arc by a line: a corner where the faces found no meeting point.
+constexpr float kFaceOffCircle = 1e-4f;
+
+// One face (−t/2 or +t/2 off the centre line) of an arc member, from the
+// angle of its first point to that of its last, the thickness running on
+// linearly in the angle; mirrored about the vertical axis with mx = −1.
+void DrawArcFace(const CLining &lin, CBase_SGT *pen, const FigureMember &m,
+                 const MemberArcPath &arc, float face, const std::vector<FacePoint> &f, float mx,
+                 float s, int steps) {
+    const float cx = static_cast<float>(arc.cx), cy = static_cast<float>(arc.cy);
+    const float R = static_cast<float>(std::fabs(arc.rho));
+    auto angle = [&](FacePoint p, float ref) {
+        return UnwrapNear(std::atan2(p.y - cy, p.x - cx), ref);
+    };
+    const float b0 = angle(f.front(), arc.a0), b1 = angle(f.back(), arc.a1);
+    auto t = [&](float a) {
+        return m.tFirst + (m.tLast - m.tFirst) * (a - arc.a0) / (arc.a1 - arc.a0);
+    };
+    const bool outer = (face > 0) == (arc.rho > 0);
+    auto turned = [&](float a) { return mx < 0 ? lining_angles::kPi - a : a; };
+    lin.DrawThickArc(pen, mx * cx * s, cy * s, R * s, turned(b0), turned(b1), t(b0) * s, t(b1) * s,
+                     steps, outer ? 2 : 1);
+    for (auto [p, b] : {std::pair{f.front(), b0}, std::pair{f.back(), b1}}) {
+        const float r = R + (outer ? 0.5f : -0.5f) * t(b);
+        const float ex = cx + r * std::cos(b), ey = cy + r * std::sin(b);
+        if (std::hypot(ex - p.x, ey - p.y) > kFaceOffCircle)
+            pen->Draw_Line(mx * ex * s, ey * s, mx * p.x * s, p.y * s);
+    }
+}
+} // namespace
+
+void DrawFigureFaces(const CLining &lin, CBase_SGT *pen, const ChainFigure &fig, float s) {
     const std::vector<std::vector<FacePoint>> faces = FigureFaces(fig);
     std::vector<float> xs, ys;
-    for (const std::vector<FacePoint> &f : faces)
+    for (size_t i = 0; i < faces.size(); ++i) {
+        const FigureMember &m = fig.members[i / 2];
+        MemberArcPath arc;
+        const bool curved = MemberArc(m, &arc) && arc.a1 != arc.a0;
         for (int mirror = 0; mirror <= (fig.mirrored ? 1 : 0); ++mirror) {
             const float mx = mirror ? -1.0f : 1.0f;
+            if (curved) {
+                DrawArcFace(lin, pen, m, arc, i % 2 ? 0.5f : -0.5f, faces[i], mx, s, fig.arcSteps);
+                continue;
+            }
             xs.clear(), ys.clear();
-            for (const FacePoint &p : f)
+            for (const FacePoint &p : faces[i])
                 xs.push_back(mx * p.x * s), ys.push_back(p.y * s);
             pen->Draw_PLine(static_cast<int>(xs.size()), xs.data(), ys.data());
         }
+    }
 }
 
 int DrawFigureDiagram(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int kind, int n,
@@ -490,44 +561,113 @@ const char *TransitionTypeName(int type) {
     return type >= 0 && type <= 2 ? G_strJianBianTypes[type] : "?";
 }
 
-void DrawSupportMark(CBase_SGT *pen, int type, float x, float y, float tx, float ty, float t,
-                     float s, float size) {
+// ---------------------------------------------------------------- drawing helpers
+namespace {
+// Thicknesses closer than this (drawing units) draw a member of one thickness.
+constexpr float kThickArcTolerance = 0.01f;
+// The smallest mark size of a support symbol (drawing units).
+constexpr float kMinSupportSpacing = 0.01f;
+} // namespace
+
+int CLining::DrawThickArc(CBase_SGT *pen, float cx, float cy, float R, float a1, float a2, float t1,
+                          float t2, int steps, int mode) const {
     if (!pen)
-        return;
-    // across the foot: from the inner to the outer face, and away from the member
-    const float ax = -ty, ay = tx, bx = -tx, by = -ty;
-    const float X = x * s, Y = y * s, h = 0.5f * t * s + size;
+        return -1;
+    const bool inner = mode != 2, outer = mode != 1;
+    if (std::fabs(t2 - t1) < kThickArcTolerance || steps < 1) {
+        const float d = (t1 + t2) / 4, deg = 180 / lining_angles::kPi;
+        const float from = std::min(a1, a2) * deg, to = std::max(a1, a2) * deg;
+        if (inner)
+            pen->Draw_Arc(cx, cy, R - d, from, to);
+        if (outer)
+            pen->Draw_Arc(cx, cy, R + d, from, to);
+        return 0;
+    }
+    std::vector<float> xs(static_cast<size_t>(steps) + 1), ys(xs.size());
+    for (const float face : {-0.5f, 0.5f}) {
+        if ((face < 0 && !inner) || (face > 0 && !outer))
+            continue;
+        for (int k = 0; k <= steps; ++k) {
+            const float u = static_cast<float>(k) / steps, a = a1 + (a2 - a1) * u;
+            const float r = R + face * (t1 + (t2 - t1) * u);
+            xs[static_cast<size_t>(k)] = cx + r * std::cos(a);
+            ys[static_cast<size_t>(k)] = cy + r * std::sin(a);
+        }
+        pen->Draw_PLine(steps + 1, xs.data(), ys.data());
+    }
+    return 0;
+}
+
+int CLining::DrawSupportSymbol(CBase_SGT *pen, int type, float x1, float y1, float x2, float y2,
+                               int side, float spacing, float stroke) const {
+    if (!pen)
+        return -1;
+    type = std::clamp(type, 0, 2);
+    const float w = std::max(std::fabs(spacing), kMinSupportSpacing);
+    const float b = stroke < 0 ? w : stroke;
+    const float L = std::hypot(x2 - x1, y2 - y1);
+    const float ux = L > 0 ? (x2 - x1) / L : 1.0f, uy = L > 0 ? (y2 - y1) / L : 0.0f;
+    const float off = side ? 1.0f : -1.0f; // the marks' side: left of the direction with 1
+    // (a along the foot from its first point, o off it towards the marks)
+    auto at = [&](float a, float o) {
+        return FacePoint{x1 + ux * a - uy * off * o, y1 + uy * a + ux * off * o};
+    };
+    auto line = [&](float a0, float o0, float a1, float o1) {
+        const FacePoint p = at(a0, o0), q = at(a1, o1);
+        pen->Draw_Line(p.x, p.y, q.x, q.y);
+    };
+    // a base line at offset o from a0 to a1, hatched on its far side every w
+    auto hatchedBase = [&](float a0, float a1, float o) {
+        line(a0, o, a1, o);
+        for (float a = a0; a < a1 - 1e-6f * w; a += w)
+            line(a, o, a + w, o + w);
+    };
     switch (type) {
-    case 0: { // hinge: a triangle under the foot and its base line
-        const float d = 1.5f * size;
-        pen->Draw_Line(X, Y, X + bx * d + ax * d, Y + by * d + ay * d);
-        pen->Draw_Line(X, Y, X + bx * d - ax * d, Y + by * d - ay * d);
-        pen->Draw_Line(X + bx * d + ax * h, Y + by * d + ay * h, X + bx * d - ax * h,
-                       Y + by * d - ay * h);
+    case 0: { // hinge: a circle off the foot's middle, two legs at 45° to a hatched base
+        line(0, 0, L, 0);
+        const FacePoint c = at(L / 2, w);
+        pen->Draw_Circle(c.x, c.y, w);
+        const float d = w * 0.70710678f, base = 5 * w; // 3w beyond the circle
+        for (float sx : {-1.0f, 1.0f})
+            line(L / 2 + sx * d, w + d, L / 2 + sx * (base - w), base);
+        hatchedBase(L / 2 - base, L / 2 + base, base);
         break;
     }
-    case 1: { // fixed: a base line across the foot with hatching
-        pen->Draw_Line(X + ax * h, Y + ay * h, X - ax * h, Y - ay * h);
-        for (int k = -2; k <= 2; ++k) {
-            const float cx = X + ax * h * k / 2.5f, cy = Y + ay * h * k / 2.5f;
-            pen->Draw_Line(cx, cy, cx + (bx + ax) * size * 0.7f, cy + (by + ay) * size * 0.7f);
+    case 1: // fixed: the foot line run on by b each way, hatched
+        hatchedBase(-b, L + b, 0);
+        break;
+    default: { // elastic: two springs of three teeth from L/4 and 3L/4 to a hatched base
+        line(0, 0, L, 0);
+        const float lead = 0.4f * w, rise = 0.8f * w, top = 2 * lead + 3 * rise;
+        for (float a : {L / 4, 3 * L / 4}) {
+            std::vector<FacePoint> pts = {at(a, 0), at(a, lead)};
+            for (int k = 0; k < 3; ++k) {
+                const float o = lead + k * rise;
+                pts.push_back(at(a + w / 2, o + rise / 4));
+                pts.push_back(at(a - w / 2, o + 3 * rise / 4));
+                pts.push_back(at(a, o + rise));
+            }
+            pts.push_back(at(a, top));
+            std::vector<float> xs, ys;
+            for (const FacePoint &p : pts)
+                xs.push_back(p.x), ys.push_back(p.y);
+            pen->Draw_PLine(static_cast<int>(xs.size()), xs.data(), ys.data());
         }
-        break;
-    }
-    default: { // elastic: a spring zigzag under the foot and its base line
-        const float d = 2 * size;
-        float px = X, py = Y;
-        for (int k = 1; k <= 6; ++k) {
-            const float side = k == 6 ? 0.0f : (k % 2 ? 0.4f : -0.4f) * size;
-            const float nx = X + bx * d * k / 6 + ax * side, ny = Y + by * d * k / 6 + ay * side;
-            pen->Draw_Line(px, py, nx, ny);
-            px = nx, py = ny;
-        }
-        pen->Draw_Line(X + bx * d + ax * h, Y + by * d + ay * h, X + bx * d - ax * h,
-                       Y + by * d - ay * h);
+        hatchedBase(0, L, top);
         break;
     }
     }
+    return 0;
+}
+
+void DrawFootSupport(const CLining &lin, CBase_SGT *pen, int type, const NodeGeom &q, float t,
+                     float dx, float dy) {
+    const float s = lin.drawingScale, th = lin.GetTextHeight();
+    const float ix = (q.x - q.nx * t / 2) * s, iy = (q.y - q.ny * t / 2) * s;
+    const float ox = (q.x + q.nx * t / 2) * s, oy = (q.y + q.ny * t / 2) * s;
+    // the marks on the side of the foot line away from the member
+    const int side = -(oy - iy) * dx + (ox - ix) * dy < 0 ? 1 : 0;
+    lin.DrawSupportSymbol(pen, type, ix, iy, ox, oy, side, th / 2, 2 * th);
 }
 
 void DrawFigureDimension(CBase_SGT *pen, float s, float x1, float y1, float x2, float y2,

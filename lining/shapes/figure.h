@@ -56,6 +56,7 @@ struct ChainFigure {
     // 1: the nodes hold the left half only; pass 0 draws its mirror about the
     // vertical axis with Q and W reversed in sign.
     int mirrored = 1;
+    int arcSteps = 50; // segments of an arc member's face (CLining::DrawThickArc)
 };
 
 // Bounds from −halfWidth to halfWidth across and from 0 to height (metres);
@@ -147,7 +148,7 @@ int DrawLiningSketch(CLining &lin, CBase_SGT *pen, bool halveDimensions,
 
 // Begins a shape's outline (pen state saved as by BeginLiningDrawing): the
 // centre line in colour 8, the faces in colour 7, colour 7 left current.
-void BeginFigureOutline(CBase_SGT *pen, const ChainFigure &fig, float scale);
+void BeginFigureOutline(const CLining &lin, CBase_SGT *pen, const ChainFigure &fig, float scale);
 
 // Centre line of both halves (a polyline per member; `width` its width).
 void DrawFigureCentreline(CBase_SGT *pen, const ChainFigure &fig, float scale, float width);
@@ -158,8 +159,10 @@ struct FacePoint {
     float x, y;
 };
 std::vector<std::vector<FacePoint>> FigureFaces(const ChainFigure &fig);
-// The faces drawn (and mirrored with the figure).
-void DrawFigureFaces(CBase_SGT *pen, const ChainFigure &fig, float scale);
+// The faces drawn (and mirrored with the figure): an arc member's through
+// CLining::DrawThickArc with the figure's arc steps, from the angle where it
+// meets the member before to where it meets the one after.
+void DrawFigureFaces(const CLining &lin, CBase_SGT *pen, const ChainFigure &fig, float scale);
 // Result diagram of a kind (0 N … 6 rock resistance) normal to the members,
 // inwards by value × diagram scale (outwards with the kind's side flag), with
 // the values at each member's ends. −1 for a null pen or nodes or n < 1.
@@ -173,10 +176,11 @@ int DrawFigureDeformed(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int
 const char *SupportTypeName(int type);
 // "标准", "立轴长圆", "横轴长圆" for the transition section's sub-types 0..2; "?" otherwise.
 const char *TransitionTypeName(int type);
-// A support of type 0 hinge, 1 fixed, 2 elastic under the foot (x, y) of a
-// member of thickness t whose direction of travel from the foot is (tx, ty).
-void DrawSupportMark(CBase_SGT *pen, int type, float x, float y, float tx, float ty, float t,
-                     float scale, float size);
+// A support of type 0 hinge, 1 fixed, 2 elastic across the foot q (metres)
+// of a member of thickness t, drawn from its inner to its outer face with the
+// marks away from the member, whose direction from the foot is (dx, dy).
+void DrawFootSupport(const CLining &lin, CBase_SGT *pen, int type, const NodeGeom &q, float t,
+                     float dx, float dy);
 // A dimension line between two points (metres) with "%.3f" of the value.
 void DrawFigureDimension(CBase_SGT *pen, float scale, float x1, float y1, float x2, float y2,
                          float value, int side);

@@ -143,7 +143,7 @@ int CLiningHorseshoe::DrawOutline(CBase_SGT *pen) {
     const int n = DrawingSegments(*this);
     const ChainFigure fig = Figure(n);
     const float s = drawingScale, th = textHeight;
-    BeginFigureOutline(pen, fig, s);
+    BeginFigureOutline(*this, pen, fig, s);
     pen->Pop_ENV();
     DrawRebarLabels(pen, 0, memberRebar[0][0], memberRebar[0][1], 0, 0, 30, 0);
     const Arc a = SideArc();

@@ -372,7 +372,7 @@ int CLining_JianBianDuan::DrawOutline(CBase_SGT *pen) {
     const float s = drawingScale, h = textHeight, H = wallHeight, R = filletRadius;
     const float b = CornerX(), Yc = UpperY();
     const float k45 = R * static_cast<float>(std::sin(0.7853981852531433));
-    BeginFigureOutline(pen, fig, s);
+    BeginFigureOutline(*this, pen, fig, s);
     auto label = [&](int code, int pair, float x, float y, float th, float angle) {
         DrawRebarLabels(pen, code, memberRebar[pair][0], memberRebar[pair][1], x, y, th, angle);
     };

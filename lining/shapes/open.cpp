@@ -186,16 +186,17 @@ int CLiningOpen::DrawOutline(CBase_SGT *pen) {
     const ChainFigure fig = Figure(n, whole);
     if (fig.members.empty())
         return 0;
-    const float s = drawingScale, th = textHeight;
-    BeginFigureOutline(pen, fig, s);
+    const float s = drawingScale;
+    BeginFigureOutline(*this, pen, fig, s);
     const FigureMember &first = fig.members.front(), &last = fig.members.back();
     const NodeGeom a = first.at(0);
-    DrawSupportMark(pen, SupportType(1), a.x, a.y, a.tx, a.ty, first.tFirst, s, th / 2);
+    DrawFootSupport(*this, pen, SupportType(1), a, first.tFirst, a.tx, a.ty);
     if (whole) {
         const NodeGeom b = last.at(1);
-        DrawSupportMark(pen, SupportType(0), b.x, b.y, -b.tx, -b.ty, last.tLast, s, th / 2);
+        DrawFootSupport(*this, pen, SupportType(0), b, last.tLast, -b.tx, -b.ty);
     } else {
-        DrawSupportMark(pen, SupportType(1), -a.x, a.y, -a.tx, a.ty, first.tFirst, s, th / 2);
+        const NodeGeom m{-a.x, a.y, -a.tx, a.ty, -a.nx, a.ny}; // the right foot, mirrored
+        DrawFootSupport(*this, pen, SupportType(1), m, first.tFirst, m.tx, m.ty);
     }
     pen->Pop_ENV();
     DrawMemberRebarLabels(pen, fig);

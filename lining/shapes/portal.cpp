@@ -71,9 +71,11 @@ int DrawPortalSketch(CLining &lin, CBase_SGT *pen, const SketchSizes &z) {
 // metres × s). The walls (half axis width B, thickness tw) stand on the inner
 // and outer foot levels and end where they meet the crown faces; the crown
 // (centre (0, yc), radius R, half angle θ rad) changes its thickness linearly
-// from ts at the springing to tc at the top.
-void DrawWallAndCrownFaces(CBase_SGT *pen, float s, float B, float tw, float yInner, float yOuter,
-                           float yc, float R, float th, float ts, float tc) {
+// from ts at the springing to tc at the top, drawn through the lining's thick
+// arc (a face that meets its wall beyond the springing keeps ts out there).
+void DrawWallAndCrownFaces(const CLining &lin, CBase_SGT *pen, float s, float B, float tw,
+                           float yInner, float yOuter, float yc, float R, float th, float ts,
+                           float tc) {
     constexpr int kSteps = 50;
     for (int face : {-1, 1}) { // inner, outer
         const float x = B + face * tw / 2, r0 = R + face * ts / 2;
@@ -81,19 +83,17 @@ void DrawWallAndCrownFaces(CBase_SGT *pen, float s, float B, float tw, float yIn
         const float a = r0 > 0 && x < r0 ? std::min(std::asin(x / r0), th + 0.5f) : th;
         const float yTop = yc + r0 * std::cos(a);
         const float yFoot = face < 0 ? yInner : yOuter;
-        std::vector<float> xs, ys;
-        for (int k = 0; k <= kSteps; ++k) {
-            const float phi = a - k * a / kSteps;
-            const float t = ts + (tc - ts) * (th > 0 ? 1 - std::min(phi, th) / th : 1.0f);
-            const float r = R + face * t / 2;
-            xs.push_back(-r * std::sin(phi) * s);
-            ys.push_back((yc + r * std::cos(phi)) * s);
-        }
+        const int mode = face < 0 ? 1 : 2;
+        const float springing = std::min(a, th),
+                    tSpring = th > 0 ? ts + (tc - ts) * (1 - springing / th) : tc;
         for (int side : {1, -1}) {
-            std::vector<float> mx(xs.size());
-            for (size_t i = 0; i < xs.size(); ++i)
-                mx[i] = side * xs[i];
-            pen->Draw_PLine(static_cast<int>(mx.size()), mx.data(), ys.data());
+            // polar angle of the point φ from the top: 90° + φ on the left
+            auto polar = [&](float phi) { return kHalfPi + side * phi; };
+            if (a > th)
+                lin.DrawThickArc(pen, 0, yc * s, R * s, polar(a), polar(th), ts * s, ts * s, kSteps,
+                                 mode);
+            lin.DrawThickArc(pen, 0, yc * s, R * s, polar(springing), polar(0), tSpring * s, tc * s,
+                             kSteps, mode);
             pen->Draw_Line(-side * x * s, yFoot * s, -side * x * s, yTop * s);
         }
     }
@@ -394,7 +394,7 @@ int CLining_ChengMenDongXing::DrawOutline(CBase_SGT *pen) {
     const float tf = floorThickness / 2, tw = wallThickness / 2;
     pen->Draw_Line(-(B + tw) * s, -tf * s, (B + tw) * s, -tf * s);
     pen->Draw_Line(-(B - tw) * s, tf * s, (B - tw) * s, tf * s);
-    DrawWallAndCrownFaces(pen, s, B, wallThickness, tf, -tf, cy, R, Radians(th),
+    DrawWallAndCrownFaces(*this, pen, s, B, wallThickness, tf, -tf, cy, R, Radians(th),
                           crownSpringingThickness, crownThickness);
     pen->Pop_ENV();
     DrawRebarLabels(pen, 0, memberRebar[0][0], memberRebar[0][1], 0, 0, 30, 0);
@@ -529,8 +529,9 @@ int CLining_ChengMenDX_FanGong::DrawOutline(CBase_SGT *pen) {
         if (Ri < 1e6f) {
             const float r = Ri + face * tb / 2;
             if (x < r) {
-                const float a = std::asin(x / r) * 180 / kPi;
-                pen->Draw_Arc(0, Ri * s, r * s, 270 - a, 270 + a);
+                const float a = std::asin(x / r);
+                DrawThickArc(pen, 0, Ri * s, Ri * s, 3 * kHalfPi - a, 3 * kHalfPi + a, tb * s,
+                             tb * s, 50, k ? 2 : 1);
                 yFoot[k] = Ri - std::sqrt(r * r - x * x);
             }
         } else {
@@ -539,8 +540,8 @@ int CLining_ChengMenDX_FanGong::DrawOutline(CBase_SGT *pen) {
         }
     }
     if (Rc < 1e6f)
-        DrawWallAndCrownFaces(pen, s, B, tw, yFoot[0], yFoot[1], cy, Rc, Radians(crownHalfAngle),
-                              crownSpringingThickness, crownThickness);
+        DrawWallAndCrownFaces(*this, pen, s, B, tw, yFoot[0], yFoot[1], cy, Rc,
+                              Radians(crownHalfAngle), crownSpringingThickness, crownThickness);
     pen->Pop_ENV();
     DrawRebarLabels(pen, 0, memberRebar[0][0], memberRebar[0][1], 0, 0, 30, 0);
     DrawRebarLabels(pen, 1, memberRebar[1][0], memberRebar[1][1], -B, f + H / 2, 30, 0);
@@ -653,7 +654,7 @@ int YuanJiao::DrawOutline(CBase_SGT *pen) {
     const float s = drawingScale, B = floorHalfWidth, r = cornerRadius, H = wallHeight;
     float cx, cy;
     ArchCentre(&cx, &cy);
-    BeginFigureOutline(pen, fig, s);
+    BeginFigureOutline(*this, pen, fig, s);
     pen->Pop_ENV();
     const float yw = (H + floorThickness) / 2;
     DrawRebarLabels(pen, 0, memberRebar[0][0], memberRebar[0][1], 0, 0, 30, 0);

@@ -1,27 +1,24 @@
 // The fifteen lining shapes that every lining section embeds. The type number
 // is the section file's; a family base holds the procedure its shapes share.
 //
-//  type  name                class                             file                 family
-//   0    圆形                CLining_YuanXing                  yuanxing.*           CLiningClosed
-//   (closed.*) 1    拱形                CLining_GongXing                  gongxing.* CLiningOpen
-//   (open.*) 2    圆拱直墙形(无底板)   CLining_ChengMenDongXingKaiKou    chengmen_kaikou.h,
-//   CLiningOpen (open.*)
-//                                                              kaikou.cpp
-//   3    圆拱直墙形          CLining_ChengMenDongXing          chengmen.h, portal.cpp CLiningPortal
-//   (portal.*) 4    圆拱直墙形(底圆角)   CLining_ChengMenDongXingYuanJiao  chengmen_yuanjiao.h,
-//   portal.cpp CLiningPortal (portal.*) 5    圆拱直墙形(底拱)     CLining_ChengMenDX_FanGong
-//   chengmen_fangong.h, portal.cpp CLiningPortal (portal.*) 6    直墙三心圆拱形
-//   CLining_ChengMenDX_SanDuan        chengmen_sanduan.*   CLiningThreeCentred (threecentred.*) 7
-//   三心圆拱形(地铁)     CLining_SubWay_SanDuan            subway_sanduan.*     CLiningThreeCentred
-//   (threecentred.*) 8    马蹄形(平底)         CLining_MaTiXingPingDi            mati_pingdi.*
-//   CLiningHorseshoe (horseshoe.*) 9    马蹄形              CLining_MaTiXing mati.*
-//   CLiningInvertHorseshoe (horseshoe.*)
-//  10    马蹄形(开口)         CLining_MaTiXingKaiKou            mati_kaikou.* CLiningSideCrown
-//  (sidecrown.*) on CLiningOpen 11    高壁拱              CLining_GaoBiGong gaobigong.*
-//  CLiningSideCrown (sidecrown.*) on CLiningOpen 12    渐变段              CLining_JianBianDuan
-//  jianbianduan.*       CLiningClosed (closed.*) 13    矩形                CLining_JuXing juxing.*
-//  CLiningClosed (closed.*) 14    曲墙                CLining_QvQiang                   qvqiang.*
-//  CLiningInvertHorseshoe (horseshoe.*)
+// clang-format off
+//  type  name                 class                             file(s)                            family
+//   0    圆形                 CLining_YuanXing                  yuanxing.*                         CLiningClosed (closed.*)
+//   1    拱形                 CLining_GongXing                  gongxing.*                         CLiningOpen (open.*)
+//   2    圆拱直墙形(无底板)   CLining_ChengMenDongXingKaiKou    chengmen_kaikou.h, kaikou.cpp      CLiningOpen (open.*)
+//   3    圆拱直墙形           CLining_ChengMenDongXing          chengmen.h, portal.cpp             CLiningPortal (portal.*)
+//   4    圆拱直墙形(底圆角)   CLining_ChengMenDongXingYuanJiao  chengmen_yuanjiao.h, portal.cpp    CLiningPortal (portal.*)
+//   5    圆拱直墙形(底拱)     CLining_ChengMenDX_FanGong        chengmen_fangong.h, portal.cpp     CLiningPortal (portal.*)
+//   6    直墙三心圆拱形       CLining_ChengMenDX_SanDuan        chengmen_sanduan.*                 CLiningThreeCentred (threecentred.*)
+//   7    三心圆拱形(地铁)     CLining_SubWay_SanDuan            subway_sanduan.*                   CLiningThreeCentred (threecentred.*)
+//   8    马蹄形(平底)         CLining_MaTiXingPingDi            mati_pingdi.*                      CLiningHorseshoe (horseshoe.*)
+//   9    马蹄形               CLining_MaTiXing                  mati.*                             CLiningInvertHorseshoe (horseshoe.*)
+//  10    马蹄形(开口)         CLining_MaTiXingKaiKou            mati_kaikou.*                      CLiningSideCrown (sidecrown.*) on CLiningOpen
+//  11    高壁拱               CLining_GaoBiGong                 gaobigong.*                        CLiningSideCrown (sidecrown.*) on CLiningOpen
+//  12    渐变段               CLining_JianBianDuan              jianbianduan.*                     CLiningClosed (closed.*)
+//  13    矩形                 CLining_JuXing                    juxing.*                           CLiningClosed (closed.*)
+//  14    曲墙                 CLining_QvQiang                   qvqiang.*                          CLiningInvertHorseshoe (horseshoe.*)
+// clang-format on
 //
 // The names are pinyin of the Chinese ones: mati 马蹄 (horseshoe), chengmen 城门
 // (portal: a round arch on straight walls), gongxing 拱形 (arch), kaikou 开口

@@ -211,9 +211,10 @@ int CLiningThreeCentred::DrawOutline(CBase_SGT *pen) {
     if (!pen)
         return -1;
     const ThreeCentredGeometry g = SolveGeometry();
-    const ChainFigure fig = Figure(10, g);
+    ChainFigure fig = Figure(10, g);
+    fig.arcSteps = 10;
     const float s = drawingScale, th = textHeight;
-    BeginFigureOutline(pen, fig, s);
+    BeginFigureOutline(*this, pen, fig, s);
     const NodeGeom lower = fig.members[1].at(0.5f), upper = fig.members[3].at(0.5f);
     const float a2 = (g.theta1 + g.phi2 / 2) * kDeg, a4 = (g.theta3 + g.phi4 / 2) * kDeg;
     const float B = bottomHalfWidth, yw = (g.p2y + g.p3y) / 2;
