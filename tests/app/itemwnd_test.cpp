@@ -734,8 +734,9 @@ TEST_F(ItemWindows, ReportWindowToolBarEditsTheReport) {
     QTextCursor at(view->document());
     at.setPosition(1);
     EXPECT_DOUBLE_EQ(at.charFormat().fontPointSize(), 16.0);
-    if (chosen.family() != offered.family()) // only a family the person changed is applied
+    if (chosen.family() != offered.family()) { // only a family the person changed is applied
         EXPECT_EQ(at.charFormat().fontFamilies().toStringList().value(0), chosen.family());
+    }
     EXPECT_EQ(at.charFormat().fontWeight(), chosen.weight());
     at.setPosition(2);
     EXPECT_NE(at.charFormat().fontPointSize(), 16.0); // only the selection

@@ -173,8 +173,9 @@ TEST_F(GjCalc, PortalMatchesHandStatics) {
             EXPECT_NEAR(col.N[4], hand.axial, 0.005 * std::fabs(hand.axial));
             const CGangJiaGanJian &beam = calc.m_members[2];
             EXPECT_NEAR(std::fabs(beam.M[0]), hand.corner, tol);
-            if (c.pieces == 1)
+            if (c.pieces == 1) {
                 EXPECT_NEAR(std::fabs(beam.M[4]), hand.mid, tol);
+            }
         }));
         EXPECT_TRUE(seen);
         EXPECT_TRUE(Told("计算成功 !"));
@@ -339,8 +340,9 @@ TEST_F(GjCalc, ReportListsMembersAfterANumberingGap) {
         ASSERT_NE(p1, std::string::npos);
         ASSERT_NE(p4, std::string::npos);
         EXPECT_EQ(p2 != std::string::npos, hideTwo == 0);
-        if (!hideTwo)
+        if (!hideTwo) {
             EXPECT_LT(p2, p4);
+        }
         EXPECT_LT(p1, p4);
         EXPECT_NE(rpt.find("起点号    3    终点号    4"), std::string::npos);
         const auto a = Row(rpt, 4, "下部纵筋(mm2):");

@@ -741,8 +741,9 @@ TEST(EngineRefusals, NegativeSpringsAreRefusedNamingTheValue) {
         EXPECT_EQ(-1, run.rc) << r.what;
         ASSERT_EQ(1, log.Count(201)) << r.what;
         for (const auto &m : log.msgs)
-            if (m.first == 201)
+            if (m.first == 201) {
                 EXPECT_NE(std::string::npos, m.second.find(r.what)) << m.second;
+            }
         EXPECT_NE(std::string::npos, run.report.find("没有完成的计算")) << r.what;
         EXPECT_EQ(std::string::npos, run.report.find("轴向力")) << r.what;
     }

@@ -55,8 +55,9 @@ TEST(WallMoments, WideWallsAgainstBeamTheory) {
         r.m_fP = c.p;
         ASSERT_EQ(ComputeWall(r, nullptr), 1);
         const float b2 = 9.0f;
-        if (!std::isnan(c.mid))
+        if (!std::isnan(c.mid)) {
             EXPECT_NEAR(r.m_fMb, c.mid * b2, 0.015f * std::fabs(c.mid * b2));
+        }
         EXPECT_NEAR(r.m_fMEdge[0], c.mBottom * b2, 0.015f * std::fabs(c.mBottom * b2) + 0.01f);
         EXPECT_NEAR(r.m_fMEdge[2], c.mTop * b2, 0.015f * std::fabs(c.mTop * b2) + 0.01f);
     }
