@@ -329,6 +329,7 @@ std::string CBbDoc_KV::SaveRtf(const QTextDocument *doc) const {
             if (cf.isImageFormat()) {
                 QTextImageFormat img = cf.toImageFormat();
                 KvPicture pic;
+                // AddPicture fills both maps: a name in one is in the other.
                 auto found = m_pictures.find(img.name());
                 auto size = m_pictureSizes.find(img.name());
                 if (found != m_pictures.end() && size != m_pictureSizes.end()) {
@@ -342,9 +343,7 @@ std::string CBbDoc_KV::SaveRtf(const QTextDocument *doc) const {
                     if (qi.isNull() && d != m_pDoc)
                         qi = m_pDoc->resource(QTextDocument::ImageResource, QUrl(img.name()))
                                  .value<QImage>();
-                    if (found != m_pictures.end()) {
-                        pic.png = found->second;
-                    } else if (!qi.isNull()) {
+                    if (!qi.isNull()) { // an image pasted in: its PNG made now
                         QByteArray bytes;
                         QBuffer buf(&bytes);
                         buf.open(QIODevice::WriteOnly);
