@@ -76,6 +76,10 @@ class Parser {
     void EndPara();
     void EndCell();
     void EndRow();
+    // A row begun and not yet ended by \row: cells, or text marked \intbl.
+    bool RowOpen() const {
+        return !m_cells.empty() || !m_cell.paras.empty() || (m_st.intbl && !m_para.items.empty());
+    }
     void EndPict();
     CRtfCharFormat Format() const;
     bool GbkFor(int font) const;
@@ -477,9 +481,7 @@ void Parser::Word(const std::string &w, bool hasParam, long param) {
     // special characters
     // Inside an open row a page break only ends the cell's paragraph; after a
     // \row (\intbl lasts until \pard) it is a break again.
-    const bool inRow =
-        !m_cells.empty() || !m_cell.paras.empty() || (m_st.intbl && !m_para.items.empty());
-    if (w == "page" && !inRow) {
+    if (w == "page" && !RowOpen()) {
         // The text before it ends its paragraph; the next block starts the
         // page. A page that gets nothing keeps an empty paragraph.
         if (!m_para.items.empty() || m_pageBreak)
@@ -749,7 +751,7 @@ RtfDocument Parser::Run() {
     FlushBytes();
     if (m_st.dest == Dest::Pict)
         EndPict();
-    if (!m_cells.empty() || !m_cell.paras.empty() || (m_st.intbl && !m_para.items.empty()))
+    if (RowOpen())
         EndRow();
     if (!m_para.items.empty() || m_pageBreak) {
         m_st.intbl = false;
