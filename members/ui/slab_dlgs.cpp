@@ -189,11 +189,12 @@ CBOXSXBJS::CBOXSXBJS(QWidget *parent) : CMemberDlg(parent, G_BanJs_LB) {
     m_upNote = new QLabel(QStringLiteral("(荷载方向向上)"), this);
     Reg(m_upNote, IDC_UPNOTE);
     form->addWidget(m_upNote, row++, 1);
-    constexpr float kMaxMm = BAN_JS_STRUCT::kMaxMm; // what the slab record reads back
+    // what the slab record reads back
+    constexpr float kMaxMm = BAN_JS_STRUCT::kMaxMm, kMaxFactor = BAN_JS_STRUCT::kMaxFactor;
     addEdit(IDC_T, "板厚t(mm):", &m_fT, true, 0.0f, kMaxMm);
-    addEdit(IDC_KMID, "跨中计算放大系数:", &m_fKMid, true, 0.0f, 100.0f);
-    addEdit(IDC_KSUP, "支座计算放大系数:", &m_fKSup, true, 0.0f, 100.0f);
-    addEdit(IDC_AS, "配筋计算as(mm):", &m_fAs, true, 0.0f, 32767.0f);
+    addEdit(IDC_KMID, "跨中计算放大系数:", &m_fKMid, true, 0.0f, kMaxFactor);
+    addEdit(IDC_KSUP, "支座计算放大系数:", &m_fKSup, true, 0.0f, kMaxFactor);
+    addEdit(IDC_AS, "配筋计算as(mm):", &m_fAs, true, 0.0f, kMaxMm);
     addEdit(IDC_TW, "周边墙厚(mm):", &m_fTw, true, 0.0f, kMaxMm, 3219);
     auto *steam = AddRowCheck(form, row, IDC_STEAM, "蒸气养护或掺早强剂");
     m_ddx.BindCheck(steam, &m_nSteam);
