@@ -2,6 +2,7 @@
 
 #include "corekit.h"
 #include "corekit/write_kind.h"
+#include "services/wave_exchange.h"
 
 #include <cctype>
 #include <cmath>
@@ -107,14 +108,14 @@ std::string WaveSizingBook(const KvWaveSizes &s, const std::vector<KvSizeCheck> 
 }
 
 KvKeyValues WaveExchangeKeys(const KvWaveSizes &s) {
-    return {{"XBType", std::to_string(s.type)},
-            {"Width1", F("%f", s.width1)},
-            {"Height1", F("%f", s.height1)},
-            {"Length1", F("%f", s.length1)},
-            {"Width2", F("%f", s.width2)},
-            {"Height2", F("%f", s.height2)},
-            {"Hg2", F("%f", s.hg2)},
-            {"Length2", F("%f", s.length2)}};
+    return KvWaveExchangeKeys({.type = s.type,
+                               .width1 = s.width1,
+                               .height1 = s.height1,
+                               .length1 = s.length1,
+                               .width2 = s.width2,
+                               .height2 = s.height2,
+                               .hg2 = s.hg2,
+                               .length2 = s.length2});
 }
 
 bool WriteWaveSizing(const KvWaveSizes &s, const std::string &bookPath) {

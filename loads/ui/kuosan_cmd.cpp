@@ -2,6 +2,7 @@
 
 #include "app/kvids.h"
 #include "loads/kuosan.h"
+#include "services/wave_exchange.h"
 
 KvWaveEliminationModule KuoSanModule(CKuoSanData &record) {
     KvWaveEliminationModule m;
@@ -10,15 +11,14 @@ KvWaveEliminationModule KuoSanModule(CKuoSanData &record) {
     m.writeCalcBook = [&record] { record.WriteCalcBook(); };
     m.drawSketch = [&record] { record.DrawSketch(); };
     m.sizes = [&record] {
-        return std::vector<std::pair<std::string, std::string>>{
-            {"XBType", KvFormat("%d", record.XBType)},
-            {"Width1", KvFormat("%f", record.Width1)},
-            {"Height1", KvFormat("%f", record.Height1)},
-            {"Length1", KvFormat("%f", record.Length1)},
-            {"Width2", KvFormat("%f", record.Width2)},
-            {"Height2", KvFormat("%f", record.Height2)},
-            {"Hg2", KvFormat("%f", record.Hg2)},
-            {"Length2", KvFormat("%f", record.Length2)}};
+        return KvWaveExchangeKeys({.type = record.XBType,
+                                   .width1 = record.Width1,
+                                   .height1 = record.Height1,
+                                   .length1 = record.Length1,
+                                   .width2 = record.Width2,
+                                   .height2 = record.Height2,
+                                   .hg2 = record.Hg2,
+                                   .length2 = record.Length2});
     };
     return m;
 }
