@@ -396,20 +396,12 @@ std::string KvPlainNumber(double v) {
         return std::isnan(v) ? "nan" : v < 0 ? "-inf" : "inf";
     Decimal d = ShortestDecimal(v);
     RoundDigits(d, kPlainDigits);
-    StripTrailingZeros(d);
     if (d.digits.empty())
         return "0";
-    const int n = static_cast<int>(d.digits.size());
+    // every digit kept, none after them: as many places as the digits reach
+    const int places = std::max(0, static_cast<int>(d.digits.size()) - d.exp10);
     std::string text = std::signbit(v) ? "-" : "";
-    if (d.exp10 <= 0)
-        text.append("0.").append(static_cast<size_t>(-d.exp10), '0').append(d.digits);
-    else if (d.exp10 >= n)
-        text.append(d.digits).append(static_cast<size_t>(d.exp10 - n), '0');
-    else
-        text.append(d.digits, 0, static_cast<size_t>(d.exp10))
-            .append(".")
-            .append(d.digits, static_cast<size_t>(d.exp10));
-    return text;
+    return text.append(FixedText(d, places, false));
 }
 
 std::string KvFormat(const char *format, ...) {
