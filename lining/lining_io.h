@@ -20,36 +20,44 @@ inline std::string Text(const char *line) {
     return s;
 }
 
+// Field names given in one text, separated by commas, as the record reader
+// takes them: one per field (missing ones empty).
+class FieldNames {
+  public:
+    FieldNames(const char *names, int fields) {
+        for (const char *p = names;; ++p) {
+            const char *comma = std::strchr(p, ',');
+            m_list.emplace_back(p, comma ? comma : p + std::strlen(p));
+            if (!comma)
+                break;
+            p = comma;
+        }
+        m_list.resize(static_cast<size_t>(fields));
+        for (const std::string &n : m_list)
+            m_named.push_back(n.c_str());
+    }
+    const char *const *data() const { return m_named.data(); }
+
+  private:
+    std::vector<std::string> m_list;
+    std::vector<const char *> m_named;
+};
+
 // A value line of which `stored` of `fields` fields were scanned: a field that
 // is not a number is refused by its place and name, a short line (when
 // `whole`) or a missing one as such. `names` names the fields in order,
 // separated by commas. True when the line is good.
 inline bool CheckFields(CJsRecordReader &rd, const char *names, const char *line, int fields,
                         int stored, bool whole = true) {
-    std::vector<std::string> list;
-    for (const char *p = names;; ++p) {
-        const char *comma = std::strchr(p, ',');
-        list.emplace_back(p, comma ? comma : p + std::strlen(p));
-        if (!comma)
-            break;
-        p = comma;
-    }
-    list.resize(static_cast<size_t>(fields));
-    std::vector<const char *> named;
-    for (const std::string &n : list)
-        named.push_back(n.c_str());
-    return KvCheckRecordFields(rd, line, fields, stored, whole, named.data());
+    return KvCheckRecordFields(rd, line, fields, stored, whole, FieldNames(names, fields).data());
 }
 
 // The next value line holds every field of the format, each a number
 // (CheckFields names the one that is not).
 template <typename... T>
 bool Scan(CJsRecordReader &rd, const char *names, const char *format, T *...targets) {
-    const char *line = rd.Next();
-    if (!rd.Ok())
-        return false;
-    return CheckFields(rd, names, line, static_cast<int>(sizeof...(T)),
-                       JSVsscanf::vsscanf(line, format, targets...));
+    constexpr int fields = static_cast<int>(sizeof...(T));
+    return KvScanWhole(rd, FieldNames(names, fields).data(), fields, format, targets...);
 }
 
 // Text padded on the left to `width` bytes of its GBK form (as printf's "%Ns"
