@@ -282,9 +282,8 @@ CBOXLXLJS::CBOXLXLJS(QWidget *parent) : CBeamDlgBase(parent) {
     auto *mat = new QGroupBox(QStringLiteral("配筋参数"), this);
     auto *m = new QGridLayout(mat);
     row = 0;
-    m_con = AddCombo(kConcreteId);
-    m_rein = AddCombo(kMainBarId);
-    m_stirrup = AddCombo(kStirrupId);
+    QComboBox *con = AddCombo(kConcreteId), *rein = AddCombo(kMainBarId),
+              *stirrup = AddCombo(kStirrupId);
     m_spacing = AddSpacingCombo();
     m_seismic = new QComboBox(mat);
     m_seismic->setObjectName(QStringLiteral("ctl1111"));
@@ -295,8 +294,8 @@ CBOXLXLJS::CBOXLXLJS(QWidget *parent) : CBeamDlgBase(parent) {
     const struct {
         const char *label;
         QWidget *w;
-    } mats[] = {{"砼强度等级", m_con},       {"纵筋级别", m_rein},
-                {"箍筋级别", m_stirrup},     {"配筋计算as(mm)", AddEdit(kAs)},
+    } mats[] = {{"砼强度等级", con},         {"纵筋级别", rein},
+                {"箍筋级别", stirrup},       {"配筋计算as(mm)", AddEdit(kAs)},
                 {"箍筋间距(mm)", m_spacing}, {"支座弯矩调幅幅度(%)", AddEdit(kBeta)}};
     for (const auto &e : mats) {
         m->addWidget(new QLabel(QString::fromUtf8(e.label), mat), row, 0);

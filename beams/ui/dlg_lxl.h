@@ -56,7 +56,6 @@ class CBOXLXLJS : public CBeamDlgBase {
     int m_nSteam = 0, m_nMinXi = 0;
     int m_nShownSpan = 1, m_nShownLoad = 1; // 1-based span and load the controls show
     QComboBox *m_left = nullptr, *m_right = nullptr, *m_type = nullptr;
-    QComboBox *m_con = nullptr, *m_rein = nullptr, *m_stirrup = nullptr;
     QComboBox *m_spacing = nullptr, *m_seismic = nullptr;
     QScrollBar *m_spanBar = nullptr, *m_loadBar = nullptr;
     QCheckBox *m_minXi = nullptr, *m_steam = nullptr;
