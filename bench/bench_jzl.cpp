@@ -8,6 +8,7 @@
 #include "femcore.h"
 #include "program/process_settings.h"
 
+#include "bench_cpu.h"
 #include "bench_io.h"
 
 #include <benchmark/benchmark.h>
@@ -16,18 +17,13 @@
 #include <filesystem>
 #include <string>
 
-#include <time.h>
-#include <unistd.h>
-
 static std::string BenchWorkDir() {
     return KvBenchWorkDir("kv_bench_jzl").string() + "/";
 }
 
 // CPU seconds of this process.
 static double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+    return KvProcessCpuMs() / 1e3;
 }
 
 static void BM_GridSolve30x30x10(benchmark::State &state) {
