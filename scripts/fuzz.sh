@@ -13,22 +13,13 @@ MINUTES="${1:-1}"
 shift || true
 BUILD_DIR="${KV_FUZZ_DIR:-build-fuzz}"
 
-scripts/setup.sh build >/dev/null # the packages, clang-14 and its runtimes among them
+# The packages, clang-14 with its sanitizer and libFuzzer runtimes among them
+# (setup.sh stops the run when they cannot be installed; ./test.sh replays the
+# corpus without them).
+scripts/setup.sh build >/dev/null
 CXX=clang++-14
-if ! command -v $CXX >/dev/null 2>&1; then
-  echo "fuzz.sh: $CXX is not installed; the fuzz targets need clang and libFuzzer" \
-       "(Debian: apt-get install clang-14 libclang-rt-14-dev). Without them ./test.sh still" \
-       "replays the corpus." >&2
-  exit 2
-fi
-probe="$(mktemp -d)"
+probe="$(mktemp -d)" # the scratch corpora and artifacts
 trap 'rm -rf "$probe"' EXIT
-echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }' \
-  > "$probe/p.cpp"
-if ! $CXX -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" >/dev/null 2>&1; then
-  echo "fuzz.sh: $CXX has no libFuzzer runtime (Debian: apt-get install libclang-rt-14-dev)." >&2
-  exit 2
-fi
 
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DKV_FUZZ=ON -DCMAKE_CXX_COMPILER="$(command -v $CXX)" \
