@@ -1,8 +1,11 @@
 // Test-only lining shapes, a chain with its flags for the chain driver, a message log,
-// record-file edits for refusal tables.
+// record-file edits for refusal tables, the module's calculator wired to an input.
 #pragma once
 
 #include "lining/chenqidata.h"
+#include "lining/chenqidata0.h"
+#include "lining/chenqijisuan.h"
+#include "lining/chenqiresult.h"
 
 #include "../support/work_dir.h"
 
@@ -37,6 +40,19 @@ class TestLining : public CLining {
     float GetSideHeight(int side) override {
         const float h = side ? leftHeight : rightHeight;
         return h >= 0 ? h : height;
+    }
+};
+
+// The module's calculator on an input, with a fresh result record, to build
+// the section of one situation.
+struct ModuleSection {
+    CChenQiResult res;
+    CChenQiJiSuan calc;
+    explicit ModuleSection(CChenQiData0 &in) {
+        res.input = &in;
+        res.ResetLines();
+        calc.data = &in;
+        calc.result = &res;
     }
 };
 

@@ -578,14 +578,10 @@ TEST(OpenShapes, ModulePortalWithoutFloorStoresItsSupport) {
     in.sectionKind = 0;
     in.supportType = 1;
     in.invertSpring = 650;
-    CChenQiResult res;
-    res.input = &in;
-    res.ResetLines();
-    CChenQiJiSuan calc;
-    calc.data = &in;
-    calc.result = &res;
+    ModuleSection module(in);
+    CChenQiResult &res = module.res;
     CChenQiData sec;
-    ASSERT_EQ(1, calc.BuildSection(&in, &sec, 1));
+    ASSERT_EQ(1, module.calc.BuildSection(&in, &sec, 1));
     EXPECT_EQ(2, sec.sectionType);
     const CLining_ChengMenDongXingKaiKou &k = sec.chengMenKaiKou;
     EXPECT_EQ(1, k.symmetric);

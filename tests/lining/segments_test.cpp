@@ -316,14 +316,9 @@ TEST(SegmentAdvice, MechanismNamesTheSegmentsOnlyWhereMoreCureIt) {
             in.E = row.E;
             in.crownSpring = in.wallSpring = in.invertSpring = row.k;
             in.segments = n;
-            CChenQiResult res;
-            res.input = &in;
-            res.ResetLines();
-            CChenQiJiSuan calc;
-            calc.data = &in;
-            calc.result = &res;
+            ModuleSection module(in);
             CChenQiData sec;
-            calc.BuildSection(&in, &sec, row.situation);
+            module.calc.BuildSection(&in, &sec, row.situation);
             sec.situationNumber = 0; // on its own
             sec.resultRecord = nullptr;
             sec.traceOn = 0;
