@@ -148,8 +148,13 @@ void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &mod
             frame.SetCurrentItem(dlg.m_strBBT, base, frame.m_bNewItem);
             record->m_strName = dlg.m_strBBT;
         }
-    } else {
-        record->LoadData(dat.c_str());
+    } else if (!record->LoadData(dat.c_str()) && ItemDataExists(base)) {
+        // The item's file was refused: the record still holds the item opened
+        // before, whose sizes must not reach the sizer or be saved as this one's.
+        KvMessageBox("消波系统数据文件不能读入\n" + dat +
+                         "\n消波系统程序没有启动, 本项目没有改变。",
+                     std::string(), MB_OK | MB_ICONEXCLAMATION);
+        return;
     }
     if (!HandItemSizes(module, frame.m_bNewItem)) {
         KvMessageBox("消波系统尺寸不能写入\n" + KvExchangeFilePath() +

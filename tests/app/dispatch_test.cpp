@@ -84,6 +84,9 @@ TEST_F(Tools, LoadProgramRunsToItsEndOrReportsThatItCannotStart) {
 // The wave-elimination record as the command sees it.
 class KuoSan : public CJsBaseData {
   public:
+    using CJsBaseData::LoadData;
+    bool refuse = false; // the reader refuses the item's file
+    int LoadData(const char *path) override { return refuse ? 0 : CJsBaseData::LoadData(path); }
     int SetFileName(const std::string &base) override {
         m_strFileName = base;
         ClearResults();
@@ -141,6 +144,20 @@ TEST_F(Tools, WaveEliminationSavesOnlyAfterItsProgramRan) {
     KvCalcWaveElimination(frame, module);
     EXPECT_EQ(rec.m_strName, "消波 主入口");
     EXPECT_EQ(script.titles.size(), 2u); // asked by the two runs of the new item only
+
+    // An old item whose file is refused: the record holds another item's sizes,
+    // so the sizer is not started and the item's file stays as it was.
+    std::string before, after;
+    ASSERT_TRUE(KvReadBinaryFile(ItemDataPath("&KV_0007"), before));
+    std::remove((G_strWorkPath + "ran.txt").c_str());
+    rec.refuse = true;
+    KvCalcWaveElimination(frame, module);
+    EXPECT_FALSE(Ran());
+    EXPECT_EQ(books, 2);
+    ASSERT_TRUE(KvReadBinaryFile(ItemDataPath("&KV_0007"), after));
+    EXPECT_EQ(before, after);
+    ASSERT_FALSE(responder.questions.empty());
+    EXPECT_NE(responder.questions.back().text.find("本项目没有改变"), std::string::npos);
     SetMessageSink(windowSink);
 }
 
