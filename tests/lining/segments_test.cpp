@@ -89,7 +89,9 @@ struct SectionCase {
     int n; // segments: the count the check advises for it at 10, or the default 10
 };
 
+// The straight-wall arch (type 3) with the crown's half angle in degrees.
 void Crown(CChenQiData &s, float degrees) {
+    s.sectionType = 3;
     s.chengMen.crownHalfAngle = degrees;
 }
 void Ring(CChenQiData &s, float t, float k) {
@@ -202,7 +204,6 @@ TEST(SegmentLimit, SectionsUnderTheLimitAgreeWithFourTimesTheSegments) {
 // message window says the same. That count and limit give a converged run without advice.
 TEST(SegmentAdvice, CoarseCrownWarnsUnderTheResults) {
     CChenQiData sec;
-    sec.sectionType = 3;
     Crown(sec, 170);
     sec.traceOn = 0;
     sec.segmentsPerMember = 10;
@@ -224,7 +225,6 @@ TEST(SegmentAdvice, CoarseCrownWarnsUnderTheResults) {
     EXPECT_EQ(1, told);
 
     CChenQiData fine;
-    fine.sectionType = 3;
     Crown(fine, 170);
     const std::string rep = ReportWith(fine, 76, 14);
     EXPECT_EQ(std::string::npos, rep.find(kAdvice));
@@ -264,7 +264,6 @@ TEST(SegmentAdvice, DefaultSectionsDoNotWarn) {
 // that the sizes are wrong. At 20 segments the same section computes.
 TEST(SegmentAdvice, SingularSystemOfTooFewSegmentsSaysSo) {
     CChenQiData sec;
-    sec.sectionType = 3;
     Crown(sec, 179);
     sec.traceOn = 0;
     sec.segmentsPerMember = 10;
@@ -284,7 +283,6 @@ TEST(SegmentAdvice, SingularSystemOfTooFewSegmentsSaysSo) {
         EXPECT_FALSE(m.first == 0 && m.second.find(kAdvice) != std::string::npos); // said once
     }
     CChenQiData finer;
-    finer.sectionType = 3;
     Crown(finer, 179);
     ReportWith(finer, 20, 10);
 }
