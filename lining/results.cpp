@@ -521,23 +521,17 @@ std::string SegmentAdviceText(const LiningChain &chain, const SegmentAdvice &adv
     if (advice.member < 0 || advice.member >= static_cast<int>(chain.members.size()))
         return {};
     const LiningChainMember &m = chain.members[advice.member];
-    char txt[512];
-    snprintf(txt, sizeof txt,
-             "计算分段数不足: 构件 第%d个(%s, 长%.2fm) 分段长度与围岩特征长度之比 βh = %.2f , "
-             "建议分段数不少于 %d",
-             advice.member + 1, m.radius > 0 ? "圆弧" : "直线", double(m.segmentLength) * m.n,
-             advice.betaH, advice.segments);
-    std::string text = txt;
-    if (advice.beyondRange) {
-        snprintf(txt, sizeof txt,
-                 "；分段数为%d时 βh 仍为%.2f，超过限值%.1f，请检查围岩弹性抗力系数及构件尺寸",
-                 kChenQiMaxSegments, advice.betaHAtMax, kMaxSegmentBetaH);
-        text += txt;
-    }
-    if (advice.iterations > 0) {
-        snprintf(txt, sizeof txt, "；计算迭代次数建议不少于 %d", advice.iterations);
-        text += txt;
-    }
+    std::string text =
+        KvFormat("计算分段数不足: 构件 第%d个(%s, 长%.2fm) 分段长度与围岩特征长度之比 βh = %.2f , "
+                 "建议分段数不少于 %d",
+                 advice.member + 1, m.radius > 0 ? "圆弧" : "直线", double(m.segmentLength) * m.n,
+                 advice.betaH, advice.segments);
+    if (advice.beyondRange)
+        text +=
+            KvFormat("；分段数为%d时 βh 仍为%.2f，超过限值%.1f，请检查围岩弹性抗力系数及构件尺寸",
+                     kChenQiMaxSegments, advice.betaHAtMax, kMaxSegmentBetaH);
+    if (advice.iterations > 0)
+        text += KvFormat("；计算迭代次数建议不少于 %d", advice.iterations);
     return text + "！";
 }
 
