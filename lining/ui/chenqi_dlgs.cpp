@@ -584,10 +584,12 @@ void OnCalcLining(CMainFrame &frame) {
         if (host.SetupModule())
             answer = KvDoModal(&host);
     }
-    if (project && !keepItemFile)
-        G_ChenQiData.SaveData(dat.c_str());
-    else if (answer != IDCANCEL)
+    if (project) {
+        if (!keepItemFile)
+            G_ChenQiData.SaveData(dat.c_str());
+    } else if (answer != IDCANCEL) {
         ShowResults(&G_ChenQiData);
+    }
 }
 
 void RegisterLiningCommands() {
