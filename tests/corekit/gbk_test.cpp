@@ -20,6 +20,45 @@ TEST(Gbk, InvalidBytesAreReplacedNotFatal) {
     EXPECT_NE(out.find('c'), std::string::npos);
 }
 
+// What goes to disk: GBK bytes where the character has a GBK form, one "?" for each
+// character without one and for each damaged UTF-8 sequence (a damaged sequence is
+// skipped by the length its first byte announces, whatever follows).
+TEST(Gbk, Utf8ToGbkWritesGbkBytesAndOneQuestionMarkPerCharacterWithoutAForm) {
+    const struct {
+        const char *name;
+        std::string utf8;
+        std::string gbk;
+    } cases[] = {
+        {"plain", "M=12.5 kN/m", "M=12.5 kN/m"},
+        {"plain with NUL", std::string("a\0b", 3), std::string("a\0b", 3)},
+        {"Chinese", "中文", "\xD6\xD0\xCE\xC4"},
+        {"pinyin letter and middle dot", "é·", "\xA8\xA6\xA1\xA4"},
+        {"euro sign, one byte", "a€b",
+         "a\x80"
+         "b"},
+        // emoji, no-break space, katakana middle dot, Thai, won sign
+        {"none with a form", "😀\u00A0・ก₩", "?????"},
+        {"every other without a form", "中😀文ก", "\xD6\xD0?\xCE\xC4?"},
+        {"runs without a form", "ab😀😀😀c中ก₩", "ab???c\xD6\xD0??"},
+        {"tag character converts to nothing", "a\U000E0041b", "ab"},
+        {"lone continuation byte",
+         "a\x80"
+         "b",
+         "a?b"},
+        {"cut sequence swallows what follows",
+         "\xE4\xB8"
+         "AB",
+         "?B"},
+        {"cut sequence at the end", "中\xE4\xB8", "\xD6\xD0?"},
+        {"overlong NUL", "\xC0\x80x", "?x"},
+        {"surrogate", "\xED\xA0\x80x", "?x"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80z", "?z"},
+        {"no UTF-8 lead byte", "\xFF\xFE\x41\x42\x43z", "?Cz"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Utf8ToGbk(c.utf8), c.gbk) << c.name;
+}
+
 TEST(Gbk, Utf8OfEncodesEveryLength) {
     const struct {
         std::uint32_t cp;
