@@ -1,6 +1,8 @@
 #include "corekit.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <iconv.h>
 
 namespace {
@@ -61,10 +63,137 @@ std::string GbkToUtf8(const std::string &gbk) {
     return Convert("UTF-8", "GBK", gbk, "\xEF\xBF\xBD", false);
 }
 
+namespace {
+// The GBK form of every code point met so far, as iconv gives it: 0 not looked
+// up yet, 1 none, 2 converts to nothing, 0x100 | b one byte, else the two bytes
+// (their lead byte is 0x81 or more). Filled once per code point for the whole
+// process, so that text with many characters without a GBK form costs a table
+// look-up per character instead of a converter call.
+constexpr std::uint16_t kGbkUnknown = 0, kGbkNone = 1, kGbkEmpty = 2, kGbkOneByte = 0x100;
+std::atomic<std::uint16_t> g_gbkForm[0x110000];
+
+// Length of the well-formed UTF-8 character at s (n bytes left), and its code
+// point; 0 when the bytes there are not one.
+std::size_t Utf8CharAt(const unsigned char *s, std::size_t n, std::uint32_t &cp) {
+    const unsigned c = s[0];
+    std::size_t len = 0;
+    unsigned lo = 0x80, hi = 0xBF; // range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        cp = c & 0x0F;
+        lo = c == 0xE0 ? 0xA0 : 0x80; // no overlong forms
+        hi = c == 0xED ? 0x9F : 0xBF; // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        cp = c & 0x07;
+        lo = c == 0xF0 ? 0x90 : 0x80;
+        hi = c == 0xF4 ? 0x8F : 0xBF; // nothing beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (n < len || s[1] < lo || s[1] > hi)
+        return 0;
+    for (std::size_t i = 1; i < len; ++i) {
+        if ((s[i] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (s[i] & 0x3F);
+    }
+    return len;
+}
+
+// Bytes skipped with one "?" where the input is not UTF-8: as many as the
+// first byte announces.
+std::size_t DamagedLength(unsigned char c, std::size_t n) {
+    const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return len < n ? len : n;
+}
+
+class GbkForms {
+  public:
+    GbkForms() = default;
+    GbkForms(const GbkForms &) = delete;
+    GbkForms &operator=(const GbkForms &) = delete;
+    ~GbkForms() {
+        if (cd_ != (iconv_t)-1)
+            iconv_close(cd_);
+    }
+    // Appends the GBK form of the character utf8[0, len) (code point cp), "?"
+    // when it has none; false when no converter can be had.
+    bool Append(std::uint32_t cp, const char *utf8, std::size_t len, std::string &out) {
+        std::uint16_t f = g_gbkForm[cp].load(std::memory_order_relaxed);
+        if (f == kGbkUnknown) {
+            if (cd_ == (iconv_t)-1 && (cd_ = iconv_open("GBK", "UTF-8")) == (iconv_t)-1)
+                return false;
+            char buf[8];
+            char *src = const_cast<char *>(utf8), *dst = buf;
+            std::size_t srcLeft = len, dstLeft = sizeof buf;
+            const bool ok = iconv(cd_, &src, &srcLeft, &dst, &dstLeft) != (size_t)-1;
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+            const std::size_t n = static_cast<std::size_t>(dst - buf);
+            if (!ok)
+                f = kGbkNone;
+            else if (n == 0)
+                f = kGbkEmpty;
+            else if (n == 1)
+                f = static_cast<std::uint16_t>(kGbkOneByte | static_cast<unsigned char>(buf[0]));
+            else if (n == 2 && static_cast<unsigned char>(buf[0]) >= 0x81)
+                f = static_cast<std::uint16_t>(static_cast<unsigned char>(buf[0]) << 8 |
+                                               static_cast<unsigned char>(buf[1]));
+            else { // not a form the table holds
+                out.append(buf, n);
+                return true;
+            }
+            g_gbkForm[cp].store(f, std::memory_order_relaxed);
+        }
+        if (f == kGbkNone) {
+            out += '?';
+        } else if (f >= 0x8100) {
+            out += static_cast<char>(f >> 8);
+            out += static_cast<char>(f & 0xFF);
+        } else if (f != kGbkEmpty) {
+            out += static_cast<char>(f & 0xFF);
+        }
+        return true;
+    }
+
+  private:
+    iconv_t cd_ = (iconv_t)-1;
+};
+} // namespace
+
+// Each character without a GBK form, and each damaged UTF-8 sequence, becomes one "?".
 std::string Utf8ToGbk(const std::string &utf8) {
     if (IsAscii(utf8))
         return utf8;
-    return Convert("GBK", "UTF-8", utf8, "?", true);
+    const auto *s = reinterpret_cast<const unsigned char *>(utf8.data());
+    const std::size_t n = utf8.size();
+    std::string out;
+    out.reserve(n);
+    GbkForms forms;
+    for (std::size_t i = 0; i < n;) {
+        if (s[i] < 0x80) {
+            std::size_t j = i + 1;
+            while (j < n && s[j] < 0x80)
+                ++j;
+            out.append(utf8, i, j - i);
+            i = j;
+            continue;
+        }
+        std::uint32_t cp = 0;
+        const std::size_t len = Utf8CharAt(s + i, n - i, cp);
+        if (len == 0) {
+            out += '?';
+            i += DamagedLength(s[i], n - i);
+            continue;
+        }
+        if (!forms.Append(cp, utf8.data() + i, len, out))
+            return utf8;
+        i += len;
+    }
+    return out;
 }
 
 std::string KvUtf8Of(std::uint32_t cp) {
