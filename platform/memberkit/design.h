@@ -13,7 +13,9 @@
 // per unit length along the member (mm²/mm, all legs unless said).
 // Signs: a moment's sign only chooses the face; design uses |M|. The tension
 // face ("As") is the face pulled by the moment. Axial force N > 0 is tension,
-// N < 0 compression.
+// N < 0 compression. An I-section column: Mx ≥ 0 compresses the face of the
+// flange bf × hf, Mx < 0 the face of bf1 × hf1; the results keep their roles
+// (Asx at the tension face, Asx1 at the compressed face).
 // Column axes: Mx bends over the depth h (width b) together with the shear Vy;
 // My bends over the depth b (width h) together with the shear Vx.
 //
@@ -43,8 +45,9 @@ enum COLUMN_TYPE { COLUMN_RECT = 0, COLUMN_STRIP = 1 };
 enum COLUMN_SHAPE { COLUMN_SHAPE_RECT = 0, COLUMN_SHAPE_I = 2, COLUMN_SHAPE_CIRCLE = 4 };
 
 // Geometry of a column section (mm). Rectangle: b × h. I-section: the web b over the
-// depth h of Mx, the flange bf × hf at the compression face of Mx (beside the bars
-// Asx1) and bf1 × hf1 at its tension face (beside Asx). Circle: diameter D.
+// depth h of Mx, the flange bf × hf at the face that Mx ≥ 0 compresses and bf1 × hf1
+// at the face that Mx < 0 compresses; a flange of thickness 0 is none, whatever its
+// width. Circle: diameter D.
 struct ColumnGeometry {
     int shape = COLUMN_SHAPE_RECT;
     float b = 0, h = 0, bf = 0, hf = 0, bf1 = 0, hf1 = 0, D = 0;
@@ -208,8 +211,11 @@ class PJ_COLUMN {
     void set_value(float Mx, float Vx, float My, float Vy, float N, float b, float h, float l0,
                    int type, int i1 = 0, int i2 = 2, int i3 = 0);
     // I-section (web b, depth h of set_value), designed for Mx alone, with the flange
-    // bf × hf at the compression face of Mx (bars Asx1) and bf1 × hf1 at its tension
-    // face (bars Asx); Vx is the shear on the web b·h0. My and Vy are not used.
+    // bf × hf at the face that Mx ≥ 0 compresses and bf1 × hf1 at the face that
+    // Mx < 0 compresses: the compressed flange's face carries Asx1, the other Asx.
+    // A flange of thickness 0 is none (its width is not checked); a thicker one is
+    // at least as wide as the web. Vx is the shear on the web b·h0. My and Vy are
+    // not used.
     void set_I(float bf, float hf, float bf1, float hf1);
     // Circle of diameter D, bars evenly round the perimeter (all bars Ast, full-section
     // flag set) for the resultant of Mx and My; stirrups Avx for the resultant of Vx
@@ -273,7 +279,8 @@ class PJ_COLUMN {
     bool Init(int con, int rein, int stirrup, int steam);
     bool CheckSizes();
     // ecc: distance of N from the near bars, η·ei + h/2 − as (mm); flanges: the
-    // I-section's flanges take part (bending over h).
+    // I-section's flanges take part (bending over h, the sign of Md choosing the
+    // compressed flange).
     void Design1(float Md, float bw, float hh, float &At, float &Ac, int &large, std::string &msg,
                  float &ecc, bool flanges = false);
     void DesignCircle();

@@ -4,12 +4,12 @@
 #include "memberkit.h"
 
 #include "../support/code_year.h"
+#include "../support/fibre_section.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -57,58 +57,11 @@ std::unique_ptr<PJ_COLUMN_KV> DesignI(double M, double N, bool symmetric, double
 }
 
 // ---------------------------------------------------------------- strain compatibility
-// An independent section check: plane sections, εcu = 0.0033 at the compression face,
-// the rectangular block α1fc over β1·xn (GB50010-2010 6.2.1, 6.2.6), bars at Es·ε within
-// ±fy. Concrete by 2000 strips of the width w(y) (y from the compression face); the
-// moment is taken about the section's mid-depth.
-struct Bars {
-    double y, area;
-};
-struct FibreSection {
-    double depth;
-    std::function<double(double)> width;
-    std::vector<Bars> bars;
-
-    void Forces(double xn, double &N, double &M) const {
-        const int n = 2000;
-        const double block = std::min(0.8 * xn, depth), dy = block / n;
-        N = M = 0;
-        for (int i = 0; i < n; ++i) {
-            const double y = (i + 0.5) * dy, f = fc * width(y) * dy;
-            N += f;
-            M += f * (depth / 2 - y);
-        }
-        for (const Bars &s : bars) {
-            const double eps = 0.0033 * (xn - s.y) / xn;
-            const double f = std::clamp(2e5 * eps, -fy, fy) * s.area;
-            N += f;
-            M += f * (depth / 2 - s.y);
-        }
-    }
-    // The moment the section carries at the axial force N (N rises with xn); −1 when N
-    // is beyond the section.
-    double MomentAt(double Nd) const {
-        double lo = 1e-3, hi = 1e3 * depth, n = 0, m = 0;
-        Forces(hi, n, m);
-        if (n < Nd)
-            return -1;
-        for (int i = 0; i < 100; ++i) {
-            const double mid = std::sqrt(lo * hi);
-            Forces(mid, n, m);
-            (n < Nd ? lo : hi) = mid;
-        }
-        Forces(hi, n, m);
-        return m;
-    }
-};
-
-FibreSection ISection(double As, double As1, double bc = bfl, double hc = hfl, double bt = bfl,
-                      double ht = hfl) {
-    FibreSection s;
-    s.depth = h;
-    s.width = [=](double y) { return y < hc ? bc : (y > h - ht ? bt : b); };
-    s.bars = {{as, As1}, {h - as, As}};
-    return s;
+// The section by strain compatibility (tests/support/fibre_section.h), the flange bc × hc
+// and the bars As1 at the compression face.
+KvFibreSection ISection(double As, double As1, double bc = bfl, double hc = hfl, double bt = bfl,
+                        double ht = hfl) {
+    return KvFibreI(fc, fy, b, h, as, As, As1, bc, hc, bt, ht);
 }
 
 } // namespace
@@ -281,22 +234,28 @@ TEST(MemberColumnI, DesignedBarsCarryTheForces) {
     // at least N·ei (N·e0 + N·ea). Tolerance 1 %: the symmetric small-eccentricity ξ
     // of 6.2.17-8 and σs of 6.2.8 are the code's approximations of this equilibrium
     // (on the safe side in these cases), and the strips round off by about 0.1 %.
+    // Mx < 0 compresses the face of bf' × hf' (its bars Asx1), Mx ≥ 0 that of bf × hf.
     const struct {
         double M, N;
         bool symmetric;
         double bc, hc, bt, ht;
-    } cases[] = {{400, 600, true, bfl, hfl, bfl, hfl},   {500, 1000, true, bfl, hfl, bfl, hfl},
-                 {300, 2500, true, bfl, hfl, bfl, hfl},  {150, 2500, true, bfl, hfl, bfl, hfl},
-                 {800, 800, false, bfl, hfl, bfl, hfl},  {600, 800, false, bfl, hfl, bfl, hfl},
-                 {100, 3000, false, bfl, hfl, bfl, hfl}, {500, 1200, false, 600, 150, 300, 100},
-                 {250, 2000, true, 600, 150, 300, 100},  {700, 300, true, 500, 100, 200, 200}};
+    } cases[] = {{400, 600, true, bfl, hfl, bfl, hfl},    {500, 1000, true, bfl, hfl, bfl, hfl},
+                 {300, 2500, true, bfl, hfl, bfl, hfl},   {150, 2500, true, bfl, hfl, bfl, hfl},
+                 {800, 800, false, bfl, hfl, bfl, hfl},   {600, 800, false, bfl, hfl, bfl, hfl},
+                 {100, 3000, false, bfl, hfl, bfl, hfl},  {500, 1200, false, 600, 150, 300, 100},
+                 {250, 2000, true, 600, 150, 300, 100},   {700, 300, true, 500, 100, 200, 200},
+                 {-500, 1200, false, 600, 150, 300, 100}, {-250, 2000, true, 600, 150, 300, 100},
+                 {-700, 300, true, 500, 100, 200, 200},   {-700, 300, false, 500, 100, 200, 200},
+                 {-800, 800, false, 300, 100, 600, 150}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.M << " kN·m, " << c.N << " kN, bf " << c.bc << ", bf' " << c.bt);
         auto col = DesignI(c.M * 1e6, c.N * 1e3, c.symmetric, c.bc, c.hc, c.bt, c.ht);
         ASSERT_EQ(col->bFail, 0) << col->MsgCJCX;
-        const FibreSection s = ISection(col->Asx, col->Asx1, c.bc, c.hc, c.bt, c.ht);
-        const double N = c.N * 1e3, demand = c.M * 1e6 + N * ea;
+        const bool neg = c.M < 0;
+        const KvFibreSection s = neg ? ISection(col->Asx, col->Asx1, c.bt, c.ht, c.bc, c.hc)
+                                     : ISection(col->Asx, col->Asx1, c.bc, c.hc, c.bt, c.ht);
+        const double N = c.N * 1e3, demand = std::fabs(c.M) * 1e6 + N * ea;
         EXPECT_GE(s.MomentAt(N), 0.99 * demand);
     }
 }
@@ -399,8 +358,10 @@ TEST(MemberColumnCircle, DesignedBarsCarryTheForces) {
         SCOPED_TRACE(testing::Message() << c[0] << " kN·m, " << c[1] << " kN");
         auto col = DesignCircle(c[0] * 1e6, 0, c[1] * 1e3);
         ASSERT_EQ(col->bFail, 0) << col->MsgCJCX;
-        FibreSection s;
+        KvFibreSection s;
         s.depth = D;
+        s.fc = fc;
+        s.fy = fy;
         s.width = [](double y) { return 2 * std::sqrt(std::max(0.0, r * r - (y - r) * (y - r))); };
         for (int k = 0; k < 24; ++k)
             s.bars.push_back({r - rs * std::cos(2 * kPi * (k + 0.5) / 24), col->Ast / 24});

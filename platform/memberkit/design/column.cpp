@@ -226,8 +226,8 @@ bool PJ_COLUMN::CheckSizes() {
         else
             return true;
     } else if (iShape == COLUMN_SHAPE_I &&
-               (!(b > 0) || !(h - 2.0f * iAs > 0) || !(bf >= b) || !(bf1 >= b) || !(hf >= 0) ||
-                !(hf1 >= 0) || !(hf + hf1 < h) || !forces)) {
+               (!(b > 0) || !(h - 2.0f * iAs > 0) || !(hf >= 0) || !(hf1 >= 0) ||
+                (hf > 0 && !(bf >= b)) || (hf1 > 0 && !(bf1 >= b)) || !(hf + hf1 < h) || !forces)) {
         tell_error1(210, "柱配筋: 截面尺寸或内力错误 (b=%.0f, h=%.0f, hf=%.0f, hf'=%.0f, as=%d)", b,
                     h, hf, hf1, iAs);
     } else if (iShape != COLUMN_SHAPE_I && (!(b > 0) || !(h > 0) || !(h - 2.0f * iAs > 0) ||
@@ -274,11 +274,13 @@ void PJ_COLUMN::Design1(float Md, float bw, float hh, float &At, float &Ac, int 
     in.b = bw;
     in.h = hh;
     if (flanges) {
-        // (bf, hf) beside the compression bars As1, (bf1, hf1) beside the tension bars As
-        in.bc = bf;
-        in.hc = hf;
-        in.bt = bf1;
-        in.ht = hf1;
+        // Md ≥ 0 compresses the face of (bf, hf), Md < 0 that of (bf1, hf1); the
+        // compressed face carries As1, the other As
+        const bool neg = Md < 0;
+        in.bc = neg ? bf1 : bf;
+        in.hc = neg ? hf1 : hf;
+        in.bt = neg ? bf : bf1;
+        in.ht = neg ? hf : hf1;
     }
     in.as = in.as1 = static_cast<float>(iAs);
     in.l0 = l0;
@@ -531,8 +533,11 @@ void PJ_COLUMN::LaYaJian_x() {
                      1.6f * r, 1.6f * r, fVcX);
     } else if (iShape == COLUMN_SHAPE_I) {
         // Vx on the web b·h0 with Mx; hw of 6.3.1: the web's clear height, h0 − hf
-        // without the tension flange (a T), h0 without flanges (a rectangle)
-        const float h0 = h - as, hw = hf1 > 0 ? h - hf - hf1 : h0 - hf;
+        // of the compression flange without a tension flange (a T), h0 without
+        // flanges (a rectangle). Mx < 0 compresses (bf1, hf1).
+        const bool neg = Mx <= -kNoMoment;
+        const float hc = neg ? hf1 : hf, ht = neg ? hf : hf1;
+        const float h0 = h - as, hw = ht > 0 ? h - hc - ht : h0 - hc;
         Avx = Shear1(std::fabs(Vx) * S.gammaD, std::fabs(Mx) * S.gammaD, b, h0, hw, fVcX);
     } else {
         Avx = Shear1(std::fabs(Vx) * S.gammaD, std::fabs(My) * S.gammaD, h, b - as, b - as, fVcX);
