@@ -44,6 +44,16 @@ const char *SectionWord(int type) {
     }
 }
 
+// The flange the designed Mx compresses (Mx ≥ 0: bf × hf, Mx < 0: bf' × hf'); a
+// flange of thickness 0 or no wider than the web is none.
+void WriteCompressedFlange(FILE *fp, const ZHU_PJ_STRUCT &r, bool negative) {
+    const char *name = negative ? "bf'×hf'" : "bf×hf";
+    const int w = negative ? r.m_nBf1 : r.m_nBf, t = negative ? r.m_nHf1 : r.m_nHf;
+    const std::string flange = t > 0 && w > r.m_nB ? KvFormat("%s = %d×%d(mm)", name, w, t)
+                                                   : KvFormat("无(%s = %d×%d(mm))", name, w, t);
+    Out(fp, "    受压翼缘:          %s    (Mx≥0时bf×hf受压, Mx<0时bf'×hf'受压)\n", flange.c_str());
+}
+
 void StoreResults(ZHU_PJ_STRUCT &r, float asx, float asx1, float asy, float asy1, float avx,
                   float avy) {
     r.m_fAsxRes = asx;
@@ -106,11 +116,12 @@ int ColumnSectionDesignable(const ZHU_PJ_STRUCT &r, std::string *why, int *code)
     std::string reason;
     int c = 210;
     if (r.m_nType == 2) {
-        // the flanges are at least as wide as the web and leave a web between them
-        if (r.m_nBf < r.m_nB)
+        // the flanges are at least as wide as the web and leave a web between them;
+        // a flange of thickness 0 is none, whatever its width
+        if (r.m_nHf > 0 && r.m_nBf < r.m_nB)
             reason = KvFormat("翼缘宽度bf = %d(mm) 小于腹板宽度b = %d(mm), 截面无法配筋 !", r.m_nBf,
                               r.m_nB);
-        else if (r.m_nBf1 < r.m_nB)
+        else if (r.m_nHf1 > 0 && r.m_nBf1 < r.m_nB)
             reason = KvFormat("翼缘宽度bf' = %d(mm) 小于腹板宽度b = %d(mm), 截面无法配筋 !",
                               r.m_nBf1, r.m_nB);
         else if (static_cast<long>(r.m_nHf) + r.m_nHf1 >= r.m_nH)
@@ -177,6 +188,8 @@ int ComputeColumnSection(ZHU_PJ_STRUCT &r, FILE *fp) {
     if (circle)
         Out(fp, "    合成弯矩:          M    =    %.2f(kN.m)    合成剪力: V = %.2f(kN)\n",
             std::hypot(Mx, My) * 1e-6, std::hypot(Vx, Vy) * 1e-3);
+    if (ishape)
+        WriteCompressedFlange(fp, r, Mx < 0);
 
     // a circle has its bars round the perimeter whatever the mode
     const bool symmetric = circle || r.m_nMode != 2;
@@ -199,7 +212,7 @@ int ComputeColumnSection(ZHU_PJ_STRUCT &r, FILE *fp) {
     const float b = static_cast<float>(r.m_nB), h = static_cast<float>(r.m_nH);
     auto setValue = [&] {
         col->set_value(Mx, Vx, My, Vy, N, b, h, l0, COLUMN_RECT, 0, 2, 0);
-        if (ishape) // bf/hf beside the compression bars Asx', bf'/hf' beside Asx
+        if (ishape) // Mx ≥ 0 compresses bf/hf, Mx < 0 bf'/hf' (beside Asx')
             col->set_I(static_cast<float>(r.m_nBf), static_cast<float>(r.m_nHf),
                        static_cast<float>(r.m_nBf1), static_cast<float>(r.m_nHf1));
         else if (circle)
@@ -357,7 +370,9 @@ int WriteColumnReport(ZHU_PJ_STRUCT &r, FILE *fp) {
             Out(fp, "    弯矩Mx1(kN.m):%8.2f      弯矩Mx2(kN.m):%8.2f\n", r.m_fMx1, r.m_fMx2);
             Out(fp, "    弯矩My1(kN.m):%8.2f      弯矩My2(kN.m):%8.2f\n", r.m_fMy1, r.m_fMy2);
         }
-        if (r.m_nMode == 1)
+        if (r.m_nType == 3) // bars round the perimeter whatever the mode
+            Out(fp, "    配筋方式:      %s\n", "沿周边均匀配置");
+        else if (r.m_nMode == 1)
             Out(fp, "    配筋方式:      %6s\n", "对称");
         else if (r.m_nMode == 2)
             Out(fp, "    配筋方式:      %6s\n", "非对称");

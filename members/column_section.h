@@ -6,17 +6,21 @@
 //
 // Axes: Mx bends over the depth h (width b) and goes with Vy; My bends over the
 // depth b (width h) and goes with Vx. Record forces: kN, kN·m, N > 0 compression.
+// Signs: Mx ≥ 0 compresses the sketch's bottom face (an I-section's bf × hf), Mx < 0
+// its top face (bf' × hf'); My ≥ 0 the right face, My < 0 the left. Results are
+// named by role whatever the sign: Asx at the tension face, Asx' at the compressed
+// face (Asy, Asy' likewise); the p-δ moment keeps the sign of Mx.
 //
 // Section types of the record:
 // - rectangle b × h, bars on all four faces, both directions;
 // - I-section: web b over the depth h, designed for Mx, Vx and N alone (My and Vy
-//   are not used). The flange bf × hf lies at the compression face of Mx beside
-//   the bars Asx' (the sketch's bottom), bf' × hf' at its tension face beside Asx
-//   (the top); Vx is taken by the web b·h0;
+//   are not used). The flange bf × hf lies at the sketch's bottom, bf' × hf' at its
+//   top; the one Mx compresses is named in the results ("受压翼缘"). A flange of
+//   thickness 0 is none, whatever its width. Vx is taken by the web b·h0;
 // - circle of diameter D, bars evenly round the perimeter (all bars Ast, stored
 //   in Asx), designed for the resultant moment √(Mx² + My²) and the resultant
 //   shear (stirrups Av, stored in Avx); compression only; the reinforcement mode
-//   has no meaning for it.
+//   has no meaning for it (the report names the arrangement round the perimeter).
 #pragma once
 
 #include "memberkit.h"
@@ -42,8 +46,9 @@ void ColumnSecondOrderMoments(const ZHU_PJ_STRUCT &record, float &Mx, float &My,
 // 1 when the record's section can be designed beyond its sizes, spacing and
 // cover (memberkit's SectionDesignable, checked first by the design); 0 with the
 // reason in *why and the tell_error code in *code: 201 for a section type out of
-// range, 210 for an I-section whose flanges are narrower than the web or leave
-// no web (hf + hf' ≥ h) and for a circle in tension (N < 0).
+// range, 210 for an I-section with a flange thicker than 0 and narrower than the
+// web or flanges that leave no web (hf + hf' ≥ h), and for a circle in tension
+// (N < 0).
 int ColumnSectionDesignable(const ZHU_PJ_STRUCT &record, std::string *why, int *code = nullptr);
 
 // Bars and stirrups into the record, result lines into fp (may be null). Sets

@@ -24,7 +24,8 @@ bool Finite(CJsRecordReader &rd, const char *what, float v) {
     return rd.Range(what, v, -1e30f, 1e30f);
 }
 
-// b, h and the flanges bf, hf (tension) and bf', hf' (compression) of a section.
+// b, h and the flanges bf, hf and bf', hf' of a section (a beam's bf' is its
+// compression flange; a column's Mx ≥ 0 compresses bf, Mx < 0 bf').
 void SectionSizes(CJsRecordReader &rd, int b, int h, int bf, int hf, int bf1, int hf1) {
     rd.Range("b(mm)", b, 0, kMaxSectionMm);
     rd.Range("h(mm)", h, 0, kMaxSectionMm);

@@ -145,7 +145,8 @@ class ZHU_PJ_STRUCT : public CMemberRecord<ZHU_PJ_STRUCT> {
     }
 
     int m_nType = 1; // 1 矩形截面, 2 工字形截面, 3 圆形截面
-    int m_nB = 500, m_nH = 500, m_nBf = 800, m_nHf = 300, m_nBf1 = 800, m_nHf1 = 300, m_nD = 500;
+    // flanges 100 thick so that a new I-section fits the default h of 500
+    int m_nB = 500, m_nH = 500, m_nBf = 800, m_nHf = 100, m_nBf1 = 800, m_nHf1 = 100, m_nD = 500;
     float m_fL0 = 3.0f; // m
     int m_nCon = 30, m_nAs = 35, m_nRein = 3;
     int m_nMode = 1; // 1 对称, 2 非对称

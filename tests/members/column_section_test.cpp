@@ -1,6 +1,7 @@
 // Column section design against hand calculations, its report and failures.
 #include "members/column_section.h"
 #include "tests/support/code_year.h"
+#include "tests/support/fibre_section.h"
 #include "tests/support/mem_file.h"
 
 #include "corekit.h"
@@ -112,8 +113,8 @@ TEST(ColumnSection, SizesAreRefusedByNameBeforeTheCover) {
         {"rectangle h = 0", 1, &Z::m_nH, 0, 1000, 0, 210, 0, "截面高度h = 0(mm)"},
         {"rectangle ignores D = 0", 1, &Z::m_nD, 0, 1000, 1, 0, 0, ""},
         {"I-section b = 0", 2, &Z::m_nB, 0, 1000, 0, 210, 0, "截面宽度b = 0(mm)"},
-        {"I-section with hf + hf' = 600 ≥ h = 500 (the record's defaults)", 2, &Z::m_nH, 500, 1000,
-         0, 210, 1, "翼缘高度hf + hf' = 300 + 300(mm) 不小于截面高度h = 500(mm)"},
+        {"I-section with hf + hf' = 600 ≥ h = 500", 2, &Z::m_nH, 500, 1000, 0, 210, 1,
+         "翼缘高度hf + hf' = 300 + 300(mm) 不小于截面高度h = 500(mm)"},
         {"I-section bf < b", 2, &Z::m_nBf, 300, 1000, 0, 210, 1,
          "翼缘宽度bf = 300(mm) 小于腹板宽度b = 400(mm)"},
         {"I-section bf' < b", 2, &Z::m_nBf1, 399, 1000, 0, 210, 1,
@@ -130,7 +131,7 @@ TEST(ColumnSection, SizesAreRefusedByNameBeforeTheCover) {
         r.m_nB = 400;
         r.m_nH = 700;
         r.m_nBf = r.m_nBf1 = 600;
-        r.m_nHf = r.m_nHf1 = 300; // the record's flanges
+        r.m_nHf = r.m_nHf1 = 300;
         r.m_nD = 600;
         r.m_nAs = 35;
         r.m_nType = c.type;
@@ -507,4 +508,124 @@ TEST(ColumnSection, ReportLevelsAndConditions) {
     EXPECT_NE(text.find("配筋方式:      非对称"), std::string::npos) << text;
     EXPECT_NE(text.find("KZ1_ZHU.DXF"), std::string::npos) << text;
     EXPECT_LT(text.find("[ 计算条件 ]"), text.find("[ 计算结果 ]"));
+    // a circle's bars go round the perimeter whatever the mode
+    for (int mode : {1, 2}) {
+        r.m_nType = 3;
+        r.m_nMode = mode;
+        text = ReportOf(r);
+        EXPECT_NE(text.find("    配筋方式:      沿周边均匀配置\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("对称"), std::string::npos) << text;
+    }
+}
+
+// ---------------------------------------------------------------- I-section by the sign of Mx
+namespace {
+
+// Web 200 × 800, flange bf × hf = 700 × 150 at the face Mx ≥ 0 compresses and
+// bf' × hf' = 350 × 100 at the face Mx < 0 compresses, N = 1500 kN.
+ZHU_PJ_STRUCT UnequalI(float Mx, int mode, int bf = 700, int hf = 150, int bf1 = 350,
+                       int hf1 = 100) {
+    ZHU_PJ_STRUCT r = Column(Mx, 0, 1500, 0, 0, mode);
+    r.m_nType = 2;
+    r.m_nB = 200;
+    r.m_nH = 800;
+    r.m_nBf = bf;
+    r.m_nHf = hf;
+    r.m_nBf1 = bf1;
+    r.m_nHf1 = hf1;
+    return r;
+}
+
+} // namespace
+
+TEST(ColumnSection, ISectionBendsByTheSignOfMx) {
+    KvCodeYearMessages env(2010);
+    // The compressed flange is the one the sign names; the bars of each design, put
+    // back into that section (strain compatibility, tests/support/fibre_section.h),
+    // carry N = 1500 kN at |Mx| + N·ea (ea = 800/30) within 1 %.
+    for (int mode : {1, 2}) {
+        for (float Mx : {900.0f, -900.0f}) {
+            SCOPED_TRACE(testing::Message() << "Mx " << Mx << ", mode " << mode);
+            ZHU_PJ_STRUCT r = UnequalI(Mx, mode);
+            KvMemFile out;
+            ASSERT_EQ(ComputeColumnSection(r, out.fp), 1) << out.Text();
+            ASSERT_GT(r.m_fAsxRes, 0.0f) << out.Text();
+            const bool neg = Mx < 0;
+            EXPECT_NE(out.Text().find(neg ? "受压翼缘:          bf'×hf' = 350×100(mm)"
+                                          : "受压翼缘:          bf×hf = 700×150(mm)"),
+                      std::string::npos)
+                << out.Text();
+            const KvFibreSection s = neg ? KvFibreI(kFcN, kFy, 200, 800, kAs, r.m_fAsxRes,
+                                                    r.m_fAsx1Res, 350, 100, 700, 150)
+                                         : KvFibreI(kFcN, kFy, 200, 800, kAs, r.m_fAsxRes,
+                                                    r.m_fAsx1Res, 700, 150, 350, 100);
+            const double N = 1500e3, demand = 900e6 + N * 800.0 / 30;
+            EXPECT_GE(s.MomentAt(N), 0.99 * demand);
+        }
+    }
+    // The p-δ moment keeps the sign: l0 = 12 m, single curvature.
+    {
+        ZHU_PJ_STRUCT r = UnequalI(-900, 2);
+        r.m_nPDelta = 1;
+        r.m_fL0 = 12.0f;
+        r.m_fMx1 = r.m_fMx2 = -900.0f;
+        KvMemFile out;
+        ASSERT_EQ(ComputeColumnSection(r, out.fp), 1) << out.Text();
+        EXPECT_NE(out.Text().find("考虑p-δ效应X向弯矩: Mx = -1"), std::string::npos) << out.Text();
+        EXPECT_NE(out.Text().find("受压翼缘:          bf'×hf'"), std::string::npos) << out.Text();
+    }
+    // Equal flanges: the same bars for either sign.
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "equal flanges, mode " << mode);
+        ZHU_PJ_STRUCT p = UnequalI(900, mode, 500, 120, 500, 120);
+        ZHU_PJ_STRUCT n = UnequalI(-900, mode, 500, 120, 500, 120);
+        ASSERT_EQ(ComputeColumnSection(p, nullptr), 1);
+        ASSERT_EQ(ComputeColumnSection(n, nullptr), 1);
+        EXPECT_EQ(n.m_fAsxRes, p.m_fAsxRes);
+        EXPECT_EQ(n.m_fAsx1Res, p.m_fAsx1Res);
+        EXPECT_EQ(n.m_fAvxRes, p.m_fAvxRes);
+    }
+    EXPECT_TRUE(env.msgs.lines.empty());
+}
+
+TEST(ColumnSection, AFlangeOfThicknessZeroIsNone) {
+    KvCodeYearMessages env(2010);
+    // A T entered naturally (bf' = hf' = 0) is the T with bf' = b, hf' = 0, for either
+    // sign and mode, shear included (Vx on the web).
+    for (int mode : {1, 2}) {
+        for (float Mx : {600.0f, -600.0f}) {
+            SCOPED_TRACE(testing::Message() << "Mx " << Mx << ", mode " << mode);
+            ZHU_PJ_STRUCT t = UnequalI(Mx, mode, 700, 150, 0, 0);
+            ZHU_PJ_STRUCT w = UnequalI(Mx, mode, 700, 150, 200, 0);
+            t.m_fVx = w.m_fVx = 400;
+            KvMemFile out;
+            ASSERT_EQ(ComputeColumnSection(t, out.fp), 1) << out.Text();
+            ASSERT_EQ(ComputeColumnSection(w, nullptr), 1);
+            EXPECT_GT(t.m_fAsxRes, 0.0f);
+            EXPECT_EQ(t.m_fAsxRes, w.m_fAsxRes);
+            EXPECT_EQ(t.m_fAsx1Res, w.m_fAsx1Res);
+            EXPECT_EQ(t.m_fAvxRes, w.m_fAvxRes);
+            if (Mx < 0) {
+                EXPECT_NE(out.Text().find("受压翼缘:          无(bf'×hf' = 0×0(mm))"),
+                          std::string::npos)
+                    << out.Text();
+            }
+        }
+    }
+    EXPECT_TRUE(env.msgs.lines.empty());
+}
+
+TEST(ColumnSection, ANewISectionDesigns) {
+    KvCodeYearMessages env(2010);
+    ZHU_PJ_STRUCT r;
+    r.m_nType = 2;
+    KvMemFile out;
+    ASSERT_EQ(ComputeColumnSection(r, out.fp), 1) << out.Text();
+    EXPECT_EQ(JS_ERROR_CODE, 0);
+    EXPECT_EQ(r.m_bResults, 1);
+    EXPECT_GT(r.m_fAsxRes, 0.0f);
+    EXPECT_GT(r.m_fAvxRes, -0.5f);
+    EXPECT_NE(out.Text().find("受压翼缘:          bf×hf = 800×100(mm)"), std::string::npos)
+        << out.Text();
+    EXPECT_TRUE(env.msgs.lines.empty());
 }
