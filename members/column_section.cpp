@@ -67,6 +67,10 @@ void StoreResults(ZHU_PJ_STRUCT &r, float asx, float asx1, float asy, float asy1
 
 } // namespace
 
+bool ColumnMomentNegative(float kNm) {
+    return kNm * 1e6f <= -kNoMoment;
+}
+
 float ColumnAccidentalEccentricity(int depthMm) {
     return std::max(20.0f, static_cast<float>(depthMm) / 30.0f);
 }
@@ -390,6 +394,9 @@ void DrawColumnSection(const ZHU_PJ_STRUCT &r, CBase_SGT &pen) {
                              : (r.m_nType == 3 ? SectionSketch::kCircle : SectionSketch::kRect);
     sk.SetSizes(r.m_nH, r.m_nB, r.m_nHf, r.m_nBf, r.m_nHf1, r.m_nBf1);
     sk.D = static_cast<float>(r.m_nD);
+    // Asx' at the face the moment compresses (the sign kept through p-δ)
+    sk.x1Top = ColumnMomentNegative(r.m_fMx);
+    sk.y1Left = ColumnMomentNegative(r.m_fMy);
     if (r.m_bResults) {
         sk.Asx = r.m_fAsxRes;
         sk.Asx1 = r.m_fAsx1Res;

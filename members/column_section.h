@@ -29,6 +29,10 @@
 #include <cstdio>
 #include <string>
 
+// True when a record moment (kN·m) is negative as the design takes it (a moment
+// below 1 N·mm is none): it compresses the top (Mx) or left (My) face.
+bool ColumnMomentNegative(float kNm);
+
 // Accidental eccentricity of a column bending over a depth of d mm: max(20, d/30).
 float ColumnAccidentalEccentricity(int depthMm);
 

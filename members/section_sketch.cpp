@@ -125,7 +125,7 @@ int SectionSketch::Draw(CBase_SGT &pen, float x0, float y0, bool column) const {
     const float off = 3.0f * u + 200.0f, off2 = 7.0f * u + 200.0f;
     if (HF1 <= 0 && HF <= 0) {
         // further out when the left face carries a bar label
-        const float x = -B / 2 - (column && Asy > kNoArea ? off2 : off);
+        const float x = -B / 2 - (column && (y1Left ? Asy1 : Asy) > kNoArea ? off2 : off);
         pen.Draw_Dim_Points(x, 0, x, H, Label("%.0f", h).c_str(), 1, 1);
         pen.Draw_Dim_Points(-B / 2, -off, B / 2, -off, Label("%.0f", b).c_str(), 0, 1);
     } else {
@@ -152,7 +152,8 @@ int SectionSketch::Draw(CBase_SGT &pen, float x0, float y0, bool column) const {
     // Bars and labels.
     const float inset = 50.0f;
     const float yBot = c + 50.0f, yTop = H - c - 50.0f;
-    const float below = column ? Asx1 : As, above = column ? Asx : As1;
+    const float below = column ? (x1Top ? Asx : Asx1) : As;
+    const float above = column ? (x1Top ? Asx1 : Asx) : As1;
     if (below > kNoArea) {
         pen.SetCurLayer("1");
         BarLine(pen, -BF / 2 + c + inset, yBot, BF / 2 - c - inset, yBot);
@@ -167,15 +168,16 @@ int SectionSketch::Draw(CBase_SGT &pen, float x0, float y0, bool column) const {
         const float xl = -B / 2 + c + 50.0f, xr = B / 2 - c - 50.0f;
         // side bars clear of the corner bars of the top and bottom faces
         const float y1 = c + 50.0f + 3 * u, y2 = H - c - 50.0f - 3 * u;
-        if (Asy > kNoArea) {
+        const float left = y1Left ? Asy1 : Asy, right = y1Left ? Asy : Asy1;
+        if (left > kNoArea) {
             pen.SetCurLayer("1");
             BarLine(pen, xl, y1, xl, y2);
-            AreaLabel(pen, xl, 0.5f * H, -(xl + B / 2) - u, -2 * u, Asy);
+            AreaLabel(pen, xl, 0.5f * H, -(xl + B / 2) - u, -2 * u, left);
         }
-        if (Asy1 > kNoArea) {
+        if (right > kNoArea) {
             pen.SetCurLayer("1");
             BarLine(pen, xr, y1, xr, y2);
-            AreaLabel(pen, xr, 0.5f * H, B / 2 - xr + 3 * u, 0, Asy1);
+            AreaLabel(pen, xr, 0.5f * H, B / 2 - xr + 3 * u, 0, right);
         }
     }
     const bool stirrup = column ? (Avx > kNoArea || Avy > kNoArea) : stirrups > kNoArea;

@@ -18,9 +18,12 @@ struct SectionSketch {
     float D = 0;            // diameter of a circle
     // Beam mode: tension (bottom), compression (top) bars, stirrups of one spacing.
     float As = 0, As1 = 0, stirrups = 0;
-    // Column mode: bars on the top (Asx) and bottom (Asx1) faces, on the left
-    // (Asy) and right (Asy1) faces, stirrups for Vx and Vy of one spacing.
+    // Column mode: bars of the tension (Asx) and compressed (Asx1) X faces, of
+    // the tension (Asy) and compressed (Asy1) Y faces, stirrups for Vx and Vy of
+    // one spacing. Asx1 lies at the bottom face, at the top when x1Top (Mx < 0);
+    // Asy1 at the right face, at the left when y1Left (My < 0).
     float Asx = 0, Asx1 = 0, Asy = 0, Asy1 = 0, Avx = 0, Avy = 0;
+    bool x1Top = false, y1Left = false;
 
     // The sizes of a record (mm).
     void SetSizes(int h_, int b_, int hf_, int bf_, int hf1_, int bf1_) {

@@ -179,6 +179,63 @@ TEST(SectionSketch, ScaleAndPlacement) {
     EXPECT_TRUE(dc.bars.empty());
 }
 
+TEST(SectionSketch, CompressedBarsAtTheFaceTheMomentCompresses) {
+    // Asx' (the compressed face's bars) at the bottom for Mx ≥ 0 and at the top for
+    // Mx < 0, Asy' on the right for My ≥ 0 and on the left for My < 0: each label
+    // stands beside its bars, on that side of the other face's label.
+    const struct {
+        const char *name;
+        int type;
+        float Mx, My;
+    } cases[] = {{"rectangle, Mx > 0, My > 0", 1, 300, 150},
+                 {"rectangle, Mx < 0, My > 0", 1, -300, 150},
+                 {"rectangle, Mx > 0, My < 0", 1, 300, -150},
+                 {"I-section, Mx > 0", 2, 900, 0},
+                 {"I-section, Mx < 0", 2, -900, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZHU_PJ_STRUCT r;
+        r.m_nType = c.type;
+        r.m_nB = c.type == 2 ? 200 : 400;
+        r.m_nH = 800;
+        r.m_nBf = 700;
+        r.m_nHf = 150;
+        r.m_nBf1 = 350;
+        r.m_nHf1 = 100;
+        r.m_fMx = c.Mx;
+        r.m_fMy = c.My;
+        r.m_bResults = 1;
+        r.m_fAsxRes = 2345; // tension face
+        r.m_fAsx1Res = 1234;
+        if (c.type == 1) {
+            r.m_fAsyRes = 1765;
+            r.m_fAsy1Res = 987;
+        }
+        CBase_SGT pen;
+        pen.New_MemDxf();
+        DrawColumnSection(r, pen);
+        auto textAt = [&](const char *t, float &x, float &y) {
+            int n = 0;
+            for (const DxfEntity &e : pen.Entities())
+                if (e.kind == DxfKind::Text && e.text == t) {
+                    x = e.x1;
+                    y = e.y1;
+                    ++n;
+                }
+            return n;
+        };
+        float xt = 0, yt = 0, xc = 0, yc = 0;
+        ASSERT_EQ(textAt("2345", xt, yt), 1);
+        ASSERT_EQ(textAt("1234", xc, yc), 1);
+        EXPECT_EQ(yc > yt, c.Mx < 0) << "Asx' at y " << yc << ", Asx at y " << yt;
+        if (c.type == 1) {
+            ASSERT_EQ(textAt("1765", xt, yt), 1);
+            ASSERT_EQ(textAt("987", xc, yc), 1);
+            EXPECT_EQ(xc < xt, c.My < 0) << "Asy' at x " << xc << ", Asy at x " << xt;
+        }
+    }
+}
+
 class SectionDrawings : public KvWorkDirTest {
   protected:
     SectionDrawings() : KvWorkDirTest("kv_sketch_") {}
