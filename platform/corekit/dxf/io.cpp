@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -24,7 +25,9 @@ constexpr std::size_t kMaxNames = 4096;
 class Out {
   public:
     void Reserve(std::size_t n) { s_.reserve(n); }
-    void Code(int code, const char *value) {
+    // The whole value, inner NULs included: the reader ends a string at its
+    // first NUL, so what it keeps is written back unchanged.
+    void Code(int code, std::string_view value) {
         char buf[16]; // the group code right-aligned in three places, as R12 writers do
         auto r = std::to_chars(buf, buf + 8, code);
         const std::size_t len = static_cast<std::size_t>(r.ptr - buf);
@@ -35,7 +38,6 @@ class Out {
         s_ += value;
         s_ += "\r\n";
     }
-    void Code(int code, const std::string &value) { Code(code, value.c_str()); }
     void Int(int code, int v) { Code(code, std::to_string(v)); }
     void Num(int code, double v) {
         char buf[80];
@@ -334,6 +336,9 @@ class Reader {
         p.code = code;
         p.value = Line();
         if (code < 10 || (code >= 1000 && code <= 1009)) { // strings keep inner blanks
+            const std::size_t nul = p.value.find('\0');    // a string ends at a NUL
+            if (nul != std::string::npos)
+                p.value.resize(nul);
             while (!p.value.empty() && p.value.back() == ' ')
                 p.value.pop_back();
         }

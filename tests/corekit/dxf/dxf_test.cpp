@@ -460,3 +460,47 @@ TEST(DxfModel, NumbersAreWrittenWithoutExponentAndReadBackExactly) {
     EXPECT_EQ(e.x2, -123456.789f);
     EXPECT_EQ(e.y2, 0.1f);
 }
+
+// A text string ends at a NUL: the text read is the text written, however often
+// the drawing is read and saved again (an empty one is dropped, as an empty text is).
+TEST(DxfModel, TextHoldingANulIsTheSameAfterEveryReadAndSave) {
+    using namespace std::string_literals;
+    const struct {
+        const char *name;
+        std::string file;
+        int texts; // 0 or 1, after every read
+        std::string text;
+    } cases[] = {
+        {"only a NUL", "0\nSECTION\n2\nENTITIES\n0\nTEXT\n40\n3\n1\n\0\n0\nEOF"s, 0, ""},
+        {"NUL inside", "0\nSECTION\n2\nENTITIES\n0\nTEXT\n40\n3\n1\nAB\0CD\n0\nEOF"s, 1, "AB"},
+    };
+    const std::string dir = KvTestTempDir("dxf_test");
+    for (const auto &c : cases) {
+        WriteRaw(dir + "nul.dxf", c.file);
+        for (int round = 0; round < 3; ++round) { // as given, then after one and two saves
+            DXF d;
+            ASSERT_EQ(d.Read_FileDxf_To_Mem((dir + "nul.dxf").c_str()), 1) << c.name << round;
+            ASSERT_EQ(d.EntityCount(), c.texts) << c.name << " round " << round;
+            if (c.texts) {
+                EXPECT_EQ(d.Entities()[0].text, c.text) << c.name << " round " << round;
+            }
+            ASSERT_EQ(d.Write_MemDxf_To_File((dir + "nul.dxf").c_str(), 1), 1);
+        }
+    }
+}
+
+TEST(DxfModel, WriterWritesAStringWithAnInnerNulWhole) {
+    DXF d;
+    d.New_MemDxf();
+    DxfEntity e;
+    e.kind = DxfKind::Text;
+    e.height = 3;
+    e.text = std::string("AB\0CD", 5);
+    d.AddEntity(e);
+    const std::string text = d.ToDxfText();
+    EXPECT_NE(text.find(std::string("\r\nAB\0CD\r\n", 9)), std::string::npos);
+    DXF r;
+    ASSERT_EQ(r.ReadDxfText(text), 1);
+    ASSERT_EQ(r.EntityCount(), 1);
+    EXPECT_EQ(r.Entities()[0].text, "AB");
+}
