@@ -5,9 +5,11 @@
 #include "corekit/write_kind.h"
 #include "winapi.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <set>
 #include <string_view>
 
@@ -129,27 +131,84 @@ void CGongCheng::Clear() {
         s.clear();
 }
 
-int CGongCheng::NextFreeNumber() const {
-    static bool used[kMaxNumber + 1];
-    std::memset(used, 0, sizeof used);
-    for (int t = 0; t < kTypes; ++t)
-        for (int k = 0; k < kItemsPerType; ++k) {
-            const int n = m_nNumber[t][k];
-            if (n >= 1 && n <= kMaxNumber)
+int ItemNumberOfFile(const std::string &name) {
+    static constexpr char kPrefix[] = "&kv_";
+    if (name.size() < 9 || (name[8] != '.' && name[8] != '_'))
+        return 0;
+    for (int i = 0; i < 4; ++i)
+        if (std::tolower(static_cast<unsigned char>(name[i])) != kPrefix[i])
+            return 0;
+    int n = 0;
+    for (int i = 4; i < 8; ++i) {
+        if (name[i] < '0' || name[i] > '9')
+            return 0;
+        n = 10 * n + (name[i] - '0');
+    }
+    return n;
+}
+
+bool ItemFilesInWorkDir(std::vector<KvItemFile> &files) {
+    namespace fs = std::filesystem;
+    files.clear();
+    if (G_strWorkPath.empty())
+        return false;
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(KvNormalizePath(G_strWorkPath)), ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (const int n = ItemNumberOfFile(name))
+            files.push_back({n, std::move(name)});
+    }
+    return !ec;
+}
+
+namespace {
+void MarkListNumbers(const CGongCheng &p, bool *used) {
+    for (int t = 0; t < CGongCheng::kTypes; ++t)
+        for (int k = 0; k < CGongCheng::kItemsPerType; ++k) {
+            const int n = p.m_nNumber[t][k];
+            if (n >= 1 && n <= CGongCheng::kMaxNumber)
                 used[n] = true;
         }
-    for (int n = 1; n <= kMaxNumber; ++n)
+}
+
+int SmallestUnused(const bool *used) {
+    for (int n = 1; n <= CGongCheng::kMaxNumber; ++n)
         if (!used[n])
             return n;
     return 0;
 }
+} // namespace
 
-int CGongCheng::AddItem(int type) {
+int CGongCheng::NextFreeNumber() const {
+    bool used[kMaxNumber + 1] = {};
+    MarkListNumbers(*this, used);
+    return SmallestUnused(used);
+}
+
+int CGongCheng::AddItem(int type, std::string *why) {
+    if (why)
+        why->clear();
     if (type < 0 || type >= kTypes || m_nCount[type] >= kItemsPerType)
         return 0;
-    const int n = NextFreeNumber();
-    if (n == 0)
+    std::vector<KvItemFile> files;
+    if (!ItemFilesInWorkDir(files)) {
+        if (why)
+            *why = "工作目录“" + G_strWorkPath +
+                   "”读不出文件列表，不能确定哪些项目编号已被项目文件占用，没有新增项目。";
         return 0;
+    }
+    bool used[kMaxNumber + 1] = {};
+    MarkListNumbers(*this, used);
+    for (const KvItemFile &f : files)
+        if (f.number <= kMaxNumber)
+            used[f.number] = true;
+    const int n = SmallestUnused(used);
+    if (n == 0) {
+        if (why)
+            *why = "项目编号1~5000都已被本工程的项目或工作目录中的项目文件占用，不能再新增项目。";
+        return 0;
+    }
     m_nNumber[type][m_nCount[type]] = n;
     ++m_nCount[type];
     if (m_bAutoWrite)
@@ -294,30 +353,62 @@ int CGongCheng::WritePrj() {
     return 1;
 }
 
+namespace {
+// Keeps a copy of a file's bytes beside it under `name` + ".bad" (".bad2", ...
+// when that is taken); the path of the copy, or "" when none could be made.
+std::string KeepBadCopy(const std::string &name, const std::string &bytes) {
+    for (int i = 1; i < 1000; ++i) {
+        const std::string bad = name + (i == 1 ? ".bad" : ".bad" + std::to_string(i));
+        const std::string path = KvWorkFilePath(bad.c_str());
+        if (!if_file_exist(path.c_str()))
+            return KvWriteBinaryFile(path, bytes, KvWriteKind::Record) ? path : std::string();
+    }
+    return {};
+}
+
+// What an opening without a usable project file tells about the items' files
+// in the work directory ("" when there are none).
+std::string ItemFilesNote() {
+    std::vector<KvItemFile> files;
+    ItemFilesInWorkDir(files);
+    if (files.empty())
+        return {};
+    int data = 0; // "&KV_%04d.dat" in any case
+    for (const KvItemFile &f : files) {
+        std::string ext = f.name.substr(8);
+        for (char &c : ext)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        data += ext == ".dat";
+    }
+    return "\n工作目录中有" + std::to_string(files.size()) + "个项目文件（其中项目数据文件" +
+           std::to_string(data) +
+           "个），都保留着，新增项目不会删除或改写它们。每个项目的数据都可以读回：新增一个项目，"
+           "在它的对话框中用“读数据”按钮读入原来的项目数据文件（&KV_nnnn.DAT）。";
+}
+} // namespace
+
 int CGongCheng::ReadPrj() {
     Clear();
     if (G_strWorkPath.empty())
         return 0;
     const std::string path = KvWorkFilePath(kFileName);
     std::string bytes;
-    if (!KvReadBinaryFile(path, bytes))
-        return 0; // a new project
+    if (!KvReadBinaryFile(path, bytes)) {
+        // A new project, or one whose project file is gone beside its items.
+        const std::string note = ItemFilesNote();
+        if (!note.empty())
+            KvMessageBox("工程文件" + path + "不存在，本工程按空工程打开。" + note, std::string(),
+                         MB_OK | MB_ICONWARNING);
+        return 0;
+    }
     const std::string why = FromBytes(bytes);
     if (why.empty())
         return 1;
     // Keep the refused file before the next save replaces it.
-    std::string backup;
-    for (int i = 1; i < 1000; ++i) {
-        const std::string name =
-            std::string(kFileName) + (i == 1 ? ".bad" : ".bad" + std::to_string(i));
-        if (!if_file_exist(KvWorkFilePath(name.c_str()).c_str())) {
-            backup = KvWorkFilePath(name.c_str());
-            break;
-        }
-    }
-    const bool kept = !backup.empty() && KvWriteBinaryFile(backup, bytes, KvWriteKind::Record);
+    const std::string backup = KeepBadCopy(kFileName, bytes);
     KvMessageBox("工程文件" + path + "有错（" + why + "），不能读入，本工程按空工程打开。" +
-                     (kept ? "\n原文件已另存为" + backup + "。" : std::string()),
+                     (!backup.empty() ? "\n原文件已另存为" + backup + "。" : std::string()) +
+                     ItemFilesNote(),
                  std::string(), MB_OK | MB_ICONWARNING);
     return 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Project information: name, number, design date and work path.
 class CGongChengXinXi {
@@ -47,14 +48,18 @@ class CGongCheng {
     int m_nCount[kTypes];
     int m_nNumber[kTypes][kItemsPerType];
 
-    // Smallest number 1..5000 that no entry holds; 0 when all are used.
+    // Smallest number 1..5000 that no entry of the list holds; 0 when all are used.
     int NextFreeNumber() const;
     // With m_bAutoWrite set (an open project), every change of the item list
     // is written to "Kavrell.PRJ" at once.
     int m_bAutoWrite = 0;
 
-    // Adds an item to a type: its number, or 0 (type full, no free number, bad type).
-    int AddItem(int type);
+    // Adds an item to a type under the smallest number that neither the list
+    // nor a file of the work directory uses (ItemFilesInWorkDir), so that a
+    // new item never takes over files that another item left. Returns the
+    // number, or 0: type full or bad type (why stays empty), the work
+    // directory cannot be listed or all 5000 numbers are used (why says so).
+    int AddItem(int type, std::string *why = nullptr);
     // Removes item `index` of a type, closing the gap; 0 when nothing was removed.
     int DeleteItem(int type, int index);
 
@@ -77,6 +82,20 @@ class CGongCheng {
 
     void Clear();
 };
+
+// A file of the work directory that belongs to an item number.
+struct KvItemFile {
+    int number;       // 1..9999 ("&KV_%04d")
+    std::string name; // as it is on disk
+};
+
+// The item number a file name belongs to: "&KV_%04d" followed by '.' or '_',
+// compared without regard to case (the item's data file, books, drawings and
+// the model files of the layout editor and the solvers); 0 for any other name.
+int ItemNumberOfFile(const std::string &name);
+// The work directory's files that belong to item numbers; false when the
+// directory cannot be listed (the list is then incomplete).
+bool ItemFilesInWorkDir(std::vector<KvItemFile> &files);
 
 extern CGongCheng G_GongCheng;
 extern CGongChengXinXi G_GongChengXinXi;

@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -57,28 +56,19 @@ std::string ItemFileName(int number) {
 }
 
 // Removes what a new item that the program drops left in the work directory:
-// every file named by the item's base followed by '.' or '_' (its data file,
-// the layout editor's and the solver's files, its book and drawings), the
-// base matched without regard to case as the work directory's names are.
-// Another item's base, or a project file, never matches.
-void RemoveDroppedItemFiles(const std::string &base) {
+// every file of its number (ItemFilesInWorkDir: its data file, the layout
+// editor's and the solver's files, its book and drawings). The number had no
+// file when the item was added, so all of them are the dropped item's own.
+void RemoveDroppedItemFiles(int number) {
     namespace fs = std::filesystem;
-    const auto sameBase = [&base](const std::string &name) {
-        if (name.size() <= base.size() || (name[base.size()] != '.' && name[base.size()] != '_'))
-            return false;
-        for (std::size_t i = 0; i < base.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(name[i])) !=
-                std::tolower(static_cast<unsigned char>(base[i])))
-                return false;
-        return true;
-    };
-    std::vector<fs::path> files;
-    std::error_code ec, kind;
-    for (fs::directory_iterator it(G_strWorkPath, ec), end; !ec && it != end; it.increment(ec))
-        if (sameBase(it->path().filename().string()) && it->is_regular_file(kind))
-            files.push_back(it->path());
-    for (const fs::path &f : files)
-        fs::remove(f, kind);
+    std::vector<KvItemFile> files;
+    ItemFilesInWorkDir(files);
+    std::error_code ec;
+    for (const KvItemFile &f : files) {
+        const fs::path path = fs::path(KvNormalizePath(G_strWorkPath)) / f.name;
+        if (f.number == number && fs::is_regular_file(fs::symlink_status(path, ec)))
+            fs::remove(path, ec);
+    }
 }
 
 // Whether a new item is to be kept after its first dialog: it has a data file,
@@ -343,7 +333,7 @@ void CItemBar::ComputeItem(int newItem) {
     // A new item is kept only when its module left something of it: a result
     // computed, or data saved beyond what the item got when it was created.
     if (newItem == 1 && !NewItemKept(base)) {
-        RemoveDroppedItemFiles(base); // the next item of this number finds none of them
+        RemoveDroppedItemFiles(G_GongCheng.m_nNumber[m_nType][sel]);
         G_GongCheng.DeleteItem(m_nType, sel);
     }
     if (frame->m_bProjectMode)
@@ -353,23 +343,14 @@ void CItemBar::ComputeItem(int newItem) {
 void CItemBar::OnAddItem() {
     PointViewsHere();
     ClearViews();
-    const int number = G_GongCheng.AddItem(m_nType);
-    if (!number)
+    // The number is one that no item and no file of the work directory uses:
+    // the new item takes over nothing that another item left.
+    std::string why;
+    if (!G_GongCheng.AddItem(m_nType, &why)) {
+        if (!why.empty())
+            KvMessageBox(why, std::string(), MB_OK | MB_ICONWARNING);
         return;
-    // A reused number may have left the deleted item's files behind: its data
-    // file, the reports and drawings it lists, the layout editor's model and the
-    // solver's files. The new item starts without them, so nothing of the
-    // deleted item is computed, shown or reported as the new one's.
-    const std::string base = Format("&KV_%04d", number);
-    if (ItemDataExists(base)) {
-        std::vector<CJsResultItem> stale;
-        ReadResultList(ItemFileName(number).c_str(), stale);
-        for (const CJsResultItem &r : stale)
-            for (const std::string *name : {&r.dxf, &r.rtf})
-                if (KvIsBareFileName(*name))
-                    RemoveFile_InWorkPath(name->c_str());
     }
-    RemoveDroppedItemFiles(base);
     FillItemCombos(1, 1);
     ComputeItem(1);
     FillItemCombos(1, 0);

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -136,6 +137,32 @@ TEST_F(ProjectFiles, BadFilesAreRefusedAndKept) {
     EXPECT_EQ(responder_.questions.size(), asked);
 }
 
+// An opening without a usable project file says how many item files it found and that they are
+// kept; a refused file's message also names its copy.
+TEST_F(ProjectFiles, OpeningWithoutAUsableProjectFileTellsOfTheItemFilesKept) {
+    for (const char *name : {"&KV_0001.DAT", "&KV_0001_BAN.RTF", "&kv_0003.dat"})
+        ASSERT_TRUE(KvWriteBinaryFile(Path(name), "x"));
+    struct Case {
+        const char *name;
+        const char *prj; // nullptr: no project file
+        const char *also;
+    } cases[] = {{"missing", nullptr, "不存在"}, {"refused", "Vornkai", "Kavrell.PRJ.bad"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(Path("Kavrell.PRJ").c_str());
+        if (c.prj) {
+            ASSERT_TRUE(KvWriteBinaryFile(Path("Kavrell.PRJ"), c.prj));
+        }
+        responder_.questions.clear();
+        CGongCheng p;
+        EXPECT_EQ(p.ReadPrj(), 0);
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        const std::string &said = responder_.questions[0].text;
+        for (const char *part : {"3个项目文件", "项目数据文件2个", "保留", "读数据", c.also})
+            EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+    }
+}
+
 TEST_F(ProjectFiles, TypesAreMappedByStoredNamesAcrossVariants) {
     CGongCheng p;
     // default table: 外墙 is type 1, 井字梁 type 8
@@ -162,19 +189,55 @@ TEST_F(ProjectFiles, TypesAreMappedByStoredNamesAcrossVariants) {
     EXPECT_EQ(r.m_nSelected[8], 1);
 }
 
-TEST(ProjectNumbering, SmallestFreeNumberAndLimits) {
+TEST_F(ProjectFiles, SmallestNumberUsedNeitherByTheListNorByAFile) {
     CGongCheng p;
     EXPECT_EQ(p.NextFreeNumber(), 1);
     EXPECT_EQ(p.AddItem(0), 1);
     EXPECT_EQ(p.AddItem(3), 2);
     EXPECT_EQ(p.AddItem(5), 3);
     EXPECT_EQ(p.DeleteItem(3, 0), 1);
-    EXPECT_EQ(p.AddItem(7), 2);       // any type reuses the freed number
+    EXPECT_EQ(p.AddItem(7), 2);       // no file of number 2: the number is free again
     EXPECT_EQ(p.DeleteItem(3, 0), 0); // type 3 is empty now
     EXPECT_EQ(p.DeleteItem(0, 5), 0); // index past the list
     EXPECT_EQ(p.AddItem(-1), 0);
     EXPECT_EQ(p.AddItem(50), 0);
 
+    // A deleted item's files keep its number; so does any file of a number.
+    ASSERT_EQ(p.DeleteItem(7, 0), 1);
+    for (const char *name : {"&KV_0002.DAT", "&kv_0004_ban.rtf", "&KV_0005X.DAT", "&KV_00061.DAT",
+                             "KV_0006.DAT", "&KV_0006"})
+        ASSERT_TRUE(KvWriteBinaryFile(Path(name), "x"));
+    EXPECT_EQ(p.NextFreeNumber(), 2); // the list's own
+    std::string why;
+    EXPECT_EQ(p.AddItem(1, &why), 5);
+    EXPECT_EQ(p.AddItem(1, &why), 6);
+    EXPECT_EQ(why, "");
+
+    // A work directory that cannot be listed gives no number, and says so.
+    G_strWorkPath = Path("gone/");
+    EXPECT_EQ(p.AddItem(1, &why), 0);
+    EXPECT_NE(why.find("gone"), std::string::npos);
+    EXPECT_EQ(p.m_nCount[1], 2);
+}
+
+TEST(ProjectNumbering, ItemFileNames) {
+    struct Case {
+        const char *name;
+        int number;
+    } cases[] = {
+        {"&KV_0001.DAT", 1},     {"&kv_0012.dat", 12},
+        {"&KV_0001_BAN.RTF", 1}, {"&KV_4999_KV_StrLdA-1.DAT", 4999},
+        {"&Kv_0100.tmp", 100},   {"&KV_0001", 0}, // nothing after the base
+        {"&KV_0001x.txt", 0},                     // only begins like a base
+        {"&KV_00010.txt", 0},    {"&KV_001.DAT", 0},
+        {"KV_0001.DAT", 0},      {"&KV-0001.DAT", 0},
+        {"Kavrell.PRJ", 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ItemNumberOfFile(c.name), c.number) << c.name;
+}
+
+TEST_F(ProjectFiles, LimitsOfTypesAndNumbers) {
     // Deleting closes the gap in list order.
     CGongCheng q;
     for (int i = 0; i < 4; ++i)
@@ -194,16 +257,23 @@ TEST(ProjectNumbering, SmallestFreeNumberAndLimits) {
     EXPECT_EQ(full.m_nCount[4], 100);
     EXPECT_EQ(full.AddItem(5), 101);
 
-    // All 5000 numbers in use: nothing is added anywhere.
+    // All 5000 numbers in use: nothing is added anywhere, and the reason is given.
     CGongCheng all;
     for (int t = 0; t < 50; ++t)
         for (int i = 0; i < 100; ++i)
-            all.AddItem(t);
+            all.m_nNumber[t][i] = 100 * t + i + 1;
+    std::fill(std::begin(all.m_nCount), std::end(all.m_nCount), 100);
     EXPECT_EQ(all.NextFreeNumber(), 0);
     all.DeleteItem(49, 99);
     EXPECT_EQ(all.NextFreeNumber(), 5000);
+    ASSERT_TRUE(KvWriteBinaryFile(Path("&KV_5000_BAN.DXF"), "x")); // the last one held by a file
+    std::string why;
+    EXPECT_EQ(all.AddItem(49, &why), 0);
+    EXPECT_NE(why.find("5000"), std::string::npos);
+    std::remove(Path("&KV_5000_BAN.DXF").c_str());
     EXPECT_EQ(all.AddItem(49), 5000);
-    EXPECT_EQ(all.AddItem(49), 0);
+    EXPECT_EQ(all.AddItem(49, &why), 0);
+    EXPECT_EQ(all.m_nCount[49], 100);
 }
 
 TEST_F(ProjectFiles, ProjectInformationRoundTripKeepsBlanksAndChinese) {

@@ -16,6 +16,7 @@
 #include "corekit.h"
 #include "services/itemdata.h"
 #include "tests/support/app_env.h"
+#include "tests/support/work_dir.h"
 #include "winapi.h"
 
 #include <QClipboard>
@@ -283,41 +284,157 @@ TEST_F(ItemWindows, CancelledNewItemIsGoneAndDeleteLeavesARemainingItemChosen) {
     EXPECT_EQ(bar->Items()->currentIndex(), -1);
 }
 
-TEST_F(ItemWindows, NewItemWithoutDataFileIsRemovedAndStaleFileOfItsNumberGoes) {
+// A new item takes a number that no file of the work directory uses, so what another item left
+// there is never taken over, shown or removed as the new one's.
+TEST_F(ItemWindows, NewItemWithoutDataFileIsRemovedAndOtherItemsFilesStay) {
     OpenTypes({2}); // 底板: no module in this test
     CItemBar *bar = Bar(0);
     ASSERT_NE(bar, nullptr);
     // A data file left behind by a deleted item of number 1.
-    ASSERT_TRUE(
-        KvWriteTextFile(G_strWorkPath + "&KV_0001.DAT", "KV_TEST\n3\n##Name,旧项目\n##End\n"));
+    const std::string old = "KV_TEST\n3\n##Name,旧项目\n##End\n";
+    ASSERT_TRUE(KvWriteBinaryFile(G_strWorkPath + "&KV_0001.DAT", old));
     bar->OnCommand(CItemBar::ID_ADD);
     EXPECT_EQ(G_GongCheng.m_nCount[2], 0);
-    EXPECT_FALSE(ItemDataExists("&KV_0001"));
+    EXPECT_EQ(ReadRaw(G_strWorkPath + "&KV_0001.DAT"), old);
     EXPECT_EQ(bar->Items()->count(), 0);
     ASSERT_EQ(responder_.questions.size(), 1u);
     EXPECT_NE(responder_.questions[0].text.find("底板"), std::string::npos);
 }
 
-TEST_F(ItemWindows, ReusedNumberStartsWithoutTheDeletedItemsReport) {
+// A project file that is refused or missing opens an empty project beside the items' files:
+// "新增" and "取消" leave every one of them byte for byte, at this opening and at the next one
+// (which reads the empty project file written at this one).
+TEST_F(ItemWindows, ItemFilesSurviveAProjectFileThatIsRefusedOrMissing) {
+    CGongCheng good; // items 1 and 2 of 顶板
+    good.m_nSelected[0] = 1;
+    good.m_nCount[0] = 2;
+    good.m_nNumber[0][0] = 1;
+    good.m_nNumber[0][1] = 2;
+    const std::string prj = good.ToBytes();
+    std::string count101 = prj;
+    count101[250] = 101; // count[0], little-endian
+    struct Spoil {
+        const char *name;
+        const char *bytes; // nullptr: no project file
+        std::size_t size;
+    } const spoils[] = {
+        {"truncated", prj.data(), 10000},
+        {"count out of range", count101.data(), count101.size()},
+        {"empty", "", 0},
+        {"missing", nullptr, 0},
+    };
+    const std::vector<std::pair<std::string, std::string>> items = {
+        {"&KV_0001.DAT",
+         "KV_TEST\n7\n##Name,顶板 1\n##ChaXun,板,&KV_0001_BAN.DXF,&KV_0001_BAN.RTF\n"},
+        {"&KV_0001_BAN.RTF", "{\\rtf1 book}"},
+        {"&KV_0001_BAN.DXF", "0\nEOF\n"},
+        {"&KV_0001_KV_StrLdA-1.DAT", "LAYOUT,1\nEND\n"},
+        {"&kv_0002.dat", "KV_TEST\n8\n##Name,顶板 2\n"},
+    };
+    const std::string root = G_strWorkPath;
+    int k = 0;
+    for (const Spoil &c : spoils) {
+        SCOPED_TRACE(c.name);
+        G_strWorkPath = root + "p" + std::to_string(++k) + "/";
+        ASSERT_TRUE(MakeDirectory(G_strWorkPath.c_str()));
+        for (const auto &[name, bytes] : items)
+            ASSERT_TRUE(KvWriteBinaryFile(G_strWorkPath + name, bytes));
+        if (c.bytes) {
+            ASSERT_TRUE(
+                KvWriteBinaryFile(G_strWorkPath + "Kavrell.PRJ", std::string(c.bytes, c.size)));
+        }
+        for (int opening = 1; opening <= 2; ++opening) {
+            SCOPED_TRACE(opening);
+            responder_.questions.clear();
+            ASSERT_EQ(G_GongCheng.ReadPrj(), opening == 1 ? 0 : 1);
+            if (opening == 1) { // said at the opening: the files found are kept
+                ASSERT_EQ(responder_.questions.size(), 1u);
+                EXPECT_NE(responder_.questions[0].text.find("5个项目文件"), std::string::npos);
+                EXPECT_NE(responder_.questions[0].text.find("读数据"), std::string::npos);
+            } else {
+                EXPECT_TRUE(responder_.questions.empty());
+            }
+            G_GongCheng.m_nSelected[0] = 1;
+            ASSERT_EQ(G_GongCheng.WritePrj(), 1); // as the opening writes it
+            OpenTypes({0});
+            onDialog_ = nullptr; // 取消 at once
+            Bar(0)->OnCommand(CItemBar::ID_ADD);
+            EXPECT_EQ(seen_.base, "&KV_0003");
+            EXPECT_EQ(G_GongCheng.m_nCount[0], 0);
+            for (const auto &[name, bytes] : items)
+                EXPECT_EQ(ReadRaw(G_strWorkPath + name), bytes) << name;
+            EXPECT_FALSE(ItemDataExists("&KV_0003"));
+        }
+    }
+}
+
+// Item 2 deleted from a good project, its data file and book left: the next new item is written
+// under a number that no file uses, and item 2's files stay as they were.
+TEST_F(ItemWindows, NewItemAfterADeletionKeepsTheDeletedItemsFiles) {
     OpenTypes({0});
     CItemBar *bar = Bar(0);
-    // Left behind by a deleted item of number 1: its data file and its report.
-    ASSERT_TRUE(KvWriteTextFile(
-        G_strWorkPath + "&KV_0001.DAT",
-        "KV_TEST\n3\n##Name,旧项目\n##ChaXun,简图,&KV_0001.dxf,&KV_0001.rtf\n##End\n"));
-    ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "&KV_0001.rtf", "旧项目的计算书\n"));
-    // ... and the layout editor's model of a frame it was, which a frame item of
-    // this number would otherwise open as its own; another item's model stays.
-    ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "&KV_0001_StrLdA-1.DAT", "old model\n"));
-    ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "&KV_0010_StrLdA-1.DAT", "other model\n"));
-    onDialog_ = SaveChanged; // data saved, nothing computed
+    onDialog_ = Compute;
+    for (int i = 0; i < 3; ++i)
+        bar->OnCommand(CItemBar::ID_ADD);
+    ASSERT_EQ(G_GongCheng.m_nCount[0], 3);
+    bar->Items()->setCurrentIndex(1);
+    responder_.Answer(IDYES);
+    bar->OnCommand(CItemBar::ID_DELETE);
+    ASSERT_EQ(G_GongCheng.m_nCount[0], 2);
+    std::map<std::string, std::string> left;
+    for (const char *name : {"&KV_0002.dat", "&KV_0002.rtf", "&KV_0002.dxf", "&KV_0002_1.dxf"})
+        left[name] = ReadRaw(G_strWorkPath + name);
+    ASSERT_FALSE(left["&KV_0002.dat"].empty());
+
     bar->OnCommand(CItemBar::ID_ADD);
-    EXPECT_FALSE(if_file_exist((G_strWorkPath + "&KV_0001.rtf").c_str()));
-    EXPECT_FALSE(if_file_exist((G_strWorkPath + "&KV_0001_StrLdA-1.DAT").c_str()));
-    EXPECT_TRUE(if_file_exist((G_strWorkPath + "&KV_0010_StrLdA-1.DAT").c_str()));
-    bar->OnItemChanged();
-    EXPECT_FALSE(G_pBbView->toPlainText().contains(QStringLiteral("旧项目")));
-    EXPECT_EQ(bar->Items()->itemText(0), QStringLiteral("01  顶板 1(&KV_0001.DAT)"));
+    EXPECT_EQ(seen_.base, "&KV_0004");
+    EXPECT_EQ(G_GongCheng.m_nNumber[0][2], 4);
+    EXPECT_TRUE(ItemDataExists("&KV_0004"));
+    for (const auto &[name, bytes] : left)
+        EXPECT_EQ(ReadRaw(G_strWorkPath + name), bytes) << name;
+}
+
+// "新增" where no number can be given adds nothing, opens no dialog and says why.
+TEST_F(ItemWindows, AddSaysWhyNoNumberCanBeGiven) {
+    OpenTypes({0});
+    CItemBar *bar = Bar(0);
+    struct Case {
+        const char *name, *said;
+        std::function<void()> make;
+    } const cases[] = {
+        {"work directory not listable", "读不出文件列表", [] { G_strWorkPath += "gone/"; }},
+        {"all 5000 numbers used", "1~5000",
+         [] {
+             for (int t = 1; t < 50; ++t) {
+                 G_GongCheng.m_nCount[t] = t == 49 ? 99 : 100;
+                 for (int i = 0; i < G_GongCheng.m_nCount[t]; ++i)
+                     G_GongCheng.m_nNumber[t][i] = 100 * t + i + 1;
+             }
+             for (int i = 0; i < 100; ++i)
+                 G_GongCheng.m_nNumber[0][i] = 0;
+             // 1..100 and 5000 are held by files of the work directory
+             for (int n = 1; n <= 100; ++n) {
+                 char name[32];
+                 std::snprintf(name, sizeof name, "&KV_%04d.DAT", n);
+                 KvWriteBinaryFile(G_strWorkPath + name, "x");
+             }
+             KvWriteBinaryFile(G_strWorkPath + "&KV_5000_BAN.RTF", "x");
+         }},
+    };
+    const std::string work = G_strWorkPath;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        G_strWorkPath = work;
+        G_GongCheng.Clear();
+        c.make();
+        responder_.questions.clear();
+        bar->OnCommand(CItemBar::ID_ADD);
+        EXPECT_EQ(seen_.runs, 0);
+        EXPECT_EQ(G_GongCheng.m_nCount[0], 0);
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        EXPECT_NE(responder_.questions[0].text.find(c.said), std::string::npos);
+    }
+    G_strWorkPath = work;
 }
 
 TEST_F(ItemWindows, FullTypeAddsNothingAndComputeNeedsAnItem) {

@@ -649,9 +649,12 @@ TEST_F(Shell, ItemListChangesAreWrittenAtOnceAndFailuresReported) {
     EXPECT_EQ(onDisk.m_nSelected[5], 1);
     EXPECT_TRUE(responder_.questions.empty());
 
-    // The work directory disappears: the next change says the file was not written.
+    // The work directory disappears: no number can be given any more, and the next change says
+    // the file was not written.
     QDir(QString::fromStdString(Dir("w"))).removeRecursively();
-    EXPECT_EQ(G_GongCheng.AddItem(5), 1);
+    EXPECT_EQ(G_GongCheng.AddItem(5), 0);
+    EXPECT_TRUE(responder_.questions.empty());
+    EXPECT_EQ(G_GongCheng.DeleteItem(5, 0), 1);
     ASSERT_EQ(responder_.questions.size(), 1u);
     EXPECT_NE(responder_.questions[0].text.find("Kavrell.PRJ"), std::string::npos);
 }
