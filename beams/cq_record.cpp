@@ -130,15 +130,20 @@ void CChongQieData::SetDefaults() {
     *this = CChongQieData();
 }
 
-int CChongQieData::ReadLine(CJsRecordReader &rd) {
-    // Read into a copy: a refused line leaves the data as it was. A line that
-    // ends early (an older layout) keeps the fields it does not reach.
+int CChongQieData::ReadLine(CJsRecordReader &rd, bool whole) {
+    // Read into a copy: a refused line leaves the data as it was.
     CChongQieData d(*this);
-    KvScanLeading(rd, kLineNames, kLineFields,
-                  "%d,%d,%d,%d,%d,%d,%d,%f,%f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &d.steam,
-                  &d.stirrupGrade, &d.stirrupSpacing, &d.concreteGrade, &d.Lx, &d.Ly, &d.h, &d.q,
-                  &d.as, &d.colB, &d.colD, &d.colC, &d.capBx, &d.capDc, &d.capBy, &d.capT,
-                  &d.stirrups, &d.capDown, &d.hasCap, &d.squareCol, &d.dropPanel);
+    const char *line = rd.Next();
+    if (!rd.Ok())
+        return 0;
+    KvCheckRecordFields(
+        rd, line, kLineFields,
+        JSVsscanf::vsscanf(line, "%d,%d,%d,%d,%d,%d,%d,%f,%f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d",
+                           &d.steam, &d.stirrupGrade, &d.stirrupSpacing, &d.concreteGrade, &d.Lx,
+                           &d.Ly, &d.h, &d.q, &d.as, &d.colB, &d.colD, &d.colC, &d.capBx, &d.capDc,
+                           &d.capBy, &d.capT, &d.stirrups, &d.capDown, &d.hasCap, &d.squareCol,
+                           &d.dropPanel),
+        whole, kLineNames);
     // The stirrup area is divided by the spacing. Sizes that no layout can have
     // are left to the check, which says it did not check them before any
     // arithmetic on them.

@@ -41,8 +41,10 @@ class CChongQieData {
     void SetDefaults();
 
     // Reads the stored line; a field that is not a number or out of range
-    // fails in the reader (naming it) and leaves the data as it was. Returns rd.Ok().
-    int ReadLine(CJsRecordReader &rd);
+    // fails in the reader (naming it) and leaves the data as it was. A line
+    // that ends early keeps the fields it does not reach, unless `whole` (the
+    // line inside a flat-slab file), where it fails too. Returns rd.Ok().
+    int ReadLine(CJsRecordReader &rd, bool whole = false);
     int WriteLine(FILE *fp) const;
 
     int CheckPunching();       // "Message.Box"

@@ -1,4 +1,5 @@
 #include "beams/gj_record.h"
+#include "corekit/record_fields.h"
 #include "corekit/write_kind.h"
 
 #include "services/itemdata.h"
@@ -16,11 +17,14 @@ const char *const kGjModelEndings[kGjModelFiles] = {
 namespace {
 constexpr const char *kTagV30 = "VU_ZU_V30";
 constexpr const char *kAcceptedTags = "VU_ZU_V20;VU_ZU_V30";
-constexpr int kMaxSpacing = 10000;   // mm: no stirrup spacing is wider
-constexpr float kMaxCover = 1000.0f; // mm
-constexpr float kMaxFactor = 100.0f; // moment and drawing factors
-constexpr int kRequiredFields = 9;   // grades, factors, spacing and drawing scales
-constexpr float kV20Cover = 35.0f;   // mm: version 20 had no cover field
+constexpr int kMaxSpacing = 10000;     // mm: no stirrup spacing is wider
+constexpr float kMaxCover = 1000.0f;   // mm
+constexpr float kMaxFactor = 100.0f;   // moment and drawing factors
+constexpr int kRequiredFields = 9;     // grades, factors, spacing and drawing scales
+constexpr float kDefaultCover = 35.0f; // mm: of a line without the cover field
+const char *const kFieldNames[11] = {
+    "砼强度等级", "蒸气养护", "跨中弯矩调整系数", "支座弯矩调整系数", "纵筋级别",  "箍筋级别",
+    "箍筋间距",   "字符比例", "图形比例",         "p --δ效应",        "配筋计算as"};
 } // namespace
 
 GJ_JS_STRUCT::GJ_JS_STRUCT() {
@@ -56,29 +60,33 @@ int GJ_JS_STRUCT::LoadData(const char *path) {
     // Read into a copy: a refused file leaves the record as it was.
     auto r = std::make_unique<GJ_JS_STRUCT>(*this);
     CJsRecordReader rd(fp, path);
-    // Old files may end the line before the p-δ flag and the cover; those two then
-    // keep their values (version 20 sets them below).
+    // Every field on the line is a number. An older line ends after the
+    // drawing scales: the p-δ flag and the cover it lacks take 0 and 35.0
+    // (so does version 20 whatever it holds), never the previous item's.
+    r->pDelta = 0;
+    r->as = kDefaultCover;
+    const char *line = rd.Next();
     const int fields =
-        rd.Scan("%d,%d,%f,%f,%d,%d,%d,%f,%f,%d,%f", &r->concreteGrade, &r->steam, &r->midFactor,
-                &r->endFactor, &r->rebarGrade, &r->stirrupGrade, &r->stirrupSpacing, &r->textScale,
-                &r->diagramScale, &r->pDelta, &r->as);
-    if (rd.Ok() && fields < kRequiredFields)
-        rd.Fail("数据行不完整");
+        JSVsscanf::vsscanf(line, "%d,%d,%f,%f,%d,%d,%d,%f,%f,%d,%f", &r->concreteGrade, &r->steam,
+                           &r->midFactor, &r->endFactor, &r->rebarGrade, &r->stirrupGrade,
+                           &r->stirrupSpacing, &r->textScale, &r->diagramScale, &r->pDelta, &r->as);
+    KvCheckRecordFields(rd, line, 11, fields, false, kFieldNames);
+    KvCheckRecordFields(rd, line, kRequiredFields, fields, true, kFieldNames);
     if (version == 1) {
         r->pDelta = 0;
-        r->as = kV20Cover;
+        r->as = kDefaultCover;
     }
-    rd.ConcreteGrade("砼强度等级", r->concreteGrade);
-    rd.Range("蒸气养护", r->steam, 0, 1);
-    rd.Range("跨中弯矩调整系数", r->midFactor, 0.0f, kMaxFactor);
-    rd.Range("支座弯矩调整系数", r->endFactor, 0.0f, kMaxFactor);
-    rd.RebarGrade("纵筋级别", r->rebarGrade);
-    rd.RebarGrade("箍筋级别", r->stirrupGrade);
-    rd.Range("箍筋间距", r->stirrupSpacing, 1, kMaxSpacing);
-    rd.Range("字符比例", r->textScale, 0.01f, kMaxFactor);
-    rd.Range("图形比例", r->diagramScale, 0.01f, kMaxFactor);
-    rd.Range("p --δ效应", r->pDelta, 0, 1);
-    rd.Range("配筋计算as", r->as, 0.0f, kMaxCover);
+    rd.ConcreteGrade(kFieldNames[0], r->concreteGrade);
+    rd.Range(kFieldNames[1], r->steam, 0, 1);
+    rd.Range(kFieldNames[2], r->midFactor, 0.0f, kMaxFactor);
+    rd.Range(kFieldNames[3], r->endFactor, 0.0f, kMaxFactor);
+    rd.RebarGrade(kFieldNames[4], r->rebarGrade);
+    rd.RebarGrade(kFieldNames[5], r->stirrupGrade);
+    rd.Range(kFieldNames[6], r->stirrupSpacing, 1, kMaxSpacing);
+    rd.Range(kFieldNames[7], r->textScale, 0.01f, kMaxFactor);
+    rd.Range(kFieldNames[8], r->diagramScale, 0.01f, kMaxFactor);
+    rd.Range(kFieldNames[9], r->pDelta, 0, 1);
+    rd.Range(kFieldNames[10], r->as, 0.0f, kMaxCover);
     if (!rd.Ok()) {
         std::fclose(fp);
         return rd.Refuse();

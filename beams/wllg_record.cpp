@@ -1,4 +1,5 @@
 #include "beams/wllg_record.h"
+#include "corekit/record_fields.h"
 #include "corekit/write_kind.h"
 
 #include "beams/span_list.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 CWuLeiLouGai_NeiLi G_WuLeiLouGai;
@@ -29,6 +31,23 @@ constexpr float kMaxLoad = 1e6f;      // kN/m²
 constexpr float kLoadMin = 0.00001f;  // preview: a smaller intensity draws no diagram
 constexpr float kPreviewWidth = 0.2f; // preview polyline width, m
 constexpr float kPi = 3.14159265f;
+
+// The fields of value lines 3 to 5 and of the two flag lines, as the pages label them.
+const char *const kGeometryNames[17] = {
+    "左边柱圆柱",     "中柱圆柱",     "右边柱圆柱",     "板带宽(mm)",     "板带厚(mm)",
+    "下层高(m)",      "上层高(m)",    "左边柱柱宽(mm)", "左边柱直径(mm)", "左边柱柱高(mm)",
+    "中柱柱宽(mm)",   "中柱直径(mm)", "中柱柱高(mm)",   "右边柱柱宽(mm)", "右边柱直径(mm)",
+    "右边柱柱高(mm)", "楼板位置"};
+const char *const kLoadNames[13] = {
+    "左上柱a(m)",      "左下柱a(m)",      "右上柱a(m)",      "右下柱a(m)",      "q(kN/m2)",
+    "左上柱q1(kN/m2)", "左下柱q1(kN/m2)", "右上柱q1(kN/m2)", "右下柱q1(kN/m2)", "左上柱q2(kN/m2)",
+    "左下柱q2(kN/m2)", "右上柱q2(kN/m2)", "右下柱q2(kN/m2)"};
+const char *const kParamNames[12] = {"蒸气养护",       "砼强度等级",     "纵筋级别",
+                                     "配筋计算as(mm)", "柱上板带边支座", "柱上板带跨中",
+                                     "柱上板带内支座", "跨中板带边支座", "跨中板带跨中",
+                                     "跨中板带内支座", "备用",           "支座弯矩调幅幅度(%)"};
+const char *const kFlagNames[2] = {"是否考虑边柱柱帽对计算跨度的影响",
+                                   "考虑柱帽对柱上板带配筋的影响"};
 
 std::string SpanText(const char *line) {
     std::string s(line);
@@ -96,58 +115,71 @@ int CWuLeiLouGai_NeiLi::LoadData(const char *path) {
         KvMessageBox("文件类型不匹配 !");
         return 0;
     }
-    // Read into a copy: a refused file leaves the record as it was.
+    // Read into a copy: a refused file leaves the record as it was. Every value
+    // line is whole and every field a number in its range; only the two flag
+    // lines after the common block may be absent (an older file), and then
+    // take 0, never the previous item's flags.
     auto r = std::make_unique<CWuLeiLouGai_NeiLi>(*this);
     CJsRecordReader rd(fp, path);
-    r->spanList = SpanText(rd.Next());
-    rd.Scan("%d,%d,%d,%d,%d,%f,%f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &r->roundCol[0], &r->roundCol[1],
-            &r->roundCol[2], &r->stripWidth, &r->thickness, &r->lowerHeight, &r->upperHeight,
-            &r->colWidth[0], &r->colDiameter[0], &r->colDepth[0], &r->colWidth[1],
-            &r->colDiameter[1], &r->colDepth[1], &r->colWidth[2], &r->colDiameter[2],
-            &r->colDepth[2], &r->storey);
+    const char *spans = rd.Next();
+    if (!*spans || std::strncmp(spans, "##", 2) == 0)
+        rd.Fail("数据行缺失", spans);
+    r->spanList = SpanText(spans);
+    KvScanWhole(rd, kGeometryNames, 17, "%d,%d,%d,%d,%d,%f,%f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d",
+                &r->roundCol[0], &r->roundCol[1], &r->roundCol[2], &r->stripWidth, &r->thickness,
+                &r->lowerHeight, &r->upperHeight, &r->colWidth[0], &r->colDiameter[0],
+                &r->colDepth[0], &r->colWidth[1], &r->colDiameter[1], &r->colDepth[1],
+                &r->colWidth[2], &r->colDiameter[2], &r->colDepth[2], &r->storey);
     for (int k = 0; k < 3; ++k) {
-        rd.Range("圆柱", r->roundCol[k], 0, 1);
-        rd.Range("柱宽", float(r->colWidth[k]), 1.0f, kMaxSize);
-        rd.Range("柱直径", float(r->colDiameter[k]), 1.0f, kMaxSize);
-        rd.Range("柱高", float(r->colDepth[k]), 1.0f, kMaxSize);
+        rd.Range(kGeometryNames[k], r->roundCol[k], 0, 1);
+        rd.Range(kGeometryNames[7 + 3 * k], float(r->colWidth[k]), 1.0f, kMaxSize);
+        rd.Range(kGeometryNames[8 + 3 * k], float(r->colDiameter[k]), 1.0f, kMaxSize);
+        rd.Range(kGeometryNames[9 + 3 * k], float(r->colDepth[k]), 1.0f, kMaxSize);
     }
-    rd.Range("板带宽", float(r->stripWidth), 1.0f, kMaxSize);
-    rd.Range("板带厚", float(r->thickness), 1.0f, kMaxSize);
-    rd.Range("下层高", r->lowerHeight, kMinSpan, kMaxHeight);
-    rd.Range("上层高", r->upperHeight, kMinSpan, kMaxHeight);
-    rd.Range("楼板位置", r->storey, 0, 1);
-    rd.Scan("%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f", &r->a[0], &r->a[1], &r->a[2], &r->a[3], &r->q,
-            &r->q1[0], &r->q1[1], &r->q1[2], &r->q1[3], &r->q2[0], &r->q2[1], &r->q2[2], &r->q2[3]);
-    rd.Range("q", r->q, -kMaxLoad, kMaxLoad);
+    rd.Range(kGeometryNames[3], float(r->stripWidth), 1.0f, kMaxSize);
+    rd.Range(kGeometryNames[4], float(r->thickness), 1.0f, kMaxSize);
+    rd.Range(kGeometryNames[5], r->lowerHeight, kMinSpan, kMaxHeight);
+    rd.Range(kGeometryNames[6], r->upperHeight, kMinSpan, kMaxHeight);
+    rd.Range(kGeometryNames[16], r->storey, 0, 1);
+    KvScanWhole(rd, kLoadNames, 13, "%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f", &r->a[0], &r->a[1],
+                &r->a[2], &r->a[3], &r->q, &r->q1[0], &r->q1[1], &r->q1[2], &r->q1[3], &r->q2[0],
+                &r->q2[1], &r->q2[2], &r->q2[3]);
+    rd.Range(kLoadNames[4], r->q, -kMaxLoad, kMaxLoad);
     for (int k = 0; k < 4; ++k) {
-        rd.Range("a", r->a[k], 0.0f, kMaxHeight);
-        rd.Range("q1", r->q1[k], -kMaxLoad, kMaxLoad);
-        rd.Range("q2", r->q2[k], -kMaxLoad, kMaxLoad);
+        rd.Range(kLoadNames[k], r->a[k], 0.0f, kMaxHeight);
+        rd.Range(kLoadNames[5 + k], r->q1[k], -kMaxLoad, kMaxLoad);
+        rd.Range(kLoadNames[9 + k], r->q2[k], -kMaxLoad, kMaxLoad);
     }
-    rd.Scan("%d,%d,%d,%d,%f,%f,%f,%f,%f,%f,%f,%f", &r->steam, &r->concreteGrade, &r->rebarGrade,
-            &r->as, &r->colStrip[0], &r->colStrip[1], &r->colStrip[2], &r->midStrip[0],
-            &r->midStrip[1], &r->midStrip[2], &r->spare, &r->redistribution);
-    rd.Range("蒸气养护", r->steam, 0, 1);
-    rd.ConcreteGrade("砼强度等级", r->concreteGrade);
-    rd.RebarGrade("纵筋级别", r->rebarGrade);
-    rd.Range("配筋计算as", float(r->as), 0.0f, kMaxSize);
+    KvScanWhole(rd, kParamNames, 12, "%d,%d,%d,%d,%f,%f,%f,%f,%f,%f,%f,%f", &r->steam,
+                &r->concreteGrade, &r->rebarGrade, &r->as, &r->colStrip[0], &r->colStrip[1],
+                &r->colStrip[2], &r->midStrip[0], &r->midStrip[1], &r->midStrip[2], &r->spare,
+                &r->redistribution);
+    rd.Range(kParamNames[0], r->steam, 0, 1);
+    rd.ConcreteGrade(kParamNames[1], r->concreteGrade);
+    rd.RebarGrade(kParamNames[2], r->rebarGrade);
+    rd.Range(kParamNames[3], float(r->as), 0.0f, kMaxSize);
     for (int k = 0; k < 3; ++k) {
-        rd.Range("柱上板带分配系数", r->colStrip[k], 0.0f, 1.0f);
-        rd.Range("跨中板带分配系数", r->midStrip[k], 0.0f, 1.0f);
+        rd.Range(kParamNames[4 + k], r->colStrip[k], 0.0f, 1.0f);
+        rd.Range(kParamNames[7 + k], r->midStrip[k], 0.0f, 1.0f);
     }
-    rd.Range("支座弯矩调幅幅度", r->redistribution, 0.0f, 100.0f);
-    r->punching.ReadLine(rd);
-    if (!rd.Ok()) {
-        fclose(fp);
-        return rd.Refuse();
+    rd.Range(kParamNames[11], r->redistribution, 0.0f, 100.0f);
+    if (rd.Ok())
+        r->punching.ReadLine(rd, true);
+    if (rd.Ok()) {
+        r->CJsBaseData::LoadData(fp);
+        rd.SyncLine();
+        int *flags[2] = {&r->edgeCapitals, &r->capitalInStrip};
+        for (int k = 0; k < 2 && rd.Ok(); ++k) {
+            const char *line = rd.Next();
+            *flags[k] = 0; // an absent or blank line: the flag is off
+            if (line[std::strspn(line, " \t\r\n")] != '\0')
+                KvCheckRecordFields(rd, line, 1, JSVsscanf::vsscanf(line, "%d", flags[k]), true,
+                                    &kFlagNames[k]);
+        }
     }
-    r->CJsBaseData::LoadData(fp);
-    char buf[CJsRecordReader::kLineBytes];
-    if (fgets_skip_comment(buf, sizeof buf, fp))
-        JSVsscanf::vsscanf(buf, "%d", &r->edgeCapitals);
-    if (fgets_skip_comment(buf, sizeof buf, fp))
-        JSVsscanf::vsscanf(buf, "%d", &r->capitalInStrip);
     fclose(fp);
+    if (!rd.Ok())
+        return rd.Refuse();
     r->edgeCapitals = r->edgeCapitals != 0 ? 1 : 0;
     r->capitalInStrip = r->capitalInStrip != 0 ? 1 : 0;
     r->civilDefence = civilDefence;

@@ -309,7 +309,10 @@ bool KvCheckRecordFields(CJsRecordReader &rd, const char *line, int fields, int 
         return false;
     }
     if (whole) {
-        rd.Fail("数据行不完整", line);
+        // The first field the line lacks, by its place and name.
+        const std::string lacks =
+            names ? ", 第" + std::to_string(stored + 1) + "项 " + names[stored] + " 缺失" : "";
+        rd.Fail(("数据行不完整" + lacks).c_str(), line);
         return false;
     }
     return true;

@@ -6,10 +6,12 @@
 
 #include "corekit.h"
 
+#include <string>
+
 // Checks a line of which `stored` of `fields` fields were scanned: a line that
 // ends early fails only when `whole`. Returns true when the line is good. With
-// `names` (one per field of the format) a field that does not convert is
-// refused by its name as well as its place.
+// `names` (one per field of the format) a field that does not convert, or the
+// first field a whole line lacks, is refused by its name as well as its place.
 bool KvCheckRecordFields(CJsRecordReader &rd, const char *line, int fields, int stored, bool whole,
                          const char *const *names = nullptr);
 

@@ -147,6 +147,49 @@ TEST_F(GjRecord, RefusedFilesKeepTheRecord) {
     EXPECT_EQ(r.LoadData(Path("MISSING.GJ").c_str()), 0);
 }
 
+// A line may end after the drawing scales (an older layout): the p-δ flag and
+// the cover it lacks take 0 and 35.0, not the values of the record read
+// before. A field that is there but no number refuses the file by its name.
+TEST_F(GjRecord, MissingTailTakesDefaultsUnreadableFieldIsRefused) {
+    const struct {
+        const char *name, *text;
+        int pDelta;
+        float as;
+        const char *refusal; // empty: loads
+    } cases[] = {
+        {"V30 whole", "VU_ZU_V30\n30,0,1,1,3,2,200,1,1,1,45\n", 1, 45.0f, ""},
+        {"V30 cut after 9 fields", "VU_ZU_V30\n30,0,1,1,3,2,200,1,1\n", 0, 35.0f, ""},
+        {"V30 cut after p-δ", "VU_ZU_V30\n30,0,1,1,3,2,200,1,1,1\n", 1, 35.0f, ""},
+        {"V20 of 9 fields", "VU_ZU_V20\n30,0,1,1,3,2,200,1,1\n", 0, 35.0f, ""},
+        {"cover abc", "VU_ZU_V30\n30,0,1,1,3,2,200,1,1,0,abc\n", 0, 0, "第11项 配筋计算as \"abc\""},
+        {"p-δ x", "VU_ZU_V30\n30,0,1,1,3,2,200,1,1,x,40\n", 0, 0, "第10项 p --δ效应 \"x\""},
+        {"V20 cover abc", "VU_ZU_V20\n30,0,1,1,3,2,200,1,1,0,abc\n", 0, 0, "第11项"},
+        {"cut after 8 fields", "VU_ZU_V30\n30,0,1,1,3,2,200,1\n", 0, 0, "第9项 图形比例 缺失"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteRaw(Path("T.GJ"), c.text);
+        GJ_JS_STRUCT r;
+        r.pDelta = 1, r.as = 50.0f, r.stirrupGrade = 3;
+        const size_t told = messages.lines.size();
+        const bool loads = !*c.refusal;
+        EXPECT_EQ(r.LoadData(Path("T.GJ").c_str()), loads ? 1 : 0);
+        if (loads) {
+            EXPECT_EQ(r.stirrupGrade, 2);
+            EXPECT_EQ(r.pDelta, c.pDelta);
+            EXPECT_FLOAT_EQ(r.as, c.as);
+            continue;
+        }
+        EXPECT_EQ(r.stirrupGrade, 3);
+        EXPECT_EQ(r.pDelta, 1);
+        EXPECT_FLOAT_EQ(r.as, 50.0f);
+        ASSERT_EQ(messages.lines.size(), told + 1);
+        const std::string &m = messages.lines.back().second;
+        EXPECT_NE(m.find(Path("T.GJ") + " 第2行"), std::string::npos) << m;
+        EXPECT_NE(m.find(c.refusal), std::string::npos) << m;
+    }
+}
+
 TEST_F(GjRecord, CopyEditorFilesCarriesTheModelToTheNewName) {
     GJ_JS_STRUCT r;
     r.civilDefence = 1;

@@ -124,6 +124,121 @@ TEST_F(FlatSlab, OldFileWithoutCapitalFlagsAndRefusedFiles) {
     EXPECT_EQ(responder.questions[0].text, "文件类型不匹配 !");
 }
 
+namespace {
+// A current file, written out by hand: line 2 the span list, 3 the geometry, 4
+// the loads, 5 the design parameters, 6 the punching check, 7-8 the common
+// block, 9-10 the two capital flags.
+const char *const kWlbLines[] = {
+    "KV_WLLG_V30",
+    "6*2 8.0",
+    "0,0,0,4500,400,4.2,3.3,800,800,800,800,800,800,800,800,800,0",
+    "1.5,4.2,1.5,4.2,60,50,100,50,100,0,30,0,30",
+    "0,25,2,35,0.75,0.55,0.75,0.25,0.45,0.25,1,15",
+    "0,1,120,25,4500,7000,400,66,35,800,800,800,2000,2000,2000,400,1,1,1,1,0",
+    "##Name,WLB",
+    "##End",
+    "1",
+    "1",
+};
+
+// The first `lines` lines of that file, line `line` (1-based) replaced by
+// `text` (nullptr drops it), under `tag`.
+std::string WlbFile(int lines, int line = 0, const char *text = "",
+                    const char *tag = kWlbLines[0]) {
+    std::string out;
+    for (int k = 1; k <= lines; ++k) {
+        const char *l = k == 1 ? tag : k == line ? text : kWlbLines[k - 1];
+        if (l)
+            out += std::string(l) + "\n";
+    }
+    return out;
+}
+
+// Every field of the record, as its file holds it.
+std::string Saved(CWuLeiLouGai_NeiLi &r, const std::string &path) {
+    r.SaveData(path.c_str());
+    return ReadRaw(path);
+}
+} // namespace
+
+// A value line with a field that is no number, or cut short, refuses the whole
+// file: the message names the file, the line and the field, and the record
+// keeps every value it held (a partly read file would take lines 2 and 3).
+TEST_F(FlatSlab, UnreadableFieldOrShortLineRefusesTheWholeFile) {
+    const struct {
+        const char *name;
+        int line;
+        const char *text, *field;
+    } cases[] = {
+        {"strip width abc", 3, "0,0,0,abc,400,4.2,3.3,800,800,800,800,800,800,800,800,800,0",
+         "第4项 板带宽(mm) \"abc\" 不是有效数值"},
+        {"geometry line cut short", 3, "0,0,0,4500,400,4.2,3.3,800,800,800",
+         "第11项 中柱柱宽(mm) 缺失"},
+        {"q is x", 4, "1.5,4.2,1.5,4.2,x,50,100,50,100,0,30,0,30", "第5项 q(kN/m2) \"x\""},
+        {"design line cut short", 5, "0,25,2,35,0.75,0.55,0.75,0.25,0.45,0.25,1",
+         "第12项 支座弯矩调幅幅度(%) 缺失"},
+        {"last line cut short", 6,
+         "0,1,120,25,4500,7000,400,66,35,800,800,800,2000,2000,2000,400,1,1,1,1",
+         "第21项 按反托板计算 缺失"},
+        {"capital flag abc", 9, "abc", "是否考虑边柱柱帽对计算跨度的影响 \"abc\""},
+        {"punching line missing", 6, nullptr, "数据行缺失"},
+    };
+    const std::string keep = (dir / "keep.WLB").string(), bad = (dir / "bad.WLB").string();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CWuLeiLouGai_NeiLi r;
+        r.spanList = "9";
+        r.stripWidth = 3333;
+        r.q = 77;
+        r.edgeCapitals = 0;
+        r.punching.capT = 555;
+        const std::string before = Saved(r, keep);
+        WriteRaw(bad, WlbFile(10, c.line, c.text));
+        KvMessageRecorder rec;
+        EXPECT_EQ(r.LoadData(bad.c_str()), 0);
+        EXPECT_EQ(Saved(r, keep), before);
+        ASSERT_EQ(rec.lines.size(), 1u);
+        const std::string &m = rec.lines[0].second;
+        EXPECT_NE(m.find(bad), std::string::npos) << m;
+        EXPECT_NE(m.find("第" + std::to_string(c.line) + "行"), std::string::npos) << m;
+        EXPECT_NE(m.find(c.field), std::string::npos) << m;
+    }
+    // The same file whole loads every line.
+    WriteRaw(bad, WlbFile(10));
+    CWuLeiLouGai_NeiLi r;
+    ASSERT_EQ(r.LoadData(bad.c_str()), 1);
+    EXPECT_EQ(r.stripWidth, 4500);
+    EXPECT_EQ(r.punching.Ly, 7000);
+    EXPECT_EQ(r.edgeCapitals, 1);
+    EXPECT_EQ(r.capitalInStrip, 1);
+}
+
+// The two capital flags after the common block are absent from older files:
+// each then takes 0, never the flag of the item read before.
+TEST_F(FlatSlab, AbsentCapitalFlagsAreOff) {
+    const struct {
+        const char *name;
+        std::string text;
+        int edge, strip;
+    } cases[] = {
+        {"V20 without flags", WlbFile(8, 0, "", "KV_WLLG_V20"), 0, 0},
+        {"V30 without flags", WlbFile(8), 0, 0},
+        {"only the first flag", WlbFile(9), 1, 0},
+        {"first flag line blank", WlbFile(10, 9, ""), 0, 1},
+    };
+    const std::string path = (dir / "old.WLB").string();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteRaw(path, c.text);
+        CWuLeiLouGai_NeiLi r;
+        r.edgeCapitals = r.capitalInStrip = 1;
+        ASSERT_EQ(r.LoadData(path.c_str()), 1);
+        EXPECT_EQ(r.edgeCapitals, c.edge);
+        EXPECT_EQ(r.capitalInStrip, c.strip);
+        EXPECT_EQ(r.stripWidth, 4500);
+    }
+}
+
 TEST_F(FlatSlab, PunchingTakesTheLargestMeanSpan) {
     const struct {
         const char *spans;
