@@ -53,7 +53,7 @@ int GJ_JS_STRUCT::LoadData(const char *path) {
     const int version = CheckMultiBiaoShi(fp, kAcceptedTags, -1); // 1: V20, 2: V30
     if (version <= 0) {
         std::fclose(fp);
-        KvMessageBox("文件类型不匹配 !");
+        KvMessageBox(KvTagMismatchText(path));
         return 0;
     }
     CNumericLocale c;

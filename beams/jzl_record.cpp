@@ -57,7 +57,7 @@ int JZL_BOX_STRUCT_KV::LoadData(const char *path) {
     const int version = CheckMultiBiaoShi(fp, "KV_JZL_V20;KV_JZL_V30", -1);
     if (version <= 0) {
         fclose(fp);
-        KvMessageBox("文件类型不匹配 !");
+        KvMessageBox(KvTagMismatchText(path));
         return 0;
     }
     // Read into a copy and range-check where read: a refused file leaves the

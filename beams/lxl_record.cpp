@@ -48,7 +48,7 @@ int Box_LXL_STRUCT::LoadData(const char *path) {
     const int version = CheckMultiBiaoShi(fp, kAcceptedTags, -1);
     if (version <= 0) {
         fclose(fp);
-        KvMessageBox("文件类型不匹配 !");
+        KvMessageBox(KvTagMismatchText(path));
         return 0;
     }
 

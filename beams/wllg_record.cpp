@@ -112,7 +112,7 @@ int CWuLeiLouGai_NeiLi::LoadData(const char *path) {
     const int version = CheckMultiBiaoShi(fp, kAcceptedTags, -1);
     if (version <= 0) {
         fclose(fp);
-        KvMessageBox("文件类型不匹配 !");
+        KvMessageBox(KvTagMismatchText(path));
         return 0;
     }
     // Read into a copy: a refused file leaves the record as it was. Every value

@@ -1,4 +1,5 @@
 // The three shell records: defaults, *.BQ1 / *.BQ2 / *.BQ3 files, result lists.
+#include "corekit/record_fields.h"
 #include "corekit/write_kind.h"
 #include "shells/shell.h"
 
@@ -28,6 +29,19 @@ constexpr float kMaxPlan = kShellMaxPlan;
 constexpr int kMaxThickness = kShellMaxThickness;
 constexpr int kMaxBeam = kShellMaxBeam;
 constexpr float kMaxLoad = kShellMaxLoad;
+
+// The fields of the value lines, as the range checks name them (b and the
+// second design factor on the rectangle only).
+const char *const kRectGeometryNames[8] = {
+    "a", "b", "壳顶厚度", "壳底厚度", "壳顶厚度不变区半径", "矢高", "梁宽度", "梁高度"};
+const char *const kGeometryNames[7] = {"a",    "壳顶厚度", "壳底厚度", "壳顶厚度不变区半径",
+                                       "矢高", "梁宽度",   "梁高度"};
+const char *const kRectMaterialNames[11] = {
+    "荷载", "混凝土强度等级", "壳体钢筋级别", "备用",     "备用",    "纵筋级别",
+    "as",   "设计系数",       "蒸气养护",     "设计系数", "配筋方式"};
+const char *const kMaterialNames[10] = {"荷载",     "混凝土强度等级", "壳体钢筋级别", "备用",
+                                        "备用",     "纵筋级别",       "as",           "设计系数",
+                                        "蒸气养护", "配筋方式"};
 
 // The reader's failures name the file and the line.
 class ReaderCheck : public ShellRangeCheck {
@@ -120,26 +134,28 @@ int CShellRecordBase::LoadShell(const char *path, int kind) {
         version = 30;
     if (!version) {
         fclose(fp);
-        KvMessageBox("文件类型不匹配 !");
+        KvMessageBox(KvTagMismatchText(path));
         return 0;
     }
     std::unique_ptr<CShellRecordBase> r(Blank());
     CJsRecordReader rd(fp, path);
     ReaderCheck check(rd);
-    if (kind == 1 ? rd.ScanAll(8, "%f,%f,%d,%d,%f,%f,%d,%d", &r->a, &r->b, &r->t1, &r->t2, &r->r0,
-                               &r->f, &r->bw, &r->hb)
-                  : rd.ScanAll(7, "%f,%d,%d,%f,%f,%d,%d", &r->a, &r->t1, &r->t2, &r->r0, &r->f,
-                               &r->bw, &r->hb))
+    if (kind == 1 ? KvScanWhole(rd, kRectGeometryNames, 8, "%f,%f,%d,%d,%f,%f,%d,%d", &r->a, &r->b,
+                                &r->t1, &r->t2, &r->r0, &r->f, &r->bw, &r->hb)
+                  : KvScanWhole(rd, kGeometryNames, 7, "%f,%d,%d,%f,%f,%d,%d", &r->a, &r->t1,
+                                &r->t2, &r->r0, &r->f, &r->bw, &r->hb))
         r->CheckGeometry(check, kind == 1);
     float factor2 = r->designFactor;
     const bool materials =
         rd.Ok() &&
-        (kind == 1 ? rd.ScanAll(11, "%f,%d,%d,%d,%d,%d,%d,%f,%d,%f,%d", &r->q, &r->concreteGrade,
-                                &r->shellBarGrade, &r->reserved1, &r->reserved2, &r->beamBarGrade,
-                                &r->as, &r->designFactor, &r->steam, &factor2, &r->layout)
-                   : rd.ScanAll(10, "%f,%d,%d,%d,%d,%d,%d,%f,%d,%d", &r->q, &r->concreteGrade,
-                                &r->shellBarGrade, &r->reserved1, &r->reserved2, &r->beamBarGrade,
-                                &r->as, &r->designFactor, &r->steam, &r->layout));
+        (kind == 1
+             ? KvScanWhole(rd, kRectMaterialNames, 11, "%f,%d,%d,%d,%d,%d,%d,%f,%d,%f,%d", &r->q,
+                           &r->concreteGrade, &r->shellBarGrade, &r->reserved1, &r->reserved2,
+                           &r->beamBarGrade, &r->as, &r->designFactor, &r->steam, &factor2,
+                           &r->layout)
+             : KvScanWhole(rd, kMaterialNames, 10, "%f,%d,%d,%d,%d,%d,%d,%f,%d,%d", &r->q,
+                           &r->concreteGrade, &r->shellBarGrade, &r->reserved1, &r->reserved2,
+                           &r->beamBarGrade, &r->as, &r->designFactor, &r->steam, &r->layout));
     if (materials) {
         if (kind == 1)
             r->designFactor = factor2; // the 10th value is the one kept
@@ -261,8 +277,9 @@ int CTotalData2::SetFileName(const std::string &base) {
 }
 
 void CTotalData2::ReadExtra(CJsRecordReader &rd) {
+    static const char *const names[3] = {"轴心距eα", "轴心距e1α", "支座条件"};
     char word[JSVsscanf::kVsscanfStringMax + 1] = "";
-    if (!rd.ScanAll(3, "%d,%d,%s", &eAlpha, &e1Alpha, word))
+    if (!KvScanWhole(rd, names, 3, "%d,%d,%s", &eAlpha, &e1Alpha, word))
         return;
     support = word;
 }

@@ -234,6 +234,10 @@ int CJsBaseData::CheckMultiBiaoShi(FILE *fp, const char *tags, int /*line*/) {
     return best;
 }
 
+std::string KvTagMismatchText(const std::string &path) {
+    return "文件类型不匹配 !\n" + path;
+}
+
 // ---------------------------------------------------------------- record reader
 CJsRecordReader::CJsRecordReader(FILE *fp, const std::string &path, int linesRead)
     : m_fp(fp), m_path(path), m_line(linesRead) {

@@ -8,6 +8,10 @@
 
 #include <string>
 
+// The box text of a file without an accepted tag: "文件类型不匹配 !" with the
+// file on a second line.
+std::string KvTagMismatchText(const std::string &path);
+
 // Checks a line of which `stored` of `fields` fields were scanned: a line that
 // ends early fails only when `whole`. Returns true when the line is good. With
 // `names` (one per field of the format) a field that does not convert, or the

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "corekit.h"
+#include "corekit/record_fields.h"
 #include "corekit/write_kind.h"
 #include "winapi.h"
 
@@ -91,7 +92,7 @@ template <class Rec> int CMemberRecord<Rec>::SaveData(const char *path) {
     return 1;
 }
 
-// A file of another type gets "文件类型不匹配 !"; a bad value is refused with
+// A file of another type gets "文件类型不匹配 !" with its name; a bad value is refused with
 // its file and line.
 template <class Rec> int CMemberRecord<Rec>::LoadData(const char *path) {
     if (!path)
@@ -105,7 +106,7 @@ template <class Rec> int CMemberRecord<Rec>::LoadData(const char *path) {
     const int version = CheckMultiBiaoShi(fp, Rec::kTags, -1);
     if (version < 1) {
         std::fclose(fp);
-        KvMessageBox("文件类型不匹配 !");
+        KvMessageBox(KvTagMismatchText(path));
         return 0;
     }
     CNumericLocale c;

@@ -137,7 +137,7 @@ TEST_F(GjRecord, RefusedFilesKeepTheRecord) {
         EXPECT_EQ(r.m_strFileName, "KEEP");
         if (c.mismatch) {
             ASSERT_EQ(responder.questions.size(), asked + 1);
-            EXPECT_EQ(responder.questions.back().text, "文件类型不匹配 !");
+            EXPECT_EQ(responder.questions.back().text, "文件类型不匹配 !\n" + Path("B.GJ"));
         } else {
             ASSERT_GT(messages.lines.size(), told);
             EXPECT_NE(messages.lines.back().second.find("B.GJ"), std::string::npos);

@@ -134,7 +134,7 @@ TEST(JzlRecord, RefusedFilesLeaveTheRecordUnchanged) {
         EXPECT_EQ(r.concreteGrade, 40);
         if (!c.value) {
             ASSERT_EQ(responder.questions.size(), 1u);
-            EXPECT_EQ(responder.questions[0].text, "文件类型不匹配 !");
+            EXPECT_EQ(responder.questions[0].text, "文件类型不匹配 !\n" + path);
             continue;
         }
         ASSERT_EQ(messages.lines.size(), 1u);

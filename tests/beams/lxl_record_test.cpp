@@ -246,7 +246,7 @@ TEST(LxlRecord, WrongTagShowsTheMismatchMessage) {
     Box_LXL_STRUCT r;
     EXPECT_EQ(r.LoadData(path.c_str()), 0);
     ASSERT_EQ(responder.questions.size(), 1u);
-    EXPECT_EQ(responder.questions[0].text, "文件类型不匹配 !");
+    EXPECT_EQ(responder.questions[0].text, "文件类型不匹配 !\n" + path);
 }
 
 TEST(LxlRecord, FailedSaveIsReportedWithTheFileName) {

@@ -121,7 +121,7 @@ TEST_F(FlatSlab, OldFileWithoutCapitalFlagsAndRefusedFiles) {
         EXPECT_FLOAT_EQ(b.q, 77) << c.name;
     }
     ASSERT_FALSE(responder.questions.empty());
-    EXPECT_EQ(responder.questions[0].text, "文件类型不匹配 !");
+    EXPECT_EQ(responder.questions[0].text, "文件类型不匹配 !\n" + (dir / "bad.WLB").string());
 }
 
 namespace {

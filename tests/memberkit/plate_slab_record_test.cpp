@@ -243,7 +243,7 @@ TEST_F(SlabRecord, BadFilesLeaveTheRecordUnchanged) {
         EXPECT_FLOAT_EQ(r.m_fQ, 7);
         EXPECT_EQ(r.m_strFileName, "&KV_0003");
         if (c.wrongTag) {
-            EXPECT_EQ(boxes, "文件类型不匹配 !\n");
+            EXPECT_EQ(boxes, "文件类型不匹配 !\n" + Path("bad.DB") + "\n");
         } else {
             EXPECT_TRUE(boxes.empty());
             EXPECT_NE(messages.find("bad.DB"), std::string::npos) << messages;

@@ -110,7 +110,7 @@ TEST_F(ShellRecords, ForeignAndOutOfRangeFilesLeaveTheRecord) {
         CTotalData h;
         h.a = 9;
         EXPECT_EQ(h.LoadData(Path("R.BQ1").c_str()), 0);
-        EXPECT_EQ(boxes.boxes, std::vector<std::string>{"文件类型不匹配 !"});
+        EXPECT_EQ(boxes.boxes, std::vector<std::string>{"文件类型不匹配 !\n" + Path("R.BQ1")});
         EXPECT_EQ(h.a, 9.0f);
     }
     const char *bad[] = {
