@@ -89,38 +89,46 @@ int CChenQiResult::LoadData(const char *path) {
         fclose(fp);
         return 0;
     }
-    // Read into a copy: a refused file leaves the results as they were.
+    // Read into a copy: a refused file leaves the results as they were. Every
+    // line is whole and every number converts, or the file is refused.
     CJsRecordReader rd(fp, path);
     int count = 0;
-    rd.Scan("%d", &count); // none (or a missing line): no results
+    lining_io::Scan(rd, "结果线数", "%d", &count); // below 1: no results
     std::vector<_ChenQiLineRes> read;
     if (rd.Range("结果线数", std::max(count, 0), 0, kLines))
         read.resize(std::max(count, 0));
     for (_ChenQiLineRes &l : read) {
         l.name = lining_io::Text(rd.Next());
         int n = 0;
-        rd.Scan("%d", &n);
+        lining_io::Scan(rd, "结果点数", "%d", &n);
         if (!rd.Range("结果点数", n, 1, kMaxPoints))
             break;
         for (auto &q : l.values)
             for (auto &s : q)
                 s.assign(n, 0.0f);
-        for (int s = 0; s < kSituations; ++s)
-            for (int i = 0; i < n; ++i) {
+        for (int s = 0; s < kSituations && rd.Ok(); ++s)
+            for (int i = 0; i < n && rd.Ok(); ++i) {
                 float v[kQuantities] = {};
-                rd.Scan("%f,%f,%f,%f,%f,%f,%f,%f,%f,%f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
-                        &v[6], &v[7], &v[8], &v[9]);
+                lining_io::Scan(rd, "N,Q,M,U,V,θ,围岩抗力,As0,As1,Av",
+                                "%f,%f,%f,%f,%f,%f,%f,%f,%f,%f", &v[0], &v[1], &v[2], &v[3], &v[4],
+                                &v[5], &v[6], &v[7], &v[8], &v[9]);
                 for (int q = 0; q < kQuantities; ++q)
                     l.values[q][s][i] = v[q];
             }
         char b[4][JSVsscanf::kVsscanfStringMax + 1] = {};
-        rd.Scan("%f,%f,%s,%s,%s,%s", &l.areaIn, &l.areaOut, b[0], b[1], b[2], b[3]);
+        lining_io::Scan(rd, "内侧计算配筋面积,外侧计算配筋面积,内侧配筋,外侧配筋,箍筋,分布筋",
+                        "%f,%f,%s,%s,%s,%s", &l.areaIn, &l.areaOut, b[0], b[1], b[2], b[3]);
         for (int k = 0; k < 4; ++k)
             l.bars[k] = b[k];
-        rd.Scan("%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &l.ctrlPoint[0], &l.ctrlPoint[1],
-                &l.ctrlPoint[2], &l.ctrlPoint[3], &l.ctrlSituation[0], &l.ctrlSituation[1],
-                &l.ctrlSituation[2], &l.ctrlSituation[3], &l.ratioOk[0], &l.ratioOk[1],
-                &l.ratioOk[2], &l.ratioOk[3]);
+        lining_io::Scan(rd,
+                        "控制点1,控制点2,控制点3,控制点4,控制工况1,控制工况2,控制工况3,"
+                        "控制工况4,配筋率1,配筋率2,配筋率3,配筋率4",
+                        "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &l.ctrlPoint[0], &l.ctrlPoint[1],
+                        &l.ctrlPoint[2], &l.ctrlPoint[3], &l.ctrlSituation[0], &l.ctrlSituation[1],
+                        &l.ctrlSituation[2], &l.ctrlSituation[3], &l.ratioOk[0], &l.ratioOk[1],
+                        &l.ratioOk[2], &l.ratioOk[3]);
+        if (!rd.Ok())
+            break;
         for (int k = 0; k < 4; ++k) { // a point or situation out of range names none
             if (l.ctrlPoint[k] < -1 || l.ctrlPoint[k] >= n)
                 l.ctrlPoint[k] = -1;

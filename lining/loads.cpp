@@ -361,7 +361,7 @@ CHeZaiZuHe::CHeZaiZuHe() {
 int CHeZaiZuHe::LoadData(CJsRecordReader &rd) {
     using namespace lining_io;
     char text[JSVsscanf::kVsscanfStringMax + 1] = "";
-    if (rd.Scan("%s", text) == 1)
+    if (lining_io::Scan(rd, "荷载组合名称", "%s", text))
         name = text;
     int marker = 0;
     lining_io::Scan(rd, "设计状况系数,组合设置1,组合设置2,组合设置3,组合设置4,组合行数",

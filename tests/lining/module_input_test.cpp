@@ -406,3 +406,47 @@ TEST(ModuleResult, LinesAndFileRoundTrip) {
     EXPECT_NE(std::string::npos, msgs.lines.back().second.find("100000"));
     std::filesystem::remove(p);
 }
+
+// A result file whose value is no number, or whose line is cut short or
+// missing, is refused with its line and field: the results shown stay those
+// read before, never zeros in place of the values.
+TEST(ModuleResult, UnreadableOrShortLinesRefuseTheFile) {
+    const std::string row = "1,2,3,4,5,6,7,8,9,10\n";
+    const std::string head = "ChenQi_V10\n1\nname\n1\n";
+    const std::string tail = "800,600,D16@150,D16@150,d8@200,D16@200\n0,0,0,0,0,0,0,0,1,1,1,1\n";
+    const struct {
+        const char *name;
+        std::string text;
+        int line;
+        const char *says;
+    } cases[] = {
+        {"line count abc", "ChenQi_V10\nabc\n", 2, "结果线数 \"abc\""},
+        {"point count missing", "ChenQi_V10\n1\nname\n", 4, "数据行缺失"},
+        {"value abc", head + "1,2,3,4,5,6,7,8,9,abc\n" + row + row + tail, 5, "第10项 Av \"abc\""},
+        {"value row cut short", head + row + "1,2,3\n" + row + tail, 6, "第4项 U 缺失"},
+        {"control line cut short", head + row + row + row + tail.substr(0, tail.rfind(",1")) + "\n",
+         9, "第12项"},
+    };
+    const std::string p = TempPath("l29_chenqi_bad.res");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CChenQiResult r;
+        r.lines.resize(2);
+        { std::ofstream(p) << c.text; }
+        KvMessageRecorder msgs;
+        EXPECT_EQ(0, r.LoadData(p.c_str()));
+        EXPECT_EQ(2, static_cast<int>(r.lines.size()));
+        ASSERT_EQ(1u, msgs.lines.size());
+        const std::string &m = msgs.lines[0].second;
+        EXPECT_NE(std::string::npos, m.find("第" + std::to_string(c.line) + "行")) << m;
+        EXPECT_NE(std::string::npos, m.find(c.says)) << m;
+    }
+    // The same file whole loads.
+    { std::ofstream(p) << head + row + row + row + tail; }
+    CChenQiResult r;
+    ASSERT_EQ(1, r.LoadData(p.c_str()));
+    ASSERT_EQ(1, static_cast<int>(r.lines.size()));
+    EXPECT_FLOAT_EQ(10, r.lines[0].values[9][2][0]);
+    EXPECT_EQ("d8@200", r.lines[0].bars[2]);
+    std::filesystem::remove(p);
+}
