@@ -3,8 +3,10 @@
 #include "app/xiangmutype.h"
 #include "corekit.h"
 #include "corekit/write_kind.h"
+#include "services/barename.h"
 #include "winapi.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -55,28 +57,150 @@ int CGongChengXinXi::WriteFile(const char *path) const {
     return KvWriteTextFile(path, text, KvWriteKind::Record) ? 1 : 0;
 }
 
-int CGongChengXinXi::ReadFile(const char *path) {
+namespace {
+constexpr int kInfoLines = 4;
+const char *const kInfoField[kInfoLines] = {"工程名称", "工程编号", "设计时间", "工作路径"};
+
+// "GCXX.BOX" as it is on disk.
+struct InfoFile {
+    int state = 0;                 // 1 read, 0 no file, -1 refused
+    int lines = 0;                 // lines it holds, at most kInfoLines counted
+    std::string bytes;             // as on disk
+    std::string value[kInfoLines]; // its lines (UTF-8, without line ends)
+    std::string why;               // why it was refused
+};
+
+// GBK text: no NUL, and the bytes decode and encode back to themselves (an
+// invalid pair or a lead byte alone decodes to U+FFFD, which does not).
+bool IsGbkText(const std::string &bytes) {
+    return bytes.find('\0') == std::string::npos && Utf8ToGbk(GbkToUtf8(bytes)) == bytes;
+}
+
+InfoFile ReadInfoFile(const std::string &path) {
+    InfoFile f;
+    if (!if_file_exist(path.c_str()))
+        return f;
+    f.state = -1;
+    if (!KvReadBinaryFile(KvResolvePath(path), f.bytes)) {
+        f.why = "工程信息文件“" + path + "”不能读出";
+        return f;
+    }
+    const bool whole = IsGbkText(f.bytes);
+    int line = 0;
+    for (std::size_t pos = 0; pos < f.bytes.size(); ++line) {
+        std::size_t end = f.bytes.find('\n', pos);
+        if (end == std::string::npos)
+            end = f.bytes.size();
+        const std::string raw = f.bytes.substr(pos, end - pos);
+        pos = end + 1;
+        if (!whole && !IsGbkText(raw)) {
+            f.why = "工程信息文件“" + path + "”第" + std::to_string(line + 1) + "行" +
+                    (line < kInfoLines ? std::string("（") + kInfoField[line] + "）" : "") +
+                    (raw.find('\0') != std::string::npos ? "含有NUL字节" : "不是GBK编码的文字");
+            return f;
+        }
+        if (line >= kInfoLines)
+            continue;
+        std::string text = GbkToUtf8(raw);
+        while (!text.empty() && text.back() == '\r')
+            text.pop_back();
+        f.value[line] = text;
+        f.lines = line + 1;
+    }
+    if (!whole) { // not found in a line of its own: the file as a whole
+        f.why = "工程信息文件“" + path + "”不是GBK编码的文字";
+        return f;
+    }
+    f.state = 1;
+    return f;
+}
+} // namespace
+
+int CGongChengXinXi::ReadFile(const char *path, std::string *why) {
     if (!path || !*path)
         return 0;
-    std::string text;
-    if (!KvReadTextFile(path, text))
-        return 0;
-    std::string *fields[] = {&m_strName, &m_strNumber, &m_strDate, &m_strPath};
-    std::size_t pos = 0;
-    for (std::string *f : fields) {
-        if (pos >= text.size())
-            break;
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-            line.pop_back();
-        *f = line;
-        pos = end + 1;
+    const InfoFile f = ReadInfoFile(path);
+    if (f.state != 1) {
+        if (why)
+            *why = f.why;
+        return f.state;
     }
+    const CGongChengXinXi defaults;
+    std::string *fields[] = {&m_strName, &m_strNumber, &m_strDate, &m_strPath};
+    const std::string *given[] = {&defaults.m_strName, &defaults.m_strNumber, &defaults.m_strDate,
+                                  &defaults.m_strPath};
+    for (int i = 0; i < kInfoLines; ++i)
+        *fields[i] = i < f.lines ? f.value[i] : *given[i];
     m_strPath = KvNormalizePath(m_strPath);
     return 1;
+}
+
+namespace {
+// Keeps a copy of a file's bytes beside it, named after it with ".bad"
+// (".bad2", ... when that is taken); the copy's path, or "" when none was made.
+std::string KeepBadCopy(const std::string &path, const std::string &bytes) {
+    for (int i = 1; i < 1000; ++i) {
+        const std::string bad = path + (i == 1 ? ".bad" : ".bad" + std::to_string(i));
+        if (!if_file_exist(bad.c_str()))
+            return KvWriteBinaryFile(bad, bytes, KvWriteKind::Record) ? bad : std::string();
+    }
+    return {};
+}
+} // namespace
+
+int LoadProjectInfo(const std::string &dir, CGongChengXinXi &info) {
+    const std::string d = KvDirPath(dir);
+    std::string why;
+    const int r = d.empty() ? 0 : info.ReadFile((d + kInfoFileName).c_str(), &why);
+    if (r == 1)
+        return 1;
+    info.Assign(nullptr);
+    if (r < 0)
+        KvMessageBox(why +
+                         "，不能读入。对话框中显示的是默认的工程信息。原文件保持不变；只有改了"
+                         "工程名称、编号或设计时间并确认时才写入，写入前原文件另存为“" +
+                         kInfoFileName + ".bad”。",
+                     std::string(), MB_OK | MB_ICONWARNING);
+    return r;
+}
+
+std::string SaveProjectInfo(const std::string &dir, const CGongChengXinXi &info,
+                            const CGongChengXinXi &shown) {
+    const std::string path = KvDirPath(dir) + kInfoFileName;
+    const InfoFile f = ReadInfoFile(path);
+    const std::string values[kInfoLines] = {info.m_strName, info.m_strNumber, info.m_strDate,
+                                            info.m_strPath};
+    constexpr int kCompared = 3; // nothing reads the path line back
+    const std::string eol = f.bytes.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    std::string bytes; // what stays of the file
+    int from = 0;      // the first line written after it
+    if (f.state < 0) {
+        if (info.m_strName == shown.m_strName && info.m_strNumber == shown.m_strNumber &&
+            info.m_strDate == shown.m_strDate)
+            return {}; // unchanged: the refused file stays as it is
+        if (KeepBadCopy(KvResolvePath(path), f.bytes).empty())
+            return "工程信息文件“" + path + "”没有写入：原文件不能另存为“" + kInfoFileName +
+                   ".bad”。";
+    } else if (f.state == 1) {
+        bool same = true;
+        for (int i = 0; i < std::min(f.lines, kCompared); ++i)
+            same = same && f.value[i] == values[i];
+        if (same) {
+            if (f.lines >= kInfoLines)
+                return {}; // as the file gives them
+            // Completed once: its lines as they are, the missing ones after
+            // them with the file's own line end.
+            bytes = f.bytes;
+            from = f.lines;
+            if (!bytes.empty() && bytes.back() != '\n')
+                bytes += eol;
+        }
+    }
+    for (int i = from; i < kInfoLines; ++i)
+        bytes += Utf8ToGbk(values[i]) + eol;
+    if (!KvWriteBinaryFile(path, bytes, KvWriteKind::Record))
+        return "工程信息文件“" + path + "”不能写入。";
+    return {};
 }
 
 // ------------------------------------------------------------ project
@@ -354,18 +478,6 @@ int CGongCheng::WritePrj() {
 }
 
 namespace {
-// Keeps a copy of a file's bytes beside it under `name` + ".bad" (".bad2", ...
-// when that is taken); the path of the copy, or "" when none could be made.
-std::string KeepBadCopy(const std::string &name, const std::string &bytes) {
-    for (int i = 1; i < 1000; ++i) {
-        const std::string bad = name + (i == 1 ? ".bad" : ".bad" + std::to_string(i));
-        const std::string path = KvWorkFilePath(bad.c_str());
-        if (!if_file_exist(path.c_str()))
-            return KvWriteBinaryFile(path, bytes, KvWriteKind::Record) ? path : std::string();
-    }
-    return {};
-}
-
 // What an opening without a usable project file tells about the items' files
 // in the work directory ("" when there are none).
 std::string ItemFilesNote() {
@@ -405,7 +517,7 @@ int CGongCheng::ReadPrj() {
     if (why.empty())
         return 1;
     // Keep the refused file before the next save replaces it.
-    const std::string backup = KeepBadCopy(kFileName, bytes);
+    const std::string backup = KeepBadCopy(path, bytes);
     KvMessageBox("工程文件" + path + "有错（" + why + "），不能读入，本工程按空工程打开。" +
                      (!backup.empty() ? "\n原文件已另存为" + backup + "。" : std::string()) +
                      ItemFilesNote(),

@@ -19,10 +19,14 @@ class CGongChengXinXi {
     void Assign(const CGongChengXinXi *other);
     // Writes the four lines (GBK on disk); 0 for a null path or a failed write.
     int WriteFile(const char *path) const;
-    // Reads the four lines, each whole (blanks included); 0 for a null path or a
-    // missing file, the record then keeps its values. Lines missing at the end
-    // of a short file keep their values too. A '\' in the path line becomes '/'.
-    int ReadFile(const char *path);
+    // Reads the four lines, each whole (blanks included). 1: read; the lines
+    // a short file lacks take the defaults. 0: null path or no file, the
+    // record unchanged. -1: refused, the record unchanged and `why` names the
+    // file and the line: the file cannot be read, or it is no GBK text (an
+    // invalid byte pair, a lead byte alone, a NUL). Any file that decodes is
+    // taken as GBK; its lines written back give its bytes again. A '\' in the
+    // path line becomes '/'.
+    int ReadFile(const char *path, std::string *why = nullptr);
 
     // "%d年%d月%d日 %s" with the time hh:mm:ss, for the given moment (seconds
     // since the epoch, local time).
@@ -82,6 +86,26 @@ class CGongCheng {
 
     void Clear();
 };
+
+// The project information file of a work directory.
+constexpr const char *kInfoFileName = "GCXX.BOX";
+
+// The project information of a directory as the project dialog shows it:
+// name, number and date from its "GCXX.BOX" (the defaults for lines it
+// lacks); the defaults for a directory without one, and for a refused one,
+// which a message names: never the values of the project shown before. The
+// path is left to the caller. 1 read, 0 no file, -1 refused.
+int LoadProjectInfo(const std::string &dir, CGongChengXinXi &info);
+
+// At 确认 of the project dialog: writes the directory's "GCXX.BOX" from info
+// only when it is missing, or when the name, number or date differ from what
+// it gives (read again now; the path line is not compared). A file that
+// lacks lines is completed once, its lines kept byte for byte. A refused
+// file stays untouched unless the name, number or date differ from `shown`
+// (the defaults the dialog showed for it); then it is first copied to
+// "GCXX.BOX.bad". Returns "" or why the file was not written.
+std::string SaveProjectInfo(const std::string &dir, const CGongChengXinXi &info,
+                            const CGongChengXinXi &shown);
 
 // A file of the work directory that belongs to an item number.
 struct KvItemFile {

@@ -657,9 +657,10 @@ void CMainFrame::OnOpenProject() {
     if (!G_bSwitchVariant)
         G_strPrevWorkPath = G_strWorkPath;
     if (!G_strWorkPath.empty())
-        G_GongChengXinXi.ReadFile((G_strWorkPath + "GCXX.BOX").c_str());
+        LoadProjectInfo(G_strWorkPath, G_GongChengXinXi);
 
-    bool ok = AskWorkPath(this, &G_GongChengXinXi) != 0;
+    CGongChengXinXi shown; // what the dialog showed of the chosen directory
+    bool ok = AskWorkPath(this, &G_GongChengXinXi, &shown) != 0;
     std::string dir;
     if (ok) {
         dir = KvDirPath(G_GongChengXinXi.m_strPath);
@@ -680,9 +681,10 @@ void CMainFrame::OnOpenProject() {
     }
     G_strWorkPath = dir;
     G_GongChengXinXi.m_strPath = dir;
-    if (!G_GongChengXinXi.WriteFile((G_strWorkPath + "GCXX.BOX").c_str()))
-        KvMessageBox("工程信息文件“" + G_strWorkPath + "GCXX.BOX”不能写入。", std::string(),
-                     MB_OK | MB_ICONWARNING);
+    // Written only when it is missing, lacks lines or was changed.
+    const std::string notWritten = SaveProjectInfo(G_strWorkPath, G_GongChengXinXi, shown);
+    if (!notWritten.empty())
+        KvMessageBox(notWritten, std::string(), MB_OK | MB_ICONWARNING);
     m_strFrameTitle = QString::fromStdString("Vorn人防(" + G_strWorkPath + ")");
     setWindowTitle(m_strFrameTitle);
     G_GongCheng.m_bAutoWrite = 0;

@@ -100,8 +100,10 @@ void CTabKvAppCfg::AfterDataChange(int row, int col) {
     if (!m_pXinXi || row != 1 || col != 2)
         return;
     const std::string path = m_pXinXi->m_strPath;
-    m_pXinXi->ReadFile((KvDirPath(path) + "GCXX.BOX").c_str());
+    LoadProjectInfo(path, *m_pXinXi);
     m_pXinXi->m_strPath = path;
+    m_strShownDir = KvDirPath(path);
+    m_shown.Assign(m_pXinXi);
 }
 
 int CTabKvAppCfg::DealTableButtonClick(int id) {
@@ -117,7 +119,7 @@ int CTabKvAppCfg::DealTableButtonClick(int id) {
     return 0;
 }
 
-int AskWorkPath(QWidget *parent, CGongChengXinXi *info) {
+int AskWorkPath(QWidget *parent, CGongChengXinXi *info, CGongChengXinXi *shown) {
     if (!info)
         return 0;
     CGongChengXinXi copy;
@@ -125,10 +127,17 @@ int AskWorkPath(QWidget *parent, CGongChengXinXi *info) {
     copy.m_strPath = G_strWorkPath;
     CTabKvAppCfg table(parent);
     table.m_pXinXi = &copy;
+    table.m_strShownDir = KvDirPath(G_strWorkPath);
+    table.m_shown.Assign(&copy);
     table.setWindowTitle(QString::fromStdString("指定工作路径" + VariantSuffix(G_nVariant)));
     if (KvDoModal(&table) != IDOK)
         return 0;
+    // The values shown belong to another directory: never confirmed as this one's.
+    if (KvDirPath(copy.m_strPath) != table.m_strShownDir)
+        table.AfterDataChange(1, 2);
     info->Assign(&copy);
+    if (shown)
+        shown->Assign(&table.m_shown);
     return 1;
 }
 

@@ -3,6 +3,7 @@
 // item-type selection CDlgNeiRong.
 #pragma once
 
+#include "app/gongcheng.h"
 #include "app/kvmodal.h"
 
 #include <string>
@@ -12,7 +13,6 @@ class QListWidget;
 class QPushButton;
 class QTableWidget;
 class QToolButton;
-class CGongChengXinXi;
 
 class CTabKvAppCfg : public CKvDialog {
     Q_OBJECT
@@ -20,6 +20,10 @@ class CTabKvAppCfg : public CKvDialog {
     static constexpr int kBrowseId = 100;
     explicit CTabKvAppCfg(QWidget *parent = nullptr);
     CGongChengXinXi *m_pXinXi = nullptr; // the record being edited
+    // The directory whose project information was shown last, and what was
+    // shown of it (the defaults for a refused file).
+    std::string m_strShownDir;
+    CGongChengXinXi m_shown;
 
     void FillTable();   // the four rows from the record
     void UpdateTable(); // the value cells from the record
@@ -47,8 +51,11 @@ class CTabKvAppCfg : public CKvDialog {
 
 // Asks for the work directory and the project information on a working copy
 // of `info` whose path is the current work directory; on OK the copy is
-// assigned back. Returns nonzero when the user confirmed.
-int AskWorkPath(QWidget *parent, CGongChengXinXi *info);
+// assigned back and `shown` (when given) gets what the dialog showed of the
+// chosen directory's project information. A path confirmed without having
+// been left first shows its directory's information then, as leaving it does.
+// Returns nonzero when the user confirmed.
+int AskWorkPath(QWidget *parent, CGongChengXinXi *info, CGongChengXinXi *shown = nullptr);
 
 class CDlgNeiRong : public CKvDialog {
     Q_OBJECT

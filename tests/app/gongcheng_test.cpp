@@ -307,6 +307,41 @@ TEST_F(ProjectFiles, ProjectInformationRoundTripKeepsBlanksAndChinese) {
     EXPECT_EQ(b.m_strPath, "d:/kv/p1/");
 }
 
+// "GCXX.BOX" is GBK text or refused: a refusal names the file and the line and leaves the record
+// as it was; a short file gives the defaults for the lines it lacks, never the values read before.
+TEST_F(ProjectFiles, ProjectInformationIsGbkTextOrRefused) {
+    struct Case {
+        const char *name;
+        std::string bytes;
+        const char *line;
+    } const cases[] = {
+        {"invalid pair", "\xB9\xA4\xB3\x20x\n1\n", "第1行"},
+        {"lead byte alone at the end", "a\n1\nd\n/p/\xB9", "第4行"},
+        {"NUL", std::string("a\n1\0\n", 5), "第2行"},
+        {"saved as UTF-8", "a\n1\n2026年2月3日\n", "第3行"},
+        {"bad bytes past the four lines", "a\n1\nd\n/p/\n\xFF\n", "第5行"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(KvWriteBinaryFile(Path("GCXX.BOX"), c.bytes));
+        CGongChengXinXi r;
+        r.m_strName = "甲工程";
+        std::string why;
+        EXPECT_EQ(r.ReadFile(Path("GCXX.BOX").c_str(), &why), -1);
+        EXPECT_NE(why.find(Path("GCXX.BOX")), std::string::npos) << why;
+        EXPECT_NE(why.find(c.line), std::string::npos) << why;
+        EXPECT_EQ(r.m_strName, "甲工程");
+    }
+    ASSERT_TRUE(KvWriteBinaryFile(Path("GCXX.BOX"), "\xD2\xD2\r\n")); // 乙, one line
+    CGongChengXinXi r;
+    r.m_strNumber = "A-1";
+    r.m_strDate = "2025年1月1日 00:00:00";
+    ASSERT_EQ(r.ReadFile(Path("GCXX.BOX").c_str()), 1);
+    EXPECT_EQ(r.m_strName, "乙");
+    EXPECT_EQ(r.m_strNumber, "980001");
+    EXPECT_NE(r.m_strDate, "2025年1月1日 00:00:00");
+}
+
 TEST(ProjectInformation, DefaultsAndDateFormat) {
     const char *oldTz = std::getenv("TZ");
     const std::string keep = oldTz ? oldTz : "";

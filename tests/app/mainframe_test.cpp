@@ -12,6 +12,7 @@
 #include "app/xiangmutype.h"
 #include "corekit.h"
 #include "services/itemdata.h"
+#include "tests/support/work_dir.h"
 #include "winapi.h"
 
 #include <QAction>
@@ -34,6 +35,7 @@
 #include <QTranslator>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -42,11 +44,13 @@ namespace {
 struct Person {
     bool confirmPath = true;
     std::string path;             // typed into the path cell ("" keeps the offered one)
+    std::string name;             // typed as the project name after leaving the path cell
     std::set<int> types = {0, 2}; // item types chosen
     bool confirmTypes = true;
     std::vector<std::string> offeredPaths; // path cell as each table opened
     std::vector<QString> tableTitles;
     std::vector<QStringList> offeredTypes;
+    std::vector<std::string> offeredNames; // name cell as each table opened
 };
 
 class Shell : public ::testing::Test {
@@ -79,12 +83,20 @@ class Shell : public ::testing::Test {
         if (auto *t = dynamic_cast<CTabKvAppCfg *>(d)) {
             person_.offeredPaths.push_back(t->Value(1)->text().toStdString());
             person_.tableTitles.push_back(t->windowTitle());
+            person_.offeredNames.push_back(t->Value(2)->text().toStdString());
             if (!person_.confirmPath)
                 return IDCANCEL;
             if (!person_.path.empty()) {
                 const QString p = QString::fromStdString(person_.path);
                 t->Value(1)->setText(p);
                 emit t->Value(1)->textEdited(p);
+            }
+            if (!person_.name.empty()) { // the path cell left first, then the name typed
+                t->Value(1)->setModified(true);
+                emit t->Value(1)->editingFinished();
+                const QString n = QString::fromStdString(person_.name);
+                t->Value(2)->setText(n);
+                emit t->Value(2)->textEdited(n);
             }
             return IDOK;
         }
@@ -620,6 +632,84 @@ TEST_F(Shell, BrowseShowsThatDirectorysProject) {
     EXPECT_EQ(table.Value(2)->text(), QStringLiteral("另一 工程"));
     EXPECT_EQ(table.Value(1)->text().toStdString(), Dir("b"));
     EXPECT_EQ(responder_.questions.back().text, "设置工作目录");
+}
+
+// "GCXX.BOX" is written at 确认 only when it is missing, lacks lines (completed once) or was
+// changed. A file that is not GBK text is named, the dialog shows the defaults, and the file stays
+// as it is unless a value is changed (then it is kept as GCXX.BOX.bad first). Each directory is
+// opened twice, after a project with other values.
+TEST_F(Shell, ProjectInformationFileIsWrittenOnlyWhenNeeded) {
+    const std::string crlf =
+        Utf8ToGbk("乙工程\r\n2026-02\r\n2026年2月3日 04:05:06\r\nd:\\old\\\r\n");
+    const std::string utf8 = "乙工程\n2026-02\n2026年2月3日 04:05:06\n/x/\n";
+    const std::string oneLine = Utf8ToGbk("乙工程\r\n");
+    const std::string defaultName = CGongChengXinXi().m_strName;
+    struct Case {
+        const char *name;
+        const std::string *bytes; // nullptr: no file
+        std::string typedName;
+        bool refused;
+        std::string infoName, infoNumber; // the project's information afterwards
+    } const cases[] = {
+        {"GBK with CR LF", &crlf, "", false, "乙工程", "2026-02"},
+        {"saved as UTF-8", &utf8, "", true, defaultName, "980001"},
+        {"one line", &oneLine, "", false, "乙工程", "980001"},
+        {"missing", nullptr, "", false, defaultName, "980001"},
+        {"saved as UTF-8, name changed", &utf8, "丙工程", true, "丙工程", "980001"},
+    };
+    OpenFrame();
+    int k = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++k;
+        const std::string a = Dir(("a" + std::to_string(k)).c_str());
+        const std::string b = Dir(("b" + std::to_string(k)).c_str());
+        MakeDirectory(a.c_str());
+        MakeDirectory(b.c_str());
+        ASSERT_TRUE(KvWriteBinaryFile(a + "GCXX.BOX",
+                                      Utf8ToGbk("甲工程\nA-1\n2025年1月1日 00:00:00\n/a/\n")));
+        person_.path = a;
+        person_.name.clear();
+        frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+        ASSERT_EQ(G_GongChengXinXi.m_strNumber, "A-1");
+
+        if (c.bytes) {
+            ASSERT_TRUE(KvWriteBinaryFile(b + "GCXX.BOX", *c.bytes));
+        }
+        responder_.questions.clear();
+        person_.path = b;
+        person_.name = c.typedName;
+        frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+        ASSERT_EQ(G_strWorkPath, b);
+        EXPECT_EQ(G_GongChengXinXi.m_strName, c.infoName);
+        EXPECT_EQ(G_GongChengXinXi.m_strNumber, c.infoNumber);
+        EXPECT_EQ(responder_.questions.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_NE(responder_.questions[0].text.find(b + "GCXX.BOX"), std::string::npos);
+        }
+        const std::string first = ReadRaw(b + "GCXX.BOX");
+        if (c.refused && c.typedName.empty()) {
+            EXPECT_EQ(first, *c.bytes);
+        } else if (c.refused) {
+            EXPECT_EQ(ReadRaw(b + "GCXX.BOX.bad"), *c.bytes);
+            EXPECT_EQ(first.substr(0, 7), Utf8ToGbk("丙工程\n"));
+        } else if (c.bytes == &oneLine) { // completed: its line kept, three after it
+            EXPECT_EQ(first.substr(0, oneLine.size()), oneLine);
+            EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 4);
+            EXPECT_EQ(first.substr(oneLine.size(), 8), "980001\r\n");
+        } else if (c.bytes) {
+            EXPECT_EQ(first, *c.bytes);
+        } else {
+            const std::string head = Utf8ToGbk(defaultName) + "\n980001\n";
+            EXPECT_EQ(first.substr(0, head.size()), head);
+        }
+
+        // Opened again: the dialog offers what the file gives, and nothing is written.
+        person_.name.clear();
+        frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+        EXPECT_EQ(person_.offeredNames.back(), c.infoName);
+        EXPECT_EQ(ReadRaw(b + "GCXX.BOX"), first);
+    }
 }
 
 TEST_F(Shell, UncreatableWorkDirectoryIsReportedAndNothingOpens) {

@@ -1,6 +1,6 @@
-// Project information "GCXX.BOX": what is read writes back, reads the same and
-// writes the same bytes again. (Bytes that are no GBK read as U+FFFD and are
-// written as '?', so the property holds from the first write on.)
+// Project information "GCXX.BOX": a file that is not GBK text is refused with a
+// reason and the record unchanged; what is read writes back, reads the same
+// and writes the same bytes again.
 #include "fuzz_support.h"
 
 #include "app/gongcheng.h"
@@ -8,8 +8,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string in = KvFuzzWrite("GCXX.BOX", data, size);
     CGongChengXinXi first;
-    if (!first.ReadFile(in.c_str()))
+    first.m_strName = "unchanged";
+    std::string why;
+    const int read = first.ReadFile(in.c_str(), &why);
+    if (read != 1) {
+        KV_FUZZ_CHECK(read == -1 && !why.empty() && first.m_strName == "unchanged");
         return 0;
+    }
     const std::string once = KvFuzzPath("once.BOX"), twice = KvFuzzPath("twice.BOX");
     KV_FUZZ_CHECK(first.WriteFile(once.c_str()) == 1);
     CGongChengXinXi second, third;
