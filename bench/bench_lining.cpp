@@ -8,8 +8,10 @@
 // - the same section through the shapes' spring iteration (IterateSprings:
 //   passes until the pattern holds); target under 20 ms;
 // - the module's default input on a floor slab, all three load situations:
-//   sections, iteration, node design, section reports and bar choice; target
-//   under 200 ms.
+//   sections, iteration (with the check of the segment count), node design,
+//   section reports and bar choice; target under 200 ms;
+// - a lining item as the command leaves it: that calculation, the book, the
+//   result table and the ten drawings; target under 400 ms.
 #include "bench_io.h"
 #include "corekit.h"
 #include "lining/chenqidata.h"
@@ -160,6 +162,27 @@ static void BM_LiningModuleDefaultAllSituations(benchmark::State &state) {
     syncs.Report(state);
 }
 BENCHMARK(BM_LiningModuleDefaultAllSituations)->Unit(benchmark::kMillisecond);
+
+static void BM_LiningModuleItem(benchmark::State &state) {
+    BenchModule m("kv_bench_lining_item");
+    m.in.fileBase = "ITEM";
+    const KvBenchSyncCount syncs;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(m.calc.Calculate());
+        CRTF book;
+        book.Open((m.dir / m.in.GetJssFileName(0)).c_str());
+        benchmark::DoNotOptimize(m.calc.WriteCalcBook(0, &book));
+        book.Close();
+        benchmark::DoNotOptimize(m.calc.WriteResultTable());
+        for (int t = 0; t < CChenQiData0::kDrawings; ++t) {
+            CBase_SGT model;
+            KvNewModuleDrawing(model);
+            benchmark::DoNotOptimize(m.calc.DrawResults(t, &model, 0));
+        }
+    }
+    syncs.Report(state);
+}
+BENCHMARK(BM_LiningModuleItem)->Unit(benchmark::kMillisecond);
 
 // The ten module drawings of a computed default section (all situations) and
 // the reinforcement drawing redrawn, as the host does after a change of the

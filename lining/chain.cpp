@@ -394,14 +394,11 @@ int CLining::SolveChain(LiningChain &chain, const int *nodeFlags, const int *mid
     links.reserve(count);
     chain.joints.resize(S * S * chain.members.size());
     int node = 0, seg = 0;
-    chain.report.betaH.assign(chain.members.size(), 0.0);
     for (size_t k = 0; k < chain.members.size(); ++k) {
         const LiningChainMember &m = chain.members[k];
         double *T = &chain.T[static_cast<size_t>(S) * S * seg],
                *F = &chain.F[static_cast<size_t>(S) * seg];
-        runSegmentBetaH = 0;
         const int rc = m.run(nodeFlags + node, midFlags + seg, T, F);
-        chain.report.betaH[k] = runSegmentBetaH;
         if (rc != 0)
             return rc;
         if (k > 0) {
@@ -429,7 +426,7 @@ int CLining::SolveChain(LiningChain &chain, const int *nodeFlags, const int *mid
     if (!SolveBandQR(band)) {
         chain.report.singular = 1;
         if (!chain.deferFailureMessage)
-            TellChainFailure(chain, "");
+            TellChainFailure(chain.report, "");
         return -1;
     }
     const double *x = chain.rhs.data();
@@ -480,14 +477,13 @@ int CLining::SolveChain(LiningChain &chain, const int *nodeFlags, const int *mid
             nodes[S * j + c] = x[p + S * j + c] * (c >= U_ ? dispScale : 1.0);
 
     if (chain.report.mechanism && !chain.mechanismExpected && !chain.deferFailureMessage)
-        TellChainFailure(chain, "");
+        TellChainFailure(chain.report, "");
     if (!chain.report.converged)
         tell_error1(0, kResidualText, chain.report.residual, kResidualTolerance);
     return 0;
 }
 
-void TellChainFailure(const LiningChain &chain, const std::string &cause) {
-    const LiningChainReport &r = chain.report;
+void TellChainFailure(const LiningChainReport &r, const std::string &cause) {
     if (r.singular) {
         const std::string text = cause.empty() ? kSingularText : kSingularShortText + cause;
         tell_error(201, text.c_str());

@@ -249,12 +249,11 @@ int RefuseNegativeSpring(const char *what, float k) {
 
 // The n segments of a straight member; load(nn, i, flags, F) forms a load vector.
 template <class Load>
-int RunStraight(CLining &lin, int n, const StraightMember &member, const int *nf, const int *mf,
-                double *T, double *F, FILE *trace, Load load) {
+int RunStraight(const CLining &lin, int n, const StraightMember &member, const int *nf,
+                const int *mf, double *T, double *F, FILE *trace, Load load) {
     if (member.k < 0)
         return RefuseNegativeSpring("围岩弹性抗力系数", member.k);
     const float tMin = std::fmin(member.t1, member.t2);
-    lin.runSegmentBetaH = SegmentBetaH(member.L, n, member.k, tMin, lin.elasticModulus);
     return RunSegments(n, member.L, SpringSubSteps(member.L, n, member.k, tMin, lin.elasticModulus),
                        nf, mf, T, F, [&](int nn, int i, SegmentFlags f, double *Ti, double *Fi) {
                            return lin.StraightSegmentTransfer(nn, i, member, f, Ti, trace) ||
@@ -264,12 +263,11 @@ int RunStraight(CLining &lin, int n, const StraightMember &member, const int *nf
 
 // The n segments of an arc.
 template <class Load>
-int RunArc(CLining &lin, int n, const ArcMember &arc, const int *nf, const int *mf, double *T,
+int RunArc(const CLining &lin, int n, const ArcMember &arc, const int *nf, const int *mf, double *T,
            double *F, FILE *trace, Load load) {
     if (arc.k < 0)
         return RefuseNegativeSpring("围岩弹性抗力系数", arc.k);
     const float len = arc.R * arc.phi, tMin = std::fmin(arc.t1, arc.t2);
-    lin.runSegmentBetaH = SegmentBetaH(len, n, arc.k, tMin, lin.elasticModulus);
     return RunSegments(n, len, SpringSubSteps(len, n, arc.k, tMin, lin.elasticModulus), nf, mf, T,
                        F, [&](int nn, int i, SegmentFlags f, double *Ti, double *Fi) {
                            return lin.ArcSegmentTransfer(nn, i, arc, f, Ti, trace) ||

@@ -83,7 +83,6 @@ struct LiningChainReport {
     double residual = 0;        // largest relative residual of the end and segment equations
     int converged = 1;          // 0: that residual is above tolerance
     int singular = 0;           // 1: the system has no solution in double precision
-    std::vector<double> betaH;  // per member: β·h of its segments as its runner formed them
 };
 
 // A chain of members between two end conditions. One object serves every pass
@@ -108,47 +107,79 @@ struct LiningChain {
     std::vector<double> T, F, joints, band, rhs;
 };
 
-// Largest β·h of a member's segments for which the ground springs lumped at
-// the nodes and midpoints (compression-only, switched per point) still
-// represent the ground: a section below it agrees with the same section at
-// four times the segments (table in tests/lining/segments_test.cpp).
-inline constexpr double kMaxSegmentBetaH = 0.5;
+// The check of a run's segment count: the same section at
+// kSegmentReferenceFactor times the segments, compared at the nodes the two
+// runs share, each member's node i with the finer run's node 4i. The run
+// passes where M and N there differ by at most kSegmentTolerancePercent of the
+// finer run's largest |M| and |N|.
+inline constexpr int kSegmentReferenceFactor = 4;
+inline constexpr double kSegmentTolerancePercent = 2.0;
+// Segment counts the advice may try (each with its own reference run): at most
+// this many, growing by half from the run's count up to the dialog's 100.
+inline constexpr int kSegmentTrials = 10;
+// Work of one check, reference and advice together, in passes × segments a
+// member: each run gets the dialog's largest pass limit or what is left, none
+// starts without a pass's worth (about 0.4 s for a section of three members).
+inline constexpr long kSegmentCheckWork = 20000;
 
-// What the segment check advises for one analysis.
-struct SegmentAdvice {
-    int member = -1;  // chain member with the largest β·h above the limit; -1 none
-    double betaH = 0; // its β·h
-    int segments = 0; // smallest count (within the range) that brings every member under the limit
-    int beyondRange = 0;   // 1: even the largest count leaves a member above the limit
-    double betaHAtMax = 0; // β·h of that member at the largest count
-    int iterations = 0;    // iteration limit advised with that count; 0: the one set is enough
+// Largest differences of M and N at the shared nodes, in per cent of the finer
+// run's largest |M| and |N| (a force that is nil throughout, below 1e-6,
+// gives 0). Not comparable when the node arrays do not hold the same members
+// at n and at factor·n segments.
+struct SegmentAgreement {
+    bool comparable = false;
+    double moment = 0, axial = 0; // %
+    bool Within() const {
+        return moment <= kSegmentTolerancePercent && axial <= kSegmentTolerancePercent;
+    }
+};
+SegmentAgreement CompareSegmentRuns(int n, const std::vector<double> &coarse, int factor,
+                                    const std::vector<double> &fine);
+
+// What the check found for one analysis.
+struct SegmentCheck {
+    enum State {
+        Fine = 0,     // agrees with the reference (or nothing to compare)
+        Differs,      // converged, but differs from the reference beyond the tolerance
+        NotChecked,   // the reference run did not converge: the count could not be checked
+        NotConverged, // the run itself did not converge within its pass limit
+        Failed,       // the run itself failed (singular, mechanism, residual)
+        Skipped       // a failure that no segment count cures (input error, the
+                      // ground's own mechanism): no check
+    };
+    State state = Fine;
+    int segments = 0;           // the run's count
+    int reference = 0;          // the reference's count
+    int referencePasses = 0;    // passes the reference ran
+    SegmentAgreement agreement; // against the reference (Differs)
+    int advisedSegments = 0;    // a count that converges and agrees with its own reference; 0 none
+    int advisedPasses = 0;      // the pass limit it converges within
+    std::vector<int> tried;     // the counts the advice tried, in order
+    int workSpent = 0;          // 1: a run was left out or cut short, kSegmentCheckWork spent
 };
 
-// The advice from the chain's members (their β·h as the last solve formed
-// them) after an iteration of `passes` passes that converged or not within
-// `maxIterations`.
-SegmentAdvice AdviseSegments(const LiningChain &chain, int passes, int converged,
-                             int maxIterations);
-// "计算分段数不足: 构件 … βh = … , 建议分段数不少于 %d" (and the iteration
-// limit, or that the largest count is not enough); empty without advice.
-std::string SegmentAdviceText(const LiningChain &chain, const SegmentAdvice &advice);
+// The check's line for the report and the message window; empty when Fine or
+// Skipped.
+std::string SegmentCheckText(const SegmentCheck &check);
 
 // Tells the message window why the chain's last solve failed: a singular
 // system (code 201) or a mechanism (code 101), followed by the cause, or by
 // the usual hint on sizes or supports when no cause is given.
-void TellChainFailure(const LiningChain &chain, const std::string &cause);
+void TellChainFailure(const LiningChainReport &report, const std::string &cause);
 
 // Outcome of the ground-spring iteration of one analysis.
 struct LiningIteration {
-    int passes = 0;         // complete passes; the node states are those of the last one
-    int verdict = 0;        // 1: the last complete pass kept its spring pattern
-    float difference = 0;   // largest change of V against the pass before (m)
-    int failedPass = 0;     // 1-based pass that gave no valid result; 0 none
-    int failure = 0;        // 0 none, 1 runner error, 2 mechanism, 3 residual, 4 singular system
-    int error = 0;          // the runner's error (failure 1), else 0
-    SegmentAdvice advice;   // the segment check of the chain
-    std::string adviceText; // its text; empty when the segments are fine
-    int adviceTold = 0;     // 1: the failure message already gave the advice
+    int passes = 0;       // complete passes; the node states are those of the last one
+    int verdict = 0;      // 1: the last complete pass kept its spring pattern
+    float difference = 0; // largest change of V against the pass before (m)
+    int failedPass = 0;   // 1-based pass that gave no valid result; 0 none
+    int failure = 0;      // 0 none, 1 runner error, 2 mechanism, 3 residual, 4 singular system
+    int error = 0;        // the runner's error (failure 1), else 0
+    LiningChainReport failedSolve; // the chain's report of the failed pass
+    int tellFailure = 0;           // 1: that failure is for the message window (not expected)
+    SegmentCheck check;            // the check of the segment count (CLining::AnalyseChecked)
+    std::string adviceText;        // its text; empty when the segments are fine
+    int adviceTold = 0;            // 1: the failure message already gave the advice
 };
 
 // An arc member as the arc routines take it: centre-line radius R, thickness
@@ -420,9 +451,19 @@ class CLining {
     // The flags start at 1, the node states at 0. A pass that the chain driver
     // reports as a mechanism or as not converged, or whose runner fails, is
     // not taken: its forces set no spring pattern, and the node states stay
-    // those of the last complete pass. Returns the runner's error or 0.
+    // those of the last complete pass; the failure is kept in `it` for
+    // AnalyseChecked to tell. Returns the runner's error or 0.
     int IterateSprings(LiningChain &chain, std::vector<int> &nodeFlags, std::vector<int> &midFlags,
                        std::vector<double> &nodes, LiningIteration &it);
+    // One analysis of the shape at n segments a member: the node states
+    // (members one after another, n + 1 nodes each) and the iteration's
+    // outcome; the runner's error or 0.
+    using SegmentRun = std::function<int(int n, std::vector<double> &nodes, LiningIteration &it)>;
+    // The analysis at n segments, then the check of its segment count (runs
+    // of the same section at other counts, silent) and the messages: a
+    // failed pass, then the check's line. Returns what the analysis returned.
+    int AnalyseChecked(int n, std::vector<double> &nodes, LiningIteration &it,
+                       const SegmentRun &run);
     // The output after the iteration as the owner's situation asks: verdict
     // (with the failed pass named), the member tables through writeMembers,
     // for a section on its own the crack note and the drawings; the verdict
@@ -459,7 +500,7 @@ class CLining {
     float memberMaxRebarIn = 0, memberMaxRebarOut = 0; // mm²
     float memberRebar[5][2] = {};                      // mm², per part (inner, outer)
     int maxIterations = 10;
-    double runSegmentBetaH = 0; // β·h of the segments of the member a runner formed last
+    int referenceRun = 0; // 1: a run of the segment check: no trace, stops on a repeated pattern
     int resistanceCheckLevel = 1;
     float dispTolerance = 0.01f;
     float resistanceThreshold = 1e-7f; // m

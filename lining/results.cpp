@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <utility>
 
 namespace {
@@ -484,57 +485,6 @@ int CLining::WriteCrackCheck(float t, float N, float M, CJsLieFen *crack, FILE *
 }
 
 // ---------------------------------------------------------------- iteration driver
-SegmentAdvice AdviseSegments(const LiningChain &chain, int passes, int converged,
-                             int maxIterations) {
-    SegmentAdvice a;
-    const std::vector<double> &bh = chain.report.betaH;
-    const size_t members = std::min(bh.size(), chain.members.size());
-    for (size_t k = 0; k < members; ++k)
-        if (bh[k] > kMaxSegmentBetaH && bh[k] > a.betaH)
-            a.member = static_cast<int>(k), a.betaH = bh[k];
-    if (a.member < 0)
-        return a;
-    // β·h falls as 1/n: the count that brings each member under the limit
-    double need = kChenQiMinSegments, atMax = 0;
-    for (size_t k = 0; k < members; ++k) {
-        const double scaled = bh[k] * chain.members[k].n;
-        need = std::max(need, std::ceil(scaled / kMaxSegmentBetaH - 1e-9));
-        atMax = std::max(atMax, scaled / kChenQiMaxSegments);
-    }
-    a.beyondRange = need > kChenQiMaxSegments ? 1 : 0;
-    a.segments = a.beyondRange ? kChenQiMaxSegments : static_cast<int>(need);
-    a.betaHAtMax = a.beyondRange ? atMax : 0;
-    // The contact zone's edge takes a few more passes to settle on a finer
-    // division: two per doubling of the count, and at least twice the limit
-    // where this run did not converge within it.
-    const int n = std::max(1, chain.members[a.member].n);
-    int passesNeeded = std::max(passes, 1) +
-                       2 * static_cast<int>(std::ceil(std::log2(double(a.segments) / n) - 1e-9));
-    if (!converged)
-        passesNeeded = std::max(passesNeeded, 2 * maxIterations);
-    passesNeeded = std::min(passesNeeded, kChenQiMaxIterations);
-    a.iterations = passesNeeded > maxIterations ? passesNeeded : 0;
-    return a;
-}
-
-std::string SegmentAdviceText(const LiningChain &chain, const SegmentAdvice &advice) {
-    if (advice.member < 0 || advice.member >= static_cast<int>(chain.members.size()))
-        return {};
-    const LiningChainMember &m = chain.members[advice.member];
-    std::string text =
-        KvFormat("计算分段数不足: 构件 第%d个(%s, 长%.2fm) 分段长度与围岩特征长度之比 βh = %.2f , "
-                 "建议分段数不少于 %d",
-                 advice.member + 1, m.radius > 0 ? "圆弧" : "直线", double(m.segmentLength) * m.n,
-                 advice.betaH, advice.segments);
-    if (advice.beyondRange)
-        text +=
-            KvFormat("；分段数为%d时 βh 仍为%.2f，超过限值%.1f，请检查围岩弹性抗力系数及构件尺寸",
-                     kChenQiMaxSegments, advice.betaHAtMax, kMaxSegmentBetaH);
-    if (advice.iterations > 0)
-        text += KvFormat("；计算迭代次数建议不少于 %d", advice.iterations);
-    return text + "！";
-}
-
 int CLining::IterateSprings(LiningChain &chain, std::vector<int> &nodeFlags,
                             std::vector<int> &midFlags, std::vector<double> &nodes,
                             LiningIteration &it) {
@@ -546,11 +496,21 @@ int CLining::IterateSprings(LiningChain &chain, std::vector<int> &nodeFlags,
     midFlags.assign(chain.SegmentCount(), 1);
     nodes.assign(6 * count, 0.0);
     std::vector<double> trial(6 * count, 0.0), previous(6 * count, 0.0);
-    FILE *trace = owner && owner->traceOn ? owner->traceFile : nullptr;
+    FILE *trace = owner && owner->traceOn && !referenceRun ? owner->traceFile : nullptr;
     const int midCheck = resistanceCheckLevel != 0 ? 1 : 0;
     const int limit = std::max(1, maxIterations);
     const int deferred = chain.deferFailureMessage;
-    chain.deferFailureMessage = 1; // told below, with the segment check
+    chain.deferFailureMessage = 1; // told after the segment check
+    // A pass depends on the spring pattern alone: a pattern met before means
+    // the passes go round for ever. Runs of the check stop there.
+    std::set<std::vector<int>> seen;
+    auto pattern = [&]() {
+        std::vector<int> p(nodeFlags);
+        p.insert(p.end(), midFlags.begin(), midFlags.end());
+        return p;
+    };
+    if (referenceRun)
+        seen.insert(pattern());
     for (int t = 0;;) {
         tell_error1(1, "第%d次迭代\n", t);
         if (trace && chain.traceHeading)
@@ -561,6 +521,9 @@ int CLining::IterateSprings(LiningChain &chain, std::vector<int> &nodeFlags,
             it.failure = chain.report.singular ? 4 : rc != 0 ? 1 : chain.report.mechanism ? 2 : 3;
             it.error = rc;
             it.verdict = 0;
+            it.failedSolve = chain.report;
+            it.tellFailure =
+                !deferred && (it.failure == 4 || (it.failure == 2 && !chain.mechanismExpected));
             break;
         }
         nodes = trial;
@@ -571,24 +534,10 @@ int CLining::IterateSprings(LiningChain &chain, std::vector<int> &nodeFlags,
                    : CheckNormalDisplacement(n, members, nodes.data(), previous.data(), trace);
         previous = nodes;
         it.passes = ++t;
-        if (it.verdict || t >= limit)
+        if (it.verdict || t >= limit || (referenceRun && !seen.insert(pattern()).second))
             break;
     }
     chain.deferFailureMessage = deferred;
-    it.advice = AdviseSegments(chain, it.passes, it.verdict, limit);
-    it.adviceText = SegmentAdviceText(chain, it.advice);
-    // Too coarse a division makes the system singular (the segment matrices
-    // grow as e^βh) and, once springs have come off, can leave too few of them
-    // to hold the lining. A mechanism of the pattern that the pass with every
-    // spring on gave is the ground's own answer: no division cures it.
-    const bool segmentsCause =
-        !it.adviceText.empty() && (it.failure == 4 || (it.failure == 2 && it.failedPass > 2));
-    if (!deferred && (it.failure == 4 || (it.failure == 2 && !chain.mechanismExpected))) {
-        TellChainFailure(chain, segmentsCause ? it.adviceText : std::string());
-        it.adviceTold = segmentsCause ? 1 : 0;
-    }
-    if (!it.adviceText.empty() && !it.adviceTold)
-        tell_error(0, it.adviceText.c_str());
     tell_error(-9999, "");
     return it.failure == 1 || it.failure == 4 ? it.error : 0;
 }

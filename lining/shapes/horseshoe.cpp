@@ -116,7 +116,10 @@ int CLiningHorseshoe::Calculate(FILE *report) {
             return -1;
     std::vector<double> nodes;
     LiningIteration it;
-    const int rc = Analyse(n, nodes, it);
+    const int rc =
+        AnalyseChecked(n, nodes, it, [&](int m, std::vector<double> &out, LiningIteration &mi) {
+            return Analyse(m, out, mi);
+        });
     WriteIterationOutput(it, n, nodes.data(), report, [&]() {
         WriteResultTableHeader(report);
         for (size_t k = 0; k < members.size(); ++k) {

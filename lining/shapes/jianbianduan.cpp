@@ -312,7 +312,10 @@ int CLining_JianBianDuan::Calculate(FILE *report) {
             return -1;
     std::vector<double> nodes;
     LiningIteration it;
-    const int rc = Analyse(n, quarter, nodes, it);
+    const int rc =
+        AnalyseChecked(n, nodes, it, [&](int m, std::vector<double> &out, LiningIteration &mi) {
+            return Analyse(m, quarter, out, mi);
+        });
     WriteIterationOutput(it, n, nodes.data(), report, [&]() {
         WriteResultTableHeader(report);
         for (size_t k = 0; k < parts.size(); ++k) {

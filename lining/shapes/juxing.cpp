@@ -166,7 +166,10 @@ int CLining_JuXing::Calculate(FILE *report) {
         return -1;
     std::vector<double> nodes;
     LiningIteration it;
-    const int rc = Analyse(n, quarter, nodes, it);
+    const int rc =
+        AnalyseChecked(n, nodes, it, [&](int m, std::vector<double> &out, LiningIteration &mi) {
+            return Analyse(m, quarter, out, mi);
+        });
     WriteIterationOutput(it, n, nodes.data(), report, [&]() {
         WriteResultTableHeader(report);
         memberKind = 0;

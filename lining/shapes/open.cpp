@@ -96,19 +96,22 @@ int CLiningOpen::Calculate(FILE *report) {
     for (const OpenMember &m : members)
         if (CheckArcFaces(m.heading, m.link.radius, m.figure.tFirst, m.figure.tLast))
             return -1;
-    LiningChain chain;
-    chain.traceFirstPass = 0; // passes counted from 0 in the trace
-    for (const OpenMember &m : members)
-        chain.members.push_back(m.link);
-    GetSideSupportMatrix(chain.start.rows, 1);
-    if (whole)
-        GetSideSupportMatrix(chain.end.rows, 0);
-    else
-        GetBoundaryMatrix(0, chain.end.rows); // symmetry cut at the crown
-    std::vector<int> nodeFlags, midFlags;
+    auto analyse = [&](int m, std::vector<double> &out, LiningIteration &mi) {
+        LiningChain chain;
+        chain.traceFirstPass = 0; // passes counted from 0 in the trace
+        for (const OpenMember &om : m == n ? members : Members(m, whole))
+            chain.members.push_back(om.link);
+        GetSideSupportMatrix(chain.start.rows, 1);
+        if (whole)
+            GetSideSupportMatrix(chain.end.rows, 0);
+        else
+            GetBoundaryMatrix(0, chain.end.rows); // symmetry cut at the crown
+        std::vector<int> nodeFlags, midFlags;
+        return IterateSprings(chain, nodeFlags, midFlags, out, mi);
+    };
     std::vector<double> nodes;
     LiningIteration it;
-    const int rc = IterateSprings(chain, nodeFlags, midFlags, nodes, it);
+    const int rc = AnalyseChecked(n, nodes, it, analyse);
     WriteIterationOutput(it, n, nodes.data(), report,
                          [&]() { WriteMemberReport(n, whole, members, nodes.data(), report); });
     return rc;

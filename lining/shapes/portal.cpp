@@ -228,14 +228,17 @@ int CLiningPortal::Calculate(FILE *report) {
     for (const Part &p : parts)
         if (CheckArcFaces(p.heading, p.link.radius, p.tFirst, p.tLast))
             return -1;
-    LiningChain chain;
-    for (const Part &p : parts)
-        chain.members.push_back(p.link);
-    CutChainEnds(chain);
-    std::vector<int> nodeFlags, midFlags;
+    auto analyse = [&](int m, std::vector<double> &out, LiningIteration &mi) {
+        LiningChain chain;
+        for (const Part &p : m == n ? parts : Parts(m))
+            chain.members.push_back(p.link);
+        CutChainEnds(chain);
+        std::vector<int> nodeFlags, midFlags;
+        return IterateSprings(chain, nodeFlags, midFlags, out, mi);
+    };
     std::vector<double> nodes;
     LiningIteration it;
-    const int rc = IterateSprings(chain, nodeFlags, midFlags, nodes, it);
+    const int rc = AnalyseChecked(n, nodes, it, analyse);
     WriteIterationOutput(it, n, nodes.data(), report, [&]() {
         WriteResultTableHeader(report);
         for (size_t k = 0; k < parts.size(); ++k) {

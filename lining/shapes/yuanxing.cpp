@@ -112,7 +112,10 @@ int CLining_YuanXing::Calculate(FILE *report) {
         return -1;
     std::vector<double> nodes;
     LiningIteration it;
-    const int rc = Analyse(n, quarter, nodes, it);
+    const int rc =
+        AnalyseChecked(n, nodes, it, [&](int m, std::vector<double> &out, LiningIteration &mi) {
+            return Analyse(m, quarter, out, mi);
+        });
     const float t = ringThickness;
     WriteIterationOutput(it, n, nodes.data(), report, [&]() {
         WriteResultTableHeader(report);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -574,24 +575,39 @@ TEST(LiningTables, CellLimitsAreTheDataFileRanges) {
     CheckLimitsAgainstTheDataFile<CTabCSXX>(0, "drawing options");
 }
 
-// The segment check of each situation's run goes into the book under the
-// verdict and into the prompt, in the warning colour: the curved-wall input
-// at 10 segments has a side arch of βh 0.64 (nuclear); at the 13 it advises
-// there is none.
-TEST_F(LiningModule, SegmentAdviceInTheBookAndThePrompt) {
-    in.sectionKind = 3;
-    in.situationOn[0] = in.situationOn[2] = 0;
+// The module's default input of kinds 0 to 2 computes every situation to the
+// converged verdict and says nothing of its segment count, in the book or the
+// prompt; so does kind 3, but for its nuclear situation, whose spring pattern
+// goes round at 10 segments: that situation's line says the count could not be
+// checked, under the verdict, in the warning colour, with a count that was
+// computed to converge (15, at the same 10 passes), and at 15 nothing is said.
+TEST_F(LiningModule, DefaultInputsSayNothingOfTheirSegmentsButWhereTheRunFails) {
+    for (int kind = 0; kind <= 3; ++kind) {
+        in.sectionKind = kind;
+        ASSERT_EQ(1, calc.Calculate()) << kind;
+        for (int s = 0; s < CChenQiResult::kSituations; ++s) {
+            const bool fails = kind == 3 && s == 1;
+            EXPECT_EQ(fails ? 0 : 1, res.converged[s]) << kind << " " << s;
+            EXPECT_EQ(fails, !res.segmentAdvice[s].empty()) << kind << " " << s;
+        }
+        const std::string book = Book();
+        const size_t at = book.find("计算分段数");
+        EXPECT_EQ(kind == 3, at != std::string::npos) << kind;
+        EXPECT_EQ(1, calc.WriteResultTable());
+        const std::string prompt = RtfParse(ReadRaw(dir / "Prompt.txt")).PlainText();
+        EXPECT_EQ(kind == 3, prompt.find("计算分段数") != std::string::npos) << kind;
+        if (kind != 3)
+            continue;
+        const std::string line = "核爆组合：计算分段数无法校核: 分段数10的计算未收敛；建议分段数取 "
+                                 "15、计算迭代次数取 10(按此计算已收敛，且与60段的对照计算相差在2%"
+                                 "以内)！";
+        EXPECT_EQ(at, book.find(line) + std::strlen("核爆组合：")) << book;
+        EXPECT_GT(at, book.find("2.1 内力配筋计算结果"));
+        EXPECT_LT(at, book.find("轴向力"));
+        EXPECT_NE(std::string::npos, prompt.find(line));
+    }
+    in.segments = 15;
     ASSERT_EQ(1, calc.Calculate());
-    const std::string advice = "核爆组合：计算分段数不足: 构件 第2个(圆弧, 长5.39m) "
-                               "分段长度与围岩特征长度之比 βh = 0.64 , 建议分段数不少于 13";
-    std::string text = Book();
-    const size_t at = text.find(advice);
-    ASSERT_NE(std::string::npos, at) << text;
-    EXPECT_GT(at, text.find("2.1 内力配筋计算结果"));
-    EXPECT_LT(at, text.find("轴向力"));
-    EXPECT_EQ(1, calc.WriteResultTable());
-    EXPECT_NE(std::string::npos, RtfParse(ReadRaw(dir / "Prompt.txt")).PlainText().find(advice));
-    in.segments = 13;
-    ASSERT_EQ(1, calc.Calculate());
-    EXPECT_EQ(std::string::npos, Book().find("计算分段数不足"));
+    EXPECT_EQ(1, res.converged[1]);
+    EXPECT_EQ(std::string::npos, Book().find("计算分段数"));
 }

@@ -1,7 +1,7 @@
-// The segment check of the spring iteration: β·h of a member's segments, the
-// count it advises, the table of sections that fixes its limit, the warning in
-// the report and the message window, and the failures that too few segments
-// cause.
+// The check of the segment count: a run against the same section at four
+// times the segments, the count and pass limit it advises (each computed), the
+// warning in the report and the message window, and the failures that too few
+// segments cause.
 #include "lining/chenqidata0.h"
 #include "lining/chenqijisuan.h"
 #include "lining/chenqiresult.h"
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -20,14 +21,22 @@
 
 namespace {
 const char *const kAdvice = "计算分段数不足";
+const char *const kCheck = "计算分段数"; // every line of the check
 
 // Node forces of every member table of a report: per table, (N, M) per node.
-std::vector<std::vector<std::pair<double, double>>> NodeForces(std::string rep) {
+std::vector<std::vector<std::pair<double, double>>> NodeForces(const std::string &rep) {
     const std::string end = "%%%VornkaiScript]%%%";
-    for (size_t p; (p = rep.find(end)) != std::string::npos;)
-        rep.replace(p, end.size(), "\n");
+    std::string text; // every script end on a line of its own
+    for (size_t from = 0;;) {
+        const size_t p = rep.find(end, from);
+        text.append(rep, from, p == std::string::npos ? std::string::npos : p - from);
+        if (p == std::string::npos)
+            break;
+        text += '\n';
+        from = p + end.size();
+    }
     std::vector<std::vector<std::pair<double, double>>> tables;
-    std::istringstream is(rep);
+    std::istringstream is(text);
     std::string line;
     while (std::getline(is, line)) {
         int i = 0;
@@ -81,14 +90,6 @@ std::string ReportWith(CChenQiData &sec, int n, int iterations) {
     return r.report;
 }
 
-// A section of the table: its shape type and what differs from the default.
-struct SectionCase {
-    const char *name;
-    int type;
-    std::function<void(CChenQiData &)> set;
-    int n; // segments: the count the check advises for it at 10, or the default 10
-};
-
 // The straight-wall arch (type 3) with the crown's half angle in degrees.
 void Crown(CChenQiData &s, float degrees) {
     s.sectionType = 3;
@@ -100,6 +101,35 @@ void Ring(CChenQiData &s, float t, float k) {
 void PortalGround(CChenQiData &s, float k) {
     CLining_ChengMenDongXing &p = s.chengMen;
     p.floorSpring = p.wallSpring = p.crownSpring = k;
+}
+// Top pressure 150 kPa, sides 30 kPa above and 50 kPa below, self weight.
+void ArchLoads(CChenQiData &s) {
+    CHeZaiCanShu &l = s.loads;
+    l.topSide = l.topMiddle = l.topRight = 150;
+    l.lateralLeftUpper = l.lateralRightUpper = 30;
+    l.lateralLeftLower = l.lateralRightLower = 50;
+    l.selfWeightOn = 1;
+}
+void LoadedCrown(CChenQiData &s, float degrees) {
+    Crown(s, degrees);
+    ArchLoads(s);
+}
+
+// The count and pass limit that a warning advises; 0, 0 without advice.
+std::pair<int, int> Advised(const std::string &text) {
+    const char *const key = "建议分段数取 ";
+    const size_t at = text.find(key);
+    int n = 0, passes = 0;
+    if (at != std::string::npos && std::sscanf(text.c_str() + at + std::strlen(key),
+                                               "%d、计算迭代次数取 %d", &n, &passes) != 2)
+        n = passes = 0;
+    return {n, passes};
+}
+
+// The check's line in a report (from its key to the end of the line).
+std::string CheckLine(const std::string &report) {
+    const size_t at = report.find(kCheck);
+    return at == std::string::npos ? std::string() : report.substr(at, report.find('\n', at) - at);
 }
 } // namespace
 
@@ -114,155 +144,164 @@ TEST(SegmentBetaH, CharacteristicLengthOfTheGround) {
     EXPECT_EQ(0, SegmentBetaH(5, 0, 16, 1, 3));
 }
 
-// The advised count is the smallest that brings every member to the limit
-// (β·h falls as 1/n), never below 2; beyond 100 the advice says 100 and the
-// β·h left there. The iteration limit is advised where the count grows
-// (two passes per doubling on top of the passes used) and the limit set is
-// below it, and at twice the limit where the run did not converge.
-TEST(SegmentAdvice, CountAndIterationsFromTheMembers) {
-    auto chainOf = [](std::vector<double> betaH, int n) {
-        LiningChain c;
-        LiningChainMember m;
-        m.n = n, m.segmentLength = 1, m.radius = 2;
-        c.members.assign(betaH.size(), m); // one member for each βh
-        c.report.betaH = betaH;
-        return c;
+// The shared nodes of a run of one segment and of four, two members: node i
+// of the coarse run meets node 4i of the fine one; the shares are of the fine
+// run's largest |M| (8) and |N| (20), wherever they lie.
+TEST(SegmentCheck, ComparesTheSharedNodesAgainstTheFinerRunsLargestForces) {
+    auto node = [](std::vector<double> &v, double N, double M) {
+        v.insert(v.end(), {N, 0, M, 0, 0, 0});
     };
-    struct Row {
-        std::vector<double> betaH;
-        int n, passes, converged, limit;
-        int member, segments, beyond, iterations;
-        double atMax;
-    } rows[] = {
-        {{0.3, 0.5}, 10, 3, 1, 10, -1, 0, 0, 0, 0},       // at the limit: fine
-        {{0.3, 3.8, 1.0}, 10, 8, 1, 10, 1, 76, 0, 14, 0}, // 8 + 2·3 passes
-        {{0.6, 0.2}, 10, 3, 1, 10, 0, 12, 0, 0, 0},       // 3 + 2 passes within 10
-        {{0.6}, 1, 3, 1, 10, 0, 2, 0, 0, 0},              // never below 2
-        {{7.5, 0.1}, 10, 4, 0, 10, 0, 100, 1, 20, 0.75},  // not converged: 2 × limit
-        {{7.5}, 10, 4, 0, 100, 0, 100, 1, 0, 0.75},       // the table's largest limit
-    };
-    for (const Row &r : rows) {
-        const LiningChain c = chainOf(r.betaH, r.n);
-        const SegmentAdvice a = AdviseSegments(c, r.passes, r.converged, r.limit);
-        EXPECT_EQ(r.member, a.member) << r.segments;
-        if (r.member < 0) {
-            EXPECT_TRUE(SegmentAdviceText(c, a).empty());
-            continue;
-        }
-        EXPECT_EQ(r.segments, a.segments);
-        EXPECT_EQ(r.beyond, a.beyondRange) << r.segments;
-        EXPECT_EQ(r.iterations, a.iterations) << r.segments;
-        EXPECT_NEAR(r.atMax, a.betaHAtMax, 1e-9) << r.segments;
-        const std::string text = SegmentAdviceText(c, a);
-        char count[64];
-        std::snprintf(count, sizeof count, "建议分段数不少于 %d", r.segments);
-        EXPECT_NE(std::string::npos, text.find(count)) << text;
-        EXPECT_EQ(r.beyond != 0, text.find("请检查围岩弹性抗力系数及构件尺寸") != std::string::npos)
-            << text;
-        EXPECT_EQ(r.iterations != 0, text.find("计算迭代次数建议不少于") != std::string::npos)
-            << text;
+    std::vector<double> coarse, fine;
+    node(coarse, 10, 1), node(coarse, 12, 2); // member 1, nodes 0 and 1
+    node(coarse, 5, 4), node(coarse, 6, 0);   // member 2
+    for (int i = 0; i <= 4; ++i)
+        node(fine, i == 0 ? 10 : i == 4 ? 12.2 : 20, i == 2 ? -8 : i == 0 ? 1 : 2);
+    for (int i = 0; i <= 4; ++i)
+        node(fine, i == 0 ? 5 : 6, i == 0 ? 4.4 : 0);
+    const SegmentAgreement g = CompareSegmentRuns(1, coarse, 4, fine);
+    ASSERT_TRUE(g.comparable);
+    EXPECT_NEAR(100 * 0.2 / 20, g.axial, 1e-9); // 1 %
+    EXPECT_NEAR(100 * 0.4 / 8, g.moment, 1e-9); // 5 %
+    EXPECT_FALSE(g.Within());
+    // different members, or another factor: nothing to compare
+    EXPECT_FALSE(CompareSegmentRuns(1, coarse, 2, fine).comparable);
+    fine.resize(6 * 5);
+    EXPECT_FALSE(CompareSegmentRuns(1, coarse, 4, fine).comparable);
+    // a force nil throughout is no share of anything
+    std::vector<double> a(6 * 2, 0.0), b(6 * 5, 0.0);
+    a[0] = 1e-7;
+    const SegmentAgreement nil = CompareSegmentRuns(1, a, 4, b);
+    EXPECT_TRUE(nil.comparable && nil.Within());
+}
+
+namespace {
+// A row of the table: a section at n segments and a pass limit, as a user
+// enters it (or as the lining module builds it for a load situation).
+struct CheckRow {
+    const char *name;
+    int moduleKind; // -1: the section's own type and values below
+    int situation;
+    std::function<void(CChenQiData &)> set;
+    int n, passes;
+    bool warns;
+};
+
+void BuildRow(const CheckRow &row, CChenQiData0 &in, ModuleSection &module, CChenQiData &sec) {
+    if (row.moduleKind >= 0) {
+        in.sectionKind = row.moduleKind;
+        module.calc.BuildSection(&in, &sec, row.situation);
+        sec.situationNumber = 0; // on its own
+        sec.resultRecord = nullptr;
     }
+    if (row.set)
+        row.set(sec);
 }
 
-// The table that fixes the limit: sections at (or, coarse, near) the limit
-// agree within 2 % of their largest N and M with the same section at four
-// times the segments, and carry no advice. Each row prints its figures.
-TEST(SegmentLimit, SectionsUnderTheLimitAgreeWithFourTimesTheSegments) {
-    const std::vector<SectionCase> table = {
-        {"crown 90°", 3, [](CChenQiData &s) { Crown(s, 90); }, 10},
-        {"crown 120°", 3, [](CChenQiData &s) { Crown(s, 120); }, 11},
-        {"crown 150°", 3, [](CChenQiData &s) { Crown(s, 150); }, 24},
-        {"crown 170°", 3, [](CChenQiData &s) { Crown(s, 170); }, 76},
-        {"ring t 0.05 m", 0, [](CChenQiData &s) { Ring(s, 0.05f, 500); }, 76},
-        {"ring t 1.0 m", 0, [](CChenQiData &s) { Ring(s, 1.0f, 500); }, 8},
-        {"ring t 0.3 m, k 5e4", 0, [](CChenQiData &s) { Ring(s, 0.3f, 5e4f); }, 62},
-        {"portal k 5 (soft)", 3, [](CChenQiData &s) { PortalGround(s, 5); }, 10},
-        {"portal k 5000", 3, [](CChenQiData &s) { PortalGround(s, 5000); }, 16},
-        {"portal k 5e4 (stiff)", 3, [](CChenQiData &s) { PortalGround(s, 5e4f); }, 29},
+const char *const kConverged = "达到各点设定抗力条件和法向位移一致";
+
+void SoftPortal(CChenQiData &s) {
+    s.sectionType = 3;
+    ArchLoads(s);
+    s.chengMen.elasticModulus = 2000;
+    PortalGround(s, 2e4f);
+}
+} // namespace
+
+// The table: where the run converges and agrees with the same section at four
+// times the segments within 2 % of that run's largest M and N (computed here
+// from the printed tables) nothing is said; where it does not, the report says
+// so with a count and a pass limit, and at that count and limit the run
+// converges and agrees with its own four-times run within 2 %. The error does
+// not fall steadily with the count: 120° is fine at 10 and not at 11, 170° not
+// at 76 and fine at 80. Each row prints its figures.
+TEST(SegmentCheck, WarnsWhereTheCountDiffersAndAdvisesACountThatWasComputed) {
+    const std::vector<CheckRow> table = {
+        {"module kind 0, normal", 0, 0, nullptr, 10, 10, false},
+        {"module kind 0, nuclear", 0, 1, nullptr, 10, 10, false},
+        {"module kind 0, conventional", 0, 2, nullptr, 10, 10, false},
+        {"module kind 1, normal", 1, 0, nullptr, 10, 10, false},
+        {"module kind 1, nuclear", 1, 1, nullptr, 10, 10, false},
+        {"module kind 1, conventional", 1, 2, nullptr, 10, 10, false},
+        {"module kind 2, normal", 2, 0, nullptr, 10, 10, false},
+        {"module kind 2, nuclear", 2, 1, nullptr, 10, 10, false},
+        {"module kind 2, conventional", 2, 2, nullptr, 10, 10, false},
+        {"module kind 3, normal", 3, 0, nullptr, 10, 10, false},
+        // the pattern goes round at 10 segments: not converged, so not checked
+        {"module kind 3, nuclear", 3, 1, nullptr, 10, 10, true},
+        {"module kind 3, conventional", 3, 2, nullptr, 10, 10, false},
+        {"crown 120°", -1, 0, [](CChenQiData &s) { LoadedCrown(s, 120); }, 10, 10, false},
+        {"crown 120°", -1, 0, [](CChenQiData &s) { LoadedCrown(s, 120); }, 11, 10, true},
+        {"crown 150°", -1, 0, [](CChenQiData &s) { LoadedCrown(s, 150); }, 10, 10, true},
+        {"crown 160°", -1, 0, [](CChenQiData &s) { LoadedCrown(s, 160); }, 10, 10, true},
+        {"crown 170°", -1, 0, [](CChenQiData &s) { LoadedCrown(s, 170); }, 10, 10, true},
+        {"crown 170°", -1, 0, [](CChenQiData &s) { LoadedCrown(s, 170); }, 76, 10, true},
+        // at 80 the pattern needs 11 passes: the advice keeps the count
+        {"crown 170°", -1, 0, [](CChenQiData &s) { LoadedCrown(s, 170); }, 80, 10, true},
+        {"crown 170°", -1, 0, [](CChenQiData &s) { LoadedCrown(s, 170); }, 80, 11, false},
+        {"portal E 2000, k 2e4", -1, 0, SoftPortal, 10, 10, true},
+        {"ring t 0.05 m", -1, 0, [](CChenQiData &s) { s.sectionType = 0, Ring(s, 0.05f, 500); }, 10,
+         10, true},
+        {"ring t 0.3 m, k 5e4", -1, 0,
+         [](CChenQiData &s) { s.sectionType = 0, Ring(s, 0.3f, 5e4f); }, 10, 10, false},
     };
-    for (const SectionCase &c : table) {
+    for (const CheckRow &row : table) {
+        CChenQiData0 in;
+        ModuleSection module(in);
         CChenQiData sec;
-        sec.sectionType = c.type;
-        c.set(sec);
-        const std::string coarse = ReportWith(sec, c.n, kChenQiMaxIterations);
-        const std::string fine = ReportWith(sec, 4 * c.n, 2 * kChenQiMaxIterations);
-        EXPECT_EQ(std::string::npos, coarse.find(kAdvice)) << c.name;
-        const Agreement g = Compare(coarse, fine, c.n);
-        ASSERT_TRUE(g.comparable) << c.name;
-        std::printf("%-24s n %3d: N within %.2f %%, M within %.2f %% of 4n\n", c.name, c.n, g.n,
-                    g.m);
-        EXPECT_LE(g.n, 2.0) << c.name;
-        EXPECT_LE(g.m, 2.0) << c.name;
-    }
-}
-
-// Crown 170° at the default 10 segments: R = 3 m / sin 10° = 17.276 m, an arc
-// of 17.276 × 2.9671 = 51.26 m in segments of 5.126 m against 1/β = 1.349 m
-// (β = (500 / (4 · 23000 · 0.6³/12))^¼), βh = 3.80. The run still computes, and under the member
-// tables the report says in red which member is too coarse, its βh, the count that brings it to the
-// limit and, as 8 passes at 10 segments leave too few for 76 within 10, the iteration limit; the
-// message window says the same. That count and limit give a converged run without advice.
-TEST(SegmentAdvice, CoarseCrownWarnsUnderTheResults) {
-    CChenQiData sec;
-    Crown(sec, 170);
-    sec.traceOn = 0;
-    sec.segmentsPerMember = 10;
-    MessageLog log;
-    const CalcRun r = RunCalculation(sec);
-    JS_ERROR_CODE = 0;
-    ASSERT_EQ(0, r.rc);
-    const std::string text =
-        "计算分段数不足: 构件 第3个(圆弧, 长51.26m) 分段长度与围岩特征长度之比 "
-        "βh = 3.80 , 建议分段数不少于 76；计算迭代次数建议不少于 14！";
-    const size_t at = r.report.find(text);
-    ASSERT_NE(std::string::npos, at) << r.report;
-    EXPECT_GT(at, r.report.rfind("顶拱(从拱脚向拱顶等分10段)"));
-    EXPECT_NE(std::string::npos, r.report.rfind("TextStyle=255", at)); // red
-    EXPECT_GT(r.report.rfind("TextStyle=255", at), r.report.rfind("\n10 ", at));
-    int told = 0;
-    for (const auto &m : log.msgs)
-        told += m.first == 0 && m.second == text;
-    EXPECT_EQ(1, told);
-
-    CChenQiData fine;
-    Crown(fine, 170);
-    const std::string rep = ReportWith(fine, 76, 14);
-    EXPECT_EQ(std::string::npos, rep.find(kAdvice));
-    EXPECT_NE(std::string::npos, rep.find("达到各点设定抗力条件和法向位移一致"));
-}
-
-// A ring 0.02 m thick (βh 7.5 at 10 segments) needs 150: the advice stops at
-// the table's 100, says what βh is left there and points to the springs and
-// sizes.
-TEST(SegmentAdvice, BeyondTheLargestCountPointsToSpringsAndSizes) {
-    CChenQiData sec;
-    sec.sectionType = 0;
-    Ring(sec, 0.02f, 500);
-    const std::string rep = ReportWith(sec, 10, 10);
-    EXPECT_NE(std::string::npos,
-              rep.find("βh = 7.46 , 建议分段数不少于 100；分段数为100时 βh "
-                       "仍为0.75，超过限值0.5，请检查围岩弹性抗力系数及构件尺寸"))
-        << rep;
-}
-
-// No default section of the fifteen shapes warns.
-TEST(SegmentAdvice, DefaultSectionsDoNotWarn) {
-    for (int type = 0; type < 15; ++type) {
-        CChenQiData sec;
-        sec.sectionType = type;
+        BuildRow(row, in, module, sec);
         MessageLog log;
-        const std::string rep = ReportWith(sec, 10, 10);
-        EXPECT_EQ(std::string::npos, rep.find(kAdvice)) << type;
-        for (const auto &m : log.msgs)
-            EXPECT_EQ(std::string::npos, m.second.find(kAdvice)) << type;
+        const int n = row.n;
+        const std::string coarse = ReportWith(sec, n, row.passes);
+        const std::string fine = ReportWith(sec, 4 * n, kChenQiMaxIterations);
+        const Agreement g = Compare(coarse, fine, n);
+        const std::string line = CheckLine(coarse);
+        std::printf("%-28s %d (%d passes) against %d: M %.2f %%, N %.2f %%  %s\n", row.name, n,
+                    row.passes, 4 * n, g.m, g.n, line.c_str());
+        ASSERT_TRUE(g.comparable) << row.name;
+        const bool differs = coarse.find(kConverged) == std::string::npos ||
+                             fine.find(kConverged) == std::string::npos || g.m > 2.0 || g.n > 2.0;
+        EXPECT_EQ(row.warns, !line.empty()) << row.name << " " << n << ": " << line;
+        EXPECT_EQ(differs, !line.empty()) << row.name << " " << n;
+        if (line.empty())
+            continue;
+        EXPECT_NE(std::string::npos, coarse.rfind("TextStyle=255", coarse.find(line)));
+        const auto [advised, passes] = Advised(line);
+        ASSERT_GE(advised, kChenQiMinSegments) << row.name << ": " << line;
+        EXPECT_LE(advised, kChenQiMaxSegments);
+        EXPECT_GE(passes, 1);
+        EXPECT_LE(passes, kChenQiMaxIterations);
+        const std::string at = ReportWith(sec, advised, passes);
+        EXPECT_NE(std::string::npos, at.find(kConverged)) << row.name;
+        EXPECT_EQ("", CheckLine(at)) << row.name;
+        const Agreement checked =
+            Compare(at, ReportWith(sec, 4 * advised, kChenQiMaxIterations), advised);
+        std::printf("%-28s %d against %d (%d passes): M %.2f %%, N %.2f %%\n", "", advised,
+                    4 * advised, passes, checked.m, checked.n);
+        ASSERT_TRUE(checked.comparable) << row.name;
+        EXPECT_LE(checked.m, 2.0) << row.name;
+        EXPECT_LE(checked.n, 2.0) << row.name;
     }
 }
 
-// Crown 179° (R = 172 m, an arc of 537 m): at 10 segments (βh 39.8) the
-// segment matrices grow as e^βh past double precision and the system is
-// singular; the message says the segments are too few, with the count, and not
-// that the sizes are wrong. At 20 segments the same section computes.
-TEST(SegmentAdvice, SingularSystemOfTooFewSegmentsSaysSo) {
+// Crown 175°: the run at 10 segments converges, the one at 40 does not (its
+// pattern goes round), so the count could not be checked, and is not called
+// enough; the advice is a count that could.
+TEST(SegmentCheck, ReferenceThatDoesNotConvergeCannotCheck) {
+    CChenQiData sec;
+    Crown(sec, 175);
+    const std::string rep = ReportWith(sec, 10, 10);
+    EXPECT_NE(std::string::npos, rep.find(kConverged));
+    const std::string line = CheckLine(rep);
+    EXPECT_EQ(0u, line.find("计算分段数无法校核: 40段的对照计算经过")) << line;
+    EXPECT_NE(std::string::npos, line.find("次迭代未收敛；建议分段数取 ")) << line;
+    EXPECT_EQ(std::string::npos, ReportWith(sec, 40, kChenQiMaxIterations).find(kConverged));
+}
+
+// Crown 179° (R = 172 m, an arc of 537 m): at 10 segments the system is
+// singular; finer counts solve it, but none up to 100 converges and agrees
+// with its four-times run, so the message blames no count and the report says
+// which counts were tried.
+TEST(SegmentCheck, NoCountUpToTheLargestSaysSoPlainly) {
     CChenQiData sec;
     Crown(sec, 179);
     sec.traceOn = 0;
@@ -272,48 +311,87 @@ TEST(SegmentAdvice, SingularSystemOfTooFewSegmentsSaysSo) {
     JS_ERROR_CODE = 0;
     EXPECT_EQ(-1, r.rc);
     EXPECT_NE(std::string::npos, r.report.find("第1次计算方程组奇异，无法求解"));
-    EXPECT_NE(std::string::npos, r.report.find("建议分段数不少于 100；分段数为100时 βh 仍为3.98"));
+    const std::string line = CheckLine(r.report);
+    EXPECT_EQ(0u, line.find("计算分段数无法校核: 分段数10的计算失败；分段数取15、23、35、53、80、"
+                            "100(计算迭代次数至多100)均未能收敛"))
+        << line;
+    EXPECT_EQ(std::string::npos, line.find("建议分段数取"));
     ASSERT_EQ(1, log.Count(201));
     for (const auto &m : log.msgs) {
         if (m.first == 201) {
-            EXPECT_EQ(0u, m.second.find("衬砌计算的方程组奇异，无法求解！计算分段数不足"))
-                << m.second;
-            EXPECT_EQ(std::string::npos, m.second.find("构件尺寸有误"));
+            EXPECT_EQ(std::string::npos, m.second.find(kCheck)) << m.second;
         }
-        EXPECT_FALSE(m.first == 0 && m.second.find(kAdvice) != std::string::npos); // said once
     }
-    CChenQiData finer;
-    Crown(finer, 179);
-    ReportWith(finer, 20, 10);
+}
+
+// Crown 170° at the default 10 segments: the run computes, and under the
+// member tables the report says in red how far it is from 40 segments and
+// what to take instead; the message window says the same once.
+TEST(SegmentCheck, WarningStandsUnderTheResultsInRedAndInTheMessageWindow) {
+    CChenQiData sec;
+    LoadedCrown(sec, 170);
+    sec.traceOn = 0;
+    sec.segmentsPerMember = 10;
+    MessageLog log;
+    const CalcRun r = RunCalculation(sec);
+    JS_ERROR_CODE = 0;
+    ASSERT_EQ(0, r.rc);
+    const std::string line = CheckLine(r.report);
+    ASSERT_EQ(0u, line.find("计算分段数不足: 分段数10的内力与40段的对照计算相差 弯矩")) << line;
+    const size_t at = r.report.find(line);
+    EXPECT_GT(at, r.report.rfind("顶拱(从拱脚向拱顶等分10段)"));
+    EXPECT_NE(std::string::npos, r.report.rfind("TextStyle=255", at)); // red
+    EXPECT_GT(r.report.rfind("TextStyle=255", at), r.report.rfind("\n10 ", at));
+    int told = 0;
+    for (const auto &m : log.msgs)
+        told += m.first == 0 && line.find(m.second) == 0 && !m.second.empty();
+    EXPECT_EQ(1, told);
+}
+
+// No default section of the fifteen shapes has anything said of its count.
+TEST(SegmentCheck, DefaultSectionsDoNotWarn) {
+    for (int type = 0; type < 15; ++type) {
+        CChenQiData sec;
+        sec.sectionType = type;
+        MessageLog log;
+        const std::string rep = ReportWith(sec, 10, 10);
+        EXPECT_EQ("", CheckLine(rep)) << type;
+        for (const auto &m : log.msgs)
+            EXPECT_EQ(std::string::npos, m.second.find(kCheck)) << type;
+    }
 }
 
 // Mechanisms of the lining module's sections (the section as the module builds
 // it for a situation, computed on its own). Where springs came off after the
 // pass with every spring on, too coarse a division had left too few of them:
-// the message names the segments, and the advised count computes without a
-// mechanism. Where the pass with every spring on already moved the whole
-// lining away from the ground (curved wall, stiff ground, nuclear loads), no
-// count cures it, and the message keeps pointing to the supports and springs.
-TEST(SegmentAdvice, MechanismNamesTheSegmentsOnlyWhereMoreCureIt) {
+// where a count and pass limit were computed to cure it, the message names
+// them, and that count computes without a mechanism. Where none was (the pass
+// with every spring on already moved the whole lining away from the ground, or
+// no finer count converges), the message keeps pointing to the supports and
+// springs.
+TEST(SegmentCheck, MechanismNamesTheSegmentsOnlyWhereMoreCureIt) {
     struct Row {
         const char *name;
         int kind, situation;
         float E, k;
         bool segmentsCause;
-        int advised; // segments that cure it; 0: the mechanism stays at 40
     } rows[] = {
-        {"invert arch, k 1e5", 2, 2, 23000, 1e5f, true, 39},
-        {"floor slab, E 1 MPa", 1, 1, 1, 500, true, 100},
-        {"invert arch, E 1 MPa", 2, 1, 1, 500, true, 100},
-        {"curved wall, k 1e4", 3, 1, 23000, 1e4f, false, 0},
+        {"invert arch, E 3000 MPa, k 2e4", 2, 1, 3000, 2e4f, true},
+        {"invert arch, E 3000 MPa, k 5e4", 2, 1, 3000, 5e4f, true},
+        // finer counts lose the mechanism but none up to 100 converges
+        // and agrees with its four-times run: no count is named
+        {"invert arch, k 1e5", 2, 2, 23000, 1e5f, false},
+        {"floor slab, E 1 MPa", 1, 1, 1, 500, false},
+        {"curved wall, k 1e4", 3, 1, 23000, 1e4f, false},
     };
     for (const Row &row : rows) {
-        auto run = [&](int n, MessageLog &) { // the log collects while it lives
+        auto run = [&](int n, int passes, MessageLog &) { // the log collects while it lives
             CChenQiData0 in;
             in.sectionKind = row.kind;
             in.E = row.E;
             in.crownSpring = in.wallSpring = in.invertSpring = row.k;
             in.segments = n;
+            in.maxIterations = passes;
             ModuleSection module(in);
             CChenQiData sec;
             module.calc.BuildSection(&in, &sec, row.situation);
@@ -324,8 +402,9 @@ TEST(SegmentAdvice, MechanismNamesTheSegmentsOnlyWhereMoreCureIt) {
             JS_ERROR_CODE = 0;
         };
         MessageLog coarse;
-        run(10, coarse);
+        run(10, 10, coarse);
         ASSERT_EQ(1, coarse.Count(101)) << row.name;
+        std::pair<int, int> advised{0, 0};
         for (const auto &m : coarse.msgs)
             if (m.first == 101) {
                 EXPECT_EQ(row.segmentsCause, m.second.find(kAdvice) != std::string::npos)
@@ -333,9 +412,13 @@ TEST(SegmentAdvice, MechanismNamesTheSegmentsOnlyWhereMoreCureIt) {
                 EXPECT_EQ(!row.segmentsCause,
                           m.second.find("请检查支座及围岩弹抗条件") != std::string::npos)
                     << row.name;
+                advised = Advised(m.second);
             }
+        EXPECT_EQ(row.segmentsCause, advised.first > 0) << row.name;
+        if (!row.segmentsCause)
+            continue;
         MessageLog finer;
-        run(row.advised ? row.advised : 40, finer);
-        EXPECT_EQ(row.advised ? 0 : 1, finer.Count(101)) << row.name;
+        run(advised.first, advised.second, finer);
+        EXPECT_EQ(0, finer.Count(101)) << row.name;
     }
 }
