@@ -144,8 +144,10 @@ SegmentCheck CheckSegmentCount(CLining &lin, int n, const std::vector<double> &n
     }
     const int ownLimit = std::max(1, lin.maxIterations);
     for (int m : TrialCounts(n, c.state == SegmentCheck::NotConverged)) {
-        c.tried.push_back(m);
         const CheckRuns::Run &own = runs.At(m);
+        if (!own.ran)
+            break; // the work is spent
+        c.tried.push_back(m);
         if (!own.Converged())
             continue;
         const CheckRuns::Run &ref = runs.At(kSegmentReferenceFactor * m);

@@ -299,8 +299,8 @@ TEST(SegmentCheck, ReferenceThatDoesNotConvergeCannotCheck) {
 
 // Crown 179° (R = 172 m, an arc of 537 m): at 10 segments the system is
 // singular; finer counts solve it, but none up to 100 converges and agrees
-// with its four-times run, so the message blames no count and the report says
-// which counts were tried.
+// with its four-times run within the check's work, so the message blames no
+// count and the report says which counts were tried.
 TEST(SegmentCheck, NoCountUpToTheLargestSaysSoPlainly) {
     CChenQiData sec;
     Crown(sec, 179);
@@ -316,6 +316,8 @@ TEST(SegmentCheck, NoCountUpToTheLargestSaysSoPlainly) {
                             "100(计算迭代次数至多100)均未能收敛"))
         << line;
     EXPECT_EQ(std::string::npos, line.find("建议分段数取"));
+    // the 400-segment run of the last count got what was left of the work
+    EXPECT_NE(std::string::npos, line.find("(校核计算量已达上限)")) << line;
     ASSERT_EQ(1, log.Count(201));
     for (const auto &m : log.msgs) {
         if (m.first == 201) {
