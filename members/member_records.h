@@ -3,12 +3,13 @@
 // CJsBaseData. One file serves as the item data file ("&KV_nnnn.dat") and as
 // the user's own data file (*.WQ, *.LKQ, *.GQ, *.NQ, *.MKQ, *.CJQ, *.BEM, *.ZHU).
 //
-// Reading: a file without an accepted tag is refused with "文件类型不匹配 !"; the
-// values are read into a copy and range-checked field by field; a field that is
-// not a number (NaN, inf, text), a value out of range or a missing line refuses
-// the whole file with its file, line and field (tell_error 6), and the record
-// stays as it was. A line that ends early (an older layout) keeps the values it
-// does not hold. Writing always gives the newest tag and every line.
+// Reading: a file without an accepted tag is refused with "文件类型不匹配 !" and
+// its name; the values are read into a copy and range-checked field by field; a
+// field that is not a number (NaN, inf, text), a value out of range or a missing
+// line refuses the whole file with its file, line and field (tell_error 6), and
+// the record stays as it was. A line that ends early (an older layout) leaves
+// the values it does not hold at a new record's. Writing always gives the newest
+// tag and every line.
 //
 // Units: lengths mm unless said; a and b of the wall in m; loads kN/m, kPa;
 // moments kN·m(/m); forces kN; areas mm²/m for walls.

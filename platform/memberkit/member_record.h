@@ -17,6 +17,7 @@
 #include "winapi.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <type_traits>
 
@@ -65,6 +66,17 @@ template <class Rec> class CMemberRecord : public CJsBaseData {
   protected:
     CMemberRecord() { SetFileName("NONAME"); }
     void Loaded(int) {}
+
+  private:
+    // The version of the newest tag of kTags (the last of them).
+    static constexpr int NewestVersion() {
+        int n = 1;
+        for (const char *t = Rec::kTags; *t; ++t)
+            n += *t == ';';
+        return n;
+    }
+    // The fields the file holds set to a new record's values in r.
+    static void StoredFieldsOfNew(Rec &r);
 };
 
 template <class Rec> int CMemberRecord<Rec>::SetFileName(const std::string &base) {
@@ -112,6 +124,9 @@ template <class Rec> int CMemberRecord<Rec>::LoadData(const char *path) {
     CNumericLocale c;
     Rec &self = static_cast<Rec &>(*this);
     Rec r(self);
+    // A line that ends early (an older layout) leaves the fields it lacks at a
+    // new record's values, never at those of the record read before.
+    StoredFieldsOfNew(r);
     CJsRecordReader rd(fp, path);
     r.ReadLines(rd, version);
     if (!rd.Ok()) {
@@ -125,6 +140,23 @@ template <class Rec> int CMemberRecord<Rec>::LoadData(const char *path) {
     SetFileName_(path);
     self.Loaded(version);
     return 1;
+}
+
+template <class Rec> void CMemberRecord<Rec>::StoredFieldsOfNew(Rec &r) {
+    // A new record's value lines, read back into r by its own reader.
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&text, &size);
+    if (!out)
+        return;
+    Rec().WriteLines(out);
+    std::fclose(out);
+    if (FILE *in = fmemopen(text, size, "r")) {
+        CJsRecordReader rd(in, "");
+        r.ReadLines(rd, NewestVersion());
+        std::fclose(in);
+    }
+    std::free(text);
 }
 
 template <class Rec> template <PlateRecord R> PlateOmegaArgs CMemberRecord<Rec>::OmegaArgs() const {

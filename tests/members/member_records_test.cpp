@@ -155,16 +155,31 @@ TEST_F(MemberRecords, OldColumnFileHasNoEndMoments) {
     EXPECT_EQ(r.m_strName, "C1");
 }
 
-TEST_F(MemberRecords, ShortLineKeepsTheValuesItDoesNotHold) {
+// A line that ends early (an older layout) loads; the fields it lacks take a
+// new record's values, never those of the record read before. What the file
+// never holds (a run's results) stays.
+TEST_F(MemberRecords, ShortLineTakesNewValuesForWhatItLacks) {
     WriteRaw(Path("s.BEM"), "KV_LIANG_V30\n2,250,600\n3,1,200,2,80.0\n8.0,0.9,0,1,2\n");
     BEAM_JS_STRUCT r;
+    r.m_nBf = 999, r.m_nHf1 = 55, r.m_fV = 7.0f;
     ASSERT_EQ(r.LoadData(Path("s.BEM").c_str()), 1);
     EXPECT_EQ(r.m_nType, 2);
     EXPECT_EQ(r.m_nH, 600);
-    EXPECT_EQ(r.m_nBf, 400); // not on the line
+    EXPECT_EQ(r.m_nBf, 400); // not on the line: a new beam's 400, 80 and 100
+    EXPECT_EQ(r.m_nHf1, 80);
     EXPECT_FLOAT_EQ(r.m_fM, 80.0f);
     EXPECT_FLOAT_EQ(r.m_fV, 100.0f);
     EXPECT_EQ(r.m_nJoint, 1);
+
+    WriteRaw(Path("s.WQ"), "KV_LKQ_V40\n1,0,1,0,0,0,0,0\n35,500.0,20.0,4.0,3.5,250,5.0\n"
+                           "0,20,3,1.1,1.2,1,0,0.5,0,1.5\n");
+    QIANG_JS_STRUCT w;
+    w.m_nPDelta = 1, w.m_fBeta = 1.4f, w.m_bResults = 1;
+    ASSERT_EQ(w.LoadData(Path("s.WQ").c_str()), 1);
+    EXPECT_FLOAT_EQ(w.m_fShearFactor, 1.5f);
+    EXPECT_EQ(w.m_nPDelta, 0);        // a new wall's
+    EXPECT_FLOAT_EQ(w.m_fBeta, 2.0f); // a new wall's
+    EXPECT_EQ(w.m_bResults, 1);
 }
 
 TEST_F(MemberRecords, HpbNoteOnlyForFilesOfAnOlderCode) {
