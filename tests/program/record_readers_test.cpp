@@ -134,8 +134,8 @@ TEST_F(RecordReaders, WrongTagOrUnreadableValueLeavesTheRecordAsItWas) {
     }
 }
 
-// Hand-written files of the tag versions no other test reads: each loads, and
-// what its version lacks takes the default of that version.
+// Hand-written files of the tag versions no other test reads whole: each
+// loads, and what its version lacks takes the default of that version.
 TEST_F(RecordReaders, EveryAcceptedTagVersionLoads) {
     const std::string path = (dir / "old.rec").string();
     auto load = [&](CJsBaseData &r, const std::string &text) {
@@ -176,6 +176,18 @@ TEST_F(RecordReaders, EveryAcceptedTagVersionLoads) {
         EXPECT_FLOAT_EQ(r.m_fMx1, -120.0f);
         EXPECT_FLOAT_EQ(r.m_fMy2, -90.0f);
         EXPECT_FLOAT_EQ(r.m_fL0, 4.5f);
+    }
+    {
+        SCOPED_TRACE("KV_LXL_V30");
+        Box_LXL_STRUCT r;
+        ASSERT_EQ(load(r, "KV_LXL_V30\n1,0,2,1\n0,30,35,3,1,150,1.1,0.9,0,10,0.8,0\n"
+                          "6.5,250,600,1,1\n1,1,20,20,0,0\n"),
+                  1);
+        EXPECT_EQ(r.spanCount, 1);
+        EXPECT_EQ(r.rightSupport, 2);
+        EXPECT_EQ(r.checkMinXi, 0); // version 30 keeps the file's; version 20 forces 1
+        EXPECT_EQ(r.spans[0].width, 250);
+        EXPECT_FLOAT_EQ(r.spans[0].loads[0].q1, 20.0f);
     }
     {
         SCOPED_TRACE("KV_BQ1_V20");
