@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <optional>
 
+#include <sys/stat.h>
+
 CJsBaseData G_EmptyJsData;
 
 std::string KvSingleFileBase(int cmd) {
@@ -24,33 +26,96 @@ bool KvIsItemBase(const std::string &base) {
     return base.compare(0, 4, "&KV_") == 0;
 }
 
-void KvBindRecordToItem(CMainFrame &frame, CJsBaseData &record, int cmd) {
-    if (!frame.m_bProjectMode) {
+const char *const kKvItemFileEmpty = "文件为空";
+const char *const kKvItemFileUnreadable = "文件不能打开";
+const char *const kKvItemNotOpened = "本项目没有打开, 它的数据文件、计算书和图形都没有改变。\n"
+                                     "请修改这个文件, 或者删除它 (本项目就从当前数据重新开始)。";
+
+void KvTellItemFileRefused(const std::string &path, const std::string &reason,
+                           const std::string &outcome) {
+    std::string text = "项目数据文件不能读入:\n" + path + "\n";
+    if (!reason.empty())
+        text += reason + "\n";
+    text += outcome.empty() ? std::string(kKvItemNotOpened) : outcome;
+    KvMessageBox(text, std::string(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+std::string KvUnreadableReason(const std::string &path) {
+    std::string bytes;
+    if (!KvReadBinaryFile(KvResolvePath(path), bytes))
+        return kKvItemFileUnreadable;
+    return bytes.empty() ? kKvItemFileEmpty : std::string();
+}
+
+namespace {
+// An entry of that name, whatever its case and kind.
+bool EntryExists(const std::string &path) {
+    struct stat st {};
+    return ::stat(KvResolvePath(path).c_str(), &st) == 0;
+}
+} // namespace
+
+KvItemBinding KvBindRecordToCurrentItem(CJsBaseData &record, int cmd, int newItem,
+                                        const KvBindOptions &options) {
+    const KvShellState &item = G_ShellState;
+    if ((!item.projectMode && options.scope == KvItemScope::ProjectMode) || item.itemBase.empty()) {
         if (record.m_strFileName.empty() || KvIsItemBase(record.m_strFileName))
             record.SetFileName(KvSingleFileBase(cmd));
-        return;
+        return KvItemBinding::Single;
     }
-    record.m_strName = frame.m_strItemName;
-    record.SetFileName(frame.m_strItemBase);
-    const std::string dat = ItemDataPath(frame.m_strItemBase);
-    if (frame.m_bNewItem) {
-        record.SaveData(dat.c_str());
-        G_ShellState.newItemData.clear();
-        KvReadBinaryFile(dat, G_ShellState.newItemData);
-    } else
-        record.LoadData(dat.c_str());
+    const std::string dat = ItemDataPath(item.itemBase);
+    if (newItem <= 0 && EntryExists(dat)) {
+        // Checked before the reader runs: an empty or unreadable file gets its reason here.
+        const std::string reason = KvUnreadableReason(dat);
+        if (!reason.empty()) {
+            if (options.tellRefusal)
+                KvTellItemFileRefused(KvResolvePath(dat), reason);
+            return KvItemBinding::Refused;
+        }
+    }
+    const CJsBaseData before = record; // name, file base and results
+    record.m_strName = item.itemName;
+    record.SetFileName(item.itemBase);
+    if (newItem > 0) {
+        if (options.newFile == KvNewItemFile::Save) {
+            record.SaveData(dat.c_str());
+            G_ShellState.newItemData.clear();
+            KvReadBinaryFile(dat, G_ShellState.newItemData);
+        }
+        return KvItemBinding::New;
+    }
+    if (record.LoadData(dat.c_str()))
+        return KvItemBinding::Bound;
+    if (!EntryExists(dat))
+        return KvItemBinding::Missing;
+    // The reader refused the file (and said why) and left its values alone; the
+    // record keeps the name and base it had, not this item's.
+    static_cast<CJsBaseData &>(record) = before;
+    if (options.tellRefusal)
+        KvTellItemFileRefused(KvResolvePath(dat), std::string());
+    return KvItemBinding::Refused;
+}
+
+KvItemBinding KvBindRecordToItem(CMainFrame &frame, CJsBaseData &record, int cmd,
+                                 const KvBindOptions &options) {
+    return KvBindRecordToCurrentItem(record, cmd, frame.m_bNewItem, options);
 }
 
 namespace {
 // Clears the shown results, makes the dialog, binds the record to the item and
-// runs the dialog (destroyed before returning); no value when none was made.
+// runs the dialog (destroyed before returning); no value when none was made or
+// the item's file was refused.
 std::optional<int> RunBoundDialog(CMainFrame &frame, int cmd, CJsBaseData &record,
-                                  const KvDialogFactory &make) {
+                                  const KvDialogFactory &make, KvItemBinding *bound = nullptr) {
     ShowResults(&G_EmptyJsData);
     std::unique_ptr<QDialog> dlg = make ? make(frame, record) : nullptr;
     if (!dlg)
         return std::nullopt;
-    KvBindRecordToItem(frame, record, cmd);
+    const KvItemBinding binding = KvBindRecordToItem(frame, record, cmd);
+    if (bound)
+        *bound = binding;
+    if (binding == KvItemBinding::Refused)
+        return std::nullopt;
     return KvDoModal(dlg.get());
 }
 } // namespace
@@ -67,18 +132,15 @@ int KvRunSaveAfterCommand(CMainFrame &frame, int cmd, CJsBaseData &record, QDial
     ShowResults(&G_EmptyJsData);
     if (!dlg)
         return IDCANCEL;
-    if (!frame.m_bProjectMode) {
-        KvBindRecordToItem(frame, record, cmd); // a base of its own only
-        return KvDoModal(dlg);
-    }
-    record.m_strName = frame.m_strItemName;
-    record.SetFileName(frame.m_strItemBase);
-    const std::string dat = ItemDataPath(frame.m_strItemBase);
-    if (!frame.m_bNewItem)
-        record.LoadData(dat.c_str());
+    const KvItemBinding bound =
+        KvBindRecordToItem(frame, record, cmd, {.newFile = KvNewItemFile::Later});
+    if (bound == KvItemBinding::Refused)
+        return IDCANCEL;
     const int answer = KvDoModal(dlg);
-    record.SetFileName(frame.m_strItemBase);
-    record.SaveData(dat.c_str());
+    if (bound != KvItemBinding::Single) {
+        record.SetFileName(frame.m_strItemBase);
+        record.SaveData(ItemDataPath(frame.m_strItemBase).c_str());
+    }
     return answer;
 }
 
@@ -87,9 +149,12 @@ int KvRunEditorRecordCommand(
     const std::function<void(const std::string &itemDataPath)> &copyEditorFiles) {
     if (!frame.m_bProjectMode)
         return KvRunRecordCommand(frame, cmd, record, make, KvPattern::B);
-    const std::optional<int> answer = RunBoundDialog(frame, cmd, record, make);
+    KvItemBinding bound = KvItemBinding::Refused;
+    const std::optional<int> answer = RunBoundDialog(frame, cmd, record, make, &bound);
     if (!answer)
         return IDCANCEL;
+    if (bound == KvItemBinding::Single)
+        return *answer;
     const std::string base = frame.m_strItemBase;
     const std::string dat = ItemDataPath(base);
     if (record.m_strFileName != base && copyEditorFiles)
@@ -139,8 +204,12 @@ void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &mod
         return;
     const std::string base = frame.m_strItemBase;
     const std::string dat = ItemDataPath(base);
-    record->m_strName = frame.m_strItemName;
-    record->SetFileName(base);
+    // A refused file: the record still holds the item opened before, whose
+    // sizes must not reach the sizer or be saved as this one's.
+    if (KvBindRecordToItem(frame, *record, kvid::ID_CALC_WAVE_ELIM,
+                           {.newFile = KvNewItemFile::Later, .scope = KvItemScope::CurrentItem}) ==
+        KvItemBinding::Refused)
+        return;
     if (frame.m_bNewItem) {
         CDlgBBT dlg(&frame);
         dlg.m_strBBT = frame.m_strItemName;
@@ -148,13 +217,6 @@ void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &mod
             frame.SetCurrentItem(dlg.m_strBBT, base, frame.m_bNewItem);
             record->m_strName = dlg.m_strBBT;
         }
-    } else if (!record->LoadData(dat.c_str()) && ItemDataExists(base)) {
-        // The item's file was refused: the record still holds the item opened
-        // before, whose sizes must not reach the sizer or be saved as this one's.
-        KvMessageBox("消波系统数据文件不能读入\n" + dat +
-                         "\n消波系统程序没有启动, 本项目没有改变。",
-                     std::string(), MB_OK | MB_ICONEXCLAMATION);
-        return;
     }
     if (!HandItemSizes(module, frame.m_bNewItem)) {
         KvMessageBox("消波系统尺寸不能写入\n" + KvExchangeFilePath() +

@@ -11,6 +11,10 @@
 // LoadData from it. Outside project mode a record whose file base is a project
 // item's (or empty) is given a base of its own, so that a single calculation
 // never writes over an item's data, report or drawings.
+// An existing item whose data file is there but cannot be read (empty, not
+// openable, refused by the reader) is not opened: the record stays as it was,
+// the user is told which file and why, and the command runs no dialog and
+// writes nothing (saving would replace that file whole).
 //
 // External programs beside the program ("toolhub.ini" may name others):
 // ResolveToolPath, RunLoadProgramAndWait, the rebar-selection command and
@@ -38,9 +42,49 @@ std::string KvSingleFileBase(int cmd);
 // True for a project item base ("&KV_" followed by the number).
 bool KvIsItemBase(const std::string &base);
 
-// Binds `record` to the current item as described above (cmd: the command,
-// for the single-calculation base).
-void KvBindRecordToItem(CMainFrame &frame, CJsBaseData &record, int cmd);
+// What the binding found.
+enum class KvItemBinding {
+    Single,  // outside project mode (or no current item): a base of its own
+    New,     // a new item: starts from the record as it stands
+    Bound,   // the item's data file was read
+    Missing, // an existing item without a data file: the record keeps its values
+    Refused, // the data file is there but was not read: the record is as it was
+             // before the binding, the user has been told; run nothing, write nothing
+};
+
+// What a new item gets before its dialog: its data file written from the
+// record, or only the binding (the command saves after its dialog).
+enum class KvNewItemFile { Save, Later };
+// When the record is bound to the current item: in project mode only, or
+// whenever there is one (a command reached only through an item).
+enum class KvItemScope { ProjectMode, CurrentItem };
+
+struct KvBindOptions {
+    KvNewItemFile newFile = KvNewItemFile::Save;
+    KvItemScope scope = KvItemScope::ProjectMode;
+    bool tellRefusal = true; // false: the caller tells it (KvTellItemFileRefused)
+};
+
+// Binds `record` to the current item of G_ShellState as described above
+// (cmd: the command, for the single-calculation base; newItem: 1 for a new
+// item). The one binding of every record command, with or without a frame.
+KvItemBinding KvBindRecordToCurrentItem(CJsBaseData &record, int cmd, int newItem,
+                                        const KvBindOptions &options = {});
+// The same for the frame's current item and new-item flag.
+KvItemBinding KvBindRecordToItem(CMainFrame &frame, CJsBaseData &record, int cmd,
+                                 const KvBindOptions &options = {});
+
+// Why a file that exists is not given to its reader: kKvItemFileEmpty,
+// kKvItemFileUnreadable, or "" when it can be read.
+std::string KvUnreadableReason(const std::string &path);
+extern const char *const kKvItemFileEmpty;      // "文件为空"
+extern const char *const kKvItemFileUnreadable; // "文件不能打开"
+// The box that tells an item file was not read: the file in full, `reason`
+// when the reader gave none, then `outcome` (by default: the item was not
+// opened, nothing of it changed; mend or remove the file).
+void KvTellItemFileRefused(const std::string &path, const std::string &reason,
+                           const std::string &outcome = std::string());
+extern const char *const kKvItemNotOpened;
 
 enum class KvPattern { A, B };
 
@@ -49,7 +93,8 @@ using KvDialogFactory =
     std::function<std::unique_ptr<QDialog>(CMainFrame &frame, CJsBaseData &record)>;
 
 // Runs a record dialog by pattern A or B; returns the dialog's answer (IDOK,
-// IDCANCEL...), IDCANCEL when no dialog could be built.
+// IDCANCEL...), IDCANCEL when no dialog could be built or the item's file was
+// refused (no dialog then).
 int KvRunRecordCommand(CMainFrame &frame, int cmd, CJsBaseData &record, const KvDialogFactory &make,
                        KvPattern pattern = KvPattern::A);
 
@@ -75,7 +120,7 @@ int KvRunRecordDialog(CMainFrame &frame, int cmd, Rec &record, Rec *Dlg::*member
 // project mode binds the record but writes no data file for a new item before
 // the dialog; after every run the record is saved as the item's data, whatever
 // the dialog did. Outside project mode only the dialog runs. The caller has
-// given the dialog the record.
+// given the dialog the record. A refused item file: no dialog, no save.
 int KvRunSaveAfterCommand(CMainFrame &frame, int cmd, CJsBaseData &record, QDialog *dlg);
 
 // A record dialog that works with the layout editor's model files (the rigid
@@ -84,6 +129,7 @@ int KvRunSaveAfterCommand(CMainFrame &frame, int cmd, CJsBaseData &record, QDial
 // own (its file base is no longer the item base), `copyEditorFiles` gets the
 // item data file to copy the editor's model files to the item's names; then
 // the record is named after the item again and saved as the item's data.
+// A refused item file: no dialog, nothing copied or saved.
 int KvRunEditorRecordCommand(
     CMainFrame &frame, int cmd, CJsBaseData &record, const KvDialogFactory &make,
     const std::function<void(const std::string &itemDataPath)> &copyEditorFiles);
@@ -105,19 +151,17 @@ struct KvWaveEliminationModule {
     std::function<std::vector<std::pair<std::string, std::string>>()> sizes;
 };
 
-// Command 33126 (always reached through an item): binds the record, asks a new
-// item's title, hands the sizing program the item's sizes (an existing item's
-// into [XBXTCC]; a new item's program finds none there and starts from its
-// own), removes the sizing book ("KSJSS") and runs the program ("KuoSan",
-// "dampsizer.exe") through RunExchangeProgram, keeping [XBXTCC]: its exit
-// status tells an answer. After an answer the record takes the sizes, is
-// saved as the item's data and writes the book and the sketch; then the
-// item's report and drawing are shown. A run without an answer, or sizes the
-// record refuses, changes nothing of the item (a new item gets no data file,
-// so the item window drops it); the first is told with kKvWaveNothingSized.
-// When the sizes cannot be handed over (the exchange file cannot be written)
-// the program is not started and the user is told; when the program cannot
-// be started: tell_error 301 "消波系统程序运行错误！". Nothing is saved then.
+// Command 33126 (always reached through an item): binds the record (a refused
+// item file stops the command there), asks a new item's title, hands the sizing program the item's
+// sizes (an existing item's into [XBXTCC]; a new item's program finds none there and starts from
+// its own), removes the sizing book ("KSJSS") and runs the program ("KuoSan", "dampsizer.exe")
+// through RunExchangeProgram, keeping [XBXTCC]: its exit status tells an answer. After an answer
+// the record takes the sizes, is saved as the item's data and writes the book and the sketch; then
+// the item's report and drawing are shown. A run without an answer, or sizes the record refuses,
+// changes nothing of the item (a new item gets no data file, so the item window drops it); the
+// first is told with kKvWaveNothingSized. When the sizes cannot be handed over (the exchange file
+// cannot be written) the program is not started and the user is told; when the program cannot be
+// started: tell_error 301 "消波系统程序运行错误！". Nothing is saved then.
 void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &module);
 extern const char *const kKvWaveNothingSized;
 

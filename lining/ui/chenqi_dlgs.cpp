@@ -532,6 +532,18 @@ void CDlgGetHeZai::accept() {
 }
 
 // ---------------------------------------------------------------- command 33125
+namespace {
+// The lining input file of the item `base` when it is there and reads; "" else.
+std::string OwnLiningInput(const std::string &base) {
+    auto probe = std::make_unique<CChenQiData0>();
+    probe->fileBase = base + "_CHENQI";
+    const std::string path = KvWorkFilePath(probe->GetDataFileName().c_str());
+    if (!if_file_exist(path.c_str()) || !probe->LoadData(path.c_str()))
+        return std::string();
+    return KvResolvePath(path);
+}
+} // namespace
+
 void OnCalcLining(CMainFrame &frame) {
     ShowResults(&G_EmptyJsData);
     const bool project = frame.m_bProjectMode != 0;
@@ -549,20 +561,32 @@ void OnCalcLining(CMainFrame &frame) {
     const std::string base = frame.m_strItemBase;
     const std::string dat = ItemDataPath(base);
     bool keepItemFile = false;
-    if (project) {
+    const int trace = G_ChenQiData.traceOn;
+    if (project)
         G_ChenQiData.traceOn = 0;
+    // A new item gets its data file when the host closes; a single calculation
+    // works under a file base of its own.
+    const KvItemBinding bound =
+        KvBindRecordToItem(frame, G_ChenQiData, kvid::ID_CALC_LINING,
+                           {.newFile = KvNewItemFile::Later, .tellRefusal = false});
+    if (bound == KvItemBinding::Refused) {
+        // The item's file was not read. The module may still work on its own
+        // input file, but never on the input of the item opened before, and
+        // nothing is written over the item's file.
+        const std::string refused = KvResolvePath(dat);
+        const std::string reason = KvUnreadableReason(dat);
+        const std::string own = OwnLiningInput(base);
+        if (own.empty()) {
+            G_ChenQiData.traceOn = trace;
+            KvTellItemFileRefused(refused, reason);
+            return;
+        }
+        KvTellItemFileRefused(refused, reason,
+                              "衬砌计算按本项目自己的衬砌数据文件打开:\n" + own +
+                                  "\n项目数据文件不会被改写; 请修改这个文件, 或者删除它。");
         G_ChenQiData.m_strName = frame.m_strItemName;
         G_ChenQiData.SetFileName(base);
-        if (frame.m_bNewItem) {
-            G_ChenQiData.SetFileName_(base);
-        } else if (!G_ChenQiData.LoadData(dat.c_str()) && if_file_exist(dat.c_str())) {
-            // The item's file was refused (and said so): the module still
-            // works on its own input, but nothing is written over that file.
-            keepItemFile = true;
-        }
-    } else {
-        // a single calculation works under a file base of its own
-        KvBindRecordToItem(frame, G_ChenQiData, kvid::ID_CALC_LINING);
+        keepItemFile = true;
     }
     G_ChenQiData0.moduleName = "CHENQI";
     G_ChenQiData0.itemName =
@@ -585,7 +609,7 @@ void OnCalcLining(CMainFrame &frame) {
             answer = KvDoModal(&host);
     }
     if (project) {
-        if (!keepItemFile)
+        if (bound != KvItemBinding::Single && !keepItemFile)
             G_ChenQiData.SaveData(dat.c_str());
     } else if (answer != IDCANCEL) {
         ShowResults(&G_ChenQiData);

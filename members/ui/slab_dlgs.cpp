@@ -135,21 +135,9 @@ int RunSlabCommand(int command, QWidget *parent, int newItem) {
     return RunMemberCommand<CBOXSXBJS>(command, rec, parent, newItem, &CBOXSXBJS::m_pRecord);
 }
 
-void BindMemberRecord(CJsBaseData &rec, int command, int newItem, bool saveNew) {
-    if (G_ShellState.projectMode && !G_ShellState.itemBase.empty()) {
-        rec.m_strName = G_ShellState.itemName;
-        rec.SetFileName(G_ShellState.itemBase);
-        const std::string dat = ItemDataPath(G_ShellState.itemBase);
-        if (newItem > 0) {
-            if (saveNew)
-                rec.SaveData(dat.c_str()); // the new item gets its data file at once
-        } else {
-            rec.LoadData(dat.c_str());
-        }
-    } else if (rec.m_strFileName.empty() || KvIsItemBase(rec.m_strFileName)) {
-        // A single calculation works under a name of its own, never over an item's files.
-        rec.SetFileName(KvSingleFileBase(command));
-    }
+KvItemBinding BindMemberRecord(CJsBaseData &rec, int command, int newItem, bool saveNew) {
+    return KvBindRecordToCurrentItem(
+        rec, command, newItem, {.newFile = saveNew ? KvNewItemFile::Save : KvNewItemFile::Later});
 }
 
 void EnsureMemberFileBase(CJsBaseData &rec, int command) {

@@ -40,12 +40,12 @@ constexpr int ID_CALC_FLOOR_SLAB_CMD = 33113;
 // without one it binds from G_ShellState, a new item when newItem is 1.
 // Outside project mode the record works under "KV_Single_<command>".
 int RunSlabCommand(int command, QWidget *parent, int newItem = 0);
-// The binding of a member record when no main frame runs the command, from
-// G_ShellState: in project mode the item name, SetFileName(item base), then for
-// a new item (newItem 1) SaveData to the item data file unless `saveNew` is
-// false, else LoadData from it; outside project mode a record without a base
-// or with an item's gets "KV_Single_<command>".
-void BindMemberRecord(CJsBaseData &rec, int command, int newItem, bool saveNew = true);
+// The binding of a member record when no main frame runs the command: the
+// shell's binding (KvBindRecordToCurrentItem) from G_ShellState, a new item
+// when newItem is 1, whose data file is written at once unless `saveNew` is
+// false. Refused: the item's file was not read (the user has been told) and
+// the command must stop.
+KvItemBinding BindMemberRecord(CJsBaseData &rec, int command, int newItem, bool saveNew = true);
 // Installs RunSlabCommand as the main frame's handler of 33111 and 33113.
 void RegisterSlabCommands();
 // A record never bound (or a single calculation's) gets the base of the
@@ -64,7 +64,8 @@ KvSlabHooks &SlabHooks();
 
 // The handler of a member command whose dialog takes the record through
 // `member`: with a main frame the shell's pattern A; without one the binding
-// from G_ShellState (BindMemberRecord) and the dialog on it.
+// from G_ShellState (BindMemberRecord) and the dialog on it. IDCANCEL without
+// a dialog when the item's file was refused.
 template <class Dlg, class Rec>
 int RunMemberCommand(int command, Rec &rec, QWidget *parent, int newItem,
                      std::type_identity_t<Rec * Dlg::*> member) {
@@ -72,7 +73,8 @@ int RunMemberCommand(int command, Rec &rec, QWidget *parent, int newItem,
         return KvRunRecordDialog<Dlg, Rec>(*G_pMainFrame, command, rec, member);
     if (SlabHooks().showResults)
         SlabHooks().showResults(nullptr); // hides the previous item's result choice
-    BindMemberRecord(rec, command, newItem);
+    if (BindMemberRecord(rec, command, newItem) == KvItemBinding::Refused)
+        return IDCANCEL;
     Dlg dlg(parent);
     dlg.*member = &rec;
     return KvDoModal(&dlg);

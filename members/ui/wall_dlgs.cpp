@@ -128,11 +128,13 @@ int RunWallCommand(int command, QWidget *parent, int newItem) {
     // Without a main frame (a dialog run on its own): the binding from G_ShellState.
     if (SlabHooks().showResults)
         SlabHooks().showResults(nullptr);
-    BindMemberRecord(*rec, command, newItem, false);
+    const KvItemBinding bound = BindMemberRecord(*rec, command, newItem, false);
+    if (bound == KvItemBinding::Refused)
+        return IDCANCEL;
     CBOXNQJS &dlg = InnerWallDialog();
     dlg.m_pRecord = rec;
     const int answer = KvDoModal(&dlg);
-    if (G_ShellState.projectMode && !G_ShellState.itemBase.empty()) {
+    if (bound != KvItemBinding::Single) {
         // The inner wall's item keeps what the dialog left, whatever it did.
         rec->SetFileName(G_ShellState.itemBase);
         rec->SaveData(ItemDataPath(G_ShellState.itemBase).c_str());

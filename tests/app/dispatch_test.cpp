@@ -157,7 +157,8 @@ TEST_F(Tools, WaveEliminationSavesOnlyAfterItsProgramRan) {
     ASSERT_TRUE(KvReadBinaryFile(ItemDataPath("&KV_0007"), after));
     EXPECT_EQ(before, after);
     ASSERT_FALSE(responder.questions.empty());
-    EXPECT_NE(responder.questions.back().text.find("本项目没有改变"), std::string::npos);
+    EXPECT_NE(responder.questions.back().text.find(ItemDataPath("&KV_0007")), std::string::npos);
+    EXPECT_NE(responder.questions.back().text.find(kKvItemNotOpened), std::string::npos);
     SetMessageSink(windowSink);
 }
 

@@ -758,6 +758,117 @@ TEST_F(ItemWindows, EditorRecordCopiesModelFilesWhenSavedUnderAnotherName) {
     EXPECT_EQ(back.value, 12);
 }
 
+// An existing item's data file that is there but cannot be read (refused by its reader, empty,
+// not a readable file) stops every road of the dispatch before its dialog: the record keeps the
+// item opened before, the user is told which file, and nothing of the item is written. A missing
+// file opens on the record as it stands; a good one on its values.
+TEST_F(ItemWindows, AnItemFileThatCannotBeReadIsNeitherOpenedNorWritten) {
+    std::vector<std::string> copies;
+    auto makeDlg = [](CMainFrame &fr, CJsBaseData &r) -> std::unique_ptr<QDialog> {
+        auto d = std::make_unique<TestDlg>(&fr);
+        d->m_pRec = static_cast<TestRecord *>(&r);
+        return d;
+    };
+    const std::pair<const char *, KvCommandHandler> roads[] = {
+        {"pattern A",
+         [](CMainFrame &f) {
+             KvRunRecordDialog<TestDlg>(f, kvid::ID_CALC_ROOF_SLAB, g_rec, &TestDlg::m_pRec);
+         }},
+        {"pattern B",
+         [](CMainFrame &f) {
+             KvRunRecordDialog<TestDlg>(f, kvid::ID_CALC_ROOF_SLAB, g_rec, &TestDlg::m_pRec,
+                                        KvPattern::B);
+         }},
+        {"saved after the dialog",
+         [](CMainFrame &f) {
+             static TestDlg *dlg = new TestDlg(nullptr); // kept for the run of the program
+             dlg->m_pRec = &g_rec;
+             KvRunSaveAfterCommand(f, kvid::ID_CALC_ROOF_SLAB, g_rec, dlg);
+         }},
+        {"layout editor",
+         [&](CMainFrame &f) {
+             KvRunEditorRecordCommand(f, kvid::ID_CALC_ROOF_SLAB, g_rec, makeDlg,
+                                      [&copies](const std::string &dat) { copies.push_back(dat); });
+         }},
+    };
+    enum Expect { Refused, OpensOnPrevious, OpensOnFile };
+    struct File {
+        const char *name;
+        const char *content; // nullptr: no file; "/": a directory of that name
+        const char *reason;  // the box's reason ("" when the reader gave its own)
+        Expect expect;
+    } const files[] = {
+        {"tag line replaced", "KV_OTHER\n9\n##Name,顶板 2\n##End\n", "", Refused},
+        {"value abc", "KV_TEST\nabc\n##Name,顶板 2\n##End\n", "", Refused},
+        {"empty", "", kKvItemFileEmpty, Refused},
+        {"a directory", "/", kKvItemFileUnreadable, Refused},
+        {"missing", nullptr, "", OpensOnPrevious},
+        {"good", "KV_TEST\n9\n##Name,顶板 2\n##End\n", "", OpensOnFile},
+    };
+    OpenTypes({0});
+    const std::string datA = ItemDataPath("&KV_0001"), datB = ItemDataPath("&KV_0002");
+    for (const auto &[roadName, road] : roads) {
+        RegisterCalcCommand(kvid::ID_CALC_ROOF_SLAB, road);
+        for (const File &file : files) {
+            SCOPED_TRACE(std::string(roadName) + ", " + file.name);
+            ASSERT_TRUE(KvWriteTextFile(datA, "KV_TEST\n5\n##Name,顶板 1\n##End\n"));
+            QDir(QString::fromStdString(datB)).removeRecursively();
+            std::remove(datB.c_str());
+            for (const char *ext : {".rtf", ".dxf", "_1.dxf"})
+                std::remove((G_strWorkPath + "&KV_0002" + ext).c_str());
+            if (file.content && std::string(file.content) == "/") {
+                ASSERT_TRUE(QDir().mkpath(QString::fromStdString(datB)));
+            } else if (file.content) {
+                ASSERT_TRUE(KvWriteTextFile(datB, file.content));
+            }
+            std::string before;
+            KvReadBinaryFile(datB, before);
+
+            frame_->SetCurrentItem("顶板 1", "&KV_0001", 0);
+            onDialog_ = nullptr;
+            frame_->OnCommand(kvid::ID_CALC_ROOF_SLAB);
+            ASSERT_EQ(seen_.value, 5);
+            const int runs = seen_.runs, saves = g_rec.saves;
+            const std::string drawingA = g_rec.GetDxfFileName(0);
+            copies.clear();
+            responder_.questions.clear();
+
+            frame_->SetCurrentItem("顶板 2", "&KV_0002", 0);
+            onDialog_ = Compute; // what a dialog on it would do
+            frame_->OnCommand(kvid::ID_CALC_ROOF_SLAB);
+            if (file.expect != Refused) {
+                EXPECT_EQ(seen_.runs, runs + 1);
+                EXPECT_EQ(seen_.base, "&KV_0002");
+                EXPECT_EQ(seen_.name, "顶板 2");
+                EXPECT_EQ(seen_.value, file.expect == OpensOnFile ? 9 : 5);
+                EXPECT_TRUE(ItemDataExists("&KV_0002"));
+                continue;
+            }
+            EXPECT_EQ(seen_.runs, runs) << "a dialog opened";
+            ASSERT_FALSE(responder_.questions.empty());
+            const std::string &box = responder_.questions.back().text;
+            EXPECT_NE(box.find(datB), std::string::npos) << box;
+            EXPECT_NE(box.find(kKvItemNotOpened), std::string::npos) << box;
+            if (*file.reason) {
+                EXPECT_NE(box.find(file.reason), std::string::npos) << box;
+            }
+            std::string after;
+            KvReadBinaryFile(datB, after);
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(g_rec.saves, saves);
+            EXPECT_TRUE(copies.empty());
+            for (const char *ext : {".rtf", ".dxf", "_1.dxf"})
+                EXPECT_FALSE(if_file_exist((G_strWorkPath + "&KV_0002" + ext).c_str())) << ext;
+            // The record is still the first item's, name and file base included.
+            EXPECT_EQ(g_rec.value, 5);
+            EXPECT_EQ(g_rec.m_strName, "顶板 1");
+            EXPECT_EQ(g_rec.m_strFileName, "&KV_0001");
+            EXPECT_EQ(g_rec.GetDxfFileName(0), drawingA);
+        }
+    }
+    QDir(QString::fromStdString(datB)).removeRecursively();
+}
+
 } // namespace
 
 // Project mode opened on a project computed before (a new start): each item window shows its

@@ -4,6 +4,7 @@
 // mode and as a single calculation.
 #include "lining/ui/chenqi_dlgs.h"
 
+#include "app/dispatch.h"
 #include "app/dlghelpers.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
@@ -316,9 +317,13 @@ TEST_F(LiningCommand, RefusedItemFileIsLeftAsItWas) {
     const std::string dat = ItemDataPath("&KV_0007");
     const std::string spoiled = "HYDRAULIC_TUNNEL_LINNG_V10\n3,1\n10,3\n";
     ASSERT_TRUE(KvWriteTextFile(dat, spoiled));
+    KvScriptedResponder person;
+    // Without a lining input of its own the item is not opened: the input in the module is
+    // the item's before.
     int computed = -1;
     ASSERT_EQ(1, Run(frame, &computed));
-    EXPECT_EQ(1, computed);
+    EXPECT_EQ(-1, computed);
+    EXPECT_FALSE(Exists("&KV_0007.rtf"));
     std::string after;
     ASSERT_TRUE(KvReadTextFile(dat, after));
     EXPECT_EQ(spoiled, after);
@@ -326,6 +331,20 @@ TEST_F(LiningCommand, RefusedItemFileIsLeftAsItWas) {
     const std::string &m = msgs.lines.front().second;
     EXPECT_NE(std::string::npos, m.find("&KV_0007.dat")) << m;
     EXPECT_NE(std::string::npos, m.find("不是衬砌截面文件")) << m;
+    ASSERT_EQ(person.questions.size(), 1u);
+    EXPECT_NE(std::string::npos, person.questions[0].text.find(dat));
+    EXPECT_NE(std::string::npos, person.questions[0].text.find(kKvItemNotOpened));
+
+    // With its own lining input the module works on that; the item's file stays as it was.
+    G_ChenQiData0.fileBase = "&KV_0007_CHENQI";
+    ASSERT_TRUE(G_ChenQiData0.SaveData_Ex());
+    ASSERT_EQ(1, Run(frame, &computed));
+    EXPECT_EQ(1, computed);
+    EXPECT_EQ("&KV_0007_CHENQI", G_ChenQiData0.fileBase);
+    ASSERT_TRUE(KvReadTextFile(dat, after));
+    EXPECT_EQ(spoiled, after);
+    ASSERT_EQ(person.questions.size(), 2u);
+    EXPECT_NE(std::string::npos, person.questions[1].text.find("&KV_0007_CHENQI.JSD"));
 }
 
 TEST_F(LiningCommand, NewItemTakesItsTitleFirst) {

@@ -276,3 +276,36 @@ TEST_F(WallUi, SingleCalculationWorksUnderItsOwnName) {
     EXPECT_FALSE(std::filesystem::exists(dir / "&KV_0002_QIANG.RTF"));
     EXPECT_EQ(RunWallCommand(33111, nullptr, 0), -1);
 }
+
+// Without a main frame (the binding from the shell state): an item whose data file is refused
+// opens no dialog and keeps its file, the inner wall (saved after every run) included.
+TEST_F(WallUi, RefusedItemFileOpensNoDialogWithoutAFrame) {
+    G_ShellState.projectMode = true;
+    G_ShellState.itemBase = "&KV_0004";
+    G_ShellState.itemName = "外墙 4";
+    const std::string dat = G_strWorkPath + "&KV_0004.dat";
+    for (int command : {33112, 33127}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(KvWriteTextFile(dat, "KV_LKQ_V40\nabc\n"));
+        QIANG_JS_STRUCT &rec = *WallRecordOf(command);
+        rec = Outer();
+        rec.SetFileName("&KV_0001");
+        int dialogs = 0;
+        KvScriptedResponder person;
+        {
+            KvModalScript script([&](QDialog *) {
+                ++dialogs;
+                return IDCANCEL;
+            });
+            EXPECT_EQ(RunWallCommand(command, nullptr, 0), IDCANCEL);
+        }
+        EXPECT_EQ(dialogs, 0);
+        ASSERT_FALSE(person.questions.empty());
+        EXPECT_NE(person.questions.back().text.find(dat), std::string::npos);
+        std::string now;
+        ASSERT_TRUE(KvReadTextFile(dat, now));
+        EXPECT_EQ(now, "KV_LKQ_V40\nabc\n");
+        EXPECT_EQ(rec.m_strFileName, "&KV_0001");
+        EXPECT_FLOAT_EQ(rec.m_fA, Outer().m_fA);
+    }
+}
