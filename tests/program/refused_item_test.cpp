@@ -1,5 +1,5 @@
-// Record commands, run through their registered handlers on an existing item whose data file is
-// there but refused, right after an item of their type that reads: no dialog opens (so none on
+// Every record command, run through its registered handler on an existing item whose data file
+// is there but refused, right after an item of its type that reads: no dialog opens (so none on
 // the first item's values), one box names the refused file, and nothing of that item is written.
 #include "app/dispatch.h"
 #include "app/kvids.h"
@@ -124,10 +124,89 @@ std::string Join(const std::vector<std::string> &lines) {
     return text;
 }
 
+// The file with field `field` (from 1) of line `line` (from 1) replaced by "abc".
+std::string WithAbc(const std::string &text, int line, int field) {
+    std::vector<std::string> lines = Lines(text);
+    std::string &l = lines.at(size_t(line - 1));
+    size_t begin = 0;
+    for (int k = 1; k < field; ++k)
+        begin = l.find(',', begin) + 1;
+    const size_t end = l.find(',', begin);
+    l.replace(begin, end == std::string::npos ? std::string::npos : end - begin, "abc");
+    return Join(lines);
+}
+
 std::string WithTag(const std::string &text, const std::string &tag) {
     std::vector<std::string> lines = Lines(text);
     lines.at(0) = tag;
     return Join(lines);
+}
+
+struct Command {
+    const char *name;
+    int id;
+    int line, field; // the value replaced by "abc"
+};
+
+const Command kCommands[] = {
+    {"roof slab", kvid::ID_CALC_ROOF_SLAB, 2, 1},
+    {"floor slab", kvid::ID_CALC_FLOOR_SLAB, 2, 1},
+    {"outer wall", kvid::ID_CALC_OUTER_WALL, 2, 1},
+    {"exposed wall", kvid::ID_CALC_EXPOSED_WALL, 2, 1},
+    {"partition wall", kvid::ID_CALC_PARTITION_WALL, 2, 1},
+    {"inner wall", kvid::ID_CALC_INNER_WALL, 2, 1},
+    {"beam section", kvid::ID_CALC_BEAM_SECTION, 2, 1},
+    {"column section", kvid::ID_CALC_COLUMN_SECTION, 2, 1},
+    {"door-frame wall", kvid::ID_CALC_DOORFRAME_WALL, 2, 1},
+    {"window-well wall", kvid::ID_CALC_WINDOWWELL_WALL, 2, 1},
+    {"continuous beam", kvid::ID_CALC_CONT_BEAM, 2, 1},
+    {"cross beams", kvid::ID_CALC_CROSS_BEAMS, 3, 1}, // line 2: the span list
+    {"flat slab", kvid::ID_CALC_FLAT_SLAB, 3, 4},     // the strip width
+    {"rigid frame", kvid::ID_CALC_RIGID_FRAME, 2, 1},
+    {"rectangular shell", kvid::ID_CALC_RECT_SHELL, 2, 1},
+    {"hexagonal shell", kvid::ID_CALC_HEX_SHELL, 2, 1},
+    {"circular shell", kvid::ID_CALC_CIRC_SHELL, 2, 1},
+};
+
+TEST_F(RefusedItem, NoRecordCommandOpensOrWritesAnItemWhoseFileIsRefused) {
+    // The column's sizes are the test's own, not the record's defaults.
+    G_ZhuPj.m_nType = 1;
+    G_ZhuPj.m_nB = 400;
+    G_ZhuPj.m_nH = 600;
+    int item = 0;
+    for (const Command &c : kCommands) {
+        for (const char *spoil : {"value abc", "tag line replaced"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + spoil);
+            char a[16], b[16];
+            std::snprintf(a, sizeof a, "&KV_%04d", ++item);
+            std::snprintf(b, sizeof b, "&KV_%04d", ++item);
+            answer_ = Answer::Cancel;
+            Open(c.id, "A", a, 1); // a new item A, then opened again as an existing one
+            std::string good;
+            ASSERT_TRUE(KvReadBinaryFile(ItemDataPath(a), good));
+            Open(c.id, "A", a, 0);
+            const std::string refused = std::string(spoil) == "value abc"
+                                            ? WithAbc(good, c.line, c.field)
+                                            : WithTag(good, "KV_NOT_THIS_MODULE");
+            ASSERT_NE(refused, good);
+            ASSERT_TRUE(KvWriteBinaryFile(ItemDataPath(b), refused));
+
+            for (Answer answer : {Answer::Cancel, Answer::OkYes, Answer::Compute}) {
+                answer_ = answer;
+                const int before = dialogs_;
+                responder_.questions.clear();
+                Open(c.id, "B", b, 0);
+                EXPECT_EQ(dialogs_, before) << "a dialog opened, answer " << int(answer);
+                const std::string box =
+                    responder_.questions.empty() ? "" : responder_.questions.back().text;
+                EXPECT_NE(box.find(ItemDataPath(b)), std::string::npos) << box;
+                std::string now;
+                ASSERT_TRUE(KvReadBinaryFile(ItemDataPath(b), now));
+                EXPECT_EQ(now, refused);
+                EXPECT_EQ(FilesOf(b), std::vector<std::string>{std::string(b) + ".dat"});
+            }
+        }
+    }
 }
 
 // Beside the refused files: a missing file and a good one open as before (the dialog on the
