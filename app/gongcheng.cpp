@@ -136,6 +136,10 @@ int CGongChengXinXi::ReadFile(const char *path, std::string *why) {
 }
 
 namespace {
+// Said of a project file that was neither read nor copied aside.
+constexpr const char *kKeptNote = "为了不覆盖原文件，本工程项目表的改动不写入该文件；"
+                                  "请修复或移走该文件后重新打开本工程。";
+
 // Keeps a copy of a file's bytes beside it, named after it with ".bad"
 // (".bad2", ... when that is taken); the copy's path, or "" when none was made.
 std::string KeepBadCopy(const std::string &path, const std::string &bytes) {
@@ -248,6 +252,7 @@ CGongCheng::CGongCheng() {
 }
 
 void CGongCheng::Clear() {
+    m_bKeepPrj = false;
     std::memset(m_nSelected, 0, sizeof m_nSelected);
     std::memset(m_nCount, 0, sizeof m_nCount);
     std::memset(m_nNumber, 0, sizeof m_nNumber);
@@ -470,6 +475,11 @@ int CGongCheng::WritePrj() {
     if (G_strWorkPath.empty())
         return 0; // no work directory: never a file in the current directory
     const std::string path = KvWorkFilePath(kFileName);
+    if (m_bKeepPrj) {
+        KvMessageBox("工程文件" + path + "没有读入。" + kKeptNote, std::string(),
+                     MB_OK | MB_ICONERROR);
+        return 0;
+    }
     if (!KvWriteBinaryFile(path, ToBytes(), KvWriteKind::Record)) {
         KvMessageBox("工程文件不能写入：" + path, std::string(), MB_OK | MB_ICONERROR);
         return 0;
@@ -506,6 +516,15 @@ int CGongCheng::ReadPrj() {
     const std::string path = KvWorkFilePath(kFileName);
     std::string bytes;
     if (!KvReadBinaryFile(path, bytes)) {
+        std::error_code ec;
+        if (std::filesystem::exists(KvResolvePath(path), ec)) {
+            // There but unreadable: no copy can be kept, so it is never written over.
+            m_bKeepPrj = true;
+            KvMessageBox("工程文件" + path + "不能打开（文件不能打开），本工程按空工程打开。" +
+                             kKeptNote + ItemFilesNote(),
+                         std::string(), MB_OK | MB_ICONWARNING);
+            return 0;
+        }
         // A new project, or one whose project file is gone beside its items.
         const std::string note = ItemFilesNote();
         if (!note.empty())
@@ -518,8 +537,10 @@ int CGongCheng::ReadPrj() {
         return 1;
     // Keep the refused file before the next save replaces it.
     const std::string backup = KeepBadCopy(path, bytes);
+    m_bKeepPrj = backup.empty();
     KvMessageBox("工程文件" + path + "有错（" + why + "），不能读入，本工程按空工程打开。" +
-                     (!backup.empty() ? "\n原文件已另存为" + backup + "。" : std::string()) +
+                     (!backup.empty() ? "\n原文件已另存为" + backup + "。"
+                                      : std::string("\n原文件不能另存。") + kKeptNote) +
                      ItemFilesNote(),
                  std::string(), MB_OK | MB_ICONWARNING);
     return 0;

@@ -67,11 +67,16 @@ class CGongCheng {
     // Removes item `index` of a type, closing the gap; 0 when nothing was removed.
     int DeleteItem(int type, int index);
 
-    // Writes "Kavrell.PRJ" in the work directory; 0 on failure (reported).
+    // Writes "Kavrell.PRJ" in the work directory; 0 on failure (reported),
+    // and while m_bKeepPrj holds.
     int WritePrj();
+    // Set by ReadPrj when the project file is there but could neither be read
+    // nor copied aside: it is then never written over.
+    bool m_bKeepPrj = false;
     // Reads "Kavrell.PRJ" from the work directory. 0 when it is missing or is
     // refused (reported; a refused file is kept under a backup name before
-    // anything can overwrite it). The arrays are zero on a 0 result.
+    // anything can overwrite it, and one that cannot be read or kept sets
+    // m_bKeepPrj). The arrays are zero on a 0 result.
     int ReadPrj();
 
     // The file's bytes for the item-type table in force (the byte layout of

@@ -5,6 +5,7 @@
 #include "corekit.h"
 #include "winapi.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -160,6 +161,45 @@ TEST_F(ProjectFiles, OpeningWithoutAUsableProjectFileTellsOfTheItemFilesKept) {
         const std::string &said = responder_.questions[0].text;
         for (const char *part : {"3个项目文件", "项目数据文件2个", "保留", "读数据", c.also})
             EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+    }
+}
+
+// A project file that can neither be read nor copied aside is never written over: the item list
+// is not saved until the file is mended or moved and the project opened again.
+TEST_F(ProjectFiles, AProjectFileThatCannotBeKeptAsideIsNeverWrittenOver) {
+    const std::string bad = "Vornkai"; // refused: too short
+    struct Case {
+        const char *name;
+        bool prjIsDir;    // the project file cannot be read
+        bool copyBlocked; // a directory where the .bad copy would go
+    } cases[] = {{"unreadable", true, false}, {"refused, no copy", false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir_.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir_.path()));
+        if (c.prjIsDir) {
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path("Kavrell.PRJ"))));
+        } else {
+            ASSERT_TRUE(KvWriteBinaryFile(Path("Kavrell.PRJ"), bad));
+        }
+        if (c.copyBlocked) {
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path("Kavrell.PRJ.bad"))));
+        }
+        responder_.questions.clear();
+        CGongCheng p;
+        EXPECT_EQ(p.ReadPrj(), 0);
+        EXPECT_TRUE(p.m_bKeepPrj);
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        EXPECT_NE(responder_.questions[0].text.find("不覆盖原文件"), std::string::npos);
+        p.m_bAutoWrite = 1;
+        p.m_nSelected[0] = 1;
+        EXPECT_EQ(p.AddItem(0), 1); // kept in memory, refused on disk
+        EXPECT_EQ(p.WritePrj(), 0);
+        if (!c.prjIsDir) {
+            std::string now;
+            ASSERT_TRUE(KvReadBinaryFile(Path("Kavrell.PRJ"), now));
+            EXPECT_EQ(now, bad);
+        }
     }
 }
 
