@@ -544,13 +544,14 @@ bool CBOXSXBJS::DdxSave() {
         return false;
     m_strDescription = m_desc->text().toStdString();
     m_nMethod = m_plastic->isChecked() ? 1 : (m_elastic->isChecked() ? 0 : m_nMethod);
-    // β goes straight into the record.
+    // β goes straight into the record, kept within 1 … 2 however the dialog is
+    // left (the edit clamps it only when it loses the focus).
     float beta = 0;
     if (!ParseFloatText(m_beta->text(), &beta)) {
         KvDdx::Refuse(m_beta, false, false, 0, 0);
         return false;
     }
-    m_pRecord->m_fBeta = beta;
+    ClampBeta(m_beta, &m_pRecord->m_fBeta);
     return true;
 }
 

@@ -149,6 +149,37 @@ TEST_F(SlabUi, BetaClampThicknessTruncationAndRangeRefusal) {
     }
 }
 
+// β typed out of 1 … 2 and the dialog left without the edit losing its focus: the record,
+// and the item file saved from it, hold β clamped, so the file reads back.
+TEST_F(SlabUi, BetaIsClampedHoweverTheDialogIsLeft) {
+    G_ShellState.projectMode = true;
+    G_ShellState.itemBase = "&KV_0003";
+    G_ShellState.itemName = "顶板 3";
+    struct {
+        const char *typed;
+        float beta;
+    } const cases[] = {{"3", 2.0f}, {"0.2", 1.0f}, {"1.5", 1.5f}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.typed);
+        BAN_JS_STRUCT r = Roof();
+        r.m_nMethod = 1;
+        r.SetFileName("&KV_0003");
+        ASSERT_TRUE(r.SaveData(ItemDataPath("&KV_0003").c_str()));
+        CBOXSXBJS dlg;
+        Init(dlg, r);
+        E(&dlg, 1193)->setText(c.typed);
+        KvScriptedResponder person;
+        person.Answer(IDYES); // save the change
+        dlg.OnOK();
+        EXPECT_NE(dlg.result(), 0); // closed
+        EXPECT_FLOAT_EQ(r.m_fBeta, c.beta);
+        EXPECT_FLOAT_EQ(E(&dlg, 1193)->text().toFloat(), c.beta);
+        BAN_JS_STRUCT back;
+        ASSERT_EQ(back.LoadData(ItemDataPath("&KV_0003").c_str()), 1);
+        EXPECT_FLOAT_EQ(back.m_fBeta, c.beta);
+    }
+}
+
 TEST_F(SlabUi, FloorSlabCaptionLabelAndFiles) {
     BAN_JS_STRUCT r = Roof();
     r.m_nKind = 1;
