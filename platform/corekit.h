@@ -110,6 +110,11 @@ int FileCompare(const char *path1,
 int MakeDirectory(
     const char *path); // creates all missing levels; 1 when the directory exists afterwards
 int RemoveFile_InWorkPath(const char *name); // deletes a bare name in G_strWorkPath; 1 when removed
+// Keeps a byte-identical copy of the existing file at path before it is
+// written over: path + ".bad", or ".bad2", ".bad3"… when that name is taken
+// (a bare name lies in G_strWorkPath). Returns the copy's path; empty when the
+// file cannot be read or the copy not written.
+std::string KvKeepBadCopy(const std::string &path);
 
 // Per-user settings directory: $KV_WINDIR if set, else $XDG_CONFIG_HOME/KV/
 // ($HOME/.config/KV/ when XDG_CONFIG_HOME is not an absolute path). Ends in '/'.

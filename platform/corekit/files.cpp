@@ -593,6 +593,21 @@ int MakeDirectory(const char *pathIn) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
 }
 
+std::string KvKeepBadCopy(const std::string &pathIn) {
+    constexpr int kMaxCopies = 999; // .bad … .bad999: more means something is very wrong
+    const std::string path = KvResolvePath(KvWorkFilePath(pathIn.c_str()));
+    std::string bytes;
+    if (!KvReadBinaryFile(path, bytes))
+        return std::string();
+    for (int i = 1; i <= kMaxCopies; ++i) {
+        const std::string copy = path + ".bad" + (i == 1 ? std::string() : std::to_string(i));
+        if (if_file_exist(copy.c_str()))
+            continue;
+        return KvWriteBinaryFile(copy, bytes, KvWriteKind::Record) ? copy : std::string();
+    }
+    return std::string();
+}
+
 int RemoveFile_InWorkPath(const char *name) {
     if (!name || !*name)
         return 0;

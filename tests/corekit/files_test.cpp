@@ -186,6 +186,21 @@ TEST_F(FilesTest, CompareAndMakeDirectory) {
     EXPECT_EQ(MakeDirectory((dir / "a" / "q").c_str()), 0); // a is a file
 }
 
+// Each copy before a write-over gets a name of its own; earlier copies stay as they were.
+TEST_F(FilesTest, BadCopiesTakeTheNextFreeNameBesideTheFile) {
+    const std::string bytes = std::string("LAYOUT,1\r\n\xb9\xb9\0", 13);
+    WriteRaw(dir / "P_KV_StrLdB-1.DAT", bytes);
+    WriteRaw(dir / "P_KV_StrLdB-1.DAT.BAD2", "older");             // taken, in another case
+    const std::string given = G_strWorkPath + "p_kv_strldb-1.dat"; // found whatever its case
+    EXPECT_EQ(KvKeepBadCopy(given), (dir / "P_KV_StrLdB-1.DAT.bad").string());
+    EXPECT_EQ(KvKeepBadCopy("P_KV_StrLdB-1.DAT"), (dir / "P_KV_StrLdB-1.DAT.bad3").string());
+    EXPECT_EQ(ReadRaw(dir / "P_KV_StrLdB-1.DAT.bad"), bytes);
+    EXPECT_EQ(ReadRaw(dir / "P_KV_StrLdB-1.DAT.bad3"), bytes);
+    EXPECT_EQ(ReadRaw(dir / "P_KV_StrLdB-1.DAT.BAD2"), "older");
+    EXPECT_EQ(KvKeepBadCopy("missing.DAT"), "");
+    EXPECT_EQ(EntryCount(), 4);
+}
+
 TEST_F(FilesTest, StreamLeftOpenIsSavedAtExit) {
     const fs::path target = dir / "left_open.txt";
     EXPECT_EXIT(
