@@ -75,8 +75,14 @@ class CLayoutView : public QWidget {
     int selectedNode = 0, selectedMember = 0;
     bool showLoads = true;
     bool modified = false;
+    // The item's model files on disk were not read into the model (the layout
+    // file refused, or missing beside a frame file): they are written over
+    // only when the model was changed and the user agrees.
+    bool keepFiles = false;
 
-    bool Save(); // the five files; false after a message
+    // The five files; false with LastError(). With keepFiles, each existing
+    // one is first kept as a .bad copy, and keepFiles ends once written.
+    bool Save();
     // Runs a command; false (nothing done) when CanRun(id) is false.
     bool RunCommand(int id);
     static bool Handles(int id); // whether RunCommand knows the command
@@ -120,6 +126,9 @@ class CLayoutView : public QWidget {
     bool AskNodeLoad();
     bool AskSupport(int type);
     bool DeleteLoads();
+    // Whether to write over the files that keepFiles guards: IDYES, IDNO, or
+    // IDCANCEL (stay in the editor) when canCancel.
+    int AskOverwrite(bool canCancel);
     void SetTool(Tool t);
     void SetScale(double scale);
     void Status(const std::string &text);

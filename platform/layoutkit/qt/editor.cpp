@@ -333,10 +333,25 @@ void InitLayoutkit() {
             RunUnattended(view, path);
             return view;
         }
+        // A layout file that is refused, or missing beside a frame file, leaves
+        // the files on disk as they are until a changed model is saved.
         LayoutModel model;
-        if (!ReadLayoutItem(h.itemName, model, &error) && !error.empty())
-            Tell("原有模型不能读入, 从空模型开始:\n" + error);
+        const std::string frameName = LayoutFileNames(h.itemName)[0];
+        const bool frameThere = if_file_exist(KvWorkFilePath(frameName.c_str()).c_str());
+        std::string told;
+        if (!ReadLayoutItem(h.itemName, model, &error)) {
+            if (!error.empty())
+                told = "原有模型不能读入, 从空模型开始:\n" + error;
+            else if (frameThere)
+                told = "没有布置模型文件 " + LayoutFileNames(h.itemName)[1] + ", 从空模型开始。";
+        }
         view->OpenModel(std::move(model));
+        if (!told.empty()) {
+            if (frameThere)
+                told += "\n刚架计算仍使用原有的 " + frameName + ", 直到存入新的模型为止。";
+            Tell(told + "\n原有模型文件在修改后的模型存盘时才改写: 先询问, 并另存为 .bad 文件。");
+            view->keepFiles = true;
+        }
         AttachMenus(view);
         return view;
     });
@@ -373,11 +388,37 @@ bool CLayoutView::Save() {
     const LayoutHost &h = TheLayoutHost();
     LayoutSession s{h.mode, h.itemName, h.workPath};
     m_error.clear();
+    const std::vector<std::string> names = LayoutFileNames(h.itemName);
+    for (size_t i = 0; keepFiles && i < names.size(); ++i) {
+        const std::string path = KvWorkFilePath(names[i].c_str());
+        if (KvIsBareFileName(names[i]) && if_file_exist(path.c_str()) &&
+            KvKeepBadCopy(path).empty()) {
+            m_error = "原有模型文件 " + names[i] + " 不能另存为 .bad 文件, 模型未存盘";
+            return false;
+        }
+    }
     if (!WriteLayoutFiles(model, view, s, &m_error))
         return false;
+    keepFiles = false;
     modified = false;
     Status("模型已存入 " + h.itemName);
     return true;
+}
+
+int CLayoutView::AskOverwrite(bool canCancel) {
+    if (!modified) {
+        Status("模型未修改, 原有模型文件未改写");
+        return IDNO;
+    }
+    std::string there;
+    for (const std::string &n : LayoutFileNames(TheLayoutHost().itemName))
+        if (if_file_exist(KvWorkFilePath(n.c_str()).c_str()))
+            there += "\n    " + n;
+    if (there.empty())
+        return IDYES; // nothing left to write over
+    return KvMessageBox("存盘将改写未能读入的原有模型文件:" + there +
+                            "\n各原文件先另存为 .bad 文件。是否存盘?",
+                        "结构荷载布置", (canCancel ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION);
 }
 
 void CLayoutView::FitAll() {
@@ -677,8 +718,9 @@ void CLayoutView::wheelEvent(QWheelEvent *e) {
 
 void CLayoutView::closeEvent(QCloseEvent *e) {
     if (modified && !std::getenv(kLayoutModelEnv)) {
-        const int a =
-            KvMessageBox("模型已修改, 是否存盘?", "结构荷载布置", MB_YESNOCANCEL | MB_ICONQUESTION);
+        const int a = keepFiles ? AskOverwrite(true)
+                                : KvMessageBox("模型已修改, 是否存盘?", "结构荷载布置",
+                                               MB_YESNOCANCEL | MB_ICONQUESTION);
         if (a == IDCANCEL || (a == IDYES && !Save())) {
             if (a == IDYES)
                 Tell(m_error);
@@ -930,15 +972,22 @@ bool CLayoutView::RunCommand(int id) {
     bool changed = false;
     switch (id) {
     case kCmdSave:
+        if (keepFiles && AskOverwrite(false) != IDYES)
+            return true;
         if (!Save())
             Tell(m_error);
         return true;
-    case kCmdReturn:
-        if (!Save())
+    case kCmdReturn: {
+        const int a = keepFiles ? AskOverwrite(true) : IDYES;
+        if (a == IDCANCEL)
+            return true;
+        if (a == IDYES && !Save())
             return Tell(m_error), true;
+        modified = false; // the files stay as the user chose: closing asks no more
         if (QMainWindow *f = TheLayoutHost().frame)
             QCoreApplication::postEvent(f, new LayoutMessageEvent(kMsgCloseProgram));
         return true;
+    }
     case kCmdGrid:
         changed = edit([&] { return AskGrid(); });
         break;

@@ -1,0 +1,227 @@
+// A layout file the editor cannot read (or cannot find beside a frame file)
+// never costs the files on disk: without an edit nothing is written, a changed
+// model asks first and keeps each replaced file as a .bad copy. A good read
+// saves as before, and rebuilds a missing frame file.
+#include "loadpad/app.h"
+#include "loadpad/mainframe.h"
+
+#include "framefem.h"
+#include "layoutkit_qt.h"
+#include "tests/support/messages.h"
+#include "tests/support/work_dir.h"
+#include "winapi.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fixed-base portal, 6 m × 4 m, with a load on the beam.
+const std::string kPortal = "LAYOUT,1\n"
+                            "NODE,1,0,0\nNODE,2,0,4\nNODE,3,6,4\nNODE,4,6,0\n"
+                            "MEMBER,1,1,2,1,30,400,400,0,0,0\n"
+                            "MEMBER,2,2,3,1,30,300,600,0,0,0\n"
+                            "MEMBER,3,4,3,1,30,400,400,0,0,0\n"
+                            "SUPPORT,1,FIXED\nSUPPORT,4,FIXED\n"
+                            "LOAD,2,1,UNIFORM,20\n"
+                            "END\n";
+
+constexpr int kReturn = 33126, kSave = 57603, kGrid = 32816;
+
+class Host : public KvWorkDirTest {
+  protected:
+    Host() : KvWorkDirTest("lp_kept_") {}
+    void TearDown() override {
+        SetLayoutFormHook({});
+        if (TheApp().Frame())
+            TheApp().ExitInstance();
+        KvWorkDirTest::TearDown();
+    }
+    // The five files of the portal under P_KV, as a session of the editor leaves them.
+    void WritePortal() {
+        LayoutModel m;
+        std::string error;
+        ASSERT_TRUE(ReadLayoutText(kPortal, "portal", m, &error)) << error;
+        ASSERT_TRUE(WriteLayoutFiles(m, {}, {1, "P_KV", G_strWorkPath}, &error)) << error;
+    }
+    void Start() {
+        ASSERT_TRUE(TheApp().InitInstance("8311 " + G_strWorkPath + " P", dir.string()));
+        QApplication::processEvents();
+        view = qobject_cast<CLayoutView *>(TheApp().Frame()->ActiveView());
+        ASSERT_NE(view, nullptr);
+    }
+    // A two-bay frame from the grid form: 6 nodes, 5 members.
+    void Edit() {
+        SetLayoutFormHook([](const std::string &, std::vector<std::string> &f) {
+            f[0] = "6*2", f[1] = "4";
+            return true;
+        });
+        ASSERT_TRUE(view->RunCommand(kGrid));
+    }
+    // Every file of the work directory with its bytes.
+    std::map<std::string, std::string> Files() const {
+        std::map<std::string, std::string> all;
+        for (const fs::directory_entry &e : fs::directory_iterator(dir))
+            all[e.path().filename().string()] = ReadRaw(e.path());
+        return all;
+    }
+    bool Closes() {
+        QMainWindow *frame = TheApp().Frame();
+        return QTest::qWaitFor([frame] { return !frame->isVisible(); }, 5000);
+    }
+    KvScriptedResponder answers;
+    CLayoutView *view = nullptr;
+};
+
+// The layout file spoilt in the ways tried: nullopt removes it.
+struct Spoil {
+    const char *name;
+    std::optional<std::string> layout;
+    const char *told; // in the message at opening
+};
+
+void PrintTo(const Spoil &s, std::ostream *os) {
+    *os << s.name;
+}
+
+const std::string kBadNumber = [] {
+    std::string t = kPortal;
+    t.replace(t.find("NODE,3,6,4"), 10, "NODE,3,6,4m");
+    return t;
+}();
+
+class Spoilt : public Host, public ::testing::WithParamInterface<Spoil> {
+  protected:
+    void SetUp() override {
+        Host::SetUp();
+        WritePortal();
+        const fs::path layout = dir / "P_KV_StrLdB-1.DAT";
+        if (GetParam().layout)
+            WriteRaw(layout, *GetParam().layout);
+        else
+            fs::remove(layout);
+        before = Files();
+        Start();
+    }
+    std::map<std::string, std::string> before;
+};
+
+TEST_P(Spoilt, OpeningSaysTheFrameFileStaysInUse) {
+    ASSERT_EQ(answers.questions.size(), 1u);
+    const std::string &text = answers.questions[0].text;
+    EXPECT_NE(text.find(GetParam().told), std::string::npos) << text;
+    EXPECT_NE(text.find("刚架计算仍使用原有的 P_KV_StrLdA-1.DAT, 直到存入新的模型为止"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(view->model.nodes.empty());
+}
+
+TEST_P(Spoilt, WithoutAnEditSaveAndReturnWriteNothing) {
+    ASSERT_TRUE(view->RunCommand(kSave));
+    ASSERT_TRUE(view->RunCommand(kReturn));
+    EXPECT_TRUE(Closes());
+    EXPECT_EQ(answers.questions.size(), 1u) << "only the message at opening";
+    EXPECT_EQ(Files(), before);
+}
+
+TEST_P(Spoilt, DeclinedOverwriteWritesNothing) {
+    Edit();
+    answers.Answer(IDNO);
+    ASSERT_TRUE(view->RunCommand(kSave));
+    answers.Answer(IDCANCEL);
+    ASSERT_TRUE(view->RunCommand(kReturn));
+    QTest::qWait(50);
+    EXPECT_TRUE(TheApp().Frame()->isVisible()) << "取消 stays in the editor";
+    EXPECT_EQ(Files(), before);
+    answers.Answer(IDNO);
+    ASSERT_TRUE(view->RunCommand(kReturn));
+    EXPECT_TRUE(Closes());
+    ASSERT_EQ(answers.questions.size(), 4u) << "closing asks no more";
+    for (int i = 1; i < 4; ++i)
+        EXPECT_NE(answers.questions[i].text.find("P_KV_StrLdA-1.DAT"), std::string::npos);
+    EXPECT_EQ(answers.questions[1].flags & 0xF, unsigned(MB_YESNO));
+    EXPECT_EQ(answers.questions[2].flags & 0xF, unsigned(MB_YESNOCANCEL));
+    EXPECT_EQ(Files(), before);
+}
+
+TEST_P(Spoilt, AgreedOverwriteKeepsEachReplacedFileAsABadCopy) {
+    WriteRaw(dir / "P_KV_StrLdA-1.DAT.bad", "an earlier copy");
+    before = Files();
+    Edit();
+    answers.Answer(IDYES);
+    ASSERT_TRUE(view->RunCommand(kSave));
+    ASSERT_EQ(answers.questions.size(), 2u);
+    const std::map<std::string, std::string> after = Files();
+    for (const auto &[name, bytes] : before) {
+        if (name.find(".bad") != std::string::npos) {
+            EXPECT_EQ(after.at(name), bytes) << name;
+            continue;
+        }
+        const std::string copy = name + (name == "P_KV_StrLdA-1.DAT" ? ".bad2" : ".bad");
+        ASSERT_TRUE(after.count(copy)) << copy;
+        EXPECT_EQ(after.at(copy), bytes) << copy;
+        if (name.find("StrLd") != std::string::npos) {
+            EXPECT_NE(after.at(name), bytes) << name;
+        }
+    }
+    EXPECT_EQ(after.count("P_KV_StrLdB-1.DAT.bad"), GetParam().layout ? 1u : 0u);
+    {
+        KvMessageRecorder messages;
+        CJsBzData_Frm frame("P_KV_StrLdA-1.DAT");
+        ASSERT_EQ(frame.Read_All(), 1);
+        EXPECT_EQ(frame.nodes.size(), 6u);
+        EXPECT_EQ(frame.members.size(), 5u);
+    }
+    // the files are the editor's own now: 返回 saves a further edit without asking
+    ASSERT_TRUE(view->RunCommand(57643)); // undo
+    ASSERT_TRUE(view->RunCommand(kReturn));
+    EXPECT_TRUE(Closes());
+    EXPECT_EQ(answers.questions.size(), 2u);
+    EXPECT_EQ(Files().size(), after.size()) << "no further copies";
+    EXPECT_EQ(ReadRaw(dir / "P_KV_StrLdB-1.DAT"), WriteLayoutText(LayoutModel{}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, Spoilt,
+    ::testing::Values(Spoil{"BadNumber", kBadNumber, "P_KV_StrLdB-1.DAT 第4行"},
+                      Spoil{"Empty", std::string(), "不是结构布置模型文件"},
+                      Spoil{"WrongTag", "LAYOUT_V2,1\n" + kPortal.substr(9),
+                            "P_KV_StrLdB-1.DAT 第1行: 不是结构布置模型文件"},
+                      Spoil{"Missing", std::nullopt, "没有布置模型文件 P_KV_StrLdB-1.DAT"}),
+    [](const auto &i) { return std::string(i.param.name); });
+
+// A good layout file: the frame file is rebuilt from it when missing, and a
+// changed model is saved without a question, as always.
+TEST_F(Host, GoodLayoutRebuildsAMissingFrameFile) {
+    WritePortal();
+    const std::string frame = ReadRaw(dir / "P_KV_StrLdA-1.DAT");
+    fs::remove(dir / "P_KV_StrLdA-1.DAT");
+    Start();
+    ASSERT_TRUE(view->RunCommand(kReturn));
+    EXPECT_TRUE(Closes());
+    EXPECT_TRUE(answers.questions.empty());
+    EXPECT_EQ(ReadRaw(dir / "P_KV_StrLdA-1.DAT"), frame);
+}
+
+TEST_F(Host, GoodLayoutSavesAnEditWithoutAQuestion) {
+    WritePortal();
+    Start();
+    ASSERT_EQ(view->model.nodes.size(), 4u);
+    Edit();
+    ASSERT_TRUE(view->RunCommand(kSave));
+    EXPECT_TRUE(answers.questions.empty());
+    LayoutModel kept;
+    std::string error;
+    ASSERT_TRUE(ReadLayoutItem("P_KV", kept, &error)) << error;
+    EXPECT_EQ(kept.nodes.size(), 6u);
+    for (const auto &[name, bytes] : Files())
+        EXPECT_EQ(name.find(".bad"), std::string::npos) << name;
+}
+
+} // namespace
