@@ -196,6 +196,29 @@ INSTANTIATE_TEST_SUITE_P(
                       Spoil{"Missing", std::nullopt, "没有布置模型文件 P_KV_StrLdB-1.DAT"}),
     [](const auto &i) { return std::string(i.param.name); });
 
+// Closing the window instead of 返回 asks the same question.
+TEST_F(Host, ClosingTheWindowAsksBeforeWritingOverARefusedLayout) {
+    WritePortal();
+    WriteRaw(dir / "P_KV_StrLdB-1.DAT", kBadNumber);
+    const std::string frame = ReadRaw(dir / "P_KV_StrLdA-1.DAT");
+    Start();
+    Edit();
+    const std::string edited = WriteLayoutText(view->model);
+    answers.Answer(IDCANCEL);
+    TheApp().Frame()->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(TheApp().Frame()->isVisible());
+    EXPECT_EQ(ReadRaw(dir / "P_KV_StrLdA-1.DAT"), frame);
+    answers.Answer(IDYES);
+    TheApp().Frame()->close();
+    EXPECT_TRUE(Closes());
+    ASSERT_EQ(answers.questions.size(), 3u);
+    EXPECT_NE(answers.questions[2].text.find("P_KV_StrLdB-1.DAT"), std::string::npos);
+    EXPECT_EQ(ReadRaw(dir / "P_KV_StrLdA-1.DAT.bad"), frame);
+    EXPECT_EQ(ReadRaw(dir / "P_KV_StrLdB-1.DAT.bad"), kBadNumber);
+    EXPECT_EQ(ReadRaw(dir / "P_KV_StrLdB-1.DAT"), edited);
+}
+
 // A good layout file: the frame file is rebuilt from it when missing, and a
 // changed model is saved without a question, as always.
 TEST_F(Host, GoodLayoutRebuildsAMissingFrameFile) {
