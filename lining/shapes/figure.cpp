@@ -5,6 +5,8 @@
 
 #include "services/kvstrings.h"
 
+#include "corekit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -501,9 +503,8 @@ int DrawFigureDiagram(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int 
                                                 ? m.label(i == n, pass, x, y, mx * q.x * s, q.y * s)
                                                 : FigureLabelPlace{};
                 if (at.show) {
-                    char txt[32];
-                    snprintf(txt, sizeof txt, LabelFormat(kind), v);
-                    pen->Draw_Text(x + at.dx * th, y + at.dy * th, th, 0, txt);
+                    const std::string txt = KvFormat(LabelFormat(kind), v);
+                    pen->Draw_Text(x + at.dx * th, y + at.dy * th, th, 0, txt.c_str());
                 }
             }
         }
@@ -541,9 +542,9 @@ int DrawFigureDeformed(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int
                         ? m.deformedLabel(i == n, pass, xs[i], ys[i], mx * q.x * s, q.y * s)
                         : FigureLabelPlace{true, -3, -2};
                 if (at.show) {
-                    char txt[64];
-                    snprintf(txt, sizeof txt, "(%.2f, %.2f)", node[3] * 1000, node[4] * 1000);
-                    pen->Draw_Text(xs[i] + at.dx * th, ys[i] + at.dy * th, th, 0, txt);
+                    const std::string txt =
+                        KvFormat("(%.2f, %.2f)", node[3] * 1000, node[4] * 1000);
+                    pen->Draw_Text(xs[i] + at.dx * th, ys[i] + at.dy * th, th, 0, txt.c_str());
                 }
             }
         }
@@ -788,9 +789,8 @@ int DrawFigureSeismic(CLining &lin, CBase_SGT *pen, const ChainFigure &fig, int 
             else
                 l.show = i == 0 || i == n;
             if (l.show) {
-                char txt[32];
-                snprintf(txt, sizeof txt, "%.2f", v);
-                pen->Draw_Text(x + l.dx * th, y + l.dy * th, th, l.angle, txt);
+                const std::string txt = KvFormat("%.2f", v);
+                pen->Draw_Text(x + l.dx * th, y + l.dy * th, th, l.angle, txt.c_str());
             }
         };
         if (j == 0 ? st.fromAxis : joins)

@@ -52,6 +52,22 @@ bool HasVertex(const DXF &d, float x, float y, float tol) {
     return false;
 }
 
+// A number in the text that reads "-0", "-0.0", "-0.000"...
+bool HasNegativeZero(const std::string &t) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (size_t p = t.find("-0"); p != std::string::npos; p = t.find("-0", p + 1)) {
+        if (p > 0 && (digit(t[p - 1]) || t[p - 1] == '.'))
+            continue;
+        size_t q = p + 2;
+        if (q < t.size() && t[q] == '.')
+            while (++q < t.size() && t[q] == '0') {
+            }
+        if (q == t.size() || !digit(t[q]))
+            return true;
+    }
+    return false;
+}
+
 // The section's lining of a type with its drawing scale set by a sketch.
 CLining *Scaled(CChenQiData &sec, int type) {
     sec.sectionType = type;
@@ -431,4 +447,31 @@ TEST(LiningSheets, ResultLabelsStandAtTheirPlaces) {
         EXPECT_TRUE(at) << c.what << ": " << txt << " expected at " << x + c.dx * th << ", "
                         << y + c.dy * th << (found.empty() ? " (none drawn)" : "");
     }
+}
+
+// A value that rounds to zero is labelled without a minus in every drawing of
+// every shape's default section ("0.000", "(0.00, 0.52)", never "-0.000" or
+// "(-0.00, 0.52)"), as the report tables print it.
+TEST(LiningSheets, DefaultDrawingsLabelNoNegativeZero) {
+    WorkDir wd("ld_no_negative_zero");
+    int drawings = 0;
+    for (int type = 0; type < 15; ++type) {
+        CChenQiData sec;
+        ComputeOnItsOwn(sec, type, "&KV_00" + std::to_string(10 + type));
+        for (int i = 0; i < sec.GetResultCount(); ++i) {
+            const std::string file = G_strWorkPath + sec.GetDxfFileName(i);
+            if (sec.GetDxfFileName(i).empty() || !std::filesystem::exists(file))
+                continue;
+            DXF d;
+            ASSERT_EQ(1, d.Read_FileDxf_To_Mem(file.c_str())) << file;
+            ++drawings;
+            for (const DxfEntity &e : d.Entities()) {
+                if (e.kind == DxfKind::Text) {
+                    EXPECT_FALSE(HasNegativeZero(e.text))
+                        << "type " << type << ", " << sec.GetLabel(i) << ": " << e.text;
+                }
+            }
+        }
+    }
+    EXPECT_GE(drawings, 15 * 5);
 }
