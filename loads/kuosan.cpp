@@ -36,9 +36,7 @@ constexpr int kDashDot = CPenSGT::LT_DASHDOT;
 constexpr int kDashed = CPenSGT::LT_DASHED;
 
 std::string Mm(float v) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
+    return KvPlainNumber(v);
 }
 
 // v as the record's line writes it.

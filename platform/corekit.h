@@ -51,9 +51,10 @@ std::string KvVFormat(const char *format, va_list ap);
 int KvFprintf(FILE *fp, const char *format, ...) __attribute__((format(printf, 2, 3)));
 // Display columns of a text as its GBK form counts them.
 int KvTextColumns(const std::string &utf8);
-// A number as plain decimals, without an exponent, to the six significant
-// digits of "%g" ("1000000" for 1e6, "0.0000001", "-5", "0.4" for 0.39999998f,
-// "nan"). For limits and values in messages.
+// A number as plain decimals, without an exponent: the shortest digits that
+// read back as the same value, as a float when the value is exactly one
+// ("1000000.5", "12345678", "0.001" and "179.999" for those floats, "0.0000001",
+// "-5", "nan"). For limits and values read, quoted in messages.
 std::string KvPlainNumber(double v);
 
 // ---------------------------------------------------------------- messages

@@ -68,7 +68,8 @@ class FirstFailure : public ShellRangeCheck {
     }
     void Range(const char *what, float value, float lo, float hi) override {
         if (!(value >= lo && value <= hi))
-            Fail(KvFormat("%s %g 不在%g到%g之间", what, value, lo, hi));
+            Fail(std::string(what) + " " + KvPlainNumber(value) + " 不在" + KvPlainNumber(lo) +
+                 "到" + KvPlainNumber(hi) + "之间");
     }
     void Fail(const std::string &what) override {
         if (error.empty())

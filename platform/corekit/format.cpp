@@ -388,14 +388,10 @@ std::string KvVFormat(const char *format, va_list ap) {
     return out;
 }
 
-// Significant digits of a plain number, as "%g" keeps them.
-constexpr int kPlainDigits = 6;
-
 std::string KvPlainNumber(double v) {
     if (!std::isfinite(v))
         return std::isnan(v) ? "nan" : v < 0 ? "-inf" : "inf";
-    Decimal d = ShortestDecimal(v);
-    RoundDigits(d, kPlainDigits);
+    const Decimal d = ShortestDecimal(v); // every digit the value needs, none rounded away
     if (d.digits.empty())
         return "0";
     // every digit kept, none after them: as many places as the digits reach

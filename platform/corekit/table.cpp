@@ -62,25 +62,6 @@ std::string FormatFloat(const std::string &format, float v) {
     return buf;
 }
 
-// A limit as an engineer reads it: 0.00001, 100000, 0.7 (no exponent, no
-// trailing zeros).
-std::string LimitText(double v) {
-    char buf[64];
-    const locale_t old = uselocale(CLocale());
-    std::snprintf(buf, sizeof buf, "%.6f", v);
-    uselocale(old);
-    std::string s = buf;
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0')
-            s.pop_back();
-        if (!s.empty() && s.back() == '.')
-            s.pop_back();
-    }
-    if (s == "-0")
-        s = "0";
-    return s;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- numbers
@@ -139,7 +120,7 @@ bool KvParseIntText(const std::string &text, int *out) {
 }
 
 std::string KvRangeMessage(double lo, double hi, bool integer) {
-    return "请输入一个在 " + LimitText(lo) + " 和 " + LimitText(hi) + " 之间的" +
+    return "请输入一个在 " + KvPlainNumber(lo) + " 和 " + KvPlainNumber(hi) + " 之间的" +
            (integer ? "整数。" : "数字。");
 }
 

@@ -98,7 +98,7 @@ TEST(JzlRecord, RefusedFilesLeaveTheRecordUnchanged) {
              "// the last edge\n0,1,250,600\n11,0,200,200,400,400,0.8,15,15,0\n",
          13, "11"},
         // sizes the calculation turns into integers: refused where read
-        {"beam height beyond an int", "KV_JZL_V30\n6\n200,-22147483649\n", 3, "-22147500000"},
+        {"beam height beyond an int", "KV_JZL_V30\n6\n200,-22147483649\n", 3, "-22147484000"},
         {"edge beam 4 m deep", head + "20,35,2,18,2,150\n" + loads + "0,1,250,4000\n", 8, "4000"},
         {"negative secondary width",
          head + "20,35,2,18,2,150\n" + loads + edges + "0,0,-200,200,400,400,0.8,15,15,0\n", 12,

@@ -130,17 +130,24 @@ TEST(KvFormat, FprintfWritesTheSameText) {
     EXPECT_EQ(KvFprintf(nullptr, "%d", 1), -1);
 }
 
-// Limits and values in messages: "%g"'s six significant digits, never an
-// exponent (expected texts written by hand).
-TEST(KvPlainNumber, SixDigitsWithoutExponent) {
+// Limits and values in messages, as read: the shortest plain decimals that
+// read back as the value, a float's as a float (its limits 0.001 and 179.999
+// are not their double expansions), never an exponent and never fewer digits
+// than the value has (expected texts written by hand).
+TEST(KvPlainNumber, ShortestDigitsWithoutExponent) {
     const Case cases[] = {
+        {"1000000.5 not rounded to six digits", KvPlainNumber(1000000.5), "1000000.5"},
+        {"12345678 not 12345700", KvPlainNumber(12345678), "12345678"},
         {"1e6", KvPlainNumber(1e6), "1000000"},
         {"-1e6", KvPlainNumber(-1e6), "-1000000"},
         {"1e30 as a float", KvPlainNumber(1e30f), "1000000000000000000000000000000"},
+        {"1e22 as a double", KvPlainNumber(1e22), "10000000000000000000000"},
         {"1e-7", KvPlainNumber(1e-7), "0.0000001"},
         {"0.001 as a float", KvPlainNumber(0.001f), "0.001"},
-        {"0.4 computed in float", KvPlainNumber(0.39999998f), "0.4"},
-        {"123.4567 to six digits", KvPlainNumber(123.4567), "123.457"},
+        {"179.999 as a float", KvPlainNumber(180 - 0.001f), "179.999"},
+        {"0.1 + 0.2 in double", KvPlainNumber(0.1 + 0.2), "0.30000000000000004"},
+        {"a float just below 0.4", KvPlainNumber(0.39999998f), "0.39999998"},
+        {"123.4567", KvPlainNumber(123.4567), "123.4567"},
         {"zero", KvPlainNumber(0.0), "0"},
         {"minus zero", KvPlainNumber(-0.0), "0"},
         {"integer", KvPlainNumber(-500), "-500"},
@@ -149,6 +156,23 @@ TEST(KvPlainNumber, SixDigitsWithoutExponent) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.got, c.expected) << c.name;
+}
+
+// The text of any value reads back as that value in its own type, without an exponent.
+TEST(KvPlainNumber, ReadsBackAsTheValue) {
+    for (const double v : {1000000.5, 12345678.0, 123.4567, 0.1, 1e-7, -2.5e-5, 6.02214076e23,
+                           5e-324, std::numeric_limits<double>::max()}) {
+        const std::string t = KvPlainNumber(v);
+        EXPECT_EQ(t.find_first_of("eE"), std::string::npos) << t;
+        EXPECT_EQ(std::strtod(t.c_str(), nullptr), v) << t;
+    }
+    for (const float f :
+         {0.001f, 180 - 0.001f, 0.39999998f, 1e30f, 1e-30f, 0.1f, std::numeric_limits<float>::max(),
+          std::numeric_limits<float>::denorm_min()}) {
+        const std::string t = KvPlainNumber(f);
+        EXPECT_EQ(t.find_first_of("eE"), std::string::npos) << t;
+        EXPECT_EQ(std::strtof(t.c_str(), nullptr), f) << t;
+    }
 }
 
 } // namespace

@@ -224,4 +224,17 @@ TEST(NumberText, FloatLimitsAreMetAsTyped) {
     EXPECT_EQ(t.EditCell(1, 1, "0.009"), 0);
 }
 
+// A float cell's limits are named as typed into the program, not as their
+// double expansions (179.999f is 179.998992919921875).
+TEST(NumberText, FloatLimitsAreNamedAsFloats) {
+    float v = 90;
+    CEasyTableWnd t;
+    t.AddFloat(1, 1, &v, "%.3f")->SetLimit(0.001f, 180 - 0.001f);
+    std::string why;
+    EXPECT_EQ(t.EditCell(1, 1, "180", &why), 0);
+    EXPECT_EQ(why, "请输入一个在 0.001 和 179.999 之间的数字。");
+    EXPECT_EQ(KvRangeMessage(0.0000001, 1e22),
+              "请输入一个在 0.0000001 和 10000000000000000000000 之间的数字。");
+}
+
 } // namespace

@@ -32,7 +32,7 @@ TEST(ShapeFaces, DegenerateGeometryIsRefusedNamingTheValue) {
         {"box walls meet", 13, [](CChenQiData &s) { s.juXing.wallThickness = 6.5f; },
          "“侧墙厚度”的值6.5不合理，应小于6"},
         {"box slabs cross", 13, [](CChenQiData &s) { s.juXing.wallHeight = 0.5f; },
-         "“顶板厚度”的值0.6不合理，应小于0.4"},
+         "“顶板厚度”的值0.6不合理，应小于0.39999998"},
         // transition: fillets of radius 0.25 under 0.6 m members
         {"transition fillet", 12, [](CChenQiData &s) { s.jianBianDuan.filletRadius = 0.25f; },
          "“圆角厚度”的值0.6不合理，应小于0.5"},

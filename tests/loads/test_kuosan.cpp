@@ -301,10 +301,10 @@ TEST_F(KuoSan, ItemDataFileReadsBackItsSizesAndRefusesBadOnes) {
          "第6项 \"2.9m\""},
         // sizes that "%f" writes as 0.000000: the saved file would not read back
         {"Length2 1e-45", "KuoSan_V10\n2,2400,3000,2500,1800,2900,5500,1e-45\n",
-         "Length2 = 1.4013e-45"},
-        {"Hg2 4e-7", "KuoSan_V10\n2,2400,3000,2500,1800,2900,4e-7,1200\n", "Hg2 = 4e-07"},
+         "Length2 = 0.000000000000000000000000000000000000000000001 mm"},
+        {"Hg2 4e-7", "KuoSan_V10\n2,2400,3000,2500,1800,2900,4e-7,1200\n", "Hg2 = 0.0000004 mm"},
         {"unused Length2 -1e-9", "KuoSan_V10\n1,2400,3000,2500,1800,2900,5500,-1e-9\n",
-         "Length2 = -1e-09"},
+         "Length2 = -0.000000001 mm"},
     };
     for (const Case &c : bad) {
         SCOPED_TRACE(c.name);
