@@ -44,6 +44,20 @@ void ReportLimit(PJ_BEAM_KV &pj, FILE *fp, const char *label, int &ok, float *R,
         pj.Out_CJCX(fp);
     }
 }
+// Every span's section sizes above 0 by the shared section rule, named by
+// span ("第2跨截面宽度b"): a span without a section has no stiffness, so the
+// beam is not solved at all. The cover is checked span by span at the design.
+bool SpanSectionsGiven(const Box_LXL_STRUCT *r, FILE *fp) {
+    for (int k = 0; k < std::min(r->spanCount, kLxlMaxSpans); ++k) {
+        const LxlSpan &sp = r->spans[k];
+        const std::string depth = KvFormat("第%d跨截面高度h", k + 1);
+        const std::string width = KvFormat("第%d跨截面宽度b", k + 1);
+        if (!SectionDepthsDesignable(
+                fp, r->as, {{depth.c_str(), sp.height, false}, {width.c_str(), sp.width, false}}))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 int CheckTotalLength(const Box_LXL_STRUCT *record) {
@@ -256,6 +270,8 @@ int CalcContinuousBeam(Box_LXL_STRUCT *record, FILE *report, CBase_SGT *model) {
         KvMessageBox(why, "提示", MB_OK | MB_ICONINFORMATION);
         return 0;
     }
+    if (!SpanSectionsGiven(record, report))
+        return 0;
     CLxlJiSuan engine(record);
     engine.Solve(record);
     if (JS_ERROR_CODE != 0)

@@ -236,6 +236,36 @@ TEST(LxlCalc, CoverAtHalfASpanDepthRefusesThatSpan) {
     }
 }
 
+// A span of width or depth 0 has no stiffness: the beam is refused before it
+// is solved, by the shared section rule naming the span (not by the solver's
+// "梁单元截面高,宽为零!" over an empty book), and the book says why.
+TEST(LxlCalc, SpanWithoutASectionIsRefusedNamingIt) {
+    struct Case {
+        const char *name;
+        int span, width, height;
+        const char *says;
+    } cases[] = {
+        {"width 0 on span 2", 1, 0, 600, "第2跨截面宽度b = 0(mm) 不大于0"},
+        {"depth 0 on span 1", 0, 250, 0, "第1跨截面高度h = 0(mm) 不大于0"},
+        {"negative width on span 1", 0, -250, 600, "第1跨截面宽度b = -250(mm) 不大于0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KvMessageRecorder msgs;
+        Box_LXL_STRUCT r = TwoSpans(0.0f);
+        r.spans[c.span].width = c.width;
+        r.spans[c.span].height = c.height;
+        int result = 1;
+        const std::string text = Report(r, &result);
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(msgs.lines.size(), 1u);
+        EXPECT_EQ(msgs.lines[0].first, 210);
+        EXPECT_NE(msgs.lines[0].second.find(c.says), std::string::npos) << msgs.lines[0].second;
+        EXPECT_NE(text.find(msgs.lines[0].second), std::string::npos) << text;
+        EXPECT_EQ(text.find("跨号:"), std::string::npos) << text;
+    }
+}
+
 TEST(LxlCalc, RedistributedSupportXiCheck) {
     // Two 6 m spans, 250×600, C30, β = 15 %: support moment 0.85·qL²/8. Hand values with
     // the dynamic concrete strength fcd = 1.5 × 14.3 (GB50038-2005 table 4.2.3), h0 = 565:
