@@ -482,6 +482,12 @@ bool CalcRigidFrame(GJ_JS_STRUCT *rec, const std::function<void(const CGangJiaJi
         tell_error(201, "计算不成功 !");
         return false;
     }
+    // A layout of grid lines alone has nothing to solve: say so before the
+    // solver's file is formed (the solver would only find its file short).
+    if (former.m_members.empty()) {
+        tell_error(301, "刚架模型中没有杆件, 无法计算 !\n请在“刚架建模”中布置杆件后再计算。");
+        return false;
+    }
     if (rec->civilDefence) {
         if (former.m_nodeCount > kGjMaxNodesKv) {
             tell_error(301,

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -213,6 +214,34 @@ TEST_F(GjCalc, MissingModelFails) {
     rec.SetFileName("NONE");
     EXPECT_FALSE(CalcRigidFrame(&rec));
     EXPECT_NE(JS_ERROR_CODE, 0);
+}
+
+// A layout of grid lines without members is refused saying what the model
+// lacks, before the solver's file is formed (the solver only found its own
+// file short and named it: "yxy_js.dat 第9行有误").
+TEST_F(GjCalc, GridWithoutMembersIsRefusedSayingSo) {
+    GJ_JS_STRUCT rec;
+    rec.SetFileName("G");
+    CJsBzData_Frm m(rec.ModelName() + "_StrLdA-1.DAT");
+    const double xy[4][2] = {{0, 0}, {6, 0}, {0, 4}, {6, 4}};
+    for (int i = 0; i < 4; ++i)
+        m.nodes.push_back({i + 1, i + 1001, xy[i][0], xy[i][1]});
+    const int ends[3][2] = {{1, 3}, {3, 4}, {2, 4}};
+    for (int i = 0; i < 3; ++i)
+        m.lines.push_back({i + 1, i + 2001, 0, ends[i][0], ends[i][1], 0, 0});
+    m.supports.push_back({1, 3001, 1, 1, 0, 3, 1.0});
+    m.supports.push_back({2, 3002, 2, 1, 0, 3, 1.0});
+    ASSERT_EQ(m.Write_All(), 1);
+    EXPECT_FALSE(CalcRigidFrame(&rec));
+    EXPECT_EQ(JS_ERROR_CODE, 301);
+    EXPECT_TRUE(Told("刚架模型中没有杆件"));
+    for (const auto &l : messages.lines) {
+        std::string lower = l.second;
+        for (char &ch : lower)
+            ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(lower.find("yxy_js"), std::string::npos) << l.second;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "YXY_JS.DAT"));
 }
 
 // Fixed-foot portal under a lateral force P at the beam (textbook portal
