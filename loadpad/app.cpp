@@ -95,7 +95,7 @@ bool COskwApp::InitInstance(const std::string &commandLine, const std::string &p
         G_strWorkPath += '/';
     if (!BindLayoutLibrary(m_frame))
         return false;
-    m_frame->show();
+    m_frame->showMaximized(); // on the available area, beside the desktop's panels
     return true;
 }
 

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -41,6 +42,11 @@ const std::vector<int> kScreenButtons = {477};
 QRect ScreenRect() {
     const QScreen *s = QGuiApplication::primaryScreen();
     return s ? QRect(QPoint(0, 0), s->size()) : QRect(0, 0, 1024, 768);
+}
+// The part of the screen that the desktop's panels leave to windows.
+QRect AvailableRect() {
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : ScreenRect();
 }
 } // namespace
 
@@ -216,8 +222,10 @@ bool CMainFrame::Create() {
     setDockOptions(dockOptions() | QMainWindow::AllowNestedDocks);
     addToolBar(Qt::TopToolBarArea, m_wndGeneralBar);
     m_wndGeneralBar->hide();
-    setGeometry(ScreenRect());
-    // positioning bar: never docks, floats near the bottom right
+    // Maximized on the available area (the start-up shows it so): the window
+    // manager keeps its title bar and status bar on the screen.
+    setWindowState(Qt::WindowMaximized);
+    // positioning bar: never docks, floats near the bottom right of the available area
     m_wndPositionBar->setObjectName("448");
     if (!m_wndPositionBar->LoadButtons(788, kPositionButtons))
         return false;
@@ -225,7 +233,11 @@ bool CMainFrame::Create() {
     m_wndPositionBar->setIconSize(QSize(20, 20));
     m_wndPositionBar->setAllowedAreas(Qt::NoToolBarArea);
     m_wndPositionBar->setParent(this, Qt::Tool | Qt::FramelessWindowHint);
-    m_wndPositionBar->move(ScreenRect().width() - 150, ScreenRect().height() - 70);
+    // 150 and 70 pixels in from the available area's corner, and never past it
+    const QRect avail = AvailableRect();
+    const QSize bar = m_wndPositionBar->sizeHint();
+    m_wndPositionBar->move(avail.right() + 1 - std::max(150, bar.width()),
+                           avail.bottom() + 1 - std::max(70, bar.height()));
     m_wndPositionBar->hide();
     // screen bar beside the general bar
     m_wndScreenBar->setObjectName("478");
@@ -250,15 +262,16 @@ void CMainFrame::SetEditorStatusPanes() {
 
 void CMainFrame::OnFullScreen() {
     m_bFullScreen = !m_bFullScreen;
-    const QRect s = ScreenRect();
     if (m_bFullScreen) {
         // caption and menu above the screen's top edge, the status bar below its bottom
+        const QRect s = ScreenRect();
         const int c =
             style()->pixelMetric(QStyle::PM_TitleBarHeight) + menuBar()->sizeHint().height();
         const int st = m_wndStatusBar->PaneRect(0).height() + 2;
+        setWindowState(windowState() & ~Qt::WindowMaximized);
         setGeometry(0, -c, s.width(), s.height() + c + st);
     } else {
-        setGeometry(s);
+        setWindowState(windowState() | Qt::WindowMaximized); // back to the available area
     }
 }
 

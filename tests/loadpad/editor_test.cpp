@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -143,6 +144,15 @@ TEST_F(Editor, MenuOffersOnlyTheCommandsTheEditorHas) {
             a->trigger(); // 整屏显示
     EXPECT_TRUE(frame->IsFullScreen());
     frame->OnCommand(477);
+}
+
+// The program shows its frame maximized on the screen's available area.
+TEST_F(Editor, ProgramOpensMaximizedInTheAvailableArea) {
+    CMainFrame *frame = TheApp().Frame();
+    ASSERT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->windowState() & Qt::WindowMaximized);
+    const QRect avail = frame->screen()->availableGeometry();
+    EXPECT_TRUE(avail.contains(frame->frameGeometry()));
 }
 
 TEST_F(Editor, ReturnSavesAndClosesTheProgram) {

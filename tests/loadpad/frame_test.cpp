@@ -99,18 +99,31 @@ TEST_F(Frame, PaneClickGoesToTheActiveViewOnlyInsideAPane) {
     EXPECT_EQ(view->got, want);
 }
 
-TEST_F(Frame, FullScreenTwiceReturnsToTheScreen) {
-    // the frame covers the screen (the platform may add its window frame)
-    const QSize screen = QGuiApplication::primaryScreen()->size();
+// The frame opens maximized on the screen's available area, where the window
+// manager keeps its title bar and status bar, with the positioning bar inside
+// that area; full screen lifts caption and menu above the screen's top edge,
+// and leaving it returns to the maximized window.
+TEST_F(Frame, OpensMaximizedInTheAvailableAreaAndFullScreenReturnsThere) {
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    auto inside = [&avail](const QWidget *w) {
+        return avail.contains(w->frameGeometry()) && avail.contains(w->geometry());
+    };
+    EXPECT_TRUE(frame.windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(inside(&frame)) << frame.frameGeometry().y() << " " << avail.y();
+    frame.PositionBar()->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(inside(frame.PositionBar()));
+    frame.PositionBar()->hide();
     const QRect start = frame.geometry();
-    EXPECT_LE(std::abs(start.width() - screen.width()), 4);
     frame.OnCommand(477);
     EXPECT_TRUE(frame.IsFullScreen());
     EXPECT_LT(frame.geometry().top(), start.top());
     EXPECT_GT(frame.geometry().height(), start.height());
     frame.OnCommand(477);
+    QApplication::processEvents();
     EXPECT_FALSE(frame.IsFullScreen());
-    EXPECT_EQ(frame.geometry(), QRect(QPoint(0, 0), screen));
+    EXPECT_TRUE(frame.windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(inside(&frame));
 }
 
 TEST_F(Frame, CloseMessageClosesTheFrame) {
