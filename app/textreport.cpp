@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -14,6 +17,7 @@
 namespace {
 
 const char *const kPathProperty = "kvTextReportPath";
+constexpr QSize kReportSize(800, 600); // the window's client area where the screen has room
 
 // While a modal window (the formula sheet) is up, the report window belongs to
 // it, so that it can be read and scrolled there; when that window goes, the
@@ -54,6 +58,37 @@ void BelongToModalWindow(QWidget *wnd) {
     new KeepWhenOwnerHides(wnd, owner);
 }
 
+// Room left around the client area for the window manager's frame before the
+// window is shown and its real frame is known: a title bar of two text lines
+// above, a border below and at the sides.
+constexpr int kSideBorder = 8;
+int TitleAllowance(const QWidget *w) {
+    return std::max(w->style()->pixelMetric(QStyle::PM_TitleBarHeight),
+                    2 * w->fontMetrics().height()) +
+           kSideBorder;
+}
+
+// The report window's size (800 × 600 where the available area has room) and
+// place: centred in the screen's available area with its frame, so that title
+// bar and bottom edge lie on the screen beside the desktop's panels.
+void PlaceInAvailableArea(QWidget *wnd) {
+    const QScreen *screen = G_pMainFrame ? G_pMainFrame->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        wnd->resize(kReportSize);
+        return;
+    }
+    const QRect avail = screen->availableGeometry();
+    const int top = TitleAllowance(wnd);
+    const QSize client(std::min(kReportSize.width(), avail.width() - 2 * kSideBorder),
+                       std::min(kReportSize.height(), avail.height() - top - kSideBorder));
+    wnd->resize(client);
+    // move() places the frame's top-left corner
+    wnd->move(avail.x() + (avail.width() - client.width() - 2 * kSideBorder) / 2,
+              avail.y() + (avail.height() - client.height() - top - kSideBorder) / 2);
+}
+
 CBbView_KV *NewReportWindow(const std::string &path) {
     auto *wnd = new QWidget(G_pMainFrame, Qt::Window);
     wnd->setObjectName(QStringLiteral("TextReportWnd"));
@@ -66,7 +101,7 @@ CBbView_KV *NewReportWindow(const std::string &path) {
     auto *view = new CBbView_KV(wnd);
     G_pBbView = previous; // the calculations' reports do not go here
     lay->addWidget(view);
-    wnd->resize(800, 600);
+    PlaceInAvailableArea(wnd);
     return view;
 }
 

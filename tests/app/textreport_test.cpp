@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -117,6 +119,34 @@ TEST_F(TextReport, FromAModalSheetItStaysOpenWhenTheSheetCloses) {
     EXPECT_EQ(ReportWindows()[0], wnd);
     EXPECT_TRUE(wnd->isVisible());
     EXPECT_EQ(view->toPlainText(), shown_);
+}
+
+// The program itself sizes and places the window (800 × 600 where there is room) inside the
+// screen's available area, leaving room above it for the window manager's title bar; from a modal
+// sheet it keeps that place.
+TEST_F(TextReport, PlacedInsideTheAvailableArea) {
+    G_pBbView = nullptr;
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    CBbView_KV *view = KvShowTextReport(path_);
+    ASSERT_NE(view, nullptr);
+    QWidget *wnd = view->window();
+    QApplication::processEvents();
+    EXPECT_TRUE(wnd->testAttribute(Qt::WA_Moved)); // not left to the window manager
+    EXPECT_TRUE(avail.contains(wnd->frameGeometry())) << wnd->frameGeometry().y();
+    EXPECT_TRUE(avail.contains(wnd->geometry()));
+    EXPECT_LE(wnd->width(), 800);
+    EXPECT_LE(wnd->height(), 600);
+    EXPECT_GT(wnd->geometry().top(), avail.top()); // a title bar fits above it
+    const QRect at = wnd->geometry();
+    auto sheet = std::make_unique<QDialog>();
+    sheet->setWindowModality(Qt::ApplicationModal);
+    sheet->show();
+    const std::string other = dir_.path().toStdString() + "/外墙.OUT";
+    ASSERT_TRUE(KvWriteTextFile(other, "外墙\r\n"));
+    QWidget *second = KvShowTextReport(other)->window();
+    EXPECT_EQ(second->parentWidget(), sheet.get());
+    EXPECT_TRUE(avail.contains(second->frameGeometry()));
+    EXPECT_EQ(wnd->geometry(), at);
 }
 
 TEST_F(TextReport, AFileThatCannotBeReadChangesNothing) {
