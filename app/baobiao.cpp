@@ -115,7 +115,7 @@ int CBbFrameReport::OnMakeReport(CBbView_KV *view) {
             view->PasteAtStart();
         }
     }
-    return view->SaveReportFile(path.c_str());
+    return view->SaveReportFile(path.c_str(), KvWriteKind::Book); // remade by every 生成
 }
 
 void CBbFrameReport::OnShowReport(CBbView_KV *view) {

@@ -32,13 +32,13 @@ inline std::filesystem::path KvBenchWorkDir(const std::string &tag) {
 }
 
 // Counts the fsyncs of the timed loop; Report() puts their number per
-// iteration (one item) into the benchmark's counters.
+// iteration (one item, or what the counter's name says) into the benchmark's counters.
 class KvBenchSyncCount {
   public:
     KvBenchSyncCount() : m_start(KvSyncCount()) {}
-    void Report(benchmark::State &state) const {
-        state.counters["fsyncs_per_item"] = benchmark::Counter(
-            static_cast<double>(KvSyncCount() - m_start), benchmark::Counter::kAvgIterations);
+    void Report(benchmark::State &state, const char *counter = "fsyncs_per_item") const {
+        state.counters[counter] = benchmark::Counter(static_cast<double>(KvSyncCount() - m_start),
+                                                     benchmark::Counter::kAvgIterations);
     }
 
   private:

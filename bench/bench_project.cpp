@@ -29,6 +29,7 @@ void BM_ProjectBook(benchmark::State &state) {
     CBbView_KV view;
     double cpuMs = 0;
     int built = 0;
+    const KvBenchSyncCount syncs;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove(book); // no question before it is made anew
@@ -41,6 +42,7 @@ void BM_ProjectBook(benchmark::State &state) {
         state.SkipWithError("BaoBiao.RTF not written");
     state.counters["process_cpu_ms"] =
         benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+    syncs.Report(state, "fsyncs_per_book");
     state.counters["items"] = G_nXiangMuType;
     state.counters["book_kB"] = std::filesystem::file_size(book) / 1024.0;
     G_GongCheng.Clear();

@@ -7,6 +7,7 @@
 #include "app/report_convert.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "tests/support/fsync_count.h"
 #include "winapi.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -68,6 +69,21 @@ class ProjectReport : public ::testing::Test {
     QTemporaryDir root_;
     std::string oldExe_, oldWork_;
 };
+
+// The project book is a book, remade by every 生成: written whole without an fsync. A report the
+// person saves is a record of theirs and is synced.
+TEST_F(ProjectReport, BookIsWrittenWithoutFsyncAndASavedReportWithIt) {
+    ASSERT_TRUE(
+        KvWriteTextFile(G_strExePath + "FM.RTF", "{\\rtf1\\ansi\\ansicpg936 封面文字\\par}"));
+    Item(0, 1, "A.rtf", "顶板甲报告");
+    CBbView_KV view;
+    const long before = KvSyncCount();
+    BuildAsked(view, 0);
+    EXPECT_EQ(KvSyncCount(), before);
+    EXPECT_TRUE(if_file_exist((G_strWorkPath + "BaoBiao.RTF").c_str()));
+    ASSERT_EQ(view.SaveReportFile((G_strWorkPath + "mine.rtf").c_str()), 1);
+    EXPECT_GT(KvSyncCount(), before);
+}
 
 TEST_F(ProjectReport, CoverHeadingsAndItemReportsInTableOrder) {
     ASSERT_TRUE(
