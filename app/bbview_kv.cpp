@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -540,8 +541,17 @@ void CBbView_KV::OnFormatFont() {
         first.setPosition(sel.selectionStart() + 1);
         at = first.charFormat();
     }
-    QFontDialog dlg(at.font().resolve(document()->defaultFont()), this);
+    const QFont start = at.font().resolve(document()->defaultFont());
+    QFontDialog dlg(start, this);
     dlg.setWindowTitle(QStringLiteral("字体"));
+    // A family this machine lacks (黑体 of the cover) is shown as a generic
+    // family in its regular style: show the family actually drawn instead, in
+    // the selection's style (bold, italic) and size.
+    if (dlg.currentFont().family() != start.family()) {
+        QFont used = start;
+        used.setFamilies({QFontInfo(start).family()});
+        dlg.setCurrentFont(used);
+    }
     const QFont offered = dlg.currentFont(); // as the dialog shows it (of the machine's fonts)
     if (KvDoModal(&dlg) != IDOK)
         return;

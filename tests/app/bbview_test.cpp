@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -550,6 +551,44 @@ TEST_F(BbViewTest, FontCommandStartsFromTheSelectionAndAppliesOnlyTheChange) {
     EXPECT_DOUBLE_EQ(FormatAt(line).fontPointSize(), 20.0);
     EXPECT_LT(FormatAt(line).fontWeight(), QFont::DemiBold);
     EXPECT_EQ(FormatAt(line).fontFamilies().toStringList().value(0), QStringLiteral("宋体"));
+}
+
+// A bold selection in a family this machine lacks (the cover title, 黑体 bold 26): the dialog shows
+// the family drawn in its place in the selection's style and size, not a generic family in its
+// regular style; accepted unchanged, the title keeps its own family, weight and size.
+TEST_F(BbViewTest, FontDialogShowsTheSelectionsStyleInTheFamilyUsedInstead) {
+    QString face = QStringLiteral("黑体");
+    if (QFontDatabase::hasFamily(face))
+        face = QStringLiteral("本机没有的字体");
+    WriteRaw(dir / "c.rtf",
+             Utf8ToGbk("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f1\\fcharset134 " +
+                       face.toStdString() + ";}}\\pard\\qc{\\f1\\fs52\\b 计算书}\\par}"));
+    ASSERT_TRUE(view->OpenReportFile((dir / "c.rtf").c_str()));
+    view->selectAll();
+    QFont offered;
+    {
+        KvModalScript script([&](QDialog *d) {
+            auto *f = qobject_cast<QFontDialog *>(d);
+            if (!f)
+                return IDCANCEL;
+            offered = f->currentFont();
+            return IDOK;
+        });
+        view->OnFormatFont();
+    }
+    QFont title(face, 26, QFont::Bold);
+    const QString drawn = QFontInfo(title).family();
+    EXPECT_EQ(offered.family(), drawn);
+    EXPECT_DOUBLE_EQ(offered.pointSizeF(), 26.0);
+    bool drawnHasBold = false;
+    for (const QString &style : QFontDatabase::styles(drawn))
+        drawnHasBold = drawnHasBold || QFontDatabase::weight(drawn, style) >= QFont::Bold;
+    if (drawnHasBold) {
+        EXPECT_GE(offered.weight(), QFont::Bold);
+    }
+    EXPECT_EQ(FormatAt(0).fontFamilies().toStringList().value(0), face);
+    EXPECT_GE(FormatAt(0).fontWeight(), QFont::Bold);
+    EXPECT_DOUBLE_EQ(FormatAt(0).fontPointSize(), 26.0);
 }
 
 TEST_F(BbViewTest, StyledInsertionTextLoadsOpenDialogAndForwardedCommands) {
