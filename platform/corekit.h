@@ -260,10 +260,6 @@ class CJsRecordReader {
     // After lines were read past the reader (a part record reading its own
     // lines): Line() := the number of the last line read, from the position.
     void SyncLine();
-    // Next() scanned with JSVsscanf; returns the number of fields stored.
-    template <typename... T> int Scan(const char *format, T *...targets) {
-        return JSVsscanf::vsscanf(Next(), format, targets...);
-    }
     // Next() must hold `fields` fields of the format; a missing or short line
     // is a failure.
     template <typename... T> bool ScanAll(int fields, const char *format, T *...targets) {

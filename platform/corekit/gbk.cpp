@@ -7,9 +7,9 @@
 
 namespace {
 // Converts with iconv; an unconvertible or invalid sequence is replaced and
-// skipped one byte (or one UTF-8 character) at a time, so bad input never fails.
+// skipped one byte at a time, so bad input never fails.
 std::string Convert(const char *to, const char *from, const std::string &in,
-                    const std::string &replacement, bool fromUtf8) {
+                    const std::string &replacement) {
     iconv_t cd = iconv_open(to, from);
     if (cd == (iconv_t)-1)
         return in;
@@ -28,20 +28,8 @@ std::string Convert(const char *to, const char *from, const std::string &in,
                 continue;
             // EILSEQ or EINVAL: replace and skip the bad unit.
             out += replacement;
-            size_t skip = 1;
-            if (fromUtf8) {
-                unsigned char c = static_cast<unsigned char>(*src);
-                if (c >= 0xF0)
-                    skip = 4;
-                else if (c >= 0xE0)
-                    skip = 3;
-                else if (c >= 0xC0)
-                    skip = 2;
-                if (skip > srcLeft)
-                    skip = srcLeft;
-            }
-            src += skip;
-            srcLeft -= skip;
+            ++src;
+            --srcLeft;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
@@ -60,7 +48,7 @@ bool IsAscii(const std::string &s) {
 std::string GbkToUtf8(const std::string &gbk) {
     if (IsAscii(gbk))
         return gbk;
-    return Convert("UTF-8", "GBK", gbk, "\xEF\xBF\xBD", false);
+    return Convert("UTF-8", "GBK", gbk, "\xEF\xBF\xBD");
 }
 
 namespace {

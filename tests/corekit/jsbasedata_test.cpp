@@ -252,10 +252,10 @@ TEST(RecordReader, FirstValueOutOfRangeNamesFileLineAndValue) {
     CJsBaseData::CheckBiaoShi(fp, "TAG");
     CJsRecordReader rd(fp, "/w/beam.lxl");
     int a = 0, b = 0;
-    EXPECT_EQ(rd.Scan("%d,%d", &a, &b), 2);
+    EXPECT_TRUE(rd.ScanAll(2, "%d,%d", &a, &b));
     EXPECT_EQ(rd.Line(), 3);
     EXPECT_TRUE(rd.Range("count", a, 1, 30));
-    EXPECT_EQ(rd.Scan("%d,%d", &a, &b), 2);
+    EXPECT_TRUE(rd.ScanAll(2, "%d,%d", &a, &b));
     EXPECT_EQ(rd.Line(), 6);
     EXPECT_FALSE(rd.Range("load case", a, 1, 2));
     EXPECT_FALSE(rd.Range("type", b, 1, 6)); // later checks fail as well, the first failure stays
