@@ -139,17 +139,6 @@ namespace {
 // Said of a project file that was neither read nor copied aside.
 constexpr const char *kKeptNote = "为了不覆盖原文件，本工程项目表的改动不写入该文件；"
                                   "请修复或移走该文件后重新打开本工程。";
-
-// Keeps a copy of a file's bytes beside it, named after it with ".bad"
-// (".bad2", ... when that is taken); the copy's path, or "" when none was made.
-std::string KeepBadCopy(const std::string &path, const std::string &bytes) {
-    for (int i = 1; i < 1000; ++i) {
-        const std::string bad = path + (i == 1 ? ".bad" : ".bad" + std::to_string(i));
-        if (!if_file_exist(bad.c_str()))
-            return KvWriteBinaryFile(bad, bytes, KvWriteKind::Record) ? bad : std::string();
-    }
-    return {};
-}
 } // namespace
 
 int LoadProjectInfo(const std::string &dir, CGongChengXinXi &info) {
@@ -182,7 +171,7 @@ std::string SaveProjectInfo(const std::string &dir, const CGongChengXinXi &info,
         if (info.m_strName == shown.m_strName && info.m_strNumber == shown.m_strNumber &&
             info.m_strDate == shown.m_strDate)
             return {}; // unchanged: the refused file stays as it is
-        if (KeepBadCopy(KvResolvePath(path), f.bytes).empty())
+        if (KvKeepBadCopy(path).empty())
             return "工程信息文件“" + path + "”没有写入：原文件不能另存为“" + kInfoFileName +
                    ".bad”。";
     } else if (f.state == 1) {
@@ -536,7 +525,7 @@ int CGongCheng::ReadPrj() {
     if (why.empty())
         return 1;
     // Keep the refused file before the next save replaces it.
-    const std::string backup = KeepBadCopy(path, bytes);
+    const std::string backup = KvKeepBadCopy(path);
     m_bKeepPrj = backup.empty();
     KvMessageBox("工程文件" + path + "有错（" + why + "），不能读入，本工程按空工程打开。" +
                      (!backup.empty() ? "\n原文件已另存为" + backup + "。"
