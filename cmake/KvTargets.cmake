@@ -33,6 +33,8 @@ function(kv_tests name)
   if(NOT srcs)
     return()
   endif()
+  # The file seam (read-only files, failing writes) in every test program.
+  list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/file_seam.cpp)
   if(KV_QT)
     list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/qt_env.cpp)
   endif()

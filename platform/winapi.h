@@ -22,6 +22,7 @@
 #include <vector>
 
 class QTranslator;
+class CJsBaseData;
 
 // ---------------------------------------------------------------- profile files
 // `path` with a '/' is used as given; a bare name lies in the settings
@@ -195,6 +196,51 @@ class KvScriptedResponder {
     KvResponder previous_;
     std::function<bool(const std::string &)> previousShell_;
 };
+
+// ---------------------------------------------------------------- files of a run
+// The files a run of an item writes that the user's work depends on: the
+// item's data file, every book and drawing its result list names, a module's
+// input and result files. Scratch and exchange files (Message.Box, solver
+// files, ExOut.ini, a book's "_tmp" part) are never listed.
+//
+// A run checks the whole list before it removes or writes anything
+// (CheckWritable: a file that cannot be written stops the run, nothing of the
+// item changed), marks every write it makes (Written), and at its end tells a
+// write that failed anyway (TellFailures: disk full, file removed underneath),
+// naming the files that hold the new run. A pane that would show a file that
+// failed is cleared by the caller, never left on the old file.
+class KvRunFiles {
+  public:
+    KvRunFiles() = default;
+    // The record's result files and, when given, its data file.
+    explicit KvRunFiles(const CJsBaseData &record, const std::string &dataPath = std::string());
+
+    // A bare name lies in G_strWorkPath; an empty name is ignored, a file is listed once.
+    void Add(const std::string &path);
+    void AddResults(const CJsBaseData &record);
+    const std::vector<std::string> &Files() const { return files_; }
+
+    // The first listed file that cannot be written, "" when every one can.
+    std::string FirstUnwritable() const;
+    // FirstUnwritable told in a box (kKvRunFileNotWritable); false then.
+    bool CheckWritable() const;
+
+    // This run wrote path (ok) or failed to; returns ok.
+    bool Written(const std::string &path, bool ok);
+    bool Failed(const std::string &path) const;
+    bool AnyFailed() const { return !failed_.empty(); }
+    // When a write failed: one box naming the files that failed and those
+    // that hold the new run. Returns !AnyFailed().
+    bool TellFailures() const;
+
+  private:
+    std::string Key(const std::string &path) const;
+    std::vector<std::string> files_;
+    std::vector<std::string> written_, failed_;
+};
+extern const char *const kKvRunFileNotWritable; // "文件不能写入:"
+extern const char *const kKvRunNotStarted;      // nothing of the item changed
+extern const char *const kKvRunFileWriteFailed; // "文件写入失败:"
 
 // ---------------------------------------------------------------- programs
 struct KvRunResult {

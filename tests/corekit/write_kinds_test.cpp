@@ -1,6 +1,7 @@
 // Each write kind must keep its promise: records are synced, books, drawings
 // and exchange files are never seen half-written even when the writer is
 // killed, and scratch files are written in place without a sync.
+#include "../support/file_seam.h"
 #include "../support/fsync_count.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
@@ -18,25 +19,6 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-
-// The file layer's calls of write land here (this program's own definition
-// wins over the C library's): a write can be made to kill its process once a
-// given number of bytes went out.
-namespace {
-long long g_killAfterBytes = -1; // armed in a child only
-} // namespace
-
-extern "C" ssize_t write(int fd, const void *buf, size_t n) {
-    if (g_killAfterBytes >= 0 && fd > 2) {
-        const size_t part = std::min<size_t>(n, static_cast<size_t>(g_killAfterBytes));
-        if (part < n) {
-            ::syscall(SYS_write, fd, buf, part);
-            ::kill(::getpid(), SIGKILL); // mid-write, with part of the bytes on disk
-        }
-        g_killAfterBytes -= static_cast<long long>(n);
-    }
-    return static_cast<ssize_t>(::syscall(SYS_write, fd, buf, n));
-}
 
 namespace {
 
@@ -165,7 +147,7 @@ TEST_F(WriteKindsTest, KillDuringASaveLeavesTheOldFileOrTheNewOneNeverHalf) {
             const pid_t child = ::fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
-                g_killAfterBytes = killAt;
+                kv_seam::KillAfterBytes(killAt);
                 const bool ok = KvWriteBinaryFile(target.string(), newBytes, c.kind);
                 ::_exit(ok ? 0 : 1);
             }

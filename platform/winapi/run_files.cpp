@@ -1,0 +1,91 @@
+// The files of a run: checked before it, told when a write fails.
+#include "corekit.h"
+#include "winapi.h"
+
+#include <algorithm>
+
+const char *const kKvRunFileNotWritable = "文件不能写入:";
+const char *const kKvRunNotStarted = "本次计算未进行，本项目的数据和计算结果均未改动。";
+const char *const kKvRunFileWriteFailed = "文件写入失败:";
+
+namespace {
+std::string InWorkPath(const std::string &path) {
+    if (path.empty())
+        return path;
+    return KvIsBareFileName(path) ? G_strWorkPath + path : KvNormalizePath(path);
+}
+} // namespace
+
+KvRunFiles::KvRunFiles(const CJsBaseData &record, const std::string &dataPath) {
+    Add(dataPath);
+    AddResults(record);
+}
+
+void KvRunFiles::AddResults(const CJsBaseData &record) {
+    for (int i = 0; i < record.GetResultCount(); ++i) {
+        Add(record.GetRtfFileName(i));
+        Add(record.GetDxfFileName(i));
+    }
+}
+
+std::string KvRunFiles::Key(const std::string &path) const {
+    return KvResolvePath(InWorkPath(path));
+}
+
+void KvRunFiles::Add(const std::string &path) {
+    if (path.empty())
+        return;
+    const std::string full = InWorkPath(path);
+    const std::string key = KvResolvePath(full);
+    for (const std::string &f : files_)
+        if (KvResolvePath(f) == key)
+            return;
+    files_.push_back(full);
+}
+
+std::string KvRunFiles::FirstUnwritable() const {
+    for (const std::string &f : files_)
+        if (!KvCanWriteFile(f))
+            return KvResolvePath(f);
+    return std::string();
+}
+
+bool KvRunFiles::CheckWritable() const {
+    const std::string bad = FirstUnwritable();
+    if (bad.empty())
+        return true;
+    KvMessageBox(std::string(kKvRunFileNotWritable) + "\n" + bad + "\n" + kKvRunNotStarted,
+                 std::string(), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+bool KvRunFiles::Written(const std::string &path, bool ok) {
+    const std::string key = Key(path);
+    std::vector<std::string> &to = ok ? written_ : failed_;
+    std::vector<std::string> &other = ok ? failed_ : written_;
+    other.erase(std::remove(other.begin(), other.end(), key), other.end());
+    if (std::find(to.begin(), to.end(), key) == to.end())
+        to.push_back(key);
+    return ok;
+}
+
+bool KvRunFiles::Failed(const std::string &path) const {
+    return std::find(failed_.begin(), failed_.end(), Key(path)) != failed_.end();
+}
+
+bool KvRunFiles::TellFailures() const {
+    if (failed_.empty())
+        return true;
+    std::string text = std::string(kKvRunFileWriteFailed) + "\n";
+    for (const std::string &f : failed_)
+        text += f + "\n";
+    if (written_.empty()) {
+        text += "本次计算的结果没有保存。";
+    } else {
+        text += "本次计算的结果在以下文件中:\n";
+        for (const std::string &f : written_)
+            text += f + "\n";
+    }
+    KvMessageBox(text, std::string(), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}

@@ -1,0 +1,115 @@
+// The test programs' own access(), write() and rename(): the system's calls
+// unless a test armed the seam (file_seam.h).
+#include "file_seam.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+std::mutex g_mutex;
+std::set<std::string> g_denied;
+int g_failWriteAt = 0, g_failWriteErr = 0, g_writes = 0;
+int g_failRenameAt = 0, g_failRenameErr = 0, g_renames = 0;
+long long g_killAfter = -1;
+
+std::string Normal(const char *path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(path, ec);
+    if (ec)
+        return path;
+    std::string s = p.lexically_normal().string();
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
+    return s;
+}
+
+bool IsRegularFile(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+} // namespace
+
+namespace kv_seam {
+void DenyWrite(const std::string &path) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_denied.insert(Normal(path.c_str()));
+}
+void FailWriteFrom(int n, int err) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_failWriteAt = n > 0 ? g_writes + n : 0;
+    g_failWriteErr = err;
+}
+void FailRename(int n, int err) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_failRenameAt = n > 0 ? g_renames + n : 0;
+    g_failRenameErr = err;
+}
+void KillAfterBytes(long long bytes) {
+    g_killAfter = bytes;
+}
+int WritesSeen() {
+    return g_writes;
+}
+int RenamesSeen() {
+    return g_renames;
+}
+void Reset() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_denied.clear();
+    g_failWriteAt = g_writes = 0;
+    g_failRenameAt = g_renames = 0;
+    g_killAfter = -1;
+}
+} // namespace kv_seam
+
+extern "C" int access(const char *path, int mode) {
+    if ((mode & W_OK) && path) {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!g_denied.empty() && g_denied.count(Normal(path))) {
+            errno = EACCES;
+            return -1;
+        }
+    }
+    return static_cast<int>(::syscall(SYS_faccessat, AT_FDCWD, path, mode));
+}
+
+extern "C" ssize_t write(int fd, const void *buf, size_t n) {
+    if (g_killAfter >= 0 && fd > 2) {
+        const size_t part = std::min<size_t>(n, static_cast<size_t>(g_killAfter));
+        if (part < n) {
+            ::syscall(SYS_write, fd, buf, part);
+            ::kill(::getpid(), SIGKILL); // mid-write, with part of the bytes on disk
+        }
+        g_killAfter -= static_cast<long long>(n);
+    }
+    if (fd > 2 && IsRegularFile(fd)) {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        ++g_writes;
+        if (g_failWriteAt > 0 && g_writes >= g_failWriteAt) {
+            errno = g_failWriteErr;
+            return -1;
+        }
+    }
+    return static_cast<ssize_t>(::syscall(SYS_write, fd, buf, n));
+}
+
+extern "C" int rename(const char *from, const char *to) {
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        ++g_renames;
+        if (g_failRenameAt > 0 && g_renames == g_failRenameAt) {
+            errno = g_failRenameErr;
+            return -1;
+        }
+    }
+    return static_cast<int>(::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
+}

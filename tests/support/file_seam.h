@@ -1,0 +1,37 @@
+// A seam under the file layer for the tests: the test programs run as root in
+// CI, which ignores file modes, so a read-only file, a full disk or a write
+// killed part-way are made here. The program's own access(), write() and
+// rename() (tests/support/file_seam.cpp, linked into every test program) pass
+// through to the system until a test arms them.
+#pragma once
+
+#include <cerrno>
+#include <string>
+
+namespace kv_seam {
+// access(path, W_OK) fails with EACCES for this path (the file or a directory);
+// matched after making the path absolute and normal.
+void DenyWrite(const std::string &path);
+// The n-th write() to a regular file from now (1-based) fails with err, and so
+// does every later one until Reset(); 0 disarms.
+void FailWriteFrom(int n, int err = ENOSPC);
+// The n-th rename() from now fails with err (that one only); 0 disarms.
+void FailRename(int n, int err = ENOSPC);
+// Kills the process (SIGKILL) in the write that would pass `bytes` bytes to
+// files other than the standard streams, after the part up to it went out;
+// -1 disarms. For a child process made to die mid-write.
+void KillAfterBytes(long long bytes);
+// Regular-file writes and renames seen since the last Reset().
+int WritesSeen();
+int RenamesSeen();
+// Everything disarmed, the counts zeroed.
+void Reset();
+
+// Disarms the seam when a test's scope ends.
+struct Scope {
+    Scope() { Reset(); }
+    ~Scope() { Reset(); }
+    Scope(const Scope &) = delete;
+    Scope &operator=(const Scope &) = delete;
+};
+} // namespace kv_seam
