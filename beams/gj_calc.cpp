@@ -130,7 +130,7 @@ void CGangJiaJiSuan::ApplySecondOrder(CGangJiaGanJian &m) const {
 
 bool CGangJiaJiSuan::OpenReport() {
     m_report = open_file_no_comment(m_rec->GetRtfFileName(0).c_str(), "wt", KvWriteKind::Book);
-    if (!m_report) {
+    if (!m_run->Written(m_rec->GetRtfFileName(0), m_report != nullptr)) {
         tell_error(301, ("计算书文件无法建立: " + m_rec->GetRtfFileName(0)).c_str());
         return false;
     }
@@ -140,7 +140,9 @@ bool CGangJiaJiSuan::OpenReport() {
 void CGangJiaJiSuan::CloseReport() {
     if (!m_report)
         return;
-    std::fclose(m_report);
+    const bool ok = std::fclose(m_report) == 0;
+    if (m_rec)
+        m_run->Written(m_rec->GetRtfFileName(0), ok);
     m_report = nullptr;
     --JS_OpenFileNum;
 }
@@ -458,13 +460,14 @@ void CGangJiaJiSuan::WriteDrawings() {
             DrawRebarSheet(&pen, W + G, 2 * row);
         }
         pen.End_Entity();
-        if (!pen.Close())
+        if (!m_run->Written(G_strWorkPath + name, pen.Close() != 0))
             tell_error(301, ("图形文件无法写入: " + name).c_str());
     }
 }
 
 // ---------------------------------------------------------------- the item
-bool CalcRigidFrame(GJ_JS_STRUCT *rec, const std::function<void(const CGangJiaJiSuan &)> &inspect) {
+bool CalcRigidFrame(GJ_JS_STRUCT *rec, const std::function<void(const CGangJiaJiSuan &)> &inspect,
+                    KvRunFiles *run) {
     JS_ERROR_CODE = 0;
     // No earlier run's report or drawings may pass for this run's.
     for (int k = 0; k < rec->GetResultCount(); ++k) {
@@ -501,6 +504,8 @@ bool CalcRigidFrame(GJ_JS_STRUCT *rec, const std::function<void(const CGangJiaJi
     if (former.Form_YXY_JS_DAT_File()) {
         CGangJiaJiSuan calc;
         calc.m_rec = rec;
+        if (run)
+            calc.m_run = run;
         if (JS_ERROR_CODE == 0 && calc.m_members.size() != former.m_members.size())
             tell_error(301, "刚架杆件数与数据准备结果不一致 !");
         if (JS_ERROR_CODE == 0) {

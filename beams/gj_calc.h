@@ -10,6 +10,7 @@
 #include "beams/gj_member.h"
 #include "beams/gj_record.h"
 #include "framefem.h"
+#include "winapi.h"
 
 #include <cstdio>
 #include <functional>
@@ -59,6 +60,8 @@ class CGangJiaJiSuan {
     float m_textScale = 0.2f;
     float m_xmax = 0, m_xmin = 0, m_ymax = 0, m_ymin = 0;
     float m_width = 0, m_height = 0;
+    // Where the writes of the book and drawings are marked (the run's list, or one of its own).
+    KvRunFiles *m_run = &m_ownFiles;
 
   private:
     using Diagram = void (CGangJiaGanJian::*)(CBase_SGT *, float, float) const;
@@ -76,11 +79,14 @@ class CGangJiaJiSuan {
     void Title(CBase_SGT *pen, float dx, float dy, const char *text, float k) const;
     void Extents();
     FILE *m_report = nullptr;
+    KvRunFiles m_ownFiles;
     FB_DATE_Frm m_date;
     YXY_Frm m_yxy;
 };
 
 // Computes the rigid-frame item of rec; true when the run succeeded.
-// `inspect` (tests) sees the analysis object after its run.
+// `inspect` (tests) sees the analysis object after its run; each write of the
+// book and drawings is marked in `run` when given.
 bool CalcRigidFrame(GJ_JS_STRUCT *rec,
-                    const std::function<void(const CGangJiaJiSuan &)> &inspect = {});
+                    const std::function<void(const CGangJiaJiSuan &)> &inspect = {},
+                    KvRunFiles *run = nullptr);

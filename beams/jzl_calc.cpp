@@ -591,8 +591,9 @@ int JzlBeam::Design(FILE *fp, PJ_BEAM_KV *pj, float spacing) {
 }
 
 int CJzlJiSuan::DesignAndReport() {
-    FILE *fp = open_file(m_rec->GetRtfFileName(0).c_str(), "wt", KvWriteKind::Book);
-    if (!fp)
+    const std::string book = m_rec->GetRtfFileName(0);
+    FILE *fp = open_file(book.c_str(), "wt", KvWriteKind::Book);
+    if (!m_run->Written(book, fp != nullptr))
         return 0;
     std::fputs(kDash67, fp);
     std::fprintf(fp, "计算项目: %s\n", m_rec->m_strName.c_str());
@@ -612,7 +613,7 @@ int CJzlJiSuan::DesignAndReport() {
         b.Design(fp, pj.get(), float(m_spacing));
     }
     std::fputs(" ", fp);
-    std::fclose(fp);
+    m_run->Written(book, std::fclose(fp) == 0); // the drawings still follow
     --JS_OpenFileNum;
     return 1;
 }
@@ -721,7 +722,7 @@ int CJzlJiSuan::WriteDiagrams() {
         pen.SetCurStyle("HZ");
         pen.Draw_Text(s, -2 * s, s, 0, titles[k]);
         pen.End_Entity();
-        if (!pen.Close()) {
+        if (!m_run->Written(path, pen.Close() != 0)) {
             tell_error1(301, "图形文件不能写入: %s", path.c_str());
             return 0;
         }
@@ -757,7 +758,7 @@ int CJzlJiSuan::Solve() {
     return 1;
 }
 
-int CalcCrossBeams(JZL_BOX_STRUCT_KV *rec) {
+int CalcCrossBeams(JZL_BOX_STRUCT_KV *rec, KvRunFiles *run) {
     JS_ERROR_CODE = 0;
     // No earlier run's report, drawings or forces may pass for this run's.
     for (int k = 0; k < rec->GetResultCount(); ++k) {
@@ -766,6 +767,8 @@ int CalcCrossBeams(JZL_BOX_STRUCT_KV *rec) {
     }
     RemoveFemTempFiles();
     auto calc = std::make_unique<CJzlJiSuan>();
+    if (run)
+        calc->m_run = run;
     if (!calc->BuildGrid(rec) || JS_ERROR_CODE)
         return 0;
     if (!calc->NumberAndSupport() || JS_ERROR_CODE)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "beams/jzl_record.h"
+#include "winapi.h"
 
 #include <cstdio>
 #include <memory>
@@ -89,6 +90,8 @@ class CJzlJiSuan {
     std::vector<JzlBeam> m_beams;
     std::vector<JzlPanel> m_panels;
     float m_textHeight = 0.2f, m_extX = 12.0f, m_extY = 12.0f;
+    // Where the writes of the book and drawings are marked (the run's list, or one of its own).
+    KvRunFiles *m_run = &m_ownFiles;
 
   private:
     void WriteLoadBlock(KvScratchWriter &file, float f1, float f2, long *nodeLoads,
@@ -96,11 +99,13 @@ class CJzlJiSuan {
     void DrawBeams(CBase_SGT *pen);
     void DrawSupports(CBase_SGT *pen);
     std::vector<float> m_lenX, m_lenY; // segment lengths, m
+    KvRunFiles m_ownFiles;
 };
 
 // The module's calculation: 1 after a complete run, 0 after an error (its
 // message already shown; the item's report and drawings of earlier runs removed).
-int CalcCrossBeams(JZL_BOX_STRUCT_KV *rec);
+// Each write of the book and drawings is marked in `run` when given.
+int CalcCrossBeams(JZL_BOX_STRUCT_KV *rec, KvRunFiles *run = nullptr);
 // The dialog's preview of the grid into model; 1 when drawn.
 int PreviewCrossBeams(JZL_BOX_STRUCT_KV *rec, CBase_SGT *model);
 

@@ -307,8 +307,9 @@ void CWllgJiSuan::DesignStrip(int i, FILE *fp, int strip) {
 void CWllgJiSuan::WriteFailureReport(const char *why) {
     if (!m_rec)
         return;
-    FILE *fp = open_file_no_comment(m_rec->GetRtfFileName(0).c_str(), "wt", KvWriteKind::Book);
-    if (!fp)
+    const std::string book = m_rec->GetRtfFileName(0);
+    FILE *fp = open_file_no_comment(book.c_str(), "wt", KvWriteKind::Book);
+    if (!m_run->Written(book, fp != nullptr))
         return;
     std::fputs(kDash, fp);
     KvFprintf(fp, "计算项目: %s\n", m_rec->m_strName.c_str());
@@ -316,7 +317,7 @@ void CWllgJiSuan::WriteFailureReport(const char *why) {
     std::fputs("\n", fp);
     VornkaiScript_Text(fp, (std::string("计算失败: ") + why).c_str(), 255, 1.0f);
     std::fputs("\n ", fp);
-    fclose(fp);
+    m_run->Written(book, fclose(fp) == 0);
     --JS_OpenFileNum;
 }
 
@@ -345,8 +346,9 @@ void CWllgJiSuan::Solve() {
 
 void CWllgJiSuan::WriteReport() {
     CWuLeiLouGai_NeiLi &rec = *m_rec;
-    FILE *fp = open_file_no_comment(rec.GetRtfFileName(0).c_str(), "wt", KvWriteKind::Book);
-    if (!fp) {
+    const std::string book = rec.GetRtfFileName(0);
+    FILE *fp = open_file_no_comment(book.c_str(), "wt", KvWriteKind::Book);
+    if (!m_run->Written(book, fp != nullptr)) {
         JS_ERROR_CODE = 1;
         return;
     }
@@ -457,7 +459,7 @@ void CWllgJiSuan::WriteReport() {
         VornkaiScript_Text(fp, "计算失败: 配筋计算出错", 255, 1.0f);
     }
     std::fputs(" ", fp);
-    fclose(fp);
+    m_run->Written(book, fclose(fp) == 0);
     --JS_OpenFileNum;
 }
 
@@ -591,7 +593,8 @@ void CWllgJiSuan::WriteDrawings() {
     const float W = m_width, H = m_height, G = (W + H) / 4, row = -(H + G);
     for (int k = 0; k < 5; ++k) {
         CBase_SGT pen;
-        pen.New((G_strWorkPath + m_rec->GetDxfFileName(k)).c_str());
+        const std::string path = G_strWorkPath + m_rec->GetDxfFileName(k);
+        pen.New(path.c_str());
         pen.Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
         pen.Write_Tables();
         pen.Begin_Entity();
@@ -618,13 +621,17 @@ void CWllgJiSuan::WriteDrawings() {
             DrawRebarValues(&pen, W + G, 3 * row, 2);
         }
         pen.End_Entity();
-        pen.Close();
+        m_run->Written(path, pen.Close() != 0);
     }
 }
 
 // ---------------------------------------------------------------- the item
-int CalcFlatSlab(CWuLeiLouGai_NeiLi *rec, const std::function<void(const CWllgJiSuan &)> &inspect) {
+int CalcFlatSlab(CWuLeiLouGai_NeiLi *rec, const std::function<void(const CWllgJiSuan &)> &inspect,
+                 KvRunFiles *run) {
     JS_ERROR_CODE = 0;
+    KvRunFiles own;
+    if (!run)
+        run = &own;
     // No earlier run's report or drawings may pass for this run's.
     for (int k = 0; k < rec->GetResultCount(); ++k) {
         RemoveFile_InWorkPath(rec->GetDxfFileName(k).c_str());
@@ -643,6 +650,7 @@ int CalcFlatSlab(CWuLeiLouGai_NeiLi *rec, const std::function<void(const CWllgJi
     {
         CWllgJiSuan calc;
         calc.m_rec = rec;
+        calc.m_run = run;
         for (size_t i = 0; i < calc.m_members.size() && i < former.m_members.size(); ++i) {
             CWllgGanJian &m = calc.m_members[i];
             TakePreparedMember(m, former, i);
@@ -664,13 +672,14 @@ int CalcFlatSlab(CWuLeiLouGai_NeiLi *rec, const std::function<void(const CWllgJi
     RemoveFemTempFiles();
     {
         CBase_SGT pen;
-        pen.New((G_strWorkPath + rec->GetDxfFileName(5)).c_str());
+        const std::string plan = G_strWorkPath + rec->GetDxfFileName(5);
+        pen.New(plan.c_str());
         pen.Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
         pen.Write_Tables();
         pen.Begin_Entity();
         rec->punching.DrawPlan(&pen);
         pen.End_Entity();
-        pen.Close();
+        run->Written(plan, pen.Close() != 0);
     }
     if (JS_ERROR_CODE == 0) {
         tell_error(201, "计算成功 ！");

@@ -12,6 +12,7 @@
 #include "beams/gj_member.h"
 #include "beams/wllg_record.h"
 #include "framefem.h"
+#include "winapi.h"
 
 #include <cstdio>
 #include <functional>
@@ -81,9 +82,12 @@ class CWllgJiSuan {
     int m_steam = 0;
     float m_beta = 0;
     float m_col[3] = {0.75f, 0.55f, 0.75f}, m_mid[3] = {0.25f, 0.45f, 0.25f};
+    // Where the writes of the book and drawings are marked (the run's list, or one of its own).
+    KvRunFiles *m_run = &m_ownFiles;
 
   private:
     void WriteFailureReport(const char *why);
+    KvRunFiles m_ownFiles;
     void Extents();
     FB_DATE_Frm m_date;
     YXY_Frm m_yxy;
@@ -91,6 +95,8 @@ class CWllgJiSuan {
 
 // The whole flat-slab item: 1 after a successful run ("计算成功 ！"), 0 after
 // a failure ("计算失败 ！" or the span-list message). The item's old report and
-// drawings are removed first. `inspect` (tests) sees the analysis after its run.
+// drawings are removed first. `inspect` (tests) sees the analysis after its run;
+// each write of the book and drawings is marked in `run` when given.
 int CalcFlatSlab(CWuLeiLouGai_NeiLi *rec,
-                 const std::function<void(const CWllgJiSuan &)> &inspect = {});
+                 const std::function<void(const CWllgJiSuan &)> &inspect = {},
+                 KvRunFiles *run = nullptr);

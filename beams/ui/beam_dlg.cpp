@@ -1,7 +1,9 @@
 #include "beams/ui/beam_dlg.h"
 
 #include "app/bbview_kv.h"
+#include "app/cxview_kv.h"
 #include "app/dlghelpers.h"
+#include "app/report_convert.h"
 #include "corekit.h"
 #include "corekit_qt/dtview.h"
 #include "matcodes.h"
@@ -158,4 +160,25 @@ void CBeamDlgBase::SetCodeTips(QWidget *redistribution, const char *xiLimits) {
                                                 "B500、HRBF400、HRBF500\n钢筋。"));
     }
     redistribution->setToolTip(QString::fromStdString(tip));
+}
+
+bool FinishBeamRun(CJsBaseData *record, KvRunFiles &run) {
+    const std::string dxf = G_strWorkPath + record->GetDxfFileName(0);
+    const bool drawn =
+        record->GetResultCount() > 0 && !run.Failed(dxf) && if_file_exist(dxf.c_str());
+    if (G_pCxView) {
+        if (drawn)
+            G_pCxView->ShowDxfFile(dxf.c_str());
+        else
+            G_pCxView->ClearDrawing(); // never an earlier run's drawing
+    }
+    const std::string book = G_strWorkPath + record->GetRtfFileName(0);
+    bool shown = false;
+    if (record->GetResultCount() > 0 && !run.Failed(book) && if_file_exist(book.c_str()))
+        shown = run.Written(book, KvFinishReport(book.c_str()) == 1);
+    if (!shown && G_pBbView)
+        G_pBbView->ClearText();
+    const std::string data = ItemDataPath(record->m_strFileName);
+    run.Written(data, record->SaveData(data.c_str()) != 0);
+    return run.TellFailures();
 }

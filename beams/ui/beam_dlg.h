@@ -20,6 +20,7 @@ class QPushButton;
 class CBase_SGT;
 class CDxfWnd;
 class CJsBaseData;
+class KvRunFiles;
 
 class CBeamDlgBase : public CKvDialog {
     Q_OBJECT
@@ -87,3 +88,11 @@ class CBeamDlgBase : public CKvDialog {
     template <class W> W *Find(int id) const;
     std::map<int, QWidget *> m_controls;
 };
+
+// The end of a beam item's run, after its calculation wrote the book and the
+// drawings and marked each write in `run`: the book finished (RTF with its
+// drawings), the record saved as the item's data file, the first drawing and
+// the book shown, or their panes cleared when this run has no such file, and
+// a failed write told. True when every write of the run succeeded: the
+// dialog may close.
+bool FinishBeamRun(CJsBaseData *record, KvRunFiles &run);

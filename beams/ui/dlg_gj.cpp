@@ -8,6 +8,7 @@
 #include "app/mainframe.h"
 #include "app/report_convert.h"
 #include "beams/gj_calc.h"
+#include "beams/ui/beam_dlg.h"
 #include "corekit.h"
 #include "matcodes.h"
 #include "services/barename.h"
@@ -210,17 +211,14 @@ void CDlgGangJia::OnModel() {
 void CDlgGangJia::OnCompute() {
     if (!m_pRecord || ReadControls() == 2)
         return;
+    KvRunFiles run(*m_pRecord, ItemDataPath(m_pRecord->m_strFileName));
+    if (!run.CheckWritable())
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    CalcRigidFrame(m_pRecord); // its messages went to the message window
-    const std::string dxf = G_strWorkPath + m_pRecord->GetDxfFileName(0);
-    if (G_pCxView && if_file_exist(dxf.c_str()))
-        G_pCxView->ShowDxfFile(dxf.c_str());
-    const std::string report = G_strWorkPath + m_pRecord->GetRtfFileName(0);
-    if (if_file_exist(report.c_str()))
-        KvFinishReport(report.c_str());
+    CalcRigidFrame(m_pRecord, {}, &run); // its messages went to the message window
     QApplication::restoreOverrideCursor();
-    m_pRecord->SaveData((G_strWorkPath + m_pRecord->m_strFileName + ".dat").c_str());
-    OnOK();
+    if (FinishBeamRun(m_pRecord, run))
+        OnOK();
 }
 
 void CDlgGangJia::OnLoadData() {

@@ -292,17 +292,14 @@ void CJZL_JXDlg::RefreshPreview() {
 void CJZL_JXDlg::OnCompute() {
     if (ControlsToRecord() == 2)
         return;
+    KvRunFiles run(*m_pBox, ItemDataPath(m_pBox->m_strFileName));
+    if (!run.CheckWritable())
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    CalcCrossBeams(m_pBox); // its messages went to the message window
-    const std::string dxf = G_strWorkPath + m_pBox->GetDxfFileName(0);
-    if (G_pCxView && if_file_exist(dxf.c_str()))
-        G_pCxView->ShowDxfFile(dxf.c_str());
-    const std::string report = G_strWorkPath + m_pBox->GetRtfFileName(0);
-    if (if_file_exist(report.c_str()))
-        KvFinishReport(report.c_str());
+    CalcCrossBeams(m_pBox, &run); // its messages went to the message window
     QApplication::restoreOverrideCursor();
-    m_pBox->SaveData((G_strWorkPath + m_pBox->m_strFileName + ".dat").c_str());
-    OnOK();
+    if (FinishBeamRun(m_pBox, run))
+        OnOK();
 }
 
 void CJZL_JXDlg::OnLoadFile() {

@@ -595,22 +595,26 @@ void CBOXLXLJS::OnCompute() {
             return;
         }
     }
+    // Every file of the item is checked before any is touched; then the old
+    // book and drawing go, so that a write failing below leaves none behind.
+    KvRunFiles run(*m_pBox, ItemDataPath(m_pBox->m_strFileName));
+    if (!run.CheckWritable())
+        return;
+    const KvRunFiles results(*m_pBox); // the book and the drawing
+    for (const std::string &f : results.Files())
+        std::remove(KvResolvePath(f).c_str());
     CBase_SGT model;
     model.New_MemDxf();
     model.Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
     model.Write_Tables();
     const std::string report = G_strWorkPath + m_pBox->GetRtfFileName(0);
     FILE *fp = KvFopen(report, "wt", KvWriteKind::Book);
-    CalcContinuousBeam(m_pBox, fp, &model);
-    if (fp)
-        std::fclose(fp);
+    CalcContinuousBeam(m_pBox, fp, &model); // its result is not examined: the files tell
+    run.Written(report, fp && std::fclose(fp) == 0);
     const std::string dxf = G_strWorkPath + m_pBox->GetDxfFileName(0);
-    model.Write_MemDxf_To_File(dxf.c_str(), 1);
-    if (G_pCxView)
-        G_pCxView->ShowDxfFile(dxf.c_str());
-    KvFinishReport(report.c_str());
-    m_pBox->SaveData((G_strWorkPath + m_pBox->m_strFileName + ".dat").c_str());
-    accept();
+    run.Written(dxf, model.Write_MemDxf_To_File(dxf.c_str(), 1) == 1);
+    if (FinishBeamRun(m_pBox, run))
+        accept();
 }
 
 void CBOXLXLJS::OnLoadFile() {

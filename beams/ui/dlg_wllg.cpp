@@ -9,6 +9,7 @@
 #include "app/mypropsheet.h"
 #include "app/report_convert.h"
 #include "beams/span_list.h"
+#include "beams/ui/beam_dlg.h"
 #include "beams/wllg_calc.h"
 #include "corekit.h"
 #include "corekit/write_kind.h"
@@ -326,17 +327,14 @@ void CWllgXz::OnInputChanged() {
 void CWllgXz::OnCompute() {
     if (!m_pRecord || !SaveToRecord())
         return;
+    KvRunFiles run(*m_pRecord, ItemDataPath(m_pRecord->m_strFileName));
+    if (!run.CheckWritable())
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    CalcFlatSlab(m_pRecord); // its messages went to the message window
-    const std::string dxf = G_strWorkPath + m_pRecord->GetDxfFileName(0);
-    if (G_pCxView && if_file_exist(dxf.c_str()))
-        G_pCxView->ShowDxfFile(dxf.c_str());
-    const std::string report = G_strWorkPath + m_pRecord->GetRtfFileName(0);
-    if (if_file_exist(report.c_str()))
-        KvFinishReport(report.c_str());
+    CalcFlatSlab(m_pRecord, {}, &run); // its messages went to the message window
     QApplication::restoreOverrideCursor();
-    CloseSheet(this);
-    m_pRecord->SaveData((G_strWorkPath + m_pRecord->m_strFileName + ".dat").c_str());
+    if (FinishBeamRun(m_pRecord, run))
+        CloseSheet(this);
 }
 
 void CWllgXz::OnReadData() {
