@@ -11,6 +11,7 @@
 #include "app/mainframe.h"
 #include "corekit.h"
 #include "framefem.h"
+#include "gj_portal.h"
 #include "matcodes.h"
 #include "winapi.h"
 
@@ -45,21 +46,6 @@ struct GjDialog : ::testing::Test {
         const std::string p = G_strExePath + name;
         std::ofstream(p) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n";
         std::filesystem::permissions(p, std::filesystem::perms::owner_all);
-    }
-    // Portal 6 m × 4 m with fixed feet and 60 kN/m on the beam, in the editor's format.
-    static void WritePortal(const std::string &model) {
-        CJsBzData_Frm m(model + "_StrLdA-1.DAT");
-        m.nodes = {{1, 1001, 0, 0}, {2, 1002, 6, 0}, {3, 1003, 0, 4}, {4, 1004, 6, 4}};
-        m.lines = {{1, 2001, 0, 1, 3, 0, 0}, {2, 2002, 0, 2, 4, 0, 0}, {3, 2003, 0, 3, 4, 0, 0}};
-        for (int i = 1; i <= 3; ++i) {
-            FrmMember b;
-            b.no = i, b.ident = 1000 + i, b.line = i, b.group = i;
-            if (i == 3)
-                b.loads.push_back({8, 1, {0, 60, 0, 6, 60}});
-            m.members.push_back(b);
-        }
-        m.supports = {{1, 3001, 1, 1, 0, 3, 1.0}, {2, 3002, 2, 1, 0, 3, 1.0}};
-        ASSERT_EQ(m.Write_All(), 1);
     }
 };
 } // namespace
@@ -165,7 +151,7 @@ TEST_F(GjDialog, ComputeWritesResultsSavesTheRecordAndCloses) {
     KvCodeYear year(2010);
     KvMessageRecorder msgs;
     KvScriptedResponder responder;
-    WritePortal(rec.ModelName());
+    WriteGjPortal(rec.ModelName());
     dlg->Edit(3083)->setText("0.9");
     dlg->OnCompute();
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
@@ -206,7 +192,7 @@ TEST(GjCommand, TheCommandRunsTheDialogOnTheRecord) {
             EXPECT_EQ(G_GjJs.civilDefence, 1);
             EXPECT_EQ(G_GjJs.insertDiagrams, 1);
             EXPECT_EQ(G_GjJs.insertSketch, 1);
-            GjDialog::WritePortal(G_GjJs.ModelName());
+            WriteGjPortal(G_GjJs.ModelName());
             g->OnCompute();
             return IDCANCEL;
         });

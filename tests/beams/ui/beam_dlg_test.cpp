@@ -1,0 +1,271 @@
+// A beam item's run checks every file it will write before it touches one, and a
+// write that still fails is told, its pane cleared and the dialog kept open.
+#include "beams/ui/beam_dlg.h"
+#include "beams/ui/dlg_gj.h"
+#include "beams/ui/dlg_jzl.h"
+#include "beams/ui/dlg_lxl.h"
+#include "beams/ui/dlg_wllg.h"
+
+#include "../../support/file_seam.h"
+#include "../../support/messages.h"
+#include "../../support/tool_dirs.h"
+#include "../../support/work_dir.h"
+#include "app/bbview_kv.h"
+#include "app/cxview_kv.h"
+#include "app/mypropsheet.h"
+#include "corekit.h"
+#include "gj_portal.h"
+#include "services/itemdata.h"
+#include "winapi.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+// One beam module's dialog, driven as the user does: a value typed, 计算 pressed.
+struct BeamItem {
+    virtual ~BeamItem() = default;
+    virtual CJsBaseData &Record() = 0;
+    virtual void Type(const char *value) = 0; // a value the run's results depend on
+    virtual void Compute() = 0;
+    virtual bool Closed() const = 0;
+};
+
+template <class Dlg, class Rec> struct DialogItem : BeamItem {
+    Rec rec;
+    std::unique_ptr<Dlg> dlg;
+    int edit = 0;
+    Rec *Dlg::*bind;
+    DialogItem(Rec *Dlg::*member, int valueEdit) : edit(valueEdit), bind(member) {}
+    void Open() {
+        dlg = std::make_unique<Dlg>();
+        (*dlg).*bind = &rec;
+        dlg->BeginRun();
+    }
+    CJsBaseData &Record() override { return rec; }
+    void Type(const char *value) override { dlg->Edit(edit)->setText(QString::fromUtf8(value)); }
+    void Compute() override { dlg->OnCompute(); }
+    bool Closed() const override { return dlg->result() == QDialog::Accepted; }
+};
+
+std::unique_ptr<BeamItem> ContinuousBeam() {
+    auto item = std::make_unique<DialogItem<CBOXLXLJS, Box_LXL_STRUCT>>(&CBOXLXLJS::m_pBox, 1035);
+    item->rec.SetFileName("&KV_0001");
+    item->rec.spanCount = 2;
+    item->rec.spans[0].loadCount = item->rec.spans[1].loadCount = 1;
+    item->Open();
+    return item;
+}
+
+std::unique_ptr<BeamItem> CrossBeams() {
+    auto item =
+        std::make_unique<DialogItem<CJZL_JXDlg, JZL_BOX_STRUCT_KV>>(&CJZL_JXDlg::m_pBox, 1155);
+    item->rec.SetFileName("&KV_0002");
+    item->Open();
+    return item;
+}
+
+std::unique_ptr<BeamItem> RigidFrame() {
+    auto item =
+        std::make_unique<DialogItem<CDlgGangJia, GJ_JS_STRUCT>>(&CDlgGangJia::m_pRecord, 3083);
+    item->rec.civilDefence = 1;
+    item->rec.SetFileName("&KV_0004");
+    WriteGjPortal(item->rec.ModelName());
+    item->Open();
+    return item;
+}
+
+// The flat slab's first page inside its sheet: the sheet is what closes.
+struct FlatSlabItem : BeamItem {
+    CWuLeiLouGai_NeiLi rec;
+    std::unique_ptr<CMyPropSheet> sheet;
+    CWllgXz *page = nullptr;
+    FlatSlabItem() {
+        rec.SetFileName("&KV_0003");
+        rec.civilDefence = 1, rec.punching.variant = 1;
+        sheet = std::make_unique<CMyPropSheet>(nullptr, &rec);
+        page = new CWllgXz(sheet.get());
+        page->m_pRecord = &rec;
+        sheet->AddPage(page, "几何参数");
+        page->show();
+    }
+    CJsBaseData &Record() override { return rec; }
+    void Type(const char *value) override {
+        page->Edit(1371)->setText(QStringLiteral("6 ") + QString::fromUtf8(value));
+    }
+    void Compute() override { page->OnCompute(); }
+    bool Closed() const override { return sheet->result() == QDialog::Accepted; }
+};
+
+std::unique_ptr<BeamItem> FlatSlab() {
+    return std::make_unique<FlatSlabItem>();
+}
+
+struct Module {
+    const char *name;
+    std::function<std::unique_ptr<BeamItem>()> make;
+    const char *first, *second; // two values of the typed field
+};
+const Module kModules[] = {
+    {"continuous beam", ContinuousBeam, "500", "450"},
+    {"cross beams", CrossBeams, "12", "15"},
+    {"flat slab", FlatSlab, "7.5", "8"},
+    {"rigid frame", RigidFrame, "0.9", "0.8"},
+};
+
+class BeamRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dirs.SetUp();
+        cx = std::make_unique<CCxView_KV>();
+        bb = std::make_unique<CBbView_KV>();
+    }
+    void TearDown() override {
+        bb.reset();
+        cx.reset();
+        dirs.TearDown();
+    }
+    // The item's files: its data file, its book and every drawing.
+    static std::vector<std::string> ItemFiles(const CJsBaseData &rec) {
+        return KvRunFiles(rec, ItemDataPath(rec.m_strFileName)).Files();
+    }
+    // Bytes of each of the item's files; "" for a file that is not there.
+    static std::map<std::string, std::string> Snapshot(const CJsBaseData &rec) {
+        std::map<std::string, std::string> s;
+        for (const std::string &f : ItemFiles(rec))
+            s[f] = if_file_exist(f.c_str()) ? ReadRaw(KvResolvePath(f)) : "";
+        return s;
+    }
+    // A first run that goes through (every file there, both panes showing
+    // it), then the item opened again with another value typed.
+    std::unique_ptr<BeamItem> ComputedAndReopened(const Module &m) {
+        {
+            std::unique_ptr<BeamItem> first = m.make();
+            KvScriptedResponder r;
+            first->Type(m.first);
+            first->Compute();
+            EXPECT_TRUE(first->Closed());
+            EXPECT_TRUE(r.questions.empty());
+            for (const std::string &f : ItemFiles(first->Record()))
+                EXPECT_TRUE(if_file_exist(f.c_str())) << f;
+            EXPECT_NE(cx->GetDxf(), nullptr);
+            EXPECT_FALSE(bb->document()->isEmpty());
+        }
+        std::unique_ptr<BeamItem> item = m.make();
+        item->Type(m.second);
+        return item;
+    }
+
+    KvToolDirs dirs;
+    KvMessageRecorder msgs;
+    std::unique_ptr<CCxView_KV> cx;
+    std::unique_ptr<CBbView_KV> bb;
+};
+
+std::string Trace(const Module &m, const char *row) {
+    return std::string(m.name) + " / " + row;
+}
+
+// The data file, the book or a drawing cannot be written: the box names it,
+// the run never starts, every file of the item stays as the first run left it
+// and the dialog stays open.
+TEST_F(BeamRun, UnwritableFileStopsTheRunBeforeAnythingChanges) {
+    for (const Module &m : kModules)
+        for (const char *row : {"data file", "book", "last drawing"}) {
+            SCOPED_TRACE(Trace(m, row));
+            std::unique_ptr<BeamItem> item = ComputedAndReopened(m);
+            const CJsBaseData &rec = item->Record();
+            const std::string file =
+                row[0] == 'd'   ? ItemDataPath(rec.m_strFileName)
+                : row[0] == 'b' ? G_strWorkPath + rec.GetRtfFileName(0)
+                                : G_strWorkPath + rec.GetDxfFileName(rec.GetResultCount() - 1);
+            const auto before = Snapshot(rec);
+            kv_seam::Scope seam;
+            kv_seam::DenyWrite(file);
+            KvScriptedResponder r;
+            item->Compute();
+            ASSERT_EQ(r.questions.size(), 1u);
+            EXPECT_NE(r.questions[0].text.find(file), std::string::npos) << r.questions[0].text;
+            EXPECT_NE(r.questions[0].text.find(kKvRunNotStarted), std::string::npos);
+            EXPECT_EQ(Snapshot(rec), before);
+            EXPECT_FALSE(item->Closed());
+        }
+}
+
+// The n-th rename of a run fails (the book, drawings, book finished, data file
+// are replaced in this order): the box names that file and the files that hold
+// the new run, the pane of a failed book or drawing is cleared and never left
+// on the first run's file, and the dialog stays open.
+TEST_F(BeamRun, FailedWriteIsToldAndItsPaneCleared) {
+    enum Row { kBook, kFirstDrawing, kBookFinished, kData };
+    const char *names[] = {"book", "first drawing", "book finished", "data file"};
+    for (const Module &m : kModules)
+        for (Row row : {kBook, kFirstDrawing, kBookFinished, kData}) {
+            SCOPED_TRACE(Trace(m, names[row]));
+            std::unique_ptr<BeamItem> item = ComputedAndReopened(m);
+            const CJsBaseData &rec = item->Record();
+            const int drawings = rec.GetResultCount();
+            const std::string book = G_strWorkPath + rec.GetRtfFileName(0);
+            const std::string drawing = G_strWorkPath + rec.GetDxfFileName(0);
+            const std::string data = ItemDataPath(rec.m_strFileName);
+            const int n[] = {1, 2, drawings + 3, drawings + 4};
+            const std::string failed[] = {book, drawing, book, data};
+            const auto before = Snapshot(rec);
+            kv_seam::Scope seam;
+            kv_seam::FailRename(n[row]);
+            KvScriptedResponder r;
+            item->Compute();
+            ASSERT_EQ(r.questions.size(), 1u);
+            const std::string &text = r.questions[0].text;
+            const size_t told = text.find(kKvRunFileWriteFailed);
+            const size_t held = text.find("本次计算的结果在以下文件中");
+            ASSERT_NE(told, std::string::npos) << text;
+            ASSERT_NE(held, std::string::npos) << text;
+            const size_t named = text.find(failed[row]);
+            EXPECT_TRUE(named > told && named < held) << text;
+            const std::string other = row == kFirstDrawing ? book : drawing;
+            EXPECT_GT(text.find(other), held) << text;
+            EXPECT_FALSE(item->Closed());
+            EXPECT_EQ(cx->GetDxf() == nullptr, row == kFirstDrawing);
+            EXPECT_EQ(bb->document()->isEmpty(), row == kBook || row == kBookFinished);
+            if (row == kData)
+                EXPECT_EQ(ReadRaw(data), before.at(data)); // the record's file stays whole
+            else
+                EXPECT_NE(Snapshot(rec).at(failed[row]), before.at(failed[row]));
+        }
+}
+
+// The disk is full from the run's first write: nothing of the run is kept, no
+// book or drawing of the first run is left beside the old data file, both
+// panes are cleared and the dialog stays open.
+TEST_F(BeamRun, DiskFullFromTheStartLeavesNoMixOfRuns) {
+    for (const Module &m : kModules) {
+        SCOPED_TRACE(m.name);
+        std::unique_ptr<BeamItem> item = ComputedAndReopened(m);
+        const CJsBaseData &rec = item->Record();
+        const std::string data = ItemDataPath(rec.m_strFileName);
+        const auto before = Snapshot(rec);
+        kv_seam::Scope seam;
+        kv_seam::FailWriteFrom(1);
+        KvScriptedResponder r;
+        item->Compute();
+        ASSERT_FALSE(r.questions.empty());
+        const std::string &text = r.questions.back().text;
+        EXPECT_NE(text.find(data), std::string::npos) << text;
+        EXPECT_NE(text.find("本次计算的结果没有保存"), std::string::npos) << text;
+        EXPECT_FALSE(item->Closed());
+        EXPECT_EQ(cx->GetDxf(), nullptr);
+        EXPECT_TRUE(bb->document()->isEmpty());
+        for (const auto &[file, bytes] : Snapshot(rec))
+            EXPECT_EQ(bytes, file == data ? before.at(data) : "") << file;
+    }
+}
+
+} // namespace
