@@ -23,6 +23,8 @@ extern int JS_OpenFileNum;        // files opened through open_file not yet clos
 
 // ---------------------------------------------------------------- GBK
 // Conversion between UTF-8 (inside) and GBK / code page 936 (on disk).
+// All of code page 936 is read: its Private Use Area codes (the user-defined
+// areas and 255 more) become U+E000-U+E864 and are written back to the same bytes.
 // Invalid input bytes never fail: they become U+FFFD (to UTF-8) or '?' (to GBK).
 std::string GbkToUtf8(const std::string &gbk);
 std::string Utf8ToGbk(const std::string &utf8);
@@ -113,8 +115,9 @@ int MakeDirectory(
 int RemoveFile_InWorkPath(const char *name); // deletes a bare name in G_strWorkPath; 1 when removed
 // Keeps a byte-identical copy of the existing file at path before it is
 // written over: path + ".bad", or ".bad2", ".bad3"… when that name is taken
-// (a bare name lies in G_strWorkPath). Returns the copy's path; empty when the
-// file cannot be read or the copy not written.
+// (a bare name lies in G_strWorkPath). No new copy is made when one of them
+// already holds the same bytes: that copy's path is returned. Returns the copy's
+// path; empty when the file cannot be read or the copy not written.
 std::string KvKeepBadCopy(const std::string &path);
 
 // Per-user settings directory: $KV_WINDIR if set, else $XDG_CONFIG_HOME/KV/

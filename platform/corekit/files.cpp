@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <map>
 #include <mutex>
 #include <set>
 #include <signal.h>
@@ -593,13 +594,57 @@ int MakeDirectory(const char *pathIn) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
 }
 
+namespace {
+constexpr int kMaxBadCopies = 999; // .bad … .bad999: more means something is very wrong
+
+// Number of the copy name (".bad" 1, ".bad2" 2 …) that entry gives the file
+// name, in any case; 0 when entry is no copy of it.
+int BadCopyNumber(const std::string &entry, const std::string &name) {
+    const std::string stem = name + ".bad";
+    if (entry.size() < stem.size() || ::strncasecmp(entry.c_str(), stem.c_str(), stem.size()) != 0)
+        return 0;
+    const std::string digits = entry.substr(stem.size());
+    if (digits.empty())
+        return 1;
+    if (digits.size() > 3 || digits[0] == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    const int n = std::stoi(digits);
+    return n >= 2 ? n : 0;
+}
+
+// The existing copy of path (a resolved path) that holds bytes, the lowest
+// numbered; empty when there is none.
+std::string SameBadCopy(const std::string &path, const std::string &bytes) {
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::map<int, std::string> copies; // number -> entry, as KvResolvePath picks among cases
+    if (DIR *d = ::opendir(dir.empty() ? "." : dir.c_str())) {
+        while (const dirent *e = ::readdir(d)) {
+            const int n = BadCopyNumber(e->d_name, name);
+            if (n > 0 && (copies[n].empty() || copies[n] > e->d_name))
+                copies[n] = e->d_name;
+        }
+        ::closedir(d);
+    }
+    for (const auto &[n, entry] : copies) {
+        std::string held;
+        if (KvReadBinaryFile(dir + entry, held) && held == bytes)
+            return dir + entry;
+    }
+    return std::string();
+}
+} // namespace
+
 std::string KvKeepBadCopy(const std::string &pathIn) {
-    constexpr int kMaxCopies = 999; // .bad … .bad999: more means something is very wrong
     const std::string path = KvResolvePath(KvWorkFilePath(pathIn.c_str()));
     std::string bytes;
     if (!KvReadBinaryFile(path, bytes))
         return std::string();
-    for (int i = 1; i <= kMaxCopies; ++i) {
+    if (std::string same = SameBadCopy(path, bytes); !same.empty())
+        return same; // kept already: one copy of one content
+    for (int i = 1; i <= kMaxBadCopies; ++i) {
         const std::string copy = path + ".bad" + (i == 1 ? std::string() : std::to_string(i));
         if (if_file_exist(copy.c_str()))
             continue;

@@ -1,54 +1,143 @@
 #include "corekit.h"
+#include "gbk_pua_table.h"
 
+#include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <iconv.h>
 
 namespace {
-// Converts with iconv; an unconvertible or invalid sequence is replaced and
-// skipped one byte at a time, so bad input never fails.
-std::string Convert(const char *to, const char *from, const std::string &in,
-                    const std::string &replacement) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == (iconv_t)-1)
-        return in;
-    std::string out;
-    out.reserve(in.size() * 2);
-    char *src = const_cast<char *>(in.data());
-    size_t srcLeft = in.size();
-    char buf[1024];
-    while (srcLeft > 0) {
-        char *dst = buf;
-        size_t dstLeft = sizeof buf;
-        size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        out.append(buf, dst - buf);
-        if (r == (size_t)-1) {
-            if (errno == E2BIG)
-                continue;
-            // EILSEQ or EINVAL: replace and skip the bad unit.
-            out += replacement;
-            ++src;
-            --srcLeft;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    iconv_close(cd);
-    return out;
-}
-
 bool IsAscii(const std::string &s) {
     for (unsigned char c : s)
         if (c >= 0x80)
             return false;
     return true;
 }
+
+// ---- code page 936's Private Use Area, which glibc's GBK lacks
+// Three user-defined areas by formula, then the 255 codes of the table in code order.
+constexpr std::uint32_t kPuaFirst = 0xE000, kPuaLast = 0xE864;
+constexpr std::uint32_t kAreaAA = 0xE000, kAreaF8 = 0xE234, kAreaA1 = 0xE4C6, kExtra = 0xE766;
+static_assert(kAreaF8 - kAreaAA == 6 * 94 && kAreaA1 - kAreaF8 == 7 * 94 &&
+              kExtra - kAreaA1 == 7 * 96 && kPuaLast + 1 - kExtra == std::size(kGbkExtraPuaCodes));
+
+constexpr bool IsGbkLead(unsigned c) {
+    return c >= 0x81 && c <= 0xFE;
+}
+constexpr bool IsGbkTrail(unsigned c) {
+    return c >= 0x40 && c <= 0xFE && c != 0x7F;
+}
+
+// Private Use Area code point of the double-byte code lead-trail; 0 when it is none.
+std::uint32_t PuaOfCode(unsigned lead, unsigned trail) {
+    if (lead >= 0xAA && lead <= 0xAF && trail >= 0xA1) // AAA1-AFFE
+        return kAreaAA + (lead - 0xAA) * 94 + (trail - 0xA1);
+    if (lead >= 0xF8 && trail >= 0xA1) // F8A1-FEFE
+        return kAreaF8 + (lead - 0xF8) * 94 + (trail - 0xA1);
+    if (lead >= 0xA1 && lead <= 0xA7 && trail <= 0xA0) // A140-A7A0, trail 7F not counted
+        return kAreaA1 + (lead - 0xA1) * 96 + (trail - 0x40 - (trail > 0x7F ? 1 : 0));
+    const auto code = static_cast<std::uint16_t>(lead << 8 | trail);
+    const auto *end = std::end(kGbkExtraPuaCodes);
+    const auto *at = std::lower_bound(std::begin(kGbkExtraPuaCodes), end, code);
+    return at != end && *at == code
+               ? kExtra + static_cast<std::uint32_t>(at - std::begin(kGbkExtraPuaCodes))
+               : 0;
+}
+
+// Double-byte code (lead << 8 | trail) of a code point in [kPuaFirst, kPuaLast].
+unsigned CodeOfPua(std::uint32_t cp) {
+    if (cp >= kExtra)
+        return kGbkExtraPuaCodes[cp - kExtra];
+    if (cp >= kAreaA1) {
+        const unsigned k = cp - kAreaA1, trail = 0x40 + k % 96;
+        return (0xA1 + k / 96) << 8 | (trail >= 0x7F ? trail + 1 : trail);
+    }
+    const unsigned k = cp >= kAreaF8 ? cp - kAreaF8 : cp - kAreaAA;
+    return ((cp >= kAreaF8 ? 0xF8 : 0xAA) + k / 94) << 8 | (0xA1 + k % 94);
+}
+
+std::size_t Utf8CharAt(const unsigned char *s, std::size_t n, std::uint32_t &cp);
+
+// Code point of every GBK code, read once: the single bytes 80-FF and the
+// 126 x 190 double-byte codes; 0 where there is none.
+struct GbkCodes {
+    bool ok = false; // a converter could be had
+    std::uint32_t single[0x80] = {};
+    std::uint32_t pair[126 * 190] = {};
+
+    static std::size_t PairIndex(unsigned lead, unsigned trail) {
+        return (lead - 0x81) * 190 + (trail - 0x40 - (trail > 0x7F ? 1 : 0));
+    }
+    GbkCodes() {
+        iconv_t cd = iconv_open("UTF-8", "GBK");
+        if (cd == (iconv_t)-1)
+            return;
+        ok = true;
+        for (unsigned c = 0x80; c <= 0xFF; ++c)
+            single[c - 0x80] = Decode(cd, c, 0, 1);
+        for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
+            for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+                if (!IsGbkTrail(trail))
+                    continue;
+                const std::uint32_t pua = PuaOfCode(lead, trail);
+                pair[PairIndex(lead, trail)] = pua ? pua : Decode(cd, lead, trail, 2);
+            }
+        iconv_close(cd);
+    }
+    // One character of n bytes as glibc reads it; 0 when they are not exactly one.
+    static std::uint32_t Decode(iconv_t cd, unsigned b0, unsigned b1, std::size_t n) {
+        char in[2] = {static_cast<char>(b0), static_cast<char>(b1)}, out[8];
+        char *src = in, *dst = out;
+        std::size_t srcLeft = n, dstLeft = sizeof out;
+        const bool done = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != (size_t)-1 && srcLeft == 0;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const auto len = static_cast<std::size_t>(dst - out);
+        std::uint32_t cp = 0;
+        return done && len > 0 &&
+                       Utf8CharAt(reinterpret_cast<const unsigned char *>(out), len, cp) == len
+                   ? cp
+                   : 0;
+    }
+    static const GbkCodes &Get() {
+        static const GbkCodes codes;
+        return codes;
+    }
+};
 } // namespace
 
+// Each byte that starts no GBK character becomes U+FFFD, and reading goes on
+// at the next byte.
 std::string GbkToUtf8(const std::string &gbk) {
     if (IsAscii(gbk))
         return gbk;
-    return Convert("UTF-8", "GBK", gbk, "\xEF\xBF\xBD");
+    const GbkCodes &codes = GbkCodes::Get();
+    if (!codes.ok)
+        return gbk;
+    const auto *s = reinterpret_cast<const unsigned char *>(gbk.data());
+    const std::size_t n = gbk.size();
+    std::string out;
+    out.reserve(n + n / 2);
+    for (std::size_t i = 0; i < n;) {
+        if (s[i] < 0x80) {
+            std::size_t j = i + 1;
+            while (j < n && s[j] < 0x80)
+                ++j;
+            out.append(gbk, i, j - i);
+            i = j;
+            continue;
+        }
+        std::uint32_t cp = 0;
+        if (IsGbkLead(s[i]) && i + 1 < n && IsGbkTrail(s[i + 1]))
+            cp = codes.pair[GbkCodes::PairIndex(s[i], s[i + 1])];
+        if (cp) {
+            i += 2;
+        } else {
+            cp = codes.single[s[i] - 0x80];
+            ++i;
+        }
+        out += cp ? KvUtf8Of(cp) : std::string("\xEF\xBF\xBD");
+    }
+    return out;
 }
 
 namespace {
@@ -111,6 +200,12 @@ class GbkForms {
     // Appends the GBK form of the character utf8[0, len) (code point cp), "?"
     // when it has none; false when no converter can be had.
     bool Append(std::uint32_t cp, const char *utf8, std::size_t len, std::string &out) {
+        if (cp >= kPuaFirst && cp <= kPuaLast) { // the same bytes it was read from
+            const unsigned code = CodeOfPua(cp);
+            out += static_cast<char>(code >> 8);
+            out += static_cast<char>(code & 0xFF);
+            return true;
+        }
         std::uint16_t f = g_gbkForm[cp].load(std::memory_order_relaxed);
         if (f == kGbkUnknown) {
             if (cd_ == (iconv_t)-1 && (cd_ = iconv_open("GBK", "UTF-8")) == (iconv_t)-1)

@@ -193,12 +193,42 @@ TEST_F(FilesTest, BadCopiesTakeTheNextFreeNameBesideTheFile) {
     WriteRaw(dir / "P_KV_StrLdB-1.DAT.BAD2", "older");             // taken, in another case
     const std::string given = G_strWorkPath + "p_kv_strldb-1.dat"; // found whatever its case
     EXPECT_EQ(KvKeepBadCopy(given), (dir / "P_KV_StrLdB-1.DAT.bad").string());
+    const std::string changed = bytes + "2";
+    WriteRaw(dir / "P_KV_StrLdB-1.DAT", changed);
     EXPECT_EQ(KvKeepBadCopy("P_KV_StrLdB-1.DAT"), (dir / "P_KV_StrLdB-1.DAT.bad3").string());
     EXPECT_EQ(ReadRaw(dir / "P_KV_StrLdB-1.DAT.bad"), bytes);
-    EXPECT_EQ(ReadRaw(dir / "P_KV_StrLdB-1.DAT.bad3"), bytes);
+    EXPECT_EQ(ReadRaw(dir / "P_KV_StrLdB-1.DAT.bad3"), changed);
     EXPECT_EQ(ReadRaw(dir / "P_KV_StrLdB-1.DAT.BAD2"), "older");
     EXPECT_EQ(KvKeepBadCopy("missing.DAT"), "");
     EXPECT_EQ(EntryCount(), 4);
+}
+
+// A content already kept is not kept again: the copy that holds it, in any case and under any
+// number, is the one named; a content not kept yet gets the next free name.
+TEST_F(FilesTest, BadCopyIsMadeOnceForEachContent) {
+    const struct {
+        const char *name;
+        const char *content; // of the file when it is kept
+        const char *copy;    // the copy named
+    } steps[] = {
+        {"first refusal", "A", "R.PRJ.bad"},
+        {"same again", "A", "R.PRJ.bad"},
+        {"third time", "A", "R.PRJ.bad"},
+        {"changed", "B", "R.PRJ.bad2"},
+        {"back to the first", "A", "R.PRJ.bad"},
+        {"held by a copy in another case", "C", "R.PRJ.BAD7"},
+        {"a prefix of a copy", "B2", "R.PRJ.bad3"},
+    };
+    WriteRaw(dir / "R.PRJ.BAD7", "C");
+    WriteRaw(dir / "R.PRJ.bad07", "B2"); // not a copy name
+    WriteRaw(dir / "R.PRJ.badx", "B2");  // nor this
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        WriteRaw(dir / "R.PRJ", s.content);
+        EXPECT_EQ(KvKeepBadCopy("R.PRJ"), (dir / s.copy).string());
+        EXPECT_EQ(ReadRaw(dir / s.copy), s.content);
+    }
+    EXPECT_EQ(EntryCount(), 7); // the file, the 3 put beside it and the 3 copies made
 }
 
 TEST_F(FilesTest, StreamLeftOpenIsSavedAtExit) {
