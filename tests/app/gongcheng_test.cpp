@@ -399,3 +399,111 @@ TEST(ProjectInformation, DefaultsAndDateFormat) {
     EXPECT_EQ(d.m_strName, "****工程人防计算");
     EXPECT_EQ(d.m_strNumber, "980001");
 }
+
+namespace {
+// Private Use Area codes of code page 936 with their code points, from its published layout: the
+// three user-defined areas at their ends, and the first and a later one of the 255 more.
+const struct {
+    unsigned code;
+    std::uint32_t cp;
+} kPuaCodes[] = {
+    {0xAAA1, 0xE000}, {0xAFFE, 0xE233}, {0xF8A1, 0xE234}, {0xFEFE, 0xE4C5},
+    {0xA140, 0xE4C6}, {0xA7A0, 0xE765}, {0xA2AB, 0xE766}, {0xFE50, 0xE815},
+};
+const std::string kGong = "\xB9\xA4"; // 工 in GBK
+
+std::string Bytes(unsigned code) {
+    return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+}
+
+// The bytes of a file; empty when it cannot be read.
+std::string RawOf(const std::string &path) {
+    std::string b;
+    EXPECT_TRUE(KvReadBinaryFile(path, b)) << path;
+    return b;
+}
+} // namespace
+
+TEST_F(ProjectFiles, ProjectInformationKeepsPrivateUseCodes) {
+    for (const auto &c : kPuaCodes) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.code);
+        const std::string bytes = Bytes(c.code) + kGong + "\n980001\nd\n/p/\n";
+        ASSERT_TRUE(KvWriteBinaryFile(Path("GCXX.BOX"), bytes));
+        CGongChengXinXi info;
+        std::string why;
+        ASSERT_EQ(info.ReadFile(Path("GCXX.BOX").c_str(), &why), 1) << why;
+        EXPECT_EQ(info.m_strName, KvUtf8Of(c.cp) + "工");
+        ASSERT_EQ(info.WriteFile(Path("BACK.BOX").c_str()), 1);
+        EXPECT_EQ(RawOf(Path("BACK.BOX")), bytes);
+    }
+    EXPECT_TRUE(responder_.questions.empty());
+}
+
+TEST_F(ProjectFiles, ProjectInformationStillRefusesBytesThatAreNoGbk) {
+    const struct {
+        const char *name;
+        std::string bytes;
+    } cases[] = {
+        {"lead byte before a space", "\x81 " + kGong + "\n1\n"},
+        {"FF", "a\n\xFF" + kGong + "\n"},
+        {"lead byte at the end", "a\n1\nd\n/p/" + kGong + "\xAA"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(KvWriteBinaryFile(Path("GCXX.BOX"), c.bytes));
+        CGongChengXinXi info;
+        std::string why;
+        EXPECT_EQ(info.ReadFile(Path("GCXX.BOX").c_str(), &why), -1);
+        EXPECT_NE(why.find("不是GBK编码的文字"), std::string::npos) << why;
+    }
+}
+
+// A type name of another variant, kept past the table in force, is written back byte for byte.
+TEST_F(ProjectFiles, ProjectFileTypeNameKeepsPrivateUseCodes) {
+    const int foreign = G_nXiangMuType; // the first position past the table
+    for (const auto &c : kPuaCodes) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.code);
+        std::string prj = CGongCheng().ToBytes();
+        ASSERT_EQ(prj.size(), CGongCheng::kArraysEnd + 4u + CGongCheng::kNameBytes * foreign);
+        Put32(prj, CGongCheng::kArraysEnd, foreign + 1);      // one name more
+        Put32(prj, CGongCheng::kHeaderSize + 4 * foreign, 1); // its type selected
+        std::string field = Bytes(c.code) + kGong;
+        field.resize(CGongCheng::kNameBytes, '\0');
+        prj += field;
+        ASSERT_TRUE(KvWriteBinaryFile(Path("Kavrell.PRJ"), prj));
+
+        CGongCheng p;
+        ASSERT_EQ(p.ReadPrj(), 1);
+        EXPECT_EQ(p.m_strForeign[foreign], KvUtf8Of(c.cp) + "工");
+        EXPECT_EQ(p.m_nSelected[foreign], 1);
+        ASSERT_EQ(p.WritePrj(), 1);
+        EXPECT_TRUE(RawOf(Path("Kavrell.PRJ")) == prj);
+    }
+    EXPECT_TRUE(responder_.questions.empty());
+}
+
+// Opened again and again without 确认, a refused project file leaves one copy of each content, and
+// every message names the copy that holds it.
+TEST_F(ProjectFiles, RefusedProjectFileIsKeptOnceForEachContent) {
+    const struct {
+        const char *content; // refused: too short
+        const char *copy;
+    } openings[] = {
+        {"Vornkai", "Kavrell.PRJ.bad"},          {"Vornkai", "Kavrell.PRJ.bad"},
+        {"Vornkai", "Kavrell.PRJ.bad"},          {"Vornkai Kavrell", "Kavrell.PRJ.bad2"},
+        {"Vornkai Kavrell", "Kavrell.PRJ.bad2"},
+    };
+    for (const auto &o : openings) {
+        SCOPED_TRACE(o.copy);
+        ASSERT_TRUE(KvWriteBinaryFile(Path("Kavrell.PRJ"), o.content));
+        responder_.questions.clear();
+        CGongCheng p;
+        EXPECT_EQ(p.ReadPrj(), 0);
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        EXPECT_NE(responder_.questions[0].text.find("原文件已另存为" + Path(o.copy)),
+                  std::string::npos)
+            << responder_.questions[0].text;
+        EXPECT_EQ(RawOf(Path(o.copy)), o.content);
+    }
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), 3); // the file and two copies
+}
