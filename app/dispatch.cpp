@@ -146,7 +146,7 @@ int KvRunSaveAfterCommand(CMainFrame &frame, int cmd, CJsBaseData &record, QDial
 
 int KvRunEditorRecordCommand(
     CMainFrame &frame, int cmd, CJsBaseData &record, const KvDialogFactory &make,
-    const std::function<void(const std::string &itemDataPath)> &copyEditorFiles) {
+    const std::function<bool(const std::string &itemDataPath)> &copyEditorFiles) {
     if (!frame.m_bProjectMode)
         return KvRunRecordCommand(frame, cmd, record, make, KvPattern::B);
     KvItemBinding bound = KvItemBinding::Refused;
@@ -157,9 +157,15 @@ int KvRunEditorRecordCommand(
         return *answer;
     const std::string base = frame.m_strItemBase;
     const std::string dat = ItemDataPath(base);
-    if (record.m_strFileName != base && copyEditorFiles)
-        copyEditorFiles(dat);
+    // The item's data goes with its model files: a copy that failed (and
+    // said so) leaves both as they were.
+    const bool copied = record.m_strFileName == base || !copyEditorFiles || copyEditorFiles(dat);
     record.SetFileName(base);
+    if (!copied) {
+        KvMessageBox("本项目的数据没有保存, 本项目的数据和模型文件保持原样。", std::string(),
+                     MB_OK | MB_ICONEXCLAMATION);
+        return *answer;
+    }
     record.SaveData(dat.c_str());
     return *answer;
 }

@@ -129,10 +129,12 @@ int KvRunSaveAfterCommand(CMainFrame &frame, int cmd, CJsBaseData &record, QDial
 // own (its file base is no longer the item base), `copyEditorFiles` gets the
 // item data file to copy the editor's model files to the item's names; then
 // the record is named after the item again and saved as the item's data.
-// A refused item file: no dialog, nothing copied or saved.
+// A copy that fails (false; it has told why) saves nothing: the item's data
+// stays with its model files. A refused item file: no dialog, nothing copied
+// or saved.
 int KvRunEditorRecordCommand(
     CMainFrame &frame, int cmd, CJsBaseData &record, const KvDialogFactory &make,
-    const std::function<void(const std::string &itemDataPath)> &copyEditorFiles);
+    const std::function<bool(const std::string &itemDataPath)> &copyEditorFiles);
 
 // ---------------------------------------------------------------- external programs
 // Command 33124: starts "barpick.exe" beside the program and waits until it

@@ -1,13 +1,18 @@
 #include "beams/gj_record.h"
+#include "corekit/file_set.h"
 #include "corekit/record_fields.h"
 #include "corekit/write_kind.h"
 
 #include "services/itemdata.h"
 #include "winapi.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <vector>
 
 GJ_JS_STRUCT G_GjJs;
 
@@ -25,6 +30,14 @@ constexpr float kDefaultCover = 35.0f; // mm: of a line without the cover field
 const char *const kFieldNames[11] = {
     "砼强度等级", "蒸气养护", "跨中弯矩调整系数", "支座弯矩调整系数", "纵筋级别",  "箍筋级别",
     "箍筋间距",   "字符比例", "图形比例",         "p --δ效应",        "配筋计算as"};
+
+// Names in the work directory match without regard to (ASCII) case.
+bool SameNameInWorkPath(const std::string &a, const std::string &b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
 } // namespace
 
 GJ_JS_STRUCT::GJ_JS_STRUCT() {
@@ -119,13 +132,42 @@ int GJ_JS_STRUCT::SaveData(const char *path) {
 }
 
 int GJ_JS_STRUCT::CopyEditorFiles(const char *path) {
-    const std::string oldName = m_strFileName + ModelSuffix();
+    const std::string oldBase = m_strFileName, oldName = oldBase + ModelSuffix();
     SetFileName_(path);
     const std::string newName = m_strFileName + ModelSuffix();
-    for (const char *ending : kGjModelEndings)
-        CopyFileBytes((G_strWorkPath + oldName + ending).c_str(),
-                      (G_strWorkPath + newName + ending).c_str());
-    return 1;
+    std::vector<std::string> sources, targets;
+    for (const char *ending : kGjModelEndings) {
+        sources.push_back(KvResolvePath(G_strWorkPath + oldName + ending));
+        targets.push_back(KvResolvePath(G_strWorkPath + newName + ending));
+    }
+    std::error_code ec;
+    if (SameNameInWorkPath(oldName, newName) ||
+        std::filesystem::equivalent(sources[0], targets[0], ec))
+        return 1; // the same files already
+    // The five go together: all read first, a file the old name lacks is not
+    // left at the new name from another model, and nothing changes unless all can.
+    std::vector<std::optional<std::string>> bytes(kGjModelFiles);
+    std::string unreadable;
+    for (int k = 0; k < kGjModelFiles && unreadable.empty(); ++k)
+        if (if_file_exist(sources[k].c_str()) && !KvReadBinaryFile(sources[k], bytes[k].emplace()))
+            unreadable = sources[k];
+    KvFileSetOutcome o;
+    o.unreadable = unreadable;
+    if (o.unreadable.empty())
+        o = KvChangeFileSet(targets, [&](size_t k, const std::string &target) {
+            if (bytes[k])
+                return KvWriteBinaryFile(target, *bytes[k], KvWriteKind::Record);
+            return !if_file_exist(target.c_str()) || std::remove(target.c_str()) == 0;
+        });
+    if (o.Ok())
+        return 1;
+    SetFileName(oldBase);
+    KvMessageBox(o.Text() + (o.notRestored.empty()
+                                 ? "模型文件未复制到 " + newName + ", 各文件均未改动。"
+                                 : "模型文件未能全部复制到 " + newName +
+                                       ", 以上文件与其它模型文件不是同一模型。"),
+                 std::string(), MB_OK | MB_ICONEXCLAMATION);
+    return 0;
 }
 
 bool CopyFileBytes(const char *source, const char *destination) {

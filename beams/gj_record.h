@@ -28,7 +28,10 @@ class GJ_JS_STRUCT : public CJsBaseData {
     using CJsBaseData::SaveData;
 
     // Takes the name of the file at path and copies the editor's five model
-    // files of the old name in the work directory to the new name; returns 1.
+    // files of the old name in the work directory to the new name, all or
+    // none: a file the old name lacks is removed at the new name. Returns 1;
+    // 0 when the copy failed (told in a box): the files and the record's name
+    // are as they were.
     int CopyEditorFiles(const char *path);
     // "_KV" for a civil-defence frame, "_GJ" otherwise.
     const char *ModelSuffix() const { return civilDefence ? "_KV" : "_GJ"; }

@@ -138,8 +138,20 @@ void LayoutToFrame(const LayoutModel &model, CJsBzData_Frm &frame);
 
 // The five model files of an item name (e.g. "GJ1_KV"), in this order.
 std::vector<std::string> LayoutFileNames(const std::string &itemName);
-// Writes the five files into the work directory. View state: the load case
-// shown, the scale (pixels per m) and the centre of the view (m).
+// True when every one of the five files can be written; false with *error
+// naming the first that cannot.
+bool CheckLayoutFiles(const std::string &itemName, std::string *error);
+// The five files change together: the frame file is read by the rigid-frame
+// calculation, the layout file by the editor, so the two must hold one model.
+// False when the item's frame file is there and is not the frame that `model`
+// gives (*why says where they part, or why the file cannot be read); true
+// when it matches or is missing.
+bool LayoutFrameFileMatches(const LayoutModel &model, const std::string &itemName,
+                            std::string *why);
+// Writes the five files into the work directory, all or none: each is checked
+// before the first write, and a write that fails puts back the files already
+// written; *error then names the file and says what the five hold. View state:
+// the load case shown, the scale (pixels per m) and the centre of the view (m).
 struct LayoutView {
     int lc = 1;
     double scale = 0, cx = 0, cy = 0;

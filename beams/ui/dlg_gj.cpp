@@ -241,7 +241,8 @@ void CDlgGangJia::OnSaveData() {
     if (path.empty())
         return;
     ReadControls(); // a refused value: the values read so far are kept
-    m_pRecord->CopyEditorFiles(path.c_str());
+    if (!m_pRecord->CopyEditorFiles(path.c_str()))
+        return;                        // told; a record without its model files is not saved
     m_pRecord->SaveData(path.c_str()); // a failure is reported by the record
     setWindowTitle(QString::fromStdString(path));
 }
@@ -282,5 +283,5 @@ void OnRigidFrame(CMainFrame &frame) {
             dlg->m_pRecord = static_cast<GJ_JS_STRUCT *>(&r);
             return dlg;
         },
-        [](const std::string &itemData) { G_GjJs.CopyEditorFiles(itemData.c_str()); });
+        [](const std::string &itemData) { return G_GjJs.CopyEditorFiles(itemData.c_str()) == 1; });
 }

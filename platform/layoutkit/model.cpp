@@ -3,6 +3,7 @@
 #include "layoutkit.h"
 
 #include "corekit.h"
+#include "corekit/file_set.h"
 #include "corekit/write_kind.h"
 #include "framefem.h"
 #include "matcodes.h"
@@ -639,22 +640,44 @@ std::vector<std::string> LayoutFileNames(const std::string &item) {
             item + "_JGVIEWJH.DAT", item + "_SYS_INF.PRO"};
 }
 
-bool WriteLayoutFiles(const LayoutModel &model, const LayoutView &view,
-                      const LayoutSession &session, std::string *error) {
-    const std::vector<std::string> names = LayoutFileNames(session.itemName);
+namespace {
+bool BareNames(const std::vector<std::string> &names, std::string *error) {
     for (const std::string &n : names)
         if (!KvIsBareFileName(n)) {
             if (error)
                 *error = "模型文件名有误: " + n;
             return false;
         }
+    return true;
+}
+
+std::string SaveFailure(const KvFileSetOutcome &o) {
+    return o.Text() + (o.notRestored.empty()
+                           ? "模型未存盘, 五个模型文件均未改动。"
+                           : "模型未存盘, 刚架计算与编辑器读到的可能不是同一模型。");
+}
+} // namespace
+
+bool CheckLayoutFiles(const std::string &itemName, std::string *error) {
+    const std::vector<std::string> names = LayoutFileNames(itemName);
+    if (!BareNames(names, error))
+        return false;
+    KvFileSetOutcome o;
+    o.unwritable = KvFirstUnwritableFile(names);
+    if (o.unwritable.empty())
+        return true;
+    if (error)
+        *error = SaveFailure(o);
+    return false;
+}
+
+bool WriteLayoutFiles(const LayoutModel &model, const LayoutView &view,
+                      const LayoutSession &session, std::string *error) {
+    const std::vector<std::string> names = LayoutFileNames(session.itemName);
+    if (!BareNames(names, error))
+        return false;
     CJsBzData_Frm frame(names[0]);
     LayoutToFrame(model, frame);
-    if (!frame.Write_All(KvWriteKind::Record)) {
-        if (error)
-            *error = "模型文件 " + names[0] + " 不能写入";
-        return false;
-    }
     // B: the editor's own model, read back when the item is opened again
     // JGVIEWDH: what the view labels; JGVIEWJH: the view's window; SYS_INF: the session
     int cases = 0;
@@ -673,13 +696,106 @@ bool WriteLayoutFiles(const LayoutModel &model, const LayoutView &view,
             "\nNODES," + std::to_string(model.nodes.size()) + "\nMEMBERS," +
             std::to_string(model.members.size()) + "\nLOAD_CASES," + std::to_string(cases) +
             "\nEND\n"};
-    for (int i = 0; i < 4; ++i)
-        if (!KvWriteTextFile(KvWorkFilePath(names[i + 1].c_str()), texts[i], KvWriteKind::Record)) {
-            if (error)
-                *error = "模型文件 " + names[i + 1] + " 不能写入";
+    // The frame file first: the rigid-frame calculation reads it, so a save
+    // that cannot finish puts it back before the editor's files are touched.
+    const KvFileSetOutcome o = KvChangeFileSet(names, [&](size_t i, const std::string &path) {
+        if (i == 0)
+            return frame.Write_All(KvWriteKind::Record) == 1;
+        return KvWriteTextFile(path, texts[i - 1], KvWriteKind::Record);
+    });
+    if (o.Ok())
+        return true;
+    if (error)
+        *error = SaveFailure(o);
+    return false;
+}
+
+namespace {
+// Values of the frame file carry ten significant digits ("%.10g").
+constexpr double kFrameFileDigits = 1e-9;
+
+bool Same(double a, double b) {
+    return std::fabs(a - b) <= kFrameFileDigits * std::max(std::fabs(a), std::fabs(b));
+}
+
+bool SameValues(const double *a, const double *b, int n) {
+    for (int i = 0; i < n; ++i)
+        if (!Same(a[i], b[i]))
             return false;
-        }
     return true;
+}
+
+// Where two frames part, "" when they hold the same model.
+std::string FrameDifference(const CJsBzData_Frm &a, const CJsBzData_Frm &b) {
+    if (a.nodes.size() != b.nodes.size())
+        return "结点数不同";
+    for (size_t i = 0; i < a.nodes.size(); ++i) {
+        const FrmNode &p = a.nodes[i], &q = b.nodes[i];
+        if (p.no != q.no || p.ident != q.ident || !Same(p.x, q.x) || !Same(p.y, q.y))
+            return "结点 " + std::to_string(q.no) + " 不同";
+    }
+    if (a.lines.size() != b.lines.size() || a.members.size() != b.members.size())
+        return "构件数不同";
+    for (size_t i = 0; i < a.lines.size(); ++i) {
+        const FrmLine &p = a.lines[i], &q = b.lines[i];
+        if (p.no != q.no || p.ident != q.ident || p.arc != q.arc || p.start != q.start ||
+            p.end != q.end || !Same(p.xc, q.xc) || !Same(p.yc, q.yc))
+            return "构件 " + std::to_string(q.no) + " 不同";
+    }
+    for (size_t i = 0; i < a.members.size(); ++i) {
+        const FrmMember &p = a.members[i], &q = b.members[i];
+        const std::string which = "构件 " + std::to_string(q.no);
+        if (p.no != q.no || p.ident != q.ident || p.line != q.line || p.group != q.group ||
+            p.kind != q.kind || p.grade != q.grade || !SameValues(p.sec, q.sec, 7))
+            return which + " 不同";
+        if (p.loads.size() != q.loads.size())
+            return which + " 的荷载不同";
+        for (size_t k = 0; k < p.loads.size(); ++k)
+            if (p.loads[k].type != q.loads[k].type || p.loads[k].lc != q.loads[k].lc ||
+                !SameValues(p.loads[k].v, q.loads[k].v, 5))
+                return which + " 的荷载不同";
+    }
+    if (a.supports.size() != b.supports.size())
+        return "支承数不同";
+    for (size_t i = 0; i < a.supports.size(); ++i) {
+        const FrmSupport &p = a.supports[i], &q = b.supports[i];
+        if (p.no != q.no || p.ident != q.ident || p.node != q.node || p.group != q.group ||
+            p.code != q.code || !Same(p.angle, q.angle) || !Same(p.factor, q.factor))
+            return "结点 " + std::to_string(q.node) + " 的支承不同";
+    }
+    if (a.nodeLoads.size() != b.nodeLoads.size())
+        return "结点荷载数不同";
+    for (size_t i = 0; i < a.nodeLoads.size(); ++i) {
+        const FrmNodeLoad &p = a.nodeLoads[i], &q = b.nodeLoads[i];
+        if (p.node != q.node || p.lc != q.lc || !Same(p.fx, q.fx) || !Same(p.fy, q.fy) ||
+            !Same(p.m, q.m))
+            return "结点 " + std::to_string(q.node) + " 的荷载不同";
+    }
+    return std::string();
+}
+} // namespace
+
+bool LayoutFrameFileMatches(const LayoutModel &model, const std::string &itemName,
+                            std::string *why) {
+    const std::string name = LayoutFileNames(itemName)[0];
+    if (!KvIsBareFileName(name) || !if_file_exist(KvWorkFilePath(name.c_str()).c_str()))
+        return true;
+    CJsBzData_Frm onDisk(name), fromModel(name);
+    LayoutToFrame(model, fromModel);
+    // The reader tells what it refuses; that is the answer here, not a message of a run.
+    std::string refused;
+    const int errorCode = JS_ERROR_CODE;
+    const KvMessageSink before =
+        SetMessageSink([&refused](int, const std::string &text) { refused += text; });
+    const int read = onDisk.Read_All();
+    SetMessageSink(before);
+    JS_ERROR_CODE = errorCode;
+    const std::string difference = read == 1         ? FrameDifference(onDisk, fromModel)
+                                   : refused.empty() ? "框架数据文件 " + name + " 不能读入"
+                                                     : refused;
+    if (why)
+        *why = difference;
+    return difference.empty();
 }
 
 bool ReadLayoutItem(const std::string &item, LayoutModel &model, std::string *error) {

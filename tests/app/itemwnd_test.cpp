@@ -729,7 +729,8 @@ TEST_F(ItemWindows, ProjectReportInWordNeedsABuiltReport) {
 
 TEST_F(ItemWindows, EditorRecordCopiesModelFilesWhenSavedUnderAnotherName) {
     std::vector<std::string> copies;
-    RegisterCalcCommand(kvid::ID_CALC_ROOF_SLAB, [&copies](CMainFrame &f) {
+    bool copyWorks = true;
+    RegisterCalcCommand(kvid::ID_CALC_ROOF_SLAB, [&copies, &copyWorks](CMainFrame &f) {
         KvRunEditorRecordCommand(
             f, kvid::ID_CALC_ROOF_SLAB, g_rec,
             [](CMainFrame &fr, CJsBaseData &r) -> std::unique_ptr<QDialog> {
@@ -737,7 +738,10 @@ TEST_F(ItemWindows, EditorRecordCopiesModelFilesWhenSavedUnderAnotherName) {
                 d->m_pRec = static_cast<TestRecord *>(&r);
                 return d;
             },
-            [&copies](const std::string &dat) { copies.push_back(dat); });
+            [&copies, &copyWorks](const std::string &dat) {
+                copies.push_back(dat);
+                return copyWorks;
+            });
     });
     OpenTypes({0});
     onDialog_ = SaveChanged;
@@ -756,6 +760,22 @@ TEST_F(ItemWindows, EditorRecordCopiesModelFilesWhenSavedUnderAnotherName) {
     TestRecord back;
     ASSERT_TRUE(back.LoadData(ItemDataPath("&KV_0001").c_str()));
     EXPECT_EQ(back.value, 12);
+
+    // a copy that fails leaves the item's data with its model files, and says so
+    copyWorks = false;
+    onDialog_ = [](TestDlg &d) {
+        d.m_pRec->value = 13;
+        d.m_pRec->SetFileName("my_frame");
+        return IDOK;
+    };
+    const size_t asked = responder_.questions.size();
+    Bar(0)->OnCommand(CItemBar::ID_COMPUTE);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(g_rec.m_strFileName, "&KV_0001");
+    ASSERT_TRUE(back.LoadData(ItemDataPath("&KV_0001").c_str()));
+    EXPECT_EQ(back.value, 12);
+    ASSERT_EQ(responder_.questions.size(), asked + 1);
+    EXPECT_NE(responder_.questions.back().text.find("数据没有保存"), std::string::npos);
 }
 
 // An existing item's data file that is there but cannot be read (refused by its reader, empty,
@@ -788,7 +808,10 @@ TEST_F(ItemWindows, AnItemFileThatCannotBeReadIsNeitherOpenedNorWritten) {
         {"layout editor",
          [&](CMainFrame &f) {
              KvRunEditorRecordCommand(f, kvid::ID_CALC_ROOF_SLAB, g_rec, makeDlg,
-                                      [&copies](const std::string &dat) { copies.push_back(dat); });
+                                      [&copies](const std::string &dat) {
+                                          copies.push_back(dat);
+                                          return true;
+                                      });
          }},
     };
     enum Expect { Refused, OpensOnPrevious, OpensOnFile };

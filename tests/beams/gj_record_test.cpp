@@ -3,12 +3,15 @@
 #include "beams/gj_record.h"
 
 #include "corekit.h"
+#include "tests/support/file_seam.h"
 #include "tests/support/messages.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <memory>
 
 namespace {
@@ -200,14 +203,18 @@ TEST_F(GjRecord, CopyEditorFilesCarriesTheModelToTheNewName) {
     for (int k = 0; k < 5; ++k)
         if (k != 2)
             WriteRaw(Path(("OLD_KV" + std::string(endings[k])).c_str()), binary + char('0' + k));
-    // A stale copy at the new name is kept when the old name has no such file.
+    // A file of another model at the new name is not left beside the copies
+    // when the old name has no such file.
     WriteRaw(Path("NEW_KV_StrLdB-1.DAT"), "stale");
     EXPECT_EQ(r.CopyEditorFiles(Path("NEW.GJ").c_str()), 1);
     EXPECT_EQ(r.m_strFileName, "NEW");
     for (int k = 0; k < 5; ++k) {
         SCOPED_TRACE(endings[k]);
-        const std::string copy = ReadRaw(Path(("NEW_KV" + std::string(endings[k])).c_str()));
-        EXPECT_EQ(copy, k == 2 ? std::string("stale") : binary + char('0' + k));
+        const std::filesystem::path copy = Path(("NEW_KV" + std::string(endings[k])).c_str());
+        if (k == 2)
+            EXPECT_FALSE(std::filesystem::exists(copy));
+        else
+            EXPECT_EQ(ReadRaw(copy), binary + char('0' + k));
     }
     // The general frame's files are named "_GJ".
     r.civilDefence = 0;
@@ -230,4 +237,38 @@ TEST_F(GjRecord, CopyOntoItselfKeepsTheFile) {
     EXPECT_EQ(ReadRaw(Path("S_GJ_StrLdA-1.DAT")), "frame model");
     EXPECT_FALSE(CopyFileBytes(Path("NONE").c_str(), Path("T").c_str()));
     EXPECT_FALSE(std::filesystem::exists(Path("T")));
+}
+
+// With one target that cannot be written nothing is copied, the record keeps
+// its name and the box names the file.
+TEST_F(GjRecord, CopyEditorFilesIsAllOrNothing) {
+    kv_seam::Scope seam;
+    for (const char *blocked : {"NEW_KV_JGVIEWDH.DAT", "NEW_KV_JGVIEWJH.DAT", "NEW_KV_StrLdB-1.DAT",
+                                "NEW_KV_StrLdA-1.DAT", "NEW_KV_SYS_INF.PRO"}) {
+        SCOPED_TRACE(blocked);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        for (const char *ending : kGjModelEndings) {
+            WriteRaw(Path(("OLD_KV" + std::string(ending)).c_str()), std::string("new ") + ending);
+            WriteRaw(Path(("NEW_KV" + std::string(ending)).c_str()), std::string("old ") + ending);
+        }
+        const std::filesystem::path target = Path(blocked);
+        kv_seam::DenyWrite(target.string());
+        std::map<std::string, std::string> before;
+        for (const auto &e : std::filesystem::directory_iterator(dir))
+            if (e.is_regular_file())
+                before[e.path().filename().string()] = ReadRaw(e.path());
+        GJ_JS_STRUCT r;
+        r.civilDefence = 1;
+        r.SetFileName("OLD");
+        const size_t asked = responder.questions.size();
+        EXPECT_EQ(r.CopyEditorFiles(Path("NEW.GJ").c_str()), 0);
+        EXPECT_EQ(r.m_strFileName, "OLD");
+        for (const auto &[name, bytes] : before)
+            EXPECT_EQ(ReadRaw(dir / name), bytes) << name;
+        ASSERT_EQ(responder.questions.size(), asked + 1);
+        EXPECT_NE(responder.questions.back().text.find(target.string()), std::string::npos)
+            << responder.questions.back().text;
+        kv_seam::Reset();
+    }
 }

@@ -2,81 +2,22 @@
 // never costs the files on disk: without an edit nothing is written, a changed
 // model asks first and keeps each replaced file as a .bad copy. A good read
 // saves as before, and rebuilds a missing frame file.
-#include "loadpad/app.h"
-#include "loadpad/mainframe.h"
+#include "tests/loadpad/editor_host.h"
 
 #include "framefem.h"
-#include "layoutkit_qt.h"
 #include "tests/support/messages.h"
-#include "tests/support/work_dir.h"
-#include "winapi.h"
 
-#include <QApplication>
-#include <QTest>
-
-#include <gtest/gtest.h>
-#include <map>
 #include <optional>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fixed-base portal, 6 m × 4 m, with a load on the beam.
-const std::string kPortal = "LAYOUT,1\n"
-                            "NODE,1,0,0\nNODE,2,0,4\nNODE,3,6,4\nNODE,4,6,0\n"
-                            "MEMBER,1,1,2,1,30,400,400,0,0,0\n"
-                            "MEMBER,2,2,3,1,30,300,600,0,0,0\n"
-                            "MEMBER,3,4,3,1,30,400,400,0,0,0\n"
-                            "SUPPORT,1,FIXED\nSUPPORT,4,FIXED\n"
-                            "LOAD,2,1,UNIFORM,20\n"
-                            "END\n";
+constexpr int kReturn = kCmdReturnToKv, kSave = kCmdSaveModel;
 
-constexpr int kReturn = 33126, kSave = 57603, kGrid = 32816;
-
-class Host : public KvWorkDirTest {
+class Host : public EditorHost {
   protected:
-    Host() : KvWorkDirTest("lp_kept_") {}
-    void TearDown() override {
-        SetLayoutFormHook({});
-        if (TheApp().Frame())
-            TheApp().ExitInstance();
-        KvWorkDirTest::TearDown();
-    }
-    // The five files of the portal under P_KV, as a session of the editor leaves them.
-    void WritePortal() {
-        LayoutModel m;
-        std::string error;
-        ASSERT_TRUE(ReadLayoutText(kPortal, "portal", m, &error)) << error;
-        ASSERT_TRUE(WriteLayoutFiles(m, {}, {1, "P_KV", G_strWorkPath}, &error)) << error;
-    }
-    void Start() {
-        ASSERT_TRUE(TheApp().InitInstance("8311 " + G_strWorkPath + " P", dir.string()));
-        QApplication::processEvents();
-        view = qobject_cast<CLayoutView *>(TheApp().Frame()->ActiveView());
-        ASSERT_NE(view, nullptr);
-    }
-    // A two-bay frame from the grid form: 6 nodes, 5 members.
-    void Edit() {
-        SetLayoutFormHook([](const std::string &, std::vector<std::string> &f) {
-            f[0] = "6*2", f[1] = "4";
-            return true;
-        });
-        ASSERT_TRUE(view->RunCommand(kGrid));
-    }
-    // Every file of the work directory with its bytes.
-    std::map<std::string, std::string> Files() const {
-        std::map<std::string, std::string> all;
-        for (const fs::directory_entry &e : fs::directory_iterator(dir))
-            all[e.path().filename().string()] = ReadRaw(e.path());
-        return all;
-    }
-    bool Closes() {
-        QMainWindow *frame = TheApp().Frame();
-        return QTest::qWaitFor([frame] { return !frame->isVisible(); }, 5000);
-    }
-    KvScriptedResponder answers;
-    CLayoutView *view = nullptr;
+    Host() : EditorHost("lp_kept_") {}
 };
 
 // The layout file spoilt in the ways tried: nullopt removes it.

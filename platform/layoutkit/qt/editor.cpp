@@ -345,12 +345,23 @@ void InitLayoutkit() {
             else if (frameThere)
                 told = "没有布置模型文件 " + LayoutFileNames(h.itemName)[1] + ", 从空模型开始。";
         }
+        // A save killed between the frame file and the layout file leaves the
+        // two from different models: the layout's model is the one opened, and
+        // it counts as changed so that saving writes both again.
+        std::string apart;
+        const bool matches = !told.empty() || LayoutFrameFileMatches(model, h.itemName, &apart);
         view->OpenModel(std::move(model));
         if (!told.empty()) {
             if (frameThere)
                 told += "\n刚架计算仍使用原有的 " + frameName + ", 直到存入新的模型为止。";
             Tell(told + "\n原有模型文件在修改后的模型存盘时才改写: 先询问, 并另存为 .bad 文件。");
             view->keepFiles = true;
+        } else if (!matches) {
+            const std::string layoutName = LayoutFileNames(h.itemName)[1];
+            Tell("刚架计算使用的 " + frameName + " 与布置模型 " + layoutName +
+                 " 不是同一模型 (上次存盘可能未完成):\n" + apart + "\n编辑器打开的是 " +
+                 layoutName + " 中的模型; 存盘时两个文件一并写入。");
+            view->modified = true;
         }
         AttachMenus(view);
         return view;
@@ -388,6 +399,9 @@ bool CLayoutView::Save() {
     const LayoutHost &h = TheLayoutHost();
     LayoutSession s{h.mode, h.itemName, h.workPath};
     m_error.clear();
+    // all five checked before a .bad copy is made or a file written
+    if (!CheckLayoutFiles(h.itemName, &m_error))
+        return false;
     const std::vector<std::string> names = LayoutFileNames(h.itemName);
     for (size_t i = 0; keepFiles && i < names.size(); ++i) {
         const std::string path = KvWorkFilePath(names[i].c_str());
