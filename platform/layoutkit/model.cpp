@@ -651,10 +651,19 @@ bool BareNames(const std::vector<std::string> &names, std::string *error) {
     return true;
 }
 
-std::string SaveFailure(const KvFileSetOutcome &o) {
-    return o.Text() + (o.notRestored.empty()
-                           ? "模型未存盘, 五个模型文件均未改动。"
-                           : "模型未存盘, 刚架计算与编辑器读到的可能不是同一模型。");
+// The files not put back hold the new model; the rest the old one.
+std::string SaveFailure(const KvFileSetOutcome &o, const std::vector<std::string> &names) {
+    if (o.notRestored.empty())
+        return o.Text() + "模型未存盘, 五个模型文件均未改动。";
+    auto isNew = [&](const std::string &name) {
+        for (const std::string &f : o.notRestored)
+            if (KvResolvePath(KvWorkFilePath(name.c_str())) == f)
+                return true;
+        return false;
+    };
+    return o.Text() + (isNew(names[0]) != isNew(names[1])
+                           ? "模型未全部存盘: 刚架计算与编辑器读到的不是同一模型, 请再次存盘。"
+                           : "模型未全部存盘, 请再次存盘。");
 }
 } // namespace
 
@@ -667,7 +676,7 @@ bool CheckLayoutFiles(const std::string &itemName, std::string *error) {
     if (o.unwritable.empty())
         return true;
     if (error)
-        *error = SaveFailure(o);
+        *error = SaveFailure(o, names);
     return false;
 }
 
@@ -706,7 +715,7 @@ bool WriteLayoutFiles(const LayoutModel &model, const LayoutView &view,
     if (o.Ok())
         return true;
     if (error)
-        *error = SaveFailure(o);
+        *error = SaveFailure(o, names);
     return false;
 }
 

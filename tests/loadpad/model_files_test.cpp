@@ -57,6 +57,28 @@ TEST_P(FiveFiles, FailedWritePutsBackTheFilesWrittenBeforeIt) {
     EXPECT_EQ(ReadRaw(dir / "P_KV_StrLdB-1.DAT"), WriteLayoutText(view->model));
 }
 
+// A full disk fails the write that puts a file back as well: the box names
+// the files that hold the new model and says when the frame file and the
+// layout file now differ. Each file here is written in one write().
+TEST_P(FiveFiles, FullDiskNamesTheFilesLeftNew) {
+    kv_seam::FailWriteFrom(GetParam() + 1);
+    ASSERT_TRUE(view->RunCommand(kCmdSaveModel));
+    ASSERT_EQ(answers.questions.size(), 1u);
+    const std::string &text = answers.questions[0].text;
+    const std::map<std::string, std::string> after = Files();
+    for (int k = 0; k < 5; ++k) {
+        // a file written before the failure may hold the same bytes as before
+        const bool changed = after.at(kFiles[k]) != before.at(kFiles[k]);
+        if (k >= GetParam())
+            EXPECT_FALSE(changed) << kFiles[k];
+        EXPECT_EQ(text.find((dir / kFiles[k]).string()) != std::string::npos,
+                  changed || k == GetParam())
+            << kFiles[k] << "\n"
+            << text;
+    }
+    EXPECT_EQ(text.find("不是同一模型") != std::string::npos, GetParam() == 1) << text;
+}
+
 INSTANTIATE_TEST_SUITE_P(EachFile, FiveFiles, ::testing::Range(0, 5), [](const auto &i) {
     std::string n = kFiles[i.param];
     for (char &c : n)
