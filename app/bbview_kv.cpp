@@ -584,12 +584,23 @@ void CBbView_KV::OnOpenReport() {
     show();
 }
 
+namespace {
+// A save of the view that failed: the file is named; whatever was on disk stays.
+void TellNotSaved(const std::string &path) {
+    KvMessageBox(std::string(kKvRunFileNotWritable) + "\n" + KvResolvePath(path) +
+                     "\n文件没有保存。",
+                 std::string(), MB_OK | MB_ICONEXCLAMATION);
+}
+} // namespace
+
 void CBbView_KV::OnSaveReport() {
     if (m_pDocument->GetPathName().empty()) {
         OnSaveReportAs();
         return;
     }
-    m_pDocument->OnSaveDocument(m_pDocument->GetPathName());
+    const std::string path = m_pDocument->GetPathName();
+    if (!m_pDocument->OnSaveDocument(path))
+        TellNotSaved(path);
 }
 
 void CBbView_KV::OnSaveReportAs() {
@@ -598,7 +609,8 @@ void CBbView_KV::OnSaveReportAs() {
                                     G_strWorkPath, OFN_OVERWRITEPROMPT);
     if (path.empty())
         return;
-    SaveReportFile(path.c_str());
+    if (!SaveReportFile(path.c_str()))
+        TellNotSaved(path);
 }
 
 void CBbView_KV::OnSaveAsText() {
@@ -608,8 +620,10 @@ void CBbView_KV::OnSaveAsText() {
     if (path.empty())
         return;
     FILE *fp = KvFopen(path, "w", KvWriteKind::Record); // GBK on disk; the user's copy
-    if (!fp)
+    if (!fp) {
+        TellNotSaved(path);
         return;
+    }
     QString all = PlainText();
     if (!all.isEmpty() && !all.endsWith(QLatin1Char('\n')))
         all += QLatin1Char('\n'); // the last line is written too
@@ -622,7 +636,8 @@ void CBbView_KV::OnSaveAsText() {
         std::fwrite(piece.data(), 1, piece.size(), fp);
         at += len;
     }
-    std::fclose(fp);
+    if (std::fclose(fp) != 0)
+        TellNotSaved(path);
 }
 
 QString CBbView_KV::PlainText() const {

@@ -1,8 +1,10 @@
 #include "app/report_convert.h"
 
 #include "app/bbview_kv.h"
+#include "app/cxview_kv.h"
 #include "corekit.h"
 #include "corekit/write_kind.h"
+#include "winapi.h"
 
 #include <memory>
 
@@ -62,4 +64,15 @@ int KvShowReport(const char *path) {
         view->SaveReportFile(path,
                              KvWriteKind::Book); // the drawings are kept in the file from now on
     return 1;
+}
+
+bool KvEndRun(const KvRunFiles &files, const CJsBaseData &record) {
+    if (!files.AnyFailed())
+        return true;
+    files.RemoveFailedResults(record);
+    if (G_pBbView && files.Failed(record.GetRtfFileName(0)))
+        G_pBbView->ClearText();
+    if (G_pCxView && files.Failed(record.GetDxfFileName(0)))
+        G_pCxView->ClearDrawing();
+    return files.TellFailures();
 }

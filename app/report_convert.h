@@ -4,6 +4,9 @@
 // window, the whole-project report, the word-processor copy) has the drawings.
 #pragma once
 
+class CJsBaseData;
+class KvRunFiles;
+
 // The GBK text report at `path` becomes its RTF form (every character and line
 // kept, script items untouched). The text is first copied to "~kv40~.tmp" in
 // the work directory. Nothing changes when the report cannot be read or the
@@ -21,3 +24,9 @@ int KvFinishReport(const char *path);
 // report that still holds script items (written before reports kept their
 // drawings) is expanded and saved back. Returns 1 when the report was read.
 int KvShowReport(const char *path);
+
+// The end of a run's writes: the record's books and drawings whose write
+// failed are removed, the report and drawing views are cleared when they
+// would show one of them, and the failure is told (KvRunFiles::TellFailures).
+// True when every write of the run succeeded.
+bool KvEndRun(const KvRunFiles &files, const CJsBaseData &record);

@@ -49,7 +49,8 @@ void Member(const std::string &base, Calc calc, Write write) {
     Rec r;
     r.SetFileName(base);
     calc(r);
-    WriteMemberResults(r, [&r, &write](FILE *fp, CBase_SGT *pen) { write(r, fp, pen); });
+    KvRunFiles files(r);
+    WriteMemberResults(r, files, [&r, &write](FILE *fp, CBase_SGT *pen) { write(r, fp, pen); });
     SaveItem(r);
 }
 

@@ -283,19 +283,37 @@ int CKuoSanData::WriteCalcBook() {
     std::string tail = source.size() >= 3 ? source.substr(source.size() - 3) : source;
     std::transform(tail.begin(), tail.end(), tail.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string report = KvResolvePath(target);
+    bool written = false;
     if (tail == "rtf") {
         std::string bytes;
-        if (KvReadBinaryFile(source, bytes))
-            KvWriteBinaryFile(KvResolvePath(target), bytes,
-                              KvWriteKind::Book); // a failure keeps the old one
-        return 1;
+        if (!KvReadBinaryFile(source, bytes)) {
+            std::remove(report.c_str()); // it belongs to other sizes
+            KvMessageBox("消波系统程序的计算书不能读取:\n" + source + "\n本项目没有计算书。",
+                         std::string(), MB_OK | MB_ICONEXCLAMATION);
+            return 0;
+        }
+        written = KvWriteBinaryFile(report, bytes, KvWriteKind::Book);
+    } else {
+        CRTF rtf;
+        if (rtf.Open(report.c_str())) {
+            rtf.TransInTextFile(source.c_str()); // a book that cannot be read gives an empty report
+            written = rtf.Close() == 1;
+        }
     }
-    CRTF rtf;
-    if (!rtf.Open(KvResolvePath(target).c_str()))
+    if (written)
         return 1;
-    rtf.TransInTextFile(source.c_str()); // a book that cannot be read gives an empty report
-    rtf.Close();
-    return 1;
+    // The report on disk belongs to other sizes: removed where it can be, so
+    // it is never taken for this run's; a protected one is said to be old.
+    const bool canWrite = KvCanWriteFile(report);
+    if (canWrite)
+        std::remove(report.c_str());
+    const bool old = if_file_exist(report.c_str()) != 0;
+    KvMessageBox(std::string(canWrite ? kKvRunFileWriteFailed : kKvRunFileNotWritable) + "\n" +
+                     report + "\n" +
+                     (old ? "计算书没有更新, 它仍是以前的尺寸的计算书。" : "本项目没有计算书。"),
+                 std::string(), MB_OK | MB_ICONEXCLAMATION);
+    return 0;
 }
 
 // ---------------------------------------------------------------- sketch

@@ -38,7 +38,8 @@ class CKuoSanData : public CJsBaseData {
     // RTF book (name ending in "rtf", any case) is copied, a text book
     // converted line by line. 1. When the program left no book, the user is
     // told, the item's old report is removed (it belongs to other sizes) and
-    // 0 is returned.
+    // 0 is returned; so too when the book cannot be read or the report not
+    // written (a report that cannot be written is kept and said to be old).
     int WriteCalcBook();
     // Takes the sizes from the exchange file and writes the sketch (plan,
     // sections 2-2, 1-1 and, for two chambers, 3-3) as the first drawing.

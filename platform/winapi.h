@@ -232,6 +232,9 @@ class KvRunFiles {
     // When a write failed: one box naming the files that failed and those
     // that hold the new run. Returns !AnyFailed().
     bool TellFailures() const;
+    // Removes the record's books and drawings whose write failed, so that an
+    // older run's file never stands beside this run's; the data file is kept.
+    void RemoveFailedResults(const CJsBaseData &record) const;
 
   private:
     std::string Key(const std::string &path) const;

@@ -23,11 +23,11 @@ const char *StationFinding(int flag) {
 }
 } // namespace
 
-void CTotalData2::WriteReport() {
+bool CTotalData2::WriteReport() {
     CNumericLocale cLocale;
     FILE *fp = Open(*this);
     if (!fp)
-        return;
+        return false;
     Out(fp, "  半径: %.3fm\n", a);
     ConditionLines(fp, *this, "环梁", true, eAlpha, e1Alpha, support.c_str());
     Dash(fp);
@@ -70,5 +70,5 @@ void CTotalData2::WriteReport() {
     Out(fp, "竖向荷载总和:  %.3fkN\n", W);
     Out(fp, "竖向反力总和:  %.3fkN\n", Vr);
     Out(fp, "相对误差:  %.3f%%\n", RelativeError(Vr, W));
-    Close(fp);
+    return Close(fp);
 }

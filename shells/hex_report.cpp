@@ -8,11 +8,11 @@
 
 using namespace shellreport;
 
-void CTotalData::WriteReport() {
+bool CTotalData::WriteReport() {
     CNumericLocale cLocale;
     FILE *fp = Open(*this);
     if (!fp)
-        return;
+        return false;
     Out(fp, "  边长: %.3fm\n", a);
     ConditionLines(fp, *this, "边梁", false, 0, 0, "");
 
@@ -45,5 +45,5 @@ void CTotalData::WriteReport() {
     Out(fp, "竖向荷载总和:  %.3fkN\n", W);
     Out(fp, "竖向反力总和:  %.3fkN\n", V);
     Out(fp, "相对误差:  %.3f%%\n", RelativeError(V, W));
-    Close(fp);
+    return Close(fp);
 }

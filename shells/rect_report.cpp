@@ -37,11 +37,11 @@ void shellreport::ShearLines(FILE *fp, int number, const CaculatePoint1 &p) {
     Out(fp, "  Qy: %.1fkN/m%s\n", p.Qy, RectOnEdgeA(number) ? V : "");
 }
 
-void CTotalData1::WriteReport() {
+bool CTotalData1::WriteReport() {
     CNumericLocale cLocale;
     FILE *fp = Open(*this);
     if (!fp)
-        return;
+        return false;
     Out(fp, "  边长a: %.3fm\n", a);
     Out(fp, "  边长b: %.3fm\n", b);
     ConditionLines(fp, *this, "边梁", false, 0, 0, "");
@@ -78,5 +78,5 @@ void CTotalData1::WriteReport() {
     Out(fp, "竖向荷载总和:  %.3fkN\n", P);
     Out(fp, "竖向反力总和:  %.3fkN\n", reactionB);
     Out(fp, "相对误差:  %.3f%%\n", RelativeError(reactionB, P));
-    Close(fp);
+    return Close(fp);
 }

@@ -146,7 +146,8 @@ class CTotalData1 : public CShellRecordBase {
     int Calculate();
     // The calculation report (text with script items) at the work directory's
     // first RTF name; nothing is written when the file cannot be created.
-    void WriteReport();
+    // True when the report was written.
+    bool WriteReport();
     // steps
     void CalcSphereRadius();
     int CheckApplicable();
@@ -201,8 +202,8 @@ class CTotalData : public CShellRecordBase {
 
     int Calculate();
     // The calculation report at the work directory's first RTF name; nothing
-    // is written when the file cannot be created.
-    void WriteReport();
+    // is written when the file cannot be created. True when it was written.
+    bool WriteReport();
     void CalcSphereRadius();
     void CalcEdgeMidRise();
     int CheckApplicable();
@@ -243,8 +244,8 @@ class CTotalData2 : public CShellRecordBase {
 
     int Calculate();
     // The calculation report at the work directory's first RTF name; nothing
-    // is written when the file cannot be created.
-    void WriteReport();
+    // is written when the file cannot be created. True when it was written.
+    bool WriteReport();
     void CalcSphereRadius();
     int CheckApplicable();
     int SolveHinged();

@@ -35,9 +35,9 @@ FILE *Open(const CJsBaseData &rec) {
     return fp;
 }
 
-void Close(FILE *fp) {
+bool Close(FILE *fp) {
     Out(fp, " ");
-    std::fclose(fp);
+    return std::fclose(fp) == 0;
 }
 
 const char *const kSignNote = "注: 弯矩为正表示下侧受拉, 反之表示上侧受拉\n";

@@ -12,8 +12,8 @@ namespace shellreport {
 // Creates the record's report (work directory + its first RTF name) and
 // writes the heading and "[ 计算条件 ]"; null when it cannot be created.
 FILE *Open(const CJsBaseData &rec);
-// The closing blank; closes the file.
-void Close(FILE *fp);
+// The closing blank; closes the file. True when the whole report was written.
+bool Close(FILE *fp);
 // printf into the report through the program's result formatter.
 void Out(FILE *fp, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void Dash(FILE *fp); // 38 dashes

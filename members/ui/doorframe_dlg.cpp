@@ -350,14 +350,17 @@ int CBOXMKQJS::OnCompute() {
         return 0;
     MKQ_JS_STRUCT &r = *m_pRecord;
     EnsureMemberFileBase(r, CommandOfKind(r.m_nKind));
+    KvRunFiles files;
+    if (!CheckMemberRun(r, &files))
+        return 0;
     int completed = 0;
     CalcDoorFrameWall(r, AskCantilever, &completed);
     ShowMessageBoxText(m_pane);
-    WriteMemberResults(r,
+    WriteMemberResults(r, files,
                        [&r](FILE *fp, CBase_SGT *pen) { WriteDoorFrameWallResults(r, fp, pen); });
-    r.SaveData((G_strWorkPath + r.m_strFileName + ".dat").c_str());
+    const int saved = SaveMemberRun(r, files);
     if (completed)
-        return 1;
+        return saved;
     m_pane->append(QString::fromUtf8(kFailedRunLine));
     return TellFailedRun();
 }

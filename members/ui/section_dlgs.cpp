@@ -277,12 +277,15 @@ int CSectionDlgBase::RunDesign(const std::function<int()> &calc,
                                const std::function<void(FILE *, CBase_SGT *)> &write) {
     CJsBaseData &r = *Record();
     EnsureMemberFileBase(r, m_nCommand);
+    KvRunFiles files;
+    if (!CheckMemberRun(r, &files))
+        return 0;
     const int completed = calc();
     FillListFromMessageBox(m_list);
-    WriteMemberResults(r, write);
-    r.SaveData((G_strWorkPath + r.m_strFileName + ".dat").c_str());
+    WriteMemberResults(r, files, write);
+    const int saved = SaveMemberRun(r, files);
     if (completed)
-        return 1;
+        return saved;
     m_list->addItem(QString::fromUtf8(kFailedRunLine));
     return TellFailedRun();
 }

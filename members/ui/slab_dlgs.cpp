@@ -346,8 +346,11 @@ void CMemberDlgBase::OnSaveFile() {
     if (path.empty())
         return;
     ControlsToRecord();
-    if (Record()->SaveData(path.c_str()))
-        setWindowTitle(QString::fromStdString(path));
+    if (!Record()->SaveData(path.c_str())) {
+        KvMessageBox("文件不能写入: " + path, std::string(), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    setWindowTitle(QString::fromStdString(path));
 }
 
 void CMemberDlgBase::OnShowDrawing() {
@@ -691,7 +694,7 @@ void FillListFromMessageBox(QListWidget *list) {
     }
 }
 
-int WriteMemberResults(const CJsBaseData &r,
+int WriteMemberResults(const CJsBaseData &r, KvRunFiles &files,
                        const std::function<void(FILE *, CBase_SGT *)> &write) {
     const std::string rtfPath = G_strWorkPath + r.GetRtfFileName(0);
     const std::string dxfPath = G_strWorkPath + r.GetDxfFileName(0);
@@ -701,17 +704,32 @@ int WriteMemberResults(const CJsBaseData &r,
     pen.Write_Tables();
     FILE *fp = KvFopen(rtfPath, "wt", KvWriteKind::Book);
     write(fp, &pen);
-    bool reportOk = false;
-    if (fp)
-        reportOk = std::fclose(fp) == 0;
-    pen.Write_MemDxf_To_File(dxfPath.c_str(), 1);
-    if (G_pCxView)
+    bool reportOk = fp && std::fclose(fp) == 0;
+    const bool drawingOk =
+        files.Written(dxfPath, pen.Write_MemDxf_To_File(dxfPath.c_str(), 1) != 0);
+    if (G_pCxView && drawingOk)
         G_pCxView->ShowDxfFile(dxfPath.c_str());
-    if (!reportOk)
-        return 0;
-    KvFinishReport(rtfPath.c_str());
-    AppendRtfPart(rtfPath.c_str(), (rtfPath + "_tmp").c_str());
-    return 1;
+    if (reportOk) {
+        reportOk = KvFinishReport(rtfPath.c_str()) == 1;
+        AppendRtfPart(rtfPath.c_str(), (rtfPath + "_tmp").c_str());
+    }
+    files.Written(rtfPath, reportOk);
+    return reportOk && drawingOk ? 1 : 0;
+}
+
+std::string MemberDataPath(const CJsBaseData &r) {
+    return G_strWorkPath + r.m_strFileName + ".dat";
+}
+
+bool CheckMemberRun(const CJsBaseData &r, KvRunFiles *files) {
+    *files = KvRunFiles(r, MemberDataPath(r));
+    return files->CheckWritable();
+}
+
+int SaveMemberRun(CJsBaseData &r, KvRunFiles &files) {
+    const std::string dat = MemberDataPath(r);
+    files.Written(dat, r.SaveData(dat.c_str()) != 0);
+    return KvEndRun(files, r) ? 1 : 0;
 }
 
 int CBOXSXBJS::OnCompute() {
@@ -722,30 +740,30 @@ int CBOXSXBJS::OnCompute() {
         r.SetFileName(m_nKind == 1 ? "KV_Single_33113" : "KV_Single_33111");
     else if (r.GetResultCount() == 0)
         r.SetFileName(r.m_strFileName);
+    // Every file of the item is checked before anything is computed or removed.
+    KvRunFiles files;
+    if (!CheckMemberRun(r, &files))
+        return 0;
     int completed = 0;
     CalcSlab(r, &completed);
     RefillMessageList();
 
-    const std::string rtfPath = G_strWorkPath + r.GetRtfFileName(0);
-    const std::string dxfPath = G_strWorkPath + r.GetDxfFileName(0);
-    const std::string datPath = G_strWorkPath + r.m_strFileName + ".dat";
     if (!completed) {
         // No results of this run: the old report and drawing of the item are
         // removed, so they are never taken for this run's.
-        std::remove(KvResolvePath(rtfPath).c_str());
-        std::remove(KvResolvePath(dxfPath).c_str());
+        std::remove(KvResolvePath(G_strWorkPath + r.GetRtfFileName(0)).c_str());
+        std::remove(KvResolvePath(G_strWorkPath + r.GetDxfFileName(0)).c_str());
         if (G_pCxView)
             G_pCxView->ClearDrawing();
         if (G_pBbView)
             G_pBbView->ClearText();
         m_list->addItem(QString::fromUtf8(kFailedRunLine));
-        r.SaveData(datPath.c_str()); // the input is kept
+        SaveMemberRun(r, files); // the input is kept
         return TellFailedRun();
     }
 
-    WriteMemberResults(r, [&r](FILE *fp, CBase_SGT *pen) { WriteSlabResults(r, fp, pen); });
-    r.SaveData(datPath.c_str());
-    return 1;
+    WriteMemberResults(r, files, [&r](FILE *fp, CBase_SGT *pen) { WriteSlabResults(r, fp, pen); });
+    return SaveMemberRun(r, files);
 }
 
 void CBOXSXBJS::OnLoadFile() {
@@ -754,18 +772,6 @@ void CBOXSXBJS::OnLoadFile() {
     UpdateEdgeCombos();
     update();
     SaveItemData(m_pRecord);
-}
-
-void CBOXSXBJS::OnSaveFile() {
-    const std::string path = ChooseFile(false);
-    if (path.empty())
-        return;
-    ControlsToRecord();
-    if (!m_pRecord->SaveData(path.c_str())) {
-        KvMessageBox("文件不能写入: " + path, std::string(), MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    setWindowTitle(QString::fromStdString(path));
 }
 
 void CBOXSXBJS::OnDeriveLoads() {

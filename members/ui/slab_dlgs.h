@@ -9,6 +9,7 @@
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
 #include "members/slab.h"
+#include "winapi.h"
 
 #include <QComboBox>
 #include <QPixmap>
@@ -113,8 +114,18 @@ void FillListFromMessageBox(QListWidget *list);
 // style "HZ"), `write` with the record's report file (null when it cannot be
 // created) and the pen, the drawing saved under the record's first DXF name and
 // shown in the drawing view, the report finished (RTF with its drawings) and
-// an RTF part beside it joined. Returns 1 when the report was written.
-int WriteMemberResults(const CJsBaseData &r, const std::function<void(FILE *, CBase_SGT *)> &write);
+// an RTF part beside it joined. Each write is entered in `files`; a file not
+// written is not shown. Returns 1 when the report and the drawing were written.
+int WriteMemberResults(const CJsBaseData &r, KvRunFiles &files,
+                       const std::function<void(FILE *, CBase_SGT *)> &write);
+// The record's data file in the work directory ("<base>.dat").
+std::string MemberDataPath(const CJsBaseData &r);
+// The files of a member run (data file, report, drawing), checked before it:
+// false (told, nothing touched) when one cannot be written.
+bool CheckMemberRun(const CJsBaseData &r, KvRunFiles *files);
+// Saves the record as its data file, entered in `files`, then ends the run
+// (KvEndRun). Returns 1 when every write of the run succeeded.
+int SaveMemberRun(CJsBaseData &r, KvRunFiles &files);
 
 // Controls found by their resource ids (object name = the id).
 class CSlabDlgBase : public CKvDialog {
@@ -353,11 +364,11 @@ class CBOXSXBJS : public CMemberDlg<BAN_JS_STRUCT> {
     void UpdateEdgeCombos();
     void RefreshMethodControls();
 
-    // Returns 1 when the calculation completed and its report and drawing were
-    // written; 0 when the data were refused or the calculation failed.
+    // Returns 1 when the calculation completed and its report, drawing and
+    // data file were written; 0 when the data were refused, a file of the item
+    // cannot be written, the calculation failed or a write failed (told).
     int OnCompute() override;
     void OnLoadFile() override;
-    void OnSaveFile() override;
     void OnDeriveLoads();
     // "墙体验算>>": the slab's support moments and edge loads into the check
     // dialog of the walls under it, which then runs.

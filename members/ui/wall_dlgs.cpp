@@ -137,7 +137,10 @@ int RunWallCommand(int command, QWidget *parent, int newItem) {
     if (bound != KvItemBinding::Single) {
         // The inner wall's item keeps what the dialog left, whatever it did.
         rec->SetFileName(G_ShellState.itemBase);
-        rec->SaveData(ItemDataPath(G_ShellState.itemBase).c_str());
+        const std::string dat = ItemDataPath(G_ShellState.itemBase);
+        KvRunFiles files;
+        files.Written(dat, rec->SaveData(dat.c_str()) != 0);
+        files.TellFailures();
     }
     return answer;
 }
@@ -155,12 +158,12 @@ CMemberDlgBase::DataFiles CWallDlgBase::Files() const {
     return {f.filter, f.ext, f.initial};
 }
 
-int CWallDlgBase::RunWall() {
+int CWallDlgBase::RunWall(KvRunFiles &files) {
     QIANG_JS_STRUCT &r = *m_pRecord;
     int completed = 0;
     CalcWall(r, &completed);
     FillListFromMessageBox(m_list);
-    WriteMemberResults(r, [&r](FILE *fp, CBase_SGT *pen) { WriteWallResults(r, fp, pen); });
+    WriteMemberResults(r, files, [&r](FILE *fp, CBase_SGT *pen) { WriteWallResults(r, fp, pen); });
     if (completed && r.m_bResults)
         return 1;
     m_list->addItem(QString::fromUtf8(kFailedRunLine));
@@ -394,14 +397,17 @@ int CBOXQJMJS::OnCompute() {
     OnBetaKillFocus();
     QIANG_JS_STRUCT &r = *m_pRecord;
     EnsureFileBase(r);
+    KvRunFiles files;
+    if (!CheckMemberRun(r, &files))
+        return 0;
     // A vertical one-way wall is computed as a plate five times as wide as high.
     const float a = r.m_fA;
     if (r.m_nOneWay)
         r.m_fA = 5.0f * r.m_fB;
-    const int completed = RunWall();
+    const int completed = RunWall(files);
     r.m_fA = a;
-    r.SaveData((G_strWorkPath + r.m_strFileName + ".dat").c_str());
-    return completed;
+    const int saved = SaveMemberRun(r, files);
+    return completed && saved ? 1 : 0;
 }
 
 void CBOXQJMJS::OnLoadFile() {
@@ -493,9 +499,13 @@ int CBOXNQJS::OnCompute() {
     r.m_fQ = 0;
     r.m_fP = 0;
     EnsureFileBase(r);
-    const int completed = RunWall();
+    KvRunFiles files;
+    if (!CheckMemberRun(r, &files))
+        return 0;
+    const int completed = RunWall(files);
     r.m_fA = r.m_fB; // as drawn: a one-way wall is square
-    return completed;
+    // The item's data file is saved when the dialog closes.
+    return KvEndRun(files, r) ? completed : 0;
 }
 
 void CBOXNQJS::OnLoadFile() {

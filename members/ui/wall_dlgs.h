@@ -38,7 +38,7 @@ class CWallDlgBase : public CMemberDlg<QIANG_JS_STRUCT> {
   protected:
     // CalcWall, the list refilled, report and drawing written; 1 when the run
     // completed, else the failure told in the list and a message box.
-    int RunWall();
+    int RunWall(KvRunFiles &files);
     DataFiles Files() const override;
     virtual int FileKind() const = 0;
 

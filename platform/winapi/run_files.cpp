@@ -3,6 +3,7 @@
 #include "winapi.h"
 
 #include <algorithm>
+#include <cstdio>
 
 const char *const kKvRunFileNotWritable = "文件不能写入:";
 const char *const kKvRunNotStarted = "本次计算未进行，本项目的数据和计算结果均未改动。";
@@ -71,6 +72,14 @@ bool KvRunFiles::Written(const std::string &path, bool ok) {
 
 bool KvRunFiles::Failed(const std::string &path) const {
     return std::find(failed_.begin(), failed_.end(), Key(path)) != failed_.end();
+}
+
+void KvRunFiles::RemoveFailedResults(const CJsBaseData &record) const {
+    KvRunFiles results;
+    results.AddResults(record);
+    for (const std::string &f : results.Files())
+        if (Failed(f))
+            std::remove(KvResolvePath(f).c_str());
 }
 
 bool KvRunFiles::TellFailures() const {

@@ -370,30 +370,44 @@ void CShellDlg::RemoveOldResults() {
         G_pBbView->ClearText();
 }
 
-void CShellDlg::WriteResults() {
+void CShellDlg::WriteResults(KvRunFiles &files) {
     CShellRecordBase *r = m_pRecord;
+    bool report = false;
     if (m_nKind == 1) {
         auto &d = static_cast<CTotalData1 &>(*r);
-        d.WriteReport();
+        report = d.WriteReport();
         CRectShellDrawer(d).DrawAll();
     } else if (m_nKind == 2) {
         auto &d = static_cast<CTotalData &>(*r);
-        d.WriteReport();
+        report = d.WriteReport();
         CHexShellDrawer(d).DrawAll();
     } else {
         auto &d = static_cast<CTotalData2 &>(*r);
-        d.WriteReport();
+        report = d.WriteReport();
         CCirShellDrawer(d).DrawAll();
     }
-    if (G_pCxView)
-        G_pCxView->ShowDxfFile((G_strWorkPath + r->GetDxfFileName(0)).c_str());
-    KvFinishReport((G_strWorkPath + r->GetRtfFileName(0)).c_str());
+    // The old drawings were removed before the run: one on disk now is this run's.
+    for (int i = 0; i < r->GetResultCount(); ++i) {
+        const std::string dxf = r->GetDxfFileName(i);
+        if (!dxf.empty())
+            files.Written(dxf, if_file_exist((G_strWorkPath + dxf).c_str()) != 0);
+    }
+    const std::string first = G_strWorkPath + r->GetDxfFileName(0);
+    if (G_pCxView && !files.Failed(first))
+        G_pCxView->ShowDxfFile(first.c_str());
+    const std::string rtf = G_strWorkPath + r->GetRtfFileName(0);
+    files.Written(rtf, report && KvFinishReport(rtf.c_str()) == 1);
 }
 
 int CShellDlg::OnCompute() {
     if (!m_pRecord || !ReadControls())
         return 0;
     CShellRecordBase &r = *m_pRecord;
+    const std::string dat = G_strWorkPath + r.m_strFileName + ".dat";
+    // Every file of the item is checked before anything is removed or computed.
+    KvRunFiles files(r, dat);
+    if (!files.CheckWritable())
+        return 0;
     // This run's results or none: an earlier run's files never stand for it.
     RemoveOldResults();
     r.computed = 0;
@@ -408,8 +422,10 @@ int CShellDlg::OnCompute() {
         r.computed = 0;
         return 0; // the calculation has said why; the dialog stays open
     }
-    WriteResults();
-    r.SaveData((G_strWorkPath + r.m_strFileName + ".dat").c_str());
+    WriteResults(files);
+    files.Written(dat, r.SaveData(dat.c_str()) != 0);
+    if (!KvEndRun(files, r))
+        return 0; // told; the dialog stays open for another run
     OnReturn();
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "app/kvddx.h"
 #include "app/kvmodal.h"
 #include "shells/shell.h"
+#include "winapi.h"
 
 #include <QLineEdit>
 
@@ -73,8 +74,9 @@ class CShellDlg : public CKvDialog {
     const char *FileFilter() const;
     // Deletes the record's report and drawings and empties the views.
     void RemoveOldResults();
-    // Writes the report and the drawings of a complete calculation.
-    void WriteResults();
+    // Writes the report and the drawings of a complete calculation, each
+    // entered in `files`; the first drawing is shown when it was written.
+    void WriteResults(KvRunFiles &files);
     int m_nKind;
     std::string m_strName; // 说明
     int m_nSupport = -1;   // circle: index in 简支, 嵌固, 弹性

@@ -1,6 +1,7 @@
 // The report view must turn a text report with script items into RTF, expand every well-formed item
 // (drawings, styled text) while leaving bad ones as text, and save, print and scroll the result
 // without losing a character.
+#include "../support/file_seam.h"
 #include "../support/work_dir.h"
 #include "app/bbview_kv.h"
 #include "app/dlg_goto.h"
@@ -424,6 +425,47 @@ TEST_F(BbViewTest, SaveAsTextWritesEveryPieceAndTheLastLine) {
     r.AnswerPath("");
     view->OnCommand(bbid::ID_SAVE_AS_TEXT); // cancel: nothing
     EXPECT_EQ(r.Pending(), 0u);
+}
+
+// 保存, 另存 and 存为文本 to a file that cannot be written say so, naming it, and leave it as it
+// was.
+TEST_F(BbViewTest, SaveThatCannotWriteIsToldAndKeepsTheOldFile) {
+    const struct {
+        const char *name;
+        int command;
+        const char *target;
+        bool readOnly; // else every write fails (disk full)
+    } cases[] = {{"save, read-only", bbid::ID_SAVE_REPORT, "book.rtf", true},
+                 {"save, disk full", bbid::ID_SAVE_REPORT, "book.rtf", false},
+                 {"save as, read-only", bbid::ID_SAVE_REPORT_AS, "copy.rtf", true},
+                 {"save as, disk full", bbid::ID_SAVE_REPORT_AS, "copy.rtf", false},
+                 {"as text, read-only", bbid::ID_SAVE_AS_TEXT, "book.txt", true},
+                 {"as text, disk full", bbid::ID_SAVE_AS_TEXT, "book.txt", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        kv_seam::Scope seam;
+        WriteRaw(dir / "book.rtf", "{\\rtf1 old book\\par}");
+        ASSERT_TRUE(view->OpenReportFile((dir / "book.rtf").c_str()));
+        view->textCursor().insertText(QStringLiteral("新的一行"));
+        const fs::path target = dir / c.target;
+        const std::string old = c.command == bbid::ID_SAVE_REPORT ? ReadRaw(target) : "old";
+        if (c.command != bbid::ID_SAVE_REPORT)
+            WriteRaw(target, old);
+        if (c.readOnly)
+            kv_seam::DenyWrite(target.string());
+        else
+            kv_seam::FailWriteFrom(1);
+        KvScriptedResponder r;
+        if (c.command != bbid::ID_SAVE_REPORT)
+            r.AnswerPath(target.string());
+        view->OnCommand(c.command);
+        kv_seam::Reset();
+        ASSERT_FALSE(r.questions.empty());
+        EXPECT_EQ(r.questions.back().kind, KvQuestion::MessageBox);
+        EXPECT_NE(r.questions.back().text.find(target.string()), std::string::npos)
+            << r.questions.back().text;
+        EXPECT_EQ(ReadRaw(target), old);
+    }
 }
 
 TEST_F(BbViewTest, CopiedReportPastesWithPicturesAndColoursIntoAnotherView) {

@@ -5,6 +5,7 @@
 #include "corekit.h"
 #include "services/toolpath.h"
 #include "tests/support/dxf_audit.h"
+#include "tests/support/file_seam.h"
 #include "tests/support/messages.h"
 #include "tests/support/tool_dirs.h"
 #include "winapi.h"
@@ -386,6 +387,45 @@ TEST_F(KuoSan, RtfBookIsCopiedAsItIs) {
     std::string got;
     ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + "&KV_0001.RTF", got));
     EXPECT_EQ(got, bytes);
+}
+
+// A book that cannot be written is told, never kept silently beside the new sizes: a
+// protected report stays and is said to be old; one that failed (disk full) is removed.
+TEST_F(KuoSan, ReportThatCannotBeWrittenIsTold) {
+    const struct {
+        const char *name;
+        const char *book; // the sizing program's book
+        bool readOnly;    // else every write fails
+        bool oldKept;
+    } cases[] = {{"text book, read-only report", "XBJSS.txt", true, true},
+                 {"text book, disk full", "XBJSS.txt", false, false},
+                 {"RTF book, read-only report", "XB.RTF", true, true},
+                 {"RTF book, disk full", "XB.RTF", false, false}};
+    const std::string report = G_strWorkPath + "&KV_0001.rtf";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        kv_seam::Scope seam;
+        ASSERT_TRUE(KvWriteTextFile(G_strExePath + "toolhub.ini",
+                                    std::string("[toolhub]\nKSJSS=") + c.book + "\n"));
+        ASSERT_TRUE(KvWriteTextFile(ResolveToolOutputPath("KSJSS", c.book),
+                                    c.book[3] == 'R' ? "{\\rtf1 new sizes\\par}" : "new sizes\n"));
+        ASSERT_TRUE(KvWriteBinaryFile(report, "old sizes"));
+        if (c.readOnly)
+            kv_seam::DenyWrite(report);
+        else
+            kv_seam::FailWriteFrom(1);
+        responder_.questions.clear();
+        EXPECT_EQ(rec_.WriteCalcBook(), 0);
+        kv_seam::Reset();
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        EXPECT_NE(responder_.questions[0].text.find(report), std::string::npos);
+        std::string left;
+        EXPECT_EQ(KvReadBinaryFile(report, left), c.oldKept);
+        if (c.oldKept) {
+            EXPECT_EQ(left, "old sizes");
+            EXPECT_NE(responder_.questions[0].text.find("以前"), std::string::npos);
+        }
+    }
 }
 
 TEST_F(KuoSan, ResultListNamesTheSketchAndTheReport) {

@@ -35,14 +35,7 @@ namespace {
 class DoorFrameUi : public MemberUiTest {
   protected:
     DoorFrameUi() : MemberUiTest("kv_mkq_ui_") {}
-    static MKQ_JS_STRUCT Record(int kind) {
-        MKQ_JS_STRUCT r;
-        r.m_nKind = kind;
-        r.m_nRein = 3;
-        r.m_nStirrup = 1;
-        r.m_fLa = 2.2f;
-        return r;
-    }
+    static MKQ_JS_STRUCT Record(int kind) { return DoorFrameWall(kind); }
 };
 
 } // namespace

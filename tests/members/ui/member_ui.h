@@ -3,6 +3,7 @@
 // the shell hooks recorded and the 2010 code year.
 #pragma once
 
+#include "members/member_records.h"
 #include "members/ui/slab_dlgs.h"
 #include "services/itemdata.h"
 #include "tests/support/code_year.h"
@@ -35,6 +36,49 @@ inline void Click(QWidget *d, int id) {
     auto *b = d->findChild<QAbstractButton *>(QString::number(id));
     ASSERT_NE(b, nullptr) << id;
     b->click();
+}
+
+// Records the dialog tests compute. A 6 × 4.5 m roof slab (t 300 mm, q 90 kPa,
+// C30, HRB400) fixed on all four edges.
+inline BAN_JS_STRUCT RoofSlab() {
+    BAN_JS_STRUCT r;
+    r.m_nKind = 0;
+    r.m_fA = 6;
+    r.m_fB = 4.5f;
+    r.m_nT = 300;
+    r.m_fQ = 90;
+    r.m_nCon = 30;
+    r.m_nRein = 3;
+    for (int k = 0; k < 4; ++k)
+        r.m_nEdge[k] = 1;
+    return r;
+}
+// An outer wall 6 × 3.5 m (t 300 mm, as 40 mm, q 80 kPa, p 20 kPa), free on its third edge.
+inline QIANG_JS_STRUCT OuterWall() {
+    QIANG_JS_STRUCT r;
+    r.m_fA = 6;
+    r.m_fB = 3.5f;
+    r.m_nT = 300;
+    r.m_nAs = 40;
+    r.m_fQ = 80;
+    r.m_fP = 20;
+    r.m_fS = 300;
+    r.m_nCon = 30;
+    r.m_nRein = 3;
+    r.m_nEdge[0] = 1;
+    r.m_nEdge[1] = 1;
+    r.m_nEdge[2] = 0;
+    r.m_nEdge[3] = 1;
+    return r;
+}
+// A door-frame wall of the kind (HRB400 bars, stirrups, La 2.2 m).
+inline MKQ_JS_STRUCT DoorFrameWall(int kind) {
+    MKQ_JS_STRUCT r;
+    r.m_nKind = kind;
+    r.m_nRein = 3;
+    r.m_nStirrup = 1;
+    r.m_fLa = 2.2f;
+    return r;
 }
 } // namespace kvui
 

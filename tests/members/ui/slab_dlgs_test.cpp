@@ -44,19 +44,7 @@ class SlabUi : public MemberUiTest {
         dlg.m_pRecord = &r;
         dlg.BeginRun();
     }
-    static BAN_JS_STRUCT Roof() {
-        BAN_JS_STRUCT r;
-        r.m_nKind = 0;
-        r.m_fA = 6;
-        r.m_fB = 4.5f;
-        r.m_nT = 300;
-        r.m_fQ = 90;
-        r.m_nCon = 30;
-        r.m_nRein = 3;
-        for (int k = 0; k < 4; ++k)
-            r.m_nEdge[k] = 1;
-        return r;
-    }
+    static BAN_JS_STRUCT Roof() { return RoofSlab(); }
 };
 
 TEST_F(SlabUi, PlasticMethodTurnsElasticEdgesFixed) {

@@ -35,23 +35,7 @@ namespace {
 class WallUi : public MemberUiTest {
   protected:
     WallUi() : MemberUiTest("kv_walls_ui_") {}
-    static QIANG_JS_STRUCT Outer() {
-        QIANG_JS_STRUCT r;
-        r.m_fA = 6;
-        r.m_fB = 3.5f;
-        r.m_nT = 300;
-        r.m_nAs = 40;
-        r.m_fQ = 80;
-        r.m_fP = 20;
-        r.m_fS = 300;
-        r.m_nCon = 30;
-        r.m_nRein = 3;
-        r.m_nEdge[0] = 1;
-        r.m_nEdge[1] = 1;
-        r.m_nEdge[2] = 0;
-        r.m_nEdge[3] = 1;
-        return r;
-    }
+    static QIANG_JS_STRUCT Outer() { return OuterWall(); }
 };
 
 } // namespace

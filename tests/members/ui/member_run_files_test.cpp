@@ -1,0 +1,181 @@
+// A member run checks its item's files before it starts and tells a write that fails: nothing is
+// touched when one cannot be written, and a failed write leaves no file of an older run beside the
+// new ones and no pane showing one.
+#include "members/ui/doorframe_dlg.h"
+#include "members/ui/section_dlgs.h"
+#include "members/ui/slab_dlgs.h"
+#include "members/ui/wall_dlgs.h"
+
+#include "app/bbview_kv.h"
+#include "app/cxview_kv.h"
+#include "corekit.h"
+#include "tests/members/ui/member_ui.h"
+#include "tests/support/file_seam.h"
+#include "tests/support/work_dir.h"
+#include "winapi.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace kvui;
+
+namespace {
+
+// One item in its dialog: a first run with the values given, then `field`
+// typed as `value` for the run under test.
+struct ItemRun {
+    std::unique_ptr<CJsBaseData> record;
+    std::unique_ptr<QDialog> dialog; // destroyed before the record
+    std::function<int()> compute;
+    int field = 0;
+};
+
+template <class Dlg, class Rec> ItemRun MakeRun(Rec rec, int field) {
+    ItemRun run;
+    auto *r = new Rec(std::move(rec));
+    run.record.reset(r);
+    r->SetFileName("&KV_0005");
+    auto *d = new Dlg;
+    run.dialog.reset(d);
+    d->m_pRecord = r;
+    d->BeginRun();
+    run.compute = [d] { return d->OnCompute(); };
+    run.field = field;
+    return run;
+}
+
+struct Item {
+    const char *name;
+    std::function<ItemRun()> make;
+    const char *newValue; // typed into the run's field for the run under test
+};
+
+// The slab's field 1103 and the others' 924 are the thickness or the section height.
+const Item kItems[] = {
+    {"roof slab", [] { return MakeRun<CBOXSXBJS>(RoofSlab(), 1103); }, "250"},
+    {"roof slab, no design", [] { return MakeRun<CBOXSXBJS>(RoofSlab(), 1103); }, "20"},
+    {"wall", [] { return MakeRun<CBOXQJMJS>(OuterWall(), 924); }, "250"},
+    {"beam section", [] { return MakeRun<CBOXLJMJS>(BEAM_JS_STRUCT(), 924); }, "550"},
+    {"door-frame wall", [] { return MakeRun<CBOXMKQJS>(DoorFrameWall(0), 924); }, "650"},
+};
+
+class MemberRunFiles : public MemberUiTest {
+  protected:
+    MemberRunFiles() : MemberUiTest("kv_member_run_") {}
+
+    struct ItemFiles {
+        std::string book, drawing, data;
+    };
+    static ItemFiles FilesOf(const CJsBaseData &r) {
+        return {KvResolvePath(G_strWorkPath + r.GetRtfFileName(0)),
+                KvResolvePath(G_strWorkPath + r.GetDxfFileName(0)),
+                KvResolvePath(G_strWorkPath + r.m_strFileName + ".dat")};
+    }
+    static std::string Bytes(const std::string &path) {
+        std::string b;
+        return KvReadBinaryFile(path, b) ? b : std::string("<none>");
+    }
+    static void Type(ItemRun &run, const char *text) {
+        E(run.dialog.get(), run.field)->setText(QString::fromUtf8(text));
+    }
+    static bool Told(const KvScriptedResponder &r, const std::string &what,
+                     const std::string &path) {
+        for (const KvQuestion &q : r.questions)
+            if (q.text.find(what) != std::string::npos && q.text.find(path) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    CCxView_KV cx_;
+    CBbView_KV bb_;
+    kv_seam::Scope seam_;
+};
+
+TEST_F(MemberRunFiles, UnwritableFileStopsTheRunWithNothingChanged) {
+    for (const Item &item : kItems)
+        for (const int target : {0, 1, 2}) { // book, drawing, data file
+            SCOPED_TRACE(std::string(item.name) + " / file " + std::to_string(target));
+            kv_seam::Reset();
+            ItemRun run = item.make();
+            ASSERT_EQ(run.compute(), 1);
+            const ItemFiles f = FilesOf(*run.record);
+            const std::vector<std::string> paths = {f.book, f.drawing, f.data};
+            std::vector<std::string> before;
+            for (const std::string &p : paths)
+                before.push_back(Bytes(p));
+            ASSERT_NE(before[0], "<none>");
+            ASSERT_NE(before[1], "<none>");
+
+            Type(run, item.newValue);
+            kv_seam::DenyWrite(paths[target]);
+            KvScriptedResponder person;
+            EXPECT_EQ(run.compute(), 0);
+            ASSERT_EQ(person.questions.size(), 1u);
+            EXPECT_NE(person.questions[0].text.find(paths[target]), std::string::npos)
+                << person.questions[0].text;
+            EXPECT_NE(person.questions[0].text.find(kKvRunNotStarted), std::string::npos);
+            for (size_t i = 0; i < paths.size(); ++i)
+                EXPECT_TRUE(Bytes(paths[i]) == before[i]) << paths[i]; // none removed or rewritten
+            EXPECT_EQ(E(run.dialog.get(), run.field)->text().toStdString(), item.newValue);
+        }
+}
+
+// Every write of the run fails from the n-th on (disk full): each of the item's book and
+// drawing is this run's or gone, a pane never shows a file that is gone, and whatever is not
+// this run's is told.
+TEST_F(MemberRunFiles, FailureFromTheNthWriteLeavesNoOlderFileAndIsTold) {
+    for (const Item &item : kItems) {
+        if (std::string(item.newValue) == "20")
+            continue; // a run without results writes only its data file
+        // The writes of one run of the new values.
+        int writes = 0;
+        {
+            ItemRun run = item.make();
+            ASSERT_EQ(run.compute(), 1) << item.name;
+            Type(run, item.newValue);
+            kv_seam::Reset();
+            ASSERT_EQ(run.compute(), 1) << item.name;
+            writes = kv_seam::WritesSeen();
+        }
+        ASSERT_GT(writes, 2) << item.name;
+        for (int n = 1; n <= writes; ++n) {
+            SCOPED_TRACE(std::string(item.name) + " / write " + std::to_string(n));
+            kv_seam::Reset();
+            ItemRun run = item.make();
+            ASSERT_EQ(run.compute(), 1);
+            const ItemFiles f = FilesOf(*run.record);
+            const std::string oldBook = Bytes(f.book), oldDrawing = Bytes(f.drawing),
+                              oldData = Bytes(f.data);
+
+            Type(run, item.newValue);
+            kv_seam::FailWriteFrom(n);
+            KvScriptedResponder person;
+            EXPECT_EQ(run.compute(), 0);
+            kv_seam::Reset();
+            EXPECT_FALSE(person.questions.empty());
+
+            const std::string book = Bytes(f.book), drawing = Bytes(f.drawing);
+            EXPECT_TRUE(book != oldBook) << "the older run's book is left";
+            EXPECT_TRUE(drawing != oldDrawing) << "the older run's drawing is left";
+            if (book == "<none>") {
+                EXPECT_TRUE(bb_.toPlainText().isEmpty());
+                EXPECT_TRUE(Told(person, kKvRunFileWriteFailed, f.book));
+            }
+            if (drawing == "<none>") {
+                EXPECT_EQ(cx_.GetDxf(), nullptr);
+                EXPECT_TRUE(Told(person, kKvRunFileWriteFailed, f.drawing));
+            }
+            if (Bytes(f.data) == oldData) {
+                EXPECT_TRUE(Told(person, kKvRunFileWriteFailed, f.data));
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+// A shell run checks its book, its drawings and its data file before it starts and tells a write
+// that fails: nothing is touched when one cannot be written, and a failed write leaves no file of
+// an older run and no pane showing one.
+#include "shells/ui/shell_dlgs.h"
+
+#include "app/bbview_kv.h"
+#include "app/cxview_kv.h"
+#include "corekit.h"
+#include "tests/support/file_seam.h"
+#include "tests/support/messages.h"
+#include "tests/support/work_dir.h"
+#include "winapi.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ShellRunFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        oldWork_ = G_strWorkPath;
+        G_strWorkPath = KvTestTempDir("shellrun");
+        G_guifan = 2010;
+        rec_.SetFileName("&KV_0007");
+    }
+    void TearDown() override { G_strWorkPath = oldWork_; }
+
+    std::unique_ptr<CRecDlg> Open() {
+        auto dlg = std::make_unique<CRecDlg>();
+        dlg->m_pRecord = &rec_;
+        dlg->BeginRun();
+        return dlg;
+    }
+    // The item's files: book, the thirteen drawings, data file.
+    std::vector<std::string> Files() const {
+        std::vector<std::string> f = {KvResolvePath(G_strWorkPath + rec_.GetRtfFileName(0))};
+        for (int i = 0; i < rec_.GetResultCount(); ++i)
+            f.push_back(KvResolvePath(G_strWorkPath + rec_.GetDxfFileName(i)));
+        f.push_back(KvResolvePath(G_strWorkPath + rec_.m_strFileName + ".dat"));
+        return f;
+    }
+    static std::vector<std::string> Bytes(const std::vector<std::string> &files) {
+        std::vector<std::string> out;
+        for (const std::string &f : files) {
+            std::string b;
+            out.push_back(KvReadBinaryFile(f, b) ? b : std::string("<none>"));
+        }
+        return out;
+    }
+    // A first run, then a load of 250 kPa typed for the run under test.
+    std::unique_ptr<CRecDlg> AfterFirstRun() {
+        kv_seam::Reset();
+        rec_ = CTotalData1();
+        rec_.SetFileName("&KV_0007");
+        std::unique_ptr<CRecDlg> first = Open();
+        EXPECT_EQ(first->OnCompute(), 1);
+        std::unique_ptr<CRecDlg> dlg = Open();
+        dlg->Edit(1017)->setText("250");
+        return dlg;
+    }
+
+    CTotalData1 rec_;
+    std::string oldWork_;
+    KvMessageRecorder msgs_;
+    CCxView_KV cx_;
+    CBbView_KV bb_;
+    kv_seam::Scope seam_;
+};
+
+TEST_F(ShellRunFiles, UnwritableFileStopsTheRunWithNothingChanged) {
+    const size_t last = Files().size() - 1;
+    const struct {
+        const char *name;
+        size_t file; // index in Files()
+    } cases[] = {{"book", 0}, {"first drawing", 1}, {"seventh drawing", 7}, {"data file", last}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CRecDlg> dlg = AfterFirstRun();
+        const std::vector<std::string> files = Files();
+        const std::vector<std::string> before = Bytes(files);
+        for (size_t i = 0; i < last; ++i)
+            ASSERT_NE(before[i], "<none>") << files[i];
+        kv_seam::DenyWrite(files[c.file]);
+        KvScriptedResponder person;
+        EXPECT_EQ(dlg->OnCompute(), 0);
+        ASSERT_EQ(person.questions.size(), 1u);
+        EXPECT_NE(person.questions[0].text.find(files[c.file]), std::string::npos)
+            << person.questions[0].text;
+        EXPECT_NE(person.questions[0].text.find(kKvRunNotStarted), std::string::npos);
+        EXPECT_TRUE(Bytes(files) == before); // nothing removed or rewritten
+        EXPECT_EQ(dlg->result(), 0);         // the dialog stays open
+        EXPECT_EQ(dlg->Edit(1017)->text(), QStringLiteral("250"));
+    }
+}
+
+// Every write fails from the n-th on (disk full): each result file is this run's or gone, a
+// pane never shows a gone file, what is not this run's is told and the dialog stays open.
+TEST_F(ShellRunFiles, FailureFromTheNthWriteLeavesNoOlderFileAndIsTold) {
+    int writes = 0;
+    {
+        std::unique_ptr<CRecDlg> dlg = AfterFirstRun();
+        kv_seam::Reset();
+        ASSERT_EQ(dlg->OnCompute(), 1);
+        writes = kv_seam::WritesSeen();
+    }
+    ASSERT_GT(writes, 14);
+    for (const int n : {1, 2, writes / 4, writes / 2, writes - 1, writes}) {
+        SCOPED_TRACE("write " + std::to_string(n));
+        std::unique_ptr<CRecDlg> dlg = AfterFirstRun();
+        const std::vector<std::string> files = Files();
+        const std::vector<std::string> before = Bytes(files);
+        kv_seam::FailWriteFrom(n);
+        KvScriptedResponder person;
+        EXPECT_EQ(dlg->OnCompute(), 0);
+        kv_seam::Reset();
+        EXPECT_EQ(dlg->result(), 0);
+        const std::vector<std::string> after = Bytes(files);
+        const auto told = [&](const std::string &file) {
+            for (const KvQuestion &q : person.questions)
+                if (q.text.find(kKvRunFileWriteFailed) != std::string::npos &&
+                    q.text.find(file) != std::string::npos)
+                    return true;
+            return false;
+        };
+        for (size_t i = 0; i + 1 < files.size(); ++i) {
+            EXPECT_TRUE(after[i] != before[i]) << "older run's file left: " << files[i];
+            if (after[i] == "<none>") {
+                EXPECT_TRUE(told(files[i])) << files[i];
+            }
+        }
+        if (after.back() == before.back()) {
+            EXPECT_TRUE(told(files.back()));
+        }
+        if (after[0] == "<none>") {
+            EXPECT_TRUE(bb_.toPlainText().isEmpty());
+        }
+        if (after[1] == "<none>") {
+            EXPECT_EQ(cx_.GetDxf(), nullptr);
+        }
+    }
+}
+
+} // namespace
