@@ -709,10 +709,14 @@ int WriteMemberResults(const CJsBaseData &r, KvRunFiles &files,
         files.Written(dxfPath, pen.Write_MemDxf_To_File(dxfPath.c_str(), 1) != 0);
     if (G_pCxView && drawingOk)
         G_pCxView->ShowDxfFile(dxfPath.c_str());
-    if (reportOk) {
+    // Joining a part rewrites the book: a book without its part is not this run's whole book.
+    const std::string part = rtfPath + "_tmp";
+    if (reportOk)
         reportOk = KvFinishReport(rtfPath.c_str()) == 1;
-        AppendRtfPart(rtfPath.c_str(), (rtfPath + "_tmp").c_str());
-    }
+    if (reportOk && if_file_exist(part.c_str()))
+        reportOk = AppendRtfPart(rtfPath.c_str(), part.c_str()) == 1;
+    if (!reportOk)
+        std::remove(KvResolvePath(part).c_str()); // never joined to a later run's book
     files.Written(rtfPath, reportOk);
     return reportOk && drawingOk ? 1 : 0;
 }
