@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string_view>
 
@@ -307,7 +308,12 @@ int CGongCheng::NextFreeNumber() const {
 int CGongCheng::AddItem(int type, std::string *why) {
     if (why)
         why->clear();
-    if (type < 0 || type >= kTypes || m_nCount[type] >= kItemsPerType)
+    if (type < 0 || type >= kTypes)
+        return 0;
+    // Numbers that another writer gave since: never given twice.
+    if (m_bAutoWrite)
+        TakeDiskChanges();
+    if (m_nCount[type] >= kItemsPerType)
         return 0;
     std::vector<KvItemFile> files;
     if (!ItemFilesInWorkDir(files)) {
@@ -469,11 +475,146 @@ int CGongCheng::WritePrj() {
                      MB_OK | MB_ICONERROR);
         return 0;
     }
-    if (!KvWriteBinaryFile(path, ToBytes(), KvWriteKind::Record)) {
+    if (!TakeDiskChanges())
+        return 0;
+    const std::string bytes = ToBytes();
+    if (!KvWriteBinaryFile(path, bytes, KvWriteKind::Record)) {
         KvMessageBox("工程文件不能写入：" + path, std::string(), MB_OK | MB_ICONERROR);
         return 0;
     }
+    m_strPrjPath = path;
+    m_bPrjOnDisk = true;
+    m_strPrjBytes = bytes;
     return 1;
+}
+
+namespace {
+// Position in `to` of type t of `from`: the same position in the table in
+// force, a foreign type by its name; -1 when `to` does not hold it.
+int SameType(const CGongCheng &from, int t, const CGongCheng &to) {
+    if (t < G_nXiangMuType)
+        return t;
+    for (int u = G_nXiangMuType; u < CGongCheng::kTypes; ++u)
+        if (!from.m_strForeign[t].empty() && to.m_strForeign[u] == from.m_strForeign[t])
+            return u;
+    return -1;
+}
+
+bool Holds(const CGongCheng &p, int number) {
+    for (int t = 0; t < CGongCheng::kTypes; ++t)
+        for (int k = 0; k < p.m_nCount[t]; ++k)
+            if (p.m_nNumber[t][k] == number)
+                return true;
+    return false;
+}
+
+void Remove(CGongCheng &p, int number) {
+    for (int t = 0; t < CGongCheng::kTypes; ++t)
+        for (int k = 0; k < p.m_nCount[t]; ++k)
+            if (p.m_nNumber[t][k] == number) {
+                p.DeleteItem(t, k);
+                return;
+            }
+}
+
+std::string NumberList(const std::vector<int> &numbers) {
+    std::string s;
+    for (int n : numbers)
+        s += (s.empty() ? "" : "、") + std::to_string(n);
+    return s;
+}
+} // namespace
+
+bool CGongCheng::TakeDiskChanges() {
+    const std::string path = KvWorkFilePath(kFileName);
+    if (G_strWorkPath.empty() || m_strPrjPath.empty() || m_strPrjPath != path)
+        return true; // not read or written here: nothing to compare with
+    std::string now;
+    std::error_code ec;
+    if (!KvReadBinaryFile(path, now)) {
+        if (!std::filesystem::exists(KvResolvePath(path), ec))
+            return true; // gone: nothing on disk to keep
+        KvMessageBox("工程文件" + path + "在本窗口读入之后被改动过，现在读不出，没有写入：" +
+                         "不覆盖别人写入的内容。",
+                     std::string(), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    if (m_bPrjOnDisk && now == m_strPrjBytes)
+        return true;
+
+    const std::string head =
+        "工程文件" + path + "在本窗口读入之后被改写过（另一个KV窗口或其他程序）。没有覆盖它";
+    auto theirs = std::make_unique<CGongCheng>();
+    const std::string why = theirs->FromBytes(now);
+    if (!why.empty()) {
+        const std::string backup = KvKeepBadCopy(path);
+        if (backup.empty()) {
+            KvMessageBox(head + "：它有错（" + why + "），又不能另存，本窗口的项目表没有写入。",
+                         std::string(), MB_OK | MB_ICONERROR);
+            return false;
+        }
+        KvMessageBox(head + "：它有错（" + why + "），已另存为" + backup +
+                         "；写入的是本窗口的项目表。",
+                     std::string(), MB_OK | MB_ICONWARNING);
+        m_bPrjOnDisk = true;
+        m_strPrjBytes = now;
+        return true;
+    }
+    auto base = std::make_unique<CGongCheng>(); // what this object read or wrote
+    if (m_bPrjOnDisk)
+        base->FromBytes(m_strPrjBytes);
+
+    // This object's own changes since, applied to the other writer's list.
+    std::vector<int> deleted, added, lost;
+    for (int t = 0; t < kTypes; ++t)
+        for (int k = 0; k < base->m_nCount[t]; ++k)
+            if (!Holds(*this, base->m_nNumber[t][k])) {
+                deleted.push_back(base->m_nNumber[t][k]);
+                Remove(*theirs, base->m_nNumber[t][k]);
+            }
+    for (int t = 0; t < kTypes; ++t)
+        for (int k = 0; k < m_nCount[t]; ++k) {
+            const int n = m_nNumber[t][k];
+            if (Holds(*base, n))
+                continue;
+            const int u = SameType(*this, t, *theirs);
+            if (u < 0 || Holds(*theirs, n) || theirs->m_nCount[u] >= kItemsPerType) {
+                lost.push_back(n);
+                continue;
+            }
+            theirs->m_nNumber[u][theirs->m_nCount[u]++] = n;
+            added.push_back(n);
+        }
+    bool selection = false;
+    for (int t = 0; t < G_nXiangMuType; ++t)
+        if (m_nSelected[t] != base->m_nSelected[t]) {
+            theirs->m_nSelected[t] = m_nSelected[t];
+            selection = true;
+        }
+
+    std::memcpy(m_nSelected, theirs->m_nSelected, sizeof m_nSelected);
+    std::memcpy(m_nCount, theirs->m_nCount, sizeof m_nCount);
+    std::memcpy(m_nNumber, theirs->m_nNumber, sizeof m_nNumber);
+    for (int t = 0; t < kTypes; ++t)
+        m_strForeign[t] = theirs->m_strForeign[t];
+    m_bPrjOnDisk = true;
+    m_strPrjBytes = now;
+
+    std::string mine;
+    if (!added.empty())
+        mine += "新增项目" + NumberList(added);
+    if (!deleted.empty())
+        mine += (mine.empty() ? "" : "，") + std::string("删除项目") + NumberList(deleted);
+    if (selection)
+        mine += (mine.empty() ? "" : "，") + std::string("计算项目的选择");
+    std::string text = head + "：其中的项目表保留，";
+    text += mine.empty() ? "本窗口没有要并入的改动。" : "本窗口的改动（" + mine + "）已并入其中。";
+    if (!lost.empty())
+        text += "\n项目" + NumberList(lost) +
+                "没有并入：它的编号已被那边的项目占用，或该类项目已满。它的数据文件仍在工作目录中，"
+                "可以新增一个项目，用“读数据”按钮读入。";
+    KvMessageBox(text, std::string(), MB_OK | MB_ICONWARNING);
+    return true;
 }
 
 namespace {
@@ -500,6 +641,9 @@ std::string ItemFilesNote() {
 
 int CGongCheng::ReadPrj() {
     Clear();
+    m_strPrjPath.clear();
+    m_bPrjOnDisk = false;
+    m_strPrjBytes.clear();
     if (G_strWorkPath.empty())
         return 0;
     const std::string path = KvWorkFilePath(kFileName);
@@ -514,6 +658,7 @@ int CGongCheng::ReadPrj() {
                          std::string(), MB_OK | MB_ICONWARNING);
             return 0;
         }
+        m_strPrjPath = path; // known to be missing
         // A new project, or one whose project file is gone beside its items.
         const std::string note = ItemFilesNote();
         if (!note.empty())
@@ -521,6 +666,9 @@ int CGongCheng::ReadPrj() {
                          MB_OK | MB_ICONWARNING);
         return 0;
     }
+    m_strPrjPath = path;
+    m_bPrjOnDisk = true;
+    m_strPrjBytes = bytes;
     const std::string why = FromBytes(bytes);
     if (why.empty())
         return 1;

@@ -68,8 +68,23 @@ class CGongCheng {
     int DeleteItem(int type, int index);
 
     // Writes "Kavrell.PRJ" in the work directory; 0 on failure (reported),
-    // and while m_bKeepPrj holds.
+    // and while m_bKeepPrj holds. A file that changed since this object last
+    // read or wrote it is never written over: its list is taken with this
+    // object's own changes applied (TakeDiskChanges), and that is written.
     int WritePrj();
+    // When the project file of the work directory is no longer what this
+    // object last read or wrote there (another KV window, another program, a
+    // copy put back), takes its list and applies this object's own changes
+    // since then: items added, items deleted, the types selected. An item the
+    // other writer deleted stays deleted, its additions stay. Tells the user.
+    // False when the file must not be written over (it cannot be read, or a
+    // refused one cannot be kept aside; said).
+    bool TakeDiskChanges();
+    // The project file as this object last read or wrote it: where ("" not
+    // known), whether it was there, and its bytes.
+    std::string m_strPrjPath;
+    bool m_bPrjOnDisk = false;
+    std::string m_strPrjBytes;
     // Set by ReadPrj when the project file is there but could neither be read
     // nor copied aside: it is then never written over.
     bool m_bKeepPrj = false;

@@ -8,6 +8,7 @@
 #include "app/msgwnd.h"
 #include "app/printsetup.h"
 #include "app/projectdlgs.h"
+#include "app/worklock.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
 #include "matcodes.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 using namespace kvid;
 
@@ -660,17 +662,20 @@ void CMainFrame::OnOpenProject() {
         LoadProjectInfo(G_strWorkPath, G_GongChengXinXi);
 
     CGongChengXinXi shown; // what the dialog showed of the chosen directory
-    bool ok = AskWorkPath(this, &G_GongChengXinXi, &shown) != 0;
     std::string dir;
-    if (ok) {
-        dir = KvDirPath(G_GongChengXinXi.m_strPath);
-        if (dir.empty() || !MakeDirectory(dir.c_str())) {
-            KvMessageBox("工作目录“" + dir + "”不能建立，工程没有打开。", std::string(),
-                         MB_OK | MB_ICONERROR);
-            ok = false;
+    int chosen = 0; // 1 open, 0 ask again, -1 nothing opens
+    while (chosen == 0) {
+        const std::string offered = KvDirPath(G_strWorkPath);
+        if (AskWorkPath(this, &G_GongChengXinXi, &shown) == 0) {
+            chosen = -1;
+            break;
         }
+        dir = KvDirPath(G_GongChengXinXi.m_strPath);
+        chosen = TakeWorkDir(dir, offered);
+        if (chosen == 0)
+            G_strWorkPath = dir; // offered again
     }
-    if (!ok) {
+    if (chosen < 0) {
         // Only a cancelled variant switch has a variant to give back.
         if (G_bSwitchVariant) {
             RestoreVariant();
@@ -697,6 +702,27 @@ void CMainFrame::OnOpenProject() {
     KeepWorkPath(); // a crash from here on loses no path
     UpdateCommandUI();
     OnSelectItems();
+}
+
+int CMainFrame::TakeWorkDir(const std::string &dir, const std::string &offered) {
+    std::error_code ec;
+    if (!dir.empty() && dir == offered && !std::filesystem::is_directory(dir, ec)) {
+        // A remembered directory that is gone (moved, renamed, a drive not
+        // connected, or a path the settings file could not keep): never made
+        // anew without a word.
+        if (KvMessageBox("工作目录“" + dir +
+                             "”不存在（可能已被移走、改名，或所在的磁盘没有连接）。\n"
+                             "是否新建这个空目录，在其中打开一个新工程？\n"
+                             "选“否”可以另选工作目录。",
+                         std::string(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return 0;
+    }
+    if (dir.empty() || !MakeDirectory(dir.c_str())) {
+        KvMessageBox("工作目录“" + dir + "”不能建立，工程没有打开。", std::string(),
+                     MB_OK | MB_ICONERROR);
+        return -1;
+    }
+    return KvLockWorkDir(dir) ? 1 : 0;
 }
 
 void CMainFrame::OnSelectItems() {
@@ -783,5 +809,6 @@ void CMainFrame::closeEvent(QCloseEvent *e) {
         SaveProject();
     }
     CloseAllDocuments();
+    KvReleaseWorkDirLock();
     QMainWindow::closeEvent(e);
 }

@@ -71,6 +71,12 @@ class CMainFrame : public QMainWindow {
     // Check marks of the bar entries in the menus: checked while shown.
     void UpdateBarChecks();
     int SaveProject();
+    // The directory confirmed in the project dialog (`offered` is the one the
+    // dialog offered): a remembered one that is gone is made only at the
+    // user's word; then made and locked for this KV. 1 open it, 0 ask for a
+    // directory again (the user said no, or it is open in another KV), -1
+    // nothing opens (it cannot be made; said).
+    int TakeWorkDir(const std::string &dir, const std::string &offered);
     // The work directory into the variant's own INI file ("CurWorkPath").
     void KeepWorkPath();
 

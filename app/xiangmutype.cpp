@@ -3,6 +3,9 @@
 #include "services/barename.h"
 #include "winapi.h"
 
+#include <cstdint>
+#include <filesystem>
+
 XiangMuType G_XiangMuType[kMaxXiangMuType];
 int G_nXiangMuType = 0;
 int G_nVariant = 0;
@@ -76,14 +79,135 @@ void SetXiangMuTypes(int v) {
     }
 }
 
+namespace {
+constexpr const char *kSection = "CurWorkSeting";
+constexpr const char *kPathKey = "CurWorkPath";
+// The path's UTF-8 bytes in ASCII ("%XX" escapes), kept beside the GBK one
+// only when GBK cannot write the path: the GBK line alone would read back with
+// '?' in place of those letters.
+constexpr const char *kExactKey = "CurWorkPathUtf8";
+
+// The path as the GBK line holds it: control characters (which would break
+// the line) as '?', letters GBK lacks as '?' too.
+std::string LineForm(const std::string &utf8) {
+    std::string line = utf8;
+    for (char &c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return GbkToUtf8(Utf8ToGbk(line));
+}
+
+std::string Escape(const std::string &bytes) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c >= 0x7F || c == '%') {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// False for a malformed escape.
+bool Unescape(const std::string &text, std::string &bytes) {
+    bytes.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            bytes += text[i];
+            continue;
+        }
+        const int hi = i + 2 < text.size() ? HexDigit(text[i + 1]) : -1;
+        const int lo = hi >= 0 ? HexDigit(text[i + 2]) : -1;
+        if (lo < 0)
+            return false;
+        bytes += static_cast<char>(hi * 16 + lo);
+        i += 2;
+    }
+    return true;
+}
+
+// Well-formed UTF-8 with at least one non-ASCII character (shortest forms, no
+// surrogates, nothing past U+10FFFF).
+bool IsUtf8Text(const std::string &s) {
+    bool wide = false;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        int n = 0;
+        std::uint32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            n = 1, cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2, cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        for (int k = 1; k <= n; ++k) {
+            if (i + k >= s.size())
+                return false;
+            const auto t = static_cast<unsigned char>(s[i + k]);
+            if ((t & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        wide = true;
+        i += n + 1;
+    }
+    return wide;
+}
+
+bool IsDirectory(const std::string &dir) {
+    std::error_code ec;
+    return !dir.empty() && std::filesystem::is_directory(dir, ec);
+}
+} // namespace
+
 std::string ReadCurWorkPath(int v) {
-    return KvDirPath(
-        KvGetProfileString("CurWorkSeting", "CurWorkPath", "", VariantIniFile(v), 1024));
+    const std::string ini = VariantIniFile(v);
+    const std::string path = KvGetProfileString(kSection, kPathKey, "", ini, 1024);
+    // The exact form, while the GBK line is still the one written with it.
+    std::string exact;
+    if (Unescape(KvGetProfileString(kSection, kExactKey, "", ini), exact) && !exact.empty() &&
+        LineForm(exact) == path)
+        return KvDirPath(exact);
+    // A file saved as UTF-8 by hand: its bytes read as GBK name no directory,
+    // read as UTF-8 they name one that is there.
+    const std::string raw = Utf8ToGbk(path);
+    if (GbkToUtf8(raw) == path && IsUtf8Text(raw) && !IsDirectory(KvDirPath(path)) &&
+        IsDirectory(KvDirPath(raw)))
+        return KvDirPath(raw);
+    return KvDirPath(path);
 }
 
 bool WriteCurWorkPath(int v, const std::string &dir) {
-    return KvWriteProfileString("CurWorkSeting", "CurWorkPath", dir, VariantIniFile(v),
-                                KvWriteKind::Record);
+    const std::string line = LineForm(dir);
+    if (line == dir)
+        return KvWriteProfileKeys(kSection, {{kPathKey, dir}}, {kExactKey}, VariantIniFile(v),
+                                  KvWriteKind::Record);
+    return KvWriteProfileKeys(kSection, {{kPathKey, line}, {kExactKey, Escape(dir)}}, {},
+                              VariantIniFile(v), KvWriteKind::Record);
 }
 
 const char *VariantIniFile(int v) {

@@ -35,8 +35,13 @@ void SetXiangMuTypes(int v);
 const char *VariantIniFile(int v);
 // The work directory last used with variant v ("CurWorkPath" in section
 // "CurWorkSeting" of its INI file), '/'-separated and ending in '/'; "" when none.
+// A line saved as UTF-8 by hand that names an existing directory only when
+// read as UTF-8 is read so.
 std::string ReadCurWorkPath(int v);
-// Stores dir as variant v's work directory; false when the file cannot be written.
+// Stores dir as variant v's work directory so that ReadCurWorkPath gives it
+// back exactly: a name GBK cannot write (or holding a control character) is
+// kept beside its GBK line in an escaped UTF-8 form. False when the file
+// cannot be written.
 bool WriteCurWorkPath(int v, const std::string &dir);
 std::string VariantName(int v);
 // " [name]" for variants 1..3, "" for variant 0: the suffix of window titles.

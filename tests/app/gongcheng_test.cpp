@@ -507,3 +507,101 @@ TEST_F(ProjectFiles, RefusedProjectFileIsKeptOnceForEachContent) {
     }
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), 3); // the file and two copies
 }
+
+// Another writer changed "Kavrell.PRJ" after this window read it (another KV window with the lock
+// bypassed, another program, a copy put back): this window never writes its old list over it.
+// Its own changes (an item added, an item deleted, a type selected) go into the other writer's
+// list, whose additions and deletions stay; the user is told. The file starts as 顶板 [1, 2],
+// 外墙 [3], and every item's data file is in the work directory (numbers are never reused).
+TEST_F(ProjectFiles, ChangesBesideThisWindowAreKeptAndItsOwnAreMerged) {
+    using List = std::vector<int>;
+    struct Start {
+        List roof, wall;
+    };
+    auto write = [this](const Start &s, bool typeTwo) {
+        CGongCheng p;
+        p.m_nSelected[0] = p.m_nSelected[1] = 1;
+        p.m_nSelected[2] = typeTwo ? 1 : 0;
+        for (int n : s.roof)
+            p.m_nNumber[0][p.m_nCount[0]++] = n;
+        for (int n : s.wall)
+            p.m_nNumber[1][p.m_nCount[1]++] = n;
+        ASSERT_TRUE(KvWriteBinaryFile(Path("Kavrell.PRJ"), p.ToBytes()));
+    };
+    auto list = [](const CGongCheng &p, int t) {
+        return List(p.m_nNumber[t], p.m_nNumber[t] + p.m_nCount[t]);
+    };
+
+    enum Mine { kAdds, kDeletes, kSelects, kOnlyCloses };
+    enum Theirs { kAdded, kDeleted, kNobody };
+    struct Case {
+        const char *name;
+        Mine mine;
+        Theirs theirs;
+        List roof, wall; // the lists read back at the end
+        bool selectedFloor;
+    } cases[] = {
+        // Ours is added to 顶板 after the other's item 4: number 5.
+        {"adds x added", kAdds, kAdded, {1, 2, 5}, {3, 4}, false},
+        // Item 2 deleted there: its data file stays, so ours is 4.
+        {"adds x deleted", kAdds, kDeleted, {1, 4}, {3}, false},
+        {"deletes 3 x added", kDeletes, kAdded, {1, 2}, {4}, false},
+        {"deletes 3 x deleted", kDeletes, kDeleted, {1}, {}, false},
+        {"selects 底板 x added", kSelects, kAdded, {1, 2}, {3, 4}, true},
+        {"selects 底板 x deleted", kSelects, kDeleted, {1}, {3}, true},
+        {"only closes x added", kOnlyCloses, kAdded, {1, 2}, {3, 4}, false},
+        {"only closes x deleted", kOnlyCloses, kDeleted, {1}, {3}, false},
+        // Nobody else wrote: this window's list as it is, and no word.
+        {"adds x nobody", kAdds, kNobody, {1, 2, 4}, {3}, false},
+        {"deletes 3 x nobody", kDeletes, kNobody, {1, 2}, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(QString::fromStdString(G_strWorkPath)).removeRecursively();
+        QDir().mkpath(QString::fromStdString(G_strWorkPath));
+        for (const char *f : {"&KV_0001.dat", "&KV_0002.dat", "&KV_0003.dat"})
+            ASSERT_TRUE(KvWriteBinaryFile(Path(f), "x"));
+        write({{1, 2}, {3}}, false);
+        CGongCheng window;
+        ASSERT_EQ(window.ReadPrj(), 1);
+        window.m_bAutoWrite = 1; // as an open project
+        responder_.questions.clear();
+
+        if (c.theirs == kAdded) {
+            ASSERT_TRUE(KvWriteBinaryFile(Path("&KV_0004.dat"), "x"));
+            write({{1, 2}, {3, 4}}, false);
+        } else if (c.theirs == kDeleted) {
+            write({{1}, {3}}, false);
+        }
+        switch (c.mine) {
+        case kAdds:
+            EXPECT_EQ(window.AddItem(0), c.roof.back());
+            break;
+        case kDeletes:
+            ASSERT_EQ(window.m_nNumber[1][0], 3);
+            EXPECT_EQ(window.DeleteItem(1, 0), 1);
+            break;
+        case kSelects:
+            window.m_nSelected[2] = 1;
+            break;
+        case kOnlyCloses:
+            break;
+        }
+        EXPECT_EQ(window.WritePrj(), 1); // the window closes
+
+        CGongCheng back;
+        ASSERT_EQ(back.ReadPrj(), 1);
+        EXPECT_EQ(list(back, 0), c.roof);
+        EXPECT_EQ(list(back, 1), c.wall);
+        EXPECT_EQ(back.m_nSelected[2], c.selectedFloor ? 1 : 0);
+        EXPECT_EQ(list(window, 0), c.roof); // the window goes on with that list
+        EXPECT_EQ(list(window, 1), c.wall);
+        if (c.theirs == kNobody) {
+            EXPECT_TRUE(responder_.questions.empty());
+        } else {
+            ASSERT_EQ(responder_.questions.size(), 1u);
+            EXPECT_NE(responder_.questions[0].text.find(Path("Kavrell.PRJ")), std::string::npos);
+            EXPECT_NE(responder_.questions[0].text.find("改写"), std::string::npos);
+        }
+    }
+}

@@ -9,9 +9,11 @@
 #include "app/mainframe.h"
 #include "app/msgwnd.h"
 #include "app/projectdlgs.h"
+#include "app/worklock.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
 #include "services/itemdata.h"
+#include "tests/app/lock_holder.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
 
@@ -43,6 +45,7 @@ namespace {
 // What the scripted person does in the two project dialogs.
 struct Person {
     bool confirmPath = true;
+    int tablesToConfirm = 50;     // then the project dialog is cancelled (a dialog shown again)
     std::string path;             // typed into the path cell ("" keeps the offered one)
     std::string name;             // typed as the project name after leaving the path cell
     std::set<int> types = {0, 2}; // item types chosen
@@ -73,6 +76,7 @@ class Shell : public ::testing::Test {
     }
     void TearDown() override {
         frame_.reset();
+        KvReleaseWorkDirLock(); // before the directories go
         G_GongCheng.m_bAutoWrite = 0;
         SetXiangMuTypes(0);
         G_nVariant = 0;
@@ -84,7 +88,7 @@ class Shell : public ::testing::Test {
             person_.offeredPaths.push_back(t->Value(1)->text().toStdString());
             person_.tableTitles.push_back(t->windowTitle());
             person_.offeredNames.push_back(t->Value(2)->text().toStdString());
-            if (!person_.confirmPath)
+            if (!person_.confirmPath || person_.tablesToConfirm-- <= 0)
                 return IDCANCEL;
             if (!person_.path.empty()) {
                 const QString p = QString::fromStdString(person_.path);
@@ -423,10 +427,13 @@ TEST_F(Shell, VariantSwitchSavesOldProjectAndCancelGivesBackTheVariant) {
     ASSERT_TRUE(KvReadBinaryFile(Dir("a") + "Kavrell.PRJ", prjA));
     EXPECT_EQ(prjA.size(), 20934u);
 
-    // Switch to 单建式 and confirm its directory.
+    // Switch to 单建式 and confirm its directory, which is not there yet: made at the user's word.
     person_.path.clear();
     person_.types = {3};
+    responder_.Answer(IDYES);
     frame_->OnCommand(kvid::ID_VARIANT_DJ);
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    EXPECT_NE(responder_.questions[0].text.find(dirB + "”不存在"), std::string::npos);
     EXPECT_EQ(person_.offeredPaths.back(), dirB);
     EXPECT_EQ(person_.tableTitles.back(), QStringLiteral("指定工作路径 [单建式]"));
     EXPECT_EQ(person_.offeredTypes.back().size(), 9);
@@ -747,6 +754,109 @@ TEST_F(Shell, ItemListChangesAreWrittenAtOnceAndFailuresReported) {
     EXPECT_EQ(G_GongCheng.DeleteItem(5, 0), 1);
     ASSERT_EQ(responder_.questions.size(), 1u);
     EXPECT_NE(responder_.questions[0].text.find("Kavrell.PRJ"), std::string::npos);
+}
+
+// A project open in another KV is refused at opening, with its directory named, and the dialog
+// comes again; nothing is written there, and the project open before keeps its lock and windows.
+// This KV's own directory opens again, also through a variant whose INI names it.
+TEST_F(Shell, ProjectOpenInAnotherKvIsRefusedAndOwnOneOpensAgain) {
+    const std::string busy = Dir("busy");
+    MakeDirectory(busy.c_str());
+    OtherHolder other(busy + kWorkDirLockName, true);
+    ASSERT_TRUE(other.Locked());
+
+    person_.path = busy;
+    person_.tablesToConfirm = 1; // then cancels
+    OpenFrame();
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    EXPECT_EQ(frame_->m_bProjectOpen, 0);
+    EXPECT_EQ(G_strWorkPath, "");
+    ASSERT_EQ(person_.offeredPaths.size(), 2u);
+    EXPECT_EQ(person_.offeredPaths[1], busy); // to choose another or cancel
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    EXPECT_NE(responder_.questions[0].text.find("工程“" + busy + "”已在另一个KV窗口中打开"),
+              std::string::npos);
+    EXPECT_FALSE(if_file_exist((busy + "GCXX.BOX").c_str()));
+    EXPECT_FALSE(if_file_exist((busy + "Kavrell.PRJ").c_str()));
+
+    // Project a open here; a variant whose directory is held elsewhere is refused and cancelled.
+    person_.path = Dir("a");
+    person_.tablesToConfirm = 50;
+    person_.types = {0};
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    ASSERT_EQ(frame_->m_bProjectOpen, 1);
+    EXPECT_EQ(KvLockedWorkDir(), Dir("a"));
+    ASSERT_TRUE(KvWriteProfileString("CurWorkSeting", "CurWorkPath", busy, "KV_DJ.INI"));
+    person_.path.clear();
+    person_.tablesToConfirm = 1;
+    responder_.questions.clear();
+    frame_->OnCommand(kvid::ID_VARIANT_DJ);
+    EXPECT_EQ(responder_.questions.size(), 1u);
+    EXPECT_EQ(G_nVariant, 0);
+    EXPECT_EQ(G_strWorkPath, Dir("a"));
+    EXPECT_EQ(KvLockedWorkDir(), Dir("a"));
+    EXPECT_EQ(Children().size(), 1u);
+
+    // The same directory again, and a variant whose INI names it: no refusal.
+    person_.tablesToConfirm = 50;
+    responder_.questions.clear();
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    ASSERT_TRUE(KvWriteProfileString("CurWorkSeting", "CurWorkPath", Dir("a"), "KV_CC.INI"));
+    frame_->OnCommand(kvid::ID_VARIANT_CC);
+    EXPECT_TRUE(responder_.questions.empty());
+    EXPECT_EQ(G_nVariant, 2);
+    EXPECT_EQ(G_strWorkPath, Dir("a"));
+    EXPECT_EQ(KvLockedWorkDir(), Dir("a"));
+    frame_->close();
+    EXPECT_EQ(KvLockedWorkDir(), "");
+    EXPECT_FALSE(if_file_exist((Dir("a") + kWorkDirLockName).c_str()));
+}
+
+// A remembered work directory that is gone is not made without a question naming it; No gives
+// the dialog again and makes nothing. A path typed in the dialog is made as it always was.
+TEST_F(Shell, RememberedWorkDirectoryThatIsGoneIsMadeOnlyAtTheUsersWord) {
+    const std::string gone = Dir("moved away");
+    ASSERT_TRUE(KvWriteProfileString("CurWorkSeting", "CurWorkPath", gone, "KV.INI"));
+    person_.tablesToConfirm = 1;
+    ASSERT_TRUE(theApp.InitInstance());
+    frame_.reset(theApp.m_pMainWnd);
+    theApp.m_pMainWnd = nullptr;
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    EXPECT_EQ(responder_.questions[0].flags & MB_TYPEMASK, MB_YESNO);
+    EXPECT_NE(responder_.questions[0].text.find("“" + gone + "”不存在"), std::string::npos);
+    EXPECT_EQ(person_.offeredPaths, (std::vector<std::string>{gone, gone}));
+    EXPECT_FALSE(QDir(QString::fromStdString(gone)).exists());
+    EXPECT_EQ(frame_->m_bProjectOpen, 0);
+
+    responder_.questions.clear();
+    person_.tablesToConfirm = 50;
+    person_.path = Dir("typed new");
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    EXPECT_TRUE(responder_.questions.empty());
+    EXPECT_EQ(frame_->m_bProjectOpen, 1);
+    EXPECT_TRUE(QDir(QString::fromStdString(Dir("typed new"))).exists());
+}
+
+// A work directory whose name GBK cannot write comes back at the next start exactly as it was.
+TEST_F(Shell, WorkPathOutsideGbkIsOfferedExactlyAtTheNextStart) {
+    const std::string dir = Dir("Señor-한");
+    person_.path = dir;
+    ASSERT_TRUE(theApp.InitInstance());
+    frame_.reset(theApp.m_pMainWnd);
+    theApp.m_pMainWnd = nullptr;
+    ASSERT_EQ(G_strWorkPath, dir);
+    frame_->close();
+    frame_.reset();
+
+    G_strWorkPath.clear();
+    person_.path.clear();
+    ASSERT_TRUE(theApp.InitInstance());
+    frame_.reset(theApp.m_pMainWnd);
+    theApp.m_pMainWnd = nullptr;
+    EXPECT_EQ(person_.offeredPaths.back(), dir);
+    EXPECT_EQ(G_strWorkPath, dir);
+    EXPECT_TRUE(responder_.questions.empty());
+    EXPECT_FALSE(QDir(QString::fromStdString(Dir("Se?or-?"))).exists());
 }
 
 // Qt's standard buttons speak Chinese once the translations are installed at start.

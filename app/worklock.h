@@ -1,0 +1,26 @@
+// The mark that a work directory is open in one KV: a hidden lock file in it,
+// held while the project is open. Stale only when the process that holds it no
+// longer runs on this host, never by its age. It is no item file (no "&KV_"
+// name), so the lists of an item's files never see it.
+#pragma once
+
+#include <string>
+
+constexpr const char *kWorkDirLockName = ".Kavrell.lock";
+
+// Takes the lock of work directory `dir` (an existing directory) for this KV,
+// before anything is written there; tells or asks the user where needed.
+// True: the project may open. The lock is held (taken now, taken over from a
+// process that is gone, removed at the user's word from another host, or held
+// already by this KV), or no lock file can be made there (a read-only
+// directory or file system: the project opens without one). The lock held
+// before for another directory is released then, never earlier.
+// False: refused (the project is open in another KV window, or the user would
+// not open it beside one on another host); the lock held before stays.
+bool KvLockWorkDir(const std::string &dir);
+
+// The directory whose lock this KV holds ("" when none).
+std::string KvLockedWorkDir();
+
+// Releases the lock this KV holds (the project is closed).
+void KvReleaseWorkDirLock();

@@ -1,0 +1,70 @@
+// A second KV in the tests: another process that holds a work directory's lock.
+#pragma once
+
+#include <QFile>
+#include <QLockFile>
+#include <QString>
+
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Another process that takes the directory's lock the way KV does. With stay, it holds it until
+// Release(); else it exits at once, leaving its lock file behind (a KV that died). Without a
+// native lock its lock file is all there is, as on a file system that keeps no such locks (a
+// shared drive): only what the file says protects it.
+class OtherHolder {
+  public:
+    OtherHolder(const std::string &lockPath, bool stay, bool nativeLock = true) {
+        int ready[2], hold[2];
+        if (::pipe(ready) != 0 || ::pipe(hold) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(hold[1]);
+            auto *lock = new QLockFile(QString::fromStdString(lockPath)); // never unlocked
+            lock->setStaleLockTime(0);
+            char ok = lock->tryLock(0) ? '1' : '0';
+            if (!nativeLock && ok == '1') {
+                QFile f(QString::fromStdString(lockPath));
+                f.open(QIODevice::ReadOnly);
+                const QByteArray content = f.readAll();
+                f.close();
+                lock->unlock();
+                f.open(QIODevice::WriteOnly);
+                ok = f.write(content) == content.size() ? '1' : '0';
+                f.close();
+            }
+            (void)!::write(ready[1], &ok, 1);
+            char c;
+            if (stay)
+                (void)!::read(hold[0], &c, 1); // until the test closes its end
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(hold[0]);
+        release_ = hold[1];
+        char ok = '0';
+        locked_ = ::read(ready[0], &ok, 1) == 1 && ok == '1';
+        ::close(ready[0]);
+        if (!stay)
+            Release();
+    }
+    ~OtherHolder() { Release(); }
+    void Release() {
+        if (release_ >= 0)
+            ::close(release_);
+        release_ = -1;
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    bool Locked() const { return locked_; }
+
+  private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool locked_ = false;
+};

@@ -1,0 +1,178 @@
+// A work directory is open in one KV at a time: who holds its lock file decides whether another
+// opening is refused, taken over, asked about, or goes on without a lock.
+#include "app/worklock.h"
+#include "corekit.h"
+#include "tests/app/lock_holder.h"
+#include "tests/support/file_seam.h"
+#include "winapi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <utime.h>
+
+#include <ctime>
+
+namespace {
+class WorkDirLock : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(root_.isValid());
+        KvReleaseWorkDirLock();
+    }
+    void TearDown() override { KvReleaseWorkDirLock(); }
+    std::string Dir(const char *name) const {
+        const std::string d = root_.path().toStdString() + "/" + name + "/";
+        MakeDirectory(d.c_str());
+        return d;
+    }
+    static std::string LockOf(const std::string &dir) { return dir + kWorkDirLockName; }
+    static bool Exists(const std::string &path) {
+        return QFile::exists(QString::fromStdString(path));
+    }
+
+    QTemporaryDir root_;
+    KvScriptedResponder responder_;
+    kv_seam::Scope seam_;
+};
+} // namespace
+
+// Another KV that still runs keeps its project, however old its lock file: the lock is stale
+// only when its process is gone, never by age (Qt's default would take a 30 s old one over), also
+// where the file system keeps no native lock beside the file.
+TEST_F(WorkDirLock, ARunningHolderRefusesWhateverTheAgeOfItsLock) {
+    for (const bool native : {true, false}) {
+        SCOPED_TRACE(native ? "native lock" : "lock file only");
+        const std::string dir = Dir(native ? "native" : "file only");
+        OtherHolder other(LockOf(dir), true, native);
+        ASSERT_TRUE(other.Locked());
+        for (const long age : {0L, 3600L}) {
+            const std::time_t then = std::time(nullptr) - age;
+            const utimbuf times{then, then};
+            ASSERT_EQ(::utime(LockOf(dir).c_str(), &times), 0);
+            responder_.questions.clear();
+            EXPECT_FALSE(KvLockWorkDir(dir)) << age;
+            EXPECT_EQ(KvLockedWorkDir(), "") << age;
+            ASSERT_EQ(responder_.questions.size(), 1u) << age;
+            const std::string &said = responder_.questions[0].text;
+            EXPECT_NE(said.find("另一个KV窗口中打开"), std::string::npos) << said;
+            EXPECT_NE(said.find(dir), std::string::npos) << said;
+        }
+        // Once it is gone, the same directory opens.
+        other.Release();
+        responder_.questions.clear();
+        EXPECT_TRUE(KvLockWorkDir(dir));
+        EXPECT_EQ(KvLockedWorkDir(), dir);
+        EXPECT_TRUE(responder_.questions.empty());
+        KvReleaseWorkDirLock();
+    }
+}
+
+// A KV that died leaves its lock file: the next one takes it over without a question, and it
+// is then this process's lock (a third one is refused).
+TEST_F(WorkDirLock, ALockWhoseProcessIsGoneIsTakenOverSilently) {
+    const std::string dir = Dir("p");
+    {
+        OtherHolder dead(LockOf(dir), false);
+        ASSERT_TRUE(dead.Locked());
+    }
+    ASSERT_TRUE(Exists(LockOf(dir)));
+    EXPECT_TRUE(KvLockWorkDir(dir));
+    EXPECT_TRUE(responder_.questions.empty());
+    QLockFile third(QString::fromStdString(LockOf(dir)));
+    third.setStaleLockTime(0);
+    EXPECT_FALSE(third.tryLock(0));
+    qint64 pid = 0;
+    QString host, app;
+    ASSERT_TRUE(third.getLockInfo(&pid, &host, &app));
+    EXPECT_EQ(pid, static_cast<qint64>(::getpid()));
+}
+
+// The directory this KV holds opens again, under another spelling of its path too; moving to
+// another directory releases the old lock only once the new one is held, and a refused move
+// keeps it.
+TEST_F(WorkDirLock, OwnDirectoryOpensAgainAndTheOldLockGoesOnlyForANewOne) {
+    const std::string a = Dir("a"), b = Dir("b");
+    ASSERT_TRUE(KvLockWorkDir(a));
+    EXPECT_TRUE(KvLockWorkDir(a));
+    EXPECT_TRUE(KvLockWorkDir(root_.path().toStdString() + "/b/../a")); // the same directory
+    EXPECT_EQ(KvLockedWorkDir(), a);
+    EXPECT_TRUE(responder_.questions.empty());
+
+    OtherHolder other(LockOf(b), true);
+    ASSERT_TRUE(other.Locked());
+    EXPECT_FALSE(KvLockWorkDir(b));
+    EXPECT_EQ(KvLockedWorkDir(), a);
+    EXPECT_TRUE(Exists(LockOf(a)));
+    other.Release();
+
+    EXPECT_TRUE(KvLockWorkDir(b));
+    EXPECT_EQ(KvLockedWorkDir(), b);
+    EXPECT_FALSE(Exists(LockOf(a)));
+    EXPECT_TRUE(Exists(LockOf(b)));
+    KvReleaseWorkDirLock();
+    EXPECT_FALSE(Exists(LockOf(b)));
+}
+
+// A lock from another host (a shared drive) names that host and process; No keeps it, Yes
+// removes it and opens.
+TEST_F(WorkDirLock, ALockFromAnotherHostIsShownAndMayBeOverridden) {
+    const std::string dir = Dir("shared");
+    const QByteArray content = "4242\nKV\nplanning-office-pc\n";
+    {
+        QFile f(QString::fromStdString(LockOf(dir)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    responder_.Answer(IDNO);
+    EXPECT_FALSE(KvLockWorkDir(dir));
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    const KvQuestion &q = responder_.questions[0];
+    EXPECT_EQ(q.flags & MB_TYPEMASK, MB_YESNO);
+    EXPECT_NE(q.text.find("planning-office-pc"), std::string::npos) << q.text;
+    EXPECT_NE(q.text.find("4242"), std::string::npos) << q.text;
+    EXPECT_NE(q.text.find(dir), std::string::npos) << q.text;
+    QFile kept(QString::fromStdString(LockOf(dir)));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), content);
+    kept.close();
+
+    responder_.Answer(IDYES);
+    EXPECT_TRUE(KvLockWorkDir(dir));
+    EXPECT_EQ(KvLockedWorkDir(), dir);
+    QLockFile probe(QString::fromStdString(LockOf(dir)));
+    qint64 pid = 0;
+    QString host, app;
+    ASSERT_TRUE(probe.getLockInfo(&pid, &host, &app));
+    EXPECT_EQ(pid, static_cast<qint64>(::getpid()));
+}
+
+// Where no lock file can be made the project opens as it always did, without a lock and
+// without a word: a directory not writable (made by the seam, as CI runs as root), or the
+// lock's name taken by a directory that holds a file.
+TEST_F(WorkDirLock, NoLockPossibleOpensAsBefore) {
+    const std::string held = Dir("held");
+    ASSERT_TRUE(KvLockWorkDir(held));
+    struct Row {
+        const char *name;
+        bool denyWrite;
+    };
+    for (const Row &r : {Row{"read-only", true}, Row{"lock name taken", false}}) {
+        const std::string dir = Dir(r.name);
+        if (r.denyWrite) {
+            kv_seam::DenyWrite(dir);
+        } else {
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(LockOf(dir))));
+            ASSERT_TRUE(KvWriteBinaryFile(LockOf(dir) + "/x", "x"));
+        }
+        EXPECT_TRUE(KvLockWorkDir(dir)) << r.name;
+        EXPECT_EQ(KvLockedWorkDir(), "") << r.name;
+        EXPECT_TRUE(responder_.questions.empty()) << r.name;
+        EXPECT_EQ(Exists(LockOf(dir)), !r.denyWrite) << r.name;
+    }
+    EXPECT_FALSE(Exists(LockOf(held))); // that project is no longer open here
+}
