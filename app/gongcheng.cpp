@@ -599,6 +599,8 @@ bool CGongCheng::TakeDiskChanges() {
         m_strForeign[t] = theirs->m_strForeign[t];
     m_bPrjOnDisk = true;
     m_strPrjBytes = now;
+    if (m_onListTaken)
+        m_onListTaken();
 
     std::string mine;
     if (!added.empty())

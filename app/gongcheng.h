@@ -3,6 +3,7 @@
 // numbered items of each type). No Qt here.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,10 @@ class CGongCheng {
     // False when the file must not be written over (it cannot be read, or a
     // refused one cannot be kept aside; said).
     bool TakeDiskChanges();
+    // Called after TakeDiskChanges replaced the list in memory, so that what
+    // shows the list (the item windows) shows it anew before anything picks an
+    // item by its place in it.
+    std::function<void()> m_onListTaken;
     // The project file as this object last read or wrote it: where ("" not
     // known), whether it was there, and its bytes.
     std::string m_strPrjPath;

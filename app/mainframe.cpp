@@ -3,6 +3,7 @@
 #include "app/bbview_kv.h"
 #include "app/childframes.h"
 #include "app/gongcheng.h"
+#include "app/itemwnd.h"
 #include "app/kvicons.h"
 #include "app/kvids.h"
 #include "app/msgwnd.h"
@@ -209,6 +210,13 @@ CMainFrame::CMainFrame(QWidget *parent) : QMainWindow(parent) {
     addAction(Action(ID_WINDOW_PREV));
     ShowModeBars();
     UpdateCommandUI();
+    // Another writer's list taken into the project: the item windows show it.
+    G_GongCheng.m_onListTaken = [this] {
+        for (QMdiSubWindow *w : m_pMdi->subWindowList())
+            if (auto *f = qobject_cast<CSplitterFrame *>(w))
+                if (auto *bar = qobject_cast<CItemBar *>(f->ItemBar()))
+                    bar->FillItemCombos(0, 0);
+    };
 }
 
 CMainFrame::~CMainFrame() {
@@ -218,8 +226,10 @@ CMainFrame::~CMainFrame() {
     disconnect(m_pMdi, nullptr, this, nullptr);
     for (QMdiSubWindow *w : m_pMdi->subWindowList())
         disconnect(w, nullptr, this, nullptr);
-    if (G_pMainFrame == this)
+    if (G_pMainFrame == this) {
         G_pMainFrame = nullptr;
+        G_GongCheng.m_onListTaken = nullptr;
+    }
 }
 
 QAction *CMainFrame::Action(int id) {

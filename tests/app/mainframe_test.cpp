@@ -2,6 +2,7 @@
 // command dispatch, closing.
 #include "app/childframes.h"
 #include "app/gongcheng.h"
+#include "app/itemwnd.h"
 #include "app/kvapp.h"
 #include "app/kvids.h"
 #include "app/kvmodal.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -857,6 +859,38 @@ TEST_F(Shell, WorkPathOutsideGbkIsOfferedExactlyAtTheNextStart) {
     EXPECT_EQ(G_strWorkPath, dir);
     EXPECT_TRUE(responder_.questions.empty());
     EXPECT_FALSE(QDir(QString::fromStdString(Dir("Se?or-?"))).exists());
+}
+
+// A list another writer put into the project file is shown by the item windows as soon as this
+// window takes it, so that an item picked by its place in a window is the one shown there.
+TEST_F(Shell, ItemWindowsShowTheListTakenFromAnotherWriter) {
+    struct Restore {
+        KvViewFactories saved = ViewFactories();
+        ~Restore() { ViewFactories() = saved; }
+    } restore;
+    InstallItemWindows();
+    person_.path = Dir("shared");
+    person_.types = {0, 1};
+    OpenFrame();
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    ASSERT_EQ(Children().size(), 2u);
+    auto *roof = qobject_cast<CItemBar *>(qobject_cast<CSplitterFrame *>(Children()[0])->ItemBar());
+    ASSERT_NE(roof, nullptr);
+    ASSERT_EQ(G_GongCheng.AddItem(0), 1);
+    ASSERT_EQ(G_GongCheng.AddItem(0), 2);
+    roof->FillItemCombos(0, 1);
+    ASSERT_EQ(roof->Items()->count(), 2);
+
+    // Another program leaves 顶板 with item 2 only.
+    CGongCheng other;
+    ASSERT_EQ(other.ReadPrj(), 1);
+    ASSERT_EQ(other.DeleteItem(0, 0), 1);
+    ASSERT_EQ(other.WritePrj(), 1);
+    responder_.questions.clear();
+    EXPECT_NE(G_GongCheng.AddItem(1), 0); // in the other window
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    ASSERT_EQ(roof->Items()->count(), 1);
+    EXPECT_NE(roof->Items()->itemText(0).indexOf(QStringLiteral("&KV_0002.DAT")), -1);
 }
 
 // Qt's standard buttons speak Chinese once the translations are installed at start.
