@@ -310,9 +310,10 @@ int CGongCheng::AddItem(int type, std::string *why) {
         why->clear();
     if (type < 0 || type >= kTypes)
         return 0;
-    // Numbers that another writer gave since: never given twice.
-    if (m_bAutoWrite)
-        TakeDiskChanges();
+    // Numbers that another writer gave since are never given twice; a file
+    // that cannot be read now would not take the new item (said there).
+    if (m_bAutoWrite && !TakeDiskChanges())
+        return 0;
     if (m_nCount[type] >= kItemsPerType)
         return 0;
     std::vector<KvItemFile> files;
@@ -534,7 +535,7 @@ bool CGongCheng::TakeDiskChanges() {
     if (!KvReadBinaryFile(path, now)) {
         if (!std::filesystem::exists(KvResolvePath(path), ec))
             return true; // gone: nothing on disk to keep
-        KvMessageBox("工程文件" + path + "在本窗口读入之后被改动过，现在读不出，没有写入：" +
+        KvMessageBox("工程文件" + path + "在本窗口上次读写之后被改动过，现在读不出，没有写入：" +
                          "不覆盖别人写入的内容。",
                      std::string(), MB_OK | MB_ICONERROR);
         return false;
@@ -543,7 +544,7 @@ bool CGongCheng::TakeDiskChanges() {
         return true;
 
     const std::string head =
-        "工程文件" + path + "在本窗口读入之后被改写过（另一个KV窗口或其他程序）。没有覆盖它";
+        "工程文件" + path + "在本窗口上次读写之后被改写过（另一个KV窗口或其他程序）。没有覆盖它";
     auto theirs = std::make_unique<CGongCheng>();
     const std::string why = theirs->FromBytes(now);
     if (!why.empty()) {

@@ -265,13 +265,14 @@ TEST(ProjectNumbering, ItemFileNames) {
         const char *name;
         int number;
     } cases[] = {
-        {"&KV_0001.DAT", 1},     {"&kv_0012.dat", 12},
-        {"&KV_0001_BAN.RTF", 1}, {"&KV_4999_KV_StrLdA-1.DAT", 4999},
-        {"&Kv_0100.tmp", 100},   {"&KV_0001", 0}, // nothing after the base
-        {"&KV_0001x.txt", 0},                     // only begins like a base
-        {"&KV_00010.txt", 0},    {"&KV_001.DAT", 0},
-        {"KV_0001.DAT", 0},      {"&KV-0001.DAT", 0},
-        {"Kavrell.PRJ", 0},
+        {"&KV_0001.DAT", 1},         {"&kv_0012.dat", 12},
+        {"&KV_0001_BAN.RTF", 1},     {"&KV_4999_KV_StrLdA-1.DAT", 4999},
+        {"&Kv_0100.tmp", 100},       {"&KV_0001", 0}, // nothing after the base
+        {"&KV_0001x.txt", 0},                         // only begins like a base
+        {"&KV_00010.txt", 0},        {"&KV_001.DAT", 0},
+        {"KV_0001.DAT", 0},          {"&KV-0001.DAT", 0},
+        {"Kavrell.PRJ", 0},          {".Kavrell.lock", 0},
+        {".Kavrell.lock.rmlock", 0}, // the work directory's lock
     };
     for (const Case &c : cases)
         EXPECT_EQ(ItemNumberOfFile(c.name), c.number) << c.name;
