@@ -264,15 +264,12 @@ class CJsRecordReader {
     // lines): Line() := the number of the last line read, from the position.
     void SyncLine();
     // Next() must hold `fields` fields of the format; a missing or short line
-    // is a failure.
+    // is a failure, and a field that does not convert is named by its place.
     template <typename... T> bool ScanAll(int fields, const char *format, T *...targets) {
         const char *line = Next();
         if (!m_error.empty())
             return false;
-        if (JSVsscanf::vsscanf(line, format, targets...) == fields)
-            return true;
-        Fail(*line ? "数据行不完整" : "数据行缺失", line);
-        return false;
+        return Whole(line, fields, JSVsscanf::vsscanf(line, format, targets...));
     }
 
     // lo <= value <= hi, else a failure naming `what` and the value.
@@ -296,6 +293,8 @@ class CJsRecordReader {
     int Refuse() const; // reports Error() with tell_error 6; returns 0
 
   private:
+    // The line with `stored` of `fields` fields scanned is whole (KvCheckRecordFields).
+    bool Whole(const char *line, int fields, int stored);
     bool Within(bool inRange, const char *what, const std::string &value, const std::string &lo,
                 const std::string &hi);
 

@@ -322,6 +322,10 @@ bool KvCheckRecordFields(CJsRecordReader &rd, const char *line, int fields, int 
     return true;
 }
 
+bool CJsRecordReader::Whole(const char *line, int fields, int stored) {
+    return KvCheckRecordFields(*this, line, fields, stored, true);
+}
+
 void CJsRecordReader::Fail(const char *what, const std::string &raw) {
     if (!m_error.empty())
         return;

@@ -277,6 +277,9 @@ TEST(RecordReader, MissingOrShortLinesAndNonNumbersFail) {
         {"1,2\n", "数据行缺失"},      // the second line is missing
         {"1,2\n3\n", "数据行不完整"}, // short of a field
         {"1,2\nnan,4\n", "数据行不完整"},
+        {"1,2\nabc,4\n",
+         "第2行: 数据行不完整, 第1项 \"abc\" 不是有效数值: abc,4"}, // named by place
+        {"1,2\n3,4.5\n", "第2行: 数据行不完整, 第2项 \"4.5\" 不是有效数值"},
     };
     for (const auto &c : cases) {
         FILE *fp = std::tmpfile();

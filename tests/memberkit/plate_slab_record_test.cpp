@@ -317,6 +317,9 @@ TEST_F(SlabRecord, InputsBeyondTheDialogRangesAreRefusedByName) {
         {"fixity -0.1", factors("1.5", "1", "1", "-0.1", "300", "1"), "弹性边界嵌固率 -0.1"},
         {"wall thickness -300", factors("1.5", "1", "1", "0.8", "-300", "1"), "周边墙厚(mm) -300"},
         {"shear factor 11", factors("1.5", "1", "1", "0.8", "300", "11"), "抗剪系数 11"},
+        // a field that is no number is named by its line and place
+        {"side a abc", replaceLine("// q(kPa)", "0,abc,6,1.5,1,1,0.8,300,1"),
+         "case.LB 第7行: 数据行不完整, 第2项 \"abc\" 不是有效数值"},
         {"thickness and as 0", materials("0", "0"), ""},
         {"lower limits", factors("1", "0", "0", "0", "0", "0"), ""},
         {"upper limits", factors("2", "100", "100", "1", "32767", "10"), ""},
