@@ -311,7 +311,35 @@ int CChenQiData::LoadData(const char *path) {
     // first, so that a refused file leaves this one as it was.
     if (!std::make_unique<CChenQiData>()->ReadFile(path, true))
         return 0;
+    // What an older file does not hold (the seismic, situation, reinforcement
+    // and combination records, the newer shapes) starts from a new section's
+    // values, never from the item read before.
+    TakeFileValues(*std::make_unique<CChenQiData>());
     return ReadFile(path, false);
+}
+
+void CChenQiData::TakeFileValues(const CChenQiData &from) {
+    seismic = from.seismic;
+    situation = from.situation;
+    rebar = from.rebar;
+    zuhe = from.zuhe;
+    loads = from.loads;
+    yuanXing = from.yuanXing;
+    gongXing = from.gongXing;
+    chengMenKaiKou = from.chengMenKaiKou;
+    chengMen = from.chengMen;
+    chengMenYuanJiao = from.chengMenYuanJiao;
+    maTiPingDi = from.maTiPingDi;
+    maTi = from.maTi;
+    maTiKaiKou = from.maTiKaiKou;
+    gaoBiGong = from.gaoBiGong;
+    jianBianDuan = from.jianBianDuan;
+    juXing = from.juXing;
+    fanGong = from.fanGong;
+    sanDuan = from.sanDuan;
+    subWaySanDuan = from.subWaySanDuan;
+    qvQiang = from.qvQiang;
+    BindLinings();
 }
 
 int CChenQiData::ReadFile(const char *path, bool probe) {

@@ -162,6 +162,8 @@ class CChenQiData : public CJsBaseData {
 
   private:
     int ReadFile(const char *path, bool probe); // probe: a scratch read that reports a refusal
+    // The values the section file holds (records and shapes) from another section.
+    void TakeFileValues(const CChenQiData &from);
 };
 
 // The lining section record of the lining command (its item data file).

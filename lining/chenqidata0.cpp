@@ -213,8 +213,10 @@ int CChenQiData0::ReadFile(const char *path, bool tell) {
             rd.Range("简图比例", drawScale[i], kChenQiMinDrawScale, kMaxScale);
             rd.Range("简图选项", drawOption[i], 0.0f, kMaxScale);
         }
-    // Older files end before the dynamic coefficients: they keep their defaults.
+    // Older files end before the dynamic coefficients: they take 1.0, never
+    // the coefficients of the input read before.
     const char *last = rd.Ok() ? rd.Next() : "";
+    dynNuclear = dynConventional = kDefaultDynamicFactor;
     if (*last)
         CheckFields(rd, "核爆动力系数,常武动力系数", last, 2,
                     JSVsscanf::vsscanf(last, "%f,%f", &dynNuclear, &dynConventional));

@@ -132,14 +132,17 @@ class CChenQiData0 : public CJsDataBase {
     int tieSpacing[3] = {70, 300, 150};
     float drawScale[kDrawings];
     float drawOption[kDrawings];
-    float dynNuclear = 1.0f, dynConventional = 1.0f; // stored and exchanged only
-    float rebarDrawingScale = 50;                    // not stored
+    // Dynamic coefficients: stored and exchanged only.
+    static constexpr float kDefaultDynamicFactor = 1.0f;
+    float dynNuclear = kDefaultDynamicFactor;
+    float dynConventional = kDefaultDynamicFactor;
+    float rebarDrawingScale = 50; // not stored
 
   private:
     // The data file into this input; a field that is no number, out of its
     // range or missing from its line is told (tell_error 6, naming file, line
     // and field) when `tell`, and 0 returned. A file that ends before the
-    // dynamic-coefficient line (older files) keeps their defaults.
+    // dynamic-coefficient line (older files) gives both coefficients 1.0.
     int ReadFile(const char *path, bool tell);
     struct Circle {
         bool exists = false; // the part is an arc on this face

@@ -294,6 +294,29 @@ TEST_F(LiningModule, BookChaptersConvergedAndFailed) {
     EXPECT_EQ(std::string::npos, prompt.find("单位：")); // no result table
 }
 
+// An older input read after one with dynamic coefficients 1.7 / 1.6 prints 1.00
+// / 1.00 in the book's equivalent static load table, not the earlier item's.
+TEST_F(LiningModule, OlderInputPrintsDynamicCoefficientsOfOne) {
+    in.dynNuclear = 1.7f;
+    in.dynConventional = 1.6f;
+    ASSERT_EQ(1, in.LoadData((std::string(KV_TEST_DATA) + "/lining/chenqi_older.jsd").c_str()));
+    CRTF book;
+    ASSERT_EQ(1, in.WriteInputReport(&book));
+    const std::string text = RtfParse(book.GetRtf()).PlainText();
+    const size_t from = text.find("等效静荷载："), to = text.find("荷载组合：", from);
+    ASSERT_NE(std::string::npos, to) << text;
+    const std::string table = text.substr(from, to - from);
+    const size_t row = table.find("动力系数");
+    ASSERT_NE(std::string::npos, row) << table;
+    const std::string cells = table.substr(row);
+    int ones = 0;
+    for (size_t at = cells.find("1.00"); at != std::string::npos; at = cells.find("1.00", at + 1))
+        ++ones;
+    EXPECT_EQ(2, ones) << cells; // nuclear and conventional
+    for (const char *earlier : {"1.70", "1.60"})
+        EXPECT_EQ(std::string::npos, cells.find(earlier)) << cells;
+}
+
 // Walls on supports: the third line is the supports, printed as one row per
 // situation without a bar table; the drawings and tables leave it out.
 TEST_F(LiningModule, WallsOnSupportsPrintTheSupportRows) {

@@ -248,18 +248,21 @@ TEST(ModuleInput, BadFieldsRefuseTheFileNamingLineAndField) {
         CChenQiData0 b;
         b.dynNuclear = 1.25f;
         EXPECT_EQ(c.loads, b.LoadData(p.c_str())) << c.text.size();
-        EXPECT_FLOAT_EQ(1.25f, b.dynNuclear);
+        // read without the line: 1.0; refused: unchanged
+        EXPECT_FLOAT_EQ(c.loads ? 1.0f : 1.25f, b.dynNuclear);
         EXPECT_EQ(c.loads ? 0u : 1u, msgs.lines.size());
     }
     std::filesystem::remove(p);
 }
 
 // A file of an older revision ends before the dynamic coefficients: it loads
-// with their defaults, and load -> save -> load writes the same bytes again.
+// with 1.0 for both, even into an input that held 1.7 / 1.6 from the item read
+// before, and load -> save -> load writes the same bytes again.
 TEST(ModuleInput, OlderFileLoadsAndRoundTripsByteForByte) {
     const std::string fixture = std::string(KV_TEST_DATA) + "/lining/chenqi_older.jsd";
     CChenQiData0 a;
-    a.dynNuclear = 1.25f;
+    a.dynNuclear = 1.7f;
+    a.dynConventional = 1.6f;
     ASSERT_EQ(1, a.LoadData(fixture.c_str()));
     EXPECT_EQ(3, a.sectionKind);
     EXPECT_FLOAT_EQ(7200, a.L);
@@ -270,7 +273,8 @@ TEST(ModuleInput, OlderFileLoadsAndRoundTripsByteForByte) {
     EXPECT_EQ(16, a.segments);
     EXPECT_EQ(200, a.tieSpacing[2]);
     EXPECT_FLOAT_EQ(50, a.drawScale[0]);
-    EXPECT_FLOAT_EQ(1.25f, a.dynNuclear); // not in the file: kept
+    EXPECT_FLOAT_EQ(1.0f, a.dynNuclear); // not in the file: 1.0, not the earlier item's
+    EXPECT_FLOAT_EQ(1.0f, a.dynConventional);
 
     const std::string p1 = TempPath("l29_chenqi0_rt1.dat"), p2 = TempPath("l29_chenqi0_rt2.dat");
     ASSERT_EQ(1, a.SaveData(p1.c_str()));
@@ -282,7 +286,7 @@ TEST(ModuleInput, OlderFileLoadsAndRoundTripsByteForByte) {
     ASSERT_TRUE(KvReadTextFile(p1, once));
     ASSERT_TRUE(KvReadTextFile(p2, twice));
     EXPECT_EQ(once, twice);
-    EXPECT_EQ(older + "1.250000,1.000000\n", once); // the older lines saved back unchanged
+    EXPECT_EQ(older + "1.000000,1.000000\n", once); // the older lines saved back unchanged
     std::filesystem::remove(p1);
     std::filesystem::remove(p2);
 }

@@ -226,11 +226,72 @@ TEST_F(SectionFile, RevisionZeroIsUpgraded) {
     EXPECT_EQ("旧衬砌", d.m_strName);
 }
 
+// An older item file read after a full one: what the older file does not hold
+// (seismic, situation, reinforcement and combination records, the newer shapes)
+// is a new section's, never the earlier item's; the section then saves exactly
+// as one that read the older file alone.
+TEST_F(SectionFile, OlderFileAfterAFullOneKeepsNoneOfTheEarlierItemsValues) {
+    CChenQiData full;
+    full.seismic.on = 1, full.seismic.k = 0.33f, full.seismic.r = 7, full.seismic.c1 = 650;
+    full.situation.codeIndex = 1, full.situation.gamma0Ultimate = 1.1f;
+    full.situation.gamma0Service = 1.2f, full.situation.transient = 0.9f;
+    full.rebar.innerBars = "9D25", full.rebar.concreteGrade = 40, full.rebar.seismicSetting = 3;
+    full.zuhe.psi = 1.3f, full.zuhe.rows[8].partial = 1.5f, full.zuhe.rows[8].compute = 0;
+    full.qvQiang.maxIterations = 33, full.fanGong.diagramScaleV = 300;
+    full.sanDuan.maxIterations = 44;
+    const std::string fullPath = Path("full.chq");
+    ASSERT_EQ(1, full.SaveData(fullPath.c_str()));
+
+    const CChenQiData fresh; // the oracle: a section nobody has read into
+    struct Case {
+        const char *file;
+        bool situationRead; // the situation, reinforcement and combination lines are there
+    } cases[] = {{"rev0.chq", false}, {"rev1.chq", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        MessageLog log;
+        CChenQiData d, alone;
+        ASSERT_EQ(1, d.LoadData(fullPath.c_str()));
+        ASSERT_EQ(1, d.LoadData(Fixture(c.file).c_str()));
+        ASSERT_EQ(1, alone.LoadData(Fixture(c.file).c_str()));
+        EXPECT_EQ(fresh.seismic.on, d.seismic.on);
+        EXPECT_FLOAT_EQ(fresh.seismic.k, d.seismic.k);
+        EXPECT_FLOAT_EQ(fresh.seismic.r, d.seismic.r);
+        EXPECT_FLOAT_EQ(fresh.seismic.c1, d.seismic.c1);
+        if (!c.situationRead) {
+            EXPECT_EQ(fresh.situation.codeIndex, d.situation.codeIndex);
+            EXPECT_FLOAT_EQ(fresh.situation.gamma0Ultimate, d.situation.gamma0Ultimate);
+            EXPECT_FLOAT_EQ(fresh.situation.gamma0Service, d.situation.gamma0Service);
+            EXPECT_FLOAT_EQ(fresh.situation.transient, d.situation.transient);
+            EXPECT_EQ(fresh.rebar.innerBars, d.rebar.innerBars);
+            EXPECT_EQ(fresh.rebar.concreteGrade, d.rebar.concreteGrade);
+            EXPECT_FLOAT_EQ(fresh.zuhe.psi, d.zuhe.psi);
+            EXPECT_EQ(fresh.sanDuan.maxIterations, d.sanDuan.maxIterations);
+        }
+        // the eight-row combination block of both files leaves the seismic row a new one's
+        EXPECT_FLOAT_EQ(fresh.zuhe.rows[8].partial, d.zuhe.rows[8].partial);
+        EXPECT_EQ(fresh.zuhe.rows[8].compute, d.zuhe.rows[8].compute);
+        EXPECT_EQ(fresh.qvQiang.maxIterations, d.qvQiang.maxIterations);
+
+        // Saved under one name, the two sections are the same up to the common block.
+        std::filesystem::create_directories(dir / "d");
+        std::filesystem::create_directories(dir / "alone");
+        const std::string pd = (dir / "d" / "x.chq").string();
+        const std::string pa = (dir / "alone" / "x.chq").string();
+        ASSERT_EQ(1, d.SaveData(pd.c_str()));
+        ASSERT_EQ(1, alone.SaveData(pa.c_str()));
+        std::string td, ta;
+        ASSERT_TRUE(KvReadTextFile(pd, td));
+        ASSERT_TRUE(KvReadTextFile(pa, ta));
+        EXPECT_EQ(ta.substr(0, ta.find("\n##")), td.substr(0, td.find("\n##")));
+    }
+}
+
 TEST_F(SectionFile, RevisionOneWithBlankSeparatedReinforcementAndEightRows) {
     CChenQiData d;
     d.seismic.k = 0.33f;
     ASSERT_EQ(1, d.LoadData(Fixture("rev1.chq").c_str()));
-    EXPECT_FLOAT_EQ(0.33f, d.seismic.k); // no seismic line before revision 2
+    EXPECT_FLOAT_EQ(0.1f, d.seismic.k); // no seismic line before revision 2: a new section's
     EXPECT_EQ(16, d.segmentsPerMember);
     EXPECT_EQ(1, d.situation.codeIndex);
     EXPECT_FLOAT_EQ(1.05f, d.situation.gamma0Service);
