@@ -23,14 +23,20 @@ const char *const kParamNames[] = {
     "蒸气养护", "支座弯矩调幅幅度(%)", "砼强度调整系数",   "最小相对受压区高度检查"};
 const char *const kSpanNames[] = {"跨长(m)", "截面宽度(mm)", "截面高度(mm)", "荷载数", "当前荷载"};
 const char *const kLoadNames[] = {"荷载类别", "荷载类型", "q1", "q2", "a(m)", "c(m)"};
-} // namespace
 
-Box_LXL_STRUCT::Box_LXL_STRUCT() {
+// The spans of a new record: default values, spans and loads numbered.
+void SetNewSpans(LxlSpan (&spans)[kLxlMaxSpans]) {
     for (int k = 0; k < kLxlMaxSpans; ++k) {
+        spans[k] = LxlSpan{};
         spans[k].number = k + 1;
         for (int i = 0; i < kLxlMaxLoads; ++i)
             spans[k].loads[i].number = i + 1;
     }
+}
+} // namespace
+
+Box_LXL_STRUCT::Box_LXL_STRUCT() {
+    SetNewSpans(spans);
     SetFileName("NONAME");
 }
 
@@ -84,6 +90,9 @@ int Box_LXL_STRUCT::LoadData(const char *path) {
         r.checkMinXi = 1;
     rd.Range(kParamNames[11], r.checkMinXi, 0, 1);
 
+    // Spans beyond the file's count, and loads beyond a span's, are a new
+    // record's: the item read before leaves none of its own behind.
+    SetNewSpans(r.spans);
     for (int k = 0; rd.Ok() && k < r.spanCount; ++k) {
         LxlSpan &sp = r.spans[k];
         KvScanWhole(rd, kSpanNames, 5, "%f,%d,%d,%d,%d", &sp.length, &sp.width, &sp.height,

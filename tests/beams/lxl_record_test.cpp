@@ -258,3 +258,65 @@ TEST(LxlRecord, FailedSaveIsReportedWithTheFileName) {
     ASSERT_EQ(messages.lines.size(), 1u);
     EXPECT_NE(messages.lines[0].second.find(path), std::string::npos);
 }
+
+// Item B (3 spans) read after item A (5 spans, more loads per span): what B's
+// file does not hold is a new record's, so raising a count in the dialog never
+// brings back A's spans or loads.
+TEST(LxlRecord, ShorterFileAfterALongerOneLeavesNoneOfTheEarlierItemsSpansOrLoads) {
+    Box_LXL_STRUCT a;
+    a.spanCount = 5;
+    for (int k = 0; k < 5; ++k) {
+        a.spans[k].length = 3.5f + k;
+        a.spans[k].width = 300 + k;
+        a.spans[k].height = 700 + k;
+        a.spans[k].loadCount = 3;
+        a.spans[k].currentLoad = 3;
+        for (int i = 0; i < 3; ++i)
+            a.spans[k].loads[i] = LxlLoad{i + 1, 2, 6, 11.0f + i, 12.0f + k, 0.25f, 0.75f};
+    }
+    const std::string pathA = TempDir() + "a.lxl", pathB = TempDir() + "b.lxl";
+    ASSERT_EQ(a.SaveData(pathA.c_str()), 1);
+    std::ofstream(pathB, std::ios::binary)
+        << "KV_LXL_V30\n3,1,1,1\n0,30,35,2,1,200,1,1,0,15,0.8,1\n"
+           "4.0,250,600,1,1\n1,1,50,0,2,0\n"
+           "5.0,250,600,0,1\n"
+           "6.0,250,600,2,1\n1,3,20,0,0,0\n2,3,10,0,0,0\n"
+           "##Name,B\n##End\n";
+    Box_LXL_STRUCT r;
+    ASSERT_EQ(r.LoadData(pathA.c_str()), 1);
+    ASSERT_EQ(r.LoadData(pathB.c_str()), 1);
+    ASSERT_EQ(r.spanCount, 3);
+
+    const Box_LXL_STRUCT fresh; // the oracle: a record nobody has read into
+    auto sameLoad = [](const LxlLoad &x, const LxlLoad &y) {
+        return x.number == y.number && x.loadCase == y.loadCase && x.type == y.type &&
+               x.q1 == y.q1 && x.q2 == y.q2 && x.a == y.a && x.c == y.c;
+    };
+    // Spans 4 and 5 whole, with every load.
+    for (int k = 3; k < 5; ++k) {
+        const LxlSpan &got = r.spans[k], &want = fresh.spans[k];
+        EXPECT_EQ(got.number, want.number) << k;
+        EXPECT_EQ(got.length, want.length) << k;
+        EXPECT_EQ(got.width, want.width) << k;
+        EXPECT_EQ(got.height, want.height) << k;
+        EXPECT_EQ(got.loadCount, want.loadCount) << k;
+        EXPECT_EQ(got.currentLoad, want.currentLoad) << k;
+        for (int i = 0; i < kLxlMaxLoads; ++i)
+            EXPECT_TRUE(sameLoad(got.loads[i], want.loads[i]))
+                << "span " << k + 1 << " load " << i + 1;
+    }
+    // Loads beyond each of B's span counts (1, 0, 2).
+    const int counts[3] = {1, 0, 2};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(r.spans[k].loadCount, counts[k]);
+        for (int i = counts[k]; i < kLxlMaxLoads; ++i)
+            EXPECT_TRUE(sameLoad(r.spans[k].loads[i], fresh.spans[k].loads[i]))
+                << "span " << k + 1 << " load " << i + 1;
+    }
+    // What B holds is B's.
+    EXPECT_FLOAT_EQ(r.spans[0].length, 4.0f);
+    EXPECT_EQ(r.spans[0].loads[0].type, 1);
+    EXPECT_FLOAT_EQ(r.spans[0].loads[0].q1, 50.0f);
+    EXPECT_FLOAT_EQ(r.spans[2].loads[1].q1, 10.0f);
+    EXPECT_EQ(r.m_strName, "B");
+}
