@@ -73,21 +73,23 @@ int SectionSketch::Draw(CBase_SGT &pen, float x0, float y0, bool column) const {
         return 0;
     }
 
-    // A rectangle is an I-section with bf = bf' = b; a T-section has bf = b.
+    // A rectangle is an I-section with bf = bf' = b; a T-section has bf = b. A
+    // flange no wider than the web, or of no thickness, is no flange (as in the
+    // design): the web runs straight up to that face.
     const float H = h * k, B = b * k;
     float BF = B, HF = 0, BF1 = B, HF1 = 0;
     if (type == kT || type == kI) {
-        BF1 = std::max(bf1 * k, B);
+        BF1 = bf1 * k;
         HF1 = std::clamp(hf1 * k, 0.0f, H);
     }
+    if (!(BF1 > B && HF1 > 0))
+        BF1 = B, HF1 = 0;
     if (type == kI) {
-        BF = std::max(bf * k, B);
+        BF = bf * k;
         HF = std::clamp(hf * k, 0.0f, H - HF1);
     }
-    if (BF1 <= B)
-        HF1 = 0;
-    if (BF <= B)
-        HF = 0;
+    if (!(BF > B && HF > 0))
+        BF = B, HF = 0;
 
     // Outline: bottom edge, right side up, top edge, left side down.
     std::vector<float> xs, ys;

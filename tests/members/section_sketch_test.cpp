@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,82 @@ TEST(SectionSketch, CompressedBarsAtTheFaceTheMomentCompresses) {
             ASSERT_EQ(textAt("987", xc, yc), 1);
             EXPECT_EQ(xc < xt, c.My < 0) << "Asy' at x " << xc << ", Asy at x " << xt;
         }
+    }
+}
+
+// A flange of thickness 0 is no flange, as in the design: the sketch of a T or
+// I column with hf' or hf set to 0, and of a T beam with hf' 0, draws the web
+// straight up to that face, its bars inside it and no flange width.
+TEST(SectionSketch, FlangeOfNoThicknessIsNoFlange) {
+    const struct {
+        const char *name;
+        bool beam;
+        int hf, hf1;               // mm; bf 700, bf' 500, b 200, h 800
+        size_t corners;            // of the outline
+        int bottomWidth, topWidth; // mm, the faces' widths
+        const char *absent;        // a flange width that must not be labelled
+    } cases[] = {
+        {"T column (hf' 0)", false, 150, 0, 8, 700, 200, "500"},
+        {"I column, hf 0", false, 0, 100, 8, 200, 500, "700"},
+        {"I column, both 0", false, 0, 0, 4, 200, 200, "700"},
+        {"T beam, hf' 0", true, 150, 0, 4, 200, 200, "500"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CBase_SGT pen;
+        pen.New_MemDxf();
+        // type 2: the beam's T, the column's I; designed
+        auto section = [&](auto &r) {
+            r.m_nType = 2;
+            r.m_nB = 200, r.m_nH = 800, r.m_nBf = 700, r.m_nBf1 = 500;
+            r.m_nHf = c.hf, r.m_nHf1 = c.hf1;
+            r.m_bResults = 1;
+        };
+        if (c.beam) {
+            BEAM_JS_STRUCT r;
+            section(r);
+            r.m_fAsRes = 1500, r.m_fAs1Res = 400, r.m_fStirrupRes = 157;
+            DrawBeamSection(r, pen);
+        } else {
+            ZHU_PJ_STRUCT r;
+            section(r);
+            r.m_fMx = 300;
+            r.m_fAsxRes = 2345, r.m_fAsx1Res = 1234, r.m_fAvyRes = 80;
+            DrawColumnSection(r, pen);
+        }
+        const Drawn d = Classify(pen);
+        ASSERT_EQ(d.outline.size(), 1u);
+        const std::vector<DxfVertex> &v = d.outline[0].verts;
+        EXPECT_EQ(v.size(), c.corners);
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (const DxfVertex &p : v) {
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        const float scale = (y1 - y0) / 800.0f; // drawing units per mm
+        const float mid = (x0 + x1) / 2;
+        // The widths of the bottom and top faces; every outline edge is
+        // horizontal or vertical (no slanted web).
+        float bottom = 0, top = 0;
+        for (size_t i = 0; i < v.size(); ++i) {
+            const DxfVertex &p = v[i], &q = v[(i + 1) % v.size()];
+            EXPECT_TRUE(std::fabs(p.x - q.x) < 1e-3f || std::fabs(p.y - q.y) < 1e-3f)
+                << "edge " << i << " (" << p.x << "," << p.y << ")-(" << q.x << "," << q.y << ")";
+            if (std::fabs(p.y - y0) < 1e-3f && std::fabs(q.y - y0) < 1e-3f)
+                bottom = std::fabs(p.x - q.x);
+            if (std::fabs(p.y - y1) < 1e-3f && std::fabs(q.y - y1) < 1e-3f)
+                top = std::fabs(p.x - q.x);
+        }
+        EXPECT_NEAR(bottom / scale, c.bottomWidth, 0.01);
+        EXPECT_NEAR(top / scale, c.topWidth, 0.01);
+        // Bars lie within the face they run along.
+        ASSERT_EQ(d.bars.size(), 2u);
+        for (const DxfEntity &bar : d.bars)
+            for (const DxfVertex &p : bar.verts) {
+                const float half = (p.y < (y0 + y1) / 2 ? bottom : top) / 2;
+                EXPECT_LT(std::fabs(p.x - mid), half) << "bar at y " << p.y;
+            }
+        EXPECT_FALSE(HasText(d, c.absent));
     }
 }
 
