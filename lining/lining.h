@@ -155,12 +155,16 @@ struct SegmentCheck {
     int advisedSegments = 0;    // a count that converges and agrees with its own reference; 0 none
     int advisedPasses = 0;      // the pass limit it converges within
     std::vector<int> tried;     // the counts the advice tried, in order
+    std::vector<int> solved;    // of those, the counts whose system could be solved
     int workSpent = 0;          // 1: a run was left out or cut short, kSegmentCheckWork spent
 };
 
 // The check's line for the report and the message window; empty when Fine or
 // Skipped.
 std::string SegmentCheckText(const SegmentCheck &check);
+// The cause of a singular run that a finer count solved: the count named;
+// empty when no count the check tried solved.
+std::string SingularSegmentsText(const SegmentCheck &check);
 
 // Tells the message window why the chain's last solve failed: a singular
 // system (code 201) or a mechanism (code 101), followed by the cause, or by

@@ -76,6 +76,9 @@ class CheckRuns {
         bool Converged() const {
             return ran && rc == 0 && it.failedPass == 0 && it.verdict && it.passes;
         }
+        // Every pass's system could be solved (it may still be a mechanism or
+        // not converge).
+        bool Solved() const { return ran && it.failure != 4 && it.failure != 1; }
     };
     CheckRuns(CLining &lin, const CLining::SegmentRun &run) : lin(lin), run(run) {}
     const Run &At(int n) {
@@ -148,6 +151,8 @@ SegmentCheck CheckSegmentCount(CLining &lin, int n, const std::vector<double> &n
         if (!own.ran)
             break; // the work is spent
         c.tried.push_back(m);
+        if (own.Solved())
+            c.solved.push_back(m);
         if (!own.Converged())
             continue;
         const CheckRuns::Run &ref = runs.At(kSegmentReferenceFactor * m);
@@ -206,6 +211,13 @@ std::string SegmentCheckText(const SegmentCheck &c) {
                            kSegmentTolerancePercent, c.workSpent ? "(校核计算量已达上限)" : "");
 }
 
+std::string SingularSegmentsText(const SegmentCheck &c) {
+    if (c.solved.empty())
+        return {};
+    return KvFormat("原因是计算分段数%d过少: 分段数取%s时方程组可以求解，请加大计算分段数！",
+                    c.segments, CountList(c.solved).c_str());
+}
+
 int CLining::AnalyseChecked(int n, std::vector<double> &nodes, LiningIteration &it,
                             const SegmentRun &run) {
     const int rc = run(n, nodes, it);
@@ -217,9 +229,14 @@ int CLining::AnalyseChecked(int n, std::vector<double> &nodes, LiningIteration &
     // grow as e^βh) and, once springs have come off, can leave too few of them
     // to hold the lining: where a finer count was computed to cure it, the
     // failure names it.
+    // A singular system that a finer count solved names the count as well,
+    // not the boundary conditions.
     if (it.tellFailure) {
         const bool cured = it.check.state == SegmentCheck::Failed && it.check.advisedSegments > 0;
-        TellChainFailure(it.failedSolve, cured ? it.adviceText : std::string());
+        std::string cause = cured ? it.adviceText : std::string();
+        if (!cured && it.failedSolve.singular)
+            cause = SingularSegmentsText(it.check);
+        TellChainFailure(it.failedSolve, cause);
         it.adviceTold = cured ? 1 : 0;
     }
     if (!it.adviceText.empty() && !it.adviceTold)

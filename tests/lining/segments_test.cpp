@@ -299,8 +299,10 @@ TEST(SegmentCheck, ReferenceThatDoesNotConvergeCannotCheck) {
 
 // Crown 179° (R = 172 m, an arc of 537 m): at 10 segments the system is
 // singular; finer counts solve it, but none up to 100 converges and agrees
-// with its four-times run within the check's work, so the message blames no
-// count and the report says which counts were tried.
+// with its four-times run within the check's work, so no count is advised and
+// the report says which counts were tried. The failure names the segment
+// count and the counts that solved, not the boundary conditions, and the
+// smallest of them solves indeed.
 TEST(SegmentCheck, NoCountUpToTheLargestSaysSoPlainly) {
     CChenQiData sec;
     Crown(sec, 179);
@@ -321,9 +323,16 @@ TEST(SegmentCheck, NoCountUpToTheLargestSaysSoPlainly) {
     ASSERT_EQ(1, log.Count(201));
     for (const auto &m : log.msgs) {
         if (m.first == 201) {
-            EXPECT_EQ(std::string::npos, m.second.find(kCheck)) << m.second;
+            EXPECT_NE(std::string::npos, m.second.find("计算分段数10过少: 分段数取15、"))
+                << m.second;
+            EXPECT_EQ(std::string::npos, m.second.find("边界条件")) << m.second;
         }
     }
+    sec.segmentsPerMember = 15;
+    MessageLog finer;
+    EXPECT_EQ(0, RunCalculation(sec).rc);
+    JS_ERROR_CODE = 0;
+    EXPECT_EQ(0, finer.Count(201));
 }
 
 // Crown 170° at the default 10 segments: the run computes, and under the
