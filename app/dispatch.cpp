@@ -14,8 +14,6 @@
 #include <cstdio>
 #include <optional>
 
-#include <sys/stat.h>
-
 CJsBaseData G_EmptyJsData;
 
 std::string KvSingleFileBase(int cmd) {
@@ -26,34 +24,14 @@ bool KvIsItemBase(const std::string &base) {
     return base.compare(0, 4, "&KV_") == 0;
 }
 
-const char *const kKvItemFileEmpty = "文件为空";
-const char *const kKvItemFileUnreadable = "文件不能打开";
 const char *const kKvItemNotOpened = "本项目没有打开, 它的数据文件、计算书和图形都没有改变。\n"
                                      "请修改这个文件, 或者删除它 (本项目就从当前数据重新开始)。";
 
 void KvTellItemFileRefused(const std::string &path, const std::string &reason,
                            const std::string &outcome) {
-    std::string text = "项目数据文件不能读入:\n" + path + "\n";
-    if (!reason.empty())
-        text += reason + "\n";
-    text += outcome.empty() ? std::string(kKvItemNotOpened) : outcome;
-    KvMessageBox(text, std::string(), MB_OK | MB_ICONEXCLAMATION);
+    KvTellFileRefused("项目数据文件", path, reason,
+                      outcome.empty() ? std::string(kKvItemNotOpened) : outcome);
 }
-
-std::string KvUnreadableReason(const std::string &path) {
-    std::string bytes;
-    if (!KvReadBinaryFile(KvResolvePath(path), bytes))
-        return kKvItemFileUnreadable;
-    return bytes.empty() ? kKvItemFileEmpty : std::string();
-}
-
-namespace {
-// An entry of that name, whatever its case and kind.
-bool EntryExists(const std::string &path) {
-    struct stat st {};
-    return ::stat(KvResolvePath(path).c_str(), &st) == 0;
-}
-} // namespace
 
 KvItemBinding KvBindRecordToCurrentItem(CJsBaseData &record, int cmd, int newItem,
                                         const KvBindOptions &options) {
@@ -64,7 +42,7 @@ KvItemBinding KvBindRecordToCurrentItem(CJsBaseData &record, int cmd, int newIte
         return KvItemBinding::Single;
     }
     const std::string dat = ItemDataPath(item.itemBase);
-    if (newItem <= 0 && EntryExists(dat)) {
+    if (newItem <= 0 && KvEntryExists(dat)) {
         // Checked before the reader runs: an empty or unreadable file gets its reason here.
         const std::string reason = KvUnreadableReason(dat);
         if (!reason.empty()) {
@@ -86,7 +64,7 @@ KvItemBinding KvBindRecordToCurrentItem(CJsBaseData &record, int cmd, int newIte
     }
     if (record.LoadData(dat.c_str()))
         return KvItemBinding::Bound;
-    if (!EntryExists(dat))
+    if (!KvEntryExists(dat))
         return KvItemBinding::Missing;
     // The reader refused the file (and said why) and left its values alone; the
     // record keeps the name and base it had, not this item's.

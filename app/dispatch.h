@@ -74,11 +74,7 @@ KvItemBinding KvBindRecordToCurrentItem(CJsBaseData &record, int cmd, int newIte
 KvItemBinding KvBindRecordToItem(CMainFrame &frame, CJsBaseData &record, int cmd,
                                  const KvBindOptions &options = {});
 
-// Why a file that exists is not given to its reader: kKvItemFileEmpty,
-// kKvItemFileUnreadable, or "" when it can be read.
-std::string KvUnreadableReason(const std::string &path);
-extern const char *const kKvItemFileEmpty;      // "文件为空"
-extern const char *const kKvItemFileUnreadable; // "文件不能打开"
+// Why a file that exists is not given to its reader: corekit's KvUnreadableReason.
 // The box that tells an item file was not read: the file in full, `reason`
 // when the reader gave none, then `outcome` (by default: the item was not
 // opened, nothing of it changed; mend or remove the file).

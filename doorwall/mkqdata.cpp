@@ -102,6 +102,8 @@ CMkqData::CMkqData() {
     moduleName = "MKQ";
     moduleTitle = "门框墙计算及绘图";
     modifyTitle = "门框墙配筋修改";
+    dataFileTitle = "门框墙数据文件";
+    resultFileTitle = "门框墙结果文件";
     std::vector<std::string> titles;
     for (int s = 0; s < 4; ++s)
         for (const char *f : kSideTitleFormats)

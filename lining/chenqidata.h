@@ -113,7 +113,8 @@ class CChenQiData : public CJsBaseData {
 
     // Section calculation with its text report: head, design pass, bar
     // summary, crack pass when asked; the drawings of a section computed on
-    // its own. The design-code year is the caller's again afterwards. 1.
+    // its own. The design-code year is the caller's again afterwards. 1; 0
+    // when a drawing could not be written.
     int WriteCalcReport(FILE *fp);
     int WriteReportHeader(FILE *fp);
     // Runs the lining's analysis `count` times in calculation kind `kind`

@@ -72,6 +72,8 @@ CChenQiData0::CChenQiData0() {
     moduleName = "CHENQI";
     moduleTitle = "衬砌计算及绘图设计";
     modifyTitle = "衬砌配筋修改";
+    dataFileTitle = "衬砌数据文件";
+    resultFileTitle = "衬砌结果文件";
     SetDrawingTitles(std::vector<std::string>(names, names + kDrawings));
     frameFlags[0] = 1;
     for (int i = 0; i < kDrawings; ++i) {

@@ -12,6 +12,7 @@
 #include "matcodes.h"
 #include "penkit.h"
 #include "services/funkv.h"
+#include "winapi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -211,12 +212,13 @@ int CChenQiData::WriteCalcReport(FILE *fp) {
     if (trace)
         fclose(trace);
     traceFile = nullptr;
+    bool drawingsOk = true;
     if (situationNumber == 0) {
         // sketch 1, deformed shape 2, diagrams 3..9, reinforcement result 10
         auto write = [&](CBase_SGT *m, int drawing) {
             const std::string name = GetDxfFileName(drawing - 1);
-            if (m && !name.empty())
-                m->Write_MemDxf_To_File((G_strWorkPath + name).c_str());
+            if (m && !name.empty() && m->Write_MemDxf_To_File((G_strWorkPath + name).c_str()) != 1)
+                drawingsOk = false;
         };
         write(sketchModel, 1);
         for (int k = 0; k < 8; ++k)
@@ -226,7 +228,7 @@ int CChenQiData::WriteCalcReport(FILE *fp) {
         for (auto &m : drawModels)
             m = nullptr;
     }
-    return 1;
+    return drawingsOk ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- module calculation
@@ -278,8 +280,12 @@ int CChenQiJiSuan::Calculate() {
     if (itemRecord && !itemRecord->GetDxfFileName(10).empty()) {
         CBase_SGT model;
         model.New_MemDxf();
-        if (DrawRebar(&model, 0, 0) > 0)
-            model.Write_MemDxf_To_File((G_strWorkPath + itemRecord->GetDxfFileName(10)).c_str());
+        if (DrawRebar(&model, 0, 0) > 0) {
+            const std::string path = G_strWorkPath + itemRecord->GetDxfFileName(10);
+            const bool ok = model.Write_MemDxf_To_File(path.c_str()) == 1;
+            if (data && data->run)
+                data->run->Written(path, ok);
+        }
     }
     return 1;
 }

@@ -108,6 +108,13 @@ FILE *open_file_no_comment(const char *name, const char *mode);
 std::string KvWorkFilePath(const char *name); // the path open_file uses
 
 int if_file_exist(const char *path); // 1 when the file exists (any case)
+// An entry of that name, whatever its case and kind (a directory too).
+bool KvEntryExists(const std::string &path);
+// Why an entry that exists is not given to its reader: kKvItemFileEmpty,
+// kKvItemFileUnreadable (a directory, no permission), or "" when it can be read.
+std::string KvUnreadableReason(const std::string &path);
+extern const char *const kKvItemFileEmpty;      // "文件为空"
+extern const char *const kKvItemFileUnreadable; // "文件不能打开"
 int FileCompare(const char *path1,
                 const char *path2); // nonzero when both exist and are equal byte for byte
 int MakeDirectory(

@@ -22,6 +22,7 @@
 #include "corekit.h"
 #include "corekit_qt/controls.h"
 #include "dlgkit/book.h"
+#include "winapi.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -118,15 +119,21 @@ class CDlgJiSuan : public QDialog, public CKvMsgTarget {
     CDlgBase *m_pDlgModify = nullptr; // reinforcement modification
     CDlgBase *m_pDlgOption = nullptr; // options of the result drawing shown
 
-    // Creates and sets up the dialogs (once); DoModal does it too. 0 when
-    // there is no input dialog or it gives no data or calculation object.
+    // Reads the module's data and result files and creates and sets up the
+    // dialogs (once); DoModal does it too. 1 when set up; 0 when there is no
+    // input dialog or it gives no data or calculation object; -1 when a data
+    // or result file is there but refused (told in a box; nothing was set
+    // up and nothing may be written: the item is not opened).
     int SetupModule();
     // Runs the host; IDOK after "确定" (the data file is saved), IDCANCEL
-    // when the user cancels or closes it.
+    // when the user cancels or closes it, or when it could not be set up.
     int DoModal();
 
     // The host's commands, as its buttons and menu run them.
-    int OnJisuan(); // compute road; 1 when the calculation completed
+    // Compute road; 1 when the calculation completed. The files of the item
+    // (RunFiles) are checked first: one that cannot be written stops the run
+    // before anything is removed or written; a write that fails is told at the end.
+    int OnJisuan();
     int
     ShowResult(int n); // result drawing n with the options dialog; 0 when not computed or n is bad
     int ShowModify();  // the modification view; 0 when not computed or no dialog
@@ -140,21 +147,28 @@ class CDlgJiSuan : public QDialog, public CKvMsgTarget {
     // 0x1610 from the options dialog redraws the drawing shown (and its file).
     std::intptr_t OnKvMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) override;
 
-    void accept() override; // "确定": saves the data file
+    void accept() override; // "确定": saves the data file; stays open when it cannot
     void reject() override; // "取消" or closing: saves nothing
 
+    // The files of the item a run writes: the module's data, result, book and
+    // drawing files and the data object's itemFiles.
+    KvRunFiles RunFiles() const;
+
   private:
-    int DrawResult(int n, bool writeFile);
-    int WriteResults(); // result file, drawings, book, prompt
+    int DrawResult(int n, KvRunFiles *files); // files: write the drawing's file, marked there
+    int WriteResults(KvRunFiles &files);      // result file, drawings, book, prompt
     void LeaveModify(); // bars changed in the modification view: barsModified and WriteResults
     void UpdateActions();
-    std::string ResultSnapshot(); // the result object as its file holds it
+    std::string ResultSnapshot();                 // the result object as its file holds it
+    void RestoreResult(const std::string &bytes); // the result object from a snapshot
 
     CJsDataBase *m_pData = nullptr;
     CJsResultBase *m_pResult = nullptr;
     CJiSuanBase *m_pCalc = nullptr;
     bool m_bSetUp = false;
+    bool m_bRefused = false; // a data or result file was refused: never set up
     bool m_bComputed = false;
+    bool m_bBookWritten = true; // false after a run that could not write its book
     bool m_bModifyShown = false;
     std::string m_resultBefore;
     QStackedWidget *m_pStack = nullptr;

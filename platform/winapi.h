@@ -245,6 +245,12 @@ extern const char *const kKvRunFileNotWritable; // "文件不能写入:"
 extern const char *const kKvRunNotStarted;      // nothing of the item changed
 extern const char *const kKvRunFileWriteFailed; // "文件写入失败:"
 
+// A file of the user's that was not read, told in a box: "<what>不能读入:",
+// the file in full, `reason` when given (the reader's own message has gone to
+// the message pane), then `outcome`.
+void KvTellFileRefused(const std::string &what, const std::string &path, const std::string &reason,
+                       const std::string &outcome);
+
 // ---------------------------------------------------------------- programs
 struct KvRunResult {
     bool started = false;   // false: the program could not be started

@@ -325,19 +325,33 @@ int CDlgChenQi::LoadPrompt(int clear) {
 int CDlgChenQi::AfterJisuan() {
     if (!data)
         return 1;
-    // The item's report is the module's book; the item's first drawing is the sketch.
-    const std::string book = KvWorkFilePath(data->GetJssFileName(0).c_str());
-    std::string itemRtf;
+    // The item's report is the module's book; the item's first drawing is the
+    // sketch. A pane whose file this run could not write is cleared, never
+    // left on an older file.
+    KvRunFiles *run = data->run;
+    const std::string bookName = data->GetJssFileName(0);
+    std::string shown = KvWorkFilePath(bookName.c_str());
+    bool bookOk = !(run && run->Failed(bookName));
     if (!G_ChenQiData.m_strFileName.empty()) {
-        itemRtf = KvWorkFilePath((G_ChenQiData.m_strFileName + ".rtf").c_str());
+        const std::string itemRtf = KvWorkFilePath((G_ChenQiData.m_strFileName + ".rtf").c_str());
         std::string bytes;
-        if (!KvReadBinaryFile(book, bytes) || !KvWriteBinaryFile(itemRtf, bytes, KvWriteKind::Book))
-            itemRtf.clear();
+        bookOk = bookOk && KvReadBinaryFile(shown, bytes) &&
+                 KvWriteBinaryFile(itemRtf, bytes, KvWriteKind::Book);
+        if (run)
+            run->Written(itemRtf, bookOk);
+        shown = itemRtf;
     }
-    KvShowReport(itemRtf.empty() ? book.c_str() : itemRtf.c_str());
+    if (bookOk)
+        KvShowReport(shown.c_str());
+    else if (G_pBbView)
+        G_pBbView->ClearText();
     const std::string sketch = G_ChenQiData.GetDxfFileName(0);
-    if (G_pCxView && !sketch.empty())
-        G_pCxView->ShowDxfFile(KvWorkFilePath(sketch.c_str()).c_str());
+    if (G_pCxView && !sketch.empty()) {
+        if (run && run->Failed(sketch))
+            G_pCxView->ClearDrawing();
+        else
+            G_pCxView->ShowDxfFile(KvWorkFilePath(sketch.c_str()).c_str());
+    }
     return 1;
 }
 
@@ -537,10 +551,9 @@ namespace {
 std::string OwnLiningInput(const std::string &base) {
     auto probe = std::make_unique<CChenQiData0>();
     probe->fileBase = base + "_CHENQI";
-    const std::string path = KvWorkFilePath(probe->GetDataFileName().c_str());
-    if (!if_file_exist(path.c_str()) || !probe->LoadData(path.c_str()))
+    if (probe->LoadData_Ex() != kKvModuleFileRead)
         return std::string();
-    return KvResolvePath(path);
+    return KvResolvePath(KvWorkFilePath(probe->GetDataFileName().c_str()));
 }
 } // namespace
 
@@ -593,6 +606,9 @@ void OnCalcLining(CMainFrame &frame) {
         project ? frame.m_strItemName
                 : (G_ChenQiData0.itemName.empty() ? std::string("衬砌") : G_ChenQiData0.itemName);
     G_ChenQiData0.fileBase = G_ChenQiData.m_strFileName + "_CHENQI";
+    // The item's own files go with the module's into the host's check of a run.
+    const bool saveItem = project && bound != KvItemBinding::Single && !keepItemFile;
+    G_ChenQiData0.itemFiles = KvRunFiles(G_ChenQiData, saveItem ? dat : std::string()).Files();
 
     CDlgChenQi input;
     CDlgChenQiModify modify;
@@ -600,17 +616,29 @@ void OnCalcLining(CMainFrame &frame) {
     input.data = modify.data = options.data = &G_ChenQiData0;
     input.calc = modify.calc = options.calc = &G_ChenQiJiSuan;
     int answer = IDCANCEL;
+    int setup = 0;
     {
         CDlgJiSuan host;
         host.m_pDlgInput = &input;
         host.m_pDlgModify = &modify;
         host.m_pDlgOption = &options;
-        if (host.SetupModule())
+        setup = host.SetupModule();
+        if (setup == 1)
             answer = KvDoModal(&host);
     }
+    G_ChenQiData0.itemFiles.clear();
+    if (setup < 0) {
+        // The host refused the item's lining input or result file (and said
+        // so): the item was not opened, nothing of it is written.
+        G_ChenQiData.traceOn = trace;
+        return;
+    }
     if (project) {
-        if (bound != KvItemBinding::Single && !keepItemFile)
-            G_ChenQiData.SaveData(dat.c_str());
+        if (saveItem) {
+            KvRunFiles files;
+            if (!files.Written(dat, G_ChenQiData.SaveData(dat.c_str()) == 1))
+                files.TellFailures();
+        }
     } else if (answer != IDCANCEL) {
         ShowResults(&G_ChenQiData);
     }

@@ -84,9 +84,21 @@ int CJsDataBase::CopyModelFiles(const std::string &newBase) {
     return ok;
 }
 
+namespace {
+// A module file as an item data file is taken: missing, refused before its
+// reader runs (empty, a directory, unreadable), or read by `load`.
+template <class Load> int LoadModuleFile(const std::string &path, Load load) {
+    if (!KvEntryExists(path))
+        return kKvModuleFileMissing;
+    if (!KvUnreadableReason(path).empty())
+        return kKvModuleFileRefused;
+    return load(KvResolvePath(path).c_str()) == 1 ? kKvModuleFileRead : kKvModuleFileRefused;
+}
+} // namespace
+
 int CJsDataBase::LoadData_Ex() {
-    const std::string path = KvWorkFilePath(GetDataFileName().c_str());
-    return if_file_exist(path.c_str()) ? LoadData(path.c_str()) : 0;
+    return LoadModuleFile(KvWorkFilePath(GetDataFileName().c_str()),
+                          [this](const char *path) { return LoadData(path); });
 }
 
 int CJsDataBase::SaveData_Ex() {
@@ -115,6 +127,6 @@ int CJsResultBase::SaveData_Ex(CJsDataBase *data) {
 int CJsResultBase::LoadData_Ex(CJsDataBase *data) {
     if (!data)
         return 0;
-    const std::string path = KvWorkFilePath(data->GetResFileName().c_str());
-    return if_file_exist(path.c_str()) ? LoadData(path.c_str()) : 0;
+    return LoadModuleFile(KvWorkFilePath(data->GetResFileName().c_str()),
+                          [this](const char *path) { return LoadData(path); });
 }

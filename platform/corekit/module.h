@@ -21,6 +21,13 @@
 
 class CBase_SGT;
 class CRTF;
+class KvRunFiles;
+
+// What LoadData_Ex found. Missing: no entry of that name, whatever its kind.
+// Refused: an entry that is there but is empty, a directory, cannot be read,
+// or that the reader did not take (its message has gone out); the object
+// keeps what it held. A caller works on a refused file never.
+enum KvModuleFile { kKvModuleFileRefused = -1, kKvModuleFileMissing = 0, kKvModuleFileRead = 1 };
 
 // Empty drawing model ready for a module drawing: in-memory DXF with the text
 // style "HZ" (fonts "txt" and "hztxt", height 0, width factor 0.75) current.
@@ -52,7 +59,7 @@ class CJsDataBase {
     virtual int LoadData(const char * /*path*/) { return 0; }    // 11: 1 read
     virtual int SaveData(const char * /*path*/) { return 0; }    // 12: 1 written
     virtual int DrawSketch(CBase_SGT * /*target*/) { return 0; } // 13: the size-and-load sketch
-    // LoadData of the data file when it exists; 0 otherwise.
+    // LoadData of the data file: a KvModuleFile.
     virtual int LoadData_Ex(); // 14
     int SaveData_Ex();         // SaveData of the data file
 
@@ -70,6 +77,16 @@ class CJsDataBase {
     int currentDrawing = 0;           // the result drawing the host shows
     int barsModified = 0;             // nonzero after the user changed the chosen bars
     int frameFlags[4] = {0, 0, 0, 0}; // the module's own flags; the frame only keeps them
+    // The names the host gives the data and result files when it tells about them.
+    std::string dataFileTitle = "数据文件";
+    std::string resultFileTitle = "结果文件";
+    // Further files of the item that a run writes besides the module's own
+    // (the item's data file, report and drawings): the host checks them with
+    // its own before a run removes or writes anything.
+    std::vector<std::string> itemFiles;
+    // The files of the run in progress while the host computes (null
+    // otherwise); a module marks its own writes of the item's files in it.
+    KvRunFiles *run = nullptr;
 
   private:
     std::string Base() const;
@@ -89,7 +106,7 @@ class CJsResultBase {
     // SaveData of the data object's result file.
     virtual int SaveData_Ex(CJsDataBase *data); // 5
     virtual ~CJsResultBase() = default;         // 6
-    int LoadData_Ex(CJsDataBase *data);         // LoadData of the result file when it exists
+    int LoadData_Ex(CJsDataBase *data);         // LoadData of the result file: a KvModuleFile
 };
 
 class CJiSuanBase {

@@ -5,6 +5,8 @@
 
 #include "corekit_qt/tablewnd.h"
 #include "matcodes.h"
+#include "tests/support/dir_bytes.h"
+#include "tests/support/file_seam.h"
 #include "tests/support/messages.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
@@ -373,6 +375,108 @@ TEST_F(HostTest, CancelGivesIdCancelAndSavesNothing) {
     QTimer::singleShot(0, &host, [this] { host.reject(); });
     EXPECT_EQ(host.DoModal(), IDCANCEL);
     EXPECT_FALSE(Exists(data.GetDataFileName()));
+}
+
+// A result file that is there but refused opens nothing and writes nothing:
+// the host would show the data with no results and save over the file that
+// may hold the user's bar changes. It is told once.
+TEST_F(HostTest, RefusedResultFileOpensNothingAndWritesNothing) {
+    ASSERT_EQ(host.SetupModule(), 1);
+    ASSERT_EQ(host.OnJisuan(), 1);
+    WriteRaw(dir / data.GetResFileName(), "Beam_V10\n");
+    const auto before = DirBytes(dir);
+
+    CDlgJiSuan again;
+    again.m_pDlgInput = &input;
+    EXPECT_EQ(again.SetupModule(), -1);
+    EXPECT_EQ(again.SetupModule(), -1);
+    EXPECT_EQ(again.OnJisuan(), 0);
+    EXPECT_EQ(again.DoModal(), IDCANCEL);
+    ASSERT_EQ(responder.questions.size(), 1u);
+    const std::string &box = responder.questions[0].text;
+    EXPECT_EQ(box.find("结果文件不能读入:\n" + G_strWorkPath + data.GetResFileName()), 0u) << box;
+    EXPECT_NE(box.find("删除它, 本项目就按未计算打开"), std::string::npos) << box;
+    EXPECT_EQ(DirBytes(dir), before);
+    EXPECT_EQ(calc.calcs, 1);
+}
+
+// A file of the item that cannot be written stops the run before it removes,
+// writes or computes anything; the box names the file. Made read-only through
+// the file seam (the suite runs as root).
+TEST_F(HostTest, UnwritableFileStopsTheRunBeforeAnythingChanges) {
+    ASSERT_EQ(host.SetupModule(), 1);
+    ASSERT_TRUE(input.ctrl->EnterText(1, 2, "9"));
+    ASSERT_EQ(host.OnJisuan(), 1);
+    for (const std::string &name : {data.GetDataFileName(), data.GetResFileName(),
+                                    data.GetJssFileName(0), data.GetJtFileName(1)}) {
+        SCOPED_TRACE(name);
+        const auto before = DirBytes(dir);
+        const int calcs = calc.calcs;
+        responder.questions.clear();
+        kv_seam::Scope seam;
+        kv_seam::DenyWrite(G_strWorkPath + name);
+        ASSERT_TRUE(input.ctrl->EnterText(1, 2, "12"));
+        EXPECT_EQ(host.OnJisuan(), 0);
+        EXPECT_EQ(calc.calcs, calcs);
+        EXPECT_EQ(DirBytes(dir), before);
+        ASSERT_EQ(responder.questions.size(), 1u);
+        const std::string &box = responder.questions[0].text;
+        EXPECT_EQ(box, std::string(kKvRunFileNotWritable) + "\n" + G_strWorkPath + name + "\n" +
+                           kKvRunNotStarted);
+    }
+}
+
+// A write that fails during a run (disk full from the n-th write on, for every
+// n until a run goes through): told in a box naming each file that failed;
+// every file of the item on disk is the new run's (M = 12² / 8 = 18), never
+// the old run's (M = 9² / 8 = 10.125); a book that failed is not opened.
+TEST_F(HostTest, AWriteThatFailsIsToldAndLeavesNoFileOfTheRunBefore) {
+    ASSERT_EQ(host.SetupModule(), 1);
+    const std::vector<std::string> results{data.GetResFileName(), data.GetJtFileName(0),
+                                           data.GetJtFileName(1), data.GetJssFileName(0)};
+    auto text = [this](const std::string &name) {
+        return name == data.GetJssFileName(0) ? Book(name) : ReadRaw(dir / name);
+    };
+    bool through = false;
+    for (int n = 1; n < 30 && !through; ++n) {
+        SCOPED_TRACE(n);
+        data.span = 9;
+        ASSERT_EQ(host.OnJisuan(), 1);
+        responder.questions.clear();
+        responder.opened.clear();
+        {
+            kv_seam::Scope seam;
+            kv_seam::FailWriteFrom(n);
+            data.span = 12;
+            host.OnJisuan();
+        }
+        through = responder.questions.empty();
+        const std::string box = through ? std::string() : responder.questions[0].text;
+        if (!through)
+            EXPECT_EQ(box.find(kKvRunFileWriteFailed), 0u) << box;
+        // The input not saved: the run stopped with every file as it was.
+        const bool inputSaved =
+            ReadRaw(dir / data.GetDataFileName()).find("12.000000") != std::string::npos;
+        for (const std::string &name : results) {
+            const bool there = Exists(name);
+            if (!inputSaved) {
+                EXPECT_TRUE(there) << name;
+                continue;
+            }
+            EXPECT_EQ(there, box.find(G_strWorkPath + name + "\n") == std::string::npos ||
+                                 box.find("本次计算的结果在以下文件中") <
+                                     box.find(G_strWorkPath + name + "\n"))
+                << name << "\n"
+                << box;
+            if (there) {
+                EXPECT_NE(text(name).find("18.000"), std::string::npos) << name;
+                EXPECT_EQ(text(name).find("10.125"), std::string::npos) << name;
+            }
+        }
+        if (inputSaved)
+            EXPECT_EQ(host.OpenBook(), Exists(data.GetJssFileName(0)) ? 1 : 0);
+    }
+    EXPECT_TRUE(through);
 }
 
 TEST(HostWithoutModule, RefusesToRun) {

@@ -1,6 +1,7 @@
 // The module host dialog.
 #include "dlgkit.h"
 
+#include "corekit/write_kind.h"
 #include "corekit_qt/dtview.h"
 #include "winapi.h"
 
@@ -23,6 +24,20 @@ enum View { kInputView = 0, kResultView = 1, kModifyView = 2 };
 QString Q(const std::string &s) {
     return QString::fromStdString(s);
 }
+
+const char *const kInputNotOpened =
+    "本项目没有打开, 它的数据文件、结果文件、计算书和图形都没有改变。\n"
+    "请修改这个文件, 或者删除它 (本项目就从当前数据重新开始)。";
+const char *const kResultNotOpened =
+    "本项目没有打开, 它的数据文件、结果文件 (其中可能有配筋修改)、计算书和图形都没有改变。\n"
+    "请修改这个文件; 删除它, 本项目就按未计算打开。";
+
+// Clears the data object's run pointer when the run ends, however it ends.
+struct RunScope {
+    CJsDataBase *data;
+    RunScope(CJsDataBase *d, KvRunFiles *files) : data(d) { data->run = files; }
+    ~RunScope() { data->run = nullptr; }
+};
 } // namespace
 
 CDlgJiSuan::CDlgJiSuan(QWidget *parent) : QDialog(parent) {
@@ -69,6 +84,8 @@ CDlgJiSuan::~CDlgJiSuan() {
 int CDlgJiSuan::SetupModule() {
     if (m_bSetUp)
         return 1;
+    if (m_bRefused)
+        return -1;
     if (!m_pDlgInput)
         return 0;
     m_pData = m_pDlgInput->GetDataObj();
@@ -76,12 +93,25 @@ int CDlgJiSuan::SetupModule() {
     m_pResult = m_pDlgInput->GetResultObj();
     if (!m_pData || !m_pCalc)
         return 0;
+
+    // The module's data and result files, when saved before; the dialogs then
+    // show them. A file that is there but refused opens nothing: the module
+    // would show another item's values under this item's name and save them
+    // over its files.
+    auto refused = [this](const std::string &what, const std::string &name, const char *outcome) {
+        const std::string path = KvWorkFilePath(name.c_str());
+        KvTellFileRefused(what, KvResolvePath(path), KvUnreadableReason(path), outcome);
+        m_bRefused = true;
+        return -1;
+    };
+    if (m_pData->LoadData_Ex() == kKvModuleFileRefused)
+        return refused(m_pData->dataFileTitle, m_pData->GetDataFileName(), kInputNotOpened);
+    const int result = m_pResult ? m_pResult->LoadData_Ex(m_pData) : kKvModuleFileMissing;
+    if (result == kKvModuleFileRefused)
+        return refused(m_pData->resultFileTitle, m_pData->GetResFileName(), kResultNotOpened);
+    m_bComputed = result == kKvModuleFileRead;
     m_bSetUp = true;
     setWindowTitle(Q(m_pData->moduleTitle));
-
-    // The module's data file, when one was saved before; the dialogs then show it.
-    m_pData->LoadData_Ex();
-    m_bComputed = m_pResult && m_pResult->LoadData_Ex(m_pData) == 1;
 
     auto place = [this](CDlgBase *dlg, int view) {
         QWidget *old = m_pStack->widget(view);
@@ -113,7 +143,7 @@ int CDlgJiSuan::SetupModule() {
 }
 
 int CDlgJiSuan::DoModal() {
-    if (!SetupModule())
+    if (SetupModule() != 1)
         return IDCANCEL;
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
@@ -135,53 +165,89 @@ void CDlgJiSuan::UpdateActions() {
     m_pActBook->setEnabled(m_bComputed);
 }
 
+KvRunFiles CDlgJiSuan::RunFiles() const {
+    KvRunFiles files;
+    files.Add(m_pData->GetDataFileName());
+    files.Add(m_pData->GetResFileName());
+    files.Add(m_pData->GetJssFileName(0));
+    files.Add(m_pData->GetJssFileName(1));
+    for (int n = 0; n < m_pData->drawingCount; ++n) {
+        files.Add(m_pData->GetJtFileName(n));
+        files.Add(m_pData->GetYunTuFileName(n));
+    }
+    for (const std::string &f : m_pData->itemFiles)
+        files.Add(f);
+    return files;
+}
+
 int CDlgJiSuan::OnJisuan() {
-    if (!SetupModule())
+    if (SetupModule() != 1)
         return 0;
     LeaveModify();
     ShowInput();
-    m_pData->SaveData_Ex();
+    // Every file of the item is checked before anything is removed or written:
+    // a run that cannot write one changes nothing.
+    KvRunFiles files = RunFiles();
+    if (!files.CheckWritable())
+        return 0;
+    RunScope scope(m_pData, &files);
+    const std::string input = m_pData->GetDataFileName();
+    if (!files.Written(input, m_pData->SaveData_Ex() == 1)) {
+        // Results of input that is not on disk would pass for the file's.
+        files.TellFailures();
+        return 0;
+    }
     // A failed run never shows an earlier run's files as its own.
     m_pData->Remove_Result_Files();
     m_bComputed = false;
+    m_bBookWritten = false;
     m_pData->barsModified = 0;
     m_pDlgInput->LoadPrompt(1);
     UpdateActions();
 
     JS_ERROR_CODE = 0;
-    if (m_pCalc->Calculate() != 1 || JS_ERROR_CODE != 0)
+    if (m_pCalc->Calculate() != 1 || JS_ERROR_CODE != 0) {
+        files.TellFailures();
         return 0;
+    }
     m_pCalc->AfterCalculate();
     m_bComputed = true;
-    WriteResults();
+    WriteResults(files);
     m_pDlgInput->AfterJisuan();
     UpdateActions();
+    files.TellFailures();
     return 1;
 }
 
-int CDlgJiSuan::WriteResults() {
+int CDlgJiSuan::WriteResults(KvRunFiles &files) {
     if (m_pResult)
-        m_pResult->SaveData_Ex(m_pData);
+        files.Written(m_pData->GetResFileName(), m_pResult->SaveData_Ex(m_pData) == 1);
     for (int n = 0; n < m_pData->drawingCount; ++n)
-        DrawResult(n, true);
+        DrawResult(n, &files);
     {
+        const std::string name = m_pData->GetJssFileName(0);
         CRTF book;
-        if (book.Open(KvWorkFilePath(m_pData->GetJssFileName(0).c_str()).c_str())) {
+        bool ok = book.Open(KvWorkFilePath(name.c_str()).c_str()) == 1;
+        if (ok) {
             m_pCalc->WriteCalcBook(0, &book);
-            book.Close();
+            ok = book.Close() == 1;
         }
+        m_bBookWritten = files.Written(name, ok);
     }
     m_pCalc->WriteResultTable();
     m_pDlgInput->LoadPrompt(0);
-    return 1;
+    return files.AnyFailed() ? 0 : 1;
 }
 
-int CDlgJiSuan::DrawResult(int n, bool writeFile) {
+int CDlgJiSuan::DrawResult(int n, KvRunFiles *files) {
     auto model = std::make_unique<CBase_SGT>();
     KvNewModuleDrawing(*model);
     const int r = m_pCalc->DrawResults(n, model.get(), 0);
-    if (writeFile)
-        model->Write_MemDxf_To_File(KvWorkFilePath(m_pData->GetJtFileName(n).c_str()).c_str(), 1);
+    if (files) {
+        const std::string name = m_pData->GetJtFileName(n);
+        files->Written(name,
+                       model->Write_MemDxf_To_File(KvWorkFilePath(name.c_str()).c_str(), 1) == 1);
+    }
     if (m_pStack->currentIndex() == kResultView && m_pData->currentDrawing == n) {
         m_pPreview->SetDxf(model.get());
         m_pDrawing = std::move(model);
@@ -191,19 +257,19 @@ int CDlgJiSuan::DrawResult(int n, bool writeFile) {
 }
 
 int CDlgJiSuan::ShowResult(int n) {
-    if (!SetupModule() || !m_bComputed || n < 0 || n >= m_pData->drawingCount)
+    if (SetupModule() != 1 || !m_bComputed || n < 0 || n >= m_pData->drawingCount)
         return 0;
     LeaveModify();
     m_pData->currentDrawing = n;
     m_pStack->setCurrentIndex(kResultView);
-    DrawResult(n, false);
+    DrawResult(n, nullptr);
     if (m_pDlgOption)
         m_pDlgOption->UpdateDlg();
     return 1;
 }
 
 int CDlgJiSuan::ShowModify() {
-    if (!SetupModule() || !m_bComputed || !m_pDlgModify)
+    if (SetupModule() != 1 || !m_bComputed || !m_pDlgModify)
         return 0;
     m_pStack->setCurrentIndex(kModifyView);
     if (!m_bModifyShown)
@@ -219,11 +285,19 @@ void CDlgJiSuan::LeaveModify() {
     m_bModifyShown = false;
     if (!m_bComputed || ResultSnapshot() == m_resultBefore)
         return;
+    // The book, drawings and prompt follow the bars the user chose, or, when
+    // one of them cannot be written, the bars go back to the run's.
+    KvRunFiles files = RunFiles();
+    if (!files.CheckWritable()) {
+        RestoreResult(m_resultBefore);
+        return;
+    }
+    RunScope scope(m_pData, &files);
     m_pData->barsModified = 1;
-    // The book, drawings and prompt follow the bars the user chose.
     if (m_pCalc->IsReFormJss())
         m_pCalc->ReFormJss_ForRes();
-    WriteResults();
+    WriteResults(files);
+    files.TellFailures();
 }
 
 void CDlgJiSuan::ShowInput() {
@@ -234,24 +308,35 @@ void CDlgJiSuan::ShowInput() {
 }
 
 int CDlgJiSuan::OpenBook() {
-    if (!m_bComputed || !m_pData)
+    // A book this run could not write is never shown as an older file.
+    if (!m_bComputed || !m_bBookWritten || !m_pData)
         return 0;
     return KvShellOpen(KvWorkFilePath(m_pData->GetJssFileName(0).c_str())) ? 1 : 0;
 }
 
 std::intptr_t CDlgJiSuan::OnKvMessage(unsigned msg, std::intptr_t, std::intptr_t) {
     if (m_bSetUp && m_bComputed && msg == WM_KV_DATA_CHANGED &&
-        m_pStack->currentIndex() == kResultView)
-        DrawResult(m_pData->currentDrawing, true);
+        m_pStack->currentIndex() == kResultView) {
+        // The drawing's file follows its options, or says it could not.
+        KvRunFiles files;
+        DrawResult(m_pData->currentDrawing, &files);
+        files.TellFailures();
+    }
     return 0;
 }
+
+namespace {
+std::string SnapshotPath() {
+    return (std::filesystem::temp_directory_path() /
+            ("kv_result_" + std::to_string(::getpid()) + ".tmp"))
+        .string();
+}
+} // namespace
 
 std::string CDlgJiSuan::ResultSnapshot() {
     if (!m_pResult)
         return std::string();
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("kv_result_" + std::to_string(::getpid()) + ".tmp"))
-                                 .string();
+    const std::string path = SnapshotPath();
     std::string bytes;
     if (m_pResult->SaveData(path.c_str()))
         KvReadBinaryFile(path, bytes);
@@ -259,10 +344,26 @@ std::string CDlgJiSuan::ResultSnapshot() {
     return bytes;
 }
 
+void CDlgJiSuan::RestoreResult(const std::string &bytes) {
+    if (!m_pResult || bytes.empty())
+        return;
+    const std::string path = SnapshotPath();
+    if (KvWriteBinaryFile(path, bytes, KvWriteKind::Scratch))
+        m_pResult->LoadData(path.c_str());
+    std::remove(path.c_str());
+    if (m_pDlgModify)
+        m_pDlgModify->UpdateDlg();
+}
+
 void CDlgJiSuan::accept() {
     if (m_bSetUp) {
         LeaveModify();
-        m_pData->SaveData_Ex();
+        // "确定" keeps the dialog open when the input cannot be saved.
+        KvRunFiles files;
+        if (!files.Written(m_pData->GetDataFileName(), m_pData->SaveData_Ex() == 1)) {
+            files.TellFailures();
+            return;
+        }
         m_pCalc->EndACADConect();
     }
     QDialog::accept();

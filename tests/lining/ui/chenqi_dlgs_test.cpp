@@ -17,9 +17,13 @@
 #include "services/itemdata.h"
 #include "winapi.h"
 
+#include "../../support/dir_bytes.h"
+#include "../../support/file_seam.h"
 #include "../../support/messages.h"
 #include "../../support/tool_dirs.h"
 #include "../../support/work_dir.h"
+#include "app/bbview_kv.h"
+#include "app/cxview_kv.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -30,6 +34,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -253,6 +258,7 @@ struct LiningCommand : LiningDialogs {
         RegisterLiningCommands();
         G_ChenQiData0.sectionKind = 1;
         G_ChenQiData0.situationOn[0] = G_ChenQiData0.situationOn[2] = 0;
+        G_ChenQiData0.situationOn[1] = 1; // a test before may have left none
     }
     void TearDown() override {
         unsetenv("KV_USER_SETTINGS");
@@ -261,6 +267,7 @@ struct LiningCommand : LiningDialogs {
     static bool Exists(const std::string &name) {
         return if_file_exist((G_strWorkPath + name).c_str()) != 0;
     }
+    static std::string Work(const std::string &name) { return G_strWorkPath + name; }
     // Runs the command; in the host the user picks the section kind, computes
     // once and closes it with OK; a new item's title dialog gets `title`.
     int Run(CMainFrame &frame, int *computed, int kind = 1, const char *title = nullptr) {
@@ -281,6 +288,13 @@ struct LiningCommand : LiningDialogs {
             return IDCANCEL; // the title dialog of a new item keeps its name
         });
         return frame.OnCommand(33125) ? 1 : 0;
+    }
+    // Item `base` in project mode, computed once by Run; what OnJisuan gave.
+    int ComputeItem(CMainFrame &frame, const char *name, const char *base) {
+        frame.m_bProjectMode = 1;
+        frame.SetCurrentItem(name, base, 0);
+        int computed = -1;
+        return Run(frame, &computed) == 1 ? computed : -1;
     }
     std::function<void(CChenQiData0 &)> edit; // of the input in the dialog, before computing
 };
@@ -393,4 +407,196 @@ TEST_F(LiningCommand, SingleCalculationCurvedWallsAndAFailedRun) {
     for (const char *f : {"KV_Single_33125_CHENQI.rtf", "KV_Single_33125.rtf",
                           "KV_Single_33125_CHENQI_jt_11.dxf", "KV_Single_33125_CHENQI_jt_01.dxf"})
         EXPECT_FALSE(Exists(f)) << f;
+}
+
+namespace {
+// Runs the command once with `step` in place of the user in the host
+// (the title dialog of a new item keeps its name); returns the hosts shown.
+int RunWith(CMainFrame &frame, const std::function<void(CDlgJiSuan &)> &step) {
+    int hosts = 0;
+    KvModalScript script([&](QDialog *d) {
+        if (auto *host = qobject_cast<CDlgJiSuan *>(d)) {
+            ++hosts;
+            if (step)
+                step(*host);
+        }
+        return IDCANCEL;
+    });
+    frame.OnCommand(33125);
+    return hosts;
+}
+
+// The lines of a text, the first `keep` of them.
+std::string FirstLines(const std::string &text, int keep) {
+    size_t at = 0;
+    for (int i = 0; i < keep && at != std::string::npos; ++i)
+        at = text.find('\n', at + 1);
+    return at == std::string::npos ? text : text.substr(0, at + 1);
+}
+std::string ReplaceLine(const std::string &text, int line, const std::string &with) {
+    std::string out;
+    std::istringstream in(text);
+    std::string l;
+    for (int i = 1; std::getline(in, l); ++i)
+        out += (i == line ? with : l) + "\n";
+    return out;
+}
+} // namespace
+
+// Item B's lining input or result file is there but refused, after item A
+// (净宽 5555) was computed: the host does not open, one box names B's file,
+// and no file of the work directory changes (B's .dat included): neither A's
+// input nor a book with A's section is written under B's name. Without the
+// file the module opens.
+TEST_F(LiningCommand, RefusedLiningFileOpensNothingAndChangesNoFile) {
+    CMainFrame frame;
+    edit = [](CChenQiData0 &in) { in.L = 5555; };
+    ASSERT_EQ(1, ComputeItem(frame, "衬砌 A", "&KV_0005"));
+    edit = nullptr;
+    std::string resultA;
+    ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + "&KV_0005_CHENQI.JSR", resultA));
+
+    // B: a section record, an input of 净宽 7777 (its count out of range when asked)
+    CChenQiData sectionB;
+    sectionB.SetFileName("&KV_0006");
+    ASSERT_EQ(1, sectionB.SaveData(ItemDataPath("&KV_0006").c_str()));
+    auto inputB = [](int segments) {
+        CChenQiData0 b;
+        b.fileBase = "&KV_0006_CHENQI";
+        b.L = 7777;
+        b.segments = segments;
+        std::string bytes;
+        EXPECT_EQ(1, b.SaveData_Ex());
+        EXPECT_TRUE(KvReadBinaryFile(G_strWorkPath + "&KV_0006_CHENQI.JSD", bytes));
+        return bytes;
+    };
+    const std::string goodInput = inputB(10);
+    const std::string tooMany = inputB(1000); // 计算分段数 2..100
+    std::string abcInput = goodInput;
+    abcInput.replace(abcInput.find("7777.000000"), 11, "abc");
+
+    const std::string jsd = "&KV_0006_CHENQI.JSD", jsr = "&KV_0006_CHENQI.JSR";
+    struct Case {
+        const char *name;
+        const std::string *file; // &jsd or &jsr: the file spoiled
+        std::string bytes;       // its content; "<dir>": a directory with a file in it
+    } cases[] = {
+        {"input cut short", &jsd, FirstLines(goodInput, 3)},
+        {"input abc", &jsd, abcInput},
+        {"input count out of range", &jsd, tooMany},
+        {"input empty", &jsd, ""},
+        {"input a directory", &jsd, "<dir>"},
+        {"result cut short", &jsr, FirstLines(resultA, 6)},
+        {"result abc", &jsr, ReplaceLine(resultA, 2, "abc")},
+        {"result count out of range", &jsr, ReplaceLine(resultA, 2, "99")},
+        {"result empty", &jsr, ""},
+        {"result a directory", &jsr, "<dir>"},
+    };
+    frame.SetCurrentItem("衬砌 B", "&KV_0006", 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A's input is in the module again.
+        ASSERT_EQ(1, G_ChenQiData0.LoadData((G_strWorkPath + "&KV_0005_CHENQI.JSD").c_str()));
+        for (const std::string &f : {jsd, jsr})
+            std::filesystem::remove_all(Work(f));
+        ASSERT_TRUE(KvWriteBinaryFile(Work(jsd), goodInput));
+        ASSERT_TRUE(KvWriteBinaryFile(Work(jsr), resultA));
+        std::filesystem::remove(Work(*c.file));
+        if (c.bytes == "<dir>") {
+            std::filesystem::create_directory(Work(*c.file));
+            ASSERT_TRUE(KvWriteBinaryFile(Work(*c.file) + "/x", "x"));
+        } else {
+            ASSERT_TRUE(KvWriteBinaryFile(Work(*c.file), c.bytes));
+        }
+        const auto before = DirBytes(G_strWorkPath);
+        KvScriptedResponder person;
+        EXPECT_EQ(0, RunWith(frame, [](CDlgJiSuan &host) { host.OnJisuan(); }));
+        ASSERT_EQ(1u, person.questions.size());
+        const std::string &box = person.questions[0].text;
+        const std::string what = c.file == &jsd ? "衬砌数据文件" : "衬砌结果文件";
+        EXPECT_EQ(0u, box.find(what + "不能读入:\n" + Work(*c.file) + "\n")) << box;
+        EXPECT_EQ(before, DirBytes(G_strWorkPath));
+    }
+
+    // Missing files: the module opens on what it holds, as it always has.
+    for (const std::string &f : {jsd, jsr})
+        std::filesystem::remove_all(Work(f));
+    KvScriptedResponder person;
+    EXPECT_EQ(1, RunWith(frame, nullptr));
+    EXPECT_TRUE(person.questions.empty());
+    // B's 净宽 does not fit the default crown: the tests after this one get A's input.
+    EXPECT_EQ(1, G_ChenQiData0.LoadData((G_strWorkPath + "&KV_0005_CHENQI.JSD").c_str()));
+}
+
+// A lining item whose report, a drawing or data file cannot be written: 计算
+// stops before anything is removed or computed, one box names the file, and
+// no file changes.
+TEST_F(LiningCommand, UnwritableItemFileStopsTheRunBeforeAnythingChanges) {
+    CMainFrame frame;
+    ASSERT_EQ(1, ComputeItem(frame, "衬砌 A", "&KV_0005"));
+    for (const char *name : {"&KV_0005.rtf", "&KV_0005_CHENQI_jt_11.dxf",
+                             "&KV_0005_CHENQI_jt_01.dxf", "&KV_0005_CHENQI.rtf", "&KV_0005.dat"}) {
+        SCOPED_TRACE(name);
+        const auto before = DirBytes(G_strWorkPath);
+        KvScriptedResponder person;
+        kv_seam::Scope seam;
+        kv_seam::DenyWrite(Work(name));
+        int run = -1;
+        EXPECT_EQ(1, RunWith(frame, [&](CDlgJiSuan &host) {
+                      G_ChenQiData0.L = 6500;
+                      run = host.OnJisuan();
+                  }));
+        EXPECT_EQ(0, run);
+        ASSERT_FALSE(person.questions.empty());
+        EXPECT_EQ(std::string(kKvRunFileNotWritable) + "\n" + Work(name) + "\n" + kKvRunNotStarted,
+                  person.questions[0].text);
+        EXPECT_EQ(before, DirBytes(G_strWorkPath));
+    }
+}
+
+// Disk full from the n-th write of a run on, for the last writes of a run back
+// to the item's first drawing: the box names the files that failed, and the
+// report and drawing panes are cleared when the item's report or sketch
+// failed, never left on the run before.
+TEST_F(LiningCommand, AFailedWriteIsToldAndItsPaneCleared) {
+    CMainFrame frame;
+    frame.m_bProjectMode = 1;
+    frame.SetCurrentItem("衬砌 A", "&KV_0005", 0);
+    CBbView_KV report;
+    CCxView_KV drawing;
+    int writes = 0;
+    RunWith(frame, [&](CDlgJiSuan &host) {
+        kv_seam::Scope seam;
+        ASSERT_EQ(1, host.OnJisuan());
+        writes = kv_seam::WritesSeen();
+    });
+    ASSERT_GT(writes, 12);
+    const std::string rtf = Work("&KV_0005.rtf"), sketch = Work("&KV_0005_CHENQI_jt_01.dxf");
+    bool sketchFailed = false, rtfFailed = false;
+    for (int n = writes; n > 0 && !sketchFailed; --n) {
+        SCOPED_TRACE(n);
+        RunWith(frame, [](CDlgJiSuan &host) { host.OnJisuan(); }); // panes on a good run
+        ASSERT_FALSE(report.toPlainText().isEmpty());
+        ASSERT_NE(nullptr, drawing.GetDxf());
+        KvScriptedResponder person;
+        RunWith(frame, [&](CDlgJiSuan &host) {
+            kv_seam::Scope seam;
+            kv_seam::FailWriteFrom(n);
+            host.OnJisuan();
+        });
+        const std::string box = person.questions.empty() ? "" : person.questions[0].text;
+        const size_t held = box.find("本次计算的结果在以下文件中");
+        auto failed = [&](const std::string &f) { return box.find(f + "\n") < held; };
+        if (failed(rtf)) {
+            rtfFailed = true;
+            EXPECT_EQ(0u, box.find(kKvRunFileWriteFailed)) << box;
+            EXPECT_TRUE(report.toPlainText().isEmpty());
+        } else {
+            EXPECT_FALSE(report.toPlainText().isEmpty());
+        }
+        sketchFailed = failed(sketch);
+        EXPECT_EQ(sketchFailed, drawing.GetDxf() == nullptr) << box;
+    }
+    EXPECT_TRUE(rtfFailed);
+    EXPECT_TRUE(sketchFailed);
 }

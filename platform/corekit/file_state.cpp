@@ -1,0 +1,19 @@
+// Whether an entry is there, and why one that is there cannot be given to its reader.
+#include "corekit.h"
+
+#include <sys/stat.h>
+
+const char *const kKvItemFileEmpty = "文件为空";
+const char *const kKvItemFileUnreadable = "文件不能打开";
+
+bool KvEntryExists(const std::string &path) {
+    struct stat st {};
+    return !path.empty() && ::stat(KvResolvePath(path).c_str(), &st) == 0;
+}
+
+std::string KvUnreadableReason(const std::string &path) {
+    std::string bytes;
+    if (!KvReadBinaryFile(KvResolvePath(path), bytes))
+        return kKvItemFileUnreadable;
+    return bytes.empty() ? kKvItemFileEmpty : std::string();
+}
