@@ -86,6 +86,41 @@ TEST_F(Frame, DataFileRoundTripAndCopyUnderAnotherBase) {
     EXPECT_FLOAT_EQ(missing.value, 1.5f);
 }
 
+// A module file is missing only when no entry of its name is there, in any
+// case; one that is there but empty, a directory or refused by its reader is
+// refused, and the object keeps its value.
+TEST_F(Frame, LoadDataExTellsAMissingFileFromARefusedOne) {
+    struct Case {
+        const char *name;
+        const char *entry; // file name written; null: none
+        const char *bytes; // null: a directory holding a file
+        int expect;
+        float value;
+    } cases[] = {
+        {"missing", nullptr, "", kKvModuleFileMissing, 1.5f},
+        {"read, other case", "&kv_0004_beam.jsd", "Test_V10\n7.25\n", kKvModuleFileRead, 7.25f},
+        {"empty", "&KV_0004_BEAM.JSD", "", kKvModuleFileRefused, 1.5f},
+        {"a directory", "&KV_0004_BEAM.JSD", nullptr, kKvModuleFileRefused, 1.5f},
+        {"no number", "&KV_0004_BEAM.JSD", "Test_V10\nabc\n", kKvModuleFileRefused, 1.5f},
+        {"another tag", "&KV_0004_BEAM.JSD", "Other_V10\n7.25\n", kKvModuleFileRefused, 1.5f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        if (c.entry && c.bytes) {
+            WriteRaw(dir / c.entry, c.bytes);
+        } else if (c.entry) {
+            std::filesystem::create_directory(dir / c.entry);
+            WriteRaw(dir / c.entry / "x", "x");
+        }
+        Data d;
+        d.fileBase = "&KV_0004_BEAM";
+        EXPECT_EQ(d.LoadData_Ex(), c.expect);
+        EXPECT_FLOAT_EQ(d.value, c.value);
+    }
+}
+
 TEST_F(Frame, ModuleDrawingHasTheTextStyleOfTheModules) {
     CBase_SGT model;
     KvNewModuleDrawing(model);
