@@ -479,6 +479,33 @@ TEST_F(HostTest, AWriteThatFailsIsToldAndLeavesNoFileOfTheRunBefore) {
     EXPECT_TRUE(through);
 }
 
+// Bars changed in the modification view while the book cannot be written:
+// the box names it, the bars go back to the run's and no file changes; "确定"
+// with an input file that cannot be written says so and keeps the host open.
+TEST_F(HostTest, ChangesThatCannotBeWrittenAreNotTaken) {
+    ASSERT_EQ(host.SetupModule(), 1);
+    ASSERT_EQ(host.OnJisuan(), 1);
+    const auto before = DirBytes(dir);
+    kv_seam::Scope seam;
+    kv_seam::DenyWrite(G_strWorkPath + data.GetJssFileName(0));
+    ASSERT_EQ(host.ShowModify(), 1);
+    ASSERT_TRUE(modify.ctrl->EnterText(1, 2, "D20@150"));
+    host.ShowInput();
+    EXPECT_STREQ(result.bars, "D10@100");
+    EXPECT_EQ(data.barsModified, 0);
+    EXPECT_EQ(DirBytes(dir), before);
+    ASSERT_EQ(responder.questions.size(), 1u);
+    EXPECT_NE(responder.questions[0].text.find(G_strWorkPath + data.GetJssFileName(0)),
+              std::string::npos);
+
+    kv_seam::DenyWrite(G_strWorkPath + data.GetDataFileName());
+    host.accept();
+    EXPECT_NE(host.result(), QDialog::Accepted);
+    ASSERT_EQ(responder.questions.size(), 2u);
+    EXPECT_EQ(responder.questions[1].text.find(kKvRunFileWriteFailed), 0u);
+    EXPECT_EQ(DirBytes(dir), before);
+}
+
 TEST(HostWithoutModule, RefusesToRun) {
     CDlgJiSuan host;
     EXPECT_EQ(host.SetupModule(), 0);
