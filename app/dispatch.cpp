@@ -117,7 +117,10 @@ int KvRunSaveAfterCommand(CMainFrame &frame, int cmd, CJsBaseData &record, QDial
     const int answer = KvDoModal(dlg);
     if (bound != KvItemBinding::Single) {
         record.SetFileName(frame.m_strItemBase);
-        record.SaveData(ItemDataPath(frame.m_strItemBase).c_str());
+        const std::string dat = ItemDataPath(frame.m_strItemBase);
+        KvRunFiles files;
+        files.Written(dat, record.SaveData(dat.c_str()) != 0);
+        files.TellFailures();
     }
     return answer;
 }
@@ -194,6 +197,10 @@ void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &mod
                            {.newFile = KvNewItemFile::Later, .scope = KvItemScope::CurrentItem}) ==
         KvItemBinding::Refused)
         return;
+    // The item's data, book and sketch: all writable before the sizer runs.
+    KvRunFiles files(*record, dat);
+    if (!files.CheckWritable())
+        return;
     if (frame.m_bNewItem) {
         CDlgBBT dlg(&frame);
         dlg.m_strBBT = frame.m_strItemName;
@@ -221,11 +228,12 @@ void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &mod
         KvMessageBox(kKvWaveNothingSized, std::string(), MB_OK | MB_ICONINFORMATION);
     else if (!module.takeSizes || module.takeSizes()) {
         record->SetFileName(base);
-        record->SaveData(dat.c_str());
+        files.Written(dat, record->SaveData(dat.c_str()) != 0);
         if (module.writeCalcBook)
-            module.writeCalcBook();
+            module.writeCalcBook(); // a book not written is told by the book itself
         if (module.drawSketch)
-            module.drawSketch();
+            files.Written(record->GetDxfFileName(0), module.drawSketch());
+        files.TellFailures();
     }
     if (G_pBbView) {
         const std::string rtf = KvBareWorkPath(record->m_strFileName + ".rtf");
@@ -234,7 +242,9 @@ void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &mod
     }
     if (G_pCxView) {
         const std::string dxf = KvBareWorkPath(record->GetDxfFileName(0));
-        if (!dxf.empty())
+        if (files.Failed(record->GetDxfFileName(0)))
+            G_pCxView->ClearDrawing(); // never the sketch of earlier sizes
+        else if (!dxf.empty())
             G_pCxView->ShowDxfFile(dxf.c_str());
     }
 }

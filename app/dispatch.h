@@ -140,8 +140,11 @@ void OnRebarSelection(CMainFrame &frame);
 // The wave-elimination module as the command sees it.
 struct KvWaveEliminationModule {
     CJsBaseData *record = nullptr;
-    std::function<void()> writeCalcBook; // the calculation book (the record's "<base>.rtf")
-    std::function<void()> drawSketch;    // the plan sketch (the record's first drawing)
+    // The calculation book (the record's "<base>.rtf") and the plan sketch (the
+    // record's first drawing); false when the file was not written (the book
+    // has said why).
+    std::function<bool()> writeCalcBook;
+    std::function<bool()> drawSketch;
     // Takes the sizes the program left into the record; false when they are
     // refused (the module has said why) and the record is unchanged.
     std::function<bool()> takeSizes;

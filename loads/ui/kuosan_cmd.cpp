@@ -8,8 +8,8 @@ KvWaveEliminationModule KuoSanModule(CKuoSanData &record) {
     KvWaveEliminationModule m;
     m.record = &record;
     m.takeSizes = [&record] { return record.TakeExchangeSizes() != 0; };
-    m.writeCalcBook = [&record] { record.WriteCalcBook(); };
-    m.drawSketch = [&record] { record.DrawSketch(); };
+    m.writeCalcBook = [&record] { return record.WriteCalcBook() != 0; };
+    m.drawSketch = [&record] { return record.DrawSketch() != 0; };
     m.sizes = [&record] {
         return KvWaveExchangeKeys({.type = record.XBType,
                                    .width1 = record.Width1,

@@ -1,5 +1,6 @@
 // External programs are found through "toolhub.ini", started and waited for, and the
 // wave-elimination command saves and shows its item only after its sizing program ran.
+#include "../support/file_seam.h"
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
 #include "app/dispatch.h"
@@ -107,9 +108,12 @@ TEST_F(Tools, WaveEliminationSavesOnlyAfterItsProgramRan) {
     module.record = &rec;
     module.writeCalcBook = [&] {
         ++books;
-        KvWriteTextFile(G_strWorkPath + rec.m_strFileName + ".rtf", "消波计算书\n");
+        return KvWriteTextFile(G_strWorkPath + rec.m_strFileName + ".rtf", "消波计算书\n");
     };
-    module.drawSketch = [&] { ++sketches; };
+    module.drawSketch = [&] {
+        ++sketches;
+        return true;
+    };
     // A new item asks for its title first.
     KvModalScript script([](QDialog *d) {
         if (auto *t = dynamic_cast<CDlgBBT *>(d)) {
@@ -159,6 +163,24 @@ TEST_F(Tools, WaveEliminationSavesOnlyAfterItsProgramRan) {
     ASSERT_FALSE(responder.questions.empty());
     EXPECT_NE(responder.questions.back().text.find(ItemDataPath("&KV_0007")), std::string::npos);
     EXPECT_NE(responder.questions.back().text.find(kKvItemNotOpened), std::string::npos);
+
+    // The item's book cannot be written: the sizer is not started, nothing of
+    // the item changes, and the box names the book.
+    rec.refuse = false;
+    std::remove((G_strWorkPath + "ran.txt").c_str());
+    const std::string book = G_strWorkPath + "&KV_0007.rtf";
+    std::string bookBefore;
+    ASSERT_TRUE(KvReadBinaryFile(book, bookBefore));
+    kv_seam::Scope seam;
+    kv_seam::DenyWrite(book);
+    KvCalcWaveElimination(frame, module);
+    EXPECT_FALSE(Ran());
+    ASSERT_TRUE(KvReadBinaryFile(ItemDataPath("&KV_0007"), after));
+    EXPECT_EQ(before, after);
+    ASSERT_TRUE(KvReadBinaryFile(book, after));
+    EXPECT_EQ(bookBefore, after);
+    EXPECT_NE(responder.questions.back().text.find(book), std::string::npos);
+    EXPECT_NE(responder.questions.back().text.find(kKvRunNotStarted), std::string::npos);
     SetMessageSink(windowSink);
 }
 
