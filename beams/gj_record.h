@@ -24,6 +24,9 @@ class GJ_JS_STRUCT : public CJsBaseData {
     int LoadData(const char *path) override;
     int SaveData(const char *path) override;
     int SetFileName(const std::string &name) override;
+    std::unique_ptr<CJsBaseData> NewForReading() const override {
+        return std::make_unique<GJ_JS_STRUCT>(*this);
+    }
     using CJsBaseData::LoadData;
     using CJsBaseData::SaveData;
 

@@ -29,6 +29,9 @@ class JZL_BOX_STRUCT_KV : public CJsBaseData {
     int LoadData(const char *path) override;
     int SaveData(const char *path) override;
     int SetFileName(const std::string &name) override;
+    std::unique_ptr<CJsBaseData> NewForReading() const override {
+        return std::make_unique<JZL_BOX_STRUCT_KV>(*this);
+    }
     using CJsBaseData::LoadData;
     using CJsBaseData::SaveData;
 

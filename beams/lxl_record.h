@@ -52,6 +52,9 @@ class Box_LXL_STRUCT : public CJsBaseData {
     int LoadData(const char *path) override;
     int SaveData(const char *path) override;
     int SetFileName(const std::string &name) override;
+    std::unique_ptr<CJsBaseData> NewForReading() const override {
+        return std::make_unique<Box_LXL_STRUCT>(*this);
+    }
     using CJsBaseData::LoadData;
     using CJsBaseData::SaveData;
 

@@ -28,6 +28,9 @@ class CWuLeiLouGai_NeiLi : public CJsBaseData {
     int LoadData(const char *path) override;
     int SaveData(const char *path) override;
     int SetFileName(const std::string &name) override;
+    std::unique_ptr<CJsBaseData> NewForReading() const override {
+        return std::make_unique<CWuLeiLouGai_NeiLi>(*this);
+    }
     using CJsBaseData::LoadData;
     using CJsBaseData::SaveData;
 

@@ -369,6 +369,38 @@ int CMkqBaseData::LoadData(const char *path) {
     return ok;
 }
 
+namespace {
+// The project record over input values of its own: G_MkqData holds them only
+// while the record reads or writes, and then gets its own back.
+class CMkqOwnInput : public CMkqBaseData {
+  public:
+    using CMkqBaseData::LoadData;
+    using CMkqBaseData::SaveData;
+    explicit CMkqOwnInput(const CMkqBaseData &record) : CMkqBaseData(record), m_input(G_MkqData) {}
+    int LoadData(const char *path) override {
+        return Lend([&] { return CMkqBaseData::LoadData(path); });
+    }
+    int SaveData(const char *path) override {
+        return Lend([&] { return CMkqBaseData::SaveData(path); });
+    }
+
+  private:
+    template <class F> int Lend(F run) {
+        const MkqInput global = G_MkqData;
+        G_MkqData.CopyInput(m_input);
+        const int result = run();
+        m_input = G_MkqData;
+        G_MkqData.CopyInput(global);
+        return result;
+    }
+    MkqInput m_input;
+};
+} // namespace
+
+std::unique_ptr<CJsBaseData> CMkqBaseData::NewForReading() const {
+    return std::make_unique<CMkqOwnInput>(*this);
+}
+
 int CMkqBaseData::SetFileName(const std::string &name) {
     m_strFileName = name;
     ClearResults();

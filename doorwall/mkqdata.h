@@ -155,6 +155,8 @@ class CMkqBaseData : public CJsBaseData {
     // Name, the nine results (labels = drawing titles, "%s_MKQ_jt_%02d.dxf",
     // "<name>.RTF"). 0.
     int SetFileName(const std::string &name) override;
+    // A record that reads and writes input values of its own, not G_MkqData's.
+    std::unique_ptr<CJsBaseData> NewForReading() const override;
 };
 
 class CMkqJiSuan;

@@ -102,6 +102,10 @@ class CChenQiData : public CJsBaseData {
     int SaveData(const char *path,
                  KvWriteKind kind); // the per-situation sections of a run are scratch
     int SetFileName(const std::string &base) override;
+    // A new section: this one cannot be copied.
+    std::unique_ptr<CJsBaseData> NewForReading() const override {
+        return std::make_unique<CChenQiData>();
+    }
 
     CLining *GetLining();         // the shape of sectionType; null outside 0..14
     CLining *GetLining(int type); // the shape of a section type; null outside 0..14

@@ -25,6 +25,9 @@ class CKuoSanData : public CJsBaseData {
     int SaveData(const char *path) override;
     // File base and the one result: "简图", "<base>_KuoSan_jt_01.dxf", "<base>.RTF".
     int SetFileName(const std::string &base) override;
+    std::unique_ptr<CJsBaseData> NewForReading() const override {
+        return std::make_unique<CKuoSanData>(*this);
+    }
 
     // Takes the sizes the sizing program left in the exchange file's section
     // [XBXTCC] (missing keys keep the record's values). Sizes that are no

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 // ---------------------------------------------------------------- globals
@@ -207,6 +208,12 @@ class CJsBaseData {
     virtual int LoadData(const char *path);
     virtual int SaveData(const char *path);
     virtual int SetFileName(const std::string &base); // file base; records rebuild their results
+    // A record of this one's class for reading a file into, so that the file's
+    // values can be compared with this record's by what the two save: a copy
+    // of this record where the class can be copied (state the file does not
+    // hold stays equal), else a new one. Null here: a class without it is
+    // compared by its file's bytes.
+    virtual std::unique_ptr<CJsBaseData> NewForReading() const { return nullptr; }
 
     // The common block at the current position of an open record file.
     // LoadData(FILE*) reads "##" lines up to "##End" (or up to the first line

@@ -1,6 +1,7 @@
 // Item data files and the record services around them.
 #include "services/itemdata.h"
 
+#include "corekit/write_kind.h"
 #include "winapi.h"
 
 #include <cstdio>
@@ -36,6 +37,54 @@ void Close(FILE *fp) {
     --JS_OpenFileNum;
 }
 
+// While it lives, nothing reaches the user: boxes get their cancel answer,
+// message-window lines go nowhere, and the error code and code year a reader
+// may set are put back.
+class Silence {
+  public:
+    Silence()
+        : m_responder(SetKvResponder([](const KvQuestion &q) {
+              KvAnswer a;
+              a.button = KvCancelAnswer(q.flags);
+              return a;
+          })),
+          m_sink(SetMessageSink([](int, const std::string &) {})) {}
+    ~Silence() {
+        SetMessageSink(m_sink);
+        SetKvResponder(m_responder);
+        JS_ERROR_CODE = m_errorCode;
+        G_guifan = m_guifan;
+    }
+    Silence(const Silence &) = delete;
+    Silence &operator=(const Silence &) = delete;
+
+  private:
+    KvResponder m_responder;
+    KvMessageSink m_sink;
+    int m_errorCode = JS_ERROR_CODE;
+    int m_guifan = G_guifan;
+};
+
+// Whether the record's values differ from those of its data file dat: both are
+// saved to the scratch file tmp, the record and the file read into a record of
+// its class, and their texts compared. So line ends, the digits of a number
+// and an older tag version that reads as the same values make no difference.
+// A class without NewForReading is compared by the bytes of its file.
+bool DiffersFromFile(CJsBaseData &record, const std::string &dat, const std::string &tmp) {
+    const KvScratchSaveScope scratch(tmp);
+    std::string mine, theirs;
+    if (!record.SaveData(tmp.c_str()) || !KvReadBinaryFile(tmp, mine))
+        return true;
+    if (!if_file_exist(dat.c_str()))
+        return true;
+    std::unique_ptr<CJsBaseData> fromFile = record.NewForReading();
+    if (!fromFile)
+        return !FileCompare(dat.c_str(), tmp.c_str());
+    const Silence silence;
+    return !fromFile->LoadData(dat.c_str()) || !fromFile->SaveData(tmp.c_str()) ||
+           !KvReadBinaryFile(tmp, theirs) || theirs != mine;
+}
+
 } // namespace
 
 std::string ItemDataPath(const std::string &base) {
@@ -58,9 +107,7 @@ int AskSaveChanges(CJsBaseData *record) {
     const std::string dat = ItemDataPath(base);
     const std::string tmp = G_strWorkPath + base + ".tmp";
 
-    const bool wroteTmp = record->SaveData(tmp.c_str()) != 0;
-    const bool changed =
-        !wroteTmp || !if_file_exist(dat.c_str()) || !FileCompare(dat.c_str(), tmp.c_str());
+    const bool changed = DiffersFromFile(*record, dat, tmp);
     std::remove(KvResolvePath(tmp).c_str());
 
     int result = 1;

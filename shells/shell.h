@@ -88,6 +88,9 @@ class CShellRecordBase : public CJsBaseData, public ShellInput {
     using CJsBaseData::LoadData;
     using CJsBaseData::SaveData;
     int computed = 0;
+    std::unique_ptr<CJsBaseData> NewForReading() const override {
+        return std::unique_ptr<CJsBaseData>(Blank());
+    }
 
   protected:
     // kind 1 rectangle, 2 hexagon, 3 circle.

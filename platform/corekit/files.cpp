@@ -437,6 +437,21 @@ bool KvCanWriteFile(const std::string &path) {
     return ::access(dir.c_str(), W_OK | X_OK) == 0; // a file can be made beside it
 }
 
+namespace {
+std::string &ScratchSavePath() {
+    static std::string path;
+    return path;
+}
+} // namespace
+
+KvScratchSaveScope::KvScratchSaveScope(const std::string &path) : previous_(ScratchSavePath()) {
+    ScratchSavePath() = KvNormalizePath(path);
+}
+
+KvScratchSaveScope::~KvScratchSaveScope() {
+    ScratchSavePath() = previous_;
+}
+
 FILE *KvFopen(const std::string &pathIn, const char *modeText, KvWriteKind kind) {
     const OpenMode mode = ParseMode(modeText);
     if (!mode.ok || pathIn.empty()) {
@@ -447,6 +462,9 @@ FILE *KvFopen(const std::string &pathIn, const char *modeText, KvWriteKind kind)
     f->mode = mode;
     f->kind = kind;
     f->target = TargetOf(pathIn, mode.write);
+    if (kind == KvWriteKind::Record && mode.write && !ScratchSavePath().empty() &&
+        f->target == TargetOf(ScratchSavePath(), true))
+        f->kind = kind = KvWriteKind::Scratch;
     struct stat st {};
     const TargetState state = StatTarget(f->target, mode, st);
     if (state == TargetState::Unusable) {

@@ -38,3 +38,17 @@ FILE *open_file_no_comment(const char *name, const char *mode, KvWriteKind kind)
 // open (target not a directory, writable; its directory writable), without
 // creating or changing anything.
 bool KvCanWriteFile(const std::string &path);
+
+// While one lives, a record written to `path` is written as Scratch: a file
+// its caller writes only to read back at once (the copy through which a
+// record is compared with its file). Scopes nest; the inner one holds.
+class KvScratchSaveScope {
+  public:
+    explicit KvScratchSaveScope(const std::string &path);
+    ~KvScratchSaveScope();
+    KvScratchSaveScope(const KvScratchSaveScope &) = delete;
+    KvScratchSaveScope &operator=(const KvScratchSaveScope &) = delete;
+
+  private:
+    std::string previous_;
+};

@@ -51,6 +51,9 @@ template <class Rec> class CMemberRecord : public CJsBaseData {
     int LoadData(const char *path) override;
     int SaveData(const char *path) override;
     int SetFileName(const std::string &base) override;
+    std::unique_ptr<CJsBaseData> NewForReading() const override {
+        return std::make_unique<Rec>(static_cast<const Rec &>(*this));
+    }
     using CJsBaseData::LoadData;
     using CJsBaseData::SaveData;
 

@@ -1,7 +1,9 @@
-// Item data files: the name and result readers, the save question on closing a module dialog, and
-// the HPB300 note.
+// Item data files: the name and result readers, the save question on closing a module dialog (asked
+// for changed values only), and the HPB300 note.
 #include "services/itemdata.h"
 
+#include "corekit/write_kind.h"
+#include "tests/support/fsync_count.h"
 #include "tests/support/messages.h"
 #include "winapi.h"
 
@@ -35,6 +37,48 @@ struct TestRecord : CJsBaseData {
         m_strFileName = base;
         ClearResults();
         AddResult("查询内容", base + "_QIANG.DXF", base + "_QIANG.RTF");
+        return 1;
+    }
+};
+
+// A record read back through its class: tag "KV_VAL_V20" with the line "height,count";
+// the older "KV_VAL_V10" has no count (a new record's 7) and gets the HPB300 note.
+struct ValueRecord : TestRecord {
+    int count = 7;
+    std::unique_ptr<CJsBaseData> NewForReading() const override {
+        return std::make_unique<ValueRecord>(*this);
+    }
+    int SaveData(const char *path) override {
+        FILE *fp = KvFopen(path, "wt");
+        if (!fp)
+            return 0;
+        SetBiaoShi(fp, "KV_VAL_V20");
+        std::fprintf(fp, "%f,%d\n", height, count);
+        SetFileName_(path);
+        CJsBaseData::SaveData(fp);
+        return std::fclose(fp) == 0 ? 1 : 0;
+    }
+    int LoadData(const char *path) override {
+        FILE *fp = KvFopen(path, "rt");
+        if (!fp)
+            return 0;
+        const int version = CheckMultiBiaoShi(fp, "KV_VAL_V10;KV_VAL_V20", -1);
+        char line[300];
+        ValueRecord r(*this);
+        r.count = 7;
+        const bool ok = version >= 1 && fgets_skip_comment(line, sizeof line, fp) &&
+                        JSVsscanf::vsscanf(line, "%f,%d", &r.height, &r.count) == version;
+        if (ok)
+            r.CJsBaseData::LoadData(fp);
+        std::fclose(fp);
+        if (!ok) {
+            KvMessageBox("文件类型不匹配 !");
+            return 0;
+        }
+        *this = r;
+        SetFileName_(path);
+        if (version == 1)
+            NoteHpb300Upgrade(2002, 1);
         return 1;
     }
 };
@@ -160,6 +204,79 @@ TEST_F(ItemData, ChangedCloseAsksAndFollowsTheAnswer) {
 
     EXPECT_EQ(AskSaveChanges(&rec), 1); // now saved: no further question
     EXPECT_EQ(r.questions.size(), 3u);
+}
+
+// The file is read into a record of the record's class: what reads as the same values asks
+// nothing, however it is written; a value, the name or a file of another kind asks. The re-read
+// itself shows no box and no message-window line.
+TEST_F(ItemData, CloseAsksOnlyWhenTheFileHoldsOtherValues) {
+    const int oldGuifan = G_guifan;
+    G_guifan = 2010; // an older tag would get the HPB300 note, were it not silent
+    const std::string block = "##Name,外墙\n##ChaXun,查询内容,&KV_0003_QIANG.DXF,"
+                              "&KV_0003_QIANG.RTF\n##End\n";
+    struct Case {
+        const char *what;
+        std::string file;
+        bool asks;
+    } cases[] = {
+        {"CRLF line ends",
+         "KV_VAL_V20\r\n3.000000,7\r\n##Name,外墙\r\n##ChaXun,查询内容,"
+         "&KV_0003_QIANG.DXF,&KV_0003_QIANG.RTF\r\n##End\r\n",
+         false},
+        {"other digits", "KV_VAL_V20\n3,7\n" + block, false},
+        {"more digits and a comment", "KV_VAL_V20\n// 高度\n3.00000000,0007\n" + block, false},
+        {"older tag without the count", "KV_VAL_V10\n3.0\n" + block, false},
+        {"no result lines", "KV_VAL_V20\n3.0,7\n##Name,外墙\n##End\n", false},
+        {"another height", "KV_VAL_V20\n4.5,7\n" + block, true},
+        {"another count", "KV_VAL_V20\n3.0,8\n" + block, true},
+        {"another name", "KV_VAL_V20\n3.0,7\n##Name,内墙\n##End\n", true},
+        {"older tag, another height", "KV_VAL_V10\n3.5\n" + block, true},
+        {"a file of another kind", "KV_LXL_V30\n3.0,7\n" + block, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteGbk("&KV_0003.dat", c.file);
+        const std::string before = ReadBytes("&KV_0003.dat");
+        ValueRecord rec;
+        rec.m_strName = "外墙";
+        rec.SetFileName("&KV_0003");
+        messages.clear();
+        KvScriptedResponder r;
+        r.Answer(IDNO);
+        EXPECT_EQ(AskSaveChanges(&rec), 1);
+        ASSERT_EQ(r.questions.size(), c.asks ? 1u : 0u);
+        if (c.asks)
+            EXPECT_EQ(r.questions[0].text, kAskSaveChangesText);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(ReadBytes("&KV_0003.dat"), before);
+        EXPECT_FALSE(Exists("&KV_0003.tmp"));
+        // The record keeps its own values, name and base.
+        EXPECT_EQ(rec.height, 3.0f);
+        EXPECT_EQ(rec.count, 7);
+        EXPECT_EQ(rec.m_strName, "外墙");
+        EXPECT_EQ(rec.GetDxfFileName(0), "&KV_0003_QIANG.DXF");
+        EXPECT_EQ(JS_ERROR_CODE, 0);
+        EXPECT_EQ(G_guifan, 2010);
+    }
+    G_guifan = oldGuifan;
+}
+
+// The comparison's file is scratch: a close without a change syncs nothing, a save after Yes does.
+TEST_F(ItemData, ComparisonIsNotSyncedAndAYesSavesTheRecord) {
+    ValueRecord rec;
+    ASSERT_EQ(SaveItemData(&rec), 1);
+    KvScriptedResponder r;
+    const long syncs = KvSyncCount();
+    EXPECT_EQ(AskSaveChanges(&rec), 1);
+    EXPECT_TRUE(r.questions.empty());
+    EXPECT_EQ(KvSyncCount(), syncs);
+
+    rec.count = 9;
+    r.Answer(IDYES);
+    EXPECT_EQ(AskSaveChanges(&rec), 1);
+    EXPECT_EQ(r.questions.size(), 1u);
+    EXPECT_GT(KvSyncCount(), syncs);
+    EXPECT_NE(ReadBytes("&KV_0003.dat").find("3.000000,9\n"), std::string::npos);
 }
 
 TEST_F(ItemData, MissingDatCountsAsChangedAndAFailedSaveKeepsTheDialogOpen) {
