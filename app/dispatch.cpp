@@ -57,8 +57,7 @@ KvItemBinding KvBindRecordToCurrentItem(CJsBaseData &record, int cmd, int newIte
     if (newItem > 0) {
         if (options.newFile == KvNewItemFile::Save) {
             record.SaveData(dat.c_str());
-            G_ShellState.newItemData.clear();
-            KvReadBinaryFile(dat, G_ShellState.newItemData);
+            KvNoteNewItemFiles(item.itemBase);
         }
         return KvItemBinding::New;
     }

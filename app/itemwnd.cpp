@@ -55,27 +55,28 @@ std::string ItemFileName(int number) {
     return Format("&KV_%04d.DAT", number);
 }
 
-// Removes what a new item that the program drops left in the work directory:
-// every file of its number (ItemFilesInWorkDir: its data file, the layout
-// editor's and the solver's files, its book and drawings). The number had no
-// file when the item was added, so all of them are the dropped item's own.
-void RemoveDroppedItemFiles(int number) {
-    namespace fs = std::filesystem;
+// The files of an item number in the work directory with their bytes; false
+// when the directory cannot be listed or a file not read.
+bool ReadItemFiles(int number, std::vector<std::pair<std::string, std::string>> &out) {
+    out.clear();
     std::vector<KvItemFile> files;
-    ItemFilesInWorkDir(files);
-    std::error_code ec;
+    bool ok = ItemFilesInWorkDir(files);
     for (const KvItemFile &f : files) {
-        const fs::path path = fs::path(KvNormalizePath(G_strWorkPath)) / f.name;
-        if (f.number == number && fs::is_regular_file(fs::symlink_status(path, ec)))
-            fs::remove(path, ec);
+        if (f.number != number)
+            continue;
+        std::string bytes;
+        ok = KvReadBinaryFile(G_strWorkPath + f.name, bytes) && ok;
+        out.emplace_back(f.name, std::move(bytes));
     }
+    return ok;
 }
 
-// Whether a new item is to be kept after its first dialog: it has a data file,
-// and a result file of it exists or its data differ from what it was created with.
-bool NewItemKept(const std::string &base) {
-    if (!ItemDataExists(base))
-        return false;
+// Whether a new item left something after its first dialog: a result file,
+// or a file of its number that was not there, or not with those bytes, when
+// the binding first wrote its data (with no such write, any file of it: the
+// number had none when the item was added). The layout editor's model files
+// and their refused copies count as the user's work like the data file.
+bool NewItemLeftSomething(const std::string &base, int number) {
     std::vector<CJsResultItem> results;
     ReadResultList(ItemDataPath(base).c_str(), results);
     for (const CJsResultItem &r : results)
@@ -84,10 +85,26 @@ bool NewItemKept(const std::string &base) {
             if (!path.empty() && if_file_exist(path.c_str()))
                 return true;
         }
-    if (G_ShellState.newItemData.empty())
-        return true; // the module wrote the data itself: nothing to compare with
-    std::string now;
-    return !KvReadBinaryFile(ItemDataPath(base), now) || now != G_ShellState.newItemData;
+    std::vector<std::pair<std::string, std::string>> now;
+    if (!ReadItemFiles(number, now))
+        return true; // what it left cannot be told: nothing is dropped
+    const auto &then = G_ShellState.newItemFiles;
+    for (const auto &file : now)
+        if (std::find(then.begin(), then.end(), file) == then.end())
+            return true;
+    return false;
+}
+
+// Removes the files a dropped new item had when its data were first written;
+// nothing else of its number is touched.
+void RemoveDroppedItemFiles() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto &file : G_ShellState.newItemFiles) {
+        const fs::path path = fs::path(KvNormalizePath(G_strWorkPath)) / file.first;
+        if (fs::is_regular_file(fs::symlink_status(path, ec)))
+            fs::remove(path, ec);
+    }
 }
 } // namespace
 
@@ -329,11 +346,12 @@ void CItemBar::ComputeItem(int newItem) {
     const std::string base = Format("&KV_%04d", G_GongCheng.m_nNumber[m_nType][sel]);
     frame->SetCurrentItem(Format("%s %d", G_XiangMuType[m_nType].name.c_str(), sel + 1), base,
                           newItem);
+    G_ShellState.newItemFiles.clear();
     frame->OnCommand(G_XiangMuType[m_nType].cmd);
-    // A new item is kept only when its module left something of it: a result
-    // computed, or data saved beyond what the item got when it was created.
-    if (newItem == 1 && !NewItemKept(base)) {
-        RemoveDroppedItemFiles(G_GongCheng.m_nNumber[m_nType][sel]);
+    // A new item is dropped only when its module left nothing of it.
+    const int number = G_GongCheng.m_nNumber[m_nType][sel];
+    if (newItem == 1 && !NewItemLeftSomething(base, number)) {
+        RemoveDroppedItemFiles();
         G_GongCheng.DeleteItem(m_nType, sel);
     }
     if (frame->m_bProjectMode)
@@ -377,6 +395,12 @@ void CItemBar::OnComputeItem() {
     ComputeItem(0);
     FillItemCombos(0, 0);
     SetItemTitle();
+}
+
+void KvNoteNewItemFiles(const std::string &itemBase) {
+    G_ShellState.newItemData.clear();
+    KvReadBinaryFile(ItemDataPath(itemBase), G_ShellState.newItemData);
+    ReadItemFiles(ItemNumberOfFile(itemBase + ".dat"), G_ShellState.newItemFiles);
 }
 
 bool KvCopyFile(const std::string &from, const std::string &to) {

@@ -116,6 +116,10 @@ void OnOpenReportInWord();
 // default application for the file. False when no program took it.
 bool RunAutoCAD_InsertFile(const std::string &path);
 
+// Right after the binding first wrote a new item's data file: keeps its bytes
+// (newItemData) and the names and bytes of every file of the item's number.
+void KvNoteNewItemFiles(const std::string &itemBase);
+
 // Copies a file over another; false when it cannot be read or written.
 bool KvCopyFile(const std::string &from, const std::string &to);
 

@@ -9,6 +9,7 @@
 #include "corekit.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The mode and the current project item. This is the only copy: the main
@@ -19,9 +20,12 @@ struct KvShellState {
     std::string itemBase; // base of the current item, "&KV_%04d" ("" before any)
     std::string itemName; // display name of the current item
     // The data file a new item got when its record was bound, before its
-    // dialog ran; "" when none was written. Left unchanged and without a
-    // computed result, the new item was cancelled.
+    // dialog ran; "" when none was written.
     std::string newItemData;
+    // Every file of the new item's number at that same moment: (name as on
+    // disk, bytes). A new item that leaves exactly these and no result is
+    // dropped, and only these files are removed.
+    std::vector<std::pair<std::string, std::string>> newItemFiles;
     int newItem = 0; // 1 while the current item has just been added
 };
 extern KvShellState G_ShellState;

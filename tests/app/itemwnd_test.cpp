@@ -284,6 +284,54 @@ TEST_F(ItemWindows, CancelledNewItemIsGoneAndDeleteLeavesARemainingItemChosen) {
     EXPECT_EQ(bar->Items()->currentIndex(), -1);
 }
 
+// A new item left with its data unchanged and nothing computed is kept with every file it left:
+// any file of its number that was not there when its data were first written (the layout editor's
+// model and its refused copies among them). One that left nothing goes with the files it had.
+TEST_F(ItemWindows, NewItemIsKeptWithEveryFileOfItsNumberItLeft) {
+    OpenTypes({0});
+    CItemBar *bar = Bar(0);
+    struct Case {
+        const char *what;
+        std::vector<std::string> endings; // after the item base
+        bool kept;
+    } cases[] = {
+        {"nothing", {}, false},
+        {"the editor's model", {"_KV_StrLdA-1.DAT", "_KV_StrLdA-1.JD"}, true},
+        {"a refused model's copy", {"_KV_StrLdA-1.DAT.bad"}, true},
+        {"a file of its number in another case", {".txt"}, true},
+    };
+    std::map<std::string, std::string> left; // every file a kept item left, with its bytes
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int count = G_GongCheng.m_nCount[0];
+        std::string base;
+        onDialog_ = [&](TestDlg &d) {
+            base = d.m_pRec->m_strFileName;
+            for (const std::string &ending : c.endings) {
+                std::string name = base + ending;
+                if (ending == ".txt")
+                    name[1] = 'k', name[2] = 'v';
+                left[name] = "model of " + name + "\r\n";
+                EXPECT_TRUE(KvWriteBinaryFile(G_strWorkPath + name, left[name]));
+            }
+            return IDCANCEL;
+        };
+        bar->OnCommand(CItemBar::ID_ADD);
+        EXPECT_TRUE(responder_.questions.empty());
+        EXPECT_EQ(G_GongCheng.m_nCount[0], count + (c.kept ? 1 : 0));
+        if (c.kept)
+            left[base + ".dat"] = ReadRaw(G_strWorkPath + base + ".dat");
+        else
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(G_strWorkPath + base + ".dat")));
+        std::vector<KvItemFile> files;
+        ASSERT_TRUE(ItemFilesInWorkDir(files));
+        EXPECT_EQ(files.size(), left.size());
+        for (const auto &[name, bytes] : left)
+            EXPECT_EQ(ReadRaw(G_strWorkPath + name), bytes) << name;
+    }
+    EXPECT_EQ(Texts(bar->Items()).size(), 3);
+}
+
 // A new item takes a number that no file of the work directory uses, so what another item left
 // there is never taken over, shown or removed as the new one's.
 TEST_F(ItemWindows, NewItemWithoutDataFileIsRemovedAndOtherItemsFilesStay) {

@@ -1,6 +1,6 @@
-// A rigid-frame item whose frame has no supports, added in its item window,
-// modelled in the built layout editor and computed: the user reads that the
-// frame is a mechanism, and the new item the program drops leaves no file.
+// A rigid-frame item added in its item window and modelled in the built layout
+// editor: computed without supports, the user reads that the frame is a
+// mechanism; left with 返回 before any calculation, the item and its model stay.
 #include "beams/gj_record.h"
 #include "beams/ui/dlg_gj.h"
 #include "beams/ui/dlg_lxl.h"
@@ -54,9 +54,30 @@ class GjRoad : public KvItemRoadTest<CDlgGangJia> {
         std::sort(names.begin(), names.end());
         return names;
     }
+    // Two columns and a beam, no support and no load, for the editor to save
+    // as the item's model.
+    static std::string WritePortal() {
+        const std::string model = G_strWorkPath + "../frame.txt";
+        EXPECT_TRUE(KvWriteTextFile(model, "LAYOUT,1\n"
+                                           "NODE,1,0,0\nNODE,2,6,0\nNODE,3,0,4\nNODE,4,6,4\n"
+                                           "MEMBER,1,1,3,1,30,400,400,0,0,0\n"
+                                           "MEMBER,2,2,4,1,30,400,400,0,0,0\n"
+                                           "MEMBER,3,3,4,1,30,400,400,0,0,0\n"
+                                           "END\n"));
+        return model;
+    }
+    // 刚架建模 in the built layout editor, which saves `model` as the item's.
+    static void DrawModel(CDlgGangJia &dlg, const std::string &model) {
+        const std::string exe = G_strExePath;
+        G_strExePath = std::string(KV_PROGRAM_DIR) + "/";
+        setenv("KV_LAYOUT_MODEL", model.c_str(), 1);
+        dlg.OnModel();
+        unsetenv("KV_LAYOUT_MODEL");
+        G_strExePath = exe;
+    }
 };
 
-TEST_F(GjRoad, FrameWithoutSupportsIsAMechanismAndTheDroppedItemLeavesNoFile) {
+TEST_F(GjRoad, FrameWithoutSupportsIsAMechanismAndTheModelledItemStays) {
     CItemBar *bar = Bar();
     ASSERT_NE(bar, nullptr);
     // Another item's file, a name that only begins like the item's, a project file.
@@ -64,14 +85,7 @@ TEST_F(GjRoad, FrameWithoutSupportsIsAMechanismAndTheDroppedItemLeavesNoFile) {
                                           "&KV_0001x.txt", "GCXX.BOX"};
     for (const std::string &name : others)
         ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + name, "x\n"));
-    const std::string model = G_strWorkPath + "../frame.txt";
-    // A first try: two columns and a beam, no support and no load.
-    ASSERT_TRUE(KvWriteTextFile(model, "LAYOUT,1\n"
-                                       "NODE,1,0,0\nNODE,2,6,0\nNODE,3,0,4\nNODE,4,6,4\n"
-                                       "MEMBER,1,1,3,1,30,400,400,0,0,0\n"
-                                       "MEMBER,2,2,4,1,30,400,400,0,0,0\n"
-                                       "MEMBER,3,3,4,1,30,400,400,0,0,0\n"
-                                       "END\n"));
+    const std::string model = WritePortal();
     std::vector<std::pair<int, std::string>> messages;
     const KvMessageSink window =
         SetMessageSink([&](int c, const std::string &t) { messages.emplace_back(c, t); });
@@ -79,12 +93,7 @@ TEST_F(GjRoad, FrameWithoutSupportsIsAMechanismAndTheDroppedItemLeavesNoFile) {
     std::vector<std::string> written; // the item's files just before the dialog closed
     onDialog_ = [&](CDlgGangJia &dlg) {
         base = dlg.m_pRecord->m_strFileName;
-        const std::string exe = G_strExePath;
-        G_strExePath = std::string(KV_PROGRAM_DIR) + "/";
-        setenv("KV_LAYOUT_MODEL", model.c_str(), 1);
-        dlg.OnModel();
-        unsetenv("KV_LAYOUT_MODEL");
-        G_strExePath = exe;
+        DrawModel(dlg, model);
         dlg.OnCompute();
         written = WorkFiles("&KV_0001");
         return dlg.result();
@@ -105,15 +114,49 @@ TEST_F(GjRoad, FrameWithoutSupportsIsAMechanismAndTheDroppedItemLeavesNoFile) {
     EXPECT_EQ(messages[mechanism].first, 301);
     EXPECT_GE(at("读入梁内力信息时发生错误"), mechanism);
 
-    // The run wrote files of the item (the editor's model at least); the
-    // dropped item leaves none of them, and nothing else went.
+    // The run wrote files of the item (the editor's model at least): the user's
+    // model keeps the item, with every one of its files, and nothing else went.
     EXPECT_NE(std::find(written.begin(), written.end(), "&KV_0001_KV_StrLdA-1.DAT"), written.end());
-    EXPECT_EQ(G_GongCheng.m_nCount[kRigidFrameType], 0);
-    EXPECT_EQ(bar->Items()->count(), 0);
-    EXPECT_EQ(WorkFiles("&KV_0001."), std::vector<std::string>{});
-    EXPECT_EQ(WorkFiles("&KV_0001_"), std::vector<std::string>{});
+    EXPECT_EQ(G_GongCheng.m_nCount[kRigidFrameType], 1);
+    EXPECT_EQ(bar->Items()->count(), 1);
+    for (const std::string &name : written)
+        EXPECT_TRUE(if_file_exist((G_strWorkPath + name).c_str())) << name;
     for (const std::string &name : others)
         EXPECT_TRUE(if_file_exist((G_strWorkPath + name).c_str())) << name;
+}
+
+// 新增, 刚架建模 with a frame drawn and saved, then 返回 without 刚架计算: the
+// item stays in the list with its data file and every model file, byte for
+// byte, and nothing is asked (the values did not change).
+TEST_F(GjRoad, NewItemLeftWithItsSavedModelIsKept) {
+    CItemBar *bar = Bar();
+    ASSERT_NE(bar, nullptr);
+    const std::string model = WritePortal();
+    std::vector<std::pair<std::string, std::string>> left; // the item's files at 返回
+    onDialog_ = [&](CDlgGangJia &dlg) {
+        DrawModel(dlg, model);
+        for (const std::string &name : WorkFiles("&KV_0001")) {
+            std::string bytes;
+            EXPECT_TRUE(KvReadBinaryFile(G_strWorkPath + name, bytes)) << name;
+            left.emplace_back(name, bytes);
+        }
+        dlg.OnOK(); // 返回
+        return dlg.result();
+    };
+    bar->OnCommand(CItemBar::ID_ADD);
+    EXPECT_TRUE(responder_.questions.empty());
+    ASSERT_GT(left.size(), 1u); // the data file and the model
+    EXPECT_EQ(G_GongCheng.m_nCount[kRigidFrameType], 1);
+    EXPECT_EQ(bar->Items()->count(), 1);
+    std::vector<std::string> names;
+    for (const auto &[name, bytes] : left) {
+        std::string now;
+        EXPECT_TRUE(KvReadBinaryFile(G_strWorkPath + name, now)) << name;
+        EXPECT_EQ(now, bytes) << name;
+        names.push_back(name);
+    }
+    EXPECT_EQ(WorkFiles("&KV_0001"), names);
+    EXPECT_TRUE(if_file_exist((G_strWorkPath + "&KV_0001_KV_StrLdA-1.DAT").c_str()));
 }
 
 } // namespace
