@@ -1,6 +1,7 @@
 // Door-frame wall files: the data file's fixed layout, round trips, refusal of
 // damaged files, the project record's names and the load program's exchange.
 #include "doorwall/mkqdata.h"
+#include "services/itemdata.h"
 
 #include "../support/messages.h"
 #include "../support/work_dir.h"
@@ -174,6 +175,38 @@ TEST_F(MkqFiles, ProjectRecordNamesAndRoundTrip) {
     EXPECT_FLOAT_EQ(G_MkqData.sides[1].length, 1111);
     EXPECT_EQ(G_MkqBaseData.m_strName, "门框墙1");
     G_MkqData.CopyInput(MkqInput());
+}
+
+// The project record keeps its values in G_MkqData: closing its dialog compares them with the
+// item's file (CRLF line ends ask nothing, another value asks) and leaves G_MkqData as it was.
+TEST_F(MkqFiles, CloseComparesTheValuesAndKeepsTheModulesOwn) {
+    const KvShellState state = G_ShellState;
+    G_ShellState = KvShellState{1, "&KV_0001", "门框墙 1", "", {}, 0};
+    const MkqInput before = G_MkqData;
+    CMkqBaseData rec;
+    ASSERT_EQ(SaveItemData(&rec), 1);
+    std::string crlf;
+    for (char c : ReadRaw(P("&KV_0001.dat")))
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    WriteRaw(P("&KV_0001.dat"), crlf);
+    G_MkqData.doorWidth = 2000; // the file holds 1800
+    {
+        KvScriptedResponder r;
+        r.Answer(IDNO);
+        EXPECT_EQ(AskSaveChanges(&rec), 1);
+        EXPECT_EQ(r.questions.size(), 1u);
+        EXPECT_EQ(G_MkqData.doorWidth, 2000.0f); // the re-read did not take the file's
+        EXPECT_EQ(G_MkqData.doorHeight, before.doorHeight);
+    }
+    G_MkqData.doorWidth = before.doorWidth;
+    {
+        KvScriptedResponder r;
+        EXPECT_EQ(AskSaveChanges(&rec), 1);
+        EXPECT_TRUE(r.questions.empty());
+    }
+    EXPECT_EQ(ReadRaw(P("&KV_0001.dat")), crlf);
+    static_cast<MkqInput &>(G_MkqData) = before;
+    G_ShellState = state;
 }
 
 TEST_F(MkqFiles, ExportSizesWritesSectionMKQCC) {
