@@ -14,6 +14,16 @@ bool IsAscii(const std::string &s) {
     return true;
 }
 
+// Copies the run of ASCII bytes starting at i, the same in both encodings;
+// returns the index after it.
+std::size_t AppendAsciiRun(const std::string &in, std::size_t i, std::string &out) {
+    std::size_t j = i + 1;
+    while (j < in.size() && static_cast<unsigned char>(in[j]) < 0x80)
+        ++j;
+    out.append(in, i, j - i);
+    return j;
+}
+
 // ---- code page 936's Private Use Area, which glibc's GBK lacks
 // Three user-defined areas by formula, then the 255 codes of the table in code order.
 constexpr std::uint32_t kPuaFirst = 0xE000, kPuaLast = 0xE864;
@@ -119,11 +129,7 @@ std::string GbkToUtf8(const std::string &gbk) {
     out.reserve(n + n / 2);
     for (std::size_t i = 0; i < n;) {
         if (s[i] < 0x80) {
-            std::size_t j = i + 1;
-            while (j < n && s[j] < 0x80)
-                ++j;
-            out.append(gbk, i, j - i);
-            i = j;
+            i = AppendAsciiRun(gbk, i, out);
             continue;
         }
         std::uint32_t cp = 0;
@@ -258,11 +264,7 @@ std::string Utf8ToGbk(const std::string &utf8) {
     GbkForms forms;
     for (std::size_t i = 0; i < n;) {
         if (s[i] < 0x80) {
-            std::size_t j = i + 1;
-            while (j < n && s[j] < 0x80)
-                ++j;
-            out.append(utf8, i, j - i);
-            i = j;
+            i = AppendAsciiRun(utf8, i, out);
             continue;
         }
         std::uint32_t cp = 0;
