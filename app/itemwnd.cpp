@@ -398,8 +398,6 @@ void CItemBar::OnComputeItem() {
 }
 
 void KvNoteNewItemFiles(const std::string &itemBase) {
-    G_ShellState.newItemData.clear();
-    KvReadBinaryFile(ItemDataPath(itemBase), G_ShellState.newItemData);
     ReadItemFiles(ItemNumberOfFile(itemBase + ".dat"), G_ShellState.newItemFiles);
 }
 

@@ -116,8 +116,8 @@ void OnOpenReportInWord();
 // default application for the file. False when no program took it.
 bool RunAutoCAD_InsertFile(const std::string &path);
 
-// Right after the binding first wrote a new item's data file: keeps its bytes
-// (newItemData) and the names and bytes of every file of the item's number.
+// Right after the binding first wrote a new item's data file: keeps the names
+// and bytes of every file of the item's number (its data file among them).
 void KvNoteNewItemFiles(const std::string &itemBase);
 
 // Copies a file over another; false when it cannot be read or written.

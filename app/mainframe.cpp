@@ -566,7 +566,6 @@ void CMainFrame::SetCurrentItem(const std::string &displayName, const std::strin
     m_strItemName = displayName;
     m_strItemBase = itemBase;
     m_bNewItem = newItem;
-    G_ShellState.newItemData.clear();
 }
 
 void CMainFrame::SetMode(int mode) {

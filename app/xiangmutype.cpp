@@ -3,7 +3,9 @@
 #include "services/barename.h"
 #include "winapi.h"
 
-#include <cstdint>
+#include <QByteArray>
+
+#include <algorithm>
 #include <filesystem>
 
 XiangMuType G_XiangMuType[kMaxXiangMuType];
@@ -97,85 +99,19 @@ std::string LineForm(const std::string &utf8) {
     return GbkToUtf8(Utf8ToGbk(line));
 }
 
+// Percent escapes keep the path in ASCII; '/' stays readable.
 std::string Escape(const std::string &bytes) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c >= 0x7F || c == '%') {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
+    return QByteArray::fromStdString(bytes).toPercentEncoding("/").toStdString();
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+std::string Unescape(const std::string &text) {
+    return QByteArray::fromPercentEncoding(QByteArray::fromStdString(text)).toStdString();
 }
 
-// False for a malformed escape.
-bool Unescape(const std::string &text, std::string &bytes) {
-    bytes.clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            bytes += text[i];
-            continue;
-        }
-        const int hi = i + 2 < text.size() ? HexDigit(text[i + 1]) : -1;
-        const int lo = hi >= 0 ? HexDigit(text[i + 2]) : -1;
-        if (lo < 0)
-            return false;
-        bytes += static_cast<char>(hi * 16 + lo);
-        i += 2;
-    }
-    return true;
-}
-
-// Well-formed UTF-8 with at least one non-ASCII character (shortest forms, no
-// surrogates, nothing past U+10FFFF).
+// UTF-8 text with at least one character beyond ASCII.
 bool IsUtf8Text(const std::string &s) {
-    bool wide = false;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int n = 0;
-        std::uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            n = 1, cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            n = 2, cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            n = 3, cp = c & 0x07;
-        } else {
-            return false;
-        }
-        for (int k = 1; k <= n; ++k) {
-            if (i + k >= s.size())
-                return false;
-            const auto t = static_cast<unsigned char>(s[i + k]);
-            if ((t & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (t & 0x3F);
-        }
-        if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        wide = true;
-        i += n + 1;
-    }
-    return wide;
+    return KvIsUtf8(s) && std::any_of(s.begin(), s.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 bool IsDirectory(const std::string &dir) {
@@ -188,9 +124,8 @@ std::string ReadCurWorkPath(int v) {
     const std::string ini = VariantIniFile(v);
     const std::string path = KvGetProfileString(kSection, kPathKey, "", ini, 1024);
     // The exact form, while the GBK line is still the one written with it.
-    std::string exact;
-    if (Unescape(KvGetProfileString(kSection, kExactKey, "", ini), exact) && !exact.empty() &&
-        LineForm(exact) == path)
+    const std::string exact = Unescape(KvGetProfileString(kSection, kExactKey, "", ini));
+    if (!exact.empty() && LineForm(exact) == path)
         return KvDirPath(exact);
     // A file saved as UTF-8 by hand: its bytes read as GBK name no directory,
     // read as UTF-8 they name one that is there.

@@ -470,10 +470,7 @@ bool CalcRigidFrame(GJ_JS_STRUCT *rec, const std::function<void(const CGangJiaJi
                     KvRunFiles *run) {
     JS_ERROR_CODE = 0;
     // No earlier run's report or drawings may pass for this run's.
-    for (int k = 0; k < rec->GetResultCount(); ++k) {
-        RemoveFile_InWorkPath(rec->GetDxfFileName(k).c_str());
-        RemoveFile_InWorkPath(rec->GetRtfFileName(k).c_str());
-    }
+    rec->RemoveResultFiles();
     CForm_YXY_Dat_Frm former;
     former.m_name = rec->ModelName();
     // A civil-defence frame combines the first load case only.

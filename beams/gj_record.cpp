@@ -6,13 +6,13 @@
 #include "services/itemdata.h"
 #include "winapi.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <strings.h>
 
 GJ_JS_STRUCT G_GjJs;
 
@@ -30,14 +30,6 @@ constexpr float kDefaultCover = 35.0f; // mm: of a line without the cover field
 const char *const kFieldNames[11] = {
     "砼强度等级", "蒸气养护", "跨中弯矩调整系数", "支座弯矩调整系数", "纵筋级别",  "箍筋级别",
     "箍筋间距",   "字符比例", "图形比例",         "p --δ效应",        "配筋计算as"};
-
-// Names in the work directory match without regard to (ASCII) case.
-bool SameNameInWorkPath(const std::string &a, const std::string &b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
 } // namespace
 
 GJ_JS_STRUCT::GJ_JS_STRUCT() {
@@ -141,7 +133,8 @@ int GJ_JS_STRUCT::CopyEditorFiles(const char *path) {
         targets.push_back(KvResolvePath(G_strWorkPath + newName + ending));
     }
     std::error_code ec;
-    if (SameNameInWorkPath(oldName, newName) ||
+    // names in the work directory match without regard to case
+    if (::strcasecmp(oldName.c_str(), newName.c_str()) == 0 ||
         std::filesystem::equivalent(sources[0], targets[0], ec))
         return 1; // the same files already
     // The five go together: all read first, a file the old name lacks is not

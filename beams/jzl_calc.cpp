@@ -761,10 +761,7 @@ int CJzlJiSuan::Solve() {
 int CalcCrossBeams(JZL_BOX_STRUCT_KV *rec, KvRunFiles *run) {
     JS_ERROR_CODE = 0;
     // No earlier run's report, drawings or forces may pass for this run's.
-    for (int k = 0; k < rec->GetResultCount(); ++k) {
-        RemoveFile_InWorkPath(rec->GetDxfFileName(k).c_str());
-        RemoveFile_InWorkPath(rec->GetRtfFileName(k).c_str());
-    }
+    rec->RemoveResultFiles();
     RemoveFemTempFiles();
     auto calc = std::make_unique<CJzlJiSuan>();
     if (run)

@@ -633,10 +633,7 @@ int CalcFlatSlab(CWuLeiLouGai_NeiLi *rec, const std::function<void(const CWllgJi
     if (!run)
         run = &own;
     // No earlier run's report or drawings may pass for this run's.
-    for (int k = 0; k < rec->GetResultCount(); ++k) {
-        RemoveFile_InWorkPath(rec->GetDxfFileName(k).c_str());
-        RemoveFile_InWorkPath(rec->GetRtfFileName(k).c_str());
-    }
+    rec->RemoveResultFiles();
     RemoveFemTempFiles();
     if (!rec->BuildEquivalentFrame())
         return 0;

@@ -29,6 +29,8 @@ extern int JS_OpenFileNum;        // files opened through open_file not yet clos
 // Invalid input bytes never fail: they become U+FFFD (to UTF-8) or '?' (to GBK).
 std::string GbkToUtf8(const std::string &gbk);
 std::string Utf8ToGbk(const std::string &utf8);
+// Well-formed UTF-8: shortest forms, no surrogates, nothing past U+10FFFF.
+bool KvIsUtf8(const std::string &text);
 // UTF-8 bytes of one code point.
 std::string KvUtf8Of(std::uint32_t cp);
 // UTF-8 of Latin-1 (code page 1252 read as ISO 8859-1) text.
@@ -237,6 +239,9 @@ class CJsBaseData {
     void ClearResults() { m_nResultNum = 0; }
     int AddResult(const std::string &label, const std::string &dxf,
                   const std::string &rtf); // index, or -1 when full
+    // Deletes every book and drawing the result list names (in G_strWorkPath),
+    // so that no earlier run's file passes for the next run's.
+    void RemoveResultFiles() const;
 
     // Tag line. SetBiaoShi writes tag and a line end. CheckBiaoShi reads the
     // next line and returns 1 when it holds the tag. CheckMultiBiaoShi reads

@@ -12,6 +12,7 @@
 // All strings are UTF-8; profile files are GBK on disk.
 #pragma once
 
+#include "corekit/file_set.h"
 #include "corekit/write_kind.h"
 
 #include <cstddef>
@@ -232,6 +233,9 @@ class KvRunFiles {
     // When a write failed: one box naming the files that failed and those
     // that hold the new run. Returns !AnyFailed().
     bool TellFailures() const;
+    // One write outside a run's list (a record saved after its dialog): a
+    // failure told as TellFailures tells it. Returns ok.
+    static bool Tell(const std::string &path, bool ok);
     // Removes the record's books and drawings whose write failed, so that an
     // older run's file never stands beside this run's; the data file is kept.
     void RemoveFailedResults(const CJsBaseData &record) const;
@@ -241,9 +245,7 @@ class KvRunFiles {
     std::vector<std::string> files_;
     std::vector<std::string> written_, failed_;
 };
-extern const char *const kKvRunFileNotWritable; // "文件不能写入:"
-extern const char *const kKvRunNotStarted;      // nothing of the item changed
-extern const char *const kKvRunFileWriteFailed; // "文件写入失败:"
+extern const char *const kKvRunNotStarted; // nothing of the item changed
 
 // A file of the user's that was not read, told in a box: "<what>不能读入:",
 // the file in full, `reason` when given (the reader's own message has gone to

@@ -19,12 +19,9 @@ struct KvShellState {
     int projectMode = 0;  // 1 in project mode
     std::string itemBase; // base of the current item, "&KV_%04d" ("" before any)
     std::string itemName; // display name of the current item
-    // The data file a new item got when its record was bound, before its
-    // dialog ran; "" when none was written.
-    std::string newItemData;
-    // Every file of the new item's number at that same moment: (name as on
-    // disk, bytes). A new item that leaves exactly these and no result is
-    // dropped, and only these files are removed.
+    // Every file of the new item's number when the binding first wrote its
+    // data file, before its dialog ran: (name as on disk, bytes). A new item that leaves exactly
+    // these and no result is dropped, and only these files are removed.
     std::vector<std::pair<std::string, std::string>> newItemFiles;
     int newItem = 0; // 1 while the current item has just been added
 };

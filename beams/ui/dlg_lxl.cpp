@@ -600,9 +600,7 @@ void CBOXLXLJS::OnCompute() {
     KvRunFiles run(*m_pBox, ItemDataPath(m_pBox->m_strFileName));
     if (!run.CheckWritable())
         return;
-    const KvRunFiles results(*m_pBox); // the book and the drawing
-    for (const std::string &f : results.Files())
-        std::remove(KvResolvePath(f).c_str());
+    m_pBox->RemoveResultFiles();
     CBase_SGT model;
     model.New_MemDxf();
     model.Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);

@@ -634,11 +634,8 @@ void OnCalcLining(CMainFrame &frame) {
         return;
     }
     if (project) {
-        if (saveItem) {
-            KvRunFiles files;
-            if (!files.Written(dat, G_ChenQiData.SaveData(dat.c_str()) == 1))
-                files.TellFailures();
-        }
+        if (saveItem)
+            KvRunFiles::Tell(dat, G_ChenQiData.SaveData(dat.c_str()) == 1);
     } else if (answer != IDCANCEL) {
         ShowResults(&G_ChenQiData);
     }

@@ -721,17 +721,13 @@ int WriteMemberResults(const CJsBaseData &r, KvRunFiles &files,
     return reportOk && drawingOk ? 1 : 0;
 }
 
-std::string MemberDataPath(const CJsBaseData &r) {
-    return G_strWorkPath + r.m_strFileName + ".dat";
-}
-
 bool CheckMemberRun(const CJsBaseData &r, KvRunFiles *files) {
-    *files = KvRunFiles(r, MemberDataPath(r));
+    *files = KvRunFiles(r, ItemDataPath(r.m_strFileName));
     return files->CheckWritable();
 }
 
 int SaveMemberRun(CJsBaseData &r, KvRunFiles &files) {
-    const std::string dat = MemberDataPath(r);
+    const std::string dat = ItemDataPath(r.m_strFileName);
     files.Written(dat, r.SaveData(dat.c_str()) != 0);
     return KvEndRun(files, r) ? 1 : 0;
 }

@@ -118,8 +118,6 @@ void FillListFromMessageBox(QListWidget *list);
 // written is not shown. Returns 1 when the report and the drawing were written.
 int WriteMemberResults(const CJsBaseData &r, KvRunFiles &files,
                        const std::function<void(FILE *, CBase_SGT *)> &write);
-// The record's data file in the work directory ("<base>.dat").
-std::string MemberDataPath(const CJsBaseData &r);
 // The files of a member run (data file, report, drawing), checked before it:
 // false (told, nothing touched) when one cannot be written.
 bool CheckMemberRun(const CJsBaseData &r, KvRunFiles *files);

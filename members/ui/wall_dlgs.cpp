@@ -138,9 +138,7 @@ int RunWallCommand(int command, QWidget *parent, int newItem) {
         // The inner wall's item keeps what the dialog left, whatever it did.
         rec->SetFileName(G_ShellState.itemBase);
         const std::string dat = ItemDataPath(G_ShellState.itemBase);
-        KvRunFiles files;
-        files.Written(dat, rec->SaveData(dat.c_str()) != 0);
-        files.TellFailures();
+        KvRunFiles::Tell(dat, rec->SaveData(dat.c_str()) != 0);
     }
     return answer;
 }

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <optional>
 
+const char *const kKvRunFileNotWritable = "文件不能写入:";
+const char *const kKvRunFileWriteFailed = "文件写入失败:";
+
 namespace {
 std::string OnDisk(const std::string &path) {
     return KvResolvePath(KvWorkFilePath(path.c_str()));
@@ -68,12 +71,12 @@ KvFileSetOutcome KvChangeFileSet(const std::vector<std::string> &paths,
 
 std::string KvFileSetOutcome::Text() const {
     if (!unwritable.empty())
-        return "文件不能写入:\n" + unwritable + "\n";
+        return std::string(kKvRunFileNotWritable) + "\n" + unwritable + "\n";
     if (!unreadable.empty())
         return "文件不能读取:\n" + unreadable + "\n";
     if (failed.empty())
         return std::string();
-    std::string t = "文件写入失败:\n" + failed + "\n";
+    std::string t = std::string(kKvRunFileWriteFailed) + "\n" + failed + "\n";
     if (notRestored.empty())
         return t + "已写入的文件均已恢复原样。\n";
     t += "以下文件已是新的内容, 未能恢复原样:\n";

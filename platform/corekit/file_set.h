@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// The heads of the messages that name such a file.
+extern const char *const kKvRunFileNotWritable; // "文件不能写入:"
+extern const char *const kKvRunFileWriteFailed; // "文件写入失败:"
+
 // The first of the paths that cannot be written (KvCanWriteFile), as found on
 // disk; "" when every one can. A bare name lies in G_strWorkPath.
 std::string KvFirstUnwritableFile(const std::vector<std::string> &paths);

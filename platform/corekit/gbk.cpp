@@ -187,6 +187,25 @@ std::size_t Utf8CharAt(const unsigned char *s, std::size_t n, std::uint32_t &cp)
     return len;
 }
 
+} // namespace
+
+bool KvIsUtf8(const std::string &text) {
+    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+    std::uint32_t cp = 0;
+    for (std::size_t i = 0, n = text.size(); i < n;) {
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t len = Utf8CharAt(s + i, n - i, cp);
+        if (len == 0)
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+namespace {
 // Bytes skipped with one "?" where the input is not UTF-8: as many as the
 // first byte announces.
 std::size_t DamagedLength(unsigned char c, std::size_t n) {

@@ -175,6 +175,13 @@ std::string CJsBaseData::GetRtfFileName(int i) const {
     return i >= 0 && i < m_nResultNum ? m_Results[i].rtf : std::string();
 }
 
+void CJsBaseData::RemoveResultFiles() const {
+    for (int k = 0; k < m_nResultNum; ++k) {
+        RemoveFile_InWorkPath(m_Results[k].dxf.c_str());
+        RemoveFile_InWorkPath(m_Results[k].rtf.c_str());
+    }
+}
+
 int CJsBaseData::AddResult(const std::string &label, const std::string &dxf,
                            const std::string &rtf) {
     if (m_nResultNum >= kMaxResults)

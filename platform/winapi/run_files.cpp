@@ -5,17 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-const char *const kKvRunFileNotWritable = "文件不能写入:";
 const char *const kKvRunNotStarted = "本次计算未进行，本项目的数据和计算结果均未改动。";
-const char *const kKvRunFileWriteFailed = "文件写入失败:";
-
-namespace {
-std::string InWorkPath(const std::string &path) {
-    if (path.empty())
-        return path;
-    return KvIsBareFileName(path) ? G_strWorkPath + path : KvNormalizePath(path);
-}
-} // namespace
 
 KvRunFiles::KvRunFiles(const CJsBaseData &record, const std::string &dataPath) {
     Add(dataPath);
@@ -30,13 +20,13 @@ void KvRunFiles::AddResults(const CJsBaseData &record) {
 }
 
 std::string KvRunFiles::Key(const std::string &path) const {
-    return KvResolvePath(InWorkPath(path));
+    return KvResolvePath(KvWorkFilePath(path.c_str()));
 }
 
 void KvRunFiles::Add(const std::string &path) {
     if (path.empty())
         return;
-    const std::string full = InWorkPath(path);
+    const std::string full = KvWorkFilePath(path.c_str());
     const std::string key = KvResolvePath(full);
     for (const std::string &f : files_)
         if (KvResolvePath(f) == key)
@@ -45,10 +35,7 @@ void KvRunFiles::Add(const std::string &path) {
 }
 
 std::string KvRunFiles::FirstUnwritable() const {
-    for (const std::string &f : files_)
-        if (!KvCanWriteFile(f))
-            return KvResolvePath(f);
-    return std::string();
+    return KvFirstUnwritableFile(files_);
 }
 
 bool KvRunFiles::CheckWritable() const {
@@ -80,6 +67,12 @@ void KvRunFiles::RemoveFailedResults(const CJsBaseData &record) const {
     for (const std::string &f : results.Files())
         if (Failed(f))
             std::remove(KvResolvePath(f).c_str());
+}
+
+bool KvRunFiles::Tell(const std::string &path, bool ok) {
+    KvRunFiles one;
+    one.Written(path, ok);
+    return one.TellFailures();
 }
 
 bool KvRunFiles::TellFailures() const {

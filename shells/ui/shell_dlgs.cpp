@@ -360,10 +360,7 @@ void CShellDlg::OnGradeChanged() {
 }
 
 void CShellDlg::RemoveOldResults() {
-    const CShellRecordBase &r = *m_pRecord;
-    std::remove(KvResolvePath(G_strWorkPath + r.GetRtfFileName(0)).c_str());
-    for (int i = 0; i < r.GetResultCount(); ++i)
-        std::remove(KvResolvePath(G_strWorkPath + r.GetDxfFileName(i)).c_str());
+    m_pRecord->RemoveResultFiles();
     if (G_pCxView)
         G_pCxView->ClearDrawing();
     if (G_pBbView)
@@ -403,7 +400,7 @@ int CShellDlg::OnCompute() {
     if (!m_pRecord || !ReadControls())
         return 0;
     CShellRecordBase &r = *m_pRecord;
-    const std::string dat = G_strWorkPath + r.m_strFileName + ".dat";
+    const std::string dat = ItemDataPath(r.m_strFileName);
     // Every file of the item is checked before anything is removed or computed.
     KvRunFiles files(r, dat);
     if (!files.CheckWritable())

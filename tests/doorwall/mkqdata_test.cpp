@@ -181,7 +181,7 @@ TEST_F(MkqFiles, ProjectRecordNamesAndRoundTrip) {
 // item's file (CRLF line ends ask nothing, another value asks) and leaves G_MkqData as it was.
 TEST_F(MkqFiles, CloseComparesTheValuesAndKeepsTheModulesOwn) {
     const KvShellState state = G_ShellState;
-    G_ShellState = KvShellState{1, "&KV_0001", "门框墙 1", "", {}, 0};
+    G_ShellState = KvShellState{1, "&KV_0001", "门框墙 1", {}, 0};
     const MkqInput before = G_MkqData;
     CMkqBaseData rec;
     ASSERT_EQ(SaveItemData(&rec), 1);

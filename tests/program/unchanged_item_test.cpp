@@ -57,7 +57,7 @@ class UnchangedItem : public KvWorkDirTest {
     UnchangedItem() : KvWorkDirTest("kv_unchanged_") {}
     void SetUp() override {
         KvWorkDirTest::SetUp();
-        G_ShellState = KvShellState{1, "&KV_0001", "项目 1", "", {}, 0};
+        G_ShellState = KvShellState{1, "&KV_0001", "项目 1", {}, 0};
         guifan_ = G_guifan;
         G_guifan = 2010;
     }

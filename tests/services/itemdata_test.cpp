@@ -92,7 +92,7 @@ struct ItemData : ::testing::Test {
 
     void SetUp() override {
         G_strWorkPath = tmp.path().toStdString() + "/";
-        G_ShellState = KvShellState{true, "&KV_0003", "外墙", ""};
+        G_ShellState = KvShellState{true, "&KV_0003", "外墙"};
     }
     void TearDown() override {
         G_strWorkPath = oldWork;

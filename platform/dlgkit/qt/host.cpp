@@ -359,11 +359,8 @@ void CDlgJiSuan::accept() {
     if (m_bSetUp) {
         LeaveModify();
         // "确定" keeps the dialog open when the input cannot be saved.
-        KvRunFiles files;
-        if (!files.Written(m_pData->GetDataFileName(), m_pData->SaveData_Ex() == 1)) {
-            files.TellFailures();
+        if (!KvRunFiles::Tell(m_pData->GetDataFileName(), m_pData->SaveData_Ex() == 1))
             return;
-        }
         m_pCalc->EndACADConect();
     }
     QDialog::accept();
