@@ -452,8 +452,9 @@ TEST_F(HostTest, AWriteThatFailsIsToldAndLeavesNoFileOfTheRunBefore) {
         }
         through = responder.questions.empty();
         const std::string box = through ? std::string() : responder.questions[0].text;
-        if (!through)
+        if (!through) {
             EXPECT_EQ(box.find(kKvRunFileWriteFailed), 0u) << box;
+        }
         // The input not saved: the run stopped with every file as it was.
         const bool inputSaved =
             ReadRaw(dir / data.GetDataFileName()).find("12.000000") != std::string::npos;
@@ -473,8 +474,9 @@ TEST_F(HostTest, AWriteThatFailsIsToldAndLeavesNoFileOfTheRunBefore) {
                 EXPECT_EQ(text(name).find("10.125"), std::string::npos) << name;
             }
         }
-        if (inputSaved)
+        if (inputSaved) {
             EXPECT_EQ(host.OpenBook(), Exists(data.GetJssFileName(0)) ? 1 : 0);
+        }
     }
     EXPECT_TRUE(through);
 }

@@ -69,8 +69,9 @@ TEST_P(FiveFiles, FullDiskNamesTheFilesLeftNew) {
     for (int k = 0; k < 5; ++k) {
         // a file written before the failure may hold the same bytes as before
         const bool changed = after.at(kFiles[k]) != before.at(kFiles[k]);
-        if (k >= GetParam())
+        if (k >= GetParam()) {
             EXPECT_FALSE(changed) << kFiles[k];
+        }
         EXPECT_EQ(text.find((dir / kFiles[k]).string()) != std::string::npos,
                   changed || k == GetParam())
             << kFiles[k] << "\n"

@@ -92,7 +92,7 @@ struct ItemData : ::testing::Test {
 
     void SetUp() override {
         G_strWorkPath = tmp.path().toStdString() + "/";
-        G_ShellState = KvShellState{true, "&KV_0003", "外墙"};
+        G_ShellState = KvShellState{true, "&KV_0003", "外墙", {}, 0};
     }
     void TearDown() override {
         G_strWorkPath = oldWork;
@@ -245,8 +245,9 @@ TEST_F(ItemData, CloseAsksOnlyWhenTheFileHoldsOtherValues) {
         r.Answer(IDNO);
         EXPECT_EQ(AskSaveChanges(&rec), 1);
         ASSERT_EQ(r.questions.size(), c.asks ? 1u : 0u);
-        if (c.asks)
+        if (c.asks) {
             EXPECT_EQ(r.questions[0].text, kAskSaveChangesText);
+        }
         EXPECT_TRUE(messages.empty());
         EXPECT_EQ(ReadBytes("&KV_0003.dat"), before);
         EXPECT_FALSE(Exists("&KV_0003.tmp"));

@@ -72,7 +72,7 @@ void Reset() {
 } // namespace kv_seam
 
 extern "C" int access(const char *path, int mode) {
-    if ((mode & W_OK) && path) {
+    if (mode & W_OK) {
         std::lock_guard<std::mutex> lock(g_mutex);
         if (!g_denied.empty() && g_denied.count(Normal(path))) {
             errno = EACCES;
