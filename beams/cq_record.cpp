@@ -5,6 +5,7 @@
 #include "corekit/write_kind.h"
 #include "matcodes.h"
 #include "memberkit.h"
+#include "services/messagebox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -520,15 +521,16 @@ int CChongQieData::WriteTransverseRebar(FILE *fp) {
     return 1;
 }
 
+// 0 when "Message.Box" was not written: what is on disk then is not this check's.
 static int WriteMessageBox(CChongQieData *d, int (CChongQieData::*write)(FILE *)) {
     JS_ERROR_CODE = 0;
-    FILE *fp = open_file("Message.Box", "wt", KvWriteKind::Scratch);
+    FILE *fp = open_file(kMessageBoxName, "wt", KvWriteKind::Scratch);
     if (!fp)
-        return 1;
+        return 0;
     (d->*write)(fp);
-    std::fclose(fp);
+    const bool ok = std::fclose(fp) == 0;
     --JS_OpenFileNum;
-    return 1;
+    return ok ? 1 : 0;
 }
 
 int CChongQieData::CheckPunching() {

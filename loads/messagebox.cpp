@@ -14,8 +14,4 @@ bool ReadMessageBox(std::string &utf8) {
     return KvReadTextFile(KvWorkFilePath(kMessageBoxName), utf8);
 }
 
-std::string MessageBoxWriteFailedText() {
-    return "无法写入结果文件 Message.Box (" + KvWorkFilePath(kMessageBoxName) + ")，结果未更新 !\n";
-}
-
 } // namespace kvloads

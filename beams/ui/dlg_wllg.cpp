@@ -16,6 +16,7 @@
 #include "corekit_qt/dtview.h"
 #include "matcodes.h"
 #include "services/itemdata.h"
+#include "services/messagebox.h"
 #include "winapi.h"
 
 #include <QApplication>
@@ -792,7 +793,7 @@ void CWllgChongQie::UpdatePreview() {
 void CWllgChongQie::ListMessageBox() {
     m_list->clear();
     std::string text;
-    if (!KvReadTextFile(KvWorkFilePath("Message.Box"), text))
+    if (!KvReadTextFile(KvWorkFilePath(kMessageBoxName), text))
         return;
     size_t at = 0;
     while (at < text.size()) {
@@ -807,6 +808,15 @@ void CWllgChongQie::ListMessageBox() {
     }
 }
 
+void CWllgChongQie::ShowCheckResult(int written) {
+    if (written) {
+        ListMessageBox();
+        return;
+    }
+    m_list->clear();
+    KvMessageBox(MessageBoxWriteFailedText(), std::string(), MB_OK | MB_ICONEXCLAMATION);
+}
+
 void CWllgChongQie::OnCheckPunching() {
     if (!m_pData || !m_ddx.UpdateData(true))
         return;
@@ -814,8 +824,7 @@ void CWllgChongQie::OnCheckPunching() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int ok = m_pData->CheckPunching();
     QApplication::restoreOverrideCursor();
-    if (ok)
-        ListMessageBox();
+    ShowCheckResult(ok);
 }
 
 void CWllgChongQie::OnTransverseRebar() {
@@ -825,8 +834,7 @@ void CWllgChongQie::OnTransverseRebar() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int ok = m_pData->CalcTransverseRebar();
     QApplication::restoreOverrideCursor();
-    if (ok)
-        ListMessageBox();
+    ShowCheckResult(ok);
 }
 
 void CWllgChongQie::OnOptionChanged() {

@@ -141,6 +141,9 @@ class CWllgChongQie : public CWllgPage {
     // "Message.Box" into the list, one entry a line (a last line without its
     // line end too).
     void ListMessageBox();
+    // The check's result: listed when the check wrote it; else the list is
+    // emptied and a box says it was not written.
+    void ShowCheckResult(int written);
     QListWidget *List() const { return m_list; }
 
   protected:

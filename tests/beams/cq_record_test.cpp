@@ -4,6 +4,7 @@
 
 #include "../support/code_year.h"
 #include "../support/dxf_audit.h"
+#include "../support/file_seam.h"
 #include "../support/messages.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
@@ -285,6 +286,42 @@ TEST_F(Punching, UnknownStirrupGradeFallsBackAndSaysSo) {
     Box(d, &CChongQieData::CheckPunching);
     ASSERT_FALSE(m.msgs.lines.empty());
     EXPECT_EQ(m.msgs.lines[0].second, "Reinforce property error in PJ!");
+}
+
+// A check whose result file was not written says so: the file on disk is another check's.
+TEST_F(Punching, AnUnwrittenResultFileFailsTheCheck) {
+    kv_seam::Scope seam;
+    const auto box = dir / "Message.Box";
+    struct Case {
+        const char *name;
+        void (*arm)(const std::filesystem::path &box);
+    } cases[] = {
+        {"a directory in its place",
+         [](const std::filesystem::path &b) {
+             std::filesystem::remove(b);
+             std::filesystem::create_directory(b);
+         }},
+        {"a full disk", [](const std::filesystem::path &) { kv_seam::FailWriteFrom(1); }},
+        {"a read-only project",
+         [](const std::filesystem::path &b) {
+             kv_seam::DenyWrite(b.string());
+             kv_seam::DenyWrite(b.parent_path().string());
+         }},
+    };
+    for (const Case &c : cases) {
+        for (auto run : {&CChongQieData::CheckPunching, &CChongQieData::CalcTransverseRebar}) {
+            std::filesystem::remove_all(box);
+            WriteRaw(box, "earlier\n");
+            c.arm(box);
+            CChongQieData d;
+            EXPECT_EQ((d.*run)(), 0) << c.name;
+            kv_seam::Reset();
+        }
+    }
+    std::filesystem::remove_all(box);
+    CChongQieData d;
+    EXPECT_EQ(d.CheckPunching(), 1);
+    EXPECT_EQ(d.CalcTransverseRebar(), 1);
 }
 
 TEST_F(Punching, StoredLineOfTheDefaultsAndBack) {

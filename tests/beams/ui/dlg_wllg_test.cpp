@@ -3,6 +3,7 @@
 #include "beams/ui/dlg_lxl.h"
 #include "beams/ui/dlg_wllg.h"
 
+#include "../../support/file_seam.h"
 #include "../../support/messages.h"
 #include "../../support/work_dir.h"
 #include "app/kvmodal.h"
@@ -143,6 +144,26 @@ TEST_F(WllgPages, PunchingTabListsTheCheck) {
     cq->UpdateControls();
     EXPECT_FALSE(cq->Button(1170)->isEnabled());
     EXPECT_EQ(cq->List()->count(), 0);
+}
+
+TEST_F(WllgPages, AnUnwrittenResultListsNothingAndSaysSo) {
+    rec.punching.variant = 1;
+    rec.PreparePunchingData();
+    auto cq = Punching();
+    for (auto run : {&CWllgChongQie::OnCheckPunching, &CWllgChongQie::OnTransverseRebar}) {
+        kv_seam::Scope seam;
+        WriteRaw(dir / "Message.Box", "earlier check\n反托板所需横向钢筋配筋量为：9999(mm^2)\n");
+        cq->ListMessageBox();
+        ASSERT_EQ(cq->List()->count(), 2);
+        kv_seam::FailWriteFrom(1);
+        KvScriptedResponder responder;
+        ((*cq).*run)();
+        EXPECT_EQ(cq->List()->count(), 0);
+        ASSERT_EQ(responder.questions.size(), 1u);
+        EXPECT_NE(responder.questions[0].text.find("结果未更新"), std::string::npos);
+        EXPECT_NE(responder.questions[0].text.find(KvWorkFilePath("Message.Box")),
+                  std::string::npos);
+    }
 }
 
 TEST_F(WllgPages, ComputeWritesTheItemAndSavesIt) {
