@@ -1,6 +1,7 @@
 // Item data files and the record services around them.
 #include "services/itemdata.h"
 
+#include "corekit/scratch_file.h"
 #include "corekit/write_kind.h"
 #include "winapi.h"
 
@@ -105,10 +106,12 @@ int AskSaveChanges(CJsBaseData *record) {
         return 1;
     const std::string base = record->m_strFileName;
     const std::string dat = ItemDataPath(base);
-    const std::string tmp = G_strWorkPath + base + ".tmp";
+    // Beside the item it would stop a read-only project's every close.
+    const std::string tmp = KvPrivateScratchPath(base + ".tmp");
 
     const bool changed = DiffersFromFile(*record, dat, tmp);
-    std::remove(KvResolvePath(tmp).c_str());
+    if (!tmp.empty())
+        std::remove(tmp.c_str());
 
     int result = 1;
     if (changed) {

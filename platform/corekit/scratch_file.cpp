@@ -3,9 +3,14 @@
 #include "corekit.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -58,4 +63,47 @@ bool KvScratchWriter::Close() {
         m_ok = false;
     m_fd = -1;
     return m_ok;
+}
+
+namespace {
+// The process's scratch directory, made on first use and again when something
+// removed it; removed at exit by the process that made it (not a forked child).
+class PrivateScratchDir {
+  public:
+    ~PrivateScratchDir() {
+        if (!path_.empty() && owner_ == ::getpid()) {
+            std::error_code ec;
+            std::filesystem::remove_all(path_, ec);
+        }
+    }
+    std::string Get() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        struct stat st {};
+        // Still the one made here: a directory of this user that only this user can enter.
+        if (!path_.empty() && ::lstat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+            st.st_uid == ::geteuid() && (st.st_mode & 0777) == 0700)
+            return path_;
+        std::error_code ec;
+        const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+        if (ec)
+            return std::string();
+        std::string pattern = (tmp / "kv-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) // mode 0700
+            return std::string();
+        path_ = pattern;
+        owner_ = ::getpid();
+        return path_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::string path_;
+    pid_t owner_ = 0;
+};
+} // namespace
+
+std::string KvPrivateScratchPath(const std::string &name) {
+    static PrivateScratchDir dir;
+    const std::string d = dir.Get();
+    return d.empty() || name.empty() ? std::string() : d + "/" + name;
 }

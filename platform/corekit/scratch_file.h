@@ -35,3 +35,9 @@ class KvScratchWriter {
     long long m_written = 0;
     std::string m_buf;
 };
+
+// A path for a scratch file of this process alone: `name` in a directory made
+// for the process under the system's temporary directory (mode 0700), so that
+// a read-only or shared project never stops it and no other user reaches it.
+// The directory goes when the process ends. "" when it cannot be made.
+std::string KvPrivateScratchPath(const std::string &name);

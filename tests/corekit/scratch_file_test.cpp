@@ -4,6 +4,7 @@
 
 #include "../support/work_dir.h"
 #include "corekit.h"
+#include "corekit/write_kind.h"
 
 #include <gtest/gtest.h>
 
@@ -54,4 +55,23 @@ TEST_F(ScratchFile, UnwritablePlaceFails) {
     EXPECT_FALSE(w.ok());
     w.text() += "x";
     EXPECT_FALSE(w.Close());
+}
+
+TEST_F(ScratchFile, PrivatePathsLieInOneDirectoryOfTheProcessOutsideTheProject) {
+    const std::string a = KvPrivateScratchPath("a.tmp");
+    const std::string b = KvPrivateScratchPath("b.tmp");
+    ASSERT_FALSE(a.empty());
+    const std::filesystem::path parent = std::filesystem::path(a).parent_path();
+    EXPECT_EQ(std::filesystem::path(b).parent_path(), parent);
+    EXPECT_EQ(std::filesystem::path(a).filename(), "a.tmp");
+    EXPECT_EQ(std::filesystem::status(parent).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    EXPECT_NE(a.rfind(dir.string(), 0), 0u);
+    // Made again when something removed it.
+    std::filesystem::remove_all(parent);
+    const std::string again = KvPrivateScratchPath("a.tmp");
+    ASSERT_FALSE(again.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(again).parent_path()));
+    EXPECT_TRUE(KvWriteTextFile(again, "x", KvWriteKind::Scratch));
+    std::filesystem::remove(again);
 }

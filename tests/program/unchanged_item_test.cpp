@@ -12,6 +12,7 @@
 #include "members/member_records.h"
 #include "services/itemdata.h"
 #include "shells/shell.h"
+#include "tests/support/file_seam.h"
 #include "tests/support/messages.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
@@ -107,6 +108,39 @@ TEST_F(UnchangedItem, CrlfFileAsksNothingAndAChangedValueAsks) {
         EXPECT_EQ(responder.questions.size(), 1u);
         EXPECT_EQ(ReadRaw(Dat()), crlf);
         responder.questions.clear();
+    }
+}
+
+// A project the user may not write: the comparison's scratch cannot go beside the item, and the
+// item's file and directory refuse writes. Unchanged, every record closes without a question; a
+// change is still asked about, and its Yes-save that fails is told and keeps the dialog open.
+TEST_F(UnchangedItem, ReadOnlyProjectAsksOnlyAboutAChange) {
+    for (const Row &row : kRows) {
+        SCOPED_TRACE(row.name);
+        kv_seam::Scope seam;
+        std::unique_ptr<CJsBaseData> rec = row.make();
+        rec->m_strName = "项目 1";
+        ASSERT_EQ(SaveItemData(rec.get()), 1);
+        const std::string saved = ReadRaw(Dat());
+        std::filesystem::create_directory(dir / "&KV_0001.tmp");
+        kv_seam::DenyWrite(Dat());
+        kv_seam::DenyWrite(dir.string());
+
+        KvMessageRecorder messages;
+        EXPECT_EQ(AskSaveChanges(rec.get()), 1);
+        EXPECT_TRUE(responder.questions.empty());
+        EXPECT_TRUE(messages.lines.empty());
+
+        row.vary(*rec);
+        responder.Answer(IDYES);
+        EXPECT_EQ(AskSaveChanges(rec.get()), 0);
+        ASSERT_EQ(responder.questions.size(), 2u);
+        EXPECT_EQ(responder.questions[0].text, kAskSaveChangesText);
+        EXPECT_NE(responder.questions[1].text.find("数据文件保存失败"), std::string::npos);
+        EXPECT_NE(responder.questions[1].text.find(Dat()), std::string::npos);
+        EXPECT_EQ(ReadRaw(Dat()), saved);
+        responder.questions.clear();
+        std::filesystem::remove(dir / "&KV_0001.tmp");
     }
 }
 

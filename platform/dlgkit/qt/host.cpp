@@ -1,6 +1,7 @@
 // The module host dialog.
 #include "dlgkit.h"
 
+#include "corekit/scratch_file.h"
 #include "corekit/write_kind.h"
 #include "corekit_qt/dtview.h"
 #include "winapi.h"
@@ -14,9 +15,6 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
-#include <filesystem>
-
-#include <unistd.h>
 
 namespace {
 enum View { kInputView = 0, kResultView = 1, kModifyView = 2 };
@@ -327,9 +325,7 @@ std::intptr_t CDlgJiSuan::OnKvMessage(unsigned msg, std::intptr_t, std::intptr_t
 
 namespace {
 std::string SnapshotPath() {
-    return (std::filesystem::temp_directory_path() /
-            ("kv_result_" + std::to_string(::getpid()) + ".tmp"))
-        .string();
+    return KvPrivateScratchPath("result.tmp");
 }
 } // namespace
 
