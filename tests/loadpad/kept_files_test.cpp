@@ -1,11 +1,15 @@
 // A layout file the editor cannot read (or cannot find beside a frame file)
 // never costs the files on disk: without an edit nothing is written, a changed
 // model asks first and keeps each replaced file as a .bad copy. A good read
-// saves as before, and rebuilds a missing frame file.
+// saves as before, rebuilds a missing frame file, and returns without writing
+// an unchanged model.
 #include "tests/loadpad/editor_host.h"
 
 #include "framefem.h"
+#include "tests/support/file_seam.h"
 #include "tests/support/messages.h"
+
+#include <sys/stat.h>
 
 #include <optional>
 
@@ -14,6 +18,31 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kReturn = kCmdReturnToKv, kSave = kCmdSaveModel;
+constexpr int kZoomIn = 57608, kNodeNumbers = 33203;
+
+const char *const kFive[] = {"P_KV_StrLdA-1.DAT", "P_KV_StrLdB-1.DAT", "P_KV_JGVIEWDH.DAT",
+                             "P_KV_JGVIEWJH.DAT", "P_KV_SYS_INF.PRO"};
+
+// A file as a write leaves it: a save replaces it by a rename (a new inode),
+// so equal stamps mean it was not written, whatever the bytes.
+struct Stamp {
+    ino_t ino = 0;
+    long long mtimeNs = 0;
+    bool operator==(const Stamp &) const = default;
+};
+Stamp StampOf(const fs::path &p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0)
+        return {};
+    return {st.st_ino, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+// The five files and the work directory refuse writes (CI runs as root).
+void DenyWritesToTheProject(const fs::path &dir) {
+    kv_seam::DenyWrite(dir.string());
+    for (const char *f : kFive)
+        kv_seam::DenyWrite((dir / f).string());
+}
 
 class Host : public EditorHost {
   protected:
@@ -186,6 +215,84 @@ TEST_F(Host, GoodLayoutSavesAnEditWithoutAQuestion) {
     EXPECT_EQ(kept.nodes.size(), 6u);
     for (const auto &[name, bytes] : Files())
         EXPECT_EQ(name.find(".bad"), std::string::npos) << name;
+}
+
+// 返回 on a model that was not changed writes none of the five files, in a
+// project that can be written and in one that cannot; moving the view is no change.
+TEST_F(Host, ReturnWithoutAChangeWritesNothing) {
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        kv_seam::Scope seam;
+        WritePortal();
+        std::map<std::string, Stamp> stamps;
+        for (const char *f : kFive)
+            stamps[f] = StampOf(dir / f);
+        const std::map<std::string, std::string> before = Files();
+        if (readOnly)
+            DenyWritesToTheProject(dir);
+        Start();
+        ASSERT_TRUE(view->RunCommand(kZoomIn));
+        ASSERT_TRUE(view->RunCommand(kNodeNumbers));
+        ASSERT_TRUE(view->RunCommand(kReturn));
+        EXPECT_TRUE(Closes());
+        EXPECT_TRUE(answers.questions.empty());
+        EXPECT_EQ(Files(), before);
+        for (const char *f : kFive)
+            EXPECT_EQ(StampOf(dir / f), stamps[f]) << f;
+        TheApp().ExitInstance();
+        answers.questions.clear();
+    }
+}
+
+// A frame file left from another model than the layout file counts as a
+// change: 返回 writes the two again, the frame from the layout's model.
+TEST_F(Host, ReturnAfterTwoModelsAtOpeningWritesBoth) {
+    WriteModel(kPortal.substr(0, kPortal.find("LOAD,")) + "END\n", "Q_KV");
+    WritePortal();
+    const std::string frame = ReadRaw(dir / "P_KV_StrLdA-1.DAT");
+    WriteRaw(dir / "P_KV_StrLdA-1.DAT", ReadRaw(dir / "Q_KV_StrLdA-1.DAT"));
+    const Stamp layout = StampOf(dir / "P_KV_StrLdB-1.DAT");
+    Start();
+    ASSERT_EQ(answers.questions.size(), 1u); // the two are not one model
+    ASSERT_TRUE(view->RunCommand(kReturn));
+    EXPECT_TRUE(Closes());
+    EXPECT_EQ(answers.questions.size(), 1u);
+    EXPECT_EQ(ReadRaw(dir / "P_KV_StrLdA-1.DAT"), frame);
+    EXPECT_EQ(ReadRaw(dir / "P_KV_StrLdB-1.DAT"), kPortal);
+    EXPECT_NE(StampOf(dir / "P_KV_StrLdB-1.DAT"), layout) << "written again";
+}
+
+// A changed model is saved by 返回; where the project cannot be written, the
+// box names the file and Loadpad stays open with the change.
+TEST_F(Host, ReturnAfterAnEditSavesOrTellsWhyNot) {
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        kv_seam::Scope seam;
+        WritePortal();
+        const std::map<std::string, std::string> before = Files();
+        if (readOnly)
+            DenyWritesToTheProject(dir);
+        Start();
+        Edit();
+        const std::string edited = WriteLayoutText(view->model);
+        ASSERT_TRUE(view->RunCommand(kReturn));
+        if (readOnly) {
+            QApplication::processEvents();
+            EXPECT_TRUE(TheApp().Frame()->isVisible());
+            ASSERT_EQ(answers.questions.size(), 1u);
+            EXPECT_NE(answers.questions[0].text.find((dir / kFive[0]).string()), std::string::npos)
+                << answers.questions[0].text;
+            EXPECT_TRUE(view->modified);
+            EXPECT_EQ(Files(), before);
+            view->modified = false; // nothing more to ask at the end
+        } else {
+            EXPECT_TRUE(Closes()); // the view is gone with its window
+            EXPECT_TRUE(answers.questions.empty());
+            EXPECT_EQ(ReadRaw(dir / "P_KV_StrLdB-1.DAT"), edited);
+        }
+        TheApp().ExitInstance();
+        answers.questions.clear();
+    }
 }
 
 } // namespace

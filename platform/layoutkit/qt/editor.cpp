@@ -298,6 +298,14 @@ void AttachMenus(CLayoutView *view) {
         h.setPaneText(2, "显示荷载");
 }
 
+// Whether every one of the item's five model files is on disk.
+bool AllLayoutFilesThere(const std::string &itemName) {
+    for (const std::string &n : LayoutFileNames(itemName))
+        if (!if_file_exist(KvWorkFilePath(n.c_str()).c_str()))
+            return false;
+    return true;
+}
+
 // Unattended run: the five files from the model text named in the environment.
 void RunUnattended(CLayoutView *view, const char *path) {
     std::string error;
@@ -992,9 +1000,13 @@ bool CLayoutView::RunCommand(int id) {
             Tell(m_error);
         return true;
     case kCmdReturn: {
-        const int a = keepFiles ? AskOverwrite(true) : IDYES;
+        int a = keepFiles ? AskOverwrite(true) : IDYES;
         if (a == IDCANCEL)
             return true;
+        // An unchanged model leaves its files as they are (a read-only project
+        // too); only a file that is missing is written. A view change is no change.
+        if (a == IDYES && !modified && AllLayoutFilesThere(TheLayoutHost().itemName))
+            a = IDNO;
         if (a == IDYES && !Save())
             return Tell(m_error), true;
         modified = false; // the files stay as the user chose: closing asks no more
