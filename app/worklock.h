@@ -1,26 +1,31 @@
 // The mark that a work directory is open in one KV: a hidden lock file in it,
-// held while the project is open. Stale only when the process that holds it no
-// longer runs on this host, never by its age. It is no item file (no "&KV_"
-// name), so the lists of an item's files never see it.
+// held while the project is open, and beside it the holder's record of the
+// directory it holds. Stale only when the process that holds it no longer runs
+// on this host, or when no KV holds it for this directory (the lock came with
+// a copied folder, or names this very process, which does not hold it), never
+// by its age. Neither is an item file (no "&KV_" name), so the lists of an
+// item's files never see them.
 #pragma once
 
 #include <string>
 
 constexpr const char *kWorkDirLockName = ".Kavrell.lock";
+constexpr const char *kWorkDirLockRecordName = ".Kavrell.lock.dir";
 
 // Takes the lock of work directory `dir` (an existing directory) for this KV,
 // before anything is written there; tells or asks the user where needed.
 // True: the project may open. The lock is held (taken now, taken over from a
-// process that is gone, removed at the user's word from another host, or held
-// already by this KV), or no lock file can be made there (a read-only
-// directory or file system: the project opens without one). The lock held
-// before for another directory is released then, never earlier.
-// False: refused (the project is open in another KV window, or the user would
-// not open it beside one on another host); the lock held before stays.
+// process that is gone or from a lock no KV holds for this directory, removed
+// at the user's word from another host, or held already by this KV), or no lock file can be made
+// there (a read-only directory or file system: the project opens without one). The lock held before
+// for another directory is released then, never earlier. False: refused (the project is open in
+// another KV window, or the user would not open it beside one on another host); the lock held
+// before stays. A lock of this host that records no directory (an older KV's) is refused while its
+// process runs.
 bool KvLockWorkDir(const std::string &dir);
 
 // The directory whose lock this KV holds ("" when none).
 std::string KvLockedWorkDir();
 
-// Releases the lock this KV holds (the project is closed).
+// Releases the lock this KV holds and removes its record (the project is closed).
 void KvReleaseWorkDirLock();

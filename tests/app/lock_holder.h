@@ -1,22 +1,28 @@
 // A second KV in the tests: another process that holds a work directory's lock.
 #pragma once
 
+#include "app/worklock.h"
+
+#include <QByteArray>
 #include <QFile>
 #include <QLockFile>
 #include <QString>
 
+#include <cstring>
 #include <string>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
-// Another process that takes the directory's lock the way KV does. With stay, it holds it until
-// Release(); else it exits at once, leaving its lock file behind (a KV that died). Without a
-// native lock its lock file is all there is, as on a file system that keeps no such locks (a
-// shared drive): only what the file says protects it.
+// Another process that takes the directory's lock. A current KV takes it as this one does, with
+// its record of the directory beside it; an older KV only the lock file, which records no
+// directory. With stay, it holds it until Release(); else it exits at once, leaving its files
+// behind (a KV that died). Without a native lock its lock file is all there is, as on a file
+// system that keeps no such locks (a shared drive): only what the files say protects it.
 class OtherHolder {
   public:
-    OtherHolder(const std::string &lockPath, bool stay, bool nativeLock = true) {
+    OtherHolder(const std::string &lockPath, bool stay, bool nativeLock = true,
+                bool recordsDir = true) {
         int ready[2], hold[2];
         if (::pipe(ready) != 0 || ::pipe(hold) != 0)
             return;
@@ -24,15 +30,23 @@ class OtherHolder {
         if (pid_ == 0) {
             ::close(ready[0]);
             ::close(hold[1]);
-            auto *lock = new QLockFile(QString::fromStdString(lockPath)); // never unlocked
-            lock->setStaleLockTime(0);
-            char ok = lock->tryLock(0) ? '1' : '0';
+            char ok = '0';
+            if (recordsDir) {
+                const std::string dir =
+                    lockPath.substr(0, lockPath.size() - std::strlen(kWorkDirLockName));
+                ok = KvLockWorkDir(dir) && KvLockedWorkDir() == dir ? '1' : '0';
+            } else {
+                auto *lock = new QLockFile(QString::fromStdString(lockPath)); // never unlocked
+                lock->setStaleLockTime(0);
+                ok = lock->tryLock(0) ? '1' : '0';
+            }
             if (!nativeLock && ok == '1') {
+                // The same content in a new file, which no native lock covers.
                 QFile f(QString::fromStdString(lockPath));
                 f.open(QIODevice::ReadOnly);
                 const QByteArray content = f.readAll();
                 f.close();
-                lock->unlock();
+                f.remove();
                 f.open(QIODevice::WriteOnly);
                 ok = f.write(content) == content.size() ? '1' : '0';
                 f.close();

@@ -8,14 +8,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
 #include <ctime>
+#include <functional>
+#include <optional>
 
 namespace {
 class WorkDirLock : public ::testing::Test {
@@ -31,8 +36,42 @@ class WorkDirLock : public ::testing::Test {
         return d;
     }
     static std::string LockOf(const std::string &dir) { return dir + kWorkDirLockName; }
+    static std::string RecordOf(const std::string &dir) { return dir + kWorkDirLockRecordName; }
     static bool Exists(const std::string &path) {
         return QFile::exists(QString::fromStdString(path));
+    }
+    static QByteArray Bytes(const std::string &path) {
+        QFile f(QString::fromStdString(path));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Writes in place: the file keeps its inode, and a native lock on it stays.
+    static bool Put(const std::string &path, const QByteArray &bytes) {
+        QFile f(QString::fromStdString(path));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+    // The lock and its record carried along, as a copy of the whole folder carries them.
+    static bool CopyLock(const std::string &from, const std::string &to) {
+        for (const std::string &name : {LockOf(""), RecordOf("")}) {
+            if (Exists(from + name) && !QFile::copy(QString::fromStdString(from + name),
+                                                    QString::fromStdString(to + name)))
+                return false;
+        }
+        return true;
+    }
+    // What this process records holding `dir`: pid, host, device, inode, canonical path.
+    static std::string RecordFor(const std::string &dir) {
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) != 0)
+            return "no such directory";
+        return std::to_string(::getpid()) + "\n" + QSysInfo::machineHostName().toStdString() +
+               "\n" + std::to_string(st.st_dev) + "\n" + std::to_string(st.st_ino) + "\n" +
+               QFileInfo(QString::fromStdString(dir)).canonicalFilePath().toStdString() + "\n";
+    }
+    static qint64 PidOfLock(const std::string &dir) {
+        QLockFile probe(QString::fromStdString(LockOf(dir)));
+        qint64 pid = 0;
+        QString host, app;
+        return probe.getLockInfo(&pid, &host, &app) ? pid : 0;
     }
 
     QTemporaryDir root_;
@@ -98,6 +137,7 @@ TEST_F(WorkDirLock, ALockWhoseProcessIsGoneIsTakenOverSilently) {
 TEST_F(WorkDirLock, OwnDirectoryOpensAgainAndTheOldLockGoesOnlyForANewOne) {
     const std::string a = Dir("a"), b = Dir("b");
     ASSERT_TRUE(KvLockWorkDir(a));
+    EXPECT_EQ(Bytes(RecordOf(a)).toStdString(), RecordFor(a));
     EXPECT_TRUE(KvLockWorkDir(a));
     EXPECT_TRUE(KvLockWorkDir(root_.path().toStdString() + "/b/../a")); // the same directory
     EXPECT_EQ(KvLockedWorkDir(), a);
@@ -113,9 +153,12 @@ TEST_F(WorkDirLock, OwnDirectoryOpensAgainAndTheOldLockGoesOnlyForANewOne) {
     EXPECT_TRUE(KvLockWorkDir(b));
     EXPECT_EQ(KvLockedWorkDir(), b);
     EXPECT_FALSE(Exists(LockOf(a)));
+    EXPECT_FALSE(Exists(RecordOf(a)));
     EXPECT_TRUE(Exists(LockOf(b)));
+    EXPECT_EQ(Bytes(RecordOf(b)).toStdString(), RecordFor(b));
     KvReleaseWorkDirLock();
     EXPECT_FALSE(Exists(LockOf(b)));
+    EXPECT_FALSE(Exists(RecordOf(b)));
 }
 
 // A lock from another host (a shared drive) names that host and process; No keeps it, Yes
@@ -175,4 +218,137 @@ TEST_F(WorkDirLock, NoLockPossibleOpensAsBefore) {
         EXPECT_EQ(Exists(LockOf(dir)), !r.denyWrite) << r.name;
     }
     EXPECT_FALSE(Exists(LockOf(held))); // that project is no longer open here
+}
+
+// Only a KV that holds this very directory refuses it. A lock carried with a copied folder, or
+// one naming this process, which holds no lock here (an earlier process of the same number
+// left it), is taken over without a question; the holder's own directory is refused with or
+// without a native lock, and so is a lock that records no directory (an older KV's) while its
+// process runs. A native lock held by another process confirms a holder whatever the file says.
+TEST_F(WorkDirLock, OnlyAKvHoldingThisDirectoryRefusesIt) {
+    using Setup = std::function<std::string(const std::string &a, const std::string &b,
+                                            std::optional<OtherHolder> &other)>;
+    struct Row {
+        const char *name;
+        Setup setup; // returns the directory asked for
+        bool taken;
+    };
+    const Row rows[] = {
+        {"this process's lock, copied",
+         [&](const std::string &a, const std::string &b, auto &) {
+             EXPECT_TRUE(KvLockWorkDir(a));
+             EXPECT_TRUE(CopyLock(a, b));
+             return b;
+         },
+         true},
+        {"this process's lock, copied, the original released",
+         [&](const std::string &a, const std::string &b, auto &) {
+             EXPECT_TRUE(KvLockWorkDir(a));
+             EXPECT_TRUE(CopyLock(a, b));
+             KvReleaseWorkDirLock();
+             return b;
+         },
+         true},
+        {"left by an earlier process of this number",
+         [&](const std::string &a, const std::string &, auto &) {
+             EXPECT_TRUE(KvLockWorkDir(a));
+             const QByteArray lock = Bytes(LockOf(a)), record = Bytes(RecordOf(a));
+             KvReleaseWorkDirLock();
+             EXPECT_TRUE(Put(LockOf(a), lock) && Put(RecordOf(a), record));
+             return a;
+         },
+         true},
+        {"a running KV's lock, copied",
+         [&](const std::string &a, const std::string &b, auto &other) {
+             EXPECT_TRUE(other.emplace(LockOf(a), true).Locked());
+             EXPECT_TRUE(CopyLock(a, b));
+             return b;
+         },
+         true},
+        {"a running KV's lock without a native lock, copied",
+         [&](const std::string &a, const std::string &b, auto &other) {
+             EXPECT_TRUE(other.emplace(LockOf(a), true, false).Locked());
+             EXPECT_TRUE(CopyLock(a, b));
+             return b;
+         },
+         true},
+        {"a KV that died",
+         [&](const std::string &a, const std::string &, auto &) {
+             EXPECT_TRUE(OtherHolder(LockOf(a), false).Locked());
+             return a;
+         },
+         true},
+        {"an older KV that died",
+         [&](const std::string &a, const std::string &, auto &) {
+             EXPECT_TRUE(OtherHolder(LockOf(a), false, true, false).Locked());
+             return a;
+         },
+         true},
+        {"a running KV's own directory",
+         [&](const std::string &a, const std::string &, auto &other) {
+             EXPECT_TRUE(other.emplace(LockOf(a), true).Locked());
+             return a;
+         },
+         false},
+        {"a running KV's own directory without a native lock",
+         [&](const std::string &a, const std::string &, auto &other) {
+             EXPECT_TRUE(other.emplace(LockOf(a), true, false).Locked());
+             return a;
+         },
+         false},
+        {"a running older KV's directory without a native lock",
+         [&](const std::string &a, const std::string &, auto &other) {
+             EXPECT_TRUE(other.emplace(LockOf(a), true, false, false).Locked());
+             return a;
+         },
+         false},
+        {"a running older KV's lock, copied",
+         [&](const std::string &a, const std::string &b, auto &other) {
+             EXPECT_TRUE(other.emplace(LockOf(a), true, true, false).Locked());
+             EXPECT_TRUE(CopyLock(a, b));
+             return b;
+         },
+         false},
+        {"natively locked by a running KV, the file naming this process",
+         [&](const std::string &a, const std::string &, auto &other) {
+             EXPECT_TRUE(other.emplace(LockOf(a), true).Locked());
+             QByteArray lock = Bytes(LockOf(a));
+             lock =
+                 QByteArray::number(static_cast<qint64>(::getpid())) + lock.mid(lock.indexOf('\n'));
+             EXPECT_TRUE(Put(LockOf(a), lock));
+             return a;
+         },
+         false},
+    };
+    int n = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string tag = std::to_string(n++);
+        const std::string a = Dir(std::string("a").append(tag).c_str());
+        const std::string b = Dir(std::string("b").append(tag).c_str());
+        std::optional<OtherHolder> other;
+        const std::string asked = r.setup(a, b, other);
+        const std::string before = KvLockedWorkDir();
+        const QByteArray lock = Bytes(LockOf(asked)), record = Bytes(RecordOf(asked));
+        responder_.questions.clear();
+        if (r.taken) {
+            EXPECT_TRUE(KvLockWorkDir(asked));
+            EXPECT_EQ(KvLockedWorkDir(), asked);
+            EXPECT_TRUE(responder_.questions.empty());
+            EXPECT_EQ(PidOfLock(asked), static_cast<qint64>(::getpid()));
+            EXPECT_EQ(Bytes(RecordOf(asked)).toStdString(), RecordFor(asked));
+        } else {
+            EXPECT_FALSE(KvLockWorkDir(asked));
+            EXPECT_EQ(KvLockedWorkDir(), before);
+            ASSERT_EQ(responder_.questions.size(), 1u);
+            const KvQuestion &q = responder_.questions[0];
+            EXPECT_EQ(q.flags & MB_TYPEMASK, MB_OK);
+            EXPECT_NE(q.text.find("另一个KV窗口中打开"), std::string::npos) << q.text;
+            EXPECT_NE(q.text.find("锁定文件：“" + LockOf(asked) + "”"), std::string::npos)
+                << q.text;
+            EXPECT_EQ(Bytes(LockOf(asked)), lock);
+            EXPECT_EQ(Bytes(RecordOf(asked)), record);
+        }
+        KvReleaseWorkDirLock();
+    }
 }
