@@ -667,6 +667,10 @@ void CMainFrame::OnOpenProject() {
     // A variant switch has already kept the directory to go back to.
     if (!G_bSwitchVariant)
         G_strPrevWorkPath = G_strWorkPath;
+    // The books print these values: a command that opens nothing leaves an
+    // open project's, not those the dialog showed of another directory.
+    CGongChengXinXi before;
+    before.Assign(&G_GongChengXinXi);
     if (!G_strWorkPath.empty())
         LoadProjectInfo(G_strWorkPath, G_GongChengXinXi);
 
@@ -691,6 +695,8 @@ void CMainFrame::OnOpenProject() {
             G_nVariant = G_nPrevVariant;
         }
         G_strWorkPath = G_strPrevWorkPath;
+        if (m_bProjectOpen)
+            G_GongChengXinXi.Assign(&before);
         return;
     }
     G_strWorkPath = dir;

@@ -732,6 +732,58 @@ TEST_F(Shell, UncreatableWorkDirectoryIsReportedAndNothingOpens) {
     EXPECT_NE(responder_.questions[0].text.find("不能建立"), std::string::npos);
 }
 
+// The books print the project information of the open project: an open-project command that ends
+// without opening a directory leaves project X's name, number and date, whatever the dialog showed
+// of the directory it was refused or cancelled on.
+TEST_F(Shell, ProjectInformationStaysTheOpenProjectsWhenNothingOpens) {
+    const std::string x = Dir("x"), y = Dir("y");
+    const std::string file = root_.path().toStdString() + "/file";
+    for (const std::string *d : {&x, &y})
+        MakeDirectory(d->c_str());
+    ASSERT_TRUE(
+        KvWriteBinaryFile(x + "GCXX.BOX", Utf8ToGbk("甲工程\nX-1\n2025年1月1日 00:00:00\n/x/\n")));
+    ASSERT_TRUE(
+        KvWriteBinaryFile(y + "GCXX.BOX", Utf8ToGbk("乙工程\nY-2\n2026年6月6日 06:06:06\n/y/\n")));
+    ASSERT_TRUE(KvWriteBinaryFile(file, "x")); // a regular file in the way of a path
+    ASSERT_TRUE(KvWriteProfileString("CurWorkSeting", "CurWorkPath", y, "KV_DJ.INI"));
+    person_.path = x;
+    person_.types = {0};
+    OpenFrame();
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    ASSERT_EQ(frame_->m_bProjectOpen, 1);
+    ASSERT_EQ(G_GongChengXinXi.m_strNumber, "X-1");
+    const QString title = frame_->windowTitle();
+
+    struct Case {
+        const char *name;
+        std::string path; // typed in the dialog ("" keeps the offered one)
+        int confirmed;    // tables confirmed before the dialog is cancelled
+        int command;
+        const char *shownLast; // the name the last dialog showed
+    } const cases[] = {
+        {"refused by a lock, then 取消", y, 1, kvid::ID_OPEN_PROJECT, "乙工程"},
+        {"variant switch, then 取消", "", 0, kvid::ID_VARIANT_DJ, "乙工程"},
+        // The dialog showed X, then took a new directory's defaults for the typed path.
+        {"a path that cannot be made", file + "/sub/", 1, kvid::ID_OPEN_PROJECT, "甲工程"},
+    };
+    OtherHolder other(y + kWorkDirLockName, true);
+    ASSERT_TRUE(other.Locked());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        person_.path = c.path;
+        person_.tablesToConfirm = c.confirmed;
+        frame_->OnCommand(c.command);
+        EXPECT_EQ(person_.offeredNames.back(), c.shownLast);
+        EXPECT_EQ(G_GongChengXinXi.m_strName, "甲工程");
+        EXPECT_EQ(G_GongChengXinXi.m_strNumber, "X-1");
+        EXPECT_EQ(G_GongChengXinXi.m_strDate, "2025年1月1日 00:00:00");
+        EXPECT_EQ(G_strWorkPath, x);
+        EXPECT_EQ(G_nVariant, 0);
+        EXPECT_EQ(KvLockedWorkDir(), x);
+        EXPECT_EQ(frame_->windowTitle(), title);
+    }
+}
+
 TEST_F(Shell, ItemListChangesAreWrittenAtOnceAndFailuresReported) {
     person_.path = Dir("w");
     person_.types = {5};
