@@ -479,7 +479,11 @@ int CGongCheng::WritePrj() {
     if (!TakeDiskChanges())
         return 0;
     const std::string bytes = ToBytes();
-    if (!KvWriteBinaryFile(path, bytes, KvWriteKind::Record)) {
+    // A file that already holds these bytes is left alone: a project that may
+    // only be read opens, switches and closes without a write.
+    std::string onDisk;
+    const bool same = KvReadBinaryFile(path, onDisk) && onDisk == bytes;
+    if (!same && !KvWriteBinaryFile(path, bytes, KvWriteKind::Record)) {
         KvMessageBox("工程文件不能写入：" + path, std::string(), MB_OK | MB_ICONERROR);
         return 0;
     }

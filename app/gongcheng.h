@@ -72,6 +72,7 @@ class CGongCheng {
     // and while m_bKeepPrj holds. A file that changed since this object last
     // read or wrote it is never written over: its list is taken with this
     // object's own changes applied (TakeDiskChanges), and that is written.
+    // A file that already holds the bytes to be written is not written again.
     int WritePrj();
     // When the project file of the work directory is no longer what this
     // object last read or wrote there (another KV window, another program, a

@@ -3,6 +3,7 @@
 #include "app/gongcheng.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "tests/support/file_seam.h"
 #include "winapi.h"
 
 #include <QDir>
@@ -200,6 +201,54 @@ TEST_F(ProjectFiles, AProjectFileThatCannotBeKeptAsideIsNeverWrittenOver) {
             ASSERT_TRUE(KvReadBinaryFile(Path("Kavrell.PRJ"), now));
             EXPECT_EQ(now, bad);
         }
+    }
+}
+
+// The project file is written only when its bytes would change: a project that may only be read
+// (here: writing the file is denied) saves an unchanged list without a word and without touching
+// the file, a changed list is still refused and told, and a missing file is written.
+TEST_F(ProjectFiles, OnlyAChangedListIsWritten) {
+    const std::string fixture = HandMadePrj();
+    struct Case {
+        const char *name;
+        bool present, readOnly, changed;
+        int result;
+        bool told;
+    } const cases[] = {
+        {"unchanged, read-only", true, true, false, 1, false},
+        {"unchanged, writable", true, false, false, 1, false},
+        {"changed, read-only", true, true, true, 0, true},
+        {"changed, writable", true, false, true, 1, false},
+        {"missing", false, false, false, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        kv_seam::Scope seam;
+        std::remove(Path("Kavrell.PRJ").c_str());
+        if (c.present) {
+            ASSERT_TRUE(KvWriteBinaryFile(Path("Kavrell.PRJ"), fixture));
+        }
+        CGongCheng p;
+        ASSERT_EQ(p.ReadPrj(), c.present ? 1 : 0);
+        if (c.changed)
+            p.m_nSelected[1] = 1;
+        kv_seam::Reset(); // writes counted from here
+        if (c.readOnly)
+            kv_seam::DenyWrite(Path("Kavrell.PRJ"));
+        responder_.questions.clear();
+        EXPECT_EQ(p.WritePrj(), c.result);
+        EXPECT_EQ(responder_.questions.size(), c.told ? 1u : 0u);
+        if (c.told && !responder_.questions.empty()) {
+            EXPECT_NE(responder_.questions[0].text.find("工程文件不能写入"), std::string::npos);
+        }
+        const bool written = c.changed && !c.readOnly;
+        EXPECT_EQ(kv_seam::WritesSeen() > 0, written || !c.present);
+        std::string now;
+        ASSERT_TRUE(KvReadBinaryFile(Path("Kavrell.PRJ"), now));
+        EXPECT_TRUE(now == (written || !c.present ? p.ToBytes() : fixture));
+        CGongCheng back;
+        EXPECT_EQ(back.ReadPrj(), 1);
+        EXPECT_EQ(back.m_nSelected[1], written ? 1 : 0);
     }
 }
 

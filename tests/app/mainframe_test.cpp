@@ -15,6 +15,7 @@
 #include "corekit.h"
 #include "services/itemdata.h"
 #include "tests/app/lock_holder.h"
+#include "tests/support/file_seam.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
 
@@ -808,6 +809,42 @@ TEST_F(Shell, ItemListChangesAreWrittenAtOnceAndFailuresReported) {
     EXPECT_EQ(G_GongCheng.DeleteItem(5, 0), 1);
     ASSERT_EQ(responder_.questions.size(), 1u);
     EXPECT_NE(responder_.questions[0].text.find("Kavrell.PRJ"), std::string::npos);
+}
+
+// A project whose project file may only be read (its write denied) is opened again, its item
+// types confirmed, left for another variant, closed and opened again without "工程文件不能写入" and
+// without a write while its list is unchanged; a change of the list is still told.
+TEST_F(Shell, ReadOnlyProjectFileIsWrittenOnlyForAChangedList) {
+    const std::string dir = Dir("ro");
+    const std::string prj = dir + "Kavrell.PRJ";
+    person_.path = dir;
+    person_.types = {0};
+    OpenFrame();
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    ASSERT_EQ(frame_->m_bProjectOpen, 1);
+    const std::string bytes = ReadRaw(prj);
+    ASSERT_FALSE(bytes.empty());
+    kv_seam::Scope seam;
+    kv_seam::DenyWrite(prj);
+    responder_.questions.clear();
+
+    frame_->OnCommand(kvid::ID_SELECT_ITEMS); // 确认 with the same types
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT); // the same project again
+    person_.confirmPath = false;
+    frame_->OnCommand(kvid::ID_VARIANT_DJ); // saved before the switch, then cancelled
+    frame_->close();
+    EXPECT_TRUE(responder_.questions.empty());
+    EXPECT_EQ(ReadRaw(prj), bytes);
+
+    person_.confirmPath = true;
+    OpenFrame();
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    ASSERT_EQ(frame_->m_bProjectOpen, 1);
+    EXPECT_TRUE(responder_.questions.empty());
+    EXPECT_NE(G_GongCheng.AddItem(0), 0); // kept in memory
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    EXPECT_NE(responder_.questions[0].text.find("工程文件不能写入"), std::string::npos);
+    EXPECT_EQ(ReadRaw(prj), bytes);
 }
 
 // A project open in another KV is refused at opening, with its directory named, and the dialog
