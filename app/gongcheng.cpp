@@ -490,7 +490,13 @@ int CGongCheng::WritePrj() {
     m_strPrjPath = path;
     m_bPrjOnDisk = true;
     m_strPrjBytes = bytes;
+    m_nWrittenItems.clear();
     return 1;
+}
+
+void CGongCheng::NoteItemWritten(int number) {
+    if (std::find(m_nWrittenItems.begin(), m_nWrittenItems.end(), number) == m_nWrittenItems.end())
+        m_nWrittenItems.push_back(number);
 }
 
 namespace {
@@ -563,6 +569,7 @@ bool CGongCheng::TakeDiskChanges() {
                      std::string(), MB_OK | MB_ICONWARNING);
         m_bPrjOnDisk = true;
         m_strPrjBytes = now;
+        m_nWrittenItems.clear();
         return true;
     }
     auto base = std::make_unique<CGongCheng>(); // what this object read or wrote
@@ -570,13 +577,38 @@ bool CGongCheng::TakeDiskChanges() {
         base->FromBytes(m_strPrjBytes);
 
     // This object's own changes since, applied to the other writer's list.
-    std::vector<int> deleted, added, lost;
+    std::vector<int> deleted, added, kept, lost;
     for (int t = 0; t < kTypes; ++t)
         for (int k = 0; k < base->m_nCount[t]; ++k)
             if (!Holds(*this, base->m_nNumber[t][k])) {
                 deleted.push_back(base->m_nNumber[t][k]);
                 Remove(*theirs, base->m_nNumber[t][k]);
             }
+    // Items the other writer deleted that were computed here since: kept, in
+    // their place after the item before them that the other list still holds.
+    for (int t = 0; t < kTypes; ++t)
+        for (int k = 0; k < m_nCount[t]; ++k) {
+            const int n = m_nNumber[t][k];
+            if (!Holds(*base, n) || Holds(*theirs, n) ||
+                std::find(m_nWrittenItems.begin(), m_nWrittenItems.end(), n) ==
+                    m_nWrittenItems.end())
+                continue;
+            const int u = SameType(*this, t, *theirs);
+            if (u < 0 || theirs->m_nCount[u] >= kItemsPerType) {
+                lost.push_back(n);
+                continue;
+            }
+            int *list = theirs->m_nNumber[u];
+            int &count = theirs->m_nCount[u];
+            int at = 0;
+            for (int j = k - 1; j >= 0 && at == 0; --j)
+                if (int *p = std::find(list, list + count, m_nNumber[t][j]); p != list + count)
+                    at = static_cast<int>(p - list) + 1;
+            std::copy_backward(list + at, list + count, list + count + 1);
+            list[at] = n;
+            ++count;
+            kept.push_back(n);
+        }
     for (int t = 0; t < kTypes; ++t)
         for (int k = 0; k < m_nCount[t]; ++k) {
             const int n = m_nNumber[t][k];
@@ -604,6 +636,7 @@ bool CGongCheng::TakeDiskChanges() {
         m_strForeign[t] = theirs->m_strForeign[t];
     m_bPrjOnDisk = true;
     m_strPrjBytes = now;
+    m_nWrittenItems.clear();
     if (m_onListTaken)
         m_onListTaken();
 
@@ -614,8 +647,14 @@ bool CGongCheng::TakeDiskChanges() {
         mine += (mine.empty() ? "" : "，") + std::string("删除项目") + NumberList(deleted);
     if (selection)
         mine += (mine.empty() ? "" : "，") + std::string("计算项目的选择");
+    if (!kept.empty())
+        mine += (mine.empty() ? "" : "，") + std::string("保留项目") + NumberList(kept);
     std::string text = head + "：其中的项目表保留，";
     text += mine.empty() ? "本窗口没有要并入的改动。" : "本窗口的改动（" + mine + "）已并入其中。";
+    if (!kept.empty())
+        text += "\n项目" + NumberList(kept) +
+                "在那边被删除了，但本窗口在上次读写工程文件之后计算过它，所以仍留在项目表中；"
+                "不要它时可以再删除。";
     if (!lost.empty())
         text += "\n项目" + NumberList(lost) +
                 "没有并入：它的编号已被那边的项目占用，或该类项目已满。它的数据文件仍在工作目录中，"
@@ -651,6 +690,7 @@ int CGongCheng::ReadPrj() {
     m_strPrjPath.clear();
     m_bPrjOnDisk = false;
     m_strPrjBytes.clear();
+    m_nWrittenItems.clear();
     if (G_strWorkPath.empty())
         return 0;
     const std::string path = KvWorkFilePath(kFileName);

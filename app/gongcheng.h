@@ -78,10 +78,16 @@ class CGongCheng {
     // object last read or wrote there (another KV window, another program, a
     // copy put back), takes its list and applies this object's own changes
     // since then: items added, items deleted, the types selected. An item the
-    // other writer deleted stays deleted, its additions stay. Tells the user.
+    // other writer deleted stays deleted, its additions stay, except an item
+    // this object noted as written since (NoteItemWritten): that one is kept
+    // in its place. Tells the user.
     // False when the file must not be written over (it cannot be read, or a
     // refused one cannot be kept aside; said).
     bool TakeDiskChanges();
+    // Notes that item `number`'s data were written (computed again) in this
+    // window; forgotten when the project file is next read or written here.
+    void NoteItemWritten(int number);
+    std::vector<int> m_nWrittenItems;
     // Called after TakeDiskChanges replaced the list in memory, so that what
     // shows the list (the item windows) shows it anew before anything picks an
     // item by its place in it.

@@ -28,6 +28,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace {
 constexpr std::size_t kMaxTempDir = 490; // the temporary directory is used up to this length
 
@@ -93,6 +95,20 @@ bool NewItemLeftSomething(const std::string &base, int number) {
         if (std::find(then.begin(), then.end(), file) == then.end())
             return true;
     return false;
+}
+
+// What tells one writing of a file from another: device, inode (a file
+// replaced by rename is a new one), size and both times to the nanosecond;
+// "" when there is no file.
+std::string FileStamp(const std::string &path) {
+    struct stat st {};
+    if (::stat(KvResolvePath(path).c_str(), &st) != 0)
+        return {};
+    return Format("%llu:%llu:%lld:%lld.%09ld:%lld.%09ld",
+                  static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
+                  static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec,
+                  static_cast<long long>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec);
 }
 
 // Removes the files a dropped new item had when its data were first written;
@@ -347,7 +363,12 @@ void CItemBar::ComputeItem(int newItem) {
     frame->SetCurrentItem(Format("%s %d", G_XiangMuType[m_nType].name.c_str(), sel + 1), base,
                           newItem);
     G_ShellState.newItemFiles.clear();
+    const std::string dataBefore = FileStamp(ItemDataPath(base));
     frame->OnCommand(G_XiangMuType[m_nType].cmd);
+    // An item computed here is not lost to another writer's deletion of it.
+    const std::string dataAfter = FileStamp(ItemDataPath(base));
+    if (!dataAfter.empty() && dataAfter != dataBefore)
+        G_GongCheng.NoteItemWritten(ItemNumberOfFile(base + ".dat"));
     // A new item is dropped only when its module left nothing of it.
     const int number = G_GongCheng.m_nNumber[m_nType][sel];
     if (newItem == 1 && !NewItemLeftSomething(base, number)) {

@@ -582,14 +582,15 @@ TEST_F(ProjectFiles, ChangesBesideThisWindowAreKeptAndItsOwnAreMerged) {
         return List(p.m_nNumber[t], p.m_nNumber[t] + p.m_nCount[t]);
     };
 
-    enum Mine { kAdds, kDeletes, kSelects, kOnlyCloses };
-    enum Theirs { kAdded, kDeleted, kNobody };
+    enum Mine { kAdds, kDeletes, kSelects, kOnlyCloses, kComputes2 };
+    enum Theirs { kAdded, kDeleted, kReplaced, kNobody };
     struct Case {
         const char *name;
         Mine mine;
         Theirs theirs;
         List roof, wall; // the lists read back at the end
         bool selectedFloor;
+        const char *said = nullptr; // in the box
     } cases[] = {
         // Ours is added to 顶板 after the other's item 4: number 5.
         {"adds x added", kAdds, kAdded, {1, 2, 5}, {3, 4}, false},
@@ -604,6 +605,18 @@ TEST_F(ProjectFiles, ChangesBesideThisWindowAreKeptAndItsOwnAreMerged) {
         // Nobody else wrote: this window's list as it is, and no word.
         {"adds x nobody", kAdds, kNobody, {1, 2, 4}, {3}, false},
         {"deletes 3 x nobody", kDeletes, kNobody, {1, 2}, {}, false},
+        // Item 2 computed here after this window's last read: the other's deletion of it does
+        // not drop it, and the box names it; it stays where it stood.
+        {"computes 2 x deleted", kComputes2, kDeleted, {1, 2}, {3}, false, "保留项目2"},
+        {"computes 2 x deleted, 4 added",
+         kComputes2,
+         kReplaced,
+         {1, 2, 4},
+         {3},
+         false,
+         "保留项目2"},
+        {"computes 2 x added", kComputes2, kAdded, {1, 2}, {3, 4}, false, "没有要并入的改动"},
+        {"computes 2 x nobody", kComputes2, kNobody, {1, 2}, {3}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -622,6 +635,9 @@ TEST_F(ProjectFiles, ChangesBesideThisWindowAreKeptAndItsOwnAreMerged) {
             write({{1, 2}, {3, 4}}, false);
         } else if (c.theirs == kDeleted) {
             write({{1}, {3}}, false);
+        } else if (c.theirs == kReplaced) {
+            ASSERT_TRUE(KvWriteBinaryFile(Path("&KV_0004.dat"), "x"));
+            write({{1, 4}, {3}}, false);
         }
         switch (c.mine) {
         case kAdds:
@@ -635,6 +651,10 @@ TEST_F(ProjectFiles, ChangesBesideThisWindowAreKeptAndItsOwnAreMerged) {
             window.m_nSelected[2] = 1;
             break;
         case kOnlyCloses:
+            break;
+        case kComputes2:
+            ASSERT_TRUE(KvWriteBinaryFile(Path("&KV_0002.dat"), "computed"));
+            window.NoteItemWritten(2);
             break;
         }
         EXPECT_EQ(window.WritePrj(), 1); // the window closes
@@ -652,6 +672,10 @@ TEST_F(ProjectFiles, ChangesBesideThisWindowAreKeptAndItsOwnAreMerged) {
             ASSERT_EQ(responder_.questions.size(), 1u);
             EXPECT_NE(responder_.questions[0].text.find(Path("Kavrell.PRJ")), std::string::npos);
             EXPECT_NE(responder_.questions[0].text.find("改写"), std::string::npos);
+            if (c.said) {
+                EXPECT_NE(responder_.questions[0].text.find(c.said), std::string::npos)
+                    << responder_.questions[0].text;
+            }
         }
     }
 }

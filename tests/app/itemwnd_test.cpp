@@ -332,6 +332,43 @@ TEST_F(ItemWindows, NewItemIsKeptWithEveryFileOfItsNumberItLeft) {
     EXPECT_EQ(Texts(bar->Items()).size(), 3);
 }
 
+// Another writer of the project file deleted items 1 and 2 while this window computed item 1 and
+// only looked at item 2 (its dialog left without a write): item 1 stays in the list, named in the
+// box, and item 2 goes.
+TEST_F(ItemWindows, AnItemComputedHereOutlivesAnotherWritersDeletionOfIt) {
+    OpenTypes({0});
+    CItemBar *bar = Bar(0);
+    onDialog_ = Compute;
+    bar->OnCommand(CItemBar::ID_ADD);
+    bar->OnCommand(CItemBar::ID_ADD);
+    ASSERT_EQ(G_GongCheng.m_nCount[0], 2);
+    G_GongCheng.m_bAutoWrite = 1; // as an open project, read or written here last now
+    ASSERT_EQ(G_GongCheng.WritePrj(), 1);
+
+    CGongCheng other;
+    ASSERT_EQ(other.ReadPrj(), 1);
+    ASSERT_EQ(other.DeleteItem(0, 0), 1);
+    ASSERT_EQ(other.DeleteItem(0, 0), 1);
+    ASSERT_EQ(other.WritePrj(), 1);
+
+    bar->Items()->setCurrentIndex(0);
+    bar->OnCommand(CItemBar::ID_COMPUTE); // item 1, computed again
+    onDialog_ = nullptr;
+    bar->Items()->setCurrentIndex(1);
+    bar->OnCommand(CItemBar::ID_COMPUTE); // item 2, looked at
+    responder_.questions.clear();
+    ASSERT_EQ(G_GongCheng.WritePrj(), 1);
+
+    CGongCheng back;
+    ASSERT_EQ(back.ReadPrj(), 1);
+    EXPECT_EQ(back.m_nCount[0], 1);
+    EXPECT_EQ(back.m_nNumber[0][0], 1);
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    EXPECT_NE(responder_.questions[0].text.find("保留项目1"), std::string::npos)
+        << responder_.questions[0].text;
+    G_GongCheng.m_bAutoWrite = 0;
+}
+
 // A new item takes a number that no file of the work directory uses, so what another item left
 // there is never taken over, shown or removed as the new one's.
 TEST_F(ItemWindows, NewItemWithoutDataFileIsRemovedAndOtherItemsFilesStay) {
