@@ -19,7 +19,8 @@
 //   [SUPPORTS],n       then n lines:  number, identifier, node, group, 0, code,
 //                      factor; code 1 hinge (x, y fixed), 2 roller (y fixed),
 //                      3 fixed (x, y and rotation), 4 sliding clamp (x and rotation),
-//                      5 spring of stiffness factor (kN/m) along angle (degrees from x)
+//                      5 spring of stiffness factor (kN/m, above 0 and at most
+//                      kFrmMaxSpring) along angle (degrees from x)
 //   [MEMBERS],n        then n member lines, each followed by its load lines:
 //                      number, identifier, line, group, kind, concrete grade,
 //                      seven section values s0…s6, load count;
@@ -98,6 +99,10 @@ constexpr int kFrmCases = 10; // load cases a model may use
 constexpr int kFrmStations = 9;
 constexpr int kFrmForceValues = 59; // floats a member in FORCE.FB
 constexpr int kFrmStrucValues = 15; // values a member in STRUC_LD.FB
+// Stiffness of an elastic support (kN/m): above 0 and at most this, in the
+// layout editor's model, the frame model and the solver input alike. A stiffer
+// support is a fixed one.
+constexpr double kFrmMaxSpring = 1e10;
 enum FrmForceField { kFfM = 14, kFfN = 23, kFfV = 32, kFfUx = 41, kFfUy = 50 };
 
 // The frame model of one file. Read_All / Write_All: 1, or 0 after

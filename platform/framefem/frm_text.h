@@ -21,8 +21,9 @@ struct Lines : KvTextLines {
     bool Fail(const char *what) const; // tell_error(301, file, line number, raw line); false
 };
 
-// Exactly n comma-separated numbers; false when a field is missing, extra or not a number.
-bool Fields(const std::string &line, double *out, int n);
+// Exactly n comma-separated numbers, each within ±limit; false when a field is
+// missing, extra, not a number or beyond the limit.
+bool Fields(const std::string &line, double *out, int n, double limit = kMaxAbs);
 // "[TAG],count" with 0 ≤ count ≤ limit.
 bool Tagged(const std::string &line, const char *tag, int limit, int *count);
 // An integer-valued number within [lo, hi].

@@ -22,14 +22,14 @@ bool Lines::Fail(const char *what) const {
     return false;
 }
 
-bool Fields(const std::string &line, double *out, int n) {
+bool Fields(const std::string &line, double *out, int n, double limit) {
     const char *p = line.c_str();
     for (int i = 0; i < n; ++i) {
         while (*p == ' ' || *p == '\t')
             ++p;
         char *e = nullptr;
         const double v = std::strtod(p, &e);
-        if (e == p || !Finite(v))
+        if (e == p || !std::isfinite(v) || std::fabs(v) > limit)
             return false;
         out[i] = v;
         p = e;
@@ -172,8 +172,11 @@ int CJsBzData_Frm::Read_All() {
     if (!r.Next() || !frm::Tagged(r.line, "[SUPPORTS]", kMaxItems, &n))
         return fail("缺少支座段");
     for (int i = 0; i < n; ++i) {
-        if (!r.Next() || !frm::Fields(r.line, v, 7) || !frm::IntIn(v[2], 1, 1 << 30) ||
-            !nodeNo.count(int(v[2])) || !frm::IntIn(v[5], 1, 5) || (v[5] == 5 && !(v[6] > 0)))
+        // the factor (a spring's stiffness) may reach kFrmMaxSpring, the rest kMaxAbs
+        if (!r.Next() || !frm::Fields(r.line, v, 7, kFrmMaxSpring) ||
+            !std::all_of(v, v + 6, frm::Finite) || !frm::IntIn(v[2], 1, 1 << 30) ||
+            !nodeNo.count(int(v[2])) || !frm::IntIn(v[5], 1, 5) ||
+            (v[5] == 5 ? !(v[6] > 0) : !frm::Finite(v[6])))
             return fail("支座数据");
         supports.push_back({int(v[0]), int(v[1]), int(v[2]), int(v[3]), v[4], int(v[5]), v[6]});
     }

@@ -123,12 +123,13 @@ bool ReadInput(const char *file, Model &m) {
     if (!r.Next() || !frm::Tagged(r.line, "[SUPPORTS]", kMaxNodes, &n))
         return fail("支座数");
     for (int i = 0; i < n; ++i) {
-        // an elastic support (code 5) adds its stiffness (kN/m) and direction (degrees)
-        if (!r.Next() || !(frm::Fields(r.line, v, 2) || frm::Fields(r.line, v, 4)) ||
+        // an elastic support (code 5) adds its stiffness (kN/m, up to kFrmMaxSpring)
+        // and direction (degrees)
+        if (!r.Next() || !(frm::Fields(r.line, v, 2) || frm::Fields(r.line, v, 4, kFrmMaxSpring)) ||
             !frm::IntIn(v[0], 1, nn) || !frm::IntIn(v[1], 1, 5))
             return fail("支座数据");
         if (v[1] == 5) {
-            if (!frm::Fields(r.line, v, 4) || !(v[2] > 0))
+            if (!frm::Fields(r.line, v, 4, kFrmMaxSpring) || !(v[2] > 0) || !frm::Finite(v[3]))
                 return fail("弹性支座数据");
             m.springs.push_back({int(v[0]) - 1, v[2], v[3]});
         } else if (!frm::Fields(r.line, v, 2)) {
@@ -635,10 +636,11 @@ int force_file_Frm::read_beam(int loadCase) {
         return 0;
     const size_t n = size_t(m_beams) * kFrmForceValues;
     m_rec.resize(n);
-    std::memcpy(m_rec.data(),
-                m_bytes.data() + std::strlen(kForceMagic) + 8 +
-                    size_t(loadCase) * n * sizeof(float),
-                n * sizeof(float));
+    if (n > 0) // a file of no members holds no forces
+        std::memcpy(m_rec.data(),
+                    m_bytes.data() + std::strlen(kForceMagic) + 8 +
+                        size_t(loadCase) * n * sizeof(float),
+                    n * sizeof(float));
     for (float x : m_rec)
         if (!std::isfinite(x)) {
             free_beam();

@@ -19,7 +19,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMaxCoord = 1e5;      // m; a layout beyond 100 km is a typing error
 constexpr double kMaxSize = 1e5;       // mm, and 10² mm² / 10⁴ mm⁴ for A and I
-constexpr double kMaxLoad = 1e7;       // kN, kN/m, kN·m, kN/m (springs)
+constexpr double kMaxLoad = 1e7;       // kN, kN/m, kN·m
 constexpr double kMinLength = 1e-3;    // m; shorter members are coincident nodes
 constexpr double kArcRadiusTol = 1e-3; // relative; start and end must lie on one circle
 constexpr double kPosTol = 1e-6;       // m; a load position this far past the end is the end
@@ -241,7 +241,7 @@ bool LayoutModel::SetSupport(const LayoutSupport &s, std::string *why) {
         return *why = "支承的结点不存在", false;
     if (s.type < kSupFixed || s.type > kSupElastic)
         return *why = "支承类型有误", false;
-    if (s.type == kSupElastic && (!std::isfinite(s.k) || s.k <= 0 || s.k > kMaxLoad * 1e3 ||
+    if (s.type == kSupElastic && (!std::isfinite(s.k) || s.k <= 0 || s.k > kFrmMaxSpring ||
                                   !std::isfinite(s.angle) || std::fabs(s.angle) > 360))
         return *why = "弹性支承的刚度应大于 0，角度在 -360~360 度之间", false;
     LayoutSupport t = s;

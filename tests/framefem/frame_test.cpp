@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,74 @@ TEST_F(Frame, MechanismAndUnloadedModel) {
         EXPECT_EQ(f.read_beam(0), 0);
     }
     JS_ERROR_CODE = 0;
+}
+
+// A spring as stiff as a model may hold (kFrmMaxSpring) at the end of a
+// cantilever under uniform load holds it as a prop: the fixed end takes
+// qL²/8 (propped cantilever), through the model file and the solver input.
+TEST_F(Frame, StiffestSpringPropsTheCantilever) {
+    const double L = 4, q = 10;
+    Node(0, 0), Node(L, 0);
+    Uniform(Member(1, 2, kI, kBigA), q, L);
+    Support(1, 3);
+    model.supports.push_back({2, 1002, 2, 1002, 90, 5, kFrmMaxSpring});
+    const auto r = Solve();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_NEAR(std::fabs(r[0][kFfM + 0]), q * L * L / 8, 1e-3 * q * L * L / 8);
+    EXPECT_NEAR(std::fabs(r[0][kFfV + 8]), 3 * q * L / 8, 1e-3 * q * L);
+}
+
+// A support line: the factor of a spring (code 5) is read up to kFrmMaxSpring,
+// every other field up to the format's general bound; the line is named.
+TEST_F(Frame, SpringStiffnessReadsUpToTheLargestAndNoFurther) {
+    const struct {
+        const char *line;
+        bool reads;
+    } cases[] = {
+        {"1,1,2,1,90,5,2000000000", true},
+        {"1,1,2,1,90,5,10000000000", true},
+        {"1,1,2,1,90,5,10000001000", false},
+        {"1,1,2,1,90,5,0", false},
+        {"1,1,2,1,2000000000,5,1000", false}, // an angle past any model
+        {"2000000000,1,2,1,90,5,1000", false},
+        {"1,1,2,1,0,3,2000000000", false}, // a factor only a spring may have
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteRaw(G_strWorkPath + "T_StrLdA-1.DAT",
+                 std::string("KV_FRAME_MODEL,1\n[NODES],2\n1,1,0,0\n2,2,4,0\n[LINES],1\n"
+                             "1,1,0,1,2,0,0\n[SUPPORTS],2\n3,3,1,3,0,3,0\n") +
+                     c.line +
+                     "\n[MEMBERS],1\n1,1,1,1,1,30,1,300,300,1,1,0,0,0\n"
+                     "[NODE_LOADS],0\n[END]\n");
+        KvMessageRecorder log;
+        JS_ERROR_CODE = 0;
+        EXPECT_EQ(model.Read_All(), c.reads ? 1 : 0);
+        if (c.reads) {
+            ASSERT_EQ(model.supports.size(), 2u);
+            EXPECT_DOUBLE_EQ(model.supports[1].factor, std::stod(std::string(c.line).substr(13)));
+        } else {
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_NE(log.lines[0].second.find("第9行"), std::string::npos) << log.lines[0].second;
+        }
+    }
+    JS_ERROR_CODE = 0;
+}
+
+// FORCE.FB of no members (the head alone) holds no forces: a case reads as
+// empty, and no member is there.
+TEST_F(Frame, ForceFileOfNoMembersReadsEmpty) {
+    std::string bytes = "KVFRMF01";
+    const int32_t counts[2] = {2, 0}; // cases, members
+    bytes.append(reinterpret_cast<const char *>(counts), sizeof counts);
+    WriteRaw(G_strWorkPath + "FORCE.FB", bytes);
+    force_file_Frm f("FORCE.FB");
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f.case_count(), 2);
+    EXPECT_EQ(f.beam_count(), 0);
+    EXPECT_EQ(f.read_beam(1), 1);
+    EXPECT_EQ(f.beam(0), nullptr);
+    EXPECT_EQ(f.read_beam(2), 0);
 }
 
 struct BadModel {

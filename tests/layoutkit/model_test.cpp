@@ -150,6 +150,40 @@ TEST_F(Spring, CantileverOnASpringTakesItsShareOfTheLoad) {
     }
 }
 
+// The stiffest spring the editor takes is one the frame model and the solver
+// take: the model as the editor writes it reads back and solves, up to
+// kFrmMaxSpring; a stiffer one is refused where it is typed or read.
+TEST_F(Spring, EveryStiffnessTheModelTakesIsComputed) {
+    const auto text = [](const std::string &k) {
+        return "LAYOUT,1\nNODE,1,-3,0\nNODE,2,3,0\nNODE,3,0,-2\n"
+               "MEMBER,3,3,2,2,25,250,400,1000,52000,0\nSUPPORT,2,ROLLER\n"
+               "SUPPORT,3,ELASTIC," +
+               k + ",45\nEND\n";
+    };
+    for (const char *k : {"1000000000", "2000000000", "10000000000"}) {
+        SCOPED_TRACE(k);
+        LayoutModel m;
+        std::string error;
+        ASSERT_TRUE(ReadLayoutText(text(k), "t", m, &error)) << error;
+        KvMessageRecorder messages;
+        ASSERT_TRUE(WriteLayoutFiles(m, {}, {1, "S_KV", G_strWorkPath}, &error)) << error;
+        CJsBzData_Frm frame("S_KV_StrLdA-1.DAT");
+        ASSERT_EQ(frame.Read_All(), 1);
+        ASSERT_EQ(frame.supports.size(), 2u);
+        EXPECT_DOUBLE_EQ(frame.supports[1].factor, std::stod(k));
+        EXPECT_TRUE(messages.lines.empty());
+    }
+    LayoutModel m;
+    std::string error;
+    EXPECT_FALSE(ReadLayoutText(text("10000001000"), "t.txt", m, &error));
+    EXPECT_NE(error.find("t.txt 第7行"), std::string::npos) << error;
+    LayoutModel one;
+    ASSERT_TRUE(one.AddNode({1, 0, 0}, &error));
+    EXPECT_TRUE(one.SetSupport({1, kSupElastic, kFrmMaxSpring, 0}, &error));
+    EXPECT_FALSE(one.SetSupport({1, kSupElastic, 2 * kFrmMaxSpring, 0}, &error));
+    EXPECT_EQ(one.supports[0].k, kFrmMaxSpring);
+}
+
 } // namespace
 
 namespace {
