@@ -12,12 +12,26 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
 constexpr float kTol = 0.001f;
 constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
+
+bool BlankLine(const char *line) {
+    return line[std::strspn(line, " \t\r\n")] == '\0';
+}
+
+// Nothing but blank lines (and comments) is left of the file.
+bool OnlyBlankLinesLeft(FILE *fp) {
+    char buf[CJsRecordReader::kLineBytes];
+    while (fgets_skip_comment(buf, sizeof buf, fp))
+        if (!BlankLine(buf))
+            return false;
+    return true;
+}
 
 // Of the found points, the one nearer to (x0, y0); at equal distance the second.
 void Nearer(int count, const float *px, const float *py, float x0, float y0, float *x, float *y) {
@@ -216,8 +230,11 @@ int CChenQiData0::ReadFile(const char *path, bool tell) {
             rd.Range("简图选项", drawOption[i], 0.0f, kMaxScale);
         }
     // Older files end before the dynamic coefficients: they take 1.0, never
-    // the coefficients of the input read before.
+    // the coefficients of the input read before. Blank lines after the last
+    // line are the end of the file; one with the coefficients after it is not.
     const char *last = rd.Ok() ? rd.Next() : "";
+    if (BlankLine(last) && OnlyBlankLinesLeft(fp))
+        last = "";
     dynNuclear = dynConventional = kDefaultDynamicFactor;
     if (*last)
         CheckFields(rd, "核爆动力系数,常武动力系数", last, 2,

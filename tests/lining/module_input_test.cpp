@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -289,6 +290,57 @@ TEST(ModuleInput, OlderFileLoadsAndRoundTripsByteForByte) {
     EXPECT_EQ(older + "1.000000,1.000000\n", once); // the older lines saved back unchanged
     std::filesystem::remove(p1);
     std::filesystem::remove(p2);
+}
+
+// Blank lines after the last line of an older file, with LF or CRLF line
+// ends, are the end of the file: it loads with 1.0 / 1.0. A blank line with
+// the coefficients after it is refused, naming the blank line.
+TEST(ModuleInput, OlderFileWithBlankLinesAtTheEndLoads) {
+    std::string older;
+    ASSERT_TRUE(KvReadTextFile(std::string(KV_TEST_DATA) + "/lining/chenqi_older.jsd", older));
+    const int lines = static_cast<int>(std::count(older.begin(), older.end(), '\n'));
+    const struct {
+        const char *name, *tail;
+        bool crlf, loads;
+        float dyn;
+    } cases[] = {
+        {"one blank line", "\n", false, true, 1.0f},
+        {"three blank lines", "\n\n\n", false, true, 1.0f},
+        {"blanks and a comment", "\n  \n// end\n\n", false, true, 1.0f},
+        {"one blank line, CRLF", "\n", true, true, 1.0f},
+        {"three blank lines, CRLF", "\n\n\n", true, true, 1.0f},
+        {"coefficients, then blank lines", "1.2,1.3\n\n\n", false, true, 1.2f},
+        {"a blank line, then the coefficients", "\n1.2,1.3\n", false, false, 0},
+        {"a blank line, then the coefficients, CRLF", "\n1.2,1.3\n", true, false, 0},
+    };
+    const std::string p = TempPath("l29_chenqi0_blank.dat");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = older + c.tail;
+        if (c.crlf)
+            for (size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 2))
+                text.insert(i, 1, '\r');
+        std::ofstream(p, std::ios::binary) << text;
+        CChenQiData0 a;
+        a.dynNuclear = 1.7f;
+        a.dynConventional = 1.6f;
+        KvMessageRecorder log;
+        JS_ERROR_CODE = 0;
+        EXPECT_EQ(c.loads ? 1 : 0, a.LoadData(p.c_str()));
+        if (c.loads) {
+            EXPECT_EQ(16, a.segments);
+            EXPECT_FLOAT_EQ(c.dyn, a.dynNuclear);
+            EXPECT_FLOAT_EQ(c.dyn == 1.0f ? 1.0f : 1.3f, a.dynConventional);
+            EXPECT_TRUE(log.lines.empty());
+        } else {
+            EXPECT_FLOAT_EQ(1.7f, a.dynNuclear); // left as it was
+            ASSERT_EQ(1u, log.lines.size());
+            const std::string line = "第" + std::to_string(lines + 1) + "行";
+            EXPECT_NE(std::string::npos, log.lines[0].second.find(line)) << log.lines[0].second;
+        }
+    }
+    JS_ERROR_CODE = 0;
+    std::filesystem::remove(p);
 }
 
 TEST(ModuleInput, ExOutExchange) {
