@@ -162,8 +162,10 @@ struct SegmentCheck {
 // The check's line for the report and the message window; empty when Fine or
 // Skipped.
 std::string SegmentCheckText(const SegmentCheck &check);
-// The cause of a singular run that a finer count solved: the count named;
-// empty when no count the check tried solved.
+// The cause of a singular run that a finer count solved: the count named, with
+// the advice, where the check found one that converges and agrees with its
+// reference; else that the counts that solved did not, with the hint on springs
+// and sizes. Empty when no count the check tried solved.
 std::string SingularSegmentsText(const SegmentCheck &check);
 
 // Tells the message window why the chain's last solve failed: a singular

@@ -170,6 +170,18 @@ SegmentCheck CheckSegmentCount(CLining &lin, int n, const std::vector<double> &n
     c.workSpent = runs.exhausted ? 1 : 0;
     return c;
 }
+
+// The advised count and pass limit, with why they are advised.
+std::string AdviceTail(const SegmentCheck &c) {
+    return KvFormat("；建议分段数取 %d、计算迭代次数取 %d(按此计算已收敛，且与%d段的"
+                    "对照计算相差在%g%%以内)！",
+                    c.advisedSegments, c.advisedPasses, kSegmentReferenceFactor * c.advisedSegments,
+                    kSegmentTolerancePercent);
+}
+
+const char *WorkSpentNote(const SegmentCheck &c) {
+    return c.workSpent ? "(校核计算量已达上限)" : "";
+}
 } // namespace
 
 std::string SegmentCheckText(const SegmentCheck &c) {
@@ -198,24 +210,27 @@ std::string SegmentCheckText(const SegmentCheck &c) {
         break;
     }
     if (c.advisedSegments > 0)
-        return text + KvFormat("；建议分段数取 %d、计算迭代次数取 %d(按此计算已收敛，且与%d段的"
-                               "对照计算相差在%g%%以内)！",
-                               c.advisedSegments, c.advisedPasses,
-                               kSegmentReferenceFactor * c.advisedSegments,
-                               kSegmentTolerancePercent);
+        return text + AdviceTail(c);
     if (c.tried.empty())
-        return text + (c.workSpent ? "(校核计算量已达上限)！" : "！");
-    return text + KvFormat("；分段数取%s(计算迭代次数至多%d)均未能收敛并与4倍分段数的对照计算相差"
+        return text + WorkSpentNote(c) + "！";
+    return text + KvFormat("；分段数取%s(计算迭代次数至多%d)均未能收敛并与%d倍分段数的对照计算相差"
                            "在%g%%以内%s，请检查围岩弹性抗力系数及构件尺寸！",
                            CountList(c.tried).c_str(), kChenQiMaxIterations,
-                           kSegmentTolerancePercent, c.workSpent ? "(校核计算量已达上限)" : "");
+                           kSegmentReferenceFactor, kSegmentTolerancePercent, WorkSpentNote(c));
 }
 
 std::string SingularSegmentsText(const SegmentCheck &c) {
     if (c.solved.empty())
         return {};
-    return KvFormat("原因是计算分段数%d过少: 分段数取%s时方程组可以求解，请加大计算分段数！",
-                    c.segments, CountList(c.solved).c_str());
+    if (c.advisedSegments > 0)
+        return KvFormat("原因是计算分段数%d过少: 分段数取%s时方程组可以求解", c.segments,
+                        CountList(c.solved).c_str()) +
+               AdviceTail(c);
+    return KvFormat("计算分段数%d时方程组奇异；分段数取%s时方程组可以求解，但所试分段数(计算迭代"
+                    "次数至多%d)均未能收敛并与%d倍分段数的对照计算相差在%g%%以内%s，"
+                    "请检查围岩弹性抗力系数及构件尺寸！",
+                    c.segments, CountList(c.solved).c_str(), kChenQiMaxIterations,
+                    kSegmentReferenceFactor, kSegmentTolerancePercent, WorkSpentNote(c));
 }
 
 int CLining::AnalyseChecked(int n, std::vector<double> &nodes, LiningIteration &it,
@@ -228,16 +243,16 @@ int CLining::AnalyseChecked(int n, std::vector<double> &nodes, LiningIteration &
     // Too coarse a division makes the system singular (the segment matrices
     // grow as e^βh) and, once springs have come off, can leave too few of them
     // to hold the lining: where a finer count was computed to cure it, the
-    // failure names it.
-    // A singular system that a finer count solved names the count as well,
-    // not the boundary conditions.
+    // failure names it. A singular system that only finer counts solved, none
+    // of them converging, says so in the failure, not the boundary conditions.
+    // A failure that gives the check's finding is the one message of it.
     if (it.tellFailure) {
         const bool cured = it.check.state == SegmentCheck::Failed && it.check.advisedSegments > 0;
         std::string cause = cured ? it.adviceText : std::string();
-        if (!cured && it.failedSolve.singular)
+        if (it.failedSolve.singular)
             cause = SingularSegmentsText(it.check);
         TellChainFailure(it.failedSolve, cause);
-        it.adviceTold = cured ? 1 : 0;
+        it.adviceTold = cause.empty() ? 0 : 1;
     }
     if (!it.adviceText.empty() && !it.adviceTold)
         tell_error(0, it.adviceText.c_str());

@@ -300,9 +300,9 @@ TEST(SegmentCheck, ReferenceThatDoesNotConvergeCannotCheck) {
 // Crown 179° (R = 172 m, an arc of 537 m): at 10 segments the system is
 // singular; finer counts solve it, but none up to 100 converges and agrees
 // with its four-times run within the check's work, so no count is advised and
-// the report says which counts were tried. The failure names the segment
-// count and the counts that solved, not the boundary conditions, and the
-// smallest of them solves indeed.
+// the report says which counts were tried. The failure says so, once, with the
+// hint on springs and sizes: it names no count as the cause, and no second
+// message says otherwise. The smallest count that solved solves indeed.
 TEST(SegmentCheck, NoCountUpToTheLargestSaysSoPlainly) {
     CChenQiData sec;
     Crown(sec, 179);
@@ -321,18 +321,80 @@ TEST(SegmentCheck, NoCountUpToTheLargestSaysSoPlainly) {
     // the 400-segment run of the last count got what was left of the work
     EXPECT_NE(std::string::npos, line.find("(校核计算量已达上限)")) << line;
     ASSERT_EQ(1, log.Count(201));
+    int counts = 0; // messages that speak of the segment count
     for (const auto &m : log.msgs) {
+        counts += m.second.find("分段数") != std::string::npos;
         if (m.first == 201) {
-            EXPECT_NE(std::string::npos, m.second.find("计算分段数10过少: 分段数取15、"))
+            EXPECT_NE(std::string::npos,
+                      m.second.find("计算分段数10时方程组奇异；分段数取15、23、35、53、80、100时"
+                                    "方程组可以求解，但所试分段数(计算迭代次数至多100)均未能收敛"))
                 << m.second;
+            EXPECT_NE(std::string::npos, m.second.find("请检查围岩弹性抗力系数及构件尺寸"));
+            EXPECT_EQ(std::string::npos, m.second.find("过少")) << m.second;
+            EXPECT_EQ(std::string::npos, m.second.find("建议分段数")) << m.second;
             EXPECT_EQ(std::string::npos, m.second.find("边界条件")) << m.second;
         }
     }
+    EXPECT_EQ(1, counts);
     sec.segmentsPerMember = 15;
     MessageLog finer;
     EXPECT_EQ(0, RunCalculation(sec).rc);
     JS_ERROR_CODE = 0;
     EXPECT_EQ(0, finer.Count(201));
+}
+
+// A thin ring on stiff ground divided too coarsely: the system is singular,
+// and the check finds a count that converges and agrees with its four-times
+// run. The one failure message names the coarse count as the cause
+// and advises that count; computed at it, the ring converges without a
+// failure and agrees with its own four-times run within 2 % (from the printed
+// tables).
+TEST(SegmentCheck, SingularCoarseRingNamesACountThatConverges) {
+    const struct {
+        const char *name;
+        float t, k;
+        int n;
+    } rows[] = {
+        {"ring t 0.05 m, k 5000, 2 segments", 0.05f, 5000, 2},
+        {"ring t 0.1 m, k 5e4, 3 segments", 0.1f, 5e4f, 3},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        CChenQiData sec;
+        sec.sectionType = 0;
+        Ring(sec, row.t, row.k);
+        sec.traceOn = 0;
+        sec.segmentsPerMember = row.n;
+        MessageLog log;
+        const CalcRun r = RunCalculation(sec);
+        JS_ERROR_CODE = 0;
+        EXPECT_EQ(-1, r.rc);
+        ASSERT_EQ(1, log.Count(201));
+        std::pair<int, int> advised{0, 0};
+        int counts = 0;
+        for (const auto &m : log.msgs) {
+            counts += m.second.find("分段数") != std::string::npos;
+            if (m.first != 201)
+                continue;
+            const std::string cause = "原因是计算分段数" + std::to_string(row.n) + "过少: 分段数取";
+            EXPECT_NE(std::string::npos, m.second.find(cause)) << m.second;
+            EXPECT_EQ(std::string::npos, m.second.find("未能收敛")) << m.second;
+            advised = Advised(m.second);
+        }
+        EXPECT_EQ(1, counts);
+        ASSERT_GT(advised.first, row.n);
+        std::printf("%-36s advised %d (%d passes)\n", row.name, advised.first, advised.second);
+        MessageLog at;
+        const std::string rep = ReportWith(sec, advised.first, advised.second);
+        EXPECT_EQ(0, at.Count(201));
+        EXPECT_NE(std::string::npos, rep.find(kConverged));
+        EXPECT_EQ("", CheckLine(rep));
+        const Agreement g =
+            Compare(rep, ReportWith(sec, 4 * advised.first, kChenQiMaxIterations), advised.first);
+        ASSERT_TRUE(g.comparable);
+        EXPECT_LE(g.m, 2.0);
+        EXPECT_LE(g.n, 2.0);
+    }
 }
 
 // Crown 170° at the default 10 segments: the run computes, and under the
