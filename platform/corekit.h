@@ -123,6 +123,11 @@ int FileCompare(const char *path1,
 int MakeDirectory(
     const char *path); // creates all missing levels; 1 when the directory exists afterwards
 int RemoveFile_InWorkPath(const char *name); // deletes a bare name in G_strWorkPath; 1 when removed
+// Removes the file at path (a bare name in G_strWorkPath); a symbolic link
+// stays and the file it names goes, so that the next write recreates that
+// file through the link. False when there was no file to remove (a directory,
+// a link to nothing) or it could not be removed. RemoveFile_InWorkPath does this.
+bool KvRemoveFileThroughLink(const std::string &path);
 // Keeps a byte-identical copy of the existing file at path before it is
 // written over: path + ".bad", or ".bad2", ".bad3"… when that name is taken
 // (a bare name lies in G_strWorkPath). No new copy is made when one of them

@@ -161,6 +161,32 @@ int CreateTempBeside(const std::string &target, std::string &tmpPath) {
     return -1;
 }
 
+// The directory part of path, with its '/'; "" for a bare name.
+std::string DirOf(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A file can be made (and renamed) beside path.
+bool CanMakeFileBeside(const std::string &path) {
+    const std::string dir = DirOf(path);
+    return ::access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0;
+}
+
+// A file that replaces another takes its group and its mode, so that a
+// project shared by a group stays writable for the group. A group the user
+// is not in (EPERM) leaves the new file its own. The group goes first:
+// changing it may clear the set-group-ID bit the mode then sets again.
+bool TakeGroupAndMode(int fd, const struct stat &old) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return false;
+    if (now.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 &&
+        errno != EPERM)
+        return false;
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
 // The stream behind a FILE* of KvFopen.
 struct MemFile {
     std::string data;
@@ -173,7 +199,7 @@ struct MemFile {
     std::string tmpPath; // empty for a scratch file, written in place
     int fd = -1;         // the temporary file, or the scratch file itself
     bool targetExisted = false;
-    mode_t targetMode = 0;
+    struct stat targetStat {};
 
     void DiscardTemp() {
         if (fd >= 0) {
@@ -198,15 +224,16 @@ struct MemFile {
     }
 
     // Writes the content to the temporary file and renames it over the
-    // target; a record is synced first, so the rename never exposes a file
-    // whose bytes are not yet on the disk.
+    // target (a scratch file another user left that could not be opened in
+    // place too); a record is synced first, so the rename never exposes a
+    // file whose bytes are not yet on the disk.
     int Commit() {
         const std::string out = mode.binary ? data : Utf8ToGbk(data);
         if (tmpPath.empty())
             return CommitInPlace(out);
         bool ok = WriteAll(fd, out);
         if (ok && targetExisted)
-            ok = ::fchmod(fd, targetMode & 07777) == 0;
+            ok = TakeGroupAndMode(fd, targetStat);
         if (ok && kind == KvWriteKind::Record)
             ok = ::fsync(fd) == 0;
         int err = errno;
@@ -389,22 +416,42 @@ std::string KvResolvePath(const std::string &path) {
 }
 
 namespace {
+constexpr int kMaxLinkHops = 40; // as the kernel's limit on links in one lookup
+
 // The file a stream of path works on: the existing entry whatever its case;
-// for writing, the file a symbolic link points to (replaced, not the link).
+// for writing, the file a symbolic link names, so that the link stays and the
+// file it names is replaced. A link whose file is missing names the file to
+// create (in a directory that has to exist). "" with ELOOP for a loop.
 std::string TargetOf(const std::string &pathIn, bool write) {
     std::string target = KvResolvePath(pathIn);
-    struct stat lst {};
-    if (write && ::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    if (!write)
+        return target;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat lst {};
+        if (::lstat(target.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode))
+            return target;
         char real[PATH_MAX];
         if (::realpath(target.c_str(), real))
-            target = real;
+            return real;
+        // A link to nothing: one step along it, the name matched as any name is.
+        char named[PATH_MAX];
+        const ssize_t n = ::readlink(target.c_str(), named, sizeof named - 1);
+        if (n <= 0)
+            return target;
+        const std::string next(named, static_cast<size_t>(n));
+        target = KvResolvePath(next[0] == '/' ? next : DirOf(target) + next);
     }
-    return target;
+    errno = ELOOP;
+    return std::string();
 }
 
 // Whether the target is there (st filled) or, with errno, why it cannot be used.
 enum class TargetState { Missing, Exists, Unusable };
 TargetState StatTarget(const std::string &target, const OpenMode &mode, struct stat &st) {
+    if (target.empty()) {
+        errno = ELOOP; // TargetOf found no end to the links
+        return TargetState::Unusable;
+    }
     if (::stat(target.c_str(), &st) != 0) {
         if (mode.mustExist) {
             errno = ENOENT;
@@ -432,9 +479,41 @@ bool KvCanWriteFile(const std::string &path) {
     struct stat st {};
     if (StatTarget(target, mode, st) == TargetState::Unusable)
         return false;
-    const size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    return ::access(dir.c_str(), W_OK | X_OK) == 0; // a file can be made beside it
+    return CanMakeFileBeside(target);
+}
+
+int KvOpenScratchFd(const std::string &target, int flags, std::string &tmpPath) {
+    tmpPath.clear();
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return -1;
+    }
+    if (!exists || ::access(target.c_str(), W_OK) == 0) {
+        const int fd = ::open(target.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd >= 0 || !exists || (errno != EACCES && errno != EPERM))
+            return fd;
+    }
+    // Another user's file: a new one beside it takes its place at the close.
+    if (!CanMakeFileBeside(target)) {
+        errno = EACCES;
+        return -1;
+    }
+    const int fd = CreateTempBeside(target, tmpPath);
+    if (fd >= 0)
+        TakeGroupAndMode(fd, st); // as any replaced file; the file is ours whatever comes of it
+    return fd;
+}
+
+bool KvRemoveFileThroughLink(const std::string &path) {
+    if (path.empty())
+        return false;
+    const std::string target = TargetOf(KvWorkFilePath(path.c_str()), true);
+    struct stat st {};
+    if (target.empty() || ::stat(target.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    return ::unlink(target.c_str()) == 0;
 }
 
 namespace {
@@ -465,8 +544,11 @@ FILE *KvFopen(const std::string &pathIn, const char *modeText, KvWriteKind kind)
     if (kind == KvWriteKind::Record && mode.write && !ScratchSavePath().empty() &&
         f->target == TargetOf(ScratchSavePath(), true))
         f->kind = kind = KvWriteKind::Scratch;
-    struct stat st {};
-    const TargetState state = StatTarget(f->target, mode, st);
+    struct stat &st = f->targetStat;
+    TargetState state = StatTarget(f->target, mode, st);
+    // A scratch file that cannot be written in place may still be replaced.
+    if (state == TargetState::Unusable && errno == EACCES && kind == KvWriteKind::Scratch)
+        state = TargetState::Exists;
     if (state == TargetState::Unusable) {
         const int err = errno;
         delete f;
@@ -474,7 +556,6 @@ FILE *KvFopen(const std::string &pathIn, const char *modeText, KvWriteKind kind)
         return nullptr;
     }
     f->targetExisted = state == TargetState::Exists;
-    f->targetMode = st.st_mode;
     if (f->targetExisted && (mode.read || (mode.write && !mode.truncate))) {
         std::string disk;
         if (!ReadWholeFile(f->target, disk)) {
@@ -485,7 +566,7 @@ FILE *KvFopen(const std::string &pathIn, const char *modeText, KvWriteKind kind)
     }
     if (mode.write) {
         if (kind == KvWriteKind::Scratch)
-            f->fd = ::open(f->target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+            f->fd = KvOpenScratchFd(f->target, 0, f->tmpPath);
         else
             f->fd = CreateTempBeside(f->target, f->tmpPath);
         if (f->fd < 0) {
@@ -672,11 +753,5 @@ std::string KvKeepBadCopy(const std::string &pathIn) {
 }
 
 int RemoveFile_InWorkPath(const char *name) {
-    if (!name || !*name)
-        return 0;
-    const std::string path = KvResolvePath(KvWorkFilePath(name));
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
-        return 0;
-    return ::unlink(path.c_str()) == 0 ? 1 : 0;
+    return name && *name && KvRemoveFileThroughLink(name) ? 1 : 0;
 }

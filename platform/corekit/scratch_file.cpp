@@ -1,6 +1,7 @@
 #include "corekit/scratch_file.h"
 
 #include "corekit.h"
+#include "corekit/write_kind.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -28,8 +29,8 @@ bool WriteAt(int fd, const char *p, size_t n, long long at) {
 } // namespace
 
 KvScratchWriter::KvScratchWriter(const char *name) {
-    const std::string path = KvResolvePath(KvWorkFilePath(name));
-    m_fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    m_path = KvResolvePath(KvWorkFilePath(name));
+    m_fd = m_path.empty() ? -1 : KvOpenScratchFd(m_path, O_TRUNC, m_tmpPath);
     m_ok = m_fd >= 0;
     if (m_ok)
         m_buf.reserve(kChunk + (kChunk >> 2));
@@ -38,6 +39,8 @@ KvScratchWriter::KvScratchWriter(const char *name) {
 KvScratchWriter::~KvScratchWriter() {
     if (m_fd >= 0)
         ::close(m_fd);
+    if (!m_tmpPath.empty())
+        ::unlink(m_tmpPath.c_str());
 }
 
 void KvScratchWriter::Flush() {
@@ -62,6 +65,13 @@ bool KvScratchWriter::Close() {
     if (m_fd >= 0 && ::close(m_fd) != 0)
         m_ok = false;
     m_fd = -1;
+    if (!m_tmpPath.empty()) { // written beside another user's file: now in its place
+        if (m_ok && ::rename(m_tmpPath.c_str(), m_path.c_str()) != 0)
+            m_ok = false;
+        if (!m_ok)
+            ::unlink(m_tmpPath.c_str());
+        m_tmpPath.clear();
+    }
     return m_ok;
 }
 

@@ -1,7 +1,8 @@
 // Large scratch files of the solvers, written straight to disk through a
 // small buffer: no copy of the whole content in memory and no sync, as they
 // are rewritten on every run. The path is resolved as open_file does (a bare
-// name in the work directory, an existing file matched without regard to case).
+// name in the work directory, an existing file matched without regard to case);
+// another user's file is replaced as KvOpenScratchFd says.
 #pragma once
 
 #include <string>
@@ -30,6 +31,8 @@ class KvScratchWriter {
   private:
     static constexpr size_t kChunk = 1 << 20;
     void Flush();
+    std::string m_path;
+    std::string m_tmpPath; // set when another user's file is replaced at the close
     int m_fd = -1;
     bool m_ok = false;
     long long m_written = 0;

@@ -23,7 +23,9 @@ enum class KvWriteKind {
     // killed program never leaves half an answer.
     Exchange,
     // Files a run writes and reads itself ("Message.Box", "Prompt.txt", solver
-    // input and output, trace files): written in place, no temporary file.
+    // input and output, trace files): written in place, no temporary file and
+    // no fsync. One that cannot be opened in place (another user's) is
+    // replaced through a temporary file beside it, where the directory allows.
     Scratch,
 };
 
@@ -38,6 +40,14 @@ FILE *open_file_no_comment(const char *name, const char *mode, KvWriteKind kind)
 // open (target not a directory, writable; its directory writable), without
 // creating or changing anything.
 bool KvCanWriteFile(const std::string &path);
+
+// A scratch file opened by descriptor for writing (open's flags beside
+// O_WRONLY | O_CREAT, such as O_TRUNC): the file itself; or, where it exists
+// and cannot be written (another user's) in a directory that can, a new
+// temporary file beside it with the old file's group and mode, tmpPath set:
+// the caller renames it over target once written (and removes it when not).
+// -1 with errno when neither can be had.
+int KvOpenScratchFd(const std::string &target, int flags, std::string &tmpPath);
 
 // While one lives, a record written to `path` is written as Scratch: a file
 // its caller writes only to read back at once (the copy through which a

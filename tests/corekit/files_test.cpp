@@ -1,8 +1,10 @@
 // The file layer must keep GBK on disk and UTF-8 inside, find names whatever their case, and never
 // lose the old file on a failed save.
+#include "../support/file_seam.h"
 #include "../support/messages.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
+#include "corekit/write_kind.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,8 @@
 #include <sstream>
 #include <vector>
 
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -251,6 +255,196 @@ TEST_F(FilesTest, WritingThroughALinkReplacesItsTarget) {
     ASSERT_TRUE(KvWriteTextFile((dir / "link.dat").string(), "new\n"));
     EXPECT_TRUE(fs::is_symlink(dir / "link.dat"));
     EXPECT_EQ(ReadRaw(dir / "real" / "a.dat"), "new\n");
+}
+
+namespace {
+struct stat StatOf(const fs::path &p) {
+    struct stat st {};
+    ::lstat(p.c_str(), &st);
+    return st;
+}
+} // namespace
+
+// A file replaced in a project shared by a group keeps the group and the mode
+// the group relies on, whatever the writer's umask and primary group.
+TEST_F(FilesTest, ReplacedFileKeepsItsGroupAndMode) {
+    const struct {
+        const char *name;
+        KvWriteKind kind;
+        mode_t mode;
+        gid_t gid;
+    } cases[] = {
+        {"group-writable book", KvWriteKind::Book, 0664, 4242},
+        {"group-writable data file", KvWriteKind::Record, 0664, 4243},
+        {"private record", KvWriteKind::Record, 0600, 4244},
+        {"set-group-ID drawing", KvWriteKind::Book, 02664, 4245},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path p = dir / "A.RTF";
+        WriteRaw(p, "old");
+        ASSERT_EQ(::chown(p.c_str(), static_cast<uid_t>(-1), c.gid), 0);
+        ASSERT_EQ(::chmod(p.c_str(), c.mode), 0);
+        ASSERT_TRUE(KvWriteTextFile(p.string(), "new", c.kind));
+        const struct stat st = StatOf(p);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(st.st_gid, c.gid);
+        EXPECT_EQ(ReadRaw(p), "new");
+        EXPECT_EQ(EntryCount(), 1);
+    }
+}
+
+// A writer outside the old file's group cannot give the new file that group:
+// the write is still done, with the writer's own group and the old mode.
+TEST_F(FilesTest, GroupTheWriterIsNotInLeavesTheWritersOwn) {
+    const fs::path p = dir / "B.RTF";
+    WriteRaw(p, "old");
+    ASSERT_EQ(::chown(p.c_str(), 0, 4242), 0);
+    ASSERT_EQ(::chmod(p.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    const gid_t other = kv_seam::kForeignId;
+    const pid_t child = fork();
+    if (child == 0) {
+        // Another user whose only group is not the file's.
+        if (::setgroups(0, nullptr) != 0 || ::setgid(other) != 0 || ::setuid(other) != 0)
+            _exit(2);
+        _exit(KvWriteTextFile(p.string(), "new", KvWriteKind::Book) ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const struct stat st = StatOf(p);
+    EXPECT_EQ(ReadRaw(p), "new");
+    EXPECT_EQ(st.st_uid, other);
+    EXPECT_EQ(st.st_gid, other);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+}
+
+// A link in the work directory stays a link: writes go to the file it names,
+// whatever the case of the name written, and one that names no file yet
+// creates that file where its directory exists.
+TEST_F(FilesTest, WritesAndRemovalsGoThroughLinks) {
+    fs::create_directory(dir / "real");
+    const struct {
+        const char *name;
+        const char *link;      // in dir
+        const char *linkTo;    // as stored in the link
+        const char *written;   // the name the write is given
+        const char *fileOld;   // under dir before (at landsIn); nullptr: none
+        const char *landsIn;   // under dir; nullptr: the write fails
+        const char *recreated; // under dir: the file the link names, made again after removal
+    } cases[] = {
+        {"existing target", "a.dat", "real/A.DAT", "a.dat", "old", "real/A.DAT", "real/A.DAT"},
+        {"link found in another case", "B.rtf", "real/B.RTF", "b.RTF", "old", "real/B.RTF",
+         "real/B.RTF"},
+        {"absolute link to nothing", "c.dat", nullptr, "c.dat", nullptr, "real/C.DAT",
+         "real/C.DAT"},
+        {"relative link to nothing", "d.dat", "real/D.DAT", "d.dat", nullptr, "real/D.DAT",
+         "real/D.DAT"},
+        {"link to nothing, file there in another case", "e.dat", "real/e.dat", "e.dat", "old",
+         "real/E.DAT", "real/e.dat"},
+        {"link into a missing directory", "f.dat", "gone/F.DAT", "f.dat", nullptr, nullptr,
+         nullptr},
+        {"link to itself", "g.dat", "g.dat", "g.dat", nullptr, nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path link = dir / c.link;
+        if (c.linkTo)
+            fs::create_symlink(c.linkTo, link);
+        else
+            fs::create_symlink(dir / "real" / "C.DAT", link); // absolute
+        if (c.fileOld)
+            WriteRaw(dir / c.landsIn, c.fileOld);
+        const bool ok = KvWriteTextFile((dir / c.written).string(), "new\n", KvWriteKind::Book);
+        EXPECT_TRUE(fs::is_symlink(link));
+        if (!c.landsIn) {
+            EXPECT_FALSE(ok);
+            continue;
+        }
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(ReadRaw(dir / c.landsIn), "new\n");
+        // Removing the book through its link removes the file; the link is
+        // kept and the next write puts the file back through it.
+        EXPECT_EQ(RemoveFile_InWorkPath(c.written), 1);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_FALSE(fs::exists(dir / c.landsIn));
+        EXPECT_EQ(RemoveFile_InWorkPath(c.written), 0); // nothing left to remove
+        ASSERT_TRUE(KvWriteTextFile((dir / c.written).string(), "again\n", KvWriteKind::Book));
+        EXPECT_EQ(ReadRaw(dir / c.recreated), "again\n");
+    }
+    EXPECT_FALSE(KvCanWriteFile((dir / "f.dat").string()));
+    EXPECT_FALSE(KvCanWriteFile((dir / "g.dat").string()));
+    EXPECT_FALSE(KvRemoveFileThroughLink((dir / "g.dat").string()));
+    EXPECT_TRUE(fs::is_symlink(dir / "g.dat"));
+}
+
+// A scratch file another user left (0644, not ours) is replaced and the new
+// content is this run's; where no file can be made beside it either, the
+// open fails and the old file stays. Books are not replaced that way.
+TEST_F(FilesTest, ScratchFileOfAnotherUserIsReplaced) {
+    kv_seam::Scope seam;
+    const fs::path box = dir / "Message.Box";
+    WriteRaw(box, "another user's result\n");
+    kv_seam::MakeForeign(box.string());
+
+    FILE *fp = open_file_no_comment("message.box", "wt", KvWriteKind::Scratch);
+    ASSERT_NE(fp, nullptr);
+    --JS_OpenFileNum;
+    std::fputs("本次结果\n", fp);
+    ASSERT_EQ(std::fclose(fp), 0);
+    EXPECT_EQ(ReadRaw(box), "\xB1\xBE\xB4\xCE\xBD\xE1\xB9\xFB\n"); // 本次结果 in GBK
+    struct stat st = StatOf(box);
+    EXPECT_EQ(st.st_uid, ::geteuid()); // ours now
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(EntryCount(), 1);
+
+    // Appending reads the other user's lines first.
+    kv_seam::MakeForeign(box.string());
+    fp = KvFopen(box.string(), "a", KvWriteKind::Scratch);
+    ASSERT_NE(fp, nullptr);
+    std::fputs("+\n", fp);
+    ASSERT_EQ(std::fclose(fp), 0);
+    EXPECT_EQ(ReadRaw(box), "\xB1\xBE\xB4\xCE\xBD\xE1\xB9\xFB\n+\n");
+
+    const fs::path book = dir / "A.RTF";
+    WriteRaw(book, "old");
+    kv_seam::MakeForeign(book.string());
+    EXPECT_FALSE(KvWriteTextFile(book.string(), "new", KvWriteKind::Book));
+
+    kv_seam::MakeForeign(box.string());
+    kv_seam::DenyWrite(dir.string());
+    errno = 0;
+    EXPECT_EQ(KvFopen(box.string(), "wt", KvWriteKind::Scratch), nullptr);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(ReadRaw(box), "\xB1\xBE\xB4\xCE\xBD\xE1\xB9\xFB\n+\n");
+    EXPECT_EQ(ReadRaw(book), "old");
+    EXPECT_EQ(EntryCount(), 2);
+}
+
+// The same for a real second user, whom the system refuses the open itself.
+TEST_F(FilesTest, ScratchFileOfAnotherUserIsReplacedForThatUser) {
+    const fs::path box = dir / "Message.Box";
+    WriteRaw(box, "root's\n");
+    ASSERT_EQ(::chmod(box.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const gid_t other = kv_seam::kForeignId;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(other) != 0 || ::setuid(other) != 0)
+            _exit(2);
+        _exit(KvWriteTextFile(box.string(), "mine\n", KvWriteKind::Scratch) ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadRaw(box), "mine\n");
+    EXPECT_EQ(StatOf(box).st_uid, kv_seam::kForeignId);
+    EXPECT_EQ(EntryCount(), 1);
 }
 
 TEST_F(FilesTest, LongNameStillSavesAtomically) {

@@ -2,6 +2,7 @@
 // afterwards (in the buffer or already on disk), names resolved like open_file.
 #include "corekit/scratch_file.h"
 
+#include "../support/file_seam.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
 #include "corekit/write_kind.h"
@@ -10,6 +11,8 @@
 
 #include <filesystem>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 class ScratchFile : public KvWorkDirTest {
@@ -74,4 +77,39 @@ TEST_F(ScratchFile, PrivatePathsLieInOneDirectoryOfTheProcessOutsideTheProject) 
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(again).parent_path()));
     EXPECT_TRUE(KvWriteTextFile(again, "x", KvWriteKind::Scratch));
     std::filesystem::remove(again);
+}
+
+// Another user's file is replaced at the close, and only then: a writer not
+// closed leaves the old file and nothing beside it.
+TEST_F(ScratchFile, AnotherUsersFileIsReplaced) {
+    kv_seam::Scope seam;
+    const std::string path = G_strWorkPath + "FORCE.FB";
+    WriteRaw(path, "another user's forces");
+    kv_seam::MakeForeign(path);
+    {
+        KvScratchWriter left("FORCE.FB");
+        ASSERT_TRUE(left.ok());
+        left.text() += "half";
+    }
+    EXPECT_EQ(ReadRaw(path), "another user's forces");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(G_strWorkPath), {}), 1);
+
+    KvScratchWriter w("force.fb");
+    ASSERT_TRUE(w.ok());
+    w.text() += "0000\nmine\n";
+    w.Patch(0, "0002");
+    ASSERT_TRUE(w.Close());
+    EXPECT_EQ(ReadRaw(path), "0002\nmine\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(G_strWorkPath), {}), 1);
+
+    // Nothing can be made beside it either: the writer says so at once.
+    kv_seam::MakeForeign(path);
+    kv_seam::DenyWrite(G_strWorkPath);
+    KvScratchWriter refused("FORCE.FB");
+    EXPECT_FALSE(refused.ok());
+    EXPECT_FALSE(refused.Close());
+    EXPECT_EQ(ReadRaw(path), "0002\nmine\n");
 }

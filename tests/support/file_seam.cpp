@@ -43,6 +43,11 @@ void DenyWrite(const std::string &path) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_denied.insert(Normal(path.c_str()));
 }
+void MakeForeign(const std::string &path) {
+    if (::chown(path.c_str(), kForeignId, kForeignId) != 0 || ::chmod(path.c_str(), 0644) != 0)
+        std::perror(path.c_str());
+    DenyWrite(path);
+}
 void FailWriteFrom(int n, int err) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_failWriteAt = n > 0 ? g_writes + n : 0;

@@ -21,6 +21,11 @@ void FailRename(int n, int err = ENOSPC);
 // files other than the standard streams, after the part up to it went out;
 // -1 disarms. For a child process made to die mid-write.
 void KillAfterBytes(long long bytes);
+// Makes the file at path another user's, as a colleague in the same group
+// leaves it: owned by uid and gid kForeignId, mode 0644, and denied to our
+// writes (DenyWrite), which root would otherwise be allowed.
+constexpr unsigned kForeignId = 4711;
+void MakeForeign(const std::string &path);
 // Regular-file writes and renames seen since the last Reset().
 int WritesSeen();
 int RenamesSeen();
