@@ -13,8 +13,14 @@ void ConvertTextReportToRtf(const char *path) {
         return;
     const std::string scratch = KvWorkFilePath("~kv40~.tmp");
     std::string bytes;
-    if (!KvReadBinaryFile(path, bytes) || !KvWriteBinaryFile(scratch, bytes, KvWriteKind::Scratch))
-        return; // no copy: the report stays as it is
+    if (!KvReadBinaryFile(path, bytes))
+        return; // no report to convert
+    if (!KvWriteBinaryFile(scratch, bytes, KvWriteKind::Scratch)) {
+        // No copy: the report stays as it is, its marks not converted.
+        KvTellScratchNotWritable(scratch,
+                                 "以下计算书没有转换格式:\n" + KvNormalizePath(path) + "\n");
+        return;
+    }
     CRTF rtf;
     if (!rtf.Open(path))
         return;

@@ -242,7 +242,7 @@ int CJzlJiSuan::WriteYxyJsDat() {
     // Straight to disk through one buffer; only the section titles are not ASCII.
     KvScratchWriter file("YXY_JS.DAT");
     if (!file.ok()) {
-        tell_error(301, "有限元数据文件 YXY_JS.DAT 不能写入 !");
+        tell_error1(301, "有限元数据文件 %s 不能写入 !", KvWorkFilePath("YXY_JS.DAT").c_str());
         return 0;
     }
     std::string &out = file.text();
@@ -297,7 +297,7 @@ int CJzlJiSuan::WriteYxyJsDat() {
     }
     out += Utf8ToGbk("##  土层信息\n0\n");
     if (!file.Close()) {
-        tell_error(301, "有限元数据文件 YXY_JS.DAT 不能写入 !");
+        tell_error1(301, "有限元数据文件 %s 不能写入 !", KvWorkFilePath("YXY_JS.DAT").c_str());
         return 0;
     }
     return JS_ERROR_CODE == 0;

@@ -3,6 +3,7 @@
 #include "doorwall/mkqtables.h"
 
 #include "dlgkit/book.h"
+#include "winapi.h"
 
 #include <cmath>
 #include <ctime>
@@ -421,7 +422,11 @@ int CMkqJiSuan::WriteResultTable() {
         return 1;
     const MkqSideResult *r = res->sideResults;
     CRTF b;
-    b.Open((G_strWorkPath + "Prompt.txt").c_str(), KvWriteKind::Scratch);
+    const std::string prompt = G_strWorkPath + "Prompt.txt";
+    if (!b.Open(prompt.c_str(), KvWriteKind::Scratch)) {
+        KvTellScratchNotWritable(prompt, kKvPromptNotWritten);
+        return 1;
+    }
     b.SetCurTextStyle(3, 21, 1, 0, 0, 0);
     std::string lists[3];
     for (int s = 0; s < 4; ++s) {

@@ -8,6 +8,7 @@
 #include "corekit.h"
 #include "dlgkit/book.h"
 #include "matcodes.h"
+#include "winapi.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -307,8 +308,11 @@ int CChenQiJiSuan::WriteResultTable() {
     if (!in || !res)
         return 0;
     CRTF book;
-    if (!book.Open(KvWorkFilePath("Prompt.txt").c_str(), KvWriteKind::Scratch))
+    const std::string prompt = KvWorkFilePath("Prompt.txt");
+    if (!book.Open(prompt.c_str(), KvWriteKind::Scratch)) {
+        KvTellScratchNotWritable(prompt, kKvPromptNotWritten);
         return 0;
+    }
     book.SetCurTextStyle(3, 21, 1, 0, 0, 0);
     bool failed = false;
     for (int s = 0; s < 3; ++s)

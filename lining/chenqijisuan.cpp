@@ -171,7 +171,10 @@ int CChenQiData::WriteCalcReport(FILE *fp) {
     // The trace goes beside the report, never over it (every result of the
     // record names the same report file).
     if (traceOn && !m_strFileName.empty()) {
-        trace = KvFopen(G_strWorkPath + m_strFileName + "_trace.txt", "w+", KvWriteKind::Scratch);
+        const std::string tracePath = G_strWorkPath + m_strFileName + "_trace.txt";
+        trace = KvFopen(tracePath, "w+", KvWriteKind::Scratch);
+        if (!trace)
+            KvTellScratchNotWritable(tracePath, "本次计算不输出中间结果。");
         if (trace) {
             fprintf(trace, "[ 中间结果输出抗力假设验证的情况 ]\n\n");
             fprintf(trace, "    "
@@ -292,9 +295,12 @@ int CChenQiJiSuan::Calculate() {
 
 int CChenQiJiSuan::RunSituations() {
     auto sec = std::make_unique<CChenQiData>();
-    FILE *fp = KvFopen(G_strWorkPath + "ChenQiTemp.txt", "w", KvWriteKind::Scratch);
-    if (!fp)
+    const std::string temp = G_strWorkPath + "ChenQiTemp.txt";
+    FILE *fp = KvFopen(temp, "w", KvWriteKind::Scratch);
+    if (!fp) {
+        KvTellScratchNotWritable(temp, "本次计算未进行。");
         return 0;
+    }
     sec->m_strName = Input()->itemName;
     for (int s = 0; s < 3; ++s) {
         if (!Input()->situationOn[s])

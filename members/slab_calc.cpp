@@ -3,6 +3,7 @@
 #include "members/slab.h"
 
 #include "matcodes.h"
+#include "winapi.h"
 
 #include <cmath>
 #include <memory>
@@ -166,14 +167,11 @@ int kvmembers::RunIntoMessageBox(const std::function<int(FILE *)> &compute, int 
     if (completed)
         *completed = 0;
     JS_ERROR_CODE = 0;
-    FILE *fp = open_file("Message.Box", "wt", KvWriteKind::Scratch);
-    if (JS_ERROR_CODE != 0 || !fp) {
-        if (fp) {
-            std::fclose(fp);
-            --JS_OpenFileNum;
-        }
-        if (JS_ERROR_CODE == 0)
-            JS_ERROR_CODE = 301;
+    FILE *fp = open_file_no_comment("Message.Box", "wt", KvWriteKind::Scratch);
+    if (!fp) {
+        // The results would have nowhere to go: the file is named, not the data blamed.
+        JS_ERROR_CODE = 301;
+        KvTellScratchNotWritable(KvWorkFilePath("Message.Box"), "本次计算未进行。");
         return 0;
     }
     const int ok = compute(fp);

@@ -253,6 +253,11 @@ extern const char *const kKvRunNotStarted; // nothing of the item changed
 void KvTellFileRefused(const std::string &what, const std::string &path, const std::string &reason,
                        const std::string &outcome);
 
+// A file a run writes for itself (a scratch file) that could neither be
+// written nor replaced, told in a box: "文件不能写入:", the file in full, then
+// `outcome`, what the run did without it.
+void KvTellScratchNotWritable(const std::string &path, const std::string &outcome);
+
 // ---------------------------------------------------------------- programs
 struct KvRunResult {
     bool started = false;   // false: the program could not be started

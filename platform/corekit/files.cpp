@@ -471,15 +471,21 @@ TargetState StatTarget(const std::string &target, const OpenMode &mode, struct s
 }
 } // namespace
 
-bool KvCanWriteFile(const std::string &path) {
+bool KvCanWriteFile(const std::string &path, KvWriteKind kind) {
     if (path.empty())
         return false;
     const OpenMode mode = ParseMode("w");
     const std::string target = TargetOf(KvNormalizePath(path), true);
     struct stat st {};
-    if (StatTarget(target, mode, st) == TargetState::Unusable)
+    // A scratch file that cannot be written is replaced (KvOpenScratchFd).
+    if (StatTarget(target, mode, st) == TargetState::Unusable &&
+        (errno != EACCES || kind != KvWriteKind::Scratch))
         return false;
     return CanMakeFileBeside(target);
+}
+
+bool KvCanWriteFile(const std::string &path) {
+    return KvCanWriteFile(path, KvWriteKind::Record);
 }
 
 int KvOpenScratchFd(const std::string &target, int flags, std::string &tmpPath) {

@@ -109,6 +109,11 @@ class CJsResultBase {
     int LoadData_Ex(CJsDataBase *data);         // LoadData of the result file: a KvModuleFile
 };
 
+// What a module says when its "Prompt.txt" could not be written: the pane
+// that shows the prompt shows the one on disk, not this run's.
+inline constexpr const char *kKvPromptNotWritten =
+    "计算结果提示没有写出, 界面上的提示不是本次计算的。";
+
 class CJiSuanBase {
   public:
     CJiSuanBase() = default;
@@ -128,7 +133,8 @@ class CJiSuanBase {
     }                                     // 6
     virtual int Reserved7() { return 1; } // 7
     virtual int Reserved8() { return 1; } // 8
-    // The result table and the prompt text "Prompt.txt".
+    // The result table and the prompt text "Prompt.txt"; a "Prompt.txt" that
+    // cannot be written is told (KvTellScratchNotWritable, kKvPromptNotWritten).
     virtual int WriteResultTable() { return 1; }     // 9
     virtual int ExtFunc(int /*n*/) { return 0; }     // 10
     virtual int ExtMenuItem(int /*n*/) { return 0; } // 11

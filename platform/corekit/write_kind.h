@@ -37,9 +37,11 @@ FILE *open_file(const char *name, const char *mode, KvWriteKind kind);
 FILE *open_file_no_comment(const char *name, const char *mode, KvWriteKind kind);
 
 // True when a writing KvFopen of path would open: the checks it makes at the
-// open (target not a directory, writable; its directory writable), without
-// creating or changing anything.
+// open (target not a directory, writable, or for a scratch file replaceable;
+// its directory writable), without creating or changing anything. Without a
+// kind: as a record.
 bool KvCanWriteFile(const std::string &path);
+bool KvCanWriteFile(const std::string &path, KvWriteKind kind);
 
 // A scratch file opened by descriptor for writing (open's flags beside
 // O_WRONLY | O_CREAT, such as O_TRUNC): the file itself; or, where it exists

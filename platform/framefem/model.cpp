@@ -122,7 +122,7 @@ int CJsBzData_Frm::Write_All(KvWriteKind kind) const {
         t += Join({double(l.node), double(l.lc), l.fx, l.fy, l.m});
     t += "[END]\n";
     if (!KvWriteTextFile(KvWorkFilePath(m_file.c_str()), t, kind)) {
-        tell_error1(301, "框架数据文件 %s 不能写入 !", m_file.c_str());
+        tell_error1(301, "框架数据文件 %s 不能写入 !", KvWorkFilePath(m_file.c_str()).c_str());
         return 0;
     }
     return 1;
@@ -311,7 +311,7 @@ int CForm_YXY_Dat_Frm::Form_YXY_JS_DAT_File() {
         t += Join({double(pos[l.node]), double(l.lc), l.fx, l.fy, l.m});
     t += "[END]\n";
     if (!KvWriteTextFile(KvWorkFilePath("YXY_JS.DAT"), t, KvWriteKind::Scratch)) {
-        tell_error(301, "有限元数据文件 YXY_JS.DAT 不能写入 !");
+        tell_error1(301, "有限元数据文件 %s 不能写入 !", KvWorkFilePath("YXY_JS.DAT").c_str());
         return 0;
     }
     return 1;

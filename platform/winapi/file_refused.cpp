@@ -1,4 +1,6 @@
-// The box that tells a file of the user's was not read.
+// The boxes that tell a file of the user's was not read, or a run's own file
+// not written.
+#include "corekit.h"
 #include "winapi.h"
 
 void KvTellFileRefused(const std::string &what, const std::string &path, const std::string &reason,
@@ -8,4 +10,9 @@ void KvTellFileRefused(const std::string &what, const std::string &path, const s
         text += reason + "\n";
     text += outcome;
     KvMessageBox(text, std::string(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void KvTellScratchNotWritable(const std::string &path, const std::string &outcome) {
+    KvMessageBox(std::string(kKvRunFileNotWritable) + "\n" + KvResolvePath(path) + "\n" + outcome,
+                 std::string(), MB_OK | MB_ICONEXCLAMATION);
 }

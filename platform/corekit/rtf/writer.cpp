@@ -269,7 +269,7 @@ int CRTF::Open(const char *path, KvWriteKind kind) {
         return 0;
     // The document is written at Close; here only the checks of a writing open.
     std::string p = KvNormalizePath(path);
-    if (!KvCanWriteFile(p))
+    if (!KvCanWriteFile(p, kind))
         return 0;
     m_path = p;
     m_kind = kind;
