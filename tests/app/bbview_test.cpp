@@ -196,6 +196,33 @@ TEST_F(BbViewTest, ConversionKeepsATextCopyAndWritesRtfInPlace) {
     EXPECT_FALSE(fs::exists(dir / "missing.rtf"));
 }
 
+// The text copy another user left is replaced and the book converted as ever;
+// a copy that cannot be made is told, naming it and the book left as text.
+TEST_F(BbViewTest, ConversionReplacesAnotherUsersCopyOrSaysItCannot) {
+    kv_seam::Scope seam;
+    KvScriptedResponder person;
+    const std::string text = "顶板计算书\n" + StyleItem("超筋", 255, 1.2f) + "\n";
+    const fs::path copy = dir / "~kv40~.tmp";
+    WriteRaw(copy, "another user's report");
+    kv_seam::MakeForeign(copy.string());
+    WriteRaw(dir / "c.rtf", Utf8ToGbk(text));
+    ConvertTextReportToRtf((dir / "c.rtf").c_str());
+    EXPECT_TRUE(person.questions.empty());
+    EXPECT_EQ(ReadRaw(copy), Utf8ToGbk(text));
+    EXPECT_EQ(ReadRaw(dir / "c.rtf").rfind("{\\rtf", 0), 0u);
+
+    kv_seam::MakeForeign(copy.string());
+    kv_seam::DenyWrite(dir.string());
+    WriteRaw(dir / "d.rtf", Utf8ToGbk(text));
+    ConvertTextReportToRtf((dir / "d.rtf").c_str());
+    ASSERT_EQ(person.questions.size(), 1u);
+    EXPECT_EQ(person.questions[0].text, "文件不能写入:\n" + copy.string() +
+                                            "\n以下计算书没有转换格式:\n" +
+                                            (dir / "d.rtf").string() + "\n");
+    EXPECT_EQ(ReadRaw(dir / "d.rtf"), Utf8ToGbk(text));
+    EXPECT_EQ(ReadRaw(copy), Utf8ToGbk(text));
+}
+
 TEST_F(BbViewTest, OpenDecidesByTheFirstFiveBytesAndIgnoresMissingFiles) {
     WriteRaw(dir / "t.txt", Utf8ToGbk("{\\rt 文本\n"));
     view->OpenReportFile((dir / "t.txt").c_str());

@@ -4,8 +4,10 @@
 #include "lining/chenqijisuan.h"
 #include "lining/chenqiresult.h"
 #include "lining_fixture.h"
+#include "winapi.h"
 
 #include "../support/code_year.h"
+#include "../support/file_seam.h"
 #include "../support/work_dir.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +84,34 @@ TEST_F(ModuleCalc, DefaultSectionAllSituations) {
         EXPECT_GT(m1, m0) << g;
     }
     EXPECT_EQ(1, log.Count(1) >= 1);
+}
+
+// The work and prompt files another user left are replaced and the run goes
+// on; where they cannot be replaced either, a box names the file.
+TEST_F(ModuleCalc, ScratchFilesOfAnotherUser) {
+    kv_seam::Scope seam;
+    KvScriptedResponder person;
+    MessageLog log;
+    for (const char *name : {"ChenQiTemp.txt", "Prompt.txt"}) {
+        WriteRaw(dir / name, "another user's");
+        kv_seam::MakeForeign((dir / name).string());
+    }
+    ASSERT_EQ(1, calc.Calculate());
+    EXPECT_EQ(3, Count(Read("ChenQiTemp.txt"), "[ 计算结果 ]"));
+    EXPECT_EQ(1, calc.WriteResultTable());
+    EXPECT_EQ(ReadRaw(dir / "Prompt.txt").rfind("{\\rtf", 0), 0u);
+    EXPECT_TRUE(person.questions.empty());
+
+    for (const char *name : {"ChenQiTemp.txt", "Prompt.txt"})
+        kv_seam::MakeForeign((dir / name).string());
+    kv_seam::DenyWrite(dir.string());
+    EXPECT_EQ(0, calc.Calculate());
+    EXPECT_EQ(0, calc.WriteResultTable());
+    ASSERT_EQ(2u, person.questions.size());
+    EXPECT_EQ(person.questions[0].text,
+              "文件不能写入:\n" + (dir / "ChenQiTemp.txt").string() + "\n本次计算未进行。");
+    EXPECT_EQ(person.questions[1].text,
+              "文件不能写入:\n" + (dir / "Prompt.txt").string() + "\n" + kKvPromptNotWritten);
 }
 
 // Only the conventional situation: one section with situation number 3, the

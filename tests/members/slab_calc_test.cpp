@@ -4,9 +4,11 @@
 
 #include "corekit.h"
 #include "matcodes.h"
+#include "tests/support/file_seam.h"
 #include "tests/support/mem_file.h"
 #include "tests/support/messages.h"
 #include "tests/support/work_dir.h"
+#include "winapi.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +273,38 @@ TEST_F(SlabCalcFiles, CalcSlabWritesMessageBox) {
     ASSERT_TRUE(KvReadTextFile(G_strWorkPath + "Message.Box", text));
     EXPECT_NE(text.find("跨中弯矩(kN.m/m)"), std::string::npos);
     EXPECT_NE(text.find("[注意:荷载作用在板底,方向向上]"), std::string::npos);
+}
+
+// A Message.Box another user left is replaced and the run goes on; one that
+// cannot be replaced either is named in a box (the data not blamed) and left.
+TEST_F(SlabCalcFiles, MessageBoxOfAnotherUser) {
+    kv_seam::Scope seam;
+    KvScriptedResponder person;
+    const std::string box = G_strWorkPath + "Message.Box";
+    WriteRaw(box, "another user's slab\n");
+    kv_seam::MakeForeign(box);
+    BAN_JS_STRUCT r = Slab(1);
+    int completed = -1;
+    EXPECT_EQ(CalcSlab(r, &completed), 1);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(JS_ERROR_CODE, 0);
+    EXPECT_TRUE(person.questions.empty());
+    std::string text;
+    ASSERT_TRUE(KvReadTextFile(box, text));
+    EXPECT_NE(text.find("跨中弯矩(kN.m/m)"), std::string::npos);
+
+    kv_seam::MakeForeign(box);
+    kv_seam::DenyWrite(G_strWorkPath);
+    const std::string before = ReadRaw(box);
+    const int files = JS_OpenFileNum;
+    EXPECT_EQ(CalcSlab(r, &completed), 0);
+    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(JS_ERROR_CODE, 301);
+    EXPECT_EQ(JS_OpenFileNum, files);
+    ASSERT_EQ(person.questions.size(), 1u);
+    EXPECT_EQ(person.questions[0].text, "文件不能写入:\n" + box + "\n本次计算未进行。");
+    EXPECT_EQ(ReadRaw(box), before);
+    JS_ERROR_CODE = 0;
 }
 
 TEST(SlabPunching, DepthFactor) {
