@@ -488,8 +488,11 @@ bool KvCanWriteFile(const std::string &path) {
     return KvCanWriteFile(path, KvWriteKind::Record);
 }
 
-int KvOpenScratchFd(const std::string &target, int flags, std::string &tmpPath) {
+int KvOpenScratchFd(std::string &target, int flags, std::string &tmpPath) {
     tmpPath.clear();
+    target = TargetOf(target, true);
+    if (target.empty())
+        return -1; // errno from TargetOf
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {

@@ -48,8 +48,9 @@ bool KvCanWriteFile(const std::string &path, KvWriteKind kind);
 // and cannot be written (another user's) in a directory that can, a new
 // temporary file beside it with the old file's group and mode, tmpPath set:
 // the caller renames it over target once written (and removes it when not).
+// target comes back as the file written, the one a symbolic link names.
 // -1 with errno when neither can be had.
-int KvOpenScratchFd(const std::string &target, int flags, std::string &tmpPath);
+int KvOpenScratchFd(std::string &target, int flags, std::string &tmpPath);
 
 // While one lives, a record written to `path` is written as Scratch: a file
 // its caller writes only to read back at once (the copy through which a

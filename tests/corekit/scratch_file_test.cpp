@@ -113,3 +113,19 @@ TEST_F(ScratchFile, AnotherUsersFileIsReplaced) {
     EXPECT_FALSE(refused.Close());
     EXPECT_EQ(ReadRaw(path), "0002\nmine\n");
 }
+
+// Reached through a symbolic link, another user's file is replaced where it
+// lies and the link stays.
+TEST_F(ScratchFile, AnotherUsersFileBehindALink) {
+    kv_seam::Scope seam;
+    std::filesystem::create_directory(G_strWorkPath + "real");
+    const std::string file = G_strWorkPath + "real/YS.FB";
+    WriteRaw(file, "theirs");
+    kv_seam::MakeForeign(file);
+    std::filesystem::create_symlink("real/YS.FB", G_strWorkPath + "YS.FB");
+    KvScratchWriter w("YS.FB");
+    w.text() += "mine";
+    ASSERT_TRUE(w.Close());
+    EXPECT_TRUE(std::filesystem::is_symlink(G_strWorkPath + "YS.FB"));
+    EXPECT_EQ(ReadRaw(file), "mine");
+}

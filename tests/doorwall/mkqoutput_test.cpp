@@ -5,10 +5,12 @@
 
 #include "../support/code_year.h"
 #include "../support/dxf_audit.h"
+#include "../support/file_seam.h"
 #include "../support/messages.h"
 #include "../support/work_dir.h"
 
 #include "corekit.h"
+#include "winapi.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,28 @@ TEST_F(MkqOutput, DefaultBookHasCantileversOnly) {
     EXPECT_EQ(prompt.find("注意"), std::string::npos);
     EXPECT_NE(prompt.find("915/1120"), std::string::npos);
     EXPECT_NE(prompt.find("单位：M(kN.mm/mm)"), std::string::npos);
+}
+
+// Another user's Prompt.txt is replaced by this run's; one that cannot be
+// replaced either is named in a box.
+TEST_F(MkqOutput, PromptOfAnotherUser) {
+    kv_seam::Scope seam;
+    KvScriptedResponder person;
+    const std::string prompt = G_strWorkPath + "Prompt.txt";
+    WriteRaw(prompt, "another user's prompt");
+    kv_seam::MakeForeign(prompt);
+    Run();
+    EXPECT_NE(Prompt().find("915/1120"), std::string::npos);
+    EXPECT_TRUE(person.questions.empty());
+
+    kv_seam::MakeForeign(prompt);
+    kv_seam::DenyWrite(G_strWorkPath);
+    const std::string before = ReadRaw(prompt);
+    calc.WriteResultTable();
+    ASSERT_EQ(person.questions.size(), 1u);
+    EXPECT_EQ(person.questions[0].text,
+              "文件不能写入:\n" + prompt + "\n" + std::string(kKvPromptNotWritten));
+    EXPECT_EQ(ReadRaw(prompt), before);
 }
 
 TEST_F(MkqOutput, ArchDoorBookNumbersCorbelThenCantilever) {
