@@ -73,12 +73,13 @@ int KvShowReport(const char *path) {
 }
 
 bool KvEndRun(const KvRunFiles &files, const CJsBaseData &record) {
-    if (!files.AnyFailed())
-        return true;
-    files.RemoveFailedResults(record);
-    if (G_pBbView && files.Failed(record.GetRtfFileName(0)))
+    files.RemoveUnwrittenResults(&record);
+    const auto gone = [&files](const std::string &name) {
+        return !name.empty() && !files.WrittenOk(name);
+    };
+    if (G_pBbView && gone(record.GetRtfFileName(0)))
         G_pBbView->ClearText();
-    if (G_pCxView && files.Failed(record.GetDxfFileName(0)))
+    if (G_pCxView && gone(record.GetDxfFileName(0)))
         G_pCxView->ClearDrawing();
     return files.TellFailures();
 }

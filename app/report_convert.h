@@ -25,8 +25,9 @@ int KvFinishReport(const char *path);
 // drawings) is expanded and saved back. Returns 1 when the report was read.
 int KvShowReport(const char *path);
 
-// The end of a run's writes: the record's books and drawings whose write
-// failed are removed, the report and drawing views are cleared when they
-// would show one of them, and the failure is told (KvRunFiles::TellFailures).
-// True when every write of the run succeeded.
+// The end of every run of an item, failed or not: the record's books and
+// drawings this run did not write are removed (KvRunFiles::RemoveUnwrittenResults),
+// the report and drawing views are cleared when they would show one of them,
+// and a failed write is told (KvRunFiles::TellFailures). True when every
+// write of the run succeeded.
 bool KvEndRun(const KvRunFiles &files, const CJsBaseData &record);

@@ -218,8 +218,11 @@ class KvRunFiles {
 
     // A bare name lies in G_strWorkPath; an empty name is ignored, a file is listed once.
     void Add(const std::string &path);
+    // A book or drawing: listed, and removed at the run's end unless the run wrote it.
+    void AddResult(const std::string &path);
     void AddResults(const CJsBaseData &record);
     const std::vector<std::string> &Files() const { return files_; }
+    const std::vector<std::string> &Results() const { return results_; }
 
     // The first listed file that cannot be written, "" when every one can.
     std::string FirstUnwritable() const;
@@ -236,13 +239,23 @@ class KvRunFiles {
     // One write outside a run's list (a record saved after its dialog): a
     // failure told as TellFailures tells it. Returns ok.
     static bool Tell(const std::string &path, bool ok);
-    // Removes the record's books and drawings whose write failed, so that an
-    // older run's file never stands beside this run's; the data file is kept.
-    void RemoveFailedResults(const CJsBaseData &record) const;
+    // Removes every listed book and drawing, and those of `record` when given,
+    // that this run did not write: a write that failed, a file the run no
+    // longer makes, all of them after a failed run. An older run's file never
+    // stands beside this run's; data files are kept. A linked file goes, its
+    // link stays. Called before a book that embeds the drawings is finished,
+    // and again at the run's end.
+    void RemoveUnwrittenResults(const CJsBaseData *record = nullptr) const;
+    // Only those whose write failed: for a book written after its drawings
+    // while other results are still to come.
+    void RemoveFailedResults(const CJsBaseData *record = nullptr) const;
+    bool WrittenOk(const std::string &path) const;
 
   private:
     std::string Key(const std::string &path) const;
-    std::vector<std::string> files_;
+    void RemoveResults(const CJsBaseData *record, bool unwritten) const;
+    std::vector<std::string> files_, keys_; // keys_[i]: files_[i] resolved once
+    std::vector<std::string> results_;
     std::vector<std::string> written_, failed_;
 };
 extern const char *const kKvRunNotStarted; // nothing of the item changed

@@ -704,11 +704,13 @@ int WriteMemberResults(const CJsBaseData &r, KvRunFiles &files,
     pen.Write_Tables();
     FILE *fp = KvFopen(rtfPath, "wt", KvWriteKind::Book);
     write(fp, &pen);
-    bool reportOk = fp && std::fclose(fp) == 0;
+    bool reportOk = files.Written(rtfPath, fp && std::fclose(fp) == 0);
     const bool drawingOk =
         files.Written(dxfPath, pen.Write_MemDxf_To_File(dxfPath.c_str(), 1) != 0);
     if (G_pCxView && drawingOk)
         G_pCxView->ShowDxfFile(dxfPath.c_str());
+    // A drawing this run did not write never becomes this book's picture.
+    files.RemoveUnwrittenResults(&r);
     // Joining a part rewrites the book: a book without its part is not this run's whole book.
     const std::string part = rtfPath + "_tmp";
     if (reportOk)
@@ -749,14 +751,8 @@ int CBOXSXBJS::OnCompute() {
     RefillMessageList();
 
     if (!completed) {
-        // No results of this run: the old report and drawing of the item are
-        // removed, so they are never taken for this run's.
-        std::remove(KvResolvePath(G_strWorkPath + r.GetRtfFileName(0)).c_str());
-        std::remove(KvResolvePath(G_strWorkPath + r.GetDxfFileName(0)).c_str());
-        if (G_pCxView)
-            G_pCxView->ClearDrawing();
-        if (G_pBbView)
-            G_pBbView->ClearText();
+        // No results of this run: the run's end removes the item's old report
+        // and drawing and clears their views, so they are never taken for this run's.
         m_list->addItem(QString::fromUtf8(kFailedRunLine));
         SaveMemberRun(r, files); // the input is kept
         return TellFailedRun();

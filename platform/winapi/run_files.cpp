@@ -14,8 +14,8 @@ KvRunFiles::KvRunFiles(const CJsBaseData &record, const std::string &dataPath) {
 
 void KvRunFiles::AddResults(const CJsBaseData &record) {
     for (int i = 0; i < record.GetResultCount(); ++i) {
-        Add(record.GetRtfFileName(i));
-        Add(record.GetDxfFileName(i));
+        AddResult(record.GetRtfFileName(i));
+        AddResult(record.GetDxfFileName(i));
     }
 }
 
@@ -27,11 +27,20 @@ void KvRunFiles::Add(const std::string &path) {
     if (path.empty())
         return;
     const std::string full = KvWorkFilePath(path.c_str());
-    const std::string key = KvResolvePath(full);
-    for (const std::string &f : files_)
-        if (KvResolvePath(f) == key)
-            return;
+    std::string key = KvResolvePath(full);
+    if (std::find(keys_.begin(), keys_.end(), key) != keys_.end())
+        return;
     files_.push_back(full);
+    keys_.push_back(std::move(key));
+}
+
+void KvRunFiles::AddResult(const std::string &path) {
+    if (path.empty())
+        return;
+    Add(path);
+    const std::string full = KvWorkFilePath(path.c_str());
+    if (std::find(results_.begin(), results_.end(), full) == results_.end())
+        results_.push_back(full);
 }
 
 std::string KvRunFiles::FirstUnwritable() const {
@@ -61,12 +70,29 @@ bool KvRunFiles::Failed(const std::string &path) const {
     return std::find(failed_.begin(), failed_.end(), Key(path)) != failed_.end();
 }
 
-void KvRunFiles::RemoveFailedResults(const CJsBaseData &record) const {
+bool KvRunFiles::WrittenOk(const std::string &path) const {
+    return std::find(written_.begin(), written_.end(), Key(path)) != written_.end();
+}
+
+void KvRunFiles::RemoveResults(const CJsBaseData *record, bool unwritten) const {
     KvRunFiles results;
-    results.AddResults(record);
-    for (const std::string &f : results.Files())
-        if (Failed(f))
-            std::remove(KvResolvePath(f).c_str());
+    for (const std::string &f : results_)
+        results.AddResult(f);
+    if (record)
+        results.AddResults(*record);
+    for (size_t i = 0; i < results.files_.size(); ++i) {
+        const std::string &f = results.files_[i];
+        if (unwritten ? !WrittenOk(f) : Failed(f))
+            KvRemoveFileThroughLink(results.keys_[i]);
+    }
+}
+
+void KvRunFiles::RemoveUnwrittenResults(const CJsBaseData *record) const {
+    RemoveResults(record, true);
+}
+
+void KvRunFiles::RemoveFailedResults(const CJsBaseData *record) const {
+    RemoveResults(record, false);
 }
 
 bool KvRunFiles::Tell(const std::string &path, bool ok) {

@@ -178,4 +178,50 @@ TEST_F(MemberRunFiles, FailureFromTheNthWriteLeavesNoOlderFileAndIsTold) {
     }
 }
 
+// The drawing's write fails (the n-th replacement of the run, the book's and the data file's go
+// through): the book of the new run holds no picture of the older drawing, only the place of a
+// missing one, and the older drawing is gone.
+TEST_F(MemberRunFiles, ABookNeverShowsTheOlderRunsDrawing) {
+    for (const Item &item : kItems) {
+        if (std::string(item.newValue) == "20")
+            continue; // a run without results writes no drawing
+        int renames = 0;
+        {
+            ItemRun run = item.make();
+            ASSERT_EQ(run.compute(), 1) << item.name;
+            Type(run, item.newValue);
+            kv_seam::Reset();
+            ASSERT_EQ(run.compute(), 1) << item.name;
+            renames = kv_seam::RenamesSeen();
+        }
+        bool hit = false;
+        for (int n = 1; n <= renames; ++n) {
+            SCOPED_TRACE(std::string(item.name) + " / rename " + std::to_string(n));
+            kv_seam::Reset();
+            ItemRun run = item.make();
+            ASSERT_EQ(run.compute(), 1);
+            const ItemFiles f = FilesOf(*run.record);
+            const std::string oldDrawing = Bytes(f.drawing);
+
+            Type(run, item.newValue);
+            kv_seam::FailRename(n);
+            KvScriptedResponder person;
+            run.compute();
+            kv_seam::Reset();
+            const std::string drawing = Bytes(f.drawing);
+            if (drawing != oldDrawing && drawing != "<none>")
+                continue; // this failure was not the drawing's
+            hit = true;
+            EXPECT_EQ(drawing, "<none>");
+            EXPECT_TRUE(Told(person, kKvRunFileWriteFailed, f.drawing));
+            const std::string book = Bytes(f.book);
+            ASSERT_NE(book, "<none>");
+            EXPECT_EQ(book.find("\\pngblip"), std::string::npos);
+            EXPECT_TRUE(bb_.toPlainText().contains(QStringLiteral("[图形文件不存在:")))
+                << bb_.toPlainText().toStdString();
+        }
+        EXPECT_TRUE(hit) << item.name;
+    }
+}
+
 } // namespace
