@@ -469,8 +469,8 @@ void CGangJiaJiSuan::WriteDrawings() {
 bool CalcRigidFrame(GJ_JS_STRUCT *rec, const std::function<void(const CGangJiaJiSuan &)> &inspect,
                     KvRunFiles *run) {
     JS_ERROR_CODE = 0;
-    // No earlier run's report or drawings may pass for this run's.
-    rec->RemoveResultFiles();
+    // The report and drawings are replaced; the run's end removes those this
+    // run did not write (FinishBeamRun).
     CForm_YXY_Dat_Frm former;
     former.m_name = rec->ModelName();
     // A civil-defence frame combines the first load case only.

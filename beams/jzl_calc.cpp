@@ -760,8 +760,8 @@ int CJzlJiSuan::Solve() {
 
 int CalcCrossBeams(JZL_BOX_STRUCT_KV *rec, KvRunFiles *run) {
     JS_ERROR_CODE = 0;
-    // No earlier run's report, drawings or forces may pass for this run's.
-    rec->RemoveResultFiles();
+    // No earlier run's forces may pass for this run's; the report and drawings
+    // are replaced, and the run's end removes those this run did not write.
     RemoveFemTempFiles();
     auto calc = std::make_unique<CJzlJiSuan>();
     if (run)

@@ -103,8 +103,9 @@ class CJzlJiSuan {
 };
 
 // The module's calculation: 1 after a complete run, 0 after an error (its
-// message already shown; the item's report and drawings of earlier runs removed).
-// Each write of the book and drawings is marked in `run` when given.
+// message already shown). The book and drawings are replaced, never removed
+// first: each write is marked in `run` when given, and the run's end removes
+// what the run did not write (FinishBeamRun).
 int CalcCrossBeams(JZL_BOX_STRUCT_KV *rec, KvRunFiles *run = nullptr);
 // The dialog's preview of the grid into model; 1 when drawn.
 int PreviewCrossBeams(JZL_BOX_STRUCT_KV *rec, CBase_SGT *model);

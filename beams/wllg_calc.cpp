@@ -632,8 +632,8 @@ int CalcFlatSlab(CWuLeiLouGai_NeiLi *rec, const std::function<void(const CWllgJi
     KvRunFiles own;
     if (!run)
         run = &own;
-    // No earlier run's report or drawings may pass for this run's.
-    rec->RemoveResultFiles();
+    // The report and drawings are replaced; the run's end removes those this
+    // run did not write (FinishBeamRun).
     RemoveFemTempFiles();
     if (!rec->BuildEquivalentFrame())
         return 0;

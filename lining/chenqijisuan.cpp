@@ -263,14 +263,8 @@ int CChenQiJiSuan::CheckData() {
 
 int CChenQiJiSuan::Calculate() {
     CodeYearGuard year;
-    // The item's report and reinforcement drawing of an earlier run never pass
-    // for this run's (the frame removes the module's own files).
-    if (itemRecord && !itemRecord->m_strFileName.empty()) {
-        RemoveFile_InWorkPath((itemRecord->m_strFileName + ".rtf").c_str());
-        const std::string rebar = itemRecord->GetDxfFileName(10);
-        if (!rebar.empty())
-            RemoveFile_InWorkPath(rebar.c_str());
-    }
+    // The item's report and reinforcement drawing are replaced: the host's run
+    // removes at its end those this run did not write (the item's results).
     if (!Input() || !Result() || CheckData() != 1)
         return 0;
     Result()->input = Input();

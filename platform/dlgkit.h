@@ -151,7 +151,9 @@ class CDlgJiSuan : public QDialog, public CKvMsgTarget {
     void reject() override; // "取消" or closing: saves nothing
 
     // The files of the item a run writes: the module's data, result, book and
-    // drawing files and the data object's itemFiles.
+    // drawing files and the data object's itemFiles; all but the data files
+    // are results (KvRunFiles::AddResult), removed at a run's end unless it
+    // wrote them.
     KvRunFiles RunFiles() const;
 
   private:

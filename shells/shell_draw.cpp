@@ -1,6 +1,7 @@
 // Rectangular and hexagonal shell drawings, and the pieces the three drawers share.
 #include "shells/shell_draw.h"
 #include "shells/shell_draw_common.h"
+#include "winapi.h"
 
 #include <cmath>
 #include <vector>
@@ -11,7 +12,8 @@ float PrincipalAngle(float Nx, float Ny, float S) {
 
 namespace shelldraw {
 
-int Draw(const CJsBaseData &rec, int result, const std::function<void(DXF &)> &draw) {
+int Draw(KvRunFiles *run, const CJsBaseData &rec, int result,
+         const std::function<void(DXF &)> &draw) {
     const std::string name = rec.GetDxfFileName(result);
     if (name.empty())
         return 0;
@@ -22,7 +24,10 @@ int Draw(const CJsBaseData &rec, int result, const std::function<void(DXF &)> &d
     dxf.Begin_Entity();
     draw(dxf);
     dxf.End_Entity();
-    return dxf.Close();
+    const int ok = dxf.Close();
+    if (run)
+        run->Written(G_strWorkPath + name, ok != 0);
+    return ok;
 }
 
 void Line(DXF &dxf, float x1, float y1, float x2, float y2, const char *color) {
@@ -146,7 +151,8 @@ void CRectShellDrawer::DrawEdgeMembers(DXF &dxf) const {
     Text(dxf, 19, float(c), 0.5f, "As(mm2)");
 }
 
-int CRectShellDrawer::DrawAll() const {
+int CRectShellDrawer::DrawAll(KvRunFiles *run) const {
+    m_run = run;
     const CTotalData1 &d = m_rec;
     const int n = d.pointCount;
     int written = 0;
@@ -155,7 +161,7 @@ int CRectShellDrawer::DrawAll() const {
     // Grid, key, one text per point below its number, title.
     const auto values = [&](int result, const char *title, auto text,
                             const char *legend = nullptr) {
-        written += Draw(d, result, [&](DXF &dxf) {
+        written += Draw(m_run, d, result, [&](DXF &dxf) {
             DrawGridNumbers(dxf);
             DrawPlanSketch(dxf);
             for (int i = 0; i < n; ++i)
@@ -178,7 +184,7 @@ int CRectShellDrawer::DrawAll() const {
     values(kQy, "Qy(kN/m)", field(&CaculatePoint1::Qy), "a边上为等效剪力V, 其余为横向剪力Q");
     values(kS, "S(kN/m)", field(&CaculatePoint1::S));
     for (const bool max : {true, false})
-        written += Draw(d, max ? kNmax : kNmin, [&](DXF &dxf) {
+        written += Draw(m_run, d, max ? kNmax : kNmin, [&](DXF &dxf) {
             DrawGridNumbers(dxf);
             DrawPlanSketch(dxf);
             for (int i = 0; i < n; ++i) {
@@ -193,7 +199,7 @@ int CRectShellDrawer::DrawAll() const {
             Text(dxf, -38, -20, 1.5f, max ? "Nmax(kN/m)" : "Nmin(kN/m)");
         });
     values(kW, "位移(mm)", [](const CaculatePoint1 &p) { return Millimetres(p.OMiGa); });
-    written += Draw(d, kAs, [&](DXF &dxf) {
+    written += Draw(m_run, d, kAs, [&](DXF &dxf) {
         DrawGridNumbers(dxf);
         for (int i = 0; i < n; ++i) {
             Text(dxf, x[i] + 1, y[i] - 2, 1, KvFormat("上侧: %.1f", d.points[i].asDiagTop), "HZ");
@@ -205,7 +211,7 @@ int CRectShellDrawer::DrawAll() const {
                     d.maxAsYTop, d.maxAsYBottom);
         DrawPlanSketch(dxf, 20);
     });
-    written += Draw(d, kEdge, [&](DXF &dxf) { DrawEdgeMembers(dxf); });
+    written += Draw(m_run, d, kEdge, [&](DXF &dxf) { DrawEdgeMembers(dxf); });
     return written;
 }
 
@@ -302,13 +308,14 @@ void CHexShellDrawer::DrawEdgeBeam(DXF &dxf) const {
     Text(dxf, 4, -7, 0.5f, "As(mm2)");
 }
 
-int CHexShellDrawer::DrawAll() const {
+int CHexShellDrawer::DrawAll(KvRunFiles *run) const {
+    m_run = run;
     const CTotalData &d = m_rec;
     int written = 0;
     enum { kNx, kNy, kS, kMx, kMy, kMxy, kW, kNmax, kNmin, kAs, kEdge };
     // Grid, key, title and one text per point.
     const auto values = [&](int result, const char *title, auto text) {
-        written += Draw(d, result, [&](DXF &dxf) {
+        written += Draw(m_run, d, result, [&](DXF &dxf) {
             DrawGridNumbers(dxf);
             DrawPlanSketch(dxf);
             DrawTitle(dxf, title);
@@ -340,7 +347,7 @@ int CHexShellDrawer::DrawAll() const {
                        Text(dxf, x[i] + 1, y[i] - 3, 2.5f, KvFormat("%.1f", p.Nmin));
                    Direction(dxf, x[i], y[i], max ? alpha : alpha + kQuarterTurn, 1);
                });
-    written += Draw(d, kAs, [&](DXF &dxf) {
+    written += Draw(m_run, d, kAs, [&](DXF &dxf) {
         DrawGridNumbers(dxf);
         DrawTitle(dxf, "As(mm2)");
         for (int i = 0; i < 15; ++i) {
@@ -353,6 +360,6 @@ int CHexShellDrawer::DrawAll() const {
                     d.maxAsYTop, d.maxAsYBottom);
         DrawPlanSketch(dxf, -75);
     });
-    written += Draw(d, kEdge, [&](DXF &dxf) { DrawEdgeBeam(dxf); });
+    written += Draw(m_run, d, kEdge, [&](DXF &dxf) { DrawEdgeBeam(dxf); });
     return written;
 }

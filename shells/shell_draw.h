@@ -10,6 +10,8 @@
 
 #include "shells/shell.h"
 
+class KvRunFiles;
+
 // Direction of Nmax (radians from x, −π/2..π/2) from the membrane forces, as
 // Mohr's circle gives it: ½·atan2(2S, Nx − Ny). Nmin lies a quarter turn on.
 float PrincipalAngle(float Nx, float Ny, float S);
@@ -23,12 +25,14 @@ class CRectShellDrawer {
     // The plan key with the computed quarter; `dy` moves it up.
     void DrawPlanSketch(DXF &dxf, float dy = 0) const;
     void DrawEdgeMembers(DXF &dxf) const;
-    // Writes the thirteen drawings; returns how many files were written.
-    int DrawAll() const;
+    // Writes the thirteen drawings, each marked in `run` when given; returns
+    // how many files were written.
+    int DrawAll(KvRunFiles *run = nullptr) const;
     float x[54] = {}, y[54] = {};
 
   private:
     const CTotalData1 &m_rec;
+    mutable KvRunFiles *m_run = nullptr;
 };
 
 class CHexShellDrawer {
@@ -40,12 +44,14 @@ class CHexShellDrawer {
     // The hexagon key with its left corner at (−40, y0).
     void DrawPlanSketch(DXF &dxf, float y0 = -60) const;
     void DrawEdgeBeam(DXF &dxf) const;
-    // Writes the eleven drawings; returns how many files were written.
-    int DrawAll() const;
+    // Writes the eleven drawings, each marked in `run` when given; returns
+    // how many files were written.
+    int DrawAll(KvRunFiles *run = nullptr) const;
     float x[15] = {}, y[15] = {};
 
   private:
     const CTotalData &m_rec;
+    mutable KvRunFiles *m_run = nullptr;
 };
 
 class CCirShellDrawer {
@@ -62,12 +68,13 @@ class CCirShellDrawer {
     // The two bar areas of each station; `hoop` takes the largest |top area|
     // as the scale, otherwise the largest top area not below 0.
     void DrawBars(DXF &dxf, const float *top, const float *bottom, bool hoop) const;
-    // Places the stations, then writes the twelve drawings; returns how many
-    // files were written.
-    int DrawAll();
+    // Places the stations, then writes the twelve drawings, each marked in
+    // `run` when given; returns how many files were written.
+    int DrawAll(KvRunFiles *run = nullptr);
     float x[CTotalData2::kStations] = {}, y[CTotalData2::kStations] = {},
           phi[CTotalData2::kStations] = {};
 
   private:
     const CTotalData2 &m_rec;
+    KvRunFiles *m_run = nullptr;
 };

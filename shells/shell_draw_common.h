@@ -8,11 +8,14 @@
 #include <functional>
 #include <string>
 
+class KvRunFiles;
+
 namespace shelldraw {
 // Writes the drawing of the record's result (work directory + its DXF name)
-// with the entities `draw` adds; 1 when the file was written, 0 when it could
-// not be or the record has no such result.
-int Draw(const CJsBaseData &rec, int result, const std::function<void(DXF &)> &draw);
+// with the entities `draw` adds, marked in `run` when given; 1 when the file
+// was written, 0 when it could not be or the record has no such result.
+int Draw(KvRunFiles *run, const CJsBaseData &rec, int result,
+         const std::function<void(DXF &)> &draw);
 void Line(DXF &dxf, float x1, float y1, float x2, float y2, const char *color = "BYLAYER");
 void Text(DXF &dxf, float x, float y, float h, const std::string &text,
           const char *style = "STANDARD", float angle = 0);

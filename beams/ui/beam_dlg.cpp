@@ -163,22 +163,15 @@ void CBeamDlgBase::SetCodeTips(QWidget *redistribution, const char *xiLimits) {
 }
 
 bool FinishBeamRun(CJsBaseData *record, KvRunFiles &run) {
+    // What this run did not write goes first: the book never embeds an earlier run's drawing.
+    run.RemoveUnwrittenResults(record);
     const std::string dxf = G_strWorkPath + record->GetDxfFileName(0);
-    const bool drawn =
-        record->GetResultCount() > 0 && !run.Failed(dxf) && if_file_exist(dxf.c_str());
-    if (G_pCxView) {
-        if (drawn)
-            G_pCxView->ShowDxfFile(dxf.c_str());
-        else
-            G_pCxView->ClearDrawing(); // never an earlier run's drawing
-    }
+    if (G_pCxView && record->GetResultCount() > 0 && run.WrittenOk(dxf))
+        G_pCxView->ShowDxfFile(dxf.c_str());
     const std::string book = G_strWorkPath + record->GetRtfFileName(0);
-    bool shown = false;
-    if (record->GetResultCount() > 0 && !run.Failed(book) && if_file_exist(book.c_str()))
-        shown = run.Written(book, KvFinishReport(book.c_str()) == 1);
-    if (!shown && G_pBbView)
-        G_pBbView->ClearText();
+    if (record->GetResultCount() > 0 && run.WrittenOk(book))
+        run.Written(book, KvFinishReport(book.c_str()) == 1);
     const std::string data = ItemDataPath(record->m_strFileName);
     run.Written(data, record->SaveData(data.c_str()) != 0);
-    return run.TellFailures();
+    return KvEndRun(run, *record); // clears a view left without its file
 }

@@ -89,10 +89,11 @@ class CBeamDlgBase : public CKvDialog {
     std::map<int, QWidget *> m_controls;
 };
 
-// The end of a beam item's run, after its calculation wrote the book and the
-// drawings and marked each write in `run`: the book finished (RTF with its
-// drawings), the record saved as the item's data file, the first drawing and
-// the book shown, or their panes cleared when this run has no such file, and
-// a failed write told. True when every write of the run succeeded: the
-// dialog may close.
+// The end of a beam item's run, failed or not, after its calculation wrote
+// the book and the drawings and marked each write in `run`: the books and
+// drawings this run did not write removed, then the book finished (RTF with
+// its drawings), the record saved as the item's data file, the first drawing
+// and the book shown, or their panes cleared when this run has no such file,
+// and a failed write told (KvEndRun). True when every write of the run
+// succeeded: the dialog may close.
 bool FinishBeamRun(CJsBaseData *record, KvRunFiles &run);

@@ -595,12 +595,11 @@ void CBOXLXLJS::OnCompute() {
             return;
         }
     }
-    // Every file of the item is checked before any is touched; then the old
-    // book and drawing go, so that a write failing below leaves none behind.
+    // Every file of the item is checked before any is touched; the files are
+    // replaced, and the run's end removes those this run did not write.
     KvRunFiles run(*m_pBox, ItemDataPath(m_pBox->m_strFileName));
     if (!run.CheckWritable())
         return;
-    m_pBox->RemoveResultFiles();
     CBase_SGT model;
     model.New_MemDxf();
     model.Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);

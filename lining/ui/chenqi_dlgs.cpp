@@ -608,7 +608,9 @@ void OnCalcLining(CMainFrame &frame) {
     G_ChenQiData0.fileBase = G_ChenQiData.m_strFileName + "_CHENQI";
     // The item's own files go with the module's into the host's check of a run.
     const bool saveItem = project && bound != KvItemBinding::Single && !keepItemFile;
-    G_ChenQiData0.itemFiles = KvRunFiles(G_ChenQiData, saveItem ? dat : std::string()).Files();
+    const KvRunFiles itemRun(G_ChenQiData, saveItem ? dat : std::string());
+    G_ChenQiData0.itemFiles = itemRun.Files();
+    G_ChenQiData0.itemResults = itemRun.Results();
 
     CDlgChenQi input;
     CDlgChenQiModify modify;
@@ -627,6 +629,7 @@ void OnCalcLining(CMainFrame &frame) {
             answer = KvDoModal(&host);
     }
     G_ChenQiData0.itemFiles.clear();
+    G_ChenQiData0.itemResults.clear();
     if (setup < 0) {
         // The host refused the item's lining input or result file (and said
         // so): the item was not opened, nothing of it is written.

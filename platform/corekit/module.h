@@ -84,6 +84,9 @@ class CJsDataBase {
     // (the item's data file, report and drawings): the host checks them with
     // its own before a run removes or writes anything.
     std::vector<std::string> itemFiles;
+    // The item's books and drawings among them: a run that did not write one
+    // (marked in `run`) removes it at its end, as it does the module's own.
+    std::vector<std::string> itemResults;
     // The files of the run in progress while the host computes (null
     // otherwise); a module marks its own writes of the item's files in it.
     KvRunFiles *run = nullptr;

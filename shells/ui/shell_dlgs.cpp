@@ -359,41 +359,31 @@ void CShellDlg::OnGradeChanged() {
         FillControls();
 }
 
-void CShellDlg::RemoveOldResults() {
-    m_pRecord->RemoveResultFiles();
-    if (G_pCxView)
-        G_pCxView->ClearDrawing();
-    if (G_pBbView)
-        G_pBbView->ClearText();
-}
-
 void CShellDlg::WriteResults(KvRunFiles &files) {
     CShellRecordBase *r = m_pRecord;
     bool report = false;
     if (m_nKind == 1) {
         auto &d = static_cast<CTotalData1 &>(*r);
         report = d.WriteReport();
-        CRectShellDrawer(d).DrawAll();
+        CRectShellDrawer(d).DrawAll(&files);
     } else if (m_nKind == 2) {
         auto &d = static_cast<CTotalData &>(*r);
         report = d.WriteReport();
-        CHexShellDrawer(d).DrawAll();
+        CHexShellDrawer(d).DrawAll(&files);
     } else {
         auto &d = static_cast<CTotalData2 &>(*r);
         report = d.WriteReport();
-        CCirShellDrawer(d).DrawAll();
+        CCirShellDrawer(d).DrawAll(&files);
     }
-    // The old drawings were removed before the run: one on disk now is this run's.
-    for (int i = 0; i < r->GetResultCount(); ++i) {
-        const std::string dxf = r->GetDxfFileName(i);
-        if (!dxf.empty())
-            files.Written(dxf, if_file_exist((G_strWorkPath + dxf).c_str()) != 0);
-    }
-    const std::string first = G_strWorkPath + r->GetDxfFileName(0);
-    if (G_pCxView && !files.Failed(first))
-        G_pCxView->ShowDxfFile(first.c_str());
     const std::string rtf = G_strWorkPath + r->GetRtfFileName(0);
-    files.Written(rtf, report && KvFinishReport(rtf.c_str()) == 1);
+    files.Written(rtf, report);
+    // A drawing this run did not write never becomes the book's picture.
+    files.RemoveUnwrittenResults(r);
+    const std::string first = G_strWorkPath + r->GetDxfFileName(0);
+    if (G_pCxView && files.WrittenOk(first))
+        G_pCxView->ShowDxfFile(first.c_str());
+    if (report)
+        files.Written(rtf, KvFinishReport(rtf.c_str()) == 1);
 }
 
 int CShellDlg::OnCompute() {
@@ -401,12 +391,12 @@ int CShellDlg::OnCompute() {
         return 0;
     CShellRecordBase &r = *m_pRecord;
     const std::string dat = ItemDataPath(r.m_strFileName);
-    // Every file of the item is checked before anything is removed or computed.
+    // Every file of the item is checked before anything is written or removed.
+    // The book and drawings are replaced; the run's end removes those this run
+    // did not write, all of them when it failed.
     KvRunFiles files(r, dat);
     if (!files.CheckWritable())
         return 0;
-    // This run's results or none: an earlier run's files never stand for it.
-    RemoveOldResults();
     r.computed = 0;
     int ok = 0;
     if (m_nKind == 1)
@@ -417,7 +407,8 @@ int CShellDlg::OnCompute() {
         ok = static_cast<CTotalData2 &>(r).Calculate();
     if (!ok || !r.computed) {
         r.computed = 0;
-        return 0; // the calculation has said why; the dialog stays open
+        KvEndRun(files, r); // no earlier run's book or drawing stays for this one
+        return 0;           // the calculation has said why; the dialog stays open
     }
     WriteResults(files);
     files.Written(dat, r.SaveData(dat.c_str()) != 0);

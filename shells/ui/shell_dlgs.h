@@ -72,8 +72,6 @@ class CShellDlg : public CKvDialog {
   private:
     CParsedEdit *AddEdit(int id);
     const char *FileFilter() const;
-    // Deletes the record's report and drawings and empties the views.
-    void RemoveOldResults();
     // Writes the report and the drawings of a complete calculation, each
     // entered in `files`; the first drawing is shown when it was written.
     void WriteResults(KvRunFiles &files);

@@ -1,11 +1,14 @@
 // Cross-beam grid: model counts and numbering, the solver input written byte for
 // byte, panel load shapes, redistribution, refusals, and a whole run.
 #include "beams/jzl_calc.h"
+#include "beams/ui/beam_dlg.h"
 
 #include "../support/code_year.h"
 #include "../support/dxf_audit.h"
 #include "../support/work_dir.h"
 #include "femcore.h"
+#include "services/itemdata.h"
+#include "winapi.h"
 
 #include <gtest/gtest.h>
 
@@ -262,9 +265,11 @@ TEST_F(JzlCalc, WholeRunWritesReportAndDrawingsAndLeavesNoError) {
             << failed;
     }
 
-    // A failing run removes the earlier report and drawings first.
+    // A failing run's end leaves none of the earlier report and drawings.
     r.spansX = "6*";
-    EXPECT_EQ(CalcCrossBeams(&r), 0);
+    KvRunFiles run(r, ItemDataPath(r.m_strFileName));
+    EXPECT_EQ(CalcCrossBeams(&r, &run), 0);
+    EXPECT_TRUE(FinishBeamRun(&r, run));
     EXPECT_FALSE(if_file_exist((G_strWorkPath + "J1_JZL.RTF").c_str()));
     EXPECT_FALSE(if_file_exist((G_strWorkPath + "J1NL_JZL.DXF").c_str()));
 }

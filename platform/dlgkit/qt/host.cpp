@@ -166,15 +166,17 @@ void CDlgJiSuan::UpdateActions() {
 KvRunFiles CDlgJiSuan::RunFiles() const {
     KvRunFiles files;
     files.Add(m_pData->GetDataFileName());
-    files.Add(m_pData->GetResFileName());
-    files.Add(m_pData->GetJssFileName(0));
-    files.Add(m_pData->GetJssFileName(1));
+    files.AddResult(m_pData->GetResFileName());
+    files.AddResult(m_pData->GetJssFileName(0));
+    files.AddResult(m_pData->GetJssFileName(1));
     for (int n = 0; n < m_pData->drawingCount; ++n) {
-        files.Add(m_pData->GetJtFileName(n));
-        files.Add(m_pData->GetYunTuFileName(n));
+        files.AddResult(m_pData->GetJtFileName(n));
+        files.AddResult(m_pData->GetYunTuFileName(n));
     }
     for (const std::string &f : m_pData->itemFiles)
         files.Add(f);
+    for (const std::string &f : m_pData->itemResults)
+        files.AddResult(f);
     return files;
 }
 
@@ -195,8 +197,9 @@ int CDlgJiSuan::OnJisuan() {
         files.TellFailures();
         return 0;
     }
-    // A failed run never shows an earlier run's files as its own.
-    m_pData->Remove_Result_Files();
+    // The results are replaced, not removed first (a replaced file keeps its
+    // mode, group and link); what this run did not write is removed at its
+    // end, so a failed run never shows an earlier run's files as its own.
     m_bComputed = false;
     m_bBookWritten = false;
     m_pData->barsModified = 0;
@@ -205,6 +208,7 @@ int CDlgJiSuan::OnJisuan() {
 
     JS_ERROR_CODE = 0;
     if (m_pCalc->Calculate() != 1 || JS_ERROR_CODE != 0) {
+        files.RemoveUnwrittenResults();
         files.TellFailures();
         return 0;
     }
@@ -212,6 +216,7 @@ int CDlgJiSuan::OnJisuan() {
     m_bComputed = true;
     WriteResults(files);
     m_pDlgInput->AfterJisuan();
+    files.RemoveUnwrittenResults();
     UpdateActions();
     files.TellFailures();
     return 1;
@@ -222,6 +227,8 @@ int CDlgJiSuan::WriteResults(KvRunFiles &files) {
         files.Written(m_pData->GetResFileName(), m_pResult->SaveData_Ex(m_pData) == 1);
     for (int n = 0; n < m_pData->drawingCount; ++n)
         DrawResult(n, &files);
+    // A drawing whose write failed never becomes the book's picture.
+    files.RemoveFailedResults();
     {
         const std::string name = m_pData->GetJssFileName(0);
         CRTF book;

@@ -290,30 +290,22 @@ TEST_F(ShellCommands, RectangularItemIsComputedAndShownInProjectMode) {
     EXPECT_TRUE(G_pBbView->toPlainText().contains(QStringLiteral("[ 扁壳结果校核 ]")));
     EXPECT_GE(bar->Results()->count(), 13);
 
-    // A refused run of the item: its old report and drawings go before the
-    // refusal is shown, and the views are emptied.
-    bool filesGoneAtTheBox = true; // at every box shown
+    // A refused run of the item: its old report and drawings are gone when the
+    // run ends, and the views are emptied.
     responder_.questions.clear();
-    KvResponder previous = SetKvResponder([&](const KvQuestion &q) {
-        responder_.questions.push_back(q);
-        filesGoneAtTheBox = filesGoneAtTheBox &&
-                            !if_file_exist((G_strWorkPath + "&KV_0001_BQ1.RTF").c_str()) &&
-                            !if_file_exist((G_strWorkPath + "&KV_0001_Nx_BQ1.DXF").c_str());
-        KvAnswer a;
-        a.button = IDOK;
-        return a;
-    });
+    bool filesGoneAtTheEnd = false;
     onDialog_ = [&](CShellDlg &dlg) {
         dlg.Edit(915)->setText("100"); // the edge thinner than the crown
         computed = dlg.OnCompute();
+        filesGoneAtTheEnd = !if_file_exist((G_strWorkPath + "&KV_0001_BQ1.RTF").c_str()) &&
+                            !if_file_exist((G_strWorkPath + "&KV_0001_Nx_BQ1.DXF").c_str());
         return IDCANCEL;
     };
     bar->OnCommand(CItemBar::ID_COMPUTE);
-    SetKvResponder(previous);
     EXPECT_EQ(computed, 0);
     ASSERT_GE(responder_.questions.size(), 1u);
     EXPECT_EQ(responder_.questions[0].text, "壳底厚度小于壳顶厚度!");
-    EXPECT_TRUE(filesGoneAtTheBox);
+    EXPECT_TRUE(filesGoneAtTheEnd);
     EXPECT_EQ(G_pCxView->GetDxf(), nullptr);
     EXPECT_EQ(KvDocImages(G_pBbView->document()), 0);
 }
