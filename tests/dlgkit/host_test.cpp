@@ -8,6 +8,7 @@
 #include "tests/support/dir_bytes.h"
 #include "tests/support/file_seam.h"
 #include "tests/support/messages.h"
+#include "tests/support/shared_file.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
 
@@ -107,6 +108,7 @@ struct BeamCalc : CJiSuanBase {
         WriteGCXX(book);
         WriteDivLine(book);
         book->InsertText("M=%.3f kN.m, 钢筋 %s\n", r()->moment, r()->bars);
+        book->InsertDXF(KvWorkFilePath(d()->GetJtFileName(0).c_str()).c_str(), 100, 100);
         return 1;
     }
     int WriteResultTable() override {
@@ -479,6 +481,77 @@ TEST_F(HostTest, AWriteThatFailsIsToldAndLeavesNoFileOfTheRunBefore) {
         }
     }
     EXPECT_TRUE(through);
+}
+
+// The n-th replacement of a run fails, for each n until a run goes through: a
+// drawing that is not this run's is gone, and the book, written after the
+// drawings, shows the place of a missing one rather than the older picture.
+TEST_F(HostTest, ABookNeverShowsTheOlderRunsDrawing) {
+    ASSERT_EQ(host.SetupModule(), 1);
+    const std::string drawing = data.GetJtFileName(0);
+    int hits = 0;
+    for (int n = 1; n < 12; ++n) {
+        SCOPED_TRACE(n);
+        data.span = 9;
+        ASSERT_EQ(host.OnJisuan(), 1);
+        // No picture renderer here: a drawing the book holds is noted by its name.
+        ASSERT_NE(Book(data.GetJssFileName(0)).find("[图形: " + drawing + "]"), std::string::npos);
+        const std::string older = ReadRaw(dir / drawing);
+        {
+            kv_seam::Scope seam;
+            kv_seam::FailRename(n);
+            data.span = 12;
+            host.OnJisuan();
+        }
+        if (ReadRaw(dir / data.GetDataFileName()).find("12.000000") == std::string::npos)
+            continue; // the input not saved: the run stopped with every file as it was
+        if (!Exists(drawing) || ReadRaw(dir / drawing) == older) {
+            EXPECT_FALSE(Exists(drawing));
+            if (Exists(data.GetJssFileName(0))) {
+                ++hits;
+                EXPECT_NE(Book(data.GetJssFileName(0)).find("[图形文件不存在: " + drawing + "]"),
+                          std::string::npos);
+                EXPECT_EQ(Book(data.GetJssFileName(0)).find("[图形: " + drawing + "]"),
+                          std::string::npos);
+            }
+        }
+    }
+    EXPECT_EQ(hits, 1);
+}
+
+// A result file, book or drawing of the first run as another member of the
+// group left it (0664, the group's), or reached through a link to another
+// directory: the next run replaces it in place, keeping its mode and group, or
+// writing through the link, which stays.
+TEST_F(HostTest, AReplacedResultKeepsItsModeGroupAndLink) {
+    namespace fs = std::filesystem;
+    ASSERT_EQ(host.SetupModule(), 1);
+    for (const std::string &name :
+         {data.GetJssFileName(0), data.GetJtFileName(1), data.GetResFileName()})
+        for (const bool linked : {false, true}) {
+            SCOPED_TRACE(name + (linked ? " linked" : " of the group"));
+            data.span = 9;
+            ASSERT_EQ(host.OnJisuan(), 1);
+            const std::string path = KvWorkFilePath(name.c_str());
+            std::string file = path;
+            if (linked)
+                file = kv_shared::LinkFromElsewhere(path, dir / "shared");
+            else
+                kv_shared::MakeGroupFile(path);
+            const std::string before = ReadRaw(file);
+            data.span = 12;
+            responder.questions.clear();
+            EXPECT_EQ(host.OnJisuan(), 1);
+            EXPECT_TRUE(responder.questions.empty());
+            EXPECT_NE(ReadRaw(file), before); // this run's
+            if (linked) {
+                EXPECT_TRUE(fs::is_symlink(path));
+                fs::remove(path);
+                fs::rename(file, path);
+            } else {
+                EXPECT_TRUE(kv_shared::KeptGroupFile(path));
+            }
+        }
 }
 
 // Bars changed in the modification view while the book cannot be written:

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 class RunFilesTest : public KvWorkDirTest {
@@ -66,6 +68,53 @@ TEST_F(RunFilesTest, FailedWriteIsToldWithTheFilesThatHoldTheRun) {
     EXPECT_LT(failed, held);
     EXPECT_TRUE(files.Failed("&KV_0001.rtf"));
     EXPECT_FALSE(files.Failed("&KV_0001.DXF"));
+}
+
+// At a run's end every book and drawing the run did not write goes (one whose
+// write failed, one it did not make), those it wrote and the data file stay; a
+// result reached through a link loses its file, never the link; a listed file
+// found in another case is the one removed.
+TEST_F(RunFilesTest, TheRunsEndRemovesExactlyWhatTheRunDidNotWrite) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char *name;
+        bool failedOnly; // RemoveFailedResults rather than RemoveUnwrittenResults
+        bool bookGone, drawingGone, secondGone;
+    } cases[] = {
+        {"unwritten", false, false, true, true},
+        {"failed only", true, false, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(dir / "shared");
+        WriteRaw(dir / "&KV_0001.dat", "data");
+        WriteRaw(dir / "&KV_0001.rtf", "new book");
+        WriteRaw(dir / "&kv_0001.dxf", "old drawing"); // listed as "&KV_0001.DXF"
+        WriteRaw(dir / "shared" / "b.dxf", "old second drawing");
+        fs::remove(dir / "&KV_0001_B.DXF");
+        fs::create_symlink(dir / "shared" / "b.dxf", dir / "&KV_0001_B.DXF");
+        KvRunFiles files(ItemWithTwoResults(), "&KV_0001.dat");
+        files.Written("&KV_0001.rtf", true);
+        files.Written("&KV_0001.DXF", false);
+        if (c.failedOnly)
+            files.RemoveFailedResults();
+        else
+            files.RemoveUnwrittenResults();
+        EXPECT_TRUE(fs::exists(dir / "&KV_0001.dat"));
+        EXPECT_EQ(!fs::exists(dir / "&KV_0001.rtf"), c.bookGone);
+        EXPECT_EQ(!fs::exists(dir / "&kv_0001.dxf"), c.drawingGone);
+        EXPECT_EQ(!fs::exists(dir / "shared" / "b.dxf"), c.secondGone);
+        EXPECT_TRUE(fs::is_symlink(dir / "&KV_0001_B.DXF"));
+    }
+    // A record's result that the list did not hold at the start goes too.
+    WriteRaw(dir / "later.dxf", "old");
+    CJsBaseData later = ItemWithTwoResults();
+    later.AddResult("后加", "later.dxf", "&KV_0001.rtf");
+    KvRunFiles files(ItemWithTwoResults());
+    files.Written("&KV_0001.rtf", true);
+    files.RemoveUnwrittenResults(&later);
+    EXPECT_FALSE(fs::exists(dir / "later.dxf"));
+    EXPECT_TRUE(fs::exists(dir / "&KV_0001.rtf"));
 }
 
 TEST_F(RunFilesTest, SeamFailsTheNthWriteOfTheFileLayer) {

@@ -8,6 +8,7 @@
 
 #include "../../support/file_seam.h"
 #include "../../support/messages.h"
+#include "../../support/shared_file.h"
 #include "../../support/tool_dirs.h"
 #include "../../support/work_dir.h"
 #include "app/bbview_kv.h"
@@ -19,6 +20,8 @@
 #include "winapi.h"
 
 #include <QLineEdit>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +238,12 @@ TEST_F(BeamRun, FailedWriteIsToldAndItsPaneCleared) {
             EXPECT_FALSE(item->Closed());
             EXPECT_EQ(cx->GetDxf() == nullptr, row == kFirstDrawing);
             EXPECT_EQ(bb->document()->isEmpty(), row == kBook || row == kBookFinished);
+            if (row ==
+                kFirstDrawing) { // the book shows the place of the drawing, not the older one
+                EXPECT_TRUE(bb->toPlainText().contains(
+                    QString::fromStdString("[图形文件不存在: " + rec.GetDxfFileName(0))))
+                    << bb->toPlainText().toStdString();
+            }
             if (row == kData)
                 EXPECT_EQ(ReadRaw(data), before.at(data)); // the record's file stays whole
             else
@@ -266,6 +275,36 @@ TEST_F(BeamRun, DiskFullFromTheStartLeavesNoMixOfRuns) {
         for (const auto &[file, bytes] : Snapshot(rec))
             EXPECT_EQ(bytes, file == data ? before.at(data) : "") << file;
     }
+}
+
+// The first run's book as another member of the group left it (0664, the
+// group's), or reached through a link to another directory: the next run
+// replaces it in place, keeping its mode and group, or writing through the
+// link, which stays.
+TEST_F(BeamRun, AReplacedBookKeepsItsModeGroupAndLink) {
+    namespace fs = std::filesystem;
+    for (const Module &m : kModules)
+        for (const bool linked : {false, true}) {
+            SCOPED_TRACE(Trace(m, linked ? "linked book" : "group's book"));
+            std::unique_ptr<BeamItem> item = ComputedAndReopened(m);
+            const CJsBaseData &rec = item->Record();
+            const std::string book = KvResolvePath(G_strWorkPath + rec.GetRtfFileName(0));
+            std::string file = book;
+            if (linked)
+                file = kv_shared::LinkFromElsewhere(book, fs::path(G_strWorkPath) / "shared");
+            else
+                kv_shared::MakeGroupFile(book);
+            const std::string before = ReadRaw(file);
+            KvScriptedResponder r;
+            item->Compute();
+            EXPECT_TRUE(r.questions.empty());
+            EXPECT_TRUE(item->Closed());
+            EXPECT_NE(ReadRaw(file), before); // this run's book
+            if (linked)
+                EXPECT_TRUE(fs::is_symlink(book));
+            else
+                EXPECT_TRUE(kv_shared::KeptGroupFile(book));
+        }
 }
 
 } // namespace

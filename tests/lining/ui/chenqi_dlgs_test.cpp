@@ -20,6 +20,7 @@
 #include "../../support/dir_bytes.h"
 #include "../../support/file_seam.h"
 #include "../../support/messages.h"
+#include "../../support/shared_file.h"
 #include "../../support/tool_dirs.h"
 #include "../../support/work_dir.h"
 #include "app/bbview_kv.h"
@@ -552,6 +553,44 @@ TEST_F(LiningCommand, UnwritableItemFileStopsTheRunBeforeAnythingChanges) {
                   person.questions[0].text);
         EXPECT_EQ(before, DirBytes(G_strWorkPath));
     }
+}
+
+// The item's report and its sketch as another member of the group left them
+// (0664, the group's), or reached through a link to another directory: the
+// next run replaces each in place, keeping its mode and group, or writing
+// through the link, which stays.
+TEST_F(LiningCommand, ReplacedItemFilesKeepTheirModeGroupAndLink) {
+    CMainFrame frame;
+    ASSERT_EQ(1, ComputeItem(frame, "衬砌 A", "&KV_0005"));
+    float width = 6500;
+    for (const char *name : {"&KV_0005.rtf", "&KV_0005_CHENQI_jt_01.dxf"})
+        for (const bool linked : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (linked ? " linked" : " of the group"));
+            const std::string path = Work(name);
+            std::string file = path;
+            if (linked)
+                file = kv_shared::LinkFromElsewhere(path, Work("shared"));
+            else
+                kv_shared::MakeGroupFile(path);
+            const std::string before = ReadRaw(file);
+            KvScriptedResponder person;
+            int run = -1;
+            width += 100; // a run of other values
+            RunWith(frame, [&](CDlgJiSuan &host) {
+                G_ChenQiData0.L = width;
+                run = host.OnJisuan();
+            });
+            EXPECT_EQ(1, run);
+            EXPECT_TRUE(person.questions.empty());
+            EXPECT_NE(ReadRaw(file), before); // this run's
+            if (linked) {
+                EXPECT_TRUE(std::filesystem::is_symlink(path));
+                std::filesystem::remove(path);
+                std::filesystem::rename(file, path);
+            } else {
+                EXPECT_TRUE(kv_shared::KeptGroupFile(path));
+            }
+        }
 }
 
 // Disk full from the n-th write of a run on, for the last writes of a run back

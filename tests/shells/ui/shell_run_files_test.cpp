@@ -8,6 +8,7 @@
 #include "corekit.h"
 #include "tests/support/file_seam.h"
 #include "tests/support/messages.h"
+#include "tests/support/shared_file.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
 
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +146,74 @@ TEST_F(ShellRunFiles, FailureFromTheNthWriteLeavesNoOlderFileAndIsTold) {
             EXPECT_EQ(cx_.GetDxf(), nullptr);
         }
     }
+}
+
+// The first run's book or first drawing as another member of the group left it (0664, the
+// group's), or reached through a link to another directory: the next run replaces it in place,
+// keeping its mode and group, or writing through the link, which stays.
+TEST_F(ShellRunFiles, AReplacedFileKeepsItsModeGroupAndLink) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char *name;
+        size_t file; // index in Files()
+        bool linked;
+    } cases[] = {{"group's book", 0, false},
+                 {"group's drawing", 1, false},
+                 {"linked book", 0, true},
+                 {"linked drawing", 1, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CRecDlg> dlg = AfterFirstRun();
+        const std::string path = Files()[c.file];
+        std::string file = path;
+        if (c.linked)
+            file = kv_shared::LinkFromElsewhere(path, fs::path(G_strWorkPath) / "shared");
+        else
+            kv_shared::MakeGroupFile(path);
+        const std::vector<std::string> before = Bytes({file});
+        KvScriptedResponder person;
+        EXPECT_EQ(dlg->OnCompute(), 1);
+        EXPECT_TRUE(person.questions.empty());
+        EXPECT_TRUE(Bytes({file}) != before); // this run's
+        if (c.linked)
+            EXPECT_TRUE(fs::is_symlink(path));
+        else
+            EXPECT_TRUE(kv_shared::KeptGroupFile(path));
+    }
+}
+
+// The n-th replacement of a run fails (the rename of the book, of a drawing or of the data
+// file): a drawing that is not this run's is gone, never left beside the new book, and the book
+// shows the place of a missing drawing rather than the older one.
+TEST_F(ShellRunFiles, AFailedDrawingLeavesNoOlderOne) {
+    int renames = 0;
+    {
+        std::unique_ptr<CRecDlg> dlg = AfterFirstRun();
+        kv_seam::Reset();
+        ASSERT_EQ(dlg->OnCompute(), 1);
+        renames = kv_seam::RenamesSeen();
+    }
+    ASSERT_GT(renames, 14);
+    int hits = 0;
+    for (int n = 1; n <= renames; ++n) {
+        SCOPED_TRACE("rename " + std::to_string(n));
+        std::unique_ptr<CRecDlg> dlg = AfterFirstRun();
+        const std::vector<std::string> files = Files();
+        const std::vector<std::string> before = Bytes(files);
+        kv_seam::FailRename(n);
+        KvScriptedResponder person;
+        dlg->OnCompute();
+        kv_seam::Reset();
+        const std::vector<std::string> after = Bytes(files);
+        for (size_t i = 1; i + 1 < files.size(); ++i) {
+            EXPECT_TRUE(after[i] != before[i]) << "older run's drawing left: " << files[i];
+            if (after[i] == "<none>" && after[0] != "<none>") {
+                ++hits;
+                EXPECT_TRUE(bb_.toPlainText().contains(QStringLiteral("[图形文件不存在:")));
+            }
+        }
+    }
+    EXPECT_GT(hits, 0);
 }
 
 } // namespace
