@@ -249,6 +249,7 @@ class KvRunFiles {
     // Only those whose write failed: for a book written after its drawings
     // while other results are still to come.
     void RemoveFailedResults(const CJsBaseData *record = nullptr) const;
+    // This run wrote path, and its last write of it went through.
     bool WrittenOk(const std::string &path) const;
 
   private:

@@ -11,6 +11,7 @@
 #include "corekit.h"
 #include "tests/members/ui/member_ui.h"
 #include "tests/support/file_seam.h"
+#include "tests/support/shared_file.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
 
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -222,6 +224,29 @@ TEST_F(MemberRunFiles, ABookNeverShowsTheOlderRunsDrawing) {
         }
         EXPECT_TRUE(hit) << item.name;
     }
+}
+
+// A book and drawing reached through links to another directory: a run writes through the links,
+// and a run without results (no design) removes the linked files, never the links.
+TEST_F(MemberRunFiles, LinkedResultsAreWrittenAndRemovedThroughTheirLinks) {
+    namespace fs = std::filesystem;
+    ItemRun run = kItems[0].make();
+    ASSERT_EQ(run.compute(), 1);
+    const ItemFiles f = FilesOf(*run.record);
+    const std::string book = kv_shared::LinkFromElsewhere(f.book, G_strWorkPath + "shared");
+    const std::string drawing = kv_shared::LinkFromElsewhere(f.drawing, G_strWorkPath + "shared");
+    const std::string oldBook = Bytes(book), oldDrawing = Bytes(drawing);
+    Type(run, "250");
+    ASSERT_EQ(run.compute(), 1);
+    EXPECT_TRUE(Bytes(book) != oldBook);
+    EXPECT_TRUE(Bytes(drawing) != oldDrawing);
+    Type(run, "20"); // no section to design
+    KvScriptedResponder person;
+    run.compute();
+    EXPECT_FALSE(fs::exists(book));
+    EXPECT_FALSE(fs::exists(drawing));
+    EXPECT_TRUE(fs::is_symlink(f.book));
+    EXPECT_TRUE(fs::is_symlink(f.drawing));
 }
 
 } // namespace
