@@ -425,7 +425,7 @@ int CMkqJiSuan::WriteResultTable() {
     const std::string prompt = G_strWorkPath + "Prompt.txt";
     if (!b.Open(prompt.c_str(), KvWriteKind::Scratch)) {
         KvTellScratchNotWritable(prompt, kKvPromptNotWritten);
-        return 1;
+        return 0;
     }
     b.SetCurTextStyle(3, 21, 1, 0, 0, 0);
     std::string lists[3];
@@ -458,5 +458,9 @@ int CMkqJiSuan::WriteResultTable() {
     t.FillTable();
     b.InsertTable(&t, 0, 92, 0, 1, 1);
     b.InsertText("\n单位：M(kN.mm/mm), V(N/mm), As(mm2/m), ρs(%%)\n");
+    if (b.Close() != 1) {
+        KvTellScratchNotWritable(prompt, kKvPromptNotWritten);
+        return 0;
+    }
     return 1;
 }

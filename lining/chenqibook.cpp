@@ -342,6 +342,9 @@ int CChenQiJiSuan::WriteResultTable() {
         book.InsertText("%s\n单位：As(mm2) M(kN.m/m) N(kN/m) ρ`s~(%%)", Mark(1).c_str());
         book.InsertText("\n         Z(控制荷载组合 0-平时 1-核爆 2-常武)");
     }
-    book.Close();
+    if (book.Close() != 1) {
+        KvTellScratchNotWritable(prompt, kKvPromptNotWritten);
+        return 0;
+    }
     return 1;
 }

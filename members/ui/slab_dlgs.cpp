@@ -725,7 +725,15 @@ int WriteMemberResults(const CJsBaseData &r, KvRunFiles &files,
 
 bool CheckMemberRun(const CJsBaseData &r, KvRunFiles *files) {
     *files = KvRunFiles(r, ItemDataPath(r.m_strFileName));
-    return files->CheckWritable();
+    if (!files->CheckWritable())
+        return false;
+    // The design writes its steps to Message.Box and the dialog lists them from
+    // there: without it the run would show an older run's steps as its own.
+    const std::string box = KvWorkFilePath("Message.Box");
+    if (KvCanWriteFile(box, KvWriteKind::Scratch))
+        return true;
+    KvTellScratchNotWritable(box, kKvRunNotStarted);
+    return false;
 }
 
 int SaveMemberRun(CJsBaseData &r, KvRunFiles &files) {

@@ -112,10 +112,10 @@ class CJsResultBase {
     int LoadData_Ex(CJsDataBase *data);         // LoadData of the result file: a KvModuleFile
 };
 
-// What a module says when its "Prompt.txt" could not be written: the pane
-// that shows the prompt shows the one on disk, not this run's.
+// What a module says when its "Prompt.txt" could not be written: the host
+// then clears the pane that shows the prompt.
 inline constexpr const char *kKvPromptNotWritten =
-    "计算结果提示没有写出, 界面上的提示不是本次计算的。";
+    "计算结果提示没有写出, 提示栏中没有本次计算的提示。";
 
 class CJiSuanBase {
   public:
@@ -137,7 +137,8 @@ class CJiSuanBase {
     virtual int Reserved7() { return 1; } // 7
     virtual int Reserved8() { return 1; } // 8
     // The result table and the prompt text "Prompt.txt"; a "Prompt.txt" that
-    // cannot be written is told (KvTellScratchNotWritable, kKvPromptNotWritten).
+    // cannot be written is told (KvTellScratchNotWritable, kKvPromptNotWritten)
+    // and gives 0.
     virtual int WriteResultTable() { return 1; }     // 9
     virtual int ExtFunc(int /*n*/) { return 0; }     // 10
     virtual int ExtMenuItem(int /*n*/) { return 0; } // 11

@@ -519,6 +519,24 @@ TEST_F(HostTest, ABookNeverShowsTheOlderRunsDrawing) {
     EXPECT_EQ(hits, 1);
 }
 
+// A result table this run could not write leaves the prompt pane empty: the
+// earlier run's table, still on disk, is never shown beside the new results.
+TEST_F(HostTest, APromptNotWrittenShowsNoEarlierTable) {
+    ASSERT_EQ(host.SetupModule(), 1);
+    data.span = 9;
+    ASSERT_EQ(host.OnJisuan(), 1);
+    ASSERT_NE(input.prompt->toPlainText().indexOf("M=10.125"), -1);
+    {
+        kv_seam::Scope seam;
+        kv_seam::DenyWrite(G_strWorkPath + "Prompt.txt");
+        data.span = 10;
+        host.OnJisuan();
+    }
+    EXPECT_FLOAT_EQ(result.moment, 12.5f); // 1 × 10² / 8
+    EXPECT_EQ(input.prompt->toPlainText().indexOf("M=10.125"), -1)
+        << input.prompt->toPlainText().toStdString();
+}
+
 // A result file, book or drawing of the first run as another member of the
 // group left it (0664, the group's), or reached through a link to another
 // directory: the next run replaces it in place, keeping its mode and group, or

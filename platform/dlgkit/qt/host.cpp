@@ -239,8 +239,8 @@ int CDlgJiSuan::WriteResults(KvRunFiles &files) {
         }
         m_bBookWritten = files.Written(name, ok);
     }
-    m_pCalc->WriteResultTable();
-    m_pDlgInput->LoadPrompt(0);
+    // A result table not written this time leaves the pane empty, not on an older run's table.
+    m_pDlgInput->LoadPrompt(m_pCalc->WriteResultTable() == 1 ? 0 : 1);
     return files.AnyFailed() ? 0 : 1;
 }
 

@@ -623,7 +623,11 @@ TEST_F(LiningCommand, AFailedWriteIsToldAndItsPaneCleared) {
             kv_seam::FailWriteFrom(n);
             host.OnJisuan();
         });
-        const std::string box = person.questions.empty() ? "" : person.questions[0].text;
+        // The run's box; a result table not written has a box of its own.
+        std::string box;
+        for (const KvQuestion &q : person.questions)
+            if (q.text.rfind(kKvRunFileWriteFailed, 0) == 0)
+                box = q.text;
         const size_t held = box.find("本次计算的结果在以下文件中");
         auto failed = [&](const std::string &f) { return box.find(f + "\n") < held; };
         if (failed(rtf)) {

@@ -101,13 +101,14 @@ class MemberRunFiles : public MemberUiTest {
 
 TEST_F(MemberRunFiles, UnwritableFileStopsTheRunWithNothingChanged) {
     for (const Item &item : kItems)
-        for (const int target : {0, 1, 2}) { // book, drawing, data file
+        for (const int target : {0, 1, 2, 3}) { // book, drawing, data file, Message.Box
             SCOPED_TRACE(std::string(item.name) + " / file " + std::to_string(target));
             kv_seam::Reset();
             ItemRun run = item.make();
             ASSERT_EQ(run.compute(), 1);
             const ItemFiles f = FilesOf(*run.record);
-            const std::vector<std::string> paths = {f.book, f.drawing, f.data};
+            const std::string box = KvResolvePath(G_strWorkPath + "Message.Box");
+            std::vector<std::string> paths = {f.book, f.drawing, f.data};
             std::vector<std::string> before;
             for (const std::string &p : paths)
                 before.push_back(Bytes(p));
@@ -115,16 +116,26 @@ TEST_F(MemberRunFiles, UnwritableFileStopsTheRunWithNothingChanged) {
             ASSERT_NE(before[1], "<none>");
 
             Type(run, item.newValue);
-            kv_seam::DenyWrite(paths[target]);
+            if (target == 3) {
+                // Not even a file can take its place: the steps of this run would have nowhere
+                // to go, and the pane would list the earlier run's.
+                std::filesystem::remove(box);
+                std::filesystem::create_directory(box);
+                paths.push_back(box);
+            } else {
+                kv_seam::DenyWrite(paths[target]);
+            }
             KvScriptedResponder person;
             EXPECT_EQ(run.compute(), 0);
             ASSERT_EQ(person.questions.size(), 1u);
             EXPECT_NE(person.questions[0].text.find(paths[target]), std::string::npos)
                 << person.questions[0].text;
             EXPECT_NE(person.questions[0].text.find(kKvRunNotStarted), std::string::npos);
-            for (size_t i = 0; i < paths.size(); ++i)
+            for (size_t i = 0; i < before.size(); ++i)
                 EXPECT_TRUE(Bytes(paths[i]) == before[i]) << paths[i]; // none removed or rewritten
             EXPECT_EQ(E(run.dialog.get(), run.field)->text().toStdString(), item.newValue);
+            if (target == 3)
+                std::filesystem::remove(box);
         }
 }
 
