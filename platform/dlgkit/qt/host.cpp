@@ -302,6 +302,8 @@ void CDlgJiSuan::LeaveModify() {
     if (m_pCalc->IsReFormJss())
         m_pCalc->ReFormJss_ForRes();
     WriteResults(files);
+    // The item's own book and panes follow the module's, as after a run.
+    m_pDlgInput->AfterJisuan();
     files.TellFailures();
 }
 

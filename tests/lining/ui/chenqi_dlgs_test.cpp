@@ -322,6 +322,38 @@ TEST_F(LiningCommand, ProjectItemComputesAndSaves) {
     EXPECT_EQ(1, back.LoadData((G_strWorkPath + "&KV_0005.dat").c_str()));
 }
 
+// Bars the user changes after the run are the item's: the project's book of
+// the item is the module's rewritten book, not the run's first one.
+TEST_F(LiningCommand, ModifiedBarsReachTheItemsBook) {
+    CMainFrame frame;
+    frame.m_bProjectMode = 1;
+    frame.SetCurrentItem("衬砌 1", "&KV_0005", 0);
+    std::string chosen;
+    KvModalScript script([&](QDialog *d) {
+        auto *host = qobject_cast<CDlgJiSuan *>(d);
+        if (!host)
+            return IDCANCEL;
+        if (host->OnJisuan() != 1 || host->ShowModify() != 1 || G_ChenQiResult.lines.empty())
+            return IDCANCEL;
+        std::string &bars = G_ChenQiResult.lines[0].bars[0];
+        const size_t at = bars.find('@');
+        if (at == std::string::npos)
+            return IDCANCEL;
+        chosen = bars.substr(0, at) + "@123";
+        bars = chosen;
+        host->ShowInput(); // leaving the modification view rewrites the results
+        host->accept();
+        return IDOK;
+    });
+    ASSERT_TRUE(frame.OnCommand(33125));
+    ASSERT_FALSE(chosen.empty());
+    std::string module, item;
+    ASSERT_TRUE(KvReadBinaryFile(Work("&KV_0005_CHENQI.rtf"), module));
+    ASSERT_TRUE(KvReadBinaryFile(Work("&KV_0005.rtf"), item));
+    EXPECT_NE(std::string::npos, RtfParse(module).PlainText().find(chosen));
+    EXPECT_TRUE(item == module);
+}
+
 // An item whose section file has a spoiled tag line: the command says which
 // file is wrong and computes the module's input, but writes nothing over it.
 TEST_F(LiningCommand, RefusedItemFileIsLeftAsItWas) {
