@@ -163,7 +163,16 @@ int CalcSlab(BAN_JS_STRUCT &record, int *completed) {
                                         completed);
 }
 
+namespace {
+bool g_messageBoxWritten = false;
+} // namespace
+
+bool kvmembers::MessageBoxWritten() {
+    return g_messageBoxWritten;
+}
+
 int kvmembers::RunIntoMessageBox(const std::function<int(FILE *)> &compute, int *completed) {
+    g_messageBoxWritten = false;
     if (completed)
         *completed = 0;
     JS_ERROR_CODE = 0;
@@ -177,7 +186,8 @@ int kvmembers::RunIntoMessageBox(const std::function<int(FILE *)> &compute, int 
     const int ok = compute(fp);
     if (completed)
         *completed = ok;
-    if (std::fclose(fp) != 0 && ok)
+    g_messageBoxWritten = std::fclose(fp) == 0;
+    if (!g_messageBoxWritten && ok)
         tell_error(0, "Message.Box 写入失败");
     --JS_OpenFileNum;
     return 1;

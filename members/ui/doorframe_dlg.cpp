@@ -106,7 +106,8 @@ QPixmap DoorFrameSectionPicture(int typeIndex) {
 int ShowMessageBoxText(QTextEdit *edit) {
     edit->clear();
     std::string text;
-    if (!KvReadTextFile(KvWorkFilePath("Message.Box"), text))
+    // A file the run did not write holds another run's steps.
+    if (!kvmembers::MessageBoxWritten() || !KvReadTextFile(KvWorkFilePath("Message.Box"), text))
         return 0;
     // Coloured items: begin marker, "TextStyle=", the 21-character style field
     // (COLORREF 0x00BBGGRR, height factor), the text, end marker.

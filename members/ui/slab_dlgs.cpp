@@ -682,7 +682,8 @@ void CBOXSXBJS::RefillMessageList() {
 void FillListFromMessageBox(QListWidget *list) {
     list->clear();
     std::string text;
-    if (!KvReadTextFile(KvWorkFilePath("Message.Box"), text))
+    // A file the run did not write holds another run's steps.
+    if (!kvmembers::MessageBoxWritten() || !KvReadTextFile(KvWorkFilePath("Message.Box"), text))
         return;
     const QStringList lines = QString::fromStdString(text).split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {

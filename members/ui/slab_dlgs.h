@@ -107,7 +107,8 @@ int AppendRtfPart(const char *reportPath, const char *partPath);
 extern const char *const kFailedRunLine;
 int TellFailedRun();
 
-// Refills the list from "Message.Box" in the work directory (tabs as blanks).
+// Refills the list from "Message.Box" in the work directory (tabs as blanks);
+// empty when the last run did not write it (kvmembers::MessageBoxWritten).
 void FillListFromMessageBox(QListWidget *list);
 
 // The result road of a member dialog: a pen over a new in-memory drawing (text

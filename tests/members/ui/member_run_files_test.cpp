@@ -16,6 +16,8 @@
 #include "winapi.h"
 
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +237,63 @@ TEST_F(MemberRunFiles, ABookNeverShowsTheOlderRunsDrawing) {
         }
         EXPECT_TRUE(hit) << item.name;
     }
+}
+
+// What the dialog's message pane shows, one line a paragraph or list entry.
+QString PaneText(QDialog *d) {
+    if (auto *door = dynamic_cast<CBOXMKQJS *>(d))
+        return door->MessagePane()->toPlainText();
+    QListWidget *list = nullptr;
+    if (auto *slab = dynamic_cast<CBOXSXBJS *>(d))
+        list = slab->MessageList();
+    else if (auto *wall = dynamic_cast<CWallDlgBase *>(d))
+        list = wall->MessageList();
+    else if (auto *section = dynamic_cast<CSectionDlgBase *>(d))
+        list = section->MessageList();
+    QStringList lines;
+    for (int i = 0; list && i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Message.Box opens but its content does not reach the disk (a disk that fills, or another
+// user's file that cannot be put in its place): the pane lists none of the earlier run's steps
+// still in the file.
+TEST_F(MemberRunFiles, AMessageBoxNotWrittenListsNoEarlierSteps) {
+    const struct {
+        const char *name;
+        bool foreign; // another user's Message.Box whose replacement fails
+    } cases[] = {{"disk full", false}, {"another user's, not replaced", true}};
+    for (const auto &c : cases)
+        for (const Item &item : kItems) {
+            if (std::string(item.newValue) == "20")
+                continue;
+            SCOPED_TRACE(std::string(c.name) + " / " + item.name);
+            kv_seam::Reset();
+            ItemRun run = item.make();
+            ASSERT_EQ(run.compute(), 1);
+            const std::string box = KvResolvePath(G_strWorkPath + "Message.Box");
+            const QString earlier = PaneText(run.dialog.get());
+            ASSERT_FALSE(earlier.isEmpty());
+            Type(run, item.newValue);
+            if (c.foreign) {
+                kv_seam::MakeForeign(box);
+                kv_seam::FailRename(1); // the run's first replacement: Message.Box
+            } else {
+                kv_seam::FailWriteFrom(1); // the run's first write: Message.Box
+            }
+            KvScriptedResponder person;
+            run.compute();
+            kv_seam::Reset();
+            const QString shown = PaneText(run.dialog.get());
+            for (const QString &line : earlier.split(QLatin1Char('\n'))) {
+                if (!line.trimmed().isEmpty()) {
+                    EXPECT_FALSE(shown.contains(line)) << line.toStdString();
+                }
+            }
+            if (c.foreign)
+                std::filesystem::remove(box);
+        }
 }
 
 // A book and drawing reached through links to another directory: a run writes through the links,
