@@ -13,10 +13,12 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <limits>
 #include <memory>
 #include <optional>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +76,8 @@ bool WriteRecord(const std::string &dir, const DirId &id) {
     const std::string path = RecordPath(dir);
     bool ok = id.known && !id.canonical.isEmpty();
     if (ok) {
+        // An earlier holder's record, which may be another user's file that cannot be written.
+        ::unlink(KvResolvePath(path).c_str());
         const std::string text = std::to_string(::getpid()) + "\n" +
                                  QSysInfo::machineHostName().toUtf8().toStdString() + "\n" +
                                  std::to_string(id.dev) + "\n" + std::to_string(id.ino) + "\n" +
@@ -122,9 +126,10 @@ bool ThisHost(const QString &host) {
     return host.isEmpty() || host == QSysInfo::machineHostName();
 }
 
-// A lock file that Qt finds held (its process runs) but that no KV holds for directory `id`:
-// it names this very process, which holds no lock here (one left by an earlier process of the
-// same number), or its record names another directory (it came with a copied folder). A lock
+// A lock file that Qt finds held (its process runs, or Qt could not remove it) but that no KV
+// holds for directory `id`: it names this very process, which holds no lock here (one left by
+// an earlier process of the same number), or a process that is gone, or its record names
+// another directory (it came with a copied folder). A lock
 // whose OS lock another process holds is held; one that records no directory (an older KV's)
 // counts as held by the process it names.
 bool HeldForNoOneHere(const QLockFile &lock, const QString &lockPath, const std::string &dir,
@@ -134,6 +139,11 @@ bool HeldForNoOneHere(const QLockFile &lock, const QString &lockPath, const std:
     if (!lock.getLockInfo(&pid, &host, &app) || !ThisHost(host) || OsLockHeld(lockPath))
         return false;
     if (pid == static_cast<qint64>(::getpid()))
+        return true;
+    // Its process is gone: Qt takes such a lock over itself, except a lock file this user may
+    // not write (a colleague's, in a folder the group shares).
+    if (pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
+        ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
         return true;
     const std::optional<LockRecord> r = ReadRecord(dir);
     return r && r->pid == pid && r->host == host && !SameDir(r->dir, id);

@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -129,6 +131,53 @@ TEST_F(WorkDirLock, ALockWhoseProcessIsGoneIsTakenOverSilently) {
     QString host, app;
     ASSERT_TRUE(third.getLockInfo(&pid, &host, &app));
     EXPECT_EQ(pid, static_cast<qint64>(::getpid()));
+}
+
+// A colleague's KV that died in a folder the group shares leaves a lock file and record this
+// user may not write (another user's, 0644): they are taken over all the same, as any dead
+// holder's, without a question. Root writes any file, so as root the one asking is a child of
+// the test with another uid; otherwise the files are made read-only.
+TEST_F(WorkDirLock, ADeadColleaguesLockThisUserMayNotWriteIsTakenOver) {
+    const std::string dir = Dir("group");
+    ASSERT_TRUE(OtherHolder(LockOf(dir), false).Locked());
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    for (const std::string &f : {LockOf(dir), RecordOf(dir)}) {
+        if (root) {
+            ASSERT_EQ(::chown(f.c_str(), kv_seam::kForeignId, kv_seam::kForeignId), 0) << f;
+        }
+        ASSERT_EQ(::chmod(f.c_str(), root ? 0644 : 0444), 0) << f;
+    }
+    int result[2];
+    ASSERT_EQ(::pipe(result), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(result[0]);
+        const gid_t id = kv_seam::kForeignId + 1;
+        char ok = !root || (::setgroups(0, nullptr) == 0 && ::setgid(id) == 0 && ::setuid(id) == 0)
+                      ? '1'
+                      : 's';
+        if (ok == '1') {
+            const bool taken = KvLockWorkDir(dir);
+            ok = !taken                                                 ? 'r'
+                 : KvLockedWorkDir() != dir                             ? 'd'
+                 : !responder_.questions.empty()                        ? 'q'
+                 : PidOfLock(dir) != ::getpid()                         ? 'p'
+                 : Bytes(RecordOf(dir)).toStdString() != RecordFor(dir) ? 'c'
+                                                                        : '1';
+        }
+        (void)!::write(result[1], &ok, 1);
+        ::_exit(0);
+    }
+    ::close(result[1]);
+    char ok = '0';
+    EXPECT_EQ(::read(result[0], &ok, 1), 1);
+    ::close(result[0]);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(ok, '1') << "r: refused, d: another directory, q: a question, p: another pid in "
+                          "the lock, c: another record, s: no other uid";
 }
 
 // The directory this KV holds opens again, under another spelling of its path too; moving to
