@@ -43,6 +43,9 @@ struct LockRecord {
 // A record is a few hundred bytes; anything far larger is no record of ours.
 constexpr std::size_t kMaxRecordBytes = 8192;
 
+// How long a KV waits while another takes over a lock that no KV holds for its directory.
+constexpr int kTurnWaitMs = 3000;
+
 std::unique_ptr<QLockFile> g_lock; // the lock this KV holds
 std::string g_dir;                 // its directory, as opened
 DirId g_id;                        // the same directory's identity
@@ -219,8 +222,20 @@ bool KvLockWorkDir(const std::string &dirIn) {
         Hold(nullptr, dir, id);
         return true;
     }
-    if (HeldForNoOneHere(*lock, lockPath, dir, id))
-        return TakeOver(std::move(lock), lockPath, dir, id);
+    if (HeldForNoOneHere(*lock, lockPath, dir, id)) {
+        // One KV at a time takes such a lock over (the turn Qt's own removal of a stale lock
+        // takes too), judging it again in its turn: another KV may have taken it meanwhile.
+        QLockFile turn(lockPath + ".rmlock");
+        turn.setStaleLockTime(0);
+        if (turn.tryLock(kTurnWaitMs)) {
+            if (lock->tryLock(0)) {
+                Hold(std::move(lock), dir, id);
+                return true;
+            }
+            if (HeldForNoOneHere(*lock, lockPath, dir, id))
+                return TakeOver(std::move(lock), lockPath, dir, id);
+        }
+    }
     qint64 pid = 0;
     QString host, app;
     const bool known = lock->getLockInfo(&pid, &host, &app);

@@ -401,3 +401,49 @@ TEST_F(WorkDirLock, OnlyAKvHoldingThisDirectoryRefusesIt) {
         KvReleaseWorkDirLock();
     }
 }
+
+// KVs that open one copied folder at the same moment leave it to one of them: the copied lock
+// is taken over by one KV at a time, each judging it again in its turn, so the others find it
+// held and are refused. (Without turns, two or three of them took it in most rounds.)
+TEST_F(WorkDirLock, KvsOpeningACopiedFolderAtOnceLeaveItToOne) {
+    const std::string a = Dir("original");
+    ASSERT_TRUE(KvLockWorkDir(a));
+    constexpr int kRounds = 16, kKvs = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const std::string b = Dir(("copy" + std::to_string(round)).c_str());
+        ASSERT_TRUE(CopyLock(a, b));
+        int go[2], said[2], hold[2];
+        ASSERT_TRUE(::pipe(go) == 0 && ::pipe(said) == 0 && ::pipe(hold) == 0);
+        pid_t kvs[kKvs];
+        for (pid_t &kv : kvs) {
+            kv = ::fork();
+            if (kv == 0) {
+                ::close(go[1]);
+                ::close(said[0]);
+                ::close(hold[1]);
+                char c = 0;
+                (void)!::read(go[0], &c, 1); // all start at once
+                const char ok = KvLockWorkDir(b) && KvLockedWorkDir() == b ? '1' : '0';
+                (void)!::write(said[1], &ok, 1);
+                (void)!::read(hold[0], &c, 1); // a holder stays until the round ends
+                ::_exit(0);
+            }
+        }
+        ::close(go[0]);
+        ::close(said[1]);
+        ::close(hold[0]);
+        ::close(go[1]);
+        int holders = 0;
+        for (int k = 0; k < kKvs; ++k) {
+            char ok = '0';
+            EXPECT_EQ(::read(said[0], &ok, 1), 1);
+            holders += ok == '1';
+        }
+        ::close(hold[1]);
+        for (const pid_t kv : kvs)
+            ::waitpid(kv, nullptr, 0);
+        ::close(said[0]);
+        EXPECT_EQ(holders, 1);
+    }
+}
