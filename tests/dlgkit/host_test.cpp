@@ -519,6 +519,35 @@ TEST_F(HostTest, ABookNeverShowsTheOlderRunsDrawing) {
     EXPECT_EQ(hits, 1);
 }
 
+// Opening a computed item shows its own result table, not the one another item
+// of the directory left in Prompt.txt; where the table cannot be written the
+// pane stays empty and nothing is asked.
+TEST_F(HostTest, OpeningShowsThisItemsTableNotAnothers) {
+    ASSERT_EQ(host.SetupModule(), 1);
+    data.span = 9;
+    ASSERT_EQ(host.OnJisuan(), 1);
+    const std::string prompt = G_strWorkPath + "Prompt.txt";
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        WriteRaw(prompt, "{\\rtf1 M=99.000 another item\\par}");
+        kv_seam::Scope seam;
+        if (readOnly) {
+            kv_seam::DenyWrite(prompt);
+            kv_seam::DenyWrite(G_strWorkPath);
+        }
+        InputDlg shown;
+        shown.data = &data;
+        shown.calc = &calc;
+        CDlgJiSuan again;
+        again.m_pDlgInput = &shown;
+        ASSERT_EQ(again.SetupModule(), 1);
+        const QString pane = shown.prompt->toPlainText();
+        EXPECT_EQ(pane.indexOf("M=99"), -1) << pane.toStdString();
+        EXPECT_EQ(pane.indexOf("M=10.125") != -1, !readOnly) << pane.toStdString();
+        EXPECT_TRUE(responder.questions.empty());
+    }
+}
+
 // A result table this run could not write leaves the prompt pane empty: the
 // earlier run's table, still on disk, is never shown beside the new results.
 TEST_F(HostTest, APromptNotWrittenShowsNoEarlierTable) {

@@ -134,8 +134,14 @@ int CDlgJiSuan::SetupModule() {
         m_pDlgModify->InitDlg();
     }
     m_pStack->setCurrentIndex(kInputView);
-    if (m_bComputed)
-        m_pDlgInput->LoadPrompt(0);
+    if (m_bComputed) {
+        // "Prompt.txt" is the directory's, left by whichever item ran last: this
+        // item's table is written again from its results, or, where it cannot be
+        // written (a project that may only be read), the pane stays empty.
+        const bool own = KvCanWriteFile(KvWorkFilePath("Prompt.txt"), KvWriteKind::Scratch) &&
+                         m_pCalc->WriteResultTable() == 1;
+        m_pDlgInput->LoadPrompt(own ? 0 : 1);
+    }
     UpdateActions();
     return 1;
 }
