@@ -545,14 +545,15 @@ int CChongQieData::CalcTransverseRebar() {
 int CChongQieData::WriteReport(const char *path) {
     FILE *fp = open_file(path, "wt", KvWriteKind::Book);
     if (!fp)
-        return 1;
+        return 0;
     if (variant != 0)
         WriteDynamicReport(fp);
     else
         WriteOrdinaryReport(fp);
-    std::fclose(fp);
+    // The report is written at the close: a full disk fails there.
+    const bool written = std::fclose(fp) == 0;
     --JS_OpenFileNum;
-    return 1;
+    return written ? 1 : 0;
 }
 
 void CChongQieData::WriteInputEcho(FILE *fp, bool dyn) {

@@ -900,8 +900,9 @@ void CWllgChongQie::OnWriteReport() {
                                             G_strWorkPath, OFN_OVERWRITEPROMPT);
     if (chosen.empty() || !m_pData)
         return;
-    m_pData->WriteReport(
-        WithExtension(chosen, ".OUT").c_str()); // the name ends in ".OUT", no blank after it
+    const std::string path = WithExtension(chosen, ".OUT"); // ends in ".OUT", no blank after it
+    if (!m_pData->WriteReport(path.c_str()))
+        KvRunFiles::Tell(path, false);
 }
 
 // ---------------------------------------------------------------- command 33120

@@ -139,6 +139,25 @@ TEST_F(WllgPages, PunchingTabListsTheCheck) {
     responder.AnswerPath((dir / "cq.txt").string());
     cq->OnWriteReport();
     EXPECT_TRUE(std::filesystem::exists(dir / "cq.OUT"));
+    const auto boxes = [](const KvScriptedResponder &r) {
+        std::vector<std::string> texts;
+        for (const KvQuestion &q : r.questions)
+            if (q.kind == KvQuestion::MessageBox)
+                texts.push_back(q.text);
+        return texts;
+    };
+    EXPECT_TRUE(boxes(responder).empty());
+    // a report the disk cannot take is told, naming it
+    {
+        kv_seam::Scope seam;
+        kv_seam::FailWriteFrom(1);
+        KvScriptedResponder full;
+        full.AnswerPath((dir / "cq2.OUT").string());
+        cq->OnWriteReport();
+        const std::vector<std::string> told = boxes(full);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find((dir / "cq2.OUT").string()), std::string::npos) << told[0];
+    }
     // one span: nothing to check between two columns
     rec.spanList = "6";
     cq->UpdateControls();
