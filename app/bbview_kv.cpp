@@ -587,9 +587,7 @@ void CBbView_KV::OnOpenReport() {
 namespace {
 // A save of the view that failed: the file is named; whatever was on disk stays.
 void TellNotSaved(const std::string &path) {
-    KvMessageBox(std::string(kKvRunFileNotWritable) + "\n" + KvResolvePath(path) +
-                     "\n文件没有保存。",
-                 std::string(), MB_OK | MB_ICONEXCLAMATION);
+    KvTellFileNotWritable(path, "文件没有保存。");
 }
 } // namespace
 

@@ -17,8 +17,7 @@ void ConvertTextReportToRtf(const char *path) {
         return; // no report to convert
     if (!KvWriteBinaryFile(scratch, bytes, KvWriteKind::Scratch)) {
         // No copy: the report stays as it is, its marks not converted.
-        KvTellScratchNotWritable(scratch,
-                                 "以下计算书没有转换格式:\n" + KvNormalizePath(path) + "\n");
+        KvTellFileNotWritable(scratch, "以下计算书没有转换格式:\n" + KvNormalizePath(path) + "\n");
         return;
     }
     CRTF rtf;

@@ -77,19 +77,16 @@ std::string RecordPath(const std::string &dir) {
 // counts as an older KV's: refused while this process runs).
 bool WriteRecord(const std::string &dir, const DirId &id) {
     const std::string path = RecordPath(dir);
-    bool ok = id.known && !id.canonical.isEmpty();
-    if (ok) {
-        // An earlier holder's record, which may be another user's file that cannot be written.
-        ::unlink(KvResolvePath(path).c_str());
-        const std::string text = std::to_string(::getpid()) + "\n" +
-                                 QSysInfo::machineHostName().toUtf8().toStdString() + "\n" +
-                                 std::to_string(id.dev) + "\n" + std::to_string(id.ino) + "\n" +
-                                 QFile::encodeName(id.canonical).toStdString() + "\n";
-        ok = KvWriteBinaryFile(path, text, KvWriteKind::Exchange);
-    }
-    if (!ok)
-        ::unlink(KvResolvePath(path).c_str()); // an earlier holder's record is not this lock's
-    return ok;
+    // An earlier holder's record is not this lock's, and may be another user's file that cannot
+    // be written over.
+    ::unlink(KvResolvePath(path).c_str());
+    if (!id.known || id.canonical.isEmpty())
+        return false;
+    const std::string text = std::to_string(::getpid()) + "\n" +
+                             QSysInfo::machineHostName().toUtf8().toStdString() + "\n" +
+                             std::to_string(id.dev) + "\n" + std::to_string(id.ino) + "\n" +
+                             QFile::encodeName(id.canonical).toStdString() + "\n";
+    return KvWriteBinaryFile(path, text, KvWriteKind::Exchange);
 }
 
 // The record beside a lock file, all five fields or none.

@@ -3,7 +3,6 @@
 #include "doorwall/mkqtables.h"
 
 #include "dlgkit/book.h"
-#include "winapi.h"
 
 #include <cmath>
 #include <ctime>
@@ -422,11 +421,8 @@ int CMkqJiSuan::WriteResultTable() {
         return 1;
     const MkqSideResult *r = res->sideResults;
     CRTF b;
-    const std::string prompt = G_strWorkPath + "Prompt.txt";
-    if (!b.Open(prompt.c_str(), KvWriteKind::Scratch)) {
-        KvTellScratchNotWritable(prompt, kKvPromptNotWritten);
+    if (!KvOpenPrompt(b))
         return 0;
-    }
     b.SetCurTextStyle(3, 21, 1, 0, 0, 0);
     std::string lists[3];
     for (int s = 0; s < 4; ++s) {
@@ -458,9 +454,5 @@ int CMkqJiSuan::WriteResultTable() {
     t.FillTable();
     b.InsertTable(&t, 0, 92, 0, 1, 1);
     b.InsertText("\n单位：M(kN.mm/mm), V(N/mm), As(mm2/m), ρs(%%)\n");
-    if (b.Close() != 1) {
-        KvTellScratchNotWritable(prompt, kKvPromptNotWritten);
-        return 0;
-    }
-    return 1;
+    return KvClosePrompt(b) ? 1 : 0;
 }

@@ -8,7 +8,6 @@
 #include "corekit.h"
 #include "dlgkit/book.h"
 #include "matcodes.h"
-#include "winapi.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -308,11 +307,8 @@ int CChenQiJiSuan::WriteResultTable() {
     if (!in || !res)
         return 0;
     CRTF book;
-    const std::string prompt = KvWorkFilePath("Prompt.txt");
-    if (!book.Open(prompt.c_str(), KvWriteKind::Scratch)) {
-        KvTellScratchNotWritable(prompt, kKvPromptNotWritten);
+    if (!KvOpenPrompt(book))
         return 0;
-    }
     book.SetCurTextStyle(3, 21, 1, 0, 0, 0);
     bool failed = false;
     for (int s = 0; s < 3; ++s)
@@ -342,9 +338,5 @@ int CChenQiJiSuan::WriteResultTable() {
         book.InsertText("%s\n单位：As(mm2) M(kN.m/m) N(kN/m) ρ`s~(%%)", Mark(1).c_str());
         book.InsertText("\n         Z(控制荷载组合 0-平时 1-核爆 2-常武)");
     }
-    if (book.Close() != 1) {
-        KvTellScratchNotWritable(prompt, kKvPromptNotWritten);
-        return 0;
-    }
-    return 1;
+    return KvClosePrompt(book) ? 1 : 0;
 }

@@ -174,7 +174,7 @@ int CChenQiData::WriteCalcReport(FILE *fp) {
         const std::string tracePath = G_strWorkPath + m_strFileName + "_trace.txt";
         trace = KvFopen(tracePath, "w+", KvWriteKind::Scratch);
         if (!trace)
-            KvTellScratchNotWritable(tracePath, "本次计算不输出中间结果。");
+            KvTellFileNotWritable(tracePath, "本次计算不输出中间结果。");
         if (trace) {
             fprintf(trace, "[ 中间结果输出抗力假设验证的情况 ]\n\n");
             fprintf(trace, "    "
@@ -292,7 +292,7 @@ int CChenQiJiSuan::RunSituations() {
     const std::string temp = G_strWorkPath + "ChenQiTemp.txt";
     FILE *fp = KvFopen(temp, "w", KvWriteKind::Scratch);
     if (!fp) {
-        KvTellScratchNotWritable(temp, "本次计算未进行。");
+        KvTellFileNotWritable(temp, "本次计算未进行。");
         return 0;
     }
     sec->m_strName = Input()->itemName;

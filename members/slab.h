@@ -32,10 +32,10 @@ std::string Label(const char *format, float v);
 // JS_ERROR_CODE to 0 first). Returns 0 when the file could not be opened, else
 // 1; *completed (when given) receives the calculation's own result.
 int RunIntoMessageBox(const std::function<int(FILE *)> &compute, int *completed);
-// Whether the last RunIntoMessageBox put its whole text into "Message.Box":
-// false when the file could not be opened or written, and what it holds then
-// is not that run's.
-bool MessageBoxWritten();
+// The text the last RunIntoMessageBox put into "Message.Box" (UTF-8); false
+// when it could not open or write the file (what it holds then is not that
+// run's) or the file cannot be read.
+bool ReadMessageBox(std::string &text);
 // The result files of a member's run: JS_ERROR_CODE to 0, then the report
 // (report(record, fp)) when a file is given and the drawing (draw(record, *pen))
 // when a pen is given. Returns 1.

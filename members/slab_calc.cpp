@@ -167,8 +167,8 @@ namespace {
 bool g_messageBoxWritten = false;
 } // namespace
 
-bool kvmembers::MessageBoxWritten() {
-    return g_messageBoxWritten;
+bool kvmembers::ReadMessageBox(std::string &text) {
+    return g_messageBoxWritten && KvReadTextFile(KvWorkFilePath("Message.Box"), text);
 }
 
 int kvmembers::RunIntoMessageBox(const std::function<int(FILE *)> &compute, int *completed) {
@@ -180,7 +180,7 @@ int kvmembers::RunIntoMessageBox(const std::function<int(FILE *)> &compute, int 
     if (!fp) {
         // The results would have nowhere to go: the file is named, not the data blamed.
         JS_ERROR_CODE = 301;
-        KvTellScratchNotWritable(KvWorkFilePath("Message.Box"), "本次计算未进行。");
+        KvTellFileNotWritable(KvWorkFilePath("Message.Box"), "本次计算未进行。");
         return 0;
     }
     const int ok = compute(fp);

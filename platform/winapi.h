@@ -267,10 +267,11 @@ extern const char *const kKvRunNotStarted; // nothing of the item changed
 void KvTellFileRefused(const std::string &what, const std::string &path, const std::string &reason,
                        const std::string &outcome);
 
-// A file a run writes for itself (a scratch file) that could neither be
-// written nor replaced, told in a box: "文件不能写入:", the file in full, then
-// `outcome`, what the run did without it.
-void KvTellScratchNotWritable(const std::string &path, const std::string &outcome);
+// A file of a run that cannot be written (one of the run's files at its
+// check, or a scratch file that could neither be written nor replaced), told
+// in a box: "文件不能写入:", the file in full, then `outcome`, what the run
+// did without it.
+void KvTellFileNotWritable(const std::string &path, const std::string &outcome);
 
 // ---------------------------------------------------------------- programs
 struct KvRunResult {

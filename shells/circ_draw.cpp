@@ -108,7 +108,6 @@ void CCirShellDrawer::DrawEdgeValues(DXF &dxf) const {
 }
 
 int CCirShellDrawer::DrawAll(KvRunFiles *run) {
-    m_run = run;
     const CTotalData2 &d = m_rec;
     PlaceStations();
     int written = 0;
@@ -116,7 +115,7 @@ int CCirShellDrawer::DrawAll(KvRunFiles *run) {
     enum { kN, kH, kM, kQ, kW, kV, kPhi, kRing, kRadius, kMer, kHoop, kEdge };
     // The meridian, its title and what stands along it.
     const auto onArc = [&](int result, const char *title, const std::function<void(DXF &)> &body) {
-        written += Draw(m_run, d, result, [&](DXF &dxf) {
+        written += Draw(run, d, result, [&](DXF &dxf) {
             DrawArc(dxf);
             DrawTitle(dxf, title);
             body(dxf);
@@ -130,8 +129,8 @@ int CCirShellDrawer::DrawAll(KvRunFiles *run) {
     diagram(kH, "环向内力图(kN/m)", d.H, 1, "%.1f");
     diagram(kM, "经向弯矩图(kN.m/m)", d.M, 1, "%.1f");
     diagram(kQ, "经向切力图(kN/m)", d.Q, 1, "%.1f");
-    written += Draw(m_run, d, kRing, [&](DXF &dxf) { DrawRing(dxf); });
-    written += Draw(m_run, d, kEdge, [&](DXF &dxf) { DrawEdgeValues(dxf); });
+    written += Draw(run, d, kRing, [&](DXF &dxf) { DrawRing(dxf); });
+    written += Draw(run, d, kEdge, [&](DXF &dxf) { DrawEdgeValues(dxf); });
     diagram(kW, "法向位移图(mm)", d.w, 1000, "%.2f");
     diagram(kV, "经向位移图(mm)", d.v, 1000, "%.2f");
     diagram(kPhi, "经向转角图(弧度)(顺时针为正)", d.phi, 1, "%.4f");

@@ -152,7 +152,6 @@ void CRectShellDrawer::DrawEdgeMembers(DXF &dxf) const {
 }
 
 int CRectShellDrawer::DrawAll(KvRunFiles *run) const {
-    m_run = run;
     const CTotalData1 &d = m_rec;
     const int n = d.pointCount;
     int written = 0;
@@ -161,7 +160,7 @@ int CRectShellDrawer::DrawAll(KvRunFiles *run) const {
     // Grid, key, one text per point below its number, title.
     const auto values = [&](int result, const char *title, auto text,
                             const char *legend = nullptr) {
-        written += Draw(m_run, d, result, [&](DXF &dxf) {
+        written += Draw(run, d, result, [&](DXF &dxf) {
             DrawGridNumbers(dxf);
             DrawPlanSketch(dxf);
             for (int i = 0; i < n; ++i)
@@ -184,7 +183,7 @@ int CRectShellDrawer::DrawAll(KvRunFiles *run) const {
     values(kQy, "Qy(kN/m)", field(&CaculatePoint1::Qy), "a边上为等效剪力V, 其余为横向剪力Q");
     values(kS, "S(kN/m)", field(&CaculatePoint1::S));
     for (const bool max : {true, false})
-        written += Draw(m_run, d, max ? kNmax : kNmin, [&](DXF &dxf) {
+        written += Draw(run, d, max ? kNmax : kNmin, [&](DXF &dxf) {
             DrawGridNumbers(dxf);
             DrawPlanSketch(dxf);
             for (int i = 0; i < n; ++i) {
@@ -199,7 +198,7 @@ int CRectShellDrawer::DrawAll(KvRunFiles *run) const {
             Text(dxf, -38, -20, 1.5f, max ? "Nmax(kN/m)" : "Nmin(kN/m)");
         });
     values(kW, "位移(mm)", [](const CaculatePoint1 &p) { return Millimetres(p.OMiGa); });
-    written += Draw(m_run, d, kAs, [&](DXF &dxf) {
+    written += Draw(run, d, kAs, [&](DXF &dxf) {
         DrawGridNumbers(dxf);
         for (int i = 0; i < n; ++i) {
             Text(dxf, x[i] + 1, y[i] - 2, 1, KvFormat("上侧: %.1f", d.points[i].asDiagTop), "HZ");
@@ -211,7 +210,7 @@ int CRectShellDrawer::DrawAll(KvRunFiles *run) const {
                     d.maxAsYTop, d.maxAsYBottom);
         DrawPlanSketch(dxf, 20);
     });
-    written += Draw(m_run, d, kEdge, [&](DXF &dxf) { DrawEdgeMembers(dxf); });
+    written += Draw(run, d, kEdge, [&](DXF &dxf) { DrawEdgeMembers(dxf); });
     return written;
 }
 
@@ -309,13 +308,12 @@ void CHexShellDrawer::DrawEdgeBeam(DXF &dxf) const {
 }
 
 int CHexShellDrawer::DrawAll(KvRunFiles *run) const {
-    m_run = run;
     const CTotalData &d = m_rec;
     int written = 0;
     enum { kNx, kNy, kS, kMx, kMy, kMxy, kW, kNmax, kNmin, kAs, kEdge };
     // Grid, key, title and one text per point.
     const auto values = [&](int result, const char *title, auto text) {
-        written += Draw(m_run, d, result, [&](DXF &dxf) {
+        written += Draw(run, d, result, [&](DXF &dxf) {
             DrawGridNumbers(dxf);
             DrawPlanSketch(dxf);
             DrawTitle(dxf, title);
@@ -347,7 +345,7 @@ int CHexShellDrawer::DrawAll(KvRunFiles *run) const {
                        Text(dxf, x[i] + 1, y[i] - 3, 2.5f, KvFormat("%.1f", p.Nmin));
                    Direction(dxf, x[i], y[i], max ? alpha : alpha + kQuarterTurn, 1);
                });
-    written += Draw(m_run, d, kAs, [&](DXF &dxf) {
+    written += Draw(run, d, kAs, [&](DXF &dxf) {
         DrawGridNumbers(dxf);
         DrawTitle(dxf, "As(mm2)");
         for (int i = 0; i < 15; ++i) {
@@ -360,6 +358,6 @@ int CHexShellDrawer::DrawAll(KvRunFiles *run) const {
                     d.maxAsYTop, d.maxAsYBottom);
         DrawPlanSketch(dxf, -75);
     });
-    written += Draw(m_run, d, kEdge, [&](DXF &dxf) { DrawEdgeBeam(dxf); });
+    written += Draw(run, d, kEdge, [&](DXF &dxf) { DrawEdgeBeam(dxf); });
     return written;
 }

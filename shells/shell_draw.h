@@ -32,7 +32,6 @@ class CRectShellDrawer {
 
   private:
     const CTotalData1 &m_rec;
-    mutable KvRunFiles *m_run = nullptr;
 };
 
 class CHexShellDrawer {
@@ -51,7 +50,6 @@ class CHexShellDrawer {
 
   private:
     const CTotalData &m_rec;
-    mutable KvRunFiles *m_run = nullptr;
 };
 
 class CCirShellDrawer {
@@ -76,5 +74,4 @@ class CCirShellDrawer {
 
   private:
     const CTotalData2 &m_rec;
-    KvRunFiles *m_run = nullptr;
 };

@@ -460,7 +460,7 @@ int CDlgMkq::LoadPrompt(int clear) {
     if (clear)
         prompt->clear();
     else
-        LoadTextToRichEdit(prompt, "Prompt.txt");
+        LoadTextToRichEdit(prompt, kKvPromptFile);
     prompt->setReadOnly(true);
     return 1;
 }

@@ -317,7 +317,7 @@ int CDlgChenQi::LoadPrompt(int clear) {
     if (clear)
         m_pPrompt->clear();
     else
-        LoadTextToRichEdit(m_pPrompt, "Prompt.txt");
+        LoadTextToRichEdit(m_pPrompt, kKvPromptFile);
     m_pPrompt->setReadOnly(true);
     return 1;
 }

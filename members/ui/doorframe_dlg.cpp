@@ -106,8 +106,7 @@ QPixmap DoorFrameSectionPicture(int typeIndex) {
 int ShowMessageBoxText(QTextEdit *edit) {
     edit->clear();
     std::string text;
-    // A file the run did not write holds another run's steps.
-    if (!kvmembers::MessageBoxWritten() || !KvReadTextFile(KvWorkFilePath("Message.Box"), text))
+    if (!kvmembers::ReadMessageBox(text)) // never another run's steps
         return 0;
     // Coloured items: begin marker, "TextStyle=", the 21-character style field
     // (COLORREF 0x00BBGGRR, height factor), the text, end marker.

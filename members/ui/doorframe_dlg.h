@@ -25,7 +25,7 @@ QPixmap DoorFrameSectionPicture(int typeIndex);
 
 // Shows "Message.Box" of the work directory in the edit; the coloured text
 // items of the calculation are shown in their colour. Returns 1 when read;
-// the last run did not write it (kvmembers::MessageBoxWritten): empty, 0.
+// the last run did not write it (kvmembers::ReadMessageBox): empty, 0.
 int ShowMessageBoxText(QTextEdit *edit);
 
 extern template class CMemberDlg<MKQ_JS_STRUCT>;

@@ -682,8 +682,7 @@ void CBOXSXBJS::RefillMessageList() {
 void FillListFromMessageBox(QListWidget *list) {
     list->clear();
     std::string text;
-    // A file the run did not write holds another run's steps.
-    if (!kvmembers::MessageBoxWritten() || !KvReadTextFile(KvWorkFilePath("Message.Box"), text))
+    if (!kvmembers::ReadMessageBox(text)) // never another run's steps
         return;
     const QStringList lines = QString::fromStdString(text).split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
@@ -733,7 +732,7 @@ bool CheckMemberRun(const CJsBaseData &r, KvRunFiles *files) {
     const std::string box = KvWorkFilePath("Message.Box");
     if (KvCanWriteFile(box, KvWriteKind::Scratch))
         return true;
-    KvTellScratchNotWritable(box, kKvRunNotStarted);
+    KvTellFileNotWritable(box, kKvRunNotStarted);
     return false;
 }
 

@@ -108,7 +108,7 @@ extern const char *const kFailedRunLine;
 int TellFailedRun();
 
 // Refills the list from "Message.Box" in the work directory (tabs as blanks);
-// empty when the last run did not write it (kvmembers::MessageBoxWritten).
+// empty when the last run did not write it (kvmembers::ReadMessageBox).
 void FillListFromMessageBox(QListWidget *list);
 
 // The result road of a member dialog: a pen over a new in-memory drawing (text

@@ -137,7 +137,7 @@ class CJiSuanBase {
     virtual int Reserved7() { return 1; } // 7
     virtual int Reserved8() { return 1; } // 8
     // The result table and the prompt text "Prompt.txt"; a "Prompt.txt" that
-    // cannot be written is told (KvTellScratchNotWritable, kKvPromptNotWritten)
+    // cannot be written is told (KvTellFileNotWritable, kKvPromptNotWritten)
     // and gives 0.
     virtual int WriteResultTable() { return 1; }     // 9
     virtual int ExtFunc(int /*n*/) { return 0; }     // 10

@@ -1,6 +1,8 @@
 #include "dlgkit/book.h"
 
 #include "corekit.h"
+#include "corekit/write_kind.h"
+#include "winapi.h"
 
 #include <string>
 
@@ -44,4 +46,21 @@ void WriteDivLine(CRTF *book) {
     book->SetCurTextStyle(0, 21, 8, 0, 0, 0);
     book->InsertText("%s\n", std::string(kDivLineChars, '-').c_str());
     book->Pop_ENV();
+}
+
+const char *const kKvPromptFile = "Prompt.txt";
+
+bool KvOpenPrompt(CRTF &book) {
+    const std::string path = KvWorkFilePath(kKvPromptFile);
+    if (book.Open(path.c_str(), KvWriteKind::Scratch) == 1)
+        return true;
+    KvTellFileNotWritable(path, kKvPromptNotWritten);
+    return false;
+}
+
+bool KvClosePrompt(CRTF &book) {
+    if (book.Close() == 1)
+        return true;
+    KvTellFileNotWritable(KvWorkFilePath(kKvPromptFile), kKvPromptNotWritten);
+    return false;
 }

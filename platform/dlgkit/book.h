@@ -25,3 +25,11 @@ void SetTextStyleJss(CRTF *book, int style);
 void WriteGCXX(CRTF *book);
 // A divider line across the page.
 void WriteDivLine(CRTF *book);
+
+// "Prompt.txt" in the work directory: the result table a module's run leaves
+// for the prompt pane of its input dialog (a scratch file).
+extern const char *const kKvPromptFile;
+// Opens the prompt file as `book`; at the close writes it. Each tells a
+// failure (kKvPromptNotWritten) and returns false.
+bool KvOpenPrompt(CRTF &book);
+bool KvClosePrompt(CRTF &book);

@@ -12,7 +12,7 @@ void KvTellFileRefused(const std::string &what, const std::string &path, const s
     KvMessageBox(text, std::string(), MB_OK | MB_ICONEXCLAMATION);
 }
 
-void KvTellScratchNotWritable(const std::string &path, const std::string &outcome) {
+void KvTellFileNotWritable(const std::string &path, const std::string &outcome) {
     KvMessageBox(std::string(kKvRunFileNotWritable) + "\n" + KvResolvePath(path) + "\n" + outcome,
                  std::string(), MB_OK | MB_ICONEXCLAMATION);
 }

@@ -51,8 +51,7 @@ bool KvRunFiles::CheckWritable() const {
     const std::string bad = FirstUnwritable();
     if (bad.empty())
         return true;
-    KvMessageBox(std::string(kKvRunFileNotWritable) + "\n" + bad + "\n" + kKvRunNotStarted,
-                 std::string(), MB_OK | MB_ICONEXCLAMATION);
+    KvTellFileNotWritable(bad, kKvRunNotStarted);
     return false;
 }
 
@@ -75,15 +74,23 @@ bool KvRunFiles::WrittenOk(const std::string &path) const {
 }
 
 void KvRunFiles::RemoveResults(const CJsBaseData *record, bool unwritten) const {
-    KvRunFiles results;
-    for (const std::string &f : results_)
-        results.AddResult(f);
+    std::vector<std::string> names = results_;
     if (record)
-        results.AddResults(*record);
-    for (size_t i = 0; i < results.files_.size(); ++i) {
-        const std::string &f = results.files_[i];
-        if (unwritten ? !WrittenOk(f) : Failed(f))
-            KvRemoveFileThroughLink(results.keys_[i]);
+        for (int i = 0; i < record->GetResultCount(); ++i)
+            for (const std::string &name : {record->GetRtfFileName(i), record->GetDxfFileName(i)})
+                if (!name.empty())
+                    names.push_back(name);
+    // Resolved now, not when listed: a name matches the file this run wrote in another case.
+    std::vector<std::string> done;
+    for (const std::string &name : names) {
+        std::string key = Key(name);
+        if (std::find(done.begin(), done.end(), key) != done.end())
+            continue;
+        const bool ok = std::find(written_.begin(), written_.end(), key) != written_.end();
+        const bool failed = std::find(failed_.begin(), failed_.end(), key) != failed_.end();
+        if (unwritten ? !ok : failed)
+            KvRemoveFileThroughLink(key);
+        done.push_back(std::move(key));
     }
 }
 

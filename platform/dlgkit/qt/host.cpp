@@ -138,7 +138,7 @@ int CDlgJiSuan::SetupModule() {
         // "Prompt.txt" is the directory's, left by whichever item ran last: this
         // item's table is written again from its results, or, where it cannot be
         // written (a project that may only be read), the pane stays empty.
-        const bool own = KvCanWriteFile(KvWorkFilePath("Prompt.txt"), KvWriteKind::Scratch) &&
+        const bool own = KvCanWriteFile(KvWorkFilePath(kKvPromptFile), KvWriteKind::Scratch) &&
                          m_pCalc->WriteResultTable() == 1;
         m_pDlgInput->LoadPrompt(own ? 0 : 1);
     }
