@@ -8,14 +8,16 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QList>
 #include <QLockFile>
 #include <QSysInfo>
 
 #include <cerrno>
+#include <charconv>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -30,14 +32,6 @@ struct DirId {
     bool known = false; // device and inode read
     unsigned long long dev = 0, ino = 0;
     QString canonical; // symbolic links resolved; "" when unknown
-};
-
-// What the holder writes beside its lock: the process and host its lock file names, and the
-// directory it holds. One line each: pid, host, device, inode, canonical path.
-struct LockRecord {
-    qint64 pid = 0;
-    QString host;
-    DirId dir;
 };
 
 // A record is a few hundred bytes; anything far larger is no record of ours.
@@ -82,30 +76,21 @@ bool WriteRecord(const std::string &dir, const DirId &id) {
     ::unlink(KvResolvePath(path).c_str());
     if (!id.known || id.canonical.isEmpty())
         return false;
-    const std::string text = std::to_string(::getpid()) + "\n" +
-                             QSysInfo::machineHostName().toUtf8().toStdString() + "\n" +
-                             std::to_string(id.dev) + "\n" + std::to_string(id.ino) + "\n" +
-                             QFile::encodeName(id.canonical).toStdString() + "\n";
-    return KvWriteBinaryFile(path, text, KvWriteKind::Exchange);
+    KvLockRecord r;
+    r.pid = ::getpid();
+    r.host = QSysInfo::machineHostName().toUtf8().toStdString();
+    r.dev = id.dev;
+    r.ino = id.ino;
+    r.canonical = QFile::encodeName(id.canonical).toStdString();
+    return KvWriteBinaryFile(path, KvLockRecordText(r), KvWriteKind::Exchange);
 }
 
 // The record beside a lock file, all five fields or none.
-std::optional<LockRecord> ReadRecord(const std::string &dir) {
+std::optional<KvLockRecord> ReadRecord(const std::string &dir) {
     std::string bytes;
-    if (!KvReadBinaryFile(RecordPath(dir), bytes) || bytes.size() > kMaxRecordBytes)
-        return std::nullopt;
-    const QList<QByteArray> f = QByteArray::fromStdString(bytes).split('\n');
-    if (f.size() != 6 || !f[5].isEmpty() || f[4].isEmpty())
-        return std::nullopt;
-    LockRecord r;
-    bool pidOk = false, devOk = false, inoOk = false;
-    r.pid = f[0].toLongLong(&pidOk);
-    r.host = QString::fromUtf8(f[1]);
-    r.dir.known = true;
-    r.dir.dev = f[2].toULongLong(&devOk);
-    r.dir.ino = f[3].toULongLong(&inoOk);
-    r.dir.canonical = QFile::decodeName(f[4]);
-    if (!pidOk || !devOk || !inoOk || r.pid <= 0)
+    KvLockRecord r;
+    if (!KvReadBinaryFile(RecordPath(dir), bytes) || bytes.size() > kMaxRecordBytes ||
+        !KvParseLockRecord(bytes, r))
         return std::nullopt;
     return r;
 }
@@ -145,8 +130,15 @@ bool HeldForNoOneHere(const QLockFile &lock, const QString &lockPath, const std:
     if (pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
         ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
         return true;
-    const std::optional<LockRecord> r = ReadRecord(dir);
-    return r && r->pid == pid && r->host == host && !SameDir(r->dir, id);
+    const std::optional<KvLockRecord> r = ReadRecord(dir);
+    if (!r || r->pid != pid || QString::fromStdString(r->host) != host)
+        return false;
+    DirId recorded;
+    recorded.known = true;
+    recorded.dev = r->dev;
+    recorded.ino = r->ino;
+    recorded.canonical = QFile::decodeName(QByteArray::fromStdString(r->canonical));
+    return !SameDir(recorded, id);
 }
 
 // This process holds the lock: a child made by fork() inherits the parent's but does not hold it.
@@ -265,4 +257,46 @@ std::string KvLockedWorkDir() {
 
 void KvReleaseWorkDirLock() {
     Hold(nullptr, std::string(), DirId());
+}
+
+std::string KvLockRecordText(const KvLockRecord &r) {
+    return std::to_string(r.pid) + "\n" + r.host + "\n" + std::to_string(r.dev) + "\n" +
+           std::to_string(r.ino) + "\n" + r.canonical + "\n";
+}
+
+namespace {
+// A whole line of decimal digits, its value within [min, max].
+template <class T> bool Decimal(std::string_view s, T min, T max, T &out) {
+    T v{};
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || s[0] == '-' || s[0] == '+' || ec != std::errc() ||
+        end != s.data() + s.size() || v < min || v > max)
+        return false;
+    out = v;
+    return true;
+}
+} // namespace
+
+bool KvParseLockRecord(const std::string &text, KvLockRecord &r) {
+    std::vector<std::string_view> lines;
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        if (end == std::string_view::npos)
+            return false; // every line ends with its line end
+        lines.push_back(rest.substr(0, end));
+        rest.remove_prefix(end + 1);
+    }
+    KvLockRecord got;
+    if (lines.size() != 5 || lines[4].empty() ||
+        !Decimal<long long>(lines[0], 1, std::numeric_limits<pid_t>::max(), got.pid) ||
+        !Decimal<unsigned long long>(lines[2], 0, std::numeric_limits<unsigned long long>::max(),
+                                     got.dev) ||
+        !Decimal<unsigned long long>(lines[3], 0, std::numeric_limits<unsigned long long>::max(),
+                                     got.ino))
+        return false;
+    got.host = std::string(lines[1]);
+    got.canonical = std::string(lines[4]);
+    r = std::move(got);
+    return true;
 }

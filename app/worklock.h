@@ -29,3 +29,16 @@ std::string KvLockedWorkDir();
 
 // Releases the lock this KV holds and removes its record (the project is closed).
 void KvReleaseWorkDirLock();
+
+// The holder's record beside its lock (".Kavrell.lock.dir"): the process and host its lock file
+// names and the directory it holds. One line each, in this order.
+struct KvLockRecord {
+    long long pid = 0;                   // 1 .. the largest process id
+    std::string host;                    // UTF-8, as the lock file names it
+    unsigned long long dev = 0, ino = 0; // the directory's device and inode
+    std::string canonical;               // its canonical path, as the file system's bytes
+};
+std::string KvLockRecordText(const KvLockRecord &r);
+// All five lines, each field in range (decimal numbers, a non-empty path), and nothing after
+// them; else false with `r` unchanged.
+bool KvParseLockRecord(const std::string &text, KvLockRecord &r);

@@ -447,3 +447,44 @@ TEST_F(WorkDirLock, KvsOpeningACopiedFolderAtOnceLeaveItToOne) {
         EXPECT_EQ(holders, 1);
     }
 }
+
+// The record beside the lock reads back what was written, and anything else is refused whole:
+// such a lock then counts as an older KV's, refused while its process runs.
+TEST(LockRecord, ReadsWhatIsWrittenAndRefusesAnythingElse) {
+    KvLockRecord written;
+    written.pid = 4711;
+    written.host = "kv-host";
+    written.dev = 2049;
+    written.ino = 18446744073709551615ull; // the largest inode a file system can give
+    written.canonical = "/home/rf/工程A";
+    KvLockRecord read;
+    ASSERT_TRUE(KvParseLockRecord(KvLockRecordText(written), read));
+    EXPECT_EQ(read.pid, 4711);
+    EXPECT_EQ(read.host, "kv-host");
+    EXPECT_EQ(read.dev, 2049u);
+    EXPECT_EQ(read.ino, written.ino);
+    EXPECT_EQ(read.canonical, written.canonical);
+
+    const struct {
+        const char *name, *text;
+    } refused[] = {
+        {"a line missing", "4711\nh\n1\n2\n"},
+        {"a line more", "4711\nh\n1\n2\n/p\nx\n"},
+        {"last line end missing", "4711\nh\n1\n2\n/p"},
+        {"no path", "4711\nh\n1\n2\n\n"},
+        {"pid 0", "0\nh\n1\n2\n/p\n"},
+        {"negative pid", "-5\nh\n1\n2\n/p\n"},
+        {"pid beyond any process", "4294967296\nh\n1\n2\n/p\n"},
+        {"signed device", "4711\nh\n+1\n2\n/p\n"},
+        {"inode beyond 64 bits", "4711\nh\n1\n18446744073709551616\n/p\n"},
+        {"blank in a number", "4711 \nh\n1\n2\n/p\n"},
+        {"CR line ends", "4711\r\nh\r\n1\r\n2\r\n/p\r\n"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        KvLockRecord kept = read;
+        EXPECT_FALSE(KvParseLockRecord(c.text, kept));
+        EXPECT_EQ(kept.pid, read.pid);
+        EXPECT_EQ(kept.canonical, read.canonical);
+    }
+}
