@@ -9,6 +9,7 @@
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
 #include "corekit.h"
+#include "corekit/write_kind.h"
 #include "tests/members/ui/member_ui.h"
 #include "tests/support/file_seam.h"
 #include "tests/support/shared_file.h"
@@ -294,6 +295,29 @@ TEST_F(MemberRunFiles, AMessageBoxNotWrittenListsNoEarlierSteps) {
             if (c.foreign)
                 std::filesystem::remove(box);
         }
+}
+
+// A second user of the group: the Message.Box the first left (0644, theirs) is replaced, the run
+// goes on without a box and its pane lists this run's steps.
+TEST_F(MemberRunFiles, AnotherUsersMessageBoxLetsTheRunThrough) {
+    for (const Item &item : kItems) {
+        if (std::string(item.newValue) == "20")
+            continue;
+        SCOPED_TRACE(item.name);
+        kv_seam::Reset();
+        ItemRun run = item.make();
+        ASSERT_EQ(run.compute(), 1);
+        const QString own = PaneText(run.dialog.get());
+        const std::string box = KvResolvePath(G_strWorkPath + "Message.Box");
+        ASSERT_TRUE(KvWriteTextFile(box, "another user's steps\n", KvWriteKind::Scratch));
+        kv_seam::MakeForeign(box);
+        KvScriptedResponder person;
+        EXPECT_EQ(run.compute(), 1);
+        EXPECT_TRUE(person.questions.empty());
+        EXPECT_EQ(PaneText(run.dialog.get()), own);
+        kv_seam::Reset();
+        std::filesystem::remove(box);
+    }
 }
 
 // A book and drawing reached through links to another directory: a run writes through the links,
