@@ -1,7 +1,6 @@
 // Item data files and the record services around them.
 #include "services/itemdata.h"
 
-#include "corekit/scratch_file.h"
 #include "corekit/write_kind.h"
 #include "winapi.h"
 
@@ -66,24 +65,37 @@ class Silence {
     int m_guifan = G_guifan;
 };
 
-// Whether the record's values differ from those of its data file dat: both are
-// saved to the scratch file tmp, the record and the file read into a record of
-// its class, and their texts compared. So line ends, the digits of a number
-// and an older tag version that reads as the same values make no difference.
-// A class without NewForReading is compared by the bytes of its file.
-bool DiffersFromFile(CJsBaseData &record, const std::string &dat, const std::string &tmp) {
-    const KvScratchSaveScope scratch(tmp);
+// The bytes `save` writes to path, kept in memory: the disk is not touched, so
+// no writable directory is needed. False when the save failed.
+template <class Save> bool SavedBytes(const std::string &path, Save save, std::string &bytes) {
+    const KvMemorySaveScope memory(path);
+    if (!save(path.c_str()) || !memory.Written())
+        return false;
+    bytes = memory.Bytes();
+    return true;
+}
+
+// Whether the record's values differ from those of its data file dat: the
+// record and the file read into a record of its class are both saved as dat
+// would hold them, in memory, and those bytes compared. So line ends, the
+// digits of a number and an older tag version that reads as the same values
+// make no difference. A class without NewForReading is compared by the bytes
+// of its file.
+bool DiffersFromFile(CJsBaseData &record, const std::string &dat) {
     std::string mine, theirs;
-    if (!record.SaveData(tmp.c_str()) || !KvReadBinaryFile(tmp, mine))
+    if (!SavedBytes(
+            dat, [&record](const char *p) { return record.SaveData(p); }, mine))
         return true;
     if (!if_file_exist(dat.c_str()))
         return true;
     std::unique_ptr<CJsBaseData> fromFile = record.NewForReading();
     if (!fromFile)
-        return !FileCompare(dat.c_str(), tmp.c_str());
+        return !KvReadBinaryFile(dat, theirs) || theirs != mine;
     const Silence silence;
-    return !fromFile->LoadData(dat.c_str()) || !fromFile->SaveData(tmp.c_str()) ||
-           !KvReadBinaryFile(tmp, theirs) || theirs != mine;
+    return !fromFile->LoadData(dat.c_str()) ||
+           !SavedBytes(
+               dat, [&fromFile](const char *p) { return fromFile->SaveData(p); }, theirs) ||
+           theirs != mine;
 }
 
 } // namespace
@@ -101,17 +113,24 @@ int SaveItemData(CJsBaseData *record) {
     return record->SaveData(ItemDataPath(G_ShellState.itemBase).c_str());
 }
 
+int SaveDataIfChanged(CJsBaseData &record, const std::string &dat) {
+    // The save in memory leaves the record as the save to dat would.
+    std::string bytes, disk;
+    if (SavedBytes(
+            dat, [&record](const char *p) { return record.SaveData(p); }, bytes) &&
+        KvReadBinaryFile(dat, disk) && disk == bytes)
+        return 1;
+    return record.SaveData(dat.c_str()) != 0 ? 1 : 0;
+}
+
 int AskSaveChanges(CJsBaseData *record) {
     if (!G_ShellState.projectMode || !record)
         return 1;
     const std::string base = record->m_strFileName;
     const std::string dat = ItemDataPath(base);
-    // Beside the item it would stop a read-only project's every close.
-    const std::string tmp = KvPrivateScratchPath(base + ".tmp");
-
-    const bool changed = DiffersFromFile(*record, dat, tmp);
-    if (!tmp.empty())
-        std::remove(tmp.c_str());
+    const bool changed = DiffersFromFile(*record, dat);
+    if (record->m_strFileName != base)
+        record->SetFileName(base);
 
     int result = 1;
     if (changed) {

@@ -38,12 +38,20 @@ std::string ItemDataPath(const std::string &base);
 // when there is no current item or the file cannot be written (the old file stays).
 int SaveItemData(CJsBaseData *record);
 
+// Saves the record to its data file dat only when the bytes the save would
+// write differ from the file's (found in memory, without writing anything):
+// an unchanged item writes nothing, so a read-only project is never told of a
+// failure. 1 when the file holds the record's bytes; 0 when the save failed.
+// The record is left as a save to dat leaves it.
+int SaveDataIfChanged(CJsBaseData &record, const std::string &dat);
+
 // Before a module dialog closes: 1 lets it close, 0 keeps it open. Outside
-// project mode 1 at once. Else the record is saved to "<base>.tmp" and
-// compared with "<base>.dat"; when they differ (or .dat is missing) the user is
-// asked Yes/No/Cancel: Yes saves .dat (a failed save is reported and keeps the
-// dialog open), No closes, Cancel keeps it open. The tmp file is removed and
-// the record keeps its file base.
+// project mode 1 at once. Else the record, and "<base>.dat" read into a record
+// of its class, are saved in memory as the file would hold them and compared
+// (no file is written, no box shown); when they differ (or .dat is missing)
+// the user is asked Yes/No/Cancel: Yes saves .dat (a failed save is reported
+// and keeps the dialog open), No closes, Cancel keeps it open. The record
+// keeps its file base.
 int AskSaveChanges(CJsBaseData *record);
 
 // After a member record was read: when the data were saved under another code

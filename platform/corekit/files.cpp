@@ -540,7 +540,58 @@ KvScratchSaveScope::~KvScratchSaveScope() {
     ScratchSavePath() = previous_;
 }
 
+namespace {
+KvMemorySaveScope *&MemorySave() {
+    static KvMemorySaveScope *scope = nullptr;
+    return scope;
+}
+
+// The close of a stream of the memory scope: the bytes the file would hold go
+// to the scope (a text stream's in GBK, as MemFile::Commit writes them).
+int MemoryClose(void *cookie) {
+    auto *f = static_cast<MemFile *>(cookie);
+    KvMemorySaveScope *scope = MemorySave();
+    if (scope && f->mode.write && (f->mode.truncate || f->dirty))
+        scope->Take(f->mode.binary ? f->data : Utf8ToGbk(f->data));
+    delete f;
+    return 0;
+}
+
+// A writing open of the memory scope's path: a stream into memory; else null.
+FILE *OpenIntoMemory(const std::string &path, const char *modeText) {
+    KvMemorySaveScope *scope = MemorySave();
+    const OpenMode mode = ParseMode(modeText);
+    if (!scope || !mode.ok || !mode.write || KvNormalizePath(path) != scope->Path())
+        return nullptr;
+    auto *f = new MemFile;
+    f->mode = mode;
+    if (!mode.truncate && scope->Written())
+        f->data = mode.binary ? scope->Bytes() : DiskToText(scope->Bytes());
+    cookie_io_functions_t io{MemRead, MemWrite, MemSeek, MemoryClose};
+    FILE *fp = ::fopencookie(f, mode.read ? "r+" : "w", io);
+    if (!fp)
+        delete f;
+    return fp;
+}
+} // namespace
+
+KvMemorySaveScope::KvMemorySaveScope(const std::string &path)
+    : path_(KvNormalizePath(path)), previous_(MemorySave()) {
+    MemorySave() = this;
+}
+
+KvMemorySaveScope::~KvMemorySaveScope() {
+    MemorySave() = previous_;
+}
+
+void KvMemorySaveScope::Take(std::string bytes) {
+    bytes_ = std::move(bytes);
+    written_ = true;
+}
+
 FILE *KvFopen(const std::string &pathIn, const char *modeText, KvWriteKind kind) {
+    if (FILE *memory = OpenIntoMemory(pathIn, modeText))
+        return memory;
     const OpenMode mode = ParseMode(modeText);
     if (!mode.ok || pathIn.empty()) {
         errno = EINVAL;

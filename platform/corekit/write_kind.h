@@ -65,3 +65,26 @@ class KvScratchSaveScope {
   private:
     std::string previous_;
 };
+
+// While one lives, a writing open of `path` (through KvFopen, as every record
+// save is) writes into memory and touches no disk: Bytes() are then the bytes
+// the file would hold, a text file's in GBK, so that a save can be compared
+// with a file without a writable directory. Scopes nest; the inner one holds.
+class KvMemorySaveScope {
+  public:
+    explicit KvMemorySaveScope(const std::string &path);
+    ~KvMemorySaveScope();
+    KvMemorySaveScope(const KvMemorySaveScope &) = delete;
+    KvMemorySaveScope &operator=(const KvMemorySaveScope &) = delete;
+
+    const std::string &Path() const { return path_; }
+    bool Written() const { return written_; } // a stream of path was closed
+    const std::string &Bytes() const { return bytes_; }
+    void Take(std::string bytes); // the file layer's, at a stream's close
+
+  private:
+    std::string path_;
+    KvMemorySaveScope *previous_;
+    std::string bytes_;
+    bool written_ = false;
+};

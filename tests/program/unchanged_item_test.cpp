@@ -14,6 +14,7 @@
 #include "shells/shell.h"
 #include "tests/support/file_seam.h"
 #include "tests/support/messages.h"
+#include "tests/support/tmpdir.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
 
@@ -141,6 +142,35 @@ TEST_F(UnchangedItem, ReadOnlyProjectAsksOnlyAboutAChange) {
         EXPECT_EQ(ReadRaw(Dat()), saved);
         responder.questions.clear();
         std::filesystem::remove(dir / "&KV_0001.tmp");
+    }
+}
+
+// No temporary directory (TMPDIR read-only or full): the comparison is made in memory, so every
+// record closes unchanged without a question, without a write and without a box, and a change is
+// still asked about.
+TEST_F(UnchangedItem, NoTemporaryDirectoryAsksOnlyAboutAChange) {
+    for (const Row &row : kRows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<CJsBaseData> rec = row.make();
+        rec->m_strName = "项目 1";
+        ASSERT_EQ(SaveItemData(rec.get()), 1);
+        const std::string saved = ReadRaw(Dat());
+        const kv_tmpdir::Unusable noTemp;
+        kv_seam::Scope seam;
+
+        KvMessageRecorder messages;
+        EXPECT_EQ(AskSaveChanges(rec.get()), 1);
+        EXPECT_TRUE(responder.questions.empty());
+        EXPECT_TRUE(messages.lines.empty());
+        EXPECT_EQ(kv_seam::WritesSeen(), 0);
+
+        row.vary(*rec);
+        responder.Answer(IDNO);
+        EXPECT_EQ(AskSaveChanges(rec.get()), 1);
+        ASSERT_EQ(responder.questions.size(), 1u);
+        EXPECT_EQ(responder.questions[0].text, kAskSaveChangesText);
+        EXPECT_EQ(ReadRaw(Dat()), saved);
+        responder.questions.clear();
     }
 }
 

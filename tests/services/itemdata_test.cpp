@@ -3,8 +3,10 @@
 #include "services/itemdata.h"
 
 #include "corekit/write_kind.h"
+#include "tests/support/file_seam.h"
 #include "tests/support/fsync_count.h"
 #include "tests/support/messages.h"
+#include "tests/support/tmpdir.h"
 #include "winapi.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +280,60 @@ TEST_F(ItemData, ComparisonIsNotSyncedAndAYesSavesTheRecord) {
     EXPECT_EQ(r.questions.size(), 1u);
     EXPECT_GT(KvSyncCount(), syncs);
     EXPECT_NE(ReadBytes("&KV_0003.dat").find("3.000000,9\n"), std::string::npos);
+}
+
+// The comparison is made in memory, as the file's GBK bytes: with no temporary
+// directory and a project that refuses writes it writes nothing and shows
+// nothing. A record compared by bytes with a Chinese name asks nothing when
+// unchanged, and asks when one character of it changed.
+TEST_F(ItemData, ComparisonWritesNothingAndNeedsNoTemporaryDirectory) {
+    TestRecord rec;
+    rec.m_strName = "外墙";
+    ASSERT_EQ(SaveItemData(&rec), 1);
+    const std::string before = ReadBytes("&KV_0003.dat");
+    ASSERT_NE(before.find(Utf8ToGbk("外墙")), std::string::npos);
+    const kv_tmpdir::Unusable noTemp;
+    kv_seam::Scope seam;
+    kv_seam::DenyWrite(Work("&KV_0003.dat"));
+    kv_seam::DenyWrite(G_strWorkPath);
+    for (const char *name : {"外墙", "内墙"}) {
+        SCOPED_TRACE(name);
+        rec.m_strName = name;
+        KvScriptedResponder r;
+        r.Answer(IDNO);
+        messages.clear();
+        EXPECT_EQ(AskSaveChanges(&rec), 1);
+        EXPECT_EQ(r.questions.size(), std::string(name) == "外墙" ? 0u : 1u);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(kv_seam::WritesSeen(), 0);
+        EXPECT_EQ(ReadBytes("&KV_0003.dat"), before);
+        EXPECT_EQ(rec.m_strFileName, "&KV_0003");
+        EXPECT_EQ(rec.GetDxfFileName(0), "&KV_0003_QIANG.DXF");
+    }
+}
+
+// A save after a dialog writes the item's file only when its bytes change: an
+// unchanged record in a project that refuses writes succeeds without a write;
+// a changed one is written, or its failure returned with the file as it was.
+TEST_F(ItemData, SaveIfChangedWritesOnlyAChange) {
+    TestRecord rec;
+    rec.m_strName = "外墙";
+    ASSERT_EQ(SaveItemData(&rec), 1);
+    const std::string dat = Work("&KV_0003.dat");
+    const std::string before = ReadBytes("&KV_0003.dat");
+    {
+        kv_seam::Scope seam;
+        kv_seam::DenyWrite(dat);
+        kv_seam::DenyWrite(G_strWorkPath);
+        EXPECT_EQ(SaveDataIfChanged(rec, dat), 1);
+        EXPECT_EQ(kv_seam::WritesSeen() + kv_seam::RenamesSeen(), 0);
+        rec.height = 4.5f;
+        EXPECT_EQ(SaveDataIfChanged(rec, dat), 0);
+        EXPECT_EQ(ReadBytes("&KV_0003.dat"), before);
+    }
+    EXPECT_EQ(SaveDataIfChanged(rec, dat), 1);
+    EXPECT_NE(ReadBytes("&KV_0003.dat").find("4.500000"), std::string::npos);
+    EXPECT_EQ(rec.m_strFileName, "&KV_0003");
 }
 
 TEST_F(ItemData, MissingDatCountsAsChangedAndAFailedSaveKeepsTheDialogOpen) {
