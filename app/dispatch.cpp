@@ -117,7 +117,7 @@ int KvRunSaveAfterCommand(CMainFrame &frame, int cmd, CJsBaseData &record, QDial
     if (bound != KvItemBinding::Single) {
         record.SetFileName(frame.m_strItemBase);
         const std::string dat = ItemDataPath(frame.m_strItemBase);
-        KvRunFiles::Tell(dat, record.SaveData(dat.c_str()) != 0);
+        KvRunFiles::Tell(dat, SaveDataIfChanged(record, dat) == 1);
     }
     return answer;
 }

@@ -115,8 +115,8 @@ int KvRunRecordDialog(CMainFrame &frame, int cmd, Rec &record, Rec *Dlg::*member
 // A record dialog kept for the whole run of the program (the inner wall):
 // project mode binds the record but writes no data file for a new item before
 // the dialog; after every run the record is saved as the item's data, whatever
-// the dialog did. Outside project mode only the dialog runs. The caller has
-// given the dialog the record. A refused item file: no dialog, no save.
+// the dialog did, where its bytes differ from the file's. Outside project mode only the dialog
+// runs. The caller has given the dialog the record. A refused item file: no dialog, no save.
 int KvRunSaveAfterCommand(CMainFrame &frame, int cmd, CJsBaseData &record, QDialog *dlg);
 
 // A record dialog that works with the layout editor's model files (the rigid

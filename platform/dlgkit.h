@@ -159,7 +159,8 @@ class CDlgJiSuan : public QDialog, public CKvMsgTarget {
   private:
     int DrawResult(int n, KvRunFiles *files); // files: write the drawing's file, marked there
     int WriteResults(KvRunFiles &files);      // result file, drawings, book, prompt
-    void LeaveModify(); // bars changed in the modification view: barsModified and WriteResults
+    void ShowOwnTable(); // at opening: this item's table, written outside the project
+    void LeaveModify();  // bars changed in the modification view: barsModified and WriteResults
     void UpdateActions();
     std::string ResultSnapshot();                 // the result object as its file holds it
     void RestoreResult(const std::string &bytes); // the result object from a snapshot

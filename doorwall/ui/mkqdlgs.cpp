@@ -460,7 +460,7 @@ int CDlgMkq::LoadPrompt(int clear) {
     if (clear)
         prompt->clear();
     else
-        LoadTextToRichEdit(prompt, kKvPromptFile);
+        LoadTextToRichEdit(prompt, KvPromptFilePath().c_str());
     prompt->setReadOnly(true);
     return 1;
 }

@@ -317,7 +317,7 @@ int CDlgChenQi::LoadPrompt(int clear) {
     if (clear)
         m_pPrompt->clear();
     else
-        LoadTextToRichEdit(m_pPrompt, kKvPromptFile);
+        LoadTextToRichEdit(m_pPrompt, KvPromptFilePath().c_str());
     m_pPrompt->setReadOnly(true);
     return 1;
 }
@@ -637,8 +637,10 @@ void OnCalcLining(CMainFrame &frame) {
         return;
     }
     if (project) {
+        // Written only where the dialog changed it: an item opened and closed
+        // with nothing done writes nothing (so a read-only project says nothing).
         if (saveItem)
-            KvRunFiles::Tell(dat, G_ChenQiData.SaveData(dat.c_str()) == 1);
+            KvRunFiles::Tell(dat, SaveDataIfChanged(G_ChenQiData, dat) == 1);
     } else if (answer != IDCANCEL) {
         ShowResults(&G_ChenQiData);
     }

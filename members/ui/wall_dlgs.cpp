@@ -135,10 +135,11 @@ int RunWallCommand(int command, QWidget *parent, int newItem) {
     dlg.m_pRecord = rec;
     const int answer = KvDoModal(&dlg);
     if (bound != KvItemBinding::Single) {
-        // The inner wall's item keeps what the dialog left, whatever it did.
+        // The inner wall's item keeps what the dialog left, whatever it did;
+        // an unchanged item writes nothing.
         rec->SetFileName(G_ShellState.itemBase);
         const std::string dat = ItemDataPath(G_ShellState.itemBase);
-        KvRunFiles::Tell(dat, rec->SaveData(dat.c_str()) != 0);
+        KvRunFiles::Tell(dat, SaveDataIfChanged(*rec, dat) == 1);
     }
     return answer;
 }

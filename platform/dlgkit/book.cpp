@@ -50,17 +50,39 @@ void WriteDivLine(CRTF *book) {
 
 const char *const kKvPromptFile = "Prompt.txt";
 
+namespace {
+std::string g_promptElsewhere; // "" for the work directory's
+bool g_promptQuiet = false;
+} // namespace
+
+std::string KvPromptFilePath() {
+    return g_promptElsewhere.empty() ? KvWorkFilePath(kKvPromptFile) : g_promptElsewhere;
+}
+
+KvPromptElsewhere::KvPromptElsewhere(const std::string &path, bool quiet)
+    : m_previous(g_promptElsewhere), m_previousQuiet(g_promptQuiet) {
+    g_promptElsewhere = path;
+    g_promptQuiet = quiet;
+}
+
+KvPromptElsewhere::~KvPromptElsewhere() {
+    g_promptElsewhere = m_previous;
+    g_promptQuiet = m_previousQuiet;
+}
+
 bool KvOpenPrompt(CRTF &book) {
-    const std::string path = KvWorkFilePath(kKvPromptFile);
+    const std::string path = KvPromptFilePath();
     if (book.Open(path.c_str(), KvWriteKind::Scratch) == 1)
         return true;
-    KvTellFileNotWritable(path, kKvPromptNotWritten);
+    if (!g_promptQuiet)
+        KvTellFileNotWritable(path, kKvPromptNotWritten);
     return false;
 }
 
 bool KvClosePrompt(CRTF &book) {
     if (book.Close() == 1)
         return true;
-    KvTellFileNotWritable(KvWorkFilePath(kKvPromptFile), kKvPromptNotWritten);
+    if (!g_promptQuiet)
+        KvTellFileNotWritable(KvPromptFilePath(), kKvPromptNotWritten);
     return false;
 }

@@ -29,7 +29,27 @@ void WriteDivLine(CRTF *book);
 // "Prompt.txt" in the work directory: the result table a module's run leaves
 // for the prompt pane of its input dialog (a scratch file).
 extern const char *const kKvPromptFile;
+// The prompt file's path: kKvPromptFile in the work directory, or, while a
+// KvPromptElsewhere lives, the path it names. A module writes and loads the
+// result table there.
+std::string KvPromptFilePath();
 // Opens the prompt file as `book`; at the close writes it. Each tells a
-// failure (kKvPromptNotWritten) and returns false.
+// failure (kKvPromptNotWritten) and returns false; a quiet KvPromptElsewhere
+// keeps the failure from the user.
 bool KvOpenPrompt(CRTF &book);
 bool KvClosePrompt(CRTF &book);
+
+// While one lives, the prompt file is `path` (an item window being opened
+// shows its table from the process's own temporary directory, so that opening
+// writes nothing into the project). Scopes nest; the inner one holds.
+class KvPromptElsewhere {
+  public:
+    KvPromptElsewhere(const std::string &path, bool quiet);
+    ~KvPromptElsewhere();
+    KvPromptElsewhere(const KvPromptElsewhere &) = delete;
+    KvPromptElsewhere &operator=(const KvPromptElsewhere &) = delete;
+
+  private:
+    std::string m_previous;
+    bool m_previousQuiet;
+};

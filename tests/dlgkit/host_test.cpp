@@ -9,6 +9,7 @@
 #include "tests/support/file_seam.h"
 #include "tests/support/messages.h"
 #include "tests/support/shared_file.h"
+#include "tests/support/tmpdir.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
 
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -113,7 +115,7 @@ struct BeamCalc : CJiSuanBase {
     }
     int WriteResultTable() override {
         CRTF prompt;
-        prompt.Open((G_strWorkPath + "Prompt.txt").c_str());
+        prompt.Open(KvPromptFilePath().c_str());
         prompt.InsertText("\x01"
                           "06M=%.3f\x01"
                           "01 %s\n",
@@ -172,7 +174,7 @@ class InputDlg : public CDlgBase {
         if (clear)
             prompt->clear();
         else
-            LoadTextToRichEdit(prompt, "Prompt.txt");
+            LoadTextToRichEdit(prompt, KvPromptFilePath().c_str());
         prompt->setReadOnly(true);
         return 1;
     }
@@ -520,21 +522,31 @@ TEST_F(HostTest, ABookNeverShowsTheOlderRunsDrawing) {
 }
 
 // Opening a computed item shows its own result table, not the one another item
-// of the directory left in Prompt.txt; where the table cannot be written the
-// pane stays empty and nothing is asked.
+// of the directory left in Prompt.txt, also where the project may only be read
+// or the file is another user's; opening writes nothing into the project and
+// asks nothing. Only where no table can be written anywhere (no temporary
+// directory either) the pane stays empty.
 TEST_F(HostTest, OpeningShowsThisItemsTableNotAnothers) {
     ASSERT_EQ(host.SetupModule(), 1);
     data.span = 9;
     ASSERT_EQ(host.OnJisuan(), 1);
     const std::string prompt = G_strWorkPath + "Prompt.txt";
-    for (const bool readOnly : {false, true}) {
-        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+    enum class Project { Writable, ReadOnly, ForeignPrompt, NoTempDirEither };
+    for (const Project project :
+         {Project::Writable, Project::ReadOnly, Project::ForeignPrompt, Project::NoTempDirEither}) {
+        SCOPED_TRACE(static_cast<int>(project));
         WriteRaw(prompt, "{\\rtf1 M=99.000 another item\\par}");
         kv_seam::Scope seam;
-        if (readOnly) {
+        std::optional<kv_tmpdir::Unusable> noTemp;
+        if (project == Project::ReadOnly || project == Project::NoTempDirEither) {
             kv_seam::DenyWrite(prompt);
             kv_seam::DenyWrite(G_strWorkPath);
         }
+        if (project == Project::ForeignPrompt)
+            kv_seam::MakeForeign(prompt);
+        if (project == Project::NoTempDirEither)
+            noTemp.emplace();
+        const auto before = DirBytes(dir);
         InputDlg shown;
         shown.data = &data;
         shown.calc = &calc;
@@ -543,8 +555,11 @@ TEST_F(HostTest, OpeningShowsThisItemsTableNotAnothers) {
         ASSERT_EQ(again.SetupModule(), 1);
         const QString pane = shown.prompt->toPlainText();
         EXPECT_EQ(pane.indexOf("M=99"), -1) << pane.toStdString();
-        EXPECT_EQ(pane.indexOf("M=10.125") != -1, !readOnly) << pane.toStdString();
+        EXPECT_EQ(pane.indexOf("M=10.125") != -1, project != Project::NoTempDirEither)
+            << pane.toStdString();
         EXPECT_TRUE(responder.questions.empty());
+        noTemp.reset();
+        EXPECT_EQ(DirBytes(dir), before);
     }
 }
 

@@ -134,16 +134,27 @@ int CDlgJiSuan::SetupModule() {
         m_pDlgModify->InitDlg();
     }
     m_pStack->setCurrentIndex(kInputView);
-    if (m_bComputed) {
-        // "Prompt.txt" is the directory's, left by whichever item ran last: this
-        // item's table is written again from its results, or, where it cannot be
-        // written (a project that may only be read), the pane stays empty.
-        const bool own = KvCanWriteFile(KvWorkFilePath(kKvPromptFile), KvWriteKind::Scratch) &&
-                         m_pCalc->WriteResultTable() == 1;
-        m_pDlgInput->LoadPrompt(own ? 0 : 1);
-    }
+    if (m_bComputed)
+        ShowOwnTable();
     UpdateActions();
     return 1;
+}
+
+void CDlgJiSuan::ShowOwnTable() {
+    // "Prompt.txt" of the work directory is whichever item ran last, and
+    // opening writes nothing into the project (it may be read-only or another
+    // user's): this item's table is written from its results into the
+    // process's own temporary directory and shown from there. Where even that
+    // cannot be written the pane stays empty, never on another item's table.
+    const std::string path = KvPrivateScratchPath(kKvPromptFile);
+    if (path.empty()) {
+        m_pDlgInput->LoadPrompt(1);
+        return;
+    }
+    std::remove(path.c_str());
+    const KvPromptElsewhere elsewhere(path, true);
+    m_pDlgInput->LoadPrompt(m_pCalc->WriteResultTable() == 1 ? 0 : 1);
+    std::remove(path.c_str());
 }
 
 int CDlgJiSuan::DoModal() {

@@ -6,6 +6,8 @@
 #include "corekit_qt/dtview.h"
 #include "corekit_qt/tablewnd.h"
 #include "tests/support/code_year.h"
+#include "tests/support/dir_bytes.h"
+#include "tests/support/file_seam.h"
 #include "tests/support/messages.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
@@ -131,6 +133,32 @@ TEST_F(MkqDialogs, ComputeShowResultsAndModifyBars) {
     host.ShowInput();
     EXPECT_EQ(data.barsModified, 1);
     EXPECT_NE(Plain(data.GetJssFileName(0)).find("D28@100"), std::string::npos);
+}
+
+// A computed item of a project that may only be read, with another item's
+// table left in Prompt.txt: opening shows this item's own table, asks nothing
+// and writes nothing into the project.
+TEST_F(MkqDialogs, AReadOnlyProjectShowsTheItemsOwnTable) {
+    ASSERT_EQ(host.SetupModule(), 1);
+    ASSERT_EQ(host.OnJisuan(), 1);
+    const QString own = input.prompt->toPlainText();
+    ASSERT_NE(own.indexOf("单位"), -1);
+    WriteRaw(dir / "Prompt.txt", "{\\rtf1 M=99.000 another item\\par}");
+    const auto before = DirBytes(dir);
+    kv_seam::Scope seam;
+    kv_seam::DenyWrite(dir.string());
+    for (const auto &e : std::filesystem::recursive_directory_iterator(dir))
+        kv_seam::DenyWrite(e.path().string());
+
+    CDlgMkq shown;
+    shown.data = &data;
+    shown.calc = &calc;
+    CDlgJiSuan again;
+    again.m_pDlgInput = &shown;
+    ASSERT_EQ(again.SetupModule(), 1);
+    EXPECT_EQ(shown.prompt->toPlainText(), own);
+    EXPECT_TRUE(responder.questions.empty());
+    EXPECT_EQ(DirBytes(dir), before);
 }
 
 TEST_F(MkqDialogs, RefusedLoadsAreNotComputed) {

@@ -587,6 +587,32 @@ TEST_F(LiningCommand, UnwritableItemFileStopsTheRunBeforeAnythingChanges) {
     }
 }
 
+// A computed lining item of a project that may only be read, with another
+// item's table left in Prompt.txt: opening shows this item's own table, and
+// closing it with nothing done asks nothing, tells nothing and writes nothing.
+TEST_F(LiningCommand, AReadOnlyProjectShowsTheItemsTableAndClosesWithoutABox) {
+    CMainFrame frame;
+    ASSERT_EQ(1, ComputeItem(frame, "衬砌 A", "&KV_0005"));
+    std::string rtf;
+    ASSERT_TRUE(KvReadBinaryFile(Work("Prompt.txt"), rtf));
+    ASSERT_NE(std::string::npos, RtfParse(rtf).PlainText().find("单位：As(mm2)"));
+    WriteRaw(Work("Prompt.txt"), "{\\rtf1 M=99.000 another item\\par}");
+    const auto before = DirBytes(G_strWorkPath);
+    KvScriptedResponder person;
+    kv_seam::Scope seam;
+    kv_seam::DenyWrite(G_strWorkPath);
+    for (const auto &e : std::filesystem::recursive_directory_iterator(G_strWorkPath))
+        kv_seam::DenyWrite(e.path().string());
+    QString pane;
+    EXPECT_EQ(1, RunWith(frame, [&](CDlgJiSuan &host) {
+                  pane = static_cast<CDlgChenQi *>(host.m_pDlgInput)->m_pPrompt->toPlainText();
+              }));
+    EXPECT_NE(-1, pane.indexOf(QStringLiteral("单位：As(mm2)"))) << pane.toStdString();
+    EXPECT_EQ(-1, pane.indexOf(QStringLiteral("another item"))) << pane.toStdString();
+    EXPECT_TRUE(person.questions.empty());
+    EXPECT_EQ(before, DirBytes(G_strWorkPath));
+}
+
 // The item's report and its sketch as another member of the group left them
 // (0664, the group's), or reached through a link to another directory: the
 // next run replaces each in place, keeping its mode and group, or writing

@@ -10,6 +10,7 @@
 #include "tests/members/ui/member_ui.h"
 #include "tests/support/code_year.h"
 #include "tests/support/dxf_audit.h"
+#include "tests/support/file_seam.h"
 #include "tests/support/messages.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
@@ -237,6 +238,53 @@ TEST_F(WallUi, InnerWallRoadInProjectMode) {
     EXPECT_EQ(rtfText.rfind("{\\rtf", 0), 0u);
     EXPECT_EQ(KvDocImages(bb.document()), 1);
     EXPECT_NE(bb.toPlainText().toStdString().find("每侧配筋"), std::string::npos);
+}
+
+// The inner wall's item is saved after its dialog only where the dialog changed it: closed with
+// nothing done in a project that may only be read, it writes nothing and shows no box; a change
+// there is told, and saved where the project can be written.
+TEST_F(WallUi, InnerWallSavesAfterItsDialogOnlyAChange) {
+    G_ShellState.projectMode = true;
+    G_ShellState.itemBase = "&KV_0012";
+    G_ShellState.itemName = "内墙 1";
+    G_QiangJs_NQ = QIANG_JS_STRUCT();
+    G_QiangJs_NQ.m_nKind = 3;
+    ASSERT_EQ(SaveItemData(&G_QiangJs_NQ), 1);
+    const std::string dat = G_strWorkPath + "&KV_0012.dat";
+    const std::string before = ReadRaw(dat);
+    // Opens the item, types the name when one is given, and closes the dialog.
+    auto run = [](const char *name) {
+        KvModalScript script([&](QDialog *d) {
+            auto *dlg = dynamic_cast<CBOXNQJS *>(d);
+            if (!dlg)
+                return IDCANCEL;
+            dlg->BeginRun();
+            if (name) {
+                E(dlg, 3087)->setText(QString::fromUtf8(name));
+                dlg->OnOK();
+            }
+            return IDCANCEL;
+        });
+        RunWallCommand(33127, nullptr, 0);
+    };
+    {
+        KvScriptedResponder person;
+        kv_seam::Scope seam;
+        kv_seam::DenyWrite(dat);
+        kv_seam::DenyWrite(G_strWorkPath);
+        run(nullptr);
+        EXPECT_TRUE(person.questions.empty());
+        EXPECT_EQ(kv_seam::WritesSeen() + kv_seam::RenamesSeen(), 0);
+        EXPECT_EQ(ReadRaw(dat), before);
+        run("内墙 N-3");
+        ASSERT_FALSE(person.questions.empty());
+        EXPECT_NE(person.questions.back().text.find(dat), std::string::npos);
+        EXPECT_EQ(ReadRaw(dat), before);
+    }
+    KvScriptedResponder person;
+    run("内墙 N-3");
+    EXPECT_TRUE(person.questions.empty());
+    EXPECT_EQ(ReadItemName(dat.c_str()), "内墙 N-3");
 }
 
 TEST_F(WallUi, SingleCalculationWorksUnderItsOwnName) {
