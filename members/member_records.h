@@ -35,9 +35,25 @@ inline constexpr float kMinWallSizeM = 0.000001f;
 // upgrade of an older file (version 1) with grade-1 bars (hpbBars).
 void NoteHpbBarsAfterLoad(int version, bool hpbBars);
 
+// Where the loads of a door-frame wall act, from its cantilever length L (mm):
+// qi 33.3 mm inside the tip (L1), qe ending 100 mm inside it (L2); whole mm,
+// truncated, as the dialog shows them.
+constexpr int MkqQiPosition(int lengthMm) {
+    return static_cast<int>(lengthMm - 33.333332);
+}
+constexpr int MkqQePosition(int lengthMm) {
+    return static_cast<int>(lengthMm - 100.0);
+}
+
 // Door-frame wall (kind 0) and window-well wall (kind 1). Tag "KV_MKQ_V30".
 class MKQ_JS_STRUCT : public CMemberRecord<MKQ_JS_STRUCT> {
   public:
+    // L1 and L2 from L, as the dialog derives them: a new item's data file
+    // holds them, so that leaving it untouched changes nothing.
+    void DeriveLoadPositions() {
+        m_nL1 = MkqQiPosition(m_nL);
+        m_nL2 = MkqQePosition(m_nL);
+    }
     static constexpr const char *kTags = "KV_MKQ_V20;KV_MKQ_V30";
     static constexpr const char *kTag = "KV_MKQ_V30";
     static constexpr const char *kSuffix = "_MKCJ";

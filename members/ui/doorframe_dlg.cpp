@@ -70,6 +70,10 @@ int RunDoorFrameWallCommand(int command, QWidget *parent, int newItem) {
         return -1;
     MKQ_JS_STRUCT &rec = command == ID_CALC_DOORFRAME_WALL_CMD ? G_MkqJs_MKQ : G_MkqJs_CJQ;
     rec.m_nKind = command == ID_CALC_DOORFRAME_WALL_CMD ? 0 : 1;
+    // A new item's file is written from the record before the dialog opens,
+    // and the dialog shows L1 and L2 derived from L: the file holds them so.
+    // An item's own file replaces them when it is read.
+    rec.DeriveLoadPositions();
     return RunMemberCommand<CBOXMKQJS>(command, rec, parent, newItem, &CBOXMKQJS::m_pRecord);
 }
 
@@ -229,6 +233,8 @@ CMemberDlgBase::DataFiles CBOXMKQJS::Files() const {
 }
 
 void CBOXMKQJS::OnInitDialog() {
+    m_nFileL1 = m_pRecord->m_nL1;
+    m_nFileL2 = m_pRecord->m_nL2;
     CMemberDlg::OnInitDialog();
     setWindowTitle(m_nKind == 0   ? QStringLiteral("门框墙计算")
                    : m_nKind == 1 ? QStringLiteral("窗井墙计算")
@@ -299,9 +305,8 @@ void CBOXMKQJS::UpdateSectionPicture() {
 void CBOXMKQJS::DeriveLoadPositions() {
     if (!m_ddx.UpdateData(true))
         return;
-    // qi acts 33.3 mm inside the tip, qe ends 100 mm inside it.
-    m_nL1 = static_cast<int>(m_nL - 33.333332);
-    m_nL2 = static_cast<int>(m_nL - 100.0);
+    m_nL1 = MkqQiPosition(m_nL);
+    m_nL2 = MkqQePosition(m_nL);
     m_ddx.UpdateData(false);
 }
 
@@ -359,6 +364,10 @@ int CBOXMKQJS::OnCompute() {
     WriteMemberResults(r, files,
                        [&r](FILE *fp, CBase_SGT *pen) { WriteDoorFrameWallResults(r, fp, pen); });
     const int saved = SaveMemberRun(r, files);
+    if (saved) {
+        m_nFileL1 = r.m_nL1;
+        m_nFileL2 = r.m_nL2;
+    }
     if (completed)
         return saved;
     m_pane->append(QString::fromUtf8(kFailedRunLine));
@@ -368,6 +377,8 @@ int CBOXMKQJS::OnCompute() {
 void CBOXMKQJS::OnLoadFile() {
     if (!LoadChosenFile())
         return;
+    m_nFileL1 = m_pRecord->m_nL1;
+    m_nFileL2 = m_pRecord->m_nL2;
     UpdateSectionPicture();
     SaveItemData(m_pRecord);
 }
@@ -377,7 +388,22 @@ void CBOXMKQJS::OnRules() {
         SlabHooks().sendCommand(m_nKind == 1 ? 33106 : 33102);
 }
 
+bool CBOXMKQJS::ControlsToRecordForLeaving() {
+    if (!ControlsToRecord())
+        return false;
+    // L1 and L2 cannot be typed: until the user computes they stay as the
+    // item's file holds them, so only a field the user typed is asked about.
+    m_pRecord->m_nL1 = m_nFileL1;
+    m_pRecord->m_nL2 = m_nFileL2;
+    return true;
+}
+
 void CBOXMKQJS::OnOK() {
-    if (ControlsToRecord() && AskSaveChanges(m_pRecord))
+    if (ControlsToRecordForLeaving() && AskSaveChanges(m_pRecord))
         done(IDOK);
+}
+
+void CBOXMKQJS::OnCancel() {
+    if (ControlsToRecordForLeaving() && AskSaveChanges(m_pRecord))
+        done(IDCANCEL);
 }

@@ -49,6 +49,8 @@ class CBOXMKQJS : public CMemberDlg<MKQ_JS_STRUCT> {
     // "返回": closes (as accepted) once the controls read and the changes were
     // saved or dropped.
     void OnOK() override;
+    // Esc or "取消": as "返回", closing as cancelled.
+    void OnCancel() override;
     // Section type index 0 or 1 with its controls (offered, called by no control).
     void SetSectionType1();
     void SetSectionType2();
@@ -72,8 +74,11 @@ class CBOXMKQJS : public CMemberDlg<MKQ_JS_STRUCT> {
     bool ReadControls() override;
     void OwnToRecord() override;
     void OwnToControls() override;
+    // The controls into the record for leaving: L1 and L2 as the file holds them.
+    bool ControlsToRecordForLeaving();
     QTextEdit *m_pane = nullptr;
-    int m_nSpacing = 0; // as read by ReadControls
+    int m_nFileL1 = 0, m_nFileL2 = 0; // L1, L2 of the item's file, or of the last run
+    int m_nSpacing = 0;               // as read by ReadControls
     QComboBox *m_spacing = nullptr;
     QScrollBar *m_scroll = nullptr;
     QPushButton *m_picture = nullptr;

@@ -15,7 +15,9 @@
 #include "tests/support/work_dir.h"
 #include "winapi.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -176,6 +178,62 @@ TEST_F(DoorFrameUi, WindowWellWallSingleCalculation) {
     EXPECT_TRUE(std::filesystem::exists(dir / "KV_Single_33117_MKCJ.DXF"));
     EXPECT_FALSE(std::filesystem::exists(dir / "&KV_0003_MKCJ.RTF"));
     EXPECT_EQ(RunDoorFrameWallCommand(33111, nullptr, 0), -1);
+}
+
+// A new door-frame or window-well wall item holds L1 and L2 as the dialog derives them from L
+// (L 900: 900 - 33.3 and 900 - 100, whole mm), so leaving it with Esc, nothing typed, asks nothing.
+// An older item's file keeps its own L1 and L2 at opening and asks nothing either; a typed field
+// still asks.
+TEST_F(DoorFrameUi, LeavingWithNothingTypedAsksNothing) {
+    G_ShellState.projectMode = true;
+    G_ShellState.itemName = "墙 1";
+    struct Case {
+        int command;
+        MKQ_JS_STRUCT *record;
+        const char *base;
+    } cases[] = {{33116, &G_MkqJs_MKQ, "&KV_0007"}, {33117, &G_MkqJs_CJQ, "&KV_0008"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        *c.record = MKQ_JS_STRUCT(); // as after start-up
+        G_ShellState.itemBase = c.base;
+        const std::string dat = G_strWorkPath + c.base + ".dat";
+        // Opens the item, types h when asked to, and leaves with Esc; the questions asked.
+        auto leave = [&](int newItem, const char *h) {
+            KvScriptedResponder person;
+            person.Answer(IDNO);
+            KvModalScript script([&](QDialog *d) {
+                auto *dlg = dynamic_cast<CBOXMKQJS *>(d);
+                if (!dlg)
+                    return IDCANCEL;
+                dlg->BeginRun();
+                if (h)
+                    E(dlg, 924)->setText(h);
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(dlg, &esc);
+                return dlg->result();
+            });
+            EXPECT_EQ(RunDoorFrameWallCommand(c.command, nullptr, newItem), IDCANCEL);
+            return person.questions.size();
+        };
+        EXPECT_EQ(leave(1, nullptr), 0u);
+        MKQ_JS_STRUCT saved;
+        ASSERT_EQ(saved.LoadData(dat.c_str()), 1);
+        EXPECT_EQ(saved.m_nL, 900);
+        EXPECT_EQ(saved.m_nL1, 866);
+        EXPECT_EQ(saved.m_nL2, 800);
+
+        MKQ_JS_STRUCT older;
+        older.m_nL1 = 800; // as the file of a new item was written before
+        older.m_nL2 = 600;
+        older.m_strName = "墙 1";
+        older.SetFileName(c.base);
+        ASSERT_EQ(older.SaveData(dat.c_str()), 1);
+        const std::string before = ReadRaw(dat);
+        EXPECT_EQ(leave(0, nullptr), 0u);
+        EXPECT_EQ(ReadRaw(dat), before);
+        EXPECT_EQ(leave(0, "650"), 1u);
+        EXPECT_EQ(ReadRaw(dat), before);
+    }
 }
 
 // A failed design says so in the pane and a message; the input is still saved.
