@@ -213,10 +213,11 @@ std::string SegmentCheckText(const SegmentCheck &c) {
         return text + AdviceTail(c);
     if (c.tried.empty())
         return text + WorkSpentNote(c) + "！";
-    return text + KvFormat("；分段数取%s(计算迭代次数至多%d)均未能收敛并与%d倍分段数的对照计算相差"
-                           "在%g%%以内%s，请检查围岩弹性抗力系数及构件尺寸！",
-                           CountList(c.tried).c_str(), kChenQiMaxIterations,
-                           kSegmentReferenceFactor, kSegmentTolerancePercent, WorkSpentNote(c));
+    return text +
+           KvFormat("；分段数取%s(计算迭代次数至多%d)均未能在收敛的同时与%d倍分段数的对照计算相差"
+                    "在%g%%以内%s，请检查围岩弹性抗力系数及构件尺寸！",
+                    CountList(c.tried).c_str(), kChenQiMaxIterations, kSegmentReferenceFactor,
+                    kSegmentTolerancePercent, WorkSpentNote(c));
 }
 
 std::string SingularSegmentsText(const SegmentCheck &c) {
@@ -227,7 +228,7 @@ std::string SingularSegmentsText(const SegmentCheck &c) {
                         CountList(c.solved).c_str()) +
                AdviceTail(c);
     return KvFormat("计算分段数%d时方程组奇异；分段数取%s时方程组可以求解，但所试分段数(计算迭代"
-                    "次数至多%d)均未能收敛并与%d倍分段数的对照计算相差在%g%%以内%s，"
+                    "次数至多%d)均未能在收敛的同时与%d倍分段数的对照计算相差在%g%%以内%s，"
                     "请检查围岩弹性抗力系数及构件尺寸！",
                     c.segments, CountList(c.solved).c_str(), kChenQiMaxIterations,
                     kSegmentReferenceFactor, kSegmentTolerancePercent, WorkSpentNote(c));

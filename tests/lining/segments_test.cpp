@@ -314,8 +314,10 @@ TEST(SegmentCheck, NoCountUpToTheLargestSaysSoPlainly) {
     EXPECT_EQ(-1, r.rc);
     EXPECT_NE(std::string::npos, r.report.find("第1次计算方程组奇异，无法求解"));
     const std::string line = CheckLine(r.report);
-    EXPECT_EQ(0u, line.find("计算分段数无法校核: 分段数10的计算失败；分段数取15、23、35、53、80、"
-                            "100(计算迭代次数至多100)均未能收敛"))
+    EXPECT_EQ(
+        0u,
+        line.find("计算分段数无法校核: 分段数10的计算失败；分段数取15、23、35、53、80、"
+                  "100(计算迭代次数至多100)均未能在收敛的同时与4倍分段数的对照计算相差在2%以内"))
         << line;
     EXPECT_EQ(std::string::npos, line.find("建议分段数取"));
     // the 400-segment run of the last count got what was left of the work
@@ -326,8 +328,10 @@ TEST(SegmentCheck, NoCountUpToTheLargestSaysSoPlainly) {
         counts += m.second.find("分段数") != std::string::npos;
         if (m.first == 201) {
             EXPECT_NE(std::string::npos,
-                      m.second.find("计算分段数10时方程组奇异；分段数取15、23、35、53、80、100时"
-                                    "方程组可以求解，但所试分段数(计算迭代次数至多100)均未能收敛"))
+                      m.second.find(
+                          "计算分段数10时方程组奇异；分段数取15、23、35、53、80、100时"
+                          "方程组可以求解，但所试分段数(计算迭代次数至多100)均未能在收敛的同时与4倍"
+                          "分段数的对照计算相差在2%以内"))
                 << m.second;
             EXPECT_NE(std::string::npos, m.second.find("请检查围岩弹性抗力系数及构件尺寸"));
             EXPECT_EQ(std::string::npos, m.second.find("过少")) << m.second;
