@@ -3,6 +3,7 @@
 #include "app/bbview_kv.h"
 #include "app/kvicons.h"
 #include "app/kvids.h"
+#include "app/mainframe.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -35,7 +36,10 @@ QToolBar *MakeWindowBar(CKvChildFrame *frame, const char *name,
         a->setToolTip(text);
         a->setStatusTip(text);
         const int id = b.id;
-        QObject::connect(a, &QAction::triggered, frame, [frame, id] { frame->OnViewCommand(id); });
+        QObject::connect(a, &QAction::triggered, frame, [frame, id] {
+            if (KvProjectDirHolds())
+                frame->OnViewCommand(id);
+        });
     }
     return bar;
 }
@@ -76,6 +80,10 @@ bool CKvChildFrame::OnViewCommand(int id) {
 }
 
 void CKvChildFrame::closeEvent(QCloseEvent *e) {
+    // Before anything is saved at closing: a project whose directory moved is
+    // closed instead, every window with it (this one too: forced then).
+    if (!m_bForceClose)
+        KvProjectDirHolds();
     if (!m_bForceClose && !CanClose()) {
         e->ignore();
         return;

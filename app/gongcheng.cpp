@@ -2,6 +2,7 @@
 
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "corekit/workdir_id.h"
 #include "corekit/write_kind.h"
 #include "services/barename.h"
 #include "winapi.h"
@@ -311,8 +312,9 @@ int CGongCheng::AddItem(int type, std::string *why) {
     if (type < 0 || type >= kTypes)
         return 0;
     // Numbers that another writer gave since are never given twice; a file
-    // that cannot be read now would not take the new item (said there).
-    if (m_bAutoWrite && !TakeDiskChanges())
+    // that cannot be read now would not take the new item (said there). Never
+    // the list of a directory that only has the project's old path.
+    if (m_bAutoWrite && (!DirStillOpened() || !TakeDiskChanges()))
         return 0;
     if (m_nCount[type] >= kItemsPerType)
         return 0;
@@ -467,9 +469,21 @@ std::string CGongCheng::FromBytes(const std::string &bytes) {
     return {};
 }
 
+// The work path still names the directory the project was opened in; else
+// m_onDirMoved is told and nothing may be read or written there.
+bool CGongCheng::DirStillOpened() const {
+    if (KvWorkPathNamesOpenedDir())
+        return true;
+    if (m_onDirMoved)
+        m_onDirMoved();
+    return false;
+}
+
 int CGongCheng::WritePrj() {
     if (G_strWorkPath.empty())
         return 0; // no work directory: never a file in the current directory
+    if (!DirStillOpened())
+        return 0;
     const std::string path = KvWorkFilePath(kFileName);
     if (m_bKeepPrj) {
         KvMessageBox("工程文件" + path + "没有读入。" + kKeptNote, std::string(),

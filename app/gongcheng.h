@@ -69,10 +69,11 @@ class CGongCheng {
     int DeleteItem(int type, int index);
 
     // Writes "Kavrell.PRJ" in the work directory; 0 on failure (reported),
-    // and while m_bKeepPrj holds. A file that changed since this object last
-    // read or wrote it is never written over: its list is taken with this
-    // object's own changes applied (TakeDiskChanges), and that is written.
-    // A file that already holds the bytes to be written is not written again.
+    // while m_bKeepPrj holds, and when the work path no longer names the
+    // directory opened (nothing is read or written there; m_onDirMoved). A file that changed since
+    // this object last read or wrote it is never written over: its list is taken with this object's
+    // own changes applied (TakeDiskChanges), and that is written. A file that already holds the
+    // bytes to be written is not written again.
     int WritePrj();
     // When the project file of the work directory is no longer what this
     // object last read or wrote there (another KV window, another program, a
@@ -92,6 +93,10 @@ class CGongCheng {
     // shows the list (the item windows) shows it anew before anything picks an
     // item by its place in it.
     std::function<void()> m_onListTaken;
+    // Called when the project file is not written because the work path no
+    // longer names the directory the project was opened in (it was renamed,
+    // moved or replaced): the caller tells the user and closes the project.
+    std::function<void()> m_onDirMoved;
     // The project file as this object last read or wrote it: where ("" not
     // known), whether it was there, and its bytes.
     std::string m_strPrjPath;
@@ -117,6 +122,9 @@ class CGongCheng {
     std::string m_strForeign[kTypes];
 
     void Clear();
+
+  private:
+    bool DirStillOpened() const;
 };
 
 // The project information file of a work directory.

@@ -262,6 +262,13 @@ void CItemBar::ClearViews() {
 }
 
 bool CItemBar::OnCommand(int id) {
+    // Once per command, before it writes anything: a project whose directory
+    // moved is closed instead (this window with it).
+    if (id == ID_COMPUTE || id == ID_ADD || id == ID_DELETE || id == ID_TO_CAD ||
+        id == ID_TO_WORD) {
+        if (!KvProjectDirHolds())
+            return true;
+    }
     PointViewsHere();
     switch (id) {
     case ID_COMPUTE:
@@ -365,6 +372,8 @@ void CItemBar::ComputeItem(int newItem) {
     G_ShellState.newItemFiles.clear();
     const std::string dataBefore = FileStamp(ItemDataPath(base));
     frame->OnCommand(G_XiangMuType[m_nType].cmd);
+    if (!KvProjectDirHolds())
+        return; // its directory moved meanwhile: the project is closed, nothing of it touched
     // An item computed here is not lost to another writer's deletion of it.
     const std::string dataAfter = FileStamp(ItemDataPath(base));
     if (!dataAfter.empty() && dataAfter != dataBefore)

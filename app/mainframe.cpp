@@ -12,6 +12,7 @@
 #include "app/worklock.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "corekit/workdir_id.h"
 #include "matcodes.h"
 #include "services/barename.h"
 #include "services/itemdata.h"
@@ -126,6 +127,30 @@ QString CommandText(int id) {
     return QString::number(id);
 }
 
+// Commands that still run once a project was closed because its directory
+// moved: they open a project, end the program, or write nothing into one.
+bool RunsWithoutProject(int id) {
+    switch (id) {
+    case ID_OPEN_PROJECT:
+    case ID_APP_EXIT:
+    case ID_VARIANT_DJ:
+    case ID_VARIANT_CC:
+    case ID_VARIANT_KD:
+    case ID_SHOW_MSGWND:
+    case ID_HELP_FINDER:
+    case ID_APP_ABOUT:
+    case ID_VIEW_STATUS_BAR:
+    case ID_FILE_PRINT_SETUP:
+    case ID_WINDOW_CASCADE:
+    case ID_WINDOW_TILE_VERT:
+    case ID_WINDOW_NEXT:
+    case ID_WINDOW_PREV:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void RegisterCalcCommand(int id, KvCommandHandler handler) {
@@ -217,6 +242,8 @@ CMainFrame::CMainFrame(QWidget *parent) : QMainWindow(parent) {
                 if (auto *bar = qobject_cast<CItemBar *>(f->ItemBar()))
                     bar->FillItemCombos(0, 0);
     };
+    // The project file is never written into a directory that only has the project's old path.
+    G_GongCheng.m_onDirMoved = [this] { CheckWorkDir(); };
 }
 
 CMainFrame::~CMainFrame() {
@@ -229,6 +256,8 @@ CMainFrame::~CMainFrame() {
     if (G_pMainFrame == this) {
         G_pMainFrame = nullptr;
         G_GongCheng.m_onListTaken = nullptr;
+        G_GongCheng.m_onDirMoved = nullptr;
+        KvForgetOpenedWorkDir();
     }
 }
 
@@ -445,6 +474,9 @@ bool CMainFrame::IsCommandEnabled(int id) const {
 bool CMainFrame::OnCommand(int id) {
     if (!IsCommandEnabled(id))
         return false;
+    // Once per command, before its handler writes anything.
+    if (!CheckWorkDir() && !RunsWithoutProject(id))
+        return true;
     auto h = m_handlers.find(id);
     if (h != m_handlers.end()) {
         h->second();
@@ -595,6 +627,61 @@ int CMainFrame::SaveProject() {
     return m_bProjectOpen ? G_GongCheng.WritePrj() : 1;
 }
 
+bool CMainFrame::CheckWorkDir() {
+    if (m_bWorkDirMoved || m_bClosingMoved)
+        return false;
+    if (!m_bProjectOpen || KvWorkPathNamesOpenedDir())
+        return true;
+    CloseMovedProject();
+    return false;
+}
+
+void CMainFrame::CloseMovedProject() {
+    if (m_bClosingMoved)
+        return;
+    m_bClosingMoved = true;
+    const std::string now = KvOpenedWorkDirNow();
+    const std::string text =
+        KvWorkDirMovedText() + (now.empty()
+                                    ? "为免写错地方，本窗口没有在这个路径写入任何文件，工程已关闭。"
+                                      "请重新选择工作目录。"
+                                    : "为免写错地方，本窗口没有在这两处写入任何文件，工程已关闭。"
+                                      "请重新打开工程，工作路径中已填好它现在的位置。");
+    // Closed as it stands: nothing is saved, and windows closed now from inside
+    // one of their own handlers are deleted only once it has returned.
+    m_bWorkDirMoved = true;
+    m_bProjectOpen = 0;
+    G_GongCheng.m_bAutoWrite = 0;
+    G_GongCheng.Clear();
+    SetCurrentItem(std::string(), std::string(), 0);
+    G_ShellState.newItemFiles.clear();
+    if (CDlgSelChaXun *selector = SelChaXunDlg())
+        selector->hide();
+    for (QMdiSubWindow *w : m_pMdi->subWindowList()) {
+        if (auto *child = qobject_cast<CKvChildFrame *>(w))
+            child->ForceClose();
+        else
+            w->close();
+    }
+    m_nMode = 0;
+    m_bProjectMode = 1;
+    ShowModeBars();
+    SetMenuKind(IDR_MAINFRAME);
+    KvReleaseWorkDirLock();
+    KvForgetOpenedWorkDir();
+    if (!now.empty())
+        G_strWorkPath = now; // what the path dialog offers next
+    m_strFrameTitle = QString::fromUtf8(kAppTitle);
+    setWindowTitle(m_strFrameTitle);
+    UpdateCommandUI();
+    KvMessageBox(text, std::string(), MB_OK | MB_ICONWARNING);
+    m_bClosingMoved = false;
+}
+
+bool KvProjectDirHolds() {
+    return G_pMainFrame ? G_pMainFrame->CheckWorkDir() : KvWorkPathNamesOpenedDir();
+}
+
 void CMainFrame::CloseAllDocuments() {
     for (QMdiSubWindow *w : m_pMdi->subWindowList()) {
         if (auto *child = qobject_cast<CKvChildFrame *>(w))
@@ -701,6 +788,9 @@ void CMainFrame::OnOpenProject() {
     }
     G_strWorkPath = dir;
     G_GongChengXinXi.m_strPath = dir;
+    // The directory this project writes into, whatever its path names later.
+    KvNoteOpenedWorkDir(dir);
+    m_bWorkDirMoved = false;
     // Written only when it is missing, lacks lines or was changed.
     const std::string notWritten = SaveProjectInfo(G_strWorkPath, G_GongChengXinXi, shown);
     if (!notWritten.empty())
@@ -817,7 +907,7 @@ void CMainFrame::OnAbout() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent *e) {
-    if (m_bProjectOpen) {
+    if (m_bProjectOpen && CheckWorkDir()) {
         if (DocumentHooks().saveAllModified)
             DocumentHooks().saveAllModified();
         KeepWorkPath();

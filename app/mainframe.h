@@ -79,6 +79,17 @@ class CMainFrame : public QMainWindow {
     int TakeWorkDir(const std::string &dir, const std::string &offered);
     // The work directory into the variant's own INI file ("CurWorkPath").
     void KeepWorkPath();
+    // Whether the work path still names the directory the project was opened
+    // in (device and inode; true while no project is open). When it was
+    // renamed, moved or replaced: closes the project (CloseMovedProject) and
+    // false; so also, without a word, for every command after that until a
+    // project is opened again. Callers write nothing on false.
+    bool CheckWorkDir();
+    // Closes the project whose directory is no longer at its work path and
+    // tells the user in one box the old path and, where known, the new one,
+    // which the path dialog then offers. Nothing is written at either path.
+    // Safe from inside a window's handler: the windows are deleted later.
+    void CloseMovedProject();
 
     // State.
     int m_bProjectOpen = 0; // 1 once a project has been opened
@@ -150,7 +161,15 @@ class CMainFrame : public QMainWindow {
     QString m_strFrameTitle;
     std::vector<QAction *> m_windowList; // entries of the "窗口" menu's window list
     bool m_bSettingTitle = false;
+    // The project was closed because its directory moved: commands other than
+    // those that open a project or end the program do nothing until one opens.
+    bool m_bWorkDirMoved = false;
+    bool m_bClosingMoved = false; // while CloseMovedProject runs (its box is up)
 };
+
+// The frame's CheckWorkDir, or corekit's check alone without a frame: the
+// guard before an item window's command or close writes anything.
+bool KvProjectDirHolds();
 
 extern CMainFrame *G_pMainFrame;
 extern std::string

@@ -4,6 +4,7 @@
 #include "mainframe.h"
 
 #include "corekit.h"
+#include "corekit/workdir_id.h"
 #include "layoutkit_qt.h"
 #include "outlinekit.h"
 #include "partkit.h"
@@ -93,6 +94,8 @@ bool COskwApp::InitInstance(const std::string &commandLine, const std::string &p
     G_strWorkPath = KvNormalizePath(m_strWorkPath);
     if (G_strWorkPath.back() != '/')
         G_strWorkPath += '/';
+    // The directory the model files belong in: checked again before they are written.
+    KvNoteOpenedWorkDir(G_strWorkPath);
     if (!BindLayoutLibrary(m_frame))
         return false;
     m_frame->showMaximized(); // on the available area, beside the desktop's panels
@@ -135,6 +138,7 @@ int COskwApp::ExitInstance() {
     TheLayoutHost().runCommand = nullptr; // it reaches the frame
     delete m_frame;
     m_frame = nullptr;
+    KvForgetOpenedWorkDir();
     return 0;
 }
 

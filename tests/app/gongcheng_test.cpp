@@ -3,6 +3,8 @@
 #include "app/gongcheng.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "corekit/workdir_id.h"
+#include "tests/support/dir_bytes.h"
 #include "tests/support/file_seam.h"
 #include "winapi.h"
 
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 namespace {
 // Little-endian int32 at a byte offset of a hand-built file.
@@ -678,4 +681,49 @@ TEST_F(ProjectFiles, ChangesBesideThisWindowAreKeptAndItsOwnAreMerged) {
             }
         }
     }
+}
+
+// The project file is written only into the directory the project was opened in: after that
+// folder was renamed and a new one made at its path, neither the list nor the file of the new
+// one is read or written, and the caller is told once per refusal.
+TEST_F(ProjectFiles, NothingIsWrittenThroughThePathOfAReplacedFolder) {
+    namespace fs = std::filesystem;
+    const std::string p = G_strWorkPath;
+    CGongCheng prj;
+    int told = 0;
+    prj.m_onDirMoved = [&told] { ++told; };
+    prj.m_nSelected[0] = 1;
+    KvNoteOpenedWorkDir(p);
+    ASSERT_EQ(prj.WritePrj(), 1);
+    prj.m_bAutoWrite = 1;
+    ASSERT_EQ(prj.AddItem(0), 1);
+
+    const std::string old = p.substr(0, p.size() - 1) + "-old/";
+    fs::rename(p, old);
+    fs::create_directories(p);
+    CGongCheng theirs;
+    theirs.m_nSelected[0] = 1;
+    theirs.m_nCount[0] = 2;
+    theirs.m_nNumber[0][0] = 7, theirs.m_nNumber[0][1] = 8;
+    ASSERT_TRUE(KvWriteBinaryFile(p + CGongCheng::kFileName, theirs.ToBytes()));
+    const auto newBefore = DirBytes(p), oldBefore = DirBytes(old);
+
+    EXPECT_EQ(prj.AddItem(0), 0);
+    EXPECT_EQ(prj.m_nCount[0], 1) << "their list [7, 8] was not taken";
+    EXPECT_EQ(prj.DeleteItem(0, 0), 1);
+    EXPECT_EQ(prj.WritePrj(), 0);
+    EXPECT_EQ(told, 3);
+    EXPECT_EQ(DirBytes(p), newBefore);
+    EXPECT_EQ(DirBytes(old), oldBefore);
+    EXPECT_TRUE(responder_.questions.empty());
+
+    // Once the folder's own path is the work path again, it is written as before.
+    G_strWorkPath = old;
+    EXPECT_EQ(prj.WritePrj(), 1);
+    CGongCheng back;
+    ASSERT_EQ(back.ReadPrj(), 1);
+    EXPECT_EQ(back.m_nCount[0], 0);
+    KvForgetOpenedWorkDir();
+    G_strWorkPath = p;
+    fs::remove_all(old);
 }

@@ -2,6 +2,7 @@
 #include "layoutkit_qt.h"
 
 #include "corekit.h"
+#include "corekit/workdir_id.h"
 #include "winapi.h"
 
 #include <QComboBox>
@@ -407,6 +408,11 @@ bool CLayoutView::Save() {
     const LayoutHost &h = TheLayoutHost();
     LayoutSession s{h.mode, h.itemName, h.workPath};
     m_error.clear();
+    // Only into the directory the program was started on, whatever its path names now.
+    if (!KvWorkPathNamesOpenedDir()) {
+        m_error = KvWorkDirMovedText() + "为免写错地方，模型没有存盘，五个模型文件都没有写入。";
+        return false;
+    }
     // all five checked before a .bad copy is made or a file written
     if (!CheckLayoutFiles(h.itemName, &m_error))
         return false;

@@ -1,0 +1,93 @@
+#include "corekit/workdir_id.h"
+
+#include "corekit.h"
+
+#include <cerrno>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+struct OpenedDir {
+    bool noted = false;
+    bool known = false; // device and inode read
+    dev_t dev = 0;
+    ino_t ino = 0;
+    int fd = -1; // the directory itself, wherever it goes
+};
+
+OpenedDir &Opened() {
+    static OpenedDir d;
+    return d;
+}
+
+// What the kernel marks a path with once its directory is removed.
+constexpr const char *kDeletedMark = " (deleted)";
+} // namespace
+
+void KvNoteOpenedWorkDir(const std::string &dir) {
+    KvForgetOpenedWorkDir();
+    OpenedDir &d = Opened();
+    d.noted = true;
+    // The descriptor first: the identity is then read of the very directory it holds.
+    d.fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    if (d.fd >= 0 ? ::fstat(d.fd, &st) == 0 : ::stat(dir.c_str(), &st) == 0) {
+        d.known = S_ISDIR(st.st_mode);
+        d.dev = st.st_dev;
+        d.ino = st.st_ino;
+    }
+}
+
+void KvForgetOpenedWorkDir() {
+    OpenedDir &d = Opened();
+    if (d.fd >= 0)
+        ::close(d.fd);
+    d = OpenedDir{};
+}
+
+bool KvWorkPathNamesOpenedDir() {
+    const OpenedDir &d = Opened();
+    if (!d.noted || !d.known)
+        return true;
+    struct stat st {};
+    if (::stat(G_strWorkPath.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode) && st.st_dev == d.dev && st.st_ino == d.ino;
+    // Removed, with nothing in its place: no write can land anywhere (each is
+    // told where it fails), while one that was only moved away is not there.
+    struct stat opened {};
+    return errno == ENOENT && d.fd >= 0 && ::fstat(d.fd, &opened) == 0 && opened.st_nlink == 0;
+}
+
+std::string KvOpenedWorkDirNow() {
+    const OpenedDir &d = Opened();
+    if (d.fd < 0)
+        return {};
+    const std::string link = "/proc/self/fd/" + std::to_string(d.fd);
+    std::string path(4096, '\0');
+    const ssize_t n = ::readlink(link.c_str(), path.data(), path.size());
+    if (n <= 0 || static_cast<size_t>(n) >= path.size())
+        return {};
+    path.resize(static_cast<size_t>(n));
+    const std::string mark = kDeletedMark;
+    if (path[0] != '/' || (path.size() > mark.size() &&
+                           path.compare(path.size() - mark.size(), mark.size(), mark) == 0))
+        return {};
+    // The place must still be this directory: a name reused since is not it.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || st.st_dev != d.dev || st.st_ino != d.ino)
+        return {};
+    if (path.back() != '/')
+        path += '/';
+    return path;
+}
+
+std::string KvWorkDirMovedText() {
+    if (KvWorkPathNamesOpenedDir())
+        return {};
+    const std::string now = KvOpenedWorkDirNow();
+    return "工作目录“" + G_strWorkPath + "”已被改名、移动或替换" +
+           (now.empty() ? std::string() : "（它现在位于“" + now + "”）") + "。";
+}

@@ -1,0 +1,357 @@
+// A KV writes into its project only while the work path names the directory it opened: a folder
+// renamed, moved or replaced (a new folder at the old path, a symbolic link pointed elsewhere) is
+// written at neither path; the user is told in one box, the project closes, and the path dialog
+// offers where the folder went. A folder with no lock, or one reached through a link or another
+// spelling of its path that still lead to it, works as before.
+#include "app/childframes.h"
+#include "app/gongcheng.h"
+#include "app/itemwnd.h"
+#include "app/kvids.h"
+#include "app/kvmodal.h"
+#include "app/mainframe.h"
+#include "app/projectdlgs.h"
+#include "app/worklock.h"
+#include "app/xiangmutype.h"
+#include "corekit.h"
+#include "corekit/workdir_id.h"
+#include "services/itemdata.h"
+#include "tests/app/lock_holder.h"
+#include "tests/support/app_env.h"
+#include "tests/support/dir_bytes.h"
+#include "tests/support/file_seam.h"
+#include "winapi.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int kType = 0; // 顶板, whose command the test registers
+
+// What a project folder holds, its lock and the lock's record aside: those are the lock's own
+// business (a release that removes only its own file is tested with the lock).
+std::map<std::string, std::string> ProjectBytes(const std::string &dir) {
+    std::map<std::string, std::string> bytes = DirBytes(dir);
+    bytes.erase(kWorkDirLockName);
+    bytes.erase(kWorkDirLockRecordName);
+    return bytes;
+}
+
+class WorkDirMoved : public ::testing::Test {
+  public: // reached by the rows' steps
+    void SetUp() override {
+        env_.SetUp();
+        if (HasFatalFailure())
+            return;
+        root_ = env_.root.path().toStdString() + "/";
+        G_strWorkPath.clear();
+        G_bFirstOpen = 1;
+        G_bSwitchVariant = 0;
+        G_GongChengXinXi.Assign(nullptr);
+        // The module writes the item's data file: a write the guard must stop.
+        RegisterCalcCommand(kvid::ID_CALC_ROOF_SLAB, [this](CMainFrame &) {
+            ++runs_;
+            KvWriteTextFile(ItemDataPath(G_ShellState.itemBase), "算过\n");
+        });
+        script_ = std::make_unique<KvModalScript>([this](QDialog *d) { return Answer(d); });
+        frame_ = std::make_unique<CMainFrame>();
+        frame_->show();
+    }
+    void TearDown() override {
+        frame_.reset();
+        KvReleaseWorkDirLock();
+        RegisterCalcCommand(kvid::ID_CALC_ROOF_SLAB, nullptr);
+        env_.TearDown();
+    }
+
+    int Answer(QDialog *d) {
+        if (auto *t = dynamic_cast<CTabKvAppCfg *>(d)) {
+            offered_.push_back(t->Value(1)->text().toStdString());
+            if (offered_.size() > 50)
+                return IDCANCEL; // a folder refused again and again: the test has failed
+            if (!typePath_.empty()) {
+                const QString p = QString::fromStdString(typePath_);
+                t->Value(1)->setText(p);
+                emit t->Value(1)->textEdited(p);
+            }
+            return confirmPath_ ? IDOK : IDCANCEL;
+        }
+        if (auto *n = dynamic_cast<CDlgNeiRong *>(d)) {
+            for (int i = 0; i < n->List()->count(); ++i)
+                n->List()->item(i)->setSelected(i == kType);
+            n->OkButton()->click();
+            return IDOK;
+        }
+        return IDCANCEL;
+    }
+
+    // Opens the project at `path` through the path dialog, as the user types it.
+    void Open(const std::string &path) {
+        typePath_ = path;
+        frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+        typePath_.clear();
+        ASSERT_EQ(frame_->m_bProjectOpen, 1) << path;
+        ASSERT_NE(Bar(), nullptr);
+    }
+    CItemBar *Bar() const {
+        for (QMdiSubWindow *w : frame_->MdiArea()->subWindowList())
+            if (auto *f = qobject_cast<CSplitterFrame *>(w))
+                return qobject_cast<CItemBar *>(f->ItemBar());
+        return nullptr;
+    }
+    // A project folder of its own: a project file listing item 7 of the type, with its data.
+    std::string MakeProject(const std::string &name) {
+        const std::string dir = root_ + name + "/";
+        fs::create_directories(dir);
+        CGongCheng prj;
+        prj.m_nSelected[kType] = 1;
+        prj.m_nCount[kType] = 1;
+        prj.m_nNumber[kType][0] = 7;
+        EXPECT_TRUE(KvWriteBinaryFile(dir + CGongCheng::kFileName, prj.ToBytes()));
+        EXPECT_EQ(CGongChengXinXi().WriteFile((dir + kInfoFileName).c_str()), 1);
+        EXPECT_TRUE(KvWriteTextFile(dir + "&KV_0007.DAT", "乙的项目\n"));
+        return dir;
+    }
+    void DeleteWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    KvAppTestEnv env_;
+    std::string root_;
+    KvScriptedResponder responder_;
+    std::unique_ptr<KvModalScript> script_;
+    std::unique_ptr<CMainFrame> frame_;
+    std::vector<std::string> offered_; // the path cell as each path dialog opened
+    std::string typePath_;             // typed into the path cell ("" keeps the offered one)
+    bool confirmPath_ = true;
+    int runs_ = 0;
+};
+
+// How the folder opened stops being the one its path names. Returns the folders to watch.
+struct Away {
+    const char *name;
+    // Made before opening: the path to open and where the folder opened will be found after.
+    std::function<std::pair<std::string, std::string>(WorkDirMoved &, const std::string &root)>
+        make;
+    // Done while the project is open; the folders that must not change from then on.
+    std::function<std::vector<std::string>(WorkDirMoved &, const std::string &root,
+                                           std::optional<OtherHolder> &second)>
+        move;
+};
+
+} // namespace
+
+TEST_F(WorkDirMoved, ARenamedOrReplacedFolderIsWrittenAtNeitherPathAndTheProjectCloses) {
+    const auto renamed = [](WorkDirMoved &, const std::string &root) {
+        return std::make_pair(root + "P/", root + "P-old/");
+    };
+    const Away ways[] = {
+        {"renamed, a new folder at its path", renamed,
+         [](WorkDirMoved &t, const std::string &root, std::optional<OtherHolder> &) {
+             fs::rename(root + "P", root + "P-old");
+             return std::vector<std::string>{root + "P-old/", t.MakeProject("P")};
+         }},
+        {"renamed, the new folder opened by a second KV", renamed,
+         [](WorkDirMoved &t, const std::string &root, std::optional<OtherHolder> &second) {
+             fs::rename(root + "P", root + "P-old");
+             const std::string b = t.MakeProject("P");
+             second.emplace(b + kWorkDirLockName, true);
+             EXPECT_TRUE(second->Locked());
+             return std::vector<std::string>{root + "P-old/", b};
+         }},
+        {"renamed, nothing at its path", renamed,
+         [](WorkDirMoved &, const std::string &root, std::optional<OtherHolder> &) {
+             fs::rename(root + "P", root + "P-old");
+             return std::vector<std::string>{root + "P-old/"};
+         }},
+        {"moved into another folder",
+         [](WorkDirMoved &, const std::string &root) {
+             return std::make_pair(root + "P/", root + "archive/P/");
+         },
+         [](WorkDirMoved &, const std::string &root, std::optional<OtherHolder> &) {
+             fs::create_directories(root + "archive");
+             fs::rename(root + "P", root + "archive/P");
+             return std::vector<std::string>{root + "archive/P/"};
+         }},
+        {"a symbolic link pointed at another project",
+         [](WorkDirMoved &, const std::string &root) {
+             fs::create_directories(root + "real");
+             fs::create_directory_symlink(root + "real", root + "link");
+             return std::make_pair(root + "link/", root + "real/");
+         },
+         [](WorkDirMoved &t, const std::string &root, std::optional<OtherHolder> &) {
+             const std::string real2 = t.MakeProject("real2");
+             fs::remove(root + "link");
+             fs::create_directory_symlink(root + "real2", root + "link");
+             return std::vector<std::string>{root + "real/", real2};
+         }},
+    };
+    for (const Away &way : ways) {
+        SCOPED_TRACE(way.name);
+        const std::string root = root_ + std::to_string(&way - ways) + "/";
+        fs::create_directories(root);
+        const auto [path, whereNow] = way.make(*this, root);
+        Open(path);
+        Bar()->OnCommand(CItemBar::ID_ADD); // one item, written where it was opened
+        ASSERT_EQ(runs_, 1);
+        ASSERT_EQ(G_GongCheng.m_nCount[kType], 1);
+        responder_.questions.clear();
+
+        std::optional<OtherHolder> second;
+        const std::vector<std::string> watched = way.move(*this, root, second);
+        std::vector<std::map<std::string, std::string>> before;
+        for (const std::string &d : watched)
+            before.push_back(ProjectBytes(d));
+
+        Bar()->OnCommand(CItemBar::ID_ADD);
+        EXPECT_EQ(runs_, 1) << "the module never ran";
+        for (size_t k = 0; k < watched.size(); ++k)
+            EXPECT_EQ(ProjectBytes(watched[k]), before[k]) << watched[k];
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        const std::string &box = responder_.questions[0].text;
+        EXPECT_NE(box.find("“" + path + "”"), std::string::npos) << box;
+        EXPECT_NE(box.find("“" + whereNow + "”"), std::string::npos) << box;
+        EXPECT_NE(box.find("工程已关闭"), std::string::npos) << box;
+        EXPECT_EQ(frame_->m_bProjectOpen, 0);
+        DeleteWindows();
+        EXPECT_TRUE(frame_->MdiArea()->subWindowList().isEmpty());
+
+        // Nothing else runs until a project is opened; a command of the closed project writes
+        // nothing.
+        EXPECT_TRUE(frame_->OnCommand(kvid::ID_CALC_ROOF_SLAB));
+        EXPECT_EQ(runs_, 1);
+        for (size_t k = 0; k < watched.size(); ++k)
+            EXPECT_EQ(ProjectBytes(watched[k]), before[k]) << watched[k];
+
+        // The path dialog offers where the folder went, and it opens there as any folder does.
+        second.reset();
+        Open(std::string());
+        EXPECT_EQ(offered_.back(), whereNow);
+        EXPECT_EQ(G_strWorkPath, whereNow);
+        EXPECT_EQ(G_GongCheng.m_nCount[kType], 1);
+        Bar()->OnCommand(CItemBar::ID_ADD);
+        EXPECT_EQ(runs_, 2);
+        EXPECT_EQ(G_GongCheng.m_nCount[kType], 2);
+        EXPECT_TRUE(if_file_exist((whereNow + "Kavrell.PRJ").c_str()));
+        EXPECT_EQ(responder_.questions.size(), 1u);
+        frame_->CloseAllDocuments();
+        runs_ = 0;
+        responder_.questions.clear();
+    }
+}
+
+// Each road the guard watches: a command of the frame or of an item window, an item window's
+// close, and ending the program. Each writes nothing and closes the project with one box.
+TEST_F(WorkDirMoved, EveryRoadThatWritesIsGuarded) {
+    struct Road {
+        const char *name;
+        std::function<void(WorkDirMoved &)> act;
+    };
+    const Road roads[] = {
+        {"计算 in an item window",
+         [](WorkDirMoved &t) { t.Bar()->OnCommand(CItemBar::ID_COMPUTE); }},
+        {"删除 in an item window",
+         [](WorkDirMoved &t) {
+             t.responder_.Answer(IDYES);
+             t.Bar()->OnCommand(CItemBar::ID_DELETE);
+         }},
+        {"选择计算项目", [](WorkDirMoved &t) { t.frame_->OnCommand(kvid::ID_SELECT_ITEMS); }},
+        {"the item window closed",
+         [](WorkDirMoved &t) { t.frame_->MdiArea()->subWindowList().front()->close(); }},
+        {"退出", [](WorkDirMoved &t) { t.frame_->OnCommand(kvid::ID_APP_EXIT); }},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        const std::string root = root_ + std::to_string(&road - roads) + "/";
+        fs::create_directories(root);
+        Open(root + "P/");
+        Bar()->OnCommand(CItemBar::ID_ADD);
+        ASSERT_EQ(runs_, 1);
+        responder_.questions.clear();
+        fs::rename(root + "P", root + "P-old");
+        const std::string b = MakeProject("P");
+        const auto oldBefore = ProjectBytes(root + "P-old/"), newBefore = ProjectBytes(b);
+
+        road.act(*this);
+        EXPECT_EQ(runs_, 1);
+        EXPECT_EQ(ProjectBytes(root + "P-old/"), oldBefore);
+        EXPECT_EQ(ProjectBytes(b), newBefore);
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        EXPECT_NE(responder_.questions[0].text.find("“" + root + "P-old/”"), std::string::npos);
+        EXPECT_EQ(frame_->m_bProjectOpen, 0);
+        DeleteWindows();
+        EXPECT_TRUE(frame_->MdiArea()->subWindowList().isEmpty());
+
+        frame_.reset();
+        frame_ = std::make_unique<CMainFrame>();
+        frame_->show();
+        runs_ = 0;
+        responder_.questions.clear();
+    }
+}
+
+// The guard never misfires: a folder where no lock can be made, a symbolic link that still leads
+// to the folder, and another spelling of its path all work as before, without a box.
+TEST_F(WorkDirMoved, AFolderThatStaysWorksAsBefore) {
+    struct Stay {
+        const char *name;
+        // The folder made; returns the path to open it by.
+        std::function<std::string(const std::string &dir)> make;
+        bool readOnly = false; // then the module only reads
+    };
+    const Stay stays[] = {
+        {"no lock possible (read-only)",
+         [](const std::string &dir) {
+             kv_seam::DenyWrite(dir);
+             return dir;
+         },
+         true},
+        {"no lock possible (its name taken by a folder)",
+         [](const std::string &dir) {
+             fs::create_directories(dir + kWorkDirLockName);
+             return dir;
+         }},
+        {"through a symbolic link",
+         [](const std::string &dir) {
+             const std::string link = dir.substr(0, dir.size() - 1) + "-link";
+             fs::create_directory_symlink(dir, link);
+             return link + "/";
+         }},
+        {"through another spelling of its path",
+         [](const std::string &dir) { return dir + "../P"; }},
+    };
+    for (const Stay &stay : stays) {
+        SCOPED_TRACE(stay.name);
+        kv_seam::Scope seam;
+        const std::string dir = MakeProject(std::to_string(&stay - stays) + "/P");
+        const std::string path = stay.make(dir);
+        Open(path);
+        EXPECT_TRUE(KvProjectDirHolds());
+        if (stay.readOnly) {
+            RegisterCalcCommand(kvid::ID_CALC_ROOF_SLAB, [this](CMainFrame &) { ++runs_; });
+            Bar()->OnCommand(CItemBar::ID_COMPUTE);
+            frame_->OnCommand(kvid::ID_SELECT_ITEMS); // the same types: nothing to write
+        } else {
+            Bar()->OnCommand(CItemBar::ID_ADD);
+            EXPECT_EQ(G_GongCheng.m_nCount[kType], 2);
+            EXPECT_TRUE(if_file_exist((dir + "&KV_0001.dat").c_str()));
+        }
+        EXPECT_EQ(runs_, 1);
+        EXPECT_EQ(frame_->m_bProjectOpen, 1);
+        EXPECT_TRUE(responder_.questions.empty()) << responder_.questions[0].text;
+        frame_->CloseAllDocuments();
+        runs_ = 0;
+        responder_.questions.clear();
+        RegisterCalcCommand(kvid::ID_CALC_ROOF_SLAB, [this](CMainFrame &) {
+            ++runs_;
+            KvWriteTextFile(ItemDataPath(G_ShellState.itemBase), "算过\n");
+        });
+    }
+}

@@ -1,0 +1,132 @@
+// The work directory is known by what it is, not by its path: a rename, a move, a new folder at
+// the old path or a link pointed elsewhere is found, and where the folder went is told; a link
+// that still leads to it, another spelling of its path or a removed folder is not a move.
+#include "corekit.h"
+#include "corekit/workdir_id.h"
+#include "tests/support/work_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+namespace fs = std::filesystem;
+
+class WorkDirId : public KvWorkDirTest {
+  public: // reached by the rows' steps
+    using KvWorkDirTest::dir;
+    WorkDirId() : KvWorkDirTest("kv_wdid_") {}
+    void TearDown() override {
+        KvForgetOpenedWorkDir();
+        KvWorkDirTest::TearDown();
+    }
+    std::string Sub(const std::string &name) const { return dir.string() + "/" + name + "/"; }
+};
+} // namespace
+
+TEST_F(WorkDirId, TheSameDirectoryByWhicheverPathAndAnotherOneFound) {
+    struct Row {
+        const char *name;
+        // Made before the directory is noted: the path it is opened by.
+        std::function<std::string(WorkDirId &)> open;
+        // Done afterwards: the work path then.
+        std::function<std::string(WorkDirId &)> after;
+        bool holds;
+        const char *whereNow; // under the test directory ("" unknown)
+    };
+    const Row rows[] = {
+        {"unchanged", [](WorkDirId &t) { return t.Sub("p"); },
+         [](WorkDirId &t) { return t.Sub("p"); }, true, "p/"},
+        {"without its trailing slash", [](WorkDirId &t) { return t.Sub("p"); },
+         [](WorkDirId &t) { return t.dir.string() + "/p"; }, true, "p/"},
+        {"another spelling", [](WorkDirId &t) { return t.Sub("p"); },
+         [](WorkDirId &t) { return t.Sub("p") + "../p/./"; }, true, "p/"},
+        {"through a link that stays",
+         [](WorkDirId &t) {
+             fs::create_directories(t.Sub("p"));
+             fs::create_directory_symlink(t.Sub("p"), t.dir / "link");
+             return t.Sub("link");
+         },
+         [](WorkDirId &t) { return t.Sub("link"); }, true, "p/"},
+        {"renamed", [](WorkDirId &t) { return t.Sub("p"); },
+         [](WorkDirId &t) {
+             fs::rename(t.dir / "p", t.dir / "p-old");
+             return t.Sub("p");
+         },
+         false, "p-old/"},
+        {"renamed, a new folder at its path", [](WorkDirId &t) { return t.Sub("p"); },
+         [](WorkDirId &t) {
+             fs::rename(t.dir / "p", t.dir / "p-old");
+             fs::create_directories(t.Sub("p"));
+             return t.Sub("p");
+         },
+         false, "p-old/"},
+        {"a file at its path", [](WorkDirId &t) { return t.Sub("p"); },
+         [](WorkDirId &t) {
+             fs::rename(t.dir / "p", t.dir / "p-old");
+             WriteRaw(t.dir / "p", "x");
+             return t.Sub("p");
+         },
+         false, "p-old/"},
+        {"a link pointed elsewhere",
+         [](WorkDirId &t) {
+             fs::create_directories(t.Sub("p"));
+             fs::create_directories(t.Sub("q"));
+             fs::create_directory_symlink(t.Sub("p"), t.dir / "link");
+             return t.Sub("link");
+         },
+         [](WorkDirId &t) {
+             fs::remove(t.dir / "link");
+             fs::create_directory_symlink(t.Sub("q"), t.dir / "link");
+             return t.Sub("link");
+         },
+         false, "p/"},
+        {"removed, a new folder at its path", [](WorkDirId &t) { return t.Sub("p"); },
+         [](WorkDirId &t) {
+             fs::remove(t.dir / "p");
+             fs::create_directories(t.Sub("p"));
+             return t.Sub("p");
+         },
+         false, ""},
+        {"removed, nothing in its place", [](WorkDirId &t) { return t.Sub("p"); },
+         [](WorkDirId &t) {
+             fs::remove(t.dir / "p");
+             return t.Sub("p");
+         },
+         true, ""},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "p");
+        G_strWorkPath = r.open(*this);
+        KvNoteOpenedWorkDir(G_strWorkPath);
+        ASSERT_TRUE(KvWorkPathNamesOpenedDir());
+        EXPECT_EQ(KvWorkDirMovedText(), "");
+        G_strWorkPath = r.after(*this);
+        EXPECT_EQ(KvWorkPathNamesOpenedDir(), r.holds);
+        const std::string now = *r.whereNow ? dir.string() + "/" + r.whereNow : std::string();
+        EXPECT_EQ(KvOpenedWorkDirNow(), now);
+        const std::string text = KvWorkDirMovedText();
+        if (r.holds) {
+            EXPECT_EQ(text, "");
+        } else {
+            EXPECT_NE(text.find("“" + G_strWorkPath + "”已被改名、移动或替换"), std::string::npos)
+                << text;
+            EXPECT_EQ(text.find("现在位于“" + now + "”") != std::string::npos, !now.empty())
+                << text;
+        }
+        KvForgetOpenedWorkDir();
+        EXPECT_TRUE(KvWorkPathNamesOpenedDir()) << "nothing noted: nothing to compare";
+    }
+}
+
+// A directory whose identity cannot be read at opening is never taken for a moved one.
+TEST_F(WorkDirId, AnUnknownIdentityComparesNothing) {
+    G_strWorkPath = Sub("missing");
+    KvNoteOpenedWorkDir(G_strWorkPath);
+    fs::create_directories(Sub("missing"));
+    EXPECT_TRUE(KvWorkPathNamesOpenedDir());
+    EXPECT_EQ(KvOpenedWorkDirNow(), "");
+}
