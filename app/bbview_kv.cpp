@@ -5,6 +5,7 @@
 #include "app/dlg_goto.h"
 #include "app/kvids.h"
 #include "app/kvmodal.h"
+#include "app/mainframe.h"
 #include "app/printsetup.h"
 #include "corekit_qt/dxfrender.h"
 #include "corekit_qt/rtf_picture.h"
@@ -483,7 +484,8 @@ bool CBbView_KV::OnCommand(int id) {
         OnOpenReport();
         return true;
     case bbid::ID_SAVE_REPORT:
-        OnSaveReport();
+        if (KvProjectDirHolds()) // the book lies in the project: never through a moved path
+            OnSaveReport();
         return true;
     case bbid::ID_SAVE_REPORT_AS:
         OnSaveReportAs();
