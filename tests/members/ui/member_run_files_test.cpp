@@ -217,13 +217,15 @@ TEST_F(MemberRunFiles, ABookNeverShowsTheOlderRunsDrawing) {
             ItemRun run = item.make();
             ASSERT_EQ(run.compute(), 1);
             const ItemFiles f = FilesOf(*run.record);
-            const std::string oldDrawing = Bytes(f.drawing);
+            const std::string oldDrawing = Bytes(f.drawing), oldData = Bytes(f.data);
 
             Type(run, item.newValue);
             kv_seam::FailRename(n);
             KvScriptedResponder person;
             run.compute();
             kv_seam::Reset();
+            if (Bytes(f.data) == oldData)
+                continue; // the data file's: the whole run failed (RunFailed tests)
             const std::string drawing = Bytes(f.drawing);
             if (drawing != oldDrawing && drawing != "<none>")
                 continue; // this failure was not the drawing's
