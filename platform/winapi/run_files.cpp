@@ -206,8 +206,8 @@ bool KvRunFiles::TellFailures() const {
         text +=
             "以下文件是以前计算的结果, 不是本次的; 它们不能删除, 也不能清空:\n" + Lines(stuckOld_);
     if (!stuckNew_.empty())
-        text += "以下文件是本次计算写出的, 但本项目的数据没有保存; 它们不能删除, 也不能清空:\n" +
-                Lines(stuckNew_);
+        text +=
+            "以下文件不能删除, 也不能清空; 它们不是本项目现有数据的计算结果:\n" + Lines(stuckNew_);
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
     KvMessageBox(text, std::string(), MB_OK | MB_ICONEXCLAMATION);

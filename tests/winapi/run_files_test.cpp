@@ -182,13 +182,17 @@ TEST_F(RunFilesTest, AFailedRunRemovesEveryBookAndDrawingItWrote) {
         bool dataOk;
         bool box;
         const char *says;
+        bool bookStays = false; // the book can be neither removed nor emptied
     } cases[] = {
         {"did not finish", kKvRunNotFinished, true, true, kKvRunNotFinished},
         {"did not finish, told already", "", true, false, ""},
         {"data file not saved", nullptr, false, true, "本次计算的结果没有保存"},
+        {"data file not saved, the book stays", nullptr, false, true,
+         "不是本项目现有数据的计算结果", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        kv_seam::Reset();
         WriteRaw(dir / "&KV_0001.dat", "older data");
         WriteRaw(dir / "&KV_0001.rtf", "this run's book");
         WriteRaw(dir / "&KV_0001.DXF", "this run's drawing");
@@ -200,13 +204,18 @@ TEST_F(RunFilesTest, AFailedRunRemovesEveryBookAndDrawingItWrote) {
         if (c.why)
             files.Fail(c.why);
         files.Written("&KV_0001.dat", c.dataOk);
+        if (c.bookStays) {
+            kv_seam::FailUnlink((dir / "&KV_0001.rtf").string());
+            kv_seam::DenyWrite((dir / "&KV_0001.rtf").string());
+        }
         EXPECT_TRUE(files.RunFailed());
         EXPECT_FALSE(files.WrittenOk("&KV_0001.rtf")); // never shown as this run's
         KvScriptedResponder r;
         files.RemoveUnwrittenResults();
         EXPECT_FALSE(files.TellFailures());
         EXPECT_TRUE(fs::exists(dir / "&KV_0001.dat"));
-        for (const char *f : {"&KV_0001.rtf", "&KV_0001.DXF", "&KV_0001_B.DXF"})
+        EXPECT_EQ(fs::exists(dir / "&KV_0001.rtf"), c.bookStays);
+        for (const char *f : {"&KV_0001.DXF", "&KV_0001_B.DXF"})
             EXPECT_FALSE(fs::exists(dir / f)) << f;
         ASSERT_EQ(r.questions.size(), c.box ? 1u : 0u);
         if (!c.box)
