@@ -383,7 +383,7 @@ int CWuLeiLouGai_NeiLi::BuildEquivalentFrame() {
         }
     if (!model.Write_All(KvWriteKind::Scratch)) {
         // The run stops here: the frame it would solve is not on disk.
-        KvTellFileNotWritable(KvWorkFilePath(kWllgModelFile), kKvRunNotFinished);
+        KvTellFileNotWritable(KvWorkFilePath(kWllgModelFile), "本次计算没有完成, 没有计算结果。");
         return -1;
     }
     return JS_ERROR_CODE == 0 ? 1 : 0;

@@ -335,7 +335,7 @@ TEST_F(BeamRun, FlatSlabWhoseFrameFileCannotBeWrittenNamesItAndStaysOpen) {
     const std::string &text = r.questions[0].text;
     EXPECT_NE(text.find(kKvRunFileNotWritable), std::string::npos) << text;
     EXPECT_NE(text.find(frame), std::string::npos) << text;
-    EXPECT_NE(text.find(kKvRunNotFinished), std::string::npos) << text;
+    EXPECT_NE(text.find("计算没有完成"), std::string::npos) << text;
     EXPECT_FALSE(item->Closed());
     EXPECT_EQ(cx->GetDxf(), nullptr);
     EXPECT_TRUE(bb->document()->isEmpty());
