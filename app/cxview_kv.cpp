@@ -170,7 +170,7 @@ void CCxView_KV::OnSaveDxf() {
         return;
     // the user's copy of a drawing: a record, synced
     if (!KvWriteBinaryFile(name, Utf8ToGbk(m_pDxf->ToDxfText()), KvWriteKind::Record))
-        KvMessageBox("文件不能写入: " + name, "", MB_OK | MB_ICONEXCLAMATION);
+        KvTellFileNotWritable(name, "文件没有保存。");
 }
 
 // ---------------------------------------------------------------- drawing

@@ -225,12 +225,23 @@ void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &mod
         KvMessageBox(kKvWaveNothingSized, std::string(), MB_OK | MB_ICONINFORMATION);
     else if (!module.takeSizes || module.takeSizes()) {
         record->SetFileName(base);
-        files.Written(dat, record->SaveData(dat.c_str()) != 0);
-        if (module.writeCalcBook)
-            module.writeCalcBook(); // a book not written is told by the book itself
-        if (module.drawSketch)
-            files.Written(record->GetDxfFileName(0), module.drawSketch());
+        if (files.Written(dat, record->SaveData(dat.c_str()) != 0)) {
+            if (module.writeCalcBook)
+                module.writeCalcBook(); // a book not written is told by the book itself
+            if (module.drawSketch)
+                files.Written(record->GetDxfFileName(0), module.drawSketch());
+        } else {
+            // Sizes not saved: no book or sketch stands beside the older data.
+            files.RemoveUnwrittenResults(record);
+        }
         files.TellFailures();
+    }
+    if (files.RunFailed()) {
+        if (G_pBbView)
+            G_pBbView->ClearText();
+        if (G_pCxView)
+            G_pCxView->ClearDrawing();
+        return;
     }
     if (G_pBbView) {
         const std::string rtf = KvBareWorkPath(record->m_strFileName + ".rtf");

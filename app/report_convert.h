@@ -27,7 +27,9 @@ int KvShowReport(const char *path);
 
 // The end of every run of an item, failed or not: the record's books and
 // drawings this run did not write are removed (KvRunFiles::RemoveUnwrittenResults),
-// the report and drawing views are cleared when they would show one of them,
-// and a failed write is told (KvRunFiles::TellFailures). True when every
-// write of the run succeeded.
+// all of them when the run failed (its calculation did not finish, or its data
+// file was not saved), the report and drawing views are cleared when they
+// would show one of them, and a failed write or run is told
+// (KvRunFiles::TellFailures). True when the run finished and every write of
+// it succeeded.
 bool KvEndRun(const KvRunFiles &files, const CJsBaseData &record);

@@ -635,8 +635,12 @@ int CalcFlatSlab(CWuLeiLouGai_NeiLi *rec, const std::function<void(const CWllgJi
     // The report and drawings are replaced; the run's end removes those this
     // run did not write (FinishBeamRun).
     RemoveFemTempFiles();
-    if (!rec->BuildEquivalentFrame())
+    const int frame = rec->BuildEquivalentFrame();
+    if (frame != 1) {
+        if (frame < 0)
+            run->Fail(std::string()); // its frame file was named in a box
         return 0;
+    }
     rec->PreparePunchingData(); // the check and its report always take the strip as it stands
     CForm_YXY_Dat_Frm former;
     former.m_name = "WLLG";

@@ -94,10 +94,12 @@ class CWllgJiSuan {
 };
 
 // The whole flat-slab item: 1 after a successful run ("计算成功 ！"), 0 after
-// a failure ("计算失败 ！" or the span-list message). The book and drawings are
-// replaced, never removed first: the run's end removes what the run did not
-// write (FinishBeamRun). `inspect` (tests) sees the analysis after its run;
-// each write of the book and drawings is marked in `run` when given.
+// a failure ("计算失败 ！" or the span-list message; a frame file that could
+// not be written is told in a box, and `run` marked failed with that said).
+// The book and drawings are replaced, never removed first: the run's end
+// removes what the run did not write (FinishBeamRun). `inspect` (tests) sees
+// the analysis after its run; each write of the book and drawings is marked
+// in `run` when given.
 int CalcFlatSlab(CWuLeiLouGai_NeiLi *rec,
                  const std::function<void(const CWllgJiSuan &)> &inspect = {},
                  KvRunFiles *run = nullptr);

@@ -381,8 +381,11 @@ int CWuLeiLouGai_NeiLi::BuildEquivalentFrame() {
             const int no = n + 2 + k;
             model.supports.push_back({no, no + 999, 2 * n + 3 + k, 1000 + k, 0, 3, 1.0});
         }
-    if (!model.Write_All(KvWriteKind::Scratch))
-        return 0; // the equivalent frame of a run
+    if (!model.Write_All(KvWriteKind::Scratch)) {
+        // The run stops here: the frame it would solve is not on disk.
+        KvTellFileNotWritable(KvWorkFilePath(kWllgModelFile), "本次计算没有完成, 没有计算结果。");
+        return -1;
+    }
     return JS_ERROR_CODE == 0 ? 1 : 0;
 }
 

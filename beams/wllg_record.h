@@ -42,7 +42,9 @@ class CWuLeiLouGai_NeiLi : public CJsBaseData {
     float *ParseSpans(const char *text, int *count) const;
 
     // Writes the equivalent frame "WLLG_STRLDA-1.DAT" and fills m_spans and the
-    // capital-edge arrays; 1, or 0 after an error.
+    // capital-edge arrays; 1, 0 after an error in the data (its message in the
+    // message window), or -1 when the frame's file could not be written (told
+    // in a box naming it).
     int BuildEquivalentFrame();
     // The frame sketch of the pages (unshortened spans and heights).
     void DrawFramePreview(CBase_SGT *pen);

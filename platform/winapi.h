@@ -210,6 +210,11 @@ class KvScriptedResponder {
 // write that failed anyway (TellFailures: disk full, file removed underneath),
 // naming the files that hold the new run. A pane that would show a file that
 // failed is cleared by the caller, never left on the old file.
+//
+// A run fails as a whole when its calculation did not finish (Fail) or a
+// listed file that is not a result (the item's data file) could not be
+// written: the item's data, books and drawings are never left from two runs,
+// so every book and drawing then goes at the run's end, written or not.
 class KvRunFiles {
   public:
     KvRunFiles() = default;
@@ -233,33 +238,54 @@ class KvRunFiles {
     bool Written(const std::string &path, bool ok);
     bool Failed(const std::string &path) const;
     bool AnyFailed() const { return !failed_.empty(); }
-    // When a write failed: one box naming the files that failed and those
-    // that hold the new run. Returns !AnyFailed().
+    // The calculation did not finish: the run ends as a failed run, and its
+    // end box opens with `why` ("" when the reason was told already). The
+    // first reason holds.
+    void Fail(const std::string &why);
+    // Fail was called, or a listed file that is not a result failed.
+    bool RunFailed() const;
+    // When a write failed or the run failed: one box naming the files that
+    // failed and those that hold the new run, or, after a failed run, the
+    // books and drawings it removed and that nothing of it was saved; and
+    // any book or drawing that could be neither removed nor emptied, as an
+    // earlier run's. Returns !AnyFailed() && !RunFailed().
     bool TellFailures() const;
     // One write outside a run's list (a record saved after its dialog): a
     // failure told as TellFailures tells it. Returns ok.
     static bool Tell(const std::string &path, bool ok);
     // Removes every listed book and drawing, and those of `record` when given,
     // that this run did not write: a write that failed, a file the run no
-    // longer makes, all of them after a failed run. An older run's file never
-    // stands beside this run's; data files are kept. A linked file goes, its
-    // link stays. Called before a book that embeds the drawings is finished,
-    // and again at the run's end.
+    // longer makes, all of them after a failed run (RunFailed). An older
+    // run's file never stands beside this run's; data files are kept. A
+    // linked file goes, its link stays. One that cannot be removed (another
+    // user's in a sticky folder) is emptied in place, so that it shows
+    // nothing; one that cannot be emptied either is told by TellFailures.
+    // Called before a book that embeds the drawings is finished, and again at
+    // the run's end.
     void RemoveUnwrittenResults(const CJsBaseData *record = nullptr) const;
     // Only those whose write failed: for a book written after its drawings
     // while other results are still to come.
     void RemoveFailedResults(const CJsBaseData *record = nullptr) const;
-    // This run wrote path, and its last write of it went through.
+    // This run wrote path, its last write of it went through, and the run
+    // has not failed.
     bool WrittenOk(const std::string &path) const;
 
   private:
     std::string Key(const std::string &path) const;
+    bool IsResult(const std::string &key) const;
     void RemoveResults(const CJsBaseData *record, bool unwritten) const;
     std::vector<std::string> files_, keys_; // keys_[i]: files_[i] resolved once
     std::vector<std::string> results_;
     std::vector<std::string> written_, failed_;
+    bool runFailed_ = false;
+    std::string why_;
+    // Results found at the run's end that could be neither removed nor
+    // emptied: ones this run did not write, and ones it wrote before it failed.
+    mutable std::vector<std::string> stuckOld_, stuckNew_;
+    mutable std::vector<std::string> removed_; // written by this run, removed as it failed
 };
-extern const char *const kKvRunNotStarted; // nothing of the item changed
+extern const char *const kKvRunNotStarted;  // nothing of the item changed
+extern const char *const kKvRunNotFinished; // the calculation stopped: no results
 
 // A file of the user's that was not read, told in a box: "<what>不能读入:",
 // the file in full, `reason` when given (the reader's own message has gone to

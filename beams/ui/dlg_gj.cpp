@@ -215,7 +215,10 @@ void CDlgGangJia::OnCompute() {
     if (!run.CheckWritable())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    CalcRigidFrame(m_pRecord, {}, &run); // its messages went to the message window
+    // Its messages went to the message window; a run that did not finish ends as a failed
+    // run, one stopped by a write that failed is told as that write.
+    if (!CalcRigidFrame(m_pRecord, {}, &run) && !run.AnyFailed())
+        run.Fail(kKvRunNotFinished);
     QApplication::restoreOverrideCursor();
     if (FinishBeamRun(m_pRecord, run))
         OnOK();

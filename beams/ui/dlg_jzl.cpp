@@ -296,7 +296,10 @@ void CJZL_JXDlg::OnCompute() {
     if (!run.CheckWritable())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    CalcCrossBeams(m_pBox, &run); // its messages went to the message window
+    // Its messages went to the message window; a run that did not finish ends as a failed
+    // run, one stopped by a write that failed is told as that write.
+    if (!CalcCrossBeams(m_pBox, &run) && !run.AnyFailed())
+        run.Fail(kKvRunNotFinished);
     QApplication::restoreOverrideCursor();
     if (FinishBeamRun(m_pBox, run))
         OnOK();

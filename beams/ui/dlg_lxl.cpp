@@ -595,6 +595,8 @@ void CBOXLXLJS::OnCompute() {
             return;
         }
     }
+    if (!CheckTotalLength(m_pBox)) // refused before anything is touched
+        return;
     // Every file of the item is checked before any is touched; the files are
     // replaced, and the run's end removes those this run did not write.
     KvRunFiles run(*m_pBox, ItemDataPath(m_pBox->m_strFileName));
@@ -606,10 +608,14 @@ void CBOXLXLJS::OnCompute() {
     model.Write_Tables();
     const std::string report = G_strWorkPath + m_pBox->GetRtfFileName(0);
     FILE *fp = KvFopen(report, "wt", KvWriteKind::Book);
-    CalcContinuousBeam(m_pBox, fp, &model); // its result is not examined: the files tell
+    const int done = CalcContinuousBeam(m_pBox, fp, &model);
     run.Written(report, fp && std::fclose(fp) == 0);
     const std::string dxf = G_strWorkPath + m_pBox->GetDxfFileName(0);
     run.Written(dxf, model.Write_MemDxf_To_File(dxf.c_str(), 1) == 1);
+    // Its messages went to the message window; a run that did not finish ends as a failed
+    // run, one whose write failed is told as that write.
+    if (!done && !run.AnyFailed())
+        run.Fail(kKvRunNotFinished);
     if (FinishBeamRun(m_pBox, run))
         accept();
 }

@@ -347,7 +347,7 @@ void CMemberDlgBase::OnSaveFile() {
         return;
     ControlsToRecord();
     if (!Record()->SaveData(path.c_str())) {
-        KvMessageBox("文件不能写入: " + path, std::string(), MB_OK | MB_ICONEXCLAMATION);
+        KvTellFileNotWritable(path, "文件没有保存。");
         return;
     }
     setWindowTitle(QString::fromStdString(path));

@@ -503,8 +503,10 @@ int CBOXNQJS::OnCompute() {
         return 0;
     const int completed = RunWall(files);
     r.m_fA = r.m_fB; // as drawn: a one-way wall is square
-    // The item's data file is saved when the dialog closes.
-    return KvEndRun(files, r) ? completed : 0;
+    // The item's data goes with the run's book and drawing, as every member's
+    // does (a data file that fails ends the run as a failed run); the dialog's
+    // close saves it again with whatever was typed after.
+    return SaveMemberRun(r, files) ? completed : 0;
 }
 
 void CBOXNQJS::OnLoadFile() {

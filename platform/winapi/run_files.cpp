@@ -5,7 +5,49 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 const char *const kKvRunNotStarted = "本次计算未进行，本项目的数据和计算结果均未改动。";
+const char *const kKvRunNotFinished = "计算没有完成, 没有计算结果, 原因见计算信息窗口 !";
+
+namespace {
+bool Contains(const std::vector<std::string> &v, const std::string &s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+void AddOnce(std::vector<std::string> &v, const std::string &s) {
+    if (!Contains(v, s))
+        v.push_back(s);
+}
+
+// A regular file (through its link) that is there to remove.
+bool IsFileThere(const std::string &path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Cut to nothing in place, through its link, owner, group and mode kept: a
+// file this user may write but not remove (another user's in a sticky folder).
+bool EmptyInPlace(const std::string &path) {
+    if (::access(path.c_str(), W_OK) != 0)
+        return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool empty = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+    return ::close(fd) == 0 && empty;
+}
+
+std::string Lines(const std::vector<std::string> &files) {
+    std::string t;
+    for (const std::string &f : files)
+        t += f + "\n";
+    return t;
+}
+} // namespace
 
 KvRunFiles::KvRunFiles(const CJsBaseData &record, const std::string &dataPath) {
     Add(dataPath);
@@ -66,11 +108,34 @@ bool KvRunFiles::Written(const std::string &path, bool ok) {
 }
 
 bool KvRunFiles::Failed(const std::string &path) const {
-    return std::find(failed_.begin(), failed_.end(), Key(path)) != failed_.end();
+    return Contains(failed_, Key(path));
+}
+
+void KvRunFiles::Fail(const std::string &why) {
+    if (!runFailed_)
+        why_ = why;
+    runFailed_ = true;
+}
+
+bool KvRunFiles::IsResult(const std::string &key) const {
+    for (const std::string &r : results_)
+        if (Key(r) == key)
+            return true;
+    return false;
+}
+
+bool KvRunFiles::RunFailed() const {
+    if (runFailed_)
+        return true;
+    // A listed file that is no book or drawing (the item's data file) not written.
+    for (const std::string &key : failed_)
+        if (Contains(keys_, key) && !IsResult(key))
+            return true;
+    return false;
 }
 
 bool KvRunFiles::WrittenOk(const std::string &path) const {
-    return std::find(written_.begin(), written_.end(), Key(path)) != written_.end();
+    return !RunFailed() && Contains(written_, Key(path));
 }
 
 void KvRunFiles::RemoveResults(const CJsBaseData *record, bool unwritten) const {
@@ -80,16 +145,24 @@ void KvRunFiles::RemoveResults(const CJsBaseData *record, bool unwritten) const 
             for (const std::string &name : {record->GetRtfFileName(i), record->GetDxfFileName(i)})
                 if (!name.empty())
                     names.push_back(name);
+    const bool all = unwritten && RunFailed();
     // Resolved now, not when listed: a name matches the file this run wrote in another case.
     std::vector<std::string> done;
     for (const std::string &name : names) {
         std::string key = Key(name);
-        if (std::find(done.begin(), done.end(), key) != done.end())
+        if (Contains(done, key))
             continue;
-        const bool ok = std::find(written_.begin(), written_.end(), key) != written_.end();
-        const bool failed = std::find(failed_.begin(), failed_.end(), key) != failed_.end();
-        if (unwritten ? !ok : failed)
-            KvRemoveFileThroughLink(key);
+        const bool ok = Contains(written_, key);
+        const bool failed = Contains(failed_, key);
+        if ((all || (unwritten ? !ok : failed)) && IsFileThere(key)) {
+            // One that cannot go shows nothing; one that cannot even be emptied is told.
+            if (KvRemoveFileThroughLink(key) || EmptyInPlace(key)) {
+                if (ok)
+                    AddOnce(removed_, key);
+            } else {
+                AddOnce(ok ? stuckNew_ : stuckOld_, key);
+            }
+        }
         done.push_back(std::move(key));
     }
 }
@@ -109,18 +182,34 @@ bool KvRunFiles::Tell(const std::string &path, bool ok) {
 }
 
 bool KvRunFiles::TellFailures() const {
-    if (failed_.empty())
-        return true;
-    std::string text = std::string(kKvRunFileWriteFailed) + "\n";
-    for (const std::string &f : failed_)
-        text += f + "\n";
-    if (written_.empty()) {
-        text += "本次计算的结果没有保存。";
-    } else {
-        text += "本次计算的结果在以下文件中:\n";
-        for (const std::string &f : written_)
-            text += f + "\n";
+    const bool runFailed = RunFailed();
+    const bool told = runFailed_ && why_.empty(); // its reason was told already
+    if (failed_.empty() && (!runFailed || told) && stuckOld_.empty() && stuckNew_.empty())
+        return !runFailed;
+    std::string text;
+    if (runFailed_ && !why_.empty())
+        text += why_ + "\n";
+    if (!failed_.empty())
+        text += std::string(kKvRunFileWriteFailed) + "\n" + Lines(failed_);
+    if (runFailed) {
+        if (!removed_.empty())
+            text += "本次计算写出的以下计算书和图形已删除:\n" + Lines(removed_);
+        if (!failed_.empty())
+            text += "本次计算的结果没有保存。\n";
+    } else if (!failed_.empty()) {
+        if (written_.empty())
+            text += "本次计算的结果没有保存。\n";
+        else
+            text += "本次计算的结果在以下文件中:\n" + Lines(written_);
     }
+    if (!stuckOld_.empty())
+        text +=
+            "以下文件是以前计算的结果, 不是本次的; 它们不能删除, 也不能清空:\n" + Lines(stuckOld_);
+    if (!stuckNew_.empty())
+        text +=
+            "以下文件不能删除, 也不能清空; 它们不是本项目现有数据的计算结果:\n" + Lines(stuckNew_);
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
     KvMessageBox(text, std::string(), MB_OK | MB_ICONEXCLAMATION);
-    return false;
+    return !AnyFailed() && !runFailed;
 }

@@ -86,8 +86,11 @@ TEST_F(Tools, LoadProgramRunsToItsEndOrReportsThatItCannotStart) {
 class KuoSan : public CJsBaseData {
   public:
     using CJsBaseData::LoadData;
-    bool refuse = false; // the reader refuses the item's file
+    using CJsBaseData::SaveData;
+    bool refuse = false;    // the reader refuses the item's file
+    bool saveFails = false; // the item's file cannot be saved (a disk that fills)
     int LoadData(const char *path) override { return refuse ? 0 : CJsBaseData::LoadData(path); }
+    int SaveData(const char *path) override { return saveFails ? 0 : CJsBaseData::SaveData(path); }
     int SetFileName(const std::string &base) override {
         m_strFileName = base;
         ClearResults();
@@ -182,6 +185,53 @@ TEST_F(Tools, WaveEliminationSavesOnlyAfterItsProgramRan) {
     EXPECT_NE(responder.questions.back().text.find(book), std::string::npos);
     EXPECT_NE(responder.questions.back().text.find(kKvRunNotStarted), std::string::npos);
     SetMessageSink(windowSink);
+}
+
+// The sizes cannot be saved after the sizer ran: no book or sketch stands
+// beside the older data (the older ones go too, as after any failed run), no
+// pane shows one, and the box names the data file and says nothing was saved.
+TEST_F(Tools, WaveSizesNotSavedLeaveNoBookBesideTheOlderData) {
+    KvScriptedResponder responder;
+    CMainFrame frame;
+    const KvMessageSink windowSink = SetMessageSink([](int, const std::string &) {});
+    KuoSan rec;
+    rec.SetFileName("&KV_0008");
+    const std::string dat = ItemDataPath("&KV_0008");
+    const std::string book = G_strWorkPath + "&KV_0008.rtf";
+    const std::string sketch = G_strWorkPath + "&KV_0008_XB.dxf";
+    ASSERT_EQ(rec.SaveData(dat.c_str()), 1);
+    ASSERT_TRUE(KvWriteTextFile(book, "older book\n"));
+    ASSERT_TRUE(KvWriteTextFile(sketch, "older sketch\n"));
+    std::string before;
+    ASSERT_TRUE(KvReadBinaryFile(dat, before));
+    int books = 0;
+    KvWaveEliminationModule module;
+    module.record = &rec;
+    module.writeCalcBook = [&] {
+        ++books;
+        return KvWriteTextFile(book, "消波计算书\n");
+    };
+    module.drawSketch = [&] { return KvWriteTextFile(sketch, "sketch\n"); };
+    frame.SetCurrentItem("消波 2", "&KV_0008", 0);
+    Program("dampsizer.exe", "[XBXTCC]\\nXBType=1\\n");
+    CBbView_KV report;
+    CCxView_KV drawing;
+    rec.saveFails = true;
+    KvCalcWaveElimination(frame, module);
+    SetMessageSink(windowSink);
+    EXPECT_TRUE(Ran());
+    EXPECT_EQ(books, 0);
+    EXPECT_FALSE(if_file_exist(book.c_str()));
+    EXPECT_FALSE(if_file_exist(sketch.c_str()));
+    std::string after;
+    ASSERT_TRUE(KvReadBinaryFile(dat, after));
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(report.toPlainText().isEmpty());
+    EXPECT_EQ(drawing.GetDxf(), nullptr);
+    ASSERT_EQ(responder.questions.size(), 1u);
+    const std::string &text = responder.questions[0].text;
+    EXPECT_NE(text.find(dat), std::string::npos) << text;
+    EXPECT_NE(text.find("本次计算的结果没有保存"), std::string::npos) << text;
 }
 
 } // namespace

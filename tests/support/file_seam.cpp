@@ -1,4 +1,4 @@
-// The test programs' own access(), write() and rename(): the system's calls
+// The test programs' own access(), write(), rename() and unlink(): the system's calls
 // unless a test armed the seam (file_seam.h).
 #include "file_seam.h"
 
@@ -17,6 +17,8 @@
 namespace {
 std::mutex g_mutex;
 std::set<std::string> g_denied;
+std::set<std::string> g_undeletable;
+int g_unlinkErr = 0;
 int g_failWriteAt = 0, g_failWriteErr = 0, g_writes = 0;
 int g_failRenameAt = 0, g_failRenameErr = 0, g_renames = 0;
 long long g_killAfter = -1;
@@ -48,6 +50,11 @@ void MakeForeign(const std::string &path) {
         std::perror(path.c_str());
     DenyWrite(path);
 }
+void FailUnlink(const std::string &path, int err) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_undeletable.insert(Normal(path.c_str()));
+    g_unlinkErr = err;
+}
 void FailWriteFrom(int n, int err) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_failWriteAt = n > 0 ? g_writes + n : 0;
@@ -70,6 +77,7 @@ int RenamesSeen() {
 void Reset() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_denied.clear();
+    g_undeletable.clear();
     g_failWriteAt = g_writes = 0;
     g_failRenameAt = g_renames = 0;
     g_killAfter = -1;
@@ -105,6 +113,17 @@ extern "C" ssize_t write(int fd, const void *buf, size_t n) {
         }
     }
     return static_cast<ssize_t>(::syscall(SYS_write, fd, buf, n));
+}
+
+extern "C" int unlink(const char *path) {
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!g_undeletable.empty() && g_undeletable.count(Normal(path))) {
+            errno = g_unlinkErr;
+            return -1;
+        }
+    }
+    return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
 }
 
 extern "C" int rename(const char *from, const char *to) {

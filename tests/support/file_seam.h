@@ -1,7 +1,7 @@
 // A seam under the file layer for the tests: the test programs run as root in
 // CI, which ignores file modes, so a read-only file, a full disk or a write
-// killed part-way are made here. The program's own access(), write() and
-// rename() (tests/support/file_seam.cpp, linked into every test program) pass
+// killed part-way are made here. The program's own access(), write(),
+// rename() and unlink() (tests/support/file_seam.cpp, linked into every test program) pass
 // through to the system until a test arms them.
 #pragma once
 
@@ -26,6 +26,9 @@ void KillAfterBytes(long long bytes);
 // writes (DenyWrite), which root would otherwise be allowed.
 constexpr unsigned kForeignId = 4711;
 void MakeForeign(const std::string &path);
+// unlink(path) fails with err (EPERM: as another user's file in a sticky
+// folder), every time until Reset(); matched as DenyWrite matches.
+void FailUnlink(const std::string &path, int err = EPERM);
 // Regular-file writes and renames seen since the last Reset().
 int WritesSeen();
 int RenamesSeen();

@@ -117,6 +117,118 @@ TEST_F(RunFilesTest, TheRunsEndRemovesExactlyWhatTheRunDidNotWrite) {
     EXPECT_TRUE(fs::exists(dir / "&KV_0001.rtf"));
 }
 
+// A book or drawing the run did not write that cannot be removed (another
+// user's in a sticky folder) is emptied in place, through its link; one that
+// cannot be emptied either is named in the run's end box as an earlier run's.
+TEST_F(RunFilesTest, AResultThatCannotBeRemovedIsEmptiedOrNamedAsAnEarlierRuns) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char *name;
+        bool linked, removable, writable;
+        const char *left; // the drawing's bytes after the run's end, "-" when gone
+        bool named;
+    } cases[] = {
+        {"removable", false, true, true, "-", false},
+        {"not removable: emptied", false, false, true, "", false},
+        {"linked, not removable: emptied through the link", true, false, true, "", false},
+        {"neither removable nor writable: named", false, false, false, "old drawing", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        kv_seam::Reset();
+        fs::remove(dir / "&KV_0001.DXF");
+        fs::path drawing = dir / "&KV_0001.DXF";
+        if (c.linked) {
+            fs::create_directories(dir / "shared");
+            drawing = dir / "shared" / "a.dxf";
+            fs::create_symlink(drawing, dir / "&KV_0001.DXF");
+        }
+        WriteRaw(drawing, "old drawing");
+        if (!c.removable)
+            kv_seam::FailUnlink(drawing.string());
+        if (!c.writable)
+            kv_seam::DenyWrite(drawing.string());
+        KvRunFiles files(ItemWithTwoResults(), "&KV_0001.dat");
+        files.Written("&KV_0001.rtf", true);
+        files.Written("&KV_0001.dat", true);
+        KvScriptedResponder r;
+        files.RemoveUnwrittenResults();
+        files.RemoveUnwrittenResults();    // again at the run's end: still one name in the box
+        EXPECT_TRUE(files.TellFailures()); // every write of the run went through
+        EXPECT_EQ(fs::exists(drawing) ? ReadRaw(drawing) : std::string("-"), c.left);
+        if (c.linked)
+            EXPECT_TRUE(fs::is_symlink(dir / "&KV_0001.DXF"));
+        ASSERT_EQ(r.questions.size(), c.named ? 1u : 0u);
+        if (c.named) {
+            const std::string &text = r.questions[0].text;
+            const size_t at = text.find(drawing.string());
+            ASSERT_NE(at, std::string::npos) << text;
+            EXPECT_EQ(text.find(drawing.string(), at + 1), std::string::npos) << text;
+            EXPECT_LT(text.find("以前计算的结果"), at) << text;
+            EXPECT_EQ(text.find(kKvRunFileWriteFailed), std::string::npos) << text;
+        }
+    }
+}
+
+// A run that fails as a whole (its calculation did not finish, or its data
+// file was not saved after its book and drawings were written) leaves none of
+// its books and drawings: the data file stays, the box says why, names what
+// went and, for the data file, that nothing of the run was saved.
+TEST_F(RunFilesTest, AFailedRunRemovesEveryBookAndDrawingItWrote) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char *name;
+        const char *why; // Fail's reason, null when the run is not failed by its calculation
+        bool dataOk;
+        bool box;
+        const char *says;
+        bool bookStays = false; // the book can be neither removed nor emptied
+    } cases[] = {
+        {"did not finish", kKvRunNotFinished, true, true, kKvRunNotFinished},
+        {"did not finish, told already", "", true, false, ""},
+        {"data file not saved", nullptr, false, true, "本次计算的结果没有保存"},
+        {"data file not saved, the book stays", nullptr, false, true,
+         "不是本项目现有数据的计算结果", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        kv_seam::Reset();
+        WriteRaw(dir / "&KV_0001.dat", "older data");
+        WriteRaw(dir / "&KV_0001.rtf", "this run's book");
+        WriteRaw(dir / "&KV_0001.DXF", "this run's drawing");
+        WriteRaw(dir / "&KV_0001_B.DXF", "older drawing");
+        KvRunFiles files(ItemWithTwoResults(), "&KV_0001.dat");
+        files.Written("&KV_0001.rtf", true);
+        files.Written("&KV_0001.DXF", true);
+        EXPECT_TRUE(files.WrittenOk("&KV_0001.rtf"));
+        if (c.why)
+            files.Fail(c.why);
+        files.Written("&KV_0001.dat", c.dataOk);
+        if (c.bookStays) {
+            kv_seam::FailUnlink((dir / "&KV_0001.rtf").string());
+            kv_seam::DenyWrite((dir / "&KV_0001.rtf").string());
+        }
+        EXPECT_TRUE(files.RunFailed());
+        EXPECT_FALSE(files.WrittenOk("&KV_0001.rtf")); // never shown as this run's
+        KvScriptedResponder r;
+        files.RemoveUnwrittenResults();
+        EXPECT_FALSE(files.TellFailures());
+        EXPECT_TRUE(fs::exists(dir / "&KV_0001.dat"));
+        EXPECT_EQ(fs::exists(dir / "&KV_0001.rtf"), c.bookStays);
+        for (const char *f : {"&KV_0001.DXF", "&KV_0001_B.DXF"})
+            EXPECT_FALSE(fs::exists(dir / f)) << f;
+        ASSERT_EQ(r.questions.size(), c.box ? 1u : 0u);
+        if (!c.box)
+            continue;
+        const std::string &text = r.questions[0].text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_NE(text.find(G_strWorkPath + "&KV_0001.rtf"), std::string::npos) << text;
+        EXPECT_EQ(text.find("本次计算的结果在以下文件中"), std::string::npos) << text;
+        EXPECT_EQ(text.find(G_strWorkPath + "&KV_0001.dat") != std::string::npos, !c.dataOk)
+            << text;
+    }
+}
+
 TEST_F(RunFilesTest, SeamFailsTheNthWriteOfTheFileLayer) {
     kv_seam::FailWriteFrom(1);
     EXPECT_FALSE(KvWriteTextFile((dir / "a.txt").string(), "x", KvWriteKind::Book));

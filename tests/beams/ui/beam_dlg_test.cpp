@@ -14,7 +14,9 @@
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
 #include "app/mypropsheet.h"
+#include "beams/wllg_record.h"
 #include "corekit.h"
+#include "corekit/file_set.h"
 #include "gj_portal.h"
 #include "services/itemdata.h"
 #include "winapi.h"
@@ -205,21 +207,20 @@ TEST_F(BeamRun, UnwritableFileStopsTheRunBeforeAnythingChanges) {
 // The n-th rename of a run fails (the book, drawings, book finished, data file
 // are replaced in this order): the box names that file and the files that hold
 // the new run, the pane of a failed book or drawing is cleared and never left
-// on the first run's file, and the dialog stays open.
+// on the first run's file, and the dialog stays open. (The data file's: below.)
 TEST_F(BeamRun, FailedWriteIsToldAndItsPaneCleared) {
-    enum Row { kBook, kFirstDrawing, kBookFinished, kData };
-    const char *names[] = {"book", "first drawing", "book finished", "data file"};
+    enum Row { kBook, kFirstDrawing, kBookFinished };
+    const char *names[] = {"book", "first drawing", "book finished"};
     for (const Module &m : kModules)
-        for (Row row : {kBook, kFirstDrawing, kBookFinished, kData}) {
+        for (Row row : {kBook, kFirstDrawing, kBookFinished}) {
             SCOPED_TRACE(Trace(m, names[row]));
             std::unique_ptr<BeamItem> item = ComputedAndReopened(m);
             const CJsBaseData &rec = item->Record();
             const int drawings = rec.GetResultCount();
             const std::string book = G_strWorkPath + rec.GetRtfFileName(0);
             const std::string drawing = G_strWorkPath + rec.GetDxfFileName(0);
-            const std::string data = ItemDataPath(rec.m_strFileName);
-            const int n[] = {1, 2, drawings + 3, drawings + 4};
-            const std::string failed[] = {book, drawing, book, data};
+            const int n[] = {1, 2, drawings + 3};
+            const std::string failed[] = {book, drawing, book};
             const auto before = Snapshot(rec);
             kv_seam::Scope seam;
             kv_seam::FailRename(n[row]);
@@ -244,11 +245,127 @@ TEST_F(BeamRun, FailedWriteIsToldAndItsPaneCleared) {
                     QString::fromStdString("[图形文件不存在: " + rec.GetDxfFileName(0))))
                     << bb->toPlainText().toStdString();
             }
-            if (row == kData)
-                EXPECT_EQ(ReadRaw(data), before.at(data)); // the record's file stays whole
-            else
-                EXPECT_NE(Snapshot(rec).at(failed[row]), before.at(failed[row]));
+            EXPECT_NE(Snapshot(rec).at(failed[row]), before.at(failed[row]));
         }
+}
+
+// The data file's replacement fails after the book and drawings were written
+// (a disk that fills): the run ends as a failed run. No book or drawing of it
+// stands beside the older data, both panes are cleared, the box names the data
+// file and says nothing of the run was saved, and the dialog stays open.
+TEST_F(BeamRun, DataFileFailingAtTheRunsEndLeavesNoNewBookBesideTheOlderData) {
+    for (const Module &m : kModules) {
+        SCOPED_TRACE(m.name);
+        std::unique_ptr<BeamItem> item = ComputedAndReopened(m);
+        const CJsBaseData &rec = item->Record();
+        const std::string data = ItemDataPath(rec.m_strFileName);
+        const auto before = Snapshot(rec);
+        kv_seam::Scope seam;
+        kv_seam::FailRename(rec.GetResultCount() + 4); // book, drawings, book finished, data
+        KvScriptedResponder r;
+        item->Compute();
+        ASSERT_EQ(r.questions.size(), 1u);
+        const std::string &text = r.questions[0].text;
+        const size_t told = text.find(kKvRunFileWriteFailed);
+        ASSERT_NE(told, std::string::npos) << text;
+        EXPECT_GT(text.find(data), told) << text;
+        EXPECT_NE(text.find("本次计算的结果没有保存"), std::string::npos) << text;
+        EXPECT_EQ(text.find("本次计算的结果在以下文件中"), std::string::npos) << text;
+        EXPECT_FALSE(item->Closed());
+        EXPECT_EQ(cx->GetDxf(), nullptr);
+        EXPECT_TRUE(bb->document()->isEmpty());
+        for (const auto &[file, bytes] : Snapshot(rec))
+            EXPECT_EQ(bytes, file == data ? before.at(data) : "") << file;
+    }
+}
+
+// A calculation that does not finish (a span list it cannot read): one box
+// says so, the dialog stays open, no book or drawing of the first run is left
+// and the panes show none, and the item's data keeps what was typed.
+TEST_F(BeamRun, ARunThatDoesNotFinishSaysSoAndStaysOpen) {
+    const struct {
+        const Module &m;
+        std::function<void(BeamItem &)> spoil;
+    } cases[] = {
+        {kModules[2],
+         [](BeamItem &i) { static_cast<FlatSlabItem &>(i).page->Edit(1371)->setText("6 x"); }},
+        {kModules[1],
+         [](BeamItem &i) {
+             static_cast<DialogItem<CJZL_JXDlg, JZL_BOX_STRUCT_KV> &>(i).dlg->Edit(1002)->setText(
+                 "abc");
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.m.name);
+        std::unique_ptr<BeamItem> item = ComputedAndReopened(c.m);
+        c.spoil(*item);
+        const CJsBaseData &rec = item->Record();
+        const std::string data = ItemDataPath(rec.m_strFileName);
+        const std::string before = ReadRaw(data);
+        KvScriptedResponder r;
+        item->Compute();
+        ASSERT_EQ(r.questions.size(), 1u);
+        EXPECT_NE(r.questions[0].text.find(kKvRunNotFinished), std::string::npos)
+            << r.questions[0].text;
+        EXPECT_FALSE(item->Closed());
+        EXPECT_EQ(cx->GetDxf(), nullptr);
+        EXPECT_TRUE(bb->document()->isEmpty());
+        for (const auto &[file, bytes] : Snapshot(rec))
+            if (file != data)
+                EXPECT_EQ(bytes, "") << file;
+        EXPECT_NE(ReadRaw(data), before); // the input is kept
+    }
+}
+
+// The flat slab's frame file cannot be written (a directory in its place, as
+// a colleague's file in a sticky folder is to this user): one box names it
+// and says the run did not finish, the sheet stays open, and no book or
+// drawing is left.
+TEST_F(BeamRun, FlatSlabWhoseFrameFileCannotBeWrittenNamesItAndStaysOpen) {
+    namespace fs = std::filesystem;
+    std::unique_ptr<BeamItem> item = ComputedAndReopened(kModules[2]);
+    const CJsBaseData &rec = item->Record();
+    const std::string frame = KvResolvePath(G_strWorkPath + kWllgModelFile);
+    ASSERT_TRUE(fs::remove(frame));
+    fs::create_directories(fs::path(frame) / "inside");
+    const std::string data = ItemDataPath(rec.m_strFileName);
+    KvScriptedResponder r;
+    item->Compute();
+    ASSERT_EQ(r.questions.size(), 1u);
+    const std::string &text = r.questions[0].text;
+    EXPECT_NE(text.find(kKvRunFileNotWritable), std::string::npos) << text;
+    EXPECT_NE(text.find(frame), std::string::npos) << text;
+    EXPECT_NE(text.find("计算没有完成"), std::string::npos) << text;
+    EXPECT_FALSE(item->Closed());
+    EXPECT_EQ(cx->GetDxf(), nullptr);
+    EXPECT_TRUE(bb->document()->isEmpty());
+    for (const auto &[file, bytes] : Snapshot(rec))
+        if (file != data)
+            EXPECT_EQ(bytes, "") << file;
+}
+
+// The first run's drawing cannot be replaced nor removed (the write fails, and
+// the file is another user's in a sticky folder): it is emptied, and the new
+// book shows the place of a drawing, never the older picture.
+TEST_F(BeamRun, ADrawingThatCannotBeRemovedIsEmptiedAndNoPictureOfIt) {
+    std::unique_ptr<BeamItem> item = ComputedAndReopened(kModules[0]);
+    const CJsBaseData &rec = item->Record();
+    const std::string drawing = KvResolvePath(G_strWorkPath + rec.GetDxfFileName(0));
+    const std::string book = KvResolvePath(G_strWorkPath + rec.GetRtfFileName(0));
+    ASSERT_NE(ReadRaw(drawing), "");
+    kv_seam::Scope seam;
+    kv_seam::FailRename(2); // book, drawing
+    kv_seam::FailUnlink(drawing);
+    KvScriptedResponder r;
+    item->Compute();
+    ASSERT_EQ(r.questions.size(), 1u);
+    EXPECT_NE(r.questions[0].text.find(drawing), std::string::npos) << r.questions[0].text;
+    EXPECT_TRUE(std::filesystem::exists(drawing));
+    EXPECT_EQ(ReadRaw(drawing), "");
+    EXPECT_EQ(ReadRaw(book).find("\\pngblip"), std::string::npos);
+    EXPECT_TRUE(bb->toPlainText().contains(QStringLiteral("[图形文件")))
+        << bb->toPlainText().toStdString();
+    EXPECT_EQ(cx->GetDxf(), nullptr);
 }
 
 // The disk is full from the run's first write: nothing of the run is kept, no

@@ -66,6 +66,7 @@ const Item kItems[] = {
     {"roof slab", [] { return MakeRun<CBOXSXBJS>(RoofSlab(), 1103); }, "250"},
     {"roof slab, no design", [] { return MakeRun<CBOXSXBJS>(RoofSlab(), 1103); }, "20"},
     {"wall", [] { return MakeRun<CBOXQJMJS>(OuterWall(), 924); }, "250"},
+    {"inner wall", [] { return MakeRun<CBOXNQJS>(OuterWall(), 924); }, "250"},
     {"beam section", [] { return MakeRun<CBOXLJMJS>(BEAM_JS_STRUCT(), 924); }, "550"},
     {"door-frame wall", [] { return MakeRun<CBOXMKQJS>(DoorFrameWall(0), 924); }, "650"},
 };
@@ -217,13 +218,15 @@ TEST_F(MemberRunFiles, ABookNeverShowsTheOlderRunsDrawing) {
             ItemRun run = item.make();
             ASSERT_EQ(run.compute(), 1);
             const ItemFiles f = FilesOf(*run.record);
-            const std::string oldDrawing = Bytes(f.drawing);
+            const std::string oldDrawing = Bytes(f.drawing), oldData = Bytes(f.data);
 
             Type(run, item.newValue);
             kv_seam::FailRename(n);
             KvScriptedResponder person;
             run.compute();
             kv_seam::Reset();
+            if (Bytes(f.data) == oldData)
+                continue; // the data file's: the whole run failed (RunFailed tests)
             const std::string drawing = Bytes(f.drawing);
             if (drawing != oldDrawing && drawing != "<none>")
                 continue; // this failure was not the drawing's
@@ -237,6 +240,43 @@ TEST_F(MemberRunFiles, ABookNeverShowsTheOlderRunsDrawing) {
                 << bb_.toPlainText().toStdString();
         }
         EXPECT_TRUE(hit) << item.name;
+    }
+}
+
+// The data file is the run's last replacement, and it fails (a disk that fills after the book and
+// drawing went through): no book or drawing of the run stands beside the older data, no pane shows
+// one, and the box names the data file and says nothing of the run was saved.
+TEST_F(MemberRunFiles, ADataFileFailingAtTheRunsEndLeavesNoNewBookBesideTheOlderData) {
+    for (const Item &item : kItems) {
+        if (std::string(item.newValue) == "20")
+            continue;
+        SCOPED_TRACE(item.name);
+        kv_seam::Reset();
+        int renames = 0;
+        {
+            ItemRun run = item.make();
+            ASSERT_EQ(run.compute(), 1);
+            Type(run, item.newValue);
+            kv_seam::Reset();
+            ASSERT_EQ(run.compute(), 1);
+            renames = kv_seam::RenamesSeen();
+        }
+        ItemRun run = item.make();
+        ASSERT_EQ(run.compute(), 1);
+        const ItemFiles f = FilesOf(*run.record);
+        const std::string oldData = Bytes(f.data);
+        Type(run, item.newValue);
+        kv_seam::Reset();
+        kv_seam::FailRename(renames);
+        KvScriptedResponder person;
+        EXPECT_EQ(run.compute(), 0);
+        kv_seam::Reset();
+        EXPECT_EQ(Bytes(f.data), oldData);
+        EXPECT_EQ(Bytes(f.book), "<none>");
+        EXPECT_EQ(Bytes(f.drawing), "<none>");
+        EXPECT_TRUE(bb_.toPlainText().isEmpty());
+        EXPECT_EQ(cx_.GetDxf(), nullptr);
+        EXPECT_TRUE(Told(person, "本次计算的结果没有保存", f.data));
     }
 }
 
