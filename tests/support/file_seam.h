@@ -26,6 +26,10 @@ void KillAfterBytes(long long bytes);
 // writes (DenyWrite), which root would otherwise be allowed.
 constexpr unsigned kForeignId = 4711;
 void MakeForeign(const std::string &path);
+// The file at path may not be replaced or removed by this user, as a sticky
+// folder keeps another user's file (KvMayReplaceFile says no); whether it may
+// be written is still the file's mode (and DenyWrite).
+void KeepFromReplacing(const std::string &path);
 // Regular-file writes and renames seen since the last Reset().
 int WritesSeen();
 int RenamesSeen();
