@@ -120,6 +120,21 @@ bool WriteAll(int fd, const std::string &data) {
 // most 255 bytes; the temporary name adds a dot and about 30 bytes of suffix).
 constexpr size_t kTempNameKeep = 200;
 
+// Whether rest, the part of a temporary file's name after ".kvtmp", names a
+// save whose process is gone: "<pid>_<n>".
+bool IsStaleTempSuffix(const char *rest) {
+    char *end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(rest, &end, 10);
+    if (errno || end == rest || *end != '_' || pid <= 0 || pid > INT_MAX)
+        return false;
+    const char *digits = end + 1;
+    if (!*digits || std::strspn(digits, "0123456789") != std::strlen(digits))
+        return false;
+    // A save still running, in this process or another one, is kept.
+    return pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
 // Removes the temporary files of earlier saves of the same target that were
 // killed before they could finish: ".<name>.kvtmp<pid>_<n>" whose process is gone.
 void RemoveStaleTemps(const std::string &dir, const std::string &prefix) {
@@ -128,19 +143,9 @@ void RemoveStaleTemps(const std::string &dir, const std::string &prefix) {
         return;
     while (const dirent *e = ::readdir(d)) {
         const char *n = e->d_name;
-        if (std::strncmp(n, prefix.c_str(), prefix.size()) != 0)
-            continue;
-        char *end = nullptr;
-        errno = 0;
-        const long pid = std::strtol(n + prefix.size(), &end, 10);
-        if (errno || end == n + prefix.size() || *end != '_' || pid <= 0 || pid > INT_MAX)
-            continue;
-        const char *digits = end + 1;
-        if (!*digits || std::strspn(digits, "0123456789") != std::strlen(digits))
-            continue;
-        if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
-            continue; // a save still running, in this process or another one
-        ::unlink((dir + n).c_str());
+        if (std::strncmp(n, prefix.c_str(), prefix.size()) == 0 &&
+            IsStaleTempSuffix(n + prefix.size()))
+            ::unlink((dir + n).c_str());
     }
     ::closedir(d);
 }
@@ -656,12 +661,14 @@ bool CanWrite(const std::string &path, KvWriteKind kind, KvDirNames *names) {
     const bool writable = ::access(target.c_str(), W_OK) == 0;
     if (kind == KvWriteKind::Scratch) // in place, or replaced where it cannot be written
         return writable || (CanMakeFileBeside(target) && KvMayReplaceFile(target));
-    // Replaced through a file beside it, or written in place where it cannot
-    // be replaced (a record with its old bytes beside it).
     if (!writable) {
         errno = EACCES;
         return false;
     }
+    // Written in place where it cannot be replaced, a record with its old
+    // bytes beside it; else replaced through a file beside it.
+    if (!KvMayReplaceFile(target) && kind != KvWriteKind::Record)
+        return true;
     return CanMakeFileBeside(target);
 }
 } // namespace
@@ -797,6 +804,13 @@ void KvRestoreInPlaceBackups(const std::string &dirIn) {
     if (DIR *d = ::opendir(dir.empty() ? "." : dir.c_str())) {
         while (const dirent *e = ::readdir(d)) {
             const std::string n = e->d_name;
+            // A copy whose writing was ended before it was whole.
+            const size_t tmp = n.rfind(".kvtmp");
+            if (n[0] == '.' && tmp != std::string::npos && n.find(".kvold") < tmp) {
+                if (IsStaleTempSuffix(n.c_str() + tmp + 6))
+                    ::unlink((dir + n).c_str());
+                continue;
+            }
             const size_t at = n.rfind(".kvold");
             if (n.size() > 1 && n[0] == '.' && at != std::string::npos && at > 1 &&
                 at + 6 < n.size() &&
