@@ -39,7 +39,7 @@ void BM_RunCheckNineFilesAmong2000(benchmark::State &state) {
     for (const char *n : {"kv_0007.dat", "kv_0007.rtf"})
         if (FILE *f = std::fopen((dir / n).c_str(), "w"))
             std::fclose(f);
-    const std::vector<std::string> set = {"KV_0007.DAT",  "KV_0007.RTF",  "KV_0007_1.DXF",
+    const std::vector<std::string> set = {"KV_0007.DAT",   "KV_0007.RTF",   "KV_0007_1.DXF",
                                           "KV_0007_2.DXF", "KV_0007_3.DXF", "KV_0007_4.DXF",
                                           "KV_0007_5.DXF", "KV_0007_6.DXF", "KV_0007_M.RTF"};
     const std::string oldWork = G_strWorkPath;
