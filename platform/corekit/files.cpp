@@ -749,30 +749,20 @@ std::string KvNotWritableText(const std::string &pathIn) {
     std::string text = target + "\n";
     if (link)
         text += "（由符号链接 " + path + " 指向）\n";
-    const std::string dir = DirOf(target);
-    const std::string dirShown = dir.empty() ? "." : dir;
+    // Another user's file that this user may not write, or not replace where
+    // it has to be replaced: its owner, and who can remove it.
     struct stat st {
     }, dst{};
-    if (::stat(dir.empty() ? "." : dir.c_str(), &dst) != 0 || !S_ISDIR(dst.st_mode))
-        return text + "所在的文件夹 " + dirShown + " 不存在。\n";
-    if (::stat(target.c_str(), &st) != 0)
-        return CanMakeFileBeside(target) ? text
-                                         : text + "所在的文件夹 " + dirShown + " 不能写入。\n";
-    if (S_ISDIR(st.st_mode))
-        return text + "这是一个文件夹。\n";
-    const bool writable = ::access(target.c_str(), W_OK) == 0;
-    const bool replaceable = KvMayReplaceFile(target);
-    if (st.st_uid != ::geteuid() && (!writable || !replaceable)) {
-        const std::string owner = UserName(st.st_uid);
-        text += "这个文件属于 " + owner + "，本用户" + (writable ? "不能替换" : "不能写入") +
-                "它；只有 " + owner + " 或文件夹的所有者 " + UserName(dst.st_uid) + " 能删除它。\n";
+    const std::string dir = DirOf(target);
+    if (::stat(target.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || st.st_uid == ::geteuid() ||
+        ::stat(dir.empty() ? "." : dir.c_str(), &dst) != 0)
         return text;
-    }
-    if (!writable)
-        return text + "这个文件是只读的。\n";
-    if (!CanMakeFileBeside(target))
-        return text + "所在的文件夹 " + dirShown + " 不能写入。\n";
-    return text;
+    const bool writable = ::access(target.c_str(), W_OK) == 0;
+    if (writable && KvMayReplaceFile(target))
+        return text;
+    const std::string owner = UserName(st.st_uid);
+    return text + "这个文件属于 " + owner + "，本用户" + (writable ? "不能替换" : "不能写入") +
+           "它；只有 " + owner + " 或文件夹的所有者 " + UserName(dst.st_uid) + " 能删除它。\n";
 }
 
 const char *const kKvInPlaceBackupHead = "KV in-place backup 1\n";

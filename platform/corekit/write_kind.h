@@ -96,9 +96,9 @@ bool KvCanWriteFile(const std::string &path, KvWriteKind kind, KvDirNames &names
 
 // What a box says of a file a writing open refuses, one line each, every line
 // ending with '\n': the file (for a symbolic link the file it leads to, and
-// then the link), and why where it can be told: links that loop, a file of
-// another user (named) that only its owner or the folder's owner can remove,
-// a folder that cannot be written or is missing.
+// then the link); links that loop, said as such; for another user's file that
+// this user may not write (or replace), its owner, and that the owner or the
+// folder's owner can remove it.
 std::string KvNotWritableText(const std::string &path);
 
 // A scratch file opened by descriptor for writing (open's flags beside

@@ -3,6 +3,7 @@
 #include "members/slab.h"
 
 #include "corekit.h"
+#include "corekit/write_kind.h"
 #include "matcodes.h"
 #include "tests/support/file_seam.h"
 #include "tests/support/mem_file.h"
@@ -302,10 +303,8 @@ TEST_F(SlabCalcFiles, MessageBoxOfAnotherUser) {
     EXPECT_EQ(JS_ERROR_CODE, 301);
     EXPECT_EQ(JS_OpenFileNum, files);
     ASSERT_EQ(person.questions.size(), 1u);
-    const std::string &told = person.questions[0].text; // the file, why, then the outcome
-    EXPECT_EQ(told.rfind("文件不能写入:\n" + box + "\n", 0), 0u) << told;
-    EXPECT_EQ(told.substr(told.size() - std::string("\n本次计算未进行。").size()),
-              "\n本次计算未进行。");
+    EXPECT_EQ(person.questions[0].text,
+              "文件不能写入:\n" + KvNotWritableText(box) + "本次计算未进行。");
     EXPECT_EQ(ReadRaw(box), before);
     JS_ERROR_CODE = 0;
 }
