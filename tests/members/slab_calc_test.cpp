@@ -309,6 +309,23 @@ TEST_F(SlabCalcFiles, MessageBoxOfAnotherUser) {
     JS_ERROR_CODE = 0;
 }
 
+// Message.Box whose bytes do not reach the disk at its close (a full disk, a
+// replacement that fails): the run's steps are not listed and the file is told.
+TEST_F(SlabCalcFiles, MessageBoxThatFailsAtItsCloseIsTold) {
+    kv_seam::Scope seam;
+    KvScriptedResponder person;
+    BAN_JS_STRUCT r = Slab(1);
+    int completed = -1;
+    kv_seam::FailWriteFrom(1);
+    EXPECT_EQ(CalcSlab(r, &completed), 1);
+    kv_seam::Reset();
+    ASSERT_EQ(person.questions.size(), 1u);
+    EXPECT_EQ(person.questions[0].text,
+              "文件不能写入:\n" + G_strWorkPath + "Message.Box\n本次计算的步骤没有保存。");
+    std::string text;
+    EXPECT_FALSE(kvmembers::ReadMessageBox(text));
+}
+
 TEST(SlabPunching, DepthFactor) {
     // GB50010-2010 6.5.1: βh 1.0 up to 800 mm, 0.9 from 2000 mm, linear between.
     struct {
