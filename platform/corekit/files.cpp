@@ -267,6 +267,12 @@ bool WriteInPlaceBackup(const std::string &target, const struct stat &targetStat
     return true;
 }
 
+bool ReadInPlaceBackup(const std::string &backup, std::string &content) {
+    struct stat st {};
+    return ::lstat(backup.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ReadWholeFile(backup, content);
+}
+
 // A backup that has done its work: removed, or, where another user's cannot
 // be, emptied so that it is never put back again.
 void DropInPlaceBackup(const std::string &backup) {
@@ -322,8 +328,15 @@ struct MemFile {
     // fail part-way the old ones go back at once; where even that fails the
     // backup stays for the next KV that takes the project's lock.
     int CommitRecordInPlace(const std::string &out) {
-        std::string old, backup;
-        bool ok = ReadWholeFile(target, old) && WriteInPlaceBackup(target, targetStat, old, backup);
+        // The old bytes are the record's, or those of a copy an earlier write
+        // left that was never put back: the record may be half of a new one.
+        std::string old, backup, kept, name;
+        bool ok = ReadInPlaceBackup(InPlaceBackupPath(target), kept) &&
+                  KvParseInPlaceBackup(kept, name, old) &&
+                  name == target.substr(DirOf(target).size());
+        if (!ok)
+            ok = ReadWholeFile(target, old);
+        ok = ok && WriteInPlaceBackup(target, targetStat, old, backup);
         int err = errno;
         if (ok) {
             ok = RewriteFd(fd, out, true);
@@ -812,8 +825,7 @@ void KvRestoreInPlaceBackups(const std::string &dirIn) {
     for (const std::string &backup : backups) {
         std::string content, name, old;
         struct stat bst {};
-        if (::lstat(backup.c_str(), &bst) != 0 || !S_ISREG(bst.st_mode) ||
-            !ReadWholeFile(backup, content))
+        if (::lstat(backup.c_str(), &bst) != 0 || !ReadInPlaceBackup(backup, content))
             continue;
         if (!KvParseInPlaceBackup(content, name, old)) {
             if (content.empty())

@@ -248,6 +248,31 @@ TEST_F(StickyFolder, RecordInPlaceThatFailsKeepsItsOldBytes) {
     EXPECT_EQ(ReadRaw(record), "book\n");
 }
 
+// A copy of this user's left by a write that was ended, not yet put back: the
+// next write keeps its bytes as the old ones, never the half record.
+TEST_F(StickyFolder, ACopyNotYetPutBackStaysTheOldBytes) {
+    const fs::path record = dir / "STRUC.DAT";
+    WriteRaw(record, "half a new rec");
+    kv_seam::KeepFromReplacing(record.string());
+    WriteRaw(dir / (".STRUC.DAT.kvold" + std::to_string(::geteuid())),
+             std::string(kKvInPlaceBackupHead) + "STRUC.DAT\nwhole old record\n");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        KvSetInPlaceStepHook([](KvInPlaceStep s) {
+            if (s == KvInPlaceStep::NewBytesSynced)
+                ::_exit(0);
+        });
+        KvWriteTextFile(record.string(), "new\n", KvWriteKind::Record);
+        ::_exit(3);
+    }
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(ReadRaw(record), "new\n");
+    KvRestoreInPlaceBackups(dir.string());
+    EXPECT_EQ(ReadRaw(record), "whole old record\n");
+    EXPECT_EQ(Backups(dir), "");
+}
+
 // A copy left by a member whose KV ended is put back by another member, who
 // cannot remove that member's file: it is emptied, never put back again, and
 // the next write of the record stands.
