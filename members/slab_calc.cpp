@@ -187,8 +187,8 @@ int kvmembers::RunIntoMessageBox(const std::function<int(FILE *)> &compute, int 
     if (completed)
         *completed = ok;
     g_messageBoxWritten = std::fclose(fp) == 0;
-    if (!g_messageBoxWritten && ok)
-        tell_error(0, "Message.Box 写入失败");
+    if (!g_messageBoxWritten)
+        KvTellFileNotWritable(KvWorkFilePath("Message.Box"), "本次计算的步骤没有保存。");
     --JS_OpenFileNum;
     return 1;
 }

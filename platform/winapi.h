@@ -295,8 +295,10 @@ void KvTellFileRefused(const std::string &what, const std::string &path, const s
 
 // A file of a run that cannot be written (one of the run's files at its
 // check, or a scratch file that could neither be written nor replaced), told
-// in a box: "文件不能写入:", the file in full, then `outcome`, what the run
-// did without it.
+// in a box: "文件不能写入:", the file in full with what KvNotWritableText
+// adds (the link it was reached by, links that loop, another user's file
+// with its owner and who can remove it), then `outcome`, what the run did
+// without it.
 void KvTellFileNotWritable(const std::string &path, const std::string &outcome);
 
 // ---------------------------------------------------------------- programs

@@ -11,8 +11,9 @@ const char *const kKvRunFileNotWritable = "文件不能写入:";
 const char *const kKvRunFileWriteFailed = "文件写入失败:";
 
 namespace {
-std::string OnDisk(const std::string &path) {
-    return KvResolvePath(KvWorkFilePath(path.c_str()));
+// The path as found on disk, the directory read once for the whole set.
+std::string OnDisk(const std::string &path, KvDirNames &names) {
+    return names.Resolve(KvWorkFilePath(path.c_str()));
 }
 
 // The bytes of a regular file; nullopt when there is none. *readable false
@@ -27,23 +28,33 @@ std::optional<std::string> Current(const std::string &path, bool *readable) {
 }
 } // namespace
 
-std::string KvFirstUnwritableFile(const std::vector<std::string> &paths) {
-    for (const std::string &p : paths)
-        if (!KvCanWriteFile(OnDisk(p)))
-            return OnDisk(p);
+namespace {
+std::string FirstUnwritable(const std::vector<std::string> &paths, KvDirNames &names) {
+    for (const std::string &p : paths) {
+        const std::string disk = OnDisk(p, names);
+        if (!KvCanWriteFile(disk, KvWriteKind::Record, names))
+            return disk;
+    }
     return std::string();
+}
+} // namespace
+
+std::string KvFirstUnwritableFile(const std::vector<std::string> &paths) {
+    KvDirNames names;
+    return FirstUnwritable(paths, names);
 }
 
 KvFileSetOutcome KvChangeFileSet(const std::vector<std::string> &paths,
                                  const std::function<bool(size_t, const std::string &)> &change) {
     KvFileSetOutcome out;
-    out.unwritable = KvFirstUnwritableFile(paths);
+    KvDirNames names;
+    out.unwritable = FirstUnwritable(paths, names);
     if (!out.unwritable.empty())
         return out;
     std::vector<std::string> disk;
     std::vector<std::optional<std::string>> kept;
     for (const std::string &p : paths) {
-        disk.push_back(OnDisk(p));
+        disk.push_back(OnDisk(p, names));
         bool readable = true;
         kept.push_back(Current(disk.back(), &readable));
         if (!readable) {
@@ -71,7 +82,7 @@ KvFileSetOutcome KvChangeFileSet(const std::vector<std::string> &paths,
 
 std::string KvFileSetOutcome::Text() const {
     if (!unwritable.empty())
-        return std::string(kKvRunFileNotWritable) + "\n" + unwritable + "\n";
+        return std::string(kKvRunFileNotWritable) + "\n" + KvNotWritableText(unwritable);
     if (!unreadable.empty())
         return "文件不能读取:\n" + unreadable + "\n";
     if (failed.empty())

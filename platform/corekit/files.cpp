@@ -1,6 +1,8 @@
 // File layer: case-insensitive name resolution, GBK <-> UTF-8 text streams
 // held in memory, and writes by kind: replace through a temporary file beside
-// the target (synced for records), or in place for scratch files.
+// the target (synced for records), or in place for scratch files and for a
+// file this user may write but not replace (a record with its old bytes kept
+// beside it until the new ones are synced).
 #include "corekit.h"
 #include "corekit/write_kind.h"
 
@@ -13,11 +15,13 @@
 #include <limits.h>
 #include <map>
 #include <mutex>
+#include <pwd.h>
 #include <set>
 #include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -116,6 +120,21 @@ bool WriteAll(int fd, const std::string &data) {
 // most 255 bytes; the temporary name adds a dot and about 30 bytes of suffix).
 constexpr size_t kTempNameKeep = 200;
 
+// Whether rest, the part of a temporary file's name after ".kvtmp", names a
+// save whose process is gone: "<pid>_<n>".
+bool IsStaleTempSuffix(const char *rest) {
+    char *end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(rest, &end, 10);
+    if (errno || end == rest || *end != '_' || pid <= 0 || pid > INT_MAX)
+        return false;
+    const char *digits = end + 1;
+    if (!*digits || std::strspn(digits, "0123456789") != std::strlen(digits))
+        return false;
+    // A save still running, in this process or another one, is kept.
+    return pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
 // Removes the temporary files of earlier saves of the same target that were
 // killed before they could finish: ".<name>.kvtmp<pid>_<n>" whose process is gone.
 void RemoveStaleTemps(const std::string &dir, const std::string &prefix) {
@@ -124,19 +143,9 @@ void RemoveStaleTemps(const std::string &dir, const std::string &prefix) {
         return;
     while (const dirent *e = ::readdir(d)) {
         const char *n = e->d_name;
-        if (std::strncmp(n, prefix.c_str(), prefix.size()) != 0)
-            continue;
-        char *end = nullptr;
-        errno = 0;
-        const long pid = std::strtol(n + prefix.size(), &end, 10);
-        if (errno || end == n + prefix.size() || *end != '_' || pid <= 0 || pid > INT_MAX)
-            continue;
-        const char *digits = end + 1;
-        if (!*digits || std::strspn(digits, "0123456789") != std::strlen(digits))
-            continue;
-        if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
-            continue; // a save still running, in this process or another one
-        ::unlink((dir + n).c_str());
+        if (std::strncmp(n, prefix.c_str(), prefix.size()) == 0 &&
+            IsStaleTempSuffix(n + prefix.size()))
+            ::unlink((dir + n).c_str());
     }
     ::closedir(d);
 }
@@ -175,16 +184,106 @@ bool CanMakeFileBeside(const std::string &path) {
 
 // A file that replaces another takes its group and its mode, so that a
 // project shared by a group stays writable for the group. A group the user
-// is not in (EPERM) leaves the new file its own. The group goes first:
-// changing it may clear the set-group-ID bit the mode then sets again.
+// is not in (EPERM) leaves the new file its own, which then gets no more than
+// the old file gave to others: the user's group gains nothing it could not
+// read before. The group goes first: changing it may clear the set-group-ID
+// bit the mode then sets again.
 bool TakeGroupAndMode(int fd, const struct stat &old) {
     struct stat now {};
     if (::fstat(fd, &now) != 0)
         return false;
-    if (now.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 &&
-        errno != EPERM)
+    mode_t mode = old.st_mode & 07777;
+    if (now.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        if (errno != EPERM)
+            return false;
+        mode &= ~static_cast<mode_t>(070) | ((mode & 07) << 3);
+    }
+    return ::fchmod(fd, mode) == 0;
+}
+
+bool SyncDir(const std::string &dir) {
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    return ::fchmod(fd, old.st_mode & 07777) == 0;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The bytes over the whole file from its start, then synced when asked.
+bool RewriteFd(int fd, const std::string &bytes, bool sync) {
+    return ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, bytes) &&
+           ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && (!sync || ::fsync(fd) == 0);
+}
+
+void (*g_inPlaceStep)(KvInPlaceStep) = nullptr;
+void InPlaceStep(KvInPlaceStep step) {
+    if (g_inPlaceStep)
+        g_inPlaceStep(step);
+}
+
+// Where the old bytes of target lie while it is written in place.
+std::string InPlaceBackupPath(const std::string &target) {
+    std::string name = target.substr(DirOf(target).size());
+    if (name.size() > kTempNameKeep)
+        name.resize(kTempNameKeep);
+    return DirOf(target) + "." + name + ".kvold" + std::to_string(::geteuid());
+}
+
+// The backup of target made whole: written beside it, synced and renamed into
+// its name, so that a backup is never taken for whole before it is. Readable
+// by the group as the record is, so that the member who takes the lock next
+// can put it back.
+bool WriteInPlaceBackup(const std::string &target, const struct stat &targetStat,
+                        const std::string &old, std::string &backup) {
+    backup = InPlaceBackupPath(target);
+    std::string tmp;
+    const int fd = CreateTempBeside(backup, tmp);
+    if (fd < 0)
+        return false;
+    const std::string name = target.substr(DirOf(target).size());
+    struct stat mode = targetStat;
+    mode.st_mode &= 0666;
+    bool ok = WriteAll(fd, kKvInPlaceBackupHead + name + "\n" + old) &&
+              TakeGroupAndMode(fd, mode) && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok)
+        InPlaceStep(KvInPlaceStep::BackupSynced);
+    if (ok && ::rename(tmp.c_str(), backup.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        errno = err;
+        return false;
+    }
+    SyncDir(DirOf(backup));
+    InPlaceStep(KvInPlaceStep::BackupInPlace);
+    return true;
+}
+
+bool ReadInPlaceBackup(const std::string &backup, std::string &content) {
+    struct stat st {};
+    return ::lstat(backup.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ReadWholeFile(backup, content);
+}
+
+// A backup that has done its work: removed, or, where another user's cannot
+// be, emptied so that it is never put back again.
+void DropInPlaceBackup(const std::string &backup) {
+    if (::unlink(backup.c_str()) != 0) {
+        const int fd = ::open(backup.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+    SyncDir(DirOf(backup));
 }
 
 // The stream behind a FILE* of KvFopen.
@@ -196,8 +295,8 @@ struct MemFile {
     FILE *stream = nullptr; // set for writing streams
     bool dirty = false;
     std::string target;
-    std::string tmpPath; // empty for a scratch file, written in place
-    int fd = -1;         // the temporary file, or the scratch file itself
+    std::string tmpPath; // empty for a file written in place
+    int fd = -1;         // the temporary file, or the file itself written in place
     bool targetExisted = false;
     struct stat targetStat {};
 
@@ -210,10 +309,45 @@ struct MemFile {
         }
     }
 
-    // A scratch file: the content over the old one, in place.
+    // The content over the old one, in place: a scratch file, or a book that
+    // cannot be replaced.
     int CommitInPlace(const std::string &out) {
-        bool ok = WriteAll(fd, out) && ::ftruncate(fd, static_cast<off_t>(out.size())) == 0;
+        bool ok = RewriteFd(fd, out, false);
         int err = errno;
+        if (::close(fd) != 0 && ok) {
+            ok = false;
+            err = errno;
+        }
+        fd = -1;
+        errno = err;
+        return ok ? 0 : -1;
+    }
+
+    // A record that cannot be replaced: its old bytes synced beside it, the
+    // new ones written and synced, the old ones removed. Where the new bytes
+    // fail part-way the old ones go back at once; where even that fails the
+    // backup stays for the next KV that takes the project's lock.
+    int CommitRecordInPlace(const std::string &out) {
+        // The old bytes are the record's, or those of a copy an earlier write
+        // left that was never put back: the record may be half of a new one.
+        std::string old, backup, kept, name;
+        bool ok = ReadInPlaceBackup(InPlaceBackupPath(target), kept) &&
+                  KvParseInPlaceBackup(kept, name, old) &&
+                  name == target.substr(DirOf(target).size());
+        if (!ok)
+            ok = ReadWholeFile(target, old);
+        ok = ok && WriteInPlaceBackup(target, targetStat, old, backup);
+        int err = errno;
+        if (ok) {
+            ok = RewriteFd(fd, out, true);
+            err = errno;
+            if (ok)
+                InPlaceStep(KvInPlaceStep::NewBytesSynced);
+            if (ok || RewriteFd(fd, old, true)) {
+                DropInPlaceBackup(backup);
+                InPlaceStep(KvInPlaceStep::BackupRemoved);
+            }
+        }
         if (::close(fd) != 0 && ok) {
             ok = false;
             err = errno;
@@ -230,7 +364,7 @@ struct MemFile {
     int Commit() {
         const std::string out = mode.binary ? data : Utf8ToGbk(data);
         if (tmpPath.empty())
-            return CommitInPlace(out);
+            return kind == KvWriteKind::Record ? CommitRecordInPlace(out) : CommitInPlace(out);
         bool ok = WriteAll(fd, out);
         if (ok && targetExisted)
             ok = TakeGroupAndMode(fd, targetStat);
@@ -416,14 +550,55 @@ std::string KvResolvePath(const std::string &path) {
 }
 
 namespace {
+std::string Folded(const std::string &name) {
+    std::string f = name;
+    for (char &c : f)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return f;
+}
+} // namespace
+
+std::string KvDirNames::Resolve(const std::string &path) {
+    const std::string p = KvNormalizePath(path);
+    if (p.empty())
+        return p;
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) == 0)
+        return p;
+    const std::string dir = DirOf(p);
+    const std::string name = p.substr(dir.size());
+    if (name.empty() || name == "." || name == "..")
+        return p;
+    auto it = dirs_.find(dir);
+    if (it == dirs_.end()) {
+        it = dirs_.emplace(dir, std::map<std::string, std::string>()).first;
+        if (DIR *d = ::opendir(dir.empty() ? "." : dir.c_str())) {
+            while (const dirent *e = ::readdir(d)) {
+                std::string &best = it->second[Folded(e->d_name)];
+                if (best.empty() || best > e->d_name)
+                    best = e->d_name;
+            }
+            ::closedir(d);
+        }
+    }
+    const auto found = it->second.find(Folded(name));
+    return found == it->second.end() ? p : dir + found->second;
+}
+
+namespace {
 constexpr int kMaxLinkHops = 40; // as the kernel's limit on links in one lookup
+
+std::string Resolved(const std::string &path, KvDirNames *names) {
+    return names ? names->Resolve(path) : KvResolvePath(path);
+}
 
 // The file a stream of path works on: the existing entry whatever its case;
 // for writing, the file a symbolic link names, so that the link stays and the
 // file it names is replaced. A link whose file is missing names the file to
 // create (in a directory that has to exist). "" with ELOOP for a loop.
-std::string TargetOf(const std::string &pathIn, bool write) {
-    std::string target = KvResolvePath(pathIn);
+std::string TargetOf(const std::string &pathIn, bool write, KvDirNames *names = nullptr) {
+    std::string target = Resolved(pathIn, names);
     if (!write)
         return target;
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
@@ -439,7 +614,7 @@ std::string TargetOf(const std::string &pathIn, bool write) {
         if (n <= 0)
             return target;
         const std::string next(named, static_cast<size_t>(n));
-        target = KvResolvePath(next[0] == '/' ? next : DirOf(target) + next);
+        target = Resolved(next[0] == '/' ? next : DirOf(target) + next, names);
     }
     errno = ELOOP;
     return std::string();
@@ -471,17 +646,52 @@ TargetState StatTarget(const std::string &target, const OpenMode &mode, struct s
 }
 } // namespace
 
-bool KvCanWriteFile(const std::string &path, KvWriteKind kind) {
+__attribute__((weak)) bool KvMayReplaceFile(const std::string &path) {
+    struct stat file {
+    }, dir{};
+    const std::string d = DirOf(path);
+    if (::lstat(path.c_str(), &file) != 0 || ::stat(d.empty() ? "." : d.c_str(), &dir) != 0)
+        return true; // nothing there that the directory keeps
+    return KvStickyLetsReplace(dir, file, ::geteuid());
+}
+
+namespace {
+bool CanWrite(const std::string &path, KvWriteKind kind, KvDirNames *names) {
     if (path.empty())
         return false;
-    const OpenMode mode = ParseMode("w");
-    const std::string target = TargetOf(KvNormalizePath(path), true);
-    struct stat st {};
-    // A scratch file that cannot be written is replaced (KvOpenScratchFd).
-    if (StatTarget(target, mode, st) == TargetState::Unusable &&
-        (errno != EACCES || kind != KvWriteKind::Scratch))
+    const std::string target = TargetOf(KvNormalizePath(path), true, names);
+    if (target.empty()) {
+        errno = ELOOP;
         return false;
+    }
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0)
+        return CanMakeFileBeside(target); // made new
+    if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    const bool writable = ::access(target.c_str(), W_OK) == 0;
+    if (kind == KvWriteKind::Scratch) // in place, or replaced where it cannot be written
+        return writable || (CanMakeFileBeside(target) && KvMayReplaceFile(target));
+    if (!writable) {
+        errno = EACCES;
+        return false;
+    }
+    // Written in place where it cannot be replaced, a record with its old
+    // bytes beside it; else replaced through a file beside it.
+    if (!KvMayReplaceFile(target) && kind != KvWriteKind::Record)
+        return true;
     return CanMakeFileBeside(target);
+}
+} // namespace
+
+bool KvCanWriteFile(const std::string &path, KvWriteKind kind) {
+    return CanWrite(path, kind, nullptr);
+}
+
+bool KvCanWriteFile(const std::string &path, KvWriteKind kind, KvDirNames &names) {
+    return CanWrite(path, kind, &names);
 }
 
 bool KvCanWriteFile(const std::string &path) {
@@ -499,13 +709,18 @@ int KvOpenScratchFd(std::string &target, int flags, std::string &tmpPath) {
         errno = EISDIR;
         return -1;
     }
-    if (!exists || ::access(target.c_str(), W_OK) == 0) {
-        const int fd = ::open(target.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-        if (fd >= 0 || !exists || (errno != EACCES && errno != EPERM))
+    if (!exists)
+        return ::open(target.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (::access(target.c_str(), W_OK) == 0) {
+        // In place, without O_CREAT: a file another user keeps in a sticky
+        // folder may refuse an open that could create it.
+        const int fd = ::open(target.c_str(), (flags & ~O_CREAT) | O_WRONLY | O_CLOEXEC);
+        if (fd >= 0 || (errno != EACCES && errno != EPERM))
             return fd;
     }
-    // Another user's file: a new one beside it takes its place at the close.
-    if (!CanMakeFileBeside(target)) {
+    // Another user's file: a new one beside it takes its place at the close,
+    // where the directory lets this user replace it.
+    if (!CanMakeFileBeside(target) || !KvMayReplaceFile(target)) {
         errno = EACCES;
         return -1;
     }
@@ -523,6 +738,112 @@ bool KvRemoveFileThroughLink(const std::string &path) {
     if (target.empty() || ::stat(target.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return false;
     return ::unlink(target.c_str()) == 0;
+}
+
+namespace {
+// A user's name, or "用户号 <uid>" where the system knows none.
+std::string UserName(uid_t uid) {
+    struct passwd pw {
+    }, *found = nullptr;
+    char buf[4096];
+    if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) == 0 && found && pw.pw_name && *pw.pw_name)
+        return pw.pw_name;
+    return "用户号 " + std::to_string(uid);
+}
+} // namespace
+
+std::string KvNotWritableText(const std::string &pathIn) {
+    const std::string path = KvResolvePath(pathIn);
+    struct stat lst {};
+    const bool link = ::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
+    const std::string target = TargetOf(path, true);
+    if (target.empty())
+        return path + "\n这个符号链接与其他链接连成了一个圈，指不到任何文件。\n";
+    std::string text = target + "\n";
+    if (link)
+        text += "（由符号链接 " + path + " 指向）\n";
+    // Another user's file that this user may not write, or not replace where
+    // it has to be replaced: its owner, and who can remove it.
+    struct stat st {
+    }, dst{};
+    const std::string dir = DirOf(target);
+    if (::stat(target.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || st.st_uid == ::geteuid() ||
+        ::stat(dir.empty() ? "." : dir.c_str(), &dst) != 0)
+        return text;
+    const bool writable = ::access(target.c_str(), W_OK) == 0;
+    if (writable && KvMayReplaceFile(target))
+        return text;
+    const std::string owner = UserName(st.st_uid);
+    return text + "这个文件属于 " + owner + "，本用户" + (writable ? "不能替换" : "不能写入") +
+           "它；只有 " + owner + " 或文件夹的所有者 " + UserName(dst.st_uid) + " 能删除它。\n";
+}
+
+const char *const kKvInPlaceBackupHead = "KV in-place backup 1\n";
+
+void KvSetInPlaceStepHook(void (*hook)(KvInPlaceStep)) {
+    g_inPlaceStep = hook;
+}
+
+bool KvParseInPlaceBackup(const std::string &content, std::string &name, std::string &bytes) {
+    const std::string head = kKvInPlaceBackupHead;
+    if (content.compare(0, head.size(), head) != 0)
+        return false;
+    const size_t end = content.find('\n', head.size());
+    if (end == std::string::npos)
+        return false;
+    std::string n = content.substr(head.size(), end - head.size());
+    if (!KvIsBareFileName(n))
+        return false;
+    name = std::move(n);
+    bytes = content.substr(end + 1);
+    return true;
+}
+
+void KvRestoreInPlaceBackups(const std::string &dirIn) {
+    std::string dir = KvNormalizePath(dirIn);
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    std::vector<std::string> backups;
+    if (DIR *d = ::opendir(dir.empty() ? "." : dir.c_str())) {
+        while (const dirent *e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            // A copy whose writing was ended before it was whole.
+            const size_t tmp = n.rfind(".kvtmp");
+            if (n[0] == '.' && tmp != std::string::npos && n.find(".kvold") < tmp) {
+                if (IsStaleTempSuffix(n.c_str() + tmp + 6))
+                    ::unlink((dir + n).c_str());
+                continue;
+            }
+            const size_t at = n.rfind(".kvold");
+            if (n.size() > 1 && n[0] == '.' && at != std::string::npos && at > 1 &&
+                at + 6 < n.size() &&
+                std::strspn(n.c_str() + at + 6, "0123456789") == n.size() - at - 6)
+                backups.push_back(dir + n);
+        }
+        ::closedir(d);
+    }
+    for (const std::string &backup : backups) {
+        std::string content, name, old;
+        struct stat bst {};
+        if (::lstat(backup.c_str(), &bst) != 0 || !ReadInPlaceBackup(backup, content))
+            continue;
+        if (!KvParseInPlaceBackup(content, name, old)) {
+            if (content.empty())
+                ::unlink(backup.c_str()); // emptied by a KV that could not remove it
+            continue;
+        }
+        // The record in place, as it was written; made again where it went.
+        const std::string record = dir + name;
+        int fd = ::open(record.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT)
+            fd =
+                ::open(record.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bst.st_mode & 0666);
+        if (fd < 0)
+            continue; // kept for a KV that can
+        const bool back = RewriteFd(fd, old, true);
+        if (::close(fd) == 0 && back)
+            DropInPlaceBackup(backup);
+    }
 }
 
 namespace {
@@ -625,10 +946,16 @@ FILE *KvFopen(const std::string &pathIn, const char *modeText, KvWriteKind kind)
         f->data = mode.binary ? std::move(disk) : DiskToText(disk);
     }
     if (mode.write) {
-        if (kind == KvWriteKind::Scratch)
+        if (kind == KvWriteKind::Scratch) {
             f->fd = KvOpenScratchFd(f->target, 0, f->tmpPath);
-        else
+        } else if (f->targetExisted && !KvMayReplaceFile(f->target)) {
+            // Written in place; a record keeps its old bytes beside it meanwhile.
+            f->fd = kind == KvWriteKind::Record && !CanMakeFileBeside(f->target)
+                        ? (errno = EACCES, -1)
+                        : ::open(f->target.c_str(), O_WRONLY | O_CLOEXEC);
+        } else {
             f->fd = CreateTempBeside(f->target, f->tmpPath);
+        }
         if (f->fd < 0) {
             const int err = errno;
             delete f;

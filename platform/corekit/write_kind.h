@@ -6,7 +6,11 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <string>
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 // How a file is written depends on what its loss would cost; every call that
 // writes names the kind, so that a reader sees the policy a file gets.
@@ -36,20 +40,75 @@ bool KvWriteBinaryFile(const std::string &path, const std::string &bytes, KvWrit
 FILE *open_file(const char *name, const char *mode, KvWriteKind kind);
 FILE *open_file_no_comment(const char *name, const char *mode, KvWriteKind kind);
 
-// True when a writing KvFopen of path would open: the checks it makes at the
-// open (target not a directory, writable, or for a scratch file replaceable;
-// its directory writable), without creating or changing anything. Without a
-// kind: as a record.
+// A file this user may write but not replace (another user's group-writable
+// file in a sticky folder, mode 3775) is written in place and keeps its owner,
+// group and mode: a book, drawing, exchange or scratch file directly; a record
+// only once its old bytes are synced beside it in a hidden file of this user's
+// (KvInPlaceBackupPrefix), which is removed once the new bytes are synced.
+
+// Whether this user may rename over or remove path, an existing file, as the
+// system decides it: not in a sticky directory when the file is neither this
+// user's nor the directory's, unless the user is the administrator.
+bool KvMayReplaceFile(const std::string &path);
+// The system's rule, from the directory's and the file's status.
+inline bool KvStickyLetsReplace(const struct stat &dir, const struct stat &file, uid_t euid) {
+    return !(dir.st_mode & S_ISVTX) || euid == 0 || euid == file.st_uid || euid == dir.st_uid;
+}
+
+// The old bytes of a record being written in place lie in
+// "." + name + ".kvold" + this user's id, beside it: the record's name on the
+// first line after kKvInPlaceBackupHead, then its bytes.
+extern const char *const kKvInPlaceBackupHead; // "KV in-place backup 1\n"
+// The record's name and old bytes from a backup's content; false (nothing
+// set) for anything else, an emptied backup among them.
+bool KvParseInPlaceBackup(const std::string &content, std::string &name, std::string &bytes);
+// Puts back every record of dir whose old bytes are still beside it (a KV
+// ended part-way through writing it in place), then removes those copies, or
+// empties one that cannot be removed (another user's in a sticky folder).
+// Called by the KV that has just taken the project's lock.
+void KvRestoreInPlaceBackups(const std::string &dir);
+
+// For tests: the steps of a record written in place, each reported to the hook
+// once it is done (nullptr: none).
+enum class KvInPlaceStep { BackupSynced, BackupInPlace, NewBytesSynced, BackupRemoved };
+void KvSetInPlaceStepHook(void (*hook)(KvInPlaceStep));
+
+// Names of directories read once and matched without regard to case, for a
+// check of many files: Resolve answers as KvResolvePath does, each directory
+// listed at its first missing name and never again.
+class KvDirNames {
+  public:
+    std::string Resolve(const std::string &path);
+
+  private:
+    std::map<std::string, std::map<std::string, std::string>> dirs_; // dir -> folded -> entry
+};
+
+// True when a writing KvFopen of path would open and its write go through:
+// target not a directory; writable and replaceable or written in place (for
+// a record with room beside it for its old bytes); for a scratch file also
+// one that cannot be written but can be replaced. Nothing is created or
+// changed. Without a kind: as a record. With names: every name resolved
+// through them.
 bool KvCanWriteFile(const std::string &path);
 bool KvCanWriteFile(const std::string &path, KvWriteKind kind);
+bool KvCanWriteFile(const std::string &path, KvWriteKind kind, KvDirNames &names);
+
+// What a box says of a file a writing open refuses, one line each, every line
+// ending with '\n': the file (for a symbolic link the file it leads to, and
+// then the link); links that loop, said as such; for another user's file that
+// this user may not write (or replace), its owner, and that the owner or the
+// folder's owner can remove it.
+std::string KvNotWritableText(const std::string &path);
 
 // A scratch file opened by descriptor for writing (open's flags beside
-// O_WRONLY | O_CREAT, such as O_TRUNC): the file itself; or, where it exists
-// and cannot be written (another user's) in a directory that can, a new
-// temporary file beside it with the old file's group and mode, tmpPath set:
-// the caller renames it over target once written (and removes it when not).
-// target comes back as the file written, the one a symbolic link names.
-// -1 with errno when neither can be had.
+// O_WRONLY | O_CREAT, such as O_TRUNC): the file itself, in place; or, where
+// it exists and cannot be written (another user's) in a directory that lets
+// this user replace it, a new temporary file beside it with the old file's
+// group and mode, tmpPath set: the caller renames it over target once written
+// (and removes it when not). target comes back as the file written, the one a
+// symbolic link names ("" for links that loop). -1 with errno (EACCES where
+// the file can be neither written nor replaced) when neither can be had.
 int KvOpenScratchFd(std::string &target, int flags, std::string &tmpPath);
 
 // While one lives, a record written to `path` is written as Scratch: a file

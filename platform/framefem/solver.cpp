@@ -4,6 +4,8 @@
 #include "frm_text.h"
 
 #include "corekit.h"
+#include "corekit/scratch_file.h"
+#include "corekit/write_kind.h"
 
 #include <Eigen/Sparse>
 #include <Eigen/SparseCholesky>
@@ -307,17 +309,25 @@ void ToGlobal(const Element &e, const double l[6], double g[6]) {
         g[o + 2] = l[o + 2];
     }
 }
-// Scratch files of a run: plain writes, no sync (they are rebuilt by every run
-// and never outlive it).
+// Scratch files of a run, through the one place scratch files open: written
+// in place, another user's file replaced or written in place as the folder
+// allows, no sync (they are rebuilt by every run and never outlive it).
 bool WriteScratch(const char *name, const std::string &bytes, const void *more = nullptr,
                   size_t moreSize = 0) {
-    FILE *f = std::fopen(KvWorkFilePath(name).c_str(), "wb");
-    if (!f)
+    KvScratchWriter f(name);
+    if (!f.ok())
         return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    f.text() = bytes;
     if (moreSize)
-        ok = ok && std::fwrite(more, 1, moreSize, f) == moreSize;
-    return std::fclose(f) == 0 && ok;
+        f.text().append(static_cast<const char *>(more), moreSize);
+    return f.Close();
+}
+
+// A scratch file that was not written, told by name and why.
+void TellNotWritten(const char *what, const char *name) {
+    const std::string text =
+        std::string(what) + " " + name + " 不能写入 !\n" + KvNotWritableText(KvWorkFilePath(name));
+    tell_error(301, text.c_str());
 }
 } // namespace
 
@@ -354,7 +364,7 @@ int FB_DATE_Frm::main_date(const char *file) {
             t += frm::Num(v[k]) + (k + 1 < kFrmStrucValues ? "," : "\n");
     }
     if (!WriteScratch("STRUC_LD.FB", t)) {
-        tell_error(301, "有限元文件 STRUC_LD.FB 不能写入 !");
+        TellNotWritten("有限元文件", "STRUC_LD.FB");
         return 0;
     }
     m.ready = true;
@@ -566,7 +576,7 @@ int YXY_Frm::main_yxy() {
     const int32_t counts[2] = {int32_t(stored), int32_t(m.members.size())};
     head.append(reinterpret_cast<const char *>(counts), sizeof counts);
     if (!WriteScratch("FORCE.FB", head, out.data(), out.size() * sizeof(float))) {
-        tell_error(301, "有限元内力文件 FORCE.FB 不能写入 !");
+        TellNotWritten("有限元内力文件", "FORCE.FB");
         return 0;
     }
     return 1;

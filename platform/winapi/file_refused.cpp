@@ -1,6 +1,7 @@
 // The boxes that tell a file of the user's was not read, or a run's own file
 // not written.
 #include "corekit.h"
+#include "corekit/write_kind.h"
 #include "winapi.h"
 
 void KvTellFileRefused(const std::string &what, const std::string &path, const std::string &reason,
@@ -13,6 +14,6 @@ void KvTellFileRefused(const std::string &what, const std::string &path, const s
 }
 
 void KvTellFileNotWritable(const std::string &path, const std::string &outcome) {
-    KvMessageBox(std::string(kKvRunFileNotWritable) + "\n" + KvResolvePath(path) + "\n" + outcome,
+    KvMessageBox(std::string(kKvRunFileNotWritable) + "\n" + KvNotWritableText(path) + outcome,
                  std::string(), MB_OK | MB_ICONEXCLAMATION);
 }

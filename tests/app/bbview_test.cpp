@@ -7,6 +7,7 @@
 #include "app/dlg_goto.h"
 #include "app/kvmodal.h"
 #include "app/report_convert.h"
+#include "corekit/write_kind.h"
 #include "corekit_qt/rtf_picture.h"
 #include "winapi.h"
 
@@ -216,9 +217,9 @@ TEST_F(BbViewTest, ConversionReplacesAnotherUsersCopyOrSaysItCannot) {
     WriteRaw(dir / "d.rtf", Utf8ToGbk(text));
     ConvertTextReportToRtf((dir / "d.rtf").c_str());
     ASSERT_EQ(person.questions.size(), 1u);
-    EXPECT_EQ(person.questions[0].text, "文件不能写入:\n" + copy.string() +
-                                            "\n以下计算书没有转换格式:\n" +
-                                            (dir / "d.rtf").string() + "\n");
+    EXPECT_EQ(person.questions[0].text, "文件不能写入:\n" + KvNotWritableText(copy.string()) +
+                                            "以下计算书没有转换格式:\n" + (dir / "d.rtf").string() +
+                                            "\n");
     EXPECT_EQ(ReadRaw(dir / "d.rtf"), Utf8ToGbk(text));
     EXPECT_EQ(ReadRaw(copy), Utf8ToGbk(text));
 }

@@ -10,6 +10,7 @@
 #include "../support/work_dir.h"
 
 #include "corekit.h"
+#include "corekit/write_kind.h"
 #include "winapi.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ TEST_F(MkqOutput, PromptOfAnotherUser) {
     calc.WriteResultTable();
     ASSERT_EQ(person.questions.size(), 1u);
     EXPECT_EQ(person.questions[0].text,
-              "文件不能写入:\n" + prompt + "\n" + std::string(kKvPromptNotWritten));
+              "文件不能写入:\n" + KvNotWritableText(prompt) + std::string(kKvPromptNotWritten));
     EXPECT_EQ(ReadRaw(prompt), before);
 }
 

@@ -2,6 +2,7 @@
 // circular arches), the model file round trip and bad model files.
 #include "framefem.h"
 
+#include "../support/file_seam.h"
 #include "../support/messages.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
@@ -12,6 +13,11 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -442,4 +448,71 @@ TEST(FrameSketch, LoadOrdinatesDoNotDependOnTheDrawingUnit) {
     }
     EXPECT_EQ(lines[0], lines[1]);
     EXPECT_EQ(lines[0], 2u * 21 - 1); // 6 m / (1.5 × 0.2 m) = 20 gaps: 21 ordinates and 20 chords
+}
+
+// A group's sticky folder (3775) in which a colleague's run left STRUC_LD.FB
+// and FORCE.FB, which this member may not remove or replace: group-writable
+// (0664) they are written in place and stay the colleague's; 0644 the run
+// stops at STRUC_LD.FB, named with its owner. Needs a second uid (root).
+TEST_F(Frame, AColleaguesScratchFilesAreWrittenInPlaceOrNamed) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs a second uid";
+    const uid_t colleague = kv_seam::kForeignId, member = kv_seam::kForeignId + 1;
+    const gid_t group = kv_seam::kForeignId;
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    for (const mode_t mode : {0664, 0644}) {
+        SCOPED_TRACE(mode);
+        const std::string folder = dir.string() + (mode == 0664 ? "/g664/" : "/g644/");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0775), 0);
+        ASSERT_EQ(::chown(folder.c_str(), 0, group), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 03775), 0);
+        for (const char *n : {"STRUC_LD.FB", "FORCE.FB"}) {
+            WriteRaw(folder + n, "the colleague's run");
+            ASSERT_EQ(::chown((folder + n).c_str(), colleague, group), 0);
+            ASSERT_EQ(::chmod((folder + n).c_str(), mode), 0);
+        }
+        G_strWorkPath = folder;
+        model = CJsBzData_Frm("T_StrLdA-1.DAT");
+        Node(0, 0), Node(0, 3);
+        Member(1, 2, kI, kBigA);
+        Support(1, 3);
+        model.nodeLoads.push_back({2, 1, 10, 0, 0});
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const gid_t groups[] = {group};
+            char c = 's';
+            if (::setgroups(1, groups) == 0 && ::setgid(member) == 0 && ::setuid(member) == 0) {
+                KvMessageRecorder log;
+                JS_ERROR_CODE = 0;
+                const bool prepared = Prepare();
+                YXY_Frm yxy;
+                if (prepared)
+                    c = yxy.main_yxy() == 1 && force_file_Frm("FORCE.FB").ok() ? '1' : 'y';
+                else if (log.lines.size() == 1 && JS_ERROR_CODE == 301 &&
+                         log.lines[0].second.find(folder + "STRUC_LD.FB\n") != std::string::npos &&
+                         log.lines[0].second.find("能删除它") != std::string::npos)
+                    c = 'n';
+                else
+                    c = 'p';
+            }
+            (void)!::write(out[1], &c, 1);
+            ::_exit(0);
+        }
+        ::close(out[1]);
+        char c = 'x';
+        EXPECT_EQ(::read(out[0], &c, 1), 1);
+        ::close(out[0]);
+        ::waitpid(child, nullptr, 0);
+        EXPECT_EQ(c, mode == 0664 ? '1' : 'n')
+            << "1: solved, n: refused by name, y: solver failed, p: refused otherwise";
+        for (const char *n : {"STRUC_LD.FB", "FORCE.FB"}) {
+            struct stat st {};
+            ASSERT_EQ(::stat((folder + n).c_str(), &st), 0) << n;
+            EXPECT_EQ(st.st_uid, colleague) << n;
+            EXPECT_EQ(st.st_mode & 07777, mode) << n;
+            EXPECT_EQ(ReadRaw(folder + n) == "the colleague's run", mode == 0644) << n;
+        }
+    }
 }

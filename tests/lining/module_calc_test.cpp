@@ -1,5 +1,6 @@
 // The lining module's calculation: input check, one section per selected
 // load situation, section reports and scratch files, results and bar choice.
+#include "corekit/write_kind.h"
 #include "lining/chenqidata0.h"
 #include "lining/chenqijisuan.h"
 #include "lining/chenqiresult.h"
@@ -108,10 +109,12 @@ TEST_F(ModuleCalc, ScratchFilesOfAnotherUser) {
     EXPECT_EQ(0, calc.Calculate());
     EXPECT_EQ(0, calc.WriteResultTable());
     ASSERT_EQ(2u, person.questions.size());
-    EXPECT_EQ(person.questions[0].text,
-              "文件不能写入:\n" + (dir / "ChenQiTemp.txt").string() + "\n本次计算未进行。");
-    EXPECT_EQ(person.questions[1].text,
-              "文件不能写入:\n" + (dir / "Prompt.txt").string() + "\n" + kKvPromptNotWritten);
+    EXPECT_EQ(person.questions[0].text, "文件不能写入:\n" +
+                                            KvNotWritableText((dir / "ChenQiTemp.txt").string()) +
+                                            "本次计算未进行。");
+    EXPECT_EQ(person.questions[1].text, "文件不能写入:\n" +
+                                            KvNotWritableText((dir / "Prompt.txt").string()) +
+                                            kKvPromptNotWritten);
 }
 
 // Only the conventional situation: one section with situation number 3, the

@@ -3,6 +3,7 @@
 #include "members/slab.h"
 
 #include "corekit.h"
+#include "corekit/write_kind.h"
 #include "matcodes.h"
 #include "tests/support/file_seam.h"
 #include "tests/support/mem_file.h"
@@ -302,9 +303,27 @@ TEST_F(SlabCalcFiles, MessageBoxOfAnotherUser) {
     EXPECT_EQ(JS_ERROR_CODE, 301);
     EXPECT_EQ(JS_OpenFileNum, files);
     ASSERT_EQ(person.questions.size(), 1u);
-    EXPECT_EQ(person.questions[0].text, "文件不能写入:\n" + box + "\n本次计算未进行。");
+    EXPECT_EQ(person.questions[0].text,
+              "文件不能写入:\n" + KvNotWritableText(box) + "本次计算未进行。");
     EXPECT_EQ(ReadRaw(box), before);
     JS_ERROR_CODE = 0;
+}
+
+// Message.Box whose bytes do not reach the disk at its close (a full disk, a
+// replacement that fails): the run's steps are not listed and the file is told.
+TEST_F(SlabCalcFiles, MessageBoxThatFailsAtItsCloseIsTold) {
+    kv_seam::Scope seam;
+    KvScriptedResponder person;
+    BAN_JS_STRUCT r = Slab(1);
+    int completed = -1;
+    kv_seam::FailWriteFrom(1);
+    EXPECT_EQ(CalcSlab(r, &completed), 1);
+    kv_seam::Reset();
+    ASSERT_EQ(person.questions.size(), 1u);
+    EXPECT_EQ(person.questions[0].text,
+              "文件不能写入:\n" + G_strWorkPath + "Message.Box\n本次计算的步骤没有保存。");
+    std::string text;
+    EXPECT_FALSE(kvmembers::ReadMessageBox(text));
 }
 
 TEST(SlabPunching, DepthFactor) {

@@ -2,6 +2,8 @@
 // unless a test armed the seam (file_seam.h).
 #include "file_seam.h"
 
+#include "../../platform/corekit/write_kind.h"
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -16,9 +18,9 @@
 
 namespace {
 std::mutex g_mutex;
-std::set<std::string> g_denied;
 std::set<std::string> g_undeletable;
 int g_unlinkErr = 0;
+std::set<std::string> g_denied, g_kept;
 int g_failWriteAt = 0, g_failWriteErr = 0, g_writes = 0;
 int g_failRenameAt = 0, g_failRenameErr = 0, g_renames = 0;
 long long g_killAfter = -1;
@@ -44,6 +46,10 @@ namespace kv_seam {
 void DenyWrite(const std::string &path) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_denied.insert(Normal(path.c_str()));
+}
+void KeepFromReplacing(const std::string &path) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_kept.insert(Normal(path.c_str()));
 }
 void MakeForeign(const std::string &path) {
     if (::chown(path.c_str(), kForeignId, kForeignId) != 0 || ::chmod(path.c_str(), 0644) != 0)
@@ -78,11 +84,27 @@ void Reset() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_denied.clear();
     g_undeletable.clear();
+    g_kept.clear();
     g_failWriteAt = g_writes = 0;
     g_failRenameAt = g_renames = 0;
     g_killAfter = -1;
 }
 } // namespace kv_seam
+
+// The file layer's rule on replacing a file, with the files a test keeps.
+bool KvMayReplaceFile(const std::string &path) {
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!g_kept.empty() && g_kept.count(Normal(path.c_str())))
+            return false;
+    }
+    struct stat file {
+    }, dir{};
+    const std::string d = std::filesystem::path(path).parent_path().string();
+    if (::lstat(path.c_str(), &file) != 0 || ::stat(d.empty() ? "." : d.c_str(), &dir) != 0)
+        return true;
+    return KvStickyLetsReplace(dir, file, ::geteuid());
+}
 
 extern "C" int access(const char *path, int mode) {
     if (mode & W_OK) {

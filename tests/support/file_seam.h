@@ -29,6 +29,10 @@ void MakeForeign(const std::string &path);
 // unlink(path) fails with err (EPERM: as another user's file in a sticky
 // folder), every time until Reset(); matched as DenyWrite matches.
 void FailUnlink(const std::string &path, int err = EPERM);
+// The file at path may not be replaced or removed by this user, as a sticky
+// folder keeps another user's file (KvMayReplaceFile says no); whether it may
+// be written is still the file's mode (and DenyWrite).
+void KeepFromReplacing(const std::string &path);
 // Regular-file writes and renames seen since the last Reset().
 int WritesSeen();
 int RenamesSeen();

@@ -9,6 +9,9 @@
 
 #include <filesystem>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 class RunFilesTest : public KvWorkDirTest {
@@ -42,6 +45,49 @@ TEST_F(RunFilesTest, UnwritableFileIsNamedAndStopsTheRun) {
     EXPECT_NE(r.questions[0].text.find((dir / "&kv_0001.RTF").string()), std::string::npos);
     EXPECT_NE(r.questions[0].text.find(kKvRunNotStarted), std::string::npos);
     EXPECT_EQ(ReadRaw(dir / "&kv_0001.RTF"), "old book");
+}
+
+// The box of the run's check names what stops it: a colleague's book (0644 in a
+// group folder) with its owner and who can remove it; behind a link the file
+// the link leads to, then the link; links that loop as a loop.
+TEST_F(RunFilesTest, TheCheckNamesTheFileItsOwnerAndTheLinkItIsReachedBy) {
+    std::filesystem::create_directory(dir / "books");
+    const std::filesystem::path book = dir / "books" / "A.RTF";
+    WriteRaw(book, "their book");
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown(book.c_str(), kv_seam::kForeignId, kv_seam::kForeignId), 0);
+    kv_seam::DenyWrite(book.string());
+    std::filesystem::create_symlink(book, dir / "&KV_0001.rtf");
+    std::filesystem::create_symlink("&KV_0001_B.DXF", dir / "&KV_0001.DXF");
+    std::filesystem::create_symlink("&KV_0001.DXF", dir / "&KV_0001_B.DXF");
+
+    KvRunFiles files;
+    files.Add("&KV_0001.rtf");
+    KvScriptedResponder r;
+    EXPECT_FALSE(files.CheckWritable());
+    ASSERT_EQ(r.questions.size(), 1u);
+    std::string text = r.questions[0].text;
+    EXPECT_EQ(text.rfind(std::string(kKvRunFileNotWritable) + "\n" + book.string() + "\n" +
+                             "（由符号链接 " + (dir / "&KV_0001.rtf").string() + " 指向）\n",
+                         0),
+              0u)
+        << text;
+    if (::geteuid() == 0) {
+        const struct passwd *pw = ::getpwuid(kv_seam::kForeignId);
+        const std::string owner = pw ? pw->pw_name : "用户号 4711";
+        EXPECT_NE(text.find("属于 " + owner + "，"), std::string::npos) << text;
+        EXPECT_NE(text.find("只有 " + owner + " 或文件夹的所有者 "), std::string::npos) << text;
+    }
+    EXPECT_NE(text.find(kKvRunNotStarted), std::string::npos);
+
+    KvRunFiles loop;
+    loop.Add("&KV_0001.DXF");
+    EXPECT_FALSE(loop.CheckWritable());
+    ASSERT_EQ(r.questions.size(), 2u);
+    text = r.questions[1].text;
+    EXPECT_NE(text.find((dir / "&KV_0001.DXF").string() + "\n这个符号链接与其他链接连成了一个圈"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(RunFilesTest, AllWritableAsksNothing) {

@@ -1,0 +1,63 @@
+// The check before a run (KvFirstUnwritableFile) in a crowded work directory:
+// 2,000 files, a set of nine result files of which most are not there yet
+// (the names a rigid frame's first run writes), in the case the record gives
+// them. The counter is the number of times the directory is listed per check;
+// one check lists it once.
+#include "bench_io.h"
+#include "corekit.h"
+#include "corekit/file_set.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <string>
+#include <vector>
+
+namespace {
+std::atomic<long> g_dirReads{0};
+} // namespace
+
+// The program's opendir: counted, then the C library's.
+extern "C" DIR *opendir(const char *name) {
+    using Fn = DIR *(*)(const char *);
+    static const Fn real = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, "opendir"));
+    ++g_dirReads;
+    return real(name);
+}
+
+namespace {
+
+void BM_RunCheckNineFilesAmong2000(benchmark::State &state) {
+    const std::filesystem::path dir = KvBenchWorkDir("kv_bench_filecheck");
+    for (int i = 0; i < 2000; ++i)
+        if (FILE *f = std::fopen((dir / ("&KV_" + std::to_string(i) + ".DAT")).c_str(), "w"))
+            std::fclose(f);
+    // Two of the nine there already, in another case; seven to be made.
+    for (const char *n : {"kv_0007.dat", "kv_0007.rtf"})
+        if (FILE *f = std::fopen((dir / n).c_str(), "w"))
+            std::fclose(f);
+    const std::vector<std::string> set = {"KV_0007.DAT",   "KV_0007.RTF",   "KV_0007_1.DXF",
+                                          "KV_0007_2.DXF", "KV_0007_3.DXF", "KV_0007_4.DXF",
+                                          "KV_0007_5.DXF", "KV_0007_6.DXF", "KV_0007_M.RTF"};
+    const std::string oldWork = G_strWorkPath;
+    G_strWorkPath = dir.string() + "/";
+    long reads = 0, checks = 0;
+    for (auto _ : state) {
+        const long before = g_dirReads;
+        benchmark::DoNotOptimize(KvFirstUnwritableFile(set));
+        reads += g_dirReads - before;
+        ++checks;
+    }
+    state.counters["dir_reads_per_check"] =
+        benchmark::Counter(checks ? static_cast<double>(reads) / static_cast<double>(checks) : 0);
+    G_strWorkPath = oldWork;
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_RunCheckNineFilesAmong2000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

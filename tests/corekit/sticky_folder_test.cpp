@@ -1,0 +1,438 @@
+// A project folder shared by a group: set-group-ID (2775), or set-group-ID and
+// sticky (3775), where members may not rename over or remove each other's
+// files. What the check before a run answers must be what the write then
+// does; a file that cannot be replaced is written in place and keeps its
+// owner, group and mode; a record written so and killed part-way is whole
+// after KvRestoreInPlaceBackups.
+#include "../support/file_seam.h"
+#include "../support/work_dir.h"
+#include "corekit.h"
+#include "corekit/file_set.h"
+#include "corekit/write_kind.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t kColleague = kv_seam::kForeignId;  // the files' owner
+constexpr uid_t kMember = kv_seam::kForeignId + 1; // the one who runs
+constexpr gid_t kGroup = kv_seam::kForeignId;      // the folder's group
+
+struct stat StatOf(const fs::path &p) {
+    struct stat st {};
+    ::lstat(p.c_str(), &st);
+    return st;
+}
+
+std::string Backups(const fs::path &dir) {
+    std::string found;
+    for (const auto &e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find(".kvold") != std::string::npos)
+            found += e.path().filename().string() + " ";
+    return found;
+}
+
+class StickyFolder : public KvWorkDirTest {
+  protected:
+    StickyFolder() : KvWorkDirTest("kv_sticky_") {}
+    void SetUp() override {
+        KvWorkDirTest::SetUp();
+        ::chmod(dir.c_str(), 0755); // reachable for the other uids
+    }
+    kv_seam::Scope seam;
+    const bool root = ::geteuid() == 0;
+};
+
+// Runs body as the member (another uid, in the folder's group) when the tests
+// run as root, else in this process; the body's char back, 's' when the uid
+// could not be taken.
+char AsMember(bool root, const std::function<char()> &body) {
+    if (!root)
+        return body();
+    int out[2];
+    if (::pipe(out) != 0)
+        return 'p';
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        const gid_t groups[] = {kGroup};
+        char c = ::setgroups(1, groups) == 0 && ::setgid(kMember) == 0 && ::setuid(kMember) == 0
+                     ? body()
+                     : 's';
+        (void)!::write(out[1], &c, 1);
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    char c = 'x';
+    if (::read(out[0], &c, 1) != 1)
+        c = 'k';
+    ::close(out[0]);
+    ::waitpid(child, nullptr, 0);
+    return c;
+}
+
+} // namespace
+
+// The table: 2775 and 3775 folders, the member's own file, a colleague's 0664
+// and a colleague's 0644 one, each as a record, a book and a scratch file. The
+// check says yes exactly where the write goes through; a file that cannot be
+// replaced keeps its inode, owner, group and mode; a replaced one its group
+// and mode. As root the folder and the colleague are real (the system decides);
+// otherwise the seam plays the sticky bit and the colleague's modes.
+TEST_F(StickyFolder, CheckAnswersWhatTheWriteDoesCellByCell) {
+    enum Owner { Own, Colleague664, Colleague644 };
+    struct Cell {
+        mode_t folder;
+        Owner owner;
+        KvWriteKind kind;
+        bool yes;
+        bool inPlace; // the same file written, not a new one in its place
+    };
+    using K = KvWriteKind;
+    const std::vector<Cell> cells = {
+        {02775, Own, K::Record, true, false},
+        {02775, Own, K::Book, true, false},
+        {02775, Own, K::Scratch, true, true},
+        {02775, Colleague664, K::Record, true, false},
+        {02775, Colleague664, K::Book, true, false},
+        {02775, Colleague664, K::Scratch, true, true},
+        {02775, Colleague644, K::Record, false, true},
+        {02775, Colleague644, K::Book, false, true},
+        {02775, Colleague644, K::Scratch, true, false},
+        {03775, Own, K::Record, true, false},
+        {03775, Own, K::Book, true, false},
+        {03775, Own, K::Scratch, true, true},
+        {03775, Colleague664, K::Record, true, true},
+        {03775, Colleague664, K::Book, true, true},
+        {03775, Colleague664, K::Scratch, true, true},
+        {03775, Colleague644, K::Record, false, true},
+        {03775, Colleague644, K::Book, false, true},
+        {03775, Colleague644, K::Scratch, false, true},
+    };
+    std::vector<fs::path> files;
+    std::vector<struct stat> before;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const Cell &c = cells[i];
+        const fs::path folder = dir / (c.folder == 03775 ? "g3775" : "g2775");
+        if (!fs::exists(folder)) {
+            fs::create_directory(folder);
+            if (root) {
+                ASSERT_EQ(::chown(folder.c_str(), 0, kGroup), 0);
+            }
+            ASSERT_EQ(::chmod(folder.c_str(), c.folder), 0);
+        }
+        const fs::path f = folder / ("F" + std::to_string(i) + ".DAT");
+        WriteRaw(f, "old bytes of " + f.filename().string() + "\n");
+        const mode_t mode = c.owner == Colleague644 ? 0644 : 0664;
+        if (root) {
+            ASSERT_EQ(::chown(f.c_str(), c.owner == Own ? kMember : kColleague, kGroup), 0);
+        }
+        ASSERT_EQ(::chmod(f.c_str(), mode), 0);
+        if (!root && c.owner == Colleague644)
+            kv_seam::DenyWrite(f.string());
+        if (!root && c.owner != Own && c.folder == 03775)
+            kv_seam::KeepFromReplacing(f.string());
+        files.push_back(f);
+        before.push_back(StatOf(f));
+    }
+    // Two chars a cell: the check's answer and the write's.
+    std::string answers;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const char c = AsMember(root, [&] {
+            const bool check = KvCanWriteFile(files[i].string(), cells[i].kind);
+            const bool wrote = KvWriteTextFile(files[i].string(), "new\n", cells[i].kind);
+            return static_cast<char>('0' + (check ? 2 : 0) + (wrote ? 1 : 0));
+        });
+        answers += c;
+    }
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const Cell &c = cells[i];
+        SCOPED_TRACE("cell " + std::to_string(i) + " folder " +
+                     (c.folder == 03775 ? "3775" : "2775") + " owner " + std::to_string(c.owner) +
+                     " kind " + std::to_string(static_cast<int>(c.kind)));
+        ASSERT_NE(answers[i], 's') << "no other uid";
+        const int a = answers[i] - '0';
+        EXPECT_EQ((a & 2) != 0, c.yes) << "check";
+        EXPECT_EQ((a & 1) != 0, c.yes) << "write";
+        const struct stat now = StatOf(files[i]);
+        EXPECT_EQ(ReadRaw(files[i]) == "new\n", c.yes);
+        EXPECT_EQ(now.st_ino == before[i].st_ino, c.inPlace);
+        EXPECT_EQ(now.st_mode & 07777, before[i].st_mode & 07777);
+        EXPECT_EQ(now.st_gid, before[i].st_gid);
+        if (c.inPlace) {
+            EXPECT_EQ(now.st_uid, before[i].st_uid);
+        }
+    }
+    EXPECT_EQ(Backups(dir / "g2775") + Backups(dir / "g3775"), "");
+}
+
+// A record written in place, the writer ended at each step and at every few
+// bytes of what it writes: after KvRestoreInPlaceBackups it is whole, old or
+// new, with its mode, and no copy of it is left.
+TEST_F(StickyFolder, RecordWrittenInPlaceAndKilledIsWholeAfterTheRestore) {
+    const fs::path record = dir / "STRUC.DAT";
+    const std::string oldBytes(300, 'o'), newBytes(500, 'n');
+    std::vector<std::function<void()>> ends;
+    for (int step = 0; step < 4; ++step)
+        ends.push_back([step] {
+            static int at;
+            at = step;
+            KvSetInPlaceStepHook([](KvInPlaceStep s) {
+                if (static_cast<int>(s) == at)
+                    ::_exit(0);
+            });
+        });
+    for (long long bytes : {0LL, 10LL, 200LL, 340LL, 400LL, 600LL, 800LL})
+        ends.push_back([bytes] { kv_seam::KillAfterBytes(bytes); });
+    int sawOld = 0, sawNew = 0;
+    for (size_t e = 0; e < ends.size(); ++e) {
+        SCOPED_TRACE("end " + std::to_string(e));
+        WriteRaw(record, oldBytes);
+        ASSERT_EQ(::chmod(record.c_str(), 0664), 0);
+        kv_seam::KeepFromReplacing(record.string());
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ends[e]();
+            KvWriteBinaryFile(record.string(), newBytes, KvWriteKind::Record);
+            ::_exit(3); // not ended: the write went through
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        KvRestoreInPlaceBackups(dir.string());
+        const std::string now = ReadRaw(record);
+        EXPECT_TRUE(now == oldBytes || now == newBytes) << now.size() << " bytes";
+        sawOld += now == oldBytes;
+        sawNew += now == newBytes;
+        EXPECT_EQ(StatOf(record).st_mode & 07777, 0664u);
+        EXPECT_EQ(Backups(dir), "");
+    }
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
+}
+
+// A write of the new bytes that fails (a full disk) leaves the old bytes, put
+// back by the restore where they could not be at once; a folder where no copy
+// can be made refuses the record before its first byte, a book is written.
+TEST_F(StickyFolder, RecordInPlaceThatFailsKeepsItsOldBytes) {
+    const fs::path record = dir / "STRUC.DAT";
+    WriteRaw(record, "old\n");
+    kv_seam::KeepFromReplacing(record.string());
+    kv_seam::FailWriteFrom(2); // the copy is written, the new bytes are not
+    EXPECT_FALSE(KvWriteTextFile(record.string(), "new\n", KvWriteKind::Record));
+    kv_seam::FailWriteFrom(0);
+    KvRestoreInPlaceBackups(dir.string());
+    EXPECT_EQ(ReadRaw(record), "old\n");
+    EXPECT_EQ(Backups(dir), "");
+
+    kv_seam::DenyWrite(dir.string());
+    EXPECT_FALSE(KvCanWriteFile(record.string(), KvWriteKind::Record));
+    EXPECT_FALSE(KvWriteTextFile(record.string(), "new\n", KvWriteKind::Record));
+    EXPECT_EQ(ReadRaw(record), "old\n");
+    EXPECT_TRUE(KvCanWriteFile(record.string(), KvWriteKind::Book));
+    EXPECT_TRUE(KvWriteTextFile(record.string(), "book\n", KvWriteKind::Book)); // in place
+    EXPECT_EQ(ReadRaw(record), "book\n");
+}
+
+// A copy of this user's left by a write that was ended, not yet put back: the
+// next write keeps its bytes as the old ones, never the half record.
+TEST_F(StickyFolder, ACopyNotYetPutBackStaysTheOldBytes) {
+    const fs::path record = dir / "STRUC.DAT";
+    WriteRaw(record, "half a new rec");
+    kv_seam::KeepFromReplacing(record.string());
+    WriteRaw(dir / (".STRUC.DAT.kvold" + std::to_string(::geteuid())),
+             std::string(kKvInPlaceBackupHead) + "STRUC.DAT\nwhole old record\n");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        KvSetInPlaceStepHook([](KvInPlaceStep s) {
+            if (s == KvInPlaceStep::NewBytesSynced)
+                ::_exit(0);
+        });
+        KvWriteTextFile(record.string(), "new\n", KvWriteKind::Record);
+        ::_exit(3);
+    }
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(ReadRaw(record), "new\n");
+    KvRestoreInPlaceBackups(dir.string());
+    EXPECT_EQ(ReadRaw(record), "whole old record\n");
+    EXPECT_EQ(Backups(dir), "");
+}
+
+// A copy left by a member whose KV ended is put back by another member, who
+// cannot remove that member's file: it is emptied, never put back again, and
+// the next write of the record stands.
+TEST_F(StickyFolder, AnotherMembersCopyIsPutBackOnce) {
+    const fs::path record = dir / "STRUC.DAT";
+    WriteRaw(record, "half a new rec");
+    const fs::path copy = dir / ".STRUC.DAT.kvold4711";
+    WriteRaw(copy, std::string(kKvInPlaceBackupHead) + "STRUC.DAT\nold record\n");
+    WriteRaw(dir / ".OTHER.DAT.kvold12x", "not a copy");
+    if (root) {
+        // Kept by the sticky bit from a member who is not its owner.
+        ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), 03775), 0);
+        ASSERT_EQ(::chown(copy.c_str(), kColleague, kGroup), 0);
+        ASSERT_EQ(::chmod(copy.c_str(), 0664), 0);
+        ASSERT_EQ(::chown(record.c_str(), kColleague, kGroup), 0);
+        ASSERT_EQ(::chmod(record.c_str(), 0664), 0);
+    }
+    const char c = AsMember(root, [&] {
+        KvRestoreInPlaceBackups(dir.string());
+        if (ReadRaw(record) != "old record\n")
+            return 'r';
+        if (!KvWriteTextFile(record.string(), "newer\n", KvWriteKind::Record))
+            return 'w';
+        KvRestoreInPlaceBackups(dir.string());
+        return ReadRaw(record) == "newer\n" ? '1' : 'b';
+    });
+    EXPECT_EQ(c, '1') << "r: not put back, w: not written, b: put back twice";
+    EXPECT_TRUE(!fs::exists(copy) || fs::file_size(copy) == 0);
+    EXPECT_EQ(ReadRaw(dir / ".OTHER.DAT.kvold12x"), "not a copy");
+}
+
+TEST(InPlaceBackup, ParseTakesOnlyAWholeCopyOfABareName) {
+    const std::string head = kKvInPlaceBackupHead;
+    std::string name = "kept", bytes = "kept";
+    EXPECT_TRUE(KvParseInPlaceBackup(head + "A.DAT\n\nx\n", name, bytes));
+    EXPECT_EQ(name, "A.DAT");
+    EXPECT_EQ(bytes, "\nx\n");
+    for (const std::string &bad : {std::string(), head, head + "A.DAT", head + "../A.DAT\nx",
+                                   head + "\nx", std::string("KV in-place backup 2\nA.DAT\nx")}) {
+        name = bytes = "kept";
+        EXPECT_FALSE(KvParseInPlaceBackup(bad, name, bytes)) << bad;
+        EXPECT_EQ(name + bytes, "keptkept");
+    }
+}
+
+// The run's check and what a box says of a refused file: a link is named by
+// the file it leads to, then the link; links that loop are called so; a
+// colleague's file names its owner and who can remove it.
+TEST_F(StickyFolder, RefusedFilesAreNamedByWhatTheyAre) {
+    fs::create_directory(dir / "real");
+    const fs::path target = dir / "real" / "A.RTF";
+    WriteRaw(target, "old");
+    fs::create_symlink(target, dir / "a.rtf");
+    kv_seam::DenyWrite(target.string());
+    fs::create_symlink("loop2", dir / "loop1");
+    fs::create_symlink("loop1", dir / "loop2");
+
+    EXPECT_EQ(KvFirstUnwritableFile({"a.RTF"}), (dir / "a.rtf").string());
+    std::string text = KvNotWritableText((dir / "a.rtf").string());
+    EXPECT_EQ(text.substr(0, text.find('\n')), target.string());
+    EXPECT_NE(text.find("符号链接 " + (dir / "a.rtf").string()), std::string::npos) << text;
+
+    EXPECT_FALSE(KvCanWriteFile((dir / "loop1").string()));
+    text = KvNotWritableText((dir / "LOOP1").string());
+    EXPECT_EQ(text.substr(0, text.find('\n')), (dir / "loop1").string());
+    EXPECT_NE(text.find("连成了一个圈"), std::string::npos) << text;
+    EXPECT_EQ(text.find("不能写入"), std::string::npos) << text;
+
+    const KvFileSetOutcome out =
+        KvChangeFileSet({"loop1"}, [](size_t, const std::string &) { return true; });
+    EXPECT_EQ(out.Text(), std::string(kKvRunFileNotWritable) + "\n" + text);
+
+    if (!root)
+        return; // the owner must be another user
+    const fs::path theirs = dir / "B.DAT";
+    WriteRaw(theirs, "theirs");
+    ASSERT_EQ(::chown(theirs.c_str(), kColleague, kGroup), 0);
+    ASSERT_EQ(::chmod(theirs.c_str(), 0644), 0);
+    kv_seam::DenyWrite(theirs.string());
+    text = KvNotWritableText(theirs.string());
+    const struct passwd *pw = ::getpwuid(kColleague);
+    const std::string owner = pw ? pw->pw_name : std::to_string(kColleague);
+    EXPECT_NE(text.find(owner + " 或文件夹的所有者 "), std::string::npos) << text;
+    EXPECT_NE(text.find("能删除它"), std::string::npos) << text;
+}
+
+// A file replaced by a user who is not in its group takes that user's group
+// and gives it no more than the old file gave to others (a link's target
+// outside the project among them).
+TEST_F(StickyFolder, AGroupThatCannotBeKeptWidensNothing) {
+    if (!root)
+        GTEST_SKIP() << "needs a file of a group the writer is not in";
+    const struct {
+        mode_t old, now;
+    } cases[] = {{0640, 0600}, {0664, 0644}, {0660, 0600},
+                 {0604, 0604}, {0674, 0644}, {0666, 0666}};
+    fs::create_directory(dir / "outside");
+    ASSERT_EQ(::chmod((dir / "outside").c_str(), 0777), 0);
+    std::vector<fs::path> files;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const fs::path f = dir / "outside" / ("T" + std::to_string(i) + ".DAT");
+        WriteRaw(f, "old");
+        ASSERT_EQ(::chown(f.c_str(), kMember, 0), 0); // the member's own file, of group root
+        ASSERT_EQ(::chmod(f.c_str(), cases[i].old), 0);
+        fs::create_symlink(f, dir / ("L" + std::to_string(i) + ".DAT"));
+        files.push_back(f);
+    }
+    const char c = AsMember(true, [&] {
+        for (size_t i = 0; i < std::size(cases); ++i)
+            if (!KvWriteTextFile((dir / ("L" + std::to_string(i) + ".DAT")).string(), "new",
+                                 KvWriteKind::Record))
+                return static_cast<char>('a' + i);
+        return '1';
+    });
+    ASSERT_EQ(c, '1');
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const struct stat st = StatOf(files[i]);
+        EXPECT_EQ(ReadRaw(files[i]), "new");
+        EXPECT_EQ(st.st_gid, kMember);
+        EXPECT_EQ(st.st_mode & 07777, cases[i].now);
+        EXPECT_TRUE(fs::is_symlink(dir / ("L" + std::to_string(i) + ".DAT")));
+    }
+}
+
+// A scratch file neither writable nor replaceable fails at its open, and one
+// writable in place is written in place (the one place scratch files open).
+TEST_F(StickyFolder, ScratchFileOpensInPlaceOrNotAtAll) {
+    const fs::path box = dir / "Message.Box";
+    WriteRaw(box, "theirs\n");
+    ASSERT_EQ(::chmod(box.c_str(), 0664), 0);
+    kv_seam::KeepFromReplacing(box.string());
+    const ino_t ino = StatOf(box).st_ino;
+    std::string target = box.string(), tmp;
+    int fd = KvOpenScratchFd(target, O_TRUNC, tmp);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(tmp.empty());
+    ::close(fd);
+    EXPECT_EQ(StatOf(box).st_ino, ino);
+
+    kv_seam::DenyWrite(box.string());
+    target = box.string();
+    errno = 0;
+    EXPECT_EQ(KvOpenScratchFd(target, O_TRUNC, tmp), -1);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_FALSE(KvCanWriteFile(box.string(), KvWriteKind::Scratch));
+    EXPECT_EQ(KvFopen(box.string(), "wt", KvWriteKind::Scratch), nullptr);
+}
+
+// One check lists a directory once, and answers as KvResolvePath does.
+TEST_F(StickyFolder, DirectoryNamesResolveAsThePathDoes) {
+    WriteRaw(dir / "Ab.DAT", "1");
+    WriteRaw(dir / "aB.dat", "2");
+    WriteRaw(dir / "C.RTF", "3");
+    KvDirNames names;
+    for (const char *n : {"AB.DAT", "ab.dat", "c.rtf", "C.RTF", "D.DAT", "sub/E.DAT", "", "."}) {
+        const std::string p = n[0] ? (dir / n).string() : std::string();
+        EXPECT_EQ(names.Resolve(p), KvResolvePath(p)) << n;
+    }
+    WriteRaw(dir / "d.dat", "4"); // made after the listing: found by its own name
+    EXPECT_EQ(names.Resolve((dir / "d.dat").string()), (dir / "d.dat").string());
+}
