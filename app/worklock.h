@@ -27,6 +27,9 @@ bool KvLockWorkDir(const std::string &dir);
 // The directory whose lock this KV holds ("" when none).
 std::string KvLockedWorkDir();
 
+// The device and inode of that directory as read when its lock was taken; false when none is held.
+bool KvHeldLockDirId(unsigned long long &dev, unsigned long long &ino);
+
 // Releases the lock this KV holds and removes its record (the project is closed).
 void KvReleaseWorkDirLock();
 
@@ -42,3 +45,31 @@ std::string KvLockRecordText(const KvLockRecord &r);
 // All five lines, each field in range (decimal numbers, a non-empty path), and nothing after
 // them; else false with `r` unchanged.
 bool KvParseLockRecord(const std::string &text, KvLockRecord &r);
+
+// What a lock file says (the text QLockFile writes): the process, the program's name, the host,
+// and, where written, the machine's and the boot's ids.
+struct KvLockFileInfo {
+    long long pid = 0; // 1 .. the largest process id
+    std::string app, host, machineId, bootId;
+};
+std::string KvLockFileText(const KvLockFileInfo &info);
+// A process number line in range and at most the five lines QLockFile writes, each ended;
+// else false with `info` unchanged.
+bool KvParseLockFileText(const std::string &text, KvLockFileInfo &info);
+
+// Tests only: called with each step of taking a lock (kLockStep...), so that a child process of
+// a test may end there as a killed KV would; nullptr (the default) calls nothing.
+enum KvLockStep {
+    kLockStepTempMade = 1, // the lock's text file made beside it, empty
+    kLockStepTempLocked,   // its OS lock taken
+    kLockStepTempWritten,  // its text written and synced
+    kLockStepLinked,       // linked into place
+    kLockStepTempRemoved,  // the name beside it removed
+    kLockStepTurnTaken,    // a take-over's turn taken
+    kLockStepOldLocked,    // the old lock's OS lock taken
+    kLockStepOldRemoved,   // the old lock file removed
+    kLockStepEmptied,      // a lock taken over in place: emptied
+    kLockStepRewritten,    // ... and its text written
+    kLockStepRecorded,     // the record written beside it
+};
+void KvSetLockStepHook(void (*hook)(int step));
