@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSysInfo>
 
 #include <cerrno>
@@ -296,10 +295,10 @@ void ReadInfo(Existing &e) {
     e.known = ReadText(e.fd, bytes) && KvParseLockFileText(bytes, e.info);
 }
 
-// Looks at the lock file there: false when there is none (gone meanwhile). Where it cannot be
-// opened, e.fd stays -1 and e.st says whose it is.
-bool Look(int dirFd, const std::string &lockPath, Existing &e) {
-    const char *name = kWorkDirLockName;
+// Looks at the lock file `name` (at `path`) there: false when there is none (gone meanwhile).
+// Where it cannot be opened, e.fd stays -1 and e.st says whose it is.
+bool Look(int dirFd, const std::string &path, Existing &e, const char *name = kWorkDirLockName) {
+    const std::string &lockPath = path;
     CloseFd(e.fd);
     e = Existing();
     e.writable = ::access(lockPath.c_str(), W_OK) == 0;
@@ -460,7 +459,7 @@ void Hold(Held next) {
 
 // Leftovers of KVs killed in this directory, removed by the KV that has just taken its lock:
 // hidden temporary files of saves of the project file (no other KV writes here now), and lock
-// files made beside the lock and never placed (their OS lock is free).
+// and turn files made beside their names and never placed (their OS lock is free).
 void KvAfterWorkDirLocked(const std::string &dir) {
     DIR *d = ::opendir(dir.c_str());
     if (!d)
@@ -468,6 +467,7 @@ void KvAfterWorkDirLocked(const std::string &dir) {
     const int dfd = ::dirfd(d);
     const std::string prj = ".kavrell.prj.kvtmp";
     const std::string lockTmp = TempPrefix(kWorkDirLockName);
+    const std::string turnTmp = TempPrefix(std::string(kWorkDirLockName) + ".rmlock");
     // "<prefix><digits>_<digits>"
     auto numbered = [](const char *rest) {
         const size_t a = std::strspn(rest, "0123456789");
@@ -479,8 +479,10 @@ void KvAfterWorkDirLocked(const std::string &dir) {
         const char *n = e->d_name;
         if (::strncasecmp(n, prj.c_str(), prj.size()) == 0 && numbered(n + prj.size()))
             saves.emplace_back(n);
-        else if (std::strncmp(n, lockTmp.c_str(), lockTmp.size()) == 0 &&
-                 numbered(n + lockTmp.size()))
+        else if ((std::strncmp(n, lockTmp.c_str(), lockTmp.size()) == 0 &&
+                  numbered(n + lockTmp.size())) ||
+                 (std::strncmp(n, turnTmp.c_str(), turnTmp.size()) == 0 &&
+                  numbered(n + turnTmp.size())))
             locks.emplace_back(n);
     }
     for (const std::string &n : saves) {
@@ -501,6 +503,89 @@ void KvAfterWorkDirLocked(const std::string &dir) {
     ::closedir(d);
 }
 
+bool Older(const struct stat &st, int ms) {
+    const auto mtime = std::chrono::system_clock::time_point(
+        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec));
+    return std::chrono::system_clock::now() - mtime > std::chrono::milliseconds(ms);
+}
+
+// The turn every take-over takes: the file ".rmlock" beside the lock, the one Qt's own removal
+// of a stale lock takes too, made whole as the lock is and held by its OS lock. One whose OS lock
+// is free was left by a KV killed in its turn: removed, or, where it cannot be removed (another
+// member's in a sticky folder) but may be written, taken in place.
+class Turn {
+  public:
+    Turn(int dirFd, const std::string &lockPath)
+        : dirFd_(dirFd), name_(std::string(kWorkDirLockName) + ".rmlock"),
+          path_(lockPath + ".rmlock") {}
+    Turn(const Turn &) = delete;
+    Turn &operator=(const Turn &) = delete;
+    ~Turn() {
+        if (fd_ >= 0 && made_)
+            RemoveIfSame(dirFd_, name_, dev_, ino_);
+        CloseFd(fd_);
+    }
+    bool Take(int waitMs) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        for (;;) {
+            fd_ = MakeWhole(dirFd_, name_, OwnLockText());
+            if (fd_ >= 0) {
+                made_ = true;
+                // Another member of the group shares the turn: one left by a KV killed in it
+                // must be writable by the next, whatever the umask.
+                ::fchmod(fd_, 0664);
+                struct stat st {};
+                ::fstat(fd_, &st);
+                dev_ = st.st_dev;
+                ino_ = st.st_ino;
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+            if (TakeLeftover())
+                return true;
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+  private:
+    bool TakeLeftover() {
+        Existing e;
+        if (!Look(dirFd_, path_, e, name_.c_str()) || e.fd < 0 || e.osHeld || !TakeOsLock(e.fd))
+            return false;
+        ReadInfo(e);
+        // Its OS lock is free: its holder is gone, unless the file system keeps no OS locks,
+        // where its text and age decide.
+        const bool left = !e.known                 ? true
+                          : !ThisHost(e.info.host) ? Older(e.st, kTurnStaleMs)
+                          : e.info.pid == ::getpid()
+                              ? true
+                              : !MayHold(e.info.pid, e.st) || Older(e.st, kTurnStaleMs);
+        struct stat now {};
+        if (!left || ::fstatat(dirFd_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !SameFile(now, e.st.st_dev, e.st.st_ino))
+            return false;
+        if (::unlinkat(dirFd_, name_.c_str(), 0) == 0 || (errno != EPERM && errno != EACCES) ||
+            !e.writable)
+            return false; // made anew in the next round
+        const std::string text = OwnLockText();
+        if (!WriteAllAt(e.fd, text) || ::ftruncate(e.fd, static_cast<off_t>(text.size())) != 0)
+            return false;
+        fd_ = e.fd;
+        e.fd = -1;
+        made_ = false;
+        return true;
+    }
+
+    int dirFd_;
+    std::string name_, path_;
+    int fd_ = -1;
+    bool made_ = false;
+    unsigned long long dev_ = 0, ino_ = 0;
+};
+
 enum class Take { Taken, Again, Refused, NoLock };
 
 // Takes over the lock file found (device and inode `seen`), in the turn every take-over takes
@@ -510,9 +595,8 @@ enum class Take { Taken, Again, Refused, NoLock };
 // colleague's in a folder the group shares, whose sticky bit keeps members from removing each
 // other's files), rewritten in place.
 Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, bool asked) {
-    QLockFile turn(QString::fromStdString(lockPath + ".rmlock"));
-    turn.setStaleLockTime(kTurnStaleMs);
-    if (!turn.tryLock(kTurnWaitMs)) {
+    Turn turn(h.dirFd, lockPath);
+    if (!turn.Take(kTurnWaitMs)) {
         Existing e;
         return Look(h.dirFd, lockPath, e) ? (RefuseLive(h.dir, lockPath, e), Take::Refused)
                                           : Take::Again;
@@ -555,12 +639,15 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
         return Take::Again;
     if (!e.writable)
         return RefuseOwned(lockPath, e.st, true), Take::Refused;
-    if (::ftruncate(e.fd, 0) != 0)
-        return RefuseOwned(lockPath, e.st, true), Take::Refused;
-    Step(kLockStepEmptied);
-    if (!WriteAllAt(e.fd, OwnLockText()))
+    // Written over the old text, then cut to its length: a KV killed between leaves this text
+    // with the end of the old one after its five lines, which no reader looks at.
+    const std::string text = OwnLockText();
+    if (!WriteAllAt(e.fd, text))
         return RefuseOwned(lockPath, e.st, true), Take::Refused;
     Step(kLockStepRewritten);
+    if (::ftruncate(e.fd, static_cast<off_t>(text.size())) != 0)
+        return RefuseOwned(lockPath, e.st, true), Take::Refused;
+    Step(kLockStepCut);
     h.fd = e.fd;
     e.fd = -1;
     return Take::Taken;
@@ -716,18 +803,19 @@ std::string KvLockFileText(const KvLockFileInfo &info) {
 }
 
 bool KvParseLockFileText(const std::string &text, KvLockFileInfo &info) {
+    // Three lines from older writers, five from newer ones; anything after the fifth is not
+    // read (QLockFile reads no further either).
     std::vector<std::string_view> lines;
     std::string_view rest(text);
-    while (!rest.empty()) {
+    while (!rest.empty() && lines.size() < 5) {
         const size_t end = rest.find('\n');
         if (end == std::string_view::npos)
             return false; // cut short
         lines.push_back(rest.substr(0, end));
         rest.remove_prefix(end + 1);
     }
-    // Three lines from older writers, five from newer ones.
     KvLockFileInfo got;
-    if (lines.size() < 3 || lines.size() > 5 ||
+    if (lines.size() < 3 ||
         !Decimal<long long>(lines[0], 1, std::numeric_limits<pid_t>::max(), got.pid))
         return false;
     got.app = std::string(lines[1]);

@@ -53,8 +53,8 @@ struct KvLockFileInfo {
     std::string app, host, machineId, bootId;
 };
 std::string KvLockFileText(const KvLockFileInfo &info);
-// A process number line in range and at most the five lines QLockFile writes, each ended;
-// else false with `info` unchanged.
+// A process number line in range, then at least the host's line, each line ended; anything after
+// the fifth line is not read (as QLockFile reads it). Else false with `info` unchanged.
 bool KvParseLockFileText(const std::string &text, KvLockFileInfo &info);
 
 // Tests only: called with each step of taking a lock (kLockStep...), so that a child process of
@@ -68,8 +68,8 @@ enum KvLockStep {
     kLockStepTurnTaken,    // a take-over's turn taken
     kLockStepOldLocked,    // the old lock's OS lock taken
     kLockStepOldRemoved,   // the old lock file removed
-    kLockStepEmptied,      // a lock taken over in place: emptied
-    kLockStepRewritten,    // ... and its text written
+    kLockStepRewritten,    // a lock taken over in place: this KV's text written over it
+    kLockStepCut,          // ... and the file cut to its length
     kLockStepRecorded,     // the record written beside it
 };
 void KvSetLockStepHook(void (*hook)(int step));
