@@ -618,7 +618,8 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
     if (!locked)
         return RefuseLive(h.dir, lockPath, e), Take::Refused;
     Step(kLockStepOldLocked);
-    ReadInfo(e); // its text again, now that no one else may change it
+    e.osHeld = false; // by this KV now
+    ReadInfo(e);      // its text again, now that no one else may change it
     if (!asked) {
         const Verdict v = Judge(e, h.dir, h.id);
         if (v == Verdict::Ask)
@@ -696,7 +697,7 @@ bool KvLockWorkDir(const std::string &dirIn) {
     if (dir.empty())
         return false;
     Held h;
-    h.dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    h.dirFd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     h.dir = dir;
     h.id = IdOf(h.dirFd, dir);
     if (Holding() && SameDir(h.id, g.id)) { // this KV's own project

@@ -21,6 +21,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <csignal>
 #include <ctime>
 #include <functional>
 #include <iterator>
@@ -280,6 +281,7 @@ TEST_F(WorkDirLock, NoLockPossibleOpensAsBefore) {
 TEST_F(WorkDirLock, OnlyAKvHoldingThisDirectoryRefusesIt) {
     using Setup = std::function<std::string(const std::string &a, const std::string &b,
                                             std::optional<OtherHolder> &other)>;
+    pid_t sleeper = -1;
     struct Row {
         const char *name;
         Setup setup; // returns the directory asked for
@@ -327,6 +329,24 @@ TEST_F(WorkDirLock, OnlyAKvHoldingThisDirectoryRefusesIt) {
         {"a KV that died",
          [&](const std::string &a, const std::string &, auto &) {
              EXPECT_TRUE(OtherHolder(LockOf(a), false).Locked());
+             return a;
+         },
+         true},
+        {"naming a running process of another program",
+         [&](const std::string &a, const std::string &, auto &) {
+             sleeper = ::fork();
+             if (sleeper == 0) {
+                 ::execlp("sleep", "sleep", "30", static_cast<char *>(nullptr));
+                 ::_exit(127);
+             }
+             // Until it runs the other program, it is still this one.
+             for (int i = 0; i < 200 && QFileInfo(QString("/proc/%1/exe").arg(sleeper))
+                                            .symLinkTarget()
+                                            .endsWith("test_app");
+                  ++i)
+                 ::usleep(5000);
+             EXPECT_TRUE(Put(LockOf(a), QByteArray::number(sleeper) + "\nKV\n" +
+                                            QSysInfo::machineHostName().toUtf8() + "\n"));
              return a;
          },
          true},
@@ -402,6 +422,10 @@ TEST_F(WorkDirLock, OnlyAKvHoldingThisDirectoryRefusesIt) {
             EXPECT_EQ(Bytes(RecordOf(asked)), record);
         }
         KvReleaseWorkDirLock();
+    }
+    if (sleeper > 0) {
+        ::kill(sleeper, SIGKILL);
+        ::waitpid(sleeper, nullptr, 0);
     }
 }
 
