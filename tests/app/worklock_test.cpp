@@ -704,6 +704,18 @@ TEST_F(WorkDirLock, ADeadColleaguesLockInAStickyGroupFolderIsTakenOverInPlace) {
         taker.Release(); // killed, or ended without releasing: its OS lock goes with it
         ChildRun next(opens(dir), another, group);
         EXPECT_EQ(next.Result(), '1');
+        next.Release();
+        // One that released it and runs on holds it no more, though the file still names it.
+        ChildRun released(
+            [&] {
+                const char taken = opens(dir)();
+                KvReleaseWorkDirLock();
+                return taken;
+            },
+            member, group);
+        ASSERT_EQ(released.Result(), '1');
+        ChildRun later(opens(dir), another, group);
+        EXPECT_EQ(later.Result(), '1');
     }
     {
         SCOPED_TRACE("0664, two members at once");
