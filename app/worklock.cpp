@@ -6,51 +6,81 @@
 #include "winapi.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSysInfo>
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-// Which directory a lock is for. The same device and inode, or the same canonical path, is
-// the same directory (one renamed keeps its inode); a copy has neither.
+// Which directory a lock is for: its device and inode. The canonical path only where they could
+// not be read (a new folder made at the old path of a renamed one has the same path).
 struct DirId {
     bool known = false; // device and inode read
     unsigned long long dev = 0, ino = 0;
     QString canonical; // symbolic links resolved; "" when unknown
 };
 
-// A record is a few hundred bytes; anything far larger is no record of ours.
+// A record is a few hundred bytes; anything far larger is no record of ours. The same for the
+// lock file's text.
 constexpr std::size_t kMaxRecordBytes = 8192;
 
 // How long a KV waits while another takes over a lock that no KV holds for its directory.
 constexpr int kTurnWaitMs = 3000;
+// A turn is held for a few milliseconds; one older than this whose OS lock is free was left by a
+// KV killed in it (even one left empty).
+constexpr int kTurnStaleMs = 10000;
 
-std::unique_ptr<QLockFile> g_lock; // the lock this KV holds
-std::string g_dir;                 // its directory, as opened
-DirId g_id;                        // the same directory's identity
-pid_t g_owner = 0;                 // the process that took it
-bool g_recorded = false;           // its record was written
+// The lock this KV holds: the file made (or taken over) and its OS lock, kept open for the KV's
+// life, and the directory it lies in.
+struct Held {
+    int fd = -1;    // the lock file, its flock held
+    int dirFd = -1; // its directory, followed through a rename
+    unsigned long long lockDev = 0, lockIno = 0;
+    bool recorded = false; // the record beside it is this KV's
+    std::string recordName;
+    unsigned long long recordDev = 0, recordIno = 0;
+    std::string dir; // as opened ("" with no lock)
+    DirId id;
+    pid_t owner = 0; // the process that took it
+};
+Held g;
 
-DirId IdOf(const std::string &dir) {
+void (*g_stepHook)(int) = nullptr;
+void Step(KvLockStep s) {
+    if (g_stepHook)
+        g_stepHook(s);
+}
+
+void CloseFd(int &fd) {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+DirId IdOf(int dirFd, const std::string &dir) {
     DirId id;
     struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        id.known = true;
+    if (dirFd >= 0 ? ::fstat(dirFd, &st) == 0 : ::stat(dir.c_str(), &st) == 0) {
+        id.known = S_ISDIR(st.st_mode);
         id.dev = st.st_dev;
         id.ino = st.st_ino;
     }
@@ -59,30 +89,60 @@ DirId IdOf(const std::string &dir) {
 }
 
 bool SameDir(const DirId &a, const DirId &b) {
-    return (a.known && b.known && a.dev == b.dev && a.ino == b.ino) ||
-           (!a.canonical.isEmpty() && a.canonical == b.canonical);
+    if (a.known && b.known)
+        return a.dev == b.dev && a.ino == b.ino;
+    return !a.canonical.isEmpty() && a.canonical == b.canonical;
+}
+
+bool SameFile(const struct stat &st, unsigned long long dev, unsigned long long ino) {
+    return static_cast<unsigned long long>(st.st_dev) == dev &&
+           static_cast<unsigned long long>(st.st_ino) == ino;
 }
 
 std::string RecordPath(const std::string &dir) {
     return dir + kWorkDirLockRecordName;
 }
 
-// The record of this process holding `id`; false when it could not be written (the lock then
-// counts as an older KV's: refused while this process runs).
-bool WriteRecord(const std::string &dir, const DirId &id) {
-    const std::string path = RecordPath(dir);
+std::string BaseName(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Removes `name` in dirFd only while it is still the file (device, inode) given.
+void RemoveIfSame(int dirFd, const std::string &name, unsigned long long dev,
+                  unsigned long long ino) {
+    struct stat st {};
+    if (dirFd >= 0 && !name.empty() &&
+        ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(st, dev, ino))
+        ::unlinkat(dirFd, name.c_str(), 0);
+}
+
+// Writes the record of this process holding `id` into `h`'s directory; h.recorded false when it
+// could not be written (the lock then counts as an older KV's: refused while this process runs).
+void WriteRecord(Held &h) {
+    const std::string path = KvResolvePath(RecordPath(h.dir));
+    h.recordName = BaseName(path);
     // An earlier holder's record is not this lock's, and may be another user's file that cannot
     // be written over.
-    ::unlink(KvResolvePath(path).c_str());
-    if (!id.known || id.canonical.isEmpty())
-        return false;
+    ::unlinkat(h.dirFd, h.recordName.c_str(), 0);
+    h.recorded = false;
+    if (!h.id.known || h.id.canonical.isEmpty())
+        return;
     KvLockRecord r;
     r.pid = ::getpid();
     r.host = QSysInfo::machineHostName().toUtf8().toStdString();
-    r.dev = id.dev;
-    r.ino = id.ino;
-    r.canonical = QFile::encodeName(id.canonical).toStdString();
-    return KvWriteBinaryFile(path, KvLockRecordText(r), KvWriteKind::Exchange);
+    r.dev = h.id.dev;
+    r.ino = h.id.ino;
+    r.canonical = QFile::encodeName(h.id.canonical).toStdString();
+    if (!KvWriteBinaryFile(path, KvLockRecordText(r), KvWriteKind::Exchange))
+        return;
+    struct stat st {};
+    if (::fstatat(h.dirFd, h.recordName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    h.recorded = true;
+    h.recordDev = st.st_dev;
+    h.recordIno = st.st_ino;
+    Step(kLockStepRecorded);
 }
 
 // The record beside a lock file, all five fields or none.
@@ -95,97 +155,540 @@ std::optional<KvLockRecord> ReadRecord(const std::string &dir) {
     return r;
 }
 
-// Another holder keeps the OS lock (flock) QLockFile sets on its file. Only a confirmation: a
-// file system that keeps no such locks (a shared drive) shows none for a live holder either.
-// The probe's shared lock lasts only while it is asked for.
-bool OsLockHeld(const QString &lockPath) {
-    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd); // drops the probe's lock, if it got one
-    return held;
+bool ThisHost(const std::string &host) {
+    return host.empty() || host == QSysInfo::machineHostName().toStdString();
 }
 
-bool ThisHost(const QString &host) {
-    return host.isEmpty() || host == QSysInfo::machineHostName();
+// This KV's lock text, as QLockFile writes it.
+std::string OwnLockText() {
+    KvLockFileInfo info;
+    info.pid = ::getpid();
+    info.app = QCoreApplication::applicationName().toUtf8().toStdString();
+    info.host = QSysInfo::machineHostName().toUtf8().toStdString();
+    info.machineId = QSysInfo::machineUniqueId().toStdString();
+    info.bootId = QSysInfo::bootUniqueId().toStdString();
+    return KvLockFileText(info);
 }
 
-// A lock file that Qt finds held (its process runs, or Qt could not remove it) but that no KV
-// holds for directory `id`: it names this very process, which holds no lock here (one left by
-// an earlier process of the same number), or a process that is gone, or its record names
-// another directory (it came with a copied folder). A lock
-// whose OS lock another process holds is held; one that records no directory (an older KV's)
-// counts as held by the process it names.
-bool HeldForNoOneHere(const QLockFile &lock, const QString &lockPath, const std::string &dir,
-                      const DirId &id) {
-    qint64 pid = 0;
-    QString host, app;
-    if (!lock.getLockInfo(&pid, &host, &app) || !ThisHost(host) || OsLockHeld(lockPath))
+bool WriteAllAt(int fd, const std::string &text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n =
+            ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return ::fsync(fd) == 0 || errno == EINVAL;
+}
+
+// Takes the OS lock of fd; false only when another holds it (a file system that keeps no such
+// locks lets every taker through, as it did QLockFile's).
+bool TakeOsLock(int fd) {
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+}
+
+// The temporary names lock files are made under: "<name>.kvtmp<pid>_<n>".
+std::string TempPrefix(const std::string &name) {
+    return name + ".kvtmp";
+}
+
+// Makes the file `name` in dirFd whole, with `text` and its OS lock taken, never over one that
+// is there: written under a name beside it first, then linked into place, so that no one sees it
+// empty or cut short. The new file's descriptor, or -1 with errno (EEXIST: one is there).
+int MakeWhole(int dirFd, const std::string &name, const std::string &text) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string tmp =
+            TempPrefix(name) + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+        int fd =
+            ::openat(dirFd, tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        Step(kLockStepTempMade);
+        if (!TakeOsLock(fd)) { // another removes it as a leftover: try again
+            ::close(fd);
+            continue;
+        }
+        Step(kLockStepTempLocked);
+        if (!WriteAllAt(fd, text)) {
+            const int e = errno;
+            ::unlinkat(dirFd, tmp.c_str(), 0);
+            ::close(fd);
+            errno = e;
+            return -1;
+        }
+        Step(kLockStepTempWritten);
+        int placed = ::linkat(dirFd, tmp.c_str(), dirFd, name.c_str(), 0);
+        if (placed != 0 && errno != EEXIST && errno != ENOENT) // a file system without links
+            placed = ::renameat2(dirFd, tmp.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE);
+        const int e = errno;
+        if (placed == 0) {
+            Step(kLockStepLinked);
+            ::unlinkat(dirFd, tmp.c_str(), 0); // gone already after a rename
+            Step(kLockStepTempRemoved);
+            return fd;
+        }
+        ::unlinkat(dirFd, tmp.c_str(), 0);
+        ::close(fd);
+        if (e == ENOENT) // removed as a leftover before it was placed
+            continue;
+        if (e != EINVAL && e != ENOSYS && e != EPERM && e != EOPNOTSUPP) {
+            errno = e;
+            return -1;
+        }
+        // Neither links nor exclusive renames here: made in place, as QLockFile makes it.
+        fd =
+            ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0)
+            return -1;
+        (void)TakeOsLock(fd);
+        if (!WriteAllAt(fd, text)) {
+            const int e2 = errno;
+            ::unlinkat(dirFd, name.c_str(), 0);
+            ::close(fd);
+            errno = e2;
+            return -1;
+        }
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The lock file found at the lock's name.
+struct Existing {
+    int fd = -1;
+    bool writable = false; // opened for writing
+    struct stat st {};
+    bool osHeld = false; // another process holds its OS lock
+    bool known = false;  // its text read
+    KvLockFileInfo info;
+    ~Existing() { CloseFd(fd); }
+};
+
+bool ReadText(int fd, std::string &bytes) {
+    bytes.assign(kMaxRecordBytes + 1, '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n =
+            ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    return got <= kMaxRecordBytes;
+}
+
+void ReadInfo(Existing &e) {
+    std::string bytes;
+    e.known = ReadText(e.fd, bytes) && KvParseLockFileText(bytes, e.info);
+}
+
+// Looks at the lock file `name` (at `path`) there: false when there is none (gone meanwhile).
+// Where it cannot be opened, e.fd stays -1 and e.st says whose it is.
+bool Look(int dirFd, const std::string &path, Existing &e, const char *name = kWorkDirLockName) {
+    const std::string &lockPath = path;
+    CloseFd(e.fd);
+    e = Existing();
+    e.writable = ::access(lockPath.c_str(), W_OK) == 0;
+    e.fd = ::openat(dirFd, name, (e.writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW);
+    if (e.fd < 0 && e.writable && errno != ENOENT) {
+        e.writable = false;
+        e.fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    }
+    if (e.fd < 0) {
+        if (errno == ENOENT)
+            return false;
+        return ::fstatat(dirFd, name, &e.st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    if (::fstat(e.fd, &e.st) != 0)
         return false;
-    if (pid == static_cast<qint64>(::getpid()))
-        return true;
-    // Its process is gone: Qt takes such a lock over itself, except a lock file this user may
-    // not write (a colleague's, in a folder the group shares).
-    if (pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
-        ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-        return true;
+    // The probe's shared lock lasts only while it is asked for.
+    if (::flock(e.fd, LOCK_SH | LOCK_NB) == 0)
+        ::flock(e.fd, LOCK_UN);
+    else
+        e.osHeld = errno == EWOULDBLOCK;
+    ReadInfo(e);
+    return true;
+}
+
+// The name of the program a process runs, or "" where it cannot be read.
+std::string ProgramOf(const std::string &proc) {
+    char buf[4096];
+    const ssize_t n = ::readlink((proc + "/exe").c_str(), buf, sizeof buf - 1);
+    if (n <= 0)
+        return std::string();
+    std::string path(buf, static_cast<size_t>(n));
+    constexpr std::string_view kDeleted = " (deleted)"; // a program replaced while it runs
+    if (path.size() > kDeleted.size() &&
+        path.compare(path.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
+        path.resize(path.size() - kDeleted.size());
+    return BaseName(path);
+}
+
+// The process a lock of this host names could hold it: it runs, it runs this program (a
+// process number now of another program is not a KV), and the file is of its user (a lock taken
+// over in place keeps its first maker as owner, and counts only while its OS lock is held).
+bool MayHold(long long pid, const struct stat &lockSt) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return false;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const std::string theirs = ProgramOf(proc), ours = ProgramOf("/proc/self");
+    if (!theirs.empty() && !ours.empty() && theirs != ours)
+        return false;
+    struct stat ps {};
+    if (::stat(proc.c_str(), &ps) == 0 && ps.st_uid != lockSt.st_uid)
+        return false;
+    return true;
+}
+
+enum class Verdict {
+    Held,       // a live holder: refused
+    Stale,      // no KV holds it for this directory: taken over without a question
+    Ask,        // another host's, or its text unreadable, with no OS lock: the user decides
+    Unopenable, // cannot be read at all: refused, naming its owner
+};
+
+// Judges a lock file found: its OS lock first, then what its text and record say.
+Verdict Judge(const Existing &e, const std::string &dir, const DirId &id) {
+    if (e.fd < 0)
+        return Verdict::Unopenable;
+    if (e.osHeld)
+        return Verdict::Held;
+    if (!e.known || !ThisHost(e.info.host))
+        return Verdict::Ask;
+    // A process of this machine from an earlier boot runs no more.
+    if (!e.info.machineId.empty() && !e.info.bootId.empty() &&
+        e.info.machineId == QSysInfo::machineUniqueId().toStdString() &&
+        e.info.bootId != QSysInfo::bootUniqueId().toStdString())
+        return Verdict::Stale;
+    // It names this very process, which holds no lock here (one left by an earlier process of
+    // the same number), or a process that cannot hold it.
+    if (e.info.pid == ::getpid() || !MayHold(e.info.pid, e.st))
+        return Verdict::Stale;
+    // Its holder runs: stale only where its record names another directory (it came with a
+    // copied folder). One that records no directory (an older KV's) counts as held.
     const std::optional<KvLockRecord> r = ReadRecord(dir);
-    if (!r || r->pid != pid || QString::fromStdString(r->host) != host)
-        return false;
+    if (!r || r->pid != e.info.pid || r->host != e.info.host)
+        return Verdict::Held;
     DirId recorded;
     recorded.known = true;
     recorded.dev = r->dev;
     recorded.ino = r->ino;
     recorded.canonical = QFile::decodeName(QByteArray::fromStdString(r->canonical));
-    return !SameDir(recorded, id);
+    return SameDir(recorded, id) ? Verdict::Held : Verdict::Stale;
 }
 
-// This process holds the lock: a child made by fork() inherits the parent's but does not hold it.
-bool Holding() {
-    return g_lock && g_owner == ::getpid();
+std::string OwnerName(uid_t uid) {
+    const passwd *pw = ::getpwuid(uid);
+    return pw && pw->pw_name && *pw->pw_name ? std::string(pw->pw_name) : std::to_string(uid);
 }
 
-// Holds `lock` from now on, with its record beside it; the one held before is unlocked only
-// here, once the new one is in place, and its record removed before (once unlocked, another
-// KV may take that directory and write its own).
-void Hold(std::unique_ptr<QLockFile> lock, const std::string &dir, const DirId &id) {
-    const bool recorded = lock && WriteRecord(dir, id);
-    if (Holding()) {
-        if (g_recorded)
-            ::unlink(KvResolvePath(RecordPath(g_dir)).c_str());
-        g_lock.reset();
-    } else {
-        (void)g_lock.release(); // the parent's, which still holds it
-    }
-    g_dir = lock ? dir : std::string();
-    g_id = lock ? id : DirId();
-    g_owner = lock ? ::getpid() : 0;
-    g_recorded = recorded;
-    g_lock = std::move(lock);
+bool RefuseLive(const std::string &dir, const std::string &lockPath, const Existing &e) {
+    std::string where;
+    if (!e.known)
+        where = "另一个KV窗口中打开（锁定文件读不出是哪台计算机的哪个进程，但它正被占用）";
+    else if (ThisHost(e.info.host))
+        where = "另一个KV窗口中打开（进程号" + std::to_string(e.info.pid) + "）";
+    else
+        where = "另一台计算机（" + e.info.host + "）上的KV窗口中打开（进程号" +
+                std::to_string(e.info.pid) + "）";
+    KvMessageBox("工程“" + dir + "”已在" + where +
+                     "，不能在这里再打开：两个窗口同时修改一个工程，项目表会互相覆盖。\n"
+                     "请在那个窗口中继续工作，或另选工作目录。\n锁定文件：“" +
+                     lockPath + "”",
+                 std::string(), MB_OK | MB_ICONWARNING);
+    return false;
 }
 
-// Removes the lock file that `lock` failed on and takes it; tells when that fails.
-bool TakeOver(std::unique_ptr<QLockFile> lock, const QString &lockPath, const std::string &dir,
-              const DirId &id) {
-    if (!lock->removeStaleLockFile())
-        QFile::remove(lockPath);
-    if (!lock->tryLock(0)) {
-        KvMessageBox("锁定文件“" + lockPath.toStdString() + "”不能删除，工程没有打开。",
-                     std::string(), MB_OK | MB_ICONERROR);
-        return false;
-    }
-    Hold(std::move(lock), dir, id);
-    return true;
+bool RefuseOwned(const std::string &lockPath, const struct stat &st, bool readable) {
+    const std::string whose = "（属于用户“" + OwnerName(st.st_uid) + "”）";
+    KvMessageBox(readable ? "锁定文件“" + lockPath + "”" + whose +
+                                "是一个已经关闭的KV窗口留下的，但不能删除，也不能改写，"
+                                "工程没有打开。\n"
+                                "它的所有者或所在文件夹的所有者可以删除它。"
+                          : "锁定文件“" + lockPath + "”" + whose +
+                                "不能读取，无法判断工程是否在另一个KV窗口中打开，工程没有打开。\n"
+                                "如果那个窗口已经关闭，它的所有者或所在文件夹的所有者"
+                                "可以删除它。",
+                 std::string(), MB_OK | MB_ICONERROR);
+    return false;
 }
 
 // A lock file cannot be made there: the directory is not writable, or its
-// name is taken by something that is no file.
-bool LockImpossible(const std::string &dir, const QString &lockPath) {
-    const QFileInfo fi(lockPath);
-    if ((fi.exists() || fi.isSymLink()) && !fi.isFile())
+// name is taken by something that is no file (a symbolic link too).
+bool LockImpossible(const std::string &dir, const std::string &lockPath) {
+    struct stat st {};
+    if (::lstat(lockPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return true;
     return ::access(dir.c_str(), W_OK | X_OK) != 0;
+}
+
+// This process holds the lock: a child made by fork() shares the parent's but does not hold it.
+bool Holding() {
+    return g.fd >= 0 && g.owner == ::getpid();
+}
+
+// Holds `next` from now on; the one held before is released only here, once the new one is in
+// place: its record removed first, then its lock file, each only while it is still the very file
+// this KV made (never another KV's, made since at the same name), and its OS lock last.
+void Hold(Held next) {
+    if (Holding()) {
+        if (g.recorded)
+            RemoveIfSame(g.dirFd, g.recordName, g.recordDev, g.recordIno);
+        RemoveIfSame(g.dirFd, kWorkDirLockName, g.lockDev, g.lockIno);
+    }
+    // A forked child's copies: closing them leaves the parent's OS lock in place.
+    CloseFd(g.fd);
+    CloseFd(g.dirFd);
+    g = std::move(next);
+}
+
+// Leftovers of KVs killed in this directory, removed by the KV that has just taken its lock:
+// hidden temporary files of saves of the project file (no other KV writes here now), and lock
+// and turn files made beside their names and never placed (their OS lock is free).
+void KvAfterWorkDirLocked(const std::string &dir) {
+    DIR *d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    const int dfd = ::dirfd(d);
+    const std::string prj = ".kavrell.prj.kvtmp";
+    const std::string lockTmp = TempPrefix(kWorkDirLockName);
+    const std::string turnTmp = TempPrefix(std::string(kWorkDirLockName) + ".rmlock");
+    // "<prefix><digits>_<digits>"
+    auto numbered = [](const char *rest) {
+        const size_t a = std::strspn(rest, "0123456789");
+        return a > 0 && rest[a] == '_' && rest[a + 1] != '\0' &&
+               std::strspn(rest + a + 1, "0123456789") == std::strlen(rest + a + 1);
+    };
+    std::vector<std::string> saves, locks;
+    while (const dirent *e = ::readdir(d)) {
+        const char *n = e->d_name;
+        if (::strncasecmp(n, prj.c_str(), prj.size()) == 0 && numbered(n + prj.size()))
+            saves.emplace_back(n);
+        else if ((std::strncmp(n, lockTmp.c_str(), lockTmp.size()) == 0 &&
+                  numbered(n + lockTmp.size())) ||
+                 (std::strncmp(n, turnTmp.c_str(), turnTmp.size()) == 0 &&
+                  numbered(n + turnTmp.size())))
+            locks.emplace_back(n);
+    }
+    for (const std::string &n : saves) {
+        struct stat st {};
+        if (::fstatat(dfd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(dfd, n.c_str(), 0);
+    }
+    for (const std::string &n : locks) {
+        const int fd = ::openat(dfd, n.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        struct stat st {};
+        if (fd < 0)
+            continue;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) // its maker is gone
+            RemoveIfSame(dfd, n, st.st_dev, st.st_ino);
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
+bool Older(const struct stat &st, int ms) {
+    const auto mtime = std::chrono::system_clock::time_point(
+        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec));
+    return std::chrono::system_clock::now() - mtime > std::chrono::milliseconds(ms);
+}
+
+// The turn every take-over takes: the file ".rmlock" beside the lock, the one Qt's own removal
+// of a stale lock takes too, made whole as the lock is and held by its OS lock. One whose OS lock
+// is free was left by a KV killed in its turn: removed, or, where it cannot be removed (another
+// member's in a sticky folder) but may be written, taken in place.
+class Turn {
+  public:
+    Turn(int dirFd, const std::string &lockPath)
+        : dirFd_(dirFd), name_(std::string(kWorkDirLockName) + ".rmlock"),
+          path_(lockPath + ".rmlock") {}
+    Turn(const Turn &) = delete;
+    Turn &operator=(const Turn &) = delete;
+    ~Turn() {
+        if (fd_ >= 0 && made_)
+            RemoveIfSame(dirFd_, name_, dev_, ino_);
+        CloseFd(fd_);
+    }
+    bool Take(int waitMs) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        for (;;) {
+            fd_ = MakeWhole(dirFd_, name_, OwnLockText());
+            if (fd_ >= 0) {
+                made_ = true;
+                // Another member of the group shares the turn: one left by a KV killed in it
+                // must be writable by the next, whatever the umask.
+                ::fchmod(fd_, 0664);
+                struct stat st {};
+                ::fstat(fd_, &st);
+                dev_ = st.st_dev;
+                ino_ = st.st_ino;
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+            if (TakeLeftover())
+                return true;
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+  private:
+    bool TakeLeftover() {
+        Existing e;
+        if (!Look(dirFd_, path_, e, name_.c_str()) || e.fd < 0 || e.osHeld || !TakeOsLock(e.fd))
+            return false;
+        ReadInfo(e);
+        // Its OS lock is free: its holder is gone, unless the file system keeps no OS locks,
+        // where its text and age decide.
+        const bool left = !e.known                 ? true
+                          : !ThisHost(e.info.host) ? Older(e.st, kTurnStaleMs)
+                          : e.info.pid == ::getpid()
+                              ? true
+                              : !MayHold(e.info.pid, e.st) || Older(e.st, kTurnStaleMs);
+        struct stat now {};
+        if (!left || ::fstatat(dirFd_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !SameFile(now, e.st.st_dev, e.st.st_ino))
+            return false;
+        if (::unlinkat(dirFd_, name_.c_str(), 0) == 0 || (errno != EPERM && errno != EACCES) ||
+            !e.writable)
+            return false; // made anew in the next round
+        const std::string text = OwnLockText();
+        if (!WriteAllAt(e.fd, text) || ::ftruncate(e.fd, static_cast<off_t>(text.size())) != 0)
+            return false;
+        fd_ = e.fd;
+        e.fd = -1;
+        made_ = false;
+        return true;
+    }
+
+    int dirFd_;
+    std::string name_, path_;
+    int fd_ = -1;
+    bool made_ = false;
+    unsigned long long dev_ = 0, ino_ = 0;
+};
+
+enum class Take { Taken, Again, Refused, NoLock };
+
+// Takes over the lock file found (device and inode `seen`), in the turn every take-over takes
+// (the one Qt's own removal of a stale lock takes too), judging it again in its turn: another KV
+// may have taken it meanwhile. Never removes one whose OS lock is held: its OS lock is taken
+// first. Removed and made anew where it can be removed; else, where this user may write it (a
+// colleague's in a folder the group shares, whose sticky bit keeps members from removing each
+// other's files), rewritten in place.
+Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, bool asked) {
+    Turn turn(h.dirFd, lockPath);
+    if (!turn.Take(kTurnWaitMs)) {
+        Existing e;
+        return Look(h.dirFd, lockPath, e) ? (RefuseLive(h.dir, lockPath, e), Take::Refused)
+                                          : Take::Again;
+    }
+    Step(kLockStepTurnTaken);
+    Existing e;
+    if (!Look(h.dirFd, lockPath, e))
+        return Take::Again; // gone: made anew
+    if (e.fd < 0)
+        return RefuseOwned(lockPath, e.st, false), Take::Refused;
+    if (e.st.st_dev != seen.st_dev || e.st.st_ino != seen.st_ino)
+        return Take::Again; // another file now: judged again
+    bool locked = false;
+    for (int i = 0; i < 20 && !locked; ++i) { // a probe's shared lock lasts a moment
+        locked = TakeOsLock(e.fd);
+        if (!locked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!locked)
+        return RefuseLive(h.dir, lockPath, e), Take::Refused;
+    Step(kLockStepOldLocked);
+    e.osHeld = false; // by this KV now
+    ReadInfo(e);      // its text again, now that no one else may change it
+    if (!asked) {
+        const Verdict v = Judge(e, h.dir, h.id);
+        if (v == Verdict::Ask)
+            return Take::Again;
+        if (v != Verdict::Stale)
+            return RefuseLive(h.dir, lockPath, e), Take::Refused;
+    }
+    struct stat now {};
+    if (::fstatat(h.dirFd, kWorkDirLockName, &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !SameFile(now, e.st.st_dev, e.st.st_ino))
+        return Take::Again;
+    if (::unlinkat(h.dirFd, kWorkDirLockName, 0) == 0) {
+        Step(kLockStepOldRemoved);
+        h.fd = MakeWhole(h.dirFd, kWorkDirLockName, OwnLockText());
+        return h.fd >= 0 ? Take::Taken : errno == EEXIST ? Take::Again : Take::NoLock;
+    }
+    if (errno != EPERM && errno != EACCES)
+        return Take::Again;
+    if (!e.writable)
+        return RefuseOwned(lockPath, e.st, true), Take::Refused;
+    // Written over the old text, then cut to its length: a KV killed between leaves this text
+    // with the end of the old one after its five lines, which no reader looks at.
+    const std::string text = OwnLockText();
+    if (!WriteAllAt(e.fd, text))
+        return RefuseOwned(lockPath, e.st, true), Take::Refused;
+    Step(kLockStepRewritten);
+    if (::ftruncate(e.fd, static_cast<off_t>(text.size())) != 0)
+        return RefuseOwned(lockPath, e.st, true), Take::Refused;
+    Step(kLockStepCut);
+    h.fd = e.fd;
+    e.fd = -1;
+    return Take::Taken;
+}
+
+// Takes the lock of h's directory: made anew, or taken over; tells or asks where needed.
+Take Acquire(Held &h, const std::string &lockPath) {
+    h.fd = MakeWhole(h.dirFd, kWorkDirLockName, OwnLockText());
+    if (h.fd >= 0)
+        return Take::Taken;
+    if (errno != EEXIST)
+        return Take::NoLock; // permission, read-only file system
+    Existing e;
+    if (!Look(h.dirFd, lockPath, e))
+        return Take::Again;
+    switch (Judge(e, h.dir, h.id)) {
+    case Verdict::Held:
+        return RefuseLive(h.dir, lockPath, e), Take::Refused;
+    case Verdict::Unopenable:
+        return RefuseOwned(lockPath, e.st, false), Take::Refused;
+    case Verdict::Stale:
+        return TakeOver(h, lockPath, e.st, false);
+    case Verdict::Ask:
+        break;
+    }
+    const std::string holder =
+        e.known ? "另一台计算机（" + e.info.host + "，进程号" + std::to_string(e.info.pid) +
+                      "）上的KV窗口中打开"
+                : "另一个KV窗口中打开（锁定文件“" + lockPath + "”读不出是哪台计算机的哪个进程）";
+    const int answer = KvMessageBox(
+        "工程“" + h.dir + "”已在" + holder +
+            "。\n如果那个窗口已经关闭（例如那台计算机意外停机），可以仍然打开，"
+            "这将删除它留下的锁定文件；如果它还开着，两个窗口同时修改本工程，项目表会互相覆盖。\n"
+            "是否仍然打开？",
+        std::string(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    if (answer != IDYES)
+        return Take::Refused;
+    const struct stat seen = e.st;
+    CloseFd(e.fd);
+    return TakeOver(h, lockPath, seen, true); // changed meanwhile: judged again
 }
 } // namespace
 
@@ -193,70 +696,64 @@ bool KvLockWorkDir(const std::string &dirIn) {
     const std::string dir = KvDirPath(dirIn);
     if (dir.empty())
         return false;
-    const DirId id = IdOf(dir);
-    if (Holding() && SameDir(id, g_id))
-        return true; // this KV's own project
-    const QString lockPath = QString::fromStdString(dir + kWorkDirLockName);
-    if (LockImpossible(dir, lockPath)) {
-        Hold(nullptr, dir, id);
+    Held h;
+    h.dirFd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    h.dir = dir;
+    h.id = IdOf(h.dirFd, dir);
+    if (Holding() && SameDir(h.id, g.id)) { // this KV's own project
+        CloseFd(h.dirFd);
+        // Under its new name, where it was renamed or moved.
+        if (!SameDir(IdOf(-1, g.dir), g.id))
+            g.dir = dir;
         return true;
     }
-    auto lock = std::make_unique<QLockFile>(lockPath);
-    lock->setStaleLockTime(0); // stale only when its process is gone, whatever its age
-    if (lock->tryLock(0)) {
-        Hold(std::move(lock), dir, id);
+    const std::string lockPath = dir + kWorkDirLockName;
+    if (h.dirFd < 0 || LockImpossible(dir, lockPath)) {
+        CloseFd(h.dirFd);
+        Hold(Held());
         return true;
     }
-    if (lock->error() != QLockFile::LockFailedError) { // permission, read-only file system
-        Hold(nullptr, dir, id);
-        return true;
+    Take t = Take::Again;
+    for (int round = 0; round < 5 && t == Take::Again; ++round)
+        t = Acquire(h, lockPath);
+    if (t == Take::Again) // taken and given up by others all the while
+        t = Take::Refused;
+    if (t != Take::Taken) {
+        CloseFd(h.fd);
+        CloseFd(h.dirFd);
+        if (t == Take::NoLock)
+            Hold(Held());
+        return t == Take::NoLock;
     }
-    if (HeldForNoOneHere(*lock, lockPath, dir, id)) {
-        // One KV at a time takes such a lock over (the turn Qt's own removal of a stale lock
-        // takes too), judging it again in its turn: another KV may have taken it meanwhile.
-        QLockFile turn(lockPath + ".rmlock");
-        turn.setStaleLockTime(0);
-        if (turn.tryLock(kTurnWaitMs)) {
-            if (lock->tryLock(0)) {
-                Hold(std::move(lock), dir, id);
-                return true;
-            }
-            if (HeldForNoOneHere(*lock, lockPath, dir, id))
-                return TakeOver(std::move(lock), lockPath, dir, id);
-        }
-    }
-    qint64 pid = 0;
-    QString host, app;
-    const bool known = lock->getLockInfo(&pid, &host, &app);
-    if (known && ThisHost(host)) {
-        KvMessageBox("工程“" + dir + "”已在另一个KV窗口中打开（进程号" + std::to_string(pid) +
-                         "），不能在这里再打开：两个窗口同时修改一个工程，项目表会互相覆盖。\n"
-                         "请在那个窗口中继续工作，或另选工作目录。\n锁定文件：“" +
-                         lockPath.toStdString() + "”",
-                     std::string(), MB_OK | MB_ICONWARNING);
-        return false;
-    }
-    const std::string holder = known ? "另一台计算机（" + host.toStdString() + "，进程号" +
-                                           std::to_string(pid) + "）上的KV窗口中打开"
-                                     : "另一个KV窗口中打开（锁定文件“" + lockPath.toStdString() +
-                                           "”读不出是哪台计算机的哪个进程）";
-    const int answer = KvMessageBox(
-        "工程“" + dir + "”已在" + holder +
-            "。\n如果那个窗口已经关闭（例如那台计算机意外停机），可以仍然打开，"
-            "这将删除它留下的锁定文件；如果它还开着，两个窗口同时修改本工程，项目表会互相覆盖。\n"
-            "是否仍然打开？",
-        std::string(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
-    if (answer != IDYES)
-        return false;
-    return TakeOver(std::move(lock), lockPath, dir, id);
+    struct stat st {};
+    ::fstat(h.fd, &st);
+    h.lockDev = st.st_dev;
+    h.lockIno = st.st_ino;
+    h.owner = ::getpid();
+    WriteRecord(h);
+    Hold(std::move(h));
+    KvAfterWorkDirLocked(g.dir);
+    return true;
 }
 
 std::string KvLockedWorkDir() {
-    return Holding() ? g_dir : std::string();
+    return Holding() ? g.dir : std::string();
+}
+
+bool KvHeldLockDirId(unsigned long long &dev, unsigned long long &ino) {
+    if (!Holding() || !g.id.known)
+        return false;
+    dev = g.id.dev;
+    ino = g.id.ino;
+    return true;
 }
 
 void KvReleaseWorkDirLock() {
-    Hold(nullptr, std::string(), DirId());
+    Hold(Held());
+}
+
+void KvSetLockStepHook(void (*hook)(int step)) {
+    g_stepHook = hook;
 }
 
 std::string KvLockRecordText(const KvLockRecord &r) {
@@ -298,5 +795,36 @@ bool KvParseLockRecord(const std::string &text, KvLockRecord &r) {
     got.host = std::string(lines[1]);
     got.canonical = std::string(lines[4]);
     r = std::move(got);
+    return true;
+}
+
+std::string KvLockFileText(const KvLockFileInfo &info) {
+    return std::to_string(info.pid) + "\n" + info.app + "\n" + info.host + "\n" + info.machineId +
+           "\n" + info.bootId + "\n";
+}
+
+bool KvParseLockFileText(const std::string &text, KvLockFileInfo &info) {
+    // Three lines from older writers, five from newer ones; anything after the fifth is not
+    // read (QLockFile reads no further either).
+    std::vector<std::string_view> lines;
+    std::string_view rest(text);
+    while (!rest.empty() && lines.size() < 5) {
+        const size_t end = rest.find('\n');
+        if (end == std::string_view::npos)
+            return false; // cut short
+        lines.push_back(rest.substr(0, end));
+        rest.remove_prefix(end + 1);
+    }
+    KvLockFileInfo got;
+    if (lines.size() < 3 ||
+        !Decimal<long long>(lines[0], 1, std::numeric_limits<pid_t>::max(), got.pid))
+        return false;
+    got.app = std::string(lines[1]);
+    got.host = std::string(lines[2]);
+    if (lines.size() > 3)
+        got.machineId = std::string(lines[3]);
+    if (lines.size() > 4)
+        got.bootId = std::string(lines[4]);
+    info = std::move(got);
     return true;
 }

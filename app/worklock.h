@@ -1,10 +1,12 @@
-// The mark that a work directory is open in one KV: a hidden lock file in it,
-// held while the project is open, and beside it the holder's record of the
-// directory it holds. Stale only when the process that holds it no longer runs
-// on this host, or when no KV holds it for this directory (the lock came with
-// a copied folder, or names this very process, which does not hold it), never
-// by its age. Neither is an item file (no "&KV_" name), so the lists of an
-// item's files never see them.
+// The mark that a work directory is open in one KV: a hidden lock file in it, in the text
+// QLockFile writes, whose OS lock (flock) its holder keeps for its life, and beside it the
+// holder's record of the directory it holds. A lock whose OS lock another process holds is held,
+// whatever its text says. One whose OS lock is free is stale when the process it names no longer
+// runs on this host (or runs another program, or is not of the file's user: a lock taken over in
+// place), or when no KV holds it for this directory (the lock came with a copied folder, or names
+// this very process, which does not hold it), never by its age. A lock file is made whole, never
+// seen empty, and removed only by its holder, only while it is the very file it made. Neither
+// file is an item file (no "&KV_" name), so the lists of an item's files never see them.
 #pragma once
 
 #include <string>
@@ -16,16 +18,22 @@ constexpr const char *kWorkDirLockRecordName = ".Kavrell.lock.dir";
 // before anything is written there; tells or asks the user where needed.
 // True: the project may open. The lock is held (taken now, taken over from a
 // process that is gone or from a lock no KV holds for this directory, removed
-// at the user's word from another host, or held already by this KV), or no lock file can be made
-// there (a read-only directory or file system: the project opens without one). The lock held before
-// for another directory is released then, never earlier. False: refused (the project is open in
-// another KV window, or the user would not open it beside one on another host); the lock held
-// before stays. A lock of this host that records no directory (an older KV's) is refused while its
-// process runs.
+// at the user's word from another host or where its text cannot be read and no OS lock is held,
+// or held already by this KV, also under a new name of its directory), or no lock file can be made
+// there (a read-only directory or file system: the project opens without one). A dead colleague's
+// lock that cannot be removed (a sticky group folder) but may be written is taken over in place.
+// The lock held before for another directory is released then, never earlier. False: refused (the
+// project is open in another KV window, the user would not open it beside one on another host, or
+// a dead KV's lock can be neither removed nor written); the lock held before stays. A lock of this
+// host that records no directory (an older KV's) is refused while its process runs. A KV that
+// newly holds a lock removes the leftovers of killed KVs there (temporary files of saves).
 bool KvLockWorkDir(const std::string &dir);
 
 // The directory whose lock this KV holds ("" when none).
 std::string KvLockedWorkDir();
+
+// The device and inode of that directory as read when its lock was taken; false when none is held.
+bool KvHeldLockDirId(unsigned long long &dev, unsigned long long &ino);
 
 // Releases the lock this KV holds and removes its record (the project is closed).
 void KvReleaseWorkDirLock();
@@ -42,3 +50,31 @@ std::string KvLockRecordText(const KvLockRecord &r);
 // All five lines, each field in range (decimal numbers, a non-empty path), and nothing after
 // them; else false with `r` unchanged.
 bool KvParseLockRecord(const std::string &text, KvLockRecord &r);
+
+// What a lock file says (the text QLockFile writes): the process, the program's name, the host,
+// and, where written, the machine's and the boot's ids.
+struct KvLockFileInfo {
+    long long pid = 0; // 1 .. the largest process id
+    std::string app, host, machineId, bootId;
+};
+std::string KvLockFileText(const KvLockFileInfo &info);
+// A process number line in range, then at least the host's line, each line ended; anything after
+// the fifth line is not read (as QLockFile reads it). Else false with `info` unchanged.
+bool KvParseLockFileText(const std::string &text, KvLockFileInfo &info);
+
+// Tests only: called with each step of taking a lock (kLockStep...), so that a child process of
+// a test may end there as a killed KV would; nullptr (the default) calls nothing.
+enum KvLockStep {
+    kLockStepTempMade = 1, // the lock's text file made beside it, empty
+    kLockStepTempLocked,   // its OS lock taken
+    kLockStepTempWritten,  // its text written and synced
+    kLockStepLinked,       // linked into place
+    kLockStepTempRemoved,  // the name beside it removed
+    kLockStepTurnTaken,    // a take-over's turn taken
+    kLockStepOldLocked,    // the old lock's OS lock taken
+    kLockStepOldRemoved,   // the old lock file removed
+    kLockStepRewritten,    // a lock taken over in place: this KV's text written over it
+    kLockStepCut,          // ... and the file cut to its length
+    kLockStepRecorded,     // the record written beside it
+};
+void KvSetLockStepHook(void (*hook)(int step));

@@ -42,5 +42,8 @@ class KvScratchWriter {
 // A path for a scratch file of this process alone: `name` in a directory made
 // for the process under the system's temporary directory (mode 0700), so that
 // a read-only or shared project never stops it and no other user reaches it.
-// The directory goes when the process ends. "" when it cannot be made.
+// The directory goes when the process ends; that of a process ended by a signal
+// goes when the next KV of the user makes its own (each holds an OS lock on a
+// file in it for its life). A forked child makes its own. "" when it cannot be
+// made.
 std::string KvPrivateScratchPath(const std::string &name);

@@ -15,14 +15,18 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
+#include <csignal>
 #include <ctime>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 namespace {
 class WorkDirLock : public ::testing::Test {
@@ -277,6 +281,7 @@ TEST_F(WorkDirLock, NoLockPossibleOpensAsBefore) {
 TEST_F(WorkDirLock, OnlyAKvHoldingThisDirectoryRefusesIt) {
     using Setup = std::function<std::string(const std::string &a, const std::string &b,
                                             std::optional<OtherHolder> &other)>;
+    pid_t sleeper = -1;
     struct Row {
         const char *name;
         Setup setup; // returns the directory asked for
@@ -324,6 +329,24 @@ TEST_F(WorkDirLock, OnlyAKvHoldingThisDirectoryRefusesIt) {
         {"a KV that died",
          [&](const std::string &a, const std::string &, auto &) {
              EXPECT_TRUE(OtherHolder(LockOf(a), false).Locked());
+             return a;
+         },
+         true},
+        {"naming a running process of another program",
+         [&](const std::string &a, const std::string &, auto &) {
+             sleeper = ::fork();
+             if (sleeper == 0) {
+                 ::execlp("sleep", "sleep", "30", static_cast<char *>(nullptr));
+                 ::_exit(127);
+             }
+             // Until it runs the other program, it is still this one.
+             for (int i = 0; i < 200 && QFileInfo(QString("/proc/%1/exe").arg(sleeper))
+                                            .symLinkTarget()
+                                            .endsWith("test_app");
+                  ++i)
+                 ::usleep(5000);
+             EXPECT_TRUE(Put(LockOf(a), QByteArray::number(sleeper) + "\nKV\n" +
+                                            QSysInfo::machineHostName().toUtf8() + "\n"));
              return a;
          },
          true},
@@ -400,6 +423,10 @@ TEST_F(WorkDirLock, OnlyAKvHoldingThisDirectoryRefusesIt) {
         }
         KvReleaseWorkDirLock();
     }
+    if (sleeper > 0) {
+        ::kill(sleeper, SIGKILL);
+        ::waitpid(sleeper, nullptr, 0);
+    }
 }
 
 // KVs that open one copied folder at the same moment leave it to one of them: the copied lock
@@ -445,6 +472,302 @@ TEST_F(WorkDirLock, KvsOpeningACopiedFolderAtOnceLeaveItToOne) {
             ::waitpid(kv, nullptr, 0);
         ::close(said[0]);
         EXPECT_EQ(holders, 1);
+    }
+}
+
+// A folder renamed while its lock is held, or a symbolic link repointed, and the old path then
+// opened by another KV: the first KV's release removes only its own lock and record (where they
+// now lie), never the second's at the old path, and a third is refused there. The first may open
+// its folder again under the new name.
+TEST_F(WorkDirLock, ReleaseAfterARenameOrARepointedLinkLeavesTheNewHoldersLock) {
+    const std::string base = root_.path().toStdString() + "/";
+    struct Row {
+        const char *name;
+        bool link;
+    };
+    for (const Row &r : {Row{"renamed", false}, Row{"link repointed", true}}) {
+        SCOPED_TRACE(r.name);
+        const std::string tag = r.link ? "l" : "r";
+        const std::string first = Dir((tag + "first").c_str());
+        std::string path = first, moved = first;
+        if (r.link) {
+            path = base + tag + "link/";
+            ASSERT_EQ(::symlink(first.c_str(), (base + tag + "link").c_str()), 0);
+        }
+        ASSERT_TRUE(KvLockWorkDir(path));
+        if (r.link) {
+            const std::string second = Dir((tag + "second").c_str());
+            ASSERT_EQ(::unlink((base + tag + "link").c_str()), 0);
+            ASSERT_EQ(::symlink(second.c_str(), (base + tag + "link").c_str()), 0);
+        } else {
+            moved = base + tag + "first-old/";
+            ASSERT_EQ(::rename(first.c_str(), moved.c_str()), 0);
+            EXPECT_TRUE(KvLockWorkDir(moved)); // its own folder, under its new name
+            EXPECT_EQ(KvLockedWorkDir(), moved);
+            Dir((tag + "first").c_str()); // a new folder at the old path
+        }
+        EXPECT_TRUE(Exists(LockOf(moved)));
+        OtherHolder second(LockOf(path), true);
+        ASSERT_TRUE(second.Locked());
+        const QByteArray lock = Bytes(LockOf(path)), record = Bytes(RecordOf(path));
+        ASSERT_FALSE(lock.isEmpty());
+        ASSERT_FALSE(record.isEmpty());
+
+        KvReleaseWorkDirLock();
+        EXPECT_EQ(Bytes(LockOf(path)), lock);
+        EXPECT_EQ(Bytes(RecordOf(path)), record);
+        EXPECT_FALSE(Exists(LockOf(moved))); // its own, where it lies now
+        EXPECT_FALSE(Exists(RecordOf(moved)));
+
+        responder_.Answer(IDYES);
+        responder_.questions.clear();
+        EXPECT_FALSE(KvLockWorkDir(path)); // a third KV
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        EXPECT_EQ(responder_.questions[0].flags & MB_TYPEMASK, MB_OK);
+        EXPECT_NE(responder_.questions[0].text.find("另一个KV窗口中打开"), std::string::npos);
+        EXPECT_EQ(Bytes(LockOf(path)), lock);
+    }
+}
+
+// A lock whose OS lock a live process holds is held whatever its text says: another host's, or
+// text that cannot be read, is refused with the box of a live holder (naming the other host),
+// never asked about, and the file is kept.
+TEST_F(WorkDirLock, ALiveOsLockIsHeldWhateverTheTextSays) {
+    struct Row {
+        const char *name;
+        QByteArray text;
+        const char *said;
+    };
+    const Row rows[] = {
+        {"another host", "4242\nKV\nplanning-office-pc\n", "另一台计算机（planning-office-pc）"},
+        {"empty", "", "读不出是哪台计算机的哪个进程"},
+        {"not a lock's text", "\x01\x02 garbage", "读不出是哪台计算机的哪个进程"},
+    };
+    int n = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string dir = Dir(("held" + std::to_string(n++)).c_str());
+        ASSERT_TRUE(Put(LockOf(dir), r.text));
+        OsLockHolder holder(LockOf(dir));
+        ASSERT_TRUE(holder.Locked());
+        responder_.Answer(IDYES); // a question would take it over
+        responder_.questions.clear();
+        EXPECT_FALSE(KvLockWorkDir(dir));
+        EXPECT_EQ(KvLockedWorkDir(), "");
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        const KvQuestion &q = responder_.questions[0];
+        EXPECT_EQ(q.flags & MB_TYPEMASK, MB_OK) << q.text;
+        EXPECT_NE(q.text.find(r.said), std::string::npos) << q.text;
+        EXPECT_NE(q.text.find("不能在这里再打开"), std::string::npos) << q.text;
+        EXPECT_EQ(Bytes(LockOf(dir)), r.text);
+        // Its holder gone, the same text is asked about as before.
+        holder.Release();
+        responder_.Answer(IDNO);
+        responder_.questions.clear();
+        EXPECT_FALSE(KvLockWorkDir(dir));
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        EXPECT_EQ(responder_.questions[0].flags & MB_TYPEMASK, MB_YESNO);
+        EXPECT_EQ(Bytes(LockOf(dir)), r.text);
+    }
+}
+
+namespace {
+int g_dieAt = 0;
+constexpr int kDied = 42;
+void DieAtStep(int step) {
+    if (step == g_dieAt)
+        ::_exit(kDied);
+}
+} // namespace
+
+// A KV killed at any step of taking a lock, a new one or one taken over from a dead KV, leaves
+// no lock file without its text: the next KV opens with no question, and the names left beside
+// the lock are gone once it holds it.
+TEST_F(WorkDirLock, AKvKilledWhileTakingTheLockLeavesNoQuestion) {
+    const int fresh[] = {kLockStepTempMade, kLockStepTempLocked,  kLockStepTempWritten,
+                         kLockStepLinked,   kLockStepTempRemoved, kLockStepRecorded};
+    const int takeOver[] = {kLockStepTurnTaken, kLockStepOldLocked, kLockStepOldRemoved,
+                            kLockStepLinked, kLockStepRecorded};
+    int n = 0;
+    for (const bool deadHolder : {false, true}) {
+        for (const int step : deadHolder
+                                  ? std::vector<int>(std::begin(takeOver), std::end(takeOver))
+                                  : std::vector<int>(std::begin(fresh), std::end(fresh))) {
+            SCOPED_TRACE((deadHolder ? "taking over, step " : "new, step ") + std::to_string(step));
+            const std::string dir = Dir(("k" + std::to_string(n++)).c_str());
+            if (deadHolder) {
+                ASSERT_TRUE(OtherHolder(LockOf(dir), false).Locked());
+            }
+            g_dieAt = step;
+            ChildRun killed([&] {
+                KvSetLockStepHook(DieAtStep);
+                KvLockWorkDir(dir);
+                return '0'; // never reached the step
+            });
+            EXPECT_EQ(killed.Release(), kDied);
+            responder_.questions.clear();
+            EXPECT_TRUE(KvLockWorkDir(dir));
+            EXPECT_EQ(KvLockedWorkDir(), dir);
+            EXPECT_TRUE(responder_.questions.empty());
+            EXPECT_EQ(PidOfLock(dir), static_cast<qint64>(::getpid()));
+            EXPECT_EQ(Bytes(RecordOf(dir)).toStdString(), RecordFor(dir));
+            // A turn left by a KV killed in it stays until the next take-over's turn removes it.
+            QStringList left = QDir(QString::fromStdString(dir))
+                                   .entryList(QDir::Files | QDir::Hidden | QDir::System);
+            left.removeAll(".Kavrell.lock.rmlock");
+            EXPECT_EQ(left, QStringList({".Kavrell.lock", ".Kavrell.lock.dir"}))
+                << left.join(' ').toStdString();
+            KvReleaseWorkDirLock();
+        }
+    }
+}
+
+// The KV that takes a project's lock removes the hidden temporary files saves of the project file
+// left when they were killed; a KV refused at the lock removes nothing, and a name of that kind
+// that is no such file stays.
+TEST_F(WorkDirLock, TheNewHolderRemovesTemporariesOfKilledSaves) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "taken");
+        const std::string dir = Dir(refused ? "refused" : "taken");
+        const std::vector<std::string> left = {dir + ".Kavrell.PRJ.kvtmp4711_1",
+                                               dir + ".kavrell.prj.kvtmp2_13"};
+        const std::vector<std::string> kept = {dir + ".Kavrell.PRJ.kvtmpx_1",
+                                               dir + ".GCXX.BOX.kvtmp4711_1", dir + "Kavrell.PRJ"};
+        std::optional<OtherHolder> other;
+        if (refused) {
+            ASSERT_TRUE(other.emplace(LockOf(dir), true).Locked());
+        }
+        for (const auto *set : {&kept, &left}) // the project file's save first: it removes some
+            for (const std::string &f : *set)
+                ASSERT_TRUE(KvWriteBinaryFile(f, "x"));
+        EXPECT_EQ(KvLockWorkDir(dir), !refused);
+        for (const std::string &f : left)
+            EXPECT_EQ(Exists(f), refused) << f;
+        for (const std::string &f : kept)
+            EXPECT_TRUE(Exists(f)) << f;
+        KvReleaseWorkDirLock();
+    }
+}
+
+// A folder a group shares, set-group-ID and sticky (3775): members may not remove each other's
+// files. A dead colleague's lock this member may write (0664) is taken over in place, without a
+// question, and then held against every other KV for as long as its OS lock is held; two members
+// taking it at once leave it to one; a member killed while rewriting it leaves no question. One
+// it may not write (0644) is refused with a box naming its owner. Root removes any file, so the
+// members are children of the test under other ids.
+TEST_F(WorkDirLock, ADeadColleaguesLockInAStickyGroupFolderIsTakenOverInPlace) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to make a colleague's files and act as another member";
+    const gid_t group = kv_seam::kForeignId;
+    const uid_t colleague = kv_seam::kForeignId, member = kv_seam::kForeignId + 1,
+                another = kv_seam::kForeignId + 2;
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
+    int n = 0;
+    // A shared folder holding a dead colleague's lock and record of the given mode.
+    auto folder = [&](mode_t mode) {
+        const std::string dir = Dir(("group" + std::to_string(n++)).c_str());
+        EXPECT_TRUE(OtherHolder(LockOf(dir), false).Locked());
+        EXPECT_EQ(::chown(dir.c_str(), 0, group), 0);
+        EXPECT_EQ(::chmod(dir.c_str(), 03775), 0);
+        for (const std::string &f : {LockOf(dir), RecordOf(dir)}) {
+            EXPECT_EQ(::chown(f.c_str(), colleague, group), 0) << f;
+            EXPECT_EQ(::chmod(f.c_str(), mode), 0) << f;
+        }
+        return dir;
+    };
+    // A member opening it: 'q' asked, 'r' refused, 'p' another pid in the lock, '1' held.
+    auto opens = [&](const std::string &dir) {
+        return [this, dir] {
+            responder_.questions.clear();
+            if (!KvLockWorkDir(dir))
+                return responder_.questions.size() == 1 ? 'r' : 'q';
+            return !responder_.questions.empty() ? 'q' : PidOfLock(dir) != ::getpid() ? 'p' : '1';
+        };
+    };
+
+    {
+        SCOPED_TRACE("0664, one member");
+        const std::string dir = folder(0664);
+        struct stat before {};
+        ASSERT_EQ(::stat(LockOf(dir).c_str(), &before), 0);
+        ChildRun taker(opens(dir), member, group);
+        ASSERT_EQ(taker.Result(), '1');
+        struct stat after {};
+        ASSERT_EQ(::stat(LockOf(dir).c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino); // in place
+        EXPECT_EQ(after.st_uid, colleague);
+        // Held against this KV and another member while the taker runs.
+        EXPECT_FALSE(KvLockWorkDir(dir));
+        ChildRun third(opens(dir), another, group);
+        EXPECT_EQ(third.Result(), 'r');
+        third.Release();
+        taker.Release(); // killed, or ended without releasing: its OS lock goes with it
+        ChildRun next(opens(dir), another, group);
+        EXPECT_EQ(next.Result(), '1');
+        next.Release();
+        // One that released it and runs on holds it no more, though the file still names it.
+        ChildRun released(
+            [&] {
+                const char taken = opens(dir)();
+                KvReleaseWorkDirLock();
+                return taken;
+            },
+            member, group);
+        ASSERT_EQ(released.Result(), '1');
+        ChildRun later(opens(dir), another, group);
+        EXPECT_EQ(later.Result(), '1');
+    }
+    {
+        SCOPED_TRACE("0664, two members at once");
+        const std::string dir = folder(0664);
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        std::optional<ChildRun> a, b;
+        a.emplace(opens(dir), member, group, go[0]);
+        b.emplace(opens(dir), another, group, go[0]);
+        ASSERT_EQ(::write(go[1], "go", 2), 2); // both start
+        ::close(go[0]);
+        ::close(go[1]);
+        const char ra = a->Result(), rb = b->Result();
+        EXPECT_EQ((ra == '1') + (rb == '1'), 1) << ra << rb;
+        EXPECT_EQ((ra == 'r') + (rb == 'r'), 1) << ra << rb;
+    }
+    for (const int step : {kLockStepRewritten, kLockStepCut}) {
+        SCOPED_TRACE("0664, killed at step " + std::to_string(step));
+        const std::string dir = folder(0664);
+        g_dieAt = step;
+        ChildRun killed(
+            [&] {
+                KvSetLockStepHook(DieAtStep);
+                KvLockWorkDir(dir);
+                return '0';
+            },
+            member, group);
+        EXPECT_EQ(killed.Release(), kDied);
+        ChildRun next(opens(dir), another, group);
+        EXPECT_EQ(next.Result(), '1');
+    }
+    {
+        SCOPED_TRACE("0644");
+        const std::string dir = folder(0644);
+        const QByteArray lock = Bytes(LockOf(dir));
+        const passwd *pw = ::getpwuid(colleague);
+        const std::string owner = pw ? pw->pw_name : std::to_string(colleague);
+        ChildRun taker(
+            [&] {
+                responder_.questions.clear();
+                if (KvLockWorkDir(dir))
+                    return '1';
+                if (responder_.questions.size() != 1)
+                    return 'q';
+                const std::string &said = responder_.questions[0].text;
+                return said.find("用户“" + owner + "”") == std::string::npos                  ? 'o'
+                       : said.find("所有者或所在文件夹的所有者可以删除") == std::string::npos ? 'w'
+                                                                                              : 'r';
+            },
+            member, group);
+        EXPECT_EQ(taker.Result(), 'r') << "o: owner not named, w: not said who may remove it";
+        EXPECT_EQ(Bytes(LockOf(dir)), lock);
     }
 }
 

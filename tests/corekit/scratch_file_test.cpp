@@ -13,6 +13,8 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 class ScratchFile : public KvWorkDirTest {
@@ -128,4 +130,105 @@ TEST_F(ScratchFile, AnotherUsersFileBehindALink) {
     ASSERT_TRUE(w.Close());
     EXPECT_TRUE(std::filesystem::is_symlink(G_strWorkPath + "YS.FB"));
     EXPECT_EQ(ReadRaw(file), "mine");
+}
+
+namespace {
+// A child process that makes its private directory under TMPDIR `root` and reports it; with
+// stay it runs until Release(), else it ends at once by _exit, as a KV killed by a signal
+// leaves its directory behind.
+class ScratchChild {
+  public:
+    ScratchChild(const std::string &root, bool stay) {
+        int said[2], hold[2];
+        if (::pipe(said) != 0 || ::pipe(hold) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(said[0]);
+            ::close(hold[1]);
+            ::setenv("TMPDIR", root.c_str(), 1);
+            const std::string p = KvPrivateScratchPath("x.tmp");
+            const std::string dir = p.empty() ? std::string() : p.substr(0, p.rfind('/'));
+            (void)!::write(said[1], dir.data(), dir.size());
+            ::close(said[1]);
+            char c;
+            if (stay)
+                (void)!::read(hold[0], &c, 1);
+            ::_exit(0);
+        }
+        ::close(said[1]);
+        ::close(hold[0]);
+        release_ = hold[1];
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(said[0], buf, sizeof buf)) > 0)
+            dir_.append(buf, static_cast<size_t>(n));
+        ::close(said[0]);
+        if (!stay)
+            Release();
+    }
+    ~ScratchChild() { Release(); }
+    void Release() {
+        if (release_ >= 0)
+            ::close(release_);
+        release_ = -1;
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    const std::string &Dir() const { return dir_; }
+
+  private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    std::string dir_;
+};
+} // namespace
+
+// A KV ended by a signal leaves its private directory: the next KV that makes its own removes it,
+// by the lock the dead one no longer holds, and keeps a live KV's directory, anything not named
+// as ours, a directory without a lock file, and whatever a symbolic link there leads to.
+TEST_F(ScratchFile, ADeadKvsPrivateDirectoryIsRemovedByTheNextAndALiveOnesKept) {
+    namespace fs = std::filesystem;
+    const fs::path root = dir / "tmproot";
+    const fs::path outside = dir / "outside";
+    fs::create_directories(root);
+    fs::create_directories(outside / "sub");
+    WriteRaw((outside / "sub" / "keep.txt").string(), "kept");
+
+    ScratchChild live(root.string(), true);
+    ScratchChild dead(root.string(), false);
+    ASSERT_FALSE(live.Dir().empty());
+    ASSERT_FALSE(dead.Dir().empty());
+    ASSERT_NE(live.Dir(), dead.Dir());
+    ASSERT_TRUE(fs::is_directory(dead.Dir()));
+    // The dead one's work inside it, with a link out that must not be followed.
+    fs::create_directories(fs::path(dead.Dir()) / "deep" / "er");
+    WriteRaw((fs::path(dead.Dir()) / "deep" / "er" / "f.tmp").string(), "x");
+    fs::create_directory_symlink(outside, fs::path(dead.Dir()) / "out");
+    // Not ours, by name or by want of a lock; a link named as ours.
+    const fs::path noLock = root / "kv-AbC123", otherName = root / "kv-toolong1",
+                   link = root / "kv-Link01";
+    fs::create_directories(noLock);
+    fs::create_directories(otherName);
+    WriteRaw((otherName / ".kv-alive").string(), "");
+    fs::create_directory_symlink(outside, link);
+
+    ScratchChild next(root.string(), false);
+    ASSERT_FALSE(next.Dir().empty());
+    EXPECT_FALSE(fs::exists(dead.Dir()));
+    EXPECT_TRUE(fs::is_directory(live.Dir()));
+    EXPECT_TRUE(fs::exists(fs::path(live.Dir()) / ".kv-alive"));
+    EXPECT_TRUE(fs::is_directory(noLock));
+    EXPECT_TRUE(fs::is_directory(otherName));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadRaw((outside / "sub" / "keep.txt").string()), "kept");
+
+    // Once the live one is gone too, the next removes its directory as well.
+    live.Release();
+    ScratchChild last(root.string(), false);
+    EXPECT_FALSE(fs::exists(live.Dir()));
+    EXPECT_FALSE(fs::exists(next.Dir()));
+    EXPECT_TRUE(fs::is_directory(last.Dir()));
+    fs::remove_all(root);
 }

@@ -1,0 +1,24 @@
+// A lock file's text (the text QLockFile writes): one without a process number in range or cut
+// short is refused with the info unchanged; what is read writes back to text that reads the same.
+#include "fuzz_support.h"
+
+#include "app/worklock.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char *>(data), size);
+    KvLockFileInfo first;
+    first.host = "unchanged";
+    if (!KvParseLockFileText(text, first)) {
+        KV_FUZZ_CHECK(first.pid == 0 && first.host == "unchanged" && first.app.empty());
+        return 0;
+    }
+    KV_FUZZ_CHECK(first.pid > 0);
+    KV_FUZZ_CHECK(first.host.find('\n') == std::string::npos);
+    const std::string once = KvLockFileText(first);
+    KvLockFileInfo second;
+    KV_FUZZ_CHECK(KvParseLockFileText(once, second));
+    KV_FUZZ_CHECK(second.pid == first.pid && second.app == first.app && second.host == first.host &&
+                  second.machineId == first.machineId && second.bootId == first.bootId);
+    KV_FUZZ_CHECK(KvLockFileText(second) == once);
+    return 0;
+}
