@@ -457,10 +457,12 @@ void Hold(Held next) {
     g = std::move(next);
 }
 
-// Leftovers of KVs killed in this directory, removed by the KV that has just taken its lock:
-// hidden temporary files of saves of the project file (no other KV writes here now), and lock
-// and turn files made beside their names and never placed (their OS lock is free).
+// Leftovers of KVs killed in this directory, dealt with by the KV that has just taken its lock:
+// records a killed KV was writing in place get their old bytes back; hidden temporary files of
+// saves of the project file (no other KV writes here now), and lock and turn files made beside
+// their names and never placed (their OS lock is free), are removed.
 void KvAfterWorkDirLocked(const std::string &dir) {
+    KvRestoreInPlaceBackups(dir);
     DIR *d = ::opendir(dir.c_str());
     if (!d)
         return;

@@ -2,6 +2,7 @@
 // opening is refused, taken over, asked about, or goes on without a lock.
 #include "app/worklock.h"
 #include "corekit.h"
+#include "corekit/write_kind.h"
 #include "tests/app/lock_holder.h"
 #include "tests/support/file_seam.h"
 #include "winapi.h"
@@ -622,9 +623,9 @@ TEST_F(WorkDirLock, AKvKilledWhileTakingTheLockLeavesNoQuestion) {
     }
 }
 
-// The KV that takes a project's lock removes the hidden temporary files saves of the project file
-// left when they were killed; a KV refused at the lock removes nothing, and a name of that kind
-// that is no such file stays.
+// The KV that takes a project's lock puts back a record a killed KV was writing in place and
+// removes the hidden temporary files saves of the project file left when they were killed; a KV
+// refused at the lock touches neither, and a name of that kind that is no such file stays.
 TEST_F(WorkDirLock, TheNewHolderRemovesTemporariesOfKilledSaves) {
     for (const bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "refused" : "taken");
@@ -640,11 +641,18 @@ TEST_F(WorkDirLock, TheNewHolderRemovesTemporariesOfKilledSaves) {
         for (const auto *set : {&kept, &left}) // the project file's save first: it removes some
             for (const std::string &f : *set)
                 ASSERT_TRUE(KvWriteBinaryFile(f, "x"));
+        // A record a killed KV was writing in place: half its new bytes, the old ones beside it.
+        const std::string record = dir + "&KV_0001.DAT";
+        const std::string backup = dir + ".&KV_0001.DAT.kvold" + std::to_string(::geteuid());
+        ASSERT_TRUE(Put(record, "new ha"));
+        ASSERT_TRUE(Put(backup, QByteArray(kKvInPlaceBackupHead) + "&KV_0001.DAT\nold bytes\n"));
         EXPECT_EQ(KvLockWorkDir(dir), !refused);
         for (const std::string &f : left)
             EXPECT_EQ(Exists(f), refused) << f;
         for (const std::string &f : kept)
             EXPECT_TRUE(Exists(f)) << f;
+        EXPECT_EQ(Bytes(record), refused ? QByteArray("new ha") : QByteArray("old bytes\n"));
+        EXPECT_EQ(Exists(backup), refused);
         KvReleaseWorkDirLock();
     }
 }
