@@ -847,21 +847,6 @@ void KvRestoreInPlaceBackups(const std::string &dirIn) {
 }
 
 namespace {
-std::string &ScratchSavePath() {
-    static std::string path;
-    return path;
-}
-} // namespace
-
-KvScratchSaveScope::KvScratchSaveScope(const std::string &path) : previous_(ScratchSavePath()) {
-    ScratchSavePath() = KvNormalizePath(path);
-}
-
-KvScratchSaveScope::~KvScratchSaveScope() {
-    ScratchSavePath() = previous_;
-}
-
-namespace {
 KvMemorySaveScope *&MemorySave() {
     static KvMemorySaveScope *scope = nullptr;
     return scope;
@@ -922,9 +907,6 @@ FILE *KvFopen(const std::string &pathIn, const char *modeText, KvWriteKind kind)
     f->mode = mode;
     f->kind = kind;
     f->target = TargetOf(pathIn, mode.write);
-    if (kind == KvWriteKind::Record && mode.write && !ScratchSavePath().empty() &&
-        f->target == TargetOf(ScratchSavePath(), true))
-        f->kind = kind = KvWriteKind::Scratch;
     struct stat &st = f->targetStat;
     TargetState state = StatTarget(f->target, mode, st);
     // A scratch file that cannot be written in place may still be replaced.

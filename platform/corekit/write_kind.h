@@ -111,20 +111,6 @@ std::string KvNotWritableText(const std::string &path);
 // the file can be neither written nor replaced) when neither can be had.
 int KvOpenScratchFd(std::string &target, int flags, std::string &tmpPath);
 
-// While one lives, a record written to `path` is written as Scratch: a file
-// its caller writes only to read back at once (the copy through which a
-// record is compared with its file). Scopes nest; the inner one holds.
-class KvScratchSaveScope {
-  public:
-    explicit KvScratchSaveScope(const std::string &path);
-    ~KvScratchSaveScope();
-    KvScratchSaveScope(const KvScratchSaveScope &) = delete;
-    KvScratchSaveScope &operator=(const KvScratchSaveScope &) = delete;
-
-  private:
-    std::string previous_;
-};
-
 // While one lives, a writing open of `path` (through KvFopen, as every record
 // save is) writes into memory and touches no disk: Bytes() are then the bytes
 // the file would hold, a text file's in GBK, so that a save can be compared
