@@ -167,7 +167,7 @@ class CDlgJiSuan : public QDialog, public CKvMsgTarget {
     void ShowOwnTable(); // at opening: this item's table, written outside the project
     void LeaveModify();  // bars changed in the modification view: barsModified and WriteResults
     void UpdateActions();
-    void KeepWritten(const KvRunFiles &files);    // m_lastRun: RunFiles, what `files` wrote marked
+    void KeepWritten(const KvRunFiles &files);    // m_lastRun: what `files` wrote marked
     std::string ResultSnapshot();                 // the result object as its file holds it
     void RestoreResult(const std::string &bytes); // the result object from a snapshot
 

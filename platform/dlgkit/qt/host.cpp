@@ -247,7 +247,9 @@ int CDlgJiSuan::OnJisuan() {
 }
 
 void CDlgJiSuan::KeepWritten(const KvRunFiles &files) {
-    m_lastRun = RunFiles();
+    // A bar change adds to its run's marks: it rewrites only some of the results.
+    if (m_lastRun.Files().empty())
+        m_lastRun = RunFiles();
     for (const std::string &r : files.Results())
         if (files.WrittenOk(r))
             m_lastRun.Written(r, true);
