@@ -293,6 +293,8 @@ int CChenQiJiSuan::RunSituations() {
     FILE *fp = KvFopen(temp, "w", KvWriteKind::Scratch);
     if (!fp) {
         KvTellFileNotWritable(temp, "本次计算未进行。");
+        if (data && data->run)
+            data->run->Fail(""); // its reason is told
         return 0;
     }
     sec->m_strName = Input()->itemName;

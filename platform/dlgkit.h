@@ -155,6 +155,11 @@ class CDlgJiSuan : public QDialog, public CKvMsgTarget {
     // are results (KvRunFiles::AddResult), removed at a run's end unless it
     // wrote them.
     KvRunFiles RunFiles() const;
+    // The files of this host's last run (or bar change) that wrote results,
+    // with those it wrote marked; none listed before such a run and after a
+    // run that failed (its results went with it). For the item's data file
+    // saved after the host closed: KvEndRunWithDataSave.
+    const KvRunFiles &LastRun() const { return m_lastRun; }
 
   private:
     int DrawResult(int n, KvRunFiles *files); // files: write the drawing's file, marked there
@@ -162,6 +167,7 @@ class CDlgJiSuan : public QDialog, public CKvMsgTarget {
     void ShowOwnTable(); // at opening: this item's table, written outside the project
     void LeaveModify();  // bars changed in the modification view: barsModified and WriteResults
     void UpdateActions();
+    void KeepWritten(const KvRunFiles &files);    // m_lastRun: what `files` wrote marked
     std::string ResultSnapshot();                 // the result object as its file holds it
     void RestoreResult(const std::string &bytes); // the result object from a snapshot
 
@@ -174,6 +180,7 @@ class CDlgJiSuan : public QDialog, public CKvMsgTarget {
     bool m_bBookWritten = true; // false after a run that could not write its book
     bool m_bModifyShown = false;
     std::string m_resultBefore;
+    KvRunFiles m_lastRun;
     QStackedWidget *m_pStack = nullptr;
     QWidget *m_pResultView = nullptr;
     CDxfWnd *m_pPreview = nullptr;
@@ -182,3 +189,11 @@ class CDlgJiSuan : public QDialog, public CKvMsgTarget {
     QAction *m_pActInput = nullptr, *m_pActJisuan = nullptr, *m_pActResult = nullptr,
             *m_pActModify = nullptr, *m_pActBook = nullptr;
 };
+
+// The item's data file saved after its host closed; `saved`: it was written
+// (or was already as it should be). When it failed and `run` (the host's
+// LastRun) wrote results, that run ends as a failed run: its books and
+// drawings are removed, and one box names the data file and says the run's
+// results were not saved; without such a run the failure is told as any
+// write. Returns saved.
+bool KvEndRunWithDataSave(KvRunFiles run, const std::string &dataPath, bool saved);

@@ -619,6 +619,7 @@ void OnCalcLining(CMainFrame &frame) {
     input.calc = modify.calc = options.calc = &G_ChenQiJiSuan;
     int answer = IDCANCEL;
     int setup = 0;
+    KvRunFiles lastRun; // the host's last run that wrote results
     {
         CDlgJiSuan host;
         host.m_pDlgInput = &input;
@@ -627,6 +628,7 @@ void OnCalcLining(CMainFrame &frame) {
         setup = host.SetupModule();
         if (setup == 1)
             answer = KvDoModal(&host);
+        lastRun = host.LastRun();
     }
     G_ChenQiData0.itemFiles.clear();
     G_ChenQiData0.itemResults.clear();
@@ -639,8 +641,16 @@ void OnCalcLining(CMainFrame &frame) {
     if (project) {
         // Written only where the dialog changed it: an item opened and closed
         // with nothing done writes nothing (so a read-only project says nothing).
-        if (saveItem)
-            KvRunFiles::Tell(dat, SaveDataIfChanged(G_ChenQiData, dat) == 1);
+        // A run whose item data then fails ends as a failed run: its books
+        // and drawings go, and so does what the panes show of them.
+        if (saveItem &&
+            !KvEndRunWithDataSave(lastRun, dat, SaveDataIfChanged(G_ChenQiData, dat) == 1) &&
+            !lastRun.Results().empty()) {
+            if (G_pBbView)
+                G_pBbView->ClearText();
+            if (G_pCxView)
+                G_pCxView->ClearDrawing();
+        }
     } else if (answer != IDCANCEL) {
         ShowResults(&G_ChenQiData);
     }

@@ -81,6 +81,13 @@ struct BeamResult : CJsResultBase {
 
 struct BeamCalc : CJiSuanBase {
     int calcs = 0;
+    // How a calculation that passed its check stops, as modules stop.
+    enum Stop {
+        kFinishes,
+        kErrorCodeLeft,       // returns 1 with a fatal message's code set
+        kStopsAfterADrawing,  // writes its second drawing, then returns 0
+        kToldItsReasonInABox, // its own box, the run failed with Fail("")
+    } stop = kFinishes;
     BeamData *d() { return static_cast<BeamData *>(data); }
     BeamResult *r() { return static_cast<BeamResult *>(result); }
     int CheckData() override {
@@ -95,7 +102,23 @@ struct BeamCalc : CJiSuanBase {
         if (CheckData() != 1)
             return 0;
         r()->moment = d()->span * d()->span / 8; // M = qL²/8 with q = 1 kN/m
-        return 1;
+        switch (stop) {
+        case kFinishes:
+            return 1;
+        case kErrorCodeLeft:
+            tell_error(301, "支座反力计算失败！");
+            return 1;
+        case kStopsAfterADrawing: {
+            const std::string path = KvWorkFilePath(d()->GetJtFileName(1).c_str());
+            data->run->Written(path, KvWriteBinaryFile(path, "0\nSECTION\n0\nEOF\n"));
+            return 0;
+        }
+        case kToldItsReasonInABox:
+            KvMessageBox("梁的临时文件不能写入。");
+            data->run->Fail("");
+            return 0;
+        }
+        return 0;
     }
     int DrawResults(int n, CBase_SGT *target, int) override {
         target->SetBiLiChi(d()->scale);
@@ -361,6 +384,96 @@ TEST_F(HostTest, AFailedRunLeavesNoEarlierResults) {
     EXPECT_EQ(host.ShowResult(0), 0);
     ASSERT_FALSE(msgs.lines.empty());
     EXPECT_EQ(msgs.lines.back(), std::make_pair(301, std::string("跨度必须大于0！")));
+}
+
+// A calculation that does not finish, however it stops: the run ends as a
+// failed run. No book, drawing or result file of the item is left (the one
+// it wrote before it stopped included), one box says the run did not finish
+// (naming what it removed), or none more where the module told its reason;
+// the dialog stays open on the input, not computed.
+TEST_F(HostTest, ACalculationThatDoesNotFinishEndsAsAFailedRun) {
+    ASSERT_EQ(host.SetupModule(), 1);
+    host.show();
+    const std::vector<std::string> results{data.GetResFileName(), data.GetJtFileName(0),
+                                           data.GetJtFileName(1), data.GetJssFileName(0)};
+    const std::string notFinished = kKvRunNotFinished;
+    const struct {
+        const char *name;
+        float span;
+        BeamCalc::Stop stop;
+        std::string box; // the only box; "" for the module's own
+    } cases[] = {
+        {"refused by the check", 0, BeamCalc::kFinishes, notFinished},
+        {"a fatal message's code left", 9, BeamCalc::kErrorCodeLeft, notFinished},
+        {"stopped after a drawing", 9, BeamCalc::kStopsAfterADrawing,
+         notFinished + "\n本次计算写出的以下计算书和图形已删除:\n" + G_strWorkPath +
+             data.GetJtFileName(1)},
+        {"its reason told", 9, BeamCalc::kToldItsReasonInABox, "梁的临时文件不能写入。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        data.span = 6;
+        calc.stop = BeamCalc::kFinishes;
+        ASSERT_EQ(host.OnJisuan(), 1);
+        for (const std::string &f : results)
+            ASSERT_TRUE(Exists(f)) << f;
+        responder.questions.clear();
+        data.span = c.span;
+        calc.stop = c.stop;
+        EXPECT_EQ(host.OnJisuan(), 0);
+        for (const std::string &f : results)
+            EXPECT_FALSE(Exists(f)) << f;
+        EXPECT_TRUE(Exists(data.GetDataFileName())); // the input the run was given
+        ASSERT_EQ(responder.questions.size(), 1u);
+        EXPECT_EQ(responder.questions[0].text, c.box);
+        EXPECT_TRUE(host.isVisible());
+        EXPECT_EQ(host.ShownView(), 0);
+        EXPECT_FALSE(host.IsComputed());
+        EXPECT_TRUE(input.prompt->toPlainText().isEmpty());
+        EXPECT_TRUE(host.LastRun().Results().empty());
+    }
+    calc.stop = BeamCalc::kFinishes;
+}
+
+// The item's data file saved after the host closed fails (a disk that fills
+// after the run's book and drawings went through): the run ends as a failed
+// run, none of its books and drawings is left beside the older data, and one
+// box names the data file and says the run's results were not saved. Without
+// a run of this host the failure is told as any write and nothing is removed.
+TEST_F(HostTest, ADataFileFailingAfterTheHostEndsItsRunAsAFailedRun) {
+    const std::string dat = G_strWorkPath + "&KV_0003.dat";
+    WriteRaw(dat, "older data\n");
+    data.itemFiles = {dat};
+    const std::vector<std::string> results{data.GetResFileName(), data.GetJtFileName(0),
+                                           data.GetJtFileName(1), data.GetJssFileName(0)};
+    ASSERT_EQ(host.SetupModule(), 1);
+    EXPECT_TRUE(host.LastRun().Results().empty());
+    ASSERT_EQ(host.OnJisuan(), 1);
+    ASSERT_FALSE(host.LastRun().Results().empty());
+    EXPECT_TRUE(responder.questions.empty());
+
+    EXPECT_FALSE(KvEndRunWithDataSave(host.LastRun(), dat, false));
+    for (const std::string &f : results)
+        EXPECT_FALSE(Exists(f)) << f;
+    EXPECT_EQ(ReadRaw(dat), "older data\n");
+    ASSERT_EQ(responder.questions.size(), 1u);
+    const std::string &box = responder.questions[0].text;
+    EXPECT_EQ(box.find(std::string(kKvRunFileWriteFailed) + "\n" + dat + "\n"), 0u) << box;
+    for (const std::string &f : results)
+        EXPECT_NE(box.find(G_strWorkPath + f + "\n"), std::string::npos) << f;
+    EXPECT_NE(box.find("本次计算的结果没有保存"), std::string::npos) << box;
+
+    // A data file saved, or one that fails with no run of the host behind it.
+    ASSERT_EQ(host.OnJisuan(), 1);
+    responder.questions.clear();
+    EXPECT_TRUE(KvEndRunWithDataSave(host.LastRun(), dat, true));
+    EXPECT_FALSE(KvEndRunWithDataSave(KvRunFiles(), dat, false));
+    for (const std::string &f : results)
+        EXPECT_TRUE(Exists(f)) << f;
+    ASSERT_EQ(responder.questions.size(), 1u);
+    EXPECT_EQ(responder.questions[0].text,
+              std::string(kKvRunFileWriteFailed) + "\n" + dat + "\n本次计算的结果没有保存。");
+    data.itemFiles.clear();
 }
 
 TEST_F(HostTest, OkSavesTheDataAndANewHostReadsItBack) {

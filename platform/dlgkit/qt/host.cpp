@@ -224,7 +224,13 @@ int CDlgJiSuan::OnJisuan() {
     UpdateActions();
 
     JS_ERROR_CODE = 0;
+    m_lastRun = KvRunFiles();
     if (m_pCalc->Calculate() != 1 || JS_ERROR_CODE != 0) {
+        // A calculation that did not finish ends as a failed run: every book
+        // and drawing of the item goes, one box says so (the module that told
+        // its reason itself has failed the run with Fail("") first), and the
+        // dialog stays open on the input.
+        files.Fail(kKvRunNotFinished);
         files.RemoveUnwrittenResults();
         files.TellFailures();
         return 0;
@@ -234,9 +240,19 @@ int CDlgJiSuan::OnJisuan() {
     WriteResults(files);
     m_pDlgInput->AfterJisuan();
     files.RemoveUnwrittenResults();
+    KeepWritten(files);
     UpdateActions();
     files.TellFailures();
     return 1;
+}
+
+void CDlgJiSuan::KeepWritten(const KvRunFiles &files) {
+    // A bar change adds to its run's marks: it rewrites only some of the results.
+    if (m_lastRun.Files().empty())
+        m_lastRun = RunFiles();
+    for (const std::string &r : files.Results())
+        if (files.WrittenOk(r))
+            m_lastRun.Written(r, true);
 }
 
 int CDlgJiSuan::WriteResults(KvRunFiles &files) {
@@ -321,6 +337,7 @@ void CDlgJiSuan::LeaveModify() {
     WriteResults(files);
     // The item's own book and panes follow the module's, as after a run.
     m_pDlgInput->AfterJisuan();
+    KeepWritten(files);
     files.TellFailures();
 }
 
@@ -392,4 +409,16 @@ void CDlgJiSuan::reject() {
     if (m_bSetUp)
         m_pCalc->EndACADConect();
     QDialog::reject();
+}
+
+bool KvEndRunWithDataSave(KvRunFiles run, const std::string &dataPath, bool saved) {
+    if (saved || run.Results().empty())
+        return KvRunFiles::Tell(dataPath, saved);
+    // The data file stays from before the run: the run's books and drawings
+    // never stand beside it.
+    run.Add(dataPath);
+    run.Written(dataPath, false);
+    run.RemoveUnwrittenResults();
+    run.TellFailures();
+    return false;
 }

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,6 +170,30 @@ TEST_F(MkqDialogs, RefusedLoadsAreNotComputed) {
     EXPECT_EQ(host.OnJisuan(), 0);
     ASSERT_FALSE(msgs.lines.empty());
     EXPECT_NE(msgs.lines.back().second.find("上 均布荷载作用范围超出悬挑长度"), std::string::npos);
+}
+
+// A run the check refuses after a good one ends as a failed run: one box
+// says it did not finish, no book, drawing or result file of the good run is
+// left, and the dialog stays open on the input, not computed.
+TEST_F(MkqDialogs, ARefusedRunAfterAGoodOneLeavesNoResultsAndSaysSo) {
+    ASSERT_EQ(host.SetupModule(), 1);
+    host.show();
+    ASSERT_EQ(host.OnJisuan(), 1);
+    std::vector<std::string> results{data.GetResFileName(), data.GetJssFileName(0)};
+    for (int n = 0; n < 9; ++n)
+        results.push_back(data.GetJtFileName(n));
+    for (const std::string &f : results)
+        ASSERT_TRUE(if_file_exist(KvWorkFilePath(f.c_str()).c_str())) << f;
+    data.sides[2].uniformLoadWidth = data.sides[2].length + 50;
+    EXPECT_EQ(host.OnJisuan(), 0);
+    for (const std::string &f : results)
+        EXPECT_FALSE(if_file_exist(KvWorkFilePath(f.c_str()).c_str())) << f;
+    ASSERT_EQ(responder.questions.size(), 1u);
+    EXPECT_EQ(responder.questions[0].text, kKvRunNotFinished);
+    EXPECT_TRUE(host.isVisible());
+    EXPECT_EQ(host.ShownView(), 0);
+    EXPECT_FALSE(host.IsComputed());
+    EXPECT_TRUE(input.prompt->toPlainText().isEmpty());
 }
 
 TEST_F(MkqDialogs, LoadProgramAnswerIsCheckedAndImported) {

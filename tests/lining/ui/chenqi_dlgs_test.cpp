@@ -429,9 +429,12 @@ TEST_F(LiningCommand, SingleCalculationCurvedWallsAndAFailedRun) {
 
     // a run the input check refuses
     edit = [](CChenQiData0 &in) { in.situationOn[0] = in.situationOn[1] = in.situationOn[2] = 0; };
+    KvScriptedResponder person;
     ASSERT_EQ(1, Run(frame, &computed, 3));
     edit = nullptr;
     EXPECT_EQ(0, computed);
+    ASSERT_EQ(1u, person.questions.size());
+    EXPECT_EQ(kKvRunNotFinished, person.questions[0].text);
     bool said = false;
     for (const auto &[code, text] : msgs.lines)
         said |= code == 301 && text.find("至少选择一种荷载组合") != std::string::npos;
@@ -700,4 +703,122 @@ TEST_F(LiningCommand, AFailedWriteIsToldAndItsPaneCleared) {
     }
     EXPECT_TRUE(rtfFailed);
     EXPECT_TRUE(sketchFailed);
+}
+
+// A lining run that does not finish ends as a failed run: none of the item's
+// books and drawings (the module's and the item's) is left from the run
+// before, and one box says so: the host's that the run did not finish, or,
+// where the calculation told its reason (its scratch file cannot be
+// written), that one alone.
+TEST_F(LiningCommand, ARunThatDoesNotFinishEndsAsAFailedRun) {
+    CMainFrame frame;
+    const char *const results[] = {"&KV_0005_CHENQI.JSR",       "&KV_0005_CHENQI.rtf",
+                                   "&KV_0005_CHENQI_jt_01.dxf", "&KV_0005_CHENQI_jt_10.dxf",
+                                   "&KV_0005_CHENQI_jt_11.dxf", "&KV_0005.rtf"};
+    const struct {
+        const char *name;
+        bool noSituation;    // refused by the input check
+        bool scratchIsADir;  // ChenQiTemp.txt cannot be written
+        std::string boxHead; // the start of the only box
+    } cases[] = {
+        {"no load situation chosen", true, false, kKvRunNotFinished},
+        {"its scratch file a directory", false, true, kKvRunFileNotWritable},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        edit = [](CChenQiData0 &in) { in.situationOn[1] = 1; };
+        ASSERT_EQ(1, ComputeItem(frame, "衬砌 A", "&KV_0005"));
+        edit = nullptr;
+        for (const char *f : results)
+            ASSERT_TRUE(Exists(f)) << f;
+        if (c.scratchIsADir) {
+            std::filesystem::remove(Work("ChenQiTemp.txt"));
+            std::filesystem::create_directory(Work("ChenQiTemp.txt"));
+        }
+        KvScriptedResponder person;
+        int run = -1;
+        RunWith(frame, [&](CDlgJiSuan &host) {
+            if (c.noSituation)
+                std::fill(std::begin(G_ChenQiData0.situationOn),
+                          std::end(G_ChenQiData0.situationOn), 0);
+            run = host.OnJisuan();
+        });
+        std::filesystem::remove_all(Work("ChenQiTemp.txt"));
+        EXPECT_EQ(0, run);
+        for (const char *f : results)
+            EXPECT_FALSE(Exists(f)) << f;
+        ASSERT_EQ(1u, person.questions.size());
+        EXPECT_EQ(0u, person.questions[0].text.find(c.boxHead)) << person.questions[0].text;
+    }
+}
+
+// The item's data file fails after its run wrote the books and drawings (a
+// disk that fills, a rename refused, a directory in its place): no book or
+// drawing of the run stands beside the older data (or, for a new item, without
+// any), no pane shows one, and the box names the data file and says the run's
+// results were not saved.
+TEST_F(LiningCommand, ADataFileFailingAtTheRunsEndLeavesNoNewBookBesideTheOlderData) {
+    CMainFrame frame;
+    CBbView_KV report;
+    CCxView_KV drawing;
+    enum Fault { kDiskFull, kRenameRefused, kDirectory };
+    const struct {
+        const char *name;
+        const char *base;
+        bool newItem;
+        Fault fault;
+    } cases[] = {
+        {"disk full", "&KV_0005", false, kDiskFull},
+        {"rename refused", "&KV_0005", false, kRenameRefused},
+        {"a new item's, a directory in its place", "&KV_0009", true, kDirectory},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string base = c.base;
+        const std::string dat = ItemDataPath(base);
+        std::string older = "<none>";
+        if (!c.newItem) {
+            ASSERT_EQ(1, ComputeItem(frame, "衬砌 A", c.base));
+            older = ReadRaw(dat);
+        }
+        frame.m_bProjectMode = 1;
+        frame.SetCurrentItem("衬砌 A", base, c.newItem ? 1 : 0);
+        KvScriptedResponder person;
+        kv_seam::Scope seam;
+        int run = -1;
+        RunWith(frame, [&](CDlgJiSuan &host) {
+            run = host.OnJisuan();
+            // the item's record as the dialog leaves it: changed
+            G_ChenQiData.segmentsPerMember = 12;
+            switch (c.fault) {
+            case kDiskFull:
+                kv_seam::FailWriteFrom(1);
+                break;
+            case kRenameRefused:
+                kv_seam::FailRename(1);
+                break;
+            case kDirectory:
+                std::filesystem::create_directory(dat);
+                WriteRaw(dat + "/x", "x");
+                break;
+            }
+        });
+        kv_seam::Reset();
+        EXPECT_EQ(1, run);
+        if (c.newItem) {
+            EXPECT_TRUE(std::filesystem::is_directory(dat));
+            std::filesystem::remove_all(dat);
+        } else {
+            EXPECT_EQ(older, ReadRaw(dat));
+        }
+        for (const std::string f : {"_CHENQI.JSR", "_CHENQI.rtf", "_CHENQI_jt_01.dxf",
+                                    "_CHENQI_jt_10.dxf", "_CHENQI_jt_11.dxf", ".rtf"})
+            EXPECT_FALSE(Exists(base + f)) << f;
+        EXPECT_TRUE(report.toPlainText().isEmpty());
+        EXPECT_EQ(nullptr, drawing.GetDxf());
+        ASSERT_EQ(1u, person.questions.size());
+        const std::string &box = person.questions[0].text;
+        EXPECT_EQ(0u, box.find(std::string(kKvRunFileWriteFailed) + "\n" + dat + "\n")) << box;
+        EXPECT_NE(std::string::npos, box.find("本次计算的结果没有保存")) << box;
+    }
 }
