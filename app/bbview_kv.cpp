@@ -205,7 +205,7 @@ bool CBbView_KV::DrawingPicture(const std::string &command, Drawing &out, int &g
     } else {
         // A drawing of a report lies in the work directory: only a bare name is used.
         const std::string path = DrawingPath(name);
-        if (path.empty()) {
+        if (path.empty() || (m_drawingRefused && m_drawingRefused(path))) {
             note = "[图形文件不存在: " + name + "]";
             return false;
         }
@@ -273,7 +273,8 @@ void CBbView_KV::PrepareDrawings() {
             continue;
         const std::string name = DrawingName(command);
         const std::string path = DrawingPath(name);
-        if (IsCurrentDrawing(name) || path.empty() || !if_file_exist(path.c_str()))
+        if (IsCurrentDrawing(name) || path.empty() || !if_file_exist(path.c_str()) ||
+            (m_drawingRefused && m_drawingRefused(path)))
             continue;
         auto job = std::make_unique<Job>();
         job->key = KvResolvePath(path);

@@ -75,6 +75,12 @@ class CBbView_KV : public QTextEdit {
     bool OpenReportFile(const char *path);
     int SaveReportFile(const char *path, KvWriteKind kind = KvWriteKind::Record);
     void ExpandScripts();
+    // Drawings the expansions must not embed, told as missing (a run's book
+    // never shows a drawing that run did not write): true for a drawing's path
+    // in the work directory refuses it. Empty: every drawing is embedded.
+    void SetDrawingRefusal(std::function<bool(const std::string &path)> refused) {
+        m_drawingRefused = std::move(refused);
+    }
     // Script items the last expansion replaced (also the one made on opening).
     int ExpandedCount() const { return m_nExpanded; }
     int FindScript(long &searchStart, std::string &command, long &start, long &end);
@@ -146,6 +152,7 @@ class CBbView_KV : public QTextEdit {
     QTextCharFormat m_charFormatFixed;             // "Courier New", 10 pt
     QTextCharFormat m_charFormatProp;              // "Times New Roman", 10 pt
     std::map<std::string, Drawing> m_pictureCache; // drawings of one expansion
+    std::function<bool(const std::string &)> m_drawingRefused;
     int m_nExpanded = 0;
 };
 

@@ -50,13 +50,23 @@ class ReportViewScope {
 };
 } // namespace
 
-int KvFinishReport(const char *path) {
+int KvFinishReport(const char *path, const KvRunFiles *run) {
     if (!path || !*path)
         return 0;
     ConvertTextReportToRtf(path);
     ReportViewScope view;
+    if (run)
+        view->SetDrawingRefusal([run](const std::string &drawing) {
+            const std::string key = KvResolvePath(drawing);
+            for (const std::string &result : run->Results())
+                if (KvResolvePath(result) == key)
+                    return !run->WrittenOk(result);
+            return false; // not the run's: a drawing of the program, say
+        });
     // Opening expands the script items.
-    if (!view->OpenReportFile(path))
+    const bool opened = view->OpenReportFile(path);
+    view->SetDrawingRefusal(nullptr);
+    if (!opened)
         return 0;
     return view->SaveReportFile(path, KvWriteKind::Book) ? 1 : 0;
 }

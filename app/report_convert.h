@@ -18,7 +18,10 @@ void ConvertTextReportToRtf(const char *path);
 // the expanded report back to `path`. The report view G_pBbView shows it;
 // without one the work is done in a view out of sight. Returns 1 when the
 // expanded report was saved, 0 when the report could not be read or written.
-int KvFinishReport(const char *path);
+// With `run`, a drawing among its books and drawings that it did not write (an
+// earlier run's it could neither remove nor empty) is no picture of the book:
+// it is told as missing.
+int KvFinishReport(const char *path, const KvRunFiles *run = nullptr);
 
 // Shows the saved report at `path` in G_pBbView (out of sight without one). A
 // report that still holds script items (written before reports kept their

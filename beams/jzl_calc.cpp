@@ -242,7 +242,7 @@ int CJzlJiSuan::WriteYxyJsDat() {
     // Straight to disk through one buffer; only the section titles are not ASCII.
     KvScratchWriter file("YXY_JS.DAT");
     if (!file.ok()) {
-        tell_error1(301, "有限元数据文件 %s 不能写入 !", KvWorkFilePath("YXY_JS.DAT").c_str());
+        KvTellScratchNotWritten("有限元数据文件", "YXY_JS.DAT");
         return 0;
     }
     std::string &out = file.text();
@@ -297,7 +297,7 @@ int CJzlJiSuan::WriteYxyJsDat() {
     }
     out += Utf8ToGbk("##  土层信息\n0\n");
     if (!file.Close()) {
-        tell_error1(301, "有限元数据文件 %s 不能写入 !", KvWorkFilePath("YXY_JS.DAT").c_str());
+        KvTellScratchNotWritten("有限元数据文件", "YXY_JS.DAT");
         return 0;
     }
     return JS_ERROR_CODE == 0;
@@ -410,7 +410,7 @@ void CJzlJiSuan::WriteLoadBlock(KvScratchWriter &file, float f1, float f2, long 
 int CJzlJiSuan::WriteSupportFile() {
     KvScratchWriter file("YS.FB");
     if (!file.ok()) {
-        tell_error(301, "有限元支座文件 YS.FB 不能写入 !");
+        KvTellScratchNotWritten("有限元支座文件", "YS.FB");
         return 0;
     }
     std::string &body = file.text();
@@ -430,7 +430,7 @@ int CJzlJiSuan::WriteSupportFile() {
     PutInt(count, lines, 8);
     file.Patch(0, count);
     if (!file.Close()) {
-        tell_error(301, "有限元支座文件 YS.FB 不能写入 !");
+        KvTellScratchNotWritten("有限元支座文件", "YS.FB");
         return 0;
     }
     return 1;

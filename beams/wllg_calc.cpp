@@ -646,8 +646,12 @@ int CalcFlatSlab(CWuLeiLouGai_NeiLi *rec, const std::function<void(const CWllgJi
     former.m_name = "WLLG";
     for (int k = 0; k < kFrmCases; ++k)
         former.m_factor[k] = k == 0 ? 1.0 : 0.0;
-    if (former.Prepare_Data())
-        former.Form_YXY_JS_DAT_File();
+    // The solver reads YXY_JS.DAT: one not written (told by name) stops the run here, before an
+    // earlier run's model could be read as this one's.
+    if (!former.Prepare_Data() || !former.Form_YXY_JS_DAT_File()) {
+        RemoveFemTempFiles();
+        return 0;
+    }
     {
         CWllgJiSuan calc;
         calc.m_rec = rec;

@@ -170,7 +170,7 @@ bool FinishBeamRun(CJsBaseData *record, KvRunFiles &run) {
         G_pCxView->ShowDxfFile(dxf.c_str());
     const std::string book = G_strWorkPath + record->GetRtfFileName(0);
     if (record->GetResultCount() > 0 && run.WrittenOk(book))
-        run.Written(book, KvFinishReport(book.c_str()) == 1);
+        run.Written(book, KvFinishReport(book.c_str(), &run) == 1);
     const std::string data = ItemDataPath(record->m_strFileName);
     run.Written(data, record->SaveData(data.c_str()) != 0);
     return KvEndRun(run, *record); // clears a view left without its file

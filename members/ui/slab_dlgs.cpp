@@ -714,7 +714,7 @@ int WriteMemberResults(const CJsBaseData &r, KvRunFiles &files,
     // Joining a part rewrites the book: a book without its part is not this run's whole book.
     const std::string part = rtfPath + "_tmp";
     if (reportOk)
-        reportOk = KvFinishReport(rtfPath.c_str()) == 1;
+        reportOk = KvFinishReport(rtfPath.c_str(), &files) == 1;
     if (reportOk && if_file_exist(part.c_str()))
         reportOk = AppendRtfPart(rtfPath.c_str(), part.c_str()) == 1;
     if (!reportOk)

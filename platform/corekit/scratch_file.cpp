@@ -79,6 +79,12 @@ bool KvScratchWriter::Close() {
     return m_ok;
 }
 
+void KvTellScratchNotWritten(const char *what, const char *name) {
+    const std::string text =
+        std::string(what) + " " + name + " 不能写入 !\n" + KvNotWritableText(KvWorkFilePath(name));
+    tell_error(301, text.c_str());
+}
+
 namespace {
 // The file in each private directory whose OS lock its KV holds for its life: a directory whose
 // lock is free belongs to a KV that is gone (ended by a signal, say), whatever process ids say

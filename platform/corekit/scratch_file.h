@@ -39,6 +39,12 @@ class KvScratchWriter {
     std::string m_buf;
 };
 
+// A scratch file of a run that could not be written or closed, told by name
+// (tell_error 301, which stops the run): "<what> <name> 不能写入 !", then the
+// file in full with what KvNotWritableText adds (the link it was reached by,
+// another user's file with its owner).
+void KvTellScratchNotWritten(const char *what, const char *name);
+
 // A path for a scratch file of this process alone: `name` in a directory made
 // for the process under the system's temporary directory (mode 0700), so that
 // a read-only or shared project never stops it and no other user reaches it.

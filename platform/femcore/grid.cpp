@@ -977,6 +977,10 @@ int SolveGrid() {
     // FORCE.FB: magic, case and beam counts (int32), then per case and beam the
     // record's first kStoredFields values (float32).
     KvScratchWriter file("FORCE.FB");
+    if (!file.ok()) {
+        KvTellScratchNotWritten("有限元内力文件", "FORCE.FB");
+        return 0;
+    }
     std::string &out = file.text();
     out += kForceMagic;
     auto putInt = [&](std::int32_t v) { out.append(reinterpret_cast<const char *>(&v), 4); };
@@ -1039,8 +1043,8 @@ int SolveGrid() {
             slot[s.beam] = -1;
     }
     if (!file.Close()) {
-        RemoveFile_InWorkPath("FORCE.FB");
-        tell_error(301, "有限元内力文件 FORCE.FB 不能写入 !");
+        RemoveFile_InWorkPath("FORCE.FB"); // no part of it is read as this run's
+        KvTellScratchNotWritten("有限元内力文件", "FORCE.FB");
         return 0;
     }
     return 1;

@@ -3,6 +3,7 @@
 #include "frm_text.h"
 
 #include "corekit.h"
+#include "corekit/scratch_file.h"
 #include "corekit/write_kind.h"
 #include "matcodes.h"
 
@@ -311,7 +312,7 @@ int CForm_YXY_Dat_Frm::Form_YXY_JS_DAT_File() {
         t += Join({double(pos[l.node]), double(l.lc), l.fx, l.fy, l.m});
     t += "[END]\n";
     if (!KvWriteTextFile(KvWorkFilePath("YXY_JS.DAT"), t, KvWriteKind::Scratch)) {
-        tell_error1(301, "有限元数据文件 %s 不能写入 !", KvWorkFilePath("YXY_JS.DAT").c_str());
+        KvTellScratchNotWritten("有限元数据文件", "YXY_JS.DAT");
         return 0;
     }
     return 1;

@@ -383,7 +383,7 @@ void CShellDlg::WriteResults(KvRunFiles &files) {
     if (G_pCxView && files.WrittenOk(first))
         G_pCxView->ShowDxfFile(first.c_str());
     if (report)
-        files.Written(rtf, KvFinishReport(rtf.c_str()) == 1);
+        files.Written(rtf, KvFinishReport(rtf.c_str(), &files) == 1);
 }
 
 int CShellDlg::OnCompute() {

@@ -421,6 +421,42 @@ TEST_F(BbViewTest, ReportRoadSavesThePicturesAndOldReportsAreMendedWhenShown) {
     EXPECT_FALSE(fs::exists(dir / "none.rtf"));
 }
 
+// A run's book never embeds a drawing of the run that the run did not write: an earlier run's
+// that can be neither removed nor emptied (another user's in a sticky folder) is told as missing,
+// the drawing the run wrote is its picture. The refusal holds for that finish only.
+TEST_F(BbViewTest, ARunsBookEmbedsNoDrawingTheRunDidNotWrite) {
+    kv_seam::Scope seam;
+    fs::copy_file(dir / "a.dxf", dir / "b.dxf");
+    const std::string earlier = ReadRaw(dir / "b.dxf");
+    const std::string book = (dir / "book.rtf").string(), stuck = (dir / "b.dxf").string();
+    KvRunFiles run;
+    for (const char *name : {"book.rtf", "a.dxf", "b.dxf"})
+        run.AddResult(name);
+    run.Written((dir / "a.dxf").string(), true);
+    run.Written(book, true);
+    kv_seam::FailUnlink(stuck);
+    kv_seam::DenyWrite(stuck);
+    run.RemoveUnwrittenResults();
+    ASSERT_EQ(ReadRaw(stuck), earlier); // neither removed nor emptied
+
+    const std::string report =
+        "图一\n" + Item("InsertDxf=a.dxf") + "\n图二\n" + Item("InsertDxf=b.dxf") + "\n完\n";
+    G_pBbView = view.get();
+    WriteRaw(book, Utf8ToGbk(report));
+    ASSERT_EQ(KvFinishReport(book.c_str(), &run), 1);
+    EXPECT_EQ(Pictures(), 1);
+    EXPECT_TRUE(Text().contains(QStringLiteral("[图形文件不存在: b.dxf]"))) << Text().toStdString();
+    const std::string saved = ReadRaw(book);
+    const size_t first = saved.find("{\\pict");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(saved.find("{\\pict", first + 1), std::string::npos);
+
+    // The same report finished for no run: both are pictures.
+    WriteRaw(book, Utf8ToGbk(report));
+    ASSERT_EQ(KvFinishReport(book.c_str()), 1);
+    EXPECT_EQ(Pictures(), 2);
+}
+
 TEST_F(BbViewTest, SaveWithoutPathAsksForOneAndCancelWritesNothing) {
     KvScriptedResponder r;
     r.AnswerPath("");

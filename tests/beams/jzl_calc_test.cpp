@@ -5,6 +5,7 @@
 
 #include "../support/code_year.h"
 #include "../support/dxf_audit.h"
+#include "../support/file_seam.h"
 #include "../support/work_dir.h"
 #include "femcore.h"
 #include "services/itemdata.h"
@@ -272,6 +273,55 @@ TEST_F(JzlCalc, WholeRunWritesReportAndDrawingsAndLeavesNoError) {
     EXPECT_TRUE(FinishBeamRun(&r, run));
     EXPECT_FALSE(if_file_exist((G_strWorkPath + "J1_JZL.RTF").c_str()));
     EXPECT_FALSE(if_file_exist((G_strWorkPath + "J1NL_JZL.DXF").c_str()));
+}
+
+// The first drawing's write failed and the earlier run's one can be neither removed nor emptied
+// (another user's in a sticky folder): the run's book holds no picture of it, and the end box
+// names it as an earlier run's.
+TEST_F(JzlCalc, ABookNeverEmbedsAnEarlierRunsDrawingLeftInPlace) {
+    KvCodeYear year(2010);
+    KvMessageRecorder rec;
+    JZL_BOX_STRUCT_KV r;
+    r.SetFileName("J1");
+    r.edgeBeam[0] = r.edgeBeam[1] = 1;
+    const std::string book = G_strWorkPath + r.GetRtfFileName(0);
+    const std::string drawing = G_strWorkPath + r.GetDxfFileName(0);
+    const auto pictures = [&book] {
+        const std::string rtf = ReadRaw(book);
+        int n = 0;
+        for (size_t at = rtf.find("{\\pict"); at != std::string::npos;
+             at = rtf.find("{\\pict", at + 1))
+            ++n;
+        return n;
+    };
+    {
+        KvRunFiles first(r, ItemDataPath(r.m_strFileName));
+        ASSERT_EQ(CalcCrossBeams(&r, &first), 1);
+        KvScriptedResponder quiet;
+        ASSERT_TRUE(FinishBeamRun(&r, first));
+    }
+    const int all = pictures();
+    ASSERT_GT(all, 1);
+    const std::string earlier = ReadRaw(drawing);
+
+    r.q1 = 20;
+    KvRunFiles run(r, ItemDataPath(r.m_strFileName));
+    ASSERT_EQ(CalcCrossBeams(&r, &run), 1);
+    WriteRaw(drawing, earlier); // its write failed: the earlier one stands
+    run.Written(drawing, false);
+    kv_seam::Scope seam;
+    kv_seam::FailUnlink(drawing);
+    kv_seam::DenyWrite(drawing);
+    KvScriptedResponder person;
+    EXPECT_FALSE(FinishBeamRun(&r, run));
+    kv_seam::Reset();
+    EXPECT_EQ(ReadRaw(drawing), earlier);
+    EXPECT_EQ(pictures(), all - 1);
+    ASSERT_EQ(person.questions.size(), 1u);
+    const std::string &text = person.questions[0].text;
+    const size_t old = text.find("以前计算的结果");
+    ASSERT_NE(old, std::string::npos) << text;
+    EXPECT_NE(text.find(drawing, old), std::string::npos) << text;
 }
 
 TEST_F(JzlCalc, ForcesOfASymmetricGridThroughTheWholeRoad) {
