@@ -292,7 +292,7 @@ int CChenQiJiSuan::RunSituations() {
     const std::string temp = G_strWorkPath + "ChenQiTemp.txt";
     FILE *fp = KvFopen(temp, "w", KvWriteKind::Scratch);
     if (!fp) {
-        KvTellFileNotWritable(temp, "本次计算未进行。");
+        KvTellFileNotWritable(temp, "本次计算没有完成, 没有计算结果。");
         if (data && data->run)
             data->run->Fail(""); // its reason is told
         return 0;

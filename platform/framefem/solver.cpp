@@ -322,13 +322,6 @@ bool WriteScratch(const char *name, const std::string &bytes, const void *more =
         f.text().append(static_cast<const char *>(more), moreSize);
     return f.Close();
 }
-
-// A scratch file that was not written, told by name and why.
-void TellNotWritten(const char *what, const char *name) {
-    const std::string text =
-        std::string(what) + " " + name + " 不能写入 !\n" + KvNotWritableText(KvWorkFilePath(name));
-    tell_error(301, text.c_str());
-}
 } // namespace
 
 int FB_DATE_Frm::main_date(const char *file) {
@@ -364,7 +357,7 @@ int FB_DATE_Frm::main_date(const char *file) {
             t += frm::Num(v[k]) + (k + 1 < kFrmStrucValues ? "," : "\n");
     }
     if (!WriteScratch("STRUC_LD.FB", t)) {
-        TellNotWritten("有限元文件", "STRUC_LD.FB");
+        KvTellScratchNotWritten("有限元文件", "STRUC_LD.FB");
         return 0;
     }
     m.ready = true;
@@ -576,7 +569,7 @@ int YXY_Frm::main_yxy() {
     const int32_t counts[2] = {int32_t(stored), int32_t(m.members.size())};
     head.append(reinterpret_cast<const char *>(counts), sizeof counts);
     if (!WriteScratch("FORCE.FB", head, out.data(), out.size() * sizeof(float))) {
-        TellNotWritten("有限元内力文件", "FORCE.FB");
+        KvTellScratchNotWritten("有限元内力文件", "FORCE.FB");
         return 0;
     }
     return 1;

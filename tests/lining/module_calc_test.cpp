@@ -111,7 +111,7 @@ TEST_F(ModuleCalc, ScratchFilesOfAnotherUser) {
     ASSERT_EQ(2u, person.questions.size());
     EXPECT_EQ(person.questions[0].text, "文件不能写入:\n" +
                                             KvNotWritableText((dir / "ChenQiTemp.txt").string()) +
-                                            "本次计算未进行。");
+                                            "本次计算没有完成, 没有计算结果。");
     EXPECT_EQ(person.questions[1].text, "文件不能写入:\n" +
                                             KvNotWritableText((dir / "Prompt.txt").string()) +
                                             kKvPromptNotWritten);
