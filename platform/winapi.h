@@ -301,6 +301,12 @@ void KvTellFileRefused(const std::string &what, const std::string &path, const s
 // without it.
 void KvTellFileNotWritable(const std::string &path, const std::string &outcome);
 
+// False, told in a box naming where the work directory went, when it was
+// renamed, moved or replaced since the project opened (KvWorkPathNamesOpenedDir):
+// nothing may be written into the project by its old path then. `outcome`
+// says what was not done. The main frame closes the project at its next step.
+bool KvCheckWorkDirHolds(const std::string &outcome);
+
 // ---------------------------------------------------------------- programs
 struct KvRunResult {
     bool started = false;   // false: the program could not be started

@@ -120,6 +120,8 @@ int SaveDataIfChanged(CJsBaseData &record, const std::string &dat) {
             dat, [&record](const char *p) { return record.SaveData(p); }, bytes) &&
         KvReadBinaryFile(dat, disk) && disk == bytes)
         return 1;
+    if (!KvCheckWorkDirHolds("数据没有保存，没有写入任何文件。"))
+        return 0;
     return record.SaveData(dat.c_str()) != 0 ? 1 : 0;
 }
 
@@ -136,6 +138,8 @@ int AskSaveChanges(CJsBaseData *record) {
     if (changed) {
         switch (KvMessageBox(kAskSaveChangesText, "", MB_YESNOCANCEL | MB_ICONQUESTION)) {
         case IDYES:
+            if (!KvCheckWorkDirHolds("改动没有保存，没有写入任何文件。"))
+                break; // the project closes: there is nowhere to keep them
             if (!record->SaveData(dat.c_str())) {
                 // Closing now would lose the changes the user asked to keep.
                 KvMessageBox("数据文件保存失败:\n" + dat, "", MB_OK | MB_ICONEXCLAMATION);

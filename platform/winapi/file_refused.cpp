@@ -1,6 +1,7 @@
 // The boxes that tell a file of the user's was not read, or a run's own file
 // not written.
 #include "corekit.h"
+#include "corekit/workdir_id.h"
 #include "corekit/write_kind.h"
 #include "winapi.h"
 
@@ -16,4 +17,12 @@ void KvTellFileRefused(const std::string &what, const std::string &path, const s
 void KvTellFileNotWritable(const std::string &path, const std::string &outcome) {
     KvMessageBox(std::string(kKvRunFileNotWritable) + "\n" + KvNotWritableText(path) + outcome,
                  std::string(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool KvCheckWorkDirHolds(const std::string &outcome) {
+    if (KvWorkPathNamesOpenedDir())
+        return true;
+    KvMessageBox(KvWorkDirMovedText() + "为免写错地方，" + outcome, std::string(),
+                 MB_OK | MB_ICONWARNING);
+    return false;
 }

@@ -90,6 +90,8 @@ std::string KvRunFiles::FirstUnwritable() const {
 }
 
 bool KvRunFiles::CheckWritable() const {
+    if (!KvCheckWorkDirHolds("本次计算未进行，没有写入任何文件。"))
+        return false;
     const std::string bad = FirstUnwritable();
     if (bad.empty())
         return true;

@@ -2,20 +2,25 @@
 // for changed values only), and the HPB300 note.
 #include "services/itemdata.h"
 
+#include "corekit/workdir_id.h"
 #include "corekit/write_kind.h"
 #include "tests/support/file_seam.h"
 #include "tests/support/fsync_count.h"
 #include "tests/support/messages.h"
 #include "tests/support/tmpdir.h"
+#include "tests/support/work_dir.h"
 #include "winapi.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -334,6 +339,38 @@ TEST_F(ItemData, SaveIfChangedWritesOnlyAChange) {
     EXPECT_EQ(SaveDataIfChanged(rec, dat), 1);
     EXPECT_NE(ReadBytes("&KV_0003.dat").find("4.500000"), std::string::npos);
     EXPECT_EQ(rec.m_strFileName, "&KV_0003");
+}
+
+// The work directory renamed while a dialog was open and a new folder made at its old path: a
+// changed item is saved at neither path, whether saved after the dialog or at the user's 是; the
+// box names where the folder went, and the dialog may close (the project closes after it).
+TEST_F(ItemData, AChangeIsSavedAtNeitherPathOfAFolderRenamedSinceOpening) {
+    TestRecord rec;
+    rec.m_strName = "外墙";
+    ASSERT_EQ(SaveItemData(&rec), 1);
+    const std::string opened = G_strWorkPath;
+    const std::string moved = tmp.path().toStdString() + "-old/";
+    KvNoteOpenedWorkDir(opened);
+    ASSERT_EQ(std::rename(opened.c_str(), moved.c_str()), 0);
+    ASSERT_EQ(::mkdir(opened.c_str(), 0755), 0);
+    const std::string before = ReadRaw(moved + "&KV_0003.dat");
+    rec.height = 4.5f;
+    KvScriptedResponder r;
+    r.Answer(IDOK);
+    r.Answer(IDYES);
+    r.Answer(IDOK);
+    EXPECT_EQ(SaveDataIfChanged(rec, Work("&KV_0003.dat")), 0);
+    EXPECT_EQ(AskSaveChanges(&rec), 1);
+    KvForgetOpenedWorkDir();
+    EXPECT_FALSE(Exists("&KV_0003.dat"));
+    EXPECT_EQ(ReadRaw(moved + "&KV_0003.dat"), before);
+    ::rmdir(opened.c_str());
+    ASSERT_EQ(std::rename(moved.c_str(), opened.c_str()), 0); // QTemporaryDir removes its own
+    ASSERT_EQ(r.questions.size(), 3u);
+    for (size_t i : {0u, 2u}) {
+        EXPECT_NE(r.questions[i].text.find("“" + moved + "”"), std::string::npos) << i;
+        EXPECT_NE(r.questions[i].text.find("没有写入任何文件"), std::string::npos) << i;
+    }
 }
 
 TEST_F(ItemData, MissingDatCountsAsChangedAndAFailedSaveKeepsTheDialogOpen) {

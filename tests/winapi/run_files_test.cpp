@@ -3,6 +3,7 @@
 #include "../support/file_seam.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
+#include "corekit/workdir_id.h"
 #include "winapi.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,28 @@ TEST_F(RunFilesTest, UnwritableFileIsNamedAndStopsTheRun) {
     EXPECT_NE(r.questions[0].text.find((dir / "&kv_0001.RTF").string()), std::string::npos);
     EXPECT_NE(r.questions[0].text.find(kKvRunNotStarted), std::string::npos);
     EXPECT_EQ(ReadRaw(dir / "&kv_0001.RTF"), "old book");
+}
+
+// A work directory renamed while open, a new folder made at its old path: a run started in a
+// dialog that was open meanwhile stops at its check, naming where the folder went, and nothing is
+// written at either path.
+TEST_F(RunFilesTest, ARunInAFolderRenamedSinceOpeningStopsAtItsCheck) {
+    const std::filesystem::path moved = dir.string() + "-old";
+    const std::string opened = G_strWorkPath;
+    KvNoteOpenedWorkDir(opened);
+    std::filesystem::rename(dir, moved);
+    std::filesystem::create_directory(dir);
+    KvRunFiles files(ItemWithTwoResults(), "&KV_0001.dat");
+    KvScriptedResponder r;
+    EXPECT_FALSE(files.CheckWritable());
+    KvForgetOpenedWorkDir();
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+    EXPECT_TRUE(std::filesystem::is_empty(moved));
+    std::filesystem::remove(dir);
+    std::filesystem::rename(moved, dir); // the fixture removes its own folder
+    ASSERT_EQ(r.questions.size(), 1u);
+    EXPECT_NE(r.questions[0].text.find("“" + opened + "”"), std::string::npos);
+    EXPECT_NE(r.questions[0].text.find("“" + moved.string() + "/”"), std::string::npos);
 }
 
 // The box of the run's check names what stops it: a colleague's book (0644 in a
