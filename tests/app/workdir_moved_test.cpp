@@ -209,6 +209,7 @@ TEST_F(WorkDirMoved, ARenamedOrReplacedFolderIsWrittenAtNeitherPathAndTheProject
         std::vector<std::map<std::string, std::string>> before;
         for (const std::string &d : watched)
             before.push_back(ProjectBytes(d));
+        const auto secondsBefore = DirBytes(watched.back()); // its lock and record too
 
         Bar()->OnCommand(CItemBar::ID_ADD);
         EXPECT_EQ(runs_, 1) << "the module never ran";
@@ -222,6 +223,14 @@ TEST_F(WorkDirMoved, ARenamedOrReplacedFolderIsWrittenAtNeitherPathAndTheProject
         EXPECT_EQ(frame_->m_bProjectOpen, 0);
         DeleteWindows();
         EXPECT_TRUE(frame_->MdiArea()->subWindowList().isEmpty());
+        if (second) {
+            // The first KV let go of its own lock only: the second's lock and record stay, and a
+            // third KV is refused.
+            EXPECT_EQ(DirBytes(watched.back()), secondsBefore);
+            EXPECT_FALSE(KvLockWorkDir(watched.back()));
+            ASSERT_EQ(responder_.questions.size(), 2u);
+            responder_.questions.pop_back();
+        }
 
         // Nothing else runs until a project is opened; a command of the closed project writes
         // nothing.
