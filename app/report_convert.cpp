@@ -56,13 +56,8 @@ int KvFinishReport(const char *path, const KvRunFiles *run) {
     ConvertTextReportToRtf(path);
     ReportViewScope view;
     if (run)
-        view->SetDrawingRefusal([run](const std::string &drawing) {
-            const std::string key = KvResolvePath(drawing);
-            for (const std::string &result : run->Results())
-                if (KvResolvePath(result) == key)
-                    return !run->WrittenOk(result);
-            return false; // not the run's: a drawing of the program, say
-        });
+        view->SetDrawingRefusal(
+            [run](const std::string &drawing) { return run->NotWrittenResult(drawing); });
     // Opening expands the script items.
     const bool opened = view->OpenReportFile(path);
     view->SetDrawingRefusal(nullptr);

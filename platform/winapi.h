@@ -269,6 +269,9 @@ class KvRunFiles {
     // This run wrote path, its last write of it went through, and the run
     // has not failed.
     bool WrittenOk(const std::string &path) const;
+    // path is one of the run's books or drawings and not WrittenOk: what a
+    // book finished in this run must not show as a picture.
+    bool NotWrittenResult(const std::string &path) const;
 
   private:
     std::string Key(const std::string &path) const;

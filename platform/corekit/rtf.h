@@ -126,6 +126,9 @@ class CRTF {
     // returns 1 when a picture was inserted.
     int InsertDXF(const char *dxfFile, int width, int height);
     int InsertDXF(const DXF &dxf, int width, int height, const char *nameForNote = "");
+    // Drawing files for which refuse(path) holds are noted as missing instead
+    // (a run's drawing it did not write: never an earlier run's picture).
+    void SetDrawingRefusal(std::function<bool(const std::string &path)> refuse);
     // A table: indent in half-width characters, width in per cent of the text
     // width, first row bold as column titles, cells centred, cell borders.
     // Each row is one table row. Returns 0 for a null or empty table.
@@ -168,6 +171,7 @@ class CRTF {
 
     bool m_open = false;
     bool m_closed = false;
+    std::function<bool(const std::string &)> m_refuseDrawing;
     std::string m_path;
     KvWriteKind m_kind = KvWriteKind::Book;
     std::string m_body;

@@ -140,6 +140,10 @@ bool KvRunFiles::WrittenOk(const std::string &path) const {
     return !RunFailed() && Contains(written_, Key(path));
 }
 
+bool KvRunFiles::NotWrittenResult(const std::string &path) const {
+    return IsResult(Key(path)) && !WrittenOk(path);
+}
+
 void KvRunFiles::RemoveResults(const CJsBaseData *record, bool unwritten) const {
     std::vector<std::string> names = results_;
     if (record)

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -88,6 +89,7 @@ struct BeamCalc : CJiSuanBase {
         kStopsAfterADrawing,  // writes its second drawing, then returns 0
         kToldItsReasonInABox, // its own box, the run failed with Fail("")
     } stop = kFinishes;
+    std::function<void(int)> onDraw; // called as drawing n is made, before it is written
     BeamData *d() { return static_cast<BeamData *>(data); }
     BeamResult *r() { return static_cast<BeamResult *>(result); }
     int CheckData() override {
@@ -121,6 +123,8 @@ struct BeamCalc : CJiSuanBase {
         return 0;
     }
     int DrawResults(int n, CBase_SGT *target, int) override {
+        if (onDraw)
+            onDraw(n);
         target->SetBiLiChi(d()->scale);
         char t[64];
         std::snprintf(t, sizeof t, "%s M=%.3f", d()->drawingTitles[size_t(n)].c_str(), r()->moment);
@@ -632,6 +636,36 @@ TEST_F(HostTest, ABookNeverShowsTheOlderRunsDrawing) {
         }
     }
     EXPECT_EQ(hits, 1);
+}
+
+// A drawing whose write fails during the run and that can be neither removed nor emptied (another
+// member's, kept by the folder and denied): the book written after it notes it as missing instead
+// of taking the earlier run's picture, and the box names it as an earlier run's.
+TEST_F(HostTest, ABookNeverTakesAnEarlierDrawingThatCouldNotBeRemoved) {
+    ASSERT_EQ(host.SetupModule(), 1);
+    const std::string drawing = data.GetJtFileName(0);
+    data.span = 9;
+    ASSERT_EQ(host.OnJisuan(), 1);
+    ASSERT_NE(Book(data.GetJssFileName(0)).find("[图形: " + drawing + "]"), std::string::npos);
+    const std::string older = ReadRaw(dir / drawing);
+    kv_seam::Scope seam;
+    calc.onDraw = [&](int n) {
+        if (n == 0) { // after the run's check, which would have refused it
+            kv_seam::DenyWrite(G_strWorkPath + drawing);
+            kv_seam::FailUnlink(G_strWorkPath + drawing);
+        }
+    };
+    responder.questions.clear();
+    data.span = 12;
+    host.OnJisuan();
+    calc.onDraw = nullptr;
+    EXPECT_EQ(ReadRaw(dir / drawing), older);
+    const std::string book = Book(data.GetJssFileName(0));
+    EXPECT_NE(book.find("M=18.000"), std::string::npos) << book;
+    EXPECT_NE(book.find("[图形文件不存在: " + drawing + "]"), std::string::npos) << book;
+    EXPECT_EQ(book.find("[图形: " + drawing + "]"), std::string::npos) << book;
+    ASSERT_FALSE(responder.questions.empty());
+    EXPECT_NE(responder.questions.back().text.find(drawing), std::string::npos);
 }
 
 // Opening a computed item shows its own result table, not the one another item

@@ -558,6 +558,10 @@ void CRTF::InsertPicture(const KvPicture &pic, int goalW, int goalH) {
     m_body += "}";
 }
 
+void CRTF::SetDrawingRefusal(std::function<bool(const std::string &path)> refuse) {
+    m_refuseDrawing = std::move(refuse);
+}
+
 int CRTF::InsertDXF(const char *dxfFile, int width, int height) {
     if (!dxfFile)
         return 0;
@@ -566,7 +570,7 @@ int CRTF::InsertDXF(const char *dxfFile, int width, int height) {
         path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     DXF d;
     d.Open_MemDxf();
-    if (!if_file_exist(path.c_str())) {
+    if (!if_file_exist(path.c_str()) || (m_refuseDrawing && m_refuseDrawing(path))) {
         Note("[图形文件不存在: " + name + "]");
         return 0;
     }

@@ -265,6 +265,8 @@ int CDlgJiSuan::WriteResults(KvRunFiles &files) {
     {
         const std::string name = m_pData->GetJssFileName(0);
         CRTF book;
+        book.SetDrawingRefusal(
+            [&files](const std::string &drawing) { return files.NotWrittenResult(drawing); });
         bool ok = book.Open(KvWorkFilePath(name.c_str()).c_str()) == 1;
         if (ok) {
             m_pCalc->WriteCalcBook(0, &book);
