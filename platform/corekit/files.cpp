@@ -230,6 +230,31 @@ std::string InPlaceBackupPath(const std::string &target) {
     return DirOf(target) + "." + name + ".kvold" + std::to_string(::geteuid());
 }
 
+// Closes fd (then -1). A close that fails makes ok false with its errno in
+// err, unless an earlier step failed already (whose errno stays in err).
+bool CloseKeepingError(int &fd, bool ok, int &err) {
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    fd = -1;
+    return ok;
+}
+
+// Renames tmp over target when every step so far went through; otherwise, or
+// when the rename fails, removes tmp and leaves the first failure in errno.
+bool PlaceTemp(const std::string &tmp, const std::string &target, bool ok, int err) {
+    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        errno = err;
+    }
+    return ok;
+}
+
 // The backup of target made whole: written beside it, synced and renamed into
 // its name, so that a backup is never taken for whole before it is. Readable
 // by the group as the record is, so that the member who takes the lock next
@@ -238,7 +263,7 @@ bool WriteInPlaceBackup(const std::string &target, const struct stat &targetStat
                         const std::string &old, std::string &backup) {
     backup = InPlaceBackupPath(target);
     std::string tmp;
-    const int fd = CreateTempBeside(backup, tmp);
+    int fd = CreateTempBeside(backup, tmp);
     if (fd < 0)
         return false;
     const std::string name = target.substr(DirOf(target).size());
@@ -247,21 +272,11 @@ bool WriteInPlaceBackup(const std::string &target, const struct stat &targetStat
     bool ok = WriteAll(fd, kKvInPlaceBackupHead + name + "\n" + old) &&
               TakeGroupAndMode(fd, mode) && ::fsync(fd) == 0;
     int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
+    ok = CloseKeepingError(fd, ok, err);
     if (ok)
         InPlaceStep(KvInPlaceStep::BackupSynced);
-    if (ok && ::rename(tmp.c_str(), backup.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        errno = err;
+    if (!PlaceTemp(tmp, backup, ok, err))
         return false;
-    }
     SyncDir(DirOf(backup));
     InPlaceStep(KvInPlaceStep::BackupInPlace);
     return true;
@@ -314,11 +329,7 @@ struct MemFile {
     int CommitInPlace(const std::string &out) {
         bool ok = RewriteFd(fd, out, false);
         int err = errno;
-        if (::close(fd) != 0 && ok) {
-            ok = false;
-            err = errno;
-        }
-        fd = -1;
+        ok = CloseKeepingError(fd, ok, err);
         errno = err;
         return ok ? 0 : -1;
     }
@@ -348,11 +359,7 @@ struct MemFile {
                 InPlaceStep(KvInPlaceStep::BackupRemoved);
             }
         }
-        if (::close(fd) != 0 && ok) {
-            ok = false;
-            err = errno;
-        }
-        fd = -1;
+        ok = CloseKeepingError(fd, ok, err);
         errno = err;
         return ok ? 0 : -1;
     }
@@ -371,21 +378,8 @@ struct MemFile {
         if (ok && kind == KvWriteKind::Record)
             ok = ::fsync(fd) == 0;
         int err = errno;
-        if (::close(fd) != 0 && ok) {
-            ok = false;
-            err = errno;
-        }
-        fd = -1;
-        if (ok && ::rename(tmpPath.c_str(), target.c_str()) != 0) {
-            ok = false;
-            err = errno;
-        }
-        if (!ok) {
-            ::unlink(tmpPath.c_str());
-            errno = err;
-            return -1;
-        }
-        return 0;
+        ok = CloseKeepingError(fd, ok, err);
+        return PlaceTemp(tmpPath, target, ok, err) ? 0 : -1;
     }
 };
 
