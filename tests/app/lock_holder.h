@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/worklock.h"
+#include "tests/support/other_user.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <string>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,67 +87,11 @@ class OtherHolder {
     bool locked_ = false;
 };
 
-// A child process that runs `body` and reports the character it returns; as root, under another
-// user's ids where `uid` is given (in group `gid`). With startFd it waits for a byte there first,
-// so that several start at once. It stays until Release(), which gives its exit status (-1 when it
-// did not exit).
-class ChildRun {
+// A child of user `uid` whose only group is `gid` (this process's own ids where uid is 0).
+class ChildRun : public kv_user::Child {
   public:
-    explicit ChildRun(std::function<char()> body, uid_t uid = 0, gid_t gid = 0, int startFd = -1) {
-        int ready[2], hold[2];
-        if (::pipe(ready) != 0 || ::pipe(hold) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(hold[1]);
-            char c = 0;
-            if (startFd >= 0)
-                (void)!::read(startFd, &c, 1);
-            char ok = 's';
-            if (uid == 0 || ::geteuid() != 0 ||
-                (::setgroups(1, &gid) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0))
-                ok = body();
-            (void)!::write(ready[1], &ok, 1);
-            (void)!::read(hold[0], &c, 1); // until the test closes its end
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(hold[0]);
-        ready_ = ready[0];
-        release_ = hold[1];
-    }
-    ChildRun(const ChildRun &) = delete;
-    ChildRun &operator=(const ChildRun &) = delete;
-    ~ChildRun() { Release(); }
-    // What the body returned ('s': no other user could be taken; 'x': it ended before saying).
-    char Result() {
-        if (ready_ >= 0) {
-            if (::read(ready_, &result_, 1) != 1)
-                result_ = 'x';
-            ::close(ready_);
-            ready_ = -1;
-        }
-        return result_;
-    }
-    int Release() {
-        Result();
-        if (release_ >= 0)
-            ::close(release_);
-        release_ = -1;
-        if (pid_ > 0) {
-            int status = 0;
-            status_ =
-                ::waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        pid_ = -1;
-        return status_;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int ready_ = -1, release_ = -1, status_ = -1;
-    char result_ = 'x';
+    explicit ChildRun(std::function<char()> body, uid_t uid = 0, gid_t gid = 0, int startFd = -1)
+        : Child(std::move(body), kv_user::Ids{uid, gid, {gid}}, startFd) {}
 };
 
 // A process of another kind that holds the OS lock of a file, whatever the file says, until

@@ -1,0 +1,129 @@
+// Test helper: code run by a child process of another user. The tests run as root in CI, which
+// ignores file modes and the sticky bit; a child that drops to another uid meets them as a
+// member of a shared folder does.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <grp.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kv_user {
+
+// Who a child becomes: its uid, its primary group and its supplementary groups (none by
+// default).
+struct Ids {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::vector<gid_t> groups;
+};
+
+// Takes ids in this process (a forked child): false when they could not be taken. Groups go
+// first, while this process may still change them.
+inline bool Become(const Ids &ids) {
+    return ::setgroups(ids.groups.size(), ids.groups.empty() ? nullptr : ids.groups.data()) == 0 &&
+           ::setgid(ids.gid) == 0 && ::setuid(ids.uid) == 0;
+}
+
+// Runs body in a child process of `ids` and gives back what it returned; "s" when the ids could
+// not be taken (the tests do not run as root), "" when the child ended before it said anything.
+inline std::string Run(const Ids &ids, const std::function<std::string()> &body) {
+    int out[2];
+    if (::pipe(out) != 0)
+        return std::string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        const std::string said = Become(ids) ? body() : std::string("s");
+        for (size_t done = 0; done < said.size();) {
+            const ssize_t n = ::write(out[1], said.data() + done, said.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buf[4096];
+    for (ssize_t n; child > 0 && (n = ::read(out[0], buf, sizeof buf)) > 0;)
+        said.append(buf, static_cast<size_t>(n));
+    ::close(out[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return said;
+}
+
+// The same for a body that answers with one character ('x' when the child said nothing).
+inline char RunChar(const Ids &ids, const std::function<char()> &body) {
+    const std::string said = Run(ids, [&body] { return std::string(1, body()); });
+    return said.empty() ? 'x' : said[0];
+}
+
+// A child that runs `body` and then stays until Release(), as another user's program that keeps
+// what it took (an OS lock, an open file); as root under `ids` where a uid is given. With startFd
+// it waits for a byte there first, so that several start at once. Release() gives its exit
+// status (-1 when it did not exit).
+class Child {
+  public:
+    explicit Child(std::function<char()> body, const Ids &ids = Ids(), int startFd = -1) {
+        int ready[2], hold[2];
+        if (::pipe(ready) != 0 || ::pipe(hold) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(hold[1]);
+            char c = 0;
+            if (startFd >= 0)
+                (void)!::read(startFd, &c, 1);
+            char ok = 's';
+            if (ids.uid == 0 || ::geteuid() != 0 || Become(ids))
+                ok = body();
+            (void)!::write(ready[1], &ok, 1);
+            (void)!::read(hold[0], &c, 1); // until the test closes its end
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(hold[0]);
+        ready_ = ready[0];
+        release_ = hold[1];
+    }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+    ~Child() { Release(); }
+    // What the body returned ('s': no other user could be taken; 'x': it ended before saying).
+    char Result() {
+        if (ready_ >= 0) {
+            if (::read(ready_, &result_, 1) != 1)
+                result_ = 'x';
+            ::close(ready_);
+            ready_ = -1;
+        }
+        return result_;
+    }
+    int Release() {
+        Result();
+        if (release_ >= 0)
+            ::close(release_);
+        release_ = -1;
+        if (pid_ > 0) {
+            int status = 0;
+            status_ =
+                ::waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        pid_ = -1;
+        return status_;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int ready_ = -1, release_ = -1, status_ = -1;
+    char result_ = 'x';
+};
+
+} // namespace kv_user
