@@ -1,11 +1,12 @@
-// The check before a run (KvFirstUnwritableFile) in a crowded work directory:
-// 2,000 files, a set of nine result files of which most are not there yet
-// (the names a rigid frame's first run writes), in the case the record gives
-// them. The counter is the number of times the directory is listed per check;
-// one check lists it once.
+// The check before a run in a crowded work directory: 2,000 files, a set of
+// nine result files of which most are not there yet (the names a rigid
+// frame's first run writes), in the case the record gives them. The counter
+// is the number of times the directory is listed per check: the run's list
+// made (each name resolved and listed once) and every file checked; one check
+// lists it once.
 #include "bench_io.h"
 #include "corekit.h"
-#include "corekit/file_set.h"
+#include "winapi.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,15 +40,19 @@ void BM_RunCheckNineFilesAmong2000(benchmark::State &state) {
     for (const char *n : {"kv_0007.dat", "kv_0007.rtf"})
         if (FILE *f = std::fopen((dir / n).c_str(), "w"))
             std::fclose(f);
-    const std::vector<std::string> set = {"KV_0007.DAT",   "KV_0007.RTF",   "KV_0007_1.DXF",
-                                          "KV_0007_2.DXF", "KV_0007_3.DXF", "KV_0007_4.DXF",
-                                          "KV_0007_5.DXF", "KV_0007_6.DXF", "KV_0007_M.RTF"};
+    const std::vector<std::string> results = {"KV_0007.RTF",   "KV_0007_1.DXF", "KV_0007_2.DXF",
+                                              "KV_0007_3.DXF", "KV_0007_4.DXF", "KV_0007_5.DXF",
+                                              "KV_0007_6.DXF", "KV_0007_M.RTF"};
     const std::string oldWork = G_strWorkPath;
     G_strWorkPath = dir.string() + "/";
     long reads = 0, checks = 0;
     for (auto _ : state) {
         const long before = g_dirReads;
-        benchmark::DoNotOptimize(KvFirstUnwritableFile(set));
+        KvRunFiles run;
+        run.Add("KV_0007.DAT");
+        for (const std::string &r : results)
+            run.AddResult(r);
+        benchmark::DoNotOptimize(run.CheckWritable());
         reads += g_dirReads - before;
         ++checks;
     }

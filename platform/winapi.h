@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -246,7 +247,8 @@ class KvRunFiles {
     bool RunFailed() const;
     // When a write failed or the run failed: one box naming the files that
     // failed and those that hold the new run, or, after a failed run, the
-    // books and drawings it removed and that nothing of it was saved; and
+    // books and drawings it wrote and removed, those it wrote and could only
+    // empty, and that nothing of it was saved; and
     // any book or drawing that could be neither removed nor emptied, as an
     // earlier run's. Returns !AnyFailed() && !RunFailed().
     bool TellFailures() const;
@@ -275,9 +277,15 @@ class KvRunFiles {
 
   private:
     std::string Key(const std::string &path) const;
+    KvDirNames &Listing() const;
     bool IsResult(const std::string &key) const;
     void RemoveResults(const CJsBaseData *record, bool unwritten) const;
     std::vector<std::string> files_, keys_; // keys_[i]: files_[i] resolved once
+    // The directories as read at the first name added: every name added and
+    // the check go through this one listing. The check, a write, a failure or
+    // a removal ends it, so that a file the run makes in another case is
+    // found by the names looked up afterwards.
+    mutable std::optional<KvDirNames> listing_;
     std::vector<std::string> results_;
     std::vector<std::string> written_, failed_;
     bool runFailed_ = false;
@@ -285,7 +293,9 @@ class KvRunFiles {
     // Results found at the run's end that could be neither removed nor
     // emptied: ones this run did not write, and ones it wrote before it failed.
     mutable std::vector<std::string> stuckOld_, stuckNew_;
-    mutable std::vector<std::string> removed_; // written by this run, removed as it failed
+    // Written by this run and gone as it failed: removed, or emptied where it
+    // could not be removed.
+    mutable std::vector<std::string> removed_, emptied_;
 };
 extern const char *const kKvRunNotStarted;  // nothing of the item changed
 extern const char *const kKvRunNotFinished; // the calculation stopped: no results

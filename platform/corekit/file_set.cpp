@@ -28,8 +28,7 @@ std::optional<std::string> Current(const std::string &path, bool *readable) {
 }
 } // namespace
 
-namespace {
-std::string FirstUnwritable(const std::vector<std::string> &paths, KvDirNames &names) {
+std::string KvFirstUnwritableFile(const std::vector<std::string> &paths, KvDirNames &names) {
     for (const std::string &p : paths) {
         const std::string disk = OnDisk(p, names);
         if (!KvCanWriteFile(disk, KvWriteKind::Record, names))
@@ -37,18 +36,17 @@ std::string FirstUnwritable(const std::vector<std::string> &paths, KvDirNames &n
     }
     return std::string();
 }
-} // namespace
 
 std::string KvFirstUnwritableFile(const std::vector<std::string> &paths) {
     KvDirNames names;
-    return FirstUnwritable(paths, names);
+    return KvFirstUnwritableFile(paths, names);
 }
 
 KvFileSetOutcome KvChangeFileSet(const std::vector<std::string> &paths,
                                  const std::function<bool(size_t, const std::string &)> &change) {
     KvFileSetOutcome out;
     KvDirNames names;
-    out.unwritable = FirstUnwritable(paths, names);
+    out.unwritable = KvFirstUnwritableFile(paths, names);
     if (!out.unwritable.empty())
         return out;
     std::vector<std::string> disk;

@@ -15,6 +15,10 @@ extern const char *const kKvRunFileWriteFailed; // "文件写入失败:"
 // The first of the paths that cannot be written (KvCanWriteFile), as found on
 // disk; "" when every one can. A bare name lies in G_strWorkPath.
 std::string KvFirstUnwritableFile(const std::vector<std::string> &paths);
+// The same, each name resolved through names (the directories read once for
+// a longer check).
+class KvDirNames;
+std::string KvFirstUnwritableFile(const std::vector<std::string> &paths, KvDirNames &names);
 
 struct KvFileSetOutcome {
     std::string unwritable; // checked first and cannot be written: nothing was written

@@ -65,11 +65,17 @@ std::string KvRunFiles::Key(const std::string &path) const {
     return KvResolvePath(KvWorkFilePath(path.c_str()));
 }
 
+KvDirNames &KvRunFiles::Listing() const {
+    if (!listing_)
+        listing_.emplace();
+    return *listing_;
+}
+
 void KvRunFiles::Add(const std::string &path) {
     if (path.empty())
         return;
     const std::string full = KvWorkFilePath(path.c_str());
-    std::string key = KvResolvePath(full);
+    std::string key = Listing().Resolve(full);
     if (std::find(keys_.begin(), keys_.end(), key) != keys_.end())
         return;
     files_.push_back(full);
@@ -86,7 +92,9 @@ void KvRunFiles::AddResult(const std::string &path) {
 }
 
 std::string KvRunFiles::FirstUnwritable() const {
-    return KvFirstUnwritableFile(files_);
+    std::string bad = KvFirstUnwritableFile(files_, Listing());
+    listing_.reset();
+    return bad;
 }
 
 bool KvRunFiles::CheckWritable() const {
@@ -100,6 +108,7 @@ bool KvRunFiles::CheckWritable() const {
 }
 
 bool KvRunFiles::Written(const std::string &path, bool ok) {
+    listing_.reset();
     const std::string key = Key(path);
     std::vector<std::string> &to = ok ? written_ : failed_;
     std::vector<std::string> &other = ok ? failed_ : written_;
@@ -114,6 +123,7 @@ bool KvRunFiles::Failed(const std::string &path) const {
 }
 
 void KvRunFiles::Fail(const std::string &why) {
+    listing_.reset();
     if (!runFailed_)
         why_ = why;
     runFailed_ = true;
@@ -151,6 +161,7 @@ void KvRunFiles::RemoveResults(const CJsBaseData *record, bool unwritten) const 
             for (const std::string &name : {record->GetRtfFileName(i), record->GetDxfFileName(i)})
                 if (!name.empty())
                     names.push_back(name);
+    listing_.reset();
     const bool all = unwritten && RunFailed();
     // Resolved now, not when listed: a name matches the file this run wrote in another case.
     std::vector<std::string> done;
@@ -162,9 +173,13 @@ void KvRunFiles::RemoveResults(const CJsBaseData *record, bool unwritten) const 
         const bool failed = Contains(failed_, key);
         if ((all || (unwritten ? !ok : failed)) && IsFileThere(key)) {
             // One that cannot go shows nothing; one that cannot even be emptied is told.
-            if (KvRemoveFileThroughLink(key) || EmptyInPlace(key)) {
+            if (KvRemoveFileThroughLink(key)) {
                 if (ok)
                     AddOnce(removed_, key);
+                emptied_.erase(std::remove(emptied_.begin(), emptied_.end(), key), emptied_.end());
+            } else if (EmptyInPlace(key)) {
+                if (ok)
+                    AddOnce(emptied_, key);
             } else {
                 AddOnce(ok ? stuckNew_ : stuckOld_, key);
             }
@@ -200,6 +215,8 @@ bool KvRunFiles::TellFailures() const {
     if (runFailed) {
         if (!removed_.empty())
             text += "本次计算写出的以下计算书和图形已删除:\n" + Lines(removed_);
+        if (!emptied_.empty())
+            text += "本次计算写出的以下计算书和图形不能删除, 已清空:\n" + Lines(emptied_);
         if (!failed_.empty())
             text += "本次计算的结果没有保存。\n";
     } else if (!failed_.empty()) {

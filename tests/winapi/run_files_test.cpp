@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <pwd.h>
@@ -77,8 +78,9 @@ TEST_F(RunFilesTest, TheCheckNamesTheFileItsOwnerAndTheLinkItIsReachedBy) {
     std::filesystem::create_directory(dir / "books");
     const std::filesystem::path book = dir / "books" / "A.RTF";
     WriteRaw(book, "their book");
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         ASSERT_EQ(::chown(book.c_str(), kv_seam::kForeignId, kv_seam::kForeignId), 0);
+    }
     kv_seam::DenyWrite(book.string());
     std::filesystem::create_symlink(book, dir / "&KV_0001.rtf");
     std::filesystem::create_symlink("&KV_0001_B.DXF", dir / "&KV_0001.DXF");
@@ -186,6 +188,27 @@ TEST_F(RunFilesTest, TheRunsEndRemovesExactlyWhatTheRunDidNotWrite) {
     EXPECT_TRUE(fs::exists(dir / "&KV_0001.rtf"));
 }
 
+// The directory is read once for the list and its check; a book made after
+// the check in another case than the record's (by this run, or left by
+// another program) is still the one found at the run's end.
+TEST_F(RunFilesTest, AFileMadeAfterTheCheckIsFoundAtTheRunsEnd) {
+    namespace fs = std::filesystem;
+    KvRunFiles files(ItemWithTwoResults(), "&KV_0001.dat");
+    KvScriptedResponder r;
+    ASSERT_TRUE(files.CheckWritable());
+    WriteRaw(dir / "&kv_0001.RTF", "new book");
+    WriteRaw(dir / "&kv_0001_b.dxf", "someone's drawing");
+    files.Written("&kv_0001.RTF", true);
+    EXPECT_TRUE(files.WrittenOk("&KV_0001.rtf"));
+    EXPECT_FALSE(files.NotWrittenResult("&KV_0001.rtf"));
+    EXPECT_TRUE(files.NotWrittenResult("&KV_0001_B.DXF"));
+    files.RemoveUnwrittenResults();
+    EXPECT_EQ(ReadRaw(dir / "&kv_0001.RTF"), "new book");
+    EXPECT_FALSE(fs::exists(dir / "&kv_0001_b.dxf"));
+    EXPECT_TRUE(files.TellFailures());
+    EXPECT_TRUE(r.questions.empty());
+}
+
 // A book or drawing the run did not write that cannot be removed (another
 // user's in a sticky folder) is emptied in place, through its link; one that
 // cannot be emptied either is named in the run's end box as an earlier run's.
@@ -225,8 +248,9 @@ TEST_F(RunFilesTest, AResultThatCannotBeRemovedIsEmptiedOrNamedAsAnEarlierRuns) 
         files.RemoveUnwrittenResults();    // again at the run's end: still one name in the box
         EXPECT_TRUE(files.TellFailures()); // every write of the run went through
         EXPECT_EQ(fs::exists(drawing) ? ReadRaw(drawing) : std::string("-"), c.left);
-        if (c.linked)
+        if (c.linked) {
             EXPECT_TRUE(fs::is_symlink(dir / "&KV_0001.DXF"));
+        }
         ASSERT_EQ(r.questions.size(), c.named ? 1u : 0u);
         if (c.named) {
             const std::string &text = r.questions[0].text;
@@ -239,26 +263,48 @@ TEST_F(RunFilesTest, AResultThatCannotBeRemovedIsEmptiedOrNamedAsAnEarlierRuns) 
     }
 }
 
+// The files a box lists under head, each ending with '\n'; "" when there is no such list.
+std::string ListUnder(const std::string &text, const std::string &head) {
+    const size_t at = text.find(head + "\n");
+    if (at == std::string::npos)
+        return std::string();
+    std::string list;
+    for (size_t line = at + head.size() + 1; line < text.size();) {
+        const size_t end = std::min(text.find('\n', line), text.size());
+        if (text.compare(line, G_strWorkPath.size(), G_strWorkPath) != 0)
+            break;
+        list += text.substr(line, end - line) + "\n";
+        line = end + 1;
+    }
+    return list;
+}
+
 // A run that fails as a whole (its calculation did not finish, or its data
 // file was not saved after its book and drawings were written) leaves none of
 // its books and drawings: the data file stays, the box says why, names what
-// went and, for the data file, that nothing of the run was saved.
+// went (what could only be emptied apart) and, for the data file, that
+// nothing of the run was saved.
 TEST_F(RunFilesTest, AFailedRunRemovesEveryBookAndDrawingItWrote) {
     namespace fs = std::filesystem;
+    enum Book { Removed, Emptied, Stays }; // Emptied: not removable; Stays: nor writable
     const struct {
         const char *name;
         const char *why; // Fail's reason, null when the run is not failed by its calculation
         bool dataOk;
         bool box;
         const char *says;
-        bool bookStays = false; // the book can be neither removed nor emptied
+        Book book = Removed;
     } cases[] = {
         {"did not finish", kKvRunNotFinished, true, true, kKvRunNotFinished},
         {"did not finish, told already", "", true, false, ""},
+        {"did not finish, the book emptied", kKvRunNotFinished, true, true, kKvRunNotFinished,
+         Emptied},
         {"data file not saved", nullptr, false, true, "本次计算的结果没有保存"},
         {"data file not saved, the book stays", nullptr, false, true,
-         "不是本项目现有数据的计算结果", true},
+         "不是本项目现有数据的计算结果", Stays},
     };
+    const std::string book = G_strWorkPath + "&KV_0001.rtf";
+    const std::string drawing = G_strWorkPath + "&KV_0001.DXF";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         kv_seam::Reset();
@@ -273,17 +319,20 @@ TEST_F(RunFilesTest, AFailedRunRemovesEveryBookAndDrawingItWrote) {
         if (c.why)
             files.Fail(c.why);
         files.Written("&KV_0001.dat", c.dataOk);
-        if (c.bookStays) {
-            kv_seam::FailUnlink((dir / "&KV_0001.rtf").string());
-            kv_seam::DenyWrite((dir / "&KV_0001.rtf").string());
-        }
+        if (c.book != Removed)
+            kv_seam::FailUnlink(book);
+        if (c.book == Stays)
+            kv_seam::DenyWrite(book);
         EXPECT_TRUE(files.RunFailed());
         EXPECT_FALSE(files.WrittenOk("&KV_0001.rtf")); // never shown as this run's
         KvScriptedResponder r;
         files.RemoveUnwrittenResults();
         EXPECT_FALSE(files.TellFailures());
         EXPECT_TRUE(fs::exists(dir / "&KV_0001.dat"));
-        EXPECT_EQ(fs::exists(dir / "&KV_0001.rtf"), c.bookStays);
+        EXPECT_EQ(fs::exists(book) ? ReadRaw(book) : std::string("-"), c.book == Removed ? "-"
+                                                                       : c.book == Emptied
+                                                                           ? ""
+                                                                           : "this run's book");
         for (const char *f : {"&KV_0001.DXF", "&KV_0001_B.DXF"})
             EXPECT_FALSE(fs::exists(dir / f)) << f;
         ASSERT_EQ(r.questions.size(), c.box ? 1u : 0u);
@@ -291,7 +340,14 @@ TEST_F(RunFilesTest, AFailedRunRemovesEveryBookAndDrawingItWrote) {
             continue;
         const std::string &text = r.questions[0].text;
         EXPECT_NE(text.find(c.says), std::string::npos) << text;
-        EXPECT_NE(text.find(G_strWorkPath + "&KV_0001.rtf"), std::string::npos) << text;
+        EXPECT_NE(text.find(book), std::string::npos) << text;
+        // The older drawing is no book of this run: removed, never named.
+        EXPECT_EQ(ListUnder(text, "本次计算写出的以下计算书和图形已删除:"),
+                  (c.book == Removed ? book + "\n" : std::string()) + drawing + "\n")
+            << text;
+        EXPECT_EQ(ListUnder(text, "本次计算写出的以下计算书和图形不能删除, 已清空:"),
+                  c.book == Emptied ? book + "\n" : std::string())
+            << text;
         EXPECT_EQ(text.find("本次计算的结果在以下文件中"), std::string::npos) << text;
         EXPECT_EQ(text.find(G_strWorkPath + "&KV_0001.dat") != std::string::npos, !c.dataOk)
             << text;
