@@ -94,8 +94,9 @@ TEST_F(ScratchRefused, AFileThatCannotBeWrittenStopsTheRunByName) {
             if (colleague) {
                 EXPECT_EQ(ReadRaw(place), old);
                 // As root the file is made the colleague's: the word names who can remove it.
-                if (::geteuid() == 0)
+                if (::geteuid() == 0) {
                     EXPECT_TRUE(owner);
+                }
             } else {
                 EXPECT_TRUE(std::filesystem::is_directory(place));
             }

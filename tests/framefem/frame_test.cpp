@@ -4,6 +4,7 @@
 
 #include "../support/file_seam.h"
 #include "../support/messages.h"
+#include "../support/other_user.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
 
@@ -14,9 +15,7 @@
 #include <string>
 #include <vector>
 
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -477,34 +476,19 @@ TEST_F(Frame, AColleaguesScratchFilesAreWrittenInPlaceOrNamed) {
         Member(1, 2, kI, kBigA);
         Support(1, 3);
         model.nodeLoads.push_back({2, 1, 10, 0, 0});
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const gid_t groups[] = {group};
-            char c = 's';
-            if (::setgroups(1, groups) == 0 && ::setgid(member) == 0 && ::setuid(member) == 0) {
-                KvMessageRecorder log;
-                JS_ERROR_CODE = 0;
-                const bool prepared = Prepare();
-                YXY_Frm yxy;
-                if (prepared)
-                    c = yxy.main_yxy() == 1 && force_file_Frm("FORCE.FB").ok() ? '1' : 'y';
-                else if (log.lines.size() == 1 && JS_ERROR_CODE == 301 &&
-                         log.lines[0].second.find(folder + "STRUC_LD.FB\n") != std::string::npos &&
-                         log.lines[0].second.find("能删除它") != std::string::npos)
-                    c = 'n';
-                else
-                    c = 'p';
-            }
-            (void)!::write(out[1], &c, 1);
-            ::_exit(0);
-        }
-        ::close(out[1]);
-        char c = 'x';
-        EXPECT_EQ(::read(out[0], &c, 1), 1);
-        ::close(out[0]);
-        ::waitpid(child, nullptr, 0);
+        const char c = kv_user::RunChar({member, member, {group}}, [&] {
+            KvMessageRecorder log;
+            JS_ERROR_CODE = 0;
+            const bool prepared = Prepare();
+            YXY_Frm yxy;
+            if (prepared)
+                return yxy.main_yxy() == 1 && force_file_Frm("FORCE.FB").ok() ? '1' : 'y';
+            return log.lines.size() == 1 && JS_ERROR_CODE == 301 &&
+                           log.lines[0].second.find(folder + "STRUC_LD.FB\n") != std::string::npos &&
+                           log.lines[0].second.find("能删除它") != std::string::npos
+                       ? 'n'
+                       : 'p';
+        });
         EXPECT_EQ(c, mode == 0664 ? '1' : 'n')
             << "1: solved, n: refused by name, y: solver failed, p: refused otherwise";
         for (const char *n : {"STRUC_LD.FB", "FORCE.FB"}) {

@@ -14,6 +14,7 @@
 #include "services/itemdata.h"
 #include "tests/support/app_env.h"
 #include "tests/support/file_seam.h"
+#include "tests/support/other_user.h"
 #include "winapi.h"
 
 #include <QAbstractButton>
@@ -31,10 +32,8 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -131,33 +130,14 @@ class StickyGroup : public ::testing::Test {
     // 002: new items or the items there. The boxes each run showed, one string per row (each box
     // ended by \x1f); none when the child did not finish.
     std::vector<std::string> RunAs(uid_t uid, bool newItems) {
-        int out[2];
-        if (::pipe(out) != 0)
-            return {};
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(out[0]);
-            const std::string home = homes_[uid];
+        const std::string home = homes_[uid];
+        const std::string said = kv_user::Run({uid, uid, {kGroup}}, [&home, newItems] {
             setenv("TMPDIR", home.c_str(), 1);
             setenv("KV_WINDIR", home.c_str(), 1);
             setenv("KV_USER_SETTINGS", (home + "user.ini").c_str(), 1);
             ::umask(002);
-            const gid_t groups[] = {kGroup};
-            if (::setgroups(1, groups) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) {
-                (void)!::write(out[1], "s", 1);
-                ::_exit(0);
-            }
-            const std::string said = Compute(newItems);
-            (void)!::write(out[1], said.data(), said.size());
-            ::_exit(0);
-        }
-        ::close(out[1]);
-        std::string said;
-        char buf[4096];
-        for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
-            said.append(buf, size_t(n));
-        ::close(out[0]);
-        ::waitpid(child, nullptr, 0);
+            return Compute(newItems);
+        });
         std::vector<std::string> boxes;
         for (size_t at = 0, end; (end = said.find('\x1e', at)) != std::string::npos; at = end + 1)
             boxes.push_back(said.substr(at, end - at));

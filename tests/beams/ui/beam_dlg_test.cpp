@@ -310,9 +310,11 @@ TEST_F(BeamRun, ARunThatDoesNotFinishSaysSoAndStaysOpen) {
         EXPECT_FALSE(item->Closed());
         EXPECT_EQ(cx->GetDxf(), nullptr);
         EXPECT_TRUE(bb->document()->isEmpty());
-        for (const auto &[file, bytes] : Snapshot(rec))
-            if (file != data)
+        for (const auto &[file, bytes] : Snapshot(rec)) {
+            if (file != data) {
                 EXPECT_EQ(bytes, "") << file;
+            }
+        }
         EXPECT_NE(ReadRaw(data), before); // the input is kept
     }
 }
@@ -339,9 +341,11 @@ TEST_F(BeamRun, FlatSlabWhoseFrameFileCannotBeWrittenNamesItAndStaysOpen) {
     EXPECT_FALSE(item->Closed());
     EXPECT_EQ(cx->GetDxf(), nullptr);
     EXPECT_TRUE(bb->document()->isEmpty());
-    for (const auto &[file, bytes] : Snapshot(rec))
-        if (file != data)
+    for (const auto &[file, bytes] : Snapshot(rec)) {
+        if (file != data) {
             EXPECT_EQ(bytes, "") << file;
+        }
+    }
 }
 
 // The first run's drawing cannot be replaced nor removed (the write fails, and
