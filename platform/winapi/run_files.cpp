@@ -172,7 +172,8 @@ void KvRunFiles::RemoveResults(const CJsBaseData *record, bool unwritten) const 
         const bool ok = Contains(written_, key);
         const bool failed = Contains(failed_, key);
         if ((all || (unwritten ? !ok : failed)) && IsFileThere(key)) {
-            // One that cannot go shows nothing; one that cannot even be emptied is told.
+            // One that cannot go is emptied to show nothing (named as such when this run
+            // wrote it); one that cannot even be emptied is told.
             if (KvRemoveFileThroughLink(key)) {
                 if (ok)
                     AddOnce(removed_, key);

@@ -483,11 +483,11 @@ TEST_F(Frame, AColleaguesScratchFilesAreWrittenInPlaceOrNamed) {
             YXY_Frm yxy;
             if (prepared)
                 return yxy.main_yxy() == 1 && force_file_Frm("FORCE.FB").ok() ? '1' : 'y';
-            return log.lines.size() == 1 && JS_ERROR_CODE == 301 &&
-                           log.lines[0].second.find(folder + "STRUC_LD.FB\n") != std::string::npos &&
-                           log.lines[0].second.find("能删除它") != std::string::npos
-                       ? 'n'
-                       : 'p';
+            const std::string said = log.lines.size() == 1 ? log.lines[0].second : "";
+            const bool named = JS_ERROR_CODE == 301 &&
+                               said.find(folder + "STRUC_LD.FB\n") != std::string::npos &&
+                               said.find("能删除它") != std::string::npos;
+            return named ? 'n' : 'p';
         });
         EXPECT_EQ(c, mode == 0664 ? '1' : 'n')
             << "1: solved, n: refused by name, y: solver failed, p: refused otherwise";
