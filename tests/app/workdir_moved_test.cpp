@@ -382,6 +382,7 @@ TEST_F(WorkDirMoved, AFolderThatStaysWorksAsBefore) {
 // before. Run as the folder's owner, not root, whom modes do not stop.
 TEST_F(WorkDirMoved, APathThatCannotBeLookedAtForAMomentClosesNothing) {
     constexpr uid_t kNobody = 65534;
+    constexpr char kBoxMark = '\x1e'; // before each box the child reports
     struct Moment {
         const char *name;
         // In the child while the project is open: the path stops answering.
@@ -410,7 +411,7 @@ TEST_F(WorkDirMoved, APathThatCannotBeLookedAtForAMomentClosesNothing) {
         const auto before = DirBytes(dir);
 
         // Said by the child: items made while hidden, then whether the project is open after
-        // each 新增, the items then, the windows, and each box on a line.
+        // each 新增, the items then, the windows, and each box after a mark.
         const std::string said = kv_user::Run({kNobody, kNobody, {}}, [&] {
             m.hide(par, dir);
             Bar()->OnCommand(CItemBar::ID_ADD);
@@ -423,16 +424,16 @@ TEST_F(WorkDirMoved, APathThatCannotBeLookedAtForAMomentClosesNothing) {
                  std::to_string(G_GongCheng.m_nCount[kType]) + " " +
                  std::to_string(frame_->MdiArea()->subWindowList().size());
             for (const auto &q : responder_.questions)
-                s += "\n" + q.text;
+                s += kBoxMark + q.text;
             return s;
         });
-        const std::string state = said.substr(0, said.find('\n'));
+        const std::string state = said.substr(0, said.find(kBoxMark));
         const std::string boxes = said.substr(state.size());
         EXPECT_EQ(state, std::to_string(m.addedWhileHidden) + " open open " +
                              std::to_string(m.addedWhileHidden + 2) + " 1");
         if (*m.told) {
             EXPECT_NE(boxes.find(m.told), std::string::npos) << boxes;
-            EXPECT_EQ(boxes.find('\n', 1), std::string::npos) << "one box: " << boxes;
+            EXPECT_EQ(boxes.find(kBoxMark, 1), std::string::npos) << "one box: " << boxes;
         } else {
             EXPECT_EQ(boxes, "");
         }
