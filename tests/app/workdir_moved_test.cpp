@@ -440,9 +440,11 @@ TEST_F(WorkDirMoved, APathThatCannotBeLookedAtForAMomentClosesNothing) {
         // Nothing was lost: what was there stays (the project file aside, which lists the new
         // items), the lock too, and the items made are written.
         const auto after = DirBytes(dir);
-        for (const auto &[name, bytes] : before)
-            if (name != CGongCheng::kFileName)
+        for (const auto &[name, bytes] : before) {
+            if (name != CGongCheng::kFileName) {
                 EXPECT_EQ(after.count(name) ? after.at(name) : "(gone)", bytes) << name;
+            }
+        }
         EXPECT_TRUE(after.count("&KV_0001.dat"));
         frame_->CloseAllDocuments();
         KvReleaseWorkDirLock();

@@ -94,10 +94,11 @@ TEST_F(WorkDirMoved, NeitherFolderIsWrittenAndBothAreNamed) {
 
         Take(r.road, view, answers);
         EXPECT_EQ(DirBytes(old), oldBefore);
-        if (r.newFolder)
+        if (r.newFolder) {
             EXPECT_EQ(DirBytes(Work()), newBefore);
-        else
+        } else {
             EXPECT_FALSE(fs::is_directory(Work()));
+        }
         ASSERT_EQ(answers.questions.size(), 1u) << "one box, no question";
         const std::string &box = answers.questions[0].text;
         EXPECT_NE(box.find("“" + G_strWorkPath + "”"), std::string::npos) << box;
