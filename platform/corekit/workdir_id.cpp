@@ -66,10 +66,11 @@ bool KvWorkPathNamesOpenedDir() {
     }
     // Only a path that names nothing shows a move (a parent replaced by a file
     // too), and only while the directory opened still has a name: a removed one
-    // lies nowhere, and every write there fails and is told. Any other error (a
-    // parent that may not be searched, a share's passing EIO) tells nothing of
-    // where the directory is: nothing is closed for it, and a write that fails
-    // then is told as any failed write.
+    // lies nowhere, and every write there fails and is told (nor is one whose
+    // descriptor cannot say taken for moved). Any other error (a parent that
+    // may not be searched, a share's passing EIO) tells nothing of where the
+    // directory is: nothing is closed for it, and a write that fails then is
+    // told as any failed write.
     if (err != ENOENT && err != ENOTDIR)
         return true;
     struct stat opened {};
