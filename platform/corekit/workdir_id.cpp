@@ -55,10 +55,26 @@ bool KvWorkPathNamesOpenedDir() {
     struct stat st {};
     if (::stat(G_strWorkPath.c_str(), &st) == 0)
         return S_ISDIR(st.st_mode) && st.st_dev == d.dev && st.st_ino == d.ino;
-    // Removed, with nothing in its place: no write can land anywhere (each is
-    // told where it fails), while one that was only moved away is not there.
+    const int err = errno;
+    if (err == ENOTDIR) {
+        // A file at the path itself (refused only for the trailing slash) replaced it.
+        std::string bare = G_strWorkPath;
+        while (bare.size() > 1 && bare.back() == '/')
+            bare.pop_back();
+        if (bare.size() < G_strWorkPath.size() && ::stat(bare.c_str(), &st) == 0)
+            return false;
+    }
+    // Only a path that names nothing shows a move (a parent replaced by a file
+    // too), and only while the directory opened still has a name: a removed one
+    // lies nowhere, and every write there fails and is told (nor is one whose
+    // descriptor cannot say taken for moved). Any other error (a parent that
+    // may not be searched, a share's passing EIO) tells nothing of where the
+    // directory is: nothing is closed for it, and a write that fails then is
+    // told as any failed write.
+    if (err != ENOENT && err != ENOTDIR)
+        return true;
     struct stat opened {};
-    return errno == ENOENT && d.fd >= 0 && ::fstat(d.fd, &opened) == 0 && opened.st_nlink == 0;
+    return d.fd < 0 || ::fstat(d.fd, &opened) != 0 || opened.st_nlink == 0;
 }
 
 std::string KvOpenedWorkDirNow() {

@@ -17,11 +17,14 @@ void KvNoteOpenedWorkDir(const std::string &dir);
 // Forgets the directory noted (the project is closed).
 void KvForgetOpenedWorkDir();
 
-// True while no directory is noted, or its identity is unknown, or
-// G_strWorkPath names the directory noted (the same device and inode), or the
-// directory was removed and nothing is at its path (every write fails there
-// and is told as such). False when it was renamed or moved away, or the path
-// names another directory or a file.
+// False only where the path shows a move: G_strWorkPath names another
+// directory (another device or inode) or a file, or names nothing (no such
+// entry, or a parent is a file) while the directory noted still has a name.
+// True while no directory is noted, or its identity is unknown, or the path
+// names it, or it was removed and nothing is at its path (every write fails
+// there and is told as such), or the path cannot be looked at (a parent that
+// may not be searched, an I/O error, a loop of links): nothing then shows the
+// directory went anywhere, and a write that fails is told as any failed write.
 bool KvWorkPathNamesOpenedDir();
 
 // Where the directory noted lies now, ending in '/': "" when none is noted, or

@@ -1,8 +1,9 @@
 // A KV writes into its project only while the work path names the directory it opened: a folder
-// renamed, moved or replaced (a new folder at the old path, a symbolic link pointed elsewhere) is
-// written at neither path; the user is told in one box, the project closes, and the path dialog
-// offers where the folder went. A folder with no lock, or one reached through a link or another
-// spelling of its path that still lead to it, works as before.
+// renamed, moved or replaced (a new folder at the old path, a parent replaced by a file, a symbolic
+// link pointed elsewhere) is written at neither path; the user is told in one box, the project
+// closes, and the path dialog offers where the folder went. A folder with no lock, one reached
+// through a link or another spelling of its path that still lead to it, or a path that cannot be
+// looked at for a moment, works as before.
 #include "app/childframes.h"
 #include "app/gongcheng.h"
 #include "app/itemwnd.h"
@@ -19,6 +20,7 @@
 #include "tests/support/app_env.h"
 #include "tests/support/dir_bytes.h"
 #include "tests/support/file_seam.h"
+#include "tests/support/other_user.h"
 #include "winapi.h"
 
 #include <QCoreApplication>
@@ -179,6 +181,15 @@ TEST_F(WorkDirMoved, ARenamedOrReplacedFolderIsWrittenAtNeitherPathAndTheProject
              fs::create_directories(root + "archive");
              fs::rename(root + "P", root + "archive/P");
              return std::vector<std::string>{root + "archive/P/"};
+         }},
+        {"a parent replaced by a file",
+         [](WorkDirMoved &, const std::string &root) {
+             return std::make_pair(root + "par/P/", root + "par-old/P/");
+         },
+         [](WorkDirMoved &, const std::string &root, std::optional<OtherHolder> &) {
+             fs::rename(root + "par", root + "par-old");
+             EXPECT_TRUE(KvWriteTextFile(root + "par", "x\n"));
+             return std::vector<std::string>{root + "par-old/P/"};
          }},
         {"a symbolic link pointed at another project",
          [](WorkDirMoved &, const std::string &root) {
@@ -362,5 +373,80 @@ TEST_F(WorkDirMoved, AFolderThatStaysWorksAsBefore) {
             ++runs_;
             KvWriteTextFile(ItemDataPath(G_ShellState.itemBase), "算过\n");
         });
+    }
+}
+
+// A path that cannot be looked at for a moment (a parent its user may not search, an I/O error
+// of a share) says nothing of where the folder is: the commands go on, a step that then fails is
+// told as such, nothing is closed or lost, and once the path answers again the project works as
+// before. Run as the folder's owner, not root, whom modes do not stop.
+TEST_F(WorkDirMoved, APathThatCannotBeLookedAtForAMomentClosesNothing) {
+    constexpr uid_t kNobody = 65534;
+    constexpr char kBoxMark = '\x1e'; // before each box the child reports
+    struct Moment {
+        const char *name;
+        // In the child while the project is open: the path stops answering.
+        std::function<void(const std::string &par, const std::string &dir)> hide;
+        int addedWhileHidden; // items 新增 makes meanwhile
+        const char *told;     // the box of 新增 meanwhile ("" none)
+    };
+    const Moment moments[] = {
+        {"a parent made unsearchable",
+         [](const std::string &par, const std::string &) { ::chmod(par.c_str(), 0); }, 0,
+         "读不出文件列表"},
+        {"an I/O error at the folder's path",
+         [](const std::string &, const std::string &dir) { kv_seam::FailStat(dir); }, 1, ""},
+    };
+    ASSERT_EQ(::chmod(root_.c_str(), 0755), 0); // reachable for the folder's owner
+    for (const Moment &m : moments) {
+        SCOPED_TRACE(m.name);
+        const std::string par = root_ + std::to_string(&m - moments) + "/par";
+        const std::string dir = MakeProject(std::to_string(&m - moments) + "/par/P");
+        Open(dir);
+        for (const fs::path &p : {fs::path(par), fs::path(dir)})
+            ASSERT_EQ(::chown(p.c_str(), kNobody, kNobody), 0);
+        for (const fs::directory_entry &e : fs::directory_iterator(dir))
+            ASSERT_EQ(::chown(e.path().c_str(), kNobody, kNobody), 0);
+        responder_.questions.clear();
+        const auto before = DirBytes(dir);
+
+        // Said by the child: items made while hidden, then whether the project is open after
+        // each 新增, the items then, the windows, and each box after a mark.
+        const std::string said = kv_user::Run({kNobody, kNobody, {}}, [&] {
+            m.hide(par, dir);
+            Bar()->OnCommand(CItemBar::ID_ADD);
+            std::string s = std::to_string(G_GongCheng.m_nCount[kType] - 1) +
+                            (frame_->m_bProjectOpen && KvProjectDirHolds() ? " open" : " closed");
+            ::chmod(par.c_str(), 0755);
+            kv_seam::Reset();
+            Bar()->OnCommand(CItemBar::ID_ADD);
+            s += (frame_->m_bProjectOpen ? " open " : " closed ") +
+                 std::to_string(G_GongCheng.m_nCount[kType]) + " " +
+                 std::to_string(frame_->MdiArea()->subWindowList().size());
+            for (const auto &q : responder_.questions)
+                s += kBoxMark + q.text;
+            return s;
+        });
+        const std::string state = said.substr(0, said.find(kBoxMark));
+        const std::string boxes = said.substr(state.size());
+        EXPECT_EQ(state, std::to_string(m.addedWhileHidden) + " open open " +
+                             std::to_string(m.addedWhileHidden + 2) + " 1");
+        if (*m.told) {
+            EXPECT_NE(boxes.find(m.told), std::string::npos) << boxes;
+            EXPECT_EQ(boxes.find(kBoxMark, 1), std::string::npos) << "one box: " << boxes;
+        } else {
+            EXPECT_EQ(boxes, "");
+        }
+        // Nothing was lost: what was there stays (the project file aside, which lists the new
+        // items), the lock too, and the items made are written.
+        const auto after = DirBytes(dir);
+        for (const auto &[name, bytes] : before) {
+            if (name != CGongCheng::kFileName) {
+                EXPECT_EQ(after.count(name) ? after.at(name) : "(gone)", bytes) << name;
+            }
+        }
+        EXPECT_TRUE(after.count("&KV_0001.dat"));
+        frame_->CloseAllDocuments();
+        KvReleaseWorkDirLock();
     }
 }

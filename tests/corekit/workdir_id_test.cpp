@@ -1,14 +1,20 @@
-// The work directory is known by what it is, not by its path: a rename, a move, a new folder at
-// the old path or a link pointed elsewhere is found, and where the folder went is told; a link
-// that still leads to it, another spelling of its path or a removed folder is not a move.
+// The work directory is known by what it is, not by its path: a rename, a move, a new folder or a
+// file at the old path, a parent replaced by a file or a link pointed elsewhere is found, and
+// where the folder went is told; a link that still leads to it, another spelling of its path, a
+// removed folder or a path that cannot be looked at for now is not a move.
 #include "corekit.h"
 #include "corekit/workdir_id.h"
+#include "tests/support/file_seam.h"
+#include "tests/support/other_user.h"
 #include "tests/support/work_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 namespace fs = std::filesystem;
@@ -82,6 +88,35 @@ TEST_F(WorkDirId, TheSameDirectoryByWhicheverPathAndAnotherOneFound) {
              return t.Sub("link");
          },
          false, "p/"},
+        {"a parent replaced by a file",
+         [](WorkDirId &t) {
+             fs::create_directories(t.Sub("par/p"));
+             return t.Sub("par/p");
+         },
+         [](WorkDirId &t) {
+             fs::rename(t.dir / "par", t.dir / "par-old");
+             WriteRaw(t.dir / "par", "x");
+             return t.Sub("par/p");
+         },
+         false, "par-old/p/"},
+        {"an I/O error at its path", [](WorkDirId &t) { return t.Sub("p"); },
+         [](WorkDirId &t) {
+             kv_seam::FailStat(t.Sub("p"));
+             return t.Sub("p");
+         },
+         true, ""},
+        {"a loop of links at its path",
+         [](WorkDirId &t) {
+             fs::create_directories(t.Sub("p"));
+             fs::create_directory_symlink(t.Sub("p"), t.dir / "link");
+             return t.Sub("link");
+         },
+         [](WorkDirId &t) {
+             fs::remove(t.dir / "link");
+             fs::create_symlink(t.dir / "link", t.dir / "link");
+             return t.Sub("link");
+         },
+         true, "p/"},
         {"removed, a new folder at its path", [](WorkDirId &t) { return t.Sub("p"); },
          [](WorkDirId &t) {
              fs::remove(t.dir / "p");
@@ -95,9 +130,17 @@ TEST_F(WorkDirId, TheSameDirectoryByWhicheverPathAndAnotherOneFound) {
              return t.Sub("p");
          },
          true, ""},
+        {"removed, a file at its path", [](WorkDirId &t) { return t.Sub("p"); },
+         [](WorkDirId &t) {
+             fs::remove(t.dir / "p");
+             WriteRaw(t.dir / "p", "x");
+             return t.Sub("p");
+         },
+         false, ""},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
+        kv_seam::Scope seam;
         fs::remove_all(dir);
         fs::create_directories(dir / "p");
         G_strWorkPath = r.open(*this);
@@ -129,4 +172,32 @@ TEST_F(WorkDirId, AnUnknownIdentityComparesNothing) {
     fs::create_directories(Sub("missing"));
     EXPECT_TRUE(KvWorkPathNamesOpenedDir());
     EXPECT_EQ(KvOpenedWorkDirNow(), "");
+}
+
+// A parent that may not be searched for a moment hides the folder from its path, yet it moved
+// nowhere: its user (not root, whom modes do not stop) is not told of a move. Once the parent is
+// searchable again, a rename is seen as ever.
+TEST_F(WorkDirId, AnUnsearchableParentIsNoMove) {
+    constexpr uid_t kNobody = 65534;
+    const fs::path par = dir / "par";
+    fs::create_directories(par / "p");
+    ASSERT_EQ(::chown(par.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown((par / "p").c_str(), kNobody, kNobody), 0);
+    const std::string said = kv_user::Run({kNobody, kNobody, {}}, [&] {
+        G_strWorkPath = Sub("par/p");
+        KvNoteOpenedWorkDir(G_strWorkPath);
+        std::string s(1, KvWorkPathNamesOpenedDir() ? 'y' : 'n');
+        if (::chmod(par.c_str(), 0) != 0)
+            return std::string("chmod");
+        struct stat st {};
+        s += ::stat(G_strWorkPath.c_str(), &st) != 0 && errno == EACCES ? 'e' : '-';
+        s += KvWorkPathNamesOpenedDir() ? 'y' : 'n';
+        s += KvWorkDirMovedText().empty() ? 'y' : 'n';
+        ::chmod(par.c_str(), 0755);
+        fs::rename(par / "p", par / "p-old");
+        s += KvWorkPathNamesOpenedDir() ? 'y' : 'n';
+        return s;
+    });
+    // names it; the parent refuses the search; no move; no text; the rename seen
+    EXPECT_EQ(said, "yeyyn");
 }

@@ -1,66 +1,200 @@
 // Loadpad writes its model files only into the work directory it was started on: when that folder
-// was renamed, or replaced by another at its path, before a save, neither folder is written, the
-// user is told both places, and the edit is kept to be saved.
+// was renamed, replaced by another at its path or lost its parent to a file, neither folder is
+// written and the user is told both places; 存盘 keeps the edit to be saved, while 返回 and ✕,
+// which cannot save it anywhere, say so once and close. A path that cannot be looked at for a
+// moment, or a full disk, is no move: the save goes on or fails as any save, and the editor stays.
 #include "tests/loadpad/editor_host.h"
 
 #include "corekit/workdir_id.h"
 #include "tests/support/dir_bytes.h"
+#include "tests/support/file_seam.h"
+#include "tests/support/other_user.h"
 
 #include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 namespace fs = std::filesystem;
 
+constexpr uid_t kNobody = 65534;
+constexpr char kBoxMark = '\x1e'; // before each box the child reports
+
+// The work directory is P in a parent folder, so that the parent can be taken away too.
 class WorkDirMoved : public EditorHost {
-  protected:
+  public: // reached by the rows' steps
+    using EditorHost::dir;
     WorkDirMoved() : EditorHost("lp_moved_") {}
-    void TearDown() override {
-        EditorHost::TearDown();
-        fs::remove_all(Old());
+    fs::path Par() const { return dir / "par"; }
+    fs::path Work() const { return Par() / "P"; }
+    // The portal's files in a fresh P, and the editor started there with the model edited.
+    void StartEdited() {
+        fs::remove_all(Par());
+        fs::remove_all(dir / "par-old");
+        fs::create_directories(Work());
+        G_strWorkPath = Work().string() + "/";
+        WritePortal();
+        Start();
+        Edit();
     }
-    fs::path Old() const { return dir.string() + "-old"; }
 };
+
+enum class Road { kSave, kReturn, kClose };
+
+// Runs 存盘, 返回 or ✕ (answering 是 where the editor asks whether to save).
+void Take(Road road, CLayoutView *view, KvScriptedResponder &answers) {
+    if (road == Road::kSave)
+        ASSERT_TRUE(view->RunCommand(kCmdSaveModel));
+    else if (road == Road::kReturn)
+        ASSERT_TRUE(view->RunCommand(kCmdReturnToKv));
+    else {
+        answers.Answer(IDYES);
+        TheApp().Frame()->close();
+    }
+    QApplication::processEvents();
+}
 } // namespace
 
 TEST_F(WorkDirMoved, NeitherFolderIsWrittenAndBothAreNamed) {
     struct Row {
         const char *name;
+        // Takes the folder away; gives where it went.
+        std::function<fs::path(WorkDirMoved &)> away;
         bool newFolder; // a folder with the same model files made at the old path
-        int command;
+        Road road;
     };
-    for (const Row &r :
-         {Row{"renamed, 存盘", false, kCmdSaveModel}, Row{"replaced, 存盘", true, kCmdSaveModel},
-          Row{"replaced, 返回", true, kCmdReturnToKv}}) {
+    const auto renamed = [](WorkDirMoved &t) {
+        fs::rename(t.Work(), t.Par() / "P-old");
+        return t.Par() / "P-old";
+    };
+    const auto parentAFile = [](WorkDirMoved &t) {
+        fs::rename(t.Par(), t.dir / "par-old");
+        WriteRaw(t.Par(), "x");
+        return t.dir / "par-old" / "P";
+    };
+    const Row rows[] = {
+        {"renamed, 存盘", renamed, false, Road::kSave},
+        {"replaced, 存盘", renamed, true, Road::kSave},
+        {"a parent replaced by a file, 存盘", parentAFile, false, Road::kSave},
+        {"replaced, 返回", renamed, true, Road::kReturn},
+        {"renamed, 返回", renamed, false, Road::kReturn},
+        {"a parent replaced by a file, ✕", parentAFile, false, Road::kClose},
+    };
+    for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
-        fs::remove_all(dir);
-        fs::remove_all(Old());
-        fs::create_directories(dir);
-        WritePortal();
-        Start();
-        Edit();
-        fs::rename(dir, Old());
+        StartEdited();
+        const fs::path old = r.away(*this);
         if (r.newFolder)
-            fs::copy(Old(), dir);
-        const auto oldBefore = DirBytes(Old());
-        const auto newBefore = r.newFolder ? DirBytes(dir) : std::map<std::string, std::string>{};
+            fs::copy(old, Work());
+        const auto oldBefore = DirBytes(old);
+        const auto newBefore =
+            r.newFolder ? DirBytes(Work()) : std::map<std::string, std::string>{};
 
-        ASSERT_TRUE(view->RunCommand(r.command));
-        EXPECT_EQ(DirBytes(Old()), oldBefore);
-        if (r.newFolder)
-            EXPECT_EQ(DirBytes(dir), newBefore);
-        else
-            EXPECT_FALSE(fs::exists(dir));
-        ASSERT_EQ(answers.questions.size(), 1u);
+        Take(r.road, view, answers);
+        EXPECT_EQ(DirBytes(old), oldBefore);
+        if (r.newFolder) {
+            EXPECT_EQ(DirBytes(Work()), newBefore);
+        } else {
+            EXPECT_FALSE(fs::is_directory(Work()));
+        }
+        ASSERT_EQ(answers.questions.size(), 1u) << "one box, no question";
         const std::string &box = answers.questions[0].text;
         EXPECT_NE(box.find("“" + G_strWorkPath + "”"), std::string::npos) << box;
-        EXPECT_NE(box.find("“" + Old().string() + "/”"), std::string::npos) << box;
+        EXPECT_NE(box.find("“" + old.string() + "/”"), std::string::npos) << box;
         EXPECT_NE(box.find("模型没有存盘"), std::string::npos) << box;
-        EXPECT_TRUE(view->modified) << "the edit is still to be saved";
-        EXPECT_TRUE(TheApp().Frame()->isVisible());
-
-        view->modified = false; // leaves without a question
+        if (r.road == Road::kSave) {
+            EXPECT_TRUE(view->modified) << "the edit is still to be saved";
+            EXPECT_TRUE(TheApp().Frame()->isVisible());
+            view->modified = false; // leaves without a question
+        } else {
+            EXPECT_TRUE(Closes());
+        }
         TheApp().ExitInstance();
         EXPECT_TRUE(KvWorkPathNamesOpenedDir()) << "forgotten at the end";
+        answers.questions.clear();
+    }
+}
+
+// A parent its user may not search for a moment, or an I/O error of a share at the folder's
+// path, shows no move: 存盘 writes or fails as any save, the editor stays, and once the path
+// answers again the model is saved. Run as the folder's owner, not root, whom modes do not stop.
+TEST_F(WorkDirMoved, APathThatCannotBeLookedAtForAMomentIsNoMove) {
+    struct Moment {
+        const char *name;
+        std::function<void(WorkDirMoved &)> hide; // in the child, with the editor open
+        const char *told; // the one box of the save meanwhile, a failed write's ("" saved)
+    };
+    const Moment moments[] = {
+        {"a parent made unsearchable", [](WorkDirMoved &t) { ::chmod(t.Par().c_str(), 0); },
+         "文件不能写入"},
+        {"an I/O error at the folder's path",
+         [](WorkDirMoved &t) { kv_seam::FailStat(t.Work().string()); }, ""},
+    };
+    for (const Moment &m : moments) {
+        SCOPED_TRACE(m.name);
+        kv_seam::Scope seam;
+        StartEdited();
+        for (const fs::path &p : {Par(), Work()})
+            ASSERT_EQ(::chown(p.c_str(), kNobody, kNobody), 0);
+        for (const fs::directory_entry &e : fs::directory_iterator(Work()))
+            ASSERT_EQ(::chown(e.path().c_str(), kNobody, kNobody), 0);
+        const std::string edited = WriteLayoutText(view->model);
+
+        // Said by the child after each 存盘: whether the edit is still to be saved and the
+        // editor open, then each box after a mark.
+        const std::string said = kv_user::Run({kNobody, kNobody, {}}, [&] {
+            m.hide(*this);
+            std::string s;
+            for (int k = 0; k < 2; ++k) {
+                view->RunCommand(kCmdSaveModel);
+                s += std::string(view->modified ? "M" : "-") +
+                     (TheApp().Frame()->isVisible() ? "O" : "-");
+                ::chmod(Par().c_str(), 0755); // the moment passes
+                kv_seam::Reset();
+            }
+            for (const auto &q : answers.questions)
+                s += kBoxMark + q.text;
+            return s;
+        });
+        const std::string state = said.substr(0, said.find(kBoxMark));
+        const std::string boxes = said.substr(state.size());
+        EXPECT_EQ(state, *m.told ? "MO-O" : "-O-O");
+        if (*m.told) {
+            EXPECT_EQ(boxes.find(kBoxMark, 1), std::string::npos) << "one box: " << boxes;
+            EXPECT_NE(boxes.find(m.told), std::string::npos) << boxes;
+            EXPECT_NE(boxes.find("模型未存盘"), std::string::npos) << boxes;
+        } else {
+            EXPECT_EQ(boxes, "");
+        }
+        EXPECT_EQ(ReadRaw(Work() / "P_KV_StrLdB-1.DAT"), edited);
+        view->modified = false;
+        TheApp().ExitInstance();
+    }
+}
+
+// A save that fails on a full disk keeps the editor open, the edit to be saved, by each road;
+// the save goes through once the disk takes it.
+TEST_F(WorkDirMoved, AFullDiskKeepsTheEditorOpen) {
+    for (const Road road : {Road::kSave, Road::kReturn, Road::kClose}) {
+        SCOPED_TRACE(static_cast<int>(road));
+        kv_seam::Scope seam;
+        StartEdited();
+        const auto before = DirBytes(Work());
+        kv_seam::FailWriteFrom(1);
+        Take(road, view, answers);
+        EXPECT_EQ(DirBytes(Work()), before);
+        ASSERT_FALSE(answers.questions.empty());
+        EXPECT_EQ(answers.questions.back().text.find("已被改名"), std::string::npos);
+        EXPECT_TRUE(TheApp().Frame()->isVisible());
+        EXPECT_TRUE(view->modified);
+
+        kv_seam::Reset();
+        ASSERT_TRUE(view->RunCommand(kCmdSaveModel));
+        EXPECT_FALSE(view->modified);
+        EXPECT_EQ(ReadRaw(Work() / "P_KV_StrLdB-1.DAT"), WriteLayoutText(view->model));
+        TheApp().ExitInstance();
         answers.questions.clear();
     }
 }

@@ -1,4 +1,4 @@
-// The test programs' own access(), write(), rename() and unlink(): the system's calls
+// The test programs' own access(), write(), rename(), unlink() and stat(): the system's calls
 // unless a test armed the seam (file_seam.h).
 #include "file_seam.h"
 
@@ -20,6 +20,8 @@ namespace {
 std::mutex g_mutex;
 std::set<std::string> g_undeletable;
 int g_unlinkErr = 0;
+std::set<std::string> g_unstatable;
+int g_statErr = 0;
 std::set<std::string> g_denied, g_kept;
 int g_failWriteAt = 0, g_failWriteErr = 0, g_writes = 0;
 int g_failRenameAt = 0, g_failRenameErr = 0, g_renames = 0;
@@ -61,6 +63,11 @@ void FailUnlink(const std::string &path, int err) {
     g_undeletable.insert(Normal(path.c_str()));
     g_unlinkErr = err;
 }
+void FailStat(const std::string &path, int err) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_unstatable.insert(Normal(path.c_str()));
+    g_statErr = err;
+}
 void FailWriteFrom(int n, int err) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_failWriteAt = n > 0 ? g_writes + n : 0;
@@ -84,6 +91,7 @@ void Reset() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_denied.clear();
     g_undeletable.clear();
+    g_unstatable.clear();
     g_kept.clear();
     g_failWriteAt = g_writes = 0;
     g_failRenameAt = g_renames = 0;
@@ -146,6 +154,17 @@ extern "C" int unlink(const char *path) {
         }
     }
     return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
+}
+
+extern "C" int stat(const char *path, struct stat *st) {
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!g_unstatable.empty() && g_unstatable.count(Normal(path))) {
+            errno = g_statErr;
+            return -1;
+        }
+    }
+    return ::fstatat(AT_FDCWD, path, st, 0);
 }
 
 extern "C" int rename(const char *from, const char *to) {

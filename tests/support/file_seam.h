@@ -1,7 +1,7 @@
 // A seam under the file layer for the tests: the test programs run as root in
 // CI, which ignores file modes, so a read-only file, a full disk or a write
 // killed part-way are made here. The program's own access(), write(),
-// rename() and unlink() (tests/support/file_seam.cpp, linked into every test program) pass
+// rename(), unlink() and stat() (tests/support/file_seam.cpp, linked into every test program) pass
 // through to the system until a test arms them.
 #pragma once
 
@@ -29,6 +29,9 @@ void MakeForeign(const std::string &path);
 // unlink(path) fails with err (EPERM: as another user's file in a sticky
 // folder), every time until Reset(); matched as DenyWrite matches.
 void FailUnlink(const std::string &path, int err = EPERM);
+// stat(path) fails with err (EIO: a network share's passing error), every time
+// until Reset(); matched as DenyWrite matches.
+void FailStat(const std::string &path, int err = EIO);
 // The file at path may not be replaced or removed by this user, as a sticky
 // folder keeps another user's file (KvMayReplaceFile says no); whether it may
 // be written is still the file's mode (and DenyWrite).

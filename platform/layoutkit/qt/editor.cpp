@@ -409,10 +409,8 @@ bool CLayoutView::Save() {
     LayoutSession s{h.mode, h.itemName, h.workPath};
     m_error.clear();
     // Only into the directory the program was started on, whatever its path names now.
-    if (!KvWorkPathNamesOpenedDir()) {
-        m_error = KvWorkDirMovedText() + "为免写错地方，模型没有存盘，五个模型文件都没有写入。";
+    if (DirMoved())
         return false;
-    }
     // all five checked before a .bad copy is made or a file written
     if (!CheckLayoutFiles(h.itemName, &m_error))
         return false;
@@ -431,6 +429,13 @@ bool CLayoutView::Save() {
     modified = false;
     Status("模型已存入 " + h.itemName);
     return true;
+}
+
+bool CLayoutView::DirMoved() {
+    m_dirMoved = !KvWorkPathNamesOpenedDir();
+    if (m_dirMoved)
+        m_error = KvWorkDirMovedText() + "为免写错地方，模型没有存盘，五个模型文件都没有写入。";
+    return m_dirMoved;
 }
 
 int CLayoutView::AskOverwrite(bool canCancel) {
@@ -746,14 +751,23 @@ void CLayoutView::wheelEvent(QWheelEvent *e) {
 
 void CLayoutView::closeEvent(QCloseEvent *e) {
     if (modified && !std::getenv(kLayoutModelEnv)) {
-        const int a = keepFiles ? AskOverwrite(true)
-                                : KvMessageBox("模型已修改, 是否存盘?", "结构荷载布置",
-                                               MB_YESNOCANCEL | MB_ICONQUESTION);
-        if (a == IDCANCEL || (a == IDYES && !Save())) {
-            if (a == IDYES)
-                Tell(m_error);
-            e->ignore();
-            return;
+        // Where the work directory moved no save can land: the edited model is
+        // told unsaved, once, and the editor closes all the same. Any other
+        // failed save keeps it open for another try.
+        if (DirMoved()) {
+            Tell(m_error);
+        } else {
+            const int a = keepFiles ? AskOverwrite(true)
+                                    : KvMessageBox("模型已修改, 是否存盘?", "结构荷载布置",
+                                                   MB_YESNOCANCEL | MB_ICONQUESTION);
+            if (a == IDCANCEL || (a == IDYES && !Save())) {
+                if (a == IDYES)
+                    Tell(m_error);
+                if (!m_dirMoved) {
+                    e->ignore();
+                    return;
+                }
+            }
         }
     }
     QWidget::closeEvent(e);
@@ -1006,15 +1020,21 @@ bool CLayoutView::RunCommand(int id) {
             Tell(m_error);
         return true;
     case kCmdReturn: {
-        int a = keepFiles ? AskOverwrite(true) : IDYES;
+        // As the window's close: where the work directory moved, an edited model
+        // is told unsaved and the editor closes.
+        const bool moved = modified && DirMoved();
+        int a = moved ? IDYES : keepFiles ? AskOverwrite(true) : IDYES;
         if (a == IDCANCEL)
             return true;
         // An unchanged model leaves its files as they are (a read-only project
         // too); only a file that is missing is written. A view change is no change.
         if (a == IDYES && !modified && AllLayoutFilesThere(TheLayoutHost().itemName))
             a = IDNO;
-        if (a == IDYES && !Save())
-            return Tell(m_error), true;
+        if (a == IDYES && (moved || !Save())) {
+            Tell(m_error);
+            if (!m_dirMoved)
+                return true;
+        }
         modified = false; // the files stay as the user chose: closing asks no more
         if (QMainWindow *f = TheLayoutHost().frame)
             QCoreApplication::postEvent(f, new LayoutMessageEvent(kMsgCloseProgram));
