@@ -141,7 +141,7 @@ std::string OwnLockText() {
 }
 
 // The text over fd's file from its start, synced (a file system that cannot sync it aside).
-bool WriteAllAt(int fd, const std::string &text) {
+bool WriteFromStart(int fd, const std::string &text) {
     return ::lseek(fd, 0, SEEK_SET) == 0 && KvWriteWholeFd(fd, text) &&
            (::fsync(fd) == 0 || errno == EINVAL);
 }
@@ -151,8 +151,8 @@ bool WriteAllAt(int fd, const std::string &text) {
 // holding it may take it over in place (a sticky folder keeps others from removing it). Elsewhere
 // the umask stands.
 void ShareWithGroup(int fd, int dirFd) {
-    struct stat dir {
-    }, st{};
+    struct stat dir {};
+    struct stat st {};
     if (::fstat(dirFd, &dir) == 0 && (dir.st_mode & S_ISGID) && ::fstat(fd, &st) == 0 &&
         (st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
         ::fchmod(fd, (st.st_mode & 07777) | S_IRGRP | S_IWGRP);
@@ -194,7 +194,7 @@ int MakeWhole(int dirFd, const std::string &name, const std::string &text,
         }
         Step(kLockStepTempLocked);
         ShareWithGroup(fd, dirFd);
-        if (!WriteAllAt(fd, text)) {
+        if (!WriteFromStart(fd, text)) {
             const int e = errno;
             ::unlinkat(dirFd, tmp.c_str(), 0);
             ::close(fd);
@@ -227,7 +227,7 @@ int MakeWhole(int dirFd, const std::string &name, const std::string &text,
             return -1;
         (void)TakeOsLock(fd);
         ShareWithGroup(fd, dirFd);
-        if (!WriteAllAt(fd, text)) {
+        if (!WriteFromStart(fd, text)) {
             const int e2 = errno;
             ::unlinkat(dirFd, name.c_str(), 0);
             ::close(fd);
@@ -582,7 +582,7 @@ class Turn {
             !e.writable)
             return false; // made anew in the next round
         const std::string text = OwnLockText();
-        if (!WriteAllAt(e.fd, text) || ::ftruncate(e.fd, static_cast<off_t>(text.size())) != 0)
+        if (!WriteFromStart(e.fd, text) || ::ftruncate(e.fd, static_cast<off_t>(text.size())) != 0)
             return false;
         fd_ = e.fd;
         e.fd = -1;
@@ -654,7 +654,7 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
     // Written over the old text, then cut to its length: a KV killed between leaves this text
     // with the end of the old one after its five lines, which no reader looks at.
     const std::string text = OwnLockText();
-    if (!WriteAllAt(e.fd, text))
+    if (!WriteFromStart(e.fd, text))
         return RefuseOwned(lockPath, e.st, true), Take::Refused;
     Step(kLockStepRewritten);
     if (::ftruncate(e.fd, static_cast<off_t>(text.size())) != 0)

@@ -581,8 +581,9 @@ TEST_F(WorkDirLock, AKvKilledWhileTakingTheLockLeavesNoQuestion) {
         for (const int step : deadHolder
                                   ? std::vector<int>(std::begin(takeOver), std::end(takeOver))
                                   : std::vector<int>(std::begin(fresh), std::end(fresh))) {
-            SCOPED_TRACE((deadHolder ? "taking over, step " : "new, step ") + std::to_string(step));
-            const std::string dir = Dir(("k" + std::to_string(n++)).c_str());
+            SCOPED_TRACE(std::string(deadHolder ? "taking over, step " : "new, step ") +
+                         std::to_string(step));
+            const std::string dir = Dir((std::string("k") + std::to_string(n++)).c_str());
             if (deadHolder) {
                 ASSERT_TRUE(OtherHolder(LockOf(dir), false).Locked());
             }
