@@ -797,7 +797,7 @@ TEST_F(WorkDirLock, AMemberKilledUnderTheUsualUmaskLeavesTheGroupALockItMayTakeO
         EXPECT_EQ(::chmod(dir.c_str(), mode), 0);
         return dir;
     };
-    // A member's KV under umask 022 that takes the lock and, with stay, keeps running.
+    // A member's KV under umask 022 opening the project; it runs until its child is released.
     auto takes = [&](const std::string &dir, uid_t uid) {
         return [this, dir, uid] {
             ::umask(022);
@@ -811,6 +811,19 @@ TEST_F(WorkDirLock, AMemberKilledUnderTheUsualUmaskLeavesTheGroupALockItMayTakeO
         };
     };
     const char *legend = "r: refused, q: asked, p: another pid in the lock, c: another record";
+    // The same, refused with one box that says `said`.
+    auto refused = [&](const std::string &dir, const std::string &said) {
+        return [this, dir, said] {
+            ::umask(022);
+            responder_.questions.clear();
+            if (KvLockWorkDir(dir))
+                return '1';
+            return responder_.questions.size() == 1 &&
+                           responder_.questions[0].text.find(said) != std::string::npos
+                       ? 'r'
+                       : 'q';
+        };
+    };
 
     struct Row {
         const char *name;
@@ -854,19 +867,7 @@ TEST_F(WorkDirLock, AMemberKilledUnderTheUsualUmaskLeavesTheGroupALockItMayTakeO
         const std::string dir = folder(03775);
         ChildRun holder(takes(dir, killedUid), killedUid, group);
         ASSERT_EQ(holder.Result(), '1') << legend;
-        ChildRun third(
-            [&] {
-                ::umask(022);
-                responder_.questions.clear();
-                if (KvLockWorkDir(dir))
-                    return '1';
-                return responder_.questions.size() == 1 &&
-                               responder_.questions[0].text.find("不能在这里再打开") !=
-                                   std::string::npos
-                           ? 'r'
-                           : 'q';
-            },
-            thirdUid, group);
+        ChildRun third(refused(dir, "不能在这里再打开"), thirdUid, group);
         EXPECT_EQ(third.Result(), 'r') << "refused as held by a live KV";
         third.Release();
         holder.Release();
@@ -892,19 +893,7 @@ TEST_F(WorkDirLock, AMemberKilledUnderTheUsualUmaskLeavesTheGroupALockItMayTakeO
         const QByteArray lock = Bytes(LockOf(dir));
         const passwd *pw = ::getpwuid(killedUid);
         const std::string owner = pw ? pw->pw_name : std::to_string(killedUid);
-        ChildRun next(
-            [&] {
-                ::umask(022);
-                responder_.questions.clear();
-                if (KvLockWorkDir(dir))
-                    return '1';
-                return responder_.questions.size() == 1 &&
-                               responder_.questions[0].text.find("用户“" + owner + "”") !=
-                                   std::string::npos
-                           ? 'r'
-                           : 'q';
-            },
-            nextUid, group);
+        ChildRun next(refused(dir, "用户“" + owner + "”"), nextUid, group);
         EXPECT_EQ(next.Result(), 'r') << "refused, naming the owner";
         EXPECT_EQ(Bytes(LockOf(dir)), lock);
     }
