@@ -1,6 +1,8 @@
 #include "app/worklock.h"
 
 #include "corekit.h"
+#include "corekit/fd_io.h"
+#include "corekit/workdir_id.h"
 #include "corekit/write_kind.h"
 #include "services/barename.h"
 #include "winapi.h"
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -31,14 +34,6 @@
 #include <unistd.h>
 
 namespace {
-// Which directory a lock is for: its device and inode. The canonical path only where they could
-// not be read (a new folder made at the old path of a renamed one has the same path).
-struct DirId {
-    bool known = false; // device and inode read
-    unsigned long long dev = 0, ino = 0;
-    QString canonical; // symbolic links resolved; "" when unknown
-};
-
 // A record is a few hundred bytes; anything far larger is no record of ours. The same for the
 // lock file's text.
 constexpr std::size_t kMaxRecordBytes = 8192;
@@ -50,17 +45,24 @@ constexpr int kTurnWaitMs = 3000;
 constexpr int kTurnStaleMs = 10000;
 
 // The lock this KV holds: the file made (or taken over) and its OS lock, kept open for the KV's
-// life, and the directory it lies in.
+// life, and the directory it lies in, held opened (the one hold of that directory: the work
+// path's check asks the same).
 struct Held {
-    int fd = -1;    // the lock file, its flock held
-    int dirFd = -1; // its directory, followed through a rename
+    int fd = -1; // the lock file, its flock held
+    std::shared_ptr<const KvDirHold> at;
     unsigned long long lockDev = 0, lockIno = 0;
     bool recorded = false; // the record beside it is this KV's
     std::string recordName;
     unsigned long long recordDev = 0, recordIno = 0;
     std::string dir; // as opened ("" with no lock)
-    DirId id;
+    // Symbolic links resolved ("" when unknown): which directory the lock is for where its device
+    // and inode could not be read (a new folder made at the old path of a renamed one has the
+    // same path).
+    QString canonical;
     pid_t owner = 0; // the process that took it
+
+    int DirFd() const { return at ? at->fd : -1; }
+    bool Known() const { return at && at->known; }
 };
 Held g;
 
@@ -76,22 +78,18 @@ void CloseFd(int &fd) {
     fd = -1;
 }
 
-DirId IdOf(int dirFd, const std::string &dir) {
-    DirId id;
-    struct stat st {};
-    if (dirFd >= 0 ? ::fstat(dirFd, &st) == 0 : ::stat(dir.c_str(), &st) == 0) {
-        id.known = S_ISDIR(st.st_mode);
-        id.dev = st.st_dev;
-        id.ino = st.st_ino;
-    }
-    id.canonical = QFileInfo(QString::fromStdString(dir)).canonicalFilePath();
-    return id;
-}
-
-bool SameDir(const DirId &a, const DirId &b) {
-    if (a.known && b.known)
-        return a.dev == b.dev && a.ino == b.ino;
+// Which directory a lock is for: its device and inode, the canonical path only where they could
+// not be read.
+bool SameDir(const Held &a, const Held &b) {
+    if (a.Known() && b.Known())
+        return a.at->Is(b.at->dev, b.at->ino);
     return !a.canonical.isEmpty() && a.canonical == b.canonical;
+}
+bool Records(const Held &h, const KvLockRecord &r) {
+    if (h.Known())
+        return h.at->Is(r.dev, r.ino);
+    return !h.canonical.isEmpty() &&
+           h.canonical == QFile::decodeName(QByteArray::fromStdString(r.canonical));
 }
 
 bool SameFile(const struct stat &st, unsigned long long dev, unsigned long long ino) {
@@ -115,34 +113,6 @@ void RemoveIfSame(int dirFd, const std::string &name, unsigned long long dev,
     if (dirFd >= 0 && !name.empty() &&
         ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(st, dev, ino))
         ::unlinkat(dirFd, name.c_str(), 0);
-}
-
-// Writes the record of this process holding `id` into `h`'s directory; h.recorded false when it
-// could not be written (the lock then counts as an older KV's: refused while this process runs).
-void WriteRecord(Held &h) {
-    const std::string path = KvResolvePath(RecordPath(h.dir));
-    h.recordName = BaseName(path);
-    // An earlier holder's record is not this lock's, and may be another user's file that cannot
-    // be written over.
-    ::unlinkat(h.dirFd, h.recordName.c_str(), 0);
-    h.recorded = false;
-    if (!h.id.known || h.id.canonical.isEmpty())
-        return;
-    KvLockRecord r;
-    r.pid = ::getpid();
-    r.host = QSysInfo::machineHostName().toUtf8().toStdString();
-    r.dev = h.id.dev;
-    r.ino = h.id.ino;
-    r.canonical = QFile::encodeName(h.id.canonical).toStdString();
-    if (!KvWriteBinaryFile(path, KvLockRecordText(r), KvWriteKind::Exchange))
-        return;
-    struct stat st {};
-    if (::fstatat(h.dirFd, h.recordName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return;
-    h.recorded = true;
-    h.recordDev = st.st_dev;
-    h.recordIno = st.st_ino;
-    Step(kLockStepRecorded);
 }
 
 // The record beside a lock file, all five fields or none.
@@ -170,18 +140,22 @@ std::string OwnLockText() {
     return KvLockFileText(info);
 }
 
-bool WriteAllAt(int fd, const std::string &text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n =
-            ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return ::fsync(fd) == 0 || errno == EINVAL;
+// The text over fd's file from its start, synced (a file system that cannot sync it aside).
+bool WriteFromStart(int fd, const std::string &text) {
+    return ::lseek(fd, 0, SEEK_SET) == 0 && KvWriteWholeFd(fd, text) &&
+           (::fsync(fd) == 0 || errno == EINVAL);
+}
+
+// Where the folder is set-group-ID, its group shares it: a file of the lock made there is made
+// writable by the group, whatever the umask, so that the member who comes after a KV killed
+// holding it may take it over in place (a sticky folder keeps others from removing it). Elsewhere
+// the umask stands.
+void ShareWithGroup(int fd, int dirFd) {
+    struct stat dir {};
+    struct stat st {};
+    if (::fstat(dirFd, &dir) == 0 && (dir.st_mode & S_ISGID) && ::fstat(fd, &st) == 0 &&
+        (st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
+        ::fchmod(fd, (st.st_mode & 07777) | S_IRGRP | S_IWGRP);
 }
 
 // Takes the OS lock of fd; false only when another holds it (a file system that keeps no such
@@ -195,14 +169,17 @@ std::string TempPrefix(const std::string &name) {
     return name + ".kvtmp";
 }
 
-// Makes the file `name` in dirFd whole, with `text` and its OS lock taken, never over one that
-// is there: written under a name beside it first, then linked into place, so that no one sees it
-// empty or cut short. The new file's descriptor, or -1 with errno (EEXIST: one is there).
-int MakeWhole(int dirFd, const std::string &name, const std::string &text) {
+// Makes the file `name` in dirFd whole, with `text`, its mode shared with a set-group-ID
+// folder's group and its OS lock taken, never over one that is there: written under a name
+// beside it first (beginning with tmpPrefix), then linked into place, so that no one sees it
+// empty, cut short or of another mode. The new file's descriptor, or -1 with errno (EEXIST: one
+// is there).
+int MakeWhole(int dirFd, const std::string &name, const std::string &text,
+              const std::string &tmpPrefix) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string tmp =
-            TempPrefix(name) + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+            tmpPrefix + std::to_string(::getpid()) + "_" + std::to_string(++counter);
         int fd =
             ::openat(dirFd, tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0) {
@@ -216,7 +193,8 @@ int MakeWhole(int dirFd, const std::string &name, const std::string &text) {
             continue;
         }
         Step(kLockStepTempLocked);
-        if (!WriteAllAt(fd, text)) {
+        ShareWithGroup(fd, dirFd);
+        if (!WriteFromStart(fd, text)) {
             const int e = errno;
             ::unlinkat(dirFd, tmp.c_str(), 0);
             ::close(fd);
@@ -248,7 +226,8 @@ int MakeWhole(int dirFd, const std::string &name, const std::string &text) {
         if (fd < 0)
             return -1;
         (void)TakeOsLock(fd);
-        if (!WriteAllAt(fd, text)) {
+        ShareWithGroup(fd, dirFd);
+        if (!WriteFromStart(fd, text)) {
             const int e2 = errno;
             ::unlinkat(dirFd, name.c_str(), 0);
             ::close(fd);
@@ -259,6 +238,46 @@ int MakeWhole(int dirFd, const std::string &name, const std::string &text) {
     }
     errno = EEXIST;
     return -1;
+}
+
+int MakeWhole(int dirFd, const std::string &name, const std::string &text) {
+    return MakeWhole(dirFd, name, text, TempPrefix(name));
+}
+
+// Writes the record of this process holding its directory into `h`'s directory; h.recorded false
+// when it could not be written (the lock then counts as an older KV's: refused while this process
+// runs).
+void WriteRecord(Held &h) {
+    const std::string path = KvResolvePath(RecordPath(h.dir));
+    h.recordName = BaseName(path);
+    // An earlier holder's record is not this lock's, and may be another user's file that cannot
+    // be written over.
+    ::unlinkat(h.DirFd(), h.recordName.c_str(), 0);
+    h.recorded = false;
+    if (!h.Known() || h.canonical.isEmpty())
+        return;
+    KvLockRecord r;
+    r.pid = ::getpid();
+    r.host = QSysInfo::machineHostName().toUtf8().toStdString();
+    r.dev = h.at->dev;
+    r.ino = h.at->ino;
+    r.canonical = QFile::encodeName(h.canonical).toStdString();
+    const std::string text = KvLockRecordText(r);
+    // Made as the lock is, so that it is never seen with a mode the group may not write; its
+    // temporary names are the lock's, whose leftovers the next holder removes. An earlier
+    // holder's record that stayed (another member's in a sticky folder) is written in place.
+    const int fd = MakeWhole(h.DirFd(), h.recordName, text, TempPrefix(kWorkDirLockName));
+    if (fd >= 0)
+        ::close(fd);
+    else if (errno != EEXIST || !KvWriteBinaryFile(path, text, KvWriteKind::Exchange))
+        return;
+    struct stat st {};
+    if (::fstatat(h.DirFd(), h.recordName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    h.recorded = true;
+    h.recordDev = st.st_dev;
+    h.recordIno = st.st_ino;
+    Step(kLockStepRecorded);
 }
 
 // The lock file found at the lock's name.
@@ -272,22 +291,9 @@ struct Existing {
     ~Existing() { CloseFd(fd); }
 };
 
+// The whole text of fd's file, if it is no longer than a record may be.
 bool ReadText(int fd, std::string &bytes) {
-    bytes.assign(kMaxRecordBytes + 1, '\0');
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n =
-            ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    bytes.resize(got);
-    return got <= kMaxRecordBytes;
+    return ::lseek(fd, 0, SEEK_SET) == 0 && KvReadWholeFd(fd, bytes, kMaxRecordBytes);
 }
 
 void ReadInfo(Existing &e) {
@@ -362,8 +368,16 @@ enum class Verdict {
     Unopenable, // cannot be read at all: refused, naming its owner
 };
 
+// The lock file's text names no KV of this host: a process that is gone, of another program or
+// of another user, or this very process (which holds no lock there). Only its OS lock, where
+// held, says a KV holds it (one in another PID namespace names a number of its own).
+bool NamesNoKvHere(const Existing &e) {
+    return e.known && ThisHost(e.info.host) &&
+           (e.info.pid == ::getpid() || !MayHold(e.info.pid, e.st));
+}
+
 // Judges a lock file found: its OS lock first, then what its text and record say.
-Verdict Judge(const Existing &e, const std::string &dir, const DirId &id) {
+Verdict Judge(const Existing &e, const Held &h) {
     if (e.fd < 0)
         return Verdict::Unopenable;
     if (e.osHeld)
@@ -377,19 +391,14 @@ Verdict Judge(const Existing &e, const std::string &dir, const DirId &id) {
         return Verdict::Stale;
     // It names this very process, which holds no lock here (one left by an earlier process of
     // the same number), or a process that cannot hold it.
-    if (e.info.pid == ::getpid() || !MayHold(e.info.pid, e.st))
+    if (NamesNoKvHere(e))
         return Verdict::Stale;
     // Its holder runs: stale only where its record names another directory (it came with a
     // copied folder). One that records no directory (an older KV's) counts as held.
-    const std::optional<KvLockRecord> r = ReadRecord(dir);
+    const std::optional<KvLockRecord> r = ReadRecord(h.dir);
     if (!r || r->pid != e.info.pid || r->host != e.info.host)
         return Verdict::Held;
-    DirId recorded;
-    recorded.known = true;
-    recorded.dev = r->dev;
-    recorded.ino = r->ino;
-    recorded.canonical = QFile::decodeName(QByteArray::fromStdString(r->canonical));
-    return SameDir(recorded, id) ? Verdict::Held : Verdict::Stale;
+    return Records(h, *r) ? Verdict::Held : Verdict::Stale;
 }
 
 std::string OwnerName(uid_t uid) {
@@ -401,6 +410,8 @@ bool RefuseLive(const std::string &dir, const std::string &lockPath, const Exist
     std::string where;
     if (!e.known)
         where = "另一个KV窗口中打开（锁定文件读不出是哪台计算机的哪个进程，但它正被占用）";
+    else if (NamesNoKvHere(e)) // e.g. a KV in another PID namespace: its number means nothing here
+        where = "另一个KV窗口中打开（锁定文件正被占用，但占用它的进程在这里查不到进程号）";
     else if (ThisHost(e.info.host))
         where = "另一个KV窗口中打开（进程号" + std::to_string(e.info.pid) + "）";
     else
@@ -448,12 +459,11 @@ bool Holding() {
 void Hold(Held next) {
     if (Holding()) {
         if (g.recorded)
-            RemoveIfSame(g.dirFd, g.recordName, g.recordDev, g.recordIno);
-        RemoveIfSame(g.dirFd, kWorkDirLockName, g.lockDev, g.lockIno);
+            RemoveIfSame(g.DirFd(), g.recordName, g.recordDev, g.recordIno);
+        RemoveIfSame(g.DirFd(), kWorkDirLockName, g.lockDev, g.lockIno);
     }
     // A forked child's copies: closing them leaves the parent's OS lock in place.
     CloseFd(g.fd);
-    CloseFd(g.dirFd);
     g = std::move(next);
 }
 
@@ -530,12 +540,11 @@ class Turn {
     bool Take(int waitMs) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
         for (;;) {
+            // Made writable by the group of a group's folder: one left by a KV killed in it is
+            // taken in place by the next member.
             fd_ = MakeWhole(dirFd_, name_, OwnLockText());
             if (fd_ >= 0) {
                 made_ = true;
-                // Another member of the group shares the turn: one left by a KV killed in it
-                // must be writable by the next, whatever the umask.
-                ::fchmod(fd_, 0664);
                 struct stat st {};
                 ::fstat(fd_, &st);
                 dev_ = st.st_dev;
@@ -573,7 +582,7 @@ class Turn {
             !e.writable)
             return false; // made anew in the next round
         const std::string text = OwnLockText();
-        if (!WriteAllAt(e.fd, text) || ::ftruncate(e.fd, static_cast<off_t>(text.size())) != 0)
+        if (!WriteFromStart(e.fd, text) || ::ftruncate(e.fd, static_cast<off_t>(text.size())) != 0)
             return false;
         fd_ = e.fd;
         e.fd = -1;
@@ -597,15 +606,15 @@ enum class Take { Taken, Again, Refused, NoLock };
 // colleague's in a folder the group shares, whose sticky bit keeps members from removing each
 // other's files), rewritten in place.
 Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, bool asked) {
-    Turn turn(h.dirFd, lockPath);
+    Turn turn(h.DirFd(), lockPath);
     if (!turn.Take(kTurnWaitMs)) {
         Existing e;
-        return Look(h.dirFd, lockPath, e) ? (RefuseLive(h.dir, lockPath, e), Take::Refused)
-                                          : Take::Again;
+        return Look(h.DirFd(), lockPath, e) ? (RefuseLive(h.dir, lockPath, e), Take::Refused)
+                                            : Take::Again;
     }
     Step(kLockStepTurnTaken);
     Existing e;
-    if (!Look(h.dirFd, lockPath, e))
+    if (!Look(h.DirFd(), lockPath, e))
         return Take::Again; // gone: made anew
     if (e.fd < 0)
         return RefuseOwned(lockPath, e.st, false), Take::Refused;
@@ -623,19 +632,19 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
     e.osHeld = false; // by this KV now
     ReadInfo(e);      // its text again, now that no one else may change it
     if (!asked) {
-        const Verdict v = Judge(e, h.dir, h.id);
+        const Verdict v = Judge(e, h);
         if (v == Verdict::Ask)
             return Take::Again;
         if (v != Verdict::Stale)
             return RefuseLive(h.dir, lockPath, e), Take::Refused;
     }
     struct stat now {};
-    if (::fstatat(h.dirFd, kWorkDirLockName, &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (::fstatat(h.DirFd(), kWorkDirLockName, &now, AT_SYMLINK_NOFOLLOW) != 0 ||
         !SameFile(now, e.st.st_dev, e.st.st_ino))
         return Take::Again;
-    if (::unlinkat(h.dirFd, kWorkDirLockName, 0) == 0) {
+    if (::unlinkat(h.DirFd(), kWorkDirLockName, 0) == 0) {
         Step(kLockStepOldRemoved);
-        h.fd = MakeWhole(h.dirFd, kWorkDirLockName, OwnLockText());
+        h.fd = MakeWhole(h.DirFd(), kWorkDirLockName, OwnLockText());
         return h.fd >= 0 ? Take::Taken : errno == EEXIST ? Take::Again : Take::NoLock;
     }
     if (errno != EPERM && errno != EACCES)
@@ -645,7 +654,7 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
     // Written over the old text, then cut to its length: a KV killed between leaves this text
     // with the end of the old one after its five lines, which no reader looks at.
     const std::string text = OwnLockText();
-    if (!WriteAllAt(e.fd, text))
+    if (!WriteFromStart(e.fd, text))
         return RefuseOwned(lockPath, e.st, true), Take::Refused;
     Step(kLockStepRewritten);
     if (::ftruncate(e.fd, static_cast<off_t>(text.size())) != 0)
@@ -658,15 +667,15 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
 
 // Takes the lock of h's directory: made anew, or taken over; tells or asks where needed.
 Take Acquire(Held &h, const std::string &lockPath) {
-    h.fd = MakeWhole(h.dirFd, kWorkDirLockName, OwnLockText());
+    h.fd = MakeWhole(h.DirFd(), kWorkDirLockName, OwnLockText());
     if (h.fd >= 0)
         return Take::Taken;
     if (errno != EEXIST)
         return Take::NoLock; // permission, read-only file system
     Existing e;
-    if (!Look(h.dirFd, lockPath, e))
+    if (!Look(h.DirFd(), lockPath, e))
         return Take::Again;
-    switch (Judge(e, h.dir, h.id)) {
+    switch (Judge(e, h)) {
     case Verdict::Held:
         return RefuseLive(h.dir, lockPath, e), Take::Refused;
     case Verdict::Unopenable:
@@ -699,19 +708,17 @@ bool KvLockWorkDir(const std::string &dirIn) {
     if (dir.empty())
         return false;
     Held h;
-    h.dirFd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    h.at = KvHoldDir(dir);
     h.dir = dir;
-    h.id = IdOf(h.dirFd, dir);
-    if (Holding() && SameDir(h.id, g.id)) { // this KV's own project
-        CloseFd(h.dirFd);
+    h.canonical = QFileInfo(QString::fromStdString(dir)).canonicalFilePath();
+    if (Holding() && SameDir(h, g)) { // this KV's own project
         // Under its new name, where it was renamed or moved.
-        if (!SameDir(IdOf(-1, g.dir), g.id))
+        if (!g.at->NamedBy(g.dir))
             g.dir = dir;
         return true;
     }
     const std::string lockPath = dir + kWorkDirLockName;
-    if (h.dirFd < 0 || LockImpossible(dir, lockPath)) {
-        CloseFd(h.dirFd);
+    if (h.DirFd() < 0 || LockImpossible(dir, lockPath)) {
         Hold(Held());
         return true;
     }
@@ -722,7 +729,6 @@ bool KvLockWorkDir(const std::string &dirIn) {
         t = Take::Refused;
     if (t != Take::Taken) {
         CloseFd(h.fd);
-        CloseFd(h.dirFd);
         if (t == Take::NoLock)
             Hold(Held());
         return t == Take::NoLock;
@@ -743,10 +749,10 @@ std::string KvLockedWorkDir() {
 }
 
 bool KvHeldLockDirId(unsigned long long &dev, unsigned long long &ino) {
-    if (!Holding() || !g.id.known)
+    if (!Holding() || !g.Known())
         return false;
-    dev = g.id.dev;
-    ino = g.id.ino;
+    dev = g.at->dev;
+    ino = g.at->ino;
     return true;
 }
 

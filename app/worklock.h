@@ -5,7 +5,10 @@
 // runs on this host (or runs another program, or is not of the file's user: a lock taken over in
 // place), or when no KV holds it for this directory (the lock came with a copied folder, or names
 // this very process, which does not hold it), never by its age. A lock file is made whole, never
-// seen empty, and removed only by its holder, only while it is the very file it made. Neither
+// seen empty, and removed only by its holder, only while it is the very file it made. In a folder
+// a group shares (set-group-ID) the lock, its record and the turn of a take-over are writable by
+// the group, whatever the umask, before they are placed: a member's lock left by a killed KV is
+// taken over in place by the next member (a sticky folder keeps it from being removed). Neither
 // file is an item file (no "&KV_" name), so the lists of an item's files never see them.
 #pragma once
 

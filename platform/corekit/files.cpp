@@ -4,6 +4,7 @@
 // file this user may write but not replace (a record with its old bytes kept
 // beside it until the new ones are synced).
 #include "corekit.h"
+#include "corekit/fd_io.h"
 #include "corekit/write_kind.h"
 
 #include <algorithm>
@@ -71,22 +72,11 @@ bool ReadWholeFile(const std::string &path, std::string &out) {
         errno = EISDIR;
         return false;
     }
-    out.clear();
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        out.append(buf, static_cast<size_t>(n));
-    }
+    const bool ok = KvReadWholeFd(fd, out);
+    const int err = errno;
     ::close(fd);
-    return true;
+    errno = err;
+    return ok;
 }
 
 // GBK text as stored on disk -> the UTF-8 text of the stream (CR LF -> LF).
@@ -103,17 +93,7 @@ std::string DiskToText(const std::string &disk) {
 }
 
 bool WriteAll(int fd, const std::string &data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    return KvWriteWholeFd(fd, data);
 }
 
 // Bytes of the target's name kept in its temporary file's name (names are at

@@ -3,49 +3,115 @@
 #include "corekit.h"
 
 #include <cerrno>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+// What the kernel marks a path with once its directory is removed.
+constexpr const char *kDeletedMark = " (deleted)";
+
+// The holds alive, so that one directory is held once.
+std::mutex g_holdsMutex;
+std::vector<std::weak_ptr<KvDirHold>> g_holds;
+} // namespace
+
+KvDirHold::~KvDirHold() {
+    if (fd >= 0)
+        ::close(fd);
+}
+
+bool KvDirHold::Is(unsigned long long fileDev, unsigned long long fileIno) const {
+    return known && static_cast<unsigned long long>(dev) == fileDev &&
+           static_cast<unsigned long long>(ino) == fileIno;
+}
+
+bool KvDirHold::NamedBy(const std::string &path) const {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && Is(st.st_dev, st.st_ino);
+}
+
+std::string KvDirHold::PathNow() const {
+    if (fd < 0)
+        return {};
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    std::string path(4096, '\0');
+    const ssize_t n = ::readlink(link.c_str(), path.data(), path.size());
+    if (n <= 0 || static_cast<size_t>(n) >= path.size())
+        return {};
+    path.resize(static_cast<size_t>(n));
+    const std::string mark = kDeletedMark;
+    if (path[0] != '/' || (path.size() > mark.size() &&
+                           path.compare(path.size() - mark.size(), mark.size(), mark) == 0))
+        return {};
+    // The place must still be this directory: a name reused since is not it.
+    if (!NamedBy(path))
+        return {};
+    if (path.back() != '/')
+        path += '/';
+    return path;
+}
+
+std::shared_ptr<const KvDirHold> KvHoldDir(const std::string &dir) {
+    auto made = std::make_shared<KvDirHold>();
+    made->fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    if (made->fd >= 0 ? ::fstat(made->fd, &st) == 0 : ::stat(dir.c_str(), &st) == 0) {
+        made->known = S_ISDIR(st.st_mode);
+        made->dev = st.st_dev;
+        made->ino = st.st_ino;
+    }
+    if (made->fd < 0 || !made->known)
+        return made;
+    const std::lock_guard<std::mutex> lock(g_holdsMutex);
+    for (auto it = g_holds.begin(); it != g_holds.end();) {
+        if (std::shared_ptr<KvDirHold> held = it->lock()) {
+            if (held->fd >= 0 && held->Is(made->dev, made->ino))
+                return held; // the new descriptor is closed with `made`
+            ++it;
+        } else {
+            it = g_holds.erase(it);
+        }
+    }
+    g_holds.push_back(made);
+    return made;
+}
+
+namespace {
+// The directory opened as the work directory. Its fields are those of its hold, which keeps the
+// descriptor open.
 struct OpenedDir {
     bool noted = false;
     bool known = false; // device and inode read
     dev_t dev = 0;
     ino_t ino = 0;
     int fd = -1; // the directory itself, wherever it goes
+    std::shared_ptr<const KvDirHold> hold;
 };
 
 OpenedDir &Opened() {
     static OpenedDir d;
     return d;
 }
-
-// What the kernel marks a path with once its directory is removed.
-constexpr const char *kDeletedMark = " (deleted)";
 } // namespace
 
 void KvNoteOpenedWorkDir(const std::string &dir) {
     KvForgetOpenedWorkDir();
     OpenedDir &d = Opened();
     d.noted = true;
-    // The descriptor first: the identity is then read of the very directory it holds.
-    d.fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    struct stat st {};
-    if (d.fd >= 0 ? ::fstat(d.fd, &st) == 0 : ::stat(dir.c_str(), &st) == 0) {
-        d.known = S_ISDIR(st.st_mode);
-        d.dev = st.st_dev;
-        d.ino = st.st_ino;
-    }
+    d.hold = KvHoldDir(dir);
+    d.known = d.hold->known;
+    d.dev = d.hold->dev;
+    d.ino = d.hold->ino;
+    d.fd = d.hold->fd;
 }
 
 void KvForgetOpenedWorkDir() {
-    OpenedDir &d = Opened();
-    if (d.fd >= 0)
-        ::close(d.fd);
-    d = OpenedDir{};
+    Opened() = OpenedDir{};
 }
 
 bool KvWorkPathNamesOpenedDir() {
@@ -79,25 +145,7 @@ bool KvWorkPathNamesOpenedDir() {
 
 std::string KvOpenedWorkDirNow() {
     const OpenedDir &d = Opened();
-    if (d.fd < 0)
-        return {};
-    const std::string link = "/proc/self/fd/" + std::to_string(d.fd);
-    std::string path(4096, '\0');
-    const ssize_t n = ::readlink(link.c_str(), path.data(), path.size());
-    if (n <= 0 || static_cast<size_t>(n) >= path.size())
-        return {};
-    path.resize(static_cast<size_t>(n));
-    const std::string mark = kDeletedMark;
-    if (path[0] != '/' || (path.size() > mark.size() &&
-                           path.compare(path.size() - mark.size(), mark.size(), mark) == 0))
-        return {};
-    // The place must still be this directory: a name reused since is not it.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || st.st_dev != d.dev || st.st_ino != d.ino)
-        return {};
-    if (path.back() != '/')
-        path += '/';
-    return path;
+    return d.hold ? d.hold->PathNow() : std::string();
 }
 
 std::string KvWorkDirMovedText() {

@@ -8,7 +8,36 @@
 // the directory finds where it went when it was renamed or moved.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include <sys/types.h>
+
+// A directory held opened: a descriptor that follows it wherever it is renamed or moved, and its
+// device and inode as read of that descriptor. One hold serves every piece that holds the same
+// directory (the project's lock, the work path's check): while one lives, KvHoldDir gives it again.
+struct KvDirHold {
+    int fd = -1;        // O_PATH; -1 where the directory could not be opened
+    bool known = false; // device and inode read, of a directory
+    dev_t dev = 0;
+    ino_t ino = 0;
+
+    KvDirHold() = default;
+    KvDirHold(const KvDirHold &) = delete;
+    KvDirHold &operator=(const KvDirHold &) = delete;
+    ~KvDirHold();
+    // The file of this device and inode is this directory (false while its identity is unknown).
+    bool Is(unsigned long long fileDev, unsigned long long fileIno) const;
+    // `path` names this directory now (through a symbolic link too).
+    bool NamedBy(const std::string &path) const;
+    // Where it lies now, ending in '/': "" when that is unknown (it was removed, or the system
+    // cannot say).
+    std::string PathNow() const;
+};
+// Holds the directory `dir`: the descriptor first, its identity then read of the very directory
+// it holds (of the path, where it cannot be opened). The hold already made on that directory,
+// while one lives.
+std::shared_ptr<const KvDirHold> KvHoldDir(const std::string &dir);
 
 // Notes `dir` as the directory opened (replacing one noted before). Its
 // identity may stay unknown (the directory cannot be read): nothing is then

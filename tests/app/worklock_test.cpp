@@ -2,6 +2,7 @@
 // opening is refused, taken over, asked about, or goes on without a lock.
 #include "app/worklock.h"
 #include "corekit.h"
+#include "corekit/workdir_id.h"
 #include "corekit/write_kind.h"
 #include "tests/app/lock_holder.h"
 #include "tests/support/file_seam.h"
@@ -15,7 +16,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -154,33 +154,20 @@ TEST_F(WorkDirLock, ADeadColleaguesLockThisUserMayNotWriteIsTakenOver) {
         }
         ASSERT_EQ(::chmod(f.c_str(), root ? 0644 : 0444), 0) << f;
     }
-    int result[2];
-    ASSERT_EQ(::pipe(result), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(result[0]);
-        const gid_t id = kv_seam::kForeignId + 1;
-        char ok = !root || (::setgroups(0, nullptr) == 0 && ::setgid(id) == 0 && ::setuid(id) == 0)
-                      ? '1'
-                      : 's';
-        if (ok == '1') {
-            const bool taken = KvLockWorkDir(dir);
-            ok = !taken                                                 ? 'r'
-                 : KvLockedWorkDir() != dir                             ? 'd'
-                 : !responder_.questions.empty()                        ? 'q'
-                 : PidOfLock(dir) != ::getpid()                         ? 'p'
-                 : Bytes(RecordOf(dir)).toStdString() != RecordFor(dir) ? 'c'
-                                                                        : '1';
-        }
-        (void)!::write(result[1], &ok, 1);
-        ::_exit(0);
-    }
-    ::close(result[1]);
-    char ok = '0';
-    EXPECT_EQ(::read(result[0], &ok, 1), 1);
-    ::close(result[0]);
-    ::waitpid(child, nullptr, 0);
+    // As root the one asking is another user; otherwise this user (the files are read-only).
+    const gid_t id = kv_seam::kForeignId + 1;
+    kv_user::Child asker(
+        [&] {
+            if (!KvLockWorkDir(dir))
+                return 'r';
+            return KvLockedWorkDir() != dir                               ? 'd'
+                   : !responder_.questions.empty()                        ? 'q'
+                   : PidOfLock(dir) != ::getpid()                         ? 'p'
+                   : Bytes(RecordOf(dir)).toStdString() != RecordFor(dir) ? 'c'
+                                                                          : '1';
+        },
+        root ? kv_user::Ids{id, id, {}} : kv_user::Ids());
+    const char ok = asker.Result();
     EXPECT_EQ(ok, '1') << "r: refused, d: another directory, q: a question, p: another pid in "
                           "the lock, c: another record, s: no other uid";
 }
@@ -594,8 +581,9 @@ TEST_F(WorkDirLock, AKvKilledWhileTakingTheLockLeavesNoQuestion) {
         for (const int step : deadHolder
                                   ? std::vector<int>(std::begin(takeOver), std::end(takeOver))
                                   : std::vector<int>(std::begin(fresh), std::end(fresh))) {
-            SCOPED_TRACE((deadHolder ? "taking over, step " : "new, step ") + std::to_string(step));
-            const std::string dir = Dir(("k" + std::to_string(n++)).c_str());
+            SCOPED_TRACE(std::string(deadHolder ? "taking over, step " : "new, step ") +
+                         std::to_string(step));
+            const std::string dir = Dir((std::string("k") + std::to_string(n++)).c_str());
             if (deadHolder) {
                 ASSERT_TRUE(OtherHolder(LockOf(dir), false).Locked());
             }
@@ -777,6 +765,226 @@ TEST_F(WorkDirLock, ADeadColleaguesLockInAStickyGroupFolderIsTakenOverInPlace) {
         EXPECT_EQ(taker.Result(), 'r') << "o: owner not named, w: not said who may remove it";
         EXPECT_EQ(Bytes(LockOf(dir)), lock);
     }
+}
+
+namespace {
+int g_stepCalls = 0, g_dieAtCall = 0;
+// Ends the process at the g_dieAtCall-th step it reports, whichever step that is.
+void DieAtCall(int) {
+    if (++g_stepCalls == g_dieAtCall)
+        ::_exit(kDied);
+}
+} // namespace
+
+// Under the usual umask (022), a member's KV killed at any step of taking the lock of a
+// set-group-ID sticky folder (3775), a new lock or a dead member's taken over, leaves every lock
+// file it placed writable by the group: the next member, another user, takes it over with no
+// question and records itself, and while that member's KV runs a third is refused. In 2775 (no
+// sticky bit) the next member may remove what is left. A folder without set-group-ID (1777)
+// shares nothing with a group: a dead user's lock there stays its own and is refused, naming its
+// owner. Root ignores modes, so every KV here is a child of another uid.
+TEST_F(WorkDirLock, AMemberKilledUnderTheUsualUmaskLeavesTheGroupALockItMayTakeOver) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to act as several members of a group";
+    const gid_t group = kv_seam::kForeignId;
+    const uid_t killedUid = 65534, nextUid = kv_seam::kForeignId + 1,
+                thirdUid = kv_seam::kForeignId + 2, deadUid = kv_seam::kForeignId + 3;
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
+    int n = 0;
+    auto folder = [&](mode_t mode) {
+        const std::string dir = Dir(("umask" + std::to_string(n++)).c_str());
+        EXPECT_EQ(::chown(dir.c_str(), 0, group), 0);
+        EXPECT_EQ(::chmod(dir.c_str(), mode), 0);
+        return dir;
+    };
+    // A member's KV under umask 022 opening the project; it runs until its child is released.
+    auto takes = [&](const std::string &dir, uid_t uid) {
+        return [this, dir, uid] {
+            ::umask(022);
+            responder_.questions.clear();
+            if (!KvLockWorkDir(dir))
+                return responder_.questions.size() == 1 ? 'r' : 'q';
+            return !responder_.questions.empty()                          ? 'q'
+                   : PidOfLock(dir) != ::getpid()                         ? 'p'
+                   : Bytes(RecordOf(dir)).toStdString() != RecordFor(dir) ? 'c'
+                                                                          : '1';
+        };
+    };
+    const char *legend = "r: refused, q: asked, p: another pid in the lock, c: another record";
+    // The same, refused with one box that says `said`.
+    auto refused = [&](const std::string &dir, const std::string &said) {
+        return [this, dir, said] {
+            ::umask(022);
+            responder_.questions.clear();
+            if (KvLockWorkDir(dir))
+                return '1';
+            return responder_.questions.size() == 1 &&
+                           responder_.questions[0].text.find(said) != std::string::npos
+                       ? 'r'
+                       : 'q';
+        };
+    };
+
+    struct Row {
+        const char *name;
+        mode_t mode;
+        bool deadHolder; // a dead member's lock is there first
+    };
+    for (const Row &r : {Row{"3775, new", 03775, false}, Row{"3775, taken over", 03775, true},
+                         Row{"2775, new", 02775, false}, Row{"2775, taken over", 02775, true}}) {
+        int call = 1;
+        for (;; ++call) {
+            SCOPED_TRACE(std::string(r.name) + ", killed at step call " + std::to_string(call));
+            const std::string dir = folder(r.mode);
+            if (r.deadHolder) {
+                ChildRun dead(takes(dir, deadUid), deadUid, group);
+                ASSERT_EQ(dead.Result(), '1') << legend;
+            } // ended without releasing: its files stay, its OS lock is gone
+            g_dieAtCall = call;
+            ChildRun killed(
+                [&] {
+                    ::umask(022);
+                    g_stepCalls = 0;
+                    KvSetLockStepHook(DieAtCall);
+                    return KvLockWorkDir(dir) ? '1' : '0';
+                },
+                killedUid, group);
+            if (killed.Release() != kDied)
+                break; // took the lock without reaching this many steps
+            for (const std::string &f : {LockOf(dir), RecordOf(dir), LockOf(dir) + ".rmlock"}) {
+                struct stat st {};
+                if (::lstat(f.c_str(), &st) == 0 && st.st_uid == killedUid) {
+                    EXPECT_EQ(st.st_mode & 0777, 0664u) << f;
+                }
+            }
+            ChildRun next(takes(dir, nextUid), nextUid, group);
+            EXPECT_EQ(next.Result(), '1') << legend;
+        }
+        EXPECT_GT(call, 10) << r.name << ": every step of making the lock and its record";
+    }
+    {
+        SCOPED_TRACE("3775, a live holder");
+        const std::string dir = folder(03775);
+        ChildRun holder(takes(dir, killedUid), killedUid, group);
+        ASSERT_EQ(holder.Result(), '1') << legend;
+        ChildRun third(refused(dir, "不能在这里再打开"), thirdUid, group);
+        EXPECT_EQ(third.Result(), 'r') << "refused as held by a live KV";
+        third.Release();
+        holder.Release();
+        ChildRun after(takes(dir, thirdUid), thirdUid, group);
+        EXPECT_EQ(after.Result(), '1') << legend;
+    }
+    {
+        SCOPED_TRACE("1777");
+        const std::string dir = folder(01777);
+        g_dieAt = kLockStepTempRemoved;
+        ChildRun killed(
+            [&] {
+                ::umask(022);
+                KvSetLockStepHook(DieAtStep);
+                KvLockWorkDir(dir);
+                return '0';
+            },
+            killedUid, group);
+        ASSERT_EQ(killed.Release(), kDied);
+        struct stat st {};
+        ASSERT_EQ(::lstat(LockOf(dir).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u) << "no group write forced";
+        const QByteArray lock = Bytes(LockOf(dir));
+        const passwd *pw = ::getpwuid(killedUid);
+        const std::string owner = pw ? pw->pw_name : std::to_string(killedUid);
+        ChildRun next(refused(dir, "用户“" + owner + "”"), nextUid, group);
+        EXPECT_EQ(next.Result(), 'r') << "refused, naming the owner";
+        EXPECT_EQ(Bytes(LockOf(dir)), lock);
+    }
+}
+
+// A lock whose OS lock is held but whose text names no KV of this host (a KV in another PID
+// namespace names its own numbers: 1, or one that is gone here, or this very process) is refused
+// without a process number nobody here could look up; a live KV of this host is named by its
+// number.
+TEST_F(WorkDirLock, AHolderItsTextCannotNameIsToldWithoutAProcessNumber) {
+    pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string noNumber = "（锁定文件正被占用，但占用它的进程在这里查不到进程号）";
+    struct Row {
+        const char *name;
+        qint64 pid; // 0: a live KV's own lock
+    };
+    int n = 0;
+    for (const Row &r : {Row{"process 1", 1}, Row{"a process that is gone", gone},
+                         Row{"this process", ::getpid()}, Row{"a live KV", 0}}) {
+        SCOPED_TRACE(r.name);
+        const std::string dir = Dir(("ns" + std::to_string(n++)).c_str());
+        std::optional<OtherHolder> kv;
+        std::optional<OsLockHolder> holder;
+        if (r.pid == 0) {
+            ASSERT_TRUE(kv.emplace(LockOf(dir), true).Locked());
+        } else {
+            ASSERT_TRUE(Put(LockOf(dir), QByteArray::number(r.pid) + "\nKV\n" +
+                                             QSysInfo::machineHostName().toUtf8() + "\n"));
+            // A user's lock, as a KV started by a user leaves it (process 1 here is root's).
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown(LockOf(dir).c_str(), kv_seam::kForeignId, kv_seam::kForeignId),
+                          0);
+            }
+            ASSERT_TRUE(holder.emplace(LockOf(dir)).Locked());
+        }
+        const qint64 named = PidOfLock(dir);
+        responder_.questions.clear();
+        EXPECT_FALSE(KvLockWorkDir(dir));
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        const std::string &said = responder_.questions[0].text;
+        EXPECT_NE(said.find("不能在这里再打开"), std::string::npos) << said;
+        const std::string number = "进程号" + std::to_string(named) + "）";
+        EXPECT_EQ(said.find(number) != std::string::npos, r.pid == 0) << said;
+        EXPECT_EQ(said.find(noNumber) != std::string::npos, r.pid != 0) << said;
+    }
+}
+
+// The lock and the work path's check hold the project's directory through one descriptor:
+// either may let go first, and the other still follows the directory where it is moved.
+TEST_F(WorkDirLock, TheLockAndTheWorkPathCheckShareOneHoldOfTheDirectory) {
+    const std::string dir = Dir("shared"), moved = root_.path().toStdString() + "/moved/";
+    const std::string canonical =
+        QFileInfo(QString::fromStdString(dir)).canonicalFilePath().toStdString();
+    auto descriptors = [&] {
+        int count = 0;
+        for (const QFileInfo &fd :
+             QDir("/proc/self/fd")
+                 .entryInfoList(QDir::System | QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+            count += fd.symLinkTarget().toStdString() == canonical;
+        return count;
+    };
+    const std::string workPath = G_strWorkPath;
+    for (const bool lockGoesFirst : {true, false}) {
+        SCOPED_TRACE(lockGoesFirst ? "the lock released first" : "the work path forgotten first");
+        ASSERT_TRUE(KvLockWorkDir(dir));
+        G_strWorkPath = dir;
+        KvNoteOpenedWorkDir(dir);
+        EXPECT_EQ(descriptors(), 1);
+        if (lockGoesFirst) {
+            KvReleaseWorkDirLock();
+            EXPECT_FALSE(Exists(LockOf(dir)));
+            ASSERT_EQ(::rename(dir.c_str(), moved.c_str()), 0);
+            EXPECT_FALSE(KvWorkPathNamesOpenedDir());
+            EXPECT_EQ(KvOpenedWorkDirNow(), moved);
+            KvForgetOpenedWorkDir();
+        } else {
+            KvForgetOpenedWorkDir();
+            EXPECT_EQ(descriptors(), 1) << "the lock still holds it";
+            ASSERT_EQ(::rename(dir.c_str(), moved.c_str()), 0);
+            KvReleaseWorkDirLock();
+            EXPECT_FALSE(Exists(LockOf(moved))) << "its own lock removed where it lies now";
+            EXPECT_FALSE(Exists(RecordOf(moved)));
+        }
+        ASSERT_EQ(::rename(moved.c_str(), dir.c_str()), 0);
+        EXPECT_EQ(descriptors(), 0);
+    }
+    G_strWorkPath = workPath;
 }
 
 // The record beside the lock reads back what was written, and anything else is refused whole:

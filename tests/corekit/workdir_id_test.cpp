@@ -201,3 +201,42 @@ TEST_F(WorkDirId, AnUnsearchableParentIsNoMove) {
     // names it; the parent refuses the search; no move; no text; the rename seen
     EXPECT_EQ(said, "yeyyn");
 }
+
+namespace {
+// The descriptors of this process open on `path` (a directory that exists).
+int DescriptorsOn(const fs::path &path) {
+    const fs::path target = fs::canonical(path);
+    int count = 0;
+    std::error_code ec;
+    for (const fs::directory_entry &e : fs::directory_iterator("/proc/self/fd", ec))
+        count += fs::read_symlink(e.path(), ec) == target;
+    return count;
+}
+} // namespace
+
+// A directory is held once, whoever asks for it and by whichever path: the work path's check
+// takes the very hold another piece keeps, and the directory stays held, followed where it
+// moves, while either keeps it.
+TEST_F(WorkDirId, ADirectoryIsHeldOnceByEveryPieceThatAsks) {
+    fs::create_directories(Sub("p"));
+    fs::create_directories(Sub("q"));
+    fs::create_directory_symlink(Sub("p"), dir / "link");
+    std::shared_ptr<const KvDirHold> held = KvHoldDir(Sub("p"));
+    ASSERT_TRUE(held->known);
+    EXPECT_EQ(KvHoldDir(Sub("p") + "../p/."), held);
+    EXPECT_EQ(KvHoldDir(Sub("link")), held);
+    const std::shared_ptr<const KvDirHold> other = KvHoldDir(Sub("q"));
+    EXPECT_NE(other, held);
+    EXPECT_FALSE(other->NamedBy(Sub("p")));
+
+    G_strWorkPath = Sub("link");
+    KvNoteOpenedWorkDir(G_strWorkPath);
+    EXPECT_EQ(DescriptorsOn(Sub("p")), 1);
+    held.reset(); // the work path's check keeps it
+    EXPECT_EQ(DescriptorsOn(Sub("p")), 1);
+    fs::rename(dir / "p", dir / "p-old");
+    EXPECT_FALSE(KvWorkPathNamesOpenedDir());
+    EXPECT_EQ(KvOpenedWorkDirNow(), Sub("p-old"));
+    KvForgetOpenedWorkDir();
+    EXPECT_EQ(DescriptorsOn(Sub("p-old")), 0);
+}

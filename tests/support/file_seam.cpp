@@ -138,6 +138,8 @@ extern "C" ssize_t write(int fd, const void *buf, size_t n) {
         std::lock_guard<std::mutex> lock(g_mutex);
         ++g_writes;
         if (g_failWriteAt > 0 && g_writes >= g_failWriteAt) {
+            if (g_failWriteErr == 0)
+                return 0; // writes nothing, as a device that takes no more
             errno = g_failWriteErr;
             return -1;
         }

@@ -13,7 +13,8 @@ namespace kv_seam {
 // matched after making the path absolute and normal.
 void DenyWrite(const std::string &path);
 // The n-th write() to a regular file from now (1-based) fails with err, and so
-// does every later one until Reset(); 0 disarms.
+// does every later one until Reset(); 0 disarms. With err 0 they return 0,
+// writing nothing.
 void FailWriteFrom(int n, int err = ENOSPC);
 // The n-th rename() from now fails with err (that one only); 0 disarms.
 void FailRename(int n, int err = ENOSPC);

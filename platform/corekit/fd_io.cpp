@@ -1,0 +1,41 @@
+#include "corekit/fd_io.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <unistd.h>
+
+bool KvWriteWholeFd(int fd, const std::string &data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool KvReadWholeFd(int fd, std::string &out, std::size_t limit) {
+    out.clear();
+    char buf[65536];
+    while (out.size() <= limit) {
+        const size_t want = std::min(sizeof buf, limit + 1 - out.size());
+        const ssize_t n = ::read(fd, buf, want);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    errno = EFBIG;
+    return false;
+}

@@ -1,0 +1,18 @@
+// Whole writes and reads on a descriptor: a short write or read goes on where it stopped, and a
+// call interrupted by a signal is made again. Neither syncs: a caller that needs its bytes on the
+// disk calls fsync itself.
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <string>
+
+// Writes all of data from the descriptor's position. False with errno when a write fails, or
+// with EIO when one writes nothing (a device that takes no more bytes would loop for ever).
+bool KvWriteWholeFd(int fd, const std::string &data);
+
+// Reads from the descriptor's position to the end of the file into out. False with errno when a
+// read fails, or with EFBIG when more than `limit` bytes are there (out then holds limit + 1 of
+// them).
+bool KvReadWholeFd(int fd, std::string &out,
+                   std::size_t limit = std::numeric_limits<std::size_t>::max() - 1);
