@@ -10,6 +10,7 @@
 #include "services/barename.h"
 #include "services/itemdata.h"
 #include "winapi.h"
+#include "winapi/saved_values.h"
 
 #include <cstdio>
 #include <optional>
@@ -117,7 +118,7 @@ int KvRunSaveAfterCommand(CMainFrame &frame, int cmd, CJsBaseData &record, QDial
     if (bound != KvItemBinding::Single) {
         record.SetFileName(frame.m_strItemBase);
         const std::string dat = ItemDataPath(frame.m_strItemBase);
-        KvRunFiles::Tell(dat, SaveDataIfChanged(record, dat) == 1);
+        KvTellRecordSave(dat, SaveDataIfChanged(record, dat) == 1);
     }
     return answer;
 }

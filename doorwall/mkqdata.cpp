@@ -173,6 +173,12 @@ int CMkqData::SaveData(const char *path) {
     });
 }
 
+std::unique_ptr<CJsDataBase> CMkqData::NewForReading() const {
+    auto read = std::make_unique<CMkqData>();
+    read->CopyInput(*this); // what the file does not hold stays equal
+    return read;
+}
+
 int CMkqData::ExportSizes() {
     const std::string ini = KvExchangeFilePath();
     constexpr KvWriteKind kExchange = KvWriteKind::Exchange;

@@ -12,6 +12,7 @@
 #include "corekit.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 class CRTF;
@@ -69,6 +70,8 @@ class CMkqData : public CJsDataBase, public MkqInput {
 
     int LoadData(const char *path) override; // 1 read; 0 missing file, wrong tag or bad values
     int SaveData(const char *path) override; // 1 written
+    // A data object holding this one's input, for reading a file into.
+    std::unique_ptr<CJsDataBase> NewForReading() const override;
     int DrawSketch(CBase_SGT *target) override;
 
     // The seven value lines at the current position.

@@ -13,6 +13,7 @@
 #include "corekit/module.h"
 #include "services/kvstrings.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ class CChenQiData0 : public CJsDataBase {
     // Data file. 1 read / written; 0 not (file missing, of another type).
     int LoadData(const char *path) override;
     int SaveData(const char *path) override;
+    // A new input: every value the data file holds is read into it.
+    std::unique_ptr<CJsDataBase> NewForReading() const override {
+        return std::make_unique<CChenQiData0>();
+    }
     // The size-and-load sketch (drawing 0) into the target model: the section
     // drawing's result, 0 for a section kind outside 0..3.
     int DrawSketch(CBase_SGT *target) override;

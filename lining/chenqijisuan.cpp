@@ -290,13 +290,17 @@ int CChenQiJiSuan::Calculate() {
 int CChenQiJiSuan::RunSituations() {
     auto sec = std::make_unique<CChenQiData>();
     const std::string temp = G_strWorkPath + "ChenQiTemp.txt";
-    FILE *fp = KvFopen(temp, "w", KvWriteKind::Scratch);
-    if (!fp) {
+    // The section reports go to the book through this file: one that cannot
+    // be opened, or whose bytes did not all reach it at its close, stops the run.
+    const auto notWritten = [&] {
         KvTellFileNotWritable(temp, "本次计算没有完成, 没有计算结果。");
         if (data && data->run)
             data->run->Fail(""); // its reason is told
         return 0;
-    }
+    };
+    FILE *fp = KvFopen(temp, "w", KvWriteKind::Scratch);
+    if (!fp)
+        return notWritten();
     sec->m_strName = Input()->itemName;
     for (int s = 0; s < 3; ++s) {
         if (!Input()->situationOn[s])
@@ -307,7 +311,8 @@ int CChenQiJiSuan::RunSituations() {
         snprintf(name, sizeof name, "CheQiDataTemp%d.CHQ", s);
         sec->SaveData((G_strWorkPath + name).c_str(), KvWriteKind::Scratch);
     }
-    fclose(fp);
+    if (fclose(fp) != 0)
+        return notWritten();
     return 1;
 }
 

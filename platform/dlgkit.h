@@ -147,7 +147,10 @@ class CDlgJiSuan : public QDialog, public CKvMsgTarget {
     // 0x1610 from the options dialog redraws the drawing shown (and its file).
     std::intptr_t OnKvMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) override;
 
-    void accept() override; // "确定": saves the data file; stays open when it cannot
+    // "确定": saves the data file where its values differ from the file's
+    // (KvRecordDiffersFromFile); stays open when it cannot, told as a save
+    // outside a run (KvTellRecordSave).
+    void accept() override;
     void reject() override; // "取消" or closing: saves nothing
 
     // The files of the item a run writes: the module's data, result, book and
@@ -194,6 +197,6 @@ class CDlgJiSuan : public QDialog, public CKvMsgTarget {
 // (or was already as it should be). When it failed and `run` (the host's
 // LastRun) wrote results, that run ends as a failed run: its books and
 // drawings are removed, and one box names the data file and says the run's
-// results were not saved; without such a run the failure is told as any
-// write. Returns saved.
+// results were not saved; without such a run the failure is told as a save
+// outside a run (KvTellRecordSave). Returns saved.
 bool KvEndRunWithDataSave(KvRunFiles run, const std::string &dataPath, bool saved);

@@ -1,8 +1,8 @@
 // Item data files and the record services around them.
 #include "services/itemdata.h"
 
-#include "corekit/write_kind.h"
 #include "winapi.h"
+#include "winapi/saved_values.h"
 
 #include <cstdio>
 #include <cstring>
@@ -37,67 +37,6 @@ void Close(FILE *fp) {
     --JS_OpenFileNum;
 }
 
-// While it lives, nothing reaches the user: boxes get their cancel answer,
-// message-window lines go nowhere, and the error code and code year a reader
-// may set are put back.
-class Silence {
-  public:
-    Silence()
-        : m_responder(SetKvResponder([](const KvQuestion &q) {
-              KvAnswer a;
-              a.button = KvCancelAnswer(q.flags);
-              return a;
-          })),
-          m_sink(SetMessageSink([](int, const std::string &) {})) {}
-    ~Silence() {
-        SetMessageSink(m_sink);
-        SetKvResponder(m_responder);
-        JS_ERROR_CODE = m_errorCode;
-        G_guifan = m_guifan;
-    }
-    Silence(const Silence &) = delete;
-    Silence &operator=(const Silence &) = delete;
-
-  private:
-    KvResponder m_responder;
-    KvMessageSink m_sink;
-    int m_errorCode = JS_ERROR_CODE;
-    int m_guifan = G_guifan;
-};
-
-// The bytes `save` writes to path, kept in memory: the disk is not touched, so
-// no writable directory is needed. False when the save failed.
-template <class Save> bool SavedBytes(const std::string &path, Save save, std::string &bytes) {
-    const KvMemorySaveScope memory(path);
-    if (!save(path.c_str()) || !memory.Written())
-        return false;
-    bytes = memory.Bytes();
-    return true;
-}
-
-// Whether the record's values differ from those of its data file dat: the
-// record and the file read into a record of its class are both saved as dat
-// would hold them, in memory, and those bytes compared. So line ends, the
-// digits of a number and an older tag version that reads as the same values
-// make no difference. A class without NewForReading is compared by the bytes
-// of its file.
-bool DiffersFromFile(CJsBaseData &record, const std::string &dat) {
-    std::string mine, theirs;
-    if (!SavedBytes(
-            dat, [&record](const char *p) { return record.SaveData(p); }, mine))
-        return true;
-    if (!if_file_exist(dat.c_str()))
-        return true;
-    std::unique_ptr<CJsBaseData> fromFile = record.NewForReading();
-    if (!fromFile)
-        return !KvReadBinaryFile(dat, theirs) || theirs != mine;
-    const Silence silence;
-    return !fromFile->LoadData(dat.c_str()) ||
-           !SavedBytes(
-               dat, [&fromFile](const char *p) { return fromFile->SaveData(p); }, theirs) ||
-           theirs != mine;
-}
-
 } // namespace
 
 std::string ItemDataPath(const std::string &base) {
@@ -114,11 +53,8 @@ int SaveItemData(CJsBaseData *record) {
 }
 
 int SaveDataIfChanged(CJsBaseData &record, const std::string &dat) {
-    // The save in memory leaves the record as the save to dat would.
-    std::string bytes, disk;
-    if (SavedBytes(
-            dat, [&record](const char *p) { return record.SaveData(p); }, bytes) &&
-        KvReadBinaryFile(dat, disk) && disk == bytes)
+    // The comparison leaves the record as the save to dat would.
+    if (!KvRecordDiffersFromFile(record, dat))
         return 1;
     if (!KvCheckWorkDirHolds("数据没有保存，没有写入任何文件。"))
         return 0;
@@ -130,7 +66,7 @@ int AskSaveChanges(CJsBaseData *record) {
         return 1;
     const std::string base = record->m_strFileName;
     const std::string dat = ItemDataPath(base);
-    const bool changed = DiffersFromFile(*record, dat);
+    const bool changed = KvRecordDiffersFromFile(*record, dat);
     if (record->m_strFileName != base)
         record->SetFileName(base);
 

@@ -38,11 +38,13 @@ std::string ItemDataPath(const std::string &base);
 // when there is no current item or the file cannot be written (the old file stays).
 int SaveItemData(CJsBaseData *record);
 
-// Saves the record to its data file dat only when the bytes the save would
-// write differ from the file's (found in memory, without writing anything):
-// an unchanged item writes nothing, so a read-only project is never told of a
-// failure. 1 when the file holds the record's bytes; 0 when the save failed.
-// The record is left as a save to dat leaves it.
+// Saves the record to its data file dat only when its values differ from the
+// file's, found as AskSaveChanges finds them (in memory, without writing
+// anything): an unchanged item writes nothing, however its file is written
+// (CRLF line ends, other digits), so a read-only project is never told of a
+// failure. 1 when the file holds the record's values; 0 when the save failed
+// (not told here: the caller tells it, KvTellRecordSave outside a run). The
+// record is left as a save to dat leaves it.
 int SaveDataIfChanged(CJsBaseData &record, const std::string &dat);
 
 // Before a module dialog closes: 1 lets it close, 0 keeps it open. Outside

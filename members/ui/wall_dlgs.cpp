@@ -11,6 +11,7 @@
 #include "members/ui/strip_check_dlg.h"
 #include "services/itemdata.h"
 #include "winapi.h"
+#include "winapi/saved_values.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -139,7 +140,7 @@ int RunWallCommand(int command, QWidget *parent, int newItem) {
         // an unchanged item writes nothing.
         rec->SetFileName(G_ShellState.itemBase);
         const std::string dat = ItemDataPath(G_ShellState.itemBase);
-        KvRunFiles::Tell(dat, SaveDataIfChanged(*rec, dat) == 1);
+        KvTellRecordSave(dat, SaveDataIfChanged(*rec, dat) == 1);
     }
     return answer;
 }

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ class CJsDataBase {
     // LoadData of the data file: a KvModuleFile.
     virtual int LoadData_Ex(); // 14
     int SaveData_Ex();         // SaveData of the data file
+    // A data object of this one's class for reading a file into, so that the
+    // file's values can be compared with this one's by what the two save. Null
+    // here: the file's bytes are compared.
+    virtual std::unique_ptr<CJsDataBase> NewForReading() const { return nullptr; }
 
     // Drawing titles; drawingCount follows the list.
     void SetDrawingTitles(const std::vector<std::string> &titles);

@@ -10,8 +10,10 @@
 #include "tests/support/messages.h"
 #include "tests/support/shared_file.h"
 #include "tests/support/tmpdir.h"
+#include "tests/support/unchanged_file.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
+#include "winapi/saved_values.h"
 
 #include <QMenu>
 #include <QTextEdit>
@@ -46,6 +48,9 @@ struct BeamData : CJsDataBase {
                  JSVsscanf::vsscanf(buf, "%f,%f", &span, &scale) == 2;
         std::fclose(fp);
         return ok;
+    }
+    std::unique_ptr<CJsDataBase> NewForReading() const override {
+        return std::make_unique<BeamData>();
     }
     int SaveData(const char *path) override {
         FILE *fp = KvFopen(path, "wt");
@@ -443,7 +448,8 @@ TEST_F(HostTest, ACalculationThatDoesNotFinishEndsAsAFailedRun) {
 // after the run's book and drawings went through): the run ends as a failed
 // run, none of its books and drawings is left beside the older data, and one
 // box names the data file and says the run's results were not saved. Without
-// a run of this host the failure is told as any write and nothing is removed.
+// a run of this host the failure is told as a save that names the file and
+// not a calculation, and nothing is removed.
 TEST_F(HostTest, ADataFileFailingAfterTheHostEndsItsRunAsAFailedRun) {
     const std::string dat = G_strWorkPath + "&KV_0003.dat";
     WriteRaw(dat, "older data\n");
@@ -476,7 +482,7 @@ TEST_F(HostTest, ADataFileFailingAfterTheHostEndsItsRunAsAFailedRun) {
         EXPECT_TRUE(Exists(f)) << f;
     ASSERT_EQ(responder.questions.size(), 1u);
     EXPECT_EQ(responder.questions[0].text,
-              std::string(kKvRunFileWriteFailed) + "\n" + dat + "\n本次计算的结果没有保存。");
+              std::string(kKvRunFileWriteFailed) + "\n" + dat + "\n" + kKvChangesNotSaved);
     data.itemFiles.clear();
 }
 
@@ -490,6 +496,44 @@ TEST_F(HostTest, OkSavesTheDataAndANewHostReadsItBack) {
     again.fileBase = data.fileBase;
     EXPECT_EQ(again.LoadData_Ex(), 1);
     EXPECT_FLOAT_EQ(again.span, 7.5f);
+}
+
+// 确定 writes the input only where its values differ from the file's: a file
+// as the older platform wrote it (CRLF, other digits) is not rewritten, and in
+// a project that may only be read the host closes with no box. A change there
+// is told as a save naming the file, not a calculation, and keeps the host open.
+TEST_F(HostTest, OkWritesTheInputOnlyWhenItsValuesChange) {
+    const std::string jsd = G_strWorkPath + data.GetDataFileName();
+    WriteRaw(jsd, "Beam_V10\r\n6.0,100\r\n");
+    const KvFileStamp before = KvStampOf(jsd);
+    ASSERT_EQ(host.SetupModule(), 1);
+    host.accept();
+    EXPECT_EQ(host.result(), QDialog::Accepted);
+    EXPECT_EQ(KvStampOf(jsd), before);
+    {
+        kv_seam::Scope seam;
+        kv_seam::DenyWrite(jsd);
+        kv_seam::DenyWrite(G_strWorkPath);
+        host.setResult(QDialog::Rejected);
+        host.accept();
+        EXPECT_EQ(host.result(), QDialog::Accepted);
+        EXPECT_EQ(kv_seam::WritesSeen() + kv_seam::RenamesSeen(), 0);
+        EXPECT_TRUE(responder.questions.empty());
+
+        data.span = 7.5f;
+        host.setResult(QDialog::Rejected);
+        host.accept();
+        EXPECT_EQ(host.result(), QDialog::Rejected);
+        ASSERT_EQ(responder.questions.size(), 1u);
+        EXPECT_EQ(responder.questions[0].text,
+                  std::string(kKvRunFileWriteFailed) + "\n" + jsd + "\n" + kKvChangesNotSaved);
+        EXPECT_EQ(KvStampOf(jsd), before);
+    }
+    host.accept();
+    EXPECT_EQ(host.result(), QDialog::Accepted);
+    BeamData back;
+    ASSERT_EQ(back.LoadData(jsd.c_str()), 1);
+    EXPECT_FLOAT_EQ(back.span, 7.5f);
 }
 
 TEST_F(HostTest, CancelGivesIdCancelAndSavesNothing) {
@@ -765,7 +809,7 @@ TEST_F(HostTest, AReplacedResultKeepsItsModeGroupAndLink) {
 
 // Bars changed in the modification view while the book cannot be written:
 // the box names it, the bars go back to the run's and no file changes; "确定"
-// with an input file that cannot be written says so and keeps the host open.
+// on changed input whose file cannot be written says so and keeps the host open.
 TEST_F(HostTest, ChangesThatCannotBeWrittenAreNotTaken) {
     ASSERT_EQ(host.SetupModule(), 1);
     ASSERT_EQ(host.OnJisuan(), 1);
@@ -783,6 +827,7 @@ TEST_F(HostTest, ChangesThatCannotBeWrittenAreNotTaken) {
               std::string::npos);
 
     kv_seam::DenyWrite(G_strWorkPath + data.GetDataFileName());
+    data.span = 7.5f;
     host.accept();
     EXPECT_NE(host.result(), QDialog::Accepted);
     ASSERT_EQ(responder.questions.size(), 2u);

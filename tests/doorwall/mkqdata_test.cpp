@@ -7,6 +7,7 @@
 #include "../support/work_dir.h"
 
 #include "winapi.h"
+#include "winapi/saved_values.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,25 @@ TEST_F(MkqFiles, RoundTripKeepsEveryValue) {
     EXPECT_EQ(ReadRaw(dir / "c.mkq"), ReadRaw(dir / "d.mkq"));
     EXPECT_FLOAT_EQ(b.sides[2].haunch, 123.5f);
     EXPECT_EQ(b.mainDiaBest, 18);
+}
+
+// A data file written by hand, by the older platform (CRLF, short numbers, a comment line) holds
+// the same values as the input read from it: 确定 in the module host leaves it alone. A changed
+// value differs, and so does a missing file.
+TEST_F(MkqFiles, AFileReadsAsUnchangedWhateverItsForm) {
+    std::string f = "Mkq_V10\r\n1,2000,2400,0,1\r\n// comment\r\n";
+    for (int i = 0; i < 4; ++i)
+        f += "950,500,100,400,90,80,120,860,900,5,700,160\r\n";
+    f += "35,3,2,40,1,1.2,14,28,16,8,12,10,80,250,120\r\n60,10,20,30,40,50,60,70,80,90,100\r\n";
+    WriteRaw(dir / "b.mkq", f);
+    CMkqData d;
+    ASSERT_EQ(d.LoadData(P("b.mkq").c_str()), 1);
+    EXPECT_FALSE(KvRecordDiffersFromFile(d, P("b.mkq")));
+    EXPECT_EQ(ReadRaw(dir / "b.mkq"), f);
+    d.sides[1].uniformLoad = 170;
+    EXPECT_TRUE(KvRecordDiffersFromFile(d, P("b.mkq")));
+    EXPECT_TRUE(KvRecordDiffersFromFile(d, P("none.mkq")));
+    EXPECT_EQ(ReadRaw(dir / "b.mkq"), f);
 }
 
 // A damaged file is refused whole and the data stay as they were.

@@ -117,6 +117,34 @@ TEST_F(ModuleCalc, ScratchFilesOfAnotherUser) {
                                             kKvPromptNotWritten);
 }
 
+// The section reports' scratch file whose bytes do not all reach the disk at its close (a disk that
+// fills) stops the run as one that cannot be opened does: one box names the file, and the run
+// fails without a second reason. The close is the last write of the step, so a step that succeeds
+// counts the writes up to it.
+TEST_F(ModuleCalc, ScratchFileFailingAtItsCloseStopsTheRun) {
+    kv_seam::Scope seam;
+    KvScriptedResponder person;
+    MessageLog log;
+    in.situationOn[0] = in.situationOn[2] = 0;
+    ASSERT_EQ(1, calc.RunSituations());
+    const int closeWrite = kv_seam::WritesSeen();
+    ASSERT_GT(closeWrite, 0);
+    KvRunFiles run;
+    in.run = &run;
+    kv_seam::Reset();
+    kv_seam::FailWriteFrom(closeWrite);
+    EXPECT_EQ(0, calc.RunSituations());
+    kv_seam::Reset();
+    in.run = nullptr;
+    EXPECT_TRUE(run.RunFailed());
+    ASSERT_EQ(1u, person.questions.size());
+    EXPECT_EQ(person.questions[0].text, "文件不能写入:\n" +
+                                            KvNotWritableText((dir / "ChenQiTemp.txt").string()) +
+                                            "本次计算没有完成, 没有计算结果。");
+    EXPECT_FALSE(run.TellFailures()); // its reason was told: no second box
+    EXPECT_EQ(1u, person.questions.size());
+}
+
 // Only the conventional situation: one section with situation number 3, the
 // conventional equivalent loads and E × 1.2; only its scratch file.
 TEST_F(ModuleCalc, OnlyConventionalSituation) {

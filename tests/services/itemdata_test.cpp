@@ -8,6 +8,7 @@
 #include "tests/support/fsync_count.h"
 #include "tests/support/messages.h"
 #include "tests/support/tmpdir.h"
+#include "tests/support/unchanged_file.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
 
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -317,9 +319,10 @@ TEST_F(ItemData, ComparisonWritesNothingAndNeedsNoTemporaryDirectory) {
     }
 }
 
-// A save after a dialog writes the item's file only when its bytes change: an
-// unchanged record in a project that refuses writes succeeds without a write;
-// a changed one is written, or its failure returned with the file as it was.
+// A save after a dialog of a record that cannot read its file back writes the
+// item's file only when its bytes change: an unchanged record in a project that
+// refuses writes succeeds without a write; a changed one is written, or its
+// failure returned with the file as it was.
 TEST_F(ItemData, SaveIfChangedWritesOnlyAChange) {
     TestRecord rec;
     rec.m_strName = "外墙";
@@ -339,6 +342,54 @@ TEST_F(ItemData, SaveIfChangedWritesOnlyAChange) {
     EXPECT_EQ(SaveDataIfChanged(rec, dat), 1);
     EXPECT_NE(ReadBytes("&KV_0003.dat").find("4.500000"), std::string::npos);
     EXPECT_EQ(rec.m_strFileName, "&KV_0003");
+}
+
+// A record that reads its file back is saved after a dialog only when its values differ from the
+// file's, however the file is written: as KV writes it, with CRLF line ends, or under the older tag
+// that reads as the same values. Unchanged, the file keeps its bytes, inode and time, and a
+// project that refuses writes sees no write and no message; a change there fails with the file as
+// it was, and is written where the project can be written.
+TEST_F(ItemData, SaveIfChangedComparesValuesNotBytes) {
+    const struct {
+        const char *name;
+        std::function<std::string(const std::string &)> form;
+    } forms[] = {
+        {"as written", [](const std::string &s) { return s; }},
+        {"CRLF", KvWithCrlf},
+        {"older tag, CRLF",
+         [](const std::string &s) {
+             std::string v10 = s;
+             v10.replace(v10.find("KV_VAL_V20"), 10, "KV_VAL_V10"); // no count: a new record's
+             v10.erase(v10.find(",7\n"), 2);
+             return KvWithCrlf(v10);
+         }},
+    };
+    const std::string dat = Work("&KV_0003.dat");
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.name);
+        ValueRecord rec;
+        rec.m_strName = "外墙";
+        ASSERT_EQ(SaveItemData(&rec), 1);
+        WriteRaw(dat, f.form(ReadBytes("&KV_0003.dat")));
+        const KvFileStamp before = KvStampOf(dat);
+        messages.clear();
+        EXPECT_EQ(SaveDataIfChanged(rec, dat), 1);
+        EXPECT_EQ(KvStampOf(dat), before);
+        {
+            kv_seam::Scope seam;
+            kv_seam::DenyWrite(dat);
+            kv_seam::DenyWrite(G_strWorkPath);
+            EXPECT_EQ(SaveDataIfChanged(rec, dat), 1);
+            EXPECT_EQ(kv_seam::WritesSeen() + kv_seam::RenamesSeen(), 0);
+            EXPECT_TRUE(messages.empty());
+            rec.count = 8;
+            EXPECT_EQ(SaveDataIfChanged(rec, dat), 0);
+            EXPECT_EQ(KvStampOf(dat), before);
+        }
+        EXPECT_EQ(SaveDataIfChanged(rec, dat), 1);
+        EXPECT_NE(ReadBytes("&KV_0003.dat").find("3.000000,8\n"), std::string::npos);
+        EXPECT_EQ(rec.m_strFileName, "&KV_0003");
+    }
 }
 
 // The work directory renamed while a dialog was open and a new folder made at its old path: a

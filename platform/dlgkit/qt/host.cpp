@@ -5,6 +5,7 @@
 #include "corekit/write_kind.h"
 #include "corekit_qt/dtview.h"
 #include "winapi.h"
+#include "winapi/saved_values.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -399,8 +400,12 @@ void CDlgJiSuan::RestoreResult(const std::string &bytes) {
 void CDlgJiSuan::accept() {
     if (m_bSetUp) {
         LeaveModify();
-        // "确定" keeps the dialog open when the input cannot be saved.
-        if (!KvRunFiles::Tell(m_pData->GetDataFileName(), m_pData->SaveData_Ex() == 1))
+        // The input is written only where its values differ from the file's:
+        // an unchanged item closes without a write (a read-only project says
+        // nothing). "确定" keeps the dialog open when the input cannot be saved.
+        const std::string input = KvWorkFilePath(m_pData->GetDataFileName().c_str());
+        if (KvRecordDiffersFromFile(*m_pData, input) &&
+            !KvTellRecordSave(input, m_pData->SaveData(input.c_str()) == 1))
             return;
         m_pCalc->EndACADConect();
     }
@@ -415,7 +420,7 @@ void CDlgJiSuan::reject() {
 
 bool KvEndRunWithDataSave(KvRunFiles run, const std::string &dataPath, bool saved) {
     if (saved || run.Results().empty())
-        return KvRunFiles::Tell(dataPath, saved);
+        return KvTellRecordSave(dataPath, saved); // no run's results stand on it
     // The data file stays from before the run: the run's books and drawings
     // never stand beside it.
     run.Add(dataPath);

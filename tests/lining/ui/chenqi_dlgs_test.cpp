@@ -16,12 +16,14 @@
 #include "lining/chenqiresult.h"
 #include "services/itemdata.h"
 #include "winapi.h"
+#include "winapi/saved_values.h"
 
 #include "../../support/dir_bytes.h"
 #include "../../support/file_seam.h"
 #include "../../support/messages.h"
 #include "../../support/shared_file.h"
 #include "../../support/tool_dirs.h"
+#include "../../support/unchanged_file.h"
 #include "../../support/work_dir.h"
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
@@ -614,6 +616,63 @@ TEST_F(LiningCommand, AReadOnlyProjectShowsTheItemsTableAndClosesWithoutABox) {
     EXPECT_EQ(-1, pane.indexOf(QStringLiteral("another item"))) << pane.toStdString();
     EXPECT_TRUE(person.questions.empty());
     EXPECT_EQ(before, DirBytes(G_strWorkPath));
+}
+
+// A computed lining item whose section file and module input file the older platform wrote (CRLF
+// line ends): 确定 on it unchanged rewrites neither, and in a project that may only be read it
+// closes with no box and no write. A changed input there is told as a save that names the module
+// file, not a calculation, and keeps the host open; where the project can be written it is saved.
+TEST_F(LiningCommand, UnchangedCrlfFilesAreNotRewrittenOnOk) {
+    CMainFrame frame;
+    ASSERT_EQ(1, ComputeItem(frame, "衬砌 A", "&KV_0005"));
+    const std::string dat = Work("&KV_0005.dat"), jsd = Work("&KV_0005_CHENQI.JSD");
+    for (const std::string &f : {dat, jsd})
+        WriteRaw(f, KvWithCrlf(ReadRaw(f)));
+    const KvFileStamp datBefore = KvStampOf(dat), jsdBefore = KvStampOf(jsd);
+    const auto before = DirBytes(G_strWorkPath);
+    // 确定 in the host after `change`; whether the host closed.
+    auto ok = [&](const std::function<void()> &change) {
+        bool closed = false;
+        EXPECT_EQ(1, RunWith(frame, [&](CDlgJiSuan &host) {
+                      if (change)
+                          change();
+                      host.accept();
+                      closed = host.result() == QDialog::Accepted;
+                  }));
+        return closed;
+    };
+    {
+        KvScriptedResponder person;
+        EXPECT_TRUE(ok(nullptr));
+        EXPECT_TRUE(person.questions.empty());
+        EXPECT_EQ(KvStampOf(dat), datBefore);
+        EXPECT_EQ(KvStampOf(jsd), jsdBefore);
+    }
+    {
+        KvScriptedResponder person;
+        kv_seam::Scope seam;
+        kv_seam::DenyWrite(G_strWorkPath);
+        for (const auto &e : std::filesystem::recursive_directory_iterator(G_strWorkPath))
+            kv_seam::DenyWrite(e.path().string());
+        EXPECT_TRUE(ok(nullptr));
+        EXPECT_TRUE(person.questions.empty());
+        EXPECT_EQ(before, DirBytes(G_strWorkPath));
+        EXPECT_EQ(KvStampOf(dat), datBefore);
+        EXPECT_EQ(KvStampOf(jsd), jsdBefore);
+
+        EXPECT_FALSE(ok([] { G_ChenQiData0.L = 6100; }));
+        ASSERT_EQ(1u, person.questions.size());
+        const std::string &box = person.questions[0].text;
+        EXPECT_EQ(box, std::string(kKvRunFileWriteFailed) + "\n" + jsd + "\n" + kKvChangesNotSaved);
+        EXPECT_EQ(before, DirBytes(G_strWorkPath));
+    }
+    KvScriptedResponder person;
+    EXPECT_TRUE(ok([] { G_ChenQiData0.L = 6100; }));
+    EXPECT_TRUE(person.questions.empty());
+    CChenQiData0 back;
+    ASSERT_EQ(1, back.LoadData(jsd.c_str()));
+    EXPECT_FLOAT_EQ(6100, back.L);
+    EXPECT_EQ(KvStampOf(dat), datBefore);
 }
 
 // The item's report and its sketch as another member of the group left them

@@ -12,8 +12,10 @@
 #include "tests/support/dxf_audit.h"
 #include "tests/support/file_seam.h"
 #include "tests/support/messages.h"
+#include "tests/support/unchanged_file.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
+#include "winapi/saved_values.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -240,18 +242,16 @@ TEST_F(WallUi, InnerWallRoadInProjectMode) {
     EXPECT_NE(bb.toPlainText().toStdString().find("每侧配筋"), std::string::npos);
 }
 
-// The inner wall's item is saved after its dialog only where the dialog changed it: closed with
-// nothing done in a project that may only be read, it writes nothing and shows no box; a change
-// there is told, and saved where the project can be written.
+// The inner wall's item is saved after its dialog only where the dialog changed its values: closed
+// with nothing done, its file as KV writes it or with the CRLF line ends of the older platform, it
+// is not rewritten, and in a project that may only be read it writes nothing and shows no box; a
+// change there is told as a save that names the file, not a calculation, and saved where the
+// project can be written.
 TEST_F(WallUi, InnerWallSavesAfterItsDialogOnlyAChange) {
     G_ShellState.projectMode = true;
     G_ShellState.itemBase = "&KV_0012";
     G_ShellState.itemName = "内墙 1";
-    G_QiangJs_NQ = QIANG_JS_STRUCT();
-    G_QiangJs_NQ.m_nKind = 3;
-    ASSERT_EQ(SaveItemData(&G_QiangJs_NQ), 1);
     const std::string dat = G_strWorkPath + "&KV_0012.dat";
-    const std::string before = ReadRaw(dat);
     // Opens the item, types the name when one is given, and closes the dialog.
     auto run = [](const char *name) {
         KvModalScript script([&](QDialog *d) {
@@ -267,24 +267,42 @@ TEST_F(WallUi, InnerWallSavesAfterItsDialogOnlyAChange) {
         });
         RunWallCommand(33127, nullptr, 0);
     };
-    {
+    for (const bool crlf : {false, true}) {
+        SCOPED_TRACE(crlf ? "CRLF" : "LF");
+        G_QiangJs_NQ = QIANG_JS_STRUCT();
+        G_QiangJs_NQ.m_nKind = 3;
+        ASSERT_EQ(SaveItemData(&G_QiangJs_NQ), 1);
+        if (crlf)
+            WriteRaw(dat, KvWithCrlf(ReadRaw(dat)));
+        const KvFileStamp before = KvStampOf(dat);
+        {
+            KvScriptedResponder person;
+            run(nullptr);
+            EXPECT_TRUE(person.questions.empty());
+            EXPECT_EQ(KvStampOf(dat), before);
+        }
+        {
+            KvScriptedResponder person;
+            kv_seam::Scope seam;
+            kv_seam::DenyWrite(dat);
+            kv_seam::DenyWrite(G_strWorkPath);
+            run(nullptr);
+            EXPECT_TRUE(person.questions.empty());
+            EXPECT_EQ(kv_seam::WritesSeen() + kv_seam::RenamesSeen(), 0);
+            EXPECT_EQ(KvStampOf(dat), before);
+            run("内墙 N-3");
+            ASSERT_EQ(person.questions.size(), 1u);
+            const std::string &box = person.questions[0].text;
+            EXPECT_EQ(box.find(std::string(kKvRunFileWriteFailed) + "\n" + dat + "\n"), 0u) << box;
+            EXPECT_NE(box.find(kKvChangesNotSaved), std::string::npos) << box;
+            EXPECT_EQ(box.find("计算"), std::string::npos) << box;
+            EXPECT_EQ(KvStampOf(dat), before);
+        }
         KvScriptedResponder person;
-        kv_seam::Scope seam;
-        kv_seam::DenyWrite(dat);
-        kv_seam::DenyWrite(G_strWorkPath);
-        run(nullptr);
-        EXPECT_TRUE(person.questions.empty());
-        EXPECT_EQ(kv_seam::WritesSeen() + kv_seam::RenamesSeen(), 0);
-        EXPECT_EQ(ReadRaw(dat), before);
         run("内墙 N-3");
-        ASSERT_FALSE(person.questions.empty());
-        EXPECT_NE(person.questions.back().text.find(dat), std::string::npos);
-        EXPECT_EQ(ReadRaw(dat), before);
+        EXPECT_TRUE(person.questions.empty());
+        EXPECT_EQ(ReadItemName(dat.c_str()), "内墙 N-3");
     }
-    KvScriptedResponder person;
-    run("内墙 N-3");
-    EXPECT_TRUE(person.questions.empty());
-    EXPECT_EQ(ReadItemName(dat.c_str()), "内墙 N-3");
 }
 
 TEST_F(WallUi, SingleCalculationWorksUnderItsOwnName) {
