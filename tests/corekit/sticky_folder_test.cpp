@@ -5,6 +5,7 @@
 // owner, group and mode; a record written so and killed part-way is whole
 // after KvRestoreInPlaceBackups.
 #include "../support/file_seam.h"
+#include "../support/other_user.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
 #include "corekit/file_set.h"
@@ -18,8 +19,8 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,28 +62,16 @@ class StickyFolder : public KvWorkDirTest {
 // run as root, else in this process; the body's char back, 's' when the uid
 // could not be taken.
 char AsMember(bool root, const std::function<char()> &body) {
-    if (!root)
-        return body();
-    int out[2];
-    if (::pipe(out) != 0)
-        return 'p';
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(out[0]);
-        const gid_t groups[] = {kGroup};
-        char c = ::setgroups(1, groups) == 0 && ::setgid(kMember) == 0 && ::setuid(kMember) == 0
-                     ? body()
-                     : 's';
-        (void)!::write(out[1], &c, 1);
-        ::_exit(0);
-    }
-    ::close(out[1]);
-    char c = 'x';
-    if (::read(out[0], &c, 1) != 1)
-        c = 'k';
-    ::close(out[0]);
-    ::waitpid(child, nullptr, 0);
-    return c;
+    return root ? kv_user::RunChar({kMember, kMember, {kGroup}}, body) : body();
+}
+
+// A copy of a record's old bytes as a writer leaves it, of the record's inode now.
+std::string CopyOf(const fs::path &record, const std::string &old) {
+    KvInPlaceBackup copy;
+    copy.name = record.filename().string();
+    copy.ino = StatOf(record).st_ino;
+    copy.bytes = old;
+    return KvInPlaceBackupContent(copy);
 }
 
 } // namespace
@@ -181,10 +170,12 @@ TEST_F(StickyFolder, CheckAnswersWhatTheWriteDoesCellByCell) {
 }
 
 // A record written in place, the writer ended at each step and at every few
-// bytes of what it writes: after KvRestoreInPlaceBackups it is whole, old or
-// new, with its mode, and no copy of it is left.
+// bytes of what it writes: after KvRestoreInPlaceBackups of the project's
+// folder it is whole, old or new, with its mode, and no copy of it is left;
+// also for a record reached through a link into another (sticky) folder,
+// whose copy lies beside the file the link leads to.
 TEST_F(StickyFolder, RecordWrittenInPlaceAndKilledIsWholeAfterTheRestore) {
-    const fs::path record = dir / "STRUC.DAT";
+    fs::create_directory(dir / "other");
     const std::string oldBytes(300, 'o'), newBytes(500, 'n');
     std::vector<std::function<void()>> ends;
     for (int step = 0; step < 4; ++step)
@@ -198,31 +189,64 @@ TEST_F(StickyFolder, RecordWrittenInPlaceAndKilledIsWholeAfterTheRestore) {
         });
     for (long long bytes : {0LL, 10LL, 200LL, 340LL, 400LL, 600LL, 800LL})
         ends.push_back([bytes] { kv_seam::KillAfterBytes(bytes); });
-    int sawOld = 0, sawNew = 0;
-    for (size_t e = 0; e < ends.size(); ++e) {
-        SCOPED_TRACE("end " + std::to_string(e));
-        WriteRaw(record, oldBytes);
-        ASSERT_EQ(::chmod(record.c_str(), 0664), 0);
-        kv_seam::KeepFromReplacing(record.string());
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ends[e]();
-            KvWriteBinaryFile(record.string(), newBytes, KvWriteKind::Record);
-            ::_exit(3); // not ended: the write went through
+    for (const bool linked : {false, true}) {
+        const fs::path record = dir / (linked ? "other/STRUC.DAT" : "STRUC.DAT");
+        const fs::path written = dir / (linked ? "struc.dat" : "STRUC.DAT");
+        if (linked)
+            fs::create_symlink(record, written);
+        int sawOld = 0, sawNew = 0;
+        for (size_t e = 0; e < ends.size(); ++e) {
+            SCOPED_TRACE(std::string(linked ? "through a link, " : "") + "end " +
+                         std::to_string(e));
+            WriteRaw(record, oldBytes);
+            ASSERT_EQ(::chmod(record.c_str(), 0664), 0);
+            kv_seam::KeepFromReplacing(record.string());
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ends[e]();
+                KvWriteBinaryFile(written.string(), newBytes, KvWriteKind::Record);
+                ::_exit(3); // not ended: the write went through
+            }
+            ASSERT_GT(child, 0);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_EQ(KvRestoreInPlaceBackups(dir.string()).Text(), "");
+            const std::string now = ReadRaw(record);
+            EXPECT_TRUE(now == oldBytes || now == newBytes) << now.size() << " bytes";
+            sawOld += now == oldBytes;
+            sawNew += now == newBytes;
+            EXPECT_EQ(StatOf(record).st_mode & 07777, 0664u);
+            EXPECT_EQ(Backups(dir) + Backups(dir / "other"), "");
         }
-        ASSERT_GT(child, 0);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        KvRestoreInPlaceBackups(dir.string());
-        const std::string now = ReadRaw(record);
-        EXPECT_TRUE(now == oldBytes || now == newBytes) << now.size() << " bytes";
-        sawOld += now == oldBytes;
-        sawNew += now == newBytes;
-        EXPECT_EQ(StatOf(record).st_mode & 07777, 0664u);
-        EXPECT_EQ(Backups(dir), "");
+        EXPECT_GT(sawOld, 0);
+        EXPECT_GT(sawNew, 0);
     }
-    EXPECT_GT(sawOld, 0);
-    EXPECT_GT(sawNew, 0);
+}
+
+// From its copy made to its copy removed, an in-place write holds the
+// record's OS lock: a put-back meanwhile finds it taken and leaves the copy.
+TEST_F(StickyFolder, AnInPlaceWriteHoldsTheRecordsLockThroughout) {
+    static std::string record, text;
+    static int locked;
+    record = (dir / "STRUC.DAT").string();
+    text.clear();
+    locked = 0;
+    WriteRaw(record, "old\n");
+    kv_seam::KeepFromReplacing(record);
+    KvSetInPlaceStepHook([](KvInPlaceStep s) {
+        if (s != KvInPlaceStep::BackupInPlace && s != KvInPlaceStep::NewBytesSynced)
+            return;
+        const int fd = ::open(record.c_str(), O_RDONLY | O_CLOEXEC);
+        locked += ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        ::close(fd);
+        text += KvRestoreInPlaceBackups(fs::path(record).parent_path().string()).Text();
+    });
+    EXPECT_TRUE(KvWriteTextFile(record, "new\n", KvWriteKind::Record));
+    KvSetInPlaceStepHook(nullptr);
+    EXPECT_EQ(locked, 2);
+    EXPECT_EQ(ReadRaw(record), "new\n");
+    EXPECT_NE(text.find("正被另一个KV写入"), std::string::npos) << text;
+    EXPECT_EQ(Backups(dir), "");
 }
 
 // A write of the new bytes that fails (a full disk) leaves the old bytes, put
@@ -255,7 +279,7 @@ TEST_F(StickyFolder, ACopyNotYetPutBackStaysTheOldBytes) {
     WriteRaw(record, "half a new rec");
     kv_seam::KeepFromReplacing(record.string());
     WriteRaw(dir / (".STRUC.DAT.kvold" + std::to_string(::geteuid())),
-             std::string(kKvInPlaceBackupHead) + "STRUC.DAT\nwhole old record\n");
+             CopyOf(record, "whole old record\n"));
     const pid_t child = ::fork();
     if (child == 0) {
         KvSetInPlaceStepHook([](KvInPlaceStep s) {
@@ -279,8 +303,9 @@ TEST_F(StickyFolder, ACopyNotYetPutBackStaysTheOldBytes) {
 TEST_F(StickyFolder, AnotherMembersCopyIsPutBackOnce) {
     const fs::path record = dir / "STRUC.DAT";
     WriteRaw(record, "half a new rec");
-    const fs::path copy = dir / ".STRUC.DAT.kvold4711";
-    WriteRaw(copy, std::string(kKvInPlaceBackupHead) + "STRUC.DAT\nold record\n");
+    const fs::path copy =
+        dir / (".STRUC.DAT.kvold" + std::to_string(root ? kColleague : ::geteuid()));
+    WriteRaw(copy, CopyOf(record, "old record\n"));
     WriteRaw(dir / ".OTHER.DAT.kvold12x", "not a copy");
     if (root) {
         // Kept by the sticky bit from a member who is not its owner.
@@ -305,17 +330,42 @@ TEST_F(StickyFolder, AnotherMembersCopyIsPutBackOnce) {
     EXPECT_EQ(ReadRaw(dir / ".OTHER.DAT.kvold12x"), "not a copy");
 }
 
+// A copy is read only whole: its head, a bare name, the inode, the length and
+// the check of exactly the bytes that follow; anything else sets nothing.
 TEST(InPlaceBackup, ParseTakesOnlyAWholeCopyOfABareName) {
+    KvInPlaceBackup made;
+    made.name = "A.DAT";
+    made.ino = 1234567;
+    made.bytes = "\nx\n";
+    const std::string whole = KvInPlaceBackupContent(made);
+    // FNV-1a 64 of "\nx\n", worked out by hand from its offset basis and prime.
+    unsigned long long h = 14695981039346656037ULL;
+    for (unsigned char c : std::string("\nx\n"))
+        h = (h ^ c) * 1099511628211ULL;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", h);
+    EXPECT_EQ(whole, std::string("KV in-place backup 2\nA.DAT\n1234567 3 ") + hex + "\n\nx\n");
+    KvInPlaceBackup got;
+    ASSERT_TRUE(KvParseInPlaceBackup(whole, got));
+    EXPECT_EQ(got.name, "A.DAT");
+    EXPECT_EQ(got.ino, 1234567u);
+    EXPECT_EQ(got.bytes, "\nx\n");
+
+    std::string flipped = whole;
+    flipped.back() = 'y';
+    std::string otherName = whole;
+    otherName.replace(otherName.find("A.DAT"), 5, "../AB");
     const std::string head = kKvInPlaceBackupHead;
-    std::string name = "kept", bytes = "kept";
-    EXPECT_TRUE(KvParseInPlaceBackup(head + "A.DAT\n\nx\n", name, bytes));
-    EXPECT_EQ(name, "A.DAT");
-    EXPECT_EQ(bytes, "\nx\n");
-    for (const std::string &bad : {std::string(), head, head + "A.DAT", head + "../A.DAT\nx",
-                                   head + "\nx", std::string("KV in-place backup 2\nA.DAT\nx")}) {
-        name = bytes = "kept";
-        EXPECT_FALSE(KvParseInPlaceBackup(bad, name, bytes)) << bad;
-        EXPECT_EQ(name + bytes, "keptkept");
+    for (const std::string &bad :
+         {std::string(), head, whole.substr(0, whole.size() - 1), whole + "z", flipped, otherName,
+          std::string(kKvInPlaceBackupHead1) + "A.DAT\n\nx\n",
+          head + "A.DAT\n01234567 3 " + hex + "\n\nx\n", head + "A.DAT\n-1 3 " + hex + "\n\nx\n",
+          head + "A.DAT\n99999999999999999999 3 " + hex + "\n\nx\n",
+          head + "A.DAT\n1234567 3 " + std::string(hex).substr(1) + "\n\nx\n"}) {
+        KvInPlaceBackup kept;
+        kept.name = "kept";
+        EXPECT_FALSE(KvParseInPlaceBackup(bad, kept)) << bad;
+        EXPECT_EQ(kept.name + kept.bytes, "kept");
     }
 }
 
@@ -353,10 +403,16 @@ TEST_F(StickyFolder, RefusedFilesAreNamedByWhatTheyAre) {
     ASSERT_EQ(::chown(theirs.c_str(), kColleague, kGroup), 0);
     ASSERT_EQ(::chmod(theirs.c_str(), 0644), 0);
     kv_seam::DenyWrite(theirs.string());
-    text = KvNotWritableText(theirs.string());
     const struct passwd *pw = ::getpwuid(kColleague);
-    const std::string owner = pw ? pw->pw_name : std::to_string(kColleague);
-    EXPECT_NE(text.find(owner + " 或文件夹的所有者 "), std::string::npos) << text;
+    const std::string owner = pw ? pw->pw_name : "用户号 " + std::to_string(kColleague);
+    // Any member who may write a folder without the sticky bit may remove the file.
+    text = KvNotWritableText(theirs.string());
+    EXPECT_NE(text.find("这个文件属于 " + owner + "，本用户不能写入它。"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("能删除它"), std::string::npos) << text;
+    kv_seam::KeepFromReplacing(theirs.string());
+    text = KvNotWritableText(theirs.string());
+    EXPECT_NE(text.find("只有 " + owner + " 或文件夹的所有者 "), std::string::npos) << text;
     EXPECT_NE(text.find("能删除它"), std::string::npos) << text;
 }
 
