@@ -15,6 +15,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -273,27 +275,41 @@ TEST_F(StickyFolder, RecordInPlaceThatFailsKeepsItsOldBytes) {
 }
 
 // A copy of this user's left by a write that was ended, not yet put back: the
-// next write keeps its bytes as the old ones, never the half record.
+// next write keeps its bytes as the old ones, never the half record; a cut
+// copy is void, and the record's own bytes are the old ones then, also where
+// the new write fails.
 TEST_F(StickyFolder, ACopyNotYetPutBackStaysTheOldBytes) {
     const fs::path record = dir / "STRUC.DAT";
-    WriteRaw(record, "half a new rec");
-    kv_seam::KeepFromReplacing(record.string());
-    WriteRaw(dir / (".STRUC.DAT.kvold" + std::to_string(::geteuid())),
-             CopyOf(record, "whole old record\n"));
-    const pid_t child = ::fork();
-    if (child == 0) {
-        KvSetInPlaceStepHook([](KvInPlaceStep s) {
-            if (s == KvInPlaceStep::NewBytesSynced)
-                ::_exit(0);
-        });
-        KvWriteTextFile(record.string(), "new\n", KvWriteKind::Record);
-        ::_exit(3);
+    const fs::path copy = dir / (".STRUC.DAT.kvold" + std::to_string(::geteuid()));
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut copy" : "whole copy");
+        WriteRaw(record, "half a new rec");
+        kv_seam::KeepFromReplacing(record.string());
+        const std::string whole = CopyOf(record, "whole old record\n");
+        WriteRaw(copy, cut ? whole.substr(0, whole.size() - 4) : whole);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            KvSetInPlaceStepHook([](KvInPlaceStep s) {
+                if (s == KvInPlaceStep::NewBytesSynced)
+                    ::_exit(0);
+            });
+            KvWriteTextFile(record.string(), "new\n", KvWriteKind::Record);
+            ::_exit(3);
+        }
+        ASSERT_GT(child, 0);
+        ::waitpid(child, nullptr, 0);
+        EXPECT_EQ(ReadRaw(record), "new\n");
+        EXPECT_EQ(KvRestoreInPlaceBackups(dir.string()).Text(), "");
+        EXPECT_EQ(ReadRaw(record), cut ? "half a new rec" : "whole old record\n");
+        EXPECT_EQ(Backups(dir), "");
     }
-    ASSERT_GT(child, 0);
-    ::waitpid(child, nullptr, 0);
-    EXPECT_EQ(ReadRaw(record), "new\n");
+    // The new bytes fail, and so does writing the old ones back at once.
+    WriteRaw(copy, CopyOf(record, "whole old record\n").substr(0, 40));
+    kv_seam::FailWriteFrom(2);
+    EXPECT_FALSE(KvWriteTextFile(record.string(), "new\n", KvWriteKind::Record));
+    kv_seam::FailWriteFrom(0);
     KvRestoreInPlaceBackups(dir.string());
-    EXPECT_EQ(ReadRaw(record), "whole old record\n");
+    EXPECT_EQ(ReadRaw(record), "half a new rec");
     EXPECT_EQ(Backups(dir), "");
 }
 
@@ -328,6 +344,228 @@ TEST_F(StickyFolder, AnotherMembersCopyIsPutBackOnce) {
     EXPECT_EQ(c, '1') << "r: not put back, w: not written, b: put back twice";
     EXPECT_TRUE(!fs::exists(copy) || fs::file_size(copy) == 0);
     EXPECT_EQ(ReadRaw(dir / ".OTHER.DAT.kvold12x"), "not a copy");
+}
+
+// Every file under root and what it holds (a link: where it leads), links not followed.
+std::map<std::string, std::string> FilesUnder(const fs::path &root) {
+    std::map<std::string, std::string> files;
+    for (const auto &e : fs::recursive_directory_iterator(root)) {
+        const std::string rel = e.path().lexically_relative(root).string();
+        if (e.is_symlink())
+            files[rel] = "-> " + fs::read_symlink(e.path()).string();
+        else if (e.is_regular_file())
+            files[rel] = ReadRaw(e.path());
+    }
+    return files;
+}
+
+std::string UserText(uid_t uid) {
+    const struct passwd *pw = ::getpwuid(uid);
+    return pw ? pw->pw_name : "用户号 " + std::to_string(uid);
+}
+
+// The copies of old bytes another member left in a 3775 folder, the next
+// member taking the lock: a copy goes back only into the very record it was
+// made of, only whole, only where its owner could have written that record,
+// and never while a live writer holds it. Each row in a folder of its own;
+// every other file stays byte for byte; a void copy is removed (emptied, where
+// the sticky bit keeps another member's), any other is left and named.
+TEST_F(StickyFolder, ACopyIsPutBackOnlyIntoTheFileItWasMadeOf) {
+    if (!root)
+        GTEST_SKIP() << "needs members of other uids in a real sticky folder";
+    constexpr uid_t kLeaver = kColleague, kTaker = kMember, kThird = kv_seam::kForeignId + 2;
+    const auto ids = [](uid_t u) { return kv_user::Ids{u, u, {kGroup}}; };
+    const fs::path home = dir / "home"; // the taker's own folder
+    fs::create_directory(home);
+    ASSERT_EQ(::chown(home.c_str(), kTaker, kTaker), 0);
+    const auto make = [&](const fs::path &p, const std::string &bytes, uid_t uid, mode_t mode) {
+        WriteRaw(p, bytes);
+        ASSERT_EQ(::chown(p.c_str(), uid, kGroup), 0);
+        ASSERT_EQ(::chmod(p.c_str(), mode), 0);
+    };
+    // A copy at record's copy name for nameUid, owned by owner, holding content.
+    const auto copy = [&](const fs::path &folder, const std::string &record, uid_t nameUid,
+                          uid_t owner, const std::string &content) {
+        make(folder / ("." + record + ".kvold" + std::to_string(nameUid)), content, owner, 0664);
+    };
+    // What a copy holds: named the record its head names, of the inode `of` has now (the
+    // file a link leads to, as one who plants it would note it), and the bytes b.
+    const auto content = [](const std::string &named, const fs::path &of, const std::string &b) {
+        struct stat st {};
+        ::stat(of.c_str(), &st);
+        KvInPlaceBackup c;
+        c.name = named;
+        c.ino = st.st_ino;
+        c.bytes = b;
+        return KvInPlaceBackupContent(c);
+    };
+    std::optional<kv_user::Child> writer; // a live KV writing a record
+    struct Row {
+        const char *what;
+        std::function<void(const fs::path &)> make; // the row's files in its folder
+        std::string copy;                           // the copy's name there
+        std::string record;                         // the record put back; "" none
+        std::string putBack;                        // its bytes then
+        bool left;                                  // the copy left and named
+    };
+    const std::string m = std::to_string(kLeaver), t = std::to_string(kTaker);
+    const std::vector<Row> rows = {
+        {"a link at the record's name leading out of the folder",
+         [&](const fs::path &f) {
+             make(home / "T1.txt", "the taker's own\n", kTaker, 0644);
+             fs::create_symlink(home / "T1.txt", f / "&KV_0002.dat");
+             copy(f, "&KV_0002.dat", kLeaver, kLeaver,
+                  content("&KV_0002.dat", f / "&KV_0002.dat", "the leaver's\n"));
+         },
+         ".&KV_0002.dat.kvold" + m, "", "", false},
+        {"a record the copy's owner may not write",
+         [&](const fs::path &f) {
+             make(f / "&KV_0001.dat", "the taker's record\n", kTaker, 0644);
+             copy(f, "&KV_0001.dat", kLeaver, kLeaver,
+                  content("&KV_0001.dat", f / "&KV_0001.dat", "the leaver's\n"));
+         },
+         ".&KV_0001.dat.kvold" + m, "", "", true},
+        {"a hard link to such a file",
+         [&](const fs::path &f) {
+             make(home / "T2.txt", "the taker's own\n", kTaker, 0644);
+             fs::create_hard_link(home / "T2.txt", f / "&KV_0003.dat");
+             copy(f, "&KV_0003.dat", kLeaver, kLeaver,
+                  content("&KV_0003.dat", f / "&KV_0003.dat", "the leaver's\n"));
+         },
+         ".&KV_0003.dat.kvold" + m, "", "", true},
+        {"a head naming another record",
+         [&](const fs::path &f) {
+             make(f / "S.JSD", "good S\n", kTaker, 0664);
+             make(f / "A.JSD", "A now\n", kTaker, 0664);
+             copy(f, "A.JSD", kLeaver, kLeaver, content("S.JSD", f / "S.JSD", "the leaver's\n"));
+         },
+         ".A.JSD.kvold" + m, "", "", true},
+        {"a head naming the lock",
+         [&](const fs::path &f) {
+             make(f / ".Kavrell.lock", "1234\n", kTaker, 0664);
+             copy(f, ".Kavrell.lock", kLeaver, kLeaver,
+                  content(".Kavrell.lock", f / ".Kavrell.lock", "the leaver's\n"));
+         },
+         "..Kavrell.lock.kvold" + m, "", "", true},
+        {"a cut copy",
+         [&](const fs::path &f) {
+             make(f / "&KV_0004.dat", std::string(400, 'r'), kLeaver, 0664);
+             copy(f, "&KV_0004.dat", kLeaver, kLeaver,
+                  content("&KV_0004.dat", f / "&KV_0004.dat", std::string(4000, 'o'))
+                      .substr(0, 1000));
+         },
+         ".&KV_0004.dat.kvold" + m, "", "", false},
+        {"a copy whose uid is not its owner's",
+         [&](const fs::path &f) {
+             make(f / "&KV_0005.dat", "now\n", kLeaver, 0664);
+             copy(f, "&KV_0005.dat", kThird, kLeaver,
+                  content("&KV_0005.dat", f / "&KV_0005.dat", "the leaver's\n"));
+         },
+         ".&KV_0005.dat.kvold" + std::to_string(kThird), "", "", true},
+        {"a record replaced since the copy was made",
+         [&](const fs::path &f) {
+             make(f / "&KV_0006.dat", "before\n", kLeaver, 0664);
+             copy(f, "&KV_0006.dat", kLeaver, kLeaver,
+                  content("&KV_0006.dat", f / "&KV_0006.dat", "old\n"));
+             make(f / "new", "replaced\n", kLeaver, 0664);
+             fs::rename(f / "new", f / "&KV_0006.dat");
+         },
+         ".&KV_0006.dat.kvold" + m, "", "", false},
+        {"a record saved whole in place by a third member since",
+         [&](const fs::path &f) {
+             make(f / "&KV_0007.dat", "half new", kLeaver, 0664);
+             copy(f, "&KV_0007.dat", kLeaver, kLeaver,
+                  content("&KV_0007.dat", f / "&KV_0007.dat", "old\n"));
+             const ino_t ino = StatOf(f / "&KV_0007.dat").st_ino;
+             ASSERT_EQ(kv_user::RunChar(ids(kThird),
+                                        [&] {
+                                            return KvWriteTextFile((f / "&KV_0007.dat").string(),
+                                                                   "the third's\n",
+                                                                   KvWriteKind::Record)
+                                                       ? '1'
+                                                       : '0';
+                                        }),
+                       '1');
+             ASSERT_EQ(StatOf(f / "&KV_0007.dat").st_ino, ino);
+         },
+         ".&KV_0007.dat.kvold" + m, "", "", false},
+        {"a copy whose record a live writer holds under its OS lock",
+         [&](const fs::path &f) {
+             make(f / "&KV_0008.dat", "half new", kLeaver, 0664);
+             copy(f, "&KV_0008.dat", kLeaver, kLeaver,
+                  content("&KV_0008.dat", f / "&KV_0008.dat", "old\n"));
+             const std::string rec = (f / "&KV_0008.dat").string();
+             writer.emplace(
+                 [rec] {
+                     const int fd = ::open(rec.c_str(), O_RDONLY);
+                     return fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
+                 },
+                 ids(kLeaver));
+             ASSERT_EQ(writer->Result(), '1');
+         },
+         ".&KV_0008.dat.kvold" + m, "", "", true},
+        {"a first-format copy",
+         [&](const fs::path &f) {
+             make(f / "&KV_0009.dat", "now\n", kLeaver, 0664);
+             copy(f, "&KV_0009.dat", kLeaver, kLeaver,
+                  std::string(kKvInPlaceBackupHead1) + "&KV_0009.dat\nold\n");
+         },
+         ".&KV_0009.dat.kvold" + m, "", "", true},
+        {"the taker's own copy whose record was then swapped for a link out of the folder",
+         [&](const fs::path &f) {
+             make(f / "&KV_0010.dat", "half new", kLeaver, 0664);
+             copy(f, "&KV_0010.dat", kTaker, kTaker,
+                  content("&KV_0010.dat", f / "&KV_0010.dat", "old\n"));
+             make(home / "T3.txt", "the taker's own\n", kTaker, 0644);
+             fs::remove(f / "&KV_0010.dat");
+             fs::create_symlink(home / "T3.txt", f / "&KV_0010.dat");
+         },
+         ".&KV_0010.dat.kvold" + t, "", "", false},
+        // Controls: whole copies of records their owners may write are put back.
+        {"a copy of the taker's own kill",
+         [&](const fs::path &f) {
+             make(f / "&KV_0011.dat", "half new", kLeaver, 0664);
+             copy(f, "&KV_0011.dat", kTaker, kTaker,
+                  content("&KV_0011.dat", f / "&KV_0011.dat", "whole old\n"));
+         },
+         ".&KV_0011.dat.kvold" + t, "&KV_0011.dat", "whole old\n", false},
+        {"another member's copy of its own record",
+         [&](const fs::path &f) {
+             make(f / "&KV_0012.dat", "half new", kLeaver, 0664);
+             copy(f, "&KV_0012.dat", kLeaver, kLeaver,
+                  content("&KV_0012.dat", f / "&KV_0012.dat", "the leaver's old\n"));
+         },
+         ".&KV_0012.dat.kvold" + m, "&KV_0012.dat", "the leaver's old\n", false},
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row &r = rows[i];
+        SCOPED_TRACE(r.what);
+        const fs::path f = dir / ("row" + std::to_string(i));
+        fs::create_directory(f);
+        ASSERT_EQ(::chown(f.c_str(), 0, kGroup), 0);
+        ASSERT_EQ(::chmod(f.c_str(), 03775), 0);
+        r.make(f);
+        const std::map<std::string, std::string> before = FilesUnder(dir);
+        const std::string said = kv_user::Run(
+            ids(kTaker), [&] { return KvRestoreInPlaceBackups(f.string()).Text(); });
+        writer.reset();
+        std::map<std::string, std::string> after = FilesUnder(dir), expected = before;
+        const std::string copyRel = f.filename().string() + "/" + r.copy;
+        if (!r.record.empty())
+            expected[f.filename().string() + "/" + r.record] = r.putBack;
+        if (r.left) {
+            EXPECT_NE(said.find("副本“" + (f / r.copy).string() + "”（属于用户“" +
+                                UserText(StatOf(f / r.copy).st_uid) + "”）"),
+                      std::string::npos)
+                << said;
+        } else {
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(after.count(copyRel) ? after[copyRel] : "", "") << "void: removed or emptied";
+            expected.erase(copyRel);
+            after.erase(copyRel);
+        }
+        EXPECT_EQ(after, expected);
+    }
 }
 
 // A copy is read only whole: its head, a bare name, the inode, the length and
