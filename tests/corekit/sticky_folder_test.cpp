@@ -568,6 +568,37 @@ TEST_F(StickyFolder, ACopyIsPutBackOnlyIntoTheFileItWasMadeOf) {
     }
 }
 
+// A file another member planted at this member's copy name of a record, which
+// the sticky bit keeps from being replaced: the check says no, the write is
+// refused before a byte, and what a box says names the copy and its owner.
+TEST_F(StickyFolder, APlantedCopyAtTheWritersOwnCopyNameRefusesItsWrite) {
+    if (!root)
+        GTEST_SKIP() << "needs members of other uids in a real sticky folder";
+    ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 03775), 0);
+    const fs::path record = dir / "R.DAT", planted = dir / (".R.DAT.kvold" + std::to_string(kMember));
+    WriteRaw(record, "the colleague's\n");
+    WriteRaw(planted, "planted");
+    for (const fs::path &p : {record, planted}) {
+        ASSERT_EQ(::chown(p.c_str(), kColleague, kGroup), 0);
+        ASSERT_EQ(::chmod(p.c_str(), p == record ? 0664 : 0644), 0);
+    }
+    const std::string said = kv_user::Run({kMember, kMember, {kGroup}}, [&] {
+        const bool check = KvCanWriteFile(record.string());
+        const bool wrote = KvWriteTextFile(record.string(), "new\n");
+        return std::string(check ? "c" : "-") + (wrote ? "w" : "-") +
+               KvNotWritableText(record.string());
+    });
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said.substr(0, 2), "--");
+    EXPECT_NE(said.find(planted.string() + " 属于 " + UserText(kColleague)), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("能删除它"), std::string::npos) << said;
+    EXPECT_EQ(ReadRaw(record), "the colleague's\n");
+    EXPECT_EQ(ReadRaw(planted), "planted");
+    EXPECT_EQ(Backups(dir), planted.filename().string() + " ");
+}
+
 // A copy is read only whole: its head, a bare name, the inode, the length and
 // the check of exactly the bytes that follow; anything else sets nothing.
 TEST(InPlaceBackup, ParseTakesOnlyAWholeCopyOfABareName) {
