@@ -272,7 +272,8 @@ std::string InPlaceBackupPath(const std::string &target) {
 bool ParseCopyName(const std::string &n, std::string &stem, uid_t &uid) {
     const size_t at = n.rfind(".kvold");
     if (n.size() < 2 || n[0] != '.' || at == std::string::npos || at < 2 || at + 6 >= n.size() ||
-        n.size() - at - 6 > 10 || std::strspn(n.c_str() + at + 6, "0123456789") != n.size() - at - 6)
+        n.size() - at - 6 > 10 ||
+        std::strspn(n.c_str() + at + 6, "0123456789") != n.size() - at - 6)
         return false;
     const unsigned long long id = std::strtoull(n.c_str() + at + 6, nullptr, 10);
     if (id > static_cast<uid_t>(-1) - 1ULL)
@@ -432,9 +433,9 @@ OwnCopy ReadOwnCopy(const std::string &target, ino_t ino, std::string &old) {
     KvInPlaceBackup copy;
     OwnCopy found = OwnCopy::None;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && ReadFd(fd, content) &&
-             KvParseInPlaceBackup(content, copy) &&
-             copy.name == target.substr(DirOf(target).size()) && copy.ino == ino) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ReadFd(fd, content) && KvParseInPlaceBackup(content, copy) &&
+        copy.name == target.substr(DirOf(target).size()) && copy.ino == ino) {
         old = std::move(copy.bytes);
         found = OwnCopy::Whole;
     }
@@ -927,15 +928,15 @@ std::string KvNotWritableText(const std::string &pathIn) {
     // Who can remove a file this user may not: said only where the folder
     // keeps it (sticky); elsewhere any member who may write the folder can.
     const auto removers = [&](uid_t owner) {
-        return "只有 " + UserName(owner) + " 或文件夹的所有者 " + UserName(dst.st_uid) + " 能删除它";
+        return "只有 " + UserName(owner) + " 或文件夹的所有者 " + UserName(dst.st_uid) +
+               " 能删除它";
     };
     const bool writable = ::access(target.c_str(), W_OK) == 0;
     const bool replaceable = KvMayReplaceFile(target);
     uid_t copyOwner = 0;
     if (writable && !replaceable && ForeignCopyAt(target, copyOwner))
-        return text + "它要在原处写入，但它的旧内容副本 " + InPlaceBackupPath(target) +
-               " 属于 " + UserName(copyOwner) + "，本用户不能替换它；" + removers(copyOwner) +
-               "。\n";
+        return text + "它要在原处写入，但它的旧内容副本 " + InPlaceBackupPath(target) + " 属于 " +
+               UserName(copyOwner) + "，本用户不能替换它；" + removers(copyOwner) + "。\n";
     // Another user's file that this user may not write, or not replace where
     // it has to be replaced: its owner, and who can remove it.
     if (st.st_uid == ::geteuid() || (writable && replaceable))
@@ -1001,8 +1002,9 @@ bool KvParseInPlaceBackup(const std::string &content, KvInPlaceBackup &copy) {
     const size_t lineEnd = sp2 == std::string::npos ? sp2 : content.find('\n', sp2 + 1);
     unsigned long long ino = 0, length = 0;
     if (!KvIsBareFileName(name) || lineEnd == std::string::npos ||
-        !ReadDecimal(content, nameEnd + 1, sp1, ino) || !ReadDecimal(content, sp1 + 1, sp2, length) ||
-        lineEnd - sp2 - 1 != 16 || length != content.size() - lineEnd - 1)
+        !ReadDecimal(content, nameEnd + 1, sp1, ino) ||
+        !ReadDecimal(content, sp1 + 1, sp2, length) || lineEnd - sp2 - 1 != 16 ||
+        length != content.size() - lineEnd - 1)
         return false;
     std::string bytes = content.substr(lineEnd + 1);
     if (content.compare(sp2 + 1, 16, Checksum(bytes)) != 0)
@@ -1069,8 +1071,9 @@ void RestoreCopy(const CopyFolder &f, const std::string &entry, KvRestoreOutcome
     const bool first = read && content.rfind(kKvInPlaceBackupHead1, 0) == 0;
     if (first) {
         const size_t end = content.find('\n', std::strlen(kKvInPlaceBackupHead1));
-        const std::string named = content.substr(std::strlen(kKvInPlaceBackupHead1),
-                                                 end == std::string::npos ? 0 : end - std::strlen(kKvInPlaceBackupHead1));
+        const std::string named =
+            content.substr(std::strlen(kKvInPlaceBackupHead1),
+                           end == std::string::npos ? 0 : end - std::strlen(kKvInPlaceBackupHead1));
         if (KvIsBareFileName(named))
             left.record = f.dir + named;
     } else if (whole) {
@@ -1102,9 +1105,10 @@ void RestoreCopy(const CopyFolder &f, const std::string &entry, KvRestoreOutcome
         if (!S_ISREG(rst.st_mode) || rst.st_ino != copy.ino)
             return -1; // replaced since: a link or another file at its name
         // What the copy's owner could have written (the files' word, not a user database).
-        const bool mayWrite = rst.st_uid == uid ? (rst.st_mode & S_IWUSR) != 0
-                                                : ((rst.st_mode & S_IWGRP) && cst.st_gid == rst.st_gid) ||
-                                                      (rst.st_mode & S_IWOTH);
+        const bool mayWrite =
+            rst.st_uid == uid
+                ? (rst.st_mode & S_IWUSR) != 0
+                : ((rst.st_mode & S_IWGRP) && cst.st_gid == rst.st_gid) || (rst.st_mode & S_IWOTH);
         if (!mayWrite)
             return leave(KvLeftCopy::Why::OwnerMayNotWrite), 0;
         // Put back only what can be made void after: else the next opening
@@ -1139,8 +1143,10 @@ void RestoreCopy(const CopyFolder &f, const std::string &entry, KvRestoreOutcome
 }
 
 // The copies of one folder (only those of one record where `only` is given),
-// and the temporary files of copies whose writing ended before they were whole.
-void RestoreFolder(const CopyFolder &f, KvRestoreOutcome &out) {
+// and the temporary files of copies whose writing ended before they were whole;
+// the names of its symbolic links go to links where asked, from the same listing.
+void RestoreFolder(const CopyFolder &f, KvRestoreOutcome &out,
+                   std::vector<std::string> *links = nullptr) {
     std::vector<std::string> copies;
     const int listFd = ::openat(f.dfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *d = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
@@ -1152,6 +1158,10 @@ void RestoreFolder(const CopyFolder &f, KvRestoreOutcome &out) {
     const std::string onlyStem = f.only.empty() ? std::string() : CopyStem(f.only);
     while (const dirent *e = ::readdir(d)) {
         const std::string n = e->d_name;
+        struct stat lst {};
+        if (links && (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) &&
+            ::fstatat(f.dfd, e->d_name, &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(lst.st_mode))
+            links->push_back(n);
         // (a copy's temporary file is named as any file's: a dot before its name)
         if (!onlyStem.empty() && n.compare(0, onlyStem.size(), onlyStem) != 0 &&
             n.compare(0, onlyStem.size() + 1, "." + onlyStem) != 0)
@@ -1182,21 +1192,17 @@ KvRestoreOutcome KvRestoreInPlaceBackups(const std::string &dirIn) {
     const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0)
         return out;
-    RestoreFolder({dfd, dir, std::string()}, out);
+    std::vector<std::string> links;
+    RestoreFolder({dfd, dir, std::string()}, out, &links);
     // Records reached through links into other folders keep their copies
     // beside the files the links lead to.
     std::set<std::pair<std::string, std::string>> linked; // folder, record name
-    if (DIR *d = ::opendir(dir.empty() ? "." : dir.c_str())) {
-        while (const dirent *e = ::readdir(d)) {
-            struct stat lst {};
-            char real[PATH_MAX];
-            if (::fstatat(dfd, e->d_name, &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(lst.st_mode) &&
-                ::realpath((dir + e->d_name).c_str(), real)) {
-                const std::string r = real;
-                linked.emplace(DirOf(r), r.substr(DirOf(r).size()));
-            }
+    for (const std::string &l : links) {
+        char real[PATH_MAX];
+        if (::realpath((dir + l).c_str(), real)) {
+            const std::string r = real;
+            linked.emplace(DirOf(r), r.substr(DirOf(r).size()));
         }
-        ::closedir(d);
     }
     struct stat here {};
     ::fstat(dfd, &here);

@@ -546,8 +546,8 @@ TEST_F(StickyFolder, ACopyIsPutBackOnlyIntoTheFileItWasMadeOf) {
         ASSERT_EQ(::chmod(f.c_str(), 03775), 0);
         r.make(f);
         const std::map<std::string, std::string> before = FilesUnder(dir);
-        const std::string said = kv_user::Run(
-            ids(kTaker), [&] { return KvRestoreInPlaceBackups(f.string()).Text(); });
+        const std::string said =
+            kv_user::Run(ids(kTaker), [&] { return KvRestoreInPlaceBackups(f.string()).Text(); });
         writer.reset();
         std::map<std::string, std::string> after = FilesUnder(dir), expected = before;
         const std::string copyRel = f.filename().string() + "/" + r.copy;
@@ -576,7 +576,8 @@ TEST_F(StickyFolder, APlantedCopyAtTheWritersOwnCopyNameRefusesItsWrite) {
         GTEST_SKIP() << "needs members of other uids in a real sticky folder";
     ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 03775), 0);
-    const fs::path record = dir / "R.DAT", planted = dir / (".R.DAT.kvold" + std::to_string(kMember));
+    const fs::path record = dir / "R.DAT",
+                   planted = dir / (".R.DAT.kvold" + std::to_string(kMember));
     WriteRaw(record, "the colleague's\n");
     WriteRaw(planted, "planted");
     for (const fs::path &p : {record, planted}) {
