@@ -252,16 +252,23 @@ TEST_F(StickyFolder, AnInPlaceWriteHoldsTheRecordsLockThroughout) {
 }
 
 // A write of the new bytes that fails (a full disk) leaves the old bytes, put
-// back by the restore where they could not be at once; a folder where no copy
-// can be made refuses the record before its first byte, a book is written.
+// back by the restore where they could not be at once (a put-back that fails
+// is named); a folder where no copy can be made refuses the record before its
+// first byte, a book is written.
 TEST_F(StickyFolder, RecordInPlaceThatFailsKeepsItsOldBytes) {
     const fs::path record = dir / "STRUC.DAT";
     WriteRaw(record, "old\n");
     kv_seam::KeepFromReplacing(record.string());
     kv_seam::FailWriteFrom(2); // the copy is written, the new bytes are not
     EXPECT_FALSE(KvWriteTextFile(record.string(), "new\n", KvWriteKind::Record));
+    // A put-back that fails as well is told by name, and its copy stays for the next.
+    kv_seam::FailWriteFrom(1);
+    const std::string said = KvRestoreInPlaceBackups(dir.string()).Text();
     kv_seam::FailWriteFrom(0);
-    KvRestoreInPlaceBackups(dir.string());
+    EXPECT_NE(said.find("文件“" + record.string() + "”，放回时写入失败"), std::string::npos)
+        << said;
+    EXPECT_NE(Backups(dir), "");
+    EXPECT_EQ(KvRestoreInPlaceBackups(dir.string()).Text(), "");
     EXPECT_EQ(ReadRaw(record), "old\n");
     EXPECT_EQ(Backups(dir), "");
 
