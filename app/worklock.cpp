@@ -468,11 +468,18 @@ void Hold(Held next) {
 }
 
 // Leftovers of KVs killed in this directory, dealt with by the KV that has just taken its lock:
-// records a killed KV was writing in place get their old bytes back; hidden temporary files of
+// records a killed KV was writing in place get their old bytes back, and the copies that could
+// not be put back are named in one box; hidden temporary files of
 // saves of the project file (no other KV writes here now), and lock and turn files made beside
 // their names and never placed (their OS lock is free), are removed.
 void KvAfterWorkDirLocked(const std::string &dir) {
-    KvRestoreInPlaceBackups(dir);
+    const std::string left = KvRestoreInPlaceBackups(dir).Text();
+    if (!left.empty())
+        KvMessageBox("工程“" + dir +
+                         "”中有KV在原处写入文件时留下的旧内容副本，以下副本没有放回，"
+                         "留在原处：\n" +
+                         left + "请核对这些文件。",
+                     std::string(), MB_OK | MB_ICONWARNING);
     DIR *d = ::opendir(dir.c_str());
     if (!d)
         return;

@@ -20,6 +20,7 @@
 #include <set>
 #include <signal.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -190,10 +191,41 @@ bool SyncDir(const std::string &dir) {
     return ok;
 }
 
+// A directory's fsync where it counts: false only for a sync that failed, not
+// where the file system cannot sync a directory (EINVAL) or the directory
+// cannot be opened to try (no read permission).
+bool SyncDirChecked(const std::string &dir) {
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return ok;
+}
+
 // The bytes over the whole file from its start, then synced when asked.
 bool RewriteFd(int fd, const std::string &bytes, bool sync) {
     return ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, bytes) &&
            ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && (!sync || ::fsync(fd) == 0);
+}
+
+// The whole file of an open descriptor, from its start.
+bool ReadFd(int fd, std::string &out) {
+    out.clear();
+    char buf[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        out.append(buf, static_cast<size_t>(n));
+        at += n;
+    }
 }
 
 void (*g_inPlaceStep)(KvInPlaceStep) = nullptr;
@@ -202,12 +234,48 @@ void InPlaceStep(KvInPlaceStep step) {
         g_inPlaceStep(step);
 }
 
-// Where the old bytes of target lie while it is written in place.
-std::string InPlaceBackupPath(const std::string &target) {
-    std::string name = target.substr(DirOf(target).size());
+// The part of a record's name its copy's name keeps.
+std::string CopyStem(std::string name) {
     if (name.size() > kTempNameKeep)
         name.resize(kTempNameKeep);
-    return DirOf(target) + "." + name + ".kvold" + std::to_string(::geteuid());
+    return "." + name + ".kvold";
+}
+
+// Where the old bytes of target lie while it is written in place.
+std::string InPlaceBackupPath(const std::string &target) {
+    return DirOf(target) + CopyStem(target.substr(DirOf(target).size())) +
+           std::to_string(::geteuid());
+}
+
+// The record stem and the uid of a copy's name ".<stem>.kvold<uid>"; false for
+// any other name.
+bool ParseCopyName(const std::string &n, std::string &stem, uid_t &uid) {
+    const size_t at = n.rfind(".kvold");
+    if (n.size() < 2 || n[0] != '.' || at == std::string::npos || at < 2 || at + 6 >= n.size() ||
+        n.size() - at - 6 > 10 ||
+        std::strspn(n.c_str() + at + 6, "0123456789") != n.size() - at - 6)
+        return false;
+    const unsigned long long id = std::strtoull(n.c_str() + at + 6, nullptr, 10);
+    if (id > static_cast<uid_t>(-1) - 1ULL)
+        return false;
+    stem = n.substr(1, at - 1);
+    uid = static_cast<uid_t>(id);
+    return true;
+}
+
+// Holds the OS lock of a record written in place, which a put-back takes
+// without waiting: a short while for another KV's write to end, then false
+// (EWOULDBLOCK) rather than waiting on a lock someone keeps.
+bool LockRecord(int fd) {
+    for (int tries = 0; tries < 500; ++tries) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        ::usleep(20000);
+    }
+    errno = EWOULDBLOCK;
+    return false;
 }
 
 // Closes fd (then -1). A close that fails makes ok false with its errno in
@@ -235,10 +303,54 @@ bool PlaceTemp(const std::string &tmp, const std::string &target, bool ok, int e
     return ok;
 }
 
+// A copy that has done its work, or is void, in the folder dfd: removed, or,
+// where another user's cannot be, emptied so that it is never put back (only
+// a regular file with no other name, and the very file seen where ino is
+// given). False when it is neither.
+bool DropCopyAt(int dfd, const char *name, ino_t ino) {
+    struct stat st {};
+    if (::fstatat(dfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!S_ISREG(st.st_mode) || (ino && st.st_ino != ino))
+        return false;
+    if (::unlinkat(dfd, name, 0) == 0)
+        return true;
+    const int fd = ::openat(dfd, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+              (!ino || st.st_ino == ino) && ::ftruncate(fd, 0) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// A record saved whole: every copy of its old bytes beside it, whoever left
+// it, is void from now on.
+void DropCopiesOf(const std::string &target) {
+    const std::string dir = DirOf(target);
+    const std::string stem = CopyStem(target.substr(dir.size()));
+    DIR *d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return;
+    bool dropped = false;
+    while (const dirent *e = ::readdir(d)) {
+        std::string s;
+        uid_t uid = 0;
+        if (ParseCopyName(e->d_name, s, uid) && CopyStem(s) == stem) {
+            DropCopyAt(::dirfd(d), e->d_name, 0);
+            dropped = true;
+        }
+    }
+    ::closedir(d);
+    if (dropped)
+        SyncDir(dir);
+}
+
 // The backup of target made whole: written beside it, synced and renamed into
 // its name, so that a backup is never taken for whole before it is. Readable
 // by the group as the record is, so that the member who takes the lock next
-// can put it back.
+// can put it back. Its folder's sync is checked: a copy that might vanish in a
+// crash keeps nothing.
 bool WriteInPlaceBackup(const std::string &target, const struct stat &targetStat,
                         const std::string &old, std::string &backup) {
     backup = InPlaceBackupPath(target);
@@ -246,39 +358,69 @@ bool WriteInPlaceBackup(const std::string &target, const struct stat &targetStat
     int fd = CreateTempBeside(backup, tmp);
     if (fd < 0)
         return false;
-    const std::string name = target.substr(DirOf(target).size());
+    KvInPlaceBackup copy;
+    copy.name = target.substr(DirOf(target).size());
+    copy.ino = targetStat.st_ino;
+    copy.bytes = old;
     struct stat mode = targetStat;
     mode.st_mode &= 0666;
-    bool ok = WriteAll(fd, kKvInPlaceBackupHead + name + "\n" + old) &&
-              TakeGroupAndMode(fd, mode) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, KvInPlaceBackupContent(copy)) && TakeGroupAndMode(fd, mode) &&
+              ::fsync(fd) == 0;
     int err = errno;
     ok = CloseKeepingError(fd, ok, err);
     if (ok)
         InPlaceStep(KvInPlaceStep::BackupSynced);
     if (!PlaceTemp(tmp, backup, ok, err))
         return false;
-    SyncDir(DirOf(backup));
+    if (!SyncDirChecked(DirOf(backup))) {
+        err = errno;
+        ::unlink(backup.c_str()); // the record is untouched: its copy is not needed
+        errno = err;
+        return false;
+    }
     InPlaceStep(KvInPlaceStep::BackupInPlace);
     return true;
 }
 
-bool ReadInPlaceBackup(const std::string &backup, std::string &content) {
+// What a write finds at its own copy name before it writes in place.
+enum class OwnCopy {
+    None,    // nothing (or a void copy): the record's bytes are the old ones
+    Whole,   // a whole copy of this record as it is: its bytes are the old ones
+    Foreign, // another user's file, which this user can neither replace nor remove
+};
+
+// The owner of another user's file at this user's copy name of target, which
+// a sticky folder keeps from being replaced: every in-place write of target
+// fails while it lies there. False where there is none.
+bool ForeignCopyAt(const std::string &target, uid_t &owner) {
+    const std::string path = InPlaceBackupPath(target);
     struct stat st {};
-    return ::lstat(backup.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           ReadWholeFile(backup, content);
+    if (::lstat(path.c_str(), &st) != 0 || st.st_uid == ::geteuid() || KvMayReplaceFile(path))
+        return false;
+    owner = st.st_uid;
+    return true;
 }
 
-// A backup that has done its work: removed, or, where another user's cannot
-// be, emptied so that it is never put back again.
-void DropInPlaceBackup(const std::string &backup) {
-    if (::unlink(backup.c_str()) != 0) {
-        const int fd = ::open(backup.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
+OwnCopy ReadOwnCopy(const std::string &target, ino_t ino, std::string &old) {
+    uid_t owner = 0;
+    if (ForeignCopyAt(target, owner))
+        return OwnCopy::Foreign;
+    const int fd =
+        ::open(InPlaceBackupPath(target).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return OwnCopy::None;
+    std::string content;
+    KvInPlaceBackup copy;
+    OwnCopy found = OwnCopy::None;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ReadFd(fd, content) && KvParseInPlaceBackup(content, copy) &&
+        copy.name == target.substr(DirOf(target).size()) && copy.ino == ino) {
+        old = std::move(copy.bytes);
+        found = OwnCopy::Whole;
     }
-    SyncDir(DirOf(backup));
+    ::close(fd);
+    return found;
 }
 
 // The stream behind a FILE* of KvFopen.
@@ -314,32 +456,44 @@ struct MemFile {
         return ok ? 0 : -1;
     }
 
-    // A record that cannot be replaced: its old bytes synced beside it, the
-    // new ones written and synced, the old ones removed. Where the new bytes
-    // fail part-way the old ones go back at once; where even that fails the
-    // backup stays for the next KV that takes the project's lock.
+    // A record that cannot be replaced, under its OS lock all the while: its
+    // old bytes synced beside it, the new ones written and synced, then every
+    // copy beside it removed. Where the new bytes fail part-way the old ones
+    // go back at once; where even that fails the backup stays for the next KV
+    // that takes the project's lock.
     int CommitRecordInPlace(const std::string &out) {
-        // The old bytes are the record's, or those of a copy an earlier write
-        // left that was never put back: the record may be half of a new one.
-        std::string old, backup, kept, name;
-        bool ok = ReadInPlaceBackup(InPlaceBackupPath(target), kept) &&
-                  KvParseInPlaceBackup(kept, name, old) &&
-                  name == target.substr(DirOf(target).size());
-        if (!ok)
-            ok = ReadWholeFile(target, old);
-        ok = ok && WriteInPlaceBackup(target, targetStat, old, backup);
+        bool ok = LockRecord(fd);
         int err = errno;
+        struct stat now = targetStat;
+        ok = ok && ::fstat(fd, &now) == 0;
+        // The old bytes are the record's, or those of a whole copy an earlier
+        // write left that was never put back: the record may be half of a new one.
+        std::string old, backup;
+        OwnCopy own = OwnCopy::None;
+        if (ok) {
+            own = ReadOwnCopy(target, now.st_ino, old);
+            if (own == OwnCopy::Foreign) {
+                ok = false; // a sticky folder keeps it: no copy of this user's can be placed
+                errno = EACCES;
+            } else if (own == OwnCopy::None) {
+                ok = ReadWholeFile(target, old);
+            }
+        }
+        ok = ok && WriteInPlaceBackup(target, now, old, backup);
+        err = ok ? 0 : errno;
         if (ok) {
             ok = RewriteFd(fd, out, true);
             err = errno;
-            if (ok)
+            if (ok) {
                 InPlaceStep(KvInPlaceStep::NewBytesSynced);
-            if (ok || RewriteFd(fd, old, true)) {
-                DropInPlaceBackup(backup);
+                DropCopiesOf(target);
                 InPlaceStep(KvInPlaceStep::BackupRemoved);
+            } else if (RewriteFd(fd, old, true)) {
+                ::unlink(backup.c_str());
+                SyncDir(DirOf(backup));
             }
         }
-        ok = CloseKeepingError(fd, ok, err);
+        ok = CloseKeepingError(fd, ok, err); // the OS lock ends with it
         errno = err;
         return ok ? 0 : -1;
     }
@@ -359,7 +513,11 @@ struct MemFile {
             ok = ::fsync(fd) == 0;
         int err = errno;
         ok = CloseKeepingError(fd, ok, err);
-        return PlaceTemp(tmpPath, target, ok, err) ? 0 : -1;
+        if (!PlaceTemp(tmpPath, target, ok, err))
+            return -1;
+        if (kind == KvWriteKind::Record)
+            DropCopiesOf(target); // a copy of the bytes replaced would put back older ones
+        return 0;
     }
 };
 
@@ -656,6 +814,11 @@ bool CanWrite(const std::string &path, KvWriteKind kind, KvDirNames *names) {
     // bytes beside it; else replaced through a file beside it.
     if (!KvMayReplaceFile(target) && kind != KvWriteKind::Record)
         return true;
+    uid_t owner = 0;
+    if (!KvMayReplaceFile(target) && ForeignCopyAt(target, owner)) {
+        errno = EACCES;
+        return false;
+    }
     return CanMakeFileBeside(target);
 }
 } // namespace
@@ -736,88 +899,304 @@ std::string KvNotWritableText(const std::string &pathIn) {
     std::string text = target + "\n";
     if (link)
         text += "（由符号链接 " + path + " 指向）\n";
-    // Another user's file that this user may not write, or not replace where
-    // it has to be replaced: its owner, and who can remove it.
     struct stat st {
     }, dst{};
     const std::string dir = DirOf(target);
-    if (::stat(target.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || st.st_uid == ::geteuid() ||
+    if (::stat(target.c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
         ::stat(dir.empty() ? "." : dir.c_str(), &dst) != 0)
         return text;
+    // Who can remove a file this user may not: said only where the folder
+    // keeps it (sticky); elsewhere any member who may write the folder can.
+    const auto removers = [&](uid_t owner) {
+        return "只有 " + UserName(owner) + " 或文件夹的所有者 " + UserName(dst.st_uid) +
+               " 能删除它";
+    };
     const bool writable = ::access(target.c_str(), W_OK) == 0;
-    if (writable && KvMayReplaceFile(target))
+    const bool replaceable = KvMayReplaceFile(target);
+    uid_t copyOwner = 0;
+    if (writable && !replaceable && ForeignCopyAt(target, copyOwner))
+        return text + "它要在原处写入，但它的旧内容副本 " + InPlaceBackupPath(target) + " 属于 " +
+               UserName(copyOwner) + "，本用户不能替换它；" + removers(copyOwner) + "。\n";
+    // Another user's file that this user may not write, or not replace where
+    // it has to be replaced: its owner, and who can remove it.
+    if (st.st_uid == ::geteuid() || (writable && replaceable))
         return text;
-    const std::string owner = UserName(st.st_uid);
-    return text + "这个文件属于 " + owner + "，本用户" + (writable ? "不能替换" : "不能写入") +
-           "它；只有 " + owner + " 或文件夹的所有者 " + UserName(dst.st_uid) + " 能删除它。\n";
+    text += "这个文件属于 " + UserName(st.st_uid) + "，本用户" +
+            (writable ? "不能替换" : "不能写入") + "它";
+    return text + (replaceable ? std::string() : "；" + removers(st.st_uid)) + "。\n";
 }
 
-const char *const kKvInPlaceBackupHead = "KV in-place backup 1\n";
+// The first format: a name and bytes, nothing to check them by.
+const char *const kKvInPlaceBackupHead1 = "KV in-place backup 1\n";
+const char *const kKvInPlaceBackupHead = "KV in-place backup 2\n";
 
 void KvSetInPlaceStepHook(void (*hook)(KvInPlaceStep)) {
     g_inPlaceStep = hook;
 }
 
-bool KvParseInPlaceBackup(const std::string &content, std::string &name, std::string &bytes) {
+namespace {
+// FNV-1a, 64 bits: a check against cut or altered bytes, not against forgery
+// (the owner and mode rules of the put-back stand against that).
+std::string Checksum(const std::string &bytes) {
+    unsigned long long h = 14695981039346656037ULL;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", h);
+    return hex;
+}
+
+// A decimal number without sign or leading zeros, whole up to `end`.
+bool ReadDecimal(const std::string &s, size_t from, size_t end, unsigned long long &value) {
+    if (end <= from || end - from > 20 || (s[from] == '0' && end - from > 1) ||
+        std::strspn(s.c_str() + from, "0123456789") < end - from)
+        return false;
+    value = 0;
+    for (size_t i = from; i < end; ++i) {
+        const unsigned d = static_cast<unsigned>(s[i] - '0');
+        if (value > (~0ULL - d) / 10)
+            return false;
+        value = value * 10 + d;
+    }
+    return true;
+}
+} // namespace
+
+std::string KvInPlaceBackupContent(const KvInPlaceBackup &copy) {
+    return kKvInPlaceBackupHead + copy.name + "\n" + std::to_string(copy.ino) + " " +
+           std::to_string(copy.bytes.size()) + " " + Checksum(copy.bytes) + "\n" + copy.bytes;
+}
+
+bool KvParseInPlaceBackup(const std::string &content, KvInPlaceBackup &copy) {
     const std::string head = kKvInPlaceBackupHead;
     if (content.compare(0, head.size(), head) != 0)
         return false;
-    const size_t end = content.find('\n', head.size());
-    if (end == std::string::npos)
+    const size_t nameEnd = content.find('\n', head.size());
+    if (nameEnd == std::string::npos)
         return false;
-    std::string n = content.substr(head.size(), end - head.size());
-    if (!KvIsBareFileName(n))
+    std::string name = content.substr(head.size(), nameEnd - head.size());
+    const size_t sp1 = content.find(' ', nameEnd + 1);
+    const size_t sp2 = sp1 == std::string::npos ? sp1 : content.find(' ', sp1 + 1);
+    const size_t lineEnd = sp2 == std::string::npos ? sp2 : content.find('\n', sp2 + 1);
+    unsigned long long ino = 0, length = 0;
+    if (!KvIsBareFileName(name) || lineEnd == std::string::npos ||
+        !ReadDecimal(content, nameEnd + 1, sp1, ino) ||
+        !ReadDecimal(content, sp1 + 1, sp2, length) || lineEnd - sp2 - 1 != 16 ||
+        length != content.size() - lineEnd - 1)
         return false;
-    name = std::move(n);
-    bytes = content.substr(end + 1);
+    std::string bytes = content.substr(lineEnd + 1);
+    if (content.compare(sp2 + 1, 16, Checksum(bytes)) != 0)
+        return false;
+    copy.name = std::move(name);
+    copy.ino = ino;
+    copy.bytes = std::move(bytes);
     return true;
 }
 
-void KvRestoreInPlaceBackups(const std::string &dirIn) {
+std::string KvRestoreOutcome::Text() const {
+    static const char *const why[] = {
+        "旧格式的副本，无法核对，没有放回",
+        "副本的所有者不是它名字中的用户，没有放回",
+        "副本的所有者无权写入这个文件，没有放回",
+        "副本中记的文件名与副本的名字不符，没有放回",
+        "这个文件已不存在，没有放回",
+        "这个文件正被另一个KV写入，留待下次打开工程时放回",
+        "副本读不出，没有放回",
+        "本用户不能写入这个文件，没有放回",
+        "放回时写入失败，这个文件可能不完整",
+        "本用户不能删除也不能清空这个副本，没有放回",
+    };
+    std::string text;
+    for (const KvLeftCopy &c : left)
+        text += "副本“" + c.copy + "”（属于用户“" + UserName(c.owner) + "”）：文件“" + c.record +
+                "”，" + why[static_cast<int>(c.why)] + "。\n";
+    return text;
+}
+
+namespace {
+// Where a copy points: its folder and the one record name it may be put back into ("" any).
+struct CopyFolder {
+    int dfd;
+    std::string dir; // with its '/'
+    std::string only;
+};
+
+// One copy of the folder: put back into the very file it was made of, under
+// every rule; else removed where void, or left and named in out.
+void RestoreCopy(const CopyFolder &f, const std::string &entry, KvRestoreOutcome &out) {
+    std::string stem;
+    uid_t uid = 0;
+    if (!ParseCopyName(entry, stem, uid))
+        return;
+    const int cfd = ::openat(f.dfd, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat cst {};
+    if (cfd < 0 || ::fstat(cfd, &cst) != 0 || !S_ISREG(cst.st_mode)) {
+        if (cfd >= 0)
+            ::close(cfd);
+        else if (errno != ENOENT && errno != ELOOP)
+            out.left.push_back({f.dir + entry, f.dir + stem, uid, KvLeftCopy::Why::Unreadable});
+        return;
+    }
+    KvLeftCopy left{f.dir + entry, f.dir + stem, cst.st_uid, KvLeftCopy::Why::Unreadable};
+    const auto leave = [&](KvLeftCopy::Why why) {
+        left.why = why;
+        out.left.push_back(left);
+    };
+    std::string content;
+    KvInPlaceBackup copy;
+    const bool read = ReadFd(cfd, content);
+    const bool whole = read && KvParseInPlaceBackup(content, copy);
+    const bool first = read && content.rfind(kKvInPlaceBackupHead1, 0) == 0;
+    if (first) {
+        const size_t end = content.find('\n', std::strlen(kKvInPlaceBackupHead1));
+        const std::string named =
+            content.substr(std::strlen(kKvInPlaceBackupHead1),
+                           end == std::string::npos ? 0 : end - std::strlen(kKvInPlaceBackupHead1));
+        if (KvIsBareFileName(named))
+            left.record = f.dir + named;
+    } else if (whole) {
+        left.record = f.dir + copy.name;
+    }
+    int rfd = -1;
+    struct stat rst {};
+    // Whole or void, then the rules, each leaving the copy where it fails.
+    const auto judge = [&]() -> int { // 1 put back, 0 left, -1 void
+        if (!read)
+            return leave(KvLeftCopy::Why::Unreadable), 0;
+        if (cst.st_uid != uid)
+            return leave(KvLeftCopy::Why::NotItsOwners), 0;
+        if (first)
+            return leave(KvLeftCopy::Why::FirstFormat), 0;
+        if (!whole)
+            return -1; // empty, cut or failing its check
+        if (!f.only.empty() && copy.name != f.only)
+            return 0; // another record of that folder: its own project's KV sees to it
+        std::string cut = copy.name;
+        if (cut.size() > kTempNameKeep)
+            cut.resize(kTempNameKeep);
+        if (cut != stem || ::strncasecmp(copy.name.c_str(), ".kavrell.", 9) == 0)
+            return leave(KvLeftCopy::Why::NamesAnother), 0;
+        if (::fstatat(f.dfd, copy.name.c_str(), &rst, AT_SYMLINK_NOFOLLOW) != 0)
+            return leave(errno == ENOENT ? KvLeftCopy::Why::NoRecord
+                                         : KvLeftCopy::Why::RecordUnwritable),
+                   0;
+        if (!S_ISREG(rst.st_mode) || rst.st_ino != copy.ino)
+            return -1; // replaced since: a link or another file at its name
+        // What the copy's owner could have written (the files' word, not a user database).
+        const bool mayWrite =
+            rst.st_uid == uid
+                ? (rst.st_mode & S_IWUSR) != 0
+                : ((rst.st_mode & S_IWGRP) && cst.st_gid == rst.st_gid) || (rst.st_mode & S_IWOTH);
+        if (!mayWrite)
+            return leave(KvLeftCopy::Why::OwnerMayNotWrite), 0;
+        // Put back only what can be made void after: else the next opening
+        // would put it back again, over a newer record.
+        if (!(::faccessat(f.dfd, ".", W_OK | X_OK, 0) == 0 && KvMayReplaceFile(f.dir + entry)) &&
+            !(cst.st_nlink == 1 && ::faccessat(f.dfd, entry.c_str(), W_OK, 0) == 0))
+            return leave(KvLeftCopy::Why::Stuck), 0;
+        rfd = ::openat(f.dfd, copy.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (rfd < 0)
+            return errno == ELOOP ? -1 : (leave(KvLeftCopy::Why::RecordUnwritable), 0);
+        if (::fstat(rfd, &rst) != 0 || !S_ISREG(rst.st_mode) || rst.st_ino != copy.ino)
+            return -1;
+        if (::flock(rfd, LOCK_EX | LOCK_NB) != 0)
+            return leave(KvLeftCopy::Why::Busy), 0;
+        // Under the record's lock: the very copy read, unchanged (a write that
+        // ended meanwhile removed or emptied it).
+        struct stat again {};
+        std::string now;
+        if (::fstatat(f.dfd, entry.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 ||
+            again.st_ino != cst.st_ino || !ReadFd(cfd, now) || now != content)
+            return 0;
+        if (!RewriteFd(rfd, copy.bytes, true))
+            return leave(KvLeftCopy::Why::Failed), 0;
+        return 1;
+    };
+    const int verdict = judge();
+    if (verdict != 0 && DropCopyAt(f.dfd, entry.c_str(), cst.st_ino) && verdict > 0)
+        ::fsync(f.dfd);
+    if (rfd >= 0)
+        ::close(rfd); // the record's lock ends once its copy is gone
+    ::close(cfd);
+}
+
+// The copies of one folder (only those of one record where `only` is given),
+// and the temporary files of copies whose writing ended before they were whole;
+// the names of its symbolic links go to links where asked, from the same listing.
+void RestoreFolder(const CopyFolder &f, KvRestoreOutcome &out,
+                   std::vector<std::string> *links = nullptr) {
+    std::vector<std::string> copies;
+    const int listFd = ::openat(f.dfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *d = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!d) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return;
+    }
+    const std::string onlyStem = f.only.empty() ? std::string() : CopyStem(f.only);
+    while (const dirent *e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        struct stat lst {};
+        if (links && (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) &&
+            ::fstatat(f.dfd, e->d_name, &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(lst.st_mode))
+            links->push_back(n);
+        // (a copy's temporary file is named as any file's: a dot before its name)
+        if (!onlyStem.empty() && n.compare(0, onlyStem.size(), onlyStem) != 0 &&
+            n.compare(0, onlyStem.size() + 1, "." + onlyStem) != 0)
+            continue;
+        const size_t tmp = n.rfind(".kvtmp");
+        if (n[0] == '.' && tmp != std::string::npos && n.find(".kvold") < tmp) {
+            if (IsStaleTempSuffix(n.c_str() + tmp + 6))
+                ::unlinkat(f.dfd, n.c_str(), 0);
+            continue;
+        }
+        std::string stem;
+        uid_t uid = 0;
+        if (ParseCopyName(n, stem, uid))
+            copies.push_back(n);
+    }
+    ::closedir(d);
+    std::sort(copies.begin(), copies.end());
+    for (const std::string &c : copies)
+        RestoreCopy(f, c, out);
+}
+} // namespace
+
+KvRestoreOutcome KvRestoreInPlaceBackups(const std::string &dirIn) {
+    KvRestoreOutcome out;
     std::string dir = KvNormalizePath(dirIn);
     if (!dir.empty() && dir.back() != '/')
         dir += '/';
-    std::vector<std::string> backups;
-    if (DIR *d = ::opendir(dir.empty() ? "." : dir.c_str())) {
-        while (const dirent *e = ::readdir(d)) {
-            const std::string n = e->d_name;
-            // A copy whose writing was ended before it was whole.
-            const size_t tmp = n.rfind(".kvtmp");
-            if (n[0] == '.' && tmp != std::string::npos && n.find(".kvold") < tmp) {
-                if (IsStaleTempSuffix(n.c_str() + tmp + 6))
-                    ::unlink((dir + n).c_str());
-                continue;
-            }
-            const size_t at = n.rfind(".kvold");
-            if (n.size() > 1 && n[0] == '.' && at != std::string::npos && at > 1 &&
-                at + 6 < n.size() &&
-                std::strspn(n.c_str() + at + 6, "0123456789") == n.size() - at - 6)
-                backups.push_back(dir + n);
+    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0)
+        return out;
+    std::vector<std::string> links;
+    RestoreFolder({dfd, dir, std::string()}, out, &links);
+    // Records reached through links into other folders keep their copies
+    // beside the files the links lead to.
+    std::set<std::pair<std::string, std::string>> linked; // folder, record name
+    for (const std::string &l : links) {
+        char real[PATH_MAX];
+        if (::realpath((dir + l).c_str(), real)) {
+            const std::string r = real;
+            linked.emplace(DirOf(r), r.substr(DirOf(r).size()));
         }
-        ::closedir(d);
     }
-    for (const std::string &backup : backups) {
-        std::string content, name, old;
-        struct stat bst {};
-        if (::lstat(backup.c_str(), &bst) != 0 || !ReadInPlaceBackup(backup, content))
-            continue;
-        if (!KvParseInPlaceBackup(content, name, old)) {
-            if (content.empty())
-                ::unlink(backup.c_str()); // emptied by a KV that could not remove it
-            continue;
-        }
-        // The record in place, as it was written; made again where it went.
-        const std::string record = dir + name;
-        int fd = ::open(record.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT)
-            fd =
-                ::open(record.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bst.st_mode & 0666);
-        if (fd < 0)
-            continue; // kept for a KV that can
-        const bool back = RewriteFd(fd, old, true);
-        if (::close(fd) == 0 && back)
-            DropInPlaceBackup(backup);
+    struct stat here {};
+    ::fstat(dfd, &here);
+    for (const auto &[folder, name] : linked) {
+        const int lfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat there {};
+        if (lfd >= 0 && ::fstat(lfd, &there) == 0 &&
+            (there.st_dev != here.st_dev || there.st_ino != here.st_ino) && KvIsBareFileName(name))
+            RestoreFolder({lfd, folder, name}, out);
+        if (lfd >= 0)
+            ::close(lfd);
     }
+    ::close(dfd);
+    return out;
 }
 
 namespace {
@@ -906,7 +1285,9 @@ FILE *KvFopen(const std::string &pathIn, const char *modeText, KvWriteKind kind)
             f->fd = KvOpenScratchFd(f->target, 0, f->tmpPath);
         } else if (f->targetExisted && !KvMayReplaceFile(f->target)) {
             // Written in place; a record keeps its old bytes beside it meanwhile.
-            f->fd = kind == KvWriteKind::Record && !CanMakeFileBeside(f->target)
+            uid_t owner = 0;
+            f->fd = kind == KvWriteKind::Record &&
+                            (!CanMakeFileBeside(f->target) || ForeignCopyAt(f->target, owner))
                         ? (errno = EACCES, -1)
                         : ::open(f->target.c_str(), O_WRONLY | O_CLOEXEC);
         } else {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -44,7 +45,8 @@ FILE *open_file_no_comment(const char *name, const char *mode, KvWriteKind kind)
 // file in a sticky folder, mode 3775) is written in place and keeps its owner,
 // group and mode: a book, drawing, exchange or scratch file directly; a record
 // only once its old bytes are synced beside it in a hidden file of this user's
-// (KvInPlaceBackupPrefix), which is removed once the new bytes are synced.
+// (KvInPlaceBackupHead); every copy beside a record is removed once a save
+// of it is whole, in place or by replacing it.
 
 // Whether this user may rename over or remove path, an existing file, as the
 // system decides it: not in a sticky directory when the file is neither this
@@ -56,17 +58,63 @@ inline bool KvStickyLetsReplace(const struct stat &dir, const struct stat &file,
 }
 
 // The old bytes of a record being written in place lie in
-// "." + name + ".kvold" + this user's id, beside it: the record's name on the
-// first line after kKvInPlaceBackupHead, then its bytes.
-extern const char *const kKvInPlaceBackupHead; // "KV in-place backup 1\n"
-// The record's name and old bytes from a backup's content; false (nothing
-// set) for anything else, an emptied backup among them.
-bool KvParseInPlaceBackup(const std::string &content, std::string &name, std::string &bytes);
+// "." + name + ".kvold" + this user's id beside it (the name cut to 200 bytes
+// as a temporary file's is), made while the writer holds the record's OS lock
+// (flock): kKvInPlaceBackupHead, the record's name on a line, then
+// "<inode> <length> <check>" on a line (the record's inode when the copy was
+// made, the old bytes' length, their FNV-1a 64 in 16 lowercase hex digits),
+// then the bytes. The inode, not the device: a remount changes device numbers,
+// and the copy lies on the record's file system.
+extern const char *const kKvInPlaceBackupHead;  // "KV in-place backup 2\n"
+extern const char *const kKvInPlaceBackupHead1; // the first format, never put back
+struct KvInPlaceBackup {
+    std::string name;
+    unsigned long long ino = 0;
+    std::string bytes;
+};
+// A copy's content, as the writer makes it.
+std::string KvInPlaceBackupContent(const KvInPlaceBackup &copy);
+// A whole copy of the present format: its name a bare file name, its bytes of
+// the length and check it carries. False (copy untouched) for anything else:
+// a cut, emptied or first-format copy among them.
+bool KvParseInPlaceBackup(const std::string &content, KvInPlaceBackup &copy);
+
+// A copy the restore left, named in the box of the opening that found it.
+struct KvLeftCopy {
+    enum class Why {
+        FirstFormat,      // no length, check or inode: anyone could have made it
+        NotItsOwners,     // the uid its name carries is not its owner's
+        OwnerMayNotWrite, // the record's mode never let that uid write it
+        NamesAnother,     // its head names a record its name does not (or a lock file)
+        NoRecord,         // the record is gone
+        Busy,             // a live KV holds the record's OS lock: left for the next opening
+        Unreadable,       // this user cannot read it
+        RecordUnwritable, // this user cannot write the record
+        Failed,           // the put-back failed part-way: the record may be partial
+        Stuck,            // it could be neither removed nor emptied once put back
+    };
+    std::string copy, record; // paths
+    uid_t owner = 0;
+    Why why = Why::Unreadable;
+};
+struct KvRestoreOutcome {
+    std::vector<KvLeftCopy> left;
+    // One line a copy, each ending with '\n'; "" when none was left.
+    std::string Text() const;
+};
 // Puts back every record of dir whose old bytes are still beside it (a KV
-// ended part-way through writing it in place), then removes those copies, or
-// empties one that cannot be removed (another user's in a sticky folder).
-// Called by the KV that has just taken the project's lock.
-void KvRestoreInPlaceBackups(const std::string &dir);
+// ended part-way through writing it in place), and of every file a link of
+// dir leads to in another folder; then removes those copies, or empties one
+// that cannot be removed (another user's in a sticky folder). A copy is put
+// back only into the very file it was made of (its name's record, a regular
+// file opened without following a link, of the inode noted, never a
+// ".Kavrell.*" file), only if its owner is the uid its name carries and the
+// record's mode lets that uid write it, only whole, and only under the
+// record's OS lock taken without waiting. A void copy (empty, cut, failing its
+// check, its record saved whole or replaced since) is removed; any other not
+// put back is left and comes back in the outcome. Called by the KV that has
+// just taken the project's lock.
+KvRestoreOutcome KvRestoreInPlaceBackups(const std::string &dir);
 
 // For tests: the steps of a record written in place, each reported to the hook
 // once it is done (nullptr: none).

@@ -611,9 +611,10 @@ TEST_F(WorkDirLock, AKvKilledWhileTakingTheLockLeavesNoQuestion) {
     }
 }
 
-// The KV that takes a project's lock puts back a record a killed KV was writing in place and
-// removes the hidden temporary files saves of the project file left when they were killed; a KV
-// refused at the lock touches neither, and a name of that kind that is no such file stays.
+// The KV that takes a project's lock puts back a record a killed KV was writing in place, names in
+// one box a copy it may not put back, and removes the hidden temporary files saves of the project
+// file left when they were killed; a KV refused at the lock touches neither, and a name of that
+// kind that is no such file stays.
 TEST_F(WorkDirLock, TheNewHolderRemovesTemporariesOfKilledSaves) {
     for (const bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "refused" : "taken");
@@ -633,8 +634,27 @@ TEST_F(WorkDirLock, TheNewHolderRemovesTemporariesOfKilledSaves) {
         const std::string record = dir + "&KV_0001.DAT";
         const std::string backup = dir + ".&KV_0001.DAT.kvold" + std::to_string(::geteuid());
         ASSERT_TRUE(Put(record, "new ha"));
-        ASSERT_TRUE(Put(backup, QByteArray(kKvInPlaceBackupHead) + "&KV_0001.DAT\nold bytes\n"));
+        struct stat st {};
+        ASSERT_EQ(::stat(record.c_str(), &st), 0);
+        KvInPlaceBackup copy;
+        copy.name = "&KV_0001.DAT";
+        copy.ino = st.st_ino;
+        copy.bytes = "old bytes\n";
+        ASSERT_TRUE(Put(backup, QByteArray::fromStdString(KvInPlaceBackupContent(copy))));
+        // A copy of the first format, which nothing can check: left, and named in one box.
+        const std::string first = dir + ".&KV_0002.DAT.kvold" + std::to_string(::geteuid());
+        ASSERT_TRUE(Put(dir + "&KV_0002.DAT", "now"));
+        ASSERT_TRUE(Put(first, QByteArray(kKvInPlaceBackupHead1) + "&KV_0002.DAT\nold\n"));
+        responder_.questions.clear();
         EXPECT_EQ(KvLockWorkDir(dir), !refused);
+        if (!refused) {
+            ASSERT_EQ(responder_.questions.size(), 1u);
+            EXPECT_NE(responder_.questions[0].text.find(first), std::string::npos)
+                << responder_.questions[0].text;
+            EXPECT_EQ(responder_.questions[0].text.find(backup), std::string::npos);
+        }
+        EXPECT_EQ(Bytes(dir + "&KV_0002.DAT"), QByteArray("now"));
+        EXPECT_TRUE(Exists(first));
         for (const std::string &f : left)
             EXPECT_EQ(Exists(f), refused) << f;
         for (const std::string &f : kept)

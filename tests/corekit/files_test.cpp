@@ -2,6 +2,7 @@
 // lose the old file on a failed save.
 #include "../support/file_seam.h"
 #include "../support/messages.h"
+#include "../support/other_user.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
 #include "corekit/write_kind.h"
@@ -303,18 +304,14 @@ TEST_F(FilesTest, GroupTheWriterIsNotInLeavesTheWritersOwn) {
     ASSERT_EQ(::chmod(p.c_str(), 0666), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
     const gid_t other = kv_seam::kForeignId;
-    const pid_t child = fork();
-    if (child == 0) {
-        // Another user whose only group is not the file's.
-        if (::setgroups(0, nullptr) != 0 || ::setgid(other) != 0 || ::setuid(other) != 0)
-            _exit(2);
-        _exit(KvWriteTextFile(p.string(), "new", KvWriteKind::Book) ? 0 : 1);
-    }
-    ASSERT_GT(child, 0);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    // Another user whose only group is not the file's.
+    ASSERT_EQ(kv_user::RunChar({other, other, {}},
+                               [&] {
+                                   return KvWriteTextFile(p.string(), "new", KvWriteKind::Book)
+                                              ? '1'
+                                              : '0';
+                               }),
+              '1');
     const struct stat st = StatOf(p);
     EXPECT_EQ(ReadRaw(p), "new");
     EXPECT_EQ(st.st_uid, other);
@@ -430,18 +427,15 @@ TEST_F(FilesTest, ScratchFileOfAnotherUserIsReplacedForThatUser) {
     WriteRaw(box, "root's\n");
     ASSERT_EQ(::chmod(box.c_str(), 0644), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        const gid_t other = kv_seam::kForeignId;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(other) != 0 || ::setuid(other) != 0)
-            _exit(2);
-        _exit(KvWriteTextFile(box.string(), "mine\n", KvWriteKind::Scratch) ? 0 : 1);
-    }
-    ASSERT_GT(child, 0);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const gid_t other = kv_seam::kForeignId;
+    EXPECT_EQ(kv_user::RunChar({other, other, {}},
+                               [&] {
+                                   return KvWriteTextFile(box.string(), "mine\n",
+                                                          KvWriteKind::Scratch)
+                                              ? '1'
+                                              : '0';
+                               }),
+              '1');
     EXPECT_EQ(ReadRaw(box), "mine\n");
     EXPECT_EQ(StatOf(box).st_uid, kv_seam::kForeignId);
     EXPECT_EQ(EntryCount(), 1);

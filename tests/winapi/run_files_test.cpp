@@ -85,6 +85,8 @@ TEST_F(RunFilesTest, TheCheckNamesTheFileItsOwnerAndTheLinkItIsReachedBy) {
     std::filesystem::create_symlink(book, dir / "&KV_0001.rtf");
     std::filesystem::create_symlink("&KV_0001_B.DXF", dir / "&KV_0001.DXF");
     std::filesystem::create_symlink("&KV_0001.DXF", dir / "&KV_0001_B.DXF");
+    // Kept from this user as a sticky folder keeps it: only then is it said who can remove it.
+    kv_seam::KeepFromReplacing(book.string());
 
     KvRunFiles files;
     files.Add("&KV_0001.rtf");
