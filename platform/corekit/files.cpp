@@ -658,27 +658,8 @@ std::string KvNormalizePath(const std::string &path) {
 }
 
 std::string KvResolvePath(const std::string &path) {
-    const std::string p = KvNormalizePath(path);
-    if (p.empty())
-        return p;
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) == 0)
-        return p;
-    const size_t slash = p.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..")
-        return p;
-    DIR *d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d)
-        return p;
-    std::string best;
-    while (const dirent *e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, name.c_str()) == 0 && (best.empty() || best > e->d_name))
-            best = e->d_name;
-    }
-    ::closedir(d);
-    return best.empty() ? p : dir + best;
+    KvDirNames names; // one lookup: the listing lives as long as the call
+    return names.Resolve(path);
 }
 
 namespace {
