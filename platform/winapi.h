@@ -252,9 +252,6 @@ class KvRunFiles {
     // any book or drawing that could be neither removed nor emptied, as an
     // earlier run's. Returns !AnyFailed() && !RunFailed().
     bool TellFailures() const;
-    // One write outside a run's list (a record saved after its dialog): a
-    // failure told as TellFailures tells it. Returns ok.
-    static bool Tell(const std::string &path, bool ok);
     // Removes every listed book and drawing, and those of `record` when given,
     // that this run did not write: a write that failed, a file the run no
     // longer makes, all of them after a failed run (RunFailed). An older

@@ -18,6 +18,7 @@
 #include "services/itemdata.h"
 #include "services/messagebox.h"
 #include "winapi.h"
+#include "winapi/saved_values.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -904,8 +905,7 @@ void CWllgChongQie::OnWriteReport() {
     if (chosen.empty() || !m_pData)
         return;
     const std::string path = WithExtension(chosen, ".OUT"); // ends in ".OUT", no blank after it
-    if (!m_pData->WriteReport(path.c_str()))
-        KvRunFiles::Tell(path, false);
+    KvTellRecordSave(path, m_pData->WriteReport(path.c_str()) != 0, kKvReportNotSaved);
 }
 
 // ---------------------------------------------------------------- command 33120

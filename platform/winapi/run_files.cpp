@@ -197,12 +197,6 @@ void KvRunFiles::RemoveFailedResults(const CJsBaseData *record) const {
     RemoveResults(record, false);
 }
 
-bool KvRunFiles::Tell(const std::string &path, bool ok) {
-    KvRunFiles one;
-    one.Written(path, ok);
-    return one.TellFailures();
-}
-
 bool KvRunFiles::TellFailures() const {
     const bool runFailed = RunFailed();
     const bool told = runFailed_ && why_.empty(); // its reason was told already

@@ -8,6 +8,7 @@
 #include "winapi.h"
 
 const char *const kKvChangesNotSaved = "修改没有保存。";
+const char *const kKvReportNotSaved = "报表没有保存。";
 
 namespace {
 
@@ -62,10 +63,10 @@ bool KvSaveDiffersFromFile(const std::string &path, const KvRecordFileOp &save,
     return !load(path.c_str()) || !SavedBytes(path, saveLoaded, theirs) || theirs != mine;
 }
 
-bool KvTellRecordSave(const std::string &path, bool ok) {
+bool KvTellRecordSave(const std::string &path, bool ok, const char *notSaved) {
     if (!ok)
         KvMessageBox(std::string(kKvRunFileWriteFailed) + "\n" +
-                         KvNotWritableText(KvWorkFilePath(path.c_str())) + kKvChangesNotSaved,
+                         KvNotWritableText(KvWorkFilePath(path.c_str())) + notSaved,
                      std::string(), MB_OK | MB_ICONEXCLAMATION);
     return ok;
 }

@@ -39,9 +39,11 @@ template <class Record> bool KvRecordDiffersFromFile(Record &record, const std::
         path, [&record](const char *p) { return record.SaveData(p); }, load, saveRead);
 }
 
-// A record saved outside a run (after its dialog closed, or on 确定): a failed
-// save is told in a box naming the file (what KvNotWritableText says of it)
-// and that the changes were not saved. Nothing is shown when ok. Returns ok.
-// A save inside a run is told by the run's files (KvRunFiles).
-bool KvTellRecordSave(const std::string &path, bool ok);
+// A file saved outside a run (a record after its dialog closed or on 确定, a
+// report saved from a file dialog): a failed save is told in a box naming the
+// file (what KvNotWritableText says of it) and what was not saved, the
+// changes by default. Nothing is shown when ok. Returns ok. A save inside a
+// run is told by the run's files (KvRunFiles).
 extern const char *const kKvChangesNotSaved; // "修改没有保存。"
+extern const char *const kKvReportNotSaved;  // "报表没有保存。"
+bool KvTellRecordSave(const std::string &path, bool ok, const char *notSaved = kKvChangesNotSaved);

@@ -157,6 +157,8 @@ TEST_F(WllgPages, PunchingTabListsTheCheck) {
         const std::vector<std::string> told = boxes(full);
         ASSERT_EQ(told.size(), 1u);
         EXPECT_NE(told[0].find((dir / "cq2.OUT").string()), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find("报表没有保存"), std::string::npos) << told[0];
+        EXPECT_EQ(told[0].find("计算"), std::string::npos) << told[0]; // no run was made
     }
     // one span: nothing to check between two columns
     rec.spanList = "6";
