@@ -3,6 +3,7 @@
 // a failed run leaves no earlier results behind.
 #include "dlgkit.h"
 
+#include "corekit/workdir_id.h"
 #include "corekit_qt/tablewnd.h"
 #include "matcodes.h"
 #include "tests/support/dir_bytes.h"
@@ -534,6 +535,32 @@ TEST_F(HostTest, OkWritesTheInputOnlyWhenItsValuesChange) {
     BeamData back;
     ASSERT_EQ(back.LoadData(jsd.c_str()), 1);
     EXPECT_FLOAT_EQ(back.span, 7.5f);
+}
+
+// A project folder renamed, with a new one made at its path, while the host
+// was open: 确定 on a changed input writes at neither path, says where the
+// folder went, and closes as cancelled rather than asking again.
+TEST_F(HostTest, OkAfterTheFolderMovedWritesNothingAndCloses) {
+    const std::string jsd = G_strWorkPath + data.GetDataFileName();
+    WriteRaw(jsd, "Beam_V10\n6.0,100\n");
+    ASSERT_EQ(host.SetupModule(), 1);
+    const std::string opened = G_strWorkPath;
+    const std::string moved = opened.substr(0, opened.size() - 1) + "-old/";
+    KvNoteOpenedWorkDir(opened);
+    ASSERT_EQ(std::rename(opened.c_str(), moved.c_str()), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(opened));
+    const auto oldBytes = DirBytes(moved);
+    data.span = 7.5f;
+    host.setResult(QDialog::Accepted);
+    host.accept();
+    KvForgetOpenedWorkDir();
+    EXPECT_EQ(host.result(), QDialog::Rejected);
+    EXPECT_TRUE(DirBytes(opened).empty());
+    EXPECT_EQ(DirBytes(moved), oldBytes);
+    ASSERT_EQ(responder.questions.size(), 1u);
+    EXPECT_NE(responder.questions[0].text.find(moved), std::string::npos)
+        << responder.questions[0].text;
+    std::filesystem::remove_all(moved);
 }
 
 TEST_F(HostTest, CancelGivesIdCancelAndSavesNothing) {

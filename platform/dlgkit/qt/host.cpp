@@ -402,11 +402,18 @@ void CDlgJiSuan::accept() {
         LeaveModify();
         // The input is written only where its values differ from the file's:
         // an unchanged item closes without a write (a read-only project says
-        // nothing). "确定" keeps the dialog open when the input cannot be saved.
+        // nothing). "确定" keeps the dialog open when the input cannot be saved;
+        // a project folder renamed or replaced while the dialog was open gets
+        // nothing at either path, and the dialog closes as cancelled.
         const std::string input = KvWorkFilePath(m_pData->GetDataFileName().c_str());
-        if (KvRecordDiffersFromFile(*m_pData, input) &&
-            !KvTellRecordSave(input, m_pData->SaveData(input.c_str()) == 1))
-            return;
+        if (KvRecordDiffersFromFile(*m_pData, input)) {
+            if (!KvCheckWorkDirHolds("改动没有保存，没有写入任何文件。")) {
+                reject();
+                return;
+            }
+            if (!KvTellRecordSave(input, m_pData->SaveData(input.c_str()) == 1))
+                return;
+        }
         m_pCalc->EndACADConect();
     }
     QDialog::accept();
