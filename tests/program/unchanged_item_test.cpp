@@ -15,6 +15,7 @@
 #include "tests/support/file_seam.h"
 #include "tests/support/messages.h"
 #include "tests/support/tmpdir.h"
+#include "tests/support/unchanged_file.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
 
@@ -68,12 +69,6 @@ class UnchangedItem : public KvWorkDirTest {
         G_guifan = guifan_;
         KvWorkDirTest::TearDown();
     }
-    static std::string Crlf(const std::string &lf) {
-        std::string out;
-        for (char c : lf)
-            out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-        return out;
-    }
     std::string Dat() const { return (dir / "&KV_0001.dat").string(); }
     KvShellState state_ = G_ShellState;
     int guifan_ = 0;
@@ -86,7 +81,7 @@ TEST_F(UnchangedItem, CrlfFileAsksNothingAndAChangedValueAsks) {
         std::unique_ptr<CJsBaseData> rec = row.make();
         rec->m_strName = "项目 1";
         ASSERT_EQ(SaveItemData(rec.get()), 1);
-        WriteRaw(Dat(), Crlf(ReadRaw(Dat())));
+        WriteRaw(Dat(), KvWithCrlf(ReadRaw(Dat())));
         const std::string crlf = ReadRaw(Dat());
         std::string mine, after;
         ASSERT_EQ(rec->SaveData((dir / "mine.rec").string().c_str()), 1);
