@@ -168,3 +168,27 @@ TEST_F(WriteKindsTest, KillDuringASaveLeavesTheOldFileOrTheNewOneNeverHalf) {
         EXPECT_EQ(EntryCount(), 0) << c.name;
     }
 }
+
+// A record written in place keeps its old bytes beside it first; where the
+// folder's sync after placing that copy fails, the copy might not outlive a
+// crash, so the record is refused untouched and the copy goes. A file system
+// that cannot sync a directory at all (EINVAL) still takes the write.
+TEST_F(WriteKindsTest, AFailedFolderSyncUnderAnInPlaceCopyRefusesTheRecord) {
+    const struct {
+        int err;
+        bool written;
+    } rows[] = {{EIO, false}, {EINVAL, true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.err);
+        const fs::path record = dir / "STRUC.DAT";
+        WriteRaw(record, "old record\n");
+        kv_seam::Scope seam;
+        kv_seam::KeepFromReplacing(record.string());
+        KvFailDirSyncs(row.err);
+        const bool ok = KvWriteTextFile(record.string(), "new record\n", KvWriteKind::Record);
+        KvFailDirSyncs(0);
+        EXPECT_EQ(ok, row.written);
+        EXPECT_EQ(ReadRaw(record), row.written ? "new record\n" : "old record\n");
+        EXPECT_EQ(EntryCount(), 1); // no copy left beside it
+    }
+}
