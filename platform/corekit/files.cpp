@@ -213,19 +213,7 @@ bool RewriteFd(int fd, const std::string &bytes, bool sync) {
 
 // The whole file of an open descriptor, from its start.
 bool ReadFd(int fd, std::string &out) {
-    out.clear();
-    char buf[65536];
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(fd, buf, sizeof buf, at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        out.append(buf, static_cast<size_t>(n));
-        at += n;
-    }
+    return ::lseek(fd, 0, SEEK_SET) == 0 && KvReadWholeFd(fd, out);
 }
 
 void (*g_inPlaceStep)(KvInPlaceStep) = nullptr;

@@ -26,64 +26,43 @@
 class OtherHolder {
   public:
     OtherHolder(const std::string &lockPath, bool stay, bool nativeLock = true,
-                bool recordsDir = true) {
-        int ready[2], hold[2];
-        if (::pipe(ready) != 0 || ::pipe(hold) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(hold[1]);
-            char ok = '0';
-            if (recordsDir) {
-                const std::string dir =
-                    lockPath.substr(0, lockPath.size() - std::strlen(kWorkDirLockName));
-                ok = KvLockWorkDir(dir) && KvLockedWorkDir() == dir ? '1' : '0';
-            } else {
-                auto *lock = new QLockFile(QString::fromStdString(lockPath)); // never unlocked
-                lock->setStaleLockTime(0);
-                ok = lock->tryLock(0) ? '1' : '0';
-            }
-            if (!nativeLock && ok == '1') {
-                // The same content in a new file, which no native lock covers.
-                QFile f(QString::fromStdString(lockPath));
-                f.open(QIODevice::ReadOnly);
-                const QByteArray content = f.readAll();
-                f.close();
-                f.remove();
-                f.open(QIODevice::WriteOnly);
-                ok = f.write(content) == content.size() ? '1' : '0';
-                f.close();
-            }
-            (void)!::write(ready[1], &ok, 1);
-            char c;
-            if (stay)
-                (void)!::read(hold[0], &c, 1); // until the test closes its end
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(hold[0]);
-        release_ = hold[1];
-        char ok = '0';
-        locked_ = ::read(ready[0], &ok, 1) == 1 && ok == '1';
-        ::close(ready[0]);
+                bool recordsDir = true)
+        : child_([=] { return TakeLock(lockPath, nativeLock, recordsDir); }) {
+        locked_ = child_.Result() == '1';
         if (!stay)
             Release();
     }
-    ~OtherHolder() { Release(); }
-    void Release() {
-        if (release_ >= 0)
-            ::close(release_);
-        release_ = -1;
-        if (pid_ > 0)
-            ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
+    void Release() { child_.Release(); }
     bool Locked() const { return locked_; }
 
   private:
-    pid_t pid_ = -1;
-    int release_ = -1;
+    // In the child: '1' when the lock was taken as asked.
+    static char TakeLock(const std::string &lockPath, bool nativeLock, bool recordsDir) {
+        char ok = '0';
+        if (recordsDir) {
+            const std::string dir =
+                lockPath.substr(0, lockPath.size() - std::strlen(kWorkDirLockName));
+            ok = KvLockWorkDir(dir) && KvLockedWorkDir() == dir ? '1' : '0';
+        } else {
+            auto *lock = new QLockFile(QString::fromStdString(lockPath)); // never unlocked
+            lock->setStaleLockTime(0);
+            ok = lock->tryLock(0) ? '1' : '0';
+        }
+        if (!nativeLock && ok == '1') {
+            // The same content in a new file, which no native lock covers.
+            QFile f(QString::fromStdString(lockPath));
+            f.open(QIODevice::ReadOnly);
+            const QByteArray content = f.readAll();
+            f.close();
+            f.remove();
+            f.open(QIODevice::WriteOnly);
+            ok = f.write(content) == content.size() ? '1' : '0';
+            f.close();
+        }
+        return ok;
+    }
+
+    kv_user::Child child_;
     bool locked_ = false;
 };
 
