@@ -1,6 +1,7 @@
 #include "app/worklock.h"
 
 #include "corekit.h"
+#include "corekit/decimal.h"
 #include "corekit/fd_io.h"
 #include "corekit/workdir_id.h"
 #include "corekit/write_kind.h"
@@ -14,7 +15,6 @@
 #include <QSysInfo>
 
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -776,19 +776,6 @@ std::string KvLockRecordText(const KvLockRecord &r) {
            std::to_string(r.ino) + "\n" + r.canonical + "\n";
 }
 
-namespace {
-// A whole line of decimal digits, its value within [min, max].
-template <class T> bool Decimal(std::string_view s, T min, T max, T &out) {
-    T v{};
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || s[0] == '-' || s[0] == '+' || ec != std::errc() ||
-        end != s.data() + s.size() || v < min || v > max)
-        return false;
-    out = v;
-    return true;
-}
-} // namespace
-
 bool KvParseLockRecord(const std::string &text, KvLockRecord &r) {
     std::vector<std::string_view> lines;
     std::string_view rest(text);
@@ -801,11 +788,11 @@ bool KvParseLockRecord(const std::string &text, KvLockRecord &r) {
     }
     KvLockRecord got;
     if (lines.size() != 5 || lines[4].empty() ||
-        !Decimal<long long>(lines[0], 1, std::numeric_limits<pid_t>::max(), got.pid) ||
-        !Decimal<unsigned long long>(lines[2], 0, std::numeric_limits<unsigned long long>::max(),
-                                     got.dev) ||
-        !Decimal<unsigned long long>(lines[3], 0, std::numeric_limits<unsigned long long>::max(),
-                                     got.ino))
+        !KvDecimal<long long>(lines[0], 1, std::numeric_limits<pid_t>::max(), got.pid) ||
+        !KvDecimal<unsigned long long>(lines[2], 0, std::numeric_limits<unsigned long long>::max(),
+                                       got.dev) ||
+        !KvDecimal<unsigned long long>(lines[3], 0, std::numeric_limits<unsigned long long>::max(),
+                                       got.ino))
         return false;
     got.host = std::string(lines[1]);
     got.canonical = std::string(lines[4]);
@@ -832,7 +819,7 @@ bool KvParseLockFileText(const std::string &text, KvLockFileInfo &info) {
     }
     KvLockFileInfo got;
     if (lines.size() < 3 ||
-        !Decimal<long long>(lines[0], 1, std::numeric_limits<pid_t>::max(), got.pid))
+        !KvDecimal<long long>(lines[0], 1, std::numeric_limits<pid_t>::max(), got.pid))
         return false;
     got.app = std::string(lines[1]);
     got.host = std::string(lines[2]);

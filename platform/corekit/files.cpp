@@ -4,6 +4,7 @@
 // file this user may write but not replace (a record with its old bytes kept
 // beside it until the new ones are synced).
 #include "corekit.h"
+#include "corekit/decimal.h"
 #include "corekit/fd_io.h"
 #include "corekit/write_kind.h"
 
@@ -182,19 +183,10 @@ bool TakeGroupAndMode(int fd, const struct stat &old) {
     return ::fchmod(fd, mode) == 0;
 }
 
+// A directory's fsync: false only for a sync that failed, not where the file
+// system cannot sync a directory (EINVAL) or the directory cannot be opened to
+// try (no read permission).
 bool SyncDir(const std::string &dir) {
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// A directory's fsync where it counts: false only for a sync that failed, not
-// where the file system cannot sync a directory (EINVAL) or the directory
-// cannot be opened to try (no read permission).
-bool SyncDirChecked(const std::string &dir) {
     const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return true;
@@ -239,15 +231,13 @@ std::string InPlaceBackupPath(const std::string &target) {
 // any other name.
 bool ParseCopyName(const std::string &n, std::string &stem, uid_t &uid) {
     const size_t at = n.rfind(".kvold");
-    if (n.size() < 2 || n[0] != '.' || at == std::string::npos || at < 2 || at + 6 >= n.size() ||
+    uid_t id = 0;
+    if (n.size() < 2 || n[0] != '.' || at == std::string::npos || at < 2 ||
         n.size() - at - 6 > 10 ||
-        std::strspn(n.c_str() + at + 6, "0123456789") != n.size() - at - 6)
-        return false;
-    const unsigned long long id = std::strtoull(n.c_str() + at + 6, nullptr, 10);
-    if (id > static_cast<uid_t>(-1) - 1ULL)
+        !KvDecimal<uid_t>(std::string_view(n).substr(at + 6), 0, static_cast<uid_t>(-1) - 1, id))
         return false;
     stem = n.substr(1, at - 1);
-    uid = static_cast<uid_t>(id);
+    uid = id;
     return true;
 }
 
@@ -360,7 +350,7 @@ bool WriteInPlaceBackup(const std::string &target, const struct stat &targetStat
         InPlaceStep(KvInPlaceStep::BackupSynced);
     if (!PlaceTemp(tmp, backup, ok, err))
         return false;
-    if (!SyncDirChecked(DirOf(backup))) {
+    if (!SyncDir(DirOf(backup))) {
         err = errno;
         ::unlink(backup.c_str()); // the record is untouched: its copy is not needed
         errno = err;
@@ -917,19 +907,11 @@ std::string Checksum(const std::string &bytes) {
     return hex;
 }
 
-// A decimal number without sign or leading zeros, whole up to `end`.
+// A decimal number without sign or leading zeros, whole from `from` up to `end`.
 bool ReadDecimal(const std::string &s, size_t from, size_t end, unsigned long long &value) {
-    if (end <= from || end - from > 20 || (s[from] == '0' && end - from > 1) ||
-        std::strspn(s.c_str() + from, "0123456789") < end - from)
-        return false;
-    value = 0;
-    for (size_t i = from; i < end; ++i) {
-        const unsigned d = static_cast<unsigned>(s[i] - '0');
-        if (value > (~0ULL - d) / 10)
-            return false;
-        value = value * 10 + d;
-    }
-    return true;
+    return end > from && end <= s.size() && (s[from] != '0' || end - from == 1) &&
+           KvDecimal<unsigned long long>(std::string_view(s).substr(from, end - from), 0, ~0ULL,
+                                         value);
 }
 } // namespace
 
