@@ -716,8 +716,7 @@ int CGongCheng::ReadPrj() {
             // kept, so it is never written over.
             m_bKeepPrj = true;
             KvMessageBox("工程文件" + path + "不能打开（" + KvUnreadableReason(path) +
-                             "），本工程按空工程打开。" +
-                             kKeptNote + ItemFilesNote(),
+                             "），本工程按空工程打开。" + kKeptNote + ItemFilesNote(),
                          std::string(), MB_OK | MB_ICONWARNING);
             return 0;
         }

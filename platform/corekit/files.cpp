@@ -968,8 +968,13 @@ std::string MakeBadCopy(const std::string &path, const std::string &bytes, mode_
             continue; // taken in another case
         int fd = ::openat(dfd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           mode & 0666);
+        struct stat there {};
         if (fd < 0) {
-            if (errno == EEXIST)
+            // Any entry is taken (a link to nothing too); a folder there stops the copy
+            // as a copy that cannot be written does.
+            if (errno == EEXIST &&
+                !(::fstatat(dfd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+                  S_ISDIR(there.st_mode)))
                 continue;
             break;
         }

@@ -27,11 +27,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uid_t kLeaver = kv_seam::kForeignId;     // leaves names in the folder
-constexpr uid_t kNext = kv_seam::kForeignId + 1;   // opens, computes, saves next
-constexpr uid_t kOwner = kv_seam::kForeignId + 2;  // owns the folder
-constexpr gid_t kGroup = kv_seam::kForeignId;      // the folder's group
-constexpr unsigned kPatienceSeconds = 10;          // nothing here takes a second
+constexpr uid_t kLeaver = kv_seam::kForeignId;    // leaves names in the folder
+constexpr uid_t kNext = kv_seam::kForeignId + 1;  // opens, computes, saves next
+constexpr uid_t kOwner = kv_seam::kForeignId + 2; // owns the folder
+constexpr gid_t kGroup = kv_seam::kForeignId;     // the folder's group
+constexpr unsigned kPatienceSeconds = 10;         // nothing here takes a second
 
 std::string UserOf(uid_t uid) {
     const struct passwd *pw = ::getpwuid(uid);
@@ -111,11 +111,11 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
 
     struct Row {
         const char *what;
-        std::function<void(const fs::path &)> leave;          // the names left in folder f
-        std::function<std::string(const fs::path &)> next;    // the next member's steps there
-        std::string steps;                                    // what each step did
-        std::vector<std::string> named;                       // what the texts must say
-        std::map<std::string, std::string> homeChanges;       // "" removes
+        std::function<void(const fs::path &)> leave;       // the names left in folder f
+        std::function<std::string(const fs::path &)> next; // the next member's steps there
+        std::string steps;                                 // what each step did
+        std::vector<std::string> named;                    // what the texts must say
+        std::map<std::string, std::string> homeChanges;    // "" removes
     };
     const std::string leaver = UserOf(kLeaver);
     const auto linkText = [&](const fs::path &link, const fs::path &to) {
@@ -133,7 +133,9 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
                            KvWriteTextFile(r, "the record\n")}) +
                     KvNotWritableText(r);
          },
-         "---", linkText(dir / "row0/&KV_0001.DAT", home / "rcfile"), {}},
+         "---",
+         linkText(dir / "row0/&KV_0001.DAT", home / "rcfile"),
+         {}},
         {"a link at a book's name, the run removing it first and writing the new one",
          [&](const fs::path &f) { Link(home / "thesis.docx", f / "&KV_0001.RTF", kLeaver); },
          [&](const fs::path &f) {
@@ -143,7 +145,9 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
              return Steps({check, removed, KvWriteTextFile(b, "the book\n", KvWriteKind::Book)}) +
                     KvNotWritableText(b);
          },
-         "---", linkText(dir / "row1/&KV_0001.RTF", home / "thesis.docx"), {}},
+         "---",
+         linkText(dir / "row1/&KV_0001.RTF", home / "thesis.docx"),
+         {}},
         {"a link at the project file, the opening keeping a refused file",
          [&](const fs::path &f) { Link(home / "private", f / "Kavrell.PRJ", kLeaver); },
          [&](const fs::path &f) {
@@ -153,21 +157,24 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
                            fs::exists(p + ".bad")}) +
                     KvUnreadableReason(p);
          },
-         "---", linkText(dir / "row2/Kavrell.PRJ", home / "private"), {}},
+         "---",
+         linkText(dir / "row2/Kavrell.PRJ", home / "private"),
+         {}},
         {"a link at a model file of the layout editor, the five saved as one",
          [&](const fs::path &f) { Link(home / "thesis.docx", f / "F1_StrLdB-1.DAT", kLeaver); },
          [&](const fs::path &) {
              const std::vector<std::string> names = {"F1_StrLdA-1.DAT", "F1_StrLdB-1.DAT",
                                                      "F1_JGVIEWDH.DAT", "F1_JGVIEWJH.DAT",
                                                      "F1_SYS_INF.PRO"};
-             const KvFileSetOutcome o =
-                 KvChangeFileSet(names, [](size_t, const std::string &path) {
-                     return KvWriteTextFile(path, "model\n");
-                 });
+             const KvFileSetOutcome o = KvChangeFileSet(names, [](size_t, const std::string &path) {
+                 return KvWriteTextFile(path, "model\n");
+             });
              return Steps({o.Ok(), fs::exists(G_strWorkPath + "/F1_StrLdA-1.DAT")}) + o.Text() +
                     KvNotWritableText(o.unwritable);
          },
-         "--", linkText(dir / "row3/F1_StrLdB-1.DAT", home / "thesis.docx"), {}},
+         "--",
+         linkText(dir / "row3/F1_StrLdB-1.DAT", home / "thesis.docx"),
+         {}},
         {"a link to nothing at the refused file's copy name",
          [&](const fs::path &f) {
              Make(f / "Kavrell.PRJ", garbled, kLeaver, 0664);
@@ -181,7 +188,9 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
              return Steps({kept == p + ".bad2", ReadRaw(kept) == garbled,
                            (st.st_mode & 07777 & ~0664) == 0});
          },
-         "+++", {}, {}},
+         "+++",
+         {},
+         {}},
         {"a link to nothing at a new book's name",
          [&](const fs::path &f) { Link(home / "new.rtf", f / "&KV_0002.RTF", kLeaver); },
          [&](const fs::path &f) {
@@ -191,7 +200,9 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
                            if_file_exist(b.c_str()) == 0}) +
                     KvNotWritableText(b);
          },
-         "---", linkText(dir / "row5/&KV_0002.RTF", home / "new.rtf"), {}},
+         "---",
+         linkText(dir / "row5/&KV_0002.RTF", home / "new.rtf"),
+         {}},
         {"a FIFO at a record's name, saved",
          [&](const fs::path &f) { Fifo(f / "&KV_0003.DAT", kLeaver); },
          [&](const fs::path &f) {
@@ -201,7 +212,9 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
                            KvWriteTextFile(r, "scratch\n", KvWriteKind::Scratch)}) +
                     KvNotWritableText(r);
          },
-         "----", {notRegular}, {}},
+         "----",
+         {notRegular},
+         {}},
         {"a FIFO at an item's name, read",
          [&](const fs::path &f) { Fifo(f / "&KV_0004.DAT", kLeaver); },
          [&](const fs::path &f) {
@@ -210,20 +223,23 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
              FILE *fp = open_file_no_comment("&KV_0004.DAT", "r");
              if (fp)
                  std::fclose(fp);
-             return Steps({KvReadTextFile(r, text), fp != nullptr,
-                           !KvKeepBadCopy(r).empty()}) +
+             return Steps({KvReadTextFile(r, text), fp != nullptr, !KvKeepBadCopy(r).empty()}) +
                     KvUnreadableReason(r);
          },
-         "---", {notRegular}, {}},
+         "---",
+         {notRegular},
+         {}},
         // Controls: links that may be followed are, as before.
         {"the next member's own link at a record's name",
          [&](const fs::path &f) { Link(home / "rcfile", f / "&KV_0005.DAT", kNext); },
          [&](const fs::path &f) {
              const std::string r = (f / "&KV_0005.DAT").string();
-             return Steps({KvCanWriteFile(r), KvWriteTextFile(r, "the record\n"),
-                           fs::is_symlink(r)});
+             return Steps(
+                 {KvCanWriteFile(r), KvWriteTextFile(r, "the record\n"), fs::is_symlink(r)});
          },
-         "+++", {}, {{"rcfile", "the record\n"}}},
+         "+++",
+         {},
+         {{"rcfile", "the record\n"}}},
         {"the folder owner's link at a book's name",
          [&](const fs::path &f) { Link(home / "thesis.docx", f / "&KV_0005.RTF", kOwner); },
          [&](const fs::path &f) {
@@ -231,7 +247,9 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
              return Steps({KvCanWriteFile(b, KvWriteKind::Book),
                            KvWriteTextFile(b, "the book\n", KvWriteKind::Book)});
          },
-         "++", {}, {{"thesis.docx", "the book\n"}}},
+         "++",
+         {},
+         {{"thesis.docx", "the book\n"}}},
         {"a colleague's link into the colleague's own library item",
          [&](const fs::path &f) { Link(lib / "LIB.DAT", f / "LIB.DAT", kLeaver); },
          [&](const fs::path &f) {
@@ -239,7 +257,9 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
              const bool read = KvReadTextFile((f / "LIB.DAT").string(), text);
              return Steps({read, text == "the leaver's library item\n"});
          },
-         "++", {}, {}},
+         "++",
+         {},
+         {}},
         {"a refused project file of the next member's own is kept",
          [&](const fs::path &f) { Make(f / "Kavrell.PRJ", garbled, kNext, 0640); },
          [&](const fs::path &f) {
@@ -247,10 +267,12 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
              const std::string kept = KvKeepBadCopy(p);
              struct stat st {};
              ::stat(kept.c_str(), &st);
-             return Steps({kept == p + ".bad", ReadRaw(kept) == garbled,
-                           (st.st_mode & 07777 & ~0640) == 0});
+             return Steps(
+                 {kept == p + ".bad", ReadRaw(kept) == garbled, (st.st_mode & 07777 & ~0640) == 0});
          },
-         "+++", {}, {}},
+         "+++",
+         {},
+         {}},
     };
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row &r = rows[i];
@@ -274,8 +296,8 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
             EXPECT_NE(said.find(n), std::string::npos) << said;
         EXPECT_EQ(Snapshot(home), expected);
     }
-    EXPECT_EQ(Snapshot(lib), (std::map<std::string, std::string>{
-                                 {"LIB.DAT", "the leaver's library item\n"}}));
+    EXPECT_EQ(Snapshot(lib),
+              (std::map<std::string, std::string>{{"LIB.DAT", "the leaver's library item\n"}}));
 }
 
 // The walk's answers by kind: a regular file, one reached through a link the
