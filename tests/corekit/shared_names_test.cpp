@@ -3,6 +3,7 @@
 // only where the rule lets it, nothing waits on a FIFO, and every refusal is
 // named; this user's, the folder owner's and a colleague's own links work.
 #include "../support/file_seam.h"
+#include "../support/file_tree.h"
 #include "../support/other_user.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
@@ -32,24 +33,6 @@ constexpr uid_t kNext = kv_seam::kForeignId + 1;  // opens, computes, saves next
 constexpr uid_t kOwner = kv_seam::kForeignId + 2; // owns the folder
 constexpr gid_t kGroup = kv_seam::kForeignId;     // the folder's group
 constexpr unsigned kPatienceSeconds = 10;         // nothing here takes a second
-
-std::string UserOf(uid_t uid) {
-    const struct passwd *pw = ::getpwuid(uid);
-    return pw ? pw->pw_name : "用户号 " + std::to_string(uid);
-}
-
-// Every regular file and link under root, by relative path: its bytes, or what the link holds.
-std::map<std::string, std::string> Snapshot(const fs::path &root) {
-    std::map<std::string, std::string> files;
-    for (const auto &e : fs::recursive_directory_iterator(root)) {
-        const std::string rel = e.path().lexically_relative(root).string();
-        if (e.is_symlink())
-            files[rel] = "-> " + fs::read_symlink(e.path()).string();
-        else if (e.is_regular_file())
-            files[rel] = ReadRaw(e.path());
-    }
-    return files;
-}
 
 class SharedNames : public KvWorkDirTest {
   protected:
@@ -117,7 +100,7 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
         std::vector<std::string> named;                    // what the texts must say
         std::map<std::string, std::string> homeChanges;    // "" removes
     };
-    const std::string leaver = UserOf(kLeaver);
+    const std::string leaver = UserText(kLeaver);
     const auto linkText = [&](const fs::path &link, const fs::path &to) {
         return std::vector<std::string>{"符号链接 " + link.string() + "（指向 " + to.string() +
                                         "）属于 " + leaver};
@@ -282,7 +265,7 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
         ASSERT_EQ(::chown(f.c_str(), kOwner, kGroup), 0);
         ASSERT_EQ(::chmod(f.c_str(), 03775), 0);
         r.leave(f);
-        std::map<std::string, std::string> expected = Snapshot(home);
+        std::map<std::string, std::string> expected = FilesUnder(home);
         for (const auto &[name, bytes] : r.homeChanges)
             expected[name] = bytes;
         const std::string said = kv_user::Run({kNext, kNext, {kGroup}}, [&] {
@@ -294,9 +277,9 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
         EXPECT_EQ(said.substr(1, r.steps.size()), r.steps) << said;
         for (const std::string &n : r.named)
             EXPECT_NE(said.find(n), std::string::npos) << said;
-        EXPECT_EQ(Snapshot(home), expected);
+        EXPECT_EQ(FilesUnder(home), expected);
     }
-    EXPECT_EQ(Snapshot(lib),
+    EXPECT_EQ(FilesUnder(lib),
               (std::map<std::string, std::string>{{"LIB.DAT", "the leaver's library item\n"}}));
 }
 
