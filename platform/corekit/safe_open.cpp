@@ -117,7 +117,7 @@ KvPlace KvWalkTo(const std::string &pathIn) {
         p.linkOwner = v.owner;
         p.leadsTo = v.to;
     };
-    // The first link followed on its owner's word whose owner does not own `owner`'s entry.
+    // The first link followed on its owner's word alone whose owner is not `owner`.
     const auto notOwnedBy = [&vouched](uid_t owner) -> const Vouched * {
         for (const Vouched &v : vouched)
             if (v.owner != owner)
