@@ -346,3 +346,17 @@ TEST_F(SharedNames, TheWalkSaysWhyItGivesNoFile) {
     EXPECT_EQ(errno, EACCES);
     EXPECT_FALSE(fs::exists(dir / "none"));
 }
+
+// Temporary names another user makes ahead of this process (its pid and the
+// numbers a counter would take) leave its saves free: a random part ends the name.
+TEST_F(SharedNames, TemporaryNamesMadeAheadLeaveASaveFree) {
+    const std::string ahead = ".R.DAT.kvtmp" + std::to_string(::getpid()) + "_";
+    for (int n = 1; n <= 300; ++n)
+        WriteRaw(dir / (ahead + std::to_string(n)), "planted");
+    EXPECT_TRUE(KvWriteTextFile((dir / "R.DAT").string(), "saved\n"));
+    EXPECT_EQ(ReadRaw(dir / "R.DAT"), "saved\n");
+    size_t left = 0;
+    for (const auto &e : fs::directory_iterator(dir))
+        left += e.path().filename().string().rfind(ahead, 0) == 0;
+    EXPECT_EQ(left, 300u); // the planted ones stay (a live pid's), no new one is left
+}
