@@ -711,11 +711,12 @@ int CGongCheng::ReadPrj() {
     std::string bytes;
     if (!KvReadBinaryFile(path, bytes)) {
         std::error_code ec;
-        if (std::filesystem::exists(KvResolvePath(path), ec)) {
-            // There but unreadable: no copy can be kept, so it is never written over.
+        if (std::filesystem::exists(KvResolvePath(path), ec) || if_file_exist(path.c_str())) {
+            // There but unreadable (a refused link, one to nothing too): no copy can be
+            // kept, so it is never written over.
             m_bKeepPrj = true;
-            KvMessageBox("工程文件" + path + "不能打开（文件不能打开），本工程按空工程打开。" +
-                             kKeptNote + ItemFilesNote(),
+            KvMessageBox("工程文件" + path + "不能打开（" + KvUnreadableReason(path) +
+                             "），本工程按空工程打开。" + kKeptNote + ItemFilesNote(),
                          std::string(), MB_OK | MB_ICONWARNING);
             return 0;
         }

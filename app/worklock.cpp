@@ -307,11 +307,17 @@ bool Look(int dirFd, const std::string &path, Existing &e, const char *name = kW
     const std::string &lockPath = path;
     CloseFd(e.fd);
     e = Existing();
+    // Judged before it is opened (opening a device may have effects), and
+    // opened without waiting: a FIFO or a device at the lock's name is no lock.
+    if (::fstatat(dirFd, name, &e.st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(e.st.st_mode) &&
+        !S_ISLNK(e.st.st_mode))
+        return true;
     e.writable = ::access(lockPath.c_str(), W_OK) == 0;
-    e.fd = ::openat(dirFd, name, (e.writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW);
+    constexpr int kNoWait = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    e.fd = ::openat(dirFd, name, (e.writable ? O_RDWR : O_RDONLY) | kNoWait);
     if (e.fd < 0 && e.writable && errno != ENOENT) {
         e.writable = false;
-        e.fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        e.fd = ::openat(dirFd, name, O_RDONLY | kNoWait);
     }
     if (e.fd < 0) {
         if (errno == ENOENT)
@@ -320,6 +326,10 @@ bool Look(int dirFd, const std::string &path, Existing &e, const char *name = kW
     }
     if (::fstat(e.fd, &e.st) != 0)
         return false;
+    if (!S_ISREG(e.st.st_mode)) {
+        CloseFd(e.fd); // looked at, never read
+        return true;
+    }
     // The probe's shared lock lasts only while it is asked for.
     if (::flock(e.fd, LOCK_SH | LOCK_NB) == 0)
         ::flock(e.fd, LOCK_UN);

@@ -1,5 +1,6 @@
 // Whether an entry is there, and why one that is there cannot be given to its reader.
 #include "corekit.h"
+#include "corekit/safe_open.h"
 
 #include <sys/stat.h>
 
@@ -12,6 +13,12 @@ bool KvEntryExists(const std::string &path) {
 }
 
 std::string KvUnreadableReason(const std::string &path) {
+    // A link this user may not follow, or a file that is no regular one, says what it is.
+    const KvPlace place = KvWalkTo(KvResolvePath(path));
+    if (std::string refused = KvRefusalText(place); !refused.empty()) {
+        refused.pop_back();
+        return refused;
+    }
     std::string bytes;
     if (!KvReadBinaryFile(KvResolvePath(path), bytes))
         return kKvItemFileUnreadable;

@@ -9,6 +9,7 @@
 #include "corekit/write_kind.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,12 +23,14 @@
 #include <signal.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "corekit/file_ops.h"
 #include "corekit/inplace_copy.h"
+#include "corekit/safe_open.h"
 
 using namespace kv_file;
 using namespace kv_inplace;
@@ -71,15 +74,9 @@ OpenMode ParseMode(const char *mode) {
 }
 
 bool ReadWholeFile(const std::string &path, std::string &out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = KvOpenNoFollow(path, O_RDONLY);
     if (fd < 0)
         return false;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        errno = EISDIR;
-        return false;
-    }
     const bool ok = KvReadWholeFd(fd, out);
     const int err = errno;
     ::close(fd);
@@ -105,7 +102,7 @@ bool WriteAll(int fd, const std::string &data) {
 }
 
 // Whether rest, the part of a temporary file's name after ".kvtmp", names a
-// save whose process is gone: "<pid>_<n>".
+// save whose process is gone: "<pid>_<hex>" (older saves wrote decimal digits).
 bool IsStaleTempSuffix(const char *rest) {
     char *end = nullptr;
     errno = 0;
@@ -113,14 +110,14 @@ bool IsStaleTempSuffix(const char *rest) {
     if (errno || end == rest || *end != '_' || pid <= 0 || pid > INT_MAX)
         return false;
     const char *digits = end + 1;
-    if (!*digits || std::strspn(digits, "0123456789") != std::strlen(digits))
+    if (!*digits || std::strspn(digits, "0123456789abcdef") != std::strlen(digits))
         return false;
     // A save still running, in this process or another one, is kept.
     return pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 // Removes the temporary files of earlier saves of the same target that were
-// killed before they could finish: ".<name>.kvtmp<pid>_<n>" whose process is gone.
+// killed before they could finish: ".<name>.kvtmp<pid>_<hex>" whose process is gone.
 void RemoveStaleTemps(const std::string &dir, const std::string &prefix) {
     DIR *d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d)
@@ -134,20 +131,33 @@ void RemoveStaleTemps(const std::string &dir, const std::string &prefix) {
     ::closedir(d);
 }
 
-// A temporary file in the directory of target, created exclusively.
+namespace {
+// 64 random bits in hex, so that names another user makes ahead of this
+// process never take all of its temporary names.
+std::string RandomPart() {
+    static std::atomic<unsigned long long> counter{0};
+    unsigned long long r = 0;
+    if (::getrandom(&r, sizeof r, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof r))
+        r = static_cast<unsigned long long>(::clock()) * 0x9E3779B97F4A7C15ULL;
+    r ^= ++counter * 0xBF58476D1CE4E5B9ULL;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", r);
+    return hex;
+}
+} // namespace
+
+// A temporary file in the directory of target, created exclusively (never
+// through a link), named ".<name>.kvtmp<pid>_<random hex>".
 int CreateTempBeside(const std::string &target, std::string &tmpPath) {
-    static unsigned counter = 0;
-    const size_t slash = target.rfind('/');
-    const std::string dir =
-        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string dir = DirOf(target);
+    std::string name = target.substr(dir.size());
     if (name.size() > kTempNameKeep)
         name.resize(kTempNameKeep); // the suffix must still fit the file system's name limit
     RemoveStaleTemps(dir, "." + name + ".kvtmp");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tmpPath = dir + "." + name + ".kvtmp" + std::to_string(::getpid()) + "_" +
-                  std::to_string(++counter);
-        int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        tmpPath = dir + "." + name + ".kvtmp" + std::to_string(::getpid()) + "_" + RandomPart();
+        int fd =
+            ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -493,58 +503,33 @@ std::string KvDirNames::Resolve(const std::string &path) {
 }
 
 namespace {
-constexpr int kMaxLinkHops = 40; // as the kernel's limit on links in one lookup
-
 std::string Resolved(const std::string &path, KvDirNames *names) {
     return names ? names->Resolve(path) : KvResolvePath(path);
 }
 
-// The file a stream of path works on: the existing entry whatever its case;
-// for writing, the file a symbolic link names, so that the link stays and the
-// file it names is replaced. A link whose file is missing names the file to
-// create (in a directory that has to exist). "" with ELOOP for a loop.
-std::string TargetOf(const std::string &pathIn, bool write, KvDirNames *names = nullptr) {
-    std::string target = Resolved(pathIn, names);
-    if (!write)
-        return target;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat lst {};
-        if (::lstat(target.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode))
-            return target;
-        char real[PATH_MAX];
-        if (::realpath(target.c_str(), real))
-            return real;
-        // A link to nothing: one step along it, the name matched as any name is.
-        char named[PATH_MAX];
-        const ssize_t n = ::readlink(target.c_str(), named, sizeof named - 1);
-        if (n <= 0)
-            return target;
-        const std::string next(named, static_cast<size_t>(n));
-        target = Resolved(next[0] == '/' ? next : DirOf(target) + next, names);
-    }
-    errno = ELOOP;
-    return std::string();
+// Where a stream of path works: the existing entry whatever its case, walked
+// under the link rule; through a link that may be followed, the file it names,
+// so that the link stays and that file is replaced (or made, where the link
+// leads to nothing).
+KvPlace PlaceOf(const std::string &path, KvDirNames *names = nullptr) {
+    return KvWalkTo(Resolved(KvNormalizePath(path), names));
 }
 
-// Whether the target is there (st filled) or, with errno, why it cannot be used.
+// Whether the target is there or, with errno, why it cannot be used.
 enum class TargetState { Missing, Exists, Unusable };
-TargetState StatTarget(const std::string &target, const OpenMode &mode, struct stat &st) {
-    if (target.empty()) {
-        errno = ELOOP; // TargetOf found no end to the links
+TargetState StateOf(const KvPlace &p, const OpenMode &mode) {
+    if (!p.Usable()) {
+        errno = p.Why();
         return TargetState::Unusable;
     }
-    if (::stat(target.c_str(), &st) != 0) {
+    if (!p.exists) {
         if (mode.mustExist) {
             errno = ENOENT;
             return TargetState::Unusable;
         }
         return TargetState::Missing;
     }
-    if (S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        return TargetState::Unusable;
-    }
-    if (mode.write && ::access(target.c_str(), W_OK) != 0) {
+    if (mode.write && ::access(p.Path().c_str(), W_OK) != 0) {
         errno = EACCES;
         return TargetState::Unusable;
     }
@@ -565,18 +550,14 @@ namespace {
 bool CanWrite(const std::string &path, KvWriteKind kind, KvDirNames *names) {
     if (path.empty())
         return false;
-    const std::string target = TargetOf(KvNormalizePath(path), true, names);
-    if (target.empty()) {
-        errno = ELOOP;
+    const KvPlace p = PlaceOf(path, names);
+    if (!p.Usable()) {
+        errno = p.Why();
         return false;
     }
-    struct stat st {};
-    if (::stat(target.c_str(), &st) != 0)
+    const std::string target = p.Path();
+    if (!p.exists)
         return CanMakeFileBeside(target); // made new
-    if (S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        return false;
-    }
     const bool writable = ::access(target.c_str(), W_OK) == 0;
     if (kind == KvWriteKind::Scratch) // in place, or replaced where it cannot be written
         return writable || (CanMakeFileBeside(target) && KvMayReplaceFile(target));
@@ -595,6 +576,36 @@ bool CanWrite(const std::string &path, KvWriteKind kind, KvDirNames *names) {
     }
     return CanMakeFileBeside(target);
 }
+
+// A scratch file at the place walked: in place, made new, or replaced through
+// a temporary file beside it where it cannot be written.
+int ScratchAt(const KvPlace &p, int flags, std::string &tmpPath) {
+    tmpPath.clear();
+    if (!p.Usable()) {
+        errno = p.Why();
+        return -1;
+    }
+    const std::string target = p.Path();
+    if (!p.exists)
+        return KvOpenPlace(p, flags | O_WRONLY | O_CREAT);
+    if (::access(target.c_str(), W_OK) == 0) {
+        // In place, without O_CREAT: a file another user keeps in a sticky
+        // folder may refuse an open that could create it.
+        const int fd = KvOpenPlace(p, (flags & ~O_CREAT) | O_WRONLY);
+        if (fd >= 0 || (errno != EACCES && errno != EPERM))
+            return fd;
+    }
+    // Another user's file: a new one beside it takes its place at the close,
+    // where the directory lets this user replace it.
+    if (!CanMakeFileBeside(target) || !KvMayReplaceFile(target)) {
+        errno = EACCES;
+        return -1;
+    }
+    const int fd = CreateTempBeside(target, tmpPath);
+    if (fd >= 0)
+        TakeGroupAndMode(fd, p.st); // as any replaced file; the file is ours whatever comes of it
+    return fd;
+}
 } // namespace
 
 bool KvCanWriteFile(const std::string &path, KvWriteKind kind) {
@@ -610,62 +621,41 @@ bool KvCanWriteFile(const std::string &path) {
 }
 
 int KvOpenScratchFd(std::string &target, int flags, std::string &tmpPath) {
-    tmpPath.clear();
-    target = TargetOf(target, true);
-    if (target.empty())
-        return -1; // errno from TargetOf
-    struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        return -1;
-    }
-    if (!exists)
-        return ::open(target.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (::access(target.c_str(), W_OK) == 0) {
-        // In place, without O_CREAT: a file another user keeps in a sticky
-        // folder may refuse an open that could create it.
-        const int fd = ::open(target.c_str(), (flags & ~O_CREAT) | O_WRONLY | O_CLOEXEC);
-        if (fd >= 0 || (errno != EACCES && errno != EPERM))
-            return fd;
-    }
-    // Another user's file: a new one beside it takes its place at the close,
-    // where the directory lets this user replace it.
-    if (!CanMakeFileBeside(target) || !KvMayReplaceFile(target)) {
-        errno = EACCES;
-        return -1;
-    }
-    const int fd = CreateTempBeside(target, tmpPath);
-    if (fd >= 0)
-        TakeGroupAndMode(fd, st); // as any replaced file; the file is ours whatever comes of it
-    return fd;
+    const KvPlace p = PlaceOf(target);
+    if (p.err == ELOOP)
+        target.clear();
+    else if (p.Usable())
+        target = p.Path();
+    return ScratchAt(p, flags, tmpPath);
 }
 
 bool KvRemoveFileThroughLink(const std::string &path) {
     if (path.empty())
         return false;
-    const std::string target = TargetOf(KvWorkFilePath(path.c_str()), true);
-    struct stat st {};
-    if (target.empty() || ::stat(target.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
-        return false;
-    return ::unlink(target.c_str()) == 0;
+    const std::string entry = KvResolvePath(KvWorkFilePath(path.c_str()));
+    const KvPlace p = KvWalkTo(entry);
+    // Never what a refused link leads to, nor a file that is no regular one:
+    // at most the entry itself, where this user may remove it.
+    if (p.refused != KvRefusal::None)
+        return ::unlink(entry.c_str()) == 0;
+    return p.Usable() && p.exists && ::unlink(p.Path().c_str()) == 0;
 }
 
 std::string KvNotWritableText(const std::string &pathIn) {
     const std::string path = KvResolvePath(pathIn);
-    struct stat lst {};
-    const bool link = ::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
-    const std::string target = TargetOf(path, true);
-    if (target.empty())
+    const KvPlace p = KvWalkTo(path);
+    if (p.err == ELOOP)
         return path + "\n这个符号链接与其他链接连成了一个圈，指不到任何文件。\n";
+    if (p.refused != KvRefusal::None)
+        return path + "\n" + KvRefusalText(p);
+    const std::string target = p.err ? path : p.Path();
     std::string text = target + "\n";
-    if (link)
+    if (p.linked)
         text += "（由符号链接 " + path + " 指向）\n";
-    struct stat st {
-    }, dst{};
+    struct stat dst {};
+    const struct stat &st = p.st;
     const std::string dir = DirOf(target);
-    if (::stat(target.c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
-        ::stat(dir.empty() ? "." : dir.c_str(), &dst) != 0)
+    if (!p.Usable() || !p.exists || ::stat(dir.empty() ? "." : dir.c_str(), &dst) != 0)
         return text;
     // Who can remove a file this user may not: said only where the folder
     // keeps it (sticky); elsewhere any member who may write the folder can.
@@ -748,11 +738,12 @@ FILE *KvFopen(const std::string &pathIn, const char *modeText, KvWriteKind kind)
     auto *f = new MemFile;
     f->mode = mode;
     f->kind = kind;
-    f->target = TargetOf(pathIn, mode.write);
-    struct stat &st = f->targetStat;
-    TargetState state = StatTarget(f->target, mode, st);
+    const KvPlace place = PlaceOf(pathIn);
+    f->target = place.Path();
+    TargetState state = StateOf(place, mode);
     // A scratch file that cannot be written in place may still be replaced.
-    if (state == TargetState::Unusable && errno == EACCES && kind == KvWriteKind::Scratch)
+    if (state == TargetState::Unusable && errno == EACCES && place.Usable() &&
+        kind == KvWriteKind::Scratch)
         state = TargetState::Exists;
     if (state == TargetState::Unusable) {
         const int err = errno;
@@ -761,24 +752,31 @@ FILE *KvFopen(const std::string &pathIn, const char *modeText, KvWriteKind kind)
         return nullptr;
     }
     f->targetExisted = state == TargetState::Exists;
+    f->targetStat = place.st;
     if (f->targetExisted && (mode.read || (mode.write && !mode.truncate))) {
         std::string disk;
-        if (!ReadWholeFile(f->target, disk)) {
+        const int rfd = KvOpenPlace(place, O_RDONLY);
+        const bool read = rfd >= 0 && KvReadWholeFd(rfd, disk);
+        const int err = errno;
+        if (rfd >= 0)
+            ::close(rfd);
+        if (!read) {
             delete f;
+            errno = err;
             return nullptr;
         }
         f->data = mode.binary ? std::move(disk) : DiskToText(disk);
     }
     if (mode.write) {
         if (kind == KvWriteKind::Scratch) {
-            f->fd = KvOpenScratchFd(f->target, 0, f->tmpPath);
+            f->fd = ScratchAt(place, 0, f->tmpPath);
         } else if (f->targetExisted && !KvMayReplaceFile(f->target)) {
             // Written in place; a record keeps its old bytes beside it meanwhile.
             uid_t owner = 0;
             f->fd = kind == KvWriteKind::Record &&
                             (!CanMakeFileBeside(f->target) || ForeignCopyAt(f->target, owner))
                         ? (errno = EACCES, -1)
-                        : ::open(f->target.c_str(), O_WRONLY | O_CLOEXEC);
+                        : KvOpenPlace(place, O_WRONLY);
         } else {
             f->fd = CreateTempBeside(f->target, f->tmpPath);
         }
@@ -874,8 +872,12 @@ FILE *open_file_no_comment(const char *name, const char *mode) {
 int if_file_exist(const char *path) {
     if (!path || !*path)
         return 0;
-    struct stat st {};
-    return ::stat(KvResolvePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode) ? 1 : 0;
+    const KvPlace p = KvWalkTo(KvResolvePath(path));
+    // A refused link (one to nothing too) or a file that is not regular is
+    // no free name: it is there, and is refused by name where it is opened.
+    if (p.refused != KvRefusal::None)
+        return 1;
+    return p.Usable() && p.exists ? 1 : 0;
 }
 
 int FileCompare(const char *path1, const char *path2) {
@@ -949,20 +951,63 @@ std::string SameBadCopy(const std::string &path, const std::string &bytes) {
 }
 } // namespace
 
+namespace {
+// A new copy name beside the file, made exclusively in its folder (never
+// through a link: any entry there, a link to nothing too, is taken), holding
+// bytes with no more than mode; "" where none could be made whole.
+std::string MakeBadCopy(const std::string &path, const std::string &bytes, mode_t mode) {
+    const std::string dir = DirOf(path);
+    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0)
+        return std::string();
+    std::string made;
+    for (int i = 1; made.empty() && i <= kMaxBadCopies; ++i) {
+        const std::string name =
+            path.substr(dir.size()) + ".bad" + (i == 1 ? std::string() : std::to_string(i));
+        if (KvResolvePath(dir + name) != dir + name)
+            continue; // taken in another case
+        int fd = ::openat(dfd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          mode & 0666);
+        struct stat there {};
+        if (fd < 0) {
+            // Any entry is taken (a link to nothing too); a folder there stops the copy
+            // as a copy that cannot be written does.
+            if (errno == EEXIST &&
+                !(::fstatat(dfd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+                  S_ISDIR(there.st_mode)))
+                continue;
+            break;
+        }
+        bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+        int err = errno;
+        ok = CloseKeepingError(fd, ok, err);
+        if (ok)
+            made = dir + name;
+        else
+            ::unlinkat(dfd, name.c_str(), 0);
+        break;
+    }
+    ::close(dfd);
+    return made;
+}
+} // namespace
+
 std::string KvKeepBadCopy(const std::string &pathIn) {
     const std::string path = KvResolvePath(KvWorkFilePath(pathIn.c_str()));
+    // Read only through a link that may be followed, and only a regular file.
+    const int fd = KvOpenNoFollow(path, O_RDONLY);
+    if (fd < 0)
+        return std::string();
     std::string bytes;
-    if (!KvReadBinaryFile(path, bytes))
+    struct stat st {};
+    const bool read = ::fstat(fd, &st) == 0 && KvReadWholeFd(fd, bytes);
+    ::close(fd);
+    if (!read)
         return std::string();
     if (std::string same = SameBadCopy(path, bytes); !same.empty())
         return same; // kept already: one copy of one content
-    for (int i = 1; i <= kMaxBadCopies; ++i) {
-        const std::string copy = path + ".bad" + (i == 1 ? std::string() : std::to_string(i));
-        if (if_file_exist(copy.c_str()))
-            continue;
-        return KvWriteBinaryFile(copy, bytes, KvWriteKind::Record) ? copy : std::string();
-    }
-    return std::string();
+    // No wider than the file read (a hard link's mode is its file's).
+    return MakeBadCopy(path, bytes, st.st_mode);
 }
 
 int RemoveFile_InWorkPath(const char *name) {

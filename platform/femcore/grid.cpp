@@ -2,6 +2,7 @@
 #include "femcore.h"
 
 #include "corekit.h"
+#include "corekit/safe_open.h"
 #include "corekit/scratch_file.h"
 #include "matcodes.h"
 
@@ -109,7 +110,7 @@ struct LineReader {
     bool Open(const char *file) {
         name = file;
         const std::string path = KvResolvePath(KvWorkFilePath(file));
-        m_fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        m_fd = path.empty() ? -1 : KvOpenNoFollow(path, O_RDONLY); // regular files only
         struct stat st {};
         if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
             return false;

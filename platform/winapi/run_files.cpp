@@ -1,5 +1,6 @@
 // The files of a run: checked before it, told when a write fails.
 #include "corekit.h"
+#include "corekit/safe_open.h"
 #include "winapi.h"
 
 #include <algorithm>
@@ -22,18 +23,21 @@ void AddOnce(std::vector<std::string> &v, const std::string &s) {
         v.push_back(s);
 }
 
-// A regular file (through its link) that is there to remove.
+// A file there to remove: a regular one (through a link that may be
+// followed), or a refused link or a file that is not regular, whose entry goes
+// where it may and is told where it may not.
 bool IsFileThere(const std::string &path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const KvPlace p = KvWalkTo(path);
+    return p.refused != KvRefusal::None || (p.Usable() && p.exists);
 }
 
-// Cut to nothing in place, through its link, owner, group and mode kept: a
-// file this user may write but not remove (another user's in a sticky folder).
+// Cut to nothing in place, owner, group and mode kept: a file this user may
+// write but not remove (another user's in a sticky folder). Only the entry
+// itself, or the file a link that may be followed names.
 bool EmptyInPlace(const std::string &path) {
     if (::access(path.c_str(), W_OK) != 0)
         return false;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = KvOpenNoFollow(path, O_WRONLY | O_TRUNC);
     if (fd < 0)
         return false;
     struct stat st {};

@@ -18,6 +18,9 @@
 #include <ctime>
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 // Little-endian int32 at a byte offset of a hand-built file.
 void Put32(std::string &b, std::size_t at, std::uint32_t v) {
@@ -176,13 +179,18 @@ TEST_F(ProjectFiles, AProjectFileThatCannotBeKeptAsideIsNeverWrittenOver) {
         const char *name;
         bool prjIsDir;    // the project file cannot be read
         bool copyBlocked; // a directory where the .bad copy would go
-    } cases[] = {{"unreadable", true, false}, {"refused, no copy", false, true}};
+        bool prjIsFifo;   // nor opened without waiting, and says why
+    } cases[] = {{"unreadable", true, false, false},
+                 {"refused, no copy", false, true, false},
+                 {"a FIFO", false, false, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(dir_.path()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(dir_.path()));
         if (c.prjIsDir) {
             ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path("Kavrell.PRJ"))));
+        } else if (c.prjIsFifo) {
+            ASSERT_EQ(::mkfifo(Path("Kavrell.PRJ").c_str(), 0666), 0);
         } else {
             ASSERT_TRUE(KvWriteBinaryFile(Path("Kavrell.PRJ"), bad));
         }
@@ -191,15 +199,20 @@ TEST_F(ProjectFiles, AProjectFileThatCannotBeKeptAsideIsNeverWrittenOver) {
         }
         responder_.questions.clear();
         CGongCheng p;
+        ::alarm(10); // an open that waits on the FIFO ends the program: the test fails
         EXPECT_EQ(p.ReadPrj(), 0);
         EXPECT_TRUE(p.m_bKeepPrj);
         ASSERT_EQ(responder_.questions.size(), 1u);
         EXPECT_NE(responder_.questions[0].text.find("不覆盖原文件"), std::string::npos);
+        EXPECT_EQ(responder_.questions[0].text.find("这不是普通文件") != std::string::npos,
+                  c.prjIsFifo)
+            << responder_.questions[0].text;
         p.m_bAutoWrite = 1;
         p.m_nSelected[0] = 1;
         EXPECT_EQ(p.AddItem(0), 1); // kept in memory, refused on disk
         EXPECT_EQ(p.WritePrj(), 0);
-        if (!c.prjIsDir) {
+        ::alarm(0);
+        if (!c.prjIsDir && !c.prjIsFifo) {
             std::string now;
             ASSERT_TRUE(KvReadBinaryFile(Path("Kavrell.PRJ"), now));
             EXPECT_EQ(now, bad);

@@ -5,6 +5,7 @@
 // owner, group and mode; a record written so and killed part-way is whole
 // after KvRestoreInPlaceBackups.
 #include "../support/file_seam.h"
+#include "../support/file_tree.h"
 #include "../support/other_user.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
@@ -351,24 +352,6 @@ TEST_F(StickyFolder, AnotherMembersCopyIsPutBackOnce) {
     EXPECT_EQ(c, '1') << "r: not put back, w: not written, b: put back twice";
     EXPECT_TRUE(!fs::exists(copy) || fs::file_size(copy) == 0);
     EXPECT_EQ(ReadRaw(dir / ".OTHER.DAT.kvold12x"), "not a copy");
-}
-
-// Every file under root and what it holds (a link: where it leads), links not followed.
-std::map<std::string, std::string> FilesUnder(const fs::path &root) {
-    std::map<std::string, std::string> files;
-    for (const auto &e : fs::recursive_directory_iterator(root)) {
-        const std::string rel = e.path().lexically_relative(root).string();
-        if (e.is_symlink())
-            files[rel] = "-> " + fs::read_symlink(e.path()).string();
-        else if (e.is_regular_file())
-            files[rel] = ReadRaw(e.path());
-    }
-    return files;
-}
-
-std::string UserText(uid_t uid) {
-    const struct passwd *pw = ::getpwuid(uid);
-    return pw ? pw->pw_name : "用户号 " + std::to_string(uid);
 }
 
 // The copies of old bytes another member left in a 3775 folder, the next

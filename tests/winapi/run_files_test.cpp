@@ -221,14 +221,20 @@ TEST_F(RunFilesTest, AResultThatCannotBeRemovedIsEmptiedOrNamedAsAnEarlierRuns) 
         bool linked, removable, writable;
         const char *left; // the drawing's bytes after the run's end, "-" when gone
         bool named;
+        bool foreign = false; // the link is another user's, leading to a file not of that user's
     } cases[] = {
         {"removable", false, true, true, "-", false},
         {"not removable: emptied", false, false, true, "", false},
         {"linked, not removable: emptied through the link", true, false, true, "", false},
         {"neither removable nor writable: named", false, false, false, "old drawing", true},
+        {"another user's link: only the link goes", true, true, true, "old drawing", false, true},
+        {"another user's link, not removable: named, never emptied through it", true, false, true,
+         "old drawing", true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.foreign && ::geteuid() != 0)
+            continue; // a link of another uid's is made with lchown as root
         kv_seam::Reset();
         fs::remove(dir / "&KV_0001.DXF");
         fs::path drawing = dir / "&KV_0001.DXF";
@@ -236,10 +242,16 @@ TEST_F(RunFilesTest, AResultThatCannotBeRemovedIsEmptiedOrNamedAsAnEarlierRuns) 
             fs::create_directories(dir / "shared");
             drawing = dir / "shared" / "a.dxf";
             fs::create_symlink(drawing, dir / "&KV_0001.DXF");
+            if (c.foreign)
+                ASSERT_EQ(::lchown((dir / "&KV_0001.DXF").c_str(), kv_seam::kForeignId,
+                                   kv_seam::kForeignId),
+                          0);
         }
         WriteRaw(drawing, "old drawing");
+        // what the run removes: the file a link that may be followed names, else the entry
+        const fs::path removed = c.foreign ? dir / "&KV_0001.DXF" : drawing;
         if (!c.removable)
-            kv_seam::FailUnlink(drawing.string());
+            kv_seam::FailUnlink(removed.string());
         if (!c.writable)
             kv_seam::DenyWrite(drawing.string());
         KvRunFiles files(ItemWithTwoResults(), "&KV_0001.dat");
@@ -251,14 +263,14 @@ TEST_F(RunFilesTest, AResultThatCannotBeRemovedIsEmptiedOrNamedAsAnEarlierRuns) 
         EXPECT_TRUE(files.TellFailures()); // every write of the run went through
         EXPECT_EQ(fs::exists(drawing) ? ReadRaw(drawing) : std::string("-"), c.left);
         if (c.linked) {
-            EXPECT_TRUE(fs::is_symlink(dir / "&KV_0001.DXF"));
+            EXPECT_EQ(fs::is_symlink(dir / "&KV_0001.DXF"), !(c.foreign && c.removable));
         }
         ASSERT_EQ(r.questions.size(), c.named ? 1u : 0u);
         if (c.named) {
             const std::string &text = r.questions[0].text;
-            const size_t at = text.find(drawing.string());
+            const size_t at = text.find(removed.string());
             ASSERT_NE(at, std::string::npos) << text;
-            EXPECT_EQ(text.find(drawing.string(), at + 1), std::string::npos) << text;
+            EXPECT_EQ(text.find(removed.string(), at + 1), std::string::npos) << text;
             EXPECT_LT(text.find("以前计算的结果"), at) << text;
             EXPECT_EQ(text.find(kKvRunFileWriteFailed), std::string::npos) << text;
         }

@@ -1,0 +1,305 @@
+#include "corekit/safe_open.h"
+#include "corekit.h"
+#include "corekit/file_access.h"
+#include "corekit/file_ops.h"
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <strings.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+constexpr int kMaxLinkHops = 40; // as the kernel's limit on links in one lookup
+
+void CloseFd(int &fd) {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// The folder above dir, as text: the walk splices in every link it meets, so
+// the text holds no link and ".." undoes the last name.
+std::string Parent(const std::string &dir) {
+    if (dir == "/")
+        return dir;
+    const bool up = dir.size() >= 3 && dir.compare(dir.size() - 3, 3, "../") == 0 &&
+                    (dir.size() == 3 || dir[dir.size() - 4] == '/');
+    if (dir.empty() || up)
+        return dir + "../";
+    const size_t slash = dir.rfind('/', dir.size() - 2);
+    return slash == std::string::npos ? std::string() : dir.substr(0, slash + 1);
+}
+
+std::deque<std::string> Names(const std::string &path) {
+    std::deque<std::string> names;
+    size_t from = 0;
+    while (from <= path.size()) {
+        const size_t slash = path.find('/', from);
+        const size_t end = slash == std::string::npos ? path.size() : slash;
+        names.push_back(path.substr(from, end - from));
+        from = end + 1;
+    }
+    return names;
+}
+
+// The entry of folder fd matching name without regard to case (the smallest
+// such, as KvDirNames picks); name itself where none does.
+std::string MatchCase(int fd, const std::string &name) {
+    const int list = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *d = list >= 0 ? ::fdopendir(list) : nullptr;
+    if (!d) {
+        if (list >= 0)
+            ::close(list);
+        return name;
+    }
+    std::string best;
+    while (const dirent *e = ::readdir(d))
+        if (::strcasecmp(e->d_name, name.c_str()) == 0 && (best.empty() || best > e->d_name))
+            best = e->d_name;
+    ::closedir(d);
+    return best.empty() ? name : best;
+}
+
+// A link followed on its owner's word alone: that owner must own all it leads to.
+struct Vouched {
+    uid_t owner;
+    std::string link, to;
+};
+} // namespace
+
+KvPlace::KvPlace(KvPlace &&o) noexcept {
+    *this = std::move(o);
+}
+
+KvPlace &KvPlace::operator=(KvPlace &&o) noexcept {
+    if (this != &o) {
+        CloseFd(dirFd);
+        dirFd = o.dirFd;
+        o.dirFd = -1;
+        dir = std::move(o.dir);
+        name = std::move(o.name);
+        exists = o.exists;
+        st = o.st;
+        linked = o.linked;
+        err = o.err;
+        refused = o.refused;
+        link = std::move(o.link);
+        linkOwner = o.linkOwner;
+        leadsTo = std::move(o.leadsTo);
+    }
+    return *this;
+}
+
+KvPlace::~KvPlace() {
+    CloseFd(dirFd);
+}
+
+KvPlace KvWalkTo(const std::string &pathIn) {
+    KvPlace p;
+    const std::string path = KvNormalizePath(pathIn);
+    p.dir = kv_file::DirOf(path);
+    p.dirFd = ::open(p.dir.empty() ? "." : p.dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (p.dirFd < 0) {
+        p.err = errno;
+        return p;
+    }
+    std::deque<std::string> todo{path.substr(p.dir.size())};
+    std::vector<Vouched> vouched;
+    const uid_t self = ::geteuid();
+    const auto refuse = [&p](const Vouched &v) {
+        p.refused = KvRefusal::Link;
+        p.link = v.link;
+        p.linkOwner = v.owner;
+        p.leadsTo = v.to;
+    };
+    // The first link followed on its owner's word alone whose owner is not `owner`.
+    const auto notOwnedBy = [&vouched](uid_t owner) -> const Vouched * {
+        for (const Vouched &v : vouched)
+            if (v.owner != owner)
+                return &v;
+        return nullptr;
+    };
+    int hops = 0;
+    while (!todo.empty()) {
+        std::string n = std::move(todo.front());
+        todo.pop_front();
+        const bool last = todo.empty();
+        if (n.empty() || n == "." || n == "..") {
+            if (last) {
+                p.err = EISDIR;
+                return p;
+            }
+            if (n == "..") {
+                const int up = ::openat(p.dirFd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                if (up < 0) {
+                    p.err = errno;
+                    return p;
+                }
+                CloseFd(p.dirFd);
+                p.dirFd = up;
+                p.dir = Parent(p.dir);
+            }
+            continue;
+        }
+        struct stat st {};
+        int rc = ::fstatat(p.dirFd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+        int err = rc == 0 ? 0 : errno;
+        if (err == ENOENT && last && hops > 0) {
+            // where a link leads, the name is matched without regard to case as any name is
+            const std::string matched = MatchCase(p.dirFd, n);
+            if (matched != n) {
+                n = matched;
+                rc = ::fstatat(p.dirFd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+                err = rc == 0 ? 0 : errno;
+            }
+        }
+        if (err != 0) {
+            if (err != ENOENT || !last) {
+                p.err = err;
+                return p;
+            }
+            // A name to make: only where no link vouched for by its owner alone led here
+            // (the file made would be this user's, not the link's owner's).
+            p.name = n;
+            if (!vouched.empty())
+                refuse(vouched.front());
+            return p;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (++hops > kMaxLinkHops) {
+                p.err = ELOOP;
+                return p;
+            }
+            std::string to(PATH_MAX, '\0');
+            const ssize_t got = ::readlinkat(p.dirFd, n.c_str(), to.data(), to.size());
+            if (got <= 0 || static_cast<size_t>(got) >= to.size()) {
+                p.err = got < 0 ? errno : ENAMETOOLONG;
+                return p;
+            }
+            to.resize(static_cast<size_t>(got));
+            struct stat folder {};
+            if (::fstat(p.dirFd, &folder) != 0) {
+                p.err = errno;
+                return p;
+            }
+            const Vouched here{st.st_uid, p.dir + n, to};
+            p.linked = true;
+            if (const Vouched *v = notOwnedBy(st.st_uid)) {
+                refuse(*v);
+                return p;
+            }
+            if (!KvLinkOwnerTrusted(st.st_uid, folder.st_uid, self))
+                vouched.push_back(here);
+            std::deque<std::string> along = Names(to);
+            if (to[0] == '/') {
+                along.pop_front();
+                const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                if (root < 0) {
+                    p.err = errno;
+                    return p;
+                }
+                CloseFd(p.dirFd);
+                p.dirFd = root;
+                p.dir = "/";
+            }
+            todo.insert(todo.begin(), along.begin(), along.end());
+            continue;
+        }
+        if (!last) {
+            const int sub =
+                ::openat(p.dirFd, n.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub < 0) {
+                p.err = errno;
+                return p;
+            }
+            CloseFd(p.dirFd);
+            p.dirFd = sub;
+            p.dir += n + "/";
+            continue;
+        }
+        p.name = n;
+        p.exists = true;
+        p.st = st;
+        if (const Vouched *v = notOwnedBy(st.st_uid))
+            refuse(*v);
+        else if (S_ISDIR(st.st_mode))
+            p.err = EISDIR;
+        else if (!S_ISREG(st.st_mode))
+            p.refused = KvRefusal::NotRegular;
+    }
+    return p;
+}
+
+int KvPlace::Why() const {
+    if (err)
+        return err;
+    return refused == KvRefusal::Link ? EACCES : refused == KvRefusal::NotRegular ? ENXIO : 0;
+}
+
+int KvOpenPlace(const KvPlace &p, int flags, mode_t mode) {
+    if (!p.Usable()) {
+        errno = p.Why();
+        return -1;
+    }
+    if (!p.exists) {
+        if (!(flags & O_CREAT)) {
+            errno = ENOENT;
+            return -1;
+        }
+        return ::openat(p.dirFd, p.name.c_str(), flags | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    }
+    const int fd = ::openat(p.dirFd, p.name.c_str(),
+                            (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_NOFOLLOW | O_NONBLOCK |
+                                O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat now {};
+    bool ok = ::fstat(fd, &now) == 0;
+    int err = errno;
+    if (ok && (!S_ISREG(now.st_mode) || now.st_ino != p.st.st_ino || now.st_dev != p.st.st_dev ||
+               now.st_uid != p.st.st_uid)) {
+        ok = false;
+        err = ESTALE;
+    }
+    if (ok && !(flags & O_NONBLOCK))
+        ok = ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
+    if (ok && (flags & O_TRUNC))
+        ok = ::ftruncate(fd, 0) == 0;
+    if (!ok) {
+        err = err ? err : errno;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    return fd;
+}
+
+int KvOpenNoFollow(const std::string &path, int flags, KvPlace *found) {
+    KvPlace p = KvWalkTo(path);
+    const int fd = KvOpenPlace(p, flags);
+    const int err = errno;
+    if (found)
+        *found = std::move(p);
+    errno = err;
+    return fd;
+}
+
+std::string KvRefusalText(const KvPlace &p) {
+    switch (p.refused) {
+    case KvRefusal::Link:
+        return "符号链接 " + p.link + "（指向 " + p.leadsTo + "）属于 " +
+               kv_file::UserName(p.linkOwner) +
+               "，它既不是本用户或文件夹所有者的，所指的文件也不属于它的所有者；本用户不通过它"
+               "读写任何文件。\n";
+    case KvRefusal::NotRegular:
+        return "这不是普通文件（可能是管道、设备或套接字），本用户不读写它。\n";
+    case KvRefusal::None:
+        break;
+    }
+    return std::string();
+}

@@ -1,0 +1,71 @@
+// The one walk from a name in a folder to the file it leads to. A name
+// another user made in a shared folder is outside input: a symbolic link there
+// is followed only where this user may trust it (KvLinkOwnerTrusted), or where
+// its owner owns every link it leads through and the file it ends at; nothing
+// but a regular file is opened, and nothing is opened in a way that waits.
+// Each entry and each hop is looked at relative to its folder's descriptor
+// without following links, and the file opened is the very one looked at.
+// The folder of the path itself (the work path the user opened) is taken as
+// given; only the name in it and the hops from it are judged.
+#pragma once
+
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// Why a walk gave no file to use.
+enum class KvRefusal {
+    None,
+    Link,       // a link this user may not follow: link, linkOwner, leadsTo say which
+    NotRegular, // a FIFO, a device or a socket: opening one may wait or have effects
+};
+
+// Where a name leads: the folder it ends in (open, for opens and a new file
+// there) and the entry in it.
+struct KvPlace {
+    KvPlace() = default;
+    KvPlace(KvPlace &&other) noexcept;
+    KvPlace &operator=(KvPlace &&other) noexcept;
+    KvPlace(const KvPlace &) = delete;
+    KvPlace &operator=(const KvPlace &) = delete;
+    ~KvPlace();
+
+    int dirFd = -1;      // the final folder (O_PATH), -1 where the walk found none
+    std::string dir;     // its path with its '/' ("" for the current folder)
+    std::string name;    // the entry there
+    bool exists = false; // an entry that is no link lies there: st is its status
+    struct stat st {};
+    bool linked = false; // reached through at least one link
+    int err = 0;         // errno of a walk that broke off (ENOENT, ELOOP, EISDIR…)
+    KvRefusal refused = KvRefusal::None;
+    std::string link; // the refused link's path, its owner and what it holds
+    uid_t linkOwner = 0;
+    std::string leadsTo;
+
+    std::string Path() const { return dir + name; }
+    // A regular file, or a name free to be made, that this user may use.
+    bool Usable() const { return err == 0 && refused == KvRefusal::None; }
+    // The errno of a place that cannot be used (EACCES for a refused link,
+    // ENXIO for a file that is not regular); 0 where it can.
+    int Why() const;
+};
+
+// Walks path (its last name matched as given: resolve its case first).
+KvPlace KvWalkTo(const std::string &path);
+
+// Opens what the walk found with flags (O_RDONLY, O_WRONLY, O_RDWR, with
+// O_TRUNC, O_APPEND where wanted): an existing file without following a link
+// and without waiting, only where it is still the very file the walk saw
+// (O_TRUNC applied once that is known); a missing one only with O_CREAT, and
+// then made new (O_EXCL) in the walk's folder. -1 with errno: EACCES for a
+// refused link, ENXIO for a file that is not regular, EISDIR for a folder,
+// ESTALE where another file took the name since the walk.
+int KvOpenPlace(const KvPlace &place, int flags, mode_t mode = 0666);
+
+// KvWalkTo then KvOpenPlace; the place walked in *found where given.
+int KvOpenNoFollow(const std::string &path, int flags, KvPlace *found = nullptr);
+
+// The reason a box gives for a refused place, one line ending with '\n'; ""
+// where it was not refused.
+std::string KvRefusalText(const KvPlace &place);
