@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -37,6 +38,9 @@ namespace {
 // A record is a few hundred bytes; anything far larger is no record of ours. The same for the
 // lock file's text.
 constexpr std::size_t kMaxRecordBytes = 8192;
+
+// The copies the opening's box names in its text; the rest are in its scrolling detail.
+constexpr size_t kCopiesShown = 3;
 
 // How long a KV waits while another takes over a lock that no KV holds for its directory.
 constexpr int kTurnWaitMs = 3000;
@@ -467,19 +471,43 @@ void Hold(Held next) {
     g = std::move(next);
 }
 
+// The copies the restore left, told in one box that fits the screen however many there are: the
+// first few in its text with what to do about them, every one in its scrolling detail.
+void TellCopiesLeft(const std::string &dir, const KvRestoreOutcome &out) {
+    const std::string all = out.Text();
+    if (all.empty())
+        return;
+    std::string first;
+    size_t shown = 0;
+    for (size_t at = 0; at < all.size() && shown < kCopiesShown; ++shown) {
+        const size_t end = all.find('\n', at);
+        const size_t next = end == std::string::npos ? all.size() : end + 1;
+        first.append(all, at, next - at);
+        at = next;
+    }
+    if (!first.empty() && first.back() != '\n')
+        first += '\n';
+    const size_t count = static_cast<size_t>(std::count(all.begin(), all.end(), '\n')) +
+                         (all.back() == '\n' ? 0 : 1);
+    std::string text = "工程“" + dir + "”中有" + std::to_string(count) +
+                       "个KV在原处写入文件时留下的旧内容副本没有放回，留在原处：\n" + first;
+    if (count > shown)
+        text += "……另有" + std::to_string(count - shown) + "个，全部副本见“显示详情”。\n";
+    text += "副本旁的这些文件可能只写入了一半（写入它的KV没有正常结束），请逐个核对；"
+            "每个副本保存着它的文件写入前的旧内容（副本的前三行是KV的记录，其后是原来的内容），"
+            "需要时可以从中取回。\n"
+            "核对之后，副本可以由它的所有者或所在文件夹的所有者删除。";
+    KvMessageBoxWithDetail(text, count > shown ? all : std::string(), std::string(),
+                           MB_OK | MB_ICONWARNING);
+}
+
 // Leftovers of KVs killed in this directory, dealt with by the KV that has just taken its lock:
 // records a killed KV was writing in place get their old bytes back, and the copies that could
 // not be put back are named in one box; hidden temporary files of
 // saves of the project file (no other KV writes here now), and lock and turn files made beside
 // their names and never placed (their OS lock is free), are removed.
 void KvAfterWorkDirLocked(const std::string &dir) {
-    const std::string left = KvRestoreInPlaceBackups(dir).Text();
-    if (!left.empty())
-        KvMessageBox("工程“" + dir +
-                         "”中有KV在原处写入文件时留下的旧内容副本，以下副本没有放回，"
-                         "留在原处：\n" +
-                         left + "请核对这些文件。",
-                     std::string(), MB_OK | MB_ICONWARNING);
+    TellCopiesLeft(dir, KvRestoreInPlaceBackups(dir));
     DIR *d = ::opendir(dir.c_str());
     if (!d)
         return;

@@ -135,7 +135,10 @@ struct KvQuestion {
     Kind kind = MessageBox;
     std::string text;    // message text; for dialogs the title
     std::string caption; // message-box caption (empty: the program's name)
-    unsigned flags = 0;  // MB_* or OFN_* flags
+    // Message box: a long part shown on request in a scrolling field below the
+    // text ("" none), so that the box fits the screen whatever its length.
+    std::string detail;
+    unsigned flags = 0; // MB_* or OFN_* flags
     // File dialogs: filter "描述(*.A)|*.A|所有文件(*.*)|*.*||" (pairs of
     // description and ';'-separated patterns), default extension without the
     // dot, initial file name (may be a pattern such as "*.LXL"), start folder.
@@ -158,6 +161,10 @@ int KvCancelAnswer(unsigned flags);
 // Shows a message box; returns the button pressed (ID*).
 int KvMessageBox(const std::string &text, const std::string &caption = std::string(),
                  unsigned flags = MB_OK);
+// The same with a long part (a list of any length) in the box's scrolling
+// detail field; `text` stays a few lines and says what the detail holds.
+int KvMessageBoxWithDetail(const std::string &text, const std::string &detail,
+                           const std::string &caption = std::string(), unsigned flags = MB_OK);
 
 // Open (open = true) or save dialog; returns the chosen path or "" on cancel.
 // A save without an extension gets `defExt` appended (when given).

@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <functional>
@@ -661,6 +662,36 @@ TEST_F(WorkDirLock, TheNewHolderRemovesTemporariesOfKilledSaves) {
             EXPECT_TRUE(Exists(f)) << f;
         EXPECT_EQ(Bytes(record), refused ? QByteArray("new ha") : QByteArray("old bytes\n"));
         EXPECT_EQ(Exists(backup), refused);
+        KvReleaseWorkDirLock();
+    }
+}
+
+// However many copies the restore leaves, the opening's box stays a few lines: the first copies
+// and what to do about them in its text, every copy in its scrolling detail.
+TEST_F(WorkDirLock, TheBoxOfCopiesLeftStaysAFewLinesAndCarriesEveryCopy) {
+    for (const int copies : {2, 50, 10000}) {
+        SCOPED_TRACE(copies);
+        const std::string dir = Dir(("copies" + std::to_string(copies)).c_str());
+        std::vector<std::string> names;
+        for (int i = 0; i < copies; ++i) { // first-format copies, which nothing can check: left
+            const std::string record = "&KV_" + std::to_string(1000 + i) + ".DAT";
+            names.push_back(dir + "." + record + ".kvold" + std::to_string(::geteuid()));
+            ASSERT_TRUE(Put(dir + record, "now"));
+            ASSERT_TRUE(Put(names.back(), QByteArray(kKvInPlaceBackupHead1) +
+                                              QByteArray::fromStdString(record) + "\nold\n"));
+        }
+        responder_.questions.clear();
+        ASSERT_TRUE(KvLockWorkDir(dir));
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        const KvQuestion &box = responder_.questions[0];
+        EXPECT_LE(std::count(box.text.begin(), box.text.end(), '\n'), 8) << box.text;
+        EXPECT_NE(box.text.find(std::to_string(copies) + "个"), std::string::npos) << box.text;
+        for (const char *says : {"可能只写入了一半", "旧内容", "所有者"})
+            EXPECT_NE(box.text.find(says), std::string::npos) << says;
+        EXPECT_EQ(box.detail.empty(), copies <= 3);
+        const std::string all = box.text + box.detail;
+        for (const std::string &n : names)
+            EXPECT_NE(all.find("“" + n + "”"), std::string::npos) << n;
         KvReleaseWorkDirLock();
     }
 }
