@@ -216,7 +216,7 @@ class KvScriptedResponder {
 // (CheckWritable: a file that cannot be written stops the run, nothing of the
 // item changed), marks every write it makes (Written), and at its end tells a
 // write that failed anyway (TellFailures: disk full, file removed underneath),
-// naming the files that hold the new run. A pane that would show a file that
+// each with its cause, naming the files that hold the new run. A pane that would show a file that
 // failed is cleared by the caller, never left on the old file.
 //
 // A run fails as a whole when its calculation did not finish (Fail) or a
@@ -312,10 +312,11 @@ void KvTellFileRefused(const std::string &what, const std::string &path, const s
 
 // A file of a run that cannot be written (one of the run's files at its
 // check, or a scratch file that could neither be written nor replaced), told
-// in a box: "文件不能写入:", the file in full with what KvNotWritableText
-// adds (the link it was reached by, links that loop, another user's file
-// with its owner and who can remove it), then `outcome`, what the run did
-// without it.
+// in a box: "文件不能写入:", the file in full with its cause (KvWriteFailedText:
+// a full disk, an I/O error, a lock held; or, where this user may not write
+// it, the link it was reached by, links that loop, another user's file with
+// its owner and who can remove it), then `outcome`, what the run did without
+// it.
 void KvTellFileNotWritable(const std::string &path, const std::string &outcome);
 
 // False, told in a box naming where the work directory went, when it was
