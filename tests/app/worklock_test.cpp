@@ -902,7 +902,11 @@ TEST_F(WorkDirLock, AMemberKilledUnderTheUsualUmaskLeavesTheGroupALockItMayTakeO
                 killedUid, group);
             if (killed.Release() != kDied)
                 break; // took the lock without reaching this many steps
-            for (const std::string &f : {LockOf(dir), RecordOf(dir), LockOf(dir) + ".rmlock"}) {
+            // The lock, its record, the turn and their temporaries.
+            for (const QString &name : QDir(QString::fromStdString(dir))
+                                           .entryList({QString(kWorkDirLockName) + "*"},
+                                                      QDir::Files | QDir::Hidden | QDir::System)) {
+                const std::string f = dir + name.toStdString();
                 struct stat st {};
                 if (::lstat(f.c_str(), &st) == 0 && st.st_uid == killedUid) {
                     EXPECT_EQ(st.st_mode & 0777, 0664u) << f;
@@ -926,6 +930,22 @@ TEST_F(WorkDirLock, AMemberKilledUnderTheUsualUmaskLeavesTheGroupALockItMayTakeO
         EXPECT_EQ(after.Result(), '1') << legend;
     }
     {
+        SCOPED_TRACE("3775, a live holder of a dead member's lock taken over in place");
+        const std::string dir = folder(03775);
+        {
+            ChildRun dead(takes(dir, deadUid), deadUid, group);
+            ASSERT_EQ(dead.Result(), '1') << legend;
+        }
+        ChildRun holder(takes(dir, killedUid), killedUid, group);
+        ASSERT_EQ(holder.Result(), '1') << legend;
+        struct stat st {};
+        ASSERT_EQ(::lstat(LockOf(dir).c_str(), &st), 0);
+        ASSERT_EQ(st.st_uid, deadUid) << "its first maker still owns it";
+        ChildRun third(refused(dir, "（进程号" + std::to_string(PidOfLock(dir)) + "）"), thirdUid,
+                       group);
+        EXPECT_EQ(third.Result(), 'r') << "named by its process number";
+    }
+    {
         SCOPED_TRACE("1777");
         const std::string dir = folder(01777);
         g_dieAt = kLockStepTempRemoved;
@@ -947,6 +967,52 @@ TEST_F(WorkDirLock, AMemberKilledUnderTheUsualUmaskLeavesTheGroupALockItMayTakeO
         ChildRun next(refused(dir, "用户“" + owner + "”"), nextUid, group);
         EXPECT_EQ(next.Result(), 'r') << "refused, naming the owner";
         EXPECT_EQ(Bytes(LockOf(dir)), lock);
+    }
+}
+
+// Another member's FIFO at the lock's name or at its turn's is never opened: the opening, as a
+// member that may not write it (whose open would wait for a writer for ever), is refused at once,
+// naming it as no regular file.
+TEST_F(WorkDirLock, AFifoAtTheLocksNamesIsRefusedWithoutWaiting) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to leave a FIFO as another member";
+    const uid_t member = 65534, maker = kv_seam::kForeignId, dead = kv_seam::kForeignId + 1;
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
+    struct Row {
+        const char *name;
+        const char *fifo; // after the lock's name
+        bool staleLock;   // a dead member's lock, for the opening to take over in its turn
+    };
+    int n = 0;
+    for (const Row &r : {Row{"the lock", "", false}, Row{"the turn", ".rmlock", true}}) {
+        SCOPED_TRACE(r.name);
+        const std::string dir = Dir(("fifo" + std::to_string(n++)).c_str());
+        ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+        if (r.staleLock) {
+            ChildRun gone([&] { return KvLockWorkDir(dir) ? '1' : '0'; }, dead, dead);
+            ASSERT_EQ(gone.Result(), '1');
+        }
+        const std::string fifo = LockOf(dir) + r.fifo;
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        ASSERT_EQ(::chown(fifo.c_str(), maker, maker), 0);
+        ChildRun opening(
+            [&] {
+                ::alarm(20); // a wait on the FIFO ends the child: no answer
+                responder_.questions.clear();
+                if (KvLockWorkDir(dir))
+                    return '1';
+                return responder_.questions.size() != 1 ? 'q'
+                       : responder_.questions[0].text.find("“" + fifo + "”不是普通文件") ==
+                               std::string::npos
+                           ? 'n'
+                           : 'r';
+            },
+            member, member);
+        EXPECT_EQ(opening.Result(), 'r')
+            << "x: it waited, 1: opened, q: not one box, n: the FIFO not named";
+        struct stat st {};
+        EXPECT_EQ(::lstat(fifo.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
     }
 }
 
