@@ -132,7 +132,7 @@ int KvRunEditorRecordCommand(
     const std::optional<int> answer = RunBoundDialog(frame, cmd, record, make, &bound);
     if (!answer)
         return IDCANCEL;
-    if (bound == KvItemBinding::Single)
+    if (bound == KvItemBinding::Single || !frame.CheckWorkDir()) // moved: written nowhere
         return *answer;
     const std::string base = frame.m_strItemBase;
     const std::string dat = ItemDataPath(base);

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -37,6 +38,9 @@ namespace {
 // A record is a few hundred bytes; anything far larger is no record of ours. The same for the
 // lock file's text.
 constexpr std::size_t kMaxRecordBytes = 8192;
+
+// The copies the opening's box names in its text; the rest are in its scrolling detail.
+constexpr size_t kCopiesShown = 3;
 
 // How long a KV waits while another takes over a lock that no KV holds for its directory.
 constexpr int kTurnWaitMs = 3000;
@@ -187,13 +191,14 @@ int MakeWhole(int dirFd, const std::string &name, const std::string &text,
                 continue;
             return -1;
         }
+        // Before anything else: a KV killed at its next step leaves a file the group may remove.
+        ShareWithGroup(fd, dirFd);
         Step(kLockStepTempMade);
         if (!TakeOsLock(fd)) { // another removes it as a leftover: try again
             ::close(fd);
             continue;
         }
         Step(kLockStepTempLocked);
-        ShareWithGroup(fd, dirFd);
         if (!WriteFromStart(fd, text)) {
             const int e = errno;
             ::unlinkat(dirFd, tmp.c_str(), 0);
@@ -225,8 +230,8 @@ int MakeWhole(int dirFd, const std::string &name, const std::string &text,
             ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0)
             return -1;
-        (void)TakeOsLock(fd);
         ShareWithGroup(fd, dirFd);
+        (void)TakeOsLock(fd);
         if (!WriteFromStart(fd, text)) {
             const int e2 = errno;
             ::unlinkat(dirFd, name.c_str(), 0);
@@ -285,8 +290,9 @@ struct Existing {
     int fd = -1;
     bool writable = false; // opened for writing
     struct stat st {};
-    bool osHeld = false; // another process holds its OS lock
-    bool known = false;  // its text read
+    bool osHeld = false;     // another process holds its OS lock
+    bool known = false;      // its text read
+    bool notRegular = false; // no regular file (a FIFO, a device…): never opened, e.st says what
     KvLockFileInfo info;
     ~Existing() { CloseFd(fd); }
 };
@@ -303,32 +309,35 @@ void ReadInfo(Existing &e) {
 
 // Looks at the lock file `name` (at `path`) there: false when there is none (gone meanwhile).
 // Where it cannot be opened, e.fd stays -1 and e.st says whose it is.
+// Anything but a regular file (another member's FIFO, a device) is judged by its status and never
+// opened: opening a FIFO waits for a writer, and opening some devices has effects. The open itself
+// never waits either, in case one was put there since the look.
 bool Look(int dirFd, const std::string &path, Existing &e, const char *name = kWorkDirLockName) {
     const std::string &lockPath = path;
     CloseFd(e.fd);
     e = Existing();
-    // Judged before it is opened (opening a device may have effects), and
-    // opened without waiting: a FIFO or a device at the lock's name is no lock.
-    if (::fstatat(dirFd, name, &e.st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(e.st.st_mode) &&
-        !S_ISLNK(e.st.st_mode))
-        return true;
+    if (::fstatat(dirFd, name, &e.st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno != ENOENT;
+    if (!S_ISREG(e.st.st_mode))
+        return e.notRegular = true;
+    constexpr int kLook = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
     e.writable = ::access(lockPath.c_str(), W_OK) == 0;
-    constexpr int kNoWait = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-    e.fd = ::openat(dirFd, name, (e.writable ? O_RDWR : O_RDONLY) | kNoWait);
+    e.fd = ::openat(dirFd, name, (e.writable ? O_RDWR : O_RDONLY) | kLook);
     if (e.fd < 0 && e.writable && errno != ENOENT) {
         e.writable = false;
-        e.fd = ::openat(dirFd, name, O_RDONLY | kNoWait);
+        e.fd = ::openat(dirFd, name, O_RDONLY | kLook);
     }
     if (e.fd < 0) {
         if (errno == ENOENT)
             return false;
-        return ::fstatat(dirFd, name, &e.st, AT_SYMLINK_NOFOLLOW) == 0;
+        return ::fstatat(dirFd, name, &e.st, AT_SYMLINK_NOFOLLOW) == 0 &&
+               (e.notRegular = !S_ISREG(e.st.st_mode), true);
     }
     if (::fstat(e.fd, &e.st) != 0)
         return false;
     if (!S_ISREG(e.st.st_mode)) {
-        CloseFd(e.fd); // looked at, never read
-        return true;
+        CloseFd(e.fd);
+        return e.notRegular = true;
     }
     // The probe's shared lock lasts only while it is asked for.
     if (::flock(e.fd, LOCK_SH | LOCK_NB) == 0)
@@ -354,9 +363,10 @@ std::string ProgramOf(const std::string &proc) {
 }
 
 // The process a lock of this host names could hold it: it runs, it runs this program (a
-// process number now of another program is not a KV), and the file is of its user (a lock taken
-// over in place keeps its first maker as owner, and counts only while its OS lock is held).
-bool MayHold(long long pid, const struct stat &lockSt) {
+// process number now of another program is not a KV), and the file is of its user, or the record
+// beside the lock names that process (`recorded`: a lock taken over in place keeps its first
+// maker as owner, and its holder records itself).
+bool MayHold(long long pid, const struct stat &lockSt, bool recorded = false) {
     if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
         return false;
     if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
@@ -366,7 +376,7 @@ bool MayHold(long long pid, const struct stat &lockSt) {
     if (!theirs.empty() && !ours.empty() && theirs != ours)
         return false;
     struct stat ps {};
-    if (::stat(proc.c_str(), &ps) == 0 && ps.st_uid != lockSt.st_uid)
+    if (::stat(proc.c_str(), &ps) == 0 && ps.st_uid != lockSt.st_uid && !recorded)
         return false;
     return true;
 }
@@ -376,18 +386,31 @@ enum class Verdict {
     Stale,      // no KV holds it for this directory: taken over without a question
     Ask,        // another host's, or its text unreadable, with no OS lock: the user decides
     Unopenable, // cannot be read at all: refused, naming its owner
+    NotRegular, // no regular file at its name: refused, naming what is there
 };
 
 // The lock file's text names no KV of this host: a process that is gone, of another program or
 // of another user, or this very process (which holds no lock there). Only its OS lock, where
 // held, says a KV holds it (one in another PID namespace names a number of its own).
-bool NamesNoKvHere(const Existing &e) {
-    return e.known && ThisHost(e.info.host) &&
-           (e.info.pid == ::getpid() || !MayHold(e.info.pid, e.st));
+// With recordDir, a process the record there names counts as of the lock's user: for naming the
+// holder of a lock whose OS lock is held (one taken over in place is still its first maker's),
+// never for judging one whose OS lock is free (a holder that released a lock it could not remove
+// may run on, named by both files).
+bool NamesNoKvHere(const Existing &e, const std::string &recordDir = std::string()) {
+    if (!e.known || !ThisHost(e.info.host))
+        return false;
+    if (e.info.pid == ::getpid())
+        return true;
+    std::optional<KvLockRecord> r;
+    if (!recordDir.empty())
+        r = ReadRecord(recordDir);
+    return !MayHold(e.info.pid, e.st, r && r->pid == e.info.pid && r->host == e.info.host);
 }
 
 // Judges a lock file found: its OS lock first, then what its text and record say.
 Verdict Judge(const Existing &e, const Held &h) {
+    if (e.notRegular)
+        return Verdict::NotRegular;
     if (e.fd < 0)
         return Verdict::Unopenable;
     if (e.osHeld)
@@ -420,7 +443,8 @@ bool RefuseLive(const std::string &dir, const std::string &lockPath, const Exist
     std::string where;
     if (!e.known)
         where = "另一个KV窗口中打开（锁定文件读不出是哪台计算机的哪个进程，但它正被占用）";
-    else if (NamesNoKvHere(e)) // e.g. a KV in another PID namespace: its number means nothing here
+    else if (NamesNoKvHere(
+                 e, dir)) // e.g. a KV in another PID namespace: its number means nothing here
         where = "另一个KV窗口中打开（锁定文件正被占用，但占用它的进程在这里查不到进程号）";
     else if (ThisHost(e.info.host))
         where = "另一个KV窗口中打开（进程号" + std::to_string(e.info.pid) + "）";
@@ -449,11 +473,42 @@ bool RefuseOwned(const std::string &lockPath, const struct stat &st, bool readab
     return false;
 }
 
+// What a name holds that is no regular file, in words.
+const char *KindOf(mode_t mode) {
+    switch (mode & S_IFMT) {
+    case S_IFIFO:
+        return "命名管道（FIFO）";
+    case S_IFSOCK:
+        return "套接字";
+    case S_IFCHR:
+        return "字符设备";
+    case S_IFBLK:
+        return "块设备";
+    case S_IFDIR:
+        return "文件夹";
+    case S_IFLNK:
+        return "符号链接";
+    default:
+        return "特殊文件";
+    }
+}
+
+// A name of the lock holds no regular file (another member's FIFO or device): KV does not open
+// it, so it cannot tell whether another KV has the project open.
+bool RefuseNotRegular(const std::string &path, const struct stat &st) {
+    KvMessageBox("锁定文件“" + path + "”不是普通文件，而是一个" + KindOf(st.st_mode) +
+                     "。KV不打开它，无法判断工程是否在另一个KV窗口中打开，工程没有打开。\n"
+                     "它的所有者或所在文件夹的所有者删除它以后，工程就可以打开。",
+                 std::string(), MB_OK | MB_ICONERROR);
+    return false;
+}
+
 // A lock file cannot be made there: the directory is not writable, or its
-// name is taken by something that is no file (a symbolic link too).
+// name is taken by a folder or a symbolic link. Anything else there that is no
+// regular file is refused when the lock is looked at.
 bool LockImpossible(const std::string &dir, const std::string &lockPath) {
     struct stat st {};
-    if (::lstat(lockPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (::lstat(lockPath.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode)))
         return true;
     return ::access(dir.c_str(), W_OK | X_OK) != 0;
 }
@@ -477,19 +532,43 @@ void Hold(Held next) {
     g = std::move(next);
 }
 
+// The copies the restore left, told in one box that fits the screen however many there are: the
+// first few in its text with what to do about them, every one in its scrolling detail.
+void TellCopiesLeft(const std::string &dir, const KvRestoreOutcome &out) {
+    const std::string all = out.Text();
+    if (all.empty())
+        return;
+    std::string first;
+    size_t shown = 0;
+    for (size_t at = 0; at < all.size() && shown < kCopiesShown; ++shown) {
+        const size_t end = all.find('\n', at);
+        const size_t next = end == std::string::npos ? all.size() : end + 1;
+        first.append(all, at, next - at);
+        at = next;
+    }
+    if (!first.empty() && first.back() != '\n')
+        first += '\n';
+    const size_t count = static_cast<size_t>(std::count(all.begin(), all.end(), '\n')) +
+                         (all.back() == '\n' ? 0 : 1);
+    std::string text = "工程“" + dir + "”中有" + std::to_string(count) +
+                       "个KV在原处写入文件时留下的旧内容副本没有放回，留在原处：\n" + first;
+    if (count > shown)
+        text += "……另有" + std::to_string(count - shown) + "个，全部副本见“显示详情”。\n";
+    text += "副本旁的这些文件可能只写入了一半（写入它的KV没有正常结束），请逐个核对；"
+            "每个副本保存着它的文件写入前的旧内容（副本的前三行是KV的记录，其后是原来的内容），"
+            "需要时可以从中取回。\n"
+            "核对之后，副本可以由它的所有者或所在文件夹的所有者删除。";
+    KvMessageBoxWithDetail(text, count > shown ? all : std::string(), std::string(),
+                           MB_OK | MB_ICONWARNING);
+}
+
 // Leftovers of KVs killed in this directory, dealt with by the KV that has just taken its lock:
 // records a killed KV was writing in place get their old bytes back, and the copies that could
 // not be put back are named in one box; hidden temporary files of
 // saves of the project file (no other KV writes here now), and lock and turn files made beside
 // their names and never placed (their OS lock is free), are removed.
 void KvAfterWorkDirLocked(const std::string &dir) {
-    const std::string left = KvRestoreInPlaceBackups(dir).Text();
-    if (!left.empty())
-        KvMessageBox("工程“" + dir +
-                         "”中有KV在原处写入文件时留下的旧内容副本，以下副本没有放回，"
-                         "留在原处：\n" +
-                         left + "请核对这些文件。",
-                     std::string(), MB_OK | MB_ICONWARNING);
+    TellCopiesLeft(dir, KvRestoreInPlaceBackups(dir));
     DIR *d = ::opendir(dir.c_str());
     if (!d)
         return;
@@ -572,16 +651,26 @@ class Turn {
                 return false;
             if (TakeLeftover())
                 return true;
-            if (std::chrono::steady_clock::now() > until)
+            if (notRegular_ || std::chrono::steady_clock::now() > until)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
 
+    // No regular file at the turn's name (another member's FIFO): what is there.
+    bool NotRegular() const { return notRegular_; }
+    const struct stat &Seen() const { return seen_; }
+    const std::string &Path() const { return path_; }
+
   private:
     bool TakeLeftover() {
         Existing e;
-        if (!Look(dirFd_, path_, e, name_.c_str()) || e.fd < 0 || e.osHeld || !TakeOsLock(e.fd))
+        const bool there = Look(dirFd_, path_, e, name_.c_str());
+        if (there && e.notRegular) {
+            notRegular_ = true;
+            seen_ = e.st;
+        }
+        if (!there || e.fd < 0 || e.osHeld || !TakeOsLock(e.fd))
             return false;
         ReadInfo(e);
         // Its OS lock is free: its holder is gone, unless the file system keeps no OS locks,
@@ -611,6 +700,8 @@ class Turn {
     std::string name_, path_;
     int fd_ = -1;
     bool made_ = false;
+    bool notRegular_ = false;
+    struct stat seen_ {};
     unsigned long long dev_ = 0, ino_ = 0;
 };
 
@@ -625,6 +716,8 @@ enum class Take { Taken, Again, Refused, NoLock };
 Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, bool asked) {
     Turn turn(h.DirFd(), lockPath);
     if (!turn.Take(kTurnWaitMs)) {
+        if (turn.NotRegular())
+            return RefuseNotRegular(turn.Path(), turn.Seen()), Take::Refused;
         Existing e;
         return Look(h.DirFd(), lockPath, e) ? (RefuseLive(h.dir, lockPath, e), Take::Refused)
                                             : Take::Again;
@@ -633,6 +726,8 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
     Existing e;
     if (!Look(h.DirFd(), lockPath, e))
         return Take::Again; // gone: made anew
+    if (e.notRegular)
+        return RefuseNotRegular(lockPath, e.st), Take::Refused;
     if (e.fd < 0)
         return RefuseOwned(lockPath, e.st, false), Take::Refused;
     if (e.st.st_dev != seen.st_dev || e.st.st_ino != seen.st_ino)
@@ -697,6 +792,8 @@ Take Acquire(Held &h, const std::string &lockPath) {
         return RefuseLive(h.dir, lockPath, e), Take::Refused;
     case Verdict::Unopenable:
         return RefuseOwned(lockPath, e.st, false), Take::Refused;
+    case Verdict::NotRegular:
+        return RefuseNotRegular(lockPath, e.st), Take::Refused;
     case Verdict::Stale:
         return TakeOver(h, lockPath, e.st, false);
     case Verdict::Ask:

@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <string>
 
-const char *const G_strMkqSides[4] = {"左", "右", "上", "下"};
-
 CMkqData G_MkqData;
 CMkqResult G_MkqResult;
 CMkqBaseData G_MkqBaseData;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "corekit.h"
+#include "services/kvstrings.h" // G_strMkqSides: side names by side index
 
 #include <cstdio>
 #include <memory>
@@ -17,9 +18,6 @@
 
 class CRTF;
 class CPenSGT;
-
-// Side names by side index.
-extern const char *const G_strMkqSides[4];
 
 // One cantilever.
 struct MkqSide {

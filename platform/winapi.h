@@ -135,7 +135,10 @@ struct KvQuestion {
     Kind kind = MessageBox;
     std::string text;    // message text; for dialogs the title
     std::string caption; // message-box caption (empty: the program's name)
-    unsigned flags = 0;  // MB_* or OFN_* flags
+    // Message box: a long part shown on request in a scrolling field below the
+    // text ("" none), so that the box fits the screen whatever its length.
+    std::string detail;
+    unsigned flags = 0; // MB_* or OFN_* flags
     // File dialogs: filter "描述(*.A)|*.A|所有文件(*.*)|*.*||" (pairs of
     // description and ';'-separated patterns), default extension without the
     // dot, initial file name (may be a pattern such as "*.LXL"), start folder.
@@ -158,6 +161,10 @@ int KvCancelAnswer(unsigned flags);
 // Shows a message box; returns the button pressed (ID*).
 int KvMessageBox(const std::string &text, const std::string &caption = std::string(),
                  unsigned flags = MB_OK);
+// The same with a long part (a list of any length) in the box's scrolling
+// detail field; `text` stays a few lines and says what the detail holds.
+int KvMessageBoxWithDetail(const std::string &text, const std::string &detail,
+                           const std::string &caption = std::string(), unsigned flags = MB_OK);
 
 // Open (open = true) or save dialog; returns the chosen path or "" on cancel.
 // A save without an extension gets `defExt` appended (when given).
@@ -209,7 +216,7 @@ class KvScriptedResponder {
 // (CheckWritable: a file that cannot be written stops the run, nothing of the
 // item changed), marks every write it makes (Written), and at its end tells a
 // write that failed anyway (TellFailures: disk full, file removed underneath),
-// naming the files that hold the new run. A pane that would show a file that
+// each with its cause, naming the files that hold the new run. A pane that would show a file that
 // failed is cleared by the caller, never left on the old file.
 //
 // A run fails as a whole when its calculation did not finish (Fail) or a
@@ -305,10 +312,11 @@ void KvTellFileRefused(const std::string &what, const std::string &path, const s
 
 // A file of a run that cannot be written (one of the run's files at its
 // check, or a scratch file that could neither be written nor replaced), told
-// in a box: "文件不能写入:", the file in full with what KvNotWritableText
-// adds (the link it was reached by, links that loop, another user's file
-// with its owner and who can remove it), then `outcome`, what the run did
-// without it.
+// in a box: "文件不能写入:", the file in full with its cause (KvWriteFailedText:
+// a full disk, an I/O error, a lock held; or, where this user may not write
+// it, the link it was reached by, links that loop, another user's file with
+// its owner and who can remove it), then `outcome`, what the run did without
+// it.
 void KvTellFileNotWritable(const std::string &path, const std::string &outcome);
 
 // False, told in a box naming where the work directory went, when it was

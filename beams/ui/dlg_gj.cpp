@@ -206,6 +206,10 @@ void CDlgGangJia::OnModel() {
     else if (!r.started)
         KvMessageBox("刚架建模程序不能运行:\n" + program + (r.error.empty() ? "" : "\n" + r.error),
                      std::string(), MB_OK | MB_ICONEXCLAMATION);
+    // The project's folder moved while the editor ran (which said so): the project closes with
+    // one box, and the dialog with it, without asking to save what can be saved nowhere.
+    if (r.started && !KvProjectDirHolds())
+        done(QDialog::Rejected);
 }
 
 void CDlgGangJia::OnCompute() {

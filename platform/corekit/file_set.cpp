@@ -2,6 +2,7 @@
 #include "corekit/file_set.h"
 
 #include "corekit.h"
+#include "corekit/write_failure.h"
 #include "corekit/write_kind.h"
 
 #include <cstdio>
@@ -85,7 +86,7 @@ std::string KvFileSetOutcome::Text() const {
         return "文件不能读取:\n" + unreadable + "\n";
     if (failed.empty())
         return std::string();
-    std::string t = std::string(kKvRunFileWriteFailed) + "\n" + failed + "\n";
+    std::string t = std::string(kKvRunFileWriteFailed) + "\n" + KvWriteFailedText(failed);
     if (notRestored.empty())
         return t + "已写入的文件均已恢复原样。\n";
     t += "以下文件已是新的内容, 未能恢复原样:\n";

@@ -6,6 +6,7 @@
 #include "corekit.h"
 #include "corekit/decimal.h"
 #include "corekit/fd_io.h"
+#include "corekit/write_failure.h"
 #include "corekit/write_kind.h"
 
 #include <algorithm>
@@ -421,9 +422,10 @@ int MemClose(void *cookie) {
     if (f->stream)
         UnregisterWriter(f->stream);
     int rc = 0;
-    if (f->mode.write && (f->mode.truncate || f->dirty))
+    if (f->mode.write && (f->mode.truncate || f->dirty)) {
         rc = f->Commit();
-    else
+        KvNoteWriteOutcome(f->target, rc == 0 ? 0 : errno); // the cause, for the box that tells it
+    } else
         f->DiscardTemp();
     delete f;
     return rc;

@@ -34,8 +34,8 @@ KvAnswer Ask(const KvQuestion &q) {
     if (Responder())
         return Responder()(q);
     KvAnswer a = CancelAnswer(q);
-    std::fprintf(stderr, "KV: %s without a responder [%s] %s -> %d\n", KindName(q.kind),
-                 q.caption.c_str(), q.text.c_str(), a.button);
+    std::fprintf(stderr, "KV: %s without a responder [%s] %s%s -> %d\n", KindName(q.kind),
+                 q.caption.c_str(), q.text.c_str(), q.detail.c_str(), a.button);
     return a;
 }
 
@@ -70,9 +70,15 @@ int KvCancelAnswer(unsigned flags) {
 }
 
 int KvMessageBox(const std::string &text, const std::string &caption, unsigned flags) {
+    return KvMessageBoxWithDetail(text, std::string(), caption, flags);
+}
+
+int KvMessageBoxWithDetail(const std::string &text, const std::string &detail,
+                           const std::string &caption, unsigned flags) {
     KvQuestion q;
     q.kind = KvQuestion::MessageBox;
     q.text = text;
+    q.detail = detail;
     q.caption = caption;
     q.flags = flags;
     return Ask(q).button;

@@ -2,6 +2,7 @@
 // not written.
 #include "corekit.h"
 #include "corekit/workdir_id.h"
+#include "corekit/write_failure.h"
 #include "corekit/write_kind.h"
 #include "winapi.h"
 
@@ -15,7 +16,7 @@ void KvTellFileRefused(const std::string &what, const std::string &path, const s
 }
 
 void KvTellFileNotWritable(const std::string &path, const std::string &outcome) {
-    KvMessageBox(std::string(kKvRunFileNotWritable) + "\n" + KvNotWritableText(path) + outcome,
+    KvMessageBox(std::string(kKvRunFileNotWritable) + "\n" + KvWriteFailedText(path) + outcome,
                  std::string(), MB_OK | MB_ICONEXCLAMATION);
 }
 

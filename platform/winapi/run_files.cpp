@@ -1,6 +1,7 @@
 // The files of a run: checked before it, told when a write fails.
 #include "corekit.h"
 #include "corekit/safe_open.h"
+#include "corekit/write_failure.h"
 #include "winapi.h"
 
 #include <algorithm>
@@ -209,8 +210,11 @@ bool KvRunFiles::TellFailures() const {
     std::string text;
     if (runFailed_ && !why_.empty())
         text += why_ + "\n";
-    if (!failed_.empty())
-        text += std::string(kKvRunFileWriteFailed) + "\n" + Lines(failed_);
+    if (!failed_.empty()) {
+        text += std::string(kKvRunFileWriteFailed) + "\n";
+        for (const std::string &f : failed_) // each with its cause
+            text += KvWriteFailedText(f);
+    }
     if (runFailed) {
         if (!removed_.empty())
             text += "本次计算写出的以下计算书和图形已删除:\n" + Lines(removed_);

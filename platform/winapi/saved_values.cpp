@@ -4,6 +4,7 @@
 
 #include "corekit.h"
 #include "corekit/file_set.h"
+#include "corekit/write_failure.h"
 #include "corekit/write_kind.h"
 #include "winapi.h"
 
@@ -66,7 +67,7 @@ bool KvSaveDiffersFromFile(const std::string &path, const KvRecordFileOp &save,
 bool KvTellRecordSave(const std::string &path, bool ok, const char *notSaved) {
     if (!ok)
         KvMessageBox(std::string(kKvRunFileWriteFailed) + "\n" +
-                         KvNotWritableText(KvWorkFilePath(path.c_str())) + notSaved,
+                         KvWriteFailedText(KvWorkFilePath(path.c_str())) + notSaved,
                      std::string(), MB_OK | MB_ICONEXCLAMATION);
     return ok;
 }

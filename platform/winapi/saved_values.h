@@ -41,7 +41,7 @@ template <class Record> bool KvRecordDiffersFromFile(Record &record, const std::
 
 // A file saved outside a run (a record after its dialog closed or on 确定, a
 // report saved from a file dialog): a failed save is told in a box naming the
-// file (what KvNotWritableText says of it) and what was not saved, the
+// file and the cause of the failure (KvWriteFailedText) and what was not saved, the
 // changes by default. Nothing is shown when ok. Returns ok. A save inside a
 // run is told by the run's files (KvRunFiles).
 extern const char *const kKvChangesNotSaved; // "修改没有保存。"

@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <functional>
@@ -665,6 +666,36 @@ TEST_F(WorkDirLock, TheNewHolderRemovesTemporariesOfKilledSaves) {
     }
 }
 
+// However many copies the restore leaves, the opening's box stays a few lines: the first copies
+// and what to do about them in its text, every copy in its scrolling detail.
+TEST_F(WorkDirLock, TheBoxOfCopiesLeftStaysAFewLinesAndCarriesEveryCopy) {
+    for (const int copies : {2, 50, 10000}) {
+        SCOPED_TRACE(copies);
+        const std::string dir = Dir(("copies" + std::to_string(copies)).c_str());
+        std::vector<std::string> names;
+        for (int i = 0; i < copies; ++i) { // first-format copies, which nothing can check: left
+            const std::string record = "&KV_" + std::to_string(1000 + i) + ".DAT";
+            names.push_back(dir + "." + record + ".kvold" + std::to_string(::geteuid()));
+            ASSERT_TRUE(Put(dir + record, "now"));
+            ASSERT_TRUE(Put(names.back(), QByteArray(kKvInPlaceBackupHead1) +
+                                              QByteArray::fromStdString(record) + "\nold\n"));
+        }
+        responder_.questions.clear();
+        ASSERT_TRUE(KvLockWorkDir(dir));
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        const KvQuestion &box = responder_.questions[0];
+        EXPECT_LE(std::count(box.text.begin(), box.text.end(), '\n'), 8) << box.text;
+        EXPECT_NE(box.text.find(std::to_string(copies) + "个"), std::string::npos) << box.text;
+        for (const char *says : {"可能只写入了一半", "旧内容", "所有者"})
+            EXPECT_NE(box.text.find(says), std::string::npos) << says;
+        EXPECT_EQ(box.detail.empty(), copies <= 3);
+        const std::string all = box.text + box.detail;
+        for (const std::string &n : names)
+            EXPECT_NE(all.find("“" + n + "”"), std::string::npos) << n;
+        KvReleaseWorkDirLock();
+    }
+}
+
 // A folder a group shares, set-group-ID and sticky (3775): members may not remove each other's
 // files. A dead colleague's lock this member may write (0664) is taken over in place, without a
 // question, and then held against every other KV for as long as its OS lock is held; two members
@@ -871,7 +902,11 @@ TEST_F(WorkDirLock, AMemberKilledUnderTheUsualUmaskLeavesTheGroupALockItMayTakeO
                 killedUid, group);
             if (killed.Release() != kDied)
                 break; // took the lock without reaching this many steps
-            for (const std::string &f : {LockOf(dir), RecordOf(dir), LockOf(dir) + ".rmlock"}) {
+            // The lock, its record, the turn and their temporaries.
+            for (const QString &name : QDir(QString::fromStdString(dir))
+                                           .entryList({QString(kWorkDirLockName) + "*"},
+                                                      QDir::Files | QDir::Hidden | QDir::System)) {
+                const std::string f = dir + name.toStdString();
                 struct stat st {};
                 if (::lstat(f.c_str(), &st) == 0 && st.st_uid == killedUid) {
                     EXPECT_EQ(st.st_mode & 0777, 0664u) << f;
@@ -895,6 +930,22 @@ TEST_F(WorkDirLock, AMemberKilledUnderTheUsualUmaskLeavesTheGroupALockItMayTakeO
         EXPECT_EQ(after.Result(), '1') << legend;
     }
     {
+        SCOPED_TRACE("3775, a live holder of a dead member's lock taken over in place");
+        const std::string dir = folder(03775);
+        {
+            ChildRun dead(takes(dir, deadUid), deadUid, group);
+            ASSERT_EQ(dead.Result(), '1') << legend;
+        }
+        ChildRun holder(takes(dir, killedUid), killedUid, group);
+        ASSERT_EQ(holder.Result(), '1') << legend;
+        struct stat st {};
+        ASSERT_EQ(::lstat(LockOf(dir).c_str(), &st), 0);
+        ASSERT_EQ(st.st_uid, deadUid) << "its first maker still owns it";
+        ChildRun third(refused(dir, "（进程号" + std::to_string(PidOfLock(dir)) + "）"), thirdUid,
+                       group);
+        EXPECT_EQ(third.Result(), 'r') << "named by its process number";
+    }
+    {
         SCOPED_TRACE("1777");
         const std::string dir = folder(01777);
         g_dieAt = kLockStepTempRemoved;
@@ -916,6 +967,52 @@ TEST_F(WorkDirLock, AMemberKilledUnderTheUsualUmaskLeavesTheGroupALockItMayTakeO
         ChildRun next(refused(dir, "用户“" + owner + "”"), nextUid, group);
         EXPECT_EQ(next.Result(), 'r') << "refused, naming the owner";
         EXPECT_EQ(Bytes(LockOf(dir)), lock);
+    }
+}
+
+// Another member's FIFO at the lock's name or at its turn's is never opened: the opening, as a
+// member that may not write it (whose open would wait for a writer for ever), is refused at once,
+// naming it as no regular file.
+TEST_F(WorkDirLock, AFifoAtTheLocksNamesIsRefusedWithoutWaiting) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to leave a FIFO as another member";
+    const uid_t member = 65534, maker = kv_seam::kForeignId, dead = kv_seam::kForeignId + 1;
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
+    struct Row {
+        const char *name;
+        const char *fifo; // after the lock's name
+        bool staleLock;   // a dead member's lock, for the opening to take over in its turn
+    };
+    int n = 0;
+    for (const Row &r : {Row{"the lock", "", false}, Row{"the turn", ".rmlock", true}}) {
+        SCOPED_TRACE(r.name);
+        const std::string dir = Dir(("fifo" + std::to_string(n++)).c_str());
+        ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+        if (r.staleLock) {
+            ChildRun gone([&] { return KvLockWorkDir(dir) ? '1' : '0'; }, dead, dead);
+            ASSERT_EQ(gone.Result(), '1');
+        }
+        const std::string fifo = LockOf(dir) + r.fifo;
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        ASSERT_EQ(::chown(fifo.c_str(), maker, maker), 0);
+        ChildRun opening(
+            [&] {
+                ::alarm(20); // a wait on the FIFO ends the child: no answer
+                responder_.questions.clear();
+                if (KvLockWorkDir(dir))
+                    return '1';
+                return responder_.questions.size() != 1 ? 'q'
+                       : responder_.questions[0].text.find("“" + fifo + "”不是普通文件") ==
+                               std::string::npos
+                           ? 'n'
+                           : 'r';
+            },
+            member, member);
+        EXPECT_EQ(opening.Result(), 'r')
+            << "x: it waited, 1: opened, q: not one box, n: the FIFO not named";
+        struct stat st {};
+        EXPECT_EQ(::lstat(fifo.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
     }
 }
 

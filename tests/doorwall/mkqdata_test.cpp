@@ -2,6 +2,7 @@
 // damaged files, the project record's names and the load program's exchange.
 #include "doorwall/mkqdata.h"
 #include "services/itemdata.h"
+#include "services/kvstrings.h" // the side names the dialogs share: one table with the module's
 
 #include "../support/messages.h"
 #include "../support/work_dir.h"

@@ -138,8 +138,8 @@ TEST_F(ModuleCalc, ScratchFileFailingAtItsCloseStopsTheRun) {
     in.run = nullptr;
     EXPECT_TRUE(run.RunFailed());
     ASSERT_EQ(1u, person.questions.size());
-    EXPECT_EQ(person.questions[0].text, "文件不能写入:\n" +
-                                            KvNotWritableText((dir / "ChenQiTemp.txt").string()) +
+    EXPECT_EQ(person.questions[0].text, "文件不能写入:\n" + (dir / "ChenQiTemp.txt").string() +
+                                            "\n磁盘已满，写入没有完成。请腾出磁盘空间后再试。\n"
                                             "本次计算没有完成, 没有计算结果。");
     EXPECT_FALSE(run.TellFailures()); // its reason was told: no second box
     EXPECT_EQ(1u, person.questions.size());

@@ -321,7 +321,9 @@ TEST_F(SlabCalcFiles, MessageBoxThatFailsAtItsCloseIsTold) {
     kv_seam::Reset();
     ASSERT_EQ(person.questions.size(), 1u);
     EXPECT_EQ(person.questions[0].text,
-              "文件不能写入:\n" + G_strWorkPath + "Message.Box\n本次计算的步骤没有保存。");
+              "文件不能写入:\n" + G_strWorkPath +
+                  "Message.Box\n磁盘已满，写入没有完成。请腾出磁盘空间后再试。\n"
+                  "本次计算的步骤没有保存。");
     std::string text;
     EXPECT_FALSE(kvmembers::ReadMessageBox(text));
 }

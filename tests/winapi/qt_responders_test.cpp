@@ -72,6 +72,37 @@ TEST_F(QtResponders, MessageBoxButtonsMapToAnswers) {
     }
 }
 
+// A box with a list of any length fits a 768-px screen, with its detail hidden or shown: the
+// list scrolls in the detail field, whole.
+TEST_F(QtResponders, ALongDetailScrollsInABoxThatFitsTheScreen) {
+    constexpr int kScreen = 768;
+    std::string line = "副本“/home/group/project/.&KV_0001.DAT.kvold4712”（属于用户“m”）：文件“"
+                       "/home/group/project/&KV_0001.DAT”，旧格式的副本，无法核对，没有放回。\n";
+    std::string text = "工程中有10000个副本没有放回：\n" + line + line + line +
+                       "……另有9997个。\n副本旁的文件可能只写入了一半，请核对。";
+    std::string detail;
+    for (int i = 0; i < 10000; ++i)
+        detail += line;
+    int collapsed = 0, expanded = 0;
+    QString carried;
+    OnNextModal<QMessageBox>([&](QMessageBox *box) {
+        collapsed = box->sizeHint().height();
+        carried = box->detailedText();
+        for (QAbstractButton *b : box->buttons())
+            if (box->buttonRole(b) == QMessageBox::ActionRole)
+                b->click(); // 显示详情
+        QApplication::processEvents();
+        expanded = box->sizeHint().height();
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(KvMessageBoxWithDetail(text, detail, "", MB_OK | MB_ICONWARNING), IDOK);
+    EXPECT_GT(collapsed, 0);
+    EXPECT_LT(collapsed, kScreen);
+    EXPECT_GT(expanded, collapsed) << "the detail is shown";
+    EXPECT_LT(expanded, kScreen);
+    EXPECT_EQ(carried.toStdString(), detail);
+}
+
 // On the next file dialog: records its filters, picks `name` and accepts.
 void PickLater(const QString &name, QStringList *filters) {
     OnNextModal<QFileDialog>([name, filters](QFileDialog *dlg) {

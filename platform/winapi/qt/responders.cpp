@@ -47,6 +47,8 @@ int AskMessageBox(const KvQuestion &q) {
     box.setWindowTitle(Caption(q.caption));
     box.setTextFormat(Qt::PlainText);
     box.setText(Q(q.text));
+    if (!q.detail.empty()) // a scrolling field of fixed height, shown on request
+        box.setDetailedText(Q(q.detail));
     switch (q.flags & MB_ICONMASK) {
     case MB_ICONHAND:
         box.setIcon(QMessageBox::Critical);

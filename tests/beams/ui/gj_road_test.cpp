@@ -6,7 +6,9 @@
 #include "beams/ui/dlg_lxl.h"
 
 #include "app/gongcheng.h"
+#include "app/worklock.h"
 #include "corekit.h"
+#include "corekit/workdir_id.h"
 #include "tests/support/item_road.h"
 #include "winapi.h"
 
@@ -17,6 +19,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,6 +161,63 @@ TEST_F(GjRoad, NewItemLeftWithItsSavedModelIsKept) {
     }
     EXPECT_EQ(WorkFiles("&KV_0001"), names);
     EXPECT_TRUE(if_file_exist((G_strWorkPath + "&KV_0001_KV_StrLdA-1.DAT").c_str()));
+}
+
+// The project's folder renamed while the editor runs (the editor tells the move itself): back in
+// KV the project closes with one box, the dialog with it, without asking to save changes that can
+// be saved nowhere, and neither folder is written.
+TEST_F(GjRoad, AFolderMovedWhileTheEditorRunsClosesTheProjectWithOneBox) {
+    CItemBar *bar = Bar();
+    ASSERT_NE(bar, nullptr);
+    const std::string work = G_strWorkPath, moved = work.substr(0, work.size() - 1) + "-old/";
+    KvNoteOpenedWorkDir(work);
+    const std::string exe = G_strExePath;
+    G_strExePath = work + "../tools/";
+    MakeDirectory(G_strExePath.c_str());
+    { // a stand-in editor that moves the folder it was started on
+        std::ofstream(G_strExePath + "Loadpad")
+            << "#!/bin/sh\nmv \"$(printf '%s' \"$2\" | tr '|' ' ')\" \"" << moved << "\"\n";
+    }
+    std::filesystem::permissions(G_strExePath + "Loadpad", std::filesystem::perms::owner_all);
+    std::map<std::string, std::string> before; // the folder just before the editor ran
+    int result = -1;
+    onDialog_ = [&](CDlgGangJia &dlg) {
+        dlg.m_pRecord->m_strName = "改过的刚架"; // a change 返回 would ask to save
+        for (const auto &e : std::filesystem::directory_iterator(work)) {
+            std::string bytes;
+            KvReadBinaryFile(e.path().string(), bytes);
+            before[e.path().filename().string()] = bytes;
+        }
+        responder_.questions.clear();
+        bool closed = false;
+        QObject::connect(&dlg, &QDialog::finished, [&closed] { closed = true; });
+        dlg.OnModel();
+        if (!closed)
+            dlg.OnOK(); // 返回, as the user would next
+        result = closed ? dlg.result() : -1;
+        return dlg.result();
+    };
+    bar->OnCommand(CItemBar::ID_ADD);
+    G_strExePath = exe;
+    EXPECT_EQ(result, QDialog::Rejected) << "closed with the project";
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    const std::string &box = responder_.questions[0].text;
+    EXPECT_NE(box.find("工程已关闭"), std::string::npos) << box;
+    EXPECT_NE(box.find("“" + moved + "”"), std::string::npos) << box;
+    EXPECT_EQ(frame_->m_bProjectOpen, 0);
+    EXPECT_FALSE(std::filesystem::exists(work));
+    std::map<std::string, std::string> after;
+    for (const auto &e : std::filesystem::directory_iterator(moved)) {
+        std::string bytes;
+        KvReadBinaryFile(e.path().string(), bytes);
+        after[e.path().filename().string()] = bytes;
+    }
+    after.erase(kWorkDirLockName);
+    after.erase(kWorkDirLockRecordName);
+    before.erase(kWorkDirLockName);
+    before.erase(kWorkDirLockRecordName);
+    EXPECT_EQ(after, before);
+    KvForgetOpenedWorkDir();
 }
 
 } // namespace
