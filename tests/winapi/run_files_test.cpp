@@ -242,10 +242,11 @@ TEST_F(RunFilesTest, AResultThatCannotBeRemovedIsEmptiedOrNamedAsAnEarlierRuns) 
             fs::create_directories(dir / "shared");
             drawing = dir / "shared" / "a.dxf";
             fs::create_symlink(drawing, dir / "&KV_0001.DXF");
-            if (c.foreign)
+            if (c.foreign) {
                 ASSERT_EQ(::lchown((dir / "&KV_0001.DXF").c_str(), kv_seam::kForeignId,
                                    kv_seam::kForeignId),
                           0);
+            }
         }
         WriteRaw(drawing, "old drawing");
         // what the run removes: the file a link that may be followed names, else the entry
