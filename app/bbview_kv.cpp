@@ -1,4 +1,5 @@
 #include "app/bbview_kv.h"
+#include "corekit/read_kind.h"
 
 #include "services/barename.h"
 
@@ -124,7 +125,7 @@ bool CBbView_KV::OpenReportFile(const char *path) {
     m_nExpanded = 0;
     if (!path || !*path)
         return false;
-    FILE *fp = KvFopen(path, "rb");
+    FILE *fp = KvFopen(path, "rb", KvReadKind::Book);
     if (!fp)
         return false;
     char head[5] = {};
@@ -156,7 +157,7 @@ void CBbView_KV::LoadTextFile(const char *name) {
     if (!name)
         return;
     std::string text;
-    if (!KvReadTextFile(KvWorkFilePath(name), text))
+    if (!KvReadTextFile(KvWorkFilePath(name), text, KvReadKind::Book))
         return;
     m_pDocument->LoadText(text);
     QTextCursor c(document());

@@ -6,6 +6,7 @@
 #include "corekit.h"
 #include "corekit/decimal.h"
 #include "corekit/fd_io.h"
+#include "corekit/read_kind.h"
 #include "corekit/write_kind.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ OpenMode ParseMode(const char *mode) {
     return m;
 }
 
-bool ReadWholeFile(const std::string &path, std::string &out) {
+bool ReadWholeFile(const std::string &path, std::string &out, std::size_t limit) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -80,7 +81,14 @@ bool ReadWholeFile(const std::string &path, std::string &out) {
         errno = EISDIR;
         return false;
     }
-    const bool ok = KvReadWholeFd(fd, out);
+    // Refused by its size before a byte is read; the limit holds for a file
+    // that grows while it is read as well.
+    if (st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) > limit) {
+        ::close(fd);
+        errno = EFBIG;
+        return false;
+    }
+    const bool ok = KvReadWholeFd(fd, out, limit);
     const int err = errno;
     ::close(fd);
     errno = err;
@@ -206,8 +214,8 @@ bool RewriteFd(int fd, const std::string &bytes, bool sync) {
 }
 
 // The whole file of an open descriptor, from its start.
-bool ReadFd(int fd, std::string &out) {
-    return ::lseek(fd, 0, SEEK_SET) == 0 && KvReadWholeFd(fd, out);
+bool ReadFd(int fd, std::string &out, std::size_t limit) {
+    return ::lseek(fd, 0, SEEK_SET) == 0 && KvReadWholeFd(fd, out, limit);
 }
 
 // Closes fd (then -1). A close that fails makes ok false with its errno in
@@ -737,7 +745,11 @@ void KvMemorySaveScope::Take(std::string bytes) {
     written_ = true;
 }
 
-FILE *KvFopen(const std::string &pathIn, const char *modeText, KvWriteKind kind) {
+namespace {
+// A stream of KvFopen; a file that exists is read first (for a mode that reads
+// or keeps its bytes) within readLimit.
+FILE *OpenStream(const std::string &pathIn, const char *modeText, KvWriteKind kind,
+                 std::size_t readLimit) {
     if (FILE *memory = OpenIntoMemory(pathIn, modeText))
         return memory;
     const OpenMode mode = ParseMode(modeText);
@@ -763,7 +775,7 @@ FILE *KvFopen(const std::string &pathIn, const char *modeText, KvWriteKind kind)
     f->targetExisted = state == TargetState::Exists;
     if (f->targetExisted && (mode.read || (mode.write && !mode.truncate))) {
         std::string disk;
-        if (!ReadWholeFile(f->target, disk)) {
+        if (!ReadWholeFile(f->target, disk, readLimit)) {
             delete f;
             return nullptr;
         }
@@ -807,16 +819,34 @@ FILE *KvFopen(const std::string &pathIn, const char *modeText, KvWriteKind kind)
     return fp;
 }
 
-bool KvReadBinaryFile(const std::string &path, std::string &bytes) {
-    return ReadWholeFile(KvResolvePath(path), bytes);
+} // namespace
+
+FILE *KvFopen(const std::string &path, const char *mode, KvWriteKind kind) {
+    return OpenStream(path, mode, kind, KvReadLimit(kind));
 }
 
-bool KvReadTextFile(const std::string &path, std::string &utf8) {
+FILE *KvFopen(const std::string &path, const char *mode, KvReadKind kind) {
+    return OpenStream(path, mode, KvWriteKind::Record, KvReadLimit(kind));
+}
+
+bool KvReadBinaryFile(const std::string &path, std::string &bytes, KvReadKind kind) {
+    return ReadWholeFile(KvResolvePath(path), bytes, KvReadLimit(kind));
+}
+
+bool KvReadTextFile(const std::string &path, std::string &utf8, KvReadKind kind) {
     std::string disk;
-    if (!ReadWholeFile(KvResolvePath(path), disk))
+    if (!ReadWholeFile(KvResolvePath(path), disk, KvReadLimit(kind)))
         return false;
     utf8 = DiskToText(disk);
     return true;
+}
+
+bool KvReadBinaryFile(const std::string &path, std::string &bytes) {
+    return KvReadBinaryFile(path, bytes, KvReadKind::Record);
+}
+
+bool KvReadTextFile(const std::string &path, std::string &utf8) {
+    return KvReadTextFile(path, utf8, KvReadKind::Record);
 }
 
 namespace {
@@ -844,7 +874,8 @@ bool KvWriteBinaryFile(const std::string &path, const std::string &bytes) {
     return KvWriteBinaryFile(path, bytes, KvWriteKind::Record);
 }
 FILE *KvFopen(const std::string &path, const char *mode) {
-    return KvFopen(path, mode, KvWriteKind::Record);
+    return ParseMode(mode).write ? KvFopen(path, mode, KvWriteKind::Record)
+                                 : KvFopen(path, mode, KvReadKind::Record);
 }
 
 std::string KvWorkFilePath(const char *name) {
@@ -882,7 +913,8 @@ int FileCompare(const char *path1, const char *path2) {
     if (!path1 || !path2)
         return 0;
     std::string a, b;
-    if (!KvReadBinaryFile(path1, a) || !KvReadBinaryFile(path2, b))
+    const KvReadKind kind = KvReadKindOfName(path1);
+    if (!KvReadBinaryFile(path1, a, kind) || !KvReadBinaryFile(path2, b, kind))
         return 0;
     return a == b ? 1 : 0;
 }
@@ -942,7 +974,7 @@ std::string SameBadCopy(const std::string &path, const std::string &bytes) {
     }
     for (const auto &[n, entry] : copies) {
         std::string held;
-        if (KvReadBinaryFile(dir + entry, held) && held == bytes)
+        if (ReadWholeFile(KvResolvePath(dir + entry), held, bytes.size()) && held == bytes)
             return dir + entry;
     }
     return std::string();
@@ -951,8 +983,8 @@ std::string SameBadCopy(const std::string &path, const std::string &bytes) {
 
 std::string KvKeepBadCopy(const std::string &pathIn) {
     const std::string path = KvResolvePath(KvWorkFilePath(pathIn.c_str()));
-    std::string bytes;
-    if (!KvReadBinaryFile(path, bytes))
+    std::string bytes; // kept as a record: within what a record's write may hold
+    if (!ReadWholeFile(path, bytes, KvReadLimit(KvWriteKind::Record)))
         return std::string();
     if (std::string same = SameBadCopy(path, bytes); !same.empty())
         return same; // kept already: one copy of one content

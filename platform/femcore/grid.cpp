@@ -2,6 +2,7 @@
 #include "femcore.h"
 
 #include "corekit.h"
+#include "corekit/read_kind.h"
 #include "corekit/scratch_file.h"
 #include "matcodes.h"
 
@@ -1062,7 +1063,8 @@ int YXY::main_yxy(int, double, int, int) {
 }
 
 force_file::force_file(const char *name) {
-    if (!KvReadBinaryFile(KvWorkFilePath(name ? name : "FORCE.FB"), m_bytes))
+    if (!KvReadBinaryFile(KvWorkFilePath(name ? name : "FORCE.FB"), m_bytes,
+                          KvReadKind::GridForces))
         return;
     const size_t head = std::strlen(kForceMagic) + 8;
     if (m_bytes.size() < head || m_bytes.compare(0, std::strlen(kForceMagic), kForceMagic) != 0)

@@ -3,6 +3,7 @@
 #include "frm_text.h"
 
 #include "corekit.h"
+#include "corekit/read_kind.h"
 #include "corekit/scratch_file.h"
 #include "corekit/write_kind.h"
 #include "matcodes.h"
@@ -133,8 +134,9 @@ int CJsBzData_Frm::Read_All() {
     nodes.clear(), lines.clear(), supports.clear(), members.clear(), nodeLoads.clear();
     frm::Lines r;
     r.name = m_file;
-    if (!KvReadTextFile(KvWorkFilePath(m_file.c_str()), r.text)) {
-        tell_error1(301, "打不开框架数据文件 %s !", m_file.c_str());
+    if (!KvReadTextFile(KvWorkFilePath(m_file.c_str()), r.text, KvReadKind::FrameModel)) {
+        tell_error1(301, "打不开框架数据文件 %s !%s", m_file.c_str(),
+                    KvReadFailText(KvReadKind::FrameModel, "", "\n").c_str());
         return 0;
     }
     auto fail = [&](const char *what) {

@@ -4,6 +4,7 @@
 #include "winapi/internal.h"
 
 #include "corekit.h"
+#include "corekit/read_kind.h"
 #include "corekit/write_kind.h"
 
 #include <QStandardPaths>
@@ -12,8 +13,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -118,13 +117,7 @@ bool KeyOf(const std::string &text, std::string &key, std::string &value) {
 }
 
 bool ReadAll(const std::string &path, std::string &data) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    data = ss.str();
-    return true;
+    return KvReadBinaryFile(path, data, KvReadKind::Settings);
 }
 
 // Finds section/key (GBK) in the lines; returns the key's line index, or -1.
