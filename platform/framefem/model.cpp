@@ -185,6 +185,7 @@ int CJsBzData_Frm::Read_All() {
     }
     if (!r.Next() || !frm::Tagged(r.line, "[MEMBERS]", kMaxItems, &n))
         return fail("缺少杆件段");
+    long memberLoads = 0;
     for (int i = 0; i < n; ++i) {
         if (!r.Next() || !frm::Fields(r.line, v, 14) || !frm::IntIn(v[2], 1, 1 << 30) ||
             !lineNo.count(int(v[2])) || !frm::IntIn(v[4], 1, 3) || !frm::IntIn(v[5], 0, 100) ||
@@ -198,6 +199,9 @@ int CJsBzData_Frm::Read_All() {
         if (m.sec[0] <= 0 || m.sec[1] <= 0 || m.sec[2] <= 0 || m.sec[3] <= 0 || m.sec[4] <= 0)
             return fail("杆件截面数据");
         const int nl = int(v[13]);
+        memberLoads += nl; // all members' loads are one section's items at most
+        if (memberLoads > kMaxItems)
+            return fail("杆件荷载总数超过200000");
         for (int k = 0; k < nl; ++k) {
             if (!r.Next() || !frm::Fields(r.line, v, 7) || !(v[0] == 1 || v[0] == 2 || v[0] == 8) ||
                 !frm::IntIn(v[1], 1, kFrmCases))
