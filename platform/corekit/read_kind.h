@@ -51,9 +51,9 @@ constexpr std::size_t kProject = kProjectHead + kProjectTypes * (4 + 4) +
 
 // A record line is read into a 290-byte buffer. The longest record, the
 // lining results, holds 3 result lines of a name, a point count, 3 situations
-// of 101 points and 2 lines of bars and control points (3 × 308 lines), after
+// of 101 points and 2 lines of bars and control points (3 × 307 lines), after
 // its tag and count and the item's head (its name, 50 results, its end: 52
-// lines): 978 lines. A record of 2,048 lines leaves as many again for the
+// lines): 975 lines. A record of 2,048 lines leaves as many again for the
 // blank and "//" comment lines a hand-edited record may carry.
 constexpr std::size_t kRecordLineBytes = 290;
 constexpr std::size_t kLongestRecordLines = 3 * (2 + 3 * 101 + 2) + 2 + 52;
