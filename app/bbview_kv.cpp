@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -126,8 +127,12 @@ bool CBbView_KV::OpenReportFile(const char *path) {
     if (!path || !*path)
         return false;
     FILE *fp = KvFopen(path, "rb", KvReadKind::Book);
-    if (!fp)
+    if (!fp) {
+        if (errno == EFBIG) // no book KV writes is that large: named, never read
+            KvTellFileRefused("计算书", KvResolvePath(path), KvTooLargeText(KvReadKind::Book),
+                              "计算书没有打开。");
         return false;
+    }
     char head[5] = {};
     size_t n = std::fread(head, 1, 5, fp);
     std::fclose(fp);
