@@ -1,4 +1,5 @@
 #include "app/bbdoc_kv.h"
+#include "corekit/read_kind.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -490,12 +491,12 @@ bool CBbDoc_KV::OnOpenDocument(const std::string &path) {
     G_bLoadAsRtf = 1;
     if (asRtf) {
         std::string bytes;
-        if (!KvReadBinaryFile(path, bytes))
+        if (!KvReadBinaryFile(path, bytes, KvReadKind::Book))
             return false;
         LoadRtf(bytes);
     } else {
         std::string text;
-        if (!KvReadTextFile(path, text))
+        if (!KvReadTextFile(path, text, KvReadKind::Book))
             return false;
         LoadText(text);
     }

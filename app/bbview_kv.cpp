@@ -1,4 +1,5 @@
 #include "app/bbview_kv.h"
+#include "corekit/read_kind.h"
 
 #include "services/barename.h"
 
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -124,9 +126,13 @@ bool CBbView_KV::OpenReportFile(const char *path) {
     m_nExpanded = 0;
     if (!path || !*path)
         return false;
-    FILE *fp = KvFopen(path, "rb");
-    if (!fp)
+    FILE *fp = KvFopen(path, "rb", KvReadKind::Book);
+    if (!fp) {
+        if (errno == EFBIG) // no book KV writes is that large: named, never read
+            KvTellFileRefused("计算书", KvResolvePath(path), KvTooLargeText(KvReadKind::Book),
+                              "计算书没有打开。");
         return false;
+    }
     char head[5] = {};
     size_t n = std::fread(head, 1, 5, fp);
     std::fclose(fp);
@@ -156,7 +162,7 @@ void CBbView_KV::LoadTextFile(const char *name) {
     if (!name)
         return;
     std::string text;
-    if (!KvReadTextFile(KvWorkFilePath(name), text))
+    if (!KvReadTextFile(KvWorkFilePath(name), text, KvReadKind::Book))
         return;
     m_pDocument->LoadText(text);
     QTextCursor c(document());

@@ -2,6 +2,7 @@
 
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "corekit/read_kind.h"
 #include "corekit/workdir_id.h"
 #include "corekit/write_kind.h"
 #include "services/barename.h"
@@ -83,8 +84,8 @@ InfoFile ReadInfoFile(const std::string &path) {
     if (!if_file_exist(path.c_str()))
         return f;
     f.state = -1;
-    if (!KvReadBinaryFile(KvResolvePath(path), f.bytes)) {
-        f.why = "工程信息文件“" + path + "”不能读出";
+    if (!KvReadBinaryFile(KvResolvePath(path), f.bytes, KvReadKind::Record)) {
+        f.why = "工程信息文件“" + path + "”不能读出" + KvReadFailText(KvReadKind::Record, "", "：");
         return f;
     }
     const bool whole = IsGbkText(f.bytes);
@@ -496,7 +497,7 @@ int CGongCheng::WritePrj() {
     // A file that already holds these bytes is left alone: a project that may
     // only be read opens, switches and closes without a write.
     std::string onDisk;
-    const bool same = KvReadBinaryFile(path, onDisk) && onDisk == bytes;
+    const bool same = KvReadBinaryFile(path, onDisk, KvReadKind::Project) && onDisk == bytes;
     if (!same && !KvWriteBinaryFile(path, bytes, KvWriteKind::Record)) {
         KvMessageBox("工程文件不能写入：" + path, std::string(), MB_OK | MB_ICONERROR);
         return 0;
@@ -556,11 +557,13 @@ bool CGongCheng::TakeDiskChanges() {
         return true; // not read or written here: nothing to compare with
     std::string now;
     std::error_code ec;
-    if (!KvReadBinaryFile(path, now)) {
+    if (!KvReadBinaryFile(path, now, KvReadKind::Project)) {
+        const std::string why =
+            errno == EFBIG ? "（" + KvTooLargeText(KvReadKind::Project) + "）" : std::string();
         if (!std::filesystem::exists(KvResolvePath(path), ec))
             return true; // gone: nothing on disk to keep
-        KvMessageBox("工程文件" + path + "在本窗口上次读写之后被改动过，现在读不出，没有写入：" +
-                         "不覆盖别人写入的内容。",
+        KvMessageBox("工程文件" + path + "在本窗口上次读写之后被改动过，现在读不出" + why +
+                         "，没有写入：不覆盖别人写入的内容。",
                      std::string(), MB_OK | MB_ICONERROR);
         return false;
     }
@@ -709,13 +712,14 @@ int CGongCheng::ReadPrj() {
         return 0;
     const std::string path = KvWorkFilePath(kFileName);
     std::string bytes;
-    if (!KvReadBinaryFile(path, bytes)) {
+    if (!KvReadBinaryFile(path, bytes, KvReadKind::Project)) {
         std::error_code ec;
         if (std::filesystem::exists(KvResolvePath(path), ec) || if_file_exist(path.c_str())) {
             // There but unreadable (a refused link, one to nothing too): no copy can be
             // kept, so it is never written over.
             m_bKeepPrj = true;
-            KvMessageBox("工程文件" + path + "不能打开（" + KvUnreadableReason(path) +
+            KvMessageBox("工程文件" + path + "不能打开（" +
+                             KvUnreadableReason(path, KvReadKind::Project) +
                              "），本工程按空工程打开。" + kKeptNote + ItemFilesNote(),
                          std::string(), MB_OK | MB_ICONWARNING);
             return 0;

@@ -1,4 +1,5 @@
 #include "app/itemwnd.h"
+#include "corekit/read_kind.h"
 #include "corekit/write_kind.h"
 
 #include "app/bbview_kv.h"
@@ -67,7 +68,7 @@ bool ReadItemFiles(int number, std::vector<std::pair<std::string, std::string>> 
         if (f.number != number)
             continue;
         std::string bytes;
-        ok = KvReadBinaryFile(G_strWorkPath + f.name, bytes) && ok;
+        ok = KvReadBinaryFile(G_strWorkPath + f.name, bytes, KvReadKindOfName(f.name)) && ok;
         out.emplace_back(f.name, std::move(bytes));
     }
     return ok;
@@ -433,7 +434,7 @@ void KvNoteNewItemFiles(const std::string &itemBase) {
 
 bool KvCopyFile(const std::string &from, const std::string &to) {
     std::string bytes;
-    if (!KvReadBinaryFile(from, bytes))
+    if (!KvReadBinaryFile(from, bytes, KvReadKindOfName(from)))
         return false;
     return KvWriteBinaryFile(to, bytes, KvWriteKind::Book); // copies of books and drawings
 }
@@ -494,7 +495,7 @@ void CItemBar::OnWriteToWord() {
     if (src.empty() || src.size() > kMaxPath || !if_file_exist(src.c_str()))
         return;
     std::string bytes;
-    if (KvReadBinaryFile(KvResolvePath(src), bytes) &&
+    if (KvReadBinaryFile(KvResolvePath(src), bytes, KvReadKind::Book) &&
         bytes.find(kScriptBegin) != std::string::npos)
         KvShowReport(src.c_str()); // a report saved before it kept its drawings gets them first
     // The copy fails while the word processor holds the file: then

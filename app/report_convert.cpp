@@ -3,6 +3,7 @@
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
 #include "corekit.h"
+#include "corekit/read_kind.h"
 #include "corekit/write_kind.h"
 #include "winapi.h"
 
@@ -13,7 +14,7 @@ void ConvertTextReportToRtf(const char *path) {
         return;
     const std::string scratch = KvWorkFilePath("~kv40~.tmp");
     std::string bytes;
-    if (!KvReadBinaryFile(path, bytes))
+    if (!KvReadBinaryFile(path, bytes, KvReadKind::Book))
         return; // no report to convert
     if (!KvWriteBinaryFile(scratch, bytes, KvWriteKind::Scratch)) {
         // No copy: the report stays as it is, its marks not converted.

@@ -3,6 +3,7 @@
 #include "app/bbview_kv.h"
 #include "app/mainframe.h"
 #include "corekit.h"
+#include "corekit/read_kind.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -120,7 +121,7 @@ CBbView_KV *OpenReportWindow(const std::string &path) {
 
 CBbView_KV *KvShowTextReport(const std::string &path) {
     std::string text;
-    if (path.empty() || !KvReadTextFile(path, text))
+    if (path.empty() || !KvReadTextFile(path, text, KvReadKind::Book))
         return nullptr;
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
     CBbView_KV *view = OpenReportWindow(path);

@@ -3,6 +3,7 @@
 #include "corekit.h"
 #include "corekit/decimal.h"
 #include "corekit/fd_io.h"
+#include "corekit/read_kind.h"
 #include "corekit/workdir_id.h"
 #include "corekit/write_kind.h"
 #include "services/barename.h"
@@ -37,7 +38,7 @@
 namespace {
 // A record is a few hundred bytes; anything far larger is no record of ours. The same for the
 // lock file's text.
-constexpr std::size_t kMaxRecordBytes = 8192;
+constexpr std::size_t kMaxRecordBytes = KvReadLimit(KvReadKind::Lock);
 
 // The copies the opening's box names in its text; the rest are in its scrolling detail.
 constexpr size_t kCopiesShown = 3;
@@ -123,8 +124,7 @@ void RemoveIfSame(int dirFd, const std::string &name, unsigned long long dev,
 std::optional<KvLockRecord> ReadRecord(const std::string &dir) {
     std::string bytes;
     KvLockRecord r;
-    if (!KvReadBinaryFile(RecordPath(dir), bytes) || bytes.size() > kMaxRecordBytes ||
-        !KvParseLockRecord(bytes, r))
+    if (!KvReadBinaryFile(RecordPath(dir), bytes, KvReadKind::Lock) || !KvParseLockRecord(bytes, r))
         return std::nullopt;
     return r;
 }

@@ -1,5 +1,6 @@
 #include "beams/gj_record.h"
 #include "corekit/file_set.h"
+#include "corekit/read_kind.h"
 #include "corekit/record_fields.h"
 #include "corekit/write_kind.h"
 
@@ -142,7 +143,8 @@ int GJ_JS_STRUCT::CopyEditorFiles(const char *path) {
     std::vector<std::optional<std::string>> bytes(kGjModelFiles);
     std::string unreadable;
     for (int k = 0; k < kGjModelFiles && unreadable.empty(); ++k)
-        if (if_file_exist(sources[k].c_str()) && !KvReadBinaryFile(sources[k], bytes[k].emplace()))
+        if (if_file_exist(sources[k].c_str()) &&
+            !KvReadBinaryFile(sources[k], bytes[k].emplace(), KvReadKindOfName(sources[k])))
             unreadable = sources[k];
     KvFileSetOutcome o;
     o.unreadable = unreadable;
@@ -171,5 +173,6 @@ bool CopyFileBytes(const char *source, const char *destination) {
     if (std::filesystem::equivalent(from, to, ec))
         return false; // copying onto itself would empty it
     std::string bytes;
-    return KvReadBinaryFile(from, bytes) && KvWriteBinaryFile(to, bytes, KvWriteKind::Record);
+    return KvReadBinaryFile(from, bytes, KvReadKindOfName(from)) &&
+           KvWriteBinaryFile(to, bytes, KvWriteKind::Record);
 }

@@ -4,6 +4,7 @@
 #include "mainframe.h"
 
 #include "corekit.h"
+#include "corekit/read_kind.h"
 #include "corekit/workdir_id.h"
 #include "layoutkit_qt.h"
 #include "outlinekit.h"
@@ -144,7 +145,7 @@ int COskwApp::ExitInstance() {
 
 std::string FindHelpName(const std::string &indexPath) {
     std::string text;
-    if (!KvReadTextFile(indexPath, text))
+    if (!KvReadTextFile(indexPath, text, KvReadKind::Book))
         return {};
     size_t p = 0;
     auto next = [&](std::string &line) {

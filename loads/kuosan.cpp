@@ -1,4 +1,5 @@
 #include "loads/kuosan.h"
+#include "corekit/read_kind.h"
 #include "corekit/write_kind.h"
 
 #include "corekit/record_fields.h"
@@ -287,9 +288,10 @@ int CKuoSanData::WriteCalcBook() {
     bool written = false;
     if (tail == "rtf") {
         std::string bytes;
-        if (!KvReadBinaryFile(source, bytes)) {
+        if (!KvReadBinaryFile(source, bytes, KvReadKind::Book)) {
+            const std::string why = KvReadFailText(KvReadKind::Book, "", "\n");
             std::remove(report.c_str()); // it belongs to other sizes
-            KvMessageBox("消波系统程序的计算书不能读取:\n" + source + "\n本项目没有计算书。",
+            KvMessageBox("消波系统程序的计算书不能读取:\n" + source + why + "\n本项目没有计算书。",
                          std::string(), MB_OK | MB_ICONEXCLAMATION);
             return 0;
         }

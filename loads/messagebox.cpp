@@ -1,6 +1,7 @@
 #include "loads/messagebox.h"
 
 #include "corekit.h"
+#include "corekit/read_kind.h"
 #include "corekit/write_kind.h"
 
 namespace kvloads {
@@ -11,7 +12,7 @@ bool WriteMessageBox(const std::string &utf8) {
 
 bool ReadMessageBox(std::string &utf8) {
     utf8.clear();
-    return KvReadTextFile(KvWorkFilePath(kMessageBoxName), utf8);
+    return KvReadTextFile(KvWorkFilePath(kMessageBoxName), utf8, KvReadKind::Scratch);
 }
 
 } // namespace kvloads

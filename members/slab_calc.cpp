@@ -1,4 +1,5 @@
 // Slab internal forces, reinforcement, punching and edge shears.
+#include "corekit/read_kind.h"
 #include "corekit/write_kind.h"
 #include "members/slab.h"
 
@@ -168,7 +169,8 @@ bool g_messageBoxWritten = false;
 } // namespace
 
 bool kvmembers::ReadMessageBox(std::string &text) {
-    return g_messageBoxWritten && KvReadTextFile(KvWorkFilePath("Message.Box"), text);
+    return g_messageBoxWritten &&
+           KvReadTextFile(KvWorkFilePath("Message.Box"), text, KvReadKind::Scratch);
 }
 
 int kvmembers::RunIntoMessageBox(const std::function<int(FILE *)> &compute, int *completed) {

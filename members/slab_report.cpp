@@ -1,4 +1,5 @@
 // Slab calculation report, load derivation and joining of RTF parts.
+#include "corekit/read_kind.h"
 #include "corekit/write_kind.h"
 #include "members/slab.h"
 
@@ -168,9 +169,9 @@ int AppendRtfPartFiles(const char *reportPath, const char *partPath) {
     if (!reportPath || !partPath)
         return 0;
     std::string part, report;
-    if (!KvReadBinaryFile(partPath, part))
+    if (!KvReadBinaryFile(partPath, part, KvReadKind::Book))
         return 0;
-    if (!KvReadBinaryFile(reportPath, report))
+    if (!KvReadBinaryFile(reportPath, report, KvReadKind::Book))
         return 0;
     constexpr std::size_t kTailSearch = 10000; // the report's closing brace lies near its end
     const std::size_t from = report.size() > kTailSearch ? report.size() - kTailSearch : 0;

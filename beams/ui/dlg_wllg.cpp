@@ -12,6 +12,7 @@
 #include "beams/ui/beam_dlg.h"
 #include "beams/wllg_calc.h"
 #include "corekit.h"
+#include "corekit/read_kind.h"
 #include "corekit/write_kind.h"
 #include "corekit_qt/dtview.h"
 #include "matcodes.h"
@@ -797,7 +798,7 @@ void CWllgChongQie::UpdatePreview() {
 void CWllgChongQie::ListMessageBox() {
     m_list->clear();
     std::string text;
-    if (!KvReadTextFile(KvWorkFilePath(kMessageBoxName), text))
+    if (!KvReadTextFile(KvWorkFilePath(kMessageBoxName), text, KvReadKind::Scratch))
         return;
     size_t at = 0;
     while (at < text.size()) {

@@ -1,6 +1,7 @@
 #include "companions/common/companion.h"
 
 #include "corekit.h"
+#include "corekit/read_kind.h"
 #include "services/toolpath.h"
 #include "winapi.h"
 
@@ -211,8 +212,9 @@ int KvRunHeadless(CCompanionDialog &dlg, const std::string &valuesFile) {
     if (!dlg.CallerNotice().empty())
         std::cerr << dlg.CallerNotice() << "\n";
     std::string text;
-    if (!KvReadTextFile(valuesFile, text)) {
-        std::cerr << "cannot read the values file " << valuesFile << "\n";
+    if (!KvReadTextFile(valuesFile, text, KvReadKind::Exchange)) {
+        std::cerr << "cannot read the values file " << valuesFile
+                  << (errno == EFBIG ? " (too large)" : "") << "\n";
         return kToolRefused;
     }
     for (const std::string &key : KvGetProfileSectionKeys("Values", valuesFile)) {

@@ -1,6 +1,7 @@
 #include "companions/common/exchange.h"
 
 #include "corekit.h"
+#include "corekit/read_kind.h"
 #include "corekit/write_kind.h"
 #include "winapi.h"
 
@@ -22,7 +23,7 @@ bool KvWriteExchangeSections(const std::vector<KvProfileSection> &sections,
     std::string bytes;
     std::error_code ec;
     // A file that exists but cannot be read is never replaced by the answer alone.
-    if (!KvReadBinaryFile(path, bytes) && std::filesystem::exists(path, ec))
+    if (!KvReadBinaryFile(path, bytes, KvReadKind::Exchange) && std::filesystem::exists(path, ec))
         return false;
     if (!KvSetProfileSections(bytes, sections, drop))
         return false;

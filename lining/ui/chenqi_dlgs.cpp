@@ -1,5 +1,6 @@
 // Lining module dialogs and command 33125.
 #include "lining/ui/chenqi_dlgs.h"
+#include "corekit/read_kind.h"
 #include "corekit/write_kind.h"
 
 #include "app/bbview_kv.h"
@@ -335,7 +336,7 @@ int CDlgChenQi::AfterJisuan() {
     if (!G_ChenQiData.m_strFileName.empty()) {
         const std::string itemRtf = KvWorkFilePath((G_ChenQiData.m_strFileName + ".rtf").c_str());
         std::string bytes;
-        bookOk = bookOk && KvReadBinaryFile(shown, bytes) &&
+        bookOk = bookOk && KvReadBinaryFile(shown, bytes, KvReadKind::Book) &&
                  KvWriteBinaryFile(itemRtf, bytes, KvWriteKind::Book);
         if (run)
             run->Written(itemRtf, bookOk);

@@ -3,6 +3,8 @@
 // in place). Not for callers outside corekit.
 #pragma once
 
+#include "corekit/read_kind.h"
+
 #include <cstddef>
 #include <string>
 
@@ -15,8 +17,11 @@ namespace kv_file {
 // most 255 bytes; the temporary name adds a dot and about 30 bytes of suffix).
 constexpr size_t kTempNameKeep = 200;
 
-// The whole of a file by path; false with errno (EISDIR for a directory).
-bool ReadWholeFile(const std::string &path, std::string &out);
+// The whole of a file by path; false with errno (EISDIR for a directory;
+// EFBIG, nothing read, for a file of more than limit bytes). Without a limit:
+// as much as a record's write may read back.
+bool ReadWholeFile(const std::string &path, std::string &out,
+                   std::size_t limit = KvReadLimit(KvWriteKind::Record));
 bool WriteAll(int fd, const std::string &data);
 // Whether rest, the part of a temporary file's name after ".kvtmp", names a
 // save whose process is gone.
@@ -33,8 +38,8 @@ bool TakeGroupAndMode(int fd, const struct stat &old);
 bool SyncDir(const std::string &dir);
 // The bytes over the whole file from its start, then synced when asked.
 bool RewriteFd(int fd, const std::string &bytes, bool sync);
-// The whole file of an open descriptor, from its start.
-bool ReadFd(int fd, std::string &out);
+// The whole file of an open descriptor, from its start; EFBIG past limit.
+bool ReadFd(int fd, std::string &out, std::size_t limit = KvReadLimit(KvWriteKind::Record));
 // Closes fd (then -1); a failing close makes ok false with its errno in err,
 // unless an earlier step failed already.
 bool CloseKeepingError(int &fd, bool ok, int &err);

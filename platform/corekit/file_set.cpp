@@ -1,5 +1,6 @@
 // Files that change together: checked first, put back when a write fails.
 #include "corekit/file_set.h"
+#include "corekit/read_kind.h"
 
 #include "corekit.h"
 #include "corekit/write_failure.h"
@@ -24,7 +25,7 @@ std::optional<std::string> Current(const std::string &path, bool *readable) {
     if (!if_file_exist(path.c_str()))
         return std::nullopt;
     std::string bytes;
-    *readable = KvReadBinaryFile(path, bytes);
+    *readable = KvReadBinaryFile(path, bytes, KvReadKindOfName(path));
     return bytes;
 }
 } // namespace

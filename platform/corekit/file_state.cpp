@@ -1,5 +1,6 @@
 // Whether an entry is there, and why one that is there cannot be given to its reader.
 #include "corekit.h"
+#include "corekit/read_kind.h"
 #include "corekit/safe_open.h"
 
 #include <sys/stat.h>
@@ -12,7 +13,7 @@ bool KvEntryExists(const std::string &path) {
     return !path.empty() && ::stat(KvResolvePath(path).c_str(), &st) == 0;
 }
 
-std::string KvUnreadableReason(const std::string &path) {
+std::string KvUnreadableReason(const std::string &path, KvReadKind kind) {
     // A link this user may not follow, or a file that is no regular one, says what it is.
     const KvPlace place = KvWalkTo(KvResolvePath(path));
     if (std::string refused = KvRefusalText(place); !refused.empty()) {
@@ -20,7 +21,11 @@ std::string KvUnreadableReason(const std::string &path) {
         return refused;
     }
     std::string bytes;
-    if (!KvReadBinaryFile(KvResolvePath(path), bytes))
-        return kKvItemFileUnreadable;
+    if (!KvReadBinaryFile(KvResolvePath(path), bytes, kind))
+        return KvReadFailText(kind, kKvItemFileUnreadable);
     return bytes.empty() ? kKvItemFileEmpty : std::string();
+}
+
+std::string KvUnreadableReason(const std::string &path) {
+    return KvUnreadableReason(path, KvReadKind::Record);
 }

@@ -6,12 +6,14 @@
 #include "corekit.h"
 #include "corekit/decimal.h"
 #include "corekit/fd_io.h"
+#include "corekit/read_kind.h"
 #include "corekit/write_failure.h"
 #include "corekit/write_kind.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -74,11 +76,11 @@ OpenMode ParseMode(const char *mode) {
     return m;
 }
 
-bool ReadWholeFile(const std::string &path, std::string &out) {
+bool ReadWholeFile(const std::string &path, std::string &out, std::size_t limit) {
     const int fd = KvOpenNoFollow(path, O_RDONLY);
     if (fd < 0)
         return false;
-    const bool ok = KvReadWholeFd(fd, out);
+    const bool ok = ReadFd(fd, out, limit);
     const int err = errno;
     ::close(fd);
     errno = err;
@@ -216,9 +218,18 @@ bool RewriteFd(int fd, const std::string &bytes, bool sync) {
            ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && (!sync || ::fsync(fd) == 0);
 }
 
-// The whole file of an open descriptor, from its start.
-bool ReadFd(int fd, std::string &out) {
-    return ::lseek(fd, 0, SEEK_SET) == 0 && KvReadWholeFd(fd, out);
+// The whole file of an open descriptor, from its start: refused by its size
+// before a byte is read (EFBIG), the limit holding for a file that grows while
+// it is read as well.
+bool ReadFd(int fd, std::string &out, std::size_t limit) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    if (st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) > limit) {
+        errno = EFBIG;
+        return false;
+    }
+    return ::lseek(fd, 0, SEEK_SET) == 0 && KvReadWholeFd(fd, out, limit);
 }
 
 // Closes fd (then -1). A close that fails makes ok false with its errno in
@@ -729,7 +740,11 @@ void KvMemorySaveScope::Take(std::string bytes) {
     written_ = true;
 }
 
-FILE *KvFopen(const std::string &pathIn, const char *modeText, KvWriteKind kind) {
+namespace {
+// A stream of KvFopen; a file that exists is read first (for a mode that reads
+// or keeps its bytes) within readLimit.
+FILE *OpenStream(const std::string &pathIn, const char *modeText, KvWriteKind kind,
+                 std::size_t readLimit) {
     if (FILE *memory = OpenIntoMemory(pathIn, modeText))
         return memory;
     const OpenMode mode = ParseMode(modeText);
@@ -758,7 +773,7 @@ FILE *KvFopen(const std::string &pathIn, const char *modeText, KvWriteKind kind)
     if (f->targetExisted && (mode.read || (mode.write && !mode.truncate))) {
         std::string disk;
         const int rfd = KvOpenPlace(place, O_RDONLY);
-        const bool read = rfd >= 0 && KvReadWholeFd(rfd, disk);
+        const bool read = rfd >= 0 && ReadFd(rfd, disk, readLimit);
         const int err = errno;
         if (rfd >= 0)
             ::close(rfd);
@@ -807,16 +822,38 @@ FILE *KvFopen(const std::string &pathIn, const char *modeText, KvWriteKind kind)
     return fp;
 }
 
-bool KvReadBinaryFile(const std::string &path, std::string &bytes) {
-    return ReadWholeFile(KvResolvePath(path), bytes);
+} // namespace
+
+FILE *KvFopen(const std::string &path, const char *mode, KvWriteKind kind) {
+    FILE *fp = OpenStream(path, mode, kind, KvReadLimit(kind));
+    // A writing open that fails is a failed write: its cause replaces an older one.
+    if (!fp && ParseMode(mode).write)
+        KvNoteWriteOutcome(path, errno);
+    return fp;
 }
 
-bool KvReadTextFile(const std::string &path, std::string &utf8) {
+FILE *KvFopen(const std::string &path, const char *mode, KvReadKind kind) {
+    return OpenStream(path, mode, KvWriteKind::Record, KvReadLimit(kind));
+}
+
+bool KvReadBinaryFile(const std::string &path, std::string &bytes, KvReadKind kind) {
+    return ReadWholeFile(KvResolvePath(path), bytes, KvReadLimit(kind));
+}
+
+bool KvReadTextFile(const std::string &path, std::string &utf8, KvReadKind kind) {
     std::string disk;
-    if (!ReadWholeFile(KvResolvePath(path), disk))
+    if (!ReadWholeFile(KvResolvePath(path), disk, KvReadLimit(kind)))
         return false;
     utf8 = DiskToText(disk);
     return true;
+}
+
+bool KvReadBinaryFile(const std::string &path, std::string &bytes) {
+    return KvReadBinaryFile(path, bytes, KvReadKind::Record);
+}
+
+bool KvReadTextFile(const std::string &path, std::string &utf8) {
+    return KvReadTextFile(path, utf8, KvReadKind::Record);
 }
 
 namespace {
@@ -844,7 +881,8 @@ bool KvWriteBinaryFile(const std::string &path, const std::string &bytes) {
     return KvWriteBinaryFile(path, bytes, KvWriteKind::Record);
 }
 FILE *KvFopen(const std::string &path, const char *mode) {
-    return KvFopen(path, mode, KvWriteKind::Record);
+    return ParseMode(mode).write ? KvFopen(path, mode, KvWriteKind::Record)
+                                 : KvFopen(path, mode, KvReadKind::Record);
 }
 
 std::string KvWorkFilePath(const char *name) {
@@ -886,7 +924,8 @@ int FileCompare(const char *path1, const char *path2) {
     if (!path1 || !path2)
         return 0;
     std::string a, b;
-    if (!KvReadBinaryFile(path1, a) || !KvReadBinaryFile(path2, b))
+    const KvReadKind kind = KvReadKindOfName(path1);
+    if (!KvReadBinaryFile(path1, a, kind) || !KvReadBinaryFile(path2, b, kind))
         return 0;
     return a == b ? 1 : 0;
 }
@@ -946,7 +985,7 @@ std::string SameBadCopy(const std::string &path, const std::string &bytes) {
     }
     for (const auto &[n, entry] : copies) {
         std::string held;
-        if (KvReadBinaryFile(dir + entry, held) && held == bytes)
+        if (ReadWholeFile(KvResolvePath(dir + entry), held, bytes.size()) && held == bytes)
             return dir + entry;
     }
     return std::string();
@@ -996,13 +1035,15 @@ std::string MakeBadCopy(const std::string &path, const std::string &bytes, mode_
 
 std::string KvKeepBadCopy(const std::string &pathIn) {
     const std::string path = KvResolvePath(KvWorkFilePath(pathIn.c_str()));
-    // Read only through a link that may be followed, and only a regular file.
+    // Read only through a link that may be followed, and only a regular file;
+    // kept as a record: within what a record's write may hold.
     const int fd = KvOpenNoFollow(path, O_RDONLY);
     if (fd < 0)
         return std::string();
     std::string bytes;
     struct stat st {};
-    const bool read = ::fstat(fd, &st) == 0 && KvReadWholeFd(fd, bytes);
+    const bool read =
+        ::fstat(fd, &st) == 0 && ReadFd(fd, bytes, KvReadLimit(KvWriteKind::Record));
     ::close(fd);
     if (!read)
         return std::string();

@@ -1,4 +1,5 @@
 #include "corekit.h"
+#include "corekit/read_kind.h"
 #include "corekit/write_kind.h"
 
 #include <cstdio>
@@ -78,7 +79,8 @@ int CJsDataBase::CopyModelFiles(const std::string &newBase) {
             continue;
         const std::string to = KvWorkFilePath((newBase + name.substr(oldBase.size())).c_str());
         std::string bytes;
-        if (!KvReadBinaryFile(from, bytes) || !KvWriteBinaryFile(to, bytes, KvWriteKind::Record))
+        if (!KvReadBinaryFile(from, bytes, KvReadKindOfName(from)) ||
+            !KvWriteBinaryFile(to, bytes, KvWriteKind::Record))
             ok = 0;
     }
     return ok;

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-bool KvTextLines::Open(const std::string &path, const char *shownName) {
+bool KvTextLines::Open(const std::string &path, const char *shownName, KvReadKind kind) {
     name = shownName;
     pos = 0, lineNo = 0;
-    return KvReadTextFile(path, text);
+    return KvReadTextFile(path, text, kind);
 }
 
 bool KvTextLines::Next() {

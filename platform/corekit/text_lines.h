@@ -4,6 +4,8 @@
 // 1024 bytes; lineNo counts every line of the file, for messages.
 #pragma once
 
+#include "corekit/read_kind.h"
+
 #include <string>
 
 struct KvTextLines {
@@ -11,6 +13,6 @@ struct KvTextLines {
     size_t pos = 0;
     int lineNo = 0;
     bool skipComments = false;
-    bool Open(const std::string &path, const char *shownName); // KvReadTextFile
+    bool Open(const std::string &path, const char *shownName, KvReadKind kind); // KvReadTextFile
     bool Next();
 };

@@ -2,6 +2,7 @@
 #include "femcore.h"
 
 #include "corekit.h"
+#include "corekit/read_kind.h"
 #include "corekit/safe_open.h"
 #include "corekit/scratch_file.h"
 #include "matcodes.h"
@@ -93,8 +94,17 @@ GridModel g_model; // kept between main_date and main_yxy, as the library's own 
 // title (compared in GBK) and a line shown in a message need converting.
 // Next() gives the next line that is not blank, trimmed at both ends; the
 // line stays valid until the next call.
+// The grid files are read line by line, bounded by their counts and by the
+// length of a line: the longest line KV writes, a beam's, has 14 fields, each
+// a number of at most 15 digits with its sign, point and exponent and the
+// blanks about it (40 bytes), and a comma.
+constexpr int kMaxLineFields = 14;
+constexpr size_t kMaxFieldBytes = 40;
+constexpr size_t kMaxLineBytes = kMaxLineFields * (kMaxFieldBytes + 1);
+
 struct LineReader {
     static constexpr size_t kChunk = 1 << 20;
+    static_assert(kMaxLineBytes < kChunk);
     std::string name;
     long long size = 0; // of the file
     const char *line = nullptr, *lineEnd = nullptr;
@@ -124,6 +134,13 @@ struct LineReader {
             const char *p = m_buf.get() + m_pos, *end = m_buf.get() + m_len;
             const char *e =
                 static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            if (static_cast<size_t>((e ? e : end) - p) > kMaxLineBytes) {
+                // Longer than any line of the format: named, never gathered whole.
+                ++lineNo;
+                m_tooLong = true;
+                line = p, lineEnd = p + kMaxLineBytes;
+                return false;
+            }
             if (!e && !m_eof) {
                 Fill();
                 continue;
@@ -155,9 +172,13 @@ struct LineReader {
     bool Fail(const char *what) const {
         const std::string shown =
             GbkToUtf8(std::string(line, std::min<size_t>(lineEnd - line, 1024)));
+        std::string tooLong;
+        if (m_tooLong) // the field the line passes the format's length in
+            tooLong = "行长超过" + std::to_string(kMaxLineBytes) + "字节（在第" +
+                      std::to_string(std::count(line, lineEnd, ',') + 1) + "个字段）";
         char buf[512];
         std::snprintf(buf, sizeof buf, "有限元数据文件 %s 第%d行有误: %s\n%s", name.c_str(), lineNo,
-                      what, shown.c_str());
+                      m_tooLong ? tooLong.c_str() : what, shown.c_str());
         tell_error(301, buf);
         return false;
     }
@@ -172,20 +193,16 @@ struct LineReader {
 
   private:
     int m_fd = -1;
+    bool m_tooLong = false;
     std::unique_ptr<char[]> m_buf;
     size_t m_cap = 0, m_pos = 0, m_len = 0; // unread bytes: [m_pos, m_len)
     bool m_eof = false;
 
-    // Keeps the unread bytes (moved to the front) and reads more after them.
+    // Keeps the unread bytes (moved to the front: a part of one line, shorter
+    // than the buffer) and reads more after them.
     void Fill() {
         std::memmove(m_buf.get(), m_buf.get() + m_pos, m_len - m_pos);
         m_len -= m_pos, m_pos = 0;
-        if (m_len == m_cap) { // one line longer than the buffer
-            std::unique_ptr<char[]> bigger(new char[m_cap * 2]);
-            std::memcpy(bigger.get(), m_buf.get(), m_len);
-            m_buf = std::move(bigger);
-            m_cap *= 2;
-        }
         for (;;) {
             const ssize_t n = ::read(m_fd, m_buf.get() + m_len, m_cap - m_len);
             if (n < 0 && errno == EINTR)
@@ -1063,7 +1080,8 @@ int YXY::main_yxy(int, double, int, int) {
 }
 
 force_file::force_file(const char *name) {
-    if (!KvReadBinaryFile(KvWorkFilePath(name ? name : "FORCE.FB"), m_bytes))
+    if (!KvReadBinaryFile(KvWorkFilePath(name ? name : "FORCE.FB"), m_bytes,
+                          KvReadKind::GridForces))
         return;
     const size_t head = std::strlen(kForceMagic) + 8;
     if (m_bytes.size() < head || m_bytes.compare(0, std::strlen(kForceMagic), kForceMagic) != 0)

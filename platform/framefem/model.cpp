@@ -3,6 +3,7 @@
 #include "frm_text.h"
 
 #include "corekit.h"
+#include "corekit/read_kind.h"
 #include "corekit/scratch_file.h"
 #include "corekit/write_kind.h"
 #include "matcodes.h"
@@ -133,8 +134,9 @@ int CJsBzData_Frm::Read_All() {
     nodes.clear(), lines.clear(), supports.clear(), members.clear(), nodeLoads.clear();
     frm::Lines r;
     r.name = m_file;
-    if (!KvReadTextFile(KvWorkFilePath(m_file.c_str()), r.text)) {
-        tell_error1(301, "打不开框架数据文件 %s !", m_file.c_str());
+    if (!KvReadTextFile(KvWorkFilePath(m_file.c_str()), r.text, KvReadKind::FrameModel)) {
+        tell_error1(301, "打不开框架数据文件 %s !%s", m_file.c_str(),
+                    KvReadFailText(KvReadKind::FrameModel, "", "\n").c_str());
         return 0;
     }
     auto fail = [&](const char *what) {
@@ -183,6 +185,7 @@ int CJsBzData_Frm::Read_All() {
     }
     if (!r.Next() || !frm::Tagged(r.line, "[MEMBERS]", kMaxItems, &n))
         return fail("缺少杆件段");
+    long memberLoads = 0;
     for (int i = 0; i < n; ++i) {
         if (!r.Next() || !frm::Fields(r.line, v, 14) || !frm::IntIn(v[2], 1, 1 << 30) ||
             !lineNo.count(int(v[2])) || !frm::IntIn(v[4], 1, 3) || !frm::IntIn(v[5], 0, 100) ||
@@ -196,6 +199,9 @@ int CJsBzData_Frm::Read_All() {
         if (m.sec[0] <= 0 || m.sec[1] <= 0 || m.sec[2] <= 0 || m.sec[3] <= 0 || m.sec[4] <= 0)
             return fail("杆件截面数据");
         const int nl = int(v[13]);
+        memberLoads += nl; // all members' loads are one section's items at most
+        if (memberLoads > kMaxItems)
+            return fail("杆件荷载总数超过200000");
         for (int k = 0; k < nl; ++k) {
             if (!r.Next() || !frm::Fields(r.line, v, 7) || !(v[0] == 1 || v[0] == 2 || v[0] == 8) ||
                 !frm::IntIn(v[1], 1, kFrmCases))

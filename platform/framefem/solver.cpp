@@ -4,6 +4,7 @@
 #include "frm_text.h"
 
 #include "corekit.h"
+#include "corekit/read_kind.h"
 #include "corekit/scratch_file.h"
 #include "corekit/write_kind.h"
 
@@ -79,8 +80,9 @@ double MemberLength(const Model &m, const Member &mb) {
 bool ReadInput(const char *file, Model &m) {
     frm::Lines r;
     r.name = file;
-    if (!KvReadTextFile(KvWorkFilePath(file), r.text)) {
-        tell_error1(301, "打不开有限元数据文件 %s !", file);
+    if (!KvReadTextFile(KvWorkFilePath(file), r.text, KvReadKind::FrameSolve)) {
+        tell_error1(301, "打不开有限元数据文件 %s !%s", file,
+                    KvReadFailText(KvReadKind::FrameSolve, "", "\n").c_str());
         return false;
     }
     auto fail = [&](const char *what) { return r.Fail(what); };
@@ -580,7 +582,7 @@ int YXY_Frm::main_yxy() {
 struc_ld_file_Frm::struc_ld_file_Frm(const char *name) {
     frm::Lines r;
     r.name = name ? name : "STRUC_LD.FB";
-    if (!KvReadTextFile(KvWorkFilePath(r.name.c_str()), r.text))
+    if (!KvReadTextFile(KvWorkFilePath(r.name.c_str()), r.text, KvReadKind::FrameSolve))
         return;
     double v[kFrmStrucValues];
     int n = 0;
@@ -618,7 +620,8 @@ const float *struc_ld_file_Frm::beam(int i) const {
 }
 
 force_file_Frm::force_file_Frm(const char *name) {
-    if (!KvReadBinaryFile(KvWorkFilePath(name ? name : "FORCE.FB"), m_bytes))
+    if (!KvReadBinaryFile(KvWorkFilePath(name ? name : "FORCE.FB"), m_bytes,
+                          KvReadKind::FrameForces))
         return;
     const size_t head = std::strlen(kForceMagic) + 8;
     if (m_bytes.size() < head || m_bytes.compare(0, std::strlen(kForceMagic), kForceMagic) != 0)

@@ -4,6 +4,7 @@
 
 #include "corekit.h"
 #include "corekit/file_set.h"
+#include "corekit/read_kind.h"
 #include "corekit/write_kind.h"
 #include "framefem.h"
 #include "matcodes.h"
@@ -517,9 +518,9 @@ bool ReadLayoutText(const std::string &text, const std::string &source, LayoutMo
 
 bool ReadLayoutFile(const std::string &path, LayoutModel &model, std::string *error) {
     std::string text;
-    if (!KvReadTextFile(path, text)) {
+    if (!KvReadTextFile(path, text, KvReadKind::Layout)) {
         if (error)
-            *error = "打不开模型文件 " + path;
+            *error = "打不开模型文件 " + path + KvReadFailText(KvReadKind::Layout, "", "：");
         return false;
     }
     return ReadLayoutText(text, path, model, error);

@@ -4,6 +4,7 @@
 #include "winapi/internal.h"
 
 #include "corekit.h"
+#include "corekit/read_kind.h"
 #include "corekit/write_kind.h"
 
 #include <QStandardPaths>
@@ -12,7 +13,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -117,7 +117,8 @@ bool KeyOf(const std::string &text, std::string &key, std::string &value) {
 }
 
 bool ReadAll(const std::string &path, std::string &data) {
-    return KvReadBinaryFile(path, data); // a regular file, through a link the rule follows
+    // a regular file, through a link the rule follows, no larger than settings are
+    return KvReadBinaryFile(path, data, KvReadKind::Settings);
 }
 
 // Finds section/key (GBK) in the lines; returns the key's line index, or -1.

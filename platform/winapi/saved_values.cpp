@@ -4,6 +4,7 @@
 
 #include "corekit.h"
 #include "corekit/file_set.h"
+#include "corekit/read_kind.h"
 #include "corekit/write_failure.h"
 #include "corekit/write_kind.h"
 #include "winapi.h"
@@ -59,7 +60,7 @@ bool KvSaveDiffersFromFile(const std::string &path, const KvRecordFileOp &save,
     if (!SavedBytes(path, save, mine) || !if_file_exist(path.c_str()))
         return true;
     if (!load || !saveLoaded)
-        return !KvReadBinaryFile(path, theirs) || theirs != mine;
+        return !KvReadBinaryFile(path, theirs, KvReadKind::Record) || theirs != mine;
     const Silence silence;
     return !load(path.c_str()) || !SavedBytes(path, saveLoaded, theirs) || theirs != mine;
 }

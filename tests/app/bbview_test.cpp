@@ -7,6 +7,7 @@
 #include "app/dlg_goto.h"
 #include "app/kvmodal.h"
 #include "app/report_convert.h"
+#include "corekit/read_kind.h"
 #include "corekit/write_kind.h"
 #include "corekit_qt/rtf_picture.h"
 #include "winapi.h"
@@ -242,6 +243,24 @@ TEST_F(BbViewTest, OpenDecidesByTheFirstFiveBytesAndIgnoresMissingFiles) {
     view->OpenReportFile((dir / "nothing.rtf").c_str());
     EXPECT_EQ(view->GetDocument()->GetPathName(), (dir / "g.rtf").string());
     EXPECT_TRUE(Text().startsWith(QStringLiteral("abc bold")));
+}
+
+// A book no run of KV could write (another member's sparse file at a book's name) is named as
+// too large and never read; the view keeps what it showed.
+TEST_F(BbViewTest, ABookBeyondItsKindIsNamedAndNotRead) {
+    WriteRaw(dir / "g.rtf", "{\\rtf1 abc}");
+    view->OpenReportFile((dir / "g.rtf").c_str());
+    const fs::path big = dir / "big.rtf";
+    WriteRaw(big, "");
+    fs::resize_file(big, KvReadLimit(KvReadKind::Book) + 1);
+    KvScriptedResponder person;
+    EXPECT_FALSE(view->OpenReportFile(big.c_str()));
+    ASSERT_EQ(person.questions.size(), 1u);
+    const std::string &box = person.questions[0].text;
+    EXPECT_NE(box.find(big.string()), std::string::npos) << box;
+    EXPECT_NE(box.find(KvTooLargeText(KvReadKind::Book)), std::string::npos) << box;
+    EXPECT_EQ(view->GetDocument()->GetPathName(), (dir / "g.rtf").string());
+    EXPECT_TRUE(Text().startsWith(QStringLiteral("abc")));
 }
 
 // ---------------------------------------------------------------- saving

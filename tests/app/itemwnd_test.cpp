@@ -41,8 +41,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -902,7 +904,8 @@ TEST_F(ItemWindows, AnItemFileThatCannotBeReadIsNeitherOpenedNorWritten) {
     enum Expect { Refused, OpensOnPrevious, OpensOnFile };
     struct File {
         const char *name;
-        const char *content; // nullptr: no file; "/": a directory of that name
+        const char *content; // nullptr: no file; "/": a directory of that name; "2G": a
+                             // sparse file of 2 GiB another member left
         const char *reason;  // the box's reason ("" when the reader gave its own)
         Expect expect;
     } const files[] = {
@@ -910,6 +913,7 @@ TEST_F(ItemWindows, AnItemFileThatCannotBeReadIsNeitherOpenedNorWritten) {
         {"value abc", "KV_TEST\nabc\n##Name,顶板 2\n##End\n", "", Refused},
         {"empty", "", kKvItemFileEmpty, Refused},
         {"a directory", "/", kKvItemFileUnreadable, Refused},
+        {"a sparse 2 GiB file", "2G", "文件太大", Refused},
         {"missing", nullptr, "", OpensOnPrevious},
         {"good", "KV_TEST\n9\n##Name,顶板 2\n##End\n", "", OpensOnFile},
     };
@@ -926,6 +930,11 @@ TEST_F(ItemWindows, AnItemFileThatCannotBeReadIsNeitherOpenedNorWritten) {
                 std::remove((G_strWorkPath + "&KV_0002" + ext).c_str());
             if (file.content && std::string(file.content) == "/") {
                 ASSERT_TRUE(QDir().mkpath(QString::fromStdString(datB)));
+            } else if (file.content && std::string(file.content) == "2G") {
+                const int fd = ::open(datB.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                ASSERT_GE(fd, 0);
+                ASSERT_EQ(::ftruncate(fd, off_t{2} << 30), 0);
+                ::close(fd);
             } else if (file.content) {
                 ASSERT_TRUE(KvWriteTextFile(datB, file.content));
             }

@@ -216,11 +216,16 @@ TEST_F(Grid, BadModelFilesNameTheLine) {
     struct Case {
         const char *name;
         std::string find, replace;
+        std::string says = std::string(); // besides the file and the line
     } cases[] = {
         {"node out of range", "1,1,1,2,", "1,1,1,9,"},
         {"load past the beam end", ",0.00,3.00\n", ",0.00,3.50\n"},
         {"negative load count", "00000000,00000001", "-0000001,00000001"},
         {"no number", "##  结点\n3", "##  结点\nx"},
+        // A beam line has 14 fields of at most 40 bytes: 574 bytes with their commas;
+        // the zeros fill the sixth field of the first beam "1,1,1,1,2,…".
+        {"line longer than the format", "1,1,1,2,", "1,1,1,2," + std::string(600, '0'),
+         "行长超过574字节（在第6个字段）"},
     };
     nodes = {{0, 0}, {3, 0}, {6, 0}};
     beams = {{1, 2, 300, 600}, {2, 3, 300, 600}};
@@ -241,6 +246,7 @@ TEST_F(Grid, BadModelFilesNameTheLine) {
         EXPECT_EQ(rec.lines[0].first, 301);
         EXPECT_NE(rec.lines[0].second.find("YXY_JS.DAT 第"), std::string::npos)
             << rec.lines[0].second;
+        EXPECT_NE(rec.lines[0].second.find(c.says), std::string::npos) << rec.lines[0].second;
     }
 }
 

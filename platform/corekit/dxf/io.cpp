@@ -1,5 +1,6 @@
 // DXF files: R12 ASCII writer and a tolerant reader.
 #include "corekit.h"
+#include "corekit/read_kind.h"
 #include "corekit/write_kind.h"
 
 #include <algorithm>
@@ -944,7 +945,7 @@ int DXF::Read_FileDxf_To_Mem(const char *path) {
     if (!path || !*path)
         return 0;
     std::string bytes;
-    if (!KvReadBinaryFile(path, bytes))
+    if (!KvReadBinaryFile(path, bytes, KvReadKind::Drawing))
         return 0; // missing or unreadable: an empty drawing, no message
     // R2007 and later files are UTF-8; older ones are in their code page (ours: GBK).
     bool utf8 = false;

@@ -1,5 +1,6 @@
 // RTF writer: book operations, inline marks, formulas, tables and pictures.
 #include "corekit.h"
+#include "corekit/read_kind.h"
 #include "corekit/write_kind.h"
 
 #include <algorithm>
@@ -496,7 +497,7 @@ int CRTF::InsertText(const char *format, ...) {
 
 int CRTF::TransInTextFile(const char *path) {
     std::string text;
-    if (!path || !KvReadTextFile(KvNormalizePath(path), text))
+    if (!path || !KvReadTextFile(KvNormalizePath(path), text, KvReadKind::Book))
         return 0;
     AppendMarked(text, false);
     return 1;

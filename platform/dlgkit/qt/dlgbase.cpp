@@ -1,4 +1,5 @@
 // Dialog base of the calculation modules, the prompt loader and the tab control.
+#include "corekit/read_kind.h"
 #include "dlgkit.h"
 
 #include <QKeyEvent>
@@ -129,13 +130,13 @@ int LoadTextToRichEdit(QTextEdit *edit, const char *name) {
         return 0;
     const std::string path = KvWorkFilePath(name);
     std::string bytes;
-    if (!KvReadBinaryFile(path, bytes))
+    if (!KvReadBinaryFile(path, bytes, KvReadKind::Book))
         return 0;
     if (bytes.compare(0, 5, "{\\rtf") == 0) {
         FillFromRtf(edit, bytes);
     } else {
         std::string text;
-        if (!KvReadTextFile(path, text))
+        if (!KvReadTextFile(path, text, KvReadKind::Book))
             return 0;
         edit->setPlainText(QString::fromStdString(text));
     }

@@ -1,6 +1,7 @@
 // The module host dialog.
 #include "dlgkit.h"
 
+#include "corekit/read_kind.h"
 #include "corekit/scratch_file.h"
 #include "corekit/write_kind.h"
 #include "corekit_qt/dtview.h"
@@ -381,7 +382,7 @@ std::string CDlgJiSuan::ResultSnapshot() {
     const std::string path = SnapshotPath();
     std::string bytes;
     if (m_pResult->SaveData(path.c_str()))
-        KvReadBinaryFile(path, bytes);
+        KvReadBinaryFile(path, bytes, KvReadKind::Record);
     std::remove(path.c_str());
     return bytes;
 }

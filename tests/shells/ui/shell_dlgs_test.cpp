@@ -14,6 +14,7 @@
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
 #include "corekit.h"
+#include "corekit/read_kind.h"
 #include "services/itemdata.h"
 #include "tests/support/app_env.h"
 #include "tests/support/doc_images.h"
@@ -222,7 +223,7 @@ TEST_F(ShellDialog, ComputeWritesTheReportWithItsPicturesThenAFailedRunRemovesTh
         EXPECT_EQ(dlg->result(), QDialog::Accepted); // closed by 返回 (no project: no question)
         const std::string rtf = G_strWorkPath + rec->GetRtfFileName(0);
         std::string raw;
-        ASSERT_TRUE(KvReadBinaryFile(rtf, raw)) << plan.kind;
+        ASSERT_TRUE(KvReadBinaryFile(rtf, raw, KvReadKind::Book)) << plan.kind;
         EXPECT_EQ(Pictures(raw), plan.pasted) << plan.kind;
         EXPECT_EQ(raw.find("VornkaiScript"), std::string::npos);
         for (int i = 0; i < plan.drawings; ++i)

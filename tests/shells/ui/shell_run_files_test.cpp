@@ -6,6 +6,7 @@
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
 #include "corekit.h"
+#include "corekit/read_kind.h"
 #include "tests/support/file_seam.h"
 #include "tests/support/messages.h"
 #include "tests/support/shared_file.h"
@@ -51,7 +52,7 @@ class ShellRunFiles : public ::testing::Test {
         std::vector<std::string> out;
         for (const std::string &f : files) {
             std::string b;
-            out.push_back(KvReadBinaryFile(f, b) ? b : std::string("<none>"));
+            out.push_back(KvReadBinaryFile(f, b, KvReadKindOfName(f)) ? b : std::string("<none>"));
         }
         return out;
     }
