@@ -105,15 +105,15 @@ bool WriteAll(int fd, const std::string &data) {
 }
 
 // Whether rest, the part of a temporary file's name after ".kvtmp", names a
-// save whose process is gone: "<pid>_<n>".
+// save whose process is gone: "<pid>_" and digits or lowercase letters.
 bool IsStaleTempSuffix(const char *rest) {
     char *end = nullptr;
     errno = 0;
     const long pid = std::strtol(rest, &end, 10);
     if (errno || end == rest || *end != '_' || pid <= 0 || pid > INT_MAX)
         return false;
-    const char *digits = end + 1;
-    if (!*digits || std::strspn(digits, "0123456789") != std::strlen(digits))
+    const char *tail = end + 1;
+    if (!*tail || std::strspn(tail, "0123456789abcdefghijklmnopqrstuvwxyz") != std::strlen(tail))
         return false;
     // A save still running, in this process or another one, is kept.
     return pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
@@ -589,6 +589,8 @@ bool CanWrite(const std::string &path, KvWriteKind kind, KvDirNames *names) {
     if (!KvMayReplaceFile(target) && kind != KvWriteKind::Record)
         return true;
     uid_t owner = 0;
+    if (!KvMayReplaceFile(target) && !KvCopyCanNameRecord(target))
+        return false;
     if (!KvMayReplaceFile(target) && ForeignCopyAt(target, owner)) {
         errno = EACCES;
         return false;
@@ -676,6 +678,9 @@ std::string KvNotWritableText(const std::string &pathIn) {
     const bool writable = ::access(target.c_str(), W_OK) == 0;
     const bool replaceable = KvMayReplaceFile(target);
     uid_t copyOwner = 0;
+    if (writable && !replaceable && !KvCopyCanNameRecord(target))
+        return text + "它要在原处写入，但它的名字含有控制字符或斜杠，旧内容的副本记不下这个名字，"
+                      "本用户不能在原处写入它。\n";
     if (writable && !replaceable && ForeignCopyAt(target, copyOwner))
         return text + "它要在原处写入，但它的旧内容副本 " + InPlaceBackupPath(target) + " 属于 " +
                UserName(copyOwner) + "，本用户不能替换它；" + removers(copyOwner) + "。\n";
@@ -775,7 +780,8 @@ FILE *KvFopen(const std::string &pathIn, const char *modeText, KvWriteKind kind)
         } else if (f->targetExisted && !KvMayReplaceFile(f->target)) {
             // Written in place; a record keeps its old bytes beside it meanwhile.
             uid_t owner = 0;
-            f->fd = kind == KvWriteKind::Record &&
+            f->fd = kind == KvWriteKind::Record && !KvCopyCanNameRecord(f->target) ? -1
+                    : kind == KvWriteKind::Record &&
                             (!CanMakeFileBeside(f->target) || ForeignCopyAt(f->target, owner))
                         ? (errno = EACCES, -1)
                         : ::open(f->target.c_str(), O_WRONLY | O_CLOEXEC);
