@@ -505,8 +505,14 @@ void RestoreCopy(const CopyFolder &f, const std::string &entry, KvRestoreOutcome
         left.record = f.dir + firstName;
     else if (read == CopyRead::Whole)
         left.record = f.dir + copy.name;
-    int rfd = -1;
+    // A copy whose own inode changed as well as its record's was copied with
+    // its folder: whatever becomes of it, its line says so.
     struct stat rst {};
+    left.copiedFolder = read == CopyRead::Whole && copy.format == 3 &&
+                        cst.st_ino != copy.copyIno &&
+                        ::fstatat(f.dfd, copy.name.c_str(), &rst, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        rst.st_ino != copy.ino;
+    int rfd = -1;
     // Whole or void, then the rules, each leaving the copy where it fails.
     const auto judge = [&]() -> int { // 1 put back, 0 left, -1 void
         if (read == CopyRead::Unreadable)
@@ -527,14 +533,9 @@ void RestoreCopy(const CopyFolder &f, const std::string &entry, KvRestoreOutcome
         if (::fstatat(f.dfd, copy.name.c_str(), &rst, AT_SYMLINK_NOFOLLOW) != 0)
             return leave(errno == ENOENT ? KvLeftCopy::Why::NoRecord
                                          : KvLeftCopy::Why::RecordUnwritable);
-        // A record of another inode was replaced since, unless the copy's own
-        // inode changed too: then the folder was copied, and the record is
-        // the one of its name now.
-        ino_t ino = copy.ino;
-        if (rst.st_ino != ino && copy.format == 3 && cst.st_ino != copy.copyIno) {
-            left.copiedFolder = true;
-            ino = rst.st_ino;
-        }
+        // A record of another inode was replaced since, unless its folder
+        // was copied: the record is then the one of its name now.
+        const ino_t ino = left.copiedFolder ? rst.st_ino : copy.ino;
         if (!S_ISREG(rst.st_mode) || rst.st_ino != ino)
             return left.copiedFolder ? leave(KvLeftCopy::Why::RecordUnwritable) : -1;
         rfd = ::openat(f.dfd, copy.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
