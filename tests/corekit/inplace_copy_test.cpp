@@ -414,3 +414,123 @@ TEST_F(InPlaceCopies, EachPlantedCopyIsPutBackVoidOrNamed) {
                 << "void: removed or emptied";
     }
 }
+
+// A record whose name a copy's head cannot hold (a control character) is
+// refused for writing in place, by name, before a byte is written; a book at
+// such a name, which keeps no copy, is still written in place.
+TEST_F(InPlaceCopies, ARecordWhoseNameNoCopyCanHoldIsRefusedByName) {
+    const fs::path record = dir / "R\x01.DAT";
+    WriteRaw(record, "old\n");
+    kv_seam::KeepFromReplacing(record.string());
+    EXPECT_FALSE(KvCanWriteFile(record.string(), KvWriteKind::Record));
+    errno = 0;
+    EXPECT_FALSE(KvWriteTextFile(record.string(), "new\n", KvWriteKind::Record));
+    EXPECT_EQ(errno, EILSEQ);
+    const std::string text = KvNotWritableText(record.string());
+    EXPECT_EQ(text.substr(0, text.find('\n')), record.string());
+    EXPECT_NE(text.find("副本记不下这个名字"), std::string::npos) << text;
+    EXPECT_EQ(ReadRaw(record), "old\n");
+    for (const auto &e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".kv"), std::string::npos) << e.path();
+    EXPECT_TRUE(KvWriteTextFile(record.string(), "book\n", KvWriteKind::Book));
+    EXPECT_EQ(ReadRaw(record), "book\n");
+}
+
+// The opening removes the temporaries that killed saves left in the project's
+// folder, a record's and a book's alike, whatever their suffix's random part;
+// a running save's, names of another form, what is no regular file, and
+// anything in a folder a link leads into stay.
+TEST_F(InPlaceCopies, TheOpeningRemovesTheTemporariesOfKilledSaves) {
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0); // reaped: no such process any more
+    const std::string dead = std::to_string(gone), alive = std::to_string(::getppid());
+    fs::create_directory(dir / "other");
+    WriteRaw(dir / "other" / "S.DAT", "s\n");
+    fs::create_symlink(dir / "other" / "S.DAT", dir / "S.DAT");
+    const std::vector<std::string> stale = {".R.DAT.kvtmp" + dead + "_1",
+                                            ".KV_0001.RTF.kvtmp" + dead + "_k3x9q0",
+                                            "..R.DAT.kvold0.kvtmp" + dead + "_2"};
+    const std::vector<std::string> kept = {
+        ".R.DAT.kvtmp" + alive + "_1", // a save still running
+        ".R.DAT.kvtmp" + dead + "_X1", // no suffix of ours
+        ".R.DAT.kvtmp" + dead,
+        "R.DAT.kvtmp" + dead + "_1", // not hidden
+        "other/.S.DAT.kvtmp" + dead + "_1",
+    };
+    for (const auto &n : stale)
+        WriteRaw(dir / n, "half");
+    for (const auto &n : kept)
+        WriteRaw(dir / n, "half");
+    fs::create_directory(dir / (".D.kvtmp" + dead + "_1"));
+    fs::create_symlink(dir / "other" / "S.DAT", dir / (".L.kvtmp" + dead + "_1"));
+    EXPECT_EQ(KvRestoreInPlaceBackups(dir.string()).Text(), "");
+    for (const auto &n : stale)
+        EXPECT_FALSE(fs::exists(dir / n)) << n;
+    for (const auto &n : kept)
+        EXPECT_EQ(ReadRaw(dir / n), "half") << n;
+    EXPECT_TRUE(fs::is_directory(dir / (".D.kvtmp" + dead + "_1")));
+    EXPECT_TRUE(fs::is_symlink(dir / (".L.kvtmp" + dead + "_1")));
+    EXPECT_EQ(ReadRaw(dir / "other" / "S.DAT"), "s\n");
+}
+
+// Copies beside the files links of the project's folder lead to are looked at
+// only through a link this user may follow: its own, the folder owner's or
+// root's, or one whose owner owns every hop and the file. Through any other
+// nothing is put back and nothing is said.
+TEST_F(InPlaceCopies, CopiesBesideLinkedFilesAreLookedAtOnlyThroughTrustedLinks) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs links and files of other uids";
+    const fs::path project = dir / "project", other = dir / "other";
+    MakeFolder(project, 03777);
+    MakeFolder(other, 03775);
+    const std::string old = "old\n", half = "half new\n";
+    const auto link = [&](const fs::path &to, const std::string &name, uid_t uid) {
+        fs::create_symlink(to, project / name);
+        ASSERT_EQ(::lchown((project / name).c_str(), uid, kGroup), 0);
+    };
+    struct Case {
+        const char *record;
+        uid_t recordOwner, copyUid;
+        std::function<void(const fs::path &)> links; // to the record
+        bool followed;
+    };
+    const std::vector<Case> cases = {
+        {"R1.DAT", kOwner, kLeaver, [&](const fs::path &r) { link(r, "l1", kTaker); }, true},
+        {"R2.DAT", kOwner, kLeaver, [&](const fs::path &r) { link(r, "l2", kStranger); }, false},
+        {"R3.DAT", kLeaver, kLeaver, [&](const fs::path &r) { link(r, "l3", kLeaver); }, true},
+        {"R4.DAT", kStranger, kStranger,
+         [&](const fs::path &r) {
+             link(r, "l5", kStranger);
+             link(project / "l5", "l4", kStranger);
+         },
+         true},
+        {"R5.DAT", kOwner, kLeaver,
+         [&](const fs::path &r) {
+             link(r, "l7", kOwner);
+             link(project / "l7", "l6", kStranger);
+         },
+         true}, // l6 is not followed, l7 (the file owner's own) is
+        {"R6.DAT", kOwner, kLeaver,
+         [&](const fs::path &r) {
+             fs::create_symlink(r, other / "l9");
+             ASSERT_EQ(::lchown((other / "l9").c_str(), kStranger, kGroup), 0);
+             link(other / "l9", "l8", kOwner);
+         },
+         false}, // its second hop is a stranger's
+    };
+    for (const Case &c : cases) {
+        Make(other / c.record, half, c.recordOwner, 0664);
+        Genuine(other / c.record, c.copyUid, old);
+        c.links(other / c.record);
+    }
+    EXPECT_EQ(Opening(project), "ok\n");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.record);
+        EXPECT_EQ(ReadRaw(other / c.record), c.followed ? old : half);
+        const std::string copy = ReadRaw(CopyName(other / c.record, c.copyUid));
+        EXPECT_EQ(copy.empty(), c.followed);
+    }
+}
