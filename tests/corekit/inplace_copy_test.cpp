@@ -534,3 +534,33 @@ TEST_F(InPlaceCopies, CopiesBesideLinkedFilesAreLookedAtOnlyThroughTrustedLinks)
         EXPECT_EQ(copy.empty(), c.followed);
     }
 }
+
+// The system's group list is asked only where the group rule decides (a copy
+// of another user's record), once a uid for one opening.
+TEST_F(InPlaceCopies, AGroupListIsAskedOnceAUidAndOnlyWhereItDecides) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs files of other uids";
+    static std::vector<uid_t> asked;
+    KvSetGroupListSource([](uid_t uid, std::vector<gid_t> &groups) {
+        asked.push_back(uid);
+        return TestGroups(uid, groups);
+    });
+    const fs::path f = dir / "f";
+    MakeFolder(f, 03775);
+    for (const char *r : {"A.DAT", "B.DAT", "C.DAT"}) {
+        Make(f / r, "half\n", kOwner, 0664);
+        Genuine(f / r, kLeaver, "old\n"); // the group rule decides, for kLeaver
+    }
+    Make(f / "D.DAT", "half\n", kStranger, 0664);
+    Genuine(f / "D.DAT", kStranger, "old\n"); // its owner's own record: no list asked
+    const std::string said = kv_user::Run(Member(kTaker), [&] {
+        const std::string text = KvRestoreInPlaceBackups(f.string()).Text();
+        std::string uids;
+        for (uid_t u : asked)
+            uids += std::to_string(u) + " ";
+        return uids + "|" + text;
+    });
+    EXPECT_EQ(said, std::to_string(kLeaver) + " |");
+    for (const char *r : {"A.DAT", "B.DAT", "C.DAT", "D.DAT"})
+        EXPECT_EQ(ReadRaw(f / r), "old\n") << r;
+}
