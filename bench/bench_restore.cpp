@@ -2,34 +2,14 @@
 // symbolic links into one other folder of 10,000 files. The counter is the
 // number of directory listings an opening makes: the project's folder once,
 // and every folder links lead into once, however many links lead there.
+#include "bench_dirs.h"
 #include "bench_io.h"
 #include "corekit/write_kind.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <dirent.h>
-#include <dlfcn.h>
 #include <string>
-
-namespace {
-std::atomic<long> g_listings{0};
-} // namespace
-
-// The program's opendir and fdopendir: counted, then the C library's.
-extern "C" DIR *opendir(const char *name) {
-    using Fn = DIR *(*)(const char *);
-    static const Fn real = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, "opendir"));
-    ++g_listings;
-    return real(name);
-}
-extern "C" DIR *fdopendir(int fd) {
-    using Fn = DIR *(*)(int);
-    static const Fn real = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, "fdopendir"));
-    ++g_listings;
-    return real(fd);
-}
 
 namespace {
 
@@ -46,9 +26,9 @@ void BM_OpeningWith100LinksIntoOneFolder(benchmark::State &state) {
                                         project / ("&KV_" + std::to_string(i) + ".DAT"));
     long listings = 0, openings = 0;
     for (auto _ : state) {
-        const long before = g_listings;
+        const long before = KvBenchListings();
         benchmark::DoNotOptimize(KvRestoreInPlaceBackups(project.string()));
-        listings += g_listings - before;
+        listings += KvBenchListings() - before;
         ++openings;
     }
     const double perOpening =

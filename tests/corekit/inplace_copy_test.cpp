@@ -112,6 +112,13 @@ void Genuine(const fs::path &record, uid_t uid, const std::string &old, mode_t m
     PlantCopy(p, KvInPlaceBackupContent(c));
 }
 
+// uid's KV saves record whole: '1', or '0' where the save failed.
+char SaveAs(uid_t uid, const fs::path &record, const std::string &bytes) {
+    return kv_user::RunChar(Member(uid), [&] {
+        return KvWriteTextFile(record.string(), bytes, KvWriteKind::Record) ? '1' : '0';
+    });
+}
+
 // uid's KV writes record in place and is killed once its new bytes are synced,
 // before its copy is removed.
 void KilledWrite(uid_t uid, const fs::path &record, const std::string &bytes) {
@@ -315,15 +322,7 @@ TEST_F(InPlaceCopies, EachPlantedCopyIsPutBackVoidOrNamed) {
          [&](const fs::path &f) {
              Make(f / "R.DAT", half, kOwner, 0664);
              Genuine(f / "R.DAT", kLeaver, old, 0644);
-             ASSERT_EQ(kv_user::RunChar(Member(kOwner),
-                                        [&] {
-                                            return KvWriteTextFile((f / "R.DAT").string(),
-                                                                   "the owner's\n",
-                                                                   KvWriteKind::Record)
-                                                       ? '1'
-                                                       : '0';
-                                        }),
-                       '1');
+             ASSERT_EQ(SaveAs(kOwner, f / "R.DAT", "the owner's\n"), '1');
              ASSERT_NE(ReadRaw(CopyName(f / "R.DAT", kLeaver)), "");
          },
          kLeaver,
@@ -355,14 +354,7 @@ TEST_F(InPlaceCopies, EachPlantedCopyIsPutBackVoidOrNamed) {
              Make(a, old, kOwner, 0664);
              Make(b, "b\n", kOwner, 0664);
              KilledWrite(kLeaver, a, half);
-             ASSERT_EQ(kv_user::RunChar(Member(kTaker),
-                                        [&] {
-                                            return KvWriteTextFile(b.string(), "b saved\n",
-                                                                   KvWriteKind::Record)
-                                                       ? '1'
-                                                       : '0';
-                                        }),
-                       '1');
+             ASSERT_EQ(SaveAs(kTaker, b, "b saved\n"), '1');
              ASSERT_EQ(ReadRaw(b), "b saved\n");
              ASSERT_EQ(ReadRaw(a), half);
          },
