@@ -508,8 +508,7 @@ void RestoreCopy(const CopyFolder &f, const std::string &entry, KvRestoreOutcome
     // A copy whose own inode changed as well as its record's was copied with
     // its folder: whatever becomes of it, its line says so.
     struct stat rst {};
-    left.copiedFolder = read == CopyRead::Whole && copy.format == 3 &&
-                        cst.st_ino != copy.copyIno &&
+    left.copiedFolder = read == CopyRead::Whole && copy.format == 3 && cst.st_ino != copy.copyIno &&
                         ::fstatat(f.dfd, copy.name.c_str(), &rst, AT_SYMLINK_NOFOLLOW) == 0 &&
                         rst.st_ino != copy.ino;
     int rfd = -1;
