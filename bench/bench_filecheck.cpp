@@ -4,30 +4,16 @@
 // is the number of times the directory is listed per check: the run's list
 // made (each name resolved and listed once) and every file checked; one check
 // lists it once.
+#include "bench_dirs.h"
 #include "bench_io.h"
 #include "corekit.h"
 #include "winapi.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <dirent.h>
-#include <dlfcn.h>
 #include <string>
 #include <vector>
-
-namespace {
-std::atomic<long> g_dirReads{0};
-} // namespace
-
-// The program's opendir: counted, then the C library's.
-extern "C" DIR *opendir(const char *name) {
-    using Fn = DIR *(*)(const char *);
-    static const Fn real = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, "opendir"));
-    ++g_dirReads;
-    return real(name);
-}
 
 namespace {
 
@@ -47,13 +33,13 @@ void BM_RunCheckNineFilesAmong2000(benchmark::State &state) {
     G_strWorkPath = dir.string() + "/";
     long reads = 0, checks = 0;
     for (auto _ : state) {
-        const long before = g_dirReads;
+        const long before = KvBenchListings();
         KvRunFiles run;
         run.Add("KV_0007.DAT");
         for (const std::string &r : results)
             run.AddResult(r);
         benchmark::DoNotOptimize(run.CheckWritable());
-        reads += g_dirReads - before;
+        reads += KvBenchListings() - before;
         ++checks;
     }
     state.counters["dir_reads_per_check"] =

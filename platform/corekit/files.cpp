@@ -583,6 +583,8 @@ bool CanWrite(const std::string &path, KvWriteKind kind, KvDirNames *names) {
     if (!KvMayReplaceFile(target) && kind != KvWriteKind::Record)
         return true;
     uid_t owner = 0;
+    if (!KvMayReplaceFile(target) && !KvCopyCanNameRecord(target))
+        return false;
     if (!KvMayReplaceFile(target) && ForeignCopyAt(target, owner)) {
         errno = EACCES;
         return false;
@@ -679,6 +681,9 @@ std::string KvNotWritableText(const std::string &pathIn) {
     const bool writable = ::access(target.c_str(), W_OK) == 0;
     const bool replaceable = KvMayReplaceFile(target);
     uid_t copyOwner = 0;
+    if (writable && !replaceable && !KvCopyCanNameRecord(target))
+        return text + "它要在原处写入，但它的名字含有控制字符或斜杠，旧内容的副本记不下这个名字，"
+                      "本用户不能在原处写入它。\n";
     if (writable && !replaceable && ForeignCopyAt(target, copyOwner))
         return text + "它要在原处写入，但它的旧内容副本 " + InPlaceBackupPath(target) + " 属于 " +
                UserName(copyOwner) + "，本用户不能替换它；" + removers(copyOwner) + "。\n";
@@ -790,7 +795,8 @@ FILE *OpenStream(const std::string &pathIn, const char *modeText, KvWriteKind ki
         } else if (f->targetExisted && !KvMayReplaceFile(f->target)) {
             // Written in place; a record keeps its old bytes beside it meanwhile.
             uid_t owner = 0;
-            f->fd = kind == KvWriteKind::Record &&
+            f->fd = kind == KvWriteKind::Record && !KvCopyCanNameRecord(f->target) ? -1
+                    : kind == KvWriteKind::Record &&
                             (!CanMakeFileBeside(f->target) || ForeignCopyAt(f->target, owner))
                         ? (errno = EACCES, -1)
                         : KvOpenPlace(place, O_WRONLY);

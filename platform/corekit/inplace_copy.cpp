@@ -5,6 +5,7 @@
 #include "corekit.h"
 #include "corekit/decimal.h"
 #include "corekit/fd_io.h"
+#include "corekit/file_access.h"
 #include "corekit/file_ops.h"
 #include "corekit/write_kind.h"
 
@@ -14,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <map>
 #include <set>
 #include <strings.h>
 #include <sys/file.h>
@@ -94,11 +96,155 @@ bool DropCopyAt(int dfd, const char *name, ino_t ino) {
     return ok;
 }
 
+// The largest record KV writes: a frame model's five tables of at most
+// 200,000 items, each a line of at most 256 bytes. A copy that claims more old
+// bytes is void unread.
+constexpr unsigned long long kLargestRecord = 5ULL * 200000 * 256;
+// A copy's head: its format's line, a name of at most 255 bytes and a line of
+// four numbers fit well within this.
+constexpr size_t kCopyHeadMax = 4096;
+constexpr size_t kNameMax = 255;
+
+const char *const kHead3 = "KV in-place backup 3\n";
+const char *const kHead2 = "KV in-place backup 2\n";
+const char *const kHead1 = "KV in-place backup 1\n";
+
+// FNV-1a, 64 bits: a check against cut or altered bytes, not against forgery
+// (the owner and mode rules of the put-back stand against that).
+std::string Checksum(std::string_view bytes) {
+    unsigned long long h = 14695981039346656037ULL;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", h);
+    return hex;
+}
+
+// A decimal number without sign or leading zeros, the whole of s.
+bool ReadNumber(std::string_view s, unsigned long long &value) {
+    return !s.empty() && (s[0] != '0' || s.size() == 1) &&
+           KvDecimal<unsigned long long>(s, 0, ~0ULL, value);
+}
+
+// What a copy's head says: the record's name and inodes, the length and check
+// of the bytes that follow it, and where they start.
+struct CopyHead {
+    KvInPlaceBackup copy; // its bytes not read
+    unsigned long long length = 0;
+    std::string check;
+    size_t size = 0;
+};
+
+// The head at the start of s (of the second or third format); false for
+// anything else.
+bool ParseHead(std::string_view s, CopyHead &h) {
+    const int format = s.substr(0, std::strlen(kHead3)) == kHead3   ? 3
+                       : s.substr(0, std::strlen(kHead2)) == kHead2 ? 2
+                                                                    : 0;
+    if (!format)
+        return false;
+    const size_t from = std::strlen(kHead3);
+    const size_t nameEnd = s.find('\n', from);
+    if (nameEnd == std::string_view::npos || nameEnd - from > kNameMax)
+        return false;
+    const std::string name(s.substr(from, nameEnd - from));
+    const size_t lineEnd = s.find('\n', nameEnd + 1);
+    if (!KvIsBareFileName(name) || lineEnd == std::string_view::npos)
+        return false;
+    std::string_view line = s.substr(nameEnd + 1, lineEnd - nameEnd - 1);
+    unsigned long long numbers[3] = {};
+    const int count = format == 3 ? 3 : 2;
+    for (int i = 0; i < count; ++i) {
+        const size_t sp = line.find(' ');
+        if (sp == std::string_view::npos || !ReadNumber(line.substr(0, sp), numbers[i]))
+            return false;
+        line.remove_prefix(sp + 1);
+    }
+    if (line.size() != 16)
+        return false;
+    h.copy.name = name;
+    h.copy.format = format;
+    h.copy.ino = numbers[0];
+    h.copy.copyIno = format == 3 ? numbers[1] : 0;
+    h.length = numbers[count - 1];
+    h.check = std::string(line);
+    h.size = lineEnd + 1;
+    return true;
+}
+
+// Up to n bytes of fd from offset at; false with errno for a failed read.
+bool ReadAt(int fd, off_t at, size_t n, std::string &out) {
+    out.resize(n);
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, out.data() + got, n - got, at + static_cast<off_t>(got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return false;
+        if (r == 0)
+            break;
+        got += static_cast<size_t>(r);
+    }
+    out.resize(got);
+    return true;
+}
+
+// What a copy open in fd (of status st) holds, read by its head first.
+enum class CopyRead {
+    Whole,       // copy set, its bytes read and checked
+    Void,        // empty, cut, of a length not its file's or beyond any record's, failing its check
+    FirstFormat, // firstName set where it names a bare file
+    Unreadable,
+};
+CopyRead ReadCopy(int fd, const struct stat &st, KvInPlaceBackup &copy, std::string *firstName) {
+    std::string head;
+    if (!ReadAt(fd, 0, kCopyHeadMax, head))
+        return CopyRead::Unreadable;
+    if (head.rfind(kHead1, 0) == 0) {
+        const size_t from = std::strlen(kHead1), end = head.find('\n', from);
+        const std::string named = end == std::string::npos ? "" : head.substr(from, end - from);
+        if (firstName && KvIsBareFileName(named))
+            *firstName = named;
+        return CopyRead::FirstFormat;
+    }
+    CopyHead h;
+    if (!ParseHead(head, h) || h.length > kLargestRecord ||
+        static_cast<unsigned long long>(st.st_size) != h.size + h.length)
+        return CopyRead::Void;
+    std::string bytes;
+    if (!ReadAt(fd, static_cast<off_t>(h.size), h.length, bytes))
+        return CopyRead::Unreadable;
+    if (bytes.size() != h.length || Checksum(bytes) != h.check)
+        return CopyRead::Void;
+    copy = std::move(h.copy);
+    copy.bytes = std::move(bytes);
+    return CopyRead::Whole;
+}
+
+// The record a copy's head names where its own name was cut: "" where its head
+// cannot be read.
+std::string HeadName(int dfd, const char *entry, struct stat &st) {
+    const int fd = ::openat(dfd, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::string();
+    std::string head;
+    CopyHead h;
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                    ReadAt(fd, 0, kCopyHeadMax, head) && ParseHead(head, h);
+    ::close(fd);
+    return ok ? h.copy.name : std::string();
+}
+
 // A record saved whole: every copy of its old bytes beside it, whoever left
-// it, is void from now on.
+// it, is void from now on; a copy of another record whose name shares the cut
+// part of its own is not (its head, read only then, names that record).
 void DropCopiesOf(const std::string &target) {
     const std::string dir = DirOf(target);
-    const std::string stem = CopyStem(target.substr(dir.size()));
+    const std::string name = target.substr(dir.size());
+    const std::string stem = CopyStem(name);
     DIR *d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d)
         return;
@@ -106,10 +252,13 @@ void DropCopiesOf(const std::string &target) {
     while (const dirent *e = ::readdir(d)) {
         std::string s;
         uid_t uid = 0;
-        if (ParseCopyName(e->d_name, s, uid) && CopyStem(s) == stem) {
-            DropCopyAt(::dirfd(d), e->d_name, 0);
-            dropped = true;
-        }
+        if (!ParseCopyName(e->d_name, s, uid) || CopyStem(s) != stem)
+            continue;
+        struct stat st {};
+        if (name.size() > kTempNameKeep && HeadName(::dirfd(d), e->d_name, st) != name)
+            continue;
+        DropCopyAt(::dirfd(d), e->d_name, name.size() > kTempNameKeep ? st.st_ino : 0);
+        dropped = true;
     }
     ::closedir(d);
     if (dropped)
@@ -120,9 +269,10 @@ void DropCopiesOf(const std::string &target) {
 // its name, so that a backup is never taken for whole before it is. Readable
 // by the group as the record is, so that the member who takes the lock next
 // can put it back. Its folder's sync is checked: a copy that might vanish in a
-// crash keeps nothing.
+// crash keeps nothing. The copy stays open in held under its own OS lock, so
+// that a restore meanwhile tells this write from another process's lock.
 bool WriteInPlaceBackup(const std::string &target, const struct stat &targetStat,
-                        const std::string &old, std::string &backup) {
+                        const std::string &old, std::string &backup, int &held) {
     backup = InPlaceBackupPath(target);
     std::string tmp;
     int fd = CreateTempBeside(backup, tmp);
@@ -132,19 +282,27 @@ bool WriteInPlaceBackup(const std::string &target, const struct stat &targetStat
     copy.name = target.substr(DirOf(target).size());
     copy.ino = targetStat.st_ino;
     copy.bytes = old;
+    struct stat own {};
     struct stat mode = targetStat;
     mode.st_mode &= 0666;
-    bool ok = WriteAll(fd, KvInPlaceBackupContent(copy)) && TakeGroupAndMode(fd, mode) &&
-              ::fsync(fd) == 0;
+    // The temporary becomes the copy by its rename: its inode is the copy's.
+    bool ok = ::fstat(fd, &own) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    copy.copyIno = own.st_ino;
+    ok = ok && WriteAll(fd, KvInPlaceBackupContent(copy)) && TakeGroupAndMode(fd, mode) &&
+         ::fsync(fd) == 0;
     int err = errno;
-    ok = CloseKeepingError(fd, ok, err);
+    held = ok ? ::dup(fd) : -1;
+    ok = CloseKeepingError(fd, ok && held >= 0, err);
     if (ok)
         InPlaceStep(KvInPlaceStep::BackupSynced);
-    if (!PlaceTemp(tmp, backup, ok, err))
-        return false;
-    if (!SyncDir(DirOf(backup))) {
+    const bool placed = PlaceTemp(tmp, backup, ok, err);
+    if (!placed || !SyncDir(DirOf(backup))) {
         err = errno;
-        ::unlink(backup.c_str()); // the record is untouched: its copy is not needed
+        if (placed)
+            ::unlink(backup.c_str()); // the record is untouched: its copy is not needed
+        if (held >= 0)
+            ::close(held);
+        held = -1;
         errno = err;
         return false;
     }
@@ -179,12 +337,11 @@ OwnCopy ReadOwnCopy(const std::string &target, ino_t ino, std::string &old) {
         ::open(InPlaceBackupPath(target).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return OwnCopy::None;
-    std::string content;
     KvInPlaceBackup copy;
     OwnCopy found = OwnCopy::None;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-        ReadFd(fd, content) && KvParseInPlaceBackup(content, copy) &&
+        ReadCopy(fd, st, copy, nullptr) == CopyRead::Whole &&
         copy.name == target.substr(DirOf(target).size()) && copy.ino == ino) {
         old = std::move(copy.bytes);
         found = OwnCopy::Whole;
@@ -195,7 +352,7 @@ OwnCopy ReadOwnCopy(const std::string &target, ino_t ino, std::string &old) {
 
 int CommitRecord(int &fd, const std::string &target, const struct stat &targetStat,
                  const std::string &out) {
-    bool ok = LockRecord(fd);
+    bool ok = KvCopyCanNameRecord(target) && LockRecord(fd);
     int err = errno;
     struct stat now = targetStat;
     ok = ok && ::fstat(fd, &now) == 0;
@@ -212,7 +369,8 @@ int CommitRecord(int &fd, const std::string &target, const struct stat &targetSt
             ok = ReadWholeFile(target, old);
         }
     }
-    ok = ok && WriteInPlaceBackup(target, now, old, backup);
+    int held = -1; // the copy, under its own OS lock until it is gone
+    ok = ok && WriteInPlaceBackup(target, now, old, backup, held);
     err = ok ? 0 : errno;
     if (ok) {
         ok = RewriteFd(fd, out, true);
@@ -226,6 +384,8 @@ int CommitRecord(int &fd, const std::string &target, const struct stat &targetSt
             SyncDir(DirOf(backup));
         }
     }
+    if (held >= 0)
+        ::close(held);
     ok = CloseKeepingError(fd, ok, err); // the OS lock ends with it
     errno = err;
     return ok ? 0 : -1;
@@ -235,65 +395,37 @@ int CommitRecord(int &fd, const std::string &target, const struct stat &targetSt
 
 using namespace kv_inplace;
 
-// The first format: a name and bytes, nothing to check them by.
-const char *const kKvInPlaceBackupHead1 = "KV in-place backup 1\n";
-const char *const kKvInPlaceBackupHead = "KV in-place backup 2\n";
+const char *const kKvInPlaceBackupHead1 = kHead1;
+const char *const kKvInPlaceBackupHead2 = kHead2;
+const char *const kKvInPlaceBackupHead = kHead3;
 
 void KvSetInPlaceStepHook(void (*hook)(KvInPlaceStep)) {
     g_inPlaceStep = hook;
 }
 
-namespace {
-// FNV-1a, 64 bits: a check against cut or altered bytes, not against forgery
-// (the owner and mode rules of the put-back stand against that).
-std::string Checksum(const std::string &bytes) {
-    unsigned long long h = 14695981039346656037ULL;
-    for (unsigned char c : bytes) {
-        h ^= c;
-        h *= 1099511628211ULL;
-    }
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", h);
-    return hex;
-}
-
-// A decimal number without sign or leading zeros, whole from `from` up to `end`.
-bool ReadDecimal(const std::string &s, size_t from, size_t end, unsigned long long &value) {
-    return end > from && end <= s.size() && (s[from] != '0' || end - from == 1) &&
-           KvDecimal<unsigned long long>(std::string_view(s).substr(from, end - from), 0, ~0ULL,
-                                         value);
-}
-} // namespace
-
 std::string KvInPlaceBackupContent(const KvInPlaceBackup &copy) {
-    return kKvInPlaceBackupHead + copy.name + "\n" + std::to_string(copy.ino) + " " +
+    const std::string inodes = copy.format == 2
+                                   ? std::to_string(copy.ino)
+                                   : std::to_string(copy.ino) + " " + std::to_string(copy.copyIno);
+    return (copy.format == 2 ? kHead2 : kHead3) + copy.name + "\n" + inodes + " " +
            std::to_string(copy.bytes.size()) + " " + Checksum(copy.bytes) + "\n" + copy.bytes;
 }
 
 bool KvParseInPlaceBackup(const std::string &content, KvInPlaceBackup &copy) {
-    const std::string head = kKvInPlaceBackupHead;
-    if (content.compare(0, head.size(), head) != 0)
+    CopyHead h;
+    if (!ParseHead(content, h) || h.length != content.size() - h.size ||
+        Checksum(std::string_view(content).substr(h.size)) != h.check)
         return false;
-    const size_t nameEnd = content.find('\n', head.size());
-    if (nameEnd == std::string::npos)
-        return false;
-    std::string name = content.substr(head.size(), nameEnd - head.size());
-    const size_t sp1 = content.find(' ', nameEnd + 1);
-    const size_t sp2 = sp1 == std::string::npos ? sp1 : content.find(' ', sp1 + 1);
-    const size_t lineEnd = sp2 == std::string::npos ? sp2 : content.find('\n', sp2 + 1);
-    unsigned long long ino = 0, length = 0;
-    if (!KvIsBareFileName(name) || lineEnd == std::string::npos ||
-        !ReadDecimal(content, nameEnd + 1, sp1, ino) ||
-        !ReadDecimal(content, sp1 + 1, sp2, length) || lineEnd - sp2 - 1 != 16 ||
-        length != content.size() - lineEnd - 1)
-        return false;
-    std::string bytes = content.substr(lineEnd + 1);
-    if (content.compare(sp2 + 1, 16, Checksum(bytes)) != 0)
-        return false;
-    copy.name = std::move(name);
-    copy.ino = ino;
-    copy.bytes = std::move(bytes);
+    copy = std::move(h.copy);
+    copy.bytes = content.substr(h.size);
     return true;
+}
+
+bool KvCopyCanNameRecord(const std::string &path) {
+    if (KvIsBareFileName(path.substr(DirOf(path).size())))
+        return true;
+    errno = EILSEQ;
+    return false;
 }
 
 std::string KvRestoreOutcome::Text() const {
@@ -308,21 +440,41 @@ std::string KvRestoreOutcome::Text() const {
         "本用户不能写入这个文件，没有放回",
         "放回时写入失败，这个文件可能不完整",
         "本用户不能删除也不能清空这个副本，没有放回",
+        "这个文件带有访问控制列表，无法核对副本的所有者能否写入它，没有放回",
+        "另一个进程占用着这个文件的锁，留待下次打开工程时放回",
+        "已经放回，但文件夹没能同步到磁盘，副本可能在断电后重新出现",
     };
     std::string text;
     for (const KvLeftCopy &c : left)
         text += "副本“" + c.copy + "”（属于用户“" + UserName(c.owner) + "”）：文件“" + c.record +
-                "”，" + why[static_cast<int>(c.why)] + "。\n";
+                "”，" + why[static_cast<int>(c.why)] +
+                (c.copiedFolder ? "；这个文件夹是在一次写入中断后复制的，这个文件可能含有前后两次"
+                                  "保存的部分内容，副本中仍是它的旧内容"
+                                : "") +
+                "。\n";
     return text;
 }
 
 namespace {
-// Where a copy points: its folder and the one record name it may be put back into ("" any).
+// A folder whose copies the restore looks at: the project's own, or one a link
+// of it leads into, where only the copies of the records named are its concern.
 struct CopyFolder {
     int dfd;
-    std::string dir; // with its '/'
-    std::string only;
+    std::string dir;            // with its '/'
+    std::set<std::string> only; // record names; empty: every record of the folder
+    KvGroupLists *groups;
 };
+
+// Whether name is a record of the folder's concern; a cut name (a copy's or a
+// temporary's) is of concern where one record's name begins with it.
+bool OfConcern(const CopyFolder &f, const std::string &name, bool cut) {
+    if (f.only.empty())
+        return true;
+    if (!cut || name.size() < kTempNameKeep)
+        return f.only.count(name) != 0;
+    const auto it = f.only.lower_bound(name);
+    return it != f.only.end() && it->compare(0, name.size(), name) == 0;
+}
 
 // One copy of the folder: put back into the very file it was made of, under
 // every rule; else removed where void, or left and named in out.
@@ -344,88 +496,98 @@ void RestoreCopy(const CopyFolder &f, const std::string &entry, KvRestoreOutcome
     const auto leave = [&](KvLeftCopy::Why why) {
         left.why = why;
         out.left.push_back(left);
+        return 0;
     };
-    std::string content;
     KvInPlaceBackup copy;
-    const bool read = ReadFd(cfd, content);
-    const bool whole = read && KvParseInPlaceBackup(content, copy);
-    const bool first = read && content.rfind(kKvInPlaceBackupHead1, 0) == 0;
-    if (first) {
-        const size_t end = content.find('\n', std::strlen(kKvInPlaceBackupHead1));
-        const std::string named =
-            content.substr(std::strlen(kKvInPlaceBackupHead1),
-                           end == std::string::npos ? 0 : end - std::strlen(kKvInPlaceBackupHead1));
-        if (KvIsBareFileName(named))
-            left.record = f.dir + named;
-    } else if (whole) {
+    std::string firstName;
+    const CopyRead read = ReadCopy(cfd, cst, copy, &firstName);
+    if (read == CopyRead::FirstFormat && !firstName.empty())
+        left.record = f.dir + firstName;
+    else if (read == CopyRead::Whole)
         left.record = f.dir + copy.name;
-    }
-    int rfd = -1;
+    // A copy whose own inode changed as well as its record's was copied with
+    // its folder: whatever becomes of it, its line says so.
     struct stat rst {};
+    left.copiedFolder = read == CopyRead::Whole && copy.format == 3 && cst.st_ino != copy.copyIno &&
+                        ::fstatat(f.dfd, copy.name.c_str(), &rst, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        rst.st_ino != copy.ino;
+    int rfd = -1;
     // Whole or void, then the rules, each leaving the copy where it fails.
     const auto judge = [&]() -> int { // 1 put back, 0 left, -1 void
-        if (!read)
-            return leave(KvLeftCopy::Why::Unreadable), 0;
+        if (read == CopyRead::Unreadable)
+            return leave(KvLeftCopy::Why::Unreadable);
         if (cst.st_uid != uid)
-            return leave(KvLeftCopy::Why::NotItsOwners), 0;
-        if (first)
-            return leave(KvLeftCopy::Why::FirstFormat), 0;
-        if (!whole)
-            return -1; // empty, cut or failing its check
-        if (!f.only.empty() && copy.name != f.only)
+            return leave(KvLeftCopy::Why::NotItsOwners);
+        if (read == CopyRead::FirstFormat)
+            return leave(KvLeftCopy::Why::FirstFormat);
+        if (read == CopyRead::Void)
+            return -1;
+        if (!f.only.empty() && !f.only.count(copy.name))
             return 0; // another record of that folder: its own project's KV sees to it
         std::string cut = copy.name;
         if (cut.size() > kTempNameKeep)
             cut.resize(kTempNameKeep);
         if (cut != stem || ::strncasecmp(copy.name.c_str(), ".kavrell.", 9) == 0)
-            return leave(KvLeftCopy::Why::NamesAnother), 0;
+            return leave(KvLeftCopy::Why::NamesAnother);
         if (::fstatat(f.dfd, copy.name.c_str(), &rst, AT_SYMLINK_NOFOLLOW) != 0)
             return leave(errno == ENOENT ? KvLeftCopy::Why::NoRecord
-                                         : KvLeftCopy::Why::RecordUnwritable),
-                   0;
-        if (!S_ISREG(rst.st_mode) || rst.st_ino != copy.ino)
-            return -1; // replaced since: a link or another file at its name
-        // What the copy's owner could have written (the files' word, not a user database).
-        const bool mayWrite =
-            rst.st_uid == uid
-                ? (rst.st_mode & S_IWUSR) != 0
-                : ((rst.st_mode & S_IWGRP) && cst.st_gid == rst.st_gid) || (rst.st_mode & S_IWOTH);
-        if (!mayWrite)
-            return leave(KvLeftCopy::Why::OwnerMayNotWrite), 0;
+                                         : KvLeftCopy::Why::RecordUnwritable);
+        // A record of another inode was replaced since, unless its folder
+        // was copied: the record is then the one of its name now.
+        const ino_t ino = left.copiedFolder ? rst.st_ino : copy.ino;
+        if (!S_ISREG(rst.st_mode) || rst.st_ino != ino)
+            return left.copiedFolder ? leave(KvLeftCopy::Why::RecordUnwritable) : -1;
+        rfd = ::openat(f.dfd, copy.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int openErr = errno;
+        if (rfd >= 0 && (::fstat(rfd, &rst) != 0 || !S_ISREG(rst.st_mode) || rst.st_ino != ino))
+            return left.copiedFolder ? leave(KvLeftCopy::Why::RecordUnwritable) : -1;
+        // What the copy's owner could have written: its owner's bits, or the
+        // group's where the system counts it a member, or the others'.
+        const bool acl = rfd >= 0 && KvHasAccessAcl(rfd);
+        if (!KvUidMay(uid, rst, KvWant::Write, *f.groups, acl))
+            return leave(acl ? KvLeftCopy::Why::AclUnread : KvLeftCopy::Why::OwnerMayNotWrite);
+        if (rfd < 0)
+            return openErr == ELOOP && !left.copiedFolder
+                       ? -1
+                       : leave(KvLeftCopy::Why::RecordUnwritable);
         // Put back only what can be made void after: else the next opening
         // would put it back again, over a newer record.
         if (!(::faccessat(f.dfd, ".", W_OK | X_OK, 0) == 0 && KvMayReplaceFile(f.dir + entry)) &&
             !(cst.st_nlink == 1 && ::faccessat(f.dfd, entry.c_str(), W_OK, 0) == 0))
-            return leave(KvLeftCopy::Why::Stuck), 0;
-        rfd = ::openat(f.dfd, copy.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (rfd < 0)
-            return errno == ELOOP ? -1 : (leave(KvLeftCopy::Why::RecordUnwritable), 0);
-        if (::fstat(rfd, &rst) != 0 || !S_ISREG(rst.st_mode) || rst.st_ino != copy.ino)
-            return -1;
-        if (::flock(rfd, LOCK_EX | LOCK_NB) != 0)
-            return leave(KvLeftCopy::Why::Busy), 0;
+            return leave(KvLeftCopy::Why::Stuck);
+        if (::flock(rfd, LOCK_EX | LOCK_NB) != 0) {
+            // A KV writing the record holds its copy's lock as well.
+            const bool kv = ::flock(cfd, LOCK_SH | LOCK_NB) != 0;
+            if (!kv)
+                ::flock(cfd, LOCK_UN);
+            return leave(kv ? KvLeftCopy::Why::Busy : KvLeftCopy::Why::LockHeld);
+        }
         // Under the record's lock: the very copy read, unchanged (a write that
         // ended meanwhile removed or emptied it).
         struct stat again {};
-        std::string now;
+        KvInPlaceBackup now;
         if (::fstatat(f.dfd, entry.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 ||
-            again.st_ino != cst.st_ino || !ReadFd(cfd, now) || now != content)
+            again.st_ino != cst.st_ino || ::fstat(cfd, &again) != 0 ||
+            ReadCopy(cfd, again, now, nullptr) != CopyRead::Whole || now.bytes != copy.bytes ||
+            now.ino != copy.ino || now.copyIno != copy.copyIno || now.name != copy.name)
             return 0;
         if (!RewriteFd(rfd, copy.bytes, true))
-            return leave(KvLeftCopy::Why::Failed), 0;
+            return leave(KvLeftCopy::Why::Failed);
         return 1;
     };
     const int verdict = judge();
-    if (verdict != 0 && DropCopyAt(f.dfd, entry.c_str(), cst.st_ino) && verdict > 0)
-        ::fsync(f.dfd);
+    if (verdict != 0 && DropCopyAt(f.dfd, entry.c_str(), cst.st_ino) && verdict > 0 &&
+        ::fsync(f.dfd) != 0 && errno != EINVAL)
+        leave(KvLeftCopy::Why::DirNotSynced);
     if (rfd >= 0)
         ::close(rfd); // the record's lock ends once its copy is gone
     ::close(cfd);
 }
 
-// The copies of one folder (only those of one record where `only` is given),
-// and the temporary files of copies whose writing ended before they were whole;
-// the names of its symbolic links go to links where asked, from the same listing.
+// The copies of one folder (only those of its records of concern), and the
+// temporary files of copies whose writing ended before they were whole (of the
+// project's own folder: of every save killed). The names of its symbolic links
+// go to links where asked, from the same listing.
 void RestoreFolder(const CopyFolder &f, KvRestoreOutcome &out,
                    std::vector<std::string> *links = nullptr) {
     std::vector<std::string> copies;
@@ -436,32 +598,91 @@ void RestoreFolder(const CopyFolder &f, KvRestoreOutcome &out,
             ::close(listFd);
         return;
     }
-    const std::string onlyStem = f.only.empty() ? std::string() : CopyStem(f.only);
     while (const dirent *e = ::readdir(d)) {
         const std::string n = e->d_name;
         struct stat lst {};
         if (links && (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) &&
             ::fstatat(f.dfd, e->d_name, &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(lst.st_mode))
             links->push_back(n);
-        // (a copy's temporary file is named as any file's: a dot before its name)
-        if (!onlyStem.empty() && n.compare(0, onlyStem.size(), onlyStem) != 0 &&
-            n.compare(0, onlyStem.size() + 1, "." + onlyStem) != 0)
-            continue;
+        // A temporary is no one's file once its save was killed: removed (the
+        // entry itself, never what a link there leads to) where the folder
+        // lets us; in a linked folder only a copy's of a record of concern.
         const size_t tmp = n.rfind(".kvtmp");
-        if (n[0] == '.' && tmp != std::string::npos && n.find(".kvold") < tmp) {
-            if (IsStaleTempSuffix(n.c_str() + tmp + 6))
-                ::unlinkat(f.dfd, n.c_str(), 0);
-            continue;
-        }
         std::string stem;
         uid_t uid = 0;
-        if (ParseCopyName(n, stem, uid))
+        if (n.size() > 1 && n[0] == '.' && tmp != std::string::npos && tmp > 1) {
+            if ((f.only.empty() ||
+                 (ParseCopyName(n.substr(1, tmp - 1), stem, uid) && OfConcern(f, stem, true))) &&
+                IsStaleTempSuffix(n.c_str() + tmp + 6) &&
+                ::fstatat(f.dfd, e->d_name, &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(lst.st_mode))
+                ::unlinkat(f.dfd, e->d_name, 0);
+            continue;
+        }
+        if (ParseCopyName(n, stem, uid) && OfConcern(f, stem, true))
             copies.push_back(n);
     }
     ::closedir(d);
     std::sort(copies.begin(), copies.end());
     for (const std::string &c : copies)
         RestoreCopy(f, c, out);
+}
+
+constexpr int kMaxLinkHops = 40; // as the kernel's limit on links in one lookup
+
+// The folder (opened, in dfd; its path in folder) and the name of the file a
+// link of the project's folder leads to, where that link may be followed: each
+// hop this user's own, its folder owner's or root's, or of an owner who owns
+// every later hop and the file. Each hop is looked at without following it;
+// its folder is opened by its path. False for any other link, a loop, or a
+// link to nothing.
+bool FollowLink(int projectFd, const std::string &link, int &dfd, std::string &folder,
+                std::string &name) {
+    struct Hop {
+        uid_t owner;
+        bool trusted;
+    };
+    std::vector<Hop> hops;
+    dfd = ::dup(projectFd);
+    name = link;
+    const uid_t self = ::geteuid();
+    for (int hop = 0; dfd >= 0 && hop <= kMaxLinkHops; ++hop) {
+        struct stat st {
+        }, dst{};
+        if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(dfd, &dst) != 0)
+            break;
+        if (!S_ISLNK(st.st_mode)) {
+            bool ok = S_ISREG(st.st_mode) && KvIsBareFileName(name);
+            for (size_t i = 0; ok && i < hops.size(); ++i) {
+                bool owns = hops[i].owner == st.st_uid;
+                for (size_t j = i + 1; owns && j < hops.size(); ++j)
+                    owns = hops[j].owner == hops[i].owner;
+                ok = hops[i].trusted || owns;
+            }
+            char real[PATH_MAX];
+            if (!ok || !::realpath(("/proc/self/fd/" + std::to_string(dfd)).c_str(), real))
+                break;
+            folder = std::string(real) + (real[1] ? "/" : "");
+            return true;
+        }
+        hops.push_back({st.st_uid, KvLinkOwnerTrusted(st.st_uid, dst.st_uid, self)});
+        char named[PATH_MAX];
+        const ssize_t n = ::readlinkat(dfd, name.c_str(), named, sizeof named - 1);
+        if (n <= 0)
+            break;
+        std::string next(named, static_cast<size_t>(n));
+        const size_t slash = next.rfind('/');
+        name = next.substr(slash == std::string::npos ? 0 : slash + 1);
+        if (slash != std::string::npos) {
+            const std::string dir = next.substr(0, slash + 1);
+            const int nfd = ::openat(dfd, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(dfd);
+            dfd = nfd;
+        }
+    }
+    if (dfd >= 0)
+        ::close(dfd);
+    dfd = -1;
+    return false;
 }
 } // namespace
 
@@ -473,28 +694,39 @@ KvRestoreOutcome KvRestoreInPlaceBackups(const std::string &dirIn) {
     const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0)
         return out;
+    KvGroupLists groups; // one lookup a uid for the opening
     std::vector<std::string> links;
-    RestoreFolder({dfd, dir, std::string()}, out, &links);
+    RestoreFolder({dfd, dir, {}, &groups}, out, &links);
     // Records reached through links into other folders keep their copies
-    // beside the files the links lead to.
-    std::set<std::pair<std::string, std::string>> linked; // folder, record name
-    for (const std::string &l : links) {
-        char real[PATH_MAX];
-        if (::realpath((dir + l).c_str(), real)) {
-            const std::string r = real;
-            linked.emplace(DirOf(r), r.substr(DirOf(r).size()));
-        }
-    }
+    // beside the files the links lead to: each such folder is listed once.
+    struct Linked {
+        int dfd;
+        std::string dir;
+        std::set<std::string> names;
+    };
+    std::map<std::pair<dev_t, ino_t>, Linked> folders;
     struct stat here {};
     ::fstat(dfd, &here);
-    for (const auto &[folder, name] : linked) {
-        const int lfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const std::string &l : links) {
+        int lfd = -1;
+        std::string folder, name;
         struct stat there {};
-        if (lfd >= 0 && ::fstat(lfd, &there) == 0 &&
-            (there.st_dev != here.st_dev || there.st_ino != here.st_ino) && KvIsBareFileName(name))
-            RestoreFolder({lfd, folder, name}, out);
-        if (lfd >= 0)
+        if (!FollowLink(dfd, l, lfd, folder, name))
+            continue;
+        if (::fstat(lfd, &there) != 0 ||
+            (there.st_dev == here.st_dev && there.st_ino == here.st_ino)) {
             ::close(lfd);
+            continue;
+        }
+        auto [it, added] =
+            folders.try_emplace({there.st_dev, there.st_ino}, Linked{lfd, folder, {}});
+        if (!added)
+            ::close(lfd);
+        it->second.names.insert(name);
+    }
+    for (auto &[key, l] : folders) {
+        RestoreFolder({l.dfd, l.dir, l.names, &groups}, out);
+        ::close(l.dfd);
     }
     ::close(dfd);
     return out;

@@ -60,42 +60,59 @@ inline bool KvStickyLetsReplace(const struct stat &dir, const struct stat &file,
 // The old bytes of a record being written in place lie in
 // "." + name + ".kvold" + this user's id beside it (the name cut to 200 bytes
 // as a temporary file's is), made while the writer holds the record's OS lock
-// (flock): kKvInPlaceBackupHead, the record's name on a line, then
-// "<inode> <length> <check>" on a line (the record's inode when the copy was
-// made, the old bytes' length, their FNV-1a 64 in 16 lowercase hex digits),
-// then the bytes. The inode, not the device: a remount changes device numbers,
-// and the copy lies on the record's file system.
-extern const char *const kKvInPlaceBackupHead;  // "KV in-place backup 2\n"
+// (flock) and its own: kKvInPlaceBackupHead, the record's name on a line, then
+// "<inode> <copy inode> <length> <check>" on a line (the record's inode when
+// the copy was made, the copy's own, the old bytes' length, their FNV-1a 64 in
+// 16 lowercase hex digits), then the bytes. The inodes, not the device: a
+// remount changes device numbers, and the copy lies on the record's file
+// system. A copy whose own inode changed as well as its record's was copied
+// with its folder. The second format lacks the copy's inode; it is read, never
+// written by a save.
+extern const char *const kKvInPlaceBackupHead;  // "KV in-place backup 3\n"
+extern const char *const kKvInPlaceBackupHead2; // "KV in-place backup 2\n"
 extern const char *const kKvInPlaceBackupHead1; // the first format, never put back
 struct KvInPlaceBackup {
     std::string name;
     unsigned long long ino = 0;
+    unsigned long long copyIno = 0; // the third format's
+    int format = 3;                 // 2 or 3
     std::string bytes;
 };
-// A copy's content, as the writer makes it.
+// A copy's content in its format.
 std::string KvInPlaceBackupContent(const KvInPlaceBackup &copy);
-// A whole copy of the present format: its name a bare file name, its bytes of
-// the length and check it carries. False (copy untouched) for anything else:
-// a cut, emptied or first-format copy among them.
+// A whole copy of the second or third format: its name a bare file name, its
+// bytes of the length and check it carries. False (copy untouched) for
+// anything else: a cut, emptied or first-format copy among them.
 bool KvParseInPlaceBackup(const std::string &content, KvInPlaceBackup &copy);
+
+// Whether a record at path may be written in place behind a copy of its old
+// bytes: false with errno EILSEQ for a name a copy's head cannot hold (a
+// control character, anything not a bare file name).
+bool KvCopyCanNameRecord(const std::string &path);
 
 // A copy the restore left, named in the box of the opening that found it.
 struct KvLeftCopy {
     enum class Why {
         FirstFormat,      // no length, check or inode: anyone could have made it
         NotItsOwners,     // the uid its name carries is not its owner's
-        OwnerMayNotWrite, // the record's mode never let that uid write it
+        OwnerMayNotWrite, // the record's mode and that uid's groups never let it write it
         NamesAnother,     // its head names a record its name does not (or a lock file)
         NoRecord,         // the record is gone
-        Busy,             // a live KV holds the record's OS lock: left for the next opening
+        Busy,             // a live KV writes the record: left for the next opening
         Unreadable,       // this user cannot read it
         RecordUnwritable, // this user cannot write the record
         Failed,           // the put-back failed part-way: the record may be partial
         Stuck,            // it could be neither removed nor emptied once put back
+        AclUnread,        // the record has an access-control list, which is not read
+        LockHeld,         // a process that is no KV writer holds the record's OS lock
+        DirNotSynced,     // put back, but its folder's sync failed
     };
     std::string copy, record; // paths
     uid_t owner = 0;
     Why why = Why::Unreadable;
+    // Its folder was copied after a write ended part-way (both inodes new):
+    // the record may hold parts of two saves.
+    bool copiedFolder = false;
 };
 struct KvRestoreOutcome {
     std::vector<KvLeftCopy> left;
@@ -104,16 +121,21 @@ struct KvRestoreOutcome {
 };
 // Puts back every record of dir whose old bytes are still beside it (a KV
 // ended part-way through writing it in place), and of every file a link of
-// dir leads to in another folder; then removes those copies, or empties one
-// that cannot be removed (another user's in a sticky folder). A copy is put
-// back only into the very file it was made of (its name's record, a regular
-// file opened without following a link, of the inode noted, never a
+// dir leads to in another folder (each such folder listed once, a link
+// followed only where its owner is trusted as the file layer trusts one);
+// then removes those copies, or empties one that cannot be removed (another
+// user's in a sticky folder). A copy is put back only into the very file it
+// was made of (its name's record, a regular file opened without following a
+// link, of the inode noted or, in a copied folder, of its present one, never a
 // ".Kavrell.*" file), only if its owner is the uid its name carries and the
-// record's mode lets that uid write it, only whole, and only under the
-// record's OS lock taken without waiting. A void copy (empty, cut, failing its
-// check, its record saved whole or replaced since) is removed; any other not
-// put back is left and comes back in the outcome. Called by the KV that has
-// just taken the project's lock.
+// record's mode lets that uid write it (the system's group list deciding
+// membership), only whole, and only under the record's OS lock taken without
+// waiting. A copy is read by its head first: one whose length is not its
+// file's or beyond the largest record is void unread. A void copy (empty, cut,
+// failing its check, its record saved whole or replaced since) is removed;
+// any other not put back is left and comes back in the outcome. The temporary
+// files of killed saves in dir are removed. Called by the KV that has just
+// taken the project's lock.
 KvRestoreOutcome KvRestoreInPlaceBackups(const std::string &dir);
 
 // For tests: the steps of a record written in place, each reported to the hook

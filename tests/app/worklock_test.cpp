@@ -613,17 +613,17 @@ TEST_F(WorkDirLock, AKvKilledWhileTakingTheLockLeavesNoQuestion) {
 }
 
 // The KV that takes a project's lock puts back a record a killed KV was writing in place, names in
-// one box a copy it may not put back, and removes the hidden temporary files saves of the project
-// file left when they were killed; a KV refused at the lock touches neither, and a name of that
-// kind that is no such file stays.
+// one box a copy it may not put back, and removes the hidden temporary files saves of any file of
+// the project's folder left when they were killed; a KV refused at the lock touches neither, and a
+// name of that kind that is no such file stays.
 TEST_F(WorkDirLock, TheNewHolderRemovesTemporariesOfKilledSaves) {
     for (const bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "refused" : "taken");
         const std::string dir = Dir(refused ? "refused" : "taken");
         const std::vector<std::string> left = {dir + ".Kavrell.PRJ.kvtmp4711_1",
-                                               dir + ".kavrell.prj.kvtmp2_13"};
-        const std::vector<std::string> kept = {dir + ".Kavrell.PRJ.kvtmpx_1",
-                                               dir + ".GCXX.BOX.kvtmp4711_1", dir + "Kavrell.PRJ"};
+                                               dir + ".kavrell.prj.kvtmp2_13",
+                                               dir + ".GCXX.BOX.kvtmp4711_1"};
+        const std::vector<std::string> kept = {dir + ".Kavrell.PRJ.kvtmpx_1", dir + "Kavrell.PRJ"};
         std::optional<OtherHolder> other;
         if (refused) {
             ASSERT_TRUE(other.emplace(LockOf(dir), true).Locked());

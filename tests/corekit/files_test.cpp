@@ -495,7 +495,7 @@ TEST_F(FilesTest, NextSaveRemovesStaleTemporaryFilesOfItsTarget) {
     const std::vector<std::string> kept = {
         ".A.LB.kvtmp" + alive + "_1", // a save of a process still running
         ".B.LB.kvtmp" + dead + "_1",  // another target's
-        ".A.LB.kvtmp" + dead + "_x",  // not one of ours
+        ".A.LB.kvtmp" + dead + "_X",  // not one of ours
         ".A.LB.kvtmp" + dead,
     };
     for (const auto &n : stale)

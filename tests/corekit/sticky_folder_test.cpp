@@ -7,6 +7,7 @@
 #include "../support/file_seam.h"
 #include "../support/file_tree.h"
 #include "../support/other_user.h"
+#include "../support/planted_copy.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
 #include "corekit/file_set.h"
@@ -376,7 +377,9 @@ TEST_F(StickyFolder, ACopyIsPutBackOnlyIntoTheFileItWasMadeOf) {
     // A copy at record's copy name for nameUid, owned by owner, holding content.
     const auto copy = [&](const fs::path &folder, const std::string &record, uid_t nameUid,
                           uid_t owner, const std::string &content) {
-        make(folder / ("." + record + ".kvold" + std::to_string(nameUid)), content, owner, 0664);
+        const fs::path p = folder / ("." + record + ".kvold" + std::to_string(nameUid));
+        make(p, "", owner, 0664);
+        PlantCopy(p, content);
     };
     // What a copy holds: named the record its head names, of the inode `of` has now (the
     // file a link leads to, as one who plants it would note it), and the bytes b.
@@ -604,24 +607,34 @@ TEST(InPlaceBackup, ParseTakesOnlyAWholeCopyOfABareName) {
         h = (h ^ c) * 1099511628211ULL;
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", h);
-    EXPECT_EQ(whole, std::string("KV in-place backup 2\nA.DAT\n1234567 3 ") + hex + "\n\nx\n");
+    EXPECT_EQ(whole, std::string("KV in-place backup 3\nA.DAT\n1234567 0 3 ") + hex + "\n\nx\n");
     KvInPlaceBackup got;
     ASSERT_TRUE(KvParseInPlaceBackup(whole, got));
     EXPECT_EQ(got.name, "A.DAT");
     EXPECT_EQ(got.ino, 1234567u);
     EXPECT_EQ(got.bytes, "\nx\n");
 
+    // The second format, without the copy's inode, is read as it was written.
+    const std::string head = kKvInPlaceBackupHead2, head3 = kKvInPlaceBackupHead;
+    const std::string second = head + "A.DAT\n1234567 3 " + hex + "\n\nx\n";
+    ASSERT_TRUE(KvParseInPlaceBackup(second, got));
+    EXPECT_EQ(got.format, 2);
+    EXPECT_EQ(KvInPlaceBackupContent(got), second);
+
     std::string flipped = whole;
     flipped.back() = 'y';
     std::string otherName = whole;
     otherName.replace(otherName.find("A.DAT"), 5, "../AB");
-    const std::string head = kKvInPlaceBackupHead;
     for (const std::string &bad :
-         {std::string(), head, whole.substr(0, whole.size() - 1), whole + "z", flipped, otherName,
+         {std::string(), head3, whole.substr(0, whole.size() - 1), whole + "z", flipped, otherName,
           std::string(kKvInPlaceBackupHead1) + "A.DAT\n\nx\n",
           head + "A.DAT\n01234567 3 " + hex + "\n\nx\n", head + "A.DAT\n-1 3 " + hex + "\n\nx\n",
           head + "A.DAT\n99999999999999999999 3 " + hex + "\n\nx\n",
-          head + "A.DAT\n1234567 3 " + std::string(hex).substr(1) + "\n\nx\n"}) {
+          head + "A.DAT\n1234567 3 " + std::string(hex).substr(1) + "\n\nx\n",
+          head3 + "A.DAT\n1234567 3 " + hex + "\n\nx\n",
+          head3 + "A.DAT\n1234567 05 3 " + hex + "\n\nx\n",
+          head + "A.DAT\n1234567 0 3 " + hex + "\n\nx\n",
+          head3 + std::string(256, 'n') + "\n1 2 3 " + hex + "\n\nx\n"}) {
         KvInPlaceBackup kept;
         kept.name = "kept";
         EXPECT_FALSE(KvParseInPlaceBackup(bad, kept)) << bad;

@@ -192,3 +192,34 @@ TEST_F(WriteKindsTest, AFailedFolderSyncUnderAnInPlaceCopyRefusesTheRecord) {
         EXPECT_EQ(EntryCount(), 1); // no copy left beside it
     }
 }
+
+// A copy put back at the opening is gone from its folder only once the
+// folder is synced: where that sync fails the copy is named, the record
+// holding its old bytes; a file system that cannot sync a directory says
+// nothing.
+TEST_F(WriteKindsTest, AFailedFolderSyncAfterAPutBackIsTold) {
+    for (const int err : {EIO, EINVAL}) {
+        SCOPED_TRACE(err);
+        const fs::path record = dir / "STRUC.DAT";
+        WriteRaw(record, "half a new rec");
+        KvInPlaceBackup copy;
+        copy.name = "STRUC.DAT";
+        struct stat st {};
+        ASSERT_EQ(::stat(record.c_str(), &st), 0);
+        copy.ino = st.st_ino;
+        copy.bytes = "old record\n";
+        WriteRaw(dir / (".STRUC.DAT.kvold" + std::to_string(::geteuid())),
+                 KvInPlaceBackupContent(copy));
+        KvFailDirSyncs(err);
+        const std::string said = KvRestoreInPlaceBackups(dir.string()).Text();
+        KvFailDirSyncs(0);
+        EXPECT_EQ(ReadRaw(record), "old record\n");
+        EXPECT_EQ(EntryCount(), 1);
+        if (err == EIO)
+            EXPECT_NE(said.find("文件“" + record.string() + "”，已经放回，但文件夹没能同步"),
+                      std::string::npos)
+                << said;
+        else
+            EXPECT_EQ(said, "");
+    }
+}
