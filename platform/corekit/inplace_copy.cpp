@@ -2,6 +2,8 @@
 // writing beside the record, the writer's reading of its own copy, the voiding
 // of copies once a save is whole, and the restore at the opening.
 #include "corekit/inplace_copy.h"
+#include "corekit/read_kind.h"
+#include "corekit/safe_open.h"
 #include "corekit.h"
 #include "corekit/decimal.h"
 #include "corekit/fd_io.h"
@@ -96,10 +98,6 @@ bool DropCopyAt(int dfd, const char *name, ino_t ino) {
     return ok;
 }
 
-// The largest record KV writes: a frame model's five tables of at most
-// 200,000 items, each a line of at most 256 bytes. A copy that claims more old
-// bytes is void unread.
-constexpr unsigned long long kLargestRecord = 5ULL * 200000 * 256;
 // A copy's head: its format's line, a name of at most 255 bytes and a line of
 // four numbers fit well within this.
 constexpr size_t kCopyHeadMax = 4096;
@@ -211,7 +209,7 @@ CopyRead ReadCopy(int fd, const struct stat &st, KvInPlaceBackup &copy, std::str
         return CopyRead::FirstFormat;
     }
     CopyHead h;
-    if (!ParseHead(head, h) || h.length > kLargestRecord ||
+    if (!ParseHead(head, h) || h.length > KvReadLimit(KvWriteKind::Record) ||
         static_cast<unsigned long long>(st.st_size) != h.size + h.length)
         return CopyRead::Void;
     std::string bytes;
@@ -627,62 +625,26 @@ void RestoreFolder(const CopyFolder &f, KvRestoreOutcome &out,
         RestoreCopy(f, c, out);
 }
 
-constexpr int kMaxLinkHops = 40; // as the kernel's limit on links in one lookup
-
-// The folder (opened, in dfd; its path in folder) and the name of the file a
-// link of the project's folder leads to, where that link may be followed: each
-// hop this user's own, its folder owner's or root's, or of an owner who owns
-// every later hop and the file. Each hop is looked at without following it;
-// its folder is opened by its path. False for any other link, a loop, or a
-// link to nothing.
-bool FollowLink(int projectFd, const std::string &link, int &dfd, std::string &folder,
-                std::string &name) {
-    struct Hop {
-        uid_t owner;
-        bool trusted;
-    };
-    std::vector<Hop> hops;
-    dfd = ::dup(projectFd);
-    name = link;
-    const uid_t self = ::geteuid();
-    for (int hop = 0; dfd >= 0 && hop <= kMaxLinkHops; ++hop) {
-        struct stat st {
-        }, dst{};
-        if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(dfd, &dst) != 0)
-            break;
-        if (!S_ISLNK(st.st_mode)) {
-            bool ok = S_ISREG(st.st_mode) && KvIsBareFileName(name);
-            for (size_t i = 0; ok && i < hops.size(); ++i) {
-                bool owns = hops[i].owner == st.st_uid;
-                for (size_t j = i + 1; owns && j < hops.size(); ++j)
-                    owns = hops[j].owner == hops[i].owner;
-                ok = hops[i].trusted || owns;
-            }
-            char real[PATH_MAX];
-            if (!ok || !::realpath(("/proc/self/fd/" + std::to_string(dfd)).c_str(), real))
-                break;
-            folder = std::string(real) + (real[1] ? "/" : "");
-            return true;
-        }
-        hops.push_back({st.st_uid, KvLinkOwnerTrusted(st.st_uid, dst.st_uid, self)});
-        char named[PATH_MAX];
-        const ssize_t n = ::readlinkat(dfd, name.c_str(), named, sizeof named - 1);
-        if (n <= 0)
-            break;
-        std::string next(named, static_cast<size_t>(n));
-        const size_t slash = next.rfind('/');
-        name = next.substr(slash == std::string::npos ? 0 : slash + 1);
-        if (slash != std::string::npos) {
-            const std::string dir = next.substr(0, slash + 1);
-            const int nfd = ::openat(dfd, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            ::close(dfd);
-            dfd = nfd;
-        }
-    }
-    if (dfd >= 0)
-        ::close(dfd);
+// The folder (opened, in dfd; its path in folder) and the name of the regular
+// file a link of the project's folder leads to, where the link rule lets this
+// user follow it. False for any other link, a loop, or a link to nothing.
+bool FollowLink(const std::string &link, int &dfd, std::string &folder, std::string &name) {
+    const KvPlace place = KvWalkTo(link);
     dfd = -1;
-    return false;
+    if (!place.Usable() || !place.exists || !place.linked || !S_ISREG(place.st.st_mode) ||
+        !KvIsBareFileName(place.name))
+        return false;
+    dfd = ::openat(place.dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); // listed, synced
+    char real[PATH_MAX];
+    if (dfd < 0 || !::realpath(("/proc/self/fd/" + std::to_string(dfd)).c_str(), real)) {
+        if (dfd >= 0)
+            ::close(dfd);
+        dfd = -1;
+        return false;
+    }
+    folder = std::string(real) + (real[1] ? "/" : "");
+    name = place.name;
+    return true;
 }
 } // namespace
 
@@ -711,7 +673,7 @@ KvRestoreOutcome KvRestoreInPlaceBackups(const std::string &dirIn) {
         int lfd = -1;
         std::string folder, name;
         struct stat there {};
-        if (!FollowLink(dfd, l, lfd, folder, name))
+        if (!FollowLink(dir + l, lfd, folder, name))
             continue;
         if (::fstat(lfd, &there) != 0 ||
             (there.st_dev == here.st_dev && there.st_ino == here.st_ino)) {
