@@ -443,8 +443,8 @@ bool RefuseLive(const std::string &dir, const std::string &lockPath, const Exist
     std::string where;
     if (!e.known)
         where = "另一个KV窗口中打开（锁定文件读不出是哪台计算机的哪个进程，但它正被占用）";
-    else if (NamesNoKvHere(
-                 e, dir)) // e.g. a KV in another PID namespace: its number means nothing here
+    // e.g. a KV in another PID namespace: its number means nothing here
+    else if (NamesNoKvHere(e, dir))
         where = "另一个KV窗口中打开（锁定文件正被占用，但占用它的进程在这里查不到进程号）";
     else if (ThisHost(e.info.host))
         where = "另一个KV窗口中打开（进程号" + std::to_string(e.info.pid) + "）";
