@@ -1016,6 +1016,32 @@ TEST_F(WorkDirLock, AFifoAtTheLocksNamesIsRefusedWithoutWaiting) {
     }
 }
 
+// Another member's FIFO at the lock's record (read beside a lock that no one holds, to tell a
+// copied folder's lock) is never waited on: the opening goes on at once.
+TEST_F(WorkDirLock, AFifoAtTheLocksRecordIsNeverWaitedOn) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to leave a FIFO as another member";
+    const uid_t member = 65534, maker = kv_seam::kForeignId, dead = kv_seam::kForeignId + 1;
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
+    const std::string dir = Dir("fiforecord");
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    ChildRun gone([&] { return KvLockWorkDir(dir) ? '1' : '0'; }, dead, dead);
+    ASSERT_EQ(gone.Result(), '1');
+    const std::string fifo = LockOf(dir) + ".dir";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(::chown(fifo.c_str(), maker, maker), 0);
+    ChildRun opening(
+        [&] {
+            ::alarm(20); // a wait on the FIFO ends the child: no answer
+            return KvLockWorkDir(dir) ? '1' : '0';
+        },
+        member, member);
+    EXPECT_NE(opening.Result(), 'x') << "it waited on the FIFO";
+    struct stat st {};
+    EXPECT_EQ(::lstat(fifo.c_str(), &st), 0);
+}
+
 // A lock whose OS lock is held but whose text names no KV of this host (a KV in another PID
 // namespace names its own numbers: 1, or one that is gone here, or this very process) is refused
 // without a process number nobody here could look up; a live KV of this host is named by its
