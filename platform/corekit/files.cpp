@@ -999,6 +999,39 @@ std::string SameBadCopy(const std::string &path, const std::string &bytes) {
 } // namespace
 
 namespace {
+// bytes made whole at name in the folder dfd, a name that must be new: written
+// and synced under a temporary name made exclusively there, then linked to
+// name, which fails where anything took it meanwhile (never through a link).
+// Where the file system has no hard links, renamed there without replacing.
+// 0, or the errno of the step that failed (EEXIST: the name is taken).
+int PlaceNewWhole(int dfd, const std::string &name, const std::string &bytes, mode_t mode) {
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        tmp = "." + name.substr(0, kTempNameKeep) + ".kvtmp" + std::to_string(::getpid()) + "_" +
+              RandomPart();
+        fd = ::openat(dfd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST)
+            return errno;
+    }
+    if (fd < 0)
+        return EEXIST;
+    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    int err = errno;
+    ok = CloseKeepingError(fd, ok, err);
+    if (ok && ::linkat(dfd, tmp.c_str(), dfd, name.c_str(), 0) != 0) {
+        err = errno;
+        ok = (err == EPERM || err == EOPNOTSUPP || err == EMLINK) &&
+             ::renameat2(dfd, tmp.c_str(), dfd, name.c_str(), RENAME_NOREPLACE) == 0;
+        if (!ok && err != EEXIST && errno == EEXIST)
+            err = EEXIST;
+        if (ok)
+            return 0; // the temporary's name went with it
+    }
+    ::unlinkat(dfd, tmp.c_str(), 0);
+    return ok ? 0 : (err ? err : EIO);
+}
+
 // A new copy name beside the file, made exclusively in its folder (never
 // through a link: any entry there, a link to nothing too, is taken), holding
 // bytes with no more than mode; "" where none could be made whole.
@@ -1013,28 +1046,24 @@ std::string MakeBadCopy(const std::string &path, const std::string &bytes, mode_
             path.substr(dir.size()) + ".bad" + (i == 1 ? std::string() : std::to_string(i));
         if (KvResolvePath(dir + name) != dir + name)
             continue; // taken in another case
-        int fd = ::openat(dfd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          mode & 0666);
+        // Any entry is taken (a link to nothing too); a folder there stops the copy
+        // as a copy that cannot be written does.
         struct stat there {};
-        if (fd < 0) {
-            // Any entry is taken (a link to nothing too); a folder there stops the copy
-            // as a copy that cannot be written does.
-            if (errno == EEXIST &&
-                !(::fstatat(dfd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-                  S_ISDIR(there.st_mode)))
-                continue;
-            break;
+        if (::fstatat(dfd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISDIR(there.st_mode))
+                break;
+            continue;
         }
-        bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-        int err = errno;
-        ok = CloseKeepingError(fd, ok, err);
-        if (ok)
+        const int placed = PlaceNewWhole(dfd, name, bytes, mode & 0666);
+        if (placed == EEXIST)
+            continue; // taken since the look
+        if (placed == 0)
             made = dir + name;
-        else
-            ::unlinkat(dfd, name.c_str(), 0);
         break;
     }
     ::close(dfd);
+    if (!made.empty())
+        SyncDir(dir);
     return made;
 }
 } // namespace
@@ -1048,8 +1077,7 @@ std::string KvKeepBadCopy(const std::string &pathIn) {
         return std::string();
     std::string bytes;
     struct stat st {};
-    const bool read =
-        ::fstat(fd, &st) == 0 && ReadFd(fd, bytes, KvReadLimit(KvWriteKind::Record));
+    const bool read = ::fstat(fd, &st) == 0 && ReadFd(fd, bytes, KvReadLimit(KvWriteKind::Record));
     ::close(fd);
     if (!read)
         return std::string();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -206,6 +207,26 @@ TEST_F(FilesTest, BadCopiesTakeTheNextFreeNameBesideTheFile) {
     EXPECT_EQ(ReadRaw(dir / "P_KV_StrLdB-1.DAT.BAD2"), "older");
     EXPECT_EQ(KvKeepBadCopy("missing.DAT"), "");
     EXPECT_EQ(EntryCount(), 4);
+}
+
+// A copy killed part-way is never taken for a whole one: no ".bad" name holds part of the bytes,
+// and the next keep makes the copy whole under the first name.
+TEST_F(FilesTest, ABadCopyKilledPartWayLeavesNoCopyName) {
+    const std::string bytes(1 << 20, 'r');
+    WriteRaw(dir / "R.PRJ", bytes);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        kv_seam::KillAfterBytes(300 << 10);
+        const bool kept = !KvKeepBadCopy("R.PRJ").empty();
+        ::_exit(kept ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_FALSE(fs::exists(dir / "R.PRJ.bad")) << "a part-written copy under the copy's name";
+    EXPECT_EQ(KvKeepBadCopy("R.PRJ"), (dir / "R.PRJ.bad").string());
+    EXPECT_TRUE(ReadRaw(dir / "R.PRJ.bad") == bytes);
 }
 
 // A content already kept is not kept again: the copy that holds it, in any case and under any
