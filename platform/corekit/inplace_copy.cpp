@@ -2,13 +2,13 @@
 // writing beside the record, the writer's reading of its own copy, the voiding
 // of copies once a save is whole, and the restore at the opening.
 #include "corekit/inplace_copy.h"
-#include "corekit/read_kind.h"
-#include "corekit/safe_open.h"
 #include "corekit.h"
 #include "corekit/decimal.h"
 #include "corekit/fd_io.h"
 #include "corekit/file_access.h"
 #include "corekit/file_ops.h"
+#include "corekit/read_kind.h"
+#include "corekit/safe_open.h"
 #include "corekit/write_kind.h"
 
 #include <algorithm>
