@@ -147,18 +147,24 @@ std::string RandomPart() {
     std::snprintf(hex, sizeof hex, "%016llx", r);
     return hex;
 }
+
+// The name of a temporary file beside the file `name` (cut to kTempNameKeep
+// bytes, so that the suffix still fits the file system's name limit):
+// ".<name>.kvtmp<pid>_<random hex>".
+std::string TempNameFor(const std::string &name) {
+    return "." + name.substr(0, kTempNameKeep) + ".kvtmp" + std::to_string(::getpid()) + "_" +
+           RandomPart();
+}
 } // namespace
 
 // A temporary file in the directory of target, created exclusively (never
 // through a link), named ".<name>.kvtmp<pid>_<random hex>".
 int CreateTempBeside(const std::string &target, std::string &tmpPath) {
     const std::string dir = DirOf(target);
-    std::string name = target.substr(dir.size());
-    if (name.size() > kTempNameKeep)
-        name.resize(kTempNameKeep); // the suffix must still fit the file system's name limit
+    const std::string name = target.substr(dir.size(), kTempNameKeep);
     RemoveStaleTemps(dir, "." + name + ".kvtmp");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tmpPath = dir + "." + name + ".kvtmp" + std::to_string(::getpid()) + "_" + RandomPart();
+        tmpPath = dir + TempNameFor(name);
         int fd =
             ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
@@ -1008,8 +1014,7 @@ int PlaceNewWhole(int dfd, const std::string &name, const std::string &bytes, mo
     std::string tmp;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        tmp = "." + name.substr(0, kTempNameKeep) + ".kvtmp" + std::to_string(::getpid()) + "_" +
-              RandomPart();
+        tmp = TempNameFor(name);
         fd = ::openat(dfd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST)
             return errno;

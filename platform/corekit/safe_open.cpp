@@ -6,10 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <strings.h>
 #include <unistd.h>
 #include <vector>
 
@@ -47,22 +45,11 @@ std::deque<std::string> Names(const std::string &path) {
     return names;
 }
 
-// The entry of folder fd matching name without regard to case (the smallest
-// such, as KvDirNames picks); name itself where none does.
-std::string MatchCase(int fd, const std::string &name) {
-    const int list = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *d = list >= 0 ? ::fdopendir(list) : nullptr;
-    if (!d) {
-        if (list >= 0)
-            ::close(list);
-        return name;
-    }
-    std::string best;
-    while (const dirent *e = ::readdir(d))
-        if (::strcasecmp(e->d_name, name.c_str()) == 0 && (best.empty() || best > e->d_name))
-            best = e->d_name;
-    ::closedir(d);
-    return best.empty() ? name : best;
+// The entry of the folder at dir matching name without regard to case, as any
+// name is matched (KvResolvePath); name itself where none does.
+std::string MatchCase(const std::string &dir, const std::string &name) {
+    const std::string resolved = KvResolvePath(dir + name);
+    return resolved.substr(kv_file::DirOf(resolved).size());
 }
 
 // A link followed on its owner's word alone: that owner must own all it leads to.
@@ -151,7 +138,7 @@ KvPlace KvWalkTo(const std::string &pathIn) {
         int err = rc == 0 ? 0 : errno;
         if (err == ENOENT && last && hops > 0) {
             // where a link leads, the name is matched without regard to case as any name is
-            const std::string matched = MatchCase(p.dirFd, n);
+            const std::string matched = MatchCase(p.dir, n);
             if (matched != n) {
                 n = matched;
                 rc = ::fstatat(p.dirFd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW);
