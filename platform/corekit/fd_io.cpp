@@ -39,3 +39,20 @@ bool KvReadWholeFd(int fd, std::string &out, std::size_t limit) {
     errno = EFBIG;
     return false;
 }
+
+bool KvReadAtFd(int fd, off_t at, std::size_t n, std::string &out) {
+    out.resize(n);
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, out.data() + got, n - got, at + static_cast<off_t>(got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return false;
+        if (r == 0)
+            break;
+        got += static_cast<size_t>(r);
+    }
+    out.resize(got);
+    return true;
+}

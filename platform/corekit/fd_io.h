@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include <sys/types.h>
+
 // Writes all of data from the descriptor's position. False with errno when a write fails, or
 // with EIO when one writes nothing (a device that takes no more bytes would loop for ever).
 bool KvWriteWholeFd(int fd, const std::string &data);
@@ -16,3 +18,7 @@ bool KvWriteWholeFd(int fd, const std::string &data);
 // them).
 bool KvReadWholeFd(int fd, std::string &out,
                    std::size_t limit = std::numeric_limits<std::size_t>::max() - 1);
+
+// Up to n bytes of the file from offset `at` into out (fewer where the file ends first), the
+// descriptor's position untouched. False with errno when a read fails.
+bool KvReadAtFd(int fd, off_t at, std::size_t n, std::string &out);

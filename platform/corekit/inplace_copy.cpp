@@ -172,24 +172,6 @@ bool ParseHead(std::string_view s, CopyHead &h) {
     return true;
 }
 
-// Up to n bytes of fd from offset at; false with errno for a failed read.
-bool ReadAt(int fd, off_t at, size_t n, std::string &out) {
-    out.resize(n);
-    size_t got = 0;
-    while (got < n) {
-        const ssize_t r = ::pread(fd, out.data() + got, n - got, at + static_cast<off_t>(got));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            return false;
-        if (r == 0)
-            break;
-        got += static_cast<size_t>(r);
-    }
-    out.resize(got);
-    return true;
-}
-
 // What a copy open in fd (of status st) holds, read by its head first.
 enum class CopyRead {
     Whole,       // copy set, its bytes read and checked
@@ -199,7 +181,7 @@ enum class CopyRead {
 };
 CopyRead ReadCopy(int fd, const struct stat &st, KvInPlaceBackup &copy, std::string *firstName) {
     std::string head;
-    if (!ReadAt(fd, 0, kCopyHeadMax, head))
+    if (!KvReadAtFd(fd, 0, kCopyHeadMax, head))
         return CopyRead::Unreadable;
     if (head.rfind(kHead1, 0) == 0) {
         const size_t from = std::strlen(kHead1), end = head.find('\n', from);
@@ -213,7 +195,7 @@ CopyRead ReadCopy(int fd, const struct stat &st, KvInPlaceBackup &copy, std::str
         static_cast<unsigned long long>(st.st_size) != h.size + h.length)
         return CopyRead::Void;
     std::string bytes;
-    if (!ReadAt(fd, static_cast<off_t>(h.size), h.length, bytes))
+    if (!KvReadAtFd(fd, static_cast<off_t>(h.size), h.length, bytes))
         return CopyRead::Unreadable;
     if (bytes.size() != h.length || Checksum(bytes) != h.check)
         return CopyRead::Void;
@@ -231,7 +213,7 @@ std::string HeadName(int dfd, const char *entry, struct stat &st) {
     std::string head;
     CopyHead h;
     const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                    ReadAt(fd, 0, kCopyHeadMax, head) && ParseHead(head, h);
+                    KvReadAtFd(fd, 0, kCopyHeadMax, head) && ParseHead(head, h);
     ::close(fd);
     return ok ? h.copy.name : std::string();
 }
