@@ -128,6 +128,10 @@ int RemoveFile_InWorkPath(const char *name); // deletes a bare name in G_strWork
 // file through the link. False when there was no file to remove (a directory,
 // a link to nothing) or it could not be removed. RemoveFile_InWorkPath does this.
 bool KvRemoveFileThroughLink(const std::string &path);
+// The name of a temporary file beside the file `name` (its first 200 bytes):
+// ".<name>.kvtmp<pid>_<16 random hex digits>", made new by its caller with
+// O_CREAT|O_EXCL, so that names another user makes ahead never take them all.
+std::string KvTempNameFor(const std::string &name);
 // Keeps a byte-identical copy of the existing file at path before it is
 // written over: path + ".bad", or ".bad2", ".bad3"… when that name is taken
 // (a bare name lies in G_strWorkPath). No new copy is made when one of them

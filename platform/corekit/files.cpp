@@ -157,6 +157,14 @@ std::string TempNameFor(const std::string &name) {
 }
 } // namespace
 
+} // namespace kv_file
+
+std::string KvTempNameFor(const std::string &name) {
+    return kv_file::TempNameFor(name);
+}
+
+namespace kv_file {
+
 // A temporary file in the directory of target, created exclusively (never
 // through a link), named ".<name>.kvtmp<pid>_<random hex>".
 int CreateTempBeside(const std::string &target, std::string &tmpPath) {
