@@ -102,10 +102,6 @@ bool SameFile(const struct stat &st, unsigned long long dev, unsigned long long 
            static_cast<unsigned long long>(st.st_ino) == ino;
 }
 
-std::string RecordPath(const std::string &dir) {
-    return dir + kWorkDirLockRecordName;
-}
-
 std::string BaseName(const std::string &path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -120,11 +116,23 @@ void RemoveIfSame(int dirFd, const std::string &name, unsigned long long dev,
         ::unlinkat(dirFd, name.c_str(), 0);
 }
 
-// The record beside a lock file, all five fields or none.
-std::optional<KvLockRecord> ReadRecord(const std::string &dir) {
+// The record beside a lock file in the folder held (dirFd), all five fields or none. Only a
+// regular file is read: another member's FIFO or device there is no record, never opened.
+std::optional<KvLockRecord> ReadRecord(int dirFd) {
+    struct stat st {};
+    if (dirFd < 0 || ::fstatat(dirFd, kWorkDirLockRecordName, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode))
+        return std::nullopt;
+    const int fd = ::openat(dirFd, kWorkDirLockRecordName,
+                            O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
     std::string bytes;
     KvLockRecord r;
-    if (!KvReadBinaryFile(RecordPath(dir), bytes, KvReadKind::Lock) || !KvParseLockRecord(bytes, r))
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                    KvReadWholeFd(fd, bytes, kMaxRecordBytes) && KvParseLockRecord(bytes, r);
+    ::close(fd);
+    if (!ok)
         return std::nullopt;
     return r;
 }
@@ -168,22 +176,25 @@ bool TakeOsLock(int fd) {
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
 }
 
-// The temporary names lock files are made under: "<name>.kvtmp<pid>_<n>".
+// The prefixes of the temporary names a lock's file `name` is made under: KvTempNameFor's
+// ".<name>.kvtmp<pid>_<hex>", and the "<name>.kvtmp<pid>_<n>" of older KVs, whose leftovers may
+// still lie there.
 std::string TempPrefix(const std::string &name) {
+    return "." + name + ".kvtmp";
+}
+std::string OldTempPrefix(const std::string &name) {
     return name + ".kvtmp";
 }
 
 // Makes the file `name` in dirFd whole, with `text`, its mode shared with a set-group-ID
-// folder's group and its OS lock taken, never over one that is there: written under a name
-// beside it first (beginning with tmpPrefix), then linked into place, so that no one sees it
-// empty, cut short or of another mode. The new file's descriptor, or -1 with errno (EEXIST: one
-// is there).
+// folder's group and its OS lock taken, never over one that is there: written under a temporary
+// name beside it first (KvTempNameFor(tmpOf): random, so that names another user makes ahead
+// never take them all), then linked into place, so that no one sees it empty, cut short or of
+// another mode. The new file's descriptor, or -1 with errno (EEXIST: one is there).
 int MakeWhole(int dirFd, const std::string &name, const std::string &text,
-              const std::string &tmpPrefix) {
-    static unsigned counter = 0;
+              const std::string &tmpOf) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string tmp =
-            tmpPrefix + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+        const std::string tmp = KvTempNameFor(tmpOf);
         int fd =
             ::openat(dirFd, tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0) {
@@ -246,18 +257,37 @@ int MakeWhole(int dirFd, const std::string &name, const std::string &text,
 }
 
 int MakeWhole(int dirFd, const std::string &name, const std::string &text) {
-    return MakeWhole(dirFd, name, text, TempPrefix(name));
+    return MakeWhole(dirFd, name, text, name);
 }
 
-// Writes the record of this process holding its directory into `h`'s directory; h.recorded false
-// when it could not be written (the lock then counts as an older KV's: refused while this process
-// runs).
+// Writes `text` over the regular file `name` in dirFd, in place (another member's record that
+// stayed in a sticky folder): never through a link, never into anything but a regular file. Its
+// descriptor, or -1.
+int RewriteInPlace(int dirFd, const char *name, const std::string &text) {
+    struct stat st {};
+    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    const int fd = ::openat(dirFd, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !WriteFromStart(fd, text) ||
+        ::ftruncate(fd, static_cast<off_t>(text.size())) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Writes the record of this process holding its directory into `h`'s directory (the folder held,
+// never the path's text); h.recorded false when it could not be written (the lock then counts as
+// an older KV's: refused while this process runs). Anything at the record's name that is no
+// regular file (a folder, another member's link or FIFO) is no record: it stays, and stops nothing.
 void WriteRecord(Held &h) {
-    const std::string path = KvResolvePath(RecordPath(h.dir));
-    h.recordName = BaseName(path);
+    const char *name = kWorkDirLockRecordName;
+    h.recordName = name;
     // An earlier holder's record is not this lock's, and may be another user's file that cannot
     // be written over.
-    ::unlinkat(h.DirFd(), h.recordName.c_str(), 0);
+    ::unlinkat(h.DirFd(), name, 0);
     h.recorded = false;
     if (!h.Known() || h.canonical.isEmpty())
         return;
@@ -271,13 +301,15 @@ void WriteRecord(Held &h) {
     // Made as the lock is, so that it is never seen with a mode the group may not write; its
     // temporary names are the lock's, whose leftovers the next holder removes. An earlier
     // holder's record that stayed (another member's in a sticky folder) is written in place.
-    const int fd = MakeWhole(h.DirFd(), h.recordName, text, TempPrefix(kWorkDirLockName));
-    if (fd >= 0)
-        ::close(fd);
-    else if (errno != EEXIST || !KvWriteBinaryFile(path, text, KvWriteKind::Exchange))
+    int fd = MakeWhole(h.DirFd(), name, text, kWorkDirLockName);
+    if (fd < 0 && errno == EEXIST)
+        fd = RewriteInPlace(h.DirFd(), name, text);
+    if (fd < 0)
         return;
     struct stat st {};
-    if (::fstatat(h.DirFd(), h.recordName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    const bool known = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!known)
         return;
     h.recorded = true;
     h.recordDev = st.st_dev;
@@ -307,13 +339,13 @@ void ReadInfo(Existing &e) {
     e.known = ReadText(e.fd, bytes) && KvParseLockFileText(bytes, e.info);
 }
 
-// Looks at the lock file `name` (at `path`) there: false when there is none (gone meanwhile).
-// Where it cannot be opened, e.fd stays -1 and e.st says whose it is.
-// Anything but a regular file (another member's FIFO, a device) is judged by its status and never
-// opened: opening a FIFO waits for a writer, and opening some devices has effects. The open itself
-// never waits either, in case one was put there since the look.
-bool Look(int dirFd, const std::string &path, Existing &e, const char *name = kWorkDirLockName) {
-    const std::string &lockPath = path;
+// Looks at the lock file `name` in the folder held (dirFd): false when there is none (gone
+// meanwhile). Where it cannot be opened, e.fd stays -1 and e.st says whose it is.
+// Anything but a regular file (a folder, a symbolic link, another member's FIFO, a device) is
+// judged by its status and never opened or followed: opening a FIFO waits for a writer, and
+// opening some devices has effects. The open itself never waits either, in case one was put there
+// since the look.
+bool Look(int dirFd, Existing &e, const char *name = kWorkDirLockName) {
     CloseFd(e.fd);
     e = Existing();
     if (::fstatat(dirFd, name, &e.st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -321,9 +353,9 @@ bool Look(int dirFd, const std::string &path, Existing &e, const char *name = kW
     if (!S_ISREG(e.st.st_mode))
         return e.notRegular = true;
     constexpr int kLook = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-    e.writable = ::access(lockPath.c_str(), W_OK) == 0;
-    e.fd = ::openat(dirFd, name, (e.writable ? O_RDWR : O_RDONLY) | kLook);
-    if (e.fd < 0 && e.writable && errno != ENOENT) {
+    e.writable = true;
+    e.fd = ::openat(dirFd, name, O_RDWR | kLook);
+    if (e.fd < 0 && errno != ENOENT) { // not this user's to write
         e.writable = false;
         e.fd = ::openat(dirFd, name, O_RDONLY | kLook);
     }
@@ -348,35 +380,63 @@ bool Look(int dirFd, const std::string &path, Existing &e, const char *name = kW
     return true;
 }
 
-// The name of the program a process runs, or "" where it cannot be read.
-std::string ProgramOf(const std::string &proc) {
+// What a process is seen to run: the name of its program's file where its link may be read
+// (exe: not of another user's process, nor of one in another PID namespace), and its command name
+// (comm: the name it was started by, cut to 15 bytes, which any user may read); "" where unseen.
+struct Program {
+    std::string exe, comm;
+};
+Program ProgramOf(const std::string &proc) {
+    Program p;
     char buf[4096];
     const ssize_t n = ::readlink((proc + "/exe").c_str(), buf, sizeof buf - 1);
-    if (n <= 0)
-        return std::string();
-    std::string path(buf, static_cast<size_t>(n));
-    constexpr std::string_view kDeleted = " (deleted)"; // a program replaced while it runs
-    if (path.size() > kDeleted.size() &&
-        path.compare(path.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
-        path.resize(path.size() - kDeleted.size());
-    return BaseName(path);
+    if (n > 0) {
+        std::string path(buf, static_cast<size_t>(n));
+        constexpr std::string_view kDeleted = " (deleted)"; // a program replaced while it runs
+        if (path.size() > kDeleted.size() &&
+            path.compare(path.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
+            path.resize(path.size() - kDeleted.size());
+        p.exe = BaseName(path);
+    }
+    const int fd = ::open((proc + "/comm").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        constexpr size_t kCommBytes = 64; // 15 and its line end
+        if (KvReadWholeFd(fd, p.comm, kCommBytes) && !p.comm.empty() && p.comm.back() == '\n')
+            p.comm.pop_back();
+        else
+            p.comm.clear();
+        ::close(fd);
+    }
+    return p;
 }
 
-// The process a lock of this host names could hold it: it runs, it runs this program (a
-// process number now of another program is not a KV), and the file is of its user, or the record
-// beside the lock names that process (`recorded`: a lock taken over in place keeps its first
-// maker as owner, and its holder records itself).
+// Whether process pid is seen to run this program, each name compared with its like.
+enum class Seen { Ours, Other, Unseen };
+Seen SeenProgram(long long pid) {
+    const Program theirs = ProgramOf("/proc/" + std::to_string(pid)),
+                  ours = ProgramOf("/proc/self");
+    if (!theirs.exe.empty() && !ours.exe.empty())
+        return theirs.exe == ours.exe ? Seen::Ours : Seen::Other;
+    if (!theirs.comm.empty() && !ours.comm.empty())
+        return theirs.comm == ours.comm ? Seen::Ours : Seen::Other;
+    return Seen::Unseen;
+}
+
+// The process a lock of this host names could hold it: it runs, it is not seen to run another
+// program (a process number now of another program is not a KV; one whose program cannot be seen
+// at all may be), and the file is of its user, or the record beside the lock names that process
+// (`recorded`: a lock taken over in place keeps its first maker as owner, and its holder records
+// itself).
 bool MayHold(long long pid, const struct stat &lockSt, bool recorded = false) {
     if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
         return false;
     if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
         return false;
-    const std::string proc = "/proc/" + std::to_string(pid);
-    const std::string theirs = ProgramOf(proc), ours = ProgramOf("/proc/self");
-    if (!theirs.empty() && !ours.empty() && theirs != ours)
+    if (SeenProgram(pid) == Seen::Other)
         return false;
     struct stat ps {};
-    if (::stat(proc.c_str(), &ps) == 0 && ps.st_uid != lockSt.st_uid && !recorded)
+    if (::stat(("/proc/" + std::to_string(pid)).c_str(), &ps) == 0 && ps.st_uid != lockSt.st_uid &&
+        !recorded)
         return false;
     return true;
 }
@@ -392,18 +452,18 @@ enum class Verdict {
 // The lock file's text names no KV of this host: a process that is gone, of another program or
 // of another user, or this very process (which holds no lock there). Only its OS lock, where
 // held, says a KV holds it (one in another PID namespace names a number of its own).
-// With recordDir, a process the record there names counts as of the lock's user: for naming the
-// holder of a lock whose OS lock is held (one taken over in place is still its first maker's),
-// never for judging one whose OS lock is free (a holder that released a lock it could not remove
-// may run on, named by both files).
-bool NamesNoKvHere(const Existing &e, const std::string &recordDir = std::string()) {
+// With recordDirFd (the folder held), a process the record there names counts as of the lock's
+// user: for naming the holder of a lock whose OS lock is held (one taken over in place is still
+// its first maker's), never for judging one whose OS lock is free (a holder that released a lock
+// it could not remove may run on, named by both files).
+bool NamesNoKvHere(const Existing &e, int recordDirFd = -1) {
     if (!e.known || !ThisHost(e.info.host))
         return false;
     if (e.info.pid == ::getpid())
         return true;
     std::optional<KvLockRecord> r;
-    if (!recordDir.empty())
-        r = ReadRecord(recordDir);
+    if (recordDirFd >= 0)
+        r = ReadRecord(recordDirFd);
     return !MayHold(e.info.pid, e.st, r && r->pid == e.info.pid && r->host == e.info.host);
 }
 
@@ -428,7 +488,7 @@ Verdict Judge(const Existing &e, const Held &h) {
         return Verdict::Stale;
     // Its holder runs: stale only where its record names another directory (it came with a
     // copied folder). One that records no directory (an older KV's) counts as held.
-    const std::optional<KvLockRecord> r = ReadRecord(h.dir);
+    const std::optional<KvLockRecord> r = ReadRecord(h.DirFd());
     if (!r || r->pid != e.info.pid || r->host != e.info.host)
         return Verdict::Held;
     return Records(h, *r) ? Verdict::Held : Verdict::Stale;
@@ -439,19 +499,23 @@ std::string OwnerName(uid_t uid) {
     return pw && pw->pw_name && *pw->pw_name ? std::string(pw->pw_name) : std::to_string(uid);
 }
 
-bool RefuseLive(const std::string &dir, const std::string &lockPath, const Existing &e) {
+// A live holder: named by its process number only where that process is seen here to run KV
+// (a number of another PID namespace, or of a process whose program cannot be seen, could name
+// anything here, even the host's first process).
+bool RefuseLive(const Held &h, const std::string &lockPath, const Existing &e) {
     std::string where;
     if (!e.known)
         where = "另一个KV窗口中打开（锁定文件读不出是哪台计算机的哪个进程，但它正被占用）";
-    // e.g. a KV in another PID namespace: its number means nothing here
-    else if (NamesNoKvHere(e, dir))
-        where = "另一个KV窗口中打开（锁定文件正被占用，但占用它的进程在这里查不到进程号）";
-    else if (ThisHost(e.info.host))
-        where = "另一个KV窗口中打开（进程号" + std::to_string(e.info.pid) + "）";
-    else
+    else if (!ThisHost(e.info.host))
         where = "另一台计算机（" + e.info.host + "）上的KV窗口中打开（进程号" +
                 std::to_string(e.info.pid) + "）";
-    KvMessageBox("工程“" + dir + "”已在" + where +
+    else if (!NamesNoKvHere(e, h.DirFd()) && SeenProgram(e.info.pid) == Seen::Ours)
+        where = "另一个KV窗口中打开（进程号" + std::to_string(e.info.pid) + "）";
+    else if (e.osHeld) // e.g. a KV in another PID namespace: its number means nothing here
+        where = "另一个KV窗口中打开（锁定文件正被占用，但占用它的进程在这里查不到进程号）";
+    else
+        where = "另一个KV窗口中打开（锁定文件记下的进程仍在运行，但在这里看不出它运行的程序）";
+    KvMessageBox("工程“" + h.dir + "”已在" + where +
                      "，不能在这里再打开：两个窗口同时修改一个工程，项目表会互相覆盖。\n"
                      "请在那个窗口中继续工作，或另选工作目录。\n锁定文件：“" +
                      lockPath + "”",
@@ -493,24 +557,30 @@ const char *KindOf(mode_t mode) {
     }
 }
 
-// A name of the lock holds no regular file (another member's FIFO or device): KV does not open
-// it, so it cannot tell whether another KV has the project open.
-bool RefuseNotRegular(const std::string &path, const struct stat &st) {
-    KvMessageBox("锁定文件“" + path + "”不是普通文件，而是一个" + KindOf(st.st_mode) +
-                     "。KV不打开它，无法判断工程是否在另一个KV窗口中打开，工程没有打开。\n"
-                     "它的所有者或所在文件夹的所有者删除它以后，工程就可以打开。",
+// A name of the lock (`name` in the folder held, at `path`) holds no regular file: a folder, a
+// symbolic link (wherever it leads), another member's FIFO or device. KV neither opens nor follows
+// it, so it cannot tell whether another KV has the project open: refused, naming what is there,
+// whose it is and who may remove it (in a sticky folder its owner or the folder's, else anyone
+// who may write the folder).
+bool RefuseNotRegular(int dirFd, const char *name, const std::string &path, const struct stat &st) {
+    std::string what = std::string("用户“") + OwnerName(st.st_uid) + "”的一个" + KindOf(st.st_mode);
+    if (S_ISLNK(st.st_mode)) {
+        char to[4096];
+        const ssize_t n = ::readlinkat(dirFd, name, to, sizeof to);
+        if (n > 0 && static_cast<size_t>(n) < sizeof to)
+            what += "，指向“" + std::string(to, static_cast<size_t>(n)) + "”";
+    }
+    struct stat folder {};
+    const bool sticky = ::fstat(dirFd, &folder) == 0 && (folder.st_mode & S_ISVTX);
+    const std::string who = sticky ? "所在文件夹设有粘滞位，只有它的所有者（用户“" +
+                                         OwnerName(st.st_uid) + "”）或所在文件夹的所有者（用户“" +
+                                         OwnerName(folder.st_uid) + "”）可以删除它"
+                                   : "可以写入所在文件夹的任何用户都可以删除它";
+    KvMessageBox("锁定文件“" + path + "”不是普通文件，而是" + what +
+                     "。KV不打开它，无法判断工程是否在另一个KV窗口中打开，工程没有打开。\n" + who +
+                     "；删除以后，工程就可以打开。",
                  std::string(), MB_OK | MB_ICONERROR);
     return false;
-}
-
-// A lock file cannot be made there: the directory is not writable, or its
-// name is taken by a folder or a symbolic link. Anything else there that is no
-// regular file is refused when the lock is looked at.
-bool LockImpossible(const std::string &dir, const std::string &lockPath) {
-    struct stat st {};
-    if (::lstat(lockPath.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode)))
-        return true;
-    return ::access(dir.c_str(), W_OK | X_OK) != 0;
 }
 
 // This process holds the lock: a child made by fork() shares the parent's but does not hold it.
@@ -567,32 +637,42 @@ void TellCopiesLeft(const std::string &dir, const KvRestoreOutcome &out) {
 // not be put back are named in one box; hidden temporary files of
 // saves of the project file (no other KV writes here now), and lock and turn files made beside
 // their names and never placed (their OS lock is free), are removed.
-void KvAfterWorkDirLocked(const std::string &dir) {
-    TellCopiesLeft(dir, KvRestoreInPlaceBackups(dir));
-    DIR *d = ::opendir(dir.c_str());
-    if (!d)
+void KvAfterWorkDirLocked(const Held &h) {
+    TellCopiesLeft(h.dir, KvRestoreInPlaceBackups(h.dir));
+    // Listed and removed in the folder held, whatever its path names now.
+    const int listFd = ::openat(h.DirFd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *d = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!d) {
+        if (listFd >= 0)
+            ::close(listFd);
         return;
-    const int dfd = ::dirfd(d);
+    }
+    const int dfd = h.DirFd();
     const std::string prj = ".kavrell.prj.kvtmp";
-    const std::string lockTmp = TempPrefix(kWorkDirLockName);
-    const std::string turnTmp = TempPrefix(std::string(kWorkDirLockName) + ".rmlock");
-    // "<prefix><digits>_<digits>"
+    const std::string turn = std::string(kWorkDirLockName) + ".rmlock";
+    const std::string lockTmps[] = {TempPrefix(kWorkDirLockName), TempPrefix(turn),
+                                    OldTempPrefix(kWorkDirLockName), OldTempPrefix(turn)};
+    // "<pid>_<hex>" (older KVs wrote "<pid>_<decimal>")
     auto numbered = [](const char *rest) {
         const size_t a = std::strspn(rest, "0123456789");
         return a > 0 && rest[a] == '_' && rest[a + 1] != '\0' &&
-               std::strspn(rest + a + 1, "0123456789") == std::strlen(rest + a + 1);
+               std::strspn(rest + a + 1, "0123456789abcdef") == std::strlen(rest + a + 1);
+    };
+    auto lockTmp = [&](const char *n) {
+        for (const std::string &p : lockTmps)
+            if (std::strncmp(n, p.c_str(), p.size()) == 0 && numbered(n + p.size()))
+                return true;
+        return false;
     };
     std::vector<std::string> saves, locks;
     while (const dirent *e = ::readdir(d)) {
         const char *n = e->d_name;
         if (::strncasecmp(n, prj.c_str(), prj.size()) == 0 && numbered(n + prj.size()))
             saves.emplace_back(n);
-        else if ((std::strncmp(n, lockTmp.c_str(), lockTmp.size()) == 0 &&
-                  numbered(n + lockTmp.size())) ||
-                 (std::strncmp(n, turnTmp.c_str(), turnTmp.size()) == 0 &&
-                  numbered(n + turnTmp.size())))
+        else if (lockTmp(n))
             locks.emplace_back(n);
     }
+    ::closedir(d);
     for (const std::string &n : saves) {
         struct stat st {};
         if (::fstatat(dfd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
@@ -608,7 +688,6 @@ void KvAfterWorkDirLocked(const std::string &dir) {
             RemoveIfSame(dfd, n, st.st_dev, st.st_ino);
         ::close(fd);
     }
-    ::closedir(d);
 }
 
 bool Older(const struct stat &st, int ms) {
@@ -639,6 +718,7 @@ class Turn {
             // Made writable by the group of a group's folder: one left by a KV killed in it is
             // taken in place by the next member.
             fd_ = MakeWhole(dirFd_, name_, OwnLockText());
+            err_ = fd_ < 0 ? errno : 0;
             if (fd_ >= 0) {
                 made_ = true;
                 struct stat st {};
@@ -647,8 +727,9 @@ class Turn {
                 ino_ = st.st_ino;
                 return true;
             }
-            if (errno != EEXIST)
+            if (err_ != EEXIST)
                 return false;
+            err_ = 0;
             if (TakeLeftover())
                 return true;
             if (notRegular_ || std::chrono::steady_clock::now() > until)
@@ -659,13 +740,16 @@ class Turn {
 
     // No regular file at the turn's name (another member's FIFO): what is there.
     bool NotRegular() const { return notRegular_; }
-    const struct stat &Seen() const { return seen_; }
+    const struct stat &Status() const { return seen_; }
+    const std::string &Name() const { return name_; }
     const std::string &Path() const { return path_; }
+    // Why the turn could not be made (errno), 0 where another KV's turn kept it.
+    int Error() const { return err_; }
 
   private:
     bool TakeLeftover() {
         Existing e;
-        const bool there = Look(dirFd_, path_, e, name_.c_str());
+        const bool there = Look(dirFd_, e, name_.c_str());
         if (there && e.notRegular) {
             notRegular_ = true;
             seen_ = e.st;
@@ -701,11 +785,46 @@ class Turn {
     int fd_ = -1;
     bool made_ = false;
     bool notRegular_ = false;
+    int err_ = 0;
     struct stat seen_ {};
     unsigned long long dev_ = 0, ino_ = 0;
 };
 
 enum class Take { Taken, Again, Refused, NoLock };
+
+// The lock's file cannot be made in h's directory (errno err). Where the folder may not be
+// written (permission, a read-only file system, a server that refuses), nothing can be written
+// there: the project opens without a lock. Any other cause (a full disk, a quota, an I/O error)
+// leaves the project unguarded while it could be written: refused, naming the cause.
+Take CannotMake(const Held &h, const std::string &lockPath, int err) {
+    if (err == EACCES || err == EPERM || err == EROFS)
+        return Take::NoLock;
+    std::string why, then;
+    switch (err) {
+    case ENOSPC:
+        why = "磁盘已满";
+        then = "请腾出磁盘空间后再打开。";
+        break;
+    case EDQUOT:
+        why = "本用户在这个磁盘上的配额已用完";
+        then = "请腾出空间后再打开。";
+        break;
+    case EIO:
+        why = "读写磁盘时出错（输入输出错误）";
+        then = "请检查磁盘或网络连接后再打开。";
+        break;
+    default:
+        why = std::string("出错（") + std::strerror(err) + "）";
+        then = "请排除这个问题后再打开。";
+        break;
+    }
+    KvMessageBox("工程“" + h.dir + "”中不能建立锁定文件“" + lockPath + "”：" + why +
+                     "。没有锁定文件，就不能防止另一个KV窗口同时打开并修改本工程，"
+                     "工程没有打开。\n" +
+                     then,
+                 std::string(), MB_OK | MB_ICONERROR);
+    return Take::Refused;
+}
 
 // Takes over the lock file found (device and inode `seen`), in the turn every take-over takes
 // (the one Qt's own removal of a stale lock takes too), judging it again in its turn: another KV
@@ -717,17 +836,19 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
     Turn turn(h.DirFd(), lockPath);
     if (!turn.Take(kTurnWaitMs)) {
         if (turn.NotRegular())
-            return RefuseNotRegular(turn.Path(), turn.Seen()), Take::Refused;
+            return RefuseNotRegular(h.DirFd(), turn.Name().c_str(), turn.Path(), turn.Status()),
+                   Take::Refused;
+        if (turn.Error() != 0)
+            return CannotMake(h, lockPath, turn.Error());
         Existing e;
-        return Look(h.DirFd(), lockPath, e) ? (RefuseLive(h.dir, lockPath, e), Take::Refused)
-                                            : Take::Again;
+        return Look(h.DirFd(), e) ? (RefuseLive(h, lockPath, e), Take::Refused) : Take::Again;
     }
     Step(kLockStepTurnTaken);
     Existing e;
-    if (!Look(h.DirFd(), lockPath, e))
+    if (!Look(h.DirFd(), e))
         return Take::Again; // gone: made anew
     if (e.notRegular)
-        return RefuseNotRegular(lockPath, e.st), Take::Refused;
+        return RefuseNotRegular(h.DirFd(), kWorkDirLockName, lockPath, e.st), Take::Refused;
     if (e.fd < 0)
         return RefuseOwned(lockPath, e.st, false), Take::Refused;
     if (e.st.st_dev != seen.st_dev || e.st.st_ino != seen.st_ino)
@@ -739,7 +860,7 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (!locked)
-        return RefuseLive(h.dir, lockPath, e), Take::Refused;
+        return RefuseLive(h, lockPath, e), Take::Refused;
     Step(kLockStepOldLocked);
     e.osHeld = false; // by this KV now
     ReadInfo(e);      // its text again, now that no one else may change it
@@ -748,7 +869,7 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
         if (v == Verdict::Ask)
             return Take::Again;
         if (v != Verdict::Stale)
-            return RefuseLive(h.dir, lockPath, e), Take::Refused;
+            return RefuseLive(h, lockPath, e), Take::Refused;
     }
     struct stat now {};
     if (::fstatat(h.DirFd(), kWorkDirLockName, &now, AT_SYMLINK_NOFOLLOW) != 0 ||
@@ -757,7 +878,9 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
     if (::unlinkat(h.DirFd(), kWorkDirLockName, 0) == 0) {
         Step(kLockStepOldRemoved);
         h.fd = MakeWhole(h.DirFd(), kWorkDirLockName, OwnLockText());
-        return h.fd >= 0 ? Take::Taken : errno == EEXIST ? Take::Again : Take::NoLock;
+        return h.fd >= 0         ? Take::Taken
+               : errno == EEXIST ? Take::Again
+                                 : CannotMake(h, lockPath, errno);
     }
     if (errno != EPERM && errno != EACCES)
         return Take::Again;
@@ -783,17 +906,17 @@ Take Acquire(Held &h, const std::string &lockPath) {
     if (h.fd >= 0)
         return Take::Taken;
     if (errno != EEXIST)
-        return Take::NoLock; // permission, read-only file system
+        return CannotMake(h, lockPath, errno);
     Existing e;
-    if (!Look(h.DirFd(), lockPath, e))
+    if (!Look(h.DirFd(), e))
         return Take::Again;
     switch (Judge(e, h)) {
     case Verdict::Held:
-        return RefuseLive(h.dir, lockPath, e), Take::Refused;
+        return RefuseLive(h, lockPath, e), Take::Refused;
     case Verdict::Unopenable:
         return RefuseOwned(lockPath, e.st, false), Take::Refused;
     case Verdict::NotRegular:
-        return RefuseNotRegular(lockPath, e.st), Take::Refused;
+        return RefuseNotRegular(h.DirFd(), kWorkDirLockName, lockPath, e.st), Take::Refused;
     case Verdict::Stale:
         return TakeOver(h, lockPath, e.st, false);
     case Verdict::Ask:
@@ -832,7 +955,9 @@ bool KvLockWorkDir(const std::string &dirIn) {
         return true;
     }
     const std::string lockPath = dir + kWorkDirLockName;
-    if (h.DirFd() < 0 || LockImpossible(dir, lockPath)) {
+    // A folder this user may not write: nothing can be written there, so the project opens
+    // without a lock. Whatever is at the lock's names is judged once the lock is tried.
+    if (h.DirFd() < 0 || ::access(dir.c_str(), W_OK | X_OK) != 0) {
         Hold(Held());
         return true;
     }
@@ -854,7 +979,7 @@ bool KvLockWorkDir(const std::string &dirIn) {
     h.owner = ::getpid();
     WriteRecord(h);
     Hold(std::move(h));
-    KvAfterWorkDirLocked(g.dir);
+    KvAfterWorkDirLocked(g);
     return true;
 }
 

@@ -23,11 +23,15 @@ constexpr const char *kWorkDirLockRecordName = ".Kavrell.lock.dir";
 // process that is gone or from a lock no KV holds for this directory, removed
 // at the user's word from another host or where its text cannot be read and no OS lock is held,
 // or held already by this KV, also under a new name of its directory), or no lock file can be made
-// there (a read-only directory or file system: the project opens without one). A dead colleague's
-// lock that cannot be removed (a sticky group folder) but may be written is taken over in place.
-// The lock held before for another directory is released then, never earlier. False: refused (the
-// project is open in another KV window, the user would not open it beside one on another host, or
-// a dead KV's lock can be neither removed nor written); the lock held before stays. A lock of this
+// because the directory may not be written (permission, a read-only file system, a server that
+// refuses: the project opens without one). A dead colleague's lock that cannot be removed (a sticky
+// group folder) but may be written is taken over in place. The lock held before for another
+// directory is released then, never earlier. False: refused, told (the project is open in another
+// KV window, the user would not open it beside one on another host, a dead KV's lock can be neither
+// removed nor written, a folder, a symbolic link or anything but a regular file is at the lock's
+// name or its turn's, or the lock cannot be made for another cause: a full disk, an I/O error);
+// the lock held before stays. Every name of the lock is looked at, made and removed in the
+// directory as opened (its held descriptor), never by the path's text again. A lock of this
 // host that records no directory (an older KV's) is refused while its process runs. A KV that
 // newly holds a lock removes the leftovers of killed KVs there (temporary files of saves).
 bool KvLockWorkDir(const std::string &dir);

@@ -236,30 +236,197 @@ TEST_F(WorkDirLock, ALockFromAnotherHostIsShownAndMayBeOverridden) {
     EXPECT_EQ(pid, static_cast<qint64>(::getpid()));
 }
 
-// Where no lock file can be made the project opens as it always did, without a lock and
-// without a word: a directory not writable (made by the seam, as CI runs as root), or the
-// lock's name taken by a directory that holds a file.
-TEST_F(WorkDirLock, NoLockPossibleOpensAsBefore) {
-    const std::string held = Dir("held");
-    ASSERT_TRUE(KvLockWorkDir(held));
+// Where the folder may not be written the project opens as it always did, without a lock and
+// without a word (nothing can be written there), and the project held before is let go. A lock
+// that cannot be made for another cause refuses the opening, naming the cause, and the project
+// held before stays; anything at the record's name stops nothing. Root writes any folder, so as
+// root the one opening a folder it may not write is a child of another uid.
+TEST_F(WorkDirLock, OnlyAFolderThatMayNotBeWrittenOpensWithoutALock) {
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
+    {
+        SCOPED_TRACE("a folder this user may not write");
+        const std::string held = Dir("held"), dir = Dir("read-only");
+        ASSERT_EQ(::chmod(held.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), root ? 0755 : 0555), 0); // root's, or read-only to its owner
+        const uid_t member = root ? kv_seam::kForeignId : 0;
+        ChildRun opening(
+            [&] {
+                if (!KvLockWorkDir(held) || KvLockedWorkDir() != held)
+                    return 'h';
+                responder_.questions.clear();
+                if (!KvLockWorkDir(dir))
+                    return 'r';
+                return !responder_.questions.empty() ? 'q'
+                       : KvLockedWorkDir() != ""     ? 'l'
+                       : Exists(LockOf(held))        ? 'k'
+                                                     : '1';
+            },
+            member, member);
+        EXPECT_EQ(opening.Result(), '1') << "h: the first project not held, r: refused, q: a box, "
+                                            "l: a lock held, k: the project held before kept";
+        EXPECT_FALSE(Exists(LockOf(dir)));
+        ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    }
     struct Row {
         const char *name;
-        bool denyWrite;
+        int err;
+        const char *said;
     };
-    for (const Row &r : {Row{"read-only", true}, Row{"lock name taken", false}}) {
-        const std::string dir = Dir(r.name);
-        if (r.denyWrite) {
-            kv_seam::DenyWrite(dir);
-        } else {
-            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(LockOf(dir))));
-            ASSERT_TRUE(KvWriteBinaryFile(LockOf(dir) + "/x", "x"));
-        }
-        EXPECT_TRUE(KvLockWorkDir(dir)) << r.name;
-        EXPECT_EQ(KvLockedWorkDir(), "") << r.name;
-        EXPECT_TRUE(responder_.questions.empty()) << r.name;
-        EXPECT_EQ(Exists(LockOf(dir)), !r.denyWrite) << r.name;
+    int n = 0;
+    for (const Row &r :
+         {Row{"a full disk", ENOSPC, "磁盘已满"}, Row{"a quota used up", EDQUOT, "配额已用完"},
+          Row{"an I/O error", EIO, "输入输出错误"}}) {
+        SCOPED_TRACE(r.name);
+        const std::string tag = std::to_string(n++);
+        const std::string held = Dir(("held" + tag).c_str()), dir = Dir(("failing" + tag).c_str());
+        ASSERT_TRUE(KvLockWorkDir(held));
+        responder_.questions.clear();
+        kv_seam::FailWriteFrom(1, r.err);
+        EXPECT_FALSE(KvLockWorkDir(dir));
+        kv_seam::Reset();
+        EXPECT_EQ(KvLockedWorkDir(), held);
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        const std::string &said = responder_.questions[0].text;
+        EXPECT_NE(said.find("不能建立锁定文件“" + LockOf(dir) + "”"), std::string::npos) << said;
+        EXPECT_NE(said.find(r.said), std::string::npos) << said;
+        EXPECT_NE(said.find("工程没有打开"), std::string::npos) << said;
+        EXPECT_TRUE(
+            QDir(QString::fromStdString(dir))
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                .isEmpty())
+            << "nothing left there";
+        // Once it may be written again, it opens.
+        responder_.questions.clear();
+        EXPECT_TRUE(KvLockWorkDir(dir));
+        EXPECT_EQ(KvLockedWorkDir(), dir);
+        EXPECT_TRUE(responder_.questions.empty());
+        KvReleaseWorkDirLock();
     }
-    EXPECT_FALSE(Exists(LockOf(held))); // that project is no longer open here
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link at the record's name" : "a folder at the record's name");
+        const std::string dir = Dir(link ? "record-link" : "record-folder");
+        const std::string target = root_.path().toStdString() + "/not-a-record";
+        if (link) {
+            ASSERT_TRUE(Put(target, "a member's file"));
+            ASSERT_EQ(::symlink(target.c_str(), RecordOf(dir).c_str()), 0);
+        } else {
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(RecordOf(dir))));
+            ASSERT_TRUE(KvWriteBinaryFile(RecordOf(dir) + "/x", "x"));
+        }
+        responder_.questions.clear();
+        EXPECT_TRUE(KvLockWorkDir(dir));
+        EXPECT_EQ(KvLockedWorkDir(), dir);
+        EXPECT_TRUE(responder_.questions.empty());
+        EXPECT_EQ(PidOfLock(dir), static_cast<qint64>(::getpid()));
+        if (link) {
+            EXPECT_EQ(Bytes(target), QByteArray("a member's file")) << "never written through";
+        }
+        KvReleaseWorkDirLock();
+    }
+}
+
+// A folder or a symbolic link at the lock's name, wherever the link leads (nowhere, a file, a
+// device), is no lock: every member's opening is refused, told what is there, whose it is and who
+// may remove it (in a sticky folder its owner or the folder's, else anyone who may write the
+// folder), and it is left as it is. Root ignores modes, so the members are children of other uids.
+TEST_F(WorkDirLock, AFolderOrALinkAtTheLocksNameRefusesEveryMemberNamingIt) {
+    const bool root = ::geteuid() == 0;
+    const uid_t maker = kv_seam::kForeignId;
+    const uid_t members[] = {kv_seam::kForeignId + 1, kv_seam::kForeignId + 2};
+    auto name = [](uid_t uid) {
+        const passwd *pw = ::getpwuid(uid);
+        return pw ? std::string(pw->pw_name) : std::to_string(uid);
+    };
+    const std::string base = root_.path().toStdString();
+    ASSERT_EQ(::chmod(base.c_str(), 0755), 0);
+    const std::string elsewhere = base + "/elsewhere", nowhere = base + "/nowhere";
+    ASSERT_TRUE(Put(elsewhere, "a member's file"));
+    struct Row {
+        const char *name;
+        const char *to; // where the link leads; nullptr: a folder
+        mode_t folderMode;
+        const char *kind;
+    };
+    const Row rows[] = {
+        {"a folder", nullptr, 0777, "文件夹"},
+        {"a folder in a sticky folder", nullptr, 01777, "文件夹"},
+        {"a dangling link in a sticky folder", nowhere.c_str(), 01777, "符号链接"},
+        {"a link to a file", elsewhere.c_str(), 0777, "符号链接"},
+        {"a link to /dev/null", "/dev/null", 0777, "符号链接"},
+    };
+    int n = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string dir = Dir(("planted" + std::to_string(n++)).c_str());
+        ASSERT_EQ(::chmod(dir.c_str(), r.folderMode), 0);
+        const std::string lock = LockOf(dir);
+        if (r.to) {
+            ASSERT_EQ(::symlink(r.to, lock.c_str()), 0);
+        } else {
+            ASSERT_EQ(::mkdir(lock.c_str(), 0755), 0);
+        }
+        if (root) {
+            ASSERT_EQ(::lchown(lock.c_str(), maker, maker), 0);
+        }
+        std::vector<std::string> said = {"“" + lock + "”不是普通文件",
+                                         "用户“" + name(root ? maker : ::geteuid()) + "”的一个" +
+                                             r.kind};
+        if (r.to)
+            said.push_back(std::string("指向“") + r.to + "”");
+        said.push_back((r.folderMode & S_ISVTX)
+                           ? "所在文件夹的所有者（用户“" + name(::geteuid()) + "”）可以删除它"
+                           : std::string("可以写入所在文件夹的任何用户都可以删除它"));
+        for (const uid_t member : members) {
+            ChildRun opening(
+                [&] {
+                    responder_.questions.clear();
+                    if (KvLockWorkDir(dir))
+                        return '1';
+                    if (responder_.questions.size() != 1)
+                        return 'q';
+                    for (size_t i = 0; i < said.size(); ++i)
+                        if (responder_.questions[0].text.find(said[i]) == std::string::npos)
+                            return static_cast<char>('a' + i);
+                    return 'r';
+                },
+                root ? member : 0, root ? member : 0);
+            EXPECT_EQ(opening.Result(), 'r')
+                << "1: opened, q: not one box, a…: the box lacks that line of what it should say";
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat(lock.c_str(), &st), 0);
+        EXPECT_EQ(r.to ? S_ISLNK(st.st_mode) : S_ISDIR(st.st_mode), true);
+    }
+    EXPECT_EQ(Bytes(elsewhere), QByteArray("a member's file"));
+    EXPECT_FALSE(Exists(nowhere));
+}
+
+// Names another member makes ahead at the lock's temporary names, for this very process number
+// (an older KV's counted ones and the random form), never stop the opening: the lock is taken,
+// and the names left, which no KV is making, are removed once it is held.
+TEST_F(WorkDirLock, TemporaryNamesTakenAheadNeverStopTheLock) {
+    const std::string dir = Dir("ahead");
+    const std::string pid = std::to_string(::getpid());
+    std::vector<std::string> ahead;
+    for (int i = 1; i <= 2000; ++i) // beyond any count this process reaches in its tests
+        ahead.push_back(".Kavrell.lock.kvtmp" + pid + "_" + std::to_string(i));
+    ahead.push_back(".Kavrell.lock.rmlock.kvtmp" + pid + "_1");
+    for (const char *hex : {"0000000000000000", "0123456789abcdef", "ffffffffffffffff"}) {
+        ahead.push_back("..Kavrell.lock.kvtmp" + pid + "_" + hex);
+        ahead.push_back("..Kavrell.lock.rmlock.kvtmp" + pid + "_" + hex);
+    }
+    for (const std::string &name : ahead)
+        ASSERT_TRUE(Put(dir + name, ""));
+    EXPECT_TRUE(KvLockWorkDir(dir));
+    EXPECT_EQ(KvLockedWorkDir(), dir);
+    EXPECT_TRUE(responder_.questions.empty());
+    EXPECT_EQ(PidOfLock(dir), static_cast<qint64>(::getpid()));
+    EXPECT_EQ(Bytes(RecordOf(dir)).toStdString(), RecordFor(dir));
+    const QStringList left =
+        QDir(QString::fromStdString(dir)).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_EQ(left, QStringList({".Kavrell.lock", ".Kavrell.lock.dir"}))
+        << left.mid(0, 5).join(' ').toStdString();
 }
 
 // Only a KV that holds this very directory refuses it. A lock carried with a copied folder, or
@@ -620,9 +787,11 @@ TEST_F(WorkDirLock, TheNewHolderRemovesTemporariesOfKilledSaves) {
     for (const bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "refused" : "taken");
         const std::string dir = Dir(refused ? "refused" : "taken");
-        const std::vector<std::string> left = {dir + ".Kavrell.PRJ.kvtmp4711_1",
-                                               dir + ".kavrell.prj.kvtmp2_13",
-                                               dir + ".GCXX.BOX.kvtmp4711_1"};
+        // One of this process, which runs: only the new holder removes it.
+        const std::string own = ".Kavrell.PRJ.kvtmp" + std::to_string(::getpid());
+        const std::vector<std::string> left = {
+            dir + ".Kavrell.PRJ.kvtmp4711_1", dir + own + "_0123456789abcdef",
+            dir + ".kavrell.prj.kvtmp2_13", dir + ".GCXX.BOX.kvtmp4711_1"};
         const std::vector<std::string> kept = {dir + ".Kavrell.PRJ.kvtmpx_1", dir + "Kavrell.PRJ"};
         std::optional<OtherHolder> other;
         if (refused) {
@@ -904,7 +1073,8 @@ TEST_F(WorkDirLock, AMemberKilledUnderTheUsualUmaskLeavesTheGroupALockItMayTakeO
                 break; // took the lock without reaching this many steps
             // The lock, its record, the turn and their temporaries.
             for (const QString &name : QDir(QString::fromStdString(dir))
-                                           .entryList({QString(kWorkDirLockName) + "*"},
+                                           .entryList({QString(kWorkDirLockName) + "*",
+                                                       "." + QString(kWorkDirLockName) + "*"},
                                                       QDir::Files | QDir::Hidden | QDir::System)) {
                 const std::string f = dir + name.toStdString();
                 struct stat st {};
@@ -1042,26 +1212,62 @@ TEST_F(WorkDirLock, AFifoAtTheLocksRecordIsNeverWaitedOn) {
     EXPECT_EQ(::lstat(fifo.c_str(), &st), 0);
 }
 
-// A lock whose OS lock is held but whose text names no KV of this host (a KV in another PID
-// namespace names its own numbers: 1, or one that is gone here, or this very process) is refused
-// without a process number nobody here could look up; a live KV of this host is named by its
-// number.
+// A lock whose OS lock is held is named by the process number its text gives only where that
+// process is seen here to run KV. A number of another PID namespace (1, one that is gone here, this
+// very process, or a process of another program) is refused without a number nobody here could
+// look up, also where the record beside it names that process too, or where the one opening may
+// not read the process's program file (another user's process: its command name tells). A live KV
+// of this host is named by its number, seen either way.
 TEST_F(WorkDirLock, AHolderItsTextCannotNameIsToldWithoutAProcessNumber) {
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
     pid_t gone = ::fork();
     if (gone == 0)
         ::_exit(0);
     ASSERT_GT(gone, 0);
     ::waitpid(gone, nullptr, 0);
+    const pid_t sleeper = ::fork();
+    if (sleeper == 0) {
+        ::execlp("sleep", "sleep", "60", static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(sleeper, 0);
+    struct Reap {
+        pid_t pid;
+        ~Reap() {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reap{sleeper};
+    // Until it runs the other program, it is still this one.
+    for (int i = 0;
+         i < 200 &&
+         QFileInfo(QString("/proc/%1/exe").arg(sleeper)).symLinkTarget().endsWith("test_app");
+         ++i)
+        ::usleep(5000);
     const std::string noNumber = "（锁定文件正被占用，但占用它的进程在这里查不到进程号）";
     struct Row {
         const char *name;
-        qint64 pid; // 0: a live KV's own lock
+        qint64 pid;       // 0: a live KV's own lock
+        bool foreignLock; // the lock another user's (process 1 and the sleeper are this user's)
+        bool recorded;    // the record beside it names that process
+        bool otherUser;   // opened by a member of another uid
+    };
+    const Row rows[] = {
+        {"process 1", 1, true, false, false},
+        {"process 1, named by the record too", 1, true, true, false},
+        {"process 1, of the lock's user, opened by another member", 1, false, false, true},
+        {"a process that is gone", gone, true, false, false},
+        {"this process", ::getpid(), true, false, false},
+        {"a running program that is no KV, opened by another member", sleeper, false, false, true},
+        {"a live KV", 0, false, false, false},
+        {"a live KV, opened by another member", 0, false, false, true},
     };
     int n = 0;
-    for (const Row &r : {Row{"process 1", 1}, Row{"a process that is gone", gone},
-                         Row{"this process", ::getpid()}, Row{"a live KV", 0}}) {
+    for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         const std::string dir = Dir(("ns" + std::to_string(n++)).c_str());
+        ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
         std::optional<OtherHolder> kv;
         std::optional<OsLockHolder> holder;
         if (r.pid == 0) {
@@ -1070,17 +1276,38 @@ TEST_F(WorkDirLock, AHolderItsTextCannotNameIsToldWithoutAProcessNumber) {
             ASSERT_TRUE(Put(LockOf(dir), QByteArray::number(r.pid) + "\nKV\n" +
                                              QSysInfo::machineHostName().toUtf8() + "\n"));
             // A user's lock, as a KV started by a user leaves it (process 1 here is root's).
-            if (::geteuid() == 0) {
+            if (root && r.foreignLock) {
                 ASSERT_EQ(::chown(LockOf(dir).c_str(), kv_seam::kForeignId, kv_seam::kForeignId),
                           0);
+            }
+            if (r.recorded) {
+                struct stat st {};
+                ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+                KvLockRecord record;
+                record.pid = r.pid;
+                record.host = QSysInfo::machineHostName().toStdString();
+                record.dev = st.st_dev;
+                record.ino = st.st_ino;
+                record.canonical =
+                    QFileInfo(QString::fromStdString(dir)).canonicalFilePath().toStdString();
+                ASSERT_TRUE(
+                    Put(RecordOf(dir), QByteArray::fromStdString(KvLockRecordText(record))));
             }
             ASSERT_TRUE(holder.emplace(LockOf(dir)).Locked());
         }
         const qint64 named = PidOfLock(dir);
-        responder_.questions.clear();
-        EXPECT_FALSE(KvLockWorkDir(dir));
-        ASSERT_EQ(responder_.questions.size(), 1u);
-        const std::string &said = responder_.questions[0].text;
+        // The box of the opening, or why there is none.
+        const auto opening = [&] {
+            responder_.questions.clear();
+            if (KvLockWorkDir(dir))
+                return std::string("opened");
+            return responder_.questions.size() == 1 ? responder_.questions[0].text
+                                                    : std::string("not one box");
+        };
+        const std::string said =
+            r.otherUser && root
+                ? kv_user::Run({kv_seam::kForeignId, kv_seam::kForeignId, {}}, opening)
+                : opening();
         EXPECT_NE(said.find("不能在这里再打开"), std::string::npos) << said;
         const std::string number = "进程号" + std::to_string(named) + "）";
         EXPECT_EQ(said.find(number) != std::string::npos, r.pid == 0) << said;
@@ -1128,6 +1355,58 @@ TEST_F(WorkDirLock, TheLockAndTheWorkPathCheckShareOneHoldOfTheDirectory) {
         EXPECT_EQ(descriptors(), 0);
     }
     G_strWorkPath = workPath;
+}
+
+namespace {
+std::string g_swapPath, g_swapAside, g_swapIn;
+bool g_swapped = false;
+// Once the folder being opened is held, gives its path to another folder (as another member's
+// renames may), once.
+void SwapThePathOnce(int step) {
+    if (step != kLockStepTempMade || g_swapped)
+        return;
+    g_swapped = true;
+    ::rename(g_swapPath.c_str(), g_swapAside.c_str());
+    ::rename(g_swapIn.c_str(), g_swapPath.c_str());
+}
+} // namespace
+
+// The lock is judged in the folder KV opened, whatever its path names meanwhile: a copied folder
+// carrying a live KV's lock, whose path is then given to a folder with a record claiming the copy
+// for that KV, is still taken over by what the copy's own record says (its holder holds another
+// folder), and its lock is made in the copy.
+TEST_F(WorkDirLock, TheLockIsJudgedInTheFolderHeldWhateverItsPathNamesMeanwhile) {
+    const std::string original = Dir("original"), copy = Dir("copy"), decoy = Dir("decoy");
+    const std::string base = root_.path().toStdString() + "/";
+    OtherHolder other(LockOf(original), true);
+    ASSERT_TRUE(other.Locked());
+    ASSERT_TRUE(CopyLock(original, copy));
+    struct stat st {};
+    ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+    KvLockRecord claim;
+    claim.pid = PidOfLock(original);
+    claim.host = QSysInfo::machineHostName().toStdString();
+    claim.dev = st.st_dev;
+    claim.ino = st.st_ino;
+    claim.canonical = QFileInfo(QString::fromStdString(copy)).canonicalFilePath().toStdString();
+    const QByteArray claimed = QByteArray::fromStdString(KvLockRecordText(claim));
+    ASSERT_TRUE(Put(RecordOf(decoy), claimed));
+    g_swapPath = base + "copy";
+    g_swapAside = base + "copy-aside";
+    g_swapIn = base + "decoy";
+    g_swapped = false;
+    KvSetLockStepHook(SwapThePathOnce);
+    const bool taken = KvLockWorkDir(copy);
+    KvSetLockStepHook(nullptr);
+    ASSERT_TRUE(g_swapped);
+    EXPECT_TRUE(taken);
+    EXPECT_TRUE(responder_.questions.empty());
+    const std::string aside = base + "copy-aside/";
+    EXPECT_EQ(PidOfLock(aside), static_cast<qint64>(::getpid()));
+    EXPECT_FALSE(Exists(LockOf(copy))) << "nothing made at the path's new folder";
+    EXPECT_EQ(Bytes(RecordOf(copy)), claimed);
+    KvReleaseWorkDirLock();
+    EXPECT_FALSE(Exists(LockOf(aside)));
 }
 
 // The record beside the lock reads back what was written, and anything else is refused whole:
