@@ -1,6 +1,7 @@
 // Item data files and the record services around them.
 #include "services/itemdata.h"
 
+#include "corekit/write_failure.h"
 #include "winapi.h"
 #include "winapi/saved_values.h"
 
@@ -61,6 +62,13 @@ int SaveDataIfChanged(CJsBaseData &record, const std::string &dat) {
     return record.SaveData(dat.c_str()) != 0 ? 1 : 0;
 }
 
+void TellDataSaveFailed(const std::string &path) {
+    std::string text = "数据文件保存失败:\n" + KvWriteFailedText(path);
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    KvMessageBox(text, std::string(), MB_OK | MB_ICONEXCLAMATION);
+}
+
 int AskSaveChanges(CJsBaseData *record) {
     if (!G_ShellState.projectMode || !record)
         return 1;
@@ -78,7 +86,7 @@ int AskSaveChanges(CJsBaseData *record) {
                 break; // the project closes: there is nowhere to keep them
             if (!record->SaveData(dat.c_str())) {
                 // Closing now would lose the changes the user asked to keep.
-                KvMessageBox("数据文件保存失败:\n" + dat, "", MB_OK | MB_ICONEXCLAMATION);
+                TellDataSaveFailed(dat);
                 result = 0;
             }
             break;

@@ -47,11 +47,16 @@ int SaveItemData(CJsBaseData *record);
 // record is left as a save to dat leaves it.
 int SaveDataIfChanged(CJsBaseData &record, const std::string &dat);
 
+// A record save of a dialog that failed (its 返回 or 存数据), told in a box:
+// "数据文件保存失败:", the file and the cause (KvWriteFailedText: a full disk, a
+// read-only file system, a link that is not followed, another user's file...).
+void TellDataSaveFailed(const std::string &path);
+
 // Before a module dialog closes: 1 lets it close, 0 keeps it open. Outside
 // project mode 1 at once. Else the record, and "<base>.dat" read into a record
 // of its class, are saved in memory as the file would hold them and compared
 // (no file is written, no box shown); when they differ (or .dat is missing)
-// the user is asked Yes/No/Cancel: Yes saves .dat (a failed save is reported
+// the user is asked Yes/No/Cancel: Yes saves .dat (a failed save is told, TellDataSaveFailed,
 // and keeps the dialog open), No closes, Cancel keeps it open. The record
 // keeps its file base.
 int AskSaveChanges(CJsBaseData *record);

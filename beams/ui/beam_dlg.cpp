@@ -135,7 +135,7 @@ void CBeamDlgBase::SaveDataFile(CJsBaseData *record, const char *filter, const c
     if (ControlsToRecord() == 2 && refusedStops)
         return;
     if (!record->SaveData(path.c_str()))
-        KvMessageBox("数据文件保存失败:\n" + path, std::string(), MB_OK | MB_ICONEXCLAMATION);
+        TellDataSaveFailed(path);
     setWindowTitle(QString::fromStdString(path));
 }
 

@@ -362,7 +362,7 @@ void CWllgXz::OnSaveData() {
         return;
     SaveToRecord();
     if (!m_pRecord->SaveData(path.c_str()))
-        KvMessageBox("数据文件保存失败:\n" + path, std::string(), MB_OK | MB_ICONEXCLAMATION);
+        TellDataSaveFailed(path);
     setWindowTitle(QString::fromStdString(path));
 }
 

@@ -454,7 +454,7 @@ void CShellDlg::OnSaveData() {
     if (path.empty() || !ReadControls())
         return;
     if (!m_pRecord->SaveData(path.c_str())) {
-        KvMessageBox("数据文件保存失败:\n" + path, std::string(), MB_OK | MB_ICONEXCLAMATION);
+        TellDataSaveFailed(path);
         return;
     }
     setWindowTitle(QString::fromStdString(path));

@@ -23,6 +23,7 @@
 #include <sstream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -435,6 +436,64 @@ TEST_F(ItemData, MissingDatCountsAsChangedAndAFailedSaveKeepsTheDialogOpen) {
     ASSERT_EQ(r.questions.size(), 2u);
     EXPECT_EQ(r.questions[1].flags & MB_ICONMASK, MB_ICONEXCLAMATION);
     EXPECT_FALSE(Exists("&KV_0003.dat"));
+}
+
+// A save at 返回 that fails is told with its cause, each in its own words: a full disk, a
+// read-only file system, another user's link that is not followed (into a folder of a third
+// owner). The changes stay unsaved and the dialog open.
+TEST_F(ItemData, AFailedSaveAtReturnSaysWhy) {
+    const std::string dat = Work("&KV_0003.dat");
+    struct Row {
+        const char *name;
+        std::function<void()> fail;
+        std::vector<std::string> says; // the cause's words
+    } rows[] = {
+        {"a full disk", [] { kv_seam::FailWriteFrom(1, ENOSPC); }, {"磁盘已满"}},
+        {"a read-only file system at the write",
+         [] { kv_seam::FailWriteFrom(1, EROFS); },
+         {"文件系统是只读的"}},
+        {"a read-only file system at the rename",
+         [] { kv_seam::FailRename(1, EROFS); },
+         {"文件系统是只读的"}},
+        {"another user's link into a third owner's folder",
+         [this, &dat] {
+             const std::string theirs = Work("theirs/");
+             ASSERT_EQ(::mkdir(theirs.c_str(), 0755), 0);
+             WriteGbk("theirs/KV.dat", "KV_TEST_V10\n1.0\n##End\n");
+             ASSERT_EQ(::chown((theirs + "KV.dat").c_str(), kv_seam::kForeignId + 2,
+                               kv_seam::kForeignId + 2),
+                       0);
+             ASSERT_EQ(::chown(theirs.c_str(), kv_seam::kForeignId + 2, kv_seam::kForeignId + 2),
+                       0);
+             std::remove(dat.c_str());
+             ASSERT_EQ(::symlink((theirs + "KV.dat").c_str(), dat.c_str()), 0);
+             ASSERT_EQ(::lchown(dat.c_str(), kv_seam::kForeignId, kv_seam::kForeignId), 0);
+         },
+         {"符号链接 " + Work("&KV_0003.dat"), "本用户不通过它读写任何文件"}},
+    };
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user is planted as root";
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        TestRecord rec;
+        ASSERT_EQ(SaveItemData(&rec), 1);
+        rec.height = 4.5f;
+        kv_seam::Scope seam;
+        r.fail();
+        KvScriptedResponder person;
+        person.Answer(IDYES);
+        person.Answer(IDOK);
+        EXPECT_EQ(AskSaveChanges(&rec), 0); // the dialog stays open
+        kv_seam::Reset();
+        ASSERT_EQ(person.questions.size(), 2u);
+        const std::string &box = person.questions[1].text;
+        EXPECT_EQ(box.rfind("数据文件保存失败:\n" + dat + "\n", 0), 0u) << box;
+        for (const std::string &words : r.says)
+            EXPECT_NE(box.find(words), std::string::npos) << box;
+        EXPECT_EQ(box.find("这个文件属于"), std::string::npos) << box; // no owner's text
+        EXPECT_EQ(person.questions[1].flags & MB_ICONMASK, MB_ICONEXCLAMATION);
+        EXPECT_EQ(ReadBytes("&KV_0003.dat").find("4.500000"), std::string::npos);
+    }
 }
 
 TEST_F(ItemData, OutsideProjectModeNothingIsAsked) {

@@ -207,6 +207,13 @@ TEST_F(WllgPages, ComputeWritesTheItemAndSavesIt) {
     responder.AnswerPath((dir / "plain").string());
     xz->OnSaveData();
     EXPECT_TRUE(std::filesystem::exists(dir / "plain"));
+    // a save that fails is told with its cause
+    kv_seam::Scope seam;
+    kv_seam::FailRename(1, EROFS);
+    responder.AnswerPath((dir / "ro.WLB").string());
+    xz->OnSaveData();
+    EXPECT_EQ(responder.questions.back().text, "数据文件保存失败:\n" + (dir / "ro.WLB").string() +
+                                                   "\n这个文件所在的文件系统是只读的，不能写入。");
 }
 
 TEST(WllgCommand, TheCommandOpensTheSheetOnTheRecord) {

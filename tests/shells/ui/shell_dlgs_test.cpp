@@ -18,6 +18,7 @@
 #include "services/itemdata.h"
 #include "tests/support/app_env.h"
 #include "tests/support/doc_images.h"
+#include "tests/support/file_seam.h"
 #include "tests/support/item_road.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
@@ -190,6 +191,15 @@ TEST_F(ShellDialog, ReadingAFileFillsTheControlsAndTheCaption) {
     responder.AnswerPath(G_strWorkPath + "plain");
     dlg->OnSaveData();
     EXPECT_TRUE(std::filesystem::exists(G_strWorkPath + "plain"));
+    // a save that fails is told with its cause
+    kv_seam::Scope seam;
+    kv_seam::FailWriteFrom(1, ENOSPC);
+    responder.AnswerPath(G_strWorkPath + "full.BQ1");
+    dlg->OnSaveData();
+    kv_seam::Reset();
+    EXPECT_EQ(responder.questions.back().text,
+              "数据文件保存失败:\n" + G_strWorkPath +
+                  "full.BQ1\n磁盘已满，写入没有完成。请腾出磁盘空间后再试。");
 }
 
 int Pictures(const std::string &rtf) {
