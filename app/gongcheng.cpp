@@ -4,12 +4,14 @@
 #include "corekit.h"
 #include "corekit/read_kind.h"
 #include "corekit/workdir_id.h"
+#include "corekit/write_failure.h"
 #include "corekit/write_kind.h"
 #include "services/barename.h"
 #include "winapi.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -558,12 +560,13 @@ bool CGongCheng::TakeDiskChanges() {
     std::string now;
     std::error_code ec;
     if (!KvReadBinaryFile(path, now, KvReadKind::Project)) {
-        const std::string why =
-            errno == EFBIG ? "（" + KvTooLargeText(KvReadKind::Project) + "）" : std::string();
+        const int err = errno;
         if (!std::filesystem::exists(KvResolvePath(path), ec))
             return true; // gone: nothing on disk to keep
-        KvMessageBox("工程文件" + path + "在本窗口上次读写之后被改动过，现在读不出" + why +
-                         "，没有写入：不覆盖别人写入的内容。",
+        // Not known to have changed: what it holds now is unknown, so nothing is written over it.
+        KvMessageBox("工程文件" + path + "现在读不出（" +
+                         KvReadFailedWhy(path, KvReadKind::Project, err) +
+                         "），不知道它现在的内容，没有写入：不覆盖读不出的内容。",
                      std::string(), MB_OK | MB_ICONERROR);
         return false;
     }

@@ -82,8 +82,9 @@ class CGongCheng {
     // other writer deleted stays deleted, its additions stay, except an item
     // this object noted as written since (NoteItemWritten): that one is kept
     // in its place. Tells the user.
-    // False when the file must not be written over (it cannot be read, or a
-    // refused one cannot be kept aside; said).
+    // False when the file must not be written over (said): it cannot be read
+    // (told as unread, with why, never as changed), or a refused one cannot
+    // be kept aside.
     bool TakeDiskChanges();
     // Notes that item `number`'s data were written (computed again) in this
     // window; forgotten when the project file is next read or written here.

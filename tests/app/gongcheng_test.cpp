@@ -3,9 +3,11 @@
 #include "app/gongcheng.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "corekit/read_kind.h"
 #include "corekit/workdir_id.h"
 #include "tests/support/dir_bytes.h"
 #include "tests/support/file_seam.h"
+#include "tests/support/work_dir.h"
 #include "winapi.h"
 
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -739,4 +742,59 @@ TEST_F(ProjectFiles, NothingIsWrittenThroughThePathOfAReplacedFolder) {
     KvForgetOpenedWorkDir();
     G_strWorkPath = p;
     fs::remove_all(old);
+}
+
+// A project file that this window read or wrote and that cannot be read now is not known to have
+// changed: 新增 and the write say it could not be read, and why (a folder in its place, a size
+// beyond a project file's, another user's link into a third owner's folder), and nothing is
+// added or written over it.
+TEST_F(ProjectFiles, AProjectFileThatCannotBeReadIsToldAsUnreadNotAsChanged) {
+    namespace fs = std::filesystem;
+    const std::string prj = Path(CGongCheng::kFileName);
+    const struct {
+        const char *name;
+        std::function<void()> make;
+        std::string says;
+    } rows[] = {
+        {"a folder in its place", [&prj] { fs::create_directory(prj); }, "文件夹"},
+        {"beyond a project file's size",
+         [&prj] {
+             WriteRaw(prj, "");
+             fs::resize_file(prj, KvReadLimit(KvReadKind::Project) + 1);
+         },
+         KvTooLargeText(KvReadKind::Project)},
+        {"another user's link into a third owner's folder",
+         [this, &prj] {
+             const std::string theirs = Path("theirs");
+             fs::create_directory(theirs);
+             WriteRaw(theirs + "/x.PRJ", "x");
+             ASSERT_EQ(::chown((theirs + "/x.PRJ").c_str(), kv_seam::kForeignId + 2, 0), 0);
+             ASSERT_EQ(::chown(theirs.c_str(), kv_seam::kForeignId + 2, 0), 0);
+             fs::create_symlink(theirs + "/x.PRJ", prj);
+             ASSERT_EQ(::lchown(prj.c_str(), kv_seam::kForeignId, 0), 0);
+         },
+         "本用户不通过它读写任何文件"},
+    };
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user is planted as root";
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        fs::remove_all(prj);
+        CGongCheng p;
+        p.m_nSelected[0] = 1;
+        ASSERT_EQ(p.WritePrj(), 1);
+        p.m_bAutoWrite = 1;
+        fs::remove(prj);
+        r.make();
+        responder_.questions.clear();
+        EXPECT_EQ(p.AddItem(0), 0);
+        EXPECT_EQ(p.m_nCount[0], 0);
+        EXPECT_EQ(p.WritePrj(), 0);
+        ASSERT_EQ(responder_.questions.size(), 2u);
+        for (const KvQuestion &q : responder_.questions) {
+            EXPECT_NE(q.text.find("工程文件" + prj + "现在读不出（"), std::string::npos) << q.text;
+            EXPECT_NE(q.text.find(r.says), std::string::npos) << q.text;
+            EXPECT_EQ(q.text.find("改动"), std::string::npos) << q.text;
+        }
+    }
 }
