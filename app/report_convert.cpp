@@ -4,31 +4,36 @@
 #include "app/cxview_kv.h"
 #include "corekit.h"
 #include "corekit/read_kind.h"
+#include "corekit/write_failure.h"
 #include "corekit/write_kind.h"
 #include "winapi.h"
 
+#include <cerrno>
 #include <memory>
 
-void ConvertTextReportToRtf(const char *path) {
-    if (!path || !*path)
-        return;
+bool ConvertTextReportToRtf(const char *path) {
+    if (!path || !*path) {
+        errno = ENOENT;
+        return false;
+    }
     const std::string scratch = KvWorkFilePath("~kv40~.tmp");
     std::string bytes;
     if (!KvReadBinaryFile(path, bytes, KvReadKind::Book))
-        return; // no report to convert
+        return false; // no report to convert; errno says why
     if (!KvWriteBinaryFile(scratch, bytes, KvWriteKind::Scratch)) {
         // No copy: the report stays as it is, its marks not converted.
         KvTellFileNotWritable(scratch, "以下计算书没有转换格式:\n" + KvNormalizePath(path) + "\n");
-        return;
+        return true;
     }
     CRTF rtf;
     if (!rtf.Open(path))
-        return;
+        return true;
     if (!rtf.TransInTextFile(scratch.c_str())) {
         rtf.Discard(); // the copy cannot be read: nothing is written over the report
-        return;
+        return true;
     }
     rtf.Close();
+    return true;
 }
 
 namespace {
@@ -54,7 +59,17 @@ class ReportViewScope {
 int KvFinishReport(const char *path, const KvRunFiles *run) {
     if (!path || !*path)
         return 0;
-    ConvertTextReportToRtf(path);
+    if (!ConvertTextReportToRtf(path)) {
+        // The text the run wrote is there but cannot be read back: no book is made of it, and
+        // the write of the book failed for that reason, told where the run tells its writes.
+        const int err = errno;
+        if (KvEntryExists(path))
+            KvNoteWriteRefused(path, err,
+                               "计算写出的文本读不回来（" +
+                                   KvReadFailedWhy(path, KvReadKind::Book, err) +
+                                   "），计算书没有做成。");
+        return 0;
+    }
     ReportViewScope view;
     if (run)
         view->SetDrawingRefusal(

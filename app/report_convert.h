@@ -10,14 +10,19 @@ class KvRunFiles;
 // The GBK text report at `path` becomes its RTF form (every character and line
 // kept, script items untouched). The text is first copied to "~kv40~.tmp" in
 // the work directory. Nothing changes when the report cannot be read or the
-// RTF cannot be written.
-void ConvertTextReportToRtf(const char *path);
+// RTF cannot be written. False, with errno, only when the report could not be
+// read (missing, a link the file layer does not follow, beyond a book's size,
+// a read error); a copy that could not be made is told here.
+bool ConvertTextReportToRtf(const char *path);
 
 // The road a module takes after writing its text report at `path`: convert to
 // RTF, expand the script items (drawings as pictures, styled text) and save
 // the expanded report back to `path`. The report view G_pBbView shows it;
 // without one the work is done in a view out of sight. Returns 1 when the
 // expanded report was saved, 0 when the report could not be read or written.
+// A report that is there but cannot be read back is a failed write of the book
+// with its reason (KvNoteWriteRefused), which the run's end tells
+// (KvWriteFailedText) naming the file.
 // With `run`, a drawing among its books and drawings that it did not write (an
 // earlier run's it could neither remove nor empty) is no picture of the book:
 // it is told as missing.
