@@ -152,7 +152,8 @@ int GJ_JS_STRUCT::CopyEditorFiles(const char *path) {
         o = KvChangeFileSet(targets, [&](size_t k, const std::string &target) {
             if (bytes[k])
                 return KvWriteBinaryFile(target, *bytes[k], KvWriteKind::Record);
-            return !if_file_exist(target.c_str()) || std::remove(target.c_str()) == 0;
+            // from the project's folder, never through another member's link
+            return !if_file_exist(target.c_str()) || KvRemoveFileThroughLink(target);
         });
     if (o.Ok())
         return 1;

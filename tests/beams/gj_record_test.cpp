@@ -14,6 +14,8 @@
 #include <map>
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 class GjRecord : public KvWorkDirTest {
   protected:
@@ -221,6 +223,53 @@ TEST_F(GjRecord, CopyEditorFilesCarriesTheModelToTheNewName) {
     WriteRaw(Path("NEW_GJ_StrLdA-1.DAT"), "model");
     r.CopyEditorFiles("OTHER");
     EXPECT_EQ(ReadRaw(Path("OTHER_GJ_StrLdA-1.DAT")), "model");
+}
+
+// A file of another model at the new name that a link leads to: through this user's link the
+// file goes and the link stays, to lead to the next save's file; another member's link keeps its
+// owner's file, so nothing is copied and the box says so.
+TEST_F(GjRecord, AStaleFileAtTheNewNameGoesOnlyThroughThisUsersLink) {
+    struct Row {
+        const char *what;
+        uid_t linkOwner; // and the file's
+        bool copied;
+    };
+    const Row rows[] = {{"this user's link", ::geteuid(), true},
+                        {"another member's link", kv_seam::kForeignId, false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.linkOwner != ::geteuid() && ::geteuid() != 0)
+            continue; // another user's link needs root to be made
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "lib");
+        for (const char *ending : kGjModelEndings)
+            if (std::string(ending) != "_StrLdB-1.DAT")
+                WriteRaw(Path(("OLD_KV" + std::string(ending)).c_str()), ending);
+        const std::filesystem::path stale = dir / "lib" / "stale",
+                                    link = Path("NEW_KV_StrLdB-1.DAT");
+        WriteRaw(stale, "another model");
+        std::filesystem::create_symlink(stale, link);
+        ASSERT_EQ(::lchown(link.c_str(), row.linkOwner, row.linkOwner), 0);
+        ASSERT_EQ(::chown(stale.c_str(), row.linkOwner, row.linkOwner), 0);
+        GJ_JS_STRUCT r;
+        r.civilDefence = 1;
+        r.SetFileName("OLD");
+        const size_t asked = responder.questions.size();
+
+        EXPECT_EQ(r.CopyEditorFiles(Path("NEW.GJ").c_str()), row.copied ? 1 : 0);
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(std::filesystem::exists(stale), !row.copied);
+        EXPECT_EQ(r.m_strFileName, row.copied ? "NEW" : "OLD");
+        EXPECT_EQ(std::filesystem::exists(Path("NEW_KV_StrLdA-1.DAT")), row.copied);
+        if (row.copied) {
+            EXPECT_EQ(responder.questions.size(), asked);
+        } else {
+            EXPECT_EQ(ReadRaw(stale), "another model");
+            ASSERT_EQ(responder.questions.size(), asked + 1);
+            EXPECT_NE(responder.questions.back().text.find("各文件均未改动"), std::string::npos)
+                << responder.questions.back().text;
+        }
+    }
 }
 
 TEST_F(GjRecord, CopyOntoItselfKeepsTheFile) {
