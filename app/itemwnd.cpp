@@ -27,7 +27,6 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <filesystem>
 
 #include <sys/stat.h>
 
@@ -113,15 +112,12 @@ std::string FileStamp(const std::string &path) {
 }
 
 // Removes the files a dropped new item had when its data were first written;
-// nothing else of its number is touched.
+// nothing else of its number is touched. Each goes as the file layer removes a
+// name of the project: from the folder it holds, the file a link of this
+// user's names, never one another member's link names.
 void RemoveDroppedItemFiles() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (const auto &file : G_ShellState.newItemFiles) {
-        const fs::path path = fs::path(KvNormalizePath(G_strWorkPath)) / file.first;
-        if (fs::is_regular_file(fs::symlink_status(path, ec)))
-            fs::remove(path, ec);
-    }
+    for (const auto &file : G_ShellState.newItemFiles)
+        RemoveFile_InWorkPath(file.first.c_str());
 }
 } // namespace
 

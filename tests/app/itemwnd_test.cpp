@@ -16,6 +16,7 @@
 #include "corekit.h"
 #include "services/itemdata.h"
 #include "tests/support/app_env.h"
+#include "tests/support/other_user.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
 
@@ -42,8 +43,10 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -332,6 +335,74 @@ TEST_F(ItemWindows, NewItemIsKeptWithEveryFileOfItsNumberItLeft) {
             EXPECT_EQ(ReadRaw(G_strWorkPath + name), bytes) << name;
     }
     EXPECT_EQ(Texts(bar->Items()).size(), 3);
+}
+
+// A new item dropped whose data file had become a link to a file with the same bytes (its maker's
+// own, so the link is followed): through this user's link that file goes and the link stays;
+// another member's file stays as it was, untouched, with its link. Run as a member of another uid,
+// whom file modes bind as they bind any member (root may write every file).
+TEST_F(ItemWindows, ADroppedItemsFilesGoOnlyThroughThisUsersLinks) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs members of other uids";
+    constexpr uid_t kMember = 4712, kColleague = 4713;
+    OpenTypes({0});
+    CItemBar *bar = Bar(0);
+    // The bytes the item's data file gets at its first write, from an item added and dropped.
+    std::string data, base;
+    onDialog_ = [&](TestDlg &d) {
+        base = d.m_pRec->m_strFileName;
+        data = ReadRaw(ItemDataPath(base));
+        return IDCANCEL;
+    };
+    bar->OnCommand(CItemBar::ID_ADD);
+    ASSERT_EQ(G_GongCheng.m_nCount[0], 0);
+    ASSERT_FALSE(data.empty());
+    const std::string dataName = base + ".dat";
+
+    namespace fs = std::filesystem;
+    const fs::path work = G_strWorkPath, root = work.parent_path().parent_path();
+    ::chmod(root.c_str(), 0755);
+    ASSERT_EQ(::chown(work.c_str(), kMember, kMember), 0);
+    const fs::path stage = root / "stage", lib = root / "lib";
+    struct Row {
+        const char *what;
+        uid_t owner; // of the link and the file it names
+        bool fileGoes;
+    };
+    for (const Row &r : {Row{"this user's link", kMember, true},
+                         Row{"another member's link", kColleague, false}}) {
+        SCOPED_TRACE(r.what);
+        for (const fs::path &d : {stage, lib}) {
+            fs::remove_all(d);
+            fs::create_directory(d);
+        }
+        ASSERT_EQ(::chown(stage.c_str(), kMember, kMember), 0);
+        ASSERT_EQ(::chown(lib.c_str(), r.owner, r.owner), 0);
+        WriteRaw(lib / "data", data);
+        ASSERT_EQ(::chown((lib / "data").c_str(), r.owner, r.owner), 0);
+        ASSERT_EQ(::chmod((lib / "data").c_str(), 0644), 0);
+        fs::create_symlink(lib / "data", stage / dataName);
+        ASSERT_EQ(::lchown((stage / dataName).c_str(), r.owner, r.owner), 0);
+
+        // The member adds an item; its data file, as first written, becomes the link.
+        onDialog_ = [&](TestDlg &d) {
+            const bool same = ReadRaw(ItemDataPath(d.m_pRec->m_strFileName)) == data;
+            fs::rename(stage / dataName, work / dataName);
+            return same ? IDCANCEL : IDOK;
+        };
+        const std::string said = kv_user::Run({kMember, kMember, {}}, [&] {
+            bar->OnCommand(CItemBar::ID_ADD);
+            return std::to_string(G_GongCheng.m_nCount[0]);
+        });
+        EXPECT_EQ(said, "0") << "the item is dropped";
+        EXPECT_TRUE(fs::is_symlink(work / dataName));
+        if (r.fileGoes) {
+            EXPECT_FALSE(fs::exists(lib / "data"));
+        } else {
+            EXPECT_EQ(ReadRaw(lib / "data"), data);
+        }
+        fs::remove(work / dataName);
+    }
 }
 
 // Another writer of the project file deleted items 1 and 2 while this window computed item 1 and
