@@ -16,8 +16,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+
+#include <sys/stat.h>
 
 namespace {
 constexpr int kModeBase = 8310;
@@ -26,6 +30,31 @@ const char *const kSuffix[3] = {"_GJ", "_KV", "_JC"};
 // registers its document template under this name.
 constexpr const char *kLayoutLibrary = "layoutkit";
 constexpr size_t kIndexLineMax = 299;
+
+// "<device>:<inode>", both decimal and nothing else.
+bool ReadDirId(const std::string &text, unsigned long long &dev, unsigned long long &ino) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        return false;
+    const auto number = [](const std::string &digits, unsigned long long &value) {
+        if (digits.empty() || digits.size() > 20 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        errno = 0;
+        value = std::strtoull(digits.c_str(), nullptr, 10);
+        return errno == 0;
+    };
+    return number(text.substr(0, colon), dev) && number(text.substr(colon + 1), ino);
+}
+
+// The folder noted as the work directory is the one of this device and inode.
+bool HeldDirIs(unsigned long long dev, unsigned long long ino) {
+    struct stat st {};
+    const int fd = KvOpenedWorkDirFd(G_strWorkPath);
+    return fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) &&
+           static_cast<unsigned long long>(st.st_dev) == dev &&
+           static_cast<unsigned long long>(st.st_ino) == ino;
+}
 
 std::string &BoundName() {
     static std::string name;
@@ -44,8 +73,7 @@ const std::string &BoundLayoutLibrary() {
 
 bool COskwApp::ReadCommandLine(const std::string &cmd) {
     std::vector<std::string> f;
-    size_t p = 0;
-    while (f.size() < 3) {
+    for (size_t p = 0;;) {
         p = cmd.find_first_not_of(" \t", p);
         if (p == std::string::npos)
             break;
@@ -55,6 +83,16 @@ bool COskwApp::ReadCommandLine(const std::string &cmd) {
     }
     if (f.empty())
         return false;
+    // KV's identity of the folder, the last field; fields after the item name are ignored as ever.
+    bool dirGiven = false;
+    unsigned long long dev = 0, ino = 0;
+    const std::string tag = kLoadpadDirIdField;
+    if (f.size() > 1 && f.back().compare(0, tag.size(), tag) == 0) {
+        if (!ReadDirId(f.back().substr(tag.size()), dev, ino))
+            return false;
+        dirGiven = true;
+        f.pop_back();
+    }
     f.resize(3); // a missing field counts as empty
     for (const std::string &s : f)
         if (s.size() > kLoadpadMaxField)
@@ -72,6 +110,8 @@ bool COskwApp::ReadCommandLine(const std::string &cmd) {
     m_strWorkPath = work;
     m_nMode = int(mode - kModeBase);
     m_strItemName = f[2] + kSuffix[m_nMode];
+    m_bDirIdGiven = dirGiven;
+    m_dirDev = dev, m_dirIno = ino;
     return true;
 }
 
@@ -95,8 +135,20 @@ bool COskwApp::InitInstance(const std::string &commandLine, const std::string &p
     G_strWorkPath = KvNormalizePath(m_strWorkPath);
     if (G_strWorkPath.back() != '/')
         G_strWorkPath += '/';
-    // The directory the model files belong in: checked again before they are written.
+    // The directory the model files belong in: checked again before they are written, and each
+    // of them reached from it.
     KvNoteOpenedWorkDir(G_strWorkPath);
+    // KV's folder renamed away, and another put at its path, before this program held it.
+    if (m_bDirIdGiven && !HeldDirIs(m_dirDev, m_dirIno)) {
+        const std::string text = "工作目录“" + G_strWorkPath +
+                                 "”已被改名、移动或替换。为免写错地方，模型没有打开，"
+                                 "五个模型文件都没有写入。";
+        if (const char *unattended = std::getenv(kLayoutModelEnv); unattended && *unattended)
+            std::fprintf(stderr, "%s\n", text.c_str());
+        else
+            KvMessageBox(text, "结构荷载布置", MB_OK | MB_ICONWARNING);
+        return false;
+    }
     if (!BindLayoutLibrary(m_frame))
         return false;
     m_frame->showMaximized(); // on the available area, beside the desktop's panels

@@ -1,5 +1,6 @@
 // The second program's application object: the command line (mode, work path
-// with '|' for blanks, item name), the editor library binding and help.
+// with '|' for blanks, item name, and from KV the identity of the folder it
+// holds), the editor library binding and help.
 #pragma once
 
 #include <string>
@@ -7,6 +8,9 @@
 class CMainFrame;
 
 constexpr int kLoadpadMaxField = 299; // bytes of the work path or item name
+// The last field of a command line from KV: "--workdir-id=<device>:<inode>" of
+// the folder KV holds as the project's (decimal numbers).
+constexpr const char *kLoadpadDirIdField = "--workdir-id=";
 
 class COskwApp {
   public:
@@ -14,12 +18,17 @@ class COskwApp {
     std::string m_strItemName;   // item name with the mode's suffix, e.g. "GJ1_KV"
     int m_nMode = 0;             // 0, 1 or 2 (command-line mode − 8310)
     std::string m_strWorkPath;   // as given, with every '|' made a blank
+    // The folder KV holds as the project's: the editor works only in that very folder. Not given
+    // (an older caller): whatever folder the path names at the start.
+    bool m_bDirIdGiven = false;
+    unsigned long long m_dirDev = 0, m_dirIno = 0;
 
     // The start-up Loadpad shares with KV and the companions (KvStartProgram):
     // program directory and Qt's Chinese translations, so the framework's
     // buttons read 确定/取消/是/否. Runs once the QApplication exists.
     static void StartProgram();
-    // Steps of the start-up; false ends the program without a message.
+    // Steps of the start-up; false ends the program, without a message but where the path names
+    // another folder than the one KV holds (it was renamed, moved or replaced since).
     bool InitInstance(const std::string &commandLine, const std::string &programDir);
     int ExitInstance();
     // The command line alone: fields, mode and refusals; members set only on success.

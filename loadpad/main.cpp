@@ -1,5 +1,6 @@
 // The second program: the plane-frame layout editor started by the main
-// program as "Loadpad <mode> <work path, blanks as '|'> <item name>".
+// program as "Loadpad <mode> <work path, blanks as '|'> <item name>
+// --workdir-id=<device>:<inode>" (the last field names the folder KV holds).
 #include "app.h"
 
 #include "winapi.h"

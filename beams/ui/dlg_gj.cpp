@@ -10,6 +10,7 @@
 #include "beams/gj_calc.h"
 #include "beams/ui/beam_dlg.h"
 #include "corekit.h"
+#include "corekit/workdir_id.h"
 #include "matcodes.h"
 #include "services/barename.h"
 #include "services/itemdata.h"
@@ -26,6 +27,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <sys/stat.h>
+
 namespace {
 constexpr int kTitle = 3087, kSteam = 1352, kDiagram = 3096, kText = 3095, kMid = 3081, kSup = 3083;
 constexpr int kSpacing = 1172, kPDelta = 1353, kCon = 1176, kRein = 1032, kStirrup = 1037,
@@ -36,13 +39,25 @@ const char *kFilter = "刚架数据文件(*.GJ)|*.GJ||";
 const char *kLoadpadMode = "8311"; // civil-defence frame model
 } // namespace
 
-std::vector<std::string> LoadpadArguments(const std::string &workPath,
-                                          const std::string &fileBase) {
+std::vector<std::string> LoadpadArguments(const std::string &workPath, const std::string &fileBase,
+                                          const std::string &dirId) {
     std::string path = workPath;
     for (char &c : path)
         if (c == ' ')
             c = '|';
-    return {kLoadpadMode, path, fileBase};
+    std::vector<std::string> args{kLoadpadMode, path, fileBase};
+    if (!dirId.empty())
+        args.push_back("--workdir-id=" + dirId);
+    return args;
+}
+
+std::string HeldWorkDirId() {
+    struct stat st {};
+    const int fd = KvOpenedWorkDirFd(G_strWorkPath);
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return {};
+    return std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":" +
+           std::to_string(static_cast<unsigned long long>(st.st_ino));
 }
 
 template <class W> W *CDlgGangJia::Add(W *w, int id) {
@@ -198,9 +213,11 @@ void CDlgGangJia::OnModel() {
     std::string program = KvResolvePath(dir + "Loadpad.exe");
     if (!if_file_exist(program.c_str()))
         program = KvResolvePath(dir + "Loadpad");
-    // The wait window keeps the dialog painting until the editor ends.
+    // The wait window keeps the dialog painting until the editor ends. The editor is told the
+    // folder the project holds, and works in none that has taken its path meanwhile.
     const KvRunResult r = KvRunAndWait(
-        program, LoadpadArguments(G_strWorkPath, m_pRecord->m_strFileName), std::string(), true);
+        program, LoadpadArguments(G_strWorkPath, m_pRecord->m_strFileName, HeldWorkDirId()),
+        std::string(), true);
     if (r.cancelled)
         TellToolStopped("刚架建模程序");
     else if (!r.started)

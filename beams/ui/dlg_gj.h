@@ -58,8 +58,13 @@ class CDlgGangJia : public CKvDialog {
 };
 
 // The layout editor's command line: mode, the work path with every blank
-// written as '|', the file base.
-std::vector<std::string> LoadpadArguments(const std::string &workPath, const std::string &fileBase);
+// written as '|', the file base, and where dirId ("<device>:<inode>") is given
+// "--workdir-id=<dirId>", the folder the editor may work in.
+std::vector<std::string> LoadpadArguments(const std::string &workPath, const std::string &fileBase,
+                                          const std::string &dirId = std::string());
+// The device and inode of the folder the project holds under G_strWorkPath, as
+// "<device>:<inode>"; "" where none is held there.
+std::string HeldWorkDirId();
 
 // Handler of command 33121 (刚架).
 void OnRigidFrame(CMainFrame &frame);

@@ -1,5 +1,6 @@
 // The command line of the layout editor: the three fields, the mode table, the
-// '|' for blanks in the work path, and the refusals (nothing is set then).
+// '|' for blanks in the work path, the folder identity KV adds last, and the
+// refusals (nothing is set then).
 #include "loadpad/app.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@ struct Line {
     bool accepted;
     int mode;
     std::string item, work;
+    bool dirGiven = false; // the folder's identity, where given
+    unsigned long long dev = 0, ino = 0;
 };
 
 class CommandLine : public ::testing::TestWithParam<Line> {};
@@ -20,15 +23,23 @@ TEST_P(CommandLine, SetsTheMembersOrRefuses) {
     const Line &c = GetParam();
     COskwApp app;
     app.m_strItemName = "before", app.m_strWorkPath = "before", app.m_nMode = -1;
+    app.m_bDirIdGiven = true, app.m_dirDev = 99, app.m_dirIno = 99;
     EXPECT_EQ(app.ReadCommandLine(c.cmd), c.accepted);
     if (c.accepted) {
         EXPECT_EQ(app.m_nMode, c.mode);
         EXPECT_EQ(app.m_strItemName, c.item);
         EXPECT_EQ(app.m_strWorkPath, c.work);
+        EXPECT_EQ(app.m_bDirIdGiven, c.dirGiven);
+        if (c.dirGiven) {
+            EXPECT_EQ(app.m_dirDev, c.dev);
+            EXPECT_EQ(app.m_dirIno, c.ino);
+        }
     } else {
         EXPECT_EQ(app.m_nMode, -1);
         EXPECT_EQ(app.m_strItemName, "before");
         EXPECT_EQ(app.m_strWorkPath, "before");
+        EXPECT_TRUE(app.m_bDirIdGiven);
+        EXPECT_EQ(app.m_dirDev, 99u);
     }
 }
 
@@ -52,7 +63,23 @@ INSTANTIATE_TEST_SUITE_P(
         Line{"Empty", "", false, 0, "", ""}, Line{"ModeAlone", "8311", false, 0, "", ""},
         Line{"NoItemName", "8311 /w/", false, 0, "", ""},
         Line{"OverLongWorkPath", "8311 /" + k300 + " F1", false, 0, "", ""},
-        Line{"OverLongItemName", "8311 /w/ " + k300, false, 0, "", ""}),
+        Line{"OverLongItemName", "8311 /w/ " + k300, false, 0, "", ""},
+        // The folder KV holds, last; an item name cut at a blank as ever.
+        Line{"FolderIdentity", "8311 /w/ GJ1 --workdir-id=2049:131", true, 1, "GJ1_KV", "/w/", true,
+             2049, 131},
+        Line{"FolderIdentityOfSixtyFourBits",
+             "8311 /w/ GJ1 --workdir-id=18446744073709551615:18446744073709551614", true, 1,
+             "GJ1_KV", "/w/", true, 18446744073709551615ull, 18446744073709551614ull},
+        Line{"FolderIdentityAfterANameWithABlank", "8311 /w/ GJ frame --workdir-id=5:7", true, 1,
+             "GJ_KV", "/w/", true, 5, 7},
+        Line{"FolderIdentityWithoutItemName", "8311 /w/ --workdir-id=5:7", false, 0, "", ""},
+        Line{"FolderIdentityWithoutInode", "8311 /w/ GJ1 --workdir-id=5", false, 0, "", ""},
+        Line{"FolderIdentityEmptyDevice", "8311 /w/ GJ1 --workdir-id=:7", false, 0, "", ""},
+        Line{"FolderIdentityNotANumber", "8311 /w/ GJ1 --workdir-id=5:7x", false, 0, "", ""},
+        Line{"FolderIdentitySigned", "8311 /w/ GJ1 --workdir-id=-5:7", false, 0, "", ""},
+        Line{"FolderIdentityThreeParts", "8311 /w/ GJ1 --workdir-id=5:7:9", false, 0, "", ""},
+        Line{"FolderIdentityOverflowing", "8311 /w/ GJ1 --workdir-id=18446744073709551616:7", false,
+             0, "", ""}),
     [](const auto &i) { return std::string(i.param.name); });
 
 } // namespace

@@ -1,11 +1,13 @@
 // The layout editor program run unattended as the main program starts it: a
 // work path with blanks, the five model files, the frame model read back by
 // the frame solver's reader, and a fixed-base portal solved from those files
-// against slope-deflection closed forms. Refused command lines write nothing.
+// against slope-deflection closed forms. Refused command lines write nothing,
+// nor does a program whose path names another folder than the one KV holds.
 #include "framefem.h"
 #include "layoutkit.h"
 #include "winapi.h"
 
+#include "tests/support/dir_bytes.h"
 #include "tests/support/frame_solve.h"
 #include "tests/support/messages.h"
 #include "tests/support/work_dir.h"
@@ -14,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -153,6 +158,59 @@ TEST_F(Program, RefusedCommandLinesWriteNothing) {
     for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(dir))
         ++files;
     EXPECT_EQ(files, 1u); // the model text alone
+}
+
+// KV tells the program the folder it holds. Given that very folder it writes there; where the
+// folder was renamed away and another put at its path before the program held it, or the path
+// now names nothing, it ends without writing into either folder.
+TEST_F(Program, WritesOnlyIntoTheFolderKvHolds) {
+    const std::filesystem::path away = dir.string() + "-old";
+    struct Row {
+        const char *what;
+        std::function<void()> swap; // after KV read the identity
+        bool writes;
+    };
+    const Row rows[] = {
+        {"the same folder", [] {}, true},
+        {"renamed away, another folder put at its path",
+         [&] {
+             std::filesystem::rename(dir, away);
+             std::filesystem::create_directory(dir);
+             WriteRaw(dir / "model.txt", kPortal);
+         },
+         false},
+        {"renamed away, nothing at its path", [&] { std::filesystem::rename(dir, away); }, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        std::filesystem::remove_all(away);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directory(dir);
+        WriteRaw(dir / "model.txt", kPortal);
+        struct stat held {};
+        ASSERT_EQ(::stat(dir.c_str(), &held), 0);
+        r.swap();
+        const auto atPathNow = [&] {
+            return std::filesystem::exists(dir) ? DirBytes(dir)
+                                                : std::map<std::string, std::string>{};
+        };
+        const auto atPath = atPathNow();
+        const auto heldBefore = r.writes ? atPath : DirBytes(away);
+
+        const KvRunResult run = Run(
+            {"8311", BarredPath(), "GJ1",
+             "--workdir-id=" + std::to_string(held.st_dev) + ":" + std::to_string(held.st_ino)});
+        ASSERT_TRUE(run.started) << run.error;
+        if (r.writes) {
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_FALSE(ReadRaw(dir / "GJ1_KV_StrLdA-1.DAT").empty());
+            continue;
+        }
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_EQ(DirBytes(away), heldBefore) << "the folder held";
+        EXPECT_EQ(atPathNow(), atPath) << "the path";
+    }
+    std::filesystem::remove_all(away);
 }
 
 TEST_F(Program, BrokenModelTextEndsWithAnErrorAndNoFiles) {

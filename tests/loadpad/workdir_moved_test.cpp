@@ -3,6 +3,8 @@
 // written and the user is told both places; 存盘 keeps the edit to be saved, while 返回 and ✕,
 // which cannot save it anywhere, say so once and close. A path that cannot be looked at for a
 // moment, or a full disk, is no move: the save goes on or fails as any save, and the editor stays.
+// Started by KV with the identity of the folder KV holds, it opens nothing where the path names
+// another folder by then.
 #include "tests/loadpad/editor_host.h"
 
 #include "corekit/workdir_id.h"
@@ -196,5 +198,66 @@ TEST_F(WorkDirMoved, AFullDiskKeepsTheEditorOpen) {
         EXPECT_EQ(ReadRaw(Work() / "P_KV_StrLdB-1.DAT"), WriteLayoutText(view->model));
         TheApp().ExitInstance();
         answers.questions.clear();
+    }
+}
+
+// KV's folder renamed away and another put at its path between KV's start of the editor and the
+// editor's hold: the editor says so in one box and ends, neither folder opened nor written. Given
+// the very folder, or no identity at all (an older caller), it opens the model there.
+TEST_F(WorkDirMoved, AFolderSwappedBeforeTheEditorHeldItIsNotOpened) {
+    struct Row {
+        const char *name;
+        bool swapped;
+        bool withId;
+    };
+    const Row rows[] = {{"swapped", true, true},
+                        {"the same folder", false, true},
+                        {"swapped, no identity given", true, false}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        fs::remove_all(Par());
+        fs::create_directories(Work());
+        G_strWorkPath = Work().string() + "/";
+        WritePortal();
+        struct stat held {};
+        ASSERT_EQ(::stat(Work().c_str(), &held), 0);
+        const fs::path old = Par() / "P-old";
+        if (r.swapped) {
+            fs::rename(Work(), old);
+            fs::create_directory(Work());
+            WriteModel("LAYOUT,1\nNODE,1,0,0\nNODE,2,0,3\nMEMBER,1,1,2,1,30,400,400,0,0,0\n"
+                       "SUPPORT,1,FIXED\nEND\n");
+        }
+        const auto atPath = DirBytes(Work());
+        const auto heldBefore = r.swapped ? DirBytes(old) : atPath;
+        const std::string id = r.withId ? " --workdir-id=" + std::to_string(held.st_dev) + ":" +
+                                              std::to_string(held.st_ino)
+                                        : std::string();
+
+        const bool started =
+            TheApp().InitInstance("8311 " + G_strWorkPath + " P" + id, dir.string());
+        if (r.swapped && r.withId) {
+            EXPECT_FALSE(started);
+            ASSERT_EQ(answers.questions.size(), 1u);
+            const std::string &box = answers.questions[0].text;
+            EXPECT_NE(box.find("“" + G_strWorkPath + "”已被改名、移动或替换"), std::string::npos)
+                << box;
+            EXPECT_NE(box.find("五个模型文件都没有写入"), std::string::npos) << box;
+            EXPECT_EQ(TheApp().Frame()->ActiveView(), nullptr);
+        } else {
+            ASSERT_TRUE(started);
+            QApplication::processEvents();
+            view = qobject_cast<CLayoutView *>(TheApp().Frame()->ActiveView());
+            ASSERT_NE(view, nullptr);
+            // the model of the folder at the path: the portal's four nodes, or the new column's two
+            EXPECT_EQ(view->model.nodes.size(), r.swapped ? 2u : 4u);
+            EXPECT_TRUE(answers.questions.empty());
+        }
+        TheApp().ExitInstance();
+        EXPECT_EQ(DirBytes(Work()), atPath);
+        if (r.swapped)
+            EXPECT_EQ(DirBytes(old), heldBefore);
+        answers.questions.clear();
+        view = nullptr;
     }
 }

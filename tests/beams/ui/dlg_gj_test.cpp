@@ -10,6 +10,7 @@
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
 #include "corekit.h"
+#include "corekit/workdir_id.h"
 #include "framefem.h"
 #include "gj_portal.h"
 #include "matcodes.h"
@@ -26,6 +27,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace {
 struct GjDialog : ::testing::Test {
@@ -52,17 +55,20 @@ struct GjDialog : ::testing::Test {
 
 TEST(GjLoadpad, CommandLineWritesBlanksAsBars) {
     struct Case {
-        const char *path, *base, *expected;
+        const char *path, *base, *dirId, *expected;
     } cases[] = {
-        {"/home/u/my work/项目 1/", "&KV_0003", "/home/u/my|work/项目|1/"},
-        {"/w/", "GJ frame", "/w/"}, // the item name is passed as it is
+        {"/home/u/my work/项目 1/", "&KV_0003", "", "/home/u/my|work/项目|1/"},
+        {"/w/", "GJ frame", "", "/w/"},    // the item name is passed as it is
+        {"/w/", "GJ1", "2049:131", "/w/"}, // the folder held, last
     };
     for (const Case &c : cases) {
-        const auto args = LoadpadArguments(c.path, c.base);
-        ASSERT_EQ(args.size(), 3u);
+        const auto args = LoadpadArguments(c.path, c.base, c.dirId);
+        ASSERT_EQ(args.size(), *c.dirId ? 4u : 3u);
         EXPECT_EQ(args[0], "8311");
         EXPECT_EQ(args[1], c.expected);
         EXPECT_EQ(args[2], c.base);
+        if (*c.dirId)
+            EXPECT_EQ(args[3], std::string("--workdir-id=") + c.dirId);
     }
 }
 
@@ -79,6 +85,18 @@ TEST_F(GjDialog, ModelStartsTheEditorWithItsCommandLine) {
         got << in.rdbuf();
         EXPECT_EQ(got.str(), "8311\n" + dirs.Root() + "my|work/\nF\n");
     }
+    // With the project's folder held, the editor is told which folder that is.
+    KvNoteOpenedWorkDir(G_strWorkPath);
+    struct stat held {};
+    ASSERT_EQ(::stat(G_strWorkPath.c_str(), &held), 0);
+    dlg->OnModel();
+    KvForgetOpenedWorkDir();
+    std::ifstream in(G_strExePath + "Loadpad.exe.args"); // the one run where both are
+    std::stringstream got;
+    got << in.rdbuf();
+    EXPECT_EQ(got.str(), "8311\n" + dirs.Root() +
+                             "my|work/\nF\n--workdir-id=" + std::to_string(held.st_dev) + ":" +
+                             std::to_string(held.st_ino) + "\n");
     EXPECT_TRUE(responder.questions.empty());
 }
 

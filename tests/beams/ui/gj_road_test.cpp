@@ -1,6 +1,7 @@
 // A rigid-frame item added in its item window and modelled in the built layout
 // editor: computed without supports, the user reads that the frame is a
-// mechanism; left with 返回 before any calculation, the item and its model stay.
+// mechanism; left with 返回 before any calculation, the item and its model stay;
+// the editor writes into no folder but the one the project holds.
 #include "beams/gj_record.h"
 #include "beams/ui/dlg_gj.h"
 #include "beams/ui/dlg_lxl.h"
@@ -217,6 +218,67 @@ TEST_F(GjRoad, AFolderMovedWhileTheEditorRunsClosesTheProjectWithOneBox) {
     before.erase(kWorkDirLockName);
     before.erase(kWorkDirLockRecordName);
     EXPECT_EQ(after, before);
+    KvForgetOpenedWorkDir();
+}
+
+// The project's folder renamed away and another put at its path after KV started the editor, before
+// the editor held it: told the folder the project holds, the editor writes into neither folder,
+// and back in KV the project closes with one box.
+TEST_F(GjRoad, AFolderSwappedAsTheEditorStartsIsWrittenByNeither) {
+    CItemBar *bar = Bar();
+    ASSERT_NE(bar, nullptr);
+    const std::string work = G_strWorkPath, moved = work.substr(0, work.size() - 1) + "-old/";
+    KvNoteOpenedWorkDir(work);
+    const std::string model = WritePortal();
+    const std::string exe = G_strExePath;
+    G_strExePath = work + "../tools/";
+    MakeDirectory(G_strExePath.c_str());
+    { // swaps the folder, then runs the built editor on the command line KV gave
+        std::ofstream(G_strExePath + "Loadpad")
+            << "#!/bin/sh\nmv \"" << work << "\" \"" << moved << "\" && mkdir \"" << work
+            << "\" && exec \"" << KV_PROGRAM_DIR << "/Loadpad\" \"$@\"\n";
+    }
+    std::filesystem::permissions(G_strExePath + "Loadpad", std::filesystem::perms::owner_all);
+    std::map<std::string, std::string> before; // the folder just before the editor ran
+    int result = -1;
+    onDialog_ = [&](CDlgGangJia &dlg) {
+        for (const auto &e : std::filesystem::directory_iterator(work)) {
+            std::string bytes;
+            KvReadBinaryFile(e.path().string(), bytes);
+            before[e.path().filename().string()] = bytes;
+        }
+        responder_.questions.clear();
+        bool closed = false;
+        QObject::connect(&dlg, &QDialog::finished, [&closed] { closed = true; });
+        setenv("KV_LAYOUT_MODEL", model.c_str(), 1);
+        dlg.OnModel();
+        unsetenv("KV_LAYOUT_MODEL");
+        if (!closed)
+            dlg.OnOK();
+        result = closed ? dlg.result() : -1;
+        return dlg.result();
+    };
+    bar->OnCommand(CItemBar::ID_ADD);
+    G_strExePath = exe;
+    EXPECT_EQ(result, QDialog::Rejected) << "closed with the project";
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    EXPECT_NE(responder_.questions[0].text.find("工程已关闭"), std::string::npos)
+        << responder_.questions[0].text;
+    EXPECT_EQ(frame_->m_bProjectOpen, 0);
+    ASSERT_TRUE(std::filesystem::is_directory(work));
+    EXPECT_TRUE(std::filesystem::is_empty(work)) << "nothing written at the path";
+    std::map<std::string, std::string> after;
+    for (const auto &e : std::filesystem::directory_iterator(moved)) {
+        std::string bytes;
+        KvReadBinaryFile(e.path().string(), bytes);
+        after[e.path().filename().string()] = bytes;
+    }
+    for (const char *lock : {kWorkDirLockName, kWorkDirLockRecordName}) {
+        after.erase(lock);
+        before.erase(lock);
+    }
+    EXPECT_EQ(after, before) << "nor in the folder held";
+    EXPECT_EQ(after.count("&KV_0001_KV_StrLdA-1.DAT"), 0u);
     KvForgetOpenedWorkDir();
 }
 
