@@ -120,19 +120,18 @@ TEST_F(WorkDirMoved, NeitherFolderIsWrittenAndBothAreNamed) {
 }
 
 // A parent its user may not search for a moment, or an I/O error of a share at the folder's
-// path, shows no move: 存盘 writes or fails as any save, the editor stays, and once the path
-// answers again the model is saved. Run as the folder's owner, not root, whom modes do not stop.
+// path, shows no move: 存盘 saves the model into the folder held, reached from its descriptor
+// and not by the path, without a box, and the editor stays. Run as the folder's owner, not root,
+// whom modes do not stop.
 TEST_F(WorkDirMoved, APathThatCannotBeLookedAtForAMomentIsNoMove) {
     struct Moment {
         const char *name;
         std::function<void(WorkDirMoved &)> hide; // in the child, with the editor open
-        const char *told; // the one box of the save meanwhile, a failed write's ("" saved)
     };
     const Moment moments[] = {
-        {"a parent made unsearchable", [](WorkDirMoved &t) { ::chmod(t.Par().c_str(), 0); },
-         "文件不能写入"},
+        {"a parent made unsearchable", [](WorkDirMoved &t) { ::chmod(t.Par().c_str(), 0); }},
         {"an I/O error at the folder's path",
-         [](WorkDirMoved &t) { kv_seam::FailStat(t.Work().string()); }, ""},
+         [](WorkDirMoved &t) { kv_seam::FailStat(t.Work().string()); }},
     };
     for (const Moment &m : moments) {
         SCOPED_TRACE(m.name);
@@ -162,14 +161,8 @@ TEST_F(WorkDirMoved, APathThatCannotBeLookedAtForAMomentIsNoMove) {
         });
         const std::string state = said.substr(0, said.find(kBoxMark));
         const std::string boxes = said.substr(state.size());
-        EXPECT_EQ(state, *m.told ? "MO-O" : "-O-O");
-        if (*m.told) {
-            EXPECT_EQ(boxes.find(kBoxMark, 1), std::string::npos) << "one box: " << boxes;
-            EXPECT_NE(boxes.find(m.told), std::string::npos) << boxes;
-            EXPECT_NE(boxes.find("模型未存盘"), std::string::npos) << boxes;
-        } else {
-            EXPECT_EQ(boxes, "");
-        }
+        EXPECT_EQ(state, "-O-O") << "saved in the moment already";
+        EXPECT_EQ(boxes, "");
         EXPECT_EQ(ReadRaw(Work() / "P_KV_StrLdB-1.DAT"), edited);
         view->modified = false;
         TheApp().ExitInstance();
