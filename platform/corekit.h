@@ -123,11 +123,19 @@ int FileCompare(const char *path1,
 int MakeDirectory(
     const char *path); // creates all missing levels; 1 when the directory exists afterwards
 int RemoveFile_InWorkPath(const char *name); // deletes a bare name in G_strWorkPath; 1 when removed
-// Removes the file at path (a bare name in G_strWorkPath); a symbolic link
-// stays and the file it names goes, so that the next write recreates that
-// file through the link. False when there was no file to remove (a directory,
-// a link to nothing) or it could not be removed. RemoveFile_InWorkPath does this.
+// Removes the file at path (a bare name in G_strWorkPath); a symbolic link of
+// this user's stays and the file it names goes, so that the next write
+// recreates that file through the link. Through another user's link (or
+// another user's file of several names) nothing is removed: the file is
+// emptied in place where this user may write it, and false comes back. A
+// refused link or a file that is no regular one: only the entry itself goes.
+// False when there was no file to remove (a directory, a link to nothing) or
+// it could not be removed. RemoveFile_InWorkPath does this.
 bool KvRemoveFileThroughLink(const std::string &path);
+// Cuts the file at path (a bare name in G_strWorkPath) to nothing in place,
+// owner, group and mode kept: only a regular file this user may write, the
+// entry itself or the file a link that may be followed names.
+bool KvEmptyFileInPlace(const std::string &path);
 // The name of a temporary file beside the file `name` (its first 200 bytes):
 // ".<name>.kvtmp<pid>_<16 random hex digits>", made new by its caller with
 // O_CREAT|O_EXCL, so that names another user makes ahead never take them all.

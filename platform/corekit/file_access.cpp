@@ -77,3 +77,12 @@ bool KvHasAccessAcl(int fd) {
     const ssize_t n = ::fgetxattr(fd, "system.posix_acl_access", nullptr, 0);
     return n > 0 || (n < 0 && errno == ERANGE);
 }
+
+std::string KvUserName(uid_t uid) {
+    struct passwd pw {
+    }, *found = nullptr;
+    char buf[4096];
+    if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) == 0 && found && pw.pw_name && *pw.pw_name)
+        return pw.pw_name;
+    return "用户号 " + std::to_string(uid);
+}

@@ -11,7 +11,12 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <string>
+
 enum class KvWant { Read, Write };
+
+// A user's name, or "用户号 <uid>" where the system knows none.
+std::string KvUserName(uid_t uid);
 
 // A uid's groups as the system lists them: its primary group and every group
 // that names it (getpwuid_r, then getgrouplist); this user's from getgroups.
@@ -43,8 +48,10 @@ bool KvHasAccessAcl(int fd);
 
 // A symbolic link found in a folder of folderOwner, owned by linkOwner: one
 // this user may follow without looking further (this user's own, the folder
-// owner's, or root's). A link of anyone else is followed only where its owner
-// owns every link it leads through and the file it ends at.
+// owner's, or root's). The folder owner vouches only in the walk's first
+// folder (the project's own); past it the walk passes this user's uid as
+// folderOwner. A link of anyone else is followed only where its owner owns
+// every link it leads through and the file it ends at.
 inline bool KvLinkOwnerTrusted(uid_t linkOwner, uid_t folderOwner, uid_t self) {
     return linkOwner == self || linkOwner == folderOwner || linkOwner == 0;
 }

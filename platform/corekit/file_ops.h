@@ -1,6 +1,9 @@
-// The file layer's own steps, shared by its two halves (files.cpp: the streams
-// and their writes by kind; inplace_copy.cpp: the old bytes of a record written
-// in place). Not for callers outside corekit.
+// The file layer's steps on a place the walk found (safe_open.h): each is made
+// relative to the folder descriptor the walk ended in, never by the path's
+// text again, so that a folder swapped after the walk is written in the folder
+// the walk judged, or not at all. Beneath the in-place copy (inplace_copy.cpp)
+// and the streams and writes by kind (files.cpp). Not for callers outside
+// corekit.
 #pragma once
 
 #include "corekit/read_kind.h"
@@ -11,31 +14,59 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+struct KvPlace;
+
 namespace kv_file {
 
 // Bytes of the target's name kept in its temporary file's name (names are at
 // most 255 bytes; the temporary name adds a dot and about 30 bytes of suffix).
 constexpr size_t kTempNameKeep = 200;
 
-// The whole of a file by path; false with errno (EISDIR for a directory;
-// EFBIG, nothing read, for a file of more than limit bytes). Without a limit:
-// as much as a record's write may read back.
-bool ReadWholeFile(const std::string &path, std::string &out,
-                   std::size_t limit = KvReadLimit(KvWriteKind::Record));
-bool WriteAll(int fd, const std::string &data);
+// ".<name>.kvtmp<pid>_<random hex>" (name cut to kTempNameKeep bytes).
+std::string TempNameFor(const std::string &name);
 // Whether rest, the part of a temporary file's name after ".kvtmp", names a
 // save whose process is gone.
 bool IsStaleTempSuffix(const char *rest);
-// A temporary file in the directory of target, created exclusively.
-int CreateTempBeside(const std::string &target, std::string &tmpPath);
+
+// The whole of a file by path, walked; false with errno (EISDIR for a
+// directory; EFBIG, nothing read, for a file of more than limit bytes).
+// Without a limit: as much as a record's write may read back.
+bool ReadWholeFile(const std::string &path, std::string &out,
+                   std::size_t limit = KvReadLimit(KvWriteKind::Record));
+bool WriteAll(int fd, const std::string &data);
 // The directory part of path, with its '/'; "" for a bare name.
 std::string DirOf(const std::string &path);
-// A file can be made (and renamed) beside path.
-bool CanMakeFileBeside(const std::string &path);
+
+// This user may write the entry name of folder dirFd (faccessat: errno EACCES,
+// EROFS… where not).
+bool MayWriteAt(int dirFd, const std::string &name);
+// A file can be made (and renamed) in folder dirFd.
+bool CanMakeFileIn(int dirFd);
+// The entry name of folder dirFd is still the file st was taken of.
+bool StillThere(int dirFd, const std::string &name, const struct stat &st);
+// Whether what the walk found may be renamed over or removed: never through
+// another user's link, nor another user's file with more than one name (both
+// are written in place, so that they keep their owner); else as the folder
+// decides (KvMayReplaceAt).
+bool MayReplacePlace(const KvPlace &place);
+
+// A temporary file in folder dirFd beside the entry name, made new there;
+// its name in tmpName.
+int CreateTempIn(int dirFd, const std::string &name, std::string &tmpName);
+// Renames tmpName over name in folder dirFd when ok, only where name is still
+// the file walked (walked, or nothing where it was missing: ESTALE else);
+// otherwise, or when the rename fails, removes tmpName and leaves the first
+// failure in errno.
+bool PlaceTempIn(int dirFd, const std::string &tmpName, const std::string &name,
+                 const struct stat *walked, bool ok, int err);
+// Removes the entry name of folder dirFd, only where it is still the file st
+// was taken of (ESTALE else).
+bool UnlinkIfStill(int dirFd, const std::string &name, const struct stat &st);
+// A folder's fsync through its descriptor: false only for a sync that failed.
+bool SyncDirFd(int dirFd);
+
 // A file that replaces another takes its group and its mode.
 bool TakeGroupAndMode(int fd, const struct stat &old);
-// A directory's fsync: false only for a sync that failed.
-bool SyncDir(const std::string &dir);
 // The bytes over the whole file from its start, then synced when asked.
 bool RewriteFd(int fd, const std::string &bytes, bool sync);
 // The whole file of an open descriptor, from its start; EFBIG past limit.
@@ -43,10 +74,5 @@ bool ReadFd(int fd, std::string &out, std::size_t limit = KvReadLimit(KvWriteKin
 // Closes fd (then -1); a failing close makes ok false with its errno in err,
 // unless an earlier step failed already.
 bool CloseKeepingError(int &fd, bool ok, int &err);
-// Renames tmp over target when ok; otherwise, or when the rename fails,
-// removes tmp and leaves the first failure in errno.
-bool PlaceTemp(const std::string &tmp, const std::string &target, bool ok, int err);
-// A user's name, or "用户号 <uid>" where the system knows none.
-std::string UserName(uid_t uid);
 
 } // namespace kv_file

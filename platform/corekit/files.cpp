@@ -6,6 +6,7 @@
 #include "corekit.h"
 #include "corekit/decimal.h"
 #include "corekit/fd_io.h"
+#include "corekit/file_access.h"
 #include "corekit/read_kind.h"
 #include "corekit/write_failure.h"
 #include "corekit/write_kind.h"
@@ -76,17 +77,6 @@ OpenMode ParseMode(const char *mode) {
     return m;
 }
 
-bool ReadWholeFile(const std::string &path, std::string &out, std::size_t limit) {
-    const int fd = KvOpenNoFollow(path, O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ReadFd(fd, out, limit);
-    const int err = errno;
-    ::close(fd);
-    errno = err;
-    return ok;
-}
-
 // GBK text as stored on disk -> the UTF-8 text of the stream (CR LF -> LF).
 std::string DiskToText(const std::string &disk) {
     std::string s = GbkToUtf8(disk);
@@ -98,187 +88,6 @@ std::string DiskToText(const std::string &disk) {
         out += s[i];
     }
     return out;
-}
-
-bool WriteAll(int fd, const std::string &data) {
-    return KvWriteWholeFd(fd, data);
-}
-
-// Whether rest, the part of a temporary file's name after ".kvtmp", names a
-// save whose process is gone: "<pid>_<hex>" (older saves wrote decimal digits).
-bool IsStaleTempSuffix(const char *rest) {
-    char *end = nullptr;
-    errno = 0;
-    const long pid = std::strtol(rest, &end, 10);
-    if (errno || end == rest || *end != '_' || pid <= 0 || pid > INT_MAX)
-        return false;
-    const char *digits = end + 1;
-    if (!*digits || std::strspn(digits, "0123456789abcdef") != std::strlen(digits))
-        return false;
-    // A save still running, in this process or another one, is kept.
-    return pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
-// Removes the temporary files of earlier saves of the same target that were
-// killed before they could finish: ".<name>.kvtmp<pid>_<hex>" whose process is gone.
-void RemoveStaleTemps(const std::string &dir, const std::string &prefix) {
-    DIR *d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d)
-        return;
-    while (const dirent *e = ::readdir(d)) {
-        const char *n = e->d_name;
-        if (std::strncmp(n, prefix.c_str(), prefix.size()) == 0 &&
-            IsStaleTempSuffix(n + prefix.size()))
-            ::unlink((dir + n).c_str());
-    }
-    ::closedir(d);
-}
-
-namespace {
-// 64 random bits in hex, so that names another user makes ahead of this
-// process never take all of its temporary names.
-std::string RandomPart() {
-    static std::atomic<unsigned long long> counter{0};
-    unsigned long long r = 0;
-    if (::getrandom(&r, sizeof r, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof r))
-        r = static_cast<unsigned long long>(::clock()) * 0x9E3779B97F4A7C15ULL;
-    r ^= ++counter * 0xBF58476D1CE4E5B9ULL;
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", r);
-    return hex;
-}
-
-// The name of a temporary file beside the file `name` (cut to kTempNameKeep
-// bytes, so that the suffix still fits the file system's name limit):
-// ".<name>.kvtmp<pid>_<random hex>".
-std::string TempNameFor(const std::string &name) {
-    return "." + name.substr(0, kTempNameKeep) + ".kvtmp" + std::to_string(::getpid()) + "_" +
-           RandomPart();
-}
-} // namespace
-
-} // namespace kv_file
-
-std::string KvTempNameFor(const std::string &name) {
-    return kv_file::TempNameFor(name);
-}
-
-namespace kv_file {
-
-// A temporary file in the directory of target, created exclusively (never
-// through a link), named ".<name>.kvtmp<pid>_<random hex>".
-int CreateTempBeside(const std::string &target, std::string &tmpPath) {
-    const std::string dir = DirOf(target);
-    const std::string name = target.substr(dir.size(), kTempNameKeep);
-    RemoveStaleTemps(dir, "." + name + ".kvtmp");
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tmpPath = dir + TempNameFor(name);
-        int fd =
-            ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-// The directory part of path, with its '/'; "" for a bare name.
-std::string DirOf(const std::string &path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// A file can be made (and renamed) beside path.
-bool CanMakeFileBeside(const std::string &path) {
-    const std::string dir = DirOf(path);
-    return ::access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0;
-}
-
-// A file that replaces another takes its group and its mode, so that a
-// project shared by a group stays writable for the group. A group the user
-// is not in (EPERM) leaves the new file its own, which then gets no more than
-// the old file gave to others: the user's group gains nothing it could not
-// read before. The group goes first: changing it may clear the set-group-ID
-// bit the mode then sets again.
-bool TakeGroupAndMode(int fd, const struct stat &old) {
-    struct stat now {};
-    if (::fstat(fd, &now) != 0)
-        return false;
-    mode_t mode = old.st_mode & 07777;
-    if (now.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-        if (errno != EPERM)
-            return false;
-        mode &= ~static_cast<mode_t>(070) | ((mode & 07) << 3);
-    }
-    return ::fchmod(fd, mode) == 0;
-}
-
-// A directory's fsync: false only for a sync that failed, not where the file
-// system cannot sync a directory (EINVAL) or the directory cannot be opened to
-// try (no read permission).
-bool SyncDir(const std::string &dir) {
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return true;
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-    const int err = errno;
-    ::close(fd);
-    errno = err;
-    return ok;
-}
-
-// The bytes over the whole file from its start, then synced when asked.
-bool RewriteFd(int fd, const std::string &bytes, bool sync) {
-    return ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, bytes) &&
-           ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && (!sync || ::fsync(fd) == 0);
-}
-
-// The whole file of an open descriptor, from its start: refused by its size
-// before a byte is read (EFBIG), the limit holding for a file that grows while
-// it is read as well.
-bool ReadFd(int fd, std::string &out, std::size_t limit) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return false;
-    if (st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) > limit) {
-        errno = EFBIG;
-        return false;
-    }
-    return ::lseek(fd, 0, SEEK_SET) == 0 && KvReadWholeFd(fd, out, limit);
-}
-
-// Closes fd (then -1). A close that fails makes ok false with its errno in
-// err, unless an earlier step failed already (whose errno stays in err).
-bool CloseKeepingError(int &fd, bool ok, int &err) {
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    fd = -1;
-    return ok;
-}
-
-// Renames tmp over target when every step so far went through; otherwise, or
-// when the rename fails, removes tmp and leaves the first failure in errno.
-bool PlaceTemp(const std::string &tmp, const std::string &target, bool ok, int err) {
-    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        errno = err;
-    }
-    return ok;
-}
-
-// A user's name, or "用户号 <uid>" where the system knows none.
-std::string UserName(uid_t uid) {
-    struct passwd pw {
-    }, *found = nullptr;
-    char buf[4096];
-    if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) == 0 && found && pw.pw_name && *pw.pw_name)
-        return pw.pw_name;
-    return "用户号 " + std::to_string(uid);
 }
 
 } // namespace kv_file
@@ -293,18 +102,18 @@ struct MemFile {
     KvWriteKind kind = KvWriteKind::Record;
     FILE *stream = nullptr; // set for writing streams
     bool dirty = false;
-    std::string target;
-    std::string tmpPath; // empty for a file written in place
+    std::string target;  // its path, for the texts that name it
+    KvPlace place;       // where the walk found it: every step goes by its folder
+    std::string tmpName; // in place's folder; empty for a file written in place
     int fd = -1;         // the temporary file, or the file itself written in place
     bool targetExisted = false;
-    struct stat targetStat {};
 
     void DiscardTemp() {
         if (fd >= 0) {
             ::close(fd);
             fd = -1;
-            if (!tmpPath.empty())
-                ::unlink(tmpPath.c_str());
+            if (!tmpName.empty())
+                ::unlinkat(place.dirFd, tmpName.c_str(), 0);
         }
     }
 
@@ -318,34 +127,28 @@ struct MemFile {
         return ok ? 0 : -1;
     }
 
-    // A record that cannot be replaced, under its OS lock all the while: its
-    // old bytes synced beside it, the new ones written and synced, then every
-    // copy beside it removed. Where the new bytes fail part-way the old ones
-    // go back at once; where even that fails the backup stays for the next KV
-    // that takes the project's lock.
-    int CommitRecordInPlace(const std::string &out) {
-        return kv_inplace::CommitRecord(fd, target, targetStat, out);
-    }
-
     // Writes the content to the temporary file and renames it over the
     // target (a scratch file another user left that could not be opened in
-    // place too); a record is synced first, so the rename never exposes a
-    // file whose bytes are not yet on the disk.
+    // place too), in the folder the walk found, only onto the file it found
+    // there; a record is synced first, so the rename never exposes a file
+    // whose bytes are not yet on the disk. A record that cannot be replaced
+    // is written in place behind a synced copy of its old bytes.
     int Commit() {
         const std::string out = mode.binary ? data : Utf8ToGbk(data);
-        if (tmpPath.empty())
-            return kind == KvWriteKind::Record ? CommitRecordInPlace(out) : CommitInPlace(out);
+        if (tmpName.empty())
+            return kind == KvWriteKind::Record ? CommitRecord(fd, place, out) : CommitInPlace(out);
         bool ok = WriteAll(fd, out);
         if (ok && targetExisted)
-            ok = TakeGroupAndMode(fd, targetStat);
+            ok = TakeGroupAndMode(fd, place.st);
         if (ok && kind == KvWriteKind::Record)
             ok = ::fsync(fd) == 0;
         int err = errno;
         ok = CloseKeepingError(fd, ok, err);
-        if (!PlaceTemp(tmpPath, target, ok, err))
+        if (!PlaceTempIn(place.dirFd, tmpName, place.name, targetExisted ? &place.st : nullptr, ok,
+                         err))
             return -1;
-        if (kind == KvWriteKind::Record)
-            DropCopiesOf(target); // a copy of the bytes replaced would put back older ones
+        if (kind == KvWriteKind::Record) // a copy of the bytes replaced would put back older ones
+            DropCopiesOf(place.dirFd, place.name);
         return 0;
     }
 };
@@ -506,25 +309,34 @@ std::string KvDirNames::Resolve(const std::string &path) {
     const std::string p = KvNormalizePath(path);
     if (p.empty())
         return p;
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) == 0)
-        return p;
     const std::string dir = DirOf(p);
-    const std::string name = p.substr(dir.size());
-    if (name.empty() || name == "." || name == "..")
+    std::string name;
+    // The folder a walk of p starts from: in the project, the folder KV opened.
+    const int dfd = KvOpenWalkStart(p, O_PATH, name);
+    if (dfd < 0)
         return p;
+    struct stat st {};
+    if (name.empty() || name == "." || name == ".." ||
+        ::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        ::close(dfd);
+        return p;
+    }
     auto it = dirs_.find(dir);
     if (it == dirs_.end()) {
         it = dirs_.emplace(dir, std::map<std::string, std::string>()).first;
-        if (DIR *d = ::opendir(dir.empty() ? "." : dir.c_str())) {
+        const int listFd = ::openat(dfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (DIR *d = listFd >= 0 ? ::fdopendir(listFd) : nullptr) {
             while (const dirent *e = ::readdir(d)) {
                 std::string &best = it->second[Folded(e->d_name)];
                 if (best.empty() || best > e->d_name)
                     best = e->d_name;
             }
             ::closedir(d);
+        } else if (listFd >= 0) {
+            ::close(listFd);
         }
     }
+    ::close(dfd);
     const auto found = it->second.find(Folded(name));
     return found == it->second.end() ? p : dir + found->second;
 }
@@ -556,24 +368,24 @@ TargetState StateOf(const KvPlace &p, const OpenMode &mode) {
         }
         return TargetState::Missing;
     }
-    if (mode.write && ::access(p.Path().c_str(), W_OK) != 0) {
-        errno = EACCES;
-        return TargetState::Unusable;
-    }
+    if (mode.write && !MayWriteAt(p.dirFd, p.name))
+        return TargetState::Unusable; // EACCES, EROFS…
     return TargetState::Exists;
 }
-} // namespace
 
-__attribute__((weak)) bool KvMayReplaceFile(const std::string &path) {
-    struct stat file {
-    }, dir{};
-    const std::string d = DirOf(path);
-    if (::lstat(path.c_str(), &file) != 0 || ::stat(d.empty() ? "." : d.c_str(), &dir) != 0)
-        return true; // nothing there that the directory keeps
-    return KvStickyLetsReplace(dir, file, ::geteuid());
+// A record written in place keeps its old bytes in a copy beside it: one this
+// user can make there, under a name no other user's file holds.
+bool CopyCanBeMade(const KvPlace &p) {
+    uid_t owner = 0;
+    if (!KvCopyCanNameRecord(p.name))
+        return false;
+    if (ForeignCopyAt(p.dirFd, p.name, owner)) {
+        errno = EACCES;
+        return false;
+    }
+    return CanMakeFileIn(p.dirFd);
 }
 
-namespace {
 bool CanWrite(const std::string &path, KvWriteKind kind, KvDirNames *names) {
     if (path.empty())
         return false;
@@ -582,42 +394,39 @@ bool CanWrite(const std::string &path, KvWriteKind kind, KvDirNames *names) {
         errno = p.Why();
         return false;
     }
-    const std::string target = p.Path();
     if (!p.exists)
-        return CanMakeFileBeside(target); // made new
-    const bool writable = ::access(target.c_str(), W_OK) == 0;
-    if (kind == KvWriteKind::Scratch) // in place, or replaced where it cannot be written
-        return writable || (CanMakeFileBeside(target) && KvMayReplaceFile(target));
+        return CanMakeFileIn(p.dirFd); // made new
+    const bool writable = MayWriteAt(p.dirFd, p.name);
+    const int err = errno;
+    const bool inPlace = !MayReplacePlace(p);
+    if (kind == KvWriteKind::Scratch) { // in place, or replaced where it cannot be written
+        if (writable || (!inPlace && CanMakeFileIn(p.dirFd)))
+            return true;
+        errno = writable ? EACCES : err;
+        return false;
+    }
     if (!writable) {
-        errno = EACCES;
+        errno = err;
         return false;
     }
     // Written in place where it cannot be replaced, a record with its old
     // bytes beside it; else replaced through a file beside it.
-    if (!KvMayReplaceFile(target) && kind != KvWriteKind::Record)
-        return true;
-    uid_t owner = 0;
-    if (!KvMayReplaceFile(target) && !KvCopyCanNameRecord(target))
-        return false;
-    if (!KvMayReplaceFile(target) && ForeignCopyAt(target, owner)) {
-        errno = EACCES;
-        return false;
-    }
-    return CanMakeFileBeside(target);
+    if (inPlace)
+        return kind != KvWriteKind::Record || CopyCanBeMade(p);
+    return CanMakeFileIn(p.dirFd);
 }
 
 // A scratch file at the place walked: in place, made new, or replaced through
 // a temporary file beside it where it cannot be written.
-int ScratchAt(const KvPlace &p, int flags, std::string &tmpPath) {
-    tmpPath.clear();
+int ScratchAt(const KvPlace &p, int flags, std::string &tmpName) {
+    tmpName.clear();
     if (!p.Usable()) {
         errno = p.Why();
         return -1;
     }
-    const std::string target = p.Path();
     if (!p.exists)
         return KvOpenPlace(p, flags | O_WRONLY | O_CREAT);
-    if (::access(target.c_str(), W_OK) == 0) {
+    if (MayWriteAt(p.dirFd, p.name)) {
         // In place, without O_CREAT: a file another user keeps in a sticky
         // folder may refuse an open that could create it.
         const int fd = KvOpenPlace(p, (flags & ~O_CREAT) | O_WRONLY);
@@ -626,11 +435,11 @@ int ScratchAt(const KvPlace &p, int flags, std::string &tmpPath) {
     }
     // Another user's file: a new one beside it takes its place at the close,
     // where the directory lets this user replace it.
-    if (!CanMakeFileBeside(target) || !KvMayReplaceFile(target)) {
+    if (!CanMakeFileIn(p.dirFd) || !MayReplacePlace(p)) {
         errno = EACCES;
         return -1;
     }
-    const int fd = CreateTempBeside(target, tmpPath);
+    const int fd = CreateTempIn(p.dirFd, p.name, tmpName);
     if (fd >= 0)
         TakeGroupAndMode(fd, p.st); // as any replaced file; the file is ours whatever comes of it
     return fd;
@@ -649,13 +458,73 @@ bool KvCanWriteFile(const std::string &path) {
     return KvCanWriteFile(path, KvWriteKind::Record);
 }
 
-int KvOpenScratchFd(std::string &target, int flags, std::string &tmpPath) {
-    const KvPlace p = PlaceOf(target);
-    if (p.err == ELOOP)
-        target.clear();
-    else if (p.Usable())
-        target = p.Path();
-    return ScratchAt(p, flags, tmpPath);
+KvScratchOpen::~KvScratchOpen() {
+    Discard();
+}
+
+KvScratchOpen::KvScratchOpen(KvScratchOpen &&o) noexcept {
+    *this = std::move(o);
+}
+
+KvScratchOpen &KvScratchOpen::operator=(KvScratchOpen &&o) noexcept {
+    if (this != &o) {
+        Discard();
+        fd = o.fd;
+        o.fd = -1;
+        target = std::move(o.target);
+        tmpName = std::move(o.tmpName);
+        place_ = std::move(o.place_);
+    }
+    return *this;
+}
+
+void KvScratchOpen::Discard() {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+    if (!tmpName.empty() && place_)
+        ::unlinkat(place_->dirFd, tmpName.c_str(), 0);
+    tmpName.clear();
+}
+
+bool KvScratchOpen::Finish(bool ok) {
+    int err = errno;
+    if (fd >= 0)
+        ok = CloseKeepingError(fd, ok, err);
+    if (!tmpName.empty() && place_) { // written beside another user's file: now in its place
+        ok = PlaceTempIn(place_->dirFd, tmpName, place_->name, &place_->st, ok, err);
+        tmpName.clear();
+    }
+    return ok;
+}
+
+KvScratchOpen KvOpenScratch(const std::string &path, int flags) {
+    KvScratchOpen s;
+    auto p = std::make_shared<KvPlace>(PlaceOf(path));
+    if (p->Usable())
+        s.target = p->Path();
+    s.fd = ScratchAt(*p, flags, s.tmpName);
+    const int err = errno;
+    s.place_ = std::move(p);
+    errno = err;
+    return s;
+}
+
+namespace {
+bool EmptyPlace(const KvPlace &p) {
+    if (!p.Usable() || !p.exists || !MayWriteAt(p.dirFd, p.name))
+        return false;
+    const int fd = KvOpenPlace(p, O_WRONLY | O_TRUNC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool empty = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+    return ::close(fd) == 0 && empty;
+}
+} // namespace
+
+bool KvEmptyFileInPlace(const std::string &path) {
+    return EmptyPlace(PlaceOf(KvWorkFilePath(path.c_str())));
 }
 
 bool KvRemoveFileThroughLink(const std::string &path) {
@@ -665,9 +534,20 @@ bool KvRemoveFileThroughLink(const std::string &path) {
     const KvPlace p = KvWalkTo(entry);
     // Never what a refused link leads to, nor a file that is no regular one:
     // at most the entry itself, where this user may remove it.
-    if (p.refused != KvRefusal::None)
-        return ::unlink(entry.c_str()) == 0;
-    return p.Usable() && p.exists && ::unlink(p.Path().c_str()) == 0;
+    if (p.refused != KvRefusal::None) {
+        const KvPlace e = KvWalkTo(entry, false);
+        return e.exists && !S_ISREG(e.st.st_mode) && UnlinkIfStill(e.dirFd, e.name, e.st);
+    }
+    if (!p.Usable() || !p.exists)
+        return false;
+    // Through another user's link (or another user's file of several names)
+    // the file stays its owner's: emptied where this user may write it, so
+    // that it shows no old result, and the link keeps its meaning.
+    if (!MayReplacePlace(p)) {
+        EmptyPlace(p);
+        return false;
+    }
+    return UnlinkIfStill(p.dirFd, p.name, p.st);
 }
 
 std::string KvNotWritableText(const std::string &pathIn) {
@@ -683,31 +563,35 @@ std::string KvNotWritableText(const std::string &pathIn) {
         text += "（由符号链接 " + path + " 指向）\n";
     struct stat dst {};
     const struct stat &st = p.st;
-    const std::string dir = DirOf(target);
-    if (!p.Usable() || !p.exists || ::stat(dir.empty() ? "." : dir.c_str(), &dst) != 0)
+    if (!p.Usable() || !p.exists || ::fstat(p.dirFd, &dst) != 0)
         return text;
     // Who can remove a file this user may not: said only where the folder
     // keeps it (sticky); elsewhere any member who may write the folder can.
+    const bool folderKeeps = !KvMayReplaceAt(p.dirFd, p.name);
     const auto removers = [&](uid_t owner) {
-        return "只有 " + UserName(owner) + " 或文件夹的所有者 " + UserName(dst.st_uid) +
+        return "只有 " + KvUserName(owner) + " 或文件夹的所有者 " + KvUserName(dst.st_uid) +
                " 能删除它";
     };
-    const bool writable = ::access(target.c_str(), W_OK) == 0;
-    const bool replaceable = KvMayReplaceFile(target);
+    const bool writable = MayWriteAt(p.dirFd, p.name);
+    const bool replaceable = MayReplacePlace(p);
     uid_t copyOwner = 0;
-    if (writable && !replaceable && !KvCopyCanNameRecord(target))
+    if (writable && !replaceable && !KvCopyCanNameRecord(p.name))
         return text + "它要在原处写入，但它的名字含有控制字符或斜杠，旧内容的副本记不下这个名字，"
                       "本用户不能在原处写入它。\n";
-    if (writable && !replaceable && ForeignCopyAt(target, copyOwner))
+    if (writable && !replaceable && ForeignCopyAt(p.dirFd, p.name, copyOwner))
         return text + "它要在原处写入，但它的旧内容副本 " + InPlaceBackupPath(target) + " 属于 " +
-               UserName(copyOwner) + "，本用户不能替换它；" + removers(copyOwner) + "。\n";
+               KvUserName(copyOwner) + "，本用户不能替换它；" + removers(copyOwner) + "。\n";
+    if (writable && !replaceable && !CanMakeFileIn(p.dirFd))
+        return text + "它属于 " + KvUserName(st.st_uid) +
+               "，要在原处写入，但它所在的文件夹不接受本用户的新文件，旧内容的副本无处存放，"
+               "本用户不能在原处写入它。\n";
     // Another user's file that this user may not write, or not replace where
     // it has to be replaced: its owner, and who can remove it.
     if (st.st_uid == ::geteuid() || (writable && replaceable))
         return text;
-    text += "这个文件属于 " + UserName(st.st_uid) + "，本用户" +
+    text += "这个文件属于 " + KvUserName(st.st_uid) + "，本用户" +
             (writable ? "不能替换" : "不能写入") + "它";
-    return text + (replaceable ? std::string() : "；" + removers(st.st_uid)) + "。\n";
+    return text + (folderKeeps ? "；" + removers(st.st_uid) : std::string()) + "。\n";
 }
 
 namespace {
@@ -774,7 +658,8 @@ FILE *OpenStream(const std::string &pathIn, const char *modeText, KvWriteKind ki
     auto *f = new MemFile;
     f->mode = mode;
     f->kind = kind;
-    const KvPlace place = PlaceOf(pathIn);
+    f->place = PlaceOf(pathIn);
+    const KvPlace &place = f->place;
     f->target = place.Path();
     TargetState state = StateOf(place, mode);
     // A scratch file that cannot be written in place may still be replaced.
@@ -788,7 +673,6 @@ FILE *OpenStream(const std::string &pathIn, const char *modeText, KvWriteKind ki
         return nullptr;
     }
     f->targetExisted = state == TargetState::Exists;
-    f->targetStat = place.st;
     if (f->targetExisted && (mode.read || (mode.write && !mode.truncate))) {
         std::string disk;
         const int rfd = KvOpenPlace(place, O_RDONLY);
@@ -805,17 +689,15 @@ FILE *OpenStream(const std::string &pathIn, const char *modeText, KvWriteKind ki
     }
     if (mode.write) {
         if (kind == KvWriteKind::Scratch) {
-            f->fd = ScratchAt(place, 0, f->tmpPath);
-        } else if (f->targetExisted && !KvMayReplaceFile(f->target)) {
-            // Written in place; a record keeps its old bytes beside it meanwhile.
-            uid_t owner = 0;
-            f->fd = kind == KvWriteKind::Record && !KvCopyCanNameRecord(f->target) ? -1
-                    : kind == KvWriteKind::Record &&
-                            (!CanMakeFileBeside(f->target) || ForeignCopyAt(f->target, owner))
-                        ? (errno = EACCES, -1)
-                        : KvOpenPlace(place, O_WRONLY);
+            f->fd = ScratchAt(place, 0, f->tmpName);
+        } else if (f->targetExisted && !MayReplacePlace(place)) {
+            // Written in place; a record keeps its old bytes beside it meanwhile,
+            // read from the very descriptor it writes.
+            f->fd = kind != KvWriteKind::Record ? KvOpenPlace(place, O_WRONLY)
+                    : CopyCanBeMade(place)      ? KvOpenPlace(place, O_RDWR)
+                                                : -1;
         } else {
-            f->fd = CreateTempBeside(f->target, f->tmpPath);
+            f->fd = CreateTempIn(place.dirFd, place.name, f->tmpName);
         }
         if (f->fd < 0) {
             const int err = errno;
@@ -988,25 +870,32 @@ int BadCopyNumber(const std::string &entry, const std::string &name) {
     return n >= 2 ? n : 0;
 }
 
-// The existing copy of path (a resolved path) that holds bytes, the lowest
-// numbered; empty when there is none.
-std::string SameBadCopy(const std::string &path, const std::string &bytes) {
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+// The existing copy of the file name in folder dfd that holds bytes, the
+// lowest numbered; empty when there is none. Only regular files are read.
+std::string SameBadCopy(int dfd, const std::string &name, const std::string &bytes) {
     std::map<int, std::string> copies; // number -> entry, as KvResolvePath picks among cases
-    if (DIR *d = ::opendir(dir.empty() ? "." : dir.c_str())) {
+    const int listFd = ::openat(dfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (DIR *d = listFd >= 0 ? ::fdopendir(listFd) : nullptr) {
         while (const dirent *e = ::readdir(d)) {
             const int n = BadCopyNumber(e->d_name, name);
             if (n > 0 && (copies[n].empty() || copies[n] > e->d_name))
                 copies[n] = e->d_name;
         }
         ::closedir(d);
+    } else if (listFd >= 0) {
+        ::close(listFd);
     }
     for (const auto &[n, entry] : copies) {
+        const int fd = ::openat(dfd, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
         std::string held;
-        if (ReadWholeFile(KvResolvePath(dir + entry), held, bytes.size()) && held == bytes)
-            return dir + entry;
+        const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                          ReadFd(fd, held, bytes.size()) && held == bytes;
+        ::close(fd);
+        if (same)
+            return entry;
     }
     return std::string();
 }
@@ -1045,38 +934,32 @@ int PlaceNewWhole(int dfd, const std::string &name, const std::string &bytes, mo
     return ok ? 0 : (err ? err : EIO);
 }
 
-// A new copy name beside the file, made exclusively in its folder (never
-// through a link: any entry there, a link to nothing too, is taken), holding
-// bytes with no more than mode; "" where none could be made whole.
-std::string MakeBadCopy(const std::string &path, const std::string &bytes, mode_t mode) {
-    const std::string dir = DirOf(path);
-    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0)
-        return std::string();
+// A new copy name beside the file name in folder dfd, made exclusively there
+// (never through a link: any entry there, a link to nothing too, is taken),
+// holding bytes with no more than mode; "" where none could be made whole.
+std::string MakeBadCopy(int dfd, const std::string &name, const std::string &bytes, mode_t mode) {
     std::string made;
     for (int i = 1; made.empty() && i <= kMaxBadCopies; ++i) {
-        const std::string name =
-            path.substr(dir.size()) + ".bad" + (i == 1 ? std::string() : std::to_string(i));
-        if (KvResolvePath(dir + name) != dir + name)
+        const std::string copy = name + ".bad" + (i == 1 ? std::string() : std::to_string(i));
+        if (KvMatchCaseIn(dfd, copy) != copy)
             continue; // taken in another case
         // Any entry is taken (a link to nothing too); a folder there stops the copy
         // as a copy that cannot be written does.
         struct stat there {};
-        if (::fstatat(dfd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (::fstatat(dfd, copy.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISDIR(there.st_mode))
                 break;
             continue;
         }
-        const int placed = PlaceNewWhole(dfd, name, bytes, mode & 0666);
+        const int placed = PlaceNewWhole(dfd, copy, bytes, mode & 0666);
         if (placed == EEXIST)
             continue; // taken since the look
         if (placed == 0)
-            made = dir + name;
+            made = copy;
         break;
     }
-    ::close(dfd);
     if (!made.empty())
-        SyncDir(dir);
+        SyncDirFd(dfd);
     return made;
 }
 } // namespace
@@ -1084,8 +967,10 @@ std::string MakeBadCopy(const std::string &path, const std::string &bytes, mode_
 std::string KvKeepBadCopy(const std::string &pathIn) {
     const std::string path = KvResolvePath(KvWorkFilePath(pathIn.c_str()));
     // Read only through a link that may be followed, and only a regular file;
-    // kept as a record: within what a record's write may hold.
-    const int fd = KvOpenNoFollow(path, O_RDONLY);
+    // kept as a record: within what a record's write may hold. The copy is
+    // made in the folder the walk found the file in.
+    const KvPlace place = KvWalkTo(path);
+    const int fd = KvOpenPlace(place, O_RDONLY);
     if (fd < 0)
         return std::string();
     std::string bytes;
@@ -1094,10 +979,11 @@ std::string KvKeepBadCopy(const std::string &pathIn) {
     ::close(fd);
     if (!read)
         return std::string();
-    if (std::string same = SameBadCopy(path, bytes); !same.empty())
-        return same; // kept already: one copy of one content
+    if (std::string same = SameBadCopy(place.dirFd, place.name, bytes); !same.empty())
+        return place.dir + same; // kept already: one copy of one content
     // No wider than the file read (a hard link's mode is its file's).
-    return MakeBadCopy(path, bytes, st.st_mode);
+    const std::string made = MakeBadCopy(place.dirFd, place.name, bytes, st.st_mode);
+    return made.empty() ? made : place.dir + made;
 }
 
 int RemoveFile_InWorkPath(const char *name) {

@@ -42,10 +42,14 @@ std::string CopyStem(std::string name) {
     return "." + name + ".kvold";
 }
 
+// The name of this user's copy of the old bytes of the record name.
+std::string CopyName(const std::string &name) {
+    return CopyStem(name) + std::to_string(::geteuid());
+}
+
 // Where the old bytes of target lie while it is written in place.
 std::string InPlaceBackupPath(const std::string &target) {
-    return DirOf(target) + CopyStem(target.substr(DirOf(target).size())) +
-           std::to_string(::geteuid());
+    return DirOf(target) + CopyName(target.substr(DirOf(target).size()));
 }
 
 // The record stem and the uid of a copy's name ".<stem>.kvold<uid>"; false for
@@ -190,8 +194,9 @@ CopyRead ReadCopy(int fd, const struct stat &st, KvInPlaceBackup &copy, std::str
             *firstName = named;
         return CopyRead::FirstFormat;
     }
+    // A length beyond what its record's kind may hold is void unread.
     CopyHead h;
-    if (!ParseHead(head, h) || h.length > KvReadLimit(KvWriteKind::Record) ||
+    if (!ParseHead(head, h) || h.length > KvReadLimit(KvReadKindOfName(h.copy.name)) ||
         static_cast<unsigned long long>(st.st_size) != h.size + h.length)
         return CopyRead::Void;
     std::string bytes;
@@ -221,13 +226,15 @@ std::string HeadName(int dfd, const char *entry, struct stat &st) {
 // A record saved whole: every copy of its old bytes beside it, whoever left
 // it, is void from now on; a copy of another record whose name shares the cut
 // part of its own is not (its head, read only then, names that record).
-void DropCopiesOf(const std::string &target) {
-    const std::string dir = DirOf(target);
-    const std::string name = target.substr(dir.size());
+void DropCopiesOf(int dirFd, const std::string &name) {
     const std::string stem = CopyStem(name);
-    DIR *d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d)
+    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *d = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!d) {
+        if (listFd >= 0)
+            ::close(listFd);
         return;
+    }
     bool dropped = false;
     while (const dirent *e = ::readdir(d)) {
         std::string s;
@@ -242,7 +249,7 @@ void DropCopiesOf(const std::string &target) {
     }
     ::closedir(d);
     if (dropped)
-        SyncDir(dir);
+        SyncDirFd(dirFd);
 }
 
 // The backup of target made whole: written beside it, synced and renamed into
@@ -251,15 +258,15 @@ void DropCopiesOf(const std::string &target) {
 // can put it back. Its folder's sync is checked: a copy that might vanish in a
 // crash keeps nothing. The copy stays open in held under its own OS lock, so
 // that a restore meanwhile tells this write from another process's lock.
-bool WriteInPlaceBackup(const std::string &target, const struct stat &targetStat,
-                        const std::string &old, std::string &backup, int &held) {
-    backup = InPlaceBackupPath(target);
+bool WriteInPlaceBackup(int dirFd, const std::string &name, const struct stat &targetStat,
+                        const std::string &old, int &held) {
+    const std::string backup = CopyName(name);
     std::string tmp;
-    int fd = CreateTempBeside(backup, tmp);
+    int fd = CreateTempIn(dirFd, backup, tmp);
     if (fd < 0)
         return false;
     KvInPlaceBackup copy;
-    copy.name = target.substr(DirOf(target).size());
+    copy.name = name;
     copy.ino = targetStat.st_ino;
     copy.bytes = old;
     struct stat own {};
@@ -275,11 +282,11 @@ bool WriteInPlaceBackup(const std::string &target, const struct stat &targetStat
     ok = CloseKeepingError(fd, ok && held >= 0, err);
     if (ok)
         InPlaceStep(KvInPlaceStep::BackupSynced);
-    const bool placed = PlaceTemp(tmp, backup, ok, err);
-    if (!placed || !SyncDir(DirOf(backup))) {
+    const bool placed = PlaceTempIn(dirFd, tmp, backup, nullptr, ok, err);
+    if (!placed || !SyncDirFd(dirFd)) {
         err = errno;
-        if (placed)
-            ::unlink(backup.c_str()); // the record is untouched: its copy is not needed
+        if (placed) // the record is untouched: its copy is not needed
+            ::unlinkat(dirFd, backup.c_str(), 0);
         if (held >= 0)
             ::close(held);
         held = -1;
@@ -300,29 +307,30 @@ enum class OwnCopy {
 // The owner of another user's file at this user's copy name of target, which
 // a sticky folder keeps from being replaced: every in-place write of target
 // fails while it lies there. False where there is none.
-bool ForeignCopyAt(const std::string &target, uid_t &owner) {
-    const std::string path = InPlaceBackupPath(target);
+bool ForeignCopyAt(int dirFd, const std::string &name, uid_t &owner) {
+    const std::string copy = CopyName(name);
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || st.st_uid == ::geteuid() || KvMayReplaceFile(path))
+    if (::fstatat(dirFd, copy.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid == ::geteuid() ||
+        KvMayReplaceAt(dirFd, copy))
         return false;
     owner = st.st_uid;
     return true;
 }
 
-OwnCopy ReadOwnCopy(const std::string &target, ino_t ino, std::string &old) {
+OwnCopy ReadOwnCopy(int dirFd, const std::string &name, ino_t ino, std::string &old) {
     uid_t owner = 0;
-    if (ForeignCopyAt(target, owner))
+    if (ForeignCopyAt(dirFd, name, owner))
         return OwnCopy::Foreign;
     const int fd =
-        ::open(InPlaceBackupPath(target).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        ::openat(dirFd, CopyName(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return OwnCopy::None;
     KvInPlaceBackup copy;
     OwnCopy found = OwnCopy::None;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-        ReadCopy(fd, st, copy, nullptr) == CopyRead::Whole &&
-        copy.name == target.substr(DirOf(target).size()) && copy.ino == ino) {
+        ReadCopy(fd, st, copy, nullptr) == CopyRead::Whole && copy.name == name &&
+        copy.ino == ino) {
         old = std::move(copy.bytes);
         found = OwnCopy::Whole;
     }
@@ -330,38 +338,39 @@ OwnCopy ReadOwnCopy(const std::string &target, ino_t ino, std::string &old) {
     return found;
 }
 
-int CommitRecord(int &fd, const std::string &target, const struct stat &targetStat,
-                 const std::string &out) {
-    bool ok = KvCopyCanNameRecord(target) && LockRecord(fd);
+int CommitRecord(int &fd, const KvPlace &place, const std::string &out) {
+    const int dirFd = place.dirFd;
+    const std::string &name = place.name;
+    bool ok = KvCopyCanNameRecord(name) && LockRecord(fd);
     int err = errno;
-    struct stat now = targetStat;
+    struct stat now = place.st;
     ok = ok && ::fstat(fd, &now) == 0;
     // The old bytes are the record's, or those of a whole copy an earlier
     // write left that was never put back: the record may be half of a new one.
-    std::string old, backup;
+    std::string old;
     OwnCopy own = OwnCopy::None;
     if (ok) {
-        own = ReadOwnCopy(target, now.st_ino, old);
+        own = ReadOwnCopy(dirFd, name, now.st_ino, old);
         if (own == OwnCopy::Foreign) {
             ok = false; // a sticky folder keeps it: no copy of this user's can be placed
             errno = EACCES;
         } else if (own == OwnCopy::None) {
-            ok = ReadWholeFile(target, old);
+            ok = ReadFd(fd, old); // the very file written
         }
     }
     int held = -1; // the copy, under its own OS lock until it is gone
-    ok = ok && WriteInPlaceBackup(target, now, old, backup, held);
+    ok = ok && WriteInPlaceBackup(dirFd, name, now, old, held);
     err = ok ? 0 : errno;
     if (ok) {
         ok = RewriteFd(fd, out, true);
         err = errno;
         if (ok) {
             InPlaceStep(KvInPlaceStep::NewBytesSynced);
-            DropCopiesOf(target);
+            DropCopiesOf(dirFd, name);
             InPlaceStep(KvInPlaceStep::BackupRemoved);
         } else if (RewriteFd(fd, old, true)) {
-            ::unlink(backup.c_str());
-            SyncDir(DirOf(backup));
+            ::unlinkat(dirFd, CopyName(name).c_str(), 0);
+            SyncDirFd(dirFd);
         }
     }
     if (held >= 0)
@@ -423,10 +432,12 @@ std::string KvRestoreOutcome::Text() const {
         "这个文件带有访问控制列表，无法核对副本的所有者能否写入它，没有放回",
         "另一个进程占用着这个文件的锁，留待下次打开工程时放回",
         "已经放回，但文件夹没能同步到磁盘，副本可能在断电后重新出现",
+        "这个副本已作废，但本用户不能删除也不能清空它，每次打开工程时都要查看；只有它的所有者或"
+        "文件夹的所有者能删除它",
     };
     std::string text;
     for (const KvLeftCopy &c : left)
-        text += "副本“" + c.copy + "”（属于用户“" + UserName(c.owner) + "”）：文件“" + c.record +
+        text += "副本“" + c.copy + "”（属于用户“" + KvUserName(c.owner) + "”）：文件“" + c.record +
                 "”，" + why[static_cast<int>(c.why)] +
                 (c.copiedFolder ? "；这个文件夹是在一次写入中断后复制的，这个文件可能含有前后两次"
                                   "保存的部分内容，副本中仍是它的旧内容"
@@ -532,7 +543,7 @@ void RestoreCopy(const CopyFolder &f, const std::string &entry, KvRestoreOutcome
                        : leave(KvLeftCopy::Why::RecordUnwritable);
         // Put back only what can be made void after: else the next opening
         // would put it back again, over a newer record.
-        if (!(::faccessat(f.dfd, ".", W_OK | X_OK, 0) == 0 && KvMayReplaceFile(f.dir + entry)) &&
+        if (!(::faccessat(f.dfd, ".", W_OK | X_OK, 0) == 0 && KvMayReplaceAt(f.dfd, entry)) &&
             !(cst.st_nlink == 1 && ::faccessat(f.dfd, entry.c_str(), W_OK, 0) == 0))
             return leave(KvLeftCopy::Why::Stuck);
         if (::flock(rfd, LOCK_EX | LOCK_NB) != 0) {
@@ -556,9 +567,14 @@ void RestoreCopy(const CopyFolder &f, const std::string &entry, KvRestoreOutcome
         return 1;
     };
     const int verdict = judge();
-    if (verdict != 0 && DropCopyAt(f.dfd, entry.c_str(), cst.st_ino) && verdict > 0 &&
-        ::fsync(f.dfd) != 0 && errno != EINVAL)
+    const bool dropped = verdict != 0 && DropCopyAt(f.dfd, entry.c_str(), cst.st_ino);
+    struct stat still {};
+    if (dropped && verdict > 0 && ::fsync(f.dfd) != 0 && errno != EINVAL)
         leave(KvLeftCopy::Why::DirNotSynced);
+    else if (verdict < 0 && !dropped &&
+             ::fstatat(f.dfd, entry.c_str(), &still, AT_SYMLINK_NOFOLLOW) == 0 &&
+             still.st_ino == cst.st_ino)
+        leave(KvLeftCopy::Why::VoidStuck); // read again at every opening: its owner must act
     if (rfd >= 0)
         ::close(rfd); // the record's lock ends once its copy is gone
     ::close(cfd);
@@ -635,7 +651,8 @@ KvRestoreOutcome KvRestoreInPlaceBackups(const std::string &dirIn) {
     std::string dir = KvNormalizePath(dirIn);
     if (!dir.empty() && dir.back() != '/')
         dir += '/';
-    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string none;
+    const int dfd = KvOpenWalkStart(dir, O_RDONLY, none); // the project's held folder
     if (dfd < 0)
         return out;
     KvGroupLists groups; // one lookup a uid for the opening

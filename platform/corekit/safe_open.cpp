@@ -1,11 +1,12 @@
 #include "corekit/safe_open.h"
 #include "corekit.h"
 #include "corekit/file_access.h"
-#include "corekit/file_ops.h"
+#include "corekit/workdir_id.h"
 
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
@@ -45,19 +46,67 @@ std::deque<std::string> Names(const std::string &path) {
     return names;
 }
 
-// The entry of the folder at dir matching name without regard to case, as any
-// name is matched (KvResolvePath); name itself where none does.
-std::string MatchCase(const std::string &dir, const std::string &name) {
-    const std::string resolved = KvResolvePath(dir + name);
-    return resolved.substr(kv_file::DirOf(resolved).size());
+std::string DirPart(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+char Folded(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameFolded(const char *a, const std::string &b) {
+    size_t i = 0;
+    for (; a[i] && i < b.size(); ++i)
+        if (Folded(a[i]) != Folded(b[i]))
+            return false;
+    return !a[i] && i == b.size();
 }
 
 // A link followed on its owner's word alone: that owner must own all it leads to.
 struct Vouched {
     uid_t owner;
     std::string link, to;
+    bool inFirst;
 };
+
+void (*g_afterWalk)() = nullptr;
 } // namespace
+
+std::string KvMatchCaseIn(int dirFd, const std::string &name) {
+    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *d = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!d) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return name;
+    }
+    std::string best;
+    while (const dirent *e = ::readdir(d))
+        if (SameFolded(e->d_name, name) && (best.empty() || best > e->d_name))
+            best = e->d_name;
+    ::closedir(d);
+    return best.empty() ? name : best;
+}
+
+int KvOpenWalkStart(const std::string &path, int flags, std::string &name) {
+    const std::string dir = DirPart(path);
+    name = path.substr(dir.size());
+    if (!dir.empty() && name.find('/') == std::string::npos) {
+        const int held = KvOpenedWorkDirFd(dir);
+        if (held == -1) {
+            errno = ENOENT; // the project's folder is not held: nothing is done in it
+            return -1;
+        }
+        if (held >= 0)
+            return ::openat(held, ".", flags | O_DIRECTORY | O_CLOEXEC);
+    }
+    return ::open(dir.empty() ? "." : dir.c_str(), flags | O_DIRECTORY | O_CLOEXEC);
+}
+
+void KvSetAfterWalkHook(void (*hook)()) {
+    g_afterWalk = hook;
+}
 
 KvPlace::KvPlace(KvPlace &&o) noexcept {
     *this = std::move(o);
@@ -73,6 +122,8 @@ KvPlace &KvPlace::operator=(KvPlace &&o) noexcept {
         exists = o.exists;
         st = o.st;
         linked = o.linked;
+        othersLink = o.othersLink;
+        linkInFirstFolder = o.linkInFirstFolder;
         err = o.err;
         refused = o.refused;
         link = std::move(o.link);
@@ -86,16 +137,19 @@ KvPlace::~KvPlace() {
     CloseFd(dirFd);
 }
 
-KvPlace KvWalkTo(const std::string &pathIn) {
+namespace {
+KvPlace Walk(const std::string &pathIn, bool followLast) {
     KvPlace p;
     const std::string path = KvNormalizePath(pathIn);
-    p.dir = kv_file::DirOf(path);
-    p.dirFd = ::open(p.dir.empty() ? "." : p.dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (p.dirFd < 0) {
+    p.dir = DirPart(path);
+    std::string rest;
+    p.dirFd = KvOpenWalkStart(path, O_PATH, rest);
+    struct stat first {};
+    if (p.dirFd < 0 || ::fstat(p.dirFd, &first) != 0) {
         p.err = errno;
         return p;
     }
-    std::deque<std::string> todo{path.substr(p.dir.size())};
+    std::deque<std::string> todo{rest};
     std::vector<Vouched> vouched;
     const uid_t self = ::geteuid();
     const auto refuse = [&p](const Vouched &v) {
@@ -103,6 +157,7 @@ KvPlace KvWalkTo(const std::string &pathIn) {
         p.link = v.link;
         p.linkOwner = v.owner;
         p.leadsTo = v.to;
+        p.linkInFirstFolder = v.inFirst;
     };
     // The first link followed on its owner's word alone whose owner is not `owner`.
     const auto notOwnedBy = [&vouched](uid_t owner) -> const Vouched * {
@@ -138,7 +193,7 @@ KvPlace KvWalkTo(const std::string &pathIn) {
         int err = rc == 0 ? 0 : errno;
         if (err == ENOENT && last && hops > 0) {
             // where a link leads, the name is matched without regard to case as any name is
-            const std::string matched = MatchCase(p.dir, n);
+            const std::string matched = KvMatchCaseIn(p.dirFd, n);
             if (matched != n) {
                 n = matched;
                 rc = ::fstatat(p.dirFd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW);
@@ -157,7 +212,7 @@ KvPlace KvWalkTo(const std::string &pathIn) {
                 refuse(vouched.front());
             return p;
         }
-        if (S_ISLNK(st.st_mode)) {
+        if (S_ISLNK(st.st_mode) && !(last && !followLast)) {
             if (++hops > kMaxLinkHops) {
                 p.err = ELOOP;
                 return p;
@@ -174,13 +229,16 @@ KvPlace KvWalkTo(const std::string &pathIn) {
                 p.err = errno;
                 return p;
             }
-            const Vouched here{st.st_uid, p.dir + n, to};
+            // The folder owner vouches for its links in the first folder only.
+            const bool inFirst = folder.st_dev == first.st_dev && folder.st_ino == first.st_ino;
+            const Vouched here{st.st_uid, p.dir + n, to, inFirst};
             p.linked = true;
+            p.othersLink = p.othersLink || (st.st_uid != self && st.st_uid != 0);
             if (const Vouched *v = notOwnedBy(st.st_uid)) {
                 refuse(*v);
                 return p;
             }
-            if (!KvLinkOwnerTrusted(st.st_uid, folder.st_uid, self))
+            if (!KvLinkOwnerTrusted(st.st_uid, inFirst ? folder.st_uid : self, self))
                 vouched.push_back(here);
             std::deque<std::string> along = Names(to);
             if (to[0] == '/') {
@@ -216,9 +274,17 @@ KvPlace KvWalkTo(const std::string &pathIn) {
             refuse(*v);
         else if (S_ISDIR(st.st_mode))
             p.err = EISDIR;
-        else if (!S_ISREG(st.st_mode))
+        else if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
             p.refused = KvRefusal::NotRegular;
     }
+    return p;
+}
+} // namespace
+
+KvPlace KvWalkTo(const std::string &path, bool followLast) {
+    KvPlace p = Walk(path, followLast);
+    if (g_afterWalk)
+        g_afterWalk();
     return p;
 }
 
@@ -279,10 +345,9 @@ int KvOpenNoFollow(const std::string &path, int flags, KvPlace *found) {
 std::string KvRefusalText(const KvPlace &p) {
     switch (p.refused) {
     case KvRefusal::Link:
-        return "符号链接 " + p.link + "（指向 " + p.leadsTo + "）属于 " +
-               kv_file::UserName(p.linkOwner) +
-               "，它既不是本用户或文件夹所有者的，所指的文件也不属于它的所有者；本用户不通过它"
-               "读写任何文件。\n";
+        return "符号链接 " + p.link + "（指向 " + p.leadsTo + "）属于 " + KvUserName(p.linkOwner) +
+               "，它既不是本用户" + (p.linkInFirstFolder ? "或文件夹所有者" : "") +
+               "的，所指的文件也不属于它的所有者；本用户不通过它读写任何文件。\n";
     case KvRefusal::NotRegular:
         return "这不是普通文件（可能是管道、设备或套接字），本用户不读写它。\n";
     case KvRefusal::None:

@@ -5,8 +5,11 @@
 // but a regular file is opened, and nothing is opened in a way that waits.
 // Each entry and each hop is looked at relative to its folder's descriptor
 // without following links, and the file opened is the very one looked at.
-// The folder of the path itself (the work path the user opened) is taken as
-// given; only the name in it and the hops from it are judged.
+// A name in the project (the work path followed by a bare name) is walked from
+// the folder KV opened, its held descriptor, never from the path's text; any
+// other path from the folder its text names. That first folder is taken as
+// given; only the name in it and the hops from it are judged. Every later step
+// on what the walk found goes through the folder descriptor it ends in.
 #pragma once
 
 #include <string>
@@ -37,11 +40,16 @@ struct KvPlace {
     bool exists = false; // an entry that is no link lies there: st is its status
     struct stat st {};
     bool linked = false; // reached through at least one link
-    int err = 0;         // errno of a walk that broke off (ENOENT, ELOOP, EISDIR…)
+    // Reached through a link of another user's (root's aside): the file it names is written
+    // in place and never removed or replaced, so that the link keeps leading
+    // to its owner's file for every member.
+    bool othersLink = false;
+    int err = 0; // errno of a walk that broke off (ENOENT, ELOOP, EISDIR…)
     KvRefusal refused = KvRefusal::None;
     std::string link; // the refused link's path, its owner and what it holds
     uid_t linkOwner = 0;
     std::string leadsTo;
+    bool linkInFirstFolder = false; // the refused link lies in the walk's first folder
 
     std::string Path() const { return dir + name; }
     // A regular file, or a name free to be made, that this user may use.
@@ -51,8 +59,24 @@ struct KvPlace {
     int Why() const;
 };
 
-// Walks path (its last name matched as given: resolve its case first).
-KvPlace KvWalkTo(const std::string &path);
+// Walks path (its last name matched as given: resolve its case first). With
+// followLast false, a link at the last name is not followed: the place is the
+// entry itself (st its own status), as a removal of the entry wants it.
+KvPlace KvWalkTo(const std::string &path, bool followLast = true);
+
+// The folder a walk of path starts from, opened with flags (O_PATH, or
+// O_RDONLY to list it): the project's held folder for a name in the project,
+// -1 with errno ENOENT where the project has no held folder; else the folder
+// the path's text names. name is set to the rest of the path.
+int KvOpenWalkStart(const std::string &path, int flags, std::string &name);
+
+// The entry of the folder dirFd matching name without regard to case (the
+// lowest in byte order where several do); name itself where none does.
+std::string KvMatchCaseIn(int dirFd, const std::string &name);
+
+// For tests: hook runs after every walk, before its place is used, so that a
+// test can swap a folder between the two. nullptr: none.
+void KvSetAfterWalkHook(void (*hook)());
 
 // Opens what the walk found with flags (O_RDONLY, O_WRONLY, O_RDWR, with
 // O_TRUNC, O_APPEND where wanted): an existing file without following a link

@@ -33,19 +33,16 @@ bool WriteAt(int fd, const char *p, size_t n, long long at) {
 } // namespace
 
 KvScratchWriter::KvScratchWriter(const char *name) {
-    m_path = KvResolvePath(KvWorkFilePath(name));
-    m_fd = m_path.empty() ? -1 : KvOpenScratchFd(m_path, O_TRUNC, m_tmpPath);
+    const std::string path = KvResolvePath(KvWorkFilePath(name));
+    if (!path.empty())
+        m_file = KvOpenScratch(path, O_TRUNC);
+    m_fd = m_file.fd;
     m_ok = m_fd >= 0;
     if (m_ok)
         m_buf.reserve(kChunk + (kChunk >> 2));
 }
 
-KvScratchWriter::~KvScratchWriter() {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    if (!m_tmpPath.empty())
-        ::unlink(m_tmpPath.c_str());
-}
+KvScratchWriter::~KvScratchWriter() = default; // an unfinished file's temporary goes with m_file
 
 void KvScratchWriter::Flush() {
     if (m_ok && !m_buf.empty())
@@ -66,16 +63,8 @@ void KvScratchWriter::Patch(long long at, const std::string &bytes) {
 
 bool KvScratchWriter::Close() {
     Flush();
-    if (m_fd >= 0 && ::close(m_fd) != 0)
-        m_ok = false;
+    m_ok = m_file.Finish(m_ok);
     m_fd = -1;
-    if (!m_tmpPath.empty()) { // written beside another user's file: now in its place
-        if (m_ok && ::rename(m_tmpPath.c_str(), m_path.c_str()) != 0)
-            m_ok = false;
-        if (!m_ok)
-            ::unlink(m_tmpPath.c_str());
-        m_tmpPath.clear();
-    }
     return m_ok;
 }
 

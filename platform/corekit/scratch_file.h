@@ -2,8 +2,11 @@
 // small buffer: no copy of the whole content in memory and no sync, as they
 // are rewritten on every run. The path is resolved as open_file does (a bare
 // name in the work directory, an existing file matched without regard to case);
-// another user's file is replaced as KvOpenScratchFd says.
+// another user's file is replaced as KvOpenScratch says, in the folder its walk
+// found.
 #pragma once
+
+#include "corekit/write_kind.h"
 
 #include <string>
 
@@ -31,8 +34,7 @@ class KvScratchWriter {
   private:
     static constexpr size_t kChunk = 1 << 20;
     void Flush();
-    std::string m_path;
-    std::string m_tmpPath; // set when another user's file is replaced at the close
+    KvScratchOpen m_file; // the file, or a temporary to take another user's file's place
     int m_fd = -1;
     bool m_ok = false;
     long long m_written = 0;

@@ -89,13 +89,20 @@ struct OpenedDir {
     bool known = false; // device and inode read
     dev_t dev = 0;
     ino_t ino = 0;
-    int fd = -1; // the directory itself, wherever it goes
+    int fd = -1;      // the directory itself, wherever it goes
+    std::string text; // the path it was noted by, without a trailing '/'
     std::shared_ptr<const KvDirHold> hold;
 };
 
 OpenedDir &Opened() {
     static OpenedDir d;
     return d;
+}
+
+std::string WithoutSlash(std::string dir) {
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    return dir;
 }
 } // namespace
 
@@ -108,10 +115,18 @@ void KvNoteOpenedWorkDir(const std::string &dir) {
     d.dev = d.hold->dev;
     d.ino = d.hold->ino;
     d.fd = d.hold->fd;
+    d.text = WithoutSlash(KvNormalizePath(dir));
 }
 
 void KvForgetOpenedWorkDir() {
     Opened() = OpenedDir{};
+}
+
+int KvOpenedWorkDirFd(const std::string &dir) {
+    const OpenedDir &d = Opened();
+    if (!d.noted || d.text != WithoutSlash(KvNormalizePath(dir)))
+        return -2;
+    return d.fd;
 }
 
 bool KvWorkPathNamesOpenedDir() {

@@ -46,6 +46,11 @@ void KvNoteOpenedWorkDir(const std::string &dir);
 // Forgets the directory noted (the project is closed).
 void KvForgetOpenedWorkDir();
 
+// The held descriptor (O_PATH) of the directory noted, where `dir` is the one
+// noted (the same text, a trailing '/' aside): -2 where no directory is noted
+// or another one is, -1 where the one noted could not be held.
+int KvOpenedWorkDirFd(const std::string &dir);
+
 // False only where the path shows a move: G_strWorkPath names another
 // directory (another device or inode) or a file, or names nothing (no such
 // entry, or a parent is a file) while the directory noted still has a name.

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ FILE *open_file_no_comment(const char *name, const char *mode, KvWriteKind kind)
 // system decides it: not in a sticky directory when the file is neither this
 // user's nor the directory's, unless the user is the administrator.
 bool KvMayReplaceFile(const std::string &path);
+// The same for the entry name of the folder open in dirFd.
+bool KvMayReplaceAt(int dirFd, const std::string &name);
 // The system's rule, from the directory's and the file's status.
 inline bool KvStickyLetsReplace(const struct stat &dir, const struct stat &file, uid_t euid) {
     return !(dir.st_mode & S_ISVTX) || euid == 0 || euid == file.st_uid || euid == dir.st_uid;
@@ -106,6 +109,7 @@ struct KvLeftCopy {
         AclUnread,        // the record has an access-control list, which is not read
         LockHeld,         // a process that is no KV writer holds the record's OS lock
         DirNotSynced,     // put back, but its folder's sync failed
+        VoidStuck,        // void, but this user can neither remove nor empty it
     };
     std::string copy, record; // paths
     uid_t owner = 0;
@@ -175,11 +179,32 @@ std::string KvNotWritableText(const std::string &path);
 // O_WRONLY | O_CREAT, such as O_TRUNC): the file itself, in place; or, where
 // it exists and cannot be written (another user's) in a directory that lets
 // this user replace it, a new temporary file beside it with the old file's
-// group and mode, tmpPath set: the caller renames it over target once written
-// (and removes it when not). target comes back as the file written, the one a
-// symbolic link names ("" for links that loop). -1 with errno (EACCES where
-// the file can be neither written nor replaced) when neither can be had.
-int KvOpenScratchFd(std::string &target, int flags, std::string &tmpPath);
+// group and mode (tmpName set), which Finish puts in its place once written.
+// Every step goes by the folder the walk found. target is the file written,
+// the one a symbolic link names ("" where the walk found none). fd -1 with
+// errno (EACCES where the file can be neither written nor replaced) when
+// neither can be had.
+struct KvPlace;
+struct KvScratchOpen {
+    int fd = -1;
+    std::string target;
+    std::string tmpName;
+
+    KvScratchOpen() = default;
+    KvScratchOpen(KvScratchOpen &&other) noexcept;
+    KvScratchOpen &operator=(KvScratchOpen &&other) noexcept;
+    KvScratchOpen(const KvScratchOpen &) = delete;
+    KvScratchOpen &operator=(const KvScratchOpen &) = delete;
+    ~KvScratchOpen(); // Discard()
+    // Closes fd and, when ok, puts a temporary in the place of the file it
+    // replaces (only onto the file walked); false when any step failed.
+    bool Finish(bool ok);
+    // Closes fd and removes a temporary never put in place.
+    void Discard();
+
+    std::shared_ptr<const KvPlace> place_;
+};
+KvScratchOpen KvOpenScratch(const std::string &path, int flags);
 
 // While one lives, a writing open of `path` (through KvFopen, as every record
 // save is) writes into memory and touches no disk: Bytes() are then the bytes

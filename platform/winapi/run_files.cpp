@@ -32,20 +32,6 @@ bool IsFileThere(const std::string &path) {
     return p.refused != KvRefusal::None || (p.Usable() && p.exists);
 }
 
-// Cut to nothing in place, owner, group and mode kept: a file this user may
-// write but not remove (another user's in a sticky folder). Only the entry
-// itself, or the file a link that may be followed names.
-bool EmptyInPlace(const std::string &path) {
-    if (::access(path.c_str(), W_OK) != 0)
-        return false;
-    const int fd = KvOpenNoFollow(path, O_WRONLY | O_TRUNC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    const bool empty = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
-    return ::close(fd) == 0 && empty;
-}
-
 std::string Lines(const std::vector<std::string> &files) {
     std::string t;
     for (const std::string &f : files)
@@ -183,7 +169,7 @@ void KvRunFiles::RemoveResults(const CJsBaseData *record, bool unwritten) const 
                 if (ok)
                     AddOnce(removed_, key);
                 emptied_.erase(std::remove(emptied_.begin(), emptied_.end(), key), emptied_.end());
-            } else if (EmptyInPlace(key)) {
+            } else if (KvEmptyFileInPlace(key)) {
                 if (ok)
                     AddOnce(emptied_, key);
             } else {

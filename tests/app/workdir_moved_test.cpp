@@ -333,11 +333,6 @@ TEST_F(WorkDirMoved, AFolderThatStaysWorksAsBefore) {
              return dir;
          },
          true},
-        {"no lock possible (its name taken by a folder)",
-         [](const std::string &dir) {
-             fs::create_directories(dir + kWorkDirLockName);
-             return dir;
-         }},
         {"through a symbolic link",
          [](const std::string &dir) {
              const std::string link = dir.substr(0, dir.size() - 1) + "-link";

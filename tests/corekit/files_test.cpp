@@ -502,9 +502,10 @@ TEST(SettingsDir, EnvironmentDecidesAndTheExchangeFileLiesThere) {
         value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
 }
 
-// A save killed mid-way leaves its temporary file; the next save of the same
-// target removes it when its process is gone, and leaves everything else.
-TEST_F(FilesTest, NextSaveRemovesStaleTemporaryFilesOfItsTarget) {
+// A save killed mid-way leaves its temporary file; a save lists no folder for
+// such files, and the next opening removes every one whose process is gone,
+// leaving everything else.
+TEST_F(FilesTest, TheOpeningRemovesStaleTemporaryFilesASaveLeavesThem) {
     const pid_t gone = fork();
     if (gone == 0)
         _exit(0);
@@ -512,10 +513,10 @@ TEST_F(FilesTest, NextSaveRemovesStaleTemporaryFilesOfItsTarget) {
     waitpid(gone, nullptr, 0); // reaped: no such process any more
     const std::string dead = std::to_string(gone), alive = std::to_string(getppid());
     const std::vector<std::string> stale = {".A.LB.kvtmp" + dead + "_1",
-                                            ".A.LB.kvtmp" + dead + "_17"};
+                                            ".A.LB.kvtmp" + dead + "_17",
+                                            ".B.LB.kvtmp" + dead + "_1"}; // another target's
     const std::vector<std::string> kept = {
         ".A.LB.kvtmp" + alive + "_1", // a save of a process still running
-        ".B.LB.kvtmp" + dead + "_1",  // another target's
         ".A.LB.kvtmp" + dead + "_X",  // not one of ours
         ".A.LB.kvtmp" + dead,
     };
@@ -524,6 +525,9 @@ TEST_F(FilesTest, NextSaveRemovesStaleTemporaryFilesOfItsTarget) {
     for (const auto &n : kept)
         WriteRaw(dir / n, "half");
     ASSERT_TRUE(KvWriteTextFile((dir / "A.LB").string(), "new\n"));
+    for (const auto &n : stale) // a save lists no folder for them
+        EXPECT_TRUE(fs::exists(dir / n)) << n;
+    EXPECT_TRUE(KvRestoreInPlaceBackups(dir.string()).left.empty());
     for (const auto &n : stale)
         EXPECT_FALSE(fs::exists(dir / n)) << n;
     for (const auto &n : kept)

@@ -234,6 +234,25 @@ TEST_F(InPlaceCopies, EachPlantedCopyIsPutBackVoidOrNamed) {
         WriteRaw(c, head);
         ASSERT_EQ(::truncate(c.c_str(), size), 0);
     };
+    // A copy of length zero bytes after its head, whole and with a true check,
+    // that only the other member may remove or empty. FNV-1a over zeros only
+    // multiplies: the check is the offset basis times the prime to the length.
+    const auto zeros = [&](const fs::path &f, unsigned long long length) {
+        Make(f / "R.DAT", half, kOwner, 0664);
+        const fs::path c = CopyName(f / "R.DAT", kLeaver);
+        Make(c, "", kLeaver, 0644);
+        unsigned long long check = 14695981039346656037ULL, power = 1099511628211ULL;
+        for (unsigned long long n = length; n; n >>= 1, power *= power)
+            if (n & 1)
+                check *= power;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", check);
+        const std::string head =
+            "KV in-place backup 3\nR.DAT\n" + std::to_string(StatOf(f / "R.DAT").st_ino) + " " +
+            std::to_string(StatOf(c).st_ino) + " " + std::to_string(length) + " " + hex + "\n";
+        WriteRaw(c, head);
+        ASSERT_EQ(::truncate(c.c_str(), static_cast<off_t>(head.size() + length)), 0);
+    };
     const std::string twoSaves = "可能含有前后两次保存的部分内容，副本中仍是它的旧内容";
     const std::string name200(200, 'x');
     const std::vector<Row> rows = {
@@ -244,6 +263,16 @@ TEST_F(InPlaceCopies, EachPlantedCopyIsPutBackVoidOrNamed) {
          half,
          false,
          {}},
+        // A record's copy is never longer than a record may be: one whose head
+        // gives a frame model's length is void unread (read, it would be whole
+        // and go back), and named where it cannot be removed.
+        {"a copy of a record whose head gives 288,001,920 bytes",
+         03775,
+         [&](const fs::path &f) { zeros(f, 288001920ULL); },
+         kLeaver,
+         half,
+         true,
+         {"这个副本已作废，但本用户不能删除也不能清空它"}},
         {"a sparse 2 GiB copy whose head says a few bytes",
          03775,
          [&](const fs::path &f) { sparse(f, 4, off_t{1} << 31); },
@@ -328,7 +357,7 @@ TEST_F(InPlaceCopies, EachPlantedCopyIsPutBackVoidOrNamed) {
          kLeaver,
          "the owner's\n",
          true,
-         {},
+         {"这个副本已作废，但本用户不能删除也不能清空它", "只有它的所有者或文件夹的所有者能删除它"},
          2},
         {"a copy whose record a process that is no KV holds under its OS lock",
          03775,

@@ -9,6 +9,8 @@
 #include "corekit.h"
 #include "corekit/file_set.h"
 #include "corekit/safe_open.h"
+#include "corekit/scratch_file.h"
+#include "corekit/workdir_id.h"
 #include "corekit/write_kind.h"
 
 #include <gtest/gtest.h>
@@ -359,4 +361,231 @@ TEST_F(SharedNames, TemporaryNamesMadeAheadLeaveASaveFree) {
     for (const auto &e : fs::directory_iterator(dir))
         left += e.path().filename().string().rfind(ahead, 0) == 0;
     EXPECT_EQ(left, 300u); // the planted ones stay (a live pid's), no new one is left
+}
+
+namespace {
+// The swap a test runs between a walk and the use of what it found: once.
+std::function<void()> g_swap;
+void SwapOnce() {
+    if (g_swap) {
+        const std::function<void()> swap = std::move(g_swap);
+        g_swap = nullptr;
+        swap();
+    }
+}
+} // namespace
+
+// Once the walk has judged a folder, every later step stays in it: a member
+// who swaps the folder a link leads through, or the project folder itself,
+// for a link into the next member's 0700 home between the walk and the use
+// leads no save, scratch write, removal, kept copy or read there. The road is
+// done in the folder the walk judged; the home is byte for byte as before.
+TEST_F(SharedNames, EveryStepAfterTheWalkStaysInTheFolderItJudged) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs members of other uids";
+    const fs::path home = dir / "home";
+    fs::create_directory(home);
+    for (const char *n : {"A.JSD", "B.JSD", "C.TMP", "D.FB", "E.PRJ", "F.JSD"})
+        Make(home / n, std::string("home's ") + n + "\n", kNext, 0600);
+    ASSERT_EQ(::chown(home.c_str(), kNext, kNext), 0);
+    ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
+    const std::map<std::string, std::string> homeBefore = FilesUnder(home);
+
+    struct Road {
+        const char *name; // the file the road works on
+        uid_t owner;      // of the file; the link to it is the owner's where it is kLeaver's
+        mode_t mode;
+        std::function<bool(const fs::path &project)> run;
+        std::function<bool(const fs::path &judged)> done;
+    };
+    const std::vector<Road> roads = {
+        {"A.JSD", kNext, 0644,
+         [](const fs::path &p) { return KvWriteTextFile((p / "A.JSD").string(), "new A\n"); },
+         [](const fs::path &j) { return ReadRaw(j / "A.JSD") == "new A\n"; }},
+        // Another member's file through that member's link (or in a sticky
+        // folder): written in place behind a copy of its old bytes.
+        {"B.JSD", kLeaver, 0666,
+         [](const fs::path &p) { return KvWriteTextFile((p / "B.JSD").string(), "new B\n"); },
+         [](const fs::path &j) {
+             return ReadRaw(j / "B.JSD") == "new B\n" &&
+                    !fs::exists(j / (".B.JSD.kvold" + std::to_string(kNext)));
+         }},
+        // A scratch file this user cannot write: replaced through a temporary.
+        {"C.TMP", kNext, 0444,
+         [](const fs::path &) {
+             KvScratchWriter w("C.TMP");
+             w.text() = "new C\n";
+             return w.ok() && w.Close();
+         },
+         [](const fs::path &j) { return ReadRaw(j / "C.TMP") == "new C\n"; }},
+        {"D.FB", kNext, 0644, [](const fs::path &) { return RemoveFile_InWorkPath("D.FB") == 1; },
+         [](const fs::path &j) { return !fs::exists(j / "D.FB"); }},
+        {"E.PRJ", kNext, 0644, [](const fs::path &) { return !KvKeepBadCopy("E.PRJ").empty(); },
+         [](const fs::path &j) { return ReadRaw(j / "E.PRJ.bad") == "judged E.PRJ\n"; }},
+        {"F.JSD", kNext, 0644,
+         [](const fs::path &p) {
+             std::string text;
+             return KvReadTextFile((p / "F.JSD").string(), text) && text == "judged F.JSD\n";
+         },
+         [](const fs::path &) { return true; }},
+    };
+    enum class Swap { None, LinkedFolder, ProjectFolder };
+    int row = 0;
+    for (const Swap swap : {Swap::None, Swap::LinkedFolder, Swap::ProjectFolder}) {
+        for (const Road &r : roads) {
+            SCOPED_TRACE(std::string(r.name) + " swap " + std::to_string(static_cast<int>(swap)));
+            // The project lies in a folder the next member may rename in (its
+            // own parent, as a project inside another member's folder is); the
+            // folder a link leads through is the leaver's, open to the swap.
+            const fs::path base = dir / ("row" + std::to_string(row++));
+            const fs::path parent = base / "pp", project = parent / "P", mdir = base / "Mdir";
+            const fs::path linked = mdir / "d";
+            for (const fs::path &f : {base, parent, mdir, linked}) {
+                fs::create_directory(f);
+                ASSERT_EQ(::chown(f.c_str(), kLeaver, kGroup), 0);
+                ASSERT_EQ(::chmod(f.c_str(), 0777), 0);
+            }
+            fs::create_directory(project);
+            ASSERT_EQ(::chown(project.c_str(), kOwner, kGroup), 0);
+            ASSERT_EQ(::chmod(project.c_str(), 03775), 0);
+            const std::string bytes = std::string("judged ") + r.name + "\n";
+            fs::path judged;
+            if (swap == Swap::LinkedFolder) {
+                Make(linked / r.name, bytes, r.owner, r.mode);
+                Link(linked / r.name, project / r.name, r.owner == kLeaver ? kLeaver : kNext);
+                judged = mdir / "d.real";
+                g_swap = [=] {
+                    fs::rename(linked, judged);
+                    fs::create_directory_symlink(home, linked);
+                };
+            } else {
+                Make(project / r.name, bytes, r.owner, r.mode);
+                judged = swap == Swap::ProjectFolder ? parent / "P.moved" : project;
+                if (swap == Swap::ProjectFolder)
+                    g_swap = [=] {
+                        fs::rename(project, judged);
+                        fs::create_directory_symlink(home, project);
+                    };
+            }
+            if (swap == Swap::None)
+                judged = project;
+            const std::string said = kv_user::Run({kNext, kNext, {kGroup}}, [&] {
+                ::alarm(kPatienceSeconds);
+                G_strWorkPath = project.string();
+                KvNoteOpenedWorkDir(G_strWorkPath);
+                KvSetAfterWalkHook(SwapOnce);
+                const bool ok = r.run(project);
+                KvSetAfterWalkHook(nullptr);
+                return std::string(ok ? "+" : "-") + (g_swap ? "unswapped" : "");
+            });
+            g_swap = nullptr;
+            EXPECT_EQ(said, "+");
+            EXPECT_TRUE(r.done(judged));
+            EXPECT_EQ(FilesUnder(home), homeBefore);
+        }
+    }
+}
+
+// A link's folder owner vouches for it only in the project's own folder: the
+// folder owner's link into a member's folder, where that member's link leads
+// on to the next member's file, is refused and named (not as the folder
+// owner's); the folder owner's own chain to its own file is followed.
+TEST_F(SharedNames, TheFolderOwnerVouchesOnlyInTheProjectFolder) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs members of other uids";
+    const fs::path home = dir / "home", mdir = dir / "Mdir", odir = dir / "Odir",
+                   project = dir / "P";
+    for (const auto &[f, uid] :
+         {std::pair{home, kNext}, {mdir, kLeaver}, {odir, kOwner}, {project, kOwner}}) {
+        fs::create_directory(f);
+        ASSERT_EQ(::chown(f.c_str(), uid, kGroup), 0);
+        ASSERT_EQ(::chmod(f.c_str(), f == project ? 03775 : 0755), 0);
+    }
+    ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
+    Make(home / "R3.JSD", "the next member's\n", kNext, 0600);
+    Link(home / "R3.JSD", mdir / "X.JSD", kLeaver);
+    Link(mdir / "X.JSD", project / "LIB.JSD", kOwner);
+    Make(odir / "Z.JSD", "the owner's\n", kOwner, 0664);
+    Link(odir / "Z.JSD", odir / "Y.JSD", kOwner);
+    Link(odir / "Y.JSD", project / "OWN.JSD", kOwner);
+    const std::string said = kv_user::Run({kNext, kNext, {kGroup}}, [&] {
+        G_strWorkPath = project.string();
+        KvNoteOpenedWorkDir(G_strWorkPath);
+        const std::string lib = (project / "LIB.JSD").string(),
+                          own = (project / "OWN.JSD").string();
+        std::string text;
+        return Steps({KvCanWriteFile(lib), KvWriteTextFile(lib, "the record\n"),
+                      KvReadTextFile(own, text) && text == "the owner's\n"}) +
+               KvNotWritableText(lib);
+    });
+    EXPECT_EQ(said.substr(0, 3), "--+") << said;
+    EXPECT_NE(said.find("符号链接 " + (mdir / "X.JSD").string() + "（指向 " +
+                        (home / "R3.JSD").string() + "）属于 " + UserText(kLeaver) +
+                        "，它既不是本用户的，所指的文件"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(ReadRaw(home / "R3.JSD"), "the next member's\n");
+}
+
+// A colleague's links into the colleague's own 2775 library keep working for
+// every member: records and books are written in place (the record behind a
+// copy beside the colleague's file), a removal empties the book in place, and
+// the files stay the colleague's. A 0755 library takes no copy: the record is
+// refused before the run, and the text says the folder takes no new file.
+TEST_F(SharedNames, AColleaguesLibraryLinkKeepsWorkingForEveryMember) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs members of other uids";
+    constexpr uid_t kThird = kv_seam::kForeignId + 3;
+    const fs::path lib = dir / "lib", shut = dir / "shut", project = dir / "P";
+    for (const auto &[f, mode] : {std::pair{lib, 02775}, {shut, 0755}, {project, 03775}}) {
+        fs::create_directory(f);
+        ASSERT_EQ(::chown(f.c_str(), f == project ? kOwner : kLeaver, kGroup), 0);
+        ASSERT_EQ(::chmod(f.c_str(), mode), 0);
+    }
+    Make(lib / "REC.JSD", "the colleague's record\n", kLeaver, 0664);
+    Make(lib / "BOOK.RTF", "the colleague's book\n", kLeaver, 0664);
+    Make(shut / "S.JSD", "the colleague's record\n", kLeaver, 0664);
+    Link(lib / "REC.JSD", project / "REC.JSD", kLeaver);
+    Link(lib / "BOOK.RTF", project / "BOOK.RTF", kLeaver);
+    Link(shut / "S.JSD", project / "S.JSD", kLeaver);
+    for (int run = 0; run < 3; ++run) {
+        for (const uid_t member : {kNext, kThird}) {
+            SCOPED_TRACE(std::to_string(run) + " by " + std::to_string(member));
+            const std::string n = std::to_string(run) + "/" + std::to_string(member);
+            const std::string said = kv_user::Run({member, member, {kGroup}}, [&] {
+                G_strWorkPath = project.string();
+                KvNoteOpenedWorkDir(G_strWorkPath);
+                const std::string rec = (project / "REC.JSD").string(),
+                                  book = (project / "BOOK.RTF").string();
+                std::string read;
+                const bool removed = RemoveFile_InWorkPath("BOOK.RTF") == 1;
+                return Steps({KvReadTextFile(rec, read), KvCanWriteFile(rec),
+                              KvCanWriteFile(book, KvWriteKind::Book), !removed,
+                              ReadRaw(lib / "BOOK.RTF").empty(),
+                              KvWriteTextFile(book, "book " + n + "\n", KvWriteKind::Book),
+                              KvWriteTextFile(rec, "record " + n + "\n")});
+            });
+            EXPECT_EQ(said, "+++++++");
+            EXPECT_EQ(ReadRaw(lib / "REC.JSD"), "record " + n + "\n");
+            EXPECT_EQ(ReadRaw(lib / "BOOK.RTF"), "book " + n + "\n");
+            for (const char *f : {"REC.JSD", "BOOK.RTF"}) {
+                struct stat st {};
+                ASSERT_EQ(::lstat((lib / f).c_str(), &st), 0);
+                EXPECT_EQ(st.st_uid, kLeaver) << f;
+                EXPECT_TRUE(fs::is_symlink(project / f)) << f;
+            }
+        }
+    }
+    EXPECT_EQ(FilesUnder(lib).size(), 2u); // no copy or temporary left
+    const std::string said = kv_user::Run({kNext, kNext, {kGroup}}, [&] {
+        G_strWorkPath = project.string();
+        KvNoteOpenedWorkDir(G_strWorkPath);
+        const std::string s = (project / "S.JSD").string();
+        return Steps({KvCanWriteFile(s), KvWriteTextFile(s, "mine\n"),
+                      KvCanWriteFile(s, KvWriteKind::Book)}) +
+               KvNotWritableText(s);
+    });
+    EXPECT_EQ(said.substr(0, 3), "--+") << said;
+    EXPECT_NE(said.find("它所在的文件夹不接受本用户的新文件"), std::string::npos) << said;
+    EXPECT_EQ(ReadRaw(shut / "S.JSD"), "the colleague's record\n");
 }

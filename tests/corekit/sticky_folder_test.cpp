@@ -736,17 +736,17 @@ TEST_F(StickyFolder, ScratchFileOpensInPlaceOrNotAtAll) {
     ASSERT_EQ(::chmod(box.c_str(), 0664), 0);
     kv_seam::KeepFromReplacing(box.string());
     const ino_t ino = StatOf(box).st_ino;
-    std::string target = box.string(), tmp;
-    int fd = KvOpenScratchFd(target, O_TRUNC, tmp);
-    ASSERT_GE(fd, 0);
-    EXPECT_TRUE(tmp.empty());
-    ::close(fd);
+    {
+        KvScratchOpen s = KvOpenScratch(box.string(), O_TRUNC);
+        ASSERT_GE(s.fd, 0);
+        EXPECT_TRUE(s.tmpName.empty());
+        EXPECT_TRUE(s.Finish(true));
+    }
     EXPECT_EQ(StatOf(box).st_ino, ino);
 
     kv_seam::DenyWrite(box.string());
-    target = box.string();
     errno = 0;
-    EXPECT_EQ(KvOpenScratchFd(target, O_TRUNC, tmp), -1);
+    EXPECT_EQ(KvOpenScratch(box.string(), O_TRUNC).fd, -1);
     EXPECT_EQ(errno, EACCES);
     EXPECT_FALSE(KvCanWriteFile(box.string(), KvWriteKind::Scratch));
     EXPECT_EQ(KvFopen(box.string(), "wt", KvWriteKind::Scratch), nullptr);

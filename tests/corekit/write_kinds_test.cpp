@@ -161,8 +161,9 @@ TEST_F(WriteKindsTest, KillDuringASaveLeavesTheOldFileOrTheNewOneNeverHalf) {
                     << c.name << " " << killAt;
                 EXPECT_TRUE(ReadRaw(target) == oldBytes) << c.name << " killed at " << killAt;
             }
-            // The next save in this process clears what the killed one left.
+            // The next opening clears what the killed one left.
             ASSERT_TRUE(KvWriteBinaryFile(target.string(), "x", c.kind));
+            EXPECT_TRUE(KvRestoreInPlaceBackups(dir.string()).left.empty());
             fs::remove(target);
         }
         EXPECT_EQ(EntryCount(), 0) << c.name;

@@ -38,6 +38,19 @@ std::string Normal(const char *path) {
     return s;
 }
 
+// The path of name in the folder open in dirFd, as the seam matches paths.
+std::string AtPath(int dirFd, const char *name) {
+    if (dirFd == AT_FDCWD || (name && name[0] == '/'))
+        return name ? name : "";
+    char dir[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(dirFd);
+    const ssize_t n = ::readlink(link.c_str(), dir, sizeof dir - 1);
+    if (n <= 0)
+        return name ? name : "";
+    dir[n] = '\0';
+    return std::string(dir) + "/" + (name ? name : "");
+}
+
 bool IsRegularFile(int fd) {
     struct stat st {};
     return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -100,27 +113,71 @@ void Reset() {
 } // namespace kv_seam
 
 // The file layer's rule on replacing a file, with the files a test keeps.
-bool KvMayReplaceFile(const std::string &path) {
+bool KvMayReplaceAt(int dirFd, const std::string &name) {
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        if (!g_kept.empty() && g_kept.count(Normal(path.c_str())))
+        if (!g_kept.empty() && g_kept.count(Normal(AtPath(dirFd, name.c_str()).c_str())))
             return false;
     }
     struct stat file {
     }, dir{};
-    const std::string d = std::filesystem::path(path).parent_path().string();
-    if (::lstat(path.c_str(), &file) != 0 || ::stat(d.empty() ? "." : d.c_str(), &dir) != 0)
+    if (::fstatat(dirFd, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstat(dirFd, &dir) != 0)
         return true;
     return KvStickyLetsReplace(dir, file, ::geteuid());
 }
 
+namespace {
+bool Denied(const std::string &path) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return !g_denied.empty() && g_denied.count(Normal(path.c_str()));
+}
+
+bool Undeletable(const std::string &path) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return !g_undeletable.empty() && g_undeletable.count(Normal(path.c_str()));
+}
+
+// A rename counted; false with errno where the test made this one fail.
+bool RenameGoesThrough() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    ++g_renames;
+    if (g_failRenameAt > 0 && g_renames == g_failRenameAt) {
+        errno = g_failRenameErr;
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+extern "C" int faccessat(int dirFd, const char *path, int mode, int flags) {
+    if ((mode & W_OK) && Denied(AtPath(dirFd, path))) {
+        errno = EACCES;
+        return -1;
+    }
+    if (flags == 0)
+        return static_cast<int>(::syscall(SYS_faccessat, dirFd, path, mode));
+    return static_cast<int>(::syscall(SYS_faccessat2, dirFd, path, mode, flags));
+}
+
+extern "C" int unlinkat(int dirFd, const char *path, int flags) {
+    if (!(flags & AT_REMOVEDIR) && Undeletable(AtPath(dirFd, path))) {
+        errno = g_unlinkErr;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_unlinkat, dirFd, path, flags));
+}
+
+extern "C" int renameat(int fromDir, const char *from, int toDir, const char *to) {
+    if (!RenameGoesThrough())
+        return -1;
+    return static_cast<int>(::syscall(SYS_renameat, fromDir, from, toDir, to));
+}
+
 extern "C" int access(const char *path, int mode) {
-    if (mode & W_OK) {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        if (!g_denied.empty() && g_denied.count(Normal(path))) {
-            errno = EACCES;
-            return -1;
-        }
+    if ((mode & W_OK) && Denied(path)) {
+        errno = EACCES;
+        return -1;
     }
     return static_cast<int>(::syscall(SYS_faccessat, AT_FDCWD, path, mode));
 }
@@ -148,12 +205,9 @@ extern "C" ssize_t write(int fd, const void *buf, size_t n) {
 }
 
 extern "C" int unlink(const char *path) {
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        if (!g_undeletable.empty() && g_undeletable.count(Normal(path))) {
-            errno = g_unlinkErr;
-            return -1;
-        }
+    if (Undeletable(path)) {
+        errno = g_unlinkErr;
+        return -1;
     }
     return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
 }
@@ -170,13 +224,7 @@ extern "C" int stat(const char *path, struct stat *st) {
 }
 
 extern "C" int rename(const char *from, const char *to) {
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        ++g_renames;
-        if (g_failRenameAt > 0 && g_renames == g_failRenameAt) {
-            errno = g_failRenameErr;
-            return -1;
-        }
-    }
+    if (!RenameGoesThrough())
+        return -1;
     return static_cast<int>(::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
 }

@@ -19,6 +19,10 @@ namespace {
 class RunFilesTest : public KvWorkDirTest {
   protected:
     RunFilesTest() : KvWorkDirTest("kv_runfiles_") {}
+    void TearDown() override {
+        kv_seam::Reset(); // an unlink the seam fails would stop the folder's removal
+        KvWorkDirTest::TearDown();
+    }
     kv_seam::Scope seam;
 };
 
