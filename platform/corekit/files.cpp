@@ -275,21 +275,6 @@ FILE *OpenInWork(const char *name, const char *mode, KvWriteKind kind, bool repo
 
 } // namespace
 
-bool KvIsBareFileName(const std::string &name) {
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    for (unsigned char c : name)
-        if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7F)
-            return false;
-    return true;
-}
-
-std::string KvNormalizePath(const std::string &path) {
-    std::string p = path;
-    std::replace(p.begin(), p.end(), '\\', '/');
-    return p;
-}
-
 std::string KvResolvePath(const std::string &path) {
     KvDirNames names; // one lookup: the listing lives as long as the call
     return names.Resolve(path);
