@@ -215,7 +215,7 @@ void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &mod
     }
     // A book left by an earlier run must not pass for this run's; the sizes
     // are this run's only when the program says it wrote them.
-    std::remove(KvResolvePath(ResolveToolOutputPath("KSJSS", "XBJSS.txt")).c_str());
+    KvRemoveFileThroughLink(ResolveToolOutputPath("KSJSS", "XBJSS.txt"));
     const int sized = RunExchangeProgram("dampsizer.exe", "KuoSan", {kWaveSection},
                                          "消波系统程序运行错误！", nullptr, KvImportSections::Keep);
     if (sized == kToolStopped)

@@ -189,6 +189,6 @@ int AppendRtfPartFiles(const char *reportPath, const char *partPath) {
     joined += part.substr(rest); // the part's own closing brace closes the report
     if (!KvWriteBinaryFile(reportPath, joined, KvWriteKind::Book))
         return 0;
-    std::remove(KvResolvePath(partPath).c_str());
+    KvRemoveFileThroughLink(partPath);
     return 1;
 }

@@ -718,7 +718,7 @@ int WriteMemberResults(const CJsBaseData &r, KvRunFiles &files,
     if (reportOk && if_file_exist(part.c_str()))
         reportOk = AppendRtfPart(rtfPath.c_str(), part.c_str()) == 1;
     if (!reportOk)
-        std::remove(KvResolvePath(part).c_str()); // never joined to a later run's book
+        KvRemoveFileThroughLink(part); // never joined to a later run's book
     files.Written(rtfPath, reportOk);
     return reportOk && drawingOk ? 1 : 0;
 }
