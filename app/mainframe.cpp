@@ -788,8 +788,10 @@ void CMainFrame::OnOpenProject() {
     }
     G_strWorkPath = dir;
     G_GongChengXinXi.m_strPath = dir;
-    // The directory this project writes into, whatever its path names later.
-    KvNoteOpenedWorkDir(dir);
+    // The directory this project writes into, whatever its path names later:
+    // the one its lock holds, noted when the lock was taken.
+    if (KvLockedWorkDir() != dir)
+        KvNoteOpenedWorkDir(dir);
     m_bWorkDirMoved = false;
     // Written only when it is missing, lacks lines or was changed.
     const std::string notWritten = SaveProjectInfo(G_strWorkPath, G_GongChengXinXi, shown);

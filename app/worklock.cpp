@@ -638,6 +638,9 @@ void TellCopiesLeft(const std::string &dir, const KvRestoreOutcome &out) {
 // saves of the project file (no other KV writes here now), and lock and turn files made beside
 // their names and never placed (their OS lock is free), are removed.
 void KvAfterWorkDirLocked(const Held &h) {
+    // The folder locked is the project's from now on: its names are walked
+    // from the lock's hold, the restore's first.
+    KvNoteOpenedWorkDir(h.dir, h.at);
     TellCopiesLeft(h.dir, KvRestoreInPlaceBackups(h.dir));
     // Listed and removed in the folder held, whatever its path names now.
     const int listFd = ::openat(h.DirFd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

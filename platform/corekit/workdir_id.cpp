@@ -107,10 +107,16 @@ std::string WithoutSlash(std::string dir) {
 } // namespace
 
 void KvNoteOpenedWorkDir(const std::string &dir) {
+    KvNoteOpenedWorkDir(dir, KvHoldDir(dir));
+}
+
+void KvNoteOpenedWorkDir(const std::string &dir, std::shared_ptr<const KvDirHold> hold) {
     KvForgetOpenedWorkDir();
+    if (!hold)
+        hold = KvHoldDir(dir);
     OpenedDir &d = Opened();
     d.noted = true;
-    d.hold = KvHoldDir(dir);
+    d.hold = std::move(hold);
     d.known = d.hold->known;
     d.dev = d.hold->dev;
     d.ino = d.hold->ino;

@@ -43,6 +43,9 @@ std::shared_ptr<const KvDirHold> KvHoldDir(const std::string &dir);
 // identity may stay unknown (the directory cannot be read): nothing is then
 // compared, and the work path counts as naming it.
 void KvNoteOpenedWorkDir(const std::string &dir);
+// The same with the directory already held (the project's lock holds it):
+// noted as that very directory, whatever `dir` names now.
+void KvNoteOpenedWorkDir(const std::string &dir, std::shared_ptr<const KvDirHold> hold);
 // Forgets the directory noted (the project is closed).
 void KvForgetOpenedWorkDir();
 

@@ -37,7 +37,10 @@ class WorkDirLock : public ::testing::Test {
         ASSERT_TRUE(root_.isValid());
         KvReleaseWorkDirLock();
     }
-    void TearDown() override { KvReleaseWorkDirLock(); }
+    void TearDown() override {
+        KvReleaseWorkDirLock();
+        KvForgetOpenedWorkDir(); // the lock noted its folder as the project's
+    }
     std::string Dir(const char *name) const {
         const std::string d = root_.path().toStdString() + "/" + name + "/";
         MakeDirectory(d.c_str());
@@ -1405,7 +1408,12 @@ TEST_F(WorkDirLock, TheLockIsJudgedInTheFolderHeldWhateverItsPathNamesMeanwhile)
     EXPECT_EQ(PidOfLock(aside), static_cast<qint64>(::getpid()));
     EXPECT_FALSE(Exists(LockOf(copy))) << "nothing made at the path's new folder";
     EXPECT_EQ(Bytes(RecordOf(copy)), claimed);
+    // The folder locked is the project's: a save of one of its names lands there.
+    EXPECT_TRUE(KvWriteTextFile(copy + "R.DAT", "saved\n"));
+    EXPECT_EQ(Bytes(aside + "R.DAT"), QByteArray("saved\n"));
+    EXPECT_FALSE(Exists(copy + "R.DAT"));
     KvReleaseWorkDirLock();
+    KvForgetOpenedWorkDir();
     EXPECT_FALSE(Exists(LockOf(aside)));
 }
 
