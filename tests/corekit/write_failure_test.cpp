@@ -70,24 +70,32 @@ TEST_F(WriteFailure, AWritersReasonIsToldEvenOnceTheFileIsGone) {
     EXPECT_EQ(KvWriteFailedText(book), book + "\n");
 }
 
-// A file made new on a read-only file system (a tmpfs mounted read-only in a mount namespace of a
-// child's own): the check fails with EROFS, and the box says the file system is read-only, not
-// whose file it is.
+// A file on a read-only file system (a tmpfs mounted read-only in a mount namespace of a child's
+// own), made new or there already: the check fails with EROFS, and the box says the file system
+// is read-only, not whose file it is.
 TEST_F(WriteFailure, ACheckThatFailsOnAReadOnlyFileSystemSaysSo) {
     const std::string ro = (dir / "ro").string();
     fs::create_directories(ro);
     const std::string said = kv_user::Run(kv_user::Ids{}, [&ro]() -> std::string {
         if (::unshare(CLONE_NEWNS) != 0 ||
             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("kvtest", ro.c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+            ::mount("kvtest", ro.c_str(), "tmpfs", 0, "size=64k") != 0)
             return "u";
-        const std::string book = ro + "/book.rtf";
-        errno = 0;
-        const bool can = KvCanWriteFile(book, KvWriteKind::Book);
-        return std::string(can ? "+" : "-") + (errno == EROFS ? "r" : "?") +
-               KvWriteFailedText(book);
+        WriteRaw(ro + "/old.rtf", "an earlier book\n");
+        if (::mount(nullptr, ro.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return "u";
+        std::string out;
+        for (const char *name : {"/book.rtf", "/old.rtf"}) {
+            const std::string book = ro + name;
+            errno = 0;
+            const bool can = KvCanWriteFile(book, KvWriteKind::Book);
+            out += std::string(can ? "+" : "-") + (errno == EROFS ? "r" : "?") +
+                   KvWriteFailedText(book);
+        }
+        return out;
     });
     if (said == "u" || said == "s")
         GTEST_SKIP() << "no mount namespace for this user";
-    EXPECT_EQ(said, "-r" + ro + "/book.rtf\n这个文件所在的文件系统是只读的，不能写入。\n");
+    const std::string words = "这个文件所在的文件系统是只读的，不能写入。\n";
+    EXPECT_EQ(said, "-r" + ro + "/book.rtf\n" + words + "-r" + ro + "/old.rtf\n" + words);
 }
