@@ -3,14 +3,25 @@
 #include "corekit/read_kind.h"
 #include "corekit/safe_open.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 const char *const kKvItemFileEmpty = "文件为空";
 const char *const kKvItemFileUnreadable = "文件不能打开";
 
 bool KvEntryExists(const std::string &path) {
+    if (path.empty())
+        return false;
+    // Looked at in the folder a walk starts from: the project's held one for its names.
+    std::string name;
+    const int dfd = KvOpenWalkStart(KvResolvePath(path), O_PATH, name);
+    if (dfd < 0)
+        return false;
     struct stat st {};
-    return !path.empty() && ::stat(KvResolvePath(path).c_str(), &st) == 0;
+    const bool there = ::fstatat(dfd, name.c_str(), &st, 0) == 0;
+    ::close(dfd);
+    return there;
 }
 
 std::string KvUnreadableReason(const std::string &path, KvReadKind kind) {
