@@ -31,6 +31,17 @@ namespace {
 
 constexpr int kRigidFrameType = 10; // 刚架 in the default item-type table
 
+// Each file of a folder by name: its bytes as the file layer reads them.
+std::map<std::string, std::string> FolderBytes(const std::string &folder) {
+    std::map<std::string, std::string> files;
+    for (const auto &e : std::filesystem::directory_iterator(folder)) {
+        std::string bytes;
+        KvReadBinaryFile(e.path().string(), bytes);
+        files[e.path().filename().string()] = bytes;
+    }
+    return files;
+}
+
 class GjRoad : public KvItemRoadTest<CDlgGangJia> {
   protected:
     void SetUp() override {
@@ -184,11 +195,7 @@ TEST_F(GjRoad, AFolderMovedWhileTheEditorRunsClosesTheProjectWithOneBox) {
     int result = -1;
     onDialog_ = [&](CDlgGangJia &dlg) {
         dlg.m_pRecord->m_strName = "改过的刚架"; // a change 返回 would ask to save
-        for (const auto &e : std::filesystem::directory_iterator(work)) {
-            std::string bytes;
-            KvReadBinaryFile(e.path().string(), bytes);
-            before[e.path().filename().string()] = bytes;
-        }
+        before = FolderBytes(work);
         responder_.questions.clear();
         bool closed = false;
         QObject::connect(&dlg, &QDialog::finished, [&closed] { closed = true; });
@@ -242,11 +249,7 @@ TEST_F(GjRoad, AFolderSwappedAsTheEditorStartsIsWrittenByNeither) {
     std::map<std::string, std::string> before; // the folder just before the editor ran
     int result = -1;
     onDialog_ = [&](CDlgGangJia &dlg) {
-        for (const auto &e : std::filesystem::directory_iterator(work)) {
-            std::string bytes;
-            KvReadBinaryFile(e.path().string(), bytes);
-            before[e.path().filename().string()] = bytes;
-        }
+        before = FolderBytes(work);
         responder_.questions.clear();
         bool closed = false;
         QObject::connect(&dlg, &QDialog::finished, [&closed] { closed = true; });
