@@ -589,3 +589,39 @@ TEST_F(SharedNames, AColleaguesLibraryLinkKeepsWorkingForEveryMember) {
     EXPECT_NE(said.find("它所在的文件夹不接受本用户的新文件"), std::string::npos) << said;
     EXPECT_EQ(ReadRaw(shut / "S.JSD"), "the colleague's record\n");
 }
+
+// Another member's file of two names is written in place, record and book
+// alike: replacing it would split its names without a word.
+TEST_F(SharedNames, AnotherMembersFileOfTwoNamesKeepsBoth) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs members of other uids";
+    const fs::path project = dir / "P";
+    fs::create_directory(project);
+    ASSERT_EQ(::chown(project.c_str(), kOwner, kGroup), 0);
+    ASSERT_EQ(::chmod(project.c_str(), 02775), 0);
+    for (const char *n : {"R.JSD", "B.RTF"}) {
+        Make(project / n, "the leaver's\n", kLeaver, 0664);
+        fs::create_hard_link(project / n, project / (std::string("other_") + n));
+    }
+    ASSERT_EQ(fs::hard_link_count(project / "R.JSD"), 2u);
+    struct stat before {};
+    ASSERT_EQ(::stat((project / "R.JSD").c_str(), &before), 0);
+    const std::string said = kv_user::Run({kNext, kNext, {kGroup}}, [&] {
+        G_strWorkPath = project.string();
+        KvNoteOpenedWorkDir(G_strWorkPath);
+        return Steps({KvWriteTextFile((project / "R.JSD").string(), "saved\n"),
+                      KvWriteTextFile((project / "B.RTF").string(), "book\n", KvWriteKind::Book)});
+    });
+    EXPECT_EQ(said, "++");
+    for (const auto &[n, bytes] : {std::pair{"R.JSD", "saved\n"}, {"B.RTF", "book\n"}}) {
+        SCOPED_TRACE(n);
+        struct stat st {};
+        ASSERT_EQ(::stat((project / n).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kLeaver);
+        EXPECT_EQ(st.st_nlink, 2u);
+        EXPECT_EQ(ReadRaw(project / (std::string("other_") + n)), bytes);
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat((project / "R.JSD").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+}
