@@ -3,7 +3,8 @@
 // frame's first run writes), in the case the record gives them. The counter
 // is the number of times the directory is listed per check: the run's list
 // made (each name resolved and listed once) and every file checked; one check
-// lists it once.
+// lists it once. A save of one record there lists its folder once (for the
+// copies of old bytes it voids) and resolves no path while no failure is kept.
 #include "bench_dirs.h"
 #include "bench_io.h"
 #include "corekit.h"
@@ -11,9 +12,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
+
+namespace {
+std::atomic<long> g_realpaths{0};
+} // namespace
+
+// Counts the program's path resolutions and passes each on.
+extern "C" char *realpath(const char *path, char *resolved) {
+    using Fn = char *(*)(const char *, char *);
+    static const Fn real = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, "realpath"));
+    ++g_realpaths;
+    return real(path, resolved);
+}
 
 namespace {
 
@@ -48,6 +65,30 @@ void BM_RunCheckNineFilesAmong2000(benchmark::State &state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_RunCheckNineFilesAmong2000)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveOneRecordAmong2000(benchmark::State &state) {
+    const std::filesystem::path dir = KvBenchWorkDir("kv_bench_filesave");
+    for (int i = 0; i < 2000; ++i)
+        if (FILE *f = std::fopen((dir / ("&KV_" + std::to_string(i) + ".DAT")).c_str(), "w"))
+            std::fclose(f);
+    const std::string record = (dir / "&KV_0007.DAT").string();
+    const std::string bytes(4096, 'r');
+    long listings = 0, resolved = 0, saves = 0;
+    for (auto _ : state) {
+        const long dirs = KvBenchListings(), paths = g_realpaths;
+        benchmark::DoNotOptimize(KvWriteTextFile(record, bytes));
+        listings += KvBenchListings() - dirs;
+        resolved += g_realpaths - paths;
+        ++saves;
+    }
+    const auto per = [saves](long n) {
+        return benchmark::Counter(saves ? static_cast<double>(n) / static_cast<double>(saves) : 0);
+    };
+    state.counters["dir_reads_per_save"] = per(listings);
+    state.counters["realpaths_per_save"] = per(resolved);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SaveOneRecordAmong2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
