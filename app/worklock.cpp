@@ -955,12 +955,13 @@ bool KvLockWorkDir(const std::string &dirIn) {
         // Under its new name, where it was renamed or moved.
         if (!g.at->NamedBy(g.dir))
             g.dir = dir;
+        KvNoteOpenedWorkDir(dir, g.at); // the folder held, by the name it is opened under
         return true;
     }
     const std::string lockPath = dir + kWorkDirLockName;
     // A folder this user may not write: nothing can be written there, so the project opens
     // without a lock. Whatever is at the lock's names is judged once the lock is tried.
-    if (h.DirFd() < 0 || ::access(dir.c_str(), W_OK | X_OK) != 0) {
+    if (h.DirFd() < 0 || ::faccessat(h.DirFd(), ".", W_OK | X_OK, 0) != 0) {
         Hold(Held());
         return true;
     }
