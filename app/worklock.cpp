@@ -4,6 +4,7 @@
 #include "corekit/decimal.h"
 #include "corekit/fd_io.h"
 #include "corekit/read_kind.h"
+#include "corekit/safe_open.h"
 #include "corekit/workdir_id.h"
 #include "corekit/write_kind.h"
 #include "services/barename.h"
@@ -643,13 +644,9 @@ void KvAfterWorkDirLocked(const Held &h) {
     KvNoteOpenedWorkDir(h.dir, h.at);
     TellCopiesLeft(h.dir, KvRestoreInPlaceBackups(h.dir));
     // Listed and removed in the folder held, whatever its path names now.
-    const int listFd = ::openat(h.DirFd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *d = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (!d) {
-        if (listFd >= 0)
-            ::close(listFd);
+    DIR *d = KvListFolder(h.DirFd());
+    if (!d)
         return;
-    }
     const int dfd = h.DirFd();
     const std::string prj = ".kavrell.prj.kvtmp";
     const std::string turn = std::string(kWorkDirLockName) + ".rmlock";

@@ -205,16 +205,6 @@ __attribute__((weak)) bool KvMayReplaceAt(int dirFd, const std::string &name) {
     return KvStickyLetsReplace(dir, file, ::geteuid());
 }
 
-bool KvMayReplaceFile(const std::string &path) {
-    std::string name;
-    const int dfd = KvOpenWalkStart(KvNormalizePath(path), O_PATH, name);
-    if (dfd < 0)
-        return true;
-    const bool may = KvMayReplaceAt(dfd, name);
-    ::close(dfd);
-    return may;
-}
-
 std::string KvTempNameFor(const std::string &name) {
     return kv_file::TempNameFor(name);
 }

@@ -309,16 +309,13 @@ std::string KvDirNames::Resolve(const std::string &path) {
     auto it = dirs_.find(dir);
     if (it == dirs_.end()) {
         it = dirs_.emplace(dir, std::map<std::string, std::string>()).first;
-        const int listFd = ::openat(dfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (DIR *d = listFd >= 0 ? ::fdopendir(listFd) : nullptr) {
+        if (DIR *d = KvListFolder(dfd)) {
             while (const dirent *e = ::readdir(d)) {
                 std::string &best = it->second[Folded(e->d_name)];
                 if (best.empty() || best > e->d_name)
                     best = e->d_name;
             }
             ::closedir(d);
-        } else if (listFd >= 0) {
-            ::close(listFd);
         }
     }
     ::close(dfd);
@@ -859,16 +856,13 @@ int BadCopyNumber(const std::string &entry, const std::string &name) {
 // lowest numbered; empty when there is none. Only regular files are read.
 std::string SameBadCopy(int dfd, const std::string &name, const std::string &bytes) {
     std::map<int, std::string> copies; // number -> entry, as KvResolvePath picks among cases
-    const int listFd = ::openat(dfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (DIR *d = listFd >= 0 ? ::fdopendir(listFd) : nullptr) {
+    if (DIR *d = KvListFolder(dfd)) {
         while (const dirent *e = ::readdir(d)) {
             const int n = BadCopyNumber(e->d_name, name);
             if (n > 0 && (copies[n].empty() || copies[n] > e->d_name))
                 copies[n] = e->d_name;
         }
         ::closedir(d);
-    } else if (listFd >= 0) {
-        ::close(listFd);
     }
     for (const auto &[n, entry] : copies) {
         const int fd = ::openat(dfd, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

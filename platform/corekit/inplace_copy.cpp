@@ -228,13 +228,9 @@ std::string HeadName(int dfd, const char *entry, struct stat &st) {
 // part of its own is not (its head, read only then, names that record).
 void DropCopiesOf(int dirFd, const std::string &name) {
     const std::string stem = CopyStem(name);
-    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *d = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (!d) {
-        if (listFd >= 0)
-            ::close(listFd);
+    DIR *d = KvListFolder(dirFd);
+    if (!d)
         return;
-    }
     bool dropped = false;
     while (const dirent *e = ::readdir(d)) {
         std::string s;
@@ -587,13 +583,9 @@ void RestoreCopy(const CopyFolder &f, const std::string &entry, KvRestoreOutcome
 void RestoreFolder(const CopyFolder &f, KvRestoreOutcome &out,
                    std::vector<std::string> *links = nullptr) {
     std::vector<std::string> copies;
-    const int listFd = ::openat(f.dfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *d = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (!d) {
-        if (listFd >= 0)
-            ::close(listFd);
+    DIR *d = KvListFolder(f.dfd);
+    if (!d)
         return;
-    }
     while (const dirent *e = ::readdir(d)) {
         const std::string n = e->d_name;
         struct stat lst {};

@@ -73,14 +73,18 @@ struct Vouched {
 void (*g_afterWalk)() = nullptr;
 } // namespace
 
-std::string KvMatchCaseIn(int dirFd, const std::string &name) {
+DIR *KvListFolder(int dirFd) {
     const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *d = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (!d) {
-        if (listFd >= 0)
-            ::close(listFd);
+    if (!d && listFd >= 0)
+        ::close(listFd);
+    return d;
+}
+
+std::string KvMatchCaseIn(int dirFd, const std::string &name) {
+    DIR *d = KvListFolder(dirFd);
+    if (!d)
         return name;
-    }
     std::string best;
     while (const dirent *e = ::readdir(d))
         if (SameFolded(e->d_name, name) && (best.empty() || best > e->d_name))

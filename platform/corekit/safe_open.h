@@ -14,6 +14,8 @@
 
 #include <string>
 
+#include <dirent.h>
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -69,6 +71,11 @@ KvPlace KvWalkTo(const std::string &path, bool followLast = true);
 // -1 with errno ENOENT where the project has no held folder; else the folder
 // the path's text names. name is set to the rest of the path.
 int KvOpenWalkStart(const std::string &path, int flags, std::string &name);
+
+// A listing of the folder open in dirFd (any descriptor of it, O_PATH too),
+// read through a descriptor of its own; nullptr where it cannot be read.
+// closedir ends it.
+DIR *KvListFolder(int dirFd);
 
 // The entry of the folder dirFd matching name without regard to case (the
 // lowest in byte order where several do); name itself where none does.

@@ -49,11 +49,10 @@ FILE *open_file_no_comment(const char *name, const char *mode, KvWriteKind kind)
 // (KvInPlaceBackupHead); every copy beside a record is removed once a save
 // of it is whole, in place or by replacing it.
 
-// Whether this user may rename over or remove path, an existing file, as the
-// system decides it: not in a sticky directory when the file is neither this
-// user's nor the directory's, unless the user is the administrator.
-bool KvMayReplaceFile(const std::string &path);
-// The same for the entry name of the folder open in dirFd.
+// Whether this user may rename over or remove the entry name of the folder
+// open in dirFd, an existing file, as the system decides it: not in a sticky
+// directory when the file is neither this user's nor the directory's, unless
+// the user is the administrator.
 bool KvMayReplaceAt(int dirFd, const std::string &name);
 // The system's rule, from the directory's and the file's status.
 inline bool KvStickyLetsReplace(const struct stat &dir, const struct stat &file, uid_t euid) {

@@ -34,7 +34,7 @@ void FailUnlink(const std::string &path, int err = EPERM);
 // until Reset(); matched as DenyWrite matches.
 void FailStat(const std::string &path, int err = EIO);
 // The file at path may not be replaced or removed by this user, as a sticky
-// folder keeps another user's file (KvMayReplaceFile says no); whether it may
+// folder keeps another user's file (KvMayReplaceAt says no); whether it may
 // be written is still the file's mode (and DenyWrite).
 void KeepFromReplacing(const std::string &path);
 // Regular-file writes and renames seen since the last Reset().
