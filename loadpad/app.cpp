@@ -4,6 +4,7 @@
 #include "mainframe.h"
 
 #include "corekit.h"
+#include "corekit/decimal.h"
 #include "corekit/read_kind.h"
 #include "corekit/workdir_id.h"
 #include "layoutkit_qt.h"
@@ -16,12 +17,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-
-#include <sys/stat.h>
 
 namespace {
 constexpr int kModeBase = 8310;
@@ -34,26 +32,16 @@ constexpr size_t kIndexLineMax = 299;
 // "<device>:<inode>", both decimal and nothing else.
 bool ReadDirId(const std::string &text, unsigned long long &dev, unsigned long long &ino) {
     const size_t colon = text.find(':');
-    if (colon == std::string::npos)
-        return false;
-    const auto number = [](const std::string &digits, unsigned long long &value) {
-        if (digits.empty() || digits.size() > 20 ||
-            digits.find_first_not_of("0123456789") != std::string::npos)
-            return false;
-        errno = 0;
-        value = std::strtoull(digits.c_str(), nullptr, 10);
-        return errno == 0;
-    };
-    return number(text.substr(0, colon), dev) && number(text.substr(colon + 1), ino);
+    constexpr unsigned long long kMax = ~0ULL;
+    return colon != std::string::npos &&
+           KvDecimal<unsigned long long>(std::string_view(text).substr(0, colon), 0, kMax, dev) &&
+           KvDecimal<unsigned long long>(std::string_view(text).substr(colon + 1), 0, kMax, ino);
 }
 
 // The folder noted as the work directory is the one of this device and inode.
 bool HeldDirIs(unsigned long long dev, unsigned long long ino) {
-    struct stat st {};
-    const int fd = KvOpenedWorkDirFd(G_strWorkPath);
-    return fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) &&
-           static_cast<unsigned long long>(st.st_dev) == dev &&
-           static_cast<unsigned long long>(st.st_ino) == ino;
+    unsigned long long heldDev = 0, heldIno = 0;
+    return KvOpenedWorkDirId(G_strWorkPath, heldDev, heldIno) && heldDev == dev && heldIno == ino;
 }
 
 std::string &BoundName() {

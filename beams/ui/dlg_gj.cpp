@@ -27,8 +27,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <sys/stat.h>
-
 namespace {
 constexpr int kTitle = 3087, kSteam = 1352, kDiagram = 3096, kText = 3095, kMid = 3081, kSup = 3083;
 constexpr int kSpacing = 1172, kPDelta = 1353, kCon = 1176, kRein = 1032, kStirrup = 1037,
@@ -52,12 +50,10 @@ std::vector<std::string> LoadpadArguments(const std::string &workPath, const std
 }
 
 std::string HeldWorkDirId() {
-    struct stat st {};
-    const int fd = KvOpenedWorkDirFd(G_strWorkPath);
-    if (fd < 0 || ::fstat(fd, &st) != 0)
+    unsigned long long dev = 0, ino = 0;
+    if (!KvOpenedWorkDirId(G_strWorkPath, dev, ino))
         return {};
-    return std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":" +
-           std::to_string(static_cast<unsigned long long>(st.st_ino));
+    return std::to_string(dev) + ":" + std::to_string(ino);
 }
 
 template <class W> W *CDlgGangJia::Add(W *w, int id) {

@@ -135,6 +135,15 @@ int KvOpenedWorkDirFd(const std::string &dir) {
     return d.fd;
 }
 
+bool KvOpenedWorkDirId(const std::string &dir, unsigned long long &dev, unsigned long long &ino) {
+    const OpenedDir &d = Opened();
+    if (KvOpenedWorkDirFd(dir) < 0 || !d.known)
+        return false;
+    dev = d.dev;
+    ino = d.ino;
+    return true;
+}
+
 bool KvWorkPathNamesOpenedDir() {
     const OpenedDir &d = Opened();
     if (!d.noted || !d.known)

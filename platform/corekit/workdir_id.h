@@ -53,6 +53,9 @@ void KvForgetOpenedWorkDir();
 // noted (the same text, a trailing '/' aside): -2 where no directory is noted
 // or another one is, -1 where the one noted could not be held.
 int KvOpenedWorkDirFd(const std::string &dir);
+// The device and inode of the directory noted, where `dir` is the one noted
+// and its identity was read; false else.
+bool KvOpenedWorkDirId(const std::string &dir, unsigned long long &dev, unsigned long long &ino);
 
 // False only where the path shows a move: G_strWorkPath names another
 // directory (another device or inode) or a file, or names nothing (no such
