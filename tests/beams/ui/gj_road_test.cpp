@@ -42,6 +42,17 @@ std::map<std::string, std::string> FolderBytes(const std::string &folder) {
     return files;
 }
 
+// The editor run from the dialog, then 返回 where the dialog is still open, as the user would
+// next: the dialog's result where it closed meanwhile (with the project), -1 else.
+int ModelThenReturn(CDlgGangJia &dlg) {
+    bool closed = false;
+    QObject::connect(&dlg, &QDialog::finished, [&closed] { closed = true; });
+    dlg.OnModel();
+    if (!closed)
+        dlg.OnOK();
+    return closed ? dlg.result() : -1;
+}
+
 class GjRoad : public KvItemRoadTest<CDlgGangJia> {
   protected:
     void SetUp() override {
@@ -197,12 +208,7 @@ TEST_F(GjRoad, AFolderMovedWhileTheEditorRunsClosesTheProjectWithOneBox) {
         dlg.m_pRecord->m_strName = "改过的刚架"; // a change 返回 would ask to save
         before = FolderBytes(work);
         responder_.questions.clear();
-        bool closed = false;
-        QObject::connect(&dlg, &QDialog::finished, [&closed] { closed = true; });
-        dlg.OnModel();
-        if (!closed)
-            dlg.OnOK(); // 返回, as the user would next
-        result = closed ? dlg.result() : -1;
+        result = ModelThenReturn(dlg);
         return dlg.result();
     };
     bar->OnCommand(CItemBar::ID_ADD);
@@ -251,14 +257,9 @@ TEST_F(GjRoad, AFolderSwappedAsTheEditorStartsIsWrittenByNeither) {
     onDialog_ = [&](CDlgGangJia &dlg) {
         before = FolderBytes(work);
         responder_.questions.clear();
-        bool closed = false;
-        QObject::connect(&dlg, &QDialog::finished, [&closed] { closed = true; });
         setenv("KV_LAYOUT_MODEL", model.c_str(), 1);
-        dlg.OnModel();
+        result = ModelThenReturn(dlg);
         unsetenv("KV_LAYOUT_MODEL");
-        if (!closed)
-            dlg.OnOK();
-        result = closed ? dlg.result() : -1;
         return dlg.result();
     };
     bar->OnCommand(CItemBar::ID_ADD);
