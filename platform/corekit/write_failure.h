@@ -1,7 +1,8 @@
 // Why a write failed, kept from the close that failed to the box that tells it: errno does not
 // live that long (the caller closes its streams, formats and logs between). Each cause is told
 // as itself; the text of a file this user may not write (KvNotWritableText) only where that is
-// the cause.
+// the cause. The record of failures (write_failure.cpp) lies beneath the streams, which note
+// each outcome in it; the words (write_failure_text.cpp) above them, whose checks they ask.
 #pragma once
 
 #include "corekit/read_kind.h"
@@ -22,6 +23,14 @@ void KvNoteWriteRefused(const std::string &target, int err, const std::string &w
 // The errno of the last write of path that failed, 0 when its last write went through or none
 // is known. Any spelling of the path the file layer resolves to the same file finds it.
 int KvLastWriteError(const std::string &path);
+
+// The last failed write of path as kept: its errno (0 for none) and the writer's own words ("" for
+// the cause's).
+struct KvWriteFailure {
+    int err = 0;
+    std::string why;
+};
+KvWriteFailure KvLastWriteFailure(const std::string &path);
 
 // The file and why its write failed, for a box: a lock another process held past the wait, a
 // full disk or used-up quota, an I/O error (a device that took no more bytes among them), a
