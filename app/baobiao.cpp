@@ -13,6 +13,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 const char *const CBbFrameReport::kHeadingText[kHeadings] = {
     "\n1\t人防地下室顶板计算\n",
@@ -94,6 +96,10 @@ int CBbFrameReport::OnMakeReport(CBbView_KV *view) {
     QTextCharFormat heading;
     heading.setFontPointSize(kHeadingPoints);
     heading.setForeground(Qt::black);
+    QTextCharFormat note;
+    note.setFontPointSize(kNotePoints);
+    note.setForeground(Qt::black);
+    std::vector<std::string> unbooked; // items whose place in the book says they have none
     for (int i = 0; i < G_nXiangMuType && i < kMaxXiangMuType; ++i) {
         view->InsertStyledText(HeadingText(i).c_str(), -1, -1, heading);
         if (i >= CGongCheng::kTypes || G_GongCheng.m_nSelected[i] != 1)
@@ -102,21 +108,52 @@ int CBbFrameReport::OnMakeReport(CBbView_KV *view) {
         for (int j = 0; j < count; ++j) {
             char name[32];
             std::snprintf(name, sizeof name, "&KV_%04d.DAT", G_GongCheng.m_nNumber[i][j]);
-            ReadResultList(name);
-            if (m_nResultNum < 1)
+            if (AppendItemBook(view, name))
                 continue;
-            // Only a report inside the work directory belongs to the project.
-            const std::string rtf = KvBareWorkPath(m_results[0].rtf);
-            if (rtf.empty() || !if_file_exist(rtf.c_str()))
-                continue;
-            view->CopyAllText();
-            view->ClearText();
-            view->OpenReportFile(rtf.c_str());
-            view->PasteAtStart();
+            // An item without a book is never left out silently: a printed book would lack it.
+            std::string item = ReadItemName(name);
+            if (item.empty())
+                item = name;
+            view->InsertStyledText(NoBookText(item).c_str(), -1, -1, note);
+            unbooked.push_back(item);
         }
     }
-    return view->SaveReportFile(path.c_str(), KvWriteKind::Book); // remade by every 生成
+    const int saved = view->SaveReportFile(path.c_str(), KvWriteKind::Book); // remade by every 生成
+    if (!unbooked.empty()) {
+        std::string text = kNoBookBoxText;
+        for (const std::string &item : unbooked)
+            text.append("\n").append(item);
+        KvMessageBox(text, std::string(), MB_OK | MB_ICONINFORMATION);
+    }
+    return saved;
 }
+
+bool CBbFrameReport::AppendItemBook(CBbView_KV *view, const char *dataName) {
+    ReadResultList(dataName);
+    if (m_nResultNum < 1)
+        return false;
+    // Only a report inside the work directory belongs to the project.
+    const std::string rtf = KvBareWorkPath(m_results[0].rtf);
+    if (rtf.empty() || !if_file_exist(rtf.c_str()))
+        return false;
+    view->CopyAllText();
+    view->ClearText();
+    // A book that cannot be read, or one that holds nothing (emptied by a run that could not
+    // remove it), is no book of the item.
+    const bool read = view->OpenReportFile(rtf.c_str());
+    const bool book = read && !view->document()->isEmpty();
+    if (!book)
+        view->ClearText();
+    view->PasteAtStart();
+    return book;
+}
+
+std::string CBbFrameReport::NoBookText(const std::string &item) {
+    return "\n项目“" + item + "”没有计算书（需要先计算）。\n";
+}
+
+const char *const CBbFrameReport::kNoBookBoxText =
+    "计算书已生成；以下项目没有计算书（需要先计算）:";
 
 void CBbFrameReport::OnShowReport(CBbView_KV *view) {
     const std::string path = G_strWorkPath + "BaoBiao.RTF";

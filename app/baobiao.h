@@ -22,12 +22,24 @@ class CBbFrameReport {
     // the fixed table gives the type's command, else "人防<name>计算".
     static std::string HeadingText(int i);
 
-    // Command 32839. Returns 1 when the report was built and saved.
+    static constexpr double kNotePoints = 10.5;
+
+    // Command 32839. Returns 1 when the report was built and saved. Under its
+    // type's heading, an item without a book (no result listed, its book
+    // outside the work directory, missing, unreadable or empty) is named as
+    // one that must be computed (NoBookText), and such items are named once
+    // in a box (kNoBookBoxText and a line each) after the book is saved.
     int OnMakeReport(CBbView_KV *view);
+    // The line under a heading for an item (its display name) without a book.
+    static std::string NoBookText(const std::string &item);
+    static const char *const kNoBookBoxText;
     // Command 32840: nothing when there is no report yet.
     void OnShowReport(CBbView_KV *view);
     // The "##ChaXun" results of an item data file (bare name in the work directory).
     void ReadResultList(const char *bareName);
+    // Appends the first book of the item whose data file is `dataName` to the
+    // view; false (the view as it was) when the item has no book to show.
+    bool AppendItemBook(CBbView_KV *view, const char *dataName);
 
     int m_nResultNum = 0;
     std::vector<CJsResultItem> m_results;

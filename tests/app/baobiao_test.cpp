@@ -44,14 +44,16 @@ class ProjectReport : public ::testing::Test {
         G_strWorkPath = oldWork_;
     }
     // An item of a type whose data file names `report` as its first result.
-    void Item(int type, int number, const std::string &report, const std::string &text) {
+    void Item(int type, int number, const std::string &report, const std::string &text,
+              const std::string &itemName = "项目") {
         G_GongCheng.m_nSelected[type] = 1;
         G_GongCheng.m_nNumber[type][G_GongCheng.m_nCount[type]++] = number;
         char name[32];
         std::snprintf(name, sizeof name, "&KV_%04d.DAT", number);
-        ASSERT_TRUE(KvWriteTextFile(
-            G_strWorkPath + name, "KV_TEST\n##Name,项目\n##ChaXun,计算书," + std::string("a.dxf,") +
-                                      report + "\n##ChaXun,第二,b.dxf,other.rtf\n##End\n"));
+        ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + name,
+                                    "KV_TEST\n##Name," + itemName + "\n##ChaXun,计算书," +
+                                        std::string("a.dxf,") + report +
+                                        "\n##ChaXun,第二,b.dxf,other.rtf\n##End\n"));
         ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + report, text + "\n"));
     }
     // Builds the book in `view`; `questions` message boxes were asked. The book's text.
@@ -91,10 +93,10 @@ TEST_F(ProjectReport, CoverHeadingsAndItemReportsInTableOrder) {
     Item(0, 1, "A.rtf", "顶板甲报告");
     Item(0, 2, "B.rtf", "顶板乙报告");
     Item(1, 3, "C.rtf", "外墙丙报告");
-    Item(2, 4, "../D.rtf", "底板外部报告"); // not in the work directory: left out
+    Item(2, 4, "../D.rtf", "底板外部报告"); // not in the work directory: no book of the project
     G_GongCheng.m_nSelected[3] = 0;         // not selected: heading only
     CBbView_KV view;
-    const QString all = BuildAsked(view, 0);
+    const QString all = BuildAsked(view, 1);
     const qsizetype cover = At(all, "封面文字"), h1 = At(all, "1\t人防地下室顶板计算"),
                     a = At(all, "顶板甲报告"), b = At(all, "顶板乙报告"),
                     h2 = At(all, "2\t人防地下室外墙计算"), c = At(all, "外墙丙报告"),
@@ -155,6 +157,54 @@ TEST_F(ProjectReport, ReportsOfTwoItemsBringTheirPictures) {
     EXPECT_LT(At(all, "1\t人防地下室顶板计算"), At(all, "顶板甲报告"));
     EXPECT_LT(At(all, "顶板甲报告"), At(all, "8\t人防地下室连续梁计算"));
     EXPECT_LT(At(all, "8\t人防地下室连续梁计算"), At(all, "连续梁乙报告"));
+}
+
+// An item without a book is named under its heading, where its book would stand, and once in a box
+// after the book is made; the items with books keep their places.
+TEST_F(ProjectReport, ItemWithoutABookIsNamedUnderItsHeadingAndInOneBox) {
+    ASSERT_TRUE(
+        KvWriteTextFile(G_strExePath + "FM.RTF", "{\\rtf1\\ansi\\ansicpg936 封面文字\\par}"));
+    Item(0, 1, "A.rtf", "顶板甲报告", "顶板甲");
+    Item(0, 2, "B.rtf", "", "顶板乙"); // emptied by a run that could not remove it
+    Item(0, 3, "C.rtf", "顶板丙报告", "顶板丙");
+    Item(1, 4, "D.rtf", "", "外墙丁");
+    ASSERT_TRUE(KvWriteBinaryFile(G_strWorkPath + "B.rtf", std::string()));
+    ASSERT_EQ(std::remove((G_strWorkPath + "D.rtf").c_str()), 0); // removed by a failed run
+    G_GongCheng.m_nSelected[2] = 1; // an item whose data file was never written
+    G_GongCheng.m_nNumber[2][G_GongCheng.m_nCount[2]++] = 5;
+    Item(3, 6, "E.rtf", "临空墙戊报告", "临空墙戊");
+
+    CBbView_KV view;
+    KvScriptedResponder responder;
+    CBbFrameReport report;
+    ASSERT_EQ(report.OnMakeReport(&view), 1);
+    const QString all = view.toPlainText();
+    const auto said = [&all](const std::string &item) {
+        return all.indexOf(QString::fromStdString("项目“" + item + "”没有计算书（需要先计算）。"));
+    };
+    const qsizetype h1 = At(all, "1\t人防地下室顶板计算"), a = At(all, "顶板甲报告"),
+                    b = said("顶板乙"), c = At(all, "顶板丙报告"),
+                    h2 = At(all, "2\t人防地下室外墙计算"), d = said("外墙丁"),
+                    h3 = At(all, "3\t人防地下室底板计算"), e = said("&KV_0005.DAT"),
+                    h4 = At(all, "4\t人防地下室临空墙计算"), f = At(all, "临空墙戊报告");
+    const qsizetype order[] = {h1, a, b, c, h2, d, h3, e, h4, f};
+    for (std::size_t k = 0; k < std::size(order); ++k) {
+        EXPECT_NE(order[k], -1) << k;
+        if (k > 0)
+            EXPECT_LT(order[k - 1], order[k]) << k;
+    }
+    EXPECT_EQ(said("顶板甲"), -1);
+    EXPECT_EQ(said("临空墙戊"), -1);
+    // Saved so: the printed book says it too.
+    CBbView_KV saved;
+    ASSERT_TRUE(saved.OpenReportFile((G_strWorkPath + "BaoBiao.RTF").c_str()));
+    EXPECT_TRUE(
+        saved.toPlainText().contains(QStringLiteral("项目“外墙丁”没有计算书（需要先计算）。")));
+
+    ASSERT_EQ(responder.questions.size(), 1u);
+    EXPECT_EQ(responder.questions[0].text,
+              "计算书已生成；以下项目没有计算书（需要先计算）:\n顶板乙\n外墙丁\n&KV_0005.DAT");
+    EXPECT_EQ(responder.questions[0].flags & MB_TYPEMASK, MB_OK);
 }
 
 TEST_F(ProjectReport, WithoutCoverOrItemsOnlyHeadingsAndAnswerNoKeepsTheOldReport) {
