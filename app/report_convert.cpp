@@ -4,6 +4,7 @@
 #include "app/cxview_kv.h"
 #include "corekit.h"
 #include "corekit/read_kind.h"
+#include "corekit/scratch_file.h"
 #include "corekit/write_failure.h"
 #include "corekit/write_kind.h"
 #include "winapi.h"
@@ -11,28 +12,42 @@
 #include <cerrno>
 #include <memory>
 
+#include <unistd.h>
+
 bool ConvertTextReportToRtf(const char *path) {
     if (!path || !*path) {
         errno = ENOENT;
         return false;
     }
-    const std::string scratch = KvWorkFilePath("~kv40~.tmp");
+    const std::string shared = KvWorkFilePath("~kv40~.tmp");
     std::string bytes;
     if (!KvReadBinaryFile(path, bytes, KvReadKind::Book))
         return false; // no report to convert; errno says why
-    if (!KvWriteBinaryFile(scratch, bytes, KvWriteKind::Scratch)) {
-        // No copy: the report stays as it is, its marks not converted.
-        KvTellFileNotWritable(scratch, "以下计算书没有转换格式:\n" + KvNormalizePath(path) + "\n");
-        return true;
+    std::string scratch = shared;
+    std::string own; // this user's own copy, where the project's scratch cannot be written
+    if (!KvWriteBinaryFile(shared, bytes, KvWriteKind::Scratch)) {
+        // Another member's file this user may not write (or a link of theirs): the copy goes
+        // where no other user reaches it.
+        own = KvPrivateScratchPath("~kv40~.tmp");
+        if (own.empty() || !KvWriteBinaryFile(own, bytes, KvWriteKind::Scratch)) {
+            if (!own.empty())
+                ::unlink(own.c_str());
+            // No copy: the report stays as it is, its marks not converted.
+            KvTellFileNotWritable(shared,
+                                  "以下计算书没有转换格式:\n" + KvNormalizePath(path) + "\n");
+            return true;
+        }
+        scratch = own;
     }
     CRTF rtf;
-    if (!rtf.Open(path))
-        return true;
-    if (!rtf.TransInTextFile(scratch.c_str())) {
-        rtf.Discard(); // the copy cannot be read: nothing is written over the report
-        return true;
+    if (rtf.Open(path)) {
+        if (rtf.TransInTextFile(scratch.c_str()))
+            rtf.Close();
+        else
+            rtf.Discard(); // the copy cannot be read: nothing is written over the report
     }
-    rtf.Close();
+    if (!own.empty())
+        ::unlink(own.c_str()); // in this process's own folder
     return true;
 }
 

@@ -9,10 +9,12 @@ class KvRunFiles;
 
 // The GBK text report at `path` becomes its RTF form (every character and line
 // kept, script items untouched). The text is first copied to "~kv40~.tmp" in
-// the work directory. Nothing changes when the report cannot be read or the
-// RTF cannot be written. False, with errno, only when the report could not be
-// read (missing, a link the file layer does not follow, beyond a book's size,
-// a read error); a copy that could not be made is told here.
+// the work directory, or where that cannot be written (another member's file)
+// to a scratch file of this process's own (KvPrivateScratchPath); the report
+// is left unconverted, told, only where neither can be written. Nothing
+// changes when the report cannot be read or the RTF cannot be written. False, with errno, only when
+// the report could not be read (missing, a link the file layer does not follow, beyond a book's
+// size, a read error); a copy that could not be made is told here.
 bool ConvertTextReportToRtf(const char *path);
 
 // The road a module takes after writing its text report at `path`: convert to

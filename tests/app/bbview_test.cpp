@@ -199,7 +199,9 @@ TEST_F(BbViewTest, ConversionKeepsATextCopyAndWritesRtfInPlace) {
 }
 
 // The text copy another user left is replaced and the book converted as ever;
-// a copy that cannot be made is told, naming it and the book left as text.
+// one that cannot be written either is left alone and the book converted through
+// a copy of this process's own; a copy that cannot be made anywhere is told,
+// naming it and the book left as text.
 TEST_F(BbViewTest, ConversionReplacesAnotherUsersCopyOrSaysItCannot) {
     kv_seam::Scope seam;
     KvScriptedResponder person;
@@ -213,16 +215,24 @@ TEST_F(BbViewTest, ConversionReplacesAnotherUsersCopyOrSaysItCannot) {
     EXPECT_EQ(ReadRaw(copy), Utf8ToGbk(text));
     EXPECT_EQ(ReadRaw(dir / "c.rtf").rfind("{\\rtf", 0), 0u);
 
+    WriteRaw(copy, "another user's report");
     kv_seam::MakeForeign(copy.string());
-    kv_seam::DenyWrite(dir.string());
+    kv_seam::KeepFromReplacing(copy.string());
+    WriteRaw(dir / "e.rtf", Utf8ToGbk(text));
+    ConvertTextReportToRtf((dir / "e.rtf").c_str());
+    EXPECT_TRUE(person.questions.empty());
+    EXPECT_EQ(ReadRaw(dir / "e.rtf").rfind("{\\rtf", 0), 0u);
+    EXPECT_EQ(ReadRaw(copy), "another user's report");
+
     WriteRaw(dir / "d.rtf", Utf8ToGbk(text));
+    kv_seam::FailWriteFrom(1); // this process's own copy too: a full disk
     ConvertTextReportToRtf((dir / "d.rtf").c_str());
     ASSERT_EQ(person.questions.size(), 1u);
     EXPECT_EQ(person.questions[0].text, "文件不能写入:\n" + KvNotWritableText(copy.string()) +
                                             "以下计算书没有转换格式:\n" + (dir / "d.rtf").string() +
                                             "\n");
     EXPECT_EQ(ReadRaw(dir / "d.rtf"), Utf8ToGbk(text));
-    EXPECT_EQ(ReadRaw(copy), Utf8ToGbk(text));
+    EXPECT_EQ(ReadRaw(copy), "another user's report");
 }
 
 TEST_F(BbViewTest, OpenDecidesByTheFirstFiveBytesAndIgnoresMissingFiles) {

@@ -1,6 +1,7 @@
 // A run's text report that cannot be read back makes no book, and the run's end says so: the book
 // by name and why, as a write of the book that failed, never the text left as the book.
 #include "../support/file_seam.h"
+#include "../support/other_user.h"
 #include "../support/work_dir.h"
 #include "app/report_convert.h"
 #include "corekit.h"
@@ -72,5 +73,53 @@ TEST_F(ReportReadBack, ATextThatCannotBeReadBackIsToldAsTheBookNotMade) {
         EXPECT_NE(box.find(r.says), std::string::npos) << box;
         EXPECT_NE(box.find("计算书没有做成"), std::string::npos) << box;
         EXPECT_EQ(box.find("以前计算的结果"), std::string::npos) << box;
+    }
+}
+
+// "~kv40~.tmp" as another member leaves it in a sticky group folder (umask 022: a plain file, or
+// a link of theirs): this member may not write it, so the book is converted through a scratch
+// file of this member's own, with no word of a book not converted; theirs is left as it was.
+TEST_F(ReportReadBack, AnotherMembersUnwritableCopyFileStillConvertsTheBook) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another member's files are made as root";
+    constexpr uid_t kColleague = kv_seam::kForeignId, kMember = kv_seam::kForeignId + 1;
+    constexpr gid_t kGroup = kv_seam::kForeignId;
+    ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 03775), 0);
+    const fs::path copy = dir / "~kv40~.tmp", theirs = dir / "theirs.txt";
+    const std::string text = "顶板计算书\n第二行\n";
+    const struct {
+        const char *name;
+        bool link;
+    } rows[] = {{"a plain file", false}, {"a link of theirs", true}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        fs::remove(copy);
+        fs::remove(theirs);
+        WriteRaw(r.link ? theirs : copy, "their own report");
+        ASSERT_EQ(::chown((r.link ? theirs : copy).c_str(), kColleague, kGroup), 0);
+        ASSERT_EQ(::chmod((r.link ? theirs : copy).c_str(), 0644), 0);
+        if (r.link) {
+            fs::create_symlink(theirs, copy);
+            ASSERT_EQ(::lchown(copy.c_str(), kColleague, kGroup), 0);
+        }
+        const fs::path book = dir / "book.rtf";
+        fs::remove(book);
+        WriteRaw(book, Utf8ToGbk(text));
+        ASSERT_EQ(::chown(book.c_str(), kMember, kGroup), 0);
+        const std::string said = kv_user::Run({kMember, kMember, {kGroup}}, [&book] {
+            KvScriptedResponder person;
+            const bool ok = ConvertTextReportToRtf(book.c_str());
+            std::string boxes;
+            for (const auto &q : person.questions)
+                boxes += q.text + "|";
+            return std::string(ok ? "1" : "0") + boxes;
+        });
+        EXPECT_EQ(said, "1");
+        const std::string rtf = ReadRaw(book);
+        EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u);
+        EXPECT_EQ(RtfParse(rtf).PlainText(), text);
+        EXPECT_EQ(ReadRaw(r.link ? theirs : copy), "their own report");
+        EXPECT_EQ(fs::is_symlink(copy), r.link);
     }
 }
