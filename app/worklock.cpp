@@ -3,6 +3,7 @@
 #include "corekit.h"
 #include "corekit/decimal.h"
 #include "corekit/fd_io.h"
+#include "corekit/file_access.h"
 #include "corekit/read_kind.h"
 #include "corekit/safe_open.h"
 #include "corekit/workdir_id.h"
@@ -30,7 +31,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -187,6 +187,63 @@ std::string OldTempPrefix(const std::string &name) {
     return name + ".kvtmp";
 }
 
+const std::string kTurnName = std::string(kWorkDirLockName) + ".rmlock";
+
+// A temporary name of the lock, its record or its turn: a prefix above, then "<pid>_<hex>"
+// (older KVs wrote "<pid>_<decimal>").
+bool IsLockTemp(const char *n) {
+    static const std::string prefixes[] = {TempPrefix(kWorkDirLockName), TempPrefix(kTurnName),
+                                           OldTempPrefix(kWorkDirLockName),
+                                           OldTempPrefix(kTurnName)};
+    for (const std::string &p : prefixes) {
+        if (std::strncmp(n, p.c_str(), p.size()) != 0)
+            continue;
+        const char *rest = n + p.size();
+        const size_t a = std::strspn(rest, "0123456789");
+        if (a > 0 && rest[a] == '_' && rest[a + 1] != '\0' &&
+            std::strspn(rest + a + 1, "0123456789abcdef") == std::strlen(rest + a + 1))
+            return true;
+    }
+    return false;
+}
+
+// Whether the regular file at `name` in dirFd (opened as fd, or -1; its status st) has a name
+// outside this folder: more links than its name here and the lock's temporaries beside it of the
+// same device and inode. A KV killed between linking a lock's file into place and removing its
+// temporary leaves two names, both this folder's; a hard-linked copy of the folder, or another
+// user's link, gives one elsewhere. Listed again where the count changes meanwhile (a KV in that
+// very step); st is then the status read last.
+bool NamesElsewhere(int dirFd, const char *name, int fd, struct stat &st) {
+    const auto status = [&](struct stat &now) {
+        if (fd >= 0)
+            return ::fstat(fd, &now) == 0;
+        return ::fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
+               now.st_ino == st.st_ino;
+    };
+    for (int round = 0; round < 5; ++round) {
+        if (st.st_nlink <= 1)
+            return false;
+        nlink_t here = 1; // `name` itself
+        if (DIR *d = KvListFolder(dirFd)) {
+            while (const dirent *e = ::readdir(d)) {
+                struct stat t {};
+                if (IsLockTemp(e->d_name) &&
+                    ::fstatat(dirFd, e->d_name, &t, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    t.st_dev == st.st_dev && t.st_ino == st.st_ino)
+                    ++here;
+            }
+            ::closedir(d);
+        }
+        struct stat now {};
+        if (!status(now))
+            return true; // gone or replaced meanwhile: judged no further
+        if (now.st_nlink == st.st_nlink)
+            return here < st.st_nlink;
+        st = now;
+    }
+    return true;
+}
+
 // Makes the file `name` in dirFd whole, with `text`, its mode shared with a set-group-ID
 // folder's group and its OS lock taken, never over one that is there: written under a temporary
 // name beside it first (KvTempNameFor(tmpOf): random, so that names another user makes ahead
@@ -262,8 +319,9 @@ int MakeWhole(int dirFd, const std::string &name, const std::string &text) {
 }
 
 // Writes `text` over the regular file `name` in dirFd, in place (another member's record that
-// stayed in a sticky folder): never through a link, never into anything but a regular file. Its
-// descriptor, or -1.
+// stayed in a sticky folder): never through a link, never into anything but a regular file, never
+// into one with a name outside this folder (a hard link to a file of another folder, which would
+// be written too). Its descriptor, or -1.
 int RewriteInPlace(int dirFd, const char *name, const std::string &text) {
     struct stat st {};
     if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
@@ -271,8 +329,8 @@ int RewriteInPlace(int dirFd, const char *name, const std::string &text) {
     const int fd = ::openat(dirFd, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return -1;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !WriteFromStart(fd, text) ||
-        ::ftruncate(fd, static_cast<off_t>(text.size())) != 0) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || NamesElsewhere(dirFd, name, fd, st) ||
+        !WriteFromStart(fd, text) || ::ftruncate(fd, static_cast<off_t>(text.size())) != 0) {
         ::close(fd);
         return -1;
     }
@@ -282,7 +340,8 @@ int RewriteInPlace(int dirFd, const char *name, const std::string &text) {
 // Writes the record of this process holding its directory into `h`'s directory (the folder held,
 // never the path's text); h.recorded false when it could not be written (the lock then counts as
 // an older KV's: refused while this process runs). Anything at the record's name that is no
-// regular file (a folder, another member's link or FIFO) is no record: it stays, and stops nothing.
+// regular file (a folder, another member's link or FIFO), or a file with a name outside this
+// folder that cannot be removed, is no record: it stays, unwritten, and stops nothing.
 void WriteRecord(Held &h) {
     const char *name = kWorkDirLockRecordName;
     h.recordName = name;
@@ -326,6 +385,7 @@ struct Existing {
     bool osHeld = false;     // another process holds its OS lock
     bool known = false;      // its text read
     bool notRegular = false; // no regular file (a FIFO, a device…): never opened, e.st says what
+    bool foreign = false;    // a regular file with a name outside this folder too
     KvLockFileInfo info;
     ~Existing() { CloseFd(fd); }
 };
@@ -363,8 +423,11 @@ bool Look(int dirFd, Existing &e, const char *name = kWorkDirLockName) {
     if (e.fd < 0) {
         if (errno == ENOENT)
             return false;
-        return ::fstatat(dirFd, name, &e.st, AT_SYMLINK_NOFOLLOW) == 0 &&
-               (e.notRegular = !S_ISREG(e.st.st_mode), true);
+        if (::fstatat(dirFd, name, &e.st, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        e.notRegular = !S_ISREG(e.st.st_mode);
+        e.foreign = !e.notRegular && NamesElsewhere(dirFd, name, -1, e.st);
+        return true;
     }
     if (::fstat(e.fd, &e.st) != 0)
         return false;
@@ -372,6 +435,7 @@ bool Look(int dirFd, Existing &e, const char *name = kWorkDirLockName) {
         CloseFd(e.fd);
         return e.notRegular = true;
     }
+    e.foreign = NamesElsewhere(dirFd, name, e.fd, e.st);
     // The probe's shared lock lasts only while it is asked for.
     if (::flock(e.fd, LOCK_SH | LOCK_NB) == 0)
         ::flock(e.fd, LOCK_UN);
@@ -448,7 +512,24 @@ enum class Verdict {
     Ask,        // another host's, or its text unreadable, with no OS lock: the user decides
     Unopenable, // cannot be read at all: refused, naming its owner
     NotRegular, // no regular file at its name: refused, naming what is there
+    Foreign,    // a file with a name outside this folder: not this folder's lock
 };
+
+// A lock file with a name outside this folder is this folder's only where the record here names
+// the process and host its text gives and this very folder: the lock of a KV that holds this
+// folder, whose file was given a name elsewhere since (a hard-linked copy of the folder made while
+// it was open). The record is read whatever names it has: it only says which folder its holder
+// holds.
+bool RecordedHere(const Existing &e, const Held &h) {
+    if (!e.known)
+        return false;
+    const std::optional<KvLockRecord> r = ReadRecord(h.DirFd());
+    return r && r->pid == e.info.pid && r->host == e.info.host && Records(h, *r);
+}
+// Not this folder's lock: never read as a holder, taken over or written.
+bool NotThisFolders(const Existing &e, const Held &h) {
+    return e.foreign && !RecordedHere(e, h);
+}
 
 // The lock file's text names no KV of this host: a process that is gone, of another program or
 // of another user, or this very process (which holds no lock there). Only its OS lock, where
@@ -472,6 +553,8 @@ bool NamesNoKvHere(const Existing &e, int recordDirFd = -1) {
 Verdict Judge(const Existing &e, const Held &h) {
     if (e.notRegular)
         return Verdict::NotRegular;
+    if (NotThisFolders(e, h))
+        return Verdict::Foreign;
     if (e.fd < 0)
         return Verdict::Unopenable;
     if (e.osHeld)
@@ -495,22 +578,36 @@ Verdict Judge(const Existing &e, const Held &h) {
     return Records(h, *r) ? Verdict::Held : Verdict::Stale;
 }
 
-std::string OwnerName(uid_t uid) {
-    const passwd *pw = ::getpwuid(uid);
-    return pw && pw->pw_name && *pw->pw_name ? std::string(pw->pw_name) : std::to_string(uid);
+// A file's owner in words: this user's own said so.
+std::string Whose(uid_t uid) {
+    return uid == ::geteuid() ? "本用户（“" + KvUserName(uid) + "”）自己"
+                              : "用户“" + KvUserName(uid) + "”";
 }
 
 // A live holder: named by its process number only where that process is seen here to run KV
 // (a number of another PID namespace, or of a process whose program cannot be seen, could name
-// anything here, even the host's first process).
+// anything here, even the host's first process). A KV of this host that holds the lock and is not
+// yet named by the record beside it (one that has just taken another user's lock over in place and
+// is writing its record) is waited for as long as a turn is, then named all the same.
 bool RefuseLive(const Held &h, const std::string &lockPath, const Existing &e) {
+    bool kvHere = false;
+    if (e.known && e.osHeld && ThisHost(e.info.host) && e.info.pid != ::getpid() &&
+        e.info.pid <= std::numeric_limits<pid_t>::max() &&
+        (::kill(static_cast<pid_t>(e.info.pid), 0) == 0 || errno != ESRCH) &&
+        SeenProgram(e.info.pid) == Seen::Ours) {
+        kvHere = true;
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kTurnWaitMs);
+        while (NamesNoKvHere(e, h.DirFd()) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     std::string where;
     if (!e.known)
         where = "另一个KV窗口中打开（锁定文件读不出是哪台计算机的哪个进程，但它正被占用）";
     else if (!ThisHost(e.info.host))
         where = "另一台计算机（" + e.info.host + "）上的KV窗口中打开（进程号" +
                 std::to_string(e.info.pid) + "）";
-    else if (!NamesNoKvHere(e, h.DirFd()) && SeenProgram(e.info.pid) == Seen::Ours)
+    else if (kvHere || (!NamesNoKvHere(e, h.DirFd()) && SeenProgram(e.info.pid) == Seen::Ours))
         where = "另一个KV窗口中打开（进程号" + std::to_string(e.info.pid) + "）";
     else if (e.osHeld) // e.g. a KV in another PID namespace: its number means nothing here
         where = "另一个KV窗口中打开（锁定文件正被占用，但占用它的进程在这里查不到进程号）";
@@ -525,7 +622,7 @@ bool RefuseLive(const Held &h, const std::string &lockPath, const Existing &e) {
 }
 
 bool RefuseOwned(const std::string &lockPath, const struct stat &st, bool readable) {
-    const std::string whose = "（属于用户“" + OwnerName(st.st_uid) + "”）";
+    const std::string whose = "（属于" + Whose(st.st_uid) + "）";
     KvMessageBox(readable ? "锁定文件“" + lockPath + "”" + whose +
                                 "是一个已经关闭的KV窗口留下的，但不能删除，也不能改写，"
                                 "工程没有打开。\n"
@@ -559,12 +656,18 @@ const char *KindOf(mode_t mode) {
 }
 
 // A name of the lock (`name` in the folder held, at `path`) holds no regular file: a folder, a
-// symbolic link (wherever it leads), another member's FIFO or device. KV neither opens nor follows
-// it, so it cannot tell whether another KV has the project open: refused, naming what is there,
-// whose it is and who may remove it (in a sticky folder its owner or the folder's, else anyone
-// who may write the folder).
-bool RefuseNotRegular(int dirFd, const char *name, const std::string &path, const struct stat &st) {
-    std::string what = std::string("用户“") + OwnerName(st.st_uid) + "”的一个" + KindOf(st.st_mode);
+// symbolic link (wherever it leads), another member's FIFO or device; or (`foreign`) a file with a
+// name outside this folder too, which this user may not remove here. KV neither opens nor follows
+// the one nor writes the other, so it cannot tell whether another KV has the project open:
+// refused, naming what is there, whose it is and who may remove it (in a sticky folder its owner
+// or the folder's, else anyone who may write the folder).
+bool RefuseNotRegular(int dirFd, const char *name, const std::string &path, const struct stat &st,
+                      bool foreign = false) {
+    std::string what =
+        Whose(st.st_uid) + "的一个" +
+        (foreign ? "在本文件夹以外还有名字的文件（硬链接，共" + std::to_string(st.st_nlink) +
+                       "个名字），可能是另一个工程的锁定文件"
+                 : std::string(KindOf(st.st_mode)));
     if (S_ISLNK(st.st_mode)) {
         char to[4096];
         const ssize_t n = ::readlinkat(dirFd, name, to, sizeof to);
@@ -573,13 +676,19 @@ bool RefuseNotRegular(int dirFd, const char *name, const std::string &path, cons
     }
     struct stat folder {};
     const bool sticky = ::fstat(dirFd, &folder) == 0 && (folder.st_mode & S_ISVTX);
-    const std::string who = sticky ? "所在文件夹设有粘滞位，只有它的所有者（用户“" +
-                                         OwnerName(st.st_uid) + "”）或所在文件夹的所有者（用户“" +
-                                         OwnerName(folder.st_uid) + "”）可以删除它"
-                                   : "可以写入所在文件夹的任何用户都可以删除它";
-    KvMessageBox("锁定文件“" + path + "”不是普通文件，而是" + what +
-                     "。KV不打开它，无法判断工程是否在另一个KV窗口中打开，工程没有打开。\n" + who +
-                     "；删除以后，工程就可以打开。",
+    const std::string who = st.st_uid == ::geteuid() ? "它是本用户自己的，本用户可以删除它"
+                            : sticky ? "所在文件夹设有粘滞位，只有它的所有者（" + Whose(st.st_uid) +
+                                           "）或所在文件夹的所有者（" + Whose(folder.st_uid) +
+                                           "）可以删除它"
+                                     : "可以写入所在文件夹的任何用户都可以删除它";
+    KvMessageBox(foreign ? "锁定文件“" + path + "”不是本工程的，而是" + what +
+                               "。KV不读取也不改写它，本用户也不能删除它在这里的名字，"
+                               "工程没有打开。\n" +
+                               who + "（它的其他名字不受影响）；删除以后，工程就可以打开。"
+                         : "锁定文件“" + path + "”不是普通文件，而是" + what +
+                               "。KV不打开它，无法判断工程是否在另一个KV窗口中打开，工程没有打开。"
+                               "\n" +
+                               who + "；删除以后，工程就可以打开。",
                  std::string(), MB_OK | MB_ICONERROR);
     return false;
 }
@@ -603,10 +712,23 @@ void Hold(Held next) {
     g = std::move(next);
 }
 
+// Whether a copy left was read whole, of its owner's making: one that holds its record's old bytes.
+// A void one, one of another owner than its name says, an unreadable one and one of the first
+// format (anyone could have made it) hold nothing to take back.
+bool WholeCopy(const KvLeftCopy &c) {
+    using Why = KvLeftCopy::Why;
+    return c.why != Why::VoidStuck && c.why != Why::NotItsOwners && c.why != Why::Unreadable &&
+           c.why != Why::FirstFormat;
+}
+
 // The copies the restore left, told in one box that fits the screen however many there are: the
-// first few in its text with what to do about them, every one in its scrolling detail.
-void TellCopiesLeft(const std::string &dir, const KvRestoreOutcome &out) {
-    const std::string all = out.Text();
+// first few in its text with what to do about them, every one in its scrolling detail. The whole
+// copies come first; only of them is it said that they hold old content to take back.
+void TellCopiesLeft(const std::string &dir, const KvRestoreOutcome &outIn) {
+    KvRestoreOutcome whole, other;
+    for (const KvLeftCopy &c : outIn.left)
+        (WholeCopy(c) ? whole : other).left.push_back(c);
+    const std::string all = whole.Text() + other.Text();
     if (all.empty())
         return;
     std::string first;
@@ -619,16 +741,27 @@ void TellCopiesLeft(const std::string &dir, const KvRestoreOutcome &out) {
     }
     if (!first.empty() && first.back() != '\n')
         first += '\n';
-    const size_t count = static_cast<size_t>(std::count(all.begin(), all.end(), '\n')) +
-                         (all.back() == '\n' ? 0 : 1);
+    const size_t count = outIn.left.size();
     std::string text = "工程“" + dir + "”中有" + std::to_string(count) +
-                       "个KV在原处写入文件时留下的旧内容副本没有放回，留在原处：\n" + first;
+                       "个原处写入的副本没有放回，留在原处：\n" + first;
     if (count > shown)
         text += "……另有" + std::to_string(count - shown) + "个，全部副本见“显示详情”。\n";
-    text += "副本旁的这些文件可能只写入了一半（写入它的KV没有正常结束），请逐个核对；"
-            "每个副本保存着它的文件写入前的旧内容（副本的前三行是KV的记录，其后是原来的内容），"
-            "需要时可以从中取回。\n"
-            "核对之后，副本可以由它的所有者或所在文件夹的所有者删除。";
+    const size_t wholeCount = whole.left.size();
+    const std::string content = "（副本的前三行是KV的记录，其后是原来的内容），需要时可以从中取回";
+    if (wholeCount == count)
+        text += "副本旁的这些文件可能只写入了一半（写入它的KV没有正常结束），请逐个核对；"
+                "每个副本保存着它的文件写入前的旧内容" +
+                content + "。\n";
+    else if (wholeCount > 0)
+        text += "前" + std::to_string(wholeCount) +
+                "个副本是完整的：它们旁边的文件可能只写入了一半（写入它的KV没有正常结束），"
+                "请逐个核对；这些副本保存着它们的文件写入前的旧内容" +
+                content + "。其余" + std::to_string(count - wholeCount) +
+                "个副本已作废或无法核对（可能是别人放在这里的），其中没有可以取用的内容。\n";
+    else
+        text += "这些副本已作废或无法核对（可能是别人放在这里的），其中没有可以取用的内容。\n";
+    text += wholeCount > 0 ? "核对之后，副本可以由它的所有者或所在文件夹的所有者删除。"
+                           : "副本可以由它的所有者或所在文件夹的所有者删除。";
     KvMessageBoxWithDetail(text, count > shown ? all : std::string(), std::string(),
                            MB_OK | MB_ICONWARNING);
 }
@@ -649,27 +782,18 @@ void KvAfterWorkDirLocked(const Held &h) {
         return;
     const int dfd = h.DirFd();
     const std::string prj = ".kavrell.prj.kvtmp";
-    const std::string turn = std::string(kWorkDirLockName) + ".rmlock";
-    const std::string lockTmps[] = {TempPrefix(kWorkDirLockName), TempPrefix(turn),
-                                    OldTempPrefix(kWorkDirLockName), OldTempPrefix(turn)};
     // "<pid>_<hex>" (older KVs wrote "<pid>_<decimal>")
     auto numbered = [](const char *rest) {
         const size_t a = std::strspn(rest, "0123456789");
         return a > 0 && rest[a] == '_' && rest[a + 1] != '\0' &&
                std::strspn(rest + a + 1, "0123456789abcdef") == std::strlen(rest + a + 1);
     };
-    auto lockTmp = [&](const char *n) {
-        for (const std::string &p : lockTmps)
-            if (std::strncmp(n, p.c_str(), p.size()) == 0 && numbered(n + p.size()))
-                return true;
-        return false;
-    };
     std::vector<std::string> saves, locks;
     while (const dirent *e = ::readdir(d)) {
         const char *n = e->d_name;
         if (::strncasecmp(n, prj.c_str(), prj.size()) == 0 && numbered(n + prj.size()))
             saves.emplace_back(n);
-        else if (lockTmp(n))
+        else if (IsLockTemp(n))
             locks.emplace_back(n);
     }
     ::closedir(d);
@@ -703,8 +827,7 @@ bool Older(const struct stat &st, int ms) {
 class Turn {
   public:
     Turn(int dirFd, const std::string &lockPath)
-        : dirFd_(dirFd), name_(std::string(kWorkDirLockName) + ".rmlock"),
-          path_(lockPath + ".rmlock") {}
+        : dirFd_(dirFd), name_(kTurnName), path_(lockPath + ".rmlock") {}
     Turn(const Turn &) = delete;
     Turn &operator=(const Turn &) = delete;
     ~Turn() {
@@ -732,7 +855,7 @@ class Turn {
             err_ = 0;
             if (TakeLeftover())
                 return true;
-            if (notRegular_ || std::chrono::steady_clock::now() > until)
+            if (notRegular_ || foreign_ || std::chrono::steady_clock::now() > until)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -740,6 +863,8 @@ class Turn {
 
     // No regular file at the turn's name (another member's FIFO): what is there.
     bool NotRegular() const { return notRegular_; }
+    // A file with a name outside this folder at the turn's name, which may not be removed.
+    bool Foreign() const { return foreign_; }
     const struct stat &Status() const { return seen_; }
     const std::string &Name() const { return name_; }
     const std::string &Path() const { return path_; }
@@ -750,11 +875,19 @@ class Turn {
     bool TakeLeftover() {
         Existing e;
         const bool there = Look(dirFd_, e, name_.c_str());
-        if (there && e.notRegular) {
-            notRegular_ = true;
-            seen_ = e.st;
+        notRegular_ = there && e.notRegular;
+        seen_ = e.st;
+        if (there && e.foreign && !e.osHeld) {
+            // Not this folder's turn (a hard link to a file elsewhere): never locked or written,
+            // only its name here removed; one that stays counts as held by another.
+            struct stat now {};
+            if (::fstatat(dirFd_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                SameFile(now, e.st.st_dev, e.st.st_ino) &&
+                ::unlinkat(dirFd_, name_.c_str(), 0) != 0 && (errno == EPERM || errno == EACCES))
+                foreign_ = true;
+            return false; // made anew in the next round
         }
-        if (!there || e.fd < 0 || e.osHeld || !TakeOsLock(e.fd))
+        if (!there || e.fd < 0 || e.osHeld || e.foreign || !TakeOsLock(e.fd))
             return false;
         ReadInfo(e);
         // Its OS lock is free: its holder is gone, unless the file system keeps no OS locks,
@@ -784,11 +917,30 @@ class Turn {
     std::string name_, path_;
     int fd_ = -1;
     bool made_ = false;
-    bool notRegular_ = false;
+    bool notRegular_ = false, foreign_ = false;
     int err_ = 0;
     struct stat seen_ {};
     unsigned long long dev_ = 0, ino_ = 0;
 };
+
+// The turn of a take-over stayed with another process all the while this KV waited for it
+// (kTurnWaitMs) beside a lock no live KV is seen to hold: said as it is, naming the turn's file,
+// its owner and, where seen here to run KV, its process.
+bool RefuseTurnHeld(const Held &h, const std::string &lockPath, const Turn &turn) {
+    Existing t;
+    std::string by;
+    if (Look(h.DirFd(), t, turn.Name().c_str())) {
+        by = "，属于" + Whose(t.st.st_uid);
+        if (t.known && ThisHost(t.info.host) && t.info.pid != ::getpid() &&
+            MayHold(t.info.pid, t.st) && SeenProgram(t.info.pid) == Seen::Ours)
+            by += "，进程号" + std::to_string(t.info.pid);
+    }
+    KvMessageBox("工程“" + h.dir + "”没有打开：另一个进程正占用着接管锁定文件“" + lockPath +
+                     "”的次序（文件“" + turn.Path() + "”" + by + "），等了" +
+                     std::to_string(kTurnWaitMs / 1000) + "秒仍没有放开。\n请稍后再打开。",
+                 std::string(), MB_OK | MB_ICONWARNING);
+    return false;
+}
 
 enum class Take { Taken, Again, Refused, NoLock };
 
@@ -826,6 +978,25 @@ Take CannotMake(const Held &h, const std::string &lockPath, int err) {
     return Take::Refused;
 }
 
+// A lock file with a name outside this folder, not this folder's (in the turn, still the file
+// judged): its name here is removed, the other names keeping the file, and the lock made anew;
+// where the folder keeps the name (sticky), refused, naming it. Never locked, read as a holder or
+// written.
+Take RemoveForeign(Held &h, const std::string &lockPath, const Existing &e) {
+    struct stat now {};
+    if (::fstatat(h.DirFd(), kWorkDirLockName, &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !SameFile(now, e.st.st_dev, e.st.st_ino))
+        return Take::Again;
+    if (::unlinkat(h.DirFd(), kWorkDirLockName, 0) != 0)
+        return errno == EPERM || errno == EACCES
+                   ? (RefuseNotRegular(h.DirFd(), kWorkDirLockName, lockPath, e.st, true),
+                      Take::Refused)
+                   : Take::Again;
+    Step(kLockStepOldRemoved);
+    h.fd = MakeWhole(h.DirFd(), kWorkDirLockName, OwnLockText());
+    return h.fd >= 0 ? Take::Taken : errno == EEXIST ? Take::Again : CannotMake(h, lockPath, errno);
+}
+
 // Takes over the lock file found (device and inode `seen`), in the turn every take-over takes
 // (the one Qt's own removal of a stale lock takes too), judging it again in its turn: another KV
 // may have taken it meanwhile. Never removes one whose OS lock is held: its OS lock is taken
@@ -835,13 +1006,20 @@ Take CannotMake(const Held &h, const std::string &lockPath, int err) {
 Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, bool asked) {
     Turn turn(h.DirFd(), lockPath);
     if (!turn.Take(kTurnWaitMs)) {
-        if (turn.NotRegular())
-            return RefuseNotRegular(h.DirFd(), turn.Name().c_str(), turn.Path(), turn.Status()),
+        if (turn.NotRegular() || turn.Foreign())
+            return RefuseNotRegular(h.DirFd(), turn.Name().c_str(), turn.Path(), turn.Status(),
+                                    turn.Foreign()),
                    Take::Refused;
         if (turn.Error() != 0)
             return CannotMake(h, lockPath, turn.Error());
         Existing e;
-        return Look(h.DirFd(), e) ? (RefuseLive(h, lockPath, e), Take::Refused) : Take::Again;
+        if (!Look(h.DirFd(), e))
+            return Take::Again;
+        // A lock its holder holds now (one that took it in its turn) is a live holder's; beside
+        // any other, the turn is what kept this KV out.
+        if (e.osHeld && !e.notRegular && !NotThisFolders(e, h))
+            return RefuseLive(h, lockPath, e), Take::Refused;
+        return RefuseTurnHeld(h, lockPath, turn), Take::Refused;
     }
     Step(kLockStepTurnTaken);
     Existing e;
@@ -849,10 +1027,12 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
         return Take::Again; // gone: made anew
     if (e.notRegular)
         return RefuseNotRegular(h.DirFd(), kWorkDirLockName, lockPath, e.st), Take::Refused;
-    if (e.fd < 0)
-        return RefuseOwned(lockPath, e.st, false), Take::Refused;
     if (e.st.st_dev != seen.st_dev || e.st.st_ino != seen.st_ino)
         return Take::Again; // another file now: judged again
+    if (NotThisFolders(e, h))
+        return RemoveForeign(h, lockPath, e);
+    if (e.fd < 0)
+        return RefuseOwned(lockPath, e.st, false), Take::Refused;
     bool locked = false;
     for (int i = 0; i < 20 && !locked; ++i) { // a probe's shared lock lasts a moment
         locked = TakeOsLock(e.fd);
@@ -884,6 +1064,8 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
     }
     if (errno != EPERM && errno != EACCES)
         return Take::Again;
+    if (e.foreign) // written in place, its other names would be written too
+        return RefuseNotRegular(h.DirFd(), kWorkDirLockName, lockPath, e.st, true), Take::Refused;
     if (!e.writable)
         return RefuseOwned(lockPath, e.st, true), Take::Refused;
     // Written over the old text, then cut to its length: a KV killed between leaves this text
@@ -918,6 +1100,7 @@ Take Acquire(Held &h, const std::string &lockPath) {
     case Verdict::NotRegular:
         return RefuseNotRegular(h.DirFd(), kWorkDirLockName, lockPath, e.st), Take::Refused;
     case Verdict::Stale:
+    case Verdict::Foreign: // its name here removed in the turn
         return TakeOver(h, lockPath, e.st, false);
     case Verdict::Ask:
         break;

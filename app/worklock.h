@@ -29,9 +29,17 @@ constexpr const char *kWorkDirLockRecordName = ".Kavrell.lock.dir";
 // directory is released then, never earlier. False: refused, told (the project is open in another
 // KV window, the user would not open it beside one on another host, a dead KV's lock can be neither
 // removed nor written, a folder, a symbolic link or anything but a regular file is at the lock's
-// name or its turn's, or the lock cannot be made for another cause: a full disk, an I/O error);
-// the lock held before stays. Every name of the lock is looked at, made and removed in the
-// directory as opened (its held descriptor), never by the path's text again. A lock of this
+// name or its turn's, or the lock cannot be made for another cause: a full disk, an I/O error).
+// A file at the lock's name that has a name outside this directory too (another project's lock
+// hard-linked here, one carried by a hard-linked copy of the folder) is not this project's lock,
+// unless the record here names its holder and this directory: its name here is removed and the
+// lock made anew, or, where the directory keeps that name (sticky), the opening is refused,
+// naming it; it is never read as a holder, taken over or written. Nor is such a file at the
+// record's name or the turn's ever written: the record is then not written, the turn counts as
+// held by another (its name removed where it may be). The lock's own temporaries beside it (a KV
+// killed between linking it into place and removing the temporary) are names of this directory.
+// Where refused, the lock held before stays. Every name of the lock is looked at, made and removed
+// in the directory as opened (its held descriptor), never by the path's text again. A lock of this
 // host that records no directory (an older KV's) is refused while its process runs. A KV that
 // newly holds a lock removes the leftovers of killed KVs there (temporary files of saves).
 bool KvLockWorkDir(const std::string &dir);

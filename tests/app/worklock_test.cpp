@@ -2,6 +2,7 @@
 // opening is refused, taken over, asked about, or goes on without a lock.
 #include "app/worklock.h"
 #include "corekit.h"
+#include "corekit/file_access.h"
 #include "corekit/workdir_id.h"
 #include "corekit/write_kind.h"
 #include "tests/app/lock_holder.h"
@@ -337,10 +338,7 @@ TEST_F(WorkDirLock, AFolderOrALinkAtTheLocksNameRefusesEveryMemberNamingIt) {
     const bool root = ::geteuid() == 0;
     const uid_t maker = kv_seam::kForeignId;
     const uid_t members[] = {kv_seam::kForeignId + 1, kv_seam::kForeignId + 2};
-    auto name = [](uid_t uid) {
-        const passwd *pw = ::getpwuid(uid);
-        return pw ? std::string(pw->pw_name) : std::to_string(uid);
-    };
+    auto name = [](uid_t uid) { return KvUserName(uid); };
     const std::string base = root_.path().toStdString();
     ASSERT_EQ(::chmod(base.c_str(), 0755), 0);
     const std::string elsewhere = base + "/elsewhere", nowhere = base + "/nowhere";
@@ -839,18 +837,35 @@ TEST_F(WorkDirLock, TheNewHolderRemovesTemporariesOfKilledSaves) {
 }
 
 // However many copies the restore leaves, the opening's box stays a few lines: the first copies
-// and what to do about them in its text, every copy in its scrolling detail.
+// and what to do about them in its text, every copy in its scrolling detail. Only of whole copies
+// (here: of a record that is gone) does it say that they hold old content to take back; copies it
+// cannot check (the first format, anyone could have made them) are named after them as such.
 TEST_F(WorkDirLock, TheBoxOfCopiesLeftStaysAFewLinesAndCarriesEveryCopy) {
-    for (const int copies : {2, 50, 10000}) {
-        SCOPED_TRACE(copies);
-        const std::string dir = Dir(("copies" + std::to_string(copies)).c_str());
+    struct Row {
+        int whole, unchecked;
+    };
+    for (const Row &r : {Row{2, 0}, Row{50, 0}, Row{10000, 0}, Row{2, 2}, Row{0, 2}}) {
+        const int copies = r.whole + r.unchecked;
+        SCOPED_TRACE(std::to_string(r.whole) + " whole, " + std::to_string(r.unchecked) +
+                     " unchecked");
+        const std::string dir =
+            Dir(("copies" + std::to_string(r.whole) + "_" + std::to_string(r.unchecked)).c_str());
         std::vector<std::string> names;
-        for (int i = 0; i < copies; ++i) { // first-format copies, which nothing can check: left
+        for (int i = 0; i < copies; ++i) {
             const std::string record = "&KV_" + std::to_string(1000 + i) + ".DAT";
             names.push_back(dir + "." + record + ".kvold" + std::to_string(::geteuid()));
-            ASSERT_TRUE(Put(dir + record, "now"));
-            ASSERT_TRUE(Put(names.back(), QByteArray(kKvInPlaceBackupHead1) +
-                                              QByteArray::fromStdString(record) + "\nold\n"));
+            if (i < r.whole) { // whole, of a record that is gone: left
+                KvInPlaceBackup copy;
+                copy.name = record;
+                copy.ino = 1;
+                copy.bytes = "old\n";
+                ASSERT_TRUE(
+                    Put(names.back(), QByteArray::fromStdString(KvInPlaceBackupContent(copy))));
+            } else { // the first format, which nothing can check: left
+                ASSERT_TRUE(Put(dir + record, "now"));
+                ASSERT_TRUE(Put(names.back(), QByteArray(kKvInPlaceBackupHead1) +
+                                                  QByteArray::fromStdString(record) + "\nold\n"));
+            }
         }
         responder_.questions.clear();
         ASSERT_TRUE(KvLockWorkDir(dir));
@@ -858,12 +873,25 @@ TEST_F(WorkDirLock, TheBoxOfCopiesLeftStaysAFewLinesAndCarriesEveryCopy) {
         const KvQuestion &box = responder_.questions[0];
         EXPECT_LE(std::count(box.text.begin(), box.text.end(), '\n'), 8) << box.text;
         EXPECT_NE(box.text.find(std::to_string(copies) + "个"), std::string::npos) << box.text;
-        for (const char *says : {"可能只写入了一半", "旧内容", "所有者"})
-            EXPECT_NE(box.text.find(says), std::string::npos) << says;
+        for (const char *says : {"可能只写入了一半", "写入前的旧内容", "需要时可以从中取回"})
+            EXPECT_EQ(box.text.find(says) != std::string::npos, r.whole > 0) << says << box.text;
+        EXPECT_EQ(box.text.find("已作废或无法核对") != std::string::npos, r.unchecked > 0)
+            << box.text;
+        if (r.whole > 0 && r.unchecked > 0) {
+            EXPECT_NE(box.text.find("前" + std::to_string(r.whole) + "个副本是完整的"),
+                      std::string::npos)
+                << box.text;
+        }
+        EXPECT_NE(box.text.find("所有者"), std::string::npos);
         EXPECT_EQ(box.detail.empty(), copies <= 3);
         const std::string all = box.text + box.detail;
-        for (const std::string &n : names)
-            EXPECT_NE(all.find("“" + n + "”"), std::string::npos) << n;
+        size_t at = 0;
+        for (const std::string &n : names) { // the whole ones first
+            const size_t found = all.find("“" + n + "”");
+            EXPECT_NE(found, std::string::npos) << n;
+            EXPECT_TRUE(copies > 3 || found >= at) << n;
+            at = found;
+        }
         KvReleaseWorkDirLock();
     }
 }
@@ -941,15 +969,25 @@ TEST_F(WorkDirLock, ADeadColleaguesLockInAStickyGroupFolderIsTakenOverInPlace) {
         const std::string dir = folder(0664);
         int go[2];
         ASSERT_EQ(::pipe(go), 0);
+        // The one refused names the winner by its process number, also while the winner, which
+        // took a colleague's lock over in place, has not yet written its record.
+        const auto refusedNamingWinner = [&] {
+            const char got = opens(dir)();
+            return got != 'r' || responder_.questions[0].text.find(
+                                     "（进程号" + std::to_string(PidOfLock(dir)) + "）") !=
+                                     std::string::npos
+                       ? got
+                       : 'n';
+        };
         std::optional<ChildRun> a, b;
-        a.emplace(opens(dir), member, group, go[0]);
-        b.emplace(opens(dir), another, group, go[0]);
+        a.emplace(refusedNamingWinner, member, group, go[0]);
+        b.emplace(refusedNamingWinner, another, group, go[0]);
         ASSERT_EQ(::write(go[1], "go", 2), 2); // both start
         ::close(go[0]);
         ::close(go[1]);
         const char ra = a->Result(), rb = b->Result();
         EXPECT_EQ((ra == '1') + (rb == '1'), 1) << ra << rb;
-        EXPECT_EQ((ra == 'r') + (rb == 'r'), 1) << ra << rb;
+        EXPECT_EQ((ra == 'r') + (rb == 'r'), 1) << ra << rb << " (n: the winner not named)";
     }
     for (const int step : {kLockStepRewritten, kLockStepCut}) {
         SCOPED_TRACE("0664, killed at step " + std::to_string(step));
@@ -970,8 +1008,7 @@ TEST_F(WorkDirLock, ADeadColleaguesLockInAStickyGroupFolderIsTakenOverInPlace) {
         SCOPED_TRACE("0644");
         const std::string dir = folder(0644);
         const QByteArray lock = Bytes(LockOf(dir));
-        const passwd *pw = ::getpwuid(colleague);
-        const std::string owner = pw ? pw->pw_name : std::to_string(colleague);
+        const std::string owner = KvUserName(colleague);
         ChildRun taker(
             [&] {
                 responder_.questions.clear();
@@ -1002,10 +1039,11 @@ void DieAtCall(int) {
 // Under the usual umask (022), a member's KV killed at any step of taking the lock of a
 // set-group-ID sticky folder (3775), a new lock or a dead member's taken over, leaves every lock
 // file it placed writable by the group: the next member, another user, takes it over with no
-// question and records itself, and while that member's KV runs a third is refused. In 2775 (no
-// sticky bit) the next member may remove what is left. A folder without set-group-ID (1777)
-// shares nothing with a group: a dead user's lock there stays its own and is refused, naming its
-// owner. Root ignores modes, so every KV here is a child of another uid.
+// question and records itself (also one killed between linking the lock into place and removing
+// its temporary, which leaves the lock two names), and while that member's KV runs a third is
+// refused. In 2775 (no sticky bit) the next member may remove what is left. A folder without
+// set-group-ID (1777) shares nothing with a group: a dead user's lock there stays its own and is
+// refused, naming its owner. Root ignores modes, so every KV here is a child of another uid.
 TEST_F(WorkDirLock, AMemberKilledUnderTheUsualUmaskLeavesTheGroupALockItMayTakeOver) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to act as several members of a group";
@@ -1055,7 +1093,7 @@ TEST_F(WorkDirLock, AMemberKilledUnderTheUsualUmaskLeavesTheGroupALockItMayTakeO
     };
     for (const Row &r : {Row{"3775, new", 03775, false}, Row{"3775, taken over", 03775, true},
                          Row{"2775, new", 02775, false}, Row{"2775, taken over", 02775, true}}) {
-        int call = 1;
+        int call = 1, twoNames = 0;
         for (;; ++call) {
             SCOPED_TRACE(std::string(r.name) + ", killed at step call " + std::to_string(call));
             const std::string dir = folder(r.mode);
@@ -1074,6 +1112,10 @@ TEST_F(WorkDirLock, AMemberKilledUnderTheUsualUmaskLeavesTheGroupALockItMayTakeO
                 killedUid, group);
             if (killed.Release() != kDied)
                 break; // took the lock without reaching this many steps
+            // Killed between linking the lock into place and removing its temporary: the lock has
+            // two names, both this folder's.
+            struct stat lock {};
+            twoNames += ::lstat(LockOf(dir).c_str(), &lock) == 0 && lock.st_nlink == 2;
             // The lock, its record, the turn and their temporaries.
             for (const QString &name : QDir(QString::fromStdString(dir))
                                            .entryList({QString(kWorkDirLockName) + "*",
@@ -1089,6 +1131,9 @@ TEST_F(WorkDirLock, AMemberKilledUnderTheUsualUmaskLeavesTheGroupALockItMayTakeO
             EXPECT_EQ(next.Result(), '1') << legend;
         }
         EXPECT_GT(call, 10) << r.name << ": every step of making the lock and its record";
+        if (!(r.deadHolder && (r.mode & S_ISVTX))) { // else taken over in place, never linked
+            EXPECT_GT(twoNames, 0) << r.name << ": killed between the lock's link and unlink";
+        }
     }
     {
         SCOPED_TRACE("3775, a live holder");
@@ -1135,8 +1180,7 @@ TEST_F(WorkDirLock, AMemberKilledUnderTheUsualUmaskLeavesTheGroupALockItMayTakeO
         ASSERT_EQ(::lstat(LockOf(dir).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0644u) << "no group write forced";
         const QByteArray lock = Bytes(LockOf(dir));
-        const passwd *pw = ::getpwuid(killedUid);
-        const std::string owner = pw ? pw->pw_name : std::to_string(killedUid);
+        const std::string owner = KvUserName(killedUid);
         ChildRun next(refused(dir, "用户“" + owner + "”"), nextUid, group);
         EXPECT_EQ(next.Result(), 'r') << "refused, naming the owner";
         EXPECT_EQ(Bytes(LockOf(dir)), lock);
@@ -1415,6 +1459,223 @@ TEST_F(WorkDirLock, TheLockIsJudgedInTheFolderHeldWhateverItsPathNamesMeanwhile)
     KvReleaseWorkDirLock();
     KvForgetOpenedWorkDir();
     EXPECT_FALSE(Exists(LockOf(aside)));
+}
+
+// Another project's lock hard-linked at the lock's name (a member's `ln`: in a set-group-ID folder
+// the lock is group-writable) is not this project's, whether its KV holds it or is dead. In 2775
+// its name here is removed and the lock made anew; two members opening at once leave it to one,
+// and the other's box names the winner's process. In 3775, where the name is kept, the opening is
+// refused, naming it as a file with names elsewhere, its owner and who may remove it. The other
+// project's lock stays as it was, held where its KV runs. Root ignores modes and the sticky bit,
+// so the members are children of other uids.
+TEST_F(WorkDirLock, AnotherProjectsLockLinkedAtTheLocksNameIsNotThisProjects) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to act as several members of a group";
+    const gid_t group = kv_seam::kForeignId;
+    const uid_t colleague = kv_seam::kForeignId, member = kv_seam::kForeignId + 1,
+                another = kv_seam::kForeignId + 2;
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
+    // A member opening p: '1' held, 'q' asked, 'p' another pid in the lock; refused: 'r' with the
+    // box of `refusal`, 'b' with another box.
+    auto opens = [this](const std::string &p,
+                        const std::function<std::vector<std::string>()> &said) {
+        return [this, p, said] {
+            responder_.questions.clear();
+            if (KvLockWorkDir(p))
+                return !responder_.questions.empty() ? 'q' : PidOfLock(p) != ::getpid() ? 'p' : '1';
+            if (responder_.questions.size() != 1)
+                return 'q';
+            for (const std::string &w : said())
+                if (responder_.questions[0].text.find(w) == std::string::npos)
+                    return 'b';
+            return 'r';
+        };
+    };
+    struct Row {
+        const char *name;
+        mode_t mode;
+        bool held;      // the other project's KV still runs
+        bool twoAtOnce; // two members open the project at once
+    };
+    int n = 0;
+    for (const Row &r :
+         {Row{"2775, held", 02775, true, false}, Row{"2775, dead", 02775, false, false},
+          Row{"2775, two members at once", 02775, true, true},
+          Row{"3775, held", 03775, true, false}, Row{"3775, dead", 03775, false, false}}) {
+        SCOPED_TRACE(r.name);
+        const std::string q = Dir(("q" + std::to_string(n)).c_str()),
+                          p = Dir(("p" + std::to_string(n)).c_str());
+        ++n;
+        for (const std::string &d : {q, p}) {
+            ASSERT_EQ(::chown(d.c_str(), 0, group), 0);
+            ASSERT_EQ(::chmod(d.c_str(), r.mode), 0);
+        }
+        ChildRun other([&] { return KvLockWorkDir(q) && PidOfLock(q) == ::getpid() ? '1' : '0'; },
+                       colleague, group);
+        ASSERT_EQ(other.Result(), '1');
+        if (!r.held)
+            other.Release(); // ended without releasing: its files stay
+        ASSERT_EQ(::link(LockOf(q).c_str(), LockOf(p).c_str()), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(LockOf(q).c_str(), &before), 0);
+        const QByteArray otherLock = Bytes(LockOf(q));
+        const bool sticky = r.mode & S_ISVTX;
+        if (r.twoAtOnce) {
+            int go[2];
+            ASSERT_EQ(::pipe(go), 0);
+            const auto named = [&] {
+                return std::vector<std::string>{"（进程号" + std::to_string(PidOfLock(p)) + "）"};
+            };
+            std::optional<ChildRun> a, b;
+            a.emplace(opens(p, named), member, group, go[0]);
+            b.emplace(opens(p, named), another, group, go[0]);
+            ASSERT_EQ(::write(go[1], "go", 2), 2);
+            ::close(go[0]);
+            ::close(go[1]);
+            const char ra = a->Result(), rb = b->Result();
+            EXPECT_EQ((ra == '1') + (rb == '1'), 1) << ra << rb;
+            EXPECT_EQ((ra == 'r') + (rb == 'r'), 1) << ra << rb << " b: the winner not named";
+        } else {
+            const auto said = [&] {
+                return std::vector<std::string>{
+                    "“" + LockOf(p) + "”不是本工程的", "用户“" + KvUserName(colleague) + "”",
+                    "在本文件夹以外还有名字", "所在文件夹的所有者（用户“" + KvUserName(0) + "”）"};
+            };
+            ChildRun opening(opens(p, said), member, group);
+            EXPECT_EQ(opening.Result(), sticky ? 'r' : '1')
+                << "q: asked, p: another pid in the lock, b: the box does not name it";
+        }
+        struct stat after {
+        }, here{};
+        ASSERT_EQ(::stat(LockOf(q).c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(Bytes(LockOf(q)), otherLock);
+        ASSERT_EQ(::stat(LockOf(p).c_str(), &here), 0);
+        EXPECT_EQ(here.st_ino == before.st_ino, sticky) << "made anew only where removed";
+        if (r.held) { // its KV's still: refused to this one too
+            EXPECT_FALSE(KvLockWorkDir(q));
+        }
+    }
+}
+
+// A hard link at the lock's record or at its turn to another project's file (a colleague's
+// group-writable record) is never written. One at the record's name that cannot be removed (3775)
+// leaves the lock without its record; one at the turn's is removed where it may be (2775), else
+// counts as a turn held, and the take-over of a dead member's lock is refused, naming it.
+TEST_F(WorkDirLock, AHardLinkAtTheRecordOrTheTurnNeverWritesTheFileItNames) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to act as several members of a group";
+    const gid_t group = kv_seam::kForeignId;
+    const uid_t colleague = kv_seam::kForeignId, member = kv_seam::kForeignId + 1,
+                dead = kv_seam::kForeignId + 2;
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
+    const std::string elsewhere = Dir("elsewhere");
+    ASSERT_EQ(::chmod(elsewhere.c_str(), 0755), 0);
+    struct Row {
+        const char *name;
+        const char *at;
+        mode_t mode;
+        char opens; // '1' opened, 'r' refused naming it
+    };
+    const std::string turn = std::string(kWorkDirLockName) + ".rmlock";
+    int n = 0;
+    for (const Row &r : {Row{"record, 2775", kWorkDirLockRecordName, 02775, '1'},
+                         Row{"record, 3775", kWorkDirLockRecordName, 03775, '1'},
+                         Row{"turn, 2775", turn.c_str(), 02775, '1'},
+                         Row{"turn, 3775", turn.c_str(), 03775, 'r'}}) {
+        SCOPED_TRACE(r.name);
+        const std::string victim = elsewhere + "R" + std::to_string(n) + ".DAT";
+        const std::string p = Dir(("p" + std::to_string(n++)).c_str());
+        ASSERT_TRUE(Put(victim, "a colleague's record\n"));
+        ASSERT_EQ(::chown(victim.c_str(), colleague, group), 0);
+        ASSERT_EQ(::chmod(victim.c_str(), 0664), 0);
+        ASSERT_EQ(::chown(p.c_str(), 0, group), 0);
+        ASSERT_EQ(::chmod(p.c_str(), r.mode), 0);
+        if (r.at == turn.c_str()) { // a take-over needs the turn
+            ChildRun gone([&] { return KvLockWorkDir(p) ? '1' : '0'; }, dead, group);
+            ASSERT_EQ(gone.Result(), '1');
+        }
+        ASSERT_EQ(::link(victim.c_str(), (p + r.at).c_str()), 0);
+        ChildRun opening(
+            [&] {
+                responder_.questions.clear();
+                if (KvLockWorkDir(p))
+                    return !responder_.questions.empty() ? 'q'
+                           : PidOfLock(p) != ::getpid()  ? 'p'
+                                                         : '1';
+                return responder_.questions.size() == 1 &&
+                               responder_.questions[0].text.find(p + r.at) != std::string::npos &&
+                               responder_.questions[0].text.find("在本文件夹以外还有名字") !=
+                                   std::string::npos
+                           ? 'r'
+                           : 'b';
+            },
+            member, group);
+        EXPECT_EQ(opening.Result(), r.opens) << "q: asked, p: another pid, b: another box";
+        EXPECT_EQ(Bytes(victim), QByteArray("a colleague's record\n"));
+        struct stat st {};
+        ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, colleague);
+        EXPECT_EQ(st.st_mode & 07777, 0664u);
+    }
+}
+
+// A copy of an open project made with hard links (`cp -al`, a hard-link backup) carries its lock
+// and record as second names of the very files. The original is still its KV's (its record names
+// it), refused naming that KV; the copy is not: it opens, its names of them replaced by its own,
+// and the original's lock and record stay as they were.
+TEST_F(WorkDirLock, AHardLinkedCopyOfAnOpenProjectOpens) {
+    const std::string original = Dir("original"), copy = Dir("copy");
+    OtherHolder other(LockOf(original), true);
+    ASSERT_TRUE(other.Locked());
+    ASSERT_TRUE(KvWriteTextFile(original + "R.DAT", "item\n"));
+    for (const QString &name : QDir(QString::fromStdString(original))
+                                   .entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const std::string f = name.toStdString();
+        ASSERT_EQ(::link((original + f).c_str(), (copy + f).c_str()), 0) << f;
+    }
+    const QByteArray lock = Bytes(LockOf(original)), record = Bytes(RecordOf(original));
+    responder_.questions.clear();
+    EXPECT_FALSE(KvLockWorkDir(original));
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    EXPECT_NE(
+        responder_.questions[0].text.find("（进程号" + std::to_string(PidOfLock(original)) + "）"),
+        std::string::npos)
+        << responder_.questions[0].text;
+
+    responder_.questions.clear();
+    EXPECT_TRUE(KvLockWorkDir(copy));
+    EXPECT_TRUE(responder_.questions.empty());
+    EXPECT_EQ(PidOfLock(copy), static_cast<qint64>(::getpid()));
+    EXPECT_EQ(Bytes(RecordOf(copy)).toStdString(), RecordFor(copy));
+    EXPECT_EQ(Bytes(LockOf(original)), lock);
+    EXPECT_EQ(Bytes(RecordOf(original)), record);
+    struct stat st {};
+    ASSERT_EQ(::stat(LockOf(original).c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+    KvReleaseWorkDirLock();
+    EXPECT_FALSE(KvLockWorkDir(original)) << "still its KV's";
+}
+
+// Another process holding the turn of a take-over beside a dead KV's lock keeps this KV out for
+// as long as it waits: the box says that another process holds the turn, never that the dead
+// process the lock names still runs.
+TEST_F(WorkDirLock, ATurnHeldByAnotherIsToldAsSuch) {
+    const std::string dir = Dir("turn");
+    ASSERT_TRUE(OtherHolder(LockOf(dir), false).Locked());
+    const std::string turn = LockOf(dir) + ".rmlock";
+    ASSERT_TRUE(Put(turn, "1\nKV\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
+    OsLockHolder holder(turn);
+    ASSERT_TRUE(holder.Locked());
+    responder_.questions.clear();
+    EXPECT_FALSE(KvLockWorkDir(dir));
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    const std::string &said = responder_.questions[0].text;
+    EXPECT_NE(said.find("另一个进程正占用着接管锁定文件"), std::string::npos) << said;
+    EXPECT_NE(said.find("“" + turn + "”"), std::string::npos) << said;
+    EXPECT_EQ(said.find("仍在运行"), std::string::npos) << said;
+    holder.Release();
+    EXPECT_TRUE(KvLockWorkDir(dir)) << "taken over once the turn is free";
 }
 
 // The record beside the lock reads back what was written, and anything else is refused whole:
