@@ -334,6 +334,7 @@ TEST_F(WorkDirLock, OnlyAFolderThatMayNotBeWrittenOpensWithoutALock) {
 // device), is no lock: every member's opening is refused, told what is there, whose it is and who
 // may remove it (in a sticky folder its owner or the folder's, else anyone who may write the
 // folder), and it is left as it is. Root ignores modes, so the members are children of other uids.
+// One of this user's own is said to be so.
 TEST_F(WorkDirLock, AFolderOrALinkAtTheLocksNameRefusesEveryMemberNamingIt) {
     const bool root = ::geteuid() == 0;
     const uid_t maker = kv_seam::kForeignId;
@@ -401,6 +402,18 @@ TEST_F(WorkDirLock, AFolderOrALinkAtTheLocksNameRefusesEveryMemberNamingIt) {
     }
     EXPECT_EQ(Bytes(elsewhere), QByteArray("a member's file"));
     EXPECT_FALSE(Exists(nowhere));
+
+    // This user's own leftover is said to be its own, which it may remove itself.
+    const std::string own = Dir("own");
+    ASSERT_EQ(::chmod(own.c_str(), 01777), 0);
+    ASSERT_EQ(::mkdir(LockOf(own).c_str(), 0755), 0);
+    responder_.questions.clear();
+    EXPECT_FALSE(KvLockWorkDir(own));
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    const std::string &said = responder_.questions[0].text;
+    EXPECT_NE(said.find("本用户（“" + name(::geteuid()) + "”）自己的一个文件夹"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("它是本用户自己的，本用户可以删除它"), std::string::npos) << said;
 }
 
 // Names another member makes ahead at the lock's temporary names, for this very process number
