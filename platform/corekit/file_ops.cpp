@@ -103,16 +103,57 @@ bool MayReplacePlace(const KvPlace &p) {
     return KvMayReplaceAt(p.dirFd, p.name);
 }
 
+// 0600: a save killed before its file's mode is set leaves bytes no one else
+// may read, whatever the file it was to replace allowed.
 int CreateTempIn(int dirFd, const std::string &name, std::string &tmpName) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         tmpName = TempNameFor(name);
         const int fd = ::openat(dirFd, tmpName.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
 }
+
+// umask() would change the mask for every thread while it is read: the
+// process's status line tells it instead ("Umask:\t0022").
+mode_t NewFileMode() {
+    mode_t mask = 022;
+    if (FILE *f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::strncmp(line, "Umask:", 6) != 0)
+                continue;
+            char *end = nullptr;
+            const unsigned long m = std::strtoul(line + 6, &end, 8);
+            if (end != line + 6 && m <= 0777)
+                mask = static_cast<mode_t>(m);
+            break;
+        }
+        std::fclose(f);
+    }
+    return 0666 & ~mask;
+}
+
+namespace {
+// tmpName placed at name only while nothing is there: EEXIST where something is.
+int PlaceIfMissing(int dirFd, const std::string &tmpName, const std::string &name) {
+    if (::renameat2(dirFd, tmpName.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    // No exclusive rename here: a link fails where the name is taken.
+    if (::linkat(dirFd, tmpName.c_str(), dirFd, name.c_str(), 0) == 0) {
+        ::unlinkat(dirFd, tmpName.c_str(), 0);
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP && errno != EMLINK)
+        return errno;
+    // Neither: as a file system without them allows.
+    return ::renameat(dirFd, tmpName.c_str(), dirFd, name.c_str()) == 0 ? 0 : errno;
+}
+} // namespace
 
 bool PlaceTempIn(int dirFd, const std::string &tmpName, const std::string &name,
                  const struct stat *walked, bool ok, int err) {
@@ -120,9 +161,15 @@ bool PlaceTempIn(int dirFd, const std::string &tmpName, const std::string &name,
         ok = false;
         err = errno == ENOENT ? ESTALE : errno;
     }
-    if (ok && ::renameat(dirFd, tmpName.c_str(), dirFd, name.c_str()) != 0) {
+    if (ok && walked && ::renameat(dirFd, tmpName.c_str(), dirFd, name.c_str()) != 0) {
         ok = false;
         err = errno;
+    }
+    if (ok && !walked) {
+        if (const int e = PlaceIfMissing(dirFd, tmpName, name)) {
+            ok = false;
+            err = e == EEXIST ? ESTALE : e;
+        }
     }
     if (!ok) {
         ::unlinkat(dirFd, tmpName.c_str(), 0);

@@ -50,11 +50,17 @@ bool StillThere(int dirFd, const std::string &name, const struct stat &st);
 // decides (KvMayReplaceAt).
 bool MayReplacePlace(const KvPlace &place);
 
-// A temporary file in folder dirFd beside the entry name, made new there;
-// its name in tmpName.
+// A temporary file in folder dirFd beside the entry name, made new there and
+// readable by this user alone (0600) until it takes its file's mode
+// (TakeGroupAndMode, or NewFileMode for a file made new); its name in tmpName.
 int CreateTempIn(int dirFd, const std::string &name, std::string &tmpName);
+// The mode a file made new gets: 0666 less the process's umask, read without
+// changing it; 0644 where it cannot be read.
+mode_t NewFileMode();
 // Renames tmpName over name in folder dirFd when ok, only where name is still
-// the file walked (walked, or nothing where it was missing: ESTALE else);
+// the file walked; where it was missing (walked null), only where it is still
+// missing: an exclusive rename, else a link and an unlink, else (a file system
+// with neither) a plain rename. ESTALE where the name is another file now;
 // otherwise, or when the rename fails, removes tmpName and leaves the first
 // failure in errno.
 bool PlaceTempIn(int dirFd, const std::string &tmpName, const std::string &name,

@@ -107,6 +107,7 @@ struct MemFile {
     std::string tmpName; // in place's folder; empty for a file written in place
     int fd = -1;         // the temporary file, or the file itself written in place
     bool targetExisted = false;
+    std::size_t readLimit = 0; // of the stream's read and a record's old bytes
 
     void DiscardTemp() {
         if (fd >= 0) {
@@ -136,10 +137,11 @@ struct MemFile {
     int Commit() {
         const std::string out = mode.binary ? data : Utf8ToGbk(data);
         if (tmpName.empty())
-            return kind == KvWriteKind::Record ? CommitRecord(fd, place, out) : CommitInPlace(out);
+            return kind == KvWriteKind::Record ? CommitRecord(fd, place, out, readLimit)
+                                               : CommitInPlace(out);
         bool ok = WriteAll(fd, out);
-        if (ok && targetExisted)
-            ok = TakeGroupAndMode(fd, place.st);
+        if (ok) // the temporary is this user's alone until now
+            ok = targetExisted ? TakeGroupAndMode(fd, place.st) : ::fchmod(fd, NewFileMode()) == 0;
         if (ok && kind == KvWriteKind::Record)
             ok = ::fsync(fd) == 0;
         int err = errno;
@@ -607,6 +609,7 @@ FILE *OpenStream(const std::string &pathIn, const char *modeText, KvWriteKind ki
         return nullptr;
     }
     f->targetExisted = state == TargetState::Exists;
+    f->readLimit = readLimit;
     if (f->targetExisted && (mode.read || (mode.write && !mode.truncate))) {
         std::string disk;
         const int rfd = KvOpenPlace(place, O_RDONLY);
@@ -627,9 +630,15 @@ FILE *OpenStream(const std::string &pathIn, const char *modeText, KvWriteKind ki
         } else if (f->targetExisted && !MayReplacePlace(place)) {
             // Written in place; a record keeps its old bytes beside it meanwhile,
             // read from the very descriptor it writes.
-            f->fd = kind != KvWriteKind::Record ? KvOpenPlace(place, O_WRONLY)
-                    : CopyCanBeMade(place)      ? KvOpenPlace(place, O_RDWR)
-                                                : -1;
+            // A record over its limit is refused before a byte is written.
+            const bool tooLarge =
+                kind == KvWriteKind::Record && static_cast<std::uintmax_t>(place.st.st_size) >
+                                                   std::min(readLimit, RecordLimit(place.name));
+            if (tooLarge)
+                errno = EFBIG;
+            f->fd = kind != KvWriteKind::Record         ? KvOpenPlace(place, O_WRONLY)
+                    : !tooLarge && CopyCanBeMade(place) ? KvOpenPlace(place, O_RDWR)
+                                                        : -1;
         } else {
             f->fd = CreateTempIn(place.dirFd, place.name, f->tmpName);
         }
@@ -906,7 +915,7 @@ std::string KvKeepBadCopy(const std::string &pathIn) {
         return std::string();
     std::string bytes;
     struct stat st {};
-    const bool read = ::fstat(fd, &st) == 0 && ReadFd(fd, bytes, KvReadLimit(KvWriteKind::Record));
+    const bool read = ::fstat(fd, &st) == 0 && ReadFd(fd, bytes, RecordLimit(place.name));
     ::close(fd);
     if (!read)
         return std::string();

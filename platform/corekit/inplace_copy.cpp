@@ -176,14 +176,44 @@ bool ParseHead(std::string_view s, CopyHead &h) {
     return true;
 }
 
+// Books, drawings and a run's scratch files are never written in place behind
+// a copy: a run makes them anew. A copy of one is void unread.
+bool KeepsNoCopy(const std::string &name) {
+    static const char *const kScratch[] = {"YXY_JS.DAT", "Message.Box", "Prompt.txt", "DEFOR.SEE"};
+    const KvReadKind kind = KvReadKindOfName(name);
+    if (kind == KvReadKind::Book || kind == KvReadKind::Drawing)
+        return true;
+    if (name.size() >= 3 && ::strcasecmp(name.c_str() + name.size() - 3, ".FB") == 0)
+        return true; // the solvers' files
+    return std::any_of(std::begin(kScratch), std::end(kScratch),
+                       [&](const char *n) { return ::strcasecmp(name.c_str(), n) == 0; });
+}
+
+std::size_t RecordLimit(const std::string &name) {
+    const size_t n = name.size();
+    if (n >= 4 && ::strcasecmp(name.c_str() + n - 4, ".ini") == 0) // a profile file
+        return KvReadLimit(KvReadKind::Settings);
+    return KvReadLimit(KvReadKindOfName(name));
+}
+
 // What a copy open in fd (of status st) holds, read by its head first.
 enum class CopyRead {
     Whole,       // copy set, its bytes read and checked
-    Void,        // empty, cut, of a length not its file's or beyond any record's, failing its check
+    HeadOnly,    // copy set but for its bytes, which are not read: its head names
+                 // another record, or no record is there, or its owner is not its name's
+    Void,        // empty, cut, of a length not its file's or beyond its record's, failing its
+                 // check; or a copy of a file that keeps none
     FirstFormat, // firstName set where it names a bare file
     Unreadable,
 };
-CopyRead ReadCopy(int fd, const struct stat &st, KvInPlaceBackup &copy, std::string *firstName) {
+// The copy's own file name gives its record (stem, cut as CopyStem cuts it)
+// and its owner (uid): nothing past the head is read but the bytes of that
+// very record, present in folder dfd, in a copy of that owner, and never more
+// than that record may hold, whatever its head says.
+CopyRead ReadCopy(int fd, const struct stat &st, int dfd, const std::string &stem, uid_t uid,
+                  KvInPlaceBackup &copy, std::string *firstName) {
+    if (KeepsNoCopy(stem))
+        return CopyRead::Void;
     std::string head;
     if (!KvReadAtFd(fd, 0, kCopyHeadMax, head))
         return CopyRead::Unreadable;
@@ -194,17 +224,27 @@ CopyRead ReadCopy(int fd, const struct stat &st, KvInPlaceBackup &copy, std::str
             *firstName = named;
         return CopyRead::FirstFormat;
     }
-    // A length beyond what its record's kind may hold is void unread.
     CopyHead h;
-    if (!ParseHead(head, h) || h.length > KvReadLimit(KvReadKindOfName(h.copy.name)) ||
+    if (!ParseHead(head, h) || KeepsNoCopy(h.copy.name))
+        return CopyRead::Void;
+    std::string cut = h.copy.name;
+    if (cut.size() > kTempNameKeep)
+        cut.resize(kTempNameKeep);
+    // A name cut in the copy's own: the kind by the whole name its head gives.
+    const std::string &record = cut == stem ? h.copy.name : stem;
+    if (h.length > RecordLimit(record) ||
         static_cast<unsigned long long>(st.st_size) != h.size + h.length)
         return CopyRead::Void;
+    copy = std::move(h.copy);
+    struct stat rst {};
+    if (cut != stem || ::strncasecmp(copy.name.c_str(), ".kavrell.", 9) == 0 || st.st_uid != uid ||
+        ::fstatat(dfd, copy.name.c_str(), &rst, AT_SYMLINK_NOFOLLOW) != 0)
+        return CopyRead::HeadOnly;
     std::string bytes;
     if (!KvReadAtFd(fd, static_cast<off_t>(h.size), h.length, bytes))
         return CopyRead::Unreadable;
     if (bytes.size() != h.length || Checksum(bytes) != h.check)
         return CopyRead::Void;
-    copy = std::move(h.copy);
     copy.bytes = std::move(bytes);
     return CopyRead::Whole;
 }
@@ -278,7 +318,10 @@ bool WriteInPlaceBackup(int dirFd, const std::string &name, const struct stat &t
     ok = CloseKeepingError(fd, ok && held >= 0, err);
     if (ok)
         InPlaceStep(KvInPlaceStep::BackupSynced);
-    const bool placed = PlaceTempIn(dirFd, tmp, backup, nullptr, ok, err);
+    // Over a copy of this user's already there (whole or void), only that one.
+    struct stat there {};
+    const bool taken = ::fstatat(dirFd, backup.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool placed = PlaceTempIn(dirFd, tmp, backup, taken ? &there : nullptr, ok, err);
     if (!placed || !SyncDirFd(dirFd)) {
         err = errno;
         if (placed) // the record is untouched: its copy is not needed
@@ -324,9 +367,12 @@ OwnCopy ReadOwnCopy(int dirFd, const std::string &name, ino_t ino, std::string &
     KvInPlaceBackup copy;
     OwnCopy found = OwnCopy::None;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-        ReadCopy(fd, st, copy, nullptr) == CopyRead::Whole && copy.name == name &&
-        copy.ino == ino) {
+    std::string stem = name;
+    if (stem.size() > kTempNameKeep)
+        stem.resize(kTempNameKeep);
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        ReadCopy(fd, st, dirFd, stem, ::geteuid(), copy, nullptr) == CopyRead::Whole &&
+        copy.name == name && copy.ino == ino) {
         old = std::move(copy.bytes);
         found = OwnCopy::Whole;
     }
@@ -334,9 +380,17 @@ OwnCopy ReadOwnCopy(int dirFd, const std::string &name, ino_t ino, std::string &
     return found;
 }
 
-int CommitRecord(int &fd, const KvPlace &place, const std::string &out) {
+int CommitRecord(int &fd, const KvPlace &place, const std::string &out, std::size_t limit) {
     const int dirFd = place.dirFd;
     const std::string &name = place.name;
+    limit = std::min(limit, RecordLimit(name));
+    if (KeepsNoCopy(name)) { // a run makes it anew: in place, as a book is
+        bool ok = LockRecord(fd) && RewriteFd(fd, out, true);
+        int err = errno;
+        ok = CloseKeepingError(fd, ok, err);
+        errno = err;
+        return ok ? 0 : -1;
+    }
     bool ok = KvCopyCanNameRecord(name) && LockRecord(fd);
     int err = errno;
     struct stat now = place.st;
@@ -351,7 +405,7 @@ int CommitRecord(int &fd, const KvPlace &place, const std::string &out) {
             ok = false; // a sticky folder keeps it: no copy of this user's can be placed
             errno = EACCES;
         } else if (own == OwnCopy::None) {
-            ok = ReadFd(fd, old); // the very file written
+            ok = ReadFd(fd, old, limit); // the very file written; EFBIG past its limit
         }
     }
     int held = -1; // the copy, under its own OS lock until it is gone
@@ -487,15 +541,16 @@ void RestoreCopy(const CopyFolder &f, const std::string &entry, KvRestoreOutcome
     };
     KvInPlaceBackup copy;
     std::string firstName;
-    const CopyRead read = ReadCopy(cfd, cst, copy, &firstName);
+    const CopyRead read = ReadCopy(cfd, cst, f.dfd, stem, uid, copy, &firstName);
+    const bool headRead = read == CopyRead::Whole || read == CopyRead::HeadOnly;
     if (read == CopyRead::FirstFormat && !firstName.empty())
         left.record = f.dir + firstName;
-    else if (read == CopyRead::Whole)
+    else if (headRead)
         left.record = f.dir + copy.name;
     // A copy whose own inode changed as well as its record's was copied with
     // its folder: whatever becomes of it, its line says so.
     struct stat rst {};
-    left.copiedFolder = read == CopyRead::Whole && copy.format == 3 && cst.st_ino != copy.copyIno &&
+    left.copiedFolder = headRead && copy.format == 3 && cst.st_ino != copy.copyIno &&
                         ::fstatat(f.dfd, copy.name.c_str(), &rst, AT_SYMLINK_NOFOLLOW) == 0 &&
                         rst.st_ino != copy.ino;
     int rfd = -1;
@@ -519,6 +574,8 @@ void RestoreCopy(const CopyFolder &f, const std::string &entry, KvRestoreOutcome
         if (::fstatat(f.dfd, copy.name.c_str(), &rst, AT_SYMLINK_NOFOLLOW) != 0)
             return leave(errno == ENOENT ? KvLeftCopy::Why::NoRecord
                                          : KvLeftCopy::Why::RecordUnwritable);
+        if (read != CopyRead::Whole) // its bytes unread: the record came since
+            return leave(KvLeftCopy::Why::NoRecord);
         // A record of another inode was replaced since, unless its folder
         // was copied: the record is then the one of its name now.
         const ino_t ino = left.copiedFolder ? rst.st_ino : copy.ino;
@@ -555,8 +612,9 @@ void RestoreCopy(const CopyFolder &f, const std::string &entry, KvRestoreOutcome
         KvInPlaceBackup now;
         if (::fstatat(f.dfd, entry.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 ||
             again.st_ino != cst.st_ino || ::fstat(cfd, &again) != 0 ||
-            ReadCopy(cfd, again, now, nullptr) != CopyRead::Whole || now.bytes != copy.bytes ||
-            now.ino != copy.ino || now.copyIno != copy.copyIno || now.name != copy.name)
+            ReadCopy(cfd, again, f.dfd, stem, uid, now, nullptr) != CopyRead::Whole ||
+            now.bytes != copy.bytes || now.ino != copy.ino || now.copyIno != copy.copyIno ||
+            now.name != copy.name)
             return 0;
         if (!RewriteFd(rfd, copy.bytes, true))
             return leave(KvLeftCopy::Why::Failed);

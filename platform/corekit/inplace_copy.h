@@ -2,6 +2,7 @@
 // its public side is in write_kind.h. Not for callers outside corekit.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include <sys/stat.h>
@@ -20,9 +21,14 @@ bool ForeignCopyAt(int dirFd, const std::string &name, uid_t &owner);
 // The record name of folder dirFd saved whole: every copy of its old bytes
 // beside it is void.
 void DropCopiesOf(int dirFd, const std::string &name);
+// The most bytes the record name may hold, as a read of it by its kind allows
+// (KvReadKindOfName; a profile file, "*.ini", the settings' limit).
+std::size_t RecordLimit(const std::string &name);
 // The record the walk found at place, open for reading and writing in fd,
 // written in place with out behind a synced copy of its old bytes (read from
-// fd), every step in the place's folder; fd is closed. 0, or -1 with errno.
-int CommitRecord(int &fd, const KvPlace &place, const std::string &out);
+// fd, within limit and its own RecordLimit: EFBIG, nothing written, past
+// them), every step in the place's folder; fd is closed. A book, a drawing or
+// a run's scratch file keeps no copy. 0, or -1 with errno.
+int CommitRecord(int &fd, const KvPlace &place, const std::string &out, std::size_t limit);
 
 } // namespace kv_inplace

@@ -212,7 +212,7 @@ TEST_F(FilesTest, BadCopiesTakeTheNextFreeNameBesideTheFile) {
 // A copy killed part-way is never taken for a whole one: no ".bad" name holds part of the bytes,
 // and the next keep makes the copy whole under the first name.
 TEST_F(FilesTest, ABadCopyKilledPartWayLeavesNoCopyName) {
-    const std::string bytes(1 << 20, 'r');
+    const std::string bytes(500 << 10, 'r'); // within a record's limit
     WriteRaw(dir / "R.PRJ", bytes);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);

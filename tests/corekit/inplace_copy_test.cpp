@@ -585,3 +585,209 @@ TEST_F(InPlaceCopies, AGroupListIsAskedOnceAUidAndOnlyWhereItDecides) {
     for (const char *r : {"A.DAT", "B.DAT", "C.DAT", "D.DAT"})
         EXPECT_EQ(ReadRaw(f / r), "old\n") << r;
 }
+
+// A planted copy costs at most its own kind: its file's name gives the record
+// and so the most its bytes may be; nothing past its head is read unless the
+// head names that very record, the record is there and the copy is its name's
+// owner's. Each row a 3775 folder with the owner's record "R.JSD" and a copy
+// the taker can neither remove nor empty: the opening reads no more of it
+// than the head's window (4 KiB), none of it where its own name names a book,
+// and names it once. A genuine copy, read whole, shows the count counts.
+TEST_F(InPlaceCopies, APlantedCopyIsReadNoFurtherThanItsHead) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs members of other uids in a real sticky folder";
+    constexpr long long kHeadWindow = 4096;
+    struct Row {
+        const char *what;
+        std::string copyOf; // the record the copy's file name gives
+        std::string named;  // the record its head names
+        unsigned long long length;
+        uid_t owner;        // of the copy file (its name carries kLeaver)
+        long long mostRead; // bytes of it the opening may read
+        std::string line;   // what the box says of it
+    };
+    const std::string voided = "这个副本已作废，但本用户不能删除也不能清空它";
+    const std::vector<Row> rows = {
+        {"a head naming a book", "R.JSD", "X.rtf", 497305220ULL, kLeaver, kHeadWindow, voided},
+        {"a head naming a drawing", "R.JSD", "X.dxf", 97000000ULL, kLeaver, kHeadWindow, voided},
+        {"a head naming a frame model", "R.JSD", "X_StrLdA-1.DAT", 298000000ULL, kLeaver,
+         kHeadWindow, voided},
+        {"a head naming another record", "R.JSD", "S.JSD", 200000ULL, kLeaver, kHeadWindow,
+         "副本中记的文件名与副本的名字不符"},
+        {"a copy of another member's", "R.JSD", "R.JSD", 200000ULL, kOwner, kHeadWindow,
+         "副本的所有者不是它名字中的用户"},
+        {"a copy of a record that is not there", "Q.JSD", "Q.JSD", 200000ULL, kLeaver, kHeadWindow,
+         "这个文件已不存在"},
+        {"a copy whose own name names a book", "X.rtf", "X.rtf", 200000ULL, kLeaver, 0, voided},
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row &r = rows[i];
+        SCOPED_TRACE(r.what);
+        const fs::path f = dir / ("row" + std::to_string(i));
+        MakeFolder(f, 03775);
+        Make(f / "R.JSD", "half\n", kOwner, 0664);
+        Make(f / "S.JSD", "s\n", kOwner, 0664);
+        Make(f / "X.rtf", "book\n", kOwner, 0664);
+        const fs::path copy = CopyName(f / r.copyOf, kLeaver);
+        Make(copy, "", r.owner, 0644);
+        const std::string head = "KV in-place backup 3\n" + r.named + "\n" +
+                                 std::to_string(StatOf(f / r.named).st_ino) + " " +
+                                 std::to_string(StatOf(copy).st_ino) + " " +
+                                 std::to_string(r.length) + " 0123456789abcdef\n";
+        WriteRaw(copy, head);
+        ASSERT_EQ(::truncate(copy.c_str(), static_cast<off_t>(head.size() + r.length)), 0);
+        const std::string said = kv_user::Run(Member(kTaker), [&] {
+            kv_seam::CountReadsOf(copy.string());
+            const std::string text = KvRestoreInPlaceBackups(f.string()).Text();
+            return std::to_string(kv_seam::BytesReadOf()) + "\n" + text;
+        });
+        const size_t eol = said.find('\n');
+        ASSERT_NE(eol, std::string::npos) << "the opening did not end";
+        EXPECT_LE(std::stoll(said.substr(0, eol)), r.mostRead);
+        const std::string text = said.substr(eol + 1), mark = "副本“" + copy.string() + "”";
+        EXPECT_NE(text.find(r.line), std::string::npos) << text;
+        EXPECT_NE(text.find(mark), std::string::npos) << text;
+        EXPECT_EQ(text.find(mark, text.find(mark) + 1), std::string::npos) << "named once";
+        EXPECT_EQ(fs::file_size(copy), head.size() + r.length) << "left as it was";
+        EXPECT_EQ(ReadRaw(f / "R.JSD"), "half\n");
+    }
+    // Control: a genuine copy is read whole and put back.
+    const fs::path f = dir / "genuine";
+    MakeFolder(f, 03775);
+    const std::string old(100000, 'o');
+    Make(f / "R.JSD", "half\n", kOwner, 0664);
+    Genuine(f / "R.JSD", kLeaver, old);
+    const std::string read = kv_user::Run(Member(kTaker), [&] {
+        kv_seam::CountReadsOf(CopyName(f / "R.JSD", kLeaver).string());
+        KvRestoreInPlaceBackups(f.string());
+        return std::to_string(kv_seam::BytesReadOf());
+    });
+    EXPECT_GE(std::stoll(read), static_cast<long long>(old.size()));
+    EXPECT_EQ(ReadRaw(f / "R.JSD"), old);
+}
+
+// The old bytes of a record written in place are read up to its own kind's
+// limit: an item's record one byte over it is refused as too large before a
+// byte of it is read or written; a frame model and a settings file of that
+// size are within theirs.
+TEST_F(InPlaceCopies, AnInPlaceSaveOverItsRecordsLimitIsRefusedBeforeWriting) {
+    constexpr off_t kRecordLimit = 2048 * 292; // lines of a record, 290 bytes and CR LF each
+    struct Row {
+        const char *name;
+        off_t size;
+        bool saved;
+    };
+    const std::vector<Row> rows = {{"R.JSD", kRecordLimit + 1, false},
+                                   {"R2.JSD", kRecordLimit, true},
+                                   {"P_StrLdA-1.DAT", kRecordLimit + 1, true},
+                                   {"user.ini", kRecordLimit + 1, true}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const fs::path record = dir / r.name;
+        WriteRaw(record, "old\n");
+        ASSERT_EQ(::truncate(record.c_str(), r.size), 0);
+        kv_seam::Reset();
+        kv_seam::KeepFromReplacing(record.string()); // written in place
+        kv_seam::CountReadsOf(record.string());
+        errno = 0;
+        const bool saved = KvWriteTextFile(record.string(), "new\n", KvWriteKind::Record);
+        EXPECT_EQ(saved, r.saved);
+        if (r.saved) {
+            EXPECT_EQ(ReadRaw(record), "new\n");
+            continue;
+        }
+        EXPECT_EQ(errno, EFBIG);
+        EXPECT_EQ(kv_seam::WritesSeen(), 0);
+        EXPECT_EQ(kv_seam::BytesReadOf(), 0);
+        EXPECT_EQ(fs::file_size(record), static_cast<uintmax_t>(r.size));
+        EXPECT_EQ(ReadRaw(record).substr(0, 4), "old\n");
+        EXPECT_FALSE(fs::exists(CopyName(record, ::geteuid())));
+    }
+}
+
+// A save killed while it writes its temporary (a record replaced in a 2775
+// folder) or its copy of old bytes (a record written in place in a 3775
+// folder) leaves a file no one else may read, whatever the record's mode gave
+// the group: a member and a stranger are both refused it.
+TEST_F(InPlaceCopies, ASaveKilledBeforeItsModeIsSetLeavesNothingOthersMayRead) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs members of other uids";
+    struct Row {
+        const char *what;
+        mode_t folder;
+        uid_t writer;
+    };
+    for (const Row &r :
+         {Row{"a replacing save", 02775, kOwner}, Row{"an in-place save's copy", 03775, kLeaver}}) {
+        SCOPED_TRACE(r.what);
+        const fs::path f = dir / std::to_string(r.folder);
+        MakeFolder(f, r.folder);
+        Make(f / "R.JSD", "old secret\n", kOwner, 0660);
+        kv_user::Run(Member(r.writer), [&] {
+            ::umask(0);
+            kv_seam::KillAfterBytes(3);
+            KvWriteTextFile((f / "R.JSD").string(), "new secret\n", KvWriteKind::Record);
+            return std::string("not killed");
+        });
+        std::vector<fs::path> temps;
+        for (const auto &e : fs::directory_iterator(f))
+            if (e.path().filename().string().find(".kvtmp") != std::string::npos)
+                temps.push_back(e.path());
+        ASSERT_EQ(temps.size(), 1u);
+        EXPECT_EQ(StatOf(temps[0]).st_mode & 077, 0u);
+        for (const kv_user::Ids &who : {Member(kTaker), kv_user::Ids{kStranger, kStranger, {}}})
+            EXPECT_EQ(kv_user::RunChar(who,
+                                       [&] {
+                                           const int fd = ::open(temps[0].c_str(), O_RDONLY);
+                                           return fd < 0 && errno == EACCES ? 'n' : 'y';
+                                       }),
+                      'n');
+        EXPECT_EQ(ReadRaw(f / "R.JSD"), "old secret\n");
+    }
+}
+
+// A record made new takes the mode a file made new gets, 0666 less the
+// umask: in a 2775 folder under umask 002 every member may save it after.
+TEST_F(InPlaceCopies, ANewRecordTakesTheModeOfAFileMadeNew) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs members of other uids";
+    const fs::path f = dir / "shared";
+    MakeFolder(f, 02775);
+    for (mode_t mask : {mode_t{002}, mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        const fs::path record = f / ("N" + std::to_string(mask) + ".JSD");
+        ASSERT_EQ(kv_user::RunChar(Member(kOwner),
+                                   [&] {
+                                       ::umask(mask);
+                                       return KvWriteTextFile(record.string(), "new\n",
+                                                              KvWriteKind::Record)
+                                                  ? '1'
+                                                  : '0';
+                                   }),
+                  '1');
+        EXPECT_EQ(StatOf(record).st_mode & 07777, 0666 & ~mask);
+        EXPECT_EQ(StatOf(record).st_gid, kGroup);
+    }
+    EXPECT_EQ(SaveAs(kTaker, f / "N2.JSD", "a member's\n"), '1');
+    EXPECT_EQ(ReadRaw(f / "N2.JSD"), "a member's\n");
+}
+
+// A name missing when the save looked is placed only if still missing: a
+// file another process makes there before the rename stays, with an
+// exclusive rename and where the file system has none (a link and an
+// unlink); the save fails and leaves no temporary.
+TEST_F(InPlaceCopies, AFileMadeAtANewRecordsNameBeforeItsRenameStays) {
+    for (const int noExclusive : {0, 1}) {
+        SCOPED_TRACE(noExclusive ? "a link and an unlink" : "an exclusive rename");
+        const fs::path record = dir / ("N" + std::to_string(noExclusive) + ".JSD");
+        kv_seam::Reset();
+        kv_seam::BeforeRename([&] { WriteRaw(record, "theirs\n"); });
+        if (noExclusive)
+            kv_seam::FailRename(1, EINVAL);
+        EXPECT_FALSE(KvWriteTextFile(record.string(), "ours\n", KvWriteKind::Record));
+        kv_seam::Reset();
+        EXPECT_EQ(ReadRaw(record), "theirs\n");
+        for (const auto &e : fs::directory_iterator(dir))
+            EXPECT_EQ(e.path().filename().string().find(".kvtmp"), std::string::npos) << e.path();
+    }
+}

@@ -5,6 +5,7 @@
 #include "../../platform/corekit/write_kind.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +27,11 @@ std::set<std::string> g_denied, g_kept;
 int g_failWriteAt = 0, g_failWriteErr = 0, g_writes = 0;
 int g_failRenameAt = 0, g_failRenameErr = 0, g_renames = 0;
 long long g_killAfter = -1;
+std::atomic<bool> g_countReads{false};
+dev_t g_readDev = 0;
+ino_t g_readIno = 0;
+long long g_bytesRead = 0;
+std::function<void()> g_beforeRename;
 
 std::string Normal(const char *path) {
     std::error_code ec;
@@ -94,6 +100,23 @@ void FailRename(int n, int err) {
 void KillAfterBytes(long long bytes) {
     g_killAfter = bytes;
 }
+void CountReadsOf(const std::string &path) {
+    struct stat st {};
+    const bool there = ::stat(path.c_str(), &st) == 0; // the seam's own stat() locks too
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_countReads = there;
+    g_readDev = st.st_dev;
+    g_readIno = st.st_ino;
+    g_bytesRead = 0;
+}
+long long BytesReadOf() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_bytesRead;
+}
+void BeforeRename(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_beforeRename = std::move(fn);
+}
 int WritesSeen() {
     return g_writes;
 }
@@ -109,6 +132,9 @@ void Reset() {
     g_failWriteAt = g_writes = 0;
     g_failRenameAt = g_renames = 0;
     g_killAfter = -1;
+    g_countReads = false;
+    g_bytesRead = 0;
+    g_beforeRename = nullptr;
 }
 } // namespace kv_seam
 
@@ -140,6 +166,13 @@ bool Undeletable(const std::string &path) {
 
 // A rename counted; false with errno where the test made this one fail.
 bool RenameGoesThrough() {
+    std::function<void()> before;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        before = g_beforeRename;
+    }
+    if (before)
+        before();
     std::lock_guard<std::mutex> lock(g_mutex);
     ++g_renames;
     if (g_failRenameAt > 0 && g_renames == g_failRenameAt) {
@@ -172,6 +205,40 @@ extern "C" int renameat(int fromDir, const char *from, int toDir, const char *to
     if (!RenameGoesThrough())
         return -1;
     return static_cast<int>(::syscall(SYS_renameat, fromDir, from, toDir, to));
+}
+
+extern "C" int renameat2(int fromDir, const char *from, int toDir, const char *to,
+                         unsigned int flags) {
+    if (!RenameGoesThrough())
+        return -1;
+    return static_cast<int>(::syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
+}
+
+namespace {
+// n bytes read from fd: counted where fd is the file the test watches.
+ssize_t Counted(int fd, ssize_t n) {
+    if (n <= 0 || !g_countReads)
+        return n;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (g_countReads && st.st_dev == g_readDev && st.st_ino == g_readIno)
+            g_bytesRead += n;
+    }
+    return n;
+}
+} // namespace
+
+extern "C" ssize_t read(int fd, void *buf, size_t n) {
+    return Counted(fd, static_cast<ssize_t>(::syscall(SYS_read, fd, buf, n)));
+}
+
+extern "C" ssize_t pread(int fd, void *buf, size_t n, off_t at) {
+    return Counted(fd, static_cast<ssize_t>(::syscall(SYS_pread64, fd, buf, n, at)));
+}
+
+extern "C" ssize_t pread64(int fd, void *buf, size_t n, off64_t at) {
+    return Counted(fd, static_cast<ssize_t>(::syscall(SYS_pread64, fd, buf, n, at)));
 }
 
 extern "C" int access(const char *path, int mode) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cerrno>
+#include <functional>
 #include <string>
 
 namespace kv_seam {
@@ -37,6 +38,14 @@ void FailStat(const std::string &path, int err = EIO);
 // folder keeps another user's file (KvMayReplaceAt says no); whether it may
 // be written is still the file's mode (and DenyWrite).
 void KeepFromReplacing(const std::string &path);
+// Counts the bytes read (read(), pread()) from the file now at path (its
+// device and inode, whatever name it is opened by) until Reset().
+void CountReadsOf(const std::string &path);
+long long BytesReadOf();
+// fn runs at each rename (rename(), renameat(), renameat2()) before it is
+// made, until Reset(): another process's step between a save's look and its
+// rename.
+void BeforeRename(std::function<void()> fn);
 // Regular-file writes and renames seen since the last Reset().
 int WritesSeen();
 int RenamesSeen();
