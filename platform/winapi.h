@@ -257,7 +257,8 @@ class KvRunFiles {
     // books and drawings it wrote and removed, those it wrote and could only
     // empty, and that nothing of it was saved; and
     // any book or drawing that could be neither removed nor emptied, as an
-    // earlier run's. Returns !AnyFailed() && !RunFailed().
+    // earlier run's; and the files left alone (LeftAlone), in the same box or
+    // in one of their own. Returns !AnyFailed() && !RunFailed().
     bool TellFailures() const;
     // Removes every listed book and drawing, and those of `record` when given,
     // that this run did not write: a write that failed, a file the run no
@@ -278,6 +279,10 @@ class KvRunFiles {
     // path is one of the run's books or drawings and not WrittenOk: what a
     // book finished in this run must not show as a picture.
     bool NotWrittenResult(const std::string &path) const;
+    // A file beside the item's that this run did not write and leaves as it
+    // is (a book's "_tmp" part another run or member left there): never read,
+    // joined, removed or emptied; TellFailures names it once.
+    void LeftAlone(const std::string &path);
 
   private:
     std::string Key(const std::string &path) const;
@@ -300,6 +305,7 @@ class KvRunFiles {
     // Written by this run and gone as it failed: removed, or emptied where it
     // could not be removed.
     mutable std::vector<std::string> removed_, emptied_;
+    std::vector<std::string> leftAlone_;
 };
 extern const char *const kKvRunNotStarted;  // nothing of the item changed
 extern const char *const kKvRunNotFinished; // the calculation stopped: no results

@@ -711,13 +711,16 @@ int WriteMemberResults(const CJsBaseData &r, KvRunFiles &files,
         G_pCxView->ShowDxfFile(dxfPath.c_str());
     // A drawing this run did not write never becomes this book's picture.
     files.RemoveUnwrittenResults(&r);
-    // Joining a part rewrites the book: a book without its part is not this run's whole book.
+    // A part is joined only where this run wrote it (files.Written): one lying there from an
+    // earlier run or another member is none of this book, and is left alone (SaveMemberRun names
+    // it). Joining rewrites the book: a book without its part is not this run's whole book.
     const std::string part = rtfPath + "_tmp";
+    const bool ownPart = files.WrittenOk(part);
     if (reportOk)
         reportOk = KvFinishReport(rtfPath.c_str(), &files) == 1;
-    if (reportOk && if_file_exist(part.c_str()))
+    if (reportOk && ownPart)
         reportOk = AppendRtfPart(rtfPath.c_str(), part.c_str()) == 1;
-    if (!reportOk)
+    if (!reportOk && ownPart)
         KvRemoveFileThroughLink(part); // never joined to a later run's book
     files.Written(rtfPath, reportOk);
     return reportOk && drawingOk ? 1 : 0;
@@ -739,6 +742,10 @@ bool CheckMemberRun(const CJsBaseData &r, KvRunFiles *files) {
 int SaveMemberRun(CJsBaseData &r, KvRunFiles &files) {
     const std::string dat = ItemDataPath(r.m_strFileName);
     files.Written(dat, r.SaveData(dat.c_str()) != 0);
+    // A book's part still there is not this run's (its own is joined and removed): named once.
+    const std::string book = r.GetRtfFileName(0);
+    if (!book.empty() && KvEntryExists(G_strWorkPath + book + "_tmp"))
+        files.LeftAlone(G_strWorkPath + book + "_tmp");
     return KvEndRun(files, r) ? 1 : 0;
 }
 

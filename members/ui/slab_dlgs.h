@@ -115,15 +115,17 @@ void FillListFromMessageBox(QListWidget *list);
 // style "HZ"), `write` with the record's report file (null when it cannot be
 // created) and the pen, the drawing saved under the record's first DXF name and
 // shown in the drawing view, the report finished (RTF with its drawings) and
-// an RTF part beside it joined. Each write is entered in `files`; a file not
-// written is not shown. Returns 1 when the report and the drawing were written.
+// the RTF part beside it joined where this run wrote one (entered in `files`);
+// any other part there is left as it is. Each write is entered in `files`; a
+// file not written is not shown. Returns 1 when the report and the drawing were written.
 int WriteMemberResults(const CJsBaseData &r, KvRunFiles &files,
                        const std::function<void(FILE *, CBase_SGT *)> &write);
 // The files of a member run (data file, report, drawing), checked before it:
 // false (told, nothing touched) when one cannot be written.
 bool CheckMemberRun(const CJsBaseData &r, KvRunFiles *files);
 // Saves the record as its data file, entered in `files`, then ends the run
-// (KvEndRun). Returns 1 when every write of the run succeeded.
+// (KvEndRun), naming a book's part still there (KvRunFiles::LeftAlone). Returns 1 when every write
+// of the run succeeded.
 int SaveMemberRun(CJsBaseData &r, KvRunFiles &files);
 
 // Controls found by their resource ids (object name = the id).

@@ -180,6 +180,10 @@ void KvRunFiles::RemoveResults(const CJsBaseData *record, bool unwritten) const 
     }
 }
 
+void KvRunFiles::LeftAlone(const std::string &path) {
+    AddOnce(leftAlone_, KvWorkFilePath(path.c_str()));
+}
+
 void KvRunFiles::RemoveUnwrittenResults(const CJsBaseData *record) const {
     RemoveResults(record, true);
 }
@@ -191,7 +195,8 @@ void KvRunFiles::RemoveFailedResults(const CJsBaseData *record) const {
 bool KvRunFiles::TellFailures() const {
     const bool runFailed = RunFailed();
     const bool told = runFailed_ && why_.empty(); // its reason was told already
-    if (failed_.empty() && (!runFailed || told) && stuckOld_.empty() && stuckNew_.empty())
+    if (failed_.empty() && (!runFailed || told) && stuckOld_.empty() && stuckNew_.empty() &&
+        leftAlone_.empty())
         return !runFailed;
     std::string text;
     if (runFailed_ && !why_.empty())
@@ -220,6 +225,9 @@ bool KvRunFiles::TellFailures() const {
     if (!stuckNew_.empty())
         text +=
             "以下文件不能删除, 也不能清空; 它们不是本项目现有数据的计算结果:\n" + Lines(stuckNew_);
+    if (!leftAlone_.empty())
+        text += "以下文件不是本次计算写出的, 没有并入计算书, 也没有读入、删除或清空:\n" +
+                Lines(leftAlone_);
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
     KvMessageBox(text, std::string(), MB_OK | MB_ICONEXCLAMATION);

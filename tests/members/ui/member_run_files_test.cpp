@@ -1,6 +1,7 @@
 // A member run checks its item's files before it starts and tells a write that fails: nothing is
 // touched when one cannot be written, and a failed write leaves no file of an older run beside the
 // new ones and no pane showing one.
+#include "members/slab.h"
 #include "members/ui/doorframe_dlg.h"
 #include "members/ui/section_dlgs.h"
 #include "members/ui/slab_dlgs.h"
@@ -27,6 +28,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace kvui;
 
@@ -381,6 +384,85 @@ TEST_F(MemberRunFiles, LinkedResultsAreWrittenAndRemovedThroughTheirLinks) {
     EXPECT_FALSE(fs::exists(drawing));
     EXPECT_TRUE(fs::is_symlink(f.book));
     EXPECT_TRUE(fs::is_symlink(f.drawing));
+}
+
+// A book's part ("<book>_tmp") lying beside the book that this run did not write: another member's
+// file, another member's link to their own file, and one of this user's from before. The run
+// neither reads it into the book nor removes or empties it; the book is made without it and the
+// run's end names it once. A part the run itself wrote is joined and goes.
+TEST_F(MemberRunFiles, ABooksPartIsJoinedOnlyWhereThisRunWroteIt) {
+    namespace fs = std::filesystem;
+    constexpr uid_t kColleague = kv_seam::kForeignId;
+    const std::string theirs = "{\\rtf1\\ansi THEIR PART TEXT\\par\n}";
+    const struct {
+        const char *name;
+        uid_t owner; // of the part, and of the link where there is one
+        bool link;
+    } rows[] = {
+        {"another member's part", kColleague, false},
+        {"another member's link", kColleague, true},
+        {"this user's own part from before", ::geteuid(), false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.owner != ::geteuid() && ::geteuid() != 0)
+            continue; // another member's files are made as root
+        kv_seam::Reset();
+        ItemRun run = kItems[0].make();
+        ASSERT_EQ(run.compute(), 1);
+        const ItemFiles f = FilesOf(*run.record);
+        const std::string part = f.book + "_tmp", target = G_strWorkPath + "their_part.rtf";
+        fs::remove(part);
+        WriteRaw(row.link ? target : part, theirs);
+        ASSERT_EQ(::chown((row.link ? target : part).c_str(), row.owner, row.owner), 0);
+        ASSERT_EQ(::chmod((row.link ? target : part).c_str(), 0664), 0);
+        if (row.link) {
+            fs::create_symlink(target, part);
+            ASSERT_EQ(::lchown(part.c_str(), row.owner, row.owner), 0);
+        }
+        Type(run, "250");
+        KvScriptedResponder person;
+        EXPECT_EQ(run.compute(), 1);
+
+        // The book is this run's, made without the part.
+        std::string book;
+        ASSERT_TRUE(KvReadBinaryFile(f.book, book));
+        EXPECT_EQ(book.rfind("{\\rtf", 0), 0u);
+        EXPECT_NE(bb_.toPlainText().indexOf(QStringLiteral("[ 内力配筋 ]")), -1);
+        EXPECT_EQ(bb_.toPlainText().indexOf(QStringLiteral("THEIR PART TEXT")), -1);
+        EXPECT_EQ(RtfParse(book).PlainText().find("THEIR PART TEXT"), std::string::npos);
+        // The part is as it was.
+        EXPECT_EQ(fs::is_symlink(part), row.link);
+        EXPECT_EQ(ReadRaw(row.link ? target : part), theirs);
+        // Named once, at the run's end.
+        int named = 0;
+        for (const KvQuestion &q : person.questions)
+            named += q.text.find(part) != std::string::npos;
+        EXPECT_EQ(named, 1);
+        EXPECT_TRUE(Told(person, "不是本次计算写出的, 没有并入计算书", part));
+        fs::remove(part);
+        fs::remove(target);
+    }
+
+    // The run's own part (the slab's edge-shear check) is joined, and goes.
+    ItemRun run = kItems[0].make();
+    auto &slab = static_cast<BAN_JS_STRUCT &>(*run.record);
+    ASSERT_EQ(run.compute(), 1);
+    KvRunFiles files(slab, ItemDataPath(slab.m_strFileName));
+    const std::string part = FilesOf(slab).book + "_tmp";
+    KvScriptedResponder person;
+    ASSERT_EQ(WriteMemberResults(slab, files,
+                                 [&](FILE *fp, CBase_SGT *pen) {
+                                     WriteSlabResults(slab, fp, pen);
+                                     files.Written(part, WriteSlabShearCheck(slab) == 1);
+                                 }),
+              1);
+    std::string book;
+    ASSERT_TRUE(KvReadBinaryFile(FilesOf(slab).book, book));
+    EXPECT_NE(RtfParse(book).PlainText().find("[ 抗剪验算 ]"), std::string::npos);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(part)));
+    EXPECT_EQ(SaveMemberRun(slab, files), 1);
+    EXPECT_TRUE(person.questions.empty());
 }
 
 } // namespace
