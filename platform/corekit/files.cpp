@@ -8,6 +8,7 @@
 #include "corekit/fd_io.h"
 #include "corekit/file_access.h"
 #include "corekit/read_kind.h"
+#include "corekit/workdir_id.h"
 #include "corekit/write_failure.h"
 #include "corekit/write_kind.h"
 
@@ -293,6 +294,8 @@ KvPlace PlaceOf(const std::string &path, KvDirNames *names = nullptr) {
 // Whether the target is there or, with errno, why it cannot be used.
 enum class TargetState { Missing, Exists, Unusable };
 TargetState StateOf(const KvPlace &p, const OpenMode &mode) {
+    if (mode.write && !KvMayChange(p))
+        return TargetState::Unusable;
     if (!p.Usable()) {
         errno = p.Why();
         return TargetState::Unusable;
@@ -326,6 +329,8 @@ bool CanWrite(const std::string &path, KvWriteKind kind, KvDirNames *names) {
     if (path.empty())
         return false;
     const KvPlace p = PlaceOf(path, names);
+    if (!KvMayChange(p))
+        return false;
     if (!p.Usable()) {
         errno = p.Why();
         return false;
@@ -356,6 +361,8 @@ bool CanWrite(const std::string &path, KvWriteKind kind, KvDirNames *names) {
 // a temporary file beside it where it cannot be written.
 int ScratchAt(const KvPlace &p, int flags, std::string &tmpName) {
     tmpName.clear();
+    if (!KvMayChange(p))
+        return -1;
     if (!p.Usable()) {
         errno = p.Why();
         return -1;
@@ -448,7 +455,7 @@ KvScratchOpen KvOpenScratch(const std::string &path, int flags) {
 
 namespace {
 bool EmptyPlace(const KvPlace &p) {
-    if (!p.Usable() || !p.exists || !MayWriteAt(p.dirFd, p.name))
+    if (!KvMayChange(p) || !p.Usable() || !p.exists || !MayWriteAt(p.dirFd, p.name))
         return false;
     const int fd = KvOpenPlace(p, O_WRONLY | O_TRUNC);
     if (fd < 0)
@@ -468,6 +475,8 @@ bool KvRemoveFileThroughLink(const std::string &path) {
         return false;
     const std::string entry = KvResolvePath(KvWorkFilePath(path.c_str()));
     const KvPlace p = KvWalkTo(entry);
+    if (!KvMayChange(p))
+        return false;
     // Never what a refused link leads to, nor a file that is no regular one:
     // at most the entry itself, where this user may remove it.
     if (p.refused != KvRefusal::None) {
@@ -489,6 +498,8 @@ bool KvRemoveFileThroughLink(const std::string &path) {
 std::string KvNotWritableText(const std::string &pathIn) {
     const std::string path = KvResolvePath(pathIn);
     const KvPlace p = KvWalkTo(path);
+    if (p.lookOnly)
+        return path + "\n" + kKvLookOnlyText + "。\n";
     if (p.err == ELOOP)
         return path + "\n这个符号链接与其他链接连成了一个圈，指不到任何文件。\n";
     if (p.refused != KvRefusal::None)
@@ -910,6 +921,8 @@ std::string KvKeepBadCopy(const std::string &pathIn) {
     // kept as a record: within what a record's write may hold. The copy is
     // made in the folder the walk found the file in.
     const KvPlace place = KvWalkTo(path);
+    if (!KvMayChange(place))
+        return std::string(); // nothing is written there: no copy is needed
     const int fd = KvOpenPlace(place, O_RDONLY);
     if (fd < 0)
         return std::string();

@@ -128,6 +128,7 @@ KvPlace &KvPlace::operator=(KvPlace &&o) noexcept {
         linked = o.linked;
         othersLink = o.othersLink;
         linkInFirstFolder = o.linkInFirstFolder;
+        lookOnly = o.lookOnly;
         err = o.err;
         refused = o.refused;
         link = std::move(o.link);
@@ -285,8 +286,26 @@ KvPlace Walk(const std::string &pathIn, bool followLast) {
 }
 } // namespace
 
+namespace {
+// Whether the walk of path that found p started or ended in a project opened for looking only.
+bool InLookOnlyProject(const std::string &path, const KvPlace &p) {
+    if (!KvOpenedWorkDirLookOnly())
+        return false;
+    struct stat st {};
+    if (p.dirFd >= 0 && ::fstat(p.dirFd, &st) == 0 && KvIsLookOnlyDir(st.st_dev, st.st_ino))
+        return true;
+    std::string rest;
+    const int start = KvOpenWalkStart(KvNormalizePath(path), O_PATH, rest);
+    const bool in = start >= 0 && ::fstat(start, &st) == 0 && KvIsLookOnlyDir(st.st_dev, st.st_ino);
+    if (start >= 0)
+        ::close(start);
+    return in;
+}
+} // namespace
+
 KvPlace KvWalkTo(const std::string &path, bool followLast) {
     KvPlace p = Walk(path, followLast);
+    p.lookOnly = InLookOnlyProject(path, p);
     if (g_afterWalk)
         g_afterWalk();
     return p;
@@ -298,7 +317,16 @@ int KvPlace::Why() const {
     return refused == KvRefusal::Link ? EACCES : refused == KvRefusal::NotRegular ? ENXIO : 0;
 }
 
+bool KvMayChange(const KvPlace &p) {
+    if (!p.lookOnly)
+        return true;
+    errno = kKvErrLookOnly;
+    return false;
+}
+
 int KvOpenPlace(const KvPlace &p, int flags, mode_t mode) {
+    if ((flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) && !KvMayChange(p))
+        return -1;
     if (!p.Usable()) {
         errno = p.Why();
         return -1;

@@ -52,6 +52,9 @@ struct KvPlace {
     uid_t linkOwner = 0;
     std::string leadsTo;
     bool linkInFirstFolder = false; // the refused link lies in the walk's first folder
+    // Walked from the folder of a project opened for looking only, or ended there: nothing is
+    // written, removed or emptied through it (KvMayChange).
+    bool lookOnly = false;
 
     std::string Path() const { return dir + name; }
     // A regular file, or a name free to be made, that this user may use.
@@ -91,8 +94,13 @@ void KvSetAfterWalkHook(void (*hook)());
 // (O_TRUNC applied once that is known); a missing one only with O_CREAT, and
 // then made new (O_EXCL) in the walk's folder. -1 with errno: EACCES for a
 // refused link, ENXIO for a file that is not regular, EISDIR for a folder,
-// ESTALE where another file took the name since the walk.
+// ESTALE where another file took the name since the walk; kKvErrLookOnly for an open that
+// could change a file of a project opened for looking only.
 int KvOpenPlace(const KvPlace &place, int flags, mode_t mode = 0666);
+
+// The one gate of every write, removal and emptying: false, errno kKvErrLookOnly, for a place
+// of a project opened for looking only (KvMarkOpenedWorkDirLookOnly), wherever it leads.
+bool KvMayChange(const KvPlace &place);
 
 // KvWalkTo then KvOpenPlace; the place walked in *found where given.
 int KvOpenNoFollow(const std::string &path, int flags, KvPlace *found = nullptr);

@@ -92,6 +92,7 @@ struct OpenedDir {
     int fd = -1;      // the directory itself, wherever it goes
     std::string text; // the path it was noted by, without a trailing '/'
     std::shared_ptr<const KvDirHold> hold;
+    bool lookOnly = false; // opened without its lock
 };
 
 OpenedDir &Opened() {
@@ -126,6 +127,24 @@ void KvNoteOpenedWorkDir(const std::string &dir, std::shared_ptr<const KvDirHold
 
 void KvForgetOpenedWorkDir() {
     Opened() = OpenedDir{};
+}
+
+const char *const kKvLookOnlyText =
+    "本工程没有锁定（所在文件夹本用户不能写入），只能查看，不能保存或计算";
+
+void KvMarkOpenedWorkDirLookOnly() {
+    OpenedDir &d = Opened();
+    d.lookOnly = d.noted;
+}
+
+bool KvOpenedWorkDirLookOnly() {
+    return Opened().lookOnly;
+}
+
+bool KvIsLookOnlyDir(unsigned long long dev, unsigned long long ino) {
+    const OpenedDir &d = Opened();
+    return d.lookOnly && d.known && static_cast<unsigned long long>(d.dev) == dev &&
+           static_cast<unsigned long long>(d.ino) == ino;
 }
 
 int KvOpenedWorkDirFd(const std::string &dir) {

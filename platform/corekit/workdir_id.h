@@ -49,6 +49,20 @@ void KvNoteOpenedWorkDir(const std::string &dir, std::shared_ptr<const KvDirHold
 // Forgets the directory noted (the project is closed).
 void KvForgetOpenedWorkDir();
 
+// A project opened without its lock (its folder may not be written) is opened for looking only:
+// the file layer writes, removes and empties no name walked from its folder, nor any name whose
+// walk ends there, wherever a link leads; each such step fails with errno kKvErrLookOnly, a
+// number of its own (outside the system's), told in the words of kKvLookOnlyText. A folder noted
+// without a lock is not look-only as such: its opener marks it. Noting a folder again unmarks it.
+constexpr int kKvErrLookOnly = 0x4b56;
+// "本工程没有锁定（所在文件夹本用户不能写入），只能查看，不能保存或计算"
+extern const char *const kKvLookOnlyText;
+void KvMarkOpenedWorkDirLookOnly();
+// The directory noted is opened for looking only.
+bool KvOpenedWorkDirLookOnly();
+// The directory of this device and inode is the one noted, opened for looking only.
+bool KvIsLookOnlyDir(unsigned long long dev, unsigned long long ino);
+
 // The held descriptor (O_PATH) of the directory noted, where `dir` is the one
 // noted (the same text, a trailing '/' aside): -2 where no directory is noted
 // or another one is, -1 where the one noted could not be held.

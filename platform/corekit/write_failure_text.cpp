@@ -3,6 +3,7 @@
 #include "corekit/write_failure.h"
 
 #include "corekit.h"
+#include "corekit/workdir_id.h"
 #include "corekit/write_kind.h"
 
 #include <cerrno>
@@ -26,6 +27,10 @@ const char *CauseWords(int err) {
         return "这个文件所在的文件系统是只读的，不能写入。";
     case EFBIG:
         return "文件太大，超出了这类文件的上限，写入没有完成。";
+    case kKvErrLookOnly: {
+        static const std::string words = std::string(kKvLookOnlyText) + "。";
+        return words.c_str();
+    }
     default:
         return nullptr;
     }

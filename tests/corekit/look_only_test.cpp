@@ -1,0 +1,183 @@
+// A project opened without its lock is only looked at: the file layer writes, removes and empties
+// no name walked from its folder, also where another user's link leads the name into a library
+// this user may write, and every such step is told in the look-only words. The same steps in the
+// same folder, noted without the mark, reach the library: the mark alone stops them.
+#include "../support/file_seam.h"
+#include "../support/other_user.h"
+#include "../support/work_dir.h"
+#include "corekit.h"
+#include "corekit/safe_open.h"
+#include "corekit/scratch_file.h"
+#include "corekit/workdir_id.h"
+#include "corekit/write_failure.h"
+#include "corekit/write_kind.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t kMaker = kv_seam::kForeignId;      // owns the project, its links and the library
+constexpr uid_t kLooker = kv_seam::kForeignId + 1; // opens the project it may not write
+constexpr unsigned kPatienceSeconds = 10;
+
+// Every file under dir with its bytes (names that are links: where they lead).
+std::map<std::string, std::string> FilesUnder(const fs::path &dir) {
+    std::map<std::string, std::string> out;
+    for (const fs::directory_entry &e : fs::directory_iterator(dir))
+        out[e.path().filename().string()] =
+            e.is_symlink() ? "-> " + fs::read_symlink(e.path()).string() : ReadRaw(e.path());
+    return out;
+}
+
+class LookOnly : public KvWorkDirTest {
+  protected:
+    LookOnly() : KvWorkDirTest("kv_look_only_") {}
+    void SetUp() override {
+        KvWorkDirTest::SetUp();
+        ::chmod(dir.c_str(), 0755);
+    }
+    // The maker's 0755 project P, whose records are the maker's links into its 0777 library, one
+    // of them to a name not there yet; the library's files 0666.
+    void MakeProject() {
+        fs::remove_all(Project());
+        fs::remove_all(Library());
+        for (const fs::path &d : {Project(), Library()}) {
+            fs::create_directory(d);
+            ASSERT_EQ(::chown(d.c_str(), kMaker, kMaker), 0);
+        }
+        ASSERT_EQ(::chmod(Project().c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(Library().c_str(), 0777), 0);
+        for (const char *name : {"R1.JSD", "FORCE.FB"}) {
+            const fs::path f = Library() / name;
+            WriteRaw(f, std::string("the library's ") + name + "\n");
+            ASSERT_EQ(::chown(f.c_str(), kMaker, kMaker), 0);
+            ASSERT_EQ(::chmod(f.c_str(), 0666), 0);
+        }
+        for (const char *name : {"R1.JSD", "FORCE.FB", "NEW.JSD"}) {
+            fs::create_symlink(Library() / name, Project() / name);
+            ASSERT_EQ(::lchown((Project() / name).c_str(), kMaker, kMaker), 0);
+        }
+    }
+    fs::path Project() const { return dir / "P"; }
+    fs::path Library() const { return dir / "lib"; }
+    std::string Name(const char *name) const { return (Project() / name).string(); }
+    kv_seam::Scope seam;
+};
+
+} // namespace
+
+// One row a step a run or a save takes on a name of the project, as the looker: with the mark,
+// nothing of the project or the library changes and the step is told in the look-only words;
+// noted without it, the very step reaches the library.
+TEST_F(LookOnly, NoNameOfTheProjectIsWrittenRemovedOrEmptied) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs users of other uids";
+    struct Row {
+        const char *what;
+        const char *name; // the project's name the step goes through
+        std::function<bool(const std::string &path)> step;
+    };
+    const Row rows[] = {
+        {"a record's save", "R1.JSD",
+         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
+        {"a book's save", "R1.JSD",
+         [](const std::string &p) {
+             return KvWriteTextFile(p, "the looker's book\n", KvWriteKind::Book);
+         }},
+        {"a stream that keeps the bytes", "R1.JSD",
+         [](const std::string &p) {
+             FILE *fp = KvFopen(p, "r+");
+             if (!fp)
+                 return false;
+             std::fputs("the looker's", fp);
+             return std::fclose(fp) == 0;
+         }},
+        {"a file made new through a link to nothing", "NEW.JSD",
+         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
+        {"a solver's scratch file", "FORCE.FB",
+         [](const std::string &) {
+             KvScratchWriter w("FORCE.FB");
+             w.text() = "the looker's forces";
+             return w.Close();
+         }},
+        {"a run's removal", "FORCE.FB",
+         [](const std::string &) { return RemoveFile_InWorkPath("FORCE.FB") == 1; }},
+        {"an emptying", "FORCE.FB", [](const std::string &p) { return KvEmptyFileInPlace(p); }},
+        {"a kept .bad copy", "R1.JSD",
+         [](const std::string &p) { return !KvKeepBadCopy(p).empty(); }},
+    };
+    for (const Row &r : rows) {
+        for (const bool marked : {true, false}) {
+            SCOPED_TRACE(std::string(r.what) + (marked ? ", look-only" : ", not marked"));
+            MakeProject();
+            const auto projectBefore = FilesUnder(Project());
+            const auto libraryBefore = FilesUnder(Library());
+            const std::string path = Name(r.name);
+            const std::string said = kv_user::Run({kLooker, kLooker, {}}, [&] {
+                ::alarm(kPatienceSeconds);
+                G_strWorkPath = Project().string() + "/";
+                KvNoteOpenedWorkDir(G_strWorkPath);
+                if (marked)
+                    KvMarkOpenedWorkDirLookOnly();
+                errno = 0;
+                const bool done = r.step(path);
+                const int err = errno;
+                return std::string(done ? "+" : "-") + (err == kKvErrLookOnly ? "L" : "_") +
+                       KvWriteFailedText(path);
+            });
+            ASSERT_GE(said.size(), 2u) << "the looker's KV waited or died";
+            EXPECT_EQ(FilesUnder(Project()), projectBefore);
+            if (marked) {
+                EXPECT_EQ(said.substr(0, 2), "-L") << said;
+                EXPECT_NE(said.find(kKvLookOnlyText), std::string::npos) << said;
+                EXPECT_EQ(FilesUnder(Library()), libraryBefore);
+            } else {
+                EXPECT_EQ(said.find(kKvLookOnlyText), std::string::npos) << said;
+                EXPECT_NE(FilesUnder(Library()), libraryBefore) << "the step reaches the library";
+            }
+        }
+    }
+}
+
+// The check before a run answers the same, and names the cause in the look-only words both where
+// a save failed and where none was tried; a file outside the project is written as ever.
+TEST_F(LookOnly, TheCheckSaysWhyAndOtherFoldersAreWritten) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs users of other uids";
+    MakeProject();
+    const auto libraryBefore = FilesUnder(Library());
+    const std::string outside = (Library() / "OUT.TXT").string();
+    const std::string said = kv_user::Run({kLooker, kLooker, {}}, [&] {
+        ::alarm(kPatienceSeconds);
+        G_strWorkPath = Project().string() + "/";
+        KvNoteOpenedWorkDir(G_strWorkPath);
+        KvMarkOpenedWorkDirLookOnly();
+        errno = 0;
+        const bool may = KvCanWriteFile(Name("R1.JSD"));
+        const int err = errno;
+        return std::string(may ? "+" : "-") + (err == kKvErrLookOnly ? "L" : "_") +
+               (KvWriteTextFile(outside, "out\n") ? "+" : "-") + "|" +
+               KvNotWritableText(Name("FORCE.FB")) + "|" + KvWriteFailedText(Name("NEW.JSD"));
+    });
+    ASSERT_GE(said.size(), 3u) << "the looker's KV waited or died";
+    EXPECT_EQ(said.substr(0, 3), "-L+") << said;
+    const std::string words = kKvLookOnlyText;
+    const size_t first = said.find(words);
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_NE(said.find(words, first + words.size()), std::string::npos) << said;
+    auto expected = libraryBefore;
+    expected["OUT.TXT"] = "out\n";
+    EXPECT_EQ(FilesUnder(Library()), expected);
+}
