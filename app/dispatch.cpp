@@ -7,6 +7,7 @@
 #include "app/kvids.h"
 #include "app/kvmodal.h"
 #include "app/report_convert.h"
+#include "corekit/workdir_id.h"
 #include "services/barename.h"
 #include "services/itemdata.h"
 #include "winapi.h"
@@ -152,6 +153,12 @@ int KvRunEditorRecordCommand(
 // ---------------------------------------------------------------- external programs
 
 void OnRebarSelection(CMainFrame &) {
+    // It works on the project's files with no check of ours: never on a project only looked at.
+    if (KvOpenedWorkDirLookOnly()) {
+        KvMessageBox(std::string(kKvLookOnlyText) + "。\n选筋程序没有启动。", std::string(),
+                     MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     ShowResults(&G_EmptyJsData);
     const std::string program = KvResolvePath(KvDirPath(G_strExePath) + "barpick.exe");
     if (!KvRunAndWaitForReady(program, {}))

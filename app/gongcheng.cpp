@@ -501,7 +501,10 @@ int CGongCheng::WritePrj() {
     std::string onDisk;
     const bool same = KvReadBinaryFile(path, onDisk, KvReadKind::Project) && onDisk == bytes;
     if (!same && !KvWriteBinaryFile(path, bytes, KvWriteKind::Record)) {
-        KvMessageBox("工程文件不能写入：" + path, std::string(), MB_OK | MB_ICONERROR);
+        const bool lookOnly = KvLastWriteError(path) == kKvErrLookOnly;
+        KvMessageBox("工程文件不能写入：" + path +
+                         (lookOnly ? "\n" + std::string(kKvLookOnlyText) + "。" : std::string()),
+                     std::string(), MB_OK | MB_ICONERROR);
         return 0;
     }
     m_strPrjPath = path;

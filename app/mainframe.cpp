@@ -790,11 +790,19 @@ void CMainFrame::OnOpenProject() {
     G_GongChengXinXi.m_strPath = dir;
     // The directory this project writes into, whatever its path names later:
     // the one its lock holds, noted when the lock was taken.
-    if (KvLockedWorkDir() != dir)
+    const std::string locked = KvLockedWorkDir();
+    if (locked != dir)
         KvNoteOpenedWorkDir(dir);
+    // Opened without its lock (its folder may not be written): for looking only, whatever
+    // its names lead to.
+    const bool lookOnly = locked.empty();
+    if (lookOnly)
+        KvMarkOpenedWorkDirLookOnly();
     m_bWorkDirMoved = false;
-    // Written only when it is missing, lacks lines or was changed.
-    const std::string notWritten = SaveProjectInfo(G_strWorkPath, G_GongChengXinXi, shown);
+    // Written only when it is missing, lacks lines or was changed; never in a project only
+    // looked at, which opens without a box.
+    const std::string notWritten =
+        lookOnly ? std::string() : SaveProjectInfo(G_strWorkPath, G_GongChengXinXi, shown);
     if (!notWritten.empty())
         KvMessageBox(notWritten, std::string(), MB_OK | MB_ICONWARNING);
     m_strFrameTitle = QString::fromStdString("Vorn人防(" + G_strWorkPath + ")");

@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -71,7 +72,13 @@ bool COskwApp::ReadCommandLine(const std::string &cmd) {
     }
     if (f.empty())
         return false;
-    // KV's identity of the folder, the last field; fields after the item name are ignored as ever.
+    // KV's look-only mark, last, is heeded wherever it stands after the path: a project only
+    // looked at is never written. Then KV's identity of the folder, the last field; other fields
+    // after the item name are ignored as ever.
+    const auto mark = std::remove(f.begin() + std::min<size_t>(f.size(), 2), f.end(),
+                                  std::string(kLoadpadLookOnlyField));
+    const bool lookOnly = mark != f.end();
+    f.erase(mark, f.end());
     bool dirGiven = false;
     unsigned long long dev = 0, ino = 0;
     const std::string tag = kLoadpadDirIdField;
@@ -100,6 +107,7 @@ bool COskwApp::ReadCommandLine(const std::string &cmd) {
     m_strItemName = f[2] + kSuffix[m_nMode];
     m_bDirIdGiven = dirGiven;
     m_dirDev = dev, m_dirIno = ino;
+    m_bLookOnly = lookOnly;
     return true;
 }
 
@@ -126,6 +134,8 @@ bool COskwApp::InitInstance(const std::string &commandLine, const std::string &p
     // The directory the model files belong in: checked again before they are written, and each
     // of them reached from it.
     KvNoteOpenedWorkDir(G_strWorkPath);
+    if (m_bLookOnly)
+        KvMarkOpenedWorkDirLookOnly(); // every write there refused, each save told why
     // KV's folder renamed away, and another put at its path, before this program held it.
     if (m_bDirIdGiven && !HeldDirIs(m_dirDev, m_dirIno)) {
         const std::string text = "工作目录“" + G_strWorkPath +

@@ -1,6 +1,6 @@
 // The second program's application object: the command line (mode, work path
 // with '|' for blanks, item name, and from KV the identity of the folder it
-// holds), the editor library binding and help.
+// holds and whether the project is only looked at), the editor library binding and help.
 #pragma once
 
 #include <string>
@@ -11,6 +11,9 @@ constexpr int kLoadpadMaxField = 299; // bytes of the work path or item name
 // The last field of a command line from KV: "--workdir-id=<device>:<inode>" of
 // the folder KV holds as the project's (decimal numbers).
 constexpr const char *kLoadpadDirIdField = "--workdir-id=";
+// KV's last field for a project it opened for looking only (without its lock): the editor
+// writes none of its files and says why. Heeded wherever it stands after the work path.
+constexpr const char *kLoadpadLookOnlyField = "--look-only";
 
 class COskwApp {
   public:
@@ -22,6 +25,7 @@ class COskwApp {
     // (an older caller): whatever folder the path names at the start.
     bool m_bDirIdGiven = false;
     unsigned long long m_dirDev = 0, m_dirIno = 0;
+    bool m_bLookOnly = false; // the project is only looked at: nothing is written
 
     // The start-up Loadpad shares with KV and the companions (KvStartProgram):
     // program directory and Qt's Chinese translations, so the framework's

@@ -1,6 +1,7 @@
 // The second program: the plane-frame layout editor started by the main
 // program as "Loadpad <mode> <work path, blanks as '|'> <item name>
-// --workdir-id=<device>:<inode>" (the last field names the folder KV holds).
+// --workdir-id=<device>:<inode>" (the folder KV holds), and "--look-only" last where KV
+// opened the project without its lock.
 #include "app.h"
 
 #include "winapi.h"

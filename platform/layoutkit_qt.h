@@ -129,15 +129,17 @@ class CLayoutView : public QWidget {
     // Whether to write over the files that keepFiles guards: IDYES, IDNO, or
     // IDCANCEL (stay in the editor) when canCancel.
     int AskOverwrite(bool canCancel);
-    // Whether the work directory was renamed, moved or replaced (its path shows
-    // a move): m_error then says so and that the model was not saved.
-    bool DirMoved();
+    // Whether no save can land: the work directory was renamed, moved or
+    // replaced (its path shows a move), or the project is only looked at (KV
+    // opened it without its lock). m_error then says so and that the model was
+    // not saved.
+    bool SaveCannotLand();
     void SetTool(Tool t);
     void SetScale(double scale);
     void Status(const std::string &text);
     bool m_fitted = false;
     std::string m_error;
-    bool m_dirMoved = false; // what the last DirMoved() found
+    bool m_cannotLand = false; // what the last SaveCannotLand() found
     LayoutHistory m_history;
     Tool m_tool = Tool::kPick;
     bool m_dragging = false;

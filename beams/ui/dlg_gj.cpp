@@ -38,7 +38,7 @@ const char *kLoadpadMode = "8311"; // civil-defence frame model
 } // namespace
 
 std::vector<std::string> LoadpadArguments(const std::string &workPath, const std::string &fileBase,
-                                          const std::string &dirId) {
+                                          const std::string &dirId, bool lookOnly) {
     std::string path = workPath;
     for (char &c : path)
         if (c == ' ')
@@ -46,6 +46,8 @@ std::vector<std::string> LoadpadArguments(const std::string &workPath, const std
     std::vector<std::string> args{kLoadpadMode, path, fileBase};
     if (!dirId.empty())
         args.push_back("--workdir-id=" + dirId);
+    if (lookOnly)
+        args.push_back("--look-only");
     return args;
 }
 
@@ -211,9 +213,10 @@ void CDlgGangJia::OnModel() {
         program = KvResolvePath(dir + "Loadpad");
     // The wait window keeps the dialog painting until the editor ends. The editor is told the
     // folder the project holds, and works in none that has taken its path meanwhile.
-    const KvRunResult r = KvRunAndWait(
-        program, LoadpadArguments(G_strWorkPath, m_pRecord->m_strFileName, HeldWorkDirId()),
-        std::string(), true);
+    const KvRunResult r = KvRunAndWait(program,
+                                       LoadpadArguments(G_strWorkPath, m_pRecord->m_strFileName,
+                                                        HeldWorkDirId(), KvOpenedWorkDirLookOnly()),
+                                       std::string(), true);
     if (r.cancelled)
         TellToolStopped("刚架建模程序");
     else if (!r.started)

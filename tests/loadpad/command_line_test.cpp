@@ -1,6 +1,6 @@
 // The command line of the layout editor: the three fields, the mode table, the
-// '|' for blanks in the work path, the folder identity KV adds last, and the
-// refusals (nothing is set then).
+// '|' for blanks in the work path, the folder identity and the look-only mark KV
+// adds last, and the refusals (nothing is set then).
 #include "loadpad/app.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@ struct Line {
     std::string item, work;
     bool dirGiven = false; // the folder's identity, where given
     unsigned long long dev = 0, ino = 0;
+    bool lookOnly = false;
 };
 
 class CommandLine : public ::testing::TestWithParam<Line> {};
@@ -23,13 +24,14 @@ TEST_P(CommandLine, SetsTheMembersOrRefuses) {
     const Line &c = GetParam();
     COskwApp app;
     app.m_strItemName = "before", app.m_strWorkPath = "before", app.m_nMode = -1;
-    app.m_bDirIdGiven = true, app.m_dirDev = 99, app.m_dirIno = 99;
+    app.m_bDirIdGiven = true, app.m_dirDev = 99, app.m_dirIno = 99, app.m_bLookOnly = true;
     EXPECT_EQ(app.ReadCommandLine(c.cmd), c.accepted);
     if (c.accepted) {
         EXPECT_EQ(app.m_nMode, c.mode);
         EXPECT_EQ(app.m_strItemName, c.item);
         EXPECT_EQ(app.m_strWorkPath, c.work);
         EXPECT_EQ(app.m_bDirIdGiven, c.dirGiven);
+        EXPECT_EQ(app.m_bLookOnly, c.lookOnly);
         if (c.dirGiven) {
             EXPECT_EQ(app.m_dirDev, c.dev);
             EXPECT_EQ(app.m_dirIno, c.ino);
@@ -40,6 +42,7 @@ TEST_P(CommandLine, SetsTheMembersOrRefuses) {
         EXPECT_EQ(app.m_strWorkPath, "before");
         EXPECT_TRUE(app.m_bDirIdGiven);
         EXPECT_EQ(app.m_dirDev, 99u);
+        EXPECT_TRUE(app.m_bLookOnly);
     }
 }
 
@@ -79,7 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
         Line{"FolderIdentitySigned", "8311 /w/ GJ1 --workdir-id=-5:7", false, 0, "", ""},
         Line{"FolderIdentityThreeParts", "8311 /w/ GJ1 --workdir-id=5:7:9", false, 0, "", ""},
         Line{"FolderIdentityOverflowing", "8311 /w/ GJ1 --workdir-id=18446744073709551616:7", false,
-             0, "", ""}),
+             0, "", ""},
+        // A project only looked at: KV's mark after the folder's identity, or alone.
+        Line{"LookOnly", "8311 /w/ GJ1 --workdir-id=5:7 --look-only", true, 1, "GJ1_KV", "/w/",
+             true, 5, 7, true},
+        Line{"LookOnlyWithoutIdentity", "8311 /w/ GJ1 --look-only", true, 1, "GJ1_KV", "/w/", false,
+             0, 0, true},
+        Line{"LookOnlyWithoutItemName", "8311 /w/ --look-only", false, 0, "", ""},
+        Line{"LookOnlyBeforeIdentity", "8311 /w/ GJ1 --look-only --workdir-id=5:7", true, 1,
+             "GJ1_KV", "/w/", true, 5, 7, true}),
     [](const auto &i) { return std::string(i.param.name); });
 
 } // namespace

@@ -408,8 +408,9 @@ bool CLayoutView::Save() {
     const LayoutHost &h = TheLayoutHost();
     LayoutSession s{h.mode, h.itemName, h.workPath};
     m_error.clear();
-    // Only into the directory the program was started on, whatever its path names now.
-    if (DirMoved())
+    // Only into the directory the program was started on, whatever its path names now, and
+    // never into a project only looked at.
+    if (SaveCannotLand())
         return false;
     // all five checked before a .bad copy is made or a file written
     if (!CheckLayoutFiles(h.itemName, &m_error))
@@ -431,11 +432,15 @@ bool CLayoutView::Save() {
     return true;
 }
 
-bool CLayoutView::DirMoved() {
-    m_dirMoved = !KvWorkPathNamesOpenedDir();
-    if (m_dirMoved)
+bool CLayoutView::SaveCannotLand() {
+    m_cannotLand = true;
+    if (!KvWorkPathNamesOpenedDir())
         m_error = KvWorkDirMovedText() + "为免写错地方，模型没有存盘，五个模型文件都没有写入。";
-    return m_dirMoved;
+    else if (KvOpenedWorkDirLookOnly())
+        m_error = std::string(kKvLookOnlyText) + "。模型没有存盘，五个模型文件都没有写入。";
+    else
+        m_cannotLand = false;
+    return m_cannotLand;
 }
 
 int CLayoutView::AskOverwrite(bool canCancel) {
@@ -751,10 +756,11 @@ void CLayoutView::wheelEvent(QWheelEvent *e) {
 
 void CLayoutView::closeEvent(QCloseEvent *e) {
     if (modified && !std::getenv(kLayoutModelEnv)) {
-        // Where the work directory moved no save can land: the edited model is
+        // Where the work directory moved, or the project is only looked at, no
+        // save can land: the edited model is
         // told unsaved, once, and the editor closes all the same. Any other
         // failed save keeps it open for another try.
-        if (DirMoved()) {
+        if (SaveCannotLand()) {
             Tell(m_error);
         } else {
             const int a = keepFiles ? AskOverwrite(true)
@@ -763,7 +769,7 @@ void CLayoutView::closeEvent(QCloseEvent *e) {
             if (a == IDCANCEL || (a == IDYES && !Save())) {
                 if (a == IDYES)
                     Tell(m_error);
-                if (!m_dirMoved) {
+                if (!m_cannotLand) {
                     e->ignore();
                     return;
                 }
@@ -1020,9 +1026,9 @@ bool CLayoutView::RunCommand(int id) {
             Tell(m_error);
         return true;
     case kCmdReturn: {
-        // As the window's close: where the work directory moved, an edited model
-        // is told unsaved and the editor closes.
-        const bool moved = modified && DirMoved();
+        // As the window's close: where no save can land, an edited model is told
+        // unsaved and the editor closes.
+        const bool moved = modified && SaveCannotLand();
         int a = moved ? IDYES : keepFiles ? AskOverwrite(true) : IDYES;
         if (a == IDCANCEL)
             return true;
@@ -1032,7 +1038,7 @@ bool CLayoutView::RunCommand(int id) {
             a = IDNO;
         if (a == IDYES && (moved || !Save())) {
             Tell(m_error);
-            if (!m_dirMoved)
+            if (!m_cannotLand)
                 return true;
         }
         modified = false; // the files stay as the user chose: closing asks no more

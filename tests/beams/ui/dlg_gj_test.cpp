@@ -94,9 +94,18 @@ TEST_F(GjDialog, ModelStartsTheEditorWithItsCommandLine) {
     std::ifstream in(G_strExePath + "Loadpad.exe.args"); // the one run where both are
     std::stringstream got;
     got << in.rdbuf();
-    EXPECT_EQ(got.str(), "8311\n" + dirs.Root() +
-                             "my|work/\nF\n--workdir-id=" + std::to_string(held.st_dev) + ":" +
-                             std::to_string(held.st_ino) + "\n");
+    const std::string id =
+        "--workdir-id=" + std::to_string(held.st_dev) + ":" + std::to_string(held.st_ino) + "\n";
+    EXPECT_EQ(got.str(), "8311\n" + dirs.Root() + "my|work/\nF\n" + id);
+    // A project only looked at (opened without its lock): the editor is told so, last.
+    KvNoteOpenedWorkDir(G_strWorkPath);
+    KvMarkOpenedWorkDirLookOnly();
+    dlg->OnModel();
+    KvForgetOpenedWorkDir();
+    std::ifstream again(G_strExePath + "Loadpad.exe.args");
+    std::stringstream lookOnly;
+    lookOnly << again.rdbuf();
+    EXPECT_EQ(lookOnly.str(), "8311\n" + dirs.Root() + "my|work/\nF\n" + id + "--look-only\n");
     EXPECT_TRUE(responder.questions.empty());
 }
 
