@@ -295,6 +295,8 @@ class KvRunFiles {
     // a removal ends it, so that a file the run makes in another case is
     // found by the names looked up afterwards.
     mutable std::optional<KvDirNames> listing_;
+    // Every other name looked up during the run: one listing of each folder.
+    KvFolderNamesScope folderNames_;
     std::vector<std::string> results_;
     std::vector<std::string> written_, failed_;
     bool runFailed_ = false;

@@ -7,17 +7,21 @@
 #include "corekit/safe_open.h"
 #include "corekit/write_kind.h"
 
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <set>
+#include <utility>
+
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 using namespace kv_file;
-
-std::string KvResolvePath(const std::string &path) {
-    KvDirNames names; // one lookup: the listing lives as long as the call
-    return names.Resolve(path);
-}
 
 namespace {
 std::string Folded(const std::string &name) {
@@ -27,7 +31,196 @@ std::string Folded(const std::string &name) {
             c = static_cast<char>(c - 'A' + 'a');
     return f;
 }
+
+// The listings kept while a scope is alive: one per folder (by device and
+// inode), each with a watch that reports every name made or removed there.
+struct FolderNames {
+    std::map<std::string, std::set<std::string>> byFolded; // folded -> the entries
+};
+
+struct Kept {
+    std::mutex lock;
+    int scopes = 0;
+    int watchFd = -1; // inotify, non-blocking; -1 outside a scope or where it failed
+    std::map<int, FolderNames> byWatch;             // watch descriptor -> its folder's names
+    std::map<std::pair<dev_t, ino_t>, int> watchOf; // folder -> its watch descriptor
+};
+
+Kept &Listings() {
+    static Kept *k = new Kept; // never destroyed: a scope may end at exit
+    return *k;
+}
+
+// File systems of which every change to a folder's names is made by this
+// machine's kernel, and so reported to its watch. Another client of a network
+// file system changes names unseen.
+bool ReportsEveryChange(int dirFd) {
+    struct statfs fs {};
+    if (::fstatfs(dirFd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC: // ext2, ext3 and ext4 share it
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Forget(Kept &k, int wd) {
+    k.byWatch.erase(wd);
+    for (auto it = k.watchOf.begin(); it != k.watchOf.end();)
+        it = it->second == wd ? k.watchOf.erase(it) : std::next(it);
+}
+
+// Every change reported since the last call, applied in order; a lost report
+// (the queue overflowed) forgets every listing.
+void TakeReports(Kept &k) {
+    alignas(inotify_event) char buf[16384];
+    for (;;) {
+        const ssize_t n = ::read(k.watchFd, buf, sizeof buf);
+        if (n <= 0)
+            return; // EAGAIN: none left
+        for (ssize_t at = 0; at < n;) {
+            const auto *e = reinterpret_cast<const inotify_event *>(buf + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            if (e->mask & IN_Q_OVERFLOW) {
+                for (auto &[wd, names] : k.byWatch)
+                    ::inotify_rm_watch(k.watchFd, wd);
+                k.byWatch.clear();
+                k.watchOf.clear();
+                continue;
+            }
+            const auto it = k.byWatch.find(e->wd);
+            if (it == k.byWatch.end())
+                continue;
+            if (e->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
+                Forget(k, e->wd);
+                continue;
+            }
+            if (e->len == 0)
+                continue;
+            const std::string name(e->name);
+            auto &entries = it->second.byFolded[Folded(name)];
+            if (e->mask & (IN_CREATE | IN_MOVED_TO))
+                entries.insert(name);
+            else if (e->mask & (IN_DELETE | IN_MOVED_FROM))
+                entries.erase(name);
+        }
+    }
+}
+
+// The names of folder dirFd kept for the scope, listed at its first missing
+// name; nullptr where it cannot be kept. The watch is set before the listing,
+// so that a change made while it is read is applied after it.
+const FolderNames *KeptNamesOf(Kept &k, int dirFd) {
+    struct stat st {};
+    if (k.watchFd < 0 || ::fstat(dirFd, &st) != 0)
+        return nullptr;
+    TakeReports(k);
+    const auto key = std::make_pair(st.st_dev, st.st_ino);
+    if (const auto it = k.watchOf.find(key); it != k.watchOf.end())
+        if (const auto kept = k.byWatch.find(it->second); kept != k.byWatch.end())
+            return &kept->second;
+    if (!ReportsEveryChange(dirFd))
+        return nullptr;
+    const std::string self = "/proc/self/fd/" + std::to_string(dirFd);
+    const int wd = ::inotify_add_watch(k.watchFd, self.c_str(),
+                                       IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                           IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+    if (wd < 0)
+        return nullptr;
+    DIR *d = KvListFolder(dirFd);
+    if (!d) {
+        ::inotify_rm_watch(k.watchFd, wd);
+        return nullptr;
+    }
+    FolderNames names;
+    while (const dirent *e = ::readdir(d))
+        names.byFolded[Folded(e->d_name)].insert(e->d_name);
+    ::closedir(d);
+    Forget(k, wd); // a watch of the same folder under an old key
+    k.byWatch[wd] = std::move(names);
+    k.watchOf[key] = wd;
+    TakeReports(k);
+    const auto kept = k.byWatch.find(wd);
+    return kept == k.byWatch.end() ? nullptr : &kept->second;
+}
+
+// A missing name resolved from the scope's listing of its folder: true with
+// found set (name itself where no entry matches); false where the scope keeps
+// no listing of it.
+bool ResolveKept(int dirFd, const std::string &name, std::string &found) {
+    Kept &k = Listings();
+    std::lock_guard<std::mutex> g(k.lock);
+    const FolderNames *names = KeptNamesOf(k, dirFd);
+    if (!names)
+        return false;
+    const auto it = names->byFolded.find(Folded(name));
+    if (it == names->byFolded.end() || it->second.empty()) {
+        found = name;
+        return true;
+    }
+    // The entry offered is looked at: one gone unreported is never given.
+    struct stat st {};
+    found = *it->second.begin(); // the lowest in byte order, as a listing gives it
+    if (::fstatat(dirFd, found.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return true;
+    if (::fstat(dirFd, &st) == 0)
+        if (const auto w = k.watchOf.find(std::make_pair(st.st_dev, st.st_ino));
+            w != k.watchOf.end())
+            Forget(k, w->second); // listed anew by the caller
+    return false;
+}
 } // namespace
+
+KvFolderNamesScope::KvFolderNamesScope() {
+    Kept &k = Listings();
+    std::lock_guard<std::mutex> g(k.lock);
+    if (k.scopes++ == 0)
+        k.watchFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+}
+
+KvFolderNamesScope::KvFolderNamesScope(const KvFolderNamesScope &) : KvFolderNamesScope() {}
+
+KvFolderNamesScope::~KvFolderNamesScope() {
+    Kept &k = Listings();
+    std::lock_guard<std::mutex> g(k.lock);
+    if (--k.scopes > 0)
+        return;
+    if (k.watchFd >= 0)
+        ::close(k.watchFd); // its watches go with it
+    k.watchFd = -1;
+    k.byWatch.clear();
+    k.watchOf.clear();
+}
+
+std::string KvResolvePath(const std::string &path) {
+    const std::string p = KvNormalizePath(path);
+    if (p.empty())
+        return p;
+    std::string name;
+    const int dfd = KvOpenWalkStart(p, O_PATH, name);
+    if (dfd < 0)
+        return p;
+    struct stat st {};
+    if (name.empty() || name == "." || name == ".." ||
+        ::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        ::close(dfd);
+        return p;
+    }
+    std::string found;
+    const bool kept = ResolveKept(dfd, name, found);
+    ::close(dfd);
+    if (kept)
+        return DirOf(p) + found;
+    KvDirNames names; // one lookup: the listing lives as long as the call
+    return names.Resolve(p);
+}
 
 std::string KvDirNames::Resolve(const std::string &path) {
     const std::string p = KvNormalizePath(path);

@@ -157,6 +157,21 @@ class KvDirNames {
     std::map<std::string, std::map<std::string, std::string>> dirs_; // dir -> folded -> entry
 };
 
+// While one is alive (a run holds one), KvResolvePath answers a missing name
+// from one listing of its folder, kept for every later name there: the
+// listing follows each name made, renamed or removed in that folder, by KV or
+// any other process of this machine, as the kernel reports it (inotify), and
+// a name it offers is looked at before it is given. A folder whose changes are
+// not all reported here (a network file system), or that cannot be watched, is
+// listed at every missing name, as without one.
+class KvFolderNamesScope {
+  public:
+    KvFolderNamesScope();
+    KvFolderNamesScope(const KvFolderNamesScope &);
+    KvFolderNamesScope &operator=(const KvFolderNamesScope &) { return *this; }
+    ~KvFolderNamesScope();
+};
+
 // True when a writing KvFopen of path would open and its write go through:
 // target not a directory; writable and replaceable or written in place (for
 // a record with room beside it for its old bytes); for a scratch file also

@@ -1,0 +1,131 @@
+// A run's kept listing of a folder must answer every missing name as a fresh listing would, after
+// any name made, renamed or removed there by KV or by another process since it was read.
+#include "../support/work_dir.h"
+#include "corekit.h"
+#include "corekit/write_kind.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FolderNamesTest : public KvWorkDirTest {
+  protected:
+    FolderNamesTest() : KvWorkDirTest("kv_folder_names_") {}
+};
+
+// Made by a child process: a change this process does not make itself.
+void MakeInChild(const fs::path &p) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ::_exit(fd >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+struct Change {
+    const char *name;
+    std::vector<std::string> before;                 // files there when the folder is listed
+    std::function<void(const fs::path &dir)> change; // after the listing
+    std::string asked, expected;                     // the name asked, the entry it resolves to
+};
+
+} // namespace
+
+TEST_F(FolderNamesTest, KeptListingFollowsEveryChange) {
+    const std::vector<Change> rows = {
+        {"made by KV in another case",
+         {},
+         [](const fs::path &d) { ASSERT_TRUE(KvWriteTextFile((d / "Made.DAT").string(), "1\n")); },
+         "MADE.dat",
+         "Made.DAT"},
+        {"made by another process",
+         {},
+         [](const fs::path &d) { MakeInChild(d / "Child.DAT"); },
+         "child.dat",
+         "Child.DAT"},
+        {"removed",
+         {"Gone.DAT"},
+         [](const fs::path &d) { fs::remove(d / "Gone.DAT"); },
+         "gone.dat",
+         "gone.dat"},
+        {"renamed: the old name",
+         {"Old.DAT"},
+         [](const fs::path &d) { fs::rename(d / "Old.DAT", d / "New.DAT"); },
+         "OLD.DAT",
+         "OLD.DAT"},
+        {"renamed: the new name",
+         {"Old.DAT"},
+         [](const fs::path &d) { fs::rename(d / "Old.DAT", d / "New.DAT"); },
+         "new.dat",
+         "New.DAT"},
+        // Of several entries the lowest in byte order, as a listing gives it.
+        {"a lower variant made beside",
+         {"b.DAT"},
+         [](const fs::path &d) { MakeInChild(d / "B.DAT"); },
+         "B.dat",
+         "B.DAT"},
+        {"the lowest variant removed",
+         {"B.DAT", "b.DAT"},
+         [](const fs::path &d) { fs::remove(d / "B.DAT"); },
+         "B.dat",
+         "b.DAT"},
+        // The path's folder swapped for another: that folder's names.
+        {"folder swapped",
+         {"Swap.DAT"},
+         [](const fs::path &d) {
+             fs::rename(d, d.string() + ".aside");
+             fs::create_directory(d);
+             WriteRaw(d / "SWAP.dat", "");
+         },
+         "swap.DAT",
+         "SWAP.dat"},
+    };
+    for (const Change &row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path d = dir / "f";
+        fs::remove_all(d);
+        fs::remove_all(d.string() + ".aside");
+        fs::create_directory(d);
+        for (const std::string &n : row.before)
+            WriteRaw(d / n, "");
+        {
+            const KvFolderNamesScope scope;
+            // The first missing name lists the folder; the change follows.
+            EXPECT_EQ(KvResolvePath((d / "first.dat").string()), (d / "first.dat").string());
+            row.change(d);
+            EXPECT_EQ(KvResolvePath((d / row.asked).string()), (d / row.expected).string());
+        }
+        // The oracle: a fresh listing, outside any scope.
+        EXPECT_EQ(KvResolvePath((d / row.asked).string()), (d / row.expected).string());
+    }
+}
+
+// Scopes nest: the listing is kept until the last one ends, and a new scope lists afresh.
+TEST_F(FolderNamesTest, ScopesNestAndEndWithTheLast) {
+    const fs::path d = dir;
+    std::optional<KvFolderNamesScope> outer(std::in_place);
+    {
+        const KvFolderNamesScope inner;
+        EXPECT_EQ(KvResolvePath((d / "x.dat").string()), (d / "x.dat").string());
+    }
+    MakeInChild(d / "X.DAT");
+    EXPECT_EQ(KvResolvePath((d / "x.dat").string()), (d / "X.DAT").string());
+    outer.reset();
+    const KvFolderNamesScope again;
+    EXPECT_EQ(KvResolvePath((d / "x.dat").string()), (d / "X.DAT").string());
+}
