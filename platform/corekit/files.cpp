@@ -528,10 +528,24 @@ std::string KvNotWritableText(const std::string &pathIn) {
     if (writable && !replaceable && ForeignCopyAt(p.dirFd, p.name, copyOwner))
         return text + "它要在原处写入，但它的旧内容副本 " + InPlaceBackupPath(target) + " 属于 " +
                KvUserName(copyOwner) + "，本用户不能替换它；" + removers(copyOwner) + "。\n";
-    if (writable && !replaceable && !CanMakeFileIn(p.dirFd))
+    if (writable && !CanMakeFileIn(p.dirFd)) {
+        // What the user can do next: only the folder's owner can let this user make files there.
+        const std::string next =
+            dst.st_uid == ::geteuid()
+                ? "文件夹 " + p.dir + " 属于本用户：给它加上写入权限后才能保存。\n"
+                : "只有文件夹 " + p.dir + " 的所有者 " + KvUserName(dst.st_uid) +
+                      " 能给本用户（或本组）写入这个文件夹的权限，之后才能保存；"
+                      "也可以把这个项目复制到本用户能写入的文件夹中再保存。\n";
+        if (replaceable) // its new bytes go to a file made beside it first
+            return text +
+                   "它要整个替换，新内容先写进它旁边的新文件，但它所在的文件夹不接受"
+                   "本用户的新文件，本用户不能保存它。\n" +
+                   next;
         return text + "它属于 " + KvUserName(st.st_uid) +
                "，要在原处写入，但它所在的文件夹不接受本用户的新文件，旧内容的副本无处存放，"
-               "本用户不能在原处写入它。\n";
+               "本用户不能在原处写入它。\n" +
+               next;
+    }
     // Another user's file that this user may not write, or not replace where
     // it has to be replaced: its owner, and who can remove it.
     if (st.st_uid == ::geteuid() || (writable && replaceable))

@@ -593,6 +593,49 @@ TEST_F(StickyFolder, APlantedCopyAtTheWritersOwnCopyNameRefusesItsWrite) {
     EXPECT_EQ(Backups(dir), planted.filename().string() + " ");
 }
 
+// A colleague's writable record in the colleague's 0755 library: replaced, its
+// new bytes would go to a file beside it first; written in place (a record of
+// two names), to a copy of its old bytes beside it. The folder takes neither:
+// refused before a byte, and the box says who can change the folder.
+TEST_F(StickyFolder, ARecordInAFolderThatTakesNoFileSaysWhoCanChangeTheFolder) {
+    if (!root)
+        GTEST_SKIP() << "needs a member of another uid";
+    ASSERT_EQ(::chown(dir.c_str(), kColleague, kGroup), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    struct Row {
+        const char *name;
+        bool secondName;
+        const char *why;
+    };
+    for (const Row &row :
+         {Row{"replaced", false, "它要整个替换"}, Row{"in place", true, "旧内容的副本无处存放"}}) {
+        SCOPED_TRACE(row.name);
+        const fs::path record = dir / "R.DAT", second = dir / "R2.DAT";
+        fs::remove(record);
+        fs::remove(second);
+        WriteRaw(record, "the colleague's\n");
+        ASSERT_EQ(::chown(record.c_str(), kColleague, kGroup), 0);
+        ASSERT_EQ(::chmod(record.c_str(), 0666), 0);
+        if (row.secondName)
+            fs::create_hard_link(record, second);
+        const std::string said = kv_user::Run({kMember, kMember, {kGroup}}, [&] {
+            const bool check = KvCanWriteFile(record.string());
+            const bool wrote = KvWriteTextFile(record.string(), "new\n");
+            return std::string(check ? "c" : "-") + (wrote ? "w" : "-") +
+                   KvNotWritableText(record.string());
+        });
+        ASSERT_GE(said.size(), 2u);
+        EXPECT_EQ(said.substr(0, 2), "--");
+        EXPECT_NE(said.find(row.why), std::string::npos) << said;
+        EXPECT_NE(said.find("文件夹 " + dir.string() + "/ 的所有者 " + UserText(kColleague) +
+                            " 能给本用户（或本组）写入这个文件夹的权限"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(ReadRaw(record), "the colleague's\n");
+        EXPECT_EQ(Backups(dir), "");
+    }
+}
+
 // A copy is read only whole: its head, a bare name, the inode, the length and
 // the check of exactly the bytes that follow; anything else sets nothing.
 TEST(InPlaceBackup, ParseTakesOnlyAWholeCopyOfABareName) {
