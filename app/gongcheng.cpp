@@ -3,6 +3,7 @@
 #include "app/xiangmutype.h"
 #include "corekit.h"
 #include "corekit/read_kind.h"
+#include "corekit/safe_open.h"
 #include "corekit/workdir_id.h"
 #include "corekit/write_failure.h"
 #include "corekit/write_kind.h"
@@ -19,6 +20,10 @@
 #include <memory>
 #include <set>
 #include <string_view>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 CGongCheng G_GongCheng;
 CGongChengXinXi G_GongChengXinXi;
@@ -271,18 +276,31 @@ int ItemNumberOfFile(const std::string &name) {
 }
 
 bool ItemFilesInWorkDir(std::vector<KvItemFile> &files) {
-    namespace fs = std::filesystem;
     files.clear();
     if (G_strWorkPath.empty())
         return false;
-    std::error_code ec;
-    fs::directory_iterator it(fs::path(KvNormalizePath(G_strWorkPath)), ec);
-    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
+    // The folder KV opened, by its held descriptor: never another folder that
+    // has taken the path's text since.
+    std::string work = KvNormalizePath(G_strWorkPath), rest;
+    if (work.back() != '/')
+        work += '/';
+    const int dfd = KvOpenWalkStart(work, O_PATH, rest);
+    if (dfd < 0)
+        return false;
+    DIR *d = KvListFolder(dfd);
+    ::close(dfd);
+    if (!d)
+        return false;
+    errno = 0;
+    while (const dirent *e = ::readdir(d)) {
+        std::string name = e->d_name;
         if (const int n = ItemNumberOfFile(name))
             files.push_back({n, std::move(name)});
+        errno = 0;
     }
-    return !ec;
+    const bool listed = errno == 0;
+    ::closedir(d);
+    return listed;
 }
 
 namespace {

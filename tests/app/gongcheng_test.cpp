@@ -19,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <sys/stat.h>
@@ -741,6 +742,31 @@ TEST_F(ProjectFiles, NothingIsWrittenThroughThePathOfAReplacedFolder) {
     EXPECT_EQ(back.m_nCount[0], 0);
     KvForgetOpenedWorkDir();
     G_strWorkPath = p;
+    fs::remove_all(old);
+}
+
+// Item numbers are taken from the folder KV opened, by its held descriptor: a folder made since at
+// its path, with other items, is not listed in its place.
+TEST_F(ProjectFiles, ItemFilesAreListedInTheHeldFolder) {
+    namespace fs = std::filesystem;
+    const std::string p = G_strWorkPath;
+    ASSERT_TRUE(KvWriteBinaryFile(p + "&KV_0001.DAT", "1\n"));
+    ASSERT_TRUE(KvWriteBinaryFile(p + "&kv_0002_1.dxf", "2\n"));
+    KvNoteOpenedWorkDir(p);
+    const std::string old = p.substr(0, p.size() - 1) + "-old/";
+    fs::rename(p, old);
+    fs::create_directories(p);
+    std::ofstream(p + "&KV_0009.DAT") << "9\n"; // by the path's text: the new folder
+
+    std::vector<KvItemFile> files;
+    ASSERT_TRUE(ItemFilesInWorkDir(files));
+    std::vector<int> numbers;
+    for (const KvItemFile &f : files)
+        numbers.push_back(f.number);
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
+
+    KvForgetOpenedWorkDir();
     fs::remove_all(old);
 }
 
