@@ -23,6 +23,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 CGongCheng G_GongCheng;
@@ -287,7 +288,9 @@ bool ItemFilesInWorkDir(std::vector<KvItemFile> &files) {
     const int dfd = KvOpenWalkStart(work, O_PATH, rest);
     if (dfd < 0)
         return false;
-    DIR *d = KvListFolder(dfd);
+    // A folder removed since takes no item: its listing would be empty, not complete.
+    struct stat st {};
+    DIR *d = ::fstat(dfd, &st) == 0 && st.st_nlink > 0 ? KvListFolder(dfd) : nullptr;
     ::close(dfd);
     if (!d)
         return false;

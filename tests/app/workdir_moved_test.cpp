@@ -386,9 +386,9 @@ TEST_F(WorkDirMoved, APathThatCannotBeLookedAtForAMomentClosesNothing) {
         const char *told;     // the box of 新增 meanwhile ("" none)
     };
     const Moment moments[] = {
+        // The items are listed in the folder held, whatever its path's parents allow.
         {"a parent made unsearchable",
-         [](const std::string &par, const std::string &) { ::chmod(par.c_str(), 0); }, 0,
-         "读不出文件列表"},
+         [](const std::string &par, const std::string &) { ::chmod(par.c_str(), 0); }, 1, ""},
         {"an I/O error at the folder's path",
          [](const std::string &, const std::string &dir) { kv_seam::FailStat(dir); }, 1, ""},
     };
