@@ -193,7 +193,10 @@ CWllgXz::CWllgXz(QWidget *parent) : CWllgPage(parent) {
     add("板带厚(mm)", AddEdit(kThick));
     add("上层高(m)", AddEdit(kUpper));
     add("下层高(m)", AddEdit(kLower));
-    // The three columns side by side: stacked they would not fit a laptop screen.
+    // The three columns side by side: stacked they would not fit a laptop screen;
+    // their sizes (a few digits of mm) in narrow fields, so that the page fits a
+    // 1024-px screen.
+    constexpr int kSizeFieldWidth = 96;
     auto *colRow = new QHBoxLayout;
     const char *cols[3] = {"左边柱", "中柱", "右边柱"};
     for (int k = 0; k < 3; ++k) {
@@ -201,11 +204,13 @@ CWllgXz::CWllgXz(QWidget *parent) : CWllgPage(parent) {
         auto *b = new QGridLayout(box);
         b->addWidget(AddCheck(kRound[k], "圆柱"), 0, 0, 1, 2);
         b->addWidget(new QLabel(QStringLiteral("柱宽(mm)"), box), 1, 0);
-        b->addWidget(AddEdit(kColW[k]), 1, 1);
         b->addWidget(new QLabel(QStringLiteral("柱高(mm)"), box), 2, 0);
-        b->addWidget(AddEdit(kColH[k]), 2, 1);
         b->addWidget(new QLabel(QStringLiteral("直径(mm)"), box), 3, 0);
-        b->addWidget(AddEdit(kColD[k]), 3, 1);
+        for (int r = 1; r <= 3; ++r) {
+            QLineEdit *e = AddEdit(r == 1 ? kColW[k] : r == 2 ? kColH[k] : kColD[k]);
+            e->setMaximumWidth(kSizeFieldWidth);
+            b->addWidget(e, r, 1);
+        }
         colRow->addWidget(box);
     }
     g->addLayout(colRow, row++, 0, 1, 2);

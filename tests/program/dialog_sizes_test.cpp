@@ -1,8 +1,10 @@
 // Every calculation command opens dialogs that fit a 1366 x 768 laptop screen
-// with its task bar (1366 x 720 for the dialog).
+// with its task bar (1366 x 720 for the dialog); the property sheets, every
+// page of them, a 1024 x 768 one.
 #include "app/kvids.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
+#include "app/mypropsheet.h"
 #include "beams/ui/dlg_lxl.h"
 #include "corekit.h"
 #include "lining/ui/chenqi_dlgs.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLayout>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -96,6 +99,47 @@ TEST(DialogSizes, EveryCalculationDialogFitsALaptopScreen) {
             << "command " << o.command << " " << o.title.toStdString();
         EXPECT_LE(o.hint.height(), kScreenHeight)
             << "command " << o.command << " " << o.title.toStdString();
+    }
+    G_strWorkPath.clear();
+}
+
+TEST(DialogSizes, EveryPropertySheetFitsA1024By768Screen) {
+    constexpr int kSmallWidth = 1024;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    G_strWorkPath = dir.path().toStdString() + "/";
+    G_strExePath = dir.path().toStdString() + "/";
+    RegisterCalculationModules();
+    KvScriptedResponder responder;
+    auto frame = std::make_unique<CMainFrame>();
+    const struct {
+        int command;
+        int tabs;
+    } sheets[] = {{kvid::ID_CALC_FORMULA_LOADS, 7},
+                  {kvid::ID_CALC_TABLE_LOADS, 3},
+                  {kvid::ID_CALC_FLAT_SLAB, 4}};
+    for (const auto &sheet : sheets) {
+        int tabs = 0;
+        KvModalScript script([&](QDialog *dlg) {
+            auto *s = qobject_cast<CMyPropSheet *>(dlg);
+            if (!s)
+                return IDCANCEL;
+            dlg->show();
+            for (int i = 0; i < s->TabBar()->count(); ++i, ++tabs) {
+                s->TabBar()->setCurrentIndex(i);
+                QApplication::processEvents();
+                if (dlg->layout())
+                    dlg->layout()->activate();
+                const QSize size = OpeningSize(dlg);
+                EXPECT_LE(size.width(), kSmallWidth) << "command " << sheet.command << " tab " << i;
+                EXPECT_LE(size.height(), kScreenHeight)
+                    << "command " << sheet.command << " tab " << i;
+            }
+            dlg->hide();
+            return IDCANCEL;
+        });
+        EXPECT_TRUE(frame->OnCommand(sheet.command)) << sheet.command;
+        EXPECT_EQ(tabs, sheet.tabs) << "command " << sheet.command;
     }
     G_strWorkPath.clear();
 }
