@@ -123,18 +123,35 @@ int FileCompare(const char *path1,
 int MakeDirectory(
     const char *path); // creates all missing levels; 1 when the directory exists afterwards
 int RemoveFile_InWorkPath(const char *name); // deletes a bare name in G_strWorkPath; 1 when removed
+// What a removal did with a file.
+enum class KvRemoval {
+    Removed,    // the name is gone (and the file, where it had no other name)
+    Emptied,    // kept (a folder that keeps it, another user's link): cut to nothing
+    OtherNames, // kept whole: it has other names, and emptying it would empty them
+    Kept,       // could be neither removed nor emptied
+    Missing,    // nothing there to remove
+};
 // Removes the file at path (a bare name in G_strWorkPath); a symbolic link of
 // this user's stays and the file it names goes, so that the next write
-// recreates that file through the link. Through another user's link (or
-// another user's file of several names) nothing is removed: the file is
-// emptied in place where this user may write it, and false comes back. A
-// refused link or a file that is no regular one: only the entry itself goes.
-// False when there was no file to remove (a directory, a link to nothing) or
-// it could not be removed. RemoveFile_InWorkPath does this.
+// recreates that file through the link. The name goes wherever the folder's
+// sticky rule lets this user remove it, whatever other names the file has
+// (they keep its bytes; a removal the system refuses there keeps the file as
+// it is). Where it does not (a sticky folder), and through another user's
+// link (never removed through), a file of one name is emptied in place where
+// this user may write it; a file of several names is left whole. A refused
+// link or a file that is no regular one: only the entry itself goes.
+KvRemoval KvRemoveFile(const std::string &path);
+// What KvRemoveFile would do now; nothing is changed.
+KvRemoval KvRemovalOf(const std::string &path);
+// KvRemoveFile(path) == KvRemoval::Removed. RemoveFile_InWorkPath does this.
 bool KvRemoveFileThroughLink(const std::string &path);
+// What a box says of a file KvRemoveFile left whole for its other names, one
+// line each ending with '\n': the file (and the link that leads to it), how
+// many names it has, and who may remove it.
+std::string KvOtherNamesText(const std::string &path);
 // Cuts the file at path (a bare name in G_strWorkPath) to nothing in place,
-// owner, group and mode kept: only a regular file this user may write, the
-// entry itself or the file a link that may be followed names.
+// owner, group and mode kept: only a regular file of one name that this user
+// may write, the entry itself or the file a link that may be followed names.
 bool KvEmptyFileInPlace(const std::string &path);
 // The name of a temporary file beside the file `name` (its first 200 bytes):
 // ".<name>.kvtmp<pid>_<16 random hex digits>", made new by its caller with

@@ -210,11 +210,14 @@ class KvScriptedResponder {
 // The files a run of an item writes that the user's work depends on: the
 // item's data file, every book and drawing its result list names, a module's
 // input and result files. Scratch and exchange files (Message.Box, solver
-// files, ExOut.ini, a book's "_tmp" part) are never listed.
+// files, ExOut.ini, a book's "_tmp" part) are never listed; the solver files a
+// command writes are checked with them (AddScratch).
 //
 // A run checks the whole list before it removes or writes anything
 // (CheckWritable: a file that cannot be written stops the run, nothing of the
-// item changed), marks every write it makes (Written), and at its end tells a
+// item changed; so does a scratch file that cannot be written, or that its
+// removal at the run's start would leave whole for its other names), marks
+// every write it makes (Written), and at its end tells a
 // write that failed anyway (TellFailures: disk full, file removed underneath),
 // each with its cause, naming the files that hold the new run. A pane that would show a file that
 // failed is cleared by the caller, never left on the old file.
@@ -234,10 +237,14 @@ class KvRunFiles {
     // A book or drawing: listed, and removed at the run's end unless the run wrote it.
     void AddResult(const std::string &path);
     void AddResults(const CJsBaseData &record);
+    // A scratch file the run removes at its start and writes anew (FORCE.FB):
+    // checked only, never listed as the run's.
+    void AddScratch(const std::string &path);
     const std::vector<std::string> &Files() const { return files_; }
     const std::vector<std::string> &Results() const { return results_; }
 
-    // The first listed file that cannot be written, "" when every one can.
+    // The first listed file that cannot be written, then the first scratch
+    // file that cannot be written or removed to start clean; "" when every one can.
     std::string FirstUnwritable() const;
     // FirstUnwritable told in a box (kKvRunFileNotWritable); false then.
     bool CheckWritable() const;
@@ -256,9 +263,10 @@ class KvRunFiles {
     // failed and those that hold the new run, or, after a failed run, the
     // books and drawings it wrote and removed, those it wrote and could only
     // empty, and that nothing of it was saved; and
-    // any book or drawing that could be neither removed nor emptied, as an
-    // earlier run's; and the files left alone (LeftAlone), in the same box or
-    // in one of their own. Returns !AnyFailed() && !RunFailed().
+    // any book or drawing that could be neither removed nor emptied, or was
+    // left whole for its other names, as not this run's; and the files left
+    // alone (LeftAlone), in the same box or in one of their own. Returns
+    // !AnyFailed() && !RunFailed().
     bool TellFailures() const;
     // Removes every listed book and drawing, and those of `record` when given,
     // that this run did not write: a write that failed, a file the run no
@@ -266,7 +274,8 @@ class KvRunFiles {
     // run's file never stands beside this run's; data files are kept. A
     // linked file goes, its link stays. One that cannot be removed (another
     // user's in a sticky folder) is emptied in place, so that it shows
-    // nothing; one that cannot be emptied either is told by TellFailures.
+    // nothing, unless it has other names (then left whole); one that is not
+    // emptied is told by TellFailures.
     // Called before a book that embeds the drawings is finished, and again at
     // the run's end.
     void RemoveUnwrittenResults(const CJsBaseData *record = nullptr) const;
@@ -304,6 +313,9 @@ class KvRunFiles {
     // Results found at the run's end that could be neither removed nor
     // emptied: ones this run did not write, and ones it wrote before it failed.
     mutable std::vector<std::string> stuckOld_, stuckNew_;
+    // Results left whole at the run's end for their other names: never emptied.
+    mutable std::vector<std::string> otherNames_;
+    std::vector<std::string> scratch_;
     // Written by this run and gone as it failed: removed, or emptied where it
     // could not be removed.
     mutable std::vector<std::string> removed_, emptied_;

@@ -454,15 +454,68 @@ KvScratchOpen KvOpenScratch(const std::string &path, int flags) {
 }
 
 namespace {
+// A file that has a name besides this entry: a removal takes this name only,
+// and nothing empties it, for that would empty the file under its other names.
+bool HasOtherNames(const struct stat &st) {
+    return S_ISREG(st.st_mode) && st.st_nlink > 1;
+}
+
+// Cuts the file walked to nothing: only a regular file of one name, the very
+// file walked, that this user may write.
 bool EmptyPlace(const KvPlace &p) {
-    if (!KvMayChange(p) || !p.Usable() || !p.exists || !MayWriteAt(p.dirFd, p.name))
+    if (!KvMayChange(p) || !p.Usable() || !p.exists || HasOtherNames(p.st) ||
+        !MayWriteAt(p.dirFd, p.name))
         return false;
-    const int fd = KvOpenPlace(p, O_WRONLY | O_TRUNC);
+    const int fd = KvOpenPlace(p, O_WRONLY);
     if (fd < 0)
         return false;
+    // Judged again on the file opened: a name made since the walk keeps it whole.
     struct stat st {};
-    const bool empty = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
-    return ::close(fd) == 0 && empty;
+    bool ok = ::fstat(fd, &st) == 0 && !HasOtherNames(st) && ::ftruncate(fd, 0) == 0;
+    ok = ::fstat(fd, &st) == 0 && ok && st.st_size == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+// Whether this user may remove the entry walked: the folder lets it (its
+// write and search rights, and the sticky rule).
+bool MayRemovePlace(const KvPlace &p) {
+    return CanMakeFileIn(p.dirFd) && KvMayReplaceAt(p.dirFd, p.name);
+}
+
+// Removes the entry walked, or says whether it may (act false).
+KvRemoval RemovePlace(const KvPlace &p, bool act) {
+    if (!act)
+        return MayRemovePlace(p) ? KvRemoval::Removed : KvRemoval::Kept;
+    return UnlinkIfStill(p.dirFd, p.name, p.st) ? KvRemoval::Removed : KvRemoval::Kept;
+}
+
+// The removal of the entry at path, or what it would do (act false). A
+// refused link or a file that is no regular one: the entry itself at most.
+// Through another user's link the file stays its owner's and the link keeps
+// its meaning: emptied, never removed. Elsewhere the entry goes where the
+// folder's sticky rule lets this user remove it, whatever other names the
+// file has; where it does not, a file of one name is emptied, one of several
+// is left whole.
+KvRemoval Removal(const std::string &path, bool act) {
+    if (path.empty())
+        return KvRemoval::Missing;
+    const std::string entry = KvResolvePath(KvWorkFilePath(path.c_str()));
+    const KvPlace p = KvWalkTo(entry);
+    if (!KvMayChange(p))
+        return KvRemoval::Kept;
+    if (p.refused != KvRefusal::None) {
+        const KvPlace e = KvWalkTo(entry, false);
+        return e.exists && !S_ISREG(e.st.st_mode) ? RemovePlace(e, act) : KvRemoval::Kept;
+    }
+    if (!p.Usable() || !p.exists)
+        return KvRemoval::Missing;
+    if (!p.othersLink && KvMayReplaceAt(p.dirFd, p.name))
+        return RemovePlace(p, act);
+    if (HasOtherNames(p.st))
+        return KvRemoval::OtherNames;
+    if (!act)
+        return MayWriteAt(p.dirFd, p.name) ? KvRemoval::Emptied : KvRemoval::Kept;
+    return EmptyPlace(p) ? KvRemoval::Emptied : KvRemoval::Kept;
 }
 } // namespace
 
@@ -470,29 +523,33 @@ bool KvEmptyFileInPlace(const std::string &path) {
     return EmptyPlace(PlaceOf(KvWorkFilePath(path.c_str())));
 }
 
+KvRemoval KvRemoveFile(const std::string &path) {
+    return Removal(path, true);
+}
+
+KvRemoval KvRemovalOf(const std::string &path) {
+    return Removal(path, false);
+}
+
 bool KvRemoveFileThroughLink(const std::string &path) {
-    if (path.empty())
-        return false;
-    const std::string entry = KvResolvePath(KvWorkFilePath(path.c_str()));
-    const KvPlace p = KvWalkTo(entry);
-    if (!KvMayChange(p))
-        return false;
-    // Never what a refused link leads to, nor a file that is no regular one:
-    // at most the entry itself, where this user may remove it.
-    if (p.refused != KvRefusal::None) {
-        const KvPlace e = KvWalkTo(entry, false);
-        return e.exists && !S_ISREG(e.st.st_mode) && UnlinkIfStill(e.dirFd, e.name, e.st);
-    }
-    if (!p.Usable() || !p.exists)
-        return false;
-    // Through another user's link (or another user's file of several names)
-    // the file stays its owner's: emptied where this user may write it, so
-    // that it shows no old result, and the link keeps its meaning.
-    if (!MayReplacePlace(p)) {
-        EmptyPlace(p);
-        return false;
-    }
-    return UnlinkIfStill(p.dirFd, p.name, p.st);
+    return KvRemoveFile(path) == KvRemoval::Removed;
+}
+
+std::string KvOtherNamesText(const std::string &pathIn) {
+    const std::string path = KvResolvePath(KvWorkFilePath(pathIn.c_str()));
+    const KvPlace p = KvWalkTo(path);
+    std::string text = (p.Usable() ? p.Path() : path) + "\n";
+    if (p.linked)
+        text += "（由符号链接 " + path + " 指向）\n";
+    struct stat dst {};
+    if (!p.Usable() || !p.exists || ::fstat(p.dirFd, &dst) != 0)
+        return text;
+    text += "这个文件共有 " + std::to_string(p.st.st_nlink) +
+            " 个名字（硬链接），清空它就会清空其他名字下的同一个文件，所以它原样留下。";
+    if (p.othersLink)
+        return text + "它由另一个用户的符号链接指向，不通过别人的链接删除；要删除的是这个链接。\n";
+    return text + "本用户不能删除这个名字；只有 " + KvUserName(p.st.st_uid) + " 或文件夹的所有者 " +
+           KvUserName(dst.st_uid) + " 能删除它。\n";
 }
 
 std::string KvNotWritableText(const std::string &pathIn) {

@@ -1,5 +1,6 @@
 #include "corekit.h"
 #include "corekit/read_kind.h"
+#include "corekit/safe_open.h"
 #include "corekit/write_kind.h"
 
 #include <cstdio>
@@ -129,6 +130,11 @@ int CJsResultBase::SaveData_Ex(CJsDataBase *data) {
 int CJsResultBase::LoadData_Ex(CJsDataBase *data) {
     if (!data)
         return 0;
-    return LoadModuleFile(KvWorkFilePath(data->GetResFileName().c_str()),
-                          [this](const char *path) { return LoadData(path); });
+    // An empty results file is what a failed run leaves where it may not
+    // remove one: no results yet, as a missing file.
+    const std::string path = KvWorkFilePath(data->GetResFileName().c_str());
+    if (const KvPlace p = KvWalkTo(KvResolvePath(path));
+        p.Usable() && p.exists && p.st.st_size == 0)
+        return kKvModuleFileMissing;
+    return LoadModuleFile(path, [this](const char *path) { return LoadData(path); });
 }

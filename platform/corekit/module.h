@@ -24,7 +24,8 @@ class CBase_SGT;
 class CRTF;
 class KvRunFiles;
 
-// What LoadData_Ex found. Missing: no entry of that name, whatever its kind.
+// What LoadData_Ex found. Missing: no entry of that name, whatever its kind
+// (and, for a results file, an empty one: a failed run's, no results yet).
 // Refused: an entry that is there but is empty, a directory, cannot be read,
 // or that the reader did not take (its message has gone out); the object
 // keeps what it held. A caller works on a refused file never.

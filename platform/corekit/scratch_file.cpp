@@ -74,6 +74,16 @@ void KvTellScratchNotWritten(const char *what, const char *name) {
     tell_error(301, text.c_str());
 }
 
+const char *const kKvScratchLeftWhole = "计算用的临时文件不能删除, 也不能清空, 计算不能从头开始:";
+
+bool KvStartScratchClean(const char *name) {
+    if (KvRemoveFile(name) != KvRemoval::OtherNames)
+        return true;
+    const std::string text = std::string(kKvScratchLeftWhole) + "\n" + KvOtherNamesText(name);
+    tell_error(301, text.c_str());
+    return false;
+}
+
 namespace {
 // The file in each private directory whose OS lock its KV holds for its life: a directory whose
 // lock is free belongs to a KV that is gone (ended by a signal, say), whatever process ids say

@@ -47,6 +47,14 @@ class KvScratchWriter {
 // another user's file with its owner).
 void KvTellScratchNotWritten(const char *what, const char *name);
 
+// Removes a scratch file a run writes anew (a bare name in the work
+// directory), so that no earlier run's is read as this run's (KvRemoveFile:
+// emptied where it may not be removed). False, told (tell_error 301, which
+// stops the run: kKvScratchLeftWhole, then KvOtherNamesText), where it was left
+// whole because it has other names.
+bool KvStartScratchClean(const char *name);
+extern const char *const kKvScratchLeftWhole;
+
 // A path for a scratch file of this process alone: `name` in a directory made
 // for the process under the system's temporary directory (mode 0700), so that
 // a read-only or shared project never stops it and no other user reaches it.

@@ -914,7 +914,8 @@ SolveResult SolveSupernodal(StiffnessMatrix &K, cholmod_common &cc, std::vector<
 } // namespace
 
 int FB_DATE::main_date(const char *file, int, int) {
-    RemoveFile_InWorkPath("FORCE.FB"); // never read an earlier run's forces
+    if (!KvStartScratchClean("FORCE.FB")) // never read an earlier run's forces
+        return 0;
     g_model = GridModel();
     GridModel m;
     if (!ReadModel(file ? file : "YXY_JS.DAT", m) || !ReadSupports(m))
@@ -926,7 +927,8 @@ int FB_DATE::main_date(const char *file, int, int) {
 
 namespace {
 int SolveGrid() {
-    RemoveFile_InWorkPath("FORCE.FB");
+    if (!KvStartScratchClean("FORCE.FB"))
+        return 0;
     GridModel &m = g_model;
     if (!m.ready) {
         tell_error(301, "有限元模型未准备好 !");

@@ -327,8 +327,8 @@ bool WriteScratch(const char *name, const std::string &bytes, const void *more =
 } // namespace
 
 int FB_DATE_Frm::main_date(const char *file) {
-    RemoveFile_InWorkPath("FORCE.FB"); // never read an earlier run's forces
-    RemoveFile_InWorkPath("STRUC_LD.FB");
+    if (!KvStartScratchClean("FORCE.FB") || !KvStartScratchClean("STRUC_LD.FB"))
+        return 0; // never read an earlier run's forces
     g_model = Model{};
     Model m;
     if (!ReadInput(file ? file : "YXY_JS.DAT", m))

@@ -1,6 +1,7 @@
 // The files of a run: checked before it, told when a write fails.
 #include "corekit.h"
 #include "corekit/safe_open.h"
+#include "corekit/scratch_file.h"
 #include "corekit/write_failure.h"
 #include "winapi.h"
 
@@ -82,8 +83,21 @@ void KvRunFiles::AddResult(const std::string &path) {
         results_.push_back(full);
 }
 
+void KvRunFiles::AddScratch(const std::string &path) {
+    if (!path.empty())
+        AddOnce(scratch_, KvWorkFilePath(path.c_str()));
+}
+
 std::string KvRunFiles::FirstUnwritable() const {
     std::string bad = KvFirstUnwritableFile(files_, Listing());
+    for (const std::string &s : scratch_) {
+        if (!bad.empty())
+            break;
+        const std::string key = Listing().Resolve(s);
+        if (!KvCanWriteFile(key, KvWriteKind::Scratch, Listing()) ||
+            KvRemovalOf(key) == KvRemoval::OtherNames)
+            bad = key;
+    }
     listing_.reset();
     return bad;
 }
@@ -94,7 +108,15 @@ bool KvRunFiles::CheckWritable() const {
     const std::string bad = FirstUnwritable();
     if (bad.empty())
         return true;
-    KvTellFileNotWritable(bad, kKvRunNotStarted);
+    const bool scratch = std::any_of(scratch_.begin(), scratch_.end(),
+                                     [&](const std::string &s) { return Key(s) == bad; });
+    if (scratch && KvCanWriteFile(bad, KvWriteKind::Scratch) &&
+        KvRemovalOf(bad) == KvRemoval::OtherNames) // the run cannot start clean
+        KvMessageBox(std::string(kKvScratchLeftWhole) + "\n" + KvOtherNamesText(bad) +
+                         kKvRunNotStarted,
+                     std::string(), MB_OK | MB_ICONEXCLAMATION);
+    else
+        KvTellFileNotWritable(bad, kKvRunNotStarted);
     return false;
 }
 
@@ -164,14 +186,20 @@ void KvRunFiles::RemoveResults(const CJsBaseData *record, bool unwritten) const 
         const bool failed = Contains(failed_, key);
         if ((all || (unwritten ? !ok : failed)) && IsFileThere(key)) {
             // One that cannot go is emptied to show nothing (named as such when this run
-            // wrote it); one that cannot even be emptied is told.
-            if (KvRemoveFileThroughLink(key)) {
+            // wrote it); one that cannot even be emptied is told, and so is one left
+            // whole for its other names.
+            KvRemoval r = KvRemoveFile(key);
+            if (r == KvRemoval::Kept && KvEmptyFileInPlace(key)) // a folder it may not write
+                r = KvRemoval::Emptied;
+            if (r == KvRemoval::Removed || r == KvRemoval::Missing) {
                 if (ok)
                     AddOnce(removed_, key);
                 emptied_.erase(std::remove(emptied_.begin(), emptied_.end(), key), emptied_.end());
-            } else if (KvEmptyFileInPlace(key)) {
+            } else if (r == KvRemoval::Emptied) {
                 if (ok)
                     AddOnce(emptied_, key);
+            } else if (r == KvRemoval::OtherNames) {
+                AddOnce(otherNames_, key);
             } else {
                 AddOnce(ok ? stuckNew_ : stuckOld_, key);
             }
@@ -196,7 +224,7 @@ bool KvRunFiles::TellFailures() const {
     const bool runFailed = RunFailed();
     const bool told = runFailed_ && why_.empty(); // its reason was told already
     if (failed_.empty() && (!runFailed || told) && stuckOld_.empty() && stuckNew_.empty() &&
-        leftAlone_.empty())
+        leftAlone_.empty() && otherNames_.empty())
         return !runFailed;
     std::string text;
     if (runFailed_ && !why_.empty())
@@ -228,6 +256,11 @@ bool KvRunFiles::TellFailures() const {
     if (!leftAlone_.empty())
         text += "以下文件不是本次计算写出的, 没有并入计算书, 也没有读入、删除或清空:\n" +
                 Lines(leftAlone_);
+    if (!otherNames_.empty())
+        text += "以下文件还有别的名字（硬链接）, 不能删除, "
+                "也没有清空（那会清空别的名字下的同一个文件）; "
+                "它们不是本次计算的结果:\n" +
+                Lines(otherNames_);
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
     KvMessageBox(text, std::string(), MB_OK | MB_ICONEXCLAMATION);

@@ -217,7 +217,8 @@ TEST_F(RunFilesTest, AFileMadeAfterTheCheckIsFoundAtTheRunsEnd) {
 
 // A book or drawing the run did not write that cannot be removed (another
 // user's in a sticky folder) is emptied in place, through its link; one that
-// cannot be emptied either is named in the run's end box as an earlier run's.
+// cannot be emptied either is named in the run's end box as an earlier run's,
+// and one with another name is left whole, named as not this run's.
 TEST_F(RunFilesTest, AResultThatCannotBeRemovedIsEmptiedOrNamedAsAnEarlierRuns) {
     namespace fs = std::filesystem;
     const struct {
@@ -225,7 +226,8 @@ TEST_F(RunFilesTest, AResultThatCannotBeRemovedIsEmptiedOrNamedAsAnEarlierRuns) 
         bool linked, removable, writable;
         const char *left; // the drawing's bytes after the run's end, "-" when gone
         bool named;
-        bool foreign = false; // the link is another user's, leading to a file not of that user's
+        bool foreign = false;  // the link is another user's, leading to a file not of that user's
+        bool twoNames = false; // the drawing has a second name beside the project
     } cases[] = {
         {"removable", false, true, true, "-", false},
         {"not removable: emptied", false, false, true, "", false},
@@ -234,6 +236,10 @@ TEST_F(RunFilesTest, AResultThatCannotBeRemovedIsEmptiedOrNamedAsAnEarlierRuns) 
         {"another user's link: only the link goes", true, true, true, "old drawing", false, true},
         {"another user's link, not removable: named, never emptied through it", true, false, true,
          "old drawing", true, true},
+        {"not removable, a second name: left whole, named", false, false, true, "old drawing", true,
+         false, true},
+        {"removable, a second name: the name goes, the other keeps its bytes", false, true, true,
+         "-", false, false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,9 +259,14 @@ TEST_F(RunFilesTest, AResultThatCannotBeRemovedIsEmptiedOrNamedAsAnEarlierRuns) 
             }
         }
         WriteRaw(drawing, "old drawing");
+        fs::remove(dir / "archive.dxf");
+        if (c.twoNames)
+            fs::create_hard_link(drawing, dir / "archive.dxf");
         // what the run removes: the file a link that may be followed names, else the entry
         const fs::path removed = c.foreign ? dir / "&KV_0001.DXF" : drawing;
-        if (!c.removable)
+        if (!c.removable && c.twoNames)
+            kv_seam::KeepFromReplacing(removed.string()); // a sticky folder keeps it
+        else if (!c.removable)
             kv_seam::FailUnlink(removed.string());
         if (!c.writable)
             kv_seam::DenyWrite(drawing.string());
@@ -267,6 +278,9 @@ TEST_F(RunFilesTest, AResultThatCannotBeRemovedIsEmptiedOrNamedAsAnEarlierRuns) 
         files.RemoveUnwrittenResults();    // again at the run's end: still one name in the box
         EXPECT_TRUE(files.TellFailures()); // every write of the run went through
         EXPECT_EQ(fs::exists(drawing) ? ReadRaw(drawing) : std::string("-"), c.left);
+        if (c.twoNames) {
+            EXPECT_EQ(ReadRaw(dir / "archive.dxf"), "old drawing");
+        }
         if (c.linked) {
             EXPECT_EQ(fs::is_symlink(dir / "&KV_0001.DXF"), !(c.foreign && c.removable));
         }
@@ -276,7 +290,7 @@ TEST_F(RunFilesTest, AResultThatCannotBeRemovedIsEmptiedOrNamedAsAnEarlierRuns) 
             const size_t at = text.find(removed.string());
             ASSERT_NE(at, std::string::npos) << text;
             EXPECT_EQ(text.find(removed.string(), at + 1), std::string::npos) << text;
-            EXPECT_LT(text.find("以前计算的结果"), at) << text;
+            EXPECT_LT(text.find(c.twoNames ? "还有别的名字" : "以前计算的结果"), at) << text;
             EXPECT_EQ(text.find(kKvRunFileWriteFailed), std::string::npos) << text;
         }
     }

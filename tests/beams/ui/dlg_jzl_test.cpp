@@ -7,6 +7,7 @@
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
 #include "corekit.h"
+#include "corekit/file_set.h"
 #include "corekit_qt/dtview.h"
 #include "winapi.h"
 
@@ -17,6 +18,13 @@
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 struct JzlDialog : ::testing::Test {
@@ -140,6 +148,57 @@ TEST_F(JzlDialog, ComputeWithAFaultySpanListStillSavesTheItem) {
     JZL_BOX_STRUCT_KV back;
     ASSERT_EQ(back.LoadData((G_strWorkPath + "&KV_0008.dat").c_str()), 1);
     EXPECT_EQ(back.spansY, "abc");
+}
+
+// Another member's link at the solver's FORCE.FB, leading where its maker may
+// not write: the run stops at its check, one box naming FORCE.FB, before the
+// record is saved or the book and drawings are removed; every file as it was.
+TEST_F(JzlDialog, ALinkAtTheSolversForceFileStopsTheRunBeforeAnythingChanges) {
+    namespace fs = std::filesystem;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another uid is made with lchown as root";
+    KvCodeYear year(2010);
+    KvMessageRecorder msgs;
+    rec.SetFileName("&KV_0009");
+    dlg->RecordToControls();
+    dlg->Edit(1155)->setText("12");
+    {
+        KvScriptedResponder first;
+        dlg->OnCompute();
+        ASSERT_EQ(dlg->result(), QDialog::Accepted);
+    }
+    const fs::path work = G_strWorkPath, home = work / "home";
+    fs::create_directory(home);
+    ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
+    WriteRaw(home / "victim", "root's own file\n");
+    fs::create_symlink(home / "victim", work / "FORCE.FB");
+    ASSERT_EQ(::lchown((work / "FORCE.FB").c_str(), 4711, 4711), 0);
+    const auto files = [&] {
+        std::map<std::string, std::string> bytes;
+        for (const auto &e : fs::recursive_directory_iterator(work))
+            if (fs::is_regular_file(e.symlink_status()))
+                bytes[e.path().string()] = ReadRaw(e.path());
+        return bytes;
+    };
+    const auto before = files();
+    ASSERT_TRUE(before.count((work / "&KV_0009_JZL.RTF").string()));
+    ASSERT_TRUE(before.count((work / "&KV_0009.dat").string()));
+
+    dlg = std::make_unique<CJZL_JXDlg>();
+    dlg->m_pBox = &rec;
+    dlg->BeginRun();
+    dlg->RecordToControls();
+    dlg->Edit(1155)->setText("15");
+    KvScriptedResponder responder;
+    dlg->OnCompute();
+    ASSERT_EQ(responder.questions.size(), 1u);
+    const std::string &box = responder.questions[0].text;
+    EXPECT_EQ(box.rfind(std::string(kKvRunFileNotWritable) + "\n", 0), 0u) << box;
+    EXPECT_NE(box.find((work / "FORCE.FB").string()), std::string::npos) << box;
+    EXPECT_NE(box.find(kKvRunNotStarted), std::string::npos) << box;
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(files(), before);
+    EXPECT_TRUE(fs::is_symlink(work / "FORCE.FB"));
 }
 
 TEST(JzlCommand, TheCommandOpensTheDialogOnTheRecord) {

@@ -485,7 +485,7 @@ std::string ReplaceLine(const std::string &text, int line, const std::string &wi
 // (净宽 5555) was computed: the host does not open, one box names B's file,
 // and no file of the work directory changes (B's .dat included): neither A's
 // input nor a book with A's section is written under B's name. Without the
-// file the module opens.
+// file, or with an empty result file, the module opens.
 TEST_F(LiningCommand, RefusedLiningFileOpensNothingAndChangesNoFile) {
     CMainFrame frame;
     edit = [](CChenQiData0 &in) { in.L = 5555; };
@@ -527,7 +527,6 @@ TEST_F(LiningCommand, RefusedLiningFileOpensNothingAndChangesNoFile) {
         {"result cut short", &jsr, FirstLines(resultA, 6)},
         {"result abc", &jsr, ReplaceLine(resultA, 2, "abc")},
         {"result count out of range", &jsr, ReplaceLine(resultA, 2, "99")},
-        {"result empty", &jsr, ""},
         {"result a directory", &jsr, "<dir>"},
     };
     frame.SetCurrentItem("衬砌 B", "&KV_0006", 0);
@@ -553,6 +552,23 @@ TEST_F(LiningCommand, RefusedLiningFileOpensNothingAndChangesNoFile) {
         const std::string &box = person.questions[0].text;
         const std::string what = c.file == &jsd ? "衬砌数据文件" : "衬砌结果文件";
         EXPECT_EQ(0u, box.find(what + "不能读入:\n" + Work(*c.file) + "\n")) << box;
+        EXPECT_EQ(before, DirBytes(G_strWorkPath));
+    }
+
+    // A result file emptied (what a failed run leaves where it may not remove
+    // it): no results yet, as a missing one; the module opens on B's input.
+    {
+        for (const std::string &f : {jsd, jsr})
+            std::filesystem::remove_all(Work(f));
+        ASSERT_TRUE(KvWriteBinaryFile(Work(jsd), goodInput));
+        WriteRaw(Work(jsr), "");
+        const auto before = DirBytes(G_strWorkPath);
+        KvScriptedResponder person;
+        EXPECT_EQ(1, RunWith(frame, [](CDlgJiSuan &host) {
+                      EXPECT_FALSE(host.IsComputed());
+                      EXPECT_FLOAT_EQ(G_ChenQiData0.L, 7777.0f);
+                  }));
+        EXPECT_TRUE(person.questions.empty());
         EXPECT_EQ(before, DirBytes(G_strWorkPath));
     }
 

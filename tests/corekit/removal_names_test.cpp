@@ -1,0 +1,241 @@
+// A removal takes a name and never the bytes another name keeps: a member's
+// removal in a group folder drops the project's name where the folder lets it,
+// empties a file of one name where it does not (or behind another user's
+// link), and leaves a file of several names whole, saying so; a grid run that
+// cannot start clean stops before it solves.
+#include "../support/file_seam.h"
+#include "../support/messages.h"
+#include "../support/other_user.h"
+#include "../support/work_dir.h"
+#include "corekit.h"
+#include "corekit/scratch_file.h"
+#include "femcore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t kColleague = kv_seam::kForeignId;  // owns the files and the archive
+constexpr uid_t kMember = kv_seam::kForeignId + 1; // removes, runs
+constexpr gid_t kGroup = kv_seam::kForeignId;      // the folders' group
+
+struct stat StatOf(const fs::path &p) {
+    struct stat st {};
+    ::lstat(p.c_str(), &st);
+    return st;
+}
+
+char Letter(KvRemoval r) {
+    switch (r) {
+    case KvRemoval::Removed:
+        return 'R';
+    case KvRemoval::Emptied:
+        return 'E';
+    case KvRemoval::OtherNames:
+        return 'N';
+    case KvRemoval::Kept:
+        return 'K';
+    case KvRemoval::Missing:
+        return 'M';
+    }
+    return '?';
+}
+
+class RemovalNames : public KvWorkDirTest {
+  protected:
+    RemovalNames() : KvWorkDirTest("kv_removal_names_") {}
+    void SetUp() override {
+        KvWorkDirTest::SetUp();
+        ::chmod(dir.c_str(), 0755);
+    }
+    // A folder at p of owner:kGroup with mode.
+    static void Folder(const fs::path &p, uid_t owner, mode_t mode) {
+        fs::create_directories(p);
+        ASSERT_EQ(::chown(p.c_str(), owner, kGroup), 0);
+        ASSERT_EQ(::chmod(p.c_str(), mode), 0);
+    }
+    // A file of the colleague's (mode 0664) with bytes.
+    static void Colleagues(const fs::path &p, const std::string &bytes) {
+        WriteRaw(p, bytes);
+        ASSERT_EQ(::chown(p.c_str(), kColleague, kGroup), 0);
+        ASSERT_EQ(::chmod(p.c_str(), 0664), 0);
+    }
+    static std::string Member(const std::function<std::string()> &body) {
+        return kv_user::Run({kMember, kMember, {kGroup}}, body);
+    }
+};
+
+// Two crossing beams, simply supported at their four ends, a load where they
+// cross: the grid solver's own tests hold its forces; here it only solves.
+void WriteGridModel(const fs::path &folder) {
+    const std::string model = "##  有限元计算数据文件    Ver. 1.0\n##  结点\n5\n"
+                              "1,0.000,3.000,1\n2,3.000,3.000,1\n3,6.000,3.000,1\n"
+                              "4,3.000,0.000,1\n5,3.000,6.000,1\n"
+                              "##  梁\n4,30\n"
+                              "1,1,1,1,2,250,500,0.000,0,0.000,0.000,0,0,0\n"
+                              "2,2,1,2,3,250,500,0.000,0,0.000,0.000,0,0,0\n"
+                              "3,3,1,4,2,250,500,0.000,0,0.000,0.000,0,0,0\n"
+                              "4,4,1,2,5,250,500,0.000,0,0.000,0.000,0,0,0\n"
+                              "##  板\n0,0\n##  支撑\n0,0\n##  荷载\n1\n"
+                              "00000001,00000000,00000000\n1,2,10.00,0.00,0.00\n"
+                              "##  土层信息\n0\n";
+    ASSERT_TRUE(KvWriteTextFile((folder / "YXY_JS.DAT").string(), model)); // in GBK
+    ASSERT_TRUE(KvWriteTextFile((folder / "YS.FB").string(), "00000004\n0,1\n2,1\n3,1\n4,1\n"));
+    for (const char *f : {"YXY_JS.DAT", "YS.FB"})
+        ASSERT_EQ(::chmod((folder / f).c_str(), 0644), 0);
+}
+
+} // namespace
+
+// One row a file the member removes (as the grid run removes FORCE.FB before
+// it solves): what the removal says ahead (KvRemovalOf) and does, and what is
+// left under each name. The other name's bytes are never touched.
+TEST_F(RemovalNames, ARemovalTakesANameNeverTheBytesAnotherNameKeeps) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs a member of another uid in real group folders";
+    const fs::path archive = dir / "archive", lib = dir / "lib";
+    Folder(archive, kColleague, 0755);
+    Folder(lib, kColleague, 02775);
+    const std::string old = "an earlier run's forces\n";
+    struct Row {
+        const char *what;
+        mode_t folder;                                   // the project's
+        std::function<fs::path(const fs::path &)> leave; // the file of another name, if any
+        char says;                                       // KvRemoval's letter
+        std::function<void(const fs::path &, const fs::path &)> left; // the name, the other
+    };
+    const auto secondName = [&](const char *keep) {
+        return [&, keep](const fs::path &p) {
+            Colleagues(p / "FORCE.FB", old);
+            fs::create_hard_link(p / "FORCE.FB", archive / keep);
+            return archive / keep;
+        };
+    };
+    const auto throughLink = [&](const char *item, bool secondInLib) {
+        return [&, item, secondInLib](const fs::path &p) {
+            Colleagues(lib / item, old);
+            if (secondInLib)
+                fs::create_hard_link(lib / item, archive / item);
+            fs::create_symlink(lib / item, p / "FORCE.FB");
+            EXPECT_EQ(::lchown((p / "FORCE.FB").c_str(), kColleague, kGroup), 0);
+            return lib / item;
+        };
+    };
+    const std::vector<Row> rows = {
+        {"a second name elsewhere, 2775: the name goes", 02775, secondName("keep1"), 'R',
+         [&](const fs::path &name, const fs::path &other) {
+             EXPECT_FALSE(fs::exists(fs::symlink_status(name)));
+             EXPECT_EQ(ReadRaw(other), old);
+             EXPECT_EQ(StatOf(other).st_nlink, 1u);
+         }},
+        {"a second name elsewhere, 3775: both left whole", 03775, secondName("keep2"), 'N',
+         [&](const fs::path &name, const fs::path &other) {
+             EXPECT_EQ(ReadRaw(name), old);
+             EXPECT_EQ(ReadRaw(other), old);
+             EXPECT_EQ(StatOf(name).st_ino, StatOf(other).st_ino);
+         }},
+        {"one name, 3775: emptied in place", 03775,
+         [&](const fs::path &p) {
+             Colleagues(p / "FORCE.FB", old);
+             return fs::path();
+         },
+         'E',
+         [&](const fs::path &name, const fs::path &) {
+             ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(name)));
+             EXPECT_EQ(ReadRaw(name), "");
+             EXPECT_EQ(StatOf(name).st_uid, kColleague);
+             EXPECT_EQ(StatOf(name).st_mode & 07777, 0664u);
+         }},
+        {"another user's link into a 2775 library: emptied, the link kept", 02775,
+         throughLink("R9.JSD", false), 'E',
+         [&](const fs::path &name, const fs::path &target) {
+             EXPECT_TRUE(fs::is_symlink(name));
+             EXPECT_EQ(fs::read_symlink(name), target);
+             EXPECT_EQ(ReadRaw(target), "");
+         }},
+        {"another user's link to a file of two names: left whole", 02775,
+         throughLink("R10.JSD", true), 'N',
+         [&](const fs::path &name, const fs::path &target) {
+             EXPECT_TRUE(fs::is_symlink(name));
+             EXPECT_EQ(ReadRaw(target), old);
+             EXPECT_EQ(ReadRaw(archive / "R10.JSD"), old);
+         }},
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row &r = rows[i];
+        SCOPED_TRACE(r.what);
+        const fs::path p = dir / ("p" + std::to_string(i));
+        Folder(p, 0, r.folder);
+        const fs::path other = r.leave(p);
+        const fs::path name = p / "FORCE.FB";
+        std::string text;
+        const std::string said = Member([&] {
+            const char ahead = Letter(KvRemovalOf(name.string()));
+            const std::string about = KvOtherNamesText(name.string());
+            return std::string{ahead, Letter(KvRemoveFile(name.string()))} + about;
+        });
+        ASSERT_GE(said.size(), 2u) << "no other uid";
+        EXPECT_EQ(said[0], r.says) << "ahead";
+        EXPECT_EQ(said[1], r.says) << "done";
+        r.left(name, other);
+        if (r.says == 'N') { // told: the file, its names, who may remove it
+            EXPECT_NE(said.find("共有 2 个名字"), std::string::npos) << said;
+            EXPECT_NE(said.find("原样留下"), std::string::npos) << said;
+        }
+    }
+}
+
+// A grid run in a 3775 folder whose FORCE.FB has a second name in the
+// colleague's archive: it stops before it solves, naming the file, and both
+// names keep the earlier forces. With the archive's name gone the same model
+// solves (the file of one name is emptied, then written).
+TEST_F(RemovalNames, AGridRunThatCannotStartCleanStopsNamingTheFile) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs a member of another uid in a real sticky folder";
+    const fs::path archive = dir / "archive", p = dir / "p";
+    Folder(archive, kColleague, 0755);
+    Folder(p, 0, 03775);
+    WriteGridModel(p);
+    const std::string old = "an earlier run's forces\n";
+    Colleagues(p / "FORCE.FB", old);
+    fs::create_hard_link(p / "FORCE.FB", archive / "FORCE.keep");
+    const auto run = [&] {
+        return Member([&] {
+            G_strWorkPath = p.string() + "/";
+            KvMessageRecorder rec;
+            FB_DATE d;
+            YXY y;
+            const bool solved = d.main_date("YXY_JS.DAT", 1, 0) && y.main_yxy(0, 1e6, 6000, 2);
+            std::string said(1, solved ? '1' : '0');
+            for (const auto &[code, text] : rec.lines)
+                said += std::to_string(code) + ":" + text + "\n";
+            return said;
+        });
+    };
+    const std::string stopped = run();
+    ASSERT_FALSE(stopped.empty());
+    ASSERT_NE(stopped[0], 's') << "no other uid";
+    EXPECT_EQ(stopped[0], '0');
+    EXPECT_NE(stopped.find("301:" + std::string(kKvScratchLeftWhole) + "\n" +
+                           (p / "FORCE.FB").string() + "\n"),
+              std::string::npos)
+        << stopped;
+    EXPECT_EQ(ReadRaw(p / "FORCE.FB"), old);
+    EXPECT_EQ(ReadRaw(archive / "FORCE.keep"), old);
+
+    fs::remove(archive / "FORCE.keep");
+    const std::string solved = run();
+    EXPECT_EQ(solved.substr(0, 1), "1") << solved;
+    EXPECT_NE(ReadRaw(p / "FORCE.FB"), old);
+    EXPECT_EQ(StatOf(p / "FORCE.FB").st_uid, kColleague); // written in place
+}
