@@ -17,6 +17,7 @@
 #include "services/barename.h"
 #include "services/itemdata.h"
 #include "winapi.h"
+#include "winapi/run_note.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -814,6 +815,10 @@ void CMainFrame::OnOpenProject() {
     G_GongCheng.ReadPrj();
     G_GongCheng.m_bAutoWrite = 1;
     m_bProjectOpen = 1;
+    // Runs of a KV killed here half-way: their items' books and drawings go
+    // (never in a project open for looking only, which holds no lock).
+    if (!KvLockedWorkDir().empty())
+        KvTellUnfinishedRuns(G_strWorkPath);
     KeepWorkPath(); // a crash from here on loses no path
     UpdateCommandUI();
     OnSelectItems();

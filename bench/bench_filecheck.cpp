@@ -3,7 +3,8 @@
 // frame's first run writes), in the case the record gives them. The counter
 // is the number of times the directory is listed per check: the run's list
 // made (each name resolved and listed once) and every file checked; one check
-// lists it once. A save of one record there lists its folder once (for the
+// lists it once; a run's note adds one small file made and removed per run.
+// A save of one record there lists its folder once (for the
 // copies of old bytes it voids) and resolves no path while no failure is kept.
 #include "bench_dirs.h"
 #include "bench_io.h"
@@ -65,6 +66,29 @@ void BM_RunCheckNineFilesAmong2000(benchmark::State &state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_RunCheckNineFilesAmong2000)->Unit(benchmark::kMicrosecond);
+
+// A run's note among 2,000 files: made by the check before the run's first
+// write and removed at its end, without an fsync (counted per run).
+void BM_RunNoteAmong2000(benchmark::State &state) {
+    const std::filesystem::path dir = KvBenchWorkDir("kv_bench_runnote");
+    for (int i = 0; i < 2000; ++i)
+        if (FILE *f = std::fopen((dir / ("&KV_" + std::to_string(i) + ".DAT")).c_str(), "w"))
+            std::fclose(f);
+    const std::string oldWork = G_strWorkPath;
+    G_strWorkPath = dir.string() + "/";
+    CJsBaseData record;
+    record.m_strFileName = "&KV_0007";
+    record.AddResult("calc", "&KV_0007.DXF", "&KV_0007.RTF");
+    const KvBenchSyncCount syncs;
+    for (auto _ : state) {
+        KvRunFiles run(record, "&KV_0007.DAT");
+        benchmark::DoNotOptimize(run.CheckWritable());
+    }
+    syncs.Report(state, "fsyncs_per_run");
+    G_strWorkPath = oldWork;
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_RunNoteAmong2000)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveOneRecordAmong2000(benchmark::State &state) {
     const std::filesystem::path dir = KvBenchWorkDir("kv_bench_filesave");

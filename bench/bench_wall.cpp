@@ -1,8 +1,9 @@
-// One wall item: moments, design, text report and drawing written to files;
-// target under 50 ms.
+// One wall item: its files checked and the run noted, moments, design, text
+// report and drawing written to files; target under 50 ms.
 #include "members/wall.h"
 
 #include "bench_io.h"
+#include "winapi.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,10 @@ QIANG_JS_STRUCT Outer() {
 }
 
 void RunItem(QIANG_JS_STRUCT &r) {
+    // Checked and noted before its first write, as the dialog's run is; the
+    // note goes at the end: one small file made and removed per item.
+    KvRunFiles run(r);
+    run.CheckWritable();
     CalcWall(r);
     CBase_SGT pen;
     pen.New_MemDxf();

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -226,11 +227,19 @@ class KvScriptedResponder {
 // listed file that is not a result (the item's data file) could not be
 // written: the item's data, books and drawings are never left from two runs,
 // so every book and drawing then goes at the run's end, written or not.
+//
+// A check that passes notes the item in the project's folder (KvStartRunNote,
+// winapi/run_note.h) before the run's first write; the note goes when the
+// last copy of the run's files does, at the run's end.
+class KvRunNote;
 class KvRunFiles {
   public:
     KvRunFiles() = default;
-    // The record's result files and, when given, its data file.
+    // The record's result files and, when given, its data file; the record's
+    // file base is the item the run notes.
     explicit KvRunFiles(const CJsBaseData &record, const std::string &dataPath = std::string());
+    // The item (its file base) a run of these files notes before its first write.
+    void SetItem(const std::string &base) { item_ = base; }
 
     // A bare name lies in G_strWorkPath; an empty name is ignored, a file is listed once.
     void Add(const std::string &path);
@@ -247,6 +256,8 @@ class KvRunFiles {
     // file that cannot be written or removed to start clean; "" when every one can.
     std::string FirstUnwritable() const;
     // FirstUnwritable told in a box (kKvRunFileNotWritable); false then.
+    // True: the run's item is noted, or a live note of another KV for it
+    // refused the run (told), false then.
     bool CheckWritable() const;
 
     // This run wrote path (ok) or failed to; returns ok.
@@ -320,6 +331,8 @@ class KvRunFiles {
     // could not be removed.
     mutable std::vector<std::string> removed_, emptied_;
     std::vector<std::string> leftAlone_;
+    std::string item_;
+    mutable std::shared_ptr<KvRunNote> note_; // shared by copies: the run's end is the last
 };
 extern const char *const kKvRunNotStarted;  // nothing of the item changed
 extern const char *const kKvRunNotFinished; // the calculation stopped: no results

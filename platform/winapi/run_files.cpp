@@ -4,6 +4,7 @@
 #include "corekit/scratch_file.h"
 #include "corekit/write_failure.h"
 #include "winapi.h"
+#include "winapi/run_note.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -41,7 +42,8 @@ std::string Lines(const std::vector<std::string> &files) {
 }
 } // namespace
 
-KvRunFiles::KvRunFiles(const CJsBaseData &record, const std::string &dataPath) {
+KvRunFiles::KvRunFiles(const CJsBaseData &record, const std::string &dataPath)
+    : item_(record.m_strFileName) {
     Add(dataPath);
     AddResults(record);
 }
@@ -106,8 +108,13 @@ bool KvRunFiles::CheckWritable() const {
     if (!KvCheckWorkDirHolds("本次计算未进行，没有写入任何文件。"))
         return false;
     const std::string bad = FirstUnwritable();
-    if (bad.empty())
-        return true;
+    if (bad.empty()) {
+        // Noted before the first write: a kill from here on is found at the next opening.
+        bool refused = false;
+        if (!note_)
+            note_ = KvStartRunNote(item_, refused);
+        return !refused;
+    }
     const bool scratch = std::any_of(scratch_.begin(), scratch_.end(),
                                      [&](const std::string &s) { return Key(s) == bad; });
     if (scratch && KvCanWriteFile(bad, KvWriteKind::Scratch) &&

@@ -184,6 +184,11 @@ void CDlgJiSuan::UpdateActions() {
 
 KvRunFiles CDlgJiSuan::RunFiles() const {
     KvRunFiles files;
+    // The item the run notes: the module's file base without its module's name.
+    const std::string &base = m_pData->fileBase, tail = "_" + m_pData->moduleName;
+    const bool ofItem = base.size() > tail.size() &&
+                        base.compare(base.size() - tail.size(), tail.size(), tail) == 0;
+    files.SetItem(ofItem ? base.substr(0, base.size() - tail.size()) : base);
     files.Add(m_pData->GetDataFileName());
     files.AddResult(m_pData->GetResFileName());
     files.AddResult(m_pData->GetJssFileName(0));
