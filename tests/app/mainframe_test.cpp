@@ -18,6 +18,7 @@
 #include "tests/support/file_seam.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
+#include "winapi/run_note.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -43,6 +45,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 // What the scripted person does in the two project dialogs.
@@ -1013,4 +1018,39 @@ TEST(ProcessObjects, BuiltInOrderDestroyedInReverse) {
     KvDestroyProcessObjects();
     KvDestroyProcessObjects();
     EXPECT_EQ(log, (std::vector<int>{13, 16, 29, -29, -16, -13}));
+}
+
+// A run killed half-way in a folder: the opening that takes its lock removes the item's book
+// beside the record the run did not save, keeps the record, and says once which item to run again.
+TEST_F(Shell, OpeningClearsTheBookOfARunKilledHalfWay) {
+    const std::string dir = Dir("killed");
+    MakeDirectory(dir.c_str());
+    WriteRaw(dir + "&KV_0001.dat",
+             Utf8ToGbk("##Name,顶板甲\n##ChaXun,图,&KV_0001.DXF,&KV_0001.RTF\n##End\n"));
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    KvRunNoteInfo note;
+    note.pid = gone;
+    note.host = QSysInfo::machineHostName().toStdString();
+    WriteRaw(dir + KvRunNoteName("&KV_0001", ::geteuid()), KvRunNoteText(note));
+    ::usleep(30000); // the book is written after the note
+    WriteRaw(dir + "&KV_0001.RTF", "{\\rtf1 half of a new book}");
+
+    person_.path = dir;
+    person_.tablesToConfirm = 50;
+    person_.types = {0};
+    OpenFrame();
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    ASSERT_EQ(frame_->m_bProjectOpen, 1);
+    EXPECT_FALSE(if_file_exist((dir + "&KV_0001.RTF").c_str()));
+    EXPECT_TRUE(if_file_exist((dir + "&KV_0001.dat").c_str()));
+    EXPECT_FALSE(if_file_exist((dir + KvRunNoteName("&KV_0001", ::geteuid())).c_str()));
+    const auto told = std::count_if(
+        responder_.questions.begin(), responder_.questions.end(), [](const KvQuestion &q) {
+            return q.text.find("项目“顶板甲”（&KV_0001）") != std::string::npos &&
+                   q.text.find("请重新计算") != std::string::npos;
+        });
+    EXPECT_EQ(told, 1);
 }
