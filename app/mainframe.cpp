@@ -817,7 +817,7 @@ void CMainFrame::OnOpenProject() {
     m_bProjectOpen = 1;
     // Runs of a KV killed here half-way: their items' books and drawings go
     // (never in a project open for looking only, which holds no lock).
-    if (!KvLockedWorkDir().empty())
+    if (!lookOnly)
         KvTellUnfinishedRuns(G_strWorkPath);
     KeepWorkPath(); // a crash from here on loses no path
     UpdateCommandUI();
