@@ -482,21 +482,22 @@ void Honour(Opening &o, const std::string &entry, const std::string &item, uid_t
         if (!KvUidMay(uid, p.st, KvWant::Write, o.groups, acl))
             continue;
         anyOwners = true;
-        if (p.st.st_nlink > 1) { // another name keeps these bytes
-            run.left.push_back(path);
-            continue;
-        }
-        if (KvRemoveFileThroughLink(path)) {
+        // The name goes; where it may not, the file is emptied, never where
+        // another name keeps its bytes.
+        switch (KvRemoveFile(path)) {
+        case KvRemoval::Removed:
             run.removed.push_back(path);
-            continue;
-        }
-        const KvPlace now = KvWalkTo(path);
-        if (now.Usable() && now.exists && now.st.st_size == 0)
+            break;
+        case KvRemoval::Emptied:
             run.emptied.push_back(path);
-        else if (KvEmptyFileInPlace(path))
-            run.emptied.push_back(path);
-        else
+            break;
+        case KvRemoval::Missing:
+            break;
+        case KvRemoval::OtherNames:
+        case KvRemoval::Kept:
             run.left.push_back(path);
+            break;
+        }
     }
     const bool dropped = DropNote(o.dfd, entry, st);
     if (anyThere && !anyOwners) {
