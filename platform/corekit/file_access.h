@@ -4,6 +4,8 @@
 // before a run, the text of a refusal) and by the restore of in-place copies.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>
@@ -13,9 +15,10 @@
 
 #include <string>
 
-enum class KvWant { Read, Write };
+enum class KvWant { Read, Write, Search };
 
-// A user's name, or "用户号 <uid>" where the system knows none.
+// A user's name, or "用户号 <uid>" where the system knows none: the one way
+// every text names a user.
 std::string KvUserName(uid_t uid);
 
 // A uid's groups as the system lists them: its primary group and every group
@@ -25,8 +28,11 @@ std::string KvUserName(uid_t uid);
 class KvGroupLists {
   public:
     bool InGroup(uid_t uid, gid_t gid);
+    // Whether the system knows uid (false where its lookup failed).
+    bool Known(uid_t uid);
 
   private:
+    const std::optional<std::vector<gid_t>> &Of(uid_t uid);
     std::map<uid_t, std::optional<std::vector<gid_t>>> lists_;
 };
 
@@ -35,23 +41,36 @@ class KvGroupLists {
 // system's.
 void KvSetGroupListSource(bool (*source)(uid_t uid, std::vector<gid_t> &groups));
 
-// What the mode bits of a file of status st give uid: the owner's bits to its
-// owner, the group's to a member of its group, the others' to the rest; root
-// may read and write anything. A file with an access-control list is not
-// judged by its bits (its group bits are then a mask): hasAcl gives no.
+// A file's or folder's access-control list (its system.posix_acl_access).
+struct KvAccessAcl {
+    enum class State {
+        None,   // no list: the mode alone decides
+        Listed, // entries hold the list
+        Unread, // a list that could not be read or understood
+    };
+    struct Entry {
+        std::uint16_t tag = 0, perm = 0;
+        std::uint32_t id = 0;
+    };
+    State state = State::None;
+    std::vector<Entry> entries;
+};
+
+// The list in the kernel's binary form (a version 2 header, then entries of
+// tag, perm and id, little-endian); Unread where bytes are not such a list.
+KvAccessAcl KvParseAccessAcl(const void *bytes, std::size_t size);
+
+// The list of the entry name in the folder open in dirFd (any descriptor of
+// it, O_PATH too), read through the entry's name there without following a
+// link; name "" for the folder itself.
+KvAccessAcl KvReadAccessAcl(int dirFd, const std::string &name);
+
+// What a file or folder of status st (and access-control list acl) gives uid:
+// read, write, or search (a folder's x). The owner's bits to its owner; then,
+// under a list, a named user's entry, else the owning group's and named
+// groups' entries where uid is a member of one, all under the list's mask;
+// the group's bits without a list; the others' to the rest. Root may do
+// anything. A uid the system does not know is judged by the owner's and the
+// others' bits only; a list that could not be read gives no one but the owner.
 bool KvUidMay(uid_t uid, const struct stat &st, KvWant want, KvGroupLists &groups,
-              bool hasAcl = false);
-
-// Whether the file open in fd carries an access-control list beyond its mode
-// (false where the file system has none, or it cannot be told).
-bool KvHasAccessAcl(int fd);
-
-// A symbolic link found in a folder of folderOwner, owned by linkOwner: one
-// this user may follow without looking further (this user's own, the folder
-// owner's, or root's). The folder owner vouches only in the walk's first
-// folder (the project's own); past it the walk passes this user's uid as
-// folderOwner. A link of anyone else is followed only where its owner owns
-// every link it leads through and the file it ends at.
-inline bool KvLinkOwnerTrusted(uid_t linkOwner, uid_t folderOwner, uid_t self) {
-    return linkOwner == self || linkOwner == folderOwner || linkOwner == 0;
-}
+              const KvAccessAcl &acl = KvAccessAcl());

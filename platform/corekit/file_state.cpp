@@ -26,7 +26,7 @@ bool KvEntryExists(const std::string &path) {
 
 std::string KvUnreadableReason(const std::string &path, KvReadKind kind) {
     // A link this user may not follow, or a file that is no regular one, says what it is.
-    const KvPlace place = KvWalkTo(KvResolvePath(path));
+    const KvPlace place = KvWalkTo(KvResolvePath(path), KvWalkOp::Read);
     if (std::string refused = KvRefusalText(place); !refused.empty()) {
         refused.pop_back();
         return refused;

@@ -286,9 +286,9 @@ std::string Resolved(const std::string &path, KvDirNames *names) {
 // Where a stream of path works: the existing entry whatever its case, walked
 // under the link rule; through a link that may be followed, the file it names,
 // so that the link stays and that file is replaced (or made, where the link
-// leads to nothing).
-KvPlace PlaceOf(const std::string &path, KvDirNames *names = nullptr) {
-    return KvWalkTo(Resolved(KvNormalizePath(path), names));
+// leads to nothing); op says what is done there.
+KvPlace PlaceOf(const std::string &path, KvWalkOp op, KvDirNames *names = nullptr) {
+    return KvWalkTo(Resolved(KvNormalizePath(path), names), op);
 }
 
 // Whether the target is there or, with errno, why it cannot be used.
@@ -328,7 +328,7 @@ bool CopyCanBeMade(const KvPlace &p) {
 bool CanWrite(const std::string &path, KvWriteKind kind, KvDirNames *names) {
     if (path.empty())
         return false;
-    const KvPlace p = PlaceOf(path, names);
+    const KvPlace p = PlaceOf(path, KvWalkOp::Make, names);
     if (!KvMayChange(p))
         return false;
     if (!p.Usable()) {
@@ -443,7 +443,7 @@ bool KvScratchOpen::Finish(bool ok) {
 
 KvScratchOpen KvOpenScratch(const std::string &path, int flags) {
     KvScratchOpen s;
-    auto p = std::make_shared<KvPlace>(PlaceOf(path));
+    auto p = std::make_shared<KvPlace>(PlaceOf(path, KvWalkOp::Make));
     if (p->Usable())
         s.target = p->Path();
     s.fd = ScratchAt(*p, flags, s.tmpName);
@@ -500,12 +500,14 @@ KvRemoval Removal(const std::string &path, bool act) {
     if (path.empty())
         return KvRemoval::Missing;
     const std::string entry = KvResolvePath(KvWorkFilePath(path.c_str()));
-    const KvPlace p = KvWalkTo(entry);
+    const KvPlace p = KvWalkTo(entry, KvWalkOp::Write);
     if (!KvMayChange(p))
         return KvRemoval::Kept;
     if (p.refused != KvRefusal::None) {
-        const KvPlace e = KvWalkTo(entry, false);
-        return e.exists && !S_ISREG(e.st.st_mode) ? RemovePlace(e, act) : KvRemoval::Kept;
+        const KvPlace e = KvWalkTo(entry, KvWalkOp::Write, false);
+        return e.refused == KvRefusal::None && e.exists && !S_ISREG(e.st.st_mode)
+                   ? RemovePlace(e, act)
+                   : KvRemoval::Kept;
     }
     if (!p.Usable() || !p.exists)
         return KvRemoval::Missing;
@@ -520,7 +522,7 @@ KvRemoval Removal(const std::string &path, bool act) {
 } // namespace
 
 bool KvEmptyFileInPlace(const std::string &path) {
-    return EmptyPlace(PlaceOf(KvWorkFilePath(path.c_str())));
+    return EmptyPlace(PlaceOf(KvWorkFilePath(path.c_str()), KvWalkOp::Write));
 }
 
 KvRemoval KvRemoveFile(const std::string &path) {
@@ -537,7 +539,7 @@ bool KvRemoveFileThroughLink(const std::string &path) {
 
 std::string KvOtherNamesText(const std::string &pathIn) {
     const std::string path = KvResolvePath(KvWorkFilePath(pathIn.c_str()));
-    const KvPlace p = KvWalkTo(path);
+    const KvPlace p = KvWalkTo(path, KvWalkOp::Write);
     std::string text = (p.Usable() ? p.Path() : path) + "\n";
     if (p.linked)
         text += "（由符号链接 " + path + " 指向）\n";
@@ -554,7 +556,7 @@ std::string KvOtherNamesText(const std::string &pathIn) {
 
 std::string KvNotWritableText(const std::string &pathIn) {
     const std::string path = KvResolvePath(pathIn);
-    const KvPlace p = KvWalkTo(path);
+    const KvPlace p = KvWalkTo(path, KvWalkOp::Make);
     if (p.lookOnly)
         return path + "\n" + kKvLookOnlyText + "。\n";
     if (p.err == ELOOP)
@@ -676,7 +678,9 @@ FILE *OpenStream(const std::string &pathIn, const char *modeText, KvWriteKind ki
     auto *f = new MemFile;
     f->mode = mode;
     f->kind = kind;
-    f->place = PlaceOf(pathIn);
+    f->place = PlaceOf(pathIn, !mode.write      ? KvWalkOp::Read
+                               : mode.mustExist ? KvWalkOp::Write
+                                                : KvWalkOp::Make);
     const KvPlace &place = f->place;
     f->target = place.Path();
     TargetState state = StateOf(place, mode);
@@ -839,7 +843,7 @@ FILE *open_file_no_comment(const char *name, const char *mode) {
 int if_file_exist(const char *path) {
     if (!path || !*path)
         return 0;
-    const KvPlace p = KvWalkTo(KvResolvePath(path));
+    const KvPlace p = KvWalkTo(KvResolvePath(path), KvWalkOp::Read);
     // A refused link (one to nothing too) or a file that is not regular is
     // no free name: it is there, and is refused by name where it is opened.
     if (p.refused != KvRefusal::None)
@@ -991,7 +995,7 @@ std::string KvKeepBadCopy(const std::string &pathIn) {
     // Read only through a link that may be followed, and only a regular file;
     // kept as a record: within what a record's write may hold. The copy is
     // made in the folder the walk found the file in.
-    const KvPlace place = KvWalkTo(path);
+    const KvPlace place = KvWalkTo(path, KvWalkOp::Read);
     if (!KvMayChange(place))
         return std::string(); // nothing is written there: no copy is needed
     const int fd = KvOpenPlace(place, O_RDONLY);

@@ -479,7 +479,7 @@ std::string KvRestoreOutcome::Text() const {
         "本用户不能写入这个文件，没有放回",
         "放回时写入失败，这个文件可能不完整",
         "本用户不能删除也不能清空这个副本，没有放回",
-        "这个文件带有访问控制列表，无法核对副本的所有者能否写入它，没有放回",
+        "这个文件的访问控制列表读不出来，无法核对副本的所有者能否写入它，没有放回",
         "另一个进程占用着这个文件的锁，留待下次打开工程时放回",
         "已经放回，但文件夹没能同步到磁盘，副本可能在断电后重新出现",
         "这个副本已作废，但本用户不能删除也不能清空它，每次打开工程时都要查看；只有它的所有者或"
@@ -585,11 +585,14 @@ void RestoreCopy(const CopyFolder &f, const std::string &entry, KvRestoreOutcome
         const int openErr = errno;
         if (rfd >= 0 && (::fstat(rfd, &rst) != 0 || !S_ISREG(rst.st_mode) || rst.st_ino != ino))
             return left.copiedFolder ? leave(KvLeftCopy::Why::RecordUnwritable) : -1;
-        // What the copy's owner could have written: its owner's bits, or the
+        // What the copy's owner could have written: its owner's bits, its
+        // entry or its groups' in the record's access-control list, the
         // group's where the system counts it a member, or the others'.
-        const bool acl = rfd >= 0 && KvHasAccessAcl(rfd);
+        const KvAccessAcl acl = KvReadAccessAcl(f.dfd, copy.name);
         if (!KvUidMay(uid, rst, KvWant::Write, *f.groups, acl))
-            return leave(acl ? KvLeftCopy::Why::AclUnread : KvLeftCopy::Why::OwnerMayNotWrite);
+            return leave(acl.state == KvAccessAcl::State::Unread
+                             ? KvLeftCopy::Why::AclUnread
+                             : KvLeftCopy::Why::OwnerMayNotWrite);
         if (rfd < 0)
             return openErr == ELOOP && !left.copiedFolder
                        ? -1
@@ -677,7 +680,7 @@ void RestoreFolder(const CopyFolder &f, KvRestoreOutcome &out,
 // file a link of the project's folder leads to, where the link rule lets this
 // user follow it. False for any other link, a loop, or a link to nothing.
 bool FollowLink(const std::string &link, int &dfd, std::string &folder, std::string &name) {
-    const KvPlace place = KvWalkTo(link);
+    const KvPlace place = KvWalkTo(link, KvWalkOp::Write);
     dfd = -1;
     if (!place.Usable() || !place.exists || !place.linked || !S_ISREG(place.st.st_mode) ||
         !KvIsBareFileName(place.name))

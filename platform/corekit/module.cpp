@@ -133,7 +133,7 @@ int CJsResultBase::LoadData_Ex(CJsDataBase *data) {
     // An empty results file is what a failed run leaves where it may not
     // remove one: no results yet, as a missing file.
     const std::string path = KvWorkFilePath(data->GetResFileName().c_str());
-    if (const KvPlace p = KvWalkTo(KvResolvePath(path));
+    if (const KvPlace p = KvWalkTo(KvResolvePath(path), KvWalkOp::Read);
         p.Usable() && p.exists && p.st.st_size == 0)
         return kKvModuleFileMissing;
     return LoadModuleFile(path, [this](const char *path) { return LoadData(path); });

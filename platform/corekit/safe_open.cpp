@@ -51,6 +51,13 @@ std::string DirPart(const std::string &path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// A folder's path as a text names it: without its closing '/'.
+std::string FolderText(const std::string &dir) {
+    if (dir.empty())
+        return ".";
+    return dir.size() > 1 && dir.back() == '/' ? dir.substr(0, dir.size() - 1) : dir;
+}
+
 char Folded(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -63,11 +70,21 @@ bool SameFolded(const char *a, const std::string &b) {
     return !a[i] && i == b.size();
 }
 
-// A link followed on its owner's word alone: that owner must own all it leads to.
-struct Vouched {
-    uid_t owner;
+// A link of another user's on the road, and the folders entered after it
+// (seen[from] on): its maker must be able to do what is done through it.
+struct Maker {
+    uid_t uid;
     std::string link, to;
-    bool inFirst;
+    size_t from;
+    struct stat folder; // the folder the link lies in
+    std::string folderPath;
+};
+
+// A folder the road entered while a maker's link lay behind it.
+struct Seen {
+    struct stat st;
+    KvAccessAcl acl;
+    std::string path;
 };
 
 void (*g_afterWalk)() = nullptr;
@@ -127,8 +144,15 @@ KvPlace &KvPlace::operator=(KvPlace &&o) noexcept {
         st = o.st;
         linked = o.linked;
         othersLink = o.othersLink;
-        linkInFirstFolder = o.linkInFirstFolder;
         lookOnly = o.lookOnly;
+        cannot = o.cannot;
+        atFolder = o.atFolder;
+        barrier = std::move(o.barrier);
+        barrierOwner = o.barrierOwner;
+        makerUnknown = o.makerUnknown;
+        linkFolderOwner = o.linkFolderOwner;
+        linkFolderSticky = o.linkFolderSticky;
+        linkFolder = std::move(o.linkFolder);
         err = o.err;
         refused = o.refused;
         link = std::move(o.link);
@@ -143,33 +167,69 @@ KvPlace::~KvPlace() {
 }
 
 namespace {
-KvPlace Walk(const std::string &pathIn, bool followLast) {
+KvPlace Walk(const std::string &pathIn, KvWalkOp op, bool followLast) {
     KvPlace p;
     const std::string path = KvNormalizePath(pathIn);
     p.dir = DirPart(path);
     std::string rest;
     p.dirFd = KvOpenWalkStart(path, O_PATH, rest);
-    struct stat first {};
-    if (p.dirFd < 0 || ::fstat(p.dirFd, &first) != 0) {
+    if (p.dirFd < 0) {
         p.err = errno;
         return p;
     }
     std::deque<std::string> todo{rest};
-    std::vector<Vouched> vouched;
+    std::vector<Maker> makers;
+    std::vector<Seen> seen;
+    KvGroupLists groups; // looked up only where a maker is judged
     const uid_t self = ::geteuid();
-    const auto refuse = [&p](const Vouched &v) {
-        p.refused = KvRefusal::Link;
-        p.link = v.link;
-        p.linkOwner = v.owner;
-        p.leadsTo = v.to;
-        p.linkInFirstFolder = v.inFirst;
+    // Notes the folder now in p.dirFd where a maker's link lies behind it.
+    const auto entered = [&]() {
+        if (makers.empty())
+            return true;
+        Seen s{};
+        if (::fstat(p.dirFd, &s.st) != 0)
+            return false;
+        s.acl = KvReadAccessAcl(p.dirFd, "");
+        s.path = FolderText(p.dir);
+        seen.push_back(std::move(s));
+        return true;
     };
-    // The first link followed on its owner's word alone whose owner is not `owner`.
-    const auto notOwnedBy = [&vouched](uid_t owner) -> const Vouched * {
-        for (const Vouched &v : vouched)
-            if (v.owner != owner)
-                return &v;
-        return nullptr;
+    const auto refuse = [&](const Maker &m, KvWant cannot, bool atFolder, const std::string &what,
+                            uid_t owner) {
+        p.refused = KvRefusal::Link;
+        p.link = m.link;
+        p.linkOwner = m.uid;
+        p.leadsTo = m.to;
+        p.cannot = cannot;
+        p.atFolder = atFolder;
+        p.barrier = what;
+        p.barrierOwner = owner;
+        p.makerUnknown = !groups.Known(m.uid);
+        p.linkFolderOwner = m.folder.st_uid;
+        p.linkFolderSticky = (m.folder.st_mode & S_ISVTX) != 0;
+        p.linkFolder = m.folderPath;
+    };
+    // Each maker must search every folder entered after its link and, where
+    // the road ends, do what is done: read or write the file (st, acl), or
+    // write in the final folder (file null). False where one may not.
+    const auto judge = [&](const struct stat *file, const KvAccessAcl &acl, KvWant want) {
+        for (const Maker &m : makers) {
+            for (size_t i = m.from; i < seen.size(); ++i)
+                if (!KvUidMay(m.uid, seen[i].st, KvWant::Search, groups, seen[i].acl)) {
+                    refuse(m, KvWant::Search, true, seen[i].path, seen[i].st.st_uid);
+                    return false;
+                }
+            if (file && !KvUidMay(m.uid, *file, want, groups, acl)) {
+                refuse(m, want, false, p.Path(), file->st_uid);
+                return false;
+            }
+            if (!file && want == KvWant::Write && !seen.empty() &&
+                !KvUidMay(m.uid, seen.back().st, KvWant::Write, groups, seen.back().acl)) {
+                refuse(m, KvWant::Write, true, seen.back().path, seen.back().st.st_uid);
+                return false;
+            }
+        }
+        return true;
     };
     int hops = 0;
     while (!todo.empty()) {
@@ -190,6 +250,10 @@ KvPlace Walk(const std::string &pathIn, bool followLast) {
                 CloseFd(p.dirFd);
                 p.dirFd = up;
                 p.dir = Parent(p.dir);
+                if (!entered()) {
+                    p.err = errno;
+                    return p;
+                }
             }
             continue;
         }
@@ -210,11 +274,9 @@ KvPlace Walk(const std::string &pathIn, bool followLast) {
                 p.err = err;
                 return p;
             }
-            // A name to make: only where no link vouched for by its owner alone led here
-            // (the file made would be this user's, not the link's owner's).
+            // A name to make: each maker must be able to make it there itself.
             p.name = n;
-            if (!vouched.empty())
-                refuse(vouched.front());
+            judge(nullptr, KvAccessAcl(), op == KvWalkOp::Make ? KvWant::Write : KvWant::Search);
             return p;
         }
         if (S_ISLNK(st.st_mode) && !(last && !followLast)) {
@@ -229,22 +291,22 @@ KvPlace Walk(const std::string &pathIn, bool followLast) {
                 return p;
             }
             to.resize(static_cast<size_t>(got));
-            struct stat folder {};
-            if (::fstat(p.dirFd, &folder) != 0) {
-                p.err = errno;
-                return p;
-            }
-            // The folder owner vouches for its links in the first folder only.
-            const bool inFirst = folder.st_dev == first.st_dev && folder.st_ino == first.st_ino;
-            const Vouched here{st.st_uid, p.dir + n, to, inFirst};
             p.linked = true;
-            p.othersLink = p.othersLink || (st.st_uid != self && st.st_uid != 0);
-            if (const Vouched *v = notOwnedBy(st.st_uid)) {
-                refuse(*v);
-                return p;
+            if (st.st_uid != self && st.st_uid != 0) {
+                // Another user's link: it carries its maker's rights only.
+                p.othersLink = true;
+                Maker m{st.st_uid, p.dir + n, to, seen.size(), {}, FolderText(p.dir)};
+                if (::fstat(p.dirFd, &m.folder) != 0) {
+                    p.err = errno;
+                    return p;
+                }
+                makers.push_back(std::move(m));
+                // a relative link is resolved from its own folder
+                if (to[0] != '/' && !entered()) {
+                    p.err = errno;
+                    return p;
+                }
             }
-            if (!KvLinkOwnerTrusted(st.st_uid, inFirst ? folder.st_uid : self, self))
-                vouched.push_back(here);
             std::deque<std::string> along = Names(to);
             if (to[0] == '/') {
                 along.pop_front();
@@ -256,6 +318,10 @@ KvPlace Walk(const std::string &pathIn, bool followLast) {
                 CloseFd(p.dirFd);
                 p.dirFd = root;
                 p.dir = "/";
+                if (!entered()) {
+                    p.err = errno;
+                    return p;
+                }
             }
             todo.insert(todo.begin(), along.begin(), along.end());
             continue;
@@ -270,14 +336,27 @@ KvPlace Walk(const std::string &pathIn, bool followLast) {
             CloseFd(p.dirFd);
             p.dirFd = sub;
             p.dir += n + "/";
+            if (!entered()) {
+                p.err = errno;
+                return p;
+            }
             continue;
         }
         p.name = n;
         p.exists = true;
         p.st = st;
-        if (const Vouched *v = notOwnedBy(st.st_uid))
-            refuse(*v);
-        else if (S_ISDIR(st.st_mode))
+        if (!followLast) {
+            // the entry itself, to remove: its folder must take that from each maker
+            if (!judge(nullptr, KvAccessAcl(), KvWant::Write))
+                return p;
+        } else if (S_ISREG(st.st_mode)) {
+            if (!makers.empty() && !judge(&st, KvReadAccessAcl(p.dirFd, n),
+                                          op == KvWalkOp::Read ? KvWant::Read : KvWant::Write))
+                return p;
+        } else if (!judge(nullptr, KvAccessAcl(), KvWant::Search)) {
+            return p;
+        }
+        if (S_ISDIR(st.st_mode))
             p.err = EISDIR;
         else if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
             p.refused = KvRefusal::NotRegular;
@@ -303,8 +382,8 @@ bool InLookOnlyProject(const std::string &path, const KvPlace &p) {
 }
 } // namespace
 
-KvPlace KvWalkTo(const std::string &path, bool followLast) {
-    KvPlace p = Walk(path, followLast);
+KvPlace KvWalkTo(const std::string &path, KvWalkOp op, bool followLast) {
+    KvPlace p = Walk(path, op, followLast);
     p.lookOnly = InLookOnlyProject(path, p);
     if (g_afterWalk)
         g_afterWalk();
@@ -351,8 +430,6 @@ int KvOpenPlace(const KvPlace &p, int flags, mode_t mode) {
         ok = false;
         err = ESTALE;
     }
-    if (ok && !(flags & O_NONBLOCK))
-        ok = ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
     if (ok && (flags & O_TRUNC))
         ok = ::ftruncate(fd, 0) == 0;
     if (!ok) {
@@ -365,7 +442,10 @@ int KvOpenPlace(const KvPlace &p, int flags, mode_t mode) {
 }
 
 int KvOpenNoFollow(const std::string &path, int flags, KvPlace *found) {
-    KvPlace p = KvWalkTo(path);
+    const KvWalkOp op = (flags & O_ACCMODE) == O_RDONLY ? KvWalkOp::Read
+                        : (flags & O_CREAT)             ? KvWalkOp::Make
+                                                        : KvWalkOp::Write;
+    KvPlace p = KvWalkTo(path, op);
     const int fd = KvOpenPlace(p, flags);
     const int err = errno;
     if (found)
@@ -376,10 +456,31 @@ int KvOpenNoFollow(const std::string &path, int flags, KvPlace *found) {
 
 std::string KvRefusalText(const KvPlace &p) {
     switch (p.refused) {
-    case KvRefusal::Link:
-        return "符号链接 " + p.link + "（指向 " + p.leadsTo + "）属于 " + KvUserName(p.linkOwner) +
-               "，它既不是本用户" + (p.linkInFirstFolder ? "或文件夹所有者" : "") +
-               "的，所指的文件也不属于它的所有者；本用户不通过它读写任何文件。\n";
+    case KvRefusal::Link: {
+        const std::string maker = KvUserName(p.linkOwner);
+        std::string text = "符号链接 " + p.link + "（指向 " + p.leadsTo + "）属于 " + maker +
+                           (p.makerUnknown ? "（本机不认识这个用户）" : "") + "，";
+        if (p.cannot == KvWant::Search)
+            text += "它的所有者不能进入它所经过的文件夹 " + p.barrier;
+        else if (p.atFolder)
+            text += "它的所有者不能在它所指的文件夹 " + p.barrier + " 中新建文件";
+        else if (p.cannot == KvWant::Read)
+            text += "它的所有者不能读取它所指的文件";
+        else
+            text += "它的所有者不能写入它所指的文件";
+        text += "；本用户通过别人的链接只做链接的所有者自己也能做的事。";
+        // Who may change that: whoever may give the maker the right, or remove the link.
+        if (p.barrierOwner != p.linkOwner)
+            text += KvUserName(p.barrierOwner) + " 可以给 " + maker + " 这个权限，";
+        if (p.linkFolderSticky && p.linkFolderOwner == p.linkOwner)
+            text += "只有 " + maker + " 能删除这个链接。\n";
+        else if (p.linkFolderSticky)
+            text += "只有 " + maker + " 或文件夹 " + p.linkFolder + " 的所有者 " +
+                    KvUserName(p.linkFolderOwner) + " 能删除这个链接。\n";
+        else
+            text += "能写入文件夹 " + p.linkFolder + " 的用户都能删除这个链接。\n";
+        return text;
+    }
     case KvRefusal::NotRegular:
         return "这不是普通文件（可能是管道、设备或套接字），本用户不读写它。\n";
     case KvRefusal::None:

@@ -1,8 +1,12 @@
 // The one walk from a name in a folder to the file it leads to. A name
-// another user made in a shared folder is outside input: a symbolic link there
-// is followed only where this user may trust it (KvLinkOwnerTrusted), or where
-// its owner owns every link it leads through and the file it ends at; nothing
-// but a regular file is opened, and nothing is opened in a way that waits.
+// another user made in a shared folder is outside input: this user's own
+// symbolic links and root's are followed; a link of anyone else carries only
+// its maker's rights, followed only for what its maker could do itself to
+// what it leads to (KvWalkOp): search every folder the road enters after it,
+// read the file for a read, write it for any write, write and search the
+// folder for a file made new where the link leads to nothing. Where several
+// such links lie on one road, each maker must pass. Nothing but a regular
+// file is opened, and nothing is opened in a way that waits.
 // Each entry and each hop is looked at relative to its folder's descriptor
 // without following links, and the file opened is the very one looked at.
 // A name in the project (the work path followed by a bare name) is walked from
@@ -14,15 +18,25 @@
 
 #include <string>
 
+#include "corekit/file_access.h"
+
 #include <dirent.h>
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
+// What is done with the file a walk finds, so that a link of another user's
+// is followed only where its maker could do that itself.
+enum class KvWalkOp {
+    Read,  // the file is read
+    Write, // an existing file is written (in place, or emptied); nothing is made
+    Make,  // written, or made new where nothing is there
+};
+
 // Why a walk gave no file to use.
 enum class KvRefusal {
     None,
-    Link,       // a link this user may not follow: link, linkOwner, leadsTo say which
+    Link,       // a link whose maker could not do it: link, linkOwner, leadsTo, cannot say
     NotRegular, // a FIFO, a device or a socket: opening one may wait or have effects
 };
 
@@ -51,7 +65,14 @@ struct KvPlace {
     std::string link; // the refused link's path, its owner and what it holds
     uid_t linkOwner = 0;
     std::string leadsTo;
-    bool linkInFirstFolder = false; // the refused link lies in the walk's first folder
+    KvWant cannot = KvWant::Read; // what its maker may not do (Write on a folder: make there)
+    bool atFolder = false;        // ...to the folder barrier (else the file it leads to)
+    std::string barrier;          // that folder's path, or the file's
+    uid_t barrierOwner = 0;
+    bool makerUnknown = false;     // the system does not know the link's maker
+    uid_t linkFolderOwner = 0;     // the folder the link lies in: its owner, whether sticky
+    bool linkFolderSticky = false; // and its path
+    std::string linkFolder;
     // Walked from the folder of a project opened for looking only, or ended there: nothing is
     // written, removed or emptied through it (KvMayChange).
     bool lookOnly = false;
@@ -64,10 +85,11 @@ struct KvPlace {
     int Why() const;
 };
 
-// Walks path (its last name matched as given: resolve its case first). With
-// followLast false, a link at the last name is not followed: the place is the
-// entry itself (st its own status), as a removal of the entry wants it.
-KvPlace KvWalkTo(const std::string &path, bool followLast = true);
+// Walks path (its last name matched as given: resolve its case first) for op.
+// With followLast false, a link at the last name is not followed: the place is
+// the entry itself (st its own status), as a removal of the entry wants it;
+// the makers of links before it must then write and search its folder.
+KvPlace KvWalkTo(const std::string &path, KvWalkOp op, bool followLast = true);
 
 // The folder a walk of path starts from, opened with flags (O_PATH, or
 // O_RDONLY to list it): the project's held folder for a name in the project,
@@ -95,14 +117,17 @@ void KvSetAfterWalkHook(void (*hook)());
 // then made new (O_EXCL) in the walk's folder. -1 with errno: EACCES for a
 // refused link, ENXIO for a file that is not regular, EISDIR for a folder,
 // ESTALE where another file took the name since the walk; kKvErrLookOnly for an open that
-// could change a file of a project opened for looking only.
+// could change a file of a project opened for looking only. An existing file's
+// descriptor keeps O_NONBLOCK, which a regular file's reads and writes ignore.
 int KvOpenPlace(const KvPlace &place, int flags, mode_t mode = 0666);
 
 // The one gate of every write, removal and emptying: false, errno kKvErrLookOnly, for a place
 // of a project opened for looking only (KvMarkOpenedWorkDirLookOnly), wherever it leads.
 bool KvMayChange(const KvPlace &place);
 
-// KvWalkTo then KvOpenPlace; the place walked in *found where given.
+// KvWalkTo then KvOpenPlace; the place walked in *found where given. The walk's
+// operation follows flags: a read for O_RDONLY, a file made for O_CREAT, else
+// a write.
 int KvOpenNoFollow(const std::string &path, int flags, KvPlace *found = nullptr);
 
 // The reason a box gives for a refused place, one line ending with '\n'; ""

@@ -105,7 +105,7 @@ struct KvLeftCopy {
         RecordUnwritable, // this user cannot write the record
         Failed,           // the put-back failed part-way: the record may be partial
         Stuck,            // it could be neither removed nor emptied once put back
-        AclUnread,        // the record has an access-control list, which is not read
+        AclUnread,        // the record has an access-control list that could not be read
         LockHeld,         // a process that is no KV writer holds the record's OS lock
         DirNotSynced,     // put back, but its folder's sync failed
         VoidStuck,        // void, but this user can neither remove nor empty it

@@ -30,7 +30,7 @@ void AddOnce(std::vector<std::string> &v, const std::string &s) {
 // followed), or a refused link or a file that is not regular, whose entry goes
 // where it may and is told where it may not.
 bool IsFileThere(const std::string &path) {
-    const KvPlace p = KvWalkTo(path);
+    const KvPlace p = KvWalkTo(path, KvWalkOp::Write);
     return p.refused != KvRefusal::None || (p.Usable() && p.exists);
 }
 

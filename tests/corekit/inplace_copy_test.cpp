@@ -145,15 +145,16 @@ std::string Opening(const fs::path &f) {
 }
 
 // An access-control list on the file at p granting uid write beside the mode's
-// classes (the kernel's binary form); false where the file system keeps none.
-bool GrantByAcl(const fs::path &p, uid_t uid) {
+// classes, under mask (the kernel's binary form); false where the file system
+// keeps none.
+bool GrantByAcl(const fs::path &p, uid_t uid, std::uint16_t mask = 6) {
     struct Entry {
         std::uint16_t tag, perm;
         std::uint32_t id;
     };
     const std::uint32_t none = 0xffffffffu;
     const Entry entries[] = {
-        {0x01, 6, none}, {0x02, 6, uid}, {0x04, 6, none}, {0x10, 6, none}, {0x20, 4, none}};
+        {0x01, 6, none}, {0x02, 6, uid}, {0x04, 6, none}, {0x10, mask, none}, {0x20, 4, none}};
     std::string blob(4, '\0');
     blob[0] = 2; // the list's version
     for (const Entry &e : entries)
@@ -322,16 +323,30 @@ TEST_F(InPlaceCopies, EachPlantedCopyIsPutBackVoidOrNamed) {
          half,
          true,
          {"（属于用户“用户号 " + std::to_string(kUnknown) + "”）", "副本的所有者无权写入这个文件"}},
-        {"a record with an access-control list",
-         03775,
+        // A named user of the record's access-control list writes it under the
+        // list's mask, as the kernel lets it.
+        {"a non-member's copy, the record's access-control list letting it write",
+         03777,
          [&](const fs::path &f) {
-             leaversWrite(f);
-             noAcl = !GrantByAcl(f / "R.DAT", kLeaver);
+             Make(f / "R.DAT", half, kOwner, 0664);
+             noAcl = !GrantByAcl(f / "R.DAT", kStranger);
+             Genuine(f / "R.DAT", kStranger, old);
          },
-         kLeaver,
+         kStranger,
+         old,
+         false,
+         {}},
+        {"a non-member's copy, the list's mask withholding the write",
+         03777,
+         [&](const fs::path &f) {
+             Make(f / "R.DAT", half, kOwner, 0664);
+             noAcl = !GrantByAcl(f / "R.DAT", kStranger, 4);
+             Genuine(f / "R.DAT", kStranger, old);
+         },
+         kStranger,
          half,
          true,
-         {"访问控制列表"}},
+         {"副本的所有者无权写入这个文件"}},
         {"a folder copied by the taker after a killed write",
          03775,
          [&](const fs::path &f) { copiedFolder(f, true); },

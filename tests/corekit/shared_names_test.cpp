@@ -7,6 +7,7 @@
 #include "../support/other_user.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
+#include "corekit/file_access.h"
 #include "corekit/file_set.h"
 #include "corekit/safe_open.h"
 #include "corekit/scratch_file.h"
@@ -19,11 +20,13 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -225,16 +228,18 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
          "+++",
          {},
          {{"rcfile", "the record\n"}}},
+        // The folder's owner could not enter the next member's home either.
         {"the folder owner's link at a book's name",
          [&](const fs::path &f) { Link(home / "thesis.docx", f / "&KV_0005.RTF", kOwner); },
          [&](const fs::path &f) {
              const std::string b = (f / "&KV_0005.RTF").string();
              return Steps({KvCanWriteFile(b, KvWriteKind::Book),
-                           KvWriteTextFile(b, "the book\n", KvWriteKind::Book)});
+                           KvWriteTextFile(b, "the book\n", KvWriteKind::Book)}) +
+                    KvNotWritableText(b);
          },
-         "++",
-         {},
-         {{"thesis.docx", "the book\n"}}},
+         "--",
+         {"属于 " + UserText(kOwner), "它的所有者不能进入它所经过的文件夹 " + home.string()},
+         {}},
         {"a colleague's link into the colleague's own library item",
          [&](const fs::path &f) { Link(lib / "LIB.DAT", f / "LIB.DAT", kLeaver); },
          [&](const fs::path &f) {
@@ -286,13 +291,14 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
 }
 
 // The walk's answers by kind: a regular file, one reached through a link the
-// rule follows, a link refused (its path, owner and target), a link to
-// nothing made only where the rule lets it, a FIFO, a loop, a folder.
+// rule follows, a link refused for what its maker could not do (its path,
+// owner and target), a link to nothing made only where its maker could, a
+// FIFO, a loop, a folder.
 TEST_F(SharedNames, TheWalkSaysWhyItGivesNoFile) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "links of another uid need lchown as root";
-    // As root in a folder of root's: a link of kLeaver's is trusted only where
-    // kLeaver owns what it leads to.
+    // As root in a folder of root's: a link of kLeaver's is followed only for
+    // what kLeaver could do, a read of root's 0644 file but no write.
     const fs::path theirs = dir / "theirs", mine = dir / "mine";
     Make(theirs, "theirs\n", kLeaver, 0644);
     Make(mine, "mine\n", 0, 0644);
@@ -307,26 +313,30 @@ TEST_F(SharedNames, TheWalkSaysWhyItGivesNoFile) {
     fs::create_directory(dir / "sub");
     struct Case {
         const char *name;
+        KvWalkOp op;
         bool usable, exists, linked;
         KvRefusal refused;
         int err;
         std::string refusedLink; // the link named
     };
     const std::vector<Case> cases = {
-        {"mine", true, true, false, KvRefusal::None, 0, ""},
-        {"to_theirs", true, true, true, KvRefusal::None, 0, ""},
-        {"to_mine", false, true, true, KvRefusal::Link, 0, "to_mine"},
-        {"to_none", false, false, true, KvRefusal::Link, 0, "to_none"},
-        {"chain_mine_theirs", true, true, true, KvRefusal::None, 0, ""},
-        {"chain_mine_refused", false, true, true, KvRefusal::Link, 0, "to_mine"},
-        {"fifo", false, true, false, KvRefusal::NotRegular, 0, ""},
-        {"loop_a", false, false, true, KvRefusal::None, ELOOP, ""},
-        {"sub", false, true, false, KvRefusal::None, EISDIR, ""},
-        {"missing", true, false, false, KvRefusal::None, 0, ""},
+        {"mine", KvWalkOp::Write, true, true, false, KvRefusal::None, 0, ""},
+        {"to_theirs", KvWalkOp::Write, true, true, true, KvRefusal::None, 0, ""},
+        {"to_mine", KvWalkOp::Read, true, true, true, KvRefusal::None, 0, ""},
+        {"to_mine", KvWalkOp::Write, false, true, true, KvRefusal::Link, 0, "to_mine"},
+        {"to_none", KvWalkOp::Read, true, false, true, KvRefusal::None, 0, ""},
+        {"to_none", KvWalkOp::Make, false, false, true, KvRefusal::Link, 0, "to_none"},
+        {"chain_mine_theirs", KvWalkOp::Write, true, true, true, KvRefusal::None, 0, ""},
+        {"chain_mine_refused", KvWalkOp::Read, true, true, true, KvRefusal::None, 0, ""},
+        {"chain_mine_refused", KvWalkOp::Make, false, true, true, KvRefusal::Link, 0, "to_mine"},
+        {"fifo", KvWalkOp::Read, false, true, false, KvRefusal::NotRegular, 0, ""},
+        {"loop_a", KvWalkOp::Read, false, false, true, KvRefusal::None, ELOOP, ""},
+        {"sub", KvWalkOp::Read, false, true, false, KvRefusal::None, EISDIR, ""},
+        {"missing", KvWalkOp::Make, true, false, false, KvRefusal::None, 0, ""},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const KvPlace p = KvWalkTo((dir / c.name).string());
+        SCOPED_TRACE(std::string(c.name) + " op " + std::to_string(static_cast<int>(c.op)));
+        const KvPlace p = KvWalkTo((dir / c.name).string(), c.op);
         EXPECT_EQ(p.Usable(), c.usable);
         EXPECT_EQ(p.exists, c.exists);
         EXPECT_EQ(p.linked, c.linked);
@@ -486,11 +496,11 @@ TEST_F(SharedNames, EveryStepAfterTheWalkStaysInTheFolderItJudged) {
     }
 }
 
-// A link's folder owner vouches for it only in the project's own folder: the
-// folder owner's link into a member's folder, where that member's link leads
-// on to the next member's file, is refused and named (not as the folder
-// owner's); the folder owner's own chain to its own file is followed.
-TEST_F(SharedNames, TheFolderOwnerVouchesOnlyInTheProjectFolder) {
+// The folder owner's link carries its owner's rights only: its link into a
+// member's folder, where that member's link leads on to the next member's
+// file, is refused and named as the folder owner's (the first maker who could
+// not go there); the folder owner's own chain to its own file is followed.
+TEST_F(SharedNames, TheFolderOwnersLinkCarriesOnlyItsOwnersRights) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs members of other uids";
     const fs::path home = dir / "home", mdir = dir / "Mdir", odir = dir / "Odir",
@@ -519,9 +529,11 @@ TEST_F(SharedNames, TheFolderOwnerVouchesOnlyInTheProjectFolder) {
                KvNotWritableText(lib);
     });
     EXPECT_EQ(said.substr(0, 3), "--+") << said;
-    EXPECT_NE(said.find("符号链接 " + (mdir / "X.JSD").string() + "（指向 " +
-                        (home / "R3.JSD").string() + "）属于 " + UserText(kLeaver) +
-                        "，它既不是本用户的，所指的文件"),
+    EXPECT_NE(said.find("符号链接 " + (project / "LIB.JSD").string() + "（指向 " +
+                        (mdir / "X.JSD").string() + "）属于 " + UserText(kOwner)),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("它的所有者不能进入它所经过的文件夹 " + home.string() + "；"),
               std::string::npos)
         << said;
     EXPECT_EQ(ReadRaw(home / "R3.JSD"), "the next member's\n");
@@ -624,4 +636,256 @@ TEST_F(SharedNames, AnotherMembersFileOfTwoNamesKeepsBoth) {
     struct stat after {};
     ASSERT_EQ(::stat((project / "R.JSD").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+namespace {
+constexpr uid_t kColleague = kv_seam::kForeignId + 3; // keeps the 2775 library
+constexpr uid_t kAclMember = kv_seam::kForeignId + 5; // shares the library by its list
+constexpr uid_t kStrange = kv_seam::kForeignId + 9;   // a maker the system does not know
+constexpr gid_t kAclGroup = kv_seam::kForeignId + 20; // the group the library's list names
+
+// The group lists of the table's users: each its own group and the folder's;
+// the follower and kAclMember kAclGroup too; kStrange none.
+bool TableGroups(uid_t uid, std::vector<gid_t> &groups) {
+    if (uid == kStrange)
+        return false;
+    groups = {static_cast<gid_t>(uid), kGroup};
+    if (uid == kNext || uid == kAclMember)
+        groups.push_back(kAclGroup);
+    return true;
+}
+
+// An access-control list on p in the kernel's binary form: the owner's,
+// owning group's and others' perms, a named group's, and the mask; false
+// where the file system keeps none.
+bool SetAcl(const fs::path &p, unsigned owner, unsigned group, unsigned other, gid_t named,
+            unsigned namedPerm) {
+    const unsigned none = 0xffffffffu;
+    const unsigned entries[][3] = {{0x01, owner, none},
+                                   {0x04, group, none},
+                                   {0x08, namedPerm, named},
+                                   {0x10, group | namedPerm, none},
+                                   {0x20, other, none}};
+    std::string blob = {2, 0, 0, 0};
+    for (const auto &e : entries)
+        for (const auto &[v, n] : {std::pair{e[0], 2}, {e[1], 2}, {e[2], 4}})
+            for (int i = 0; i < n; ++i)
+                blob.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    return ::setxattr(p.c_str(), "system.posix_acl_access", blob.data(), blob.size(), 0) == 0;
+}
+} // namespace
+
+// One row a link's maker and where the link leads; the next member reads,
+// writes in place (a book), replaces (a record), empties and makes new
+// through it. A link of another user's is followed only for what its maker
+// could do itself; refused, every file is byte for byte as before and the text
+// names the link and what its maker may not do. The follower could do each
+// step by its own rights wherever the maker could.
+TEST_F(SharedNames, ALinkOfAnotherUsersCarriesOnlyItsMakersRights) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs members of other uids";
+    KvSetGroupListSource(TableGroups);
+    enum class To { Home, Pub, Lib, Own, AclLib };
+    struct Row {
+        const char *what;
+        std::vector<uid_t> makers; // of the links on the road, the project's first
+        To to;
+        std::string done;     // read, write in place, replace, empty, make new: '+' done
+        std::string why;      // the refusal of a write says this, where one is refused
+        bool midShut = false; // the second link lies in a folder its first maker cannot search
+        bool savedThroughRoot = false; // another member saved the item through root's link first
+    };
+    const std::string home = "不能进入它所经过的文件夹 ",
+                      noWrite = "它的所有者不能写入它所指的文件";
+    const std::vector<Row> rows = {
+        {"the folder owner's link into the follower's home", {kOwner}, To::Home, "-----", home},
+        {"the folder owner's link to the follower's file in its 0755 folder",
+         {kOwner},
+         To::Pub,
+         "+----",
+         noWrite},
+        {"the folder owner's link to a colleague's library item", {kOwner}, To::Lib, "+++++", ""},
+        {"the folder owner's link to its own file", {kOwner}, To::Own, "+++++", ""},
+        {"a member's link into the follower's home", {kLeaver}, To::Home, "-----", home},
+        {"a member's link to the follower's file in its 0755 folder",
+         {kLeaver},
+         To::Pub,
+         "+----",
+         noWrite},
+        {"a member's link to a colleague's library item", {kLeaver}, To::Lib, "+++++", ""},
+        {"a member's link to its own file", {kLeaver}, To::Own, "+++++", ""},
+        {"root's link into the follower's home", {0}, To::Home, "+++++", ""},
+        {"root's link to the follower's file in its 0755 folder", {0}, To::Pub, "+++++", ""},
+        {"root's link to a colleague's library item", {0}, To::Lib, "+++++", ""},
+        {"the follower's own link into its home", {kNext}, To::Home, "+++++", ""},
+        {"a chain of a member's and the owner's links into the follower's home",
+         {kLeaver, kOwner},
+         To::Home,
+         "-----",
+         home},
+        {"a chain of a member's and the owner's links to the follower's 0755 folder",
+         {kLeaver, kOwner},
+         To::Pub,
+         "+----",
+         noWrite},
+        {"a chain of a member's and the owner's links to a colleague's library item",
+         {kLeaver, kOwner},
+         To::Lib,
+         "+++++",
+         ""},
+        {"a chain whose second link lies where its first maker cannot go",
+         {kLeaver, kOwner},
+         To::Lib,
+         "-----",
+         home,
+         true},
+        {"the root's link, then a member's, into the follower's home",
+         {0, kLeaver},
+         To::Home,
+         "-----",
+         home},
+        {"a maker the system does not know, into the follower's home",
+         {kStrange},
+         To::Home,
+         "-----",
+         "（本机不认识这个用户）"},
+        {"a maker the system does not know, to a colleague's library item",
+         {kStrange},
+         To::Lib,
+         "+----",
+         noWrite},
+        {"a maker the system does not know, to its own file", {kStrange}, To::Own, "+++++", ""},
+        {"the colleague's link to its item after a member's save through root's link",
+         {kColleague},
+         To::Lib,
+         "+++++",
+         "",
+         false,
+         true},
+        {"a named group's member's link into a library shared by the group's list",
+         {kAclMember},
+         To::AclLib,
+         "+++++",
+         ""},
+        {"a member's link into a library shared by a group it is not in",
+         {kLeaver},
+         To::AclLib,
+         "-----",
+         home},
+    };
+    const std::string original = "the original\n";
+    bool aclChecked = false, noAcl = false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row &r = rows[i];
+        SCOPED_TRACE(r.what);
+        const fs::path base = dir / ("t" + std::to_string(i));
+        const fs::path project = base / "P", mid = base / "mid";
+        const uid_t last = r.makers.back();
+        // where the road ends, its folder's owner, group and mode
+        const std::map<To, std::tuple<const char *, uid_t, gid_t, mode_t>> ends = {
+            {To::Home, {"home", kNext, kNext, 0700}},
+            {To::Pub, {"pub", kNext, kNext, 0755}},
+            {To::Lib, {"lib", kColleague, kGroup, 02775}},
+            {To::Own, {"own", last, kGroup, 02775}},
+            {To::AclLib, {"acllib", kColleague, kColleague, 0770}}};
+        const auto &[endName, endOwner, endGroup, endMode] = ends.at(r.to);
+        const fs::path end = base / endName, file = end / "F.JSD";
+        fs::create_directories(base);
+        for (const auto &[f, uid, gid, mode] :
+             {std::tuple{project, kOwner, kGroup, mode_t{03775}},
+              {mid, r.makers.size() > 1 ? r.makers[1] : kOwner, r.midShut ? kNext : kGroup,
+               mode_t{r.midShut ? 0750 : 0755}},
+              {end, endOwner, endGroup, endMode}}) {
+            fs::create_directory(f);
+            ASSERT_EQ(::chown(f.c_str(), uid, gid), 0);
+            ASSERT_EQ(::chmod(f.c_str(), mode), 0);
+        }
+        const uid_t fileOwner = r.to == To::Home || r.to == To::Pub ? kNext : endOwner;
+        WriteRaw(file, original);
+        ASSERT_EQ(::chown(file.c_str(), fileOwner, endGroup), 0);
+        ASSERT_EQ(::chmod(file.c_str(), r.to == To::AclLib                   ? 0660
+                                        : r.to == To::Lib || r.to == To::Own ? 0664
+                                                                             : 0644),
+                  0);
+        if (r.to == To::AclLib) {
+            if (!SetAcl(end, 7, 7, 0, kAclGroup, 7) || !SetAcl(file, 6, 6, 0, kAclGroup, 6)) {
+                noAcl = true;
+                continue;
+            }
+            aclChecked = true;
+        }
+        if (r.savedThroughRoot) {
+            // another member saves the colleague's item through root's link: it is then that
+            // member's
+            const fs::path q = base / "Q";
+            fs::create_directory(q);
+            ASSERT_EQ(::chown(q.c_str(), kOwner, kGroup), 0);
+            ASSERT_EQ(::chmod(q.c_str(), 03775), 0);
+            Link(file, q / "F.JSD", 0);
+            ASSERT_EQ(kv_user::RunChar({kLeaver, kLeaver, {kGroup}},
+                                       [&] {
+                                           G_strWorkPath = q.string();
+                                           KvNoteOpenedWorkDir(G_strWorkPath);
+                                           return KvWriteTextFile((q / "F.JSD").string(), original)
+                                                      ? '1'
+                                                      : '0';
+                                       }),
+                      '1');
+            struct stat st {};
+            ASSERT_EQ(::stat(file.c_str(), &st), 0);
+            ASSERT_EQ(st.st_uid, kLeaver);
+        }
+        // The project's links R.JSD (to the file) and N.JSD (to nothing), through mid where two
+        // makers lie on the road (the second link relative).
+        for (const char *n : {"R.JSD", "N.JSD"}) {
+            const fs::path to = end / (n[0] == 'R' ? "F.JSD" : "N.JSD");
+            if (r.makers.size() == 1) {
+                Link(to, project / n, r.makers[0]);
+            } else {
+                Link(fs::path("..") / endName / to.filename(), mid / n, r.makers[1]);
+                Link(mid / n, project / n, r.makers[0]);
+            }
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+        const std::map<std::string, std::string> endBefore = FilesUnder(end);
+        const std::string said = kv_user::Run({kNext, kNext, {kGroup, kAclGroup}}, [&] {
+            ::alarm(kPatienceSeconds);
+            G_strWorkPath = project.string();
+            KvNoteOpenedWorkDir(G_strWorkPath);
+            const std::string rec = (project / "R.JSD").string(),
+                              made = (project / "N.JSD").string();
+            std::string read;
+            const bool readOk = KvReadTextFile(rec, read) && read == original;
+            const std::string why = KvNotWritableText(rec) + KvNotWritableText(made);
+            const bool book =
+                KvWriteTextFile(rec, "book\n", KvWriteKind::Book) && ReadRaw(file) == "book\n";
+            const bool record = KvWriteTextFile(rec, "record\n") && ReadRaw(file) == "record\n";
+            const bool emptied = KvEmptyFileInPlace("R.JSD") && ReadRaw(file).empty();
+            const bool madeOk = KvWriteTextFile(made, "new\n") && ReadRaw(end / "N.JSD") == "new\n";
+            return Steps({readOk, book, record, emptied, madeOk}) + why;
+        });
+        ASSERT_GE(said.size(), 5u) << said;
+        EXPECT_EQ(said.substr(0, 5), r.done) << said;
+        EXPECT_TRUE(fs::is_symlink(project / "R.JSD"));
+        if (!r.why.empty())
+            EXPECT_NE(said.find(r.why), std::string::npos) << said;
+        if (r.done.find('+', 1) == std::string::npos) {
+            // nothing written: every file where the road ends byte for byte as before
+            EXPECT_EQ(FilesUnder(end), endBefore);
+            struct stat after {};
+            ASSERT_EQ(::stat(file.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mtime, before.st_mtime);
+        } else if (r.makers[0] != 0 && r.makers[0] != kNext) {
+            // followed: the file stays its owner's, written in place
+            struct stat after {};
+            ASSERT_EQ(::stat(file.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_uid, before.st_uid);
+        }
+    }
+    KvSetGroupListSource(nullptr);
+    if (noAcl && !aclChecked)
+        std::printf("(no access-control lists here: the shared library's rows not run)\n");
 }
