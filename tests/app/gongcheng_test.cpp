@@ -799,7 +799,7 @@ TEST_F(ProjectFiles, AProjectFileThatCannotBeReadIsToldAsUnreadNotAsChanged) {
              fs::create_symlink(theirs + "/x.PRJ", prj);
              ASSERT_EQ(::lchown(prj.c_str(), kv_seam::kForeignId, 0), 0);
          },
-         "本用户不通过它读写任何文件"},
+         "本用户通过别人的链接只做链接的所有者自己也能做的事"},
     };
     if (::geteuid() != 0)
         GTEST_SKIP() << "a link of another user is planted as root";

@@ -44,11 +44,12 @@ TEST_F(ReportReadBack, ATextThatCannotBeReadBackIsToldAsTheBookNotMade) {
              WriteRaw(theirs / "x.rtf", "x");
              ASSERT_EQ(::chown((theirs / "x.rtf").c_str(), kv_seam::kForeignId + 2, 0), 0);
              ASSERT_EQ(::chown(theirs.c_str(), kv_seam::kForeignId + 2, 0), 0);
+             fs::permissions(theirs, fs::perms::owner_all); // the link's maker cannot go there
              fs::remove(book);
              fs::create_symlink(theirs / "x.rtf", book);
              ASSERT_EQ(::lchown(book.c_str(), kv_seam::kForeignId, 0), 0);
          },
-         "本用户不通过它读写任何文件"},
+         "本用户通过别人的链接只做链接的所有者自己也能做的事"},
     };
     if (::geteuid() != 0)
         GTEST_SKIP() << "a link of another user is planted as root";

@@ -469,7 +469,8 @@ TEST_F(ItemData, AFailedSaveAtReturnSaysWhy) {
              ASSERT_EQ(::symlink((theirs + "KV.dat").c_str(), dat.c_str()), 0);
              ASSERT_EQ(::lchown(dat.c_str(), kv_seam::kForeignId, kv_seam::kForeignId), 0);
          },
-         {"符号链接 " + Work("&KV_0003.dat"), "本用户不通过它读写任何文件"}},
+         {"符号链接 " + Work("&KV_0003.dat"),
+          "本用户通过别人的链接只做链接的所有者自己也能做的事"}},
     };
     if (::geteuid() != 0)
         GTEST_SKIP() << "a link of another user is planted as root";
