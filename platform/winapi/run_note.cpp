@@ -455,7 +455,7 @@ void Honour(Opening &o, const std::string &entry, const std::string &item, uid_t
             if (::fstatat(o.dfd, n.c_str(), &fst, AT_SYMLINK_NOFOLLOW) == 0 &&
                 ChangedSince(fst, st))
                 written = true;
-            const KvPlace p = KvWalkTo(o.dir + n);
+            const KvPlace p = KvWalkTo(o.dir + n, KvWalkOp::Read);
             if (p.Usable() && p.exists && ChangedSince(p.st, st))
                 written = true;
         }
@@ -469,17 +469,12 @@ void Honour(Opening &o, const std::string &entry, const std::string &item, uid_t
     bool anyOwners = false, anyThere = false;
     for (const std::string &n : results) {
         const std::string path = o.dir + n;
-        const KvPlace p = KvWalkTo(path);
+        const KvPlace p = KvWalkTo(path, KvWalkOp::Write);
         if (!p.Usable() || !p.exists || !S_ISREG(p.st.st_mode))
             continue; // a refused link: never what it leads to
         anyThere = true;
         // Only what the note's owner could have written is its run's.
-        bool acl = false;
-        if (const int rfd = KvOpenPlace(p, O_RDONLY); rfd >= 0) {
-            acl = KvHasAccessAcl(rfd);
-            ::close(rfd);
-        }
-        if (!KvUidMay(uid, p.st, KvWant::Write, o.groups, acl))
+        if (!KvUidMay(uid, p.st, KvWant::Write, o.groups, KvReadAccessAcl(p.dirFd, p.name)))
             continue;
         anyOwners = true;
         // The name goes; where it may not, the file is emptied, never where
