@@ -406,7 +406,7 @@ void ReadInfo(Existing &e) {
 // judged by its status and never opened or followed: opening a FIFO waits for a writer, and
 // opening some devices has effects. The open itself never waits either, in case one was put there
 // since the look.
-bool Look(int dirFd, Existing &e, const char *name = kWorkDirLockName) {
+bool LookOnce(int dirFd, Existing &e, const char *name) {
     CloseFd(e.fd);
     e = Existing();
     if (::fstatat(dirFd, name, &e.st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -443,6 +443,22 @@ bool Look(int dirFd, Existing &e, const char *name = kWorkDirLockName) {
         e.osHeld = errno == EWOULDBLOCK;
     ReadInfo(e);
     return true;
+}
+
+// LookOnce until what was read is still the file at the name: a name removed or given to another
+// file while it was looked at (another KV taking a lock with names elsewhere over) would else be
+// judged by a file that is no longer this folder's lock.
+bool Look(int dirFd, Existing &e, const char *name = kWorkDirLockName) {
+    constexpr int kLookTries = 20;
+    for (int i = 0;; ++i) {
+        if (!LookOnce(dirFd, e, name))
+            return false;
+        struct stat now {};
+        if (e.notRegular || i + 1 >= kLookTries ||
+            (::fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+             SameFile(now, e.st.st_dev, e.st.st_ino)))
+            return true;
+    }
 }
 
 // What a process is seen to run: the name of its program's file where its link may be read
