@@ -176,6 +176,20 @@ bool ResolveKept(int dirFd, const std::string &name, std::string &found) {
             Forget(k, w->second); // listed anew by the caller
     return false;
 }
+// The folder a walk of p starts from (in the project, the folder KV opened), open, where p's last
+// name is missing there and so is matched without regard to case; -1 where p serves as it is.
+int FolderToMatchIn(const std::string &p, std::string &name) {
+    const int dfd = KvOpenWalkStart(p, O_PATH, name);
+    if (dfd < 0)
+        return -1;
+    struct stat st {};
+    if (name.empty() || name == "." || name == ".." ||
+        ::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        ::close(dfd);
+        return -1;
+    }
+    return dfd;
+}
 } // namespace
 
 KvFolderNamesScope::KvFolderNamesScope() {
@@ -204,15 +218,9 @@ std::string KvResolvePath(const std::string &path) {
     if (p.empty())
         return p;
     std::string name;
-    const int dfd = KvOpenWalkStart(p, O_PATH, name);
+    const int dfd = FolderToMatchIn(p, name);
     if (dfd < 0)
         return p;
-    struct stat st {};
-    if (name.empty() || name == "." || name == ".." ||
-        ::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        ::close(dfd);
-        return p;
-    }
     std::string found;
     const bool kept = ResolveKept(dfd, name, found);
     ::close(dfd);
@@ -228,16 +236,9 @@ std::string KvDirNames::Resolve(const std::string &path) {
         return p;
     const std::string dir = DirOf(p);
     std::string name;
-    // The folder a walk of p starts from: in the project, the folder KV opened.
-    const int dfd = KvOpenWalkStart(p, O_PATH, name);
+    const int dfd = FolderToMatchIn(p, name);
     if (dfd < 0)
         return p;
-    struct stat st {};
-    if (name.empty() || name == "." || name == ".." ||
-        ::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        ::close(dfd);
-        return p;
-    }
     auto it = dirs_.find(dir);
     if (it == dirs_.end()) {
         it = dirs_.emplace(dir, std::map<std::string, std::string>()).first;
