@@ -162,18 +162,9 @@ bool GrantByAcl(const fs::path &p, uid_t uid, std::uint16_t mask = 6) {
     return ::setxattr(p.c_str(), "system.posix_acl_access", blob.data(), blob.size(), 0) == 0;
 }
 
-class InPlaceCopies : public KvWorkDirTest {
+class InPlaceCopies : public KvMembersWorkDirTest {
   protected:
-    InPlaceCopies() : KvWorkDirTest("kv_inplace_") {}
-    void SetUp() override {
-        KvWorkDirTest::SetUp();
-        ::chmod(dir.c_str(), 0755);
-        KvSetGroupListSource(TestGroups);
-    }
-    void TearDown() override {
-        KvSetGroupListSource(nullptr);
-        KvWorkDirTest::TearDown();
-    }
+    InPlaceCopies() : KvMembersWorkDirTest("kv_inplace_", TestGroups) {}
     kv_seam::Scope seam;
 };
 

@@ -41,13 +41,9 @@ std::map<std::string, std::string> FilesUnder(const fs::path &dir) {
     return out;
 }
 
-class LookOnly : public KvWorkDirTest {
+class LookOnly : public KvMembersWorkDirTest {
   protected:
-    LookOnly() : KvWorkDirTest("kv_look_only_") {}
-    void SetUp() override {
-        KvWorkDirTest::SetUp();
-        ::chmod(dir.c_str(), 0755);
-    }
+    LookOnly() : KvMembersWorkDirTest("kv_look_only_") {}
     // The maker's 0755 project P, whose records are the maker's links into its 0777 library, one
     // of them to a name not there yet; the library's files 0666.
     void MakeProject() {

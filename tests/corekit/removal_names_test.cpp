@@ -51,13 +51,9 @@ char Letter(KvRemoval r) {
     return '?';
 }
 
-class RemovalNames : public KvWorkDirTest {
+class RemovalNames : public KvMembersWorkDirTest {
   protected:
-    RemovalNames() : KvWorkDirTest("kv_removal_names_") {}
-    void SetUp() override {
-        KvWorkDirTest::SetUp();
-        ::chmod(dir.c_str(), 0755);
-    }
+    RemovalNames() : KvMembersWorkDirTest("kv_removal_names_") {}
     // A folder at p of owner:kGroup with mode.
     static void Folder(const fs::path &p, uid_t owner, mode_t mode) {
         fs::create_directories(p);

@@ -39,13 +39,9 @@ constexpr uid_t kOwner = kv_seam::kForeignId + 2; // owns the folder
 constexpr gid_t kGroup = kv_seam::kForeignId;     // the folder's group
 constexpr unsigned kPatienceSeconds = 10;         // nothing here takes a second
 
-class SharedNames : public KvWorkDirTest {
+class SharedNames : public KvMembersWorkDirTest {
   protected:
-    SharedNames() : KvWorkDirTest("kv_shared_names_") {}
-    void SetUp() override {
-        KvWorkDirTest::SetUp();
-        ::chmod(dir.c_str(), 0755);
-    }
+    SharedNames() : KvMembersWorkDirTest("kv_shared_names_") {}
     // A file of uid's with bytes and mode.
     static void Make(const fs::path &p, const std::string &bytes, uid_t uid, mode_t mode) {
         WriteRaw(p, bytes);

@@ -51,13 +51,9 @@ std::string Backups(const fs::path &dir) {
     return found;
 }
 
-class StickyFolder : public KvWorkDirTest {
+class StickyFolder : public KvMembersWorkDirTest {
   protected:
-    StickyFolder() : KvWorkDirTest("kv_sticky_") {}
-    void SetUp() override {
-        KvWorkDirTest::SetUp();
-        ::chmod(dir.c_str(), 0755); // reachable for the other uids
-    }
+    StickyFolder() : KvMembersWorkDirTest("kv_sticky_") {}
     kv_seam::Scope seam;
     const bool root = ::geteuid() == 0;
 };

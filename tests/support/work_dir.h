@@ -3,6 +3,7 @@
 #pragma once
 
 #include "corekit.h"
+#include "corekit/file_access.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 inline std::string ReadRaw(const std::filesystem::path &p) {
@@ -92,4 +95,27 @@ class KvWorkDirTest : public ::testing::Test {
 
   private:
     std::string prefix_;
+};
+
+// A work directory other uids may enter (0755), for tests whose members are children of other
+// uids; groups, where given, is the group list the file layer asks for the whole test.
+class KvMembersWorkDirTest : public KvWorkDirTest {
+  protected:
+    explicit KvMembersWorkDirTest(const char *prefix,
+                                  bool (*groups)(uid_t, std::vector<gid_t> &) = nullptr)
+        : KvWorkDirTest(prefix), groups_(groups) {}
+    void SetUp() override {
+        KvWorkDirTest::SetUp();
+        ::chmod(dir.c_str(), 0755);
+        if (groups_)
+            KvSetGroupListSource(groups_);
+    }
+    void TearDown() override {
+        if (groups_)
+            KvSetGroupListSource(nullptr);
+        KvWorkDirTest::TearDown();
+    }
+
+  private:
+    bool (*groups_)(uid_t, std::vector<gid_t> &);
 };

@@ -67,18 +67,9 @@ CJsBaseData Item() {
     return r;
 }
 
-class RunNoteTest : public KvWorkDirTest {
+class RunNoteTest : public KvMembersWorkDirTest {
   protected:
-    RunNoteTest() : KvWorkDirTest("kv_runnote_") {}
-    void SetUp() override {
-        KvWorkDirTest::SetUp();
-        ::chmod(dir.c_str(), 0755);
-        KvSetGroupListSource(TestGroups);
-    }
-    void TearDown() override {
-        KvSetGroupListSource(nullptr);
-        KvWorkDirTest::TearDown();
-    }
+    RunNoteTest() : KvMembersWorkDirTest("kv_runnote_", TestGroups) {}
     // The old run's set: record, book and drawing.
     void OldSet() {
         WriteRaw(dir / "&KV_0001.dat", Utf8ToGbk(kRecordText));
