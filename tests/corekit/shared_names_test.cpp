@@ -790,7 +790,7 @@ TEST_F(SharedNames, ALinkOfAnotherUsersCarriesOnlyItsMakersRights) {
         for (const auto &[f, uid, gid, mode] :
              {std::tuple{project, kOwner, kGroup, mode_t{03775}},
               {mid, r.makers.size() > 1 ? r.makers[1] : kOwner, r.midShut ? kNext : kGroup,
-               mode_t{r.midShut ? 0750 : 0755}},
+               static_cast<mode_t>(r.midShut ? 0750 : 0755)},
               {end, endOwner, endGroup, endMode}}) {
             fs::create_directory(f);
             ASSERT_EQ(::chown(f.c_str(), uid, gid), 0);
