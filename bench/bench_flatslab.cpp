@@ -15,8 +15,8 @@
 
 #include <unistd.h>
 
-static void BM_FlatSlab5x5(benchmark::State &state) {
-    const auto d = KvBenchWorkDir("kv_bench_wllg");
+// The 5 x 5 item "B" of a middle storey, in work directory d, its messages dropped.
+static CWuLeiLouGai_NeiLi MiddleStoreyItem(const std::filesystem::path &d) {
     G_strWorkPath = d.string() + "/";
     SetMessageSink([](int, const std::string &) {});
     CWuLeiLouGai_NeiLi rec;
@@ -24,6 +24,12 @@ static void BM_FlatSlab5x5(benchmark::State &state) {
     rec.storey = 1;
     rec.civilDefence = 1, rec.punching.variant = 1, rec.capitalInStrip = 1;
     rec.SetFileName("B");
+    return rec;
+}
+
+static void BM_FlatSlab5x5(benchmark::State &state) {
+    const auto d = KvBenchWorkDir("kv_bench_wllg");
+    CWuLeiLouGai_NeiLi rec = MiddleStoreyItem(d);
     const KvBenchSyncCount syncs;
     for (auto _ : state)
         benchmark::DoNotOptimize(CalcFlatSlab(&rec));
@@ -39,13 +45,7 @@ static void BM_FlatSlabFirstRunAmong2000(benchmark::State &state) {
     for (int i = 0; i < 2000; ++i)
         if (FILE *f = std::fopen((d / ("&KV_" + std::to_string(i) + ".DAT")).c_str(), "w"))
             std::fclose(f);
-    G_strWorkPath = d.string() + "/";
-    SetMessageSink([](int, const std::string &) {});
-    CWuLeiLouGai_NeiLi rec;
-    rec.spanList = "6*5";
-    rec.storey = 1;
-    rec.civilDefence = 1, rec.punching.variant = 1, rec.capitalInStrip = 1;
-    rec.SetFileName("B");
+    CWuLeiLouGai_NeiLi rec = MiddleStoreyItem(d);
     long listings = 0, runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
