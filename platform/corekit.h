@@ -123,23 +123,26 @@ int FileCompare(const char *path1,
 int MakeDirectory(
     const char *path); // creates all missing levels; 1 when the directory exists afterwards
 int RemoveFile_InWorkPath(const char *name); // deletes a bare name in G_strWorkPath; 1 when removed
-// What a removal did with a file.
+// What a removal did with a name.
 enum class KvRemoval {
-    Removed,    // the name is gone (and the file, where it had no other name)
-    Emptied,    // kept (a folder that keeps it, another user's link): cut to nothing
+    Removed,    // the name is gone (a link as a link: what it led to keeps its bytes)
+    Emptied,    // the folder keeps the name: the file it holds cut to nothing
     OtherNames, // kept whole: it has other names, and emptying it would empty them
     Kept,       // could be neither removed nor emptied
     Missing,    // nothing there to remove
 };
-// Removes the file at path (a bare name in G_strWorkPath); a symbolic link of
-// this user's stays and the file it names goes, so that the next write
-// recreates that file through the link. The name goes wherever the folder's
-// sticky rule lets this user remove it, whatever other names the file has
-// (they keep its bytes; a removal the system refuses there keeps the file as
-// it is). Where it does not (a sticky folder), and through another user's
-// link (never removed through), a file of one name is emptied in place where
-// this user may write it; a file of several names is left whole. A refused
-// link or a file that is no regular one: only the entry itself goes.
+// Removes the name at path (a bare name in G_strWorkPath), as rm does: the
+// name goes wherever the folder's sticky rule lets this user remove it; a
+// symbolic link goes as a link, whoever made it, and the file it leads to
+// keeps its bytes (the next write makes a file of the project's own there);
+// a file goes whatever other names it has (they keep its bytes; a removal the
+// system refuses there keeps the file as it is). Where the folder keeps the
+// name (a sticky folder, another user's entry), a file of one name is emptied
+// in place where this user may write it; a link is left, and the file it
+// leads to is emptied only where it lies in the project's own folder (the
+// folder the name is walked from), has one name and every maker on the road
+// could write it. A file of several names is left whole. A refused road or
+// an entry that is no regular file or link: kept.
 KvRemoval KvRemoveFile(const std::string &path);
 // What KvRemoveFile would do now; nothing is changed.
 KvRemoval KvRemovalOf(const std::string &path);
@@ -147,11 +150,12 @@ KvRemoval KvRemovalOf(const std::string &path);
 bool KvRemoveFileThroughLink(const std::string &path);
 // What a box says of a file KvRemoveFile left whole for its other names, one
 // line each ending with '\n': the file (and the link that leads to it), how
-// many names it has, and who may remove it.
+// many names it has, and who may remove the name (the file's or the link's).
 std::string KvOtherNamesText(const std::string &path);
 // Cuts the file at path (a bare name in G_strWorkPath) to nothing in place,
 // owner, group and mode kept: only a regular file of one name that this user
-// may write, the entry itself or the file a link that may be followed names.
+// may write, the entry itself or, as KvRemoveFile empties, the file in the
+// project's own folder a link that may be followed names.
 bool KvEmptyFileInPlace(const std::string &path);
 // The name of a temporary file beside the file `name` (its first 200 bytes):
 // ".<name>.kvtmp<pid>_<16 random hex digits>", made new by its caller with

@@ -107,7 +107,8 @@ KvAccessAcl KvParseAccessAcl(const void *bytes, std::size_t size) {
 }
 
 KvAccessAcl KvReadAccessAcl(int dirFd, const std::string &name) {
-    // fgetxattr fails on an O_PATH descriptor; its name under /proc does not.
+    // fgetxattr fails on an O_PATH descriptor; its name under /proc does not, and with no name
+    // after it getxattr follows that name to the very inode the descriptor holds.
     const std::string path =
         "/proc/self/fd/" + std::to_string(dirFd) + (name.empty() ? "" : "/" + name);
     const char *key = "system.posix_acl_access";
@@ -147,16 +148,16 @@ bool KvUidMay(uid_t uid, const struct stat &st, KvWant want, KvGroupLists &group
         return (st.st_mode & (bit << 6)) != 0;
     if (acl.state == KvAccessAcl::State::Unread)
         return false;
+    unsigned mask = 7;
+    for (const KvAccessAcl::Entry &e : acl.entries)
+        if (e.tag == kMask)
+            mask = e.perm;
+    for (const KvAccessAcl::Entry &e : acl.entries)
+        if (e.tag == kUser && e.id == uid)
+            return (e.perm & mask & bit) != 0;
     if (!groups.Known(uid))
-        return (st.st_mode & bit) != 0; // nothing to match in the lists: others' bits
+        return (st.st_mode & bit) != 0; // no groups to match: others' bits
     if (acl.state == KvAccessAcl::State::Listed) {
-        unsigned mask = 7;
-        for (const KvAccessAcl::Entry &e : acl.entries)
-            if (e.tag == kMask)
-                mask = e.perm;
-        for (const KvAccessAcl::Entry &e : acl.entries)
-            if (e.tag == kUser && e.id == uid)
-                return (e.perm & mask & bit) != 0;
         bool member = false;
         for (const KvAccessAcl::Entry &e : acl.entries) {
             const bool owning = e.tag == kGroupObj;

@@ -62,7 +62,8 @@ KvAccessAcl KvParseAccessAcl(const void *bytes, std::size_t size);
 
 // The list of the entry name in the folder open in dirFd (any descriptor of
 // it, O_PATH too), read through the entry's name there without following a
-// link; name "" for the folder itself.
+// link; name "" for the file or folder of the descriptor itself, the very
+// inode it holds (as a judgement of a file opened by its descriptor wants).
 KvAccessAcl KvReadAccessAcl(int dirFd, const std::string &name);
 
 // What a file or folder of status st (and access-control list acl) gives uid:
@@ -70,7 +71,8 @@ KvAccessAcl KvReadAccessAcl(int dirFd, const std::string &name);
 // under a list, a named user's entry, else the owning group's and named
 // groups' entries where uid is a member of one, all under the list's mask;
 // the group's bits without a list; the others' to the rest. Root may do
-// anything. A uid the system does not know is judged by the owner's and the
-// others' bits only; a list that could not be read gives no one but the owner.
+// anything. A uid the system does not know is judged by the owner's bits, the
+// list's entry naming it (under the mask), then the others' bits: it has no
+// groups to match; a list that could not be read gives no one but the owner.
 bool KvUidMay(uid_t uid, const struct stat &st, KvWant want, KvGroupLists &groups,
               const KvAccessAcl &acl = KvAccessAcl());

@@ -489,40 +489,51 @@ KvRemoval RemovePlace(const KvPlace &p, bool act) {
     return UnlinkIfStill(p.dirFd, p.name, p.st) ? KvRemoval::Removed : KvRemoval::Kept;
 }
 
-// The removal of the entry at path, or what it would do (act false). A
-// refused link or a file that is no regular one: the entry itself at most.
-// Through another user's link the file stays its owner's and the link keeps
-// its meaning: emptied, never removed. Elsewhere the entry goes where the
-// folder's sticky rule lets this user remove it, whatever other names the
-// file has; where it does not, a file of one name is emptied, one of several
-// is left whole.
-KvRemoval Removal(const std::string &path, bool act) {
-    if (path.empty())
-        return KvRemoval::Missing;
-    const std::string entry = KvResolvePath(KvWorkFilePath(path.c_str()));
-    const KvPlace p = KvWalkTo(entry, KvWalkOp::Write);
-    if (!KvMayChange(p))
+// The entry at entry, walked as itself (a link not followed), for a removal or an emptying.
+KvPlace EntryPlace(const std::string &entry) {
+    return KvWalkTo(entry, KvWalkOp::Write, false);
+}
+
+// Where a name cannot go, what it holds is emptied, or what that would do (act false): the
+// file of the entry e itself; behind a link only the file it leads to in the folder the name
+// is walked from (the project's own), where every maker on the road could write it, never a
+// file elsewhere. A file of several names is left whole.
+KvRemoval EmptyingAt(const std::string &entry, const KvPlace &e, bool act) {
+    const KvPlace p = KvWalkTo(entry, KvWalkOp::Write); // each maker judged for the file
+    if (!p.Usable() || !p.exists || (S_ISLNK(e.st.st_mode) && !p.inStartFolder))
         return KvRemoval::Kept;
-    if (p.refused != KvRefusal::None) {
-        const KvPlace e = KvWalkTo(entry, KvWalkOp::Write, false);
-        return e.refused == KvRefusal::None && e.exists && !S_ISREG(e.st.st_mode)
-                   ? RemovePlace(e, act)
-                   : KvRemoval::Kept;
-    }
-    if (!p.Usable() || !p.exists)
-        return KvRemoval::Missing;
-    if (!p.othersLink && KvMayReplaceAt(p.dirFd, p.name))
-        return RemovePlace(p, act);
     if (HasOtherNames(p.st))
         return KvRemoval::OtherNames;
     if (!act)
         return MayWriteAt(p.dirFd, p.name) ? KvRemoval::Emptied : KvRemoval::Kept;
     return EmptyPlace(p) ? KvRemoval::Emptied : KvRemoval::Kept;
 }
+
+// The removal of the name at path, or what it would do (act false), as rm takes a name: the
+// entry goes where the folder's sticky rule lets this user remove it, a symbolic link as a
+// link whoever made it (what it leads to keeps its bytes), a file whatever other names it has.
+// Where the folder keeps the name, EmptyingAt. An entry whose road is refused, or that is no
+// regular file or link, is kept.
+KvRemoval Removal(const std::string &path, bool act) {
+    if (path.empty())
+        return KvRemoval::Missing;
+    const std::string entry = KvResolvePath(KvWorkFilePath(path.c_str()));
+    const KvPlace e = EntryPlace(entry);
+    if (!KvMayChange(e) || e.refused != KvRefusal::None)
+        return KvRemoval::Kept;
+    if (!e.Usable() || !e.exists)
+        return KvRemoval::Missing;
+    if (KvMayReplaceAt(e.dirFd, e.name))
+        return RemovePlace(e, act);
+    return EmptyingAt(entry, e, act);
+}
 } // namespace
 
 bool KvEmptyFileInPlace(const std::string &path) {
-    return EmptyPlace(PlaceOf(KvWorkFilePath(path.c_str()), KvWalkOp::Write));
+    const std::string entry = KvResolvePath(KvWorkFilePath(path.c_str()));
+    const KvPlace e = EntryPlace(entry);
+    return KvMayChange(e) && e.Usable() && e.exists &&
+           EmptyingAt(entry, e, true) == KvRemoval::Emptied;
 }
 
 KvRemoval KvRemoveFile(const std::string &path) {
@@ -539,19 +550,19 @@ bool KvRemoveFileThroughLink(const std::string &path) {
 
 std::string KvOtherNamesText(const std::string &pathIn) {
     const std::string path = KvResolvePath(KvWorkFilePath(pathIn.c_str()));
+    const KvPlace e = EntryPlace(path);
     const KvPlace p = KvWalkTo(path, KvWalkOp::Write);
     std::string text = (p.Usable() ? p.Path() : path) + "\n";
     if (p.linked)
         text += "（由符号链接 " + path + " 指向）\n";
     struct stat dst {};
-    if (!p.Usable() || !p.exists || ::fstat(p.dirFd, &dst) != 0)
+    if (!p.Usable() || !p.exists || !e.Usable() || !e.exists || ::fstat(e.dirFd, &dst) != 0)
         return text;
     text += "这个文件共有 " + std::to_string(p.st.st_nlink) +
             " 个名字（硬链接），清空它就会清空其他名字下的同一个文件，所以它原样留下。";
-    if (p.othersLink)
-        return text + "它由另一个用户的符号链接指向，不通过别人的链接删除；要删除的是这个链接。\n";
-    return text + "本用户不能删除这个名字；只有 " + KvUserName(p.st.st_uid) + " 或文件夹的所有者 " +
-           KvUserName(dst.st_uid) + " 能删除它。\n";
+    return text + "本用户不能删除这个" + (p.linked ? "链接" : "名字") + "；只有 " +
+           KvUserName(e.st.st_uid) + " 或文件夹的所有者 " + KvUserName(dst.st_uid) +
+           " 能删除它。\n";
 }
 
 std::string KvNotWritableText(const std::string &pathIn) {

@@ -88,6 +88,11 @@ struct Seen {
 };
 
 void (*g_afterWalk)() = nullptr;
+void (*g_beforeList)() = nullptr;
+
+bool SameFile(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 } // namespace
 
 DIR *KvListFolder(int dirFd) {
@@ -113,20 +118,29 @@ std::string KvMatchCaseIn(int dirFd, const std::string &name) {
 int KvOpenWalkStart(const std::string &path, int flags, std::string &name) {
     const std::string dir = DirPart(path);
     name = path.substr(dir.size());
-    if (!dir.empty() && name.find('/') == std::string::npos) {
-        const int held = KvOpenedWorkDirFd(dir);
+    // A path under the work path, at any depth, walks from the held folder.
+    for (size_t slash = path.find('/'); slash != std::string::npos && slash < dir.size();
+         slash = path.find('/', slash + 1)) {
+        const std::string head = path.substr(0, slash + 1);
+        const int held = KvOpenedWorkDirFd(head);
+        if (held == -2)
+            continue;
         if (held == -1) {
             errno = ENOENT; // the project's folder is not held: nothing is done in it
             return -1;
         }
-        if (held >= 0)
-            return ::openat(held, ".", flags | O_DIRECTORY | O_CLOEXEC);
+        name = path.substr(head.size());
+        return ::openat(held, ".", flags | O_DIRECTORY | O_CLOEXEC);
     }
     return ::open(dir.empty() ? "." : dir.c_str(), flags | O_DIRECTORY | O_CLOEXEC);
 }
 
 void KvSetAfterWalkHook(void (*hook)()) {
     g_afterWalk = hook;
+}
+
+void KvSetBeforeListHook(void (*hook)()) {
+    g_beforeList = hook;
 }
 
 KvPlace::KvPlace(KvPlace &&o) noexcept {
@@ -145,6 +159,7 @@ KvPlace &KvPlace::operator=(KvPlace &&o) noexcept {
         linked = o.linked;
         othersLink = o.othersLink;
         lookOnly = o.lookOnly;
+        inStartFolder = o.inStartFolder;
         cannot = o.cannot;
         atFolder = o.atFolder;
         barrier = std::move(o.barrier);
@@ -167,17 +182,18 @@ KvPlace::~KvPlace() {
 }
 
 namespace {
-KvPlace Walk(const std::string &pathIn, KvWalkOp op, bool followLast) {
+// The walk; start is the status of the folder it started from (st_nlink 0 where none was opened).
+KvPlace Walk(const std::string &path, KvWalkOp op, bool followLast, struct stat &start) {
     KvPlace p;
-    const std::string path = KvNormalizePath(pathIn);
-    p.dir = DirPart(path);
     std::string rest;
     p.dirFd = KvOpenWalkStart(path, O_PATH, rest);
-    if (p.dirFd < 0) {
+    if (p.dirFd < 0 || ::fstat(p.dirFd, &start) != 0) {
         p.err = errno;
+        start = {};
         return p;
     }
-    std::deque<std::string> todo{rest};
+    p.dir = path.substr(0, path.size() - rest.size());
+    std::deque<std::string> todo = Names(rest);
     std::vector<Maker> makers;
     std::vector<Seen> seen;
     KvGroupLists groups; // looked up only where a maker is judged
@@ -350,9 +366,29 @@ KvPlace Walk(const std::string &pathIn, KvWalkOp op, bool followLast) {
             if (!judge(nullptr, KvAccessAcl(), KvWant::Write))
                 return p;
         } else if (S_ISREG(st.st_mode)) {
-            if (!makers.empty() && !judge(&st, KvReadAccessAcl(p.dirFd, n),
-                                          op == KvWalkOp::Read ? KvWant::Read : KvWant::Write))
-                return p;
+            if (!makers.empty()) {
+                // Judged by the file's own descriptor: owner, mode and list of one inode, the
+                // one KvOpenPlace then finds at the name or refuses.
+                const int fileFd = ::openat(p.dirFd, n.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+                struct stat own {};
+                const bool same = fileFd >= 0 && ::fstat(fileFd, &own) == 0 && SameFile(own, st);
+                KvAccessAcl acl;
+                if (same) {
+                    p.st = own;
+                    if (g_beforeList)
+                        g_beforeList();
+                    acl = KvReadAccessAcl(fileFd, "");
+                }
+                const int err = errno;
+                if (fileFd >= 0)
+                    ::close(fileFd);
+                if (!same) {
+                    p.err = fileFd < 0 ? err : ESTALE; // another file took the name meanwhile
+                    return p;
+                }
+                if (!judge(&p.st, acl, op == KvWalkOp::Read ? KvWant::Read : KvWant::Write))
+                    return p;
+            }
         } else if (!judge(nullptr, KvAccessAcl(), KvWant::Search)) {
             return p;
         }
@@ -365,26 +401,18 @@ KvPlace Walk(const std::string &pathIn, KvWalkOp op, bool followLast) {
 }
 } // namespace
 
-namespace {
-// Whether the walk of path that found p started or ended in a project opened for looking only.
-bool InLookOnlyProject(const std::string &path, const KvPlace &p) {
-    if (!KvOpenedWorkDirLookOnly())
-        return false;
-    struct stat st {};
-    if (p.dirFd >= 0 && ::fstat(p.dirFd, &st) == 0 && KvIsLookOnlyDir(st.st_dev, st.st_ino))
-        return true;
-    std::string rest;
-    const int start = KvOpenWalkStart(KvNormalizePath(path), O_PATH, rest);
-    const bool in = start >= 0 && ::fstat(start, &st) == 0 && KvIsLookOnlyDir(st.st_dev, st.st_ino);
-    if (start >= 0)
-        ::close(start);
-    return in;
-}
-} // namespace
-
-KvPlace KvWalkTo(const std::string &path, KvWalkOp op, bool followLast) {
-    KvPlace p = Walk(path, op, followLast);
-    p.lookOnly = InLookOnlyProject(path, p);
+KvPlace KvWalkTo(const std::string &pathIn, KvWalkOp op, bool followLast) {
+    struct stat start {
+    }, end{};
+    KvPlace p = Walk(KvNormalizePath(pathIn), op, followLast, start);
+    const bool started = start.st_nlink > 0;
+    const bool ended = p.dirFd >= 0 && ::fstat(p.dirFd, &end) == 0;
+    p.inStartFolder = started && ended && SameFile(start, end);
+    p.lookOnly =
+        KvOpenedWorkDirLookOnly() && ((started && KvIsLookOnlyDir(start.st_dev, start.st_ino)) ||
+                                      (ended && KvIsLookOnlyDir(end.st_dev, end.st_ino)));
+    if (p.lookOnly && op != KvWalkOp::Read)
+        p.err = kKvErrLookOnly; // nothing of a project opened for looking only is changed
     if (g_afterWalk)
         g_afterWalk();
     return p;
@@ -425,8 +453,8 @@ int KvOpenPlace(const KvPlace &p, int flags, mode_t mode) {
     struct stat now {};
     bool ok = ::fstat(fd, &now) == 0;
     int err = errno;
-    if (ok && (!S_ISREG(now.st_mode) || now.st_ino != p.st.st_ino || now.st_dev != p.st.st_dev ||
-               now.st_uid != p.st.st_uid)) {
+    if (ok && (!S_ISREG(now.st_mode) || !SameFile(now, p.st) || now.st_uid != p.st.st_uid ||
+               (now.st_mode & 07777) != (p.st.st_mode & 07777))) {
         ok = false;
         err = ESTALE;
     }
@@ -469,8 +497,12 @@ std::string KvRefusalText(const KvPlace &p) {
         else
             text += "它的所有者不能写入它所指的文件";
         text += "；本用户通过别人的链接只做链接的所有者自己也能做的事。";
-        // Who may change that: whoever may give the maker the right, or remove the link.
-        if (p.barrierOwner != p.linkOwner)
+        // Who may change that: whoever may give the maker the right, or remove the link. Where
+        // the barrier is this user's, the link reaches for this user's own files: no right of
+        // this user's is offered to its maker.
+        if (p.barrierOwner == ::geteuid())
+            text += "这个链接指向它的所有者不能去的地方，KV 没有跟随它；";
+        else if (p.barrierOwner != p.linkOwner)
             text += KvUserName(p.barrierOwner) + " 可以给 " + maker + " 这个权限，";
         if (p.linkFolderSticky && p.linkFolderOwner == p.linkOwner)
             text += "只有 " + maker + " 能删除这个链接。\n";

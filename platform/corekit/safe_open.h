@@ -8,12 +8,15 @@
 // such links lie on one road, each maker must pass. Nothing but a regular
 // file is opened, and nothing is opened in a way that waits.
 // Each entry and each hop is looked at relative to its folder's descriptor
-// without following links, and the file opened is the very one looked at.
-// A name in the project (the work path followed by a bare name) is walked from
-// the folder KV opened, its held descriptor, never from the path's text; any
-// other path from the folder its text names. That first folder is taken as
-// given; only the name in it and the hops from it are judged. Every later step
-// on what the walk found goes through the folder descriptor it ends in.
+// without following links, and the file opened is the very one looked at: a
+// file a maker is judged for is judged by its own descriptor (owner, mode and
+// access-control list all of that one inode). A path under the work path, at
+// any depth, is walked from the folder KV opened, its held descriptor, never
+// from the path's text; any other path from the folder its text names. That
+// first folder is taken as given; only the names in it and the hops from it
+// are judged. Every later step on what the walk found goes through the folder
+// descriptor it ends in. In a project opened for looking only, the walk
+// itself refuses every Write and Make that starts or ends in its folder.
 #pragma once
 
 #include <string>
@@ -54,7 +57,7 @@ struct KvPlace {
     std::string dir;     // its path with its '/' ("" for the current folder)
     std::string name;    // the entry there
     bool exists = false; // an entry that is no link lies there: st is its status
-    struct stat st {};
+    struct stat st {};   // of the file's own descriptor where a maker was judged for it
     bool linked = false; // reached through at least one link
     // Reached through a link of another user's (root's aside): the file it names is written
     // in place and never removed or replaced, so that the link keeps leading
@@ -74,8 +77,11 @@ struct KvPlace {
     bool linkFolderSticky = false; // and its path
     std::string linkFolder;
     // Walked from the folder of a project opened for looking only, or ended there: nothing is
-    // written, removed or emptied through it (KvMayChange).
+    // written, removed or emptied through it (KvMayChange); a Write or Make walk is refused
+    // (err kKvErrLookOnly).
     bool lookOnly = false;
+    // The walk ended in the folder it started from (for a name in the project: its held folder).
+    bool inStartFolder = false;
 
     std::string Path() const { return dir + name; }
     // A regular file, or a name free to be made, that this user may use.
@@ -109,6 +115,10 @@ std::string KvMatchCaseIn(int dirFd, const std::string &name);
 // For tests: hook runs after every walk, before its place is used, so that a
 // test can swap a folder between the two. nullptr: none.
 void KvSetAfterWalkHook(void (*hook)());
+// For tests: hook runs inside the walk where a maker is judged for a file,
+// after the file's status is taken and before its access-control list is read,
+// so that a test can exchange the file there. nullptr: none.
+void KvSetBeforeListHook(void (*hook)());
 
 // Opens what the walk found with flags (O_RDONLY, O_WRONLY, O_RDWR, with
 // O_TRUNC, O_APPEND where wanted): an existing file without following a link
@@ -116,8 +126,9 @@ void KvSetAfterWalkHook(void (*hook)());
 // (O_TRUNC applied once that is known); a missing one only with O_CREAT, and
 // then made new (O_EXCL) in the walk's folder. -1 with errno: EACCES for a
 // refused link, ENXIO for a file that is not regular, EISDIR for a folder,
-// ESTALE where another file took the name since the walk; kKvErrLookOnly for an open that
-// could change a file of a project opened for looking only. An existing file's
+// ESTALE where another file (another inode, owner or mode) is at the name than
+// the walk judged; kKvErrLookOnly for an open that could change a file of a
+// project opened for looking only. An existing file's
 // descriptor keeps O_NONBLOCK, which a regular file's reads and writes ignore.
 int KvOpenPlace(const KvPlace &place, int flags, mode_t mode = 0666);
 

@@ -342,30 +342,26 @@ TEST_F(FilesTest, GroupTheWriterIsNotInLeavesTheWritersOwn) {
 
 // A link in the work directory stays a link: writes go to the file it names,
 // whatever the case of the name written, and one that names no file yet
-// creates that file where its directory exists.
+// creates that file where its directory exists. A removal takes the link, as
+// rm does: the file it led to keeps its bytes.
 TEST_F(FilesTest, WritesAndRemovalsGoThroughLinks) {
     fs::create_directory(dir / "real");
     const struct {
         const char *name;
-        const char *link;      // in dir
-        const char *linkTo;    // as stored in the link
-        const char *written;   // the name the write is given
-        const char *fileOld;   // under dir before (at landsIn); nullptr: none
-        const char *landsIn;   // under dir; nullptr: the write fails
-        const char *recreated; // under dir: the file the link names, made again after removal
+        const char *link;    // in dir
+        const char *linkTo;  // as stored in the link
+        const char *written; // the name the write is given
+        const char *fileOld; // under dir before (at landsIn); nullptr: none
+        const char *landsIn; // under dir; nullptr: the write fails
     } cases[] = {
-        {"existing target", "a.dat", "real/A.DAT", "a.dat", "old", "real/A.DAT", "real/A.DAT"},
-        {"link found in another case", "B.rtf", "real/B.RTF", "b.RTF", "old", "real/B.RTF",
-         "real/B.RTF"},
-        {"absolute link to nothing", "c.dat", nullptr, "c.dat", nullptr, "real/C.DAT",
-         "real/C.DAT"},
-        {"relative link to nothing", "d.dat", "real/D.DAT", "d.dat", nullptr, "real/D.DAT",
-         "real/D.DAT"},
+        {"existing target", "a.dat", "real/A.DAT", "a.dat", "old", "real/A.DAT"},
+        {"link found in another case", "B.rtf", "real/B.RTF", "b.RTF", "old", "real/B.RTF"},
+        {"absolute link to nothing", "c.dat", nullptr, "c.dat", nullptr, "real/C.DAT"},
+        {"relative link to nothing", "d.dat", "real/D.DAT", "d.dat", nullptr, "real/D.DAT"},
         {"link to nothing, file there in another case", "e.dat", "real/e.dat", "e.dat", "old",
-         "real/E.DAT", "real/e.dat"},
-        {"link into a missing directory", "f.dat", "gone/F.DAT", "f.dat", nullptr, nullptr,
-         nullptr},
-        {"link to itself", "g.dat", "g.dat", "g.dat", nullptr, nullptr, nullptr},
+         "real/E.DAT"},
+        {"link into a missing directory", "f.dat", "gone/F.DAT", "f.dat", nullptr, nullptr},
+        {"link to itself", "g.dat", "g.dat", "g.dat", nullptr, nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -384,19 +380,21 @@ TEST_F(FilesTest, WritesAndRemovalsGoThroughLinks) {
         }
         ASSERT_TRUE(ok);
         EXPECT_EQ(ReadRaw(dir / c.landsIn), "new\n");
-        // Removing the book through its link removes the file; the link is
-        // kept and the next write puts the file back through it.
+        // Removing the book takes the link; the file keeps its bytes, and the
+        // next write makes a file of the work directory's own at the name.
         EXPECT_EQ(RemoveFile_InWorkPath(c.written), 1);
-        EXPECT_TRUE(fs::is_symlink(link));
-        EXPECT_FALSE(fs::exists(dir / c.landsIn));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+        EXPECT_EQ(ReadRaw(dir / c.landsIn), "new\n");
         EXPECT_EQ(RemoveFile_InWorkPath(c.written), 0); // nothing left to remove
         ASSERT_TRUE(KvWriteTextFile((dir / c.written).string(), "again\n", KvWriteKind::Book));
-        EXPECT_EQ(ReadRaw(dir / c.recreated), "again\n");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / c.written)));
+        EXPECT_EQ(ReadRaw(dir / c.landsIn), "new\n");
     }
     EXPECT_FALSE(KvCanWriteFile((dir / "f.dat").string()));
     EXPECT_FALSE(KvCanWriteFile((dir / "g.dat").string()));
-    EXPECT_FALSE(KvRemoveFileThroughLink((dir / "g.dat").string()));
-    EXPECT_TRUE(fs::is_symlink(dir / "g.dat"));
+    // A link that leads nowhere goes as any link does.
+    EXPECT_TRUE(KvRemoveFileThroughLink((dir / "g.dat").string()));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "g.dat")));
 }
 
 // A scratch file another user left (0644, not ours) is replaced and the new

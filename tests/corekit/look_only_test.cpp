@@ -1,7 +1,8 @@
 // A project opened without its lock is only looked at: the file layer writes, removes and empties
-// no name walked from its folder, also where another user's link leads the name into a library
-// this user may write, and every such step is told in the look-only words. The same steps in the
-// same folder, noted without the mark, reach the library: the mark alone stops them.
+// no name walked from its folder, at any depth (a subfolder, a link to a subfolder, `..`), also
+// where another user's link leads the name into a library this user may write, and every such
+// step is told in the look-only words. The same steps in the same folder, noted without the mark,
+// reach the library: the mark alone stops them.
 #include "../support/file_seam.h"
 #include "../support/other_user.h"
 #include "../support/work_dir.h"
@@ -32,12 +33,19 @@ constexpr uid_t kMaker = kv_seam::kForeignId;      // owns the project, its link
 constexpr uid_t kLooker = kv_seam::kForeignId + 1; // opens the project it may not write
 constexpr unsigned kPatienceSeconds = 10;
 
-// Every file under dir with its bytes (names that are links: where they lead).
+// Every file under dir, at any depth, with its bytes (names that are links: where they lead;
+// folders: their mode).
 std::map<std::string, std::string> FilesUnder(const fs::path &dir) {
     std::map<std::string, std::string> out;
-    for (const fs::directory_entry &e : fs::directory_iterator(dir))
-        out[e.path().filename().string()] =
-            e.is_symlink() ? "-> " + fs::read_symlink(e.path()).string() : ReadRaw(e.path());
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(dir)) {
+        const std::string name = fs::relative(e.path(), dir).string();
+        if (e.is_symlink())
+            out[name] = "-> " + fs::read_symlink(e.path()).string();
+        else if (e.is_directory())
+            out[name] = "folder";
+        else
+            out[name] = ReadRaw(e.path());
+    }
     return out;
 }
 
@@ -45,29 +53,33 @@ class LookOnly : public KvMembersWorkDirTest {
   protected:
     LookOnly() : KvMembersWorkDirTest("kv_look_only_") {}
     // The maker's 0755 project P, whose records are the maker's links into its 0777 library, one
-    // of them to a name not there yet; the library's files 0666.
+    // of them to a name not there yet, with a 0777 subfolder d and a link sub to the library; the
+    // library lies in the maker's 0777 shelf; their files 0666.
     void MakeProject() {
         fs::remove_all(Project());
-        fs::remove_all(Library());
-        for (const fs::path &d : {Project(), Library()}) {
+        fs::remove_all(Shelf());
+        for (const fs::path &d : {Project(), Shelf(), Library(), Project() / "d"}) {
             fs::create_directory(d);
             ASSERT_EQ(::chown(d.c_str(), kMaker, kMaker), 0);
+            ASSERT_EQ(::chmod(d.c_str(), d == Project() ? 0755 : 0777), 0);
         }
-        ASSERT_EQ(::chmod(Project().c_str(), 0755), 0);
-        ASSERT_EQ(::chmod(Library().c_str(), 0777), 0);
-        for (const char *name : {"R1.JSD", "FORCE.FB"}) {
-            const fs::path f = Library() / name;
-            WriteRaw(f, std::string("the library's ") + name + "\n");
+        for (const fs::path &f :
+             {Library() / "R1.JSD", Library() / "FORCE.FB", Project() / "d" / "R2.JSD"}) {
+            WriteRaw(f, "the maker's " + f.filename().string() + "\n");
             ASSERT_EQ(::chown(f.c_str(), kMaker, kMaker), 0);
             ASSERT_EQ(::chmod(f.c_str(), 0666), 0);
         }
-        for (const char *name : {"R1.JSD", "FORCE.FB", "NEW.JSD"}) {
-            fs::create_symlink(Library() / name, Project() / name);
-            ASSERT_EQ(::lchown((Project() / name).c_str(), kMaker, kMaker), 0);
-        }
+        for (const char *name : {"R1.JSD", "FORCE.FB", "NEW.JSD"})
+            MakersLink(Library() / name, Project() / name);
+        MakersLink(Library(), Project() / "sub");
+    }
+    static void MakersLink(const fs::path &to, const fs::path &at) {
+        fs::create_symlink(to, at);
+        ASSERT_EQ(::lchown(at.c_str(), kMaker, kMaker), 0);
     }
     fs::path Project() const { return dir / "P"; }
-    fs::path Library() const { return dir / "lib"; }
+    fs::path Shelf() const { return dir / "shelf"; }
+    fs::path Library() const { return Shelf() / "lib"; }
     std::string Name(const char *name) const { return (Project() / name).string(); }
     kv_seam::Scope seam;
 };
@@ -108,9 +120,18 @@ TEST_F(LookOnly, NoNameOfTheProjectIsWrittenRemovedOrEmptied) {
              w.text() = "the looker's forces";
              return w.Close();
          }},
-        {"a run's removal", "FORCE.FB",
-         [](const std::string &) { return RemoveFile_InWorkPath("FORCE.FB") == 1; }},
-        {"an emptying", "FORCE.FB", [](const std::string &p) { return KvEmptyFileInPlace(p); }},
+        {"a record's save in a subfolder", "d/R2.JSD",
+         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
+        {"a record's save through a linked subfolder", "sub/R1.JSD",
+         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
+        {"a file made new through a linked subfolder and ..", "sub/../L.JSD",
+         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
+        {"a removal through a linked subfolder", "sub/FORCE.FB",
+         [](const std::string &p) { return KvRemoveFile(p) == KvRemoval::Removed; }},
+        {"a removal in a subfolder", "d/R2.JSD",
+         [](const std::string &p) { return KvRemoveFile(p) == KvRemoval::Removed; }},
+        {"an emptying in a subfolder", "d/R2.JSD",
+         [](const std::string &p) { return KvEmptyFileInPlace(p); }},
         {"a kept .bad copy", "R1.JSD",
          [](const std::string &p) { return !KvKeepBadCopy(p).empty(); }},
     };
@@ -118,8 +139,7 @@ TEST_F(LookOnly, NoNameOfTheProjectIsWrittenRemovedOrEmptied) {
         for (const bool marked : {true, false}) {
             SCOPED_TRACE(std::string(r.what) + (marked ? ", look-only" : ", not marked"));
             MakeProject();
-            const auto projectBefore = FilesUnder(Project());
-            const auto libraryBefore = FilesUnder(Library());
+            const auto before = FilesUnder(dir);
             const std::string path = Name(r.name);
             const std::string said = kv_user::Run({kLooker, kLooker, {}}, [&] {
                 ::alarm(kPatienceSeconds);
@@ -131,17 +151,17 @@ TEST_F(LookOnly, NoNameOfTheProjectIsWrittenRemovedOrEmptied) {
                 const bool done = r.step(path);
                 const int err = errno;
                 return std::string(done ? "+" : "-") + (err == kKvErrLookOnly ? "L" : "_") +
-                       KvWriteFailedText(path);
+                       KvWriteFailedText(path) + KvNotWritableText(path);
             });
             ASSERT_GE(said.size(), 2u) << "the looker's KV waited or died";
-            EXPECT_EQ(FilesUnder(Project()), projectBefore);
             if (marked) {
                 EXPECT_EQ(said.substr(0, 2), "-L") << said;
                 EXPECT_NE(said.find(kKvLookOnlyText), std::string::npos) << said;
-                EXPECT_EQ(FilesUnder(Library()), libraryBefore);
+                EXPECT_EQ(FilesUnder(dir), before);
             } else {
                 EXPECT_EQ(said.find(kKvLookOnlyText), std::string::npos) << said;
-                EXPECT_NE(FilesUnder(Library()), libraryBefore) << "the step reaches the library";
+                EXPECT_EQ(said.substr(0, 1), "+") << said;
+                EXPECT_NE(FilesUnder(dir), before) << "the step reaches the library";
             }
         }
     }

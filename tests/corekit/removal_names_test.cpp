@@ -1,14 +1,15 @@
 // A removal takes a name and never the bytes another name keeps: a member's
-// removal in a group folder drops the project's name where the folder lets it,
-// empties a file of one name where it does not (or behind another user's
-// link), and leaves a file of several names whole, saying so; a grid run that
-// cannot start clean stops before it solves.
+// removal in a group folder drops the project's name where the folder lets it
+// (a link as a link, whoever made it, the file it leads to whole), empties a
+// file of one name where it does not, and leaves a file of several names
+// whole, saying so; a grid run that cannot start clean stops before it solves.
 #include "../support/file_seam.h"
 #include "../support/messages.h"
 #include "../support/other_user.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
 #include "corekit/scratch_file.h"
+#include "corekit/workdir_id.h"
 #include "femcore.h"
 
 #include <gtest/gtest.h>
@@ -152,19 +153,57 @@ TEST_F(RemovalNames, ARemovalTakesANameNeverTheBytesAnotherNameKeeps) {
              EXPECT_EQ(StatOf(name).st_uid, kColleague);
              EXPECT_EQ(StatOf(name).st_mode & 07777, 0664u);
          }},
-        {"another user's link into a 2775 library: emptied, the link kept", 02775,
-         throughLink("R9.JSD", false), 'E',
+        {"another user's link into a 2775 library: the link goes, the file stays", 02775,
+         throughLink("R9.JSD", false), 'R',
+         [&](const fs::path &name, const fs::path &target) {
+             EXPECT_FALSE(fs::exists(fs::symlink_status(name)));
+             EXPECT_EQ(ReadRaw(target), old);
+         }},
+        {"another user's link to a file of two names: the link goes", 02775,
+         throughLink("R10.JSD", true), 'R',
+         [&](const fs::path &name, const fs::path &target) {
+             EXPECT_FALSE(fs::exists(fs::symlink_status(name)));
+             EXPECT_EQ(ReadRaw(target), old);
+             EXPECT_EQ(ReadRaw(archive / "R10.JSD"), old);
+         }},
+        {"a file of the project's own behind root's link in 3775: emptied, the link kept", 03775,
+         [&](const fs::path &p) {
+             Colleagues(p / "OWN.FB", old);
+             fs::create_symlink(p / "OWN.FB", p / "FORCE.FB");
+             return p / "OWN.FB";
+         },
+         'E',
          [&](const fs::path &name, const fs::path &target) {
              EXPECT_TRUE(fs::is_symlink(name));
-             EXPECT_EQ(fs::read_symlink(name), target);
              EXPECT_EQ(ReadRaw(target), "");
          }},
-        {"another user's link to a file of two names: left whole", 02775,
-         throughLink("R10.JSD", true), 'N',
+        {"a file of the project's own of two names behind root's link in 3775: whole", 03775,
+         [&](const fs::path &p) {
+             Colleagues(p / "OWN.FB", old);
+             fs::create_hard_link(p / "OWN.FB", archive / "OWN.keep");
+             fs::create_symlink(p / "OWN.FB", p / "FORCE.FB");
+             return p / "OWN.FB";
+         },
+         'N',
          [&](const fs::path &name, const fs::path &target) {
              EXPECT_TRUE(fs::is_symlink(name));
              EXPECT_EQ(ReadRaw(target), old);
-             EXPECT_EQ(ReadRaw(archive / "R10.JSD"), old);
+         }},
+        {"a colleague's link in 3775 to a project file it may not write: whole", 03775,
+         [&](const fs::path &p) {
+             // root's, the group's to write: the member may, the colleague (whom the
+             // system does not know, so only the others' bits) may not
+             WriteRaw(p / "ROOT.FB", old);
+             EXPECT_EQ(::chown((p / "ROOT.FB").c_str(), 0, kGroup), 0);
+             EXPECT_EQ(::chmod((p / "ROOT.FB").c_str(), 0664), 0);
+             fs::create_symlink(p / "ROOT.FB", p / "FORCE.FB");
+             EXPECT_EQ(::lchown((p / "FORCE.FB").c_str(), kColleague, kGroup), 0);
+             return p / "ROOT.FB";
+         },
+         'K',
+         [&](const fs::path &name, const fs::path &target) {
+             EXPECT_TRUE(fs::is_symlink(name));
+             EXPECT_EQ(ReadRaw(target), old);
          }},
     };
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -189,6 +228,50 @@ TEST_F(RemovalNames, ARemovalTakesANameNeverTheBytesAnotherNameKeeps) {
             EXPECT_NE(said.find("原样留下"), std::string::npos) << said;
         }
     }
+}
+
+// This user's own link and root's, at a book's and a record's name, in 2775
+// and 3775, into this user's 0700 home and a colleague's 2775 library: a
+// removal takes the link where the folder lets it and leaves root's in the
+// sticky folder (kept, to be named); the file it leads to keeps its bytes and
+// its inode either way.
+TEST_F(RemovalNames, ARemovalTakesALinkNeverTheFileItLeadsTo) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs a member of another uid in real group folders";
+    const fs::path home = dir / "home", lib = dir / "lib";
+    Folder(home, kMember, 0700);
+    Folder(lib, kColleague, 02775);
+    int row = 0;
+    for (const mode_t folder : {mode_t{02775}, mode_t{03775}})
+        for (const uid_t maker : {kMember, uid_t{0}})
+            for (const char *name : {"&KV_0003_JZL.rtf", "R9.JSD"})
+                for (const bool inHome : {true, false}) {
+                    SCOPED_TRACE(std::to_string(folder) + (maker ? " own link " : " root's link ") +
+                                 name + (inHome ? " into the home" : " into the library"));
+                    const fs::path p = dir / ("q" + std::to_string(row++));
+                    Folder(p, 0, folder);
+                    const fs::path target = (inHome ? home : lib) / ("T" + std::to_string(row));
+                    const std::string bytes = "kept " + target.string() + "\n";
+                    WriteRaw(target, bytes);
+                    ASSERT_EQ(::chown(target.c_str(), inHome ? kMember : kColleague, kGroup), 0);
+                    ASSERT_EQ(::chmod(target.c_str(), inHome ? 0600 : 0664), 0);
+                    const struct stat before = StatOf(target);
+                    fs::create_symlink(target, p / name);
+                    ASSERT_EQ(::lchown((p / name).c_str(), maker, kGroup), 0);
+                    const std::string said = Member([&] {
+                        G_strWorkPath = p.string() + "/";
+                        KvNoteOpenedWorkDir(G_strWorkPath);
+                        const char ahead = Letter(KvRemovalOf(name));
+                        return std::string{ahead, Letter(KvRemoveFile(name))};
+                    });
+                    ASSERT_EQ(said.size(), 2u) << "no other uid";
+                    const bool kept = folder == 03775 && maker == 0; // root's, in root's folder
+                    EXPECT_EQ(said, kept ? "KK" : "RR");
+                    EXPECT_EQ(fs::is_symlink(p / name), kept);
+                    EXPECT_EQ(ReadRaw(target), bytes);
+                    EXPECT_EQ(StatOf(target).st_ino, before.st_ino);
+                    EXPECT_EQ(StatOf(target).st_mtime, before.st_mtime);
+                }
 }
 
 // A grid run in a 3775 folder whose FORCE.FB has a second name in the

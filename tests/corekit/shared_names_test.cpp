@@ -424,8 +424,12 @@ TEST_F(SharedNames, EveryStepAfterTheWalkStaysInTheFolderItJudged) {
              return w.ok() && w.Close();
          },
          [](const fs::path &j) { return ReadRaw(j / "C.TMP") == "new C\n"; }},
+        // A removal takes the project's name: a link goes as a link, its file stays.
         {"D.FB", kNext, 0644, [](const fs::path &) { return RemoveFile_InWorkPath("D.FB") == 1; },
-         [](const fs::path &j) { return !fs::exists(j / "D.FB"); }},
+         [](const fs::path &j) {
+             return j.filename() == "d.real" ? ReadRaw(j / "D.FB") == "judged D.FB\n"
+                                             : !fs::exists(j / "D.FB");
+         }},
         {"E.PRJ", kNext, 0644, [](const fs::path &) { return !KvKeepBadCopy("E.PRJ").empty(); },
          [](const fs::path &j) { return ReadRaw(j / "E.PRJ.bad") == "judged E.PRJ\n"; }},
         {"F.JSD", kNext, 0644,
@@ -566,10 +570,12 @@ TEST_F(SharedNames, AColleaguesLibraryLinkKeepsWorkingForEveryMember) {
                 const std::string rec = (project / "REC.JSD").string(),
                                   book = (project / "BOOK.RTF").string();
                 std::string read;
+                // the link stays where the sticky folder keeps it; the library's book is whole
+                const std::string before = ReadRaw(lib / "BOOK.RTF");
                 const bool removed = RemoveFile_InWorkPath("BOOK.RTF") == 1;
                 return Steps({KvReadTextFile(rec, read), KvCanWriteFile(rec),
                               KvCanWriteFile(book, KvWriteKind::Book), !removed,
-                              ReadRaw(lib / "BOOK.RTF").empty(),
+                              ReadRaw(lib / "BOOK.RTF") == before,
                               KvWriteTextFile(book, "book " + n + "\n", KvWriteKind::Book),
                               KvWriteTextFile(rec, "record " + n + "\n")});
             });
@@ -672,9 +678,9 @@ bool SetAcl(const fs::path &p, unsigned owner, unsigned group, unsigned other, g
 } // namespace
 
 // One row a link's maker and where the link leads; the next member reads,
-// writes in place (a book), replaces (a record), empties and makes new
-// through it. A link of another user's is followed only for what its maker
-// could do itself; refused, every file is byte for byte as before and the text
+// writes in place (a book), replaces (a record), empties (which never reaches
+// a file outside the project) and makes new through it. A link of another user's is followed only
+// for what its maker could do itself; refused, every file is byte for byte as before and the text
 // names the link and what its maker may not do. The follower could do each
 // step by its own rights wherever the maker could.
 TEST_F(SharedNames, ALinkOfAnotherUsersCarriesOnlyItsMakersRights) {
@@ -686,7 +692,8 @@ TEST_F(SharedNames, ALinkOfAnotherUsersCarriesOnlyItsMakersRights) {
         const char *what;
         std::vector<uid_t> makers; // of the links on the road, the project's first
         To to;
-        std::string done;     // read, write in place, replace, empty, make new: '+' done
+        std::string done;     // read, write in place, replace, empty, make new: '+' done; emptying
+                              // never reaches a file outside the project
         std::string why;      // the refusal of a write says this, where one is refused
         bool midShut = false; // the second link lies in a folder its first maker cannot search
         bool savedThroughRoot = false; // another member saved the item through root's link first
@@ -700,20 +707,20 @@ TEST_F(SharedNames, ALinkOfAnotherUsersCarriesOnlyItsMakersRights) {
          To::Pub,
          "+----",
          noWrite},
-        {"the folder owner's link to a colleague's library item", {kOwner}, To::Lib, "+++++", ""},
-        {"the folder owner's link to its own file", {kOwner}, To::Own, "+++++", ""},
+        {"the folder owner's link to a colleague's library item", {kOwner}, To::Lib, "+++-+", ""},
+        {"the folder owner's link to its own file", {kOwner}, To::Own, "+++-+", ""},
         {"a member's link into the follower's home", {kLeaver}, To::Home, "-----", home},
         {"a member's link to the follower's file in its 0755 folder",
          {kLeaver},
          To::Pub,
          "+----",
          noWrite},
-        {"a member's link to a colleague's library item", {kLeaver}, To::Lib, "+++++", ""},
-        {"a member's link to its own file", {kLeaver}, To::Own, "+++++", ""},
-        {"root's link into the follower's home", {0}, To::Home, "+++++", ""},
-        {"root's link to the follower's file in its 0755 folder", {0}, To::Pub, "+++++", ""},
-        {"root's link to a colleague's library item", {0}, To::Lib, "+++++", ""},
-        {"the follower's own link into its home", {kNext}, To::Home, "+++++", ""},
+        {"a member's link to a colleague's library item", {kLeaver}, To::Lib, "+++-+", ""},
+        {"a member's link to its own file", {kLeaver}, To::Own, "+++-+", ""},
+        {"root's link into the follower's home", {0}, To::Home, "+++-+", ""},
+        {"root's link to the follower's file in its 0755 folder", {0}, To::Pub, "+++-+", ""},
+        {"root's link to a colleague's library item", {0}, To::Lib, "+++-+", ""},
+        {"the follower's own link into its home", {kNext}, To::Home, "+++-+", ""},
         {"a chain of a member's and the owner's links into the follower's home",
          {kLeaver, kOwner},
          To::Home,
@@ -727,7 +734,7 @@ TEST_F(SharedNames, ALinkOfAnotherUsersCarriesOnlyItsMakersRights) {
         {"a chain of a member's and the owner's links to a colleague's library item",
          {kLeaver, kOwner},
          To::Lib,
-         "+++++",
+         "+++-+",
          ""},
         {"a chain whose second link lies where its first maker cannot go",
          {kLeaver, kOwner},
@@ -750,18 +757,18 @@ TEST_F(SharedNames, ALinkOfAnotherUsersCarriesOnlyItsMakersRights) {
          To::Lib,
          "+----",
          noWrite},
-        {"a maker the system does not know, to its own file", {kStrange}, To::Own, "+++++", ""},
+        {"a maker the system does not know, to its own file", {kStrange}, To::Own, "+++-+", ""},
         {"the colleague's link to its item after a member's save through root's link",
          {kColleague},
          To::Lib,
-         "+++++",
+         "+++-+",
          "",
          false,
          true},
         {"a named group's member's link into a library shared by the group's list",
          {kAclMember},
          To::AclLib,
-         "+++++",
+         "+++-+",
          ""},
         {"a member's link into a library shared by a group it is not in",
          {kLeaver},
@@ -857,7 +864,8 @@ TEST_F(SharedNames, ALinkOfAnotherUsersCarriesOnlyItsMakersRights) {
             const bool book =
                 KvWriteTextFile(rec, "book\n", KvWriteKind::Book) && ReadRaw(file) == "book\n";
             const bool record = KvWriteTextFile(rec, "record\n") && ReadRaw(file) == "record\n";
-            const bool emptied = KvEmptyFileInPlace("R.JSD") && ReadRaw(file).empty();
+            const std::string held = ReadRaw(file);
+            const bool emptied = KvEmptyFileInPlace("R.JSD") || ReadRaw(file) != held;
             const bool madeOk = KvWriteTextFile(made, "new\n") && ReadRaw(end / "N.JSD") == "new\n";
             return Steps({readOk, book, record, emptied, madeOk}) + why;
         });
