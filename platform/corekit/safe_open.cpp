@@ -182,7 +182,7 @@ KvPlace::~KvPlace() {
 }
 
 namespace {
-// The walk; start is the status of the folder it started from (st_nlink 0 where none was opened).
+// The walk; start is the status of the folder it started from (all zero where none was opened).
 KvPlace Walk(const std::string &path, KvWalkOp op, bool followLast, struct stat &start) {
     KvPlace p;
     std::string rest;
@@ -405,7 +405,7 @@ KvPlace KvWalkTo(const std::string &pathIn, KvWalkOp op, bool followLast) {
     struct stat start {
     }, end{};
     KvPlace p = Walk(KvNormalizePath(pathIn), op, followLast, start);
-    const bool started = start.st_nlink > 0;
+    const bool started = S_ISDIR(start.st_mode);
     const bool ended = p.dirFd >= 0 && ::fstat(p.dirFd, &end) == 0;
     p.inStartFolder = started && ended && SameFile(start, end);
     p.lookOnly =

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -25,6 +26,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -107,6 +109,15 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
                                         "）属于 " + leaver};
     };
     const std::string notRegular = "这不是普通文件";
+    // The link reaches for the next member's own files: never offered to its maker.
+    const std::string notFollowed = "这个链接指向它的所有者不能去的地方，KV 没有跟随它；";
+    const auto homeLinkText = [&](const fs::path &link, const fs::path &to) {
+        std::vector<std::string> t = linkText(link, to);
+        t.push_back(notFollowed);
+        t.push_back("只有 " + leaver + " 或文件夹 " + link.parent_path().string() + " 的所有者 " +
+                    UserText(kOwner) + " 能删除这个链接。");
+        return t;
+    };
     const std::vector<Row> rows = {
         {"a link at a record's name, saved",
          [&](const fs::path &f) { Link(home / "rcfile", f / "&KV_0001.DAT", kLeaver); },
@@ -118,7 +129,7 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
                     KvNotWritableText(r);
          },
          "---",
-         linkText(dir / "row0/&KV_0001.DAT", home / "rcfile"),
+         homeLinkText(dir / "row0/&KV_0001.DAT", home / "rcfile"),
          {}},
         {"a link at a book's name, the run removing it first and writing the new one",
          [&](const fs::path &f) { Link(home / "thesis.docx", f / "&KV_0001.RTF", kLeaver); },
@@ -130,7 +141,7 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
                     KvNotWritableText(b);
          },
          "---",
-         linkText(dir / "row1/&KV_0001.RTF", home / "thesis.docx"),
+         homeLinkText(dir / "row1/&KV_0001.RTF", home / "thesis.docx"),
          {}},
         {"a link at the project file, the opening keeping a refused file",
          [&](const fs::path &f) { Link(home / "private", f / "Kavrell.PRJ", kLeaver); },
@@ -185,7 +196,7 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
                     KvNotWritableText(b);
          },
          "---",
-         linkText(dir / "row5/&KV_0002.RTF", home / "new.rtf"),
+         homeLinkText(dir / "row5/&KV_0002.RTF", home / "new.rtf"),
          {}},
         {"a FIFO at a record's name, saved",
          [&](const fs::path &f) { Fifo(f / "&KV_0003.DAT", kLeaver); },
@@ -234,7 +245,8 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
                     KvNotWritableText(b);
          },
          "--",
-         {"属于 " + UserText(kOwner), "它的所有者不能进入它所经过的文件夹 " + home.string()},
+         {"属于 " + UserText(kOwner), "它的所有者不能进入它所经过的文件夹 " + home.string(),
+          notFollowed},
          {}},
         {"a colleague's link into the colleague's own library item",
          [&](const fs::path &f) { Link(lib / "LIB.DAT", f / "LIB.DAT", kLeaver); },
@@ -280,6 +292,7 @@ TEST_F(SharedNames, ANameAnotherMemberLeftLeadsNowhereItsMakerCouldNotGo) {
         EXPECT_EQ(said.substr(1, r.steps.size()), r.steps) << said;
         for (const std::string &n : r.named)
             EXPECT_NE(said.find(n), std::string::npos) << said;
+        EXPECT_EQ(said.find("可以给"), std::string::npos) << said; // no right of the home's
         EXPECT_EQ(FilesUnder(home), expected);
     }
     EXPECT_EQ(FilesUnder(lib),
@@ -892,4 +905,141 @@ TEST_F(SharedNames, ALinkOfAnotherUsersCarriesOnlyItsMakersRights) {
     KvSetGroupListSource(nullptr);
     if (noAcl && !aclChecked)
         std::printf("(no access-control lists here: the shared library's rows not run)\n");
+}
+
+namespace {
+// A file's access-control list in the kernel's binary form from its entries (tag, perm, id).
+std::string AclBlob(const std::vector<std::array<unsigned, 3>> &entries) {
+    std::string blob = {2, 0, 0, 0};
+    for (const auto &e : entries)
+        for (const auto &[v, n] : {std::pair{e[0], 2}, {e[1], 2}, {e[2], 4}})
+            for (int i = 0; i < n; ++i)
+                blob.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    return blob;
+}
+constexpr unsigned kNoId = 0xffffffffu;
+
+// The exchange of the two names a test arms, run once where the walk reads a file's list; the
+// after-walk hook puts them back.
+fs::path g_one, g_other;
+void Exchange(const fs::path &a, const fs::path &b) {
+    ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+}
+void ExchangeOnce() {
+    if (g_one.empty())
+        return;
+    const fs::path a = g_one, b = g_other;
+    g_one.clear();
+    Exchange(a, b);
+    g_swap = [a, b] { Exchange(a, b); };
+}
+} // namespace
+
+// The leaver's link in the project leads to a name in the leaver's folder; between the walk's
+// status of the next member's file there and its list, the leaver exchanges it with the leaver's
+// own file, whose list grants the leaver write, and back before the open. The save is judged on
+// the one file it would open: refused, and every file keeps its bytes. The same road to the
+// leaver's own file, unexchanged, is written: the refusal is the exchange's.
+TEST_F(SharedNames, AFileIsJudgedByTheListOfTheFileThenOpened) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs members of other uids";
+    KvSetGroupListSource(TableGroups);
+    const fs::path home = dir / "home", mdir = dir / "mdir", project = dir / "P";
+    for (const auto &[f, uid, mode] : {std::tuple{home, kNext, mode_t{0700}},
+                                       {mdir, kLeaver, mode_t{0777}},
+                                       {project, kOwner, mode_t{03775}}}) {
+        fs::create_directory(f);
+        ASSERT_EQ(::chown(f.c_str(), uid, kGroup), 0);
+        ASSERT_EQ(::chmod(f.c_str(), mode), 0);
+    }
+    const std::string theirs = "the next member's\n", leavers = "the leaver's\n";
+    Make(home / "T.JSD", theirs, kNext, 0644);
+    fs::create_hard_link(home / "T.JSD", mdir / "X.JSD");
+    Make(mdir / "M.JSD", leavers, kLeaver, 0644);
+    // the leaver's own file, its list naming the leaver; everyone may write it
+    const std::string list = AclBlob({{0x01, 6, kNoId},
+                                      {0x02, 6, kLeaver},
+                                      {0x04, 6, kNoId},
+                                      {0x10, 6, kNoId},
+                                      {0x20, 6, kNoId}});
+    if (::setxattr((mdir / "M.JSD").c_str(), "system.posix_acl_access", list.data(), list.size(),
+                   0) != 0)
+        GTEST_SKIP() << "no access-control lists here";
+    Link(mdir / "X.JSD", project / "R9.JSD", kLeaver);
+    const auto save = [&](bool exchange) {
+        return kv_user::RunChar({kNext, kNext, {kGroup, kAclGroup}}, [&] {
+            ::alarm(kPatienceSeconds);
+            G_strWorkPath = project.string();
+            KvNoteOpenedWorkDir(G_strWorkPath);
+            if (exchange) {
+                g_one = mdir / "X.JSD";
+                g_other = mdir / "M.JSD";
+                KvSetBeforeListHook(ExchangeOnce);
+                KvSetAfterWalkHook(SwapOnce);
+            }
+            const bool ok = KvWriteTextFile((project / "R9.JSD").string(), "saved\n");
+            KvSetBeforeListHook(nullptr);
+            KvSetAfterWalkHook(nullptr);
+            return ok ? '+' : '-';
+        });
+    };
+    EXPECT_EQ(save(true), '-');
+    EXPECT_EQ(ReadRaw(home / "T.JSD"), theirs);
+    EXPECT_EQ(ReadRaw(mdir / "M.JSD"), leavers);
+    struct stat t {
+    }, x{};
+    ASSERT_EQ(::stat((home / "T.JSD").c_str(), &t), 0);
+    ASSERT_EQ(::stat((mdir / "X.JSD").c_str(), &x), 0);
+    EXPECT_EQ(x.st_ino, t.st_ino); // put back as it was
+
+    Exchange(mdir / "X.JSD", mdir / "M.JSD"); // the leaver's own file at the name
+    EXPECT_EQ(save(false), '+');
+    EXPECT_EQ(ReadRaw(mdir / "X.JSD"), "saved\n");
+    EXPECT_EQ(ReadRaw(home / "T.JSD"), theirs);
+    KvSetGroupListSource(nullptr);
+}
+
+// A uid the system does not know has no groups, but the list's entry naming it decides before
+// the others' bits, as the kernel does; under the mask. Without such an entry: the others' bits.
+TEST(AccessLists, AnUnknownUsersNamedEntryDecidesBeforeTheOthersBits) {
+    KvSetGroupListSource(TableGroups);
+    const auto base = [](unsigned named, unsigned mask) {
+        return AclBlob({{0x01, 6, kNoId},
+                        {0x02, named, kStrange},
+                        {0x04, 6, kNoId},
+                        {0x10, mask, kNoId},
+                        {0x20, 6, kNoId}});
+    };
+    struct Row {
+        const char *what;
+        mode_t mode;
+        std::string list; // "" none
+        bool read, write;
+    } rows[] = {
+        {"named ---, others rw", 0666, base(0, 6), false, false},
+        {"named rw, others none", 0660, base(6, 6), true, true},
+        {"named rw under a mask r", 0660, base(6, 4), true, false},
+        {"no list, others rw", 0666, "", true, true},
+        {"a list naming another uid, others r", 0664,
+         AclBlob({{0x01, 6, kNoId},
+                  {0x02, 6, kLeaver},
+                  {0x04, 6, kNoId},
+                  {0x10, 6, kNoId},
+                  {0x20, 4, kNoId}}),
+         true, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        struct stat st {};
+        st.st_uid = kLeaver;
+        st.st_gid = kGroup;
+        st.st_mode = S_IFREG | r.mode;
+        const KvAccessAcl acl =
+            r.list.empty() ? KvAccessAcl() : KvParseAccessAcl(r.list.data(), r.list.size());
+        KvGroupLists groups;
+        EXPECT_FALSE(groups.Known(kStrange));
+        EXPECT_EQ(KvUidMay(kStrange, st, KvWant::Read, groups, acl), r.read);
+        EXPECT_EQ(KvUidMay(kStrange, st, KvWant::Write, groups, acl), r.write);
+    }
+    KvSetGroupListSource(nullptr);
 }

@@ -149,14 +149,14 @@ TEST_F(RunFilesTest, FailedWriteIsToldWithTheFilesThatHoldTheRun) {
 
 // At a run's end every book and drawing the run did not write goes (one whose
 // write failed, one it did not make), those it wrote and the data file stay; a
-// result reached through a link loses its file, never the link; a listed file
-// found in another case is the one removed.
+// result reached through a link loses the link, never the file it leads to; a
+// listed file found in another case is the one removed.
 TEST_F(RunFilesTest, TheRunsEndRemovesExactlyWhatTheRunDidNotWrite) {
     namespace fs = std::filesystem;
     const struct {
         const char *name;
         bool failedOnly; // RemoveFailedResults rather than RemoveUnwrittenResults
-        bool bookGone, drawingGone, secondGone;
+        bool bookGone, drawingGone, secondGone; // secondGone: the second drawing's link
     } cases[] = {
         {"unwritten", false, false, true, true},
         {"failed only", true, false, true, false},
@@ -180,8 +180,8 @@ TEST_F(RunFilesTest, TheRunsEndRemovesExactlyWhatTheRunDidNotWrite) {
         EXPECT_TRUE(fs::exists(dir / "&KV_0001.dat"));
         EXPECT_EQ(!fs::exists(dir / "&KV_0001.rtf"), c.bookGone);
         EXPECT_EQ(!fs::exists(dir / "&kv_0001.dxf"), c.drawingGone);
-        EXPECT_EQ(!fs::exists(dir / "shared" / "b.dxf"), c.secondGone);
-        EXPECT_TRUE(fs::is_symlink(dir / "&KV_0001_B.DXF"));
+        EXPECT_EQ(ReadRaw(dir / "shared" / "b.dxf"), "old second drawing");
+        EXPECT_EQ(!fs::exists(fs::symlink_status(dir / "&KV_0001_B.DXF")), c.secondGone);
     }
     // A record's result that the list did not hold at the start goes too.
     WriteRaw(dir / "later.dxf", "old");
@@ -216,9 +216,10 @@ TEST_F(RunFilesTest, AFileMadeAfterTheCheckIsFoundAtTheRunsEnd) {
 }
 
 // A book or drawing the run did not write that cannot be removed (another
-// user's in a sticky folder) is emptied in place, through its link; one that
-// cannot be emptied either is named in the run's end box as an earlier run's,
-// and one with another name is left whole, named as not this run's.
+// user's in a sticky folder) is emptied in place, never through a link to a
+// file elsewhere; one that cannot be emptied either is named in the run's end
+// box as an earlier run's, and one with another name is left whole, named as
+// not this run's.
 TEST_F(RunFilesTest, AResultThatCannotBeRemovedIsEmptiedOrNamedAsAnEarlierRuns) {
     namespace fs = std::filesystem;
     const struct {
@@ -231,7 +232,8 @@ TEST_F(RunFilesTest, AResultThatCannotBeRemovedIsEmptiedOrNamedAsAnEarlierRuns) 
     } cases[] = {
         {"removable", false, true, true, "-", false},
         {"not removable: emptied", false, false, true, "", false},
-        {"linked, not removable: emptied through the link", true, false, true, "", false},
+        {"linked, not removable: named, never emptied through the link", true, false, true,
+         "old drawing", true},
         {"neither removable nor writable: named", false, false, false, "old drawing", true},
         {"another user's link: only the link goes", true, true, true, "old drawing", false, true},
         {"another user's link, not removable: named, never emptied through it", true, false, true,
@@ -262,8 +264,8 @@ TEST_F(RunFilesTest, AResultThatCannotBeRemovedIsEmptiedOrNamedAsAnEarlierRuns) 
         fs::remove(dir / "archive.dxf");
         if (c.twoNames)
             fs::create_hard_link(drawing, dir / "archive.dxf");
-        // what the run removes: the file a link that may be followed names, else the entry
-        const fs::path removed = c.foreign ? dir / "&KV_0001.DXF" : drawing;
+        // what the run removes: the name, a link as a link
+        const fs::path removed = c.linked ? dir / "&KV_0001.DXF" : drawing;
         if (!c.removable && c.twoNames)
             kv_seam::KeepFromReplacing(removed.string()); // a sticky folder keeps it
         else if (!c.removable)
@@ -282,7 +284,7 @@ TEST_F(RunFilesTest, AResultThatCannotBeRemovedIsEmptiedOrNamedAsAnEarlierRuns) 
             EXPECT_EQ(ReadRaw(dir / "archive.dxf"), "old drawing");
         }
         if (c.linked) {
-            EXPECT_EQ(fs::is_symlink(dir / "&KV_0001.DXF"), !(c.foreign && c.removable));
+            EXPECT_EQ(fs::is_symlink(dir / "&KV_0001.DXF"), !c.removable);
         }
         ASSERT_EQ(r.questions.size(), c.named ? 1u : 0u);
         if (c.named) {

@@ -364,8 +364,8 @@ TEST_F(MemberRunFiles, AnotherUsersMessageBoxLetsTheRunThrough) {
 }
 
 // A book and drawing reached through links to another directory: a run writes through the links,
-// and a run without results (no design) removes the linked files, never the links.
-TEST_F(MemberRunFiles, LinkedResultsAreWrittenAndRemovedThroughTheirLinks) {
+// and a run without results (no design) removes the links, never the files they lead to.
+TEST_F(MemberRunFiles, LinkedResultsAreWrittenThroughTheirLinksAndRemovedAsLinks) {
     namespace fs = std::filesystem;
     ItemRun run = kItems[0].make();
     ASSERT_EQ(run.compute(), 1);
@@ -379,11 +379,12 @@ TEST_F(MemberRunFiles, LinkedResultsAreWrittenAndRemovedThroughTheirLinks) {
     EXPECT_TRUE(Bytes(drawing) != oldDrawing);
     Type(run, "20"); // no section to design
     KvScriptedResponder person;
+    const std::string lastBook = Bytes(book), lastDrawing = Bytes(drawing);
     run.compute();
-    EXPECT_FALSE(fs::exists(book));
-    EXPECT_FALSE(fs::exists(drawing));
-    EXPECT_TRUE(fs::is_symlink(f.book));
-    EXPECT_TRUE(fs::is_symlink(f.drawing));
+    EXPECT_EQ(Bytes(book), lastBook);
+    EXPECT_EQ(Bytes(drawing), lastDrawing);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(f.book)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(f.drawing)));
 }
 
 // A book's part ("<book>_tmp") lying beside the book that this run did not write: another member's
