@@ -131,18 +131,15 @@ enum class KvRemoval {
     Kept,       // could be neither removed nor emptied
     Missing,    // nothing there to remove
 };
-// Removes the name at path (a bare name in G_strWorkPath), as rm does: the
-// name goes wherever the folder's sticky rule lets this user remove it; a
-// symbolic link goes as a link, whoever made it, and the file it leads to
-// keeps its bytes (the next write makes a file of the project's own there);
-// a file goes whatever other names it has (they keep its bytes; a removal the
-// system refuses there keeps the file as it is). Where the folder keeps the
-// name (a sticky folder, another user's entry), a file of one name is emptied
-// in place where this user may write it; a link is left, and the file it
-// leads to is emptied only where it lies in the project's own folder (the
-// folder the name is walked from), has one name and every maker on the road
-// could write it. A file of several names is left whole. A refused road or
-// an entry that is no regular file or link: kept.
+// Removes the name at path (a bare name in G_strWorkPath), as rm does: it goes
+// where the folder's sticky rule lets this user remove it, a symbolic link as a
+// link whoever made it (the file it leads to keeps its bytes), a file whatever
+// other names it has (they keep its bytes; a removal the system refuses there
+// keeps the file as it is). Where the folder keeps the name (sticky, another
+// user's entry), a file of one name is emptied in place where this user may
+// write it; a link is left, and the file it leads to emptied only where it lies
+// in the project's own folder, has one name and every maker on the road could
+// write it. A file of several names is left whole; a refused road: kept.
 KvRemoval KvRemoveFile(const std::string &path);
 // What KvRemoveFile would do now; nothing is changed.
 KvRemoval KvRemovalOf(const std::string &path);
@@ -154,8 +151,7 @@ bool KvRemoveFileThroughLink(const std::string &path);
 std::string KvOtherNamesText(const std::string &path);
 // Cuts the file at path (a bare name in G_strWorkPath) to nothing in place,
 // owner, group and mode kept: only a regular file of one name that this user
-// may write, the entry itself or, as KvRemoveFile empties, the file in the
-// project's own folder a link that may be followed names.
+// may write, the entry itself or (as KvRemoveFile) the project's own one a link names.
 bool KvEmptyFileInPlace(const std::string &path);
 // The name of a temporary file beside the file `name` (its first 200 bytes):
 // ".<name>.kvtmp<pid>_<16 random hex digits>", made new by its caller with
