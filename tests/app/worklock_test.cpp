@@ -9,6 +9,7 @@
 #include "tests/support/file_seam.h"
 #include "winapi.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -1552,7 +1553,8 @@ TEST_F(WorkDirLock, AnotherProjectsLockLinkedAtTheLocksNameIsNotThisProjects) {
             const auto said = [&] {
                 return std::vector<std::string>{
                     "“" + LockOf(p) + "”不是本工程的", "用户“" + KvUserName(colleague) + "”",
-                    "在本文件夹以外还有名字", "所在文件夹的所有者（用户“" + KvUserName(0) + "”）"};
+                    "不是本工程的锁定文件", "删除这里的这个名字不会改变别处的任何东西",
+                    "所在文件夹的所有者（用户“" + KvUserName(0) + "”）"};
             };
             ChildRun opening(opens(p, said), member, group);
             EXPECT_EQ(opening.Result(), sticky ? 'r' : '1')
@@ -1569,6 +1571,219 @@ TEST_F(WorkDirLock, AnotherProjectsLockLinkedAtTheLocksNameIsNotThisProjects) {
             EXPECT_FALSE(KvLockWorkDir(q));
         }
     }
+}
+
+// Members of a group folder, one of whom plants or links files at the lock's names: no record,
+// no hard link and no copy turns the judgement over. The lock's text names its folder: a lock of
+// this folder its KV holds is refused, named, and never removed or advised away, whatever its other
+// names and the record say; any other file at the lock's names is a stranger, never named as a
+// holder, its name here removed where the folder lets, else refused naming it. One writer in every
+// row, and the other project's lock byte for byte.
+TEST_F(WorkDirLock, NoPlantedOrLinkedFileTurnsTheJudgementOver) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to act as several members of a group";
+    const gid_t group = kv_seam::kForeignId;
+    const uid_t c = kv_seam::kForeignId, t = c + 1, m = c + 2, x = c + 3;
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
+    int n = 0;
+    const auto shared = [&](const char *name, mode_t mode, uid_t owner = 0) {
+        const std::string d = Dir((name + std::to_string(n++)).c_str());
+        EXPECT_EQ(::chown(d.c_str(), owner, group), 0);
+        EXPECT_EQ(::chmod(d.c_str(), mode), 0);
+        return d;
+    };
+    // A member's KV that takes `dir`'s lock and, with `then`, does more before it stays.
+    const auto holds = [](const std::string &dir, const std::function<void()> &then = nullptr) {
+        return [dir, then] {
+            const char got = KvLockWorkDir(dir) && PidOfLock(dir) == ::getpid() ? '1' : '0';
+            if (then)
+                then();
+            return got;
+        };
+    };
+    // A member opening `dir`: '1' held, 'q' asked, 'p' another pid in the lock; refused: 'r' where
+    // the one box says each of `said` and none of `unsaid`, else 'b'.
+    const auto opens = [this](const std::string &dir, const std::vector<std::string> &said,
+                              const std::vector<std::string> &unsaid = {}) {
+        return [this, dir, said, unsaid] {
+            responder_.questions.clear();
+            if (KvLockWorkDir(dir))
+                return !responder_.questions.empty()  ? 'q'
+                       : PidOfLock(dir) != ::getpid() ? 'p'
+                                                      : '1';
+            if (responder_.questions.size() != 1)
+                return 'q';
+            const std::string &text = responder_.questions[0].text;
+            for (const std::string &w : said)
+                if (text.find(w) == std::string::npos)
+                    return 'b';
+            for (const std::string &w : unsaid)
+                if (text.find(w) != std::string::npos)
+                    return 'b';
+            return 'r';
+        };
+    };
+    // A file as it was: its bytes and inode, compared again at the end of a row.
+    struct Kept {
+        std::string path;
+        QByteArray bytes;
+        ino_t ino = 0;
+    };
+    const auto keep = [](const std::string &path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+        return Kept{path, Bytes(path), st.st_ino};
+    };
+    const auto same = [](const Kept &k) {
+        struct stat st {};
+        ASSERT_EQ(::stat(k.path.c_str(), &st), 0) << k.path;
+        EXPECT_EQ(st.st_ino, k.ino) << k.path;
+        EXPECT_EQ(Bytes(k.path), k.bytes) << k.path;
+    };
+    const std::string stranger = "不是本工程的锁定文件",
+                      nothingElse = "删除这里的这个名字不会改变别处的任何东西",
+                      open = "已在另一个KV窗口中打开";
+    const auto named = [](const std::string &dir) {
+        return "（进程号" + std::to_string(PidOfLock(dir)) + "）";
+    };
+    const std::string elsewhere = shared("elsewhere", 0700, m); // M's own folder
+    for (const mode_t mode : {mode_t(02775), mode_t(03775)}) {
+        const bool sticky = mode & S_ISVTX;
+        const std::string tag = sticky ? "3775, " : "2775, ";
+        for (const bool closed : {false, true}) {
+            SCOPED_TRACE(tag + "U1: a planted record naming another project's KV, whose lock is " +
+                         (closed ? "closed" : "held") + " and linked here");
+            const std::string q = shared("u1q", mode), p = shared("u1p", mode);
+            const std::string other = elsewhere + "u1-" + std::to_string(n);
+            ChildRun holder(holds(q,
+                                  [&] {
+                                      (void)!::link(LockOf(q).c_str(), LockOf(p).c_str());
+                                      if (closed)
+                                          KvReleaseWorkDirLock();
+                                  }),
+                            c, group);
+            ASSERT_EQ(holder.Result(), '1');
+            ASSERT_EQ(::link(LockOf(p).c_str(), other.c_str()), 0); // a name that stays
+            const Kept qs = keep(other);
+            KvLockRecord r;
+            r.pid = PidOfLock(p);
+            r.host = QSysInfo::machineHostName().toStdString();
+            struct stat ps {};
+            ASSERT_EQ(::stat(p.c_str(), &ps), 0);
+            r.dev = ps.st_dev;
+            r.ino = ps.st_ino;
+            r.canonical = QFileInfo(QString::fromStdString(p)).canonicalFilePath().toStdString();
+            ASSERT_TRUE(Put(RecordOf(p), QByteArray::fromStdString(KvLockRecordText(r))));
+            ChildRun opening(opens(p, {"“" + LockOf(p) + "”" + stranger, nothingElse}, {open}), t,
+                             group);
+            EXPECT_EQ(opening.Result(), sticky ? 'r' : '1');
+            same(qs);
+            if (!closed) {
+                EXPECT_FALSE(KvLockWorkDir(q)) << "still its KV's";
+            }
+        }
+        {
+            SCOPED_TRACE(tag + "U2: another project's live lock linked at the turn");
+            const std::string q = shared("u2q", mode), p = shared("u2p", mode);
+            ASSERT_EQ(ChildRun(holds(p), x, group).Result(), '1'); // ended: its lock stays
+            ChildRun holder(holds(q), c, group);
+            ASSERT_EQ(holder.Result(), '1');
+            const std::string turn = LockOf(p) + ".rmlock";
+            ASSERT_EQ(::link(LockOf(q).c_str(), turn.c_str()), 0);
+            const Kept qs = keep(LockOf(q));
+            ChildRun opening(opens(p, {"“" + turn + "”" + stranger, nothingElse}, {named(q)}), t,
+                             group);
+            EXPECT_EQ(opening.Result(), sticky ? 'r' : '1');
+            same(qs);
+        }
+        {
+            SCOPED_TRACE(tag + "U3: the live lock linked elsewhere, junk in its record");
+            const std::string p = shared("u3p", mode);
+            ChildRun holder(holds(p), t, group);
+            ASSERT_EQ(holder.Result(), '1');
+            ASSERT_EQ(::link(LockOf(p).c_str(), (elsewhere + "u3-" + std::to_string(n)).c_str()),
+                      0);
+            ASSERT_TRUE(Put(RecordOf(p), "junk\n"));
+            const Kept ps = keep(LockOf(p));
+            ChildRun opening(opens(p, {open + named(p)}, {"删除"}), x, group);
+            EXPECT_EQ(opening.Result(), 'r');
+            same(ps);
+        }
+        for (const bool dead : {false, true}) {
+            SCOPED_TRACE(tag + "U4: a hard-linked backup of an open project, its holder " +
+                         (dead ? "dead" : "live"));
+            const std::string p = shared("u4p", mode), b = shared("u4b", mode);
+            ChildRun holder(holds(p), t, group);
+            ASSERT_EQ(holder.Result(), '1');
+            for (const char *f : {kWorkDirLockName, kWorkDirLockRecordName})
+                ASSERT_EQ(::link((p + f).c_str(), (b + f).c_str()), 0) << f;
+            const std::string heldBy = named(p);
+            if (dead)
+                holder.Release();
+            const Kept ps = keep(LockOf(p));
+            ChildRun backup(opens(b,
+                                  {"“" + LockOf(b) + "”" + stranger, nothingElse,
+                                   "用户“" + KvUserName(t) + "”"},
+                                  {open}),
+                            x, group);
+            EXPECT_EQ(backup.Result(), sticky ? 'r' : '1') << "the backup is not the project";
+            if (!dead)
+                same(ps);
+            ChildRun project(opens(p, {open + heldBy}, {"删除"}), m, group);
+            EXPECT_EQ(project.Result(), dead ? '1' : 'r');
+            if (!dead)
+                same(ps);
+        }
+        {
+            SCOPED_TRACE(tag + "U5: the dead lock linked in another member's own folder");
+            const std::string p = shared("u5p", mode);
+            ASSERT_EQ(ChildRun(holds(p), t, group).Result(), '1');
+            ASSERT_EQ(::link(LockOf(p).c_str(), (elsewhere + "u5-" + std::to_string(n)).c_str()),
+                      0);
+            ChildRun first(opens(p, {}), x, group);
+            EXPECT_EQ(first.Result(), '1');
+            ChildRun second(opens(p, {open + named(p)}), m, group);
+            EXPECT_EQ(second.Result(), 'r') << "one writer";
+        }
+    }
+}
+
+// An older KV's lock (QLockFile's five lines, no folder named) is judged as before: held, it
+// refuses this KV, naming its process. This KV's lock reads as QLockFile's: its process, host and
+// program, held while this KV runs; its sixth line names the folder.
+TEST_F(WorkDirLock, OlderAndNewerLocksReadEachOther) {
+    const std::string older = Dir("older"), newer = Dir("newer");
+    OtherHolder old(LockOf(older), true, true, false);
+    ASSERT_TRUE(old.Locked());
+    ASSERT_EQ(Bytes(LockOf(older)).count('\n'), 5);
+    responder_.questions.clear();
+    EXPECT_FALSE(KvLockWorkDir(older));
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    EXPECT_NE(responder_.questions[0].text.find("另一个KV窗口中打开（进程号" +
+                                                std::to_string(PidOfLock(older)) + "）"),
+              std::string::npos)
+        << responder_.questions[0].text;
+
+    ASSERT_TRUE(KvLockWorkDir(newer));
+    QLockFile probe(QString::fromStdString(LockOf(newer)));
+    qint64 pid = 0;
+    QString host, app;
+    ASSERT_TRUE(probe.getLockInfo(&pid, &host, &app));
+    EXPECT_EQ(pid, static_cast<qint64>(::getpid()));
+    EXPECT_EQ(host, QSysInfo::machineHostName());
+    EXPECT_EQ(app, QCoreApplication::applicationName());
+    ChildRun qt([&] {
+        QLockFile lock(QString::fromStdString(LockOf(newer)));
+        return lock.tryLock(0) ? '1' : '0';
+    });
+    EXPECT_EQ(qt.Result(), '0') << "held by this KV";
+    KvLockFileInfo info;
+    ASSERT_TRUE(KvParseLockFileText(Bytes(LockOf(newer)).toStdString(), info));
+    struct stat st {};
+    ASSERT_EQ(::stat(newer.c_str(), &st), 0);
+    EXPECT_TRUE(info.namesDir);
+    EXPECT_EQ(info.dirIno, st.st_ino);
+    EXPECT_EQ(info.dirDev, st.st_dev);
 }
 
 // A hard link at the lock's record or at its turn to another project's file (a colleague's
@@ -1618,7 +1833,7 @@ TEST_F(WorkDirLock, AHardLinkAtTheRecordOrTheTurnNeverWritesTheFileItNames) {
                                                          : '1';
                 return responder_.questions.size() == 1 &&
                                responder_.questions[0].text.find(p + r.at) != std::string::npos &&
-                               responder_.questions[0].text.find("在本文件夹以外还有名字") !=
+                               responder_.questions[0].text.find("不是本工程的锁定文件") !=
                                    std::string::npos
                            ? 'r'
                            : 'b';
