@@ -58,7 +58,6 @@ struct Held {
     std::shared_ptr<const KvDirHold> at;
     unsigned long long lockDev = 0, lockIno = 0;
     bool recorded = false; // the record beside it is this KV's
-    std::string recordName;
     unsigned long long recordDev = 0, recordIno = 0;
     std::string dir; // as opened ("" with no lock)
     // Symbolic links resolved ("" when unknown): which directory the lock is for where its device
@@ -161,13 +160,13 @@ bool ThisHost(const std::string &host) {
     return host.empty() || host == QSysInfo::machineHostName().toStdString();
 }
 
-// The lock's text was written on this machine since its last start: its device numbers are this
-// boot's (another host's, on a network file system, or an earlier boot's may differ for the same
-// folder).
-bool ThisBoot(const KvLockFileInfo &info) {
+// The lock's text was written on this machine (its machine and boot ids written), in this boot
+// (`boot`) or an earlier one: device numbers are this boot's only in the first (another host's,
+// on a network file system, or an earlier boot's may differ for the same folder).
+bool OfThisMachine(const KvLockFileInfo &info, bool boot) {
     return !info.machineId.empty() && !info.bootId.empty() &&
            info.machineId == QSysInfo::machineUniqueId().toStdString() &&
-           info.bootId == QSysInfo::bootUniqueId().toStdString();
+           (info.bootId == QSysInfo::bootUniqueId().toStdString()) == boot;
 }
 
 // This KV's text for a lock or a turn of h's directory: QLockFile's five lines, then the folder
@@ -223,22 +222,21 @@ std::string OldTempPrefix(const std::string &name) {
 
 const std::string kTurnName = std::string(kWorkDirLockName) + ".rmlock";
 
-// A temporary name of the lock, its record or its turn: a prefix above, then "<pid>_<hex>"
-// (older KVs wrote "<pid>_<decimal>").
+// The end of a temporary name: "<pid>_<hex>" (older KVs wrote "<pid>_<decimal>").
+bool Numbered(const char *rest) {
+    const size_t a = std::strspn(rest, "0123456789");
+    return a > 0 && rest[a] == '_' && rest[a + 1] != '\0' &&
+           std::strspn(rest + a + 1, "0123456789abcdef") == std::strlen(rest + a + 1);
+}
+
+// A temporary name of the lock, its record or its turn: a prefix above, then Numbered.
 bool IsLockTemp(const char *n) {
     static const std::string prefixes[] = {TempPrefix(kWorkDirLockName), TempPrefix(kTurnName),
                                            OldTempPrefix(kWorkDirLockName),
                                            OldTempPrefix(kTurnName)};
-    for (const std::string &p : prefixes) {
-        if (std::strncmp(n, p.c_str(), p.size()) != 0)
-            continue;
-        const char *rest = n + p.size();
-        const size_t a = std::strspn(rest, "0123456789");
-        if (a > 0 && rest[a] == '_' && rest[a + 1] != '\0' &&
-            std::strspn(rest + a + 1, "0123456789abcdef") == std::strlen(rest + a + 1))
-            return true;
-    }
-    return false;
+    return std::any_of(std::begin(prefixes), std::end(prefixes), [n](const std::string &p) {
+        return std::strncmp(n, p.c_str(), p.size()) == 0 && Numbered(n + p.size());
+    });
 }
 
 // Makes the file `name` in dirFd whole, with `text`, its mode shared with a set-group-ID
@@ -339,7 +337,6 @@ int RewriteRecord(const Held &h, const std::string &text) {
 // nothing.
 void WriteRecord(Held &h) {
     const char *name = kWorkDirLockRecordName;
-    h.recordName = name;
     // An earlier holder's record is not this lock's, and may be another user's file that cannot
     // be written over.
     ::unlinkat(h.DirFd(), name, 0);
@@ -391,9 +388,9 @@ enum class Names { This, Other, None };
 Names FolderNamed(const Existing &e, const Held &h) {
     if (!e.known || !e.info.namesDir || !h.Known())
         return Names::None;
-    const bool same =
-        e.info.dirIno == static_cast<unsigned long long>(h.at->ino) &&
-        (!ThisBoot(e.info) || e.info.dirDev == static_cast<unsigned long long>(h.at->dev));
+    const bool same = e.info.dirIno == static_cast<unsigned long long>(h.at->ino) &&
+                      (!OfThisMachine(e.info, true) ||
+                       e.info.dirDev == static_cast<unsigned long long>(h.at->dev));
     return same ? Names::This : Names::Other;
 }
 
@@ -451,7 +448,7 @@ bool LookOnce(int dirFd, Existing &e, const char *name) {
 }
 
 // LookOnce until what was read is still the file at the name: a name removed or given to another
-// file while it was looked at (another KV taking a lock with names elsewhere over) would else be
+// file while it was looked at (another KV removing a stranger's name) would else be
 // judged by a file that is no longer this folder's lock.
 bool Look(int dirFd, Existing &e, const char *name = kWorkDirLockName) {
     constexpr int kLookTries = 20;
@@ -568,9 +565,7 @@ Verdict Judge(const Existing &e, const Held &h) {
     if (!e.known || !ThisHost(e.info.host))
         return Verdict::Ask;
     // A process of this machine from an earlier boot runs no more.
-    if (!e.info.machineId.empty() && !e.info.bootId.empty() &&
-        e.info.machineId == QSysInfo::machineUniqueId().toStdString() &&
-        e.info.bootId != QSysInfo::bootUniqueId().toStdString())
+    if (OfThisMachine(e.info, false))
         return Verdict::Stale;
     // It names this very process, which holds no lock here (one left by an earlier process of
     // the same number), or a process that cannot hold it. One whose process runs is held (on a
@@ -712,7 +707,7 @@ bool Holding() {
 void Hold(Held next) {
     if (Holding()) {
         if (g.recorded)
-            RemoveIfSame(g.DirFd(), g.recordName, g.recordDev, g.recordIno);
+            RemoveIfSame(g.DirFd(), kWorkDirLockRecordName, g.recordDev, g.recordIno);
         RemoveIfSame(g.DirFd(), kWorkDirLockName, g.lockDev, g.lockIno);
     }
     // A forked child's copies: closing them leaves the parent's OS lock in place.
@@ -790,16 +785,10 @@ void KvAfterWorkDirLocked(const Held &h) {
         return;
     const int dfd = h.DirFd();
     const std::string prj = ".kavrell.prj.kvtmp";
-    // "<pid>_<hex>" (older KVs wrote "<pid>_<decimal>")
-    auto numbered = [](const char *rest) {
-        const size_t a = std::strspn(rest, "0123456789");
-        return a > 0 && rest[a] == '_' && rest[a + 1] != '\0' &&
-               std::strspn(rest + a + 1, "0123456789abcdef") == std::strlen(rest + a + 1);
-    };
     std::vector<std::string> saves, locks;
     while (const dirent *e = ::readdir(d)) {
         const char *n = e->d_name;
-        if (::strncasecmp(n, prj.c_str(), prj.size()) == 0 && numbered(n + prj.size()))
+        if (::strncasecmp(n, prj.c_str(), prj.size()) == 0 && Numbered(n + prj.size()))
             saves.emplace_back(n);
         else if (IsLockTemp(n))
             locks.emplace_back(n);
