@@ -1748,6 +1748,61 @@ TEST_F(WorkDirLock, NoPlantedOrLinkedFileTurnsTheJudgementOver) {
     }
 }
 
+// The sixth line decides whose a lock is, held or not: the folder's inode, and its device where
+// the text was written on this machine in this boot (a network file system shows one folder under
+// other device numbers on other hosts). A lock naming this folder whose OS lock is held is refused
+// and kept; any other is a stranger: its name here removed (its other name keeps the file whole)
+// and the lock made anew. A sixth line that names no folder leaves a lock of five lines, held.
+TEST_F(WorkDirLock, TheSixthLineSaysWhoseALockIs) {
+    struct Row {
+        const char *name;
+        long long inoStep, devStep;
+        bool thisBoot; // the machine's and boot's ids are this host's
+        const char *sixth;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"this folder", 0, 0, true, nullptr, true},
+        {"this folder, another host's device number", 0, 1, false, nullptr, true},
+        {"another device in this boot", 0, 1, true, nullptr, false},
+        {"another inode", 1, 0, true, nullptr, false},
+        {"another inode, another host", 1, 0, false, nullptr, false},
+        {"a sixth line naming no folder", 0, 0, true, "junk", true},
+    };
+    int n = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string dir = Dir(("sixth" + std::to_string(n)).c_str());
+        const std::string other = root_.path().toStdString() + "/other" + std::to_string(n++);
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+        const std::string ids = r.thisBoot ? QSysInfo::machineUniqueId().toStdString() + "\n" +
+                                                 QSysInfo::bootUniqueId().toStdString() + "\n"
+                                           : "another-machine\nanother-boot\n";
+        const std::string sixth = r.sixth ? std::string(r.sixth)
+                                          : std::to_string(st.st_ino + r.inoStep) + " " +
+                                                std::to_string(st.st_dev + r.devStep);
+        // A KV of this host that runs (this test's parent) and holds it.
+        const QByteArray text = QByteArray::fromStdString(
+            std::to_string(::getppid()) + "\nKV\n" + QSysInfo::machineHostName().toStdString() +
+            "\n" + ids + sixth + "\n");
+        ASSERT_TRUE(Put(LockOf(dir), text));
+        ASSERT_EQ(::link(LockOf(dir).c_str(), other.c_str()), 0);
+        OsLockHolder holder(LockOf(dir));
+        ASSERT_TRUE(holder.Locked());
+        responder_.questions.clear();
+        EXPECT_EQ(KvLockWorkDir(dir), !r.refused);
+        EXPECT_EQ(responder_.questions.size(), r.refused ? 1u : 0u);
+        EXPECT_EQ(Bytes(other), text);
+        if (r.refused) {
+            EXPECT_EQ(Bytes(LockOf(dir)), text);
+        } else {
+            EXPECT_EQ(PidOfLock(dir), static_cast<qint64>(::getpid()));
+        }
+        KvReleaseWorkDirLock();
+    }
+}
+
 // An older KV's lock (QLockFile's five lines, no folder named) is judged as before: held, it
 // refuses this KV, naming its process. This KV's lock reads as QLockFile's: its process, host and
 // program, held while this KV runs; its sixth line names the folder.
