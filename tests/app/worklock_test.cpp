@@ -444,11 +444,12 @@ TEST_F(WorkDirLock, TemporaryNamesTakenAheadNeverStopTheLock) {
         << left.mid(0, 5).join(' ').toStdString();
 }
 
-// Only a KV that holds this very directory refuses it. A lock carried with a copied folder, or
-// one naming this process, which holds no lock here (an earlier process of the same number
-// left it), is taken over without a question; the holder's own directory is refused with or
-// without a native lock, and so is a lock that records no directory (an older KV's) while its
-// process runs. A native lock held by another process confirms a holder whatever the file says.
+// Only a KV that holds this very directory refuses it. A lock carried with a copied folder (its
+// text names the folder copied), or one naming this process, which holds no lock here (an earlier
+// process of the same number left it), is taken over without a question; the holder's own
+// directory is refused with or without a native lock, and so is a lock of five lines, which names
+// no directory (an older KV's), while its process runs. A native lock held by another process
+// confirms a holder whatever the file says.
 TEST_F(WorkDirLock, OnlyAKvHoldingThisDirectoryRefusesIt) {
     using Setup = std::function<std::string(const std::string &a, const std::string &b,
                                             std::optional<OtherHolder> &other)>;
@@ -1479,7 +1480,7 @@ TEST_F(WorkDirLock, TheLockIsJudgedInTheFolderHeldWhateverItsPathNamesMeanwhile)
 // the lock is group-writable) is not this project's, whether its KV holds it or is dead. In 2775
 // its name here is removed and the lock made anew; two members opening at once leave it to one,
 // and the other's box names the winner's process. In 3775, where the name is kept, the opening is
-// refused, naming it as a file with names elsewhere, its owner and who may remove it. The other
+// refused, naming it as not this project's lock, its owner and who may remove it. The other
 // project's lock stays as it was, held where its KV runs. Root ignores modes and the sticky bit,
 // so the members are children of other uids.
 TEST_F(WorkDirLock, AnotherProjectsLockLinkedAtTheLocksNameIsNotThisProjects) {
@@ -1756,7 +1757,7 @@ TEST_F(WorkDirLock, NoPlantedOrLinkedFileTurnsTheJudgementOver) {
 TEST_F(WorkDirLock, TheSixthLineSaysWhoseALockIs) {
     struct Row {
         const char *name;
-        long long inoStep, devStep;
+        unsigned long long inoStep, devStep;
         bool thisBoot; // the machine's and boot's ids are this host's
         const char *sixth;
         bool refused;
@@ -1803,6 +1804,63 @@ TEST_F(WorkDirLock, TheSixthLineSaysWhoseALockIs) {
     }
 }
 
+// A dead lock the folder keeps (a colleague's, in a sticky group folder) is written over in place
+// only where its text names this folder: one of five lines, or a text that is no lock (the user
+// answering yes), may be a hard link of any file, a colleague's data: refused, saying it can be
+// neither removed nor written, and the file and its other name keep their bytes.
+TEST_F(WorkDirLock, OnlyThisFoldersLockIsWrittenInPlace) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to make a colleague's files and act as another member";
+    const gid_t group = kv_seam::kForeignId;
+    const uid_t colleague = kv_seam::kForeignId, member = kv_seam::kForeignId + 1;
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
+    const pid_t gone = ::fork(); // a process number no process has now
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string host = QSysInfo::machineHostName().toStdString();
+    struct Row {
+        const char *name;
+        std::string text; // "" for an older KV's lock left by a dead colleague
+    };
+    const Row rows[] = {
+        {"an older KV's lock", ""},
+        {"data that reads as a lock of five lines", std::to_string(gone) + "\nKV\n" + host + "\n"},
+        {"a text that is no lock", "a colleague's data\n"},
+    };
+    int n = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string dir = Dir(("kept" + std::to_string(n)).c_str());
+        const std::string other = root_.path().toStdString() + "/data" + std::to_string(n++);
+        if (r.text.empty())
+            ASSERT_TRUE(OtherHolder(LockOf(dir), false, true, false).Locked());
+        else
+            ASSERT_TRUE(Put(LockOf(dir), QByteArray::fromStdString(r.text)));
+        ASSERT_EQ(::link(LockOf(dir).c_str(), other.c_str()), 0);
+        ASSERT_EQ(::chown(LockOf(dir).c_str(), colleague, group), 0);
+        ASSERT_EQ(::chmod(LockOf(dir).c_str(), 0664), 0);
+        ASSERT_EQ(::chown(dir.c_str(), 0, group), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), 03775), 0);
+        const QByteArray before = Bytes(other);
+        ChildRun opening(
+            [&] {
+                responder_.Answer(IDYES);
+                responder_.questions.clear();
+                if (KvLockWorkDir(dir))
+                    return '1';
+                if (responder_.questions.empty())
+                    return 'q';
+                const std::string &said = responder_.questions.back().text;
+                return said.find("不能删除，也不能改写") != std::string::npos ? 'r' : 'b';
+            },
+            member, group);
+        EXPECT_EQ(opening.Result(), 'r') << "b: another box, q: none";
+        EXPECT_EQ(Bytes(other), before);
+        EXPECT_EQ(Bytes(LockOf(dir)), before);
+    }
+}
+
 // An older KV's lock (QLockFile's five lines, no folder named) is judged as before: held, it
 // refuses this KV, naming its process. This KV's lock reads as QLockFile's: its process, host and
 // program, held while this KV runs; its sixth line names the folder.
@@ -1844,7 +1902,7 @@ TEST_F(WorkDirLock, OlderAndNewerLocksReadEachOther) {
 // A hard link at the lock's record or at its turn to another project's file (a colleague's
 // group-writable record) is never written. One at the record's name that cannot be removed (3775)
 // leaves the lock without its record; one at the turn's is removed where it may be (2775), else
-// counts as a turn held, and the take-over of a dead member's lock is refused, naming it.
+// the take-over of a dead member's lock is refused at once, naming it as not this project's.
 TEST_F(WorkDirLock, AHardLinkAtTheRecordOrTheTurnNeverWritesTheFileItNames) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to act as several members of a group";
@@ -1904,7 +1962,7 @@ TEST_F(WorkDirLock, AHardLinkAtTheRecordOrTheTurnNeverWritesTheFileItNames) {
 }
 
 // A copy of an open project made with hard links (`cp -al`, a hard-link backup) carries its lock
-// and record as second names of the very files. The original is still its KV's (its record names
+// and record as second names of the very files. The original is still its KV's (its lock names
 // it), refused naming that KV; the copy is not: it opens, its names of them replaced by its own,
 // and the original's lock and record stay as they were.
 TEST_F(WorkDirLock, AHardLinkedCopyOfAnOpenProjectOpens) {
@@ -1962,7 +2020,7 @@ TEST_F(WorkDirLock, ATurnHeldByAnotherIsToldAsSuch) {
 }
 
 // The record beside the lock reads back what was written, and anything else is refused whole:
-// such a lock then counts as an older KV's, refused while its process runs.
+// it then gives a refusal no holder to name.
 TEST(LockRecord, ReadsWhatIsWrittenAndRefusesAnythingElse) {
     KvLockRecord written;
     written.pid = 4711;
