@@ -58,7 +58,6 @@ struct Held {
     std::shared_ptr<const KvDirHold> at;
     unsigned long long lockDev = 0, lockIno = 0;
     bool recorded = false; // the record beside it is this KV's
-    std::string recordName;
     unsigned long long recordDev = 0, recordIno = 0;
     std::string dir; // as opened ("" with no lock)
     // Symbolic links resolved ("" when unknown): which directory the lock is for where its device
@@ -108,33 +107,52 @@ std::string BaseName(const std::string &path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Removes `name` in dirFd only while it is still the file (device, inode) given.
-void RemoveIfSame(int dirFd, const std::string &name, unsigned long long dev,
-                  unsigned long long ino) {
+// Removes `name` in dirFd only while it is still the file (device, inode) given: 0 where removed,
+// else errno (ESTALE where another file lies there now, or none).
+int RemoveIfSame(int dirFd, const std::string &name, unsigned long long dev,
+                 unsigned long long ino) {
     struct stat st {};
-    if (dirFd >= 0 && !name.empty() &&
-        ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(st, dev, ino))
-        ::unlinkat(dirFd, name.c_str(), 0);
+    if (dirFd < 0 || name.empty() ||
+        ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(st, dev, ino))
+        return ESTALE;
+    return ::unlinkat(dirFd, name.c_str(), 0) == 0 ? 0 : errno;
+}
+int RemoveIfSame(int dirFd, const std::string &name, const struct stat &st) {
+    return RemoveIfSame(dirFd, name, st.st_dev, st.st_ino);
+}
+// The folder keeps a name from this user (a sticky folder, another's file).
+bool Kept(int err) {
+    return err == EPERM || err == EACCES;
 }
 
-// The record beside a lock file in the folder held (dirFd), all five fields or none. Only a
-// regular file is read: another member's FIFO or device there is no record, never opened.
-std::optional<KvLockRecord> ReadRecord(int dirFd) {
+// The record's name in the folder held (dirFd), opened with `flags`, only where a regular file
+// lies there: another member's FIFO or device there is no record, never opened. -1 where none.
+int OpenRecord(int dirFd, int flags) {
     struct stat st {};
     if (dirFd < 0 || ::fstatat(dirFd, kWorkDirLockRecordName, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(st.st_mode))
-        return std::nullopt;
-    const int fd = ::openat(dirFd, kWorkDirLockRecordName,
-                            O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return std::nullopt;
+        return -1;
+    return ::openat(dirFd, kWorkDirLockRecordName,
+                    flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+}
+
+// The record in the file fd, all five fields or none.
+std::optional<KvLockRecord> RecordIn(int fd) {
+    struct stat st {};
     std::string bytes;
     KvLockRecord r;
-    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                    KvReadWholeFd(fd, bytes, kMaxRecordBytes) && KvParseLockRecord(bytes, r);
-    ::close(fd);
-    if (!ok)
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !KvReadWholeFd(fd, bytes, kMaxRecordBytes) || !KvParseLockRecord(bytes, r))
         return std::nullopt;
+    return r;
+}
+
+// The record beside a lock file in the folder held (dirFd).
+std::optional<KvLockRecord> ReadRecord(int dirFd) {
+    const int fd = OpenRecord(dirFd, O_RDONLY);
+    std::optional<KvLockRecord> r = RecordIn(fd);
+    if (fd >= 0)
+        ::close(fd);
     return r;
 }
 
@@ -142,14 +160,29 @@ bool ThisHost(const std::string &host) {
     return host.empty() || host == QSysInfo::machineHostName().toStdString();
 }
 
-// This KV's lock text, as QLockFile writes it.
-std::string OwnLockText() {
+// The lock's text was written on this machine (its machine and boot ids written), in this boot
+// (`boot`) or an earlier one: device numbers are this boot's only in the first (another host's,
+// on a network file system, or an earlier boot's may differ for the same folder).
+bool OfThisMachine(const KvLockFileInfo &info, bool boot) {
+    return !info.machineId.empty() && !info.bootId.empty() &&
+           info.machineId == QSysInfo::machineUniqueId().toStdString() &&
+           (info.bootId == QSysInfo::bootUniqueId().toStdString()) == boot;
+}
+
+// This KV's text for a lock or a turn of h's directory: QLockFile's five lines, then the folder
+// (where its identity could be read).
+std::string OwnLockText(const Held &h) {
     KvLockFileInfo info;
     info.pid = ::getpid();
     info.app = QCoreApplication::applicationName().toUtf8().toStdString();
     info.host = QSysInfo::machineHostName().toUtf8().toStdString();
     info.machineId = QSysInfo::machineUniqueId().toStdString();
     info.bootId = QSysInfo::bootUniqueId().toStdString();
+    if (h.Known()) {
+        info.namesDir = true;
+        info.dirIno = h.at->ino;
+        info.dirDev = h.at->dev;
+    }
     return KvLockFileText(info);
 }
 
@@ -189,59 +222,21 @@ std::string OldTempPrefix(const std::string &name) {
 
 const std::string kTurnName = std::string(kWorkDirLockName) + ".rmlock";
 
-// A temporary name of the lock, its record or its turn: a prefix above, then "<pid>_<hex>"
-// (older KVs wrote "<pid>_<decimal>").
+// The end of a temporary name: "<pid>_<hex>" (older KVs wrote "<pid>_<decimal>").
+bool Numbered(const char *rest) {
+    const size_t a = std::strspn(rest, "0123456789");
+    return a > 0 && rest[a] == '_' && rest[a + 1] != '\0' &&
+           std::strspn(rest + a + 1, "0123456789abcdef") == std::strlen(rest + a + 1);
+}
+
+// A temporary name of the lock, its record or its turn: a prefix above, then Numbered.
 bool IsLockTemp(const char *n) {
     static const std::string prefixes[] = {TempPrefix(kWorkDirLockName), TempPrefix(kTurnName),
                                            OldTempPrefix(kWorkDirLockName),
                                            OldTempPrefix(kTurnName)};
-    for (const std::string &p : prefixes) {
-        if (std::strncmp(n, p.c_str(), p.size()) != 0)
-            continue;
-        const char *rest = n + p.size();
-        const size_t a = std::strspn(rest, "0123456789");
-        if (a > 0 && rest[a] == '_' && rest[a + 1] != '\0' &&
-            std::strspn(rest + a + 1, "0123456789abcdef") == std::strlen(rest + a + 1))
-            return true;
-    }
-    return false;
-}
-
-// Whether the regular file at `name` in dirFd (opened as fd, or -1; its status st) has a name
-// outside this folder: more links than its name here and the lock's temporaries beside it of the
-// same device and inode. A KV killed between linking a lock's file into place and removing its
-// temporary leaves two names, both this folder's; a hard-linked copy of the folder, or another
-// user's link, gives one elsewhere. Listed again where the count changes meanwhile (a KV in that
-// very step); st is then the status read last.
-bool NamesElsewhere(int dirFd, const char *name, int fd, struct stat &st) {
-    const auto status = [&](struct stat &now) {
-        if (fd >= 0)
-            return ::fstat(fd, &now) == 0;
-        return ::fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
-               now.st_ino == st.st_ino;
-    };
-    for (int round = 0; round < 5; ++round) {
-        if (st.st_nlink <= 1)
-            return false;
-        nlink_t here = 1; // `name` itself
-        if (DIR *d = KvListFolder(dirFd)) {
-            while (const dirent *e = ::readdir(d)) {
-                struct stat t {};
-                if (IsLockTemp(e->d_name) &&
-                    ::fstatat(dirFd, e->d_name, &t, AT_SYMLINK_NOFOLLOW) == 0 &&
-                    t.st_dev == st.st_dev && t.st_ino == st.st_ino)
-                    ++here;
-            }
-            ::closedir(d);
-        }
-        struct stat now {};
-        if (!status(now))
-            return true; // gone or replaced meanwhile: judged no further
-        if (now.st_nlink == st.st_nlink)
-            return here < st.st_nlink;
-        st = now;
-    }
-    return true;
+    return std::any_of(std::begin(prefixes), std::end(prefixes), [n](const std::string &p) {
+        return std::strncmp(n, p.c_str(), p.size()) == 0 && Numbered(n + p.size());
+    });
 }
 
 // Makes the file `name` in dirFd whole, with `text`, its mode shared with a set-group-ID
@@ -318,33 +313,30 @@ int MakeWhole(int dirFd, const std::string &name, const std::string &text) {
     return MakeWhole(dirFd, name, text, name);
 }
 
-// Writes `text` over the regular file `name` in dirFd, in place (another member's record that
-// stayed in a sticky folder): never through a link, never into anything but a regular file, never
-// into one with a name outside this folder (a hard link to a file of another folder, which would
-// be written too). Its descriptor, or -1.
-int RewriteInPlace(int dirFd, const char *name, const std::string &text) {
-    struct stat st {};
-    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-        return -1;
-    const int fd = ::openat(dirFd, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || NamesElsewhere(dirFd, name, fd, st) ||
-        !WriteFromStart(fd, text) || ::ftruncate(fd, static_cast<off_t>(text.size())) != 0) {
-        ::close(fd);
+// Writes `text` over the record at its name in h's directory, in place (another member's record
+// that stayed in a sticky folder), only where that file is a record of this directory: a hard link
+// of any other file (another project's record, a colleague's data) is never written. Its
+// descriptor, or -1.
+int RewriteRecord(const Held &h, const std::string &text) {
+    const int fd = OpenRecord(h.DirFd(), O_RDWR);
+    const std::optional<KvLockRecord> r = RecordIn(fd);
+    if (!r || !Records(h, *r) || !WriteFromStart(fd, text) ||
+        ::ftruncate(fd, static_cast<off_t>(text.size())) != 0) {
+        if (fd >= 0)
+            ::close(fd);
         return -1;
     }
     return fd;
 }
 
 // Writes the record of this process holding its directory into `h`'s directory (the folder held,
-// never the path's text); h.recorded false when it could not be written (the lock then counts as
-// an older KV's: refused while this process runs). Anything at the record's name that is no
-// regular file (a folder, another member's link or FIFO), or a file with a name outside this
-// folder that cannot be removed, is no record: it stays, unwritten, and stops nothing.
+// never the path's text); h.recorded false when it could not be written (a refusal then names this
+// KV by its process only where the lock is of its user, or after a turn's wait).
+// Anything at the record's name that is no regular file (a folder, another member's link or FIFO),
+// or a file that is no record of this directory and cannot be removed, stays, unwritten, and stops
+// nothing.
 void WriteRecord(Held &h) {
     const char *name = kWorkDirLockRecordName;
-    h.recordName = name;
     // An earlier holder's record is not this lock's, and may be another user's file that cannot
     // be written over.
     ::unlinkat(h.DirFd(), name, 0);
@@ -363,7 +355,7 @@ void WriteRecord(Held &h) {
     // holder's record that stayed (another member's in a sticky folder) is written in place.
     int fd = MakeWhole(h.DirFd(), name, text, kWorkDirLockName);
     if (fd < 0 && errno == EEXIST)
-        fd = RewriteInPlace(h.DirFd(), name, text);
+        fd = RewriteRecord(h, text);
     if (fd < 0)
         return;
     struct stat st {};
@@ -385,10 +377,22 @@ struct Existing {
     bool osHeld = false;     // another process holds its OS lock
     bool known = false;      // its text read
     bool notRegular = false; // no regular file (a FIFO, a device…): never opened, e.st says what
-    bool foreign = false;    // a regular file with a name outside this folder too
     KvLockFileInfo info;
     ~Existing() { CloseFd(fd); }
 };
+
+// Whose lock a file's text says it is: this directory's, another's, or it names none (a text of
+// five lines, one that is no lock's, or this directory's identity unknown). The inode decides; the
+// device too where the text was written on this machine since its start.
+enum class Names { This, Other, None };
+Names FolderNamed(const Existing &e, const Held &h) {
+    if (!e.known || !e.info.namesDir || !h.Known())
+        return Names::None;
+    const bool same = e.info.dirIno == static_cast<unsigned long long>(h.at->ino) &&
+                      (!OfThisMachine(e.info, true) ||
+                       e.info.dirDev == static_cast<unsigned long long>(h.at->dev));
+    return same ? Names::This : Names::Other;
+}
 
 // The whole text of fd's file, if it is no longer than a record may be.
 bool ReadText(int fd, std::string &bytes) {
@@ -426,7 +430,6 @@ bool LookOnce(int dirFd, Existing &e, const char *name) {
         if (::fstatat(dirFd, name, &e.st, AT_SYMLINK_NOFOLLOW) != 0)
             return false;
         e.notRegular = !S_ISREG(e.st.st_mode);
-        e.foreign = !e.notRegular && NamesElsewhere(dirFd, name, -1, e.st);
         return true;
     }
     if (::fstat(e.fd, &e.st) != 0)
@@ -435,7 +438,6 @@ bool LookOnce(int dirFd, Existing &e, const char *name) {
         CloseFd(e.fd);
         return e.notRegular = true;
     }
-    e.foreign = NamesElsewhere(dirFd, name, e.fd, e.st);
     // The probe's shared lock lasts only while it is asked for.
     if (::flock(e.fd, LOCK_SH | LOCK_NB) == 0)
         ::flock(e.fd, LOCK_UN);
@@ -446,7 +448,7 @@ bool LookOnce(int dirFd, Existing &e, const char *name) {
 }
 
 // LookOnce until what was read is still the file at the name: a name removed or given to another
-// file while it was looked at (another KV taking a lock with names elsewhere over) would else be
+// file while it was looked at (another KV removing a stranger's name) would else be
 // judged by a file that is no longer this folder's lock.
 bool Look(int dirFd, Existing &e, const char *name = kWorkDirLockName) {
     constexpr int kLookTries = 20;
@@ -528,24 +530,8 @@ enum class Verdict {
     Ask,        // another host's, or its text unreadable, with no OS lock: the user decides
     Unopenable, // cannot be read at all: refused, naming its owner
     NotRegular, // no regular file at its name: refused, naming what is there
-    Foreign,    // a file with a name outside this folder: not this folder's lock
+    Stranger,   // its text names another folder: its name here removed, or refused naming it
 };
-
-// A lock file with a name outside this folder is this folder's only where the record here names
-// the process and host its text gives and this very folder: the lock of a KV that holds this
-// folder, whose file was given a name elsewhere since (a hard-linked copy of the folder made while
-// it was open). The record is read whatever names it has: it only says which folder its holder
-// holds.
-bool RecordedHere(const Existing &e, const Held &h) {
-    if (!e.known)
-        return false;
-    const std::optional<KvLockRecord> r = ReadRecord(h.DirFd());
-    return r && r->pid == e.info.pid && r->host == e.info.host && Records(h, *r);
-}
-// Not this folder's lock: never read as a holder, taken over or written.
-bool NotThisFolders(const Existing &e, const Held &h) {
-    return e.foreign && !RecordedHere(e, h);
-}
 
 // The lock file's text names no KV of this host: a process that is gone, of another program or
 // of another user, or this very process (which holds no lock there). Only its OS lock, where
@@ -565,33 +551,26 @@ bool NamesNoKvHere(const Existing &e, int recordDirFd = -1) {
     return !MayHold(e.info.pid, e.st, r && r->pid == e.info.pid && r->host == e.info.host);
 }
 
-// Judges a lock file found: its OS lock first, then what its text and record say.
+// Judges a lock file found: the folder its text names first (a stranger is judged no further),
+// then its OS lock, then the process its text names.
 Verdict Judge(const Existing &e, const Held &h) {
     if (e.notRegular)
         return Verdict::NotRegular;
-    if (NotThisFolders(e, h))
-        return Verdict::Foreign;
     if (e.fd < 0)
         return Verdict::Unopenable;
+    if (FolderNamed(e, h) == Names::Other)
+        return Verdict::Stranger;
     if (e.osHeld)
         return Verdict::Held;
     if (!e.known || !ThisHost(e.info.host))
         return Verdict::Ask;
     // A process of this machine from an earlier boot runs no more.
-    if (!e.info.machineId.empty() && !e.info.bootId.empty() &&
-        e.info.machineId == QSysInfo::machineUniqueId().toStdString() &&
-        e.info.bootId != QSysInfo::bootUniqueId().toStdString())
+    if (OfThisMachine(e.info, false))
         return Verdict::Stale;
     // It names this very process, which holds no lock here (one left by an earlier process of
-    // the same number), or a process that cannot hold it.
-    if (NamesNoKvHere(e))
-        return Verdict::Stale;
-    // Its holder runs: stale only where its record names another directory (it came with a
-    // copied folder). One that records no directory (an older KV's) counts as held.
-    const std::optional<KvLockRecord> r = ReadRecord(h.DirFd());
-    if (!r || r->pid != e.info.pid || r->host != e.info.host)
-        return Verdict::Held;
-    return Records(h, *r) ? Verdict::Held : Verdict::Stale;
+    // the same number), or a process that cannot hold it. One whose process runs is held (on a
+    // file system that keeps no OS locks, that is all there is to go by).
+    return NamesNoKvHere(e) ? Verdict::Stale : Verdict::Held;
 }
 
 // A file's owner in words: this user's own said so.
@@ -671,40 +650,48 @@ const char *KindOf(mode_t mode) {
     }
 }
 
+// Who may remove the file of status st from the folder held (dirFd): in a sticky folder its owner
+// or the folder's, else anyone who may write the folder.
+std::string WhoMayRemove(int dirFd, const struct stat &st) {
+    struct stat folder {};
+    const bool sticky = ::fstat(dirFd, &folder) == 0 && (folder.st_mode & S_ISVTX);
+    return st.st_uid == ::geteuid() ? "它是本用户自己的，本用户可以删除它"
+           : sticky ? "所在文件夹设有粘滞位，只有它的所有者（" + Whose(st.st_uid) +
+                          "）或所在文件夹的所有者（" + Whose(folder.st_uid) + "）可以删除它"
+                    : "可以写入所在文件夹的任何用户都可以删除它";
+}
+
 // A name of the lock (`name` in the folder held, at `path`) holds no regular file: a folder, a
-// symbolic link (wherever it leads), another member's FIFO or device; or (`foreign`) a file with a
-// name outside this folder too, which this user may not remove here. KV neither opens nor follows
-// the one nor writes the other, so it cannot tell whether another KV has the project open:
-// refused, naming what is there, whose it is and who may remove it (in a sticky folder its owner
-// or the folder's, else anyone who may write the folder).
-bool RefuseNotRegular(int dirFd, const char *name, const std::string &path, const struct stat &st,
-                      bool foreign = false) {
-    std::string what =
-        Whose(st.st_uid) + "的一个" +
-        (foreign ? "在本文件夹以外还有名字的文件（硬链接，共" + std::to_string(st.st_nlink) +
-                       "个名字），可能是另一个工程的锁定文件"
-                 : std::string(KindOf(st.st_mode)));
+// symbolic link (wherever it leads), another member's FIFO or device. KV neither opens nor follows
+// it, so it cannot tell whether another KV has the project open: refused, naming what is there,
+// whose it is and who may remove it.
+bool RefuseNotRegular(int dirFd, const char *name, const std::string &path, const struct stat &st) {
+    std::string what = Whose(st.st_uid) + "的一个" + KindOf(st.st_mode);
     if (S_ISLNK(st.st_mode)) {
         char to[4096];
         const ssize_t n = ::readlinkat(dirFd, name, to, sizeof to);
         if (n > 0 && static_cast<size_t>(n) < sizeof to)
             what += "，指向“" + std::string(to, static_cast<size_t>(n)) + "”";
     }
-    struct stat folder {};
-    const bool sticky = ::fstat(dirFd, &folder) == 0 && (folder.st_mode & S_ISVTX);
-    const std::string who = st.st_uid == ::geteuid() ? "它是本用户自己的，本用户可以删除它"
-                            : sticky ? "所在文件夹设有粘滞位，只有它的所有者（" + Whose(st.st_uid) +
-                                           "）或所在文件夹的所有者（" + Whose(folder.st_uid) +
-                                           "）可以删除它"
-                                     : "可以写入所在文件夹的任何用户都可以删除它";
-    KvMessageBox(foreign ? "锁定文件“" + path + "”不是本工程的，而是" + what +
-                               "。KV不读取也不改写它，本用户也不能删除它在这里的名字，"
-                               "工程没有打开。\n" +
-                               who + "（它的其他名字不受影响）；删除以后，工程就可以打开。"
-                         : "锁定文件“" + path + "”不是普通文件，而是" + what +
-                               "。KV不打开它，无法判断工程是否在另一个KV窗口中打开，工程没有打开。"
-                               "\n" +
-                               who + "；删除以后，工程就可以打开。",
+    KvMessageBox("锁定文件“" + path + "”不是普通文件，而是" + what +
+                     "。KV不打开它，无法判断工程是否在另一个KV窗口中打开，工程没有打开。\n" +
+                     WhoMayRemove(dirFd, st) + "；删除以后，工程就可以打开。",
+                 std::string(), MB_OK | MB_ICONERROR);
+    return false;
+}
+
+// A file at a name of the lock (at `path` in the folder held, status st) whose text does not name
+// this folder, whose name here this user may not remove: refused, naming it, its owner and who may
+// remove the name, which is all that removing it changes.
+bool RefuseStranger(int dirFd, const std::string &path, const struct stat &st) {
+    KvMessageBox("文件“" + path + "”不是本工程的锁定文件：它的内容没有记下本文件夹，是" +
+                     Whose(st.st_uid) +
+                     "的一个文件（可能是另一个工程的锁定文件在这里的硬链接，"
+                     "或随复制、恢复的文件夹带来的）。KV不把它当作本工程的锁定文件，"
+                     "也不改写它；本用户不能删除它在这里的名字，工程没有打开。\n" +
+                     WhoMayRemove(dirFd, st) +
+                     "。删除这里的这个名字不会改变别处的任何东西：它在别处的名字和那个工程都照旧；"
+                     "删除以后，工程就可以打开。",
                  std::string(), MB_OK | MB_ICONERROR);
     return false;
 }
@@ -720,7 +707,7 @@ bool Holding() {
 void Hold(Held next) {
     if (Holding()) {
         if (g.recorded)
-            RemoveIfSame(g.DirFd(), g.recordName, g.recordDev, g.recordIno);
+            RemoveIfSame(g.DirFd(), kWorkDirLockRecordName, g.recordDev, g.recordIno);
         RemoveIfSame(g.DirFd(), kWorkDirLockName, g.lockDev, g.lockIno);
     }
     // A forked child's copies: closing them leaves the parent's OS lock in place.
@@ -798,16 +785,10 @@ void KvAfterWorkDirLocked(const Held &h) {
         return;
     const int dfd = h.DirFd();
     const std::string prj = ".kavrell.prj.kvtmp";
-    // "<pid>_<hex>" (older KVs wrote "<pid>_<decimal>")
-    auto numbered = [](const char *rest) {
-        const size_t a = std::strspn(rest, "0123456789");
-        return a > 0 && rest[a] == '_' && rest[a + 1] != '\0' &&
-               std::strspn(rest + a + 1, "0123456789abcdef") == std::strlen(rest + a + 1);
-    };
     std::vector<std::string> saves, locks;
     while (const dirent *e = ::readdir(d)) {
         const char *n = e->d_name;
-        if (::strncasecmp(n, prj.c_str(), prj.size()) == 0 && numbered(n + prj.size()))
+        if (::strncasecmp(n, prj.c_str(), prj.size()) == 0 && Numbered(n + prj.size()))
             saves.emplace_back(n);
         else if (IsLockTemp(n))
             locks.emplace_back(n);
@@ -837,18 +818,21 @@ bool Older(const struct stat &st, int ms) {
 }
 
 // The turn every take-over takes: the file ".rmlock" beside the lock, the one Qt's own removal
-// of a stale lock takes too, made whole as the lock is and held by its OS lock. One whose OS lock
-// is free was left by a KV killed in its turn: removed, or, where it cannot be removed (another
-// member's in a sticky folder) but may be written, taken in place.
+// of a stale lock takes too, made whole as the lock is, naming its folder as the lock does, and
+// held by its OS lock. One whose OS lock is free was left by a KV killed in its turn: removed, or,
+// where it cannot be removed (another member's in a sticky folder) but may be written, and it is
+// this folder's turn, taken in place. One whose text names another folder is a stranger, held or
+// not: only its name here is removed. A stranger, or a left file that is not this folder's turn,
+// that this user may not remove is never waited for (Stranger()).
 class Turn {
   public:
-    Turn(int dirFd, const std::string &lockPath)
-        : dirFd_(dirFd), name_(kTurnName), path_(lockPath + ".rmlock") {}
+    Turn(const Held &h, const std::string &lockPath)
+        : h_(h), name_(kTurnName), path_(lockPath + ".rmlock") {}
     Turn(const Turn &) = delete;
     Turn &operator=(const Turn &) = delete;
     ~Turn() {
         if (fd_ >= 0 && made_)
-            RemoveIfSame(dirFd_, name_, dev_, ino_);
+            RemoveIfSame(h_.DirFd(), name_, dev_, ino_);
         CloseFd(fd_);
     }
     bool Take(int waitMs) {
@@ -856,7 +840,7 @@ class Turn {
         for (;;) {
             // Made writable by the group of a group's folder: one left by a KV killed in it is
             // taken in place by the next member.
-            fd_ = MakeWhole(dirFd_, name_, OwnLockText());
+            fd_ = MakeWhole(h_.DirFd(), name_, OwnLockText(h_));
             err_ = fd_ < 0 ? errno : 0;
             if (fd_ >= 0) {
                 made_ = true;
@@ -871,7 +855,7 @@ class Turn {
             err_ = 0;
             if (TakeLeftover())
                 return true;
-            if (notRegular_ || foreign_ || std::chrono::steady_clock::now() > until)
+            if (notRegular_ || stranger_ || std::chrono::steady_clock::now() > until)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -879,8 +863,8 @@ class Turn {
 
     // No regular file at the turn's name (another member's FIFO): what is there.
     bool NotRegular() const { return notRegular_; }
-    // A file with a name outside this folder at the turn's name, which may not be removed.
-    bool Foreign() const { return foreign_; }
+    // A file at the turn's name that is not this folder's turn, which may not be removed.
+    bool Stranger() const { return stranger_; }
     const struct stat &Status() const { return seen_; }
     const std::string &Name() const { return name_; }
     const std::string &Path() const { return path_; }
@@ -890,20 +874,17 @@ class Turn {
   private:
     bool TakeLeftover() {
         Existing e;
-        const bool there = Look(dirFd_, e, name_.c_str());
+        const bool there = Look(h_.DirFd(), e, name_.c_str());
         notRegular_ = there && e.notRegular;
         seen_ = e.st;
-        if (there && e.foreign && !e.osHeld) {
-            // Not this folder's turn (a hard link to a file elsewhere): never locked or written,
-            // only its name here removed; one that stays counts as held by another.
-            struct stat now {};
-            if (::fstatat(dirFd_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-                SameFile(now, e.st.st_dev, e.st.st_ino) &&
-                ::unlinkat(dirFd_, name_.c_str(), 0) != 0 && (errno == EPERM || errno == EACCES))
-                foreign_ = true;
-            return false; // made anew in the next round
+        if (!there || notRegular_)
+            return false;
+        if (e.fd >= 0 && FolderNamed(e, h_) == Names::Other) {
+            // Never locked or written: its name here removed, made anew in the next round.
+            stranger_ = Kept(RemoveIfSame(h_.DirFd(), name_, e.st));
+            return false;
         }
-        if (!there || e.fd < 0 || e.osHeld || e.foreign || !TakeOsLock(e.fd))
+        if (e.fd < 0 || e.osHeld || !TakeOsLock(e.fd))
             return false;
         ReadInfo(e);
         // Its OS lock is free: its holder is gone, unless the file system keeps no OS locks,
@@ -913,15 +894,17 @@ class Turn {
                           : e.info.pid == ::getpid()
                               ? true
                               : !MayHold(e.info.pid, e.st) || Older(e.st, kTurnStaleMs);
-        struct stat now {};
-        if (!left || ::fstatat(dirFd_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !SameFile(now, e.st.st_dev, e.st.st_ino))
+        if (!left)
             return false;
-        if (::unlinkat(dirFd_, name_.c_str(), 0) == 0 || (errno != EPERM && errno != EACCES) ||
-            !e.writable)
+        if (!Kept(RemoveIfSame(h_.DirFd(), name_, e.st)))
             return false; // made anew in the next round
-        const std::string text = OwnLockText();
-        if (!WriteFromStart(e.fd, text) || ::ftruncate(e.fd, static_cast<off_t>(text.size())) != 0)
+        if (FolderNamed(e, h_) != Names::This) {
+            stranger_ = true; // another file at the turn's name: never written
+            return false;
+        }
+        const std::string text = OwnLockText(h_);
+        if (!e.writable || !WriteFromStart(e.fd, text) ||
+            ::ftruncate(e.fd, static_cast<off_t>(text.size())) != 0)
             return false;
         fd_ = e.fd;
         e.fd = -1;
@@ -929,11 +912,11 @@ class Turn {
         return true;
     }
 
-    int dirFd_;
+    const Held &h_;
     std::string name_, path_;
     int fd_ = -1;
     bool made_ = false;
-    bool notRegular_ = false, foreign_ = false;
+    bool notRegular_ = false, stranger_ = false;
     int err_ = 0;
     struct stat seen_ {};
     unsigned long long dev_ = 0, ino_ = 0;
@@ -941,13 +924,13 @@ class Turn {
 
 // The turn of a take-over stayed with another process all the while this KV waited for it
 // (kTurnWaitMs) beside a lock no live KV is seen to hold: said as it is, naming the turn's file,
-// its owner and, where seen here to run KV, its process.
+// its owner and, where it is this folder's turn and seen here to run KV, its process.
 bool RefuseTurnHeld(const Held &h, const std::string &lockPath, const Turn &turn) {
     Existing t;
     std::string by;
     if (Look(h.DirFd(), t, turn.Name().c_str())) {
         by = "，属于" + Whose(t.st.st_uid);
-        if (t.known && ThisHost(t.info.host) && t.info.pid != ::getpid() &&
+        if (FolderNamed(t, h) == Names::This && ThisHost(t.info.host) && t.info.pid != ::getpid() &&
             MayHold(t.info.pid, t.st) && SeenProgram(t.info.pid) == Seen::Ours)
             by += "，进程号" + std::to_string(t.info.pid);
     }
@@ -994,22 +977,15 @@ Take CannotMake(const Held &h, const std::string &lockPath, int err) {
     return Take::Refused;
 }
 
-// A lock file with a name outside this folder, not this folder's (in the turn, still the file
-// judged): its name here is removed, the other names keeping the file, and the lock made anew;
-// where the folder keeps the name (sticky), refused, naming it. Never locked, read as a holder or
-// written.
-Take RemoveForeign(Held &h, const std::string &lockPath, const Existing &e) {
-    struct stat now {};
-    if (::fstatat(h.DirFd(), kWorkDirLockName, &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !SameFile(now, e.st.st_dev, e.st.st_ino))
-        return Take::Again;
-    if (::unlinkat(h.DirFd(), kWorkDirLockName, 0) != 0)
-        return errno == EPERM || errno == EACCES
-                   ? (RefuseNotRegular(h.DirFd(), kWorkDirLockName, lockPath, e.st, true),
-                      Take::Refused)
-                   : Take::Again;
+// A stranger at the lock's name (in the turn, still the file judged): its name here is removed,
+// held or not (its other names keep the file and its holder), and the lock made anew; where the
+// folder keeps the name, refused, naming it. Never locked, read as a holder or written.
+Take RemoveStranger(Held &h, const std::string &lockPath, const Existing &e) {
+    const int err = RemoveIfSame(h.DirFd(), kWorkDirLockName, e.st);
+    if (err != 0)
+        return Kept(err) ? (RefuseStranger(h.DirFd(), lockPath, e.st), Take::Refused) : Take::Again;
     Step(kLockStepOldRemoved);
-    h.fd = MakeWhole(h.DirFd(), kWorkDirLockName, OwnLockText());
+    h.fd = MakeWhole(h.DirFd(), kWorkDirLockName, OwnLockText(h));
     return h.fd >= 0 ? Take::Taken : errno == EEXIST ? Take::Again : CannotMake(h, lockPath, errno);
 }
 
@@ -1020,12 +996,13 @@ Take RemoveForeign(Held &h, const std::string &lockPath, const Existing &e) {
 // colleague's in a folder the group shares, whose sticky bit keeps members from removing each
 // other's files), rewritten in place.
 Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, bool asked) {
-    Turn turn(h.DirFd(), lockPath);
+    Turn turn(h, lockPath);
     if (!turn.Take(kTurnWaitMs)) {
-        if (turn.NotRegular() || turn.Foreign())
-            return RefuseNotRegular(h.DirFd(), turn.Name().c_str(), turn.Path(), turn.Status(),
-                                    turn.Foreign()),
+        if (turn.NotRegular())
+            return RefuseNotRegular(h.DirFd(), turn.Name().c_str(), turn.Path(), turn.Status()),
                    Take::Refused;
+        if (turn.Stranger())
+            return RefuseStranger(h.DirFd(), turn.Path(), turn.Status()), Take::Refused;
         if (turn.Error() != 0)
             return CannotMake(h, lockPath, turn.Error());
         Existing e;
@@ -1033,7 +1010,7 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
             return Take::Again;
         // A lock its holder holds now (one that took it in its turn) is a live holder's; beside
         // any other, the turn is what kept this KV out.
-        if (e.osHeld && !e.notRegular && !NotThisFolders(e, h))
+        if (e.osHeld && !e.notRegular && FolderNamed(e, h) != Names::Other)
             return RefuseLive(h, lockPath, e), Take::Refused;
         return RefuseTurnHeld(h, lockPath, turn), Take::Refused;
     }
@@ -1045,10 +1022,10 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
         return RefuseNotRegular(h.DirFd(), kWorkDirLockName, lockPath, e.st), Take::Refused;
     if (e.st.st_dev != seen.st_dev || e.st.st_ino != seen.st_ino)
         return Take::Again; // another file now: judged again
-    if (NotThisFolders(e, h))
-        return RemoveForeign(h, lockPath, e);
     if (e.fd < 0)
         return RefuseOwned(lockPath, e.st, false), Take::Refused;
+    if (FolderNamed(e, h) == Names::Other)
+        return RemoveStranger(h, lockPath, e);
     bool locked = false;
     for (int i = 0; i < 20 && !locked; ++i) { // a probe's shared lock lasts a moment
         locked = TakeOsLock(e.fd);
@@ -1064,29 +1041,28 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
         const Verdict v = Judge(e, h);
         if (v == Verdict::Ask)
             return Take::Again;
+        if (v == Verdict::Stranger)
+            return RemoveStranger(h, lockPath, e);
         if (v != Verdict::Stale)
             return RefuseLive(h, lockPath, e), Take::Refused;
     }
-    struct stat now {};
-    if (::fstatat(h.DirFd(), kWorkDirLockName, &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !SameFile(now, e.st.st_dev, e.st.st_ino))
-        return Take::Again;
-    if (::unlinkat(h.DirFd(), kWorkDirLockName, 0) == 0) {
+    const int err = RemoveIfSame(h.DirFd(), kWorkDirLockName, e.st);
+    if (err == 0) {
         Step(kLockStepOldRemoved);
-        h.fd = MakeWhole(h.DirFd(), kWorkDirLockName, OwnLockText());
+        h.fd = MakeWhole(h.DirFd(), kWorkDirLockName, OwnLockText(h));
         return h.fd >= 0         ? Take::Taken
                : errno == EEXIST ? Take::Again
                                  : CannotMake(h, lockPath, errno);
     }
-    if (errno != EPERM && errno != EACCES)
+    if (!Kept(err))
         return Take::Again;
-    if (e.foreign) // written in place, its other names would be written too
-        return RefuseNotRegular(h.DirFd(), kWorkDirLockName, lockPath, e.st, true), Take::Refused;
-    if (!e.writable)
+    // Written in place only where it is this folder's lock: a text of five lines, or none a lock's,
+    // may be a hard link of any file.
+    if (!e.writable || FolderNamed(e, h) != Names::This)
         return RefuseOwned(lockPath, e.st, true), Take::Refused;
     // Written over the old text, then cut to its length: a KV killed between leaves this text
-    // with the end of the old one after its five lines, which no reader looks at.
-    const std::string text = OwnLockText();
+    // with the end of the old one after its six lines, which no reader looks at.
+    const std::string text = OwnLockText(h);
     if (!WriteFromStart(e.fd, text))
         return RefuseOwned(lockPath, e.st, true), Take::Refused;
     Step(kLockStepRewritten);
@@ -1100,7 +1076,7 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
 
 // Takes the lock of h's directory: made anew, or taken over; tells or asks where needed.
 Take Acquire(Held &h, const std::string &lockPath) {
-    h.fd = MakeWhole(h.DirFd(), kWorkDirLockName, OwnLockText());
+    h.fd = MakeWhole(h.DirFd(), kWorkDirLockName, OwnLockText(h));
     if (h.fd >= 0)
         return Take::Taken;
     if (errno != EEXIST)
@@ -1116,7 +1092,7 @@ Take Acquire(Held &h, const std::string &lockPath) {
     case Verdict::NotRegular:
         return RefuseNotRegular(h.DirFd(), kWorkDirLockName, lockPath, e.st), Take::Refused;
     case Verdict::Stale:
-    case Verdict::Foreign: // its name here removed in the turn
+    case Verdict::Stranger: // its name here removed in the turn
         return TakeOver(h, lockPath, e.st, false);
     case Verdict::Ask:
         break;
@@ -1233,19 +1209,25 @@ bool KvParseLockRecord(const std::string &text, KvLockRecord &r) {
 }
 
 std::string KvLockFileText(const KvLockFileInfo &info) {
-    return std::to_string(info.pid) + "\n" + info.app + "\n" + info.host + "\n" + info.machineId +
-           "\n" + info.bootId + "\n";
+    std::string text = std::to_string(info.pid) + "\n" + info.app + "\n" + info.host + "\n" +
+                       info.machineId + "\n" + info.bootId + "\n";
+    if (info.namesDir)
+        text += std::to_string(info.dirIno) + " " + std::to_string(info.dirDev) + "\n";
+    return text;
 }
 
 bool KvParseLockFileText(const std::string &text, KvLockFileInfo &info) {
-    // Three lines from older writers, five from newer ones; anything after the fifth is not
-    // read (QLockFile reads no further either).
+    // Three lines from older writers, five from QLockFile and older KVs, six from this one;
+    // anything after the sixth is not read (QLockFile reads no further than the fifth).
     std::vector<std::string_view> lines;
     std::string_view rest(text);
-    while (!rest.empty() && lines.size() < 5) {
+    while (!rest.empty() && lines.size() < 6) {
         const size_t end = rest.find('\n');
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos) {
+            if (lines.size() >= 5)
+                break;    // a sixth line cut short names no folder
             return false; // cut short
+        }
         lines.push_back(rest.substr(0, end));
         rest.remove_prefix(end + 1);
     }
@@ -1259,6 +1241,16 @@ bool KvParseLockFileText(const std::string &text, KvLockFileInfo &info) {
         got.machineId = std::string(lines[3]);
     if (lines.size() > 4)
         got.bootId = std::string(lines[4]);
+    if (lines.size() > 5) {
+        constexpr auto kMax = std::numeric_limits<unsigned long long>::max();
+        const std::string_view dir = lines[5];
+        const size_t space = dir.find(' ');
+        got.namesDir = space != std::string_view::npos &&
+                       KvDecimal<unsigned long long>(dir.substr(0, space), 0, kMax, got.dirIno) &&
+                       KvDecimal<unsigned long long>(dir.substr(space + 1), 0, kMax, got.dirDev);
+        if (!got.namesDir)
+            got.dirIno = got.dirDev = 0;
+    }
     info = std::move(got);
     return true;
 }

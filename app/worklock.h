@@ -1,15 +1,20 @@
 // The mark that a work directory is open in one KV: a hidden lock file in it, in the text
-// QLockFile writes, whose OS lock (flock) its holder keeps for its life, and beside it the
-// holder's record of the directory it holds. A lock whose OS lock another process holds is held,
-// whatever its text says. One whose OS lock is free is stale when the process it names no longer
-// runs on this host (or runs another program, or is not of the file's user: a lock taken over in
-// place), or when no KV holds it for this directory (the lock came with a copied folder, or names
-// this very process, which does not hold it), never by its age. A lock file is made whole, never
-// seen empty, and removed only by its holder, only while it is the very file it made. In a folder
-// a group shares (set-group-ID) the lock, its record and the turn of a take-over are writable by
-// the group, whatever the umask, before they are placed: a member's lock left by a killed KV is
-// taken over in place by the next member (a sticky folder keeps it from being removed). Neither
-// file is an item file (no "&KV_" name), so the lists of an item's files never see them.
+// QLockFile writes and a sixth line naming the folder it locks, whose OS lock (flock) its holder
+// keeps for its life, and beside it the holder's record, which only gives the words of a box. A
+// file at the lock's name is this directory's lock exactly when its text names this directory,
+// whatever other names it has or what the record beside it says; one naming another directory
+// (a hard link of another project's lock, one carried by a copied or restored folder) is a
+// stranger: never read as a holder, taken over or written. A lock of this directory whose OS lock
+// another process holds is held, whatever else its text says, and is never removed, rewritten or
+// taken over. One whose OS lock is free is stale when the process it names no longer runs on this
+// host (or runs another program, or is not of the file's user: a lock taken over in place), or
+// names this very process, which does not hold it; never by its age. A lock file is made whole,
+// never seen empty, and removed only by its holder, only while it is the very file it made. In a
+// folder a group shares (set-group-ID) the lock, its record and the turn of a take-over are
+// writable by the group, whatever the umask, before they are placed: a member's lock left by a
+// killed KV is taken over in place by the next member (a sticky folder keeps it from being
+// removed). Neither file is an item file (no "&KV_" name), so the lists of an item's files never
+// see them.
 #pragma once
 
 #include <string>
@@ -19,29 +24,27 @@ constexpr const char *kWorkDirLockRecordName = ".Kavrell.lock.dir";
 
 // Takes the lock of work directory `dir` (an existing directory) for this KV,
 // before anything is written there; tells or asks the user where needed.
-// True: the project may open. The lock is held (taken now, taken over from a
-// process that is gone or from a lock no KV holds for this directory, removed
-// at the user's word from another host or where its text cannot be read and no OS lock is held,
-// or held already by this KV, also under a new name of its directory), or no lock file can be made
-// because the directory may not be written (permission, a read-only file system, a server that
-// refuses: the project opens without one). A dead colleague's lock that cannot be removed (a sticky
-// group folder) but may be written is taken over in place. The lock held before for another
-// directory is released then, never earlier. False: refused, told (the project is open in another
-// KV window, the user would not open it beside one on another host, a dead KV's lock can be neither
-// removed nor written, a folder, a symbolic link or anything but a regular file is at the lock's
-// name or its turn's, or the lock cannot be made for another cause: a full disk, an I/O error).
-// A file at the lock's name that has a name outside this directory too (another project's lock
-// hard-linked here, one carried by a hard-linked copy of the folder) is not this project's lock,
-// unless the record here names its holder and this directory: its name here is removed and the
-// lock made anew, or, where the directory keeps that name (sticky), the opening is refused,
-// naming it; it is never read as a holder, taken over or written. Nor is such a file at the
-// record's name or the turn's ever written: the record is then not written, the turn counts as
-// held by another (its name removed where it may be). The lock's own temporaries beside it (a KV
-// killed between linking it into place and removing the temporary) are names of this directory.
-// Where refused, the lock held before stays. Every name of the lock is looked at, made and removed
-// in the directory as opened (its held descriptor), never by the path's text again. A lock of this
-// host that records no directory (an older KV's) is refused while its process runs. A KV that
-// newly holds a lock removes the leftovers of killed KVs there (temporary files of saves).
+// True: the project may open. The lock is held (taken now, taken over from a process that is gone,
+// removed at the user's word from another host or where its text cannot be read and no OS lock is
+// held, or held already by this KV, also under a new name of its directory), or no lock file can
+// be made because the directory may not be written (permission, a read-only file system, a server
+// that refuses: the project opens without one). A dead colleague's lock of this directory that
+// cannot be removed (a sticky group folder) but may be written is taken over in place; nothing
+// else at the lock's names is ever written. The lock held before for another directory is
+// released then, never earlier. False: refused, told (the project is open in another KV window,
+// the user would not open it beside one on another host, a dead KV's lock can be neither removed
+// nor written, a folder, a symbolic link or anything but a regular file is at the lock's name or
+// its turn's, a stranger lies there that this user may not remove, or the lock cannot be made for
+// another cause: a full disk, an I/O error). A stranger at the lock's name or the turn's, held or
+// not, has its name here removed where the directory lets this user (its other names keep the file
+// and its holder); else the opening is refused, naming it, its owner and who may remove the name.
+// A file at the turn's name that is not this directory's turn never keeps this KV waiting longer
+// than a turn is waited for, and is never named as a holder. A lock of five lines (an older KV's,
+// QLockFile's) names no directory: judged by its OS lock and its process, refused while that
+// process runs. Where refused, the lock held before stays. Every name of the lock is looked at,
+// made and removed in the directory as opened (its held descriptor), never by the path's text
+// again. A KV that newly holds a lock removes the leftovers of killed KVs there (temporary files of
+// saves).
 bool KvLockWorkDir(const std::string &dir);
 
 // The directory whose lock this KV holds ("" when none).
@@ -54,7 +57,8 @@ bool KvHeldLockDirId(unsigned long long &dev, unsigned long long &ino);
 void KvReleaseWorkDirLock();
 
 // The holder's record beside its lock (".Kavrell.lock.dir"): the process and host its lock file
-// names and the directory it holds. One line each, in this order.
+// names and the directory it holds. One line each, in this order. It only lets a refusal name a
+// holder that took a colleague's lock over in place; it never says whose a lock is.
 struct KvLockRecord {
     long long pid = 0;                   // 1 .. the largest process id
     std::string host;                    // UTF-8, as the lock file names it
@@ -66,15 +70,21 @@ std::string KvLockRecordText(const KvLockRecord &r);
 // them; else false with `r` unchanged.
 bool KvParseLockRecord(const std::string &text, KvLockRecord &r);
 
-// What a lock file says (the text QLockFile writes): the process, the program's name, the host,
-// and, where written, the machine's and the boot's ids.
+// What a lock file says: the text QLockFile writes (the process, the program's name, the host,
+// and, where written, the machine's and the boot's ids), then the folder it locks (its inode and
+// device, "<inode> <device>"): QLockFile and older KVs read no further than the fifth line.
 struct KvLockFileInfo {
     long long pid = 0; // 1 .. the largest process id
     std::string app, host, machineId, bootId;
+    bool namesDir = false; // the sixth line read: the folder below
+    unsigned long long dirIno = 0, dirDev = 0;
 };
+// Five lines (the ids may be empty) and, with namesDir, the sixth.
 std::string KvLockFileText(const KvLockFileInfo &info);
-// A process number line in range, then at least the host's line, each line ended; anything after
-// the fifth line is not read (as QLockFile reads it). Else false with `info` unchanged.
+// A process number line in range, then at least the host's line, each line ended; a sixth line
+// that names a folder is read, anything after it is not. A sixth line of any other text leaves
+// namesDir false (a lock of five lines, a lock rewritten in place over a longer one by an older
+// KV). Else false with `info` unchanged.
 bool KvParseLockFileText(const std::string &text, KvLockFileInfo &info);
 
 // Tests only: called with each step of taking a lock (kLockStep...), so that a child process of

@@ -9,6 +9,7 @@
 #include "tests/support/file_seam.h"
 #include "winapi.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -443,11 +444,12 @@ TEST_F(WorkDirLock, TemporaryNamesTakenAheadNeverStopTheLock) {
         << left.mid(0, 5).join(' ').toStdString();
 }
 
-// Only a KV that holds this very directory refuses it. A lock carried with a copied folder, or
-// one naming this process, which holds no lock here (an earlier process of the same number
-// left it), is taken over without a question; the holder's own directory is refused with or
-// without a native lock, and so is a lock that records no directory (an older KV's) while its
-// process runs. A native lock held by another process confirms a holder whatever the file says.
+// Only a KV that holds this very directory refuses it. A lock carried with a copied folder (its
+// text names the folder copied), or one naming this process, which holds no lock here (an earlier
+// process of the same number left it), is taken over without a question; the holder's own
+// directory is refused with or without a native lock, and so is a lock of five lines, which names
+// no directory (an older KV's), while its process runs. A native lock held by another process
+// confirms a holder whatever the file says.
 TEST_F(WorkDirLock, OnlyAKvHoldingThisDirectoryRefusesIt) {
     using Setup = std::function<std::string(const std::string &a, const std::string &b,
                                             std::optional<OtherHolder> &other)>;
@@ -1478,7 +1480,7 @@ TEST_F(WorkDirLock, TheLockIsJudgedInTheFolderHeldWhateverItsPathNamesMeanwhile)
 // the lock is group-writable) is not this project's, whether its KV holds it or is dead. In 2775
 // its name here is removed and the lock made anew; two members opening at once leave it to one,
 // and the other's box names the winner's process. In 3775, where the name is kept, the opening is
-// refused, naming it as a file with names elsewhere, its owner and who may remove it. The other
+// refused, naming it as not this project's lock, its owner and who may remove it. The other
 // project's lock stays as it was, held where its KV runs. Root ignores modes and the sticky bit,
 // so the members are children of other uids.
 TEST_F(WorkDirLock, AnotherProjectsLockLinkedAtTheLocksNameIsNotThisProjects) {
@@ -1552,7 +1554,8 @@ TEST_F(WorkDirLock, AnotherProjectsLockLinkedAtTheLocksNameIsNotThisProjects) {
             const auto said = [&] {
                 return std::vector<std::string>{
                     "“" + LockOf(p) + "”不是本工程的", "用户“" + KvUserName(colleague) + "”",
-                    "在本文件夹以外还有名字", "所在文件夹的所有者（用户“" + KvUserName(0) + "”）"};
+                    "不是本工程的锁定文件", "删除这里的这个名字不会改变别处的任何东西",
+                    "所在文件夹的所有者（用户“" + KvUserName(0) + "”）"};
             };
             ChildRun opening(opens(p, said), member, group);
             EXPECT_EQ(opening.Result(), sticky ? 'r' : '1')
@@ -1571,10 +1574,335 @@ TEST_F(WorkDirLock, AnotherProjectsLockLinkedAtTheLocksNameIsNotThisProjects) {
     }
 }
 
+// Members of a group folder, one of whom plants or links files at the lock's names: no record,
+// no hard link and no copy turns the judgement over. The lock's text names its folder: a lock of
+// this folder its KV holds is refused, named, and never removed or advised away, whatever its other
+// names and the record say; any other file at the lock's names is a stranger, never named as a
+// holder, its name here removed where the folder lets, else refused naming it. One writer in every
+// row, and the other project's lock byte for byte.
+TEST_F(WorkDirLock, NoPlantedOrLinkedFileTurnsTheJudgementOver) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to act as several members of a group";
+    const gid_t group = kv_seam::kForeignId;
+    const uid_t c = kv_seam::kForeignId, t = c + 1, m = c + 2, x = c + 3;
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
+    int n = 0;
+    const auto shared = [&](const char *name, mode_t mode, uid_t owner = 0) {
+        const std::string d = Dir((name + std::to_string(n++)).c_str());
+        EXPECT_EQ(::chown(d.c_str(), owner, group), 0);
+        EXPECT_EQ(::chmod(d.c_str(), mode), 0);
+        return d;
+    };
+    // A member's KV that takes `dir`'s lock and, with `then`, does more before it stays.
+    const auto holds = [](const std::string &dir, const std::function<void()> &then = nullptr) {
+        return [dir, then] {
+            const char got = KvLockWorkDir(dir) && PidOfLock(dir) == ::getpid() ? '1' : '0';
+            if (then)
+                then();
+            return got;
+        };
+    };
+    // A member opening `dir`: '1' held, 'q' asked, 'p' another pid in the lock; refused: 'r' where
+    // the one box says each of `said` and none of `unsaid`, else 'b'.
+    const auto opens = [this](const std::string &dir, const std::vector<std::string> &said,
+                              const std::vector<std::string> &unsaid = {}) {
+        return [this, dir, said, unsaid] {
+            responder_.questions.clear();
+            if (KvLockWorkDir(dir))
+                return !responder_.questions.empty()  ? 'q'
+                       : PidOfLock(dir) != ::getpid() ? 'p'
+                                                      : '1';
+            if (responder_.questions.size() != 1)
+                return 'q';
+            const std::string &text = responder_.questions[0].text;
+            for (const std::string &w : said)
+                if (text.find(w) == std::string::npos)
+                    return 'b';
+            for (const std::string &w : unsaid)
+                if (text.find(w) != std::string::npos)
+                    return 'b';
+            return 'r';
+        };
+    };
+    // A file as it was: its bytes and inode, compared again at the end of a row.
+    struct Kept {
+        std::string path;
+        QByteArray bytes;
+        ino_t ino = 0;
+    };
+    const auto keep = [](const std::string &path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+        return Kept{path, Bytes(path), st.st_ino};
+    };
+    const auto same = [](const Kept &k) {
+        struct stat st {};
+        ASSERT_EQ(::stat(k.path.c_str(), &st), 0) << k.path;
+        EXPECT_EQ(st.st_ino, k.ino) << k.path;
+        EXPECT_EQ(Bytes(k.path), k.bytes) << k.path;
+    };
+    const std::string stranger = "不是本工程的锁定文件",
+                      nothingElse = "删除这里的这个名字不会改变别处的任何东西",
+                      open = "已在另一个KV窗口中打开";
+    const auto named = [](const std::string &dir) {
+        return "（进程号" + std::to_string(PidOfLock(dir)) + "）";
+    };
+    const std::string elsewhere = shared("elsewhere", 0700, m); // M's own folder
+    for (const mode_t mode : {mode_t(02775), mode_t(03775)}) {
+        const bool sticky = mode & S_ISVTX;
+        const std::string tag = sticky ? "3775, " : "2775, ";
+        for (const bool closed : {false, true}) {
+            SCOPED_TRACE(tag + "U1: a planted record naming another project's KV, whose lock is " +
+                         (closed ? "closed" : "held") + " and linked here");
+            const std::string q = shared("u1q", mode), p = shared("u1p", mode);
+            const std::string other = elsewhere + "u1-" + std::to_string(n);
+            ChildRun holder(holds(q,
+                                  [&] {
+                                      (void)!::link(LockOf(q).c_str(), LockOf(p).c_str());
+                                      if (closed)
+                                          KvReleaseWorkDirLock();
+                                  }),
+                            c, group);
+            ASSERT_EQ(holder.Result(), '1');
+            ASSERT_EQ(::link(LockOf(p).c_str(), other.c_str()), 0); // a name that stays
+            const Kept qs = keep(other);
+            KvLockRecord r;
+            r.pid = PidOfLock(p);
+            r.host = QSysInfo::machineHostName().toStdString();
+            struct stat ps {};
+            ASSERT_EQ(::stat(p.c_str(), &ps), 0);
+            r.dev = ps.st_dev;
+            r.ino = ps.st_ino;
+            r.canonical = QFileInfo(QString::fromStdString(p)).canonicalFilePath().toStdString();
+            ASSERT_TRUE(Put(RecordOf(p), QByteArray::fromStdString(KvLockRecordText(r))));
+            ChildRun opening(opens(p, {"“" + LockOf(p) + "”" + stranger, nothingElse}, {open}), t,
+                             group);
+            EXPECT_EQ(opening.Result(), sticky ? 'r' : '1');
+            same(qs);
+            if (!closed) {
+                EXPECT_FALSE(KvLockWorkDir(q)) << "still its KV's";
+            }
+        }
+        {
+            SCOPED_TRACE(tag + "U2: another project's live lock linked at the turn");
+            const std::string q = shared("u2q", mode), p = shared("u2p", mode);
+            ASSERT_EQ(ChildRun(holds(p), x, group).Result(), '1'); // ended: its lock stays
+            ChildRun holder(holds(q), c, group);
+            ASSERT_EQ(holder.Result(), '1');
+            const std::string turn = LockOf(p) + ".rmlock";
+            ASSERT_EQ(::link(LockOf(q).c_str(), turn.c_str()), 0);
+            const Kept qs = keep(LockOf(q));
+            ChildRun opening(opens(p, {"“" + turn + "”" + stranger, nothingElse}, {named(q)}), t,
+                             group);
+            EXPECT_EQ(opening.Result(), sticky ? 'r' : '1');
+            same(qs);
+        }
+        {
+            SCOPED_TRACE(tag + "U3: the live lock linked elsewhere, junk in its record");
+            const std::string p = shared("u3p", mode);
+            ChildRun holder(holds(p), t, group);
+            ASSERT_EQ(holder.Result(), '1');
+            ASSERT_EQ(::link(LockOf(p).c_str(), (elsewhere + "u3-" + std::to_string(n)).c_str()),
+                      0);
+            ASSERT_TRUE(Put(RecordOf(p), "junk\n"));
+            const Kept ps = keep(LockOf(p));
+            ChildRun opening(opens(p, {open + named(p)}, {"删除"}), x, group);
+            EXPECT_EQ(opening.Result(), 'r');
+            same(ps);
+        }
+        for (const bool dead : {false, true}) {
+            SCOPED_TRACE(tag + "U4: a hard-linked backup of an open project, its holder " +
+                         (dead ? "dead" : "live"));
+            const std::string p = shared("u4p", mode), b = shared("u4b", mode);
+            ChildRun holder(holds(p), t, group);
+            ASSERT_EQ(holder.Result(), '1');
+            for (const char *f : {kWorkDirLockName, kWorkDirLockRecordName})
+                ASSERT_EQ(::link((p + f).c_str(), (b + f).c_str()), 0) << f;
+            const std::string heldBy = named(p);
+            if (dead)
+                holder.Release();
+            const Kept ps = keep(LockOf(p));
+            ChildRun backup(opens(b,
+                                  {"“" + LockOf(b) + "”" + stranger, nothingElse,
+                                   "用户“" + KvUserName(t) + "”"},
+                                  {open}),
+                            x, group);
+            EXPECT_EQ(backup.Result(), sticky ? 'r' : '1') << "the backup is not the project";
+            if (!dead)
+                same(ps);
+            ChildRun project(opens(p, {open + heldBy}, {"删除"}), m, group);
+            EXPECT_EQ(project.Result(), dead ? '1' : 'r');
+            if (!dead)
+                same(ps);
+        }
+        {
+            SCOPED_TRACE(tag + "U5: the dead lock linked in another member's own folder");
+            const std::string p = shared("u5p", mode);
+            ASSERT_EQ(ChildRun(holds(p), t, group).Result(), '1');
+            ASSERT_EQ(::link(LockOf(p).c_str(), (elsewhere + "u5-" + std::to_string(n)).c_str()),
+                      0);
+            ChildRun first(opens(p, {}), x, group);
+            EXPECT_EQ(first.Result(), '1');
+            ChildRun second(opens(p, {open + named(p)}), m, group);
+            EXPECT_EQ(second.Result(), 'r') << "one writer";
+        }
+    }
+}
+
+// The sixth line decides whose a lock is, held or not: the folder's inode, and its device where
+// the text was written on this machine in this boot (a network file system shows one folder under
+// other device numbers on other hosts). A lock naming this folder whose OS lock is held is refused
+// and kept; any other is a stranger: its name here removed (its other name keeps the file whole)
+// and the lock made anew. A sixth line that names no folder leaves a lock of five lines, held.
+TEST_F(WorkDirLock, TheSixthLineSaysWhoseALockIs) {
+    struct Row {
+        const char *name;
+        unsigned long long inoStep, devStep;
+        bool thisBoot; // the machine's and boot's ids are this host's
+        const char *sixth;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"this folder", 0, 0, true, nullptr, true},
+        {"this folder, another host's device number", 0, 1, false, nullptr, true},
+        {"another device in this boot", 0, 1, true, nullptr, false},
+        {"another inode", 1, 0, true, nullptr, false},
+        {"another inode, another host", 1, 0, false, nullptr, false},
+        {"a sixth line naming no folder", 0, 0, true, "junk", true},
+    };
+    int n = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string dir = Dir(("sixth" + std::to_string(n)).c_str());
+        const std::string other = root_.path().toStdString() + "/other" + std::to_string(n++);
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+        const std::string ids = r.thisBoot ? QSysInfo::machineUniqueId().toStdString() + "\n" +
+                                                 QSysInfo::bootUniqueId().toStdString() + "\n"
+                                           : "another-machine\nanother-boot\n";
+        const std::string sixth = r.sixth ? std::string(r.sixth)
+                                          : std::to_string(st.st_ino + r.inoStep) + " " +
+                                                std::to_string(st.st_dev + r.devStep);
+        // A KV of this host that runs (this test's parent) and holds it.
+        const QByteArray text = QByteArray::fromStdString(
+            std::to_string(::getppid()) + "\nKV\n" + QSysInfo::machineHostName().toStdString() +
+            "\n" + ids + sixth + "\n");
+        ASSERT_TRUE(Put(LockOf(dir), text));
+        ASSERT_EQ(::link(LockOf(dir).c_str(), other.c_str()), 0);
+        OsLockHolder holder(LockOf(dir));
+        ASSERT_TRUE(holder.Locked());
+        responder_.questions.clear();
+        EXPECT_EQ(KvLockWorkDir(dir), !r.refused);
+        EXPECT_EQ(responder_.questions.size(), r.refused ? 1u : 0u);
+        EXPECT_EQ(Bytes(other), text);
+        if (r.refused) {
+            EXPECT_EQ(Bytes(LockOf(dir)), text);
+        } else {
+            EXPECT_EQ(PidOfLock(dir), static_cast<qint64>(::getpid()));
+        }
+        KvReleaseWorkDirLock();
+    }
+}
+
+// A dead lock the folder keeps (a colleague's, in a sticky group folder) is written over in place
+// only where its text names this folder: one of five lines, or a text that is no lock (the user
+// answering yes), may be a hard link of any file, a colleague's data: refused, saying it can be
+// neither removed nor written, and the file and its other name keep their bytes.
+TEST_F(WorkDirLock, OnlyThisFoldersLockIsWrittenInPlace) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to make a colleague's files and act as another member";
+    const gid_t group = kv_seam::kForeignId;
+    const uid_t colleague = kv_seam::kForeignId, member = kv_seam::kForeignId + 1;
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
+    const pid_t gone = ::fork(); // a process number no process has now
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string host = QSysInfo::machineHostName().toStdString();
+    struct Row {
+        const char *name;
+        std::string text; // "" for an older KV's lock left by a dead colleague
+    };
+    const Row rows[] = {
+        {"an older KV's lock", ""},
+        {"data that reads as a lock of five lines", std::to_string(gone) + "\nKV\n" + host + "\n"},
+        {"a text that is no lock", "a colleague's data\n"},
+    };
+    int n = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string dir = Dir(("kept" + std::to_string(n)).c_str());
+        const std::string other = root_.path().toStdString() + "/data" + std::to_string(n++);
+        if (r.text.empty())
+            ASSERT_TRUE(OtherHolder(LockOf(dir), false, true, false).Locked());
+        else
+            ASSERT_TRUE(Put(LockOf(dir), QByteArray::fromStdString(r.text)));
+        ASSERT_EQ(::link(LockOf(dir).c_str(), other.c_str()), 0);
+        ASSERT_EQ(::chown(LockOf(dir).c_str(), colleague, group), 0);
+        ASSERT_EQ(::chmod(LockOf(dir).c_str(), 0664), 0);
+        ASSERT_EQ(::chown(dir.c_str(), 0, group), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), 03775), 0);
+        const QByteArray before = Bytes(other);
+        ChildRun opening(
+            [&] {
+                responder_.Answer(IDYES);
+                responder_.questions.clear();
+                if (KvLockWorkDir(dir))
+                    return '1';
+                if (responder_.questions.empty())
+                    return 'q';
+                const std::string &said = responder_.questions.back().text;
+                return said.find("不能删除，也不能改写") != std::string::npos ? 'r' : 'b';
+            },
+            member, group);
+        EXPECT_EQ(opening.Result(), 'r') << "b: another box, q: none";
+        EXPECT_EQ(Bytes(other), before);
+        EXPECT_EQ(Bytes(LockOf(dir)), before);
+    }
+}
+
+// An older KV's lock (QLockFile's five lines, no folder named) is judged as before: held, it
+// refuses this KV, naming its process. This KV's lock reads as QLockFile's: its process, host and
+// program, held while this KV runs; its sixth line names the folder.
+TEST_F(WorkDirLock, OlderAndNewerLocksReadEachOther) {
+    const std::string older = Dir("older"), newer = Dir("newer");
+    OtherHolder old(LockOf(older), true, true, false);
+    ASSERT_TRUE(old.Locked());
+    ASSERT_EQ(Bytes(LockOf(older)).count('\n'), 5);
+    responder_.questions.clear();
+    EXPECT_FALSE(KvLockWorkDir(older));
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    EXPECT_NE(responder_.questions[0].text.find("另一个KV窗口中打开（进程号" +
+                                                std::to_string(PidOfLock(older)) + "）"),
+              std::string::npos)
+        << responder_.questions[0].text;
+
+    ASSERT_TRUE(KvLockWorkDir(newer));
+    QLockFile probe(QString::fromStdString(LockOf(newer)));
+    qint64 pid = 0;
+    QString host, app;
+    ASSERT_TRUE(probe.getLockInfo(&pid, &host, &app));
+    EXPECT_EQ(pid, static_cast<qint64>(::getpid()));
+    EXPECT_EQ(host, QSysInfo::machineHostName());
+    EXPECT_EQ(app, QCoreApplication::applicationName());
+    ChildRun qt([&] {
+        QLockFile lock(QString::fromStdString(LockOf(newer)));
+        return lock.tryLock(0) ? '1' : '0';
+    });
+    EXPECT_EQ(qt.Result(), '0') << "held by this KV";
+    KvLockFileInfo info;
+    ASSERT_TRUE(KvParseLockFileText(Bytes(LockOf(newer)).toStdString(), info));
+    struct stat st {};
+    ASSERT_EQ(::stat(newer.c_str(), &st), 0);
+    EXPECT_TRUE(info.namesDir);
+    EXPECT_EQ(info.dirIno, st.st_ino);
+    EXPECT_EQ(info.dirDev, st.st_dev);
+}
+
 // A hard link at the lock's record or at its turn to another project's file (a colleague's
 // group-writable record) is never written. One at the record's name that cannot be removed (3775)
 // leaves the lock without its record; one at the turn's is removed where it may be (2775), else
-// counts as a turn held, and the take-over of a dead member's lock is refused, naming it.
+// the take-over of a dead member's lock is refused at once, naming it as not this project's.
 TEST_F(WorkDirLock, AHardLinkAtTheRecordOrTheTurnNeverWritesTheFileItNames) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to act as several members of a group";
@@ -1618,7 +1946,7 @@ TEST_F(WorkDirLock, AHardLinkAtTheRecordOrTheTurnNeverWritesTheFileItNames) {
                                                          : '1';
                 return responder_.questions.size() == 1 &&
                                responder_.questions[0].text.find(p + r.at) != std::string::npos &&
-                               responder_.questions[0].text.find("在本文件夹以外还有名字") !=
+                               responder_.questions[0].text.find("不是本工程的锁定文件") !=
                                    std::string::npos
                            ? 'r'
                            : 'b';
@@ -1634,7 +1962,7 @@ TEST_F(WorkDirLock, AHardLinkAtTheRecordOrTheTurnNeverWritesTheFileItNames) {
 }
 
 // A copy of an open project made with hard links (`cp -al`, a hard-link backup) carries its lock
-// and record as second names of the very files. The original is still its KV's (its record names
+// and record as second names of the very files. The original is still its KV's (its lock names
 // it), refused naming that KV; the copy is not: it opens, its names of them replaced by its own,
 // and the original's lock and record stay as they were.
 TEST_F(WorkDirLock, AHardLinkedCopyOfAnOpenProjectOpens) {
@@ -1692,7 +2020,7 @@ TEST_F(WorkDirLock, ATurnHeldByAnotherIsToldAsSuch) {
 }
 
 // The record beside the lock reads back what was written, and anything else is refused whole:
-// such a lock then counts as an older KV's, refused while its process runs.
+// it then gives a refusal no holder to name.
 TEST(LockRecord, ReadsWhatIsWrittenAndRefusesAnythingElse) {
     KvLockRecord written;
     written.pid = 4711;
