@@ -213,7 +213,8 @@ TEST_F(ProjectFiles, AProjectFileThatCannotBeKeptAsideIsNeverWrittenOver) {
             << responder_.questions[0].text;
         p.m_bAutoWrite = 1;
         p.m_nSelected[0] = 1;
-        EXPECT_EQ(p.AddItem(0), 1); // kept in memory, refused on disk
+        EXPECT_EQ(p.AddItem(0), 0); // refused on disk, so not in the list either
+        EXPECT_EQ(p.m_nCount[0], 0);
         EXPECT_EQ(p.WritePrj(), 0);
         ::alarm(0);
         if (!c.prjIsDir && !c.prjIsFifo) {
@@ -727,7 +728,8 @@ TEST_F(ProjectFiles, NothingIsWrittenThroughThePathOfAReplacedFolder) {
 
     EXPECT_EQ(prj.AddItem(0), 0);
     EXPECT_EQ(prj.m_nCount[0], 1) << "their list [7, 8] was not taken";
-    EXPECT_EQ(prj.DeleteItem(0, 0), 1);
+    EXPECT_EQ(prj.DeleteItem(0, 0), 0);
+    EXPECT_EQ(prj.m_nCount[0], 1) << "the list as last written";
     EXPECT_EQ(prj.WritePrj(), 0);
     EXPECT_EQ(told, 3);
     EXPECT_EQ(DirBytes(p), newBefore);
@@ -739,7 +741,7 @@ TEST_F(ProjectFiles, NothingIsWrittenThroughThePathOfAReplacedFolder) {
     EXPECT_EQ(prj.WritePrj(), 1);
     CGongCheng back;
     ASSERT_EQ(back.ReadPrj(), 1);
-    EXPECT_EQ(back.m_nCount[0], 0);
+    EXPECT_EQ(back.m_nCount[0], 1);
     KvForgetOpenedWorkDir();
     G_strWorkPath = p;
     fs::remove_all(old);
