@@ -2,6 +2,7 @@
 // as the handler patterns say, show results and export them, and use file names from data files
 // only inside the work directory.
 #include "app/baobiao.h"
+#include "app/bbdoc_kv.h"
 #include "app/bbview_kv.h"
 #include "app/childframes.h"
 #include "app/cxview_kv.h"
@@ -677,6 +678,51 @@ TEST_F(ItemWindows, ResultsAreShownAndExported) {
     EXPECT_NE(told.find("不能写入"), std::string::npos) << told;
     EXPECT_NE(told.find(stem.substr(0, stem.size() - 1) + ".doc"), std::string::npos) << told;
     EXPECT_NE(told.find("没有打开计算书"), std::string::npos) << told;
+}
+
+// Choosing an item whose book is missing, empty or was never computed shows a line saying it
+// must be computed, and no drawing: never the book or drawing of the item shown before.
+TEST_F(ItemWindows, AnItemWithoutABookNeverShowsAnotherItemsBook) {
+    OpenTypes({0});
+    CItemBar *bar = Bar(0);
+    onDialog_ = Compute;
+    bar->OnCommand(CItemBar::ID_ADD); // &KV_0001
+    bar->OnCommand(CItemBar::ID_ADD); // &KV_0002
+    onDialog_ = nullptr;
+    const std::string second = G_strWorkPath + "&KV_0002";
+    struct Row {
+        const char *what;
+        std::function<void()> spoil;
+    } const rows[] = {
+        {"missing",
+         [&] {
+             std::remove((second + ".rtf").c_str());
+             std::remove((second + ".dxf").c_str());
+         }},
+        {"empty",
+         [&] {
+             ASSERT_TRUE(KvWriteBinaryFile(second + ".rtf", std::string()));
+             ASSERT_TRUE(KvWriteBinaryFile(second + ".dxf", std::string()));
+         }},
+        {"never computed",
+         [&] { ASSERT_TRUE(KvWriteTextFile(second + ".dat", "KV_TEST\n9\n##Name,顶板 2\n")); }},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        r.spoil();
+        bar->Items()->setCurrentIndex(0);
+        bar->OnItemChanged();
+        ASSERT_TRUE(G_pBbView->toPlainText().contains(QStringLiteral("报告 &KV_0001")));
+        ASSERT_NE(G_pCxView->GetDxf(), nullptr);
+        ASSERT_EQ(G_pCxView->GetDxf()->EntityCount(), 2);
+
+        bar->Items()->setCurrentIndex(1);
+        bar->OnItemChanged();
+        EXPECT_EQ(G_pBbView->toPlainText().trimmed(),
+                  QStringLiteral("项目“顶板 2”没有计算书（需要先计算）。"));
+        EXPECT_TRUE(G_pBbView->GetDocument()->GetPathName().empty()) << "a save asks for a name";
+        EXPECT_TRUE(!G_pCxView->GetDxf() || G_pCxView->GetDxf()->EntityCount() == 0);
+    }
 }
 
 // An export that no application opens says where the file was written.
