@@ -258,7 +258,7 @@ void CItemBar::ClearViews() {
     if (G_pCxView)
         G_pCxView->ClearDrawing();
     if (G_pBbView)
-        G_pBbView->ClearText();
+        G_pBbView->ShowNote(std::string()); // no longer the book it showed: a save asks for a name
 }
 
 bool CItemBar::OnCommand(int id) {

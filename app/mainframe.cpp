@@ -631,7 +631,11 @@ void CMainFrame::KeepWorkPath() {
 }
 
 int CMainFrame::SaveProject() {
-    return m_bProjectOpen ? G_GongCheng.WritePrj() : 1;
+    // A project only looked at is never written: what could not be written was told when it was
+    // changed, never again at each switch and at 退出.
+    if (!m_bProjectOpen || KvOpenedWorkDirLookOnly())
+        return 1;
+    return G_GongCheng.WritePrj();
 }
 
 bool CMainFrame::CheckWorkDir() {

@@ -236,7 +236,7 @@ TEST_F(LookOnlyProject, WritesNothingWhereItsNamesLeadAndSaysWhy) {
 
 // In a project only looked at, 新增 and 删除 are refused before anything changes, each with one
 // box that says what to do: the item list stays as on disk, no dialog opens, nothing is asked,
-// and the title says the project is only looked at.
+// 退出 says nothing more, and the title says the project is only looked at.
 TEST_F(LookOnlyProject, AddAndDeleteLeaveTheListAsOnDiskAndTheTitleSaysLookOnly) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs users of other uids";
@@ -259,6 +259,7 @@ TEST_F(LookOnlyProject, AddAndDeleteLeaveTheListAsOnDiskAndTheTitleSaysLookOnly)
         bar->OnCommand(CItemBar::ID_DELETE);
         s += kBoxMark + std::to_string(G_GongCheng.m_nCount[kType]) +
              std::to_string(bar->Items()->count()) + std::to_string(dialogs);
+        frame_->close(); // 退出: no third box
         for (const auto &q : responder_.questions)
             s += kBoxMark + q.text;
         return s;
