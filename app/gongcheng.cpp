@@ -404,11 +404,15 @@ std::string CGongCheng::ListFixedText() const {
 bool CGongCheng::KeepWrittenChange(const CGongCheng &before) {
     if (!m_bAutoWrite || WritePrj())
         return true;
-    // Not written (WritePrj said why): the list is again the one on disk, and so is what is
-    // compared with the file at the next write. A project closed meanwhile (its folder moved)
-    // stays closed.
-    if (m_bAutoWrite)
-        *this = before;
+    // Not written (WritePrj said why): the list is again the one last read or written, and so is
+    // what is compared with the file at the next write, which takes another writer's changes
+    // then. A project closed meanwhile (its folder moved) stays closed.
+    if (!m_bAutoWrite)
+        return false;
+    const bool taken = m_strPrjBytes != before.m_strPrjBytes; // another writer's list was shown
+    *this = before;
+    if (taken && m_onListTaken)
+        m_onListTaken();
     return false;
 }
 
