@@ -40,6 +40,13 @@ const char *const CBbFrameReport::kHeadingText[kHeadings] = {
 };
 
 namespace {
+enum class MakeOutcome { None, Saved, NotSaved };
+// How this process's last 生成 of the project book ended.
+MakeOutcome &LastMake() {
+    static MakeOutcome outcome = MakeOutcome::None;
+    return outcome;
+}
+
 // Commands of the types the fixed headings name, in heading order.
 constexpr int kHeadingCmd[16] = {
     kvid::ID_CALC_ROOF_SLAB,       kvid::ID_CALC_OUTER_WALL,     kvid::ID_CALC_FLOOR_SLAB,
@@ -111,14 +118,18 @@ int CBbFrameReport::OnMakeReport(CBbView_KV *view) {
             if (AppendItemBook(view, name))
                 continue;
             // An item without a book is never left out silently: a printed book would lack it.
-            std::string item = ReadItemName(name);
-            if (item.empty())
-                item = name;
+            const std::string item = ItemLabel(name);
             view->InsertStyledText(NoBookText(item).c_str(), -1, -1, note);
             unbooked.push_back(item);
         }
     }
     const int saved = view->SaveReportFile(path.c_str(), KvWriteKind::Book); // remade by every 生成
+    LastMake() = saved ? MakeOutcome::Saved : MakeOutcome::NotSaved;
+    if (!saved) {
+        // Whatever was at its name stays there, and is no book of this 生成.
+        KvTellFileNotWritable(path, kNotSavedText);
+        return 0;
+    }
     if (!unbooked.empty()) {
         std::string text = kNoBookBoxText;
         for (const std::string &item : unbooked)
@@ -151,6 +162,18 @@ bool CBbFrameReport::AppendItemBook(CBbView_KV *view, const char *dataName) {
 std::string CBbFrameReport::NoBookText(const std::string &item) {
     return "\n项目“" + item + "”没有计算书（需要先计算）。\n";
 }
+
+std::string CBbFrameReport::ItemLabel(const char *dataName) {
+    std::string item = ReadItemName(dataName);
+    return item.empty() ? std::string(dataName) : item;
+}
+
+bool CBbFrameReport::LastMakeNotSaved() {
+    return LastMake() == MakeOutcome::NotSaved;
+}
+
+const char *const CBbFrameReport::kNotSavedText =
+    "计算书没有保存：窗口中是这次生成的计算书，没有写入文件。";
 
 const char *const CBbFrameReport::kNoBookBoxText =
     "计算书已生成；以下项目没有计算书（需要先计算）:";

@@ -24,14 +24,22 @@ class CBbFrameReport {
 
     static constexpr double kNotePoints = 10.5;
 
-    // Command 32839. Returns 1 when the report was built and saved. Under its
+    // Command 32839. Returns 1 only when the report was built and saved. Under its
     // type's heading, an item without a book (no result listed, its book
     // outside the work directory, missing, unreadable or empty) is named as
     // one that must be computed (NoBookText), and such items are named once
     // in a box (kNoBookBoxText and a line each) after the book is saved.
+    // A book that could not be saved is told with its cause (kNotSavedText
+    // after it), and 0 returned.
     int OnMakeReport(CBbView_KV *view);
+    static const char *const kNotSavedText;
+    // This process's last 生成 built a book that it could not save: the
+    // BaoBiao.RTF on disk is not that book.
+    static bool LastMakeNotSaved();
     // The line under a heading for an item (its display name) without a book.
     static std::string NoBookText(const std::string &item);
+    // The name an item is told by: its own, else its data file's (bare name).
+    static std::string ItemLabel(const char *dataName);
     static const char *const kNoBookBoxText;
     // Command 32840: nothing when there is no report yet.
     void OnShowReport(CBbView_KV *view);

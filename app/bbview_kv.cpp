@@ -459,6 +459,11 @@ void CBbView_KV::ClearText() {
     document()->setModified(false);
 }
 
+void CBbView_KV::ShowNote(const std::string &text) {
+    m_pDocument->SetPathName(std::string());
+    m_pDocument->LoadText(text);
+}
+
 void CBbView_KV::PasteAtStart() {
     QTextCursor c(document());
     c.movePosition(QTextCursor::Start);

@@ -89,6 +89,8 @@ class CBbView_KV : public QTextEdit {
     int InsertStyledText(const char *text, long start, long end, const QTextCharFormat &fmt);
     void CopyAllText();
     void ClearText();
+    // Shows only `text`, which belongs to no file: a save asks for a name.
+    void ShowNote(const std::string &text);
     void PasteAtStart();
     void LoadTextFile(const char *name);
     void ApplyDefaultFormat(int flag);

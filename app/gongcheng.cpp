@@ -150,6 +150,9 @@ namespace {
 // Said of a project file that was neither read nor copied aside.
 constexpr const char *kKeptNote = "为了不覆盖原文件，本工程项目表的改动不写入该文件；"
                                   "请修复或移走该文件后重新打开本工程。";
+// Said of a refused project file in a project only looked at.
+constexpr const char *kKeptLookOnlyNote =
+    "\n本工程只能查看：什么都没有写入，有错的工程文件保持原样，没有另存。";
 } // namespace
 
 int LoadProjectInfo(const std::string &dir, CGongChengXinXi &info) {
@@ -335,6 +338,11 @@ int CGongCheng::AddItem(int type, std::string *why) {
         why->clear();
     if (type < 0 || type >= kTypes)
         return 0;
+    if (const std::string fixed = ListFixedText(); !fixed.empty()) {
+        if (why)
+            *why = fixed;
+        return 0;
+    }
     // Numbers that another writer gave since are never given twice; a file
     // that cannot be read now would not take the new item (said there). Never
     // the list of a directory that only has the project's old path.
@@ -360,26 +368,52 @@ int CGongCheng::AddItem(int type, std::string *why) {
             *why = "项目编号1~5000都已被本工程的项目或工作目录中的项目文件占用，不能再新增项目。";
         return 0;
     }
+    const CGongCheng before = *this;
     m_nNumber[type][m_nCount[type]] = n;
     ++m_nCount[type];
-    if (m_bAutoWrite)
-        WritePrj();
-    return n;
+    return KeepWrittenChange(before) ? n : 0;
 }
 
-int CGongCheng::DeleteItem(int type, int index) {
+int CGongCheng::DeleteItem(int type, int index, std::string *why) {
+    if (why)
+        why->clear();
     if (type < 0 || type >= kTypes || m_nCount[type] <= 0)
         return 0;
     const int count = m_nCount[type];
     if (index < 0 || index >= count)
         return 0;
+    if (const std::string fixed = ListFixedText(); !fixed.empty()) {
+        if (why)
+            *why = fixed;
+        return 0;
+    }
+    const CGongCheng before = *this;
     for (int k = index; k + 1 < count; ++k)
         m_nNumber[type][k] = m_nNumber[type][k + 1];
     m_nNumber[type][count - 1] = 0;
     --m_nCount[type];
-    if (m_bAutoWrite)
-        WritePrj();
-    return 1;
+    return KeepWrittenChange(before) ? 1 : 0;
+}
+
+std::string CGongCheng::ListFixedText() const {
+    if (!m_bAutoWrite || !KvOpenedWorkDirLookOnly())
+        return {};
+    return std::string(kKvLookOnlyText) + "。项目表没有改动。";
+}
+
+bool CGongCheng::KeepWrittenChange(const CGongCheng &before) {
+    if (!m_bAutoWrite || WritePrj())
+        return true;
+    // Not written (WritePrj said why): the list is again the one last read or written, and so is
+    // what is compared with the file at the next write, which takes another writer's changes
+    // then. A project closed meanwhile (its folder moved) stays closed.
+    if (!m_bAutoWrite)
+        return false;
+    const bool taken = m_strPrjBytes != before.m_strPrjBytes; // another writer's list was shown
+    *this = before;
+    if (taken && m_onListTaken)
+        m_onListTaken();
+    return false;
 }
 
 std::string CGongCheng::ToBytes() const {
@@ -765,12 +799,15 @@ int CGongCheng::ReadPrj() {
     const std::string why = FromBytes(bytes);
     if (why.empty())
         return 1;
-    // Keep the refused file before the next save replaces it.
-    const std::string backup = KvKeepBadCopy(path);
+    // Keep the refused file before the next save replaces it; a project only looked at keeps
+    // it as it is, and writes nothing beside it.
+    const bool lookOnly = KvOpenedWorkDirLookOnly();
+    const std::string backup = lookOnly ? std::string() : KvKeepBadCopy(path);
     m_bKeepPrj = backup.empty();
     KvMessageBox("工程文件" + path + "有错（" + why + "），不能读入，本工程按空工程打开。" +
-                     (!backup.empty() ? "\n原文件已另存为" + backup + "。"
-                                      : std::string("\n原文件不能另存。") + kKeptNote) +
+                     (lookOnly          ? kKeptLookOnlyNote
+                      : !backup.empty() ? "\n原文件已另存为" + backup + "。"
+                                        : std::string("\n原文件不能另存。") + kKeptNote) +
                      ItemFilesNote(),
                  std::string(), MB_OK | MB_ICONWARNING);
     return 0;

@@ -66,7 +66,13 @@ class CGongCheng {
     // directory cannot be listed or all 5000 numbers are used (why says so).
     int AddItem(int type, std::string *why = nullptr);
     // Removes item `index` of a type, closing the gap; 0 when nothing was removed.
-    int DeleteItem(int type, int index);
+    // With m_bAutoWrite, both change the list only where the project file is
+    // written: where it is not (WritePrj said why), the list stays as it was;
+    // in a project only looked at, nothing is tried and why says so.
+    int DeleteItem(int type, int index, std::string *why = nullptr);
+    // Why the item list may not change at all ("" where it may): the project
+    // is only looked at.
+    std::string ListFixedText() const;
 
     // Writes "Kavrell.PRJ" in the work directory; 0 on failure (reported),
     // while m_bKeepPrj holds, and when the work path no longer names the
@@ -86,6 +92,9 @@ class CGongCheng {
     // (told as unread, with why, never as changed), or a refused one cannot
     // be kept aside.
     bool TakeDiskChanges();
+    // After a change of the list: true where it is written (or nothing is
+    // written, m_bAutoWrite clear); else the list as before.
+    bool KeepWrittenChange(const CGongCheng &before);
     // Notes that item `number`'s data were written (computed again) in this
     // window; forgotten when the project file is next read or written here.
     void NoteItemWritten(int number);

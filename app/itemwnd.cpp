@@ -1,7 +1,9 @@
 #include "app/itemwnd.h"
 #include "corekit/read_kind.h"
+#include "corekit/write_failure.h"
 #include "corekit/write_kind.h"
 
+#include "app/baobiao.h"
 #include "app/bbview_kv.h"
 #include "app/childframes.h"
 #include "app/cxview_kv.h"
@@ -25,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 
@@ -255,7 +258,7 @@ void CItemBar::ClearViews() {
     if (G_pCxView)
         G_pCxView->ClearDrawing();
     if (G_pBbView)
-        G_pBbView->ClearText();
+        G_pBbView->ShowNote(std::string()); // no longer the book it showed: a save asks for a name
 }
 
 bool CItemBar::OnCommand(int id) {
@@ -331,11 +334,22 @@ const CJsResultItem *CItemBar::SelectedResult() const {
 }
 
 void CItemBar::ShowSelectedResult() {
-    if (const CJsResultItem *r = SelectedResult()) {
+    // What the views showed was another item's, or another result's: it goes
+    // whatever this one has.
+    ClearViews();
+    const int sel = m_items->currentIndex();
+    const CJsResultItem *r = SelectedResult();
+    if (r)
         ShowDrawingOf(r->dxf);
-        const std::string rtf = KvBareWorkPath(r->rtf);
-        if (!rtf.empty() && G_pBbView)
-            KvShowReport(rtf.c_str());
+    const std::string rtf = r ? KvBareWorkPath(r->rtf) : std::string();
+    const bool shown =
+        !rtf.empty() && KvShowReport(rtf.c_str()) && G_pBbView && !G_pBbView->document()->isEmpty();
+    // A chosen item without a book (never computed, its book removed or
+    // emptied) says so: an empty view could be taken for a book to compute.
+    if (!shown && G_pBbView && sel >= 0 && m_nType >= 0 && m_nType < CGongCheng::kTypes &&
+        sel < std::min(G_GongCheng.m_nCount[m_nType], CGongCheng::kItemsPerType)) {
+        const std::string file = ItemFileName(G_GongCheng.m_nNumber[m_nType][sel]);
+        G_pBbView->ShowNote(CBbFrameReport::NoBookText(CBbFrameReport::ItemLabel(file.c_str())));
     }
     SetItemTitle();
 }
@@ -377,17 +391,15 @@ void CItemBar::ComputeItem(int newItem) {
         G_GongCheng.NoteItemWritten(ItemNumberOfFile(base + ".dat"));
     // A new item is dropped only when its module left nothing of it.
     const int number = G_GongCheng.m_nNumber[m_nType][sel];
-    if (newItem == 1 && !NewItemLeftSomething(base, number)) {
+    // Its files go only once the project file no longer lists it.
+    if (newItem == 1 && !NewItemLeftSomething(base, number) && G_GongCheng.DeleteItem(m_nType, sel))
         RemoveDroppedItemFiles();
-        G_GongCheng.DeleteItem(m_nType, sel);
-    }
     if (frame->m_bProjectMode)
         tell_error1(-8899, "");
 }
 
 void CItemBar::OnAddItem() {
     PointViewsHere();
-    ClearViews();
     // The number is one that no item and no file of the work directory uses:
     // the new item takes over nothing that another item left.
     std::string why;
@@ -396,6 +408,7 @@ void CItemBar::OnAddItem() {
             KvMessageBox(why, std::string(), MB_OK | MB_ICONWARNING);
         return;
     }
+    ClearViews();
     FillItemCombos(1, 1);
     ComputeItem(1);
     FillItemCombos(1, 0);
@@ -406,12 +419,19 @@ void CItemBar::OnDeleteItem() {
     const int sel = m_items->currentIndex();
     if (sel < 0)
         return;
+    // Refused before the question where the list may not change at all.
+    std::string why = G_GongCheng.ListFixedText();
+    if (!why.empty()) {
+        KvMessageBox(why, std::string(), MB_OK | MB_ICONWARNING);
+        return;
+    }
     const std::string text = m_items->itemText(sel).toStdString();
     if (KvMessageBox(Format("是否真要删除 %s?", text.c_str()), std::string(), MB_YESNO) != IDYES)
         return;
     PointViewsHere();
     ClearViews();
-    G_GongCheng.DeleteItem(m_nType, sel);
+    if (!G_GongCheng.DeleteItem(m_nType, sel, &why) && !why.empty())
+        KvMessageBox(why, std::string(), MB_OK | MB_ICONWARNING);
     FillItemCombos(0, 0);
     ShowSelectedResult(); // the item now chosen, as when it is picked
 }
@@ -464,15 +484,53 @@ std::string UserTempDir() {
         return {};
     return dir.toStdString();
 }
+
+// `name` in the user's own temporary directory; "" where there is none of a
+// usable length.
+std::string UserTempPath(const std::string &name) {
+    std::string temp = UserTempDir();
+    if (temp.empty() || temp.size() > kMaxTempDir)
+        return {};
+    if (temp.back() != '/')
+        temp += '/';
+    return temp + name;
+}
+
+// A book that could not be read for the word processor, told with its cause.
+void TellBookUnread(const std::string &path, int err) {
+    KvTellFileRefused("计算书", KvResolvePath(path), KvReadFailedWhy(path, KvReadKind::Book, err),
+                      "没有打开计算书。");
+}
+
+// The word processor's copy of a book, written where this user may always write (the user's
+// own temporary directory), never into the project, and opened. While the word processor
+// holds one, the next of `names` names is taken ("<stem>.doc", "<stem>0.doc", ...). A copy that
+// cannot be written is told with its cause, and nothing is opened.
+void OpenCopyInWord(const std::string &bytes, const std::string &stem, int names) {
+    std::string target, name = stem;
+    bool written = false;
+    for (int k = 0; !written && k < names; ++k, name += '0') {
+        target = UserTempPath(name + ".doc");
+        if (target.empty()) {
+            KvMessageBox("没有本用户可以写入的临时文件夹，没有打开计算书。", std::string(),
+                         MB_OK | MB_ICONWARNING);
+            return;
+        }
+        written = KvWriteBinaryFile(target, bytes, KvWriteKind::Book);
+    }
+    if (!written) {
+        KvTellFileNotWritable(target, "没有打开计算书。");
+        return;
+    }
+    if (!KvShellOpen(target))
+        TellNotOpened("计算书", target);
+}
 } // namespace
 
 void CItemBar::OnInsertIntoCad() {
-    std::string temp = UserTempDir();
-    if (temp.empty() || temp.size() > kMaxTempDir)
+    const std::string temp = UserTempPath("~tb50~.dxf");
+    if (temp.empty())
         return;
-    if (temp.back() != '/')
-        temp += '/';
-    temp += "~tb50~.dxf";
     const CJsResultItem *r = SelectedResult();
     const std::string src = r ? KvBareWorkPath(r->dxf) : std::string();
     if (src.empty() || src.size() > kMaxPath || !if_file_exist(src.c_str()))
@@ -490,38 +548,33 @@ void CItemBar::OnWriteToWord() {
     const std::string src = r ? KvBareWorkPath(r->rtf) : std::string();
     if (src.empty() || src.size() > kMaxPath || !if_file_exist(src.c_str()))
         return;
+    // The book as shown: a book saved before it kept its drawings gets them first, in the file
+    // where it may be written again, else in the copy alone.
     std::string bytes;
-    if (KvReadBinaryFile(KvResolvePath(src), bytes, KvReadKind::Book) &&
-        bytes.find(kScriptBegin) != std::string::npos)
-        KvShowReport(src.c_str()); // a report saved before it kept its drawings gets them first
-    // The copy fails while the word processor holds the file: then
-    // "VnPrint20.doc", "VnPrint200.doc", ... up to nine more names.
-    std::string stem = G_strWorkPath + "VnPrint2", target;
-    bool written = false;
-    for (int k = 0; !written && k < 10; ++k, stem += '0') {
-        target = stem + ".doc";
-        written = KvCopyFile(KvResolvePath(src), target);
-    }
-    if (!written) {
-        // Nothing is opened that was not written just now.
-        KvMessageBox("打开了太多计算书,请另存或关闭部分计算书!", std::string(), MB_OK);
+    if (!KvShownReportBytes(src.c_str(), bytes)) {
+        TellBookUnread(src, errno);
         return;
     }
-    if (!KvShellOpen(target))
-        TellNotOpened("计算书", target);
+    OpenCopyInWord(bytes, "VnPrint2", 10);
 }
 
 void OnOpenReportInWord() {
     const std::string report = G_strWorkPath + "BaoBiao.rtf";
     if (!if_file_exist(report.c_str()))
         return;
-    const std::string target = G_strWorkPath + "BaoBiao.doc";
-    if (!KvCopyFile(KvResolvePath(report), target)) {
-        KvMessageBox("计算书已打开!", std::string(), MB_OK);
+    if (CBbFrameReport::LastMakeNotSaved()) {
+        // What is on disk is another member's or an earlier book, not the one built last.
+        KvMessageBox("上次“生成”的计算书没有保存，“" + KvResolvePath(report) +
+                         "”不是那次生成的计算书，没有打开。请在能保存时重新生成。",
+                     std::string(), MB_OK | MB_ICONWARNING);
         return;
     }
-    if (!KvShellOpen(target))
-        TellNotOpened("计算书", target);
+    std::string bytes;
+    if (!KvReadBinaryFile(KvResolvePath(report), bytes, KvReadKind::Book)) {
+        TellBookUnread(report, errno);
+        return;
+    }
+    OpenCopyInWord(bytes, "BaoBiao", 1);
 }
 
 // ---------------------------------------------------------------- wiring

@@ -42,6 +42,11 @@ std::string G_strPrevWorkPath;
 
 // ------------------------------------------------------------ command tables
 namespace {
+// What every title of the frame ends with while the project is only looked at.
+QString LookOnlyMark() {
+    return KvOpenedWorkDirLookOnly() ? QString::fromUtf8(kKvLookOnlyTitleMark) : QString();
+}
+
 struct CalcRow {
     int id;
     const char *text;
@@ -516,8 +521,9 @@ void CMainFrame::UpdateFrameTitle() {
     // A maximized window's title is shown in brackets (as the window system
     // does for it), never a second time beside it.
     const QString app = QString::fromUtf8(kAppTitle), doc = w->windowTitle();
-    const QString want = w->isMaximized() ? app + QStringLiteral(" - [") + doc + QLatin1Char(']')
-                                          : app + QStringLiteral(" - ") + doc;
+    const QString want = (w->isMaximized() ? app + QStringLiteral(" - [") + doc + QLatin1Char(']')
+                                           : app + QStringLiteral(" - ") + doc) +
+                         LookOnlyMark();
     if (windowTitle() == want)
         return;
     m_bSettingTitle = true;
@@ -625,7 +631,11 @@ void CMainFrame::KeepWorkPath() {
 }
 
 int CMainFrame::SaveProject() {
-    return m_bProjectOpen ? G_GongCheng.WritePrj() : 1;
+    // A project only looked at is never written: what could not be written was told when it was
+    // changed, never again at each switch and at 退出.
+    if (!m_bProjectOpen || KvOpenedWorkDirLookOnly())
+        return 1;
+    return G_GongCheng.WritePrj();
 }
 
 bool CMainFrame::CheckWorkDir() {
@@ -806,7 +816,7 @@ void CMainFrame::OnOpenProject() {
         lookOnly ? std::string() : SaveProjectInfo(G_strWorkPath, G_GongChengXinXi, shown);
     if (!notWritten.empty())
         KvMessageBox(notWritten, std::string(), MB_OK | MB_ICONWARNING);
-    m_strFrameTitle = QString::fromStdString("Vorn人防(" + G_strWorkPath + ")");
+    m_strFrameTitle = QString::fromStdString("Vorn人防(" + G_strWorkPath + ")") + LookOnlyMark();
     setWindowTitle(m_strFrameTitle);
     G_GongCheng.m_bAutoWrite = 0;
     G_GongCheng.m_strName = G_GongChengXinXi.m_strName;

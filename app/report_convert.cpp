@@ -1,10 +1,13 @@
 #include "app/report_convert.h"
 
+#include "app/bbdoc_kv.h"
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
 #include "corekit.h"
 #include "corekit/read_kind.h"
+#include "corekit/safe_open.h"
 #include "corekit/scratch_file.h"
+#include "corekit/workdir_id.h"
 #include "corekit/write_failure.h"
 #include "corekit/write_kind.h"
 #include "winapi.h"
@@ -12,6 +15,7 @@
 #include <cerrno>
 #include <memory>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 bool ConvertTextReportToRtf(const char *path) {
@@ -56,6 +60,8 @@ namespace {
 // a view out of sight that never becomes the target of later reports.
 class ReportViewScope {
   public:
+    ReportViewScope(const ReportViewScope &) = delete;
+    ReportViewScope &operator=(const ReportViewScope &) = delete;
     ReportViewScope() : m_pView(G_pBbView) {
         if (!m_pView) {
             m_pHidden = std::make_unique<CBbView_KV>();
@@ -64,6 +70,7 @@ class ReportViewScope {
         }
     }
     CBbView_KV *operator->() const { return m_pView; }
+    CBbView_KV &operator*() const { return *m_pView; }
 
   private:
     CBbView_KV *m_pView;
@@ -97,14 +104,43 @@ int KvFinishReport(const char *path, const KvRunFiles *run) {
     return view->SaveReportFile(path, KvWriteKind::Book) ? 1 : 0;
 }
 
+bool KvMayRewriteBook(const std::string &path) {
+    if (path.empty() || KvOpenedWorkDirLookOnly())
+        return false;
+    const KvPlace place = KvWalkTo(KvResolvePath(path), KvWalkOp::Write);
+    if (!place.Usable() || place.dirFd < 0 || place.othersLink || !KvMayChange(place))
+        return false;
+    if (place.exists && (place.st.st_nlink > 1 || !KvMayReplaceAt(place.dirFd, place.name)))
+        return false;
+    return ::faccessat(place.dirFd, ".", W_OK | X_OK, 0) == 0; // a file can be made there
+}
+
+namespace {
+// KvShowReport in the view given; true when the book was read.
+bool ShowIn(CBbView_KV &view, const char *path) {
+    if (!view.OpenReportFile(path))
+        return false;
+    // The drawings are kept in the file from now on, where it is this user's to replace.
+    if (view.ExpandedCount() > 0 && KvMayRewriteBook(path))
+        view.SaveReportFile(path, KvWriteKind::Book);
+    return true;
+}
+} // namespace
+
 int KvShowReport(const char *path) {
     ReportViewScope view;
-    if (!view->OpenReportFile(path))
-        return 0;
-    if (view->ExpandedCount() > 0)
-        view->SaveReportFile(path,
-                             KvWriteKind::Book); // the drawings are kept in the file from now on
-    return 1;
+    return ShowIn(*view, path) ? 1 : 0;
+}
+
+bool KvShownReportBytes(const char *path, std::string &bytes) {
+    if (!path || !KvReadBinaryFile(KvResolvePath(path), bytes, KvReadKind::Book))
+        return false;
+    if (bytes.find(kScriptBegin) == std::string::npos)
+        return true;
+    ReportViewScope view;
+    if (ShowIn(*view, path) && view->ExpandedCount() > 0)
+        bytes = view->GetDocument()->SaveRtf();
+    return true;
 }
 
 bool KvEndRun(const KvRunFiles &files, const CJsBaseData &record) {

@@ -4,6 +4,8 @@
 // window, the whole-project report, the word-processor copy) has the drawings.
 #pragma once
 
+#include <string>
+
 class CJsBaseData;
 class KvRunFiles;
 
@@ -32,8 +34,21 @@ int KvFinishReport(const char *path, const KvRunFiles *run = nullptr);
 
 // Shows the saved report at `path` in G_pBbView (out of sight without one). A
 // report that still holds script items (written before reports kept their
-// drawings) is expanded and saved back. Returns 1 when the report was read.
+// drawings) is expanded and saved back, only where that write replaces the
+// book by name (KvMayRewriteBook); else the expanded text stays in the view
+// alone. Returns 1 when the report was read.
 int KvShowReport(const char *path);
+
+// Whether a shown book may be written back: never in a project only looked
+// at, and only where the write replaces the file by name: the folder lets
+// this user make a file and replace the name, the book has no other names,
+// and it is not reached through another user's link. Nothing is written.
+bool KvMayRewriteBook(const std::string &path);
+
+// The bytes of the book at `path` as it is shown (KvShowReport): the file's,
+// or, for a book still holding script items, the expanded document's, which
+// the file may not hold. False, with errno, where the book cannot be read.
+bool KvShownReportBytes(const char *path, std::string &bytes);
 
 // The end of every run of an item, failed or not: the record's books and
 // drawings this run did not write are removed (KvRunFiles::RemoveUnwrittenResults),

@@ -134,8 +134,10 @@ bool COskwApp::InitInstance(const std::string &commandLine, const std::string &p
     // The directory the model files belong in: checked again before they are written, and each
     // of them reached from it.
     KvNoteOpenedWorkDir(G_strWorkPath);
-    if (m_bLookOnly)
+    if (m_bLookOnly) {
         KvMarkOpenedWorkDirLookOnly(); // every write there refused, each save told why
+        m_frame->setWindowTitle(m_frame->windowTitle() + QString::fromUtf8(kKvLookOnlyTitleMark));
+    }
     // KV's folder renamed away, and another put at its path, before this program held it.
     if (m_bDirIdGiven && !HeldDirIs(m_dirDev, m_dirIno)) {
         const std::string text = "工作目录“" + G_strWorkPath +

@@ -130,7 +130,10 @@ void KvForgetOpenedWorkDir() {
 }
 
 const char *const kKvLookOnlyText =
-    "本工程没有锁定（所在文件夹本用户不能写入），只能查看，不能保存或计算";
+    "本工程没有锁定（所在文件夹本用户不能写入），只能查看，不能保存或计算；"
+    "要修改或计算，请把工程文件夹复制到自己可以写入的文件夹中，再打开那个副本";
+
+const char *const kKvLookOnlyTitleMark = " — 只能查看";
 
 void KvMarkOpenedWorkDirLookOnly() {
     OpenedDir &d = Opened();

@@ -55,8 +55,11 @@ void KvForgetOpenedWorkDir();
 // number of its own (outside the system's), told in the words of kKvLookOnlyText. A folder noted
 // without a lock is not look-only as such: its opener marks it. Noting a folder again unmarks it.
 constexpr int kKvErrLookOnly = 0x4b56;
-// "本工程没有锁定（所在文件夹本用户不能写入），只能查看，不能保存或计算"
+// "本工程没有锁定（所在文件夹本用户不能写入），只能查看，不能保存或计算；要修改或计算，
+// 请把工程文件夹复制到自己可以写入的文件夹中，再打开那个副本"
 extern const char *const kKvLookOnlyText;
+// What a window's title adds for such a project: " — 只能查看".
+extern const char *const kKvLookOnlyTitleMark;
 void KvMarkOpenedWorkDirLookOnly();
 // The directory noted is opened for looking only.
 bool KvOpenedWorkDirLookOnly();

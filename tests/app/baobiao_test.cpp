@@ -3,11 +3,15 @@
 #include "app/baobiao.h"
 #include "app/bbview_kv.h"
 #include "app/gongcheng.h"
+#include "app/itemwnd.h"
 #include "app/mainframe.h"
 #include "app/report_convert.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "corekit/workdir_id.h"
 #include "tests/support/fsync_count.h"
+#include "tests/support/other_user.h"
+#include "tests/support/work_dir.h"
 #include "winapi.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -20,6 +24,9 @@
 
 #include <algorithm>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -205,6 +212,64 @@ TEST_F(ProjectReport, ItemWithoutABookIsNamedUnderItsHeadingAndInOneBox) {
     EXPECT_EQ(responder.questions[0].text,
               "计算书已生成；以下项目没有计算书（需要先计算）:\n顶板乙\n外墙丁\n&KV_0005.DAT");
     EXPECT_EQ(responder.questions[0].flags & MB_TYPEMASK, MB_OK);
+}
+
+// A book that could not be saved (another member's 0644 BaoBiao.RTF in a sticky folder, as a
+// member of another uid; a project only looked at) is told as not saved, with its cause, and
+// 生成 returns 0; WORD then opens nothing, not the old file left at its name.
+TEST_F(ProjectReport, ABookNotSavedIsToldAndWordOpensNothing) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs members of other uids";
+    constexpr uid_t kMember = 4731, kColleague = 4732;
+    const std::string book = G_strWorkPath + "BaoBiao.RTF", old = "{\\rtf1 上周的计算书\\par}";
+    ASSERT_EQ(::chmod(root_.path().toLocal8Bit().constData(), 0755), 0);
+    ASSERT_TRUE(KvWriteTextFile(G_strExePath + "FM.RTF", "{\\rtf1 封面文字\\par}"));
+    Item(0, 1, "A.rtf", "顶板甲报告", "顶板甲");
+    struct Row {
+        const char *what;
+        bool lookOnly;
+        const char *cause; // in the box
+    } const rows[] = {{"another member's book in a sticky folder", false, "4732"},
+                      {"a look-only project", true, kKvLookOnlyText}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(KvWriteBinaryFile(book, old));
+        ASSERT_EQ(::chown(book.c_str(), kColleague, kColleague), 0);
+        ASSERT_EQ(::chmod(book.c_str(), 0644), 0);
+        ASSERT_EQ(::chmod(G_strWorkPath.c_str(), r.lookOnly ? 0755 : 01777), 0);
+        if (r.lookOnly) {
+            KvNoteOpenedWorkDir(G_strWorkPath);
+            KvMarkOpenedWorkDirLookOnly();
+        }
+        const std::string said = kv_user::Run({r.lookOnly ? 0 : kMember, 0, {}}, [] {
+            KvScriptedResponder responder;
+            responder.Answer(IDYES); // to make it anew
+            CBbView_KV view;
+            std::string s = std::to_string(CBbFrameReport().OnMakeReport(&view));
+            OnOpenReportInWord();
+            s += " " + std::to_string(responder.opened.size());
+            for (const auto &q : responder.questions)
+                s += '\x1e' + q.text;
+            return s;
+        });
+        KvForgetOpenedWorkDir();
+        EXPECT_EQ(ReadRaw(book), old) << "the old book stays as it was";
+        std::vector<std::string> boxes;
+        for (size_t at = said.find('\x1e'); at != std::string::npos;) {
+            const size_t next = said.find('\x1e', at + 1);
+            boxes.push_back(said.substr(at + 1, next == std::string::npos ? next : next - at - 1));
+            at = next;
+        }
+        EXPECT_EQ(said.substr(0, said.find('\x1e')), "0 0") << "not made, nothing opened";
+        // The question, the book not saved, WORD's refusal.
+        ASSERT_EQ(boxes.size(), 3u) << said;
+        EXPECT_NE(boxes[1].find(book), std::string::npos) << boxes[1];
+        EXPECT_NE(boxes[1].find(r.cause), std::string::npos) << boxes[1];
+        EXPECT_NE(boxes[1].find(CBbFrameReport::kNotSavedText), std::string::npos) << boxes[1];
+        EXPECT_EQ(boxes[1].find("已生成"), std::string::npos) << boxes[1];
+        EXPECT_NE(boxes[2].find("没有保存"), std::string::npos) << boxes[2];
+        EXPECT_NE(boxes[2].find("没有打开"), std::string::npos) << boxes[2];
+    }
 }
 
 TEST_F(ProjectReport, WithoutCoverOrItemsOnlyHeadingsAndAnswerNoKeepsTheOldReport) {

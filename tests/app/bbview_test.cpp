@@ -2,12 +2,14 @@
 // (drawings, styled text) while leaving bad ones as text, and save, print and scroll the result
 // without losing a character.
 #include "../support/file_seam.h"
+#include "../support/other_user.h"
 #include "../support/work_dir.h"
 #include "app/bbview_kv.h"
 #include "app/dlg_goto.h"
 #include "app/kvmodal.h"
 #include "app/report_convert.h"
 #include "corekit/read_kind.h"
+#include "corekit/workdir_id.h"
 #include "corekit/write_kind.h"
 #include "corekit_qt/rtf_picture.h"
 #include "winapi.h"
@@ -33,6 +35,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -448,6 +453,63 @@ TEST_F(BbViewTest, ReportRoadSavesThePicturesAndOldReportsAreMendedWhenShown) {
     EXPECT_EQ(KvShowReport((dir / "none.rtf").c_str()), 0);
     EXPECT_EQ(KvFinishReport((dir / "none.rtf").c_str()), 0);
     EXPECT_FALSE(fs::exists(dir / "none.rtf"));
+}
+
+// A shown book is mended on disk only where the write replaces it by name: in a project only
+// looked at, another member's book this member may write but not replace (a sticky folder, as a
+// member of another uid), and a book of two names, the file stays byte for byte; the view, and
+// the bytes the word processor's copy takes, hold the expanded book.
+TEST_F(BbViewTest, AShownBookIsMendedOnlyWhereItIsReplacedByName) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs members of other uids";
+    constexpr uid_t kMember = 4741, kColleague = 4742;
+    const std::string report = "一、简图\n" + Item("InsertDxf=a.dxf") + "\n二、结果 M=1.0\n";
+    const fs::path book = dir / "old.rtf", link = dir / "archive.rtf";
+    enum class Road { kLookOnly, kSticky, kTwoNames };
+    struct Row {
+        const char *what;
+        Road road;
+    } const rows[] = {{"a look-only project", Road::kLookOnly},
+                      {"another member's book in a sticky folder", Road::kSticky},
+                      {"a book of two names", Road::kTwoNames}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        fs::remove(link);
+        WriteRaw(book, Utf8ToGbk(report));
+        ConvertTextReportToRtf(book.c_str());
+        const std::string before = ReadRaw(book);
+        ASSERT_NE(before.find("VornkaiScript"), std::string::npos);
+        if (r.road == Road::kLookOnly) {
+            KvNoteOpenedWorkDir(G_strWorkPath);
+            KvMarkOpenedWorkDirLookOnly();
+        } else if (r.road == Road::kSticky) {
+            ASSERT_EQ(::chown(book.c_str(), kColleague, kColleague), 0);
+            ASSERT_EQ(::chmod(book.c_str(), 0666), 0);
+            ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+        } else {
+            fs::create_hard_link(book, link);
+        }
+        const uid_t uid = r.road == Road::kSticky ? kMember : 0;
+        const std::string said = kv_user::Run({uid, uid, {}}, [&] {
+            G_pBbView = view.get();
+            std::string bytes;
+            const bool read = KvShownReportBytes(book.c_str(), bytes);
+            return std::to_string(KvShowReport(book.c_str())) + std::to_string(Pictures()) +
+                   std::to_string(read) +
+                   std::to_string(bytes.find("\\pict") != std::string::npos &&
+                                  bytes.find("VornkaiScript") == std::string::npos);
+        });
+        KvForgetOpenedWorkDir();
+        ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+        EXPECT_EQ(said, "1111") << "shown, with its picture; the copy's bytes expanded";
+        EXPECT_EQ(ReadRaw(book), before);
+    }
+    fs::remove(link);
+    // Its own file of one name, in a folder that lets it replace the name: mended.
+    ASSERT_EQ(::chown(book.c_str(), 0, 0), 0);
+    G_pBbView = view.get();
+    ASSERT_EQ(KvShowReport(book.c_str()), 1);
+    EXPECT_EQ(ReadRaw(book).find("VornkaiScript"), std::string::npos);
 }
 
 // A run's book never embeds a drawing of the run that the run did not write: an earlier run's

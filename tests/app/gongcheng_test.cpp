@@ -149,6 +149,31 @@ TEST_F(ProjectFiles, BadFilesAreRefusedAndKept) {
     EXPECT_EQ(responder_.questions.size(), asked);
 }
 
+// A broken project file in a project only looked at: one box says that nothing was written and the
+// file is left as it is; no copy is tried, and the list stays fixed.
+TEST_F(ProjectFiles, ABrokenProjectFileOfALookOnlyProjectIsLeftAsItIsAndSaysSo) {
+    std::string bad = HandMadePrj();
+    Put32(bad, 250, 101);
+    ASSERT_TRUE(KvWriteBinaryFile(Path("Kavrell.PRJ"), bad));
+    const auto before = DirBytes(G_strWorkPath);
+    KvNoteOpenedWorkDir(G_strWorkPath);
+    KvMarkOpenedWorkDirLookOnly();
+    responder_.questions.clear();
+    CGongCheng p;
+    EXPECT_EQ(p.ReadPrj(), 0);
+    p.m_bAutoWrite = 1;
+    std::string why;
+    EXPECT_EQ(p.AddItem(0, &why), 0);
+    KvForgetOpenedWorkDir();
+    EXPECT_EQ(p.m_nCount[0], 0);
+    EXPECT_NE(why.find(kKvLookOnlyText), std::string::npos) << why;
+    EXPECT_TRUE(DirBytes(G_strWorkPath) == before) << "a file changed or came";
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    const std::string &told = responder_.questions[0].text;
+    EXPECT_NE(told.find("什么都没有写入，有错的工程文件保持原样"), std::string::npos) << told;
+    EXPECT_EQ(told.find("不能另存"), std::string::npos) << told;
+}
+
 // An opening without a usable project file says how many item files it found and that they are
 // kept; a refused file's message also names its copy.
 TEST_F(ProjectFiles, OpeningWithoutAUsableProjectFileTellsOfTheItemFilesKept) {
@@ -213,7 +238,8 @@ TEST_F(ProjectFiles, AProjectFileThatCannotBeKeptAsideIsNeverWrittenOver) {
             << responder_.questions[0].text;
         p.m_bAutoWrite = 1;
         p.m_nSelected[0] = 1;
-        EXPECT_EQ(p.AddItem(0), 1); // kept in memory, refused on disk
+        EXPECT_EQ(p.AddItem(0), 0); // refused on disk, so not in the list either
+        EXPECT_EQ(p.m_nCount[0], 0);
         EXPECT_EQ(p.WritePrj(), 0);
         ::alarm(0);
         if (!c.prjIsDir && !c.prjIsFifo) {
@@ -727,7 +753,8 @@ TEST_F(ProjectFiles, NothingIsWrittenThroughThePathOfAReplacedFolder) {
 
     EXPECT_EQ(prj.AddItem(0), 0);
     EXPECT_EQ(prj.m_nCount[0], 1) << "their list [7, 8] was not taken";
-    EXPECT_EQ(prj.DeleteItem(0, 0), 1);
+    EXPECT_EQ(prj.DeleteItem(0, 0), 0);
+    EXPECT_EQ(prj.m_nCount[0], 1) << "the list as last written";
     EXPECT_EQ(prj.WritePrj(), 0);
     EXPECT_EQ(told, 3);
     EXPECT_EQ(DirBytes(p), newBefore);
@@ -739,7 +766,7 @@ TEST_F(ProjectFiles, NothingIsWrittenThroughThePathOfAReplacedFolder) {
     EXPECT_EQ(prj.WritePrj(), 1);
     CGongCheng back;
     ASSERT_EQ(back.ReadPrj(), 1);
-    EXPECT_EQ(back.m_nCount[0], 0);
+    EXPECT_EQ(back.m_nCount[0], 1);
     KvForgetOpenedWorkDir();
     G_strWorkPath = p;
     fs::remove_all(old);

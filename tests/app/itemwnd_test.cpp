@@ -2,6 +2,7 @@
 // as the handler patterns say, show results and export them, and use file names from data files
 // only inside the work directory.
 #include "app/baobiao.h"
+#include "app/bbdoc_kv.h"
 #include "app/bbview_kv.h"
 #include "app/childframes.h"
 #include "app/cxview_kv.h"
@@ -112,6 +113,27 @@ void WriteDxf(const std::string &path) {
     d.Write_Line(100, 0, 0, 100, 50, 0, 0, nullptr, nullptr, nullptr);
     ASSERT_EQ(d.Write_MemDxf_To_File(path.c_str(), 1), 1);
 }
+
+// The user's own runtime directory, private, for the time of a scope.
+struct RuntimeDir {
+    explicit RuntimeDir(KvAppTestEnv &env)
+        : path(env.root.path().toStdString() + "/run"), old(qgetenv("XDG_RUNTIME_DIR")) {
+        QDir().mkpath(QString::fromStdString(path));
+        QFile::setPermissions(QString::fromStdString(path),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(path));
+    }
+    ~RuntimeDir() {
+        if (old.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", old);
+    }
+    RuntimeDir(const RuntimeDir &) = delete;
+    RuntimeDir &operator=(const RuntimeDir &) = delete;
+    const std::string path;
+    const QByteArray old;
+};
 
 class ItemWindows : public ::testing::Test {
   protected:
@@ -625,39 +647,82 @@ TEST_F(ItemWindows, ResultsAreShownAndExported) {
     EXPECT_EQ(G_pCxView->GetDxf()->EntityCount(), 2);
     EXPECT_TRUE(G_pBbView->toPlainText().contains(QStringLiteral("报告 &KV_0001")));
 
-    // The report goes to the word processor as a copy, opened after it was written.
+    // The report goes to the word processor as a copy in the user's own temporary directory
+    // (not the project, nor the shared one, where another user could hold the name), opened
+    // after it was written; so does the drawing to the CAD program.
+    const RuntimeDir run(env_);
     bar->OnCommand(CItemBar::ID_TO_WORD);
     ASSERT_EQ(responder_.opened.size(), 1u);
-    EXPECT_EQ(responder_.opened[0], G_strWorkPath + "VnPrint2.doc");
-    EXPECT_TRUE(FileCompare((G_strWorkPath + "VnPrint2.doc").c_str(),
-                            (G_strWorkPath + "&KV_0001.rtf").c_str()));
+    const std::string doc = run.path + "/VnPrint2.doc";
+    EXPECT_EQ(responder_.opened[0], doc);
+    EXPECT_TRUE(FileCompare(doc.c_str(), (G_strWorkPath + "&KV_0001.rtf").c_str()));
+    EXPECT_FALSE(if_file_exist((G_strWorkPath + "VnPrint2.doc").c_str()));
 
-    // When none of the ten names can be written, nothing is opened.
-    std::string stem = G_strWorkPath + "VnPrint2";
+    bar->OnCommand(CItemBar::ID_TO_CAD);
+    ASSERT_EQ(responder_.opened.size(), 2u);
+    const std::string temp = run.path + "/~tb50~.dxf";
+    EXPECT_EQ(responder_.opened[1], temp);
+    EXPECT_TRUE(FileCompare(temp.c_str(), (G_strWorkPath + "&KV_0001.dxf").c_str()));
+
+    // When none of the ten names can be written, nothing is opened, and the cause is told.
+    std::string stem = run.path + "/VnPrint2";
     for (int k = 0; k < 10; ++k, stem += '0') {
         std::remove((stem + ".doc").c_str());
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(stem + ".doc")));
     }
+    responder_.questions.clear();
     bar->OnCommand(CItemBar::ID_TO_WORD);
-    EXPECT_EQ(responder_.opened.size(), 1u);
-    EXPECT_EQ(responder_.questions.back().text, "打开了太多计算书,请另存或关闭部分计算书!");
+    EXPECT_EQ(responder_.opened.size(), 2u);
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    const std::string &told = responder_.questions[0].text;
+    EXPECT_NE(told.find("不能写入"), std::string::npos) << told;
+    EXPECT_NE(told.find(stem.substr(0, stem.size() - 1) + ".doc"), std::string::npos) << told;
+    EXPECT_NE(told.find("没有打开计算书"), std::string::npos) << told;
+}
 
-    // The drawing goes to the CAD program as a copy in the user's own temporary
-    // directory (not the shared one, where another user could hold the name).
-    const QString run = env_.root.path() + QStringLiteral("/run");
-    ASSERT_TRUE(QDir().mkpath(run));
-    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray oldRun = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", run.toLocal8Bit());
-    bar->OnCommand(CItemBar::ID_TO_CAD);
-    if (oldRun.isNull())
-        qunsetenv("XDG_RUNTIME_DIR");
-    else
-        qputenv("XDG_RUNTIME_DIR", oldRun);
-    ASSERT_EQ(responder_.opened.size(), 2u);
-    const std::string temp = run.toStdString() + "/~tb50~.dxf";
-    EXPECT_EQ(responder_.opened[1], temp);
-    EXPECT_TRUE(FileCompare(temp.c_str(), (G_strWorkPath + "&KV_0001.dxf").c_str()));
+// Choosing an item whose book is missing, empty or was never computed shows a line saying it
+// must be computed, and no drawing: never the book or drawing of the item shown before.
+TEST_F(ItemWindows, AnItemWithoutABookNeverShowsAnotherItemsBook) {
+    OpenTypes({0});
+    CItemBar *bar = Bar(0);
+    onDialog_ = Compute;
+    bar->OnCommand(CItemBar::ID_ADD); // &KV_0001
+    bar->OnCommand(CItemBar::ID_ADD); // &KV_0002
+    onDialog_ = nullptr;
+    const std::string second = G_strWorkPath + "&KV_0002";
+    struct Row {
+        const char *what;
+        std::function<void()> spoil;
+    } const rows[] = {
+        {"missing",
+         [&] {
+             std::remove((second + ".rtf").c_str());
+             std::remove((second + ".dxf").c_str());
+         }},
+        {"empty",
+         [&] {
+             ASSERT_TRUE(KvWriteBinaryFile(second + ".rtf", std::string()));
+             ASSERT_TRUE(KvWriteBinaryFile(second + ".dxf", std::string()));
+         }},
+        {"never computed",
+         [&] { ASSERT_TRUE(KvWriteTextFile(second + ".dat", "KV_TEST\n9\n##Name,顶板 2\n")); }},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        r.spoil();
+        bar->Items()->setCurrentIndex(0);
+        bar->OnItemChanged();
+        ASSERT_TRUE(G_pBbView->toPlainText().contains(QStringLiteral("报告 &KV_0001")));
+        ASSERT_NE(G_pCxView->GetDxf(), nullptr);
+        ASSERT_EQ(G_pCxView->GetDxf()->EntityCount(), 2);
+
+        bar->Items()->setCurrentIndex(1);
+        bar->OnItemChanged();
+        EXPECT_EQ(G_pBbView->toPlainText().trimmed(),
+                  QStringLiteral("项目“顶板 2”没有计算书（需要先计算）。"));
+        EXPECT_TRUE(G_pBbView->GetDocument()->GetPathName().empty()) << "a save asks for a name";
+        EXPECT_TRUE(!G_pCxView->GetDxf() || G_pCxView->GetDxf()->EntityCount() == 0);
+    }
 }
 
 // An export that no application opens says where the file was written.
@@ -672,22 +737,17 @@ TEST_F(ItemWindows, ExportsSayWhenNoApplicationOpensTheFile) {
         tried.push_back(path);
         return false; // no application for the file type
     });
-    const QString run = env_.root.path() + QStringLiteral("/run");
-    ASSERT_TRUE(QDir().mkpath(run));
-    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray oldRun = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", run.toLocal8Bit());
-    bar->OnCommand(CItemBar::ID_TO_WORD);
-    bar->OnCommand(CItemBar::ID_TO_CAD);
-    OnOpenReportInWord();
-    if (oldRun.isNull())
-        qunsetenv("XDG_RUNTIME_DIR");
-    else
-        qputenv("XDG_RUNTIME_DIR", oldRun);
+    std::string doc, dxf, book;
+    {
+        const RuntimeDir run(env_);
+        bar->OnCommand(CItemBar::ID_TO_WORD);
+        bar->OnCommand(CItemBar::ID_TO_CAD);
+        OnOpenReportInWord();
+        doc = run.path + "/VnPrint2.doc", dxf = run.path + "/~tb50~.dxf",
+        book = run.path + "/BaoBiao.doc";
+    }
     SetShellOpenHook(std::move(previous));
 
-    const std::string doc = G_strWorkPath + "VnPrint2.doc", dxf = run.toStdString() + "/~tb50~.dxf",
-                      book = G_strWorkPath + "BaoBiao.doc";
     EXPECT_EQ(tried, (std::vector<std::string>{doc, dxf, book}));
     ASSERT_EQ(responder_.questions.size(), 3u);
     EXPECT_EQ(responder_.questions[0].text,
@@ -850,15 +910,23 @@ TEST_F(ItemWindows, FrameCommandsReachTheActiveWindow) {
                     ->toPlainText()
                     .contains(QStringLiteral("人防地下室顶板计算")));
 
-    // The project report goes to the word processor as a copy.
+    // The project report goes to the word processor as a copy in the user's own temporary
+    // directory; a copy that cannot be written opens nothing, told with its cause.
+    const RuntimeDir run(env_);
+    const std::string copy = run.path + "/BaoBiao.doc";
     EXPECT_TRUE(frame_->OnCommand(kvid::ID_BB_WORD));
     ASSERT_EQ(responder_.opened.size(), 1u);
-    EXPECT_EQ(responder_.opened[0], G_strWorkPath + "BaoBiao.doc");
-    std::remove((G_strWorkPath + "BaoBiao.doc").c_str());
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(G_strWorkPath + "BaoBiao.doc")));
+    EXPECT_EQ(responder_.opened[0], copy);
+    EXPECT_TRUE(FileCompare(copy.c_str(), (G_strWorkPath + "BaoBiao.RTF").c_str()));
+    std::remove(copy.c_str());
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(copy)));
+    responder_.questions.clear();
     frame_->OnCommand(kvid::ID_BB_WORD);
     EXPECT_EQ(responder_.opened.size(), 1u);
-    EXPECT_EQ(responder_.questions.back().text, "计算书已打开!");
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    const std::string &told = responder_.questions[0].text;
+    EXPECT_NE(told.find(copy), std::string::npos) << told;
+    EXPECT_NE(told.find("没有打开计算书"), std::string::npos) << told;
 }
 
 TEST_F(ItemWindows, ReportViewCommandsOfTheMenusReachTheReportView) {

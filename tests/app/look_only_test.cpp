@@ -21,6 +21,7 @@
 #include "tests/support/work_dir.h"
 #include "winapi.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -231,4 +232,53 @@ TEST_F(LookOnlyProject, WritesNothingWhereItsNamesLeadAndSaysWhy) {
     EXPECT_NE(boxes[3].find(words), std::string::npos) << boxes[3];
     EXPECT_NE(boxes[4].find(words), std::string::npos) << boxes[4];
     EXPECT_NE(boxes[4].find("选筋程序没有启动"), std::string::npos) << boxes[4];
+}
+
+// In a project only looked at, 新增 and 删除 are refused before anything changes, each with one
+// box that says what to do: the item list stays as on disk, no dialog opens, nothing is asked,
+// 退出 says nothing more, and the title says the project is only looked at.
+TEST_F(LookOnlyProject, AddAndDeleteLeaveTheListAsOnDiskAndTheTitleSaysLookOnly) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs users of other uids";
+    MakeProject();
+    const auto project = DirBytes(Project());
+    const std::string said = kv_user::Run({kLooker, kLooker, {}}, [&] {
+        int dialogs = 0;
+        onDialog_ = [&dialogs](TestDlg &) {
+            ++dialogs;
+            return IDCANCEL;
+        };
+        frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+        std::string s = frame_->windowTitle().toStdString();
+        CItemBar *bar = Bar();
+        if (!bar)
+            return s + kBoxMark + "no item window";
+        responder_.questions.clear();
+        bar->OnCommand(CItemBar::ID_ADD);
+        bar->Items()->setCurrentIndex(0);
+        bar->OnCommand(CItemBar::ID_DELETE);
+        s += kBoxMark + std::to_string(G_GongCheng.m_nCount[kType]) +
+             std::to_string(bar->Items()->count()) + std::to_string(dialogs);
+        frame_->close(); // 退出: no third box
+        for (const auto &q : responder_.questions)
+            s += kBoxMark + q.text;
+        return s;
+    });
+    EXPECT_TRUE(DirBytes(Project()) == project) << "a file of the project changed or came";
+    std::vector<std::string> parts;
+    for (size_t at = 0;;) {
+        const size_t next = said.find(kBoxMark, at);
+        parts.push_back(said.substr(at, next == std::string::npos ? next : next - at));
+        if (next == std::string::npos)
+            break;
+        at = next + 1;
+    }
+    ASSERT_EQ(parts.size(), 4u) << said;
+    const std::string mark = kKvLookOnlyTitleMark;
+    EXPECT_EQ(parts[0].rfind(mark), parts[0].size() - mark.size()) << parts[0];
+    EXPECT_EQ(parts[1], "110") << "one item, in the list and the window; no dialog";
+    for (const std::string &box : {parts[2], parts[3]}) {
+        EXPECT_NE(box.find(kKvLookOnlyText), std::string::npos) << box;
+        EXPECT_NE(box.find("复制到自己"), std::string::npos) << box;
+    }
 }

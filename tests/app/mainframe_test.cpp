@@ -811,7 +811,8 @@ TEST_F(Shell, ItemListChangesAreWrittenAtOnceAndFailuresReported) {
     QDir(QString::fromStdString(Dir("w"))).removeRecursively();
     EXPECT_EQ(G_GongCheng.AddItem(5), 0);
     EXPECT_TRUE(responder_.questions.empty());
-    EXPECT_EQ(G_GongCheng.DeleteItem(5, 0), 1);
+    EXPECT_EQ(G_GongCheng.DeleteItem(5, 0), 0);
+    EXPECT_EQ(G_GongCheng.m_nCount[5], 1) << "the list as last written";
     ASSERT_EQ(responder_.questions.size(), 1u);
     EXPECT_NE(responder_.questions[0].text.find("Kavrell.PRJ"), std::string::npos);
 }
@@ -846,7 +847,8 @@ TEST_F(Shell, ReadOnlyProjectFileIsWrittenOnlyForAChangedList) {
     frame_->OnCommand(kvid::ID_OPEN_PROJECT);
     ASSERT_EQ(frame_->m_bProjectOpen, 1);
     EXPECT_TRUE(responder_.questions.empty());
-    EXPECT_NE(G_GongCheng.AddItem(0), 0); // kept in memory
+    EXPECT_EQ(G_GongCheng.AddItem(0), 0); // not written, so not in the list either
+    EXPECT_EQ(G_GongCheng.m_nCount[0], 0);
     ASSERT_EQ(responder_.questions.size(), 1u);
     EXPECT_NE(responder_.questions[0].text.find("工程文件不能写入"), std::string::npos);
     EXPECT_EQ(ReadRaw(prj), bytes);

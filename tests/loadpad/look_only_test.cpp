@@ -1,7 +1,7 @@
 // Started by KV on a project only looked at ("--look-only": KV opened it without its lock), the
-// editor writes none of its five files, nor the library file one of them links to, and says why:
-// 存盘 keeps the edit to be saved and the editor open; 返回 and ✕, which cannot save it anywhere,
-// say so once and close.
+// editor says so in its title, writes none of its five files, nor the library file one of them
+// links to, and says why: 存盘 keeps the edit to be saved and the editor open; 返回 and ✕, which
+// cannot save it anywhere, say so once and close.
 #include "tests/loadpad/editor_host.h"
 
 #include "corekit/workdir_id.h"
@@ -41,6 +41,10 @@ TEST_F(LookOnly, WritesNoneOfItsFilesAndSaysWhy) {
         view = qobject_cast<CLayoutView *>(TheApp().Frame()->ActiveView());
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->model.nodes.size(), 4u) << "the portal, opened to be looked at";
+        const QString title = TheApp().Frame()->windowTitle();
+        EXPECT_TRUE(title.startsWith(QStringLiteral("结构荷载布置") +
+                                     QString::fromUtf8(kKvLookOnlyTitleMark)))
+            << title.toStdString();
         Edit();
         if (road == Road::kSave) {
             ASSERT_TRUE(view->RunCommand(kCmdSaveModel));
