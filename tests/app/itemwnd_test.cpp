@@ -360,10 +360,10 @@ TEST_F(ItemWindows, NewItemIsKeptWithEveryFileOfItsNumberItLeft) {
 }
 
 // A new item dropped whose data file had become a link to a file with the same bytes (its maker's
-// own, so the link is followed): through this user's link that file goes and the link stays;
-// another member's file stays as it was, untouched, with its link. Run as a member of another uid,
-// whom file modes bind as they bind any member (root may write every file).
-TEST_F(ItemWindows, ADroppedItemsFilesGoOnlyThroughThisUsersLinks) {
+// own, so the link is followed): the item's name goes, the link as a link, whoever made it; the
+// file it led to stays as it was. Run as a member of another uid, whom file modes bind as they
+// bind any member (root may write every file).
+TEST_F(ItemWindows, ADroppedItemsFilesLoseTheirNamesNeverTheFileALinkLeadsTo) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs members of other uids";
     constexpr uid_t kMember = 4712, kColleague = 4713;
@@ -389,10 +389,9 @@ TEST_F(ItemWindows, ADroppedItemsFilesGoOnlyThroughThisUsersLinks) {
     struct Row {
         const char *what;
         uid_t owner; // of the link and the file it names
-        bool fileGoes;
     };
-    for (const Row &r : {Row{"this user's link", kMember, true},
-                         Row{"another member's link", kColleague, false}}) {
+    for (const Row &r :
+         {Row{"this user's link", kMember}, Row{"another member's link", kColleague}}) {
         SCOPED_TRACE(r.what);
         for (const fs::path &d : {stage, lib}) {
             fs::remove_all(d);
@@ -417,12 +416,8 @@ TEST_F(ItemWindows, ADroppedItemsFilesGoOnlyThroughThisUsersLinks) {
             return std::to_string(G_GongCheng.m_nCount[0]);
         });
         EXPECT_EQ(said, "0") << "the item is dropped";
-        EXPECT_TRUE(fs::is_symlink(work / dataName));
-        if (r.fileGoes) {
-            EXPECT_FALSE(fs::exists(lib / "data"));
-        } else {
-            EXPECT_EQ(ReadRaw(lib / "data"), data);
-        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(work / dataName)));
+        EXPECT_EQ(ReadRaw(lib / "data"), data);
         fs::remove(work / dataName);
     }
 }

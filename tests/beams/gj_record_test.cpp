@@ -225,17 +225,15 @@ TEST_F(GjRecord, CopyEditorFilesCarriesTheModelToTheNewName) {
     EXPECT_EQ(ReadRaw(Path("OTHER_GJ_StrLdA-1.DAT")), "model");
 }
 
-// A file of another model at the new name that a link leads to: through this user's link the
-// file goes and the link stays, to lead to the next save's file; another member's link keeps its
-// owner's file, so nothing is copied and the box says so.
-TEST_F(GjRecord, AStaleFileAtTheNewNameGoesOnlyThroughThisUsersLink) {
+// A file of another model at the new name that a link leads to: the name goes, the link as a
+// link whoever made it, and the file it led to keeps its bytes; the copy is then made.
+TEST_F(GjRecord, AStaleFileAtTheNewNameLosesOnlyItsLink) {
     struct Row {
         const char *what;
         uid_t linkOwner; // and the file's
-        bool copied;
     };
-    const Row rows[] = {{"this user's link", ::geteuid(), true},
-                        {"another member's link", kv_seam::kForeignId, false}};
+    const Row rows[] = {{"this user's link", ::geteuid()},
+                        {"another member's link", kv_seam::kForeignId}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         if (row.linkOwner != ::geteuid() && ::geteuid() != 0)
@@ -256,19 +254,12 @@ TEST_F(GjRecord, AStaleFileAtTheNewNameGoesOnlyThroughThisUsersLink) {
         r.SetFileName("OLD");
         const size_t asked = responder.questions.size();
 
-        EXPECT_EQ(r.CopyEditorFiles(Path("NEW.GJ").c_str()), row.copied ? 1 : 0);
-        EXPECT_TRUE(std::filesystem::is_symlink(link));
-        EXPECT_EQ(std::filesystem::exists(stale), !row.copied);
-        EXPECT_EQ(r.m_strFileName, row.copied ? "NEW" : "OLD");
-        EXPECT_EQ(std::filesystem::exists(Path("NEW_KV_StrLdA-1.DAT")), row.copied);
-        if (row.copied) {
-            EXPECT_EQ(responder.questions.size(), asked);
-        } else {
-            EXPECT_EQ(ReadRaw(stale), "another model");
-            ASSERT_EQ(responder.questions.size(), asked + 1);
-            EXPECT_NE(responder.questions.back().text.find("各文件均未改动"), std::string::npos)
-                << responder.questions.back().text;
-        }
+        EXPECT_EQ(r.CopyEditorFiles(Path("NEW.GJ").c_str()), 1);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+        EXPECT_EQ(ReadRaw(stale), "another model");
+        EXPECT_EQ(r.m_strFileName, "NEW");
+        EXPECT_EQ(ReadRaw(Path("NEW_KV_StrLdA-1.DAT")), "_StrLdA-1.DAT");
+        EXPECT_EQ(responder.questions.size(), asked);
     }
 }
 
