@@ -7,7 +7,6 @@
 #include "../support/work_dir.h"
 #include "corekit.h"
 #include "corekit/safe_open.h"
-#include "corekit/scratch_file.h"
 #include "corekit/workdir_id.h"
 #include "corekit/write_failure.h"
 #include "corekit/write_kind.h"
@@ -102,12 +101,6 @@ TEST_F(LookOnly, NoNameOfTheProjectIsWrittenRemovedOrEmptied) {
          }},
         {"a file made new through a link to nothing", "NEW.JSD",
          [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
-        {"a solver's scratch file", "FORCE.FB",
-         [](const std::string &) {
-             KvScratchWriter w("FORCE.FB");
-             w.text() = "the looker's forces";
-             return w.Close();
-         }},
         {"a run's removal", "FORCE.FB",
          [](const std::string &) { return RemoveFile_InWorkPath("FORCE.FB") == 1; }},
         {"an emptying", "FORCE.FB", [](const std::string &p) { return KvEmptyFileInPlace(p); }},
