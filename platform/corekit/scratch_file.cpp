@@ -47,6 +47,8 @@ std::string KvRunScratchPath(const char *name) {
 }
 
 void KvRemoveRunScratch(const char *name) {
+    if (!name || !KvIsBareFileName(name))
+        return; // a path given in full is no file of the private folder
     const std::string path = KvRunScratchPath(name);
     if (!path.empty())
         ::unlink(path.c_str());

@@ -15,8 +15,8 @@
 // any other path as given (a test's or a benchmark's own). "" where the
 // private folder cannot be made.
 std::string KvRunScratchPath(const char *name);
-// Removes the run's scratch file name (KvRunScratchPath), so that no earlier
-// run's is read as this run's.
+// Removes the run's scratch file name (a bare name, from the private folder),
+// so that no earlier run's is read as this run's.
 void KvRemoveRunScratch(const char *name);
 
 class KvScratchWriter {
