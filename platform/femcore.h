@@ -4,7 +4,8 @@
 // order). Beam elements bend in the vertical plane and twist about their
 // axis; each is rotated in plan to its own direction.
 //
-// Files in the work directory (bare names, matched without regard to case):
+// The run's own files (bare names, matched without regard to case), in this
+// process's private folder (KvRunScratchPath), never the project's:
 //   "YXY_JS.DAT"  model: nodes (m), beams (mm sections, concrete grade), load
 //                 cases of node forces (kN) and linear line loads (kN/m) —
 //                 the layout the cross-beam module writes;
@@ -74,6 +75,7 @@ class force_file {
     std::vector<float> m_rec; // records of the loaded case
 };
 
-// Deletes the finite-element scratch files from the work directory (a file
-// that cannot be deleted is passed over); returns 1.
+// Deletes the run's own finite-element files from the private folder and the
+// names older solvers left from the work directory (a file that cannot be
+// deleted is passed over); returns 1.
 int RemoveFemTempFiles();

@@ -3,9 +3,10 @@
 // so that its nine stations (0 start … 8 end, at i/8 of the member) are nodes;
 // an arc member is a chain of chords through points on the arc.
 //
-// Files in the work directory (bare names, matched without regard to case):
+// Files (bare names, matched without regard to case): in the work directory
 //   "<name>_StrLdA-1.DAT"  the frame model, written and read by CJsBzData_Frm
 //                          (the layout editor writes the same format);
+// and the run's own, in this process's private folder (KvRunScratchPath):
 //   "YXY_JS.DAT"           solver input formed from a model (CForm_YXY_Dat_Frm);
 //   "STRUC_LD.FB"          prepared members (FB_DATE_Frm), read by struc_ld_file_Frm;
 //   "FORCE.FB"             station results (YXY_Frm), read by force_file_Frm.

@@ -210,14 +210,14 @@ class KvScriptedResponder {
 // ---------------------------------------------------------------- files of a run
 // The files a run of an item writes that the user's work depends on: the
 // item's data file, every book and drawing its result list names, a module's
-// input and result files. Scratch and exchange files (Message.Box, solver
-// files, ExOut.ini, a book's "_tmp" part) are never listed; the solver files a
-// command writes are checked with them (AddScratch).
+// input and result files. Scratch and exchange files (Message.Box, ExOut.ini,
+// a book's "_tmp" part) are never listed; the solvers' files are the run's
+// own, in its private folder (KvRunScratchPath), never checked.
 //
 // A run checks the whole list before it removes or writes anything
 // (CheckWritable: a file that cannot be written stops the run, nothing of the
-// item changed; so does a scratch file that cannot be written, or that its
-// removal at the run's start would leave whole for its other names), marks
+// item changed: a book or drawing that could only be written in place and has
+// other names among them), marks
 // every write it makes (Written), and at its end tells a
 // write that failed anyway (TellFailures: disk full, file removed underneath),
 // each with its cause, naming the files that hold the new run. A pane that would show a file that
@@ -246,14 +246,10 @@ class KvRunFiles {
     // A book or drawing: listed, and removed at the run's end unless the run wrote it.
     void AddResult(const std::string &path);
     void AddResults(const CJsBaseData &record);
-    // A scratch file the run removes at its start and writes anew (FORCE.FB):
-    // checked only, never listed as the run's.
-    void AddScratch(const std::string &path);
     const std::vector<std::string> &Files() const { return files_; }
     const std::vector<std::string> &Results() const { return results_; }
 
-    // The first listed file that cannot be written, then the first scratch
-    // file that cannot be written or removed to start clean; "" when every one can.
+    // The first listed file that cannot be written; "" when every one can.
     std::string FirstUnwritable() const;
     // FirstUnwritable told in a box (kKvRunFileNotWritable); false then.
     // True: the run's item is noted, or a live note of another KV for it
@@ -326,7 +322,6 @@ class KvRunFiles {
     mutable std::vector<std::string> stuckOld_, stuckNew_;
     // Results left whole at the run's end for their other names: never emptied.
     mutable std::vector<std::string> otherNames_;
-    std::vector<std::string> scratch_;
     // Written by this run and gone as it failed: removed, or emptied where it
     // could not be removed.
     mutable std::vector<std::string> removed_, emptied_;

@@ -232,8 +232,6 @@ void CDlgGangJia::OnCompute() {
     if (!m_pRecord || ReadControls() == 2)
         return;
     KvRunFiles run(*m_pRecord, ItemDataPath(m_pRecord->m_strFileName));
-    for (const char *scratch : {"YXY_JS.DAT", "STRUC_LD.FB", "FORCE.FB"}) // the frame solver's
-        run.AddScratch(scratch);
     if (!run.CheckWritable())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -293,8 +293,6 @@ void CJZL_JXDlg::OnCompute() {
     if (ControlsToRecord() == 2)
         return;
     KvRunFiles run(*m_pBox, ItemDataPath(m_pBox->m_strFileName));
-    for (const char *scratch : {"YXY_JS.DAT", "YS.FB", "FORCE.FB"}) // the grid solver's
-        run.AddScratch(scratch);
     if (!run.CheckWritable())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

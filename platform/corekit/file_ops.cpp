@@ -94,13 +94,25 @@ bool StillThere(int dirFd, const std::string &name, const struct stat &st) {
     return true;
 }
 
-bool MayReplacePlace(const KvPlace &p) {
+bool HasOtherNames(const struct stat &st) {
+    return S_ISREG(st.st_mode) && st.st_nlink > 1;
+}
+
+bool MayReplacePlace(const KvPlace &p, KvWriteKind kind) {
     if (!p.exists)
         return true;
-    const uid_t self = ::geteuid();
-    if (p.othersLink || (p.st.st_uid != self && p.st.st_nlink > 1))
+    if (p.othersLink ||
+        (kind == KvWriteKind::Record && p.st.st_uid != ::geteuid() && p.st.st_nlink > 1))
         return false;
     return KvMayReplaceAt(p.dirFd, p.name);
+}
+
+bool KeptForOtherNames(const KvPlace &p, KvWriteKind kind) {
+    if (kind == KvWriteKind::Record || !p.exists || !HasOtherNames(p.st) ||
+        MayReplacePlace(p, kind))
+        return false;
+    errno = EACCES;
+    return true;
 }
 
 // 0600: a save killed before its file's mode is set leaves bytes no one else

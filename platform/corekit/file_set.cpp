@@ -33,7 +33,7 @@ std::optional<std::string> Current(const std::string &path, bool *readable) {
 std::string KvFirstUnwritableFile(const std::vector<std::string> &paths, KvDirNames &names) {
     for (const std::string &p : paths) {
         const std::string disk = OnDisk(p, names);
-        if (!KvCanWriteFile(disk, KvWriteKind::Record, names))
+        if (!KvCanWriteFile(disk, KvWriteKindOfName(disk), names))
             return disk;
     }
     return std::string();

@@ -2,7 +2,8 @@
 // held in memory, and writes by kind: replace through a temporary file beside
 // the target (synced for records), or in place for scratch files and for a
 // file this user may write but not replace (a record with its old bytes kept
-// beside it until the new ones are synced).
+// beside it until the new ones are synced; any other only where it has one
+// name, else it is refused).
 #include "corekit.h"
 #include "corekit/decimal.h"
 #include "corekit/fd_io.h"
@@ -339,9 +340,11 @@ bool CanWrite(const std::string &path, KvWriteKind kind, KvDirNames *names) {
         return CanMakeFileIn(p.dirFd); // made new
     const bool writable = MayWriteAt(p.dirFd, p.name);
     const int err = errno;
-    const bool inPlace = !MayReplacePlace(p);
+    const bool inPlace = !MayReplacePlace(p, kind);
+    if (KeptForOtherNames(p, kind))
+        return false;
     if (kind == KvWriteKind::Scratch) { // in place, or replaced where it cannot be written
-        if (writable || (!inPlace && CanMakeFileIn(p.dirFd)))
+        if ((writable && !HasOtherNames(p.st)) || (!inPlace && CanMakeFileIn(p.dirFd)))
             return true;
         errno = writable ? EACCES : err;
         return false;
@@ -369,16 +372,18 @@ int ScratchAt(const KvPlace &p, int flags, std::string &tmpName) {
     }
     if (!p.exists)
         return KvOpenPlace(p, flags | O_WRONLY | O_CREAT);
-    if (MayWriteAt(p.dirFd, p.name)) {
+    if (KeptForOtherNames(p, KvWriteKind::Scratch))
+        return -1;
+    if (!HasOtherNames(p.st) && MayWriteAt(p.dirFd, p.name)) {
         // In place, without O_CREAT: a file another user keeps in a sticky
         // folder may refuse an open that could create it.
         const int fd = KvOpenPlace(p, (flags & ~O_CREAT) | O_WRONLY);
         if (fd >= 0 || (errno != EACCES && errno != EPERM))
             return fd;
     }
-    // Another user's file: a new one beside it takes its place at the close,
-    // where the directory lets this user replace it.
-    if (!CanMakeFileIn(p.dirFd) || !MayReplacePlace(p)) {
+    // Another user's file, or one of several names: a new one beside it takes
+    // its place at the close, where the directory lets this user replace it.
+    if (!CanMakeFileIn(p.dirFd) || !MayReplacePlace(p, KvWriteKind::Scratch)) {
         errno = EACCES;
         return -1;
     }
@@ -398,68 +403,10 @@ bool KvCanWriteFile(const std::string &path, KvWriteKind kind, KvDirNames &names
 }
 
 bool KvCanWriteFile(const std::string &path) {
-    return KvCanWriteFile(path, KvWriteKind::Record);
-}
-
-KvScratchOpen::~KvScratchOpen() {
-    Discard();
-}
-
-KvScratchOpen::KvScratchOpen(KvScratchOpen &&o) noexcept {
-    *this = std::move(o);
-}
-
-KvScratchOpen &KvScratchOpen::operator=(KvScratchOpen &&o) noexcept {
-    if (this != &o) {
-        Discard();
-        fd = o.fd;
-        o.fd = -1;
-        target = std::move(o.target);
-        tmpName = std::move(o.tmpName);
-        place_ = std::move(o.place_);
-    }
-    return *this;
-}
-
-void KvScratchOpen::Discard() {
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-    if (!tmpName.empty() && place_)
-        ::unlinkat(place_->dirFd, tmpName.c_str(), 0);
-    tmpName.clear();
-}
-
-bool KvScratchOpen::Finish(bool ok) {
-    int err = errno;
-    if (fd >= 0)
-        ok = CloseKeepingError(fd, ok, err);
-    if (!tmpName.empty() && place_) { // written beside another user's file: now in its place
-        ok = PlaceTempIn(place_->dirFd, tmpName, place_->name, &place_->st, ok, err);
-        tmpName.clear();
-    }
-    return ok;
-}
-
-KvScratchOpen KvOpenScratch(const std::string &path, int flags) {
-    KvScratchOpen s;
-    auto p = std::make_shared<KvPlace>(PlaceOf(path, KvWalkOp::Make));
-    if (p->Usable())
-        s.target = p->Path();
-    s.fd = ScratchAt(*p, flags, s.tmpName);
-    const int err = errno;
-    s.place_ = std::move(p);
-    errno = err;
-    return s;
+    return KvCanWriteFile(path, KvWriteKindOfName(path));
 }
 
 namespace {
-// A file that has a name besides this entry: a removal takes this name only,
-// and nothing empties it, for that would empty the file under its other names.
-bool HasOtherNames(const struct stat &st) {
-    return S_ISREG(st.st_mode) && st.st_nlink > 1;
-}
-
 // Cuts the file walked to nothing: only a regular file of one name, the very
 // file walked, that this user may write.
 bool EmptyPlace(const KvPlace &p) {
@@ -589,8 +536,17 @@ std::string KvNotWritableText(const std::string &pathIn) {
         return "只有 " + KvUserName(owner) + " 或文件夹的所有者 " + KvUserName(dst.st_uid) +
                " 能删除它";
     };
+    const KvWriteKind kind = KvWriteKindOfName(p.name);
+    if (KeptForOtherNames(p, kind)) {
+        text += "这个文件共有 " + std::to_string(st.st_nlink) +
+                " 个名字（硬链接），在原处写入会改变其他名字下的同一个文件";
+        if (p.othersLink)
+            return text + "；它由另一个用户的符号链接指向，本用户不通过别人的链接替换它。\n";
+        return text + "，本用户又不能替换这个名字；" + removers(st.st_uid) +
+               "，删除这个名字后才能写入。\n";
+    }
     const bool writable = MayWriteAt(p.dirFd, p.name);
-    const bool replaceable = MayReplacePlace(p);
+    const bool replaceable = MayReplacePlace(p, kind);
     uid_t copyOwner = 0;
     if (writable && !replaceable && !KvCopyCanNameRecord(p.name))
         return text + "它要在原处写入，但它的名字含有控制字符或斜杠，旧内容的副本记不下这个名字，"
@@ -724,7 +680,9 @@ FILE *OpenStream(const std::string &pathIn, const char *modeText, KvWriteKind ki
     if (mode.write) {
         if (kind == KvWriteKind::Scratch) {
             f->fd = ScratchAt(place, 0, f->tmpName);
-        } else if (f->targetExisted && !MayReplacePlace(place)) {
+        } else if (f->targetExisted && KeptForOtherNames(place, kind)) {
+            f->fd = -1; // refused before a byte is written (EACCES)
+        } else if (f->targetExisted && !MayReplacePlace(place, kind)) {
             // Written in place; a record keeps its old bytes beside it meanwhile,
             // read from the very descriptor it writes.
             // A record over its limit is refused before a byte is written.

@@ -45,6 +45,12 @@ KvReadKind KvReadKindOfName(const std::string &name) {
     return KvReadKind::Record;
 }
 
+KvWriteKind KvWriteKindOfName(const std::string &name) {
+    const KvReadKind kind = KvReadKindOfName(name);
+    return kind == KvReadKind::Book || kind == KvReadKind::Drawing ? KvWriteKind::Book
+                                                                   : KvWriteKind::Record;
+}
+
 std::string KvTooLargeText(KvReadKind kind) {
     return "文件太大，这类文件至多 " + std::to_string(KvReadLimit(kind)) + " 字节";
 }

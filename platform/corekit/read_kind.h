@@ -172,6 +172,9 @@ std::size_t KvReadLimit(KvWriteKind kind);
 // drawing ("*.dxf"), a layout editor's model file or its frame model, else a
 // record.
 KvReadKind KvReadKindOfName(const std::string &name);
+// The write kind of a file by its name where its caller names none: a book or
+// drawing (KvReadKindOfName) a book, else a record.
+KvWriteKind KvWriteKindOfName(const std::string &name);
 
 // The file layer with the kind named: false (null) with errno EFBIG, nothing
 // read, for a file beyond the kind's limit.

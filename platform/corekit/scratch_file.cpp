@@ -1,7 +1,7 @@
 #include "corekit/scratch_file.h"
 
 #include "corekit.h"
-#include "corekit/write_kind.h"
+#include "corekit/write_failure.h"
 
 #include <cctype>
 #include <cerrno>
@@ -24,29 +24,70 @@ bool WriteAt(int fd, const char *p, size_t n, long long at) {
         const ssize_t w = ::pwrite(fd, p, n, static_cast<off_t>(at));
         if (w < 0 && errno == EINTR)
             continue;
-        if (w <= 0)
+        if (w <= 0) {
+            if (w == 0)
+                errno = EIO; // a device that takes no more bytes
             return false;
+        }
         p += w, n -= static_cast<size_t>(w), at += w;
     }
     return true;
 }
 } // namespace
 
-KvScratchWriter::KvScratchWriter(const char *name) {
-    const std::string path = KvResolvePath(KvWorkFilePath(name));
-    if (!path.empty())
-        m_file = KvOpenScratch(path, O_TRUNC);
-    m_fd = m_file.fd;
-    m_ok = m_fd >= 0;
-    if (m_ok)
-        m_buf.reserve(kChunk + (kChunk >> 2));
+std::string KvRunScratchPath(const char *name) {
+    if (!name || !*name)
+        return std::string();
+    if (!KvIsBareFileName(name))
+        return KvNormalizePath(name);
+    std::string upper = name;
+    for (char &c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return KvPrivateScratchPath(upper);
 }
 
-KvScratchWriter::~KvScratchWriter() = default; // an unfinished file's temporary goes with m_file
+void KvRemoveRunScratch(const char *name) {
+    if (!name || !KvIsBareFileName(name))
+        return; // a path given in full is no file of the private folder
+    const std::string path = KvRunScratchPath(name);
+    if (!path.empty())
+        ::unlink(path.c_str());
+}
+
+// Never through a link. Only a file of the private folder is removed where it
+// was not written whole; a path given in full may be anything.
+KvScratchWriter::KvScratchWriter(const char *name)
+    : m_path(KvRunScratchPath(name)), m_own(name && KvIsBareFileName(name)) {
+    if (m_path.empty()) {
+        errno = ENOENT;
+        return;
+    }
+    m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // This user's alone, whatever mode an earlier file there had.
+    m_ok = m_fd >= 0 && (!m_own || ::fchmod(m_fd, 0600) == 0);
+    if (m_ok)
+        m_buf.reserve(kChunk + (kChunk >> 2));
+    else
+        KvNoteWriteOutcome(m_path, errno);
+}
+
+KvScratchWriter::~KvScratchWriter() {
+    if (m_fd >= 0) { // never closed: no part of it is read as a run's
+        ::close(m_fd);
+        if (m_own)
+            ::unlink(m_path.c_str());
+    }
+}
+
+void KvScratchWriter::Failed() {
+    if (m_ok)
+        KvNoteWriteOutcome(m_path, errno);
+    m_ok = false;
+}
 
 void KvScratchWriter::Flush() {
-    if (m_ok && !m_buf.empty())
-        m_ok = WriteAt(m_fd, m_buf.data(), m_buf.size(), m_written);
+    if (m_ok && !m_buf.empty() && !WriteAt(m_fd, m_buf.data(), m_buf.size(), m_written))
+        Failed();
     m_written += static_cast<long long>(m_buf.size());
     m_buf.clear();
 }
@@ -57,31 +98,28 @@ void KvScratchWriter::Patch(long long at, const std::string &bytes) {
         return;
     }
     Flush();
-    if (m_ok)
-        m_ok = WriteAt(m_fd, bytes.data(), bytes.size(), at);
+    if (m_ok && !WriteAt(m_fd, bytes.data(), bytes.size(), at))
+        Failed();
 }
 
 bool KvScratchWriter::Close() {
     Flush();
-    m_ok = m_file.Finish(m_ok);
+    if (m_fd >= 0 && ::close(m_fd) != 0)
+        Failed();
     m_fd = -1;
+    if (!m_ok && m_own)
+        ::unlink(m_path.c_str());
     return m_ok;
 }
 
 void KvTellScratchNotWritten(const char *what, const char *name) {
-    const std::string text =
-        std::string(what) + " " + name + " 不能写入 !\n" + KvNotWritableText(KvWorkFilePath(name));
+    const std::string path = KvRunScratchPath(name);
+    std::string text = std::string(what) + " " + name + " 不能写入 !\n";
+    if (path.empty())
+        text += "本进程在系统临时文件夹中的私有文件夹不能建立。\n";
+    else
+        text += KvWriteFailedText(path);
     tell_error(301, text.c_str());
-}
-
-const char *const kKvScratchLeftWhole = "计算用的临时文件不能删除, 也不能清空, 计算不能从头开始:";
-
-bool KvStartScratchClean(const char *name) {
-    if (KvRemoveFile(name) != KvRemoval::OtherNames)
-        return true;
-    const std::string text = std::string(kKvScratchLeftWhole) + "\n" + KvOtherNamesText(name);
-    tell_error(301, text.c_str());
-    return false;
 }
 
 namespace {

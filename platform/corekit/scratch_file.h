@@ -1,18 +1,27 @@
-// Large scratch files of the solvers, written straight to disk through a
-// small buffer: no copy of the whole content in memory and no sync, as they
-// are rewritten on every run. The path is resolved as open_file does (a bare
-// name in the work directory, an existing file matched without regard to case);
-// another user's file is replaced as KvOpenScratch says, in the folder its walk
-// found.
+// A run's own scratch files, those it writes and reads back itself (the
+// solvers' input "YXY_JS.DAT", supports "YS.FB", members "STRUC_LD.FB" and
+// forces "FORCE.FB"): in this process's private folder (KvPrivateScratchPath),
+// readable by this user alone, so that no other user or process changes them
+// between the write and the read, and the project's files of those names are
+// never written, read, emptied or checked. Large ones are written straight to
+// disk through a small buffer: no copy of the whole content in memory and no
+// sync, as they are rewritten on every run.
 #pragma once
-
-#include "corekit/write_kind.h"
 
 #include <string>
 
+// Where the run's scratch file name lies: a bare name in the private folder,
+// its letters in upper case so that every spelling of it finds the one file;
+// any other path as given (a test's or a benchmark's own). "" where the
+// private folder cannot be made.
+std::string KvRunScratchPath(const char *name);
+// Removes the run's scratch file name (a bare name, from the private folder),
+// so that no earlier run's is read as this run's.
+void KvRemoveRunScratch(const char *name);
+
 class KvScratchWriter {
   public:
-    explicit KvScratchWriter(const char *name);
+    explicit KvScratchWriter(const char *name); // at KvRunScratchPath(name), emptied
     ~KvScratchWriter();
     KvScratchWriter(const KvScratchWriter &) = delete;
     KvScratchWriter &operator=(const KvScratchWriter &) = delete;
@@ -28,13 +37,17 @@ class KvScratchWriter {
     long long Tell() const { return m_written + static_cast<long long>(m_buf.size()); }
     // Overwrites bytes already appended at offset at (the same length).
     void Patch(long long at, const std::string &bytes);
-    // Writes the rest and closes; true when every byte reached the file.
+    // Writes the rest and closes; true when every byte reached the file. A
+    // file of the private folder not written whole is removed (also one never
+    // closed).
     bool Close();
 
   private:
     static constexpr size_t kChunk = 1 << 20;
     void Flush();
-    KvScratchOpen m_file; // the file, or a temporary to take another user's file's place
+    void Failed();
+    std::string m_path;
+    bool m_own = false; // in the private folder
     int m_fd = -1;
     bool m_ok = false;
     long long m_written = 0;
@@ -43,17 +56,8 @@ class KvScratchWriter {
 
 // A scratch file of a run that could not be written or closed, told by name
 // (tell_error 301, which stops the run): "<what> <name> 不能写入 !", then the
-// file in full with what KvNotWritableText adds (the link it was reached by,
-// another user's file with its owner).
+// file in full and why (a full disk...).
 void KvTellScratchNotWritten(const char *what, const char *name);
-
-// Removes a scratch file a run writes anew (a bare name in the work
-// directory), so that no earlier run's is read as this run's (KvRemoveFile:
-// emptied where it may not be removed). False, told (tell_error 301, which
-// stops the run: kKvScratchLeftWhole, then KvOtherNamesText), where it was left
-// whole because it has other names.
-bool KvStartScratchClean(const char *name);
-extern const char *const kKvScratchLeftWhole;
 
 // A path for a scratch file of this process alone: `name` in a directory made
 // for the process under the system's temporary directory (mode 0700), so that

@@ -23,15 +23,18 @@ enum class KvWriteKind {
     Record,
     // Books (reports) and drawings: a temporary file and rename, no fsync. A
     // killed save leaves the old file or the new one, never half; a run
-    // recreates them, so a crash of the machine may cost the last one.
+    // recreates them, so a crash of the machine may cost the last one. One
+    // of several names is replaced by name (the others keep their bytes), or
+    // refused before a byte is written where the folder keeps that name.
     Book,
     // Exchange files with the companion programs ("ExOut.ini"): as Book, so a
     // killed program never leaves half an answer.
     Exchange,
-    // Files a run writes and reads itself ("Message.Box", "Prompt.txt", solver
-    // input and output, trace files): written in place, no temporary file and
-    // no fsync. One that cannot be opened in place (another user's) is
-    // replaced through a temporary file beside it, where the directory allows.
+    // Files a run writes and reads itself in the project ("Message.Box",
+    // "Prompt.txt", trace files): written in place, no temporary file and
+    // no fsync. One that cannot be opened in place (another user's) or has
+    // several names is replaced through a temporary file beside it, where the
+    // directory allows.
     Scratch,
 };
 
@@ -44,8 +47,10 @@ FILE *open_file_no_comment(const char *name, const char *mode, KvWriteKind kind)
 
 // A file this user may write but not replace (another user's group-writable
 // file in a sticky folder, mode 3775) is written in place and keeps its owner,
-// group and mode: a book, drawing, exchange or scratch file directly; a record
-// only once its old bytes are synced beside it in a hidden file of this user's
+// group and mode: a book, drawing, exchange or scratch file directly where it
+// has one name (one of several is refused: in place it would change the file
+// under its other names too); a record, of any names, only once its old bytes
+// are synced beside it in a hidden file of this user's
 // (KvInPlaceBackupHead); every copy beside a record is removed once a save
 // of it is whole, in place or by replacing it.
 
@@ -175,9 +180,10 @@ class KvFolderNamesScope {
 // True when a writing KvFopen of path would open and its write go through:
 // target not a directory; writable and replaceable or written in place (for
 // a record with room beside it for its old bytes); for a scratch file also
-// one that cannot be written but can be replaced. Nothing is created or
-// changed. Without a kind: as a record. With names: every name resolved
-// through them.
+// one that cannot be written but can be replaced; never a result that has to
+// be written in place and has several names. Nothing is created or changed.
+// Without a kind: the kind of its name (KvWriteKindOfName). With names: every
+// name resolved through them.
 bool KvCanWriteFile(const std::string &path);
 bool KvCanWriteFile(const std::string &path, KvWriteKind kind);
 bool KvCanWriteFile(const std::string &path, KvWriteKind kind, KvDirNames &names);
@@ -186,39 +192,9 @@ bool KvCanWriteFile(const std::string &path, KvWriteKind kind, KvDirNames &names
 // ending with '\n': the file (for a symbolic link the file it leads to, and
 // then the link); links that loop, said as such; for another user's file that
 // this user may not write (or replace), its owner, and that the owner or the
-// folder's owner can remove it.
+// folder's owner can remove it; for a book or drawing (by its name) that could
+// only be written in place, the count of its names and who can remove this one.
 std::string KvNotWritableText(const std::string &path);
-
-// A scratch file opened by descriptor for writing (open's flags beside
-// O_WRONLY | O_CREAT, such as O_TRUNC): the file itself, in place; or, where
-// it exists and cannot be written (another user's) in a directory that lets
-// this user replace it, a new temporary file beside it with the old file's
-// group and mode (tmpName set), which Finish puts in its place once written.
-// Every step goes by the folder the walk found. target is the file written,
-// the one a symbolic link names ("" where the walk found none). fd -1 with
-// errno (EACCES where the file can be neither written nor replaced) when
-// neither can be had.
-struct KvPlace;
-struct KvScratchOpen {
-    int fd = -1;
-    std::string target;
-    std::string tmpName;
-
-    KvScratchOpen() = default;
-    KvScratchOpen(KvScratchOpen &&other) noexcept;
-    KvScratchOpen &operator=(KvScratchOpen &&other) noexcept;
-    KvScratchOpen(const KvScratchOpen &) = delete;
-    KvScratchOpen &operator=(const KvScratchOpen &) = delete;
-    ~KvScratchOpen(); // Discard()
-    // Closes fd and, when ok, puts a temporary in the place of the file it
-    // replaces (only onto the file walked); false when any step failed.
-    bool Finish(bool ok);
-    // Closes fd and removes a temporary never put in place.
-    void Discard();
-
-    std::shared_ptr<const KvPlace> place_;
-};
-KvScratchOpen KvOpenScratch(const std::string &path, int flags);
 
 // While one lives, a writing open of `path` (through KvFopen, as every record
 // save is) writes into memory and touches no disk: Bytes() are then the bytes

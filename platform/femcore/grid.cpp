@@ -119,7 +119,7 @@ struct LineReader {
     }
     bool Open(const char *file) {
         name = file;
-        const std::string path = KvResolvePath(KvWorkFilePath(file));
+        const std::string path = KvResolvePath(KvRunScratchPath(file));
         m_fd = path.empty() ? -1 : KvOpenNoFollow(path, O_RDONLY); // regular files only
         struct stat st {};
         if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
@@ -914,8 +914,7 @@ SolveResult SolveSupernodal(StiffnessMatrix &K, cholmod_common &cc, std::vector<
 } // namespace
 
 int FB_DATE::main_date(const char *file, int, int) {
-    if (!KvStartScratchClean("FORCE.FB")) // never read an earlier run's forces
-        return 0;
+    KvRemoveRunScratch("FORCE.FB"); // never read an earlier run's forces
     g_model = GridModel();
     GridModel m;
     if (!ReadModel(file ? file : "YXY_JS.DAT", m) || !ReadSupports(m))
@@ -927,8 +926,7 @@ int FB_DATE::main_date(const char *file, int, int) {
 
 namespace {
 int SolveGrid() {
-    if (!KvStartScratchClean("FORCE.FB"))
-        return 0;
+    KvRemoveRunScratch("FORCE.FB");
     GridModel &m = g_model;
     if (!m.ready) {
         tell_error(301, "有限元模型未准备好 !");
@@ -1062,8 +1060,7 @@ int SolveGrid() {
         for (const BeamLoadSum &s : lc.beams)
             slot[s.beam] = -1;
     }
-    if (!file.Close()) {
-        RemoveFile_InWorkPath("FORCE.FB"); // no part of it is read as this run's
+    if (!file.Close()) { // removed: no part of it is read as this run's
         KvTellScratchNotWritten("有限元内力文件", "FORCE.FB");
         return 0;
     }
@@ -1075,14 +1072,14 @@ int YXY::main_yxy(int, double, int, int) {
     try {
         return SolveGrid();
     } catch (const std::bad_alloc &) { // a model too large for this machine
-        RemoveFile_InWorkPath("FORCE.FB");
+        KvRemoveRunScratch("FORCE.FB");
         tell_error(301, "有限元方程求解失败(内存不足) !");
         return 0;
     }
 }
 
 force_file::force_file(const char *name) {
-    if (!KvReadBinaryFile(KvWorkFilePath(name ? name : "FORCE.FB"), m_bytes,
+    if (!KvReadBinaryFile(KvRunScratchPath(name ? name : "FORCE.FB"), m_bytes,
                           KvReadKind::GridForces))
         return;
     const size_t head = std::strlen(kForceMagic) + 8;
@@ -1138,11 +1135,16 @@ void force_file::free_beam() {
 }
 
 int RemoveFemTempFiles() {
+    // The run's own, in this process's private folder; the project's files of
+    // these names are not the run's.
+    static const char *const kRunOwn[] = {"YXY_JS.DAT", "YS.FB", "STRUC_LD.FB", "FORCE.FB"};
+    // Names older solvers left in the work directory.
     static const char *const kNames[] = {
-        "YXY_JS.DAT", "YS.FB",      "STRUC_LD.FB", "SOIL.FB",         "NET_PRE.FB", "INDEX_P.FB",
-        "NET_DAT.FB", "FREEDOM.FB", "STIFF1.FB",   "LOAD_V.FB",       "LOAD_VB.FB", "DIAG_STF.FB",
-        "DEFOR.FB",   "W_LIANG.FB", "W_BAN.FB",    "FORCE.FB",        "PIN.FB",     "ZHU_PIN.FB",
-        "DEFOR.SEE",  "disp.out",   "pin.out",     "~BakFile.GangJia"};
+        "SOIL.FB",   "NET_PRE.FB", "INDEX_P.FB",  "NET_DAT.FB", "FREEDOM.FB", "STIFF1.FB",
+        "LOAD_V.FB", "LOAD_VB.FB", "DIAG_STF.FB", "DEFOR.FB",   "W_LIANG.FB", "W_BAN.FB",
+        "PIN.FB",    "ZHU_PIN.FB", "DEFOR.SEE",   "disp.out",   "pin.out",    "~BakFile.GangJia"};
+    for (const char *n : kRunOwn)
+        KvRemoveRunScratch(n);
     for (const char *n : kNames)
         RemoveFile_InWorkPath(n); // bare names: the work directory only
     return 1;

@@ -317,7 +317,9 @@ int CForm_YXY_Dat_Frm::Form_YXY_JS_DAT_File() {
     for (const FrmNodeLoad &l : m_model.nodeLoads)
         t += Join({double(pos[l.node]), double(l.lc), l.fx, l.fy, l.m});
     t += "[END]\n";
-    if (!KvWriteTextFile(KvWorkFilePath("YXY_JS.DAT"), t, KvWriteKind::Scratch)) {
+    KvScratchWriter file("YXY_JS.DAT");
+    file.text() = Utf8ToGbk(t);
+    if (!file.Close()) {
         KvTellScratchNotWritten("有限元数据文件", "YXY_JS.DAT");
         return 0;
     }

@@ -80,7 +80,7 @@ double MemberLength(const Model &m, const Member &mb) {
 bool ReadInput(const char *file, Model &m) {
     frm::Lines r;
     r.name = file;
-    if (!KvReadTextFile(KvWorkFilePath(file), r.text, KvReadKind::FrameSolve)) {
+    if (!KvReadTextFile(KvRunScratchPath(file), r.text, KvReadKind::FrameSolve)) {
         tell_error1(301, "打不开有限元数据文件 %s !%s", file,
                     KvReadFailText(KvReadKind::FrameSolve, "", "\n").c_str());
         return false;
@@ -311,9 +311,8 @@ void ToGlobal(const Element &e, const double l[6], double g[6]) {
         g[o + 2] = l[o + 2];
     }
 }
-// Scratch files of a run, through the one place scratch files open: written
-// in place, another user's file replaced or written in place as the folder
-// allows, no sync (they are rebuilt by every run and never outlive it).
+// The run's own files, in its private folder, no sync (they are rebuilt by
+// every run and never outlive it).
 bool WriteScratch(const char *name, const std::string &bytes, const void *more = nullptr,
                   size_t moreSize = 0) {
     KvScratchWriter f(name);
@@ -327,8 +326,8 @@ bool WriteScratch(const char *name, const std::string &bytes, const void *more =
 } // namespace
 
 int FB_DATE_Frm::main_date(const char *file) {
-    if (!KvStartScratchClean("FORCE.FB") || !KvStartScratchClean("STRUC_LD.FB"))
-        return 0; // never read an earlier run's forces
+    KvRemoveRunScratch("FORCE.FB"); // never read an earlier run's forces
+    KvRemoveRunScratch("STRUC_LD.FB");
     g_model = Model{};
     Model m;
     if (!ReadInput(file ? file : "YXY_JS.DAT", m))
@@ -368,7 +367,7 @@ int FB_DATE_Frm::main_date(const char *file) {
 }
 
 int YXY_Frm::main_yxy() {
-    RemoveFile_InWorkPath("FORCE.FB");
+    KvRemoveRunScratch("FORCE.FB");
     if (!g_model.ready) {
         tell_error(301, "有限元数据未准备 !");
         return 0;
@@ -582,7 +581,7 @@ int YXY_Frm::main_yxy() {
 struc_ld_file_Frm::struc_ld_file_Frm(const char *name) {
     frm::Lines r;
     r.name = name ? name : "STRUC_LD.FB";
-    if (!KvReadTextFile(KvWorkFilePath(r.name.c_str()), r.text, KvReadKind::FrameSolve))
+    if (!KvReadTextFile(KvRunScratchPath(r.name.c_str()), r.text, KvReadKind::FrameSolve))
         return;
     double v[kFrmStrucValues];
     int n = 0;
@@ -620,7 +619,7 @@ const float *struc_ld_file_Frm::beam(int i) const {
 }
 
 force_file_Frm::force_file_Frm(const char *name) {
-    if (!KvReadBinaryFile(KvWorkFilePath(name ? name : "FORCE.FB"), m_bytes,
+    if (!KvReadBinaryFile(KvRunScratchPath(name ? name : "FORCE.FB"), m_bytes,
                           KvReadKind::FrameForces))
         return;
     const size_t head = std::strlen(kForceMagic) + 8;

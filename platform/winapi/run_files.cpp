@@ -1,7 +1,6 @@
 // The files of a run: checked before it, told when a write fails.
 #include "corekit.h"
 #include "corekit/safe_open.h"
-#include "corekit/scratch_file.h"
 #include "corekit/write_failure.h"
 #include "winapi.h"
 #include "winapi/run_note.h"
@@ -85,21 +84,8 @@ void KvRunFiles::AddResult(const std::string &path) {
         results_.push_back(full);
 }
 
-void KvRunFiles::AddScratch(const std::string &path) {
-    if (!path.empty())
-        AddOnce(scratch_, KvWorkFilePath(path.c_str()));
-}
-
 std::string KvRunFiles::FirstUnwritable() const {
     std::string bad = KvFirstUnwritableFile(files_, Listing());
-    for (const std::string &s : scratch_) {
-        if (!bad.empty())
-            break;
-        const std::string key = Listing().Resolve(s);
-        if (!KvCanWriteFile(key, KvWriteKind::Scratch, Listing()) ||
-            KvRemovalOf(key) == KvRemoval::OtherNames)
-            bad = key;
-    }
     listing_.reset();
     return bad;
 }
@@ -115,15 +101,7 @@ bool KvRunFiles::CheckWritable() const {
             note_ = KvStartRunNote(item_, refused);
         return !refused;
     }
-    const bool scratch = std::any_of(scratch_.begin(), scratch_.end(),
-                                     [&](const std::string &s) { return Key(s) == bad; });
-    if (scratch && KvCanWriteFile(bad, KvWriteKind::Scratch) &&
-        KvRemovalOf(bad) == KvRemoval::OtherNames) // the run cannot start clean
-        KvMessageBox(std::string(kKvScratchLeftWhole) + "\n" + KvOtherNamesText(bad) +
-                         kKvRunNotStarted,
-                     std::string(), MB_OK | MB_ICONEXCLAMATION);
-    else
-        KvTellFileNotWritable(bad, kKvRunNotStarted);
+    KvTellFileNotWritable(bad, kKvRunNotStarted);
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include "beams/gj_calc.h"
 
 #include "corekit.h"
+#include "corekit/scratch_file.h"
 #include "framefem.h"
 #include "tests/support/code_year.h"
 #include "tests/support/dxf_audit.h"
@@ -180,7 +181,7 @@ TEST_F(GjCalc, PortalMatchesHandStatics) {
         }));
         EXPECT_TRUE(seen);
         EXPECT_TRUE(Told("计算成功 !"));
-        EXPECT_FALSE(std::filesystem::exists(dir / "FORCE.FB"));
+        EXPECT_FALSE(std::filesystem::exists(KvRunScratchPath("FORCE.FB")));
     }
 }
 
@@ -198,7 +199,7 @@ TEST_F(GjCalc, CivilDefenceNodeLimit) {
         EXPECT_EQ(Told("对不起，人防刚架结点数不容许超过 25个"), pieces == 23);
         if (pieces == 23) {
             EXPECT_EQ(JS_ERROR_CODE, 301);
-            EXPECT_FALSE(std::filesystem::exists(dir / "YXY_JS.DAT"));
+            EXPECT_FALSE(std::filesystem::exists(KvRunScratchPath("YXY_JS.DAT")));
         }
     }
     // A general frame has no such limit.
@@ -241,7 +242,7 @@ TEST_F(GjCalc, GridWithoutMembersIsRefusedSayingSo) {
             ch = char(std::tolower(static_cast<unsigned char>(ch)));
         EXPECT_EQ(lower.find("yxy_js"), std::string::npos) << l.second;
     }
-    EXPECT_FALSE(std::filesystem::exists(dir / "YXY_JS.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(KvRunScratchPath("YXY_JS.DAT")));
 }
 
 // Fixed-foot portal under a lateral force P at the beam (textbook portal

@@ -7,6 +7,7 @@
 #include "../support/dxf_audit.h"
 #include "../support/file_seam.h"
 #include "../support/work_dir.h"
+#include "corekit/scratch_file.h"
 #include "femcore.h"
 #include "services/itemdata.h"
 #include "winapi.h"
@@ -27,9 +28,15 @@ class JzlCalc : public KvWorkDirTest {
         KvReadTextFile(G_strWorkPath + name, t);
         return t;
     }
+    // A file of the run's own ("YXY_JS.DAT"), in its private folder.
+    std::string Own(const char *name) {
+        std::string t;
+        KvReadTextFile(KvRunScratchPath(name), t);
+        return t;
+    }
     // The beam-load lines of load case c (0-based) of "YXY_JS.DAT".
     std::vector<std::string> BeamLoadLines(int c) {
-        std::istringstream in(Work("YXY_JS.DAT"));
+        std::istringstream in(Own("YXY_JS.DAT"));
         std::string line;
         while (std::getline(in, line) && line != "##  荷载") {
         }
@@ -77,7 +84,7 @@ TEST_F(JzlCalc, DefaultRecordGivesTheDocumentedModel) {
     }
     EXPECT_EQ(c.m_nodes[6].support, 1); // inner main crossing: a column
     ASSERT_EQ(c.WriteSupportFile(), 1);
-    const std::string ys = Work("YS.FB");
+    const std::string ys = Own("YS.FB");
     EXPECT_EQ(ys.rfind("00000023\n", 0), 0u);
     EXPECT_EQ(std::count(ys.begin(), ys.end(), '\n'), 24);
 }
@@ -137,7 +144,7 @@ TEST_F(JzlCalc, SolverInputOfOnePanelByteForByte) {
         "00000000,00000010,00000000\n" +
         q1Lines + "00000000,00000010,00000000\n" + q2Lines + "00000000,00000020,00000000\n" + both +
         "##  土层信息\n0\n";
-    EXPECT_EQ(Work("YXY_JS.DAT"), expected);
+    EXPECT_EQ(Own("YXY_JS.DAT"), expected);
 }
 
 // Golden copies written by the earlier snprintf writer: the solver files stay
@@ -168,7 +175,7 @@ TEST_F(JzlCalc, SolverFilesMatchTheirGoldenCopies) {
         ASSERT_EQ(c.WriteSupportFile(), 1) << k.name;
         for (const char *file : {"YXY_JS.DAT", "YS.FB"}) {
             std::string written, golden;
-            ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + file, written));
+            ASSERT_TRUE(KvReadBinaryFile(KvRunScratchPath(file), written));
             const std::string path = std::string(KV_GOLDEN_DIR) + "jzl_" + k.name + "_" + file;
             ASSERT_TRUE(KvReadBinaryFile(path, golden)) << path;
             EXPECT_TRUE(written == golden) << k.name << " " << file;
@@ -184,7 +191,7 @@ TEST_F(JzlCalc, ConcentratedModeLoadsTheCornersAndSelfWeightOnlyWithLoadOne) {
     ASSERT_EQ(c.BuildGrid(&r), 1);
     ASSERT_EQ(c.NumberAndSupport(), 1);
     ASSERT_EQ(c.WriteYxyJsDat(), 1);
-    const std::string t = Work("YXY_JS.DAT");
+    const std::string t = Own("YXY_JS.DAT");
     // Four corners of 6 × 3 × 10 / 4 = 45 kN; self-weight 0.25·0.6·25·1.2 = 4.5 kN/m on 4 beams.
     EXPECT_NE(t.find("3\n00000004,00000004,00000000\n1,1,45.00,0.00,0.00\n2,2,45.00"),
               std::string::npos)
@@ -253,8 +260,10 @@ TEST_F(JzlCalc, WholeRunWritesReportAndDrawingsAndLeavesNoError) {
     EXPECT_NE(rpt.find("InsertDxf=J1PJ_JZL.DXF"), std::string::npos);
     EXPECT_NE(rpt.find("上部纵筋(mm2):"), std::string::npos);
     EXPECT_NE(rpt.find("  荷载分配模式:  (双向) \n"), std::string::npos);
-    for (const char *scratch : {"YXY_JS.DAT", "YS.FB", "FORCE.FB"})
+    for (const char *scratch : {"YXY_JS.DAT", "YS.FB", "FORCE.FB"}) {
         EXPECT_FALSE(if_file_exist((G_strWorkPath + scratch).c_str())) << scratch;
+        EXPECT_FALSE(if_file_exist(KvRunScratchPath(scratch).c_str())) << scratch;
+    }
     const std::string py = PythonWithEzdxf();
     if (!py.empty()) {
         std::string failed;

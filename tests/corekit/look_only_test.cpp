@@ -8,7 +8,6 @@
 #include "../support/work_dir.h"
 #include "corekit.h"
 #include "corekit/safe_open.h"
-#include "corekit/scratch_file.h"
 #include "corekit/workdir_id.h"
 #include "corekit/write_failure.h"
 #include "corekit/write_kind.h"
@@ -114,12 +113,6 @@ TEST_F(LookOnly, NoNameOfTheProjectIsWrittenRemovedOrEmptied) {
          }},
         {"a file made new through a link to nothing", "NEW.JSD",
          [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
-        {"a solver's scratch file", "FORCE.FB",
-         [](const std::string &) {
-             KvScratchWriter w("FORCE.FB");
-             w.text() = "the looker's forces";
-             return w.Close();
-         }},
         {"a record's save in a subfolder", "d/R2.JSD",
          [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
         {"a record's save through a linked subfolder", "sub/R1.JSD",

@@ -2,15 +2,13 @@
 // removal in a group folder drops the project's name where the folder lets it
 // (a link as a link, whoever made it, the file it leads to whole), empties a
 // file of one name where it does not, and leaves a file of several names
-// whole, saying so; a grid run that cannot start clean stops before it solves.
+// whole, saying so.
 #include "../support/file_seam.h"
 #include "../support/messages.h"
 #include "../support/other_user.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
-#include "corekit/scratch_file.h"
 #include "corekit/workdir_id.h"
-#include "femcore.h"
 
 #include <gtest/gtest.h>
 
@@ -72,30 +70,10 @@ class RemovalNames : public KvMembersWorkDirTest {
     }
 };
 
-// Two crossing beams, simply supported at their four ends, a load where they
-// cross: the grid solver's own tests hold its forces; here it only solves.
-void WriteGridModel(const fs::path &folder) {
-    const std::string model = "##  有限元计算数据文件    Ver. 1.0\n##  结点\n5\n"
-                              "1,0.000,3.000,1\n2,3.000,3.000,1\n3,6.000,3.000,1\n"
-                              "4,3.000,0.000,1\n5,3.000,6.000,1\n"
-                              "##  梁\n4,30\n"
-                              "1,1,1,1,2,250,500,0.000,0,0.000,0.000,0,0,0\n"
-                              "2,2,1,2,3,250,500,0.000,0,0.000,0.000,0,0,0\n"
-                              "3,3,1,4,2,250,500,0.000,0,0.000,0.000,0,0,0\n"
-                              "4,4,1,2,5,250,500,0.000,0,0.000,0.000,0,0,0\n"
-                              "##  板\n0,0\n##  支撑\n0,0\n##  荷载\n1\n"
-                              "00000001,00000000,00000000\n1,2,10.00,0.00,0.00\n"
-                              "##  土层信息\n0\n";
-    ASSERT_TRUE(KvWriteTextFile((folder / "YXY_JS.DAT").string(), model)); // in GBK
-    ASSERT_TRUE(KvWriteTextFile((folder / "YS.FB").string(), "00000004\n0,1\n2,1\n3,1\n4,1\n"));
-    for (const char *f : {"YXY_JS.DAT", "YS.FB"})
-        ASSERT_EQ(::chmod((folder / f).c_str(), 0644), 0);
-}
-
 } // namespace
 
-// One row a file the member removes (as the grid run removes FORCE.FB before
-// it solves): what the removal says ahead (KvRemovalOf) and does, and what is
+// One row a file the member removes (as a run's end removes a result it did
+// not write): what the removal says ahead (KvRemovalOf) and does, and what is
 // left under each name. The other name's bytes are never touched.
 TEST_F(RemovalNames, ARemovalTakesANameNeverTheBytesAnotherNameKeeps) {
     if (::geteuid() != 0)
@@ -274,47 +252,3 @@ TEST_F(RemovalNames, ARemovalTakesALinkNeverTheFileItLeadsTo) {
                 }
 }
 
-// A grid run in a 3775 folder whose FORCE.FB has a second name in the
-// colleague's archive: it stops before it solves, naming the file, and both
-// names keep the earlier forces. With the archive's name gone the same model
-// solves (the file of one name is emptied, then written).
-TEST_F(RemovalNames, AGridRunThatCannotStartCleanStopsNamingTheFile) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs a member of another uid in a real sticky folder";
-    const fs::path archive = dir / "archive", p = dir / "p";
-    Folder(archive, kColleague, 0755);
-    Folder(p, 0, 03775);
-    WriteGridModel(p);
-    const std::string old = "an earlier run's forces\n";
-    Colleagues(p / "FORCE.FB", old);
-    fs::create_hard_link(p / "FORCE.FB", archive / "FORCE.keep");
-    const auto run = [&] {
-        return Member([&] {
-            G_strWorkPath = p.string() + "/";
-            KvMessageRecorder rec;
-            FB_DATE d;
-            YXY y;
-            const bool solved = d.main_date("YXY_JS.DAT", 1, 0) && y.main_yxy(0, 1e6, 6000, 2);
-            std::string said(1, solved ? '1' : '0');
-            for (const auto &[code, text] : rec.lines)
-                said += std::to_string(code) + ":" + text + "\n";
-            return said;
-        });
-    };
-    const std::string stopped = run();
-    ASSERT_FALSE(stopped.empty());
-    ASSERT_NE(stopped[0], 's') << "no other uid";
-    EXPECT_EQ(stopped[0], '0');
-    EXPECT_NE(stopped.find("301:" + std::string(kKvScratchLeftWhole) + "\n" +
-                           (p / "FORCE.FB").string() + "\n"),
-              std::string::npos)
-        << stopped;
-    EXPECT_EQ(ReadRaw(p / "FORCE.FB"), old);
-    EXPECT_EQ(ReadRaw(archive / "FORCE.keep"), old);
-
-    fs::remove(archive / "FORCE.keep");
-    const std::string solved = run();
-    EXPECT_EQ(solved.substr(0, 1), "1") << solved;
-    EXPECT_NE(ReadRaw(p / "FORCE.FB"), old);
-    EXPECT_EQ(StatOf(p / "FORCE.FB").st_uid, kColleague); // written in place
-}

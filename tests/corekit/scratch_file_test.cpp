@@ -1,17 +1,21 @@
-// Scratch files: written through the buffer in chunks, counts patched in
-// afterwards (in the buffer or already on disk), names resolved like open_file.
+// A run's own scratch files: written through the buffer in chunks, counts
+// patched in afterwards (in the buffer or already on disk), in the process's
+// private folder whatever the spelling of their name, never the project's.
 #include "corekit/scratch_file.h"
 
 #include "../support/file_seam.h"
+#include "../support/messages.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
 #include "corekit/write_kind.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,16 +47,23 @@ TEST_F(ScratchFile, ChunksAndPatchesGiveTheExactBytes) {
     expected.replace(tail, 4, "0042");
     expected.replace(0, 8, "00300000");
     ASSERT_TRUE(w.Close());
-    EXPECT_TRUE(ReadRaw(G_strWorkPath + "BIG.DAT") == expected);
+    EXPECT_TRUE(ReadRaw(KvRunScratchPath("BIG.DAT")) == expected);
 }
 
-TEST_F(ScratchFile, ExistingFileIsFoundWhateverItsCaseAndEmptied) {
-    WriteRaw(G_strWorkPath + "yxy_js.dat", "old content that is longer");
-    KvScratchWriter w("YXY_JS.DAT");
+TEST_F(ScratchFile, TheRunsOwnFileLiesInItsPrivateFolderNeverTheProjects) {
+    WriteRaw(G_strWorkPath + "yxy_js.dat", "the project's");
+    WriteRaw(KvRunScratchPath("YXY_JS.DAT"), "an earlier run's content, longer");
+    KvScratchWriter w("yxy_js.dat");
     w.text() += "new";
     ASSERT_TRUE(w.Close());
-    EXPECT_EQ(ReadRaw(G_strWorkPath + "yxy_js.dat"), "new");
-    EXPECT_FALSE(std::filesystem::exists(G_strWorkPath + "YXY_JS.DAT"));
+    const std::string own = KvRunScratchPath("Yxy_Js.Dat");
+    EXPECT_EQ(std::filesystem::path(own).parent_path(),
+              std::filesystem::path(KvPrivateScratchPath("x")).parent_path());
+    EXPECT_EQ(ReadRaw(own), "new");
+    EXPECT_EQ(std::filesystem::status(own).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(ReadRaw(G_strWorkPath + "yxy_js.dat"), "the project's");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(G_strWorkPath), {}), 1);
 }
 
 TEST_F(ScratchFile, UnwritablePlaceFails) {
@@ -81,55 +92,40 @@ TEST_F(ScratchFile, PrivatePathsLieInOneDirectoryOfTheProcessOutsideTheProject) 
     std::filesystem::remove(again);
 }
 
-// Another user's file is replaced at the close, and only then: a writer not
-// closed leaves the old file and nothing beside it.
-TEST_F(ScratchFile, AnotherUsersFileIsReplaced) {
-    kv_seam::Scope seam;
-    const std::string path = G_strWorkPath + "FORCE.FB";
-    WriteRaw(path, "another user's forces");
-    kv_seam::MakeForeign(path);
+// A writer not closed, or one whose write failed, leaves no file a reader
+// could take for a run's; the failure is told by name with its cause.
+TEST_F(ScratchFile, AFileNotWrittenWholeIsGoneAndTold) {
+    const std::string own = KvRunScratchPath("FORCE.FB");
     {
         KvScratchWriter left("FORCE.FB");
         ASSERT_TRUE(left.ok());
         left.text() += "half";
     }
-    EXPECT_EQ(ReadRaw(path), "another user's forces");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(G_strWorkPath), {}), 1);
+    EXPECT_FALSE(std::filesystem::exists(own));
 
-    KvScratchWriter w("force.fb");
-    ASSERT_TRUE(w.ok());
-    w.text() += "0000\nmine\n";
-    w.Patch(0, "0002");
-    ASSERT_TRUE(w.Close());
-    EXPECT_EQ(ReadRaw(path), "0002\nmine\n");
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, ::geteuid());
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(G_strWorkPath), {}), 1);
-
-    // Nothing can be made beside it either: the writer says so at once.
-    kv_seam::MakeForeign(path);
-    kv_seam::DenyWrite(G_strWorkPath);
-    KvScratchWriter refused("FORCE.FB");
-    EXPECT_FALSE(refused.ok());
-    EXPECT_FALSE(refused.Close());
-    EXPECT_EQ(ReadRaw(path), "0002\nmine\n");
-}
-
-// Reached through a symbolic link, another user's file is replaced where it
-// lies and the link stays.
-TEST_F(ScratchFile, AnotherUsersFileBehindALink) {
-    kv_seam::Scope seam;
-    std::filesystem::create_directory(G_strWorkPath + "real");
-    const std::string file = G_strWorkPath + "real/YS.FB";
-    WriteRaw(file, "theirs");
-    kv_seam::MakeForeign(file);
-    std::filesystem::create_symlink("real/YS.FB", G_strWorkPath + "YS.FB");
-    KvScratchWriter w("YS.FB");
-    w.text() += "mine";
-    ASSERT_TRUE(w.Close());
-    EXPECT_TRUE(std::filesystem::is_symlink(G_strWorkPath + "YS.FB"));
-    EXPECT_EQ(ReadRaw(file), "mine");
+    // A file size limit of 4 bytes: the write fails (EFBIG) as on a full disk.
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    KvScratchWriter w("FORCE.FB");
+    const bool opened = w.ok();
+    w.text() += "forces";
+    const bool closed = w.Close();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(std::filesystem::exists(own));
+    KvMessageRecorder rec;
+    KvTellScratchNotWritten("有限元内力文件", "FORCE.FB");
+    ASSERT_EQ(rec.lines.size(), 1u);
+    EXPECT_EQ(rec.lines[0].first, 301);
+    EXPECT_EQ(rec.lines[0].second.rfind("有限元内力文件 FORCE.FB 不能写入 !\n" + own + "\n", 0), 0u)
+        << rec.lines[0].second;
+    EXPECT_NE(rec.lines[0].second.find("文件太大"), std::string::npos) << rec.lines[0].second;
 }
 
 namespace {

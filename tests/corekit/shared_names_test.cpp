@@ -10,7 +10,6 @@
 #include "corekit/file_access.h"
 #include "corekit/file_set.h"
 #include "corekit/safe_open.h"
-#include "corekit/scratch_file.h"
 #include "corekit/workdir_id.h"
 #include "corekit/write_kind.h"
 
@@ -431,10 +430,8 @@ TEST_F(SharedNames, EveryStepAfterTheWalkStaysInTheFolderItJudged) {
          }},
         // A scratch file this user cannot write: replaced through a temporary.
         {"C.TMP", kNext, 0444,
-         [](const fs::path &) {
-             KvScratchWriter w("C.TMP");
-             w.text() = "new C\n";
-             return w.ok() && w.Close();
+         [](const fs::path &p) {
+             return KvWriteTextFile((p / "C.TMP").string(), "new C\n", KvWriteKind::Scratch);
          },
          [](const fs::path &j) { return ReadRaw(j / "C.TMP") == "new C\n"; }},
         // A removal takes the project's name: a link goes as a link, its file stays.
@@ -617,9 +614,11 @@ TEST_F(SharedNames, AColleaguesLibraryLinkKeepsWorkingForEveryMember) {
     EXPECT_EQ(ReadRaw(shut / "S.JSD"), "the colleague's record\n");
 }
 
-// Another member's file of two names is written in place, record and book
-// alike: replacing it would split its names without a word.
-TEST_F(SharedNames, AnotherMembersFileOfTwoNamesKeepsBoth) {
+// Another member's record of two names is written in place, behind its copy:
+// replacing it would split its names without a word. A book of two names is
+// replaced by name where the folder lets (2775): the other name keeps the old
+// book, never a mix of two runs.
+TEST_F(SharedNames, AnotherMembersRecordOfTwoNamesKeepsBothABookIsReplacedByName) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs members of other uids";
     const fs::path project = dir / "P";
@@ -640,14 +639,17 @@ TEST_F(SharedNames, AnotherMembersFileOfTwoNamesKeepsBoth) {
                       KvWriteTextFile((project / "B.RTF").string(), "book\n", KvWriteKind::Book)});
     });
     EXPECT_EQ(said, "++");
-    for (const auto &[n, bytes] : {std::pair{"R.JSD", "saved\n"}, {"B.RTF", "book\n"}}) {
-        SCOPED_TRACE(n);
-        struct stat st {};
-        ASSERT_EQ(::stat((project / n).c_str(), &st), 0);
-        EXPECT_EQ(st.st_uid, kLeaver);
-        EXPECT_EQ(st.st_nlink, 2u);
-        EXPECT_EQ(ReadRaw(project / (std::string("other_") + n)), bytes);
-    }
+    struct stat st {};
+    ASSERT_EQ(::stat((project / "R.JSD").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kLeaver);
+    EXPECT_EQ(st.st_nlink, 2u);
+    EXPECT_EQ(ReadRaw(project / "other_R.JSD"), "saved\n");
+    ASSERT_EQ(::stat((project / "B.RTF").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kNext);
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    EXPECT_EQ(ReadRaw(project / "B.RTF"), "book\n");
+    EXPECT_EQ(ReadRaw(project / "other_B.RTF"), "the leaver's\n");
     struct stat after {};
     ASSERT_EQ(::stat((project / "R.JSD").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);

@@ -77,13 +77,15 @@ std::string CopyOf(const fs::path &record, const std::string &old) {
 } // namespace
 
 // The table: 2775 and 3775 folders, the member's own file, a colleague's 0664
-// and a colleague's 0644 one, each as a record, a book and a scratch file. The
-// check says yes exactly where the write goes through; a file that cannot be
-// replaced keeps its inode, owner, group and mode; a replaced one its group
-// and mode. As root the folder and the colleague are real (the system decides);
-// otherwise the seam plays the sticky bit and the colleague's modes.
+// and a colleague's 0644 one, each as a record, a book and a scratch file, and
+// files with a second name in an archive. The check says yes exactly where the
+// write goes through; a file that cannot be replaced keeps its inode, owner,
+// group and mode; a replaced one its group and mode. A book or scratch file of
+// two names is replaced by name, or refused where the folder keeps the name:
+// only a record's write reaches the archive's name. As root the folder and the colleague are real
+// (the system decides); otherwise the seam plays the sticky bit and the colleague's modes.
 TEST_F(StickyFolder, CheckAnswersWhatTheWriteDoesCellByCell) {
-    enum Owner { Own, Colleague664, Colleague644 };
+    enum Owner { Own, Colleague664, Colleague644, OwnLinked, Colleague664Linked };
     struct Cell {
         mode_t folder;
         Owner owner;
@@ -111,7 +113,16 @@ TEST_F(StickyFolder, CheckAnswersWhatTheWriteDoesCellByCell) {
         {03775, Colleague644, K::Record, false, true},
         {03775, Colleague644, K::Book, false, true},
         {03775, Colleague644, K::Scratch, false, true},
+        {02775, Colleague664Linked, K::Book, true, false},
+        {02775, Colleague664Linked, K::Scratch, true, false},
+        {03775, Colleague664Linked, K::Record, true, true},
+        {03775, Colleague664Linked, K::Book, false, true},
+        {03775, Colleague664Linked, K::Scratch, false, true},
+        {03775, OwnLinked, K::Book, true, false},
+        {03775, OwnLinked, K::Scratch, true, false},
     };
+    const fs::path archive = dir / "archive";
+    fs::create_directory(archive);
     std::vector<fs::path> files;
     std::vector<struct stat> before;
     for (size_t i = 0; i < cells.size(); ++i) {
@@ -127,14 +138,17 @@ TEST_F(StickyFolder, CheckAnswersWhatTheWriteDoesCellByCell) {
         const fs::path f = folder / ("F" + std::to_string(i) + ".DAT");
         WriteRaw(f, "old bytes of " + f.filename().string() + "\n");
         const mode_t mode = c.owner == Colleague644 ? 0644 : 0664;
+        const bool own = c.owner == Own || c.owner == OwnLinked;
         if (root) {
-            ASSERT_EQ(::chown(f.c_str(), c.owner == Own ? kMember : kColleague, kGroup), 0);
+            ASSERT_EQ(::chown(f.c_str(), own ? kMember : kColleague, kGroup), 0);
         }
         ASSERT_EQ(::chmod(f.c_str(), mode), 0);
         if (!root && c.owner == Colleague644)
             kv_seam::DenyWrite(f.string());
-        if (!root && c.owner != Own && c.folder == 03775)
+        if (!root && !own && c.folder == 03775)
             kv_seam::KeepFromReplacing(f.string());
+        if (c.owner == OwnLinked || c.owner == Colleague664Linked)
+            fs::create_hard_link(f, archive / f.filename());
         files.push_back(f);
         before.push_back(StatOf(f));
     }
@@ -164,6 +178,11 @@ TEST_F(StickyFolder, CheckAnswersWhatTheWriteDoesCellByCell) {
         EXPECT_EQ(now.st_gid, before[i].st_gid);
         if (c.inPlace) {
             EXPECT_EQ(now.st_uid, before[i].st_uid);
+        }
+        const fs::path other = archive / files[i].filename();
+        if (fs::exists(other)) {
+            const std::string old = "old bytes of " + other.filename().string() + "\n";
+            EXPECT_EQ(ReadRaw(other), c.yes && c.inPlace ? "new\n" : old) << "the archive's name";
         }
     }
     EXPECT_EQ(Backups(dir / "g2775") + Backups(dir / "g3775"), "");
@@ -775,20 +794,18 @@ TEST_F(StickyFolder, ScratchFileOpensInPlaceOrNotAtAll) {
     ASSERT_EQ(::chmod(box.c_str(), 0664), 0);
     kv_seam::KeepFromReplacing(box.string());
     const ino_t ino = StatOf(box).st_ino;
-    {
-        KvScratchOpen s = KvOpenScratch(box.string(), O_TRUNC);
-        ASSERT_GE(s.fd, 0);
-        EXPECT_TRUE(s.tmpName.empty());
-        EXPECT_TRUE(s.Finish(true));
-    }
+    FILE *fp = KvFopen(box.string(), "wt", KvWriteKind::Scratch);
+    ASSERT_NE(fp, nullptr);
+    std::fputs("ours\n", fp);
+    EXPECT_EQ(std::fclose(fp), 0);
     EXPECT_EQ(StatOf(box).st_ino, ino);
+    EXPECT_EQ(ReadRaw(box), "ours\n");
 
     kv_seam::DenyWrite(box.string());
-    errno = 0;
-    EXPECT_EQ(KvOpenScratch(box.string(), O_TRUNC).fd, -1);
-    EXPECT_EQ(errno, EACCES);
     EXPECT_FALSE(KvCanWriteFile(box.string(), KvWriteKind::Scratch));
+    errno = 0;
     EXPECT_EQ(KvFopen(box.string(), "wt", KvWriteKind::Scratch), nullptr);
+    EXPECT_EQ(errno, EACCES);
 }
 
 // One check lists a directory once, and answers as KvResolvePath does.

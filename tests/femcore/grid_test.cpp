@@ -5,6 +5,7 @@
 #include "../support/messages.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
+#include "corekit/scratch_file.h"
 
 #include <gtest/gtest.h>
 
@@ -68,13 +69,13 @@ class Grid : public KvWorkDirTest {
             t += buf + nl + bl;
         }
         t += "##  土层信息\n0\n";
-        ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "yxy_js.dat", t)); // any case
+        ASSERT_TRUE(KvWriteTextFile(KvRunScratchPath("yxy_js.dat"), t)); // any case
         std::string ys;
         std::snprintf(buf, sizeof buf, "%08d\n", int(fixed.size()));
         ys = buf;
         for (auto [n, f] : fixed)
             ys += std::to_string(n) + "," + std::to_string(f) + "\n";
-        ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "YS.FB", ys));
+        ASSERT_TRUE(KvWriteTextFile(KvRunScratchPath("YS.FB"), ys));
     }
     bool Run() {
         Write();
@@ -234,11 +235,11 @@ TEST_F(Grid, BadModelFilesNameTheLine) {
     for (const auto &c : cases) {
         Write();
         std::string t;
-        ASSERT_TRUE(KvReadTextFile(G_strWorkPath + "yxy_js.dat", t));
+        ASSERT_TRUE(KvReadTextFile(KvRunScratchPath("yxy_js.dat"), t));
         const size_t at = t.find(c.find);
         ASSERT_NE(at, std::string::npos) << c.name;
         t.replace(at, c.find.size(), c.replace);
-        ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "yxy_js.dat", t));
+        ASSERT_TRUE(KvWriteTextFile(KvRunScratchPath("yxy_js.dat"), t));
         KvMessageRecorder rec;
         FB_DATE d;
         EXPECT_EQ(d.main_date("YXY_JS.DAT", 1, 0), 0) << c.name;
@@ -255,30 +256,38 @@ TEST_F(Grid, ForceFileReaderRefusesDamagedFiles) {
     Cross(6.0, 600, 400, 100.0);
     ASSERT_TRUE(Run());
     std::string bytes;
-    ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + "FORCE.FB", bytes));
+    ASSERT_TRUE(KvReadBinaryFile(KvRunScratchPath("FORCE.FB"), bytes));
     force_file ok("FORCE.FB");
     EXPECT_EQ(ok.beam_count(), 4);
     EXPECT_EQ(ok.read_beam(1), 0); // one case only
     EXPECT_EQ(ok.beam(1), nullptr);
-    ASSERT_TRUE(KvWriteBinaryFile(G_strWorkPath + "FORCE.FB", bytes.substr(0, bytes.size() - 4)));
+    ASSERT_TRUE(KvWriteBinaryFile(KvRunScratchPath("FORCE.FB"), bytes.substr(0, bytes.size() - 4)));
     EXPECT_FALSE(force_file("FORCE.FB").ok());
     std::string nan = bytes;
     const float bad = NAN;
     std::memcpy(&nan[16 + 4 * kFrMMid], &bad, 4);
-    ASSERT_TRUE(KvWriteBinaryFile(G_strWorkPath + "FORCE.FB", nan));
+    ASSERT_TRUE(KvWriteBinaryFile(KvRunScratchPath("FORCE.FB"), nan));
     force_file f("FORCE.FB");
     ASSERT_TRUE(f.ok());
     EXPECT_EQ(f.read_beam(0), 0);
 }
 
-TEST_F(Grid, ScratchFilesGoOnlyFromTheWorkDirectory) {
-    const std::string outside = KvTestTempDir("fem_outside") + "FORCE.FB";
+// The run's own files go from its private folder; the project's files of
+// those names are no run's and stay; names older solvers left go from the
+// work directory only.
+TEST_F(Grid, ScratchFilesGoFromTheRunsOwnFolder) {
+    const std::string outside = KvTestTempDir("fem_outside") + "SOIL.FB";
     ASSERT_TRUE(KvWriteTextFile(outside, "x"));
-    ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "force.fb", "x"));
-    ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + "YS.FB", "x"));
+    for (const char *name : {"force.fb", "YS.FB", "SOIL.FB"})
+        ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + name, "the project's\n"));
+    for (const char *name : {"FORCE.FB", "YS.FB", "YXY_JS.DAT", "STRUC_LD.FB"})
+        ASSERT_TRUE(KvWriteTextFile(KvRunScratchPath(name), "the run's\n"));
     EXPECT_EQ(RemoveFemTempFiles(), 1);
-    EXPECT_FALSE(if_file_exist((G_strWorkPath + "FORCE.FB").c_str()));
-    EXPECT_FALSE(if_file_exist((G_strWorkPath + "YS.FB").c_str()));
+    for (const char *name : {"FORCE.FB", "YS.FB", "YXY_JS.DAT", "STRUC_LD.FB"})
+        EXPECT_FALSE(if_file_exist(KvRunScratchPath(name).c_str())) << name;
+    EXPECT_EQ(ReadRaw(G_strWorkPath + "force.fb"), "the project's\n");
+    EXPECT_EQ(ReadRaw(G_strWorkPath + "YS.FB"), "the project's\n");
+    EXPECT_FALSE(if_file_exist((G_strWorkPath + "SOIL.FB").c_str()));
     EXPECT_TRUE(if_file_exist(outside.c_str()));
 }
 

@@ -7,11 +7,13 @@
 #include "../support/other_user.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
+#include "corekit/scratch_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -384,7 +386,7 @@ TEST_F(Frame, ForceFileOfNoMembersReadsEmpty) {
     std::string bytes = "KVFRMF01";
     const int32_t counts[2] = {2, 0}; // cases, members
     bytes.append(reinterpret_cast<const char *>(counts), sizeof counts);
-    WriteRaw(G_strWorkPath + "FORCE.FB", bytes);
+    WriteRaw(KvRunScratchPath("FORCE.FB"), bytes);
     force_file_Frm f("FORCE.FB");
     ASSERT_TRUE(f.ok());
     EXPECT_EQ(f.case_count(), 2);
@@ -449,11 +451,11 @@ TEST(FrameSketch, LoadOrdinatesDoNotDependOnTheDrawingUnit) {
     EXPECT_EQ(lines[0], 2u * 21 - 1); // 6 m / (1.5 × 0.2 m) = 20 gaps: 21 ordinates and 20 chords
 }
 
-// A group's sticky folder (3775) in which a colleague's run left STRUC_LD.FB
-// and FORCE.FB, which this member may not remove or replace: group-writable
-// (0664) they are written in place and stay the colleague's; 0644 the run
-// stops at STRUC_LD.FB, named with its owner. Needs a second uid (root).
-TEST_F(Frame, AColleaguesScratchFilesAreWrittenInPlaceOrNamed) {
+// A group's sticky folder (3775) in which a colleague left STRUC_LD.FB and
+// FORCE.FB, group-writable (0664) or not (0644): the member's run solves in
+// its own folder and leaves both the colleague's, byte for byte. Needs a
+// second uid (root).
+TEST_F(Frame, AColleaguesFilesOfTheSolversNamesAreLeftWhole) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs a second uid";
     const uid_t colleague = kv_seam::kForeignId, member = kv_seam::kForeignId + 1;
@@ -481,22 +483,18 @@ TEST_F(Frame, AColleaguesScratchFilesAreWrittenInPlaceOrNamed) {
             JS_ERROR_CODE = 0;
             const bool prepared = Prepare();
             YXY_Frm yxy;
-            if (prepared)
-                return yxy.main_yxy() == 1 && force_file_Frm("FORCE.FB").ok() ? '1' : 'y';
-            const std::string said = log.lines.size() == 1 ? log.lines[0].second : "";
-            const bool named = JS_ERROR_CODE == 301 &&
-                               said.find(folder + "STRUC_LD.FB\n") != std::string::npos &&
-                               said.find("能删除它") != std::string::npos;
-            return named ? 'n' : 'p';
+            const char solved =
+                prepared && yxy.main_yxy() == 1 && force_file_Frm("FORCE.FB").ok() ? '1' : '0';
+            std::filesystem::remove_all(std::filesystem::path(KvRunScratchPath("x")).parent_path());
+            return solved;
         });
-        EXPECT_EQ(c, mode == 0664 ? '1' : 'n')
-            << "1: solved, n: refused by name, y: solver failed, p: refused otherwise";
+        EXPECT_EQ(c, '1');
         for (const char *n : {"STRUC_LD.FB", "FORCE.FB"}) {
             struct stat st {};
             ASSERT_EQ(::stat((folder + n).c_str(), &st), 0) << n;
             EXPECT_EQ(st.st_uid, colleague) << n;
             EXPECT_EQ(st.st_mode & 07777, mode) << n;
-            EXPECT_EQ(ReadRaw(folder + n) == "the colleague's run", mode == 0644) << n;
+            EXPECT_EQ(ReadRaw(folder + n), "the colleague's run") << n;
         }
     }
 }

@@ -19,7 +19,7 @@ int CaseCount(const std::string &path) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    KvFuzzWriteParts(data, size, {"YXY_JS.DAT", "YS.FB", "FORCE.FB"});
+    KvFuzzWriteParts(data, size, {"YXY_JS.DAT", "YS.FB", "FORCE.FB"}, KvRunScratchPath);
     {
         force_file raw("FORCE.FB");
         for (int c = -1; c <= raw.case_count(); ++c)
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (solver.main_yxy(1, 1.0, 0, 0)) {
             force_file out("FORCE.FB");
             KV_FUZZ_CHECK(out.ok());
-            KV_FUZZ_CHECK(out.case_count() == CaseCount(KvFuzzPath("YXY_JS.DAT")));
+            KV_FUZZ_CHECK(out.case_count() == CaseCount(KvRunScratchPath("YXY_JS.DAT")));
             for (int c = 0; c < out.case_count(); ++c)
                 KV_FUZZ_CHECK(out.read_beam(c) == 1);
         }

@@ -5,7 +5,7 @@
 #include "framefem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    KvFuzzWrite("YXY_JS.DAT", data, size);
+    KvFuzzWrite("YXY_JS.DAT", data, size, KvRunScratchPath);
     JS_ERROR_CODE = 0;
     FB_DATE_Frm date;
     YXY_Frm yxy;

@@ -7,8 +7,8 @@
 #include <cmath>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    KvFuzzWrite("STRUC_LD.FB", data, size);
-    KvFuzzWrite("FORCE.FB", data, size);
+    KvFuzzWrite("STRUC_LD.FB", data, size, KvRunScratchPath);
+    KvFuzzWrite("FORCE.FB", data, size, KvRunScratchPath);
     JS_ERROR_CODE = 0;
     struc_ld_file_Frm s("STRUC_LD.FB");
     if (s.ok()) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "corekit.h"
+#include "corekit/scratch_file.h"
 #include "winapi.h"
 
 #include <cstdint>
@@ -55,9 +56,12 @@ inline std::string KvFuzzPath(const char *name) {
     return KvFuzzDir() + name;
 }
 
-// The input as the file `name` in the scratch directory; returns its path.
-inline std::string KvFuzzWrite(const char *name, const std::uint8_t *data, std::size_t size) {
-    const std::string path = KvFuzzPath(name);
+// The input as the file `name` in the scratch directory (where, for a
+// solver's own file: KvRunScratchPath); returns its path.
+inline std::string KvFuzzWrite(const char *name, const std::uint8_t *data, std::size_t size,
+                               std::string (*where)(const char *) = KvFuzzPath) {
+    KvFuzzDir();
+    const std::string path = where(name);
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
     return path;
@@ -93,7 +97,8 @@ void KvFuzzRecordRoundTrip(const std::uint8_t *data, std::size_t size,
 // An input that stands for several files: parts separated by lines "%%", each
 // written to the next of `names` (missing parts become empty files).
 inline void KvFuzzWriteParts(const std::uint8_t *data, std::size_t size,
-                             std::initializer_list<const char *> names) {
+                             std::initializer_list<const char *> names,
+                             std::string (*where)(const char *) = KvFuzzPath) {
     const std::string all(reinterpret_cast<const char *>(data), size);
     std::size_t pos = 0;
     for (const char *name : names) {
@@ -103,7 +108,7 @@ inline void KvFuzzWriteParts(const std::uint8_t *data, std::size_t size,
             part = all.substr(pos, end == std::string::npos ? std::string::npos : end + 1 - pos);
             pos = end == std::string::npos ? all.size() : end + 4;
         }
-        KvFuzzWrite(name, reinterpret_cast<const std::uint8_t *>(part.data()), part.size());
+        KvFuzzWrite(name, reinterpret_cast<const std::uint8_t *>(part.data()), part.size(), where);
     }
 }
 

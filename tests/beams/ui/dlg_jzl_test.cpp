@@ -7,7 +7,6 @@
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
 #include "corekit.h"
-#include "corekit/file_set.h"
 #include "corekit_qt/dtview.h"
 #include "winapi.h"
 
@@ -20,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include <sys/stat.h>
@@ -151,9 +149,9 @@ TEST_F(JzlDialog, ComputeWithAFaultySpanListStillSavesTheItem) {
 }
 
 // Another member's link at the solver's FORCE.FB, leading where its maker may
-// not write: the run stops at its check, one box naming FORCE.FB, before the
-// record is saved or the book and drawings are removed; every file as it was.
-TEST_F(JzlDialog, ALinkAtTheSolversForceFileStopsTheRunBeforeAnythingChanges) {
+// not write: the run's forces are its own, so it runs as ever, and the link
+// and the file it leads to are left as they were.
+TEST_F(JzlDialog, ALinkAtTheSolversForceFileIsLeftAsItWas) {
     namespace fs = std::filesystem;
     if (::geteuid() != 0)
         GTEST_SKIP() << "a link of another uid is made with lchown as root";
@@ -173,16 +171,6 @@ TEST_F(JzlDialog, ALinkAtTheSolversForceFileStopsTheRunBeforeAnythingChanges) {
     WriteRaw(home / "victim", "root's own file\n");
     fs::create_symlink(home / "victim", work / "FORCE.FB");
     ASSERT_EQ(::lchown((work / "FORCE.FB").c_str(), 4711, 4711), 0);
-    const auto files = [&] {
-        std::map<std::string, std::string> bytes;
-        for (const auto &e : fs::recursive_directory_iterator(work))
-            if (fs::is_regular_file(e.symlink_status()))
-                bytes[e.path().string()] = ReadRaw(e.path());
-        return bytes;
-    };
-    const auto before = files();
-    ASSERT_TRUE(before.count((work / "&KV_0009_JZL.RTF").string()));
-    ASSERT_TRUE(before.count((work / "&KV_0009.dat").string()));
 
     dlg = std::make_unique<CJZL_JXDlg>();
     dlg->m_pBox = &rec;
@@ -191,13 +179,10 @@ TEST_F(JzlDialog, ALinkAtTheSolversForceFileStopsTheRunBeforeAnythingChanges) {
     dlg->Edit(1155)->setText("15");
     KvScriptedResponder responder;
     dlg->OnCompute();
-    ASSERT_EQ(responder.questions.size(), 1u);
-    const std::string &box = responder.questions[0].text;
-    EXPECT_EQ(box.rfind(std::string(kKvRunFileNotWritable) + "\n", 0), 0u) << box;
-    EXPECT_NE(box.find((work / "FORCE.FB").string()), std::string::npos) << box;
-    EXPECT_NE(box.find(kKvRunNotStarted), std::string::npos) << box;
-    EXPECT_NE(dlg->result(), QDialog::Accepted);
-    EXPECT_EQ(files(), before);
+    EXPECT_TRUE(responder.questions.empty());
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_FLOAT_EQ(rec.q1, 15.0f);
+    EXPECT_EQ(ReadRaw(home / "victim"), "root's own file\n");
     EXPECT_TRUE(fs::is_symlink(work / "FORCE.FB"));
 }
 
