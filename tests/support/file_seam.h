@@ -13,10 +13,14 @@ namespace kv_seam {
 // access(path, W_OK) fails with EACCES for this path (the file or a directory);
 // matched after making the path absolute and normal.
 void DenyWrite(const std::string &path);
-// The n-th write() to a regular file from now (1-based) fails with err, and so
-// does every later one until Reset(); 0 disarms. With err 0 they return 0,
-// writing nothing.
+// The n-th write() or pwrite() to a regular file from now (1-based) fails
+// with err, and so does every later one until Reset(); 0 disarms. With err 0
+// they return 0, writing nothing.
 void FailWriteFrom(int n, int err = ENOSPC);
+// Every openat() that makes a file new (with O_CREAT, of a name
+// in the folder dir) fails with err until Reset(): a disk with no inode or
+// quota left; dir matched as DenyWrite matches.
+void FailCreateIn(const std::string &dir, int err = ENOSPC);
 // The n-th rename() from now fails with err (that one only); 0 disarms.
 void FailRename(int n, int err = ENOSPC);
 // Kills the process (SIGKILL) in the write that would pass `bytes` bytes to
