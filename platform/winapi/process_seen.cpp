@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include <fcntl.h>
@@ -90,14 +92,17 @@ long long StartTimeOf(const std::string &proc) {
 }
 } // namespace
 
-KvProcessSeen KvSeeProcessAt(long long pid, const std::string &proc) {
+KvProcessSeen KvSeeProcess(long long pid) {
     KvProcessSeen seen;
     if (pid <= 0 || pid > INT_MAX)
         return seen;
+    const std::string proc = "/proc/" + std::to_string(pid);
     if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
         return seen;
     struct stat st {};
     if (::stat(proc.c_str(), &st) != 0) {
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            return seen; // it ended meanwhile
         // It runs (kill found it) but /proc shows no folder of it to this user.
         struct stat self {};
         seen.state =
@@ -116,8 +121,4 @@ KvProcessSeen KvSeeProcessAt(long long pid, const std::string &proc) {
             seen.program = theirs == ours ? KvProgramSeen::Ours : KvProgramSeen::Other;
     }
     return seen;
-}
-
-KvProcessSeen KvSeeProcess(long long pid) {
-    return KvSeeProcessAt(pid, "/proc/" + std::to_string(pid));
 }

@@ -5,8 +5,6 @@
 // was seen, never guesses past it.
 #pragma once
 
-#include <string>
-
 enum class KvProcessState {
     Gone,   // no process of that number
     Runs,   // it runs and /proc shows it
@@ -25,9 +23,7 @@ struct KvProcessSeen {
     // after boot and the boot time); -1 where unseen.
     long long startTime = -1;
     KvProgramSeen program = KvProgramSeen::Unseen;
-    unsigned owner = 0; // its real user, where seen (Runs)
+    unsigned owner = 0; // the user it runs as, where seen (Runs)
 };
 
 KvProcessSeen KvSeeProcess(long long pid);
-// The same, of the process whose /proc folder is procDir (for tests).
-KvProcessSeen KvSeeProcessAt(long long pid, const std::string &procDir);
