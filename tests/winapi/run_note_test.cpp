@@ -593,4 +593,36 @@ TEST_F(RunNoteTest, APlantedNoteClearsNoFileItsOwnerCouldNotReachAndWrite) {
     fs::remove_all(library);
 }
 
+// A file at this user's note name that another member made and holds under an
+// OS lock is never this user's run: the run is refused as a name it may not
+// remove, naming its owner, never as a run of its in another window.
+TEST_F(RunNoteTest, AnotherMembersFileAtThisUsersNoteNameIsNoRunOfThisUsers) {
+    if (!root)
+        GTEST_SKIP() << "needs other users";
+    ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 01777), 0); // sticky: the name stays the planter's
+    OldSet();
+    for (const char *n : {"&KV_0001.dat", kBook, kDrawing}) {
+        ASSERT_EQ(::chown((dir / n).c_str(), kOwner, kGroup), 0);
+        ASSERT_EQ(::chmod((dir / n).c_str(), 0664), 0);
+    }
+    const fs::path planted = Note("&KV_0001", kTaker, kOwner, 777);
+    kv_user::Child holder([&planted] {
+        const int fd = ::open(planted.c_str(), O_RDONLY | O_CLOEXEC);
+        return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'h' : 'n';
+    });
+    ASSERT_EQ(holder.Result(), 'h');
+    const std::string said = kv_user::Run(Member(kTaker), [] {
+        KvRunFiles run(Item(), "&KV_0001.dat");
+        KvScriptedResponder box;
+        const bool ran = run.CheckWritable();
+        return (ran ? "ran\n" : "refused\n") +
+               (box.questions.empty() ? std::string() : box.questions[0].text);
+    });
+    EXPECT_EQ(said.substr(0, 8), "refused\n") << said;
+    EXPECT_EQ(said.find("正在另一个KV窗口中计算"), std::string::npos) << said;
+    EXPECT_NE(said.find("用户号 " + std::to_string(kOwner)), std::string::npos) << said;
+    EXPECT_EQ(ReadRaw(dir / kBook), "old book");
+}
+
 } // namespace
