@@ -625,4 +625,40 @@ TEST_F(RunNoteTest, AnotherMembersFileAtThisUsersNoteNameIsNoRunOfThisUsers) {
     EXPECT_EQ(ReadRaw(dir / kBook), "old book");
 }
 
+// The note takes its item record's group and mode, so that whoever may write
+// the item's files may void it; without a record, the folder's group and the
+// group's write bit where the folder grants it. Never more than read and write.
+TEST_F(RunNoteTest, ANoteTakesItsRecordsGroupAndModeElseTheFolders) {
+    if (!root)
+        GTEST_SKIP() << "gives files a group of the test's";
+    const struct {
+        const char *name;
+        mode_t record; // 0: none
+        mode_t folder;
+        mode_t note;
+    } rows[] = {
+        {"the record's", 0660, 0755, 0660},
+        {"the record's, never its execute bits", 0775, 0755, 0664},
+        {"a group folder's", 0, 02775, 0664},
+        {"a folder of its owner's", 0, 0755, 0644},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(dir / "&KV_0001.dat");
+        ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), row.folder), 0);
+        if (row.record) {
+            WriteRaw(dir / "&KV_0001.dat", Utf8ToGbk(kRecordText));
+            ASSERT_EQ(::chown((dir / "&KV_0001.dat").c_str(), 0, kGroup), 0);
+            ASSERT_EQ(::chmod((dir / "&KV_0001.dat").c_str(), row.record), 0);
+        }
+        KvRunFiles run(Item());
+        ASSERT_TRUE(run.CheckWritable());
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / KvRunNoteName("&KV_0001", ::geteuid())).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, row.note);
+        EXPECT_EQ(st.st_gid, kGroup);
+    }
+}
+
 } // namespace
