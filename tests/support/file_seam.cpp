@@ -26,6 +26,7 @@ std::set<std::string> g_unstatable;
 int g_statErr = 0;
 std::set<std::string> g_denied, g_kept;
 int g_failWriteAt = 0, g_failWriteErr = 0, g_writes = 0;
+int g_failPwriteAt = 0, g_failPwriteErr = 0, g_pwrites = 0;
 int g_failRenameAt = 0, g_failRenameErr = 0, g_renames = 0;
 long long g_killAfter = -1;
 std::atomic<bool> g_countReads{false};
@@ -100,6 +101,11 @@ void FailCreateIn(const std::string &dir, int err) {
     g_noCreate.insert(Normal(dir.c_str()));
     g_noCreateErr = err;
 }
+void FailPwriteFrom(int n, int err) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_failPwriteAt = n > 0 ? g_pwrites + n : 0;
+    g_failPwriteErr = err;
+}
 void FailRename(int n, int err) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_failRenameAt = n > 0 ? g_renames + n : 0;
@@ -138,6 +144,7 @@ void Reset() {
     g_unstatable.clear();
     g_kept.clear();
     g_failWriteAt = g_writes = 0;
+    g_failPwriteAt = g_pwrites = 0;
     g_failRenameAt = g_renames = 0;
     g_killAfter = -1;
     g_countReads = false;
@@ -259,17 +266,20 @@ extern "C" int access(const char *path, int mode) {
 }
 
 namespace {
-// A write to a regular file counted; false with errno (or a write of nothing, n0 set) where the
-// test made it fail.
-bool WriteGoesThrough(int fd, bool &nothing) {
+// A write to a regular file counted (pwrite() apart from write()); false with errno, or with
+// nothing set where the test made it write nothing, where the test made it fail.
+bool WriteGoesThrough(int fd, bool positioned, bool &nothing) {
     nothing = false;
     if (fd <= 2 || !IsRegularFile(fd))
         return true;
     std::lock_guard<std::mutex> lock(g_mutex);
-    ++g_writes;
-    if (g_failWriteAt > 0 && g_writes >= g_failWriteAt) {
-        nothing = g_failWriteErr == 0; // as a device that takes no more
-        errno = g_failWriteErr;
+    int &count = positioned ? g_pwrites : g_writes;
+    const int at = positioned ? g_failPwriteAt : g_failWriteAt;
+    const int err = positioned ? g_failPwriteErr : g_failWriteErr;
+    ++count;
+    if (at > 0 && count >= at) {
+        nothing = err == 0; // as a device that takes no more
+        errno = err;
         return false;
     }
     return true;
@@ -319,14 +329,14 @@ extern "C" int openat64(int dirFd, const char *path, int flags, ...) {
 
 extern "C" ssize_t pwrite(int fd, const void *buf, size_t n, off_t at) {
     bool nothing = false;
-    if (!WriteGoesThrough(fd, nothing))
+    if (!WriteGoesThrough(fd, true, nothing))
         return nothing ? 0 : -1;
     return static_cast<ssize_t>(::syscall(SYS_pwrite64, fd, buf, n, at));
 }
 
 extern "C" ssize_t pwrite64(int fd, const void *buf, size_t n, off64_t at) {
     bool nothing = false;
-    if (!WriteGoesThrough(fd, nothing))
+    if (!WriteGoesThrough(fd, true, nothing))
         return nothing ? 0 : -1;
     return static_cast<ssize_t>(::syscall(SYS_pwrite64, fd, buf, n, at));
 }
@@ -341,7 +351,7 @@ extern "C" ssize_t write(int fd, const void *buf, size_t n) {
         g_killAfter -= static_cast<long long>(n);
     }
     bool nothing = false;
-    if (!WriteGoesThrough(fd, nothing))
+    if (!WriteGoesThrough(fd, false, nothing))
         return nothing ? 0 : -1;
     return static_cast<ssize_t>(::syscall(SYS_write, fd, buf, n));
 }

@@ -1,8 +1,8 @@
 // A seam under the file layer for the tests: the test programs run as root in
 // CI, which ignores file modes, so a read-only file, a full disk or a write
-// killed part-way are made here. The program's own access(), write(),
-// rename(), unlink() and stat() (tests/support/file_seam.cpp, linked into every test program) pass
-// through to the system until a test arms them.
+// killed part-way are made here. The program's own access(), write(), pwrite(),
+// openat(), rename(), unlink() and stat() (tests/support/file_seam.cpp, linked into every test
+// program) pass through to the system until a test arms them.
 #pragma once
 
 #include <cerrno>
@@ -13,10 +13,12 @@ namespace kv_seam {
 // access(path, W_OK) fails with EACCES for this path (the file or a directory);
 // matched after making the path absolute and normal.
 void DenyWrite(const std::string &path);
-// The n-th write() or pwrite() to a regular file from now (1-based) fails
-// with err, and so does every later one until Reset(); 0 disarms. With err 0
-// they return 0, writing nothing.
+// The n-th write() to a regular file from now (1-based) fails with err, and so
+// does every later one until Reset(); 0 disarms. With err 0 they return 0,
+// writing nothing.
 void FailWriteFrom(int n, int err = ENOSPC);
+// The same for pwrite(), counted apart (a run's note is written with it).
+void FailPwriteFrom(int n, int err = ENOSPC);
 // Every openat() that makes a file new (with O_CREAT, of a name
 // in the folder dir) fails with err until Reset(): a disk with no inode or
 // quota left; dir matched as DenyWrite matches.

@@ -443,7 +443,7 @@ TEST_F(RunNoteTest, ARunWithoutAWholeNoteWritesNothing) {
         if (row.create)
             kv_seam::FailCreateIn(dir.string(), row.err);
         else
-            kv_seam::FailWriteFrom(1, row.err);
+            kv_seam::FailPwriteFrom(1, row.err);
         const bool ran = run.CheckWritable();
         const int writes = kv_seam::WritesSeen();
         kv_seam::Reset();
@@ -454,7 +454,7 @@ TEST_F(RunNoteTest, ARunWithoutAWholeNoteWritesNothing) {
             EXPECT_NE(box.questions[0].text.find(row.said), std::string::npos)
                 << box.questions[0].text;
             EXPECT_NE(box.questions[0].text.find(kKvRunNotStarted), std::string::npos);
-            EXPECT_LE(writes, 1); // the note's own, refused
+            EXPECT_EQ(writes, 0);
         } else {
             EXPECT_TRUE(box.questions.empty());
         }
