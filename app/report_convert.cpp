@@ -152,5 +152,6 @@ bool KvEndRun(const KvRunFiles &files, const CJsBaseData &record) {
         G_pBbView->ClearText();
     if (G_pCxView && gone(record.GetDxfFileName(0)))
         G_pCxView->ClearDrawing();
+    files.EndNote(); // its files are whole: a kill in the last box clears nothing
     return files.TellFailures();
 }

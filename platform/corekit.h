@@ -257,6 +257,10 @@ class CJsBaseData {
     // file or when no "##Name" line was found (then the name is unchanged).
     int SaveData(FILE *fp);
     int LoadData(FILE *fp);
+    // The same block in a whole record's text (UTF-8), from its first line that
+    // begins with "##": how a reader that is not the record's own (the opening's
+    // clearing of a killed run) reads a record's name and result list.
+    int LoadCommonBlock(const std::string &text);
 
     // Every record's SaveData(path) that fails says so with the file name
     // (tell_error 6) through this; returns 0.

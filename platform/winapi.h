@@ -299,6 +299,12 @@ class KvRunFiles {
     // is (a book's "_tmp" part another run or member left there): never read,
     // joined, removed or emptied; TellFailures names it once.
     void LeftAlone(const std::string &path);
+    // The run's files are whole (its last write done, before its last box):
+    // its note goes now, for every copy.
+    void EndNote() const;
+    // This run's note is kept as long as `run`'s is: for a module whose item
+    // record is saved after the run, when its window closes.
+    void KeepNoteOf(const KvRunFiles &run) { note_ = run.note_; }
 
   private:
     std::string Key(const std::string &path) const;

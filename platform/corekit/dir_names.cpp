@@ -255,3 +255,28 @@ std::string KvDirNames::Resolve(const std::string &path) {
     const auto found = it->second.find(Folded(name));
     return found == it->second.end() ? p : dir + found->second;
 }
+
+std::vector<std::string> KvFolderNamesStartingWith(int dirFd, const std::string &prefix) {
+    const std::string folded = Folded(prefix);
+    const auto starts = [&folded](const std::string &f) {
+        return f.compare(0, folded.size(), folded) == 0;
+    };
+    std::vector<std::string> found;
+    {
+        Kept &k = Listings();
+        std::lock_guard<std::mutex> g(k.lock);
+        if (const FolderNames *names = KeptNamesOf(k, dirFd)) {
+            for (auto it = names->byFolded.lower_bound(folded);
+                 it != names->byFolded.end() && starts(it->first); ++it)
+                found.insert(found.end(), it->second.begin(), it->second.end());
+            return found;
+        }
+    }
+    if (DIR *d = KvListFolder(dirFd)) {
+        while (const dirent *e = ::readdir(d))
+            if (starts(Folded(e->d_name)))
+                found.push_back(e->d_name);
+        ::closedir(d);
+    }
+    return found;
+}

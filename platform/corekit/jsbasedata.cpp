@@ -152,6 +152,21 @@ int CJsBaseData::LoadData(FILE *fp) {
     return 1;
 }
 
+int CJsBaseData::LoadCommonBlock(const std::string &text) {
+    size_t at = 0;
+    if (text.compare(0, 2, "##") != 0 && (at = text.find("\n##")) != std::string::npos)
+        ++at;
+    if (at == std::string::npos)
+        return 0;
+    // A stream over the text, so that the block is read by the one reader of it.
+    FILE *fp = ::fmemopen(const_cast<char *>(text.data() + at), text.size() - at, "r");
+    if (!fp)
+        return 0;
+    const int ok = LoadData(fp);
+    std::fclose(fp);
+    return ok;
+}
+
 int CJsBaseData::SetFileName_(const std::string &pathIn) {
     std::string base = KvNormalizePath(pathIn);
     const size_t slash = base.rfind('/');

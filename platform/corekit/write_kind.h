@@ -177,6 +177,11 @@ class KvFolderNamesScope {
     ~KvFolderNamesScope();
 };
 
+// The entries of folder dirFd whose names begin with prefix, without regard to
+// case: from the listing a scope keeps of it (no new listing while it is kept),
+// else from one listing made now.
+std::vector<std::string> KvFolderNamesStartingWith(int dirFd, const std::string &prefix);
+
 // True when a writing KvFopen of path would open and its write go through:
 // target not a directory; writable and replaceable or written in place (for
 // a record with room beside it for its old bytes); for a scratch file also

@@ -193,6 +193,11 @@ void KvRunFiles::RemoveResults(const CJsBaseData *record, bool unwritten) const 
     }
 }
 
+void KvRunFiles::EndNote() const {
+    if (note_)
+        note_->End();
+}
+
 void KvRunFiles::LeftAlone(const std::string &path) {
     AddOnce(leftAlone_, KvWorkFilePath(path.c_str()));
 }

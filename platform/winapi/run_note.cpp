@@ -6,10 +6,13 @@
 #include "corekit/decimal.h"
 #include "corekit/fd_io.h"
 #include "corekit/file_access.h"
+#include "corekit/file_ops.h"
 #include "corekit/read_kind.h"
 #include "corekit/safe_open.h"
+#include "corekit/write_failure.h"
 #include "corekit/write_kind.h"
 #include "winapi.h"
+#include "winapi/process_seen.h"
 
 #include <QString>
 #include <QSysInfo>
@@ -59,14 +62,27 @@ bool UnlinkIfSame(int dirFd, const std::string &name, const struct stat &st) {
            ::unlinkat(dirFd, name.c_str(), 0) == 0;
 }
 
-// Where the folder is set-group-ID its group shares it: a note made there is
-// writable by the group, so that the member who takes the lock after a killed
-// run may void it where a sticky folder keeps it from being removed.
-void ShareWithGroup(int fd, int dirFd) {
-    struct stat dir {};
-    struct stat st {};
-    if (::fstat(dirFd, &dir) == 0 && (dir.st_mode & S_ISGID) && ::fstat(fd, &st) == 0)
-        ::fchmod(fd, (st.st_mode & 07777) | S_IRGRP | S_IWGRP);
+// A note takes the group and mode of its item's record, as a file that
+// replaces another takes that file's, so that every member who may write the
+// item's files may also void a note a killed run left, in any shared folder;
+// an item without a record yet takes the folder's group, and the group's write
+// bit where the folder grants it. Never more than read and write.
+void TakeItemsMode(int fd, int dirFd, const std::string &item) {
+    struct stat like {};
+    std::string record; // from the run's listing of the folder
+    for (const std::string &n : KvFolderNamesStartingWith(dirFd, item + ".dat"))
+        if (n.size() == item.size() + 4 && (record.empty() || n < record))
+            record = n;
+    struct stat rec {};
+    if (!record.empty() && ::fstatat(dirFd, record.c_str(), &rec, 0) == 0 && S_ISREG(rec.st_mode)) {
+        like = rec;
+    } else if (::fstat(dirFd, &like) == 0) {
+        like.st_mode = S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH | (like.st_mode & S_IWGRP);
+    } else {
+        return;
+    }
+    like.st_mode = (like.st_mode & 0666) | S_IRUSR | S_IWUSR;
+    kv_file::TakeGroupAndMode(fd, like);
 }
 
 // The notes this process holds, by path: a run inside a run of the same item
@@ -82,6 +98,108 @@ bool Refuse(const std::string &text, bool &refused) {
     return false;
 }
 
+// What became of the process a note names, judged by what any user may read
+// of it: a process started after the note was made is not its writer, nor is
+// one of another user or another program. A note of another host, or of this
+// very process, names no run here.
+enum class Writer { Gone, Runs, Hidden };
+// Start times are whole seconds from the boot time, itself rounded: a writer
+// may seem to have started up to this much after its note.
+constexpr long long kStartSlack = 2;
+
+Writer WriterOf(const KvRunNoteInfo &info, uid_t owner) {
+    if (info.host != ThisHost() || info.pid == ::getpid())
+        return Writer::Gone;
+    const KvProcessSeen seen = KvSeeProcess(info.pid);
+    switch (seen.state) {
+    case KvProcessState::Gone:
+        return Writer::Gone;
+    case KvProcessState::Hidden:
+        return Writer::Hidden;
+    case KvProcessState::Runs:
+        break;
+    }
+    if (seen.owner != owner || seen.program == KvProgramSeen::Other ||
+        (seen.startTime >= 0 && seen.startTime > info.time + kStartSlack))
+        return Writer::Gone;
+    return Writer::Runs;
+}
+
+// The note of entry: made void (removed, else emptied where it has no other name).
+bool DropNote(int dfd, const std::string &entry, const struct stat &st) {
+    if (UnlinkIfSame(dfd, entry, st))
+        return true;
+    const int fd = ::openat(dfd, entry.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat now {};
+    const bool ok =
+        ::fstat(fd, &now) == 0 && SameFile(now, st) && now.st_nlink == 1 && ::ftruncate(fd, 0) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// What a note found in the folder is: a note of a run that may clear the item
+// at the next opening (Dead), one whose run goes on (Live: its OS lock held or
+// its writer seen to run), one whose writer /proc hides, or one that never
+// clears anything (Void: empty, no note's text, not its named owner's, not a
+// regular file). st is the status of the file read.
+enum class NoteState { Dead, Live, Hidden, Void };
+NoteState JudgeNote(int fd, uid_t uid, const struct stat &st, KvRunNoteInfo &info) {
+    if (!S_ISREG(st.st_mode) || st.st_size == 0 || st.st_uid != uid)
+        return NoteState::Void;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return NoteState::Live;
+    std::string text;
+    if (!KvReadAtFd(fd, 0, kNoteMax + 1, text) || !KvParseRunNote(text, info))
+        return NoteState::Void;
+    switch (WriterOf(info, st.st_uid)) {
+    case Writer::Gone:
+        return NoteState::Dead;
+    case Writer::Runs:
+        return NoteState::Live;
+    case Writer::Hidden:
+        break;
+    }
+    return NoteState::Hidden;
+}
+
+// Before the run's first write: every other note of the item left by a run
+// that is gone is made void, so that no note outlives this run and clears its
+// files at a later opening. One this user may not void refuses the run, named
+// with its owner and who may remove it. The names come from the run's own
+// listing of the folder.
+bool VoidDeadNotes(int dirFd, const std::string &item, const std::string &own,
+                   const std::string &dirPath, bool &refused) {
+    for (const std::string &entry : KvFolderNamesStartingWith(dirFd, "." + item + kSuffix)) {
+        std::string named;
+        uid_t uid = 0;
+        if (entry == own || !KvParseRunNoteName(entry, named, uid) ||
+            ::strcasecmp(named.c_str(), item.c_str()) != 0)
+            continue;
+        const int fd =
+            ::openat(dirFd, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue; // gone, or no regular file: it clears nothing
+        struct stat st {};
+        KvRunNoteInfo info;
+        const NoteState state =
+            ::fstat(fd, &st) == 0 ? JudgeNote(fd, uid, st, info) : NoteState::Void;
+        ::close(fd);
+        if (state == NoteState::Live || state == NoteState::Hidden)
+            continue;
+        if (DropNote(dirFd, entry, st) || state == NoteState::Void)
+            continue;
+        return Refuse("项目“" + item + "”有一次没有完成的计算留下的计算记录“" + dirPath + entry +
+                          "”（属于用户“" + KvUserName(st.st_uid) +
+                          "”），本用户不能删除也不能清空它；留着它，以后打开工程时会把本次计算的"
+                          "计算书和图形当作那次没有完成的计算写出的而删除。\n"
+                          "它的所有者或所在文件夹的所有者可以删除它，然后再计算。",
+                      refused);
+    }
+    return true;
+}
+
 // Another note at this user's name of the item (st its status, of an entry
 // that is there): a left one goes; a live one, or one that cannot be judged or
 // removed, refuses the run. True where the name is free again.
@@ -90,7 +208,8 @@ bool ClearOwnName(int dirFd, const std::string &name, const std::string &path,
     struct stat st {};
     if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT;
-    if (S_ISREG(st.st_mode)) {
+    // Another user's file at this user's name is no run of this user's, whatever lock it holds.
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
         const int fd =
             ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) {
@@ -110,10 +229,10 @@ bool ClearOwnName(int dirFd, const std::string &name, const std::string &path,
                                   path + "”",
                               refused);
         }
-        // No run holds it: a killed run's, whose set this run makes whole again.
-        if (UnlinkIfSame(dirFd, name, st))
-            return true;
     }
+    // No run of this user's holds it: a killed run's, whose set this run makes whole again.
+    if (S_ISREG(st.st_mode) && UnlinkIfSame(dirFd, name, st))
+        return true;
     return Refuse("计算记录“" + path + "”（属于用户“" + KvUserName(st.st_uid) + "”）" +
                       (S_ISREG(st.st_mode) ? "不能删除" : "不是普通文件") +
                       "，本次计算不能记下它正在计算的项目。\n"
@@ -175,12 +294,17 @@ bool KvParseRunNoteName(const std::string &name, std::string &item, uid_t &uid) 
     return true;
 }
 
-KvRunNote::~KvRunNote() {
+void KvRunNote::End() {
     struct stat st {};
     if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && !UnlinkIfSame(dirFd_, name_, st))
         ::ftruncate(fd_, 0); // void where it cannot go
     if (fd_ >= 0)
         ::close(fd_); // its OS lock ends with it
+    fd_ = -1;
+}
+
+KvRunNote::~KvRunNote() {
+    End();
     if (dirFd_ >= 0)
         ::close(dirFd_);
     Live().erase(path_);
@@ -201,171 +325,192 @@ std::shared_ptr<KvRunNote> KvStartRunNote(const std::string &item, bool &refused
         return nullptr;
     int fd = -1;
     for (int round = 0; round < 3 && fd < 0; ++round) {
+        // This user's alone until it is whole and takes its item's mode.
         fd =
-            ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST || !ClearOwnName(dirFd, name, path, item, refused))
             break;
     }
-    if (fd < 0) { // refused, or a folder that takes no new name
+    const int err = errno;
+    if (fd < 0 && !refused && err != EACCES && err != EPERM && err != EEXIST) {
+        // No note can be made (a full disk, no inode left, a quota used up): nothing is written.
+        KvNoteWriteOutcome(path, err);
+        Refuse("本次计算不能记下它正在计算的项目：\n" + KvWriteFailedText(path), refused);
+    }
+    if (fd < 0) { // refused, or a folder that takes no new name: nothing noted
         ::close(dirFd);
         return nullptr;
     }
-    ShareWithGroup(fd, dirFd);
     KvRunNoteInfo info;
     info.pid = ::getpid();
     info.host = ThisHost();
     info.time = static_cast<long long>(std::time(nullptr));
     // Not synced: a run's books are not either, and the note goes with them.
     ::flock(fd, LOCK_EX | LOCK_NB);
+    struct stat made {};
     const std::string text = KvRunNoteText(info);
-    for (size_t done = 0; done < text.size();) { // at its place: a few bytes, no stream
+    size_t done = 0;
+    int writeErr = EIO;          // a write that takes nothing: a device that takes no more
+    while (done < text.size()) { // at its place: a few bytes, no stream
         const ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            writeErr = n < 0 ? errno : EIO;
             break;
+        }
         done += size_t(n);
     }
+    const bool whole = done == text.size();
+    if (!whole) { // an empty or cut note is void: the run must not go on without it
+        if (::fstat(fd, &made) != 0 || !UnlinkIfSame(dirFd, name, made))
+            ::ftruncate(fd, 0);
+        ::close(fd);
+        ::close(dirFd);
+        KvNoteWriteOutcome(path, writeErr);
+        Refuse("本次计算不能记下它正在计算的项目：\n" + KvWriteFailedText(path), refused);
+        return nullptr;
+    }
+    TakeItemsMode(fd, dirFd, item);
     std::shared_ptr<KvRunNote> note(new KvRunNote);
     note->dirFd_ = dirFd;
     note->fd_ = fd;
     note->name_ = name;
     note->path_ = path;
     Live()[path] = note;
+    std::string dirPath = path.substr(0, path.size() - name.size());
+    if (!VoidDeadNotes(dirFd, item, name, dirPath, refused))
+        return nullptr; // its own note goes with it
     return note;
 }
 
 // ---------------------------------------------------------------- the opening
 
 namespace {
-// The process a note names runs here as a KV of its owner: a note of this host
-// whose OS lock is free (a file system that keeps no such locks) counts as
-// live then. A number of another host, of this process, of a process gone, of
-// another user or of another program names no run.
-bool RunsHere(const KvRunNoteInfo &info, uid_t owner) {
-    if (info.host != ThisHost() || info.pid == ::getpid())
-        return false;
-    const pid_t pid = static_cast<pid_t>(info.pid);
-    if (::kill(pid, 0) != 0 && errno == ESRCH)
-        return false;
-    const std::string proc = "/proc/" + std::to_string(pid);
-    struct stat st {};
-    if (::stat(proc.c_str(), &st) != 0)
-        return true; // no process table to look in: it runs
-    if (st.st_uid != owner)
-        return false;
-    char exe[PATH_MAX], self[PATH_MAX];
-    const ssize_t a = ::readlink((proc + "/exe").c_str(), exe, sizeof exe);
-    const ssize_t b = ::readlink("/proc/self/exe", self, sizeof self);
-    return a <= 0 || b <= 0 ||
-           std::string_view(exe, size_t(a)) == std::string_view(self, size_t(b));
+// Written since the note: a modification time not older than the note's. The
+// change time is not asked: a copy of the project (cp -a) keeps modification
+// times and changes every change time.
+bool WrittenSince(const struct stat &st, const struct stat &note) {
+    return st.st_mtim.tv_sec > note.st_mtim.tv_sec ||
+           (st.st_mtim.tv_sec == note.st_mtim.tv_sec && st.st_mtim.tv_nsec >= note.st_mtim.tv_nsec);
 }
 
-// A time of a file's status not older than the note's.
-bool NotOlder(const struct timespec &t, const struct timespec &note) {
-    return t.tv_sec > note.tv_sec || (t.tv_sec == note.tv_sec && t.tv_nsec >= note.tv_nsec);
+std::string Folded(const std::string &name) {
+    std::string f = name;
+    for (char &c : f)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return f;
 }
 
-bool ChangedSince(const struct stat &st, const struct stat &note) {
-    return NotOlder(st.st_mtim, note.st_mtim) || NotOlder(st.st_ctim, note.st_mtim);
-}
-
-bool EndsWithNoCase(const std::string &s, const std::string &end) {
-    return s.size() >= end.size() &&
-           ::strcasecmp(s.c_str() + s.size() - end.size(), end.c_str()) == 0;
-}
-
-// A module file of the item: "<item>_<MODULE>" and one of the module's fixed
-// endings (its data ".JSD", results ".JSR", books ".rtf" ".txt", drawings
-// "_jt_NN.dxf" "_yt_NN.dxf"). isData for the data file.
-bool IsModuleFile(const std::string &entry, const std::string &item, bool &isData) {
-    if (entry.size() <= item.size() + 1 ||
-        ::strncasecmp(entry.c_str(), item.c_str(), item.size()) || entry[item.size()] != '_')
-        return false;
-    const std::string rest = entry.substr(item.size() + 1);
+// A module file of the item, its name's rest after "<item>_" given: the
+// module's letters and one of its fixed endings (its data ".JSD", results
+// ".JSR", books ".rtf" ".txt", drawings "_jt_NN.dxf" "_yt_NN.dxf"). isData for
+// the data file.
+bool IsModuleRest(const std::string &rest, bool &isData) {
     size_t letters = 0;
     while (letters < rest.size() && std::isalpha(static_cast<unsigned char>(rest[letters])))
         ++letters;
     if (letters == 0)
         return false;
-    const std::string tail = rest.substr(letters);
-    isData = ::strcasecmp(tail.c_str(), ".jsd") == 0;
-    if (isData || !::strcasecmp(tail.c_str(), ".jsr") || !::strcasecmp(tail.c_str(), ".rtf") ||
-        !::strcasecmp(tail.c_str(), ".txt"))
+    const std::string tail = Folded(rest.substr(letters));
+    isData = tail == ".jsd";
+    if (isData || tail == ".jsr" || tail == ".rtf" || tail == ".txt")
         return true;
     return tail.size() == 10 && tail[0] == '_' &&
-           (!::strncasecmp(tail.c_str() + 1, "jt_", 3) ||
-            !::strncasecmp(tail.c_str() + 1, "yt_", 3)) &&
+           (tail.compare(1, 3, "jt_") == 0 || tail.compare(1, 3, "yt_") == 0) &&
            std::isdigit(static_cast<unsigned char>(tail[4])) &&
-           std::isdigit(static_cast<unsigned char>(tail[5])) && EndsWithNoCase(tail, ".dxf");
+           std::isdigit(static_cast<unsigned char>(tail[5])) && tail.compare(6, 4, ".dxf") == 0;
 }
 
-// The entry of the listing matching name without regard to case; "" where none does.
-std::string Match(const std::vector<std::string> &entries, const std::string &name) {
-    std::string best;
-    for (const std::string &e : entries)
-        if (::strcasecmp(e.c_str(), name.c_str()) == 0 && (best.empty() || e < best))
-            best = e;
-    return best;
-}
-
-// The item's name and the books and drawings its record lists ("##Name" and
-// "##ChaXun" lines), bare names only.
+// The item's name and the books and drawings its record lists, bare names
+// only, read as the record's own reader reads them (its result list's cap
+// holds).
 void ReadRecordList(const std::string &path, std::string &title, std::vector<std::string> &names) {
     std::string text;
-    if (!KvReadTextFile(path, text, KvReadKind::Record))
+    CJsBaseData record;
+    if (!KvReadTextFile(path, text, KvReadKind::Record) || !record.LoadCommonBlock(text))
         return;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.rfind("##Name,", 0) == 0) {
-            title = line.substr(7);
-        } else if (line.rfind("##ChaXun,", 0) == 0) {
-            // label, drawing, book
-            std::vector<std::string> f;
-            for (size_t from = 9;;) {
-                const size_t comma = line.find(',', from);
-                f.push_back(line.substr(from, comma == std::string::npos ? comma : comma - from));
-                if (comma == std::string::npos)
+    title = record.m_strName;
+    for (int i = 0; i < record.GetResultCount(); ++i)
+        for (const std::string &n : {record.GetDxfFileName(i), record.GetRtfFileName(i)})
+            if (KvIsBareFileName(n))
+                names.push_back(n);
+}
+
+// Links on one road, as the kernel's own limit.
+constexpr int kMaxLinks = 40;
+
+// Whether uid could walk from the folder dirFd to its entry name and write
+// what is there by the same road: search every folder it enters (dirFd's
+// too), follow every link on the way as the kernel follows one for it, and
+// write the regular file it ends at. Its status in st.
+bool UidCouldWrite(int dirFd, const std::string &name, uid_t uid, KvGroupLists &groups,
+                   struct stat &st) {
+    int cur = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    const auto searchable = [&](int fd) {
+        struct stat ds {};
+        return fd >= 0 && ::fstat(fd, &ds) == 0 && S_ISDIR(ds.st_mode) &&
+               KvUidMay(uid, ds, KvWant::Search, groups, KvReadAccessAcl(fd, std::string()));
+    };
+    const auto enter = [&](int next) {
+        ::close(cur);
+        cur = next;
+        return searchable(cur);
+    };
+    std::vector<std::string> parts{name}; // the rest of the road, its next part last
+    bool ok = searchable(cur);
+    for (int links = 0; ok && !parts.empty();) {
+        const std::string part = std::move(parts.back());
+        parts.pop_back();
+        if (part.empty() || part == ".")
+            continue;
+        if (::fstatat(cur, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            ok = false;
+        } else if (S_ISLNK(st.st_mode)) {
+            char to[PATH_MAX];
+            const ssize_t n = ::readlinkat(cur, part.c_str(), to, sizeof to);
+            ok = ++links <= kMaxLinks && n > 0 && size_t(n) < sizeof to;
+            if (!ok)
+                break;
+            const std::string text(to, size_t(n));
+            if (text[0] == '/')
+                ok = enter(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            for (size_t end = text.size(); ok;) { // its parts, the first last
+                const size_t slash = text.rfind('/', end - 1);
+                const size_t from = slash == std::string::npos ? 0 : slash + 1;
+                parts.push_back(text.substr(from, end - from));
+                if (slash == std::string::npos || slash == 0)
                     break;
-                from = comma + 1;
+                end = slash;
             }
-            for (size_t i = 1; i < f.size() && i < 3; ++i) {
-                const std::string n = KvNormalizePath(f[i]);
-                if (KvIsBareFileName(n))
-                    names.push_back(n);
-            }
+        } else if (parts.empty()) {
+            ok = S_ISREG(st.st_mode) &&
+                 KvUidMay(uid, st, KvWant::Write, groups, KvReadAccessAcl(cur, part));
+        } else {
+            ok = S_ISDIR(st.st_mode) &&
+                 enter(::openat(cur, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         }
     }
+    if (cur >= 0)
+        ::close(cur);
+    return ok;
 }
+
+// The names a box lists: a screenful at most, the rest counted.
+constexpr size_t kBoxNames = 20;
 
 struct Opening {
     int dfd;
     std::string dir;
-    std::vector<std::string> entries;
+    std::map<std::string, std::string> byFolded; // the folder's names, folded -> entry
     KvGroupLists groups;
     KvUnfinishedRuns out;
+    // The entry matching name without regard to case; "" where none does.
+    std::string Match(const std::string &name) const {
+        const auto it = byFolded.find(Folded(name));
+        return it == byFolded.end() ? std::string() : it->second;
+    }
 };
-
-// The note of entry: made void (removed, else emptied where it has no other name).
-bool DropNote(int dfd, const std::string &entry, const struct stat &st) {
-    if (UnlinkIfSame(dfd, entry, st))
-        return true;
-    const int fd = ::openat(dfd, entry.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat now {};
-    const bool ok =
-        ::fstat(fd, &now) == 0 && SameFile(now, st) && now.st_nlink == 1 && ::ftruncate(fd, 0) == 0;
-    ::close(fd);
-    return ok;
-}
 
 void Left(Opening &o, const std::string &entry, uid_t owner, const std::string &why, bool dropped,
           const struct stat &st) {
@@ -394,31 +539,32 @@ void Honour(Opening &o, const std::string &entry, const std::string &item, uid_t
         Left(o, entry, st.st_uid, "读不出，没有照它清理", DropNote(o.dfd, entry, st), st);
         return;
     }
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return;
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        return;            // its run goes on
-    if (st.st_size == 0) { // void: an earlier opening's, or a run's end, that could not remove it
-        DropNote(o.dfd, entry, st);
-        return;
-    }
-    std::string text;
     KvRunNoteInfo info;
-    if (!KvReadAtFd(fd, 0, kNoteMax + 1, text) || !KvParseRunNote(text, info)) {
-        Left(o, entry, st.st_uid, "内容不是计算记录，没有照它清理", DropNote(o.dfd, entry, st), st);
+    const NoteState state = ::fstat(fd, &st) == 0 ? JudgeNote(fd, uid, st, info) : NoteState::Live;
+    ::close(fd);
+    switch (state) {
+    case NoteState::Live: // its run goes on
         return;
+    case NoteState::Hidden:
+        Left(o, entry, st.st_uid,
+             "它的进程（进程号" + std::to_string(info.pid) +
+                 "）还在，但系统不让本用户查看其他用户的进程（hidepid），不知道那是不是写它的KV，"
+                 "没有照它清理",
+             true, st);
+        return;
+    case NoteState::Void:
+        if (st.st_size == 0) // an earlier opening's, or a run's end, that could not remove it
+            DropNote(o.dfd, entry, st);
+        else if (st.st_uid != uid)
+            Left(o, entry, st.st_uid, "它的所有者不是它名字中的用户，没有照它清理",
+                 DropNote(o.dfd, entry, st), st);
+        else
+            Left(o, entry, st.st_uid, "内容不是计算记录，没有照它清理", DropNote(o.dfd, entry, st),
+                 st);
+        return;
+    case NoteState::Dead:
+        break;
     }
-    if (st.st_uid != uid) {
-        Left(o, entry, st.st_uid, "它的所有者不是它名字中的用户，没有照它清理",
-             DropNote(o.dfd, entry, st), st);
-        return;
-    }
-    if (RunsHere(info, st.st_uid))
-        return;
     // Honoured only where it can be made void after: else every later opening
     // would clear the item again, over a newer run's files.
     if (!(::faccessat(o.dfd, ".", W_OK | X_OK, 0) == 0 && KvMayReplaceAt(o.dfd, entry)) &&
@@ -429,54 +575,57 @@ void Honour(Opening &o, const std::string &entry, const std::string &item, uid_t
 
     // The item's files: its record and what it lists, its module's files.
     std::vector<std::string> data, results;
-    const std::string record = Match(o.entries, item + ".dat");
+    const std::string record = o.Match(item + ".dat");
     std::string title;
     if (!record.empty()) {
         data.push_back(record);
         std::vector<std::string> listed;
         ReadRecordList(o.dir + record, title, listed);
         for (const std::string &n : listed)
-            if (const std::string m = Match(o.entries, n); !m.empty())
+            if (const std::string m = o.Match(n); !m.empty())
                 results.push_back(m);
     }
-    for (const std::string &e : o.entries) {
+    const std::string prefix = Folded(item) + "_";
+    for (auto it = o.byFolded.lower_bound(prefix);
+         it != o.byFolded.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
         bool isData = false;
-        if (IsModuleFile(e, item, isData))
-            (isData ? data : results).push_back(e);
+        if (IsModuleRest(it->second.substr(prefix.size()), isData))
+            (isData ? data : results).push_back(it->second);
     }
     std::sort(results.begin(), results.end());
     results.erase(std::unique(results.begin(), results.end()), results.end());
 
-    // Written since the note: the entry itself or the file it leads to.
-    bool written = false;
+    // Only what the note's owner could reach and write by the road that leads
+    // there is its run's: of those, one written since the note says the run
+    // wrote before it was killed.
+    bool written = false, anyThere = false;
+    std::vector<std::string> owners;
     for (const std::vector<std::string> *list : {&data, &results})
         for (const std::string &n : *list) {
             struct stat fst {};
-            if (::fstatat(o.dfd, n.c_str(), &fst, AT_SYMLINK_NOFOLLOW) == 0 &&
-                ChangedSince(fst, st))
-                written = true;
-            const KvPlace p = KvWalkTo(o.dir + n, KvWalkOp::Read);
-            if (p.Usable() && p.exists && ChangedSince(p.st, st))
-                written = true;
+            const KvPlace p = KvWalkTo(o.dir + n, KvWalkOp::Write);
+            if (!p.Usable() || !p.exists || !S_ISREG(p.st.st_mode))
+                continue; // a refused link: never what it leads to
+            if (list == &results)
+                anyThere = true;
+            if (!UidCouldWrite(o.dfd, n, uid, o.groups, fst) || !SameFile(fst, p.st))
+                continue;
+            written = written || WrittenSince(fst, st);
+            if (list == &results)
+                owners.push_back(n);
         }
     if (!written) { // killed before its first write: the old set stands
         DropNote(o.dfd, entry, st);
+        if (anyThere && owners.empty())
+            Left(o, entry, st.st_uid, "它的所有者无权写入这个项目的计算书和图形，没有照它清理",
+                 true, st);
         return;
     }
     KvUnfinishedRun run;
     run.item = item;
     run.name = title;
-    bool anyOwners = false, anyThere = false;
-    for (const std::string &n : results) {
+    for (const std::string &n : owners) {
         const std::string path = o.dir + n;
-        const KvPlace p = KvWalkTo(path, KvWalkOp::Write);
-        if (!p.Usable() || !p.exists || !S_ISREG(p.st.st_mode))
-            continue; // a refused link: never what it leads to
-        anyThere = true;
-        // Only what the note's owner could have written is its run's.
-        if (!KvUidMay(uid, p.st, KvWant::Write, o.groups, KvReadAccessAcl(p.dirFd, p.name)))
-            continue;
-        anyOwners = true;
         // The name goes; where it may not, the file is emptied, never where
         // another name keeps its bytes.
         switch (KvRemoveFile(path)) {
@@ -494,22 +643,25 @@ void Honour(Opening &o, const std::string &entry, const std::string &item, uid_t
             break;
         }
     }
-    const bool dropped = DropNote(o.dfd, entry, st);
-    if (anyThere && !anyOwners) {
-        Left(o, entry, st.st_uid, "它的所有者无权写入这个项目的计算书和图形，没有照它清理", dropped,
-             st);
-        return;
-    }
-    if (!dropped)
+    if (!DropNote(o.dfd, entry, st))
         Left(o, entry, st.st_uid, "已照它清理，但它没能删除", false, st);
     o.out.runs.push_back(std::move(run));
 }
 
-std::string Names(const std::vector<std::string> &files) {
+// Up to kBoxNames lines of the list, then how many more there are.
+template <class T, class Line>
+std::string Bounded(const std::vector<T> &list, Line line, const char *more) {
     std::string t;
-    for (const std::string &f : files)
-        t += "    " + f + "\n";
+    for (size_t i = 0; i < list.size() && i < kBoxNames; ++i)
+        t += line(list[i]);
+    if (list.size() > kBoxNames)
+        t += "……另有" + std::to_string(list.size() - kBoxNames) + more + "\n";
     return t;
+}
+
+std::string Names(const std::vector<std::string> &files) {
+    return Bounded(
+        files, [](const std::string &f) { return "    " + f + "\n"; }, "个文件");
 }
 } // namespace
 
@@ -527,10 +679,13 @@ KvUnfinishedRuns KvClearUnfinishedRuns(const std::string &dirIn) {
             const std::string n = e->d_name;
             std::string item;
             uid_t uid = 0;
-            if (KvParseRunNoteName(n, item, uid))
+            if (KvParseRunNoteName(n, item, uid)) {
                 notes.push_back({n, {item, uid}});
-            else if (n != "." && n != "..")
-                o.entries.push_back(n);
+            } else if (n != "." && n != "..") {
+                std::string &best = o.byFolded[Folded(n)];
+                if (best.empty() || n < best)
+                    best = n;
+            }
         }
         ::closedir(d);
     }
@@ -546,21 +701,30 @@ std::string KvUnfinishedRuns::Text() const {
     if (!runs.empty()) {
         text += "以下项目上次的计算没有完成（计算它的KV没有正常结束），它的计算书和图形可能"
                 "只写出了一部分，与它的数据不符，已删除或清空；请重新计算这些项目：\n";
-        for (const KvUnfinishedRun &r : runs) {
-            text += "项目“" + (r.name.empty() ? r.item : r.name) + "”（" + r.item + "）\n";
-            if (!r.removed.empty())
-                text += "  已删除：\n" + Names(r.removed);
-            if (!r.emptied.empty())
-                text += "  不能删除，已清空（空文件按未计算读）：\n" + Names(r.emptied);
-            if (!r.left.empty())
-                text += "  不能删除也不能清空，可能是那次没有完成的计算写出的：\n" + Names(r.left);
-        }
+        text += Bounded(
+            runs,
+            [](const KvUnfinishedRun &r) {
+                std::string t =
+                    "项目“" + (r.name.empty() ? r.item : r.name) + "”（" + r.item + "）\n";
+                if (!r.removed.empty())
+                    t += "  已删除：\n" + Names(r.removed);
+                if (!r.emptied.empty())
+                    t += "  不能删除，已清空（空文件按未计算读）：\n" + Names(r.emptied);
+                if (!r.left.empty())
+                    t += "  不能删除也不能清空，可能是那次没有完成的计算写出的：\n" + Names(r.left);
+                return t;
+            },
+            "个项目");
     }
     if (!notes.empty()) {
         text += "以下计算记录没有照它清理项目的计算书和图形：\n";
-        for (const KvRunNoteLeft &n : notes)
-            text += "计算记录“" + n.note + "”（属于用户“" + KvUserName(n.owner) + "”）：" + n.why +
-                    "。\n";
+        text += Bounded(
+            notes,
+            [](const KvRunNoteLeft &n) {
+                return "计算记录“" + n.note + "”（属于用户“" + KvUserName(n.owner) + "”）：" +
+                       n.why + "。\n";
+            },
+            "个计算记录");
     }
     while (!text.empty() && text.back() == '\n')
         text.pop_back();

@@ -48,6 +48,9 @@ class KvRunNote {
     KvRunNote(const KvRunNote &) = delete;
     KvRunNote &operator=(const KvRunNote &) = delete;
     const std::string &Path() const { return path_; }
+    // The run's files are whole: the note goes now (voided where it cannot
+    // go), whoever still holds it.
+    void End();
 
   private:
     friend std::shared_ptr<KvRunNote> KvStartRunNote(const std::string &item, bool &refused);
@@ -57,8 +60,12 @@ class KvRunNote {
 };
 
 // Notes a run of `item` in G_strWorkPath (the project's held folder) before
-// its first write. Null where no note is made: no item, or a folder that takes
-// no new name (a run writing files in place there goes on without one). A
+// its first write, whole, with its item record's group and mode (see
+// TakeItemsMode), then voids every other note of the item left by a run that
+// is gone. Null where no note is made: no item, or a folder that takes no new
+// name (a run writing files in place there goes on without one). A note that
+// cannot be made or written whole (a full disk, a quota) refuses the run, told
+// with its cause; so does a dead note of the item this user may not void. A
 // note of this user's already there for the item: a live one (its OS lock
 // held: another KV of this user on another host or in another namespace runs
 // the item) refuses the run, told in a box naming its process and host; a left

@@ -8,6 +8,7 @@
 #include "corekit/file_set.h"
 #include "corekit/read_kind.h"
 #include "winapi.h"
+#include "winapi/run_note.h"
 
 #include <gtest/gtest.h>
 
@@ -123,4 +124,29 @@ TEST_F(ReportReadBack, AnotherMembersUnwritableCopyFileStillConvertsTheBook) {
         EXPECT_EQ(ReadRaw(r.link ? theirs : copy), "their own report");
         EXPECT_EQ(fs::is_symlink(copy), r.link);
     }
+}
+
+// The run's note goes once its files are whole, before its last box: a KV
+// killed while that box is up has finished its run, and its books are cleared
+// at no later opening.
+TEST_F(ReportReadBack, TheRunsNoteIsGoneBeforeItsLastBox) {
+    CJsBaseData record;
+    record.m_strFileName = "&KV_0001";
+    record.AddResult("配筋图", "&KV_0001_1.DXF", "&KV_0001.RTF");
+    WriteRaw(dir / "&KV_0001.dat", "##Name,一\n##End\n");
+    const std::string note = KvRunNoteName("&KV_0001", ::geteuid());
+    KvRunFiles run(record, "&KV_0001.dat");
+    ASSERT_TRUE(run.CheckWritable());
+    ASSERT_TRUE(fs::exists(dir / note));
+    run.Written(G_strWorkPath + "&KV_0001.RTF", false); // a write that failed: a box at the end
+    bool noteAtBox = true;
+    const KvResponder before = SetKvResponder([&](const KvQuestion &) {
+        noteAtBox = fs::exists(dir / note);
+        KvAnswer a;
+        a.button = IDOK;
+        return a;
+    });
+    EXPECT_FALSE(KvEndRun(run, record));
+    SetKvResponder(before);
+    EXPECT_FALSE(noteAtBox);
 }

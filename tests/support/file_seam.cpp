@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -25,6 +26,7 @@ std::set<std::string> g_unstatable;
 int g_statErr = 0;
 std::set<std::string> g_denied, g_kept;
 int g_failWriteAt = 0, g_failWriteErr = 0, g_writes = 0;
+int g_failPwriteAt = 0, g_failPwriteErr = 0, g_pwrites = 0;
 int g_failRenameAt = 0, g_failRenameErr = 0, g_renames = 0;
 long long g_killAfter = -1;
 std::atomic<bool> g_countReads{false};
@@ -32,6 +34,8 @@ dev_t g_readDev = 0;
 ino_t g_readIno = 0;
 long long g_bytesRead = 0;
 std::function<void()> g_beforeRename;
+std::set<std::string> g_noCreate;
+int g_noCreateErr = 0;
 
 std::string Normal(const char *path) {
     std::error_code ec;
@@ -92,6 +96,16 @@ void FailWriteFrom(int n, int err) {
     g_failWriteAt = n > 0 ? g_writes + n : 0;
     g_failWriteErr = err;
 }
+void FailCreateIn(const std::string &dir, int err) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_noCreate.insert(Normal(dir.c_str()));
+    g_noCreateErr = err;
+}
+void FailPwriteFrom(int n, int err) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_failPwriteAt = n > 0 ? g_pwrites + n : 0;
+    g_failPwriteErr = err;
+}
 void FailRename(int n, int err) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_failRenameAt = n > 0 ? g_renames + n : 0;
@@ -130,11 +144,13 @@ void Reset() {
     g_unstatable.clear();
     g_kept.clear();
     g_failWriteAt = g_writes = 0;
+    g_failPwriteAt = g_pwrites = 0;
     g_failRenameAt = g_renames = 0;
     g_killAfter = -1;
     g_countReads = false;
     g_bytesRead = 0;
     g_beforeRename = nullptr;
+    g_noCreate.clear();
 }
 } // namespace kv_seam
 
@@ -249,6 +265,82 @@ extern "C" int access(const char *path, int mode) {
     return static_cast<int>(::syscall(SYS_faccessat, AT_FDCWD, path, mode));
 }
 
+namespace {
+// A write to a regular file counted (pwrite() apart from write()); false with errno, or with
+// nothing set where the test made it write nothing, where the test made it fail.
+bool WriteGoesThrough(int fd, bool positioned, bool &nothing) {
+    nothing = false;
+    if (fd <= 2 || !IsRegularFile(fd))
+        return true;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    int &count = positioned ? g_pwrites : g_writes;
+    const int at = positioned ? g_failPwriteAt : g_failWriteAt;
+    const int err = positioned ? g_failPwriteErr : g_failWriteErr;
+    ++count;
+    if (at > 0 && count >= at) {
+        nothing = err == 0; // as a device that takes no more
+        errno = err;
+        return false;
+    }
+    return true;
+}
+
+// An open that makes a file in a folder the test filled.
+bool CreateRefused(int dirFd, const char *path, int flags) {
+    if (!(flags & O_CREAT))
+        return false;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_noCreate.empty())
+        return false;
+    const std::string full = Normal(AtPath(dirFd, path).c_str());
+    const size_t slash = full.rfind('/');
+    if (slash == std::string::npos || !g_noCreate.count(slash == 0 ? "/" : full.substr(0, slash)))
+        return false;
+    errno = g_noCreateErr;
+    return true;
+}
+} // namespace
+
+extern "C" int openat(int dirFd, const char *path, int flags, ...) {
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list ap;
+        va_start(ap, flags);
+        mode = static_cast<mode_t>(va_arg(ap, int));
+        va_end(ap);
+    }
+    if (CreateRefused(dirFd, path, flags))
+        return -1;
+    return static_cast<int>(::syscall(SYS_openat, dirFd, path, flags, mode));
+}
+
+extern "C" int openat64(int dirFd, const char *path, int flags, ...) {
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list ap;
+        va_start(ap, flags);
+        mode = static_cast<mode_t>(va_arg(ap, int));
+        va_end(ap);
+    }
+    if (CreateRefused(dirFd, path, flags))
+        return -1;
+    return static_cast<int>(::syscall(SYS_openat, dirFd, path, flags, mode));
+}
+
+extern "C" ssize_t pwrite(int fd, const void *buf, size_t n, off_t at) {
+    bool nothing = false;
+    if (!WriteGoesThrough(fd, true, nothing))
+        return nothing ? 0 : -1;
+    return static_cast<ssize_t>(::syscall(SYS_pwrite64, fd, buf, n, at));
+}
+
+extern "C" ssize_t pwrite64(int fd, const void *buf, size_t n, off64_t at) {
+    bool nothing = false;
+    if (!WriteGoesThrough(fd, true, nothing))
+        return nothing ? 0 : -1;
+    return static_cast<ssize_t>(::syscall(SYS_pwrite64, fd, buf, n, at));
+}
+
 extern "C" ssize_t write(int fd, const void *buf, size_t n) {
     if (g_killAfter >= 0 && fd > 2) {
         const size_t part = std::min<size_t>(n, static_cast<size_t>(g_killAfter));
@@ -258,16 +350,9 @@ extern "C" ssize_t write(int fd, const void *buf, size_t n) {
         }
         g_killAfter -= static_cast<long long>(n);
     }
-    if (fd > 2 && IsRegularFile(fd)) {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        ++g_writes;
-        if (g_failWriteAt > 0 && g_writes >= g_failWriteAt) {
-            if (g_failWriteErr == 0)
-                return 0; // writes nothing, as a device that takes no more
-            errno = g_failWriteErr;
-            return -1;
-        }
-    }
+    bool nothing = false;
+    if (!WriteGoesThrough(fd, false, nothing))
+        return nothing ? 0 : -1;
     return static_cast<ssize_t>(::syscall(SYS_write, fd, buf, n));
 }
 

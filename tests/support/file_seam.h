@@ -1,8 +1,8 @@
 // A seam under the file layer for the tests: the test programs run as root in
 // CI, which ignores file modes, so a read-only file, a full disk or a write
-// killed part-way are made here. The program's own access(), write(),
-// rename(), unlink() and stat() (tests/support/file_seam.cpp, linked into every test program) pass
-// through to the system until a test arms them.
+// killed part-way are made here. The program's own access(), write(), pwrite(),
+// openat(), rename(), unlink() and stat() (tests/support/file_seam.cpp, linked into every test
+// program) pass through to the system until a test arms them.
 #pragma once
 
 #include <cerrno>
@@ -17,6 +17,12 @@ void DenyWrite(const std::string &path);
 // does every later one until Reset(); 0 disarms. With err 0 they return 0,
 // writing nothing.
 void FailWriteFrom(int n, int err = ENOSPC);
+// The same for pwrite(), counted apart (a run's note is written with it).
+void FailPwriteFrom(int n, int err = ENOSPC);
+// Every openat() that makes a file new (with O_CREAT, of a name
+// in the folder dir) fails with err until Reset(): a disk with no inode or
+// quota left; dir matched as DenyWrite matches.
+void FailCreateIn(const std::string &dir, int err = ENOSPC);
 // The n-th rename() from now fails with err (that one only); 0 disarms.
 void FailRename(int n, int err = ENOSPC);
 // Kills the process (SIGKILL) in the write that would pass `bytes` bytes to

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -303,15 +305,16 @@ TEST_F(RunNoteTest, APlantedNoteClearsNothing) {
     EXPECT_TRUE(Notes().empty()); // a plain folder: the taker may remove them
 }
 
-// A group folder, sticky (3775) or not (2775): a member's run writes the book
-// of another member in place and its own drawing, and is killed. The next
-// member's opening leaves neither of the killed run's files with its bytes:
-// the book (not the taker's to remove in a sticky folder) emptied, the drawing
-// removed or emptied, the record whole, the item named.
+// Every shared folder: sticky or not, set-group-ID or not (3775, 2775, 1775,
+// 1777). A member's run writes the book of another member in place and its own
+// drawing, and is killed. The next member's opening leaves neither of the
+// killed run's files with its bytes: the book (not the taker's to remove in a
+// sticky folder) emptied, the drawing removed or emptied, the record whole, the
+// item named; the note, which took the record's group and mode, made void.
 TEST_F(RunNoteTest, AKilledRunInAGroupFolderLeavesNoneOfItsFilesToTheNextMember) {
     if (!root)
         GTEST_SKIP() << "needs other users";
-    for (const mode_t mode : {mode_t(03775), mode_t(02775)}) {
+    for (const mode_t mode : {mode_t(03775), mode_t(02775), mode_t(01775), mode_t(01777)}) {
         SCOPED_TRACE(mode);
         fs::remove_all(dir);
         fs::create_directory(dir);
@@ -345,6 +348,10 @@ TEST_F(RunNoteTest, AKilledRunInAGroupFolderLeavesNoneOfItsFilesToTheNextMember)
         const fs::path note = dir / KvRunNoteName("&KV_0001", kRunner);
         ASSERT_TRUE(fs::exists(note));
         ASSERT_EQ(ReadRaw(dir / kBook), "killed run's book");
+        struct stat ns {};
+        ASSERT_EQ(::stat(note.c_str(), &ns), 0);
+        EXPECT_EQ(ns.st_gid, kGroup);
+        EXPECT_EQ(ns.st_mode & 07777, 0664u);
 
         const std::string said = kv_user::Run(
             Member(kTaker), [] { return "ok\n" + KvClearUnfinishedRuns(G_strWorkPath).Text(); });
@@ -358,6 +365,299 @@ TEST_F(RunNoteTest, AKilledRunInAGroupFolderLeavesNoneOfItsFilesToTheNextMember)
         const std::string again = kv_user::Run(
             Member(kTaker), [] { return "ok\n" + KvClearUnfinishedRuns(G_strWorkPath).Text(); });
         EXPECT_EQ(again, "ok\n");
+    }
+}
+
+// A later whole run voids the dead note it finds, so that the note never
+// clears that run's files at a later opening; a dead note this user may not
+// void refuses the run before its first write, naming the note, its owner and
+// who may remove it.
+TEST_F(RunNoteTest, ARunVoidsTheItemsDeadNotesOrIsRefusedByOneItMayNotVoid) {
+    if (!root)
+        GTEST_SKIP() << "needs other users";
+    ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 01775), 0); // sticky: no member removes another's note
+    OldSet();
+    for (const char *n : {"&KV_0001.dat", kBook, kDrawing}) {
+        ASSERT_EQ(::chown((dir / n).c_str(), kOwner, kGroup), 0);
+        ASSERT_EQ(::chmod((dir / n).c_str(), 0664), 0);
+    }
+    const auto run = [](const char *book) {
+        KvRunFiles files(Item(), "&KV_0001.dat");
+        KvScriptedResponder box;
+        if (!files.CheckWritable())
+            return "refused\n" + (box.questions.empty() ? std::string() : box.questions[0].text);
+        KvWriteTextFile(G_strWorkPath + kBook, book, KvWriteKind::Book);
+        KvWriteTextFile(G_strWorkPath + kDrawing, book, KvWriteKind::Book);
+        files.Written(G_strWorkPath + kBook, true);
+        files.Written(G_strWorkPath + kDrawing, true);
+        return std::string("ran\n");
+    };
+    const fs::path note = Note("&KV_0001", kRunner, kRunner); // a run killed after its writes
+    ::chmod(note.c_str(), 0664);
+    Tick();
+    WriteRaw(dir / kBook, "killed run's book");
+    Tick();
+    EXPECT_EQ(kv_user::Run(Member(kOwner), [&] { return run("whole run's book"); }), "ran\n");
+    EXPECT_TRUE(!fs::exists(note) || fs::file_size(note) == 0);
+    EXPECT_EQ(kv_user::Run(Member(kTaker),
+                           [] { return "ok\n" + KvClearUnfinishedRuns(G_strWorkPath).Text(); }),
+              "ok\n");
+    EXPECT_EQ(ReadRaw(dir / kBook), "whole run's book");
+
+    // One made by hand, or by an older KV, that no other member may write.
+    const fs::path kept = Note("&KV_0001", kRunner, kRunner);
+    ::chmod(kept.c_str(), 0644);
+    const std::string said = kv_user::Run(Member(kOwner), [&] { return run("refused run"); });
+    EXPECT_EQ(said.substr(0, 8), "refused\n") << said;
+    EXPECT_NE(said.find(kept.string()), std::string::npos) << said;
+    EXPECT_NE(said.find("用户号 " + std::to_string(kRunner)), std::string::npos) << said;
+    EXPECT_NE(said.find("它的所有者或所在文件夹的所有者可以删除它"), std::string::npos) << said;
+    EXPECT_NE(said.find(kKvRunNotStarted), std::string::npos) << said;
+    EXPECT_EQ(ReadRaw(dir / kBook), "whole run's book");
+    EXPECT_EQ(Notes(), std::vector<std::string>{kept.filename().string()});
+}
+
+// A note that cannot be made or written whole (a full disk, no inode, a quota)
+// stops the run before its first write, told with its cause; a folder that
+// takes no new name (a run writing in place there) goes on without one.
+TEST_F(RunNoteTest, ARunWithoutAWholeNoteWritesNothing) {
+    struct Row {
+        const char *name;
+        bool create; // the note cannot be made (else its text cannot be written)
+        int err;
+        const char *said; // "" where the run goes on
+    } rows[] = {
+        {"no inode", true, ENOSPC, "磁盘已满"},
+        {"quota", true, EDQUOT, "配额已用完"},
+        {"text, full disk", false, ENOSPC, "磁盘已满"},
+        {"text, nothing taken", false, 0, "输入输出错误"},
+        {"folder takes no new name", true, EACCES, ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        OldSet();
+        kv_seam::Reset();
+        KvRunFiles run(Item(), "&KV_0001.dat");
+        KvScriptedResponder box;
+        if (row.create)
+            kv_seam::FailCreateIn(dir.string(), row.err);
+        else
+            kv_seam::FailPwriteFrom(1, row.err);
+        const bool ran = run.CheckWritable();
+        const int writes = kv_seam::WritesSeen();
+        kv_seam::Reset();
+        EXPECT_TRUE(Notes().empty());
+        EXPECT_EQ(ran, *row.said == '\0');
+        if (*row.said) {
+            ASSERT_EQ(box.questions.size(), 1u);
+            EXPECT_NE(box.questions[0].text.find(row.said), std::string::npos)
+                << box.questions[0].text;
+            EXPECT_NE(box.questions[0].text.find(kKvRunNotStarted), std::string::npos);
+            EXPECT_EQ(writes, 0);
+        } else {
+            EXPECT_TRUE(box.questions.empty());
+        }
+        EXPECT_EQ(ReadRaw(dir / kBook), "old book");
+    }
+}
+
+// Whose process runs: a live process of the note's owner that started after
+// the note was made is not its writer (the note is honoured); one that started
+// before may be (left alone); one /proc hides is named in the box, not counted.
+TEST_F(RunNoteTest, AProcessIsTheNotesWriterOnlyWhereItStartedBeforeTheNote) {
+    struct Row {
+        const char *name;
+        long long noteTime; // against now
+        bool hide;
+        bool cleared;
+        const char *said;
+    } rows[] = {
+        {"started after the note", -100000, false, true, "请重新计算"},
+        {"started before the note", 100000, false, false, ""},
+        {"hidden by hidepid", -100000, true, false, "hidepid"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        OldSet();
+        const pid_t live = ::fork(); // this program, started now
+        if (live == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+        const fs::path note = Note("&KV_0001", ::geteuid(), ::geteuid(), live);
+        KvRunNoteInfo info;
+        ASSERT_TRUE(KvParseRunNote(ReadRaw(note), info));
+        info.time = static_cast<long long>(std::time(nullptr)) + row.noteTime;
+        WriteRaw(note, KvRunNoteText(info));
+        Tick();
+        WriteRaw(dir / kBook, "killed run's book");
+        if (row.hide)
+            kv_seam::FailStat("/proc/" + std::to_string(live), ENOENT);
+        const std::string said = KvClearUnfinishedRuns(G_strWorkPath).Text();
+        kv_seam::Reset();
+        ::kill(live, SIGKILL);
+        ::waitpid(live, nullptr, 0);
+        EXPECT_EQ(fs::exists(dir / kBook), !row.cleared);
+        if (*row.said)
+            EXPECT_NE(said.find(row.said), std::string::npos) << said;
+        else
+            EXPECT_EQ(said, "");
+        EXPECT_EQ(Notes().empty(), row.cleared);
+        fs::remove(note);
+    }
+}
+
+// Planted notes cost at most a listing: the box names a screenful of them and
+// counts the rest; a record's result list is read up to its cap of 50.
+TEST_F(RunNoteTest, ManyPlantedNotesAndAHugeResultListGiveABoundedBox) {
+    if (!root)
+        GTEST_SKIP() << "needs files of other users";
+    constexpr int kNotes = 300;
+    const long long dead = DeadPid();
+    for (int i = 0; i < kNotes; ++i) {
+        char item[32];
+        std::snprintf(item, sizeof item, "&KV_%04d", i + 100);
+        Note(item, kRunner, kOwner, dead); // not its named owner's: each named, none honoured
+    }
+    std::string record = "XB\n##Name,大表\n";
+    for (int i = 0; i < 80; ++i) {
+        const std::string book = "&KV_0001_" + std::to_string(i) + ".RTF";
+        record += "##ChaXun,表" + std::to_string(i) + ",," + book + "\n";
+    }
+    WriteRaw(dir / "&KV_0001.dat", Utf8ToGbk(record + "##End\n"));
+    Note("&KV_0001", ::geteuid(), ::geteuid());
+    Tick();
+    for (int i = 0; i < 80; ++i)
+        WriteRaw(dir / ("&KV_0001_" + std::to_string(i) + ".RTF"), "killed run's book");
+    const std::string said = KvClearUnfinishedRuns(G_strWorkPath).Text();
+    int lines = 0, notes = 0;
+    for (size_t at = 0; at != std::string::npos; at = said.find('\n', at + 1))
+        ++lines;
+    for (size_t at = said.find("计算记录“"); at != std::string::npos;
+         at = said.find("计算记录“", at + 1))
+        ++notes;
+    EXPECT_LE(notes, 20);
+    EXPECT_LE(lines, 50);
+    EXPECT_NE(said.find("另有" + std::to_string(kNotes - 20) + "个计算记录"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("另有30个文件"), std::string::npos) << said; // 50 listed, 20 named
+    int left = 0;
+    for (int i = 0; i < 80; ++i)
+        left += fs::exists(dir / ("&KV_0001_" + std::to_string(i) + ".RTF")) ? 1 : 0;
+    EXPECT_EQ(left, 30); // beyond the record's cap: no book of its
+}
+
+// A planted dead note of another member, with this user's own link and root's
+// link at the item's module book names: the note's owner could reach neither
+// file behind them and write it, so both keep their bytes; the owner's own
+// book there, written after the note, goes.
+TEST_F(RunNoteTest, APlantedNoteClearsNoFileItsOwnerCouldNotReachAndWrite) {
+    if (!root)
+        GTEST_SKIP() << "needs other users";
+    ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 02775), 0);
+    const fs::path home = dir.string() + ".home", library = dir.string() + ".lib";
+    fs::create_directory(home);
+    fs::create_directory(library);
+    ASSERT_EQ(::chown(home.c_str(), kTaker, kTaker), 0);
+    ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(library.c_str(), 0755), 0);
+    WriteRaw(home / "private.rtf", "taker's own");
+    ASSERT_EQ(::chown((home / "private.rtf").c_str(), kTaker, kGroup), 0);
+    ASSERT_EQ(::chmod((home / "private.rtf").c_str(), 0664), 0);
+    WriteRaw(library / "shared.dxf", "colleague's library");
+    ASSERT_EQ(::chown((library / "shared.dxf").c_str(), kOwner, kOwner), 0);
+    ASSERT_EQ(::chmod((library / "shared.dxf").c_str(), 0644), 0);
+    const fs::path own = dir / "&KV_0003_JZL.rtf", roots = dir / "&KV_0003_JZL_jt_01.dxf";
+    fs::create_symlink(home / "private.rtf", own);
+    ASSERT_EQ(::lchown(own.c_str(), kTaker, kTaker), 0);
+    fs::create_symlink(library / "shared.dxf", roots);
+    WriteRaw(dir / "&KV_0003_JZL.txt", "planter's book");
+    ASSERT_EQ(::chown((dir / "&KV_0003_JZL.txt").c_str(), kRunner, kGroup), 0);
+    Note("&KV_0003", kRunner, kRunner);
+    Tick();
+    for (const fs::path &p :
+         {home / "private.rtf", library / "shared.dxf", dir / "&KV_0003_JZL.txt"})
+        WriteRaw(p, ReadRaw(p)); // written after the note
+    const std::string said = kv_user::Run(
+        Member(kTaker), [] { return "ok\n" + KvClearUnfinishedRuns(G_strWorkPath).Text(); });
+    ASSERT_EQ(said.substr(0, 3), "ok\n") << said;
+    EXPECT_EQ(ReadRaw(home / "private.rtf"), "taker's own");
+    EXPECT_EQ(ReadRaw(library / "shared.dxf"), "colleague's library");
+    EXPECT_TRUE(fs::is_symlink(own));
+    EXPECT_TRUE(fs::is_symlink(roots));
+    EXPECT_FALSE(fs::exists(dir / "&KV_0003_JZL.txt")) << said;
+    EXPECT_EQ(said.find(own.string()), std::string::npos) << said;
+    fs::remove_all(home);
+    fs::remove_all(library);
+}
+
+// A file at this user's note name that another member made and holds under an
+// OS lock is never this user's run: the run is refused as a name it may not
+// remove, naming its owner, never as a run of its in another window.
+TEST_F(RunNoteTest, AnotherMembersFileAtThisUsersNoteNameIsNoRunOfThisUsers) {
+    if (!root)
+        GTEST_SKIP() << "needs other users";
+    ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 01777), 0); // sticky: the name stays the planter's
+    OldSet();
+    for (const char *n : {"&KV_0001.dat", kBook, kDrawing}) {
+        ASSERT_EQ(::chown((dir / n).c_str(), kOwner, kGroup), 0);
+        ASSERT_EQ(::chmod((dir / n).c_str(), 0664), 0);
+    }
+    const fs::path planted = Note("&KV_0001", kTaker, kOwner, 777);
+    kv_user::Child holder([&planted] {
+        const int fd = ::open(planted.c_str(), O_RDONLY | O_CLOEXEC);
+        return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'h' : 'n';
+    });
+    ASSERT_EQ(holder.Result(), 'h');
+    const std::string said = kv_user::Run(Member(kTaker), [] {
+        KvRunFiles run(Item(), "&KV_0001.dat");
+        KvScriptedResponder box;
+        const bool ran = run.CheckWritable();
+        return (ran ? "ran\n" : "refused\n") +
+               (box.questions.empty() ? std::string() : box.questions[0].text);
+    });
+    EXPECT_EQ(said.substr(0, 8), "refused\n") << said;
+    EXPECT_EQ(said.find("正在另一个KV窗口中计算"), std::string::npos) << said;
+    EXPECT_NE(said.find("用户号 " + std::to_string(kOwner)), std::string::npos) << said;
+    EXPECT_EQ(ReadRaw(dir / kBook), "old book");
+}
+
+// The note takes its item record's group and mode, so that whoever may write
+// the item's files may void it; without a record, the folder's group and the
+// group's write bit where the folder grants it. Never more than read and write.
+TEST_F(RunNoteTest, ANoteTakesItsRecordsGroupAndModeElseTheFolders) {
+    if (!root)
+        GTEST_SKIP() << "gives files a group of the test's";
+    const struct {
+        const char *name;
+        mode_t record; // 0: none
+        mode_t folder;
+        mode_t note;
+    } rows[] = {
+        {"the record's", 0660, 0755, 0660},
+        {"the record's, never its execute bits", 0775, 0755, 0664},
+        {"a group folder's", 0, 02775, 0664},
+        {"a folder of its owner's", 0, 0755, 0644},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(dir / "&KV_0001.dat");
+        ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), row.folder), 0);
+        if (row.record) {
+            WriteRaw(dir / "&KV_0001.dat", Utf8ToGbk(kRecordText));
+            ASSERT_EQ(::chown((dir / "&KV_0001.dat").c_str(), 0, kGroup), 0);
+            ASSERT_EQ(::chmod((dir / "&KV_0001.dat").c_str(), row.record), 0);
+        }
+        KvRunFiles run(Item());
+        ASSERT_TRUE(run.CheckWritable());
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / KvRunNoteName("&KV_0001", ::geteuid())).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, row.note);
+        EXPECT_EQ(st.st_gid, kGroup);
     }
 }
 

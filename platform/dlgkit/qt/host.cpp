@@ -257,6 +257,8 @@ void CDlgJiSuan::KeepWritten(const KvRunFiles &files) {
     // A bar change adds to its run's marks: it rewrites only some of the results.
     if (m_lastRun.Files().empty())
         m_lastRun = RunFiles();
+    // Its note stays until the item's record is saved, when the window closes.
+    m_lastRun.KeepNoteOf(files);
     for (const std::string &r : files.Results())
         if (files.WrittenOk(r))
             m_lastRun.Written(r, true);
@@ -432,13 +434,16 @@ void CDlgJiSuan::reject() {
 }
 
 bool KvEndRunWithDataSave(KvRunFiles run, const std::string &dataPath, bool saved) {
-    if (saved || run.Results().empty())
-        return KvTellRecordSave(dataPath, saved); // no run's results stand on it
+    if (saved || run.Results().empty()) {
+        run.EndNote(); // the item's files are whole: its record saved, or no results on it
+        return KvTellRecordSave(dataPath, saved);
+    }
     // The data file stays from before the run: the run's books and drawings
     // never stand beside it.
     run.Add(dataPath);
     run.Written(dataPath, false);
     run.RemoveUnwrittenResults();
+    run.EndNote();
     run.TellFailures();
     return false;
 }

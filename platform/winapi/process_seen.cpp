@@ -1,0 +1,124 @@
+// What this user can see of another process, from /proc.
+#include "winapi/process_seen.h"
+
+#include "corekit/fd_io.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// A /proc text of a few lines: its stat line, its command name, the boot time's table.
+constexpr size_t kProcTextMax = 64 * 1024;
+
+std::string ReadProc(const std::string &path) {
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    if (!KvReadWholeFd(fd, text, kProcTextMax))
+        text.clear();
+    ::close(fd);
+    return text;
+}
+
+std::string BaseName(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The name of the program's file, "" where its link cannot be read.
+std::string ExeOf(const std::string &proc) {
+    char buf[4096];
+    const ssize_t n = ::readlink((proc + "/exe").c_str(), buf, sizeof buf - 1);
+    if (n <= 0)
+        return std::string();
+    std::string path(buf, static_cast<size_t>(n));
+    constexpr std::string_view kDeleted = " (deleted)"; // a program replaced while it runs
+    if (path.size() > kDeleted.size() &&
+        path.compare(path.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
+        path.resize(path.size() - kDeleted.size());
+    return BaseName(path);
+}
+
+std::string CommOf(const std::string &proc) {
+    std::string comm = ReadProc(proc + "/comm");
+    if (comm.empty() || comm.back() != '\n')
+        return std::string();
+    comm.pop_back();
+    return comm;
+}
+
+// The boot time, seconds since 1970 ("btime" of /proc/stat); -1 where unread.
+long long BootTime() {
+    const std::string text = ReadProc("/proc/stat");
+    const size_t at = text.find("\nbtime ");
+    if (at == std::string::npos)
+        return -1;
+    char *end = nullptr;
+    const long long t = std::strtoll(text.c_str() + at + 7, &end, 10);
+    return end && *end == '\n' && t > 0 ? t : -1;
+}
+
+// Its start in seconds since 1970, from field 22 of its stat line (clock ticks after boot),
+// counted after the command name's closing parenthesis (the name may hold blanks and ')').
+long long StartTimeOf(const std::string &proc) {
+    const std::string stat = ReadProc(proc + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    size_t at = close + 1;
+    for (int field = 3; field < 22; ++field) { // at the blank before field 3: on to 22's
+        at = stat.find(' ', at + 1);
+        if (at == std::string::npos)
+            return -1;
+    }
+    char *end = nullptr;
+    const unsigned long long ticks = std::strtoull(stat.c_str() + at + 1, &end, 10);
+    const long hz = ::sysconf(_SC_CLK_TCK);
+    const long long boot = BootTime();
+    if (!end || (*end != ' ' && *end != '\n') || hz <= 0 || boot < 0 ||
+        ticks / static_cast<unsigned long long>(hz) >
+            static_cast<unsigned long long>(LLONG_MAX / 2))
+        return -1;
+    return boot + static_cast<long long>(ticks / static_cast<unsigned long long>(hz));
+}
+} // namespace
+
+KvProcessSeen KvSeeProcess(long long pid) {
+    KvProcessSeen seen;
+    if (pid <= 0 || pid > INT_MAX)
+        return seen;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return seen;
+    struct stat st {};
+    if (::stat(proc.c_str(), &st) != 0) {
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            return seen; // it ended meanwhile
+        // It runs (kill found it) but /proc shows no folder of it to this user.
+        struct stat self {};
+        seen.state =
+            ::stat("/proc/self", &self) == 0 ? KvProcessState::Hidden : KvProcessState::Runs;
+        return seen;
+    }
+    seen.state = KvProcessState::Runs;
+    seen.owner = st.st_uid;
+    seen.startTime = StartTimeOf(proc);
+    const std::string theirExe = ExeOf(proc), ourExe = ExeOf("/proc/self");
+    if (!theirExe.empty() && !ourExe.empty()) {
+        seen.program = theirExe == ourExe ? KvProgramSeen::Ours : KvProgramSeen::Other;
+    } else {
+        const std::string theirs = CommOf(proc), ours = CommOf("/proc/self");
+        if (!theirs.empty() && !ours.empty())
+            seen.program = theirs == ours ? KvProgramSeen::Ours : KvProgramSeen::Other;
+    }
+    return seen;
+}
