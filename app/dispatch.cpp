@@ -222,7 +222,7 @@ void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &mod
     }
     // A book left by an earlier run must not pass for this run's; the sizes
     // are this run's only when the program says it wrote them.
-    KvRemoveFileThroughLink(ResolveToolOutputPath("KSJSS", "XBJSS.txt"));
+    KvRemoveName(ResolveToolOutputPath("KSJSS", "XBJSS.txt"));
     const int sized = RunExchangeProgram("dampsizer.exe", "KuoSan", {kWaveSection},
                                          "消波系统程序运行错误！", nullptr, KvImportSections::Keep);
     if (sized == kToolStopped)
@@ -242,6 +242,7 @@ void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &mod
             // Sizes not saved: no book or sketch stands beside the older data.
             files.RemoveUnwrittenResults(record);
         }
+        files.EndNote(); // its files are whole: a kill in the last box clears nothing
         files.TellFailures();
     }
     if (files.RunFailed()) {

@@ -10,6 +10,7 @@
 #include "corekit/write_kind.h"
 #include "services/barename.h"
 #include "winapi.h"
+#include "winapi/process_seen.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -100,11 +101,6 @@ bool Records(const Held &h, const KvLockRecord &r) {
 bool SameFile(const struct stat &st, unsigned long long dev, unsigned long long ino) {
     return static_cast<unsigned long long>(st.st_dev) == dev &&
            static_cast<unsigned long long>(st.st_ino) == ino;
-}
-
-std::string BaseName(const std::string &path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Removes `name` in dirFd only while it is still the file (device, inode) given: 0 where removed,
@@ -463,45 +459,18 @@ bool Look(int dirFd, Existing &e, const char *name = kWorkDirLockName) {
     }
 }
 
-// What a process is seen to run: the name of its program's file where its link may be read
-// (exe: not of another user's process, nor of one in another PID namespace), and its command name
-// (comm: the name it was started by, cut to 15 bytes, which any user may read); "" where unseen.
-struct Program {
-    std::string exe, comm;
-};
-Program ProgramOf(const std::string &proc) {
-    Program p;
-    char buf[4096];
-    const ssize_t n = ::readlink((proc + "/exe").c_str(), buf, sizeof buf - 1);
-    if (n > 0) {
-        std::string path(buf, static_cast<size_t>(n));
-        constexpr std::string_view kDeleted = " (deleted)"; // a program replaced while it runs
-        if (path.size() > kDeleted.size() &&
-            path.compare(path.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
-            path.resize(path.size() - kDeleted.size());
-        p.exe = BaseName(path);
-    }
-    const int fd = ::open((proc + "/comm").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        constexpr size_t kCommBytes = 64; // 15 and its line end
-        if (KvReadWholeFd(fd, p.comm, kCommBytes) && !p.comm.empty() && p.comm.back() == '\n')
-            p.comm.pop_back();
-        else
-            p.comm.clear();
-        ::close(fd);
-    }
-    return p;
-}
-
-// Whether process pid is seen to run this program, each name compared with its like.
+// Whether process pid is seen to run this program (by its program's file where readable, else by
+// its command name).
 enum class Seen { Ours, Other, Unseen };
 Seen SeenProgram(long long pid) {
-    const Program theirs = ProgramOf("/proc/" + std::to_string(pid)),
-                  ours = ProgramOf("/proc/self");
-    if (!theirs.exe.empty() && !ours.exe.empty())
-        return theirs.exe == ours.exe ? Seen::Ours : Seen::Other;
-    if (!theirs.comm.empty() && !ours.comm.empty())
-        return theirs.comm == ours.comm ? Seen::Ours : Seen::Other;
+    switch (KvSeeProcess(pid).program) {
+    case KvProgramSeen::Ours:
+        return Seen::Ours;
+    case KvProgramSeen::Other:
+        return Seen::Other;
+    case KvProgramSeen::Unseen:
+        break;
+    }
     return Seen::Unseen;
 }
 

@@ -153,7 +153,7 @@ int GJ_JS_STRUCT::CopyEditorFiles(const char *path) {
             if (bytes[k])
                 return KvWriteBinaryFile(target, *bytes[k], KvWriteKind::Record);
             // from the project's folder, never through another member's link
-            return !if_file_exist(target.c_str()) || KvRemoveFileThroughLink(target);
+            return !if_file_exist(target.c_str()) || KvRemoveName(target);
         });
     if (o.Ok())
         return 1;

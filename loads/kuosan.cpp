@@ -276,7 +276,7 @@ int CKuoSanData::WriteCalcBook() {
     const std::string target = G_strWorkPath + m_strFileName + ".rtf";
     const std::string source = KvResolvePath(ResolveToolOutputPath("KSJSS", "XBJSS.txt"));
     if (!if_file_exist(source.c_str())) {
-        KvRemoveFileThroughLink(target);
+        KvRemoveName(target);
         KvMessageBox("消波系统程序没有留下计算书:\n" + source + "\n本项目没有计算书。",
                      std::string(), MB_OK | MB_ICONEXCLAMATION);
         return 0;
@@ -290,7 +290,7 @@ int CKuoSanData::WriteCalcBook() {
         std::string bytes;
         if (!KvReadBinaryFile(source, bytes, KvReadKind::Book)) {
             const std::string why = KvReadFailText(KvReadKind::Book, "", "\n");
-            KvRemoveFileThroughLink(report); // it belongs to other sizes
+            KvRemoveName(report); // it belongs to other sizes
             KvMessageBox("消波系统程序的计算书不能读取:\n" + source + why + "\n本项目没有计算书。",
                          std::string(), MB_OK | MB_ICONEXCLAMATION);
             return 0;
@@ -309,7 +309,7 @@ int CKuoSanData::WriteCalcBook() {
     // it is never taken for this run's; a protected one is said to be old.
     const bool canWrite = KvCanWriteFile(report);
     if (canWrite)
-        KvRemoveFileThroughLink(report);
+        KvRemoveName(report);
     const bool old = if_file_exist(report.c_str()) != 0;
     KvMessageBox(std::string(canWrite ? kKvRunFileWriteFailed : kKvRunFileNotWritable) + "\n" +
                      report + "\n" +

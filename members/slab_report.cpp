@@ -189,6 +189,6 @@ int AppendRtfPartFiles(const char *reportPath, const char *partPath) {
     joined += part.substr(rest); // the part's own closing brace closes the report
     if (!KvWriteBinaryFile(reportPath, joined, KvWriteKind::Book))
         return 0;
-    KvRemoveFileThroughLink(partPath);
+    KvRemoveName(partPath);
     return 1;
 }

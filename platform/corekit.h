@@ -144,7 +144,7 @@ KvRemoval KvRemoveFile(const std::string &path);
 // What KvRemoveFile would do now; nothing is changed.
 KvRemoval KvRemovalOf(const std::string &path);
 // KvRemoveFile(path) == KvRemoval::Removed. RemoveFile_InWorkPath does this.
-bool KvRemoveFileThroughLink(const std::string &path);
+bool KvRemoveName(const std::string &path);
 // What a box says of a file KvRemoveFile left whole for its other names, one
 // line each ending with '\n': the file (and the link that leads to it), how
 // many names it has, and who may remove the name (the file's or the link's).

@@ -721,7 +721,7 @@ int WriteMemberResults(const CJsBaseData &r, KvRunFiles &files,
     if (reportOk && ownPart)
         reportOk = AppendRtfPart(rtfPath.c_str(), part.c_str()) == 1;
     if (!reportOk && ownPart)
-        KvRemoveFileThroughLink(part); // never joined to a later run's book
+        KvRemoveName(part); // never joined to a later run's book
     files.Written(rtfPath, reportOk);
     return reportOk && drawingOk ? 1 : 0;
 }

@@ -71,7 +71,7 @@ KvFileSetOutcome KvChangeFileSet(const std::vector<std::string> &paths,
             if (Current(disk[j], &readable) == kept[j] && readable)
                 continue;
             const bool back = kept[j] ? KvWriteBinaryFile(disk[j], *kept[j], KvWriteKind::Record)
-                                      : KvRemoveFileThroughLink(disk[j]);
+                                      : KvRemoveName(disk[j]);
             if (!back)
                 out.notRestored.push_back(disk[j]);
         }

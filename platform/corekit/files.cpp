@@ -491,7 +491,7 @@ KvRemoval KvRemovalOf(const std::string &path) {
     return Removal(path, false);
 }
 
-bool KvRemoveFileThroughLink(const std::string &path) {
+bool KvRemoveName(const std::string &path) {
     return KvRemoveFile(path) == KvRemoval::Removed;
 }
 
@@ -984,5 +984,5 @@ std::string KvKeepBadCopy(const std::string &pathIn) {
 }
 
 int RemoveFile_InWorkPath(const char *name) {
-    return name && *name && KvRemoveFileThroughLink(name) ? 1 : 0;
+    return name && *name && KvRemoveName(name) ? 1 : 0;
 }

@@ -393,7 +393,7 @@ TEST_F(FilesTest, WritesAndRemovalsGoThroughLinks) {
     EXPECT_FALSE(KvCanWriteFile((dir / "f.dat").string()));
     EXPECT_FALSE(KvCanWriteFile((dir / "g.dat").string()));
     // A link that leads nowhere goes as any link does.
-    EXPECT_TRUE(KvRemoveFileThroughLink((dir / "g.dat").string()));
+    EXPECT_TRUE(KvRemoveName((dir / "g.dat").string()));
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "g.dat")));
 }
 

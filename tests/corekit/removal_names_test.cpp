@@ -251,4 +251,3 @@ TEST_F(RemovalNames, ARemovalTakesALinkNeverTheFileItLeadsTo) {
                     EXPECT_EQ(StatOf(target).st_mtime, before.st_mtime);
                 }
 }
-
