@@ -459,21 +459,6 @@ bool Look(int dirFd, Existing &e, const char *name = kWorkDirLockName) {
     }
 }
 
-// Whether process pid is seen to run this program (by its program's file where readable, else by
-// its command name).
-enum class Seen { Ours, Other, Unseen };
-Seen SeenProgram(long long pid) {
-    switch (KvSeeProcess(pid).program) {
-    case KvProgramSeen::Ours:
-        return Seen::Ours;
-    case KvProgramSeen::Other:
-        return Seen::Other;
-    case KvProgramSeen::Unseen:
-        break;
-    }
-    return Seen::Unseen;
-}
-
 // The process a lock of this host names could hold it: it runs, it is not seen to run another
 // program (a process number now of another program is not a KV; one whose program cannot be seen
 // at all may be), and the file is of its user, or the record beside the lock names that process
@@ -484,7 +469,7 @@ bool MayHold(long long pid, const struct stat &lockSt, bool recorded = false) {
         return false;
     if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
         return false;
-    if (SeenProgram(pid) == Seen::Other)
+    if (KvSeeProcess(pid).program == KvProgramSeen::Other)
         return false;
     struct stat ps {};
     if (::stat(("/proc/" + std::to_string(pid)).c_str(), &ps) == 0 && ps.st_uid != lockSt.st_uid &&
@@ -558,7 +543,7 @@ bool RefuseLive(const Held &h, const std::string &lockPath, const Existing &e) {
     if (e.known && e.osHeld && ThisHost(e.info.host) && e.info.pid != ::getpid() &&
         e.info.pid <= std::numeric_limits<pid_t>::max() &&
         (::kill(static_cast<pid_t>(e.info.pid), 0) == 0 || errno != ESRCH) &&
-        SeenProgram(e.info.pid) == Seen::Ours) {
+        KvSeeProcess(e.info.pid).program == KvProgramSeen::Ours) {
         kvHere = true;
         const auto until =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(kTurnWaitMs);
@@ -571,7 +556,8 @@ bool RefuseLive(const Held &h, const std::string &lockPath, const Existing &e) {
     else if (!ThisHost(e.info.host))
         where = "另一台计算机（" + e.info.host + "）上的KV窗口中打开（进程号" +
                 std::to_string(e.info.pid) + "）";
-    else if (kvHere || (!NamesNoKvHere(e, h.DirFd()) && SeenProgram(e.info.pid) == Seen::Ours))
+    else if (kvHere || (!NamesNoKvHere(e, h.DirFd()) &&
+                        KvSeeProcess(e.info.pid).program == KvProgramSeen::Ours))
         where = "另一个KV窗口中打开（进程号" + std::to_string(e.info.pid) + "）";
     else if (e.osHeld) // e.g. a KV in another PID namespace: its number means nothing here
         where = "另一个KV窗口中打开（锁定文件正被占用，但占用它的进程在这里查不到进程号）";
@@ -900,7 +886,7 @@ bool RefuseTurnHeld(const Held &h, const std::string &lockPath, const Turn &turn
     if (Look(h.DirFd(), t, turn.Name().c_str())) {
         by = "，属于" + Whose(t.st.st_uid);
         if (FolderNamed(t, h) == Names::This && ThisHost(t.info.host) && t.info.pid != ::getpid() &&
-            MayHold(t.info.pid, t.st) && SeenProgram(t.info.pid) == Seen::Ours)
+            MayHold(t.info.pid, t.st) && KvSeeProcess(t.info.pid).program == KvProgramSeen::Ours)
             by += "，进程号" + std::to_string(t.info.pid);
     }
     KvMessageBox("工程“" + h.dir + "”没有打开：另一个进程正占用着接管锁定文件“" + lockPath +

@@ -299,6 +299,7 @@ bool CreateRefused(int dirFd, const char *path, int flags) {
     errno = g_noCreateErr;
     return true;
 }
+
 } // namespace
 
 extern "C" int openat(int dirFd, const char *path, int flags, ...) {
@@ -313,19 +314,9 @@ extern "C" int openat(int dirFd, const char *path, int flags, ...) {
         return -1;
     return static_cast<int>(::syscall(SYS_openat, dirFd, path, flags, mode));
 }
-
-extern "C" int openat64(int dirFd, const char *path, int flags, ...) {
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = static_cast<mode_t>(va_arg(ap, int));
-        va_end(ap);
-    }
-    if (CreateRefused(dirFd, path, flags))
-        return -1;
-    return static_cast<int>(::syscall(SYS_openat, dirFd, path, flags, mode));
-}
+// The large-file name of the same call.
+extern "C" int openat64(int dirFd, const char *path, int flags, ...)
+    __attribute__((alias("openat")));
 
 extern "C" ssize_t pwrite(int fd, const void *buf, size_t n, off_t at) {
     bool nothing = false;
