@@ -588,7 +588,8 @@ void RestoreCopy(const CopyFolder &f, const std::string &entry, KvRestoreOutcome
         // What the copy's owner could have written: its owner's bits, its
         // entry or its groups' in the record's access-control list, the
         // group's where the system counts it a member, or the others'.
-        const KvAccessAcl acl = KvReadAccessAcl(f.dfd, copy.name);
+        const KvAccessAcl acl =
+            rfd >= 0 ? KvReadAccessAcl(rfd, std::string()) : KvReadAccessAcl(f.dfd, copy.name);
         if (!KvUidMay(uid, rst, KvWant::Write, *f.groups, acl))
             return leave(acl.state == KvAccessAcl::State::Unread
                              ? KvLeftCopy::Why::AclUnread

@@ -484,8 +484,15 @@ bool UidCouldWrite(int dirFd, const std::string &name, uid_t uid, KvGroupLists &
                 end = slash;
             }
         } else if (parts.empty()) {
-            ok = S_ISREG(st.st_mode) &&
-                 KvUidMay(uid, st, KvWant::Write, groups, KvReadAccessAcl(cur, part));
+            // Judged on the file itself: its status and list from one descriptor of it.
+            const int fd = ::openat(cur, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+            struct stat held {};
+            ok = fd >= 0 && ::fstat(fd, &held) == 0 && held.st_dev == st.st_dev &&
+                 held.st_ino == st.st_ino && S_ISREG(held.st_mode) &&
+                 KvUidMay(uid, held, KvWant::Write, groups, KvReadAccessAcl(fd, std::string()));
+            if (fd >= 0)
+                ::close(fd);
+            st = held;
         } else {
             ok = S_ISDIR(st.st_mode) &&
                  enter(::openat(cur, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
