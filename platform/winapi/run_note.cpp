@@ -440,6 +440,19 @@ void ReadRecordList(const std::string &path, std::string &title, std::vector<std
 // Links on one road, as the kernel's own limit.
 constexpr int kMaxLinks = 40;
 
+// Whether uid could remove the entry name of the folder dirFd: write and
+// search the folder and, where it is sticky, own the entry or the folder.
+bool UidCouldRemove(int dirFd, const std::string &name, uid_t uid, KvGroupLists &groups) {
+    struct stat ds {
+    }, es{};
+    if (::fstat(dirFd, &ds) != 0 || ::fstatat(dirFd, name.c_str(), &es, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    const KvAccessAcl acl = KvReadAccessAcl(dirFd, std::string());
+    return KvUidMay(uid, ds, KvWant::Write, groups, acl) &&
+           KvUidMay(uid, ds, KvWant::Search, groups, acl) &&
+           (!(ds.st_mode & S_ISVTX) || uid == 0 || es.st_uid == uid || ds.st_uid == uid);
+}
+
 // Whether uid could walk from the folder dirFd to its entry name and write
 // what is there by the same road: search every folder it enters (dirFd's
 // too), follow every link on the way as the kernel follows one for it, and
@@ -633,9 +646,13 @@ void Honour(Opening &o, const std::string &entry, const std::string &item, uid_t
     run.name = title;
     for (const std::string &n : owners) {
         const std::string path = o.dir + n;
-        // The name goes; where it may not, the file is emptied, never where
-        // another name keeps its bytes.
-        switch (KvRemoveFile(path)) {
+        // The name goes where the note's owner could have removed it; else,
+        // or where this user may not, the file is emptied, never where another
+        // name keeps its bytes.
+        const KvRemoval done = UidCouldRemove(o.dfd, n, uid, o.groups) ? KvRemoveFile(path)
+                               : KvEmptyFileInPlace(path)              ? KvRemoval::Emptied
+                                                                       : KvRemoval::Kept;
+        switch (done) {
         case KvRemoval::Removed:
             run.removed.push_back(path);
             break;

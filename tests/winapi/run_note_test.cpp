@@ -593,6 +593,34 @@ TEST_F(RunNoteTest, APlantedNoteClearsNoFileItsOwnerCouldNotReachAndWrite) {
     fs::remove_all(library);
 }
 
+// A dead note of a member who could write the item's files but not remove
+// their names (the folder is the taker's, 0755): its run could only have
+// written them in place, so the opening empties its book and drawing and takes
+// no name the note's owner could not have taken.
+TEST_F(RunNoteTest, ANoteClearsByRemovalOnlyWhatItsOwnerCouldRemove) {
+    if (!root)
+        GTEST_SKIP() << "needs other users";
+    OldSet();
+    ASSERT_EQ(::chown(dir.c_str(), kTaker, kGroup), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    for (const char *name : {"&KV_0001.dat", kBook, kDrawing}) {
+        ASSERT_EQ(::chown((dir / name).c_str(), kTaker, kGroup), 0);
+        ASSERT_EQ(::chmod((dir / name).c_str(), 0666), 0);
+    }
+    Note("&KV_0001", kRunner, kRunner);
+    Tick();
+    WriteRaw(dir / kBook, "the killed run's book"); // written after the note
+    const std::string said = kv_user::Run(
+        Member(kTaker), [] { return "ok\n" + KvClearUnfinishedRuns(G_strWorkPath).Text(); });
+    ASSERT_EQ(said.substr(0, 3), "ok\n") << said;
+    for (const char *name : {kBook, kDrawing}) {
+        ASSERT_TRUE(fs::exists(dir / name)) << name << "\n" << said;
+        EXPECT_EQ(fs::file_size(dir / name), 0u) << name;
+    }
+    EXPECT_EQ(ReadRaw(dir / "&KV_0001.dat"), Utf8ToGbk(kRecordText));
+    EXPECT_NE(said.find("&KV_0001"), std::string::npos) << said;
+}
+
 // A file at this user's note name that another member made and holds under an
 // OS lock is never this user's run: the run is refused as a name it may not
 // remove, naming its owner, never as a run of its in another window.
