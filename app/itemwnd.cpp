@@ -448,13 +448,6 @@ void KvNoteNewItemFiles(const std::string &itemBase) {
     ReadItemFiles(ItemNumberOfFile(itemBase + ".dat"), G_ShellState.newItemFiles);
 }
 
-bool KvCopyFile(const std::string &from, const std::string &to) {
-    std::string bytes;
-    if (!KvReadBinaryFile(from, bytes, KvReadKindOfName(from)))
-        return false;
-    return KvWriteBinaryFile(to, bytes, KvWriteKind::Book); // copies of books and drawings
-}
-
 bool RunAutoCAD_InsertFile(const std::string &path) {
     if (!if_file_exist(path.c_str()))
         return false;
@@ -528,18 +521,33 @@ void OpenCopyInWord(const std::string &bytes, const std::string &stem, int names
 } // namespace
 
 void CItemBar::OnInsertIntoCad() {
-    const std::string temp = UserTempPath("~tb50~.dxf");
-    if (temp.empty())
-        return;
     const CJsResultItem *r = SelectedResult();
     const std::string src = r ? KvBareWorkPath(r->dxf) : std::string();
     if (src.empty() || src.size() > kMaxPath || !if_file_exist(src.c_str()))
         return;
+    // The CAD program's copy, where this user may always write; one not made is told.
+    const std::string temp = UserTempPath("~tb50~.dxf");
+    if (temp.empty()) {
+        KvMessageBox("没有本用户可以写入的临时文件夹，没有插入图形。", std::string(),
+                     MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const std::string from = KvResolvePath(src);
+    std::string bytes;
+    if (!KvReadBinaryFile(from, bytes, KvReadKindOfName(from))) {
+        KvTellFileRefused("图形", from, KvReadFailedWhy(from, KvReadKindOfName(from), errno),
+                          "没有插入图形。");
+        return;
+    }
+    if (!KvWriteBinaryFile(temp, bytes, KvWriteKind::Book)) {
+        KvTellFileNotWritable(temp, "没有插入图形。");
+        return;
+    }
     // The location of the CAD program: a per-user setting, only ever read.
     G_strHuxPath = KvGetUserSetting("SOFTWARE\\Vornkai\\Struvo\\Hux\\Location");
     if (G_strHuxPath.size() > kMaxPath)
         G_strHuxPath.clear();
-    if (KvCopyFile(KvResolvePath(src), temp) && !RunAutoCAD_InsertFile(temp))
+    if (!RunAutoCAD_InsertFile(temp))
         TellNotOpened("图形", temp);
 }
 

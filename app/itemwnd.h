@@ -120,9 +120,6 @@ bool RunAutoCAD_InsertFile(const std::string &path);
 // and bytes of every file of the item's number (its data file among them).
 void KvNoteNewItemFiles(const std::string &itemBase);
 
-// Copies a file over another; false when it cannot be read or written.
-bool KvCopyFile(const std::string &from, const std::string &to);
-
 // Installs the item bar in the item-type windows, the focus rule and the
 // item-window commands (chained after the hooks already in place).
 void InstallItemWindows();

@@ -673,6 +673,17 @@ TEST_F(ItemWindows, ResultsAreShownAndExported) {
     EXPECT_NE(told.find("不能写入"), std::string::npos) << told;
     EXPECT_NE(told.find(stem.substr(0, stem.size() - 1) + ".doc"), std::string::npos) << told;
     EXPECT_NE(told.find("没有打开计算书"), std::string::npos) << told;
+
+    // So for the CAD program's copy.
+    std::remove(temp.c_str());
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(temp)));
+    responder_.questions.clear();
+    bar->OnCommand(CItemBar::ID_TO_CAD);
+    EXPECT_EQ(responder_.opened.size(), 2u);
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    const std::string &toldCad = responder_.questions[0].text;
+    EXPECT_NE(toldCad.find(temp), std::string::npos) << toldCad;
+    EXPECT_NE(toldCad.find("没有插入图形"), std::string::npos) << toldCad;
 }
 
 // Choosing an item whose book is missing, empty or was never computed shows a line saying it
