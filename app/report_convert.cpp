@@ -4,6 +4,7 @@
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
 #include "corekit.h"
+#include "corekit/file_ops.h"
 #include "corekit/read_kind.h"
 #include "corekit/safe_open.h"
 #include "corekit/scratch_file.h"
@@ -107,12 +108,12 @@ int KvFinishReport(const char *path, const KvRunFiles *run) {
 bool KvMayRewriteBook(const std::string &path) {
     if (path.empty() || KvOpenedWorkDirLookOnly())
         return false;
+    // As a write of a book would replace it, and never a file of several names.
     const KvPlace place = KvWalkTo(KvResolvePath(path), KvWalkOp::Write);
-    if (!place.Usable() || place.dirFd < 0 || place.othersLink || !KvMayChange(place))
-        return false;
-    if (place.exists && (place.st.st_nlink > 1 || !KvMayReplaceAt(place.dirFd, place.name)))
-        return false;
-    return ::faccessat(place.dirFd, ".", W_OK | X_OK, 0) == 0; // a file can be made there
+    return place.Usable() && !place.othersLink && KvMayChange(place) &&
+           !(place.exists && kv_file::HasOtherNames(place.st)) &&
+           kv_file::MayReplacePlace(place, KvWriteKind::Book) &&
+           kv_file::CanMakeFileIn(place.dirFd);
 }
 
 namespace {

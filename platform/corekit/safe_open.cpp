@@ -183,7 +183,10 @@ KvPlace::~KvPlace() {
 
 namespace {
 // The walk; start is the status of the folder it started from (all zero where none was opened).
-KvPlace Walk(const std::string &path, KvWalkOp op, bool followLast, struct stat &start) {
+// The walk; where walker is given, that user is judged as a maker from the
+// walk's start: every folder entered, and what is done at the end.
+KvPlace Walk(const std::string &path, KvWalkOp op, bool followLast, struct stat &start,
+             const uid_t *walker, KvGroupLists &groups) {
     KvPlace p;
     std::string rest;
     p.dirFd = KvOpenWalkStart(path, O_PATH, rest);
@@ -196,7 +199,6 @@ KvPlace Walk(const std::string &path, KvWalkOp op, bool followLast, struct stat 
     std::deque<std::string> todo = Names(rest);
     std::vector<Maker> makers;
     std::vector<Seen> seen;
-    KvGroupLists groups; // looked up only where a maker is judged
     const uid_t self = ::geteuid();
     // Notes the folder now in p.dirFd where a maker's link lies behind it.
     const auto entered = [&]() {
@@ -247,6 +249,13 @@ KvPlace Walk(const std::string &path, KvWalkOp op, bool followLast, struct stat 
         }
         return true;
     };
+    if (walker) {
+        makers.push_back(Maker{*walker, path, std::string(), 0, start, FolderText(p.dir)});
+        if (!entered()) {
+            p.err = errno;
+            return p;
+        }
+    }
     int hops = 0;
     while (!todo.empty()) {
         std::string n = std::move(todo.front());
@@ -401,10 +410,12 @@ KvPlace Walk(const std::string &path, KvWalkOp op, bool followLast, struct stat 
 }
 } // namespace
 
-KvPlace KvWalkTo(const std::string &pathIn, KvWalkOp op, bool followLast) {
+namespace {
+KvPlace WalkFrom(const std::string &pathIn, KvWalkOp op, bool followLast, const uid_t *walker,
+                 KvGroupLists &groups) {
     struct stat start {
     }, end{};
-    KvPlace p = Walk(KvNormalizePath(pathIn), op, followLast, start);
+    KvPlace p = Walk(KvNormalizePath(pathIn), op, followLast, start, walker, groups);
     const bool started = S_ISDIR(start.st_mode);
     const bool ended = p.dirFd >= 0 && ::fstat(p.dirFd, &end) == 0;
     p.inStartFolder = started && ended && SameFile(start, end);
@@ -416,6 +427,16 @@ KvPlace KvWalkTo(const std::string &pathIn, KvWalkOp op, bool followLast) {
     if (g_afterWalk)
         g_afterWalk();
     return p;
+}
+} // namespace
+
+KvPlace KvWalkTo(const std::string &pathIn, KvWalkOp op, bool followLast) {
+    KvGroupLists groups; // looked up only where a maker is judged
+    return WalkFrom(pathIn, op, followLast, nullptr, groups);
+}
+
+KvPlace KvWalkAs(const std::string &path, KvWalkOp op, uid_t uid, KvGroupLists &groups) {
+    return WalkFrom(path, op, true, &uid, groups);
 }
 
 int KvPlace::Why() const {

@@ -96,6 +96,11 @@ struct KvPlace {
 // the entry itself (st its own status), as a removal of the entry wants it;
 // the makers of links before it must then write and search its folder.
 KvPlace KvWalkTo(const std::string &path, KvWalkOp op, bool followLast = true);
+// KvWalkTo in which user uid, too, must be able to go the whole road as a
+// link's maker is judged: search every folder from the walk's start on, and do
+// op on the file it ends at (judged by the file's own descriptor). groups
+// keeps the group lists looked up, across walks.
+KvPlace KvWalkAs(const std::string &path, KvWalkOp op, uid_t uid, KvGroupLists &groups);
 
 // The folder a walk of path starts from, opened with flags (O_PATH, or
 // O_RDONLY to list it): the project's held folder for a name in the project,

@@ -55,13 +55,6 @@ bool SameFile(const struct stat &a, const struct stat &b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Removes the entry name of dirFd while it is the file st was taken of.
-bool UnlinkIfSame(int dirFd, const std::string &name, const struct stat &st) {
-    struct stat now {};
-    return ::fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, st) &&
-           ::unlinkat(dirFd, name.c_str(), 0) == 0;
-}
-
 // A note takes the group and mode of its item's record, as a file that
 // replaces another takes that file's, so that every member who may write the
 // item's files may also void a note a killed run left, in any shared folder;
@@ -127,7 +120,7 @@ Writer WriterOf(const KvRunNoteInfo &info, uid_t owner) {
 
 // The note of entry: made void (removed, else emptied where it has no other name).
 bool DropNote(int dfd, const std::string &entry, const struct stat &st) {
-    if (UnlinkIfSame(dfd, entry, st))
+    if (kv_file::UnlinkIfStill(dfd, entry, st))
         return true;
     const int fd = ::openat(dfd, entry.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -231,7 +224,7 @@ bool ClearOwnName(int dirFd, const std::string &name, const std::string &path,
         }
     }
     // No run of this user's holds it: a killed run's, whose set this run makes whole again.
-    if (S_ISREG(st.st_mode) && UnlinkIfSame(dirFd, name, st))
+    if (S_ISREG(st.st_mode) && kv_file::UnlinkIfStill(dirFd, name, st))
         return true;
     return Refuse("计算记录“" + path + "”（属于用户“" + KvUserName(st.st_uid) + "”）" +
                       (S_ISREG(st.st_mode) ? "不能删除" : "不是普通文件") +
@@ -296,7 +289,7 @@ bool KvParseRunNoteName(const std::string &name, std::string &item, uid_t &uid) 
 
 void KvRunNote::End() {
     struct stat st {};
-    if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && !UnlinkIfSame(dirFd_, name_, st))
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && !kv_file::UnlinkIfStill(dirFd_, name_, st))
         ::ftruncate(fd_, 0); // void where it cannot go
     if (fd_ >= 0)
         ::close(fd_); // its OS lock ends with it
@@ -363,7 +356,7 @@ std::shared_ptr<KvRunNote> KvStartRunNote(const std::string &item, bool &refused
     }
     const bool whole = done == text.size();
     if (!whole) { // an empty or cut note is void: the run must not go on without it
-        if (::fstat(fd, &made) != 0 || !UnlinkIfSame(dirFd, name, made))
+        if (::fstat(fd, &made) != 0 || !kv_file::UnlinkIfStill(dirFd, name, made))
             ::ftruncate(fd, 0);
         ::close(fd);
         ::close(dirFd);
@@ -437,9 +430,6 @@ void ReadRecordList(const std::string &path, std::string &title, std::vector<std
                 names.push_back(n);
 }
 
-// Links on one road, as the kernel's own limit.
-constexpr int kMaxLinks = 40;
-
 // Whether uid could remove the entry name of the folder dirFd: write and
 // search the folder and, where it is sticky, own the entry or the folder.
 bool UidCouldRemove(int dirFd, const std::string &name, uid_t uid, KvGroupLists &groups) {
@@ -451,69 +441,6 @@ bool UidCouldRemove(int dirFd, const std::string &name, uid_t uid, KvGroupLists 
     return KvUidMay(uid, ds, KvWant::Write, groups, acl) &&
            KvUidMay(uid, ds, KvWant::Search, groups, acl) &&
            (!(ds.st_mode & S_ISVTX) || uid == 0 || es.st_uid == uid || ds.st_uid == uid);
-}
-
-// Whether uid could walk from the folder dirFd to its entry name and write
-// what is there by the same road: search every folder it enters (dirFd's
-// too), follow every link on the way as the kernel follows one for it, and
-// write the regular file it ends at. Its status in st.
-bool UidCouldWrite(int dirFd, const std::string &name, uid_t uid, KvGroupLists &groups,
-                   struct stat &st) {
-    int cur = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
-    const auto searchable = [&](int fd) {
-        struct stat ds {};
-        return fd >= 0 && ::fstat(fd, &ds) == 0 && S_ISDIR(ds.st_mode) &&
-               KvUidMay(uid, ds, KvWant::Search, groups, KvReadAccessAcl(fd, std::string()));
-    };
-    const auto enter = [&](int next) {
-        ::close(cur);
-        cur = next;
-        return searchable(cur);
-    };
-    std::vector<std::string> parts{name}; // the rest of the road, its next part last
-    bool ok = searchable(cur);
-    for (int links = 0; ok && !parts.empty();) {
-        const std::string part = std::move(parts.back());
-        parts.pop_back();
-        if (part.empty() || part == ".")
-            continue;
-        if (::fstatat(cur, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            ok = false;
-        } else if (S_ISLNK(st.st_mode)) {
-            char to[PATH_MAX];
-            const ssize_t n = ::readlinkat(cur, part.c_str(), to, sizeof to);
-            ok = ++links <= kMaxLinks && n > 0 && size_t(n) < sizeof to;
-            if (!ok)
-                break;
-            const std::string text(to, size_t(n));
-            if (text[0] == '/')
-                ok = enter(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-            for (size_t end = text.size(); ok;) { // its parts, the first last
-                const size_t slash = text.rfind('/', end - 1);
-                const size_t from = slash == std::string::npos ? 0 : slash + 1;
-                parts.push_back(text.substr(from, end - from));
-                if (slash == std::string::npos || slash == 0)
-                    break;
-                end = slash;
-            }
-        } else if (parts.empty()) {
-            // Judged on the file itself: its status and list from one descriptor of it.
-            const int fd = ::openat(cur, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-            struct stat held {};
-            ok = fd >= 0 && ::fstat(fd, &held) == 0 && held.st_dev == st.st_dev &&
-                 held.st_ino == st.st_ino && S_ISREG(held.st_mode) &&
-                 KvUidMay(uid, held, KvWant::Write, groups, KvReadAccessAcl(fd, std::string()));
-            if (fd >= 0)
-                ::close(fd);
-            st = held;
-        } else {
-            ok = S_ISDIR(st.st_mode) &&
-                 enter(::openat(cur, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        }
-    }
-    if (cur >= 0)
-        ::close(cur);
-    return ok;
 }
 
 // The names a box lists: a screenful at most, the rest counted.
@@ -550,7 +477,7 @@ void Honour(Opening &o, const std::string &entry, const std::string &item, uid_t
     if (::fstatat(o.dfd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return;
     if (!S_ISREG(st.st_mode)) {
-        if (!UnlinkIfSame(o.dfd, entry, st))
+        if (!kv_file::UnlinkIfStill(o.dfd, entry, st))
             Left(o, entry, st.st_uid, "不是普通文件，不是计算记录", false, st);
         return;
     }
@@ -622,15 +549,15 @@ void Honour(Opening &o, const std::string &entry, const std::string &item, uid_t
     std::vector<std::string> owners;
     for (const std::vector<std::string> *list : {&data, &results})
         for (const std::string &n : *list) {
-            struct stat fst {};
             const KvPlace p = KvWalkTo(o.dir + n, KvWalkOp::Write);
             if (!p.Usable() || !p.exists || !S_ISREG(p.st.st_mode))
                 continue; // a refused link: never what it leads to
             if (list == &results)
                 anyThere = true;
-            if (!UidCouldWrite(o.dfd, n, uid, o.groups, fst) || !SameFile(fst, p.st))
+            const KvPlace byOwner = KvWalkAs(o.dir + n, KvWalkOp::Write, uid, o.groups);
+            if (!byOwner.Usable() || !byOwner.exists || !SameFile(byOwner.st, p.st))
                 continue;
-            written = written || WrittenSince(fst, st);
+            written = written || WrittenSince(byOwner.st, st);
             if (list == &results)
                 owners.push_back(n);
         }
