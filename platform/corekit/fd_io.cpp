@@ -40,6 +40,21 @@ bool KvReadWholeFd(int fd, std::string &out, std::size_t limit) {
     return false;
 }
 
+bool KvWriteAtFd(int fd, const char *p, std::size_t n, off_t at) {
+    while (n > 0) {
+        const ssize_t w = ::pwrite(fd, p, n, at);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            if (w == 0)
+                errno = EIO; // a device that takes no more bytes
+            return false;
+        }
+        p += w, n -= static_cast<size_t>(w), at += w;
+    }
+    return true;
+}
+
 bool KvReadAtFd(int fd, off_t at, std::size_t n, std::string &out) {
     out.resize(n);
     size_t got = 0;

@@ -13,6 +13,10 @@
 // with EIO when one writes nothing (a device that takes no more bytes would loop for ever).
 bool KvWriteWholeFd(int fd, const std::string &data);
 
+// Writes n bytes of p at offset `at`, the descriptor's position untouched. False with errno as
+// KvWriteWholeFd.
+bool KvWriteAtFd(int fd, const char *p, std::size_t n, off_t at);
+
 // Reads from the descriptor's position to the end of the file into out. False with errno when a
 // read fails, or with EFBIG when more than `limit` bytes are there (out then holds limit + 1 of
 // them).

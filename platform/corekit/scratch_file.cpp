@@ -1,6 +1,7 @@
 #include "corekit/scratch_file.h"
 
 #include "corekit.h"
+#include "corekit/fd_io.h"
 #include "corekit/write_failure.h"
 
 #include <cctype>
@@ -17,23 +18,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-bool WriteAt(int fd, const char *p, size_t n, long long at) {
-    while (n > 0) {
-        const ssize_t w = ::pwrite(fd, p, n, static_cast<off_t>(at));
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0) {
-            if (w == 0)
-                errno = EIO; // a device that takes no more bytes
-            return false;
-        }
-        p += w, n -= static_cast<size_t>(w), at += w;
-    }
-    return true;
-}
-} // namespace
 
 std::string KvRunScratchPath(const char *name) {
     if (!name || !*name)
@@ -86,7 +70,8 @@ void KvScratchWriter::Failed() {
 }
 
 void KvScratchWriter::Flush() {
-    if (m_ok && !m_buf.empty() && !WriteAt(m_fd, m_buf.data(), m_buf.size(), m_written))
+    if (m_ok && !m_buf.empty() &&
+        !KvWriteAtFd(m_fd, m_buf.data(), m_buf.size(), static_cast<off_t>(m_written)))
         Failed();
     m_written += static_cast<long long>(m_buf.size());
     m_buf.clear();
@@ -98,7 +83,7 @@ void KvScratchWriter::Patch(long long at, const std::string &bytes) {
         return;
     }
     Flush();
-    if (m_ok && !WriteAt(m_fd, bytes.data(), bytes.size(), at))
+    if (m_ok && !KvWriteAtFd(m_fd, bytes.data(), bytes.size(), static_cast<off_t>(at)))
         Failed();
 }
 

@@ -342,19 +342,8 @@ std::shared_ptr<KvRunNote> KvStartRunNote(const std::string &item, bool &refused
     ::flock(fd, LOCK_EX | LOCK_NB);
     struct stat made {};
     const std::string text = KvRunNoteText(info);
-    size_t done = 0;
-    int writeErr = EIO;          // a write that takes nothing: a device that takes no more
-    while (done < text.size()) { // at its place: a few bytes, no stream
-        const ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            writeErr = n < 0 ? errno : EIO;
-            break;
-        }
-        done += size_t(n);
-    }
-    const bool whole = done == text.size();
+    const bool whole = KvWriteAtFd(fd, text.data(), text.size(), 0);
+    const int writeErr = errno;
     if (!whole) { // an empty or cut note is void: the run must not go on without it
         if (::fstat(fd, &made) != 0 || !kv_file::UnlinkIfStill(dirFd, name, made))
             ::ftruncate(fd, 0);
