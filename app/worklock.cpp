@@ -536,20 +536,32 @@ std::string Whose(uid_t uid) {
 // A live holder: named by its process number only where that process is seen here to run KV
 // (a number of another PID namespace, or of a process whose program cannot be seen, could name
 // anything here, even the host's first process). A KV of this host that holds the lock and is not
-// yet named by the record beside it (one that has just taken another user's lock over in place and
-// is writing its record) is waited for as long as a turn is, then named all the same.
-bool RefuseLive(const Held &h, const std::string &lockPath, const Existing &e) {
-    bool kvHere = false;
-    if (e.known && e.osHeld && ThisHost(e.info.host) && e.info.pid != ::getpid() &&
-        e.info.pid <= std::numeric_limits<pid_t>::max() &&
-        (::kill(static_cast<pid_t>(e.info.pid), 0) == 0 || errno != ESRCH) &&
-        KvSeeProcess(e.info.pid).program == KvProgramSeen::Ours) {
-        kvHere = true;
-        const auto until =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(kTurnWaitMs);
-        while (NamesNoKvHere(e, h.DirFd()) && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// yet named by its text or by the record beside it (one that has just taken a dead holder's lock
+// over in place and is writing them) is waited for as long as a turn is, then named all the same.
+bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
+    const auto runsKvHere = [&e] {
+        return e.known && e.osHeld && ThisHost(e.info.host) && e.info.pid != ::getpid() &&
+               e.info.pid <= std::numeric_limits<pid_t>::max() &&
+               (::kill(static_cast<pid_t>(e.info.pid), 0) == 0 || errno != ESRCH) &&
+               KvSeeProcess(e.info.pid).program == KvProgramSeen::Ours;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTurnWaitMs);
+    // Held, yet its text names a process of this host that is gone: the holder is rewriting it.
+    const auto namesGoneHere = [&e] {
+        return e.osHeld && e.fd >= 0 && e.known && ThisHost(e.info.host) &&
+               e.info.pid <= std::numeric_limits<pid_t>::max() &&
+               ::kill(static_cast<pid_t>(e.info.pid), 0) != 0 && errno == ESRCH;
+    };
+    while (namesGoneHere() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const KvLockFileInfo was = e.info;
+        ReadInfo(e);
+        if (!e.known) // caught halfway through its rewrite
+            e.known = true, e.info = was;
     }
+    const bool kvHere = runsKvHere();
+    while (kvHere && NamesNoKvHere(e, h.DirFd()) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::string where;
     if (!e.known)
         where = "另一个KV窗口中打开（锁定文件读不出是哪台计算机的哪个进程，但它正被占用）";
@@ -987,8 +999,10 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
         if (!locked)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (!locked)
+    if (!locked) {
+        e.osHeld = true; // another process holds it now
         return RefuseLive(h, lockPath, e), Take::Refused;
+    }
     Step(kLockStepOldLocked);
     e.osHeld = false; // by this KV now
     ReadInfo(e);      // its text again, now that no one else may change it

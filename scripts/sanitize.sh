@@ -47,4 +47,8 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${KV_TEST_JOBS:-$(nproc)}" "${FILTER[@]}"
+# clang 14's AddressSanitizer takes no allocator lock around fork(): a test's child forked while
+# another thread held one waits for ever. A test program that times out runs once more; any
+# failure still fails.
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${KV_TEST_JOBS:-$(nproc)}" \
+  --repeat after-timeout:2 "${FILTER[@]}"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -33,7 +34,7 @@ inline bool Become(const Ids &ids) {
 // not be taken (the tests do not run as root), "" when the child ended before it said anything.
 inline std::string Run(const Ids &ids, const std::function<std::string()> &body) {
     int out[2];
-    if (::pipe(out) != 0)
+    if (::pipe2(out, O_CLOEXEC) != 0)
         return std::string();
     const pid_t child = ::fork();
     if (child == 0) {
@@ -72,7 +73,7 @@ class Child {
   public:
     explicit Child(std::function<char()> body, const Ids &ids = Ids(), int startFd = -1) {
         int ready[2], hold[2];
-        if (::pipe(ready) != 0 || ::pipe(hold) != 0)
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(hold, O_CLOEXEC) != 0)
             return;
         pid_ = ::fork();
         if (pid_ == 0) {
