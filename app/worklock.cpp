@@ -465,17 +465,10 @@ bool Look(int dirFd, Existing &e, const char *name = kWorkDirLockName) {
 // (`recorded`: a lock taken over in place keeps its first maker as owner, and its holder records
 // itself).
 bool MayHold(long long pid, const struct stat &lockSt, bool recorded = false) {
-    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+    const KvProcessSeen seen = KvSeeProcess(pid);
+    if (seen.state == KvProcessState::Gone || seen.program == KvProgramSeen::Other)
         return false;
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-        return false;
-    if (KvSeeProcess(pid).program == KvProgramSeen::Other)
-        return false;
-    struct stat ps {};
-    if (::stat(("/proc/" + std::to_string(pid)).c_str(), &ps) == 0 && ps.st_uid != lockSt.st_uid &&
-        !recorded)
-        return false;
-    return true;
+    return seen.owner < 0 || seen.owner == static_cast<long long>(lockSt.st_uid) || recorded;
 }
 
 enum class Verdict {
@@ -541,16 +534,13 @@ std::string Whose(uid_t uid) {
 bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
     const auto runsKvHere = [&e] {
         return e.known && e.osHeld && ThisHost(e.info.host) && e.info.pid != ::getpid() &&
-               e.info.pid <= std::numeric_limits<pid_t>::max() &&
-               (::kill(static_cast<pid_t>(e.info.pid), 0) == 0 || errno != ESRCH) &&
                KvSeeProcess(e.info.pid).program == KvProgramSeen::Ours;
     };
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTurnWaitMs);
     // Held, yet its text names a process of this host that is gone: the holder is rewriting it.
     const auto namesGoneHere = [&e] {
         return e.osHeld && e.fd >= 0 && e.known && ThisHost(e.info.host) &&
-               e.info.pid <= std::numeric_limits<pid_t>::max() &&
-               ::kill(static_cast<pid_t>(e.info.pid), 0) != 0 && errno == ESRCH;
+               KvSeeProcess(e.info.pid).state == KvProcessState::Gone;
     };
     while (namesGoneHere() && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

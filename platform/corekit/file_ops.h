@@ -75,6 +75,11 @@ mode_t NewFileMode();
 // failure in errno.
 bool PlaceTempIn(int dirFd, const std::string &tmpName, const std::string &name,
                  const struct stat *walked, bool ok, int err);
+// Whether two statuses are of one file: its device and inode.
+inline bool SameFile(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // Removes the entry name of folder dirFd, only where it is still the file st
 // was taken of (ESTALE else).
 bool UnlinkIfStill(int dirFd, const std::string &name, const struct stat &st);

@@ -1,6 +1,7 @@
 #include "corekit/safe_open.h"
 #include "corekit.h"
 #include "corekit/file_access.h"
+#include "corekit/file_ops.h"
 #include "corekit/workdir_id.h"
 
 #include <cerrno>
@@ -90,9 +91,7 @@ struct Seen {
 void (*g_afterWalk)() = nullptr;
 void (*g_beforeList)() = nullptr;
 
-bool SameFile(const struct stat &a, const struct stat &b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+using kv_file::SameFile;
 } // namespace
 
 DIR *KvListFolder(int dirFd) {
@@ -183,8 +182,8 @@ KvPlace::~KvPlace() {
 
 namespace {
 // The walk; start is the status of the folder it started from (all zero where none was opened).
-// The walk; where walker is given, that user is judged as a maker from the
-// walk's start: every folder entered, and what is done at the end.
+// Where walker is given, that user is judged as a maker from the walk's start: every folder
+// entered, and what is done at the end.
 KvPlace Walk(const std::string &path, KvWalkOp op, bool followLast, struct stat &start,
              const uid_t *walker, KvGroupLists &groups) {
     KvPlace p;

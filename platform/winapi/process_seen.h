@@ -23,7 +23,7 @@ struct KvProcessSeen {
     // after boot and the boot time); -1 where unseen.
     long long startTime = -1;
     KvProgramSeen program = KvProgramSeen::Unseen;
-    unsigned owner = 0; // the user it runs as, where seen (Runs)
+    long long owner = -1; // the user it runs as, where /proc shows it; -1 where unseen
 };
 
 KvProcessSeen KvSeeProcess(long long pid);

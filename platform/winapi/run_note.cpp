@@ -51,9 +51,7 @@ bool ReadNumber(std::string_view s, long long lo, long long hi, long long &value
     return !s.empty() && (s[0] != '0' || s.size() == 1) && KvDecimal<long long>(s, lo, hi, value);
 }
 
-bool SameFile(const struct stat &a, const struct stat &b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+using kv_file::SameFile;
 
 // A note takes the group and mode of its item's record, as a file that
 // replaces another takes that file's, so that every member who may write the
@@ -112,7 +110,7 @@ Writer WriterOf(const KvRunNoteInfo &info, uid_t owner) {
     case KvProcessState::Runs:
         break;
     }
-    if (seen.owner != owner || seen.program == KvProgramSeen::Other ||
+    if (seen.owner != static_cast<long long>(owner) || seen.program == KvProgramSeen::Other ||
         (seen.startTime >= 0 && seen.startTime > info.time + kStartSlack))
         return Writer::Gone;
     return Writer::Runs;
@@ -191,6 +189,15 @@ bool VoidDeadNotes(int dirFd, const std::string &item, const std::string &own,
                       refused);
     }
     return true;
+}
+
+// This run's own note (fd, at `name` in dirFd) made void: removed, else emptied, and closed (its
+// OS lock ends with it).
+void VoidOwnNote(int dirFd, const std::string &name, int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !kv_file::UnlinkIfStill(dirFd, name, st))
+        ::ftruncate(fd, 0);
+    ::close(fd);
 }
 
 // Another note at this user's name of the item (st its status, of an entry
@@ -288,11 +295,8 @@ bool KvParseRunNoteName(const std::string &name, std::string &item, uid_t &uid) 
 }
 
 void KvRunNote::End() {
-    struct stat st {};
-    if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && !kv_file::UnlinkIfStill(dirFd_, name_, st))
-        ::ftruncate(fd_, 0); // void where it cannot go
     if (fd_ >= 0)
-        ::close(fd_); // its OS lock ends with it
+        VoidOwnNote(dirFd_, name_, fd_);
     fd_ = -1;
 }
 
@@ -340,14 +344,11 @@ std::shared_ptr<KvRunNote> KvStartRunNote(const std::string &item, bool &refused
     info.time = static_cast<long long>(std::time(nullptr));
     // Not synced: a run's books are not either, and the note goes with them.
     ::flock(fd, LOCK_EX | LOCK_NB);
-    struct stat made {};
     const std::string text = KvRunNoteText(info);
     const bool whole = KvWriteAtFd(fd, text.data(), text.size(), 0);
     const int writeErr = errno;
     if (!whole) { // an empty or cut note is void: the run must not go on without it
-        if (::fstat(fd, &made) != 0 || !kv_file::UnlinkIfStill(dirFd, name, made))
-            ::ftruncate(fd, 0);
-        ::close(fd);
+        VoidOwnNote(dirFd, name, fd);
         ::close(dirFd);
         KvNoteWriteOutcome(path, writeErr);
         Refuse("本次计算不能记下它正在计算的项目：\n" + KvWriteFailedText(path), refused);
