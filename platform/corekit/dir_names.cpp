@@ -23,14 +23,15 @@
 
 using namespace kv_file;
 
-namespace {
-std::string Folded(const std::string &name) {
+std::string KvFoldedName(const std::string &name) {
     std::string f = name;
     for (char &c : f)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return f;
 }
+
+namespace {
 
 // The listings kept while a scope is alive: one per folder (by device and
 // inode), each with a watch that reports every name made or removed there.
@@ -105,7 +106,7 @@ void TakeReports(Kept &k) {
             if (e->len == 0)
                 continue;
             const std::string name(e->name);
-            auto &entries = it->second.byFolded[Folded(name)];
+            auto &entries = it->second.byFolded[KvFoldedName(name)];
             if (e->mask & (IN_CREATE | IN_MOVED_TO))
                 entries.insert(name);
             else if (e->mask & (IN_DELETE | IN_MOVED_FROM))
@@ -141,7 +142,7 @@ const FolderNames *KeptNamesOf(Kept &k, int dirFd) {
     }
     FolderNames names;
     while (const dirent *e = ::readdir(d))
-        names.byFolded[Folded(e->d_name)].insert(e->d_name);
+        names.byFolded[KvFoldedName(e->d_name)].insert(e->d_name);
     ::closedir(d);
     Forget(k, wd); // a watch of the same folder under an old key
     k.byWatch[wd] = std::move(names);
@@ -160,7 +161,7 @@ bool ResolveKept(int dirFd, const std::string &name, std::string &found) {
     const FolderNames *names = KeptNamesOf(k, dirFd);
     if (!names)
         return false;
-    const auto it = names->byFolded.find(Folded(name));
+    const auto it = names->byFolded.find(KvFoldedName(name));
     if (it == names->byFolded.end() || it->second.empty()) {
         found = name;
         return true;
@@ -244,7 +245,7 @@ std::string KvDirNames::Resolve(const std::string &path) {
         it = dirs_.emplace(dir, std::map<std::string, std::string>()).first;
         if (DIR *d = KvListFolder(dfd)) {
             while (const dirent *e = ::readdir(d)) {
-                std::string &best = it->second[Folded(e->d_name)];
+                std::string &best = it->second[KvFoldedName(e->d_name)];
                 if (best.empty() || best > e->d_name)
                     best = e->d_name;
             }
@@ -252,12 +253,12 @@ std::string KvDirNames::Resolve(const std::string &path) {
         }
     }
     ::close(dfd);
-    const auto found = it->second.find(Folded(name));
+    const auto found = it->second.find(KvFoldedName(name));
     return found == it->second.end() ? p : dir + found->second;
 }
 
 std::vector<std::string> KvFolderNamesStartingWith(int dirFd, const std::string &prefix) {
-    const std::string folded = Folded(prefix);
+    const std::string folded = KvFoldedName(prefix);
     const auto starts = [&folded](const std::string &f) {
         return f.compare(0, folded.size(), folded) == 0;
     };
@@ -274,7 +275,7 @@ std::vector<std::string> KvFolderNamesStartingWith(int dirFd, const std::string 
     }
     if (DIR *d = KvListFolder(dirFd)) {
         while (const dirent *e = ::readdir(d))
-            if (starts(Folded(e->d_name)))
+            if (starts(KvFoldedName(e->d_name)))
                 found.push_back(e->d_name);
         ::closedir(d);
     }

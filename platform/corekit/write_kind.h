@@ -177,6 +177,10 @@ class KvFolderNamesScope {
     ~KvFolderNamesScope();
 };
 
+// A file name with its ASCII letters in lower case: names compared without
+// regard to case compare folded.
+std::string KvFoldedName(const std::string &name);
+
 // The entries of folder dirFd whose names begin with prefix, without regard to
 // case: from the listing a scope keeps of it (no new listing while it is kept),
 // else from one listing made now.

@@ -378,13 +378,6 @@ bool WrittenSince(const struct stat &st, const struct stat &note) {
            (st.st_mtim.tv_sec == note.st_mtim.tv_sec && st.st_mtim.tv_nsec >= note.st_mtim.tv_nsec);
 }
 
-std::string Folded(const std::string &name) {
-    std::string f = name;
-    for (char &c : f)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return f;
-}
-
 // A module file of the item, its name's rest after "<item>_" given: the
 // module's letters and one of its fixed endings (its data ".JSD", results
 // ".JSR", books ".rtf" ".txt", drawings "_jt_NN.dxf" "_yt_NN.dxf"). isData for
@@ -395,7 +388,7 @@ bool IsModuleRest(const std::string &rest, bool &isData) {
         ++letters;
     if (letters == 0)
         return false;
-    const std::string tail = Folded(rest.substr(letters));
+    const std::string tail = KvFoldedName(rest.substr(letters));
     isData = tail == ".jsd";
     if (isData || tail == ".jsr" || tail == ".rtf" || tail == ".txt")
         return true;
@@ -444,7 +437,7 @@ struct Opening {
     KvUnfinishedRuns out;
     // The entry matching name without regard to case; "" where none does.
     std::string Match(const std::string &name) const {
-        const auto it = byFolded.find(Folded(name));
+        const auto it = byFolded.find(KvFoldedName(name));
         return it == byFolded.end() ? std::string() : it->second;
     }
 };
@@ -522,7 +515,7 @@ void Honour(Opening &o, const std::string &entry, const std::string &item, uid_t
             if (const std::string m = o.Match(n); !m.empty())
                 results.push_back(m);
     }
-    const std::string prefix = Folded(item) + "_";
+    const std::string prefix = KvFoldedName(item) + "_";
     for (auto it = o.byFolded.lower_bound(prefix);
          it != o.byFolded.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
         bool isData = false;
@@ -623,7 +616,7 @@ KvUnfinishedRuns KvClearUnfinishedRuns(const std::string &dirIn) {
             if (KvParseRunNoteName(n, item, uid)) {
                 notes.push_back({n, {item, uid}});
             } else if (n != "." && n != "..") {
-                std::string &best = o.byFolded[Folded(n)];
+                std::string &best = o.byFolded[KvFoldedName(n)];
                 if (best.empty() || n < best)
                     best = n;
             }
