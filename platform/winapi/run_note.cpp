@@ -10,6 +10,7 @@
 #include "corekit/read_kind.h"
 #include "corekit/safe_open.h"
 #include "corekit/write_failure.h"
+#include "corekit/workdir_id.h"
 #include "corekit/write_kind.h"
 #include "winapi.h"
 #include "winapi/process_seen.h"
@@ -43,6 +44,13 @@ constexpr size_t kNoteMax = 1024;
 constexpr size_t kHostMax = 255;
 constexpr long long kPidMax = 4194304; // the kernel's largest process number
 
+void (*g_stepHook)(int) = nullptr;
+bool g_withoutTmpfile = false;
+void Step(KvRunNoteStep s) {
+    if (g_stepHook)
+        g_stepHook(s);
+}
+
 std::string ThisHost() {
     return QSysInfo::machineHostName().toUtf8().toStdString();
 }
@@ -53,17 +61,29 @@ bool ReadNumber(std::string_view s, long long lo, long long hi, long long &value
 
 using kv_file::SameFile;
 
+// The names of the run's listing of the folder that belong to the item: its
+// record, its module's files, its notes (folded names compared).
+bool OfItem(const std::string &entry, const std::string &foldedItem) {
+    const std::string f = KvFoldedName(entry);
+    const size_t at = f[0] == '.' ? 1 : 0;
+    return f.compare(at, foldedItem.size(), foldedItem) == 0;
+}
+
 // A note takes the group and mode of its item's record, as a file that
 // replaces another takes that file's, so that every member who may write the
 // item's files may also void a note a killed run left, in any shared folder;
 // an item without a record yet takes the folder's group, and the group's write
-// bit where the folder grants it. Never more than read and write.
-void TakeItemsMode(int fd, int dirFd, const std::string &item) {
-    struct stat like {};
-    std::string record; // from the run's listing of the folder
-    for (const std::string &n : KvFolderNamesStartingWith(dirFd, item + ".dat"))
-        if (n.size() == item.size() + 4 && (record.empty() || n < record))
+// bit where the folder grants it. Never more than read and write, and always
+// readable by the group: a member's opening judges it by its text. names: the
+// run's listing of the item's entries.
+void TakeItemsMode(int fd, int dirFd, const std::string &item,
+                   const std::vector<std::string> &names) {
+    const std::string want = KvFoldedName(item + ".dat");
+    std::string record;
+    for (const std::string &n : names)
+        if (KvFoldedName(n) == want && (record.empty() || n < record))
             record = n;
+    struct stat like {};
     struct stat rec {};
     if (!record.empty() && ::fstatat(dirFd, record.c_str(), &rec, 0) == 0 && S_ISREG(rec.st_mode)) {
         like = rec;
@@ -72,7 +92,7 @@ void TakeItemsMode(int fd, int dirFd, const std::string &item) {
     } else {
         return;
     }
-    like.st_mode = (like.st_mode & 0666) | S_IRUSR | S_IWUSR;
+    like.st_mode = (like.st_mode & 0666) | S_IRUSR | S_IWUSR | S_IRGRP;
     kv_file::TakeGroupAndMode(fd, like);
 }
 
@@ -130,19 +150,38 @@ bool DropNote(int dfd, const std::string &entry, const struct stat &st) {
     return ok;
 }
 
-// What a note found in the folder is: a note of a run that may clear the item
-// at the next opening (Dead), one whose run goes on (Live: its OS lock held or
-// its writer seen to run), one whose writer /proc hides, or one that never
-// clears anything (Void: empty, no note's text, not its named owner's, not a
-// regular file). st is the status of the file read.
+// A note's text that says it is no note of `item` in the folder dir: it names
+// another item, or another folder while it has several names (a hard link of a
+// note that lies elsewhere; a copy's note has one name). An older KV's note
+// names neither: its name alone counts.
+bool NamesElsewhere(const KvRunNoteInfo &info, const std::string &item, const struct stat &st,
+                    const struct stat &dir) {
+    if (info.item.empty())
+        return false;
+    if (KvFoldedName(info.item) != KvFoldedName(item))
+        return true;
+    return st.st_nlink > 1 && (info.dirIno != static_cast<unsigned long long>(dir.st_ino) ||
+                               info.dirDev != static_cast<unsigned long long>(dir.st_dev));
+}
+
+// What a note found in the folder dir is: a note of a run that may clear the
+// item at the next opening (Dead), one whose run goes on (Live: its OS lock
+// held or its writer seen to run), one whose writer /proc hides, or one that
+// never clears anything (Void: empty, no note's text, not its named owner's,
+// not a regular file, its text naming another item or folder). st is the
+// status of the file read.
 enum class NoteState { Dead, Live, Hidden, Void };
-NoteState JudgeNote(int fd, uid_t uid, const struct stat &st, KvRunNoteInfo &info) {
+NoteState JudgeNote(int fd, uid_t uid, const struct stat &st, const struct stat &dir,
+                    const std::string &item, KvRunNoteInfo &info) {
     if (!S_ISREG(st.st_mode) || st.st_size == 0 || st.st_uid != uid)
+        return NoteState::Void;
+    std::string text;
+    const bool known = KvReadAtFd(fd, 0, kNoteMax + 1, text) && KvParseRunNote(text, info);
+    if (known && NamesElsewhere(info, item, st, dir))
         return NoteState::Void;
     if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         return NoteState::Live;
-    std::string text;
-    if (!KvReadAtFd(fd, 0, kNoteMax + 1, text) || !KvParseRunNote(text, info))
+    if (!known)
         return NoteState::Void;
     switch (WriterOf(info, st.st_uid)) {
     case Writer::Gone:
@@ -155,54 +194,39 @@ NoteState JudgeNote(int fd, uid_t uid, const struct stat &st, KvRunNoteInfo &inf
     return NoteState::Hidden;
 }
 
-// Before the run's first write: every other note of the item left by a run
-// that is gone is made void, so that no note outlives this run and clears its
-// files at a later opening. One this user may not void refuses the run, named
-// with its owner and who may remove it. The names come from the run's own
-// listing of the folder.
-bool VoidDeadNotes(int dirFd, const std::string &item, const std::string &own,
-                   const std::string &dirPath, bool &refused) {
-    for (const std::string &entry : KvFolderNamesStartingWith(dirFd, "." + item + kSuffix)) {
-        std::string named;
-        uid_t uid = 0;
-        if (entry == own || !KvParseRunNoteName(entry, named, uid) ||
-            ::strcasecmp(named.c_str(), item.c_str()) != 0)
-            continue;
-        const int fd =
-            ::openat(dirFd, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue; // gone, or no regular file: it clears nothing
-        struct stat st {};
-        KvRunNoteInfo info;
-        const NoteState state =
-            ::fstat(fd, &st) == 0 ? JudgeNote(fd, uid, st, info) : NoteState::Void;
-        ::close(fd);
-        if (state == NoteState::Live || state == NoteState::Hidden)
-            continue;
-        if (DropNote(dirFd, entry, st) || state == NoteState::Void)
-            continue;
-        return Refuse("项目“" + item + "”有一次没有完成的计算留下的计算记录“" + dirPath + entry +
-                          "”（属于用户“" + KvUserName(st.st_uid) +
-                          "”），本用户不能删除也不能清空它；留着它，以后打开工程时会把本次计算的"
-                          "计算书和图形当作那次没有完成的计算写出的而删除。\n"
-                          "它的所有者或所在文件夹的所有者可以删除它，然后再计算。",
-                      refused);
-    }
-    return true;
+// A temporary name a note is made under where the folder makes no unnamed
+// file: ".<note's name>.kvtmp<pid>_<hex>", which no note's name parser takes.
+bool IsNoteTemp(const std::string &n) {
+    const std::string mark = ".kvtmp";
+    const size_t at = n.rfind(mark);
+    std::string item;
+    uid_t uid = 0;
+    if (n.size() < 2 || n[0] != '.' || at == std::string::npos ||
+        !KvParseRunNoteName(n.substr(1, at - 1), item, uid))
+        return false;
+    const std::string rest = n.substr(at + mark.size());
+    const size_t digits = rest.find_first_not_of("0123456789");
+    return digits != std::string::npos && digits > 0 && rest[digits] == '_' &&
+           digits + 1 < rest.size() &&
+           rest.find_first_not_of("0123456789abcdef", digits + 1) == std::string::npos;
 }
 
-// This run's own note (fd, at `name` in dirFd) made void: removed, else emptied, and closed (its
-// OS lock ends with it).
+// This run's own note (fd, at `name` in dirFd) made void: emptied through its
+// descriptor, so that any other name it was given is void too, then removed;
+// closed (its OS lock ends with it).
 void VoidOwnNote(int dirFd, const std::string &name, int fd) {
+    ::ftruncate(fd, 0);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !kv_file::UnlinkIfStill(dirFd, name, st))
-        ::ftruncate(fd, 0);
+    if (::fstat(fd, &st) == 0)
+        kv_file::UnlinkIfStill(dirFd, name, st);
     ::close(fd);
 }
 
 // Another note at this user's name of the item (st its status, of an entry
-// that is there): a left one goes; a live one, or one that cannot be judged or
-// removed, refuses the run. True where the name is free again.
+// that is there): a left one goes, and so does one whose text says it is no
+// note of this item here (a link of another note); a live one, or one that
+// cannot be judged or removed, refuses the run. True where the name is free
+// again.
 bool ClearOwnName(int dirFd, const std::string &name, const std::string &path,
                   const std::string &item, bool &refused) {
     struct stat st {};
@@ -212,12 +236,15 @@ bool ClearOwnName(int dirFd, const std::string &name, const std::string &path,
     if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
         const int fd =
             ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat dir {};
         if (fd >= 0) {
-            const bool live = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
             std::string text;
             KvRunNoteInfo info;
-            const bool known =
-                live && KvReadAtFd(fd, 0, kNoteMax + 1, text) && KvParseRunNote(text, info);
+            const bool known = KvReadAtFd(fd, 0, kNoteMax + 1, text) && KvParseRunNote(text, info);
+            const bool elsewhere = known && ::fstat(fd, &st) == 0 && ::fstat(dirFd, &dir) == 0 &&
+                                   NamesElsewhere(info, item, st, dir);
+            const bool live =
+                !elsewhere && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
             ::close(fd);
             if (live)
                 return Refuse("项目“" + item + "”正在另一个KV窗口中计算" +
@@ -239,11 +266,139 @@ bool ClearOwnName(int dirFd, const std::string &name, const std::string &path,
                       "它的所有者或所在文件夹的所有者可以删除它。",
                   refused);
 }
+
+// A note that could not be made for err: a folder that takes no new name of
+// this user's (EACCES, EPERM) goes on without one; anything else (a full disk,
+// no inode, a quota) refuses the run, told with its cause. -1.
+int NoteNotMade(const std::string &path, int err, bool &refused) {
+    if (!refused && err != EACCES && err != EPERM && err != EEXIST) {
+        KvNoteWriteOutcome(path, err);
+        Refuse("本次计算不能记下它正在计算的项目：\n" + KvWriteFailedText(path), refused);
+    }
+    return -1;
+}
+
+// Gives the whole note of fd its name, never over one that is there: link(at)
+// tries, with a left note of this user's at the name cleared between them
+// (ClearOwnName). errno set where it was not named.
+template <class Link>
+bool Name(int dirFd, const std::string &name, const std::string &path, const std::string &item,
+          bool &refused, Link link) {
+    for (int round = 0; round < 3; ++round) {
+        if (link())
+            return true;
+        if (errno != EEXIST || !ClearOwnName(dirFd, name, path, item, refused))
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// Where links and unnamed files are missing (some network file systems): the
+// note whole under a temporary name beside its name, then given its name. Its
+// mode is taken first, so that a member may open a left one, find its OS lock
+// free and remove it; as the group may then write it, it is cut to its text
+// after the write.
+int MakeUnderTempName(int dirFd, const std::string &name, const std::string &path,
+                      const std::string &text, const std::string &item,
+                      const std::vector<std::string> &names, bool &refused) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::string tmp;
+        const int fd = kv_file::CreateTempIn(dirFd, name, tmp);
+        if (fd < 0)
+            return NoteNotMade(path, errno, refused);
+        Step(kRunNoteStepOpened);
+        TakeItemsMode(fd, dirFd, item, names);
+        Step(kRunNoteStepModeTaken);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            ::close(fd); // taken as a leftover by another opening: made anew
+            continue;
+        }
+        Step(kRunNoteStepLocked);
+        if (!KvWriteAtFd(fd, text.data(), text.size(), 0) ||
+            ::ftruncate(fd, static_cast<off_t>(text.size())) != 0) {
+            const int err = errno;
+            ::unlinkat(dirFd, tmp.c_str(), 0);
+            ::close(fd);
+            return NoteNotMade(path, err, refused);
+        }
+        Step(kRunNoteStepWritten);
+        bool renamed = false;
+        const bool named = Name(dirFd, name, path, item, refused, [&] {
+            if (::linkat(dirFd, tmp.c_str(), dirFd, name.c_str(), 0) == 0)
+                return true;
+            if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+                return false;
+            renamed = ::renameat2(dirFd, tmp.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE) == 0;
+            return renamed;
+        });
+        const int err = errno;
+        if (named)
+            Step(kRunNoteStepNamed);
+        if (!renamed)
+            ::unlinkat(dirFd, tmp.c_str(), 0);
+        if (named) {
+            Step(kRunNoteStepTempRemoved);
+            return fd;
+        }
+        ::close(fd);
+        if (err == ENOENT && !refused)
+            continue; // removed as a leftover before it had its name
+        // Neither links nor exclusive renames: no whole note can be made here.
+        return NoteNotMade(path, err == EINVAL || err == ENOSYS ? EPERM : err, refused);
+    }
+    return -1;
+}
+
+// The note's file, made whole before it has its name: unnamed in the folder
+// (O_TMPFILE), its OS lock taken, its text written, its item's group and mode
+// taken, then linked at its name; a kill at any step leaves no note there.
+// Its descriptor, or -1 (refused set where the run is refused).
+int MakeNote(int dirFd, const std::string &name, const std::string &path, const std::string &text,
+             const std::string &item, const std::vector<std::string> &names, bool &refused) {
+    int fd = -1;
+    if (g_withoutTmpfile)
+        errno = EOPNOTSUPP;
+    else
+        fd = ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+            return MakeUnderTempName(dirFd, name, path, text, item, names, refused);
+        return NoteNotMade(path, errno, refused);
+    }
+    Step(kRunNoteStepOpened);
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    Step(kRunNoteStepLocked);
+    if (!KvWriteAtFd(fd, text.data(), text.size(), 0)) {
+        const int err = errno;
+        ::close(fd); // unnamed: it goes with its descriptor
+        return NoteNotMade(path, err, refused);
+    }
+    Step(kRunNoteStepWritten);
+    TakeItemsMode(fd, dirFd, item, names);
+    Step(kRunNoteStepModeTaken);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (Name(dirFd, name, path, item, refused, [&] {
+            return ::linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        })) {
+        Step(kRunNoteStepNamed);
+        return fd;
+    }
+    const int err = errno;
+    ::close(fd);
+    if (!refused && (err == ENOENT || err == EPERM || err == EOPNOTSUPP || err == EXDEV))
+        return MakeUnderTempName(dirFd, name, path, text, item, names, refused); // no /proc
+    return NoteNotMade(path, err, refused);
+}
 } // namespace
 
 std::string KvRunNoteText(const KvRunNoteInfo &info) {
-    return std::string(kKvRunNoteHead) + std::to_string(info.pid) + "\n" + info.host + "\n" +
-           std::to_string(info.time) + "\n";
+    std::string text = std::string(kKvRunNoteHead) + std::to_string(info.pid) + "\n" + info.host +
+                       "\n" + std::to_string(info.time) + "\n";
+    if (!info.item.empty())
+        text += info.item + "\n" + std::to_string(info.dirIno) + " " + std::to_string(info.dirDev) +
+                "\n";
+    return text;
 }
 
 bool KvParseRunNote(const std::string &text, KvRunNoteInfo &info) {
@@ -251,22 +406,33 @@ bool KvParseRunNote(const std::string &text, KvRunNoteInfo &info) {
     if (text.size() > kNoteMax || text.compare(0, head, kKvRunNoteHead) != 0)
         return false;
     std::string_view rest = std::string_view(text).substr(head);
-    std::string_view lines[3];
-    for (std::string_view &line : lines) {
+    std::vector<std::string_view> lines;
+    while (!rest.empty() && lines.size() < 5) {
         const size_t end = rest.find('\n');
         if (end == std::string_view::npos)
             return false;
-        line = rest.substr(0, end);
+        lines.push_back(rest.substr(0, end));
         rest.remove_prefix(end + 1);
     }
     KvRunNoteInfo r;
-    if (!rest.empty() || !ReadNumber(lines[0], 1, kPidMax, r.pid) ||
-        !ReadNumber(lines[2], 0, LLONG_MAX, r.time) || lines[1].empty() ||
-        lines[1].size() > kHostMax || std::any_of(lines[1].begin(), lines[1].end(), [](char c) {
-            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-        }))
+    if (!rest.empty() || (lines.size() != 3 && lines.size() != 5) ||
+        !ReadNumber(lines[0], 1, kPidMax, r.pid) || !ReadNumber(lines[2], 0, LLONG_MAX, r.time) ||
+        lines[1].empty() || lines[1].size() > kHostMax ||
+        std::any_of(lines[1].begin(), lines[1].end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
         return false;
     r.host = std::string(lines[1]);
+    if (lines.size() == 5) {
+        const std::string_view folder = lines[4];
+        const size_t space = folder.find(' ');
+        constexpr unsigned long long kMax = ~0ULL;
+        r.item = std::string(lines[3]);
+        if (!KvIsBareFileName(r.item) || r.item.size() > NAME_MAX ||
+            space == std::string_view::npos ||
+            !KvDecimal<unsigned long long>(folder.substr(0, space), 0, kMax, r.dirIno) ||
+            !KvDecimal<unsigned long long>(folder.substr(space + 1), 0, kMax, r.dirDev))
+            return false;
+    }
     info = std::move(r);
     return true;
 }
@@ -292,79 +458,6 @@ bool KvParseRunNoteName(const std::string &name, std::string &item, uid_t &uid) 
     item = base;
     uid = static_cast<uid_t>(id);
     return true;
-}
-
-void KvRunNote::End() {
-    if (fd_ >= 0)
-        VoidOwnNote(dirFd_, name_, fd_);
-    fd_ = -1;
-}
-
-KvRunNote::~KvRunNote() {
-    End();
-    if (dirFd_ >= 0)
-        ::close(dirFd_);
-    Live().erase(path_);
-}
-
-std::shared_ptr<KvRunNote> KvStartRunNote(const std::string &item, bool &refused) {
-    refused = false;
-    const std::string name = item.empty() ? std::string() : KvRunNoteName(item, ::geteuid());
-    if (name.empty())
-        return nullptr;
-    const std::string path = G_strWorkPath + name;
-    if (const auto it = Live().find(path); it != Live().end())
-        if (std::shared_ptr<KvRunNote> held = it->second.lock())
-            return held;
-    std::string rest;
-    const int dirFd = KvOpenWalkStart(path, O_PATH, rest);
-    if (dirFd < 0)
-        return nullptr;
-    int fd = -1;
-    for (int round = 0; round < 3 && fd < 0; ++round) {
-        // This user's alone until it is whole and takes its item's mode.
-        fd =
-            ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST || !ClearOwnName(dirFd, name, path, item, refused))
-            break;
-    }
-    const int err = errno;
-    if (fd < 0 && !refused && err != EACCES && err != EPERM && err != EEXIST) {
-        // No note can be made (a full disk, no inode left, a quota used up): nothing is written.
-        KvNoteWriteOutcome(path, err);
-        Refuse("本次计算不能记下它正在计算的项目：\n" + KvWriteFailedText(path), refused);
-    }
-    if (fd < 0) { // refused, or a folder that takes no new name: nothing noted
-        ::close(dirFd);
-        return nullptr;
-    }
-    KvRunNoteInfo info;
-    info.pid = ::getpid();
-    info.host = ThisHost();
-    info.time = static_cast<long long>(std::time(nullptr));
-    // Not synced: a run's books are not either, and the note goes with them.
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    const std::string text = KvRunNoteText(info);
-    const bool whole = KvWriteAtFd(fd, text.data(), text.size(), 0);
-    const int writeErr = errno;
-    if (!whole) { // an empty or cut note is void: the run must not go on without it
-        VoidOwnNote(dirFd, name, fd);
-        ::close(dirFd);
-        KvNoteWriteOutcome(path, writeErr);
-        Refuse("本次计算不能记下它正在计算的项目：\n" + KvWriteFailedText(path), refused);
-        return nullptr;
-    }
-    TakeItemsMode(fd, dirFd, item);
-    std::shared_ptr<KvRunNote> note(new KvRunNote);
-    note->dirFd_ = dirFd;
-    note->fd_ = fd;
-    note->name_ = name;
-    note->path_ = path;
-    Live()[path] = note;
-    std::string dirPath = path.substr(0, path.size() - name.size());
-    if (!VoidDeadNotes(dirFd, item, name, dirPath, refused))
-        return nullptr; // its own note goes with it
-    return note;
 }
 
 // ---------------------------------------------------------------- the opening
@@ -432,6 +525,7 @@ constexpr size_t kBoxNames = 20;
 struct Opening {
     int dfd;
     std::string dir;
+    struct stat dirSt {};
     std::map<std::string, std::string> byFolded; // the folder's names, folded -> entry
     KvGroupLists groups;
     KvUnfinishedRuns out;
@@ -440,7 +534,79 @@ struct Opening {
         const auto it = byFolded.find(KvFoldedName(name));
         return it == byFolded.end() ? std::string() : it->second;
     }
+    // A name of the folder's listing (not a note's).
+    void Add(const std::string &n) {
+        std::string &best = byFolded[KvFoldedName(n)];
+        if (best.empty() || n < best)
+            best = n;
+    }
 };
+
+// The item's files: its record and what it lists (missing: listed, not there),
+// its module's files. title: the item's name as its record gives it.
+struct ItemFiles {
+    std::string title;
+    std::vector<std::string> data, results, missing;
+};
+ItemFiles FilesOf(const Opening &o, const std::string &item) {
+    ItemFiles f;
+    const std::string record = o.Match(item + ".dat");
+    if (!record.empty()) {
+        f.data.push_back(record);
+        std::vector<std::string> listed;
+        ReadRecordList(o.dir + record, f.title, listed);
+        for (const std::string &n : listed)
+            if (const std::string m = o.Match(n); !m.empty())
+                f.results.push_back(m);
+            else
+                f.missing.push_back(n);
+    }
+    const std::string prefix = KvFoldedName(item) + "_";
+    for (auto it = o.byFolded.lower_bound(prefix);
+         it != o.byFolded.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+        bool isData = false;
+        if (IsModuleRest(it->second.substr(prefix.size()), isData))
+            (isData ? f.data : f.results).push_back(it->second);
+    }
+    std::sort(f.results.begin(), f.results.end());
+    f.results.erase(std::unique(f.results.begin(), f.results.end()), f.results.end());
+    return f;
+}
+
+// Whether the item has any file in the folder's listing a note of it could clear.
+bool HasFiles(const Opening &o, const std::string &item) {
+    if (!o.Match(item + ".dat").empty())
+        return true;
+    const std::string prefix = KvFoldedName(item) + "_";
+    bool isData = false;
+    for (auto it = o.byFolded.lower_bound(prefix);
+         it != o.byFolded.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
+        if (IsModuleRest(it->second.substr(prefix.size()), isData))
+            return true;
+    return false;
+}
+
+// Whether uid could write a file of the item that a run of it writes, by the
+// road that leads there (its record and books and drawings there, or a listed
+// one it could make): what a dead note of uid's would clear at a later
+// opening, were a run to write it beside the note.
+bool OwnerCouldWrite(Opening &o, const ItemFiles &f, uid_t uid) {
+    for (const std::vector<std::string> *list : {&f.data, &f.results})
+        for (const std::string &n : *list) {
+            const KvPlace p = KvWalkTo(o.dir + n, KvWalkOp::Write);
+            if (!p.Usable() || !p.exists)
+                continue;
+            const KvPlace byOwner = KvWalkAs(o.dir + n, KvWalkOp::Write, uid, o.groups);
+            if (byOwner.Usable() && byOwner.exists && SameFile(byOwner.st, p.st))
+                return true;
+        }
+    for (const std::string &n : f.missing) {
+        const KvPlace byOwner = KvWalkAs(o.dir + n, KvWalkOp::Make, uid, o.groups);
+        if (byOwner.Usable() && !byOwner.exists)
+            return true;
+    }
+    return false;
+}
 
 void Left(Opening &o, const std::string &entry, uid_t owner, const std::string &why, bool dropped,
           const struct stat &st) {
@@ -454,76 +620,94 @@ void Left(Opening &o, const std::string &entry, uid_t owner, const std::string &
     o.out.notes.push_back({o.dir + entry, owner, text});
 }
 
-// One note of the folder, its entry name given.
-void Honour(Opening &o, const std::string &entry, const std::string &item, uid_t uid) {
+// A dead note this user could not void, left where it lies (stuck): whether
+// runs of its item are refused until it goes (its owner could write their
+// files), and why it stays where it has another name (a backup's).
+std::string StuckWhy(Opening &o, const ItemFiles &f, const struct stat &st, uid_t uid,
+                     bool &refusesRuns) {
+    refusesRuns = OwnerCouldWrite(o, f, uid);
+    std::string why = "本用户不能删除也不能清空它，没有照它清理";
+    if (st.st_nlink > 1)
+        why += "（它还有别的名字，例如硬链接备份中的同一个文件：清空它会改动那个备份）";
+    why += refusesRuns ? "；在它删除之前，本用户对这个项目的计算都会被拒绝"
+                       : "；它的所有者无权写入这个项目的文件，本用户的计算照常进行";
+    return why;
+}
+
+// What became of a note Honour looked at, for a run of its item.
+enum class Honoured {
+    Gone,    // honoured, or void, or not there: it clears nothing of a later run
+    Running, // its run goes on, or /proc hides its writer
+    Stuck,   // dead (or unreadable), and this user could not void it
+};
+
+// One note of the folder, its entry name given. stuck: set for a Stuck note,
+// with whether runs of the item are refused by it.
+Honoured Honour(Opening &o, const std::string &entry, const std::string &item, uid_t uid,
+                bool *refusesRuns = nullptr) {
+    bool refuses = false;
+    if (!refusesRuns)
+        refusesRuns = &refuses;
     struct stat st {};
     if (::fstatat(o.dfd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return;
+        return Honoured::Gone;
     if (!S_ISREG(st.st_mode)) {
         if (!kv_file::UnlinkIfStill(o.dfd, entry, st))
             Left(o, entry, st.st_uid, "不是普通文件，不是计算记录", false, st);
-        return;
+        return Honoured::Gone;
     }
     const int fd = ::openat(o.dfd, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        Left(o, entry, st.st_uid, "读不出，没有照它清理", DropNote(o.dfd, entry, st), st);
-        return;
+        if (DropNote(o.dfd, entry, st)) {
+            Left(o, entry, st.st_uid, "读不出，没有照它清理", true, st);
+            return Honoured::Gone;
+        }
+        Left(o, entry, st.st_uid, "读不出，没有照它清理；" + StuckWhy(o, FilesOf(o, item), st, uid, *refusesRuns),
+             true, st);
+        return Honoured::Stuck;
     }
     KvRunNoteInfo info;
-    const NoteState state = ::fstat(fd, &st) == 0 ? JudgeNote(fd, uid, st, info) : NoteState::Live;
+    const NoteState state =
+        ::fstat(fd, &st) == 0 ? JudgeNote(fd, uid, st, o.dirSt, item, info) : NoteState::Live;
     ::close(fd);
     switch (state) {
     case NoteState::Live: // its run goes on
-        return;
+        return Honoured::Running;
     case NoteState::Hidden:
         Left(o, entry, st.st_uid,
              "它的进程（进程号" + std::to_string(info.pid) +
                  "）还在，但系统不让本用户查看其他用户的进程（hidepid），不知道那是不是写它的KV，"
                  "没有照它清理",
              true, st);
-        return;
+        return Honoured::Running;
     case NoteState::Void:
         if (st.st_size == 0) // an earlier opening's, or a run's end, that could not remove it
             DropNote(o.dfd, entry, st);
         else if (st.st_uid != uid)
             Left(o, entry, st.st_uid, "它的所有者不是它名字中的用户，没有照它清理",
                  DropNote(o.dfd, entry, st), st);
+        else if (info.pid != 0) // read whole: its text names another item or folder
+            Left(o, entry, st.st_uid,
+                 "它记下的是另一个项目或另一个文件夹（可能是别处一个计算记录的硬链接），"
+                 "没有照它清理",
+                 DropNote(o.dfd, entry, st), st);
         else
             Left(o, entry, st.st_uid, "内容不是计算记录，没有照它清理", DropNote(o.dfd, entry, st),
                  st);
-        return;
+        return Honoured::Gone;
     case NoteState::Dead:
         break;
     }
+    const ItemFiles files = FilesOf(o, item);
     // Honoured only where it can be made void after: else every later opening
     // would clear the item again, over a newer run's files.
     if (!(::faccessat(o.dfd, ".", W_OK | X_OK, 0) == 0 && KvMayReplaceAt(o.dfd, entry)) &&
         !(st.st_nlink == 1 && ::faccessat(o.dfd, entry.c_str(), W_OK, 0) == 0)) {
-        Left(o, entry, st.st_uid, "本用户不能删除也不能清空它，没有照它清理", true, st);
-        return;
+        Left(o, entry, st.st_uid, StuckWhy(o, files, st, uid, *refusesRuns), true, st);
+        return Honoured::Stuck;
     }
-
-    // The item's files: its record and what it lists, its module's files.
-    std::vector<std::string> data, results;
-    const std::string record = o.Match(item + ".dat");
-    std::string title;
-    if (!record.empty()) {
-        data.push_back(record);
-        std::vector<std::string> listed;
-        ReadRecordList(o.dir + record, title, listed);
-        for (const std::string &n : listed)
-            if (const std::string m = o.Match(n); !m.empty())
-                results.push_back(m);
-    }
-    const std::string prefix = KvFoldedName(item) + "_";
-    for (auto it = o.byFolded.lower_bound(prefix);
-         it != o.byFolded.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
-        bool isData = false;
-        if (IsModuleRest(it->second.substr(prefix.size()), isData))
-            (isData ? data : results).push_back(it->second);
-    }
-    std::sort(results.begin(), results.end());
-    results.erase(std::unique(results.begin(), results.end()), results.end());
+    const std::vector<std::string> &data = files.data, &results = files.results;
+    const std::string &title = files.title;
 
     // Only what the note's owner could reach and write by the road that leads
     // there is its run's: of those, one written since the note says the run
@@ -545,11 +729,11 @@ void Honour(Opening &o, const std::string &entry, const std::string &item, uid_t
                 owners.push_back(n);
         }
     if (!written) { // killed before its first write: the old set stands
-        DropNote(o.dfd, entry, st);
+        const bool dropped = DropNote(o.dfd, entry, st);
         if (anyThere && owners.empty())
             Left(o, entry, st.st_uid, "它的所有者无权写入这个项目的计算书和图形，没有照它清理",
                  true, st);
-        return;
+        return dropped ? Honoured::Gone : Honoured::Stuck;
     }
     KvUnfinishedRun run;
     run.item = item;
@@ -577,9 +761,11 @@ void Honour(Opening &o, const std::string &entry, const std::string &item, uid_t
             break;
         }
     }
-    if (!DropNote(o.dfd, entry, st))
+    const bool dropped = DropNote(o.dfd, entry, st);
+    if (!dropped)
         Left(o, entry, st.st_uid, "已照它清理，但它没能删除", false, st);
     o.out.runs.push_back(std::move(run));
+    return dropped ? Honoured::Gone : Honoured::Stuck;
 }
 
 // Up to kBoxNames lines of the list, then how many more there are.
@@ -599,33 +785,62 @@ std::string Names(const std::vector<std::string> &files) {
 }
 } // namespace
 
-KvUnfinishedRuns KvClearUnfinishedRuns(const std::string &dirIn) {
-    std::string dir = KvNormalizePath(dirIn);
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
-    std::string none;
-    Opening o{KvOpenWalkStart(dir, O_RDONLY, none), dir, {}, {}, {}};
-    if (o.dfd < 0)
-        return {};
+namespace {
+// The folder's listing, read into o: its names, and its notes (entry, item,
+// uid) in order. Temporary names of notes whose maker is gone (their OS lock
+// free) are removed, as the lock's are.
+std::vector<std::pair<std::string, std::pair<std::string, uid_t>>> ReadFolder(Opening &o) {
     std::vector<std::pair<std::string, std::pair<std::string, uid_t>>> notes;
+    std::vector<std::string> temps;
     if (DIR *d = KvListFolder(o.dfd)) {
         while (const dirent *e = ::readdir(d)) {
             const std::string n = e->d_name;
             std::string item;
             uid_t uid = 0;
-            if (KvParseRunNoteName(n, item, uid)) {
+            if (KvParseRunNoteName(n, item, uid))
                 notes.push_back({n, {item, uid}});
-            } else if (n != "." && n != "..") {
-                std::string &best = o.byFolded[KvFoldedName(n)];
-                if (best.empty() || n < best)
-                    best = n;
-            }
+            else if (n != "." && n != "..")
+                o.Add(n);
+            if (IsNoteTemp(n))
+                temps.push_back(n);
         }
         ::closedir(d);
     }
+    for (const std::string &n : temps) {
+        const int fd = ::openat(o.dfd, n.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0)
+            continue;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            kv_file::UnlinkIfStill(o.dfd, n, st);
+        ::close(fd);
+    }
     std::sort(notes.begin(), notes.end());
-    for (const auto &[entry, note] : notes)
+    return notes;
+}
+} // namespace
+
+KvUnfinishedRuns KvClearUnfinishedRuns(const std::string &dirIn) {
+    std::string dir = KvNormalizePath(dirIn);
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    std::string none;
+    Opening o{KvOpenWalkStart(dir, O_RDONLY, none), dir, {}, {}, {}, {}};
+    if (o.dfd < 0 || ::fstat(o.dfd, &o.dirSt) != 0) {
+        if (o.dfd >= 0)
+            ::close(o.dfd);
+        return {};
+    }
+    const bool mayRemove = ::faccessat(o.dfd, ".", W_OK | X_OK, 0) == 0;
+    for (const auto &[entry, note] : ReadFolder(o)) {
+        // A note of an item with no file here clears nothing: where it may not
+        // be removed either, it is counted, never opened.
+        if (!HasFiles(o, note.first) && !(mayRemove && KvMayReplaceAt(o.dfd, entry))) {
+            ++o.out.unopened;
+            continue;
+        }
         Honour(o, entry, note.first, note.second);
+    }
     ::close(o.dfd);
     return std::move(o.out);
 }
@@ -660,6 +875,10 @@ std::string KvUnfinishedRuns::Text() const {
             },
             "个计算记录");
     }
+    if (unopened > 0)
+        text += "另有" + std::to_string(unopened) +
+                "个计算记录，它们的项目在本文件夹中没有任何文件，照它们清理不了什么；"
+                "本用户不能删除它们，没有查看。\n";
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
     return text;
@@ -669,4 +888,155 @@ void KvTellUnfinishedRuns(const std::string &dir) {
     const std::string text = KvClearUnfinishedRuns(dir).Text();
     if (!text.empty())
         KvMessageBox(text, std::string(), MB_OK | MB_ICONWARNING);
+}
+
+// ---------------------------------------------------------------- the run
+
+void KvRunNote::End() {
+    if (fd_ >= 0)
+        VoidOwnNote(dirFd_, name_, fd_);
+    fd_ = -1;
+}
+
+KvRunNote::~KvRunNote() {
+    End();
+    if (dirFd_ >= 0)
+        ::close(dirFd_);
+    Live().erase(path_);
+}
+
+void KvSetRunNoteStepHook(void (*hook)(int step)) {
+    g_stepHook = hook;
+}
+
+void KvSetRunNoteWithoutTmpfile(bool without) {
+    g_withoutTmpfile = without;
+}
+
+namespace {
+// Before the run's note is made: every note of the item left by a run that is
+// gone (this user's own at its name too) is taken over, so that no note
+// outlives this run and clears its files at a later opening, and no killed
+// run's file outlives the note that covered it: honoured as the opening honours it (what it covers cleared and
+// named in a box), then made void. One this user may not void refuses the run
+// where its owner could write the item's files, named with the item, its
+// owner and the folder's owner; elsewhere the run goes on and the box names
+// it. listing: the run's listing of the folder; names: its entries of the item.
+bool TakeOverDeadNotes(int dirFd, const std::string &item, const std::string &dirPath,
+                       const std::vector<std::string> &listing,
+                       const std::vector<std::string> &names, bool &refused) {
+    std::vector<std::pair<std::string, uid_t>> notes;
+    for (const std::string &entry : names) {
+        std::string named;
+        uid_t uid = 0;
+        if (KvParseRunNoteName(entry, named, uid) &&
+            KvFoldedName(named) == KvFoldedName(item))
+            notes.push_back({entry, uid});
+    }
+    if (notes.empty())
+        return true;
+    Opening o{::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), dirPath, {}, {}, {}, {}};
+    if (o.dfd < 0 || ::fstat(o.dfd, &o.dirSt) != 0) {
+        if (o.dfd >= 0)
+            ::close(o.dfd);
+        return true;
+    }
+    for (const std::string &n : listing)
+        o.Add(n);
+    std::sort(notes.begin(), notes.end());
+    std::string stuck; // the first note that refuses the run
+    uid_t stuckOwner = 0;
+    nlink_t stuckLinks = 1;
+    bool anyStuck = false;
+    for (const auto &[entry, uid] : notes) {
+        bool refuses = false;
+        const bool left = Honour(o, entry, item, uid, &refuses) == Honoured::Stuck;
+        anyStuck = anyStuck || left;
+        if (!left || !refuses || !stuck.empty())
+            continue;
+        struct stat st {};
+        stuck = entry;
+        stuckOwner = uid;
+        if (::fstatat(o.dfd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            stuckOwner = st.st_uid;
+            stuckLinks = st.st_nlink;
+        }
+    }
+    const ItemFiles files = stuck.empty() ? ItemFiles() : FilesOf(o, item);
+    ::close(o.dfd);
+    const std::string told = o.out.Text();
+    if (stuck.empty()) {
+        if (!o.out.runs.empty() || anyStuck)
+            KvMessageBox(told + "\n本次计算照常进行。", std::string(), MB_OK | MB_ICONWARNING);
+        return true;
+    }
+    const std::string shown = "项目“" + (files.title.empty() ? item : files.title) + "”（" + item + "）";
+    return Refuse((o.out.runs.empty() ? std::string() : o.out.Text() + "\n\n") + shown +
+                      "有一次没有完成的计算留下的计算记录“" + dirPath + stuck + "”（属于用户“" +
+                      KvUserName(stuckOwner) + "”），本用户不能删除也不能清空它" +
+                      (stuckLinks > 1 ? "（它还有别的名字，例如硬链接备份中的同一个文件："
+                                        "清空它会改动那个备份，所以它留着）"
+                                      : std::string()) +
+                      "；它的所有者能写入这个项目的文件，留着它，以后打开工程时会把本次计算的"
+                      "计算书和图形当作那次没有完成的计算写出的而删除。\n"
+                      "它的所有者或所在文件夹的所有者可以删除它（它的所有者：用户“" +
+                      KvUserName(stuckOwner) + "”；文件夹的所有者：用户“" +
+                      KvUserName(o.dirSt.st_uid) + "”），然后再计算。",
+                  refused);
+}
+} // namespace
+
+std::shared_ptr<KvRunNote> KvStartRunNote(const std::string &item, bool &refused) {
+    refused = false;
+    const std::string name = item.empty() ? std::string() : KvRunNoteName(item, ::geteuid());
+    if (name.empty())
+        return nullptr;
+    const std::string path = G_strWorkPath + name;
+    if (const auto it = Live().find(path); it != Live().end())
+        if (std::shared_ptr<KvRunNote> held = it->second.lock())
+            return held;
+    std::string rest;
+    const int dirFd = KvOpenWalkStart(path, O_PATH, rest);
+    if (dirFd < 0)
+        return nullptr;
+    struct stat dir {};
+    // A project only looked at is never written: no note either.
+    if (::fstat(dirFd, &dir) != 0 ||
+        (KvOpenedWorkDirLookOnly() && KvIsLookOnlyDir(dir.st_dev, dir.st_ino))) {
+        ::close(dirFd);
+        return nullptr;
+    }
+    // The run's one listing of the folder (the one its scope keeps, where it
+    // keeps one): the item's record and notes among it.
+    const std::vector<std::string> listing = KvFolderNamesStartingWith(dirFd, "");
+    const std::string folded = KvFoldedName(item);
+    std::vector<std::string> names;
+    for (const std::string &n : listing)
+        if (OfItem(n, folded))
+            names.push_back(n);
+    if (!TakeOverDeadNotes(dirFd, item, path.substr(0, path.size() - name.size()), listing, names,
+                           refused)) {
+        ::close(dirFd);
+        return nullptr;
+    }
+    KvRunNoteInfo info;
+    info.pid = ::getpid();
+    info.host = ThisHost();
+    info.time = static_cast<long long>(std::time(nullptr));
+    info.item = item;
+    info.dirIno = static_cast<unsigned long long>(dir.st_ino);
+    info.dirDev = static_cast<unsigned long long>(dir.st_dev);
+    // Not synced: a run's books are not either, and the note goes with them.
+    const int fd = MakeNote(dirFd, name, path, KvRunNoteText(info), item, names, refused);
+    if (fd < 0) { // refused, or a folder that takes no new name: nothing noted
+        ::close(dirFd);
+        return nullptr;
+    }
+    std::shared_ptr<KvRunNote> note(new KvRunNote);
+    note->dirFd_ = dirFd;
+    note->fd_ = fd;
+    note->name_ = name;
+    note->path_ = path;
+    Live()[path] = note;
+    return note;
 }

@@ -1,18 +1,22 @@
 // A run's note: before its first write a run of an item makes, in the
 // project's folder, a small hidden file of its own that names the item it runs,
 // ".<item>.kvrun<uid>" (the item's file base, e.g. ".&KV_0003.kvrun1000"),
-// holding its process, host and time, under an OS lock (flock) it keeps while
-// it runs; the run's end removes it. A note found by a KV that has just taken
-// the project's lock, whose lock is free and whose process is gone, is a
+// holding its process, host, time, item and folder under an OS lock (flock) it
+// keeps while it runs; the run's end empties it and removes it. It is made
+// whole, with its group and mode, before it has its name: no one sees it empty,
+// cut short or unreadable to the group. A note found by a KV that has just
+// taken the project's lock, whose lock is free and whose process is gone, is a
 // killed run's: where any file of the item was written since the note, the
 // item's books and drawings go (removed, or emptied where they may not be
 // removed), so that no book of the killed run stands beside the record of
 // another, and the opening's box says which item must be run again.
 //
-// A note is a name another user can leave in a shared folder: only its name
-// is used, and only for the item it names; the files cleared are those the
-// item's own record lists (and its module's files by their fixed names),
-// never names read from the note, and only those its owner could have written.
+// A note is a name another user can leave in a shared folder, or link in from
+// elsewhere: it counts only for the item its name gives and its text names (a
+// text naming another folder counts only where it has one name, a copy's), the
+// files cleared are those the item's own record lists (and its module's files
+// by their fixed names), never names read from the note, and only those its
+// owner could have written.
 #pragma once
 
 #include <memory>
@@ -22,16 +26,21 @@
 #include <sys/types.h>
 
 // What a note holds: KvRunNoteHead, then the process number, the host and the
-// time it was made (seconds since 1970), one line each.
+// time it was made (seconds since 1970), then the item and the folder it lies
+// in ("<inode> <device>", as the lock's sixth line), one line each. Notes of
+// older KVs hold the first three lines only (item empty): those are judged by
+// their name alone. An older KV reads a note of five lines as no note.
 struct KvRunNoteInfo {
-    long long pid = 0;  // 1 .. the largest process number
-    std::string host;   // 1 .. 255 bytes, no control characters
-    long long time = 0; // 0 ..
+    long long pid = 0;                         // 1 .. the largest process number
+    std::string host;                          // 1 .. 255 bytes, no control characters
+    long long time = 0;                        // 0 ..
+    std::string item;                          // a bare file name; "" in an older KV's note
+    unsigned long long dirIno = 0, dirDev = 0; // with item
 };
 extern const char *const kKvRunNoteHead; // "KV run note 1\n"
 std::string KvRunNoteText(const KvRunNoteInfo &info);
-// The whole text in that form, each field in range and nothing after it; else
-// false with info unchanged.
+// The whole text in that form (three lines or five), each field in range and
+// nothing after it; else false with info unchanged.
 bool KvParseRunNote(const std::string &text, KvRunNoteInfo &info);
 
 // ".<item>.kvrun<uid>"; "" where item is no bare name or the name would be
@@ -61,11 +70,16 @@ class KvRunNote {
 
 // Notes a run of `item` in G_strWorkPath (the project's held folder) before
 // its first write, whole, with its item record's group and mode (see
-// TakeItemsMode), then voids every other note of the item left by a run that
-// is gone. Null where no note is made: no item, or a folder that takes no new
-// name (a run writing files in place there goes on without one). A note that
-// cannot be made or written whole (a full disk, a quota) refuses the run, told
-// with its cause; so does a dead note of the item this user may not void. A
+// TakeItemsMode), then takes over every other note of the item left by a run
+// that is gone: honours it as the opening would (the killed run's books and
+// drawings cleared and named in a box), then voids it. Null where no note is
+// made: no item, a project opened for looking only, or a folder that takes no
+// new name (a run writing files in place there goes on without one). A note
+// that cannot be made or written whole (a full disk, a quota) refuses the run,
+// told with its cause. A dead note of the item this user may not void refuses
+// the run where its owner could write the item's files (a later opening would
+// clear this run's), named with the item, its owner and the folder's owner;
+// elsewhere it clears nothing of this run, and the run goes on. A
 // note of this user's already there for the item: a live one (its OS lock
 // held: another KV of this user on another host or in another namespace runs
 // the item) refuses the run, told in a box naming its process and host; a left
@@ -73,6 +87,20 @@ class KvRunNote {
 // (another user's at this user's name, not a regular file) refuses the run,
 // named with who may remove it. refused is true only then.
 std::shared_ptr<KvRunNote> KvStartRunNote(const std::string &item, bool &refused);
+
+// Tests only: called with each step of making a note (kRunNoteStep...), so that
+// a child process may end at any of them.
+enum KvRunNoteStep {
+    kRunNoteStepOpened = 1, // the file made, unnamed (or under a temporary name)
+    kRunNoteStepLocked,     // its OS lock taken
+    kRunNoteStepModeTaken,  // its group and mode taken
+    kRunNoteStepWritten,    // its text written
+    kRunNoteStepNamed,      // linked at its name
+    kRunNoteStepTempRemoved // the temporary name removed (without O_TMPFILE)
+};
+void KvSetRunNoteStepHook(void (*hook)(int step));
+// Tests only: notes are made as on a file system that refuses O_TMPFILE.
+void KvSetRunNoteWithoutTmpfile(bool without);
 
 // A note left by a killed run that the opening dealt with, and the notes it
 // could not honour or remove.
@@ -89,6 +117,9 @@ struct KvRunNoteLeft {
 struct KvUnfinishedRuns {
     std::vector<KvUnfinishedRun> runs;
     std::vector<KvRunNoteLeft> notes;
+    // Notes of items with no file in the folder, which this user may not
+    // remove: counted, never opened (they can clear nothing).
+    size_t unopened = 0;
     // The box's text, "" where there is nothing to tell.
     std::string Text() const;
 };

@@ -285,16 +285,20 @@ bool WriteGoesThrough(int fd, bool positioned, bool &nothing) {
     return true;
 }
 
-// An open that makes a file in a folder the test filled.
+// An open that makes a file in a folder the test filled (an unnamed one, O_TMPFILE, in the
+// folder the path names).
 bool CreateRefused(int dirFd, const char *path, int flags) {
-    if (!(flags & O_CREAT))
+    const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+    if (!(flags & O_CREAT) && !unnamed)
         return false;
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_noCreate.empty())
         return false;
     const std::string full = Normal(AtPath(dirFd, path).c_str());
     const size_t slash = full.rfind('/');
-    if (slash == std::string::npos || !g_noCreate.count(slash == 0 ? "/" : full.substr(0, slash)))
+    if (unnamed ? !g_noCreate.count(full)
+                : slash == std::string::npos ||
+                      !g_noCreate.count(slash == 0 ? "/" : full.substr(0, slash)))
         return false;
     errno = g_noCreateErr;
     return true;

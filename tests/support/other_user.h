@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,16 @@ struct Ids {
     gid_t gid = 0;
     std::vector<gid_t> groups;
 };
+
+// A uid no account has (the system knows no name for it), for a test that expects the words for
+// such a user: looked for upward from a number far above any account's, never a fixed one, so that
+// the test holds on a machine whose users are a group's real members.
+inline uid_t FreeUid() {
+    for (uid_t uid = 3000000000u; uid < 3000100000u; ++uid)
+        if (::getpwuid(uid) == nullptr)
+            return uid;
+    return 3000000000u;
+}
 
 // Takes ids in this process (a forked child): false when they could not be taken. Groups go
 // first, while this process may still change them.

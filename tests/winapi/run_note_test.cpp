@@ -7,6 +7,7 @@
 #include "../support/work_dir.h"
 #include "corekit.h"
 #include "corekit/file_access.h"
+#include "corekit/workdir_id.h"
 #include "winapi.h"
 #include "winapi/run_note.h"
 
@@ -78,8 +79,13 @@ class RunNoteTest : public KvMembersWorkDirTest {
         WriteRaw(dir / kBook, "old book");
         WriteRaw(dir / kDrawing, "old drawing");
     }
-    // A note of a run that is gone, as its owner left it.
-    fs::path Note(const std::string &item, uid_t uid, uid_t owner, long long pid = 0) {
+    // A note of a run that is gone, as its owner left it in `in` (the test's
+    // folder by default), naming its item and that folder; old: an older KV's,
+    // of three lines.
+    fs::path Note(const std::string &item, uid_t uid, uid_t owner, long long pid = 0,
+                  bool old = false, fs::path in = fs::path()) {
+        if (in.empty())
+            in = dir;
         KvRunNoteInfo info;
         info.pid = pid ? pid : DeadPid();
         info.host = "h";
@@ -87,7 +93,13 @@ class RunNoteTest : public KvMembersWorkDirTest {
         if (::gethostname(host, sizeof host) == 0 && host[0])
             info.host = host;
         info.time = 1;
-        const fs::path p = dir / KvRunNoteName(item, uid);
+        struct stat folder {};
+        if (!old && ::stat(in.c_str(), &folder) == 0) {
+            info.item = item;
+            info.dirIno = folder.st_ino;
+            info.dirDev = folder.st_dev;
+        }
+        const fs::path p = in / KvRunNoteName(item, uid);
         WriteRaw(p, KvRunNoteText(info));
         ::chown(p.c_str(), owner, kGroup);
         return p;
@@ -109,11 +121,30 @@ TEST(RunNoteText, ReadsWhatIsWrittenAndNothingElse) {
     info.host = "build-7";
     info.time = 1765900000;
     KvRunNoteInfo back;
-    ASSERT_TRUE(KvParseRunNote(KvRunNoteText(info), back));
+    ASSERT_TRUE(KvParseRunNote(KvRunNoteText(info), back)); // an older KV's three lines
     EXPECT_EQ(back.pid, 4242);
     EXPECT_EQ(back.host, "build-7");
     EXPECT_EQ(back.time, 1765900000);
+    EXPECT_EQ(back.item, "");
+    info.item = "&KV_0003";
+    info.dirIno = 18446744073709551615ull;
+    info.dirDev = 2049;
+    EXPECT_EQ(KvRunNoteText(info),
+              "KV run note 1\n4242\nbuild-7\n1765900000\n&KV_0003\n18446744073709551615 2049\n");
+    KvRunNoteInfo whole;
+    ASSERT_TRUE(KvParseRunNote(KvRunNoteText(info), whole));
+    EXPECT_EQ(whole.item, "&KV_0003");
+    EXPECT_EQ(whole.dirIno, 18446744073709551615ull);
+    EXPECT_EQ(whole.dirDev, 2049u);
     const std::string head = kKvRunNoteHead;
+    for (const std::string &bad :
+         {head + "12\nh\n5\n&KV_0003\n", head + "12\nh\n5\n&KV_0003\n7 8\nmore\n",
+          head + "12\nh\n5\na/b\n7 8\n", head + "12\nh\n5\n\n7 8\n", head + "12\nh\n5\nx\n7\n",
+          head + "12\nh\n5\nx\n7 -8\n", head + "12\nh\n5\nx\n7 8", head + "12\nh\n5\nx\n7  8\n"}) {
+        KvRunNoteInfo kept = back;
+        EXPECT_FALSE(KvParseRunNote(bad, kept)) << bad;
+        EXPECT_EQ(kept.item, "");
+    }
     for (const std::string &bad :
          {std::string(), head, head + "12\nh\n5", // no last line end
           head + "0\nh\n5\n", head + "012\nh\n5\n", head + "99999999\nh\n5\n", head + "12\n\n5\n",
@@ -259,7 +290,7 @@ TEST_F(RunNoteTest, AModulesFilesGoByTheirFixedNames) {
                           "&KV_00012_CHENQI.JSR", "&KV_0001_CHENQI.JSR.bak"})
         WriteRaw(dir / n, "old");
     Tick();
-    Note("&KV_0001", ::geteuid(), ::geteuid());
+    Note("&KV_0001", ::geteuid(), ::geteuid(), 0, true); // an older KV's: its name alone counts
     Tick();
     WriteRaw(dir / "&kv_0001_chenqi.jsr", "new results");
     EXPECT_NE(KvClearUnfinishedRuns(G_strWorkPath).Text(), "");
@@ -411,8 +442,10 @@ TEST_F(RunNoteTest, ARunVoidsTheItemsDeadNotesOrIsRefusedByOneItMayNotVoid) {
     const std::string said = kv_user::Run(Member(kOwner), [&] { return run("refused run"); });
     EXPECT_EQ(said.substr(0, 8), "refused\n") << said;
     EXPECT_NE(said.find(kept.string()), std::string::npos) << said;
-    EXPECT_NE(said.find("用户号 " + std::to_string(kRunner)), std::string::npos) << said;
+    EXPECT_NE(said.find("用户“" + KvUserName(kRunner) + "”"), std::string::npos) << said;
     EXPECT_NE(said.find("它的所有者或所在文件夹的所有者可以删除它"), std::string::npos) << said;
+    EXPECT_NE(said.find("项目“顶板一”（&KV_0001）"), std::string::npos) << said;
+    EXPECT_NE(said.find("文件夹的所有者：用户“" + KvUserName(0) + "”"), std::string::npos) << said;
     EXPECT_NE(said.find(kKvRunNotStarted), std::string::npos) << said;
     EXPECT_EQ(ReadRaw(dir / kBook), "whole run's book");
     EXPECT_EQ(Notes(), std::vector<std::string>{kept.filename().string()});
@@ -649,7 +682,7 @@ TEST_F(RunNoteTest, AnotherMembersFileAtThisUsersNoteNameIsNoRunOfThisUsers) {
     });
     EXPECT_EQ(said.substr(0, 8), "refused\n") << said;
     EXPECT_EQ(said.find("正在另一个KV窗口中计算"), std::string::npos) << said;
-    EXPECT_NE(said.find("用户号 " + std::to_string(kOwner)), std::string::npos) << said;
+    EXPECT_NE(said.find("用户“" + KvUserName(kOwner) + "”"), std::string::npos) << said;
     EXPECT_EQ(ReadRaw(dir / kBook), "old book");
 }
 
@@ -669,6 +702,7 @@ TEST_F(RunNoteTest, ANoteTakesItsRecordsGroupAndModeElseTheFolders) {
         {"the record's, never its execute bits", 0775, 0755, 0664},
         {"a group folder's", 0, 02775, 0664},
         {"a folder of its owner's", 0, 0755, 0644},
+        {"a private record's, still read by the group", 0600, 0755, 0640},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -687,6 +721,276 @@ TEST_F(RunNoteTest, ANoteTakesItsRecordsGroupAndModeElseTheFolders) {
         EXPECT_EQ(st.st_mode & 07777, row.note);
         EXPECT_EQ(st.st_gid, kGroup);
     }
+}
+
+// The step a child of KillsAtEachStepOfTheNotesMakingLeaveNoNote ends at.
+int g_dieAt = 0;
+void DieAtStep(int step) {
+    if (step == g_dieAt)
+        ::_exit(0);
+}
+
+// A run killed at each step of its note's making (with and without unnamed
+// files): no note at its name, nothing an opening clears, and a later whole
+// run of the item is never cleared; a temporary name left is removed by the
+// next opening.
+TEST_F(RunNoteTest, KillsAtEachStepOfTheNotesMakingLeaveNoNote) {
+    const std::string name = KvRunNoteName("&KV_0001", ::geteuid());
+    for (const bool tmpfile : {true, false})
+        for (int step = kRunNoteStepOpened; step <= kRunNoteStepWritten; ++step) {
+            SCOPED_TRACE(std::string(tmpfile ? "O_TMPFILE" : "temporary name") + ", step " +
+                         std::to_string(step));
+            OldSet();
+            const pid_t child = ::fork();
+            if (child == 0) {
+                g_dieAt = step;
+                KvSetRunNoteStepHook(DieAtStep);
+                KvSetRunNoteWithoutTmpfile(!tmpfile);
+                KvRunFiles run(Item(), "&KV_0001.dat");
+                KvScriptedResponder box;
+                run.CheckWritable();
+                ::_exit(3); // the step was never reached
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            EXPECT_FALSE(fs::exists(dir / name));
+            Tick();
+            {
+                KvRunFiles run(Item(), "&KV_0001.dat");
+                KvScriptedResponder box;
+                ASSERT_TRUE(run.CheckWritable());
+                EXPECT_TRUE(box.questions.empty());
+                KvWriteTextFile(G_strWorkPath + kBook, "whole run's book", KvWriteKind::Book);
+                run.Written(G_strWorkPath + kBook, true);
+            }
+            EXPECT_EQ(KvClearUnfinishedRuns(G_strWorkPath).Text(), "");
+            EXPECT_EQ(ReadRaw(dir / kBook), "whole run's book");
+            EXPECT_TRUE(Notes().empty()); // the temporary one too
+        }
+}
+
+// A note is no note of another item or, with several names, of another
+// folder: linked at another item's name here, or into another project at the
+// same item's name, it clears nothing there; a one-name copy of a killed run's
+// note (cp -a, tar) is honoured as before, and so is the original beside its
+// link.
+TEST_F(RunNoteTest, ANoteCountsOnlyForTheItemAndFolderItNames) {
+    const fs::path other = dir.string() + ".other";
+    struct Row {
+        const char *name;
+        bool link;          // else a copy of one name
+        const char *item;   // the name it is given
+        bool otherFolder;   // in the other project
+        bool cleared;       // the files there written since go
+    } rows[] = {
+        {"linked at another item's name", true, "&KV_0002", false, false},
+        {"linked into another project", true, "&KV_0001", true, false},
+        {"copied into another project", false, "&KV_0001", true, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(other);
+        fs::create_directory(other);
+        OldSet();
+        const fs::path note = Note("&KV_0001", ::geteuid(), ::geteuid());
+        const fs::path there = row.otherFolder ? other : dir;
+        const std::string record = std::string(row.item) + ".dat";
+        const std::string book = std::string(row.item) + ".RTF";
+        WriteRaw(there / record, Utf8ToGbk("XB\n##Name,二\n##ChaXun,表,," + book + "\n##End\n"));
+        Tick();
+        WriteRaw(there / book, "a run's book written after the note");
+        WriteRaw(dir / kBook, "the killed run's book");
+        const fs::path at = there / KvRunNoteName(row.item, ::geteuid());
+        if (row.link)
+            fs::create_hard_link(note, at);
+        else
+            fs::copy_file(note, at);
+        struct timespec old[2] = {{1, 0}, {1, 0}}; // as old as the original note
+        ::utimensat(AT_FDCWD, at.c_str(), old, 0);
+        const std::string said = KvClearUnfinishedRuns(there.string()).Text();
+        EXPECT_EQ(fs::exists(there / book), !row.cleared) << said;
+        if (row.otherFolder) {
+            EXPECT_EQ(KvClearUnfinishedRuns(G_strWorkPath).Text().find("请重新计算") !=
+                          std::string::npos,
+                      true);
+        }
+        EXPECT_FALSE(fs::exists(dir / kBook)); // the original honoured where it lies
+        fs::remove(there / record);
+        fs::remove(there / book);
+        fs::remove(at);
+        fs::remove(note);
+    }
+    fs::remove_all(other);
+}
+
+// A dead note this user may neither remove nor empty refuses the run only
+// where its owner could write the item's files: a planted 0644 note of a
+// member who may write none of them lets the run go on, named in its box; a
+// killed run's note that a hard-link backup keeps under a second name refuses
+// it, its box saying the backup's name is why it stays.
+TEST_F(RunNoteTest, AStuckNoteRefusesTheRunOnlyWhereItsOwnerCouldWriteItsFiles) {
+    if (!root)
+        GTEST_SKIP() << "needs other users";
+    const fs::path backup = dir.string() + ".backup";
+    struct Row {
+        const char *name;
+        mode_t files; // the item's files, kOwner's
+        bool backedUp;
+        bool ran;
+        const char *said;
+    } rows[] = {
+        {"planted, its owner may write nothing", 0644, false, true, "本次计算照常进行"},
+        {"a hard-link backup keeps it", 0664, true, false, "硬链接备份"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(dir);
+        fs::remove_all(backup);
+        fs::create_directory(dir);
+        fs::create_directory(backup);
+        ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), 01775), 0); // sticky: no member removes another's note
+        OldSet();
+        for (const char *n : {"&KV_0001.dat", kBook, kDrawing}) {
+            ASSERT_EQ(::chown((dir / n).c_str(), kOwner, kGroup), 0);
+            ASSERT_EQ(::chmod((dir / n).c_str(), row.files), 0);
+        }
+        const fs::path note = Note("&KV_0001", kRunner, kRunner);
+        ASSERT_EQ(::chmod(note.c_str(), row.backedUp ? 0664 : 0644), 0);
+        if (row.backedUp)
+            fs::create_hard_link(note, backup / note.filename());
+        const std::string said = kv_user::Run(Member(kOwner), [] {
+            KvRunFiles files(Item(), "&KV_0001.dat");
+            KvScriptedResponder box;
+            const bool ran = files.CheckWritable();
+            std::string t = ran ? "ran\n" : "refused\n";
+            for (const auto &q : box.questions)
+                t += q.text + "\n";
+            return t;
+        });
+        EXPECT_EQ(said.substr(0, 4) == "ran\n", row.ran) << said;
+        EXPECT_NE(said.find(row.said), std::string::npos) << said;
+        EXPECT_NE(said.find(note.string()), std::string::npos) << said;
+        EXPECT_TRUE(fs::exists(note));
+        EXPECT_EQ(ReadRaw(dir / kBook), "old book");
+    }
+    fs::remove_all(backup);
+}
+
+// Another member may not cut a live note of a colleague whose record it may
+// not write: after its try and a kill, the killed run's book still goes.
+TEST_F(RunNoteTest, AMemberCannotVoidALiveNoteByCuttingIt) {
+    if (!root)
+        GTEST_SKIP() << "needs other users";
+    ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 03775), 0);
+    OldSet();
+    for (const char *n : {"&KV_0001.dat", kBook, kDrawing}) {
+        ASSERT_EQ(::chown((dir / n).c_str(), kRunner, kGroup), 0);
+        ASSERT_EQ(::chmod((dir / n).c_str(), 0644), 0);
+    }
+    Tick();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (!kv_user::Become(Member(kRunner)))
+            ::_exit(1);
+        KvRunFiles run(Item(), "&KV_0001.dat");
+        KvScriptedResponder box;
+        if (run.CheckWritable()) {
+            Tick();
+            KvWriteTextFile(G_strWorkPath + kBook, "killed run's book", KvWriteKind::Book);
+            (void)!::write(ready[1], "w", 1);
+        }
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    const fs::path note = dir / KvRunNoteName("&KV_0001", kRunner);
+    const char cut = kv_user::RunChar(Member(kTaker), [&note] {
+        const int fd = ::open(note.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        return fd >= 0 ? 'c' : errno == EACCES ? 'a' : 'e';
+    });
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(cut, 'a');
+    ASSERT_GT(fs::file_size(note), 0u);
+    const std::string said = KvClearUnfinishedRuns(G_strWorkPath).Text();
+    EXPECT_FALSE(fs::exists(dir / kBook)) << said;
+    EXPECT_NE(said.find("&KV_0001"), std::string::npos) << said;
+}
+
+// A run that finds a dead note of the item honours it first: the killed run's
+// book goes and the item is named, before this run writes; killed before its
+// own first write, the next opening finds nothing of the killed run's left.
+TEST_F(RunNoteTest, ARunThatMeetsADeadNoteClearsWhatItCovered) {
+    if (!root)
+        GTEST_SKIP() << "needs other users";
+    ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 03775), 0);
+    OldSet();
+    for (const char *n : {"&KV_0001.dat", kBook, kDrawing}) {
+        ASSERT_EQ(::chown((dir / n).c_str(), kOwner, kGroup), 0);
+        ASSERT_EQ(::chmod((dir / n).c_str(), 0664), 0);
+    }
+    const fs::path note = Note("&KV_0001", kRunner, kRunner);
+    ASSERT_EQ(::chmod(note.c_str(), 0664), 0);
+    Tick();
+    WriteRaw(dir / kBook, "killed run's book");
+    const std::string said = kv_user::Run(Member(kOwner), [] {
+        auto *files = new KvRunFiles(Item(), "&KV_0001.dat"); // killed: never ended
+        KvScriptedResponder box;
+        std::string t = files->CheckWritable() ? "ran\n" : "refused\n";
+        for (const auto &q : box.questions)
+            t += q.text + "\n";
+        return t;
+    });
+    EXPECT_EQ(said.substr(0, 4), "ran\n") << said;
+    EXPECT_NE(said.find("项目“顶板一”（&KV_0001）"), std::string::npos) << said;
+    EXPECT_NE(said.find("请重新计算"), std::string::npos) << said;
+    EXPECT_TRUE(!fs::exists(dir / kBook) || ReadRaw(dir / kBook).empty());
+    EXPECT_TRUE(fs::exists(dir / KvRunNoteName("&KV_0001", kOwner)));
+    const std::string next = kv_user::Run(
+        Member(kTaker), [] { return "ok\n" + KvClearUnfinishedRuns(G_strWorkPath).Text(); });
+    EXPECT_EQ(next.substr(0, 3), "ok\n");
+    EXPECT_TRUE(!fs::exists(dir / kBook) || ReadRaw(dir / kBook).empty());
+    EXPECT_EQ(ReadRaw(dir / "&KV_0001.dat"), Utf8ToGbk(kRecordText));
+}
+
+// A project opened for looking only makes no note.
+TEST_F(RunNoteTest, AProjectOnlyLookedAtMakesNoNote) {
+    OldSet();
+    KvNoteOpenedWorkDir(G_strWorkPath);
+    KvMarkOpenedWorkDirLookOnly();
+    bool refused = true;
+    EXPECT_EQ(KvStartRunNote("&KV_0001", refused), nullptr);
+    KvForgetOpenedWorkDir();
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(Notes().empty());
+}
+
+// Notes of items with no file here, which this user may not remove, are
+// counted in the box and never opened (none of them is "读不出").
+TEST_F(RunNoteTest, NotesOfItemsWithoutFilesAreCountedUnopened) {
+    if (!root)
+        GTEST_SKIP() << "needs other users";
+    ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+    OldSet();
+    for (int i = 0; i < 3; ++i) {
+        const fs::path n = Note("&KV_00" + std::to_string(50 + i), kRunner, kRunner);
+        ASSERT_EQ(::chmod(n.c_str(), 0600), 0); // no other member reads it
+    }
+    const std::string said = kv_user::Run(
+        Member(kTaker), [] { return "ok\n" + KvClearUnfinishedRuns(G_strWorkPath).Text(); });
+    EXPECT_NE(said.find("另有3个计算记录"), std::string::npos) << said;
+    EXPECT_EQ(said.find("读不出"), std::string::npos) << said;
+    EXPECT_EQ(Notes().size(), 3u);
 }
 
 } // namespace
