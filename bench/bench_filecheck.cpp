@@ -3,19 +3,23 @@
 // frame's first run writes), in the case the record gives them. The counter
 // is the number of times the directory is listed per check: the run's list
 // made (each name resolved and listed once) and every file checked; one check
-// lists it once; a run's note adds one small file made and removed per run.
+// lists it once; a run's note adds one small file made and removed per run,
+// and no listing of its own (it reads the run's kept listing: one per run).
 // A save of one record there lists its folder once (for the
 // copies of old bytes it voids) and resolves no path while no failure is kept.
 #include "bench_dirs.h"
 #include "bench_io.h"
 #include "corekit.h"
 #include "winapi.h"
+#include "winapi/run_note.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -80,15 +84,67 @@ void BM_RunNoteAmong2000(benchmark::State &state) {
     record.m_strFileName = "&KV_0007";
     record.AddResult("calc", "&KV_0007.DXF", "&KV_0007.RTF");
     const KvBenchSyncCount syncs;
+    long listings = 0, runs = 0;
     for (auto _ : state) {
-        KvRunFiles run(record, "&KV_0007.DAT");
-        benchmark::DoNotOptimize(run.CheckWritable());
+        const long before = KvBenchListings();
+        {
+            KvRunFiles run(record, "&KV_0007.DAT");
+            benchmark::DoNotOptimize(run.CheckWritable());
+        }
+        listings += KvBenchListings() - before;
+        ++runs;
     }
     syncs.Report(state, "fsyncs_per_run");
+    state.counters["dir_reads_per_run"] =
+        benchmark::Counter(runs ? static_cast<double>(listings) / static_cast<double>(runs) : 0);
     G_strWorkPath = oldWork;
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_RunNoteAmong2000)->Unit(benchmark::kMicrosecond);
+
+// The opening's look at run notes in a project of 200 items (a record, a book
+// and a drawing each) in a sticky group folder, plain (0) and among 10,000
+// dead notes of another member, of items with no file here, that the opener
+// may not remove (10000): those can clear nothing and are counted, never
+// opened. Made as root; the opening runs as another user (its effective uid).
+void BM_OpeningAmongDeadNotes(benchmark::State &state) {
+    if (::geteuid() != 0) {
+        state.SkipWithError("needs root, to make another member's notes");
+        return;
+    }
+    const std::filesystem::path dir = KvBenchWorkDir("kv_bench_opening");
+    ::chmod(dir.c_str(), 01777);
+    const auto make = [&dir](const std::string &name, const std::string &text, uid_t owner) {
+        if (FILE *f = std::fopen((dir / name).c_str(), "w")) {
+            std::fputs(text.c_str(), f);
+            std::fclose(f);
+        }
+        if (owner)
+            (void)!::chown((dir / name).c_str(), owner, owner);
+    };
+    constexpr uid_t kMember = 4711, kOpener = 4712;
+    for (int i = 0; i < 200; ++i) {
+        const std::string item = "&KV_" + std::to_string(1000 + i);
+        make(item + ".DAT", "XB\n##Name,x\n##ChaXun,x," + item + ".DXF," + item + ".RTF\n##End\n",
+             kOpener);
+        make(item + ".RTF", "book", kOpener);
+        make(item + ".DXF", "drawing", kOpener);
+    }
+    for (long i = 0; i < state.range(0); ++i)
+        make(".&KV_" + std::to_string(20000 + i) + ".kvrun" + std::to_string(kMember),
+             std::string(kKvRunNoteHead) + "1\nh\n1\n", kMember);
+    if (::seteuid(kOpener) != 0) {
+        state.SkipWithError("cannot take another user's id");
+        return;
+    }
+    size_t counted = 0;
+    for (auto _ : state)
+        counted = KvClearUnfinishedRuns(dir.string()).unopened;
+    (void)!::seteuid(0);
+    state.counters["notes_counted_unopened"] = static_cast<double>(counted);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_OpeningAmongDeadNotes)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveOneRecordAmong2000(benchmark::State &state) {
     const std::filesystem::path dir = KvBenchWorkDir("kv_bench_filesave");

@@ -240,6 +240,13 @@ std::string KvDirNames::Resolve(const std::string &path) {
     const int dfd = FolderToMatchIn(p, name);
     if (dfd < 0)
         return p;
+    // A scope's listing of the folder, where one is kept, serves this one's
+    // too: a run's check and its note list the folder once.
+    std::string kept;
+    if (dirs_.find(dir) == dirs_.end() && ResolveKept(dfd, name, kept)) {
+        ::close(dfd);
+        return dir + kept;
+    }
     auto it = dirs_.find(dir);
     if (it == dirs_.end()) {
         it = dirs_.emplace(dir, std::map<std::string, std::string>()).first;

@@ -61,14 +61,6 @@ bool ReadNumber(std::string_view s, long long lo, long long hi, long long &value
 
 using kv_file::SameFile;
 
-// The names of the run's listing of the folder that belong to the item: its
-// record, its module's files, its notes (folded names compared).
-bool OfItem(const std::string &entry, const std::string &foldedItem) {
-    const std::string f = KvFoldedName(entry);
-    const size_t at = f[0] == '.' ? 1 : 0;
-    return f.compare(at, foldedItem.size(), foldedItem) == 0;
-}
-
 // A note takes the group and mode of its item's record, as a file that
 // replaces another takes that file's, so that every member who may write the
 // item's files may also void a note a killed run left, in any shared folder;
@@ -831,11 +823,16 @@ KvUnfinishedRuns KvClearUnfinishedRuns(const std::string &dirIn) {
             ::close(o.dfd);
         return {};
     }
+    // Whose notes this user may remove here, judged once for the folder: in a
+    // sticky folder not its own, only its own (a note another user's name
+    // names is that user's file, or void).
+    const uid_t me = ::geteuid();
     const bool mayRemove = ::faccessat(o.dfd, ".", W_OK | X_OK, 0) == 0;
+    const bool onlyOwn = (o.dirSt.st_mode & S_ISVTX) && me != 0 && o.dirSt.st_uid != me;
     for (const auto &[entry, note] : ReadFolder(o)) {
         // A note of an item with no file here clears nothing: where it may not
         // be removed either, it is counted, never opened.
-        if (!HasFiles(o, note.first) && !(mayRemove && KvMayReplaceAt(o.dfd, entry))) {
+        if (!HasFiles(o, note.first) && !(mayRemove && (!onlyOwn || note.second == me))) {
             ++o.out.unopened;
             continue;
         }
@@ -921,9 +918,8 @@ namespace {
 // named in a box), then made void. One this user may not void refuses the run
 // where its owner could write the item's files, named with the item, its
 // owner and the folder's owner; elsewhere the run goes on and the box names
-// it. listing: the run's listing of the folder; names: its entries of the item.
+// it. names: the item's entries in the run's listing of the folder.
 bool TakeOverDeadNotes(int dirFd, const std::string &item, const std::string &dirPath,
-                       const std::vector<std::string> &listing,
                        const std::vector<std::string> &names, bool &refused) {
     std::vector<std::pair<std::string, uid_t>> notes;
     for (const std::string &entry : names) {
@@ -941,7 +937,7 @@ bool TakeOverDeadNotes(int dirFd, const std::string &item, const std::string &di
             ::close(o.dfd);
         return true;
     }
-    for (const std::string &n : listing)
+    for (const std::string &n : KvFolderNamesStartingWith(dirFd, ""))
         o.Add(n);
     std::sort(notes.begin(), notes.end());
     std::string stuck; // the first note that refuses the run
@@ -1006,15 +1002,12 @@ std::shared_ptr<KvRunNote> KvStartRunNote(const std::string &item, bool &refused
         ::close(dirFd);
         return nullptr;
     }
-    // The run's one listing of the folder (the one its scope keeps, where it
-    // keeps one): the item's record and notes among it.
-    const std::vector<std::string> listing = KvFolderNamesStartingWith(dirFd, "");
-    const std::string folded = KvFoldedName(item);
-    std::vector<std::string> names;
-    for (const std::string &n : listing)
-        if (OfItem(n, folded))
-            names.push_back(n);
-    if (!TakeOverDeadNotes(dirFd, item, path.substr(0, path.size() - name.size()), listing, names,
+    // From the run's one listing of the folder (the one its scope keeps): the
+    // item's record and notes.
+    std::vector<std::string> names = KvFolderNamesStartingWith(dirFd, item + ".");
+    for (std::string &n : KvFolderNamesStartingWith(dirFd, "." + item + "."))
+        names.push_back(std::move(n));
+    if (!TakeOverDeadNotes(dirFd, item, path.substr(0, path.size() - name.size()), names,
                            refused)) {
         ::close(dirFd);
         return nullptr;
