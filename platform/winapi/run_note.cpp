@@ -9,8 +9,8 @@
 #include "corekit/file_ops.h"
 #include "corekit/read_kind.h"
 #include "corekit/safe_open.h"
-#include "corekit/write_failure.h"
 #include "corekit/workdir_id.h"
+#include "corekit/write_failure.h"
 #include "corekit/write_kind.h"
 #include "winapi.h"
 #include "winapi/process_seen.h"
@@ -57,6 +57,12 @@ std::string ThisHost() {
 
 bool ReadNumber(std::string_view s, long long lo, long long hi, long long &value) {
     return !s.empty() && (s[0] != '0' || s.size() == 1) && KvDecimal<long long>(s, lo, hi, value);
+}
+
+// An inode or device number: any unsigned 64-bit value, written without leading zeros.
+bool ReadId(std::string_view s, unsigned long long &value) {
+    return !s.empty() && (s[0] != '0' || s.size() == 1) &&
+           KvDecimal<unsigned long long>(s, 0, ~0ULL, value);
 }
 
 using kv_file::SameFile;
@@ -417,12 +423,10 @@ bool KvParseRunNote(const std::string &text, KvRunNoteInfo &info) {
     if (lines.size() == 5) {
         const std::string_view folder = lines[4];
         const size_t space = folder.find(' ');
-        constexpr unsigned long long kMax = ~0ULL;
         r.item = std::string(lines[3]);
         if (!KvIsBareFileName(r.item) || r.item.size() > NAME_MAX ||
-            space == std::string_view::npos ||
-            !KvDecimal<unsigned long long>(folder.substr(0, space), 0, kMax, r.dirIno) ||
-            !KvDecimal<unsigned long long>(folder.substr(space + 1), 0, kMax, r.dirDev))
+            space == std::string_view::npos || !ReadId(folder.substr(0, space), r.dirIno) ||
+            !ReadId(folder.substr(space + 1), r.dirDev))
             return false;
     }
     info = std::move(r);
@@ -654,8 +658,9 @@ Honoured Honour(Opening &o, const std::string &entry, const std::string &item, u
             Left(o, entry, st.st_uid, "读不出，没有照它清理", true, st);
             return Honoured::Gone;
         }
-        Left(o, entry, st.st_uid, "读不出，没有照它清理；" + StuckWhy(o, FilesOf(o, item), st, uid, *refusesRuns),
-             true, st);
+        Left(o, entry, st.st_uid,
+             "读不出，没有照它清理；" + StuckWhy(o, FilesOf(o, item), st, uid, *refusesRuns), true,
+             st);
         return Honoured::Stuck;
     }
     KvRunNoteInfo info;
@@ -914,19 +919,18 @@ namespace {
 // Before the run's note is made: every note of the item left by a run that is
 // gone (this user's own at its name too) is taken over, so that no note
 // outlives this run and clears its files at a later opening, and no killed
-// run's file outlives the note that covered it: honoured as the opening honours it (what it covers cleared and
-// named in a box), then made void. One this user may not void refuses the run
-// where its owner could write the item's files, named with the item, its
-// owner and the folder's owner; elsewhere the run goes on and the box names
-// it. names: the item's entries in the run's listing of the folder.
+// run's file outlives the note that covered it: honoured as the opening honours it (what it covers
+// cleared and named in a box), then made void. One this user may not void refuses the run where its
+// owner could write the item's files, named with the item, its owner and the folder's owner;
+// elsewhere the run goes on and the box names it. names: the item's entries in the run's listing of
+// the folder.
 bool TakeOverDeadNotes(int dirFd, const std::string &item, const std::string &dirPath,
                        const std::vector<std::string> &names, bool &refused) {
     std::vector<std::pair<std::string, uid_t>> notes;
     for (const std::string &entry : names) {
         std::string named;
         uid_t uid = 0;
-        if (KvParseRunNoteName(entry, named, uid) &&
-            KvFoldedName(named) == KvFoldedName(item))
+        if (KvParseRunNoteName(entry, named, uid) && KvFoldedName(named) == KvFoldedName(item))
             notes.push_back({entry, uid});
     }
     if (notes.empty())
@@ -966,7 +970,8 @@ bool TakeOverDeadNotes(int dirFd, const std::string &item, const std::string &di
             KvMessageBox(told + "\n本次计算照常进行。", std::string(), MB_OK | MB_ICONWARNING);
         return true;
     }
-    const std::string shown = "项目“" + (files.title.empty() ? item : files.title) + "”（" + item + "）";
+    const std::string shown =
+        "项目“" + (files.title.empty() ? item : files.title) + "”（" + item + "）";
     return Refuse((o.out.runs.empty() ? std::string() : o.out.Text() + "\n\n") + shown +
                       "有一次没有完成的计算留下的计算记录“" + dirPath + stuck + "”（属于用户“" +
                       KvUserName(stuckOwner) + "”），本用户不能删除也不能清空它" +

@@ -46,7 +46,7 @@ constexpr uid_t kOwner = kv_seam::kForeignId;        // the records' owner, a me
 constexpr uid_t kTaker = kv_seam::kForeignId + 1;    // who opens the project, a member
 constexpr uid_t kLeaver = kv_seam::kForeignId + 2;   // who left a copy, a member
 constexpr uid_t kStranger = kv_seam::kForeignId + 3; // not a member
-const uid_t kUnknown = kv_user::FreeUid(); // unknown to the system
+const uid_t kUnknown = kv_user::FreeUid();           // unknown to the system
 
 // The system's group lists as the tests' uids would have them: each its own
 // group, the members the folder's too; kUnknown no list at all.

@@ -1,6 +1,7 @@
-// A run's note, read by the next opening: one whose fields are out of range,
-// cut short or followed by more is refused with the info unchanged; what is
-// read writes back to the same text.
+// A run's note, read by the next opening (three lines of an older KV's, or
+// five naming its item and folder): one whose fields are out of range, cut
+// short or followed by more is refused with the info unchanged; what is read
+// writes back to the same text.
 #include "fuzz_support.h"
 
 #include "winapi/run_note.h"
@@ -10,11 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     KvRunNoteInfo first;
     first.host = "unchanged";
     if (!KvParseRunNote(text, first)) {
-        KV_FUZZ_CHECK(first.pid == 0 && first.host == "unchanged" && first.time == 0);
+        KV_FUZZ_CHECK(first.pid == 0 && first.host == "unchanged" && first.time == 0 &&
+                      first.item.empty() && first.dirIno == 0 && first.dirDev == 0);
         return 0;
     }
     KV_FUZZ_CHECK(first.pid > 0 && first.time >= 0 && !first.host.empty());
     KV_FUZZ_CHECK(first.host.find('\n') == std::string::npos);
+    KV_FUZZ_CHECK(first.item.empty() || KvIsBareFileName(first.item));
     KV_FUZZ_CHECK(KvRunNoteText(first) == text);
     // The name of a note: what it gives back names the same note.
     std::string item;

@@ -20,8 +20,8 @@ void FailWriteFrom(int n, int err = ENOSPC);
 // The same for pwrite(), counted apart (a run's note is written with it).
 void FailPwriteFrom(int n, int err = ENOSPC);
 // Every openat() that makes a file new (with O_CREAT, of a name
-// in the folder dir, or unnamed there with O_TMPFILE) fails with err until Reset(): a disk with no inode or
-// quota left; dir matched as DenyWrite matches.
+// in the folder dir, or unnamed there with O_TMPFILE) fails with err until Reset(): a disk with no
+// inode or quota left; dir matched as DenyWrite matches.
 void FailCreateIn(const std::string &dir, int err = ENOSPC);
 // The n-th rename() from now fails with err (that one only); 0 disarms.
 void FailRename(int n, int err = ENOSPC);

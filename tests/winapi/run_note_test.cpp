@@ -140,7 +140,8 @@ TEST(RunNoteText, ReadsWhatIsWrittenAndNothingElse) {
     for (const std::string &bad :
          {head + "12\nh\n5\n&KV_0003\n", head + "12\nh\n5\n&KV_0003\n7 8\nmore\n",
           head + "12\nh\n5\na/b\n7 8\n", head + "12\nh\n5\n\n7 8\n", head + "12\nh\n5\nx\n7\n",
-          head + "12\nh\n5\nx\n7 -8\n", head + "12\nh\n5\nx\n7 8", head + "12\nh\n5\nx\n7  8\n"}) {
+          head + "12\nh\n5\nx\n7 -8\n", head + "12\nh\n5\nx\n07 8\n", head + "12\nh\n5\nx\n7 8",
+          head + "12\nh\n5\nx\n7  8\n"}) {
         KvRunNoteInfo kept = back;
         EXPECT_FALSE(KvParseRunNote(bad, kept)) << bad;
         EXPECT_EQ(kept.item, "");
@@ -779,10 +780,10 @@ TEST_F(RunNoteTest, ANoteCountsOnlyForTheItemAndFolderItNames) {
     const fs::path other = dir.string() + ".other";
     struct Row {
         const char *name;
-        bool link;          // else a copy of one name
-        const char *item;   // the name it is given
-        bool otherFolder;   // in the other project
-        bool cleared;       // the files there written since go
+        bool link;        // else a copy of one name
+        const char *item; // the name it is given
+        bool otherFolder; // in the other project
+        bool cleared;     // the files there written since go
     } rows[] = {
         {"linked at another item's name", true, "&KV_0002", false, false},
         {"linked into another project", true, "&KV_0001", true, false},
