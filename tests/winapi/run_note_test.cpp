@@ -104,6 +104,52 @@ class RunNoteTest : public KvMembersWorkDirTest {
         ::chown(p.c_str(), owner, kGroup);
         return p;
     }
+    // The old set in a shared folder (root's, the group's, of mode folder), its
+    // files owner's, of mode files, in the group.
+    void SharedSet(mode_t folder, uid_t owner, mode_t files) {
+        ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), folder), 0);
+        OldSet();
+        for (const char *n : {"&KV_0001.dat", kBook, kDrawing}) {
+            ASSERT_EQ(::chown((dir / n).c_str(), owner, kGroup), 0);
+            ASSERT_EQ(::chmod((dir / n).c_str(), files), 0);
+        }
+    }
+    // A run of the item in a child (of uid, where given) that writes its book
+    // (where book is given) after its check and then waits to be killed
+    // (KillRun); -1 where its check refused it.
+    pid_t StartRun(const char *book, uid_t uid = 0) {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return -1;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (uid != 0 && !kv_user::Become(Member(uid)))
+                ::_exit(1);
+            KvRunFiles run(Item(), "&KV_0001.dat");
+            KvScriptedResponder box;
+            if (run.CheckWritable()) {
+                if (book) {
+                    Tick();
+                    KvWriteTextFile(G_strWorkPath + kBook, book, KvWriteKind::Book);
+                }
+                (void)!::write(ready[1], "w", 1);
+            }
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char c = 0;
+        const bool started = ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+        if (!started)
+            KillRun(child);
+        return started ? child : -1;
+    }
+    static void KillRun(pid_t child) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
     std::vector<std::string> Notes() const {
         std::vector<std::string> found;
         for (const auto &e : fs::directory_iterator(dir))
@@ -240,29 +286,9 @@ TEST_F(RunNoteTest, ARunKilledAfterItsFirstWriteLeavesNoBookOfItsOwn) {
         SCOPED_TRACE(wrote);
         OldSet();
         Tick();
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            KvRunFiles run(Item(), "&KV_0001.dat");
-            KvScriptedResponder box;
-            if (run.CheckWritable()) {
-                if (wrote) {
-                    Tick();
-                    KvWriteTextFile(G_strWorkPath + kBook, "new book, its pictures to come",
-                                    KvWriteKind::Book);
-                }
-                (void)!::write(ready[1], "w", 1);
-            }
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char c = 0;
-        ASSERT_EQ(::read(ready[0], &c, 1), 1);
-        ::close(ready[0]);
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+        const pid_t child = StartRun(wrote ? "new book, its pictures to come" : nullptr);
+        ASSERT_GT(child, 0);
+        KillRun(child);
         ASSERT_EQ(Notes().size(), 1u);
 
         const KvUnfinishedRuns out = KvClearUnfinishedRuns(G_strWorkPath);
@@ -850,13 +876,7 @@ TEST_F(RunNoteTest, AStuckNoteRefusesTheRunOnlyWhereItsOwnerCouldWriteItsFiles) 
         fs::remove_all(backup);
         fs::create_directory(dir);
         fs::create_directory(backup);
-        ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
-        ASSERT_EQ(::chmod(dir.c_str(), 01775), 0); // sticky: no member removes another's note
-        OldSet();
-        for (const char *n : {"&KV_0001.dat", kBook, kDrawing}) {
-            ASSERT_EQ(::chown((dir / n).c_str(), kOwner, kGroup), 0);
-            ASSERT_EQ(::chmod((dir / n).c_str(), row.files), 0);
-        }
+        SharedSet(01775, kOwner, row.files); // sticky: no member removes another's note
         const fs::path note = Note("&KV_0001", kRunner, kRunner);
         ASSERT_EQ(::chmod(note.c_str(), row.backedUp ? 0664 : 0644), 0);
         if (row.backedUp)
@@ -884,41 +904,16 @@ TEST_F(RunNoteTest, AStuckNoteRefusesTheRunOnlyWhereItsOwnerCouldWriteItsFiles) 
 TEST_F(RunNoteTest, AMemberCannotVoidALiveNoteByCuttingIt) {
     if (!root)
         GTEST_SKIP() << "needs other users";
-    ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
-    ASSERT_EQ(::chmod(dir.c_str(), 03775), 0);
-    OldSet();
-    for (const char *n : {"&KV_0001.dat", kBook, kDrawing}) {
-        ASSERT_EQ(::chown((dir / n).c_str(), kRunner, kGroup), 0);
-        ASSERT_EQ(::chmod((dir / n).c_str(), 0644), 0);
-    }
+    SharedSet(03775, kRunner, 0644);
     Tick();
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (!kv_user::Become(Member(kRunner)))
-            ::_exit(1);
-        KvRunFiles run(Item(), "&KV_0001.dat");
-        KvScriptedResponder box;
-        if (run.CheckWritable()) {
-            Tick();
-            KvWriteTextFile(G_strWorkPath + kBook, "killed run's book", KvWriteKind::Book);
-            (void)!::write(ready[1], "w", 1);
-        }
-        ::pause();
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::close(ready[0]);
+    const pid_t child = StartRun("killed run's book", kRunner);
+    ASSERT_GT(child, 0);
     const fs::path note = dir / KvRunNoteName("&KV_0001", kRunner);
     const char cut = kv_user::RunChar(Member(kTaker), [&note] {
         const int fd = ::open(note.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         return fd >= 0 ? 'c' : errno == EACCES ? 'a' : 'e';
     });
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    KillRun(child);
     EXPECT_EQ(cut, 'a');
     ASSERT_GT(fs::file_size(note), 0u);
     const std::string said = KvClearUnfinishedRuns(G_strWorkPath).Text();
@@ -932,13 +927,7 @@ TEST_F(RunNoteTest, AMemberCannotVoidALiveNoteByCuttingIt) {
 TEST_F(RunNoteTest, ARunThatMeetsADeadNoteClearsWhatItCovered) {
     if (!root)
         GTEST_SKIP() << "needs other users";
-    ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
-    ASSERT_EQ(::chmod(dir.c_str(), 03775), 0);
-    OldSet();
-    for (const char *n : {"&KV_0001.dat", kBook, kDrawing}) {
-        ASSERT_EQ(::chown((dir / n).c_str(), kOwner, kGroup), 0);
-        ASSERT_EQ(::chmod((dir / n).c_str(), 0664), 0);
-    }
+    SharedSet(03775, kOwner, 0664);
     const fs::path note = Note("&KV_0001", kRunner, kRunner);
     ASSERT_EQ(::chmod(note.c_str(), 0664), 0);
     Tick();
