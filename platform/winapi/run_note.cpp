@@ -972,7 +972,7 @@ bool TakeOverDeadNotes(int dirFd, const std::string &item, const std::string &di
     }
     const std::string shown =
         "项目“" + (files.title.empty() ? item : files.title) + "”（" + item + "）";
-    return Refuse((o.out.runs.empty() ? std::string() : o.out.Text() + "\n\n") + shown +
+    return Refuse((o.out.runs.empty() ? std::string() : told + "\n\n") + shown +
                       "有一次没有完成的计算留下的计算记录“" + dirPath + stuck + "”（属于用户“" +
                       KvUserName(stuckOwner) + "”），本用户不能删除也不能清空它" +
                       (stuckLinks > 1 ? "（它还有别的名字，例如硬链接备份中的同一个文件："

@@ -852,10 +852,11 @@ TEST_F(RunNoteTest, ANoteCountsOnlyForTheItemAndFolderItNames) {
 }
 
 // A dead note this user may neither remove nor empty refuses the run only
-// where its owner could write the item's files: a planted 0644 note of a
-// member who may write none of them lets the run go on, named in its box; a
-// killed run's note that a hard-link backup keeps under a second name refuses
-// it, its box saying the backup's name is why it stays.
+// where its owner could write the item's files: a planted 0644 note, or one a
+// hard-link backup keeps, of a member who may write none of them lets the run
+// go on, named in its box; a killed run's note that a hard-link backup keeps
+// under a second name refuses it where its owner could write them, its box
+// saying the backup's name is why it stays.
 TEST_F(RunNoteTest, AStuckNoteRefusesTheRunOnlyWhereItsOwnerCouldWriteItsFiles) {
     if (!root)
         GTEST_SKIP() << "needs other users";
@@ -868,6 +869,8 @@ TEST_F(RunNoteTest, AStuckNoteRefusesTheRunOnlyWhereItsOwnerCouldWriteItsFiles) 
         const char *said;
     } rows[] = {
         {"planted, its owner may write nothing", 0644, false, true, "本次计算照常进行"},
+        {"a hard-link backup keeps it, its owner may write nothing", 0644, true, true,
+         "本次计算照常进行"},
         {"a hard-link backup keeps it", 0664, true, false, "硬链接备份"},
     };
     for (const Row &row : rows) {
