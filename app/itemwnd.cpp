@@ -53,9 +53,10 @@ QPointer<CDlgSelChaXun> &SelectorPtr() {
     return p;
 }
 
+// A missing drawing shows no model at all, as a cleared view.
 void ShowDrawingOf(const std::string &name) {
     const std::string path = KvBareWorkPath(name);
-    if (!path.empty() && G_pCxView)
+    if (!path.empty() && G_pCxView && if_file_exist(path.c_str()))
         G_pCxView->ShowDxfFile(path.c_str());
 }
 
