@@ -5,6 +5,7 @@
 #include "app/gongcheng.h"
 #include "app/kvids.h"
 #include "app/xiangmutype.h"
+#include "corekit/workdir_id.h"
 #include "services/barename.h"
 #include "services/itemdata.h"
 #include "winapi.h"
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,11 +42,19 @@ const char *const CBbFrameReport::kHeadingText[kHeadings] = {
 };
 
 namespace {
-enum class MakeOutcome { None, Saved, NotSaved };
-// How this process's last 生成 of the project book ended.
-MakeOutcome &LastMake() {
-    static MakeOutcome outcome = MakeOutcome::None;
-    return outcome;
+// The project a 生成 was of: the work directory opened, by its device and inode where they were
+// read at its opening (a folder at the same path is another project), else by its path.
+std::string ProjectKey() {
+    unsigned long long dev = 0, ino = 0;
+    if (KvOpenedWorkDirId(G_strWorkPath, dev, ino))
+        return "id:" + std::to_string(dev) + ":" + std::to_string(ino);
+    return "path:" + G_strWorkPath;
+}
+
+// The projects whose last 生成 in this process built a book that it could not save.
+std::set<std::string> &UnsavedMakeProjects() {
+    static std::set<std::string> keys;
+    return keys;
 }
 
 // Commands of the types the fixed headings name, in heading order.
@@ -124,7 +134,10 @@ int CBbFrameReport::OnMakeReport(CBbView_KV *view) {
         }
     }
     const int saved = view->SaveReportFile(path.c_str(), KvWriteKind::Book); // remade by every 生成
-    LastMake() = saved ? MakeOutcome::Saved : MakeOutcome::NotSaved;
+    if (saved)
+        UnsavedMakeProjects().erase(ProjectKey());
+    else
+        UnsavedMakeProjects().insert(ProjectKey());
     if (!saved) {
         // Whatever was at its name stays there, and is no book of this 生成.
         KvTellFileNotWritable(path, kNotSavedText);
@@ -160,7 +173,11 @@ bool CBbFrameReport::AppendItemBook(CBbView_KV *view, const char *dataName) {
 }
 
 std::string CBbFrameReport::NoBookText(const std::string &item) {
-    return "\n项目“" + item + "”没有计算书（需要先计算）。\n";
+    return "\n" + NoResultText(item, "计算书") + "\n";
+}
+
+std::string CBbFrameReport::NoResultText(const std::string &item, const char *what) {
+    return "项目“" + item + "”没有" + what + "（需要先计算）。";
 }
 
 std::string CBbFrameReport::ItemLabel(const char *dataName) {
@@ -169,7 +186,7 @@ std::string CBbFrameReport::ItemLabel(const char *dataName) {
 }
 
 bool CBbFrameReport::LastMakeNotSaved() {
-    return LastMake() == MakeOutcome::NotSaved;
+    return UnsavedMakeProjects().count(ProjectKey()) != 0;
 }
 
 const char *const CBbFrameReport::kNotSavedText =

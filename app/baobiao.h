@@ -33,11 +33,14 @@ class CBbFrameReport {
     // after it), and 0 returned.
     int OnMakeReport(CBbView_KV *view);
     static const char *const kNotSavedText;
-    // This process's last 生成 built a book that it could not save: the
-    // BaoBiao.RTF on disk is not that book.
+    // This process's last 生成 of the project opened (the folder held, not
+    // its path) built a book that it could not save: the BaoBiao.RTF on disk
+    // is not that book. Another project's 生成 leaves this mark alone.
     static bool LastMakeNotSaved();
     // The line under a heading for an item (its display name) without a book.
     static std::string NoBookText(const std::string &item);
+    // The same sentence for what the item lacks (计算书, 图形), without line ends.
+    static std::string NoResultText(const std::string &item, const char *what);
     // The name an item is told by: its own, else its data file's (bare name).
     static std::string ItemLabel(const char *dataName);
     static const char *const kNoBookBoxText;

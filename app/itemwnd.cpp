@@ -35,6 +35,9 @@
 
 namespace {
 constexpr std::size_t kMaxTempDir = 490; // the temporary directory is used up to this length
+// What an item without results lacks, in the words of its line in the view.
+const char *const kNoBook = "计算书";
+const char *const kNoDrawing = "图形";
 
 std::string Format(const char *fmt, ...) {
     char buf[512];
@@ -50,9 +53,10 @@ QPointer<CDlgSelChaXun> &SelectorPtr() {
     return p;
 }
 
+// A missing drawing shows no model at all, as a cleared view.
 void ShowDrawingOf(const std::string &name) {
     const std::string path = KvBareWorkPath(name);
-    if (!path.empty() && G_pCxView)
+    if (!path.empty() && G_pCxView && if_file_exist(path.c_str()))
         G_pCxView->ShowDxfFile(path.c_str());
 }
 
@@ -337,7 +341,6 @@ void CItemBar::ShowSelectedResult() {
     // What the views showed was another item's, or another result's: it goes
     // whatever this one has.
     ClearViews();
-    const int sel = m_items->currentIndex();
     const CJsResultItem *r = SelectedResult();
     if (r)
         ShowDrawingOf(r->dxf);
@@ -346,12 +349,26 @@ void CItemBar::ShowSelectedResult() {
         !rtf.empty() && KvShowReport(rtf.c_str()) && G_pBbView && !G_pBbView->document()->isEmpty();
     // A chosen item without a book (never computed, its book removed or
     // emptied) says so: an empty view could be taken for a book to compute.
-    if (!shown && G_pBbView && sel >= 0 && m_nType >= 0 && m_nType < CGongCheng::kTypes &&
-        sel < std::min(G_GongCheng.m_nCount[m_nType], CGongCheng::kItemsPerType)) {
-        const std::string file = ItemFileName(G_GongCheng.m_nNumber[m_nType][sel]);
-        G_pBbView->ShowNote(CBbFrameReport::NoBookText(CBbFrameReport::ItemLabel(file.c_str())));
-    }
+    const std::string item = ChosenItemLabel();
+    if (!shown && G_pBbView && !item.empty())
+        G_pBbView->ShowNote(CBbFrameReport::NoBookText(item));
     SetItemTitle();
+}
+
+std::string CItemBar::ChosenItemLabel() const {
+    const int sel = m_items->currentIndex();
+    if (sel < 0 || m_nType < 0 || m_nType >= CGongCheng::kTypes ||
+        sel >= std::min(G_GongCheng.m_nCount[m_nType], CGongCheng::kItemsPerType))
+        return {};
+    const std::string file = ItemFileName(G_GongCheng.m_nNumber[m_nType][sel]);
+    return CBbFrameReport::ItemLabel(file.c_str());
+}
+
+void CItemBar::TellNoResult(const char *what) const {
+    const std::string item = ChosenItemLabel();
+    if (!item.empty())
+        KvMessageBox(CBbFrameReport::NoResultText(item, what), std::string(),
+                     MB_OK | MB_ICONINFORMATION);
 }
 
 void CItemBar::OnResultChanged() {
@@ -366,17 +383,17 @@ void CItemBar::OnItemChanged() {
     ShowSelectedResult();
 }
 
-void CItemBar::ComputeItem(int newItem) {
+bool CItemBar::ComputeItem(int newItem) {
     const int sel = m_items->currentIndex();
     const int count =
         (m_nType >= 0 && m_nType < CGongCheng::kTypes) ? G_GongCheng.m_nCount[m_nType] : 0;
     if (sel < 0 || sel >= count) {
         KvMessageBox("请先点“增加”按钮增加一个项目，再点计算。", std::string(), MB_OK);
-        return;
+        return true;
     }
     CMainFrame *frame = G_pMainFrame;
     if (!frame)
-        return;
+        return true;
     const std::string base = Format("&KV_%04d", G_GongCheng.m_nNumber[m_nType][sel]);
     frame->SetCurrentItem(Format("%s %d", G_XiangMuType[m_nType].name.c_str(), sel + 1), base,
                           newItem);
@@ -384,7 +401,7 @@ void CItemBar::ComputeItem(int newItem) {
     const std::string dataBefore = FileStamp(ItemDataPath(base));
     frame->OnCommand(G_XiangMuType[m_nType].cmd);
     if (!KvProjectDirHolds())
-        return; // its directory moved meanwhile: the project is closed, nothing of it touched
+        return false; // its directory moved meanwhile: the project is closed, nothing of it touched
     // An item computed here is not lost to another writer's deletion of it.
     const std::string dataAfter = FileStamp(ItemDataPath(base));
     if (!dataAfter.empty() && dataAfter != dataBefore)
@@ -396,6 +413,7 @@ void CItemBar::ComputeItem(int newItem) {
         RemoveDroppedItemFiles();
     if (frame->m_bProjectMode)
         tell_error1(-8899, "");
+    return true;
 }
 
 void CItemBar::OnAddItem() {
@@ -439,9 +457,16 @@ void CItemBar::OnDeleteItem() {
 void CItemBar::OnComputeItem() {
     PointViewsHere();
     ClearViews();
-    ComputeItem(0);
+    const bool holds = ComputeItem(0);
     FillItemCombos(0, 0);
-    SetItemTitle();
+    if (!holds) {
+        SetItemTitle();
+        return;
+    }
+    // Whether the run finished, failed, was refused or cancelled, the views show what is on disk
+    // now, as choosing the item does: its book, or the line that it has none.
+    PointViewsHere();
+    ShowSelectedResult();
 }
 
 void KvNoteNewItemFiles(const std::string &itemBase) {
@@ -523,8 +548,14 @@ void OpenCopyInWord(const std::string &bytes, const std::string &stem, int names
 void CItemBar::OnInsertIntoCad() {
     const CJsResultItem *r = SelectedResult();
     const std::string src = r ? KvBareWorkPath(r->dxf) : std::string();
-    if (src.empty() || src.size() > kMaxPath || !if_file_exist(src.c_str()))
+    if (src.size() > kMaxPath)
         return;
+    // No drawing (never computed, removed, or emptied by a run that could not remove it): told in
+    // the item's words, and nothing is written.
+    if (src.empty() || !if_file_exist(src.c_str())) {
+        TellNoResult(kNoDrawing);
+        return;
+    }
     // The CAD program's copy, where this user may always write; one not made is told.
     const std::string temp = UserTempPath("~tb50~.dxf");
     if (temp.empty()) {
@@ -537,6 +568,10 @@ void CItemBar::OnInsertIntoCad() {
     if (!KvReadBinaryFile(from, bytes, KvReadKindOfName(from))) {
         KvTellFileRefused("图形", from, KvReadFailedWhy(from, KvReadKindOfName(from), errno),
                           "没有插入图形。");
+        return;
+    }
+    if (bytes.empty()) {
+        TellNoResult(kNoDrawing);
         return;
     }
     if (!KvWriteBinaryFile(temp, bytes, KvWriteKind::Book)) {
@@ -554,13 +589,22 @@ void CItemBar::OnInsertIntoCad() {
 void CItemBar::OnWriteToWord() {
     const CJsResultItem *r = SelectedResult();
     const std::string src = r ? KvBareWorkPath(r->rtf) : std::string();
-    if (src.empty() || src.size() > kMaxPath || !if_file_exist(src.c_str()))
+    if (src.size() > kMaxPath)
         return;
+    // No book, as the view says: told in the item's words, and no copy is written.
+    if (src.empty() || !if_file_exist(src.c_str())) {
+        TellNoResult(kNoBook);
+        return;
+    }
     // The book as shown: a book saved before it kept its drawings gets them first, in the file
     // where it may be written again, else in the copy alone.
     std::string bytes;
     if (!KvShownReportBytes(src.c_str(), bytes)) {
         TellBookUnread(src, errno);
+        return;
+    }
+    if (bytes.empty()) {
+        TellNoResult(kNoBook);
         return;
     }
     OpenCopyInWord(bytes, "VnPrint2", 10);

@@ -84,7 +84,9 @@ class CItemBar : public QWidget {
     void FillItemCombos(int selectLast, int skipNames);
     void SetItemTitle();
     void ShowSelectedResult();
-    void ComputeItem(int newItem);
+    // Runs the chosen item's module; false when the project was closed meanwhile (its folder
+    // moved).
+    bool ComputeItem(int newItem);
     bool OnCommand(int id); // 913, 916, 920, 925, 926
 
     void OnAddItem();
@@ -100,6 +102,10 @@ class CItemBar : public QWidget {
 
   private:
     const CJsResultItem *SelectedResult() const;
+    // The name the chosen item is told by (CBbFrameReport::ItemLabel); "" when none is chosen.
+    std::string ChosenItemLabel() const;
+    // Says that the chosen item has no `what` (计算书, 图形): it must be computed first.
+    void TellNoResult(const char *what) const;
     void ClearViews();
     QPointer<CSplitterFrame> m_pFrame;
     QComboBox *m_items = nullptr;

@@ -15,8 +15,10 @@
 #include "app/printsetup.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "corekit/workdir_id.h"
 #include "services/itemdata.h"
 #include "tests/support/app_env.h"
+#include "tests/support/messages.h"
 #include "tests/support/other_user.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
@@ -729,6 +731,187 @@ TEST_F(ItemWindows, AnItemWithoutABookNeverShowsAnotherItemsBook) {
         EXPECT_TRUE(G_pBbView->GetDocument()->GetPathName().empty()) << "a save asks for a name";
         EXPECT_TRUE(!G_pCxView->GetDxf() || G_pCxView->GetDxf()->EntityCount() == 0);
     }
+}
+
+// 计算 that wrote nothing, refused (a project only looked at: its files may not be written) or
+// cancelled, leaves the item's book and drawing on disk: the views show them after, as choosing the
+// item does, never blank.
+TEST_F(ItemWindows, AComputeThatWroteNothingShowsTheBookOnDiskAfter) {
+    OpenTypes({0});
+    CItemBar *bar = Bar(0);
+    onDialog_ = Compute;
+    bar->OnCommand(CItemBar::ID_ADD); // &KV_0001 with its book and drawings, not shown
+    struct Row {
+        const char *what;
+        bool lookOnly;
+        std::function<int(TestDlg &)> dialog;
+    } const rows[] = {
+        {"cancelled", false, [](TestDlg &) { return IDCANCEL; }},
+        {"refused", true,
+         [](TestDlg &d) {
+             const KvRunFiles files(*d.m_pRec, ItemDataPath(d.m_pRec->m_strFileName));
+             EXPECT_FALSE(files.CheckWritable());
+             return IDCANCEL;
+         }},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        G_pBbView->ClearText();
+        G_pCxView->ClearDrawing();
+        if (r.lookOnly) {
+            KvNoteOpenedWorkDir(G_strWorkPath);
+            KvMarkOpenedWorkDirLookOnly();
+        }
+        responder_.questions.clear();
+        const int runs = seen_.runs;
+        onDialog_ = r.dialog;
+        bar->OnCommand(CItemBar::ID_COMPUTE);
+        KvForgetOpenedWorkDir();
+        EXPECT_EQ(seen_.runs, runs + 1);
+        EXPECT_EQ(responder_.questions.size(), r.lookOnly ? 1u : 0u);
+        EXPECT_EQ(G_pBbView->toPlainText().trimmed(), QStringLiteral("报告 &KV_0001"));
+        ASSERT_NE(G_pCxView->GetDxf(), nullptr);
+        EXPECT_EQ(G_pCxView->GetDxf()->EntityCount(), 2);
+    }
+}
+
+// WORD and 插入CAD on an item without a book or drawing (emptied by a run that could not remove
+// them, missing, never computed) write no copy and open nothing: each says, as the item's line in
+// the view does, that the item has none.
+TEST_F(ItemWindows, ExportsOfAnItemWithoutResultsWriteNothingAndSaySo) {
+    OpenTypes({0});
+    CItemBar *bar = Bar(0);
+    onDialog_ = Compute;
+    bar->OnCommand(CItemBar::ID_ADD); // &KV_0001
+    onDialog_ = nullptr;
+    const std::string item = G_strWorkPath + "&KV_0001";
+    struct Row {
+        const char *what;
+        std::function<void()> spoil;
+    } const rows[] = {
+        {"emptied",
+         [&] {
+             ASSERT_TRUE(KvWriteBinaryFile(item + ".rtf", std::string()));
+             ASSERT_TRUE(KvWriteBinaryFile(item + ".dxf", std::string()));
+         }},
+        {"missing",
+         [&] {
+             std::remove((item + ".rtf").c_str());
+             std::remove((item + ".dxf").c_str());
+         }},
+        {"never computed",
+         [&] { ASSERT_TRUE(KvWriteTextFile(item + ".dat", "KV_TEST\n5\n##Name,顶板 1\n")); }},
+    };
+    const RuntimeDir run(env_);
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        r.spoil();
+        bar->OnItemChanged();
+        responder_.questions.clear();
+        bar->OnCommand(CItemBar::ID_TO_WORD);
+        bar->OnCommand(CItemBar::ID_TO_CAD);
+        EXPECT_TRUE(responder_.opened.empty());
+        for (const std::string &copy :
+             {run.path + "/VnPrint2.doc", run.path + "/~tb50~.dxf", G_strWorkPath + "VnPrint2.doc"})
+            EXPECT_FALSE(if_file_exist(copy.c_str())) << copy;
+        ASSERT_EQ(responder_.questions.size(), 2u);
+        EXPECT_EQ(responder_.questions[0].text, "项目“顶板 1”没有计算书（需要先计算）。");
+        EXPECT_EQ(responder_.questions[1].text, "项目“顶板 1”没有图形（需要先计算）。");
+    }
+}
+
+// A drawing emptied by a run that could not remove it reads as not computed when its item is
+// chosen, with no word of damage; one with bytes and no end is told as incomplete.
+TEST_F(ItemWindows, AnEmptiedDrawingIsNotComputedAndACutOneIsIncomplete) {
+    OpenTypes({0});
+    CItemBar *bar = Bar(0);
+    onDialog_ = Compute;
+    bar->OnCommand(CItemBar::ID_ADD); // &KV_0001
+    const std::string drawing = G_strWorkPath + "&KV_0001.dxf";
+    std::string whole;
+    ASSERT_TRUE(KvReadBinaryFile(drawing, whole));
+    const std::size_t eof = whole.rfind("EOF");
+    ASSERT_NE(eof, std::string::npos);
+    const std::size_t end = whole.rfind('\n', eof - 2) + 1; // the 0 pair of EOF goes too
+    struct Row {
+        const char *what;
+        std::string bytes;
+        bool incomplete;
+    } const rows[] = {{"emptied", "", false}, {"cut before its end", whole.substr(0, end), true}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(KvWriteBinaryFile(drawing, r.bytes));
+        KvMessageRecorder said;
+        bar->OnItemChanged();
+        std::string all;
+        for (const auto &line : said.lines)
+            all += line.second + "\n";
+        EXPECT_EQ(all.find("不完整") != std::string::npos, r.incomplete) << all;
+        if (!r.incomplete) {
+            EXPECT_TRUE(all.empty()) << all;
+            EXPECT_TRUE(!G_pCxView->GetDxf() || G_pCxView->GetDxf()->EntityCount() == 0);
+        }
+        EXPECT_TRUE(G_pBbView->toPlainText().contains(QStringLiteral("报告 &KV_0001")));
+    }
+}
+
+// The mark that a 生成 was not saved is that project's: after a refused 生成 in a project only
+// looked at, another project's WORD opens its book, before and after its own 生成; back in the
+// first, WORD still refuses its old book until a 生成 there is saved.
+TEST_F(ItemWindows, AnUnsavedProjectBookStopsWordInThatProjectOnly) {
+    ASSERT_TRUE(KvWriteTextFile(G_strExePath + "FM.RTF", "{\\rtf1 封面文字\\par}"));
+    const std::string first = env_.root.path().toStdString() + "/first/", second = G_strWorkPath;
+    MakeDirectory(first.c_str());
+    const std::string oldFirst = "{\\rtf1 甲的旧计算书\\par}",
+                      oldSecond = "{\\rtf1 乙的计算书\\par}";
+    ASSERT_TRUE(KvWriteBinaryFile(first + "BaoBiao.RTF", oldFirst));
+    ASSERT_TRUE(KvWriteBinaryFile(second + "BaoBiao.RTF", oldSecond));
+    const RuntimeDir run(env_);
+    const std::string copy = run.path + "/BaoBiao.doc";
+    CBbView_KV view;
+    const auto open = [](const std::string &dir, bool lookOnly) {
+        G_strWorkPath = dir;
+        KvNoteOpenedWorkDir(dir);
+        if (lookOnly)
+            KvMarkOpenedWorkDirLookOnly();
+    };
+    // WORD: what it opened ("" for nothing), and whether it said the last 生成 was not saved.
+    const auto word = [&](std::string &opened) {
+        responder_.opened.clear();
+        responder_.questions.clear();
+        std::remove(copy.c_str());
+        OnOpenReportInWord();
+        opened = responder_.opened.empty() ? std::string() : ReadRaw(copy);
+        return !responder_.questions.empty() &&
+               responder_.questions[0].text.find("没有保存") != std::string::npos;
+    };
+    std::string opened;
+
+    open(first, true);
+    responder_.Answer(IDYES); // made anew
+    EXPECT_EQ(CBbFrameReport().OnMakeReport(&view), 0);
+    EXPECT_TRUE(word(opened));
+    EXPECT_EQ(opened, "");
+
+    open(second, false);
+    EXPECT_FALSE(word(opened));
+    EXPECT_EQ(opened, oldSecond);
+    responder_.Answer(IDYES);
+    EXPECT_EQ(CBbFrameReport().OnMakeReport(&view), 1);
+    EXPECT_FALSE(word(opened));
+    EXPECT_NE(opened, oldSecond);
+    EXPECT_EQ(opened, ReadRaw(second + "BaoBiao.RTF"));
+
+    open(first, true);
+    EXPECT_TRUE(word(opened));
+    EXPECT_EQ(opened, "");
+    open(first, false); // now writable: a saved 生成 clears the mark
+    responder_.Answer(IDYES);
+    EXPECT_EQ(CBbFrameReport().OnMakeReport(&view), 1);
+    EXPECT_FALSE(word(opened));
+    EXPECT_EQ(opened, ReadRaw(first + "BaoBiao.RTF"));
+    KvForgetOpenedWorkDir();
+    G_strWorkPath = second;
 }
 
 // An export that no application opens says where the file was written.

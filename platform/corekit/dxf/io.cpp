@@ -947,6 +947,10 @@ int DXF::Read_FileDxf_To_Mem(const char *path) {
     std::string bytes;
     if (!KvReadBinaryFile(path, bytes, KvReadKind::Drawing))
         return 0; // missing or unreadable: an empty drawing, no message
+    // A drawing emptied by a run that could not remove it is no drawing, as a missing one;
+    // only a file with bytes and no end is an incomplete one.
+    if (bytes.empty())
+        return 0;
     // R2007 and later files are UTF-8; older ones are in their code page (ours: GBK).
     bool utf8 = false;
     const std::size_t v = bytes.find("$ACADVER");

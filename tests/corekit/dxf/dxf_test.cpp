@@ -210,7 +210,7 @@ TEST(DxfModel, DamagedFilesGiveAPartialDrawingAndAMessage) {
     struct Case {
         const char *name;
         std::string bytes;
-        bool expectMessage;
+        const char *said; // what the first message says ("": any); nullptr: no message
     };
     std::string wrongCode = text;
     wrongCode.replace(wrongCode.find("  0\r\nARC"), 3, "abc");
@@ -219,12 +219,14 @@ TEST(DxfModel, DamagedFilesGiveAPartialDrawingAndAMessage) {
     std::string hugeCounts = text;
     hugeCounts.replace(hugeCounts.find(" 70\r\n1\r\n  0\r\nVPORT"), 8, " 70\r\n2147483647999\r\n");
     const std::vector<Case> cases = {
-        {"truncated", text.substr(0, text.size() / 2 + 7), true},
-        {"wrong group code", wrongCode, true},
-        {"bad number", badNumber, true},
-        {"huge counts", hugeCounts, false},
-        {"empty", "", true},
-        {"binary junk", std::string("\x00\x01\xff\xfe  0\n", 8), true},
+        {"truncated", text.substr(0, text.size() / 2 + 7), ""},
+        {"wrong group code", wrongCode, ""},
+        {"bad number", badNumber, ""},
+        {"huge counts", hugeCounts, nullptr},
+        // Emptied by a run that could not remove it: no drawing, as a missing file.
+        {"empty", "", nullptr},
+        {"whole but for its end", text.substr(0, text.rfind("  0\r\nEOF")), "不完整 (没有EOF)"},
+        {"binary junk", std::string("\x00\x01\xff\xfe  0\n", 8), ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,7 +236,9 @@ TEST(DxfModel, DamagedFilesGiveAPartialDrawingAndAMessage) {
         DXF d;
         d.Read_FileDxf_To_Mem(path.c_str());
         EXPECT_LE(d.EntityCount(), good.EntityCount());
-        EXPECT_EQ(!cap.lines.empty(), c.expectMessage);
+        ASSERT_EQ(!cap.lines.empty(), c.said != nullptr);
+        if (c.said)
+            EXPECT_NE(cap.lines[0].second.find(c.said), std::string::npos) << cap.lines[0].second;
     }
     // the damage is named with its line
     {
