@@ -14,7 +14,8 @@
 #include <vector>
 
 namespace {
-constexpr int kMaxLinkHops = 40; // as the kernel's limit on links in one lookup
+constexpr int kMaxLinkHops = 40;        // as the kernel's limit on links in one lookup
+constexpr int kMaxDepth = PATH_MAX / 2; // folders above one another, as one path can name them
 
 void CloseFd(int &fd) {
     if (fd >= 0)
@@ -92,6 +93,28 @@ void (*g_afterWalk)() = nullptr;
 void (*g_beforeList)() = nullptr;
 
 using kv_file::SameFile;
+
+// The folder open in fd is the folder of the project opened for looking only, or, with above, lies
+// anywhere under it: the folders above it are looked at up to the root, each by device and inode.
+bool InLookOnlyProject(int fd, bool above) {
+    struct stat st {};
+    if (!KvOpenedWorkDirLookOnly() || ::fstat(fd, &st) != 0)
+        return false;
+    int up = -1;
+    bool in = KvIsLookOnlyDir(st.st_dev, st.st_ino);
+    for (int depth = 0; !in && above && depth < kMaxDepth; ++depth) {
+        const int next = ::openat(up >= 0 ? up : fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        CloseFd(up);
+        up = next;
+        struct stat at {};
+        if (up < 0 || ::fstat(up, &at) != 0 || SameFile(at, st))
+            break; // the root, or a folder above that cannot be looked at
+        st = at;
+        in = KvIsLookOnlyDir(st.st_dev, st.st_ino);
+    }
+    CloseFd(up);
+    return in;
+}
 } // namespace
 
 DIR *KvListFolder(int dirFd) {
@@ -221,6 +244,7 @@ bool Road::Begin(const std::string &path, struct stat &start, const uid_t *walke
         return Fail(errno);
     }
     p.dir = path.substr(0, path.size() - rest.size());
+    p.lookOnly = InLookOnlyProject(p.dirFd, true);
     todo = Names(rest);
     if (walker) {
         makers.push_back(Maker{*walker, path, std::string(), 0, start, FolderText(p.dir)});
@@ -243,11 +267,13 @@ bool Road::NoteEntered() {
     return true;
 }
 
-// Enters the folder open in fd, whose path is dir: the road goes on from there.
+// Enters the folder open in fd, whose path is dir: the road goes on from there. A road that once
+// reached the folder of a project opened for looking only is that project's, wherever it goes on.
 bool Road::Enter(int fd, const std::string &dir) {
     CloseFd(p.dirFd);
     p.dirFd = fd;
     p.dir = dir;
+    p.lookOnly = p.lookOnly || InLookOnlyProject(fd, false);
     return NoteEntered() || Fail(errno);
 }
 
@@ -435,9 +461,6 @@ KvPlace WalkFrom(const std::string &pathIn, KvWalkOp op, bool followLast, const 
     const bool started = S_ISDIR(start.st_mode);
     const bool ended = p.dirFd >= 0 && ::fstat(p.dirFd, &end) == 0;
     p.inStartFolder = started && ended && SameFile(start, end);
-    p.lookOnly =
-        KvOpenedWorkDirLookOnly() && ((started && KvIsLookOnlyDir(start.st_dev, start.st_ino)) ||
-                                      (ended && KvIsLookOnlyDir(end.st_dev, end.st_ino)));
     if (p.lookOnly && op != KvWalkOp::Read)
         p.err = kKvErrLookOnly; // nothing of a project opened for looking only is changed
     if (g_afterWalk)

@@ -1,8 +1,10 @@
 // A project opened without its lock is only looked at: the file layer writes, removes and empties
 // no name walked from its folder, at any depth (a subfolder, a link to a subfolder, `..`), also
-// where another user's link leads the name into a library this user may write, and every such
-// step is told in the look-only words. The same steps in the same folder, noted without the mark,
-// reach the library: the mark alone stops them.
+// where another user's link leads the name into a library this user may write, nor any name that
+// reaches a folder of the project from outside it (a link to the project's folder or to a
+// subfolder, another spelling of the path), and every such step is told in the look-only words. The
+// same steps in the same folder, noted without the mark, reach the library: the mark alone stops
+// them.
 #include "../support/file_seam.h"
 #include "../support/other_user.h"
 #include "../support/work_dir.h"
@@ -71,6 +73,16 @@ class LookOnly : public KvMembersWorkDirTest {
         for (const char *name : {"R1.JSD", "FORCE.FB", "NEW.JSD"})
             MakersLink(Library() / name, Project() / name);
         MakersLink(Library(), Project() / "sub");
+        // the looker's own roads into the project from outside it: a link to its folder, a
+        // relative link to its subfolder d, and a link to the folder the project lies in
+        LookersLink(Project(), dir / "Plink");
+        LookersLink("P/d", dir / "Dlink");
+        LookersLink(".", dir / "alias");
+    }
+    static void LookersLink(const fs::path &to, const fs::path &at) {
+        fs::remove(at);
+        fs::create_symlink(to, at);
+        ASSERT_EQ(::lchown(at.c_str(), kLooker, kLooker), 0);
     }
     static void MakersLink(const fs::path &to, const fs::path &at) {
         fs::create_symlink(to, at);
@@ -80,6 +92,7 @@ class LookOnly : public KvMembersWorkDirTest {
     fs::path Shelf() const { return dir / "shelf"; }
     fs::path Library() const { return Shelf() / "lib"; }
     std::string Name(const char *name) const { return (Project() / name).string(); }
+    std::string FromOutside(const char *name) const { return (dir / name).string(); }
     kv_seam::Scope seam;
 };
 
@@ -93,7 +106,7 @@ TEST_F(LookOnly, NoNameOfTheProjectIsWrittenRemovedOrEmptied) {
         GTEST_SKIP() << "needs users of other uids";
     struct Row {
         const char *what;
-        const char *name; // the project's name the step goes through
+        const char *name; // the project's name the step goes through ("../x": x beside the project)
         std::function<bool(const std::string &path)> step;
     };
     const Row rows[] = {
@@ -127,13 +140,25 @@ TEST_F(LookOnly, NoNameOfTheProjectIsWrittenRemovedOrEmptied) {
          [](const std::string &p) { return KvEmptyFileInPlace(p); }},
         {"a kept .bad copy", "R1.JSD",
          [](const std::string &p) { return !KvKeepBadCopy(p).empty(); }},
+        {"a save through a link to the project, then a subfolder", "../Plink/d/R2.JSD",
+         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
+        {"a file made new through a link to the project, then a subfolder", "../Plink/d/N.JSD",
+         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
+        {"a removal through a link to the project, then a subfolder", "../Plink/d/R2.JSD",
+         [](const std::string &p) { return KvRemoveFile(p) == KvRemoval::Removed; }},
+        {"a save through a relative link to a subfolder", "../Dlink/R2.JSD",
+         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
+        {"a save at a subfolder spelt through a link above the project", "../alias/P/d/R2.JSD",
+         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
     };
     for (const Row &r : rows) {
         for (const bool marked : {true, false}) {
             SCOPED_TRACE(std::string(r.what) + (marked ? ", look-only" : ", not marked"));
             MakeProject();
             const auto before = FilesUnder(dir);
-            const std::string path = Name(r.name);
+            // a name "../x" is walked from the folder the project lies in, never from its own
+            const std::string path =
+                std::string(r.name).rfind("../", 0) == 0 ? FromOutside(r.name + 3) : Name(r.name);
             const std::string said = kv_user::Run({kLooker, kLooker, {}}, [&] {
                 ::alarm(kPatienceSeconds);
                 G_strWorkPath = Project().string() + "/";
