@@ -109,9 +109,10 @@ TEST_F(LookOnly, NoNameOfTheProjectIsWrittenRemovedOrEmptied) {
         const char *name; // the project's name the step goes through ("../x": x beside the project)
         std::function<bool(const std::string &path)> step;
     };
+    const auto save = [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); };
+    const auto removal = [](const std::string &p) { return KvRemoveFile(p) == KvRemoval::Removed; };
     const Row rows[] = {
-        {"a record's save", "R1.JSD",
-         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
+        {"a record's save", "R1.JSD", save},
         {"a book's save", "R1.JSD",
          [](const std::string &p) {
              return KvWriteTextFile(p, "the looker's book\n", KvWriteKind::Book);
@@ -124,32 +125,23 @@ TEST_F(LookOnly, NoNameOfTheProjectIsWrittenRemovedOrEmptied) {
              std::fputs("the looker's", fp);
              return std::fclose(fp) == 0;
          }},
-        {"a file made new through a link to nothing", "NEW.JSD",
-         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
-        {"a record's save in a subfolder", "d/R2.JSD",
-         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
-        {"a record's save through a linked subfolder", "sub/R1.JSD",
-         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
-        {"a file made new through a linked subfolder and ..", "sub/../L.JSD",
-         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
-        {"a removal through a linked subfolder", "sub/FORCE.FB",
-         [](const std::string &p) { return KvRemoveFile(p) == KvRemoval::Removed; }},
-        {"a removal in a subfolder", "d/R2.JSD",
-         [](const std::string &p) { return KvRemoveFile(p) == KvRemoval::Removed; }},
+        {"a file made new through a link to nothing", "NEW.JSD", save},
+        {"a record's save in a subfolder", "d/R2.JSD", save},
+        {"a record's save through a linked subfolder", "sub/R1.JSD", save},
+        {"a file made new through a linked subfolder and ..", "sub/../L.JSD", save},
+        {"a removal through a linked subfolder", "sub/FORCE.FB", removal},
+        {"a removal in a subfolder", "d/R2.JSD", removal},
         {"an emptying in a subfolder", "d/R2.JSD",
          [](const std::string &p) { return KvEmptyFileInPlace(p); }},
         {"a kept .bad copy", "R1.JSD",
          [](const std::string &p) { return !KvKeepBadCopy(p).empty(); }},
-        {"a save through a link to the project, then a subfolder", "../Plink/d/R2.JSD",
-         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
+        {"a save through a link to the project, then a subfolder", "../Plink/d/R2.JSD", save},
         {"a file made new through a link to the project, then a subfolder", "../Plink/d/N.JSD",
-         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
-        {"a removal through a link to the project, then a subfolder", "../Plink/d/R2.JSD",
-         [](const std::string &p) { return KvRemoveFile(p) == KvRemoval::Removed; }},
-        {"a save through a relative link to a subfolder", "../Dlink/R2.JSD",
-         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
+         save},
+        {"a removal through a link to the project, then a subfolder", "../Plink/d/R2.JSD", removal},
+        {"a save through a relative link to a subfolder", "../Dlink/R2.JSD", save},
         {"a save at a subfolder spelt through a link above the project", "../alias/P/d/R2.JSD",
-         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
+         save},
     };
     for (const Row &r : rows) {
         for (const bool marked : {true, false}) {
