@@ -14,7 +14,8 @@
 #include <vector>
 
 namespace {
-constexpr int kMaxLinkHops = 40; // as the kernel's limit on links in one lookup
+constexpr int kMaxLinkHops = 40;        // as the kernel's limit on links in one lookup
+constexpr int kMaxDepth = PATH_MAX / 2; // folders above one another, as one path can name them
 
 void CloseFd(int &fd) {
     if (fd >= 0)
@@ -92,6 +93,28 @@ void (*g_afterWalk)() = nullptr;
 void (*g_beforeList)() = nullptr;
 
 using kv_file::SameFile;
+
+// The folder open in fd is the folder of the project opened for looking only, or, with above, lies
+// anywhere under it: the folders above it are looked at up to the root, each by device and inode.
+bool InLookOnlyProject(int fd, bool above) {
+    struct stat st {};
+    if (!KvOpenedWorkDirLookOnly() || ::fstat(fd, &st) != 0)
+        return false;
+    int up = -1;
+    bool in = KvIsLookOnlyDir(st.st_dev, st.st_ino);
+    for (int depth = 0; !in && above && depth < kMaxDepth; ++depth) {
+        const int next = ::openat(up >= 0 ? up : fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        CloseFd(up);
+        up = next;
+        struct stat at {};
+        if (up < 0 || ::fstat(up, &at) != 0 || SameFile(at, st))
+            break; // the root, or a folder above that cannot be looked at
+        st = at;
+        in = KvIsLookOnlyDir(st.st_dev, st.st_ino);
+    }
+    CloseFd(up);
+    return in;
+}
 } // namespace
 
 DIR *KvListFolder(int dirFd) {
@@ -181,231 +204,251 @@ KvPlace::~KvPlace() {
 }
 
 namespace {
+// One walk under way: the place reached so far, the names still to go, and the makers of the
+// other users' links behind it with the folders entered since each.
+struct Road {
+    KvWalkOp op;
+    bool followLast;
+    KvGroupLists &groups;
+    KvPlace p;
+    std::deque<std::string> todo;
+    std::vector<Maker> makers;
+    std::vector<Seen> seen;
+    const uid_t self = ::geteuid();
+    int hops = 0;
+
+    Road(KvWalkOp walkOp, bool followsLast, KvGroupLists &groupLists)
+        : op(walkOp), followLast(followsLast), groups(groupLists) {}
+    bool Fail(int err) {
+        p.err = err;
+        return false;
+    }
+    bool Begin(const std::string &path, struct stat &start, const uid_t *walker);
+    bool NoteEntered();
+    bool Enter(int fd, const std::string &dir);
+    bool Step(std::string n);
+    bool FollowLink(const std::string &n, const struct stat &st);
+    void Refuse(const Maker &m, KvWant cannot, bool atFolder, const std::string &what, uid_t owner);
+    bool JudgeMakers(const struct stat *file, const KvAccessAcl &acl, KvWant want);
+    void JudgeLast(const std::string &n, const struct stat &st);
+    bool JudgeFileItself(const std::string &n, const struct stat &st);
+};
+
+// Opens the folder the walk starts from (start: its status) and takes the names after it; where
+// walker is given, that user is judged as a maker from here on.
+bool Road::Begin(const std::string &path, struct stat &start, const uid_t *walker) {
+    std::string rest;
+    p.dirFd = KvOpenWalkStart(path, O_PATH, rest);
+    if (p.dirFd < 0 || ::fstat(p.dirFd, &start) != 0) {
+        start = {};
+        return Fail(errno);
+    }
+    p.dir = path.substr(0, path.size() - rest.size());
+    p.lookOnly = InLookOnlyProject(p.dirFd, true);
+    todo = Names(rest);
+    if (walker) {
+        makers.push_back(Maker{*walker, path, std::string(), 0, start, FolderText(p.dir)});
+        if (!NoteEntered())
+            return Fail(errno);
+    }
+    return true;
+}
+
+// Notes the folder now in p.dirFd where a maker's link lies behind it.
+bool Road::NoteEntered() {
+    if (makers.empty())
+        return true;
+    Seen s{};
+    if (::fstat(p.dirFd, &s.st) != 0)
+        return false;
+    s.acl = KvReadAccessAcl(p.dirFd, "");
+    s.path = FolderText(p.dir);
+    seen.push_back(std::move(s));
+    return true;
+}
+
+// Enters the folder open in fd, whose path is dir: the road goes on from there. A road that once
+// reached the folder of a project opened for looking only is that project's, wherever it goes on.
+bool Road::Enter(int fd, const std::string &dir) {
+    CloseFd(p.dirFd);
+    p.dirFd = fd;
+    p.dir = dir;
+    p.lookOnly = p.lookOnly || InLookOnlyProject(fd, false);
+    return NoteEntered() || Fail(errno);
+}
+
+// Goes one name further; false where the walk ends (p then says where, or why not).
+bool Road::Step(std::string n) {
+    const bool last = todo.empty();
+    if (n.empty() || n == "." || n == "..") {
+        if (last)
+            return Fail(EISDIR);
+        if (n != "..")
+            return true;
+        const int up = ::openat(p.dirFd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        return up < 0 ? Fail(errno) : Enter(up, Parent(p.dir));
+    }
+    struct stat st {};
+    int rc = ::fstatat(p.dirFd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+    int err = rc == 0 ? 0 : errno;
+    if (err == ENOENT && last && hops > 0) {
+        // where a link leads, the name is matched without regard to case as any name is
+        const std::string matched = KvMatchCaseIn(p.dirFd, n);
+        if (matched != n) {
+            n = matched;
+            rc = ::fstatat(p.dirFd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+            err = rc == 0 ? 0 : errno;
+        }
+    }
+    if (err != 0) {
+        if (err != ENOENT || !last)
+            return Fail(err);
+        // A name to make: each maker must be able to make it there itself.
+        p.name = n;
+        JudgeMakers(nullptr, KvAccessAcl(), op == KvWalkOp::Make ? KvWant::Write : KvWant::Search);
+        return false;
+    }
+    if (S_ISLNK(st.st_mode) && !(last && !followLast))
+        return FollowLink(n, st);
+    if (last) {
+        JudgeLast(n, st);
+        return false;
+    }
+    const int sub = ::openat(p.dirFd, n.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return sub < 0 ? Fail(errno) : Enter(sub, p.dir + n + "/");
+}
+
+// Splices in the names the link n (status st) holds; another user's link notes its maker, who
+// must then be able to do what is done through it.
+bool Road::FollowLink(const std::string &n, const struct stat &st) {
+    if (++hops > kMaxLinkHops)
+        return Fail(ELOOP);
+    std::string to(PATH_MAX, '\0');
+    const ssize_t got = ::readlinkat(p.dirFd, n.c_str(), to.data(), to.size());
+    if (got <= 0 || static_cast<size_t>(got) >= to.size())
+        return Fail(got < 0 ? errno : ENAMETOOLONG);
+    to.resize(static_cast<size_t>(got));
+    p.linked = true;
+    if (st.st_uid != self && st.st_uid != 0) {
+        // Another user's link: it carries its maker's rights only.
+        p.othersLink = true;
+        Maker m{st.st_uid, p.dir + n, to, seen.size(), {}, FolderText(p.dir)};
+        if (::fstat(p.dirFd, &m.folder) != 0)
+            return Fail(errno);
+        makers.push_back(std::move(m));
+        // a relative link is resolved from its own folder
+        if (to[0] != '/' && !NoteEntered())
+            return Fail(errno);
+    }
+    std::deque<std::string> along = Names(to);
+    if (to[0] == '/') {
+        along.pop_front();
+        const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (root < 0)
+            return Fail(errno);
+        if (!Enter(root, "/"))
+            return false;
+    }
+    todo.insert(todo.begin(), along.begin(), along.end());
+    return true;
+}
+
+void Road::Refuse(const Maker &m, KvWant cannot, bool atFolder, const std::string &what,
+                  uid_t owner) {
+    p.refused = KvRefusal::Link;
+    p.link = m.link;
+    p.linkOwner = m.uid;
+    p.leadsTo = m.to;
+    p.cannot = cannot;
+    p.atFolder = atFolder;
+    p.barrier = what;
+    p.barrierOwner = owner;
+    p.makerUnknown = !groups.Known(m.uid);
+    p.linkFolderOwner = m.folder.st_uid;
+    p.linkFolderSticky = (m.folder.st_mode & S_ISVTX) != 0;
+    p.linkFolder = m.folderPath;
+}
+
+// Each maker must search every folder entered after its link and, where the road ends, do what
+// is done: read or write the file (st, acl), or write in the final folder (file null). False,
+// the place refused, where one may not.
+bool Road::JudgeMakers(const struct stat *file, const KvAccessAcl &acl, KvWant want) {
+    for (const Maker &m : makers) {
+        for (size_t i = m.from; i < seen.size(); ++i)
+            if (!KvUidMay(m.uid, seen[i].st, KvWant::Search, groups, seen[i].acl)) {
+                Refuse(m, KvWant::Search, true, seen[i].path, seen[i].st.st_uid);
+                return false;
+            }
+        if (file && !KvUidMay(m.uid, *file, want, groups, acl)) {
+            Refuse(m, want, false, p.Path(), file->st_uid);
+            return false;
+        }
+        if (!file && want == KvWant::Write && !seen.empty() &&
+            !KvUidMay(m.uid, seen.back().st, KvWant::Write, groups, seen.back().acl)) {
+            Refuse(m, KvWant::Write, true, seen.back().path, seen.back().st.st_uid);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The last name, an entry that is there (st its own status): the makers are judged for what is
+// done with it, and only a regular file is given to use.
+void Road::JudgeLast(const std::string &n, const struct stat &st) {
+    p.name = n;
+    p.exists = true;
+    p.st = st;
+    if (!followLast) {
+        // the entry itself, to remove: its folder must take that from each maker
+        if (!JudgeMakers(nullptr, KvAccessAcl(), KvWant::Write))
+            return;
+    } else if (S_ISREG(st.st_mode)) {
+        if (!makers.empty() && !JudgeFileItself(n, st))
+            return;
+    } else if (!JudgeMakers(nullptr, KvAccessAcl(), KvWant::Search)) {
+        return;
+    }
+    if (S_ISDIR(st.st_mode))
+        p.err = EISDIR;
+    else if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        p.refused = KvRefusal::NotRegular;
+}
+
+// Judges the makers for the regular file n by its own descriptor: owner, mode and list of one
+// inode, the one KvOpenPlace then finds at the name or refuses.
+bool Road::JudgeFileItself(const std::string &n, const struct stat &st) {
+    const int fileFd = ::openat(p.dirFd, n.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat own {};
+    const bool same = fileFd >= 0 && ::fstat(fileFd, &own) == 0 && SameFile(own, st);
+    KvAccessAcl acl;
+    if (same) {
+        p.st = own;
+        if (g_beforeList)
+            g_beforeList();
+        acl = KvReadAccessAcl(fileFd, "");
+    }
+    const int err = errno;
+    if (fileFd >= 0)
+        ::close(fileFd);
+    if (!same)
+        return Fail(fileFd < 0 ? err : ESTALE); // another file took the name meanwhile
+    return JudgeMakers(&p.st, acl, op == KvWalkOp::Read ? KvWant::Read : KvWant::Write);
+}
+
 // The walk; start is the status of the folder it started from (all zero where none was opened).
 // Where walker is given, that user is judged as a maker from the walk's start: every folder
 // entered, and what is done at the end.
 KvPlace Walk(const std::string &path, KvWalkOp op, bool followLast, struct stat &start,
              const uid_t *walker, KvGroupLists &groups) {
-    KvPlace p;
-    std::string rest;
-    p.dirFd = KvOpenWalkStart(path, O_PATH, rest);
-    if (p.dirFd < 0 || ::fstat(p.dirFd, &start) != 0) {
-        p.err = errno;
-        start = {};
-        return p;
-    }
-    p.dir = path.substr(0, path.size() - rest.size());
-    std::deque<std::string> todo = Names(rest);
-    std::vector<Maker> makers;
-    std::vector<Seen> seen;
-    const uid_t self = ::geteuid();
-    // Notes the folder now in p.dirFd where a maker's link lies behind it.
-    const auto entered = [&]() {
-        if (makers.empty())
-            return true;
-        Seen s{};
-        if (::fstat(p.dirFd, &s.st) != 0)
-            return false;
-        s.acl = KvReadAccessAcl(p.dirFd, "");
-        s.path = FolderText(p.dir);
-        seen.push_back(std::move(s));
-        return true;
-    };
-    const auto refuse = [&](const Maker &m, KvWant cannot, bool atFolder, const std::string &what,
-                            uid_t owner) {
-        p.refused = KvRefusal::Link;
-        p.link = m.link;
-        p.linkOwner = m.uid;
-        p.leadsTo = m.to;
-        p.cannot = cannot;
-        p.atFolder = atFolder;
-        p.barrier = what;
-        p.barrierOwner = owner;
-        p.makerUnknown = !groups.Known(m.uid);
-        p.linkFolderOwner = m.folder.st_uid;
-        p.linkFolderSticky = (m.folder.st_mode & S_ISVTX) != 0;
-        p.linkFolder = m.folderPath;
-    };
-    // Each maker must search every folder entered after its link and, where
-    // the road ends, do what is done: read or write the file (st, acl), or
-    // write in the final folder (file null). False where one may not.
-    const auto judge = [&](const struct stat *file, const KvAccessAcl &acl, KvWant want) {
-        for (const Maker &m : makers) {
-            for (size_t i = m.from; i < seen.size(); ++i)
-                if (!KvUidMay(m.uid, seen[i].st, KvWant::Search, groups, seen[i].acl)) {
-                    refuse(m, KvWant::Search, true, seen[i].path, seen[i].st.st_uid);
-                    return false;
-                }
-            if (file && !KvUidMay(m.uid, *file, want, groups, acl)) {
-                refuse(m, want, false, p.Path(), file->st_uid);
-                return false;
-            }
-            if (!file && want == KvWant::Write && !seen.empty() &&
-                !KvUidMay(m.uid, seen.back().st, KvWant::Write, groups, seen.back().acl)) {
-                refuse(m, KvWant::Write, true, seen.back().path, seen.back().st.st_uid);
-                return false;
-            }
+    Road road(op, followLast, groups);
+    if (road.Begin(path, start, walker))
+        while (!road.todo.empty()) {
+            std::string n = std::move(road.todo.front());
+            road.todo.pop_front();
+            if (!road.Step(std::move(n)))
+                break;
         }
-        return true;
-    };
-    if (walker) {
-        makers.push_back(Maker{*walker, path, std::string(), 0, start, FolderText(p.dir)});
-        if (!entered()) {
-            p.err = errno;
-            return p;
-        }
-    }
-    int hops = 0;
-    while (!todo.empty()) {
-        std::string n = std::move(todo.front());
-        todo.pop_front();
-        const bool last = todo.empty();
-        if (n.empty() || n == "." || n == "..") {
-            if (last) {
-                p.err = EISDIR;
-                return p;
-            }
-            if (n == "..") {
-                const int up = ::openat(p.dirFd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-                if (up < 0) {
-                    p.err = errno;
-                    return p;
-                }
-                CloseFd(p.dirFd);
-                p.dirFd = up;
-                p.dir = Parent(p.dir);
-                if (!entered()) {
-                    p.err = errno;
-                    return p;
-                }
-            }
-            continue;
-        }
-        struct stat st {};
-        int rc = ::fstatat(p.dirFd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW);
-        int err = rc == 0 ? 0 : errno;
-        if (err == ENOENT && last && hops > 0) {
-            // where a link leads, the name is matched without regard to case as any name is
-            const std::string matched = KvMatchCaseIn(p.dirFd, n);
-            if (matched != n) {
-                n = matched;
-                rc = ::fstatat(p.dirFd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW);
-                err = rc == 0 ? 0 : errno;
-            }
-        }
-        if (err != 0) {
-            if (err != ENOENT || !last) {
-                p.err = err;
-                return p;
-            }
-            // A name to make: each maker must be able to make it there itself.
-            p.name = n;
-            judge(nullptr, KvAccessAcl(), op == KvWalkOp::Make ? KvWant::Write : KvWant::Search);
-            return p;
-        }
-        if (S_ISLNK(st.st_mode) && !(last && !followLast)) {
-            if (++hops > kMaxLinkHops) {
-                p.err = ELOOP;
-                return p;
-            }
-            std::string to(PATH_MAX, '\0');
-            const ssize_t got = ::readlinkat(p.dirFd, n.c_str(), to.data(), to.size());
-            if (got <= 0 || static_cast<size_t>(got) >= to.size()) {
-                p.err = got < 0 ? errno : ENAMETOOLONG;
-                return p;
-            }
-            to.resize(static_cast<size_t>(got));
-            p.linked = true;
-            if (st.st_uid != self && st.st_uid != 0) {
-                // Another user's link: it carries its maker's rights only.
-                p.othersLink = true;
-                Maker m{st.st_uid, p.dir + n, to, seen.size(), {}, FolderText(p.dir)};
-                if (::fstat(p.dirFd, &m.folder) != 0) {
-                    p.err = errno;
-                    return p;
-                }
-                makers.push_back(std::move(m));
-                // a relative link is resolved from its own folder
-                if (to[0] != '/' && !entered()) {
-                    p.err = errno;
-                    return p;
-                }
-            }
-            std::deque<std::string> along = Names(to);
-            if (to[0] == '/') {
-                along.pop_front();
-                const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-                if (root < 0) {
-                    p.err = errno;
-                    return p;
-                }
-                CloseFd(p.dirFd);
-                p.dirFd = root;
-                p.dir = "/";
-                if (!entered()) {
-                    p.err = errno;
-                    return p;
-                }
-            }
-            todo.insert(todo.begin(), along.begin(), along.end());
-            continue;
-        }
-        if (!last) {
-            const int sub =
-                ::openat(p.dirFd, n.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub < 0) {
-                p.err = errno;
-                return p;
-            }
-            CloseFd(p.dirFd);
-            p.dirFd = sub;
-            p.dir += n + "/";
-            if (!entered()) {
-                p.err = errno;
-                return p;
-            }
-            continue;
-        }
-        p.name = n;
-        p.exists = true;
-        p.st = st;
-        if (!followLast) {
-            // the entry itself, to remove: its folder must take that from each maker
-            if (!judge(nullptr, KvAccessAcl(), KvWant::Write))
-                return p;
-        } else if (S_ISREG(st.st_mode)) {
-            if (!makers.empty()) {
-                // Judged by the file's own descriptor: owner, mode and list of one inode, the
-                // one KvOpenPlace then finds at the name or refuses.
-                const int fileFd = ::openat(p.dirFd, n.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-                struct stat own {};
-                const bool same = fileFd >= 0 && ::fstat(fileFd, &own) == 0 && SameFile(own, st);
-                KvAccessAcl acl;
-                if (same) {
-                    p.st = own;
-                    if (g_beforeList)
-                        g_beforeList();
-                    acl = KvReadAccessAcl(fileFd, "");
-                }
-                const int err = errno;
-                if (fileFd >= 0)
-                    ::close(fileFd);
-                if (!same) {
-                    p.err = fileFd < 0 ? err : ESTALE; // another file took the name meanwhile
-                    return p;
-                }
-                if (!judge(&p.st, acl, op == KvWalkOp::Read ? KvWant::Read : KvWant::Write))
-                    return p;
-            }
-        } else if (!judge(nullptr, KvAccessAcl(), KvWant::Search)) {
-            return p;
-        }
-        if (S_ISDIR(st.st_mode))
-            p.err = EISDIR;
-        else if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
-            p.refused = KvRefusal::NotRegular;
-    }
-    return p;
+    return std::move(road.p);
 }
 } // namespace
 
@@ -418,9 +461,6 @@ KvPlace WalkFrom(const std::string &pathIn, KvWalkOp op, bool followLast, const 
     const bool started = S_ISDIR(start.st_mode);
     const bool ended = p.dirFd >= 0 && ::fstat(p.dirFd, &end) == 0;
     p.inStartFolder = started && ended && SameFile(start, end);
-    p.lookOnly =
-        KvOpenedWorkDirLookOnly() && ((started && KvIsLookOnlyDir(start.st_dev, start.st_ino)) ||
-                                      (ended && KvIsLookOnlyDir(end.st_dev, end.st_ino)));
     if (p.lookOnly && op != KvWalkOp::Read)
         p.err = kKvErrLookOnly; // nothing of a project opened for looking only is changed
     if (g_afterWalk)

@@ -16,7 +16,10 @@
 // first folder is taken as given; only the names in it and the hops from it
 // are judged. Every later step on what the walk found goes through the folder
 // descriptor it ends in. In a project opened for looking only, the walk
-// itself refuses every Write and Make that starts or ends in its folder.
+// itself refuses every Write and Make that reaches its folder or a folder
+// under it, at any depth and by any road (a link back to it, another spelling
+// of the path): folders are known by device and inode, the first folder by
+// those of the folders above it too.
 #pragma once
 
 #include <string>
@@ -76,9 +79,9 @@ struct KvPlace {
     uid_t linkFolderOwner = 0;     // the folder the link lies in: its owner, whether sticky
     bool linkFolderSticky = false; // and its path
     std::string linkFolder;
-    // Walked from the folder of a project opened for looking only, or ended there: nothing is
-    // written, removed or emptied through it (KvMayChange); a Write or Make walk is refused
-    // (err kKvErrLookOnly).
+    // The road reached the folder of a project opened for looking only, or a folder under it:
+    // nothing is written, removed or emptied through it (KvMayChange); a Write or Make walk is
+    // refused (err kKvErrLookOnly).
     bool lookOnly = false;
     // The walk ended in the folder it started from (for a name in the project: its held folder).
     bool inStartFolder = false;

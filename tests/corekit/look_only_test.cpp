@@ -1,8 +1,10 @@
 // A project opened without its lock is only looked at: the file layer writes, removes and empties
 // no name walked from its folder, at any depth (a subfolder, a link to a subfolder, `..`), also
-// where another user's link leads the name into a library this user may write, and every such
-// step is told in the look-only words. The same steps in the same folder, noted without the mark,
-// reach the library: the mark alone stops them.
+// where another user's link leads the name into a library this user may write, nor any name that
+// reaches a folder of the project from outside it (a link to the project's folder or to a
+// subfolder, another spelling of the path), and every such step is told in the look-only words. The
+// same steps in the same folder, noted without the mark, reach the library: the mark alone stops
+// them.
 #include "../support/file_seam.h"
 #include "../support/other_user.h"
 #include "../support/work_dir.h"
@@ -71,6 +73,16 @@ class LookOnly : public KvMembersWorkDirTest {
         for (const char *name : {"R1.JSD", "FORCE.FB", "NEW.JSD"})
             MakersLink(Library() / name, Project() / name);
         MakersLink(Library(), Project() / "sub");
+        // the looker's own roads into the project from outside it: a link to its folder, a
+        // relative link to its subfolder d, and a link to the folder the project lies in
+        LookersLink(Project(), dir / "Plink");
+        LookersLink("P/d", dir / "Dlink");
+        LookersLink(".", dir / "alias");
+    }
+    static void LookersLink(const fs::path &to, const fs::path &at) {
+        fs::remove(at);
+        fs::create_symlink(to, at);
+        ASSERT_EQ(::lchown(at.c_str(), kLooker, kLooker), 0);
     }
     static void MakersLink(const fs::path &to, const fs::path &at) {
         fs::create_symlink(to, at);
@@ -80,6 +92,7 @@ class LookOnly : public KvMembersWorkDirTest {
     fs::path Shelf() const { return dir / "shelf"; }
     fs::path Library() const { return Shelf() / "lib"; }
     std::string Name(const char *name) const { return (Project() / name).string(); }
+    std::string FromOutside(const char *name) const { return (dir / name).string(); }
     kv_seam::Scope seam;
 };
 
@@ -93,12 +106,13 @@ TEST_F(LookOnly, NoNameOfTheProjectIsWrittenRemovedOrEmptied) {
         GTEST_SKIP() << "needs users of other uids";
     struct Row {
         const char *what;
-        const char *name; // the project's name the step goes through
+        const char *name; // the project's name the step goes through ("../x": x beside the project)
         std::function<bool(const std::string &path)> step;
     };
+    const auto save = [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); };
+    const auto removal = [](const std::string &p) { return KvRemoveFile(p) == KvRemoval::Removed; };
     const Row rows[] = {
-        {"a record's save", "R1.JSD",
-         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
+        {"a record's save", "R1.JSD", save},
         {"a book's save", "R1.JSD",
          [](const std::string &p) {
              return KvWriteTextFile(p, "the looker's book\n", KvWriteKind::Book);
@@ -111,29 +125,32 @@ TEST_F(LookOnly, NoNameOfTheProjectIsWrittenRemovedOrEmptied) {
              std::fputs("the looker's", fp);
              return std::fclose(fp) == 0;
          }},
-        {"a file made new through a link to nothing", "NEW.JSD",
-         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
-        {"a record's save in a subfolder", "d/R2.JSD",
-         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
-        {"a record's save through a linked subfolder", "sub/R1.JSD",
-         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
-        {"a file made new through a linked subfolder and ..", "sub/../L.JSD",
-         [](const std::string &p) { return KvWriteTextFile(p, "the looker's\n"); }},
-        {"a removal through a linked subfolder", "sub/FORCE.FB",
-         [](const std::string &p) { return KvRemoveFile(p) == KvRemoval::Removed; }},
-        {"a removal in a subfolder", "d/R2.JSD",
-         [](const std::string &p) { return KvRemoveFile(p) == KvRemoval::Removed; }},
+        {"a file made new through a link to nothing", "NEW.JSD", save},
+        {"a record's save in a subfolder", "d/R2.JSD", save},
+        {"a record's save through a linked subfolder", "sub/R1.JSD", save},
+        {"a file made new through a linked subfolder and ..", "sub/../L.JSD", save},
+        {"a removal through a linked subfolder", "sub/FORCE.FB", removal},
+        {"a removal in a subfolder", "d/R2.JSD", removal},
         {"an emptying in a subfolder", "d/R2.JSD",
          [](const std::string &p) { return KvEmptyFileInPlace(p); }},
         {"a kept .bad copy", "R1.JSD",
          [](const std::string &p) { return !KvKeepBadCopy(p).empty(); }},
+        {"a save through a link to the project, then a subfolder", "../Plink/d/R2.JSD", save},
+        {"a file made new through a link to the project, then a subfolder", "../Plink/d/N.JSD",
+         save},
+        {"a removal through a link to the project, then a subfolder", "../Plink/d/R2.JSD", removal},
+        {"a save through a relative link to a subfolder", "../Dlink/R2.JSD", save},
+        {"a save at a subfolder spelt through a link above the project", "../alias/P/d/R2.JSD",
+         save},
     };
     for (const Row &r : rows) {
         for (const bool marked : {true, false}) {
             SCOPED_TRACE(std::string(r.what) + (marked ? ", look-only" : ", not marked"));
             MakeProject();
             const auto before = FilesUnder(dir);
-            const std::string path = Name(r.name);
+            // a name "../x" is walked from the folder the project lies in, never from its own
+            const std::string path =
+                std::string(r.name).rfind("../", 0) == 0 ? FromOutside(r.name + 3) : Name(r.name);
             const std::string said = kv_user::Run({kLooker, kLooker, {}}, [&] {
                 ::alarm(kPatienceSeconds);
                 G_strWorkPath = Project().string() + "/";
