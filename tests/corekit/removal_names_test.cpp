@@ -256,6 +256,9 @@ TEST_F(RemovalNames, BehindAKeptLinkOnlyTheItemsOwnResultIsEmptied) {
         groups = {static_cast<gid_t>(uid), kGroup};
         return true;
     });
+    struct Reset {
+        ~Reset() { KvSetGroupListSource(nullptr); }
+    } reset;
     const fs::path archive = dir / "archive";
     Folder(archive, kColleague, 0755);
     const std::string old = "the colleague's bytes\n";
@@ -296,5 +299,4 @@ TEST_F(RemovalNames, BehindAKeptLinkOnlyTheItemsOwnResultIsEmptied) {
         EXPECT_TRUE(fs::is_symlink(p / "A.rtf"));
         EXPECT_EQ(ReadRaw(target), row.says == 'E' ? "" : old);
     }
-    KvSetGroupListSource(nullptr);
 }
