@@ -75,7 +75,7 @@ class force_file {
     std::vector<float> m_rec; // records of the loaded case
 };
 
-// Deletes the run's own finite-element files from the private folder and the
-// names older solvers left from the work directory (a file that cannot be
-// deleted is passed over); returns 1.
+// Deletes the run's own finite-element files from the private folder (a file
+// that cannot be deleted is passed over); nothing in the work directory is
+// touched; returns 1.
 int RemoveFemTempFiles();

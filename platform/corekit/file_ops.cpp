@@ -98,18 +98,17 @@ bool HasOtherNames(const struct stat &st) {
     return S_ISREG(st.st_mode) && st.st_nlink > 1;
 }
 
-bool MayReplacePlace(const KvPlace &p, KvWriteKind kind) {
+// Every kind alike: a record of several names is replaced by name as a book is.
+bool MayReplacePlace(const KvPlace &p, KvWriteKind) {
     if (!p.exists)
         return true;
-    if (p.othersLink ||
-        (kind == KvWriteKind::Record && p.st.st_uid != ::geteuid() && p.st.st_nlink > 1))
+    if (p.othersLink)
         return false;
     return KvMayReplaceAt(p.dirFd, p.name);
 }
 
 bool KeptForOtherNames(const KvPlace &p, KvWriteKind kind) {
-    if (kind == KvWriteKind::Record || !p.exists || !HasOtherNames(p.st) ||
-        MayReplacePlace(p, kind))
+    if (!p.exists || !HasOtherNames(p.st) || MayReplacePlace(p, kind))
         return false;
     errno = EACCES;
     return true;

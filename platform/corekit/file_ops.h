@@ -48,16 +48,14 @@ bool StillThere(int dirFd, const std::string &name, const struct stat &st);
 // only, and nothing empties it or writes a result into it in place, for that
 // would change the file under its other names.
 bool HasOtherNames(const struct stat &st);
-// Whether what the walk found may be renamed over or removed by a write of
-// kind: never through another user's link (written in place, so that it keeps
-// its owner), nor, for a record, another user's file with more than one name
-// (written in place behind a copy of its old bytes); else as the folder
-// decides (KvMayReplaceAt).
+// Whether what the walk found may be renamed over or removed by a write, of
+// any kind: never through another user's link (written in place, so that it
+// keeps its owner); else as the folder decides (KvMayReplaceAt).
 bool MayReplacePlace(const KvPlace &place, KvWriteKind kind);
-// A book, drawing, exchange or scratch file that could only be written in
-// place here and has other names: its write is refused (errno EACCES), for in
-// place it would change the file under those names, and a killed write would
-// leave them a mix of two runs.
+// A file of any kind, records too, that could only be written in place here
+// and has other names: its write is refused (errno EACCES), for in place it
+// would change the file under those names (a backup's record beside its old
+// book), and a killed write would leave them a mix of two.
 bool KeptForOtherNames(const KvPlace &place, KvWriteKind kind);
 
 // A temporary file in folder dirFd beside the entry name, made new there and

@@ -1,9 +1,9 @@
 // File layer: case-insensitive name resolution, GBK <-> UTF-8 text streams
 // held in memory, and writes by kind: replace through a temporary file beside
 // the target (synced for records), or in place for scratch files and for a
-// file this user may write but not replace (a record with its old bytes kept
-// beside it until the new ones are synced; any other only where it has one
-// name, else it is refused).
+// file of one name this user may write but not replace (a record with its old
+// bytes kept beside it until the new ones are synced). A file of several names
+// that cannot be replaced is refused, whatever its kind.
 #include "corekit.h"
 #include "corekit/decimal.h"
 #include "corekit/fd_io.h"
@@ -36,6 +36,7 @@
 
 #include "corekit/file_ops.h"
 #include "corekit/inplace_copy.h"
+#include "corekit/item_removal.h"
 #include "corekit/safe_open.h"
 
 using namespace kv_file;
@@ -111,6 +112,19 @@ struct MemFile {
     bool targetExisted = false;
     std::size_t readLimit = 0; // of the stream's read and a record's old bytes
 
+    // A file written in place, judged again on its descriptor just before its
+    // first byte: a name made since the open keeps it whole (EACCES, closed).
+    bool OneNameStill() {
+        struct stat now {};
+        if (::fstat(fd, &now) == 0 && !HasOtherNames(now))
+            return true;
+        const int err = HasOtherNames(now) ? EACCES : errno;
+        ::close(fd);
+        fd = -1;
+        errno = err;
+        return false;
+    }
+
     void DiscardTemp() {
         if (fd >= 0) {
             ::close(fd);
@@ -123,6 +137,8 @@ struct MemFile {
     // The content over the old one, in place: a scratch file, or a book that
     // cannot be replaced.
     int CommitInPlace(const std::string &out) {
+        if (!OneNameStill())
+            return -1;
         bool ok = RewriteFd(fd, out, false);
         int err = errno;
         ok = CloseKeepingError(fd, ok, err);
@@ -138,9 +154,10 @@ struct MemFile {
     // is written in place behind a synced copy of its old bytes.
     int Commit() {
         const std::string out = mode.binary ? data : Utf8ToGbk(data);
+        if (tmpName.empty() && kind == KvWriteKind::Record)
+            return OneNameStill() ? CommitRecord(fd, place, out, readLimit) : -1;
         if (tmpName.empty())
-            return kind == KvWriteKind::Record ? CommitRecord(fd, place, out, readLimit)
-                                               : CommitInPlace(out);
+            return CommitInPlace(out);
         bool ok = WriteAll(fd, out);
         if (ok) // the temporary is this user's alone until now
             ok = targetExisted ? TakeGroupAndMode(fd, place.st) : ::fchmod(fd, NewFileMode()) == 0;
@@ -441,13 +458,30 @@ KvPlace EntryPlace(const std::string &entry) {
     return KvWalkTo(entry, KvWalkOp::Write, false);
 }
 
+// Whether the file walked is, under its own name in the folder the walk started from (the
+// project's held folder), a book or drawing among results: one of the item's own results,
+// never a record or another item's file.
+bool IsOneOfResults(const KvPlace &p, const std::vector<std::string> &results) {
+    if (!p.inStartFolder || KvWriteKindOfName(p.name) != KvWriteKind::Book)
+        return false;
+    for (const std::string &r : results) {
+        const KvPlace own = EntryPlace(KvResolvePath(KvWorkFilePath(r.c_str())));
+        if (own.Usable() && own.exists && own.inStartFolder && S_ISREG(own.st.st_mode) &&
+            SameFile(own.st, p.st))
+            return true;
+    }
+    return false;
+}
+
 // Where a name cannot go, what it holds is emptied, or what that would do (act false): the
-// file of the entry e itself; behind a link only the file it leads to in the folder the name
-// is walked from (the project's own), where every maker on the road could write it, never a
-// file elsewhere. A file of several names is left whole.
-KvRemoval EmptyingAt(const std::string &entry, const KvPlace &e, bool act) {
+// file of the entry e itself; behind a link only a file that is one of the item's results
+// under its own name in the project's folder (IsOneOfResults), where every maker on the road
+// could write it; elsewhere the link is left (Kept), what it leads to whole. A file of several
+// names is left whole.
+KvRemoval EmptyingAt(const std::string &entry, const KvPlace &e, bool act,
+                     const std::vector<std::string> &itemResults) {
     const KvPlace p = KvWalkTo(entry, KvWalkOp::Write); // each maker judged for the file
-    if (!p.Usable() || !p.exists || (S_ISLNK(e.st.st_mode) && !p.inStartFolder))
+    if (!p.Usable() || !p.exists || (S_ISLNK(e.st.st_mode) && !IsOneOfResults(p, itemResults)))
         return KvRemoval::Kept;
     if (HasOtherNames(p.st))
         return KvRemoval::OtherNames;
@@ -461,7 +495,7 @@ KvRemoval EmptyingAt(const std::string &entry, const KvPlace &e, bool act) {
 // link whoever made it (what it leads to keeps its bytes), a file whatever other names it has.
 // Where the folder keeps the name, EmptyingAt. An entry whose road is refused, or that is no
 // regular file or link, is kept.
-KvRemoval Removal(const std::string &path, bool act) {
+KvRemoval Removal(const std::string &path, bool act, const std::vector<std::string> &itemResults) {
     if (path.empty())
         return KvRemoval::Missing;
     const std::string entry = KvResolvePath(KvWorkFilePath(path.c_str()));
@@ -472,23 +506,35 @@ KvRemoval Removal(const std::string &path, bool act) {
         return KvRemoval::Missing;
     if (KvMayReplaceAt(e.dirFd, e.name))
         return RemovePlace(e, act);
-    return EmptyingAt(entry, e, act);
+    return EmptyingAt(entry, e, act, itemResults);
 }
 } // namespace
 
-bool KvEmptyFileInPlace(const std::string &path) {
+bool KvEmptyFileInPlace(const std::string &path, const std::vector<std::string> &itemResults) {
     const std::string entry = KvResolvePath(KvWorkFilePath(path.c_str()));
     const KvPlace e = EntryPlace(entry);
     return KvMayChange(e) && e.Usable() && e.exists &&
-           EmptyingAt(entry, e, true) == KvRemoval::Emptied;
+           EmptyingAt(entry, e, true, itemResults) == KvRemoval::Emptied;
+}
+
+KvRemoval KvRemoveFile(const std::string &path, const std::vector<std::string> &itemResults) {
+    return Removal(path, true, itemResults);
+}
+
+KvRemoval KvRemovalOf(const std::string &path, const std::vector<std::string> &itemResults) {
+    return Removal(path, false, itemResults);
+}
+
+bool KvEmptyFileInPlace(const std::string &path) {
+    return KvEmptyFileInPlace(path, {});
 }
 
 KvRemoval KvRemoveFile(const std::string &path) {
-    return Removal(path, true);
+    return KvRemoveFile(path, {});
 }
 
 KvRemoval KvRemovalOf(const std::string &path) {
-    return Removal(path, false);
+    return KvRemovalOf(path, {});
 }
 
 bool KvRemoveName(const std::string &path) {

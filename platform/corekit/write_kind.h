@@ -47,10 +47,10 @@ FILE *open_file_no_comment(const char *name, const char *mode, KvWriteKind kind)
 
 // A file this user may write but not replace (another user's group-writable
 // file in a sticky folder, mode 3775) is written in place and keeps its owner,
-// group and mode: a book, drawing, exchange or scratch file directly where it
-// has one name (one of several is refused: in place it would change the file
-// under its other names too); a record, of any names, only once its old bytes
-// are synced beside it in a hidden file of this user's
+// group and mode, only where it has one name (one of several, of any kind, is
+// refused: in place it would change the file under its other names too): a
+// book, drawing, exchange or scratch file directly; a record only once its old
+// bytes are synced beside it in a hidden file of this user's
 // (KvInPlaceBackupHead); every copy beside a record is removed once a save
 // of it is whole, in place or by replacing it.
 

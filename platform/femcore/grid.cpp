@@ -1135,17 +1135,12 @@ void force_file::free_beam() {
 }
 
 int RemoveFemTempFiles() {
-    // The run's own, in this process's private folder; the project's files of
-    // these names are not the run's.
+    // The run's own, in this process's private folder. A project's files of
+    // these names, and of the names older solvers wrote there (SOIL.FB,
+    // disp.out, DEFOR.SEE…), are not the run's: no run writes them, so no run
+    // removes or empties them.
     static const char *const kRunOwn[] = {"YXY_JS.DAT", "YS.FB", "STRUC_LD.FB", "FORCE.FB"};
-    // Names older solvers left in the work directory.
-    static const char *const kNames[] = {
-        "SOIL.FB",   "NET_PRE.FB", "INDEX_P.FB",  "NET_DAT.FB", "FREEDOM.FB", "STIFF1.FB",
-        "LOAD_V.FB", "LOAD_VB.FB", "DIAG_STF.FB", "DEFOR.FB",   "W_LIANG.FB", "W_BAN.FB",
-        "PIN.FB",    "ZHU_PIN.FB", "DEFOR.SEE",   "disp.out",   "pin.out",    "~BakFile.GangJia"};
     for (const char *n : kRunOwn)
         KvRemoveRunScratch(n);
-    for (const char *n : kNames)
-        RemoveFile_InWorkPath(n); // bare names: the work directory only
     return 1;
 }

@@ -1,5 +1,6 @@
 // The files of a run: checked before it, told when a write fails.
 #include "corekit.h"
+#include "corekit/item_removal.h"
 #include "corekit/safe_open.h"
 #include "corekit/write_failure.h"
 #include "winapi.h"
@@ -173,8 +174,9 @@ void KvRunFiles::RemoveResults(const CJsBaseData *record, bool unwritten) const 
             // One that cannot go is emptied to show nothing (named as such when this run
             // wrote it); one that cannot even be emptied is told, and so is one left
             // whole for its other names.
-            KvRemoval r = KvRemoveFile(key);
-            if (r == KvRemoval::Kept && KvEmptyFileInPlace(key)) // a folder it may not write
+            // Behind a link kept, only one of the item's own books and drawings is emptied.
+            KvRemoval r = KvRemoveFile(key, names);
+            if (r == KvRemoval::Kept && KvEmptyFileInPlace(key, names)) // a folder it may not write
                 r = KvRemoval::Emptied;
             if (r == KvRemoval::Removed || r == KvRemoval::Missing) {
                 if (ok)

@@ -181,27 +181,67 @@ TEST_F(RunOwnFiles, TheProjectsFilesOfTheSolversNamesAreLeftByteForByte) {
             }
 }
 
+// The names older solvers wrote in the work directory, which no run writes any
+// more: the colleague's files there (0664 and 0644) are left byte for byte by a
+// member's grid and frame runs in 2775 and 3775 folders, neither removed nor
+// emptied.
+TEST_F(RunOwnFiles, NamesNoRunWritesAreNeitherRemovedNorEmptied) {
+    const char *const oldNames[] = {
+        "SOIL.FB",   "NET_PRE.FB", "INDEX_P.FB",  "NET_DAT.FB", "FREEDOM.FB", "STIFF1.FB",
+        "LOAD_V.FB", "LOAD_VB.FB", "DIAG_STF.FB", "DEFOR.FB",   "W_LIANG.FB", "W_BAN.FB",
+        "PIN.FB",    "ZHU_PIN.FB", "DEFOR.SEE",   "disp.out",   "pin.out",    "~BakFile.GangJia"};
+    const struct {
+        const char *name;
+        std::string (*run)();
+    } modules[] = {{"grid", CrossBeams}, {"frame", FlatSlab}};
+    int row = 0;
+    for (const mode_t folder : {02775, 03775})
+        for (const auto &m : modules) {
+            const fs::path p = dir / ("n" + std::to_string(++row));
+            SCOPED_TRACE(std::string(m.name) + " run, folder " +
+                         (folder == 03775 ? "3775" : "2775"));
+            Folder(p, 0, folder);
+            int k = 0;
+            for (const char *name : oldNames) {
+                WriteRaw(p / name, std::string("the colleague's ") + name + "\n");
+                ASSERT_EQ(::chown((p / name).c_str(), kColleague, kGroup), 0);
+                ASSERT_EQ(::chmod((p / name).c_str(), ++k % 2 ? 0664 : 0644), 0);
+            }
+            const auto before = Files(p);
+            const std::string book = AsMember(p, m.run);
+            ASSERT_NE(book, "s") << "no other uid";
+            EXPECT_FALSE(book.empty()) << "the run failed";
+            const auto after = Files(p);
+            for (const auto &[path, bytes] : before) {
+                const auto now = after.find(path);
+                EXPECT_TRUE(now != after.end() && now->second == bytes) << path;
+            }
+        }
+}
+
 // The cross-beam item of the colleague, computed and saved, its book with a
-// second name: in the archive, or in a "cp -al" backup of the whole project.
-// The member's run of it (another load) replaces the book's name in a 2775
-// folder, the archive keeping the old book; in a 3775 folder it is refused at
-// its check, one box naming the book, its two names and who may remove it,
-// and every file is left byte for byte. A save of the item's record there
-// still goes in place behind a copy of its old bytes.
-TEST_F(RunOwnFiles, ABookOfTwoNamesIsReplacedByNameOrTheRunRefusedBeforeItWrites) {
+// second name: in the archive, or, with every file of the project, in a
+// "cp -al" backup. The member's run of it (another load) and save of its record
+// replace each name where the folder lets (2775), the other names keeping the
+// old set; in a 3775 folder the run is refused at its check and the save before
+// its first write, each told in one box naming the file (the record first, where
+// it too has two names), its two names and who may remove it. Either way every
+// file of the archive or backup is left byte for byte, and in 3775 every file.
+TEST_F(RunOwnFiles, AFileOfTwoNamesIsReplacedByNameOrTheRunAndSaveRefusedBeforeTheyWrite) {
     const struct {
         const char *what;
         mode_t folder;
         bool backup; // the whole project "cp -al"'d, else the book linked into an archive
-        bool runs;
     } rows[] = {
-        {"2775, the book linked into an archive", 02775, false, true},
-        {"3775, the book linked into an archive", 03775, false, false},
-        {"3775, a cp -al backup of the project", 03775, true, false},
+        {"2775, the book linked into an archive", 02775, false},
+        {"3775, the book linked into an archive", 03775, false},
+        {"2775, a cp -al backup of the project", 02775, true},
+        {"3775, a cp -al backup of the project", 03775, true},
     };
     int n = 0;
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
+        const bool runs = row.folder == 02775;
         const fs::path p = dir / ("q" + std::to_string(++n)),
                        other = dir / ("o" + std::to_string(n));
         Folder(p, 0, row.folder);
@@ -209,6 +249,7 @@ TEST_F(RunOwnFiles, ABookOfTwoNamesIsReplacedByNameOrTheRunRefusedBeforeItWrites
         JZL_BOX_STRUCT_KV item = CrossBeamItem(6);
         const std::string book = item.GetRtfFileName(0);
         const std::string data = ItemDataPath(item.m_strFileName);
+        const fs::path record = fs::path(data).filename();
         ASSERT_EQ(CalcCrossBeams(&item), 1);
         ASSERT_EQ(item.SaveData(data.c_str()), 1);
         for (const auto &e : fs::directory_iterator(p))
@@ -220,8 +261,7 @@ TEST_F(RunOwnFiles, ABookOfTwoNamesIsReplacedByNameOrTheRunRefusedBeforeItWrites
             fs::create_hard_link(p / book, other / book);
         }
         const auto before = Files(dir);
-        struct stat recordBefore {};
-        ASSERT_EQ(::stat(data.c_str(), &recordBefore), 0);
+        const auto backupBefore = Files(other);
 
         const std::string said = AsMember(p, [&] {
             KvScriptedResponder responder;
@@ -231,47 +271,54 @@ TEST_F(RunOwnFiles, ABookOfTwoNamesIsReplacedByNameOrTheRunRefusedBeforeItWrites
             std::string out(1, run.CheckWritable() ? '1' : '0');
             if (out == "1")
                 out += CalcCrossBeams(&r, &run) == 1 ? '1' : '0';
+            const std::string dat = ItemDataPath(r.m_strFileName);
+            const bool saved = r.SaveData(dat.c_str()) != 0;
+            out += saved ? '1' : '0';
+            if (!saved)
+                TellDataSaveFailed(dat);
             for (const KvQuestion &q : responder.questions)
                 out += "\n[box]" + q.text;
             return out;
         });
         ASSERT_FALSE(said.empty());
         ASSERT_NE(said, "s") << "no other uid";
-        if (row.runs) {
-            EXPECT_EQ(said.substr(0, 2), "11") << said;
-            EXPECT_EQ(ReadRaw(other / book), before.at((other / book).string()));
-            EXPECT_NE(ReadRaw(p / book), before.at((p / book).string()));
-            EXPECT_EQ(fs::hard_link_count(p / book), 1u);
+        EXPECT_TRUE(Files(other) == backupBefore) << "a file of the other names changed";
+        if (runs) {
+            EXPECT_EQ(said.substr(0, 3), "111") << said;
+            for (const fs::path &name : {fs::path(book), record}) {
+                if (!fs::exists(other / name))
+                    continue;
+                EXPECT_NE(ReadRaw(p / name), before.at((p / name).string())) << name;
+                EXPECT_EQ(fs::hard_link_count(p / name), 1u) << name;
+            }
             continue;
         }
-        EXPECT_EQ(said[0], '0') << said;
-        EXPECT_NE(said.find("[box]" + std::string(kKvRunFileNotWritable) + "\n" +
-                            (p / book).string() + "\n"),
-                  std::string::npos)
+        EXPECT_EQ(said.substr(0, 2), row.backup ? "00" : "01") << said;
+        const fs::path named = row.backup ? p / record : p / book;
+        EXPECT_NE(
+            said.find("[box]" + std::string(kKvRunFileNotWritable) + "\n" + named.string() + "\n"),
+            std::string::npos)
             << said;
-        EXPECT_NE(said.find("共有 2 个名字"), std::string::npos) << said;
-        EXPECT_NE(said.find("能删除它"), std::string::npos) << said;
         EXPECT_NE(said.find(kKvRunNotStarted), std::string::npos) << said;
-        EXPECT_TRUE(Files(dir) == before) << "a file changed";
+        auto now = Files(dir);
+        if (!row.backup) { // the record of one name: written in place, the colleague's still
+            EXPECT_NE(now[(p / record).string()], before.at((p / record).string()));
+            now[(p / record).string()] = before.at((p / record).string());
+            struct stat st {};
+            ASSERT_EQ(::stat(data.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, kColleague);
+        }
+        EXPECT_TRUE(now == before) << "a file changed";
         if (!row.backup)
             continue;
-        // The record's save: in place (the backup's name sees it), behind a copy.
-        const std::string saved = AsMember(p, [&] {
-            static std::string steps;
-            steps.clear();
-            KvSetInPlaceStepHook([](KvInPlaceStep s) { steps += char('0' + int(s)); });
-            JZL_BOX_STRUCT_KV r = CrossBeamItem(9);
-            const int ok = r.SaveData(ItemDataPath(r.m_strFileName).c_str());
-            KvSetInPlaceStepHook(nullptr);
-            return std::to_string(ok) + steps;
-        });
-        EXPECT_EQ(saved, "10123") << saved; // saved; copy synced, written, synced, copy gone
-        struct stat recordAfter {};
-        ASSERT_EQ(::stat(data.c_str(), &recordAfter), 0);
-        EXPECT_EQ(recordAfter.st_ino, recordBefore.st_ino);
-        EXPECT_EQ(recordAfter.st_uid, kColleague);
-        const fs::path record = fs::path(data).filename();
-        EXPECT_EQ(ReadRaw(other / record), ReadRaw(p / record));
-        EXPECT_NE(ReadRaw(p / record), before.at((p / record).string()));
+        EXPECT_NE(said.find("[box]数据文件保存失败:\n" + (p / record).string() + "\n"),
+                  std::string::npos)
+            << said;
+        for (const std::string &box :
+             {std::string("[box]") + kKvRunFileNotWritable, std::string("[box]数据文件保存失败")}) {
+            const std::string text = said.substr(said.find(box));
+            EXPECT_NE(text.find("共有 2 个名字"), std::string::npos) << text;
+            EXPECT_NE(text.find("能删除它"), std::string::npos) << text;
+        }
     }
 }

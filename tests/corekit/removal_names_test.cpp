@@ -1,13 +1,15 @@
 // A removal takes a name and never the bytes another name keeps: a member's
 // removal in a group folder drops the project's name where the folder lets it
 // (a link as a link, whoever made it, the file it leads to whole), empties a
-// file of one name where it does not, and leaves a file of several names
-// whole, saying so.
+// file of one name where it does not (behind a link only the item's own book
+// or drawing), and leaves a file of several names whole, saying so.
 #include "../support/file_seam.h"
 #include "../support/messages.h"
 #include "../support/other_user.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
+#include "corekit/file_access.h"
+#include "corekit/item_removal.h"
 #include "corekit/workdir_id.h"
 
 #include <gtest/gtest.h>
@@ -144,25 +146,14 @@ TEST_F(RemovalNames, ARemovalTakesANameNeverTheBytesAnotherNameKeeps) {
              EXPECT_EQ(ReadRaw(target), old);
              EXPECT_EQ(ReadRaw(archive / "R10.JSD"), old);
          }},
-        {"a file of the project's own behind root's link in 3775: emptied, the link kept", 03775,
+        {"a file of the project's own behind root's link in 3775, no result of an item: whole",
+         03775,
          [&](const fs::path &p) {
              Colleagues(p / "OWN.FB", old);
              fs::create_symlink(p / "OWN.FB", p / "FORCE.FB");
              return p / "OWN.FB";
          },
-         'E',
-         [&](const fs::path &name, const fs::path &target) {
-             EXPECT_TRUE(fs::is_symlink(name));
-             EXPECT_EQ(ReadRaw(target), "");
-         }},
-        {"a file of the project's own of two names behind root's link in 3775: whole", 03775,
-         [&](const fs::path &p) {
-             Colleagues(p / "OWN.FB", old);
-             fs::create_hard_link(p / "OWN.FB", archive / "OWN.keep");
-             fs::create_symlink(p / "OWN.FB", p / "FORCE.FB");
-             return p / "OWN.FB";
-         },
-         'N',
+         'K',
          [&](const fs::path &name, const fs::path &target) {
              EXPECT_TRUE(fs::is_symlink(name));
              EXPECT_EQ(ReadRaw(target), old);
@@ -250,4 +241,62 @@ TEST_F(RemovalNames, ARemovalTakesALinkNeverTheFileItLeadsTo) {
                     EXPECT_EQ(StatOf(target).st_ino, before.st_ino);
                     EXPECT_EQ(StatOf(target).st_mtime, before.st_mtime);
                 }
+}
+
+// Another member's link the folder keeps (3775) at an item's book name: the
+// removal of that name empties what the link leads to only where it is, under
+// its own name in the project's folder, one of the item's books and drawings;
+// a colleague's record or book of another item, or a file the item does not
+// list, keeps its bytes and the link is left (Kept, for the run to name).
+TEST_F(RemovalNames, BehindAKeptLinkOnlyTheItemsOwnResultIsEmptied) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs a member of another uid in real group folders";
+    constexpr uid_t kMaker = kv_seam::kForeignId + 2; // makes the link; may write what it leads to
+    KvSetGroupListSource([](uid_t uid, std::vector<gid_t> &groups) {
+        groups = {static_cast<gid_t>(uid), kGroup};
+        return true;
+    });
+    struct Reset {
+        ~Reset() { KvSetGroupListSource(nullptr); }
+    } reset;
+    const fs::path archive = dir / "archive";
+    Folder(archive, kColleague, 0755);
+    const std::string old = "the colleague's bytes\n";
+    const std::vector<std::string> results = {"A.rtf", "A_1.dxf"}; // item A's book and drawing
+    const struct {
+        const char *what;
+        const char *leadsTo;
+        bool secondName;
+        char says;
+    } rows[] = {
+        {"another item's record", "B.JSD", false, 'K'},
+        {"another item's book", "B.rtf", false, 'K'},
+        {"a book the item does not list", "A_old.rtf", false, 'K'},
+        {"the item's own drawing", "A_1.dxf", false, 'E'},
+        {"the item's own drawing, of two names", "A_1.dxf", true, 'N'},
+    };
+    int n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        const fs::path p = dir / ("l" + std::to_string(++n));
+        Folder(p, 0, 03775);
+        const fs::path target = p / row.leadsTo;
+        Colleagues(target, old);
+        if (row.secondName)
+            fs::create_hard_link(target, archive / ("keep" + std::to_string(n)));
+        fs::create_symlink(target, p / "A.rtf");
+        ASSERT_EQ(::lchown((p / "A.rtf").c_str(), kMaker, kGroup), 0);
+        const std::string said = Member([&] {
+            G_strWorkPath = p.string() + "/";
+            KvNoteOpenedWorkDir(G_strWorkPath);
+            const char ahead = Letter(KvRemovalOf("A.rtf", results));
+            return std::string{ahead, Letter(KvRemoveFile("A.rtf", results)),
+                               Letter(KvRemoveFile("A.rtf"))}; // without the item: never
+        });
+        ASSERT_EQ(said.size(), 3u) << "no other uid";
+        EXPECT_EQ(said.substr(0, 2), std::string(2, row.says));
+        EXPECT_EQ(said[2], 'K') << "no item given";
+        EXPECT_TRUE(fs::is_symlink(p / "A.rtf"));
+        EXPECT_EQ(ReadRaw(target), row.says == 'E' ? "" : old);
+    }
 }

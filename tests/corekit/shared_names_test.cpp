@@ -614,11 +614,10 @@ TEST_F(SharedNames, AColleaguesLibraryLinkKeepsWorkingForEveryMember) {
     EXPECT_EQ(ReadRaw(shut / "S.JSD"), "the colleague's record\n");
 }
 
-// Another member's record of two names is written in place, behind its copy:
-// replacing it would split its names without a word. A book of two names is
-// replaced by name where the folder lets (2775): the other name keeps the old
-// book, never a mix of two runs.
-TEST_F(SharedNames, AnotherMembersRecordOfTwoNamesKeepsBothABookIsReplacedByName) {
+// Another member's record and book of two names, each replaced by name where
+// the folder lets (2775): the other name keeps the old bytes, so a backup keeps
+// a whole old set, never a record of one run beside a book of another.
+TEST_F(SharedNames, AnotherMembersFileOfTwoNamesIsReplacedByNameRecordOrBook) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs members of other uids";
     const fs::path project = dir / "P";
@@ -629,9 +628,6 @@ TEST_F(SharedNames, AnotherMembersRecordOfTwoNamesKeepsBothABookIsReplacedByName
         Make(project / n, "the leaver's\n", kLeaver, 0664);
         fs::create_hard_link(project / n, project / (std::string("other_") + n));
     }
-    ASSERT_EQ(fs::hard_link_count(project / "R.JSD"), 2u);
-    struct stat before {};
-    ASSERT_EQ(::stat((project / "R.JSD").c_str(), &before), 0);
     const std::string said = kv_user::Run({kNext, kNext, {kGroup}}, [&] {
         G_strWorkPath = project.string();
         KvNoteOpenedWorkDir(G_strWorkPath);
@@ -639,20 +635,16 @@ TEST_F(SharedNames, AnotherMembersRecordOfTwoNamesKeepsBothABookIsReplacedByName
                       KvWriteTextFile((project / "B.RTF").string(), "book\n", KvWriteKind::Book)});
     });
     EXPECT_EQ(said, "++");
-    struct stat st {};
-    ASSERT_EQ(::stat((project / "R.JSD").c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, kLeaver);
-    EXPECT_EQ(st.st_nlink, 2u);
-    EXPECT_EQ(ReadRaw(project / "other_R.JSD"), "saved\n");
-    ASSERT_EQ(::stat((project / "B.RTF").c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, kNext);
-    EXPECT_EQ(st.st_nlink, 1u);
-    EXPECT_EQ(st.st_mode & 07777, 0664u);
-    EXPECT_EQ(ReadRaw(project / "B.RTF"), "book\n");
-    EXPECT_EQ(ReadRaw(project / "other_B.RTF"), "the leaver's\n");
-    struct stat after {};
-    ASSERT_EQ(::stat((project / "R.JSD").c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
+    for (const auto &[n, bytes] : {std::pair{"R.JSD", "saved\n"}, {"B.RTF", "book\n"}}) {
+        SCOPED_TRACE(n);
+        struct stat st {};
+        ASSERT_EQ(::stat((project / n).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kNext);
+        EXPECT_EQ(st.st_nlink, 1u);
+        EXPECT_EQ(st.st_mode & 07777, 0664u);
+        EXPECT_EQ(ReadRaw(project / n), bytes);
+        EXPECT_EQ(ReadRaw(project / (std::string("other_") + n)), "the leaver's\n");
+    }
 }
 
 namespace {

@@ -80,9 +80,9 @@ std::string CopyOf(const fs::path &record, const std::string &old) {
 // and a colleague's 0644 one, each as a record, a book and a scratch file, and
 // files with a second name in an archive. The check says yes exactly where the
 // write goes through; a file that cannot be replaced keeps its inode, owner,
-// group and mode; a replaced one its group and mode. A book or scratch file of
-// two names is replaced by name, or refused where the folder keeps the name:
-// only a record's write reaches the archive's name. As root the folder and the colleague are real
+// group and mode; a replaced one its group and mode. A file of two names, a
+// record too, is replaced by name, or refused where the folder keeps the name:
+// no write reaches the archive's name. As root the folder and the colleague are real
 // (the system decides); otherwise the seam plays the sticky bit and the colleague's modes.
 TEST_F(StickyFolder, CheckAnswersWhatTheWriteDoesCellByCell) {
     enum Owner { Own, Colleague664, Colleague644, OwnLinked, Colleague664Linked };
@@ -113,9 +113,10 @@ TEST_F(StickyFolder, CheckAnswersWhatTheWriteDoesCellByCell) {
         {03775, Colleague644, K::Record, false, true},
         {03775, Colleague644, K::Book, false, true},
         {03775, Colleague644, K::Scratch, false, true},
+        {02775, Colleague664Linked, K::Record, true, false},
         {02775, Colleague664Linked, K::Book, true, false},
         {02775, Colleague664Linked, K::Scratch, true, false},
-        {03775, Colleague664Linked, K::Record, true, true},
+        {03775, Colleague664Linked, K::Record, false, true},
         {03775, Colleague664Linked, K::Book, false, true},
         {03775, Colleague664Linked, K::Scratch, false, true},
         {03775, OwnLinked, K::Book, true, false},
@@ -609,8 +610,9 @@ TEST_F(StickyFolder, APlantedCopyAtTheWritersOwnCopyNameRefusesItsWrite) {
 }
 
 // A colleague's writable record in the colleague's 0755 library: replaced, its
-// new bytes would go to a file beside it first; written in place (a record of
-// two names), to a copy of its old bytes beside it. The folder takes neither:
+// new bytes would go to a file beside it first (of two names too); written in
+// place (through the colleague's link), to a copy of its old bytes beside it.
+// The folder takes neither:
 // refused before a byte, and the box says who can change the folder.
 TEST_F(StickyFolder, ARecordInAFolderThatTakesNoFileSaysWhoCanChangeTheFolder) {
     if (!root)
@@ -619,25 +621,31 @@ TEST_F(StickyFolder, ARecordInAFolderThatTakesNoFileSaysWhoCanChangeTheFolder) {
     ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
     struct Row {
         const char *name;
-        bool secondName;
+        bool secondName, linked;
         const char *why;
     };
-    for (const Row &row :
-         {Row{"replaced", false, "它要整个替换"}, Row{"in place", true, "旧内容的副本无处存放"}}) {
+    for (const Row &row : {Row{"replaced", false, false, "它要整个替换"},
+                           Row{"of two names: replaced", true, false, "它要整个替换"},
+                           Row{"in place", false, true, "旧内容的副本无处存放"}}) {
         SCOPED_TRACE(row.name);
-        const fs::path record = dir / "R.DAT", second = dir / "R2.DAT";
+        const fs::path record = dir / "R.DAT", second = dir / "R2.DAT", link = dir / "L.DAT";
         fs::remove(record);
         fs::remove(second);
+        fs::remove(link);
         WriteRaw(record, "the colleague's\n");
         ASSERT_EQ(::chown(record.c_str(), kColleague, kGroup), 0);
         ASSERT_EQ(::chmod(record.c_str(), 0666), 0);
         if (row.secondName)
             fs::create_hard_link(record, second);
+        if (row.linked) {
+            fs::create_symlink(record, link);
+            ASSERT_EQ(::lchown(link.c_str(), kColleague, kGroup), 0);
+        }
+        const std::string at = (row.linked ? link : record).string();
         const std::string said = kv_user::Run({kMember, kMember, {kGroup}}, [&] {
-            const bool check = KvCanWriteFile(record.string());
-            const bool wrote = KvWriteTextFile(record.string(), "new\n");
-            return std::string(check ? "c" : "-") + (wrote ? "w" : "-") +
-                   KvNotWritableText(record.string());
+            const bool check = KvCanWriteFile(at);
+            const bool wrote = KvWriteTextFile(at, "new\n");
+            return std::string(check ? "c" : "-") + (wrote ? "w" : "-") + KvNotWritableText(at);
         });
         ASSERT_GE(said.size(), 2u);
         EXPECT_EQ(said.substr(0, 2), "--");

@@ -273,22 +273,22 @@ TEST_F(Grid, ForceFileReaderRefusesDamagedFiles) {
 }
 
 // The run's own files go from its private folder; the project's files of
-// those names are no run's and stay; names older solvers left go from the
-// work directory only.
+// those names, and of the names older solvers wrote, are no run's and stay.
 TEST_F(Grid, ScratchFilesGoFromTheRunsOwnFolder) {
-    const std::string outside = KvTestTempDir("fem_outside") + "SOIL.FB";
-    ASSERT_TRUE(KvWriteTextFile(outside, "x"));
-    for (const char *name : {"force.fb", "YS.FB", "SOIL.FB"})
-        ASSERT_TRUE(KvWriteTextFile(G_strWorkPath + name, "the project's\n"));
+    const char *const project[] = {
+        "force.fb",    "YS.FB",      "STRUC_LD.FB", "YXY_JS.DAT",      "SOIL.FB",   "NET_PRE.FB",
+        "INDEX_P.FB",  "NET_DAT.FB", "FREEDOM.FB",  "STIFF1.FB",       "LOAD_V.FB", "LOAD_VB.FB",
+        "DIAG_STF.FB", "DEFOR.FB",   "W_LIANG.FB",  "W_BAN.FB",        "PIN.FB",    "ZHU_PIN.FB",
+        "DEFOR.SEE",   "disp.out",   "pin.out",     "~BakFile.GangJia"};
+    for (const char *name : project)
+        WriteRaw(G_strWorkPath + name, std::string("the project's ") + name + "\n");
     for (const char *name : {"FORCE.FB", "YS.FB", "YXY_JS.DAT", "STRUC_LD.FB"})
         ASSERT_TRUE(KvWriteTextFile(KvRunScratchPath(name), "the run's\n"));
     EXPECT_EQ(RemoveFemTempFiles(), 1);
     for (const char *name : {"FORCE.FB", "YS.FB", "YXY_JS.DAT", "STRUC_LD.FB"})
         EXPECT_FALSE(if_file_exist(KvRunScratchPath(name).c_str())) << name;
-    EXPECT_EQ(ReadRaw(G_strWorkPath + "force.fb"), "the project's\n");
-    EXPECT_EQ(ReadRaw(G_strWorkPath + "YS.FB"), "the project's\n");
-    EXPECT_FALSE(if_file_exist((G_strWorkPath + "SOIL.FB").c_str()));
-    EXPECT_TRUE(if_file_exist(outside.c_str()));
+    for (const char *name : project)
+        EXPECT_EQ(ReadRaw(G_strWorkPath + name), std::string("the project's ") + name + "\n");
 }
 
 TEST_F(Grid, ModelFileOfSeveralMegabytes) {
