@@ -207,7 +207,7 @@ TEST_F(DoorFrame, CantileverQuestionAndItsAnswer) {
         if (c.questions) {
             EXPECT_NE(asked[0].find("不宜按悬臂构件计算"), std::string::npos);
         }
-        const std::string box = ReadRaw(dir / "Message.Box");
+        const std::string box = ReadRaw(MessageBoxPath());
         EXPECT_EQ(box.empty(), !c.designed) << box;
         KvMemFile report;
         WriteDoorFrameWallResults(r, report.fp, nullptr);
