@@ -23,6 +23,8 @@
 #include <memory>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace {
 class FlatSlab : public KvWorkDirTest {
   protected:
@@ -410,6 +412,11 @@ TEST_F(FlatSlab, AnotherMembersFrameModelInTheProjectChangesNoForce) {
         ASSERT_EQ(other.Write_All(KvWriteKind::Scratch), 1);
     }
     const std::string planted = ReadRaw(theirs);
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(theirs.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const ino_t before = inode();
     kv_seam::Scope seam;
     kv_seam::CountReadsOf(theirs.string());
     std::atomic<bool> stop{false};
@@ -426,6 +433,7 @@ TEST_F(FlatSlab, AnotherMembersFrameModelInTheProjectChangesNoForce) {
         for (int k = 0; k < 9; ++k)
             EXPECT_EQ(raced[i].M[k], plain[i].M[k]) << i << " " << k;
     EXPECT_EQ(kv_seam::BytesReadOf(), 0);
+    EXPECT_EQ(inode(), before); // never removed: the member's own file all along
     EXPECT_EQ(ReadRaw(theirs), planted);
 }
 

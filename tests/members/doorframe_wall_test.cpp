@@ -2,6 +2,7 @@
 // rectangular-section design by hand with the GB50038-2005 dynamic strengths;
 // V = 0, the cantilever question, the corbel crack check, failures and the sketch.
 #include "members/doorframe_wall.h"
+#include "services/messagebox.h"
 #include "tests/support/code_year.h"
 #include "tests/support/mem_file.h"
 #include "tests/support/messages.h"
