@@ -521,10 +521,12 @@ int CChongQieData::WriteTransverseRebar(FILE *fp) {
     return 1;
 }
 
-// 0 when "Message.Box" was not written: what is on disk then is not this check's.
+// 0 when "Message.Box" (the run's own, MessageBoxPath) was not written: what is
+// there then is not this check's.
 static int WriteMessageBox(CChongQieData *d, int (CChongQieData::*write)(FILE *)) {
     JS_ERROR_CODE = 0;
-    FILE *fp = open_file(kMessageBoxName, "wt", KvWriteKind::Scratch);
+    const std::string box = MessageBoxPath();
+    FILE *fp = box.empty() ? nullptr : open_file(box.c_str(), "wt", KvWriteKind::Scratch);
     if (!fp)
         return 0;
     (d->*write)(fp);

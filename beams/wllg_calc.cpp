@@ -495,7 +495,7 @@ void CWllgJiSuan::SetDiagramScales() {
 }
 
 void CWllgJiSuan::DrawSketch(CBase_SGT *pen, float dx, float dy) {
-    CJsBzData_Frm model(kWllgModelFile);
+    CJsBzData_Frm model(WllgModelPath()); // the frame this run solved
     if (!model.Read_All()) {
         JS_ERROR_CODE = 0; // the sketch goes without members; the run is not failed by it
         return;
@@ -643,7 +643,7 @@ int CalcFlatSlab(CWuLeiLouGai_NeiLi *rec, const std::function<void(const CWllgJi
     }
     rec->PreparePunchingData(); // the check and its report always take the strip as it stands
     CForm_YXY_Dat_Frm former;
-    former.m_name = "WLLG";
+    former.m_modelFile = WllgModelPath();
     for (int k = 0; k < kFrmCases; ++k)
         former.m_factor[k] = k == 0 ? 1.0 : 0.0;
     // The solver reads YXY_JS.DAT: one not written (told by name) stops the run here, before an

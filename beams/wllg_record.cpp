@@ -1,5 +1,6 @@
 #include "beams/wllg_record.h"
 #include "corekit/record_fields.h"
+#include "corekit/scratch_file.h"
 #include "corekit/write_kind.h"
 
 #include "beams/span_list.h"
@@ -252,6 +253,10 @@ void CWuLeiLouGai_NeiLi::PreparePunchingData() {
     p.q = unequal ? q * kUnequalLoadFactor : q;
 }
 
+std::string WllgModelPath() {
+    return KvRunScratchPath(kWllgModelFile);
+}
+
 int CWuLeiLouGai_NeiLi::BuildEquivalentFrame() {
     int n = 0;
     std::unique_ptr<float[]> L(ParseSpanList(spanList.c_str(), &n));
@@ -309,8 +314,13 @@ int CWuLeiLouGai_NeiLi::BuildEquivalentFrame() {
         return 0;
     }
 
-    RemoveFile_InWorkPath(kWllgModelFile);
-    CJsBzData_Frm model(kWllgModelFile);
+    KvRemoveRunScratch(kWllgModelFile); // never solve an earlier run's frame
+    const std::string path = WllgModelPath();
+    if (path.empty()) {
+        KvTellScratchNotWritten("框架数据文件", kWllgModelFile);
+        return -1;
+    }
+    CJsBzData_Frm model(path);
     const int rows = middle ? 3 : 2;
     float x = 0;
     for (int k = 0; k <= n; ++k) {
@@ -383,7 +393,7 @@ int CWuLeiLouGai_NeiLi::BuildEquivalentFrame() {
         }
     if (!model.Write_All(KvWriteKind::Scratch)) {
         // The run stops here: the frame it would solve is not on disk.
-        KvTellFileNotWritable(KvWorkFilePath(kWllgModelFile), "本次计算没有完成, 没有计算结果。");
+        KvTellFileNotWritable(path, "本次计算没有完成, 没有计算结果。");
         return -1;
     }
     return JS_ERROR_CODE == 0 ? 1 : 0;

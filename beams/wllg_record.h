@@ -19,6 +19,11 @@ class CBase_SGT;
 
 constexpr int kWllgSpanTextBytes = 299; // a span list holds at most this many bytes
 constexpr const char *kWllgModelFile = "WLLG_STRLDA-1.DAT";
+// The flat slab's equivalent frame, written and solved within one run: the
+// run's own, kWllgModelFile in this process's private folder
+// (KvRunScratchPath), never the project's, whose file of that name is never
+// read, written or removed. "" where the private folder cannot be made.
+std::string WllgModelPath();
 
 class CWuLeiLouGai_NeiLi : public CJsBaseData {
   public:
@@ -41,7 +46,7 @@ class CWuLeiLouGai_NeiLi : public CJsBaseData {
     // the parser's 301 message.
     float *ParseSpans(const char *text, int *count) const;
 
-    // Writes the equivalent frame "WLLG_STRLDA-1.DAT" and fills m_spans and the
+    // Writes the equivalent frame (WllgModelPath) and fills m_spans and the
     // capital-edge arrays; 1, 0 after an error in the data (its message in the
     // message window), or -1 when the frame's file could not be written (told
     // in a box naming it).

@@ -7,12 +7,12 @@
 namespace kvloads {
 
 bool WriteMessageBox(const std::string &utf8) {
-    return KvWriteTextFile(KvWorkFilePath(kMessageBoxName), utf8, KvWriteKind::Scratch);
+    return KvWriteTextFile(MessageBoxPath(), utf8, KvWriteKind::Scratch);
 }
 
 bool ReadMessageBox(std::string &utf8) {
     utf8.clear();
-    return KvReadTextFile(KvWorkFilePath(kMessageBoxName), utf8, KvReadKind::Scratch);
+    return KvReadTextFile(MessageBoxPath(), utf8, KvReadKind::Scratch);
 }
 
 } // namespace kvloads

@@ -1,4 +1,5 @@
-// The load look-ups' result text through "Message.Box" (services/messagebox.h).
+// The load look-ups' result text through "Message.Box", the run's own in this
+// process's private folder (services/messagebox.h).
 #pragma once
 
 #include "services/messagebox.h"
@@ -8,6 +9,7 @@
 namespace kvloads {
 
 using ::kMessageBoxName;
+using ::MessageBoxPath;
 using ::MessageBoxWriteFailedText;
 
 // Writes the text (UTF-8) as the new content of "Message.Box". False when the

@@ -21,7 +21,7 @@
 // not above 0, a cover as ≥ h/2; JS_ERROR_CODE set, no results).
 int ComputeBeamSection(BEAM_JS_STRUCT &record, FILE *fp);
 
-// ComputeBeamSection into "Message.Box" in the work directory. Returns 0 when
+// ComputeBeamSection into the run's "Message.Box". Returns 0 when
 // the file could not be opened, else 1; *completed (when given) tells whether
 // the calculation completed.
 int CalcBeamSection(BEAM_JS_STRUCT &record, int *completed = nullptr);

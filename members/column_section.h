@@ -63,7 +63,7 @@ int ColumnSectionDesignable(const ZHU_PJ_STRUCT &record, std::string *why, int *
 // half a depth, a bad grade: JS_ERROR_CODE stays set, no results).
 int ComputeColumnSection(ZHU_PJ_STRUCT &record, FILE *fp);
 
-// ComputeColumnSection into "Message.Box" in the work directory. Returns 1 when
+// ComputeColumnSection into the run's "Message.Box". Returns 1 when
 // the calculation completed, 0 when it stopped or the file could not be opened.
 int CalcColumnSection(ZHU_PJ_STRUCT &record);
 

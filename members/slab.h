@@ -28,9 +28,9 @@ void Out(FILE *fp, const char *format, ...);
 // A drawing label of one number (KvFormat: a value that rounds to zero is
 // shown without a sign, "0.0", not "-0.0").
 std::string Label(const char *format, float v);
-// Runs a calculation into "Message.Box" in the work directory (sets
-// JS_ERROR_CODE to 0 first). Returns 0 when the file could not be opened, else
-// 1; *completed (when given) receives the calculation's own result.
+// Runs a calculation into "Message.Box", the run's own in this process's
+// private folder (MessageBoxPath; sets JS_ERROR_CODE to 0 first). Returns 0 when the file could not
+// be opened, else 1; *completed (when given) receives the calculation's own result.
 int RunIntoMessageBox(const std::function<int(FILE *)> &compute, int *completed);
 // The text the last RunIntoMessageBox put into "Message.Box" (UTF-8); false
 // when it could not open or write the file (what it holds then is not that
@@ -66,7 +66,7 @@ extern BAN_JS_STRUCT G_BanJs_DB;
 // cover as at or beyond half the thickness stops it after the moment rows.
 int ComputeSlab(BAN_JS_STRUCT &record, FILE *fp);
 
-// Runs ComputeSlab into "Message.Box" in the work directory. Returns 0 when the
+// Runs ComputeSlab into the run's "Message.Box". Returns 0 when the
 // file could not be opened, else 1; whether the calculation itself succeeded
 // is told by JS_ERROR_CODE (0 = success) and by *completed when given.
 int CalcSlab(BAN_JS_STRUCT &record, int *completed = nullptr);

@@ -2,6 +2,7 @@
 #include "corekit/read_kind.h"
 #include "corekit/write_kind.h"
 #include "members/slab.h"
+#include "services/messagebox.h"
 
 #include "matcodes.h"
 #include "winapi.h"
@@ -169,8 +170,7 @@ bool g_messageBoxWritten = false;
 } // namespace
 
 bool kvmembers::ReadMessageBox(std::string &text) {
-    return g_messageBoxWritten &&
-           KvReadTextFile(KvWorkFilePath("Message.Box"), text, KvReadKind::Scratch);
+    return g_messageBoxWritten && KvReadTextFile(MessageBoxPath(), text, KvReadKind::Scratch);
 }
 
 int kvmembers::RunIntoMessageBox(const std::function<int(FILE *)> &compute, int *completed) {
@@ -178,11 +178,13 @@ int kvmembers::RunIntoMessageBox(const std::function<int(FILE *)> &compute, int 
     if (completed)
         *completed = 0;
     JS_ERROR_CODE = 0;
-    FILE *fp = open_file_no_comment("Message.Box", "wt", KvWriteKind::Scratch);
+    const std::string box = MessageBoxPath();
+    FILE *fp =
+        box.empty() ? nullptr : open_file_no_comment(box.c_str(), "wt", KvWriteKind::Scratch);
     if (!fp) {
         // The results would have nowhere to go: the file is named, not the data blamed.
         JS_ERROR_CODE = 301;
-        KvTellFileNotWritable(KvWorkFilePath("Message.Box"), "本次计算未进行。");
+        KvTellFileNotWritable(box, "本次计算未进行。");
         return 0;
     }
     const int ok = compute(fp);
@@ -190,7 +192,7 @@ int kvmembers::RunIntoMessageBox(const std::function<int(FILE *)> &compute, int 
         *completed = ok;
     g_messageBoxWritten = std::fclose(fp) == 0;
     if (!g_messageBoxWritten)
-        KvTellFileNotWritable(KvWorkFilePath("Message.Box"), "本次计算的步骤没有保存。");
+        KvTellFileNotWritable(box, "本次计算的步骤没有保存。");
     --JS_OpenFileNum;
     return 1;
 }

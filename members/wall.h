@@ -25,7 +25,7 @@ float WallAccidentalEccentricity(int thicknessMm);
 // holds no results.
 int ComputeWall(QIANG_JS_STRUCT &record, FILE *fp);
 
-// ComputeWall into "Message.Box" in the work directory. Returns 0 when the file
+// ComputeWall into the run's "Message.Box". Returns 0 when the file
 // could not be opened, else 1; *completed (when given) tells whether the
 // calculation completed.
 int CalcWall(QIANG_JS_STRUCT &record, int *completed = nullptr);

@@ -129,11 +129,15 @@ class CJsBzData_Frm {
     std::string m_file;
 };
 
-// Data former: reads "<m_name>_StrLdA-1.DAT" and forms "YXY_JS.DAT".
+// Data former: reads "<m_name>_StrLdA-1.DAT" (or m_modelFile) and forms
+// "YXY_JS.DAT".
 class CForm_YXY_Dat_Frm {
   public:
     CForm_YXY_Dat_Frm();
     std::string m_name;
+    // The model's file where it is not "<m_name>_StrLdA-1.DAT" of the work
+    // directory: a model the run derived itself, in its private folder.
+    std::string m_modelFile;
     double m_factor[kFrmCases];
     int Prepare_Data();         // 1, or 0 after tell_error(301)
     int Form_YXY_JS_DAT_File(); // 1, or 0 after tell_error(301)

@@ -1,11 +1,18 @@
-// "Message.Box": the scratch text file in the work directory through which a
-// calculation hands its result text to the window that shows it. GBK on disk;
+// "Message.Box": the scratch text file through which a calculation hands its
+// result text to the window that shows it. The run's own: in this process's
+// private folder (KvPrivateScratchPath), never the project's, so that no other
+// user or process changes it between the write and the read; a file of that
+// name in the project is never read, written, removed or emptied. GBK on disk;
 // every write replaces the whole file (it holds only the last computation).
 #pragma once
 
 #include <string>
 
 constexpr const char *kMessageBoxName = "Message.Box";
+
+// Where "Message.Box" lies: kMessageBoxName in this process's private folder;
+// "" when that folder cannot be made (every write then fails, told).
+std::string MessageBoxPath();
 
 // Text a window shows when "Message.Box" could not be written, so that an
 // older result is never taken for the current one.

@@ -803,7 +803,7 @@ void CWllgChongQie::UpdatePreview() {
 void CWllgChongQie::ListMessageBox() {
     m_list->clear();
     std::string text;
-    if (!KvReadTextFile(KvWorkFilePath(kMessageBoxName), text, KvReadKind::Scratch))
+    if (!KvReadTextFile(MessageBoxPath(), text, KvReadKind::Scratch))
         return;
     size_t at = 0;
     while (at < text.size()) {

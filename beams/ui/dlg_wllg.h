@@ -138,8 +138,8 @@ class CWllgChongQie : public CWllgPage {
     void OnOpenData();
     void OnSaveData();
     void OnWriteReport();
-    // "Message.Box" into the list, one entry a line (a last line without its
-    // line end too).
+    // The run's own "Message.Box" (MessageBoxPath) into the list, one entry a
+    // line (a last line without its line end too).
     void ListMessageBox();
     // The check's result: listed when the check wrote it; else the list is
     // emptied and a box says it was not written.

@@ -23,7 +23,7 @@ void RegisterDoorFrameWallCommands();
 // The pictures of the two section types: 0 constant depth, 1 with a haunch.
 QPixmap DoorFrameSectionPicture(int typeIndex);
 
-// Shows "Message.Box" of the work directory in the edit; the coloured text
+// Shows the run's "Message.Box" in the edit; the coloured text
 // items of the calculation are shown in their colour. Returns 1 when read;
 // the last run did not write it (kvmembers::ReadMessageBox): empty, 0.
 int ShowMessageBoxText(QTextEdit *edit);

@@ -728,15 +728,9 @@ int WriteMemberResults(const CJsBaseData &r, KvRunFiles &files,
 
 bool CheckMemberRun(const CJsBaseData &r, KvRunFiles *files) {
     *files = KvRunFiles(r, ItemDataPath(r.m_strFileName));
-    if (!files->CheckWritable())
-        return false;
-    // The design writes its steps to Message.Box and the dialog lists them from
-    // there: without it the run would show an older run's steps as its own.
-    const std::string box = KvWorkFilePath("Message.Box");
-    if (KvCanWriteFile(box, KvWriteKind::Scratch))
-        return true;
-    KvTellFileNotWritable(box, kKvRunNotStarted);
-    return false;
+    // The design's steps go to the run's own Message.Box (MessageBoxPath), outside the project:
+    // no file of the project's decides whether it may run.
+    return files->CheckWritable();
 }
 
 int SaveMemberRun(CJsBaseData &r, KvRunFiles &files) {

@@ -107,7 +107,7 @@ int AppendRtfPart(const char *reportPath, const char *partPath);
 extern const char *const kFailedRunLine;
 int TellFailedRun();
 
-// Refills the list from "Message.Box" in the work directory (tabs as blanks);
+// Refills the list from the run's "Message.Box" (tabs as blanks);
 // empty when the last run did not write it (kvmembers::ReadMessageBox).
 void FillListFromMessageBox(QListWidget *list);
 

@@ -177,9 +177,13 @@ bool ParseHead(std::string_view s, CopyHead &h) {
 }
 
 // Books, drawings and a run's scratch files are never written in place behind
-// a copy: a run makes them anew. A copy of one is void unread.
+// a copy: a run makes them anew. A copy of one is void unread. The scratch
+// names a run now keeps in its private folder ("Message.Box", "Prompt.txt",
+// the flat slab's frame "WLLG_STRLDA-1.DAT") stay here: a project's old file of
+// such a name is never written, so no copy is ever put back into it.
 bool KeepsNoCopy(const std::string &name) {
-    static const char *const kScratch[] = {"YXY_JS.DAT", "Message.Box", "Prompt.txt", "DEFOR.SEE"};
+    static const char *const kScratch[] = {"YXY_JS.DAT", "Message.Box", "Prompt.txt", "DEFOR.SEE",
+                                           "WLLG_STRLDA-1.DAT"};
     const KvReadKind kind = KvReadKindOfName(name);
     if (kind == KvReadKind::Book || kind == KvReadKind::Drawing)
         return true;

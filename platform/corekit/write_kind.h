@@ -30,11 +30,11 @@ enum class KvWriteKind {
     // Exchange files with the companion programs ("ExOut.ini"): as Book, so a
     // killed program never leaves half an answer.
     Exchange,
-    // Files a run writes and reads itself in the project ("Message.Box",
-    // "Prompt.txt", trace files): written in place, no temporary file and
-    // no fsync. One that cannot be opened in place (another user's) or has
-    // several names is replaced through a temporary file beside it, where the
-    // directory allows.
+    // Files a run writes for itself: those it reads back ("Message.Box",
+    // "Prompt.txt", in its private folder) and trace files: written in place,
+    // no temporary file and no fsync. One that cannot be opened in place
+    // (another user's) or has several names is replaced through a temporary
+    // file beside it, where the directory allows.
     Scratch,
 };
 

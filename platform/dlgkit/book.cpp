@@ -1,6 +1,7 @@
 #include "dlgkit/book.h"
 
 #include "corekit.h"
+#include "corekit/scratch_file.h"
 #include "corekit/write_kind.h"
 #include "winapi.h"
 
@@ -56,7 +57,7 @@ bool g_promptQuiet = false;
 } // namespace
 
 std::string KvPromptFilePath() {
-    return g_promptElsewhere.empty() ? KvWorkFilePath(kKvPromptFile) : g_promptElsewhere;
+    return g_promptElsewhere.empty() ? KvPrivateScratchPath(kKvPromptFile) : g_promptElsewhere;
 }
 
 KvPromptElsewhere::KvPromptElsewhere(const std::string &path, bool quiet)

@@ -26,10 +26,12 @@ void WriteGCXX(CRTF *book);
 // A divider line across the page.
 void WriteDivLine(CRTF *book);
 
-// "Prompt.txt" in the work directory: the result table a module's run leaves
-// for the prompt pane of its input dialog (a scratch file).
+// "Prompt.txt": the result table a module's run leaves for the prompt pane of
+// its input dialog, the run's own (a scratch file in this process's private
+// folder, never the project's: a "Prompt.txt" there is never read or written).
 extern const char *const kKvPromptFile;
-// The prompt file's path: kKvPromptFile in the work directory, or, while a
+// The prompt file's path: kKvPromptFile in this process's private folder
+// (KvPrivateScratchPath; "" where it cannot be made), or, while a
 // KvPromptElsewhere lives, the path it names. A module writes and loads the
 // result table there.
 std::string KvPromptFilePath();

@@ -241,7 +241,7 @@ int CForm_YXY_Dat_Frm::Prepare_Data() {
     m_ready = false;
     m_nodes.clear(), m_members.clear();
     m_nodeCount = m_memberCount = 0;
-    m_model = CJsBzData_Frm(m_name + "_StrLdA-1.DAT");
+    m_model = CJsBzData_Frm(m_modelFile.empty() ? m_name + "_StrLdA-1.DAT" : m_modelFile);
     if (!m_model.Read_All())
         return 0;
     std::map<int, int> pos;

@@ -8,6 +8,7 @@
 #include "../support/messages.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
+#include "services/messagebox.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ class Punching : public KvWorkDirTest {
     std::string Box(CChongQieData &d, int (CChongQieData::*run)()) {
         (d.*run)();
         std::string text;
-        KvReadTextFile(KvWorkFilePath("Message.Box"), text);
+        KvReadTextFile(MessageBoxPath(), text);
         return text;
     }
     std::string Line(const char *fmt, double a) {
@@ -288,10 +289,11 @@ TEST_F(Punching, UnknownStirrupGradeFallsBackAndSaysSo) {
     EXPECT_EQ(m.msgs.lines[0].second, "Reinforce property error in PJ!");
 }
 
-// A check whose result file was not written says so: the file on disk is another check's.
+// A check whose result file (the run's own) was not written says so: the file there is another
+// check's.
 TEST_F(Punching, AnUnwrittenResultFileFailsTheCheck) {
     kv_seam::Scope seam;
-    const auto box = dir / "Message.Box";
+    const std::filesystem::path box = MessageBoxPath();
     struct Case {
         const char *name;
         void (*arm)(const std::filesystem::path &box);
@@ -302,7 +304,7 @@ TEST_F(Punching, AnUnwrittenResultFileFailsTheCheck) {
              std::filesystem::create_directory(b);
          }},
         {"a full disk", [](const std::filesystem::path &) { kv_seam::FailWriteFrom(1); }},
-        {"a read-only project",
+        {"a read-only folder",
          [](const std::filesystem::path &b) {
              kv_seam::DenyWrite(b.string());
              kv_seam::DenyWrite(b.parent_path().string());

@@ -6,18 +6,24 @@
 #include "beams/wllg_record.h"
 
 #include "corekit.h"
+#include "corekit/write_kind.h"
 #include "framefem.h"
 #include "services/itemdata.h"
 #include "tests/support/dxf_audit.h"
+#include "tests/support/file_seam.h"
 #include "tests/support/messages.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 class FlatSlab : public KvWorkDirTest {
@@ -279,7 +285,7 @@ TEST_F(FlatSlab, EquivalentFrameWithCapitals) {
     EXPECT_NEAR(r.m_capStart[1], 0.4667, 1e-3);
     EXPECT_NEAR(r.m_capEnd[1], r.m_spans[1] - 0.4667, 1e-3);
     EXPECT_NEAR(r.m_lowerModel, 3.8, 1e-5);
-    CJsBzData_Frm m(kWllgModelFile);
+    CJsBzData_Frm m(WllgModelPath());
     ASSERT_EQ(m.Read_All(), 1);
     EXPECT_EQ(m.nodes.size(), 8u);
     EXPECT_EQ(m.lines.size(), 7u);
@@ -380,6 +386,55 @@ TEST_F(FlatSlab, SingleSpanMomentsByHand) {
     for (auto &[code, text] : rec.lines)
         success |= text == "计算成功 ！";
     EXPECT_TRUE(success);
+}
+
+// The frame the flat slab solves and draws is the run's own, in the process's private folder:
+// another member's model at the project's "WLLG_STRLDA-1.DAT" (the same frame under ten times
+// the load), rewritten by a thread all through the run, is never read, changes no force and is
+// left as it was.
+TEST_F(FlatSlab, AnotherMembersFrameModelInTheProjectChangesNoForce) {
+    KvMessageRecorder rec;
+    auto r = Portal("6 7");
+    r->q1[1] = 80, r->q2[1] = 20;
+    std::vector<CWllgGanJian> plain, raced;
+    ASSERT_EQ(CalcFlatSlab(r.get(), [&](const CWllgJiSuan &c) { plain = c.m_members; }), 1);
+    ASSERT_EQ(WllgModelPath().rfind(dir.string(), 0), std::string::npos);
+    const std::filesystem::path theirs = dir / kWllgModelFile;
+    {
+        CJsBzData_Frm own(WllgModelPath());
+        ASSERT_EQ(own.Read_All(), 1);
+        CJsBzData_Frm other(theirs.string());
+        other.nodes = own.nodes, other.lines = own.lines, other.supports = own.supports;
+        other.members = own.members, other.nodeLoads = own.nodeLoads;
+        for (FrmMember &m : other.members)
+            for (FrmLoad &l : m.loads)
+                l.v[1] *= 10, l.v[4] *= 10;
+        ASSERT_EQ(other.Write_All(KvWriteKind::Scratch), 1);
+    }
+    const std::string planted = ReadRaw(theirs);
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(theirs.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const ino_t before = inode();
+    kv_seam::Scope seam;
+    kv_seam::CountReadsOf(theirs.string());
+    std::atomic<bool> stop{false};
+    std::thread member([&] { // rewritten in place, the same file, as fast as it goes
+        while (!stop)
+            std::ofstream(theirs, std::ios::binary | std::ios::trunc) << planted;
+    });
+    const int ran = CalcFlatSlab(r.get(), [&](const CWllgJiSuan &c) { raced = c.m_members; });
+    stop = true;
+    member.join();
+    ASSERT_EQ(ran, 1);
+    ASSERT_EQ(raced.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i)
+        for (int k = 0; k < 9; ++k)
+            EXPECT_EQ(raced[i].M[k], plain[i].M[k]) << i << " " << k;
+    EXPECT_EQ(kv_seam::BytesReadOf(), 0);
+    EXPECT_EQ(inode(), before); // never removed: the member's own file all along
+    EXPECT_EQ(ReadRaw(theirs), planted);
 }
 
 TEST_F(FlatSlab, RedistributionLeavesColumnsAlone) {

@@ -625,6 +625,10 @@ TEST_F(InPlaceCopies, APlantedCopyIsReadNoFurtherThanItsHead) {
         {"a copy of a record that is not there", "Q.JSD", "Q.JSD", 200000ULL, kLeaver, kHeadWindow,
          "这个文件已不存在"},
         {"a copy whose own name names a book", "X.rtf", "X.rtf", 200000ULL, kLeaver, 0, voided},
+        {"a copy of the flat slab's old frame model", "WLLG_StrLdA-1.DAT", "WLLG_StrLdA-1.DAT",
+         200000ULL, kLeaver, 0, voided},
+        {"a copy of an old Message.Box", "Message.Box", "Message.Box", 200000ULL, kLeaver, 0,
+         voided},
     };
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row &r = rows[i];
@@ -634,6 +638,8 @@ TEST_F(InPlaceCopies, APlantedCopyIsReadNoFurtherThanItsHead) {
         Make(f / "R.JSD", "half\n", kOwner, 0664);
         Make(f / "S.JSD", "s\n", kOwner, 0664);
         Make(f / "X.rtf", "book\n", kOwner, 0664);
+        for (const char *old : {"WLLG_StrLdA-1.DAT", "Message.Box"}) // names a run keeps to itself
+            Make(f / old, "an old one\n", kOwner, 0664);
         const fs::path copy = CopyName(f / r.copyOf, kLeaver);
         Make(copy, "", r.owner, 0644);
         const std::string head = "KV in-place backup 3\n" + r.named + "\n" +
@@ -656,6 +662,8 @@ TEST_F(InPlaceCopies, APlantedCopyIsReadNoFurtherThanItsHead) {
         EXPECT_EQ(text.find(mark, text.find(mark) + 1), std::string::npos) << "named once";
         EXPECT_EQ(fs::file_size(copy), head.size() + r.length) << "left as it was";
         EXPECT_EQ(ReadRaw(f / "R.JSD"), "half\n");
+        for (const char *old : {"WLLG_StrLdA-1.DAT", "Message.Box"})
+            EXPECT_EQ(ReadRaw(f / old), "an old one\n") << old;
     }
     // Control: a genuine copy is read whole and put back.
     const fs::path f = dir / "genuine";

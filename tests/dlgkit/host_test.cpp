@@ -9,6 +9,7 @@
 #include "tests/support/dir_bytes.h"
 #include "tests/support/file_seam.h"
 #include "tests/support/messages.h"
+#include "tests/support/planted_entry.h"
 #include "tests/support/shared_file.h"
 #include "tests/support/tmpdir.h"
 #include "tests/support/unchanged_file.h"
@@ -789,8 +790,8 @@ TEST_F(HostTest, APromptNotWrittenShowsNoEarlierTable) {
     ASSERT_EQ(host.OnJisuan(), 1);
     ASSERT_NE(input.prompt->toPlainText().indexOf("M=10.125"), -1);
     {
-        kv_seam::Scope seam;
-        kv_seam::DenyWrite(G_strWorkPath + "Prompt.txt");
+        // The run's own table cannot be written: a directory in its place.
+        const KvPlantedEntry blocked(KvPromptFilePath(), true, "");
         data.span = 10;
         host.OnJisuan();
     }

@@ -7,10 +7,12 @@
 #include "../support/dxf_audit.h"
 #include "../support/file_seam.h"
 #include "../support/messages.h"
+#include "../support/planted_entry.h"
 #include "../support/work_dir.h"
 
 #include "corekit.h"
 #include "corekit/write_kind.h"
+#include "dlgkit/book.h"
 #include "winapi.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +51,7 @@ class MkqOutput : public KvWorkDirTest {
     }
     std::string Prompt() {
         std::string rtf;
-        KvReadTextFile(G_strWorkPath + "Prompt.txt", rtf);
+        KvReadTextFile(KvPromptFilePath(), rtf);
         return RtfParse(rtf).PlainText();
     }
     static int Count(const std::string &text, const std::string &part) {
@@ -84,25 +86,29 @@ TEST_F(MkqOutput, DefaultBookHasCantileversOnly) {
     EXPECT_NE(prompt.find("单位：M(kN.mm/mm)"), std::string::npos);
 }
 
-// Another user's Prompt.txt is replaced by this run's; one that cannot be
-// replaced either is named in a box.
+// Another user's Prompt.txt in a project this user cannot write is none of the run's: the table
+// is the run's own (in the private folder) and the project's file stays as it was. The run's own
+// file that cannot be written (a directory in its place) is named in a box.
 TEST_F(MkqOutput, PromptOfAnotherUser) {
     kv_seam::Scope seam;
     KvScriptedResponder person;
     const std::string prompt = G_strWorkPath + "Prompt.txt";
     WriteRaw(prompt, "another user's prompt");
     kv_seam::MakeForeign(prompt);
+    kv_seam::DenyWrite(G_strWorkPath);
+    const std::string before = ReadRaw(prompt);
     Run();
     EXPECT_NE(Prompt().find("915/1120"), std::string::npos);
     EXPECT_TRUE(person.questions.empty());
+    EXPECT_EQ(ReadRaw(prompt), before);
 
-    kv_seam::MakeForeign(prompt);
-    kv_seam::DenyWrite(G_strWorkPath);
-    const std::string before = ReadRaw(prompt);
-    calc.WriteResultTable();
+    {
+        const KvPlantedEntry blocked(KvPromptFilePath(), true, "");
+        calc.WriteResultTable();
+    }
     ASSERT_EQ(person.questions.size(), 1u);
-    EXPECT_EQ(person.questions[0].text,
-              "文件不能写入:\n" + KvNotWritableText(prompt) + std::string(kKvPromptNotWritten));
+    EXPECT_EQ(person.questions[0].text, "文件不能写入:\n" + KvNotWritableText(KvPromptFilePath()) +
+                                            std::string(kKvPromptNotWritten));
     EXPECT_EQ(ReadRaw(prompt), before);
 }
 

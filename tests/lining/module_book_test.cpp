@@ -12,6 +12,7 @@
 #include "../support/work_dir.h"
 
 #include "corekit.h"
+#include "dlgkit/book.h"
 #include "penkit.h"
 
 #include <gtest/gtest.h>
@@ -278,7 +279,7 @@ TEST_F(LiningModule, BookChaptersConvergedAndFailed) {
         EXPECT_NE(std::string::npos, text.find(part)) << part;
     EXPECT_EQ(std::string::npos, text.find("平时组合：")); // only the selected situation
     EXPECT_EQ(1, calc.WriteResultTable());
-    std::string prompt = RtfParse(ReadRaw(dir / "Prompt.txt")).PlainText();
+    std::string prompt = RtfParse(ReadRaw(KvPromptFilePath())).PlainText();
     EXPECT_NE(std::string::npos, prompt.find("内侧计算As/ρs(Z,M,N)")) << prompt;
     EXPECT_NE(std::string::npos, prompt.find("控制荷载组合 0-平时 1-核爆 2-常武"));
 
@@ -289,7 +290,7 @@ TEST_F(LiningModule, BookChaptersConvergedAndFailed) {
     EXPECT_NE(std::string::npos, text.find("未达到计算各点设定抗力条件和法向位移一致!"));
     EXPECT_NE(std::string::npos, text.find("(2) 截面刚度太弱"));
     EXPECT_EQ(1, calc.WriteResultTable());
-    prompt = RtfParse(ReadRaw(dir / "Prompt.txt")).PlainText();
+    prompt = RtfParse(ReadRaw(KvPromptFilePath())).PlainText();
     EXPECT_NE(std::string::npos, prompt.find("核爆组合经过10次迭代"));
     EXPECT_EQ(std::string::npos, prompt.find("单位：")); // no result table
 }
@@ -617,7 +618,7 @@ TEST_F(LiningModule, DefaultInputsSayNothingOfTheirSegmentsButWhereTheRunFails) 
         const size_t at = book.find("计算分段数");
         EXPECT_EQ(kind == 3, at != std::string::npos) << kind;
         EXPECT_EQ(1, calc.WriteResultTable());
-        const std::string prompt = RtfParse(ReadRaw(dir / "Prompt.txt")).PlainText();
+        const std::string prompt = RtfParse(ReadRaw(KvPromptFilePath())).PlainText();
         EXPECT_EQ(kind == 3, prompt.find("计算分段数") != std::string::npos) << kind;
         if (kind != 3)
             continue;

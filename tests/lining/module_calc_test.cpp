@@ -1,6 +1,7 @@
 // The lining module's calculation: input check, one section per selected
 // load situation, section reports and scratch files, results and bar choice.
 #include "corekit/write_kind.h"
+#include "dlgkit/book.h"
 #include "lining/chenqidata0.h"
 #include "lining/chenqijisuan.h"
 #include "lining/chenqiresult.h"
@@ -87,8 +88,10 @@ TEST_F(ModuleCalc, DefaultSectionAllSituations) {
     EXPECT_EQ(1, log.Count(1) >= 1);
 }
 
-// The work and prompt files another user left are replaced and the run goes
-// on; where they cannot be replaced either, a box names the file.
+// The work file another user left is replaced and the run goes on; where it
+// cannot be replaced either, a box names the file. Another user's Prompt.txt
+// in the project is none of the run's (its table is its own, in the private
+// folder): left as it was, and no reason to refuse the table.
 TEST_F(ModuleCalc, ScratchFilesOfAnotherUser) {
     kv_seam::Scope seam;
     KvScriptedResponder person;
@@ -97,24 +100,22 @@ TEST_F(ModuleCalc, ScratchFilesOfAnotherUser) {
         WriteRaw(dir / name, "another user's");
         kv_seam::MakeForeign((dir / name).string());
     }
+    const std::string theirs = ReadRaw(dir / "Prompt.txt");
     ASSERT_EQ(1, calc.Calculate());
     EXPECT_EQ(3, Count(Read("ChenQiTemp.txt"), "[ 计算结果 ]"));
     EXPECT_EQ(1, calc.WriteResultTable());
-    EXPECT_EQ(ReadRaw(dir / "Prompt.txt").rfind("{\\rtf", 0), 0u);
+    EXPECT_EQ(ReadRaw(KvPromptFilePath()).rfind("{\\rtf", 0), 0u);
     EXPECT_TRUE(person.questions.empty());
 
-    for (const char *name : {"ChenQiTemp.txt", "Prompt.txt"})
-        kv_seam::MakeForeign((dir / name).string());
+    kv_seam::MakeForeign((dir / "ChenQiTemp.txt").string());
     kv_seam::DenyWrite(dir.string());
     EXPECT_EQ(0, calc.Calculate());
-    EXPECT_EQ(0, calc.WriteResultTable());
-    ASSERT_EQ(2u, person.questions.size());
+    EXPECT_EQ(1, calc.WriteResultTable());
+    ASSERT_EQ(1u, person.questions.size());
     EXPECT_EQ(person.questions[0].text, "文件不能写入:\n" +
                                             KvNotWritableText((dir / "ChenQiTemp.txt").string()) +
                                             "本次计算没有完成, 没有计算结果。");
-    EXPECT_EQ(person.questions[1].text, "文件不能写入:\n" +
-                                            KvNotWritableText((dir / "Prompt.txt").string()) +
-                                            kKvPromptNotWritten);
+    EXPECT_EQ(ReadRaw(dir / "Prompt.txt"), theirs);
 }
 
 // The section reports' scratch file whose bytes do not all reach the disk at its close (a disk that

@@ -2,6 +2,7 @@
 // rectangular-section design by hand with the GB50038-2005 dynamic strengths;
 // V = 0, the cantilever question, the corbel crack check, failures and the sketch.
 #include "members/doorframe_wall.h"
+#include "services/messagebox.h"
 #include "tests/support/code_year.h"
 #include "tests/support/mem_file.h"
 #include "tests/support/messages.h"
@@ -207,7 +208,7 @@ TEST_F(DoorFrame, CantileverQuestionAndItsAnswer) {
         if (c.questions) {
             EXPECT_NE(asked[0].find("不宜按悬臂构件计算"), std::string::npos);
         }
-        const std::string box = ReadRaw(dir / "Message.Box");
+        const std::string box = ReadRaw(MessageBoxPath());
         EXPECT_EQ(box.empty(), !c.designed) << box;
         KvMemFile report;
         WriteDoorFrameWallResults(r, report.fp, nullptr);

@@ -5,9 +5,11 @@
 #include "corekit.h"
 #include "corekit/write_kind.h"
 #include "matcodes.h"
+#include "services/messagebox.h"
 #include "tests/support/file_seam.h"
 #include "tests/support/mem_file.h"
 #include "tests/support/messages.h"
+#include "tests/support/planted_entry.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
 
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -271,19 +274,23 @@ TEST_F(SlabCalcFiles, CalcSlabWritesMessageBox) {
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(JS_OpenFileNum, files);
     std::string text;
-    ASSERT_TRUE(KvReadTextFile(G_strWorkPath + "Message.Box", text));
+    ASSERT_TRUE(KvReadTextFile(MessageBoxPath(), text));
     EXPECT_NE(text.find("跨中弯矩(kN.m/m)"), std::string::npos);
     EXPECT_NE(text.find("[注意:荷载作用在板底,方向向上]"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(G_strWorkPath + "Message.Box"));
 }
 
-// A Message.Box another user left is replaced and the run goes on; one that
-// cannot be replaced either is named in a box (the data not blamed) and left.
+// Another user's Message.Box in a project this user cannot write: the run goes on and its steps
+// are its own (in the private folder), the project's file as it was. The run's own file that
+// cannot be written (a directory in its place) is named in a box (the data not blamed).
 TEST_F(SlabCalcFiles, MessageBoxOfAnotherUser) {
     kv_seam::Scope seam;
     KvScriptedResponder person;
     const std::string box = G_strWorkPath + "Message.Box";
     WriteRaw(box, "another user's slab\n");
     kv_seam::MakeForeign(box);
+    kv_seam::DenyWrite(G_strWorkPath);
+    const std::string before = ReadRaw(box);
     BAN_JS_STRUCT r = Slab(1);
     int completed = -1;
     EXPECT_EQ(CalcSlab(r, &completed), 1);
@@ -291,12 +298,12 @@ TEST_F(SlabCalcFiles, MessageBoxOfAnotherUser) {
     EXPECT_EQ(JS_ERROR_CODE, 0);
     EXPECT_TRUE(person.questions.empty());
     std::string text;
-    ASSERT_TRUE(KvReadTextFile(box, text));
+    ASSERT_TRUE(kvmembers::ReadMessageBox(text));
     EXPECT_NE(text.find("跨中弯矩(kN.m/m)"), std::string::npos);
+    EXPECT_EQ(ReadRaw(box), before);
 
-    kv_seam::MakeForeign(box);
-    kv_seam::DenyWrite(G_strWorkPath);
-    const std::string before = ReadRaw(box);
+    const std::string own = MessageBoxPath();
+    std::optional<KvPlantedEntry> blocked(std::in_place, own, true, "");
     const int files = JS_OpenFileNum;
     EXPECT_EQ(CalcSlab(r, &completed), 0);
     EXPECT_EQ(completed, 0);
@@ -304,7 +311,9 @@ TEST_F(SlabCalcFiles, MessageBoxOfAnotherUser) {
     EXPECT_EQ(JS_OpenFileNum, files);
     ASSERT_EQ(person.questions.size(), 1u);
     EXPECT_EQ(person.questions[0].text,
-              "文件不能写入:\n" + KvNotWritableText(box) + "本次计算未进行。");
+              "文件不能写入:\n" + KvNotWritableText(own) + "本次计算未进行。");
+    EXPECT_FALSE(kvmembers::ReadMessageBox(text));
+    blocked.reset();
     EXPECT_EQ(ReadRaw(box), before);
     JS_ERROR_CODE = 0;
 }
@@ -320,10 +329,9 @@ TEST_F(SlabCalcFiles, MessageBoxThatFailsAtItsCloseIsTold) {
     EXPECT_EQ(CalcSlab(r, &completed), 1);
     kv_seam::Reset();
     ASSERT_EQ(person.questions.size(), 1u);
-    EXPECT_EQ(person.questions[0].text,
-              "文件不能写入:\n" + G_strWorkPath +
-                  "Message.Box\n磁盘已满，写入没有完成。请腾出磁盘空间后再试。\n"
-                  "本次计算的步骤没有保存。");
+    EXPECT_EQ(person.questions[0].text, "文件不能写入:\n" + MessageBoxPath() +
+                                            "\n磁盘已满，写入没有完成。请腾出磁盘空间后再试。\n"
+                                            "本次计算的步骤没有保存。");
     std::string text;
     EXPECT_FALSE(kvmembers::ReadMessageBox(text));
 }

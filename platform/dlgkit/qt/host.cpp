@@ -143,11 +143,10 @@ int CDlgJiSuan::SetupModule() {
 }
 
 void CDlgJiSuan::ShowOwnTable() {
-    // "Prompt.txt" of the work directory is whichever item ran last, and
-    // opening writes nothing into the project (it may be read-only or another
-    // user's): this item's table is written from its results into the
-    // process's own temporary directory and shown from there. Where even that
-    // cannot be written the pane stays empty, never on another item's table.
+    // The run's "Prompt.txt" (in the process's private folder) is whichever
+    // item ran last: this item's table is written anew from its results and
+    // shown, quietly. Where it cannot be written the pane stays empty, never
+    // on another item's table.
     const std::string path = KvPrivateScratchPath(kKvPromptFile);
     if (path.empty()) {
         m_pDlgInput->LoadPrompt(1);

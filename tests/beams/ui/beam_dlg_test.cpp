@@ -8,6 +8,7 @@
 
 #include "../../support/file_seam.h"
 #include "../../support/messages.h"
+#include "../../support/planted_entry.h"
 #include "../../support/shared_file.h"
 #include "../../support/tool_dirs.h"
 #include "../../support/work_dir.h"
@@ -319,17 +320,18 @@ TEST_F(BeamRun, ARunThatDoesNotFinishSaysSoAndStaysOpen) {
     }
 }
 
-// The flat slab's frame file cannot be written (a directory in its place, as
-// a colleague's file in a sticky folder is to this user): one box names it
-// and says the run did not finish, the sheet stays open, and no book or
-// drawing is left.
+// The flat slab's frame file, the run's own, cannot be written (a directory in
+// its place, as a full disk would): one box names it and says the run did not
+// finish, the sheet stays open, and no book or drawing is left. A file of that
+// name in the project is none of the run's: left as it is.
 TEST_F(BeamRun, FlatSlabWhoseFrameFileCannotBeWrittenNamesItAndStaysOpen) {
     namespace fs = std::filesystem;
     std::unique_ptr<BeamItem> item = ComputedAndReopened(kModules[2]);
     const CJsBaseData &rec = item->Record();
-    const std::string frame = KvResolvePath(G_strWorkPath + kWllgModelFile);
-    ASSERT_TRUE(fs::remove(frame));
-    fs::create_directories(fs::path(frame) / "inside");
+    const std::string frame = WllgModelPath();
+    ASSERT_TRUE(fs::exists(frame));
+    const KvPlantedEntry blocked(frame, true, "");
+    const KvPlantedEntry older(G_strWorkPath + kWllgModelFile, false, "an older version's model\n");
     const std::string data = ItemDataPath(rec.m_strFileName);
     KvScriptedResponder r;
     item->Compute();
@@ -346,6 +348,7 @@ TEST_F(BeamRun, FlatSlabWhoseFrameFileCannotBeWrittenNamesItAndStaysOpen) {
             EXPECT_EQ(bytes, "") << file;
         }
     }
+    EXPECT_TRUE(older.Kept());
 }
 
 // The first run's drawing cannot be replaced nor removed (the write fails, and

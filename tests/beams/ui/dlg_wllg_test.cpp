@@ -5,11 +5,13 @@
 
 #include "../../support/file_seam.h"
 #include "../../support/messages.h"
+#include "../../support/planted_entry.h"
 #include "../../support/work_dir.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
 #include "app/mypropsheet.h"
 #include "corekit.h"
+#include "services/messagebox.h"
 #include "winapi.h"
 
 #include <QCheckBox>
@@ -122,7 +124,7 @@ TEST_F(WllgPages, PunchingTabListsTheCheck) {
     // the same check run on the record's data lists the same lines
     copy.CheckPunching();
     std::string text;
-    ASSERT_TRUE(KvReadTextFile(KvWorkFilePath("Message.Box"), text));
+    ASSERT_TRUE(KvReadTextFile(MessageBoxPath(), text));
     int lines = 0;
     for (char c : text)
         lines += c == '\n';
@@ -130,7 +132,7 @@ TEST_F(WllgPages, PunchingTabListsTheCheck) {
     ASSERT_EQ(cq->List()->count(), lines + (text.back() == '\n' ? 0 : 1));
     EXPECT_EQ(cq->List()->item(0)->text().toStdString(), text.substr(0, text.find('\n')) + " ");
     // a last line without its line end is listed as well
-    WriteRaw(dir / "Message.Box", "first\nlast");
+    WriteRaw(MessageBoxPath(), "first\nlast");
     cq->ListMessageBox();
     ASSERT_EQ(cq->List()->count(), 2);
     EXPECT_EQ(cq->List()->item(1)->text(), QStringLiteral("last "));
@@ -173,7 +175,7 @@ TEST_F(WllgPages, AnUnwrittenResultListsNothingAndSaysSo) {
     auto cq = Punching();
     for (auto run : {&CWllgChongQie::OnCheckPunching, &CWllgChongQie::OnTransverseRebar}) {
         kv_seam::Scope seam;
-        WriteRaw(dir / "Message.Box", "earlier check\n反托板所需横向钢筋配筋量为：9999(mm^2)\n");
+        WriteRaw(MessageBoxPath(), "earlier check\n反托板所需横向钢筋配筋量为：9999(mm^2)\n");
         cq->ListMessageBox();
         ASSERT_EQ(cq->List()->count(), 2);
         kv_seam::FailWriteFrom(1);
@@ -182,8 +184,32 @@ TEST_F(WllgPages, AnUnwrittenResultListsNothingAndSaysSo) {
         EXPECT_EQ(cq->List()->count(), 0);
         ASSERT_EQ(responder.questions.size(), 1u);
         EXPECT_NE(responder.questions[0].text.find("结果未更新"), std::string::npos);
-        EXPECT_NE(responder.questions[0].text.find(KvWorkFilePath("Message.Box")),
-                  std::string::npos);
+        EXPECT_NE(responder.questions[0].text.find(MessageBoxPath()), std::string::npos);
+    }
+}
+
+// Another member's check at the project's "Message.Box", or one this user cannot write (a
+// directory stands in, as the tests run as root): the page runs, lists this check's own lines
+// and leaves the project's entry as it was.
+TEST_F(WllgPages, ThePunchingPageListsItsOwnCheckWhateverTheProjectsMessageBox) {
+    rec.punching.variant = 1;
+    rec.PreparePunchingData();
+    auto cq = Punching();
+    for (const bool directory : {false, true}) {
+        const KvPlantedEntry theirs(
+            dir / "Message.Box", directory,
+            "another member's check\n反托板所需横向钢筋配筋量为：9999(mm^2)\n");
+        SCOPED_TRACE(theirs.What());
+        KvScriptedResponder responder;
+        cq->Button(1170)->click();
+        EXPECT_TRUE(responder.questions.empty());
+        std::string own;
+        ASSERT_TRUE(KvReadTextFile(MessageBoxPath(), own));
+        ASSERT_GT(cq->List()->count(), 3);
+        EXPECT_EQ(cq->List()->item(0)->text().toStdString(), own.substr(0, own.find('\n')) + " ");
+        for (int i = 0; i < cq->List()->count(); ++i)
+            EXPECT_FALSE(cq->List()->item(i)->text().contains(QStringLiteral("9999")));
+        EXPECT_TRUE(theirs.Kept());
     }
 }
 

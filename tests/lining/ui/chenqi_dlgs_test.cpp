@@ -10,6 +10,7 @@
 #include "app/mainframe.h"
 #include "corekit.h"
 #include "corekit_qt/tablewnd.h"
+#include "dlgkit/book.h"
 #include "lining/chenqidata.h"
 #include "lining/chenqidata0.h"
 #include "lining/chenqijisuan.h"
@@ -21,6 +22,7 @@
 #include "../../support/dir_bytes.h"
 #include "../../support/file_seam.h"
 #include "../../support/messages.h"
+#include "../../support/planted_entry.h"
 #include "../../support/shared_file.h"
 #include "../../support/tool_dirs.h"
 #include "../../support/unchanged_file.h"
@@ -314,8 +316,9 @@ TEST_F(LiningCommand, ProjectItemComputesAndSaves) {
     EXPECT_EQ("衬砌 1", G_ChenQiData0.itemName);
     for (const char *f : {"&KV_0005_CHENQI.JSD", "&KV_0005_CHENQI.JSR", "&KV_0005_CHENQI.rtf",
                           "&KV_0005_CHENQI_jt_01.dxf", "&KV_0005_CHENQI_jt_10.dxf", "&KV_0005.rtf",
-                          "&KV_0005_CHENQI_jt_11.dxf", "&KV_0005.dat", "Prompt.txt"})
+                          "&KV_0005_CHENQI_jt_11.dxf", "&KV_0005.dat"})
         EXPECT_TRUE(Exists(f)) << f;
+    EXPECT_FALSE(Exists("Prompt.txt")); // the table is the run's own, outside the project
     std::string rtf;
     ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + "&KV_0005.rtf", rtf));
     EXPECT_NE(std::string::npos, RtfParse(rtf).PlainText().find("衬砌 1 衬砌计算"));
@@ -615,7 +618,7 @@ TEST_F(LiningCommand, AReadOnlyProjectShowsTheItemsTableAndClosesWithoutABox) {
     CMainFrame frame;
     ASSERT_EQ(1, ComputeItem(frame, "衬砌 A", "&KV_0005"));
     std::string rtf;
-    ASSERT_TRUE(KvReadBinaryFile(Work("Prompt.txt"), rtf));
+    ASSERT_TRUE(KvReadBinaryFile(KvPromptFilePath(), rtf));
     ASSERT_NE(std::string::npos, RtfParse(rtf).PlainText().find("单位：As(mm2)"));
     WriteRaw(Work("Prompt.txt"), "{\\rtf1 M=99.000 another item\\par}");
     const auto before = DirBytes(G_strWorkPath);
@@ -632,6 +635,30 @@ TEST_F(LiningCommand, AReadOnlyProjectShowsTheItemsTableAndClosesWithoutABox) {
     EXPECT_EQ(-1, pane.indexOf(QStringLiteral("another item"))) << pane.toStdString();
     EXPECT_TRUE(person.questions.empty());
     EXPECT_EQ(before, DirBytes(G_strWorkPath));
+}
+
+// A lining run with another member's table at the project's "Prompt.txt", or one this user cannot
+// write there (a directory stands in, as the tests run as root): the pane shows this run's own
+// table and the project's entry is as it was.
+TEST_F(LiningCommand, ARunShowsItsOwnTableWhateverTheProjectsPrompt) {
+    for (const bool directory : {false, true}) {
+        const KvPlantedEntry theirs(Work("Prompt.txt"), directory,
+                                    "{\\rtf1 M=99.000 another item\\par}");
+        SCOPED_TRACE(theirs.What());
+        CMainFrame frame;
+        KvScriptedResponder person;
+        int computed = -1;
+        QString pane;
+        EXPECT_EQ(1, RunWith(frame, [&](CDlgJiSuan &host) {
+                      computed = host.OnJisuan();
+                      pane = static_cast<CDlgChenQi *>(host.m_pDlgInput)->m_pPrompt->toPlainText();
+                  }));
+        EXPECT_EQ(1, computed);
+        EXPECT_NE(-1, pane.indexOf(QStringLiteral("单位：As(mm2)"))) << pane.toStdString();
+        EXPECT_EQ(-1, pane.indexOf(QStringLiteral("another item"))) << pane.toStdString();
+        EXPECT_TRUE(person.questions.empty());
+        EXPECT_TRUE(theirs.Kept());
+    }
 }
 
 // A computed lining item whose section file and module input file the older platform wrote (CRLF

@@ -2,6 +2,7 @@
 #include "loads/ui/ddx.h"
 #include "loads/ui/loads_ui.h"
 
+#include "../../support/planted_entry.h"
 #include "../../support/work_dir.h"
 #include "app/dlghelpers.h"
 #include "app/kvids.h"
@@ -194,13 +195,32 @@ TEST_F(LoadsUi, UnwritableMessageFileIsReportedInsteadOfTheOldText) {
     CFdtDlg dlg(grade);
     dlg.BeginRun();
     EXPECT_NE(Result(dlg.ResultPane()).find("6.0"), std::string::npos);
-    const std::string good = G_strWorkPath;
-    G_strWorkPath = (dir / "gone" / "away").string() + "/";
-    C<QComboBox>(&dlg, 1046)->setCurrentIndex(1);
-    const std::string t = Result(dlg.ResultPane());
+    // The run's own file cannot be written (a directory in its place).
+    std::string t;
+    {
+        const KvPlantedEntry blocked(MessageBoxPath(), true, "");
+        C<QComboBox>(&dlg, 1046)->setCurrentIndex(1);
+        t = Result(dlg.ResultPane());
+    }
     EXPECT_EQ(t.find("6.0 (kN/m2)"), std::string::npos);
-    EXPECT_NE(t.find("Message.Box"), std::string::npos);
-    G_strWorkPath = good;
+    EXPECT_NE(t.find(MessageBoxPath()), std::string::npos) << t;
+}
+
+// Another member's look-up at the project's "Message.Box", or one this user cannot write (a
+// directory stands in, as the tests run as root): the pane shows this look-up's own text, and
+// the project's entry is as it was.
+TEST_F(LoadsUi, TheLookUpShowsItsOwnTextWhateverTheProjectsMessageBox) {
+    for (const bool directory : {false, true}) {
+        const KvPlantedEntry theirs(dir / "Message.Box", directory,
+                                    Utf8ToGbk("水平等效静荷载标准值:  99.0 (kN/m2)\n"));
+        SCOPED_TRACE(theirs.What());
+        int grade = 0;
+        CFdtDlg dlg(grade);
+        dlg.BeginRun();
+        C<QComboBox>(&dlg, 1046)->setCurrentIndex(2);
+        EXPECT_EQ(Result(dlg.ResultPane()).rfind("水平等效静荷载标准值:  55.0 (kN/m2)\n", 0), 0u);
+        EXPECT_TRUE(theirs.Kept());
+    }
 }
 
 TEST_F(LoadsUi, RoofPageGradeRuleAndClassVisibility) {

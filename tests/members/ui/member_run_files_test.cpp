@@ -10,9 +10,10 @@
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
 #include "corekit.h"
-#include "corekit/write_kind.h"
+#include "services/messagebox.h"
 #include "tests/members/ui/member_ui.h"
 #include "tests/support/file_seam.h"
+#include "tests/support/planted_entry.h"
 #include "tests/support/shared_file.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,14 +110,13 @@ class MemberRunFiles : public MemberUiTest {
 
 TEST_F(MemberRunFiles, UnwritableFileStopsTheRunWithNothingChanged) {
     for (const Item &item : kItems)
-        for (const int target : {0, 1, 2, 3}) { // book, drawing, data file, Message.Box
+        for (const int target : {0, 1, 2}) { // book, drawing, data file
             SCOPED_TRACE(std::string(item.name) + " / file " + std::to_string(target));
             kv_seam::Reset();
             ItemRun run = item.make();
             ASSERT_EQ(run.compute(), 1);
             const ItemFiles f = FilesOf(*run.record);
-            const std::string box = KvResolvePath(G_strWorkPath + "Message.Box");
-            std::vector<std::string> paths = {f.book, f.drawing, f.data};
+            const std::vector<std::string> paths = {f.book, f.drawing, f.data};
             std::vector<std::string> before;
             for (const std::string &p : paths)
                 before.push_back(Bytes(p));
@@ -123,15 +124,7 @@ TEST_F(MemberRunFiles, UnwritableFileStopsTheRunWithNothingChanged) {
             ASSERT_NE(before[1], "<none>");
 
             Type(run, item.newValue);
-            if (target == 3) {
-                // Not even a file can take its place: the steps of this run would have nowhere
-                // to go, and the pane would list the earlier run's.
-                std::filesystem::remove(box);
-                std::filesystem::create_directory(box);
-                paths.push_back(box);
-            } else {
-                kv_seam::DenyWrite(paths[target]);
-            }
+            kv_seam::DenyWrite(paths[target]);
             KvScriptedResponder person;
             EXPECT_EQ(run.compute(), 0);
             ASSERT_EQ(person.questions.size(), 1u);
@@ -141,8 +134,6 @@ TEST_F(MemberRunFiles, UnwritableFileStopsTheRunWithNothingChanged) {
             for (size_t i = 0; i < before.size(); ++i)
                 EXPECT_TRUE(Bytes(paths[i]) == before[i]) << paths[i]; // none removed or rewritten
             EXPECT_EQ(E(run.dialog.get(), run.field)->text().toStdString(), item.newValue);
-            if (target == 3)
-                std::filesystem::remove(box);
         }
 }
 
@@ -300,14 +291,13 @@ QString PaneText(QDialog *d) {
     return lines.join(QLatin1Char('\n'));
 }
 
-// Message.Box opens but its content does not reach the disk (a disk that fills, or another
-// user's file that cannot be put in its place): the pane lists none of the earlier run's steps
-// still in the file.
+// The run's own Message.Box is not written (a disk that fills, or a directory in its place): the
+// pane lists none of the earlier run's steps still in the file.
 TEST_F(MemberRunFiles, AMessageBoxNotWrittenListsNoEarlierSteps) {
     const struct {
         const char *name;
-        bool foreign; // another user's Message.Box whose replacement fails
-    } cases[] = {{"disk full", false}, {"another user's, not replaced", true}};
+        bool directory; // in place of the run's own file
+    } cases[] = {{"disk full", false}, {"a directory in its place", true}};
     for (const auto &c : cases)
         for (const Item &item : kItems) {
             if (std::string(item.newValue) == "20")
@@ -316,16 +306,15 @@ TEST_F(MemberRunFiles, AMessageBoxNotWrittenListsNoEarlierSteps) {
             kv_seam::Reset();
             ItemRun run = item.make();
             ASSERT_EQ(run.compute(), 1);
-            const std::string box = KvResolvePath(G_strWorkPath + "Message.Box");
+            const std::filesystem::path own = MessageBoxPath();
             const QString earlier = PaneText(run.dialog.get());
             ASSERT_FALSE(earlier.isEmpty());
             Type(run, item.newValue);
-            if (c.foreign) {
-                kv_seam::MakeForeign(box);
-                kv_seam::FailRename(1); // the run's first replacement: Message.Box
-            } else {
+            std::optional<KvPlantedEntry> blocked;
+            if (c.directory)
+                blocked.emplace(own, true, "");
+            else
                 kv_seam::FailWriteFrom(1); // the run's first write: Message.Box
-            }
             KvScriptedResponder person;
             run.compute();
             kv_seam::Reset();
@@ -335,32 +324,37 @@ TEST_F(MemberRunFiles, AMessageBoxNotWrittenListsNoEarlierSteps) {
                     EXPECT_FALSE(shown.contains(line)) << line.toStdString();
                 }
             }
-            if (c.foreign)
-                std::filesystem::remove(box);
+            EXPECT_TRUE(Told(person, "不能写入", own.string()));
         }
 }
 
-// A second user of the group: the Message.Box the first left (0644, theirs) is replaced, the run
-// goes on without a box and its pane lists this run's steps.
+// Another member's Message.Box in the project (0644, theirs), or one this user cannot write (a
+// directory stands in, as the tests run as root): the run is not refused, goes on without a box,
+// its pane (slab, wall and section lists, the door frame's text) shows this run's own steps, and
+// the project's entry is as it was.
 TEST_F(MemberRunFiles, AnotherUsersMessageBoxLetsTheRunThrough) {
-    for (const Item &item : kItems) {
-        if (std::string(item.newValue) == "20")
-            continue;
-        SCOPED_TRACE(item.name);
-        kv_seam::Reset();
-        ItemRun run = item.make();
-        ASSERT_EQ(run.compute(), 1);
-        const QString own = PaneText(run.dialog.get());
-        const std::string box = KvResolvePath(G_strWorkPath + "Message.Box");
-        ASSERT_TRUE(KvWriteTextFile(box, "another user's steps\n", KvWriteKind::Scratch));
-        kv_seam::MakeForeign(box);
-        KvScriptedResponder person;
-        EXPECT_EQ(run.compute(), 1);
-        EXPECT_TRUE(person.questions.empty());
-        EXPECT_EQ(PaneText(run.dialog.get()), own);
-        kv_seam::Reset();
-        std::filesystem::remove(box);
-    }
+    for (const bool directory : {false, true})
+        for (const Item &item : kItems) {
+            if (std::string(item.newValue) == "20")
+                continue;
+            SCOPED_TRACE(std::string(directory ? "a directory / " : "another user's / ") +
+                         item.name);
+            kv_seam::Reset();
+            ItemRun run = item.make();
+            ASSERT_EQ(run.compute(), 1);
+            const QString own = PaneText(run.dialog.get());
+            ASSERT_FALSE(own.isEmpty());
+            const std::string box = G_strWorkPath + "Message.Box";
+            const KvPlantedEntry theirs(box, directory, "another user's steps\n");
+            if (!directory)
+                kv_seam::MakeForeign(box);
+            KvScriptedResponder person;
+            EXPECT_EQ(run.compute(), 1);
+            EXPECT_TRUE(person.questions.empty());
+            EXPECT_EQ(PaneText(run.dialog.get()), own);
+            EXPECT_TRUE(theirs.Kept());
+            kv_seam::Reset();
+        }
 }
 
 // A book and drawing reached through links to another directory: a run writes through the links,

@@ -9,6 +9,7 @@
 #include "app/dlghelpers.h"
 #include "corekit.h"
 #include "services/itemdata.h"
+#include "services/messagebox.h"
 #include "tests/members/ui/member_ui.h"
 #include "tests/support/code_year.h"
 #include "tests/support/dxf_audit.h"
@@ -118,9 +119,11 @@ TEST_F(SlabUi, BetaClampThicknessTruncationAndRangeRefusal) {
     E(&dlg, 1068)->setText("150"); // a beyond 100 m
     EXPECT_EQ(dlg.ControlsToRecord(), 0);
     EXPECT_EQ(r.m_fA, 6.0f);
+    std::filesystem::remove(MessageBoxPath());
     EXPECT_EQ(dlg.OnCompute(), 0);
     ASSERT_FALSE(person.questions.empty());
     EXPECT_EQ(person.questions.back().text, "数据不对!");
+    EXPECT_FALSE(std::filesystem::exists(MessageBoxPath()));
     EXPECT_FALSE(std::filesystem::exists(dir / "Message.Box"));
 
     // Integer fields typed beyond the int range (up to an infinite float) are refused,
