@@ -742,9 +742,10 @@ TEST_F(WorkDirLock, ReleaseAfterARenameOrARepointedLinkLeavesTheNewHoldersLock) 
     }
 }
 
-// A lock whose OS lock a live process holds is held whatever its text says: another host's, or
-// text that cannot be read, is refused with the box of a live holder (naming the other host),
-// never asked about, and the file is kept.
+// A lock whose OS lock a live process holds is held whatever its text says: another host's, text
+// that cannot be read, or one naming another folder, is refused with the box of a live holder
+// (naming the other host), never asked about, and the file is kept. Once no one holds it, each is
+// asked about (another host's copy's leftover too) and kept when the answer is no.
 TEST_F(WorkDirLock, ALiveOsLockIsHeldWhateverTheTextSays) {
     struct Row {
         const char *name;
@@ -755,6 +756,9 @@ TEST_F(WorkDirLock, ALiveOsLockIsHeldWhateverTheTextSays) {
         {"another host", "4242\nKV\nplanning-office-pc\n", "另一台计算机（planning-office-pc）"},
         {"empty", "", "读不出是哪台计算机的哪个进程"},
         {"not a lock's text", "\x01\x02 garbage", "读不出是哪台计算机的哪个进程"},
+        {"another host's lock of another folder (a copy's, once no one holds it)",
+         "4242\nKV\nplanning-office-pc\nanother-machine\nanother-boot\n1 1\n",
+         "这个文件正被另一个正在运行的程序锁定（它记下的是另一个文件夹"},
     };
     int n = 0;
     for (const Row &r : rows) {
@@ -771,7 +775,7 @@ TEST_F(WorkDirLock, ALiveOsLockIsHeldWhateverTheTextSays) {
         const KvQuestion &q = responder_.questions[0];
         EXPECT_EQ(q.flags & MB_TYPEMASK, MB_OK) << q.text;
         EXPECT_NE(q.text.find(r.said), std::string::npos) << q.text;
-        EXPECT_NE(q.text.find("不能在这里再打开"), std::string::npos) << q.text;
+        EXPECT_EQ(q.text.find("删除"), std::string::npos) << q.text;
         EXPECT_EQ(Bytes(LockOf(dir)), r.text);
         // Its holder gone, the same text is asked about as before.
         holder.Release();
