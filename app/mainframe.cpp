@@ -655,7 +655,6 @@ void CMainFrame::CloseMovedProject() {
     const std::string text =
         KvWorkDirMovedText() +
         (!KvWorkDirLockHolds() ? "为免两个窗口互相覆盖，本窗口没有写入任何文件，工程已关闭。"
-                                 "请重新打开工程。"
          : now.empty() ? "为免写错地方，本窗口没有在这个路径写入任何文件，工程已关闭。"
                          "请重新选择工作目录。"
                        : "为免写错地方，本窗口没有在这两处写入任何文件，工程已关闭。"
