@@ -1,12 +1,14 @@
 // A work directory is open in one KV at a time: who holds its lock file decides whether another
 // opening is refused, taken over, asked about, or goes on without a lock.
 #include "app/gongcheng.h"
+#include "app/mainframe.h"
 #include "app/worklock.h"
 #include "corekit.h"
 #include "corekit/file_access.h"
 #include "corekit/workdir_id.h"
 #include "corekit/write_kind.h"
 #include "tests/app/lock_holder.h"
+#include "tests/support/app_env.h"
 #include "tests/support/file_seam.h"
 #include "winapi.h"
 
@@ -2319,6 +2321,33 @@ TEST_F(WorkDirLock, AHolderWhoseLockIsRemovedWritesNothing) {
         KvForgetOpenedWorkDir();
     }
     G_strWorkPath = workPath;
+}
+
+// The frame's check before each command closes a project whose lock was removed, with one box
+// that says so and that nothing was written, and lets go of nothing but its own.
+TEST_F(WorkDirLock, TheFrameClosesAProjectWhoseLockWasRemoved) {
+    KvAppTestEnv env;
+    env.SetUp();
+    const std::string dir = Dir("frame");
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(KvLockWorkDir(dir));
+        G_strWorkPath = dir;
+        frame.m_bProjectOpen = 1;
+        EXPECT_TRUE(frame.CheckWorkDir());
+        ASSERT_EQ(::unlink(LockOf(dir).c_str()), 0);
+        ASSERT_TRUE(Put(LockOf(dir), "another KV's lock\n"));
+        responder_.questions.clear();
+        EXPECT_FALSE(frame.CheckWorkDir());
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        const std::string &said = responder_.questions[0].text;
+        EXPECT_NE(said.find("已被删除"), std::string::npos) << said;
+        EXPECT_NE(said.find("本窗口没有写入任何文件，工程已关闭"), std::string::npos) << said;
+        EXPECT_EQ(frame.m_bProjectOpen, 0);
+        EXPECT_EQ(KvLockedWorkDir(), "");
+        EXPECT_EQ(Bytes(LockOf(dir)), QByteArray("another KV's lock\n"));
+    }
+    env.TearDown();
 }
 
 // In a 3775 folder, member T takes over in place colleague C's dead lock (the folder keeps C's
