@@ -653,11 +653,12 @@ void CMainFrame::CloseMovedProject() {
     m_bClosingMoved = true;
     const std::string now = KvOpenedWorkDirNow();
     const std::string text =
-        KvWorkDirMovedText() + (now.empty()
-                                    ? "为免写错地方，本窗口没有在这个路径写入任何文件，工程已关闭。"
-                                      "请重新选择工作目录。"
-                                    : "为免写错地方，本窗口没有在这两处写入任何文件，工程已关闭。"
-                                      "请重新打开工程，工作路径中已填好它现在的位置。");
+        KvWorkDirMovedText() +
+        (!KvWorkDirLockHolds() ? "为免两个窗口互相覆盖，本窗口没有写入任何文件，工程已关闭。"
+         : now.empty() ? "为免写错地方，本窗口没有在这个路径写入任何文件，工程已关闭。"
+                         "请重新选择工作目录。"
+                       : "为免写错地方，本窗口没有在这两处写入任何文件，工程已关闭。"
+                         "请重新打开工程，工作路径中已填好它现在的位置。");
     // Closed as it stands: nothing is saved, and windows closed now from inside
     // one of their own handlers are deleted only once it has returned.
     m_bWorkDirMoved = true;

@@ -35,6 +35,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -188,15 +189,19 @@ bool WriteFromStart(int fd, const std::string &text) {
            (::fsync(fd) == 0 || errno == EINVAL);
 }
 
-// Where the folder is set-group-ID, its group shares it: a file of the lock made there is made
-// writable by the group, whatever the umask, so that the member who comes after a KV killed
-// holding it may take it over in place (a sticky folder keeps others from removing it). Elsewhere
-// the umask stands.
+// Wherever the folder's group may write it (set-group-ID or not, sticky or not), a file of the
+// lock made there is shared with that group: it takes the folder's group (a set-group-ID folder
+// gives it already; elsewhere the kernel lets only a member give it) and read and write for it,
+// whatever the umask, and nothing more for others. So the member who comes after a KV killed
+// holding it may take it over in place where the folder keeps it from being removed.
 void ShareWithGroup(int fd, int dirFd) {
     struct stat dir {};
     struct stat st {};
-    if (::fstat(dirFd, &dir) == 0 && (dir.st_mode & S_ISGID) && ::fstat(fd, &st) == 0 &&
-        (st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
+    if (::fstat(dirFd, &dir) != 0 || !(dir.st_mode & S_IWGRP) || ::fstat(fd, &st) != 0)
+        return;
+    if (st.st_gid != dir.st_gid && ::fchown(fd, static_cast<uid_t>(-1), dir.st_gid) != 0)
+        return; // not a member: the group is not this user's to give
+    if ((st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
         ::fchmod(fd, (st.st_mode & 07777) | S_IRGRP | S_IWGRP);
 }
 
@@ -235,8 +240,8 @@ bool IsLockTemp(const char *n) {
     });
 }
 
-// Makes the file `name` in dirFd whole, with `text`, its mode shared with a set-group-ID
-// folder's group and its OS lock taken, never over one that is there: written under a temporary
+// Makes the file `name` in dirFd whole, with `text`, its mode shared with the folder's group
+// (ShareWithGroup) and its OS lock taken, never over one that is there: written under a temporary
 // name beside it first (KvTempNameFor(tmpOf): random, so that names another user makes ahead
 // never take them all), then linked into place, so that no one sees it empty, cut short or of
 // another mode. The new file's descriptor, or -1 with errno (EEXIST: one is there).
@@ -390,6 +395,24 @@ Names FolderNamed(const Existing &e, const Held &h) {
     return same ? Names::This : Names::Other;
 }
 
+// A lock no process holds whose text names another folder is one of two things, told by its names
+// (e.st read of its descriptor): with one name it lies only here, a copy's leftover (`cp -a`,
+// `tar`, `rsync -a` of an open project), which no other project reads: this folder's to take over.
+// With several it is another project's lock or a backup's: only its name here may go.
+bool Leftover(const Existing &e, const Held &h) {
+    return FolderNamed(e, h) == Names::Other && e.st.st_nlink == 1;
+}
+bool Stranger(const Existing &e, const Held &h) {
+    return FolderNamed(e, h) == Names::Other && e.st.st_nlink > 1;
+}
+
+// The lock's text was written on this machine, in this boot or an earlier one (its machine id;
+// a text without one, by its host's name).
+bool OfThisHost(const KvLockFileInfo &info) {
+    return info.machineId.empty() ? ThisHost(info.host)
+                                  : info.machineId == QSysInfo::machineUniqueId().toStdString();
+}
+
 // The whole text of fd's file, if it is no longer than a record may be.
 bool ReadText(int fd, std::string &bytes) {
     return ::lseek(fd, 0, SEEK_SET) == 0 && KvReadWholeFd(fd, bytes, kMaxRecordBytes);
@@ -477,7 +500,8 @@ enum class Verdict {
     Ask,        // another host's, or its text unreadable, with no OS lock: the user decides
     Unopenable, // cannot be read at all: refused, naming its owner
     NotRegular, // no regular file at its name: refused, naming what is there
-    Stranger,   // its text names another folder: its name here removed, or refused naming it
+    Stranger,   // no OS lock, several names, its text names another folder: its name here removed,
+                // or refused naming it
 };
 
 // The lock file's text names no KV of this host: a process that is gone, of another program or
@@ -498,17 +522,21 @@ bool NamesNoKvHere(const Existing &e, int recordDirFd = -1) {
     return !MayHold(e.info.pid, e.st, r && r->pid == e.info.pid && r->host == e.info.host);
 }
 
-// Judges a lock file found: the folder its text names first (a stranger is judged no further),
-// then its OS lock, then the process its text names.
+// Judges a lock file found: its OS lock first (one another process holds is held, whatever its
+// text names), then the folder its text names and its names, then the process its text names.
 Verdict Judge(const Existing &e, const Held &h) {
     if (e.notRegular)
         return Verdict::NotRegular;
     if (e.fd < 0)
         return Verdict::Unopenable;
-    if (FolderNamed(e, h) == Names::Other)
-        return Verdict::Stranger;
     if (e.osHeld)
         return Verdict::Held;
+    if (Stranger(e, h))
+        return Verdict::Stranger;
+    // A copy's leftover names a process of the folder it was copied from, which may run on:
+    // only its host decides whether it is taken without a question.
+    if (Leftover(e, h))
+        return OfThisHost(e.info) ? Verdict::Stale : Verdict::Ask;
     if (!e.known || !ThisHost(e.info.host))
         return Verdict::Ask;
     // A process of this machine from an earlier boot runs no more.
@@ -526,12 +554,68 @@ std::string Whose(uid_t uid) {
                               : "用户“" + KvUserName(uid) + "”";
 }
 
+// The process holding the OS lock (flock) of the file st, as /proc/locks shows it: its number in
+// this PID namespace, 0 where none is seen (no such line, a holder of another namespace, no /proc).
+// A line "1: FLOCK  ADVISORY  WRITE 4242 08:02:131 0 EOF" (device numbers in hex); a waiter's
+// line ("1: -> FLOCK …") holds nothing.
+long long LockHolderPid(const struct stat &st) {
+    FILE *f = std::fopen("/proc/locks", "re");
+    if (!f)
+        return 0;
+    long long found = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        char type[16], rw[16];
+        long long pid = 0;
+        unsigned maj = 0, min = 0;
+        unsigned long long ino = 0;
+        if (std::sscanf(line, "%*d: %15s %*15s %15s %lld %x:%x:%llu", type, rw, &pid, &maj, &min,
+                        &ino) != 6 ||
+            std::strcmp(type, "FLOCK") != 0 || pid <= 0 || pid == ::getpid() ||
+            maj != major(st.st_dev) || min != minor(st.st_dev) ||
+            ino != static_cast<unsigned long long>(st.st_ino))
+            continue;
+        found = pid;
+        if (std::strcmp(rw, "WRITE") == 0) // a probe's shared lock lasts a moment
+            break;
+    }
+    std::fclose(f);
+    return found;
+}
+
+// Who holds the OS lock of the file st, in words ("" where no holder can be seen): its user,
+// where /proc shows it, and its process number; with runsKv, whether it is seen to run KV.
+std::string HolderWords(const struct stat &st, bool *runsKv = nullptr) {
+    const long long pid = LockHolderPid(st);
+    if (pid <= 0)
+        return {};
+    const KvProcessSeen seen = KvSeeProcess(pid);
+    if (runsKv)
+        *runsKv = seen.program == KvProgramSeen::Ours;
+    const long long owner = seen.owner;
+    const std::string number = "进程号" + std::to_string(pid);
+    return owner >= 0 ? Whose(static_cast<uid_t>(owner)) + "的进程（" + number + "）"
+                      : "一个看不出属于哪个用户的进程（" + number + "）";
+}
+
 // A live holder: named by its process number only where that process is seen here to run KV
 // (a number of another PID namespace, or of a process whose program cannot be seen, could name
 // anything here, even the host's first process). A KV of this host that holds the lock and is not
 // yet named by its text or by the record beside it (one that has just taken a dead holder's lock
 // over in place and is writing them) is waited for as long as a turn is, then named all the same.
 bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
+    // Held, though its text names another folder: most often a hard link of another project's
+    // live lock. Nothing is advised while it is held.
+    if (e.osHeld && FolderNamed(e, h) == Names::Other) {
+        const std::string by = HolderWords(e.st);
+        KvMessageBox("工程“" + h.dir + "”没有打开。锁定文件“" + lockPath +
+                         "”：这个文件正被另一个正在运行的程序锁定（它记下的是另一个文件夹，"
+                         "可能是另一个工程的锁定文件的硬链接，例如硬链接备份时带来的）；"
+                         "等那个程序关闭以后再打开本工程。" +
+                         (by.empty() ? std::string() : "\n锁定它的是" + by + "。"),
+                     std::string(), MB_OK | MB_ICONWARNING);
+        return false;
+    }
     const auto runsKvHere = [&e] {
         return e.known && e.osHeld && ThisHost(e.info.host) && e.info.pid != ::getpid() &&
                KvSeeProcess(e.info.pid).program == KvProgramSeen::Ours;
@@ -552,15 +636,22 @@ bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
     const bool kvHere = runsKvHere();
     while (kvHere && NamesNoKvHere(e, h.DirFd()) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The process /proc/locks shows holding it, where its text cannot name it.
+    bool holderRunsKv = false;
+    const std::string by = e.osHeld ? HolderWords(e.st, &holderRunsKv) : std::string();
     std::string where;
     if (!e.known)
-        where = "另一个KV窗口中打开（锁定文件读不出是哪台计算机的哪个进程，但它正被占用）";
+        where = "另一个KV窗口中打开（锁定文件读不出是哪台计算机的哪个进程，但它正被" +
+                (by.empty() ? std::string("占用") : by + "占用") + "）";
     else if (!ThisHost(e.info.host))
         where = "另一台计算机（" + e.info.host + "）上的KV窗口中打开（进程号" +
                 std::to_string(e.info.pid) + "）";
     else if (kvHere || (!NamesNoKvHere(e, h.DirFd()) &&
                         KvSeeProcess(e.info.pid).program == KvProgramSeen::Ours))
         where = "另一个KV窗口中打开（进程号" + std::to_string(e.info.pid) + "）";
+    else if (e.osHeld && !by.empty()) // its text names no process here that runs KV
+        where = (holderRunsKv ? "另一个KV窗口中打开" : "另一个正在运行的程序中打开") +
+                std::string("（锁定文件正被") + by + "占用）";
     else if (e.osHeld) // e.g. a KV in another PID namespace: its number means nothing here
         where = "另一个KV窗口中打开（锁定文件正被占用，但占用它的进程在这里查不到进程号）";
     else
@@ -570,20 +661,6 @@ bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
                      "请在那个窗口中继续工作，或另选工作目录。\n锁定文件：“" +
                      lockPath + "”",
                  std::string(), MB_OK | MB_ICONWARNING);
-    return false;
-}
-
-bool RefuseOwned(const std::string &lockPath, const struct stat &st, bool readable) {
-    const std::string whose = "（属于" + Whose(st.st_uid) + "）";
-    KvMessageBox(readable ? "锁定文件“" + lockPath + "”" + whose +
-                                "是一个已经关闭的KV窗口留下的，但不能删除，也不能改写，"
-                                "工程没有打开。\n"
-                                "它的所有者或所在文件夹的所有者可以删除它。"
-                          : "锁定文件“" + lockPath + "”" + whose +
-                                "不能读取，无法判断工程是否在另一个KV窗口中打开，工程没有打开。\n"
-                                "如果那个窗口已经关闭，它的所有者或所在文件夹的所有者"
-                                "可以删除它。",
-                 std::string(), MB_OK | MB_ICONERROR);
     return false;
 }
 
@@ -616,6 +693,23 @@ std::string WhoMayRemove(int dirFd, const struct stat &st) {
            : sticky ? "所在文件夹设有粘滞位，只有它的所有者（" + Whose(st.st_uid) +
                           "）或所在文件夹的所有者（" + Whose(folder.st_uid) + "）可以删除它"
                     : "可以写入所在文件夹的任何用户都可以删除它";
+}
+
+// A lock no process holds that this user may neither remove nor write (or, `readable` false, not
+// even read): refused, naming its owner and the folder's, who may remove it.
+bool RefuseOwned(int dirFd, const std::string &lockPath, const struct stat &st, bool readable) {
+    const std::string whose = "（属于" + Whose(st.st_uid) + "）";
+    KvMessageBox(readable ? "锁定文件“" + lockPath + "”" + whose +
+                                "没有被任何程序锁定（打开本工程的KV窗口已经关闭，"
+                                "或它是随复制的文件夹带来的），但本用户不能删除，也不能改写它，"
+                                "工程没有打开。\n" +
+                                WhoMayRemove(dirFd, st) + "；删除以后，工程就可以打开。"
+                          : "锁定文件“" + lockPath + "”" + whose +
+                                "不能读取，无法判断工程是否在另一个KV窗口中打开，工程没有打开。\n"
+                                "如果那个窗口已经关闭：" +
+                                WhoMayRemove(dirFd, st) + "。",
+                 std::string(), MB_OK | MB_ICONERROR);
+    return false;
 }
 
 // A name of the lock (`name` in the folder held, at `path`) holds no regular file: a folder, a
@@ -670,6 +764,11 @@ void Hold(Held next) {
     // A forked child's copies: closing them leaves the parent's OS lock in place.
     CloseFd(g.fd);
     g = std::move(next);
+    // The check before each command, save and run looks whether its name still holds it.
+    if (g.fd >= 0 && g.at)
+        KvNoteWorkDirLock(g.at, kWorkDirLockName, g.lockDev, g.lockIno);
+    else
+        KvForgetWorkDirLock();
 }
 
 // Whether a copy left was read whole, of its owner's making: one that holds its record's old bytes.
@@ -934,11 +1033,13 @@ Take CannotMake(const Held &h, const std::string &lockPath, int err) {
     return Take::Refused;
 }
 
-// A stranger at the lock's name (in the turn, still the file judged): its name here is removed,
-// held or not (its other names keep the file and its holder), and the lock made anew; where the
-// folder keeps the name, refused, naming it. Never locked, read as a holder or written.
-Take RemoveStranger(Held &h, const std::string &lockPath, const Existing &e) {
+// A stranger at the lock's name (in the turn, still the file judged, its OS lock taken by this
+// KV to judge it): its name here is removed (its other names keep the file) and the lock made
+// anew; where the folder keeps the name, refused, naming it. Never written, and its OS lock let go
+// at once.
+Take RemoveStranger(Held &h, const std::string &lockPath, Existing &e) {
     const int err = RemoveIfSame(h.DirFd(), kWorkDirLockName, e.st);
+    CloseFd(e.fd);
     if (err != 0)
         return Kept(err) ? (RefuseStranger(h.DirFd(), lockPath, e.st), Take::Refused) : Take::Again;
     Step(kLockStepOldRemoved);
@@ -948,9 +1049,11 @@ Take RemoveStranger(Held &h, const std::string &lockPath, const Existing &e) {
 
 // Takes over the lock file found (device and inode `seen`), in the turn every take-over takes
 // (the one Qt's own removal of a stale lock takes too), judging it again in its turn: another KV
-// may have taken it meanwhile. Never removes one whose OS lock is held: its OS lock is taken
-// first. Removed and made anew where it can be removed; else, where this user may write it (a
-// colleague's in a folder the group shares, whose sticky bit keeps members from removing each
+// may have taken it meanwhile. Its OS lock is taken first: one another process holds is never
+// removed, written or taken over, whatever its text says. Then its text and names, read under that
+// lock, decide: a stranger's name here goes (RemoveStranger); this folder's dead lock, or a copy's
+// leftover, is removed and made anew where it can be removed, else, where this user may write it
+// (a colleague's in a folder the group shares, whose sticky bit keeps members from removing each
 // other's files), rewritten in place.
 Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, bool asked) {
     Turn turn(h, lockPath);
@@ -967,7 +1070,7 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
             return Take::Again;
         // A lock its holder holds now (one that took it in its turn) is a live holder's; beside
         // any other, the turn is what kept this KV out.
-        if (e.osHeld && !e.notRegular && FolderNamed(e, h) != Names::Other)
+        if (e.osHeld && !e.notRegular)
             return RefuseLive(h, lockPath, e), Take::Refused;
         return RefuseTurnHeld(h, lockPath, turn), Take::Refused;
     }
@@ -980,9 +1083,7 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
     if (e.st.st_dev != seen.st_dev || e.st.st_ino != seen.st_ino)
         return Take::Again; // another file now: judged again
     if (e.fd < 0)
-        return RefuseOwned(lockPath, e.st, false), Take::Refused;
-    if (FolderNamed(e, h) == Names::Other)
-        return RemoveStranger(h, lockPath, e);
+        return RefuseOwned(h.DirFd(), lockPath, e.st, false), Take::Refused;
     bool locked = false;
     for (int i = 0; i < 20 && !locked; ++i) { // a probe's shared lock lasts a moment
         locked = TakeOsLock(e.fd);
@@ -995,13 +1096,16 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
     }
     Step(kLockStepOldLocked);
     e.osHeld = false; // by this KV now
-    ReadInfo(e);      // its text again, now that no one else may change it
+    // Its text and names again, now that no one else may take it.
+    ReadInfo(e);
+    if (::fstat(e.fd, &e.st) != 0)
+        return Take::Again;
+    if (Stranger(e, h))
+        return RemoveStranger(h, lockPath, e);
     if (!asked) {
         const Verdict v = Judge(e, h);
         if (v == Verdict::Ask)
             return Take::Again;
-        if (v == Verdict::Stranger)
-            return RemoveStranger(h, lockPath, e);
         if (v != Verdict::Stale)
             return RefuseLive(h, lockPath, e), Take::Refused;
     }
@@ -1015,18 +1119,19 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
     }
     if (!Kept(err))
         return Take::Again;
-    // Written in place only where it is this folder's lock: a text of five lines, or none a lock's,
-    // may be a hard link of any file.
-    if (!e.writable || FolderNamed(e, h) != Names::This)
-        return RefuseOwned(lockPath, e.st, true), Take::Refused;
+    // Written in place only where it is this folder's lock or a copy's leftover (its one name:
+    // nothing else reads it); a text of five lines, or none a lock's, may be a hard link of any
+    // file.
+    if (!e.writable || (FolderNamed(e, h) != Names::This && !Leftover(e, h)))
+        return RefuseOwned(h.DirFd(), lockPath, e.st, true), Take::Refused;
     // Written over the old text, then cut to its length: a KV killed between leaves this text
     // with the end of the old one after its six lines, which no reader looks at.
     const std::string text = OwnLockText(h);
     if (!WriteFromStart(e.fd, text))
-        return RefuseOwned(lockPath, e.st, true), Take::Refused;
+        return RefuseOwned(h.DirFd(), lockPath, e.st, true), Take::Refused;
     Step(kLockStepRewritten);
     if (::ftruncate(e.fd, static_cast<off_t>(text.size())) != 0)
-        return RefuseOwned(lockPath, e.st, true), Take::Refused;
+        return RefuseOwned(h.DirFd(), lockPath, e.st, true), Take::Refused;
     Step(kLockStepCut);
     h.fd = e.fd;
     e.fd = -1;
@@ -1047,18 +1152,21 @@ Take Acquire(Held &h, const std::string &lockPath) {
     case Verdict::Held:
         return RefuseLive(h, lockPath, e), Take::Refused;
     case Verdict::Unopenable:
-        return RefuseOwned(lockPath, e.st, false), Take::Refused;
+        return RefuseOwned(h.DirFd(), lockPath, e.st, false), Take::Refused;
     case Verdict::NotRegular:
         return RefuseNotRegular(h.DirFd(), kWorkDirLockName, lockPath, e.st), Take::Refused;
     case Verdict::Stale:
-    case Verdict::Stranger: // its name here removed in the turn
+    case Verdict::Stranger: // judged again in the turn, under its OS lock
         return TakeOver(h, lockPath, e.st, false);
     case Verdict::Ask:
         break;
     }
     const std::string holder =
         e.known ? "另一台计算机（" + e.info.host + "，进程号" + std::to_string(e.info.pid) +
-                      "）上的KV窗口中打开"
+                      "）上的KV窗口中打开" +
+                      (Leftover(e, h) ? std::string("（锁定文件记下的是另一个文件夹，可能是随复制的"
+                                                    "文件夹带来的）")
+                                      : std::string())
                 : "另一个KV窗口中打开（锁定文件“" + lockPath + "”读不出是哪台计算机的哪个进程）";
     const int answer = KvMessageBox(
         "工程“" + h.dir + "”已在" + holder +

@@ -1,20 +1,21 @@
 // The mark that a work directory is open in one KV: a hidden lock file in it, in the text
 // QLockFile writes and a sixth line naming the folder it locks, whose OS lock (flock) its holder
-// keeps for its life, and beside it the holder's record, which only gives the words of a box. A
-// file at the lock's name is this directory's lock exactly when its text names this directory,
-// whatever other names it has or what the record beside it says; one naming another directory
-// (a hard link of another project's lock, one carried by a copied or restored folder) is a
-// stranger: never read as a holder, taken over or written. A lock of this directory whose OS lock
-// another process holds is held, whatever else its text says, and is never removed, rewritten or
-// taken over. One whose OS lock is free is stale when the process it names no longer runs on this
-// host (or runs another program, or is not of the file's user: a lock taken over in place), or
-// names this very process, which does not hold it; never by its age. A lock file is made whole,
-// never seen empty, and removed only by its holder, only while it is the very file it made. In a
-// folder a group shares (set-group-ID) the lock, its record and the turn of a take-over are
-// writable by the group, whatever the umask, before they are placed: a member's lock left by a
-// killed KV is taken over in place by the next member (a sticky folder keeps it from being
-// removed). Neither file is an item file (no "&KV_" name), so the lists of an item's files never
-// see them.
+// keeps for its life, and beside it the holder's record, which only gives the words of a box.
+// What the kernel keeps decides, never a text another member may write: a file at the lock's name
+// whose OS lock another process holds is held, whatever its text names, and is never removed,
+// rewritten or taken over. One no process holds is judged by its names and its text, read under
+// its OS lock: naming this directory (or of five lines), it is this directory's dead lock, taken
+// over when the process it names no longer runs on this host (or runs another program, or is not
+// of the file's user: a lock taken over in place), or names this very process, which does not hold
+// it; never by its age. Naming another directory with one name, it is a copy's leftover (`cp -a`,
+// `tar`, `rsync -a` of an open project), taken over; with several, another project's lock or a
+// backup's, whose name here is removed and which is never written. A lock file is made whole,
+// never seen empty, and removed only by its holder, only while it is the very file it made; the
+// holder's check before each command, save and run notices when its name no longer holds it.
+// Wherever the group may write the folder, the lock, its record and the turn of a take-over take
+// the folder's group and are writable by it, whatever the umask: a member's lock left by a killed
+// KV is taken over in place by the next member (a sticky folder keeps it from being removed).
+// Neither file is an item file (no "&KV_" name), so the lists of an item's files never see them.
 #pragma once
 
 #include <string>
@@ -24,27 +25,29 @@ constexpr const char *kWorkDirLockRecordName = ".Kavrell.lock.dir";
 
 // Takes the lock of work directory `dir` (an existing directory) for this KV,
 // before anything is written there; tells or asks the user where needed.
-// True: the project may open. The lock is held (taken now, taken over from a process that is gone,
-// removed at the user's word from another host or where its text cannot be read and no OS lock is
-// held, or held already by this KV, also under a new name of its directory), or no lock file can
-// be made because the directory may not be written (permission, a read-only file system, a server
-// that refuses: the project opens without one). A dead colleague's lock of this directory that
-// cannot be removed (a sticky group folder) but may be written is taken over in place; nothing
-// else at the lock's names is ever written. The lock held before for another directory is
-// released then, never earlier. False: refused, told (the project is open in another KV window,
-// the user would not open it beside one on another host, a dead KV's lock can be neither removed
-// nor written, a folder, a symbolic link or anything but a regular file is at the lock's name or
-// its turn's, a stranger lies there that this user may not remove, or the lock cannot be made for
-// another cause: a full disk, an I/O error). A stranger at the lock's name or the turn's, held or
-// not, has its name here removed where the directory lets this user (its other names keep the file
-// and its holder); else the opening is refused, naming it, its owner and who may remove the name.
+// True: the project may open. The lock is held (taken now, taken over from a process that is gone
+// or from a copy's leftover of this host, removed at the user's word from another host or where
+// its text cannot be read and no OS lock is held, or held already by this KV, also under a new name
+// of its directory), or no lock file can be made because the directory may not be written
+// (permission, a read-only file system, a server that refuses: the project opens without one). A
+// dead lock of this directory, or a copy's leftover, that cannot be removed (a sticky group folder)
+// but may be written is taken over in place; nothing else at the lock's names is ever written. The
+// lock held before for another directory is released then, never earlier. False: refused, told
+// (a process holds the file at the lock's name, whatever its text: named by its user where
+// /proc/locks and /proc show it; the user would not open it beside one on another host; a lock no
+// process holds can be neither removed nor written, named with its owner and the folder's; a
+// folder, a symbolic link or anything but a regular file is at the lock's name or its turn's; a
+// stranger lies there that this user may not remove; or the lock cannot be made for another
+// cause: a full disk, an I/O error). A stranger (no OS lock held, several names, its text naming
+// another directory) has its name here removed where the directory lets this user (its other names
+// keep the file); else the opening is refused, naming it, its owner and who may remove the name.
 // A file at the turn's name that is not this directory's turn never keeps this KV waiting longer
 // than a turn is waited for, and is never named as a holder. A lock of five lines (an older KV's,
 // QLockFile's) names no directory: judged by its OS lock and its process, refused while that
 // process runs. Where refused, the lock held before stays. Every name of the lock is looked at,
 // made and removed in the directory as opened (its held descriptor), never by the path's text
 // again. A KV that newly holds a lock removes the leftovers of killed KVs there (temporary files of
-// saves).
+// saves), and notes the lock for the work path's check (KvNoteWorkDirLock).
 bool KvLockWorkDir(const std::string &dir);
 
 // The directory whose lock this KV holds ("" when none).

@@ -100,6 +100,21 @@ OpenedDir &Opened() {
     return d;
 }
 
+// The lock its holder noted (KvNoteWorkDirLock).
+struct NotedLock {
+    std::shared_ptr<const KvDirHold> in;
+    std::string name;
+    unsigned long long dev = 0, ino = 0;
+};
+
+NotedLock &Lock() {
+    static NotedLock l;
+    return l;
+}
+
+// The path names the directory noted (KvWorkPathNamesOpenedDir without the lock's look).
+bool PathNamesOpenedDir();
+
 std::string WithoutSlash(std::string dir) {
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
@@ -166,7 +181,36 @@ bool KvOpenedWorkDirId(const std::string &dir, unsigned long long &dev, unsigned
     return true;
 }
 
+void KvNoteWorkDirLock(std::shared_ptr<const KvDirHold> in, const std::string &name,
+                       unsigned long long dev, unsigned long long ino) {
+    Lock() = NotedLock{std::move(in), name, dev, ino};
+}
+
+void KvForgetWorkDirLock() {
+    Lock() = NotedLock{};
+}
+
+bool KvWorkDirLockHolds() {
+    const OpenedDir &d = Opened();
+    const NotedLock &l = Lock();
+    if (!d.noted || !d.known || !l.in || l.in->fd < 0 || !l.in->Is(d.dev, d.ino))
+        return true;
+    struct stat st {};
+    if (::fstatat(l.in->fd, l.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return static_cast<unsigned long long>(st.st_dev) == l.dev &&
+               static_cast<unsigned long long>(st.st_ino) == l.ino;
+    if (errno != ENOENT)
+        return true;
+    struct stat dir {};
+    return ::fstat(l.in->fd, &dir) != 0 || dir.st_nlink == 0;
+}
+
 bool KvWorkPathNamesOpenedDir() {
+    return PathNamesOpenedDir() && KvWorkDirLockHolds();
+}
+
+namespace {
+bool PathNamesOpenedDir() {
     const OpenedDir &d = Opened();
     if (!d.noted || !d.known)
         return true;
@@ -194,6 +238,7 @@ bool KvWorkPathNamesOpenedDir() {
     struct stat opened {};
     return d.fd < 0 || ::fstat(d.fd, &opened) != 0 || opened.st_nlink == 0;
 }
+} // namespace
 
 std::string KvOpenedWorkDirNow() {
     const OpenedDir &d = Opened();
@@ -201,9 +246,14 @@ std::string KvOpenedWorkDirNow() {
 }
 
 std::string KvWorkDirMovedText() {
-    if (KvWorkPathNamesOpenedDir())
-        return {};
-    const std::string now = KvOpenedWorkDirNow();
-    return "工作目录“" + G_strWorkPath + "”已被改名、移动或替换" +
-           (now.empty() ? std::string() : "（它现在位于“" + now + "”）") + "。";
+    if (!PathNamesOpenedDir()) {
+        const std::string now = KvOpenedWorkDirNow();
+        return "工作目录“" + G_strWorkPath + "”已被改名、移动或替换" +
+               (now.empty() ? std::string() : "（它现在位于“" + now + "”）") + "。";
+    }
+    if (!KvWorkDirLockHolds())
+        return "工程“" + G_strWorkPath + "”的锁定文件“" + Lock().name +
+               "”已被删除或换成了另一个文件：本窗口不再锁定本工程，另一个KV窗口可能已经打开了它，"
+               "工程须重新打开。";
+    return {};
 }

@@ -74,14 +74,28 @@ int KvOpenedWorkDirFd(const std::string &dir);
 // and its identity was read; false else.
 bool KvOpenedWorkDirId(const std::string &dir, unsigned long long &dev, unsigned long long &ino);
 
-// False only where the path shows a move: G_strWorkPath names another
-// directory (another device or inode) or a file, or names nothing (no such
-// entry, or a parent is a file) while the directory noted still has a name.
-// True while no directory is noted, or its identity is unknown, or the path
-// names it, or it was removed and nothing is at its path (every write fails
-// there and is told as such), or the path cannot be looked at (a parent that
-// may not be searched, an I/O error, a loop of links): nothing then shows the
-// directory went anywhere, and a write that fails is told as any failed write.
+// The project's lock, noted by the KV that holds it: the directory it lies in (held), its name
+// there, and the device and inode of the very file this KV holds. Noted anew with each lock taken;
+// forgotten when it is released.
+void KvNoteWorkDirLock(std::shared_ptr<const KvDirHold> in, const std::string &name,
+                       unsigned long long dev, unsigned long long ino);
+void KvForgetWorkDirLock();
+// False where the lock noted lies in the directory noted and its name there no longer holds the
+// very file this KV holds: it was removed (a member's `rm`, its owner removing it in a sticky
+// folder after it was taken over in place) or another file lies there, and another KV may have
+// opened the project since. True while no lock is noted, the name cannot be looked at for a moment
+// (nothing shows it went), or the directory itself was removed (every write there fails and is
+// told as such).
+bool KvWorkDirLockHolds();
+
+// False only where the path shows a move, or the project's lock is gone (KvWorkDirLockHolds): one
+// look at the lock's name beside the path's. The path shows a move where G_strWorkPath names
+// another directory (another device or inode) or a file, or names nothing (no such entry, or a
+// parent is a file) while the directory noted still has a name. True while no directory is noted,
+// or its identity is unknown, or the path names it, or it was removed and nothing is at its path
+// (every write fails there and is told as such), or the path cannot be looked at (a parent that may
+// not be searched, an I/O error, a loop of links): nothing then shows the directory went anywhere,
+// and a write that fails is told as any failed write.
 bool KvWorkPathNamesOpenedDir();
 
 // Where the directory noted lies now, ending in '/': "" when none is noted, or
@@ -90,6 +104,7 @@ std::string KvOpenedWorkDirNow();
 
 // The sentence that tells the directory was renamed, moved or replaced:
 // "工作目录“<G_strWorkPath>”已被改名、移动或替换（它现在位于“<new>”）。"
-// (without the part in brackets when the new place is unknown); "" while
+// (without the part in brackets when the new place is unknown), or, where the path still names
+// it, that the project's lock was removed and the project must be opened again; "" while
 // KvWorkPathNamesOpenedDir() holds.
 std::string KvWorkDirMovedText();

@@ -1,11 +1,14 @@
 // A work directory is open in one KV at a time: who holds its lock file decides whether another
 // opening is refused, taken over, asked about, or goes on without a lock.
+#include "app/gongcheng.h"
+#include "app/mainframe.h"
 #include "app/worklock.h"
 #include "corekit.h"
 #include "corekit/file_access.h"
 #include "corekit/workdir_id.h"
 #include "corekit/write_kind.h"
 #include "tests/app/lock_holder.h"
+#include "tests/support/app_env.h"
 #include "tests/support/file_seam.h"
 #include "winapi.h"
 
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <iterator>
@@ -33,6 +37,45 @@
 #include <vector>
 
 namespace {
+// A child of `ids` that runs `first` and says what it returned (First()), then waits until Then()
+// and runs `then`, whose answer Then() gives: a KV that keeps its project open while the test acts
+// around it. Destroyed before Then(), it ends without `then` (a KV killed: nothing released).
+class TwoStepChild {
+  public:
+    TwoStepChild(std::function<char()> first, std::function<char()> then, const kv_user::Ids &ids) {
+        if (::pipe(said_) != 0 || ::pipe(go_) != 0)
+            return;
+        const int said[2] = {said_[0], said_[1]}, go[2] = {go_[0], go_[1]};
+        child_.emplace(
+            [=] {
+                ::close(said[0]);
+                ::close(go[1]);
+                const char got = first();
+                (void)!::write(said[1], &got, 1);
+                char c = 0;
+                return ::read(go[0], &c, 1) == 1 ? then() : 'x';
+            },
+            ids);
+        ::close(said_[1]);
+        ::close(go_[0]);
+    }
+    TwoStepChild(const TwoStepChild &) = delete;
+    TwoStepChild &operator=(const TwoStepChild &) = delete;
+    ~TwoStepChild() {
+        ::close(go_[1]);
+        ::close(said_[0]);
+    }
+    char First() {
+        char got = 'x';
+        return ::read(said_[0], &got, 1) == 1 ? got : 'x';
+    }
+    char Then() { return ::write(go_[1], "g", 1) == 1 ? child_->Result() : 'x'; }
+
+  private:
+    int said_[2] = {-1, -1}, go_[2] = {-1, -1};
+    std::optional<kv_user::Child> child_;
+};
+
 class WorkDirLock : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -701,9 +744,10 @@ TEST_F(WorkDirLock, ReleaseAfterARenameOrARepointedLinkLeavesTheNewHoldersLock) 
     }
 }
 
-// A lock whose OS lock a live process holds is held whatever its text says: another host's, or
-// text that cannot be read, is refused with the box of a live holder (naming the other host),
-// never asked about, and the file is kept.
+// A lock whose OS lock a live process holds is held whatever its text says: another host's, text
+// that cannot be read, or one naming another folder, is refused with the box of a live holder
+// (naming the other host), never asked about, and the file is kept. Once no one holds it, each is
+// asked about (another host's copy's leftover too) and kept when the answer is no.
 TEST_F(WorkDirLock, ALiveOsLockIsHeldWhateverTheTextSays) {
     struct Row {
         const char *name;
@@ -714,6 +758,9 @@ TEST_F(WorkDirLock, ALiveOsLockIsHeldWhateverTheTextSays) {
         {"another host", "4242\nKV\nplanning-office-pc\n", "另一台计算机（planning-office-pc）"},
         {"empty", "", "读不出是哪台计算机的哪个进程"},
         {"not a lock's text", "\x01\x02 garbage", "读不出是哪台计算机的哪个进程"},
+        {"another host's lock of another folder (a copy's, once no one holds it)",
+         "4242\nKV\nplanning-office-pc\nanother-machine\nanother-boot\n1 1\n",
+         "这个文件正被另一个正在运行的程序锁定（它记下的是另一个文件夹"},
     };
     int n = 0;
     for (const Row &r : rows) {
@@ -730,7 +777,7 @@ TEST_F(WorkDirLock, ALiveOsLockIsHeldWhateverTheTextSays) {
         const KvQuestion &q = responder_.questions[0];
         EXPECT_EQ(q.flags & MB_TYPEMASK, MB_OK) << q.text;
         EXPECT_NE(q.text.find(r.said), std::string::npos) << q.text;
-        EXPECT_NE(q.text.find("不能在这里再打开"), std::string::npos) << q.text;
+        EXPECT_EQ(q.text.find("删除"), std::string::npos) << q.text;
         EXPECT_EQ(Bytes(LockOf(dir)), r.text);
         // Its holder gone, the same text is asked about as before.
         holder.Release();
@@ -1032,12 +1079,15 @@ TEST_F(WorkDirLock, ADeadColleaguesLockInAStickyGroupFolderIsTakenOverInPlace) {
                 if (responder_.questions.size() != 1)
                     return 'q';
                 const std::string &said = responder_.questions[0].text;
-                return said.find("用户“" + owner + "”") == std::string::npos                  ? 'o'
-                       : said.find("所有者或所在文件夹的所有者可以删除") == std::string::npos ? 'w'
-                                                                                              : 'r';
+                return said.find("用户“" + owner + "”") == std::string::npos ? 'o'
+                       : said.find("或所在文件夹的所有者（用户“" + KvUserName(0) + "”）可以删除") ==
+                               std::string::npos
+                           ? 'w'
+                           : 'r';
             },
             member, group);
-        EXPECT_EQ(taker.Result(), 'r') << "o: owner not named, w: not said who may remove it";
+        EXPECT_EQ(taker.Result(), 'r')
+            << "o: owner not named, w: not said that the folder's owner may remove it";
         EXPECT_EQ(Bytes(LockOf(dir)), lock);
     }
 }
@@ -1056,9 +1106,11 @@ void DieAtCall(int) {
 // file it placed writable by the group: the next member, another user, takes it over with no
 // question and records itself (also one killed between linking the lock into place and removing
 // its temporary, which leaves the lock two names), and while that member's KV runs a third is
-// refused. In 2775 (no sticky bit) the next member may remove what is left. A folder without
-// set-group-ID (1777) shares nothing with a group: a dead user's lock there stays its own and is
-// refused, naming its owner. Root ignores modes, so every KV here is a child of another uid.
+// refused. In 2775 (no sticky bit) the next member may remove what is left. A sticky folder
+// without set-group-ID (1775, 1777) is shared the same way wherever the group may write it: the
+// lock of a member killed there, whose primary group is not the folder's, takes the folder's
+// group and the next member takes it over in place. Root ignores modes, so every KV here is a
+// child of another uid.
 TEST_F(WorkDirLock, AMemberKilledUnderTheUsualUmaskLeavesTheGroupALockItMayTakeOver) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to act as several members of a group";
@@ -1178,27 +1230,31 @@ TEST_F(WorkDirLock, AMemberKilledUnderTheUsualUmaskLeavesTheGroupALockItMayTakeO
                        group);
         EXPECT_EQ(third.Result(), 'r') << "named by its process number";
     }
-    {
-        SCOPED_TRACE("1777");
-        const std::string dir = folder(01777);
-        g_dieAt = kLockStepTempRemoved;
-        ChildRun killed(
+    // Sticky folders without set-group-ID, the killed member's primary group not the folder's:
+    // its lock takes the folder's group, read and write for it, nothing more for others.
+    for (const mode_t mode : {mode_t(01775), mode_t(01777)}) {
+        SCOPED_TRACE(mode == 01775 ? "1775" : "1777");
+        const std::string dir = folder(mode);
+        const gid_t own = kv_seam::kForeignId + 9; // the killed member's primary group
+        kv_user::Child killed(
             [&] {
                 ::umask(022);
-                KvSetLockStepHook(DieAtStep);
-                KvLockWorkDir(dir);
-                return '0';
+                return KvLockWorkDir(dir) && PidOfLock(dir) == ::getpid() ? '1' : '0';
             },
-            killedUid, group);
-        ASSERT_EQ(killed.Release(), kDied);
-        struct stat st {};
-        ASSERT_EQ(::lstat(LockOf(dir).c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0644u) << "no group write forced";
-        const QByteArray lock = Bytes(LockOf(dir));
-        const std::string owner = KvUserName(killedUid);
-        ChildRun next(refused(dir, "用户“" + owner + "”"), nextUid, group);
-        EXPECT_EQ(next.Result(), 'r') << "refused, naming the owner";
-        EXPECT_EQ(Bytes(LockOf(dir)), lock);
+            kv_user::Ids{killedUid, own, {own, group}});
+        ASSERT_EQ(killed.Result(), '1');
+        killed.Release(); // ended holding it: its files stay, its OS lock is gone
+        for (const std::string &f : {LockOf(dir), RecordOf(dir)}) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(f.c_str(), &st), 0) << f;
+            EXPECT_EQ(st.st_uid, killedUid) << f;
+            EXPECT_EQ(st.st_gid, group) << f;
+            EXPECT_EQ(st.st_mode & 0777, 0664u) << f;
+        }
+        ChildRun next(takes(dir, nextUid), nextUid, group);
+        EXPECT_EQ(next.Result(), '1') << legend;
+        ChildRun third(refused(dir, "不能在这里再打开"), thirdUid, group);
+        EXPECT_EQ(third.Result(), 'r') << "one writer";
     }
 }
 
@@ -1276,10 +1332,11 @@ TEST_F(WorkDirLock, AFifoAtTheLocksRecordIsNeverWaitedOn) {
 
 // A lock whose OS lock is held is named by the process number its text gives only where that
 // process is seen here to run KV. A number of another PID namespace (1, one that is gone here, this
-// very process, or a process of another program) is refused without a number nobody here could
-// look up, also where the record beside it names that process too, or where the one opening may
-// not read the process's program file (another user's process: its command name tells). A live KV
-// of this host is named by its number, seen either way.
+// very process, or a process of another program) is never given as the holder's, also where the
+// record beside it names that process too, or where the one opening may not read the process's
+// program file (another user's process: its command name tells): the box names the process that
+// holds the OS lock as /proc/locks shows it, and its user. A live KV of this host is named by its
+// number, seen either way.
 TEST_F(WorkDirLock, AHolderItsTextCannotNameIsToldWithoutAProcessNumber) {
     const bool root = ::geteuid() == 0;
     ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
@@ -1307,7 +1364,9 @@ TEST_F(WorkDirLock, AHolderItsTextCannotNameIsToldWithoutAProcessNumber) {
          QFileInfo(QString("/proc/%1/exe").arg(sleeper)).symLinkTarget().endsWith("test_app");
          ++i)
         ::usleep(5000);
-    const std::string noNumber = "（锁定文件正被占用，但占用它的进程在这里查不到进程号）";
+    // The OS lock's holder (a child of this test, of this user) as the box names it.
+    const std::string heldBy = "中打开（锁定文件正被";
+    const std::string holderUser = "“" + KvUserName(::geteuid()) + "”";
     struct Row {
         const char *name;
         qint64 pid;       // 0: a live KV's own lock
@@ -1373,7 +1432,12 @@ TEST_F(WorkDirLock, AHolderItsTextCannotNameIsToldWithoutAProcessNumber) {
         EXPECT_NE(said.find("不能在这里再打开"), std::string::npos) << said;
         const std::string number = "进程号" + std::to_string(named) + "）";
         EXPECT_EQ(said.find(number) != std::string::npos, r.pid == 0) << said;
-        EXPECT_EQ(said.find(noNumber) != std::string::npos, r.pid != 0) << said;
+        EXPECT_EQ(said.find(heldBy) != std::string::npos, r.pid != 0) << said;
+        if (r.pid != 0) {
+            const std::string whose =
+                r.otherUser && root ? "用户" + holderUser : "本用户（" + holderUser + "）自己";
+            EXPECT_NE(said.find(whose + "的进程（进程号"), std::string::npos) << said;
+        }
     }
 }
 
@@ -1476,13 +1540,15 @@ TEST_F(WorkDirLock, TheLockIsJudgedInTheFolderHeldWhateverItsPathNamesMeanwhile)
     EXPECT_FALSE(Exists(LockOf(aside)));
 }
 
-// Another project's lock hard-linked at the lock's name (a member's `ln`: in a set-group-ID folder
-// the lock is group-writable) is not this project's, whether its KV holds it or is dead. In 2775
-// its name here is removed and the lock made anew; two members opening at once leave it to one,
-// and the other's box names the winner's process. In 3775, where the name is kept, the opening is
-// refused, naming it as not this project's lock, its owner and who may remove it. The other
-// project's lock stays as it was, held where its KV runs. Root ignores modes and the sticky bit,
-// so the members are children of other uids.
+// Another project's lock hard-linked at the lock's name (a member's `ln`: the lock is
+// group-writable in a folder the group may write) is not this project's. While its KV holds it, it
+// is refused in 2775 and 3775 alike, told as a running program's file that names another folder,
+// and nothing is removed or advised. Once that KV is dead, in 2775 its name here is removed and the
+// lock made anew; two members opening at once leave it to one, and the other's box names the
+// winner's process. In 3775, where the name is kept, the opening is refused, naming it as not this
+// project's lock, its owner and who may remove it. The other project's lock stays as it was, held
+// where its KV runs. Root ignores modes and the sticky bit, so the members are children of other
+// uids.
 TEST_F(WorkDirLock, AnotherProjectsLockLinkedAtTheLocksNameIsNotThisProjects) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to act as several members of a group";
@@ -1490,16 +1556,17 @@ TEST_F(WorkDirLock, AnotherProjectsLockLinkedAtTheLocksNameIsNotThisProjects) {
     const uid_t colleague = kv_seam::kForeignId, member = kv_seam::kForeignId + 1,
                 another = kv_seam::kForeignId + 2;
     ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
-    // A member opening p: '1' held, 'q' asked, 'p' another pid in the lock; refused: 'r' with the
-    // box of `refusal`, 'b' with another box.
-    auto opens = [this](const std::string &p,
-                        const std::function<std::vector<std::string>()> &said) {
-        return [this, p, said] {
+    // A member opening p: '1' held, 'q' asked, 'p' another pid in the lock; refused: 'r' with a
+    // box that says each of `said` and no "删除" where `noAdvice`, 'b' with another box.
+    auto opens = [this](const std::string &p, const std::function<std::vector<std::string>()> &said,
+                        bool noAdvice = false) {
+        return [this, p, said, noAdvice] {
             responder_.questions.clear();
             if (KvLockWorkDir(p))
                 return !responder_.questions.empty() ? 'q' : PidOfLock(p) != ::getpid() ? 'p' : '1';
-            if (responder_.questions.size() != 1)
-                return 'q';
+            if (responder_.questions.size() != 1 ||
+                (noAdvice && responder_.questions[0].text.find("删除") != std::string::npos))
+                return 'b';
             for (const std::string &w : said())
                 if (responder_.questions[0].text.find(w) == std::string::npos)
                     return 'b';
@@ -1515,7 +1582,7 @@ TEST_F(WorkDirLock, AnotherProjectsLockLinkedAtTheLocksNameIsNotThisProjects) {
     int n = 0;
     for (const Row &r :
          {Row{"2775, held", 02775, true, false}, Row{"2775, dead", 02775, false, false},
-          Row{"2775, two members at once", 02775, true, true},
+          Row{"2775, dead, two members at once", 02775, false, true},
           Row{"3775, held", 03775, true, false}, Row{"3775, dead", 03775, false, false}}) {
         SCOPED_TRACE(r.name);
         const std::string q = Dir(("q" + std::to_string(n)).c_str()),
@@ -1550,6 +1617,18 @@ TEST_F(WorkDirLock, AnotherProjectsLockLinkedAtTheLocksNameIsNotThisProjects) {
             const char ra = a->Result(), rb = b->Result();
             EXPECT_EQ((ra == '1') + (rb == '1'), 1) << ra << rb;
             EXPECT_EQ((ra == 'r') + (rb == 'r'), 1) << ra << rb << " b: the winner not named";
+        } else if (r.held) {
+            const auto said = [&] {
+                return std::vector<std::string>{
+                    "“" + LockOf(p) +
+                        "”：这个文件正被另一个正在运行的程序锁定（它记下的是另一个"
+                        "文件夹，可能是另一个工程的锁定文件的硬链接，"
+                        "例如硬链接备份时带来的）；等那个程序关闭以后再打开本工程",
+                    "“" + KvUserName(colleague) + "”"};
+            };
+            ChildRun opening(opens(p, said, true), member, group);
+            EXPECT_EQ(opening.Result(), 'r') << "q: asked, p: another pid in the lock, b: the box "
+                                                "does not say so, or advises removing it";
         } else {
             const auto said = [&] {
                 return std::vector<std::string>{
@@ -1567,7 +1646,7 @@ TEST_F(WorkDirLock, AnotherProjectsLockLinkedAtTheLocksNameIsNotThisProjects) {
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(Bytes(LockOf(q)), otherLock);
         ASSERT_EQ(::stat(LockOf(p).c_str(), &here), 0);
-        EXPECT_EQ(here.st_ino == before.st_ino, sticky) << "made anew only where removed";
+        EXPECT_EQ(here.st_ino == before.st_ino, sticky || r.held) << "made anew only where removed";
         if (r.held) { // its KV's still: refused to this one too
             EXPECT_FALSE(KvLockWorkDir(q));
         }
@@ -1575,11 +1654,12 @@ TEST_F(WorkDirLock, AnotherProjectsLockLinkedAtTheLocksNameIsNotThisProjects) {
 }
 
 // Members of a group folder, one of whom plants or links files at the lock's names: no record,
-// no hard link and no copy turns the judgement over. The lock's text names its folder: a lock of
-// this folder its KV holds is refused, named, and never removed or advised away, whatever its other
-// names and the record say; any other file at the lock's names is a stranger, never named as a
-// holder, its name here removed where the folder lets, else refused naming it. One writer in every
-// row, and the other project's lock byte for byte.
+// no hard link and no copy turns the judgement over. A lock whose OS lock is held is refused and
+// never removed or advised away, whatever its text, its other names and the record say: named
+// where its text names this folder, told as a running program's file where it names another. A
+// file no one holds whose text names another folder and that has other names is a stranger, never
+// named as a holder, its name here removed where the folder lets, else refused naming it. One
+// writer in every row, and the other project's lock byte for byte.
 TEST_F(WorkDirLock, NoPlantedOrLinkedFileTurnsTheJudgementOver) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to act as several members of a group";
@@ -1643,7 +1723,9 @@ TEST_F(WorkDirLock, NoPlantedOrLinkedFileTurnsTheJudgementOver) {
     };
     const std::string stranger = "不是本工程的锁定文件",
                       nothingElse = "删除这里的这个名字不会改变别处的任何东西",
-                      open = "已在另一个KV窗口中打开";
+                      open = "已在另一个KV窗口中打开",
+                      heldElsewhere =
+                          "这个文件正被另一个正在运行的程序锁定（它记下的是另一个文件夹";
     const auto named = [](const std::string &dir) {
         return "（进程号" + std::to_string(PidOfLock(dir)) + "）";
     };
@@ -1675,9 +1757,11 @@ TEST_F(WorkDirLock, NoPlantedOrLinkedFileTurnsTheJudgementOver) {
             r.ino = ps.st_ino;
             r.canonical = QFileInfo(QString::fromStdString(p)).canonicalFilePath().toStdString();
             ASSERT_TRUE(Put(RecordOf(p), QByteArray::fromStdString(KvLockRecordText(r))));
-            ChildRun opening(opens(p, {"“" + LockOf(p) + "”" + stranger, nothingElse}, {open}), t,
-                             group);
-            EXPECT_EQ(opening.Result(), sticky ? 'r' : '1');
+            ChildRun opening(closed
+                                 ? opens(p, {"“" + LockOf(p) + "”" + stranger, nothingElse}, {open})
+                                 : opens(p, {heldElsewhere}, {"删除"}),
+                             t, group);
+            EXPECT_EQ(opening.Result(), sticky || !closed ? 'r' : '1');
             same(qs);
             if (!closed) {
                 EXPECT_FALSE(KvLockWorkDir(q)) << "still its KV's";
@@ -1722,12 +1806,14 @@ TEST_F(WorkDirLock, NoPlantedOrLinkedFileTurnsTheJudgementOver) {
             if (dead)
                 holder.Release();
             const Kept ps = keep(LockOf(p));
-            ChildRun backup(opens(b,
-                                  {"“" + LockOf(b) + "”" + stranger, nothingElse,
-                                   "用户“" + KvUserName(t) + "”"},
-                                  {open}),
+            ChildRun backup(dead ? opens(b,
+                                         {"“" + LockOf(b) + "”" + stranger, nothingElse,
+                                          "用户“" + KvUserName(t) + "”"},
+                                         {open})
+                                 : opens(b, {heldElsewhere, "“" + KvUserName(t) + "”"}, {"删除"}),
                             x, group);
-            EXPECT_EQ(backup.Result(), sticky ? 'r' : '1') << "the backup is not the project";
+            EXPECT_EQ(backup.Result(), sticky || !dead ? 'r' : '1')
+                << "the backup is not the project";
             if (!dead)
                 same(ps);
             ChildRun project(opens(p, {open + heldBy}, {"删除"}), m, group);
@@ -1749,27 +1835,31 @@ TEST_F(WorkDirLock, NoPlantedOrLinkedFileTurnsTheJudgementOver) {
     }
 }
 
-// The sixth line decides whose a lock is, held or not: the folder's inode, and its device where
-// the text was written on this machine in this boot (a network file system shows one folder under
-// other device numbers on other hosts). A lock naming this folder whose OS lock is held is refused
-// and kept; any other is a stranger: its name here removed (its other name keeps the file whole)
-// and the lock made anew. A sixth line that names no folder leaves a lock of five lines, held.
+// A lock whose OS lock is held is refused and kept whatever folder its sixth line names: one naming
+// another folder is told as a running program's file, most often a hard link of another project's
+// lock, and nothing is advised to be removed. Once no one holds it, the sixth line decides whose it
+// is: the folder's inode, and its device where the text was written on this machine in this boot
+// (a network file system shows one folder under other device numbers on other hosts). This
+// folder's dead lock is taken over; another folder's with another name (here a second link) is a
+// stranger: its name here removed (its other name keeps the file whole) and the lock made anew. A
+// sixth line that names no folder leaves a lock of five lines.
 TEST_F(WorkDirLock, TheSixthLineSaysWhoseALockIs) {
     struct Row {
         const char *name;
         unsigned long long inoStep, devStep;
         bool thisBoot; // the machine's and boot's ids are this host's
         const char *sixth;
-        bool refused;
+        bool otherFolder; // the text names another folder
     };
     const Row rows[] = {
-        {"this folder", 0, 0, true, nullptr, true},
-        {"this folder, another host's device number", 0, 1, false, nullptr, true},
-        {"another device in this boot", 0, 1, true, nullptr, false},
-        {"another inode", 1, 0, true, nullptr, false},
-        {"another inode, another host", 1, 0, false, nullptr, false},
-        {"a sixth line naming no folder", 0, 0, true, "junk", true},
+        {"this folder", 0, 0, true, nullptr, false},
+        {"this folder, another host's device number", 0, 1, false, nullptr, false},
+        {"another device in this boot", 0, 1, true, nullptr, true},
+        {"another inode", 1, 0, true, nullptr, true},
+        {"another inode, another host", 1, 0, false, nullptr, true},
+        {"a sixth line naming no folder", 0, 0, true, "junk", false},
     };
+    const std::string elsewhere = "它记下的是另一个文件夹，可能是另一个工程的锁定文件的硬链接";
     int n = 0;
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -1783,7 +1873,7 @@ TEST_F(WorkDirLock, TheSixthLineSaysWhoseALockIs) {
         const std::string sixth = r.sixth ? std::string(r.sixth)
                                           : std::to_string(st.st_ino + r.inoStep) + " " +
                                                 std::to_string(st.st_dev + r.devStep);
-        // A KV of this host that runs (this test's parent) and holds it.
+        // A process of this host that runs (this test's parent) and is no KV.
         const QByteArray text = QByteArray::fromStdString(
             std::to_string(::getppid()) + "\nKV\n" + QSysInfo::machineHostName().toStdString() +
             "\n" + ids + sixth + "\n");
@@ -1792,14 +1882,19 @@ TEST_F(WorkDirLock, TheSixthLineSaysWhoseALockIs) {
         OsLockHolder holder(LockOf(dir));
         ASSERT_TRUE(holder.Locked());
         responder_.questions.clear();
-        EXPECT_EQ(KvLockWorkDir(dir), !r.refused);
-        EXPECT_EQ(responder_.questions.size(), r.refused ? 1u : 0u);
+        EXPECT_FALSE(KvLockWorkDir(dir));
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        const std::string &said = responder_.questions[0].text;
+        EXPECT_EQ(said.find(elsewhere) != std::string::npos, r.otherFolder) << said;
+        EXPECT_EQ(said.find("删除"), std::string::npos) << said;
+        EXPECT_EQ(Bytes(LockOf(dir)), text);
         EXPECT_EQ(Bytes(other), text);
-        if (r.refused) {
-            EXPECT_EQ(Bytes(LockOf(dir)), text);
-        } else {
-            EXPECT_EQ(PidOfLock(dir), static_cast<qint64>(::getpid()));
-        }
+        holder.Release();
+        responder_.questions.clear();
+        EXPECT_TRUE(KvLockWorkDir(dir));
+        EXPECT_TRUE(responder_.questions.empty());
+        EXPECT_EQ(PidOfLock(dir), static_cast<qint64>(::getpid()));
+        EXPECT_EQ(Bytes(other), text);
         KvReleaseWorkDirLock();
     }
 }
@@ -1962,40 +2057,58 @@ TEST_F(WorkDirLock, AHardLinkAtTheRecordOrTheTurnNeverWritesTheFileItNames) {
 }
 
 // A copy of an open project made with hard links (`cp -al`, a hard-link backup) carries its lock
-// and record as second names of the very files. The original is still its KV's (its lock names
-// it), refused naming that KV; the copy is not: it opens, its names of them replaced by its own,
-// and the original's lock and record stay as they were.
-TEST_F(WorkDirLock, AHardLinkedCopyOfAnOpenProjectOpens) {
-    const std::string original = Dir("original"), copy = Dir("copy");
-    OtherHolder other(LockOf(original), true);
-    ASSERT_TRUE(other.Locked());
-    ASSERT_TRUE(KvWriteTextFile(original + "R.DAT", "item\n"));
-    for (const QString &name : QDir(QString::fromStdString(original))
-                                   .entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const std::string f = name.toStdString();
-        ASSERT_EQ(::link((original + f).c_str(), (copy + f).c_str()), 0) << f;
-    }
-    const QByteArray lock = Bytes(LockOf(original)), record = Bytes(RecordOf(original));
-    responder_.questions.clear();
-    EXPECT_FALSE(KvLockWorkDir(original));
-    ASSERT_EQ(responder_.questions.size(), 1u);
-    EXPECT_NE(
-        responder_.questions[0].text.find("（进程号" + std::to_string(PidOfLock(original)) + "）"),
-        std::string::npos)
-        << responder_.questions[0].text;
+// and record as second names of the very files. While the original's KV holds it, the backup is
+// refused too, told as a file a running program holds that names another folder, and nothing is
+// removed. Once that KV has closed the project (its lock's name there gone), the backup's lock is
+// a leftover of one name and is taken over; once it was killed (both names left), the backup's
+// name of it is removed and the original's stays as it was.
+TEST_F(WorkDirLock, AHardLinkedBackupOfAnOpenProjectOpensOnceTheProjectIsClosed) {
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "its KV killed" : "its KV closed the project");
+        const std::string tag = killed ? "k" : "c";
+        const std::string original = Dir(("original" + tag).c_str());
+        const std::string copy = root_.path().toStdString() + "/copy" + tag + "/";
+        std::optional<TwoStepChild> kv;
+        kv.emplace(
+            [&] {
+                return KvLockWorkDir(original) && KvWriteTextFile(original + "R.DAT", "item\n")
+                           ? '1'
+                           : '0';
+            },
+            [] {
+                KvReleaseWorkDirLock();
+                return '1';
+            },
+            kv_user::Ids());
+        ASSERT_EQ(kv->First(), '1');
+        ASSERT_EQ(std::system(("cp -al '" + original + "' '" + copy + "'").c_str()), 0);
+        const QByteArray lock = Bytes(LockOf(original)), record = Bytes(RecordOf(original));
+        responder_.questions.clear();
+        EXPECT_FALSE(KvLockWorkDir(copy));
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        const std::string &said = responder_.questions[0].text;
+        EXPECT_NE(said.find("这个文件正被另一个正在运行的程序锁定（它记下的是另一个文件夹"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("删除"), std::string::npos) << said;
+        EXPECT_EQ(Bytes(LockOf(copy)), lock);
 
-    responder_.questions.clear();
-    EXPECT_TRUE(KvLockWorkDir(copy));
-    EXPECT_TRUE(responder_.questions.empty());
-    EXPECT_EQ(PidOfLock(copy), static_cast<qint64>(::getpid()));
-    EXPECT_EQ(Bytes(RecordOf(copy)).toStdString(), RecordFor(copy));
-    EXPECT_EQ(Bytes(LockOf(original)), lock);
-    EXPECT_EQ(Bytes(RecordOf(original)), record);
-    struct stat st {};
-    ASSERT_EQ(::stat(LockOf(original).c_str(), &st), 0);
-    EXPECT_EQ(st.st_nlink, 1u);
-    KvReleaseWorkDirLock();
-    EXPECT_FALSE(KvLockWorkDir(original)) << "still its KV's";
+        if (!killed) {
+            EXPECT_EQ(kv->Then(), '1');
+        }
+        kv.reset();
+        responder_.questions.clear();
+        EXPECT_TRUE(KvLockWorkDir(copy));
+        EXPECT_TRUE(responder_.questions.empty()) << responder_.questions[0].text;
+        EXPECT_EQ(PidOfLock(copy), static_cast<qint64>(::getpid()));
+        EXPECT_EQ(Bytes(RecordOf(copy)).toStdString(), RecordFor(copy));
+        EXPECT_EQ(Exists(LockOf(original)), killed);
+        if (killed) {
+            EXPECT_EQ(Bytes(LockOf(original)), lock);
+            EXPECT_EQ(Bytes(RecordOf(original)), record);
+        }
+        KvReleaseWorkDirLock();
+    }
 }
 
 // Another process holding the turn of a take-over beside a dead KV's lock keeps this KV out for
@@ -2017,6 +2130,268 @@ TEST_F(WorkDirLock, ATurnHeldByAnotherIsToldAsSuch) {
     EXPECT_EQ(said.find("仍在运行"), std::string::npos) << said;
     holder.Release();
     EXPECT_TRUE(KvLockWorkDir(dir)) << "taken over once the turn is free";
+}
+
+// Members of a group folder (2775, 3775): while T's KV holds its lock, member M rewrites its sixth
+// line in place (the lock is group-writable) to name another folder, or this folder's inode on
+// another device. The OS lock decides: a second KV of T and one of member X are refused, no box
+// advises removing anything, and T's lock stays at its name, its file and still held: one writer.
+TEST_F(WorkDirLock, AHeldLockWhoseTextAMemberRewritesStaysHeld) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to act as several members of a group";
+    const gid_t group = kv_seam::kForeignId;
+    const uid_t t = kv_seam::kForeignId, m = t + 1, x = t + 2;
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
+    struct Row {
+        const char *name;
+        unsigned long long inoStep, devStep;
+    };
+    int n = 0;
+    for (const mode_t mode : {mode_t(02775), mode_t(03775)}) {
+        for (const Row &r : {Row{"another inode", 1, 0}, Row{"this inode, another device", 0, 1}}) {
+            SCOPED_TRACE(std::string(mode & S_ISVTX ? "3775, " : "2775, ") + r.name);
+            const std::string dir = Dir(("rewritten" + std::to_string(n++)).c_str());
+            ASSERT_EQ(::chown(dir.c_str(), 0, group), 0);
+            ASSERT_EQ(::chmod(dir.c_str(), mode), 0);
+            ChildRun holder([&] { return KvLockWorkDir(dir) ? '1' : '0'; }, t, group);
+            ASSERT_EQ(holder.Result(), '1');
+            struct stat folder {
+            }, before{};
+            ASSERT_EQ(::stat(dir.c_str(), &folder), 0);
+            ASSERT_EQ(::stat(LockOf(dir).c_str(), &before), 0);
+            QByteArray text = Bytes(LockOf(dir));
+            text.truncate(text.lastIndexOf('\n', text.size() - 2) + 1);
+            text += QByteArray::number(static_cast<qulonglong>(folder.st_ino + r.inoStep)) + " " +
+                    QByteArray::number(static_cast<qulonglong>(folder.st_dev + r.devStep)) + "\n";
+            ASSERT_EQ(
+                ChildRun([&] { return Put(LockOf(dir), text) ? '1' : '0'; }, m, group).Result(),
+                '1');
+            ASSERT_EQ(Bytes(LockOf(dir)), text);
+            for (const uid_t who : {t, x}) {
+                ChildRun opening(
+                    [this, &dir] {
+                        responder_.questions.clear();
+                        if (KvLockWorkDir(dir))
+                            return '1';
+                        return responder_.questions.size() != 1 ? 'q'
+                               : responder_.questions[0].text.find("删除") != std::string::npos
+                                   ? 'd'
+                               : responder_.questions[0].text.find("另一个正在运行的程序") ==
+                                       std::string::npos
+                                   ? 'b'
+                                   : 'r';
+                    },
+                    who, group);
+                EXPECT_EQ(opening.Result(), 'r')
+                    << (who == t ? "T's second KV" : "X")
+                    << ": 1 opened, d: advised removing it, b: not told a program holds it";
+            }
+            struct stat after {};
+            ASSERT_EQ(::stat(LockOf(dir).c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_uid, t);
+            EXPECT_EQ(Bytes(LockOf(dir)), text);
+            EXPECT_FALSE(OsLockHolder(LockOf(dir)).Locked()) << "T holds it still";
+        }
+    }
+}
+
+// Copies of an open project in a set-group-ID sticky folder (3775), made by the tools people use:
+// `cp -a`, `tar` and `rsync -a` (emulated where rsync is not installed: each file copied anew
+// with its owner, group, mode and times) carry T's lock as a file of one name, no OS lock, naming
+// the original folder. Another member opens the copy (its lock taken over in place: the folder
+// keeps T's file), and a third is then refused there: one writer. The original's lock stays byte
+// for byte and held. A `cp -al` backup shares the original's lock: refused while T holds it,
+// opened once T has closed the project.
+TEST_F(WorkDirLock, CopiesOfAnOpenProjectOpenForAnotherMember) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to act as several members of a group";
+    const gid_t group = kv_seam::kForeignId;
+    const uid_t t = kv_seam::kForeignId, x = t + 1, y = t + 2;
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
+    const bool rsync = std::system("command -v rsync >/dev/null 2>&1") == 0;
+    struct Row {
+        const char *name;
+        std::string command; // from '%s' to '%d'
+        bool sharesTheLock;  // hard links: the copy's lock is the original's file
+    };
+    const Row rows[] = {
+        {"cp -a", "cp -a %s %d", false},
+        {"tar", "mkdir %d && tar -C %s -cf - . | tar -C %d -xpf -", false},
+        {"rsync -a",
+         rsync ? "rsync -a %s/ %d/" : "cp -R --preserve=mode,ownership,timestamps %s %d", false},
+        {"cp -al", "cp -al %s %d", true},
+    };
+    // A member opening `dir`: '1' held (its own pid in the lock), 'q' asked; refused: 'r' with a
+    // box that says `said` and does not advise removing anything, else 'b'.
+    const auto opens = [this](const std::string &dir, const std::string &said) {
+        return [this, dir, said] {
+            responder_.questions.clear();
+            if (KvLockWorkDir(dir))
+                return !responder_.questions.empty()  ? 'q'
+                       : PidOfLock(dir) == ::getpid() ? '1'
+                                                      : 'p';
+            return responder_.questions.size() == 1 &&
+                           responder_.questions[0].text.find(said) != std::string::npos &&
+                           responder_.questions[0].text.find("删除") == std::string::npos
+                       ? 'r'
+                       : 'b';
+        };
+    };
+    int n = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string base = root_.path().toStdString() + "/" + std::to_string(n++);
+        const std::string original = base + "P/", copy = base + "C/";
+        Dir((std::to_string(n - 1) + "P").c_str());
+        ASSERT_EQ(::chown(original.c_str(), 0, group), 0);
+        ASSERT_EQ(::chmod(original.c_str(), 03775), 0);
+        TwoStepChild kv(
+            [&] {
+                ::umask(022);
+                return KvLockWorkDir(original) && KvWriteTextFile(original + "R.DAT", "item\n")
+                           ? '1'
+                           : '0';
+            },
+            [] {
+                KvReleaseWorkDirLock();
+                return '1';
+            },
+            kv_user::Ids{t, group, {group}});
+        ASSERT_EQ(kv.First(), '1');
+        std::string command = r.command;
+        for (const auto &[mark, path] : {std::pair<std::string, std::string>{"%s", base + "P"},
+                                         std::pair<std::string, std::string>{"%d", base + "C"}})
+            for (size_t at; (at = command.find(mark)) != std::string::npos;)
+                command.replace(at, mark.size(), "'" + path + "'");
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_EQ(::chown(copy.c_str(), 0, group), 0);
+        ASSERT_EQ(::chmod(copy.c_str(), 03775), 0);
+        struct stat lock {};
+        ASSERT_EQ(::stat(LockOf(copy).c_str(), &lock), 0);
+        ASSERT_EQ(lock.st_uid, t) << "the copy keeps T's lock, which X may not remove";
+        const QByteArray originalLock = Bytes(LockOf(original));
+        if (r.sharesTheLock) {
+            ChildRun refused(opens(copy, "这个文件正被另一个正在运行的程序锁定"), x, group);
+            EXPECT_EQ(refused.Result(), 'r') << "1: opened beside T, b: another box";
+            refused.Release();
+            EXPECT_EQ(kv.Then(), '1'); // T closes the project
+        }
+        ChildRun opened(opens(copy, ""), x, group);
+        EXPECT_EQ(opened.Result(), '1') << "q: asked, r or b: refused, p: another pid in the lock";
+        ChildRun third(opens(copy, "不能在这里再打开"), y, group);
+        EXPECT_EQ(third.Result(), 'r') << "one writer in the copy";
+        if (!r.sharesTheLock) {
+            EXPECT_EQ(Bytes(LockOf(original)), originalLock);
+            EXPECT_FALSE(OsLockHolder(LockOf(original)).Locked()) << "T holds it still";
+        }
+    }
+}
+
+// A KV notices when its lock's name no longer holds the very file it holds: removed (a member's
+// `rm`), or another file there (another KV's lock made since). Every command, save and run then
+// writes nothing and says that the project's lock was removed and the project must be opened
+// again; the release leaves the other file where it lies.
+TEST_F(WorkDirLock, AHolderWhoseLockIsRemovedWritesNothing) {
+    const std::string workPath = G_strWorkPath;
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "another file at its name" : "removed");
+        const std::string dir = Dir(replaced ? "replaced" : "removed");
+        ASSERT_TRUE(KvLockWorkDir(dir));
+        G_strWorkPath = dir;
+        EXPECT_TRUE(KvWorkPathNamesOpenedDir());
+        ASSERT_EQ(::unlink(LockOf(dir).c_str()), 0);
+        if (replaced) {
+            ASSERT_TRUE(Put(LockOf(dir), "another KV's lock\n"));
+        }
+        EXPECT_FALSE(KvWorkPathNamesOpenedDir());
+        responder_.questions.clear();
+        EXPECT_FALSE(KvCheckWorkDirHolds("数据没有保存，没有写入任何文件。"));
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        const std::string &said = responder_.questions[0].text;
+        EXPECT_NE(said.find("锁定文件“" + std::string(kWorkDirLockName) + "”已被删除"),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("工程须重新打开"), std::string::npos) << said;
+        EXPECT_EQ(G_GongCheng.WritePrj(), 0);
+        EXPECT_FALSE(Exists(dir + CGongCheng::kFileName));
+        KvReleaseWorkDirLock();
+        EXPECT_EQ(Exists(LockOf(dir)), replaced);
+        EXPECT_TRUE(KvWorkPathNamesOpenedDir()) << "no lock held: nothing to look for";
+        KvForgetOpenedWorkDir();
+    }
+    G_strWorkPath = workPath;
+}
+
+// The frame's check before each command closes a project whose lock was removed, with one box
+// that says so and that nothing was written, and lets go of nothing but its own.
+TEST_F(WorkDirLock, TheFrameClosesAProjectWhoseLockWasRemoved) {
+    KvAppTestEnv env;
+    env.SetUp();
+    const std::string dir = Dir("frame");
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(KvLockWorkDir(dir));
+        G_strWorkPath = dir;
+        frame.m_bProjectOpen = 1;
+        EXPECT_TRUE(frame.CheckWorkDir());
+        ASSERT_EQ(::unlink(LockOf(dir).c_str()), 0);
+        ASSERT_TRUE(Put(LockOf(dir), "another KV's lock\n"));
+        responder_.questions.clear();
+        EXPECT_FALSE(frame.CheckWorkDir());
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        const std::string &said = responder_.questions[0].text;
+        EXPECT_NE(said.find("已被删除"), std::string::npos) << said;
+        EXPECT_NE(said.find("本窗口没有写入任何文件，工程已关闭"), std::string::npos) << said;
+        EXPECT_EQ(frame.m_bProjectOpen, 0);
+        EXPECT_EQ(KvLockedWorkDir(), "");
+        EXPECT_EQ(Bytes(LockOf(dir)), QByteArray("another KV's lock\n"));
+    }
+    env.TearDown();
+}
+
+// In a 3775 folder, member T takes over in place colleague C's dead lock (the folder keeps C's
+// file); C then removes it, as its owner may, and member X opens the project with a lock of its
+// own. T's next save of the project file or of an item's record, and its next run, write nothing
+// and say why; T's release leaves X's lock as it is.
+TEST_F(WorkDirLock, ALockTakenOverInPlaceAndRemovedByItsOwnerStopsTheFirstHoldersWrites) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to act as several members of a group";
+    const gid_t group = kv_seam::kForeignId;
+    const uid_t c = kv_seam::kForeignId, t = c + 1, x = c + 2;
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
+    const std::string dir = Dir("taken");
+    ASSERT_EQ(::chown(dir.c_str(), 0, group), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 03775), 0);
+    ASSERT_EQ(ChildRun([&] { return KvLockWorkDir(dir) ? '1' : '0'; }, c, group).Result(), '1');
+    TwoStepChild kv(
+        [&] {
+            if (!KvLockWorkDir(dir))
+                return '0';
+            G_strWorkPath = dir;
+            struct stat st {};
+            return ::stat(LockOf(dir).c_str(), &st) == 0 && st.st_uid == c ? '1' : 'n';
+        },
+        [&] {
+            responder_.questions.clear();
+            const bool told = !KvCheckWorkDirHolds("数据没有保存，没有写入任何文件。") &&
+                              responder_.questions.size() == 1 &&
+                              responder_.questions[0].text.find("已被删除") != std::string::npos;
+            const int written = G_GongCheng.WritePrj();
+            KvReleaseWorkDirLock();
+            return !told ? 't' : written != 0 || Exists(dir + CGongCheng::kFileName) ? 'w' : '1';
+        },
+        kv_user::Ids{t, group, {group}});
+    ASSERT_EQ(kv.First(), '1') << "n: not taken over in place";
+    ASSERT_EQ(
+        ChildRun([&] { return ::unlink(LockOf(dir).c_str()) == 0 ? '1' : '0'; }, c, group).Result(),
+        '1');
+    ChildRun other([&] { return KvLockWorkDir(dir) && PidOfLock(dir) == ::getpid() ? '1' : '0'; },
+                   x, group);
+    ASSERT_EQ(other.Result(), '1');
+    const QByteArray lock = Bytes(LockOf(dir));
+    EXPECT_EQ(kv.Then(), '1') << "t: not told, w: written";
+    EXPECT_EQ(Bytes(LockOf(dir)), lock);
 }
 
 // The record beside the lock reads back what was written, and anything else is refused whole:
