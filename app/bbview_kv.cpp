@@ -140,6 +140,18 @@ bool CBbView_KV::OpenReportFile(const char *path) {
     const LayoutPause pause(document());
     if (!m_pDocument->OnOpenDocument(KvNormalizePath(path)))
         return false;
+    Opened(path);
+    return true;
+}
+
+void CBbView_KV::OpenReportRtf(const std::string &rtf, const std::string &path) {
+    m_nExpanded = 0;
+    const LayoutPause pause(document());
+    m_pDocument->LoadRtf(rtf);
+    Opened(path);
+}
+
+void CBbView_KV::Opened(const std::string &path) {
     m_pDocument->SetPathName(KvNormalizePath(path));
     if (!document()
              ->find(QString::fromLatin1(kScriptBegin), 0, QTextDocument::FindCaseSensitively)
@@ -148,7 +160,6 @@ bool CBbView_KV::OpenReportFile(const char *path) {
     QTextCursor c(document());
     c.movePosition(QTextCursor::Start);
     setTextCursor(c);
-    return true;
 }
 
 int CBbView_KV::SaveReportFile(const char *path, KvWriteKind kind) {

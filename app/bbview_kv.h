@@ -73,6 +73,9 @@ class CBbView_KV : public QTextEdit {
     // before its items were expanded) are expanded at once. False when the
     // file cannot be read: the view is then unchanged.
     bool OpenReportFile(const char *path);
+    // As OpenReportFile, of a book's RTF bytes made in this process, which belong to `path`
+    // (its later saves go there); nothing is read from disk but the drawings the items name.
+    void OpenReportRtf(const std::string &rtf, const std::string &path);
     int SaveReportFile(const char *path, KvWriteKind kind = KvWriteKind::Record);
     void ExpandScripts();
     // Drawings the expansions must not embed, told as missing (a run's book
@@ -146,6 +149,8 @@ class CBbView_KV : public QTextEdit {
                         std::string &note);
     // The picture of a drawing as a report holds it; false when it cannot be drawn.
     static bool RenderDrawing(const DXF &model, Drawing &out);
+    // The document just loaded belongs to path: its script items expanded, the caret at 0.
+    void Opened(const std::string &path);
     // Fills the picture cache with the drawings the report's script items name,
     // drawn on several threads; what cannot be read cleanly is left to the
     // expansion, which reports it as before.
