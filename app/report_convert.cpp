@@ -109,13 +109,6 @@ int KvFinishReport(KvRunBook &book, const KvRunFiles *run) {
     if (!written)
         return 0; // the module made no book
     const std::string &path = book.Path();
-    if (text.size() > KvReadLimit(KvReadKind::Book)) {
-        // As large as no book KV writes: never made into one, told as the book's failed write.
-        KvNoteWriteRefused(path, EFBIG,
-                           "计算写出的文本（" + KvTooLargeText(KvReadKind::Book) +
-                               "），计算书没有做成。");
-        return 0;
-    }
     ReportViewScope view;
     if (run)
         view->SetDrawingRefusal(
