@@ -1,6 +1,9 @@
 // A run's book is made in the process and written once: another member's file, link or in-place
 // rewrite at the book's name, "<book>_tmp" or "~kv40~.tmp" between the module's write and the
 // book's making changes nothing of the book, and the member's files keep their bytes.
+// The runs as the dialogs make them; the project book of bench_books.h, which wants the shipped
+// cover, is not used here.
+#define KV_SHIPPED_DIR ""
 #include "bench/bench_books.h"
 #include "corekit_qt/rtf_picture.h"
 #include "tests/support/file_seam.h"
@@ -111,7 +114,8 @@ TEST_F(BookReadBack, AnotherMembersFilesBetweenWriteAndReadChangeNothing) {
                 SCOPED_TRACE(i.name + std::string(mode == 03775 ? ", sticky" : ""));
                 const fs::path folder = dir / (std::to_string(mode) + "_" + i.name);
                 // An earlier run's book stands at the name, as in a project computed before.
-                ASSERT_EQ(Run(f, folder, mode), plain);
+                fs::create_directories(folder);
+                WriteRaw(folder / f.book, "an earlier run's book\n");
                 const fs::path at = i.at[0] == '~' ? folder / i.at
                                     : *i.at     ? folder / (f.book + std::string(i.at))
                                                 : folder / f.book;
@@ -119,7 +123,10 @@ TEST_F(BookReadBack, AnotherMembersFilesBetweenWriteAndReadChangeNothing) {
                 const auto plant = [&] {
                     const fs::path file = i.act == Act::kLink ? theirs : at;
                     if (i.act == Act::kRewrite) {
-                        RewriteInPlace(at.string());
+                        // Until the run has made its book: what the member does afterwards is
+                        // theirs.
+                        if (ReadRaw(at).rfind("{\\rtf", 0) != 0)
+                            RewriteInPlace(at.string());
                         return;
                     }
                     if (!fs::exists(fs::symlink_status(at))) {
