@@ -32,7 +32,7 @@ bool ConvertTextReportToRtf(const char *path);
 // Books are made one at a time: the text goes to the innermost one.
 class KvRunBook {
   public:
-    explicit KvRunBook(const std::string &path); // the book's path in the project
+    explicit KvRunBook(const std::string &path);   // the book's path in the project
     explicit KvRunBook(const CJsBaseData &record); // the record's first book in the work path
     KvRunBook(const KvRunBook &) = delete;
     KvRunBook &operator=(const KvRunBook &) = delete;

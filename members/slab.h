@@ -148,4 +148,3 @@ void DrawSlabMoments(const BAN_JS_STRUCT &record, CBase_SGT &pen, float x, float
 void DrawSlabRebar(const BAN_JS_STRUCT &record, CBase_SGT &pen, float x, float y);
 // Support steps of an edge of the given length (mm): length/250, at least 2.
 int EdgeSupportSteps(float lengthMm);
-

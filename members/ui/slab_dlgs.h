@@ -98,7 +98,6 @@ void ReadEdges(QComboBox *const edge[4], int edges[4]);
 // that is not a number leaves both alone.
 void ClampBeta(QLineEdit *edit, float *beta);
 
-
 // What a member dialog says when its calculation failed: the line for its
 // message pane and the message box (shown by TellFailedRun, which returns 0).
 extern const char *const kFailedRunLine;

@@ -10,9 +10,8 @@
 #include "corekit.h"
 #include "corekit/workdir_id.h"
 #include "tests/support/fsync_count.h"
-#include "tests/support/run_book.h"
-#include "tests/support/run_book.h"
 #include "tests/support/other_user.h"
+#include "tests/support/run_book.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
 

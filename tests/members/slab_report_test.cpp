@@ -335,9 +335,8 @@ TEST_F(SlabFiles, AnRtfPartClosesTheReportsEnd) {
     const struct {
         const char *name;
         std::string report, part;
-    } refused[] = {{"no brace near the report's end", "{\\rtf1 " + std::string(20000, 'x') + "}" +
-                                                           std::string(10001, 'x'),
-                    part},
+    } refused[] = {{"no brace near the report's end",
+                    "{\\rtf1 " + std::string(20000, 'x') + "}" + std::string(10001, 'x'), part},
                    {"a part that is no RTF", "{\\rtf1 r}", "part text"}};
     for (const auto &r : refused) {
         SCOPED_TRACE(r.name);

@@ -108,7 +108,8 @@ TEST_F(BookReadBack, AnotherMembersFilesBetweenWriteAndReadChangeNothing) {
         ASSERT_EQ(plain.rfind("{\\rtf", 0), 0u);
         // The run leaves nothing of its making in the project.
         EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "plain" / "~kv40~.tmp")));
-        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "plain" / (f.book + std::string("_tmp")))));
+        EXPECT_FALSE(
+            fs::exists(fs::symlink_status(dir / "plain" / (f.book + std::string("_tmp")))));
         for (const mode_t mode : {02775, 03775})
             for (const Interference &i : kActs) {
                 SCOPED_TRACE(i.name + std::string(mode == 03775 ? ", sticky" : ""));
@@ -117,8 +118,8 @@ TEST_F(BookReadBack, AnotherMembersFilesBetweenWriteAndReadChangeNothing) {
                 fs::create_directories(folder);
                 WriteRaw(folder / f.book, "an earlier run's book\n");
                 const fs::path at = i.at[0] == '~' ? folder / i.at
-                                    : *i.at     ? folder / (f.book + std::string(i.at))
-                                                : folder / f.book;
+                                    : *i.at        ? folder / (f.book + std::string(i.at))
+                                                   : folder / f.book;
                 const fs::path theirs = folder / "theirs.txt";
                 const auto plant = [&] {
                     const fs::path file = i.act == Act::kLink ? theirs : at;
