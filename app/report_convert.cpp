@@ -7,7 +7,6 @@
 #include "corekit/file_ops.h"
 #include "corekit/read_kind.h"
 #include "corekit/safe_open.h"
-#include "corekit/scratch_file.h"
 #include "corekit/workdir_id.h"
 #include "corekit/write_failure.h"
 #include "corekit/write_kind.h"
@@ -15,9 +14,6 @@
 
 #include <cerrno>
 #include <memory>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 std::string KvTextBookToRtf(const std::string &gbkText) {
     // As the file layer reads a text file: GBK to UTF-8, each CR LF one line end.
