@@ -230,8 +230,11 @@ bool CBbView_KV::DrawingPicture(const std::string &command, Drawing &out, int &g
             BbViewHooks().showDxf(path);
         key = KvResolvePath(path);
         auto hit = m_pictureCache.find(key);
+        const DXF *own = m_drawingSource ? m_drawingSource(path) : nullptr;
         if (hit != m_pictureCache.end()) {
             out = hit->second;
+        } else if (own) {
+            model = own;
         } else {
             if (!if_file_exist(path.c_str())) {
                 note = "[图形文件不存在: " + name + "]";
@@ -291,8 +294,9 @@ void CBbView_KV::PrepareDrawings() {
         const std::string name = DrawingName(command);
         const std::string path = DrawingPath(name);
         if (IsCurrentDrawing(name) || path.empty() || !if_file_exist(path.c_str()) ||
-            (m_drawingRefused && m_drawingRefused(path)))
-            continue;
+            (m_drawingRefused && m_drawingRefused(path)) ||
+            (m_drawingSource && m_drawingSource(path)))
+            continue; // a run's own model is drawn by the expansion
         auto job = std::make_unique<Job>();
         job->key = KvResolvePath(path);
         if (!seen.insert(job->key).second)

@@ -59,6 +59,10 @@ std::string KvRunBook::TakeText() {
     return text;
 }
 
+void KvRunBook::AddDrawing(const std::string &path, const DXF *model) {
+    drawings_[KvNormalizePath(path)] = model;
+}
+
 bool KvJoinRtfPart(std::string &report, const std::string &part) {
     constexpr std::size_t kTailSearch = 10000; // the report's closing brace lies near its end
     const std::size_t from = report.size() > kTailSearch ? report.size() - kTailSearch : 0;
@@ -109,9 +113,14 @@ int KvFinishReport(KvRunBook &book, const KvRunFiles *run) {
     if (run)
         view->SetDrawingRefusal(
             [run](const std::string &drawing) { return run->NotWrittenResult(drawing); });
+    view->SetDrawingSource([&book](const std::string &drawing) -> const DXF * {
+        const auto own = book.drawings_.find(KvNormalizePath(drawing));
+        return own == book.drawings_.end() ? nullptr : own->second;
+    });
     // Opening expands the script items.
     view->OpenReportRtf(KvTextBookToRtf(text), path);
     view->SetDrawingRefusal(nullptr);
+    view->SetDrawingSource(nullptr);
     std::string bytes = view->GetDocument()->SaveRtf();
     if (!book.part_.empty()) {
         if (!KvJoinRtfPart(bytes, book.part_)) {

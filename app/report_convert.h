@@ -7,10 +7,12 @@
 
 #include "corekit/write_kind.h"
 
+#include <map>
 #include <optional>
 #include <string>
 
 class CJsBaseData;
+class DXF;
 class KvRunFiles;
 
 // The RTF form of a run's GBK text report (every character and line kept,
@@ -43,6 +45,9 @@ class KvRunBook {
     // An RTF document of the run's own joined to the book's end when it is finished (a slab's
     // shear check); empty for none.
     void SetPart(std::string rtf) { part_ = std::move(rtf); }
+    // A drawing the run wrote at `path` from `model`, which outlives the book's making: the
+    // book's picture of it is drawn from the model, never from the file read again.
+    void AddDrawing(const std::string &path, const DXF *model);
 
   private:
     friend int KvFinishReport(KvRunBook &book, const KvRunFiles *run);
@@ -51,6 +56,7 @@ class KvRunBook {
     std::string path_;
     std::optional<KvMemorySaveScope> text_;
     std::string part_;
+    std::map<std::string, const DXF *> drawings_; // by normalized path
 };
 
 // The road a module takes after writing its text report into `book`: the text
