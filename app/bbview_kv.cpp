@@ -140,6 +140,18 @@ bool CBbView_KV::OpenReportFile(const char *path) {
     const LayoutPause pause(document());
     if (!m_pDocument->OnOpenDocument(KvNormalizePath(path)))
         return false;
+    Opened(path);
+    return true;
+}
+
+void CBbView_KV::OpenReportRtf(const std::string &rtf, const std::string &path) {
+    m_nExpanded = 0;
+    const LayoutPause pause(document());
+    m_pDocument->LoadRtf(rtf);
+    Opened(path);
+}
+
+void CBbView_KV::Opened(const std::string &path) {
     m_pDocument->SetPathName(KvNormalizePath(path));
     if (!document()
              ->find(QString::fromLatin1(kScriptBegin), 0, QTextDocument::FindCaseSensitively)
@@ -148,7 +160,6 @@ bool CBbView_KV::OpenReportFile(const char *path) {
     QTextCursor c(document());
     c.movePosition(QTextCursor::Start);
     setTextCursor(c);
-    return true;
 }
 
 int CBbView_KV::SaveReportFile(const char *path, KvWriteKind kind) {
@@ -219,8 +230,11 @@ bool CBbView_KV::DrawingPicture(const std::string &command, Drawing &out, int &g
             BbViewHooks().showDxf(path);
         key = KvResolvePath(path);
         auto hit = m_pictureCache.find(key);
+        const DXF *own = m_drawingSource ? m_drawingSource(path) : nullptr;
         if (hit != m_pictureCache.end()) {
             out = hit->second;
+        } else if (own) {
+            model = own;
         } else {
             if (!if_file_exist(path.c_str())) {
                 note = "[图形文件不存在: " + name + "]";
@@ -280,8 +294,9 @@ void CBbView_KV::PrepareDrawings() {
         const std::string name = DrawingName(command);
         const std::string path = DrawingPath(name);
         if (IsCurrentDrawing(name) || path.empty() || !if_file_exist(path.c_str()) ||
-            (m_drawingRefused && m_drawingRefused(path)))
-            continue;
+            (m_drawingRefused && m_drawingRefused(path)) ||
+            (m_drawingSource && m_drawingSource(path)))
+            continue; // a run's own model is drawn by the expansion
         auto job = std::make_unique<Job>();
         job->key = KvResolvePath(path);
         if (!seen.insert(job->key).second)

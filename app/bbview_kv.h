@@ -73,6 +73,9 @@ class CBbView_KV : public QTextEdit {
     // before its items were expanded) are expanded at once. False when the
     // file cannot be read: the view is then unchanged.
     bool OpenReportFile(const char *path);
+    // As OpenReportFile, of a book's RTF bytes made in this process, which belong to `path`
+    // (its later saves go there); nothing is read from disk but the drawings the items name.
+    void OpenReportRtf(const std::string &rtf, const std::string &path);
     int SaveReportFile(const char *path, KvWriteKind kind = KvWriteKind::Record);
     void ExpandScripts();
     // Drawings the expansions must not embed, told as missing (a run's book
@@ -80,6 +83,12 @@ class CBbView_KV : public QTextEdit {
     // in the work directory refuses it. Empty: every drawing is embedded.
     void SetDrawingRefusal(std::function<bool(const std::string &path)> refused) {
         m_drawingRefused = std::move(refused);
+    }
+    // Drawings a run holds as it wrote them, by their path in the work directory: embedded
+    // from that model, never read again from the file another member may have replaced since.
+    // Empty, or null for a path: the file is read.
+    void SetDrawingSource(std::function<const DXF *(const std::string &path)> source) {
+        m_drawingSource = std::move(source);
     }
     // Script items the last expansion replaced (also the one made on opening).
     int ExpandedCount() const { return m_nExpanded; }
@@ -146,6 +155,8 @@ class CBbView_KV : public QTextEdit {
                         std::string &note);
     // The picture of a drawing as a report holds it; false when it cannot be drawn.
     static bool RenderDrawing(const DXF &model, Drawing &out);
+    // The document just loaded belongs to path: its script items expanded, the caret at 0.
+    void Opened(const std::string &path);
     // Fills the picture cache with the drawings the report's script items name,
     // drawn on several threads; what cannot be read cleanly is left to the
     // expansion, which reports it as before.
@@ -155,6 +166,7 @@ class CBbView_KV : public QTextEdit {
     QTextCharFormat m_charFormatProp;              // "Times New Roman", 10 pt
     std::map<std::string, Drawing> m_pictureCache; // drawings of one expansion
     std::function<bool(const std::string &)> m_drawingRefused;
+    std::function<const DXF *(const std::string &)> m_drawingSource;
     int m_nExpanded = 0;
 };
 

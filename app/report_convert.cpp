@@ -7,7 +7,6 @@
 #include "corekit/file_ops.h"
 #include "corekit/read_kind.h"
 #include "corekit/safe_open.h"
-#include "corekit/scratch_file.h"
 #include "corekit/workdir_id.h"
 #include "corekit/write_failure.h"
 #include "corekit/write_kind.h"
@@ -16,43 +15,68 @@
 #include <cerrno>
 #include <memory>
 
-#include <fcntl.h>
-#include <unistd.h>
+std::string KvTextBookToRtf(const std::string &gbkText) {
+    // As the file layer reads a text file: GBK to UTF-8, each CR LF one line end.
+    const std::string utf8 = GbkToUtf8(gbkText);
+    std::string text;
+    text.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i)
+        if (utf8[i] != '\r' || i + 1 == utf8.size() || utf8[i + 1] != '\n')
+            text += utf8[i];
+    CRTF rtf;
+    rtf.WriteRun(text, rtf.CurrentFormat());
+    return rtf.GetRtf();
+}
 
 bool ConvertTextReportToRtf(const char *path) {
+    std::string bytes;
     if (!path || !*path) {
         errno = ENOENT;
         return false;
     }
-    const std::string shared = KvWorkFilePath("~kv40~.tmp");
-    std::string bytes;
     if (!KvReadBinaryFile(path, bytes, KvReadKind::Book))
         return false; // no report to convert; errno says why
-    std::string scratch = shared;
-    std::string own; // this user's own copy, where the project's scratch cannot be written
-    if (!KvWriteBinaryFile(shared, bytes, KvWriteKind::Scratch)) {
-        // Another member's file this user may not write (or a link of theirs): the copy goes
-        // where no other user reaches it.
-        own = KvPrivateScratchPath("~kv40~.tmp");
-        if (own.empty() || !KvWriteBinaryFile(own, bytes, KvWriteKind::Scratch)) {
-            if (!own.empty())
-                ::unlink(own.c_str());
-            // No copy: the report stays as it is, its marks not converted.
-            KvTellFileNotWritable(shared,
-                                  "以下计算书没有转换格式:\n" + KvNormalizePath(path) + "\n");
-            return true;
-        }
-        scratch = own;
-    }
-    CRTF rtf;
-    if (rtf.Open(path)) {
-        if (rtf.TransInTextFile(scratch.c_str()))
-            rtf.Close();
-        else
-            rtf.Discard(); // the copy cannot be read: nothing is written over the report
-    }
-    if (!own.empty())
-        ::unlink(own.c_str()); // in this process's own folder
+    KvWriteBinaryFile(path, KvTextBookToRtf(bytes), KvWriteKind::Book);
+    return true;
+}
+
+KvRunBook::KvRunBook(const std::string &path) : path_(path) {
+    if (!path_.empty())
+        text_.emplace(path_);
+}
+
+KvRunBook::KvRunBook(const CJsBaseData &record)
+    : KvRunBook(record.GetRtfFileName(0).empty() ? std::string()
+                                                 : G_strWorkPath + record.GetRtfFileName(0)) {}
+
+bool KvRunBook::TextWritten() const {
+    return text_ && text_->Written();
+}
+
+std::string KvRunBook::TakeText() {
+    std::string text = TextWritten() ? text_->Bytes() : std::string();
+    text_.reset(); // the book's one write goes to the project
+    return text;
+}
+
+void KvRunBook::AddDrawing(const std::string &path, const DXF *model) {
+    drawings_[KvNormalizePath(path)] = model;
+}
+
+bool KvJoinRtfPart(std::string &report, const std::string &part) {
+    constexpr std::size_t kTailSearch = 10000; // the report's closing brace lies near its end
+    const std::size_t from = report.size() > kTailSearch ? report.size() - kTailSearch : 0;
+    const std::size_t brace = report.rfind('}');
+    const std::size_t body = part.find("{\\rtf");
+    if (brace == std::string::npos || brace < from || body == std::string::npos)
+        return false;
+    std::string joined = report.substr(0, brace);
+    joined += "\n\n";
+    std::size_t rest = body + 5; // behind "{\rtf" and its version number
+    while (rest < part.size() && part[rest] >= '0' && part[rest] <= '9')
+        ++rest;
+    joined += part.substr(rest); // the part's own closing brace closes the report
+    report = std::move(joined);
     return true;
 }
 
@@ -79,30 +103,40 @@ class ReportViewScope {
 };
 } // namespace
 
-int KvFinishReport(const char *path, const KvRunFiles *run) {
-    if (!path || !*path)
-        return 0;
-    if (!ConvertTextReportToRtf(path)) {
-        // The text the run wrote is there but cannot be read back: no book is made of it, and
-        // the write of the book failed for that reason, told where the run tells its writes.
-        const int err = errno;
-        if (KvEntryExists(path))
-            KvNoteWriteRefused(path, err,
-                               "计算写出的文本读不回来（" +
-                                   KvReadFailedWhy(path, KvReadKind::Book, err) +
-                                   "），计算书没有做成。");
-        return 0;
-    }
+int KvFinishReport(KvRunBook &book, const KvRunFiles *run) {
+    const bool written = book.TextWritten();
+    const std::string text = book.TakeText();
+    if (!written)
+        return 0; // the module made no book
+    const std::string &path = book.Path();
     ReportViewScope view;
     if (run)
         view->SetDrawingRefusal(
             [run](const std::string &drawing) { return run->NotWrittenResult(drawing); });
+    view->SetDrawingSource([&book](const std::string &drawing) -> const DXF * {
+        const auto own = book.drawings_.find(KvNormalizePath(drawing));
+        return own == book.drawings_.end() ? nullptr : own->second;
+    });
     // Opening expands the script items.
-    const bool opened = view->OpenReportFile(path);
+    view->OpenReportRtf(KvTextBookToRtf(text), path);
     view->SetDrawingRefusal(nullptr);
-    if (!opened)
-        return 0;
-    return view->SaveReportFile(path, KvWriteKind::Book) ? 1 : 0;
+    view->SetDrawingSource(nullptr);
+    std::string bytes = view->GetDocument()->SaveRtf();
+    if (!book.part_.empty()) {
+        if (!KvJoinRtfPart(bytes, book.part_)) {
+            // A book without its part is not this run's whole book.
+            KvNoteWriteRefused(path, EIO, "计算书的附加部分不能并入，计算书没有做成。");
+            return 0;
+        }
+        if (G_pBbView) { // the view shows the whole book, as saved from it
+            view->OpenReportRtf(bytes, path);
+            bytes = view->GetDocument()->SaveRtf();
+        }
+    }
+    if (!KvWriteBinaryFile(path, bytes, KvWriteKind::Book))
+        return 0; // its cause is noted for the run's end
+    view->GetDocument()->SetModifiedFlag(false);
+    return 1;
 }
 
 bool KvMayRewriteBook(const std::string &path) {

@@ -1,36 +1,82 @@
 // The report road of every calculation module: a plain-text report with
 // script items becomes an RTF report with its drawings embedded as pictures,
-// saved where it was written, so that every later look at it (the item
-// window, the whole-project report, the word-processor copy) has the drawings.
+// made in this process and saved once at the book's name, so that every later
+// look at it (the item window, the whole-project report, the word-processor
+// copy) has the drawings.
 #pragma once
 
+#include "corekit/write_kind.h"
+
+#include <map>
+#include <optional>
 #include <string>
 
 class CJsBaseData;
+class DXF;
 class KvRunFiles;
 
-// The GBK text report at `path` becomes its RTF form (every character and line
-// kept, script items untouched). The text is first copied to "~kv40~.tmp" in
-// the work directory, or where that cannot be written (another member's file)
-// to a scratch file of this process's own (KvPrivateScratchPath); the report
-// is left unconverted, told, only where neither can be written. Nothing
-// changes when the report cannot be read or the RTF cannot be written. False, with errno, only when
-// the report could not be read (missing, a link the file layer does not follow, beyond a book's
-// size, a read error); a copy that could not be made is told here.
+// The RTF form of a run's GBK text report (every character and line kept,
+// script items untouched), made in memory.
+std::string KvTextBookToRtf(const std::string &gbkText);
+
+// The GBK text report at `path` becomes its RTF form in place (KvTextBookToRtf).
+// False, with errno, only when the report could not be read (missing, a link the file layer does
+// not follow, beyond a book's size, a read error); an RTF that could not be written leaves the
+// text, told by the write's note.
 bool ConvertTextReportToRtf(const char *path);
 
-// The road a module takes after writing its text report at `path`: convert to
-// RTF, expand the script items (drawings as pictures, styled text) and save
-// the expanded report back to `path`. The report view G_pBbView shows it;
+// The book of one run, made where only this process reaches. While it lives,
+// the module's writes of its text book at the book's path (every module writes
+// it through the file layer's streams) go into memory and never reach the
+// project, so no other member's file, link or rewrite at that name between the
+// module's write and the conversion becomes part of the book. KvFinishReport
+// makes the book of that text and writes it into the project once, by name.
+// Books are made one at a time: the text goes to the innermost one.
+class KvRunBook {
+  public:
+    explicit KvRunBook(const std::string &path);   // the book's path in the project
+    explicit KvRunBook(const CJsBaseData &record); // the record's first book in the work path
+    KvRunBook(const KvRunBook &) = delete;
+    KvRunBook &operator=(const KvRunBook &) = delete;
+
+    const std::string &Path() const { return path_; }
+    // The module's text has been written (a stream of the book's path was closed).
+    bool TextWritten() const;
+    // An RTF document of the run's own joined to the book's end when it is finished (a slab's
+    // shear check); empty for none.
+    void SetPart(std::string rtf) { part_ = std::move(rtf); }
+    // A drawing the run wrote at `path` from `model`, which outlives the book's making: the
+    // book's picture of it is drawn from the model, never from the file read again.
+    void AddDrawing(const std::string &path, const DXF *model);
+
+  private:
+    friend int KvFinishReport(KvRunBook &book, const KvRunFiles *run);
+    // The text as written, GBK; the book's path is no longer kept in memory after this.
+    std::string TakeText();
+    std::string path_;
+    std::optional<KvMemorySaveScope> text_;
+    std::string part_;
+    std::map<std::string, const DXF *> drawings_; // by normalized path
+};
+
+// The road a module takes after writing its text report into `book`: the text
+// becomes RTF, its script items are expanded (drawings as pictures, styled
+// text), its part is joined, all in this process, and the finished book is
+// written once to the book's path as a book (KvWriteKind::Book: replaced by
+// name, one of several names refused). The report view G_pBbView shows it;
 // without one the work is done in a view out of sight. Returns 1 when the
-// expanded report was saved, 0 when the report could not be read or written.
-// A report that is there but cannot be read back is a failed write of the book
-// with its reason (KvNoteWriteRefused), which the run's end tells
-// (KvWriteFailedText) naming the file.
+// book was written, 0 when the module wrote no text or the write failed (its
+// cause noted for the run's end, KvWriteFailedText, naming the file).
 // With `run`, a drawing among its books and drawings that it did not write (an
 // earlier run's it could neither remove nor empty) is no picture of the book:
 // it is told as missing.
-int KvFinishReport(const char *path, const KvRunFiles *run = nullptr);
+int KvFinishReport(KvRunBook &book, const KvRunFiles *run = nullptr);
+
+// The RTF part's body (behind "{\rtf" and its version) joined to the end of the RTF
+// report: the report up to its last closing brace (within its last 10000 bytes),
+// "\n\n", then the part's body, whose own closing brace closes the report. False,
+// the report unchanged, where either is not RTF as expected.
+bool KvJoinRtfPart(std::string &report, const std::string &part);
 
 // Shows the saved report at `path` in G_pBbView (out of sight without one). A
 // report that still holds script items (written before reports kept their

@@ -57,9 +57,10 @@ void Member(const std::string &base, Calc calc, Write write) {
 template <class Rec, class Drawer> void Shell(const std::string &base) {
     Rec r;
     r.SetFileName(base);
+    KvRunBook book(r);
     r.WriteReport();
     Drawer(r).DrawAll();
-    KvFinishReport(Work(r.GetRtfFileName(0)).c_str());
+    KvFinishReport(book);
     SaveItem(r);
 }
 
@@ -95,34 +96,38 @@ inline void ContinuousBeam(const std::string &base) {
     model.New_MemDxf();
     model.Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
     model.Write_Tables();
+    KvRunBook book(b);
     FILE *fp = KvFopen(Work(b.GetRtfFileName(0)), "wt");
     CalcContinuousBeam(&b, fp, &model);
     if (fp)
         std::fclose(fp);
     model.Write_MemDxf_To_File(Work(b.GetDxfFileName(0)).c_str(), 1);
-    KvFinishReport(Work(b.GetRtfFileName(0)).c_str());
+    KvFinishReport(book);
     SaveItem(b);
 }
 inline void CrossBeams(const std::string &base) {
     JZL_BOX_STRUCT_KV r;
     r.SetFileName(base);
+    KvRunBook book(r);
     CalcCrossBeams(&r);
-    KvFinishReport(Work(r.GetRtfFileName(0)).c_str());
+    KvFinishReport(book);
     SaveItem(r);
 }
 inline void FlatSlab(const std::string &base) {
     CWuLeiLouGai_NeiLi r;
     r.SetFileName(base);
+    KvRunBook book(r);
     CalcFlatSlab(&r);
-    KvFinishReport(Work(r.GetRtfFileName(0)).c_str());
+    KvFinishReport(book);
     SaveItem(r);
 }
 inline void RigidFrame(const std::string &base) {
     GJ_JS_STRUCT r;
     r.SetFileName(base);
     KvBenchWriteFrame(r.ModelName(), 2, 2);
+    KvRunBook book(r);
     CalcRigidFrame(&r);
-    KvFinishReport(Work(r.GetRtfFileName(0)).c_str());
+    KvFinishReport(book);
     SaveItem(r);
 }
 inline void RectShell(const std::string &base) {

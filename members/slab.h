@@ -101,9 +101,15 @@ void SlabEdgeShears(BAN_JS_STRUCT &record);
 // and left): the vertical force per metre on the walls under the slab, kN/m.
 void SlabEdgeShearsPerMetre(const BAN_JS_STRUCT &record, float out[4]);
 
-// Edge-shear check written as an RTF part beside the report
-// (work path + report name + "_tmp"). Returns 1, 0 when it could not run.
+// Edge-shear check written as an RTF part of the report, in this process's
+// private folder (BookPartPath), never in the project. Returns 1, 0 when it
+// could not run or be written.
 int WriteSlabShearCheck(BAN_JS_STRUCT &record);
+// Where a run writes its book's part (an RTF document joined to the book's end
+// when the book is made): the book's name + "_tmp" in this process's private
+// folder (KvPrivateScratchPath), which no other user or process reaches; ""
+// where that folder cannot be made or the record has no book.
+std::string BookPartPath(const CJsBaseData &record);
 
 // ---------------------------------------------------------------- loads
 // Roof (GB50038-2005 4.9.2, 4.9.3):
@@ -142,11 +148,3 @@ void DrawSlabMoments(const BAN_JS_STRUCT &record, CBase_SGT &pen, float x, float
 void DrawSlabRebar(const BAN_JS_STRUCT &record, CBase_SGT &pen, float x, float y);
 // Support steps of an edge of the given length (mm): length/250, at least 2.
 int EdgeSupportSteps(float lengthMm);
-
-// Joins an RTF part (its body behind "{\rtf") to the end of an RTF report: the
-// report's last "}" (looked for in its last 10000 characters) is replaced by
-// "\n\n" + the part's body, whose own closing brace closes the report. The
-// report is replaced atomically; the part file is deleted after a join.
-// Returns 1 when joined; 0 when the part is missing (nothing to do), the report
-// is missing (the part stays), or either file is not RTF as expected (both stay).
-int AppendRtfPartFiles(const char *reportPath, const char *partPath);

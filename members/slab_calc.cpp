@@ -281,9 +281,9 @@ int WriteSlabShearCheck(BAN_JS_STRUCT &r) {
         tell_error(301, "内存不够 !");
     if (JS_ERROR_CODE != 0)
         return 0;
-    const std::string path = G_strWorkPath + r.GetRtfFileName(0) + "_tmp";
+    const std::string path = BookPartPath(r);
     CRTF rtf;
-    if (!rtf.Open(path.c_str()))
+    if (path.empty() || !rtf.Open(path.c_str(), KvWriteKind::Scratch))
         return 0;
     rtf.InsertText("[ 抗剪验算 ]\n");
     rtf.InsertText("  抗剪钢筋级别: %s\n", _GJ(r.m_nRein));

@@ -1,6 +1,5 @@
-// Slab calculation report, load derivation and joining of RTF parts.
-#include "corekit/read_kind.h"
-#include "corekit/write_kind.h"
+// Slab calculation report, load derivation and where a book's part is written.
+#include "corekit/scratch_file.h"
 #include "members/slab.h"
 
 #include "matcodes.h"
@@ -165,30 +164,7 @@ int WriteSlabReport(BAN_JS_STRUCT &r, FILE *fp) {
     return 1;
 }
 
-int AppendRtfPartFiles(const char *reportPath, const char *partPath) {
-    if (!reportPath || !partPath)
-        return 0;
-    std::string part, report;
-    if (!KvReadBinaryFile(partPath, part, KvReadKind::Book))
-        return 0;
-    if (!KvReadBinaryFile(reportPath, report, KvReadKind::Book))
-        return 0;
-    constexpr std::size_t kTailSearch = 10000; // the report's closing brace lies near its end
-    const std::size_t from = report.size() > kTailSearch ? report.size() - kTailSearch : 0;
-    const std::size_t brace = report.rfind('}');
-    const std::size_t body = part.find("{\\rtf");
-    if (brace == std::string::npos || brace < from || body == std::string::npos) {
-        tell_error1(0, "RTF文件 %s 未能并入计算书 %s", partPath, reportPath);
-        return 0;
-    }
-    std::string joined = report.substr(0, brace);
-    joined += "\n\n";
-    std::size_t rest = body + 5; // behind "{\rtf" and its version number
-    while (rest < part.size() && part[rest] >= '0' && part[rest] <= '9')
-        ++rest;
-    joined += part.substr(rest); // the part's own closing brace closes the report
-    if (!KvWriteBinaryFile(reportPath, joined, KvWriteKind::Book))
-        return 0;
-    KvRemoveName(partPath);
-    return 1;
+std::string BookPartPath(const CJsBaseData &r) {
+    const std::string book = r.GetRtfFileName(0);
+    return book.empty() ? std::string() : KvPrivateScratchPath(book + "_tmp");
 }

@@ -162,7 +162,7 @@ void CBeamDlgBase::SetCodeTips(QWidget *redistribution, const char *xiLimits) {
     redistribution->setToolTip(QString::fromStdString(tip));
 }
 
-bool FinishBeamRun(CJsBaseData *record, KvRunFiles &run) {
+bool FinishBeamRun(CJsBaseData *record, KvRunFiles &run, KvRunBook &report) {
     // What this run did not write goes first: the book never embeds an earlier run's drawing.
     run.RemoveUnwrittenResults(record);
     const std::string dxf = G_strWorkPath + record->GetDxfFileName(0);
@@ -170,7 +170,7 @@ bool FinishBeamRun(CJsBaseData *record, KvRunFiles &run) {
         G_pCxView->ShowDxfFile(dxf.c_str());
     const std::string book = G_strWorkPath + record->GetRtfFileName(0);
     if (record->GetResultCount() > 0 && run.WrittenOk(book))
-        run.Written(book, KvFinishReport(book.c_str(), &run) == 1);
+        run.Written(book, KvFinishReport(report, &run) == 1);
     const std::string data = ItemDataPath(record->m_strFileName);
     run.Written(data, record->SaveData(data.c_str()) != 0);
     return KvEndRun(run, *record); // clears a view left without its file

@@ -20,6 +20,7 @@ class QPushButton;
 class CBase_SGT;
 class CDxfWnd;
 class CJsBaseData;
+class KvRunBook;
 class KvRunFiles;
 
 class CBeamDlgBase : public CKvDialog {
@@ -90,12 +91,13 @@ class CBeamDlgBase : public CKvDialog {
 };
 
 // The end of a beam item's run, failed or not, after its calculation wrote
-// the book and the drawings and marked each write in `run` (and the run
-// marked failed when the calculation did not finish): the books and drawings
-// this run did not write removed, then the book finished (RTF with its
-// drawings), the record saved as the item's data file, the first drawing and
+// the book's text into `report` (made before the calculation, so that the text
+// never reaches the project) and the drawings, and marked each write in `run`
+// (and the run marked failed when the calculation did not finish): the books
+// and drawings this run did not write removed, then the book finished (RTF
+// with its drawings) and written, the record saved as the item's data file, the first drawing and
 // the book shown, or their panes cleared when this run has no such file, and
 // a failed write or run told (KvEndRun). A run whose data file could not be
 // saved ends as a failed run. True when the run finished and every write of
 // it succeeded: the dialog may close.
-bool FinishBeamRun(CJsBaseData *record, KvRunFiles &run);
+bool FinishBeamRun(CJsBaseData *record, KvRunFiles &run, KvRunBook &report);

@@ -295,13 +295,14 @@ void CJZL_JXDlg::OnCompute() {
     KvRunFiles run(*m_pBox, ItemDataPath(m_pBox->m_strFileName));
     if (!run.CheckWritable())
         return;
+    KvRunBook book(*m_pBox); // the book's text stays in this process until it is made
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Its messages went to the message window; a run that did not finish ends as a failed
     // run, one stopped by a write that failed is told as that write.
     if (!CalcCrossBeams(m_pBox, &run) && !run.AnyFailed())
         run.Fail(kKvRunNotFinished);
     QApplication::restoreOverrideCursor();
-    if (FinishBeamRun(m_pBox, run))
+    if (FinishBeamRun(m_pBox, run, book))
         OnOK();
 }
 

@@ -602,6 +602,7 @@ void CBOXLXLJS::OnCompute() {
     KvRunFiles run(*m_pBox, ItemDataPath(m_pBox->m_strFileName));
     if (!run.CheckWritable())
         return;
+    KvRunBook book(*m_pBox); // the book's text stays in this process until it is made
     CBase_SGT model;
     model.New_MemDxf();
     model.Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
@@ -616,7 +617,7 @@ void CBOXLXLJS::OnCompute() {
     // run, one whose write failed is told as that write.
     if (!done && !run.AnyFailed())
         run.Fail(kKvRunNotFinished);
-    if (FinishBeamRun(m_pBox, run))
+    if (FinishBeamRun(m_pBox, run, book))
         accept();
 }
 

@@ -1,5 +1,6 @@
 // Slab dialog, its compute road and the slab load dialogs.
 #include "members/ui/slab_dlgs.h"
+#include "corekit/read_kind.h"
 #include "corekit/write_kind.h"
 
 #include "app/bbview_kv.h"
@@ -115,14 +116,6 @@ QPixmap SlabEdgePicture(int kind) {
         p.drawPolyline(pts, 9);
     }
     return pm;
-}
-
-int AppendRtfPart(const char *reportPath, const char *partPath) {
-    if (!AppendRtfPartFiles(reportPath, partPath))
-        return 0;
-    if (G_pBbView && G_pBbView->OpenReportFile(reportPath))
-        G_pBbView->SaveReportFile(reportPath, KvWriteKind::Book); // a run recreates it
-    return 1;
 }
 
 // ------------------------------------------------------------ command
@@ -702,6 +695,11 @@ int WriteMemberResults(const CJsBaseData &r, KvRunFiles &files,
     pen.New_MemDxf();
     pen.Add_STyle("HZ", "txt", "hztxt", 0.0f, 0.75f);
     pen.Write_Tables();
+    // The text, its RTF and its part are made in this process; the book is written once.
+    KvRunBook book(rtfPath);
+    const std::string part = BookPartPath(r);
+    if (!part.empty())
+        ::unlink(part.c_str()); // an earlier run's is never this book's
     FILE *fp = KvFopen(rtfPath, "wt", KvWriteKind::Book);
     write(fp, &pen);
     bool reportOk = files.Written(rtfPath, fp && std::fclose(fp) == 0);
@@ -709,19 +707,22 @@ int WriteMemberResults(const CJsBaseData &r, KvRunFiles &files,
         files.Written(dxfPath, pen.Write_MemDxf_To_File(dxfPath.c_str(), 1) != 0);
     if (G_pCxView && drawingOk)
         G_pCxView->ShowDxfFile(dxfPath.c_str());
+    if (drawingOk)
+        book.AddDrawing(dxfPath, &pen); // its picture is the run's own drawing
     // A drawing this run did not write never becomes this book's picture.
     files.RemoveUnwrittenResults(&r);
-    // A part is joined only where this run wrote it (files.Written): one lying there from an
-    // earlier run or another member is none of this book, and is left alone (SaveMemberRun names
-    // it). Joining rewrites the book: a book without its part is not this run's whole book.
-    const std::string part = rtfPath + "_tmp";
-    const bool ownPart = files.WrittenOk(part);
+    // The part this run wrote (in its private folder) is joined to the book as it is made: a
+    // book without its part is not this run's whole book. One in the project at the book's name
+    // + "_tmp" is none of this run's, never read (SaveMemberRun names it).
+    std::string partRtf;
+    if (!part.empty() && KvEntryExists(part)) {
+        if (!KvReadBinaryFile(part, partRtf, KvReadKind::Book))
+            reportOk = false; // the run's own part is lost: its book is not whole
+        ::unlink(part.c_str());
+    }
+    book.SetPart(std::move(partRtf));
     if (reportOk)
-        reportOk = KvFinishReport(rtfPath.c_str(), &files) == 1;
-    if (reportOk && ownPart)
-        reportOk = AppendRtfPart(rtfPath.c_str(), part.c_str()) == 1;
-    if (!reportOk && ownPart)
-        KvRemoveName(part); // never joined to a later run's book
+        reportOk = KvFinishReport(book, &files) == 1;
     files.Written(rtfPath, reportOk);
     return reportOk && drawingOk ? 1 : 0;
 }

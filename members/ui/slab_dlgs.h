@@ -98,10 +98,6 @@ void ReadEdges(QComboBox *const edge[4], int edges[4]);
 // that is not a number leaves both alone.
 void ClampBeta(QLineEdit *edit, float *beta);
 
-// Joins the RTF part to the report (AppendRtfPartFiles), then reopens and
-// re-saves the report in the report view. Returns 1 when a part was joined.
-int AppendRtfPart(const char *reportPath, const char *partPath);
-
 // What a member dialog says when its calculation failed: the line for its
 // message pane and the message box (shown by TellFailedRun, which returns 0).
 extern const char *const kFailedRunLine;

@@ -361,6 +361,7 @@ void CShellDlg::OnGradeChanged() {
 
 void CShellDlg::WriteResults(KvRunFiles &files) {
     CShellRecordBase *r = m_pRecord;
+    KvRunBook book(*r); // its text is made in this process, the book written once
     bool report = false;
     if (m_nKind == 1) {
         auto &d = static_cast<CTotalData1 &>(*r);
@@ -383,7 +384,7 @@ void CShellDlg::WriteResults(KvRunFiles &files) {
     if (G_pCxView && files.WrittenOk(first))
         G_pCxView->ShowDxfFile(first.c_str());
     if (report)
-        files.Written(rtf, KvFinishReport(rtf.c_str(), &files) == 1);
+        files.Written(rtf, KvFinishReport(book, &files) == 1);
 }
 
 int CShellDlg::OnCompute() {

@@ -11,6 +11,7 @@
 #include "corekit/workdir_id.h"
 #include "tests/support/fsync_count.h"
 #include "tests/support/other_user.h"
+#include "tests/support/run_book.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
 
@@ -145,7 +146,7 @@ TEST_F(ProjectReport, ReportsOfTwoItemsBringTheirPictures) {
     const std::string script = std::string(kScriptBegin) + "InsertDxf=a.dxf" + kScriptEnd;
     Item(0, 1, "A.rtf", "顶板甲报告\n" + script);
     Item(7, 2, "B.rtf", "连续梁乙报告\n" + script);
-    ASSERT_EQ(KvFinishReport((G_strWorkPath + "A.rtf").c_str()), 1);
+    ASSERT_EQ(FinishTextBook(G_strWorkPath + "A.rtf", "顶板甲报告\n" + script), 1);
     ConvertTextReportToRtf((G_strWorkPath + "B.rtf").c_str());
 
     CBbView_KV view;

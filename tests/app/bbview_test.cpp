@@ -3,6 +3,7 @@
 // without losing a character.
 #include "../support/file_seam.h"
 #include "../support/other_user.h"
+#include "../support/run_book.h"
 #include "../support/work_dir.h"
 #include "app/bbview_kv.h"
 #include "app/dlg_goto.h"
@@ -190,54 +191,17 @@ TEST_F(BbViewTest, CurrentDrawingComesFromTheDrawingView) {
 
 // ---------------------------------------------------------------- conversion and opening
 
-TEST_F(BbViewTest, ConversionKeepsATextCopyAndWritesRtfInPlace) {
+TEST_F(BbViewTest, ConversionWritesRtfInPlaceWithNoCopy) {
     const std::string text = "顶板计算书\n" + Item("InsertDxf=a.dxf") + "\n";
     WriteRaw(dir / "c.rtf", Utf8ToGbk(text));
     ConvertTextReportToRtf((dir / "c.rtf").c_str());
-    EXPECT_EQ(ReadRaw(dir / "~kv40~.tmp"), Utf8ToGbk(text));
+    EXPECT_FALSE(fs::exists(dir / "~kv40~.tmp"));
     std::string rtf = ReadRaw(dir / "c.rtf");
     EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u);
     EXPECT_EQ(RtfParse(rtf).PlainText(), text);
 
     ConvertTextReportToRtf((dir / "missing.rtf").c_str());
     EXPECT_FALSE(fs::exists(dir / "missing.rtf"));
-}
-
-// The text copy another user left is replaced and the book converted as ever;
-// one that cannot be written either is left alone and the book converted through
-// a copy of this process's own; a copy that cannot be made anywhere is told,
-// naming it and the book left as text.
-TEST_F(BbViewTest, ConversionReplacesAnotherUsersCopyOrSaysItCannot) {
-    kv_seam::Scope seam;
-    KvScriptedResponder person;
-    const std::string text = "顶板计算书\n" + StyleItem("超筋", 255, 1.2f) + "\n";
-    const fs::path copy = dir / "~kv40~.tmp";
-    WriteRaw(copy, "another user's report");
-    kv_seam::MakeForeign(copy.string());
-    WriteRaw(dir / "c.rtf", Utf8ToGbk(text));
-    ConvertTextReportToRtf((dir / "c.rtf").c_str());
-    EXPECT_TRUE(person.questions.empty());
-    EXPECT_EQ(ReadRaw(copy), Utf8ToGbk(text));
-    EXPECT_EQ(ReadRaw(dir / "c.rtf").rfind("{\\rtf", 0), 0u);
-
-    WriteRaw(copy, "another user's report");
-    kv_seam::MakeForeign(copy.string());
-    kv_seam::KeepFromReplacing(copy.string());
-    WriteRaw(dir / "e.rtf", Utf8ToGbk(text));
-    ConvertTextReportToRtf((dir / "e.rtf").c_str());
-    EXPECT_TRUE(person.questions.empty());
-    EXPECT_EQ(ReadRaw(dir / "e.rtf").rfind("{\\rtf", 0), 0u);
-    EXPECT_EQ(ReadRaw(copy), "another user's report");
-
-    WriteRaw(dir / "d.rtf", Utf8ToGbk(text));
-    kv_seam::FailWriteFrom(1); // this process's own copy too: a full disk
-    ConvertTextReportToRtf((dir / "d.rtf").c_str());
-    ASSERT_EQ(person.questions.size(), 1u);
-    EXPECT_EQ(person.questions[0].text, "文件不能写入:\n" + KvNotWritableText(copy.string()) +
-                                            "以下计算书没有转换格式:\n" + (dir / "d.rtf").string() +
-                                            "\n");
-    EXPECT_EQ(ReadRaw(dir / "d.rtf"), Utf8ToGbk(text));
-    EXPECT_EQ(ReadRaw(copy), "another user's report");
 }
 
 TEST_F(BbViewTest, OpenDecidesByTheFirstFiveBytesAndIgnoresMissingFiles) {
@@ -414,8 +378,7 @@ TEST_F(BbViewTest, ReportRoadSavesThePicturesAndOldReportsAreMendedWhenShown) {
         } else
             G_pBbView = view.get();
         CBbView_KV *const shown = G_pBbView;
-        WriteRaw(dir / "road.rtf", Utf8ToGbk(report));
-        ASSERT_EQ(KvFinishReport((dir / "road.rtf").c_str()), 1);
+        ASSERT_EQ(FinishTextBook((dir / "road.rtf").string(), report), 1);
         EXPECT_EQ(G_pBbView, shown); // a view out of sight never becomes the target
         const std::string raw = ReadRaw(dir / "road.rtf");
         EXPECT_EQ(raw.rfind("{\\rtf", 0), 0u);
@@ -451,7 +414,8 @@ TEST_F(BbViewTest, ReportRoadSavesThePicturesAndOldReportsAreMendedWhenShown) {
     EXPECT_EQ(ReadRaw(dir / "old.rtf"), mended);
     // A missing report: nothing shown, nothing written.
     EXPECT_EQ(KvShowReport((dir / "none.rtf").c_str()), 0);
-    EXPECT_EQ(KvFinishReport((dir / "none.rtf").c_str()), 0);
+    KvRunBook none((dir / "none.rtf").string()); // no text written
+    EXPECT_EQ(KvFinishReport(none), 0);
     EXPECT_FALSE(fs::exists(dir / "none.rtf"));
 }
 
@@ -533,8 +497,7 @@ TEST_F(BbViewTest, ARunsBookEmbedsNoDrawingTheRunDidNotWrite) {
     const std::string report =
         "图一\n" + Item("InsertDxf=a.dxf") + "\n图二\n" + Item("InsertDxf=b.dxf") + "\n完\n";
     G_pBbView = view.get();
-    WriteRaw(book, Utf8ToGbk(report));
-    ASSERT_EQ(KvFinishReport(book.c_str(), &run), 1);
+    ASSERT_EQ(FinishTextBook(book, report, &run), 1);
     EXPECT_EQ(Pictures(), 1);
     EXPECT_TRUE(Text().contains(QStringLiteral("[图形文件不存在: b.dxf]"))) << Text().toStdString();
     const std::string saved = ReadRaw(book);
@@ -543,8 +506,7 @@ TEST_F(BbViewTest, ARunsBookEmbedsNoDrawingTheRunDidNotWrite) {
     EXPECT_EQ(saved.find("{\\pict", first + 1), std::string::npos);
 
     // The same report finished for no run: both are pictures.
-    WriteRaw(book, Utf8ToGbk(report));
-    ASSERT_EQ(KvFinishReport(book.c_str()), 1);
+    ASSERT_EQ(FinishTextBook(book, report), 1);
     EXPECT_EQ(Pictures(), 2);
 }
 

@@ -1,5 +1,6 @@
 // Cross-beam grid: model counts and numbering, the solver input written byte for
 // byte, panel load shapes, redistribution, refusals, and a whole run.
+#include "app/report_convert.h"
 #include "beams/jzl_calc.h"
 #include "beams/ui/beam_dlg.h"
 
@@ -278,8 +279,9 @@ TEST_F(JzlCalc, WholeRunWritesReportAndDrawingsAndLeavesNoError) {
     // A failing run's end leaves none of the earlier report and drawings.
     r.spansX = "6*";
     KvRunFiles run(r, ItemDataPath(r.m_strFileName));
+    KvRunBook failedBook(r);
     EXPECT_EQ(CalcCrossBeams(&r, &run), 0);
-    EXPECT_TRUE(FinishBeamRun(&r, run));
+    EXPECT_TRUE(FinishBeamRun(&r, run, failedBook));
     EXPECT_FALSE(if_file_exist((G_strWorkPath + "J1_JZL.RTF").c_str()));
     EXPECT_FALSE(if_file_exist((G_strWorkPath + "J1NL_JZL.DXF").c_str()));
 }
@@ -305,9 +307,10 @@ TEST_F(JzlCalc, ABookNeverEmbedsAnEarlierRunsDrawingLeftInPlace) {
     };
     {
         KvRunFiles first(r, ItemDataPath(r.m_strFileName));
+        KvRunBook firstBook(r);
         ASSERT_EQ(CalcCrossBeams(&r, &first), 1);
         KvScriptedResponder quiet;
-        ASSERT_TRUE(FinishBeamRun(&r, first));
+        ASSERT_TRUE(FinishBeamRun(&r, first, firstBook));
     }
     const int all = pictures();
     ASSERT_GT(all, 1);
@@ -315,6 +318,7 @@ TEST_F(JzlCalc, ABookNeverEmbedsAnEarlierRunsDrawingLeftInPlace) {
 
     r.q1 = 20;
     KvRunFiles run(r, ItemDataPath(r.m_strFileName));
+    KvRunBook runBook(r);
     ASSERT_EQ(CalcCrossBeams(&r, &run), 1);
     WriteRaw(drawing, earlier); // its write failed: the earlier one stands
     run.Written(drawing, false);
@@ -322,7 +326,7 @@ TEST_F(JzlCalc, ABookNeverEmbedsAnEarlierRunsDrawingLeftInPlace) {
     kv_seam::FailUnlink(drawing);
     kv_seam::DenyWrite(drawing);
     KvScriptedResponder person;
-    EXPECT_FALSE(FinishBeamRun(&r, run));
+    EXPECT_FALSE(FinishBeamRun(&r, run, runBook));
     kv_seam::Reset();
     EXPECT_EQ(ReadRaw(drawing), earlier);
     EXPECT_EQ(pictures(), all - 1);

@@ -1,6 +1,7 @@
 // Flat slab: the *.WLB record, the hand-over to the punching check, the
 // equivalent frame with capitals, and whole runs checked against hand statics
 // of the portal the frame reduces to (moment distribution written out below).
+#include "app/report_convert.h"
 #include "beams/ui/beam_dlg.h"
 #include "beams/wllg_calc.h"
 #include "beams/wllg_record.h"
@@ -515,8 +516,9 @@ TEST_F(FlatSlab, FailedRunKeepsNoOldFilesAndStaysFailed) {
     WriteRaw(dir / "T_M_WLLG.DXF", "old drawing");
     r->spanList = "6*";
     KvRunFiles run(*r, ItemDataPath(r->m_strFileName));
+    KvRunBook book(*r);
     EXPECT_EQ(CalcFlatSlab(r.get(), {}, &run), 0);
-    EXPECT_TRUE(FinishBeamRun(r.get(), run)); // the run's end
+    EXPECT_TRUE(FinishBeamRun(r.get(), run, book)); // the run's end
     EXPECT_FALSE(std::filesystem::exists(dir / "T_WLLG.RTF"));
     EXPECT_FALSE(std::filesystem::exists(dir / "T_M_WLLG.DXF"));
     EXPECT_NE(JS_ERROR_CODE, 0);

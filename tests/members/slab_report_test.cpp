@@ -1,5 +1,6 @@
 // The slab report states the inputs, loads and results it should, the drawing holds both plans, and
 // RTF parts join the report.
+#include "app/report_convert.h"
 #include "members/slab.h"
 
 #include "corekit.h"
@@ -318,15 +319,10 @@ TEST_F(SlabFiles, ReportAndDrawingFilesThroughWriteSlabResults) {
     EXPECT_TRUE(EzdxfAuditClean(py, dxf, "len(msp.query('TEXT')) > 10"));
 }
 
-TEST_F(SlabFiles, AppendRtfPartJoinsAndRemovesThePart) {
-    const std::string rep = G_strWorkPath + "r.RTF", part = G_strWorkPath + "r.RTF_tmp";
-    ASSERT_TRUE(KvWriteBinaryFile(rep, "{\\rtf1\\ansi report text\\par\n}\n"));
-    ASSERT_TRUE(KvWriteBinaryFile(part, "{\\rtf1\\ansi{\\fonttbl{\\f0 x;}} part text\\par\n}"));
-    EXPECT_EQ(AppendRtfPartFiles(rep.c_str(), part.c_str()), 1);
-    std::string joined;
-    ASSERT_TRUE(KvReadBinaryFile(rep, joined));
-    EXPECT_TRUE(Has(joined, "report text"));
-    EXPECT_TRUE(Has(joined, "part text"));
+TEST_F(SlabFiles, AnRtfPartClosesTheReportsEnd) {
+    std::string joined = "{\\rtf1\\ansi report text\\par\n}\n";
+    const std::string part = "{\\rtf1\\ansi{\\fonttbl{\\f0 x;}} part text\\par\n}";
+    ASSERT_TRUE(KvJoinRtfPart(joined, part));
     EXPECT_LT(joined.find("report text"), joined.find("part text"));
     EXPECT_EQ(joined.find("{\\rtf"), 0u);
     EXPECT_EQ(joined.find("{\\rtf", 1), std::string::npos);
@@ -335,16 +331,19 @@ TEST_F(SlabFiles, AppendRtfPartJoinsAndRemovesThePart) {
     for (char c : joined)
         depth += c == '{' ? 1 : c == '}' ? -1 : 0;
     EXPECT_EQ(depth, 0);
-    EXPECT_FALSE(std::filesystem::exists(part));
-    // No part: nothing to do; a part without a report stays.
-    EXPECT_EQ(AppendRtfPartFiles(rep.c_str(), part.c_str()), 0);
-    ASSERT_TRUE(KvWriteBinaryFile(part, "{\\rtf1 p}"));
-    EXPECT_EQ(AppendRtfPartFiles((G_strWorkPath + "none.RTF").c_str(), part.c_str()), 0);
-    EXPECT_TRUE(std::filesystem::exists(part));
-    // A report without a closing brace near its end is left alone.
-    ASSERT_TRUE(KvWriteBinaryFile(rep, "{\\rtf1 " + std::string(20000, 'x')));
-    EXPECT_EQ(AppendRtfPartFiles(rep.c_str(), part.c_str()), 0);
-    EXPECT_TRUE(std::filesystem::exists(part));
+    // A report without a closing brace near its end, or a part that is no RTF: left alone.
+    const struct {
+        const char *name;
+        std::string report, part;
+    } refused[] = {{"no brace near the report's end",
+                    "{\\rtf1 " + std::string(20000, 'x') + "}" + std::string(10001, 'x'), part},
+                   {"a part that is no RTF", "{\\rtf1 r}", "part text"}};
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.name);
+        std::string report = r.report;
+        EXPECT_FALSE(KvJoinRtfPart(report, r.part));
+        EXPECT_EQ(report, r.report);
+    }
 }
 
 } // namespace
@@ -356,17 +355,15 @@ TEST_F(SlabFiles, EdgeShearPartJoinsAReadableReport) {
     ASSERT_EQ(ComputeSlab(r, nullptr), 1);
     ASSERT_EQ(WriteSlabShearCheck(r), 1);
     const std::string rep = G_strWorkPath + r.GetRtfFileName(0);
-    const std::string part = rep + "_tmp";
-    ASSERT_TRUE(std::filesystem::exists(part));
-    {
-        CRTF book;
-        ASSERT_EQ(book.Open(rep.c_str()), 1);
-        book.InsertText("计算项目: 顶板 1\n");
-        ASSERT_EQ(book.Close(), 1);
-    }
-    ASSERT_EQ(AppendRtfPartFiles(rep.c_str(), part.c_str()), 1);
-    std::string joined;
-    ASSERT_TRUE(KvReadBinaryFile(rep, joined));
+    // The part lies in this process's own folder, never beside the book.
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(rep + "_tmp")));
+    std::string part;
+    ASSERT_TRUE(KvReadBinaryFile(BookPartPath(r), part));
+    std::filesystem::remove(BookPartPath(r));
+    CRTF book;
+    book.InsertText("计算项目: 顶板 1\n");
+    std::string joined = book.GetRtf();
+    ASSERT_TRUE(KvJoinRtfPart(joined, part));
     const std::string text = RtfParse(joined).PlainText();
     EXPECT_NE(text.find("计算项目: 顶板 1"), std::string::npos);
     EXPECT_NE(text.find("[ 抗剪验算 ]"), std::string::npos);

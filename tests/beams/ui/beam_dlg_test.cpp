@@ -205,23 +205,24 @@ TEST_F(BeamRun, UnwritableFileStopsTheRunBeforeAnythingChanges) {
         }
 }
 
-// The n-th rename of a run fails (the book, drawings, book finished, data file
-// are replaced in this order): the box names that file and the files that hold
-// the new run, the pane of a failed book or drawing is cleared and never left
-// on the first run's file, and the dialog stays open. (The data file's: below.)
+// The n-th rename of a run fails (the drawings, the book, made in the process and
+// written once, and the data file are replaced in this order): the box names that
+// file and the files that hold the new run, the pane of a failed book or drawing
+// is cleared and never left on the first run's file, and the dialog stays open.
+// (The data file's: below.)
 TEST_F(BeamRun, FailedWriteIsToldAndItsPaneCleared) {
-    enum Row { kBook, kFirstDrawing, kBookFinished };
-    const char *names[] = {"book", "first drawing", "book finished"};
+    enum Row { kFirstDrawing, kBook };
+    const char *names[] = {"first drawing", "book"};
     for (const Module &m : kModules)
-        for (Row row : {kBook, kFirstDrawing, kBookFinished}) {
+        for (Row row : {kFirstDrawing, kBook}) {
             SCOPED_TRACE(Trace(m, names[row]));
             std::unique_ptr<BeamItem> item = ComputedAndReopened(m);
             const CJsBaseData &rec = item->Record();
             const int drawings = rec.GetResultCount();
             const std::string book = G_strWorkPath + rec.GetRtfFileName(0);
             const std::string drawing = G_strWorkPath + rec.GetDxfFileName(0);
-            const int n[] = {1, 2, drawings + 3};
-            const std::string failed[] = {book, drawing, book};
+            const int n[] = {1, drawings + 1};
+            const std::string failed[] = {drawing, book};
             const auto before = Snapshot(rec);
             kv_seam::Scope seam;
             kv_seam::FailRename(n[row]);
@@ -239,7 +240,7 @@ TEST_F(BeamRun, FailedWriteIsToldAndItsPaneCleared) {
             EXPECT_GT(text.find(other), held) << text;
             EXPECT_FALSE(item->Closed());
             EXPECT_EQ(cx->GetDxf() == nullptr, row == kFirstDrawing);
-            EXPECT_EQ(bb->document()->isEmpty(), row == kBook || row == kBookFinished);
+            EXPECT_EQ(bb->document()->isEmpty(), row == kBook);
             if (row ==
                 kFirstDrawing) { // the book shows the place of the drawing, not the older one
                 EXPECT_TRUE(bb->toPlainText().contains(
@@ -262,7 +263,7 @@ TEST_F(BeamRun, DataFileFailingAtTheRunsEndLeavesNoNewBookBesideTheOlderData) {
         const std::string data = ItemDataPath(rec.m_strFileName);
         const auto before = Snapshot(rec);
         kv_seam::Scope seam;
-        kv_seam::FailRename(rec.GetResultCount() + 4); // book, drawings, book finished, data
+        kv_seam::FailRename(rec.GetResultCount() + 2); // drawings, book, data
         KvScriptedResponder r;
         item->Compute();
         ASSERT_EQ(r.questions.size(), 1u);
@@ -361,7 +362,7 @@ TEST_F(BeamRun, ADrawingThatCannotBeRemovedIsEmptiedAndNoPictureOfIt) {
     const std::string book = KvResolvePath(G_strWorkPath + rec.GetRtfFileName(0));
     ASSERT_NE(ReadRaw(drawing), "");
     kv_seam::Scope seam;
-    kv_seam::FailRename(2); // book, drawing
+    kv_seam::FailRename(1); // the drawing: the book is written last
     kv_seam::FailUnlink(drawing);
     KvScriptedResponder r;
     item->Compute();

@@ -384,7 +384,7 @@ TEST_F(MemberRunFiles, LinkedResultsAreWrittenThroughTheirLinksAndRemovedAsLinks
 // A book's part ("<book>_tmp") lying beside the book that this run did not write: another member's
 // file, another member's link to their own file, and one of this user's from before. The run
 // neither reads it into the book nor removes or empties it; the book is made without it and the
-// run's end names it once. A part the run itself wrote is joined and goes.
+// run's end names it once. A part the run itself wrote (in its private folder) is joined and goes.
 TEST_F(MemberRunFiles, ABooksPartIsJoinedOnlyWhereThisRunWroteIt) {
     namespace fs = std::filesystem;
     constexpr uid_t kColleague = kv_seam::kForeignId;
@@ -449,13 +449,14 @@ TEST_F(MemberRunFiles, ABooksPartIsJoinedOnlyWhereThisRunWroteIt) {
     ASSERT_EQ(WriteMemberResults(slab, files,
                                  [&](FILE *fp, CBase_SGT *pen) {
                                      WriteSlabResults(slab, fp, pen);
-                                     files.Written(part, WriteSlabShearCheck(slab) == 1);
+                                     WriteSlabShearCheck(slab);
                                  }),
               1);
     std::string book;
     ASSERT_TRUE(KvReadBinaryFile(FilesOf(slab).book, book));
     EXPECT_NE(RtfParse(book).PlainText().find("[ 抗剪验算 ]"), std::string::npos);
     EXPECT_FALSE(fs::exists(fs::symlink_status(part)));
+    EXPECT_FALSE(fs::exists(BookPartPath(slab))); // joined, and gone from the private folder
     EXPECT_EQ(SaveMemberRun(slab, files), 1);
     EXPECT_TRUE(person.questions.empty());
 }
