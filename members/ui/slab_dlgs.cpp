@@ -712,8 +712,8 @@ int WriteMemberResults(const CJsBaseData &r, KvRunFiles &files,
     // A drawing this run did not write never becomes this book's picture.
     files.RemoveUnwrittenResults(&r);
     // The part this run wrote (in its private folder) is joined to the book as it is made: a
-    // book without its part is not this run's whole book. One in the project at the book's name
-    // + "_tmp" is none of this run's, never read (SaveMemberRun names it).
+    // book without its part is not this run's whole book. A file in the project at the book's name
+    // + "_tmp" (where older versions put the part) is none of this run's: never read or touched.
     std::string partRtf;
     if (!part.empty() && KvEntryExists(part)) {
         if (!KvReadBinaryFile(part, partRtf, KvReadKind::Book))
@@ -737,10 +737,6 @@ bool CheckMemberRun(const CJsBaseData &r, KvRunFiles *files) {
 int SaveMemberRun(CJsBaseData &r, KvRunFiles &files) {
     const std::string dat = ItemDataPath(r.m_strFileName);
     files.Written(dat, r.SaveData(dat.c_str()) != 0);
-    // A book's part still there is not this run's (its own is joined and removed): named once.
-    const std::string book = r.GetRtfFileName(0);
-    if (!book.empty() && KvEntryExists(G_strWorkPath + book + "_tmp"))
-        files.LeftAlone(G_strWorkPath + book + "_tmp");
     return KvEndRun(files, r) ? 1 : 0;
 }
 

@@ -7,6 +7,7 @@
 #include "corekit/fd_io.h"
 #include "corekit/file_access.h"
 #include "corekit/file_ops.h"
+#include "corekit/item_removal.h"
 #include "corekit/read_kind.h"
 #include "corekit/safe_open.h"
 #include "corekit/workdir_id.h"
@@ -740,8 +741,8 @@ Honoured Honour(Opening &o, const std::string &entry, const std::string &item, u
         // The name goes where the note's owner could have removed it; else,
         // or where this user may not, the file is emptied, never where another
         // name keeps its bytes.
-        const KvRemoval done = UidCouldRemove(o.dfd, n, uid, o.groups) ? KvRemoveFile(path)
-                               : KvEmptyFileInPlace(path)              ? KvRemoval::Emptied
+        const KvRemoval done = UidCouldRemove(o.dfd, n, uid, o.groups) ? KvRemoveFile(path, results)
+                               : KvEmptyFileInPlace(path, results)     ? KvRemoval::Emptied
                                                                        : KvRemoval::Kept;
         switch (done) {
         case KvRemoval::Removed:

@@ -383,8 +383,8 @@ TEST_F(MemberRunFiles, LinkedResultsAreWrittenThroughTheirLinksAndRemovedAsLinks
 
 // A book's part ("<book>_tmp") lying beside the book that this run did not write: another member's
 // file, another member's link to their own file, and one of this user's from before. The run
-// neither reads it into the book nor removes or empties it; the book is made without it and the
-// run's end names it once. A part the run itself wrote (in its private folder) is joined and goes.
+// neither reads it into the book nor removes or empties it, nor troubles the user with it; the book
+// is made without it. A part the run itself wrote (in its private folder) is joined and goes.
 TEST_F(MemberRunFiles, ABooksPartIsJoinedOnlyWhereThisRunWroteIt) {
     namespace fs = std::filesystem;
     constexpr uid_t kColleague = kv_seam::kForeignId;
@@ -429,12 +429,9 @@ TEST_F(MemberRunFiles, ABooksPartIsJoinedOnlyWhereThisRunWroteIt) {
         // The part is as it was.
         EXPECT_EQ(fs::is_symlink(part), row.link);
         EXPECT_EQ(ReadRaw(row.link ? target : part), theirs);
-        // Named once, at the run's end.
-        int named = 0;
+        // A file of a name no run writes is not this run's business: no box names it.
         for (const KvQuestion &q : person.questions)
-            named += q.text.find(part) != std::string::npos;
-        EXPECT_EQ(named, 1);
-        EXPECT_TRUE(Told(person, "不是本次计算写出的, 没有并入计算书", part));
+            EXPECT_EQ(q.text.find(part), std::string::npos) << q.text;
         fs::remove(part);
         fs::remove(target);
     }
