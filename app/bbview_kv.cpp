@@ -279,6 +279,7 @@ void CBbView_KV::PrepareDrawings() {
     struct Job {
         std::string key;
         DXF model;
+        const DXF *own = nullptr; // the run's own drawing, else the model read
         Drawing out;
         bool ok = false;
     };
@@ -293,14 +294,20 @@ void CBbView_KV::PrepareDrawings() {
             continue;
         const std::string name = DrawingName(command);
         const std::string path = DrawingPath(name);
-        if (IsCurrentDrawing(name) || path.empty() || !if_file_exist(path.c_str()) ||
-            (m_drawingRefused && m_drawingRefused(path)) ||
-            (m_drawingSource && m_drawingSource(path)))
-            continue; // a run's own model is drawn by the expansion
+        if (IsCurrentDrawing(name) || path.empty() || (m_drawingRefused && m_drawingRefused(path)))
+            continue;
+        const DXF *own = m_drawingSource ? m_drawingSource(path) : nullptr;
+        if (!own && !if_file_exist(path.c_str()))
+            continue;
         auto job = std::make_unique<Job>();
         job->key = KvResolvePath(path);
         if (!seen.insert(job->key).second)
             continue;
+        job->own = own;
+        if (own) {
+            jobs.push_back(std::move(job));
+            continue;
+        }
         // A file that says anything while it is read is left to the expansion.
         bool quiet = true;
         KvMessageSink old = SetMessageSink([&quiet](int, const std::string &) { quiet = false; });
@@ -314,7 +321,8 @@ void CBbView_KV::PrepareDrawings() {
     std::atomic<size_t> next{0};
     auto work = [&jobs, &next] {
         for (size_t i; (i = next++) < jobs.size();)
-            jobs[i]->ok = RenderDrawing(jobs[i]->model, jobs[i]->out);
+            jobs[i]->ok =
+                RenderDrawing(jobs[i]->own ? *jobs[i]->own : jobs[i]->model, jobs[i]->out);
     };
     const size_t threads =
         std::min<size_t>(jobs.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 8u));

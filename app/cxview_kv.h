@@ -44,8 +44,10 @@ class CCxView_KV : public CDtView, public CDrawTool {
     int GetExtents(float min[2], float max[2]) override; // 0 without a model
 
     // Services for the modules and the report view.
-    void ShowDxfFile(const char *path); // a file that cannot be read shows an empty model
-    int CopyToClipboard();              // 1 when the picture was placed on the clipboard
+    // A file that cannot be read shows an empty model; a drawing the running item wrote
+    // (KvDrawingRecord) is shown from the bytes it wrote.
+    void ShowDxfFile(const char *path);
+    int CopyToClipboard(); // 1 when the picture was placed on the clipboard
     void ClearDrawing();
     void RunViewCommand(int id);   // 32778..32784; any other id does nothing
     void ShowDxfModel(DXF *model); // takes ownership (made with new)

@@ -63,6 +63,23 @@ void KvRunBook::AddDrawing(const std::string &path, const DXF *model) {
     drawings_[KvNormalizePath(path)] = model;
 }
 
+const DXF *KvRunBook::OwnDrawing(const std::string &path) {
+    const std::string key = KvNormalizePath(path);
+    const auto own = drawings_.find(key);
+    if (own != drawings_.end())
+        return own->second;
+    std::unique_ptr<DXF> &read = recorded_[key];
+    if (!read) {
+        auto model = std::make_unique<DXF>();
+        if (!model->Read_RecordedDxf_To_Mem(path.c_str())) {
+            recorded_.erase(key);
+            return nullptr;
+        }
+        read = std::move(model);
+    }
+    return read.get();
+}
+
 bool KvJoinRtfPart(std::string &report, const std::string &part) {
     constexpr std::size_t kTailSearch = 10000; // the report's closing brace lies near its end
     const std::size_t from = report.size() > kTailSearch ? report.size() - kTailSearch : 0;
@@ -113,10 +130,8 @@ int KvFinishReport(KvRunBook &book, const KvRunFiles *run) {
     if (run)
         view->SetDrawingRefusal(
             [run](const std::string &drawing) { return run->NotWrittenResult(drawing); });
-    view->SetDrawingSource([&book](const std::string &drawing) -> const DXF * {
-        const auto own = book.drawings_.find(KvNormalizePath(drawing));
-        return own == book.drawings_.end() ? nullptr : own->second;
-    });
+    view->SetDrawingSource(
+        [&book](const std::string &drawing) { return book.OwnDrawing(drawing); });
     // Opening expands the script items.
     view->OpenReportRtf(KvTextBookToRtf(text), path);
     view->SetDrawingRefusal(nullptr);

@@ -5,14 +5,15 @@
 // copy) has the drawings.
 #pragma once
 
+#include "corekit/dxf.h"
 #include "corekit/write_kind.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 class CJsBaseData;
-class DXF;
 class KvRunFiles;
 
 // The RTF form of a run's GBK text report (every character and line kept,
@@ -32,6 +33,9 @@ bool ConvertTextReportToRtf(const char *path);
 // module's write and the conversion becomes part of the book. KvFinishReport
 // makes the book of that text and writes it into the project once, by name.
 // Books are made one at a time: the text goes to the innermost one.
+// So too the run's drawings: each one the run writes (DXF::Write_MemDxf_To_File) while the book
+// lives is kept as written, and the book's pictures and the drawing view take that, never the
+// file read again.
 class KvRunBook {
   public:
     explicit KvRunBook(const std::string &path);   // the book's path in the project
@@ -56,7 +60,12 @@ class KvRunBook {
     std::string path_;
     std::optional<KvMemorySaveScope> text_;
     std::string part_;
-    std::map<std::string, const DXF *> drawings_; // by normalized path
+    // The picture's model of a drawing this run wrote: its own (AddDrawing), else the one read
+    // from the bytes it wrote; null for a drawing the run did not write.
+    const DXF *OwnDrawing(const std::string &path);
+    std::map<std::string, const DXF *> drawings_;          // by normalized path
+    std::map<std::string, std::unique_ptr<DXF>> recorded_; // read from the bytes written
+    KvDrawingRecord record_;
 };
 
 // The road a module takes after writing its text report into `book`: the text

@@ -155,6 +155,10 @@ class DXF {
     // 0 when the file is missing or unreadable (empty drawing) or damaged (the
     // entities before the damage stay; a message with code 0 says where).
     int Read_FileDxf_To_Mem(const char *path);
+    // The drawing this process last wrote at `path` while a KvDrawingRecord lived, read from the
+    // bytes written as Read_FileDxf_To_Mem reads them from the file. False, the drawing
+    // unchanged, when none was recorded.
+    bool Read_RecordedDxf_To_Mem(const char *path);
     int ReadDxfText(const std::string &utf8, const char *nameForMessages = "");
 
     // --- queries
@@ -196,9 +200,22 @@ class DXF {
 
     std::vector<DxfEntity> m_ents;
     std::vector<DxfLayer> m_layers;
-    std::vector<DxfLineType> m_ltypes; // [0] BYLAYER, [1] CONTINUOUS
-    std::vector<DxfStyle> m_styles;    // [0] STANDARD
-    std::string m_streamPath;          // set by New, written by Close
+    std::vector<DxfLineType> m_ltypes;                            // [0] BYLAYER, [1] CONTINUOUS
+    std::vector<DxfStyle> m_styles;                               // [0] STANDARD
+    std::string m_streamPath;                                     // set by New, written by Close
+    int ReadDxfBytes(const std::string &bytes, const char *path); // a file's bytes, any code page
+};
+
+// While one lives (a run making its book), each drawing Write_MemDxf_To_File writes whole is
+// also kept here as the bytes written, by its normalised path, so that the run reads its own
+// drawings back (Read_RecordedDxf_To_Mem) rather than whatever another member may have put at
+// the name since. Records nest: a write goes to the innermost, a look-up searches outwards.
+class KvDrawingRecord {
+  public:
+    KvDrawingRecord();
+    ~KvDrawingRecord();
+    KvDrawingRecord(const KvDrawingRecord &) = delete;
+    KvDrawingRecord &operator=(const KvDrawingRecord &) = delete;
 };
 
 // ---------------------------------------------------------------- pen

@@ -1,9 +1,12 @@
 // A run's book is made in the process and written once: another member's file, link or in-place
 // rewrite at the book's name, "<book>_tmp" or "~kv40~.tmp" between the module's write and the
-// book's making changes nothing of the book, and the member's files keep their bytes.
+// book's making changes nothing of the book, and the member's files keep their bytes; nor does
+// their drawing put in place of one the run wrote change the book's pictures or the drawing view.
 // The runs as the dialogs make them; the project book of bench_books.h, which wants the shipped
 // cover, is not used here.
 #define KV_SHIPPED_DIR ""
+#include "app/bbview_kv.h"
+#include "app/cxview_kv.h"
 #include "bench/bench_books.h"
 #include "corekit_qt/rtf_picture.h"
 #include "tests/support/file_seam.h"
@@ -11,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -161,6 +165,80 @@ TEST_F(BookReadBack, AnotherMembersFilesBetweenWriteAndReadChangeNothing) {
                 }
             }
     }
+}
+
+// Another member's own drawing (one line, a layer of theirs), as a file of theirs holds it.
+std::string TheirDrawing() {
+    DXF d;
+    d.New_MemDxf();
+    d.Add_Layer("THEIRS", 1, "CONTINUOUS");
+    d.Write_Line(0, 0, 0, 5000, 3000, 0, 0, "THEIRS", nullptr, nullptr);
+    return Utf8ToGbk(d.ToDxfText());
+}
+
+// After each rename of the run, the member puts their drawing at the name of every drawing the
+// run has written: in a group folder a file of their own in its place, in a sticky one (where the
+// run's file is not theirs to remove) its bytes rewritten in place.
+void ReplaceDrawings(const fs::path &folder, mode_t mode, const std::string &theirs) {
+    for (const auto &e : fs::directory_iterator(folder)) {
+        std::string ext = e.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), ::toupper);
+        if (ext != ".DXF" || ReadRaw(e.path()) == theirs)
+            continue;
+        if (mode == 03775) {
+            const int fd = ::open(e.path().c_str(), O_WRONLY | O_TRUNC);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(::write(fd, theirs.data(), theirs.size()),
+                      static_cast<ssize_t>(theirs.size()));
+            ::close(fd);
+        } else {
+            ASSERT_EQ(::unlink(e.path().c_str()), 0);
+            WriteRaw(e.path(), theirs);
+            ASSERT_EQ(::chown(e.path().c_str(), kMember, kMember), 0);
+        }
+    }
+}
+
+// The drawing view's model as its file would hold it; empty without one.
+std::string ShownDrawing() {
+    const DXF *shown = G_pCxView ? G_pCxView->GetDxf() : nullptr;
+    return shown ? shown->ToDxfText() : std::string();
+}
+
+TEST_F(BookReadBack, AnotherMembersDrawingAtTheRunsDrawingChangesNeitherBookNorView) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another member's files are made as root";
+    const KvBbViewHooks oldHooks = BbViewHooks();
+    CCxView_KV pane;
+    CCxView_KV::InstallReportHooks();
+    const std::string theirs = TheirDrawing();
+    for (const Family &f : kFamilies) {
+        SCOPED_TRACE(f.name);
+        pane.ClearDrawing();
+        const std::string plain = Run(f, dir / "plain_drawing", 02775);
+        const std::string plainShown = ShownDrawing();
+        ASSERT_NE(plain.find("\\pngblip"), std::string::npos);
+        ASSERT_NE(plainShown.find("ENTITIES"), std::string::npos);
+        for (const mode_t mode : {02775, 03775}) {
+            SCOPED_TRACE(mode == 03775 ? "sticky" : "group");
+            const fs::path folder = dir / (std::to_string(mode) + "_drawing");
+            fs::create_directories(folder);
+            pane.ClearDrawing();
+            kv_seam::Scope seam;
+            int replaced = 0;
+            kv_seam::AfterRename([&] {
+                ReplaceDrawings(folder, mode, theirs);
+                ++replaced;
+            });
+            const std::string book = Run(f, folder, mode);
+            kv_seam::Reset();
+            EXPECT_GT(replaced, 0);
+            EXPECT_TRUE(book == plain) << "the book's pictures differ from a plain run's";
+            EXPECT_TRUE(ShownDrawing() == plainShown) << "the view shows another drawing";
+            EXPECT_EQ(ShownDrawing().find("THEIRS"), std::string::npos);
+        }
+    }
+    BbViewHooks() = oldHooks;
 }
 
 // A member who rewrites the slab's drawing in place as soon as the run has written it (a thread

@@ -33,7 +33,7 @@ std::atomic<bool> g_countReads{false};
 dev_t g_readDev = 0;
 ino_t g_readIno = 0;
 long long g_bytesRead = 0;
-std::function<void()> g_beforeRename;
+std::function<void()> g_beforeRename, g_afterRename;
 std::set<std::string> g_noCreate;
 int g_noCreateErr = 0;
 
@@ -131,6 +131,10 @@ void BeforeRename(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_beforeRename = std::move(fn);
 }
+void AfterRename(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_afterRename = std::move(fn);
+}
 int WritesSeen() {
     return g_writes;
 }
@@ -150,6 +154,7 @@ void Reset() {
     g_countReads = false;
     g_bytesRead = 0;
     g_beforeRename = nullptr;
+    g_afterRename = nullptr;
     g_noCreate.clear();
 }
 } // namespace kv_seam
@@ -197,6 +202,21 @@ bool RenameGoesThrough() {
     }
     return true;
 }
+// A rename's result, after the test's step that follows a rename made.
+int Renamed(long rc) {
+    if (rc == 0) {
+        const int saved = errno;
+        std::function<void()> after;
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            after = g_afterRename;
+        }
+        if (after)
+            after();
+        errno = saved;
+    }
+    return static_cast<int>(rc);
+}
 } // namespace
 
 extern "C" int faccessat(int dirFd, const char *path, int mode, int flags) {
@@ -220,14 +240,14 @@ extern "C" int unlinkat(int dirFd, const char *path, int flags) {
 extern "C" int renameat(int fromDir, const char *from, int toDir, const char *to) {
     if (!RenameGoesThrough())
         return -1;
-    return static_cast<int>(::syscall(SYS_renameat, fromDir, from, toDir, to));
+    return Renamed(::syscall(SYS_renameat, fromDir, from, toDir, to));
 }
 
 extern "C" int renameat2(int fromDir, const char *from, int toDir, const char *to,
                          unsigned int flags) {
     if (!RenameGoesThrough())
         return -1;
-    return static_cast<int>(::syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
+    return Renamed(::syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
 }
 
 namespace {
@@ -373,5 +393,5 @@ extern "C" int stat(const char *path, struct stat *st) {
 extern "C" int rename(const char *from, const char *to) {
     if (!RenameGoesThrough())
         return -1;
-    return static_cast<int>(::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
+    return Renamed(::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
 }

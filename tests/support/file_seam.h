@@ -52,6 +52,9 @@ long long BytesReadOf();
 // made, until Reset(): another process's step between a save's look and its
 // rename.
 void BeforeRename(std::function<void()> fn);
+// fn runs after each rename made, until Reset(): another process's step between a save's
+// rename and whatever reads the file back.
+void AfterRename(std::function<void()> fn);
 // Regular-file writes and renames seen since the last Reset().
 int WritesSeen();
 int RenamesSeen();

@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -291,11 +293,55 @@ std::string DXF::ToDxfText() const {
     return o.Text();
 }
 
+namespace {
+// The live drawing records, innermost last: each keeps the bytes written by normalised path.
+std::mutex g_recordMutex;
+std::vector<std::map<std::string, std::string>> g_records;
+
+void Record(const std::string &path, std::string bytes, bool written) {
+    std::lock_guard<std::mutex> lock(g_recordMutex);
+    if (g_records.empty())
+        return;
+    const std::string key = KvNormalizePath(path);
+    if (written)
+        g_records.back()[key] = std::move(bytes);
+    else // the file is not this write's: nothing of the name is the run's own now
+        for (auto &r : g_records)
+            r.erase(key);
+}
+
+bool Recorded(const std::string &path, std::string &bytes) {
+    std::lock_guard<std::mutex> lock(g_recordMutex);
+    const std::string key = KvNormalizePath(path);
+    for (auto r = g_records.rbegin(); r != g_records.rend(); ++r) {
+        const auto hit = r->find(key);
+        if (hit != r->end()) {
+            bytes = hit->second;
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+KvDrawingRecord::KvDrawingRecord() {
+    std::lock_guard<std::mutex> lock(g_recordMutex);
+    g_records.emplace_back();
+}
+
+KvDrawingRecord::~KvDrawingRecord() {
+    std::lock_guard<std::mutex> lock(g_recordMutex);
+    g_records.pop_back();
+}
+
 int DXF::Write_MemDxf_To_File(const char *path, int) const {
     if (!path || !*path)
         return 0;
+    std::string bytes = Utf8ToGbk(ToDxfText());
     // a drawing of a run: replaced whole or not at all, not synced
-    return KvWriteBinaryFile(path, Utf8ToGbk(ToDxfText()), KvWriteKind::Book) ? 1 : 0;
+    const bool ok = KvWriteBinaryFile(path, bytes, KvWriteKind::Book);
+    Record(path, std::move(bytes), ok);
+    return ok ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- reading
@@ -947,6 +993,19 @@ int DXF::Read_FileDxf_To_Mem(const char *path) {
     std::string bytes;
     if (!KvReadBinaryFile(path, bytes, KvReadKind::Drawing))
         return 0; // missing or unreadable: an empty drawing, no message
+    return ReadDxfBytes(bytes, path);
+}
+
+bool DXF::Read_RecordedDxf_To_Mem(const char *path) {
+    std::string bytes;
+    if (!path || !*path || !Recorded(path, bytes))
+        return false;
+    New_MemDxf();
+    ReadDxfBytes(bytes, path);
+    return true;
+}
+
+int DXF::ReadDxfBytes(const std::string &bytes, const char *path) {
     // A drawing emptied by a run that could not remove it is no drawing, as a missing one;
     // only a file with bytes and no end is an incomplete one.
     if (bytes.empty())
