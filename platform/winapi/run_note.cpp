@@ -572,9 +572,18 @@ ItemFiles FilesOf(const Opening &o, const std::string &item) {
 
 // Whether the item has any file in the folder's listing a note of it could clear.
 bool HasFiles(const Opening &o, const std::string &item) {
-    if (!o.Match(item + ".dat").empty())
+    // The item's name folded once: no name of the folder begins with it (the
+    // case of most notes that clear nothing), its record's key, then its
+    // module files' prefix.
+    std::string prefix = KvFoldedName(item);
+    const auto first = o.byFolded.lower_bound(prefix);
+    if (first == o.byFolded.end() || first->first.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    const size_t length = prefix.size();
+    if (o.byFolded.count(prefix.append(".dat")))
         return true;
-    const std::string prefix = KvFoldedName(item) + "_";
+    prefix.resize(length);
+    prefix += '_';
     bool isData = false;
     for (auto it = o.byFolded.lower_bound(prefix);
          it != o.byFolded.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
@@ -785,22 +794,22 @@ std::string Names(const std::vector<std::string> &files) {
 
 namespace {
 // The folder's listing, read into o: its names, and its notes (entry, item,
-// uid) in order. Temporary names of notes whose maker is gone (their OS lock
+// uid) in the listing's order. Temporary names of notes whose maker is gone (their OS lock
 // free) are removed, as the lock's are.
 std::vector<std::pair<std::string, std::pair<std::string, uid_t>>> ReadFolder(Opening &o) {
     std::vector<std::pair<std::string, std::pair<std::string, uid_t>>> notes;
     std::vector<std::string> temps;
     if (DIR *d = KvListFolder(o.dfd)) {
         while (const dirent *e = ::readdir(d)) {
-            const std::string n = e->d_name;
+            std::string n = e->d_name;
+            if (IsNoteTemp(n))
+                temps.push_back(n);
             std::string item;
             uid_t uid = 0;
             if (KvParseRunNoteName(n, item, uid))
-                notes.push_back({n, {item, uid}});
+                notes.emplace_back(std::move(n), std::make_pair(std::move(item), uid));
             else if (n != "." && n != "..")
                 o.Add(n);
-            if (IsNoteTemp(n))
-                temps.push_back(n);
         }
         ::closedir(d);
     }
@@ -813,7 +822,6 @@ std::vector<std::pair<std::string, std::pair<std::string, uid_t>>> ReadFolder(Op
             kv_file::UnlinkIfStill(o.dfd, n, st);
         ::close(fd);
     }
-    std::sort(notes.begin(), notes.end());
     return notes;
 }
 } // namespace
@@ -835,15 +843,20 @@ KvUnfinishedRuns KvClearUnfinishedRuns(const std::string &dirIn) {
     const uid_t me = ::geteuid();
     const bool mayRemove = ::faccessat(o.dfd, ".", W_OK | X_OK, 0) == 0;
     const bool onlyOwn = (o.dirSt.st_mode & S_ISVTX) && me != 0 && o.dirSt.st_uid != me;
-    for (const auto &[entry, note] : ReadFolder(o)) {
-        // A note of an item with no file here clears nothing: where it may not
-        // be removed either, it is counted, never opened.
-        if (!HasFiles(o, note.first) && !(mayRemove && (!onlyOwn || note.second == me))) {
-            ++o.out.unopened;
-            continue;
-        }
+    // A note of an item with no file here clears nothing: where it may not be
+    // removed either, it is counted, never opened. Both are settled by the
+    // listing and the note's name alone (honouring a note changes neither), so
+    // such notes are counted before the others are put in order and honoured.
+    auto notes = ReadFolder(o);
+    const auto counted = std::partition(notes.begin(), notes.end(), [&](const auto &n) {
+        const auto &[item, uid] = n.second;
+        return (mayRemove && (!onlyOwn || uid == me)) || HasFiles(o, item);
+    });
+    o.out.unopened += static_cast<size_t>(notes.end() - counted);
+    notes.erase(counted, notes.end());
+    std::sort(notes.begin(), notes.end());
+    for (const auto &[entry, note] : notes)
         Honour(o, entry, note.first, note.second);
-    }
     ::close(o.dfd);
     return std::move(o.out);
 }
