@@ -1,6 +1,5 @@
 // Lining module dialogs and command 33125.
 #include "lining/ui/chenqi_dlgs.h"
-#include "corekit/read_kind.h"
 #include "corekit/write_kind.h"
 
 #include "app/bbview_kv.h"
@@ -335,9 +334,9 @@ int CDlgChenQi::AfterJisuan() {
     bool bookOk = !(run && run->Failed(bookName));
     if (!G_ChenQiData.m_strFileName.empty()) {
         const std::string itemRtf = KvWorkFilePath((G_ChenQiData.m_strFileName + ".rtf").c_str());
-        std::string bytes;
-        bookOk = bookOk && KvReadBinaryFile(shown, bytes, KvReadKind::Book) &&
-                 KvWriteBinaryFile(itemRtf, bytes, KvWriteKind::Book);
+        // The module's book as this run wrote it, never the file read back from the project.
+        bookOk = bookOk && !data->runBook.empty() &&
+                 KvWriteBinaryFile(itemRtf, data->runBook, KvWriteKind::Book);
         if (run)
             run->Written(itemRtf, bookOk);
         shown = itemRtf;

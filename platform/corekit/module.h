@@ -96,6 +96,9 @@ class CJsDataBase {
     // The files of the run in progress while the host computes (null
     // otherwise); a module marks its own writes of the item's files in it.
     KvRunFiles *run = nullptr;
+    // The module's book as the run in progress wrote it (empty where it wrote none): the item's
+    // own book is made of these bytes, never of the file read back from the project.
+    std::string runBook;
 
   private:
     std::string Base() const;

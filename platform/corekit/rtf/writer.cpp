@@ -571,11 +571,18 @@ int CRTF::InsertDXF(const char *dxfFile, int width, int height) {
         path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     DXF d;
     d.Open_MemDxf();
-    if (!if_file_exist(path.c_str()) || (m_refuseDrawing && m_refuseDrawing(path))) {
+    if (m_refuseDrawing && m_refuseDrawing(path)) {
         Note("[图形文件不存在: " + name + "]");
         return 0;
     }
-    d.Read_FileDxf_To_Mem(path.c_str());
+    // A drawing this run wrote is taken as written, never read back from its name.
+    if (!d.Read_RecordedDxf_To_Mem(path.c_str())) {
+        if (!if_file_exist(path.c_str())) {
+            Note("[图形文件不存在: " + name + "]");
+            return 0;
+        }
+        d.Read_FileDxf_To_Mem(path.c_str());
+    }
     return InsertDXF(d, width, height, name.c_str());
 }
 

@@ -35,8 +35,16 @@ const char *const kResultNotOpened =
 // Clears the data object's run pointer when the run ends, however it ends.
 struct RunScope {
     CJsDataBase *data;
-    RunScope(CJsDataBase *d, KvRunFiles *files) : data(d) { data->run = files; }
-    ~RunScope() { data->run = nullptr; }
+    // The run's drawings are kept as written, so its book and panes never read them back.
+    KvDrawingRecord drawings;
+    RunScope(CJsDataBase *d, KvRunFiles *files) : data(d) {
+        data->run = files;
+        data->runBook.clear();
+    }
+    ~RunScope() {
+        data->run = nullptr;
+        data->runBook.clear();
+    }
 };
 } // namespace
 
@@ -276,9 +284,13 @@ int CDlgJiSuan::WriteResults(KvRunFiles &files) {
         book.SetDrawingRefusal(
             [&files](const std::string &drawing) { return files.NotWrittenResult(drawing); });
         bool ok = book.Open(KvWorkFilePath(name.c_str()).c_str()) == 1;
+        m_pData->runBook.clear();
         if (ok) {
             m_pCalc->WriteCalcBook(0, &book);
+            std::string bytes = book.GetRtf();
             ok = book.Close() == 1;
+            if (ok)
+                m_pData->runBook = std::move(bytes);
         }
         m_bBookWritten = files.Written(name, ok);
     }

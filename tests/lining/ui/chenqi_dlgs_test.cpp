@@ -38,6 +38,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -923,4 +925,35 @@ TEST_F(LiningCommand, ADataFileFailingAtTheRunsEndLeavesNoNewBookBesideTheOlderD
         EXPECT_EQ(0u, box.find(std::string(kKvRunFileWriteFailed) + "\n" + dat + "\n")) << box;
         EXPECT_NE(std::string::npos, box.find("本次计算的结果没有保存")) << box;
     }
+}
+
+// Another member rewrites the module's book and empties its drawings at their names after each of
+// the run's renames: the item's book is made of the run's own bytes and pictures, the same as a
+// plain run's, never of what lies at those names when it is made.
+TEST_F(LiningCommand, TheItemsBookIsTheRunsOwnWhateverLiesAtItsFilesNames) {
+    CMainFrame frame;
+    ASSERT_EQ(1, ComputeItem(frame, "衬砌 1", "&KV_0005"));
+    std::string plain;
+    ASSERT_TRUE(KvReadBinaryFile(Work("&KV_0005.rtf"), plain));
+
+    const std::string theirs = "{\\rtf1 THEIR BOOK\\par}";
+    int acts = 0;
+    kv_seam::AfterRename([&] {
+        ++acts;
+        std::ofstream(Work("&KV_0005_CHENQI.rtf"), std::ios::binary | std::ios::trunc) << theirs;
+        for (int n = 1; n <= 11; ++n) {
+            char name[64];
+            std::snprintf(name, sizeof name, "&KV_0005_CHENQI_jt_%02d.dxf", n);
+            if (Exists(name))
+                std::ofstream(Work(name), std::ios::binary | std::ios::trunc);
+        }
+    });
+    const int computed = ComputeItem(frame, "衬砌 1", "&KV_0005");
+    kv_seam::Reset();
+    EXPECT_EQ(1, computed);
+    EXPECT_GT(acts, 0);
+    std::string book;
+    ASSERT_TRUE(KvReadBinaryFile(Work("&KV_0005.rtf"), book));
+    EXPECT_EQ(RtfParse(book).PlainText().find("THEIR BOOK"), std::string::npos);
+    EXPECT_TRUE(book == plain) << "the item's book differs from a plain run's";
 }
