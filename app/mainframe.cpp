@@ -13,6 +13,7 @@
 #include "app/xiangmutype.h"
 #include "corekit.h"
 #include "corekit/workdir_id.h"
+#include "corekit/write_kind.h"
 #include "matcodes.h"
 #include "services/barename.h"
 #include "services/itemdata.h"
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 using namespace kvid;
 
@@ -776,6 +778,11 @@ void CMainFrame::OnOpenProject() {
     CGongChengXinXi shown; // what the dialog showed of the chosen directory
     std::string dir;
     int chosen = 0; // 1 open, 0 ask again, -1 nothing opens
+    // The folder is listed once for the opening: the put-back of copies, the
+    // lock's sweep and the run notes' pass all read the listing this keeps,
+    // made once the lock is held, which follows every name made or removed
+    // there meanwhile.
+    std::optional<KvFolderNamesScope> listedOnce;
     while (chosen == 0) {
         const std::string offered = KvDirPath(G_strWorkPath);
         if (AskWorkPath(this, &G_GongChengXinXi, &shown) == 0) {
@@ -783,7 +790,10 @@ void CMainFrame::OnOpenProject() {
             break;
         }
         dir = KvDirPath(G_GongChengXinXi.m_strPath);
+        listedOnce.emplace();
         chosen = TakeWorkDir(dir, offered);
+        if (chosen != 1)
+            listedOnce.reset();
         if (chosen == 0)
             G_strWorkPath = dir; // offered again
     }
@@ -830,6 +840,7 @@ void CMainFrame::OnOpenProject() {
     // (never in a project open for looking only, which holds no lock).
     if (!lookOnly)
         KvTellUnfinishedRuns(G_strWorkPath);
+    listedOnce.reset();
     KeepWorkPath(); // a crash from here on loses no path
     UpdateCommandUI();
     OnSelectItems();

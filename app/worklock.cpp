@@ -30,7 +30,6 @@
 #include <thread>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -835,21 +834,25 @@ void KvAfterWorkDirLocked(const Held &h) {
     // from the lock's hold, the restore's first.
     KvNoteOpenedWorkDir(h.dir, h.at);
     TellCopiesLeft(h.dir, KvRestoreInPlaceBackups(h.dir));
-    // Listed and removed in the folder held, whatever its path names now.
-    DIR *d = KvListFolder(h.DirFd());
-    if (!d)
-        return;
+    // Listed and removed in the folder held, whatever its path names now: the
+    // opening's listing, where its scope keeps one (what the put-back removed
+    // is gone from it).
     const int dfd = h.DirFd();
+    if (dfd < 0)
+        return;
     const std::string prj = ".kavrell.prj.kvtmp";
     std::vector<std::string> saves, locks;
-    while (const dirent *e = ::readdir(d)) {
-        const char *n = e->d_name;
+    KvForEachFolderEntry(dfd, ".", [&](std::string_view name, unsigned char) {
+        // Every name looked for ends in ".kvtmp<pid>_<hex>", with no dot after its mark.
+        const size_t dot = name.rfind('.');
+        if (dot == std::string_view::npos || ::strncasecmp(name.data() + dot, ".kvtmp", 6) != 0)
+            return;
+        const char *n = name.data(); // ended by a NUL
         if (::strncasecmp(n, prj.c_str(), prj.size()) == 0 && Numbered(n + prj.size()))
-            saves.emplace_back(n);
+            saves.emplace_back(name);
         else if (IsLockTemp(n))
-            locks.emplace_back(n);
-    }
-    ::closedir(d);
+            locks.emplace_back(name);
+    });
     for (const std::string &n : saves) {
         struct stat st {};
         if (::fstatat(dfd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))

@@ -9,8 +9,8 @@
 // runs as another user (its effective uid), for whom the notes are another's.
 // The target: the second within 1.5 times the first, read from the ratio
 // benchmark, which opens both in each iteration. Counters: the folder's
-// listings and the boxes per opening; the time in the kernel (the listings of
-// the crowded folder are most of it).
+// listings and the boxes per opening; the time in the kernel (the listing of
+// the crowded folder, and memory first touched: the page faults, counted).
 #include "app/bbview_kv.h"
 #include "app/childframes.h"
 #include "app/cxview_kv.h"
@@ -251,14 +251,20 @@ void BM_ProjectOpeningRatio(benchmark::State &state) {
         const timeval &t = system ? r.ru_stime : r.ru_utime;
         return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
     };
-    double wall[2] = {0, 0}, user[2] = {0, 0}, sys[2] = {0, 0};
+    double wall[2] = {0, 0}, user[2] = {0, 0}, sys[2] = {0, 0}, faults[2] = {0, 0};
+    const auto minflt = [] {
+        rusage r{};
+        ::getrusage(RUSAGE_SELF, &r);
+        return static_cast<double>(r.ru_minflt);
+    };
     long opened = 0;
     for (auto _ : state) {
         for (int k = 0; k < 2; ++k) {
             auto frame = s.Frame(s.dirs[static_cast<size_t>(k)]);
             const auto t0 = std::chrono::steady_clock::now();
-            const double u0 = cpuMs(false), s0 = cpuMs(true);
+            const double u0 = cpuMs(false), s0 = cpuMs(true), f0 = minflt();
             frame->OnCommand(kvid::ID_OPEN_PROJECT);
+            faults[k] += minflt() - f0;
             user[k] += cpuMs(false) - u0;
             sys[k] += cpuMs(true) - s0;
             wall[k] +=
@@ -279,6 +285,8 @@ void BM_ProjectOpeningRatio(benchmark::State &state) {
         user[0] + sys[0] > 0 ? (user[1] + sys[1]) / (user[0] + sys[0]) : 0;
     state.counters["plain_sys_ms"] = PerIteration(state, sys[0]);
     state.counters["among_notes_sys_ms"] = PerIteration(state, sys[1]);
+    state.counters["plain_faults"] = PerIteration(state, faults[0]);
+    state.counters["among_notes_faults"] = PerIteration(state, faults[1]);
 }
 BENCHMARK(BM_ProjectOpeningRatio)->Unit(benchmark::kMillisecond)->MinTime(2);
 

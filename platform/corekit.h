@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // ---------------------------------------------------------------- globals
 extern std::string G_strWorkPath; // work directory, always ends in '/'
@@ -100,7 +101,7 @@ bool KvWriteBinaryFile(const std::string &path, const std::string &bytes); // at
 // control characters. The one rule for names: the file layer puts a bare name
 // in G_strWorkPath, and a name read from a file must be bare (nothing read
 // from a file can point the program at a file elsewhere).
-bool KvIsBareFileName(const std::string &name);
+bool KvIsBareFileName(std::string_view name);
 
 // A bare name lies in G_strWorkPath; a path is used as given.
 // Both count a successful open in JS_OpenFileNum (the caller decrements it after

@@ -8,10 +8,14 @@
 #include "corekit/write_kind.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
-#include <set>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -35,9 +39,69 @@ namespace {
 
 // The listings kept while a scope is alive: one per folder (by device and
 // inode), each with a watch that reports every name made or removed there.
+// Flat, for a folder of many thousand names: the names side by side in one
+// buffer, each ended by a NUL, in no order; a name removed gives its place in
+// the list to the last one.
 struct FolderNames {
-    std::map<std::string, std::set<std::string>> byFolded; // folded -> the entries
+    struct Entry {
+        uint32_t at;        // in text
+        unsigned char size; // without its NUL (a name has at most NAME_MAX bytes)
+        unsigned char type; // the listing's d_type; DT_UNKNOWN for one reported since
+    };
+    std::string text;
+    std::vector<Entry> entries;
+    size_t live = 0; // bytes of text the entries use
+
+    std::string_view Name(const Entry &e) const { return {text.data() + e.at, e.size}; }
+    // False where the name cannot be kept (longer than a name may be, or past
+    // what the list can hold): the listing is then not kept.
+    bool Add(std::string_view name, unsigned char type) {
+        if (name.size() > NAME_MAX || text.size() + name.size() + 1 > UINT32_MAX)
+            return false;
+        entries.push_back(
+            {static_cast<uint32_t>(text.size()), static_cast<unsigned char>(name.size()), type});
+        text.append(name);
+        text.push_back('\0');
+        live += name.size() + 1;
+        return true;
+    }
+    size_t Find(std::string_view name) const {
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].size == name.size() && Name(entries[i]) == name)
+                return i;
+        return entries.size();
+    }
+    void Remove(size_t i) {
+        live -= entries[i].size + 1;
+        entries[i] = entries.back();
+        entries.pop_back();
+        if (text.size() > 4096 && text.size() > 2 * live)
+            Compact();
+    }
+    void Compact() {
+        std::string kept;
+        kept.reserve(live);
+        for (Entry &e : entries) {
+            const size_t at = kept.size();
+            kept.append(text, e.at, e.size + 1);
+            e.at = at;
+        }
+        text = std::move(kept);
+    }
 };
+
+char Folded(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+// name begins with folded (already folded), without regard to case.
+bool StartsFolded(std::string_view name, std::string_view folded) {
+    if (name.size() < folded.size())
+        return false;
+    for (size_t i = 0; i < folded.size(); ++i)
+        if (Folded(name[i]) != folded[i])
+            return false;
+    return true;
+}
 
 struct Kept {
     std::mutex lock;
@@ -105,12 +169,17 @@ void TakeReports(Kept &k) {
             }
             if (e->len == 0)
                 continue;
-            const std::string name(e->name);
-            auto &entries = it->second.byFolded[KvFoldedName(name)];
-            if (e->mask & (IN_CREATE | IN_MOVED_TO))
-                entries.insert(name);
-            else if (e->mask & (IN_DELETE | IN_MOVED_FROM))
-                entries.erase(name);
+            const std::string_view name(e->name);
+            FolderNames &names = it->second;
+            const size_t i = names.Find(name);
+            if (e->mask & (IN_CREATE | IN_MOVED_TO)) {
+                if (i == names.entries.size() && !names.Add(name, DT_UNKNOWN)) {
+                    ::inotify_rm_watch(k.watchFd, e->wd);
+                    Forget(k, e->wd); // listed anew at its next use
+                }
+            } else if ((e->mask & (IN_DELETE | IN_MOVED_FROM)) && i < names.entries.size()) {
+                names.Remove(i);
+            }
         }
     }
 }
@@ -140,10 +209,22 @@ const FolderNames *KeptNamesOf(Kept &k, int dirFd) {
         ::inotify_rm_watch(k.watchFd, wd);
         return nullptr;
     }
+    // The folder's size is room enough for its names on most file systems:
+    // what is reserved and never used costs nothing.
     FolderNames names;
+    if (::fstat(dirFd, &st) == 0 && st.st_size > 0 && st.st_size < (off_t{1} << 26)) {
+        names.text.reserve(static_cast<size_t>(st.st_size));
+        names.entries.reserve(static_cast<size_t>(st.st_size) / 16);
+    }
+    bool whole = true;
     while (const dirent *e = ::readdir(d))
-        names.byFolded[KvFoldedName(e->d_name)].insert(e->d_name);
+        whole = whole && names.Add(e->d_name, e->d_type);
     ::closedir(d);
+    if (!whole) {
+        ::inotify_rm_watch(k.watchFd, wd);
+        Forget(k, wd);
+        return nullptr;
+    }
     Forget(k, wd); // a watch of the same folder under an old key
     k.byWatch[wd] = std::move(names);
     k.watchOf[key] = wd;
@@ -161,14 +242,26 @@ bool ResolveKept(int dirFd, const std::string &name, std::string &found) {
     const FolderNames *names = KeptNamesOf(k, dirFd);
     if (!names)
         return false;
-    const auto it = names->byFolded.find(KvFoldedName(name));
-    if (it == names->byFolded.end() || it->second.empty()) {
+    // The lowest in byte order of the entries matching, as a listing gives it.
+    const std::string folded = KvFoldedName(name);
+    bool any = false;
+    std::string_view lowest;
+    for (const FolderNames::Entry &e : names->entries) {
+        if (e.size != folded.size())
+            continue;
+        const std::string_view n = names->Name(e);
+        if (StartsFolded(n, folded) && (!any || n < lowest)) {
+            lowest = n;
+            any = true;
+        }
+    }
+    if (!any) {
         found = name;
         return true;
     }
     // The entry offered is looked at: one gone unreported is never given.
     struct stat st {};
-    found = *it->second.begin(); // the lowest in byte order, as a listing gives it
+    found = std::string(lowest);
     if (::fstatat(dirFd, found.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         return true;
     if (::fstat(dirFd, &st) == 0)
@@ -264,27 +357,30 @@ std::string KvDirNames::Resolve(const std::string &path) {
     return found == it->second.end() ? p : dir + found->second;
 }
 
-std::vector<std::string> KvFolderNamesStartingWith(int dirFd, const std::string &prefix) {
-    const std::string folded = KvFoldedName(prefix);
-    const auto starts = [&folded](const std::string &f) {
-        return f.compare(0, folded.size(), folded) == 0;
-    };
-    std::vector<std::string> found;
+void KvForEachFolderEntry(int dirFd, std::string_view prefix,
+                          const std::function<void(std::string_view, unsigned char)> &fn) {
+    const std::string folded = KvFoldedName(std::string(prefix));
     {
         Kept &k = Listings();
         std::lock_guard<std::mutex> g(k.lock);
         if (const FolderNames *names = KeptNamesOf(k, dirFd)) {
-            for (auto it = names->byFolded.lower_bound(folded);
-                 it != names->byFolded.end() && starts(it->first); ++it)
-                found.insert(found.end(), it->second.begin(), it->second.end());
-            return found;
+            for (const FolderNames::Entry &e : names->entries)
+                if (const std::string_view n = names->Name(e); StartsFolded(n, folded))
+                    fn(n, e.type);
+            return;
         }
     }
     if (DIR *d = KvListFolder(dirFd)) {
         while (const dirent *e = ::readdir(d))
-            if (starts(KvFoldedName(e->d_name)))
-                found.push_back(e->d_name);
+            if (const std::string_view n = e->d_name; StartsFolded(n, folded))
+                fn(n, e->d_type);
         ::closedir(d);
     }
+}
+
+std::vector<std::string> KvFolderNamesStartingWith(int dirFd, const std::string &prefix) {
+    std::vector<std::string> found;
+    KvForEachFolderEntry(dirFd, prefix,
+                         [&found](std::string_view n, unsigned char) { found.emplace_back(n); });
     return found;
 }

@@ -648,16 +648,24 @@ void RestoreCopy(const CopyFolder &f, const std::string &entry, KvRestoreOutcome
 // go to links where asked, from the same listing.
 void RestoreFolder(const CopyFolder &f, KvRestoreOutcome &out,
                    std::vector<std::string> *links = nullptr) {
+    // The listing (an opening's scope keeps one for all its passes) only picks
+    // the names, by their last dot: no dot follows the mark of a temporary
+    // whose save was killed (".kvtmp<pid>_<hex>") or of a copy (".kvold<uid>").
+    std::vector<std::string> marked, maybeLinks;
+    KvForEachFolderEntry(f.dfd, "", [&](std::string_view n, unsigned char type) {
+        if (links && (type == DT_LNK || type == DT_UNKNOWN))
+            maybeLinks.emplace_back(n);
+        const size_t dot = n.rfind('.');
+        if (dot != std::string_view::npos &&
+            (n.compare(dot, 6, ".kvtmp") == 0 || n.compare(dot, 6, ".kvold") == 0))
+            marked.emplace_back(n);
+    });
+    struct stat lst {};
+    for (std::string &n : maybeLinks)
+        if (::fstatat(f.dfd, n.c_str(), &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(lst.st_mode))
+            links->push_back(std::move(n));
     std::vector<std::string> copies;
-    DIR *d = KvListFolder(f.dfd);
-    if (!d)
-        return;
-    while (const dirent *e = ::readdir(d)) {
-        const std::string n = e->d_name;
-        struct stat lst {};
-        if (links && (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) &&
-            ::fstatat(f.dfd, e->d_name, &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(lst.st_mode))
-            links->push_back(n);
+    for (std::string &n : marked) {
         // A temporary is no one's file once its save was killed: removed (the
         // entry itself, never what a link there leads to) where the folder
         // lets us; in a linked folder only a copy's of a record of concern.
@@ -668,14 +676,13 @@ void RestoreFolder(const CopyFolder &f, KvRestoreOutcome &out,
             if ((f.only.empty() ||
                  (ParseCopyName(n.substr(1, tmp - 1), stem, uid) && OfConcern(f, stem, true))) &&
                 IsStaleTempSuffix(n.c_str() + tmp + 6) &&
-                ::fstatat(f.dfd, e->d_name, &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(lst.st_mode))
-                ::unlinkat(f.dfd, e->d_name, 0);
+                ::fstatat(f.dfd, n.c_str(), &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(lst.st_mode))
+                ::unlinkat(f.dfd, n.c_str(), 0);
             continue;
         }
         if (ParseCopyName(n, stem, uid) && OfConcern(f, stem, true))
-            copies.push_back(n);
+            copies.push_back(std::move(n));
     }
-    ::closedir(d);
     std::sort(copies.begin(), copies.end());
     for (const std::string &c : copies)
         RestoreCopy(f, c, out);

@@ -3,12 +3,25 @@
 #include "corekit.h"
 
 #include <algorithm>
+#include <array>
 
-bool KvIsBareFileName(const std::string &name) {
+namespace {
+// The bytes no bare name holds: separators, the drive colon and control characters.
+constexpr std::array<bool, 256> kNotInName = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 0x20; ++c)
+        t[c] = true;
+    for (const unsigned char c : {'/', '\\', ':', '\x7F'})
+        t[c] = true;
+    return t;
+}();
+} // namespace
+
+bool KvIsBareFileName(std::string_view name) {
     if (name.empty() || name == "." || name == "..")
         return false;
-    for (unsigned char c : name)
-        if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7F)
+    for (const char c : name)
+        if (kNotInName[static_cast<unsigned char>(c)])
             return false;
     return true;
 }

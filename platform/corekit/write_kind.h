@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -181,9 +183,17 @@ class KvFolderNamesScope {
 // regard to case compare folded.
 std::string KvFoldedName(const std::string &name);
 
-// The entries of folder dirFd whose names begin with prefix, without regard to
-// case: from the listing a scope keeps of it (no new listing while it is kept),
-// else from one listing made now.
+// Each entry of folder dirFd whose name begins with prefix, without regard to
+// case, given to fn with its type (a dirent's d_type; DT_UNKNOWN where the
+// listing kept does not know it), in no set order: from the listing a scope
+// keeps of it (no new listing while it is kept), else from one listing made
+// now. The name's bytes are followed by a NUL, and live only for the call. fn
+// must neither resolve names nor list folders: it runs under the listings'
+// lock.
+void KvForEachFolderEntry(int dirFd, std::string_view prefix,
+                          const std::function<void(std::string_view, unsigned char)> &fn);
+
+// The names KvForEachFolderEntry gives, copied out.
 std::vector<std::string> KvFolderNamesStartingWith(int dirFd, const std::string &prefix);
 
 // True when a writing KvFopen of path would open and its write go through:

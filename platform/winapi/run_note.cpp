@@ -27,8 +27,8 @@
 #include <ctime>
 #include <map>
 #include <set>
+#include <unordered_set>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <strings.h>
@@ -64,6 +64,32 @@ bool ReadNumber(std::string_view s, long long lo, long long hi, long long &value
 bool ReadId(std::string_view s, unsigned long long &value) {
     return !s.empty() && (s[0] != '0' || s.size() == 1) &&
            KvDecimal<unsigned long long>(s, 0, ~0ULL, value);
+}
+
+// A note's name ".<item>.kvrun<uid>": its item (a view into name) and uid. Read from its end,
+// the uid's digits and the mark before them, so that most names are refused at their last byte.
+bool ParseNoteName(std::string_view name, std::string_view &item, uid_t &uid) {
+    const std::string_view mark = kSuffix;
+    if (name.empty() || name.back() < '0' || name.back() > '9')
+        return false;
+    size_t digitsAt = name.size();
+    while (digitsAt > 0 && name[digitsAt - 1] >= '0' && name[digitsAt - 1] <= '9')
+        --digitsAt;
+    if (digitsAt < mark.size() || name.substr(digitsAt - mark.size(), mark.size()) != mark)
+        return false;
+    const size_t at = digitsAt - mark.size();
+    if (name.size() < 2 || name[0] != '.' || at < 2)
+        return false;
+    const std::string_view digits = name.substr(digitsAt);
+    long long id = 0;
+    if (digits.size() > 10 || !ReadNumber(digits, 0, static_cast<uid_t>(-1) - 1, id))
+        return false;
+    const std::string_view base = name.substr(1, at - 1);
+    if (!KvIsBareFileName(base))
+        return false;
+    item = base;
+    uid = static_cast<uid_t>(id);
+    return true;
 }
 
 using kv_file::SameFile;
@@ -195,19 +221,21 @@ NoteState JudgeNote(int fd, uid_t uid, const struct stat &st, const struct stat 
 
 // A temporary name a note is made under where the folder makes no unnamed
 // file: ".<note's name>.kvtmp<pid>_<hex>", which no note's name parser takes.
-bool IsNoteTemp(const std::string &n) {
-    const std::string mark = ".kvtmp";
-    const size_t at = n.rfind(mark);
-    std::string item;
-    uid_t uid = 0;
-    if (n.size() < 2 || n[0] != '.' || at == std::string::npos ||
-        !KvParseRunNoteName(n.substr(1, at - 1), item, uid))
+bool IsNoteTemp(std::string_view n) {
+    const std::string_view mark = ".kvtmp";
+    if (n.find(mark) == std::string_view::npos) // most names, found fast
         return false;
-    const std::string rest = n.substr(at + mark.size());
+    const size_t at = n.rfind(mark);
+    std::string_view item;
+    uid_t uid = 0;
+    if (n.size() < 2 || n[0] != '.' || at == std::string_view::npos ||
+        !ParseNoteName(n.substr(1, at - 1), item, uid))
+        return false;
+    const std::string_view rest = n.substr(at + mark.size());
     const size_t digits = rest.find_first_not_of("0123456789");
-    return digits != std::string::npos && digits > 0 && rest[digits] == '_' &&
+    return digits != std::string_view::npos && digits > 0 && rest[digits] == '_' &&
            digits + 1 < rest.size() &&
-           rest.find_first_not_of("0123456789abcdef", digits + 1) == std::string::npos;
+           rest.find_first_not_of("0123456789abcdef", digits + 1) == std::string_view::npos;
 }
 
 // This run's own note (fd, at `name` in dirFd) made void: emptied through its
@@ -442,18 +470,10 @@ std::string KvRunNoteName(const std::string &item, uid_t uid) {
 }
 
 bool KvParseRunNoteName(const std::string &name, std::string &item, uid_t &uid) {
-    const size_t at = name.rfind(kSuffix);
-    if (name.size() < 2 || name[0] != '.' || at == std::string::npos || at < 2)
-        return false;
-    const std::string_view digits = std::string_view(name).substr(at + std::strlen(kSuffix));
-    long long id = 0;
-    if (digits.size() > 10 || !ReadNumber(digits, 0, static_cast<uid_t>(-1) - 1, id))
-        return false;
-    const std::string base = name.substr(1, at - 1);
-    if (!KvIsBareFileName(base))
+    std::string_view base;
+    if (!ParseNoteName(name, base, uid))
         return false;
     item = base;
-    uid = static_cast<uid_t>(id);
     return true;
 }
 
@@ -568,28 +588,6 @@ ItemFiles FilesOf(const Opening &o, const std::string &item) {
     std::sort(f.results.begin(), f.results.end());
     f.results.erase(std::unique(f.results.begin(), f.results.end()), f.results.end());
     return f;
-}
-
-// Whether the item has any file in the folder's listing a note of it could clear.
-bool HasFiles(const Opening &o, const std::string &item) {
-    // The item's name folded once: no name of the folder begins with it (the
-    // case of most notes that clear nothing), its record's key, then its
-    // module files' prefix.
-    std::string prefix = KvFoldedName(item);
-    const auto first = o.byFolded.lower_bound(prefix);
-    if (first == o.byFolded.end() || first->first.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    const size_t length = prefix.size();
-    if (o.byFolded.count(prefix.append(".dat")))
-        return true;
-    prefix.resize(length);
-    prefix += '_';
-    bool isData = false;
-    for (auto it = o.byFolded.lower_bound(prefix);
-         it != o.byFolded.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
-        if (IsModuleRest(it->second.substr(prefix.size()), isData))
-            return true;
-    return false;
 }
 
 // Whether uid could write a file of the item that a run of it writes, by the
@@ -793,26 +791,21 @@ std::string Names(const std::vector<std::string> &files) {
 } // namespace
 
 namespace {
-// The folder's listing, read into o: its names, and its notes (entry, item,
-// uid) in the listing's order. Temporary names of notes whose maker is gone (their OS lock
-// free) are removed, as the lock's are.
-std::vector<std::pair<std::string, std::pair<std::string, uid_t>>> ReadFolder(Opening &o) {
-    std::vector<std::pair<std::string, std::pair<std::string, uid_t>>> notes;
+// The folder's names but its notes, read into o from its listing (the opening's, where its scope
+// keeps one). Temporary names of notes whose maker is gone (their OS lock free) are removed, as
+// the lock's are.
+void ReadFolder(Opening &o) {
     std::vector<std::string> temps;
-    if (DIR *d = KvListFolder(o.dfd)) {
-        while (const dirent *e = ::readdir(d)) {
-            std::string n = e->d_name;
-            if (IsNoteTemp(n))
-                temps.push_back(n);
-            std::string item;
-            uid_t uid = 0;
-            if (KvParseRunNoteName(n, item, uid))
-                notes.emplace_back(std::move(n), std::make_pair(std::move(item), uid));
-            else if (n != "." && n != "..")
-                o.Add(n);
-        }
-        ::closedir(d);
-    }
+    KvForEachFolderEntry(o.dfd, "", [&](std::string_view n, unsigned char) {
+        std::string_view item;
+        uid_t uid = 0;
+        if (ParseNoteName(n, item, uid))
+            return;
+        if (IsNoteTemp(n))
+            temps.emplace_back(n);
+        if (n != "." && n != "..")
+            o.Add(std::string(n));
+    });
     for (const std::string &n : temps) {
         const int fd = ::openat(o.dfd, n.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         struct stat st {};
@@ -822,7 +815,23 @@ std::vector<std::pair<std::string, std::pair<std::string, uid_t>>> ReadFolder(Op
             kv_file::UnlinkIfStill(o.dfd, n, st);
         ::close(fd);
     }
-    return notes;
+}
+
+// The folder's items (folded) with a file in o that a note of them could clear: a record
+// "<item>.dat" or a module file "<item>_<rest>".
+std::unordered_set<std::string> ItemsWithFiles(const Opening &o) {
+    std::unordered_set<std::string> items;
+    const std::string record = ".dat";
+    for (const auto &[folded, entry] : o.byFolded) {
+        if (folded.size() >= record.size() &&
+            folded.compare(folded.size() - record.size(), record.size(), record) == 0)
+            items.insert(folded.substr(0, folded.size() - record.size()));
+        bool isData = false;
+        for (size_t p = folded.find('_'); p != std::string::npos; p = folded.find('_', p + 1))
+            if (IsModuleRest(entry.substr(p + 1), isData))
+                items.insert(folded.substr(0, p));
+    }
+    return items;
 }
 } // namespace
 
@@ -847,13 +856,25 @@ KvUnfinishedRuns KvClearUnfinishedRuns(const std::string &dirIn) {
     // removed either, it is counted, never opened. Both are settled by the
     // listing and the note's name alone (honouring a note changes neither), so
     // such notes are counted before the others are put in order and honoured.
-    auto notes = ReadFolder(o);
-    const auto counted = std::partition(notes.begin(), notes.end(), [&](const auto &n) {
-        const auto &[item, uid] = n.second;
-        return (mayRemove && (!onlyOwn || uid == me)) || HasFiles(o, item);
+    // The folder's names are read first, then its notes, from one listing.
+    const KvFolderNamesScope listedOnce;
+    ReadFolder(o);
+    const std::unordered_set<std::string> withFiles = ItemsWithFiles(o);
+    std::vector<std::pair<std::string, std::pair<std::string, uid_t>>> notes;
+    std::string key;
+    KvForEachFolderEntry(o.dfd, "", [&](std::string_view n, unsigned char) {
+        std::string_view item;
+        uid_t uid = 0;
+        if (!ParseNoteName(n, item, uid))
+            return;
+        key = item;
+        for (char &c : key)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if ((mayRemove && (!onlyOwn || uid == me)) || withFiles.count(key))
+            notes.push_back({std::string(n), {std::string(item), uid}});
+        else
+            ++o.out.unopened;
     });
-    o.out.unopened += static_cast<size_t>(notes.end() - counted);
-    notes.erase(counted, notes.end());
     std::sort(notes.begin(), notes.end());
     for (const auto &[entry, note] : notes)
         Honour(o, entry, note.first, note.second);
@@ -955,8 +976,8 @@ bool TakeOverDeadNotes(int dirFd, const std::string &item, const std::string &di
             ::close(o.dfd);
         return true;
     }
-    for (const std::string &n : KvFolderNamesStartingWith(dirFd, ""))
-        o.Add(n);
+    KvForEachFolderEntry(dirFd, "",
+                         [&o](std::string_view n, unsigned char) { o.Add(std::string(n)); });
     std::sort(notes.begin(), notes.end());
     std::string stuck; // the first note that refuses the run
     uid_t stuckOwner = 0;

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -128,4 +130,46 @@ TEST_F(FolderNamesTest, ScopesNestAndEndWithTheLast) {
     outer.reset();
     const KvFolderNamesScope again;
     EXPECT_EQ(KvResolvePath((d / "x.dat").string()), (d / "X.DAT").string());
+}
+
+// A folder of many names, most of them removed and some made while the listing is kept: every
+// entry it gives and every name it resolves is a fresh listing's.
+TEST_F(FolderNamesTest, KeptListingOfManyNamesStaysWholeThroughRemovals) {
+    const fs::path d = dir;
+    const auto name = [](int i) { return "Item_" + std::to_string(100000 + i) + ".DAT"; };
+    for (int i = 0; i < 400; ++i)
+        WriteRaw(d / name(i), "");
+    const int dfd = ::open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dfd, 0);
+    const auto sorted = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    {
+        const KvFolderNamesScope scope;
+        ASSERT_EQ(KvFolderNamesStartingWith(dfd, "item_").size(), 400u);
+        for (int i = 0; i < 400; ++i)
+            if (i % 8 != 0)
+                fs::remove(d / name(i));
+        MakeInChild(d / "Late.DAT");
+        fs::rename(d / name(8), d / "Moved.DAT");
+        std::vector<std::string> fresh;
+        for (const auto &e : fs::directory_iterator(d))
+            fresh.push_back(e.path().filename().string());
+        std::vector<std::string> kept;
+        for (std::string &n : KvFolderNamesStartingWith(dfd, ""))
+            if (n != "." && n != "..")
+                kept.push_back(std::move(n));
+        EXPECT_EQ(sorted(kept), sorted(fresh));
+        EXPECT_EQ(
+            sorted(KvFolderNamesStartingWith(dfd, "ITEM_1000")),
+            sorted({name(0), "Item_100016.DAT", "Item_100024.DAT", "Item_100032.DAT",
+                    "Item_100040.DAT", "Item_100048.DAT", "Item_100056.DAT", "Item_100064.DAT",
+                    "Item_100072.DAT", "Item_100080.DAT", "Item_100088.DAT", "Item_100096.DAT"}));
+        EXPECT_EQ(KvResolvePath((d / "item_100392.dat").string()), (d / name(392)).string());
+        EXPECT_EQ(KvResolvePath((d / "ITEM_100001.DAT").string()),
+                  (d / "ITEM_100001.DAT").string());
+        EXPECT_EQ(KvResolvePath((d / "late.dat").string()), (d / "Late.DAT").string());
+    }
+    ::close(dfd);
 }

@@ -11,9 +11,12 @@ TEST(BareName, OnlyNamesWithoutADirectoryPartAreAccepted) {
         const char *name;
         bool bare;
     } const cases[] = {
-        {"&KV_0001.dxf", true}, {"顶板 1.RTF", true},   {"a..b.dxf", true},   {"../x.dxf", false},
-        {"..\\x.dxf", false},   {"/etc/passwd", false}, {"sub/x.dxf", false}, {"C:x.dxf", false},
-        {"..", false},          {".", false},           {"", false},          {"x\n.dxf", false},
+        {"&KV_0001.dxf", true}, {"顶板 1.RTF", true}, {"a..b.dxf", true},
+        {"../x.dxf", false},    {"..\\x.dxf", false}, {"/etc/passwd", false},
+        {"sub/x.dxf", false},   {"C:x.dxf", false},   {"..", false},
+        {".", false},           {"", false},          {"x\n.dxf", false},
+        {"x\x7F.dxf", false},   {"x\x1F", false},     {"\xB6\xA5.dxf", true},
+        {"...", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(KvIsBareFileName(c.name), c.bare) << c.name;

@@ -215,8 +215,13 @@ TEST(RunNoteName, NamesTheItemAndUidOnly) {
     EXPECT_EQ(KvRunNoteName("", 1), "");
     EXPECT_EQ(KvRunNoteName(std::string(250, 'x'), 1), "");
     for (const char *bad : {".&KV_0003.kvrun", ".&KV_0003.kvrunx", "&KV_0003.kvrun1", "..kvrun1",
-                            ".&KV_0003.kvrun01", ".&KV_0003.kvrun99999999999"})
+                            ".&KV_0003.kvrun01", ".&KV_0003.kvrun99999999999", ".&KV_0003.kvrun12a",
+                            ".&KV_0003.kvrun1.kvtmp5_ab", ".a:b.kvrun1"})
         EXPECT_FALSE(KvParseRunNoteName(bad, item, uid)) << bad;
+    // The mark is the last one, the item all before it.
+    ASSERT_TRUE(KvParseRunNoteName(".a.kvrun7.kvrun8", item, uid));
+    EXPECT_EQ(item, "a.kvrun7");
+    EXPECT_EQ(uid, 8u);
 }
 
 // The note lives as long as the run's files: made by the check, shared by a
@@ -984,6 +989,22 @@ TEST_F(RunNoteTest, NotesOfItemsWithoutFilesAreCountedUnopened) {
     EXPECT_NE(said.find("另有3个计算记录"), std::string::npos) << said;
     EXPECT_EQ(said.find("读不出"), std::string::npos) << said;
     EXPECT_EQ(Notes().size(), 3u);
+
+    // An item whose only file is its record in another case, or a module's
+    // book, has files a note could clear: its note is read, never counted.
+    WriteRaw(dir / "&kv_0060.DAT", "");
+    WriteRaw(dir / "&KV_0061_ABC.jsr", "");
+    WriteRaw(dir / "&KV_0062_ABC.bak", ""); // no module's file
+    for (const char *item : {"&KV_0060", "&KV_0061", "&KV_0062"}) {
+        const fs::path n = Note(item, kRunner, kRunner);
+        ASSERT_EQ(::chmod(n.c_str(), 0600), 0);
+    }
+    const std::string again = kv_user::Run(
+        Member(kTaker), [] { return "ok\n" + KvClearUnfinishedRuns(G_strWorkPath).Text(); });
+    EXPECT_NE(again.find("另有4个计算记录"), std::string::npos) << again;
+    EXPECT_NE(again.find(KvRunNoteName("&KV_0060", kRunner)), std::string::npos) << again;
+    EXPECT_NE(again.find(KvRunNoteName("&KV_0061", kRunner)), std::string::npos) << again;
+    EXPECT_EQ(again.find(KvRunNoteName("&KV_0062", kRunner)), std::string::npos) << again;
 }
 
 } // namespace
