@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,8 +31,7 @@ using namespace kv_file;
 std::string KvFoldedName(const std::string &name) {
     std::string f = name;
     for (char &c : f)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = KvFoldedChar(c);
     return f;
 }
 
@@ -51,6 +51,11 @@ struct FolderNames {
     std::string text;
     std::vector<Entry> entries;
     size_t live = 0; // bytes of text the entries use
+    // Where each name lies in entries, made once a folder of many names has
+    // had many looked for (reports of names made and removed), so that a mass
+    // removal costs no pass over the list for each name.
+    std::unordered_map<std::string, size_t> at;
+    size_t looked = 0;
 
     std::string_view Name(const Entry &e) const { return {text.data() + e.at, e.size}; }
     // False where the name cannot be kept (longer than a name may be, or past
@@ -58,6 +63,8 @@ struct FolderNames {
     bool Add(std::string_view name, unsigned char type) {
         if (name.size() > NAME_MAX || text.size() + name.size() + 1 > UINT32_MAX)
             return false;
+        if (!at.empty())
+            at.emplace(name, entries.size());
         entries.push_back(
             {static_cast<uint32_t>(text.size()), static_cast<unsigned char>(name.size()), type});
         text.append(name);
@@ -65,7 +72,14 @@ struct FolderNames {
         live += name.size() + 1;
         return true;
     }
-    size_t Find(std::string_view name) const {
+    size_t Find(std::string_view name) {
+        if (at.empty() && ++looked > 64 && entries.size() > 256)
+            for (size_t i = 0; i < entries.size(); ++i)
+                at.emplace(Name(entries[i]), i);
+        if (!at.empty()) {
+            const auto it = at.find(std::string(name));
+            return it == at.end() ? entries.size() : it->second;
+        }
         for (size_t i = 0; i < entries.size(); ++i)
             if (entries[i].size == name.size() && Name(entries[i]) == name)
                 return i;
@@ -73,6 +87,11 @@ struct FolderNames {
     }
     void Remove(size_t i) {
         live -= entries[i].size + 1;
+        if (!at.empty()) {
+            at.erase(std::string(Name(entries[i])));
+            if (i + 1 < entries.size())
+                at[std::string(Name(entries.back()))] = i;
+        }
         entries[i] = entries.back();
         entries.pop_back();
         if (text.size() > 4096 && text.size() > 2 * live)
@@ -89,19 +108,6 @@ struct FolderNames {
         text = std::move(kept);
     }
 };
-
-char Folded(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-// name begins with folded (already folded), without regard to case.
-bool StartsFolded(std::string_view name, std::string_view folded) {
-    if (name.size() < folded.size())
-        return false;
-    for (size_t i = 0; i < folded.size(); ++i)
-        if (Folded(name[i]) != folded[i])
-            return false;
-    return true;
-}
 
 struct Kept {
     std::mutex lock;
@@ -212,7 +218,7 @@ const FolderNames *KeptNamesOf(Kept &k, int dirFd) {
     // The folder's size is room enough for its names on most file systems:
     // what is reserved and never used costs nothing.
     FolderNames names;
-    if (::fstat(dirFd, &st) == 0 && st.st_size > 0 && st.st_size < (off_t{1} << 26)) {
+    if (st.st_size > 0 && st.st_size < (off_t{1} << 26)) {
         names.text.reserve(static_cast<size_t>(st.st_size));
         names.entries.reserve(static_cast<size_t>(st.st_size) / 16);
     }
@@ -250,7 +256,7 @@ bool ResolveKept(int dirFd, const std::string &name, std::string &found) {
         if (e.size != folded.size())
             continue;
         const std::string_view n = names->Name(e);
-        if (StartsFolded(n, folded) && (!any || n < lowest)) {
+        if (KvStartsFolded(n, folded) && (!any || n < lowest)) {
             lowest = n;
             any = true;
         }
@@ -308,20 +314,8 @@ KvFolderNamesScope::~KvFolderNamesScope() {
 }
 
 std::string KvResolvePath(const std::string &path) {
-    const std::string p = KvNormalizePath(path);
-    if (p.empty())
-        return p;
-    std::string name;
-    const int dfd = FolderToMatchIn(p, name);
-    if (dfd < 0)
-        return p;
-    std::string found;
-    const bool kept = ResolveKept(dfd, name, found);
-    ::close(dfd);
-    if (kept)
-        return DirOf(p) + found;
-    KvDirNames names; // one lookup: the listing lives as long as the call
-    return names.Resolve(p);
+    KvDirNames names; // one lookup: a listing made here lives as long as the call
+    return names.Resolve(path);
 }
 
 std::string KvDirNames::Resolve(const std::string &path) {
@@ -365,22 +359,15 @@ void KvForEachFolderEntry(int dirFd, std::string_view prefix,
         std::lock_guard<std::mutex> g(k.lock);
         if (const FolderNames *names = KeptNamesOf(k, dirFd)) {
             for (const FolderNames::Entry &e : names->entries)
-                if (const std::string_view n = names->Name(e); StartsFolded(n, folded))
+                if (const std::string_view n = names->Name(e); KvStartsFolded(n, folded))
                     fn(n, e.type);
             return;
         }
     }
     if (DIR *d = KvListFolder(dirFd)) {
         while (const dirent *e = ::readdir(d))
-            if (const std::string_view n = e->d_name; StartsFolded(n, folded))
+            if (const std::string_view n = e->d_name; KvStartsFolded(n, folded))
                 fn(n, e->d_type);
         ::closedir(d);
     }
-}
-
-std::vector<std::string> KvFolderNamesStartingWith(int dirFd, const std::string &prefix) {
-    std::vector<std::string> found;
-    KvForEachFolderEntry(dirFd, prefix,
-                         [&found](std::string_view n, unsigned char) { found.emplace_back(n); });
-    return found;
 }

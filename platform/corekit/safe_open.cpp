@@ -3,6 +3,7 @@
 #include "corekit/file_access.h"
 #include "corekit/file_ops.h"
 #include "corekit/workdir_id.h"
+#include "corekit/write_kind.h"
 
 #include <cerrno>
 #include <cstring>
@@ -60,14 +61,10 @@ std::string FolderText(const std::string &dir) {
     return dir.size() > 1 && dir.back() == '/' ? dir.substr(0, dir.size() - 1) : dir;
 }
 
-char Folded(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool SameFolded(const char *a, const std::string &b) {
     size_t i = 0;
     for (; a[i] && i < b.size(); ++i)
-        if (Folded(a[i]) != Folded(b[i]))
+        if (KvFoldedChar(a[i]) != KvFoldedChar(b[i]))
             return false;
     return !a[i] && i == b.size();
 }

@@ -182,6 +182,18 @@ class KvFolderNamesScope {
 // A file name with its ASCII letters in lower case: names compared without
 // regard to case compare folded.
 std::string KvFoldedName(const std::string &name);
+inline char KvFoldedChar(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+// name begins with folded (a folded text), without regard to case.
+inline bool KvStartsFolded(std::string_view name, std::string_view folded) {
+    if (name.size() < folded.size())
+        return false;
+    for (size_t i = 0; i < folded.size(); ++i)
+        if (KvFoldedChar(name[i]) != folded[i])
+            return false;
+    return true;
+}
 
 // Each entry of folder dirFd whose name begins with prefix, without regard to
 // case, given to fn with its type (a dirent's d_type; DT_UNKNOWN where the
@@ -192,9 +204,6 @@ std::string KvFoldedName(const std::string &name);
 // lock.
 void KvForEachFolderEntry(int dirFd, std::string_view prefix,
                           const std::function<void(std::string_view, unsigned char)> &fn);
-
-// The names KvForEachFolderEntry gives, copied out.
-std::vector<std::string> KvFolderNamesStartingWith(int dirFd, const std::string &prefix);
 
 // True when a writing KvFopen of path would open and its write go through:
 // target not a directory; writable and replaceable or written in place (for

@@ -856,7 +856,8 @@ KvUnfinishedRuns KvClearUnfinishedRuns(const std::string &dirIn) {
     // removed either, it is counted, never opened. Both are settled by the
     // listing and the note's name alone (honouring a note changes neither), so
     // such notes are counted before the others are put in order and honoured.
-    // The folder's names are read first, then its notes, from one listing.
+    // The folder's names are read first, then its notes: from one listing
+    // where the scope keeps it (on a network file system, two).
     const KvFolderNamesScope listedOnce;
     ReadFolder(o);
     const std::unordered_set<std::string> withFiles = ItemsWithFiles(o);
@@ -869,7 +870,7 @@ KvUnfinishedRuns KvClearUnfinishedRuns(const std::string &dirIn) {
             return;
         key = item;
         for (char &c : key)
-            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            c = KvFoldedChar(c);
         if ((mayRemove && (!onlyOwn || uid == me)) || withFiles.count(key))
             notes.push_back({std::string(n), {std::string(item), uid}});
         else
@@ -1044,9 +1045,12 @@ std::shared_ptr<KvRunNote> KvStartRunNote(const std::string &item, bool &refused
     }
     // From the run's one listing of the folder (the one its scope keeps): the
     // item's record and notes.
-    std::vector<std::string> names = KvFolderNamesStartingWith(dirFd, item + ".");
-    for (std::string &n : KvFolderNamesStartingWith(dirFd, "." + item + "."))
-        names.push_back(std::move(n));
+    const std::string record = KvFoldedName(item + "."), ofNote = "." + record;
+    std::vector<std::string> names;
+    KvForEachFolderEntry(dirFd, "", [&](std::string_view n, unsigned char) {
+        if (KvStartsFolded(n, record) || KvStartsFolded(n, ofNote))
+            names.emplace_back(n);
+    });
     if (!TakeOverDeadNotes(dirFd, item, path.substr(0, path.size() - name.size()), names,
                            refused)) {
         ::close(dirFd);

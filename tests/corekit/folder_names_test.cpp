@@ -141,13 +141,19 @@ TEST_F(FolderNamesTest, KeptListingOfManyNamesStaysWholeThroughRemovals) {
         WriteRaw(d / name(i), "");
     const int dfd = ::open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(dfd, 0);
+    const auto startingWith = [dfd](const std::string &prefix) {
+        std::vector<std::string> found;
+        KvForEachFolderEntry(
+            dfd, prefix, [&found](std::string_view n, unsigned char) { found.emplace_back(n); });
+        return found;
+    };
     const auto sorted = [](std::vector<std::string> v) {
         std::sort(v.begin(), v.end());
         return v;
     };
     {
         const KvFolderNamesScope scope;
-        ASSERT_EQ(KvFolderNamesStartingWith(dfd, "item_").size(), 400u);
+        ASSERT_EQ(startingWith("item_").size(), 400u);
         for (int i = 0; i < 400; ++i)
             if (i % 8 != 0)
                 fs::remove(d / name(i));
@@ -157,12 +163,12 @@ TEST_F(FolderNamesTest, KeptListingOfManyNamesStaysWholeThroughRemovals) {
         for (const auto &e : fs::directory_iterator(d))
             fresh.push_back(e.path().filename().string());
         std::vector<std::string> kept;
-        for (std::string &n : KvFolderNamesStartingWith(dfd, ""))
+        for (std::string &n : startingWith(""))
             if (n != "." && n != "..")
                 kept.push_back(std::move(n));
         EXPECT_EQ(sorted(kept), sorted(fresh));
         EXPECT_EQ(
-            sorted(KvFolderNamesStartingWith(dfd, "ITEM_1000")),
+            sorted(startingWith("ITEM_1000")),
             sorted({name(0), "Item_100016.DAT", "Item_100024.DAT", "Item_100032.DAT",
                     "Item_100040.DAT", "Item_100048.DAT", "Item_100056.DAT", "Item_100064.DAT",
                     "Item_100072.DAT", "Item_100080.DAT", "Item_100088.DAT", "Item_100096.DAT"}));
