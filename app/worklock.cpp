@@ -4,6 +4,7 @@
 #include "corekit/decimal.h"
 #include "corekit/fd_io.h"
 #include "corekit/file_access.h"
+#include "corekit/file_ops.h"
 #include "corekit/read_kind.h"
 #include "corekit/safe_open.h"
 #include "corekit/workdir_id.h"
@@ -222,20 +223,13 @@ std::string OldTempPrefix(const std::string &name) {
 
 const std::string kTurnName = std::string(kWorkDirLockName) + ".rmlock";
 
-// The end of a temporary name: "<pid>_<hex>" (older KVs wrote "<pid>_<decimal>").
-bool Numbered(const char *rest) {
-    const size_t a = std::strspn(rest, "0123456789");
-    return a > 0 && rest[a] == '_' && rest[a + 1] != '\0' &&
-           std::strspn(rest + a + 1, "0123456789abcdef") == std::strlen(rest + a + 1);
-}
-
-// A temporary name of the lock, its record or its turn: a prefix above, then Numbered.
+// A temporary name of the lock, its record or its turn: a prefix above, then a temporary's tail.
 bool IsLockTemp(const char *n) {
     static const std::string prefixes[] = {TempPrefix(kWorkDirLockName), TempPrefix(kTurnName),
                                            OldTempPrefix(kWorkDirLockName),
                                            OldTempPrefix(kTurnName)};
     return std::any_of(std::begin(prefixes), std::end(prefixes), [n](const std::string &p) {
-        return std::strncmp(n, p.c_str(), p.size()) == 0 && Numbered(n + p.size());
+        return std::strncmp(n, p.c_str(), p.size()) == 0 && kv_file::IsTempTail(n + p.size());
     });
 }
 
@@ -848,7 +842,7 @@ void KvAfterWorkDirLocked(const Held &h) {
         if (dot == std::string_view::npos || ::strncasecmp(name.data() + dot, ".kvtmp", 6) != 0)
             return;
         const char *n = name.data(); // ended by a NUL
-        if (::strncasecmp(n, prj.c_str(), prj.size()) == 0 && Numbered(n + prj.size()))
+        if (::strncasecmp(n, prj.c_str(), prj.size()) == 0 && kv_file::IsTempTail(n + prj.size()))
             saves.emplace_back(name);
         else if (IsLockTemp(n))
             locks.emplace_back(name);

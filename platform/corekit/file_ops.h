@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -93,5 +94,14 @@ bool ReadFd(int fd, std::string &out, std::size_t limit = KvReadLimit(KvWriteKin
 // Closes fd (then -1); a failing close makes ok false with its errno in err,
 // unless an earlier step failed already.
 bool CloseKeepingError(int &fd, bool ok, int &err);
+
+// The end of a temporary name KV makes after its mark: "<pid>_<hex>" (older
+// KVs wrote "<pid>_<decimal>"), by its text alone.
+inline bool IsTempTail(std::string_view rest) {
+    const size_t digits = rest.find_first_not_of("0123456789");
+    return digits != std::string_view::npos && digits > 0 && rest[digits] == '_' &&
+           digits + 1 < rest.size() &&
+           rest.find_first_not_of("0123456789abcdef", digits + 1) == std::string_view::npos;
+}
 
 } // namespace kv_file

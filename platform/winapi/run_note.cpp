@@ -231,11 +231,7 @@ bool IsNoteTemp(std::string_view n) {
     if (n.size() < 2 || n[0] != '.' || at == std::string_view::npos ||
         !ParseNoteName(n.substr(1, at - 1), item, uid))
         return false;
-    const std::string_view rest = n.substr(at + mark.size());
-    const size_t digits = rest.find_first_not_of("0123456789");
-    return digits != std::string_view::npos && digits > 0 && rest[digits] == '_' &&
-           digits + 1 < rest.size() &&
-           rest.find_first_not_of("0123456789abcdef", digits + 1) == std::string_view::npos;
+    return kv_file::IsTempTail(n.substr(at + mark.size()));
 }
 
 // This run's own note (fd, at `name` in dirFd) made void: emptied through its
