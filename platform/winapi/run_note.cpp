@@ -196,15 +196,23 @@ bool NamesElsewhere(const KvRunNoteInfo &info, const std::string &item, const st
 // not a regular file, its text naming another item or folder). st is the
 // status of the file read.
 enum class NoteState { Dead, Live, Hidden, Void };
+// The note's text read from its descriptor: true where it is a note's.
+bool ReadNote(int fd, KvRunNoteInfo &info) {
+    std::string text;
+    return KvReadAtFd(fd, 0, kNoteMax + 1, text) && KvParseRunNote(text, info);
+}
+// Another process holds the note's OS lock: its run goes on.
+bool OsLockHeld(int fd) {
+    return ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
 NoteState JudgeNote(int fd, uid_t uid, const struct stat &st, const struct stat &dir,
                     const std::string &item, KvRunNoteInfo &info) {
     if (!S_ISREG(st.st_mode) || st.st_size == 0 || st.st_uid != uid)
         return NoteState::Void;
-    std::string text;
-    const bool known = KvReadAtFd(fd, 0, kNoteMax + 1, text) && KvParseRunNote(text, info);
+    const bool known = ReadNote(fd, info);
     if (known && NamesElsewhere(info, item, st, dir))
         return NoteState::Void;
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    if (OsLockHeld(fd))
         return NoteState::Live;
     if (!known)
         return NoteState::Void;
@@ -261,13 +269,11 @@ bool ClearOwnName(int dirFd, const std::string &name, const std::string &path,
             ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         struct stat dir {};
         if (fd >= 0) {
-            std::string text;
             KvRunNoteInfo info;
-            const bool known = KvReadAtFd(fd, 0, kNoteMax + 1, text) && KvParseRunNote(text, info);
+            const bool known = ReadNote(fd, info);
             const bool elsewhere = known && ::fstat(fd, &st) == 0 && ::fstat(dirFd, &dir) == 0 &&
                                    NamesElsewhere(info, item, st, dir);
-            const bool live =
-                !elsewhere && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            const bool live = !elsewhere && OsLockHeld(fd);
             ::close(fd);
             if (live)
                 return Refuse("项目“" + item + "”正在另一个KV窗口中计算" +
