@@ -79,12 +79,21 @@ class TwoStepChild {
 class WorkDirLock : public ::testing::Test {
   protected:
     void SetUp() override {
+        oldWork_ = G_strWorkPath;
         ASSERT_TRUE(root_.isValid());
         KvReleaseWorkDirLock();
     }
     void TearDown() override {
+        if (app_)
+            app_->TearDown();
         KvReleaseWorkDirLock();
         KvForgetOpenedWorkDir(); // the lock noted its folder as the project's
+        G_strWorkPath = oldWork_;
+    }
+    // The program's settings, folders and views for a main frame, until TearDown.
+    void InTheApp() {
+        app_.emplace();
+        app_->SetUp();
     }
     std::string Dir(const char *name) const {
         const std::string d = root_.path().toStdString() + "/" + name + "/";
@@ -162,6 +171,10 @@ class WorkDirLock : public ::testing::Test {
     QTemporaryDir root_;
     KvScriptedResponder responder_;
     kv_seam::Scope seam_;
+
+  private:
+    std::string oldWork_;
+    std::optional<KvAppTestEnv> app_;
 };
 } // namespace
 
@@ -1475,7 +1488,6 @@ TEST_F(WorkDirLock, TheLockAndTheWorkPathCheckShareOneHoldOfTheDirectory) {
             count += fd.symLinkTarget().toStdString() == canonical;
         return count;
     };
-    const std::string workPath = G_strWorkPath;
     for (const bool lockGoesFirst : {true, false}) {
         SCOPED_TRACE(lockGoesFirst ? "the lock released first" : "the work path forgotten first");
         ASSERT_TRUE(KvLockWorkDir(dir));
@@ -1500,7 +1512,6 @@ TEST_F(WorkDirLock, TheLockAndTheWorkPathCheckShareOneHoldOfTheDirectory) {
         ASSERT_EQ(::rename(moved.c_str(), dir.c_str()), 0);
         EXPECT_EQ(descriptors(), 0);
     }
-    G_strWorkPath = workPath;
 }
 
 namespace {
@@ -2246,7 +2257,6 @@ TEST_F(WorkDirLock, CopiesOfAnOpenProjectOpenForAnotherMember) {
 // writes nothing and says that the project's lock was removed and the project must be opened
 // again; the release leaves the other file where it lies.
 TEST_F(WorkDirLock, AHolderWhoseLockIsRemovedWritesNothing) {
-    const std::string workPath = G_strWorkPath;
     for (const bool replaced : {false, true}) {
         SCOPED_TRACE(replaced ? "another file at its name" : "removed");
         const std::string dir = Dir(replaced ? "replaced" : "removed");
@@ -2273,14 +2283,12 @@ TEST_F(WorkDirLock, AHolderWhoseLockIsRemovedWritesNothing) {
         EXPECT_TRUE(KvWorkPathNamesOpenedDir()) << "no lock held: nothing to look for";
         KvForgetOpenedWorkDir();
     }
-    G_strWorkPath = workPath;
 }
 
 // The frame's check before each command closes a project whose lock was removed, with one box
 // that says so and that nothing was written, and lets go of nothing but its own.
 TEST_F(WorkDirLock, TheFrameClosesAProjectWhoseLockWasRemoved) {
-    KvAppTestEnv env;
-    env.SetUp();
+    ASSERT_NO_FATAL_FAILURE(InTheApp());
     const std::string dir = Dir("frame");
     {
         CMainFrame frame;
@@ -2300,7 +2308,6 @@ TEST_F(WorkDirLock, TheFrameClosesAProjectWhoseLockWasRemoved) {
         EXPECT_EQ(KvLockedWorkDir(), "");
         EXPECT_EQ(Bytes(LockOf(dir)), QByteArray("another KV's lock\n"));
     }
-    env.TearDown();
 }
 
 // In a 3775 folder, member T takes over in place colleague C's dead lock (the folder keeps C's

@@ -83,8 +83,10 @@ class BookReadBack : public KvWorkDirTest {
         oldYear_ = G_guifan;
         G_guifan = 2010;
         oldSink_ = SetMessageSink([](int, const std::string &) {});
+        oldHooks_ = BbViewHooks(); // a test may install the drawing view's
     }
     void TearDown() override {
+        BbViewHooks() = oldHooks_;
         SetMessageSink(oldSink_);
         G_guifan = oldYear_;
         KvWorkDirTest::TearDown();
@@ -102,6 +104,7 @@ class BookReadBack : public KvWorkDirTest {
   private:
     int oldYear_ = 0;
     KvMessageSink oldSink_;
+    KvBbViewHooks oldHooks_;
 };
 
 TEST_F(BookReadBack, AnotherMembersFilesBetweenWriteAndReadChangeNothing) {
@@ -206,7 +209,6 @@ std::string ShownDrawing() {
 TEST_F(BookReadBack, AnotherMembersDrawingAtTheRunsDrawingChangesNeitherBookNorView) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "another member's files are made as root";
-    const KvBbViewHooks oldHooks = BbViewHooks();
     CCxView_KV pane;
     CCxView_KV::InstallReportHooks();
     const std::string theirs = TheirDrawing();
@@ -236,7 +238,6 @@ TEST_F(BookReadBack, AnotherMembersDrawingAtTheRunsDrawingChangesNeitherBookNorV
             EXPECT_EQ(ShownDrawing().find("THEIRS"), std::string::npos);
         }
     }
-    BbViewHooks() = oldHooks;
 }
 
 // A member who rewrites the slab's drawing in place as soon as the run has written it: the book's
