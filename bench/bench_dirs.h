@@ -4,9 +4,16 @@
 // exactly one source of a benchmark program, linked with the dl library.
 #pragma once
 
+#include "winapi/run_note.h"
+
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
 #include <dirent.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 namespace kv_bench_detail {
 inline std::atomic<long> g_listings{0};
@@ -28,4 +35,19 @@ extern "C" DIR *fdopendir(int fd) {
 // Directory listings since the program started.
 inline long KvBenchListings() {
     return kv_bench_detail::g_listings;
+}
+
+// n dead notes of `member` in the folder `dir`, of items with no file there (&KV_20000 on), each
+// the member's own.
+inline void KvBenchPlantDeadNotes(const std::filesystem::path &dir, long n, uid_t member) {
+    const std::string text = std::string(kKvRunNoteHead) + "1\nh\n1\n";
+    for (long i = 0; i < n; ++i) {
+        const std::filesystem::path note =
+            dir / (".&KV_" + std::to_string(20000 + i) + ".kvrun" + std::to_string(member));
+        if (FILE *f = std::fopen(note.c_str(), "w")) {
+            std::fputs(text.c_str(), f);
+            std::fclose(f);
+        }
+        (void)!::chown(note.c_str(), member, member);
+    }
 }

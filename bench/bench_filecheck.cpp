@@ -130,9 +130,7 @@ void BM_OpeningAmongDeadNotes(benchmark::State &state) {
         make(item + ".RTF", "book", kOpener);
         make(item + ".DXF", "drawing", kOpener);
     }
-    for (long i = 0; i < state.range(0); ++i)
-        make(".&KV_" + std::to_string(20000 + i) + ".kvrun" + std::to_string(kMember),
-             std::string(kKvRunNoteHead) + "1\nh\n1\n", kMember);
+    KvBenchPlantDeadNotes(dir, state.range(0), kMember);
     if (::seteuid(kOpener) != 0) {
         state.SkipWithError("cannot take another user's id");
         return;

@@ -23,6 +23,7 @@
 #include "app/worklock.h"
 #include "app/xiangmutype.h"
 #include "bench_dirs.h"
+#include "bench_io.h"
 #include "corekit.h"
 #include "qt_bench_main.h"
 #include "winapi.h"
@@ -80,19 +81,6 @@ void MakeProject(const std::string &dir) {
     CGongChengXinXi().WriteFile((dir + kInfoFileName).c_str());
 }
 
-// n dead notes of another member in the project folder `dir`, of items with no file there.
-void PlantDeadNotes(const std::string &dir, long n) {
-    for (long i = 0; i < n; ++i) {
-        const std::string note =
-            dir + ".&KV_" + std::to_string(20000 + i) + ".kvrun" + std::to_string(kMember);
-        if (FILE *f = std::fopen(note.c_str(), "w")) {
-            std::fputs((std::string(kKvRunNoteHead) + "1\nh\n1\n").c_str(), f);
-            std::fclose(f);
-        }
-        (void)!::chown(note.c_str(), kMember, kMember);
-    }
-}
-
 // What the openings need around them, made as root: the settings and program folders and the
 // project folders (`notes` dead notes in each, in the order given), all the opener's but the
 // project folders, which are a group's (root's, mode 1777: another member's files may not be
@@ -101,10 +89,7 @@ void PlantDeadNotes(const std::string &dir, long n) {
 class Surroundings {
   public:
     explicit Surroundings(const std::vector<long> &notes) {
-        const char *base = std::getenv("KV_BENCH_DIR");
-        root_ = (base && *base ? fs::path(base) : fs::temp_directory_path()) /
-                ("kv_bench_opening_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
+        root_ = KvBenchWorkDir("kv_bench_opening");
         const std::string win = (root_ / "win/").string(), exe = (root_ / "exe/").string();
         for (const std::string &d : {win, exe})
             fs::create_directories(d);
@@ -123,7 +108,7 @@ class Surroundings {
         for (size_t i = 0; i < notes.size(); ++i) {
             (void)!::chown(dirs[i].c_str(), 0, 0);
             ::chmod(dirs[i].c_str(), 01777);
-            PlantDeadNotes(dirs[i], notes[i]);
+            KvBenchPlantDeadNotes(dirs[i], notes[i], kMember);
         }
         savedViews_ = ViewFactories();
         ViewFactories() = KvViewFactories{};
@@ -244,32 +229,34 @@ void BM_ProjectOpeningRatio(benchmark::State &state) {
         state.SkipWithError("cannot take another user's id");
         return;
     }
-    // The process's CPU time and its part in the kernel (listings among them), in ms.
-    const auto cpuMs = [](bool system) {
+    // The process's CPU time, its part in the kernel (listings among them), in ms, and the page
+    // faults met without a read (memory first touched), from one look at the process's usage.
+    struct Usage {
+        double user = 0, sys = 0, faults = 0;
+    };
+    const auto usage = [] {
         rusage r{};
         ::getrusage(RUSAGE_SELF, &r);
-        const timeval &t = system ? r.ru_stime : r.ru_utime;
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+        const auto ms = [](const timeval &t) {
+            return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+        };
+        return Usage{ms(r.ru_utime), ms(r.ru_stime), static_cast<double>(r.ru_minflt)};
     };
     double wall[2] = {0, 0}, user[2] = {0, 0}, sys[2] = {0, 0}, faults[2] = {0, 0};
-    const auto minflt = [] {
-        rusage r{};
-        ::getrusage(RUSAGE_SELF, &r);
-        return static_cast<double>(r.ru_minflt);
-    };
     long opened = 0;
     for (auto _ : state) {
         for (int k = 0; k < 2; ++k) {
             auto frame = s.Frame(s.dirs[static_cast<size_t>(k)]);
             const auto t0 = std::chrono::steady_clock::now();
-            const double u0 = cpuMs(false), s0 = cpuMs(true), f0 = minflt();
+            const Usage before = usage();
             frame->OnCommand(kvid::ID_OPEN_PROJECT);
-            faults[k] += minflt() - f0;
-            user[k] += cpuMs(false) - u0;
-            sys[k] += cpuMs(true) - s0;
+            const Usage after = usage();
             wall[k] +=
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                     .count();
+            user[k] += after.user - before.user;
+            sys[k] += after.sys - before.sys;
+            faults[k] += after.faults - before.faults;
             opened += frame->m_bProjectOpen;
             Surroundings::Close(frame);
         }

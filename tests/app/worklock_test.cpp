@@ -79,12 +79,21 @@ class TwoStepChild {
 class WorkDirLock : public ::testing::Test {
   protected:
     void SetUp() override {
+        oldWork_ = G_strWorkPath;
         ASSERT_TRUE(root_.isValid());
         KvReleaseWorkDirLock();
     }
     void TearDown() override {
+        if (app_)
+            app_->TearDown();
         KvReleaseWorkDirLock();
         KvForgetOpenedWorkDir(); // the lock noted its folder as the project's
+        G_strWorkPath = oldWork_;
+    }
+    // The program's settings, folders and views for a main frame, until TearDown.
+    void InTheApp() {
+        app_.emplace();
+        app_->SetUp();
     }
     std::string Dir(const char *name) const {
         const std::string d = root_.path().toStdString() + "/" + name + "/";
@@ -129,10 +138,43 @@ class WorkDirLock : public ::testing::Test {
         QString host, app;
         return probe.getLockInfo(&pid, &host, &app) ? pid : 0;
     }
+    // A KV opening `dir`, to be run in a child: '1' held, 'q' asked, 'p' another pid in the lock;
+    // refused: 'r' where the one box says each of `said` and none of `unsaid`, else 'b'. `said` is
+    // asked for after the opening, as a winner's process number is known only then.
+    std::function<char()> Opens(const std::string &dir,
+                                std::function<std::vector<std::string>()> said,
+                                std::vector<std::string> unsaid = {}) {
+        return [this, dir, said = std::move(said), unsaid = std::move(unsaid)] {
+            responder_.questions.clear();
+            if (KvLockWorkDir(dir))
+                return !responder_.questions.empty()  ? 'q'
+                       : PidOfLock(dir) != ::getpid() ? 'p'
+                                                      : '1';
+            if (responder_.questions.size() != 1)
+                return 'q';
+            const std::string &text = responder_.questions[0].text;
+            for (const std::string &w : said())
+                if (text.find(w) == std::string::npos)
+                    return 'b';
+            for (const std::string &w : unsaid)
+                if (text.find(w) != std::string::npos)
+                    return 'b';
+            return 'r';
+        };
+    }
+    std::function<char()> Opens(const std::string &dir, std::vector<std::string> said = {},
+                                std::vector<std::string> unsaid = {}) {
+        return Opens(
+            dir, [said = std::move(said)] { return said; }, std::move(unsaid));
+    }
 
     QTemporaryDir root_;
     KvScriptedResponder responder_;
     kv_seam::Scope seam_;
+
+  private:
+    std::string oldWork_;
+    std::optional<KvAppTestEnv> app_;
 };
 } // namespace
 
@@ -984,22 +1026,13 @@ TEST_F(WorkDirLock, ADeadColleaguesLockInAStickyGroupFolderIsTakenOverInPlace) {
         }
         return dir;
     };
-    // A member opening it: 'q' asked, 'r' refused, 'p' another pid in the lock, '1' held.
-    auto opens = [&](const std::string &dir) {
-        return [this, dir] {
-            responder_.questions.clear();
-            if (!KvLockWorkDir(dir))
-                return responder_.questions.size() == 1 ? 'r' : 'q';
-            return !responder_.questions.empty() ? 'q' : PidOfLock(dir) != ::getpid() ? 'p' : '1';
-        };
-    };
 
     {
         SCOPED_TRACE("0664, one member");
         const std::string dir = folder(0664);
         struct stat before {};
         ASSERT_EQ(::stat(LockOf(dir).c_str(), &before), 0);
-        ChildRun taker(opens(dir), member, group);
+        ChildRun taker(Opens(dir), member, group);
         ASSERT_EQ(taker.Result(), '1');
         struct stat after {};
         ASSERT_EQ(::stat(LockOf(dir).c_str(), &after), 0);
@@ -1007,23 +1040,23 @@ TEST_F(WorkDirLock, ADeadColleaguesLockInAStickyGroupFolderIsTakenOverInPlace) {
         EXPECT_EQ(after.st_uid, colleague);
         // Held against this KV and another member while the taker runs.
         EXPECT_FALSE(KvLockWorkDir(dir));
-        ChildRun third(opens(dir), another, group);
+        ChildRun third(Opens(dir), another, group);
         EXPECT_EQ(third.Result(), 'r');
         third.Release();
         taker.Release(); // killed, or ended without releasing: its OS lock goes with it
-        ChildRun next(opens(dir), another, group);
+        ChildRun next(Opens(dir), another, group);
         EXPECT_EQ(next.Result(), '1');
         next.Release();
         // One that released it and runs on holds it no more, though the file still names it.
         ChildRun released(
             [&] {
-                const char taken = opens(dir)();
+                const char taken = Opens(dir)();
                 KvReleaseWorkDirLock();
                 return taken;
             },
             member, group);
         ASSERT_EQ(released.Result(), '1');
-        ChildRun later(opens(dir), another, group);
+        ChildRun later(Opens(dir), another, group);
         EXPECT_EQ(later.Result(), '1');
     }
     {
@@ -1034,7 +1067,7 @@ TEST_F(WorkDirLock, ADeadColleaguesLockInAStickyGroupFolderIsTakenOverInPlace) {
         // The one refused names the winner by its process number, also while the winner, which
         // took a colleague's lock over in place, has not yet written its record.
         const auto refusedNamingWinner = [&] {
-            const char got = opens(dir)();
+            const char got = Opens(dir)();
             return got != 'r' || responder_.questions[0].text.find(
                                      "（进程号" + std::to_string(PidOfLock(dir)) + "）") !=
                                      std::string::npos
@@ -1063,7 +1096,7 @@ TEST_F(WorkDirLock, ADeadColleaguesLockInAStickyGroupFolderIsTakenOverInPlace) {
             },
             member, group);
         EXPECT_EQ(killed.Release(), kDied);
-        ChildRun next(opens(dir), another, group);
+        ChildRun next(Opens(dir), another, group);
         EXPECT_EQ(next.Result(), '1');
     }
     {
@@ -1455,7 +1488,6 @@ TEST_F(WorkDirLock, TheLockAndTheWorkPathCheckShareOneHoldOfTheDirectory) {
             count += fd.symLinkTarget().toStdString() == canonical;
         return count;
     };
-    const std::string workPath = G_strWorkPath;
     for (const bool lockGoesFirst : {true, false}) {
         SCOPED_TRACE(lockGoesFirst ? "the lock released first" : "the work path forgotten first");
         ASSERT_TRUE(KvLockWorkDir(dir));
@@ -1480,7 +1512,6 @@ TEST_F(WorkDirLock, TheLockAndTheWorkPathCheckShareOneHoldOfTheDirectory) {
         ASSERT_EQ(::rename(moved.c_str(), dir.c_str()), 0);
         EXPECT_EQ(descriptors(), 0);
     }
-    G_strWorkPath = workPath;
 }
 
 namespace {
@@ -1556,23 +1587,6 @@ TEST_F(WorkDirLock, AnotherProjectsLockLinkedAtTheLocksNameIsNotThisProjects) {
     const uid_t colleague = kv_seam::kForeignId, member = kv_seam::kForeignId + 1,
                 another = kv_seam::kForeignId + 2;
     ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
-    // A member opening p: '1' held, 'q' asked, 'p' another pid in the lock; refused: 'r' with a
-    // box that says each of `said` and no "删除" where `noAdvice`, 'b' with another box.
-    auto opens = [this](const std::string &p, const std::function<std::vector<std::string>()> &said,
-                        bool noAdvice = false) {
-        return [this, p, said, noAdvice] {
-            responder_.questions.clear();
-            if (KvLockWorkDir(p))
-                return !responder_.questions.empty() ? 'q' : PidOfLock(p) != ::getpid() ? 'p' : '1';
-            if (responder_.questions.size() != 1 ||
-                (noAdvice && responder_.questions[0].text.find("删除") != std::string::npos))
-                return 'b';
-            for (const std::string &w : said())
-                if (responder_.questions[0].text.find(w) == std::string::npos)
-                    return 'b';
-            return 'r';
-        };
-    };
     struct Row {
         const char *name;
         mode_t mode;
@@ -1609,8 +1623,8 @@ TEST_F(WorkDirLock, AnotherProjectsLockLinkedAtTheLocksNameIsNotThisProjects) {
                 return std::vector<std::string>{"（进程号" + std::to_string(PidOfLock(p)) + "）"};
             };
             std::optional<ChildRun> a, b;
-            a.emplace(opens(p, named), member, group, go[0]);
-            b.emplace(opens(p, named), another, group, go[0]);
+            a.emplace(Opens(p, named), member, group, go[0]);
+            b.emplace(Opens(p, named), another, group, go[0]);
             ASSERT_EQ(::write(go[1], "go", 2), 2);
             ::close(go[0]);
             ::close(go[1]);
@@ -1626,7 +1640,7 @@ TEST_F(WorkDirLock, AnotherProjectsLockLinkedAtTheLocksNameIsNotThisProjects) {
                         "例如硬链接备份时带来的）；等那个程序关闭以后再打开本工程",
                     "“" + KvUserName(colleague) + "”"};
             };
-            ChildRun opening(opens(p, said, true), member, group);
+            ChildRun opening(Opens(p, said, {"删除"}), member, group);
             EXPECT_EQ(opening.Result(), 'r') << "q: asked, p: another pid in the lock, b: the box "
                                                 "does not say so, or advises removing it";
         } else {
@@ -1636,7 +1650,7 @@ TEST_F(WorkDirLock, AnotherProjectsLockLinkedAtTheLocksNameIsNotThisProjects) {
                     "不是本工程的锁定文件", "删除这里的这个名字不会改变别处的任何东西",
                     "所在文件夹的所有者（用户“" + KvUserName(0) + "”）"};
             };
-            ChildRun opening(opens(p, said), member, group);
+            ChildRun opening(Opens(p, said), member, group);
             EXPECT_EQ(opening.Result(), sticky ? 'r' : '1')
                 << "q: asked, p: another pid in the lock, b: the box does not name it";
         }
@@ -1680,28 +1694,6 @@ TEST_F(WorkDirLock, NoPlantedOrLinkedFileTurnsTheJudgementOver) {
             if (then)
                 then();
             return got;
-        };
-    };
-    // A member opening `dir`: '1' held, 'q' asked, 'p' another pid in the lock; refused: 'r' where
-    // the one box says each of `said` and none of `unsaid`, else 'b'.
-    const auto opens = [this](const std::string &dir, const std::vector<std::string> &said,
-                              const std::vector<std::string> &unsaid = {}) {
-        return [this, dir, said, unsaid] {
-            responder_.questions.clear();
-            if (KvLockWorkDir(dir))
-                return !responder_.questions.empty()  ? 'q'
-                       : PidOfLock(dir) != ::getpid() ? 'p'
-                                                      : '1';
-            if (responder_.questions.size() != 1)
-                return 'q';
-            const std::string &text = responder_.questions[0].text;
-            for (const std::string &w : said)
-                if (text.find(w) == std::string::npos)
-                    return 'b';
-            for (const std::string &w : unsaid)
-                if (text.find(w) != std::string::npos)
-                    return 'b';
-            return 'r';
         };
     };
     // A file as it was: its bytes and inode, compared again at the end of a row.
@@ -1758,8 +1750,8 @@ TEST_F(WorkDirLock, NoPlantedOrLinkedFileTurnsTheJudgementOver) {
             r.canonical = QFileInfo(QString::fromStdString(p)).canonicalFilePath().toStdString();
             ASSERT_TRUE(Put(RecordOf(p), QByteArray::fromStdString(KvLockRecordText(r))));
             ChildRun opening(closed
-                                 ? opens(p, {"“" + LockOf(p) + "”" + stranger, nothingElse}, {open})
-                                 : opens(p, {heldElsewhere}, {"删除"}),
+                                 ? Opens(p, {"“" + LockOf(p) + "”" + stranger, nothingElse}, {open})
+                                 : Opens(p, {heldElsewhere}, {"删除"}),
                              t, group);
             EXPECT_EQ(opening.Result(), sticky || !closed ? 'r' : '1');
             same(qs);
@@ -1776,7 +1768,7 @@ TEST_F(WorkDirLock, NoPlantedOrLinkedFileTurnsTheJudgementOver) {
             const std::string turn = LockOf(p) + ".rmlock";
             ASSERT_EQ(::link(LockOf(q).c_str(), turn.c_str()), 0);
             const Kept qs = keep(LockOf(q));
-            ChildRun opening(opens(p, {"“" + turn + "”" + stranger, nothingElse}, {named(q)}), t,
+            ChildRun opening(Opens(p, {"“" + turn + "”" + stranger, nothingElse}, {named(q)}), t,
                              group);
             EXPECT_EQ(opening.Result(), sticky ? 'r' : '1');
             same(qs);
@@ -1790,7 +1782,7 @@ TEST_F(WorkDirLock, NoPlantedOrLinkedFileTurnsTheJudgementOver) {
                       0);
             ASSERT_TRUE(Put(RecordOf(p), "junk\n"));
             const Kept ps = keep(LockOf(p));
-            ChildRun opening(opens(p, {open + named(p)}, {"删除"}), x, group);
+            ChildRun opening(Opens(p, {open + named(p)}, {"删除"}), x, group);
             EXPECT_EQ(opening.Result(), 'r');
             same(ps);
         }
@@ -1806,17 +1798,17 @@ TEST_F(WorkDirLock, NoPlantedOrLinkedFileTurnsTheJudgementOver) {
             if (dead)
                 holder.Release();
             const Kept ps = keep(LockOf(p));
-            ChildRun backup(dead ? opens(b,
+            ChildRun backup(dead ? Opens(b,
                                          {"“" + LockOf(b) + "”" + stranger, nothingElse,
                                           "用户“" + KvUserName(t) + "”"},
                                          {open})
-                                 : opens(b, {heldElsewhere, "“" + KvUserName(t) + "”"}, {"删除"}),
+                                 : Opens(b, {heldElsewhere, "“" + KvUserName(t) + "”"}, {"删除"}),
                             x, group);
             EXPECT_EQ(backup.Result(), sticky || !dead ? 'r' : '1')
                 << "the backup is not the project";
             if (!dead)
                 same(ps);
-            ChildRun project(opens(p, {open + heldBy}, {"删除"}), m, group);
+            ChildRun project(Opens(p, {open + heldBy}, {"删除"}), m, group);
             EXPECT_EQ(project.Result(), dead ? '1' : 'r');
             if (!dead)
                 same(ps);
@@ -1827,9 +1819,9 @@ TEST_F(WorkDirLock, NoPlantedOrLinkedFileTurnsTheJudgementOver) {
             ASSERT_EQ(ChildRun(holds(p), t, group).Result(), '1');
             ASSERT_EQ(::link(LockOf(p).c_str(), (elsewhere + "u5-" + std::to_string(n)).c_str()),
                       0);
-            ChildRun first(opens(p, {}), x, group);
+            ChildRun first(Opens(p), x, group);
             EXPECT_EQ(first.Result(), '1');
-            ChildRun second(opens(p, {open + named(p)}), m, group);
+            ChildRun second(Opens(p, {open + named(p)}), m, group);
             EXPECT_EQ(second.Result(), 'r') << "one writer";
         }
     }
@@ -2168,23 +2160,10 @@ TEST_F(WorkDirLock, AHeldLockWhoseTextAMemberRewritesStaysHeld) {
                 '1');
             ASSERT_EQ(Bytes(LockOf(dir)), text);
             for (const uid_t who : {t, x}) {
-                ChildRun opening(
-                    [this, &dir] {
-                        responder_.questions.clear();
-                        if (KvLockWorkDir(dir))
-                            return '1';
-                        return responder_.questions.size() != 1 ? 'q'
-                               : responder_.questions[0].text.find("删除") != std::string::npos
-                                   ? 'd'
-                               : responder_.questions[0].text.find("另一个正在运行的程序") ==
-                                       std::string::npos
-                                   ? 'b'
-                                   : 'r';
-                    },
-                    who, group);
+                ChildRun opening(Opens(dir, {"另一个正在运行的程序"}, {"删除"}), who, group);
                 EXPECT_EQ(opening.Result(), 'r')
                     << (who == t ? "T's second KV" : "X")
-                    << ": 1 opened, d: advised removing it, b: not told a program holds it";
+                    << ": 1 opened, b: advised removing it or not told a program holds it";
             }
             struct stat after {};
             ASSERT_EQ(::stat(LockOf(dir).c_str(), &after), 0);
@@ -2222,22 +2201,6 @@ TEST_F(WorkDirLock, CopiesOfAnOpenProjectOpenForAnotherMember) {
          rsync ? "rsync -a %s/ %d/" : "cp -R --preserve=mode,ownership,timestamps %s %d", false},
         {"cp -al", "cp -al %s %d", true},
     };
-    // A member opening `dir`: '1' held (its own pid in the lock), 'q' asked; refused: 'r' with a
-    // box that says `said` and does not advise removing anything, else 'b'.
-    const auto opens = [this](const std::string &dir, const std::string &said) {
-        return [this, dir, said] {
-            responder_.questions.clear();
-            if (KvLockWorkDir(dir))
-                return !responder_.questions.empty()  ? 'q'
-                       : PidOfLock(dir) == ::getpid() ? '1'
-                                                      : 'p';
-            return responder_.questions.size() == 1 &&
-                           responder_.questions[0].text.find(said) != std::string::npos &&
-                           responder_.questions[0].text.find("删除") == std::string::npos
-                       ? 'r'
-                       : 'b';
-        };
-    };
     int n = 0;
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -2272,14 +2235,15 @@ TEST_F(WorkDirLock, CopiesOfAnOpenProjectOpenForAnotherMember) {
         ASSERT_EQ(lock.st_uid, t) << "the copy keeps T's lock, which X may not remove";
         const QByteArray originalLock = Bytes(LockOf(original));
         if (r.sharesTheLock) {
-            ChildRun refused(opens(copy, "这个文件正被另一个正在运行的程序锁定"), x, group);
+            ChildRun refused(Opens(copy, {"这个文件正被另一个正在运行的程序锁定"}, {"删除"}), x,
+                             group);
             EXPECT_EQ(refused.Result(), 'r') << "1: opened beside T, b: another box";
             refused.Release();
             EXPECT_EQ(kv.Then(), '1'); // T closes the project
         }
-        ChildRun opened(opens(copy, ""), x, group);
+        ChildRun opened(Opens(copy), x, group);
         EXPECT_EQ(opened.Result(), '1') << "q: asked, r or b: refused, p: another pid in the lock";
-        ChildRun third(opens(copy, "不能在这里再打开"), y, group);
+        ChildRun third(Opens(copy, {"不能在这里再打开"}, {"删除"}), y, group);
         EXPECT_EQ(third.Result(), 'r') << "one writer in the copy";
         if (!r.sharesTheLock) {
             EXPECT_EQ(Bytes(LockOf(original)), originalLock);
@@ -2293,7 +2257,6 @@ TEST_F(WorkDirLock, CopiesOfAnOpenProjectOpenForAnotherMember) {
 // writes nothing and says that the project's lock was removed and the project must be opened
 // again; the release leaves the other file where it lies.
 TEST_F(WorkDirLock, AHolderWhoseLockIsRemovedWritesNothing) {
-    const std::string workPath = G_strWorkPath;
     for (const bool replaced : {false, true}) {
         SCOPED_TRACE(replaced ? "another file at its name" : "removed");
         const std::string dir = Dir(replaced ? "replaced" : "removed");
@@ -2320,14 +2283,12 @@ TEST_F(WorkDirLock, AHolderWhoseLockIsRemovedWritesNothing) {
         EXPECT_TRUE(KvWorkPathNamesOpenedDir()) << "no lock held: nothing to look for";
         KvForgetOpenedWorkDir();
     }
-    G_strWorkPath = workPath;
 }
 
 // The frame's check before each command closes a project whose lock was removed, with one box
 // that says so and that nothing was written, and lets go of nothing but its own.
 TEST_F(WorkDirLock, TheFrameClosesAProjectWhoseLockWasRemoved) {
-    KvAppTestEnv env;
-    env.SetUp();
+    ASSERT_NO_FATAL_FAILURE(InTheApp());
     const std::string dir = Dir("frame");
     {
         CMainFrame frame;
@@ -2347,7 +2308,6 @@ TEST_F(WorkDirLock, TheFrameClosesAProjectWhoseLockWasRemoved) {
         EXPECT_EQ(KvLockedWorkDir(), "");
         EXPECT_EQ(Bytes(LockOf(dir)), QByteArray("another KV's lock\n"));
     }
-    env.TearDown();
 }
 
 // In a 3775 folder, member T takes over in place colleague C's dead lock (the folder keeps C's

@@ -11,6 +11,7 @@
 #include "../support/code_year.h"
 #include "../support/file_seam.h"
 #include "../support/messages.h"
+#include "../support/old_solver_names.h"
 #include "../support/other_user.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
@@ -186,10 +187,6 @@ TEST_F(RunOwnFiles, TheProjectsFilesOfTheSolversNamesAreLeftByteForByte) {
 // member's grid and frame runs in 2775 and 3775 folders, neither removed nor
 // emptied.
 TEST_F(RunOwnFiles, NamesNoRunWritesAreNeitherRemovedNorEmptied) {
-    const char *const oldNames[] = {
-        "SOIL.FB",   "NET_PRE.FB", "INDEX_P.FB",  "NET_DAT.FB", "FREEDOM.FB", "STIFF1.FB",
-        "LOAD_V.FB", "LOAD_VB.FB", "DIAG_STF.FB", "DEFOR.FB",   "W_LIANG.FB", "W_BAN.FB",
-        "PIN.FB",    "ZHU_PIN.FB", "DEFOR.SEE",   "disp.out",   "pin.out",    "~BakFile.GangJia"};
     const struct {
         const char *name;
         std::string (*run)();
@@ -202,7 +199,7 @@ TEST_F(RunOwnFiles, NamesNoRunWritesAreNeitherRemovedNorEmptied) {
                          (folder == 03775 ? "3775" : "2775"));
             Folder(p, 0, folder);
             int k = 0;
-            for (const char *name : oldNames) {
+            for (const char *name : kOldSolverNames) {
                 WriteRaw(p / name, std::string("the colleague's ") + name + "\n");
                 ASSERT_EQ(::chown((p / name).c_str(), kColleague, kGroup), 0);
                 ASSERT_EQ(::chmod((p / name).c_str(), ++k % 2 ? 0664 : 0644), 0);

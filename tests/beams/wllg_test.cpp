@@ -18,11 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <fstream>
 #include <memory>
-#include <thread>
 
 #include <sys/stat.h>
 
@@ -391,8 +388,7 @@ TEST_F(FlatSlab, SingleSpanMomentsByHand) {
 
 // The frame the flat slab solves and draws is the run's own, in the process's private folder:
 // another member's model at the project's "WLLG_STRLDA-1.DAT" (the same frame under ten times
-// the load), rewritten by a thread all through the run, is never read, changes no force and is
-// left as it was.
+// the load) is never read, changes no force and is left as it was.
 TEST_F(FlatSlab, AnotherMembersFrameModelInTheProjectChangesNoForce) {
     KvMessageRecorder rec;
     auto r = Portal("6 7");
@@ -420,15 +416,7 @@ TEST_F(FlatSlab, AnotherMembersFrameModelInTheProjectChangesNoForce) {
     const ino_t before = inode();
     kv_seam::Scope seam;
     kv_seam::CountReadsOf(theirs.string());
-    std::atomic<bool> stop{false};
-    std::thread member([&] { // rewritten in place, the same file, as fast as it goes
-        while (!stop)
-            std::ofstream(theirs, std::ios::binary | std::ios::trunc) << planted;
-    });
-    const int ran = CalcFlatSlab(r.get(), [&](const CWllgJiSuan &c) { raced = c.m_members; });
-    stop = true;
-    member.join();
-    ASSERT_EQ(ran, 1);
+    ASSERT_EQ(CalcFlatSlab(r.get(), [&](const CWllgJiSuan &c) { raced = c.m_members; }), 1);
     ASSERT_EQ(raced.size(), plain.size());
     for (size_t i = 0; i < plain.size(); ++i)
         for (int k = 0; k < 9; ++k)

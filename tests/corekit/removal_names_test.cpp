@@ -54,7 +54,8 @@ char Letter(KvRemoval r) {
 
 class RemovalNames : public KvMembersWorkDirTest {
   protected:
-    RemovalNames() : KvMembersWorkDirTest("kv_removal_names_") {}
+    explicit RemovalNames(bool (*groups)(uid_t, std::vector<gid_t> &) = nullptr)
+        : KvMembersWorkDirTest("kv_removal_names_", groups) {}
     // A folder at p of owner:kGroup with mode.
     static void Folder(const fs::path &p, uid_t owner, mode_t mode) {
         fs::create_directories(p);
@@ -70,6 +71,16 @@ class RemovalNames : public KvMembersWorkDirTest {
     static std::string Member(const std::function<std::string()> &body) {
         return kv_user::Run({kMember, kMember, {kGroup}}, body);
     }
+};
+
+// Each uid in its own group and the folders' (as the group list tells them) for the test's length.
+class RemovalNamesInTheGroup : public RemovalNames {
+  protected:
+    RemovalNamesInTheGroup()
+        : RemovalNames([](uid_t uid, std::vector<gid_t> &groups) {
+              groups = {static_cast<gid_t>(uid), kGroup};
+              return true;
+          }) {}
 };
 
 } // namespace
@@ -248,17 +259,10 @@ TEST_F(RemovalNames, ARemovalTakesALinkNeverTheFileItLeadsTo) {
 // its own name in the project's folder, one of the item's books and drawings;
 // a colleague's record or book of another item, or a file the item does not
 // list, keeps its bytes and the link is left (Kept, for the run to name).
-TEST_F(RemovalNames, BehindAKeptLinkOnlyTheItemsOwnResultIsEmptied) {
+TEST_F(RemovalNamesInTheGroup, BehindAKeptLinkOnlyTheItemsOwnResultIsEmptied) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs a member of another uid in real group folders";
     constexpr uid_t kMaker = kv_seam::kForeignId + 2; // makes the link; may write what it leads to
-    KvSetGroupListSource([](uid_t uid, std::vector<gid_t> &groups) {
-        groups = {static_cast<gid_t>(uid), kGroup};
-        return true;
-    });
-    struct Reset {
-        ~Reset() { KvSetGroupListSource(nullptr); }
-    } reset;
     const fs::path archive = dir / "archive";
     Folder(archive, kColleague, 0755);
     const std::string old = "the colleague's bytes\n";

@@ -3,6 +3,7 @@
 #include "femcore.h"
 
 #include "../support/messages.h"
+#include "../support/old_solver_names.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
 #include "corekit/scratch_file.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -275,19 +277,16 @@ TEST_F(Grid, ForceFileReaderRefusesDamagedFiles) {
 // The run's own files go from its private folder; the project's files of
 // those names, and of the names older solvers wrote, are no run's and stay.
 TEST_F(Grid, ScratchFilesGoFromTheRunsOwnFolder) {
-    const char *const project[] = {
-        "force.fb",    "YS.FB",      "STRUC_LD.FB", "YXY_JS.DAT",      "SOIL.FB",   "NET_PRE.FB",
-        "INDEX_P.FB",  "NET_DAT.FB", "FREEDOM.FB",  "STIFF1.FB",       "LOAD_V.FB", "LOAD_VB.FB",
-        "DIAG_STF.FB", "DEFOR.FB",   "W_LIANG.FB",  "W_BAN.FB",        "PIN.FB",    "ZHU_PIN.FB",
-        "DEFOR.SEE",   "disp.out",   "pin.out",     "~BakFile.GangJia"};
-    for (const char *name : project)
+    std::vector<std::string> project = {"force.fb", "YS.FB", "STRUC_LD.FB", "YXY_JS.DAT"};
+    project.insert(project.end(), std::begin(kOldSolverNames), std::end(kOldSolverNames));
+    for (const std::string &name : project)
         WriteRaw(G_strWorkPath + name, std::string("the project's ") + name + "\n");
     for (const char *name : {"FORCE.FB", "YS.FB", "YXY_JS.DAT", "STRUC_LD.FB"})
         ASSERT_TRUE(KvWriteTextFile(KvRunScratchPath(name), "the run's\n"));
     EXPECT_EQ(RemoveFemTempFiles(), 1);
     for (const char *name : {"FORCE.FB", "YS.FB", "YXY_JS.DAT", "STRUC_LD.FB"})
         EXPECT_FALSE(if_file_exist(KvRunScratchPath(name).c_str())) << name;
-    for (const char *name : project)
+    for (const std::string &name : project)
         EXPECT_EQ(ReadRaw(G_strWorkPath + name), std::string("the project's ") + name + "\n");
 }
 

@@ -15,8 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -85,8 +83,10 @@ class BookReadBack : public KvWorkDirTest {
         oldYear_ = G_guifan;
         G_guifan = 2010;
         oldSink_ = SetMessageSink([](int, const std::string &) {});
+        oldHooks_ = BbViewHooks(); // a test may install the drawing view's
     }
     void TearDown() override {
+        BbViewHooks() = oldHooks_;
         SetMessageSink(oldSink_);
         G_guifan = oldYear_;
         KvWorkDirTest::TearDown();
@@ -104,6 +104,7 @@ class BookReadBack : public KvWorkDirTest {
   private:
     int oldYear_ = 0;
     KvMessageSink oldSink_;
+    KvBbViewHooks oldHooks_;
 };
 
 TEST_F(BookReadBack, AnotherMembersFilesBetweenWriteAndReadChangeNothing) {
@@ -208,7 +209,6 @@ std::string ShownDrawing() {
 TEST_F(BookReadBack, AnotherMembersDrawingAtTheRunsDrawingChangesNeitherBookNorView) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "another member's files are made as root";
-    const KvBbViewHooks oldHooks = BbViewHooks();
     CCxView_KV pane;
     CCxView_KV::InstallReportHooks();
     const std::string theirs = TheirDrawing();
@@ -238,30 +238,28 @@ TEST_F(BookReadBack, AnotherMembersDrawingAtTheRunsDrawingChangesNeitherBookNorV
             EXPECT_EQ(ShownDrawing().find("THEIRS"), std::string::npos);
         }
     }
-    BbViewHooks() = oldHooks;
 }
 
-// A member who rewrites the slab's drawing in place as soon as the run has written it (a thread
-// of theirs, watching): the book's picture is the run's own drawing, as in a plain run.
+// A member who rewrites the slab's drawing in place as soon as the run has written it: the book's
+// picture is the run's own drawing, as in a plain run.
 TEST_F(BookReadBack, ASlabsBookPicturesTheDrawingTheRunWrote) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another member's files are made as root";
     BAN_JS_STRUCT named;
     named.SetFileName("T");
     const std::string plain = Run(kFamilies[0], dir / "plain", 02775);
     const fs::path folder = dir / "replaced", drawing = folder / named.GetDxfFileName(0);
-    std::atomic<bool> done{false};
-    std::atomic<int> rewrites{0};
-    std::thread member([&] {
-        while (!done) {
-            std::error_code ec;
-            if (fs::file_size(drawing, ec) != kTheirs.size() && !ec) {
-                RewriteInPlace(drawing.string());
-                ++rewrites;
-            }
+    kv_seam::Scope seam;
+    int rewrites = 0;
+    kv_seam::AfterRename([&] {
+        std::error_code ec;
+        if (fs::file_size(drawing, ec) != kTheirs.size() && !ec) {
+            RewriteInPlace(drawing.string());
+            ++rewrites;
         }
     });
     const std::string book = Run(kFamilies[0], folder, 02775);
-    done = true;
-    member.join();
+    kv_seam::Reset();
     EXPECT_GT(rewrites, 0);
     EXPECT_EQ(book, plain);
 }

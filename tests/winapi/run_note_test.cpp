@@ -79,13 +79,10 @@ class RunNoteTest : public KvMembersWorkDirTest {
         WriteRaw(dir / kBook, "old book");
         WriteRaw(dir / kDrawing, "old drawing");
     }
-    // A note of a run that is gone, as its owner left it in `in` (the test's
-    // folder by default), naming its item and that folder; old: an older KV's,
-    // of three lines.
+    // A note of a run that is gone, as its owner left it in the test's folder,
+    // naming its item and that folder; old: an older KV's, of three lines.
     fs::path Note(const std::string &item, uid_t uid, uid_t owner, long long pid = 0,
-                  bool old = false, fs::path in = fs::path()) {
-        if (in.empty())
-            in = dir;
+                  bool old = false) {
         KvRunNoteInfo info;
         info.pid = pid ? pid : DeadPid();
         info.host = "h";
@@ -94,12 +91,12 @@ class RunNoteTest : public KvMembersWorkDirTest {
             info.host = host;
         info.time = 1;
         struct stat folder {};
-        if (!old && ::stat(in.c_str(), &folder) == 0) {
+        if (!old && ::stat(dir.c_str(), &folder) == 0) {
             info.item = item;
             info.dirIno = folder.st_ino;
             info.dirDev = folder.st_dev;
         }
-        const fs::path p = in / KvRunNoteName(item, uid);
+        const fs::path p = dir / KvRunNoteName(item, uid);
         WriteRaw(p, KvRunNoteText(info));
         ::chown(p.c_str(), owner, kGroup);
         return p;
@@ -381,13 +378,7 @@ TEST_F(RunNoteTest, AKilledRunInAGroupFolderLeavesNoneOfItsFilesToTheNextMember)
         SCOPED_TRACE(mode);
         fs::remove_all(dir);
         fs::create_directory(dir);
-        ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
-        ASSERT_EQ(::chmod(dir.c_str(), mode), 0);
-        OldSet();
-        for (const char *n : {"&KV_0001.dat", kBook, kDrawing}) {
-            ASSERT_EQ(::chown((dir / n).c_str(), kOwner, kGroup), 0);
-            ASSERT_EQ(::chmod((dir / n).c_str(), 0664), 0);
-        }
+        ASSERT_NO_FATAL_FAILURE(SharedSet(mode, kOwner, 0664));
         Tick();
         // Killed after its writes (it ends without running its end): the note stays.
         const fs::path marker = dir.string() + ".written";
@@ -438,13 +429,8 @@ TEST_F(RunNoteTest, AKilledRunInAGroupFolderLeavesNoneOfItsFilesToTheNextMember)
 TEST_F(RunNoteTest, ARunVoidsTheItemsDeadNotesOrIsRefusedByOneItMayNotVoid) {
     if (!root)
         GTEST_SKIP() << "needs other users";
-    ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
-    ASSERT_EQ(::chmod(dir.c_str(), 01775), 0); // sticky: no member removes another's note
-    OldSet();
-    for (const char *n : {"&KV_0001.dat", kBook, kDrawing}) {
-        ASSERT_EQ(::chown((dir / n).c_str(), kOwner, kGroup), 0);
-        ASSERT_EQ(::chmod((dir / n).c_str(), 0664), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        SharedSet(01775, kOwner, 0664)); // sticky: no member removes another's note
     const auto run = [](const char *book) {
         KvRunFiles files(Item(), "&KV_0001.dat");
         KvScriptedResponder box;
@@ -692,13 +678,7 @@ TEST_F(RunNoteTest, ANoteClearsByRemovalOnlyWhatItsOwnerCouldRemove) {
 TEST_F(RunNoteTest, AnotherMembersFileAtThisUsersNoteNameIsNoRunOfThisUsers) {
     if (!root)
         GTEST_SKIP() << "needs other users";
-    ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
-    ASSERT_EQ(::chmod(dir.c_str(), 01777), 0); // sticky: the name stays the planter's
-    OldSet();
-    for (const char *n : {"&KV_0001.dat", kBook, kDrawing}) {
-        ASSERT_EQ(::chown((dir / n).c_str(), kOwner, kGroup), 0);
-        ASSERT_EQ(::chmod((dir / n).c_str(), 0664), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(SharedSet(01777, kOwner, 0664)); // sticky: the name stays the planter's
     const fs::path planted = Note("&KV_0001", kTaker, kOwner, 777);
     kv_user::Child holder([&planted] {
         const int fd = ::open(planted.c_str(), O_RDONLY | O_CLOEXEC);
