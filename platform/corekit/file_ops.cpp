@@ -99,7 +99,7 @@ bool HasOtherNames(const struct stat &st) {
 }
 
 // Every kind alike: a record of several names is replaced by name as a book is.
-bool MayReplacePlace(const KvPlace &p, KvWriteKind) {
+bool MayReplacePlace(const KvPlace &p) {
     if (!p.exists)
         return true;
     if (p.othersLink)
@@ -107,8 +107,8 @@ bool MayReplacePlace(const KvPlace &p, KvWriteKind) {
     return KvMayReplaceAt(p.dirFd, p.name);
 }
 
-bool KeptForOtherNames(const KvPlace &p, KvWriteKind kind) {
-    if (!p.exists || !HasOtherNames(p.st) || MayReplacePlace(p, kind))
+bool KeptForOtherNames(const KvPlace &p, bool replaceable) {
+    if (!p.exists || !HasOtherNames(p.st) || replaceable)
         return false;
     errno = EACCES;
     return true;
