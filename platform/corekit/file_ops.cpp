@@ -98,6 +98,17 @@ bool HasOtherNames(const struct stat &st) {
     return S_ISREG(st.st_mode) && st.st_nlink > 1;
 }
 
+bool OneNameOn(int fd) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return false;
+    if (HasOtherNames(now)) {
+        errno = EACCES;
+        return false;
+    }
+    return true;
+}
+
 // Every kind alike: a record of several names is replaced by name as a book is.
 bool MayReplacePlace(const KvPlace &p) {
     if (!p.exists)

@@ -48,6 +48,10 @@ bool StillThere(int dirFd, const std::string &name, const struct stat &st);
 // only, and nothing empties it or writes a result into it in place, for that
 // would change the file under its other names.
 bool HasOtherNames(const struct stat &st);
+// The file open in fd judged again by its descriptor: false where it has
+// other names now (errno EACCES), or where it cannot be looked at (fstat's
+// errno).
+bool OneNameOn(int fd);
 // Whether what the walk found may be renamed over or removed by a write, of
 // any kind: never through another user's link (written in place, so that it
 // keeps its owner); else as the folder decides (KvMayReplaceAt, two system

@@ -115,10 +115,9 @@ struct MemFile {
     // A file written in place, judged again on its descriptor just before its
     // first byte: a name made since the open keeps it whole (EACCES, closed).
     bool OneNameStill() {
-        struct stat now {};
-        if (::fstat(fd, &now) == 0 && !HasOtherNames(now))
+        if (OneNameOn(fd))
             return true;
-        const int err = HasOtherNames(now) ? EACCES : errno;
+        const int err = errno;
         ::close(fd);
         fd = -1;
         errno = err;
@@ -437,8 +436,8 @@ bool EmptyPlace(const KvPlace &p) {
     if (fd < 0)
         return false;
     // Judged again on the file opened: a name made since the walk keeps it whole.
+    bool ok = OneNameOn(fd) && ::ftruncate(fd, 0) == 0;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && !HasOtherNames(st) && ::ftruncate(fd, 0) == 0;
     ok = ::fstat(fd, &st) == 0 && ok && st.st_size == 0;
     return ::close(fd) == 0 && ok;
 }
