@@ -160,8 +160,7 @@ bool KvMayRewriteBook(const std::string &path) {
     // As a write of a book would replace it, and never a file of several names.
     const KvPlace place = KvWalkTo(KvResolvePath(path), KvWalkOp::Write);
     return place.Usable() && !place.othersLink && KvMayChange(place) &&
-           !(place.exists && kv_file::HasOtherNames(place.st)) &&
-           kv_file::MayReplacePlace(place, KvWriteKind::Book) &&
+           !(place.exists && kv_file::HasOtherNames(place.st)) && kv_file::MayReplacePlace(place) &&
            kv_file::CanMakeFileIn(place.dirFd);
 }
 

@@ -98,8 +98,19 @@ bool HasOtherNames(const struct stat &st) {
     return S_ISREG(st.st_mode) && st.st_nlink > 1;
 }
 
+bool OneNameOn(int fd) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return false;
+    if (HasOtherNames(now)) {
+        errno = EACCES;
+        return false;
+    }
+    return true;
+}
+
 // Every kind alike: a record of several names is replaced by name as a book is.
-bool MayReplacePlace(const KvPlace &p, KvWriteKind) {
+bool MayReplacePlace(const KvPlace &p) {
     if (!p.exists)
         return true;
     if (p.othersLink)
@@ -107,8 +118,8 @@ bool MayReplacePlace(const KvPlace &p, KvWriteKind) {
     return KvMayReplaceAt(p.dirFd, p.name);
 }
 
-bool KeptForOtherNames(const KvPlace &p, KvWriteKind kind) {
-    if (!p.exists || !HasOtherNames(p.st) || MayReplacePlace(p, kind))
+bool KeptForOtherNames(const KvPlace &p, bool replaceable) {
+    if (!p.exists || !HasOtherNames(p.st) || replaceable)
         return false;
     errno = EACCES;
     return true;

@@ -49,15 +49,21 @@ bool StillThere(int dirFd, const std::string &name, const struct stat &st);
 // only, and nothing empties it or writes a result into it in place, for that
 // would change the file under its other names.
 bool HasOtherNames(const struct stat &st);
+// The file open in fd judged again by its descriptor: false where it has
+// other names now (errno EACCES), or where it cannot be looked at (fstat's
+// errno).
+bool OneNameOn(int fd);
 // Whether what the walk found may be renamed over or removed by a write, of
 // any kind: never through another user's link (written in place, so that it
-// keeps its owner); else as the folder decides (KvMayReplaceAt).
-bool MayReplacePlace(const KvPlace &place, KvWriteKind kind);
+// keeps its owner); else as the folder decides (KvMayReplaceAt, two system
+// calls: a caller asks once and passes the answer on).
+bool MayReplacePlace(const KvPlace &place);
 // A file of any kind, records too, that could only be written in place here
-// and has other names: its write is refused (errno EACCES), for in place it
-// would change the file under those names (a backup's record beside its old
-// book), and a killed write would leave them a mix of two.
-bool KeptForOtherNames(const KvPlace &place, KvWriteKind kind);
+// (replaceable: MayReplacePlace's answer) and has other names: its write is
+// refused (errno EACCES), for in place it would change the file under those
+// names (a backup's record beside its old book), and a killed write would
+// leave them a mix of two.
+bool KeptForOtherNames(const KvPlace &place, bool replaceable);
 
 // A temporary file in folder dirFd beside the entry name, made new there and
 // readable by this user alone (0600) until it takes its file's mode

@@ -115,10 +115,9 @@ struct MemFile {
     // A file written in place, judged again on its descriptor just before its
     // first byte: a name made since the open keeps it whole (EACCES, closed).
     bool OneNameStill() {
-        struct stat now {};
-        if (::fstat(fd, &now) == 0 && !HasOtherNames(now))
+        if (OneNameOn(fd))
             return true;
-        const int err = HasOtherNames(now) ? EACCES : errno;
+        const int err = errno;
         ::close(fd);
         fd = -1;
         errno = err;
@@ -357,8 +356,8 @@ bool CanWrite(const std::string &path, KvWriteKind kind, KvDirNames *names) {
         return CanMakeFileIn(p.dirFd); // made new
     const bool writable = MayWriteAt(p.dirFd, p.name);
     const int err = errno;
-    const bool inPlace = !MayReplacePlace(p, kind);
-    if (KeptForOtherNames(p, kind))
+    const bool inPlace = !MayReplacePlace(p);
+    if (KeptForOtherNames(p, !inPlace))
         return false;
     if (kind == KvWriteKind::Scratch) { // in place, or replaced where it cannot be written
         if ((writable && !HasOtherNames(p.st)) || (!inPlace && CanMakeFileIn(p.dirFd)))
@@ -389,8 +388,6 @@ int ScratchAt(const KvPlace &p, int flags, std::string &tmpName) {
     }
     if (!p.exists)
         return KvOpenPlace(p, flags | O_WRONLY | O_CREAT);
-    if (KeptForOtherNames(p, KvWriteKind::Scratch))
-        return -1;
     if (!HasOtherNames(p.st) && MayWriteAt(p.dirFd, p.name)) {
         // In place, without O_CREAT: a file another user keeps in a sticky
         // folder may refuse an open that could create it.
@@ -398,9 +395,14 @@ int ScratchAt(const KvPlace &p, int flags, std::string &tmpName) {
         if (fd >= 0 || (errno != EACCES && errno != EPERM))
             return fd;
     }
+    // The folder is asked only past the write in place, which a file of
+    // several names never takes.
+    const bool replaceable = MayReplacePlace(p);
+    if (KeptForOtherNames(p, replaceable))
+        return -1;
     // Another user's file, or one of several names: a new one beside it takes
     // its place at the close, where the directory lets this user replace it.
-    if (!CanMakeFileIn(p.dirFd) || !MayReplacePlace(p, KvWriteKind::Scratch)) {
+    if (!CanMakeFileIn(p.dirFd) || !replaceable) {
         errno = EACCES;
         return -1;
     }
@@ -434,8 +436,8 @@ bool EmptyPlace(const KvPlace &p) {
     if (fd < 0)
         return false;
     // Judged again on the file opened: a name made since the walk keeps it whole.
+    bool ok = OneNameOn(fd) && ::ftruncate(fd, 0) == 0;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && !HasOtherNames(st) && ::ftruncate(fd, 0) == 0;
     ok = ::fstat(fd, &st) == 0 && ok && st.st_size == 0;
     return ::close(fd) == 0 && ok;
 }
@@ -582,8 +584,8 @@ std::string KvNotWritableText(const std::string &pathIn) {
         return "只有 " + KvUserName(owner) + " 或文件夹的所有者 " + KvUserName(dst.st_uid) +
                " 能删除它";
     };
-    const KvWriteKind kind = KvWriteKindOfName(p.name);
-    if (KeptForOtherNames(p, kind)) {
+    const bool replaceable = MayReplacePlace(p);
+    if (KeptForOtherNames(p, replaceable)) {
         text += "这个文件共有 " + std::to_string(st.st_nlink) +
                 " 个名字（硬链接），在原处写入会改变其他名字下的同一个文件";
         if (p.othersLink)
@@ -592,7 +594,6 @@ std::string KvNotWritableText(const std::string &pathIn) {
                "，删除这个名字后才能写入。\n";
     }
     const bool writable = MayWriteAt(p.dirFd, p.name);
-    const bool replaceable = MayReplacePlace(p, kind);
     uid_t copyOwner = 0;
     if (writable && !replaceable && !KvCopyCanNameRecord(p.name))
         return text + "它要在原处写入，但它的名字含有控制字符或斜杠，旧内容的副本记不下这个名字，"
@@ -726,9 +727,10 @@ FILE *OpenStream(const std::string &pathIn, const char *modeText, KvWriteKind ki
     if (mode.write) {
         if (kind == KvWriteKind::Scratch) {
             f->fd = ScratchAt(place, 0, f->tmpName);
-        } else if (f->targetExisted && KeptForOtherNames(place, kind)) {
+        } else if (const bool replaceable = !f->targetExisted || MayReplacePlace(place);
+                   KeptForOtherNames(place, replaceable)) {
             f->fd = -1; // refused before a byte is written (EACCES)
-        } else if (f->targetExisted && !MayReplacePlace(place, kind)) {
+        } else if (!replaceable) {
             // Written in place; a record keeps its old bytes beside it meanwhile,
             // read from the very descriptor it writes.
             // A record over its limit is refused before a byte is written.

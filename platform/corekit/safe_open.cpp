@@ -266,7 +266,10 @@ bool Road::NoteEntered() {
 
 // Enters the folder open in fd, whose path is dir: the road goes on from there. A road that once
 // reached the folder of a project opened for looking only is that project's, wherever it goes on.
+// A folder that could not be opened (fd below 0) ends the walk with the open's errno.
 bool Road::Enter(int fd, const std::string &dir) {
+    if (fd < 0)
+        return Fail(errno);
     CloseFd(p.dirFd);
     p.dirFd = fd;
     p.dir = dir;
@@ -282,8 +285,7 @@ bool Road::Step(std::string n) {
             return Fail(EISDIR);
         if (n != "..")
             return true;
-        const int up = ::openat(p.dirFd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        return up < 0 ? Fail(errno) : Enter(up, Parent(p.dir));
+        return Enter(::openat(p.dirFd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC), Parent(p.dir));
     }
     struct stat st {};
     int rc = ::fstatat(p.dirFd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW);
@@ -311,8 +313,8 @@ bool Road::Step(std::string n) {
         JudgeLast(n, st);
         return false;
     }
-    const int sub = ::openat(p.dirFd, n.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    return sub < 0 ? Fail(errno) : Enter(sub, p.dir + n + "/");
+    return Enter(::openat(p.dirFd, n.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
+                 p.dir + n + "/");
 }
 
 // Splices in the names the link n (status st) holds; another user's link notes its maker, who
@@ -340,10 +342,7 @@ bool Road::FollowLink(const std::string &n, const struct stat &st) {
     std::deque<std::string> along = Names(to);
     if (to[0] == '/') {
         along.pop_front();
-        const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (root < 0)
-            return Fail(errno);
-        if (!Enter(root, "/"))
+        if (!Enter(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC), "/"))
             return false;
     }
     todo.insert(todo.begin(), along.begin(), along.end());
