@@ -278,7 +278,7 @@ int CRTF::Open(const char *path, KvWriteKind kind) {
     return 1;
 }
 
-int CRTF::Close() {
+int CRTF::Close(std::string *written) {
     if (!m_open) {
         m_closed = true;
         return 0;
@@ -286,7 +286,11 @@ int CRTF::Close() {
     std::string all = GetRtf();
     m_open = false;
     m_closed = true;
-    return KvWriteBinaryFile(m_path, all, m_kind) ? 1 : 0;
+    if (!KvWriteBinaryFile(m_path, all, m_kind))
+        return 0;
+    if (written)
+        *written = std::move(all);
+    return 1;
 }
 
 void CRTF::Discard() {
