@@ -230,18 +230,14 @@ bool CBbView_KV::DrawingPicture(const std::string &command, Drawing &out, int &g
             BbViewHooks().showDxf(path);
         key = KvResolvePath(path);
         auto hit = m_pictureCache.find(key);
-        const DXF *own = m_drawingSource ? m_drawingSource(path) : nullptr;
         if (hit != m_pictureCache.end()) {
             out = hit->second;
-        } else if (own) {
-            model = own;
         } else {
-            if (!if_file_exist(path.c_str())) {
+            // A drawing this run wrote is taken as written, never read back from its name.
+            if (!loaded.Read_RunDxf_To_Mem(path.c_str())) {
                 note = "[图形文件不存在: " + name + "]";
                 return false;
             }
-            loaded.Open_MemDxf();
-            loaded.Read_FileDxf_To_Mem(path.c_str());
             if (loaded.EntityCount() == 0) {
                 note = "[图形文件不能读取: " + name + "]";
                 return false;
@@ -279,7 +275,6 @@ void CBbView_KV::PrepareDrawings() {
     struct Job {
         std::string key;
         DXF model;
-        const DXF *own = nullptr; // the run's own drawing, else the model read
         Drawing out;
         bool ok = false;
     };
@@ -296,23 +291,15 @@ void CBbView_KV::PrepareDrawings() {
         const std::string path = DrawingPath(name);
         if (IsCurrentDrawing(name) || path.empty() || (m_drawingRefused && m_drawingRefused(path)))
             continue;
-        const DXF *own = m_drawingSource ? m_drawingSource(path) : nullptr;
-        if (!own && !if_file_exist(path.c_str()))
-            continue;
         auto job = std::make_unique<Job>();
         job->key = KvResolvePath(path);
         if (!seen.insert(job->key).second)
             continue;
-        job->own = own;
-        if (own) {
-            jobs.push_back(std::move(job));
-            continue;
-        }
-        // A file that says anything while it is read is left to the expansion.
+        // A drawing that is missing, empty or says anything while it is read is left to the
+        // expansion.
         bool quiet = true;
         KvMessageSink old = SetMessageSink([&quiet](int, const std::string &) { quiet = false; });
-        job->model.Open_MemDxf();
-        job->model.Read_FileDxf_To_Mem(path.c_str());
+        job->model.Read_RunDxf_To_Mem(path.c_str()); // a missing one is left empty
         SetMessageSink(old);
         if (quiet && job->model.EntityCount() > 0)
             jobs.push_back(std::move(job));
@@ -321,8 +308,7 @@ void CBbView_KV::PrepareDrawings() {
     std::atomic<size_t> next{0};
     auto work = [&jobs, &next] {
         for (size_t i; (i = next++) < jobs.size();)
-            jobs[i]->ok =
-                RenderDrawing(jobs[i]->own ? *jobs[i]->own : jobs[i]->model, jobs[i]->out);
+            jobs[i]->ok = RenderDrawing(jobs[i]->model, jobs[i]->out);
     };
     const size_t threads =
         std::min<size_t>(jobs.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 8u));

@@ -84,12 +84,6 @@ class CBbView_KV : public QTextEdit {
     void SetDrawingRefusal(std::function<bool(const std::string &path)> refused) {
         m_drawingRefused = std::move(refused);
     }
-    // Drawings a run holds as it wrote them, by their path in the work directory: embedded
-    // from that model, never read again from the file another member may have replaced since.
-    // Empty, or null for a path: the file is read.
-    void SetDrawingSource(std::function<const DXF *(const std::string &path)> source) {
-        m_drawingSource = std::move(source);
-    }
     // Script items the last expansion replaced (also the one made on opening).
     int ExpandedCount() const { return m_nExpanded; }
     int FindScript(long &searchStart, std::string &command, long &start, long &end);
@@ -166,7 +160,6 @@ class CBbView_KV : public QTextEdit {
     QTextCharFormat m_charFormatProp;              // "Times New Roman", 10 pt
     std::map<std::string, Drawing> m_pictureCache; // drawings of one expansion
     std::function<bool(const std::string &)> m_drawingRefused;
-    std::function<const DXF *(const std::string &)> m_drawingSource;
     int m_nExpanded = 0;
 };
 

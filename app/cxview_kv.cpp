@@ -49,10 +49,8 @@ void CCxView_KV::ClearDrawing() {
 void CCxView_KV::ShowDxfFile(const char *path) {
     ClearDrawing(); // the old drawing goes before the new one is read
     auto model = std::make_unique<CBase_SGT>();
-    model->Open_MemDxf();
     // A drawing the run wrote is shown as it wrote it; a missing file leaves the model empty.
-    if (!model->Read_RecordedDxf_To_Mem(path))
-        model->Read_FileDxf_To_Mem(path);
+    model->Read_RunDxf_To_Mem(path);
     ShowDxfModel(model.release());
 }
 

@@ -59,27 +59,6 @@ std::string KvRunBook::TakeText() {
     return text;
 }
 
-void KvRunBook::AddDrawing(const std::string &path, const DXF *model) {
-    drawings_[KvNormalizePath(path)] = model;
-}
-
-const DXF *KvRunBook::OwnDrawing(const std::string &path) {
-    const std::string key = KvNormalizePath(path);
-    const auto own = drawings_.find(key);
-    if (own != drawings_.end())
-        return own->second;
-    std::unique_ptr<DXF> &read = recorded_[key];
-    if (!read) {
-        auto model = std::make_unique<DXF>();
-        if (!model->Read_RecordedDxf_To_Mem(path.c_str())) {
-            recorded_.erase(key);
-            return nullptr;
-        }
-        read = std::move(model);
-    }
-    return read.get();
-}
-
 bool KvJoinRtfPart(std::string &report, const std::string &part) {
     constexpr std::size_t kTailSearch = 10000; // the report's closing brace lies near its end
     const std::size_t from = report.size() > kTailSearch ? report.size() - kTailSearch : 0;
@@ -130,12 +109,9 @@ int KvFinishReport(KvRunBook &book, const KvRunFiles *run) {
     if (run)
         view->SetDrawingRefusal(
             [run](const std::string &drawing) { return run->NotWrittenResult(drawing); });
-    view->SetDrawingSource(
-        [&book](const std::string &drawing) { return book.OwnDrawing(drawing); });
     // Opening expands the script items.
     view->OpenReportRtf(KvTextBookToRtf(text), path);
     view->SetDrawingRefusal(nullptr);
-    view->SetDrawingSource(nullptr);
     std::string bytes = view->GetDocument()->SaveRtf();
     if (!book.part_.empty()) {
         if (!KvJoinRtfPart(bytes, book.part_)) {

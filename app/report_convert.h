@@ -49,9 +49,6 @@ class KvRunBook {
     // An RTF document of the run's own joined to the book's end when it is finished (a slab's
     // shear check); empty for none.
     void SetPart(std::string rtf) { part_ = std::move(rtf); }
-    // A drawing the run wrote at `path` from `model`, which outlives the book's making: the
-    // book's picture of it is drawn from the model, never from the file read again.
-    void AddDrawing(const std::string &path, const DXF *model);
 
   private:
     friend int KvFinishReport(KvRunBook &book, const KvRunFiles *run);
@@ -60,11 +57,6 @@ class KvRunBook {
     std::string path_;
     std::optional<KvMemorySaveScope> text_;
     std::string part_;
-    // The picture's model of a drawing this run wrote: its own (AddDrawing), else the one read
-    // from the bytes it wrote; null for a drawing the run did not write.
-    const DXF *OwnDrawing(const std::string &path);
-    std::map<std::string, const DXF *> drawings_;          // by normalized path
-    std::map<std::string, std::unique_ptr<DXF>> recorded_; // read from the bytes written
     KvDrawingRecord record_;
 };
 

@@ -10,6 +10,7 @@
 #include "services/itemdata.h"
 #include "winapi.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,10 +169,28 @@ bool FinishBeamRun(CJsBaseData *record, KvRunFiles &run, KvRunBook &report) {
     const std::string dxf = G_strWorkPath + record->GetDxfFileName(0);
     if (G_pCxView && record->GetResultCount() > 0 && run.WrittenOk(dxf))
         G_pCxView->ShowDxfFile(dxf.c_str());
-    const std::string book = G_strWorkPath + record->GetRtfFileName(0);
+    const std::string &book = report.Path();
     if (record->GetResultCount() > 0 && run.WrittenOk(book))
         run.Written(book, KvFinishReport(report, &run) == 1);
     const std::string data = ItemDataPath(record->m_strFileName);
     run.Written(data, record->SaveData(data.c_str()) != 0);
     return KvEndRun(run, *record); // clears a view left without its file
+}
+
+bool RunBeamItem(CJsBaseData *record, const std::function<bool(KvRunFiles &)> &calc,
+                 bool waitCursor) {
+    KvRunFiles run(*record, ItemDataPath(record->m_strFileName));
+    if (!run.CheckWritable())
+        return false;
+    KvRunBook book(*record); // the book's text stays in this process until it is made
+    if (waitCursor)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool done = calc(run);
+    if (waitCursor)
+        QApplication::restoreOverrideCursor();
+    // Its messages went to the message window; a run that did not finish ends as a failed
+    // run, one stopped by a write that failed is told as that write.
+    if (!done && !run.AnyFailed())
+        run.Fail(kKvRunNotFinished);
+    return FinishBeamRun(record, run, book);
 }

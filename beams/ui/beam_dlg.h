@@ -101,3 +101,10 @@ class CBeamDlgBase : public CKvDialog {
 // saved ends as a failed run. True when the run finished and every write of
 // it succeeded: the dialog may close.
 bool FinishBeamRun(CJsBaseData *record, KvRunFiles &run, KvRunBook &report);
+
+// A beam item's whole run: every file of the item checked first (false, nothing touched, when one
+// cannot be written), the book made in this process, `calc` run (under the wait cursor with
+// `waitCursor`) marking each of its writes in the run, a calculation that returns false without a
+// failed write ending as a failed run, then FinishBeamRun. True when the dialog may close.
+bool RunBeamItem(CJsBaseData *record, const std::function<bool(KvRunFiles &)> &calc,
+                 bool waitCursor = true);

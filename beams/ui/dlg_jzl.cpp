@@ -14,7 +14,6 @@
 #include "services/itemdata.h"
 #include "winapi.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -292,17 +291,7 @@ void CJZL_JXDlg::RefreshPreview() {
 void CJZL_JXDlg::OnCompute() {
     if (ControlsToRecord() == 2)
         return;
-    KvRunFiles run(*m_pBox, ItemDataPath(m_pBox->m_strFileName));
-    if (!run.CheckWritable())
-        return;
-    KvRunBook book(*m_pBox); // the book's text stays in this process until it is made
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // Its messages went to the message window; a run that did not finish ends as a failed
-    // run, one stopped by a write that failed is told as that write.
-    if (!CalcCrossBeams(m_pBox, &run) && !run.AnyFailed())
-        run.Fail(kKvRunNotFinished);
-    QApplication::restoreOverrideCursor();
-    if (FinishBeamRun(m_pBox, run, book))
+    if (RunBeamItem(m_pBox, [this](KvRunFiles &run) { return CalcCrossBeams(m_pBox, &run) != 0; }))
         OnOK();
 }
 

@@ -599,25 +599,20 @@ void CBOXLXLJS::OnCompute() {
         return;
     // Every file of the item is checked before any is touched; the files are
     // replaced, and the run's end removes those this run did not write.
-    KvRunFiles run(*m_pBox, ItemDataPath(m_pBox->m_strFileName));
-    if (!run.CheckWritable())
-        return;
-    KvRunBook book(*m_pBox); // the book's text stays in this process until it is made
-    CBase_SGT model;
-    model.New_MemDxf();
-    model.Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
-    model.Write_Tables();
-    const std::string report = G_strWorkPath + m_pBox->GetRtfFileName(0);
-    FILE *fp = KvFopen(report, "wt", KvWriteKind::Book);
-    const int done = CalcContinuousBeam(m_pBox, fp, &model);
-    run.Written(report, fp && std::fclose(fp) == 0);
-    const std::string dxf = G_strWorkPath + m_pBox->GetDxfFileName(0);
-    run.Written(dxf, model.Write_MemDxf_To_File(dxf.c_str(), 1) == 1);
-    // Its messages went to the message window; a run that did not finish ends as a failed
-    // run, one whose write failed is told as that write.
-    if (!done && !run.AnyFailed())
-        run.Fail(kKvRunNotFinished);
-    if (FinishBeamRun(m_pBox, run, book))
+    const auto calc = [this](KvRunFiles &run) {
+        CBase_SGT model;
+        model.New_MemDxf();
+        model.Add_STyle("HZ", "txt", "hztxt", 0, 0.75f);
+        model.Write_Tables();
+        const std::string report = G_strWorkPath + m_pBox->GetRtfFileName(0);
+        FILE *fp = KvFopen(report, "wt", KvWriteKind::Book);
+        const int done = CalcContinuousBeam(m_pBox, fp, &model);
+        run.Written(report, fp && std::fclose(fp) == 0);
+        const std::string dxf = G_strWorkPath + m_pBox->GetDxfFileName(0);
+        run.Written(dxf, model.Write_MemDxf_To_File(dxf.c_str(), 1) == 1);
+        return done != 0;
+    };
+    if (RunBeamItem(m_pBox, calc, false))
         accept();
 }
 

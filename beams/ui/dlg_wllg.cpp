@@ -335,17 +335,8 @@ void CWllgXz::OnInputChanged() {
 void CWllgXz::OnCompute() {
     if (!m_pRecord || !SaveToRecord())
         return;
-    KvRunFiles run(*m_pRecord, ItemDataPath(m_pRecord->m_strFileName));
-    if (!run.CheckWritable())
-        return;
-    KvRunBook book(*m_pRecord); // the book's text stays in this process until it is made
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // Its messages went to the message window; a run that did not finish ends as a failed
-    // run, one stopped by a write that failed is told as that write.
-    if (!CalcFlatSlab(m_pRecord, {}, &run) && !run.AnyFailed())
-        run.Fail(kKvRunNotFinished);
-    QApplication::restoreOverrideCursor();
-    if (FinishBeamRun(m_pRecord, run, book))
+    if (RunBeamItem(m_pRecord,
+                    [this](KvRunFiles &run) { return CalcFlatSlab(m_pRecord, {}, &run) != 0; }))
         CloseSheet(this);
 }
 

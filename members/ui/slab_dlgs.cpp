@@ -707,8 +707,6 @@ int WriteMemberResults(const CJsBaseData &r, KvRunFiles &files,
         files.Written(dxfPath, pen.Write_MemDxf_To_File(dxfPath.c_str(), 1) != 0);
     if (G_pCxView && drawingOk)
         G_pCxView->ShowDxfFile(dxfPath.c_str());
-    if (drawingOk)
-        book.AddDrawing(dxfPath, &pen); // its picture is the run's own drawing
     // A drawing this run did not write never becomes this book's picture.
     files.RemoveUnwrittenResults(&r);
     // The part this run wrote (in its private folder) is joined to the book as it is made: a

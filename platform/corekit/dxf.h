@@ -159,6 +159,11 @@ class DXF {
     // bytes written as Read_FileDxf_To_Mem reads them from the file. False, the drawing
     // unchanged, when none was recorded.
     bool Read_RecordedDxf_To_Mem(const char *path);
+    // The drawing at `path` as this run sees it: the bytes it wrote there
+    // (Read_RecordedDxf_To_Mem), else the file (Read_FileDxf_To_Mem). False, an
+    // empty drawing, when neither is there; true for a file that is there, read
+    // whole or not (its entities up to the damage, none when it is unreadable).
+    bool Read_RunDxf_To_Mem(const char *path);
     int ReadDxfText(const std::string &utf8, const char *nameForMessages = "");
 
     // --- queries

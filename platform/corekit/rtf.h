@@ -97,8 +97,9 @@ class CRTF {
     // Target file; 1 when it can be written (nothing is written before Close).
     // A book by default; a run's own note file that it shows is scratch.
     int Open(const char *path, KvWriteKind kind = KvWriteKind::Book);
-    // Writes the document; 1 on success. Without Open only ends the document.
-    int Close();
+    // Writes the document; 1 on success, the bytes written then in `written` where given.
+    // Without Open only ends the document.
+    int Close(std::string *written = nullptr);
     void Discard(); // closes without writing
     int IsOpen() const { return m_open ? 1 : 0; }
     std::string GetRtf(); // the whole document so far, as it would be written

@@ -317,16 +317,17 @@ TEST_F(JzlCalc, ABookNeverEmbedsAnEarlierRunsDrawingLeftInPlace) {
     const std::string earlier = ReadRaw(drawing);
 
     r.q1 = 20;
-    KvRunFiles run(r, ItemDataPath(r.m_strFileName));
-    KvRunBook runBook(r);
-    ASSERT_EQ(CalcCrossBeams(&r, &run), 1);
-    WriteRaw(drawing, earlier); // its write failed: the earlier one stands
-    run.Written(drawing, false);
     kv_seam::Scope seam;
-    kv_seam::FailUnlink(drawing);
-    kv_seam::DenyWrite(drawing);
     KvScriptedResponder person;
-    EXPECT_FALSE(FinishBeamRun(&r, run, runBook));
+    const auto calc = [&](KvRunFiles &run) {
+        EXPECT_EQ(CalcCrossBeams(&r, &run), 1);
+        WriteRaw(drawing, earlier); // its write failed: the earlier one stands
+        run.Written(drawing, false);
+        kv_seam::FailUnlink(drawing);
+        kv_seam::DenyWrite(drawing);
+        return true;
+    };
+    EXPECT_FALSE(RunBeamItem(&r, calc, false));
     kv_seam::Reset();
     EXPECT_EQ(ReadRaw(drawing), earlier);
     EXPECT_EQ(pictures(), all - 1);

@@ -1005,6 +1005,17 @@ bool DXF::Read_RecordedDxf_To_Mem(const char *path) {
     return true;
 }
 
+bool DXF::Read_RunDxf_To_Mem(const char *path) {
+    if (Read_RecordedDxf_To_Mem(path))
+        return true;
+    if (!if_file_exist(path)) {
+        New_MemDxf();
+        return false;
+    }
+    Read_FileDxf_To_Mem(path);
+    return true;
+}
+
 int DXF::ReadDxfBytes(const std::string &bytes, const char *path) {
     // A drawing emptied by a run that could not remove it is no drawing, as a missing one;
     // only a file with bytes and no end is an incomplete one.

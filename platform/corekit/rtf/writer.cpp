@@ -278,7 +278,7 @@ int CRTF::Open(const char *path, KvWriteKind kind) {
     return 1;
 }
 
-int CRTF::Close() {
+int CRTF::Close(std::string *written) {
     if (!m_open) {
         m_closed = true;
         return 0;
@@ -286,7 +286,11 @@ int CRTF::Close() {
     std::string all = GetRtf();
     m_open = false;
     m_closed = true;
-    return KvWriteBinaryFile(m_path, all, m_kind) ? 1 : 0;
+    if (!KvWriteBinaryFile(m_path, all, m_kind))
+        return 0;
+    if (written)
+        *written = std::move(all);
+    return 1;
 }
 
 void CRTF::Discard() {
@@ -570,18 +574,10 @@ int CRTF::InsertDXF(const char *dxfFile, int width, int height) {
     std::string name =
         path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     DXF d;
-    d.Open_MemDxf();
-    if (m_refuseDrawing && m_refuseDrawing(path)) {
+    // A refused drawing is a missing one; one this run wrote is taken as written.
+    if ((m_refuseDrawing && m_refuseDrawing(path)) || !d.Read_RunDxf_To_Mem(path.c_str())) {
         Note("[图形文件不存在: " + name + "]");
         return 0;
-    }
-    // A drawing this run wrote is taken as written, never read back from its name.
-    if (!d.Read_RecordedDxf_To_Mem(path.c_str())) {
-        if (!if_file_exist(path.c_str())) {
-            Note("[图形文件不存在: " + name + "]");
-            return 0;
-        }
-        d.Read_FileDxf_To_Mem(path.c_str());
     }
     return InsertDXF(d, width, height, name.c_str());
 }

@@ -32,15 +32,12 @@ const char *const kResultNotOpened =
     "本项目没有打开, 它的数据文件、结果文件 (其中可能有配筋修改)、计算书和图形都没有改变。\n"
     "请修改这个文件; 删除它, 本项目就按未计算打开。";
 
-// Clears the data object's run pointer when the run ends, however it ends.
+// Clears the data object's run pointer and book when the run ends, however it ends.
 struct RunScope {
     CJsDataBase *data;
     // The run's drawings are kept as written, so its book and panes never read them back.
     KvDrawingRecord drawings;
-    RunScope(CJsDataBase *d, KvRunFiles *files) : data(d) {
-        data->run = files;
-        data->runBook.clear();
-    }
+    RunScope(CJsDataBase *d, KvRunFiles *files) : data(d) { data->run = files; }
     ~RunScope() {
         data->run = nullptr;
         data->runBook.clear();
@@ -284,13 +281,9 @@ int CDlgJiSuan::WriteResults(KvRunFiles &files) {
         book.SetDrawingRefusal(
             [&files](const std::string &drawing) { return files.NotWrittenResult(drawing); });
         bool ok = book.Open(KvWorkFilePath(name.c_str()).c_str()) == 1;
-        m_pData->runBook.clear();
         if (ok) {
             m_pCalc->WriteCalcBook(0, &book);
-            std::string bytes = book.GetRtf();
-            ok = book.Close() == 1;
-            if (ok)
-                m_pData->runBook = std::move(bytes);
+            ok = book.Close(&m_pData->runBook) == 1;
         }
         m_bBookWritten = files.Written(name, ok);
     }

@@ -508,3 +508,31 @@ TEST(DxfModel, WriterWritesAStringWithAnInnerNulWhole) {
     ASSERT_EQ(r.EntityCount(), 1);
     EXPECT_EQ(r.Entities()[0].text, "AB");
 }
+
+// A run reads the drawing it wrote at a name as it wrote it, whatever stands there since; without
+// a record, the file; an empty file is a drawing found and empty, a missing one none.
+TEST(DxfModel, ARunReadsItsOwnDrawingElseTheFile) {
+    const std::string path = KvTestTempDir("dxf_test") + "run.dxf";
+    DXF one, two;
+    one.Write_Line(0, 0, 0, 10, 0, 0, 0, nullptr, nullptr, nullptr);
+    two.Write_Line(0, 0, 0, 0, 10, 0, 0, nullptr, nullptr, nullptr);
+    two.Write_Circle(0, 0, 0, 5, 0, nullptr, nullptr, nullptr);
+    const std::string other = Utf8ToGbk(two.ToDxfText());
+    DXF r;
+    {
+        KvDrawingRecord record;
+        ASSERT_EQ(one.Write_MemDxf_To_File(path.c_str(), 1), 1);
+        WriteRaw(path, other); // another member's drawing put at the name since
+        EXPECT_TRUE(r.Read_RunDxf_To_Mem(path.c_str()));
+        EXPECT_EQ(r.EntityCount(), 1);
+    }
+    EXPECT_TRUE(r.Read_RunDxf_To_Mem(path.c_str()));
+    EXPECT_EQ(r.EntityCount(), 2);
+    WriteRaw(path, "");
+    EXPECT_TRUE(r.Read_RunDxf_To_Mem(path.c_str()));
+    EXPECT_EQ(r.EntityCount(), 0);
+    ASSERT_TRUE(fs::remove(path));
+    ASSERT_EQ(r.ReadDxfText(two.ToDxfText()), 1);
+    EXPECT_FALSE(r.Read_RunDxf_To_Mem(path.c_str()));
+    EXPECT_EQ(r.EntityCount(), 0);
+}
