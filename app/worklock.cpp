@@ -547,32 +547,17 @@ std::string Whose(uid_t uid) {
                               : "用户“" + KvUserName(uid) + "”";
 }
 
-// The process holding the OS lock (flock) of the file st, as /proc/locks shows it: its number in
-// this PID namespace, 0 where none is seen (no such line, a holder of another namespace, no /proc).
-// A line "1: FLOCK  ADVISORY  WRITE 4242 08:02:131 0 EOF" (device numbers in hex); a waiter's
-// line ("1: -> FLOCK …") holds nothing.
+// The process holding the OS lock (flock) of the file st, another than this one: its number in
+// this PID namespace, 0 where none is seen. An exclusive holder is preferred to a probe's shared one.
 long long LockHolderPid(const struct stat &st) {
-    FILE *f = std::fopen("/proc/locks", "re");
-    if (!f)
-        return 0;
     long long found = 0;
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
-        char type[16], rw[16];
-        long long pid = 0;
-        unsigned maj = 0, min = 0;
-        unsigned long long ino = 0;
-        if (std::sscanf(line, "%*d: %15s %*15s %15s %lld %x:%x:%llu", type, rw, &pid, &maj, &min,
-                        &ino) != 6 ||
-            std::strcmp(type, "FLOCK") != 0 || pid <= 0 || pid == ::getpid() ||
-            maj != major(st.st_dev) || min != minor(st.st_dev) ||
-            ino != static_cast<unsigned long long>(st.st_ino))
+    for (const KvLockHolder &h : KvFlockHolders(st.st_dev, st.st_ino)) {
+        if (h.pid == ::getpid())
             continue;
-        found = pid;
-        if (std::strcmp(rw, "WRITE") == 0) // a probe's shared lock lasts a moment
+        found = h.pid;
+        if (h.write)
             break;
     }
-    std::fclose(f);
     return found;
 }
 

@@ -5,13 +5,16 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -121,4 +124,28 @@ KvProcessSeen KvSeeProcess(long long pid) {
             seen.program = theirs == ours ? KvProgramSeen::Ours : KvProgramSeen::Other;
     }
     return seen;
+}
+
+// A line "1: FLOCK  ADVISORY  WRITE 4242 08:02:131 0 EOF" (device numbers in hex); a waiter's
+// line ("1: -> FLOCK …") does not scan.
+std::vector<KvLockHolder> KvFlockHolders(unsigned long long dev, unsigned long long ino) {
+    std::vector<KvLockHolder> holders;
+    FILE *f = std::fopen("/proc/locks", "re");
+    if (!f)
+        return holders;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        char type[16], rw[16];
+        long long pid = 0;
+        unsigned maj = 0, min = 0;
+        unsigned long long lineIno = 0;
+        if (std::sscanf(line, "%*d: %15s %*15s %15s %lld %x:%x:%llu", type, rw, &pid, &maj, &min,
+                        &lineIno) != 6 ||
+            std::strcmp(type, "FLOCK") != 0 || pid <= 0 || maj != major(dev) ||
+            min != minor(dev) || lineIno != ino)
+            continue;
+        holders.push_back({pid, std::strcmp(rw, "WRITE") == 0});
+    }
+    std::fclose(f);
+    return holders;
 }

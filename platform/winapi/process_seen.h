@@ -5,6 +5,8 @@
 // was seen, never guesses past it.
 #pragma once
 
+#include <vector>
+
 enum class KvProcessState {
     Gone,   // no process of that number
     Runs,   // it runs and /proc shows it
@@ -27,3 +29,14 @@ struct KvProcessSeen {
 };
 
 KvProcessSeen KvSeeProcess(long long pid);
+
+// One holder of a file's OS lock (flock), as /proc/locks shows it.
+struct KvLockHolder {
+    long long pid = 0;  // its number in this process's PID namespace
+    bool write = false; // an exclusive lock (a probe's shared one lasts a moment)
+};
+
+// Every process /proc/locks shows holding the flock of the file of device dev and inode ino, this
+// process included; empty where none is seen (no such line, holders of a PID namespace this one
+// cannot see, no /proc). A waiter's line holds nothing and is not listed.
+std::vector<KvLockHolder> KvFlockHolders(unsigned long long dev, unsigned long long ino);
