@@ -548,7 +548,8 @@ std::string Whose(uid_t uid) {
 }
 
 // The process holding the OS lock (flock) of the file st, another than this one: its number in
-// this PID namespace, 0 where none is seen. An exclusive holder is preferred to a probe's shared one.
+// this PID namespace, 0 where none is seen. An exclusive holder is preferred to a probe's shared
+// one.
 long long LockHolderPid(const struct stat &st) {
     long long found = 0;
     for (const KvLockHolder &h : KvFlockHolders(st.st_dev, st.st_ino)) {
@@ -562,18 +563,31 @@ long long LockHolderPid(const struct stat &st) {
 }
 
 // Who holds the OS lock of the file st, in words ("" where no holder can be seen): its user,
-// where /proc shows it, and its process number; with runsKv, whether it is seen to run KV.
-std::string HolderWords(const struct stat &st, bool *runsKv = nullptr) {
+// where /proc shows it, and its process number; with seenOut, what /proc shows of it.
+std::string HolderWords(const struct stat &st, KvProcessSeen *seenOut = nullptr) {
     const long long pid = LockHolderPid(st);
     if (pid <= 0)
         return {};
     const KvProcessSeen seen = KvSeeProcess(pid);
-    if (runsKv)
-        *runsKv = seen.program == KvProgramSeen::Ours;
+    if (seenOut)
+        *seenOut = seen;
     const long long owner = seen.owner;
     const std::string number = "进程号" + std::to_string(pid);
     return owner >= 0 ? Whose(static_cast<uid_t>(owner)) + "的进程（" + number + "）"
                       : "一个看不出属于哪个用户的进程（" + number + "）";
+}
+
+// What the user may do while the project is held: by a program that is no KV, wait until it lets
+// go of the lock; by another user's KV, wait until that user closes the project; by this user's own
+// KV (or one whose user cannot be seen), go on in that window. Choosing another folder always
+// helps.
+std::string WhileHeld(bool kv, long long owner) {
+    if (!kv)
+        return "那个程序放开锁定文件以后，本工程就可以打开；也可以另选工作目录。";
+    if (owner >= 0 && static_cast<uid_t>(owner) != ::geteuid())
+        return "请等用户“" + KvUserName(static_cast<uid_t>(owner)) +
+               "”关闭这个工程，或另选工作目录。";
+    return "请在那个窗口中继续工作，或另选工作目录。";
 }
 
 // A live holder: named by its process number only where that process is seen here to run KV
@@ -581,6 +595,7 @@ std::string HolderWords(const struct stat &st, bool *runsKv = nullptr) {
 // anything here, even the host's first process). A KV of this host that holds the lock and is not
 // yet named by its text or by the record beside it (one that has just taken a dead holder's lock
 // over in place and is writing them) is waited for as long as a turn is, then named all the same.
+// Its user is named where /proc shows it, and the box says what to do (WhileHeld).
 bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
     // Held, though its text names another folder: most often a hard link of another project's
     // live lock. Nothing is advised while it is held.
@@ -615,29 +630,42 @@ bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
     while (kvHere && NamesNoKvHere(e, h.DirFd()) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     // The process /proc/locks shows holding it, where its text cannot name it.
-    bool holderRunsKv = false;
-    const std::string by = e.osHeld ? HolderWords(e.st, &holderRunsKv) : std::string();
+    KvProcessSeen holder;
+    const std::string by = e.osHeld ? HolderWords(e.st, &holder) : std::string();
+    const bool holderRunsKv = !by.empty() && holder.program == KvProgramSeen::Ours;
+    // Whether a KV holds it, and whose, as far as can be seen (-1: whose cannot be seen).
+    bool kv = true;
+    long long owner = -1;
     std::string where;
-    if (!e.known)
-        where = "另一个KV窗口中打开（锁定文件读不出是哪台计算机的哪个进程，但它正被" +
-                (by.empty() ? std::string("占用") : by + "占用") + "）";
-    else if (!ThisHost(e.info.host))
+    if (!e.known && !by.empty()) {
+        kv = holderRunsKv;
+        owner = holder.owner;
+        where = (kv ? "另一个KV窗口中打开" : "另一个正在运行的程序中打开") +
+                std::string("（锁定文件读不出是哪台计算机的哪个进程，但它正被") + by + "占用）";
+    } else if (!e.known) {
+        where = "另一个KV窗口中打开（锁定文件读不出是哪台计算机的哪个进程，但它正被占用）";
+    } else if (!ThisHost(e.info.host)) {
         where = "另一台计算机（" + e.info.host + "）上的KV窗口中打开（进程号" +
                 std::to_string(e.info.pid) + "）";
-    else if (kvHere || (!NamesNoKvHere(e, h.DirFd()) &&
-                        KvSeeProcess(e.info.pid).program == KvProgramSeen::Ours))
-        where = "另一个KV窗口中打开（进程号" + std::to_string(e.info.pid) + "）";
-    else if (e.osHeld && !by.empty()) // its text names no process here that runs KV
-        where = (holderRunsKv ? "另一个KV窗口中打开" : "另一个正在运行的程序中打开") +
+    } else if (kvHere || (!NamesNoKvHere(e, h.DirFd()) &&
+                          KvSeeProcess(e.info.pid).program == KvProgramSeen::Ours)) {
+        owner = KvSeeProcess(e.info.pid).owner;
+        where = "另一个KV窗口中打开（" +
+                (owner >= 0 ? Whose(static_cast<uid_t>(owner)) + "的KV，" : std::string()) +
+                "进程号" + std::to_string(e.info.pid) + "）";
+    } else if (e.osHeld && !by.empty()) { // its text names no process here that runs KV
+        kv = holderRunsKv;
+        owner = holder.owner;
+        where = (kv ? "另一个KV窗口中打开" : "另一个正在运行的程序中打开") +
                 std::string("（锁定文件正被") + by + "占用）";
-    else if (e.osHeld) // e.g. a KV in another PID namespace: its number means nothing here
+    } else if (e.osHeld) { // e.g. a KV in another PID namespace: its number means nothing here
         where = "另一个KV窗口中打开（锁定文件正被占用，但占用它的进程在这里查不到进程号）";
-    else
+    } else {
         where = "另一个KV窗口中打开（锁定文件记下的进程仍在运行，但在这里看不出它运行的程序）";
+    }
     KvMessageBox("工程“" + h.dir + "”已在" + where +
-                     "，不能在这里再打开：两个窗口同时修改一个工程，项目表会互相覆盖。\n"
-                     "请在那个窗口中继续工作，或另选工作目录。\n锁定文件：“" +
-                     lockPath + "”",
+                     "，不能在这里再打开：两个窗口同时修改一个工程，项目表会互相覆盖。\n" +
+                     WhileHeld(kv, owner) + "\n锁定文件：“" + lockPath + "”",
                  std::string(), MB_OK | MB_ICONWARNING);
     return false;
 }
@@ -686,6 +714,29 @@ bool RefuseOwned(int dirFd, const std::string &lockPath, const struct stat &st, 
                                 "不能读取，无法判断工程是否在另一个KV窗口中打开，工程没有打开。\n"
                                 "如果那个窗口已经关闭：" +
                                 WhoMayRemove(dirFd, st) + "。",
+                 std::string(), MB_OK | MB_ICONERROR);
+    return false;
+}
+
+// A dead lock the folder keeps (its name may not be removed) that this user may write, but whose
+// text does not say it is this folder's: one of an older format, which names no folder, one that
+// is no lock's text, or one whose folder cannot be compared with this one. KV writes in place only
+// a lock that names this folder, or a copy's leftover: any other file may be another's data
+// linked here. Refused, saying so, naming its owner and who may remove it.
+bool RefuseUnnamed(const Held &h, const std::string &lockPath, const Existing &e) {
+    const std::string what = !e.known ? "它的内容不是锁定文件的格式"
+                             : !e.info.namesDir ? "它是旧格式的锁定文件，没有记下文件夹的那一行"
+                                                : "本文件夹的标识读不出，无法与它记下的文件夹比对";
+    const std::string names =
+        e.st.st_nlink > 1
+            ? "；这个文件另外还有" + std::to_string(e.st.st_nlink - 1) + "个名字（硬链接）"
+            : std::string();
+    KvMessageBox("锁定文件“" + lockPath + "”（属于" + Whose(e.st.st_uid) +
+                     "）没有被任何程序锁定，但不能确认它是本工程的锁定文件：" + what +
+                     "。本用户可以改写它，但KV只改写记下本文件夹的锁定文件：不能确认的文件也可能是"
+                     "另一个文件（例如别人的数据）在这里的硬链接，改写它就改写了那个文件" +
+                     names + "。本用户也不能删除它，工程没有打开。\n" +
+                     WhoMayRemove(h.DirFd(), e.st) + "；删除以后，工程就可以打开。",
                  std::string(), MB_OK | MB_ICONERROR);
     return false;
 }
@@ -1104,8 +1155,10 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
     // Written in place only where it is this folder's lock or a copy's leftover (its one name:
     // nothing else reads it); a text of five lines, or none a lock's, may be a hard link of any
     // file.
-    if (!e.writable || (FolderNamed(e, h) != Names::This && !Leftover(e, h)))
+    if (!e.writable)
         return RefuseOwned(h.DirFd(), lockPath, e.st, true), Take::Refused;
+    if (FolderNamed(e, h) != Names::This && !Leftover(e, h))
+        return RefuseUnnamed(h, lockPath, e), Take::Refused;
     // Written over the old text, then cut to its length: a KV killed between leaves this text
     // with the end of the old one after its six lines, which no reader looks at.
     const std::string text = OwnLockText(h);

@@ -1069,7 +1069,7 @@ TEST_F(WorkDirLock, ADeadColleaguesLockInAStickyGroupFolderIsTakenOverInPlace) {
         const auto refusedNamingWinner = [&] {
             const char got = Opens(dir)();
             return got != 'r' || responder_.questions[0].text.find(
-                                     "（进程号" + std::to_string(PidOfLock(dir)) + "）") !=
+                                     "的KV，进程号" + std::to_string(PidOfLock(dir)) + "）") !=
                                      std::string::npos
                        ? got
                        : 'n';
@@ -1259,8 +1259,8 @@ TEST_F(WorkDirLock, AMemberKilledUnderTheUsualUmaskLeavesTheGroupALockItMayTakeO
         struct stat st {};
         ASSERT_EQ(::lstat(LockOf(dir).c_str(), &st), 0);
         ASSERT_EQ(st.st_uid, deadUid) << "its first maker still owns it";
-        ChildRun third(refused(dir, "（进程号" + std::to_string(PidOfLock(dir)) + "）"), thirdUid,
-                       group);
+        ChildRun third(refused(dir, "的KV，进程号" + std::to_string(PidOfLock(dir)) + "）"),
+                       thirdUid, group);
         EXPECT_EQ(third.Result(), 'r') << "named by its process number";
     }
     // Sticky folders without set-group-ID, the killed member's primary group not the folder's:
@@ -1474,6 +1474,161 @@ TEST_F(WorkDirLock, AHolderItsTextCannotNameIsToldWithoutAProcessNumber) {
     }
 }
 
+namespace {
+// A program that is no KV holding the OS lock of the file at `path` (taken before that program
+// starts, as a member's `flock` command would), as user `uid` where given and the test may, until
+// destroyed.
+class ProgramHolding {
+  public:
+    ProgramHolding(const std::string &path, uid_t uid) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(path.c_str(), O_RDONLY); // kept across exec, and its lock
+            if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+                (uid != 0 && ::geteuid() == 0 && !kv_user::Become({uid, uid, {}})))
+                ::_exit(1);
+            ::execlp("sleep", "sleep", "60", static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        // Until it runs the other program, it is still this one.
+        for (int i = 0;
+             pid_ > 0 && i < 400 &&
+             QFileInfo(QString("/proc/%1/exe").arg(pid_)).symLinkTarget().endsWith("test_app");
+             ++i)
+            ::usleep(5000);
+    }
+    ProgramHolding(const ProgramHolding &) = delete;
+    ProgramHolding &operator=(const ProgramHolding &) = delete;
+    ~ProgramHolding() { Release(); }
+    void Release() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+    pid_t Pid() const { return pid_; }
+
+  private:
+    pid_t pid_ = -1;
+};
+} // namespace
+
+// The box of a refused opening names who holds the project and says what to do: this user's own
+// KV, by its process, is worked on in that window; another user's KV is named with its user, who
+// is to close the project first; a program that is no KV holding the lock (a member's `flock` on a
+// file at its name, which names no process) is named by its user and process, and the project
+// opens once it lets go. A dead lock of the older format (five lines, no folder) that a member of
+// a sticky group folder could write but may not remove is refused for what it is: KV does not
+// write a lock that does not name this folder, and its owner or the folder's may remove it.
+// Another user's processes and files are children and files of other uids (root ignores modes).
+TEST_F(WorkDirLock, TheBoxNamesWhoHoldsTheProjectAndWhatToDo) {
+    const bool root = ::geteuid() == 0;
+    const gid_t group = kv_seam::kForeignId;
+    const uid_t other = kv_seam::kForeignId, member = kv_seam::kForeignId + 1;
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
+    const std::string me = "本用户（“" + KvUserName(::geteuid()) + "”）自己",
+                      them = "用户“" + KvUserName(other) + "”";
+    const std::string ownWindow = "请在那个窗口中继续工作，或另选工作目录",
+                      waitForThem = "请等" + them + "关闭这个工程，或另选工作目录",
+                      letGo = "那个程序放开锁定文件以后，本工程就可以打开";
+    // What holds the lock while the opening is tried.
+    struct Holders {
+        std::optional<OtherHolder> ownKv;
+        std::optional<kv_user::Child> theirKv;
+        std::optional<ProgramHolding> program;
+    };
+    struct Box {
+        std::vector<std::string> said, unsaid;
+        kv_user::Ids opener; // uid 0: this process opens
+    };
+    struct Row {
+        const char *name;
+        bool needsRoot;
+        std::function<Box(const std::string &dir, Holders &)> setup;
+    };
+    const Row rows[] = {
+        {"this user's own KV", false,
+         [&](const std::string &dir, Holders &h) {
+             EXPECT_TRUE(h.ownKv.emplace(LockOf(dir), true).Locked());
+             return Box{{"已在另一个KV窗口中打开（" + me + "的KV，进程号" +
+                             std::to_string(PidOfLock(dir)) + "）",
+                         ownWindow},
+                        {"请等"},
+                        {}};
+         }},
+        {"another user's KV", true,
+         [&](const std::string &dir, Holders &h) {
+             EXPECT_EQ(::chmod(dir.c_str(), 0777), 0);
+             h.theirKv.emplace([dir] { return KvLockWorkDir(dir) ? '1' : '0'; },
+                               kv_user::Ids{other, other, {}});
+             EXPECT_EQ(h.theirKv->Result(), '1');
+             return Box{{"已在另一个KV窗口中打开（" + them + "的KV，进程号" +
+                             std::to_string(PidOfLock(dir)) + "）",
+                         waitForThem},
+                        {"请在那个窗口"},
+                        {}};
+         }},
+        {"a program that is no KV, of another user, the lock's text no lock's", true,
+         [&](const std::string &dir, Holders &h) {
+             EXPECT_TRUE(Put(LockOf(dir), "a member's file\n"));
+             const pid_t pid = h.program.emplace(LockOf(dir), other).Pid();
+             return Box{{"已在另一个正在运行的程序中打开",
+                         them + "的进程（进程号" + std::to_string(pid) + "）占用", letGo},
+                        {"KV窗口", "请在那个窗口", "请等"},
+                        {}};
+         }},
+        {"a dead older KV's lock of another member in a sticky group folder", true,
+         [&](const std::string &dir, Holders &) {
+             EXPECT_TRUE(OtherHolder(LockOf(dir), false, true, false).Locked());
+             EXPECT_EQ(::chown(LockOf(dir).c_str(), other, group), 0);
+             EXPECT_EQ(::chmod(LockOf(dir).c_str(), 0664), 0);
+             EXPECT_EQ(::chown(dir.c_str(), 0, group), 0);
+             EXPECT_EQ(::chmod(dir.c_str(), 03775), 0);
+             return Box{{"（属于" + them + "）没有被任何程序锁定",
+                         "它是旧格式的锁定文件，没有记下文件夹的那一行",
+                         "本用户可以改写它，但KV只改写记下本文件夹的锁定文件",
+                         "本用户也不能删除它，工程没有打开",
+                         "只有它的所有者（" + them + "）或所在文件夹的所有者（用户“" +
+                             KvUserName(0) + "”）可以删除它；删除以后，工程就可以打开"},
+                        {"也不能改写它", "硬链接）"},
+                        {member, group, {group}}};
+         }},
+    };
+    int n = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.needsRoot && !root)
+            continue; // another user's process or file cannot be made
+        const std::string dir = Dir(("box" + std::to_string(n++)).c_str());
+        Holders holders;
+        const Box box = r.setup(dir, holders);
+        const QByteArray lock = Bytes(LockOf(dir));
+        const auto opening = [&] {
+            responder_.questions.clear();
+            if (KvLockWorkDir(dir))
+                return std::string("opened");
+            return responder_.questions.size() == 1 ? responder_.questions[0].text
+                                                    : std::string("not one box");
+        };
+        const std::string said =
+            box.opener.uid != 0 ? kv_user::Run(box.opener, opening) : opening();
+        for (const std::string &w : box.said)
+            EXPECT_NE(said.find(w), std::string::npos) << w << "\n" << said;
+        for (const std::string &w : box.unsaid)
+            EXPECT_EQ(said.find(w), std::string::npos) << w << "\n" << said;
+        EXPECT_EQ(Bytes(LockOf(dir)), lock);
+        // The program let go: the project opens (its lock, no lock's text, after a question).
+        if (holders.program) {
+            holders.program->Release();
+            responder_.Answer(IDYES);
+            EXPECT_TRUE(KvLockWorkDir(dir));
+            EXPECT_EQ(KvLockedWorkDir(), dir);
+            KvReleaseWorkDirLock();
+        }
+    }
+}
+
 // The lock and the work path's check hold the project's directory through one descriptor:
 // either may let go first, and the other still follows the directory where it is moved.
 TEST_F(WorkDirLock, TheLockAndTheWorkPathCheckShareOneHoldOfTheDirectory) {
@@ -1620,7 +1775,8 @@ TEST_F(WorkDirLock, AnotherProjectsLockLinkedAtTheLocksNameIsNotThisProjects) {
             int go[2];
             ASSERT_EQ(::pipe(go), 0);
             const auto named = [&] {
-                return std::vector<std::string>{"（进程号" + std::to_string(PidOfLock(p)) + "）"};
+                return std::vector<std::string>{"的KV，进程号" + std::to_string(PidOfLock(p)) +
+                                                "）"};
             };
             std::optional<ChildRun> a, b;
             a.emplace(Opens(p, named), member, group, go[0]);
@@ -1718,8 +1874,10 @@ TEST_F(WorkDirLock, NoPlantedOrLinkedFileTurnsTheJudgementOver) {
                       open = "已在另一个KV窗口中打开",
                       heldElsewhere =
                           "这个文件正被另一个正在运行的程序锁定（它记下的是另一个文件夹";
-    const auto named = [](const std::string &dir) {
-        return "（进程号" + std::to_string(PidOfLock(dir)) + "）";
+    // A KV of member `who` holding dir, as the box names it.
+    const auto named = [](const std::string &dir, uid_t who) {
+        return "（用户“" + KvUserName(who) + "”的KV，进程号" + std::to_string(PidOfLock(dir)) +
+               "）";
     };
     const std::string elsewhere = shared("elsewhere", 0700, m); // M's own folder
     for (const mode_t mode : {mode_t(02775), mode_t(03775)}) {
@@ -1768,7 +1926,7 @@ TEST_F(WorkDirLock, NoPlantedOrLinkedFileTurnsTheJudgementOver) {
             const std::string turn = LockOf(p) + ".rmlock";
             ASSERT_EQ(::link(LockOf(q).c_str(), turn.c_str()), 0);
             const Kept qs = keep(LockOf(q));
-            ChildRun opening(Opens(p, {"“" + turn + "”" + stranger, nothingElse}, {named(q)}), t,
+            ChildRun opening(Opens(p, {"“" + turn + "”" + stranger, nothingElse}, {named(q, c)}), t,
                              group);
             EXPECT_EQ(opening.Result(), sticky ? 'r' : '1');
             same(qs);
@@ -1782,7 +1940,7 @@ TEST_F(WorkDirLock, NoPlantedOrLinkedFileTurnsTheJudgementOver) {
                       0);
             ASSERT_TRUE(Put(RecordOf(p), "junk\n"));
             const Kept ps = keep(LockOf(p));
-            ChildRun opening(Opens(p, {open + named(p)}, {"删除"}), x, group);
+            ChildRun opening(Opens(p, {open + named(p, t)}, {"删除"}), x, group);
             EXPECT_EQ(opening.Result(), 'r');
             same(ps);
         }
@@ -1794,7 +1952,7 @@ TEST_F(WorkDirLock, NoPlantedOrLinkedFileTurnsTheJudgementOver) {
             ASSERT_EQ(holder.Result(), '1');
             for (const char *f : {kWorkDirLockName, kWorkDirLockRecordName})
                 ASSERT_EQ(::link((p + f).c_str(), (b + f).c_str()), 0) << f;
-            const std::string heldBy = named(p);
+            const std::string heldBy = named(p, t);
             if (dead)
                 holder.Release();
             const Kept ps = keep(LockOf(p));
@@ -1821,7 +1979,7 @@ TEST_F(WorkDirLock, NoPlantedOrLinkedFileTurnsTheJudgementOver) {
                       0);
             ChildRun first(Opens(p), x, group);
             EXPECT_EQ(first.Result(), '1');
-            ChildRun second(Opens(p, {open + named(p)}), m, group);
+            ChildRun second(Opens(p, {open + named(p, x)}), m, group);
             EXPECT_EQ(second.Result(), 'r') << "one writer";
         }
     }
@@ -1893,8 +2051,9 @@ TEST_F(WorkDirLock, TheSixthLineSaysWhoseALockIs) {
 
 // A dead lock the folder keeps (a colleague's, in a sticky group folder) is written over in place
 // only where its text names this folder: one of five lines, or a text that is no lock (the user
-// answering yes), may be a hard link of any file, a colleague's data: refused, saying it can be
-// neither removed nor written, and the file and its other name keep their bytes.
+// answering yes), may be a hard link of any file, a colleague's data: refused, saying that this
+// user could write it but KV does not, and that it has another name, and the file and its other
+// name keep their bytes.
 TEST_F(WorkDirLock, OnlyThisFoldersLockIsWrittenInPlace) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to make a colleague's files and act as another member";
@@ -1939,7 +2098,11 @@ TEST_F(WorkDirLock, OnlyThisFoldersLockIsWrittenInPlace) {
                 if (responder_.questions.empty())
                     return 'q';
                 const std::string &said = responder_.questions.back().text;
-                return said.find("不能删除，也不能改写") != std::string::npos ? 'r' : 'b';
+                return said.find("不能确认它是本工程的锁定文件") != std::string::npos &&
+                               said.find("本用户可以改写它") != std::string::npos &&
+                               said.find("另外还有1个名字（硬链接）") != std::string::npos
+                           ? 'r'
+                           : 'b';
             },
             member, group);
         EXPECT_EQ(opening.Result(), 'r') << "b: another box, q: none";
@@ -1959,7 +2122,8 @@ TEST_F(WorkDirLock, OlderAndNewerLocksReadEachOther) {
     responder_.questions.clear();
     EXPECT_FALSE(KvLockWorkDir(older));
     ASSERT_EQ(responder_.questions.size(), 1u);
-    EXPECT_NE(responder_.questions[0].text.find("另一个KV窗口中打开（进程号" +
+    EXPECT_NE(responder_.questions[0].text.find("另一个KV窗口中打开（本用户（“" +
+                                                KvUserName(::geteuid()) + "”）自己的KV，进程号" +
                                                 std::to_string(PidOfLock(older)) + "）"),
               std::string::npos)
         << responder_.questions[0].text;
