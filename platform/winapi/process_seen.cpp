@@ -141,8 +141,8 @@ std::vector<KvLockHolder> KvFlockHolders(unsigned long long dev, unsigned long l
         unsigned long long lineIno = 0;
         if (std::sscanf(line, "%*d: %15s %*15s %15s %lld %x:%x:%llu", type, rw, &pid, &maj, &min,
                         &lineIno) != 6 ||
-            std::strcmp(type, "FLOCK") != 0 || pid <= 0 || maj != major(dev) ||
-            min != minor(dev) || lineIno != ino)
+            std::strcmp(type, "FLOCK") != 0 || pid <= 0 || maj != major(dev) || min != minor(dev) ||
+            lineIno != ino)
             continue;
         holders.push_back({pid, std::strcmp(rw, "WRITE") == 0});
     }
