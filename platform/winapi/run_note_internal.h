@@ -1,0 +1,80 @@
+// What the run's note (run_note.cpp) and the opening's pass over the notes
+// (run_note_opening.cpp) share; not for other callers.
+#pragma once
+
+#include "corekit/file_access.h"
+#include "corekit/write_kind.h"
+#include "winapi/run_note.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace kv_run_note {
+
+// A note's name ".<item>.kvrun<uid>": its item (a view into name) and uid.
+bool ParseNoteName(std::string_view name, std::string_view &item, uid_t &uid);
+// A temporary name a note is made under where the folder makes no unnamed
+// file: ".<note's name>.kvtmp<pid>_<hex>".
+bool IsNoteTemp(std::string_view n);
+
+// The note of entry: made void (removed, else emptied where it has no other name).
+bool DropNote(int dfd, const std::string &entry, const struct stat &st);
+
+// What a note found in the folder dir is: a note of a run that may clear the
+// item at the next opening (Dead), one whose run goes on (Live: its OS lock
+// held or its writer seen to run), one whose writer /proc hides, or one that
+// never clears anything (Void: empty, no note's text, not its named owner's,
+// not a regular file, its text naming another item or folder). st is the
+// status of the file read.
+enum class NoteState { Dead, Live, Hidden, Void };
+NoteState JudgeNote(int fd, uid_t uid, const struct stat &st, const struct stat &dir,
+                    const std::string &item, KvRunNoteInfo &info);
+
+// A pass over the notes of the folder dfd (path dir, ending in '/'), and what
+// it has to tell.
+struct Opening {
+    int dfd;
+    std::string dir;
+    struct stat dirSt {};
+    std::map<std::string, std::string> byFolded; // the folder's names, folded -> entry
+    KvGroupLists groups;
+    KvUnfinishedRuns out;
+    // The entry matching name without regard to case; "" where none does.
+    std::string Match(const std::string &name) const {
+        const auto it = byFolded.find(KvFoldedName(name));
+        return it == byFolded.end() ? std::string() : it->second;
+    }
+    // A name of the folder's listing (not a note's).
+    void Add(const std::string &n) {
+        std::string &best = byFolded[KvFoldedName(n)];
+        if (best.empty() || n < best)
+            best = n;
+    }
+};
+
+// The item's files: its record and what it lists (missing: listed, not there),
+// its module's files. title: the item's name as its record gives it.
+struct ItemFiles {
+    std::string title;
+    std::vector<std::string> data, results, missing;
+};
+ItemFiles FilesOf(const Opening &o, const std::string &item);
+
+// What became of a note Honour looked at, for a run of its item.
+enum class Honoured {
+    Gone,    // honoured, or void, or not there: it clears nothing of a later run
+    Running, // its run goes on, or /proc hides its writer
+    Stuck,   // dead (or unreadable), and this user could not void it
+};
+
+// One note of the folder, its entry name given. refusesRuns: set for a Stuck
+// note, with whether runs of the item are refused by it.
+Honoured Honour(Opening &o, const std::string &entry, const std::string &item, uid_t uid,
+                bool *refusesRuns = nullptr);
+
+} // namespace kv_run_note
