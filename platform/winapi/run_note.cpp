@@ -70,9 +70,10 @@ using kv_file::SameFile;
 // replaces another takes that file's, so that every member who may write the
 // item's files may also void a note a killed run left, in any shared folder;
 // an item without a record yet takes the folder's group, and the group's write
-// bit where the folder grants it. Never more than read and write, and always
-// readable by the group: a member's opening judges it by its text. names: the
-// run's listing of the item's entries.
+// bit where the folder grants it. Never more than read and write, always
+// readable by the group (a member's opening judges it by its text), never by
+// others: a user outside the group has no business with a run's note. names:
+// the run's listing of the item's entries.
 void TakeItemsMode(int fd, int dirFd, const std::string &item,
                    const std::vector<std::string> &names) {
     const std::string want = KvFoldedName(item + ".dat");
@@ -85,11 +86,11 @@ void TakeItemsMode(int fd, int dirFd, const std::string &item,
     if (!record.empty() && ::fstatat(dirFd, record.c_str(), &rec, 0) == 0 && S_ISREG(rec.st_mode)) {
         like = rec;
     } else if (::fstat(dirFd, &like) == 0) {
-        like.st_mode = S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH | (like.st_mode & S_IWGRP);
+        like.st_mode = S_IRUSR | S_IWUSR | S_IRGRP | (like.st_mode & S_IWGRP);
     } else {
         return;
     }
-    like.st_mode = (like.st_mode & 0666) | S_IRUSR | S_IWUSR | S_IRGRP;
+    like.st_mode = (like.st_mode & 0660) | S_IRUSR | S_IWUSR | S_IRGRP;
     kv_file::TakeGroupAndMode(fd, like);
 }
 
@@ -106,19 +107,15 @@ bool Refuse(const std::string &text, bool &refused) {
     return false;
 }
 
-// What became of the process a note names, judged by what any user may read
-// of it: a process started after the note was made is not its writer, nor is
-// one of another user or another program. A note of another host, or of this
-// very process, names no run here.
+// Whether a process is a run of the note's owner, judged by what any user may
+// read of it: one started after the note was made is not, nor is one of
+// another user or another program.
 enum class Writer { Gone, Runs, Hidden };
 // Start times are whole seconds from the boot time, itself rounded: a writer
 // may seem to have started up to this much after its note.
 constexpr long long kStartSlack = 2;
 
-Writer WriterOf(const KvRunNoteInfo &info, uid_t owner) {
-    if (info.host != ThisHost() || info.pid == ::getpid())
-        return Writer::Gone;
-    const KvProcessSeen seen = KvSeeProcess(info.pid);
+Writer RunOf(const KvProcessSeen &seen, uid_t owner, long long since) {
     switch (seen.state) {
     case KvProcessState::Gone:
         return Writer::Gone;
@@ -128,9 +125,17 @@ Writer WriterOf(const KvRunNoteInfo &info, uid_t owner) {
         break;
     }
     if (seen.owner != static_cast<long long>(owner) || seen.program == KvProgramSeen::Other ||
-        (seen.startTime >= 0 && seen.startTime > info.time + kStartSlack))
+        (seen.startTime >= 0 && seen.startTime > since + kStartSlack))
         return Writer::Gone;
     return Writer::Runs;
+}
+
+// The process a note names, where its lock is free. A note of another host, or
+// of this very process, names no run here.
+Writer WriterOf(const KvRunNoteInfo &info, uid_t owner) {
+    if (info.host != ThisHost() || info.pid == ::getpid())
+        return Writer::Gone;
+    return RunOf(KvSeeProcess(info.pid), owner, info.time);
 }
 
 // A note's text that says it is no note of `item` in the folder dir: it names
@@ -152,9 +157,29 @@ bool ReadNote(int fd, KvRunNoteInfo &info) {
     std::string text;
     return KvReadAtFd(fd, 0, kNoteMax + 1, text) && KvParseRunNote(text, info);
 }
-// Another process holds the note's OS lock: its run goes on.
-bool OsLockHeld(int fd) {
-    return ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+// Who holds the note's OS lock, of the file st made at `since`: the holders
+// /proc/locks shows (this process too: a run inside a run shares its note),
+// each judged as a process, never by the number in the note's text (a run in
+// another PID namespace writes its own number there).
+NoteLock SeeLock(int fd, const struct stat &st, uid_t owner, long long since) {
+    NoteLock lock;
+    if (::flock(fd, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+        return lock;
+    lock.is = NoteLock::Unseen;
+    for (const KvLockHolder &h : KvFlockHolders(st.st_dev, st.st_ino)) {
+        const KvProcessSeen seen = KvSeeProcess(h.pid);
+        switch (RunOf(seen, owner, since)) {
+        case Writer::Runs:
+            return {NoteLock::Run, h.pid};
+        case Writer::Hidden: // it may be the run
+            return {NoteLock::Unseen, h.pid};
+        case Writer::Gone:
+            if (seen.state == KvProcessState::Runs)
+                lock = {NoteLock::Other, h.pid, seen.owner, seen.program == KvProgramSeen::Ours};
+            break;
+        }
+    }
+    return lock;
 }
 // This run's own note (fd, at `name` in dirFd) made void: emptied through its
 // descriptor, so that any other name it was given is void too, then removed;
@@ -182,22 +207,27 @@ bool ClearOwnName(int dirFd, const std::string &name, const std::string &path,
         const int fd =
             ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         struct stat dir {};
-        if (fd >= 0) {
-            KvRunNoteInfo info;
-            const bool known = ReadNote(fd, info);
-            const bool elsewhere = known && ::fstat(fd, &st) == 0 && ::fstat(dirFd, &dir) == 0 &&
-                                   NamesElsewhere(info, item, st, dir);
-            const bool live = !elsewhere && OsLockHeld(fd);
+        KvRunNoteInfo info;
+        NoteLock lock;
+        const bool live = fd >= 0 && ::fstat(fd, &st) == 0 && ::fstat(dirFd, &dir) == 0 &&
+                          JudgeNote(fd, st.st_uid, st, dir, item, info, lock) == NoteState::Live;
+        if (fd >= 0)
             ::close(fd);
-            if (live)
-                return Refuse("项目“" + item + "”正在另一个KV窗口中计算" +
-                                  (known ? "（计算机“" + info.host + "”，进程号" +
-                                               std::to_string(info.pid) + "）"
-                                         : std::string()) +
-                                  "：两个窗口同时计算一个项目，计算书和图形会互相覆盖。\n"
-                                  "请等那次计算结束。计算记录：“" +
-                                  path + "”",
-                              refused);
+        if (live) {
+            const std::string number = "进程号" + std::to_string(lock.pid ? lock.pid : info.pid);
+            const std::string who =
+                lock.is == NoteLock::Unseen
+                    ? "（" +
+                          (info.pid ? "计算记录中写的是计算机“" + info.host + "”，" + number + "；"
+                                    : std::string()) +
+                          "锁住它的进程在本机看不到，可能在另一台计算机上或另一个进程命名空间中）"
+                    : "（计算机“" + (lock.is == NoteLock::Run ? ThisHost() : info.host) + "”，" +
+                          number + "）";
+            return Refuse("项目“" + item + "”正在另一个KV窗口中计算" + who +
+                              "：两个窗口同时计算一个项目，计算书和图形会互相覆盖。\n"
+                              "请等那次计算结束。计算记录：“" +
+                              path + "”",
+                          refused);
         }
     }
     // No run of this user's holds it: a killed run's, whose set this run makes whole again.
@@ -210,13 +240,27 @@ bool ClearOwnName(int dirFd, const std::string &name, const std::string &path,
                   refused);
 }
 
+// The folder G_strWorkPath that keeps no notes, told once per opening.
+std::string &NoNotesTold() {
+    static auto *told = new std::string;
+    return *told;
+}
+
 // A note that could not be made for err: a folder that takes no new name of
-// this user's (EACCES, EPERM) goes on without one; anything else (a full disk,
-// no inode, a quota) refuses the run, told with its cause. -1.
+// this user's (EACCES), or neither a link nor an exclusive rename (EPERM), goes
+// on without one, told once per opening; anything else (a full disk, no
+// inode, a quota) refuses the run, told with its cause. -1.
 int NoteNotMade(const std::string &path, int err, bool &refused) {
-    if (!refused && err != EACCES && err != EPERM && err != EEXIST) {
+    if (refused || err == EEXIST)
+        return -1;
+    if (err != EACCES && err != EPERM) {
         KvNoteWriteOutcome(path, err);
         Refuse("本次计算不能记下它正在计算的项目：\n" + KvWriteFailedText(path), refused);
+    } else if (NoNotesTold() != G_strWorkPath) {
+        NoNotesTold() = G_strWorkPath;
+        KvMessageBox("本工程所在的文件系统不能建立计算记录：计算中途被终止时，它写出的计算书不会在"
+                     "下次打开时清理。\n本次计算照常进行。",
+                     std::string(), MB_OK | MB_ICONWARNING);
     }
     return -1;
 }
@@ -237,8 +281,8 @@ bool Name(int dirFd, const std::string &name, const std::string &path, const std
     return false;
 }
 
-// Where links and unnamed files are missing (some network file systems): the
-// note whole under a temporary name beside its name, then given its name. Its
+// Where unnamed files are missing (some network file systems): the note whole
+// under a temporary name beside its name, then given its name. Its
 // mode is taken first, so that a member may open a left one, find its OS lock
 // free and remove it; as the group may then write it, it is cut to its text
 // after the write.
@@ -266,14 +310,15 @@ int MakeUnderTempName(int dirFd, const std::string &name, const std::string &pat
             return NoteNotMade(path, err, refused);
         }
         Step(kRunNoteStepWritten);
+        // An exclusive rename first: it leaves no moment at which the note has
+        // two names. A link, then the temporary's removal, where it is refused.
         bool renamed = false;
         const bool named = Name(dirFd, name, path, item, refused, [&] {
-            if (::linkat(dirFd, tmp.c_str(), dirFd, name.c_str(), 0) == 0)
-                return true;
-            if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+            if (::renameat2(dirFd, tmp.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE) == 0)
+                return renamed = true;
+            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
                 return false;
-            renamed = ::renameat2(dirFd, tmp.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE) == 0;
-            return renamed;
+            return ::linkat(dirFd, tmp.c_str(), dirFd, name.c_str(), 0) == 0;
         });
         const int err = errno;
         if (named)
@@ -288,7 +333,8 @@ int MakeUnderTempName(int dirFd, const std::string &name, const std::string &pat
         if (err == ENOENT && !refused)
             continue; // removed as a leftover before it had its name
         // Neither links nor exclusive renames: no whole note can be made here.
-        return NoteNotMade(path, err == EINVAL || err == ENOSYS ? EPERM : err, refused);
+        return NoteNotMade(path, err == EINVAL || err == ENOSYS || err == EOPNOTSUPP ? EPERM : err,
+                           refused);
     }
     return -1;
 }
@@ -363,31 +409,32 @@ bool ParseNoteName(std::string_view name, std::string_view &item, uid_t &uid) {
 }
 
 // The note of entry: made void (removed, else emptied where it has no other name).
-bool DropNote(int dfd, const std::string &entry, const struct stat &st) {
+bool DropNote(int dfd, const std::string &entry, const struct stat &st, nlink_t names) {
     if (kv_file::UnlinkIfStill(dfd, entry, st))
         return true;
     const int fd = ::openat(dfd, entry.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat now {};
-    const bool ok =
-        ::fstat(fd, &now) == 0 && SameFile(now, st) && now.st_nlink == 1 && ::ftruncate(fd, 0) == 0;
+    const bool ok = ::fstat(fd, &now) == 0 && SameFile(now, st) && now.st_nlink <= names &&
+                    ::ftruncate(fd, 0) == 0;
     ::close(fd);
     return ok;
 }
 
 NoteState JudgeNote(int fd, uid_t uid, const struct stat &st, const struct stat &dir,
-                    const std::string &item, KvRunNoteInfo &info) {
+                    const std::string &item, KvRunNoteInfo &info, NoteLock &lock) {
     if (!S_ISREG(st.st_mode) || st.st_size == 0 || st.st_uid != uid)
         return NoteState::Void;
     const bool known = ReadNote(fd, info);
     if (known && NamesElsewhere(info, item, st, dir))
         return NoteState::Void;
-    if (OsLockHeld(fd))
+    lock = SeeLock(fd, st, uid, known ? info.time : st.st_mtim.tv_sec);
+    if (lock.is == NoteLock::Run || lock.is == NoteLock::Unseen)
         return NoteState::Live;
     if (!known)
         return NoteState::Void;
-    switch (WriterOf(info, st.st_uid)) {
+    switch (WriterOf(info, uid)) { // its lock free, or held by no run of its owner's
     case Writer::Gone:
         return NoteState::Dead;
     case Writer::Runs:
@@ -396,6 +443,15 @@ NoteState JudgeNote(int fd, uid_t uid, const struct stat &st, const struct stat 
         break;
     }
     return NoteState::Hidden;
+}
+
+std::string HolderWords(const NoteLock &lock) {
+    const std::string number = "进程号" + std::to_string(lock.pid);
+    return "它的锁被" +
+           (lock.owner >= 0
+                ? "用户“" + KvUserName(static_cast<uid_t>(lock.owner)) + "”的进程（" + number + "）"
+                : "一个看不出属于哪个用户的进程（" + number + "）") +
+           "占着，这个进程不是" + (lock.kv ? "写它的KV" : "KV");
 }
 
 // A temporary name a note is made under where the folder makes no unnamed
@@ -411,6 +467,9 @@ bool IsNoteTemp(std::string_view n) {
         !ParseNoteName(n.substr(1, at - 1), item, uid))
         return false;
     return kv_file::IsTempTail(n.substr(at + mark.size()));
+}
+void NewOpening() {
+    NoNotesTold().clear();
 }
 } // namespace kv_run_note
 
@@ -546,12 +605,11 @@ bool TakeOverDeadNotes(int dirFd, const std::string &item, const std::string &di
     ::close(o.dfd);
     const std::string told = o.out.Text();
     if (stuck.empty()) {
-        if (!o.out.runs.empty() || anyStuck)
+        if (!o.out.runs.empty() || anyStuck || !o.out.held.empty())
             KvMessageBox(told + "\n本次计算照常进行。", std::string(), MB_OK | MB_ICONWARNING);
         return true;
     }
-    const std::string shown =
-        "项目“" + (files.title.empty() ? item : files.title) + "”（" + item + "）";
+    const std::string shown = files.Shown(item);
     return Refuse((o.out.runs.empty() ? std::string() : told + "\n\n") + shown +
                       "有一次没有完成的计算留下的计算记录“" + dirPath + stuck + "”（属于用户“" +
                       KvUserName(stuckOwner) + "”），本用户不能删除也不能清空它" +

@@ -117,6 +117,10 @@ struct KvRunNoteLeft {
 struct KvUnfinishedRuns {
     std::vector<KvUnfinishedRun> runs;
     std::vector<KvRunNoteLeft> notes;
+    // Dead notes whose OS lock a process that is no run of their owner's held
+    // (another user's, one that runs no KV): judged as if it were free, the
+    // holder named (why).
+    std::vector<KvRunNoteLeft> held;
     // Notes of items with no file in the folder, which this user may not
     // remove: counted, never opened (they can clear nothing).
     size_t unopened = 0;

@@ -22,8 +22,10 @@ bool ParseNoteName(std::string_view name, std::string_view &item, uid_t &uid);
 // file: ".<note's name>.kvtmp<pid>_<hex>".
 bool IsNoteTemp(std::string_view n);
 
-// The note of entry: made void (removed, else emptied where it has no other name).
-bool DropNote(int dfd, const std::string &entry, const struct stat &st);
+// The note of entry: made void (removed, else emptied where it has no other
+// name; names: the names it has that are its own, 2 where the other is its
+// own temporary one).
+bool DropNote(int dfd, const std::string &entry, const struct stat &st, nlink_t names = 1);
 
 // What a note found in the folder dir is: a note of a run that may clear the
 // item at the next opening (Dead), one whose run goes on (Live: its OS lock
@@ -32,8 +34,26 @@ bool DropNote(int dfd, const std::string &entry, const struct stat &st);
 // not a regular file, its text naming another item or folder). st is the
 // status of the file read.
 enum class NoteState { Dead, Live, Hidden, Void };
+// Who holds a note's OS lock. A note is live while a run of its owner holds it
+// (a process of this program, its owner's, started no later than the note), or
+// a holder this user cannot see (no line in /proc/locks: another host, a PID
+// namespace not this one's nor a parent of it; or one /proc hides); held only
+// by another process (another user's, one that runs no KV) it is judged as if
+// its lock were free.
+struct NoteLock {
+    enum Is { Free, Run, Unseen, Other } is = Free;
+    long long pid = 0;    // Run, Other: the holder's number here; Unseen: where /proc hides it
+    long long owner = -1; // Other: its user, where /proc shows it
+    bool kv = false;      // Other: it runs this program
+};
+// info: the note's text, where it is read whole; lock: who holds it.
 NoteState JudgeNote(int fd, uid_t uid, const struct stat &st, const struct stat &dir,
-                    const std::string &item, KvRunNoteInfo &info);
+                    const std::string &item, KvRunNoteInfo &info, NoteLock &lock);
+// An Other holder in the box's words.
+std::string HolderWords(const NoteLock &lock);
+
+// A project has just been opened: a folder that keeps no notes is told again.
+void NewOpening();
 
 // A pass over the notes of the folder dfd (path dir, ending in '/'), and what
 // it has to tell.
@@ -62,6 +82,10 @@ struct Opening {
 struct ItemFiles {
     std::string title;
     std::vector<std::string> data, results, missing;
+    // The item as the item list shows it: "项目“<title>”（<item>）".
+    std::string Shown(const std::string &item) const {
+        return "项目“" + (title.empty() ? item : title) + "”（" + item + "）";
+    }
 };
 ItemFiles FilesOf(const Opening &o, const std::string &item);
 

@@ -121,16 +121,36 @@ void Left(Opening &o, const std::string &entry, uid_t owner, const std::string &
 
 // A dead note this user could not void, left where it lies (stuck): whether
 // runs of its item are refused until it goes (its owner could write their
-// files), and why it stays where it has another name (a backup's).
-std::string StuckWhy(Opening &o, const ItemFiles &f, const struct stat &st, uid_t uid,
-                     bool &refusesRuns) {
+// files), and why it stays where it has another name (a backup's). names: the
+// names it has that count.
+std::string StuckWhy(Opening &o, const ItemFiles &f, const std::string &item, nlink_t names,
+                     uid_t uid, bool &refusesRuns) {
     refusesRuns = OwnerCouldWrite(o, f, uid);
     std::string why = "本用户不能删除也不能清空它，没有照它清理";
-    if (st.st_nlink > 1)
+    if (names > 1)
         why += "（它还有别的名字，例如硬链接备份中的同一个文件：清空它会改动那个备份）";
-    why += refusesRuns ? "；在它删除之前，本用户对这个项目的计算都会被拒绝"
-                       : "；它的所有者无权写入这个项目的文件，本用户的计算照常进行";
-    return why;
+    if (!refusesRuns)
+        return why + "；它的所有者无权写入" + f.Shown(item) + "的文件，本用户的计算照常进行";
+    return why + "；在它删除之前，本用户对" + f.Shown(item) +
+           "的计算都会被拒绝；它的所有者（用户“" + KvUserName(uid) + "”）或文件夹的所有者（用户“" +
+           KvUserName(o.dirSt.st_uid) + "”）可以删除它";
+}
+
+// Whether the note's other name is its own temporary one beside it (a kill
+// between the temporary road's link and the temporary's removal): such a note
+// counts as of one name.
+bool OtherNameIsOwnTemp(const Opening &o, const std::string &entry, const struct stat &st) {
+    if (st.st_nlink != 2)
+        return false;
+    const std::string head = "." + entry + ".kvtmp", folded = KvFoldedName(head);
+    for (auto it = o.byFolded.lower_bound(folded);
+         it != o.byFolded.end() && it->first.compare(0, folded.size(), folded) == 0; ++it) {
+        struct stat t {};
+        if (it->second.compare(0, head.size(), head) == 0 && IsNoteTemp(it->second) &&
+            ::fstatat(o.dfd, it->second.c_str(), &t, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(t, st))
+            return true;
+    }
+    return false;
 }
 
 // Up to kBoxNames lines of the list, then how many more there are.
@@ -241,14 +261,18 @@ Honoured Honour(Opening &o, const std::string &entry, const std::string &item, u
             return Honoured::Gone;
         }
         Left(o, entry, st.st_uid,
-             "读不出，没有照它清理；" + StuckWhy(o, FilesOf(o, item), st, uid, *refusesRuns), true,
-             st);
+             "读不出，没有照它清理；" +
+                 StuckWhy(o, FilesOf(o, item), item, st.st_nlink, uid, *refusesRuns),
+             true, st);
         return Honoured::Stuck;
     }
     KvRunNoteInfo info;
+    NoteLock lock;
     const NoteState state =
-        ::fstat(fd, &st) == 0 ? JudgeNote(fd, uid, st, o.dirSt, item, info) : NoteState::Live;
+        ::fstat(fd, &st) == 0 ? JudgeNote(fd, uid, st, o.dirSt, item, info, lock) : NoteState::Live;
     ::close(fd);
+    const bool ownTemp = OtherNameIsOwnTemp(o, entry, st);
+    const nlink_t names = st.st_nlink - (ownTemp ? 1 : 0);
     switch (state) {
     case NoteState::Live: // its run goes on
         return Honoured::Running;
@@ -275,14 +299,16 @@ Honoured Honour(Opening &o, const std::string &entry, const std::string &item, u
                  st);
         return Honoured::Gone;
     case NoteState::Dead:
+        if (lock.is == NoteLock::Other) // so that its owner learns who holds it
+            o.out.held.push_back({o.dir + entry, st.st_uid, HolderWords(lock)});
         break;
     }
     const ItemFiles files = FilesOf(o, item);
     // Honoured only where it can be made void after: else every later opening
     // would clear the item again, over a newer run's files.
     if (!(::faccessat(o.dfd, ".", W_OK | X_OK, 0) == 0 && KvMayReplaceAt(o.dfd, entry)) &&
-        !(st.st_nlink == 1 && ::faccessat(o.dfd, entry.c_str(), W_OK, 0) == 0)) {
-        Left(o, entry, st.st_uid, StuckWhy(o, files, st, uid, *refusesRuns), true, st);
+        !(names == 1 && ::faccessat(o.dfd, entry.c_str(), W_OK, 0) == 0)) {
+        Left(o, entry, st.st_uid, StuckWhy(o, files, item, names, uid, *refusesRuns), true, st);
         return Honoured::Stuck;
     }
     const std::vector<std::string> &data = files.data, &results = files.results;
@@ -308,7 +334,7 @@ Honoured Honour(Opening &o, const std::string &entry, const std::string &item, u
                 owners.push_back(n);
         }
     if (!written) { // killed before its first write: the old set stands
-        const bool dropped = DropNote(o.dfd, entry, st);
+        const bool dropped = DropNote(o.dfd, entry, st, ownTemp ? 2 : 1);
         if (anyThere && owners.empty())
             Left(o, entry, st.st_uid, "它的所有者无权写入这个项目的计算书和图形，没有照它清理",
                  true, st);
@@ -340,7 +366,7 @@ Honoured Honour(Opening &o, const std::string &entry, const std::string &item, u
             break;
         }
     }
-    const bool dropped = DropNote(o.dfd, entry, st);
+    const bool dropped = DropNote(o.dfd, entry, st, ownTemp ? 2 : 1);
     if (!dropped)
         Left(o, entry, st.st_uid, "已照它清理，但它没能删除", false, st);
     o.out.runs.push_back(std::move(run));
@@ -427,6 +453,16 @@ std::string KvUnfinishedRuns::Text() const {
             },
             "个计算记录");
     }
+    if (!held.empty()) {
+        text += "以下计算记录的锁被别的进程占着，那不是写它的KV，已按没有完成的计算处理：\n";
+        text += Bounded(
+            held,
+            [](const KvRunNoteLeft &n) {
+                return "计算记录“" + n.note + "”（属于用户“" + KvUserName(n.owner) + "”）：" +
+                       n.why + "。\n";
+            },
+            "个计算记录");
+    }
     if (unopened > 0)
         text += "另有" + std::to_string(unopened) +
                 "个计算记录，它们的项目在本文件夹中没有任何文件，照它们清理不了什么；"
@@ -437,6 +473,7 @@ std::string KvUnfinishedRuns::Text() const {
 }
 
 void KvTellUnfinishedRuns(const std::string &dir) {
+    NewOpening();
     const std::string text = KvClearUnfinishedRuns(dir).Text();
     if (!text.empty())
         KvMessageBox(text, std::string(), MB_OK | MB_ICONWARNING);

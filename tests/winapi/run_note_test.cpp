@@ -250,11 +250,16 @@ TEST_F(RunNoteTest, TheCheckNotesTheItemAndTheRunsEndRemovesIt) {
     EXPECT_TRUE(Notes().empty());
 }
 
-// A note of this user's at the item's name: one another KV holds (its OS lock
-// taken) refuses the run, named; one left by a run that is gone is made anew.
+// A note of this user's at the item's name: one a KV of this user holds (its
+// OS lock taken by this program, started before the note) refuses the run,
+// the holder named; one left by a run that is gone is made anew.
 TEST_F(RunNoteTest, ALiveNoteRefusesTheRunALeftOneIsTakenOver) {
     OldSet();
     const fs::path note = Note("&KV_0001", ::geteuid(), ::geteuid(), 777);
+    KvRunNoteInfo made;
+    ASSERT_TRUE(KvParseRunNote(ReadRaw(note), made));
+    made.time = static_cast<long long>(std::time(nullptr)); // after this program started
+    WriteRaw(note, KvRunNoteText(made));
     {
         const int held = ::open(note.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
@@ -262,7 +267,9 @@ TEST_F(RunNoteTest, ALiveNoteRefusesTheRunALeftOneIsTakenOver) {
         KvScriptedResponder box;
         EXPECT_FALSE(run.CheckWritable());
         ASSERT_EQ(box.questions.size(), 1u);
-        EXPECT_NE(box.questions[0].text.find("进程号777"), std::string::npos);
+        EXPECT_NE(box.questions[0].text.find("进程号" + std::to_string(::getpid())),
+                  std::string::npos)
+            << box.questions[0].text;
         EXPECT_NE(box.questions[0].text.find(note.string()), std::string::npos);
         EXPECT_NE(box.questions[0].text.find(kKvRunNotStarted), std::string::npos);
         ::close(held);
@@ -405,7 +412,7 @@ TEST_F(RunNoteTest, AKilledRunInAGroupFolderLeavesNoneOfItsFilesToTheNextMember)
         struct stat ns {};
         ASSERT_EQ(::stat(note.c_str(), &ns), 0);
         EXPECT_EQ(ns.st_gid, kGroup);
-        EXPECT_EQ(ns.st_mode & 07777, 0664u);
+        EXPECT_EQ(ns.st_mode & 07777, 0660u);
 
         const std::string said = kv_user::Run(
             Member(kTaker), [] { return "ok\n" + KvClearUnfinishedRuns(G_strWorkPath).Text(); });
@@ -471,7 +478,8 @@ TEST_F(RunNoteTest, ARunVoidsTheItemsDeadNotesOrIsRefusedByOneItMayNotVoid) {
 
 // A note that cannot be made or written whole (a full disk, no inode, a quota)
 // stops the run before its first write, told with its cause; a folder that
-// takes no new name (a run writing in place there) goes on without one.
+// takes no new name (a run writing in place there) goes on without one, told
+// once per opening.
 TEST_F(RunNoteTest, ARunWithoutAWholeNoteWritesNothing) {
     struct Row {
         const char *name;
@@ -485,6 +493,8 @@ TEST_F(RunNoteTest, ARunWithoutAWholeNoteWritesNothing) {
         {"text, nothing taken", false, 0, "输入输出错误"},
         {"folder takes no new name", true, EACCES, ""},
     };
+    const std::string noNotes = "本工程所在的文件系统不能建立计算记录：计算中途被终止时，它写出的"
+                                "计算书不会在下次打开时清理";
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         OldSet();
@@ -507,7 +517,20 @@ TEST_F(RunNoteTest, ARunWithoutAWholeNoteWritesNothing) {
             EXPECT_NE(box.questions[0].text.find(kKvRunNotStarted), std::string::npos);
             EXPECT_EQ(writes, 0);
         } else {
-            EXPECT_TRUE(box.questions.empty());
+            ASSERT_EQ(box.questions.size(), 1u);
+            EXPECT_NE(box.questions[0].text.find(noNotes), std::string::npos)
+                << box.questions[0].text;
+            // Told once per opening: the next run says nothing, the next opening's first run again.
+            for (const bool opened : {false, true}) {
+                if (opened)
+                    KvTellUnfinishedRuns(G_strWorkPath);
+                KvRunFiles again(Item(), "&KV_0001.dat");
+                KvScriptedResponder next;
+                kv_seam::FailCreateIn(dir.string(), row.err);
+                EXPECT_TRUE(again.CheckWritable());
+                kv_seam::Reset();
+                EXPECT_EQ(next.questions.size(), opened ? 1u : 0u) << opened;
+            }
         }
         EXPECT_EQ(ReadRaw(dir / kBook), "old book");
     }
@@ -700,7 +723,8 @@ TEST_F(RunNoteTest, AnotherMembersFileAtThisUsersNoteNameIsNoRunOfThisUsers) {
 
 // The note takes its item record's group and mode, so that whoever may write
 // the item's files may void it; without a record, the folder's group and the
-// group's write bit where the folder grants it. Never more than read and write.
+// group's write bit where the folder grants it. Never more than read and write,
+// never read by others.
 TEST_F(RunNoteTest, ANoteTakesItsRecordsGroupAndModeElseTheFolders) {
     if (!root)
         GTEST_SKIP() << "gives files a group of the test's";
@@ -711,9 +735,9 @@ TEST_F(RunNoteTest, ANoteTakesItsRecordsGroupAndModeElseTheFolders) {
         mode_t note;
     } rows[] = {
         {"the record's", 0660, 0755, 0660},
-        {"the record's, never its execute bits", 0775, 0755, 0664},
-        {"a group folder's", 0, 02775, 0664},
-        {"a folder of its owner's", 0, 0755, 0644},
+        {"the record's, never its execute bits nor others' read", 0775, 0755, 0660},
+        {"a group folder's", 0, 02775, 0660},
+        {"a folder of its owner's", 0, 0755, 0640},
         {"a private record's, still read by the group", 0600, 0755, 0640},
     };
     for (const auto &row : rows) {
