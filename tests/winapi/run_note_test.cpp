@@ -20,8 +20,11 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -806,6 +809,286 @@ TEST_F(RunNoteTest, KillsAtEachStepOfTheNotesMakingLeaveNoNote) {
         }
 }
 
+// A process of uid (a member) that holds the OS lock of path, opened for
+// reading, until KillRun: this program where kv, else `sleep`, a program that
+// runs no KV. -1 where it could not take it.
+pid_t HoldLock(const fs::path &path, uid_t uid, bool kv) {
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        if (!kv_user::Become(Member(uid)))
+            ::_exit(1);
+        ::prctl(PR_SET_DUMPABLE, 1); // as a program its user started: /proc shows it as theirs
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            ::_exit(1);
+        if (!kv) {
+            ::execlp("sleep", "sleep", "600", static_cast<char *>(nullptr));
+            ::_exit(1);
+        }
+        (void)!::write(ready[1], "k", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    const ssize_t n = ::read(ready[0], &c, 1); // its byte, or the end at its exec
+    ::close(ready[0]);
+    if ((kv && n != 1) || ::waitpid(child, nullptr, WNOHANG) != 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        return -1;
+    }
+    return child;
+}
+
+// A dead note whose OS lock another process holds (a member reading it, a
+// process of another user's KV) is judged as if its lock were free: the
+// opening, or its owner's own run, clears the killed run's book, names the
+// item and names the holder; the note goes.
+TEST_F(RunNoteTest, ALockHeldByNoRunOfTheOwnersKeepsNoDeadNoteAlive) {
+    if (!root)
+        GTEST_SKIP() << "needs other users";
+    struct Row {
+        const char *name;
+        mode_t files; // the item's files, the killed run's owner's
+        bool kv;      // the holder runs this program, as another user
+        bool ownRun;  // the note's owner runs the item, else another member opens the project
+        const char *said;
+    } rows[] = {
+        {"a reader's lock, 0644 files", 0644, false, false, "这个进程不是KV"},
+        {"a reader's lock, 0664 files", 0664, false, false, "这个进程不是KV"},
+        {"another user's KV", 0664, true, false, "这个进程不是写它的KV"},
+        {"a reader's lock, the owner's own run", 0644, false, true, "这个进程不是KV"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        SharedSet(02775, kRunner, row.files);
+        const fs::path note = Note("&KV_0001", kRunner, kRunner);
+        ASSERT_EQ(::chmod(note.c_str(), row.files & 0660), 0);
+        Tick();
+        WriteRaw(dir / kBook, "killed run's book");
+        const pid_t holder = HoldLock(note, kOwner, row.kv);
+        ASSERT_GT(holder, 0);
+        const std::string said =
+            row.ownRun
+                ? kv_user::Run(Member(kRunner),
+                               [] {
+                                   KvRunFiles files(Item(), "&KV_0001.dat");
+                                   KvScriptedResponder box;
+                                   std::string t = files.CheckWritable() ? "ran\n" : "refused\n";
+                                   for (const auto &q : box.questions)
+                                       t += q.text + "\n";
+                                   return t;
+                               })
+                : kv_user::Run(Member(kTaker), [] {
+                      return "ran\n" + KvClearUnfinishedRuns(G_strWorkPath).Text();
+                  });
+        const bool ranNote = fs::exists(note) && fs::file_size(note) > 0;
+        KillRun(holder);
+        EXPECT_EQ(said.substr(0, 4), "ran\n") << said;
+        EXPECT_TRUE(!fs::exists(dir / kBook) || ReadRaw(dir / kBook).empty()) << said;
+        EXPECT_NE(said.find("项目“顶板一”（&KV_0001）"), std::string::npos) << said;
+        EXPECT_NE(said.find("进程号" + std::to_string(holder)), std::string::npos) << said;
+        EXPECT_NE(said.find(row.said), std::string::npos) << said;
+        EXPECT_EQ(ReadRaw(dir / "&KV_0001.dat"), Utf8ToGbk(kRecordText));
+        EXPECT_FALSE(ranNote && !row.ownRun); // the killed run's note is void
+        fs::remove(note);
+    }
+}
+
+// C's killed run left a dead note; a member reads it and holds its lock while
+// T computes the item whole, then lets go: the next opening keeps T's book.
+TEST_F(RunNoteTest, AReadersLockDuringAWholeRunLeavesItsBookToTheNextOpening) {
+    if (!root)
+        GTEST_SKIP() << "needs other users";
+    SharedSet(02775, kOwner, 0664);
+    const fs::path note = Note("&KV_0001", kRunner, kRunner);
+    ASSERT_EQ(::chmod(note.c_str(), 0660), 0);
+    Tick();
+    WriteRaw(dir / kBook, "killed run's book");
+    const pid_t holder = HoldLock(note, kOwner, false);
+    ASSERT_GT(holder, 0);
+    const std::string said = kv_user::Run(Member(kTaker), [] {
+        KvRunFiles run(Item(), "&KV_0001.dat");
+        KvScriptedResponder box;
+        if (!run.CheckWritable())
+            return std::string("refused");
+        Tick();
+        KvWriteTextFile(G_strWorkPath + kBook, "whole run's book", KvWriteKind::Book);
+        run.Written(G_strWorkPath + kBook, true);
+        return std::string("ran");
+    });
+    KillRun(holder);
+    EXPECT_EQ(said, "ran");
+    EXPECT_EQ(ReadRaw(dir / kBook), "whole run's book");
+    const std::string next = KvClearUnfinishedRuns(G_strWorkPath).Text();
+    EXPECT_EQ(ReadRaw(dir / kBook), "whole run's book") << next;
+    EXPECT_EQ(next.find("请重新计算"), std::string::npos) << next;
+}
+
+// A run of the item in a grandchild that is the first process of a PID
+// namespace of its own (ownProc: with its own /proc, which shows no process
+// outside it), writing its book where given, then waiting to be killed. Its
+// number here, or -1 where the system refused the namespace.
+pid_t StartRunInPidNamespace(const char *book, bool ownProc, std::string &said) {
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        if (::unshare(CLONE_NEWPID | (ownProc ? CLONE_NEWNS : 0)) != 0)
+            ::_exit(1);
+        const pid_t first = ::fork();
+        if (first == 0) {
+            if (ownProc && (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                            ::mount("proc", "/proc", "proc", 0, nullptr) != 0))
+                ::_exit(1);
+            KvRunFiles run(Item(), "&KV_0001.dat");
+            KvScriptedResponder box;
+            std::string t = run.CheckWritable() ? "r" : "n";
+            if (t == "r" && book) {
+                Tick();
+                KvWriteTextFile(G_strWorkPath + kBook, book, KvWriteKind::Book);
+            }
+            for (const auto &q : box.questions)
+                t += q.text + "\n";
+            (void)!::write(ready[1], t.data(), t.size());
+            ::close(ready[1]);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        int status = 0;
+        ::waitpid(first, &status, 0);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    said.clear();
+    char buf[4096];
+    for (ssize_t n; (n = ::read(ready[0], buf, sizeof buf)) > 0;)
+        said.append(buf, static_cast<size_t>(n));
+    ::close(ready[0]);
+    return said.empty() ? (::waitpid(child, nullptr, 0), -1) : child;
+}
+
+// The first process of the namespace the child of StartRunInPidNamespace made
+// ends, and with it the namespace and the child.
+void KillPidNamespace(pid_t child) {
+    std::string line =
+        ReadRaw("/proc/" + std::to_string(child) + "/task/" + std::to_string(child) + "/children");
+    const long long first = std::atoll(line.c_str());
+    if (first > 0)
+        ::kill(static_cast<pid_t>(first), SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
+
+// Controls that stay live: a note whose own run still holds it, in this PID
+// namespace or in another (whose note names it by its number there, 1) is left
+// by the opening with the run's book; once the run is killed, it is honoured.
+TEST_F(RunNoteTest, ANoteItsRunStillHoldsStaysLiveInAnyPidNamespace) {
+    for (const bool otherNamespace : {false, true}) {
+        SCOPED_TRACE(otherNamespace ? "another PID namespace" : "this PID namespace");
+        OldSet();
+        Tick();
+        std::string started;
+        const pid_t run = otherNamespace ? StartRunInPidNamespace("run's book", false, started)
+                                         : StartRun("run's book");
+        if (otherNamespace && run < 0)
+            GTEST_SKIP() << "no PID namespace may be made here";
+        ASSERT_GT(run, 0);
+        if (otherNamespace) {
+            ASSERT_EQ(started.substr(0, 1), "r") << started;
+            KvRunNoteInfo info;
+            ASSERT_TRUE(
+                KvParseRunNote(ReadRaw(dir / KvRunNoteName("&KV_0001", ::geteuid())), info));
+            EXPECT_EQ(info.pid, 1);
+        }
+        EXPECT_EQ(KvClearUnfinishedRuns(G_strWorkPath).Text(), "");
+        EXPECT_EQ(ReadRaw(dir / kBook), "run's book");
+        EXPECT_EQ(Notes().size(), 1u);
+        if (otherNamespace)
+            KillPidNamespace(run);
+        else
+            KillRun(run);
+        EXPECT_NE(KvClearUnfinishedRuns(G_strWorkPath).Text().find("请重新计算"),
+                  std::string::npos);
+        EXPECT_FALSE(fs::exists(dir / kBook));
+        EXPECT_TRUE(Notes().empty());
+    }
+}
+
+// A note whose lock's holder cannot be seen (a run in a PID namespace this one
+// is inside of, shown nowhere in its /proc/locks) stays live: a run of the
+// same user there is refused, the box saying the holder could not be seen.
+TEST_F(RunNoteTest, ANoteWhoseHolderCannotBeSeenRefusesTheRunSayingSo) {
+    OldSet();
+    const fs::path note = Note("&KV_0001", ::geteuid(), ::geteuid(), 777);
+    const int held = ::open(note.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    std::string said;
+    const pid_t run = StartRunInPidNamespace(nullptr, true, said);
+    ::close(held);
+    if (run < 0)
+        GTEST_SKIP() << "no PID namespace with its own /proc may be made here";
+    KillPidNamespace(run);
+    EXPECT_EQ(said.substr(0, 1), "n") << said;
+    EXPECT_NE(said.find("锁住它的进程在本机看不到"), std::string::npos) << said;
+    EXPECT_NE(said.find(note.string()), std::string::npos) << said;
+    EXPECT_EQ(ReadRaw(dir / kBook), "old book");
+}
+
+// A run killed between its note's naming and the temporary name's removal (a
+// folder without unnamed files; an exclusive rename there, else a link where
+// the rename is refused), in a sticky group folder: its note counts as of one
+// name, so another member's run is not refused and voids it.
+TEST_F(RunNoteTest, AKillOnTheTemporaryRoadLeavesNoNoteOfTwoNames) {
+    if (!root)
+        GTEST_SKIP() << "needs other users";
+    for (const bool renameRefused : {false, true}) {
+        SCOPED_TRACE(renameRefused ? "linked" : "renamed");
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        SharedSet(03775, kOwner, 0664);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (!kv_user::Become(Member(kRunner)))
+                ::_exit(1);
+            g_dieAt = kRunNoteStepNamed;
+            KvSetRunNoteStepHook(DieAtStep);
+            KvSetRunNoteWithoutTmpfile(true);
+            if (renameRefused)
+                kv_seam::FailRename(1, EINVAL);
+            KvRunFiles run(Item(), "&KV_0001.dat");
+            KvScriptedResponder box;
+            run.CheckWritable();
+            ::_exit(3); // the step was never reached
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const fs::path note = dir / KvRunNoteName("&KV_0001", kRunner);
+        struct stat st {};
+        ASSERT_EQ(::stat(note.c_str(), &st), 0);
+        EXPECT_EQ(st.st_nlink, renameRefused ? 2u : 1u);
+        const std::string said = kv_user::Run(Member(kTaker), [] {
+            KvRunFiles run(Item(), "&KV_0001.dat");
+            KvScriptedResponder box;
+            std::string t = run.CheckWritable() ? "ran\n" : "refused\n";
+            for (const auto &q : box.questions)
+                t += q.text + "\n";
+            return t;
+        });
+        EXPECT_EQ(said.substr(0, 4), "ran\n") << said;
+        EXPECT_TRUE(!fs::exists(note) || fs::file_size(note) == 0) << said;
+        EXPECT_EQ(ReadRaw(dir / kBook), "old book");
+    }
+}
+
 // A note is no note of another item or, with several names, of another
 // folder: linked at another item's name here, or into another project at the
 // same item's name, it clears nothing there; a one-name copy of a killed run's
@@ -909,6 +1192,30 @@ TEST_F(RunNoteTest, AStuckNoteRefusesTheRunOnlyWhereItsOwnerCouldWriteItsFiles) 
         EXPECT_EQ(ReadRaw(dir / kBook), "old book");
     }
     fs::remove_all(backup);
+}
+
+// The opening's box on a dead note it may not void, which refuses the item's
+// runs, names the item as the item list shows it, the note's owner and the
+// folder's owner.
+TEST_F(RunNoteTest, TheOpeningsBoxOnAStuckNoteNamesTheItemAndWhoMayRemoveIt) {
+    if (!root)
+        GTEST_SKIP() << "needs other users";
+    const fs::path backup = dir.string() + ".backup";
+    fs::remove_all(backup);
+    fs::create_directory(backup);
+    SharedSet(01775, kOwner, 0664);
+    const fs::path note = Note("&KV_0001", kRunner, kRunner);
+    ASSERT_EQ(::chmod(note.c_str(), 0660), 0);
+    fs::create_hard_link(note, backup / note.filename());
+    const std::string said = kv_user::Run(
+        Member(kTaker), [] { return "ok\n" + KvClearUnfinishedRuns(G_strWorkPath).Text(); });
+    fs::remove_all(backup);
+    EXPECT_NE(said.find("本用户对项目“顶板一”（&KV_0001）的计算都会被拒绝"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("它的所有者（用户“" + KvUserName(kRunner) + "”）"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("文件夹的所有者（用户“" + KvUserName(0) + "”）"), std::string::npos)
+        << said;
 }
 
 // Another member may not cut a live note of a colleague whose record it may
