@@ -214,15 +214,17 @@ bool ClearOwnName(int dirFd, const std::string &name, const std::string &path,
         if (fd >= 0)
             ::close(fd);
         if (live) {
-            const std::string number = "进程号" + std::to_string(lock.pid ? lock.pid : info.pid);
+            // Named by its holder where it is seen, else by its text.
             const std::string who =
-                lock.is == NoteLock::Unseen
-                    ? "（" +
-                          (info.pid ? "计算记录中写的是计算机“" + info.host + "”，" + number + "；"
+                lock.is == NoteLock::Run
+                    ? "（计算机“" + ThisHost() + "”，进程号" + std::to_string(lock.pid) + "）"
+                : lock.is != NoteLock::Unseen // its writer seen to run
+                    ? "（计算机“" + info.host + "”，进程号" + std::to_string(info.pid) + "）"
+                    : "（" +
+                          (info.pid ? "计算记录中写的是计算机“" + info.host + "”，进程号" +
+                                          std::to_string(info.pid) + "；"
                                     : std::string()) +
-                          "锁住它的进程在本机看不到，可能在另一台计算机上或另一个进程命名空间中）"
-                    : "（计算机“" + (lock.is == NoteLock::Run ? ThisHost() : info.host) + "”，" +
-                          number + "）";
+                          "锁住它的进程在本机看不到，可能在另一台计算机上或另一个进程命名空间中）";
             return Refuse("项目“" + item + "”正在另一个KV窗口中计算" + who +
                               "：两个窗口同时计算一个项目，计算书和图形会互相覆盖。\n"
                               "请等那次计算结束。计算记录：“" +
