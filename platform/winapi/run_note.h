@@ -1,15 +1,18 @@
-// A run's note: before its first write a run of an item makes, in the
-// project's folder, a small hidden file of its own that names the item it runs,
+// A run's note: before its first write a run of an item makes, in the project's
+// folder, a small hidden file of its own that names the item it runs,
 // ".<item>.kvrun<uid>" (the item's file base, e.g. ".&KV_0003.kvrun1000"),
 // holding its process, host, time, item and folder under an OS lock (flock) it
 // keeps while it runs; the run's end empties it and removes it. It is made
 // whole, with its group and mode, before it has its name: no one sees it empty,
-// cut short or unreadable to the group. A note found by a KV that has just
-// taken the project's lock, whose lock is free and whose process is gone, is a
-// killed run's: where any file of the item was written since the note, the
-// item's books and drawings go (removed, or emptied where they may not be
-// removed), so that no book of the killed run stands beside the record of
-// another, and the opening's box says which item must be run again.
+// cut short or unreadable to the group (others may not read it). A note is live
+// only while a KV of its owner holds its lock (the holder /proc/locks shows,
+// judged as a process; a holder that cannot be seen keeps it live too). A note
+// found by a KV that has just taken the project's lock, whose lock no such run
+// holds and whose process is gone, is a killed run's: where any file of the
+// item was written since the note, the item's books and drawings go (removed,
+// or emptied where they may not be removed), so that no book of the killed run
+// stands beside the record of another, and the opening's box says which item
+// must be run again.
 //
 // A note is a name another user can leave in a shared folder, or link in from
 // elsewhere: it counts only for the item its name gives and its text names (a
@@ -68,24 +71,25 @@ class KvRunNote {
     std::string name_, path_;
 };
 
-// Notes a run of `item` in G_strWorkPath (the project's held folder) before
-// its first write, whole, with its item record's group and mode (see
+// Notes a run of `item` in G_strWorkPath (the project's held folder) before its
+// first write, whole, with its item record's group and mode (see
 // TakeItemsMode), then takes over every other note of the item left by a run
 // that is gone: honours it as the opening would (the killed run's books and
 // drawings cleared and named in a box), then voids it. Null where no note is
 // made: no item, a project opened for looking only, or a folder that takes no
-// new name (a run writing files in place there goes on without one). A note
-// that cannot be made or written whole (a full disk, a quota) refuses the run,
-// told with its cause. A dead note of the item this user may not void refuses
-// the run where its owner could write the item's files (a later opening would
-// clear this run's), named with the item, its owner and the folder's owner;
-// elsewhere it clears nothing of this run, and the run goes on. A
-// note of this user's already there for the item: a live one (its OS lock
-// held: another KV of this user on another host or in another namespace runs
-// the item) refuses the run, told in a box naming its process and host; a left
-// one is removed and made anew; one that can be neither removed nor judged
-// (another user's at this user's name, not a regular file) refuses the run,
-// named with who may remove it. refused is true only then.
+// new name, nor a link or an exclusive rename (a run there goes on without one,
+// told once per opening). A note that cannot be made or written whole (a full
+// disk, a quota) refuses the run, told with its cause. A dead note of the item
+// this user may not void refuses the run where its owner could write the item's
+// files (a later opening would clear this run's), named with the item, its
+// owner and the folder's owner; elsewhere it clears nothing of this run, and
+// the run goes on. A note of this user's already there for the item: a live one
+// (another KV of this user runs the item: its lock's holder, or one that cannot
+// be seen, on another host) refuses the run, told in a box naming its process
+// and host, or saying its holder cannot be seen; a left one is removed and made
+// anew; one that can be neither removed nor judged (another user's at this
+// user's name, not a regular file) refuses the run, named with who may remove
+// it. refused is true only then.
 std::shared_ptr<KvRunNote> KvStartRunNote(const std::string &item, bool &refused);
 
 // Tests only: called with each step of making a note (kRunNoteStep...), so that
@@ -129,10 +133,12 @@ struct KvUnfinishedRuns {
 };
 
 // The notes of killed runs in the project folder dir (its held descriptor),
-// by the KV that has just taken its lock: each one whose OS lock is free and
-// whose process is gone is honoured where its owner could have written the
-// item's files and it can be removed or emptied afterwards; it is then
-// removed (emptied where it may not be; an empty note is void).
+// by the KV that has just taken its lock: each one whose OS lock no run of its
+// owner holds (a holder that is none is named) and whose process is gone is
+// honoured where its owner could have written the item's files and it can be
+// removed or emptied afterwards; it is then removed (emptied where it may not
+// be; an empty note is void).
 KvUnfinishedRuns KvClearUnfinishedRuns(const std::string &dir);
-// The same, told in one box where there is anything to tell.
+// The same, told in one box where there is anything to tell; called once per
+// opening of a project.
 void KvTellUnfinishedRuns(const std::string &dir);
