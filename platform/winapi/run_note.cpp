@@ -130,8 +130,8 @@ Writer RunOf(const KvProcessSeen &seen, uid_t owner, long long since) {
     return Writer::Runs;
 }
 
-// The process a note names, where its lock is free. A note of another host, or
-// of this very process, names no run here.
+// The process a note names, where no run of its owner holds its lock. A note
+// of another host, or of this very process, names no run here.
 Writer WriterOf(const KvRunNoteInfo &info, uid_t owner) {
     if (info.host != ThisHost() || info.pid == ::getpid())
         return Writer::Gone;

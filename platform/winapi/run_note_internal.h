@@ -29,7 +29,8 @@ bool DropNote(int dfd, const std::string &entry, const struct stat &st, nlink_t 
 
 // What a note found in the folder dir is: a note of a run that may clear the
 // item at the next opening (Dead), one whose run goes on (Live: its OS lock
-// held or its writer seen to run), one whose writer /proc hides, or one that
+// held by a run of its owner or by a holder that cannot be seen, or its writer
+// seen to run), one whose writer /proc hides, or one that
 // never clears anything (Void: empty, no note's text, not its named owner's,
 // not a regular file, its text naming another item or folder). st is the
 // status of the file read.
