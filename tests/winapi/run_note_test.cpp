@@ -502,6 +502,7 @@ TEST_F(RunNoteTest, ARunWithoutAWholeNoteWritesNothing) {
         SCOPED_TRACE(row.name);
         OldSet();
         kv_seam::Reset();
+        KvTellUnfinishedRuns(G_strWorkPath); // each row a project just opened: nothing to tell
         KvRunFiles run(Item(), "&KV_0001.dat");
         KvScriptedResponder box;
         if (row.create)
