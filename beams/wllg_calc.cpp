@@ -1,6 +1,7 @@
 #include "beams/wllg_calc.h"
 
 #include "corekit.h"
+#include "corekit/scratch_file.h"
 #include "corekit/write_kind.h"
 #include "femcore.h"
 #include "matcodes.h"
@@ -637,8 +638,10 @@ int CalcFlatSlab(CWuLeiLouGai_NeiLi *rec, const std::function<void(const CWllgJi
     RemoveFemTempFiles();
     const int frame = rec->BuildEquivalentFrame();
     if (frame != 1) {
+        // A frame file not written was named in a box; one with no private folder to go to is
+        // told here, with the folders tried.
         if (frame < 0)
-            run->Fail(std::string()); // its frame file was named in a box
+            run->Fail(KvNoPrivateFolderText());
         return 0;
     }
     rec->PreparePunchingData(); // the check and its report always take the strip as it stands

@@ -40,7 +40,9 @@ class CChenQiJiSuan : public CJiSuanBase {
     // The reinforcement drawing "配筋施工图" into the target model; the
     // section drawing's result (0 when nothing was drawn).
     int DrawRebar(CBase_SGT *target, int reserved1, int reserved2) override;
-    // "Prompt.txt" in the work directory with the result table; 1.
+    // The result table into "Prompt.txt" (KvPromptFilePath: this process's private folder,
+    // never the work directory): 1; 0 without input or results, or when the file could not
+    // be written (told, unless a quiet KvPromptElsewhere holds).
     int WriteResultTable() override;
 
     int RunSituations();

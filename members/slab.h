@@ -32,6 +32,10 @@ std::string Label(const char *format, float v);
 // private folder (MessageBoxPath; sets JS_ERROR_CODE to 0 first). Returns 0 when the file could not
 // be opened, else 1; *completed (when given) receives the calculation's own result.
 int RunIntoMessageBox(const std::function<int(FILE *)> &compute, int *completed);
+// False when the last RunIntoMessageBox did not run its calculation: "Message.Box" could not be
+// made (told in a box naming it, or the private folder and why). A run that failed then failed
+// for that file, not for its data.
+bool CalculationRan();
 // The text the last RunIntoMessageBox put into "Message.Box" (UTF-8); false
 // when it could not open or write the file (what it holds then is not that
 // run's) or the file cannot be read.
@@ -105,11 +109,6 @@ void SlabEdgeShearsPerMetre(const BAN_JS_STRUCT &record, float out[4]);
 // private folder (BookPartPath), never in the project. Returns 1, 0 when it
 // could not run or be written.
 int WriteSlabShearCheck(BAN_JS_STRUCT &record);
-// Where a run writes its book's part (an RTF document joined to the book's end
-// when the book is made): the book's name + "_tmp" in this process's private
-// folder (KvPrivateScratchPath), which no other user or process reaches; ""
-// where that folder cannot be made or the record has no book.
-std::string BookPartPath(const CJsBaseData &record);
 
 // ---------------------------------------------------------------- loads
 // Roof (GB50038-2005 4.9.2, 4.9.3):

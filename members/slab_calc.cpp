@@ -167,7 +167,12 @@ int CalcSlab(BAN_JS_STRUCT &record, int *completed) {
 
 namespace {
 bool g_messageBoxWritten = false;
+bool g_calculationRan = false;
 } // namespace
+
+bool kvmembers::CalculationRan() {
+    return g_calculationRan;
+}
 
 bool kvmembers::ReadMessageBox(std::string &text) {
     return g_messageBoxWritten && KvReadTextFile(MessageBoxPath(), text, KvReadKind::Scratch);
@@ -175,6 +180,7 @@ bool kvmembers::ReadMessageBox(std::string &text) {
 
 int kvmembers::RunIntoMessageBox(const std::function<int(FILE *)> &compute, int *completed) {
     g_messageBoxWritten = false;
+    g_calculationRan = false;
     if (completed)
         *completed = 0;
     JS_ERROR_CODE = 0;
@@ -187,6 +193,7 @@ int kvmembers::RunIntoMessageBox(const std::function<int(FILE *)> &compute, int 
         KvTellFileNotWritable(box, "本次计算未进行。");
         return 0;
     }
+    g_calculationRan = true;
     const int ok = compute(fp);
     if (completed)
         *completed = ok;

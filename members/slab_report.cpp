@@ -1,5 +1,4 @@
 // Slab calculation report, load derivation and where a book's part is written.
-#include "corekit/scratch_file.h"
 #include "members/slab.h"
 
 #include "matcodes.h"
@@ -162,9 +161,4 @@ int WriteSlabReport(BAN_JS_STRUCT &r, FILE *fp) {
     else
         Out(fp, "\t计算出错, 内力配筋结果无效 !\n");
     return 1;
-}
-
-std::string BookPartPath(const CJsBaseData &r) {
-    const std::string book = r.GetRtfFileName(0);
-    return book.empty() ? std::string() : KvPrivateScratchPath(book + "_tmp");
 }

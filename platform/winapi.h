@@ -251,7 +251,8 @@ class KvRunFiles {
 
     // The first listed file that cannot be written; "" when every one can.
     std::string FirstUnwritable() const;
-    // FirstUnwritable told in a box (kKvRunFileNotWritable); false then.
+    // No private folder for the run's own files (KvCheckPrivateFolder), or
+    // FirstUnwritable, told in a box (kKvRunFileNotWritable); false then.
     // True: the run's item is noted, or a live note of another KV for it
     // refused the run (told), false then.
     bool CheckWritable() const;
@@ -352,6 +353,12 @@ void KvTellFileRefused(const std::string &what, const std::string &path, const s
 // its owner and who can remove it), then `outcome`, what the run did without
 // it.
 void KvTellFileNotWritable(const std::string &path, const std::string &outcome);
+
+// False, told in one box, when this process's private folder (KvPrivateScratchPath) cannot be
+// made: the folders tried, each with its cause, then `outcome`. Every run's own files lie
+// there, so a run asks this before its first write (KvRunFiles::CheckWritable), and a file of
+// that folder without a path ("") is told through it, never as a file without a name.
+bool KvCheckPrivateFolder(const std::string &outcome);
 
 // False, told in a box naming where the work directory went, when it was
 // renamed, moved or replaced since the project opened (KvWorkPathNamesOpenedDir):

@@ -1,5 +1,6 @@
 #include "services/messagebox.h"
 
+#include "corekit.h"
 #include "corekit/scratch_file.h"
 
 std::string MessageBoxPath() {
@@ -9,7 +10,11 @@ std::string MessageBoxPath() {
 std::string MessageBoxWriteFailedText() {
     const std::string path = MessageBoxPath();
     if (path.empty())
-        return "无法写入结果文件 Message.Box "
-               "(本进程在系统临时文件夹中的私有文件夹不能建立)，结果未更新 !\n";
+        return "无法写入结果文件 Message.Box，结果未更新 !\n" + KvNoPrivateFolderText();
     return "无法写入结果文件 Message.Box (" + path + ")，结果未更新 !\n";
+}
+
+std::string BookPartPath(const CJsBaseData &r) {
+    const std::string book = r.GetRtfFileName(0);
+    return book.empty() ? std::string() : KvPrivateScratchPath(book + "_tmp");
 }

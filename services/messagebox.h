@@ -8,6 +8,8 @@
 
 #include <string>
 
+class CJsBaseData;
+
 constexpr const char *kMessageBoxName = "Message.Box";
 
 // Where "Message.Box" lies: kMessageBoxName in this process's private folder;
@@ -15,5 +17,12 @@ constexpr const char *kMessageBoxName = "Message.Box";
 std::string MessageBoxPath();
 
 // Text a window shows when "Message.Box" could not be written, so that an
-// older result is never taken for the current one.
+// older result is never taken for the current one; where the private folder
+// could not be made, the folders tried and why (KvNoPrivateFolderText).
 std::string MessageBoxWriteFailedText();
+
+// Where a run writes its book's part (an RTF document joined to the book's end
+// when the book is made): the book's name + "_tmp" in this process's private
+// folder, which no other user or process reaches; "" where that folder cannot
+// be made or the record has no book.
+std::string BookPartPath(const CJsBaseData &record);

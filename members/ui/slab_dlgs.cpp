@@ -14,6 +14,7 @@
 #include "members/member_records.h"
 #include "members/ui/strip_check_dlg.h"
 #include "services/itemdata.h"
+#include "services/messagebox.h"
 #include "winapi.h"
 
 #include <QCheckBox>
@@ -330,7 +331,11 @@ bool CMemberDlgBase::LoadChosenFile() {
 const char *const kFailedRunLine = "计算出错, 没有计算结果 !";
 
 int TellFailedRun() {
-    KvMessageBox("计算出错, 没有计算结果, 请检查数据 !", std::string(), MB_OK | MB_ICONEXCLAMATION);
+    // A run stopped by a file it could not make was told by that file's box: the data is not
+    // blamed for it.
+    if (kvmembers::CalculationRan())
+        KvMessageBox("计算出错, 没有计算结果, 请检查数据 !", std::string(),
+                     MB_OK | MB_ICONEXCLAMATION);
     return 0;
 }
 

@@ -100,6 +100,8 @@ void ClampBeta(QLineEdit *edit, float *beta);
 
 // What a member dialog says when its calculation failed: the line for its
 // message pane and the message box (shown by TellFailedRun, which returns 0).
+// The box blames the data only where the calculation ran and failed; a run
+// whose "Message.Box" could not be made was told by that file's box.
 extern const char *const kFailedRunLine;
 int TellFailedRun();
 

@@ -4,6 +4,7 @@
 #include "corekit/fd_io.h"
 #include "corekit/write_failure.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -101,7 +102,7 @@ void KvTellScratchNotWritten(const char *what, const char *name) {
     const std::string path = KvRunScratchPath(name);
     std::string text = std::string(what) + " " + name + " 不能写入 !\n";
     if (path.empty())
-        text += "本进程在系统临时文件夹中的私有文件夹不能建立。\n";
+        text += KvNoPrivateFolderText();
     else
         text += KvWriteFailedText(path);
     tell_error(301, text.c_str());
@@ -226,12 +227,17 @@ class PrivateScratchDir {
         if (!path_.empty() && owner_ == ::getpid() && ::lstat(path_.c_str(), &st) == 0 &&
             S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0777) == 0700)
             return path_;
-        std::error_code ec;
-        const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
-        if (ec)
-            return std::string();
-        std::string pattern = (tmp / "kv-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) // mode 0700
+        tried_.clear();
+        std::string root, pattern;
+        for (const std::string &candidate : KvScratchRoots()) {
+            pattern = candidate + "/kv-XXXXXX";
+            if (::mkdtemp(pattern.data())) { // mode 0700
+                root = candidate;
+                break;
+            }
+            tried_.push_back({candidate, errno});
+        }
+        if (root.empty())
             return std::string();
         if (alive_ >= 0 && owner_ == ::getpid())
             ::close(alive_); // the lock of a directory something removed
@@ -245,8 +251,13 @@ class PrivateScratchDir {
             ::close(fd);
         path_ = pattern;
         owner_ = ::getpid();
-        RemoveLeftDirs(tmp.string(), std::filesystem::path(path_).filename().string());
+        RemoveLeftDirs(root, std::filesystem::path(path_).filename().string());
         return path_;
+    }
+    // The folders tried at the last make that failed, each with its errno.
+    std::vector<std::pair<std::string, int>> Tried() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return tried_;
     }
 
   private:
@@ -254,11 +265,78 @@ class PrivateScratchDir {
     std::string path_;
     pid_t owner_ = 0;
     int alive_ = -1; // the lock file, its OS lock held
+    std::vector<std::pair<std::string, int>> tried_;
 };
+
+PrivateScratchDir &TheDir() {
+    static PrivateScratchDir dir;
+    return dir;
+}
+
+// Why a folder took no directory of ours, in words, with the system's own text.
+std::string CauseOf(int err) {
+    const char *words = nullptr;
+    switch (err) {
+    case ENOENT:
+        words = "文件夹不存在";
+        break;
+    case ENOTDIR:
+        words = "不是文件夹";
+        break;
+    case EACCES:
+    case EPERM:
+        words = "本用户不能在其中建立文件夹";
+        break;
+    case ENOSPC:
+        words = "磁盘已满或没有可用的索引节点";
+        break;
+    case EDQUOT:
+        words = "本用户的磁盘配额已用完";
+        break;
+    case EROFS:
+        words = "只读文件系统";
+        break;
+    default:
+        break;
+    }
+    const std::string sys = std::strerror(err);
+    return words ? std::string(words) + "（" + sys + "）" : sys;
+}
 } // namespace
 
+std::vector<std::string> KvScratchRoots() {
+    std::vector<std::string> roots;
+    auto add = [&roots](const std::string &dir) {
+        if (dir.empty())
+            return;
+        std::error_code ec;
+        std::string full = std::filesystem::absolute(dir, ec).lexically_normal().string();
+        if (ec)
+            full = dir;
+        while (full.size() > 1 && full.back() == '/')
+            full.pop_back();
+        if (std::find(roots.begin(), roots.end(), full) == roots.end())
+            roots.push_back(full);
+    };
+    for (const char *var : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"})
+        if (const char *v = std::getenv(var))
+            add(v);
+    add("/tmp");
+    add("/var/tmp");
+    return roots;
+}
+
 std::string KvPrivateScratchPath(const std::string &name) {
-    static PrivateScratchDir dir;
-    const std::string d = dir.Get();
+    const std::string d = TheDir().Get();
     return d.empty() || name.empty() ? std::string() : d + "/" + name;
+}
+
+std::string KvNoPrivateFolderText() {
+    if (!TheDir().Get().empty())
+        return std::string();
+    std::string text = "本进程存放计算临时文件的私有文件夹不能建立，以下文件夹都不能用:\n";
+    for (const auto &[dir, err] : TheDir().Tried())
+        text += "    " + dir + "：" + CauseOf(err) + "\n";
+    text += "请把环境变量 TMPDIR 设为本用户能写入的文件夹，或腾出磁盘空间后再试。\n";
+    return text;
 }

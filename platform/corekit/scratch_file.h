@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Where the run's scratch file name lies: a bare name in the private folder,
 // its letters in upper case so that every spelling of it finds the one file;
@@ -60,10 +61,20 @@ class KvScratchWriter {
 void KvTellScratchNotWritten(const char *what, const char *name);
 
 // A path for a scratch file of this process alone: `name` in a directory made
-// for the process under the system's temporary directory (mode 0700), so that
-// a read-only or shared project never stops it and no other user reaches it.
-// The directory goes when the process ends; that of a process ended by a signal
-// goes when the next KV of the user makes its own (each holds an OS lock on a
-// file in it for its life). A forked child makes its own. "" when it cannot be
-// made.
+// for the process (mode 0700) in the first of KvScratchRoots where mkdtemp
+// succeeds, so that a read-only or shared project never stops it and no other
+// user reaches it. The directory goes when the process ends; that of a process
+// ended by a signal goes when the next KV of the user makes its own in the same
+// folder (each holds an OS lock on a file in it for its life). A forked child
+// makes its own. "" when it cannot be made in any of them.
 std::string KvPrivateScratchPath(const std::string &name);
+
+// The folders the private directory is made in, in this order: those named by
+// TMPDIR, TMP, TEMP and TEMPDIR (where set and not empty), then /tmp, then
+// /var/tmp; each once, in full.
+std::vector<std::string> KvScratchRoots();
+
+// "" when the private directory is there (made now where it was not); else the
+// words for a box: it could not be made, each folder tried with the cause, and
+// what to do.
+std::string KvNoPrivateFolderText();

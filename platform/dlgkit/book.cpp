@@ -52,7 +52,7 @@ void WriteDivLine(CRTF *book) {
 const char *const kKvPromptFile = "Prompt.txt";
 
 namespace {
-std::string g_promptElsewhere; // "" for the work directory's
+std::string g_promptElsewhere; // "" for the one in the private folder
 bool g_promptQuiet = false;
 } // namespace
 

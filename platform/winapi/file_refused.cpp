@@ -1,6 +1,7 @@
 // The boxes that tell a file of the user's was not read, or a run's own file
 // not written.
 #include "corekit.h"
+#include "corekit/scratch_file.h"
 #include "corekit/workdir_id.h"
 #include "corekit/write_failure.h"
 #include "corekit/write_kind.h"
@@ -16,8 +17,18 @@ void KvTellFileRefused(const std::string &what, const std::string &path, const s
 }
 
 void KvTellFileNotWritable(const std::string &path, const std::string &outcome) {
+    if (path.empty() && !KvCheckPrivateFolder(outcome))
+        return; // a file of the private folder, which could not be made: told so
     KvMessageBox(std::string(kKvRunFileNotWritable) + "\n" + KvWriteFailedText(path) + outcome,
                  std::string(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool KvCheckPrivateFolder(const std::string &outcome) {
+    const std::string text = KvNoPrivateFolderText();
+    if (text.empty())
+        return true;
+    KvMessageBox(text + outcome, std::string(), MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }
 
 bool KvCheckWorkDirHolds(const std::string &outcome) {

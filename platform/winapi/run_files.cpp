@@ -94,6 +94,9 @@ std::string KvRunFiles::FirstUnwritable() const {
 bool KvRunFiles::CheckWritable() const {
     if (!KvCheckWorkDirHolds("本次计算未进行，没有写入任何文件。"))
         return false;
+    // The run's own files (Message.Box, the solvers' files, its book's parts) have nowhere to go.
+    if (!KvCheckPrivateFolder(kKvRunNotStarted))
+        return false;
     const std::string bad = FirstUnwritable();
     if (bad.empty()) {
         // Noted before the first write: a kill from here on is found at the next opening.

@@ -13,6 +13,7 @@
 #include "tests/support/dxf_audit.h"
 #include "tests/support/file_seam.h"
 #include "tests/support/messages.h"
+#include "tests/support/tmpdir.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
 
@@ -510,6 +511,26 @@ TEST_F(FlatSlab, FailedRunKeepsNoOldFilesAndStaysFailed) {
     EXPECT_FALSE(std::filesystem::exists(dir / "T_WLLG.RTF"));
     EXPECT_FALSE(std::filesystem::exists(dir / "T_M_WLLG.DXF"));
     EXPECT_NE(JS_ERROR_CODE, 0);
+}
+
+// A frame that has no private folder to go to (one gone mid-run and not to be made again) fails
+// the run with the folders tried named in its end's box: the run is never ended without a word.
+TEST_F(FlatSlab, AFrameWithNoPrivateFolderFailsTheRunSayingWhy) {
+    KvMessageRecorder rec;
+    auto r = Portal();
+    KvRunFiles run(*r, ItemDataPath(r->m_strFileName));
+    KvRunBook book(*r);
+    {
+        const kv_tmpdir::Unusable none;
+        EXPECT_EQ(CalcFlatSlab(r.get(), {}, &run), 0);
+    }
+    EXPECT_TRUE(run.RunFailed());
+    EXPECT_FALSE(FinishBeamRun(r.get(), run, book));
+    ASSERT_EQ(responder.questions.size(), 1u);
+    const std::string &text = responder.questions[0].text;
+    for (const char *folder : {"/tmp：", "/var/tmp："})
+        EXPECT_NE(text.find(folder), std::string::npos) << text;
+    EXPECT_EQ(text.find("请检查数据"), std::string::npos) << text;
 }
 
 TEST_F(FlatSlab, FailedDesignStepFailsTheRunAndTheReportSaysSo) {

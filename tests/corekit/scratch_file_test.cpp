@@ -5,6 +5,7 @@
 
 #include "../support/file_seam.h"
 #include "../support/messages.h"
+#include "../support/tmpdir.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
 #include "corekit/write_kind.h"
@@ -227,4 +228,85 @@ TEST_F(ScratchFile, ADeadKvsPrivateDirectoryIsRemovedByTheNextAndALiveOnesKept) 
     EXPECT_FALSE(fs::exists(next.Dir()));
     EXPECT_TRUE(fs::is_directory(last.Dir()));
     fs::remove_all(root);
+}
+
+// The private folder is made in the first of TMPDIR, TMP, TEMP and TEMPDIR where mkdtemp
+// succeeds, else in /tmp, else in /var/tmp: a folder that is missing, a file, an empty name or
+// one that takes no new directory (full, or not this user's) is passed over.
+TEST_F(ScratchFile, ThePrivateFolderFallsBackInOrder) {
+    namespace fs = std::filesystem;
+    const fs::path usable = dir / "usable", other = dir / "other", file = dir / "a file",
+                   missing = dir / "missing";
+    fs::create_directories(usable);
+    fs::create_directories(other);
+    WriteRaw(file.string(), "not a folder");
+    const struct {
+        const char *name;
+        fs::path tmpdir;
+        std::vector<std::pair<const char *, std::string>> more;
+        std::vector<std::string> full; // mkdtemp fails there (ENOSPC)
+        fs::path expected;
+    } cases[] = {
+        {"TMPDIR", usable, {}, {}, usable},
+        {"TMPDIR missing: TMP", missing, {{"TMP", usable.string()}}, {}, usable},
+        {"TMPDIR a file, TEMP empty: TEMPDIR",
+         file,
+         {{"TEMP", ""}, {"TEMPDIR", other.string()}},
+         {},
+         other},
+        {"TMPDIR and TMP full: TEMP",
+         usable,
+         {{"TMP", other.string()}, {"TEMP", "/tmp"}},
+         {usable.string(), other.string()},
+         "/tmp"},
+        {"TMPDIR missing: /tmp", missing, {}, {}, "/tmp"},
+        {"TMPDIR and /tmp full: /var/tmp", usable, {}, {usable.string(), "/tmp"}, "/var/tmp"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        kv_tmpdir::Env env(c.tmpdir.string());
+        for (const auto &[var, value] : c.more)
+            ::setenv(var, value.c_str(), 1);
+        kv_seam::Scope seam;
+        for (const std::string &d : c.full)
+            kv_seam::FailMakeTempIn(d);
+        const std::string own = KvPrivateScratchPath("x");
+        ASSERT_FALSE(own.empty());
+        const fs::path folder = fs::path(own).parent_path();
+        EXPECT_EQ(folder.parent_path(), c.expected);
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+        EXPECT_EQ(KvNoPrivateFolderText(), "");
+        EXPECT_TRUE(KvWriteTextFile(own, "x", KvWriteKind::Scratch));
+        kv_tmpdir::DropPrivateFolder();
+    }
+}
+
+// Where no folder takes it, there is no private folder, and the words name every folder tried,
+// in order, each with its cause; a scratch file not written says them.
+TEST_F(ScratchFile, WithNoFolderTheWordsNameEachFolderTriedAndWhy) {
+    namespace fs = std::filesystem;
+    const fs::path missing = dir / "missing", file = dir / "a file";
+    WriteRaw(file.string(), "not a folder");
+    kv_tmpdir::Env env(missing.string());
+    ::setenv("TEMPDIR", file.c_str(), 1);
+    kv_seam::Scope seam;
+    kv_seam::FailMakeTempIn("/tmp", EACCES);
+    kv_seam::FailMakeTempIn("/var/tmp", ENOSPC);
+    EXPECT_EQ(KvPrivateScratchPath("x"), "");
+    EXPECT_EQ(KvRunScratchPath("FORCE.FB"), "");
+    const std::string text = KvNoPrivateFolderText();
+    const std::string lines[] = {missing.string() + "：文件夹不存在",
+                                 file.string() + "：不是文件夹", "/tmp：本用户不能在其中建立文件夹",
+                                 "/var/tmp：磁盘已满"};
+    size_t at = 0;
+    for (const std::string &line : lines) {
+        const size_t found = text.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << text;
+        at = found + line.size();
+    }
+    EXPECT_NE(text.find("TMPDIR"), std::string::npos) << text; // what to do
+    KvMessageRecorder rec;
+    KvTellScratchNotWritten("有限元内力文件", "FORCE.FB");
+    ASSERT_EQ(rec.lines.size(), 1u);
+    EXPECT_EQ(rec.lines[0].second, "有限元内力文件 FORCE.FB 不能写入 !\n" + text);
 }

@@ -2,6 +2,7 @@
 // RTF parts join the report.
 #include "app/report_convert.h"
 #include "members/slab.h"
+#include "services/messagebox.h"
 
 #include "corekit.h"
 #include "tests/support/dxf_audit.h"

@@ -1,5 +1,5 @@
-// The test programs' own access(), write(), rename(), unlink() and stat(): the system's calls
-// unless a test armed the seam (file_seam.h).
+// The test programs' own access(), write(), rename(), unlink(), stat() and mkdtemp(): the system's
+// calls unless a test armed the seam (file_seam.h).
 #include "file_seam.h"
 
 #include "../../platform/corekit/write_kind.h"
@@ -10,9 +10,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -36,6 +38,8 @@ long long g_bytesRead = 0;
 std::function<void()> g_beforeRename, g_afterRename;
 std::set<std::string> g_noCreate;
 int g_noCreateErr = 0;
+std::map<std::string, int> g_noTempDir; // folder, errno
+std::atomic<int> g_everyTempDirErr{0};
 
 std::string Normal(const char *path) {
     std::error_code ec;
@@ -101,6 +105,13 @@ void FailCreateIn(const std::string &dir, int err) {
     g_noCreate.insert(Normal(dir.c_str()));
     g_noCreateErr = err;
 }
+void FailMakeTempIn(const std::string &dir, int err) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_noTempDir[Normal(dir.c_str())] = err;
+}
+void FailEveryMakeTemp(int err) {
+    g_everyTempDirErr = err;
+}
 void FailPwriteFrom(int n, int err) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_failPwriteAt = n > 0 ? g_pwrites + n : 0;
@@ -156,6 +167,7 @@ void Reset() {
     g_beforeRename = nullptr;
     g_afterRename = nullptr;
     g_noCreate.clear();
+    g_noTempDir.clear();
 }
 } // namespace kv_seam
 
@@ -325,6 +337,32 @@ bool CreateRefused(int dirFd, const char *path, int flags) {
 }
 
 } // namespace
+
+extern "C" char *mkdtemp(char *pattern) {
+    using Real = char *(*)(char *);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "mkdtemp"));
+    if (const int every = g_everyTempDirErr.load()) {
+        errno = every;
+        return nullptr;
+    }
+    {
+        const std::string full = Normal(pattern);
+        const size_t slash = full.rfind('/');
+        std::lock_guard<std::mutex> lock(g_mutex);
+        const auto refused = slash == std::string::npos
+                                 ? g_noTempDir.end()
+                                 : g_noTempDir.find(slash == 0 ? "/" : full.substr(0, slash));
+        if (refused != g_noTempDir.end()) {
+            errno = refused->second;
+            return nullptr;
+        }
+    }
+    if (!real) {
+        errno = ENOSYS;
+        return nullptr;
+    }
+    return real(pattern);
+}
 
 extern "C" int openat(int dirFd, const char *path, int flags, ...) {
     mode_t mode = 0;

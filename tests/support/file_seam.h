@@ -1,8 +1,8 @@
 // A seam under the file layer for the tests: the test programs run as root in
 // CI, which ignores file modes, so a read-only file, a full disk or a write
 // killed part-way are made here. The program's own access(), write(), pwrite(),
-// openat(), rename(), unlink() and stat() (tests/support/file_seam.cpp, linked into every test
-// program) pass through to the system until a test arms them.
+// openat(), rename(), unlink(), stat() and mkdtemp() (tests/support/file_seam.cpp, linked into
+// every test program) pass through to the system until a test arms them.
 #pragma once
 
 #include <cerrno>
@@ -23,6 +23,12 @@ void FailPwriteFrom(int n, int err = ENOSPC);
 // in the folder dir, or unnamed there with O_TMPFILE) fails with err until Reset(): a disk with no
 // inode or quota left; dir matched as DenyWrite matches.
 void FailCreateIn(const std::string &dir, int err = ENOSPC);
+// mkdtemp() of a directory in the folder dir fails with err until Reset(), as in a folder out of
+// inodes or one this user may not write; dir matched as DenyWrite matches.
+void FailMakeTempIn(const std::string &dir, int err = ENOSPC);
+// Every mkdtemp() fails with err until FailEveryMakeTemp(0): a process with no folder for its
+// private one (kv_tmpdir::Unusable). Reset() leaves it, as that state outlives a test's scopes.
+void FailEveryMakeTemp(int err);
 // The n-th rename() from now fails with err (that one only); 0 disarms.
 void FailRename(int n, int err = ENOSPC);
 // Kills the process (SIGKILL) in the write that would pass `bytes` bytes to

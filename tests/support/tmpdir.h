@@ -1,45 +1,67 @@
-// Test helper: a process without a temporary directory, as where TMPDIR is
-// read-only or full. While an Unusable lives, the process's private scratch
-// directory is gone and TMPDIR names a regular file, so that none can be made.
+// Test helper: a process without a folder for its private one, as where TMPDIR, /tmp and
+// /var/tmp are all read-only or full. While an Unusable lives, the process's private scratch
+// directory is gone and every mkdtemp fails (kv_seam::FailEveryMakeTemp), so that none can be
+// made; then the next use makes it again.
 #pragma once
 
 #include "corekit/scratch_file.h"
+#include "tests/support/file_seam.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
-#include <unistd.h>
-
 namespace kv_tmpdir {
-class Unusable {
-  public:
-    Unusable() {
-        namespace fs = std::filesystem;
-        if (const char *old = std::getenv("TMPDIR"))
-            old_ = old;
-        blocker_ = fs::temp_directory_path() / ("kv-not-a-directory-" + std::to_string(::getpid()));
-        std::ofstream(blocker_) << "a file where a directory would be made\n";
-        const std::string mine = KvPrivateScratchPath("x");
-        if (!mine.empty())
-            fs::remove_all(fs::path(mine).parent_path());
-        ::setenv("TMPDIR", blocker_.c_str(), 1);
-    }
-    ~Unusable() {
-        if (old_)
-            ::setenv("TMPDIR", old_->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
+// Removes the process's private directory: the next use makes it again, in the folders the
+// environment names then.
+inline void DropPrivateFolder() {
+    const std::string mine = KvPrivateScratchPath("x");
+    if (!mine.empty()) {
         std::error_code ec;
-        std::filesystem::remove(blocker_, ec);
+        std::filesystem::remove_all(std::filesystem::path(mine).parent_path(), ec);
     }
-    Unusable(const Unusable &) = delete;
-    Unusable &operator=(const Unusable &) = delete;
+}
+
+// While one lives, TMPDIR is `tmpdir` and TMP, TEMP and TEMPDIR are unset, and the private
+// directory is made anew there (or where the fall-back leads); at its end the environment is as
+// it was and the directory made anew in it.
+class Env {
+  public:
+    explicit Env(const std::string &tmpdir) {
+        for (int i = 0; i < 4; ++i) {
+            if (const char *v = std::getenv(kVars[i]))
+                old_[i] = v;
+            ::unsetenv(kVars[i]);
+        }
+        ::setenv("TMPDIR", tmpdir.c_str(), 1);
+        DropPrivateFolder();
+    }
+    ~Env() {
+        DropPrivateFolder();
+        for (int i = 0; i < 4; ++i)
+            if (old_[i])
+                ::setenv(kVars[i], old_[i]->c_str(), 1);
+            else
+                ::unsetenv(kVars[i]);
+    }
+    Env(const Env &) = delete;
+    Env &operator=(const Env &) = delete;
 
   private:
-    std::optional<std::string> old_;
-    std::filesystem::path blocker_;
+    static constexpr const char *kVars[4] = {"TMPDIR", "TMP", "TEMP", "TEMPDIR"};
+    std::optional<std::string> old_[4];
+};
+
+class Unusable {
+  public:
+    explicit Unusable(int err = ENOSPC) {
+        DropPrivateFolder();
+        kv_seam::FailEveryMakeTemp(err);
+    }
+    ~Unusable() { kv_seam::FailEveryMakeTemp(0); }
+    Unusable(const Unusable &) = delete;
+    Unusable &operator=(const Unusable &) = delete;
 };
 } // namespace kv_tmpdir

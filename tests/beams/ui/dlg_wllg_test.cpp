@@ -3,9 +3,12 @@
 #include "beams/ui/dlg_lxl.h"
 #include "beams/ui/dlg_wllg.h"
 
+#include "../../support/dir_bytes.h"
 #include "../../support/file_seam.h"
 #include "../../support/messages.h"
+#include "../../support/other_user.h"
 #include "../../support/planted_entry.h"
+#include "../../support/tmpdir.h"
 #include "../../support/work_dir.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
@@ -24,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 struct WllgPages : KvWorkDirTest {
@@ -240,6 +246,63 @@ TEST_F(WllgPages, ComputeWritesTheItemAndSavesIt) {
     xz->OnSaveData();
     EXPECT_EQ(responder.questions.back().text, "数据文件保存失败:\n" + (dir / "ro.WLB").string() +
                                                    "\n这个文件所在的文件系统是只读的，不能写入。");
+}
+
+// The flat slab as the member commands: with TMPDIR naming a missing folder, or one this user may
+// not write (root's 0755 folder, the run done by a child of another uid), its book is the one a
+// run with a usable TMPDIR writes, and no box is shown; with no folder at all for the private one,
+// one box names each folder tried with its cause, the data is not blamed, and no file changes.
+TEST_F(WllgPages, AFlatSlabRunNeedsNoUsableTmpdirAndWithNoFolderSaysWhy) {
+    namespace fs = std::filesystem;
+    const fs::path missing = dir / "no such folder", roots = dir / "root's",
+                   member = dir / "member";
+    fs::create_directories(roots);
+    ASSERT_EQ(::chmod(roots.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    fs::create_directories(member);
+    ASSERT_EQ(::chown(member.c_str(), kv_seam::kForeignId, kv_seam::kForeignId), 0);
+    rec.SetFileName("&KV_0009");
+    rec.civilDefence = 1, rec.punching.variant = 1;
+    rec.spanList = "6 7.5";
+    const auto run = [this] {
+        KvScriptedResponder responder;
+        auto xz = Page<CWllgXz>();
+        xz->OnCompute();
+        std::string book = "<none>";
+        KvReadBinaryFile(G_strWorkPath + "&KV_0009_WLLG.RTF", book);
+        return std::make_pair(responder.questions, book);
+    };
+    const auto [none, usable] = run();
+    ASSERT_TRUE(none.empty());
+    ASSERT_EQ(usable.rfind("{\\rtf", 0), 0u);
+    {
+        const kv_tmpdir::Env env(missing.string());
+        fs::remove(G_strWorkPath + "&KV_0009_WLLG.RTF");
+        const auto [told, book] = run();
+        EXPECT_TRUE(told.empty());
+        EXPECT_TRUE(book == usable);
+    }
+    if (::geteuid() == 0) {
+        const std::string said = kv_user::Run({kv_seam::kForeignId, kv_seam::kForeignId, {}}, [&] {
+            G_strWorkPath = member.string() + "/";
+            const kv_tmpdir::Env env(roots.string());
+            const auto [told, book] = run();
+            return std::to_string(told.size()) + "\n" + book;
+        });
+        EXPECT_TRUE(said == "0\n" + usable) << said.substr(0, 200);
+        EXPECT_TRUE(fs::is_empty(roots));
+    }
+    const auto before = DirBytes(dir);
+    const kv_tmpdir::Env env(missing.string());
+    const kv_tmpdir::Unusable noFolder;
+    const auto [told, book] = run();
+    ASSERT_EQ(told.size(), 1u);
+    const std::string &text = told[0].text;
+    for (const std::string &folder :
+         {missing.string(), std::string("/tmp"), std::string("/var/tmp")})
+        EXPECT_NE(text.find(folder + "："), std::string::npos) << text;
+    EXPECT_EQ(text.find("请检查数据"), std::string::npos) << text;
+    EXPECT_TRUE(DirBytes(dir) == before);
 }
 
 TEST(WllgCommand, TheCommandOpensTheSheetOnTheRecord) {

@@ -12,9 +12,12 @@
 #include "corekit.h"
 #include "services/messagebox.h"
 #include "tests/members/ui/member_ui.h"
+#include "tests/support/dir_bytes.h"
 #include "tests/support/file_seam.h"
+#include "tests/support/other_user.h"
 #include "tests/support/planted_entry.h"
 #include "tests/support/shared_file.h"
+#include "tests/support/tmpdir.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
 
@@ -31,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kvui;
@@ -456,6 +460,128 @@ TEST_F(MemberRunFiles, ABooksPartIsJoinedOnlyWhereThisRunWroteIt) {
     EXPECT_FALSE(fs::exists(BookPartPath(slab))); // joined, and gone from the private folder
     EXPECT_EQ(SaveMemberRun(slab, files), 1);
     EXPECT_TRUE(person.questions.empty());
+}
+
+// The member commands of a run's private folder: roof slab (顶板), floor slab (楼板), a wall, a
+// section and the door-frame wall.
+BAN_JS_STRUCT FloorSlab() {
+    BAN_JS_STRUCT r = RoofSlab();
+    r.m_nKind = 1;
+    return r;
+}
+const Item kPrivateFolderItems[] = {
+    {"roof slab", [] { return MakeRun<CBOXSXBJS>(RoofSlab(), 1103); }, "250"},
+    {"floor slab", [] { return MakeRun<CBOXSXBJS>(FloorSlab(), 1103); }, "250"},
+    {"wall", [] { return MakeRun<CBOXQJMJS>(OuterWall(), 924); }, "250"},
+    {"beam section", [] { return MakeRun<CBOXLJMJS>(BEAM_JS_STRUCT(), 924); }, "550"},
+    {"door-frame wall", [] { return MakeRun<CBOXMKQJS>(DoorFrameWall(0), 924); }, "650"},
+};
+
+// A run needs no usable TMPDIR: where it names a missing folder, or one this user may not write
+// (root's 0755 folder, the run done by a child of another uid, as root would write a 0555 one),
+// the run makes its private folder in /tmp and writes the book a run with a usable one writes,
+// and no box troubles the user.
+TEST_F(MemberRunFiles, ARunNeedsNoUsableTmpdir) {
+    namespace fs = std::filesystem;
+    const fs::path missing = dir / "no such folder", roots = dir / "root's",
+                   member = dir / "member";
+    fs::create_directories(roots);
+    ASSERT_EQ(::chmod(roots.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    fs::create_directories(member);
+    ASSERT_EQ(::chown(member.c_str(), kv_seam::kForeignId, kv_seam::kForeignId), 0);
+    for (const Item &item : kPrivateFolderItems) {
+        SCOPED_TRACE(item.name);
+        kv_seam::Reset();
+        std::string usable, book;
+        {
+            ItemRun run = item.make();
+            ASSERT_EQ(run.compute(), 1);
+            book = FilesOf(*run.record).book;
+            usable = Bytes(book);
+        }
+        ASSERT_EQ(usable.rfind("{\\rtf", 0), 0u);
+        {
+            SCOPED_TRACE("TMPDIR names a missing folder");
+            const kv_tmpdir::Env env(missing.string());
+            fs::remove(book);
+            ItemRun run = item.make();
+            KvScriptedResponder person;
+            EXPECT_EQ(run.compute(), 1);
+            EXPECT_TRUE(person.questions.empty());
+            EXPECT_TRUE(Bytes(book) == usable);
+            EXPECT_EQ(fs::path(KvPrivateScratchPath("x")).parent_path().parent_path(), "/tmp");
+        }
+        if (::geteuid() != 0)
+            continue; // another uid's child is made as root
+        SCOPED_TRACE("TMPDIR names a folder this user may not write");
+        const std::string said = kv_user::Run({kv_seam::kForeignId, kv_seam::kForeignId, {}}, [&] {
+            G_strWorkPath = member.string() + "/";
+            const kv_tmpdir::Env env(roots.string());
+            ItemRun run = item.make();
+            KvScriptedResponder person;
+            const int done = run.compute();
+            const std::string own = fs::path(KvPrivateScratchPath("x")).parent_path();
+            return std::to_string(done) + " " + std::to_string(person.questions.size()) + " " +
+                   own.substr(0, own.rfind('/')) + "\n" + Bytes(FilesOf(*run.record).book);
+        });
+        EXPECT_TRUE(said == "1 0 /tmp\n" + usable) << said.substr(0, 200);
+        EXPECT_TRUE(fs::is_empty(roots));
+    }
+}
+
+// With no folder at all for the private one (every mkdtemp fails), a run stops before its first
+// write: one box names each folder tried with its cause, the data is not blamed, and no file
+// changes.
+TEST_F(MemberRunFiles, WithNoPrivateFolderTheRunStopsBeforeItsFirstWriteNamingTheFolders) {
+    namespace fs = std::filesystem;
+    const fs::path missing = dir / "no such folder";
+    for (const Item &item : kPrivateFolderItems) {
+        SCOPED_TRACE(item.name);
+        kv_seam::Reset();
+        ItemRun run = item.make();
+        ASSERT_EQ(run.compute(), 1);
+        Type(run, item.newValue);
+        const auto before = DirBytes(dir);
+        const kv_tmpdir::Env env(missing.string());
+        const kv_tmpdir::Unusable none;
+        KvScriptedResponder person;
+        EXPECT_EQ(run.compute(), 0);
+        ASSERT_EQ(person.questions.size(), 1u);
+        const std::string &text = person.questions[0].text;
+        for (const std::string &folder :
+             {missing.string(), std::string("/tmp"), std::string("/var/tmp")})
+            EXPECT_NE(text.find(folder + "："), std::string::npos) << text;
+        EXPECT_NE(text.find("磁盘已满"), std::string::npos) << text;
+        EXPECT_NE(text.find(kKvRunNotStarted), std::string::npos) << text;
+        EXPECT_EQ(text.find("请检查数据"), std::string::npos) << text;
+        EXPECT_EQ(text.find("不能写入:\n\n"), std::string::npos) << text; // no file without a name
+        EXPECT_TRUE(DirBytes(dir) == before);
+    }
+}
+
+// A run whose Message.Box cannot be made (a directory in its place) was stopped by that file,
+// told by name: no second box blames the data. A calculation that itself fails still does.
+TEST_F(MemberRunFiles, OnlyACalculationThatFailedBlamesTheData) {
+    for (const Item &item : kPrivateFolderItems) {
+        SCOPED_TRACE(item.name);
+        kv_seam::Reset();
+        ItemRun run = item.make();
+        ASSERT_EQ(run.compute(), 1);
+        const KvPlantedEntry blocked(MessageBoxPath(), true, "");
+        KvScriptedResponder person;
+        run.compute();
+        ASSERT_FALSE(person.questions.empty());
+        for (const KvQuestion &q : person.questions)
+            EXPECT_EQ(q.text.find("请检查数据"), std::string::npos) << q.text;
+        EXPECT_TRUE(Told(person, "不能写入", MessageBoxPath()));
+    }
+    ItemRun slab = kPrivateFolderItems[0].make();
+    Type(slab, "20"); // a cover beyond half the thickness: the design stops
+    KvScriptedResponder person;
+    EXPECT_EQ(slab.compute(), 0);
+    ASSERT_EQ(person.questions.size(), 1u);
+    EXPECT_EQ(person.questions[0].text, "计算出错, 没有计算结果, 请检查数据 !");
 }
 
 } // namespace
