@@ -7,6 +7,7 @@
 #include "../support/work_dir.h"
 #include "corekit.h"
 #include "corekit/file_access.h"
+#include "corekit/scratch_file.h"
 #include "corekit/workdir_id.h"
 #include "winapi.h"
 #include "winapi/run_note.h"
@@ -1062,6 +1063,9 @@ TEST_F(RunNoteTest, AKillOnTheTemporaryRoadLeavesNoNoteOfTwoNames) {
             g_dieAt = kRunNoteStepNamed;
             KvSetRunNoteStepHook(DieAtStep);
             KvSetRunNoteWithoutTmpfile(true);
+            // The child's private folder (whose lock file is put in place by a rename) is made
+            // first: the rename refused is the note's.
+            KvPrivateScratchPath("x");
             if (renameRefused)
                 kv_seam::FailRename(1, EINVAL);
             KvRunFiles run(Item(), "&KV_0001.dat");
