@@ -40,25 +40,6 @@ bool ConvertTextReportToRtf(const char *path) {
     return true;
 }
 
-KvRunBook::KvRunBook(const std::string &path) : path_(path) {
-    if (!path_.empty())
-        text_.emplace(path_);
-}
-
-KvRunBook::KvRunBook(const CJsBaseData &record)
-    : KvRunBook(record.GetRtfFileName(0).empty() ? std::string()
-                                                 : G_strWorkPath + record.GetRtfFileName(0)) {}
-
-bool KvRunBook::TextWritten() const {
-    return text_ && text_->Written();
-}
-
-std::string KvRunBook::TakeText() {
-    std::string text = TextWritten() ? text_->Bytes() : std::string();
-    text_.reset(); // the book's one write goes to the project
-    return text;
-}
-
 bool KvJoinRtfPart(std::string &report, const std::string &part) {
     constexpr std::size_t kTailSearch = 10000; // the report's closing brace lies near its end
     const std::size_t from = report.size() > kTailSearch ? report.size() - kTailSearch : 0;
@@ -124,7 +105,7 @@ int KvFinishReport(KvRunBook &book, const KvRunFiles *run) {
             bytes = view->GetDocument()->SaveRtf();
         }
     }
-    if (!KvWriteBinaryFile(path, bytes, KvWriteKind::Book))
+    if (!book.Write(std::move(bytes)))
         return 0; // its cause is noted for the run's end
     view->GetDocument()->SetModifiedFlag(false);
     return 1;

@@ -5,12 +5,9 @@
 // copy) has the drawings.
 #pragma once
 
-#include "corekit/dxf.h"
+#include "corekit/run_book.h"
 #include "corekit/write_kind.h"
 
-#include <map>
-#include <memory>
-#include <optional>
 #include <string>
 
 class CJsBaseData;
@@ -25,40 +22,6 @@ std::string KvTextBookToRtf(const std::string &gbkText);
 // not follow, beyond a book's size, a read error); an RTF that could not be written leaves the
 // text, told by the write's note.
 bool ConvertTextReportToRtf(const char *path);
-
-// The book of one run, made where only this process reaches. While it lives,
-// the module's writes of its text book at the book's path (every module writes
-// it through the file layer's streams) go into memory and never reach the
-// project, so no other member's file, link or rewrite at that name between the
-// module's write and the conversion becomes part of the book. KvFinishReport
-// makes the book of that text and writes it into the project once, by name.
-// Books are made one at a time: the text goes to the innermost one.
-// So too the run's drawings: each one the run writes (DXF::Write_MemDxf_To_File) while the book
-// lives is kept as written, and the book's pictures and the drawing view take that, never the
-// file read again.
-class KvRunBook {
-  public:
-    explicit KvRunBook(const std::string &path);   // the book's path in the project
-    explicit KvRunBook(const CJsBaseData &record); // the record's first book in the work path
-    KvRunBook(const KvRunBook &) = delete;
-    KvRunBook &operator=(const KvRunBook &) = delete;
-
-    const std::string &Path() const { return path_; }
-    // The module's text has been written (a stream of the book's path was closed).
-    bool TextWritten() const;
-    // An RTF document of the run's own joined to the book's end when it is finished (a slab's
-    // shear check); empty for none.
-    void SetPart(std::string rtf) { part_ = std::move(rtf); }
-
-  private:
-    friend int KvFinishReport(KvRunBook &book, const KvRunFiles *run);
-    // The text as written, GBK; the book's path is no longer kept in memory after this.
-    std::string TakeText();
-    std::string path_;
-    std::optional<KvMemorySaveScope> text_;
-    std::string part_;
-    KvDrawingRecord record_;
-};
 
 // The road a module takes after writing its text report into `book`: the text
 // becomes RTF, its script items are expanded (drawings as pictures, styled

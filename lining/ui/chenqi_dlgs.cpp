@@ -335,8 +335,8 @@ int CDlgChenQi::AfterJisuan() {
     if (!G_ChenQiData.m_strFileName.empty()) {
         const std::string itemRtf = KvWorkFilePath((G_ChenQiData.m_strFileName + ".rtf").c_str());
         // The module's book as this run wrote it, never the file read back from the project.
-        bookOk = bookOk && !data->runBook.empty() &&
-                 KvWriteBinaryFile(itemRtf, data->runBook, KvWriteKind::Book);
+        bookOk = bookOk && data->runBook && !data->runBook->Bytes().empty() &&
+                 KvWriteBinaryFile(itemRtf, data->runBook->Bytes(), KvWriteKind::Book);
         if (run)
             run->Written(itemRtf, bookOk);
         shown = itemRtf;

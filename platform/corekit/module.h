@@ -22,6 +22,7 @@
 
 class CBase_SGT;
 class CRTF;
+class KvRunBook;
 class KvRunFiles;
 
 // What LoadData_Ex found. Missing: no entry of that name, whatever its kind
@@ -96,9 +97,10 @@ class CJsDataBase {
     // The files of the run in progress while the host computes (null
     // otherwise); a module marks its own writes of the item's files in it.
     KvRunFiles *run = nullptr;
-    // The module's book as the run in progress wrote it (empty where it wrote none): the item's
-    // own book is made of these bytes, never of the file read back from the project.
-    std::string runBook;
+    // The book of the run in progress while the host computes (null otherwise): its Bytes()
+    // are the module's book as the run wrote it (empty where it wrote none), of which the item's
+    // own book is made, never of the file read back from the project.
+    KvRunBook *runBook = nullptr;
 
   private:
     std::string Base() const;

@@ -3,6 +3,7 @@
 // a failed run leaves no earlier results behind.
 #include "dlgkit.h"
 
+#include "corekit/run_book.h"
 #include "corekit/workdir_id.h"
 #include "corekit_qt/tablewnd.h"
 #include "matcodes.h"
@@ -212,7 +213,12 @@ class InputDlg : public CDlgBase {
         prompt->setReadOnly(true);
         return 1;
     }
-    int AfterJisuan() override { return ++afters; }
+    std::function<void()> onAfter; // called in AfterJisuan, while the run's book lives
+    int AfterJisuan() override {
+        if (onAfter)
+            onAfter();
+        return ++afters;
+    }
 };
 
 class ScaleTable : public CEasyTableWnd {
@@ -362,6 +368,34 @@ TEST_F(HostTest, CreateComputeResultsAndPrompt) {
     EXPECT_FLOAT_EQ(host.ShownDrawing()->m_fBiLiChi, 100.0f);
     ASSERT_TRUE(option.ctrl->EnterText(1, 2, "50"));
     EXPECT_FLOAT_EQ(host.ShownDrawing()->m_fBiLiChi, 50.0f);
+}
+
+// The run's book, of a run and of a bar change: the item is handed the very bytes written into
+// the project, its drawing's place among them, and the book is the run's no longer once the run
+// ends (a later write at its name reaches the project).
+TEST_F(HostTest, TheRunsBookIsWrittenOnceAndHandedToTheItem) {
+    ASSERT_EQ(host.SetupModule(), 1);
+    std::string handed;
+    input.onAfter = [&] { handed = data.runBook ? data.runBook->Bytes() : "?"; };
+    const std::string book = data.GetJssFileName(0);
+    data.span = 9;
+    ASSERT_EQ(host.OnJisuan(), 1);
+    EXPECT_EQ(data.runBook, nullptr);
+    EXPECT_EQ(handed, ReadRaw(dir / book));
+    EXPECT_NE(RtfParse(handed).PlainText().find("M=10.125"), std::string::npos);
+    EXPECT_NE(RtfParse(handed).PlainText().find("[图形: " + data.GetJtFileName(0) + "]"),
+              std::string::npos);
+
+    ASSERT_EQ(host.ShowModify(), 1);
+    ASSERT_TRUE(modify.ctrl->EnterText(1, 2, "D20@150"));
+    host.ShowInput();
+    EXPECT_EQ(data.runBook, nullptr);
+    EXPECT_EQ(handed, ReadRaw(dir / book));
+    EXPECT_NE(RtfParse(handed).PlainText().find("D20@150"), std::string::npos);
+
+    ASSERT_TRUE(
+        KvWriteBinaryFile(KvWorkFilePath(book.c_str()), "{\\rtf1 later}", KvWriteKind::Book));
+    EXPECT_EQ(ReadRaw(dir / book), "{\\rtf1 later}");
 }
 
 TEST_F(HostTest, ModifiedBarsRewriteTheBookAndMarkTheData) {

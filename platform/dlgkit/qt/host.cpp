@@ -2,6 +2,7 @@
 #include "dlgkit.h"
 
 #include "corekit/read_kind.h"
+#include "corekit/run_book.h"
 #include "corekit/scratch_file.h"
 #include "corekit/write_kind.h"
 #include "corekit_qt/dtview.h"
@@ -32,16 +33,23 @@ const char *const kResultNotOpened =
     "本项目没有打开, 它的数据文件、结果文件 (其中可能有配筋修改)、计算书和图形都没有改变。\n"
     "请修改这个文件; 删除它, 本项目就按未计算打开。";
 
-// Clears the data object's run pointer and book when the run ends, however it ends.
+// The run's files and book on the data object while the run lasts, cleared when it ends,
+// however it ends. The module's book is made in the run's book, and its drawings are kept as
+// written, so its book and panes never read them back.
 struct RunScope {
     CJsDataBase *data;
-    // The run's drawings are kept as written, so its book and panes never read them back.
-    KvDrawingRecord drawings;
-    RunScope(CJsDataBase *d, KvRunFiles *files) : data(d) { data->run = files; }
+    KvRunBook book;
+    RunScope(CJsDataBase *d, KvRunFiles *files)
+        : data(d), book(KvWorkFilePath(d->GetJssFileName(0).c_str())) {
+        data->run = files;
+        data->runBook = &book;
+    }
     ~RunScope() {
         data->run = nullptr;
-        data->runBook.clear();
+        data->runBook = nullptr;
     }
+    RunScope(const RunScope &) = delete;
+    RunScope &operator=(const RunScope &) = delete;
 };
 } // namespace
 
@@ -276,14 +284,16 @@ int CDlgJiSuan::WriteResults(KvRunFiles &files) {
     // A drawing whose write failed never becomes the book's picture.
     files.RemoveFailedResults();
     {
+        // The document goes into the run's book at its close; the book is written once.
         const std::string name = m_pData->GetJssFileName(0);
+        KvRunBook &runBook = *m_pData->runBook;
         CRTF book;
         book.SetDrawingRefusal(
             [&files](const std::string &drawing) { return files.NotWrittenResult(drawing); });
-        bool ok = book.Open(KvWorkFilePath(name.c_str()).c_str()) == 1;
+        bool ok = book.Open(runBook.Path().c_str()) == 1;
         if (ok) {
             m_pCalc->WriteCalcBook(0, &book);
-            ok = book.Close(&m_pData->runBook) == 1;
+            ok = book.Close() == 1 && runBook.TextWritten() && runBook.Write(runBook.TakeText());
         }
         m_bBookWritten = files.Written(name, ok);
     }
