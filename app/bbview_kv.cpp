@@ -1,5 +1,6 @@
 #include "app/bbview_kv.h"
 #include "corekit/read_kind.h"
+#include "corekit/rtf.h"
 
 #include "services/barename.h"
 
@@ -223,7 +224,7 @@ bool CBbView_KV::DrawingPicture(const std::string &command, Drawing &out, int &g
         // A drawing of a report lies in the work directory: only a bare name is used.
         const std::string path = DrawingPath(name);
         if (path.empty() || (m_drawingRefused && m_drawingRefused(path))) {
-            note = "[图形文件不存在: " + name + "]";
+            note = KvMissingDrawingNote(name);
             return false;
         }
         if (BbViewHooks().showDxf)
@@ -235,7 +236,7 @@ bool CBbView_KV::DrawingPicture(const std::string &command, Drawing &out, int &g
         } else {
             // A drawing this run wrote is taken as written, never read back from its name.
             if (!loaded.Read_RunDxf_To_Mem(path.c_str())) {
-                note = "[图形文件不存在: " + name + "]";
+                note = KvMissingDrawingNote(name);
                 return false;
             }
             if (loaded.EntityCount() == 0) {

@@ -48,6 +48,10 @@ using KvDxfPictureRenderer =
 KvDxfPictureRenderer SetDxfPictureRenderer(KvDxfPictureRenderer r); // returns the previous one
 const KvDxfPictureRenderer &GetDxfPictureRenderer();
 
+// What a book holds in place of the drawing file `name` that it cannot take (none at the name,
+// or one the run refuses): "[图形文件不存在: name]".
+std::string KvMissingDrawingNote(const std::string &name);
+
 // Pixel density of drawing pictures (dots per inch of the printed size).
 inline constexpr int kRtfPictureDpi = 150;
 inline constexpr int kRtfPictureMaxPixels = 2400; // per side

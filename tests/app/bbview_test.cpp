@@ -10,6 +10,7 @@
 #include "app/kvmodal.h"
 #include "app/report_convert.h"
 #include "corekit/read_kind.h"
+#include "corekit/rtf.h"
 #include "corekit/workdir_id.h"
 #include "corekit/write_kind.h"
 #include "corekit_qt/rtf_picture.h"
@@ -35,6 +36,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -145,6 +147,53 @@ TEST_F(BbViewTest, ScriptItemExpansion) {
         EXPECT_EQ(Pictures(), c.pictures) << c.name;
         EXPECT_EQ(view->textCursor().position(), 0) << c.name;
     }
+}
+
+// A drawing a book cannot take is told in one wording whichever road makes the book: a module's
+// own book (its drawing missing, or refused by the run), or a text report's script item expanded
+// (missing, or refused).
+TEST_F(BbViewTest, ADrawingABookCannotTakeIsToldInOneWording) {
+    const std::string missing = (dir / "none.dxf").string(), drawn = (dir / "a.dxf").string();
+    const auto refuseDrawn = [](const std::string &path) {
+        return fs::path(path).filename() == "a.dxf";
+    };
+    const struct {
+        const char *road;
+        std::function<QString()> make;
+        QString note;
+    } roads[] = {
+        {"module's book, missing",
+         [&] {
+             CRTF rtf;
+             rtf.InsertDXF(missing.c_str(), 100, 100);
+             return QString::fromStdString(RtfParse(rtf.GetRtf()).PlainText()).trimmed();
+         },
+         QStringLiteral("[图形文件不存在: none.dxf]")},
+        {"module's book, refused",
+         [&] {
+             CRTF rtf;
+             rtf.SetDrawingRefusal(refuseDrawn);
+             rtf.InsertDXF(drawn.c_str(), 100, 100);
+             return QString::fromStdString(RtfParse(rtf.GetRtf()).PlainText()).trimmed();
+         },
+         QStringLiteral("[图形文件不存在: a.dxf]")},
+        {"text report, missing",
+         [&] {
+             Expand(Item("InsertDxf=none.dxf"));
+             return Text();
+         },
+         QStringLiteral("[图形文件不存在: none.dxf]")},
+        {"text report, refused",
+         [&] {
+             view->SetDrawingRefusal(refuseDrawn);
+             Expand(Item("InsertDxf=a.dxf"));
+             view->SetDrawingRefusal(nullptr);
+             return Text();
+         },
+         QStringLiteral("[图形文件不存在: a.dxf]")},
+    };
+    for (const auto &r : roads)
+        EXPECT_EQ(r.make(), r.note) << r.road;
 }
 
 TEST_F(BbViewTest, StyledTextTakesColourAndScaledHeightAndLosesBold) {

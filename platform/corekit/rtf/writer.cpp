@@ -563,6 +563,10 @@ void CRTF::InsertPicture(const KvPicture &pic, int goalW, int goalH) {
     m_body += "}";
 }
 
+std::string KvMissingDrawingNote(const std::string &name) {
+    return "[图形文件不存在: " + name + "]";
+}
+
 void CRTF::SetDrawingRefusal(std::function<bool(const std::string &path)> refuse) {
     m_refuseDrawing = std::move(refuse);
 }
@@ -576,7 +580,7 @@ int CRTF::InsertDXF(const char *dxfFile, int width, int height) {
     DXF d;
     // A refused drawing is a missing one; one this run wrote is taken as written.
     if ((m_refuseDrawing && m_refuseDrawing(path)) || !d.Read_RunDxf_To_Mem(path.c_str())) {
-        Note("[图形文件不存在: " + name + "]");
+        Note(KvMissingDrawingNote(name));
         return 0;
     }
     return InsertDXF(d, width, height, name.c_str());
