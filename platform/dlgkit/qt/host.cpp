@@ -293,8 +293,10 @@ int CDlgJiSuan::WriteResults(KvRunFiles &files) {
         bool ok = book.Open(runBook.Path().c_str()) == 1;
         if (ok) {
             m_pCalc->WriteCalcBook(0, &book);
-            ok = book.Close() == 1 && runBook.TextWritten() && runBook.Write(runBook.TakeText());
+            ok = book.Close() == 1 && runBook.TextWritten();
         }
+        std::string bytes = runBook.TakeText(); // later writes at its name reach the project
+        ok = ok && runBook.Write(std::move(bytes));
         m_bBookWritten = files.Written(name, ok);
     }
     // A result table not written this time leaves the pane empty, not on an older run's table.
