@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -556,10 +555,11 @@ int CGongCheng::WritePrj() {
     std::string onDisk;
     const bool same = KvReadBinaryFile(path, onDisk, KvReadKind::Project) && onDisk == bytes;
     if (!same && !KvWriteBinaryFile(path, bytes, KvWriteKind::Record)) {
-        const bool lookOnly = KvLastWriteError(path) == kKvErrLookOnly;
-        KvMessageBox("工程文件不能写入：" + path +
-                         (lookOnly ? "\n" + std::string(kKvLookOnlyText) + "。" : std::string()),
-                     std::string(), MB_OK | MB_ICONERROR);
+        // The cause and who may act, as a record's save says them.
+        std::string why = KvWriteFailedText(path);
+        while (!why.empty() && why.back() == '\n')
+            why.pop_back();
+        KvMessageBox("工程文件不能写入：" + why, std::string(), MB_OK | MB_ICONERROR);
         return 0;
     }
     m_strPrjPath = path;
@@ -616,10 +616,9 @@ bool CGongCheng::TakeDiskChanges() {
     if (G_strWorkPath.empty() || m_strPrjPath.empty() || m_strPrjPath != path)
         return true; // not read or written here: nothing to compare with
     std::string now;
-    std::error_code ec;
     if (!KvReadBinaryFile(path, now, KvReadKind::Project)) {
         const int err = errno;
-        if (!std::filesystem::exists(KvResolvePath(path), ec))
+        if (!KvEntryExists(path))
             return true; // gone: nothing on disk to keep
         // Not known to have changed: what it holds now is unknown, so nothing is written over it.
         KvMessageBox("工程文件" + path + "现在读不出（" +
@@ -774,8 +773,7 @@ int CGongCheng::ReadPrj() {
     const std::string path = KvWorkFilePath(kFileName);
     std::string bytes;
     if (!KvReadBinaryFile(path, bytes, KvReadKind::Project)) {
-        std::error_code ec;
-        if (std::filesystem::exists(KvResolvePath(path), ec) || if_file_exist(path.c_str())) {
+        if (KvEntryExists(path) || if_file_exist(path.c_str())) {
             // There but unreadable (a refused link, one to nothing too): no copy can be
             // kept, so it is never written over.
             m_bKeepPrj = true;

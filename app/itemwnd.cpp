@@ -109,7 +109,7 @@ bool NewItemLeftSomething(const std::string &base, int number) {
 // "" when there is no file.
 std::string FileStamp(const std::string &path) {
     struct stat st {};
-    if (::stat(KvResolvePath(path).c_str(), &st) != 0)
+    if (!KvEntryStatus(path, st))
         return {};
     return Format("%llu:%llu:%lld:%lld.%09ld:%lld.%09ld",
                   static_cast<unsigned long long>(st.st_dev),

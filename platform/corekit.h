@@ -114,6 +114,9 @@ std::string KvWorkFilePath(const char *name); // the path open_file uses
 int if_file_exist(const char *path); // 1 when the file exists (any case)
 // An entry of that name, whatever its case and kind (a directory too).
 bool KvEntryExists(const std::string &path);
+// Its status in st (a link's: the file it leads to); false where there is none.
+struct stat;
+bool KvEntryStatus(const std::string &path, struct stat &st);
 // Why an entry that exists is not given to its reader: kKvItemFileEmpty,
 // kKvItemFileUnreadable (a directory, no permission), or "" when it can be read.
 std::string KvUnreadableReason(const std::string &path);

@@ -10,7 +10,7 @@
 const char *const kKvItemFileEmpty = "文件为空";
 const char *const kKvItemFileUnreadable = "文件不能打开";
 
-bool KvEntryExists(const std::string &path) {
+bool KvEntryStatus(const std::string &path, struct stat &st) {
     if (path.empty())
         return false;
     // Looked at in the folder a walk starts from: the project's held one for its names.
@@ -18,10 +18,14 @@ bool KvEntryExists(const std::string &path) {
     const int dfd = KvOpenWalkStart(KvResolvePath(path), O_PATH, name);
     if (dfd < 0)
         return false;
-    struct stat st {};
     const bool there = ::fstatat(dfd, name.c_str(), &st, 0) == 0;
     ::close(dfd);
     return there;
+}
+
+bool KvEntryExists(const std::string &path) {
+    struct stat st {};
+    return KvEntryStatus(path, st);
 }
 
 std::string KvUnreadableReason(const std::string &path, KvReadKind kind) {

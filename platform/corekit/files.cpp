@@ -265,17 +265,41 @@ void UnregisterWriter(FILE *fp) {
     Writers().streams.erase(fp);
 }
 
+KvNameSplitTeller &SplitTeller() {
+    static KvNameSplitTeller teller;
+    return teller;
+}
+
+// The words of a record whose name was replaced while its other names kept its old bytes.
+std::string SplitText(const std::string &name, nlink_t names) {
+    const nlink_t others = names - 1;
+    return "“" + name + "”另有 " + std::to_string(others) + " 个名字（硬链接），" +
+           (others > 1 ? "那些" : "那个") + "名字下仍是原来的内容；本工程的这个名字已换成新内容。";
+}
+
 int MemClose(void *cookie) {
     auto *f = static_cast<MemFile *>(cookie);
     if (f->stream)
         UnregisterWriter(f->stream);
     int rc = 0;
+    std::string split; // a record of several names replaced by name: told once it is in place
     if (f->mode.write && (f->mode.truncate || f->dirty)) {
+        if (f->kind == KvWriteKind::Record && f->targetExisted && !f->tmpName.empty() &&
+            HasOtherNames(f->place.st))
+            split = SplitText(f->place.name, f->place.st.st_nlink);
         rc = f->Commit();
         KvNoteWriteOutcome(f->target, rc == 0 ? 0 : errno); // the cause, for the box that tells it
     } else
         f->DiscardTemp();
     delete f;
+    if (rc == 0 && !split.empty()) {
+        const int err = errno;
+        if (SplitTeller())
+            SplitTeller()(split);
+        else
+            tell_error(0, split.c_str());
+        errno = err;
+    }
     return rc;
 }
 
@@ -560,6 +584,12 @@ std::string KvOtherNamesText(const std::string &pathIn) {
            " 能删除它。\n";
 }
 
+KvNameSplitTeller KvSetNameSplitTeller(KvNameSplitTeller teller) {
+    KvNameSplitTeller old = std::move(SplitTeller());
+    SplitTeller() = std::move(teller);
+    return old;
+}
+
 std::string KvNotWritableText(const std::string &pathIn) {
     const std::string path = KvResolvePath(pathIn);
     const KvPlace p = KvWalkTo(path, KvWalkOp::Make);
@@ -588,10 +618,31 @@ std::string KvNotWritableText(const std::string &pathIn) {
     if (KeptForOtherNames(p, replaceable)) {
         text += "这个文件共有 " + std::to_string(st.st_nlink) +
                 " 个名字（硬链接），在原处写入会改变其他名字下的同一个文件";
-        if (p.othersLink)
-            return text + "；它由另一个用户的符号链接指向，本用户不通过别人的链接替换它。\n";
+        if (p.othersLink) {
+            // The link at the project's name is its maker's; its other names most likely a
+            // snapshot of the library it leads into.
+            const KvPlace e = EntryPlace(path);
+            struct stat link {};
+            const uid_t maker =
+                e.dirFd >= 0 &&
+                        ::fstatat(e.dirFd, e.name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        S_ISLNK(link.st_mode)
+                    ? link.st_uid
+                    : st.st_uid;
+            return text + "；它由另一个用户的符号链接指向，本用户不通过别人的链接替换它。\n" +
+                   "这个文件属于 " + KvUserName(st.st_uid) + "，符号链接 " + path + " 是 " +
+                   KvUserName(maker) +
+                   " 做的；它的其他名字多半是这个库的硬链接快照（例如 cp -al 做的）。"
+                   "要在这里计算，请 " +
+                   KvUserName(st.st_uid) +
+                   " 删除快照中的那个名字（这个文件只剩一个名字后，就能通过链接写入），"
+                   "或者把这个库复制一份共享，不再用链接。\n";
+        }
         return text + "，本用户又不能替换这个名字；" + removers(st.st_uid) +
-               "，删除这个名字后才能写入。\n";
+               "，删除这个名字后才能写入。\n"
+               "其他名字多半是一个硬链接备份（例如 cp -al 做的）或同事共享的文件：删除这里的"
+               "这个名字，其他名字下的内容原样留着。删除后可以在这个名字下放一个自己的副本再保存；"
+               "要与别人共享这个文件，请改用符号链接。\n";
     }
     const bool writable = MayWriteAt(p.dirFd, p.name);
     uid_t copyOwner = 0;

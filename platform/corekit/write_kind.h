@@ -220,9 +220,18 @@ bool KvCanWriteFile(const std::string &path, KvWriteKind kind, KvDirNames &names
 // ending with '\n': the file (for a symbolic link the file it leads to, and
 // then the link); links that loop, said as such; for another user's file that
 // this user may not write (or replace), its owner, and that the owner or the
-// folder's owner can remove it; for a book or drawing (by its name) that could
-// only be written in place, the count of its names and who can remove this one.
+// folder's owner can remove it; for a file of several names that could only be
+// written in place, the count of its names, who can remove this one, what its
+// other names most likely are and what to do next.
 std::string KvNotWritableText(const std::string &path);
+
+// A record of several names replaced by name: its other names keep the old
+// bytes, which the save tells once, as soon as the new bytes are in place (the
+// file then has one name, so a later save of it says nothing). The teller gets
+// the words; without one they go to tell_error. Returns the previous teller;
+// an empty one uninstalls.
+using KvNameSplitTeller = std::function<void(const std::string &text)>;
+KvNameSplitTeller KvSetNameSplitTeller(KvNameSplitTeller teller);
 
 // While one lives, a writing open of `path` (through KvFopen, as every record
 // save is) writes into memory and touches no disk: Bytes() are then the bytes

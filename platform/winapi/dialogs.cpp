@@ -1,6 +1,8 @@
 // Message boxes and file dialogs through the responder hook.
 #include "winapi.h"
 
+#include "corekit/write_kind.h"
+
 #include <cstdio>
 
 namespace {
@@ -38,6 +40,13 @@ KvAnswer Ask(const KvQuestion &q) {
                  q.caption.c_str(), q.text.c_str(), q.detail.c_str(), a.button);
     return a;
 }
+
+// A save that split a file of several names says so in a box, wherever boxes can be shown.
+[[maybe_unused]] const bool kSplitsInBoxes =
+    (KvSetNameSplitTeller([](const std::string &text) {
+         KvMessageBox(text, std::string(), MB_OK | MB_ICONINFORMATION);
+     }),
+     true);
 
 // True when the last path component has an extension.
 bool HasExtension(const std::string &path) {
