@@ -633,7 +633,7 @@ std::string KvNotWritableText(const std::string &pathIn) {
                    "这个文件属于 " + KvUserName(st.st_uid) + "，符号链接 " + path + " 是 " +
                    KvUserName(maker) +
                    " 做的；它的其他名字多半是这个库的硬链接快照（例如 cp -al 做的）。"
-                   "要在这里计算，请 " +
+                   "要通过这个链接保存或计算，请 " +
                    KvUserName(st.st_uid) +
                    " 删除快照中的那个名字（这个文件只剩一个名字后，就能通过链接写入），"
                    "或者把这个库复制一份共享，不再用链接。\n";

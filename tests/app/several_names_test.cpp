@@ -134,7 +134,8 @@ TEST_F(SeveralNames, EachRefusalSaysWhoMayActAndWhatToDoNext) {
          (lib / "LIB.JSD").string() + "\n（由符号链接 " + link.string() + " 指向）\n" + twoNames +
              "；它由另一个用户的符号链接指向，本用户不通过别人的链接替换它。\n这个文件属于 " +
              leaver + "，符号链接 " + link.string() + " 是 " + maker +
-             " 做的；它的其他名字多半是这个库的硬链接快照（例如 cp -al 做的）。要在这里计算，请 " +
+             " 做的；它的其他名字多半是这个库的硬链接快照（例如 cp -al "
+             "做的）。要通过这个链接保存或计算，请 " +
              leaver +
              " 删除快照中的那个名字（这个文件只剩一个名字后，就能通过链接写入），"
              "或者把这个库复制一份共享，不再用链接。\n"},
