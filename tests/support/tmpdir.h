@@ -10,8 +10,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kv_tmpdir {
 // Removes the process's private directory: the next use makes it again, in the folders the
@@ -64,4 +68,26 @@ class Unusable {
     Unusable(const Unusable &) = delete;
     Unusable &operator=(const Unusable &) = delete;
 };
+
+// The folders a run is sent to in `dir`: one that does not exist, root's 0755 one (which a child of
+// another uid may not write, as root would write a 0555 one), and that child's own work folder.
+struct Folders {
+    std::filesystem::path missing, roots, member;
+    explicit Folders(const std::filesystem::path &dir)
+        : missing(dir / "no such folder"), roots(dir / "root's"), member(dir / "member") {
+        std::filesystem::create_directories(roots);
+        EXPECT_EQ(::chmod(roots.c_str(), 0755), 0);
+        EXPECT_EQ(::chmod(dir.c_str(), 0755), 0);
+        std::filesystem::create_directories(member);
+        EXPECT_EQ(::chown(member.c_str(), kv_seam::kForeignId, kv_seam::kForeignId), 0);
+    }
+};
+
+// A box that tells there is no private folder names each folder tried, TMPDIR's first, with its
+// cause, and does not blame the data.
+inline void ExpectNamesEveryFolder(const std::string &text, const std::string &tmpdir) {
+    for (const std::string &folder : {tmpdir, std::string("/tmp"), std::string("/var/tmp")})
+        EXPECT_NE(text.find(folder + "："), std::string::npos) << text;
+    EXPECT_EQ(text.find("请检查数据"), std::string::npos) << text;
+}
 } // namespace kv_tmpdir

@@ -254,13 +254,8 @@ TEST_F(WllgPages, ComputeWritesTheItemAndSavesIt) {
 // one box names each folder tried with its cause, the data is not blamed, and no file changes.
 TEST_F(WllgPages, AFlatSlabRunNeedsNoUsableTmpdirAndWithNoFolderSaysWhy) {
     namespace fs = std::filesystem;
-    const fs::path missing = dir / "no such folder", roots = dir / "root's",
-                   member = dir / "member";
-    fs::create_directories(roots);
-    ASSERT_EQ(::chmod(roots.c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
-    fs::create_directories(member);
-    ASSERT_EQ(::chown(member.c_str(), kv_seam::kForeignId, kv_seam::kForeignId), 0);
+    const kv_tmpdir::Folders folders(dir);
+    const fs::path &missing = folders.missing, &roots = folders.roots, &member = folders.member;
     rec.SetFileName("&KV_0009");
     rec.civilDefence = 1, rec.punching.variant = 1;
     rec.spanList = "6 7.5";
@@ -297,11 +292,7 @@ TEST_F(WllgPages, AFlatSlabRunNeedsNoUsableTmpdirAndWithNoFolderSaysWhy) {
     const kv_tmpdir::Unusable noFolder;
     const auto [told, book] = run();
     ASSERT_EQ(told.size(), 1u);
-    const std::string &text = told[0].text;
-    for (const std::string &folder :
-         {missing.string(), std::string("/tmp"), std::string("/var/tmp")})
-        EXPECT_NE(text.find(folder + "："), std::string::npos) << text;
-    EXPECT_EQ(text.find("请检查数据"), std::string::npos) << text;
+    kv_tmpdir::ExpectNamesEveryFolder(told[0].text, missing.string());
     EXPECT_TRUE(DirBytes(dir) == before);
 }
 

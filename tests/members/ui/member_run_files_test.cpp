@@ -483,13 +483,8 @@ const Item kPrivateFolderItems[] = {
 // and no box troubles the user.
 TEST_F(MemberRunFiles, ARunNeedsNoUsableTmpdir) {
     namespace fs = std::filesystem;
-    const fs::path missing = dir / "no such folder", roots = dir / "root's",
-                   member = dir / "member";
-    fs::create_directories(roots);
-    ASSERT_EQ(::chmod(roots.c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
-    fs::create_directories(member);
-    ASSERT_EQ(::chown(member.c_str(), kv_seam::kForeignId, kv_seam::kForeignId), 0);
+    const kv_tmpdir::Folders folders(dir);
+    const fs::path &missing = folders.missing, &roots = folders.roots, &member = folders.member;
     for (const Item &item : kPrivateFolderItems) {
         SCOPED_TRACE(item.name);
         kv_seam::Reset();
@@ -549,12 +544,9 @@ TEST_F(MemberRunFiles, WithNoPrivateFolderTheRunStopsBeforeItsFirstWriteNamingTh
         EXPECT_EQ(run.compute(), 0);
         ASSERT_EQ(person.questions.size(), 1u);
         const std::string &text = person.questions[0].text;
-        for (const std::string &folder :
-             {missing.string(), std::string("/tmp"), std::string("/var/tmp")})
-            EXPECT_NE(text.find(folder + "："), std::string::npos) << text;
+        kv_tmpdir::ExpectNamesEveryFolder(text, missing.string());
         EXPECT_NE(text.find("磁盘已满"), std::string::npos) << text;
         EXPECT_NE(text.find(kKvRunNotStarted), std::string::npos) << text;
-        EXPECT_EQ(text.find("请检查数据"), std::string::npos) << text;
         EXPECT_EQ(text.find("不能写入:\n\n"), std::string::npos) << text; // no file without a name
         EXPECT_TRUE(DirBytes(dir) == before);
     }
