@@ -783,9 +783,11 @@ bool Holding() {
 
 // Holds `next` from now on; the one held before is released only here, once the new one is in
 // place: its record removed first, then its lock file, each only while it is still the very file
-// this KV made (never another KV's, made since at the same name), and its OS lock last.
+// this KV made (never another KV's, made since at the same name), and its OS lock last. A lock
+// whose name no longer holds it, or that another process moved or wrote (KvNotedLockIsOurs), may
+// be another KV's now, and its record too: neither is removed.
 void Hold(Held next) {
-    if (Holding()) {
+    if (Holding() && KvNotedLockIsOurs()) {
         if (g.recorded)
             RemoveIfSame(g.DirFd(), kWorkDirLockRecordName, g.recordDev, g.recordIno);
         RemoveIfSame(g.DirFd(), kWorkDirLockName, g.lockDev, g.lockIno);
@@ -793,9 +795,11 @@ void Hold(Held next) {
     // A forked child's copies: closing them leaves the parent's OS lock in place.
     CloseFd(g.fd);
     g = std::move(next);
-    // The check before each command, save and run looks whether its name still holds it.
+    // The check before each command, save and run looks whether its name still holds it, and
+    // whether another process moved or wrote it since: its group, mode and text are set by now,
+    // and this KV never writes it again.
     if (g.fd >= 0 && g.at)
-        KvNoteWorkDirLock(g.at, kWorkDirLockName, g.lockDev, g.lockIno);
+        KvNoteWorkDirLock(g.at, kWorkDirLockName, g.lockDev, g.lockIno, g.fd);
     else
         KvForgetWorkDirLock();
 }

@@ -18,9 +18,11 @@
 // Neither file is an item file (no "&KV_" name), so the lists of an item's files never see them.
 #pragma once
 
+#include "corekit/workdir_id.h"
+
 #include <string>
 
-constexpr const char *kWorkDirLockName = ".Kavrell.lock";
+constexpr const char *kWorkDirLockName = kKvWorkDirLockName;
 constexpr const char *kWorkDirLockRecordName = ".Kavrell.lock.dir";
 
 // Takes the lock of work directory `dir` (an existing directory) for this KV,
@@ -56,7 +58,9 @@ std::string KvLockedWorkDir();
 // The device and inode of that directory as read when its lock was taken; false when none is held.
 bool KvHeldLockDirId(unsigned long long &dev, unsigned long long &ino);
 
-// Releases the lock this KV holds and removes its record (the project is closed).
+// Releases the lock this KV holds and removes it and its record (the project is closed), only while
+// it is still this KV's: not where its name no longer holds it, or another process moved or wrote
+// it (KvNotedLockIsOurs), for it may be another KV's lock now.
 void KvReleaseWorkDirLock();
 
 // The holder's record beside its lock (".Kavrell.lock.dir"): the process and host its lock file

@@ -79,6 +79,15 @@ bool COskwApp::ReadCommandLine(const std::string &cmd) {
                                   std::string(kLoadpadLookOnlyField));
     const bool lookOnly = mark != f.end();
     f.erase(mark, f.end());
+    bool lockGiven = false;
+    unsigned long long lockDev = 0, lockIno = 0;
+    const std::string lockTag = kLoadpadLockIdField;
+    if (f.size() > 1 && f.back().compare(0, lockTag.size(), lockTag) == 0) {
+        if (!ReadDirId(f.back().substr(lockTag.size()), lockDev, lockIno))
+            return false;
+        lockGiven = true;
+        f.pop_back();
+    }
     bool dirGiven = false;
     unsigned long long dev = 0, ino = 0;
     const std::string tag = kLoadpadDirIdField;
@@ -88,7 +97,9 @@ bool COskwApp::ReadCommandLine(const std::string &cmd) {
         dirGiven = true;
         f.pop_back();
     }
-    f.resize(3); // a missing field counts as empty
+    if (lockGiven && !dirGiven)
+        return false; // KV gives its lock only after the folder it lies in
+    f.resize(3);      // a missing field counts as empty
     for (const std::string &s : f)
         if (s.size() > kLoadpadMaxField)
             return false; // over-long fields are refused, never cut
@@ -107,6 +118,8 @@ bool COskwApp::ReadCommandLine(const std::string &cmd) {
     m_strItemName = f[2] + kSuffix[m_nMode];
     m_bDirIdGiven = dirGiven;
     m_dirDev = dev, m_dirIno = ino;
+    m_bLockIdGiven = lockGiven;
+    m_lockDev = lockDev, m_lockIno = lockIno;
     m_bLookOnly = lookOnly;
     return true;
 }
@@ -138,15 +151,21 @@ bool COskwApp::InitInstance(const std::string &commandLine, const std::string &p
         KvMarkOpenedWorkDirLookOnly(); // every write there refused, each save told why
         m_frame->setWindowTitle(m_frame->windowTitle() + QString::fromUtf8(kKvLookOnlyTitleMark));
     }
-    // KV's folder renamed away, and another put at its path, before this program held it.
-    if (m_bDirIdGiven && !HeldDirIs(m_dirDev, m_dirIno)) {
-        const std::string text = "工作目录“" + G_strWorkPath +
-                                 "”已被改名、移动或替换。为免写错地方，模型没有打开，"
-                                 "五个模型文件都没有写入。";
+    // KV's folder renamed away, and another put at its path, before this program held it; or the
+    // lock KV holds there removed or replaced since. Else the lock is watched from now on, and
+    // each save checks it.
+    std::string refused;
+    if (m_bDirIdGiven && !HeldDirIs(m_dirDev, m_dirIno))
+        refused = "工作目录“" + G_strWorkPath +
+                  "”已被改名、移动或替换。为免写错地方，模型没有打开，五个模型文件都没有写入。";
+    else if (m_bLockIdGiven && !KvNoteGivenWorkDirLock(m_lockDev, m_lockIno))
+        refused =
+            KvWorkDirMovedText() + "为免两个窗口互相覆盖，模型没有打开，五个模型文件都没有写入。";
+    if (!refused.empty()) {
         if (const char *unattended = std::getenv(kLayoutModelEnv); unattended && *unattended)
-            std::fprintf(stderr, "%s\n", text.c_str());
+            std::fprintf(stderr, "%s\n", refused.c_str());
         else
-            KvMessageBox(text, "结构荷载布置", MB_OK | MB_ICONWARNING);
+            KvMessageBox(refused, "结构荷载布置", MB_OK | MB_ICONWARNING);
         return false;
     }
     if (!BindLayoutLibrary(m_frame))
@@ -191,6 +210,7 @@ int COskwApp::ExitInstance() {
     TheLayoutHost().runCommand = nullptr; // it reaches the frame
     delete m_frame;
     m_frame = nullptr;
+    KvForgetWorkDirLock();
     KvForgetOpenedWorkDir();
     return 0;
 }

@@ -11,6 +11,10 @@ constexpr int kLoadpadMaxField = 299; // bytes of the work path or item name
 // The last field of a command line from KV: "--workdir-id=<device>:<inode>" of
 // the folder KV holds as the project's (decimal numbers).
 constexpr const char *kLoadpadDirIdField = "--workdir-id=";
+// After it, from a KV that holds the project's lock: "--workdir-lock=<device>:<inode>" of that
+// lock file. The editor then saves only while the file at the lock's name is that very file, and no
+// other process moved or wrote it (as KV's own check).
+constexpr const char *kLoadpadLockIdField = "--workdir-lock=";
 // KV's last field for a project it opened for looking only (without its lock): the editor
 // writes none of its files and says why. Heeded wherever it stands after the work path.
 constexpr const char *kLoadpadLookOnlyField = "--look-only";
@@ -25,6 +29,10 @@ class COskwApp {
     // (an older caller): whatever folder the path names at the start.
     bool m_bDirIdGiven = false;
     unsigned long long m_dirDev = 0, m_dirIno = 0;
+    // The project's lock KV holds there. Not given (an older caller, a project only looked at):
+    // no lock is checked.
+    bool m_bLockIdGiven = false;
+    unsigned long long m_lockDev = 0, m_lockIno = 0;
     bool m_bLookOnly = false; // the project is only looked at: nothing is written
 
     // The start-up Loadpad shares with KV and the companions (KvStartProgram):
@@ -32,7 +40,8 @@ class COskwApp {
     // buttons read 确定/取消/是/否. Runs once the QApplication exists.
     static void StartProgram();
     // Steps of the start-up; false ends the program, without a message but where the path names
-    // another folder than the one KV holds (it was renamed, moved or replaced since).
+    // another folder than the one KV holds (it was renamed, moved or replaced since), or the
+    // lock's name there no longer holds KV's lock.
     bool InitInstance(const std::string &commandLine, const std::string &programDir);
     int ExitInstance();
     // The command line alone: fields, mode and refusals; members set only on success.

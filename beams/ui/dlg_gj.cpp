@@ -37,14 +37,18 @@ const char *kLoadpadMode = "8311"; // civil-defence frame model
 } // namespace
 
 std::vector<std::string> LoadpadArguments(const std::string &workPath, const std::string &fileBase,
-                                          const std::string &dirId, bool lookOnly) {
+                                          const std::string &dirId, const std::string &lockId,
+                                          bool lookOnly) {
     std::string path = workPath;
     for (char &c : path)
         if (c == ' ')
             c = '|';
     std::vector<std::string> args{kLoadpadMode, path, fileBase};
-    if (!dirId.empty())
+    if (!dirId.empty()) {
         args.push_back("--workdir-id=" + dirId);
+        if (!lockId.empty())
+            args.push_back("--workdir-lock=" + lockId);
+    }
     if (lookOnly)
         args.push_back("--look-only");
     return args;
@@ -53,6 +57,13 @@ std::vector<std::string> LoadpadArguments(const std::string &workPath, const std
 std::string HeldWorkDirId() {
     unsigned long long dev = 0, ino = 0;
     if (!KvOpenedWorkDirId(G_strWorkPath, dev, ino))
+        return {};
+    return std::to_string(dev) + ":" + std::to_string(ino);
+}
+
+std::string HeldWorkDirLockId() {
+    unsigned long long dev = 0, ino = 0;
+    if (!KvNotedWorkDirLockId(G_strWorkPath, dev, ino))
         return {};
     return std::to_string(dev) + ":" + std::to_string(ino);
 }
@@ -211,11 +222,13 @@ void CDlgGangJia::OnModel() {
     if (!if_file_exist(program.c_str()))
         program = KvResolvePath(dir + "Loadpad");
     // The wait window keeps the dialog painting until the editor ends. The editor is told the
-    // folder the project holds, and works in none that has taken its path meanwhile.
-    const KvRunResult r = KvRunAndWait(program,
-                                       LoadpadArguments(G_strWorkPath, m_pRecord->m_strFileName,
-                                                        HeldWorkDirId(), KvOpenedWorkDirLookOnly()),
-                                       std::string(), true);
+    // folder the project holds, and works in none that has taken its path meanwhile, and the
+    // project's lock, and saves only while it is still this KV's.
+    const KvRunResult r =
+        KvRunAndWait(program,
+                     LoadpadArguments(G_strWorkPath, m_pRecord->m_strFileName, HeldWorkDirId(),
+                                      HeldWorkDirLockId(), KvOpenedWorkDirLookOnly()),
+                     std::string(), true);
     if (r.cancelled)
         TellToolStopped("刚架建模程序");
     else if (!r.started)

@@ -59,14 +59,18 @@ class CDlgGangJia : public CKvDialog {
 
 // The layout editor's command line: mode, the work path with every blank
 // written as '|', the file base, and where dirId ("<device>:<inode>") is given
-// "--workdir-id=<dirId>", the folder the editor may work in; last, for a project
+// "--workdir-id=<dirId>", the folder the editor may work in, then where lockId is given too
+// "--workdir-lock=<lockId>", the project's lock it checks before each save; last, for a project
 // only looked at, "--look-only": the editor then writes none of its files.
 std::vector<std::string> LoadpadArguments(const std::string &workPath, const std::string &fileBase,
                                           const std::string &dirId = std::string(),
+                                          const std::string &lockId = std::string(),
                                           bool lookOnly = false);
 // The device and inode of the folder the project holds under G_strWorkPath, as
 // "<device>:<inode>"; "" where none is held there.
 std::string HeldWorkDirId();
+// The same of the project's lock this KV holds there; "" where it holds none.
+std::string HeldWorkDirLockId();
 
 // Handler of command 33121 (刚架).
 void OnRigidFrame(CMainFrame &frame);

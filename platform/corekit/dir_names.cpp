@@ -122,26 +122,6 @@ Kept &Listings() {
     return *k;
 }
 
-// File systems of which every change to a folder's names is made by this
-// machine's kernel, and so reported to its watch. Another client of a network
-// file system changes names unseen.
-bool ReportsEveryChange(int dirFd) {
-    struct statfs fs {};
-    if (::fstatfs(dirFd, &fs) != 0)
-        return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case EXT4_SUPER_MAGIC: // ext2, ext3 and ext4 share it
-    case XFS_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case TMPFS_MAGIC:
-    case F2FS_SUPER_MAGIC:
-    case OVERLAYFS_SUPER_MAGIC:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void Forget(Kept &k, int wd) {
     k.byWatch.erase(wd);
     for (auto it = k.watchOf.begin(); it != k.watchOf.end();)
@@ -202,7 +182,7 @@ const FolderNames *KeptNamesOf(Kept &k, int dirFd) {
     if (const auto it = k.watchOf.find(key); it != k.watchOf.end())
         if (const auto kept = k.byWatch.find(it->second); kept != k.byWatch.end())
             return &kept->second;
-    if (!ReportsEveryChange(dirFd))
+    if (!KvReportsEveryChange(dirFd))
         return nullptr;
     const std::string self = "/proc/self/fd/" + std::to_string(dirFd);
     const int wd = ::inotify_add_watch(k.watchFd, self.c_str(),
@@ -291,6 +271,23 @@ int FolderToMatchIn(const std::string &p, std::string &name) {
     return dfd;
 }
 } // namespace
+
+bool KvReportsEveryChange(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC: // ext2, ext3 and ext4 share it
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
 
 KvFolderNamesScope::KvFolderNamesScope() {
     Kept &k = Listings();

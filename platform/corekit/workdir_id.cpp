@@ -1,6 +1,7 @@
 #include "corekit/workdir_id.h"
 
 #include "corekit.h"
+#include "corekit/write_kind.h"
 
 #include <cerrno>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,16 +102,111 @@ OpenedDir &Opened() {
     return d;
 }
 
-// The lock its holder noted (KvNoteWorkDirLock).
+// The lock its holder noted (KvNoteWorkDirLock), and the watch on its very file.
 struct NotedLock {
     std::shared_ptr<const KvDirHold> in;
     std::string name;
     unsigned long long dev = 0, ino = 0;
+    int fd = -1;    // a copy of the held file's descriptor; -1 where none was given
+    int watch = -1; // inotify on that file; -1 where its change time is compared instead
+    pid_t by = 0;   // the process that noted it: a forked child reads no watch of its parent's
+    struct timespec changedAt {}; // its change time once noted
+    bool changed = false;         // moved, written or removed since: for good
 };
 
 NotedLock &Lock() {
     static NotedLock l;
     return l;
+}
+
+bool g_byChangeTime = false;
+
+// Forgets the lock noted, closing this process's copies of its descriptors (a forked child's
+// close leaves its parent's as they are).
+void ClearLock() {
+    NotedLock &l = Lock();
+    if (l.watch >= 0)
+        ::close(l.watch);
+    if (l.fd >= 0)
+        ::close(l.fd);
+    l = NotedLock{};
+}
+
+// What the kernel reports of the watched file that leaves it no longer this holder's alone: moved
+// (away and back too), written or cut, removed, its watch gone (the file system unmounted), or a
+// report lost. A change of its attributes alone (IN_ATTRIB: links, mode, group, times, extended
+// attributes) is not watched.
+constexpr uint32_t kLockWatched = IN_MOVE_SELF | IN_MODIFY | IN_DELETE_SELF;
+constexpr uint32_t kLockChanged = kLockWatched | IN_Q_OVERFLOW | IN_IGNORED | IN_UNMOUNT;
+
+// Starts watching the file lockFd for l: the kernel's reports where its file system gives all of
+// them, else its change time as read now.
+void WatchLock(NotedLock &l, int lockFd) {
+    l.by = ::getpid();
+    struct stat st {};
+    if (lockFd < 0 || (l.fd = ::fcntl(lockFd, F_DUPFD_CLOEXEC, 0)) < 0 || ::fstat(l.fd, &st) != 0) {
+        if (l.fd >= 0)
+            ::close(l.fd);
+        l.fd = -1; // nothing to watch: its name is looked at alone
+        return;
+    }
+    l.changedAt = st.st_ctim;
+    if (g_byChangeTime || !KvReportsEveryChange(l.fd))
+        return;
+    l.watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    const std::string self = "/proc/self/fd/" + std::to_string(l.fd);
+    if (l.watch >= 0 && ::inotify_add_watch(l.watch, self.c_str(), kLockWatched) < 0) {
+        ::close(l.watch);
+        l.watch = -1;
+    }
+}
+
+// The file noted was neither moved, written nor removed by another process since it was noted.
+bool LockFileUnchanged(NotedLock &l) {
+    if (l.changed)
+        return false;
+    if (l.fd < 0 || l.by != ::getpid())
+        return true;
+    if (l.watch >= 0) {
+        alignas(inotify_event) char buf[4096];
+        for (;;) {
+            const ssize_t n = ::read(l.watch, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno != EAGAIN)
+                l.changed = true; // the watch can no longer tell
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto *e = reinterpret_cast<const inotify_event *>(buf + at);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+                if (e->mask & kLockChanged)
+                    l.changed = true;
+            }
+        }
+        return !l.changed;
+    }
+    struct stat st {};
+    if (::fstat(l.fd, &st) != 0) {
+        l.changed = errno == ESTALE; // removed on the server; a passing error tells nothing
+        return !l.changed;
+    }
+    l.changed =
+        st.st_ctim.tv_sec != l.changedAt.tv_sec || st.st_ctim.tv_nsec != l.changedAt.tv_nsec;
+    return !l.changed;
+}
+
+// The name of the lock noted still holds the very file noted; true where that cannot be seen for a
+// moment, or its directory was removed.
+bool LockNameHolds(const NotedLock &l) {
+    struct stat st {};
+    if (::fstatat(l.in->fd, l.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return static_cast<unsigned long long>(st.st_dev) == l.dev &&
+               static_cast<unsigned long long>(st.st_ino) == l.ino;
+    if (errno != ENOENT)
+        return true;
+    struct stat dir {};
+    return ::fstat(l.in->fd, &dir) != 0 || dir.st_nlink == 0;
 }
 
 // The path names the directory noted (KvWorkPathNamesOpenedDir without the lock's look).
@@ -182,27 +279,70 @@ bool KvOpenedWorkDirId(const std::string &dir, unsigned long long &dev, unsigned
 }
 
 void KvNoteWorkDirLock(std::shared_ptr<const KvDirHold> in, const std::string &name,
-                       unsigned long long dev, unsigned long long ino) {
-    Lock() = NotedLock{std::move(in), name, dev, ino};
+                       unsigned long long dev, unsigned long long ino, int lockFd) {
+    ClearLock();
+    NotedLock &l = Lock();
+    l.in = std::move(in);
+    l.name = name;
+    l.dev = dev;
+    l.ino = ino;
+    WatchLock(l, lockFd);
+}
+
+bool KvNoteGivenWorkDirLock(unsigned long long dev, unsigned long long ino) {
+    const OpenedDir &d = Opened();
+    if (!d.noted || !d.hold || d.fd < 0) {
+        KvForgetWorkDirLock();
+        return false;
+    }
+    // Opened for reading (a watch needs it), never waiting on what is no regular file.
+    const int fd = ::openat(d.fd, kKvWorkDirLockName,
+                            O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    struct stat st {};
+    const bool same = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                      static_cast<unsigned long long>(st.st_dev) == dev &&
+                      static_cast<unsigned long long>(st.st_ino) == ino;
+    KvNoteWorkDirLock(d.hold, kKvWorkDirLockName, dev, ino, same ? fd : -1);
+    if (fd >= 0)
+        ::close(fd);
+    // One that may not be read but lies at its name is looked at by its name alone.
+    return same || LockNameHolds(Lock());
 }
 
 void KvForgetWorkDirLock() {
-    Lock() = NotedLock{};
+    ClearLock();
+}
+
+bool KvNotedWorkDirLockId(const std::string &dir, unsigned long long &dev,
+                          unsigned long long &ino) {
+    const OpenedDir &d = Opened();
+    const NotedLock &l = Lock();
+    unsigned long long dirDev = 0, dirIno = 0;
+    if (!KvOpenedWorkDirId(dir, dirDev, dirIno) || !l.in || !l.in->Is(dirDev, dirIno) ||
+        !l.in->Is(d.dev, d.ino))
+        return false;
+    dev = l.dev;
+    ino = l.ino;
+    return true;
+}
+
+void KvSetLockCheckedByChangeTime(bool byChangeTime) {
+    g_byChangeTime = byChangeTime;
 }
 
 bool KvWorkDirLockHolds() {
     const OpenedDir &d = Opened();
-    const NotedLock &l = Lock();
+    NotedLock &l = Lock();
     if (!d.noted || !d.known || !l.in || l.in->fd < 0 || !l.in->Is(d.dev, d.ino))
         return true;
-    struct stat st {};
-    if (::fstatat(l.in->fd, l.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return static_cast<unsigned long long>(st.st_dev) == l.dev &&
-               static_cast<unsigned long long>(st.st_ino) == l.ino;
-    if (errno != ENOENT)
+    return LockNameHolds(l) && LockFileUnchanged(l);
+}
+
+bool KvNotedLockIsOurs() {
+    NotedLock &l = Lock();
+    if (!l.in || l.in->fd < 0)
         return true;
-    struct stat dir {};
-    return ::fstat(l.in->fd, &dir) != 0 || dir.st_nlink == 0;
+    return LockNameHolds(l) && LockFileUnchanged(l);
 }
 
 bool KvWorkPathNamesOpenedDir() {
@@ -251,9 +391,14 @@ std::string KvWorkDirMovedText() {
         return "工作目录“" + G_strWorkPath + "”已被改名、移动或替换" +
                (now.empty() ? std::string() : "（它现在位于“" + now + "”）") + "。";
     }
-    if (!KvWorkDirLockHolds())
-        return "工程“" + G_strWorkPath + "”的锁定文件“" + Lock().name +
-               "”已被删除或换成了另一个文件：本窗口不再锁定本工程，另一个KV窗口可能已经打开了它，"
-               "工程须重新打开。";
+    if (!KvWorkDirLockHolds()) {
+        const NotedLock &l = Lock();
+        const std::string lock = "工程“" + G_strWorkPath + "”的锁定文件“" + l.name + "”";
+        const std::string after =
+            "：本窗口不再锁定本工程，另一个KV窗口可能已经打开了它，工程须重新打开。";
+        if (l.changed && LockNameHolds(l))
+            return lock + "已被另一个进程移动、替换或改写" + after;
+        return lock + "已被删除或换成了另一个文件" + after;
+    }
     return {};
 }

@@ -74,19 +74,47 @@ int KvOpenedWorkDirFd(const std::string &dir);
 // and its identity was read; false else.
 bool KvOpenedWorkDirId(const std::string &dir, unsigned long long &dev, unsigned long long &ino);
 
+// The project's lock file's name in a folder (".Kavrell.lock").
+constexpr const char *kKvWorkDirLockName = ".Kavrell.lock";
+
 // The project's lock, noted by the KV that holds it: the directory it lies in (held), its name
-// there, and the device and inode of the very file this KV holds. Noted anew with each lock taken;
-// forgotten when it is released.
+// there, the device and inode of the very file this KV holds, and that file (lockFd, open; a copy
+// of the descriptor is kept while noted). Noted once its group, mode and text are set (its holder
+// never writes it after), anew with each lock taken; forgotten when it is released. From then on
+// the file itself is watched: the kernel reports a move (away and back too), a write or its
+// removal by any process (inotify: IN_MOVE_SELF, IN_MODIFY, IN_DELETE_SELF; a lost queue counts as
+// a change), and nothing of a link made or removed elsewhere, a chmod, a chgrp, a touch or an
+// extended attribute (changes of its attributes alone). On a file system whose changes are not all
+// reported here (a network file system), or where the watch cannot be set, its change time as read
+// now is compared instead (there a link made elsewhere or a chmod counts as a change too).
 void KvNoteWorkDirLock(std::shared_ptr<const KvDirHold> in, const std::string &name,
-                       unsigned long long dev, unsigned long long ino);
+                       unsigned long long dev, unsigned long long ino, int lockFd);
+// The lock KV holds, given to a program it starts (Loadpad) by its device and inode: the file at
+// the lock's name in the directory noted (KvNoteOpenedWorkDir) is opened and, where it is that
+// file, noted and watched as its holder does (one that may not be read, by its name alone). False
+// where its name does not hold that file (removed, another file there) or no directory is noted:
+// the lock is noted all the same, so that the check fails.
+bool KvNoteGivenWorkDirLock(unsigned long long dev, unsigned long long ino);
 void KvForgetWorkDirLock();
-// False where the lock noted lies in the directory noted and its name there no longer holds the
-// very file this KV holds: it was removed (a member's `rm`, its owner removing it in a sticky
-// folder after it was taken over in place) or another file lies there, and another KV may have
-// opened the project since. True while no lock is noted, the name cannot be looked at for a moment
+// The device and inode of the lock noted, where it lies in the directory noted and `dir` is that
+// one (as KvOpenedWorkDirId); false else.
+bool KvNotedWorkDirLockId(const std::string &dir, unsigned long long &dev, unsigned long long &ino);
+// False where the lock noted lies in the directory noted and either its name there no longer holds
+// the very file this KV holds (it was removed: a member's `rm`, its owner removing it in a sticky
+// folder after it was taken over in place; or another file lies there), or that file was moved,
+// written or removed by another process since it was noted (its change time differs, on a network
+// file system): another KV may have opened the project since. Once false, false until the lock is
+// noted anew or forgotten. True while no lock is noted, the name cannot be looked at for a moment
 // (nothing shows it went), or the directory itself was removed (every write there fails and is
 // told as such).
 bool KvWorkDirLockHolds();
+// The same for the lock noted wherever it lies, the directory noted aside: false where its name no
+// longer holds it or it was moved, written or removed by another process. Its holder removes it
+// and its record only while this holds.
+bool KvNotedLockIsOurs();
+// Tests only: a lock noted from now on is checked by its change time, as on a network file system,
+// where `byChangeTime`; false (the default) lets its file system decide.
+void KvSetLockCheckedByChangeTime(bool byChangeTime);
 
 // False only where the path shows a move, or the project's lock is gone (KvWorkDirLockHolds): one
 // look at the lock's name beside the path's. The path shows a move where G_strWorkPath names
@@ -105,6 +133,7 @@ std::string KvOpenedWorkDirNow();
 // The sentence that tells the directory was renamed, moved or replaced:
 // "工作目录“<G_strWorkPath>”已被改名、移动或替换（它现在位于“<new>”）。"
 // (without the part in brackets when the new place is unknown), or, where the path still names
-// it, that the project's lock was removed and the project must be opened again; "" while
+// it, that the project's lock was removed or replaced, or moved, replaced or written by another
+// process (its file's watch), and that the project must be opened again; "" while
 // KvWorkPathNamesOpenedDir() holds.
 std::string KvWorkDirMovedText();

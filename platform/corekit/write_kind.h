@@ -179,6 +179,11 @@ class KvFolderNamesScope {
     ~KvFolderNamesScope();
 };
 
+// The file system of fd (a folder or a file) is one of which every change is made by this
+// machine's kernel, and so reported to a watch here (inotify). False on a network file system,
+// whose other clients change it unseen, and where it cannot be told.
+bool KvReportsEveryChange(int fd);
+
 // A file name with its ASCII letters in lower case: names compared without
 // regard to case compare folded.
 std::string KvFoldedName(const std::string &name);

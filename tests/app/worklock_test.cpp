@@ -24,6 +24,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -2516,6 +2517,197 @@ TEST_F(WorkDirLock, ALockTakenOverInPlaceAndRemovedByItsOwnerStopsTheFirstHolder
     const QByteArray lock = Bytes(LockOf(dir));
     EXPECT_EQ(kv.Then(), '1') << "t: not told, w: written";
     EXPECT_EQ(Bytes(LockOf(dir)), lock);
+}
+
+// The holder's check watches the very file it locked: a move (away and back too) or a write by
+// another process closes its project, and nothing that changes the file's attributes alone does.
+// In group folders (2775; 3775 with the lock member M's file, taken over in place by T), T's KV
+// holds the project. Between its opening and its next command: M renames the lock away while X
+// opens the project, saves its project file and closes it, then renames it back; or M writes into
+// it; or root links it into another folder and removes that name again (a `cp -al` backup and its
+// removal), chmods it to its own mode, runs `chmod -R`/`chgrp -R` on the folder, touches it or
+// gives it an extended attribute. Where it changed, T's next command says so, writes nothing, and
+// T's release leaves the lock and the record at their names as they were (X's record, in 3775);
+// else T's check holds and T saves. On a network file system (the change-time road, by the seam)
+// the change time decides: a same-mode chmod closes there too, and a lock left alone holds. Root
+// ignores modes, so every KV here is a child of another uid.
+TEST_F(WorkDirLock, AMoveOrAWriteOfTheHeldLockByAnotherClosesTheProjectAndNothingElseDoes) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to act as several members of a group";
+    const gid_t group = kv_seam::kForeignId;
+    const uid_t t = kv_seam::kForeignId, m = t + 1, x = t + 2;
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
+    const std::string elsewhere = Dir("elsewhere");
+    enum class Act {
+        MovedAwayAndBack,
+        Written,
+        LinkedAndUnlinked,
+        SameMode,
+        Recursive,
+        Touched,
+        Attribute,
+        Nothing
+    };
+    struct Row {
+        const char *name;
+        mode_t mode;
+        Act act;
+        bool byChangeTime; // the network file system's road
+        bool closes;
+    };
+    const Row rows[] = {
+        {"moved away and back, 2775", 02775, Act::MovedAwayAndBack, false, true},
+        {"moved away and back, 3775, M's file", 03775, Act::MovedAwayAndBack, false, true},
+        {"written by another", 02775, Act::Written, false, true},
+        {"written by another, 3775", 03775, Act::Written, false, true},
+        {"linked elsewhere and unlinked", 02775, Act::LinkedAndUnlinked, false, false},
+        {"chmod to its own mode", 02775, Act::SameMode, false, false},
+        {"chmod -R, chgrp -R", 02775, Act::Recursive, false, false},
+        {"touched", 02775, Act::Touched, false, false},
+        {"an extended attribute", 02775, Act::Attribute, false, false},
+        {"taken over in place, left alone", 03775, Act::Nothing, false, false},
+        {"change time: moved away and back", 02775, Act::MovedAwayAndBack, true, true},
+        {"change time: written", 02775, Act::Written, true, true},
+        {"change time: chmod to its own mode", 02775, Act::SameMode, true, true},
+        {"change time: taken over in place, left alone", 03775, Act::Nothing, true, false},
+    };
+    int n = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string dir = Dir(("watched" + std::to_string(n++)).c_str());
+        ASSERT_EQ(::chown(dir.c_str(), 0, group), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), r.mode), 0);
+        const std::string lock = LockOf(dir), prj = dir + CGongCheng::kFileName;
+        if (r.mode & S_ISVTX) // M's KV killed holding it: M's file, which the folder keeps
+            ASSERT_EQ(ChildRun([&] { return KvLockWorkDir(dir) ? '1' : '0'; }, m, group).Result(),
+                      '1');
+        TwoStepChild kv(
+            [&] {
+                KvSetLockCheckedByChangeTime(r.byChangeTime);
+                if (!KvLockWorkDir(dir))
+                    return '0';
+                G_strWorkPath = dir;
+                struct stat st {};
+                if (::stat(lock.c_str(), &st) != 0 || st.st_uid != ((r.mode & S_ISVTX) ? m : t))
+                    return 'n';
+                return KvWorkPathNamesOpenedDir() ? '1' : 'c';
+            },
+            [&] {
+                responder_.questions.clear();
+                const bool holds = KvCheckWorkDirHolds("数据没有保存，没有写入任何文件。");
+                const bool told =
+                    responder_.questions.size() == 1 &&
+                    responder_.questions[0].text.find("已被另一个进程移动、替换或改写") !=
+                        std::string::npos &&
+                    responder_.questions[0].text.find("工程须重新打开") != std::string::npos;
+                const int written = G_GongCheng.WritePrj();
+                KvReleaseWorkDirLock();
+                if (holds)
+                    return responder_.questions.empty() && written != 0 ? 'h' : 'w';
+                return !told ? 't' : written != 0 ? 'w' : 'c';
+            },
+            kv_user::Ids{t, group, {group}});
+        ASSERT_EQ(kv.First(), '1') << "0: refused, n: not taken over in place, c: not held";
+        const auto as = [&](uid_t who, std::function<bool()> act) {
+            return ChildRun([act] { return act() ? '1' : '0'; }, who, group).Result() == '1';
+        };
+        const std::string away = dir + "away";
+        switch (r.act) {
+        case Act::MovedAwayAndBack:
+            ASSERT_TRUE(as(m, [&] { return ::rename(lock.c_str(), away.c_str()) == 0; }));
+            ASSERT_EQ(ChildRun(
+                          [&] {
+                              if (!KvLockWorkDir(dir))
+                                  return '0';
+                              G_strWorkPath = dir;
+                              const int written = G_GongCheng.WritePrj();
+                              KvReleaseWorkDirLock();
+                              return written != 0 ? '1' : 'w';
+                          },
+                          x, group)
+                          .Result(),
+                      '1')
+                << "X opens, saves and closes";
+            ASSERT_TRUE(as(m, [&] { return ::rename(away.c_str(), lock.c_str()) == 0; }));
+            break;
+        case Act::Written:
+            ASSERT_TRUE(as(m, [&] { return Put(lock, Bytes(lock) + "written\n"); }));
+            break;
+        case Act::LinkedAndUnlinked:
+            ASSERT_EQ(::link(lock.c_str(), (elsewhere + "backup.lock").c_str()), 0);
+            ASSERT_EQ(::unlink((elsewhere + "backup.lock").c_str()), 0);
+            break;
+        case Act::SameMode: {
+            struct stat st {};
+            ASSERT_EQ(::stat(lock.c_str(), &st), 0);
+            ASSERT_EQ(::chmod(lock.c_str(), st.st_mode & 07777), 0);
+            break;
+        }
+        case Act::Recursive: {
+            const std::string command = "chmod -R g+rw '" + dir + "' && chgrp -R " +
+                                        std::to_string(group) + " '" + dir + "'";
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            break;
+        }
+        case Act::Touched:
+            ASSERT_EQ(::utime(lock.c_str(), nullptr), 0);
+            break;
+        case Act::Attribute:
+            if (::setxattr(lock.c_str(), "user.backup", "1", 1, 0) != 0)
+                ASSERT_TRUE(errno == ENOTSUP) << "an attribute the file system takes";
+            break;
+        case Act::Nothing:
+            break;
+        }
+        const QByteArray lockBytes = Bytes(lock), recordBytes = Bytes(RecordOf(dir)),
+                         prjBytes = Bytes(prj);
+        struct stat lockBefore {
+        }, recordBefore{};
+        ASSERT_EQ(::stat(lock.c_str(), &lockBefore), 0);
+        const bool recorded = ::stat(RecordOf(dir).c_str(), &recordBefore) == 0;
+        EXPECT_EQ(kv.Then(), r.closes ? 'c' : 'h')
+            << "c: closed, h: holds and saves, t: not told, w: written after a change, or no save";
+        if (!r.closes)
+            continue;
+        EXPECT_EQ(Bytes(prj), prjBytes) << "nothing written";
+        struct stat lockAfter {
+        }, recordAfter{};
+        EXPECT_EQ(::stat(lock.c_str(), &lockAfter), 0) << "the lock left at its name";
+        EXPECT_EQ(lockAfter.st_ino, lockBefore.st_ino);
+        EXPECT_EQ(Bytes(lock), lockBytes);
+        EXPECT_EQ(::stat(RecordOf(dir).c_str(), &recordAfter) == 0, recorded)
+            << "the record left at its name";
+        if (recorded) {
+            EXPECT_EQ(recordAfter.st_ino, recordBefore.st_ino);
+            EXPECT_EQ(Bytes(RecordOf(dir)), recordBytes);
+        }
+    }
+}
+
+// The frame's check before each command closes a project whose lock another process wrote, with
+// one box that says so and that nothing was written, and leaves the lock as it is.
+TEST_F(WorkDirLock, TheFrameClosesAProjectWhoseLockAnotherProcessWrote) {
+    ASSERT_NO_FATAL_FAILURE(InTheApp());
+    const std::string dir = Dir("frame");
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(KvLockWorkDir(dir));
+        G_strWorkPath = dir;
+        frame.m_bProjectOpen = 1;
+        EXPECT_TRUE(frame.CheckWorkDir());
+        const QByteArray written = Bytes(LockOf(dir)) + "written\n";
+        ASSERT_EQ(kv_user::RunChar({}, [&] { return Put(LockOf(dir), written) ? '1' : '0'; }), '1');
+        responder_.questions.clear();
+        EXPECT_FALSE(frame.CheckWorkDir());
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        const std::string &said = responder_.questions[0].text;
+        EXPECT_NE(said.find("已被另一个进程移动、替换或改写"), std::string::npos) << said;
+        EXPECT_NE(said.find("本窗口没有写入任何文件，工程已关闭"), std::string::npos) << said;
+        EXPECT_EQ(frame.m_bProjectOpen, 0);
+        EXPECT_EQ(KvLockedWorkDir(), "");
+        EXPECT_EQ(Bytes(LockOf(dir)), written);
+        EXPECT_TRUE(Exists(RecordOf(dir)));
+    }
 }
 
 // The record beside the lock reads back what was written, and anything else is refused whole:

@@ -16,6 +16,8 @@ struct Line {
     bool dirGiven = false; // the folder's identity, where given
     unsigned long long dev = 0, ino = 0;
     bool lookOnly = false;
+    bool lockGiven = false; // the project's lock KV holds, where given
+    unsigned long long lockDev = 0, lockIno = 0;
 };
 
 class CommandLine : public ::testing::TestWithParam<Line> {};
@@ -25,6 +27,7 @@ TEST_P(CommandLine, SetsTheMembersOrRefuses) {
     COskwApp app;
     app.m_strItemName = "before", app.m_strWorkPath = "before", app.m_nMode = -1;
     app.m_bDirIdGiven = true, app.m_dirDev = 99, app.m_dirIno = 99, app.m_bLookOnly = true;
+    app.m_bLockIdGiven = true, app.m_lockDev = 98, app.m_lockIno = 98;
     EXPECT_EQ(app.ReadCommandLine(c.cmd), c.accepted);
     if (c.accepted) {
         EXPECT_EQ(app.m_nMode, c.mode);
@@ -36,6 +39,11 @@ TEST_P(CommandLine, SetsTheMembersOrRefuses) {
             EXPECT_EQ(app.m_dirDev, c.dev);
             EXPECT_EQ(app.m_dirIno, c.ino);
         }
+        EXPECT_EQ(app.m_bLockIdGiven, c.lockGiven);
+        if (c.lockGiven) {
+            EXPECT_EQ(app.m_lockDev, c.lockDev);
+            EXPECT_EQ(app.m_lockIno, c.lockIno);
+        }
     } else {
         EXPECT_EQ(app.m_nMode, -1);
         EXPECT_EQ(app.m_strItemName, "before");
@@ -43,6 +51,8 @@ TEST_P(CommandLine, SetsTheMembersOrRefuses) {
         EXPECT_TRUE(app.m_bDirIdGiven);
         EXPECT_EQ(app.m_dirDev, 99u);
         EXPECT_TRUE(app.m_bLookOnly);
+        EXPECT_TRUE(app.m_bLockIdGiven);
+        EXPECT_EQ(app.m_lockDev, 98u);
     }
 }
 
@@ -90,7 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
              0, 0, true},
         Line{"LookOnlyWithoutItemName", "8311 /w/ --look-only", false, 0, "", ""},
         Line{"LookOnlyBeforeIdentity", "8311 /w/ GJ1 --look-only --workdir-id=5:7", true, 1,
-             "GJ1_KV", "/w/", true, 5, 7, true}),
+             "GJ1_KV", "/w/", true, 5, 7, true},
+        // The project's lock KV holds, after the folder's identity.
+        Line{"LockIdentity", "8311 /w/ GJ1 --workdir-id=5:7 --workdir-lock=5:9", true, 1, "GJ1_KV",
+             "/w/", true, 5, 7, false, true, 5, 9},
+        Line{"LockIdentityWithoutTheFolders", "8311 /w/ GJ1 --workdir-lock=5:9", false, 0, "", ""},
+        Line{"LockIdentityBeforeTheFoldersIsIgnored",
+             "8311 /w/ GJ1 --workdir-lock=5:9 --workdir-id=5:7", true, 1, "GJ1_KV", "/w/", true, 5,
+             7},
+        Line{"LockIdentityNotANumber", "8311 /w/ GJ1 --workdir-id=5:7 --workdir-lock=5:x", false, 0,
+             "", ""}),
     [](const auto &i) { return std::string(i.param.name); });
 
 } // namespace

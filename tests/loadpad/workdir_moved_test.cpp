@@ -254,3 +254,105 @@ TEST_F(WorkDirMoved, AFolderSwappedBeforeTheEditorHeldItIsNotOpened) {
         view = nullptr;
     }
 }
+
+// Started by KV with the project's lock, the editor saves only while that very file lies at the
+// lock's name and no other process moved or wrote it. Removed, moved away and back, or written by
+// another process: 存盘 writes none of the five model files and says why, keeping the edit. A link
+// made elsewhere and removed again changes nothing: the model is saved. Another file at the lock's
+// name before the editor held it: the model is not opened.
+TEST_F(WorkDirMoved, ASaveAfterKvsLockWentWritesNoModelFile) {
+    enum class Act { Removed, MovedAwayAndBack, Written, LinkedAndUnlinked, ReplacedBeforeStart };
+    struct Row {
+        const char *name;
+        Act act;
+        const char *said; // in the box; nullptr: saved without one
+    };
+    const Row rows[] = {
+        {"removed", Act::Removed, "已被删除或换成了另一个文件"},
+        {"moved away and back", Act::MovedAwayAndBack, "已被另一个进程移动、替换或改写"},
+        {"written by another process", Act::Written, "已被另一个进程移动、替换或改写"},
+        {"linked elsewhere and unlinked", Act::LinkedAndUnlinked, nullptr},
+        {"another file there before the editor held it", Act::ReplacedBeforeStart,
+         "已被删除或换成了另一个文件"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        fs::remove_all(Par());
+        fs::create_directories(Work());
+        G_strWorkPath = Work().string() + "/";
+        WritePortal();
+        const fs::path lock = Work() / kKvWorkDirLockName, away = Work() / "away";
+        WriteRaw(lock, "4711\nKV\nhost\n\n\n");
+        struct stat held {
+        }, locked{};
+        ASSERT_EQ(::stat(Work().c_str(), &held), 0);
+        ASSERT_EQ(::stat(lock.c_str(), &locked), 0);
+        const auto models = [this] {
+            std::map<std::string, std::string> m = DirBytes(Work());
+            for (auto it = m.begin(); it != m.end();)
+                it = it->first.rfind("P_KV", 0) == 0 ? std::next(it) : m.erase(it);
+            return m;
+        };
+        const auto before = models();
+        ASSERT_EQ(before.size(), 5u);
+        if (r.act == Act::ReplacedBeforeStart) {
+            WriteRaw(away, "another KV's lock\n"); // made while the lock is there: another inode
+            fs::rename(away, lock);
+        }
+        const std::string ids = " --workdir-id=" + std::to_string(held.st_dev) + ":" +
+                                std::to_string(held.st_ino) +
+                                " --workdir-lock=" + std::to_string(locked.st_dev) + ":" +
+                                std::to_string(locked.st_ino);
+        const bool started =
+            TheApp().InitInstance("8311 " + G_strWorkPath + " P" + ids, dir.string());
+        if (r.act == Act::ReplacedBeforeStart) {
+            EXPECT_FALSE(started);
+            ASSERT_EQ(answers.questions.size(), 1u);
+            EXPECT_NE(answers.questions[0].text.find(r.said), std::string::npos)
+                << answers.questions[0].text;
+            EXPECT_EQ(TheApp().Frame()->ActiveView(), nullptr);
+        } else {
+            ASSERT_TRUE(started);
+            QApplication::processEvents();
+            view = qobject_cast<CLayoutView *>(TheApp().Frame()->ActiveView());
+            ASSERT_NE(view, nullptr);
+            Edit();
+            switch (r.act) {
+            case Act::Removed:
+                fs::remove(lock);
+                break;
+            case Act::MovedAwayAndBack:
+                fs::rename(lock, away);
+                fs::rename(away, lock);
+                break;
+            case Act::Written:
+                ASSERT_EQ(kv_user::RunChar({}, [&] { return WriteRaw(lock, "written\n"), '1'; }),
+                          '1');
+                break;
+            case Act::LinkedAndUnlinked:
+                fs::create_hard_link(lock, Par() / "backup.lock");
+                fs::remove(Par() / "backup.lock");
+                break;
+            case Act::ReplacedBeforeStart:
+                break;
+            }
+            Take(Road::kSave, view, answers);
+            if (r.said) {
+                EXPECT_EQ(models(), before) << "no model file written";
+                ASSERT_EQ(answers.questions.size(), 1u);
+                const std::string &box = answers.questions[0].text;
+                EXPECT_NE(box.find(r.said), std::string::npos) << box;
+                EXPECT_NE(box.find("五个模型文件都没有写入"), std::string::npos) << box;
+                EXPECT_TRUE(view->modified) << "the edit is still to be saved";
+            } else {
+                EXPECT_TRUE(answers.questions.empty());
+                EXPECT_NE(models(), before) << "saved";
+                EXPECT_FALSE(view->modified);
+            }
+            view->modified = false;
+        }
+        TheApp().ExitInstance();
+        answers.questions.clear();
+        view = nullptr;
+    }
+}

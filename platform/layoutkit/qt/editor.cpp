@@ -435,7 +435,9 @@ bool CLayoutView::Save() {
 bool CLayoutView::SaveCannotLand() {
     m_cannotLand = true;
     if (!KvWorkPathNamesOpenedDir())
-        m_error = KvWorkDirMovedText() + "为免写错地方，模型没有存盘，五个模型文件都没有写入。";
+        m_error = KvWorkDirMovedText() +
+                  (KvWorkDirLockHolds() ? "为免写错地方，" : "为免两个窗口互相覆盖，") +
+                  "模型没有存盘，五个模型文件都没有写入。";
     else if (KvOpenedWorkDirLookOnly())
         m_error = std::string(kKvLookOnlyText) + "。模型没有存盘，五个模型文件都没有写入。";
     else

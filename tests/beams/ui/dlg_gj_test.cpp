@@ -28,7 +28,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 struct GjDialog : ::testing::Test {
@@ -106,6 +108,25 @@ TEST_F(GjDialog, ModelStartsTheEditorWithItsCommandLine) {
     std::stringstream lookOnly;
     lookOnly << again.rdbuf();
     EXPECT_EQ(lookOnly.str(), "8311\n" + dirs.Root() + "my|work/\nF\n" + id + "--look-only\n");
+    // With the project's lock held there, the editor is told which file that is, after the folder.
+    const std::string lockPath = G_strWorkPath + kKvWorkDirLockName;
+    std::ofstream(lockPath) << "lock\n";
+    struct stat lock {};
+    ASSERT_EQ(::stat(lockPath.c_str(), &lock), 0);
+    const int lockFd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    KvNoteOpenedWorkDir(G_strWorkPath);
+    KvNoteWorkDirLock(KvHoldDir(G_strWorkPath), kKvWorkDirLockName, lock.st_dev, lock.st_ino,
+                      lockFd);
+    ::close(lockFd);
+    dlg->OnModel();
+    KvForgetWorkDirLock();
+    KvForgetOpenedWorkDir();
+    std::ifstream locked(G_strExePath + "Loadpad.exe.args");
+    std::stringstream withLock;
+    withLock << locked.rdbuf();
+    EXPECT_EQ(withLock.str(), "8311\n" + dirs.Root() + "my|work/\nF\n" + id +
+                                  "--workdir-lock=" + std::to_string(lock.st_dev) + ":" +
+                                  std::to_string(lock.st_ino) + "\n");
     EXPECT_TRUE(responder.questions.empty());
 }
 
