@@ -209,6 +209,18 @@ bool LockNameHolds(const NotedLock &l) {
     return ::fstat(l.in->fd, &dir) != 0 || dir.st_nlink == 0;
 }
 
+// The lock noted is still this holder's: its name holds it and no other process moved, wrote or
+// removed it. A lock removed with its directory (the project's folder deleted, the kernel reporting
+// the lock's removal) shows no other KV: every write there fails and is told as such.
+bool NotedLockHolds(NotedLock &l) {
+    if (!LockNameHolds(l))
+        return false;
+    if (LockFileUnchanged(l))
+        return true;
+    struct stat dir {};
+    return ::fstat(l.in->fd, &dir) == 0 && dir.st_nlink == 0;
+}
+
 // The path names the directory noted (KvWorkPathNamesOpenedDir without the lock's look).
 bool PathNamesOpenedDir();
 
@@ -335,14 +347,14 @@ bool KvWorkDirLockHolds() {
     NotedLock &l = Lock();
     if (!d.noted || !d.known || !l.in || l.in->fd < 0 || !l.in->Is(d.dev, d.ino))
         return true;
-    return LockNameHolds(l) && LockFileUnchanged(l);
+    return NotedLockHolds(l);
 }
 
 bool KvNotedLockIsOurs() {
     NotedLock &l = Lock();
     if (!l.in || l.in->fd < 0)
         return true;
-    return LockNameHolds(l) && LockFileUnchanged(l);
+    return NotedLockHolds(l);
 }
 
 bool KvWorkPathNamesOpenedDir() {
