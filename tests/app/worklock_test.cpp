@@ -2450,28 +2450,49 @@ TEST_F(WorkDirLock, AHolderWhoseLockIsRemovedWritesNothing) {
     }
 }
 
-// The frame's check before each command closes a project whose lock was removed, with one box
-// that says so and that nothing was written, and lets go of nothing but its own.
-TEST_F(WorkDirLock, TheFrameClosesAProjectWhoseLockWasRemoved) {
+// The frame's check before each command closes a project whose lock was removed, or written by
+// another process, with one box that says so and that nothing was written, and leaves the file now
+// at the lock's name as it is.
+TEST_F(WorkDirLock, TheFrameClosesAProjectWhoseLockWasRemovedOrWritten) {
     ASSERT_NO_FATAL_FAILURE(InTheApp());
-    const std::string dir = Dir("frame");
-    {
+    const struct {
+        const char *name, *dir;
+        const char *said;
+        // Changes the lock at `lock`; gives the bytes then at its name.
+        std::function<QByteArray(const std::string &lock)> change;
+    } rows[] = {
+        {"removed, another file put at its name", "frame removed", "已被删除",
+         [](const std::string &lock) {
+             EXPECT_EQ(::unlink(lock.c_str()), 0);
+             EXPECT_TRUE(Put(lock, "another KV's lock\n"));
+             return QByteArray("another KV's lock\n");
+         }},
+        {"written by another process", "frame written", "已被另一个进程移动、替换或改写",
+         [](const std::string &lock) {
+             const QByteArray written = Bytes(lock) + "written\n";
+             EXPECT_EQ(kv_user::RunChar({}, [&] { return Put(lock, written) ? '1' : '0'; }), '1');
+             return written;
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string dir = Dir(row.dir);
         CMainFrame frame;
         ASSERT_TRUE(KvLockWorkDir(dir));
         G_strWorkPath = dir;
         frame.m_bProjectOpen = 1;
         EXPECT_TRUE(frame.CheckWorkDir());
-        ASSERT_EQ(::unlink(LockOf(dir).c_str()), 0);
-        ASSERT_TRUE(Put(LockOf(dir), "another KV's lock\n"));
+        const QByteArray now = row.change(LockOf(dir));
         responder_.questions.clear();
         EXPECT_FALSE(frame.CheckWorkDir());
         ASSERT_EQ(responder_.questions.size(), 1u);
         const std::string &said = responder_.questions[0].text;
-        EXPECT_NE(said.find("已被删除"), std::string::npos) << said;
+        EXPECT_NE(said.find(row.said), std::string::npos) << said;
         EXPECT_NE(said.find("本窗口没有写入任何文件，工程已关闭"), std::string::npos) << said;
         EXPECT_EQ(frame.m_bProjectOpen, 0);
         EXPECT_EQ(KvLockedWorkDir(), "");
-        EXPECT_EQ(Bytes(LockOf(dir)), QByteArray("another KV's lock\n"));
+        EXPECT_EQ(Bytes(LockOf(dir)), now);
+        EXPECT_TRUE(Exists(RecordOf(dir)));
     }
 }
 
@@ -2681,32 +2702,6 @@ TEST_F(WorkDirLock, AMoveOrAWriteOfTheHeldLockByAnotherClosesTheProjectAndNothin
             EXPECT_EQ(recordAfter.st_ino, recordBefore.st_ino);
             EXPECT_EQ(Bytes(RecordOf(dir)), recordBytes);
         }
-    }
-}
-
-// The frame's check before each command closes a project whose lock another process wrote, with
-// one box that says so and that nothing was written, and leaves the lock as it is.
-TEST_F(WorkDirLock, TheFrameClosesAProjectWhoseLockAnotherProcessWrote) {
-    ASSERT_NO_FATAL_FAILURE(InTheApp());
-    const std::string dir = Dir("frame");
-    {
-        CMainFrame frame;
-        ASSERT_TRUE(KvLockWorkDir(dir));
-        G_strWorkPath = dir;
-        frame.m_bProjectOpen = 1;
-        EXPECT_TRUE(frame.CheckWorkDir());
-        const QByteArray written = Bytes(LockOf(dir)) + "written\n";
-        ASSERT_EQ(kv_user::RunChar({}, [&] { return Put(LockOf(dir), written) ? '1' : '0'; }), '1');
-        responder_.questions.clear();
-        EXPECT_FALSE(frame.CheckWorkDir());
-        ASSERT_EQ(responder_.questions.size(), 1u);
-        const std::string &said = responder_.questions[0].text;
-        EXPECT_NE(said.find("已被另一个进程移动、替换或改写"), std::string::npos) << said;
-        EXPECT_NE(said.find("本窗口没有写入任何文件，工程已关闭"), std::string::npos) << said;
-        EXPECT_EQ(frame.m_bProjectOpen, 0);
-        EXPECT_EQ(KvLockedWorkDir(), "");
-        EXPECT_EQ(Bytes(LockOf(dir)), written);
-        EXPECT_TRUE(Exists(RecordOf(dir)));
     }
 }
 
