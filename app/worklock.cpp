@@ -647,9 +647,9 @@ bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
     } else if (!ThisHost(e.info.host)) {
         where = "另一台计算机（" + e.info.host + "）上的KV窗口中打开（进程号" +
                 std::to_string(e.info.pid) + "）";
-    } else if (kvHere || (!NamesNoKvHere(e, h.DirFd()) &&
-                          KvSeeProcess(e.info.pid).program == KvProgramSeen::Ours)) {
-        owner = KvSeeProcess(e.info.pid).owner;
+    } else if (const KvProcessSeen named = KvSeeProcess(e.info.pid);
+               kvHere || (!NamesNoKvHere(e, h.DirFd()) && named.program == KvProgramSeen::Ours)) {
+        owner = named.owner;
         where = "另一个KV窗口中打开（" +
                 (owner >= 0 ? Whose(static_cast<uid_t>(owner)) + "的KV，" : std::string()) +
                 "进程号" + std::to_string(e.info.pid) + "）";

@@ -79,24 +79,22 @@ bool COskwApp::ReadCommandLine(const std::string &cmd) {
                                   std::string(kLoadpadLookOnlyField));
     const bool lookOnly = mark != f.end();
     f.erase(mark, f.end());
-    bool lockGiven = false;
-    unsigned long long lockDev = 0, lockIno = 0;
-    const std::string lockTag = kLoadpadLockIdField;
-    if (f.size() > 1 && f.back().compare(0, lockTag.size(), lockTag) == 0) {
-        if (!ReadDirId(f.back().substr(lockTag.size()), lockDev, lockIno))
-            return false;
-        lockGiven = true;
-        f.pop_back();
-    }
-    bool dirGiven = false;
-    unsigned long long dev = 0, ino = 0;
-    const std::string tag = kLoadpadDirIdField;
-    if (f.size() > 1 && f.back().compare(0, tag.size(), tag) == 0) {
-        if (!ReadDirId(f.back().substr(tag.size()), dev, ino))
-            return false;
-        dirGiven = true;
-        f.pop_back();
-    }
+    // An identity "<tag><dev>:<ino>" in the last field: read and taken off; false where malformed.
+    const auto takeId = [&f](const std::string &tag, bool &given, unsigned long long &dev,
+                             unsigned long long &ino) {
+        if (f.size() > 1 && f.back().compare(0, tag.size(), tag) == 0) {
+            if (!ReadDirId(f.back().substr(tag.size()), dev, ino))
+                return false;
+            given = true;
+            f.pop_back();
+        }
+        return true;
+    };
+    bool lockGiven = false, dirGiven = false;
+    unsigned long long lockDev = 0, lockIno = 0, dev = 0, ino = 0;
+    if (!takeId(kLoadpadLockIdField, lockGiven, lockDev, lockIno) ||
+        !takeId(kLoadpadDirIdField, dirGiven, dev, ino))
+        return false;
     if (lockGiven && !dirGiven)
         return false; // KV gives its lock only after the folder it lies in
     f.resize(3);      // a missing field counts as empty
