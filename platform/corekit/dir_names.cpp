@@ -256,12 +256,24 @@ bool ResolveKept(int dirFd, const std::string &name, std::string &found) {
             Forget(k, w->second); // listed anew by the caller
     return false;
 }
-// The folder a walk of p starts from (in the project, the folder KV opened), open, where p's last
-// name is missing there and so is matched without regard to case; -1 where p serves as it is.
+// The folder p's last name lies in (in the project, reached from the folder KV opened), open, where
+// that name is missing there and so is matched without regard to case, name set to it; -1 where p
+// serves as it is.
 int FolderToMatchIn(const std::string &p, std::string &name) {
-    const int dfd = KvOpenWalkStart(p, O_PATH, name);
+    int dfd = KvOpenWalkStart(p, O_PATH, name);
     if (dfd < 0)
         return -1;
+    // From the project's held folder the name is the path under it: its last name is matched in
+    // the sub-folder that path leads to, the folder p's text names.
+    if (const size_t slash = name.rfind('/'); slash != std::string::npos) {
+        const int sub =
+            ::openat(dfd, name.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ::close(dfd);
+        if (sub < 0)
+            return -1;
+        dfd = sub;
+        name.erase(0, slash + 1);
+    }
     struct stat st {};
     if (name.empty() || name == "." || name == ".." ||
         ::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {

@@ -2,6 +2,7 @@
 // any name made, renamed or removed there by KV or by another process since it was read.
 #include "../support/work_dir.h"
 #include "corekit.h"
+#include "corekit/workdir_id.h"
 #include "corekit/write_kind.h"
 
 #include <gtest/gtest.h>
@@ -178,4 +179,30 @@ TEST_F(FolderNamesTest, KeptListingOfManyNamesStaysWholeThroughRemovals) {
         EXPECT_EQ(KvResolvePath((d / "late.dat").string()), (d / "Late.DAT").string());
     }
     ::close(dfd);
+}
+
+// In a sub-folder of the opened project a missing name is matched in that sub-folder and given
+// under its own path once, with or without a kept listing.
+TEST_F(FolderNamesTest, ANameInASubFolderOfTheProjectIsResolvedOnce) {
+    const fs::path sub = dir / ".kvroot" / "exe";
+    fs::create_directories(sub);
+    WriteRaw(sub / "Prog.EXE", "");
+    KvNoteOpenedWorkDir(G_strWorkPath);
+    const struct {
+        const char *asked, *expected;
+    } rows[] = {
+        {"barpick.exe", "barpick.exe"},
+        {"prog.exe", "Prog.EXE"},
+    };
+    for (const bool kept : {false, true}) {
+        std::optional<KvFolderNamesScope> scope;
+        if (kept)
+            scope.emplace();
+        for (const auto &row : rows) {
+            SCOPED_TRACE(std::string(row.asked) + (kept ? ", kept" : ""));
+            for (int again = 0; again < 2; ++again) // a kept listing answers the second
+                EXPECT_EQ(KvResolvePath((sub / row.asked).string()), (sub / row.expected).string());
+        }
+    }
+    KvForgetOpenedWorkDir();
 }
