@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -115,6 +116,10 @@ namespace {
 constexpr const char *kAliveName = ".kv-alive";
 constexpr const char *kDirPrefix = "kv-";
 constexpr size_t kDirSuffix = 6; // mkdtemp's XXXXXX
+// The age past which a directory of ours without its lock file is one a killed KV left.
+constexpr time_t kLeftAfter = 600;
+// The cause told for a folder passed over because others may rename in it.
+constexpr int kOthersRename = -1;
 
 // Removes everything in directory dfd, never following a symbolic link.
 void RemoveContents(int dfd, int depth) {
@@ -165,8 +170,10 @@ bool IsPrivateDirName(const char *n) {
 }
 
 // Removes this user's private directories under `root` left by KVs that are gone: named as
-// mkdtemp names them, this user's own, and their lock file there and free. A directory without
-// one (being made, or an older KV's) is kept.
+// mkdtemp names them, this user's own, and either their lock file there and free, or no lock file
+// and no change for longer than a KV takes between making its directory and putting its lock file
+// in place, or between removing that file at its exit and removing the directory (a KV killed in
+// either step leaves such a one).
 void RemoveLeftDirs(const std::string &root, const std::string &own) {
     const int rfd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (rfd < 0)
@@ -185,6 +192,7 @@ void RemoveLeftDirs(const std::string &root, const std::string &own) {
         ::closedir(d);
     else if (dup >= 0)
         ::close(dup);
+    const time_t now = ::time(nullptr);
     for (const std::string &n : names) {
         struct stat st {};
         if (::fstatat(rfd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
@@ -195,9 +203,14 @@ void RemoveLeftDirs(const std::string &root, const std::string &own) {
             continue;
         struct stat again {};
         const int alive = ::openat(dfd, kAliveName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const bool noAlive = alive < 0 && errno == ENOENT;
+        const bool same = ::fstat(dfd, &again) == 0 && again.st_ino == st.st_ino &&
+                          again.st_dev == st.st_dev && again.st_uid == ::geteuid();
         // Its lock taken here and kept while it is removed: another KV sweeping at once passes.
-        if (::fstat(dfd, &again) == 0 && again.st_ino == st.st_ino && again.st_dev == st.st_dev &&
-            again.st_uid == ::geteuid() && alive >= 0 && ::flock(alive, LOCK_EX | LOCK_NB) == 0) {
+        // Without a lock file, its age is that of its last change (a name made or removed).
+        const bool left = alive >= 0 ? ::flock(alive, LOCK_EX | LOCK_NB) == 0
+                                     : noAlive && again.st_mtime <= now - kLeftAfter;
+        if (same && left) {
             RemoveContents(dfd, 16);
             ::unlinkat(rfd, n.c_str(), AT_REMOVEDIR);
         }
@@ -206,6 +219,37 @@ void RemoveLeftDirs(const std::string &root, const std::string &own) {
         ::close(dfd);
     }
     ::close(rfd);
+}
+
+// Whether no other user may rename or remove a name in folder `root`: one with the sticky bit,
+// or one only this user (and root) may write. Elsewhere another user could move this process's
+// directory away while a run uses it.
+bool KeepsOurNames(const std::string &root) {
+    struct stat st {};
+    if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return true; // mkdtemp says why it takes nothing there
+    if (st.st_mode & S_ISVTX)
+        return true;
+    return (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Puts the lock file in the new directory `dir` and writes a few bytes into it (a folder that
+// takes a directory but no byte, a full tmpfs, is no place for a run's files); its descriptor,
+// its lock held, or -1 with errno set.
+int MakeAliveFile(const std::string &dir) {
+    const std::string staged = dir + "/" + kAliveName + ".new";
+    const int fd = ::open(staged.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !KvWriteAtFd(fd, pid.data(), pid.size(), 0) ||
+        ::rename(staged.c_str(), (dir + "/" + kAliveName).c_str()) != 0) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    return fd;
 }
 
 // The process's scratch directory, made on first use and again when something removed it (a
@@ -229,26 +273,31 @@ class PrivateScratchDir {
             return path_;
         tried_.clear();
         std::string root, pattern;
+        int alive = -1;
         for (const std::string &candidate : KvScratchRoots()) {
+            if (!KeepsOurNames(candidate)) {
+                tried_.push_back({candidate, kOthersRename});
+                continue;
+            }
             pattern = candidate + "/kv-XXXXXX";
-            if (::mkdtemp(pattern.data())) { // mode 0700
+            if (!::mkdtemp(pattern.data())) { // mode 0700
+                tried_.push_back({candidate, errno});
+                continue;
+            }
+            alive = MakeAliveFile(pattern);
+            if (alive >= 0) {
                 root = candidate;
                 break;
             }
             tried_.push_back({candidate, errno});
+            std::error_code ec;
+            std::filesystem::remove_all(pattern, ec);
         }
         if (root.empty())
             return std::string();
         if (alive_ >= 0 && owner_ == ::getpid())
             ::close(alive_); // the lock of a directory something removed
-        alive_ = -1;
-        const std::string staged = pattern + "/" + kAliveName + ".new";
-        const int fd = ::open(staged.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::rename(staged.c_str(), (pattern + "/" + kAliveName).c_str()) == 0)
-            alive_ = fd;
-        else if (fd >= 0)
-            ::close(fd);
+        alive_ = alive;
         path_ = pattern;
         owner_ = ::getpid();
         RemoveLeftDirs(root, std::filesystem::path(path_).filename().string());
@@ -296,6 +345,8 @@ std::string CauseOf(int err) {
     case EROFS:
         words = "只读文件系统";
         break;
+    case kOthersRename:
+        return "其他用户能在其中改名或删除（没有粘滞位，也不是只有本用户能写入的文件夹）";
     default:
         break;
     }
@@ -337,6 +388,7 @@ std::string KvNoPrivateFolderText() {
     std::string text = "本进程存放计算临时文件的私有文件夹不能建立，以下文件夹都不能用:\n";
     for (const auto &[dir, err] : TheDir().Tried())
         text += "    " + dir + "：" + CauseOf(err) + "\n";
-    text += "请把环境变量 TMPDIR 设为本用户能写入的文件夹，或腾出磁盘空间后再试。\n";
+    text += "请把环境变量 TMPDIR 设为只有本用户能写入的文件夹（或带粘滞位的文件夹，如 "
+            "/tmp），或腾出磁盘空间后再试。\n";
     return text;
 }

@@ -61,12 +61,16 @@ class KvScratchWriter {
 void KvTellScratchNotWritten(const char *what, const char *name);
 
 // A path for a scratch file of this process alone: `name` in a directory made
-// for the process (mode 0700) in the first of KvScratchRoots where mkdtemp
-// succeeds, so that a read-only or shared project never stops it and no other
-// user reaches it. The directory goes when the process ends; that of a process
-// ended by a signal goes when the next KV of the user makes its own in the same
-// folder (each holds an OS lock on a file in it for its life). A forked child
-// makes its own. "" when it cannot be made in any of them.
+// for the process (mode 0700) in the first of KvScratchRoots where no other
+// user may rename it away (a folder with the sticky bit, or one only this user
+// may write), mkdtemp succeeds and a small file can be written, so that a
+// read-only or shared project never stops it and no other user reaches it. The
+// directory goes when the process ends; that of a process ended by a signal
+// goes when the next KV of the user makes its own in the same folder (each
+// holds an OS lock on a file in it for its life; one killed before that file
+// was in place, or while removing it, leaves none, and its directory goes once
+// unchanged for some minutes). A forked child makes its own. "" when it cannot
+// be made in any of them.
 std::string KvPrivateScratchPath(const std::string &name);
 
 // The folders the private directory is made in, in this order: those named by

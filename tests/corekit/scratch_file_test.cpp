@@ -8,6 +8,8 @@
 #include "../support/tmpdir.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
+#include "corekit/read_kind.h"
+#include "corekit/workdir_id.h"
 #include "corekit/write_kind.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -309,4 +312,125 @@ TEST_F(ScratchFile, WithNoFolderTheWordsNameEachFolderTriedAndWhy) {
     KvTellScratchNotWritten("有限元内力文件", "FORCE.FB");
     ASSERT_EQ(rec.lines.size(), 1u);
     EXPECT_EQ(rec.lines[0].second, "有限元内力文件 FORCE.FB 不能写入 !\n" + text);
+}
+
+// A folder where another user may rename or remove names (writable by others, no sticky bit) is
+// passed over, so that no one moves the private folder away while a run uses it; one with the
+// sticky bit, or one only this user may write, is taken. With no other folder, the words say why.
+TEST_F(ScratchFile, AFolderOthersMayRenameInIsPassedOver) {
+    namespace fs = std::filesystem;
+    const fs::path next = dir / "next";
+    fs::create_directories(next);
+    const struct {
+        const char *name;
+        mode_t mode;
+        uid_t owner;
+        bool taken;
+    } cases[] = {
+        {"group-writable, not sticky", 0775, ::geteuid(), false},
+        {"writable by all, not sticky", 0777, ::geteuid(), false},
+        {"another user's, not sticky", 0755, kv_seam::kForeignId, false},
+        {"writable by all, sticky", 01777, ::geteuid(), true},
+        {"this user's alone", 0755, ::geteuid(), true},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.owner != ::geteuid() && ::geteuid() != 0)
+            continue; // another user's folder needs root to be made
+        const fs::path root = dir / ("root" + std::to_string(n++));
+        fs::create_directories(root);
+        ASSERT_EQ(::chown(root.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(root.c_str(), c.mode), 0);
+        kv_tmpdir::Env env(root.string());
+        ::setenv("TMP", next.c_str(), 1);
+        const std::string own = KvPrivateScratchPath("x");
+        ASSERT_FALSE(own.empty());
+        EXPECT_EQ(fs::path(own).parent_path().parent_path(), c.taken ? root : next);
+        kv_tmpdir::DropPrivateFolder();
+        if (c.taken)
+            continue;
+        EXPECT_EQ(std::distance(fs::directory_iterator(root), {}), 0);
+        kv_seam::Scope seam;
+        ::unsetenv("TMP");
+        kv_seam::FailMakeTempIn("/tmp", EACCES);
+        kv_seam::FailMakeTempIn("/var/tmp", EACCES);
+        EXPECT_EQ(KvPrivateScratchPath("x"), "");
+        const std::string text = KvNoPrivateFolderText();
+        EXPECT_NE(text.find(root.string() + "：其他用户能在其中改名或删除"), std::string::npos)
+            << text;
+        EXPECT_EQ(std::distance(fs::directory_iterator(root), {}), 0);
+    }
+}
+
+// A folder that takes the directory but no byte (a full tmpfs) is passed over and named as full;
+// nothing is left in it.
+TEST_F(ScratchFile, AFolderWhereNoSmallFileCanBeWrittenIsPassedOver) {
+    namespace fs = std::filesystem;
+    const fs::path full = dir / "full";
+    fs::create_directories(full);
+    kv_tmpdir::Env env(full.string());
+    kv_seam::Scope seam;
+    kv_seam::FailPwriteFrom(1, ENOSPC); // every folder is full
+    EXPECT_EQ(KvPrivateScratchPath("x"), "");
+    const std::string text = KvNoPrivateFolderText();
+    EXPECT_NE(text.find(full.string() + "：磁盘已满"), std::string::npos) << text;
+    EXPECT_NE(text.find("/tmp：磁盘已满"), std::string::npos) << text;
+    EXPECT_EQ(std::distance(fs::directory_iterator(full), {}), 0);
+}
+
+// A KV killed after making its directory and before its lock file was in place, or while removing
+// it at its exit, leaves a directory of ours without that file: the next KV removes it once it has
+// not changed for longer than any KV takes there, and keeps a fresh one and another user's.
+TEST_F(ScratchFile, ADirectoryLeftWithoutItsLockFileGoesOnceOld) {
+    namespace fs = std::filesystem;
+    const fs::path root = dir / "tmproot";
+    fs::create_directories(root);
+    const fs::path old = root / "kv-Gone01", fresh = root / "kv-Made01",
+                   others = root / "kv-Othr01";
+    for (const fs::path &d : {old, fresh, others}) {
+        fs::create_directories(d / "sub");
+        WriteRaw(d / "sub" / "FORCE.FB", "forces");
+    }
+    ASSERT_EQ(::chown(others.c_str(), kv_seam::kForeignId, kv_seam::kForeignId), 0);
+    const struct timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    for (const fs::path &d : {old, others})
+        ASSERT_EQ(::utimensat(AT_FDCWD, d.c_str(), hourAgo, 0), 0);
+
+    ScratchChild next(root.string(), false);
+    ASSERT_FALSE(next.Dir().empty());
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(fresh / "sub" / "FORCE.FB"));
+    if (::geteuid() == 0) {
+        EXPECT_TRUE(fs::exists(others / "sub" / "FORCE.FB"));
+    }
+    fs::remove_all(root);
+}
+
+// TMPDIR set to the opened project's own folder: the private folder made there serves as any
+// other; its files are named, written and read back under their one path.
+TEST_F(ScratchFile, APrivateFolderInsideTheProjectServesAsAnyOther) {
+    namespace fs = std::filesystem;
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    kv_tmpdir::Env env(G_strWorkPath);
+    KvNoteOpenedWorkDir(G_strWorkPath);
+    {
+        const KvFolderNamesScope scope;
+        const std::string box = KvRunScratchPath("Message.Box");
+        ASSERT_FALSE(box.empty());
+        const fs::path own = fs::path(box).parent_path();
+        EXPECT_EQ(own.parent_path(), dir);
+        for (int again = 0; again < 2; ++again) // missing, then listed
+            EXPECT_EQ(KvResolvePath(box), box);
+        ASSERT_TRUE(KvWriteTextFile(box, "the run's list\n", KvWriteKind::Scratch));
+        std::string text;
+        ASSERT_TRUE(KvReadTextFile(box, text, KvReadKind::Scratch));
+        EXPECT_EQ(text, "the run's list\n");
+        KvScratchWriter w("FORCE.FB");
+        w.text() += "forces";
+        ASSERT_TRUE(w.Close());
+        EXPECT_EQ(ReadRaw(own / "FORCE.FB"), "forces");
+        EXPECT_EQ(KvResolvePath((own / "force.fb").string()), (own / "FORCE.FB").string());
+    }
+    KvForgetOpenedWorkDir();
 }
