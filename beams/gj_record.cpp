@@ -1,4 +1,5 @@
 #include "beams/gj_record.h"
+#include "corekit/file_ops.h"
 #include "corekit/file_set.h"
 #include "corekit/read_kind.h"
 #include "corekit/record_fields.h"
@@ -133,10 +134,12 @@ int GJ_JS_STRUCT::CopyEditorFiles(const char *path) {
         sources.push_back(KvResolvePath(G_strWorkPath + oldName + ending));
         targets.push_back(KvResolvePath(G_strWorkPath + newName + ending));
     }
-    std::error_code ec;
-    // names in the work directory match without regard to case
+    // names in the work directory match without regard to case; both looked at in the held folder
+    struct stat oldSt {
+    }, newSt{};
     if (::strcasecmp(oldName.c_str(), newName.c_str()) == 0 ||
-        std::filesystem::equivalent(sources[0], targets[0], ec))
+        (KvEntryStatus(sources[0], oldSt) && KvEntryStatus(targets[0], newSt) &&
+         kv_file::SameFile(oldSt, newSt)))
         return 1; // the same files already
     // The five go together: all read first, a file the old name lacks is not
     // left at the new name from another model, and nothing changes unless all can.

@@ -3,6 +3,7 @@
 #include "beams/gj_record.h"
 
 #include "corekit.h"
+#include "corekit/workdir_id.h"
 #include "tests/support/file_seam.h"
 #include "tests/support/messages.h"
 #include "tests/support/work_dir.h"
@@ -311,4 +312,31 @@ TEST_F(GjRecord, CopyEditorFilesIsAllOrNothing) {
             << responder.questions.back().text;
         kv_seam::Reset();
     }
+}
+
+// Whether the old and new model names are one file is looked at in the project's held folder,
+// never at the path's text: with the folder moved away and another at its path, where the two
+// names are one file, the project's own new name still gets the old model.
+TEST_F(GjRecord, CopyEditorFilesLooksAtTheNamesInTheHeldFolder) {
+    namespace fs = std::filesystem;
+    for (const char *ending : kGjModelEndings)
+        WriteRaw(Path(("OLD_KV" + std::string(ending)).c_str()), std::string("model") + ending);
+    KvNoteOpenedWorkDir(G_strWorkPath);
+    const fs::path moved = dir.string() + ".moved";
+    fs::rename(dir, moved);
+    fs::create_directories(dir);
+    const std::string first = "OLD_KV" + std::string(kGjModelEndings[0]),
+                      firstNew = "NEW_KV" + std::string(kGjModelEndings[0]);
+    WriteRaw(dir / first, "another folder's");
+    fs::create_hard_link(dir / first, dir / firstNew);
+    GJ_JS_STRUCT r;
+    r.civilDefence = 1;
+    r.SetFileName("OLD");
+    EXPECT_EQ(r.CopyEditorFiles(Path("NEW.GJ").c_str()), 1);
+    KvForgetOpenedWorkDir();
+    for (const char *ending : kGjModelEndings)
+        EXPECT_EQ(ReadRaw(moved / ("NEW_KV" + std::string(ending))), std::string("model") + ending)
+            << ending;
+    EXPECT_EQ(ReadRaw(dir / firstNew), "another folder's");
+    fs::remove_all(moved);
 }
