@@ -638,11 +638,15 @@ std::string KvNotWritableText(const std::string &pathIn) {
                    " 删除快照中的那个名字（这个文件只剩一个名字后，就能通过链接写入），"
                    "或者把这个库复制一份共享，不再用链接。\n";
         }
-        return text + "，本用户又不能替换这个名字；" + removers(st.st_uid) +
-               "，删除这个名字后才能写入。\n"
-               "其他名字多半是一个硬链接备份（例如 cp -al 做的）或同事共享的文件：删除这里的"
-               "这个名字，其他名字下的内容原样留着。删除后可以在这个名字下放一个自己的副本再保存；"
-               "要与别人共享这个文件，请改用符号链接。\n";
+        // Who may remove the name first; then that a copy over it (cp writes in place) would
+        // rewrite the file under its other names; only then what to do once it is gone.
+        return text + "，本用户又不能删除或替换这个名字；" + removers(st.st_uid) + "。\n" +
+               "不要用 cp 把别的文件复制到这个名字上：cp 在原处写入，会改写其他名字下的同一个"
+               "文件（多半是一个硬链接备份，例如 cp -al 做的），KV 也仍然不能保存。\n"
+               "请 " +
+               KvUserName(st.st_uid) + " 或 " + KvUserName(dst.st_uid) +
+               " 删除这里的这个名字，其他名字下的内容原样留着；删除后再在 KV 中保存或计算，"
+               "KV 会在这个名字下写入一个新文件。要与别人共享这个文件，请改用符号链接。\n";
     }
     const bool writable = MayWriteAt(p.dirFd, p.name);
     uid_t copyOwner = 0;

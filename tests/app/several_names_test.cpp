@@ -107,11 +107,12 @@ TEST_F(SeveralNames, EachRefusalSaysWhoMayActAndWhatToDoNext) {
     const std::string leaver = UserText(kLeaver), owner = UserText(kOwner),
                       maker = UserText(kMaker);
     const std::string stickyNext =
-        "，本用户又不能替换这个名字；只有 " + leaver + " 或文件夹的所有者 " + owner +
-        " 能删除它，删除这个名字后才能写入。\n"
-        "其他名字多半是一个硬链接备份（例如 cp -al 做的）或同事共享的文件：删除这里的这个名字，"
-        "其他名字下的内容原样留着。删除后可以在这个名字下放一个自己的副本再保存；"
-        "要与别人共享这个文件，请改用符号链接。";
+        "，本用户又不能删除或替换这个名字；只有 " + leaver + " 或文件夹的所有者 " + owner +
+        " 能删除它。\n不要用 cp 把别的文件复制到这个名字上：cp 在原处写入，会改写其他名字下的"
+        "同一个文件（多半是一个硬链接备份，例如 cp -al 做的），KV 也仍然不能保存。\n请 " +
+        leaver + " 或 " + owner +
+        " 删除这里的这个名字，其他名字下的内容原样留着；删除后再在 KV 中保存或计算，KV "
+        "会在这个名字下写入一个新文件。要与别人共享这个文件，请改用符号链接。";
     const std::string twoNames =
         "这个文件共有 2 个名字（硬链接），在原处写入会改变其他名字下的同一个文件";
     struct Row {
@@ -220,6 +221,65 @@ TEST_F(SeveralNames, ASaveThatSplitsASharedRecordSaysSoOnce) {
             EXPECT_EQ(ReadRaw(o), "the colleague's\n") << o;
         struct stat st {};
         ASSERT_EQ(::stat(rec.c_str(), &st), 0);
+        EXPECT_EQ(st.st_nlink, 1u);
+    }
+}
+
+// The box for a record a backup also names, in a folder that keeps other users' names: it says
+// first who may remove the name, then that a copy over it would rewrite the backup, and only then
+// what to do once it is gone. Followed step by step by a member who has never seen it, the backup
+// keeps every byte: the member may neither remove the name nor save; once its owner removed it,
+// the member's save writes a file of its own.
+TEST_F(SeveralNames, FollowingTheStickyFoldersBoxKeepsTheBackupWhole) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs members of other uids in a real sticky folder";
+    const mode_t modes[] = {03775, 01775, 01777};
+    for (const mode_t mode : modes) {
+        SCOPED_TRACE(mode);
+        const fs::path project = dir / "P", backup = dir / "P.bak";
+        fs::remove_all(project);
+        fs::remove_all(backup);
+        Folder(project, kOwner, mode);
+        Folder(backup, kLeaver, 0755);
+        const fs::path rec = project / "A.JSD";
+        Make(rec, "the leaver's record\n", kLeaver, 0664);
+        fs::create_hard_link(rec, backup / "A.JSD"); // cp -al P P.bak
+        const auto member = [&](const std::function<std::string()> &act) {
+            return kv_user::Run({kNext, kNext, {kGroup}}, [&] {
+                G_strWorkPath = project.string() + "/";
+                KvNoteOpenedWorkDir(G_strWorkPath);
+                return act();
+            });
+        };
+        const std::string box = member([&] {
+            return std::string(KvWriteTextFile(rec.string(), "mine\n") ? "+" : "-") +
+                   KvWriteFailedText(rec.string());
+        });
+        ASSERT_EQ(box.substr(0, 1), "-") << box;
+        const std::string who =
+            "只有 " + UserText(kLeaver) + " 或文件夹的所有者 " + UserText(kOwner) + " 能删除它";
+        const size_t whoAt = box.find(who), cpAt = box.find("不要用 cp"),
+                     thenAt = box.find("删除后再在 KV 中保存");
+        ASSERT_NE(whoAt, std::string::npos) << box;
+        ASSERT_NE(cpAt, std::string::npos) << box;
+        ASSERT_NE(thenAt, std::string::npos) << box;
+        EXPECT_LT(whoAt, cpAt) << box;
+        EXPECT_LT(cpAt, thenAt) << box;
+        // The member cannot remove the name, as the box says.
+        EXPECT_EQ(member([&] { return std::string(::unlink(rec.c_str()) == 0 ? "+" : "-"); }), "-");
+        EXPECT_EQ(ReadRaw(backup / "A.JSD"), "the leaver's record\n");
+        // Its owner removes it; the member saves again.
+        EXPECT_EQ(kv_user::Run({kLeaver, kGroup, {}},
+                               [&] { return std::string(::unlink(rec.c_str()) == 0 ? "+" : "-"); }),
+                  "+");
+        EXPECT_EQ(member([&] {
+                      return std::string(KvWriteTextFile(rec.string(), "mine\n") ? "+" : "-");
+                  }),
+                  "+");
+        EXPECT_EQ(ReadRaw(rec), "mine\n");
+        EXPECT_EQ(ReadRaw(backup / "A.JSD"), "the leaver's record\n");
+        struct stat st {};
+        ASSERT_EQ(::stat((backup / "A.JSD").c_str(), &st), 0);
         EXPECT_EQ(st.st_nlink, 1u);
     }
 }
