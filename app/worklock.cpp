@@ -547,12 +547,13 @@ std::string Whose(uid_t uid) {
                               : "用户“" + KvUserName(uid) + "”";
 }
 
-// The process holding the OS lock (flock) of the file st, another than this one: its number in
-// this PID namespace, 0 where none is seen. An exclusive holder is preferred to a probe's shared
-// one.
+// The process holding the OS lock (flock) of the file st, held by another: its number in this PID
+// namespace, 0 where none is seen (/proc/locks is read again where its line is missing). An
+// exclusive holder is preferred to a probe's shared one.
 long long LockHolderPid(const struct stat &st) {
     long long found = 0;
-    for (const KvLockHolder &h : KvFlockHolders(st.st_dev, st.st_ino)) {
+    KvFlockLook look;
+    for (const KvLockHolder &h : look.HoldersOfHeld(st.st_dev, st.st_ino)) {
         if (h.pid == ::getpid())
             continue;
         found = h.pid;
