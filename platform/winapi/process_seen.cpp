@@ -164,7 +164,7 @@ KvFlockTable KvFlockTable::Read() {
     char line[256];
     while (std::fgets(line, sizeof line, f)) {
         const size_t len = std::strlen(line);
-        if (len + 1 == sizeof line && line[len - 1] != '\n') { // no line of a lock: its rest goes
+        if (len + 1 == sizeof line && line[len - 1] != '\n') { // longer than any lock's: skipped
             int c = 0;
             while ((c = std::fgetc(f)) != EOF && c != '\n') {
             }

@@ -302,10 +302,10 @@ Honoured Honour(Opening &o, const std::string &entry, const std::string &item, u
     ::close(fd);
     const bool ownTemp = OtherNameIsOwnTemp(o, entry, st);
     const nlink_t names = st.st_nlink - (ownTemp ? 1 : 0);
-    size_t held = 0; // where it is: its place in o.out.held, plus one
+    size_t held = 0; // its place in o.out.held plus one, where its holder is named there
     switch (state) {
-    case NoteState::Live:                                // its run goes on
-        if (lock.is == NoteLock::Unseen && lock.pid > 0) // its holder may be the run
+    case NoteState::Live: // its run goes on; a holder /proc hides may be that run
+        if (lock.is == NoteLock::Unseen && lock.pid > 0)
             Left(o, entry, st.st_uid,
                  "它的锁被进程号" + std::to_string(lock.pid) +
                      "占着，系统不让本用户查看这个进程（hidepid），那可能是写它的KV，"
