@@ -547,12 +547,13 @@ std::string Whose(uid_t uid) {
                               : "用户“" + KvUserName(uid) + "”";
 }
 
-// The process holding the OS lock (flock) of the file st, another than this one: its number in
-// this PID namespace, 0 where none is seen. An exclusive holder is preferred to a probe's shared
-// one.
+// The process holding the OS lock (flock) of the file st, held by another: its number in this PID
+// namespace, 0 where none is seen (/proc/locks is read again where its line is missing). An
+// exclusive holder is preferred to a probe's shared one.
 long long LockHolderPid(const struct stat &st) {
     long long found = 0;
-    for (const KvLockHolder &h : KvFlockHolders(st.st_dev, st.st_ino)) {
+    KvFlockLook look;
+    for (const KvLockHolder &h : look.HoldersOfHeld(st.st_dev, st.st_ino)) {
         if (h.pid == ::getpid())
             continue;
         found = h.pid;
@@ -562,8 +563,11 @@ long long LockHolderPid(const struct stat &st) {
     return found;
 }
 
-// Who holds the OS lock of the file st, in words ("" where no holder can be seen): its user,
-// where /proc shows it, and its process number; with seenOut, what /proc shows of it.
+// Who holds the OS lock of the file st, in a clause of the box ("" where no holder can be seen):
+// the user of the process /proc/locks names, where /proc shows it, and its number; where that
+// process has ended (it handed its lock to another, which /proc/locks does not name), that; where
+// /proc hides it from this user, that it may be another user's KV, or this user's own where the
+// kernel lets this user signal it. With seenOut, what /proc shows of it.
 std::string HolderWords(const struct stat &st, KvProcessSeen *seenOut = nullptr) {
     const long long pid = LockHolderPid(st);
     if (pid <= 0)
@@ -573,8 +577,16 @@ std::string HolderWords(const struct stat &st, KvProcessSeen *seenOut = nullptr)
         *seenOut = seen;
     const long long owner = seen.owner;
     const std::string number = "进程号" + std::to_string(pid);
-    return owner >= 0 ? Whose(static_cast<uid_t>(owner)) + "的进程（" + number + "）"
-                      : "一个看不出属于哪个用户的进程（" + number + "）";
+    if (seen.state == KvProcessState::Gone)
+        return "锁定文件的锁被一个已经结束的进程（" + number + "）留给了别的进程";
+    if (seen.state == KvProcessState::Hidden)
+        return "锁定文件正被" + number + "占用，系统不让本用户查看这个进程（hidepid）" +
+               (seen.signalled ? "：它是本用户自己的进程，可能是本用户的另一个KV"
+                               : "：它是另一个用户的进程，可能是那个用户的KV");
+    return "锁定文件正被" +
+           (owner >= 0 ? Whose(static_cast<uid_t>(owner)) + "的进程（" + number + "）"
+                       : "一个看不出属于哪个用户的进程（" + number + "）") +
+           "占用";
 }
 
 // What the user may do while the project is held: by a program that is no KV, wait until it lets
@@ -605,7 +617,7 @@ bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
                          "”：这个文件正被另一个正在运行的程序锁定（它记下的是另一个文件夹，"
                          "可能是另一个工程的锁定文件的硬链接，例如硬链接备份时带来的）；"
                          "等那个程序关闭以后再打开本工程。" +
-                         (by.empty() ? std::string() : "\n锁定它的是" + by + "。"),
+                         (by.empty() ? std::string() : "\n" + by + "。"),
                      std::string(), MB_OK | MB_ICONWARNING);
         return false;
     }
@@ -633,15 +645,19 @@ bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
     KvProcessSeen holder;
     const std::string by = e.osHeld ? HolderWords(e.st, &holder) : std::string();
     const bool holderRunsKv = !by.empty() && holder.program == KvProgramSeen::Ours;
+    // A holder /proc hides: what program it runs cannot be said.
+    const bool hidden = !by.empty() && holder.state == KvProcessState::Hidden;
+    const std::string elsewhere = hidden         ? "别处打开"
+                                  : holderRunsKv ? "另一个KV窗口中打开"
+                                                 : "另一个正在运行的程序中打开";
     // Whether a KV holds it, and whose, as far as can be seen (-1: whose cannot be seen).
     bool kv = true;
     long long owner = -1;
     std::string where;
     if (!e.known && !by.empty()) {
-        kv = holderRunsKv;
+        kv = holderRunsKv || (hidden && holder.signalled);
         owner = holder.owner;
-        where = (kv ? "另一个KV窗口中打开" : "另一个正在运行的程序中打开") +
-                std::string("（锁定文件读不出是哪台计算机的哪个进程，但它正被") + by + "占用）";
+        where = elsewhere + "（锁定文件读不出是哪台计算机的哪个进程；" + by + "）";
     } else if (!e.known) {
         where = "另一个KV窗口中打开（锁定文件读不出是哪台计算机的哪个进程，但它正被占用）";
     } else if (!ThisHost(e.info.host)) {
@@ -654,10 +670,9 @@ bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
                 (owner >= 0 ? Whose(static_cast<uid_t>(owner)) + "的KV，" : std::string()) +
                 "进程号" + std::to_string(e.info.pid) + "）";
     } else if (e.osHeld && !by.empty()) { // its text names no process here that runs KV
-        kv = holderRunsKv;
+        kv = holderRunsKv || (hidden && holder.signalled);
         owner = holder.owner;
-        where = (kv ? "另一个KV窗口中打开" : "另一个正在运行的程序中打开") +
-                std::string("（锁定文件正被") + by + "占用）";
+        where = elsewhere + "（" + by + "）";
     } else if (e.osHeld) { // e.g. a KV in another PID namespace: its number means nothing here
         where = "另一个KV窗口中打开（锁定文件正被占用，但占用它的进程在这里查不到进程号）";
     } else {
@@ -665,7 +680,11 @@ bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
     }
     KvMessageBox("工程“" + h.dir + "”已在" + where +
                      "，不能在这里再打开：两个窗口同时修改一个工程，项目表会互相覆盖。\n" +
-                     WhileHeld(kv, owner) + "\n锁定文件：“" + lockPath + "”",
+                     (hidden && !holder.signalled
+                          ? "那个进程放开锁定文件（如果它是另一个用户的KV，就是那个用户关闭这个"
+                            "工程）以后，本工程就可以打开；也可以另选工作目录。"
+                          : WhileHeld(kv, owner)) +
+                     "\n锁定文件：“" + lockPath + "”",
                  std::string(), MB_OK | MB_ICONWARNING);
     return false;
 }

@@ -3,6 +3,7 @@
 
 #include "corekit/fd_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -10,9 +11,12 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -104,12 +108,15 @@ KvProcessSeen KvSeeProcess(long long pid) {
         return seen;
     struct stat st {};
     if (::stat(proc.c_str(), &st) != 0) {
-        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        const bool signalled = ::kill(static_cast<pid_t>(pid), 0) == 0;
+        if (!signalled && errno == ESRCH)
             return seen; // it ended meanwhile
-        // It runs (kill found it) but /proc shows no folder of it to this user.
+        // It runs (kill found it) but /proc shows no folder of it to this user. Whose it is, the
+        // kernel says by whether this user may signal it (EPERM: another user's).
         struct stat self {};
         seen.state =
             ::stat("/proc/self", &self) == 0 ? KvProcessState::Hidden : KvProcessState::Runs;
+        seen.signalled = signalled;
         return seen;
     }
     seen.state = KvProcessState::Runs;
@@ -126,26 +133,117 @@ KvProcessSeen KvSeeProcess(long long pid) {
     return seen;
 }
 
+namespace {
+// Tests only: a file whose lines the next reads miss.
+unsigned long long g_missedDev = 0, g_missedIno = 0;
+int g_missedReads = 0;
+
+// The key of a file's lines: its device as /proc/locks writes it (major and minor), its inode.
+std::pair<unsigned long long, unsigned long long> FileKey(unsigned long long dev,
+                                                          unsigned long long ino) {
+    return {makedev(major(dev), minor(dev)), ino};
+}
+
+// A file held but named by no line is read for again this many times a pass, and not once the
+// pass has spent this long reading again.
+constexpr int kRereads = 3;
+constexpr std::chrono::milliseconds kRereadTime(500);
+constexpr std::chrono::milliseconds kRereadPause(5);
+} // namespace
+
 // A line "1: FLOCK  ADVISORY  WRITE 4242 08:02:131 0 EOF" (device numbers in hex); a waiter's
 // line ("1: -> FLOCK …") does not scan.
-std::vector<KvLockHolder> KvFlockHolders(unsigned long long dev, unsigned long long ino) {
-    std::vector<KvLockHolder> holders;
+KvFlockTable KvFlockTable::Read() {
+    KvFlockTable table;
     FILE *f = std::fopen("/proc/locks", "re");
     if (!f)
-        return holders;
+        return table;
+    const bool miss = g_missedReads > 0;
+    if (miss)
+        --g_missedReads;
     char line[256];
     while (std::fgets(line, sizeof line, f)) {
+        const size_t len = std::strlen(line);
+        if (len + 1 == sizeof line && line[len - 1] != '\n') { // longer than any lock's: skipped
+            int c = 0;
+            while ((c = std::fgetc(f)) != EOF && c != '\n') {
+            }
+            continue;
+        }
         char type[16], rw[16];
         long long pid = 0;
         unsigned maj = 0, min = 0;
-        unsigned long long lineIno = 0;
+        unsigned long long ino = 0;
         if (std::sscanf(line, "%*d: %15s %*15s %15s %lld %x:%x:%llu", type, rw, &pid, &maj, &min,
-                        &lineIno) != 6 ||
-            std::strcmp(type, "FLOCK") != 0 || pid <= 0 || maj != major(dev) || min != minor(dev) ||
-            lineIno != ino)
+                        &ino) != 6 ||
+            std::strcmp(type, "FLOCK") != 0 || pid <= 0 || pid > INT_MAX)
             continue;
-        holders.push_back({pid, std::strcmp(rw, "WRITE") == 0});
+        const auto key = FileKey(makedev(maj, min), ino);
+        if (miss && key == FileKey(g_missedDev, g_missedIno))
+            continue;
+        table.files_[key].push_back({pid, std::strcmp(rw, "WRITE") == 0});
     }
     std::fclose(f);
-    return holders;
+    return table;
+}
+
+const std::vector<KvLockHolder> *KvFlockTable::Find(unsigned long long dev,
+                                                    unsigned long long ino) const {
+    const auto it = files_.find(FileKey(dev, ino));
+    return it == files_.end() ? nullptr : &it->second;
+}
+
+void KvFlockTable::Merge(KvFlockTable &&later) {
+    for (auto &[key, holders] : later.files_)
+        files_[key] = std::move(holders);
+}
+
+std::vector<KvLockHolder> KvFlockHolders(unsigned long long dev, unsigned long long ino) {
+    const KvFlockTable table = KvFlockTable::Read();
+    const std::vector<KvLockHolder> *holders = table.Find(dev, ino);
+    return holders ? *holders : std::vector<KvLockHolder>();
+}
+
+std::vector<KvLockHolder> KvFlockLook::HoldersOfHeld(unsigned long long dev,
+                                                     unsigned long long ino) {
+    if (!read_) {
+        read_ = true;
+        // A lock of this process's own for the first read: an unnamed file's, held while it lasts.
+        const int own = ::memfd_create("kv-lock-look", MFD_CLOEXEC);
+        struct stat st {};
+        const bool mine =
+            own >= 0 && ::flock(own, LOCK_EX | LOCK_NB) == 0 && ::fstat(own, &st) == 0;
+        const auto showsOwn = [&] {
+            const std::vector<KvLockHolder> *h = table_.Find(st.st_dev, st.st_ino);
+            return h && std::any_of(h->begin(), h->end(),
+                                    [](const KvLockHolder &l) { return l.pid == ::getpid(); });
+        };
+        table_ = KvFlockTable::Read();
+        // A read made while other locks change may miss this one: looked for again, once.
+        if (mine && !showsOwn())
+            table_.Merge(KvFlockTable::Read());
+        blind_ = mine && !showsOwn();
+        if (own >= 0)
+            ::close(own);
+        if (blind_)
+            table_ = KvFlockTable();
+    }
+    if (blind_)
+        return {};
+    const std::vector<KvLockHolder> *found = table_.Find(dev, ino);
+    while (!found && rereads_ < kRereads && rereading_ < kRereadTime) {
+        ++rereads_;
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(kRereadPause);
+        table_.Merge(KvFlockTable::Read());
+        rereading_ += std::chrono::steady_clock::now() - start;
+        found = table_.Find(dev, ino);
+    }
+    return found ? *found : std::vector<KvLockHolder>();
+}
+
+void KvHideFlockLines(unsigned long long dev, unsigned long long ino, int reads) {
+    g_missedDev = dev;
+    g_missedIno = ino;
+    g_missedReads = reads;
 }

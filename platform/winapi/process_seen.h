@@ -5,6 +5,9 @@
 // was seen, never guesses past it.
 #pragma once
 
+#include <chrono>
+#include <map>
+#include <utility>
 #include <vector>
 
 enum class KvProcessState {
@@ -26,6 +29,10 @@ struct KvProcessSeen {
     long long startTime = -1;
     KvProgramSeen program = KvProgramSeen::Unseen;
     long long owner = -1; // the user it runs as, where /proc shows it; -1 where unseen
+    // Hidden: whether this user may signal it (kill(pid, 0) succeeds): a process of this user's
+    // own that /proc hides all the same (started under another group, or not dumpable), or any
+    // process where this user is root; false where the kernel says it is another user's (EPERM).
+    bool signalled = false;
 };
 
 KvProcessSeen KvSeeProcess(long long pid);
@@ -36,7 +43,51 @@ struct KvLockHolder {
     bool write = false; // an exclusive lock (a probe's shared one lasts a moment)
 };
 
+// /proc/locks as one read of it showed it: the holders of each file's flock, by the file's device
+// and inode. Reading it costs time in proportion to every lock held on the machine (any user may
+// hold thousands): a pass over many files reads it once and looks each one up here.
+class KvFlockTable {
+  public:
+    // /proc/locks read whole; empty where it cannot be read.
+    static KvFlockTable Read();
+    // The holders of the file of device dev and inode ino, this process included; null where no
+    // line names the file. A waiter's line holds nothing and is not listed.
+    const std::vector<KvLockHolder> *Find(unsigned long long dev, unsigned long long ino) const;
+    // What a later read shows added: each file it names takes the holders it shows.
+    void Merge(KvFlockTable &&later);
+
+  private:
+    std::map<std::pair<unsigned long long, unsigned long long>, std::vector<KvLockHolder>> files_;
+};
+
 // Every process /proc/locks shows holding the flock of the file of device dev and inode ino, this
 // process included; empty where none is seen (no such line, holders of a PID namespace this one
-// cannot see, no /proc). A waiter's line holds nothing and is not listed.
+// cannot see, no /proc). One read of the whole table: a caller that looks at several files uses
+// KvFlockLook.
 std::vector<KvLockHolder> KvFlockHolders(unsigned long long dev, unsigned long long ino);
+
+// The OS locks' holders as one pass over some files (an opening's over a folder's notes, a run's
+// check) sees them. /proc/locks is read once, at the first file asked about, with a lock of this
+// process's own held for that read: where that read shows no line of it, this /proc is another PID
+// namespace's (a container's, seen from outside it) whose lines say nothing of the holders here,
+// and it is read no more that pass. /proc/locks is no snapshot while locks are taken and let go: a
+// file whose lock is held but that no line names is read for again, a few times a pass, for a
+// bounded time, before its holder is called unseen.
+class KvFlockLook {
+  public:
+    // The holders of the file of device dev and inode ino, whose lock another process holds;
+    // empty where none can be seen.
+    std::vector<KvLockHolder> HoldersOfHeld(unsigned long long dev, unsigned long long ino);
+    // Whether this /proc showed this process's own lock (true before the first read).
+    bool SeesOwnLocks() const { return !blind_; }
+
+  private:
+    bool read_ = false, blind_ = false;
+    int rereads_ = 0;
+    std::chrono::steady_clock::duration rereading_{};
+    KvFlockTable table_;
+};
+
+// Tests only: the next `reads` reads of /proc/locks show no line of the file dev/ino, as a read
+// made while many locks change may miss it.
+void KvHideFlockLines(unsigned long long dev, unsigned long long ino, int reads);

@@ -160,25 +160,42 @@ bool ReadNote(int fd, KvRunNoteInfo &info) {
 // Who holds the note's OS lock, of the file st made at `since`: the holders
 // /proc/locks shows (this process too: a run inside a run shares its note),
 // each judged as a process, never by the number in the note's text (a run in
-// another PID namespace writes its own number there).
-NoteLock SeeLock(int fd, const struct stat &st, uid_t owner, long long since) {
+// another PID namespace writes its own number there). A run takes its note's
+// lock in its own process and never hands it on: a holder that has ended, or
+// runs another program, or started after the note, is no run of the owner's,
+// whatever process now keeps the lock. A holder /proc hides may be the run,
+// except where the note's owner judges and the kernel says it is another
+// user's.
+NoteLock SeeLock(int fd, const struct stat &st, uid_t owner, long long since, KvFlockLook &look) {
+    const auto held = [fd] { return ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK; };
     NoteLock lock;
-    if (::flock(fd, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+    if (!held())
         return lock;
     lock.is = NoteLock::Unseen;
-    for (const KvLockHolder &h : KvFlockHolders(st.st_dev, st.st_ino)) {
+    const bool byOwner = ::geteuid() == owner;
+    for (const KvLockHolder &h : look.HoldersOfHeld(st.st_dev, st.st_ino)) {
         const KvProcessSeen seen = KvSeeProcess(h.pid);
         switch (RunOf(seen, owner, since)) {
         case Writer::Runs:
             return {NoteLock::Run, h.pid};
-        case Writer::Hidden: // it may be the run
-            return {NoteLock::Unseen, h.pid};
+        case Writer::Hidden:
+            if (byOwner && !seen.signalled) { // another user's
+                lock = {NoteLock::Other, h.pid, -1, false, false, true};
+                break;
+            }
+            return {NoteLock::Unseen, h.pid}; // it may be the run
         case Writer::Gone:
             if (seen.state == KvProcessState::Runs)
                 lock = {NoteLock::Other, h.pid, seen.owner, seen.program == KvProgramSeen::Ours};
+            else if (lock.is == NoteLock::Unseen)
+                lock = {NoteLock::Other, h.pid, -1, false, true};
             break;
         }
     }
+    // A holder that has ended while it was looked at let go of its lock as it ended: the lock is
+    // free now, and the note is judged as such.
+    if (lock.is == NoteLock::Other && lock.gone && !held())
+        return NoteLock();
     return lock;
 }
 // This run's own note (fd, at `name` in dirFd) made void: emptied through its
@@ -192,13 +209,39 @@ void VoidOwnNote(int dirFd, const std::string &name, int fd) {
     ::close(fd);
 }
 
+// The folder dirFd (path dir) read for a pass over its notes: its names and status. False where
+// it cannot be opened.
+bool OpenPass(int dirFd, const std::string &dir, Opening &o) {
+    o.dfd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    o.dir = dir;
+    if (o.dfd < 0 || ::fstat(o.dfd, &o.dirSt) != 0) {
+        if (o.dfd >= 0)
+            ::close(o.dfd);
+        o.dfd = -1;
+        return false;
+    }
+    KvForEachFolderEntry(dirFd, "",
+                         [&o](std::string_view n, unsigned char) { o.Add(std::string(n)); });
+    return true;
+}
+
+// The item as the item list shows it, its record read in the folder dirFd (path dir).
+std::string ShownItem(int dirFd, const std::string &dir, const std::string &item) {
+    Opening o{-1, {}, {}, {}, {}, {}};
+    if (!OpenPass(dirFd, dir, o))
+        return ItemFiles().Shown(item);
+    const std::string shown = FilesOf(o, item).Shown(item);
+    ::close(o.dfd);
+    return shown;
+}
+
 // Another note at this user's name of the item (st its status, of an entry
 // that is there): a left one goes, and so does one whose text says it is no
 // note of this item here (a link of another note); a live one, or one that
 // cannot be judged or removed, refuses the run. True where the name is free
 // again.
 bool ClearOwnName(int dirFd, const std::string &name, const std::string &path,
-                  const std::string &item, bool &refused) {
+                  const std::string &item, KvFlockLook &look, bool &refused) {
     struct stat st {};
     if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT;
@@ -209,8 +252,9 @@ bool ClearOwnName(int dirFd, const std::string &name, const std::string &path,
         struct stat dir {};
         KvRunNoteInfo info;
         NoteLock lock;
-        const bool live = fd >= 0 && ::fstat(fd, &st) == 0 && ::fstat(dirFd, &dir) == 0 &&
-                          JudgeNote(fd, st.st_uid, st, dir, item, info, lock) == NoteState::Live;
+        const bool live =
+            fd >= 0 && ::fstat(fd, &st) == 0 && ::fstat(dirFd, &dir) == 0 &&
+            JudgeNote(fd, st.st_uid, st, dir, item, info, lock, look) == NoteState::Live;
         if (fd >= 0)
             ::close(fd);
         if (live) {
@@ -220,14 +264,25 @@ bool ClearOwnName(int dirFd, const std::string &name, const std::string &path,
                     ? "（计算机“" + ThisHost() + "”，进程号" + std::to_string(lock.pid) + "）"
                 : lock.is != NoteLock::Unseen // its writer seen to run
                     ? "（计算机“" + info.host + "”，进程号" + std::to_string(info.pid) + "）"
-                    : "（" +
-                          (info.pid ? "计算记录中写的是计算机“" + info.host + "”，进程号" +
-                                          std::to_string(info.pid) + "；"
-                                    : std::string()) +
-                          "锁住它的进程在本机看不到，可能在另一台计算机上或另一个进程命名空间中）";
-            return Refuse("项目“" + item + "”正在另一个KV窗口中计算" + who +
+                    : lock.pid > 0 // a process of this user's that /proc hides
+                          ? "（锁住它的是本用户的进程（进程号" + std::to_string(lock.pid) +
+                                "），系统不让查看它运行的程序（hidepid），它可能是本用户的另一个KV"
+                                "）"
+                          : "（" +
+                                (info.pid ? "计算记录中写的是计算机“" + info.host + "”，进程号" +
+                                                std::to_string(info.pid) + "；"
+                                          : std::string()) +
+                                "锁住它的进程在本机看不到，可能在另一台计算机上或另一个进程命名空间"
+                                "中）";
+            const std::string dirPath = path.substr(0, path.size() - name.size());
+            return Refuse(ShownItem(dirFd, dirPath, item) + "正在另一个KV窗口中计算" + who +
                               "：两个窗口同时计算一个项目，计算书和图形会互相覆盖。\n"
-                              "请等那次计算结束。计算记录：“" +
+                              "请等那次计算结束。如果它一直不结束，请关闭那个KV窗口；"
+                              "确知那次计算已经不在进行（例如它所在的计算机已经关机）时，"
+                              "本用户（计算记录的所有者）或所在文件夹的所有者（用户“" +
+                              KvUserName(dir.st_uid) +
+                              "”）可以删除这个计算记录，然后再计算。"
+                              "计算记录：“" +
                               path + "”",
                           refused);
         }
@@ -272,11 +327,11 @@ int NoteNotMade(const std::string &path, int err, bool &refused) {
 // (ClearOwnName). errno set where it was not named.
 template <class Link>
 bool Name(int dirFd, const std::string &name, const std::string &path, const std::string &item,
-          bool &refused, Link link) {
+          KvFlockLook &look, bool &refused, Link link) {
     for (int round = 0; round < 3; ++round) {
         if (link())
             return true;
-        if (errno != EEXIST || !ClearOwnName(dirFd, name, path, item, refused))
+        if (errno != EEXIST || !ClearOwnName(dirFd, name, path, item, look, refused))
             return false;
     }
     errno = EEXIST;
@@ -290,7 +345,7 @@ bool Name(int dirFd, const std::string &name, const std::string &path, const std
 // after the write.
 int MakeUnderTempName(int dirFd, const std::string &name, const std::string &path,
                       const std::string &text, const std::string &item,
-                      const std::vector<std::string> &names, bool &refused) {
+                      const std::vector<std::string> &names, KvFlockLook &look, bool &refused) {
     for (int attempt = 0; attempt < 10; ++attempt) {
         std::string tmp;
         const int fd = kv_file::CreateTempIn(dirFd, name, tmp);
@@ -315,7 +370,7 @@ int MakeUnderTempName(int dirFd, const std::string &name, const std::string &pat
         // An exclusive rename first: it leaves no moment at which the note has
         // two names. A link, then the temporary's removal, where it is refused.
         bool renamed = false;
-        const bool named = Name(dirFd, name, path, item, refused, [&] {
+        const bool named = Name(dirFd, name, path, item, look, refused, [&] {
             if (::renameat2(dirFd, tmp.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE) == 0)
                 return renamed = true;
             if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
@@ -346,7 +401,8 @@ int MakeUnderTempName(int dirFd, const std::string &name, const std::string &pat
 // taken, then linked at its name; a kill at any step leaves no note there.
 // Its descriptor, or -1 (refused set where the run is refused).
 int MakeNote(int dirFd, const std::string &name, const std::string &path, const std::string &text,
-             const std::string &item, const std::vector<std::string> &names, bool &refused) {
+             const std::string &item, const std::vector<std::string> &names, KvFlockLook &look,
+             bool &refused) {
     int fd = -1;
     if (g_withoutTmpfile)
         errno = EOPNOTSUPP;
@@ -354,7 +410,7 @@ int MakeNote(int dirFd, const std::string &name, const std::string &path, const 
         fd = ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
-            return MakeUnderTempName(dirFd, name, path, text, item, names, refused);
+            return MakeUnderTempName(dirFd, name, path, text, item, names, look, refused);
         return NoteNotMade(path, errno, refused);
     }
     Step(kRunNoteStepOpened);
@@ -369,7 +425,7 @@ int MakeNote(int dirFd, const std::string &name, const std::string &path, const 
     TakeItemsMode(fd, dirFd, item, names);
     Step(kRunNoteStepModeTaken);
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (Name(dirFd, name, path, item, refused, [&] {
+    if (Name(dirFd, name, path, item, look, refused, [&] {
             return ::linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
         })) {
         Step(kRunNoteStepNamed);
@@ -378,7 +434,7 @@ int MakeNote(int dirFd, const std::string &name, const std::string &path, const 
     const int err = errno;
     ::close(fd);
     if (!refused && (err == ENOENT || err == EPERM || err == EOPNOTSUPP || err == EXDEV))
-        return MakeUnderTempName(dirFd, name, path, text, item, names, refused); // no /proc
+        return MakeUnderTempName(dirFd, name, path, text, item, names, look, refused); // no /proc
     return NoteNotMade(path, err, refused);
 }
 } // namespace
@@ -425,13 +481,14 @@ bool DropNote(int dfd, const std::string &entry, const struct stat &st, nlink_t 
 }
 
 NoteState JudgeNote(int fd, uid_t uid, const struct stat &st, const struct stat &dir,
-                    const std::string &item, KvRunNoteInfo &info, NoteLock &lock) {
+                    const std::string &item, KvRunNoteInfo &info, NoteLock &lock,
+                    KvFlockLook &look) {
     if (!S_ISREG(st.st_mode) || st.st_size == 0 || st.st_uid != uid)
         return NoteState::Void;
     const bool known = ReadNote(fd, info);
     if (known && NamesElsewhere(info, item, st, dir))
         return NoteState::Void;
-    lock = SeeLock(fd, st, uid, known ? info.time : st.st_mtim.tv_sec);
+    lock = SeeLock(fd, st, uid, known ? info.time : st.st_mtim.tv_sec, look);
     if (lock.is == NoteLock::Run || lock.is == NoteLock::Unseen)
         return NoteState::Live;
     if (!known)
@@ -449,6 +506,12 @@ NoteState JudgeNote(int fd, uid_t uid, const struct stat &st, const struct stat 
 
 std::string HolderWords(const NoteLock &lock) {
     const std::string number = "进程号" + std::to_string(lock.pid);
+    if (lock.gone)
+        return "它的锁被一个已经结束的进程（" + number + "）留给了别的进程";
+    if (lock.hidden)
+        return "它的锁被另一个用户的进程（" + number +
+               "）占着：系统不让本用户查看其他用户的进程（hidepid），但这个进程不是本用户的，"
+               "不是写它的KV";
     return "它的锁被" +
            (lock.owner >= 0
                 ? "用户“" + KvUserName(static_cast<uid_t>(lock.owner)) + "”的进程（" + number + "）"
@@ -566,7 +629,7 @@ namespace {
 // elsewhere the run goes on and the box names it. names: the item's entries in the run's listing of
 // the folder.
 bool TakeOverDeadNotes(int dirFd, const std::string &item, const std::string &dirPath,
-                       const std::vector<std::string> &names, bool &refused) {
+                       const std::vector<std::string> &names, KvFlockLook &look, bool &refused) {
     std::vector<std::pair<std::string, uid_t>> notes;
     for (const std::string &entry : names) {
         std::string named;
@@ -576,14 +639,10 @@ bool TakeOverDeadNotes(int dirFd, const std::string &item, const std::string &di
     }
     if (notes.empty())
         return true;
-    Opening o{::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), dirPath, {}, {}, {}, {}};
-    if (o.dfd < 0 || ::fstat(o.dfd, &o.dirSt) != 0) {
-        if (o.dfd >= 0)
-            ::close(o.dfd);
+    Opening o{-1, {}, {}, {}, {}, {}};
+    if (!OpenPass(dirFd, dirPath, o))
         return true;
-    }
-    KvForEachFolderEntry(dirFd, "",
-                         [&o](std::string_view n, unsigned char) { o.Add(std::string(n)); });
+    o.locks = &look;
     std::sort(notes.begin(), notes.end());
     std::string stuck; // the first note that refuses the run
     uid_t stuckOwner = 0;
@@ -655,7 +714,9 @@ std::shared_ptr<KvRunNote> KvStartRunNote(const std::string &item, bool &refused
         if (KvStartsFolded(n, record) || KvStartsFolded(n, ofNote))
             names.emplace_back(n);
     });
-    if (!TakeOverDeadNotes(dirFd, item, path.substr(0, path.size() - name.size()), names,
+    // One look at /proc/locks for the whole check: the item's notes, then this user's at its name.
+    KvFlockLook look;
+    if (!TakeOverDeadNotes(dirFd, item, path.substr(0, path.size() - name.size()), names, look,
                            refused)) {
         ::close(dirFd);
         return nullptr;
@@ -668,7 +729,7 @@ std::shared_ptr<KvRunNote> KvStartRunNote(const std::string &item, bool &refused
     info.dirIno = static_cast<unsigned long long>(dir.st_ino);
     info.dirDev = static_cast<unsigned long long>(dir.st_dev);
     // Not synced: a run's books are not either, and the note goes with them.
-    const int fd = MakeNote(dirFd, name, path, KvRunNoteText(info), item, names, refused);
+    const int fd = MakeNote(dirFd, name, path, KvRunNoteText(info), item, names, look, refused);
     if (fd < 0) { // refused, or a folder that takes no new name: nothing noted
         ::close(dirFd);
         return nullptr;

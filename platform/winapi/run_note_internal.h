@@ -4,6 +4,7 @@
 
 #include "corekit/file_access.h"
 #include "corekit/write_kind.h"
+#include "winapi/process_seen.h"
 #include "winapi/run_note.h"
 
 #include <map>
@@ -38,18 +39,25 @@ enum class NoteState { Dead, Live, Hidden, Void };
 // Who holds a note's OS lock. A note is live while a run of its owner holds it
 // (a process of this program, its owner's, started no later than the note), or
 // a holder this user cannot see (no line in /proc/locks: another host, a PID
-// namespace not this one's nor a parent of it; or one /proc hides); held only
-// by another process (another user's, one that runs no KV) it is judged as if
-// its lock were free.
+// namespace not this one's nor a parent of it; or one /proc hides, judged by
+// another member, or the owner's own); held only by another process (another
+// user's, one that runs no KV, one /proc hides from the note's owner that the
+// kernel says is another user's) or by a lock whose taker has ended (a KV run
+// takes its note's lock itself and never hands it on) it is judged as if its
+// lock were free.
 struct NoteLock {
     enum Is { Free, Run, Unseen, Other } is = Free;
     long long pid = 0;    // Run, Other: the holder's number here; Unseen: where /proc hides it
     long long owner = -1; // Other: its user, where /proc shows it
     bool kv = false;      // Other: it runs this program
+    bool gone = false;    // Other: its taker has ended, the lock handed on to another process
+    bool hidden = false;  // Other: another user's process, hidden by /proc
 };
-// info: the note's text, where it is read whole; lock: who holds it.
+// info: the note's text, where it is read whole; lock: who holds it, as the
+// pass's look at /proc/locks shows it.
 NoteState JudgeNote(int fd, uid_t uid, const struct stat &st, const struct stat &dir,
-                    const std::string &item, KvRunNoteInfo &info, NoteLock &lock);
+                    const std::string &item, KvRunNoteInfo &info, NoteLock &lock,
+                    KvFlockLook &look);
 // An Other holder in the box's words.
 std::string HolderWords(const NoteLock &lock);
 
@@ -65,6 +73,7 @@ struct Opening {
     std::map<std::string, std::string> byFolded; // the folder's names, folded -> entry
     KvGroupLists groups;
     KvUnfinishedRuns out;
+    KvFlockLook *locks = nullptr; // the pass's look at /proc/locks
     // The entry matching name without regard to case; "" where none does.
     std::string Match(const std::string &name) const {
         const auto it = byFolded.find(KvFoldedName(name));

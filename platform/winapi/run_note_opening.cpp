@@ -211,6 +211,33 @@ std::unordered_set<std::string> ItemsWithFiles(const Opening &o) {
     }
     return items;
 }
+
+// What the clearing of a killed run's files did, in a line: the files by their names in the folder.
+std::string Did(const KvUnfinishedRun &run) {
+    const auto list = [](const std::vector<std::string> &paths) {
+        std::string t;
+        for (size_t i = 0; i < paths.size() && i < kBoxNames; ++i) {
+            const size_t slash = paths[i].rfind('/');
+            t += "“" + paths[i].substr(slash == std::string::npos ? 0 : slash + 1) + "”";
+        }
+        if (paths.size() > kBoxNames)
+            t += "等" + std::to_string(paths.size()) + "个文件";
+        return t;
+    };
+    std::vector<std::string> parts;
+    if (!run.removed.empty())
+        parts.push_back("删除了" + list(run.removed));
+    if (!run.emptied.empty())
+        parts.push_back("清空了" + list(run.emptied));
+    if (!run.left.empty())
+        parts.push_back(list(run.left) + "不能删除也不能清空");
+    if (parts.empty())
+        return "它写过的文件都已不在";
+    std::string t = parts[0];
+    for (size_t i = 1; i < parts.size(); ++i)
+        t += "，" + parts[i];
+    return t;
+}
 } // namespace
 
 namespace kv_run_note {
@@ -268,13 +295,22 @@ Honoured Honour(Opening &o, const std::string &entry, const std::string &item, u
     }
     KvRunNoteInfo info;
     NoteLock lock;
-    const NoteState state =
-        ::fstat(fd, &st) == 0 ? JudgeNote(fd, uid, st, o.dirSt, item, info, lock) : NoteState::Live;
+    KvFlockLook once; // a caller without a pass of its own
+    const NoteState state = ::fstat(fd, &st) == 0 ? JudgeNote(fd, uid, st, o.dirSt, item, info,
+                                                              lock, o.locks ? *o.locks : once)
+                                                  : NoteState::Live;
     ::close(fd);
     const bool ownTemp = OtherNameIsOwnTemp(o, entry, st);
     const nlink_t names = st.st_nlink - (ownTemp ? 1 : 0);
+    size_t held = 0; // its place in o.out.held plus one, where its holder is named there
     switch (state) {
-    case NoteState::Live: // its run goes on
+    case NoteState::Live: // its run goes on; a holder /proc hides may be that run
+        if (lock.is == NoteLock::Unseen && lock.pid > 0)
+            Left(o, entry, st.st_uid,
+                 "它的锁被进程号" + std::to_string(lock.pid) +
+                     "占着，系统不让本用户查看这个进程（hidepid），那可能是写它的KV，"
+                     "没有照它清理",
+                 true, st);
         return Honoured::Running;
     case NoteState::Hidden:
         Left(o, entry, st.st_uid,
@@ -299,8 +335,10 @@ Honoured Honour(Opening &o, const std::string &entry, const std::string &item, u
                  st);
         return Honoured::Gone;
     case NoteState::Dead:
-        if (lock.is == NoteLock::Other) // so that its owner learns who holds it
+        if (lock.is == NoteLock::Other) { // so that its owner learns who holds it
             o.out.held.push_back({o.dir + entry, st.st_uid, HolderWords(lock)});
+            held = o.out.held.size();
+        }
         break;
     }
     const ItemFiles files = FilesOf(o, item);
@@ -308,6 +346,8 @@ Honoured Honour(Opening &o, const std::string &entry, const std::string &item, u
     // would clear the item again, over a newer run's files.
     if (!(::faccessat(o.dfd, ".", W_OK | X_OK, 0) == 0 && KvMayReplaceAt(o.dfd, entry)) &&
         !(names == 1 && ::faccessat(o.dfd, entry.c_str(), W_OK, 0) == 0)) {
+        if (held)
+            o.out.held[held - 1].why += "；本用户不能删除也不能清空它，没有照它清理";
         Left(o, entry, st.st_uid, StuckWhy(o, files, item, names, uid, *refusesRuns), true, st);
         return Honoured::Stuck;
     }
@@ -335,6 +375,10 @@ Honoured Honour(Opening &o, const std::string &entry, const std::string &item, u
         }
     if (!written) { // killed before its first write: the old set stands
         const bool dropped = DropNote(o.dfd, entry, st, ownTemp ? 2 : 1);
+        if (held)
+            o.out.held[held - 1].why += "；那次计算还没有写出" + files.Shown(item) +
+                                        "的任何文件，没有清理什么" +
+                                        (dropped ? "，计算记录已删除" : std::string());
         if (anyThere && owners.empty())
             Left(o, entry, st.st_uid, "它的所有者无权写入这个项目的计算书和图形，没有照它清理",
                  true, st);
@@ -369,6 +413,9 @@ Honoured Honour(Opening &o, const std::string &entry, const std::string &item, u
     const bool dropped = DropNote(o.dfd, entry, st, ownTemp ? 2 : 1);
     if (!dropped)
         Left(o, entry, st.st_uid, "已照它清理，但它没能删除", false, st);
+    if (held)
+        o.out.held[held - 1].why += "；已照它清理" + files.Shown(item) + "：" + Did(run) +
+                                    (dropped ? "，计算记录已删除" : std::string());
     o.out.runs.push_back(std::move(run));
     return dropped ? Honoured::Gone : Honoured::Stuck;
 }
@@ -386,6 +433,8 @@ KvUnfinishedRuns KvClearUnfinishedRuns(const std::string &dirIn) {
             ::close(o.dfd);
         return {};
     }
+    KvFlockLook look; // /proc/locks read once for the pass
+    o.locks = &look;
     // Whose notes this user may remove here, judged once for the folder: in a
     // sticky folder not its own, only its own (a note another user's name
     // names is that user's file, or void).

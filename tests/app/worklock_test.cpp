@@ -1513,6 +1513,55 @@ class ProgramHolding {
   private:
     pid_t pid_ = -1;
 };
+
+// The OS lock of the file at `path` taken by a process that hands it to its child (`sleep`, which
+// keeps it) and ends, as a member's program that forks and exits leaves it, until destroyed.
+// Taker(): the number /proc/locks names, of a process that is gone.
+class HandedHolding {
+  public:
+    explicit HandedHolding(const std::string &path) {
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0)
+            return;
+        taker_ = ::fork();
+        if (taker_ == 0) {
+            const int fd = ::open(path.c_str(), O_RDONLY); // kept across the child's exec
+            if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+                ::_exit(1);
+            const pid_t keeper = ::fork();
+            if (keeper == 0) {
+                ::execlp("sleep", "sleep", "60", static_cast<char *>(nullptr));
+                ::_exit(127);
+            }
+            (void)!::write(out[1], &keeper, sizeof keeper);
+            ::_exit(0);
+        }
+        ::close(out[1]);
+        if (taker_ > 0 && ::read(out[0], &keeper_, sizeof keeper_) != sizeof keeper_)
+            keeper_ = -1;
+        ::close(out[0]);
+        if (taker_ > 0)
+            ::waitpid(taker_, nullptr, 0); // gone
+    }
+    HandedHolding(const HandedHolding &) = delete;
+    HandedHolding &operator=(const HandedHolding &) = delete;
+    ~HandedHolding() {
+        if (keeper_ <= 0)
+            return;
+        ::kill(keeper_, SIGKILL); // not this process's child: ended once only a zombie is left
+        for (int i = 0; i < 200 && ::kill(keeper_, 0) == 0 && !Zombie(); ++i)
+            ::usleep(10000);
+    }
+    bool Held() const { return keeper_ > 0; }
+    pid_t Taker() const { return taker_; }
+
+  private:
+    bool Zombie() const {
+        QFile stat(QString("/proc/%1/stat").arg(keeper_));
+        return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z");
+    }
+    pid_t taker_ = -1, keeper_ = -1;
+};
 } // namespace
 
 // The box of a refused opening names who holds the project and says what to do: this user's own
@@ -1538,6 +1587,9 @@ TEST_F(WorkDirLock, TheBoxNamesWhoHoldsTheProjectAndWhatToDo) {
         std::optional<OtherHolder> ownKv;
         std::optional<kv_user::Child> theirKv;
         std::optional<ProgramHolding> program;
+        std::optional<HandedHolding> handed;
+        std::optional<ProgramHolding> hidden; // by /proc
+        std::optional<kv_seam::Scope> seam;
     };
     struct Box {
         std::vector<std::string> said, unsaid;
@@ -1573,11 +1625,42 @@ TEST_F(WorkDirLock, TheBoxNamesWhoHoldsTheProjectAndWhatToDo) {
         {"a program that is no KV, of another user, the lock's text no lock's", true,
          [&](const std::string &dir, Holders &h) {
              EXPECT_TRUE(Put(LockOf(dir), "a member's file\n"));
-             const pid_t pid = h.program.emplace(LockOf(dir), other).Pid();
+             const pid_t pid = h.hidden.emplace(LockOf(dir), other).Pid();
              return Box{{"已在另一个正在运行的程序中打开",
                          them + "的进程（进程号" + std::to_string(pid) + "）占用", letGo},
                         {"KV窗口", "请在那个窗口", "请等"},
                         {}};
+         }},
+        {"a dead KV's lock, its OS lock handed by a taker that has ended to its child", false,
+         [&](const std::string &dir, Holders &h) {
+             const pid_t dead = ::fork(); // the KV that left the lock
+             if (dead == 0)
+                 ::_exit(0);
+             ::waitpid(dead, nullptr, 0);
+             EXPECT_TRUE(Put(LockOf(dir), QByteArray::number(static_cast<qint64>(dead)) + "\nKV\n" +
+                                              QSysInfo::machineHostName().toUtf8() + "\n"));
+             EXPECT_TRUE(h.handed.emplace(LockOf(dir)).Held());
+             return Box{{"锁定文件的锁被一个已经结束的进程（进程号" +
+                             std::to_string(h.handed->Taker()) + "）留给了别的进程",
+                         letGo},
+                        {"看不出属于哪个用户", "KV窗口"},
+                        {}};
+         }},
+        {"another user's program that /proc hides, the lock's text naming it", true,
+         [&](const std::string &dir, Holders &h) {
+             EXPECT_EQ(::chmod(dir.c_str(), 0777), 0);
+             EXPECT_TRUE(Put(LockOf(dir), "x\n"));
+             const pid_t pid = h.hidden.emplace(LockOf(dir), other).Pid();
+             EXPECT_TRUE(Put(LockOf(dir), QByteArray::number(static_cast<qint64>(pid)) + "\nKV\n" +
+                                              QSysInfo::machineHostName().toUtf8() + "\n"));
+             h.seam.emplace();
+             kv_seam::FailStat("/proc/" + std::to_string(pid), ENOENT); // as hidepid shows it
+             return Box{{"已在别处打开（锁定文件正被进程号" + std::to_string(pid) +
+                             "占用，系统不让本用户查看这个进程（hidepid）：它是另一个用户的进程，"
+                             "可能是那个用户的KV）",
+                         "如果它是另一个用户的KV，就是那个用户关闭这个工程"},
+                        {"另一个正在运行的程序", "看不出属于哪个用户"},
+                        {member, member, {}}};
          }},
         {"a dead older KV's lock of another member in a sticky group folder", true,
          [&](const std::string &dir, Holders &) {

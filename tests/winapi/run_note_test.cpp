@@ -10,6 +10,7 @@
 #include "corekit/scratch_file.h"
 #include "corekit/workdir_id.h"
 #include "winapi.h"
+#include "winapi/process_seen.h"
 #include "winapi/run_note.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +277,16 @@ TEST_F(RunNoteTest, ALiveNoteRefusesTheRunALeftOneIsTakenOver) {
             << box.questions[0].text;
         EXPECT_NE(box.questions[0].text.find(note.string()), std::string::npos);
         EXPECT_NE(box.questions[0].text.find(kKvRunNotStarted), std::string::npos);
+        // The item as its list shows it, and what to do where that run never ends.
+        EXPECT_NE(box.questions[0].text.find("项目“顶板一”（&KV_0001）正在另一个KV窗口中计算"),
+                  std::string::npos)
+            << box.questions[0].text;
+        struct stat folder {};
+        ASSERT_EQ(::stat(dir.c_str(), &folder), 0);
+        EXPECT_NE(box.questions[0].text.find("所在文件夹的所有者（用户“" +
+                                             KvUserName(folder.st_uid) + "”）可以删除这个计算记录"),
+                  std::string::npos)
+            << box.questions[0].text;
         ::close(held);
     }
     KvRunFiles run(Item(), "&KV_0001.dat");
@@ -811,60 +822,110 @@ TEST_F(RunNoteTest, KillsAtEachStepOfTheNotesMakingLeaveNoNote) {
         }
 }
 
-// A process of uid (a member) that holds the OS lock of path, opened for
-// reading, until KillRun: this program where kv, else `sleep`, a program that
-// runs no KV. -1 where it could not take it.
-pid_t HoldLock(const fs::path &path, uid_t uid, bool kv) {
-    int ready[2];
-    if (::pipe2(ready, O_CLOEXEC) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ready[0]);
-        if (!kv_user::Become(Member(uid)))
-            ::_exit(1);
-        ::prctl(PR_SET_DUMPABLE, 1); // as a program its user started: /proc shows it as theirs
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
-            ::_exit(1);
-        if (!kv) {
-            ::execlp("sleep", "sleep", "600", static_cast<char *>(nullptr));
-            ::_exit(1);
+// How a process holds a note's OS lock: a program that runs no KV (`sleep`),
+// this program, or a taker that hands it to its child (`sleep`) and ends.
+enum class Hold { Program, Kv, Handed };
+
+// A process of `ids` that holds the OS lock of path, opened for reading, until
+// Release(). named: the process /proc/locks names (the taker, gone where it
+// handed the lock on); keeper: the one that keeps it. Held() false where it
+// could not take it.
+class LockHolder {
+  public:
+    LockHolder(const fs::path &path, const kv_user::Ids &ids, Hold how) {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0)
+            return;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(ready[0]);
+            if (!kv_user::Become(ids))
+                ::_exit(1);
+            ::prctl(PR_SET_DUMPABLE, 1); // as a program its user started: /proc shows it as theirs
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                ::_exit(1);
+            pid_t keeper = ::getpid();
+            if (how == Hold::Handed && (keeper = ::fork()) == 0)
+                ::execlp("sleep", "sleep", "600", static_cast<char *>(nullptr));
+            if (how == Hold::Program)
+                ::execlp("sleep", "sleep", "600", static_cast<char *>(nullptr));
+            (void)!::write(ready[1], &keeper, sizeof keeper);
+            if (how == Hold::Handed)
+                ::_exit(0);
+            ::pause();
+            ::_exit(0);
         }
-        (void)!::write(ready[1], "k", 1);
-        ::pause();
-        ::_exit(0);
+        ::close(ready[1]);
+        pid_t keeper = 0;
+        const bool said = ::read(ready[0], &keeper, sizeof keeper) == sizeof keeper;
+        ::close(ready[0]); // for a program: the end at its exec
+        named_ = child;
+        if (how == Hold::Handed) {
+            ::waitpid(child, nullptr, 0); // the taker is gone
+            keeper_ = said && keeper > 0 ? keeper : -1;
+        } else if ((how == Hold::Kv && !said) || ::waitpid(child, nullptr, WNOHANG) != 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        } else {
+            keeper_ = child;
+        }
     }
-    ::close(ready[1]);
-    char c = 0;
-    const ssize_t n = ::read(ready[0], &c, 1); // its byte, or the end at its exec
-    ::close(ready[0]);
-    if ((kv && n != 1) || ::waitpid(child, nullptr, WNOHANG) != 0) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-        return -1;
+    LockHolder(const LockHolder &) = delete;
+    LockHolder &operator=(const LockHolder &) = delete;
+    ~LockHolder() { Release(); }
+    bool Held() const { return keeper_ > 0; }
+    pid_t Named() const { return named_; }
+    pid_t Keeper() const { return keeper_; }
+    // The keeper ends, and its lock with it.
+    void Release() {
+        if (keeper_ <= 0)
+            return;
+        ::kill(keeper_, SIGKILL);
+        if (::waitpid(keeper_, nullptr, 0) < 0) // a child of the gone taker: ended once its
+            for (int i = 0; i < 200 && ::kill(keeper_, 0) == 0 && // /proc shows no more of
+                            ReadRaw("/proc/" + std::to_string(keeper_) + "/stat") // it but a
+                                    .find(") Z") == std::string::npos;            // zombie
+                 ++i)
+                ::usleep(10000);
+        keeper_ = -1;
     }
-    return child;
-}
+
+  private:
+    pid_t named_ = -1, keeper_ = -1;
+};
 
 // A dead note whose OS lock another process holds (a member reading it, a
-// process of another user's KV) is judged as if its lock were free: the
-// opening, or its owner's own run, clears the killed run's book, names the
-// item and names the holder; the note goes.
+// process of another user's KV, a taker that handed it to its child and ended,
+// one whose line the first read of /proc/locks misses) is judged as if its lock
+// were free: the opening, or its owner's own run, clears the killed run's book,
+// names the item, names the holder and says what it cleared; the note goes.
 TEST_F(RunNoteTest, ALockHeldByNoRunOfTheOwnersKeepsNoDeadNoteAlive) {
     if (!root)
         GTEST_SKIP() << "needs other users";
     struct Row {
         const char *name;
         mode_t files; // the item's files, the killed run's owner's
-        bool kv;      // the holder runs this program, as another user
+        Hold how;     // Kv: the holder runs this program, as another user
+        bool missed;  // the first read of /proc/locks shows no line of the note
         bool ownRun;  // the note's owner runs the item, else another member opens the project
         const char *said;
     } rows[] = {
-        {"a reader's lock, 0644 files", 0644, false, false, "这个进程不是KV"},
-        {"a reader's lock, 0664 files", 0664, false, false, "这个进程不是KV"},
-        {"another user's KV", 0664, true, false, "这个进程不是写它的KV"},
-        {"a reader's lock, the owner's own run", 0644, false, true, "这个进程不是KV"},
+        {"a reader's lock, 0644 files", 0644, Hold::Program, false, false, "这个进程不是KV"},
+        {"a reader's lock, 0664 files", 0664, Hold::Program, false, false, "这个进程不是KV"},
+        {"another user's KV", 0664, Hold::Kv, false, false, "这个进程不是写它的KV"},
+        {"a reader's lock, the owner's own run", 0644, Hold::Program, false, true,
+         "这个进程不是KV"},
+        {"a child's lock after the taker exits, 0644 files", 0644, Hold::Handed, false, false,
+         "已经结束的进程"},
+        {"a child's lock after the taker exits, 0664 files", 0664, Hold::Handed, false, false,
+         "已经结束的进程"},
+        {"a child's lock after the taker exits, the owner's own run", 0664, Hold::Handed, false,
+         true, "已经结束的进程"},
+        {"a reader's lock missing from the first read", 0664, Hold::Program, true, false,
+         "这个进程不是KV"},
+        {"a reader's lock missing from the first read, the owner's own run", 0664, Hold::Program,
+         true, true, "这个进程不是KV"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -873,8 +934,12 @@ TEST_F(RunNoteTest, ALockHeldByNoRunOfTheOwnersKeepsNoDeadNoteAlive) {
         ASSERT_EQ(::chmod(note.c_str(), row.files & 0660), 0);
         Tick();
         WriteRaw(dir / kBook, "killed run's book");
-        const pid_t holder = HoldLock(note, kOwner, row.kv);
-        ASSERT_GT(holder, 0);
+        LockHolder holder(note, Member(kOwner), row.how);
+        ASSERT_TRUE(holder.Held());
+        struct stat ns {};
+        ASSERT_EQ(::stat(note.c_str(), &ns), 0);
+        if (row.missed)
+            KvHideFlockLines(ns.st_dev, ns.st_ino, 1); // the child's first read
         const std::string said =
             row.ownRun
                 ? kv_user::Run(Member(kRunner),
@@ -889,47 +954,165 @@ TEST_F(RunNoteTest, ALockHeldByNoRunOfTheOwnersKeepsNoDeadNoteAlive) {
                 : kv_user::Run(Member(kTaker), [] {
                       return "ran\n" + KvClearUnfinishedRuns(G_strWorkPath).Text();
                   });
+        KvHideFlockLines(0, 0, 0);
         const bool ranNote = fs::exists(note) && fs::file_size(note) > 0;
-        KillRun(holder);
+        holder.Release();
         EXPECT_EQ(said.substr(0, 4), "ran\n") << said;
         EXPECT_TRUE(!fs::exists(dir / kBook) || ReadRaw(dir / kBook).empty()) << said;
         EXPECT_NE(said.find("项目“顶板一”（&KV_0001）"), std::string::npos) << said;
-        EXPECT_NE(said.find("进程号" + std::to_string(holder)), std::string::npos) << said;
+        EXPECT_NE(said.find("进程号" + std::to_string(holder.Named())), std::string::npos) << said;
         EXPECT_NE(said.find(row.said), std::string::npos) << said;
+        EXPECT_NE(said.find("已照它清理项目“顶板一”（&KV_0001）："), std::string::npos) << said;
+        EXPECT_NE(said.find("“" + std::string(kBook) + "”"), std::string::npos) << said;
         EXPECT_EQ(ReadRaw(dir / "&KV_0001.dat"), Utf8ToGbk(kRecordText));
         EXPECT_FALSE(ranNote && !row.ownRun); // the killed run's note is void
         fs::remove(note);
     }
 }
 
-// C's killed run left a dead note; a member reads it and holds its lock while
-// T computes the item whole, then lets go: the next opening keeps T's book.
-TEST_F(RunNoteTest, AReadersLockDuringAWholeRunLeavesItsBookToTheNextOpening) {
+// A dead note a process that is no run holds, whose run was killed before its
+// first write: the box says none of the item's files had been written, and
+// every file stays.
+TEST_F(RunNoteTest, AHeldDeadNoteOfARunKilledBeforeItsFirstWriteSaysNothingWasCleared) {
+    SharedSet(02775, ::geteuid(), 0664);
+    const fs::path note = Note("&KV_0001", ::geteuid(), ::geteuid());
+    LockHolder holder(note, {::geteuid(), ::getegid(), {}}, Hold::Handed);
+    ASSERT_TRUE(holder.Held());
+    const std::string said = KvClearUnfinishedRuns(G_strWorkPath).Text();
+    holder.Release();
+    EXPECT_NE(said.find("它的锁被一个已经结束的进程（进程号" + std::to_string(holder.Named()) +
+                        "）留给了别的进程"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("那次计算还没有写出项目“顶板一”（&KV_0001）的任何文件，没有清理什么"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("请重新计算"), std::string::npos) << said;
+    EXPECT_EQ(ReadRaw(dir / kBook), "old book");
+    EXPECT_TRUE(Notes().empty());
+}
+
+// C's killed run left a dead note; a process that is no run holds its lock (a
+// member reading it, a child its taker handed it to, one the first read of
+// /proc/locks misses) while T computes the item whole, then lets go: T's run
+// voided C's note, and the next opening keeps T's book.
+TEST_F(RunNoteTest, AHeldDeadNoteDuringAWholeRunLeavesItsBookToTheNextOpening) {
     if (!root)
         GTEST_SKIP() << "needs other users";
-    SharedSet(02775, kOwner, 0664);
-    const fs::path note = Note("&KV_0001", kRunner, kRunner);
-    ASSERT_EQ(::chmod(note.c_str(), 0660), 0);
-    Tick();
-    WriteRaw(dir / kBook, "killed run's book");
-    const pid_t holder = HoldLock(note, kOwner, false);
-    ASSERT_GT(holder, 0);
-    const std::string said = kv_user::Run(Member(kTaker), [] {
-        KvRunFiles run(Item(), "&KV_0001.dat");
-        KvScriptedResponder box;
-        if (!run.CheckWritable())
-            return std::string("refused");
+    struct Row {
+        const char *name;
+        Hold how;
+        bool missed;
+    } rows[] = {
+        {"a reader's lock", Hold::Program, false},
+        {"a child's lock after the taker exits", Hold::Handed, false},
+        {"a reader's lock missing from the first read", Hold::Program, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        SharedSet(02775, kOwner, 0664);
+        const fs::path note = Note("&KV_0001", kRunner, kRunner);
+        ASSERT_EQ(::chmod(note.c_str(), 0660), 0);
         Tick();
-        KvWriteTextFile(G_strWorkPath + kBook, "whole run's book", KvWriteKind::Book);
-        run.Written(G_strWorkPath + kBook, true);
-        return std::string("ran");
-    });
-    KillRun(holder);
-    EXPECT_EQ(said, "ran");
-    EXPECT_EQ(ReadRaw(dir / kBook), "whole run's book");
-    const std::string next = KvClearUnfinishedRuns(G_strWorkPath).Text();
-    EXPECT_EQ(ReadRaw(dir / kBook), "whole run's book") << next;
-    EXPECT_EQ(next.find("请重新计算"), std::string::npos) << next;
+        WriteRaw(dir / kBook, "killed run's book");
+        LockHolder holder(note, Member(kOwner), row.how);
+        ASSERT_TRUE(holder.Held());
+        struct stat ns {};
+        ASSERT_EQ(::stat(note.c_str(), &ns), 0);
+        if (row.missed)
+            KvHideFlockLines(ns.st_dev, ns.st_ino, 1);
+        const std::string said = kv_user::Run(Member(kTaker), [] {
+            KvRunFiles run(Item(), "&KV_0001.dat");
+            KvScriptedResponder box;
+            if (!run.CheckWritable())
+                return std::string("refused");
+            Tick();
+            KvWriteTextFile(G_strWorkPath + kBook, "whole run's book", KvWriteKind::Book);
+            run.Written(G_strWorkPath + kBook, true);
+            return std::string("ran");
+        });
+        KvHideFlockLines(0, 0, 0);
+        holder.Release();
+        EXPECT_EQ(said, "ran");
+        EXPECT_EQ(ReadRaw(dir / kBook), "whole run's book");
+        const std::string next = KvClearUnfinishedRuns(G_strWorkPath).Text();
+        EXPECT_EQ(ReadRaw(dir / kBook), "whole run's book") << next;
+        EXPECT_EQ(next.find("请重新计算"), std::string::npos) << next;
+        fs::remove(note);
+    }
+}
+
+// A note's holder that /proc hides (hidepid) is judged by whose the kernel
+// says it is: another user's, where the note's owner judges, keeps nothing
+// alive (the owner's run clears the killed run's book and goes on); judged by
+// another member, it may be the run (the opening leaves the note and says so);
+// the owner's own KV that /proc hides (started under another group) is a live
+// run: the owner's run is refused, the item named as its list shows it, with
+// who may remove the note.
+TEST_F(RunNoteTest, AHolderProcHidesIsJudgedByWhoseTheKernelSaysItIs) {
+    if (!root)
+        GTEST_SKIP() << "needs other users";
+    constexpr gid_t kOtherGroup = kGroup + 10;
+    struct Row {
+        const char *name;
+        kv_user::Ids holder;
+        Hold how;
+        uid_t judge; // kRunner: the note's owner runs the item, else that member opens the project
+        bool cleared;
+        std::vector<std::string> said;
+    } rows[] = {
+        {"another user's, judged by the note's owner",
+         Member(kOwner),
+         Hold::Program,
+         kRunner,
+         true,
+         {"ran\n", "不是本用户的", "已照它清理项目“顶板一”（&KV_0001）"}},
+        {"another user's, judged by another member",
+         Member(kOwner),
+         Hold::Program,
+         kTaker,
+         false,
+         {"ran\n", "系统不让本用户查看这个进程（hidepid），那可能是写它的KV"}},
+        {"the owner's own KV under another group",
+         {kRunner, kOtherGroup, {}},
+         Hold::Kv,
+         kRunner,
+         false,
+         {"refused\n", "项目“顶板一”（&KV_0001）正在另一个KV窗口中计算", "系统不让查看它运行的程序",
+          "可以删除这个计算记录"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        SharedSet(02775, kRunner, 0664);
+        const fs::path note = Note("&KV_0001", kRunner, kRunner);
+        ASSERT_EQ(::chmod(note.c_str(), 0660), 0);
+        Tick();
+        WriteRaw(dir / kBook, "killed run's book");
+        LockHolder holder(note, row.holder, row.how);
+        ASSERT_TRUE(holder.Held());
+        kv_seam::FailStat("/proc/" + std::to_string(holder.Keeper()), ENOENT); // as hidepid
+        const std::string said =
+            row.judge == kRunner
+                ? kv_user::Run(Member(kRunner),
+                               [] {
+                                   KvRunFiles files(Item(), "&KV_0001.dat");
+                                   KvScriptedResponder box;
+                                   std::string t = files.CheckWritable() ? "ran\n" : "refused\n";
+                                   for (const auto &q : box.questions)
+                                       t += q.text + "\n";
+                                   return t;
+                               })
+                : kv_user::Run(Member(row.judge), [] {
+                      return "ran\n" + KvClearUnfinishedRuns(G_strWorkPath).Text();
+                  });
+        kv_seam::Reset();
+        holder.Release();
+        EXPECT_EQ(!fs::exists(dir / kBook) || ReadRaw(dir / kBook).empty(), row.cleared) << said;
+        for (const std::string &w : row.said)
+            EXPECT_NE(said.find(w), std::string::npos) << w << "\n" << said;
+        EXPECT_NE(said.find("进程号" + std::to_string(holder.Named())), std::string::npos) << said;
+        fs::remove(note);
+    }
 }
 
 // A run of the item in a grandchild that is the first process of a PID
