@@ -29,6 +29,9 @@ void FailMakeTempIn(const std::string &dir, int err = ENOSPC);
 // Every mkdtemp() fails with err until FailEveryMakeTemp(0): a process with no folder for its
 // private one (kv_tmpdir::Unusable). Reset() leaves it, as that state outlives a test's scopes.
 void FailEveryMakeTemp(int err);
+// Every linkat() fails with err until Reset() (a file system without hard links: EPERM); 0
+// disarms.
+void FailLink(int err);
 // The n-th rename() from now fails with err (that one only); 0 disarms.
 void FailRename(int n, int err = ENOSPC);
 // Kills the process (SIGKILL) in the write that would pass `bytes` bytes to
