@@ -1,5 +1,5 @@
-// The test programs' own access(), write(), rename(), unlink(), stat() and mkdtemp(): the system's
-// calls unless a test armed the seam (file_seam.h).
+// The test programs' own access(), write(), linkat(), rename(), unlink(), stat() and mkdtemp(): the
+// system's calls unless a test armed the seam (file_seam.h).
 #include "file_seam.h"
 
 #include "../../platform/corekit/write_kind.h"

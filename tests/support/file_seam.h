@@ -1,6 +1,6 @@
 // A seam under the file layer for the tests: the test programs run as root in
 // CI, which ignores file modes, so a read-only file, a full disk or a write
-// killed part-way are made here. The program's own access(), write(), pwrite(),
+// killed part-way are made here. The program's own access(), write(), pwrite(), linkat(),
 // openat(), rename(), unlink(), stat() and mkdtemp() (tests/support/file_seam.cpp, linked into
 // every test program) pass through to the system until a test arms them.
 #pragma once
