@@ -29,9 +29,10 @@ constexpr const char *kWorkDirLockRecordName = ".Kavrell.lock.dir";
 
 // Takes the lock of work directory `dir` (an existing directory) for this KV,
 // before anything is written there; tells or asks the user where needed.
-// True: the project may open. The lock is held (taken now, taken over from a process that is gone
-// or from a copy's leftover of this host, removed at the user's word from another host or where
-// its text cannot be read and no OS lock is held, or held already by this KV, also under a new name
+// True: the project may open. The lock is held (taken now, taken over from a KV that let go of it
+// or is gone or from a copy's leftover of this host, removed at the user's word from another host
+// (another machine of this host's name too) or where its text cannot be read (a KV may still be
+// writing it) and no OS lock is held, or held already by this KV, also under a new name
 // of its directory), or no lock file can be made because the directory may not be written
 // (permission, a read-only file system, a server that refuses: the project opens without one). A
 // dead lock of this directory, a copy's leftover, or a dead lock of one name whose text names no
