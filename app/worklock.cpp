@@ -74,6 +74,7 @@ struct Held {
 Held g;
 
 void (*g_stepHook)(int) = nullptr;
+int g_probeError = 0; // tests only: the probe's flock fails so (KvSetLockProbeError)
 void Step(KvLockStep s) {
     if (g_stepHook)
         g_stepHook(s);
@@ -211,6 +212,17 @@ bool TakeOsLock(int fd) {
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
 }
 
+// TakeOsLock, tried again for a moment: an opener's probe holds a shared lock of the file only
+// while it asks.
+bool TakeOsLockSoon(int fd) {
+    for (int i = 0; i < 20; ++i) {
+        if (TakeOsLock(fd))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 // The prefixes of the temporary names a lock's file `name` is made under: KvTempNameFor's
 // ".<name>.kvtmp<pid>_<hex>", and the "<name>.kvtmp<pid>_<n>" of older KVs, whose leftovers may
 // still lie there.
@@ -289,7 +301,8 @@ int MakeWhole(int dirFd, const std::string &name, const std::string &text,
         if (fd < 0)
             return -1;
         ShareWithGroup(fd, dirFd);
-        (void)TakeOsLock(fd);
+        Step(kLockStepNamedInPlace);
+        (void)TakeOsLockSoon(fd);
         if (!WriteFromStart(fd, text)) {
             const int e2 = errno;
             ::unlinkat(dirFd, name.c_str(), 0);
@@ -368,8 +381,14 @@ struct Existing {
     int fd = -1;
     bool writable = false; // opened for writing
     struct stat st {};
-    bool osHeld = false;     // another process holds its OS lock
-    bool known = false;      // its text read
+    bool osHeld = false; // another process holds its OS lock
+    // The probe took its OS lock: the file system keeps OS locks and no process held this one.
+    bool osFree = false;
+    bool known = false; // its text read
+    // Its text is a whole lock's: five lines, each ended, and the sixth ended where there is one
+    // (never a text caught before its writer has written it all).
+    bool whole = false;
+    bool sixthLine = false;  // something after the fifth line (a folder named, or not)
     bool notRegular = false; // no regular file (a FIFO, a device…): never opened, e.st says what
     KvLockFileInfo info;
     ~Existing() { CloseFd(fd); }
@@ -414,6 +433,19 @@ bool ReadText(int fd, std::string &bytes) {
 void ReadInfo(Existing &e) {
     std::string bytes;
     e.known = ReadText(e.fd, bytes) && KvParseLockFileText(bytes, e.info);
+    e.whole = e.sixthLine = false;
+    if (!e.known)
+        return;
+    size_t at = 0;
+    for (int line = 0; line < 5 && at != std::string::npos; ++line) {
+        at = bytes.find('\n', at);
+        if (at != std::string::npos)
+            ++at;
+    }
+    if (at == std::string::npos)
+        return; // fewer than five lines
+    e.sixthLine = at < bytes.size();
+    e.whole = !e.sixthLine || bytes.find('\n', at) != std::string::npos;
 }
 
 // Looks at the lock file `name` in the folder held (dirFd): false when there is none (gone
@@ -451,10 +483,12 @@ bool LookOnce(int dirFd, Existing &e, const char *name) {
         return e.notRegular = true;
     }
     // The probe's shared lock lasts only while it is asked for.
-    if (::flock(e.fd, LOCK_SH | LOCK_NB) == 0)
+    if (g_probeError == 0 && ::flock(e.fd, LOCK_SH | LOCK_NB) == 0) {
         ::flock(e.fd, LOCK_UN);
-    else
-        e.osHeld = errno == EWOULDBLOCK;
+        e.osFree = true;
+    } else {
+        e.osHeld = (g_probeError != 0 ? g_probeError : errno) == EWOULDBLOCK;
+    }
     ReadInfo(e);
     return true;
 }
@@ -516,7 +550,8 @@ bool NamesNoKvHere(const Existing &e, int recordDirFd = -1) {
 }
 
 // Judges a lock file found: its OS lock first (one another process holds is held, whatever its
-// text names), then the folder its text names and its names, then the process its text names.
+// text names, and one the probe took is held by no one), then the folder its text names and its
+// names, then, only where the file system keeps no OS locks, the process its text names.
 Verdict Judge(const Existing &e, const Held &h) {
     if (e.notRegular)
         return Verdict::NotRegular;
@@ -530,7 +565,15 @@ Verdict Judge(const Existing &e, const Held &h) {
     // only its host decides whether it is taken without a question.
     if (Leftover(e, h))
         return OfThisHost(e.info) ? Verdict::Stale : Verdict::Ask;
-    if (!e.known || !ThisHost(e.info.host))
+    // Written in this boot of this machine, where OS locks are kept and no process holds this one:
+    // its KV let go of it (a project closed for a lock it could not remove) or ended, whatever
+    // process the text names. A text not yet whole may be one the in-place road is writing, whose
+    // name comes before its OS lock: not judged so. A lock of another machine may be held where
+    // this one cannot see its OS lock (a network file system).
+    if (e.osFree && e.whole && OfThisMachine(e.info, true))
+        return Verdict::Stale;
+    // Another machine of the same host name is not this host.
+    if (!e.known || !ThisHost(e.info.host) || !OfThisHost(e.info))
         return Verdict::Ask;
     // A process of this machine from an earlier boot runs no more.
     if (OfThisMachine(e.info, false))
@@ -737,13 +780,15 @@ bool RefuseOwned(int dirFd, const std::string &lockPath, const struct stat &st, 
     return false;
 }
 
-// A dead lock the folder keeps (its name may not be removed) that this user may write, but whose
-// text does not say it is this folder's: one of an older format, which names no folder, one that
-// is no lock's text, or one whose folder cannot be compared with this one. KV writes in place only
-// a lock that names this folder, or a copy's leftover: any other file may be another's data
-// linked here. Refused, saying so, naming its owner and who may remove it.
+// A dead lock the folder keeps (its name may not be removed) that this user may write, of several
+// names, whose text does not say it is this folder's: one of an older format, which names no
+// folder, one whose sixth line cannot be read, one that is no lock's text, or one whose folder
+// cannot be compared with this one. KV writes in place only a lock that names this folder, or a
+// file of one name: a file of several may be another's data linked here. Refused, saying so,
+// naming its owner and who may remove it.
 bool RefuseUnnamed(const Held &h, const std::string &lockPath, const Existing &e) {
     const std::string what = !e.known ? "它的内容不是锁定文件的格式"
+                             : !e.info.namesDir && e.sixthLine ? "它记下文件夹的那一行读不出"
                              : !e.info.namesDir ? "它是旧格式的锁定文件，没有记下文件夹的那一行"
                                                 : "本文件夹的标识读不出，无法与它记下的文件夹比对";
     const std::string names =
@@ -752,8 +797,9 @@ bool RefuseUnnamed(const Held &h, const std::string &lockPath, const Existing &e
             : std::string();
     KvMessageBox("锁定文件“" + lockPath + "”（属于" + Whose(e.st.st_uid) +
                      "）没有被任何程序锁定，但不能确认它是本工程的锁定文件：" + what +
-                     "。本用户可以改写它，但KV只改写记下本文件夹的锁定文件：不能确认的文件也可能是"
-                     "另一个文件（例如别人的数据）在这里的硬链接，改写它就改写了那个文件" +
+                     "。本用户可以改写它，但KV只改写记下本文件夹的锁定文件，或只有一个名字的文件："
+                     "不能确认的文件也可能是另一个文件（例如别人的数据）在这里的硬链接，"
+                     "改写它就改写了那个文件" +
                      names + "。本用户也不能删除它，工程没有打开。\n" +
                      WhoMayRemove(h.DirFd(), e.st) + "；删除以后，工程就可以打开。",
                  std::string(), MB_OK | MB_ICONERROR);
@@ -1175,16 +1221,25 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
     }
     if (!Kept(err))
         return Take::Again;
-    // Written in place only where it is this folder's lock or a copy's leftover (its one name:
-    // nothing else reads it); a text of five lines, or none a lock's, may be a hard link of any
-    // file.
+    // Written in place where it is this folder's lock; any other (a copy's leftover, a text of
+    // five lines or none a lock's) only while it has one name, which no other file can share: one
+    // of several may be a hard link of any file. Its names are counted under its OS lock (above)
+    // and again just before the write: a link needs no OS lock, and one made between makes it a
+    // file of several names.
     if (!e.writable)
         return RefuseOwned(h.DirFd(), lockPath, e.st, true), Take::Refused;
-    if (FolderNamed(e, h) != Names::This && !Leftover(e, h))
+    const bool ours = FolderNamed(e, h) == Names::This;
+    if (!ours && e.st.st_nlink != 1)
         return RefuseUnnamed(h, lockPath, e), Take::Refused;
+    const std::string text = OwnLockText(h);
+    if (!ours && (::fstat(e.fd, &e.st) != 0 || e.st.st_nlink == 0))
+        return Take::Again; // its name gone meanwhile: judged again
+    if (!ours && e.st.st_nlink != 1)
+        return (Stranger(e, h) ? RefuseStranger(h.DirFd(), lockPath, e.st)
+                               : RefuseUnnamed(h, lockPath, e)),
+               Take::Refused;
     // Written over the old text, then cut to its length: a KV killed between leaves this text
     // with the end of the old one after its six lines, which no reader looks at.
-    const std::string text = OwnLockText(h);
     if (!WriteFromStart(e.fd, text))
         return RefuseOwned(h.DirFd(), lockPath, e.st, true), Take::Refused;
     Step(kLockStepRewritten);
@@ -1302,6 +1357,10 @@ void KvReleaseWorkDirLock() {
 
 void KvSetLockStepHook(void (*hook)(int step)) {
     g_stepHook = hook;
+}
+
+void KvSetLockProbeError(int err) {
+    g_probeError = err;
 }
 
 std::string KvLockRecordText(const KvLockRecord &r) {

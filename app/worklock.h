@@ -5,11 +5,13 @@
 // whose OS lock another process holds is held, whatever its text names, and is never removed,
 // rewritten or taken over. One no process holds is judged by its names and its text, read under
 // its OS lock: naming this directory (or of five lines), it is this directory's dead lock, taken
-// over when the process it names no longer runs on this host (or runs another program, or is not
-// of the file's user: a lock taken over in place), or names this very process, which does not hold
-// it; never by its age. Naming another directory with one name, it is a copy's leftover (`cp -a`,
-// `tar`, `rsync -a` of an open project), taken over; with several, another project's lock or a
-// backup's, whose name here is removed and which is never written. A lock file is made whole,
+// over where its text was written in this boot of this machine, whatever process it names (its KV
+// let go of it or ended); where the file system keeps no OS locks, only when the process it names
+// no longer runs on this host (or runs another program, or is not of the file's user: a lock taken
+// over in place), or names this very process, which does not hold it; never by its age. Naming
+// another directory with one name, it is a copy's leftover (`cp -a`, `tar`, `rsync -a` of an open
+// project), taken over; with several, another project's lock or a backup's, whose name here is
+// removed and which is never written. A lock file is made whole,
 // never seen empty, and removed only by its holder, only while it is the very file it made; the
 // holder's check before each command, save and run notices when its name no longer holds it.
 // Wherever the group may write the folder, the lock, its record and the turn of a take-over take
@@ -27,13 +29,16 @@ constexpr const char *kWorkDirLockRecordName = ".Kavrell.lock.dir";
 
 // Takes the lock of work directory `dir` (an existing directory) for this KV,
 // before anything is written there; tells or asks the user where needed.
-// True: the project may open. The lock is held (taken now, taken over from a process that is gone
-// or from a copy's leftover of this host, removed at the user's word from another host or where
-// its text cannot be read and no OS lock is held, or held already by this KV, also under a new name
+// True: the project may open. The lock is held (taken now, taken over from a KV that let go of it
+// or is gone or from a copy's leftover of this host, removed at the user's word from another host
+// (another machine of this host's name too) or where its text cannot be read (a KV may still be
+// writing it) and no OS lock is held, or held already by this KV, also under a new name
 // of its directory), or no lock file can be made because the directory may not be written
 // (permission, a read-only file system, a server that refuses: the project opens without one). A
-// dead lock of this directory, or a copy's leftover, that cannot be removed (a sticky group folder)
-// but may be written is taken over in place; nothing else at the lock's names is ever written. The
+// dead lock of this directory, a copy's leftover, or a dead lock of one name whose text names no
+// directory, that cannot be removed (a sticky group folder) but may be written is taken over in
+// place (a file of one name is counted again under its OS lock and just before the write);
+// nothing else at the lock's names is ever written. The
 // lock held before for another directory is released then, never earlier. False: refused, told
 // (a process holds the file at the lock's name, whatever its text: named by its user where
 // /proc/locks and /proc show it; the user would not open it beside one on another host; a lock no
@@ -45,11 +50,12 @@ constexpr const char *kWorkDirLockRecordName = ".Kavrell.lock.dir";
 // keep the file); else the opening is refused, naming it, its owner and who may remove the name.
 // A file at the turn's name that is not this directory's turn never keeps this KV waiting longer
 // than a turn is waited for, and is never named as a holder. A lock of five lines (an older KV's,
-// QLockFile's) names no directory: judged by its OS lock and its process, refused while that
-// process runs. Where refused, the lock held before stays. Every name of the lock is looked at,
-// made and removed in the directory as opened (its held descriptor), never by the path's text
-// again. A KV that newly holds a lock removes the leftovers of killed KVs there (temporary files of
-// saves), and notes the lock for the work path's check (KvNoteWorkDirLock).
+// QLockFile's) names no directory: judged by its OS lock, and, where the file system keeps none,
+// by its process, refused while that process runs. Where refused, the lock held before stays. Every
+// name of the lock is looked at, made and removed in the directory as opened (its held descriptor),
+// never by the path's text again. A KV that newly holds a lock removes the leftovers of killed KVs
+// there (temporary files of saves), and notes the lock for the work path's check
+// (KvNoteWorkDirLock).
 bool KvLockWorkDir(const std::string &dir);
 
 // The directory whose lock this KV holds ("" when none).
@@ -108,5 +114,11 @@ enum KvLockStep {
     kLockStepRewritten,    // a lock taken over in place: this KV's text written over it
     kLockStepCut,          // ... and the file cut to its length
     kLockStepRecorded,     // the record written beside it
+    kLockStepNamedInPlace, // neither links nor exclusive renames: the lock's name made, empty,
+                           // before its OS lock and its text
 };
 void KvSetLockStepHook(void (*hook)(int step));
+
+// Tests only: the opener's probe of a lock's OS lock fails with `err` (ENOLCK: a file system that
+// keeps no OS locks; EWOULDBLOCK: held); 0 (the default) probes.
+void KvSetLockProbeError(int err);

@@ -87,6 +87,7 @@ class WorkDirLock : public ::testing::Test {
     void TearDown() override {
         if (app_)
             app_->TearDown();
+        KvSetLockProbeError(0);
         KvReleaseWorkDirLock();
         KvForgetOpenedWorkDir(); // the lock noted its folder as the project's
         G_strWorkPath = oldWork_;
@@ -181,13 +182,14 @@ class WorkDirLock : public ::testing::Test {
 
 // Another KV that still runs keeps its project, however old its lock file: the lock is stale
 // only when its process is gone, never by age (Qt's default would take a 30 s old one over), also
-// where the file system keeps no native lock beside the file.
+// where the file system keeps no native lock beside the file (the probe told so).
 TEST_F(WorkDirLock, ARunningHolderRefusesWhateverTheAgeOfItsLock) {
     for (const bool native : {true, false}) {
         SCOPED_TRACE(native ? "native lock" : "lock file only");
         const std::string dir = Dir(native ? "native" : "file only");
         OtherHolder other(LockOf(dir), true, native);
         ASSERT_TRUE(other.Locked());
+        KvSetLockProbeError(native ? 0 : ENOLCK);
         for (const long age : {0L, 3600L}) {
             const std::time_t then = std::time(nullptr) - age;
             const utimbuf times{then, then};
@@ -207,6 +209,7 @@ TEST_F(WorkDirLock, ARunningHolderRefusesWhateverTheAgeOfItsLock) {
         EXPECT_EQ(KvLockedWorkDir(), dir);
         EXPECT_TRUE(responder_.questions.empty());
         KvReleaseWorkDirLock();
+        KvSetLockProbeError(0);
     }
 }
 
@@ -533,9 +536,11 @@ TEST_F(WorkDirLock, TemporaryNamesTakenAheadNeverStopTheLock) {
 // Only a KV that holds this very directory refuses it. A lock carried with a copied folder (its
 // text names the folder copied), or one naming this process, which holds no lock here (an earlier
 // process of the same number left it), is taken over without a question; the holder's own
-// directory is refused with or without a native lock, and so is a lock of five lines, which names
-// no directory (an older KV's), while its process runs. A native lock held by another process
-// confirms a holder whatever the file says.
+// directory is refused with or without a native lock (the latter where the file system keeps
+// none: a free OS lock elsewhere is no one's), and so is a lock of five lines, which names no
+// directory (an older KV's), while its process runs, there too: where OS locks are kept, a copy of
+// it is free, no one's. A native lock held by another process confirms a holder whatever the file
+// says.
 TEST_F(WorkDirLock, OnlyAKvHoldingThisDirectoryRefusesIt) {
     using Setup = std::function<std::string(const std::string &a, const std::string &b,
                                             std::optional<OtherHolder> &other)>;
@@ -623,19 +628,29 @@ TEST_F(WorkDirLock, OnlyAKvHoldingThisDirectoryRefusesIt) {
         {"a running KV's own directory without a native lock",
          [&](const std::string &a, const std::string &, auto &other) {
              EXPECT_TRUE(other.emplace(LockOf(a), true, false).Locked());
+             KvSetLockProbeError(ENOLCK);
              return a;
          },
          false},
         {"a running older KV's directory without a native lock",
          [&](const std::string &a, const std::string &, auto &other) {
              EXPECT_TRUE(other.emplace(LockOf(a), true, false, false).Locked());
+             KvSetLockProbeError(ENOLCK);
              return a;
          },
          false},
-        {"a running older KV's lock, copied",
+        {"a running older KV's lock, copied, where OS locks are kept (the copy's is free)",
          [&](const std::string &a, const std::string &b, auto &other) {
              EXPECT_TRUE(other.emplace(LockOf(a), true, true, false).Locked());
              EXPECT_TRUE(CopyLock(a, b));
+             return b;
+         },
+         true},
+        {"a running older KV's lock, copied, where the file system keeps no OS locks",
+         [&](const std::string &a, const std::string &b, auto &other) {
+             EXPECT_TRUE(other.emplace(LockOf(a), true, true, false).Locked());
+             EXPECT_TRUE(CopyLock(a, b));
+             KvSetLockProbeError(ENOLCK);
              return b;
          },
          false},
@@ -680,6 +695,7 @@ TEST_F(WorkDirLock, OnlyAKvHoldingThisDirectoryRefusesIt) {
             EXPECT_EQ(Bytes(RecordOf(asked)), record);
         }
         KvReleaseWorkDirLock();
+        KvSetLockProbeError(0);
     }
     if (sleeper > 0) {
         ::kill(sleeper, SIGKILL);
@@ -1568,9 +1584,10 @@ class HandedHolding {
 // KV, by its process, is worked on in that window; another user's KV is named with its user, who
 // is to close the project first; a program that is no KV holding the lock (a member's `flock` on a
 // file at its name, which names no process) is named by its user and process, and the project
-// opens once it lets go. A dead lock of the older format (five lines, no folder) that a member of
-// a sticky group folder could write but may not remove is refused for what it is: KV does not
-// write a lock that does not name this folder, and its owner or the folder's may remove it.
+// opens once it lets go. A dead lock of the older format (five lines, no folder) and of two names
+// that a member of a sticky group folder could write but may not remove is refused for what it
+// is: KV does not write a lock of several names that does not name this folder, and its owner or
+// the folder's may remove it.
 // Another user's processes and files are children and files of other uids (root ignores modes).
 TEST_F(WorkDirLock, TheBoxNamesWhoHoldsTheProjectAndWhatToDo) {
     const bool root = ::geteuid() == 0;
@@ -1662,9 +1679,10 @@ TEST_F(WorkDirLock, TheBoxNamesWhoHoldsTheProjectAndWhatToDo) {
                         {"另一个正在运行的程序", "看不出属于哪个用户"},
                         {member, member, {}}};
          }},
-        {"a dead older KV's lock of another member in a sticky group folder", true,
+        {"a dead older KV's lock of two names of another member in a sticky group folder", true,
          [&](const std::string &dir, Holders &) {
              EXPECT_TRUE(OtherHolder(LockOf(dir), false, true, false).Locked());
+             EXPECT_EQ(::link(LockOf(dir).c_str(), (dir + "second name").c_str()), 0);
              EXPECT_EQ(::chown(LockOf(dir).c_str(), other, group), 0);
              EXPECT_EQ(::chmod(LockOf(dir).c_str(), 0664), 0);
              EXPECT_EQ(::chown(dir.c_str(), 0, group), 0);
@@ -1674,8 +1692,9 @@ TEST_F(WorkDirLock, TheBoxNamesWhoHoldsTheProjectAndWhatToDo) {
                          "本用户可以改写它，但KV只改写记下本文件夹的锁定文件",
                          "本用户也不能删除它，工程没有打开",
                          "只有它的所有者（" + them + "）或所在文件夹的所有者（用户“" +
-                             KvUserName(0) + "”）可以删除它；删除以后，工程就可以打开"},
-                        {"也不能改写它", "硬链接）"},
+                             KvUserName(0) + "”）可以删除它；删除以后，工程就可以打开",
+                         "另外还有1个名字（硬链接）"},
+                        {"也不能改写它"},
                         {member, group, {group}}};
          }},
     };
@@ -2074,9 +2093,10 @@ TEST_F(WorkDirLock, NoPlantedOrLinkedFileTurnsTheJudgementOver) {
 // lock, and nothing is advised to be removed. Once no one holds it, the sixth line decides whose it
 // is: the folder's inode, and its device where the text was written on this machine in this boot
 // (a network file system shows one folder under other device numbers on other hosts). This
-// folder's dead lock is taken over; another folder's with another name (here a second link) is a
-// stranger: its name here removed (its other name keeps the file whole) and the lock made anew. A
-// sixth line that names no folder leaves a lock of five lines.
+// folder's dead lock is taken over (one whose ids are another machine's of this host's name after
+// a question); another folder's with another name (here a second link) is a stranger: its name
+// here removed (its other name keeps the file whole) and the lock made anew. A sixth line that
+// names no folder leaves a lock of five lines.
 TEST_F(WorkDirLock, TheSixthLineSaysWhoseALockIs) {
     struct Row {
         const char *name;
@@ -2084,6 +2104,8 @@ TEST_F(WorkDirLock, TheSixthLineSaysWhoseALockIs) {
         bool thisBoot; // the machine's and boot's ids are this host's
         const char *sixth;
         bool otherFolder; // the text names another folder
+        // Another machine of this host's name, once no one holds it: asked about (yes).
+        bool asked() const { return !thisBoot && !otherFolder; }
     };
     const Row rows[] = {
         {"this folder", 0, 0, true, nullptr, false},
@@ -2125,20 +2147,25 @@ TEST_F(WorkDirLock, TheSixthLineSaysWhoseALockIs) {
         EXPECT_EQ(Bytes(other), text);
         holder.Release();
         responder_.questions.clear();
+        if (r.asked())
+            responder_.Answer(IDYES);
         EXPECT_TRUE(KvLockWorkDir(dir));
-        EXPECT_TRUE(responder_.questions.empty());
+        EXPECT_EQ(responder_.questions.size(), r.asked() ? 1u : 0u);
         EXPECT_EQ(PidOfLock(dir), static_cast<qint64>(::getpid()));
         EXPECT_EQ(Bytes(other), text);
         KvReleaseWorkDirLock();
     }
 }
 
-// A dead lock the folder keeps (a colleague's, in a sticky group folder) is written over in place
-// only where its text names this folder: one of five lines, or a text that is no lock (the user
-// answering yes), may be a hard link of any file, a colleague's data: refused, saying that this
-// user could write it but KV does not, and that it has another name, and the file and its other
-// name keep their bytes.
-TEST_F(WorkDirLock, OnlyThisFoldersLockIsWrittenInPlace) {
+// A dead lock the folder keeps (a colleague's, in a sticky group folder, 3775) whose text names no
+// folder (an older KV's five lines, data that reads as a lock, a sixth line that cannot be read, a
+// text that is no lock's, the last after a question answered yes) is written over in place where
+// it has one name: no other file can share it, and the member holds it from then on. With a
+// second name it may be a hard link of any file, a colleague's data: refused, saying what its
+// text lacks, that this user could write it but KV does not, and that it has another name; the
+// file and its other name keep their bytes. Root ignores the sticky bit and modes, so the member
+// is a child of another uid.
+TEST_F(WorkDirLock, ADeadLockNamingNoFolderIsWrittenInPlaceOnlyWhereItHasOneName) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to make a colleague's files and act as another member";
     const gid_t group = kv_seam::kForeignId;
@@ -2149,49 +2176,80 @@ TEST_F(WorkDirLock, OnlyThisFoldersLockIsWrittenInPlace) {
         ::_exit(0);
     ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
     const std::string host = QSysInfo::machineHostName().toStdString();
+    const std::string older = "它是旧格式的锁定文件，没有记下文件夹的那一行",
+                      unreadSixth = "它记下文件夹的那一行读不出";
     struct Row {
         const char *name;
-        std::string text; // "" for an older KV's lock left by a dead colleague
+        std::string text;         // "" for an older KV's lock left by a dead colleague
+        bool asked;               // asked about first (answered yes)
+        std::string said, unsaid; // in the refusal of two names
     };
     const Row rows[] = {
-        {"an older KV's lock", ""},
-        {"data that reads as a lock of five lines", std::to_string(gone) + "\nKV\n" + host + "\n"},
-        {"a text that is no lock", "a colleague's data\n"},
+        {"an older KV's lock", "", false, older, unreadSixth},
+        {"data that reads as a lock of five lines", std::to_string(gone) + "\nKV\n" + host + "\n",
+         false, older, unreadSixth},
+        {"a sixth line that cannot be read",
+         std::to_string(gone) + "\nKV\n" + host + "\n\n\nnot a folder\n", false, unreadSixth,
+         older},
+        {"a text that is no lock", "a colleague's data\n", true, "它的内容不是锁定文件的格式",
+         older},
     };
     int n = 0;
     for (const Row &r : rows) {
-        SCOPED_TRACE(r.name);
-        const std::string dir = Dir(("kept" + std::to_string(n)).c_str());
-        const std::string other = root_.path().toStdString() + "/data" + std::to_string(n++);
-        if (r.text.empty())
-            ASSERT_TRUE(OtherHolder(LockOf(dir), false, true, false).Locked());
-        else
-            ASSERT_TRUE(Put(LockOf(dir), QByteArray::fromStdString(r.text)));
-        ASSERT_EQ(::link(LockOf(dir).c_str(), other.c_str()), 0);
-        ASSERT_EQ(::chown(LockOf(dir).c_str(), colleague, group), 0);
-        ASSERT_EQ(::chmod(LockOf(dir).c_str(), 0664), 0);
-        ASSERT_EQ(::chown(dir.c_str(), 0, group), 0);
-        ASSERT_EQ(::chmod(dir.c_str(), 03775), 0);
-        const QByteArray before = Bytes(other);
-        ChildRun opening(
-            [&] {
-                responder_.Answer(IDYES);
+        for (const int names : {1, 2}) {
+            SCOPED_TRACE(std::string(r.name) + ", names: " + std::to_string(names));
+            const std::string dir = Dir(("kept" + std::to_string(n)).c_str());
+            const std::string other = root_.path().toStdString() + "/data" + std::to_string(n++);
+            if (r.text.empty())
+                ASSERT_TRUE(OtherHolder(LockOf(dir), false, true, false).Locked());
+            else
+                ASSERT_TRUE(Put(LockOf(dir), QByteArray::fromStdString(r.text)));
+            if (names == 2)
+                ASSERT_EQ(::link(LockOf(dir).c_str(), other.c_str()), 0);
+            ASSERT_EQ(::chown(LockOf(dir).c_str(), colleague, group), 0);
+            ASSERT_EQ(::chmod(LockOf(dir).c_str(), 0664), 0);
+            ASSERT_EQ(::chown(dir.c_str(), 0, group), 0);
+            ASSERT_EQ(::chmod(dir.c_str(), 03775), 0);
+            const QByteArray before = Bytes(LockOf(dir));
+            struct stat was {};
+            ASSERT_EQ(::stat(LockOf(dir).c_str(), &was), 0);
+            // '1' held, in place, asked as the row says; 'r' refused with the right box.
+            TwoStepChild opening(
+                [&] {
+                    responder_.Answer(IDYES);
+                    responder_.questions.clear();
+                    if (KvLockWorkDir(dir))
+                        return responder_.questions.size() != (r.asked ? 1u : 0u) ? 'q'
+                               : PidOfLock(dir) != ::getpid()                     ? 'p'
+                                                                                  : '1';
+                    if (responder_.questions.empty())
+                        return 'n';
+                    const std::string &said = responder_.questions.back().text;
+                    return said.find("不能确认它是本工程的锁定文件") != std::string::npos &&
+                                   said.find(r.said) != std::string::npos &&
+                                   said.find(r.unsaid) == std::string::npos &&
+                                   said.find("本用户可以改写它") != std::string::npos &&
+                                   said.find("另外还有1个名字（硬链接）") != std::string::npos
+                               ? 'r'
+                               : 'b';
+                },
+                [] { return '0'; }, kv_user::Ids{member, group, {group}});
+            if (names == 1) {
+                EXPECT_EQ(opening.First(), '1')
+                    << "q: asked otherwise, p: another process in the lock, r/b: refused";
+                struct stat now {};
+                ASSERT_EQ(::stat(LockOf(dir).c_str(), &now), 0);
+                EXPECT_EQ(now.st_ino, was.st_ino); // in place
+                EXPECT_EQ(now.st_uid, colleague);
+                // Held against another KV while the member's runs.
                 responder_.questions.clear();
-                if (KvLockWorkDir(dir))
-                    return '1';
-                if (responder_.questions.empty())
-                    return 'q';
-                const std::string &said = responder_.questions.back().text;
-                return said.find("不能确认它是本工程的锁定文件") != std::string::npos &&
-                               said.find("本用户可以改写它") != std::string::npos &&
-                               said.find("另外还有1个名字（硬链接）") != std::string::npos
-                           ? 'r'
-                           : 'b';
-            },
-            member, group);
-        EXPECT_EQ(opening.Result(), 'r') << "b: another box, q: none";
-        EXPECT_EQ(Bytes(other), before);
-        EXPECT_EQ(Bytes(LockOf(dir)), before);
+                EXPECT_FALSE(KvLockWorkDir(dir));
+            } else {
+                EXPECT_EQ(opening.First(), 'r') << "b: another box, n: none";
+                EXPECT_EQ(Bytes(other), before);
+                EXPECT_EQ(Bytes(LockOf(dir)), before);
+            }
+        }
     }
 }
 
@@ -2576,6 +2634,145 @@ TEST_F(WorkDirLock, TheFrameClosesAProjectWhoseLockWasRemovedOrWritten) {
         EXPECT_EQ(KvLockedWorkDir(), "");
         EXPECT_EQ(Bytes(LockOf(dir)), now);
         EXPECT_TRUE(Exists(RecordOf(dir)));
+    }
+}
+
+// A project closed for a lock renamed away and back leaves the lock and its record where they lie,
+// naming its KV, which runs on but holds the lock's OS lock no more: the lock is no one's. This
+// user's second KV, and another user's, then open the project without a question, and the lock
+// is theirs. Root ignores modes, so the other user is a child of another uid.
+TEST_F(WorkDirLock, AProjectClosedForItsLockLeavesTheLockNoOnesWhateverItsTextNames) {
+    ASSERT_NO_FATAL_FAILURE(InTheApp());
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
+    const uid_t x = kv_seam::kForeignId;
+    const struct {
+        const char *name;
+        kv_user::Ids opener;
+    } rows[] = {
+        {"this user's second KV", {}},
+        {"another user's KV", {x, x, {}}},
+    };
+    int n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.opener.uid != 0 && ::geteuid() != 0)
+            continue; // another user cannot be taken
+        const std::string dir = Dir(("closed" + std::to_string(n++)).c_str());
+        ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+        CMainFrame frame;
+        ASSERT_TRUE(KvLockWorkDir(dir));
+        G_strWorkPath = dir;
+        frame.m_bProjectOpen = 1;
+        ASSERT_TRUE(frame.CheckWorkDir());
+        const std::string away = dir + "away";
+        ASSERT_EQ(kv_user::RunChar({},
+                                   [&] {
+                                       return ::rename(LockOf(dir).c_str(), away.c_str()) == 0 &&
+                                                      ::rename(away.c_str(), LockOf(dir).c_str()) ==
+                                                          0
+                                                  ? '1'
+                                                  : '0';
+                                   }),
+                  '1');
+        responder_.questions.clear();
+        EXPECT_FALSE(frame.CheckWorkDir());
+        ASSERT_EQ(frame.m_bProjectOpen, 0);
+        ASSERT_EQ(PidOfLock(dir), static_cast<qint64>(::getpid())); // this KV, which runs on
+        ASSERT_TRUE(Exists(RecordOf(dir)));
+        kv_user::Child opener(Opens(dir), row.opener);
+        EXPECT_EQ(opener.Result(), '1')
+            << "q: asked, r/b: refused, p: another process in the lock, s: no other uid";
+    }
+}
+
+namespace {
+int g_namedFd = -1;
+// Says so once the lock's name is made in place, and stays there: a KV caught between the name
+// and its OS lock.
+void StayWhenNamedInPlace(int step) {
+    if (step != kLockStepNamedInPlace)
+        return;
+    (void)!::write(g_namedFd, "n", 1);
+    for (;;)
+        ::pause();
+}
+} // namespace
+
+// Where the folder takes neither hard links nor exclusive renames, a KV makes its lock's name
+// first, then takes its OS lock, then writes its text. Caught between (here held there), the lock
+// is empty and free, yet its maker runs: it is asked about, never taken without a question, and
+// kept when the answer is no.
+TEST_F(WorkDirLock, ALockMadeInPlaceCaughtBeforeItsTextIsAskedAbout) {
+    const std::string dir = Dir("in place");
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t kv = ::fork();
+    if (kv == 0) {
+        ::close(said[0]);
+        g_namedFd = said[1];
+        kv_seam::FailLink(EPERM);
+        kv_seam::FailRename(1, EINVAL);
+        KvSetLockStepHook(StayWhenNamedInPlace);
+        KvLockWorkDir(dir);
+        ::_exit(0);
+    }
+    ::close(said[1]);
+    char c = 0;
+    const bool named = ::read(said[0], &c, 1) == 1;
+    ::close(said[0]);
+    if (named) {
+        responder_.questions.clear();
+        responder_.Answer(IDNO);
+        EXPECT_FALSE(KvLockWorkDir(dir));
+        EXPECT_EQ(KvLockedWorkDir(), "");
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        EXPECT_EQ(responder_.questions[0].flags & MB_TYPEMASK, MB_YESNO)
+            << responder_.questions[0].text;
+        EXPECT_TRUE(Exists(LockOf(dir)));
+        EXPECT_EQ(Bytes(LockOf(dir)), QByteArray());
+    }
+    ::kill(kv, SIGKILL);
+    ::waitpid(kv, nullptr, 0);
+    EXPECT_TRUE(named) << "the lock was not made in place";
+}
+
+// A lock no process holds whose text names this host's name but another machine's id (another
+// machine of the same name, on a network file system whose OS locks this one cannot see) is asked
+// about, whatever process it names, and kept when the answer is no.
+TEST_F(WorkDirLock, AFreeLockOfAnotherMachineOfThisHostsNameIsAskedAbout) {
+    const pid_t gone = ::fork(); // a process number no process has now
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string running = Dir("running");
+    OtherHolder kv(LockOf(running), true);
+    ASSERT_TRUE(kv.Locked());
+    const struct {
+        const char *name;
+        long long pid;
+    } rows[] = {
+        {"a process that is gone", gone},
+        {"this very process", ::getpid()},
+        {"a running KV", PidOfLock(running)},
+    };
+    int n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string dir = Dir(("another machine" + std::to_string(n++)).c_str());
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+        const QByteArray text = QByteArray::fromStdString(
+            std::to_string(row.pid) + "\nKV\n" + QSysInfo::machineHostName().toStdString() +
+            "\nanother-machine\n" + QSysInfo::bootUniqueId().toStdString() + "\n" +
+            std::to_string(st.st_ino) + " " + std::to_string(st.st_dev) + "\n");
+        ASSERT_TRUE(Put(LockOf(dir), text));
+        responder_.questions.clear();
+        responder_.Answer(IDNO);
+        EXPECT_FALSE(KvLockWorkDir(dir));
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        EXPECT_EQ(responder_.questions[0].flags & MB_TYPEMASK, MB_YESNO)
+            << responder_.questions[0].text;
+        EXPECT_EQ(Bytes(LockOf(dir)), text);
     }
 }
 

@@ -1,5 +1,5 @@
-// The test programs' own access(), write(), rename(), unlink(), stat() and mkdtemp(): the system's
-// calls unless a test armed the seam (file_seam.h).
+// The test programs' own access(), write(), linkat(), rename(), unlink(), stat() and mkdtemp(): the
+// system's calls unless a test armed the seam (file_seam.h).
 #include "file_seam.h"
 
 #include "../../platform/corekit/write_kind.h"
@@ -40,6 +40,7 @@ std::set<std::string> g_noCreate;
 int g_noCreateErr = 0;
 std::map<std::string, int> g_noTempDir; // folder, errno
 std::atomic<int> g_everyTempDirErr{0};
+std::atomic<int> g_linkErr{0};
 
 std::string Normal(const char *path) {
     std::error_code ec;
@@ -152,7 +153,12 @@ int WritesSeen() {
 int RenamesSeen() {
     return g_renames;
 }
+void FailLink(int err) {
+    g_linkErr = err;
+}
+
 void Reset() {
+    g_linkErr = 0;
     std::lock_guard<std::mutex> lock(g_mutex);
     g_denied.clear();
     g_undeletable.clear();
@@ -247,6 +253,14 @@ extern "C" int unlinkat(int dirFd, const char *path, int flags) {
         return -1;
     }
     return static_cast<int>(::syscall(SYS_unlinkat, dirFd, path, flags));
+}
+
+extern "C" int linkat(int fromDir, const char *from, int toDir, const char *to, int flags) {
+    if (const int err = g_linkErr.load()) {
+        errno = err;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_linkat, fromDir, from, toDir, to, flags));
 }
 
 extern "C" int renameat(int fromDir, const char *from, int toDir, const char *to) {

@@ -1,6 +1,6 @@
 // A seam under the file layer for the tests: the test programs run as root in
 // CI, which ignores file modes, so a read-only file, a full disk or a write
-// killed part-way are made here. The program's own access(), write(), pwrite(),
+// killed part-way are made here. The program's own access(), write(), pwrite(), linkat(),
 // openat(), rename(), unlink(), stat() and mkdtemp() (tests/support/file_seam.cpp, linked into
 // every test program) pass through to the system until a test arms them.
 #pragma once
@@ -29,6 +29,9 @@ void FailMakeTempIn(const std::string &dir, int err = ENOSPC);
 // Every mkdtemp() fails with err until FailEveryMakeTemp(0): a process with no folder for its
 // private one (kv_tmpdir::Unusable). Reset() leaves it, as that state outlives a test's scopes.
 void FailEveryMakeTemp(int err);
+// Every linkat() fails with err until Reset() (a file system without hard links: EPERM); 0
+// disarms.
+void FailLink(int err);
 // The n-th rename() from now fails with err (that one only); 0 disarms.
 void FailRename(int n, int err = ENOSPC);
 // Kills the process (SIGKILL) in the write that would pass `bytes` bytes to
