@@ -97,11 +97,10 @@ bool COskwApp::ReadCommandLine(const std::string &cmd) {
     bool pidGiven = false, lockGiven = false, dirGiven = false;
     long long pid = 0;
     unsigned long long lockDev = 0, lockIno = 0, dev = 0, ino = 0;
-    if (f.size() > 1 &&
-        f.back().compare(0, std::string(kLoadpadKvPidField).size(), kLoadpadKvPidField) == 0) {
-        if (!KvDecimal<long long>(
-                std::string_view(f.back()).substr(std::string(kLoadpadKvPidField).size()), 1,
-                INT_MAX, pid))
+    // KV's number "<tag><pid>", last of all: a process number, nothing else.
+    if (const std::string tag = kLoadpadKvPidField;
+        f.size() > 1 && f.back().compare(0, tag.size(), tag) == 0) {
+        if (!KvDecimal<long long>(std::string_view(f.back()).substr(tag.size()), 1, INT_MAX, pid))
             return false;
         pidGiven = true;
         f.pop_back();

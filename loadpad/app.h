@@ -32,8 +32,9 @@ class COskwApp {
     // (an older caller): whatever folder the path names at the start.
     bool m_bDirIdGiven = false;
     unsigned long long m_dirDev = 0, m_dirIno = 0;
-    // The project's lock KV holds there. Not given (an older caller, a project only looked at):
-    // no lock is checked.
+    // The project's lock KV holds there. Not given (an older caller, a project only looked at),
+    // or given with no KV's number or not by that KV: no lock is checked, and the editor is
+    // started by hand (m_bForKv).
     bool m_bLockIdGiven = false;
     unsigned long long m_lockDev = 0, m_lockIno = 0;
     // The KV that gave the lock, by its process number. Not given: no KV's lock is written for.

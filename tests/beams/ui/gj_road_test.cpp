@@ -343,8 +343,8 @@ TEST_F(GjRoad, ALockLostBeforeModellingStartsNoEditor) {
 }
 
 // 刚架建模 of a project this KV holds: the built editor, started with the lock and this KV's
-// number, saves the model. Also inside a PID namespace with its own /proc (a container), where
-// the numbers are the namespace's.
+// number, saves the model. Also inside a PID namespace, with its own /proc (a container) or with
+// the host's, whose /proc/locks shows KV's lock under a number of another namespace.
 class GjRoadLocked : public GjRoad {
   protected:
     void ModelUnderTheLock() {
@@ -389,13 +389,19 @@ TEST_F(GjRoadLocked, ModelledInsideAPidNamespaceIsSaved) {
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     ASSERT_GT(n, 0);
-    setenv(kInside, "1", 1);
-    const KvRunResult r =
-        KvRunAndWait("unshare", {"-p", "-f", "--mount-proc", std::string(self, size_t(n)),
-                                 "--gtest_filter=GjRoadLocked.ModelledInsideAPidNamespaceIsSaved"});
-    unsetenv(kInside);
-    ASSERT_TRUE(r.started) << r.error;
-    EXPECT_EQ(r.exitCode, 0) << "the test inside the namespace";
+    const std::string filter = "--gtest_filter=GjRoadLocked.ModelledInsideAPidNamespaceIsSaved";
+    const std::vector<std::vector<std::string>> roads{
+        {"-p", "-f", "--mount-proc", std::string(self, size_t(n)), filter}, // its own /proc
+        {"-p", "-f", std::string(self, size_t(n)), filter},                 // the host's /proc
+    };
+    for (const std::vector<std::string> &args : roads) {
+        SCOPED_TRACE(args.size() == 5 ? "its own /proc" : "the host's /proc");
+        setenv(kInside, "1", 1);
+        const KvRunResult r = KvRunAndWait("unshare", args);
+        unsetenv(kInside);
+        ASSERT_TRUE(r.started) << r.error;
+        EXPECT_EQ(r.exitCode, 0) << "the test inside the namespace";
+    }
 }
 
 } // namespace
