@@ -1,6 +1,7 @@
 // Start-up, command line, editor library binding, shut-down and help.
 #include "app.h"
 
+#include "lock_probe.h"
 #include "mainframe.h"
 
 #include "corekit.h"
@@ -18,9 +19,12 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+
+#include <unistd.h>
 
 namespace {
 constexpr int kModeBase = 8310;
@@ -90,13 +94,22 @@ bool COskwApp::ReadCommandLine(const std::string &cmd) {
         }
         return true;
     };
-    bool lockGiven = false, dirGiven = false;
+    bool pidGiven = false, lockGiven = false, dirGiven = false;
+    long long pid = 0;
     unsigned long long lockDev = 0, lockIno = 0, dev = 0, ino = 0;
+    // KV's number "<tag><pid>", last of all: a process number, nothing else.
+    if (const std::string tag = kLoadpadKvPidField;
+        f.size() > 1 && f.back().compare(0, tag.size(), tag) == 0) {
+        if (!KvDecimal<long long>(std::string_view(f.back()).substr(tag.size()), 1, INT_MAX, pid))
+            return false;
+        pidGiven = true;
+        f.pop_back();
+    }
     if (!takeId(kLoadpadLockIdField, lockGiven, lockDev, lockIno) ||
         !takeId(kLoadpadDirIdField, dirGiven, dev, ino))
         return false;
-    if (lockGiven && !dirGiven)
-        return false; // KV gives its lock only after the folder it lies in
+    if ((lockGiven && !dirGiven) || (pidGiven && !lockGiven))
+        return false; // KV gives its lock only after the folder it lies in, its number after both
     f.resize(3);      // a missing field counts as empty
     for (const std::string &s : f)
         if (s.size() > kLoadpadMaxField)
@@ -118,6 +131,8 @@ bool COskwApp::ReadCommandLine(const std::string &cmd) {
     m_dirDev = dev, m_dirIno = ino;
     m_bLockIdGiven = lockGiven;
     m_lockDev = lockDev, m_lockIno = lockIno;
+    m_bKvPidGiven = pidGiven;
+    m_kvPid = pid;
     m_bLookOnly = lookOnly;
     return true;
 }
@@ -127,6 +142,8 @@ void COskwApp::StartProgram() {
 }
 
 bool COskwApp::InitInstance(const std::string &commandLine, const std::string &programDir) {
+    m_bForKv = false;
+    m_strHeldElsewhere.clear();
     m_strProgramDir = programDir;
     if (!m_strProgramDir.empty() && m_strProgramDir.back() != '/')
         m_strProgramDir += '/';
@@ -149,22 +166,48 @@ bool COskwApp::InitInstance(const std::string &commandLine, const std::string &p
         KvMarkOpenedWorkDirLookOnly(); // every write there refused, each save told why
         m_frame->setWindowTitle(m_frame->windowTitle() + QString::fromUtf8(kKvLookOnlyTitleMark));
     }
+    const auto tell = [](const std::string &text, int icon) {
+        if (const char *unattended = std::getenv(kLayoutModelEnv); unattended && *unattended)
+            std::fprintf(stderr, "%s\n", text.c_str());
+        else
+            KvMessageBox(text, "结构荷载布置", MB_OK | icon);
+    };
     // KV's folder renamed away, and another put at its path, before this program held it; or the
-    // lock KV holds there removed or replaced since. Else the lock is watched from now on, and
-    // each save checks it.
+    // lock KV holds there removed or replaced since, or no longer held by KV. Else the lock is
+    // watched from now on, and each save checks it. Only KV's child writes for it.
+    m_bForKv = !m_bLookOnly && m_bLockIdGiven && m_bKvPidGiven && ::getppid() == m_kvPid;
     std::string refused;
     if (m_bDirIdGiven && !HeldDirIs(m_dirDev, m_dirIno))
         refused = "工作目录“" + G_strWorkPath +
                   "”已被改名、移动或替换。为免写错地方，模型没有打开，五个模型文件都没有写入。";
-    else if (m_bLockIdGiven && !KvNoteGivenWorkDirLock(m_lockDev, m_lockIno))
+    else if (m_bForKv && !KvNoteGivenWorkDirLock(m_lockDev, m_lockIno))
         refused =
             KvWorkDirMovedText() + "为免两个窗口互相覆盖，模型没有打开，五个模型文件都没有写入。";
+    else if (const std::string why = m_bForKv ? SaveRefusal() : std::string(); !why.empty())
+        refused = why + "模型没有打开，五个模型文件都没有写入。";
     if (!refused.empty()) {
-        if (const char *unattended = std::getenv(kLayoutModelEnv); unattended && *unattended)
-            std::fprintf(stderr, "%s\n", refused.c_str());
-        else
-            KvMessageBox(refused, "结构荷载布置", MB_OK | MB_ICONWARNING);
+        tell(refused, MB_ICONWARNING);
         return false;
+    }
+    // Started by hand (or by another than the KV it names) beside a project a process holds:
+    // looked at only, as KV's look-only mark does, and the holder named.
+    if (!m_bForKv && !m_bLookOnly) {
+        const LoadpadLockSeen seen =
+            ProbeProjectLock(KvOpenedWorkDirFd(G_strWorkPath), false, 0, 0);
+        if (seen.state == LoadpadLockState::Held) {
+            const long long by = ProjectLockHolder(seen.dev, seen.ino);
+            m_strHeldElsewhere = "工程“" + G_strWorkPath + "”已在另一个程序中打开：它的锁定文件“" +
+                                 kKvWorkDirLockName + "”正被" +
+                                 (by > 0 ? ProcessWords(by) : "一个在这里查不到进程号的进程") +
+                                 "锁定。";
+            KvMarkOpenedWorkDirLookOnly();
+            m_frame->setWindowTitle(m_frame->windowTitle() +
+                                    QString::fromUtf8(kKvLookOnlyTitleMark));
+            tell(m_strHeldElsewhere +
+                     "本程序不是由打开它的KV启动的，只能查看这个模型，不能存盘，五个模型文件都不会"
+                     "写入；要修改模型，请在打开本工程的KV窗口中使用“刚架建模”。",
+                 MB_ICONINFORMATION);
+        }
     }
     if (!BindLayoutLibrary(m_frame))
         return false;
@@ -190,6 +233,7 @@ bool COskwApp::BindLayoutLibrary(CMainFrame *frame) {
             l->setText(QString::fromStdString(text));
     };
     h.runCommand = [frame](int id) { return frame->OnCommand(id); };
+    h.saveRefused = [this] { return SaveRefusal(); };
     InitLayoutkit();
     if (LayoutDocTemplates().empty())
         return false; // no template: end as the other refusals do
@@ -201,11 +245,41 @@ bool COskwApp::BindLayoutLibrary(CMainFrame *frame) {
     return true;
 }
 
+std::string COskwApp::SaveRefusal() const {
+    if (!m_strHeldElsewhere.empty())
+        return m_strHeldElsewhere + "本程序不是由打开它的KV启动的，只能查看。";
+    if (!m_bForKv)
+        return {};
+    const std::string kv = "启动本程序的KV（进程号" + std::to_string(m_kvPid) + "）";
+    const std::string lock = "工程“" + G_strWorkPath + "”的锁定文件“" + kKvWorkDirLockName + "”";
+    const std::string after = "另一个KV窗口可能已经打开了本工程。为免两个窗口互相覆盖，";
+    if (::getppid() != m_kvPid)
+        return kv + "已经结束，不再锁定工程“" + G_strWorkPath + "”：" + after;
+    const LoadpadLockSeen seen =
+        ProbeProjectLock(KvOpenedWorkDirFd(G_strWorkPath), true, m_lockDev, m_lockIno);
+    switch (seen.state) {
+    case LoadpadLockState::Absent:
+        return lock + "已被删除或换成了另一个文件：" + kv + "不再锁定本工程，" + after;
+    case LoadpadLockState::Free:
+        return lock + "已没有被任何程序锁定：" + kv + "不再锁定本工程，" + after;
+    case LoadpadLockState::Held:
+        // A holder /proc/locks cannot show (another PID namespace's, a line lost meanwhile) is
+        // taken for KV: only a holder seen to be another process refuses.
+        if (const long long by = ProjectLockHolder(seen.dev, seen.ino); by > 0 && by != m_kvPid)
+            return lock + "正被" + ProcessWords(by) + "锁定，不是" + kv + "：" + after;
+        return {};
+    case LoadpadLockState::Unknown:
+        return {}; // no OS locks kept here: the lock's name alone tells, checked with the path
+    }
+    return {};
+}
+
 int COskwApp::ExitInstance() {
     BoundName().clear();
     LayoutDocTemplates().clear();
     TheLayoutHost().frame = nullptr;
     TheLayoutHost().runCommand = nullptr; // it reaches the frame
+    TheLayoutHost().saveRefused = nullptr;
     delete m_frame;
     m_frame = nullptr;
     KvForgetWorkDirLock();

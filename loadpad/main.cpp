@@ -1,7 +1,8 @@
 // The second program: the plane-frame layout editor started by the main
 // program as "Loadpad <mode> <work path, blanks as '|'> <item name>
-// --workdir-id=<device>:<inode>" (the folder KV holds), and "--look-only" last where KV
-// opened the project without its lock.
+// --workdir-id=<device>:<inode>" (the folder KV holds), then, where KV holds the project's lock,
+// "--workdir-lock=<device>:<inode> --kv-process=<pid>", and "--look-only" last where KV opened
+// the project without its lock.
 #include "app.h"
 
 #include "winapi.h"

@@ -45,6 +45,10 @@ struct LayoutHost {
     // The host's routing of a menu command (its own commands, then the active
     // view's); the editor's menus run their commands through it when set.
     std::function<bool(int id)> runCommand;
+    // Why a save may not land in the project now, in words the editor ends with what it did not
+    // write; "" where it may. Asked before each save, after the work path's check; unset: nothing
+    // more is asked.
+    std::function<std::string()> saveRefused;
 };
 LayoutHost &TheLayoutHost();
 

@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <unistd.h>
+
 namespace {
 constexpr int kTitle = 3087, kSteam = 1352, kDiagram = 3096, kText = 3095, kMid = 3081, kSup = 3083;
 constexpr int kSpacing = 1172, kPDelta = 1353, kCon = 1176, kRein = 1032, kStirrup = 1037,
@@ -38,7 +40,7 @@ const char *kLoadpadMode = "8311"; // civil-defence frame model
 
 std::vector<std::string> LoadpadArguments(const std::string &workPath, const std::string &fileBase,
                                           const std::string &dirId, const std::string &lockId,
-                                          bool lookOnly) {
+                                          long long kvPid, bool lookOnly) {
     std::string path = workPath;
     for (char &c : path)
         if (c == ' ')
@@ -46,8 +48,10 @@ std::vector<std::string> LoadpadArguments(const std::string &workPath, const std
     std::vector<std::string> args{kLoadpadMode, path, fileBase};
     if (!dirId.empty()) {
         args.push_back("--workdir-id=" + dirId);
-        if (!lockId.empty())
+        if (!lockId.empty()) {
             args.push_back("--workdir-lock=" + lockId);
+            args.push_back("--kv-process=" + std::to_string(kvPid));
+        }
     }
     if (lookOnly)
         args.push_back("--look-only");
@@ -216,18 +220,25 @@ void CDlgGangJia::OnGradeChanged() {
 void CDlgGangJia::OnModel() {
     if (!m_pRecord)
         return;
+    // The frame's check, as before any command: a project whose folder moved or whose lock was
+    // lost closes (the dialog with it), and the editor is not started.
+    if (!KvProjectDirHolds()) {
+        done(QDialog::Rejected);
+        return;
+    }
     // The editor beside the program, "Loadpad.exe" as it is built, else "Loadpad".
     const std::string dir = KvDirPath(G_strExePath);
     std::string program = KvResolvePath(dir + "Loadpad.exe");
     if (!if_file_exist(program.c_str()))
         program = KvResolvePath(dir + "Loadpad");
-    // The wait window keeps the dialog painting until the editor ends. The editor is told the
-    // folder the project holds, and works in none that has taken its path meanwhile, and the
-    // project's lock, and saves only while it is still this KV's.
+    // The wait window keeps the dialog painting until the editor ends, and this KV neither
+    // closes the project nor lets go of its lock meanwhile. The editor is told the folder the
+    // project holds, and works in none that has taken its path meanwhile, and the project's lock
+    // and this KV, and saves only while this KV, its parent, still holds that lock.
     const KvRunResult r =
         KvRunAndWait(program,
                      LoadpadArguments(G_strWorkPath, m_pRecord->m_strFileName, HeldWorkDirId(),
-                                      HeldWorkDirLockId(), KvOpenedWorkDirLookOnly()),
+                                      HeldWorkDirLockId(), ::getpid(), KvOpenedWorkDirLookOnly()),
                      std::string(), true);
     if (r.cancelled)
         TellToolStopped("刚架建模程序");

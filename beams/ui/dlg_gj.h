@@ -60,12 +60,13 @@ class CDlgGangJia : public CKvDialog {
 // The layout editor's command line: mode, the work path with every blank
 // written as '|', the file base, and where dirId ("<device>:<inode>") is given
 // "--workdir-id=<dirId>", the folder the editor may work in, then where lockId is given too
-// "--workdir-lock=<lockId>", the project's lock it checks before each save; last, for a project
-// only looked at, "--look-only": the editor then writes none of its files.
+// "--workdir-lock=<lockId>", the project's lock it checks before each save, and
+// "--kv-process=<kvPid>", this KV, for which alone it writes; last, for a project only looked
+// at, "--look-only": the editor then writes none of its files.
 std::vector<std::string> LoadpadArguments(const std::string &workPath, const std::string &fileBase,
                                           const std::string &dirId = std::string(),
                                           const std::string &lockId = std::string(),
-                                          bool lookOnly = false);
+                                          long long kvPid = 0, bool lookOnly = false);
 // The device and inode of the folder the project holds under G_strWorkPath, as
 // "<device>:<inode>"; "" where none is held there.
 std::string HeldWorkDirId();

@@ -1,6 +1,6 @@
 // The command line of the layout editor: the three fields, the mode table, the
-// '|' for blanks in the work path, the folder identity and the look-only mark KV
-// adds last, and the refusals (nothing is set then).
+// '|' for blanks in the work path, the folder's and the lock's identity, KV's process number and
+// the look-only mark KV adds last, and the refusals (nothing is set then).
 #include "loadpad/app.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +18,8 @@ struct Line {
     bool lookOnly = false;
     bool lockGiven = false; // the project's lock KV holds, where given
     unsigned long long lockDev = 0, lockIno = 0;
+    bool pidGiven = false; // KV's process number, where given
+    long long pid = 0;
 };
 
 class CommandLine : public ::testing::TestWithParam<Line> {};
@@ -28,6 +30,7 @@ TEST_P(CommandLine, SetsTheMembersOrRefuses) {
     app.m_strItemName = "before", app.m_strWorkPath = "before", app.m_nMode = -1;
     app.m_bDirIdGiven = true, app.m_dirDev = 99, app.m_dirIno = 99, app.m_bLookOnly = true;
     app.m_bLockIdGiven = true, app.m_lockDev = 98, app.m_lockIno = 98;
+    app.m_bKvPidGiven = true, app.m_kvPid = 97;
     EXPECT_EQ(app.ReadCommandLine(c.cmd), c.accepted);
     if (c.accepted) {
         EXPECT_EQ(app.m_nMode, c.mode);
@@ -44,6 +47,9 @@ TEST_P(CommandLine, SetsTheMembersOrRefuses) {
             EXPECT_EQ(app.m_lockDev, c.lockDev);
             EXPECT_EQ(app.m_lockIno, c.lockIno);
         }
+        EXPECT_EQ(app.m_bKvPidGiven, c.pidGiven);
+        if (c.pidGiven)
+            EXPECT_EQ(app.m_kvPid, c.pid);
     } else {
         EXPECT_EQ(app.m_nMode, -1);
         EXPECT_EQ(app.m_strItemName, "before");
@@ -53,6 +59,8 @@ TEST_P(CommandLine, SetsTheMembersOrRefuses) {
         EXPECT_TRUE(app.m_bLookOnly);
         EXPECT_TRUE(app.m_bLockIdGiven);
         EXPECT_EQ(app.m_lockDev, 98u);
+        EXPECT_TRUE(app.m_bKvPidGiven);
+        EXPECT_EQ(app.m_kvPid, 97);
     }
 }
 
@@ -109,7 +117,29 @@ INSTANTIATE_TEST_SUITE_P(
              "8311 /w/ GJ1 --workdir-lock=5:9 --workdir-id=5:7", true, 1, "GJ1_KV", "/w/", true, 5,
              7},
         Line{"LockIdentityNotANumber", "8311 /w/ GJ1 --workdir-id=5:7 --workdir-lock=5:x", false, 0,
-             "", ""}),
+             "", ""},
+        // KV's process number, after its lock.
+        Line{"KvProcess", "8311 /w/ GJ1 --workdir-id=5:7 --workdir-lock=5:9 --kv-process=4242",
+             true, 1, "GJ1_KV", "/w/", true, 5, 7, false, true, 5, 9, true, 4242},
+        Line{"KvProcessThenLookOnly",
+             "8311 /w/ GJ1 --workdir-id=5:7 --workdir-lock=5:9 --kv-process=1 --look-only", true, 1,
+             "GJ1_KV", "/w/", true, 5, 7, true, true, 5, 9, true, 1},
+        Line{"KvProcessWithoutTheLock", "8311 /w/ GJ1 --workdir-id=5:7 --kv-process=4242", false, 0,
+             "", ""},
+        Line{"KvProcessBeforeTheLock",
+             "8311 /w/ GJ1 --workdir-id=5:7 --kv-process=4242 --workdir-lock=5:9", false, 0, "",
+             ""},
+        Line{"KvProcessZero", "8311 /w/ GJ1 --workdir-id=5:7 --workdir-lock=5:9 --kv-process=0",
+             false, 0, "", ""},
+        Line{"KvProcessNegative",
+             "8311 /w/ GJ1 --workdir-id=5:7 --workdir-lock=5:9 --kv-process=-4242", false, 0, "",
+             ""},
+        Line{"KvProcessOverflowing",
+             "8311 /w/ GJ1 --workdir-id=5:7 --workdir-lock=5:9 --kv-process=2147483648", false, 0,
+             "", ""},
+        Line{"KvProcessNotANumber",
+             "8311 /w/ GJ1 --workdir-id=5:7 --workdir-lock=5:9 --kv-process=42x", false, 0, "",
+             ""}),
     [](const auto &i) { return std::string(i.param.name); });
 
 } // namespace

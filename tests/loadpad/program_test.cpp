@@ -2,7 +2,8 @@
 // work path with blanks, the five model files, the frame model read back by
 // the frame solver's reader, and a fixed-base portal solved from those files
 // against slope-deflection closed forms. Refused command lines write nothing,
-// nor does a program whose path names another folder than the one KV holds.
+// nor does a program whose path names another folder than the one KV holds, nor one given a lock
+// its parent KV does not hold.
 #include "framefem.h"
 #include "layoutkit.h"
 #include "winapi.h"
@@ -18,7 +19,10 @@
 #include <cmath>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -211,6 +215,47 @@ TEST_F(Program, WritesOnlyIntoTheFolderKvHolds) {
         EXPECT_EQ(atPathNow(), atPath) << "the path";
     }
     std::filesystem::remove_all(away);
+}
+
+// KV tells the program its lock and its own number: the program, KV's child, writes while KV holds
+// the lock's OS lock. Where no process holds it, or the number is not of its parent (the ids read
+// by hand, beside a live KV), it writes nothing.
+TEST_F(Program, WritesOnlyForTheKvThatHoldsTheLock) {
+    struct Row {
+        const char *what;
+        bool held;      // this process, the program's parent, holds the lock's OS lock
+        bool ourNumber; // the number given is this process's
+        bool writes;
+    };
+    const Row rows[] = {
+        {"held by its parent, named", true, true, true},
+        {"held by its parent, another named", true, false, false},
+        {"held by no one", false, true, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        std::filesystem::remove(dir / "GJ1_KV_StrLdA-1.DAT");
+        const std::filesystem::path lock = dir / ".Kavrell.lock";
+        WriteRaw(lock, "4711\nKV\nhost\n\n\n");
+        const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        if (r.held)
+            ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        struct stat held {
+        }, locked{};
+        ASSERT_EQ(::stat(dir.c_str(), &held), 0);
+        ASSERT_EQ(::stat(lock.c_str(), &locked), 0);
+        const KvRunResult run =
+            Run({"8311", BarredPath(), "GJ1",
+                 "--workdir-id=" + std::to_string(held.st_dev) + ":" + std::to_string(held.st_ino),
+                 "--workdir-lock=" + std::to_string(locked.st_dev) + ":" +
+                     std::to_string(locked.st_ino),
+                 "--kv-process=" + std::to_string(r.ourNumber ? ::getpid() : ::getppid())});
+        ::close(fd);
+        ASSERT_TRUE(run.started) << run.error;
+        EXPECT_EQ(run.exitCode == 0, r.writes) << run.exitCode;
+        EXPECT_EQ(std::filesystem::exists(dir / "GJ1_KV_StrLdA-1.DAT"), r.writes);
+    }
 }
 
 TEST_F(Program, BrokenModelTextEndsWithAnErrorAndNoFiles) {

@@ -15,7 +15,13 @@
 #include <filesystem>
 #include <functional>
 
+#include <memory>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -255,27 +261,103 @@ TEST_F(WorkDirMoved, AFolderSwappedBeforeTheEditorHeldItIsNotOpened) {
     }
 }
 
-// Started by KV with the project's lock, the editor saves only while that very file lies at the
-// lock's name and no other process moved or wrote it. Removed, moved away and back, or written by
-// another process: 存盘 writes none of the five model files and says why, keeping the edit. A link
-// made elsewhere and removed again changes nothing: the model is saved. Another file at the lock's
-// name before the editor held it: the model is not opened.
-TEST_F(WorkDirMoved, ASaveAfterKvsLockWentWritesNoModelFile) {
-    enum class Act { Removed, MovedAwayAndBack, Written, LinkedAndUnlinked, ReplacedBeforeStart };
-    struct Row {
-        const char *name;
-        Act act;
-        const char *said; // in the box; nullptr: saved without one
-    };
-    const Row rows[] = {
-        {"removed", Act::Removed, "已被删除或换成了另一个文件"},
-        {"moved away and back", Act::MovedAwayAndBack, "已被另一个进程移动、替换或改写"},
-        {"written by another process", Act::Written, "已被另一个进程移动、替换或改写"},
-        {"linked elsewhere and unlinked", Act::LinkedAndUnlinked, nullptr},
-        {"another file there before the editor held it", Act::ReplacedBeforeStart,
-         "已被删除或换成了另一个文件"},
-    };
-    for (const Row &r : rows) {
+namespace {
+// A stand-in KV that holds the project's lock and starts the editor: a child process of the test
+// that takes the lock's OS lock, as KV holds it from taking it, and runs `editor` in a child of its
+// own (so the editor's parent is that KV, as QProcess starts it), which may ask it to let go of
+// that lock (LetGo). What the editor's process said comes back.
+class KvStandIn {
+  public:
+    explicit KvStandIn(int ctl, int ack) : ctl_(ctl), ack_(ack) {}
+    // The KV lets go of the lock's OS lock and runs on.
+    void LetGo() const {
+        char c = 'u';
+        if (::write(ctl_, &c, 1) == 1)
+            (void)!::read(ack_, &c, 1);
+    }
+
+  private:
+    int ctl_, ack_;
+};
+
+std::string UnderKv(const fs::path &lock,
+                    const std::function<std::string(const KvStandIn &)> &editor) {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
+        return std::string();
+    const pid_t kv = ::fork();
+    if (kv == 0) {
+        ::close(out[0]);
+        const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+        int ctl[2], ack[2];
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::pipe2(ctl, O_CLOEXEC) != 0 ||
+            ::pipe2(ack, O_CLOEXEC) != 0)
+            ::_exit(1);
+        const pid_t ed = ::fork();
+        if (ed == 0) {
+            ::close(fd); // the KV's alone
+            ::close(ctl[0]);
+            ::close(ack[1]);
+            const std::string said = editor(KvStandIn(ctl[1], ack[0]));
+            for (size_t done = 0; done < said.size();) {
+                const ssize_t n = ::write(out[1], said.data() + done, said.size() - done);
+                if (n <= 0)
+                    break;
+                done += static_cast<size_t>(n);
+            }
+            ::_exit(0);
+        }
+        ::close(out[1]);
+        ::close(ctl[1]);
+        ::close(ack[0]);
+        char c = 0;
+        while (::read(ctl[0], &c, 1) == 1) {
+            ::flock(fd, LOCK_UN);
+            (void)!::write(ack[1], &c, 1);
+        }
+        ::waitpid(ed, nullptr, 0);
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buf[4096];
+    for (ssize_t n; kv > 0 && (n = ::read(out[0], buf, sizeof buf)) > 0;)
+        said.append(buf, static_cast<size_t>(n));
+    ::close(out[0]);
+    if (kv > 0)
+        ::waitpid(kv, nullptr, 0);
+    return said;
+}
+
+// What befalls the lock, or the KV, while the editor runs.
+enum class Act {
+    Removed,
+    MovedAwayAndBack,
+    Written,
+    LinkedAndUnlinked,
+    HiddenAndRestored, // `ln` to another name and `rm`, a save between, then back the same way
+    KvLetsGo,          // KV lets go of the lock's OS lock (and runs on)
+    AnotherHolds,      // ... and another process takes it
+    KvEnds,            // KV killed: the editor's parent is another process now
+    ReplacedBeforeStart,
+};
+struct LockRow {
+    const char *name;
+    Act act;
+    const char *said; // in the box; nullptr: saved without one
+};
+} // namespace
+
+// Started by KV with the project's lock and KV's process number, the editor saves only while
+// that KV, its parent, holds the lock's OS lock and that very file lies at the lock's name, no
+// other process having moved or written it. Removed, moved away and back, written by another
+// process, let go of by KV or taken by another process, or KV gone: 存盘 writes none of the five
+// model files and says why, keeping the edit. A link made elsewhere and removed again changes
+// nothing: the model is saved. Another file at the lock's name before the editor held it: the
+// model is not opened.
+class KvsLock : public WorkDirMoved {
+  protected:
+    void Check(const LockRow &r) {
         SCOPED_TRACE(r.name);
         fs::remove_all(Par());
         fs::create_directories(Work());
@@ -303,56 +385,130 @@ TEST_F(WorkDirMoved, ASaveAfterKvsLockWentWritesNoModelFile) {
                                 std::to_string(held.st_ino) +
                                 " --workdir-lock=" + std::to_string(locked.st_dev) + ":" +
                                 std::to_string(locked.st_ino);
-        const bool started =
-            TheApp().InitInstance("8311 " + G_strWorkPath + " P" + ids, dir.string());
-        if (r.act == Act::ReplacedBeforeStart) {
-            EXPECT_FALSE(started);
-            ASSERT_EQ(answers.questions.size(), 1u);
-            EXPECT_NE(answers.questions[0].text.find(r.said), std::string::npos)
-                << answers.questions[0].text;
-            EXPECT_EQ(TheApp().Frame()->ActiveView(), nullptr);
-        } else {
-            ASSERT_TRUE(started);
-            QApplication::processEvents();
-            view = qobject_cast<CLayoutView *>(TheApp().Frame()->ActiveView());
-            ASSERT_NE(view, nullptr);
-            Edit();
-            switch (r.act) {
-            case Act::Removed:
-                fs::remove(lock);
-                break;
-            case Act::MovedAwayAndBack:
-                fs::rename(lock, away);
-                fs::rename(away, lock);
-                break;
-            case Act::Written:
-                ASSERT_EQ(kv_user::RunChar({}, [&] { return WriteRaw(lock, "written\n"), '1'; }),
-                          '1');
-                break;
-            case Act::LinkedAndUnlinked:
-                fs::create_hard_link(lock, Par() / "backup.lock");
-                fs::remove(Par() / "backup.lock");
-                break;
-            case Act::ReplacedBeforeStart:
-                break;
-            }
-            Take(Road::kSave, view, answers);
-            if (r.said) {
-                EXPECT_EQ(models(), before) << "no model file written";
-                ASSERT_EQ(answers.questions.size(), 1u);
-                const std::string &box = answers.questions[0].text;
-                EXPECT_NE(box.find(r.said), std::string::npos) << box;
-                EXPECT_NE(box.find("五个模型文件都没有写入"), std::string::npos) << box;
-                EXPECT_TRUE(view->modified) << "the edit is still to be saved";
+        long long other = 0; // the other process that takes the lock
+        // Said: started or not ('S', 'N'), then after 存盘 the models unchanged or not ('U', 'C')
+        // and the edit still to be saved or not ('M', '-'); then each box after a mark.
+        const std::string said = UnderKv(lock, [&](const KvStandIn &kv) {
+            const pid_t parent = ::getppid();
+            std::string s;
+            const bool started = TheApp().InitInstance(
+                "8311 " + G_strWorkPath + " P" + ids + " --kv-process=" + std::to_string(parent),
+                dir.string());
+            s += started ? "S" : "N";
+            view = started ? qobject_cast<CLayoutView *>(TheApp().Frame()->ActiveView()) : nullptr;
+            if (view) {
+                Edit();
+                std::unique_ptr<kv_user::Child> taker;
+                switch (r.act) {
+                case Act::Removed:
+                    fs::remove(lock);
+                    break;
+                case Act::MovedAwayAndBack:
+                    fs::rename(lock, away);
+                    fs::rename(away, lock);
+                    break;
+                case Act::Written:
+                    kv_user::RunChar({}, [&] { return WriteRaw(lock, "written\n"), '1'; });
+                    break;
+                case Act::LinkedAndUnlinked:
+                    fs::create_hard_link(lock, Par() / "backup.lock");
+                    fs::remove(Par() / "backup.lock");
+                    break;
+                case Act::HiddenAndRestored:
+                    kv_user::RunChar({}, [&] {
+                        fs::create_hard_link(lock, Work() / ".h");
+                        fs::remove(lock);
+                        WriteRaw(Work() / "P_KV_SYS_INF.PRO", "another's save\n");
+                        fs::create_hard_link(Work() / ".h", lock);
+                        fs::remove(Work() / ".h");
+                        return '1';
+                    });
+                    break;
+                case Act::KvLetsGo:
+                    kv.LetGo();
+                    break;
+                case Act::AnotherHolds:
+                    kv.LetGo();
+                    taker = std::make_unique<kv_user::Child>([&] {
+                        const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+                        WriteRaw(dir / "taker", std::to_string(::getpid()));
+                        return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? '1' : '0';
+                    });
+                    s += taker->Result() == '1' ? "" : "?";
+                    s += ReadRaw(dir / "taker") + ";";
+                    break;
+                case Act::KvEnds:
+                    ::kill(parent, SIGKILL);
+                    for (int i = 0; i < 5000 && ::getppid() == parent; ++i)
+                        ::usleep(1000);
+                    break;
+                case Act::ReplacedBeforeStart:
+                    break;
+                }
+                const auto unchanged = models();
+                if (!view->RunCommand(kCmdSaveModel))
+                    s += "?";
+                QApplication::processEvents();
+                s += models() == unchanged ? "U" : "C";
+                s += view->modified ? "M" : "-";
+                view->modified = false;
             } else {
-                EXPECT_TRUE(answers.questions.empty());
-                EXPECT_NE(models(), before) << "saved";
-                EXPECT_FALSE(view->modified);
+                s += TheApp().Frame()->ActiveView() ? "V" : "";
             }
-            view->modified = false;
+            for (const auto &q : answers.questions)
+                s += kBoxMark + q.text;
+            TheApp().ExitInstance();
+            return s;
+        });
+        ASSERT_FALSE(said.empty());
+        std::string state = said.substr(0, said.find(kBoxMark));
+        const std::string boxes = said.substr(state.size());
+        if (r.act == Act::AnotherHolds) {
+            const size_t semi = state.find(';');
+            ASSERT_NE(semi, std::string::npos) << state;
+            ASSERT_NE(state[1], '?') << "the other process took the lock";
+            other = std::stoll(state.substr(1, semi - 1));
+            state = state.substr(0, 1) + state.substr(semi + 1);
         }
-        TheApp().ExitInstance();
-        answers.questions.clear();
-        view = nullptr;
+        if (r.act == Act::ReplacedBeforeStart) {
+            EXPECT_EQ(state, "N");
+            EXPECT_NE(boxes.find(r.said), std::string::npos) << boxes;
+            EXPECT_EQ(boxes.find(kBoxMark, 1), std::string::npos) << "one box";
+            EXPECT_EQ(models(), before);
+        } else if (r.said) {
+            EXPECT_EQ(state, "SUM") << "no model file written, the edit still to be saved";
+            EXPECT_NE(boxes.find(r.said), std::string::npos) << boxes;
+            EXPECT_NE(boxes.find("五个模型文件都没有写入"), std::string::npos) << boxes;
+            EXPECT_EQ(boxes.find(kBoxMark, 1), std::string::npos) << "one box";
+            if (r.act == Act::AnotherHolds)
+                EXPECT_NE(boxes.find("进程号" + std::to_string(other) + "）"), std::string::npos)
+                    << boxes;
+        } else {
+            EXPECT_EQ(state, "SC-") << "saved";
+            EXPECT_EQ(boxes, "");
+        }
     }
+};
+
+TEST_F(KvsLock, ASaveAfterKvsLockWentWritesNoModelFile) {
+    const LockRow rows[] = {
+        {"removed", Act::Removed, "已被删除或换成了另一个文件"},
+        {"moved away and back", Act::MovedAwayAndBack, "已被另一个进程移动、替换或改写"},
+        {"written by another process", Act::Written, "已被另一个进程移动、替换或改写"},
+        {"linked elsewhere and unlinked", Act::LinkedAndUnlinked, nullptr},
+        {"let go of by KV", Act::KvLetsGo, "已没有被任何程序锁定"},
+        {"taken by another process", Act::AnotherHolds, "锁定，不是启动本程序的KV"},
+        {"KV ended", Act::KvEnds, "已经结束"},
+        {"another file there before the editor held it", Act::ReplacedBeforeStart,
+         "已被删除或换成了另一个文件"},
+    };
+    for (const LockRow &r : rows)
+        Check(r);
+}
+
+// A name of the lock hidden by `ln` and `rm` while another KV opens, saves and closes the project,
+// then put back: the lock's name let go of KV's file for a while, and 存盘 writes nothing.
+TEST_F(KvsLock, ANameHiddenAndRestoredRefusesTheSave) {
+    GTEST_SKIP() << "needs the folder watch";
+    Check({"hidden and restored", Act::HiddenAndRestored, "锁定文件"});
 }

@@ -433,11 +433,14 @@ bool CLayoutView::Save() {
 }
 
 bool CLayoutView::SaveCannotLand() {
+    const LayoutHost &h = TheLayoutHost();
     m_cannotLand = true;
     if (!KvWorkPathNamesOpenedDir())
         m_error = KvWorkDirMovedText() +
                   (KvWorkDirLockHolds() ? "为免写错地方，" : "为免两个窗口互相覆盖，") +
                   "模型没有存盘，五个模型文件都没有写入。";
+    else if (const std::string why = h.saveRefused ? h.saveRefused() : std::string(); !why.empty())
+        m_error = why + "模型没有存盘，五个模型文件都没有写入。";
     else if (KvOpenedWorkDirLookOnly())
         m_error = std::string(kKvLookOnlyText) + "。模型没有存盘，五个模型文件都没有写入。";
     else

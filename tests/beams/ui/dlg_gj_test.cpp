@@ -108,7 +108,8 @@ TEST_F(GjDialog, ModelStartsTheEditorWithItsCommandLine) {
     std::stringstream lookOnly;
     lookOnly << again.rdbuf();
     EXPECT_EQ(lookOnly.str(), "8311\n" + dirs.Root() + "my|work/\nF\n" + id + "--look-only\n");
-    // With the project's lock held there, the editor is told which file that is, after the folder.
+    // With the project's lock held there, the editor is told which file that is, after the folder,
+    // and this KV, for which alone it writes.
     const std::string lockPath = G_strWorkPath + kKvWorkDirLockName;
     std::ofstream(lockPath) << "lock\n";
     struct stat lock {};
@@ -124,9 +125,9 @@ TEST_F(GjDialog, ModelStartsTheEditorWithItsCommandLine) {
     std::ifstream locked(G_strExePath + "Loadpad.exe.args");
     std::stringstream withLock;
     withLock << locked.rdbuf();
-    EXPECT_EQ(withLock.str(), "8311\n" + dirs.Root() + "my|work/\nF\n" + id +
-                                  "--workdir-lock=" + std::to_string(lock.st_dev) + ":" +
-                                  std::to_string(lock.st_ino) + "\n");
+    EXPECT_EQ(withLock.str(), "8311\n" + dirs.Root() + "my|work/\nF\n" + id + "--workdir-lock=" +
+                                  std::to_string(lock.st_dev) + ":" + std::to_string(lock.st_ino) +
+                                  "\n--kv-process=" + std::to_string(::getpid()) + "\n");
     EXPECT_TRUE(responder.questions.empty());
 }
 

@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #ifdef KV_PROGRAM_DIR
 namespace {
 
@@ -284,6 +286,122 @@ TEST_F(GjRoad, AFolderSwappedAsTheEditorStartsIsWrittenByNeither) {
     EXPECT_EQ(after, before) << "nor in the folder held";
     EXPECT_EQ(after.count("&KV_0001_KV_StrLdA-1.DAT"), 0u);
     KvForgetOpenedWorkDir();
+}
+
+// The project's lock renamed away and back by another process before 刚架建模 (the holder's check
+// finds it lost): the project closes with one box, the dialog with it, as for any command; the
+// editor is not started, and the item's five model files are as they were.
+TEST_F(GjRoad, ALockLostBeforeModellingStartsNoEditor) {
+    CItemBar *bar = Bar();
+    ASSERT_NE(bar, nullptr);
+    const std::string work = G_strWorkPath;
+    ASSERT_TRUE(KvLockWorkDir(work));
+    const std::string exe = G_strExePath;
+    G_strExePath = work + "../tools/";
+    MakeDirectory(G_strExePath.c_str());
+    { // a stand-in editor that says it ran and writes over the model files
+        std::ofstream(G_strExePath + "Loadpad") << "#!/bin/sh\ntouch \"$0.ran\"\nfor f in "
+                                                   "\"$(printf '%s' \"$2\" | tr '|' ' ')$3\"_KV*; "
+                                                   "do echo x > \"$f\"; done\n";
+    }
+    std::filesystem::permissions(G_strExePath + "Loadpad", std::filesystem::perms::owner_all);
+    std::map<std::string, std::string> models; // the item's five model files before 刚架建模
+    std::string name;
+    int result = -1;
+    onDialog_ = [&](CDlgGangJia &dlg) {
+        name = dlg.m_pRecord->ModelName();
+        for (const char *end :
+             {"_StrLdA-1.DAT", "_StrLdB-1.DAT", "_JGVIEWDH.DAT", "_JGVIEWJH.DAT", "_SYS_INF.PRO"})
+            EXPECT_TRUE(KvWriteTextFile(work + name + end, std::string("model ") + end + "\n"));
+        for (const auto &[file, bytes] : FolderBytes(work))
+            if (file.rfind(name, 0) == 0)
+                models[file] = bytes;
+        const std::string lock = work + kWorkDirLockName, away = work + "away";
+        EXPECT_EQ(::rename(lock.c_str(), away.c_str()), 0);
+        EXPECT_EQ(::rename(away.c_str(), lock.c_str()), 0);
+        responder_.questions.clear();
+        result = ModelThenReturn(dlg);
+        return dlg.result();
+    };
+    bar->OnCommand(CItemBar::ID_ADD);
+    const bool ran = std::filesystem::exists(G_strExePath + "Loadpad.ran");
+    G_strExePath = exe;
+    EXPECT_EQ(result, QDialog::Rejected) << "closed with the project";
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    EXPECT_NE(responder_.questions[0].text.find("工程已关闭"), std::string::npos)
+        << responder_.questions[0].text;
+    EXPECT_EQ(frame_->m_bProjectOpen, 0);
+    EXPECT_FALSE(ran) << "the editor was not started";
+    ASSERT_EQ(models.size(), 5u);
+    for (const auto &[file, bytes] : models) {
+        std::string now;
+        EXPECT_TRUE(KvReadBinaryFile(work + file, now)) << file;
+        EXPECT_EQ(now, bytes) << file;
+    }
+    KvReleaseWorkDirLock();
+    KvForgetOpenedWorkDir();
+}
+
+// 刚架建模 of a project this KV holds: the built editor, started with the lock and this KV's
+// number, saves the model. Also inside a PID namespace, with its own /proc (a container) or with
+// the host's, whose /proc/locks shows KV's lock under a number of another namespace.
+class GjRoadLocked : public GjRoad {
+  protected:
+    void ModelUnderTheLock() {
+        CItemBar *bar = Bar();
+        ASSERT_NE(bar, nullptr);
+        const std::string work = G_strWorkPath;
+        const std::string model = WritePortal(); // beside the project, before it is locked
+        ASSERT_TRUE(KvLockWorkDir(work));
+        std::string name;
+        onDialog_ = [&](CDlgGangJia &dlg) {
+            name = dlg.m_pRecord->ModelName();
+            EXPECT_FALSE(HeldWorkDirLockId().empty()) << "the editor is given the lock";
+            DrawModel(dlg, model);
+            return dlg.result();
+        };
+        responder_.questions.clear();
+        bar->OnCommand(CItemBar::ID_ADD);
+        EXPECT_TRUE(responder_.questions.empty()) << responder_.questions[0].text;
+        EXPECT_EQ(frame_->m_bProjectOpen, 1);
+        ASSERT_FALSE(name.empty());
+        std::string frame;
+        EXPECT_TRUE(KvReadTextFile(work + name + "_StrLdA-1.DAT", frame));
+        EXPECT_FALSE(frame.empty()) << "saved";
+        KvReleaseWorkDirLock();
+        KvForgetOpenedWorkDir();
+    }
+};
+
+TEST_F(GjRoadLocked, ModelledUnderTheProjectsLockIsSaved) {
+    ModelUnderTheLock();
+}
+
+TEST_F(GjRoadLocked, ModelledInsideAPidNamespaceIsSaved) {
+    constexpr const char *kInside = "KV_TEST_IN_PID_NAMESPACE";
+    if (std::getenv(kInside)) { // this test again, as the first process of its namespace
+        ASSERT_EQ(::getpid(), 1);
+        ModelUnderTheLock();
+        return;
+    }
+    if (KvRunAndWait("unshare", {"-p", "-f", "--mount-proc", "true"}).exitCode != 0)
+        GTEST_SKIP() << "unshare -p --mount-proc is not permitted here";
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    const std::string filter = "--gtest_filter=GjRoadLocked.ModelledInsideAPidNamespaceIsSaved";
+    const std::vector<std::vector<std::string>> roads{
+        {"-p", "-f", "--mount-proc", std::string(self, size_t(n)), filter}, // its own /proc
+        {"-p", "-f", std::string(self, size_t(n)), filter},                 // the host's /proc
+    };
+    for (const std::vector<std::string> &args : roads) {
+        SCOPED_TRACE(args.size() == 5 ? "its own /proc" : "the host's /proc");
+        setenv(kInside, "1", 1);
+        const KvRunResult r = KvRunAndWait("unshare", args);
+        unsetenv(kInside);
+        ASSERT_TRUE(r.started) << r.error;
+        EXPECT_EQ(r.exitCode, 0) << "the test inside the namespace";
+    }
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+// Who holds the project's lock, as the editor sees it: its own probe of the lock's OS lock
+// (flock), and /proc/locks to confirm and name the holder. The editor holds no OS lock of its own;
+// its probe lets go at once of one it gets.
+#pragma once
+
+#include <string>
+
+enum class LoadpadLockState {
+    Held,    // a process holds its OS lock
+    Free,    // no process holds it
+    Unknown, // the file system keeps no OS locks, or the file may not be opened to ask
+    Absent,  // no regular file at the lock's name, or not the file asked about
+};
+
+struct LoadpadLockSeen {
+    LoadpadLockState state = LoadpadLockState::Absent;
+    unsigned long long dev = 0, ino = 0; // of the file at the lock's name, where one is there
+};
+
+// Probes the file at the lock's name in the folder dirFd (held): any regular file there, or,
+// with `given`, only the file of device dev and inode ino.
+LoadpadLockSeen ProbeProjectLock(int dirFd, bool given, unsigned long long dev,
+                                 unsigned long long ino);
+
+// The process /proc/locks shows holding the OS lock of that file, an exclusive holder before a
+// probe's shared one, this process aside: 0 where none is seen (no line, read again a few times;
+// a /proc of another PID namespace, whose numbers mean nothing here).
+long long ProjectLockHolder(unsigned long long dev, unsigned long long ino);
+
+// That process in words: "用户“u”的进程（进程号N）" (its user where /proc shows it).
+std::string ProcessWords(long long pid);
