@@ -584,35 +584,13 @@ Verdict Judge(const Existing &e, const Held &h) {
     return NamesNoKvHere(e) ? Verdict::Stale : Verdict::Held;
 }
 
-// A file's owner in words: this user's own said so.
-std::string Whose(uid_t uid) {
-    return uid == ::geteuid() ? "本用户（“" + KvUserName(uid) + "”）自己"
-                              : "用户“" + KvUserName(uid) + "”";
-}
-
-// The process holding the OS lock (flock) of the file st, held by another: its number in this PID
-// namespace, 0 where none is seen (/proc/locks is read again where its line is missing). An
-// exclusive holder is preferred to a probe's shared one.
-long long LockHolderPid(const struct stat &st) {
-    long long found = 0;
-    KvFlockLook look;
-    for (const KvLockHolder &h : look.HoldersOfHeld(st.st_dev, st.st_ino)) {
-        if (h.pid == ::getpid())
-            continue;
-        found = h.pid;
-        if (h.write)
-            break;
-    }
-    return found;
-}
-
 // Who holds the OS lock of the file st, in a clause of the box ("" where no holder can be seen):
 // the user of the process /proc/locks names, where /proc shows it, and its number; where that
 // process has ended (it handed its lock to another, which /proc/locks does not name), that; where
 // /proc hides it from this user, that it may be another user's KV, or this user's own where the
 // kernel lets this user signal it. With seenOut, what /proc shows of it.
 std::string HolderWords(const struct stat &st, KvProcessSeen *seenOut = nullptr) {
-    const long long pid = LockHolderPid(st);
+    const long long pid = KvFlockHolderOf(st.st_dev, st.st_ino);
     if (pid <= 0)
         return {};
     const KvProcessSeen seen = KvSeeProcess(pid);
@@ -626,10 +604,7 @@ std::string HolderWords(const struct stat &st, KvProcessSeen *seenOut = nullptr)
         return "锁定文件正被" + number + "占用，系统不让本用户查看这个进程（hidepid）" +
                (seen.signalled ? "：它是本用户自己的进程，可能是本用户的另一个KV"
                                : "：它是另一个用户的进程，可能是那个用户的KV");
-    return "锁定文件正被" +
-           (owner >= 0 ? Whose(static_cast<uid_t>(owner)) + "的进程（" + number + "）"
-                       : "一个看不出属于哪个用户的进程（" + number + "）") +
-           "占用";
+    return "锁定文件正被" + KvProcessWords(pid, owner) + "占用";
 }
 
 // What the user may do while the project is held: by a program that is no KV, wait until it lets
@@ -710,7 +685,7 @@ bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
                kvHere || (!NamesNoKvHere(e, h.DirFd()) && named.program == KvProgramSeen::Ours)) {
         owner = named.owner;
         where = "另一个KV窗口中打开（" +
-                (owner >= 0 ? Whose(static_cast<uid_t>(owner)) + "的KV，" : std::string()) +
+                (owner >= 0 ? KvUserWords(static_cast<uid_t>(owner)) + "的KV，" : std::string()) +
                 "进程号" + std::to_string(e.info.pid) + "）";
     } else if (e.osHeld && !by.empty()) { // its text names no process here that runs KV
         kv = holderRunsKv || (hidden && holder.signalled);
@@ -758,15 +733,15 @@ std::string WhoMayRemove(int dirFd, const struct stat &st) {
     struct stat folder {};
     const bool sticky = ::fstat(dirFd, &folder) == 0 && (folder.st_mode & S_ISVTX);
     return st.st_uid == ::geteuid() ? "它是本用户自己的，本用户可以删除它"
-           : sticky ? "所在文件夹设有粘滞位，只有它的所有者（" + Whose(st.st_uid) +
-                          "）或所在文件夹的所有者（" + Whose(folder.st_uid) + "）可以删除它"
+           : sticky ? "所在文件夹设有粘滞位，只有它的所有者（" + KvUserWords(st.st_uid) +
+                          "）或所在文件夹的所有者（" + KvUserWords(folder.st_uid) + "）可以删除它"
                     : "可以写入所在文件夹的任何用户都可以删除它";
 }
 
 // A lock no process holds that this user may neither remove nor write (or, `readable` false, not
 // even read): refused, naming its owner and the folder's, who may remove it.
 bool RefuseOwned(int dirFd, const std::string &lockPath, const struct stat &st, bool readable) {
-    const std::string whose = "（属于" + Whose(st.st_uid) + "）";
+    const std::string whose = "（属于" + KvUserWords(st.st_uid) + "）";
     KvMessageBox(readable ? "锁定文件“" + lockPath + "”" + whose +
                                 "没有被任何程序锁定（打开本工程的KV窗口已经关闭，"
                                 "或它是随复制的文件夹带来的），但本用户不能删除，也不能改写它，"
@@ -795,7 +770,7 @@ bool RefuseUnnamed(const Held &h, const std::string &lockPath, const Existing &e
         e.st.st_nlink > 1
             ? "；这个文件另外还有" + std::to_string(e.st.st_nlink - 1) + "个名字（硬链接）"
             : std::string();
-    KvMessageBox("锁定文件“" + lockPath + "”（属于" + Whose(e.st.st_uid) +
+    KvMessageBox("锁定文件“" + lockPath + "”（属于" + KvUserWords(e.st.st_uid) +
                      "）没有被任何程序锁定，但不能确认它是本工程的锁定文件：" + what +
                      "。本用户可以改写它，但KV只改写记下本文件夹的锁定文件，或只有一个名字的文件："
                      "不能确认的文件也可能是另一个文件（例如别人的数据）在这里的硬链接，"
@@ -811,7 +786,7 @@ bool RefuseUnnamed(const Held &h, const std::string &lockPath, const Existing &e
 // it, so it cannot tell whether another KV has the project open: refused, naming what is there,
 // whose it is and who may remove it.
 bool RefuseNotRegular(int dirFd, const char *name, const std::string &path, const struct stat &st) {
-    std::string what = Whose(st.st_uid) + "的一个" + KindOf(st.st_mode);
+    std::string what = KvUserWords(st.st_uid) + "的一个" + KindOf(st.st_mode);
     if (S_ISLNK(st.st_mode)) {
         char to[4096];
         const ssize_t n = ::readlinkat(dirFd, name, to, sizeof to);
@@ -830,7 +805,7 @@ bool RefuseNotRegular(int dirFd, const char *name, const std::string &path, cons
 // remove the name, which is all that removing it changes.
 bool RefuseStranger(int dirFd, const std::string &path, const struct stat &st) {
     KvMessageBox("文件“" + path + "”不是本工程的锁定文件：它的内容没有记下本文件夹，是" +
-                     Whose(st.st_uid) +
+                     KvUserWords(st.st_uid) +
                      "的一个文件（可能是另一个工程的锁定文件在这里的硬链接，"
                      "或随复制、恢复的文件夹带来的）。KV不把它当作本工程的锁定文件，"
                      "也不改写它；本用户不能删除它在这里的名字，工程没有打开。\n" +
@@ -1087,7 +1062,7 @@ bool RefuseTurnHeld(const Held &h, const std::string &lockPath, const Turn &turn
     Existing t;
     std::string by;
     if (Look(h.DirFd(), t, turn.Name().c_str())) {
-        by = "，属于" + Whose(t.st.st_uid);
+        by = "，属于" + KvUserWords(t.st.st_uid);
         if (FolderNamed(t, h) == Names::This && ThisHost(t.info.host) && t.info.pid != ::getpid() &&
             MayHold(t.info.pid, t.st) && KvSeeProcess(t.info.pid).program == KvProgramSeen::Ours)
             by += "，进程号" + std::to_string(t.info.pid);

@@ -13,6 +13,7 @@
 #include "partkit.h"
 #include "resources.h"
 #include "winapi.h"
+#include "winapi/process_seen.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -195,10 +196,11 @@ bool COskwApp::InitInstance(const std::string &commandLine, const std::string &p
         const LoadpadLockSeen seen =
             ProbeProjectLock(KvOpenedWorkDirFd(G_strWorkPath), false, 0, 0);
         if (seen.state == LoadpadLockState::Held) {
-            const long long by = ProjectLockHolder(seen.dev, seen.ino);
+            const long long by = KvFlockHolderOf(seen.dev, seen.ino);
             m_strHeldElsewhere = "工程“" + G_strWorkPath + "”已在另一个程序中打开：它的锁定文件“" +
                                  kKvWorkDirLockName + "”正被" +
-                                 (by > 0 ? ProcessWords(by) : "一个在这里查不到进程号的进程") +
+                                 (by > 0 ? KvProcessWords(by, KvSeeProcess(by).owner)
+                                         : "一个在这里查不到进程号的进程") +
                                  "锁定。";
             KvMarkOpenedWorkDirLookOnly();
             m_frame->setWindowTitle(m_frame->windowTitle() +
@@ -265,8 +267,9 @@ std::string COskwApp::SaveRefusal() const {
     case LoadpadLockState::Held:
         // A holder /proc/locks cannot show (another PID namespace's, a line lost meanwhile) is
         // taken for KV: only a holder seen to be another process refuses.
-        if (const long long by = ProjectLockHolder(seen.dev, seen.ino); by > 0 && by != m_kvPid)
-            return lock + "正被" + ProcessWords(by) + "锁定，不是" + kv + "：" + after;
+        if (const long long by = KvFlockHolderOf(seen.dev, seen.ino); by > 0 && by != m_kvPid)
+            return lock + "正被" + KvProcessWords(by, KvSeeProcess(by).owner) + "锁定，不是" + kv +
+                   "：" + after;
         return {};
     case LoadpadLockState::Unknown:
         return {}; // no OS locks kept here: the lock's name alone tells, checked with the path

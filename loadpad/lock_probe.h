@@ -3,8 +3,6 @@
 // its probe lets go at once of one it gets.
 #pragma once
 
-#include <string>
-
 enum class LoadpadLockState {
     Held,    // a process holds its OS lock
     Free,    // no process holds it
@@ -21,11 +19,3 @@ struct LoadpadLockSeen {
 // with `given`, only the file of device dev and inode ino.
 LoadpadLockSeen ProbeProjectLock(int dirFd, bool given, unsigned long long dev,
                                  unsigned long long ino);
-
-// The process /proc/locks shows holding the OS lock of that file, an exclusive holder before a
-// probe's shared one, this process aside: 0 where none is seen (no line, read again a few times;
-// a /proc of another PID namespace, whose numbers mean nothing here).
-long long ProjectLockHolder(unsigned long long dev, unsigned long long ino);
-
-// That process in words: "用户“u”的进程（进程号N）" (its user where /proc shows it).
-std::string ProcessWords(long long pid);

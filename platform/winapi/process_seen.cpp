@@ -2,6 +2,7 @@
 #include "winapi/process_seen.h"
 
 #include "corekit/fd_io.h"
+#include "corekit/file_access.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -240,6 +241,30 @@ std::vector<KvLockHolder> KvFlockLook::HoldersOfHeld(unsigned long long dev,
         found = table_.Find(dev, ino);
     }
     return found ? *found : std::vector<KvLockHolder>();
+}
+
+long long KvFlockHolderOf(unsigned long long dev, unsigned long long ino) {
+    long long found = 0;
+    KvFlockLook look;
+    for (const KvLockHolder &h : look.HoldersOfHeld(dev, ino)) {
+        if (h.pid == ::getpid())
+            continue;
+        found = h.pid;
+        if (h.write)
+            break;
+    }
+    return found;
+}
+
+std::string KvUserWords(unsigned uid) {
+    return uid == ::geteuid() ? "本用户（“" + KvUserName(uid) + "”）自己"
+                              : "用户“" + KvUserName(uid) + "”";
+}
+
+std::string KvProcessWords(long long pid, long long owner) {
+    const std::string number = "进程号" + std::to_string(pid);
+    return owner >= 0 ? KvUserWords(static_cast<unsigned>(owner)) + "的进程（" + number + "）"
+                      : "一个看不出属于哪个用户的进程（" + number + "）";
 }
 
 void KvHideFlockLines(unsigned long long dev, unsigned long long ino, int reads) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,17 @@ class KvFlockLook {
     std::chrono::steady_clock::duration rereading_{};
     KvFlockTable table_;
 };
+
+// The process holding the OS lock of the file of device dev and inode ino, this process aside:
+// its number in this PID namespace, an exclusive holder before a probe's shared one; 0 where none
+// is seen (read again where a held lock's line is missing; a /proc of another PID namespace).
+long long KvFlockHolderOf(unsigned long long dev, unsigned long long ino);
+
+// A user in words, this user's own said so: "本用户（“u”）自己" or "用户“u”".
+std::string KvUserWords(unsigned uid);
+// A process in words: "<KvUserWords>的进程（进程号N）", or
+// "一个看不出属于哪个用户的进程（进程号N）" where its user is unseen (owner < 0).
+std::string KvProcessWords(long long pid, long long owner);
 
 // Tests only: the next `reads` reads of /proc/locks show no line of the file dev/ino, as a read
 // made while many locks change may miss it.
