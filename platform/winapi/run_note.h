@@ -6,7 +6,9 @@
 // whole, with its group and mode, before it has its name: no one sees it empty,
 // cut short or unreadable to the group (others may not read it). A note is live
 // only while a KV of its owner holds its lock (the holder /proc/locks shows,
-// judged as a process; a holder that cannot be seen keeps it live too). A note
+// judged as a process; one whose taker has ended handed the lock on and runs no
+// such run; one /proc hides from the owner is judged by kill(pid, 0); a held lock
+// that no line of /proc/locks names keeps it live). A note
 // found by a KV that has just taken the project's lock, whose lock no such run
 // holds and whose process is gone, is a killed run's: where any file of the
 // item was written since the note, the item's books and drawings go (removed,
@@ -122,8 +124,8 @@ struct KvUnfinishedRuns {
     std::vector<KvUnfinishedRun> runs;
     std::vector<KvRunNoteLeft> notes;
     // Dead notes whose OS lock a process that is no run of their owner's held
-    // (another user's, one that runs no KV): judged as if it were free, the
-    // holder named (why).
+    // (another user's, one that runs no KV, one whose taker has ended): judged
+    // as if it were free, the holder named (why).
     std::vector<KvRunNoteLeft> held;
     // Notes of items with no file in the folder, which this user may not
     // remove: counted, never opened (they can clear nothing).
