@@ -14,6 +14,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -297,5 +298,52 @@ TEST_F(WorkDirId, TheLocksWatchMatchesItsWholeName) {
         r.act(d, lock);
         EXPECT_EQ(KvWorkDirLockHolds(), r.holds);
         KvForgetWorkDirLock();
+    }
+}
+
+// A program given KV's lock (Loadpad) holds no OS lock of it: its probe on a file description of
+// its own decides whether a write of the lock counts. Held by the KV (here another description of
+// this process), a write is harmless; free, or on a file system that keeps no OS locks (flock's
+// ENOLCK, by the seam), it counts. A name moved away and back counts either way.
+TEST_F(WorkDirId, AGivenLocksWriteCountsUnlessItsOsLockIsHeld) {
+    const struct {
+        const char *name;
+        bool held;
+        int flockErr;
+        bool moved; // else written
+        bool holds;
+    } rows[] = {
+        {"held, written", true, 0, false, true},
+        {"free, written", false, 0, false, false},
+        {"no OS locks, written", true, ENOLCK, false, false},
+        {"held, moved away and back", true, 0, true, false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string d = Sub(r.name);
+        fs::create_directories(d);
+        const std::string lock = d + kKvWorkDirLockName;
+        WriteRaw(lock, "lock\n");
+        const int kv = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(kv, 0);
+        if (r.held)
+            ASSERT_EQ(::flock(kv, LOCK_EX | LOCK_NB), 0);
+        struct stat st {};
+        ASSERT_EQ(::fstat(kv, &st), 0);
+        G_strWorkPath = d;
+        KvNoteOpenedWorkDir(d);
+        kv_seam::FailFlock(r.flockErr);
+        EXPECT_TRUE(KvNoteGivenWorkDirLock(st.st_dev, st.st_ino));
+        kv_seam::FailFlock(0);
+        EXPECT_TRUE(KvWorkDirLockHolds());
+        if (r.moved) {
+            fs::rename(lock, d + "away");
+            fs::rename(d + "away", lock);
+        } else {
+            WriteRaw(lock, "written\n");
+        }
+        EXPECT_EQ(KvWorkDirLockHolds(), r.holds);
+        KvForgetWorkDirLock();
+        ::close(kv);
     }
 }
