@@ -29,6 +29,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -643,10 +645,23 @@ int CMainFrame::SaveProject() {
 bool CMainFrame::CheckWorkDir() {
     if (m_bWorkDirMoved || m_bClosingMoved)
         return false;
-    if (!m_bProjectOpen || KvWorkPathNamesOpenedDir())
+    if (!m_bProjectOpen || KvWorkPathNamesOpenedDir()) {
+        FollowLockWatch(); // a watch set at this check's try
         return true;
+    }
     CloseMovedProject();
     return false;
+}
+
+void CMainFrame::FollowLockWatch() {
+    // Made anew each time: the descriptor may be another one of the same number.
+    delete m_lockWatch;
+    m_lockWatch = nullptr;
+    const int fd = KvWorkDirLockWatchFd();
+    if (fd < 0)
+        return;
+    m_lockWatch = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_lockWatch, &QSocketNotifier::activated, this, [] { KvTakeWorkDirLockReports(); });
 }
 
 void CMainFrame::CloseMovedProject() {
@@ -682,6 +697,7 @@ void CMainFrame::CloseMovedProject() {
     ShowModeBars();
     SetMenuKind(IDR_MAINFRAME);
     KvReleaseWorkDirLock();
+    FollowLockWatch();
     KvForgetOpenedWorkDir();
     if (!now.empty())
         G_strWorkPath = now; // what the path dialog offers next
@@ -759,6 +775,10 @@ void CMainFrame::OnSingleMode() {
 
 // ------------------------------------------------------------ project
 void CMainFrame::OnOpenProject() {
+    // The lock may be released or taken anew here: no descriptor of it is followed meanwhile.
+    delete m_lockWatch;
+    m_lockWatch = nullptr;
+    const auto follow = qScopeGuard([this] { FollowLockWatch(); });
     if (!G_bFirstOpen && !G_bSwitchVariant) {
         if (DocumentHooks().saveAllModified)
             DocumentHooks().saveAllModified();
@@ -840,6 +860,9 @@ void CMainFrame::OnOpenProject() {
     // (never in a project open for looking only, which holds no lock).
     if (!lookOnly)
         KvTellUnfinishedRuns(G_strWorkPath);
+    // Once per opening: a lock whose watch cannot be set (tried again at each command).
+    if (const std::string unwatched = KvWorkDirLockUnwatchedText(); !unwatched.empty())
+        KvMessageBox(unwatched, std::string(), MB_OK | MB_ICONWARNING);
     listedOnce.reset();
     KeepWorkPath(); // a crash from here on loses no path
     UpdateCommandUI();
@@ -952,5 +975,6 @@ void CMainFrame::closeEvent(QCloseEvent *e) {
     }
     CloseAllDocuments();
     KvReleaseWorkDirLock();
+    FollowLockWatch();
     QMainWindow::closeEvent(e);
 }

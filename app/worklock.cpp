@@ -25,10 +25,12 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -206,10 +208,30 @@ void ShareWithGroup(int fd, int dirFd) {
         ::fchmod(fd, (st.st_mode & 07777) | S_IRGRP | S_IWGRP);
 }
 
+// The files whose OS lock this process asked for last (device and inode), and whether it was
+// taken: a file system that keeps no OS locks lets a taker through holding none.
+std::map<std::pair<dev_t, ino_t>, bool> g_osLockTaken;
+
 // Takes the OS lock of fd; false only when another holds it (a file system that keeps no such
-// locks lets every taker through, as it did QLockFile's).
+// locks lets every taker through, as it did QLockFile's). Whether it was taken is recorded
+// (OsLockTaken).
 bool TakeOsLock(int fd) {
-    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const int err = errno;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0)
+        g_osLockTaken[{st.st_dev, st.st_ino}] = taken;
+    errno = err;
+    return taken || err != EWOULDBLOCK;
+}
+
+// This process took the OS lock of fd's file when it last asked for it (TakeOsLock).
+bool OsLockTaken(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    const auto it = g_osLockTaken.find({st.st_dev, st.st_ino});
+    return it != g_osLockTaken.end() && it->second;
 }
 
 // TakeOsLock, tried again for a moment: an opener's probe holds a shared lock of the file only
@@ -839,7 +861,7 @@ void Hold(Held next) {
     // whether another process moved or wrote it since: its group, mode and text are set by now,
     // and this KV never writes it again.
     if (g.fd >= 0 && g.at)
-        KvNoteWorkDirLock(g.at, kWorkDirLockName, g.lockDev, g.lockIno, g.fd);
+        KvNoteWorkDirLock(g.at, kWorkDirLockName, g.lockDev, g.lockIno, g.fd, OsLockTaken(g.fd));
     else
         KvForgetWorkDirLock();
 }

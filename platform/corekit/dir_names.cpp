@@ -284,20 +284,47 @@ int FolderToMatchIn(const std::string &p, std::string &name) {
 }
 } // namespace
 
+namespace {
+// Tests only: the file system type every fd is taken to be of (0: its own).
+unsigned long g_typeSeen = 0;
+} // namespace
+
+void KvSetFileSystemTypeSeen(unsigned long type) {
+    g_typeSeen = type;
+}
+
 bool KvReportsEveryChange(int fd) {
     struct statfs fs {};
-    if (::fstatfs(fd, &fs) != 0)
+    if (g_typeSeen != 0)
+        fs.f_type = static_cast<decltype(fs.f_type)>(g_typeSeen);
+    else if (::fstatfs(fd, &fs) != 0)
         return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case EXT4_SUPER_MAGIC: // ext2, ext3 and ext4 share it
-    case XFS_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case TMPFS_MAGIC:
-    case F2FS_SUPER_MAGIC:
+    // Those whose files other machines change (network and cluster file systems, and FUSE,
+    // which any server may stand behind), and an overlay, which reports only the changes made
+    // through it, not those made to its layers directly.
+    switch (static_cast<unsigned long>(fs.f_type) & 0xffffffffUL) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
+    case V9FS_MAGIC:
+    case FUSE_SUPER_MAGIC: // sshfs, virtiofs, GlusterFS…
+    case CEPH_SUPER_MAGIC:
+    case AFS_SUPER_MAGIC:
+    case AFS_FS_MAGIC:
+    case 0x01161970UL: // GFS2
+    case OCFS2_SUPER_MAGIC:
+    case 0x73757245UL: // Coda
+    case 0x564cUL:     // NCP
+    case 0x0bd00bd0UL: // Lustre
+    case 0x47504653UL: // GPFS
+    case 0xaad7aaeaUL: // PanFS
+    case 0x20030528UL: // OrangeFS
+    case 0x19830326UL: // BeeGFS
     case OVERLAYFS_SUPER_MAGIC:
-        return true;
-    default:
         return false;
+    default:
+        return true;
     }
 }
 

@@ -4,11 +4,13 @@
 #include "corekit/write_kind.h"
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,16 +104,30 @@ OpenedDir &Opened() {
     return d;
 }
 
-// The lock its holder noted (KvNoteWorkDirLock), and the watch on its very file.
+// How the lock noted is watched.
+enum class Road {
+    Name,       // its folder's entries of its name (inotify); nothing where no watch can be set
+    ChangeTime, // its change time, on a file system whose other clients no watch here sees
+};
+
+// The lock its holder noted (KvNoteWorkDirLock), and the watch on its name.
 struct NotedLock {
     std::shared_ptr<const KvDirHold> in;
     std::string name;
     unsigned long long dev = 0, ino = 0;
-    int fd = -1;    // a copy of the held file's descriptor; -1 where none was given
-    int watch = -1; // inotify on that file; -1 where its change time is compared instead
-    pid_t by = 0;   // the process that noted it: a forked child reads no watch of its parent's
-    struct timespec changedAt {}; // its change time once noted
-    bool changed = false;         // moved, written or removed since: for good
+    int fd = -1; // a copy of the held file's descriptor; -1 where none was given
+    // No other KV can take it while its OS lock is held: a write into it tells nothing then.
+    bool osLocked = false;
+    Road road = Road::Name;
+    int watch = -1;              // inotify, on the name road; -1 where it could not be set
+    int dirWd = -1, fileWd = -1; // its folder; its file (writes), only where not OS-locked
+    int unwatchedErr = 0;        // why the watch could not be set (errno)
+    pid_t by = 0; // the process that noted it: a forked child reads no watch of its parent's
+    // Its change time: as noted, on the change-time road; at the last check, on the name road
+    // (a lost queue of reports is judged by it).
+    struct timespec changedAt {};
+    bool changed = false;      // its name let go of it, or it was written, since: for good
+    bool byChangeTime = false; // seen by its change time alone
 };
 
 NotedLock &Lock() {
@@ -120,27 +136,65 @@ NotedLock &Lock() {
 }
 
 bool g_byChangeTime = false;
+int g_watchRefused = 0;
+
+void CloseWatch(NotedLock &l) {
+    if (l.watch >= 0)
+        ::close(l.watch);
+    l.watch = l.dirWd = l.fileWd = -1;
+}
 
 // Forgets the lock noted, closing this process's copies of its descriptors (a forked child's
 // close leaves its parent's as they are).
 void ClearLock() {
     NotedLock &l = Lock();
-    if (l.watch >= 0)
-        ::close(l.watch);
+    CloseWatch(l);
     if (l.fd >= 0)
         ::close(l.fd);
     l = NotedLock{};
 }
 
-// What the kernel reports of the watched file that leaves it no longer this holder's alone: moved
-// (away and back too), written or cut, removed, its watch gone (the file system unmounted), or a
-// report lost. A change of its attributes alone (IN_ATTRIB: links, mode, group, times, extended
-// attributes) is not watched.
-constexpr uint32_t kLockWatched = IN_MOVE_SELF | IN_MODIFY | IN_DELETE_SELF;
-constexpr uint32_t kLockChanged = kLockWatched | IN_Q_OVERFLOW | IN_IGNORED | IN_UNMOUNT;
+bool SameTime(const struct timespec &a, const struct timespec &b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
-// Starts watching the file lockFd for l: the kernel's reports where its file system gives all of
-// them, else its change time as read now.
+// Sets the watch of the name road: the lock's folder for entries leaving or arriving (a
+// removal, a rename either way; no entry can be made at a name that is taken, so a creation
+// follows one of these), and, where its OS lock is not held, the file for writes. Its change
+// time is noted as it is now. False, the cause noted, where it cannot be set (inotify's
+// instances or watches used up; a folder this user may not read).
+bool SetWatch(NotedLock &l) {
+    if (g_watchRefused != 0) {
+        l.unwatchedErr = g_watchRefused;
+        return false;
+    }
+    const int w = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (w < 0) {
+        l.unwatchedErr = errno;
+        return false;
+    }
+    l.watch = w;
+    const std::string dir = "/proc/self/fd/" + std::to_string(l.in->fd);
+    l.dirWd =
+        ::inotify_add_watch(w, dir.c_str(), IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR);
+    if (l.dirWd >= 0 && !l.osLocked) {
+        const std::string self = "/proc/self/fd/" + std::to_string(l.fd);
+        l.fileWd = ::inotify_add_watch(w, self.c_str(), IN_MODIFY);
+    }
+    if (l.dirWd < 0 || (!l.osLocked && l.fileWd < 0)) {
+        l.unwatchedErr = errno;
+        CloseWatch(l);
+        return false;
+    }
+    l.unwatchedErr = 0;
+    struct stat st {};
+    if (::fstat(l.fd, &st) == 0)
+        l.changedAt = st.st_ctim;
+    return true;
+}
+
+// Starts watching the lock noted in l, whose file is lockFd: its name where its file system
+// reports every change here, else its change time as read now.
 void WatchLock(NotedLock &l, int lockFd) {
     l.by = ::getpid();
     struct stat st {};
@@ -151,48 +205,81 @@ void WatchLock(NotedLock &l, int lockFd) {
         return;
     }
     l.changedAt = st.st_ctim;
-    if (g_byChangeTime || !KvReportsEveryChange(l.fd))
+    if (g_byChangeTime || !KvReportsEveryChange(l.fd)) {
+        l.road = Road::ChangeTime;
         return;
-    l.watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    const std::string self = "/proc/self/fd/" + std::to_string(l.fd);
-    if (l.watch >= 0 && ::inotify_add_watch(l.watch, self.c_str(), kLockWatched) < 0) {
-        ::close(l.watch);
-        l.watch = -1;
     }
+    if (l.in && l.in->fd >= 0)
+        SetWatch(l);
 }
 
-// The file noted was neither moved, written nor removed by another process since it was noted.
+// Reads what the watch reported: an entry of the lock's name (the whole name, byte for byte:
+// its turn's, its record's and its temporaries' names begin with it) removed, moved away or
+// moved there, or a write of it where its OS lock is not held, marks it changed; so does a watch
+// that can no longer tell. A lost queue (IN_Q_OVERFLOW: a folder flooded with renames) is judged
+// by its change time, which a link, an unlink and a rename of it set: changed since the last
+// check, as on the change-time road.
+void TakeReports(NotedLock &l) {
+    if (l.watch < 0)
+        return;
+    struct stat before {};
+    const bool seen = ::fstat(l.fd, &before) == 0;
+    bool lost = false;
+    alignas(inotify_event) char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(l.watch, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN)
+            l.changed = true; // the watch can no longer tell
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto *e = reinterpret_cast<const inotify_event *>(buf + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            if (e->mask & IN_Q_OVERFLOW)
+                lost = true;
+            else if (e->wd == l.dirWd && (e->mask & (IN_IGNORED | IN_UNMOUNT)))
+                l.changed = true; // its folder's watch gone
+            else if (e->wd == l.dirWd && (e->mask & (IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)) &&
+                     e->len > l.name.size() &&
+                     std::memcmp(e->name, l.name.data(), l.name.size()) == 0 &&
+                     e->name[l.name.size()] == '\0')
+                l.changed = true;
+            else if (e->wd == l.fileWd && (e->mask & IN_MODIFY))
+                l.changed = true;
+        }
+    }
+    if (l.changed)
+        return;
+    if (!lost) {
+        if (seen)
+            l.changedAt = before.st_ctim;
+        return;
+    }
+    struct stat now {};
+    if (::fstat(l.fd, &now) == 0 && !SameTime(now.st_ctim, l.changedAt))
+        l.changed = l.byChangeTime = true;
+}
+
+// The file noted: its name did not let go of it, nor was it written where that counts, since it
+// was noted (on a network file system: its change time is the one noted).
 bool LockFileUnchanged(NotedLock &l) {
     if (l.changed)
         return false;
     if (l.fd < 0 || l.by != ::getpid())
         return true;
-    if (l.watch >= 0) {
-        alignas(inotify_event) char buf[4096];
-        for (;;) {
-            const ssize_t n = ::read(l.watch, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 && errno != EAGAIN)
-                l.changed = true; // the watch can no longer tell
-            if (n <= 0)
-                break;
-            for (ssize_t at = 0; at < n;) {
-                const auto *e = reinterpret_cast<const inotify_event *>(buf + at);
-                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-                if (e->mask & kLockChanged)
-                    l.changed = true;
-            }
-        }
+    if (l.road == Road::Name) {
+        TakeReports(l); // where no watch could be set, its name is looked at alone
         return !l.changed;
     }
     struct stat st {};
     if (::fstat(l.fd, &st) != 0) {
         l.changed = errno == ESTALE; // removed on the server; a passing error tells nothing
+        l.byChangeTime = l.changed;
         return !l.changed;
     }
-    l.changed =
-        st.st_ctim.tv_sec != l.changedAt.tv_sec || st.st_ctim.tv_nsec != l.changedAt.tv_nsec;
+    l.changed = l.byChangeTime = !SameTime(st.st_ctim, l.changedAt);
     return !l.changed;
 }
 
@@ -213,6 +300,11 @@ bool LockNameHolds(const NotedLock &l) {
 // removed it. A lock removed with its directory (the project's folder deleted, the kernel reporting
 // the lock's removal) shows no other KV: every write there fails and is told as such.
 bool NotedLockHolds(NotedLock &l) {
+    // A watch that could not be set is tried again first: its name's look then catches what
+    // went before it.
+    if (l.road == Road::Name && l.watch < 0 && !l.changed && l.fd >= 0 && l.by == ::getpid() &&
+        l.in && l.in->fd >= 0)
+        SetWatch(l);
     if (!LockNameHolds(l))
         return false;
     if (LockFileUnchanged(l))
@@ -291,13 +383,14 @@ bool KvOpenedWorkDirId(const std::string &dir, unsigned long long &dev, unsigned
 }
 
 void KvNoteWorkDirLock(std::shared_ptr<const KvDirHold> in, const std::string &name,
-                       unsigned long long dev, unsigned long long ino, int lockFd) {
+                       unsigned long long dev, unsigned long long ino, int lockFd, bool osLocked) {
     ClearLock();
     NotedLock &l = Lock();
     l.in = std::move(in);
     l.name = name;
     l.dev = dev;
     l.ino = ino;
+    l.osLocked = osLocked;
     WatchLock(l, lockFd);
 }
 
@@ -314,7 +407,17 @@ bool KvNoteGivenWorkDirLock(unsigned long long dev, unsigned long long ino) {
     const bool same = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
                       static_cast<unsigned long long>(st.st_dev) == dev &&
                       static_cast<unsigned long long>(st.st_ino) == ino;
-    KvNoteWorkDirLock(d.hold, kKvWorkDirLockName, dev, ino, same ? fd : -1);
+    // This program holds no OS lock of it: a probe on a file description of its own tells whether
+    // one is held (by the KV that gave it). Where none is (free, or a file system that keeps no
+    // OS locks), a write of it counts, as for its holder there.
+    bool osLocked = false;
+    if (same) {
+        if (::flock(fd, LOCK_SH | LOCK_NB) == 0)
+            ::flock(fd, LOCK_UN);
+        else
+            osLocked = errno == EWOULDBLOCK;
+    }
+    KvNoteWorkDirLock(d.hold, kKvWorkDirLockName, dev, ino, same ? fd : -1, osLocked);
     if (fd >= 0)
         ::close(fd);
     // One that may not be read but lies at its name is looked at by its name alone.
@@ -340,6 +443,49 @@ bool KvNotedWorkDirLockId(const std::string &dir, unsigned long long &dev,
 
 void KvSetLockCheckedByChangeTime(bool byChangeTime) {
     g_byChangeTime = byChangeTime;
+}
+
+void KvSetLockWatchRefused(int err) {
+    g_watchRefused = err;
+}
+
+int KvWorkDirLockWatchFd() {
+    const NotedLock &l = Lock();
+    return l.by == ::getpid() ? l.watch : -1;
+}
+
+void KvTakeWorkDirLockReports() {
+    NotedLock &l = Lock();
+    if (l.fd >= 0 && l.by == ::getpid())
+        TakeReports(l);
+}
+
+std::string KvWorkDirLockUnwatchedText() {
+    NotedLock &l = Lock();
+    if (!l.in || l.in->fd < 0 || l.fd < 0 || l.by != ::getpid() || l.road != Road::Name ||
+        l.changed || l.watch >= 0 || SetWatch(l))
+        return {};
+    const int err = l.unwatchedErr;
+    std::string why, todo;
+    if (err == EMFILE || err == ENOSPC) {
+        const char *limit =
+            err == EMFILE ? "fs.inotify.max_user_instances" : "fs.inotify.max_user_watches";
+        why = std::string("本用户运行的程序已用完系统允许的文件监视（") + limit + "）";
+        todo = std::string("请关闭一些监视文件的程序（例如开发环境、同步客户端），"
+                           "或请管理员调大 ") +
+               limit;
+    } else if (err == EACCES) {
+        why = "本用户不能列出工程文件夹的内容（它没有给本用户读权限），系统不让监视它";
+        todo = "请让文件夹的主人给本用户读权限（例如 chmod g+r），"
+               "或把工程放到本用户可以列出的文件夹中";
+    } else {
+        why = std::string("系统不能监视工程文件夹（") + std::strerror(err) + "）";
+        todo = "请把工程放到本机的另一个文件夹中";
+    }
+    return "工程“" + G_strWorkPath + "”的锁定文件“" + l.name + "”没有受到监视：" + why +
+           "。本窗口在每个命令前查看锁定文件的名字，但如果有人把它暂时移走又放回，"
+           "本窗口看不出来，另一个KV窗口可能在这期间打开了本工程。" +
+           todo + "。本窗口在每个命令前都会再试着设好监视。";
 }
 
 bool KvWorkDirLockHolds() {
@@ -408,6 +554,10 @@ std::string KvWorkDirMovedText() {
         const std::string lock = "工程“" + G_strWorkPath + "”的锁定文件“" + l.name + "”";
         const std::string after =
             "：本窗口不再锁定本工程，另一个KV窗口可能已经打开了它，工程须重新打开。";
+        if (l.changed && l.byChangeTime && LockNameHolds(l))
+            return "工程“" + G_strWorkPath +
+                   "”的锁定文件在别处被改动过（移动、改写，或者建立、删除了它的硬链接、"
+                   "改了权限——例如一次备份）：本窗口不再锁定本工程，工程须重新打开。";
         if (l.changed && LockNameHolds(l))
             return lock + "已被另一个进程移动、替换或改写" + after;
         return lock + "已被删除或换成了另一个文件" + after;

@@ -78,20 +78,27 @@ bool KvOpenedWorkDirId(const std::string &dir, unsigned long long &dev, unsigned
 constexpr const char *kKvWorkDirLockName = ".Kavrell.lock";
 
 // The project's lock, noted by the KV that holds it: the directory it lies in (held), its name
-// there, the device and inode of the very file this KV holds, and that file (lockFd, open; a copy
-// of the descriptor is kept while noted). Noted once its group, mode and text are set (its holder
-// never writes it after), anew with each lock taken; forgotten when it is released. From then on
-// the file itself is watched: the kernel reports a move (away and back too), a write or its
-// removal by any process (inotify: IN_MOVE_SELF, IN_MODIFY, IN_DELETE_SELF; a lost queue counts as
-// a change), and nothing of a link made or removed elsewhere, a chmod, a chgrp, a touch or an
-// extended attribute (changes of its attributes alone). On a file system whose changes are not all
-// reported here (a network file system), or where the watch cannot be set, its change time as read
-// now is compared instead (there a link made elsewhere or a chmod counts as a change too).
+// there, the device and inode of the very file this KV holds, that file (lockFd, open; a copy of
+// the descriptor is kept while noted), and whether this KV holds its OS lock (osLocked; false
+// where the file system keeps none). Noted once its group, mode and text are set (its holder never
+// writes it after), anew with each lock taken; forgotten when it is released. From then on its
+// name is watched: the kernel reports each entry of that name leaving or arriving in its folder
+// (removed, moved away, moved there: the name let go of the file, even for a moment), and, where
+// the OS lock is not held, a write into the file; a write where it is held (no other KV can take
+// it then), a link made or removed elsewhere, a chmod, a chgrp, a touch or an extended attribute
+// count for nothing. A lost queue of reports is judged by the file's change time as noted at the
+// last check. On a file system whose changes are not all reported here (a network file system, an
+// overlay: KvReportsEveryChange) its change time as read now is compared instead (there a link
+// made elsewhere or a chmod counts as a change too). Where the watch cannot be set, the name is
+// looked at alone, and the watch tried again at each check (KvWorkDirLockUnwatchedText).
 void KvNoteWorkDirLock(std::shared_ptr<const KvDirHold> in, const std::string &name,
-                       unsigned long long dev, unsigned long long ino, int lockFd);
+                       unsigned long long dev, unsigned long long ino, int lockFd,
+                       bool osLocked = false);
 // The lock KV holds, given to a program it starts (Loadpad) by its device and inode: the file at
 // the lock's name in the directory noted (KvNoteOpenedWorkDir) is opened and, where it is that
-// file, noted and watched as its holder does (one that may not be read, by its name alone). False
+// file, noted and watched as its holder does (one that may not be read, by its name alone); a
+// write of it counts unless a probe of its OS lock, on a file description of its own, finds that
+// lock held. False
 // where its name does not hold that file (removed, another file there) or no directory is noted:
 // the lock is noted all the same, so that the check fails.
 bool KvNoteGivenWorkDirLock(unsigned long long dev, unsigned long long ino);
@@ -101,9 +108,10 @@ void KvForgetWorkDirLock();
 bool KvNotedWorkDirLockId(const std::string &dir, unsigned long long &dev, unsigned long long &ino);
 // False where the lock noted lies in the directory noted and either its name there no longer holds
 // the very file this KV holds (it was removed: a member's `rm`, its owner removing it in a sticky
-// folder after it was taken over in place; or another file lies there), or that file was moved,
-// written or removed by another process since it was noted (its change time differs, on a network
-// file system): another KV may have opened the project since. Once false, false until the lock is
+// folder after it was taken over in place; or another file lies there), or its name let go of it
+// since it was noted (moved away and back, hidden and linked back), or it was written where its OS
+// lock is not held (its change time differs, on a network file system): another KV may have
+// opened the project since. Once false, false until the lock is
 // noted anew or forgotten. True while no lock is noted, the name cannot be looked at for a moment
 // (nothing shows it went), or the directory itself was removed (every write there fails and is
 // told as such).
@@ -115,6 +123,23 @@ bool KvNotedLockIsOurs();
 // Tests only: a lock noted from now on is checked by its change time, as on a network file system,
 // where `byChangeTime`; false (the default) lets its file system decide.
 void KvSetLockCheckedByChangeTime(bool byChangeTime);
+// Tests only: the watch of a lock cannot be set from now on, failing with `err` (EMFILE: inotify's
+// instances used up; ENOSPC: its watches; EACCES: a folder this user may not read); 0, the
+// default, lets it be set.
+void KvSetLockWatchRefused(int err);
+
+// The watch's descriptor, readable when it has reports to take (KvTakeWorkDirLockReports): -1
+// where none is set (no lock noted, the change-time road, a watch not set). It is closed when the
+// lock is forgotten or noted anew, and one is made when the watch is set at a later try.
+int KvWorkDirLockWatchFd();
+// Takes the reports the watch holds, as they arrive: its queue also holds every removal and
+// rename in the project's folder (each save renames a temporary over a file), and a queue that
+// overflows is judged by the lock's change time only.
+void KvTakeWorkDirLockReports();
+// Where the lock noted lies on a file system that reports every change here but its watch cannot
+// be set (tried again now): that the lock is not watched, so that a name hidden and put back is
+// not seen, why, and what to do; "" else.
+std::string KvWorkDirLockUnwatchedText();
 
 // False only where the path shows a move, or the project's lock is gone (KvWorkDirLockHolds): one
 // look at the lock's name beside the path's. The path shows a move where G_strWorkPath names
@@ -134,6 +159,8 @@ std::string KvOpenedWorkDirNow();
 // "工作目录“<G_strWorkPath>”已被改名、移动或替换（它现在位于“<new>”）。"
 // (without the part in brackets when the new place is unknown), or, where the path still names
 // it, that the project's lock was removed or replaced, or moved, replaced or written by another
-// process (its file's watch), and that the project must be opened again; "" while
+// process (its name's watch), or, where only its change time showed it, that it was changed
+// elsewhere (moved, written, linked, unlinked or chmod-ed: a backup, say), and that the project
+// must be opened again; "" while
 // KvWorkPathNamesOpenedDir() holds.
 std::string KvWorkDirMovedText();

@@ -169,7 +169,7 @@ class KvDirNames {
 // listing follows each name made, renamed or removed in that folder, by KV or
 // any other process of this machine, as the kernel reports it (inotify), and
 // a name it offers is looked at before it is given. A folder whose changes are
-// not all reported here (a network file system), or that cannot be watched, is
+// not all reported here (a network file system, an overlay), or that cannot be watched, is
 // listed at every missing name, as without one.
 class KvFolderNamesScope {
   public:
@@ -180,9 +180,14 @@ class KvFolderNamesScope {
 };
 
 // The file system of fd (a folder or a file) is one of which every change is made by this
-// machine's kernel, and so reported to a watch here (inotify). False on a network file system,
-// whose other clients change it unseen, and where it cannot be told.
+// machine's kernel, and so reported to a watch here (inotify): any but those of a list of
+// network and cluster file systems (NFS, SMB, 9p, FUSE, Ceph, AFS, GFS2, OCFS2…), whose other
+// clients change them unseen, and an overlay, whose layers may be changed beside it. False where
+// it cannot be told.
 bool KvReportsEveryChange(int fd);
+// Tests only: KvReportsEveryChange takes every file system to be of `type` (statfs's f_type, as
+// linux/magic.h names them); 0, the default, reads each one's own.
+void KvSetFileSystemTypeSeen(unsigned long type);
 
 // A file name with its ASCII letters in lower case: names compared without
 // regard to case compare folded.

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,7 +30,9 @@
 #include <utime.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -90,6 +93,7 @@ class WorkDirLock : public ::testing::Test {
         KvSetLockProbeError(0);
         KvReleaseWorkDirLock();
         KvForgetOpenedWorkDir(); // the lock noted its folder as the project's
+        KvSetLockWatchRefused(0);
         G_strWorkPath = oldWork_;
     }
     // The program's settings, folders and views for a main frame, until TearDown.
@@ -2592,34 +2596,52 @@ TEST_F(WorkDirLock, AHolderWhoseLockIsRemovedWritesNothing) {
 }
 
 // The frame's check before each command closes a project whose lock was removed, or written by
-// another process, with one box that says so and that nothing was written, and leaves the file now
-// at the lock's name as it is.
+// another process where the file system keeps no OS locks (by the seam), or changed elsewhere on a
+// network file system (by the seam), with one box that says so and that nothing was written, and
+// leaves the file now at the lock's name as it is.
 TEST_F(WorkDirLock, TheFrameClosesAProjectWhoseLockWasRemovedOrWritten) {
     ASSERT_NO_FATAL_FAILURE(InTheApp());
+    enum class Road { Watched, NoOsLocks, ChangeTime };
     const struct {
         const char *name, *dir;
+        Road road;
         const char *said;
         // Changes the lock at `lock`; gives the bytes then at its name.
         std::function<QByteArray(const std::string &lock)> change;
     } rows[] = {
-        {"removed, another file put at its name", "frame removed", "已被删除",
+        {"removed, another file put at its name", "frame removed", Road::Watched, "已被删除",
          [](const std::string &lock) {
              EXPECT_EQ(::unlink(lock.c_str()), 0);
              EXPECT_TRUE(Put(lock, "another KV's lock\n"));
              return QByteArray("another KV's lock\n");
          }},
-        {"written by another process", "frame written", "已被另一个进程移动、替换或改写",
+        {"written by another process, no OS locks", "frame written", Road::NoOsLocks,
+         "已被另一个进程移动、替换或改写",
          [](const std::string &lock) {
              const QByteArray written = Bytes(lock) + "written\n";
              EXPECT_EQ(kv_user::RunChar({}, [&] { return Put(lock, written) ? '1' : '0'; }), '1');
              return written;
+         }},
+        {"chmod-ed elsewhere, a network file system", "frame changed", Road::ChangeTime,
+         "的锁定文件在别处被改动过（移动、改写，或者建立、删除了它的硬链接、改了权限——例如一次备份"
+         "）"
+         "：本窗口不再锁定本工程，工程须重新打开。",
+         [](const std::string &lock) {
+             EXPECT_EQ(::chmod(lock.c_str(), 0664), 0);
+             return Bytes(lock);
          }},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         const std::string dir = Dir(row.dir);
         CMainFrame frame;
-        ASSERT_TRUE(KvLockWorkDir(dir));
+        if (row.road == Road::NoOsLocks)
+            kv_seam::FailFlock(ENOLCK);
+        KvSetLockCheckedByChangeTime(row.road == Road::ChangeTime);
+        const bool taken = KvLockWorkDir(dir);
+        kv_seam::FailFlock(0);
+        KvSetLockCheckedByChangeTime(false);
+        ASSERT_TRUE(taken);
         G_strWorkPath = dir;
         frame.m_bProjectOpen = 1;
         EXPECT_TRUE(frame.CheckWorkDir());
@@ -2774,6 +2796,109 @@ TEST_F(WorkDirLock, AFreeLockOfAnotherMachineOfThisHostsNameIsAskedAbout) {
             << responder_.questions[0].text;
         EXPECT_EQ(Bytes(LockOf(dir)), text);
     }
+
+// The frame takes the watch's reports as they arrive, from its event loop: a folder where more
+// files are renamed than the watch's queue holds (each save renames a temporary over a file)
+// loses no report while the loop runs, and the lock then moved away and back is told as that. A
+// queue left to overflow would be judged by the lock's change time and told as a change elsewhere.
+TEST_F(WorkDirLock, TheFrameTakesTheWatchsReportsAsTheyArrive) {
+    ASSERT_NO_FATAL_FAILURE(InTheApp());
+    const std::string dir = Dir("drained");
+    CMainFrame frame;
+    ASSERT_TRUE(KvLockWorkDir(dir));
+    G_strWorkPath = dir;
+    frame.m_bProjectOpen = 1;
+    ASSERT_TRUE(frame.CheckWorkDir());
+    ASSERT_GE(KvWorkDirLockWatchFd(), 0);
+    long queued = 16384;
+    if (std::FILE *f = std::fopen("/proc/sys/fs/inotify/max_queued_events", "r")) {
+        if (std::fscanf(f, "%ld", &queued) != 1)
+            queued = 16384;
+        std::fclose(f);
+    }
+    const std::string a = dir + "A.DAT", b = dir + "B.DAT";
+    ASSERT_TRUE(Put(a, "x"));
+    for (long i = 0; i < queued; ++i) { // four reports each, twice the queue
+        ASSERT_EQ(::rename(a.c_str(), b.c_str()), 0);
+        ASSERT_EQ(::rename(b.c_str(), a.c_str()), 0);
+        if (i % 256 == 0)
+            QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    const std::string lock = LockOf(dir), away = dir + "away";
+    ASSERT_EQ(::rename(lock.c_str(), away.c_str()), 0);
+    ASSERT_EQ(::rename(away.c_str(), lock.c_str()), 0);
+    responder_.questions.clear();
+    EXPECT_FALSE(frame.CheckWorkDir());
+    ASSERT_EQ(responder_.questions.size(), 1u);
+    const std::string &said = responder_.questions[0].text;
+    EXPECT_NE(said.find("已被另一个进程移动、替换或改写"), std::string::npos) << said;
+    EXPECT_EQ(frame.m_bProjectOpen, 0);
+    EXPECT_EQ(KvWorkDirLockWatchFd(), -1) << "released with the project";
+}
+
+// Where the lock's watch cannot be set on a local file system, its name is still looked at at each
+// check, and the opening can say why it is not watched and what to do: inotify's instances or
+// watches used up (by the seam), or a folder this user may write and enter but not list (0733; a
+// child of another uid, as root lists any folder). The watch is tried again at each check; once
+// set, nothing more is said and a name moved away and back is seen.
+TEST_F(WorkDirLock, ALockThatCannotBeWatchedIsToldWithWhyAndWhatToDo) {
+    const struct {
+        const char *name;
+        int err;
+        std::vector<std::string> said;
+    } rows[] = {
+        {"instances used up",
+         EMFILE,
+         {"没有受到监视", "fs.inotify.max_user_instances", "监视文件的程序", "暂时移走又放回"}},
+        {"watches used up",
+         ENOSPC,
+         {"没有受到监视", "fs.inotify.max_user_watches", "监视文件的程序", "暂时移走又放回"}},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string dir = Dir(r.name);
+        KvSetLockWatchRefused(r.err);
+        ASSERT_TRUE(KvLockWorkDir(dir));
+        G_strWorkPath = dir;
+        EXPECT_TRUE(KvWorkPathNamesOpenedDir());
+        EXPECT_EQ(KvWorkDirLockWatchFd(), -1);
+        const std::string text = KvWorkDirLockUnwatchedText();
+        for (const std::string &w : r.said)
+            EXPECT_NE(text.find(w), std::string::npos) << w << "\n" << text;
+        KvSetLockWatchRefused(0);
+        EXPECT_TRUE(KvWorkPathNamesOpenedDir());
+        EXPECT_GE(KvWorkDirLockWatchFd(), 0) << "set at the check's try";
+        EXPECT_EQ(KvWorkDirLockUnwatchedText(), "");
+        const std::string lock = LockOf(dir), away = dir + "away";
+        ASSERT_EQ(::rename(lock.c_str(), away.c_str()), 0);
+        ASSERT_EQ(::rename(away.c_str(), lock.c_str()), 0);
+        EXPECT_FALSE(KvWorkPathNamesOpenedDir());
+        KvReleaseWorkDirLock();
+        KvForgetOpenedWorkDir();
+    }
+    if (::geteuid() != 0)
+        return;
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
+    const std::string dir = Dir("unlisted");
+    ASSERT_EQ(::chmod(dir.c_str(), 0733), 0);
+    ChildRun unlisted(
+        [&] {
+            if (!KvLockWorkDir(dir))
+                return '0';
+            G_strWorkPath = dir;
+            const std::string text = KvWorkDirLockUnwatchedText();
+            return KvLockedWorkDir() != dir      ? 'l'
+                   : KvWorkDirLockWatchFd() >= 0 ? 'w'
+                   : !KvWorkPathNamesOpenedDir() ? 'c'
+                   : text.find("不能列出") == std::string::npos ||
+                           text.find("读权限") == std::string::npos
+                       ? 't'
+                       : '1';
+        },
+        kv_seam::kForeignId, kv_seam::kForeignId);
+    EXPECT_EQ(unlisted.Result(), '1')
+        << "0: not opened, l: not locked, w: watched, c: closed, t: not told why or what to do";
 }
 
 // In a 3775 folder, member T takes over in place colleague C's dead lock (the folder keeps C's
@@ -2820,19 +2945,22 @@ TEST_F(WorkDirLock, ALockTakenOverInPlaceAndRemovedByItsOwnerStopsTheFirstHolder
     EXPECT_EQ(Bytes(LockOf(dir)), lock);
 }
 
-// The holder's check watches the very file it locked: a move (away and back too) or a write by
-// another process closes its project, and nothing that changes the file's attributes alone does.
-// In group folders (2775; 3775 with the lock member M's file, taken over in place by T), T's KV
-// holds the project. Between its opening and its next command: M renames the lock away while X
-// opens the project, saves its project file and closes it, then renames it back; or M writes into
-// it; or root links it into another folder and removes that name again (a `cp -al` backup and its
-// removal), chmods it to its own mode, runs `chmod -R`/`chgrp -R` on the folder, touches it or
-// gives it an extended attribute. Where it changed, T's next command says so, writes nothing, and
-// T's release leaves the lock and the record at their names as they were (X's record, in 3775);
-// else T's check holds and T saves. On a network file system (the change-time road, by the seam)
-// the change time decides: a same-mode chmod closes there too, and a lock left alone holds. Root
-// ignores modes, so every KV here is a child of another uid.
-TEST_F(WorkDirLock, AMoveOrAWriteOfTheHeldLockByAnotherClosesTheProjectAndNothingElseDoes) {
+// The holder's check watches the lock's name: a name that let go of T's file, even for a moment
+// (moved away and back; hidden by `ln` and `rm` while X opens, saves and closes the project, then
+// linked back), closes its project, and nothing else does where T holds the lock's OS lock: a
+// write into it (a same-size `ftruncate`, one byte appended: no other KV can take it meanwhile),
+// a link made and removed elsewhere (a `cp -al` backup), a same-mode chmod, `chmod -R`/`chgrp -R`,
+// a touch, an extended attribute, nor a folder flooded with renames (its queue lost) while the
+// lock's change time stays. In group folders (2775; 3775 with the lock member M's file, taken
+// over in place by T), T's KV holds the project. Any local file system is watched (ramfs, by the
+// seam of its type), and where the watch cannot be set (inotify used up, by the seam) the name
+// alone is looked at: harmless acts close nothing there either. Where the file system keeps no
+// OS locks (flock's ENOLCK, by the seam) a write closes. On a network file system (the
+// change-time road, by the seam) the change time decides, and the box says only that the lock
+// was changed elsewhere. Where it changed, T's next command says so, writes nothing, and T's
+// release leaves the lock and the record at their names as they were (X's record, in 3775); else
+// T's check holds and T saves. Root ignores modes, so every KV here is a child of another uid.
+TEST_F(WorkDirLock, TheLocksNameLettingGoClosesTheProjectAndNothingHarmlessDoes) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to act as several members of a group";
     const gid_t group = kv_seam::kForeignId;
@@ -2841,36 +2969,72 @@ TEST_F(WorkDirLock, AMoveOrAWriteOfTheHeldLockByAnotherClosesTheProjectAndNothin
     const std::string elsewhere = Dir("elsewhere");
     enum class Act {
         MovedAwayAndBack,
-        Written,
+        HiddenAndLinkedBack,
+        Appended,
+        CutToItsLength,
         LinkedAndUnlinked,
         SameMode,
         Recursive,
         Touched,
         Attribute,
+        Flooded,
+        FloodedAndMoved,
         Nothing
     };
+    enum class Road { Watched, Unwatched, NoOsLocks, ChangeTime };
+    constexpr unsigned long kRamfs = 0x858458f6; // outside the six the watch once kept to
+    const char *const kByName = "已被另一个进程移动、替换或改写";
+    const char *const kElsewhere =
+        "锁定文件在别处被改动过（移动、改写，或者建立、删除了它的硬链接、"
+        "改了权限——例如一次备份）";
     struct Row {
         const char *name;
         mode_t mode;
         Act act;
-        bool byChangeTime; // the network file system's road
-        bool closes;
+        Road road;
+        unsigned long fsType; // as the seam shows it; 0: its own
+        const char *said;     // nullptr: it stays open
     };
     const Row rows[] = {
-        {"moved away and back, 2775", 02775, Act::MovedAwayAndBack, false, true},
-        {"moved away and back, 3775, M's file", 03775, Act::MovedAwayAndBack, false, true},
-        {"written by another", 02775, Act::Written, false, true},
-        {"written by another, 3775", 03775, Act::Written, false, true},
-        {"linked elsewhere and unlinked", 02775, Act::LinkedAndUnlinked, false, false},
-        {"chmod to its own mode", 02775, Act::SameMode, false, false},
-        {"chmod -R, chgrp -R", 02775, Act::Recursive, false, false},
-        {"touched", 02775, Act::Touched, false, false},
-        {"an extended attribute", 02775, Act::Attribute, false, false},
-        {"taken over in place, left alone", 03775, Act::Nothing, false, false},
-        {"change time: moved away and back", 02775, Act::MovedAwayAndBack, true, true},
-        {"change time: written", 02775, Act::Written, true, true},
-        {"change time: chmod to its own mode", 02775, Act::SameMode, true, true},
-        {"change time: taken over in place, left alone", 03775, Act::Nothing, true, false},
+        {"moved away and back, 2775", 02775, Act::MovedAwayAndBack, Road::Watched, 0, kByName},
+        {"moved away and back, 3775, M's file", 03775, Act::MovedAwayAndBack, Road::Watched, 0,
+         kByName},
+        {"hidden by ln and rm, linked back, 2775", 02775, Act::HiddenAndLinkedBack, Road::Watched,
+         0, kByName},
+        {"hidden by ln and rm, linked back, 3775, M's file", 03775, Act::HiddenAndLinkedBack,
+         Road::Watched, 0, kByName},
+        {"ramfs: moved away and back", 02775, Act::MovedAwayAndBack, Road::Watched, kRamfs,
+         kByName},
+        {"one byte appended by another", 02775, Act::Appended, Road::Watched, 0, nullptr},
+        {"one byte appended by another, 3775", 03775, Act::Appended, Road::Watched, 0, nullptr},
+        {"cut to its own length by another", 02775, Act::CutToItsLength, Road::Watched, 0, nullptr},
+        {"linked elsewhere and unlinked", 02775, Act::LinkedAndUnlinked, Road::Watched, 0, nullptr},
+        {"chmod to its own mode", 02775, Act::SameMode, Road::Watched, 0, nullptr},
+        {"chmod -R, chgrp -R", 02775, Act::Recursive, Road::Watched, 0, nullptr},
+        {"touched", 02775, Act::Touched, Road::Watched, 0, nullptr},
+        {"an extended attribute", 02775, Act::Attribute, Road::Watched, 0, nullptr},
+        {"taken over in place, left alone", 03775, Act::Nothing, Road::Watched, 0, nullptr},
+        {"the folder flooded with renames", 02775, Act::Flooded, Road::Watched, 0, nullptr},
+        {"the folder flooded, the lock moved away and back amid it", 02775, Act::FloodedAndMoved,
+         Road::Watched, 0, kElsewhere},
+        {"ramfs: linked elsewhere and unlinked", 02775, Act::LinkedAndUnlinked, Road::Watched,
+         kRamfs, nullptr},
+        {"ramfs: chmod to its own mode", 02775, Act::SameMode, Road::Watched, kRamfs, nullptr},
+        {"ramfs: touched", 02775, Act::Touched, Road::Watched, kRamfs, nullptr},
+        {"unwatched: linked elsewhere and unlinked", 02775, Act::LinkedAndUnlinked, Road::Unwatched,
+         0, nullptr},
+        {"unwatched: chmod to its own mode", 02775, Act::SameMode, Road::Unwatched, 0, nullptr},
+        {"unwatched: touched", 02775, Act::Touched, Road::Unwatched, 0, nullptr},
+        {"unwatched: one byte appended", 02775, Act::Appended, Road::Unwatched, 0, nullptr},
+        {"no OS locks: one byte appended", 02775, Act::Appended, Road::NoOsLocks, 0, kByName},
+        {"no OS locks: touched", 02775, Act::Touched, Road::NoOsLocks, 0, nullptr},
+        {"change time: moved away and back", 02775, Act::MovedAwayAndBack, Road::ChangeTime, 0,
+         kElsewhere},
+        {"change time: one byte appended", 02775, Act::Appended, Road::ChangeTime, 0, kElsewhere},
+        {"change time: chmod to its own mode", 02775, Act::SameMode, Road::ChangeTime, 0,
+         kElsewhere},
+        {"change time: taken over in place, left alone", 03775, Act::Nothing, Road::ChangeTime, 0,
+         nullptr},
     };
     int n = 0;
     for (const Row &r : rows) {
@@ -2884,22 +3048,28 @@ TEST_F(WorkDirLock, AMoveOrAWriteOfTheHeldLockByAnotherClosesTheProjectAndNothin
                       '1');
         TwoStepChild kv(
             [&] {
-                KvSetLockCheckedByChangeTime(r.byChangeTime);
+                KvSetLockCheckedByChangeTime(r.road == Road::ChangeTime);
+                KvSetFileSystemTypeSeen(r.fsType);
+                KvSetLockWatchRefused(r.road == Road::Unwatched ? ENOSPC : 0);
+                if (r.road == Road::NoOsLocks)
+                    kv_seam::FailFlock(ENOLCK);
                 if (!KvLockWorkDir(dir))
                     return '0';
                 G_strWorkPath = dir;
                 struct stat st {};
                 if (::stat(lock.c_str(), &st) != 0 || st.st_uid != ((r.mode & S_ISVTX) ? m : t))
                     return 'n';
+                if ((KvWorkDirLockWatchFd() >= 0) !=
+                    (r.road == Road::Watched || r.road == Road::NoOsLocks))
+                    return 'u';
                 return KvWorkPathNamesOpenedDir() ? '1' : 'c';
             },
             [&] {
                 responder_.questions.clear();
                 const bool holds = KvCheckWorkDirHolds("数据没有保存，没有写入任何文件。");
                 const bool told =
-                    responder_.questions.size() == 1 &&
-                    responder_.questions[0].text.find("已被另一个进程移动、替换或改写") !=
-                        std::string::npos &&
+                    responder_.questions.size() == 1 && r.said &&
+                    responder_.questions[0].text.find(r.said) != std::string::npos &&
                     responder_.questions[0].text.find("工程须重新打开") != std::string::npos;
                 const int written = G_GongCheng.WritePrj();
                 KvReleaseWorkDirLock();
@@ -2908,31 +3078,76 @@ TEST_F(WorkDirLock, AMoveOrAWriteOfTheHeldLockByAnotherClosesTheProjectAndNothin
                 return !told ? 't' : written != 0 ? 'w' : 'c';
             },
             kv_user::Ids{t, group, {group}});
-        ASSERT_EQ(kv.First(), '1') << "0: refused, n: not taken over in place, c: not held";
+        ASSERT_EQ(kv.First(), '1')
+            << "0: refused, n: not taken over in place, c: not held, u: watched or not, wrongly";
         const auto as = [&](uid_t who, std::function<bool()> act) {
             return ChildRun([act] { return act() ? '1' : '0'; }, who, group).Result() == '1';
         };
-        const std::string away = dir + "away";
+        // X opens the project while the name is away, saves its project file and closes it.
+        const auto xOpensSavesAndCloses = [&] {
+            return ChildRun(
+                       [&] {
+                           if (!KvLockWorkDir(dir))
+                               return '0';
+                           G_strWorkPath = dir;
+                           const int written = G_GongCheng.WritePrj();
+                           KvReleaseWorkDirLock();
+                           return written != 0 ? '1' : 'w';
+                       },
+                       x, group)
+                       .Result() == '1';
+        };
+        // More renames in the folder than the watch's queue holds (each way two reports).
+        const auto flood = [&] {
+            const std::string a = dir + "flood.a", b = dir + "flood.b";
+            if (!Put(a, "x"))
+                return false;
+            long queued = 16384;
+            if (std::FILE *f = std::fopen("/proc/sys/fs/inotify/max_queued_events", "r")) {
+                if (std::fscanf(f, "%ld", &queued) != 1)
+                    queued = 16384;
+                std::fclose(f);
+            }
+            for (long i = 0; i < queued / 2 + 64; ++i)
+                if (::rename(a.c_str(), b.c_str()) != 0 || ::rename(b.c_str(), a.c_str()) != 0)
+                    return false;
+            return ::unlink(a.c_str()) == 0;
+        };
+        const std::string away = dir + "away", hidden = dir + ".h";
         switch (r.act) {
         case Act::MovedAwayAndBack:
             ASSERT_TRUE(as(m, [&] { return ::rename(lock.c_str(), away.c_str()) == 0; }));
-            ASSERT_EQ(ChildRun(
-                          [&] {
-                              if (!KvLockWorkDir(dir))
-                                  return '0';
-                              G_strWorkPath = dir;
-                              const int written = G_GongCheng.WritePrj();
-                              KvReleaseWorkDirLock();
-                              return written != 0 ? '1' : 'w';
-                          },
-                          x, group)
-                          .Result(),
-                      '1')
-                << "X opens, saves and closes";
+            ASSERT_TRUE(xOpensSavesAndCloses());
             ASSERT_TRUE(as(m, [&] { return ::rename(away.c_str(), lock.c_str()) == 0; }));
             break;
-        case Act::Written:
-            ASSERT_TRUE(as(m, [&] { return Put(lock, Bytes(lock) + "written\n"); }));
+        case Act::HiddenAndLinkedBack:
+            ASSERT_TRUE(as(m, [&] {
+                return ::link(lock.c_str(), hidden.c_str()) == 0 && ::unlink(lock.c_str()) == 0;
+            }));
+            ASSERT_TRUE(xOpensSavesAndCloses());
+            ASSERT_TRUE(as(m, [&] {
+                return ::link(hidden.c_str(), lock.c_str()) == 0 && ::unlink(hidden.c_str()) == 0;
+            }));
+            break;
+        case Act::Appended:
+            ASSERT_TRUE(as(m, [&] {
+                const int fd = ::open(lock.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+                const bool done = fd >= 0 && ::write(fd, "x", 1) == 1;
+                if (fd >= 0)
+                    ::close(fd);
+                return done;
+            }));
+            break;
+        case Act::CutToItsLength:
+            ASSERT_TRUE(as(m, [&] {
+                const int fd = ::open(lock.c_str(), O_WRONLY | O_CLOEXEC);
+                struct stat st {};
+                const bool done =
+                    fd >= 0 && ::fstat(fd, &st) == 0 && ::ftruncate(fd, st.st_size) == 0;
+                if (fd >= 0)
+                    ::close(fd);
+                return done;
+            }));
             break;
         case Act::LinkedAndUnlinked:
             ASSERT_EQ(::link(lock.c_str(), (elsewhere + "backup.lock").c_str()), 0);
@@ -2957,6 +3172,14 @@ TEST_F(WorkDirLock, AMoveOrAWriteOfTheHeldLockByAnotherClosesTheProjectAndNothin
             if (::setxattr(lock.c_str(), "user.backup", "1", 1, 0) != 0)
                 ASSERT_TRUE(errno == ENOTSUP) << "an attribute the file system takes";
             break;
+        case Act::Flooded:
+            ASSERT_TRUE(flood());
+            break;
+        case Act::FloodedAndMoved:
+            ASSERT_TRUE(flood());
+            ASSERT_EQ(::rename(lock.c_str(), away.c_str()), 0);
+            ASSERT_EQ(::rename(away.c_str(), lock.c_str()), 0);
+            break;
         case Act::Nothing:
             break;
         }
@@ -2966,9 +3189,9 @@ TEST_F(WorkDirLock, AMoveOrAWriteOfTheHeldLockByAnotherClosesTheProjectAndNothin
         }, recordBefore{};
         ASSERT_EQ(::stat(lock.c_str(), &lockBefore), 0);
         const bool recorded = ::stat(RecordOf(dir).c_str(), &recordBefore) == 0;
-        EXPECT_EQ(kv.Then(), r.closes ? 'c' : 'h')
+        EXPECT_EQ(kv.Then(), r.said ? 'c' : 'h')
             << "c: closed, h: holds and saves, t: not told, w: written after a change, or no save";
-        if (!r.closes)
+        if (!r.said)
             continue;
         EXPECT_EQ(Bytes(prj), prjBytes) << "nothing written";
         struct stat lockAfter {

@@ -98,24 +98,61 @@ TEST_F(FolderNamesTest, KeptListingFollowsEveryChange) {
          "swap.DAT",
          "SWAP.dat"},
     };
-    for (const Change &row : rows) {
-        SCOPED_TRACE(row.name);
-        const fs::path d = dir / "f";
-        fs::remove_all(d);
-        fs::remove_all(d.string() + ".aside");
-        fs::create_directory(d);
-        for (const std::string &n : row.before)
-            WriteRaw(d / n, "");
-        {
-            const KvFolderNamesScope scope;
-            // The first missing name lists the folder; the change follows.
-            EXPECT_EQ(KvResolvePath((d / "first.dat").string()), (d / "first.dat").string());
-            row.change(d);
+    // The folder's own file system, then as others: one a watch sees whole outside the six it once
+    // kept to (ramfs: kept), a network one and an overlay (listed at every missing name).
+    for (const unsigned long type : {0x0UL, 0x858458f6UL, 0x6969UL, 0x794c7630UL})
+        for (const Change &row : rows) {
+            SCOPED_TRACE(row.name + std::string(", file system type ") + std::to_string(type));
+            KvSetFileSystemTypeSeen(type);
+            const fs::path d = dir / "f";
+            fs::remove_all(d);
+            fs::remove_all(d.string() + ".aside");
+            fs::create_directory(d);
+            for (const std::string &n : row.before)
+                WriteRaw(d / n, "");
+            {
+                const KvFolderNamesScope scope;
+                // The first missing name lists the folder; the change follows.
+                EXPECT_EQ(KvResolvePath((d / "first.dat").string()), (d / "first.dat").string());
+                row.change(d);
+                EXPECT_EQ(KvResolvePath((d / row.asked).string()), (d / row.expected).string());
+            }
+            // The oracle: a fresh listing, outside any scope.
             EXPECT_EQ(KvResolvePath((d / row.asked).string()), (d / row.expected).string());
+            KvSetFileSystemTypeSeen(0);
         }
-        // The oracle: a fresh listing, outside any scope.
-        EXPECT_EQ(KvResolvePath((d / row.asked).string()), (d / row.expected).string());
+}
+
+// Every file system is taken to report each change to a watch here but the network and cluster
+// ones, whose other clients change them unseen, and an overlay, whose layers may be changed beside
+// it (f_type as statfs(2) names them).
+TEST_F(FolderNamesTest, EveryFileSystemButNetworkOnesAndOverlaysReportsEachChange) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(KvReportsEveryChange(fd)) << "the test's own folder, on a local file system";
+    const struct {
+        const char *name;
+        unsigned long type;
+        bool reports;
+    } rows[] = {
+        {"ext4", 0xef53, true},         {"xfs", 0x58465342, true},
+        {"btrfs", 0x9123683e, true},    {"tmpfs", 0x01021994, true},
+        {"ramfs", 0x858458f6, true},    {"zfs", 0x2fc12fc1, true},
+        {"vfat", 0x4d44, true},         {"exfat", 0x2011bab0, true},
+        {"ntfs3", 0x7366746e, true},    {"bcachefs", 0xca451a4e, true},
+        {"nfs", 0x6969, false},         {"smb", 0x517b, false},
+        {"cifs", 0xff534d42, false},    {"smb2", 0xfe534d42, false},
+        {"9p", 0x01021997, false},      {"fuse", 0x65735546, false},
+        {"ceph", 0x00c36400, false},    {"afs", 0x5346414f, false},
+        {"gfs2", 0x01161970, false},    {"ocfs2", 0x7461636f, false},
+        {"overlay", 0x794c7630, false},
+    };
+    for (const auto &r : rows) {
+        KvSetFileSystemTypeSeen(r.type);
+        EXPECT_EQ(KvReportsEveryChange(fd), r.reports) << r.name;
     }
+    KvSetFileSystemTypeSeen(0);
+    ::close(fd);
 }
 
 // Scopes nest: the listing is kept until the last one ends, and a new scope lists afresh.

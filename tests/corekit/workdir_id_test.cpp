@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -239,4 +241,109 @@ TEST_F(WorkDirId, ADirectoryIsHeldOnceByEveryPieceThatAsks) {
     EXPECT_EQ(KvOpenedWorkDirNow(), Sub("p-old"));
     KvForgetOpenedWorkDir();
     EXPECT_EQ(DescriptorsOn(Sub("p-old")), 0);
+}
+
+// The lock's watch matches its whole name, byte for byte: the entries its holder and others make
+// beside it whose names begin with it (its turn, its record's and its temporaries' names) close
+// nothing, made, renamed or removed; its own name removed and put back does. A write of the file
+// counts only where its OS lock is not held.
+TEST_F(WorkDirId, TheLocksWatchMatchesItsWholeName) {
+    const struct {
+        const char *name;
+        bool osLocked;
+        std::function<void(const std::string &dir, const std::string &lock)> act;
+        bool holds;
+    } rows[] = {
+        {"names it begins", true,
+         [](const std::string &d, const std::string &lock) {
+             for (const char *n : {".Kavrell.lock.rmlock", ".Kavrell.lock.kvtmp123_ab",
+                                   ".Kavrell.lock.kvtmp77_1", ".Kavrell.loc", "Kavrell.lock"}) {
+                 WriteRaw(d + n, "x");
+                 fs::rename(d + n, d + n + "2");
+                 fs::rename(d + n + "2", d + n);
+                 fs::remove(d + n);
+             }
+             (void)lock;
+         },
+         true},
+        {"its name removed and linked back", true,
+         [](const std::string &d, const std::string &lock) {
+             ASSERT_EQ(::link(lock.c_str(), (d + ".h").c_str()), 0);
+             ASSERT_EQ(::unlink(lock.c_str()), 0);
+             ASSERT_EQ(::link((d + ".h").c_str(), lock.c_str()), 0);
+             ASSERT_EQ(::unlink((d + ".h").c_str()), 0);
+         },
+         false},
+        {"written, its OS lock held", true,
+         [](const std::string &, const std::string &lock) { WriteRaw(lock, "written\n"); }, true},
+        {"written, no OS lock", false,
+         [](const std::string &, const std::string &lock) { WriteRaw(lock, "written\n"); }, false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string d = Sub(r.name);
+        fs::create_directories(d);
+        const std::string lock = d + kKvWorkDirLockName;
+        WriteRaw(lock, "lock\n");
+        G_strWorkPath = d;
+        KvNoteOpenedWorkDir(d);
+        const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        struct stat st {};
+        ASSERT_EQ(::fstat(fd, &st), 0);
+        KvNoteWorkDirLock(KvHoldDir(d), kKvWorkDirLockName, st.st_dev, st.st_ino, fd, r.osLocked);
+        ::close(fd);
+        ASSERT_GE(KvWorkDirLockWatchFd(), 0);
+        ASSERT_TRUE(KvWorkDirLockHolds());
+        r.act(d, lock);
+        EXPECT_EQ(KvWorkDirLockHolds(), r.holds);
+        KvForgetWorkDirLock();
+    }
+}
+
+// A program given KV's lock (Loadpad) holds no OS lock of it: its probe on a file description of
+// its own decides whether a write of the lock counts. Held by the KV (here another description of
+// this process), a write is harmless; free, or on a file system that keeps no OS locks (flock's
+// ENOLCK, by the seam), it counts. A name moved away and back counts either way.
+TEST_F(WorkDirId, AGivenLocksWriteCountsUnlessItsOsLockIsHeld) {
+    const struct {
+        const char *name;
+        bool held;
+        int flockErr;
+        bool moved; // else written
+        bool holds;
+    } rows[] = {
+        {"held, written", true, 0, false, true},
+        {"free, written", false, 0, false, false},
+        {"no OS locks, written", true, ENOLCK, false, false},
+        {"held, moved away and back", true, 0, true, false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string d = Sub(r.name);
+        fs::create_directories(d);
+        const std::string lock = d + kKvWorkDirLockName;
+        WriteRaw(lock, "lock\n");
+        const int kv = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(kv, 0);
+        if (r.held)
+            ASSERT_EQ(::flock(kv, LOCK_EX | LOCK_NB), 0);
+        struct stat st {};
+        ASSERT_EQ(::fstat(kv, &st), 0);
+        G_strWorkPath = d;
+        KvNoteOpenedWorkDir(d);
+        kv_seam::FailFlock(r.flockErr);
+        EXPECT_TRUE(KvNoteGivenWorkDirLock(st.st_dev, st.st_ino));
+        kv_seam::FailFlock(0);
+        EXPECT_TRUE(KvWorkDirLockHolds());
+        if (r.moved) {
+            fs::rename(lock, d + "away");
+            fs::rename(d + "away", lock);
+        } else {
+            WriteRaw(lock, "written\n");
+        }
+        EXPECT_EQ(KvWorkDirLockHolds(), r.holds);
+        KvForgetWorkDirLock();
+        ::close(kv);
+    }
 }

@@ -41,6 +41,7 @@ int g_noCreateErr = 0;
 std::map<std::string, int> g_noTempDir; // folder, errno
 std::atomic<int> g_everyTempDirErr{0};
 std::atomic<int> g_linkErr{0};
+std::atomic<int> g_flockErr{0};
 
 std::string Normal(const char *path) {
     std::error_code ec;
@@ -156,10 +157,13 @@ int RenamesSeen() {
 void FailLink(int err) {
     g_linkErr = err;
 }
-
+void FailFlock(int err) {
+    g_flockErr = err;
+}
 void Reset() {
     g_linkErr = 0;
     std::lock_guard<std::mutex> lock(g_mutex);
+    g_flockErr = 0;
     g_denied.clear();
     g_undeletable.clear();
     g_unstatable.clear();
@@ -421,6 +425,14 @@ extern "C" ssize_t write(int fd, const void *buf, size_t n) {
     if (!WriteGoesThrough(fd, false, nothing))
         return nothing ? 0 : -1;
     return static_cast<ssize_t>(::syscall(SYS_write, fd, buf, n));
+}
+
+extern "C" int flock(int fd, int op) {
+    if (const int err = g_flockErr) {
+        errno = err;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_flock, fd, op));
 }
 
 extern "C" int unlink(const char *path) {

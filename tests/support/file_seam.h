@@ -1,8 +1,8 @@
 // A seam under the file layer for the tests: the test programs run as root in
 // CI, which ignores file modes, so a read-only file, a full disk or a write
 // killed part-way are made here. The program's own access(), write(), pwrite(), linkat(),
-// openat(), rename(), unlink(), stat() and mkdtemp() (tests/support/file_seam.cpp, linked into
-// every test program) pass through to the system until a test arms them.
+// openat(), rename(), unlink(), stat(), mkdtemp() and flock() (tests/support/file_seam.cpp, linked
+// into every test program) pass through to the system until a test arms them.
 #pragma once
 
 #include <cerrno>
@@ -64,6 +64,9 @@ void BeforeRename(std::function<void()> fn);
 // fn runs after each rename made, until Reset(): another process's step between a save's
 // rename and whatever reads the file back.
 void AfterRename(std::function<void()> fn);
+// Every flock() fails with err until Reset(): a file system that keeps no OS locks (ENOLCK,
+// EOPNOTSUPP); 0 disarms.
+void FailFlock(int err = ENOLCK);
 // Regular-file writes and renames seen since the last Reset().
 int WritesSeen();
 int RenamesSeen();
