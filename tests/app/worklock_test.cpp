@@ -2796,6 +2796,7 @@ TEST_F(WorkDirLock, AFreeLockOfAnotherMachineOfThisHostsNameIsAskedAbout) {
             << responder_.questions[0].text;
         EXPECT_EQ(Bytes(LockOf(dir)), text);
     }
+}
 
 // The frame takes the watch's reports as they arrive, from its event loop: a folder where more
 // files are renamed than the watch's queue holds (each save renames a temporary over a file)

@@ -349,12 +349,12 @@ struct LockRow {
 } // namespace
 
 // Started by KV with the project's lock and KV's process number, the editor saves only while
-// that KV, its parent, holds the lock's OS lock and that very file lies at the lock's name, no
-// other process having moved or written it. Removed, moved away and back, written by another
-// process, let go of by KV or taken by another process, or KV gone: 存盘 writes none of the five
-// model files and says why, keeping the edit. A link made elsewhere and removed again changes
-// nothing: the model is saved. Another file at the lock's name before the editor held it: the
-// model is not opened.
+// that KV, its parent, holds the lock's OS lock and that very file has lain at the lock's name
+// without a break. Removed, moved away and back, let go of by KV or taken by another process, or
+// KV gone: 存盘 writes none of the five model files and says why, keeping the edit. A write into
+// the lock by another process while KV holds its OS lock, or a link made elsewhere and removed
+// again, changes nothing: the model is saved. Another file at the lock's name before the editor
+// held it: the model is not opened.
 class KvsLock : public WorkDirMoved {
   protected:
     void Check(const LockRow &r) {
@@ -494,7 +494,7 @@ TEST_F(KvsLock, ASaveAfterKvsLockWentWritesNoModelFile) {
     const LockRow rows[] = {
         {"removed", Act::Removed, "已被删除或换成了另一个文件"},
         {"moved away and back", Act::MovedAwayAndBack, "已被另一个进程移动、替换或改写"},
-        {"written by another process", Act::Written, "已被另一个进程移动、替换或改写"},
+        {"written by another process while KV holds its OS lock", Act::Written, nullptr},
         {"linked elsewhere and unlinked", Act::LinkedAndUnlinked, nullptr},
         {"let go of by KV", Act::KvLetsGo, "已没有被任何程序锁定"},
         {"taken by another process", Act::AnotherHolds, "锁定，不是启动本程序的KV"},
@@ -509,6 +509,5 @@ TEST_F(KvsLock, ASaveAfterKvsLockWentWritesNoModelFile) {
 // A name of the lock hidden by `ln` and `rm` while another KV opens, saves and closes the project,
 // then put back: the lock's name let go of KV's file for a while, and 存盘 writes nothing.
 TEST_F(KvsLock, ANameHiddenAndRestoredRefusesTheSave) {
-    GTEST_SKIP() << "needs the folder watch";
     Check({"hidden and restored", Act::HiddenAndRestored, "锁定文件"});
 }
