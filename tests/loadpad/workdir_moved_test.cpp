@@ -298,13 +298,7 @@ std::string UnderKv(const fs::path &lock,
             ::close(fd); // the KV's alone
             ::close(ctl[0]);
             ::close(ack[1]);
-            const std::string said = editor(KvStandIn(ctl[1], ack[0]));
-            for (size_t done = 0; done < said.size();) {
-                const ssize_t n = ::write(out[1], said.data() + done, said.size() - done);
-                if (n <= 0)
-                    break;
-                done += static_cast<size_t>(n);
-            }
+            kv_user::WriteAll(out[1], editor(KvStandIn(ctl[1], ack[0])));
             ::_exit(0);
         }
         ::close(out[1]);
@@ -319,10 +313,7 @@ std::string UnderKv(const fs::path &lock,
         ::_exit(0);
     }
     ::close(out[1]);
-    std::string said;
-    char buf[4096];
-    for (ssize_t n; kv > 0 && (n = ::read(out[0], buf, sizeof buf)) > 0;)
-        said.append(buf, static_cast<size_t>(n));
+    const std::string said = kv > 0 ? kv_user::ReadAll(out[0]) : std::string();
     ::close(out[0]);
     if (kv > 0)
         ::waitpid(kv, nullptr, 0);

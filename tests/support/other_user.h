@@ -41,6 +41,25 @@ inline bool Become(const Ids &ids) {
            ::setgid(ids.gid) == 0 && ::setuid(ids.uid) == 0;
 }
 
+// Writes all of `text` to fd, as far as it takes it.
+inline void WriteAll(int fd, const std::string &text) {
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+}
+
+// Everything fd gives until its end.
+inline std::string ReadAll(int fd) {
+    std::string said;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+        said.append(buf, static_cast<size_t>(n));
+    return said;
+}
+
 // Runs body in a child process of `ids` and gives back what it returned; "s" when the ids could
 // not be taken (the tests do not run as root), "" when the child ended before it said anything.
 inline std::string Run(const Ids &ids, const std::function<std::string()> &body) {
@@ -51,19 +70,11 @@ inline std::string Run(const Ids &ids, const std::function<std::string()> &body)
     if (child == 0) {
         ::close(out[0]);
         const std::string said = Become(ids) ? body() : std::string("s");
-        for (size_t done = 0; done < said.size();) {
-            const ssize_t n = ::write(out[1], said.data() + done, said.size() - done);
-            if (n <= 0)
-                break;
-            done += static_cast<size_t>(n);
-        }
+        WriteAll(out[1], said);
         ::_exit(0);
     }
     ::close(out[1]);
-    std::string said;
-    char buf[4096];
-    for (ssize_t n; child > 0 && (n = ::read(out[0], buf, sizeof buf)) > 0;)
-        said.append(buf, static_cast<size_t>(n));
+    const std::string said = child > 0 ? ReadAll(out[0]) : std::string();
     ::close(out[0]);
     if (child > 0)
         ::waitpid(child, nullptr, 0);

@@ -895,6 +895,18 @@ class LockHolder {
     pid_t named_ = -1, keeper_ = -1;
 };
 
+namespace {
+// A run of the first item checked as the runner would start it: "ran" or "refused", then each box.
+std::string RunsTheItem() {
+    KvRunFiles files(Item(), "&KV_0001.dat");
+    KvScriptedResponder box;
+    std::string t = files.CheckWritable() ? "ran\n" : "refused\n";
+    for (const auto &q : box.questions)
+        t += q.text + "\n";
+    return t;
+}
+} // namespace
+
 // A dead note whose OS lock another process holds (a member reading it, a
 // process of another user's KV, a taker that handed it to its child and ended,
 // one whose line the first read of /proc/locks misses) is judged as if its lock
@@ -941,19 +953,10 @@ TEST_F(RunNoteTest, ALockHeldByNoRunOfTheOwnersKeepsNoDeadNoteAlive) {
         if (row.missed)
             KvHideFlockLines(ns.st_dev, ns.st_ino, 1); // the child's first read
         const std::string said =
-            row.ownRun
-                ? kv_user::Run(Member(kRunner),
-                               [] {
-                                   KvRunFiles files(Item(), "&KV_0001.dat");
-                                   KvScriptedResponder box;
-                                   std::string t = files.CheckWritable() ? "ran\n" : "refused\n";
-                                   for (const auto &q : box.questions)
-                                       t += q.text + "\n";
-                                   return t;
-                               })
-                : kv_user::Run(Member(kTaker), [] {
-                      return "ran\n" + KvClearUnfinishedRuns(G_strWorkPath).Text();
-                  });
+            row.ownRun ? kv_user::Run(Member(kRunner), RunsTheItem)
+                       : kv_user::Run(Member(kTaker), [] {
+                             return "ran\n" + KvClearUnfinishedRuns(G_strWorkPath).Text();
+                         });
         KvHideFlockLines(0, 0, 0);
         const bool ranNote = fs::exists(note) && fs::file_size(note) > 0;
         holder.Release();
@@ -1092,19 +1095,10 @@ TEST_F(RunNoteTest, AHolderProcHidesIsJudgedByWhoseTheKernelSaysItIs) {
         ASSERT_TRUE(holder.Held());
         kv_seam::FailStat("/proc/" + std::to_string(holder.Keeper()), ENOENT); // as hidepid
         const std::string said =
-            row.judge == kRunner
-                ? kv_user::Run(Member(kRunner),
-                               [] {
-                                   KvRunFiles files(Item(), "&KV_0001.dat");
-                                   KvScriptedResponder box;
-                                   std::string t = files.CheckWritable() ? "ran\n" : "refused\n";
-                                   for (const auto &q : box.questions)
-                                       t += q.text + "\n";
-                                   return t;
-                               })
-                : kv_user::Run(Member(row.judge), [] {
-                      return "ran\n" + KvClearUnfinishedRuns(G_strWorkPath).Text();
-                  });
+            row.judge == kRunner ? kv_user::Run(Member(kRunner), RunsTheItem)
+                                 : kv_user::Run(Member(row.judge), [] {
+                                       return "ran\n" + KvClearUnfinishedRuns(G_strWorkPath).Text();
+                                   });
         kv_seam::Reset();
         holder.Release();
         EXPECT_EQ(!fs::exists(dir / kBook) || ReadRaw(dir / kBook).empty(), row.cleared) << said;
