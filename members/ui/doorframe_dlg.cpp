@@ -361,8 +361,11 @@ int CBOXMKQJS::OnCompute() {
     int completed = 0;
     CalcDoorFrameWall(r, AskCantilever, &completed);
     ShowMessageBoxText(m_pane);
-    WriteMemberResults(r, files,
-                       [&r](FILE *fp, CBase_SGT *pen) { WriteDoorFrameWallResults(r, fp, pen); });
+    // Nothing computed (its steps' file could not be made): no book, and the run's end removes
+    // the earlier run's.
+    if (kvmembers::CalculationRan())
+        WriteMemberResults(
+            r, files, [&r](FILE *fp, CBase_SGT *pen) { WriteDoorFrameWallResults(r, fp, pen); });
     const int saved = SaveMemberRun(r, files);
     if (saved) {
         m_nFileL1 = r.m_nL1;

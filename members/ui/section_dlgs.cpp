@@ -282,7 +282,10 @@ int CSectionDlgBase::RunDesign(const std::function<int()> &calc,
         return 0;
     const int completed = calc();
     FillListFromMessageBox(m_list);
-    WriteMemberResults(r, files, write);
+    // Nothing computed (its steps' file could not be made): no book, and the run's end removes
+    // the earlier run's.
+    if (kvmembers::CalculationRan())
+        WriteMemberResults(r, files, write);
     const int saved = SaveMemberRun(r, files);
     if (completed)
         return saved;

@@ -163,7 +163,11 @@ int CWallDlgBase::RunWall(KvRunFiles &files) {
     int completed = 0;
     CalcWall(r, &completed);
     FillListFromMessageBox(m_list);
-    WriteMemberResults(r, files, [&r](FILE *fp, CBase_SGT *pen) { WriteWallResults(r, fp, pen); });
+    // Nothing computed (its steps' file could not be made): no book, and the run's end removes
+    // the earlier run's.
+    if (kvmembers::CalculationRan())
+        WriteMemberResults(r, files,
+                           [&r](FILE *fp, CBase_SGT *pen) { WriteWallResults(r, fp, pen); });
     if (completed && r.m_bResults)
         return 1;
     m_list->addItem(QString::fromUtf8(kFailedRunLine));

@@ -552,6 +552,25 @@ TEST_F(MemberRunFiles, WithNoPrivateFolderTheRunStopsBeforeItsFirstWriteNamingTh
     }
 }
 
+// A run whose Message.Box cannot be made computed nothing: it writes no book or drawing under the
+// box that says so, and the earlier run's are not left to pass for this one's.
+TEST_F(MemberRunFiles, ARunThatComputedNothingLeavesNoBook) {
+    for (const Item &item : kPrivateFolderItems) {
+        SCOPED_TRACE(item.name);
+        kv_seam::Reset();
+        ItemRun run = item.make();
+        ASSERT_EQ(run.compute(), 1);
+        const ItemFiles files = FilesOf(*run.record);
+        ASSERT_TRUE(std::filesystem::exists(files.book));
+        const KvPlantedEntry blocked(MessageBoxPath(), true, "");
+        KvScriptedResponder person;
+        EXPECT_EQ(run.compute(), 0);
+        EXPECT_TRUE(Told(person, "本次计算未进行", MessageBoxPath()));
+        EXPECT_FALSE(std::filesystem::exists(files.book)) << Bytes(files.book).substr(0, 200);
+        EXPECT_FALSE(std::filesystem::exists(files.drawing));
+    }
+}
+
 // A run whose Message.Box cannot be made (a directory in its place) was stopped by that file,
 // told by name: no second box blames the data. A calculation that itself fails still does.
 TEST_F(MemberRunFiles, OnlyACalculationThatFailedBlamesTheData) {
