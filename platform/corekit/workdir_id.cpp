@@ -392,6 +392,9 @@ void KvNoteWorkDirLock(std::shared_ptr<const KvDirHold> in, const std::string &n
     l.ino = ino;
     l.osLocked = osLocked;
     WatchLock(l, lockFd);
+    // The watch set, one look at the name: one that let go before it is seen so.
+    if (l.fd >= 0 && l.in && l.in->fd >= 0 && !LockNameHolds(l))
+        l.changed = true;
 }
 
 bool KvNoteGivenWorkDirLock(unsigned long long dev, unsigned long long ino) {
