@@ -207,9 +207,12 @@ void RemoveLeftDirs(const std::string &root, const std::string &own) {
         const bool same = ::fstat(dfd, &again) == 0 && again.st_ino == st.st_ino &&
                           again.st_dev == st.st_dev && again.st_uid == ::geteuid();
         // Its lock taken here and kept while it is removed: another KV sweeping at once passes.
-        // Without a lock file, its age is that of its last change (a name made or removed).
+        // Without a lock file (one a cleaner of old files removed, say), its age is that of its
+        // last change (a name made or removed), and the directory's own lock, which its KV holds
+        // for its life, must be free.
         const bool left = alive >= 0 ? ::flock(alive, LOCK_EX | LOCK_NB) == 0
-                                     : noAlive && again.st_mtime <= now - kLeftAfter;
+                                     : noAlive && again.st_mtime <= now - kLeftAfter &&
+                                           ::flock(dfd, LOCK_EX | LOCK_NB) == 0;
         if (same && left) {
             RemoveContents(dfd, 16);
             ::unlinkat(rfd, n.c_str(), AT_REMOVEDIR);
@@ -221,16 +224,30 @@ void RemoveLeftDirs(const std::string &root, const std::string &own) {
     ::close(rfd);
 }
 
-// Whether no other user may rename or remove a name in folder `root`: one with the sticky bit,
-// or one only this user (and root) may write. Elsewhere another user could move this process's
-// directory away while a run uses it.
+// Whether no other user may rename or remove a name in folder `root`: one of this user or root
+// (a sticky folder's owner may still rename any name in it) with the sticky bit, or that only
+// its owner may write. Elsewhere another user could move this process's directory away while a
+// run uses it.
 bool KeepsOurNames(const std::string &root) {
     struct stat st {};
     if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return true; // mkdtemp says why it takes nothing there
-    if (st.st_mode & S_ISVTX)
-        return true;
-    return (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        return false;
+    return (st.st_mode & S_ISVTX) || (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The new directory `dir` opened and its shared OS lock taken, kept for the process's life: a
+// sweep removes no directory whose lock is held, even where its lock file is gone. -1 with errno
+// set where it cannot be held.
+int HoldDir(const std::string &dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_SH | LOCK_NB) == 0)
+        return fd;
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return -1;
 }
 
 // Puts the lock file in the new directory `dir` and writes a few bytes into it (a folder that
@@ -273,7 +290,7 @@ class PrivateScratchDir {
             return path_;
         tried_.clear();
         std::string root, pattern;
-        int alive = -1;
+        int alive = -1, held = -1;
         for (const std::string &candidate : KvScratchRoots()) {
             if (!KeepsOurNames(candidate)) {
                 tried_.push_back({candidate, kOthersRename});
@@ -284,20 +301,26 @@ class PrivateScratchDir {
                 tried_.push_back({candidate, errno});
                 continue;
             }
-            alive = MakeAliveFile(pattern);
+            held = HoldDir(pattern);
+            alive = held >= 0 ? MakeAliveFile(pattern) : -1;
             if (alive >= 0) {
                 root = candidate;
                 break;
             }
             tried_.push_back({candidate, errno});
+            if (held >= 0)
+                ::close(held);
             std::error_code ec;
             std::filesystem::remove_all(pattern, ec);
         }
         if (root.empty())
             return std::string();
         if (alive_ >= 0 && owner_ == ::getpid())
-            ::close(alive_); // the lock of a directory something removed
+            ::close(alive_); // the locks of a directory something removed
+        if (held_ >= 0 && owner_ == ::getpid())
+            ::close(held_);
         alive_ = alive;
+        held_ = held;
         path_ = pattern;
         owner_ = ::getpid();
         RemoveLeftDirs(root, std::filesystem::path(path_).filename().string());
@@ -314,6 +337,7 @@ class PrivateScratchDir {
     std::string path_;
     pid_t owner_ = 0;
     int alive_ = -1; // the lock file, its OS lock held
+    int held_ = -1;  // the directory itself, its shared OS lock held
     std::vector<std::pair<std::string, int>> tried_;
 };
 

@@ -110,14 +110,16 @@ KvProcessSeen KvSeeProcess(long long pid) {
     struct stat st {};
     if (::stat(proc.c_str(), &st) != 0) {
         const bool signalled = ::kill(static_cast<pid_t>(pid), 0) == 0;
-        if (!signalled && errno == ESRCH)
+        const int err = signalled ? 0 : errno;
+        if (err == ESRCH)
             return seen; // it ended meanwhile
         // It runs (kill found it) but /proc shows no folder of it to this user. Whose it is, the
-        // kernel says by whether this user may signal it (EPERM: another user's).
+        // kernel says by whether this user may signal it: EPERM, another user's. Any other refusal
+        // (a security module's EACCES) says nothing of whose it is: counted as this user's own.
         struct stat self {};
         seen.state =
             ::stat("/proc/self", &self) == 0 ? KvProcessState::Hidden : KvProcessState::Runs;
-        seen.signalled = signalled;
+        seen.signalled = err != EPERM;
         return seen;
     }
     seen.state = KvProcessState::Runs;

@@ -32,7 +32,8 @@ struct KvProcessSeen {
     long long owner = -1; // the user it runs as, where /proc shows it; -1 where unseen
     // Hidden: whether this user may signal it (kill(pid, 0) succeeds): a process of this user's
     // own that /proc hides all the same (started under another group, or not dumpable), or any
-    // process where this user is root; false where the kernel says it is another user's (EPERM).
+    // process where this user is root; false only where the kernel says it is another user's
+    // (EPERM): another refusal (a security module's) tells nothing, and counts as this user's.
     bool signalled = false;
 };
 

@@ -19,6 +19,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -314,9 +315,10 @@ TEST_F(ScratchFile, WithNoFolderTheWordsNameEachFolderTriedAndWhy) {
     EXPECT_EQ(rec.lines[0].second, "有限元内力文件 FORCE.FB 不能写入 !\n" + text);
 }
 
-// A folder where another user may rename or remove names (writable by others, no sticky bit) is
-// passed over, so that no one moves the private folder away while a run uses it; one with the
-// sticky bit, or one only this user may write, is taken. With no other folder, the words say why.
+// A folder where another user may rename or remove names (writable by others, no sticky bit, or
+// another user's, whose owner may rename in it, sticky or not) is passed over, so that no one
+// moves the private folder away while a run uses it; one of this user's with the sticky bit, or
+// one only this user may write, is taken. With no other folder, the words say why.
 TEST_F(ScratchFile, AFolderOthersMayRenameInIsPassedOver) {
     namespace fs = std::filesystem;
     const fs::path next = dir / "next";
@@ -331,6 +333,7 @@ TEST_F(ScratchFile, AFolderOthersMayRenameInIsPassedOver) {
         {"writable by all, not sticky", 0777, ::geteuid(), false},
         {"another user's, not sticky", 0755, kv_seam::kForeignId, false},
         {"writable by all, sticky", 01777, ::geteuid(), true},
+        {"another user's, sticky", 01777, kv_seam::kForeignId, false},
         {"this user's alone", 0755, ::geteuid(), true},
     };
     int n = 0;
@@ -381,26 +384,32 @@ TEST_F(ScratchFile, AFolderWhereNoSmallFileCanBeWrittenIsPassedOver) {
 
 // A KV killed after making its directory and before its lock file was in place, or while removing
 // it at its exit, leaves a directory of ours without that file: the next KV removes it once it has
-// not changed for longer than any KV takes there, and keeps a fresh one and another user's.
+// not changed for longer than any KV takes there, and keeps a fresh one, another user's, and an old
+// one whose KV still runs (a cleaner of old files took its lock file; its directory's lock holds).
 TEST_F(ScratchFile, ADirectoryLeftWithoutItsLockFileGoesOnceOld) {
     namespace fs = std::filesystem;
     const fs::path root = dir / "tmproot";
     fs::create_directories(root);
     const fs::path old = root / "kv-Gone01", fresh = root / "kv-Made01",
-                   others = root / "kv-Othr01";
-    for (const fs::path &d : {old, fresh, others}) {
+                   others = root / "kv-Othr01", running = root / "kv-Runs01";
+    for (const fs::path &d : {old, fresh, others, running}) {
         fs::create_directories(d / "sub");
         WriteRaw(d / "sub" / "FORCE.FB", "forces");
     }
     ASSERT_EQ(::chown(others.c_str(), kv_seam::kForeignId, kv_seam::kForeignId), 0);
     const struct timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-    for (const fs::path &d : {old, others})
+    for (const fs::path &d : {old, others, running})
         ASSERT_EQ(::utimensat(AT_FDCWD, d.c_str(), hourAgo, 0), 0);
+    const int itsKv = ::open(running.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(itsKv, 0);
+    ASSERT_EQ(::flock(itsKv, LOCK_SH), 0);
 
     ScratchChild next(root.string(), false);
     ASSERT_FALSE(next.Dir().empty());
     EXPECT_FALSE(fs::exists(old));
     EXPECT_TRUE(fs::exists(fresh / "sub" / "FORCE.FB"));
+    EXPECT_TRUE(fs::exists(running / "sub" / "FORCE.FB"));
+    ::close(itsKv);
     if (::geteuid() == 0) {
         EXPECT_TRUE(fs::exists(others / "sub" / "FORCE.FB"));
     }
