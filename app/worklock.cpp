@@ -324,7 +324,19 @@ int MakeWhole(int dirFd, const std::string &name, const std::string &text,
             return -1;
         ShareWithGroup(fd, dirFd);
         Step(kLockStepNamedInPlace);
-        (void)TakeOsLockSoon(fd);
+        // Another process took its OS lock first, or took it over and made it anew (an opener
+        // that found it empty and was told to take it): the lock is that process's now, and is
+        // left to it, name and all. Once this one holds the OS lock, no taker can come between.
+        const bool locked = TakeOsLockSoon(fd) || errno != EWOULDBLOCK;
+        struct stat mine {
+        }, named{};
+        if (!locked || ::fstat(fd, &mine) != 0 ||
+            ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !SameFile(named, mine.st_dev, mine.st_ino)) {
+            ::close(fd);
+            errno = EEXIST;
+            return -1;
+        }
         if (!WriteFromStart(fd, text)) {
             const int e2 = errno;
             ::unlinkat(dirFd, name.c_str(), 0);

@@ -299,9 +299,10 @@ bool KvReportsEveryChange(int fd) {
         fs.f_type = static_cast<decltype(fs.f_type)>(g_typeSeen);
     else if (::fstatfs(fd, &fs) != 0)
         return false;
-    // Those whose files other machines change (network and cluster file systems, and FUSE,
-    // which any server may stand behind), and an overlay, which reports only the changes made
-    // through it, not those made to its layers directly.
+    // Those whose files other machines change (network and cluster file systems, a virtual
+    // machine's share of its host's folders, and FUSE, which any server may stand behind), and
+    // those stacked on another file system, which report only the changes made through them, not
+    // those made to the files below directly (an overlay, an encrypting or id-shifting layer).
     switch (static_cast<unsigned long>(fs.f_type) & 0xffffffffUL) {
     case NFS_SUPER_MAGIC:
     case SMB_SUPER_MAGIC:
@@ -321,7 +322,11 @@ bool KvReportsEveryChange(int fd) {
     case 0xaad7aaeaUL: // PanFS
     case 0x20030528UL: // OrangeFS
     case 0x19830326UL: // BeeGFS
+    case 0x786f4256UL: // a virtual machine's shared folder (vboxsf)
+    case 0x7c7c6673UL: // the same, of another hypervisor (prl_fs)
     case OVERLAYFS_SUPER_MAGIC:
+    case ECRYPTFS_SUPER_MAGIC:
+    case 0x6a656a62UL: // shiftfs
         return false;
     default:
         return true;

@@ -305,8 +305,11 @@ bool NotedLockHolds(NotedLock &l) {
     if (l.road == Road::Name && l.watch < 0 && !l.changed && l.fd >= 0 && l.by == ::getpid() &&
         l.in && l.in->fd >= 0)
         SetWatch(l);
-    if (!LockNameHolds(l))
+    // A name seen to let go of it once has let go for good, even if it is put back later.
+    if (!LockNameHolds(l)) {
+        l.changed = true;
         return false;
+    }
     if (LockFileUnchanged(l))
         return true;
     struct stat dir {};

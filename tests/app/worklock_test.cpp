@@ -2758,6 +2758,67 @@ TEST_F(WorkDirLock, ALockMadeInPlaceCaughtBeforeItsTextIsAskedAbout) {
     EXPECT_TRUE(named) << "the lock was not made in place";
 }
 
+namespace {
+int g_goOnFd = -1;
+// Says so once the lock's name is made in place, then waits for a word before it goes on.
+void WaitWhenNamedInPlace(int step) {
+    if (step != kLockStepNamedInPlace)
+        return;
+    (void)!::write(g_namedFd, "n", 1);
+    char c = 0;
+    (void)!::read(g_goOnFd, &c, 1);
+}
+} // namespace
+
+// A KV caught between its in-place lock's name and its OS lock, whose lock another KV took over in
+// the meantime (asked, and told to), finds that OS lock held when it goes on: the lock is the
+// other's, and it is refused, never writing its text over the other's.
+TEST_F(WorkDirLock, ALockMadeInPlaceAndTakenMeanwhileIsLeftToItsTaker) {
+    const std::string dir = Dir("in place taken");
+    int said[2], goOn[2], result[2];
+    ASSERT_EQ(::pipe(said), 0);
+    ASSERT_EQ(::pipe(goOn), 0);
+    ASSERT_EQ(::pipe(result), 0);
+    const pid_t kv = ::fork();
+    if (kv == 0) {
+        ::close(said[0]);
+        ::close(goOn[1]);
+        ::close(result[0]);
+        g_namedFd = said[1];
+        g_goOnFd = goOn[0];
+        kv_seam::FailLink(EPERM);
+        kv_seam::FailRename(1, EINVAL);
+        KvSetLockStepHook(WaitWhenNamedInPlace);
+        const char r = KvLockWorkDir(dir) ? '1' : '0';
+        (void)!::write(result[1], &r, 1);
+        ::_exit(0);
+    }
+    ::close(said[1]);
+    ::close(goOn[0]);
+    ::close(result[1]);
+    char c = 0;
+    const bool named = ::read(said[0], &c, 1) == 1;
+    ::close(said[0]);
+    bool taken = false;
+    if (named) {
+        responder_.questions.clear();
+        responder_.Answer(IDYES);
+        taken = KvLockWorkDir(dir);
+    }
+    (void)!::write(goOn[1], "g", 1);
+    ::close(goOn[1]);
+    char theirs = 'x';
+    (void)!::read(result[0], &theirs, 1);
+    ::close(result[0]);
+    ::waitpid(kv, nullptr, 0);
+    ASSERT_TRUE(named) << "the lock was not made in place";
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(theirs, '0') << "the first KV took a lock another holds";
+    EXPECT_EQ(PidOfLock(dir), static_cast<qint64>(::getpid()));
+    EXPECT_TRUE(KvWorkDirLockHolds());
+    KvReleaseWorkDirLock();
+}
+
 // A lock no process holds whose text names this host's name but another machine's id (another
 // machine of the same name, on a network file system whose OS locks this one cannot see) is asked
 // about, whatever process it names, and kept when the answer is no.

@@ -301,6 +301,34 @@ TEST_F(WorkDirId, TheLocksWatchMatchesItsWholeName) {
     }
 }
 
+// Where no watch can be set, the name is looked at at each check alone: a name seen gone once has
+// let go of the lock for good, and putting it back later changes nothing.
+TEST_F(WorkDirId, ANameSeenGoneStaysGoneWhereNothingIsWatched) {
+    const std::string d = Sub("unwatched");
+    fs::create_directories(d);
+    const std::string lock = d + kKvWorkDirLockName;
+    WriteRaw(lock, "lock\n");
+    G_strWorkPath = d;
+    KvNoteOpenedWorkDir(d);
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    KvSetLockWatchRefused(ENOSPC);
+    KvNoteWorkDirLock(KvHoldDir(d), kKvWorkDirLockName, st.st_dev, st.st_ino, fd, true);
+    ::close(fd);
+    EXPECT_LT(KvWorkDirLockWatchFd(), 0);
+    ASSERT_TRUE(KvWorkDirLockHolds());
+    ASSERT_EQ(::link(lock.c_str(), (d + ".h").c_str()), 0);
+    ASSERT_EQ(::unlink(lock.c_str()), 0);
+    EXPECT_FALSE(KvWorkDirLockHolds());
+    ASSERT_EQ(::link((d + ".h").c_str(), lock.c_str()), 0);
+    ASSERT_EQ(::unlink((d + ".h").c_str()), 0);
+    EXPECT_FALSE(KvWorkDirLockHolds()) << "put back after it was seen gone";
+    KvSetLockWatchRefused(0);
+    KvForgetWorkDirLock();
+}
+
 // A program given KV's lock (Loadpad) holds no OS lock of it: its probe on a file description of
 // its own decides whether a write of the lock counts. Held by the KV (here another description of
 // this process), a write is harmless; free, or on a file system that keeps no OS locks (flock's
