@@ -50,6 +50,17 @@ bool HeldDirIs(unsigned long long dev, unsigned long long ino) {
     return KvOpenedWorkDirId(G_strWorkPath, heldDev, heldIno) && heldDev == dev && heldIno == ino;
 }
 
+// A process holds the project's lock (a probe saw it held): the project and its holder named, in
+// the words of the start's box and of the saves it refuses.
+std::string HeldElsewhereText(const LoadpadLockSeen &seen) {
+    const long long by = KvFlockHolderOf(seen.dev, seen.ino);
+    return "工程“" + G_strWorkPath + "”已在另一个程序中打开：它的锁定文件“" + kKvWorkDirLockName +
+           "”正被" +
+           (by > 0 ? KvProcessWords(by, KvSeeProcess(by).owner)
+                   : std::string("一个在这里查不到进程号的进程")) +
+           "锁定。";
+}
+
 std::string &BoundName() {
     static std::string name;
     return name;
@@ -191,17 +202,13 @@ bool COskwApp::InitInstance(const std::string &commandLine, const std::string &p
         return false;
     }
     // Started by hand (or by another than the KV it names) beside a project a process holds:
-    // looked at only, as KV's look-only mark does, and the holder named.
+    // looked at only, as KV's look-only mark does, and the holder named. Held by none now: each
+    // save looks again (SaveRefusal).
     if (!m_bForKv && !m_bLookOnly) {
         const LoadpadLockSeen seen =
             ProbeProjectLock(KvOpenedWorkDirFd(G_strWorkPath), false, 0, 0);
         if (seen.state == LoadpadLockState::Held) {
-            const long long by = KvFlockHolderOf(seen.dev, seen.ino);
-            m_strHeldElsewhere = "工程“" + G_strWorkPath + "”已在另一个程序中打开：它的锁定文件“" +
-                                 kKvWorkDirLockName + "”正被" +
-                                 (by > 0 ? KvProcessWords(by, KvSeeProcess(by).owner)
-                                         : "一个在这里查不到进程号的进程") +
-                                 "锁定。";
+            m_strHeldElsewhere = HeldElsewhereText(seen);
             KvMarkOpenedWorkDirLookOnly();
             m_frame->setWindowTitle(m_frame->windowTitle() +
                                     QString::fromUtf8(kKvLookOnlyTitleMark));
@@ -250,8 +257,17 @@ bool COskwApp::BindLayoutLibrary(CMainFrame *frame) {
 std::string COskwApp::SaveRefusal() const {
     if (!m_strHeldElsewhere.empty())
         return m_strHeldElsewhere + "本程序不是由打开它的KV启动的，只能查看。";
-    if (!m_bForKv)
+    if (!m_bForKv) {
+        // Started by hand on a project no process held then: one that takes it since (a KV opening
+        // it) is looked for before each save, and its work not written over while it holds it.
+        if (m_bLookOnly)
+            return {}; // KV's look-only mark refuses every save, in its own words
+        const LoadpadLockSeen seen =
+            ProbeProjectLock(KvOpenedWorkDirFd(G_strWorkPath), false, 0, 0);
+        if (seen.state == LoadpadLockState::Held)
+            return HeldElsewhereText(seen) + "本程序不是由打开它的KV启动的，为免两个程序互相覆盖，";
         return {};
+    }
     const std::string kv = "启动本程序的KV（进程号" + std::to_string(m_kvPid) + "）";
     const std::string lock = "工程“" + G_strWorkPath + "”的锁定文件“" + kKvWorkDirLockName + "”";
     const std::string after = "另一个KV窗口可能已经打开了本工程。为免两个窗口互相覆盖，";

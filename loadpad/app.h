@@ -63,7 +63,8 @@ class COskwApp {
     // may. For the KV that started it: that KV still its parent, the lock's OS lock held (by that
     // KV, where /proc/locks names a holder; a file system that keeps none goes by the lock's name
     // alone, which the work path's check looks at). Started by hand beside a held project: that
-    // it is held, and by whom.
+    // it is held, and by whom. Started by hand beside one no process held: whether a process
+    // holds it now, and which.
     std::string SaveRefusal() const;
     bool BindLayoutLibrary(CMainFrame *frame);
     // Help: the help file named in the mode's index, or "" (no help).
