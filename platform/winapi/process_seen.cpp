@@ -140,6 +140,10 @@ namespace {
 // Tests only: a file whose lines the next reads miss.
 unsigned long long g_missedDev = 0, g_missedIno = 0;
 int g_missedReads = 0;
+// Tests only: a file the next reads show held by another process than its holder's.
+unsigned long long g_staleDev = 0, g_staleIno = 0;
+long long g_stalePid = 0;
+int g_staleReads = 0;
 
 // The key of a file's lines: its device as /proc/locks writes it (major and minor), its inode.
 std::pair<unsigned long long, unsigned long long> FileKey(unsigned long long dev,
@@ -161,9 +165,11 @@ KvFlockTable KvFlockTable::Read() {
     FILE *f = std::fopen("/proc/locks", "re");
     if (!f)
         return table;
-    const bool miss = g_missedReads > 0;
+    const bool miss = g_missedReads > 0, stale = g_staleReads > 0;
     if (miss)
         --g_missedReads;
+    if (stale)
+        --g_staleReads;
     char line[256];
     while (std::fgets(line, sizeof line, f)) {
         const size_t len = std::strlen(line);
@@ -182,11 +188,14 @@ KvFlockTable KvFlockTable::Read() {
             std::strcmp(type, "FLOCK") != 0 || pid <= 0 || pid > INT_MAX)
             continue;
         const auto key = FileKey(makedev(maj, min), ino);
-        if (miss && key == FileKey(g_missedDev, g_missedIno))
+        if ((miss && key == FileKey(g_missedDev, g_missedIno)) ||
+            (stale && key == FileKey(g_staleDev, g_staleIno)))
             continue;
         table.files_[key].push_back({pid, std::strcmp(rw, "WRITE") == 0});
     }
     std::fclose(f);
+    if (stale)
+        table.files_[FileKey(g_staleDev, g_staleIno)] = {{g_stalePid, true}};
     return table;
 }
 
@@ -231,6 +240,17 @@ std::vector<KvLockHolder> KvFlockLook::HoldersOfHeld(unsigned long long dev,
         if (blind_)
             table_ = KvFlockTable();
     }
+    return Look(dev, ino);
+}
+
+std::vector<KvLockHolder> KvFlockLook::HoldersNow(unsigned long long dev, unsigned long long ino) {
+    if (!read_ || blind_)
+        return HoldersOfHeld(dev, ino);
+    table_ = KvFlockTable::Read();
+    return Look(dev, ino);
+}
+
+std::vector<KvLockHolder> KvFlockLook::Look(unsigned long long dev, unsigned long long ino) {
     if (blind_)
         return {};
     const std::vector<KvLockHolder> *found = table_.Find(dev, ino);
@@ -273,4 +293,12 @@ void KvHideFlockLines(unsigned long long dev, unsigned long long ino, int reads)
     g_missedDev = dev;
     g_missedIno = ino;
     g_missedReads = reads;
+}
+
+void KvShowStaleFlockHolder(unsigned long long dev, unsigned long long ino, long long pid,
+                            int reads) {
+    g_staleDev = dev;
+    g_staleIno = ino;
+    g_stalePid = pid;
+    g_staleReads = reads;
 }

@@ -80,10 +80,16 @@ class KvFlockLook {
     // The holders of the file of device dev and inode ino, whose lock another process holds;
     // empty where none can be seen.
     std::vector<KvLockHolder> HoldersOfHeld(unsigned long long dev, unsigned long long ino);
+    // The same, from /proc/locks read again now, that read kept for the rest of the pass. The
+    // pass's read may be older than the file asked about: its line may name an earlier file's
+    // holder of the same inode (ext4 gives a removed file's inode to the next one made). A file is
+    // never judged free of a run by an older read than this.
+    std::vector<KvLockHolder> HoldersNow(unsigned long long dev, unsigned long long ino);
     // Whether this /proc showed this process's own lock (true before the first read).
     bool SeesOwnLocks() const { return !blind_; }
 
   private:
+    std::vector<KvLockHolder> Look(unsigned long long dev, unsigned long long ino);
     bool read_ = false, blind_ = false;
     int rereads_ = 0;
     std::chrono::steady_clock::duration rereading_{};
@@ -104,3 +110,7 @@ std::string KvProcessWords(long long pid, long long owner);
 // Tests only: the next `reads` reads of /proc/locks show no line of the file dev/ino, as a read
 // made while many locks change may miss it.
 void KvHideFlockLines(unsigned long long dev, unsigned long long ino, int reads);
+// Tests only: the next `reads` reads of /proc/locks show the file dev/ino held by pid alone,
+// whoever holds it, as a read made before its inode was the file's showed an earlier holder.
+void KvShowStaleFlockHolder(unsigned long long dev, unsigned long long ino, long long pid,
+                            int reads);

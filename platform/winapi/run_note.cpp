@@ -168,30 +168,40 @@ bool ReadNote(int fd, KvRunNoteInfo &info) {
 // user's.
 NoteLock SeeLock(int fd, const struct stat &st, uid_t owner, long long since, KvFlockLook &look) {
     const auto held = [fd] { return ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK; };
-    NoteLock lock;
     if (!held())
-        return lock;
-    lock.is = NoteLock::Unseen;
+        return NoteLock();
     const bool byOwner = ::geteuid() == owner;
-    for (const KvLockHolder &h : look.HoldersOfHeld(st.st_dev, st.st_ino)) {
-        const KvProcessSeen seen = KvSeeProcess(h.pid);
-        switch (RunOf(seen, owner, since)) {
-        case Writer::Runs:
-            return {NoteLock::Run, h.pid};
-        case Writer::Hidden:
-            if (byOwner && !seen.signalled) { // another user's
-                lock = {NoteLock::Other, h.pid, -1, false, false, true};
+    const auto judge = [&](const std::vector<KvLockHolder> &holders) {
+        NoteLock lock;
+        lock.is = NoteLock::Unseen;
+        for (const KvLockHolder &h : holders) {
+            const KvProcessSeen seen = KvSeeProcess(h.pid);
+            switch (RunOf(seen, owner, since)) {
+            case Writer::Runs:
+                return NoteLock{NoteLock::Run, h.pid};
+            case Writer::Hidden:
+                if (byOwner && !seen.signalled) { // another user's
+                    lock = {NoteLock::Other, h.pid, -1, false, false, true};
+                    break;
+                }
+                return NoteLock{NoteLock::Unseen, h.pid}; // it may be the run
+            case Writer::Gone:
+                if (seen.state == KvProcessState::Runs)
+                    lock = {NoteLock::Other, h.pid, seen.owner,
+                            seen.program == KvProgramSeen::Ours};
+                else if (lock.is == NoteLock::Unseen)
+                    lock = {NoteLock::Other, h.pid, -1, false, true};
                 break;
             }
-            return {NoteLock::Unseen, h.pid}; // it may be the run
-        case Writer::Gone:
-            if (seen.state == KvProcessState::Runs)
-                lock = {NoteLock::Other, h.pid, seen.owner, seen.program == KvProgramSeen::Ours};
-            else if (lock.is == NoteLock::Unseen)
-                lock = {NoteLock::Other, h.pid, -1, false, true};
-            break;
         }
-    }
+        return lock;
+    };
+    NoteLock lock = judge(look.HoldersOfHeld(st.st_dev, st.st_ino));
+    // The pass's read of /proc/locks may be older than this note: its line may be of an earlier
+    // file of the same inode, whose holder has ended. A note is judged free of a run only by a
+    // read made after it was opened.
+    if (lock.is == NoteLock::Other)
+        lock = judge(look.HoldersNow(st.st_dev, st.st_ino));
     // A holder that has ended while it was looked at let go of its lock as it ended: the lock is
     // free now, and the note is judged as such.
     if (lock.is == NoteLock::Other && lock.gone && !held())
@@ -714,7 +724,8 @@ std::shared_ptr<KvRunNote> KvStartRunNote(const std::string &item, bool &refused
         if (KvStartsFolded(n, record) || KvStartsFolded(n, ofNote))
             names.emplace_back(n);
     });
-    // One look at /proc/locks for the whole check: the item's notes, then this user's at its name.
+    // One look at /proc/locks for the item's notes, another for this user's at its name: the first
+    // is older than a box the user may keep open for long.
     KvFlockLook look;
     if (!TakeOverDeadNotes(dirFd, item, path.substr(0, path.size() - name.size()), names, look,
                            refused)) {
@@ -729,7 +740,8 @@ std::shared_ptr<KvRunNote> KvStartRunNote(const std::string &item, bool &refused
     info.dirIno = static_cast<unsigned long long>(dir.st_ino);
     info.dirDev = static_cast<unsigned long long>(dir.st_dev);
     // Not synced: a run's books are not either, and the note goes with them.
-    const int fd = MakeNote(dirFd, name, path, KvRunNoteText(info), item, names, look, refused);
+    KvFlockLook ownName;
+    const int fd = MakeNote(dirFd, name, path, KvRunNoteText(info), item, names, ownName, refused);
     if (fd < 0) { // refused, or a folder that takes no new name: nothing noted
         ::close(dirFd);
         return nullptr;

@@ -54,7 +54,8 @@ struct NoteLock {
     bool hidden = false;  // Other: another user's process, hidden by /proc
 };
 // info: the note's text, where it is read whole; lock: who holds it, as the
-// pass's look at /proc/locks shows it.
+// pass's look at /proc/locks shows it (read again where that would judge it
+// free).
 NoteState JudgeNote(int fd, uid_t uid, const struct stat &st, const struct stat &dir,
                     const std::string &item, KvRunNoteInfo &info, NoteLock &lock,
                     KvFlockLook &look);

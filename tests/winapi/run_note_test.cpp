@@ -1045,6 +1045,63 @@ TEST_F(RunNoteTest, AHeldDeadNoteDuringAWholeRunLeavesItsBookToTheNextOpening) {
     }
 }
 
+// A note its run holds, where the pass's first read of /proc/locks is older than the note and
+// names another holder of its inode (an earlier file's, since ended, or a process that runs no
+// KV): the note stays live. The opening clears nothing; its owner's own run is refused, the box
+// naming the run that holds it.
+TEST_F(RunNoteTest, AReadOlderThanTheNoteNeverJudgesItsRunGone) {
+    const pid_t other = ::fork(); // a process that runs another program
+    if (other == 0) {
+        ::execlp("sleep", "sleep", "600", static_cast<char *>(nullptr));
+        ::_exit(1);
+    }
+    ASSERT_GT(other, 0);
+    struct Row {
+        const char *name;
+        bool ended;  // the stale line's holder has ended, else it runs another program
+        bool ownRun; // the note's owner runs the item, else the project is opened
+    } rows[] = {
+        {"an ended holder, the opening", true, false},
+        {"an ended holder, the owner's run", true, true},
+        {"another program, the opening", false, false},
+        {"another program, the owner's run", false, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        OldSet();
+        const fs::path note = Note("&KV_0001", ::geteuid(), ::geteuid(), 777);
+        KvRunNoteInfo made;
+        ASSERT_TRUE(KvParseRunNote(ReadRaw(note), made));
+        made.time = static_cast<long long>(std::time(nullptr)); // before its run started
+        WriteRaw(note, KvRunNoteText(made));
+        Tick();
+        WriteRaw(dir / kBook, "run's book");
+        LockHolder run(note, {::geteuid(), ::getegid(), {}}, Hold::Kv);
+        ASSERT_TRUE(run.Held());
+        struct stat ns {};
+        ASSERT_EQ(::stat(note.c_str(), &ns), 0);
+        KvShowStaleFlockHolder(ns.st_dev, ns.st_ino, row.ended ? DeadPid() : other, 1);
+        const std::string said =
+            row.ownRun ? RunsTheItem() : KvClearUnfinishedRuns(G_strWorkPath).Text();
+        KvShowStaleFlockHolder(0, 0, 0, 0);
+        const pid_t keeper = run.Keeper();
+        run.Release();
+        EXPECT_EQ(ReadRaw(dir / kBook), "run's book") << said;
+        EXPECT_EQ(ReadRaw(note), KvRunNoteText(made));
+        if (row.ownRun) {
+            EXPECT_EQ(said.substr(0, 8), "refused\n") << said;
+            EXPECT_NE(said.find("正在另一个KV窗口中计算（计算机“"), std::string::npos) << said;
+            EXPECT_NE(said.find("进程号" + std::to_string(keeper) + "）"), std::string::npos)
+                << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        fs::remove(note);
+    }
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+}
+
 // A note's holder that /proc hides (hidepid) is judged by whose the kernel
 // says it is: another user's, where the note's owner judges, keeps nothing
 // alive (the owner's run clears the killed run's book and goes on); judged by
