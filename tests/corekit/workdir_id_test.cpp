@@ -30,6 +30,22 @@ class WorkDirId : public KvWorkDirTest {
         KvWorkDirTest::TearDown();
     }
     std::string Sub(const std::string &name) const { return dir.string() + "/" + name + "/"; }
+    // A project folder `name` opened, its lock made and noted as its holder notes it; the lock's
+    // path.
+    std::string NotedLockIn(const std::string &name, bool osLocked) const {
+        const std::string d = Sub(name);
+        fs::create_directories(d);
+        const std::string lock = d + kKvWorkDirLockName;
+        WriteRaw(lock, "lock\n");
+        G_strWorkPath = d;
+        KvNoteOpenedWorkDir(d);
+        const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+        struct stat st {};
+        EXPECT_EQ(::fstat(fd, &st), 0);
+        KvNoteWorkDirLock(KvHoldDir(d), kKvWorkDirLockName, st.st_dev, st.st_ino, fd, osLocked);
+        ::close(fd);
+        return lock;
+    }
 };
 } // namespace
 
@@ -282,17 +298,7 @@ TEST_F(WorkDirId, TheLocksWatchMatchesItsWholeName) {
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
         const std::string d = Sub(r.name);
-        fs::create_directories(d);
-        const std::string lock = d + kKvWorkDirLockName;
-        WriteRaw(lock, "lock\n");
-        G_strWorkPath = d;
-        KvNoteOpenedWorkDir(d);
-        const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        struct stat st {};
-        ASSERT_EQ(::fstat(fd, &st), 0);
-        KvNoteWorkDirLock(KvHoldDir(d), kKvWorkDirLockName, st.st_dev, st.st_ino, fd, r.osLocked);
-        ::close(fd);
+        const std::string lock = NotedLockIn(r.name, r.osLocked);
         ASSERT_GE(KvWorkDirLockWatchFd(), 0);
         ASSERT_TRUE(KvWorkDirLockHolds());
         r.act(d, lock);
@@ -305,18 +311,8 @@ TEST_F(WorkDirId, TheLocksWatchMatchesItsWholeName) {
 // let go of the lock for good, and putting it back later changes nothing.
 TEST_F(WorkDirId, ANameSeenGoneStaysGoneWhereNothingIsWatched) {
     const std::string d = Sub("unwatched");
-    fs::create_directories(d);
-    const std::string lock = d + kKvWorkDirLockName;
-    WriteRaw(lock, "lock\n");
-    G_strWorkPath = d;
-    KvNoteOpenedWorkDir(d);
-    const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    struct stat st {};
-    ASSERT_EQ(::fstat(fd, &st), 0);
     KvSetLockWatchRefused(ENOSPC);
-    KvNoteWorkDirLock(KvHoldDir(d), kKvWorkDirLockName, st.st_dev, st.st_ino, fd, true);
-    ::close(fd);
+    const std::string lock = NotedLockIn("unwatched", true);
     EXPECT_LT(KvWorkDirLockWatchFd(), 0);
     ASSERT_TRUE(KvWorkDirLockHolds());
     ASSERT_EQ(::link(lock.c_str(), (d + ".h").c_str()), 0);
