@@ -1261,6 +1261,43 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
 }
 
 // Takes the lock of h's directory: made anew, or taken over; tells or asks where needed.
+// A take-over at work in the folder: its turn there, a regular file whose OS lock is held.
+bool TurnHeld(int dirFd) {
+    const int fd =
+        ::openat(dirFd, kTurnName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool held = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (::flock(fd, LOCK_SH | LOCK_NB) == 0)
+            ::flock(fd, LOCK_UN);
+        else
+            held = errno == EWOULDBLOCK;
+    }
+    ::close(fd);
+    return held;
+}
+
+// A held lock naming another folder, with a take-over's turn held beside it: most likely another
+// KV of this folder removing that name here this moment, the file's OS lock its own while it does.
+// Waited for as a turn is; true where the name let go of that file (it is judged again), false
+// where it still holds it once no turn is held, or after the wait.
+bool LetGoUnderATurn(const Held &h, const Existing &e) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTurnWaitMs);
+    const auto letGo = [&] {
+        struct stat now {};
+        return ::fstatat(h.DirFd(), kWorkDirLockName, &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+               !SameFile(now, e.st.st_dev, e.st.st_ino);
+    };
+    while (TurnHeld(h.DirFd()) && std::chrono::steady_clock::now() < until) {
+        if (letGo())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return letGo();
+}
+
 Take Acquire(Held &h, const std::string &lockPath) {
     h.fd = MakeWhole(h.DirFd(), kWorkDirLockName, OwnLockText(h));
     if (h.fd >= 0)
@@ -1272,6 +1309,8 @@ Take Acquire(Held &h, const std::string &lockPath) {
         return Take::Again;
     switch (Judge(e, h)) {
     case Verdict::Held:
+        if (FolderNamed(e, h) == Names::Other && LetGoUnderATurn(h, e))
+            return Take::Again;
         return RefuseLive(h, lockPath, e), Take::Refused;
     case Verdict::Unopenable:
         return RefuseOwned(h.DirFd(), lockPath, e.st, false), Take::Refused;
