@@ -106,6 +106,15 @@ class RunNoteTest : public KvMembersWorkDirTest {
         ::chown(p.c_str(), owner, kGroup);
         return p;
     }
+    // The runner's note of the first item, of mode `mode`, left by a run killed after it wrote
+    // its book (the book written after the note).
+    fs::path KilledRunsNote(mode_t mode) {
+        const fs::path note = Note("&KV_0001", kRunner, kRunner);
+        EXPECT_EQ(::chmod(note.c_str(), mode), 0);
+        Tick();
+        WriteRaw(dir / kBook, "killed run's book");
+        return note;
+    }
     // The old set in a shared folder (root's, the group's, of mode folder), its
     // files owner's, of mode files, in the group.
     void SharedSet(mode_t folder, uid_t owner, mode_t files) {
@@ -942,10 +951,7 @@ TEST_F(RunNoteTest, ALockHeldByNoRunOfTheOwnersKeepsNoDeadNoteAlive) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         SharedSet(02775, kRunner, row.files);
-        const fs::path note = Note("&KV_0001", kRunner, kRunner);
-        ASSERT_EQ(::chmod(note.c_str(), row.files & 0660), 0);
-        Tick();
-        WriteRaw(dir / kBook, "killed run's book");
+        const fs::path note = KilledRunsNote(row.files & 0660);
         LockHolder holder(note, Member(kOwner), row.how);
         ASSERT_TRUE(holder.Held());
         struct stat ns {};
@@ -1014,10 +1020,7 @@ TEST_F(RunNoteTest, AHeldDeadNoteDuringAWholeRunLeavesItsBookToTheNextOpening) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         SharedSet(02775, kOwner, 0664);
-        const fs::path note = Note("&KV_0001", kRunner, kRunner);
-        ASSERT_EQ(::chmod(note.c_str(), 0660), 0);
-        Tick();
-        WriteRaw(dir / kBook, "killed run's book");
+        const fs::path note = KilledRunsNote(0660);
         LockHolder holder(note, Member(kOwner), row.how);
         ASSERT_TRUE(holder.Held());
         struct stat ns {};
@@ -1144,10 +1147,7 @@ TEST_F(RunNoteTest, AHolderProcHidesIsJudgedByWhoseTheKernelSaysItIs) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         SharedSet(02775, kRunner, 0664);
-        const fs::path note = Note("&KV_0001", kRunner, kRunner);
-        ASSERT_EQ(::chmod(note.c_str(), 0660), 0);
-        Tick();
-        WriteRaw(dir / kBook, "killed run's book");
+        const fs::path note = KilledRunsNote(0660);
         LockHolder holder(note, row.holder, row.how);
         ASSERT_TRUE(holder.Held());
         kv_seam::FailStat("/proc/" + std::to_string(holder.Keeper()), ENOENT); // as hidepid
@@ -1486,10 +1486,7 @@ TEST_F(RunNoteTest, ARunThatMeetsADeadNoteClearsWhatItCovered) {
     if (!root)
         GTEST_SKIP() << "needs other users";
     SharedSet(03775, kOwner, 0664);
-    const fs::path note = Note("&KV_0001", kRunner, kRunner);
-    ASSERT_EQ(::chmod(note.c_str(), 0664), 0);
-    Tick();
-    WriteRaw(dir / kBook, "killed run's book");
+    const fs::path note = KilledRunsNote(0664);
     const std::string said = kv_user::Run(Member(kOwner), [] {
         auto *files = new KvRunFiles(Item(), "&KV_0001.dat"); // killed: never ended
         KvScriptedResponder box;

@@ -70,6 +70,18 @@ class GjRoad : public KvItemRoadTest<CDlgGangJia> {
             RegisterCalcCommand(cmd, nullptr);
         KvItemRoadTest::TearDown();
     }
+    // The dialog went with the project, told in one box that says the project closed: that box's
+    // text ("" where there was not exactly one).
+    std::string ClosedWithTheProject(int result) {
+        EXPECT_EQ(result, QDialog::Rejected) << "closed with the project";
+        EXPECT_EQ(frame_->m_bProjectOpen, 0);
+        EXPECT_EQ(responder_.questions.size(), 1u);
+        if (responder_.questions.size() != 1)
+            return {};
+        const std::string &box = responder_.questions[0].text;
+        EXPECT_NE(box.find("工程已关闭"), std::string::npos) << box;
+        return box;
+    }
     // Names in the work directory that begin with `prefix`, in any case.
     static std::vector<std::string> WorkFiles(const std::string &prefix) {
         std::vector<std::string> names;
@@ -215,12 +227,8 @@ TEST_F(GjRoad, AFolderMovedWhileTheEditorRunsClosesTheProjectWithOneBox) {
     };
     bar->OnCommand(CItemBar::ID_ADD);
     G_strExePath = exe;
-    EXPECT_EQ(result, QDialog::Rejected) << "closed with the project";
-    ASSERT_EQ(responder_.questions.size(), 1u);
-    const std::string &box = responder_.questions[0].text;
-    EXPECT_NE(box.find("工程已关闭"), std::string::npos) << box;
+    const std::string box = ClosedWithTheProject(result);
     EXPECT_NE(box.find("“" + moved + "”"), std::string::npos) << box;
-    EXPECT_EQ(frame_->m_bProjectOpen, 0);
     EXPECT_FALSE(std::filesystem::exists(work));
     std::map<std::string, std::string> after;
     for (const auto &e : std::filesystem::directory_iterator(moved)) {
@@ -266,11 +274,7 @@ TEST_F(GjRoad, AFolderSwappedAsTheEditorStartsIsWrittenByNeither) {
     };
     bar->OnCommand(CItemBar::ID_ADD);
     G_strExePath = exe;
-    EXPECT_EQ(result, QDialog::Rejected) << "closed with the project";
-    ASSERT_EQ(responder_.questions.size(), 1u);
-    EXPECT_NE(responder_.questions[0].text.find("工程已关闭"), std::string::npos)
-        << responder_.questions[0].text;
-    EXPECT_EQ(frame_->m_bProjectOpen, 0);
+    ClosedWithTheProject(result);
     ASSERT_TRUE(std::filesystem::is_directory(work));
     EXPECT_TRUE(std::filesystem::is_empty(work)) << "nothing written at the path";
     std::map<std::string, std::string> after;
@@ -326,11 +330,7 @@ TEST_F(GjRoad, ALockLostBeforeModellingStartsNoEditor) {
     bar->OnCommand(CItemBar::ID_ADD);
     const bool ran = std::filesystem::exists(G_strExePath + "Loadpad.ran");
     G_strExePath = exe;
-    EXPECT_EQ(result, QDialog::Rejected) << "closed with the project";
-    ASSERT_EQ(responder_.questions.size(), 1u);
-    EXPECT_NE(responder_.questions[0].text.find("工程已关闭"), std::string::npos)
-        << responder_.questions[0].text;
-    EXPECT_EQ(frame_->m_bProjectOpen, 0);
+    ClosedWithTheProject(result);
     EXPECT_FALSE(ran) << "the editor was not started";
     ASSERT_EQ(models.size(), 5u);
     for (const auto &[file, bytes] : models) {
