@@ -517,12 +517,11 @@ bool LookOnce(int dirFd, Existing &e, const char *name) {
         return e.notRegular = true;
     }
     // The probe's shared lock lasts only while it is asked for.
-    if (g_probeError == 0 && ::flock(e.fd, LOCK_SH | LOCK_NB) == 0) {
-        ::flock(e.fd, LOCK_UN);
-        e.osFree = true;
-    } else {
-        e.osHeld = (g_probeError != 0 ? g_probeError : errno) == EWOULDBLOCK;
-    }
+    const KvOsLockSeen seen = g_probeError == 0             ? KvProbeOsLock(e.fd)
+                              : g_probeError == EWOULDBLOCK ? KvOsLockSeen::Held
+                                                            : KvOsLockSeen::Unknown;
+    e.osFree = seen == KvOsLockSeen::Free;
+    e.osHeld = seen == KvOsLockSeen::Held;
     ReadInfo(e);
     return true;
 }
@@ -1268,13 +1267,8 @@ bool TurnHeld(int dirFd) {
     if (fd < 0)
         return false;
     struct stat st {};
-    bool held = false;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        if (::flock(fd, LOCK_SH | LOCK_NB) == 0)
-            ::flock(fd, LOCK_UN);
-        else
-            held = errno == EWOULDBLOCK;
-    }
+    const bool held =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && KvProbeOsLock(fd) == KvOsLockSeen::Held;
     ::close(fd);
     return held;
 }

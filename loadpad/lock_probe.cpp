@@ -1,12 +1,12 @@
 #include "lock_probe.h"
 
+#include "corekit/fd_io.h"
 #include "corekit/workdir_id.h"
 
 #include <cerrno>
 #include <string>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,15 +34,17 @@ LoadpadLockSeen ProbeProjectLock(int dirFd, bool given, unsigned long long dev,
     }
     seen.dev = st.st_dev;
     seen.ino = st.st_ino;
-    int r;
-    while ((r = ::flock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    if (r == 0) {
-        ::flock(fd, LOCK_UN); // got: no one holds it; let go at once
+    // Unknown: ENOLCK, EOPNOTSUPP…, a file system that keeps no OS locks.
+    switch (KvProbeOsLock(fd)) {
+    case KvOsLockSeen::Free:
         seen.state = LoadpadLockState::Free;
-    } else {
-        // ENOLCK, EOPNOTSUPP…: the file system keeps no OS locks.
-        seen.state = errno == EWOULDBLOCK ? LoadpadLockState::Held : LoadpadLockState::Unknown;
+        break;
+    case KvOsLockSeen::Held:
+        seen.state = LoadpadLockState::Held;
+        break;
+    case KvOsLockSeen::Unknown:
+        seen.state = LoadpadLockState::Unknown;
+        break;
     }
     ::close(fd);
     return seen;

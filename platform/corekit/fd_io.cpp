@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <sys/file.h>
 #include <unistd.h>
 
 bool KvWriteWholeFd(int fd, const std::string &data) {
@@ -70,4 +71,15 @@ bool KvReadAtFd(int fd, off_t at, std::size_t n, std::string &out) {
     }
     out.resize(got);
     return true;
+}
+
+KvOsLockSeen KvProbeOsLock(int fd) {
+    int r;
+    while ((r = ::flock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (r == 0) {
+        ::flock(fd, LOCK_UN);
+        return KvOsLockSeen::Free;
+    }
+    return errno == EWOULDBLOCK ? KvOsLockSeen::Held : KvOsLockSeen::Unknown;
 }

@@ -23,6 +23,12 @@ bool KvWriteAtFd(int fd, const char *p, std::size_t n, off_t at);
 bool KvReadWholeFd(int fd, std::string &out,
                    std::size_t limit = std::numeric_limits<std::size_t>::max() - 1);
 
+// What a probe of the OS lock (flock) of fd's file finds, asked from fd's own open file: Free (a
+// shared lock got, and let go at once), Held (another open file holds it), or Unknown (the file
+// system keeps no OS locks, or another error, left in errno).
+enum class KvOsLockSeen { Free, Held, Unknown };
+KvOsLockSeen KvProbeOsLock(int fd);
+
 // Up to n bytes of the file from offset `at` into out (fewer where the file ends first), the
 // descriptor's position untouched. False with errno when a read fails.
 bool KvReadAtFd(int fd, off_t at, std::size_t n, std::string &out);

@@ -1,6 +1,7 @@
 #include "corekit/workdir_id.h"
 
 #include "corekit.h"
+#include "corekit/fd_io.h"
 #include "corekit/write_kind.h"
 
 #include <cerrno>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -416,13 +416,7 @@ bool KvNoteGivenWorkDirLock(unsigned long long dev, unsigned long long ino) {
     // This program holds no OS lock of it: a probe on a file description of its own tells whether
     // one is held (by the KV that gave it). Where none is (free, or a file system that keeps no
     // OS locks), a write of it counts, as for its holder there.
-    bool osLocked = false;
-    if (same) {
-        if (::flock(fd, LOCK_SH | LOCK_NB) == 0)
-            ::flock(fd, LOCK_UN);
-        else
-            osLocked = errno == EWOULDBLOCK;
-    }
+    const bool osLocked = same && KvProbeOsLock(fd) == KvOsLockSeen::Held;
     KvNoteWorkDirLock(d.hold, kKvWorkDirLockName, dev, ino, same ? fd : -1, osLocked);
     if (fd >= 0)
         ::close(fd);
