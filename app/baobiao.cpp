@@ -5,7 +5,7 @@
 #include "app/gongcheng.h"
 #include "app/kvids.h"
 #include "app/xiangmutype.h"
-#include "corekit/workdir_id.h"
+#include "folderkit/workdir_id.h"
 #include "services/barename.h"
 #include "services/itemdata.h"
 #include "winapi.h"

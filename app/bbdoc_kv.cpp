@@ -1,5 +1,5 @@
 #include "app/bbdoc_kv.h"
-#include "corekit/read_kind.h"
+#include "folderkit/read_kind.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "corekit.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 
 #include <QObject>
 #include <QSize>

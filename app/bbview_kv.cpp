@@ -1,6 +1,6 @@
 #include "app/bbview_kv.h"
-#include "corekit/read_kind.h"
 #include "corekit/rtf.h"
+#include "folderkit/read_kind.h"
 
 #include "services/barename.h"
 

@@ -1,6 +1,6 @@
 // The drawing view.
 #include "app/cxview_kv.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 
 #include "app/bbview_kv.h"
 #include "app/childframes.h"

@@ -7,7 +7,7 @@
 #include "app/kvids.h"
 #include "app/kvmodal.h"
 #include "app/report_convert.h"
-#include "corekit/workdir_id.h"
+#include "folderkit/workdir_id.h"
 #include "services/barename.h"
 #include "services/itemdata.h"
 #include "winapi.h"

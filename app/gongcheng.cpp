@@ -2,11 +2,11 @@
 
 #include "app/xiangmutype.h"
 #include "corekit.h"
-#include "corekit/read_kind.h"
-#include "corekit/safe_open.h"
-#include "corekit/workdir_id.h"
-#include "corekit/write_failure.h"
-#include "corekit/write_kind.h"
+#include "folderkit/read_kind.h"
+#include "folderkit/safe_open.h"
+#include "folderkit/workdir_id.h"
+#include "folderkit/write_failure.h"
+#include "folderkit/write_kind.h"
 #include "services/barename.h"
 #include "winapi.h"
 

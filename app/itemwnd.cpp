@@ -1,7 +1,7 @@
 #include "app/itemwnd.h"
-#include "corekit/read_kind.h"
-#include "corekit/write_failure.h"
-#include "corekit/write_kind.h"
+#include "folderkit/read_kind.h"
+#include "folderkit/write_failure.h"
+#include "folderkit/write_kind.h"
 
 #include "app/baobiao.h"
 #include "app/bbview_kv.h"

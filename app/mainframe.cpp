@@ -9,16 +9,16 @@
 #include "app/msgwnd.h"
 #include "app/printsetup.h"
 #include "app/projectdlgs.h"
-#include "app/worklock.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
-#include "corekit/workdir_id.h"
-#include "corekit/write_kind.h"
+#include "folderkit/run_note.h"
+#include "folderkit/workdir_id.h"
+#include "folderkit/worklock.h"
+#include "folderkit/write_kind.h"
 #include "matcodes.h"
 #include "services/barename.h"
 #include "services/itemdata.h"
 #include "winapi.h"
-#include "winapi/run_note.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -4,12 +4,12 @@
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
 #include "corekit.h"
-#include "corekit/file_ops.h"
-#include "corekit/read_kind.h"
-#include "corekit/safe_open.h"
-#include "corekit/workdir_id.h"
-#include "corekit/write_failure.h"
-#include "corekit/write_kind.h"
+#include "folderkit/file_ops.h"
+#include "folderkit/read_kind.h"
+#include "folderkit/safe_open.h"
+#include "folderkit/workdir_id.h"
+#include "folderkit/write_failure.h"
+#include "folderkit/write_kind.h"
 #include "winapi.h"
 
 #include <cerrno>

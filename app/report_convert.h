@@ -6,7 +6,7 @@
 #pragma once
 
 #include "corekit/run_book.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 
 #include <string>
 

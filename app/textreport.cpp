@@ -3,7 +3,7 @@
 #include "app/bbview_kv.h"
 #include "app/mainframe.h"
 #include "corekit.h"
-#include "corekit/read_kind.h"
+#include "folderkit/read_kind.h"
 
 #include <QApplication>
 #include <QFileInfo>

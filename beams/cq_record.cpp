@@ -2,7 +2,7 @@
 
 #include "corekit.h"
 #include "corekit/record_fields.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 #include "matcodes.h"
 #include "memberkit.h"
 #include "services/messagebox.h"

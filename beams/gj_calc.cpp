@@ -1,8 +1,8 @@
 #include "beams/gj_calc.h"
 
 #include "corekit.h"
-#include "corekit/write_kind.h"
 #include "femcore.h"
+#include "folderkit/write_kind.h"
 #include "matcodes.h"
 #include "memberkit.h"
 

@@ -1,9 +1,9 @@
 #include "beams/gj_record.h"
-#include "corekit/file_ops.h"
-#include "corekit/file_set.h"
-#include "corekit/read_kind.h"
 #include "corekit/record_fields.h"
-#include "corekit/write_kind.h"
+#include "folderkit/file_ops.h"
+#include "folderkit/file_set.h"
+#include "folderkit/read_kind.h"
+#include "folderkit/write_kind.h"
 
 #include "services/itemdata.h"
 #include "winapi.h"

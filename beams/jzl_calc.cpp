@@ -1,9 +1,9 @@
 #include "beams/jzl_calc.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 
 #include "beams/span_list.h"
-#include "corekit/scratch_file.h"
 #include "femcore.h"
+#include "folderkit/scratch_file.h"
 #include "matcodes.h"
 #include "memberkit.h"
 

@@ -1,5 +1,5 @@
 #include "beams/jzl_record.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 
 #include "corekit/record_fields.h"
 #include "services/itemdata.h"

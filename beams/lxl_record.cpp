@@ -1,6 +1,6 @@
 #include "beams/lxl_record.h"
 #include "corekit/record_fields.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 
 #include "services/itemdata.h"
 #include "winapi.h"

@@ -1,9 +1,9 @@
 #include "beams/wllg_calc.h"
 
 #include "corekit.h"
-#include "corekit/scratch_file.h"
-#include "corekit/write_kind.h"
 #include "femcore.h"
+#include "folderkit/scratch_file.h"
+#include "folderkit/write_kind.h"
 #include "matcodes.h"
 #include "memberkit.h"
 

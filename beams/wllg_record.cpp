@@ -1,7 +1,7 @@
 #include "beams/wllg_record.h"
 #include "corekit/record_fields.h"
-#include "corekit/scratch_file.h"
-#include "corekit/write_kind.h"
+#include "folderkit/scratch_file.h"
+#include "folderkit/write_kind.h"
 
 #include "beams/span_list.h"
 #include "framefem.h"

@@ -4,7 +4,7 @@
 // exactly one source of a benchmark program, linked with the dl library.
 #pragma once
 
-#include "winapi/run_note.h"
+#include "folderkit/run_note.h"
 
 #include <atomic>
 #include <cstdio>

@@ -10,8 +10,8 @@
 #include "bench_dirs.h"
 #include "bench_io.h"
 #include "corekit.h"
+#include "folderkit/run_note.h"
 #include "winapi.h"
-#include "winapi/run_note.h"
 
 #include <benchmark/benchmark.h>
 

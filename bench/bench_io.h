@@ -8,7 +8,7 @@
 // only: it takes over fsync and fdatasync of the program to count them.
 #pragma once
 
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 
 #include <benchmark/benchmark.h>
 

@@ -20,14 +20,14 @@
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
 #include "app/projectdlgs.h"
-#include "app/worklock.h"
 #include "app/xiangmutype.h"
 #include "bench_dirs.h"
 #include "bench_io.h"
 #include "corekit.h"
+#include "folderkit/run_note.h"
+#include "folderkit/worklock.h"
 #include "qt_bench_main.h"
 #include "winapi.h"
-#include "winapi/run_note.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

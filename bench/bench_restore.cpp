@@ -4,7 +4,7 @@
 // and every folder links lead into once, however many links lead there.
 #include "bench_dirs.h"
 #include "bench_io.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 
 #include <benchmark/benchmark.h>
 

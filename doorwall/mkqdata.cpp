@@ -1,7 +1,7 @@
 // Door-frame wall module: data, result and project record files, and the
 // exchange of sizes and loads with the load program.
 #include "doorwall/mkqdata.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 
 #include "corekit/table.h"
 #include "matcodes.h"

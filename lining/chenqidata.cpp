@@ -1,6 +1,6 @@
 // Lining section record and its file "HYDRAULIC_TUNNEL_LINING_V10".
 #include "lining/chenqidata.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 
 #include "lining/lining_io.h"
 

@@ -9,7 +9,7 @@
 #include "lining/shapes/shapes.h"
 
 #include "corekit.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 #include "services/kvstrings.h"
 
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include "lining/chenqiresult.h"
 
 #include "corekit.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 #include "matcodes.h"
 #include "penkit.h"
 #include "services/funkv.h"

@@ -5,7 +5,7 @@
 #include "lining/lining_io.h"
 
 #include "corekit.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 
 #include <algorithm>
 

@@ -6,14 +6,14 @@
 
 #include "corekit.h"
 #include "corekit/decimal.h"
-#include "corekit/read_kind.h"
-#include "corekit/workdir_id.h"
+#include "folderkit/process_seen.h"
+#include "folderkit/read_kind.h"
+#include "folderkit/workdir_id.h"
 #include "layoutkit_qt.h"
 #include "outlinekit.h"
 #include "partkit.h"
 #include "resources.h"
 #include "winapi.h"
-#include "winapi/process_seen.h"
 
 #include <QLabel>
 #include <QMdiArea>

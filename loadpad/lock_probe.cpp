@@ -1,7 +1,7 @@
 #include "lock_probe.h"
 
-#include "corekit/fd_io.h"
-#include "corekit/workdir_id.h"
+#include "folderkit/fd_io.h"
+#include "folderkit/workdir_id.h"
 
 #include <cerrno>
 #include <string>

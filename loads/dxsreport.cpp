@@ -4,7 +4,7 @@
 #include "loads/dxsgongshi.h"
 
 #include "corekit.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 #include "loads/omega.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "loads/kuosan.h"
-#include "corekit/read_kind.h"
-#include "corekit/write_kind.h"
+#include "folderkit/read_kind.h"
+#include "folderkit/write_kind.h"
 
 #include "corekit/record_fields.h"
 #include "penkit.h"

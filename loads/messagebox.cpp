@@ -1,8 +1,8 @@
 #include "loads/messagebox.h"
 
 #include "corekit.h"
-#include "corekit/read_kind.h"
-#include "corekit/write_kind.h"
+#include "folderkit/read_kind.h"
+#include "folderkit/write_kind.h"
 
 namespace kvloads {
 

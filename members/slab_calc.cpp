@@ -1,6 +1,6 @@
 // Slab internal forces, reinforcement, punching and edge shears.
-#include "corekit/read_kind.h"
-#include "corekit/write_kind.h"
+#include "folderkit/read_kind.h"
+#include "folderkit/write_kind.h"
 #include "members/slab.h"
 #include "services/messagebox.h"
 

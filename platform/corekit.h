@@ -142,7 +142,7 @@ enum class KvRemoval {
 // keeps the file as it is). Where the folder keeps the name (sticky, another
 // user's entry), a file of one name is emptied in place where this user may
 // write it; a link is left, and what it leads to whole (Kept) unless it is one
-// of the item's own results (the forms of corekit/item_removal.h). A file of
+// of the item's own results (the forms of folderkit/item_removal.h). A file of
 // several names is left whole; a refused road: kept.
 KvRemoval KvRemoveFile(const std::string &path);
 // What KvRemoveFile would do now; nothing is changed.
@@ -155,7 +155,7 @@ bool KvRemoveName(const std::string &path);
 std::string KvOtherNamesText(const std::string &path);
 // Cuts the file at path (a bare name in G_strWorkPath) to nothing in place,
 // owner, group and mode kept: only a regular file of one name that this user
-// may write, the entry itself (behind a link: see corekit/item_removal.h).
+// may write, the entry itself (behind a link: see folderkit/item_removal.h).
 bool KvEmptyFileInPlace(const std::string &path);
 // The name of a temporary file beside the file `name` (its first 200 bytes):
 // ".<name>.kvtmp<pid>_<16 random hex digits>", made new by its caller with

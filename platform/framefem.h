@@ -66,7 +66,7 @@
 #include <string>
 #include <vector>
 
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 
 struct FrmNode {
     int no = 0, ident = 0;

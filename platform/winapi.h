@@ -12,8 +12,8 @@
 // All strings are UTF-8; profile files are GBK on disk.
 #pragma once
 
-#include "corekit/file_set.h"
-#include "corekit/write_kind.h"
+#include "folderkit/file_set.h"
+#include "folderkit/write_kind.h"
 
 #include <cstddef>
 #include <deque>
@@ -229,7 +229,7 @@ class KvScriptedResponder {
 // so every book and drawing then goes at the run's end, written or not.
 //
 // A check that passes notes the item in the project's folder (KvStartRunNote,
-// winapi/run_note.h) before the run's first write; the note goes when the
+// folderkit/run_note.h) before the run's first write; the note goes when the
 // last copy of the run's files does, at the run's end.
 class KvRunNote;
 class KvRunFiles {

@@ -1,7 +1,7 @@
 // Item data files and the record services around them.
 #include "services/itemdata.h"
 
-#include "corekit/write_failure.h"
+#include "folderkit/write_failure.h"
 #include "winapi.h"
 #include "winapi/saved_values.h"
 

@@ -1,7 +1,7 @@
 #include "services/messagebox.h"
 
 #include "corekit.h"
-#include "corekit/scratch_file.h"
+#include "folderkit/scratch_file.h"
 
 std::string MessageBoxPath() {
     return KvPrivateScratchPath(kMessageBoxName);

@@ -1,6 +1,6 @@
 // The three shell records: defaults, *.BQ1 / *.BQ2 / *.BQ3 files, result lists.
 #include "corekit/record_fields.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 #include "shells/shell.h"
 
 #include "services/itemdata.h"

@@ -1,6 +1,6 @@
 // Pieces shared by the three shell reports.
 #include "shells/shell_report.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 
 #include "matcodes.h"
 

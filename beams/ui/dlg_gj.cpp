@@ -10,7 +10,7 @@
 #include "beams/gj_calc.h"
 #include "beams/ui/beam_dlg.h"
 #include "corekit.h"
-#include "corekit/workdir_id.h"
+#include "folderkit/workdir_id.h"
 #include "matcodes.h"
 #include "services/barename.h"
 #include "services/itemdata.h"

@@ -1,7 +1,7 @@
 #include "companions/barpick/barpick_dlg.h"
 
 #include "corekit.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 #include "matcodes.h"
 #include "winapi.h"
 

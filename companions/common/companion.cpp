@@ -1,7 +1,7 @@
 #include "companions/common/companion.h"
 
 #include "corekit.h"
-#include "corekit/read_kind.h"
+#include "folderkit/read_kind.h"
 #include "services/toolpath.h"
 #include "winapi.h"
 

@@ -1,8 +1,8 @@
 #include "companions/common/exchange.h"
 
 #include "corekit.h"
-#include "corekit/read_kind.h"
-#include "corekit/write_kind.h"
+#include "folderkit/read_kind.h"
+#include "folderkit/write_kind.h"
 #include "winapi.h"
 
 #include <cmath>

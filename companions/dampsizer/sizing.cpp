@@ -1,7 +1,7 @@
 #include "companions/dampsizer/sizing.h"
 
 #include "corekit.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 #include "services/wave_exchange.h"
 
 #include <cctype>

@@ -1,6 +1,6 @@
 // Lining module dialogs and command 33125.
 #include "lining/ui/chenqi_dlgs.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"

@@ -1,7 +1,7 @@
 // Slab dialog, its compute road and the slab load dialogs.
 #include "members/ui/slab_dlgs.h"
-#include "corekit/read_kind.h"
-#include "corekit/write_kind.h"
+#include "folderkit/read_kind.h"
+#include "folderkit/write_kind.h"
 
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"

@@ -1,7 +1,7 @@
 // Record base: the common block of a tagged record file, the result list and the tag line.
 #include "corekit.h"
 #include "corekit/record_fields.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 
 #include <algorithm>
 #include <cstring>

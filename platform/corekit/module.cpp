@@ -1,7 +1,7 @@
 #include "corekit.h"
-#include "corekit/read_kind.h"
-#include "corekit/safe_open.h"
-#include "corekit/write_kind.h"
+#include "folderkit/read_kind.h"
+#include "folderkit/safe_open.h"
+#include "folderkit/write_kind.h"
 
 #include <cstdio>
 

@@ -24,7 +24,7 @@
 // superscript p, sqr(e) square root, "*" a centred dot, "<=" ">=" as ≤ ≥.
 #pragma once
 
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 
 #include <cstdint>
 #include <functional>

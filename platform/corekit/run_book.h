@@ -3,7 +3,7 @@
 #pragma once
 
 #include "corekit/dxf.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 // 1024 bytes; lineNo counts every line of the file, for messages.
 #pragma once
 
-#include "corekit/read_kind.h"
+#include "folderkit/read_kind.h"
 
 #include <string>
 

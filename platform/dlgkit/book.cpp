@@ -1,8 +1,8 @@
 #include "dlgkit/book.h"
 
 #include "corekit.h"
-#include "corekit/scratch_file.h"
-#include "corekit/write_kind.h"
+#include "folderkit/scratch_file.h"
+#include "folderkit/write_kind.h"
 #include "winapi.h"
 
 #include <string>

@@ -2,9 +2,9 @@
 #include "femcore.h"
 
 #include "corekit.h"
-#include "corekit/read_kind.h"
-#include "corekit/safe_open.h"
-#include "corekit/scratch_file.h"
+#include "folderkit/read_kind.h"
+#include "folderkit/safe_open.h"
+#include "folderkit/scratch_file.h"
 #include "matcodes.h"
 
 #include <cholmod.h>

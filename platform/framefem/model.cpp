@@ -3,9 +3,9 @@
 #include "frm_text.h"
 
 #include "corekit.h"
-#include "corekit/read_kind.h"
-#include "corekit/scratch_file.h"
-#include "corekit/write_kind.h"
+#include "folderkit/read_kind.h"
+#include "folderkit/scratch_file.h"
+#include "folderkit/write_kind.h"
 #include "matcodes.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "layoutkit.h"
 
 #include "corekit.h"
-#include "corekit/file_set.h"
-#include "corekit/read_kind.h"
-#include "corekit/write_kind.h"
+#include "folderkit/file_set.h"
+#include "folderkit/read_kind.h"
+#include "folderkit/write_kind.h"
 #include "framefem.h"
 #include "matcodes.h"
 

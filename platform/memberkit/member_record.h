@@ -13,7 +13,7 @@
 
 #include "corekit.h"
 #include "corekit/record_fields.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 #include "winapi.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Message boxes and file dialogs through the responder hook.
 #include "winapi.h"
 
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 
 #include <cstdio>
 

@@ -4,8 +4,8 @@
 #include "winapi/internal.h"
 
 #include "corekit.h"
-#include "corekit/read_kind.h"
-#include "corekit/write_kind.h"
+#include "folderkit/read_kind.h"
+#include "folderkit/write_kind.h"
 
 #include <QStandardPaths>
 

@@ -3,10 +3,10 @@
 #include "winapi/saved_values.h"
 
 #include "corekit.h"
-#include "corekit/file_set.h"
-#include "corekit/read_kind.h"
-#include "corekit/write_failure.h"
-#include "corekit/write_kind.h"
+#include "folderkit/file_set.h"
+#include "folderkit/read_kind.h"
+#include "folderkit/write_failure.h"
+#include "folderkit/write_kind.h"
 #include "winapi.h"
 
 const char *const kKvChangesNotSaved = "修改没有保存。";

@@ -8,7 +8,7 @@
 #include "app/report_convert.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
-#include "corekit/workdir_id.h"
+#include "folderkit/workdir_id.h"
 #include "tests/support/fsync_count.h"
 #include "tests/support/other_user.h"
 #include "tests/support/run_book.h"

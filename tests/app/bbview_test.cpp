@@ -9,11 +9,11 @@
 #include "app/dlg_goto.h"
 #include "app/kvmodal.h"
 #include "app/report_convert.h"
-#include "corekit/read_kind.h"
 #include "corekit/rtf.h"
-#include "corekit/workdir_id.h"
-#include "corekit/write_kind.h"
 #include "corekit_qt/rtf_picture.h"
+#include "folderkit/read_kind.h"
+#include "folderkit/workdir_id.h"
+#include "folderkit/write_kind.h"
 #include "winapi.h"
 
 #include <QApplication>

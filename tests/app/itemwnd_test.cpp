@@ -15,7 +15,7 @@
 #include "app/printsetup.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
-#include "corekit/workdir_id.h"
+#include "folderkit/workdir_id.h"
 #include "services/itemdata.h"
 #include "tests/support/app_env.h"
 #include "tests/support/messages.h"

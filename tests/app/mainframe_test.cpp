@@ -10,15 +10,15 @@
 #include "app/mainframe.h"
 #include "app/msgwnd.h"
 #include "app/projectdlgs.h"
-#include "app/worklock.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "folderkit/run_note.h"
+#include "folderkit/worklock.h"
 #include "services/itemdata.h"
-#include "tests/app/lock_holder.h"
+#include "tests/folderkit/lock_holder.h"
 #include "tests/support/file_seam.h"
 #include "tests/support/work_dir.h"
 #include "winapi.h"
-#include "winapi/run_note.h"
 
 #include <QAction>
 #include <QApplication>

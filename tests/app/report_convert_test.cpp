@@ -5,10 +5,10 @@
 #include "../support/work_dir.h"
 #include "app/report_convert.h"
 #include "corekit.h"
-#include "corekit/file_set.h"
-#include "corekit/read_kind.h"
+#include "folderkit/file_set.h"
+#include "folderkit/read_kind.h"
+#include "folderkit/run_note.h"
 #include "winapi.h"
-#include "winapi/run_note.h"
 
 #include <gtest/gtest.h>
 

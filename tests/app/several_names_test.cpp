@@ -4,9 +4,9 @@
 // other name keeps the old bytes.
 #include "app/gongcheng.h"
 #include "corekit.h"
-#include "corekit/workdir_id.h"
-#include "corekit/write_failure.h"
-#include "corekit/write_kind.h"
+#include "folderkit/workdir_id.h"
+#include "folderkit/write_failure.h"
+#include "folderkit/write_kind.h"
 #include "tests/support/file_seam.h"
 #include "tests/support/file_tree.h"
 #include "tests/support/other_user.h"

@@ -4,7 +4,7 @@
 #include "beams/gj_calc.h"
 
 #include "corekit.h"
-#include "corekit/scratch_file.h"
+#include "folderkit/scratch_file.h"
 #include "framefem.h"
 #include "tests/support/code_year.h"
 #include "tests/support/dxf_audit.h"

@@ -3,7 +3,7 @@
 #include "beams/gj_record.h"
 
 #include "corekit.h"
-#include "corekit/workdir_id.h"
+#include "folderkit/workdir_id.h"
 #include "tests/support/file_seam.h"
 #include "tests/support/messages.h"
 #include "tests/support/work_dir.h"

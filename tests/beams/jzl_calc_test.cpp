@@ -8,8 +8,8 @@
 #include "../support/dxf_audit.h"
 #include "../support/file_seam.h"
 #include "../support/work_dir.h"
-#include "corekit/scratch_file.h"
 #include "femcore.h"
+#include "folderkit/scratch_file.h"
 #include "services/itemdata.h"
 #include "winapi.h"
 

@@ -15,9 +15,9 @@
 #include "../support/other_user.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
-#include "corekit/file_set.h"
-#include "corekit/scratch_file.h"
-#include "corekit/write_kind.h"
+#include "folderkit/file_set.h"
+#include "folderkit/scratch_file.h"
+#include "folderkit/write_kind.h"
 #include "services/itemdata.h"
 #include "winapi.h"
 

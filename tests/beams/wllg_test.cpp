@@ -7,7 +7,7 @@
 #include "beams/wllg_record.h"
 
 #include "corekit.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 #include "framefem.h"
 #include "services/itemdata.h"
 #include "tests/support/dxf_audit.h"

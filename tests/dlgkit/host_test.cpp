@@ -4,8 +4,8 @@
 #include "dlgkit.h"
 
 #include "corekit/run_book.h"
-#include "corekit/workdir_id.h"
 #include "corekit_qt/tablewnd.h"
+#include "folderkit/workdir_id.h"
 #include "matcodes.h"
 #include "tests/support/dir_bytes.h"
 #include "tests/support/file_seam.h"

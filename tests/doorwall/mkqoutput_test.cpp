@@ -11,8 +11,8 @@
 #include "../support/work_dir.h"
 
 #include "corekit.h"
-#include "corekit/write_kind.h"
 #include "dlgkit/book.h"
+#include "folderkit/write_kind.h"
 #include "winapi.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "../support/old_solver_names.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
-#include "corekit/scratch_file.h"
+#include "folderkit/scratch_file.h"
 
 #include <gtest/gtest.h>
 

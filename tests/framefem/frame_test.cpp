@@ -7,7 +7,7 @@
 #include "../support/other_user.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
-#include "corekit/scratch_file.h"
+#include "folderkit/scratch_file.h"
 
 #include <gtest/gtest.h>
 

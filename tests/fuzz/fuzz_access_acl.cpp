@@ -3,7 +3,7 @@
 // with no entry; a list read gives the same bytes again, entry by entry.
 #include "fuzz_support.h"
 
-#include "corekit/file_access.h"
+#include "folderkit/file_access.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const KvAccessAcl acl = KvParseAccessAcl(data, size);

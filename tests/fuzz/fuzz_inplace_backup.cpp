@@ -5,7 +5,7 @@
 // for byte, in the format it was read in.
 #include "fuzz_support.h"
 
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string content(reinterpret_cast<const char *>(data), size);

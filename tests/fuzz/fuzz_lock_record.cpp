@@ -3,7 +3,7 @@
 // writes the same bytes again.
 #include "fuzz_support.h"
 
-#include "app/worklock.h"
+#include "folderkit/worklock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string text(reinterpret_cast<const char *>(data), size);

@@ -2,7 +2,7 @@
 #include "fuzz_support.h"
 
 #include "app/report_convert.h"
-#include "corekit/read_kind.h"
+#include "folderkit/read_kind.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string path = KvFuzzWrite("report.rtf", data, size);

@@ -4,7 +4,7 @@
 // writes back to the same text.
 #include "fuzz_support.h"
 
-#include "winapi/run_note.h"
+#include "folderkit/run_note.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string text(reinterpret_cast<const char *>(data), size);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "corekit.h"
-#include "corekit/scratch_file.h"
+#include "folderkit/scratch_file.h"
 #include "winapi.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The lining module's calculation: input check, one section per selected
 // load situation, section reports and scratch files, results and bar choice.
-#include "corekit/write_kind.h"
 #include "dlgkit/book.h"
+#include "folderkit/write_kind.h"
 #include "lining/chenqidata0.h"
 #include "lining/chenqijisuan.h"
 #include "lining/chenqiresult.h"

@@ -5,7 +5,7 @@
 // lock by then is named, and nothing written while it holds it.
 #include "tests/loadpad/editor_host.h"
 
-#include "corekit/workdir_id.h"
+#include "folderkit/workdir_id.h"
 #include "tests/support/other_user.h"
 
 #include <filesystem>

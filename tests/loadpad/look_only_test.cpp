@@ -4,7 +4,7 @@
 // cannot save it anywhere, say so once and close.
 #include "tests/loadpad/editor_host.h"
 
-#include "corekit/workdir_id.h"
+#include "folderkit/workdir_id.h"
 #include "tests/support/dir_bytes.h"
 
 #include <filesystem>

@@ -7,7 +7,7 @@
 // another folder by then.
 #include "tests/loadpad/editor_host.h"
 
-#include "corekit/workdir_id.h"
+#include "folderkit/workdir_id.h"
 #include "tests/support/dir_bytes.h"
 #include "tests/support/file_seam.h"
 #include "tests/support/other_user.h"

@@ -3,7 +3,7 @@
 #include "members/slab.h"
 
 #include "corekit.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 #include "matcodes.h"
 #include "services/messagebox.h"
 #include "tests/support/file_seam.h"

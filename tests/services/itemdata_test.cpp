@@ -2,8 +2,8 @@
 // for changed values only), and the HPB300 note.
 #include "services/itemdata.h"
 
-#include "corekit/workdir_id.h"
-#include "corekit/write_kind.h"
+#include "folderkit/workdir_id.h"
+#include "folderkit/write_kind.h"
 #include "tests/support/file_seam.h"
 #include "tests/support/fsync_count.h"
 #include "tests/support/messages.h"

@@ -2,7 +2,7 @@
 // system's calls unless a test armed the seam (file_seam.h).
 #include "file_seam.h"
 
-#include "../../platform/corekit/write_kind.h"
+#include "../../platform/folderkit/write_kind.h"
 
 #include <algorithm>
 #include <atomic>

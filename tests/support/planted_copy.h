@@ -2,7 +2,7 @@
 // leaves it, the copy's own inode in its head.
 #pragma once
 
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 #include "work_dir.h"
 
 #include <filesystem>

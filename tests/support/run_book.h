@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/report_convert.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 
 #include <string>
 

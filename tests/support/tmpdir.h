@@ -4,7 +4,7 @@
 // made; then the next use makes it again.
 #pragma once
 
-#include "corekit/scratch_file.h"
+#include "folderkit/scratch_file.h"
 #include "tests/support/file_seam.h"
 
 #include <cerrno>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "corekit.h"
-#include "corekit/file_access.h"
+#include "folderkit/file_access.h"
 
 #include <gtest/gtest.h>
 

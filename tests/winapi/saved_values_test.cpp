@@ -5,7 +5,7 @@
 #include "../support/other_user.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
-#include "corekit/write_kind.h"
+#include "folderkit/write_kind.h"
 #include "winapi.h"
 #include "winapi/saved_values.h"
 

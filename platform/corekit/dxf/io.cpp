@@ -1,7 +1,7 @@
 // DXF files: R12 ASCII writer and a tolerant reader.
 #include "corekit.h"
-#include "corekit/read_kind.h"
-#include "corekit/write_kind.h"
+#include "folderkit/read_kind.h"
+#include "folderkit/write_kind.h"
 
 #include <algorithm>
 #include <cctype>

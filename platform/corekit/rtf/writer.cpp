@@ -1,7 +1,7 @@
 // RTF writer: book operations, inline marks, formulas, tables and pictures.
 #include "corekit.h"
-#include "corekit/read_kind.h"
-#include "corekit/write_kind.h"
+#include "folderkit/read_kind.h"
+#include "folderkit/write_kind.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Dialog base of the calculation modules, the prompt loader and the tab control.
-#include "corekit/read_kind.h"
 #include "dlgkit.h"
+#include "folderkit/read_kind.h"
 
 #include <QKeyEvent>
 #include <QResizeEvent>

@@ -1,11 +1,11 @@
 // The module host dialog.
 #include "dlgkit.h"
 
-#include "corekit/read_kind.h"
 #include "corekit/run_book.h"
-#include "corekit/scratch_file.h"
-#include "corekit/write_kind.h"
 #include "corekit_qt/dtview.h"
+#include "folderkit/read_kind.h"
+#include "folderkit/scratch_file.h"
+#include "folderkit/write_kind.h"
 #include "winapi.h"
 #include "winapi/saved_values.h"
 

@@ -2,7 +2,7 @@
 #include "layoutkit_qt.h"
 
 #include "corekit.h"
-#include "corekit/workdir_id.h"
+#include "folderkit/workdir_id.h"
 #include "winapi.h"
 
 #include <QComboBox>

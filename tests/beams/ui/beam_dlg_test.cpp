@@ -17,7 +17,7 @@
 #include "app/mypropsheet.h"
 #include "beams/wllg_record.h"
 #include "corekit.h"
-#include "corekit/file_set.h"
+#include "folderkit/file_set.h"
 #include "gj_portal.h"
 #include "services/itemdata.h"
 #include "winapi.h"

@@ -10,7 +10,7 @@
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
 #include "corekit.h"
-#include "corekit/workdir_id.h"
+#include "folderkit/workdir_id.h"
 #include "framefem.h"
 #include "gj_portal.h"
 #include "matcodes.h"

@@ -7,9 +7,9 @@
 #include "beams/ui/dlg_lxl.h"
 
 #include "app/gongcheng.h"
-#include "app/worklock.h"
 #include "corekit.h"
-#include "corekit/workdir_id.h"
+#include "folderkit/workdir_id.h"
+#include "folderkit/worklock.h"
 #include "tests/support/item_road.h"
 #include "winapi.h"
 

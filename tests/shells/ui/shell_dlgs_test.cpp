@@ -14,7 +14,7 @@
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
 #include "corekit.h"
-#include "corekit/read_kind.h"
+#include "folderkit/read_kind.h"
 #include "services/itemdata.h"
 #include "tests/support/app_env.h"
 #include "tests/support/doc_images.h"

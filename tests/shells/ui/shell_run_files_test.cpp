@@ -6,7 +6,7 @@
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
 #include "corekit.h"
-#include "corekit/read_kind.h"
+#include "folderkit/read_kind.h"
 #include "tests/support/file_seam.h"
 #include "tests/support/messages.h"
 #include "tests/support/shared_file.h"

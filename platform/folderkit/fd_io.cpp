@@ -1,0 +1,85 @@
+#include "folderkit/fd_io.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <sys/file.h>
+#include <unistd.h>
+
+bool KvWriteWholeFd(int fd, const std::string &data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool KvReadWholeFd(int fd, std::string &out, std::size_t limit) {
+    out.clear();
+    char buf[65536];
+    while (out.size() <= limit) {
+        const size_t want = std::min(sizeof buf, limit + 1 - out.size());
+        const ssize_t n = ::read(fd, buf, want);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    errno = EFBIG;
+    return false;
+}
+
+bool KvWriteAtFd(int fd, const char *p, std::size_t n, off_t at) {
+    while (n > 0) {
+        const ssize_t w = ::pwrite(fd, p, n, at);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            if (w == 0)
+                errno = EIO; // a device that takes no more bytes
+            return false;
+        }
+        p += w, n -= static_cast<size_t>(w), at += w;
+    }
+    return true;
+}
+
+bool KvReadAtFd(int fd, off_t at, std::size_t n, std::string &out) {
+    out.resize(n);
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, out.data() + got, n - got, at + static_cast<off_t>(got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return false;
+        if (r == 0)
+            break;
+        got += static_cast<size_t>(r);
+    }
+    out.resize(got);
+    return true;
+}
+
+KvOsLockSeen KvProbeOsLock(int fd) {
+    int r;
+    while ((r = ::flock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (r == 0) {
+        ::flock(fd, LOCK_UN);
+        return KvOsLockSeen::Free;
+    }
+    return errno == EWOULDBLOCK ? KvOsLockSeen::Held : KvOsLockSeen::Unknown;
+}

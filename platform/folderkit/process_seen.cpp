@@ -1,0 +1,304 @@
+// What this user can see of another process, from /proc.
+#include "folderkit/process_seen.h"
+
+#include "folderkit/fd_io.h"
+#include "folderkit/file_access.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+// A /proc text of a few lines: its stat line, its command name, the boot time's table.
+constexpr size_t kProcTextMax = 64 * 1024;
+
+std::string ReadProc(const std::string &path) {
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    if (!KvReadWholeFd(fd, text, kProcTextMax))
+        text.clear();
+    ::close(fd);
+    return text;
+}
+
+std::string BaseName(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The name of the program's file, "" where its link cannot be read.
+std::string ExeOf(const std::string &proc) {
+    char buf[4096];
+    const ssize_t n = ::readlink((proc + "/exe").c_str(), buf, sizeof buf - 1);
+    if (n <= 0)
+        return std::string();
+    std::string path(buf, static_cast<size_t>(n));
+    constexpr std::string_view kDeleted = " (deleted)"; // a program replaced while it runs
+    if (path.size() > kDeleted.size() &&
+        path.compare(path.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
+        path.resize(path.size() - kDeleted.size());
+    return BaseName(path);
+}
+
+std::string CommOf(const std::string &proc) {
+    std::string comm = ReadProc(proc + "/comm");
+    if (comm.empty() || comm.back() != '\n')
+        return std::string();
+    comm.pop_back();
+    return comm;
+}
+
+// The boot time, seconds since 1970 ("btime" of /proc/stat); -1 where unread.
+long long BootTime() {
+    const std::string text = ReadProc("/proc/stat");
+    const size_t at = text.find("\nbtime ");
+    if (at == std::string::npos)
+        return -1;
+    char *end = nullptr;
+    const long long t = std::strtoll(text.c_str() + at + 7, &end, 10);
+    return end && *end == '\n' && t > 0 ? t : -1;
+}
+
+// Its start in seconds since 1970, from field 22 of its stat line (clock ticks after boot),
+// counted after the command name's closing parenthesis (the name may hold blanks and ')').
+long long StartTimeOf(const std::string &proc) {
+    const std::string stat = ReadProc(proc + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    size_t at = close + 1;
+    for (int field = 3; field < 22; ++field) { // at the blank before field 3: on to 22's
+        at = stat.find(' ', at + 1);
+        if (at == std::string::npos)
+            return -1;
+    }
+    char *end = nullptr;
+    const unsigned long long ticks = std::strtoull(stat.c_str() + at + 1, &end, 10);
+    const long hz = ::sysconf(_SC_CLK_TCK);
+    const long long boot = BootTime();
+    if (!end || (*end != ' ' && *end != '\n') || hz <= 0 || boot < 0 ||
+        ticks / static_cast<unsigned long long>(hz) >
+            static_cast<unsigned long long>(LLONG_MAX / 2))
+        return -1;
+    return boot + static_cast<long long>(ticks / static_cast<unsigned long long>(hz));
+}
+} // namespace
+
+KvProcessSeen KvSeeProcess(long long pid) {
+    KvProcessSeen seen;
+    if (pid <= 0 || pid > INT_MAX)
+        return seen;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return seen;
+    struct stat st {};
+    if (::stat(proc.c_str(), &st) != 0) {
+        const bool signalled = ::kill(static_cast<pid_t>(pid), 0) == 0;
+        const int err = signalled ? 0 : errno;
+        if (err == ESRCH)
+            return seen; // it ended meanwhile
+        // It runs (kill found it) but /proc shows no folder of it to this user. Whose it is, the
+        // kernel says by whether this user may signal it: EPERM, another user's. Any other refusal
+        // (a security module's EACCES) says nothing of whose it is: counted as this user's own.
+        struct stat self {};
+        seen.state =
+            ::stat("/proc/self", &self) == 0 ? KvProcessState::Hidden : KvProcessState::Runs;
+        seen.signalled = err != EPERM;
+        return seen;
+    }
+    seen.state = KvProcessState::Runs;
+    seen.owner = st.st_uid;
+    seen.startTime = StartTimeOf(proc);
+    const std::string theirExe = ExeOf(proc), ourExe = ExeOf("/proc/self");
+    if (!theirExe.empty() && !ourExe.empty()) {
+        seen.program = theirExe == ourExe ? KvProgramSeen::Ours : KvProgramSeen::Other;
+    } else {
+        const std::string theirs = CommOf(proc), ours = CommOf("/proc/self");
+        if (!theirs.empty() && !ours.empty())
+            seen.program = theirs == ours ? KvProgramSeen::Ours : KvProgramSeen::Other;
+    }
+    return seen;
+}
+
+namespace {
+// Tests only: a file whose lines the next reads miss.
+unsigned long long g_missedDev = 0, g_missedIno = 0;
+int g_missedReads = 0;
+// Tests only: a file the next reads show held by another process than its holder's.
+unsigned long long g_staleDev = 0, g_staleIno = 0;
+long long g_stalePid = 0;
+int g_staleReads = 0;
+
+// The key of a file's lines: its device as /proc/locks writes it (major and minor), its inode.
+std::pair<unsigned long long, unsigned long long> FileKey(unsigned long long dev,
+                                                          unsigned long long ino) {
+    return {makedev(major(dev), minor(dev)), ino};
+}
+
+// A file held but named by no line is read for again this many times a pass, and not once the
+// pass has spent this long reading again.
+constexpr int kRereads = 3;
+constexpr std::chrono::milliseconds kRereadTime(500);
+constexpr std::chrono::milliseconds kRereadPause(5);
+} // namespace
+
+// A line "1: FLOCK  ADVISORY  WRITE 4242 08:02:131 0 EOF" (device numbers in hex); a waiter's
+// line ("1: -> FLOCK …") does not scan.
+KvFlockTable KvFlockTable::Read() {
+    KvFlockTable table;
+    FILE *f = std::fopen("/proc/locks", "re");
+    if (!f)
+        return table;
+    const bool miss = g_missedReads > 0, stale = g_staleReads > 0;
+    if (miss)
+        --g_missedReads;
+    if (stale)
+        --g_staleReads;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        const size_t len = std::strlen(line);
+        if (len + 1 == sizeof line && line[len - 1] != '\n') { // longer than any lock's: skipped
+            int c = 0;
+            while ((c = std::fgetc(f)) != EOF && c != '\n') {
+            }
+            continue;
+        }
+        char type[16], rw[16];
+        long long pid = 0;
+        unsigned maj = 0, min = 0;
+        unsigned long long ino = 0;
+        if (std::sscanf(line, "%*d: %15s %*15s %15s %lld %x:%x:%llu", type, rw, &pid, &maj, &min,
+                        &ino) != 6 ||
+            std::strcmp(type, "FLOCK") != 0 || pid <= 0 || pid > INT_MAX)
+            continue;
+        const auto key = FileKey(makedev(maj, min), ino);
+        if ((miss && key == FileKey(g_missedDev, g_missedIno)) ||
+            (stale && key == FileKey(g_staleDev, g_staleIno)))
+            continue;
+        table.files_[key].push_back({pid, std::strcmp(rw, "WRITE") == 0});
+    }
+    std::fclose(f);
+    if (stale)
+        table.files_[FileKey(g_staleDev, g_staleIno)] = {{g_stalePid, true}};
+    return table;
+}
+
+const std::vector<KvLockHolder> *KvFlockTable::Find(unsigned long long dev,
+                                                    unsigned long long ino) const {
+    const auto it = files_.find(FileKey(dev, ino));
+    return it == files_.end() ? nullptr : &it->second;
+}
+
+void KvFlockTable::Merge(KvFlockTable &&later) {
+    for (auto &[key, holders] : later.files_)
+        files_[key] = std::move(holders);
+}
+
+std::vector<KvLockHolder> KvFlockHolders(unsigned long long dev, unsigned long long ino) {
+    const KvFlockTable table = KvFlockTable::Read();
+    const std::vector<KvLockHolder> *holders = table.Find(dev, ino);
+    return holders ? *holders : std::vector<KvLockHolder>();
+}
+
+std::vector<KvLockHolder> KvFlockLook::HoldersOfHeld(unsigned long long dev,
+                                                     unsigned long long ino) {
+    if (!read_) {
+        read_ = true;
+        // A lock of this process's own for the first read: an unnamed file's, held while it lasts.
+        const int own = ::memfd_create("kv-lock-look", MFD_CLOEXEC);
+        struct stat st {};
+        const bool mine =
+            own >= 0 && ::flock(own, LOCK_EX | LOCK_NB) == 0 && ::fstat(own, &st) == 0;
+        const auto showsOwn = [&] {
+            const std::vector<KvLockHolder> *h = table_.Find(st.st_dev, st.st_ino);
+            return h && std::any_of(h->begin(), h->end(),
+                                    [](const KvLockHolder &l) { return l.pid == ::getpid(); });
+        };
+        table_ = KvFlockTable::Read();
+        // A read made while other locks change may miss this one: looked for again, once.
+        if (mine && !showsOwn())
+            table_.Merge(KvFlockTable::Read());
+        blind_ = mine && !showsOwn();
+        if (own >= 0)
+            ::close(own);
+        if (blind_)
+            table_ = KvFlockTable();
+    }
+    return Look(dev, ino);
+}
+
+std::vector<KvLockHolder> KvFlockLook::HoldersNow(unsigned long long dev, unsigned long long ino) {
+    if (!read_ || blind_)
+        return HoldersOfHeld(dev, ino);
+    table_ = KvFlockTable::Read();
+    return Look(dev, ino);
+}
+
+std::vector<KvLockHolder> KvFlockLook::Look(unsigned long long dev, unsigned long long ino) {
+    if (blind_)
+        return {};
+    const std::vector<KvLockHolder> *found = table_.Find(dev, ino);
+    while (!found && rereads_ < kRereads && rereading_ < kRereadTime) {
+        ++rereads_;
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(kRereadPause);
+        table_.Merge(KvFlockTable::Read());
+        rereading_ += std::chrono::steady_clock::now() - start;
+        found = table_.Find(dev, ino);
+    }
+    return found ? *found : std::vector<KvLockHolder>();
+}
+
+long long KvFlockHolderOf(unsigned long long dev, unsigned long long ino) {
+    long long found = 0;
+    KvFlockLook look;
+    for (const KvLockHolder &h : look.HoldersOfHeld(dev, ino)) {
+        if (h.pid == ::getpid())
+            continue;
+        found = h.pid;
+        if (h.write)
+            break;
+    }
+    return found;
+}
+
+std::string KvUserWords(unsigned uid) {
+    return uid == ::geteuid() ? "本用户（“" + KvUserName(uid) + "”）自己"
+                              : "用户“" + KvUserName(uid) + "”";
+}
+
+std::string KvProcessWords(long long pid, long long owner) {
+    const std::string number = "进程号" + std::to_string(pid);
+    return owner >= 0 ? KvUserWords(static_cast<unsigned>(owner)) + "的进程（" + number + "）"
+                      : "一个看不出属于哪个用户的进程（" + number + "）";
+}
+
+void KvHideFlockLines(unsigned long long dev, unsigned long long ino, int reads) {
+    g_missedDev = dev;
+    g_missedIno = ino;
+    g_missedReads = reads;
+}
+
+void KvShowStaleFlockHolder(unsigned long long dev, unsigned long long ino, long long pid,
+                            int reads) {
+    g_staleDev = dev;
+    g_staleIno = ino;
+    g_stalePid = pid;
+    g_staleReads = reads;
+}

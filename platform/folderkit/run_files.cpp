@@ -1,0 +1,263 @@
+// The files of a run: checked before it, told when a write fails.
+#include "corekit.h"
+#include "folderkit/item_removal.h"
+#include "folderkit/run_note.h"
+#include "folderkit/safe_open.h"
+#include "folderkit/write_failure.h"
+#include "winapi.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char *const kKvRunNotStarted = "本次计算未进行，本项目的数据和计算结果均未改动。";
+const char *const kKvRunNotFinished = "计算没有完成, 没有计算结果, 原因见计算信息窗口 !";
+
+namespace {
+bool Contains(const std::vector<std::string> &v, const std::string &s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+void AddOnce(std::vector<std::string> &v, const std::string &s) {
+    if (!Contains(v, s))
+        v.push_back(s);
+}
+
+// A file there to remove: a regular one (through a link that may be
+// followed), or a refused link or a file that is not regular, whose entry goes
+// where it may and is told where it may not.
+bool IsFileThere(const std::string &path) {
+    const KvPlace p = KvWalkTo(path, KvWalkOp::Write);
+    return p.refused != KvRefusal::None || (p.Usable() && p.exists);
+}
+
+std::string Lines(const std::vector<std::string> &files) {
+    std::string t;
+    for (const std::string &f : files)
+        t += f + "\n";
+    return t;
+}
+} // namespace
+
+KvRunFiles::KvRunFiles(const CJsBaseData &record, const std::string &dataPath)
+    : item_(record.m_strFileName) {
+    Add(dataPath);
+    AddResults(record);
+}
+
+void KvRunFiles::AddResults(const CJsBaseData &record) {
+    for (int i = 0; i < record.GetResultCount(); ++i) {
+        AddResult(record.GetRtfFileName(i));
+        AddResult(record.GetDxfFileName(i));
+    }
+}
+
+std::string KvRunFiles::Key(const std::string &path) const {
+    return KvResolvePath(KvWorkFilePath(path.c_str()));
+}
+
+KvDirNames &KvRunFiles::Listing() const {
+    if (!listing_)
+        listing_.emplace();
+    return *listing_;
+}
+
+void KvRunFiles::Add(const std::string &path) {
+    if (path.empty())
+        return;
+    const std::string full = KvWorkFilePath(path.c_str());
+    std::string key = Listing().Resolve(full);
+    if (std::find(keys_.begin(), keys_.end(), key) != keys_.end())
+        return;
+    files_.push_back(full);
+    keys_.push_back(std::move(key));
+}
+
+void KvRunFiles::AddResult(const std::string &path) {
+    if (path.empty())
+        return;
+    Add(path);
+    const std::string full = KvWorkFilePath(path.c_str());
+    if (std::find(results_.begin(), results_.end(), full) == results_.end())
+        results_.push_back(full);
+}
+
+std::string KvRunFiles::FirstUnwritable() const {
+    std::string bad = KvFirstUnwritableFile(files_, Listing());
+    listing_.reset();
+    return bad;
+}
+
+bool KvRunFiles::CheckWritable() const {
+    if (!KvCheckWorkDirHolds("本次计算未进行，没有写入任何文件。"))
+        return false;
+    // The run's own files (Message.Box, the solvers' files, its book's parts) have nowhere to go.
+    if (!KvCheckPrivateFolder(kKvRunNotStarted))
+        return false;
+    const std::string bad = FirstUnwritable();
+    if (bad.empty()) {
+        // Noted before the first write: a kill from here on is found at the next opening.
+        bool refused = false;
+        if (!note_)
+            note_ = KvStartRunNote(item_, refused);
+        return !refused;
+    }
+    KvTellFileNotWritable(bad, kKvRunNotStarted);
+    return false;
+}
+
+bool KvRunFiles::Written(const std::string &path, bool ok) {
+    listing_.reset();
+    const std::string key = Key(path);
+    std::vector<std::string> &to = ok ? written_ : failed_;
+    std::vector<std::string> &other = ok ? failed_ : written_;
+    other.erase(std::remove(other.begin(), other.end(), key), other.end());
+    if (std::find(to.begin(), to.end(), key) == to.end())
+        to.push_back(key);
+    return ok;
+}
+
+bool KvRunFiles::Failed(const std::string &path) const {
+    return Contains(failed_, Key(path));
+}
+
+void KvRunFiles::Fail(const std::string &why) {
+    listing_.reset();
+    if (!runFailed_)
+        why_ = why;
+    runFailed_ = true;
+}
+
+bool KvRunFiles::IsResult(const std::string &key) const {
+    for (const std::string &r : results_)
+        if (Key(r) == key)
+            return true;
+    return false;
+}
+
+bool KvRunFiles::RunFailed() const {
+    if (runFailed_)
+        return true;
+    // A listed file that is no book or drawing (the item's data file) not written.
+    for (const std::string &key : failed_)
+        if (Contains(keys_, key) && !IsResult(key))
+            return true;
+    return false;
+}
+
+bool KvRunFiles::WrittenOk(const std::string &path) const {
+    return !RunFailed() && Contains(written_, Key(path));
+}
+
+bool KvRunFiles::NotWrittenResult(const std::string &path) const {
+    return IsResult(Key(path)) && !WrittenOk(path);
+}
+
+void KvRunFiles::RemoveResults(const CJsBaseData *record, bool unwritten) const {
+    std::vector<std::string> names = results_;
+    if (record)
+        for (int i = 0; i < record->GetResultCount(); ++i)
+            for (const std::string &name : {record->GetRtfFileName(i), record->GetDxfFileName(i)})
+                if (!name.empty())
+                    names.push_back(name);
+    listing_.reset();
+    const bool all = unwritten && RunFailed();
+    // Resolved now, not when listed: a name matches the file this run wrote in another case.
+    std::vector<std::string> done;
+    for (const std::string &name : names) {
+        std::string key = Key(name);
+        if (Contains(done, key))
+            continue;
+        const bool ok = Contains(written_, key);
+        const bool failed = Contains(failed_, key);
+        if ((all || (unwritten ? !ok : failed)) && IsFileThere(key)) {
+            // One that cannot go is emptied to show nothing (named as such when this run
+            // wrote it); one that cannot even be emptied is told, and so is one left
+            // whole for its other names.
+            // Behind a link kept, only one of the item's own books and drawings is emptied.
+            KvRemoval r = KvRemoveFile(key, names);
+            if (r == KvRemoval::Kept && KvEmptyFileInPlace(key, names)) // a folder it may not write
+                r = KvRemoval::Emptied;
+            if (r == KvRemoval::Removed || r == KvRemoval::Missing) {
+                if (ok)
+                    AddOnce(removed_, key);
+                emptied_.erase(std::remove(emptied_.begin(), emptied_.end(), key), emptied_.end());
+            } else if (r == KvRemoval::Emptied) {
+                if (ok)
+                    AddOnce(emptied_, key);
+            } else if (r == KvRemoval::OtherNames) {
+                AddOnce(otherNames_, key);
+            } else {
+                AddOnce(ok ? stuckNew_ : stuckOld_, key);
+            }
+        }
+        done.push_back(std::move(key));
+    }
+}
+
+void KvRunFiles::EndNote() const {
+    if (note_)
+        note_->End();
+}
+
+void KvRunFiles::LeftAlone(const std::string &path) {
+    AddOnce(leftAlone_, KvWorkFilePath(path.c_str()));
+}
+
+void KvRunFiles::RemoveUnwrittenResults(const CJsBaseData *record) const {
+    RemoveResults(record, true);
+}
+
+void KvRunFiles::RemoveFailedResults(const CJsBaseData *record) const {
+    RemoveResults(record, false);
+}
+
+bool KvRunFiles::TellFailures() const {
+    const bool runFailed = RunFailed();
+    const bool told = runFailed_ && why_.empty(); // its reason was told already
+    if (failed_.empty() && (!runFailed || told) && stuckOld_.empty() && stuckNew_.empty() &&
+        leftAlone_.empty() && otherNames_.empty())
+        return !runFailed;
+    std::string text;
+    if (runFailed_ && !why_.empty())
+        text += why_ + "\n";
+    if (!failed_.empty()) {
+        text += std::string(kKvRunFileWriteFailed) + "\n";
+        for (const std::string &f : failed_) // each with its cause
+            text += KvWriteFailedText(f);
+    }
+    if (runFailed) {
+        if (!removed_.empty())
+            text += "本次计算写出的以下计算书和图形已删除:\n" + Lines(removed_);
+        if (!emptied_.empty())
+            text += "本次计算写出的以下计算书和图形不能删除, 已清空:\n" + Lines(emptied_);
+        if (!failed_.empty())
+            text += "本次计算的结果没有保存。\n";
+    } else if (!failed_.empty()) {
+        if (written_.empty())
+            text += "本次计算的结果没有保存。\n";
+        else
+            text += "本次计算的结果在以下文件中:\n" + Lines(written_);
+    }
+    if (!stuckOld_.empty())
+        text +=
+            "以下文件是以前计算的结果, 不是本次的; 它们不能删除, 也不能清空:\n" + Lines(stuckOld_);
+    if (!stuckNew_.empty())
+        text +=
+            "以下文件不能删除, 也不能清空; 它们不是本项目现有数据的计算结果:\n" + Lines(stuckNew_);
+    if (!leftAlone_.empty())
+        text += "以下文件不是本次计算写出的, 没有并入计算书, 也没有读入、删除或清空:\n" +
+                Lines(leftAlone_);
+    if (!otherNames_.empty())
+        text += "以下文件还有别的名字（硬链接）, 不能删除, "
+                "也没有清空（那会清空别的名字下的同一个文件）; "
+                "它们不是本次计算的结果:\n" +
+                Lines(otherNames_);
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    KvMessageBox(text, std::string(), MB_OK | MB_ICONEXCLAMATION);
+    return !AnyFailed() && !runFailed;
+}

@@ -1,0 +1,90 @@
+// A second KV in the tests: another process that holds a work directory's lock.
+#pragma once
+
+#include "folderkit/worklock.h"
+#include "tests/support/other_user.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QLockFile>
+#include <QString>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Another process that takes the directory's lock. A current KV takes it as this one does, with
+// its record of the directory beside it; an older KV only the lock file, which records no
+// directory. With stay, it holds it until Release(); else it exits at once, leaving its files
+// behind (a KV that died). Without a native lock its lock file is all there is, as on a file
+// system that keeps no such locks (a shared drive): only what the files say protects it.
+class OtherHolder {
+  public:
+    OtherHolder(const std::string &lockPath, bool stay, bool nativeLock = true,
+                bool recordsDir = true)
+        : child_([=] { return TakeLock(lockPath, nativeLock, recordsDir); }) {
+        locked_ = child_.Result() == '1';
+        if (!stay)
+            Release();
+    }
+    void Release() { child_.Release(); }
+    bool Locked() const { return locked_; }
+
+  private:
+    // In the child: '1' when the lock was taken as asked.
+    static char TakeLock(const std::string &lockPath, bool nativeLock, bool recordsDir) {
+        char ok = '0';
+        if (recordsDir) {
+            const std::string dir =
+                lockPath.substr(0, lockPath.size() - std::strlen(kWorkDirLockName));
+            ok = KvLockWorkDir(dir) && KvLockedWorkDir() == dir ? '1' : '0';
+        } else {
+            auto *lock = new QLockFile(QString::fromStdString(lockPath)); // never unlocked
+            lock->setStaleLockTime(0);
+            ok = lock->tryLock(0) ? '1' : '0';
+        }
+        if (!nativeLock && ok == '1') {
+            // The same content in a new file, which no native lock covers.
+            QFile f(QString::fromStdString(lockPath));
+            f.open(QIODevice::ReadOnly);
+            const QByteArray content = f.readAll();
+            f.close();
+            f.remove();
+            f.open(QIODevice::WriteOnly);
+            ok = f.write(content) == content.size() ? '1' : '0';
+            f.close();
+        }
+        return ok;
+    }
+
+    kv_user::Child child_;
+    bool locked_ = false;
+};
+
+// A child of user `uid` whose only group is `gid` (this process's own ids where uid is 0).
+class ChildRun : public kv_user::Child {
+  public:
+    explicit ChildRun(std::function<char()> body, uid_t uid = 0, gid_t gid = 0, int startFd = -1)
+        : Child(std::move(body), kv_user::Ids{uid, gid, {gid}}, startFd) {}
+};
+
+// A process of another kind that holds the OS lock of a file, whatever the file says, until
+// Release().
+class OsLockHolder {
+  public:
+    explicit OsLockHolder(const std::string &path)
+        : child_([path] {
+              const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+              return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? '1' : '0';
+          }) {}
+    bool Locked() { return child_.Result() == '1'; }
+    void Release() { child_.Release(); }
+
+  private:
+    ChildRun child_;
+};

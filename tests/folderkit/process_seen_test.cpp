@@ -1,0 +1,197 @@
+// What this user sees of a process: gone, running this program or another, or
+// hidden by /proc (hidepid); its start time, no later than now.
+#include "../support/file_seam.h"
+#include "../support/other_user.h"
+#include "folderkit/process_seen.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+// A child that runs until killed: a copy of this program, or /bin/sleep.
+pid_t Start(bool other) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (other)
+            ::execl("/bin/sleep", "sleep", "60", static_cast<char *>(nullptr));
+        ::pause();
+        ::_exit(0);
+    }
+    ::usleep(100000); // its exec done
+    return pid;
+}
+
+void Stop(pid_t pid) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+} // namespace
+
+TEST(ProcessSeen, TellsGoneRunningOursOrOtherAndHidden) {
+    kv_seam::Scope seam;
+    const long long now = static_cast<long long>(std::time(nullptr));
+    const pid_t ours = Start(false), other = Start(true);
+    const KvProcessSeen a = KvSeeProcess(ours), b = KvSeeProcess(other);
+    EXPECT_EQ(a.state, KvProcessState::Runs);
+    EXPECT_EQ(a.program, KvProgramSeen::Ours);
+    EXPECT_EQ(a.owner, ::geteuid());
+    EXPECT_GE(a.startTime, now - 5); // started just now: the slack of whole seconds
+    EXPECT_LE(a.startTime, now + 5);
+    EXPECT_EQ(b.state, KvProcessState::Runs);
+    EXPECT_EQ(b.program, KvProgramSeen::Other);
+    kv_seam::FailStat("/proc/" + std::to_string(ours), ENOENT); // as hidepid shows it
+    EXPECT_EQ(KvSeeProcess(ours).state, KvProcessState::Hidden);
+    EXPECT_EQ(KvSeeProcess(ours).startTime, -1);
+    kv_seam::Reset();
+    Stop(ours);
+    Stop(other);
+    EXPECT_EQ(KvSeeProcess(ours).state, KvProcessState::Gone);
+    EXPECT_EQ(KvSeeProcess(0).state, KvProcessState::Gone);
+}
+
+// A process /proc hides is this user's where the kernel lets this user signal it, another
+// user's where it says EPERM.
+TEST(ProcessSeen, AHiddenProcessIsOursWhereItMayBeSignalled) {
+    kv_seam::Scope seam;
+    const pid_t ours = Start(false);
+    kv_seam::FailStat("/proc/" + std::to_string(ours), ENOENT); // as hidepid shows it
+    const KvProcessSeen seen = KvSeeProcess(ours);
+    EXPECT_EQ(seen.state, KvProcessState::Hidden);
+    EXPECT_TRUE(seen.signalled);
+    if (::geteuid() == 0) {
+        const char other = kv_user::RunChar({kv_seam::kForeignId, kv_seam::kForeignId, {}}, [&] {
+            const KvProcessSeen s = KvSeeProcess(ours);
+            return s.state != KvProcessState::Hidden ? 'v' : s.signalled ? 's' : 'h';
+        });
+        EXPECT_EQ(other, 'h');
+    }
+    kv_seam::Reset();
+    Stop(ours);
+}
+
+// One read of /proc/locks gives every file's holders: an exclusive lock, a shared one, none; a
+// file whose line a read misses is read for again, a bounded number of times.
+TEST(FlockTable, NamesEachFilesHoldersAndIsReadAgainForAMissingLine) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kv_flocks_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct File {
+        int fd;
+        struct stat st;
+    } files[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = (dir / std::to_string(i)).string();
+        files[i].fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(files[i].fd, 0);
+        ASSERT_EQ(::fstat(files[i].fd, &files[i].st), 0);
+    }
+    ASSERT_EQ(::flock(files[0].fd, LOCK_EX), 0);
+    ASSERT_EQ(::flock(files[1].fd, LOCK_SH), 0);
+    const KvFlockTable table = KvFlockTable::Read();
+    const auto *ex = table.Find(files[0].st.st_dev, files[0].st.st_ino);
+    const auto *sh = table.Find(files[1].st.st_dev, files[1].st.st_ino);
+    ASSERT_TRUE(ex && sh);
+    ASSERT_EQ(ex->size(), 1u);
+    EXPECT_EQ((*ex)[0].pid, ::getpid());
+    EXPECT_TRUE((*ex)[0].write);
+    ASSERT_EQ(sh->size(), 1u);
+    EXPECT_FALSE((*sh)[0].write);
+    EXPECT_EQ(table.Find(files[2].st.st_dev, files[2].st.st_ino), nullptr);
+    EXPECT_EQ(KvFlockHolders(files[0].st.st_dev, files[0].st.st_ino).size(), 1u);
+
+    // Missed by the first read: found by the next.
+    KvHideFlockLines(files[0].st.st_dev, files[0].st.st_ino, 1);
+    KvFlockLook look;
+    EXPECT_EQ(look.HoldersOfHeld(files[0].st.st_dev, files[0].st.st_ino).size(), 1u);
+    EXPECT_TRUE(look.SeesOwnLocks());
+    // Missed by every read: unseen, after a few reads.
+    KvHideFlockLines(files[1].st.st_dev, files[1].st.st_ino, 1000);
+    KvFlockLook again;
+    EXPECT_TRUE(again.HoldersOfHeld(files[1].st.st_dev, files[1].st.st_ino).empty());
+    EXPECT_TRUE(again.HoldersOfHeld(files[1].st.st_dev, files[1].st.st_ino).empty());
+    KvHideFlockLines(files[1].st.st_dev, files[1].st.st_ino, 0);
+    // The pass reads no more once its rereads are spent: a line that shows now is not seen.
+    EXPECT_TRUE(again.HoldersOfHeld(files[1].st.st_dev, files[1].st.st_ino).empty());
+    for (const File &f : files)
+        ::close(f.fd);
+    std::filesystem::remove_all(dir);
+}
+
+// A /proc of a child PID namespace (a container's, seen from outside it) shows no lock of this
+// process: the pass reads it no more, and sees no holder of any file.
+TEST(FlockTable, AProcOfAChildPidNamespaceIsReadNoMore) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0)
+            ::_exit(1);
+        const pid_t first = ::fork();
+        if (first == 0) {
+            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("proc", "/proc", "proc", 0, nullptr) != 0)
+                ::_exit(1);
+            (void)!::write(ready[1], "r", 1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::waitpid(first, nullptr, 0);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    const bool made = ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    const std::string children = [&] {
+        FILE *f = std::fopen(
+            ("/proc/" + std::to_string(child) + "/task/" + std::to_string(child) + "/children")
+                .c_str(),
+            "re");
+        char line[64] = "";
+        if (f) {
+            if (!std::fgets(line, sizeof line, f))
+                line[0] = '\0';
+            std::fclose(f);
+        }
+        return std::string(line);
+    }();
+    const long long first = std::atoll(children.c_str());
+    if (!made || first <= 0) {
+        ::waitpid(child, nullptr, 0);
+        GTEST_SKIP() << "no PID namespace with its own /proc may be made here";
+    }
+    // A process of this namespace that sees the child namespace's /proc, holding a lock.
+    const char seen = kv_user::RunChar({::geteuid(), ::getegid(), {}}, [first] {
+        const int ns = ::open(("/proc/" + std::to_string(first) + "/ns/mnt").c_str(), O_RDONLY);
+        if (ns < 0 || ::setns(ns, CLONE_NEWNS) != 0)
+            return 'n';
+        char path[] = "/tmp/kv_flock_XXXXXX";
+        const int fd = ::mkstemp(path);
+        struct stat st {};
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &st) != 0)
+            return 'n';
+        ::unlink(path);
+        KvFlockLook look;
+        const bool none = look.HoldersOfHeld(st.st_dev, st.st_ino).empty();
+        return look.SeesOwnLocks() ? 's' : none ? 'b' : 'h';
+    });
+    ::kill(static_cast<pid_t>(first), SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    if (seen == 'n')
+        GTEST_SKIP() << "this process may not enter another mount namespace";
+    EXPECT_EQ(seen, 'b');
+}
