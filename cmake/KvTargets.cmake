@@ -21,6 +21,28 @@ function(kv_library name)
   endif()
 endfunction()
 
+# Whether one of the targets links `lib`, itself or through the libraries it links.
+function(kv_links out lib)
+  set(todo ${ARGN})
+  set(seen)
+  while(todo)
+    list(POP_FRONT todo t)
+    if(t STREQUAL lib)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT TARGET ${t} OR t IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    get_target_property(deps ${t} INTERFACE_LINK_LIBRARIES)
+    if(deps)
+      list(APPEND todo ${deps})
+    endif()
+  endwhile()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
 # kv_tests(<name> DIR <dir> [QT] [DEPS ...]): one GoogleTest executable of every
 # .cpp under <dir>, registered with CTest. QT adds the shared offscreen
 # QApplication for GUI tests.
@@ -37,6 +59,12 @@ function(kv_tests name)
   list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/file_seam.cpp)
   if(KV_QT)
     list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/qt_env.cpp)
+  endif()
+  # A test program that has the window layer gives the folder's keeping its hooks, as a program's
+  # main does.
+  kv_links(hooked winapi ${KV_DEPS})
+  if(hooked)
+    list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/folder_hooks.cpp)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${KV_DEPS} GTest::gtest GTest::gtest_main)

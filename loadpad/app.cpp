@@ -5,7 +5,7 @@
 #include "mainframe.h"
 
 #include "corekit.h"
-#include "corekit/decimal.h"
+#include "folderkit/decimal.h"
 #include "folderkit/process_seen.h"
 #include "folderkit/read_kind.h"
 #include "folderkit/workdir_id.h"

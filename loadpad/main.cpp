@@ -17,6 +17,7 @@ int main(int argc, char **argv) {
     std::setlocale(LC_NUMERIC, "C");
     COskwApp::StartProgram();
     InstallQtResponders();
+    KvInstallFolderHooks();
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)

@@ -14,14 +14,15 @@
 #include <string>
 #include <string_view>
 
+#include "folderkit.h"
+
 // ---------------------------------------------------------------- globals
-extern std::string G_strWorkPath; // work directory, always ends in '/'
-extern std::string G_strExePath;  // directory of the program, ends in '/'
-extern std::string G_strHuxPath;  // CAD insertion location (read-only setting)
-extern int G_guifan;              // design-code year in force: 2010, 2002, 2008, 89, 96
-extern float G_HightText;         // default text height of drawings
-extern int JS_ERROR_CODE;         // non-zero stops a calculation run
-extern int JS_OpenFileNum;        // files opened through open_file not yet closed
+extern std::string G_strExePath; // directory of the program, ends in '/'
+extern std::string G_strHuxPath; // CAD insertion location (read-only setting)
+extern int G_guifan;             // design-code year in force: 2010, 2002, 2008, 89, 96
+extern float G_HightText;        // default text height of drawings
+extern int JS_ERROR_CODE;        // non-zero stops a calculation run
+extern int JS_OpenFileNum;       // files opened through open_file not yet closed
 
 // ---------------------------------------------------------------- GBK
 // Conversion between UTF-8 (inside) and GBK / code page 936 (on disk).
@@ -75,33 +76,25 @@ using KvMessageSink = std::function<void(int code, const std::string &text)>;
 KvMessageSink SetMessageSink(KvMessageSink sink); // returns the previous sink
 
 // ---------------------------------------------------------------- files
-// The file layer. Paths use '/'; a '\' (from old files) is converted. The last
-// component of a path is matched against its directory without regard to case;
-// a new file is created with the name as given.
-//
-// KvFopen modes are those of fopen ("r", "rt", "w", "wt", "wb", "r+", "a", ...).
-// Text mode (no 'b'): the file is GBK on disk and UTF-8 in the stream; CR LF is
-// read as LF; lines are written with LF. Binary mode ('b'): bytes unchanged.
-// The stream is held in memory (seek and tell work as usual). Every mode that
-// writes goes to a temporary file beside the target, which replaces the target
-// only when fclose succeeds; a failed write or close leaves the old file intact
-// and makes fclose return EOF. A mode that cannot write (directory missing or
-// not writable, target a directory or read-only) fails already at the open.
-// A writing stream still open at exit is closed (saved) then. Writing through
-// a symbolic link replaces the file it points to.
-std::string KvNormalizePath(const std::string &path); // '\' -> '/'
-std::string KvResolvePath(const std::string &path);   // existing entry whatever its case
+// The folder's keeping (folderkit.h: the walk, names, writes by kind, removal) in text: KvFopen
+// modes are those of fopen ("r", "rt", "w", "wt", "wb", "r+", "a", ...). Text mode (no 'b'): the
+// file is GBK on disk and UTF-8 in the stream; CR LF is read as LF; lines are written with LF.
+// Binary mode ('b'): bytes unchanged. The stream is held in memory (seek and tell work as usual).
+// Every mode that writes goes to a temporary file beside the target, which replaces the target
+// only when fclose succeeds; a failed write or close leaves the old file intact and makes fclose
+// return EOF. A mode that cannot write (directory missing or not writable, target a directory or
+// read-only) fails already at the open. A writing stream still open at exit is closed (saved)
+// then. Writing through a symbolic link replaces the file it points to.
 FILE *KvFopen(const std::string &path, const char *mode);
 bool KvReadTextFile(const std::string &path, std::string &utf8);
 bool KvWriteTextFile(const std::string &path, const std::string &utf8); // atomic
-bool KvReadBinaryFile(const std::string &path, std::string &bytes);
-bool KvWriteBinaryFile(const std::string &path, const std::string &bytes); // atomic
-
-// A bare file name: not empty, neither "." nor "..", without '/', '\', ':' or
-// control characters. The one rule for names: the file layer puts a bare name
-// in G_strWorkPath, and a name read from a file must be bare (nothing read
-// from a file can point the program at a file elsewhere).
-bool KvIsBareFileName(std::string_view name);
+// With the kind named (folderkit/write_kind.h, folderkit/read_kind.h); the same streams and rules.
+FILE *KvFopen(const std::string &path, const char *mode, KvWriteKind kind);
+bool KvWriteTextFile(const std::string &path, const std::string &utf8, KvWriteKind kind);
+FILE *open_file(const char *name, const char *mode, KvWriteKind kind);
+FILE *open_file_no_comment(const char *name, const char *mode, KvWriteKind kind);
+bool KvReadTextFile(const std::string &path, std::string &utf8, KvReadKind kind);
+FILE *KvFopen(const std::string &path, const char *mode, KvReadKind kind);
 
 // A bare name lies in G_strWorkPath; a path is used as given.
 // Both count a successful open in JS_OpenFileNum (the caller decrements it after
@@ -109,64 +102,11 @@ bool KvIsBareFileName(std::string_view name);
 // open_file_no_comment fails silently.
 FILE *open_file(const char *name, const char *mode);
 FILE *open_file_no_comment(const char *name, const char *mode);
-std::string KvWorkFilePath(const char *name); // the path open_file uses
 
-int if_file_exist(const char *path); // 1 when the file exists (any case)
-// An entry of that name, whatever its case and kind (a directory too).
-bool KvEntryExists(const std::string &path);
-// Its status in st (a link's: the file it leads to); false where there is none.
-struct stat;
-bool KvEntryStatus(const std::string &path, struct stat &st);
-// Why an entry that exists is not given to its reader: kKvItemFileEmpty,
-// kKvItemFileUnreadable (a directory, no permission), or "" when it can be read.
-std::string KvUnreadableReason(const std::string &path);
-extern const char *const kKvItemFileEmpty;      // "文件为空"
-extern const char *const kKvItemFileUnreadable; // "文件不能打开"
-int FileCompare(const char *path1,
-                const char *path2); // nonzero when both exist and are equal byte for byte
-int MakeDirectory(
-    const char *path); // creates all missing levels; 1 when the directory exists afterwards
-int RemoveFile_InWorkPath(const char *name); // deletes a bare name in G_strWorkPath; 1 when removed
-// What a removal did with a name.
-enum class KvRemoval {
-    Removed,    // the name is gone (a link as a link: what it led to keeps its bytes)
-    Emptied,    // the folder keeps the name: the file it holds cut to nothing
-    OtherNames, // kept whole: it has other names, and emptying it would empty them
-    Kept,       // could be neither removed nor emptied
-    Missing,    // nothing there to remove
-};
-// Removes the name at path (a bare name in G_strWorkPath), as rm does: it goes
-// where the folder's sticky rule lets this user remove it, a symbolic link as a
-// link whoever made it (the file it leads to keeps its bytes), a file whatever
-// other names it has (they keep its bytes; a removal the system refuses there
-// keeps the file as it is). Where the folder keeps the name (sticky, another
-// user's entry), a file of one name is emptied in place where this user may
-// write it; a link is left, and what it leads to whole (Kept) unless it is one
-// of the item's own results (the forms of folderkit/item_removal.h). A file of
-// several names is left whole; a refused road: kept.
-KvRemoval KvRemoveFile(const std::string &path);
-// What KvRemoveFile would do now; nothing is changed.
-KvRemoval KvRemovalOf(const std::string &path);
-// KvRemoveFile(path) == KvRemoval::Removed. RemoveFile_InWorkPath does this.
-bool KvRemoveName(const std::string &path);
-// What a box says of a file KvRemoveFile left whole for its other names, one
-// line each ending with '\n': the file (and the link that leads to it), how
-// many names it has, and who may remove the name (the file's or the link's).
-std::string KvOtherNamesText(const std::string &path);
-// Cuts the file at path (a bare name in G_strWorkPath) to nothing in place,
-// owner, group and mode kept: only a regular file of one name that this user
-// may write, the entry itself (behind a link: see folderkit/item_removal.h).
-bool KvEmptyFileInPlace(const std::string &path);
-// The name of a temporary file beside the file `name` (its first 200 bytes):
-// ".<name>.kvtmp<pid>_<16 random hex digits>", made new by its caller with
-// O_CREAT|O_EXCL, so that names another user makes ahead never take them all.
-std::string KvTempNameFor(const std::string &name);
-// Keeps a byte-identical copy of the existing file at path before it is
-// written over: path + ".bad", or ".bad2", ".bad3"… when that name is taken
-// (a bare name lies in G_strWorkPath). No new copy is made when one of them
-// already holds the same bytes: that copy's path is returned. Returns the copy's
-// path; empty when the file cannot be read or the copy not written.
-std::string KvKeepBadCopy(const std::string &path);
+// A scratch file of a run that could not be written or closed, told by name
+// (tell_error 301, which stops the run): "<what> <name> 不能写入 !", then the
+// file in full and why (a full disk...).
+void KvTellScratchNotWritten(const char *what, const char *name);
 
 // Per-user settings directory: $KV_WINDIR if set, else $XDG_CONFIG_HOME/KV/
 // ($HOME/.config/KV/ when XDG_CONFIG_HOME is not an absolute path). Ends in '/'.

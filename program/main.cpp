@@ -54,6 +54,7 @@ int main(int argc, char **argv) {
     KvStartProgram(); // program directory and Qt translations, as the companions
     QApplication::setWindowIcon(KvAppIcon());
     InstallQtResponders();
+    KvInstallFolderHooks(); // the folder's keeping shows its boxes through the responders
     RegisterModules();
     if (!theApp.InitInstance())
         return 0;

@@ -31,7 +31,7 @@ fi
 
 # Calculation and reader tests: the libraries without windows, and the replay of
 # every fuzz target.
-TESTS=(test_corekit test_matcodes test_memberkit test_framefem test_femcore test_penkit
+TESTS=(test_corekit test_folderkit test_matcodes test_memberkit test_framefem test_femcore test_penkit
        test_kvshared test_lining test_shells test_doorwall test_layoutkit)
 mapfile -t FUZZ < <(sed -n 's/^kv_fuzz_target(\(fuzz_[a-z0-9_]*\).*/\1/p' tests/fuzz/CMakeLists.txt)
 if [ "$SCOPE" = all ]; then

@@ -11,5 +11,4 @@
 // G_strWorkPath + name for a bare name; "" otherwise.
 std::string KvBareWorkPath(const std::string &name);
 
-// A directory path in the program's form: '\' -> '/', ending in '/'; "" stays "".
-std::string KvDirPath(const std::string &dir);
+// KvDirPath, a directory path in the program's form: folderkit.h.

@@ -267,6 +267,7 @@ int KvCompanionMain(int argc, char **argv, const char *name, const KvMakeCompani
             return a;
         });
     }
+    KvInstallFolderHooks();
     int status = kToolCancelled;
     std::unique_ptr<CCompanionDialog> dlg = make(status);
     if (!dlg)

@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <vector>
 
-std::string G_strWorkPath;
 std::string G_strExePath;
 std::string G_strHuxPath;
 int G_guifan = 2010;

@@ -2,7 +2,7 @@
 // names whatever its case, from one listing of its folder. Beneath the write
 // failures' record (write_failure.cpp) and the streams (files.cpp); above the
 // walk, whose start folder and listing it uses.
-#include "corekit.h"
+#include "folderkit.h"
 #include "folderkit/file_ops.h"
 #include "folderkit/safe_open.h"
 #include "folderkit/write_kind.h"

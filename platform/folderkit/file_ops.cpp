@@ -1,7 +1,7 @@
 // The steps on a walked place: checks, temporaries, renames, removals and
 // syncs, each relative to the folder descriptor the walk ended in.
 #include "folderkit/file_ops.h"
-#include "corekit.h"
+#include "folderkit.h"
 #include "folderkit/fd_io.h"
 #include "folderkit/safe_open.h"
 #include "folderkit/write_kind.h"

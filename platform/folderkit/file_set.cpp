@@ -2,7 +2,7 @@
 #include "folderkit/file_set.h"
 #include "folderkit/read_kind.h"
 
-#include "corekit.h"
+#include "folderkit.h"
 #include "folderkit/write_failure.h"
 #include "folderkit/write_kind.h"
 

@@ -1,5 +1,5 @@
 // Whether an entry is there, and why one that is there cannot be given to its reader.
-#include "corekit.h"
+#include "folderkit.h"
 #include "folderkit/read_kind.h"
 #include "folderkit/safe_open.h"
 

@@ -1,11 +1,11 @@
-// File layer: case-insensitive name resolution, GBK <-> UTF-8 text streams
-// held in memory, and writes by kind: replace through a temporary file beside
-// the target (synced for records), or in place for scratch files and for a
+// File layer: case-insensitive name resolution, streams held in memory (a text
+// stream's characters kept on disk as its codec says), and writes by kind: replace through a
+// temporary file beside the target (synced for records), or in place for scratch files and for a
 // file of one name this user may write but not replace (a record with its old
 // bytes kept beside it until the new ones are synced). A file of several names
 // that cannot be replaced is refused, whatever its kind.
-#include "corekit.h"
-#include "corekit/decimal.h"
+#include "folderkit.h"
+#include "folderkit/decimal.h"
 #include "folderkit/fd_io.h"
 #include "folderkit/file_access.h"
 #include "folderkit/read_kind.h"
@@ -80,19 +80,6 @@ OpenMode ParseMode(const char *mode) {
     return m;
 }
 
-// GBK text as stored on disk -> the UTF-8 text of the stream (CR LF -> LF).
-std::string DiskToText(const std::string &disk) {
-    std::string s = GbkToUtf8(disk);
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
-            continue;
-        out += s[i];
-    }
-    return out;
-}
-
 } // namespace kv_file
 
 namespace {
@@ -102,6 +89,7 @@ struct MemFile {
     std::string data;
     size_t pos = 0;
     OpenMode mode;
+    const KvTextCodec *text = nullptr; // a text stream's; null: its bytes as they are
     KvWriteKind kind = KvWriteKind::Record;
     FILE *stream = nullptr; // set for writing streams
     bool dirty = false;
@@ -111,6 +99,12 @@ struct MemFile {
     int fd = -1;         // the temporary file, or the file itself written in place
     bool targetExisted = false;
     std::size_t readLimit = 0; // of the stream's read and a record's old bytes
+
+    // The bytes the file holds for the stream's content, and the content of the file's bytes.
+    std::string ToDisk() const { return text ? text->toDisk(data) : data; }
+    std::string FromDisk(const std::string &disk) const {
+        return text ? text->fromDisk(disk) : disk;
+    }
 
     // A file written in place, judged again on its descriptor just before its
     // first byte: a name made since the open keeps it whole (EACCES, closed).
@@ -152,7 +146,7 @@ struct MemFile {
     // whose bytes are not yet on the disk. A record that cannot be replaced
     // is written in place behind a synced copy of its old bytes.
     int Commit() {
-        const std::string out = mode.binary ? data : Utf8ToGbk(data);
+        const std::string out = ToDisk();
         if (tmpName.empty() && kind == KvWriteKind::Record)
             return OneNameStill() ? CommitRecord(fd, place, out, readLimit) : -1;
         if (tmpName.empty())
@@ -297,24 +291,10 @@ int MemClose(void *cookie) {
         if (SplitTeller())
             SplitTeller()(split);
         else
-            tell_error(0, split.c_str());
+            std::fprintf(stderr, "KV: %s\n", split.c_str());
         errno = err;
     }
     return rc;
-}
-
-FILE *OpenInWork(const char *name, const char *mode, KvWriteKind kind, bool report) {
-    if (!name || !*name || !mode) {
-        if (report)
-            tell_error1(301, "Can't open file %s", name ? name : "");
-        return nullptr;
-    }
-    FILE *fp = KvFopen(KvWorkFilePath(name), mode, kind);
-    if (fp)
-        ++JS_OpenFileNum;
-    else if (report)
-        tell_error1(301, "Can't open file %s", KvWorkFilePath(name).c_str());
-    return fp;
 }
 
 } // namespace
@@ -695,21 +675,22 @@ int MemoryClose(void *cookie) {
     auto *f = static_cast<MemFile *>(cookie);
     KvMemorySaveScope *scope = MemorySave();
     if (scope && f->mode.write && (f->mode.truncate || f->dirty))
-        scope->Take(f->mode.binary ? f->data : Utf8ToGbk(f->data));
+        scope->Take(f->ToDisk());
     delete f;
     return 0;
 }
 
 // A writing open of the memory scope's path: a stream into memory; else null.
-FILE *OpenIntoMemory(const std::string &path, const char *modeText) {
+FILE *OpenIntoMemory(const std::string &path, const char *modeText, const KvTextCodec *text) {
     KvMemorySaveScope *scope = MemorySave();
     const OpenMode mode = ParseMode(modeText);
     if (!scope || !mode.ok || !mode.write || KvNormalizePath(path) != scope->Path())
         return nullptr;
     auto *f = new MemFile;
     f->mode = mode;
+    f->text = mode.binary ? nullptr : text;
     if (!mode.truncate && scope->Written())
-        f->data = mode.binary ? scope->Bytes() : DiskToText(scope->Bytes());
+        f->data = f->FromDisk(scope->Bytes());
     cookie_io_functions_t io{MemRead, MemWrite, MemSeek, MemoryClose};
     FILE *fp = ::fopencookie(f, mode.read ? "r+" : "w", io);
     if (!fp)
@@ -736,8 +717,8 @@ namespace {
 // A stream of KvFopen; a file that exists is read first (for a mode that reads
 // or keeps its bytes) within readLimit.
 FILE *OpenStream(const std::string &pathIn, const char *modeText, KvWriteKind kind,
-                 std::size_t readLimit) {
-    if (FILE *memory = OpenIntoMemory(pathIn, modeText))
+                 std::size_t readLimit, const KvTextCodec *text) {
+    if (FILE *memory = OpenIntoMemory(pathIn, modeText, text))
         return memory;
     const OpenMode mode = ParseMode(modeText);
     if (!mode.ok || pathIn.empty()) {
@@ -746,6 +727,7 @@ FILE *OpenStream(const std::string &pathIn, const char *modeText, KvWriteKind ki
     }
     auto *f = new MemFile;
     f->mode = mode;
+    f->text = mode.binary ? nullptr : text;
     f->kind = kind;
     f->place = PlaceOf(pathIn, !mode.write      ? KvWalkOp::Read
                                : mode.mustExist ? KvWalkOp::Write
@@ -777,7 +759,7 @@ FILE *OpenStream(const std::string &pathIn, const char *modeText, KvWriteKind ki
             errno = err;
             return nullptr;
         }
-        f->data = mode.binary ? std::move(disk) : DiskToText(disk);
+        f->data = f->FromDisk(disk);
     }
     if (mode.write) {
         if (kind == KvWriteKind::Scratch) {
@@ -827,65 +809,48 @@ FILE *OpenStream(const std::string &pathIn, const char *modeText, KvWriteKind ki
 
 } // namespace
 
-FILE *KvFopen(const std::string &path, const char *mode, KvWriteKind kind) {
-    FILE *fp = OpenStream(path, mode, kind, KvReadLimit(kind));
+FILE *KvOpenStream(const std::string &path, const char *mode, KvWriteKind kind,
+                   const KvTextCodec *text) {
+    FILE *fp = OpenStream(path, mode, kind, KvReadLimit(kind), text);
     // A writing open that fails is a failed write: its cause replaces an older one.
     if (!fp && ParseMode(mode).write)
         KvNoteWriteOutcome(path, errno);
     return fp;
 }
 
-FILE *KvFopen(const std::string &path, const char *mode, KvReadKind kind) {
-    return OpenStream(path, mode, KvWriteKind::Record, KvReadLimit(kind));
+FILE *KvOpenStream(const std::string &path, const char *mode, KvReadKind kind,
+                   const KvTextCodec *text) {
+    return OpenStream(path, mode, KvWriteKind::Record, KvReadLimit(kind), text);
+}
+
+FILE *KvOpenStream(const std::string &path, const char *mode, const KvTextCodec *text) {
+    return ParseMode(mode).write ? KvOpenStream(path, mode, KvWriteKind::Record, text)
+                                 : KvOpenStream(path, mode, KvReadKind::Record, text);
 }
 
 bool KvReadBinaryFile(const std::string &path, std::string &bytes, KvReadKind kind) {
     return ReadWholeFile(KvResolvePath(path), bytes, KvReadLimit(kind));
 }
 
-bool KvReadTextFile(const std::string &path, std::string &utf8, KvReadKind kind) {
-    std::string disk;
-    if (!ReadWholeFile(KvResolvePath(path), disk, KvReadLimit(kind)))
-        return false;
-    utf8 = DiskToText(disk);
-    return true;
-}
-
 bool KvReadBinaryFile(const std::string &path, std::string &bytes) {
     return KvReadBinaryFile(path, bytes, KvReadKind::Record);
 }
 
-bool KvReadTextFile(const std::string &path, std::string &utf8) {
-    return KvReadTextFile(path, utf8, KvReadKind::Record);
-}
-
-namespace {
-bool WriteWhole(const std::string &path, const std::string &content, const char *mode,
-                KvWriteKind kind) {
-    FILE *fp = KvFopen(path, mode, kind);
+bool KvWriteWholeFile(const std::string &path, const std::string &content, const char *mode,
+                      KvWriteKind kind, const KvTextCodec *text) {
+    FILE *fp = KvOpenStream(path, mode, kind, text);
     if (!fp)
         return false;
     // The stream is in memory: fwrite cannot fail short; the commit happens in fclose.
     std::fwrite(content.data(), 1, content.size(), fp);
     return std::fclose(fp) == 0;
 }
-} // namespace
 
-bool KvWriteTextFile(const std::string &path, const std::string &utf8, KvWriteKind kind) {
-    return WriteWhole(path, utf8, "w", kind);
-}
 bool KvWriteBinaryFile(const std::string &path, const std::string &bytes, KvWriteKind kind) {
-    return WriteWhole(path, bytes, "wb", kind);
-}
-bool KvWriteTextFile(const std::string &path, const std::string &utf8) {
-    return KvWriteTextFile(path, utf8, KvWriteKind::Record);
+    return KvWriteWholeFile(path, bytes, "wb", kind, nullptr);
 }
 bool KvWriteBinaryFile(const std::string &path, const std::string &bytes) {
     return KvWriteBinaryFile(path, bytes, KvWriteKind::Record);
-}
-FILE *KvFopen(const std::string &path, const char *mode) {
-    return ParseMode(mode).write ? KvFopen(path, mode, KvWriteKind::Record)
-                                 : KvFopen(path, mode, KvReadKind::Record);
 }
 
 std::string KvWorkFilePath(const char *name) {
@@ -897,19 +862,6 @@ std::string KvWorkFilePath(const char *name) {
     if (!dir.empty() && dir.back() != '/')
         dir += '/';
     return dir + name;
-}
-
-FILE *open_file(const char *name, const char *mode, KvWriteKind kind) {
-    return OpenInWork(name, mode, kind, true);
-}
-FILE *open_file_no_comment(const char *name, const char *mode, KvWriteKind kind) {
-    return OpenInWork(name, mode, kind, false);
-}
-FILE *open_file(const char *name, const char *mode) {
-    return open_file(name, mode, KvWriteKind::Record);
-}
-FILE *open_file_no_comment(const char *name, const char *mode) {
-    return open_file_no_comment(name, mode, KvWriteKind::Record);
 }
 
 int if_file_exist(const char *path) {

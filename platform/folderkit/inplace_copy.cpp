@@ -2,8 +2,8 @@
 // writing beside the record, the writer's reading of its own copy, the voiding
 // of copies once a save is whole, and the restore at the opening.
 #include "folderkit/inplace_copy.h"
-#include "corekit.h"
-#include "corekit/decimal.h"
+#include "folderkit.h"
+#include "folderkit/decimal.h"
 #include "folderkit/fd_io.h"
 #include "folderkit/file_access.h"
 #include "folderkit/file_ops.h"

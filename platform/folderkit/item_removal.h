@@ -2,7 +2,7 @@
 // stands at one of their names (another member's link in a sticky folder).
 #pragma once
 
-#include "corekit.h"
+#include "folderkit.h"
 
 #include <string>
 #include <vector>

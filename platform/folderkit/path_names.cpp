@@ -1,6 +1,6 @@
 // The text rules of paths and names, beneath every piece of the file layer:
 // the walk, the steps on its place, the in-place copy and the streams.
-#include "corekit.h"
+#include "folderkit.h"
 
 #include <algorithm>
 #include <array>
@@ -30,4 +30,11 @@ std::string KvNormalizePath(const std::string &path) {
     std::string p = path;
     std::replace(p.begin(), p.end(), '\\', '/');
     return p;
+}
+
+std::string KvDirPath(const std::string &dir) {
+    std::string d = KvNormalizePath(dir);
+    if (!d.empty() && d.back() != '/')
+        d += '/';
+    return d;
 }

@@ -20,6 +20,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace {
@@ -301,4 +302,42 @@ void KvShowStaleFlockHolder(unsigned long long dev, unsigned long long ino, long
     g_staleIno = ino;
     g_stalePid = pid;
     g_staleReads = reads;
+}
+
+namespace {
+// The first line of a small system file, blanks around it cut; "" where it cannot be read.
+std::string FirstLineOf(const char *path) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::string();
+    std::string text;
+    const bool ok = KvReadWholeFd(fd, text, 4096);
+    ::close(fd);
+    if (!ok)
+        return std::string();
+    text = text.substr(0, text.find('\n'));
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.back()))
+        text.pop_back();
+    std::size_t start = 0;
+    while (start < text.size() && blank(text[start]))
+        ++start;
+    return text.substr(start);
+}
+} // namespace
+
+std::string KvHostName() {
+    struct utsname u {};
+    return ::uname(&u) == 0 ? std::string(u.nodename) : std::string();
+}
+
+std::string KvMachineId() {
+    std::string id = FirstLineOf("/etc/machine-id");
+    if (id.empty())
+        id = FirstLineOf("/var/lib/dbus/machine-id");
+    return id;
+}
+
+std::string KvBootId() {
+    return FirstLineOf("/proc/sys/kernel/random/boot_id");
 }

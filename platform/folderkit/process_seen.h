@@ -114,3 +114,9 @@ void KvHideFlockLines(unsigned long long dev, unsigned long long ino, int reads)
 // whoever holds it, as a read made before its inode was the file's showed an earlier holder.
 void KvShowStaleFlockHolder(unsigned long long dev, unsigned long long ino, long long pid,
                             int reads);
+
+// This machine as a lock's text names it: its host name (the kernel's node name), its machine id
+// (/etc/machine-id, else D-Bus's copy) and this boot's id (the kernel's); "" where unread.
+std::string KvHostName();
+std::string KvMachineId();
+std::string KvBootId();

@@ -2,7 +2,7 @@
 // by its name, and what a message says of a file refused for its size.
 #include "folderkit/read_kind.h"
 
-#include "corekit.h"
+#include "folderkit.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,8 +5,8 @@
 // name KV opens (a sparse file of gigabytes) is refused by its size, taken by
 // fstat of the opened file, before a byte of it is read.
 //
-// The forms of corekit.h without a kind (KvReadBinaryFile, KvReadTextFile,
-// KvFopen for reading) read a record. Files read line by line (femcore's grid
+// The forms without a kind (folderkit.h's KvReadBinaryFile, corekit.h's
+// KvReadTextFile and KvFopen for reading) read a record. Files read line by line (femcore's grid
 // files, lawfully hundreds of megabytes) are bounded by their line length and
 // counts in their reader instead.
 #pragma once
@@ -179,8 +179,8 @@ KvWriteKind KvWriteKindOfName(const std::string &name);
 // The file layer with the kind named: false (null) with errno EFBIG, nothing
 // read, for a file beyond the kind's limit.
 bool KvReadBinaryFile(const std::string &path, std::string &bytes, KvReadKind kind);
-bool KvReadTextFile(const std::string &path, std::string &utf8, KvReadKind kind);
-FILE *KvFopen(const std::string &path, const char *mode, KvReadKind kind);
+FILE *KvOpenStream(const std::string &path, const char *mode, KvReadKind kind,
+                   const KvTextCodec *text);
 // Why an entry is not given to its reader, as KvUnreadableReason, a file
 // beyond the kind's limit said as KvTooLargeText.
 std::string KvUnreadableReason(const std::string &path, KvReadKind kind);

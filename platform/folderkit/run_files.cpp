@@ -1,10 +1,11 @@
 // The files of a run: checked before it, told when a write fails.
-#include "corekit.h"
+#include "folderkit/run_files.h"
+#include "folderkit.h"
+#include "folderkit/file_set.h"
 #include "folderkit/item_removal.h"
 #include "folderkit/run_note.h"
 #include "folderkit/safe_open.h"
 #include "folderkit/write_failure.h"
-#include "winapi.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -42,17 +43,9 @@ std::string Lines(const std::vector<std::string> &files) {
 }
 } // namespace
 
-KvRunFiles::KvRunFiles(const CJsBaseData &record, const std::string &dataPath)
-    : item_(record.m_strFileName) {
-    Add(dataPath);
-    AddResults(record);
-}
-
-void KvRunFiles::AddResults(const CJsBaseData &record) {
-    for (int i = 0; i < record.GetResultCount(); ++i) {
-        AddResult(record.GetRtfFileName(i));
-        AddResult(record.GetDxfFileName(i));
-    }
+void KvRunFiles::AddResultList(const std::vector<std::string> &list) {
+    for (const std::string &name : list)
+        AddResult(name);
 }
 
 std::string KvRunFiles::Key(const std::string &path) const {
@@ -156,13 +149,13 @@ bool KvRunFiles::NotWrittenResult(const std::string &path) const {
     return IsResult(Key(path)) && !WrittenOk(path);
 }
 
-void KvRunFiles::RemoveResults(const CJsBaseData *record, bool unwritten) const {
+void KvRunFiles::RemoveResults(const std::vector<std::string> *recordResults,
+                               bool unwritten) const {
     std::vector<std::string> names = results_;
-    if (record)
-        for (int i = 0; i < record->GetResultCount(); ++i)
-            for (const std::string &name : {record->GetRtfFileName(i), record->GetDxfFileName(i)})
-                if (!name.empty())
-                    names.push_back(name);
+    if (recordResults)
+        for (const std::string &name : *recordResults)
+            if (!name.empty())
+                names.push_back(name);
     listing_.reset();
     const bool all = unwritten && RunFailed();
     // Resolved now, not when listed: a name matches the file this run wrote in another case.
@@ -205,14 +198,6 @@ void KvRunFiles::EndNote() const {
 
 void KvRunFiles::LeftAlone(const std::string &path) {
     AddOnce(leftAlone_, KvWorkFilePath(path.c_str()));
-}
-
-void KvRunFiles::RemoveUnwrittenResults(const CJsBaseData *record) const {
-    RemoveResults(record, true);
-}
-
-void KvRunFiles::RemoveFailedResults(const CJsBaseData *record) const {
-    RemoveResults(record, false);
 }
 
 bool KvRunFiles::TellFailures() const {
@@ -258,6 +243,6 @@ bool KvRunFiles::TellFailures() const {
                 Lines(otherNames_);
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
-    KvMessageBox(text, std::string(), MB_OK | MB_ICONEXCLAMATION);
+    KvFolderBox(text, std::string(), MB_OK | MB_ICONEXCLAMATION);
     return !AnyFailed() && !runFailed;
 }

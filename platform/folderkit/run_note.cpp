@@ -2,21 +2,18 @@
 // opening's pass over the notes of killed runs is in run_note_opening.cpp.
 #include "folderkit/run_note.h"
 
-#include "corekit.h"
-#include "corekit/decimal.h"
+#include "folderkit.h"
+#include "folderkit/decimal.h"
 #include "folderkit/fd_io.h"
 #include "folderkit/file_access.h"
 #include "folderkit/file_ops.h"
 #include "folderkit/process_seen.h"
+#include "folderkit/run_files.h"
 #include "folderkit/run_note_internal.h"
 #include "folderkit/safe_open.h"
 #include "folderkit/workdir_id.h"
 #include "folderkit/write_failure.h"
 #include "folderkit/write_kind.h"
-#include "winapi.h"
-
-#include <QString>
-#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -51,7 +48,7 @@ void Step(KvRunNoteStep s) {
 }
 
 std::string ThisHost() {
-    return QSysInfo::machineHostName().toUtf8().toStdString();
+    return KvHostName();
 }
 
 bool ReadNumber(std::string_view s, long long lo, long long hi, long long &value) {
@@ -103,7 +100,7 @@ std::map<std::string, std::weak_ptr<KvRunNote>> &Live() {
 
 bool Refuse(const std::string &text, bool &refused) {
     refused = true;
-    KvMessageBox(text + "\n" + kKvRunNotStarted, std::string(), MB_OK | MB_ICONWARNING);
+    KvFolderBox(text + "\n" + kKvRunNotStarted, std::string(), MB_OK | MB_ICONWARNING);
     return false;
 }
 
@@ -325,9 +322,9 @@ int NoteNotMade(const std::string &path, int err, bool &refused) {
         Refuse("本次计算不能记下它正在计算的项目：\n" + KvWriteFailedText(path), refused);
     } else if (NoNotesTold() != G_strWorkPath) {
         NoNotesTold() = G_strWorkPath;
-        KvMessageBox("本工程所在的文件系统不能建立计算记录：计算中途被终止时，它写出的计算书不会在"
-                     "下次打开时清理。\n本次计算照常进行。",
-                     std::string(), MB_OK | MB_ICONWARNING);
+        KvFolderBox("本工程所在的文件系统不能建立计算记录：计算中途被终止时，它写出的计算书不会在"
+                    "下次打开时清理。\n本次计算照常进行。",
+                    std::string(), MB_OK | MB_ICONWARNING);
     }
     return -1;
 }
@@ -677,7 +674,7 @@ bool TakeOverDeadNotes(int dirFd, const std::string &item, const std::string &di
     const std::string told = o.out.Text();
     if (stuck.empty()) {
         if (!o.out.runs.empty() || anyStuck || !o.out.held.empty())
-            KvMessageBox(told + "\n本次计算照常进行。", std::string(), MB_OK | MB_ICONWARNING);
+            KvFolderBox(told + "\n本次计算照常进行。", std::string(), MB_OK | MB_ICONWARNING);
         return true;
     }
     const std::string shown = files.Shown(item);

@@ -2,14 +2,13 @@
 // honoured by the KV that has just taken the project's lock.
 #include "folderkit/run_note.h"
 
-#include "corekit.h"
+#include "folderkit.h"
 #include "folderkit/file_access.h"
 #include "folderkit/file_ops.h"
 #include "folderkit/item_removal.h"
 #include "folderkit/read_kind.h"
 #include "folderkit/run_note_internal.h"
 #include "folderkit/safe_open.h"
-#include "winapi.h"
 
 #include <algorithm>
 #include <cctype>
@@ -58,15 +57,14 @@ bool IsModuleRest(const std::string &rest, bool &isData) {
 // only, read as the record's own reader reads them (its result list's cap
 // holds).
 void ReadRecordList(const std::string &path, std::string &title, std::vector<std::string> &names) {
-    std::string text;
-    CJsBaseData record;
-    if (!KvReadTextFile(path, text, KvReadKind::Record) || !record.LoadCommonBlock(text))
+    std::string name;
+    std::vector<std::string> results;
+    if (!KvItemResults(path, name, results))
         return;
-    title = record.m_strName;
-    for (int i = 0; i < record.GetResultCount(); ++i)
-        for (const std::string &n : {record.GetDxfFileName(i), record.GetRtfFileName(i)})
-            if (KvIsBareFileName(n))
-                names.push_back(n);
+    title = name;
+    for (const std::string &n : results)
+        if (KvIsBareFileName(n))
+            names.push_back(n);
 }
 
 // Whether uid could remove the entry name of the folder dirFd: write and
@@ -525,5 +523,5 @@ void KvTellUnfinishedRuns(const std::string &dir) {
     NewOpening();
     const std::string text = KvClearUnfinishedRuns(dir).Text();
     if (!text.empty())
-        KvMessageBox(text, std::string(), MB_OK | MB_ICONWARNING);
+        KvFolderBox(text, std::string(), MB_OK | MB_ICONWARNING);
 }

@@ -1,5 +1,5 @@
 #include "folderkit/safe_open.h"
-#include "corekit.h"
+#include "folderkit.h"
 #include "folderkit/file_access.h"
 #include "folderkit/file_ops.h"
 #include "folderkit/workdir_id.h"

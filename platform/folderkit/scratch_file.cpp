@@ -1,6 +1,6 @@
 #include "folderkit/scratch_file.h"
 
-#include "corekit.h"
+#include "folderkit.h"
 #include "folderkit/fd_io.h"
 #include "folderkit/write_failure.h"
 
@@ -97,16 +97,6 @@ bool KvScratchWriter::Close() {
     if (!m_ok && m_own)
         ::unlink(m_path.c_str());
     return m_ok;
-}
-
-void KvTellScratchNotWritten(const char *what, const char *name) {
-    const std::string path = KvRunScratchPath(name);
-    std::string text = std::string(what) + " " + name + " 不能写入 !\n";
-    if (path.empty())
-        text += KvNoPrivateFolderText();
-    else
-        text += KvWriteFailedText(path);
-    tell_error(301, text.c_str());
 }
 
 namespace {

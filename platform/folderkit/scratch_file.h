@@ -55,11 +55,6 @@ class KvScratchWriter {
     std::string m_buf;
 };
 
-// A scratch file of a run that could not be written or closed, told by name
-// (tell_error 301, which stops the run): "<what> <name> 不能写入 !", then the
-// file in full and why (a full disk...).
-void KvTellScratchNotWritten(const char *what, const char *name);
-
 // A path for a scratch file of this process alone: `name` in a directory made
 // for the process (mode 0700) in the first of KvScratchRoots where no other
 // user may rename it away (a folder with the sticky bit, or one only this user

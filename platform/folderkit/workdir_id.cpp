@@ -1,6 +1,6 @@
 #include "folderkit/workdir_id.h"
 
-#include "corekit.h"
+#include "folderkit.h"
 #include "folderkit/fd_io.h"
 #include "folderkit/write_kind.h"
 
@@ -14,6 +14,8 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+std::string G_strWorkPath;
 
 namespace {
 // What the kernel marks a path with once its directory is removed.

@@ -1,7 +1,7 @@
 #include "folderkit/worklock.h"
 
-#include "corekit.h"
-#include "corekit/decimal.h"
+#include "folderkit.h"
+#include "folderkit/decimal.h"
 #include "folderkit/fd_io.h"
 #include "folderkit/file_access.h"
 #include "folderkit/file_ops.h"
@@ -10,19 +10,12 @@
 #include "folderkit/safe_open.h"
 #include "folderkit/workdir_id.h"
 #include "folderkit/write_kind.h"
-#include "services/barename.h"
-#include "winapi.h"
-
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -67,7 +60,7 @@ struct Held {
     // Symbolic links resolved ("" when unknown): which directory the lock is for where its device
     // and inode could not be read (a new folder made at the old path of a renamed one has the
     // same path).
-    QString canonical;
+    std::string canonical;
     pid_t owner = 0; // the process that took it
 
     int DirFd() const { return at ? at->fd : -1; }
@@ -93,13 +86,12 @@ void CloseFd(int &fd) {
 bool SameDir(const Held &a, const Held &b) {
     if (a.Known() && b.Known())
         return a.at->Is(b.at->dev, b.at->ino);
-    return !a.canonical.isEmpty() && a.canonical == b.canonical;
+    return !a.canonical.empty() && a.canonical == b.canonical;
 }
 bool Records(const Held &h, const KvLockRecord &r) {
     if (h.Known())
         return h.at->Is(r.dev, r.ino);
-    return !h.canonical.isEmpty() &&
-           h.canonical == QFile::decodeName(QByteArray::fromStdString(r.canonical));
+    return !h.canonical.empty() && h.canonical == r.canonical;
 }
 
 bool SameFile(const struct stat &st, unsigned long long dev, unsigned long long ino) {
@@ -156,17 +148,26 @@ std::optional<KvLockRecord> ReadRecord(int dirFd) {
     return r;
 }
 
+// The path with every symbolic link resolved; "" where it cannot be.
+std::string CanonicalPath(const std::string &path) {
+    char *resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return std::string();
+    std::string p = resolved;
+    std::free(resolved);
+    return p;
+}
+
 bool ThisHost(const std::string &host) {
-    return host.empty() || host == QSysInfo::machineHostName().toStdString();
+    return host.empty() || host == KvHostName();
 }
 
 // The lock's text was written on this machine (its machine and boot ids written), in this boot
 // (`boot`) or an earlier one: device numbers are this boot's only in the first (another host's,
 // on a network file system, or an earlier boot's may differ for the same folder).
 bool OfThisMachine(const KvLockFileInfo &info, bool boot) {
-    return !info.machineId.empty() && !info.bootId.empty() &&
-           info.machineId == QSysInfo::machineUniqueId().toStdString() &&
-           (info.bootId == QSysInfo::bootUniqueId().toStdString()) == boot;
+    return !info.machineId.empty() && !info.bootId.empty() && info.machineId == KvMachineId() &&
+           (info.bootId == KvBootId()) == boot;
 }
 
 // This KV's text for a lock or a turn of h's directory: QLockFile's five lines, then the folder
@@ -174,10 +175,10 @@ bool OfThisMachine(const KvLockFileInfo &info, bool boot) {
 std::string OwnLockText(const Held &h) {
     KvLockFileInfo info;
     info.pid = ::getpid();
-    info.app = QCoreApplication::applicationName().toUtf8().toStdString();
-    info.host = QSysInfo::machineHostName().toUtf8().toStdString();
-    info.machineId = QSysInfo::machineUniqueId().toStdString();
-    info.bootId = QSysInfo::bootUniqueId().toStdString();
+    info.app = KvProgramName();
+    info.host = KvHostName();
+    info.machineId = KvMachineId();
+    info.bootId = KvBootId();
     if (h.Known()) {
         info.namesDir = true;
         info.dirIno = h.at->ino;
@@ -382,14 +383,14 @@ void WriteRecord(Held &h) {
     // be written over.
     ::unlinkat(h.DirFd(), name, 0);
     h.recorded = false;
-    if (!h.Known() || h.canonical.isEmpty())
+    if (!h.Known() || h.canonical.empty())
         return;
     KvLockRecord r;
     r.pid = ::getpid();
-    r.host = QSysInfo::machineHostName().toUtf8().toStdString();
+    r.host = KvHostName();
     r.dev = h.at->dev;
     r.ino = h.at->ino;
-    r.canonical = QFile::encodeName(h.canonical).toStdString();
+    r.canonical = h.canonical;
     const std::string text = KvLockRecordText(r);
     // Made as the lock is, so that it is never seen with a mode the group may not write; its
     // temporary names are the lock's, whose leftovers the next holder removes. An earlier
@@ -455,8 +456,7 @@ bool Stranger(const Existing &e, const Held &h) {
 // The lock's text was written on this machine, in this boot or an earlier one (its machine id;
 // a text without one, by its host's name).
 bool OfThisHost(const KvLockFileInfo &info) {
-    return info.machineId.empty() ? ThisHost(info.host)
-                                  : info.machineId == QSysInfo::machineUniqueId().toStdString();
+    return info.machineId.empty() ? ThisHost(info.host) : info.machineId == KvMachineId();
 }
 
 // The whole text of fd's file, if it is no longer than a record may be.
@@ -664,12 +664,12 @@ bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
     // live lock. Nothing is advised while it is held.
     if (e.osHeld && FolderNamed(e, h) == Names::Other) {
         const std::string by = HolderWords(e.st);
-        KvMessageBox("工程“" + h.dir + "”没有打开。锁定文件“" + lockPath +
-                         "”：这个文件正被另一个正在运行的程序锁定（它记下的是另一个文件夹，"
-                         "可能是另一个工程的锁定文件的硬链接，例如硬链接备份时带来的）；"
-                         "等那个程序关闭以后再打开本工程。" +
-                         (by.empty() ? std::string() : "\n" + by + "。"),
-                     std::string(), MB_OK | MB_ICONWARNING);
+        KvFolderBox("工程“" + h.dir + "”没有打开。锁定文件“" + lockPath +
+                        "”：这个文件正被另一个正在运行的程序锁定（它记下的是另一个文件夹，"
+                        "可能是另一个工程的锁定文件的硬链接，例如硬链接备份时带来的）；"
+                        "等那个程序关闭以后再打开本工程。" +
+                        (by.empty() ? std::string() : "\n" + by + "。"),
+                    std::string(), MB_OK | MB_ICONWARNING);
         return false;
     }
     const auto runsKvHere = [&e] {
@@ -729,14 +729,14 @@ bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
     } else {
         where = "另一个KV窗口中打开（锁定文件记下的进程仍在运行，但在这里看不出它运行的程序）";
     }
-    KvMessageBox("工程“" + h.dir + "”已在" + where +
-                     "，不能在这里再打开：两个窗口同时修改一个工程，项目表会互相覆盖。\n" +
-                     (hidden && !holder.signalled
-                          ? "那个进程放开锁定文件（如果它是另一个用户的KV，就是那个用户关闭这个"
-                            "工程）以后，本工程就可以打开；也可以另选工作目录。"
-                          : WhileHeld(kv, owner)) +
-                     "\n锁定文件：“" + lockPath + "”",
-                 std::string(), MB_OK | MB_ICONWARNING);
+    KvFolderBox("工程“" + h.dir + "”已在" + where +
+                    "，不能在这里再打开：两个窗口同时修改一个工程，项目表会互相覆盖。\n" +
+                    (hidden && !holder.signalled
+                         ? "那个进程放开锁定文件（如果它是另一个用户的KV，就是那个用户关闭这个"
+                           "工程）以后，本工程就可以打开；也可以另选工作目录。"
+                         : WhileHeld(kv, owner)) +
+                    "\n锁定文件：“" + lockPath + "”",
+                std::string(), MB_OK | MB_ICONWARNING);
     return false;
 }
 
@@ -775,16 +775,16 @@ std::string WhoMayRemove(int dirFd, const struct stat &st) {
 // even read): refused, naming its owner and the folder's, who may remove it.
 bool RefuseOwned(int dirFd, const std::string &lockPath, const struct stat &st, bool readable) {
     const std::string whose = "（属于" + KvUserWords(st.st_uid) + "）";
-    KvMessageBox(readable ? "锁定文件“" + lockPath + "”" + whose +
-                                "没有被任何程序锁定（打开本工程的KV窗口已经关闭，"
-                                "或它是随复制的文件夹带来的），但本用户不能删除，也不能改写它，"
-                                "工程没有打开。\n" +
-                                WhoMayRemove(dirFd, st) + "；删除以后，工程就可以打开。"
-                          : "锁定文件“" + lockPath + "”" + whose +
-                                "不能读取，无法判断工程是否在另一个KV窗口中打开，工程没有打开。\n"
-                                "如果那个窗口已经关闭：" +
-                                WhoMayRemove(dirFd, st) + "。",
-                 std::string(), MB_OK | MB_ICONERROR);
+    KvFolderBox(readable ? "锁定文件“" + lockPath + "”" + whose +
+                               "没有被任何程序锁定（打开本工程的KV窗口已经关闭，"
+                               "或它是随复制的文件夹带来的），但本用户不能删除，也不能改写它，"
+                               "工程没有打开。\n" +
+                               WhoMayRemove(dirFd, st) + "；删除以后，工程就可以打开。"
+                         : "锁定文件“" + lockPath + "”" + whose +
+                               "不能读取，无法判断工程是否在另一个KV窗口中打开，工程没有打开。\n"
+                               "如果那个窗口已经关闭：" +
+                               WhoMayRemove(dirFd, st) + "。",
+                std::string(), MB_OK | MB_ICONERROR);
     return false;
 }
 
@@ -803,14 +803,14 @@ bool RefuseUnnamed(const Held &h, const std::string &lockPath, const Existing &e
         e.st.st_nlink > 1
             ? "；这个文件另外还有" + std::to_string(e.st.st_nlink - 1) + "个名字（硬链接）"
             : std::string();
-    KvMessageBox("锁定文件“" + lockPath + "”（属于" + KvUserWords(e.st.st_uid) +
-                     "）没有被任何程序锁定，但不能确认它是本工程的锁定文件：" + what +
-                     "。本用户可以改写它，但KV只改写记下本文件夹的锁定文件，或只有一个名字的文件："
-                     "不能确认的文件也可能是另一个文件（例如别人的数据）在这里的硬链接，"
-                     "改写它就改写了那个文件" +
-                     names + "。本用户也不能删除它，工程没有打开。\n" +
-                     WhoMayRemove(h.DirFd(), e.st) + "；删除以后，工程就可以打开。",
-                 std::string(), MB_OK | MB_ICONERROR);
+    KvFolderBox("锁定文件“" + lockPath + "”（属于" + KvUserWords(e.st.st_uid) +
+                    "）没有被任何程序锁定，但不能确认它是本工程的锁定文件：" + what +
+                    "。本用户可以改写它，但KV只改写记下本文件夹的锁定文件，或只有一个名字的文件："
+                    "不能确认的文件也可能是另一个文件（例如别人的数据）在这里的硬链接，"
+                    "改写它就改写了那个文件" +
+                    names + "。本用户也不能删除它，工程没有打开。\n" +
+                    WhoMayRemove(h.DirFd(), e.st) + "；删除以后，工程就可以打开。",
+                std::string(), MB_OK | MB_ICONERROR);
     return false;
 }
 
@@ -826,10 +826,10 @@ bool RefuseNotRegular(int dirFd, const char *name, const std::string &path, cons
         if (n > 0 && static_cast<size_t>(n) < sizeof to)
             what += "，指向“" + std::string(to, static_cast<size_t>(n)) + "”";
     }
-    KvMessageBox("锁定文件“" + path + "”不是普通文件，而是" + what +
-                     "。KV不打开它，无法判断工程是否在另一个KV窗口中打开，工程没有打开。\n" +
-                     WhoMayRemove(dirFd, st) + "；删除以后，工程就可以打开。",
-                 std::string(), MB_OK | MB_ICONERROR);
+    KvFolderBox("锁定文件“" + path + "”不是普通文件，而是" + what +
+                    "。KV不打开它，无法判断工程是否在另一个KV窗口中打开，工程没有打开。\n" +
+                    WhoMayRemove(dirFd, st) + "；删除以后，工程就可以打开。",
+                std::string(), MB_OK | MB_ICONERROR);
     return false;
 }
 
@@ -837,15 +837,15 @@ bool RefuseNotRegular(int dirFd, const char *name, const std::string &path, cons
 // this folder, whose name here this user may not remove: refused, naming it, its owner and who may
 // remove the name, which is all that removing it changes.
 bool RefuseStranger(int dirFd, const std::string &path, const struct stat &st) {
-    KvMessageBox("文件“" + path + "”不是本工程的锁定文件：它的内容没有记下本文件夹，是" +
-                     KvUserWords(st.st_uid) +
-                     "的一个文件（可能是另一个工程的锁定文件在这里的硬链接，"
-                     "或随复制、恢复的文件夹带来的）。KV不把它当作本工程的锁定文件，"
-                     "也不改写它；本用户不能删除它在这里的名字，工程没有打开。\n" +
-                     WhoMayRemove(dirFd, st) +
-                     "。删除这里的这个名字不会改变别处的任何东西：它在别处的名字和那个工程都照旧；"
-                     "删除以后，工程就可以打开。",
-                 std::string(), MB_OK | MB_ICONERROR);
+    KvFolderBox("文件“" + path + "”不是本工程的锁定文件：它的内容没有记下本文件夹，是" +
+                    KvUserWords(st.st_uid) +
+                    "的一个文件（可能是另一个工程的锁定文件在这里的硬链接，"
+                    "或随复制、恢复的文件夹带来的）。KV不把它当作本工程的锁定文件，"
+                    "也不改写它；本用户不能删除它在这里的名字，工程没有打开。\n" +
+                    WhoMayRemove(dirFd, st) +
+                    "。删除这里的这个名字不会改变别处的任何东西：它在别处的名字和那个工程都照旧；"
+                    "删除以后，工程就可以打开。",
+                std::string(), MB_OK | MB_ICONERROR);
     return false;
 }
 
@@ -927,8 +927,8 @@ void TellCopiesLeft(const std::string &dir, const KvRestoreOutcome &outIn) {
         text += "这些副本已作废或无法核对（可能是别人放在这里的），其中没有可以取用的内容。\n";
     text += wholeCount > 0 ? "核对之后，副本可以由它的所有者或所在文件夹的所有者删除。"
                            : "副本可以由它的所有者或所在文件夹的所有者删除。";
-    KvMessageBoxWithDetail(text, count > shown ? all : std::string(), std::string(),
-                           MB_OK | MB_ICONWARNING);
+    KvFolderBoxWithDetail(text, count > shown ? all : std::string(), std::string(),
+                          MB_OK | MB_ICONWARNING);
 }
 
 // Leftovers of KVs killed in this directory, dealt with by the KV that has just taken its lock:
@@ -1100,10 +1100,10 @@ bool RefuseTurnHeld(const Held &h, const std::string &lockPath, const Turn &turn
             MayHold(t.info.pid, t.st) && KvSeeProcess(t.info.pid).program == KvProgramSeen::Ours)
             by += "，进程号" + std::to_string(t.info.pid);
     }
-    KvMessageBox("工程“" + h.dir + "”没有打开：另一个进程正占用着接管锁定文件“" + lockPath +
-                     "”的次序（文件“" + turn.Path() + "”" + by + "），等了" +
-                     std::to_string(kTurnWaitMs / 1000) + "秒仍没有放开。\n请稍后再打开。",
-                 std::string(), MB_OK | MB_ICONWARNING);
+    KvFolderBox("工程“" + h.dir + "”没有打开：另一个进程正占用着接管锁定文件“" + lockPath +
+                    "”的次序（文件“" + turn.Path() + "”" + by + "），等了" +
+                    std::to_string(kTurnWaitMs / 1000) + "秒仍没有放开。\n请稍后再打开。",
+                std::string(), MB_OK | MB_ICONWARNING);
     return false;
 }
 
@@ -1135,11 +1135,11 @@ Take CannotMake(const Held &h, const std::string &lockPath, int err) {
         then = "请排除这个问题后再打开。";
         break;
     }
-    KvMessageBox("工程“" + h.dir + "”中不能建立锁定文件“" + lockPath + "”：" + why +
-                     "。没有锁定文件，就不能防止另一个KV窗口同时打开并修改本工程，"
-                     "工程没有打开。\n" +
-                     then,
-                 std::string(), MB_OK | MB_ICONERROR);
+    KvFolderBox("工程“" + h.dir + "”中不能建立锁定文件“" + lockPath + "”：" + why +
+                    "。没有锁定文件，就不能防止另一个KV窗口同时打开并修改本工程，"
+                    "工程没有打开。\n" +
+                    then,
+                std::string(), MB_OK | MB_ICONERROR);
     return Take::Refused;
 }
 
@@ -1323,7 +1323,7 @@ Take Acquire(Held &h, const std::string &lockPath) {
                                                     "文件夹带来的）")
                                       : std::string())
                 : "另一个KV窗口中打开（锁定文件“" + lockPath + "”读不出是哪台计算机的哪个进程）";
-    const int answer = KvMessageBox(
+    const int answer = KvFolderBox(
         "工程“" + h.dir + "”已在" + holder +
             "。\n如果那个窗口已经关闭（例如那台计算机意外停机），可以仍然打开，"
             "这将删除它留下的锁定文件；如果它还开着，两个窗口同时修改本工程，项目表会互相覆盖。\n"
@@ -1344,7 +1344,7 @@ bool KvLockWorkDir(const std::string &dirIn) {
     Held h;
     h.at = KvHoldDir(dir);
     h.dir = dir;
-    h.canonical = QFileInfo(QString::fromStdString(dir)).canonicalFilePath();
+    h.canonical = CanonicalPath(dir);
     if (Holding() && SameDir(h, g)) { // this KV's own project
         // Under its new name, where it was renamed or moved.
         if (!g.at->NamedBy(g.dir))

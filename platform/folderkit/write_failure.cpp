@@ -2,7 +2,7 @@
 // outcome here; the words that tell it are in write_failure_text.cpp.
 #include "folderkit/write_failure.h"
 
-#include "corekit.h"
+#include "folderkit.h"
 
 #include <cerrno>
 #include <climits>

@@ -2,7 +2,7 @@
 // whose checks (KvCanWriteFile, KvNotWritableText) and reads they ask.
 #include "folderkit/write_failure.h"
 
-#include "corekit.h"
+#include "folderkit.h"
 #include "folderkit/workdir_id.h"
 #include "folderkit/write_kind.h"
 

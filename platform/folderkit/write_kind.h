@@ -40,12 +40,23 @@ enum class KvWriteKind {
     Scratch,
 };
 
-// The file layer of corekit.h with the kind named; the same streams and rules.
-FILE *KvFopen(const std::string &path, const char *mode, KvWriteKind kind);
-bool KvWriteTextFile(const std::string &path, const std::string &utf8, KvWriteKind kind);
+// How a text stream's characters lie on disk, given by the text layer above (corekit's GBK
+// text): `toDisk` of the stream's content as it is written, `fromDisk` of the file's bytes as they
+// are read. A stream opened with 'b', or without a codec, keeps its bytes.
+struct KvTextCodec {
+    std::string (*toDisk)(const std::string &text);
+    std::string (*fromDisk)(const std::string &disk);
+};
+
+// The streams of the file layer (corekit.h's KvFopen is one with its GBK codec): modes of fopen,
+// held in memory, written by kind at fclose; without a kind a record is written or read.
+FILE *KvOpenStream(const std::string &path, const char *mode, KvWriteKind kind,
+                   const KvTextCodec *text);
+FILE *KvOpenStream(const std::string &path, const char *mode, const KvTextCodec *text);
+// A whole file written through one such stream: true once fclose went through.
+bool KvWriteWholeFile(const std::string &path, const std::string &content, const char *mode,
+                      KvWriteKind kind, const KvTextCodec *text);
 bool KvWriteBinaryFile(const std::string &path, const std::string &bytes, KvWriteKind kind);
-FILE *open_file(const char *name, const char *mode, KvWriteKind kind);
-FILE *open_file_no_comment(const char *name, const char *mode, KvWriteKind kind);
 
 // A file this user may write but not replace (another user's group-writable
 // file in a sticky folder, mode 3775) is written in place and keeps its owner,

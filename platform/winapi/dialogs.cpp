@@ -41,13 +41,6 @@ KvAnswer Ask(const KvQuestion &q) {
     return a;
 }
 
-// A save that split a file of several names says so in a box, wherever boxes can be shown.
-[[maybe_unused]] const bool kSplitsInBoxes =
-    (KvSetNameSplitTeller([](const std::string &text) {
-         KvMessageBox(text, std::string(), MB_OK | MB_ICONINFORMATION);
-     }),
-     true);
-
 // True when the last path component has an extension.
 bool HasExtension(const std::string &path) {
     size_t slash = path.find_last_of('/');
@@ -61,21 +54,6 @@ KvResponder SetKvResponder(KvResponder responder) {
     KvResponder old = std::move(Responder());
     Responder() = std::move(responder);
     return old;
-}
-
-int KvCancelAnswer(unsigned flags) {
-    switch (flags & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-    case MB_YESNOCANCEL:
-    case MB_RETRYCANCEL:
-        return IDCANCEL;
-    case MB_YESNO:
-        return IDNO;
-    case MB_ABORTRETRYIGNORE:
-        return IDABORT;
-    default:
-        return IDOK;
-    }
 }
 
 int KvMessageBox(const std::string &text, const std::string &caption, unsigned flags) {

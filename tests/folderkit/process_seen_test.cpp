@@ -4,6 +4,9 @@
 #include "../support/other_user.h"
 #include "folderkit/process_seen.h"
 
+#include <QByteArray>
+#include <QString>
+#include <QSysInfo>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -194,4 +197,13 @@ TEST(FlockTable, AProcOfAChildPidNamespaceIsReadNoMore) {
     if (seen == 'n')
         GTEST_SKIP() << "this process may not enter another mount namespace";
     EXPECT_EQ(seen, 'b');
+}
+
+// The machine a lock's text names is the one Qt's QLockFile names (the texts older KVs and
+// QLockFile wrote are judged by it): host, machine id and boot id as Qt reads them.
+TEST(ThisMachine, IsNamedAsQtNamesIt) {
+    EXPECT_EQ(KvHostName(), QSysInfo::machineHostName().toStdString());
+    EXPECT_EQ(KvMachineId(), QSysInfo::machineUniqueId().toStdString());
+    EXPECT_EQ(KvBootId(), QSysInfo::bootUniqueId().toStdString());
+    EXPECT_FALSE(KvBootId().empty());
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/report_convert.h"
+#include "corekit.h"
 #include "folderkit/write_kind.h"
 
 #include <string>
