@@ -17,3 +17,9 @@ template <class T> bool KvDecimal(std::string_view s, T min, T max, T &out) {
     out = v;
     return true;
 }
+
+// The same for a number written without leading zeros ("0" itself aside), as KV writes the
+// numbers of its hidden files: one value has one text.
+template <class T> bool KvPlainDecimal(std::string_view s, T min, T max, T &out) {
+    return !s.empty() && (s[0] != '0' || s.size() == 1) && KvDecimal<T>(s, min, max, out);
+}

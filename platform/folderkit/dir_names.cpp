@@ -3,6 +3,7 @@
 // failures' record (write_failure.cpp) and the streams (files.cpp); above the
 // walk, whose start folder and listing it uses.
 #include "folderkit.h"
+#include "folderkit/fd_io.h"
 #include "folderkit/file_ops.h"
 #include "folderkit/safe_open.h"
 #include "folderkit/write_kind.h"
@@ -131,43 +132,35 @@ void Forget(Kept &k, int wd) {
 // Every change reported since the last call, applied in order; a lost report
 // (the queue overflowed) forgets every listing.
 void TakeReports(Kept &k) {
-    alignas(inotify_event) char buf[16384];
-    for (;;) {
-        const ssize_t n = ::read(k.watchFd, buf, sizeof buf);
-        if (n <= 0)
-            return; // EAGAIN: none left
-        for (ssize_t at = 0; at < n;) {
-            const auto *e = reinterpret_cast<const inotify_event *>(buf + at);
-            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-            if (e->mask & IN_Q_OVERFLOW) {
-                for (auto &[wd, names] : k.byWatch)
-                    ::inotify_rm_watch(k.watchFd, wd);
-                k.byWatch.clear();
-                k.watchOf.clear();
-                continue;
-            }
-            const auto it = k.byWatch.find(e->wd);
-            if (it == k.byWatch.end())
-                continue;
-            if (e->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
-                Forget(k, e->wd);
-                continue;
-            }
-            if (e->len == 0)
-                continue;
-            const std::string_view name(e->name);
-            FolderNames &names = it->second;
-            const size_t i = names.Find(name);
-            if (e->mask & (IN_CREATE | IN_MOVED_TO)) {
-                if (i == names.entries.size() && !names.Add(name, DT_UNKNOWN)) {
-                    ::inotify_rm_watch(k.watchFd, e->wd);
-                    Forget(k, e->wd); // listed anew at its next use
-                }
-            } else if ((e->mask & (IN_DELETE | IN_MOVED_FROM)) && i < names.entries.size()) {
-                names.Remove(i);
-            }
+    KvDrainInotify(k.watchFd, [&k](const inotify_event &e) {
+        if (e.mask & IN_Q_OVERFLOW) {
+            for (auto &[wd, names] : k.byWatch)
+                ::inotify_rm_watch(k.watchFd, wd);
+            k.byWatch.clear();
+            k.watchOf.clear();
+            return;
         }
-    }
+        const auto it = k.byWatch.find(e.wd);
+        if (it == k.byWatch.end())
+            return;
+        if (e.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
+            Forget(k, e.wd);
+            return;
+        }
+        if (e.len == 0)
+            return;
+        const std::string_view name(e.name);
+        FolderNames &names = it->second;
+        const size_t i = names.Find(name);
+        if (e.mask & (IN_CREATE | IN_MOVED_TO)) {
+            if (i == names.entries.size() && !names.Add(name, DT_UNKNOWN)) {
+                ::inotify_rm_watch(k.watchFd, e.wd);
+                Forget(k, e.wd); // listed anew at its next use
+            }
+        } else if ((e.mask & (IN_DELETE | IN_MOVED_FROM)) && i < names.entries.size()) {
+            names.Remove(i);
+        }
+    });
 }
 
 // The names of folder dirFd kept for the scope, listed at its first missing

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 bool KvWriteWholeFd(int fd, const std::string &data) {
@@ -82,4 +83,28 @@ KvOsLockSeen KvProbeOsLock(int fd) {
         return KvOsLockSeen::Free;
     }
     return errno == EWOULDBLOCK ? KvOsLockSeen::Held : KvOsLockSeen::Unknown;
+}
+
+void KvCloseFd(int &fd) {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+bool KvDrainInotify(int fd, const std::function<void(const inotify_event &e)> &each) {
+    alignas(inotify_event) char buf[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno == EAGAIN;
+        if (n == 0)
+            return true;
+        for (ssize_t at = 0; at < n;) {
+            const auto *e = reinterpret_cast<const inotify_event *>(buf + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            each(*e);
+        }
+    }
 }

@@ -4,10 +4,20 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <string>
 
 #include <sys/types.h>
+
+// Closes fd where it is open and marks it closed (-1).
+void KvCloseFd(int &fd);
+
+// Reads every event queued on the non-blocking inotify descriptor fd, handing each to `each` in
+// order; a read interrupted by a signal is made again. False where a read failed other than for
+// want of events (the watch can no longer tell).
+struct inotify_event;
+bool KvDrainInotify(int fd, const std::function<void(const inotify_event &e)> &each);
 
 // Writes all of data from the descriptor's position. False with errno when a write fails, or
 // with EIO when one writes nothing (a device that takes no more bytes would loop for ever).

@@ -124,12 +124,6 @@ std::string Checksum(std::string_view bytes) {
     return hex;
 }
 
-// A decimal number without sign or leading zeros, the whole of s.
-bool ReadNumber(std::string_view s, unsigned long long &value) {
-    return !s.empty() && (s[0] != '0' || s.size() == 1) &&
-           KvDecimal<unsigned long long>(s, 0, ~0ULL, value);
-}
-
 // What a copy's head says: the record's name and inodes, the length and check
 // of the bytes that follow it, and where they start.
 struct CopyHead {
@@ -160,7 +154,8 @@ bool ParseHead(std::string_view s, CopyHead &h) {
     const int count = format == 3 ? 3 : 2;
     for (int i = 0; i < count; ++i) {
         const size_t sp = line.find(' ');
-        if (sp == std::string_view::npos || !ReadNumber(line.substr(0, sp), numbers[i]))
+        if (sp == std::string_view::npos ||
+            !KvPlainDecimal<unsigned long long>(line.substr(0, sp), 0, ~0ULL, numbers[i]))
             return false;
         line.remove_prefix(sp + 1);
     }

@@ -290,6 +290,17 @@ std::string KvProcessWords(long long pid, long long owner) {
                       : "一个看不出属于哪个用户的进程（" + number + "）";
 }
 
+std::string KvLockHolderWords(const std::string &lock, long long pid, const KvProcessSeen &seen) {
+    const std::string number = "进程号" + std::to_string(pid);
+    if (seen.state == KvProcessState::Gone)
+        return lock + "的锁被一个已经结束的进程（" + number + "）留给了别的进程";
+    if (seen.state == KvProcessState::Hidden)
+        return lock + "正被" + number + "占用，系统不让本用户查看这个进程（hidepid）" +
+               (seen.signalled ? "：它是本用户自己的进程，可能是本用户的另一个KV"
+                               : "：它是另一个用户的进程，可能是那个用户的KV");
+    return lock + "正被" + KvProcessWords(pid, seen.owner) + "占用";
+}
+
 void KvHideFlockLines(unsigned long long dev, unsigned long long ino, int reads) {
     g_missedDev = dev;
     g_missedIno = ino;

@@ -106,6 +106,12 @@ std::string KvUserWords(unsigned uid);
 // A process in words: "<KvUserWords>的进程（进程号N）", or
 // "一个看不出属于哪个用户的进程（进程号N）" where its user is unseen (owner < 0).
 std::string KvProcessWords(long long pid, long long owner);
+// Who holds a lock (the project's, a run's note), in a box's words after the lock's own (`lock`:
+// "锁定文件", "它"): "<lock>的锁被一个已经结束的进程（进程号N）留给了别的进程" where its taker
+// has ended and handed it on (Gone); "<lock>正被进程号N占用，系统不让本用户查看这个进程（hidepid）"
+// and whose the kernel says it is, where /proc hides it (Hidden: signalled, this user's own);
+// else "<lock>正被<KvProcessWords>占用".
+std::string KvLockHolderWords(const std::string &lock, long long pid, const KvProcessSeen &seen);
 
 // Tests only: the next `reads` reads of /proc/locks show no line of the file dev/ino, as a read
 // made while many locks change may miss it.

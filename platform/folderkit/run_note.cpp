@@ -47,20 +47,6 @@ void Step(KvRunNoteStep s) {
         g_stepHook(s);
 }
 
-std::string ThisHost() {
-    return KvHostName();
-}
-
-bool ReadNumber(std::string_view s, long long lo, long long hi, long long &value) {
-    return !s.empty() && (s[0] != '0' || s.size() == 1) && KvDecimal<long long>(s, lo, hi, value);
-}
-
-// An inode or device number: any unsigned 64-bit value, written without leading zeros.
-bool ReadId(std::string_view s, unsigned long long &value) {
-    return !s.empty() && (s[0] != '0' || s.size() == 1) &&
-           KvDecimal<unsigned long long>(s, 0, ~0ULL, value);
-}
-
 using kv_file::SameFile;
 
 // A note takes the group and mode of its item's record, as a file that
@@ -130,7 +116,7 @@ Writer RunOf(const KvProcessSeen &seen, uid_t owner, long long since) {
 // The process a note names, where no run of its owner holds its lock. A note
 // of another host, or of this very process, names no run here.
 Writer WriterOf(const KvRunNoteInfo &info, uid_t owner) {
-    if (info.host != ThisHost() || info.pid == ::getpid())
+    if (info.host != KvHostName() || info.pid == ::getpid())
         return Writer::Gone;
     return RunOf(KvSeeProcess(info.pid), owner, info.time);
 }
@@ -268,7 +254,7 @@ bool ClearOwnName(int dirFd, const std::string &name, const std::string &path,
             // Named by its holder where it is seen, else by its text.
             const std::string who =
                 lock.is == NoteLock::Run
-                    ? "（计算机“" + ThisHost() + "”，进程号" + std::to_string(lock.pid) + "）"
+                    ? "（计算机“" + KvHostName() + "”，进程号" + std::to_string(lock.pid) + "）"
                 : lock.is != NoteLock::Unseen // its writer seen to run
                     ? "（计算机“" + info.host + "”，进程号" + std::to_string(info.pid) + "）"
                     : lock.pid > 0 // a process of this user's that /proc hides
@@ -463,7 +449,7 @@ bool ParseNoteName(std::string_view name, std::string_view &item, uid_t &uid) {
         return false;
     const std::string_view digits = name.substr(digitsAt);
     long long id = 0;
-    if (digits.size() > 10 || !ReadNumber(digits, 0, static_cast<uid_t>(-1) - 1, id))
+    if (digits.size() > 10 || !KvPlainDecimal<long long>(digits, 0, static_cast<uid_t>(-1) - 1, id))
         return false;
     const std::string_view base = name.substr(1, at - 1);
     if (!KvIsBareFileName(base))
@@ -512,18 +498,15 @@ NoteState JudgeNote(int fd, uid_t uid, const struct stat &st, const struct stat 
 }
 
 std::string HolderWords(const NoteLock &lock) {
-    const std::string number = "进程号" + std::to_string(lock.pid);
+    KvProcessSeen seen;
+    seen.state = lock.gone     ? KvProcessState::Gone
+                 : lock.hidden ? KvProcessState::Hidden // another user's: the kernel said so
+                               : KvProcessState::Runs;
+    seen.owner = lock.owner;
+    const std::string words = KvLockHolderWords("它", lock.pid, seen);
     if (lock.gone)
-        return "它的锁被一个已经结束的进程（" + number + "）留给了别的进程";
-    if (lock.hidden)
-        return "它的锁被另一个用户的进程（" + number +
-               "）占着：系统不让本用户查看其他用户的进程（hidepid），但这个进程不是本用户的，"
-               "不是写它的KV";
-    return "它的锁被" +
-           (lock.owner >= 0
-                ? "用户“" + KvUserName(static_cast<uid_t>(lock.owner)) + "”的进程（" + number + "）"
-                : "一个看不出属于哪个用户的进程（" + number + "）") +
-           "占着，这个进程不是" + (lock.kv ? "写它的KV" : "KV");
+        return words;
+    return words + "，这个进程不是" + (lock.kv || lock.hidden ? "写它的KV" : "KV");
 }
 
 // A temporary name a note is made under where the folder makes no unnamed
@@ -569,10 +552,11 @@ bool KvParseRunNote(const std::string &text, KvRunNoteInfo &info) {
     }
     KvRunNoteInfo r;
     if (!rest.empty() || (lines.size() != 3 && lines.size() != 5) ||
-        !ReadNumber(lines[0], 1, kPidMax, r.pid) || !ReadNumber(lines[2], 0, LLONG_MAX, r.time) ||
-        lines[1].empty() || lines[1].size() > kHostMax ||
-        std::any_of(lines[1].begin(), lines[1].end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+        !KvPlainDecimal<long long>(lines[0], 1, kPidMax, r.pid) ||
+        !KvPlainDecimal<long long>(lines[2], 0, LLONG_MAX, r.time) || lines[1].empty() ||
+        lines[1].size() > kHostMax || std::any_of(lines[1].begin(), lines[1].end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        }))
         return false;
     r.host = std::string(lines[1]);
     if (lines.size() == 5) {
@@ -580,8 +564,9 @@ bool KvParseRunNote(const std::string &text, KvRunNoteInfo &info) {
         const size_t space = folder.find(' ');
         r.item = std::string(lines[3]);
         if (!KvIsBareFileName(r.item) || r.item.size() > NAME_MAX ||
-            space == std::string_view::npos || !ReadId(folder.substr(0, space), r.dirIno) ||
-            !ReadId(folder.substr(space + 1), r.dirDev))
+            space == std::string_view::npos ||
+            !KvPlainDecimal<unsigned long long>(folder.substr(0, space), 0, ~0ULL, r.dirIno) ||
+            !KvPlainDecimal<unsigned long long>(folder.substr(space + 1), 0, ~0ULL, r.dirDev))
             return false;
     }
     info = std::move(r);
@@ -731,7 +716,7 @@ std::shared_ptr<KvRunNote> KvStartRunNote(const std::string &item, bool &refused
     }
     KvRunNoteInfo info;
     info.pid = ::getpid();
-    info.host = ThisHost();
+    info.host = KvHostName();
     info.time = static_cast<long long>(std::time(nullptr));
     info.item = item;
     info.dirIno = static_cast<unsigned long long>(dir.st_ino);

@@ -1,5 +1,6 @@
 #include "folderkit/safe_open.h"
 #include "folderkit.h"
+#include "folderkit/fd_io.h"
 #include "folderkit/file_access.h"
 #include "folderkit/file_ops.h"
 #include "folderkit/workdir_id.h"
@@ -17,12 +18,6 @@
 namespace {
 constexpr int kMaxLinkHops = 40;        // as the kernel's limit on links in one lookup
 constexpr int kMaxDepth = PATH_MAX / 2; // folders above one another, as one path can name them
-
-void CloseFd(int &fd) {
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
 
 // The folder above dir, as text: the walk splices in every link it meets, so
 // the text holds no link and ".." undoes the last name.
@@ -101,7 +96,7 @@ bool InLookOnlyProject(int fd, bool above) {
     bool in = KvIsLookOnlyDir(st.st_dev, st.st_ino);
     for (int depth = 0; !in && above && depth < kMaxDepth; ++depth) {
         const int next = ::openat(up >= 0 ? up : fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        CloseFd(up);
+        KvCloseFd(up);
         up = next;
         struct stat at {};
         if (up < 0 || ::fstat(up, &at) != 0 || SameFile(at, st))
@@ -109,7 +104,7 @@ bool InLookOnlyProject(int fd, bool above) {
         st = at;
         in = KvIsLookOnlyDir(st.st_dev, st.st_ino);
     }
-    CloseFd(up);
+    KvCloseFd(up);
     return in;
 }
 } // namespace
@@ -168,7 +163,7 @@ KvPlace::KvPlace(KvPlace &&o) noexcept {
 
 KvPlace &KvPlace::operator=(KvPlace &&o) noexcept {
     if (this != &o) {
-        CloseFd(dirFd);
+        KvCloseFd(dirFd);
         dirFd = o.dirFd;
         o.dirFd = -1;
         dir = std::move(o.dir);
@@ -197,7 +192,7 @@ KvPlace &KvPlace::operator=(KvPlace &&o) noexcept {
 }
 
 KvPlace::~KvPlace() {
-    CloseFd(dirFd);
+    KvCloseFd(dirFd);
 }
 
 namespace {
@@ -270,7 +265,7 @@ bool Road::NoteEntered() {
 bool Road::Enter(int fd, const std::string &dir) {
     if (fd < 0)
         return Fail(errno);
-    CloseFd(p.dirFd);
+    KvCloseFd(p.dirFd);
     p.dirFd = fd;
     p.dir = dir;
     p.lookOnly = p.lookOnly || InLookOnlyProject(fd, false);

@@ -227,31 +227,20 @@ void TakeReports(NotedLock &l) {
     struct stat before {};
     const bool seen = ::fstat(l.fd, &before) == 0;
     bool lost = false;
-    alignas(inotify_event) char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(l.watch, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno != EAGAIN)
-            l.changed = true; // the watch can no longer tell
-        if (n <= 0)
-            break;
-        for (ssize_t at = 0; at < n;) {
-            const auto *e = reinterpret_cast<const inotify_event *>(buf + at);
-            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-            if (e->mask & IN_Q_OVERFLOW)
-                lost = true;
-            else if (e->wd == l.dirWd && (e->mask & (IN_IGNORED | IN_UNMOUNT)))
-                l.changed = true; // its folder's watch gone
-            else if (e->wd == l.dirWd && (e->mask & (IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)) &&
-                     e->len > l.name.size() &&
-                     std::memcmp(e->name, l.name.data(), l.name.size()) == 0 &&
-                     e->name[l.name.size()] == '\0')
-                l.changed = true;
-            else if (e->wd == l.fileWd && (e->mask & IN_MODIFY))
-                l.changed = true;
-        }
-    }
+    const bool read = KvDrainInotify(l.watch, [&l, &lost](const inotify_event &e) {
+        if (e.mask & IN_Q_OVERFLOW)
+            lost = true;
+        else if (e.wd == l.dirWd && (e.mask & (IN_IGNORED | IN_UNMOUNT)))
+            l.changed = true; // its folder's watch gone
+        else if (e.wd == l.dirWd && (e.mask & (IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)) &&
+                 e.len > l.name.size() && std::memcmp(e.name, l.name.data(), l.name.size()) == 0 &&
+                 e.name[l.name.size()] == '\0')
+            l.changed = true;
+        else if (e.wd == l.fileWd && (e.mask & IN_MODIFY))
+            l.changed = true;
+    });
+    if (!read)
+        l.changed = true; // the watch can no longer tell
     if (l.changed)
         return;
     if (!lost) {

@@ -75,12 +75,6 @@ void Step(KvLockStep s) {
         g_stepHook(s);
 }
 
-void CloseFd(int &fd) {
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
-
 // Which directory a lock is for: its device and inode, the canonical path only where they could
 // not be read.
 bool SameDir(const Held &a, const Held &b) {
@@ -426,7 +420,7 @@ struct Existing {
     bool sixthLine = false;  // something after the fifth line (a folder named, or not)
     bool notRegular = false; // no regular file (a FIFO, a device…): never opened, e.st says what
     KvLockFileInfo info;
-    ~Existing() { CloseFd(fd); }
+    ~Existing() { KvCloseFd(fd); }
 };
 
 // Whose lock a file's text says it is: this directory's, another's, or it names none (a text of
@@ -489,7 +483,7 @@ void ReadInfo(Existing &e) {
 // opening some devices has effects. The open itself never waits either, in case one was put there
 // since the look.
 bool LookOnce(int dirFd, Existing &e, const char *name) {
-    CloseFd(e.fd);
+    KvCloseFd(e.fd);
     e = Existing();
     if (::fstatat(dirFd, name, &e.st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno != ENOENT;
@@ -513,7 +507,7 @@ bool LookOnce(int dirFd, Existing &e, const char *name) {
     if (::fstat(e.fd, &e.st) != 0)
         return false;
     if (!S_ISREG(e.st.st_mode)) {
-        CloseFd(e.fd);
+        KvCloseFd(e.fd);
         return e.notRegular = true;
     }
     // The probe's shared lock lasts only while it is asked for.
@@ -629,15 +623,7 @@ std::string HolderWords(const struct stat &st, KvProcessSeen *seenOut = nullptr)
     const KvProcessSeen seen = KvSeeProcess(pid);
     if (seenOut)
         *seenOut = seen;
-    const long long owner = seen.owner;
-    const std::string number = "进程号" + std::to_string(pid);
-    if (seen.state == KvProcessState::Gone)
-        return "锁定文件的锁被一个已经结束的进程（" + number + "）留给了别的进程";
-    if (seen.state == KvProcessState::Hidden)
-        return "锁定文件正被" + number + "占用，系统不让本用户查看这个进程（hidepid）" +
-               (seen.signalled ? "：它是本用户自己的进程，可能是本用户的另一个KV"
-                               : "：它是另一个用户的进程，可能是那个用户的KV");
-    return "锁定文件正被" + KvProcessWords(pid, owner) + "占用";
+    return KvLockHolderWords("锁定文件", pid, seen);
 }
 
 // What the user may do while the project is held: by a program that is no KV, wait until it lets
@@ -866,7 +852,7 @@ void Hold(Held next) {
         RemoveIfSame(g.DirFd(), kWorkDirLockName, g.lockDev, g.lockIno);
     }
     // A forked child's copies: closing them leaves the parent's OS lock in place.
-    CloseFd(g.fd);
+    KvCloseFd(g.fd);
     g = std::move(next);
     // The check before each command, save and run looks whether its name still holds it, and
     // whether another process moved or wrote it since: its group, mode and text are set by now,
@@ -999,7 +985,7 @@ class Turn {
     ~Turn() {
         if (fd_ >= 0 && made_)
             RemoveIfSame(h_.DirFd(), name_, dev_, ino_);
-        CloseFd(fd_);
+        KvCloseFd(fd_);
     }
     bool Take(int waitMs) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
@@ -1149,7 +1135,7 @@ Take CannotMake(const Held &h, const std::string &lockPath, int err) {
 // at once.
 Take RemoveStranger(Held &h, const std::string &lockPath, Existing &e) {
     const int err = RemoveIfSame(h.DirFd(), kWorkDirLockName, e.st);
-    CloseFd(e.fd);
+    KvCloseFd(e.fd);
     if (err != 0)
         return Kept(err) ? (RefuseStranger(h.DirFd(), lockPath, e.st), Take::Refused) : Take::Again;
     Step(kLockStepOldRemoved);
@@ -1332,7 +1318,7 @@ Take Acquire(Held &h, const std::string &lockPath) {
     if (answer != IDYES)
         return Take::Refused;
     const struct stat seen = e.st;
-    CloseFd(e.fd);
+    KvCloseFd(e.fd);
     return TakeOver(h, lockPath, seen, true); // changed meanwhile: judged again
 }
 } // namespace
@@ -1365,7 +1351,7 @@ bool KvLockWorkDir(const std::string &dirIn) {
     if (t == Take::Again) // taken and given up by others all the while
         t = Take::Refused;
     if (t != Take::Taken) {
-        CloseFd(h.fd);
+        KvCloseFd(h.fd);
         if (t == Take::NoLock)
             Hold(Held());
         return t == Take::NoLock;

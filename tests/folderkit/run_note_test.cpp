@@ -1129,7 +1129,7 @@ TEST_F(RunNoteTest, AHolderProcHidesIsJudgedByWhoseTheKernelSaysItIs) {
          Hold::Program,
          kRunner,
          true,
-         {"ran\n", "不是本用户的", "已照它清理项目“顶板一”（&KV_0001）"}},
+         {"ran\n", "它是另一个用户的进程", "已照它清理项目“顶板一”（&KV_0001）"}},
         {"another user's, judged by another member",
          Member(kOwner),
          Hold::Program,
