@@ -9,12 +9,15 @@
 // Which file decides what:
 //   the walk          safe_open (a name to the file it leads to, links by their makers' rights),
 //                     dir_names and path_names (names whatever their case, a folder's kept
-//                     listing), file_access (who may do what: modes, ACLs, users)
+//                     listing), file_access (who may do what: modes, ACLs, users),
+//                     file_state (whether an entry is there, and why one is not read)
 //   writing by kind   write_kind.h, read_kind (limits), files (streams, removal, copies kept
-//                     aside), file_ops (a temporary's name, the replace), inplace_copy (a record
-//                     written in place behind its old bytes), file_set (files that change
-//                     together), write_failure (the cause of a failed write and its words),
-//                     fd_io (whole reads and writes of a descriptor, the probe of an OS lock)
+//                     aside), item_removal.h (an item's results behind a kept link), file_ops (a
+//                     temporary's name, the replace), inplace_copy (a record written in place
+//                     behind its old bytes), file_set (files that change together), write_failure
+//                     (the cause of a failed write and its words), fd_io (whole reads and writes of
+//                     a descriptor, its close, an inotify queue read, the probe of an OS lock),
+//                     decimal.h (the numbers of the hidden files)
 //   the lock          worklock (whose the project is: take, take over, refuse, release),
 //                     workdir_id (the folder held, the watch on the lock's name), process_seen
 //                     (the process /proc/locks names and how it is worded)
@@ -23,6 +26,7 @@
 //                     (the boxes of a file that cannot be read or written); run_note_internal.h
 //                     is the notes' private part
 //   the private folder  scratch_file (this process's own folder and the run's scratch files)
+//   the layers above  hooks (boxes, a record's result list, the program's name)
 //
 // Paths use '/'; a '\' (from old files) is converted. The last component of a path is matched
 // against its directory without regard to case; a new file is created with the name as given.
