@@ -47,6 +47,8 @@ std::string KvNormalizePath(const std::string &path); // '\' -> '/'
 std::string KvResolvePath(const std::string &path);   // existing entry whatever its case
 // A directory path in the program's form: '\' -> '/', ending in '/'; "" stays "".
 std::string KvDirPath(const std::string &dir);
+// The path of an entry that is there with every symbolic link, "." and ".." resolved; "" else.
+std::string KvRealPath(const std::string &path);
 bool KvReadBinaryFile(const std::string &path, std::string &bytes);
 bool KvWriteBinaryFile(const std::string &path, const std::string &bytes); // atomic
 

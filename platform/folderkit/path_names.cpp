@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace {
 // The bytes no bare name holds: separators, the drive colon and control characters.
@@ -37,4 +38,13 @@ std::string KvDirPath(const std::string &dir) {
     if (!d.empty() && d.back() != '/')
         d += '/';
     return d;
+}
+
+std::string KvRealPath(const std::string &path) {
+    char *resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return std::string();
+    std::string real = resolved;
+    std::free(resolved);
+    return real;
 }

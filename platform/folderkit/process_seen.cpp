@@ -24,7 +24,8 @@
 #include <unistd.h>
 
 namespace {
-// A /proc text of a few lines: its stat line, its command name, the boot time's table.
+// A /proc or system text of a few lines: its stat line, its command name, the boot time's table,
+// the machine's and the boot's ids.
 constexpr size_t kProcTextMax = 64 * 1024;
 
 std::string ReadProc(const std::string &path) {
@@ -318,14 +319,7 @@ void KvShowStaleFlockHolder(unsigned long long dev, unsigned long long ino, long
 namespace {
 // The first line of a small system file, blanks around it cut; "" where it cannot be read.
 std::string FirstLineOf(const char *path) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::string();
-    std::string text;
-    const bool ok = KvReadWholeFd(fd, text, 4096);
-    ::close(fd);
-    if (!ok)
-        return std::string();
+    std::string text = ReadProc(path);
     text = text.substr(0, text.find('\n'));
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     while (!text.empty() && blank(text.back()))

@@ -142,16 +142,6 @@ std::optional<KvLockRecord> ReadRecord(int dirFd) {
     return r;
 }
 
-// The path with every symbolic link resolved; "" where it cannot be.
-std::string CanonicalPath(const std::string &path) {
-    char *resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved)
-        return std::string();
-    std::string p = resolved;
-    std::free(resolved);
-    return p;
-}
-
 bool ThisHost(const std::string &host) {
     return host.empty() || host == KvHostName();
 }
@@ -1330,7 +1320,7 @@ bool KvLockWorkDir(const std::string &dirIn) {
     Held h;
     h.at = KvHoldDir(dir);
     h.dir = dir;
-    h.canonical = CanonicalPath(dir);
+    h.canonical = KvRealPath(dir);
     if (Holding() && SameDir(h, g)) { // this KV's own project
         // Under its new name, where it was renamed or moved.
         if (!g.at->NamedBy(g.dir))

@@ -32,13 +32,6 @@ Noted &Failures() {
     return *n;
 }
 
-// The real path of a file that is there, "" else. Only where a failure is kept: a write that goes
-// through with none kept resolves nothing.
-std::string Real(const std::string &path) {
-    char real[PATH_MAX];
-    return ::realpath(path.c_str(), real) ? std::string(real) : std::string();
-}
-
 // A failure of the same file under another spelling: a link and the file it leads to, one
 // resolved where the other was noted.
 bool SameFile(const std::string &text, const Failure &f, const std::string &real) {
@@ -47,7 +40,7 @@ bool SameFile(const std::string &text, const Failure &f, const std::string &real
 
 void Keep(const std::string &target, int err, const std::string &why) {
     const std::string text = KvNormalizePath(KvResolvePath(target));
-    Failure f{Real(text), err, why};
+    Failure f{KvRealPath(text), err, why};
     std::lock_guard<std::mutex> g(Failures().lock);
     auto &failures = Failures().failures;
     if (failures.size() >= kMaxNoted && !failures.count(text))
@@ -64,7 +57,7 @@ void Forget(const std::string &target) {
         if (failures.empty())
             return;
     }
-    const std::string real = Real(text);
+    const std::string real = KvRealPath(text);
     std::lock_guard<std::mutex> g(Failures().lock);
     auto &failures = Failures().failures;
     for (auto it = failures.begin(); it != failures.end();)
@@ -86,7 +79,7 @@ Failure Find(const std::string &path) {
         if (const auto it = failures.find(text); it != failures.end())
             return it->second;
     }
-    const std::string real = Real(text);
+    const std::string real = KvRealPath(text);
     std::lock_guard<std::mutex> g(Failures().lock);
     for (const auto &[noted, f] : Failures().failures)
         if (SameFile(noted, f, real))
