@@ -14,6 +14,7 @@
 #include <string_view>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -278,6 +279,75 @@ long long KvFlockHolderOf(unsigned long long dev, unsigned long long ino) {
             break;
     }
     return found;
+}
+
+unsigned long long KvFlockDevice(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return 0;
+    const std::string info = ReadProc("/proc/self/fdinfo/" + std::to_string(fd));
+    const size_t at = info.find("\nmnt_id:");
+    if (at == std::string::npos)
+        return st.st_dev;
+    char *end = nullptr;
+    const long long mnt = std::strtoll(info.c_str() + at + 8, &end, 10);
+    if (!end || *end != '\n' || mnt < 0)
+        return st.st_dev;
+    // "36 35 98:0 /mnt1 /mnt/parent rw … - ext4 /dev/root rw": the mount's id, its parent's, the
+    // file system's major:minor in decimal.
+    std::string mounts;
+    const int mfd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (mfd < 0)
+        return st.st_dev;
+    const bool read = KvReadWholeFd(mfd, mounts, 64 * 1024 * 1024);
+    ::close(mfd);
+    if (!read)
+        return st.st_dev;
+    size_t line = 0;
+    while (line < mounts.size()) {
+        size_t next = mounts.find('\n', line);
+        if (next == std::string::npos)
+            next = mounts.size();
+        long long id = -1;
+        unsigned maj = 0, min = 0;
+        if (std::sscanf(mounts.c_str() + line, "%lld %*d %u:%u", &id, &maj, &min) == 3 && id == mnt)
+            return makedev(maj, min);
+        line = next + 1;
+    }
+    return st.st_dev;
+}
+
+KvHoldProof KvProcessHoldsFlock(long long pid, unsigned long long dev, unsigned long long ino) {
+    if (pid <= 0 || pid > INT_MAX)
+        return KvHoldProof::Unreadable;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    DIR *fds = ::opendir((proc + "/fd").c_str());
+    if (!fds)
+        return KvHoldProof::Unreadable;
+    KvHoldProof proof = KvHoldProof::Not;
+    while (const struct dirent *e = ::readdir(fds)) {
+        if (e->d_name[0] == '.')
+            continue;
+        struct stat st {};
+        if (::stat((proc + "/fd/" + e->d_name).c_str(), &st) != 0 || st.st_dev != dev ||
+            st.st_ino != ino)
+            continue;
+        // "lock:\t1: FLOCK  ADVISORY  WRITE 4242 00:29:257 0 EOF"
+        const std::string info = ReadProc(proc + "/fdinfo/" + e->d_name);
+        for (size_t at = info.find("lock:"); at != std::string::npos;
+             at = info.find("lock:", at + 5)) {
+            char type[16], rw[16];
+            if (std::sscanf(info.c_str() + at, "lock: %*d: %15s %*15s %15s", type, rw) == 2 &&
+                std::strcmp(type, "FLOCK") == 0 && std::strcmp(rw, "WRITE") == 0) {
+                proof = KvHoldProof::Holds;
+                break;
+            }
+        }
+        if (proof == KvHoldProof::Holds)
+            break;
+    }
+    ::closedir(fds);
+    return proof;
 }
 
 std::string KvUserWords(unsigned uid) {

@@ -101,6 +101,22 @@ class KvFlockLook {
 // is seen (read again where a held lock's line is missing; a /proc of another PID namespace).
 long long KvFlockHolderOf(unsigned long long dev, unsigned long long ino);
 
+// The device /proc/locks names the file open at fd by: its file system's, as its mount's line in
+// /proc/self/mountinfo gives it. That differs from the device stat gives where a file system has
+// several (each btrfs subvolume has a device of its own, and /proc/locks prints the file system's
+// for all of them, so its lines of one device and inode may be another subvolume's file). stat's
+// device where the mount cannot be read.
+unsigned long long KvFlockDevice(int fd);
+
+// Whether process pid holds an exclusive flock of the file of device dev and inode ino (stat's):
+// seen through its own descriptors, a /proc/<pid>/fd/N that stats to that file whose
+// /proc/<pid>/fdinfo/N has a "lock:" line of FLOCK WRITE (the kernel prints it only for the open
+// file description that holds the lock). Works in any PID namespace where pid names the process,
+// and on btrfs. Unreadable where its descriptors may not be read (another user's process, one
+// /proc hides, one that is not dumpable) or it is gone.
+enum class KvHoldProof { Holds, Not, Unreadable };
+KvHoldProof KvProcessHoldsFlock(long long pid, unsigned long long dev, unsigned long long ino);
+
 // A user in words, this user's own said so: "本用户（“u”）自己" or "用户“u”".
 std::string KvUserWords(unsigned uid);
 // A process in words: "<KvUserWords>的进程（进程号N）", or

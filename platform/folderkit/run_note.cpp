@@ -573,6 +573,14 @@ bool KvParseRunNote(const std::string &text, KvRunNoteInfo &info) {
     return true;
 }
 
+bool KvRunNoteTimeStopped(long long time) {
+    if (time < 1)
+        return false;
+    while (time % 10 == 0)
+        time /= 10;
+    return time == 1;
+}
+
 std::string KvRunNoteName(const std::string &item, uid_t uid) {
     const std::string name = "." + item + kSuffix + std::to_string(uid);
     if (!KvIsBareFileName(item) || name.size() > NAME_MAX)
@@ -594,6 +602,37 @@ void KvRunNote::End() {
     if (fd_ >= 0)
         VoidOwnNote(dirFd_, name_, fd_);
     fd_ = -1;
+}
+
+bool KvRunNote::Stop() {
+    if (fd_ < 0)
+        return false;
+    const int fd = fd_;
+    struct stat st {};
+    std::string text;
+    KvRunNoteInfo info;
+    bool marked = false;
+    if (::fstat(fd, &st) == 0 && KvReadAtFd(fd, 0, kNoteMax + 1, text) &&
+        KvParseRunNote(text, info)) {
+        // The time is the fourth line: after the head, the process and the host.
+        size_t at = std::strlen(kKvRunNoteHead);
+        for (int line = 0; line < 2 && at != std::string::npos; ++line)
+            at = text.find('\n', at) + 1;
+        const size_t end = text.find('\n', at);
+        if (end != std::string::npos && end > at) {
+            std::string mark(end - at, '0');
+            mark[0] = '1';
+            const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+            marked = ::pwrite(fd, mark.data(), mark.size(), static_cast<off_t>(at)) ==
+                         static_cast<ssize_t>(mark.size()) &&
+                     ::futimens(fd, times) == 0;
+        }
+    }
+    if (!marked)
+        return false;
+    ::close(fd); // lets its OS lock go; the name stays for the next holder
+    fd_ = -1;
+    return true;
 }
 
 KvRunNote::~KvRunNote() {

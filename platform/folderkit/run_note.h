@@ -47,6 +47,8 @@ std::string KvRunNoteText(const KvRunNoteInfo &info);
 // The whole text in that form (three lines or five), each field in range and
 // nothing after it; else false with info unchanged.
 bool KvParseRunNote(const std::string &text, KvRunNoteInfo &info);
+// A stopped run's time (KvRunNote::Stop): a 1 followed only by zeros.
+bool KvRunNoteTimeStopped(long long time);
 
 // ".<item>.kvrun<uid>"; "" where item is no bare name or the name would be
 // too long for the file system.
@@ -65,6 +67,13 @@ class KvRunNote {
     // The run's files are whole: the note goes now (voided where it cannot
     // go), whoever still holds it.
     void End();
+    // The run stopped after some of its writes (the project's lock let go meanwhile): the note is
+    // marked as a stopped run's and left for the next holder of the lock to clear. Its time line
+    // is rewritten in place, through its own descriptor and while its OS lock is held, to a 1
+    // followed by zeros of the same number of digits (every other byte and the length kept), its
+    // modification time set back to what it was; then the descriptor is closed, the name kept.
+    // False where the mark could not be written (the note is left as it was).
+    bool Stop();
 
   private:
     friend std::shared_ptr<KvRunNote> KvStartRunNote(const std::string &item, bool &refused);

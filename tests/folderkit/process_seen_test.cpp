@@ -132,6 +132,37 @@ TEST(FlockTable, NamesEachFilesHoldersAndIsReadAgainForAMissingLine) {
     std::filesystem::remove_all(dir);
 }
 
+// A holder is proven by its own descriptor: an exclusive flock's description shows a lock line, a
+// shared one's or a second open of the file's does not; /proc/locks' device is the mount's.
+TEST(FlockProof, ADescriptorHoldingTheWriteLockProvesItsProcess) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kv_proof_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "lock").string();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    // Not a btrfs subvolume here: the table's lines name the file by stat's own device.
+    EXPECT_EQ(KvFlockDevice(fd), st.st_dev);
+    const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(KvProcessHoldsFlock(::getpid(), st.st_dev, st.st_ino), KvHoldProof::Not);
+    ASSERT_EQ(::flock(other, LOCK_SH), 0);
+    EXPECT_EQ(KvProcessHoldsFlock(::getpid(), st.st_dev, st.st_ino), KvHoldProof::Not);
+    ASSERT_EQ(::flock(other, LOCK_UN), 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    EXPECT_EQ(KvProcessHoldsFlock(::getpid(), st.st_dev, st.st_ino), KvHoldProof::Holds);
+    // Another file of the same inode number elsewhere is not this one.
+    EXPECT_EQ(KvProcessHoldsFlock(::getpid(), st.st_dev + 1, st.st_ino), KvHoldProof::Not);
+    const pid_t gone = Start(false);
+    Stop(gone);
+    EXPECT_EQ(KvProcessHoldsFlock(gone, st.st_dev, st.st_ino), KvHoldProof::Unreadable);
+    ::close(other);
+    ::close(fd);
+    std::filesystem::remove_all(dir);
+}
+
 // A /proc of a child PID namespace (a container's, seen from outside it) shows no lock of this
 // process: the pass reads it no more, and sees no holder of any file.
 TEST(FlockTable, AProcOfAChildPidNamespaceIsReadNoMore) {
