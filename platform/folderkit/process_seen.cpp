@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -159,29 +160,27 @@ std::pair<unsigned long long, unsigned long long> FileKey(unsigned long long dev
 constexpr int kRereads = 3;
 constexpr std::chrono::milliseconds kRereadTime(500);
 constexpr std::chrono::milliseconds kRereadPause(5);
+
+// /proc/locks is read this much at a time; a line longer than kLockLineMax is no lock's.
+constexpr size_t kLocksBlock = 1024 * 1024;
+constexpr size_t kLockLineMax = 255;
 } // namespace
 
 // A line "1: FLOCK  ADVISORY  WRITE 4242 08:02:131 0 EOF" (device numbers in hex); a waiter's
-// line ("1: -> FLOCK …") does not scan.
+// line ("1: -> FLOCK …") does not scan. Read in blocks of kLocksBlock: the kernel gives each
+// read as many whole lines as fit, so a table of tens of thousands of locks takes a few reads
+// (small reads let a line slip by while locks change between them, and cost a system call each).
 KvFlockTable KvFlockTable::Read() {
     KvFlockTable table;
-    FILE *f = std::fopen("/proc/locks", "re");
-    if (!f)
+    const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return table;
     const bool miss = g_missedReads > 0, stale = g_staleReads > 0;
     if (miss)
         --g_missedReads;
     if (stale)
         --g_staleReads;
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
-        const size_t len = std::strlen(line);
-        if (len + 1 == sizeof line && line[len - 1] != '\n') { // longer than any lock's: skipped
-            int c = 0;
-            while ((c = std::fgetc(f)) != EOF && c != '\n') {
-            }
-            continue;
-        }
+    const auto parse = [&](const char *line) {
         char type[16], rw[16];
         long long pid = 0;
         unsigned maj = 0, min = 0;
@@ -189,14 +188,41 @@ KvFlockTable KvFlockTable::Read() {
         if (std::sscanf(line, "%*d: %15s %*15s %15s %lld %x:%x:%llu", type, rw, &pid, &maj, &min,
                         &ino) != 6 ||
             std::strcmp(type, "FLOCK") != 0 || pid <= 0 || pid > INT_MAX)
-            continue;
+            return;
         const auto key = FileKey(makedev(maj, min), ino);
         if ((miss && key == FileKey(g_missedDev, g_missedIno)) ||
             (stale && key == FileKey(g_staleDev, g_staleIno)))
-            continue;
+            return;
         table.files_[key].push_back({pid, std::strcmp(rw, "WRITE") == 0});
+    };
+    const std::unique_ptr<char[]> block(new char[kLocksBlock + kLockLineMax + 1]);
+    size_t kept = 0;       // the start of a line the last block cut, moved to the front
+    bool skipping = false; // within a line longer than any lock's: skipped to its end
+    for (;;) {
+        const ssize_t n = ::read(fd, block.get() + kept, kLocksBlock);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        const size_t end = kept + static_cast<size_t>(n);
+        size_t at = 0;
+        for (;;) {
+            char *const nl = static_cast<char *>(std::memchr(block.get() + at, '\n', end - at));
+            if (!nl)
+                break;
+            *nl = '\0';
+            if (!skipping && static_cast<size_t>(nl - block.get()) - at < kLockLineMax)
+                parse(block.get() + at);
+            skipping = false;
+            at = static_cast<size_t>(nl - block.get()) + 1;
+        }
+        kept = end - at;
+        if (kept >= kLockLineMax) // no lock's line is this long: the rest of it is skipped
+            skipping = true, kept = 0;
+        else
+            std::memmove(block.get(), block.get() + at, kept);
     }
-    std::fclose(f);
+    ::close(fd);
     if (stale)
         table.files_[FileKey(g_staleDev, g_staleIno)] = {{g_stalePid, true}};
     return table;
@@ -317,6 +343,11 @@ unsigned long long KvFlockDevice(int fd) {
     return st.st_dev;
 }
 
+namespace {
+// Tests only: a process whose fdinfo files cannot be read.
+long long g_fdinfoHiddenOf = 0;
+} // namespace
+
 KvHoldProof KvProcessHoldsFlock(long long pid, unsigned long long dev, unsigned long long ino) {
     if (pid <= 0 || pid > INT_MAX)
         return KvHoldProof::Unreadable;
@@ -332,8 +363,13 @@ KvHoldProof KvProcessHoldsFlock(long long pid, unsigned long long dev, unsigned 
         if (::stat((proc + "/fd/" + e->d_name).c_str(), &st) != 0 || st.st_dev != dev ||
             st.st_ino != ino)
             continue;
-        // "lock:\t1: FLOCK  ADVISORY  WRITE 4242 00:29:257 0 EOF"
-        const std::string info = ReadProc(proc + "/fdinfo/" + e->d_name);
+        // "lock:\t1: FLOCK  ADVISORY  WRITE 4242 00:29:257 0 EOF"; never empty where it is read
+        const std::string info =
+            pid == g_fdinfoHiddenOf ? std::string() : ReadProc(proc + "/fdinfo/" + e->d_name);
+        if (info.empty()) { // this very file's description, whose locks cannot be seen
+            proof = KvHoldProof::Unreadable;
+            continue;
+        }
         for (size_t at = info.find("lock:"); at != std::string::npos;
              at = info.find("lock:", at + 5)) {
             char type[16], rw[16];
@@ -348,6 +384,51 @@ KvHoldProof KvProcessHoldsFlock(long long pid, unsigned long long dev, unsigned 
     }
     ::closedir(fds);
     return proof;
+}
+
+void KvHideFdinfoOf(long long pid) {
+    g_fdinfoHiddenOf = pid;
+}
+
+KvFlockHolderSeen KvFlockHolderOfFile(unsigned long long dev, unsigned long long ino,
+                                      unsigned long long locksDev) {
+    if (locksDev == dev)
+        return {KvFlockHolderOf(dev, ino), true};
+    // Lines of locksDev and this inode may be another subvolume's or a snapshot's file.
+    KvFlockHolderSeen unconfirmed{0, false};
+    KvFlockLook look;
+    for (const KvLockHolder &h : look.HoldersOfHeld(locksDev, ino)) {
+        if (h.pid == ::getpid() || !h.write)
+            continue;
+        switch (KvProcessHoldsFlock(h.pid, dev, ino)) {
+        case KvHoldProof::Holds:
+            return {h.pid, true};
+        case KvHoldProof::Unreadable:
+            if (unconfirmed.pid == 0)
+                unconfirmed.pid = h.pid;
+            break;
+        case KvHoldProof::Not:
+            break;
+        }
+    }
+    return unconfirmed.pid ? unconfirmed : KvFlockHolderSeen{};
+}
+
+KvFlockHolderSeen KvFlockHolderOfFile(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return {};
+    return KvFlockHolderOfFile(st.st_dev, st.st_ino, KvFlockDevice(fd));
+}
+
+std::string KvUnconfirmedHolderWords(const std::string &lock, long long pid,
+                                     const KvProcessSeen &seen) {
+    const std::string who = seen.program == KvProgramSeen::Ours && seen.owner >= 0
+                                ? KvUserWords(static_cast<unsigned>(seen.owner)) + "的KV（进程号" +
+                                      std::to_string(pid) + "）"
+                                : KvProcessWords(pid, seen.owner);
+    return who + "锁住了这个文件系统上一个与" + lock + "编号（inode）相同的文件，那可能就是" +
+           lock + "，也可能是另一个子卷或快照中的文件（本用户看不到那个进程打开的文件，无法确认）";
 }
 
 std::string KvUserWords(unsigned uid) {
@@ -406,11 +487,34 @@ std::string KvHostName() {
     return ::uname(&u) == 0 ? std::string(u.nodename) : std::string();
 }
 
+namespace {
+// Tests only: the files the machine's ids are read from.
+std::string g_etcMachineId = "/etc/machine-id", g_dbusMachineId = "/var/lib/dbus/machine-id";
+} // namespace
+
 std::string KvMachineId() {
-    std::string id = FirstLineOf("/etc/machine-id");
+    std::string id = FirstLineOf(g_etcMachineId.c_str());
     if (id.empty())
-        id = FirstLineOf("/var/lib/dbus/machine-id");
+        id = FirstLineOf(g_dbusMachineId.c_str());
     return id;
+}
+
+std::string KvDbusMachineId() {
+    return FirstLineOf(g_dbusMachineId.c_str());
+}
+
+bool KvIsThisMachineId(const std::string &machineId, const std::string &bootId) {
+    if (machineId.empty())
+        return false;
+    const std::string etc = FirstLineOf(g_etcMachineId.c_str());
+    if (!etc.empty() && machineId == etc)
+        return true;
+    return machineId == KvDbusMachineId() && !bootId.empty() && bootId == KvBootId();
+}
+
+void KvSetMachineIdFiles(const std::string &etc, const std::string &dbus) {
+    g_etcMachineId = etc.empty() ? "/etc/machine-id" : etc;
+    g_dbusMachineId = dbus.empty() ? "/var/lib/dbus/machine-id" : dbus;
 }
 
 std::string KvBootId() {

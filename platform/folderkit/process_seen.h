@@ -117,6 +117,27 @@ unsigned long long KvFlockDevice(int fd);
 enum class KvHoldProof { Holds, Not, Unreadable };
 KvHoldProof KvProcessHoldsFlock(long long pid, unsigned long long dev, unsigned long long ino);
 
+// Tests only: the fdinfo files of process pid cannot be read (0: every process's may).
+void KvHideFdinfoOf(long long pid);
+
+// The process holding the exclusive OS lock of a file (device dev and inode ino, stat's), this
+// process aside, as far as it can be seen; /proc/locks names the file by locksDev (KvFlockDevice).
+// Where that is not stat's device (btrfs), a line of the same inode may be another subvolume's or
+// a snapshot's file: a candidate counts only where its own descriptors show it holds this very
+// file (KvProcessHoldsFlock), and one whose descriptors may not be read is given unconfirmed.
+struct KvFlockHolderSeen {
+    long long pid = 0;     // 0 where none is seen
+    bool confirmed = true; // false: a candidate whose hold of this very file could not be read
+};
+KvFlockHolderSeen KvFlockHolderOfFile(unsigned long long dev, unsigned long long ino,
+                                      unsigned long long locksDev);
+// The same for the file open at fd.
+KvFlockHolderSeen KvFlockHolderOfFile(int fd);
+// An unconfirmed candidate in words: "<whose KV, or KvProcessWords>锁住了这个文件系统上一个与<lock>
+// 编号（inode）相同的文件，那可能就是<lock>，也可能是另一个子卷或快照中的文件（…无法确认）".
+std::string KvUnconfirmedHolderWords(const std::string &lock, long long pid,
+                                     const KvProcessSeen &seen);
+
 // A user in words, this user's own said so: "本用户（“u”）自己" or "用户“u”".
 std::string KvUserWords(unsigned uid);
 // A process in words: "<KvUserWords>的进程（进程号N）", or
@@ -142,3 +163,12 @@ void KvShowStaleFlockHolder(unsigned long long dev, unsigned long long ino, long
 std::string KvHostName();
 std::string KvMachineId();
 std::string KvBootId();
+// D-Bus's copy of the machine id (/var/lib/dbus/machine-id), which older KVs wrote first; "" where
+// unread. It may differ from /etc/machine-id's (a cloned virtual machine, a container image).
+std::string KvDbusMachineId();
+// A lock's text of machine id machineId written in boot bootId is of this machine: by
+// /etc/machine-id's id in any boot; by D-Bus's copy only in this boot (clones of one image share a
+// stale D-Bus id, and an earlier boot's number of another clone may name a process that runs).
+bool KvIsThisMachineId(const std::string &machineId, const std::string &bootId);
+// Tests only: the machine's ids read from these files ("" for the system's own).
+void KvSetMachineIdFiles(const std::string &etc, const std::string &dbus);

@@ -148,9 +148,10 @@ bool ThisHost(const std::string &host) {
 
 // The lock's text was written on this machine (its machine and boot ids written), in this boot
 // (`boot`) or an earlier one: device numbers are this boot's only in the first (another host's,
-// on a network file system, or an earlier boot's may differ for the same folder).
+// on a network file system, or an earlier boot's may differ for the same folder). A text of D-Bus's
+// machine id is this machine's only in this boot (KvIsThisMachineId): never an earlier boot's.
 bool OfThisMachine(const KvLockFileInfo &info, bool boot) {
-    return !info.machineId.empty() && !info.bootId.empty() && info.machineId == KvMachineId() &&
+    return !info.bootId.empty() && KvIsThisMachineId(info.machineId, info.bootId) &&
            (info.bootId == KvBootId()) == boot;
 }
 
@@ -440,7 +441,8 @@ bool Stranger(const Existing &e, const Held &h) {
 // The lock's text was written on this machine, in this boot or an earlier one (its machine id;
 // a text without one, by its host's name).
 bool OfThisHost(const KvLockFileInfo &info) {
-    return info.machineId.empty() ? ThisHost(info.host) : info.machineId == KvMachineId();
+    return info.machineId.empty() ? ThisHost(info.host)
+                                  : KvIsThisMachineId(info.machineId, info.bootId);
 }
 
 // The whole text of fd's file, if it is no longer than a record may be.
@@ -601,19 +603,25 @@ Verdict Judge(const Existing &e, const Held &h) {
     return NamesNoKvHere(e) ? Verdict::Stale : Verdict::Held;
 }
 
-// Who holds the OS lock of the file st, in a clause of the box ("" where no holder can be seen):
-// the user of the process /proc/locks names, where /proc shows it, and its number; where that
-// process has ended (it handed its lock to another, which /proc/locks does not name), that; where
-// /proc hides it from this user, that it may be another user's KV, or this user's own where the
-// kernel lets this user signal it. With seenOut, what /proc shows of it.
-std::string HolderWords(const struct stat &st, KvProcessSeen *seenOut = nullptr) {
-    const long long pid = KvFlockHolderOf(st.st_dev, st.st_ino);
-    if (pid <= 0)
+// Who holds the OS lock of the lock file e, in a clause of the box ("" where no holder can be
+// seen): the user of the process /proc/locks names, where /proc shows it, and its number; where
+// that process has ended (it handed its lock to another, which /proc/locks does not name), that;
+// where /proc hides it from this user, that it may be another user's KV, or this user's own where
+// the kernel lets this user signal it. On btrfs, a line of the file's inode is its holder only
+// where that process's own descriptors show it (KvFlockHolderOfFile); one whose descriptors may not
+// be read is told as what it is, a process holding a file of this number. With seenOut, what /proc
+// shows of it.
+std::string HolderWords(const Existing &e, KvProcessSeen *seenOut = nullptr) {
+    const KvFlockHolderSeen holder =
+        e.fd >= 0 ? KvFlockHolderOfFile(e.fd)
+                  : KvFlockHolderSeen{KvFlockHolderOf(e.st.st_dev, e.st.st_ino)};
+    if (holder.pid <= 0)
         return {};
-    const KvProcessSeen seen = KvSeeProcess(pid);
+    const KvProcessSeen seen = KvSeeProcess(holder.pid);
     if (seenOut)
         *seenOut = seen;
-    return KvLockHolderWords("锁定文件", pid, seen);
+    return holder.confirmed ? KvLockHolderWords("锁定文件", holder.pid, seen)
+                            : KvUnconfirmedHolderWords("锁定文件", holder.pid, seen);
 }
 
 // What the user may do while the project is held: by a program that is no KV, wait until it lets
@@ -639,7 +647,7 @@ bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
     // Held, though its text names another folder: most often a hard link of another project's
     // live lock. Nothing is advised while it is held.
     if (e.osHeld && FolderNamed(e, h) == Names::Other) {
-        const std::string by = HolderWords(e.st);
+        const std::string by = HolderWords(e);
         KvFolderBox("工程“" + h.dir + "”没有打开。锁定文件“" + lockPath +
                         "”：这个文件正被另一个正在运行的程序锁定（它记下的是另一个文件夹，"
                         "可能是另一个工程的锁定文件的硬链接，例如硬链接备份时带来的）；"
@@ -670,40 +678,70 @@ bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     // The process /proc/locks shows holding it, where its text cannot name it.
     KvProcessSeen holder;
-    const std::string by = e.osHeld ? HolderWords(e.st, &holder) : std::string();
+    const std::string by = e.osHeld ? HolderWords(e, &holder) : std::string();
     const bool holderRunsKv = !by.empty() && holder.program == KvProgramSeen::Ours;
     // A holder /proc hides: what program it runs cannot be said.
     const bool hidden = !by.empty() && holder.state == KvProcessState::Hidden;
     const std::string elsewhere = hidden         ? "别处打开"
                                   : holderRunsKv ? "另一个KV窗口中打开"
                                                  : "另一个正在运行的程序中打开";
+    // A holder this KV cannot see or identify: no process /proc/locks shows (another PID
+    // namespace's), or a taker that ended and handed the lock on to a process it does not name.
+    const bool unseen = by.empty() || holder.state == KvProcessState::Gone;
     // Whether a KV holds it, and whose, as far as can be seen (-1: whose cannot be seen).
-    bool kv = true;
+    bool kv = true, unknown = false;
     long long owner = -1;
     std::string where;
-    if (!e.known && !by.empty()) {
+    if (!e.known && unseen) {
+        unknown = true;
+        where = "别处打开（锁定文件读不出是哪台计算机的哪个进程；" +
+                (by.empty() ? std::string("它正被一个在这里查不到进程号的进程占用") : by) + "）";
+    } else if (!e.known) {
         kv = holderRunsKv || (hidden && holder.signalled);
         owner = holder.owner;
         where = elsewhere + "（锁定文件读不出是哪台计算机的哪个进程；" + by + "）";
-    } else if (!e.known) {
-        where = "另一个KV窗口中打开（锁定文件读不出是哪台计算机的哪个进程，但它正被占用）";
     } else if (!ThisHost(e.info.host)) {
-        where = "另一台计算机（" + e.info.host + "）上的KV窗口中打开（进程号" +
-                std::to_string(e.info.pid) + "）";
+        // A KV of this machine and boot that ran under another host name is this computer's.
+        where = (OfThisMachine(e.info, true) ? "本计算机以另一个主机名（" + e.info.host + "）运行的"
+                                             : "另一台计算机（" + e.info.host + "）上的") +
+                "KV窗口中打开（进程号" + std::to_string(e.info.pid) + "）";
     } else if (const KvProcessSeen named = KvSeeProcess(e.info.pid);
                kvHere || (!NamesNoKvHere(e, h.DirFd()) && named.program == KvProgramSeen::Ours)) {
         owner = named.owner;
         where = "另一个KV窗口中打开（" +
                 (owner >= 0 ? KvUserWords(static_cast<uid_t>(owner)) + "的KV，" : std::string()) +
                 "进程号" + std::to_string(e.info.pid) + "）";
-    } else if (e.osHeld && !by.empty()) { // its text names no process here that runs KV
+    } else if (e.osHeld && unseen) { // e.g. a KV in another PID namespace: its number means nothing
+        unknown = true;
+        where = "别处打开（" +
+                (by.empty() ? std::string("锁定文件正被一个在这里查不到进程号的进程占用，"
+                                          "它可能在另一个进程命名空间（容器）中")
+                            : by) +
+                "）";
+    } else if (e.osHeld) { // its text names no process here that runs KV
         kv = holderRunsKv || (hidden && holder.signalled);
         owner = holder.owner;
         where = elsewhere + "（" + by + "）";
-    } else if (e.osHeld) { // e.g. a KV in another PID namespace: its number means nothing here
-        where = "另一个KV窗口中打开（锁定文件正被占用，但占用它的进程在这里查不到进程号）";
     } else {
         where = "另一个KV窗口中打开（锁定文件记下的进程仍在运行，但在这里看不出它运行的程序）";
+    }
+    if (unknown) {
+        // No window to name, and none to go on in: the lock file's owner, or the folder's, may end
+        // the process that holds it.
+        struct stat folder {};
+        const bool folderSeen = ::fstat(h.DirFd(), &folder) == 0;
+        KvFolderBox("工程“" + h.dir + "”已在" + where +
+                        "，不能在这里再打开：占用锁定文件的进程在这里看不到，"
+                        "说不出它是不是KV、是谁的。\n锁定文件属于" +
+                        KvUserWords(e.st.st_uid) + "：这个用户" +
+                        (folderSeen && folder.st_uid != e.st.st_uid
+                             ? "（或工作目录的所有者，" + KvUserWords(folder.st_uid) + "）"
+                             : std::string()) +
+                        "可以结束占用它的进程，之后本工程就可以打开；也可以另选工作目录。"
+                        "\n锁定文件：“" +
+                        lockPath + "”",
+                    std::string(), MB_OK | MB_ICONWARNING);
+        return false;
     }
     KvFolderBox("工程“" + h.dir + "”已在" + where +
                     "，不能在这里再打开：两个窗口同时修改一个工程，项目表会互相覆盖。\n" +
@@ -1293,8 +1331,11 @@ Take Acquire(Held &h, const std::string &lockPath) {
         break;
     }
     const std::string holder =
-        e.known ? "另一台计算机（" + e.info.host + "，进程号" + std::to_string(e.info.pid) +
-                      "）上的KV窗口中打开" +
+        e.known ? (OfThisMachine(e.info, true) && !ThisHost(e.info.host)
+                       ? "本计算机以另一个主机名（" + e.info.host + "）运行的KV窗口中打开（进程号" +
+                             std::to_string(e.info.pid) + "）"
+                       : "另一台计算机（" + e.info.host + "，进程号" + std::to_string(e.info.pid) +
+                             "）上的KV窗口中打开") +
                       (Leftover(e, h) ? std::string("（锁定文件记下的是另一个文件夹，可能是随复制的"
                                                     "文件夹带来的）")
                                       : std::string())

@@ -4,6 +4,7 @@
 #include "app/mainframe.h"
 #include "corekit.h"
 #include "folderkit/file_access.h"
+#include "folderkit/process_seen.h"
 #include "folderkit/workdir_id.h"
 #include "folderkit/worklock.h"
 #include "folderkit/write_kind.h"
@@ -37,6 +38,7 @@
 #include <ctime>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -1599,7 +1601,9 @@ TEST_F(WorkDirLock, TheBoxNamesWhoHoldsTheProjectAndWhatToDo) {
                       them = "用户“" + KvUserName(other) + "”";
     const std::string ownWindow = "请在那个窗口中继续工作，或另选工作目录",
                       waitForThem = "请等" + them + "关闭这个工程，或另选工作目录",
-                      letGo = "那个程序放开锁定文件以后，本工程就可以打开";
+                      letGo = "那个程序放开锁定文件以后，本工程就可以打开",
+                      lockOwner = "锁定文件属于" + me + "：这个用户",
+                      mayEnd = "可以结束占用它的进程，之后本工程就可以打开";
     // What holds the lock while the opening is tried.
     struct Holders {
         std::optional<OtherHolder> ownKv;
@@ -1608,6 +1612,8 @@ TEST_F(WorkDirLock, TheBoxNamesWhoHoldsTheProjectAndWhatToDo) {
         std::optional<HandedHolding> handed;
         std::optional<ProgramHolding> hidden; // by /proc
         std::optional<kv_seam::Scope> seam;
+        std::optional<OsLockHolder> os;
+        std::shared_ptr<void> unhide; // the lock's lines shown again
     };
     struct Box {
         std::vector<std::string> said, unsaid;
@@ -1660,8 +1666,34 @@ TEST_F(WorkDirLock, TheBoxNamesWhoHoldsTheProjectAndWhatToDo) {
              EXPECT_TRUE(h.handed.emplace(LockOf(dir)).Held());
              return Box{{"锁定文件的锁被一个已经结束的进程（进程号" +
                              std::to_string(h.handed->Taker()) + "）留给了别的进程",
-                         letGo},
-                        {"看不出属于哪个用户", "KV窗口"},
+                         lockOwner, mayEnd},
+                        {"看不出属于哪个用户", "KV窗口", "两个窗口", "请在那个窗口"},
+                        {}};
+         }},
+        {"a holder /proc/locks shows no line of (another PID namespace's), the text's number "
+         "another program's here",
+         false,
+         [&](const std::string &dir, Holders &h) {
+             EXPECT_TRUE(Put(LockOf(dir), "1\nKV\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
+             EXPECT_TRUE(h.os.emplace(LockOf(dir)).Locked());
+             struct stat st {};
+             EXPECT_EQ(::stat(LockOf(dir).c_str(), &st), 0);
+             KvHideFlockLines(st.st_dev, st.st_ino, 1000000);
+             h.unhide = std::shared_ptr<void>(
+                 nullptr, [st](void *) { KvHideFlockLines(st.st_dev, st.st_ino, 0); });
+             return Box{
+                 {"已在别处打开（锁定文件正被一个在这里查不到进程号的进程占用", lockOwner, mayEnd},
+                 {"两个窗口", "请在那个窗口", "KV窗口"},
+                 {}};
+         }},
+        {"a KV of this machine and boot under another host name", false,
+         [&](const std::string &dir, Holders &h) {
+             EXPECT_TRUE(Put(LockOf(dir), "4242\nKV\nold-name\n" +
+                                              QByteArray(KvMachineId().c_str()) + "\n" +
+                                              QByteArray(KvBootId().c_str()) + "\n"));
+             EXPECT_TRUE(h.os.emplace(LockOf(dir)).Locked());
+             return Box{{"已在本计算机以另一个主机名（old-name）运行的KV窗口中打开（进程号4242）"},
+                        {"另一台计算机"},
                         {}};
          }},
         {"another user's program that /proc hides, the lock's text naming it", true,
@@ -2853,6 +2885,75 @@ TEST_F(WorkDirLock, AFreeLockOfAnotherMachineOfThisHostsNameIsAskedAbout) {
         EXPECT_EQ(responder_.questions[0].flags & MB_TYPEMASK, MB_YESNO)
             << responder_.questions[0].text;
         EXPECT_EQ(Bytes(LockOf(dir)), text);
+    }
+}
+
+// A lock an older KV wrote carries D-Bus's machine id, which may differ from /etc/machine-id's
+// (clones of one image keep a stale D-Bus id): that id is this machine's only together with this
+// boot's id. A free lock of this machine is taken over; one of D-Bus's id from another boot may be
+// another clone's, and is asked about; a live holder where the file system keeps no OS locks is
+// refused or asked about, never taken.
+TEST_F(WorkDirLock, DBusMachineIdIsThisMachinesOnlyInThisBoot) {
+    const std::string ids = root_.path().toStdString() + "/ids/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(ids)));
+    const std::string etcId = "0123456789abcdef0123456789abcdef",
+                      dbusId = "fedcba9876543210fedcba9876543210";
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    enum class Then { Taken, Asked, Refused };
+    const struct Row {
+        const char *name;
+        bool idsDiffer, thisBoot, live;
+        Then then;
+    } rows[] = {
+        {"same ids, this boot", false, true, false, Then::Taken},
+        {"same ids, an earlier boot", false, false, false, Then::Taken},
+        {"D-Bus's id differs, this boot", true, true, false, Then::Taken},
+        {"D-Bus's id differs, another boot (another clone's)", true, false, false, Then::Asked},
+        {"same ids, this boot, a live holder, no OS locks", false, true, true, Then::Refused},
+        {"D-Bus's id differs, this boot, a live holder, no OS locks", true, true, true,
+         Then::Refused},
+        {"D-Bus's id differs, another boot, a live holder, no OS locks", true, false, true,
+         Then::Asked},
+    };
+    int n = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(Put(ids + "etc", QByteArray::fromStdString(etcId + "\n")));
+        ASSERT_TRUE(
+            Put(ids + "dbus", QByteArray::fromStdString((r.idsDiffer ? dbusId : etcId) + "\n")));
+        KvSetMachineIdFiles(ids + "etc", ids + "dbus");
+        const std::string dir = Dir(("clone" + std::to_string(n++)).c_str());
+        std::optional<OtherHolder> kv;
+        long long pid = gone;
+        if (r.live) {
+            ASSERT_TRUE(kv.emplace(LockOf(dir), true, false).Locked());
+            pid = PidOfLock(dir);
+            KvSetLockProbeError(ENOLCK);
+        }
+        const QByteArray text = QByteArray::fromStdString(
+            std::to_string(pid) + "\nKV\n" + QSysInfo::machineHostName().toStdString() + "\n" +
+            KvDbusMachineId() + "\n" + (r.thisBoot ? KvBootId() : std::string("another-boot")) +
+            "\n");
+        ASSERT_TRUE(Put(LockOf(dir), text));
+        responder_.questions.clear();
+        responder_.Answer(IDNO);
+        const bool taken = KvLockWorkDir(dir);
+        EXPECT_EQ(taken, r.then == Then::Taken);
+        if (r.then == Then::Taken) {
+            EXPECT_TRUE(responder_.questions.empty());
+        } else {
+            ASSERT_EQ(responder_.questions.size(), 1u);
+            EXPECT_EQ(responder_.questions[0].flags & MB_TYPEMASK,
+                      r.then == Then::Asked ? MB_YESNO : MB_OK)
+                << responder_.questions[0].text;
+            EXPECT_EQ(Bytes(LockOf(dir)), text);
+        }
+        KvReleaseWorkDirLock();
+        KvSetLockProbeError(0);
+        KvSetMachineIdFiles("", "");
     }
 }
 
