@@ -50,15 +50,23 @@ bool HeldDirIs(unsigned long long dev, unsigned long long ino) {
     return KvOpenedWorkDirId(G_strWorkPath, heldDev, heldIno) && heldDev == dev && heldIno == ino;
 }
 
-// A process holds the project's lock (a probe saw it held): the project and its holder named, in
-// the words of the start's box and of the saves it refuses.
+// The process holding the project's lock, a probe saw it held, in words after "正被" (btrfs's
+// lines of its inode confirmed through the holder's own descriptors, KvFlockHolderOfFile).
+std::string HolderText(const LoadpadLockSeen &seen) {
+    const KvFlockHolderSeen holder = KvFlockHolderOfFile(seen.dev, seen.ino, seen.locksDev);
+    if (holder.pid <= 0)
+        return "一个在这里查不到进程号的进程";
+    const KvProcessSeen process = KvSeeProcess(holder.pid);
+    return holder.confirmed ? KvProcessWords(holder.pid, process.owner)
+                            : "一个在这里无法确认的进程（" +
+                                  KvUnconfirmedHolderWords("锁定文件", holder.pid, process) + "）";
+}
+
+// A process holds the project's lock: the project and its holder named, in the words of the
+// start's box and of the saves it refuses.
 std::string HeldElsewhereText(const LoadpadLockSeen &seen) {
-    const long long by = KvFlockHolderOf(seen.dev, seen.ino);
     return "工程“" + G_strWorkPath + "”已在另一个程序中打开：它的锁定文件“" + kKvWorkDirLockName +
-           "”正被" +
-           (by > 0 ? KvProcessWords(by, KvSeeProcess(by).owner)
-                   : std::string("一个在这里查不到进程号的进程")) +
-           "锁定。";
+           "”正被" + HolderText(seen) + "锁定。";
 }
 
 std::string &BoundName() {
@@ -281,11 +289,18 @@ std::string COskwApp::SaveRefusal() const {
     case LoadpadLockState::Free:
         return lock + "已没有被任何程序锁定：" + kv + "不再锁定本工程，" + after;
     case LoadpadLockState::Held:
-        // A holder /proc/locks cannot show (another PID namespace's, a line lost meanwhile) is
-        // taken for KV: only a holder seen to be another process refuses.
-        if (const long long by = KvFlockHolderOf(seen.dev, seen.ino); by > 0 && by != m_kvPid)
-            return lock + "正被" + KvProcessWords(by, KvSeeProcess(by).owner) + "锁定，不是" + kv +
-                   "：" + after;
+        // Proven through the parent's own descriptor of this very file, which holds the lock in
+        // any PID namespace and on btrfs; never by /proc/locks, whose lines may name no holder
+        // (another namespace's) or another subvolume's file, nor by a line it lacks.
+        switch (KvProcessHoldsFlock(::getppid(), seen.dev, seen.ino)) {
+        case KvHoldProof::Holds:
+            return {};
+        case KvHoldProof::Unreadable:
+            return lock + "正被锁定，但无法证明锁定它的是" + kv +
+                   "：系统不让本程序查看那个进程打开的文件。为免两个程序互相覆盖，";
+        case KvHoldProof::Not:
+            return lock + "正被" + HolderText(seen) + "锁定，不是" + kv + "：" + after;
+        }
         return {};
     case LoadpadLockState::Unknown:
         return {}; // no OS locks kept here: the lock's name alone tells, checked with the path

@@ -1,6 +1,7 @@
 #include "lock_probe.h"
 
 #include "folderkit/fd_io.h"
+#include "folderkit/process_seen.h"
 #include "folderkit/workdir_id.h"
 
 #include <cerrno>
@@ -41,6 +42,7 @@ LoadpadLockSeen ProbeProjectLock(int dirFd, bool given, unsigned long long dev,
         break;
     case KvOsLockSeen::Held:
         seen.state = LoadpadLockState::Held;
+        seen.locksDev = KvFlockDevice(fd);
         break;
     case KvOsLockSeen::Unknown:
         seen.state = LoadpadLockState::Unknown;

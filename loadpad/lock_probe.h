@@ -13,6 +13,7 @@ enum class LoadpadLockState {
 struct LoadpadLockSeen {
     LoadpadLockState state = LoadpadLockState::Absent;
     unsigned long long dev = 0, ino = 0; // of the file at the lock's name, where one is there
+    unsigned long long locksDev = 0;     // Held: the device /proc/locks names it by
 };
 
 // Probes the file at the lock's name in the folder dirFd (held): any regular file there, or,

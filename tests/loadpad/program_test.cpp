@@ -8,16 +8,20 @@
 #include "layoutkit.h"
 #include "winapi.h"
 
+#include "tests/support/btrfs_loop.h"
 #include "tests/support/dir_bytes.h"
 #include "tests/support/frame_solve.h"
 #include "tests/support/messages.h"
+#include "tests/support/other_user.h"
 #include "tests/support/work_dir.h"
 
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -255,6 +259,99 @@ TEST_F(Program, WritesOnlyForTheKvThatHoldsTheLock) {
         ASSERT_TRUE(run.started) << run.error;
         EXPECT_EQ(run.exitCode == 0, r.writes) << run.exitCode;
         EXPECT_EQ(std::filesystem::exists(dir / "GJ1_KV_StrLdA-1.DAT"), r.writes);
+    }
+}
+
+// Started with its parent's number as KV's, the program writes only where that parent's own
+// descriptor holds the lock's OS lock. A parent that names itself beside a live KV (a member's
+// shell) writes nothing: in the host's namespace, on btrfs (where /proc/locks names the file by the
+// file system's device, not stat's), and inside `unshare -U -r -m -p -f --mount-proc` (whose /proc
+// shows no line of the KV's lock). KV's real child, its parent holding the lock, writes its five
+// files, in such a namespace and on btrfs too.
+TEST_F(Program, WritesOnlyWhereItsParentsOwnDescriptorHoldsTheLock) {
+    KvBtrfsLoop btrfs;
+    const bool namespaces =
+        KvRunAndWait("unshare", {"-U", "-r", "-m", "-p", "-f", "--mount-proc", "true"}).exitCode ==
+        0;
+    struct Row {
+        const char *what;
+        bool onBtrfs, inNamespace, parentHolds;
+    };
+    const Row rows[] = {
+        {"its parent named beside a live KV", false, false, false},
+        {"its parent named beside a live KV, on btrfs", true, false, false},
+        {"its shell named beside a live KV, in a PID namespace", false, true, false},
+        {"KV's child", false, false, true},
+        {"KV's child, on btrfs", true, false, true},
+        {"KV's child, in a PID namespace", false, true, true},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        if ((r.onBtrfs && !btrfs.Mounted()) || (r.inNamespace && !namespaces)) {
+            std::printf("skipped here: %s\n", r.what);
+            continue;
+        }
+        const std::filesystem::path work =
+            r.onBtrfs ? std::filesystem::path(btrfs.Sub()) / "P" : std::filesystem::path(dir);
+        std::filesystem::create_directories(work);
+        std::filesystem::remove(work / "GJ1_KV_StrLdA-1.DAT");
+        const std::filesystem::path lock = work / ".Kavrell.lock";
+        WriteRaw(lock, "4711\nKV\nhost\n\n\n");
+        struct stat held {
+        }, locked{};
+        ASSERT_EQ(::stat(work.c_str(), &held), 0);
+        ASSERT_EQ(::stat(lock.c_str(), &locked), 0);
+        std::string path = work.string() + "/";
+        for (char &c : path)
+            if (c == ' ')
+                c = '|';
+        const std::vector<std::string> args = {"8311", path, "GJ1",
+                                               "--workdir-id=" + std::to_string(held.st_dev) + ":" +
+                                                   std::to_string(held.st_ino),
+                                               "--workdir-lock=" + std::to_string(locked.st_dev) +
+                                                   ":" + std::to_string(locked.st_ino)};
+        // A live KV beside the program: another process of this user holding the lock.
+        std::optional<kv_user::Child> kv;
+        if (!r.parentHolds) {
+            kv.emplace([&] {
+                const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+                return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? '1' : '0';
+            });
+            ASSERT_EQ(kv->Result(), '1');
+        }
+        KvRunResult run;
+        if (r.inNamespace) {
+            // The namespace's first process is the parent: a shell naming itself, or flock(1)
+            // holding the lock while its child runs.
+            std::vector<std::string> in = {"-U", "-r", "-m", "-p", "-f", "--mount-proc"};
+            if (r.parentHolds)
+                in.insert(in.end(), {"flock", "-x", lock.string(), kProgram});
+            else
+                in.insert(in.end(),
+                          {"sh", "-c", "\"$0\" \"$@\" --kv-process=1; exit $?", kProgram});
+            in.insert(in.end(), args.begin(), args.end());
+            if (r.parentHolds)
+                in.push_back("--kv-process=1");
+            run = KvRunAndWait("unshare", in);
+        } else {
+            const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            if (r.parentHolds)
+                ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+            std::vector<std::string> all = args;
+            all.push_back("--kv-process=" + std::to_string(::getpid()));
+            run = Run(all);
+            ::close(fd);
+        }
+        ASSERT_TRUE(run.started) << run.error;
+        EXPECT_EQ(run.exitCode == 0, r.parentHolds) << run.exitCode;
+        for (const char *end :
+             {"_StrLdA-1.DAT", "_StrLdB-1.DAT", "_JGVIEWDH.DAT", "_JGVIEWJH.DAT", "_SYS_INF.PRO"})
+            EXPECT_EQ(std::filesystem::exists(work / (std::string("GJ1_KV") + end)), r.parentHolds)
+                << end;
+        for (const char *end :
+             {"_StrLdA-1.DAT", "_StrLdB-1.DAT", "_JGVIEWDH.DAT", "_JGVIEWJH.DAT", "_SYS_INF.PRO"})
+            std::filesystem::remove(work / (std::string("GJ1_KV") + end));
     }
 }
 

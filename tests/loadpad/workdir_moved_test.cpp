@@ -7,6 +7,7 @@
 // another folder by then.
 #include "tests/loadpad/editor_host.h"
 
+#include "folderkit/process_seen.h"
 #include "folderkit/workdir_id.h"
 #include "tests/support/dir_bytes.h"
 #include "tests/support/file_seam.h"
@@ -322,6 +323,7 @@ std::string UnderKv(const fs::path &lock,
 
 // What befalls the lock, or the KV, while the editor runs.
 enum class Act {
+    ParentUnreadable, // KV's descriptors may not be read: its hold is unproven
     Removed,
     MovedAwayAndBack,
     Written,
@@ -433,6 +435,9 @@ class KvsLock : public WorkDirMoved {
                     for (int i = 0; i < 5000 && ::getppid() == parent; ++i)
                         ::usleep(1000);
                     break;
+                case Act::ParentUnreadable:
+                    KvHideFdinfoOf(parent);
+                    break;
                 case Act::ReplacedBeforeStart:
                     break;
                 }
@@ -471,6 +476,8 @@ class KvsLock : public WorkDirMoved {
             EXPECT_NE(boxes.find(r.said), std::string::npos) << boxes;
             EXPECT_NE(boxes.find("五个模型文件都没有写入"), std::string::npos) << boxes;
             EXPECT_EQ(boxes.find(kBoxMark, 1), std::string::npos) << "one box";
+            if (r.act == Act::ParentUnreadable) // unproven, never told as held by another
+                EXPECT_EQ(boxes.find("不是启动本程序的KV"), std::string::npos) << boxes;
             if (r.act == Act::AnotherHolds)
                 EXPECT_NE(boxes.find("进程号" + std::to_string(other) + "）"), std::string::npos)
                     << boxes;
@@ -490,6 +497,8 @@ TEST_F(KvsLock, ASaveAfterKvsLockWentWritesNoModelFile) {
         {"let go of by KV", Act::KvLetsGo, "已没有被任何程序锁定"},
         {"taken by another process", Act::AnotherHolds, "锁定，不是启动本程序的KV"},
         {"KV ended", Act::KvEnds, "已经结束"},
+        {"KV's descriptors unreadable", Act::ParentUnreadable,
+         "正被锁定，但无法证明锁定它的是启动本程序的KV"},
         {"another file there before the editor held it", Act::ReplacedBeforeStart,
          "已被删除或换成了另一个文件"},
     };
