@@ -5,6 +5,7 @@
 #include "folderkit/file_access.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -161,6 +162,9 @@ constexpr int kRereads = 3;
 constexpr std::chrono::milliseconds kRereadTime(500);
 constexpr std::chrono::milliseconds kRereadPause(5);
 
+// Tests and benchmarks only: how many times /proc/locks was opened.
+std::atomic<long long> g_locksOpened{0};
+
 // /proc/locks is read this much at a time; a line longer than kLockLineMax is no lock's.
 constexpr size_t kLocksBlock = 1024 * 1024;
 constexpr size_t kLockLineMax = 255;
@@ -171,10 +175,18 @@ constexpr size_t kLockLineMax = 255;
 // read as many whole lines as fit, so a table of tens of thousands of locks takes a few reads
 // (small reads let a line slip by while locks change between them, and cost a system call each).
 KvFlockTable KvFlockTable::Read() {
-    KvFlockTable table;
+    ++g_locksOpened;
     const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return table;
+        return KvFlockTable();
+    KvFlockTable table = ReadFrom(fd, kLocksBlock);
+    ::close(fd);
+    return table;
+}
+
+KvFlockTable KvFlockTable::ReadFrom(int fd, size_t blockSize) {
+    KvFlockTable table;
+    blockSize = std::max<size_t>(blockSize, 1);
     const bool miss = g_missedReads > 0, stale = g_staleReads > 0;
     if (miss)
         --g_missedReads;
@@ -195,11 +207,11 @@ KvFlockTable KvFlockTable::Read() {
             return;
         table.files_[key].push_back({pid, std::strcmp(rw, "WRITE") == 0});
     };
-    const std::unique_ptr<char[]> block(new char[kLocksBlock + kLockLineMax + 1]);
+    const std::unique_ptr<char[]> block(new char[blockSize + kLockLineMax + 1]);
     size_t kept = 0;       // the start of a line the last block cut, moved to the front
     bool skipping = false; // within a line longer than any lock's: skipped to its end
     for (;;) {
-        const ssize_t n = ::read(fd, block.get() + kept, kLocksBlock);
+        const ssize_t n = ::read(fd, block.get() + kept, blockSize);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -222,7 +234,6 @@ KvFlockTable KvFlockTable::Read() {
         else
             std::memmove(block.get(), block.get() + at, kept);
     }
-    ::close(fd);
     if (stale)
         table.files_[FileKey(g_staleDev, g_staleIno)] = {{g_stalePid, true}};
     return table;
@@ -451,6 +462,10 @@ std::string KvLockHolderWords(const std::string &lock, long long pid, const KvPr
                (seen.signalled ? "：它是本用户自己的进程，可能是本用户的另一个KV"
                                : "：它是另一个用户的进程，可能是那个用户的KV");
     return lock + "正被" + KvProcessWords(pid, seen.owner) + "占用";
+}
+
+long long KvFlockTableOpens() {
+    return g_locksOpened;
 }
 
 void KvHideFlockLines(unsigned long long dev, unsigned long long ino, int reads) {

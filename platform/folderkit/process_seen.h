@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <utility>
@@ -50,8 +51,12 @@ struct KvLockHolder {
 // hold thousands): a pass over many files reads it once and looks each one up here.
 class KvFlockTable {
   public:
-    // /proc/locks read whole; empty where it cannot be read.
+    // /proc/locks read whole, in blocks of 1 MB (one read where it fits: every read is a system
+    // call, and small reads let a line slip by while locks change between them); empty where it
+    // cannot be read.
     static KvFlockTable Read();
+    // The same table from the text at fd, read blockSize bytes at a time (tests, fuzzing).
+    static KvFlockTable ReadFrom(int fd, size_t blockSize);
     // The holders of the file of device dev and inode ino, this process included; null where no
     // line names the file. A waiter's line holds nothing and is not listed.
     const std::vector<KvLockHolder> *Find(unsigned long long dev, unsigned long long ino) const;
@@ -150,6 +155,8 @@ std::string KvProcessWords(long long pid, long long owner);
 // else "<lock>正被<KvProcessWords>占用".
 std::string KvLockHolderWords(const std::string &lock, long long pid, const KvProcessSeen &seen);
 
+// Tests and benchmarks only: how many times /proc/locks has been opened by this process.
+long long KvFlockTableOpens();
 // Tests only: the next `reads` reads of /proc/locks show no line of the file dev/ino, as a read
 // made while many locks change may miss it.
 void KvHideFlockLines(unsigned long long dev, unsigned long long ino, int reads);

@@ -1,5 +1,6 @@
 // What this user sees of a process: gone, running this program or another, or
 // hidden by /proc (hidepid); its start time, no later than now.
+#include "../support/btrfs_loop.h"
 #include "../support/file_seam.h"
 #include "../support/other_user.h"
 #include "folderkit/process_seen.h"
@@ -9,6 +10,7 @@
 #include <QSysInfo>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -17,8 +19,10 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,6 +136,55 @@ TEST(FlockTable, NamesEachFilesHoldersAndIsReadAgainForAMissingLine) {
     std::filesystem::remove_all(dir);
 }
 
+// The table read in blocks of any size finds every lock's line, those a block cuts in two among
+// them; a line longer than any lock's is skipped whole, and the line after it is read.
+TEST(FlockTable, LinesCutBetweenBlocksAreReadWhole) {
+    std::string text;
+    const auto line = [&text](int n, const char *type, const char *rw, long long pid, unsigned dev,
+                              unsigned long long ino) {
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "%d: %s  ADVISORY  %s %lld 00:%x:%llu 0 EOF\n", n, type, rw,
+                      pid, dev, ino);
+        text += buf;
+    };
+    constexpr int kLines = 3000;
+    for (int i = 1; i <= kLines; ++i) {
+        if (i == 1500) // no lock's line is this long: skipped, never read as the lock it starts as
+            text +=
+                "1500: FLOCK  ADVISORY  WRITE 77 00:2a:999999 0 EOF" + std::string(400, ' ') + "\n";
+        if (i % 10 == 0)
+            text += std::to_string(i) + ": -> FLOCK  ADVISORY  WRITE 9 00:2a:" + std::to_string(i) +
+                    " 0 EOF\n"; // a waiter: holds nothing
+        line(i, i % 7 == 0 ? "POSIX " : "FLOCK ", i % 3 == 0 ? "READ " : "WRITE", 1000 + i, 0x2a,
+             static_cast<unsigned long long>(i));
+    }
+    const int fd = ::memfd_create("locks", MFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    for (const size_t block : {size_t{1}, size_t{7}, size_t{100}, size_t{254}, size_t{255},
+                               size_t{4096}, size_t{1} << 20}) {
+        SCOPED_TRACE(block);
+        ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+        const KvFlockTable table = KvFlockTable::ReadFrom(fd, block);
+        int found = 0;
+        for (int i = 1; i <= kLines; ++i) {
+            const auto *h = table.Find(makedev(0, 0x2a), static_cast<unsigned long long>(i));
+            if (i % 7 == 0) { // no flock
+                EXPECT_EQ(h, nullptr) << i;
+                continue;
+            }
+            ASSERT_NE(h, nullptr) << i;
+            ASSERT_EQ(h->size(), 1u) << i;
+            EXPECT_EQ((*h)[0].pid, 1000 + i);
+            EXPECT_EQ((*h)[0].write, i % 3 != 0);
+            ++found;
+        }
+        EXPECT_EQ(found, kLines - kLines / 7);
+        EXPECT_EQ(table.Find(makedev(0, 0x2a), 999999), nullptr);
+    }
+    ::close(fd);
+}
+
 // A holder is proven by its own descriptor: an exclusive flock's description shows a lock line, a
 // shared one's or a second open of the file's does not; /proc/locks' device is the mount's.
 TEST(FlockProof, ADescriptorHoldingTheWriteLockProvesItsProcess) {
@@ -155,12 +208,58 @@ TEST(FlockProof, ADescriptorHoldingTheWriteLockProvesItsProcess) {
     EXPECT_EQ(KvProcessHoldsFlock(::getpid(), st.st_dev, st.st_ino), KvHoldProof::Holds);
     // Another file of the same inode number elsewhere is not this one.
     EXPECT_EQ(KvProcessHoldsFlock(::getpid(), st.st_dev + 1, st.st_ino), KvHoldProof::Not);
+    // Its description's locks unread: nothing is proven either way.
+    KvHideFdinfoOf(::getpid());
+    EXPECT_EQ(KvProcessHoldsFlock(::getpid(), st.st_dev, st.st_ino), KvHoldProof::Unreadable);
+    KvHideFdinfoOf(0);
     const pid_t gone = Start(false);
     Stop(gone);
     EXPECT_EQ(KvProcessHoldsFlock(gone, st.st_dev, st.st_ino), KvHoldProof::Unreadable);
     ::close(other);
     ::close(fd);
     std::filesystem::remove_all(dir);
+}
+
+// On btrfs, /proc/locks names the files of every subvolume by the file system's device, and two
+// subvolumes' files may have one inode number: a holder of the file asked about is named where its
+// own descriptor shows it holds that very file; another subvolume's holder of the same number is
+// none of it; a candidate whose descriptors cannot be read is named, unconfirmed.
+TEST(FlockHolder, OnBtrfsIsConfirmedThroughItsOwnDescriptor) {
+    KvBtrfsLoop btrfs;
+    if (!btrfs.Mounted())
+        GTEST_SKIP() << "no btrfs file system may be mounted here";
+    const std::string a = btrfs.Root() + "a", b = btrfs.Sub() + "b";
+    const int fa = ::open(a.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fb = ::open(b.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fa, 0);
+    ASSERT_GE(fb, 0);
+    struct stat sa {
+    }, sb{};
+    ASSERT_EQ(::fstat(fa, &sa), 0);
+    ASSERT_EQ(::fstat(fb, &sb), 0);
+    if (sa.st_ino != sb.st_ino || sa.st_dev == sb.st_dev)
+        GTEST_SKIP() << "the two subvolumes' first files differ in inode here";
+    EXPECT_EQ(KvFlockDevice(fa), KvFlockDevice(fb));
+    EXPECT_NE(KvFlockDevice(fb), sb.st_dev);
+    // A process holding a's lock, and none b's.
+    kv_user::Child holder([&a] {
+        const int fd = ::open(a.c_str(), O_RDONLY | O_CLOEXEC);
+        return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? '1' : '0';
+    });
+    ASSERT_EQ(holder.Result(), '1');
+    const long long pid = holder.Pid();
+    const KvFlockHolderSeen ofA = KvFlockHolderOfFile(fa), ofB = KvFlockHolderOfFile(fb);
+    EXPECT_EQ(ofA.pid, pid);
+    EXPECT_TRUE(ofA.confirmed);
+    EXPECT_EQ(ofB.pid, 0) << "another subvolume's file of the same number";
+    KvHideFdinfoOf(pid);
+    const KvFlockHolderSeen unread = KvFlockHolderOfFile(fb);
+    KvHideFdinfoOf(0);
+    EXPECT_EQ(unread.pid, pid);
+    EXPECT_FALSE(unread.confirmed);
+    holder.Release();
+    ::close(fa);
+    ::close(fb);
 }
 
 // A /proc of a child PID namespace (a container's, seen from outside it) shows no lock of this
@@ -231,10 +330,13 @@ TEST(FlockTable, AProcOfAChildPidNamespaceIsReadNoMore) {
 }
 
 // The machine a lock's text names is the one Qt's QLockFile names (the texts older KVs and
-// QLockFile wrote are judged by it): host, machine id and boot id as Qt reads them.
+// QLockFile wrote are judged by it): host, machine id and boot id as Qt reads them; Qt reads
+// D-Bus's copy of the machine id first, which older KVs wrote where it differs from
+// /etc/machine-id.
 TEST(ThisMachine, IsNamedAsQtNamesIt) {
     EXPECT_EQ(KvHostName(), QSysInfo::machineHostName().toStdString());
-    EXPECT_EQ(KvMachineId(), QSysInfo::machineUniqueId().toStdString());
+    EXPECT_EQ(KvDbusMachineId().empty() ? KvMachineId() : KvDbusMachineId(),
+              QSysInfo::machineUniqueId().toStdString());
     EXPECT_EQ(KvBootId(), QSysInfo::bootUniqueId().toStdString());
     EXPECT_FALSE(KvBootId().empty());
 }

@@ -10,6 +10,7 @@
 #include "folderkit/write_kind.h"
 #include "tests/folderkit/lock_holder.h"
 #include "tests/support/app_env.h"
+#include "tests/support/btrfs_loop.h"
 #include "tests/support/file_seam.h"
 #include "winapi.h"
 
@@ -1763,6 +1764,56 @@ TEST_F(WorkDirLock, TheBoxNamesWhoHoldsTheProjectAndWhatToDo) {
             KvReleaseWorkDirLock();
         }
     }
+}
+
+// On btrfs /proc/locks names a lock by the file system's device, not the subvolume's stat gives,
+// and another subvolume's file may have the lock's inode number: the box names the process whose
+// own descriptor holds this very lock, not another subvolume's holder of the same number, and
+// tells a candidate it cannot confirm as such.
+TEST_F(WorkDirLock, OnBtrfsTheBoxNamesTheHolderOfThisVeryLock) {
+    KvBtrfsLoop btrfs;
+    if (!btrfs.Mounted())
+        GTEST_SKIP() << "no btrfs file system may be mounted here";
+    const std::string dir = btrfs.Sub() + "P/", other = btrfs.Root() + "Q/";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(other.c_str(), 0755), 0);
+    ASSERT_TRUE(Put(LockOf(dir), "a member's file\n"));
+    ASSERT_TRUE(Put(other + "file", "another subvolume's file\n"));
+    struct stat lock {
+    }, twin{};
+    ASSERT_EQ(::stat(LockOf(dir).c_str(), &lock), 0);
+    ASSERT_EQ(::stat((other + "file").c_str(), &twin), 0);
+    if (lock.st_ino != twin.st_ino)
+        GTEST_SKIP() << "the two subvolumes' files differ in inode here";
+    OsLockHolder twinHolder(other + "file"); // a KV-like process of this program
+    ASSERT_TRUE(twinHolder.Locked());
+    ProgramHolding holder(LockOf(dir), 0);
+    const std::string pid = std::to_string(holder.Pid());
+    for (const bool unreadable : {false, true}) {
+        SCOPED_TRACE(unreadable ? "its descriptors unreadable" : "confirmed");
+        KvHideFdinfoOf(unreadable ? holder.Pid() : 0);
+        responder_.questions.clear();
+        EXPECT_FALSE(KvLockWorkDir(dir));
+        KvHideFdinfoOf(0);
+        ASSERT_EQ(responder_.questions.size(), 1u);
+        const std::string &box = responder_.questions[0].text;
+        if (unreadable)
+            EXPECT_NE(box.find("进程（进程号" + pid +
+                               "）锁住了这个文件系统上一个与锁定文件编号"
+                               "（inode）相同的文件，那可能就是锁定文件，也可能是另一个子卷或"
+                               "快照中的文件"),
+                      std::string::npos)
+                << box;
+        else
+            EXPECT_NE(box.find("锁定文件正被本用户（“" + KvUserName(::geteuid()) +
+                               "”）自己的进程（进程号" + pid + "）占用"),
+                      std::string::npos)
+                << box;
+        EXPECT_EQ(box.find("查不到进程号"), std::string::npos) << box;
+        EXPECT_EQ(Bytes(LockOf(dir)), "a member's file\n");
+    }
+    holder.Release();
+    twinHolder.Release();
 }
 
 // The lock and the work path's check hold the project's directory through one descriptor:

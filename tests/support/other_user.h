@@ -119,6 +119,7 @@ class Child {
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;
     ~Child() { Release(); }
+    pid_t Pid() const { return pid_; }
     // What the body returned ('s': no other user could be taken; 'x': it ended before saying).
     char Result() {
         if (ready_ >= 0) {
