@@ -44,6 +44,7 @@ KvProcessSeen KvSeeProcess(long long pid);
 struct KvLockHolder {
     long long pid = 0;  // its number in this process's PID namespace
     bool write = false; // an exclusive lock (a probe's shared one lasts a moment)
+    friend bool operator==(const KvLockHolder &, const KvLockHolder &) = default;
 };
 
 // /proc/locks as one read of it showed it: the holders of each file's flock, by the file's device
@@ -62,6 +63,7 @@ class KvFlockTable {
     const std::vector<KvLockHolder> *Find(unsigned long long dev, unsigned long long ino) const;
     // What a later read shows added: each file it names takes the holders it shows.
     void Merge(KvFlockTable &&later);
+    friend bool operator==(const KvFlockTable &, const KvFlockTable &) = default;
 
   private:
     std::map<std::pair<unsigned long long, unsigned long long>, std::vector<KvLockHolder>> files_;
