@@ -10,6 +10,7 @@
 #include "bench_dirs.h"
 #include "bench_io.h"
 #include "corekit.h"
+#include "folderkit/process_seen.h"
 #include "folderkit/run_note.h"
 #include "winapi.h"
 
@@ -18,9 +19,16 @@
 #include <atomic>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -101,6 +109,156 @@ void BM_RunNoteAmong2000(benchmark::State &state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_RunNoteAmong2000)->Unit(benchmark::kMicrosecond);
+
+// A program that is no KV holding the flock of each of some files, as a member's `flock -x` on a
+// note does: a child that takes them and then runs sleep, which keeps them.
+class LocksHeld {
+  public:
+    explicit LocksHeld(const std::vector<std::string> &paths) {
+        int exec[2];
+        if (::pipe2(exec, O_CLOEXEC) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(exec[0]);
+            for (const std::string &p : paths) {
+                const int fd = ::open(p.c_str(), O_RDONLY); // kept across the exec
+                if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+                    ::_exit(1);
+            }
+            ::execlp("sleep", "sleep", "3600", static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        ::close(exec[1]);
+        char c = 0;
+        (void)!::read(exec[0], &c, 1); // 0 bytes: the exec closed its end
+        ::close(exec[0]);
+    }
+    ~LocksHeld() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    LocksHeld(const LocksHeld &) = delete;
+    LocksHeld &operator=(const LocksHeld &) = delete;
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// `n` other locks on the machine (another user's thousands of locks): exclusive flocks of unnamed
+// files, held by children of this program, at most 10,000 each.
+class OtherLocks {
+  public:
+    explicit OtherLocks(long n) {
+        for (long done = 0; done < n; done += kEach) {
+            int ready[2];
+            if (::pipe2(ready, O_CLOEXEC) != 0)
+                return;
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(ready[0]);
+                char ok = '1';
+                for (long i = done; i < std::min(n, done + kEach); ++i) {
+                    const int fd = ::memfd_create("kv-bench-lock", MFD_CLOEXEC);
+                    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                        ok = '0';
+                        break;
+                    }
+                }
+                (void)!::write(ready[1], &ok, 1);
+                ::pause();
+                ::_exit(0);
+            }
+            ::close(ready[1]);
+            char ok = '0';
+            (void)!::read(ready[0], &ok, 1);
+            ::close(ready[0]);
+            held_ = held_ && ok == '1';
+            pids_.push_back(pid);
+        }
+    }
+    ~OtherLocks() {
+        for (const pid_t pid : pids_) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    OtherLocks(const OtherLocks &) = delete;
+    OtherLocks &operator=(const OtherLocks &) = delete;
+    bool Held() const { return held_; }
+
+  private:
+    static constexpr long kEach = 10000;
+    std::vector<pid_t> pids_;
+    bool held_ = true;
+};
+
+// The process's CPU time (user and kernel), in ms.
+double CpuMs() {
+    rusage r{};
+    ::getrusage(RUSAGE_SELF, &r);
+    const auto ms = [](const timeval &t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(r.ru_utime) + ms(r.ru_stime);
+}
+
+// The opening's look at run notes beside notes of this user (of items with no file here) whose
+// OS lock a program that is no KV holds (a member's `flock -x`): each such note is
+// judged dead, named with its holder, and removed; range(0) such notes, among range(1) other locks
+// on the machine. Each pass is made afresh (the notes planted and locked again, unmeasured). The
+// counters: the pass's CPU time, and how many times it opened /proc/locks. Targets: 2,000 notes
+// under 1 s CPU; one note beside 30,000 other locks, /proc/locks opened at most twice.
+void BM_OpeningBesideHeldNotes(benchmark::State &state) {
+    const std::filesystem::path dir = KvBenchWorkDir("kv_bench_heldnotes");
+    const OtherLocks others(state.range(1));
+    if (!others.Held()) {
+        state.SkipWithError("the other locks could not be taken");
+        return;
+    }
+    const std::string text = std::string(kKvRunNoteHead) + "1\nh\n1\n";
+    double cpu = 0;
+    long long opens = 0;
+    size_t named = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::string> notes;
+        for (long i = 0; i < state.range(0); ++i) {
+            notes.push_back((dir / (".&KV_" + std::to_string(20000 + i) + ".kvrun" +
+                                    std::to_string(::geteuid())))
+                                .string());
+            if (FILE *f = std::fopen(notes.back().c_str(), "w")) {
+                std::fputs(text.c_str(), f);
+                std::fclose(f);
+            }
+        }
+        const LocksHeld reader(notes);
+        const double before = CpuMs();
+        const long long opened = KvFlockTableOpens();
+        state.ResumeTiming();
+        const KvUnfinishedRuns runs = KvClearUnfinishedRuns(dir.string());
+        state.PauseTiming();
+        cpu += CpuMs() - before;
+        opens += KvFlockTableOpens() - opened;
+        named += runs.held.size();
+        state.ResumeTiming();
+    }
+    const auto per = [&state](double n) {
+        return benchmark::Counter(state.iterations() ? n / static_cast<double>(state.iterations())
+                                                     : 0);
+    };
+    state.counters["cpu_ms_per_pass"] = per(cpu);
+    state.counters["proc_locks_opens_per_pass"] = per(static_cast<double>(opens));
+    state.counters["holders_named_per_pass"] = per(static_cast<double>(named));
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_OpeningBesideHeldNotes)
+    ->Args({2000, 0})
+    ->Args({1, 30000})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // The opening's look at run notes in a project of 200 items (a record, a book
 // and a drawing each) in a sticky group folder, plain (0) and among 10,000
