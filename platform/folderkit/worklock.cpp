@@ -743,8 +743,11 @@ bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
                     std::string(), MB_OK | MB_ICONWARNING);
         return false;
     }
-    KvFolderBox("工程“" + h.dir + "”已在" + where +
-                    "，不能在这里再打开：两个窗口同时修改一个工程，项目表会互相覆盖。\n" +
+    // A program seen to run no KV is no window.
+    const bool window = kv || hidden;
+    KvFolderBox("工程“" + h.dir + "”已在" + where + "，不能在这里再打开：" +
+                    (window ? "两个窗口同时修改一个工程，项目表会互相覆盖。\n"
+                            : "锁定文件被别的程序占用时，KV不打开这个工程。\n") +
                     (hidden && !holder.signalled
                          ? "那个进程放开锁定文件（如果它是另一个用户的KV，就是那个用户关闭这个"
                            "工程）以后，本工程就可以打开；也可以另选工作目录。"

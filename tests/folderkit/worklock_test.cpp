@@ -1653,7 +1653,7 @@ TEST_F(WorkDirLock, TheBoxNamesWhoHoldsTheProjectAndWhatToDo) {
              const pid_t pid = h.hidden.emplace(LockOf(dir), other).Pid();
              return Box{{"已在另一个正在运行的程序中打开",
                          them + "的进程（进程号" + std::to_string(pid) + "）占用", letGo},
-                        {"KV窗口", "请在那个窗口", "请等"},
+                        {"KV窗口", "两个窗口", "请在那个窗口", "请等"},
                         {}};
          }},
         {"a dead KV's lock, its OS lock handed by a taker that has ended to its child", false,
