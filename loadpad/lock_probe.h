@@ -1,6 +1,7 @@
-// Who holds the project's lock, as the editor sees it: its own probe of the lock's OS lock
-// (flock), and /proc/locks to confirm and name the holder. The editor holds no OS lock of its own;
-// its probe lets go at once of one it gets.
+// Whether a process holds the project's lock, as the editor sees it: its own probe of the lock's OS
+// lock (flock). Whose it is, the holder's own descriptors prove (KvProcessHoldsFlock); /proc/locks
+// only names a holder. The editor holds no OS lock of its own; its probe lets go at once of one it
+// gets.
 #pragma once
 
 enum class LoadpadLockState {
