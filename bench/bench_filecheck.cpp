@@ -195,14 +195,14 @@ class OtherLocks {
     bool held_ = true;
 };
 
-// The process's CPU time (user and kernel), in ms.
-double CpuMs() {
+// The process's CPU time (user and kernel; `kernel`: the kernel's alone), in ms.
+double CpuMs(bool kernel = false) {
     rusage r{};
     ::getrusage(RUSAGE_SELF, &r);
     const auto ms = [](const timeval &t) {
         return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
     };
-    return ms(r.ru_utime) + ms(r.ru_stime);
+    return (kernel ? 0 : ms(r.ru_utime)) + ms(r.ru_stime);
 }
 
 // The opening's look at run notes beside notes of this user (of items with no file here) whose
@@ -259,6 +259,27 @@ BENCHMARK(BM_OpeningBesideHeldNotes)
     ->Args({1, 30000})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+// One read of /proc/locks among range(0) locks on the machine, whole: what each fresh read of a
+// pass costs. Counter: the process's CPU time per read (most of it the kernel's, which gives at
+// most a page of lines per read whatever the block asked for).
+void BM_FlockTableRead(benchmark::State &state) {
+    const OtherLocks others(state.range(0));
+    if (!others.Held()) {
+        state.SkipWithError("the other locks could not be taken");
+        return;
+    }
+    const double before = CpuMs(), kernelBefore = CpuMs(true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KvFlockTable::Read());
+    const auto per = [&state](double ms) {
+        return benchmark::Counter(state.iterations() ? ms / static_cast<double>(state.iterations())
+                                                     : 0);
+    };
+    state.counters["cpu_ms_per_read"] = per(CpuMs() - before);
+    state.counters["kernel_ms_per_read"] = per(CpuMs(true) - kernelBefore);
+}
+BENCHMARK(BM_FlockTableRead)->Arg(2000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // The opening's look at run notes in a project of 200 items (a record, a book
 // and a drawing each) in a sticky group folder, plain (0) and among 10,000
