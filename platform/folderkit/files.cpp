@@ -564,6 +564,63 @@ std::string KvOtherNamesText(const std::string &pathIn) {
            " 能删除它。\n";
 }
 
+namespace {
+// The file walked, kept from this user for its other names; dst: its folder's status.
+KvKeptName KeptName(const KvPlace &p, const std::string &path, const struct stat &dst) {
+    return {p.Path(), p.linked ? path : std::string(), p.st.st_nlink, p.st.st_uid, dst.st_uid};
+}
+
+// A word the shell takes as it is: in single quotes, each of its own quotes closed and escaped.
+std::string ShellWord(const std::string &s) {
+    std::string w = "'";
+    for (const char c : s)
+        w += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return w + "'";
+}
+} // namespace
+
+bool KvKeptForOtherNames(const std::string &pathIn, KvKeptName &kept) {
+    const std::string path = KvResolvePath(pathIn);
+    const KvPlace p = KvWalkTo(path, KvWalkOp::Make);
+    struct stat dst {};
+    if (!p.Usable() || !p.exists || p.lookOnly || p.othersLink ||
+        !KeptForOtherNames(p, MayReplacePlace(p)) || ::fstat(p.dirFd, &dst) != 0)
+        return false;
+    kept = KeptName(p, path, dst);
+    return true;
+}
+
+std::string KvKeptNamesSteps(const std::vector<KvKeptName> &kept) {
+    const bool one = kept.size() == 1;
+    const std::string it = one ? "它" : "它们", these = one ? "这个" : "这些";
+    // That a copy over the name (cp writes in place) would rewrite the file under its other
+    // names, before any step that copies.
+    std::string text = "不要用 cp 把别的文件复制到" + these +
+                       "名字上：cp 在原处写入，会改写其他名字下的同一个文件（多半是一个硬链接备份，"
+                       "例如 cp -al 做的），KV 也仍然不能保存。\n"
+                       "要把" +
+                       these + "文件留在这里，请" +
+                       (one ? " " + KvUserName(kept[0].owner) + " " : "每个文件的所有者") +
+                       "在原处断开它的硬链接：先复制成一个新文件，再用它换下这个名字（其他名字下的"
+                       "内容原样留着，这个名字得到一个只属于它自己的文件），之后再在 KV 中" +
+                       (one ? "保存或计算" : "计算") + "：\n";
+    // The copy's name is one another member may have taken already (a link planted there would
+    // lead the owner's copy into a file of the owner's elsewhere): cp removes what is there
+    // first, and stops, with the mv, where it may not.
+    for (const KvKeptName &k : kept) {
+        const std::string at = ShellWord(k.path), staged = ShellWord(k.path + ".new");
+        text += "    " + (one ? std::string() : KvUserName(k.owner) + "：") +
+                "cp -p --remove-destination " + at + " " + staged + " && mv " + staged + " " + at +
+                "\n";
+    }
+    // A name removed with no window open to write it anew leaves the project without the file.
+    return text + "如果改为删除" + these +
+           "名字，请在 KV 中这个项目的对话框打开着的时候删除，并随即按 保存（或 计算），"
+           "KV 会按打开的对话框重新写入" +
+           it + "；对话框关闭以后才删除，本工程就没有" + it +
+           "了。要与别人共享文件，请改用符号链接。\n";
+}
+
 KvNameSplitTeller KvSetNameSplitTeller(KvNameSplitTeller teller) {
     KvNameSplitTeller old = std::move(SplitTeller());
     SplitTeller() = std::move(teller);
@@ -618,15 +675,9 @@ std::string KvNotWritableText(const std::string &pathIn) {
                    " 删除快照中的那个名字（这个文件只剩一个名字后，就能通过链接写入），"
                    "或者把这个库复制一份共享，不再用链接。\n";
         }
-        // Who may remove the name first; then that a copy over it (cp writes in place) would
-        // rewrite the file under its other names; only then what to do once it is gone.
+        // Who may remove the name first; then the steps that keep the file here.
         return text + "，本用户又不能删除或替换这个名字；" + removers(st.st_uid) + "。\n" +
-               "不要用 cp 把别的文件复制到这个名字上：cp 在原处写入，会改写其他名字下的同一个"
-               "文件（多半是一个硬链接备份，例如 cp -al 做的），KV 也仍然不能保存。\n"
-               "请 " +
-               KvUserName(st.st_uid) + " 或 " + KvUserName(dst.st_uid) +
-               " 删除这里的这个名字，其他名字下的内容原样留着；删除后再在 KV 中保存或计算，"
-               "KV 会在这个名字下写入一个新文件。要与别人共享这个文件，请改用符号链接。\n";
+               KvKeptNamesSteps({KeptName(p, path, dst)});
     }
     const bool writable = MayWriteAt(p.dirFd, p.name);
     uid_t copyOwner = 0;

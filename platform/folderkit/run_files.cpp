@@ -1,14 +1,18 @@
 // The files of a run: checked before it, told when a write fails.
 #include "folderkit/run_files.h"
 #include "folderkit.h"
+#include "folderkit/file_access.h"
 #include "folderkit/file_set.h"
 #include "folderkit/item_removal.h"
 #include "folderkit/run_note.h"
 #include "folderkit/safe_open.h"
 #include "folderkit/write_failure.h"
+#include "folderkit/write_kind.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,11 +39,31 @@ bool IsFileThere(const std::string &path) {
     return p.refused != KvRefusal::None || (p.Usable() && p.exists);
 }
 
-std::string Lines(const std::vector<std::string> &files) {
+std::string Lines(const std::vector<std::string> &files, const char *indent = "") {
     std::string t;
     for (const std::string &f : files)
-        t += f + "\n";
+        t += indent + f + "\n";
     return t;
+}
+
+// The files one refusal names, as the opening's lists; the rest are counted.
+constexpr size_t kListed = 20;
+
+// The listed files there at a refused check, until a check passes: one gone at the next refusal
+// was removed since (as the box may have told its owner), not never written.
+std::mutex &SeenMutex() {
+    static std::mutex m;
+    return m;
+}
+std::set<std::string> &SeenAtRefusal() {
+    static std::set<std::string> seen;
+    return seen;
+}
+
+// A name free where a file is listed: removed, or never written.
+bool IsMissing(const std::string &key) {
+    const KvPlace p = KvWalkTo(key, KvWalkOp::Make);
+    return p.refused == KvRefusal::None && p.Usable() && !p.exists;
 }
 } // namespace
 
@@ -81,7 +105,74 @@ void KvRunFiles::AddResult(const std::string &path) {
 std::string KvRunFiles::FirstUnwritable() const {
     std::string bad = KvFirstUnwritableFile(files_, Listing());
     listing_.reset();
+    if (bad.empty()) {
+        const std::lock_guard<std::mutex> lock(SeenMutex());
+        for (const std::string &key : keys_)
+            SeenAtRefusal().erase(key);
+    }
     return bad;
+}
+
+std::string KvRunFiles::KeptNamesText() const {
+    std::vector<KvKeptName> kept;
+    std::string one; // the listed name of a lone one
+    KvKeptName k;
+    for (const std::string &key : keys_)
+        if (KvKeptForOtherNames(key, k)) {
+            kept.push_back(k);
+            one = key;
+        }
+    if (kept.size() < 2)
+        return kept.empty() ? std::string() : KvWriteFailedText(one);
+    const size_t all = kept.size();
+    kept.resize(std::min(all, kListed));
+    std::string text = "以下文件各有几个名字（硬链接），在原处写入会改变其他名字下的同一个文件，"
+                       "本用户又不能删除或替换这些名字:\n";
+    for (const KvKeptName &f : kept)
+        text += "    " + f.path + "（" +
+                (f.link.empty() ? "" : "由符号链接 " + f.link + " 指向；") + "共 " +
+                std::to_string(f.names) + " 个名字；只有 " + KvUserName(f.owner) +
+                " 或文件夹的所有者 " + KvUserName(f.folderOwner) + " 能删除它）\n";
+    if (all > kept.size())
+        text += "……另有" + std::to_string(all - kept.size()) + "个文件\n";
+    return text + KvKeptNamesSteps(kept);
+}
+
+std::string KvRunFiles::NotStartedText() const {
+    std::vector<std::string> records, results;
+    {
+        const std::lock_guard<std::mutex> lock(SeenMutex());
+        for (const std::string &key : keys_) {
+            if (!IsMissing(key))
+                SeenAtRefusal().insert(key);
+            else if (SeenAtRefusal().count(key))
+                (IsResult(key) ? results : records).push_back(key);
+        }
+    }
+    if (records.empty() && results.empty())
+        return kKvRunNotStarted;
+    std::string text = "本次计算未进行，没有写入或删除任何文件。\n";
+    if (!records.empty())
+        text += "以下数据文件在上一次拒绝计算之后已被删除，现在不在本工程中:\n" +
+                Lines(records, "    ") +
+                "对话框中的数据仍在：请按 保存，KV 会按打开的对话框重新写入它；"
+                "不保存就关闭对话框，本工程就没有这些数据了。\n";
+    if (!results.empty())
+        text += "以下计算书和图形在上一次拒绝计算之后已被删除，能计算时计算会重新写出它们:\n" +
+                Lines(results, "    ");
+    return text;
+}
+
+void KvRunFiles::TellRefused(const std::string &first) const {
+    KvKeptName k;
+    const std::string kept = KeptNamesText();
+    // The first file refused for a cause of its own, then every file kept for its other names.
+    const std::string own =
+        KvKeptForOtherNames(first, k) ? std::string() : KvWriteFailedText(first);
+    std::string text = std::string(kKvRunFileNotWritable) + "\n" + own + kept + NotStartedText();
+    while (text.back() == '\n')
+        text.pop_back();
+    KvFolderBox(text, std::string(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool KvRunFiles::CheckWritable() const {
@@ -98,7 +189,7 @@ bool KvRunFiles::CheckWritable() const {
             note_ = KvStartRunNote(item_, refused);
         return !refused;
     }
-    KvTellFileNotWritable(bad, kKvRunNotStarted);
+    TellRefused(bad);
     return false;
 }
 

@@ -60,10 +60,15 @@ class KvRunFiles {
     const std::vector<std::string> &Files() const { return files_; }
     const std::vector<std::string> &Results() const { return results_; }
 
-    // The first listed file that cannot be written; "" when every one can.
+    // The first listed file that cannot be written; "" when every one can (and
+    // then no file is remembered as there at an earlier refusal).
     std::string FirstUnwritable() const;
     // No private folder for the run's own files (KvCheckPrivateFolder), or
-    // FirstUnwritable, told in a box (kKvRunFileNotWritable); false then.
+    // FirstUnwritable, told in a box (kKvRunFileNotWritable) with every listed
+    // file kept for its other names and the steps that keep each here, then
+    // that nothing of the item changed (kKvRunNotStarted) or what of it went
+    // since an earlier refusal (a record whose name was removed: 保存 writes it
+    // anew from the open dialog); false then.
     // True: the run's item is noted, or a live note of another KV for it
     // refused the run (told), false then.
     bool CheckWritable() const;
@@ -144,6 +149,11 @@ class KvRunFiles {
     KvDirNames &Listing() const;
     bool IsResult(const std::string &key) const;
     void RemoveResults(const std::vector<std::string> *recordResults, bool unwritten) const;
+    // The refusal of CheckWritable for `first`, and its parts: every listed file kept from this
+    // user for its other names (bounded), and what the run did not change or what is missing.
+    void TellRefused(const std::string &first) const;
+    std::string KeptNamesText() const;
+    std::string NotStartedText() const;
     std::vector<std::string> files_, keys_; // keys_[i]: files_[i] resolved once
     // The directories as read at the first name added: every name added and
     // the check go through this one listing. The check, a write, a failure or

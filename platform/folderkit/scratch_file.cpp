@@ -2,6 +2,7 @@
 
 #include "folderkit.h"
 #include "folderkit/fd_io.h"
+#include "folderkit/file_access.h"
 #include "folderkit/write_failure.h"
 
 #include <algorithm>
@@ -108,8 +109,10 @@ constexpr const char *kDirPrefix = "kv-";
 constexpr size_t kDirSuffix = 6; // mkdtemp's XXXXXX
 // The age past which a directory of ours without its lock file is one a killed KV left.
 constexpr time_t kLeftAfter = 600;
-// The cause told for a folder passed over because others may rename in it.
+// The causes told for a folder passed over because others may rename in it: one others may
+// write without the sticky bit, and another user's (sticky or not).
 constexpr int kOthersRename = -1;
+constexpr int kOthersFolder = -2;
 
 // Removes everything in directory dfd, never following a symbolic link.
 void RemoveContents(int dfd, int depth) {
@@ -214,17 +217,19 @@ void RemoveLeftDirs(const std::string &root, const std::string &own) {
     ::close(rfd);
 }
 
-// Whether no other user may rename or remove a name in folder `root`: one of this user or root
-// (a sticky folder's owner may still rename any name in it) with the sticky bit, or that only
-// its owner may write. Elsewhere another user could move this process's directory away while a
-// run uses it.
-bool KeepsOurNames(const std::string &root) {
+// Why another user may rename or remove a name in folder `root` (kOthersFolder, kOthersRename),
+// 0 where none may: the folder counts only where it is this user's or root's (a sticky folder's
+// owner may still rename any name in it, so another user's folder never counts, sticky or not),
+// and then only with the sticky bit or where no one but its owner may write it. Elsewhere another
+// user could move this process's directory away while a run uses it. owner: the folder's.
+int OthersMayRename(const std::string &root, uid_t &owner) {
     struct stat st {};
     if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return true; // mkdtemp says why it takes nothing there
+        return 0; // mkdtemp says why it takes nothing there
+    owner = st.st_uid;
     if (st.st_uid != ::geteuid() && st.st_uid != 0)
-        return false;
-    return (st.st_mode & S_ISVTX) || (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+        return kOthersFolder;
+    return (st.st_mode & S_ISVTX) || (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 ? 0 : kOthersRename;
 }
 
 // The new directory `dir` opened and its shared OS lock taken, kept for the process's life: a
@@ -282,13 +287,14 @@ class PrivateScratchDir {
         std::string root, pattern;
         int alive = -1, held = -1;
         for (const std::string &candidate : KvScratchRoots()) {
-            if (!KeepsOurNames(candidate)) {
-                tried_.push_back({candidate, kOthersRename});
+            uid_t owner = 0;
+            if (const int others = OthersMayRename(candidate, owner)) {
+                tried_.push_back({candidate, others, owner});
                 continue;
             }
             pattern = candidate + "/kv-XXXXXX";
             if (!::mkdtemp(pattern.data())) { // mode 0700
-                tried_.push_back({candidate, errno});
+                tried_.push_back({candidate, errno, 0});
                 continue;
             }
             held = HoldDir(pattern);
@@ -297,7 +303,7 @@ class PrivateScratchDir {
                 root = candidate;
                 break;
             }
-            tried_.push_back({candidate, errno});
+            tried_.push_back({candidate, errno, 0});
             if (held >= 0)
                 ::close(held);
             std::error_code ec;
@@ -316,8 +322,14 @@ class PrivateScratchDir {
         RemoveLeftDirs(root, std::filesystem::path(path_).filename().string());
         return path_;
     }
-    // The folders tried at the last make that failed, each with its errno.
-    std::vector<std::pair<std::string, int>> Tried() {
+    // A folder tried at the last make that failed: its errno (or kOthers…), its owner for
+    // kOthersFolder.
+    struct TriedFolder {
+        std::string dir;
+        int err;
+        uid_t owner;
+    };
+    std::vector<TriedFolder> Tried() {
         const std::lock_guard<std::mutex> lock(mutex_);
         return tried_;
     }
@@ -328,7 +340,7 @@ class PrivateScratchDir {
     pid_t owner_ = 0;
     int alive_ = -1; // the lock file, its OS lock held
     int held_ = -1;  // the directory itself, its shared OS lock held
-    std::vector<std::pair<std::string, int>> tried_;
+    std::vector<TriedFolder> tried_;
 };
 
 PrivateScratchDir &TheDir() {
@@ -336,8 +348,9 @@ PrivateScratchDir &TheDir() {
     return dir;
 }
 
-// Why a folder took no directory of ours, in words, with the system's own text.
-std::string CauseOf(int err) {
+// Why a folder took no directory of ours, in words, with the system's own text; owner: the
+// folder's, for kOthersFolder.
+std::string CauseOf(int err, uid_t owner) {
     const char *words = nullptr;
     switch (err) {
     case ENOENT:
@@ -361,6 +374,10 @@ std::string CauseOf(int err) {
         break;
     case kOthersRename:
         return "其他用户能在其中改名或删除（没有粘滞位，也不是只有本用户能写入的文件夹）";
+    case kOthersFolder:
+        return "它属于另一个用户 " + KvUserName(owner) +
+               "，文件夹的所有者能在其中改名或删除任何名字（有粘滞位也一样；"
+               "只用本用户或 root 的文件夹）";
     default:
         break;
     }
@@ -400,9 +417,10 @@ std::string KvNoPrivateFolderText() {
     if (!TheDir().Get().empty())
         return std::string();
     std::string text = "本进程存放计算临时文件的私有文件夹不能建立，以下文件夹都不能用:\n";
-    for (const auto &[dir, err] : TheDir().Tried())
-        text += "    " + dir + "：" + CauseOf(err) + "\n";
-    text += "请把环境变量 TMPDIR 设为只有本用户能写入的文件夹（或带粘滞位的文件夹，如 "
-            "/tmp），或腾出磁盘空间后再试。\n";
+    for (const auto &t : TheDir().Tried())
+        text += "    " + t.dir + "：" + CauseOf(t.err, t.owner) + "\n";
+    text += "请把环境变量 TMPDIR 设为本用户自己的、只有本用户能写入的文件夹，或者本用户或 root "
+            "的带粘滞位的文件夹（如 /tmp；别的用户的文件夹有粘滞位也不用），"
+            "或腾出磁盘空间后再试。\n";
     return text;
 }

@@ -57,8 +57,9 @@ class KvScratchWriter {
 
 // A path for a scratch file of this process alone: `name` in a directory made
 // for the process (mode 0700) in the first of KvScratchRoots where no other
-// user may rename it away (a folder with the sticky bit, or one only this user
-// may write), mkdtemp succeeds and a small file can be written, so that a
+// user may rename it away (a folder of this user's or root's, with the sticky
+// bit or that only its owner may write; never another user's, whose owner may
+// rename in it, sticky or not), mkdtemp succeeds and a small file can be written, so that a
 // read-only or shared project never stops it and no other user reaches it. The
 // directory goes when the process ends; that of a process ended by a signal
 // goes when the next KV of the user makes its own in the same folder (each

@@ -246,6 +246,23 @@ bool KvCanWriteFile(const std::string &path, KvWriteKind kind, KvDirNames &names
 // other names most likely are and what to do next.
 std::string KvNotWritableText(const std::string &path);
 
+// A file of several names this user may neither write in place nor replace, the folder keeping
+// its name (not one reached through another user's link, which KvNotWritableText tells as such):
+// the file (link: the project's own link to it, "" for none), its count of names, its owner and
+// its folder's, who may remove the name.
+struct KvKeptName {
+    std::string path, link;
+    nlink_t names = 0;
+    uid_t owner = 0, folderOwner = 0;
+};
+// False for any other file (one that may be written, missing, of one name…).
+bool KvKeptForOtherNames(const std::string &path, KvKeptName &kept);
+// The steps that keep such files here, for a box: each file's owner breaks its link in place
+// (a copy renamed over the name: the other names keep their bytes, this one gets a file of its
+// own), or removes the name only with the item's dialog open and saves or runs at once, which
+// writes the file anew; never a copy over the name (that writes in place).
+std::string KvKeptNamesSteps(const std::vector<KvKeptName> &kept);
+
 // A record of several names replaced by name: its other names keep the old
 // bytes, which the save tells once, as soon as the new bytes are in place (the
 // file then has one name, so a later save of it says nothing). The teller gets

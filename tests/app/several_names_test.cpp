@@ -106,13 +106,21 @@ TEST_F(SeveralNames, EachRefusalSaysWhoMayActAndWhatToDoNext) {
 
     const std::string leaver = UserText(kLeaver), owner = UserText(kOwner),
                       maker = UserText(kMaker);
-    const std::string stickyNext =
-        "，本用户又不能删除或替换这个名字；只有 " + leaver + " 或文件夹的所有者 " + owner +
-        " 能删除它。\n不要用 cp 把别的文件复制到这个名字上：cp 在原处写入，会改写其他名字下的"
-        "同一个文件（多半是一个硬链接备份，例如 cp -al 做的），KV 也仍然不能保存。\n请 " +
-        leaver + " 或 " + owner +
-        " 删除这里的这个名字，其他名字下的内容原样留着；删除后再在 KV 中保存或计算，KV "
-        "会在这个名字下写入一个新文件。要与别人共享这个文件，请改用符号链接。";
+    const auto stickyNext = [&](const fs::path &f) {
+        const std::string at = "'" + f.string() + "'", staged = "'" + f.string() + ".new'";
+        return "，本用户又不能删除或替换这个名字；只有 " + leaver + " 或文件夹的所有者 " + owner +
+               " 能删除它。\n不要用 cp 把别的文件复制到这个名字上：cp 在原处写入，会改写其他名字"
+               "下的同一个文件（多半是一个硬链接备份，例如 cp -al 做的），KV 也仍然不能保存。\n"
+               "要把这个文件留在这里，请 " +
+               leaver +
+               " 在原处断开它的硬链接：先复制成一个新文件，再用它换下这个名字（其他名字下的内容"
+               "原样留着，这个名字得到一个只属于它自己的文件），之后再在 KV 中保存或计算：\n"
+               "    cp -p --remove-destination " +
+               at + " " + staged + " && mv " + staged + " " + at +
+               "\n如果改为删除这个名字，请在 KV 中这个项目的对话框打开着的时候删除，并随即按 "
+               "保存（或 计算），KV 会按打开的对话框重新写入它；对话框关闭以后才删除，本工程就"
+               "没有它了。要与别人共享文件，请改用符号链接。";
+    };
     const std::string twoNames =
         "这个文件共有 2 个名字（硬链接），在原处写入会改变其他名字下的同一个文件";
     struct Row {
@@ -126,7 +134,7 @@ TEST_F(SeveralNames, EachRefusalSaysWhoMayActAndWhatToDoNext) {
              KvWriteTextFile(rec.string(), "mine\n");
              return KvWriteFailedText(rec.string());
          },
-         rec.string() + "\n" + twoNames + stickyNext + "\n"},
+         rec.string() + "\n" + twoNames + stickyNext(rec) + "\n"},
         {"save through another member's link",
          [&] {
              KvWriteTextFile(link.string(), "mine\n");
@@ -149,7 +157,7 @@ TEST_F(SeveralNames, EachRefusalSaysWhoMayActAndWhatToDoNext) {
              const int deleted = p.DeleteItem(0, 0);
              return std::to_string(deleted) + "|" + Boxes(person);
          },
-         "0|工程文件不能写入：" + prj.string() + "\n" + twoNames + stickyNext + "|"},
+         "0|工程文件不能写入：" + prj.string() + "\n" + twoNames + stickyNext(prj) + "|"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -226,10 +234,11 @@ TEST_F(SeveralNames, ASaveThatSplitsASharedRecordSaysSoOnce) {
 }
 
 // The box for a record a backup also names, in a folder that keeps other users' names: it says
-// first who may remove the name, then that a copy over it would rewrite the backup, and only then
-// what to do once it is gone. Followed step by step by a member who has never seen it, the backup
-// keeps every byte: the member may neither remove the name nor save; once its owner removed it,
-// the member's save writes a file of its own.
+// first who may remove the name, then that a copy over it would rewrite the backup, then how its
+// owner keeps the file here (its link broken in place), and only then how to remove the name
+// instead. Followed by a member who has never seen it, the backup keeps every byte: the member
+// may neither remove the name nor save; once its owner removed it, the member's save writes a
+// file of its own.
 TEST_F(SeveralNames, FollowingTheStickyFoldersBoxKeepsTheBackupWhole) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs members of other uids in a real sticky folder";
@@ -259,12 +268,15 @@ TEST_F(SeveralNames, FollowingTheStickyFoldersBoxKeepsTheBackupWhole) {
         const std::string who =
             "只有 " + UserText(kLeaver) + " 或文件夹的所有者 " + UserText(kOwner) + " 能删除它";
         const size_t whoAt = box.find(who), cpAt = box.find("不要用 cp"),
-                     thenAt = box.find("删除后再在 KV 中保存");
+                     keepAt = box.find("在原处断开它的硬链接"),
+                     thenAt = box.find("如果改为删除这个名字");
         ASSERT_NE(whoAt, std::string::npos) << box;
         ASSERT_NE(cpAt, std::string::npos) << box;
+        ASSERT_NE(keepAt, std::string::npos) << box;
         ASSERT_NE(thenAt, std::string::npos) << box;
         EXPECT_LT(whoAt, cpAt) << box;
-        EXPECT_LT(cpAt, thenAt) << box;
+        EXPECT_LT(cpAt, keepAt) << box;
+        EXPECT_LT(keepAt, thenAt) << box;
         // The member cannot remove the name, as the box says.
         EXPECT_EQ(member([&] { return std::string(::unlink(rec.c_str()) == 0 ? "+" : "-"); }), "-");
         EXPECT_EQ(ReadRaw(backup / "A.JSD"), "the leaver's record\n");

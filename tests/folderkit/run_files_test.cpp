@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -119,6 +121,57 @@ TEST_F(RunFilesTest, TheCheckNamesTheFileItsOwnerAndTheLinkItIsReachedBy) {
     EXPECT_NE(text.find((dir / "&KV_0001.DXF").string() + "\n这个符号链接与其他链接连成了一个圈"),
               std::string::npos)
         << text;
+}
+
+// Files of several names that the folder keeps from this user (a backup's hard links): one
+// refusal names every one, up to twenty and the rest counted. A book whose name was removed after
+// that refusal is told at the next, which then no longer says that nothing changed; a drawing the
+// item never had is not told.
+TEST_F(RunFilesTest, ARefusalNamesEveryFileKeptForItsNamesAndABookRemovedSince) {
+    namespace fs = std::filesystem;
+    const fs::path backup = dir / "backup";
+    fs::create_directory(backup);
+    std::vector<std::string> names = {"&KV_0001.dat"}; // the record, then its books
+    for (int i = 0; i < 21; ++i)
+        names.push_back("&KV_0001_" + std::to_string(i) + ".RTF");
+    KvRunFiles run;
+    for (const std::string &n : names) {
+        WriteRaw(dir / n, n);
+        fs::create_hard_link(dir / n, backup / n);
+        kv_seam::KeepFromReplacing((dir / n).string());
+        if (n == names[0])
+            run.Add(n);
+        else
+            run.AddResult(n);
+    }
+    run.AddResult("&KV_0001.DXF"); // never written
+    KvScriptedResponder r;
+    EXPECT_FALSE(run.CheckWritable());
+    ASSERT_EQ(r.questions.size(), 1u);
+    std::string text = r.questions[0].text;
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(text.find("    " + (dir / names[i]).string() + "（共 2 个名字；") !=
+                      std::string::npos,
+                  i < 20)
+            << names[i] << "\n"
+            << text;
+    EXPECT_NE(text.find("……另有2个文件\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(kKvRunNotStarted), std::string::npos) << text;
+
+    const fs::path removed = dir / names[1];
+    fs::remove(removed);
+    EXPECT_FALSE(run.CheckWritable());
+    ASSERT_EQ(r.questions.size(), 2u);
+    text = r.questions[1].text;
+    EXPECT_EQ(text.find("均未改动"), std::string::npos) << text;
+    const std::string since = "以下计算书和图形在上一次拒绝计算之后已被删除";
+    ASSERT_NE(text.find(since), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.find(since)).find((dir / "&KV_0001.DXF").string()),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("    " + removed.string()), std::string::npos) << text;
+    for (const std::string &n : names)
+        EXPECT_EQ(ReadRaw(backup / n), n);
 }
 
 TEST_F(RunFilesTest, AllWritableAsksNothing) {

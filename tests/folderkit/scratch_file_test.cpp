@@ -318,7 +318,9 @@ TEST_F(ScratchFile, WithNoFolderTheWordsNameEachFolderTriedAndWhy) {
 // A folder where another user may rename or remove names (writable by others, no sticky bit, or
 // another user's, whose owner may rename in it, sticky or not) is passed over, so that no one
 // moves the private folder away while a run uses it; one of this user's with the sticky bit, or
-// one only this user may write, is taken. With no other folder, the words say why.
+// one only this user may write, is taken. With no other folder, the words say why: another user's
+// folder as that user's, never as one without the sticky bit; the advice names no folder the rule
+// passes over.
 TEST_F(ScratchFile, AFolderOthersMayRenameInIsPassedOver) {
     namespace fs = std::filesystem;
     const fs::path next = dir / "next";
@@ -328,13 +330,16 @@ TEST_F(ScratchFile, AFolderOthersMayRenameInIsPassedOver) {
         mode_t mode;
         uid_t owner;
         bool taken;
+        const char *cause; // told where not taken
     } cases[] = {
-        {"group-writable, not sticky", 0775, ::geteuid(), false},
-        {"writable by all, not sticky", 0777, ::geteuid(), false},
-        {"another user's, not sticky", 0755, kv_seam::kForeignId, false},
-        {"writable by all, sticky", 01777, ::geteuid(), true},
-        {"another user's, sticky", 01777, kv_seam::kForeignId, false},
-        {"this user's alone", 0755, ::geteuid(), true},
+        {"group-writable, not sticky", 0775, ::geteuid(), false,
+         "其他用户能在其中改名或删除（没有粘滞位"},
+        {"writable by all, not sticky", 0777, ::geteuid(), false,
+         "其他用户能在其中改名或删除（没有粘滞位"},
+        {"another user's, not sticky", 0755, kv_seam::kForeignId, false, "它属于另一个用户 "},
+        {"writable by all, sticky", 01777, ::geteuid(), true, ""},
+        {"another user's, sticky", 01777, kv_seam::kForeignId, false, "它属于另一个用户 "},
+        {"this user's alone", 0755, ::geteuid(), true, ""},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -360,8 +365,16 @@ TEST_F(ScratchFile, AFolderOthersMayRenameInIsPassedOver) {
         kv_seam::FailMakeTempIn("/var/tmp", EACCES);
         EXPECT_EQ(KvPrivateScratchPath("x"), "");
         const std::string text = KvNoPrivateFolderText();
-        EXPECT_NE(text.find(root.string() + "：其他用户能在其中改名或删除"), std::string::npos)
-            << text;
+        const std::string line = text.substr(text.find(root.string() + "："));
+        EXPECT_EQ(line.rfind(root.string() + "：" + c.cause, 0), 0u) << text;
+        if (c.owner != ::geteuid()) {
+            EXPECT_NE(line.find("有粘滞位也一样"), std::string::npos) << text;
+            EXPECT_EQ(line.substr(0, line.find('\n')).find("没有粘滞位"), std::string::npos)
+                << text;
+        }
+        // The advice: this user's or root's folders only.
+        EXPECT_NE(text.find("本用户或 root 的带粘滞位的文件夹"), std::string::npos) << text;
+        EXPECT_EQ(text.find("或带粘滞位的文件夹"), std::string::npos) << text;
         EXPECT_EQ(std::distance(fs::directory_iterator(root), {}), 0);
     }
 }

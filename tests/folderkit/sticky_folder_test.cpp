@@ -12,6 +12,7 @@
 #include "corekit.h"
 #include "folderkit/file_set.h"
 #include "folderkit/write_kind.h"
+#include "winapi.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -63,6 +66,9 @@ class StickyFolder : public KvMembersWorkDirTest {
 // could not be taken.
 char AsMember(bool root, const std::function<char()> &body) {
     return root ? kv_user::RunChar({kMember, kMember, {kGroup}}, body) : body();
+}
+std::string AsMemberText(bool root, const std::function<std::string()> &body) {
+    return root ? kv_user::Run({kMember, kMember, {kGroup}}, body) : body();
 }
 
 // A copy of a record's old bytes as a writer leaves it, of the record's inode now.
@@ -753,6 +759,169 @@ TEST_F(StickyFolder, RefusedFilesAreNamedByWhatTheyAre) {
     text = KvNotWritableText(theirs.string());
     EXPECT_NE(text.find("只有 " + owner + " 或文件夹的所有者 "), std::string::npos) << text;
     EXPECT_NE(text.find("能删除它"), std::string::npos) << text;
+}
+
+namespace {
+// One KV of the member (another uid as root, else this process) that lives on while its colleague
+// acts: `first`'s text goes to `between`, run here meanwhile; then `then`. Both texts back.
+std::pair<std::string, std::string>
+MemberWhileColleagueActs(bool root, const std::function<std::string()> &first,
+                         const std::function<void(const std::string &)> &between,
+                         const std::function<std::string()> &then) {
+    int ready[2], go[2];
+    if (::pipe(ready) != 0 || ::pipe(go) != 0)
+        return {};
+    std::thread colleague([&] {
+        std::string said;
+        char c = 1;
+        while (::read(ready[0], &c, 1) == 1 && c != '\0')
+            said += c;
+        if (c == '\0')
+            between(said);
+        kv_user::WriteAll(go[1], "g");
+    });
+    const std::string both = AsMemberText(root, [&] {
+        const std::string a = first();
+        kv_user::WriteAll(ready[1], a + '\0');
+        char c;
+        return ::read(go[0], &c, 1) == 1 ? a + '\0' + then() : a;
+    });
+    ::close(ready[1]); // a member that ended early: the colleague stops waiting
+    colleague.join();
+    for (const int fd : {ready[0], go[0], go[1]})
+        ::close(fd);
+    const size_t cut = both.find('\0');
+    return {both.substr(0, cut), cut == std::string::npos ? "" : both.substr(cut + 1)};
+}
+
+// The commands a box gives, one a line ("cp -p … && mv …"), as its reader would paste them.
+std::vector<std::string> CommandsIn(const std::string &box) {
+    std::vector<std::string> found;
+    for (size_t at = box.find("cp -p "); at != std::string::npos; at = box.find("cp -p ", at)) {
+        const size_t end = box.find('\n', at);
+        found.push_back(box.substr(at, end - at));
+        at = end;
+    }
+    return found;
+}
+} // namespace
+
+// A colleague's record and book in a 1775 project, both of two names (a `cp -al` backup beside
+// it). The member's run is refused, naming both, each with who may remove it; the project is as it
+// was. Meanwhile, the member's dialog open, its owner does one thing: breaks both links in place
+// with the very commands the box gives (the next run lands, the backup keeps every byte; a link
+// another member planted at a copy's name leads no byte elsewhere), or removes only the record's
+// name (the next refusal says the record is missing and that 保存 writes it; the save does).
+TEST_F(StickyFolder, ARunRefusedForSeveralNamesNamesEveryOneAndItsStepsKeepTheFiles) {
+    const fs::path project = dir / "P", backup = dir / "P.bak";
+    const fs::path rec = project / "&KV_0001.dat", book = project / "&KV_0001_BAN.RTF";
+    const std::string owner = KvUserName(root ? kColleague : ::geteuid());
+    const auto old = [](const fs::path &f) {
+        return "the colleague's " + f.filename().string() + "\n";
+    };
+    const auto setUp = [&] {
+        fs::remove_all(project);
+        fs::remove_all(backup);
+        fs::create_directory(project);
+        fs::create_directory(backup);
+        if (root) {
+            ASSERT_EQ(::chown(project.c_str(), 0, kGroup), 0);
+        }
+        ASSERT_EQ(::chmod(project.c_str(), 01775), 0);
+        for (const fs::path &f : {rec, book}) {
+            WriteRaw(f, old(f));
+            if (root) {
+                ASSERT_EQ(::chown(f.c_str(), kColleague, kGroup), 0);
+            } else {
+                kv_seam::KeepFromReplacing(f.string());
+            }
+            ASSERT_EQ(::chmod(f.c_str(), 0664), 0);
+            fs::create_hard_link(f, backup / f.filename()); // cp -al P P.bak
+        }
+    };
+    // The member's 计算 (check, record, book): '+', or '-' and its box's text.
+    const auto run = [&] {
+        G_strWorkPath = project.string() + "/";
+        KvScriptedResponder r;
+        KvRunFiles files;
+        files.Add(rec.filename().string());
+        files.AddResult(book.filename().string());
+        if (!files.CheckWritable())
+            return "-" + (r.questions.empty() ? std::string() : r.questions[0].text);
+        files.Written(rec.string(), KvWriteTextFile(rec.string(), "the member's record\n"));
+        files.Written(book.string(), KvWriteTextFile(book.string(), "the member's book\n"));
+        files.EndNote();
+        return std::string(files.TellFailures() ? "+" : "-");
+    };
+    const auto asOwner = [&](const std::function<std::string()> &act) {
+        return root ? kv_user::Run({kColleague, kGroup, {}}, act) : act();
+    };
+
+    enum Act { BreakLinks, BreakPastAPlantedLink, RemoveRecord };
+    const fs::path elsewhere = dir / "colleague's own file";
+    for (const Act act : {BreakLinks, BreakPastAPlantedLink, RemoveRecord}) {
+        SCOPED_TRACE(act);
+        const bool breakLinks = act != RemoveRecord;
+        setUp();
+        if (act == BreakPastAPlantedLink) {
+            // A member took the copy's name first: a link to a file of the owner's elsewhere.
+            WriteRaw(elsewhere, "kept\n");
+            fs::create_symlink(elsewhere, rec.string() + ".new");
+            if (root) {
+                ASSERT_EQ(::chown(elsewhere.c_str(), kColleague, kGroup), 0);
+                ASSERT_EQ(::lchown((rec.string() + ".new").c_str(), kMember, kGroup), 0);
+            }
+        }
+        std::vector<std::string> steps;
+        const auto [first, then] = MemberWhileColleagueActs(
+            root, run,
+            [&](const std::string &box) {
+                if (!breakLinks) {
+                    asOwner([&] { return std::to_string(::unlink(rec.c_str())); });
+                    return;
+                }
+                steps = CommandsIn(box);
+                for (const std::string &step : steps)
+                    asOwner([&] { return std::to_string(std::system(step.c_str())); });
+            },
+            [&] {
+                const std::string again = run();
+                // 保存 of the open dialog.
+                return again +
+                       (KvWriteTextFile(rec.string(), "the member's record\n") ? "|+" : "|-");
+            });
+        ASSERT_EQ(first.substr(0, 1), "-") << first;
+        for (const fs::path &f : {rec, book})
+            EXPECT_NE(first.find("    " + f.string() + "（共 2 个名字；只有 " + owner +
+                                 " 或文件夹的所有者 "),
+                      std::string::npos)
+                << first;
+        EXPECT_NE(first.find(kKvRunNotStarted), std::string::npos) << first;
+        for (const fs::path &f : {rec, book})
+            EXPECT_EQ(ReadRaw(backup / f.filename()), old(f));
+        if (act == BreakPastAPlantedLink) {
+            EXPECT_EQ(ReadRaw(elsewhere), "kept\n");
+            continue;
+        }
+        if (breakLinks) {
+            EXPECT_EQ(steps.size(), 2u) << first;
+            EXPECT_EQ(then, "+|+");
+            EXPECT_EQ(ReadRaw(book), "the member's book\n");
+            for (const fs::path &f : {rec, book})
+                EXPECT_EQ(StatOf(backup / f.filename()).st_nlink, 1u);
+        } else {
+            ASSERT_EQ(then.substr(0, 1), "-") << then;
+            EXPECT_NE(then.find("以下数据文件在上一次拒绝计算之后已被删除"), std::string::npos)
+                << then;
+            EXPECT_NE(then.find("    " + rec.string() + "\n"), std::string::npos) << then;
+            EXPECT_NE(then.find("请按 保存，KV 会按打开的对话框重新写入它"), std::string::npos)
+                << then;
+            EXPECT_EQ(then.find("均未改动"), std::string::npos) << then;
+            EXPECT_EQ(then.substr(then.size() - 2), "|+") << then;
+            EXPECT_EQ(ReadRaw(book), old(book));
+        }
+        EXPECT_EQ(ReadRaw(rec), "the member's record\n");
+    }
 }
 
 // A file replaced by a user who is not in its group takes that user's group
