@@ -503,6 +503,7 @@ TEST_F(WorkDirId, TheWatchIsReadOnAThreadBesideAFlood) {
     const pid_t child = ::fork();
     if (child == 0) {
         KvForgetWorkDirLock();
+        KvSetLockWatchRefused(ENOSPC); // no thread of its own: the mutex alone is asked for
         NotedLockIn("child", true);
         const bool holds = KvWorkDirLockHolds();
         KvForgetWorkDirLock();
