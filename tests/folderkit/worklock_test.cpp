@@ -97,7 +97,7 @@ class WorkDirLock : public ::testing::Test {
     void TearDown() override {
         if (app_)
             app_->TearDown();
-        KvSetLockProbeError(0);
+        kv_seam::FailFlock(0);
         KvReleaseWorkDirLock();
         KvForgetOpenedWorkDir(); // the lock noted its folder as the project's
         KvSetLockWatchRefused(0);
@@ -200,7 +200,7 @@ TEST_F(WorkDirLock, ARunningHolderRefusesWhateverTheAgeOfItsLock) {
         const std::string dir = Dir(native ? "native" : "file only");
         OtherHolder other(LockOf(dir), true, native);
         ASSERT_TRUE(other.Locked());
-        KvSetLockProbeError(native ? 0 : ENOLCK);
+        kv_seam::FailFlock(native ? 0 : ENOLCK);
         for (const long age : {0L, 3600L}) {
             const std::time_t then = std::time(nullptr) - age;
             const utimbuf times{then, then};
@@ -220,7 +220,7 @@ TEST_F(WorkDirLock, ARunningHolderRefusesWhateverTheAgeOfItsLock) {
         EXPECT_EQ(KvLockedWorkDir(), dir);
         EXPECT_TRUE(responder_.questions.empty());
         KvReleaseWorkDirLock();
-        KvSetLockProbeError(0);
+        kv_seam::FailFlock(0);
     }
 }
 
@@ -636,14 +636,14 @@ TEST_F(WorkDirLock, OnlyAKvHoldingThisDirectoryRefusesIt) {
         {"a running KV's own directory without a native lock",
          [&](const std::string &a, const std::string &, auto &other) {
              EXPECT_TRUE(other.emplace(LockOf(a), true, false).Locked());
-             KvSetLockProbeError(ENOLCK);
+             kv_seam::FailFlock(ENOLCK);
              return a;
          },
          false},
         {"a running older KV's directory without a native lock",
          [&](const std::string &a, const std::string &, auto &other) {
              EXPECT_TRUE(other.emplace(LockOf(a), true, false, false).Locked());
-             KvSetLockProbeError(ENOLCK);
+             kv_seam::FailFlock(ENOLCK);
              return a;
          },
          false},
@@ -658,7 +658,7 @@ TEST_F(WorkDirLock, OnlyAKvHoldingThisDirectoryRefusesIt) {
          [&](const std::string &a, const std::string &b, auto &other) {
              EXPECT_TRUE(other.emplace(LockOf(a), true, true, false).Locked());
              EXPECT_TRUE(CopyLock(a, b));
-             KvSetLockProbeError(ENOLCK);
+             kv_seam::FailFlock(ENOLCK);
              return b;
          },
          false},
@@ -703,7 +703,7 @@ TEST_F(WorkDirLock, OnlyAKvHoldingThisDirectoryRefusesIt) {
             EXPECT_EQ(Bytes(RecordOf(asked)), record);
         }
         KvReleaseWorkDirLock();
-        KvSetLockProbeError(0);
+        kv_seam::FailFlock(0);
     }
     if (sleeper > 0) {
         ::kill(sleeper, SIGKILL);
