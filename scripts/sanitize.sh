@@ -19,17 +19,20 @@ SCOPE="${1:-}"
 scripts/setup.sh build >/dev/null # the packages, clang among them; build/ itself is test.sh's
 CXX=clang++-14
 
-# A tree configured with another compiler (an older g++ sanitizer tree) is made anew.
-if [ -f "$BUILD_DIR/CMakeCache.txt" ] &&
-   ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*/$CXX\$" "$BUILD_DIR/CMakeCache.txt"; then
-  rm -rf "${BUILD_DIR:?}"
-fi
-FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER="$(command -v $CXX)" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-    -DCMAKE_CXX_FLAGS="$FLAGS" -DCMAKE_EXE_LINKER_FLAGS="$FLAGS" >/dev/null
-fi
+# Configures build tree $1 with clang and the sanitizer flags $2. A tree configured with another
+# compiler (an older g++ sanitizer tree) is made anew.
+configure() {
+  if [ -f "$1/CMakeCache.txt" ] &&
+     ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*/$CXX\$" "$1/CMakeCache.txt"; then
+    rm -rf "${1:?}"
+  fi
+  if [ ! -f "$1/build.ninja" ]; then
+    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_COMPILER="$(command -v $CXX)" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+      -DCMAKE_CXX_FLAGS="$2" -DCMAKE_EXE_LINKER_FLAGS="$2" >/dev/null
+  fi
+}
+configure "$BUILD_DIR" "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
 # Calculation and reader tests: the libraries without windows, and the replay of
 # every fuzz target.
@@ -57,16 +60,7 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${KV_TEST_JOBS:-$(nproc)}"
 
 # The lock's watch read on a thread of its own: ThreadSanitizer over its tests alone.
 TSAN_DIR="${KV_TSAN_DIR:-build-tsan}"
-if [ -f "$TSAN_DIR/CMakeCache.txt" ] &&
-   ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*/$CXX\$" "$TSAN_DIR/CMakeCache.txt"; then
-  rm -rf "${TSAN_DIR:?}"
-fi
-TSAN_FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
-if [ ! -f "$TSAN_DIR/build.ninja" ]; then
-  cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER="$(command -v $CXX)" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-    -DCMAKE_CXX_FLAGS="$TSAN_FLAGS" -DCMAKE_EXE_LINKER_FLAGS="$TSAN_FLAGS" >/dev/null
-fi
+configure "$TSAN_DIR" "-fsanitize=thread -fno-omit-frame-pointer"
 cmake --build "$TSAN_DIR" --target test_folderkit_watch
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" ctest --test-dir "$TSAN_DIR" \
   --output-on-failure -R '^test_folderkit_watch$'
