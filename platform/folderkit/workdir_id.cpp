@@ -115,7 +115,7 @@ OpenedDir &Opened() {
 }
 
 // The lock its holder noted (KvNoteWorkDirLock), and the watch on its name. In the process that
-// noted it, every field is read and written under LockMutex(): its reader thread takes it only
+// noted it, every field is read and written under g_lockMutex: its reader thread takes it only
 // while it drains the watch or publishes a look, a check while it drains and judges. A forked
 // child never takes it (its parent's thread may have held it at the fork): it reads its own copy.
 struct NotedLock {
